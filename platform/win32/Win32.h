@@ -1,0 +1,7 @@
+// The base of the platform layer in one include.
+#pragma once
+
+#include "Guid.h"
+#include "Win32Sync.h"
+#include "Win32Time.h"
+#include "Win32Types.h"

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "win32/Win32.h"
+
+namespace {
+
+DWORD SetAfter(LPVOID p) {
+  Sleep(30);
+  SetEvent(static_cast<HANDLE>(p));
+  return 7;
+}
+
+TEST(Sync, AutoResetEventWakesOneWaitAndResets) {
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+  SetEvent(e);
+  EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(e, 10), WAIT_TIMEOUT);
+  EXPECT_TRUE(CloseHandle(e));
+  EXPECT_FALSE(CloseHandle(e));
+}
+
+TEST(Sync, ManualResetEventStaysSet) {
+  HANDLE e = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+  ResetEvent(e);
+  EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+  CloseHandle(e);
+}
+
+TEST(Sync, WaitForMultipleReportsWhichAndThreadEndIsSignalled) {
+  HANDLE a = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  HANDLE b = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  DWORD tid = 0;
+  HANDLE t = CreateThread(nullptr, 0, SetAfter, b, 0, &tid);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(tid, 0u);
+  HANDLE hs[2] = {a, b};
+  EXPECT_EQ(WaitForMultipleObjects(2, hs, FALSE, 5000), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 7u);
+  for (HANDLE h : {a, b, t}) CloseHandle(h);
+}
+
+TEST(Sync, SuspendedThreadRunsOnlyAfterResume) {
+  static std::atomic<int> ran{0};
+  HANDLE t = CreateThread(
+      nullptr, 0, [](LPVOID) -> DWORD { ran = 1; return 0; }, nullptr, CREATE_SUSPENDED, nullptr);
+  Sleep(20);
+  EXPECT_EQ(ran.load(), 0);
+  EXPECT_EQ(ResumeThread(t), 1u);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(ran.load(), 1);
+  CloseHandle(t);
+}
+
+TEST(Sync, CriticalSectionIsRecursive) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EXPECT_TRUE(TryEnterCriticalSection(&cs));
+  LeaveCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  DeleteCriticalSection(&cs);
+}
+
+TEST(Sync, RealTimePriorityRefusedIsNotAnError) {
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL));
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
+}
+
+TEST(Base, MulDivRoundsAndGuidRoundTrips) {
+  EXPECT_EQ(MulDiv(7, 3, 2), 11);
+  EXPECT_EQ(MulDiv(-7, 3, 2), -11);
+  EXPECT_EQ(MulDiv(1, 1, 0), -1);
+  EXPECT_EQ(MulDiv(0x7fffffff, 2, 1), -1);
+  GUID g = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  EXPECT_EQ(GuidToString(g), "{12345678-9ABC-DEF0-0102-030405060708}");
+  GUID back;
+  EXPECT_TRUE(GuidFromString("{12345678-9abc-DEF0-0102-030405060708}", &back));
+  EXPECT_EQ(back, g);
+  EXPECT_FALSE(GuidFromString("12345678-9abc-DEF0-0102-030405060708", &back));
+  BYTE bytes[16];
+  GuidToBytes(g, bytes);
+  EXPECT_EQ(bytes[0], 0x78);
+  EXPECT_EQ(GuidFromBytes(bytes), g);
+}
+
+TEST(Base, SteppedClockDrivesTickCount) {
+  CSteppedClock clock(5000000000ull);
+  SetMonotonicClock(&clock);
+  EXPECT_EQ(GetTickCount(), 5000u);
+  clock.AdvanceMs(20);
+  EXPECT_EQ(timeGetTime(), 5020u);
+  SetMonotonicClock(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "TestEnv.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    std::error_code ec;
+    for (auto& d : dirs) fs::remove_all(d, ec);
+  }
+};
+TempDirs& Temps() {
+  static TempDirs t;
+  return t;
+}
+
+std::string MakeDir(const char* tag) {
+  std::string pattern = (fs::temp_directory_path() / (std::string("fretmora-") + tag + "-XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) return {};
+  std::string d(buf.data());
+  Temps().dirs.push_back(d);
+  return d;
+}
+
+// Runs before main: the environment is set before any test reads it.
+struct SettingsInit {
+  std::string dir;
+  SettingsInit() {
+    dir = MakeDir("cfg");
+    setenv("FRETMORA_CONFIG_DIR", dir.c_str(), 1);
+    std::string rt = MakeDir("run");
+    setenv("XDG_RUNTIME_DIR", rt.c_str(), 1);
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+};
+SettingsInit& Init() {
+  static SettingsInit s;
+  return s;
+}
+[[maybe_unused]] const SettingsInit& g_init = Init();
+}  // namespace
+
+namespace fmtest {
+
+const std::string& SettingsDir() { return Init().dir; }
+
+std::string MakeTempDir(const char* tag) { return MakeDir(tag); }
+
+void ClearSettingsDir() {
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(SettingsDir(), ec)) fs::remove_all(e.path(), ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << data;
+  return (bool)f;
+}
+
+}  // namespace fmtest

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build dependencies, then builds and runs the whole test suite
+# twice: a normal build and one with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Any failure, warning or sanitizer report fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source tools/services.sh
+start_services
+trap stop_services EXIT
+
+echo "== normal build =="
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== sanitizer build =="
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
+if [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzz targets =="
+  bash tools/fuzz.sh
+fi
