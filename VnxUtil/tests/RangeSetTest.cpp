@@ -23,58 +23,43 @@ void Fill(CRangeSet& s, const Ranges& r) {
   ASSERT_EQ(Of(s), r);
 }
 
-TEST(RangeSet, AddMergesTouchingAndOverlappingRanges) {
+// '+' adds [s, e), '-' removes it.
+TEST(RangeSet, AddMergesAndRemoveCutsSplitsAndDrops) {
   struct Case {
+    char op;
     const char* name;
     Ranges before;
     LONG s, e;
     BOOL ok;
     Ranges after;
   } cases[] = {
-      {"touching", {{0, 5}}, 5, 8, TRUE, {{0, 8}}},
-      {"apart", {{0, 8}}, 10, 12, TRUE, {{0, 8}, {10, 12}}},
-      {"before all", {{10, 12}}, 0, 3, TRUE, {{0, 3}, {10, 12}}},
-      {"touching at the end", {{10, 12}}, 0, 10, TRUE, {{0, 12}}},
-      {"between", {{0, 2}, {10, 12}}, 4, 6, TRUE, {{0, 2}, {4, 6}, {10, 12}}},
-      {"bridges three", {{0, 2}, {4, 6}, {8, 9}, {20, 21}}, 1, 8, TRUE, {{0, 9}, {20, 21}}},
-      {"inside", {{0, 10}}, 2, 3, TRUE, {{0, 10}}},
-      {"covers", {{2, 3}, {5, 6}}, 0, 10, TRUE, {{0, 10}}},
-      {"empty range", {{0, 2}}, 4, 4, TRUE, {{0, 2}}},
-      {"reversed", {{0, 2}}, 5, 4, FALSE, {{0, 2}}},
-      {"negative", {{-5, -2}}, -2, 0, TRUE, {{-5, 0}}},
+      {'+', "touching", {{0, 5}}, 5, 8, TRUE, {{0, 8}}},
+      {'+', "apart", {{0, 8}}, 10, 12, TRUE, {{0, 8}, {10, 12}}},
+      {'+', "before all", {{10, 12}}, 0, 3, TRUE, {{0, 3}, {10, 12}}},
+      {'+', "touching at the end", {{10, 12}}, 0, 10, TRUE, {{0, 12}}},
+      {'+', "between", {{0, 2}, {10, 12}}, 4, 6, TRUE, {{0, 2}, {4, 6}, {10, 12}}},
+      {'+', "bridges three", {{0, 2}, {4, 6}, {8, 9}, {20, 21}}, 1, 8, TRUE, {{0, 9}, {20, 21}}},
+      {'+', "inside", {{0, 10}}, 2, 3, TRUE, {{0, 10}}},
+      {'+', "covers", {{2, 3}, {5, 6}}, 0, 10, TRUE, {{0, 10}}},
+      {'+', "empty range", {{0, 2}}, 4, 4, TRUE, {{0, 2}}},
+      {'+', "reversed", {{0, 2}}, 5, 4, FALSE, {{0, 2}}},
+      {'+', "negative", {{-5, -2}}, -2, 0, TRUE, {{-5, 0}}},
+      {'-', "split", {{0, 8}}, 3, 4, TRUE, {{0, 3}, {4, 8}}},
+      {'-', "tail", {{0, 8}}, 5, 10, TRUE, {{0, 5}}},
+      {'-', "head", {{0, 8}}, -2, 3, TRUE, {{3, 8}}},
+      {'-', "whole", {{0, 8}}, 0, 8, TRUE, {}},
+      {'-', "touching only", {{0, 3}, {6, 8}}, 3, 6, TRUE, {{0, 3}, {6, 8}}},
+      {'-', "across three", {{0, 3}, {4, 5}, {6, 9}}, 2, 7, TRUE, {{0, 2}, {7, 9}}},
+      {'-', "drops inner ones", {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, 1, 6, TRUE, {{0, 1}, {6, 7}}},
+      {'-', "empty set", {}, 1, 6, TRUE, {}},
+      {'-', "empty range", {{0, 8}}, 4, 4, FALSE, {{0, 8}}},
+      {'-', "reversed", {{0, 8}}, 5, 4, FALSE, {{0, 8}}},
   };
   for (const Case& c : cases) {
     CRangeSet s;
     Fill(s, c.before);
-    EXPECT_EQ(s.AddRange(c.s, c.e), c.ok) << c.name;
-    EXPECT_EQ(Of(s), c.after) << c.name;
-  }
-}
-
-TEST(RangeSet, RemoveCutsSplitsAndDrops) {
-  struct Case {
-    const char* name;
-    Ranges before;
-    LONG s, e;
-    BOOL ok;
-    Ranges after;
-  } cases[] = {
-      {"split", {{0, 8}}, 3, 4, TRUE, {{0, 3}, {4, 8}}},
-      {"tail", {{0, 8}}, 5, 10, TRUE, {{0, 5}}},
-      {"head", {{0, 8}}, -2, 3, TRUE, {{3, 8}}},
-      {"whole", {{0, 8}}, 0, 8, TRUE, {}},
-      {"touching only", {{0, 3}, {6, 8}}, 3, 6, TRUE, {{0, 3}, {6, 8}}},
-      {"across three", {{0, 3}, {4, 5}, {6, 9}}, 2, 7, TRUE, {{0, 2}, {7, 9}}},
-      {"drops inner ones", {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, 1, 6, TRUE, {{0, 1}, {6, 7}}},
-      {"empty set", {}, 1, 6, TRUE, {}},
-      {"empty range", {{0, 8}}, 4, 4, FALSE, {{0, 8}}},
-      {"reversed", {{0, 8}}, 5, 4, FALSE, {{0, 8}}},
-  };
-  for (const Case& c : cases) {
-    CRangeSet s;
-    Fill(s, c.before);
-    EXPECT_EQ(s.RemoveRange(c.s, c.e), c.ok) << c.name;
-    EXPECT_EQ(Of(s), c.after) << c.name;
+    EXPECT_EQ(c.op == '+' ? s.AddRange(c.s, c.e) : s.RemoveRange(c.s, c.e), c.ok) << c.op << c.name;
+    EXPECT_EQ(Of(s), c.after) << c.op << c.name;
   }
 }
 
