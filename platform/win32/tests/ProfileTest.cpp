@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -232,7 +233,7 @@ TEST_F(Profile, Sections) {
 }
 
 TEST_F(Profile, DamagedFileIsReadAroundAndKeptOnWrite) {
-  std::string junk("\x01\x02\xff\xfe garbage\0with nul", 23);
+  std::string junk("\x01\x02\xff\xfe garbage\0with nul", 22);
   Put("[Options]\nGood=1\n" + junk + "\n=novalue\n[Broken\nAfter=2\n\n[Next]\nKey=3");
   EXPECT_EQ(Get("Options", "Good", m_path.c_str()), "1");
   EXPECT_EQ(Get("Options", "After", m_path.c_str()), "2");  // the broken header is no header
@@ -304,27 +305,35 @@ TEST_F(Profile, KillMidWriteLeavesAWholeFile) {
   const int kKeys = 400;
   std::string big(100, 'v');
   std::mt19937 rng(12345);
-  bool landed = false;
+  std::string path = fmtest::SettingsDir() + "/KILL.INI";
   int interrupted = 0;  // rounds whose kill landed inside a write
   for (int round = 0; round < 25; ++round) {
+    std::string before = fmtest::ReadFile(path);
     pid_t kid = fork();
     ASSERT_GE(kid, 0);
     if (kid == 0) {
-      for (int gen = 0;; ++gen) {
+      for (int gen = round * 1000;; ++gen) {
         std::string data;
         for (int k = 0; k < kKeys; ++k) data += "k" + std::to_string(k) + "=" + std::to_string(gen) + big + '\0';
         data += '\0';
         WritePrivateProfileSection("Gen", data.c_str(), "KILL.INI");
       }
     }
-    usleep(2000 + rng() % 6000);
+    // Wait for one write of this child to land, then kill it at a random
+    // moment of the writes that follow (their length is about the same).
+    auto start = std::chrono::steady_clock::now();
+    while (fmtest::ReadFile(path) == before &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      usleep(200);
+    auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    usleep((useconds_t)(rng() % (2 * oneWrite.count() + 1)));
     kill(kid, SIGKILL);
     int status;
     waitpid(kid, &status, 0);
 
     for (const auto& f : Files(fmtest::SettingsDir())) interrupted += f.find(".tmp-") != std::string::npos;
-    std::string text = fmtest::ReadFile(fmtest::SettingsDir() + "/KILL.INI");
-    if (text.empty()) continue;  // killed before the first write landed
+    std::string text = fmtest::ReadFile(path);
+    ASSERT_FALSE(text.empty()) << "no write landed in round " << round;
     std::vector<char> buf(kKeys * 200);
     DWORD n = GetPrivateProfileSection("Gen", buf.data(), (DWORD)buf.size(), "KILL.INI");
     ASSERT_LT(n, buf.size() - 2);
@@ -333,9 +342,7 @@ TEST_F(Profile, KillMidWriteLeavesAWholeFile) {
     std::string gen = entries[0].substr(entries[0].find('=') + 1);
     for (int k = 0; k < kKeys; ++k) ASSERT_EQ(entries[k], "k" + std::to_string(k) + "=" + gen) << "round " << round;
     ASSERT_EQ(text.back(), '\n');
-    landed = true;
   }
-  EXPECT_TRUE(landed) << "no write ever landed";
   EXPECT_GT(interrupted, 0) << "no kill landed inside a write";
   EXPECT_TRUE(WritePrivateProfileString("After", "k", "1", "KILL.INI"));
   EXPECT_EQ(Files(fmtest::SettingsDir()), (std::vector<std::string>{"KILL.INI"}));
