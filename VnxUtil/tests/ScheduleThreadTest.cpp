@@ -256,9 +256,10 @@ TEST(ScheduleRealTime, PeriodsAreKeptAndShortOnesLimitedToTwentyMs) {
   for (size_t k = 1; k < fc.size(); ++k) EXPECT_GE(fc[k].second - fc[k - 1].second, 20u);
 }
 
-// A client stuck in its call for longer than the stop's report time: the
-// stop must wait for it. Freeing the timers under it (the call returns into
-// the pass that updates its record) would be a use after free.
+// A client stuck in its call for longer than the stop's report time. The
+// stop must not return before the thread has ended: the object is deleted
+// right after it, and a thread still running would touch freed memory (the
+// sanitizer build reports it).
 class CStuckClient : public IScheduleClient {
 public:
   CStuckClient() : m_release(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
@@ -280,20 +281,22 @@ DWORD ReleaseLater(LPVOID p) {
 }
 
 TEST(ScheduleRealTime, StopWaitsForAClientThatOutlastsTheReportTime) {
-  CScheduleThread s;
+  auto* s = new CScheduleThread;
   CStuckClient c;
-  ASSERT_TRUE(s.Start(THREAD_PRIORITY_NORMAL));
+  ASSERT_TRUE(s->Start(THREAD_PRIORITY_NORMAL));
   int id = 0;
-  ASSERT_TRUE(s.AddTimer(&c, 1, &id));
+  ASSERT_TRUE(s->AddTimer(&c, 1, &id));
   ASSERT_TRUE(Eventually([&] { return c.m_entered.load(); }));
   HANDLE releaser = CreateThread(nullptr, 0, ReleaseLater, &c, 0, nullptr);
   ASSERT_NE(releaser, nullptr);
   const DWORD t0 = GetTickCount();
-  EXPECT_TRUE(s.Stop());
+  EXPECT_TRUE(s->Stop());
   EXPECT_TRUE(c.m_returned.load());
   EXPECT_GE(GetTickCount() - t0, CScheduleThread::kStopReportMs);
-  EXPECT_FALSE(s.IsRunning());
-  EXPECT_EQ(s.GetTimerCount(), 0);
+  EXPECT_FALSE(s->IsRunning());
+  EXPECT_EQ(s->GetTimerCount(), 0);
+  delete s;
+  Sleep(100);  // a thread left running would wake into freed memory now
   WaitForSingleObject(releaser, INFINITE);
   CloseHandle(releaser);
 }
