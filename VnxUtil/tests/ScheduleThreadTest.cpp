@@ -301,6 +301,40 @@ TEST(ScheduleRealTime, StopWaitsForAClientThatOutlastsTheReportTime) {
   CloseHandle(releaser);
 }
 
+// Records the priority the scheduling thread runs at.
+class CPriorityProbe : public IScheduleClient {
+public:
+  void OnSchedule(int) override {
+    m_priority = GetThreadPriority(GetCurrentThread());
+    m_called = true;
+  }
+  std::atomic<int> m_priority{THREAD_PRIORITY_ERROR_RETURN};
+  std::atomic<bool> m_called{false};
+};
+
+TEST(ScheduleRealTime, RunsAtTheGivenPriorityOrIdleInARealTimeProcess) {
+  const DWORD oldClass = GetPriorityClass(GetCurrentProcess());
+  struct Case {
+    DWORD priorityClass;
+    int asked, expect;
+  } cases[] = {
+      {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_BELOW_NORMAL},
+      {REALTIME_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_IDLE},
+  };
+  for (const Case& c : cases) {
+    SetPriorityClass(GetCurrentProcess(), c.priorityClass);
+    CScheduleThread s;
+    CPriorityProbe probe;
+    ASSERT_TRUE(s.Start(c.asked));
+    int id = 0;
+    ASSERT_TRUE(s.AddTimer(&probe, 1, &id));
+    ASSERT_TRUE(Eventually([&] { return probe.m_called.load(); }));
+    s.Stop();
+    EXPECT_EQ(probe.m_priority.load(), c.expect) << c.priorityClass;
+  }
+  SetPriorityClass(GetCurrentProcess(), oldClass);
+}
+
 TEST(ScheduleRealTime, TheProcessHasOneSchedulingThread) {
   EXPECT_EQ(&GetScheduleThread(), &GetScheduleThread());
   EXPECT_FALSE(GetScheduleThread().IsRunning());
