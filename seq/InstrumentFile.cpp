@@ -188,6 +188,13 @@ class CInsReader {
   void Warn(const std::string& text) {
     if (m_pReport) m_pReport->Add(m_in.GetLineNumber(), text);
   }
+  // The name of a header line; a header without its "]" is still taken.
+  std::string Header(const std::string& text, const char* what) {
+    bool closed;
+    std::string name = HeaderName(text, &closed);
+    if (!closed) Warn(std::string(what) + " header without \"]\"");
+    return name;
+  }
   void SkipSection() {
     std::string line;
     while (NextLine(line))
@@ -208,9 +215,7 @@ class CInsReader {
       if (EndsSection(line)) break;
       std::string text = CutAtLineEnd(line);
       if (text[0] == '[') {
-        bool closed;
-        std::string name = HeaderName(text, &closed);
-        if (!closed) Warn("list header without \"]\"");
+        std::string name = Header(text, "list");
         current = nullptr;
         quiet = false;
         if (m_pFilter && !m_pFilter->HasList(kind, name)) {
@@ -353,9 +358,7 @@ class CInsReader {
       if (line[0] == ';' || line[0] == '\r' || line[0] == '\n') continue;
       std::string text = CutAtLineEnd(line);
       if (text[0] == '[') {
-        bool closed;
-        std::string name = HeaderName(text, &closed);
-        if (!closed) Warn("instrument header without \"]\"");
+        std::string name = Header(text, "instrument");
         current = nullptr;
         quiet = false;
         if (m_pFilter && !m_pFilter->instruments.Contains(name.c_str())) {

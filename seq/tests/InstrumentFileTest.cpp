@@ -333,12 +333,11 @@ TEST_F(InstrumentFileTest, AFailedWriteLeavesTheOldFileAndIsReported) {
   // _exit: the child must not run the test program's clean-up at exit.
   EXPECT_EXIT(_exit(WriteAllUnderALimit(path)), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(fmtest::ReadFile(path), "; the old file\n");
-  int files = 0;
+  // Nothing but the file itself (and the writers' lock file) remains.
   for (const auto& e : fs::directory_iterator(dir)) {
-    (void)e;
-    ++files;
+    std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "MASTER.INS" || name == ".MASTER.INS.lock") << name;
   }
-  EXPECT_EQ(files, 1);
 }
 
 TEST_F(InstrumentFileTest, ListingAndImportingChosenInstruments) {
