@@ -13,6 +13,13 @@ BOOL CSafeTextFile::Open(LPCSTR path) {
   return m_bOpen ? TRUE : FALSE;
 }
 
+void CSafeTextFile::OpenInMemory() {
+  m_strTarget.clear();
+  m_strText.clear();
+  m_bFailed = false;
+  m_bOpen = true;
+}
+
 BOOL CSafeTextFile::Write(const std::string& text) {
   if (!IsGood()) return FALSE;
   for (char c : text) {
@@ -41,7 +48,7 @@ BOOL CSafeTextFile::Printf(const char* format, ...) {
 }
 
 BOOL CSafeTextFile::Commit() {
-  if (!IsGood()) return FALSE;
+  if (!IsGood() || m_strTarget.empty()) return FALSE;
   m_bOpen = false;
   LONG err = fm::LockedFileUpdate(m_strTarget, [this](std::string& content, bool) {
     content.swap(m_strText);

@@ -14,6 +14,9 @@ class CSafeTextFile {
   // Nothing reaches the disk before Commit; an object that is never
   // committed leaves the target as it was.
   BOOL Open(LPCSTR path);
+  // Gathers the text only, for GetText; Commit then answers FALSE.
+  void OpenInMemory();
+  const std::string& GetText() const { return m_strText; }
   // Text with "\n" line ends.
   BOOL Write(const std::string& text);
   BOOL Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -10,6 +10,7 @@
 #include "CSafeTextFile.h"
 #include "CTextLineReader.h"
 #include "SeqText.h"
+#include "win32/Win32Settings.h"
 
 void CInstrumentFileReport::Add(int line, const std::string& text) {
   m_warnings.push_back("line " + std::to_string(line) + ": " + text);
@@ -433,7 +434,8 @@ void CollectImportedLists(CTextLineReader& in, ImportFilter& filter) {
 
 // ---- writing ----
 
-std::string WrittenName(LPCSTR name) { return SeqOneLine(name, kMaxWrittenName); }
+// Normalised again after the cut, so that the name reads back as written.
+std::string WrittenName(LPCSTR name) { return Normalized(SeqOneLine(name, kMaxWrittenName)); }
 
 void WriteSectionHeader(CSafeTextFile& out, const char* section) {
   out.Write("\n; " + std::string(70, '-') + "\n\n");
@@ -501,9 +503,9 @@ void SeqReadInstrumentText(const char* data, size_t size, CInstrumentFileReport*
   CInsReader(in, report, nullptr).Run();
 }
 
-BOOL SeqWriteInstrumentFile(LPCSTR path) {
-  CSafeTextFile out;
-  if (!out.Open(path)) return FALSE;
+namespace {
+
+void WriteEverything(CSafeTextFile& out) {
   for (int kind = 0; kind < kListKinds; ++kind) {
     WriteSectionHeader(out, kListKind[kind].section);
     CNameListSet* set = kListKind[kind].set();
@@ -518,7 +520,22 @@ BOOL SeqWriteInstrumentFile(LPCSTR path) {
     CInstrument* inst = instruments->GetAt(i);
     if (!inst->IsRuntimeOnly() && inst != SeqGetDefaultInstrument()) WriteInstrument(out, inst);
   }
+}
+
+}  // namespace
+
+BOOL SeqWriteInstrumentFile(LPCSTR path) {
+  CSafeTextFile out;
+  if (!out.Open(path)) return FALSE;
+  WriteEverything(out);
   return out.Commit();
+}
+
+std::string SeqFormatInstrumentFile() {
+  CSafeTextFile out;
+  out.OpenInMemory();
+  WriteEverything(out);
+  return out.GetText();
 }
 
 BOOL SeqListInstrumentsInFile(LPCSTR path, CNameStringArray* names) {
@@ -541,9 +558,9 @@ BOOL SeqListInstrumentsInFile(LPCSTR path, CNameStringArray* names) {
   return TRUE;
 }
 
-BOOL SeqImportInstruments(LPCSTR path, const CNameStringArray* chosen, CInstrumentFileReport* report) {
-  CTextLineReader in;
-  if (!in.Open(path)) return FALSE;
+namespace {
+
+void ImportFrom(CTextLineReader& in, const CNameStringArray* chosen, CInstrumentFileReport* report) {
   ImportFilter filter;
   filter.lists[kPatch].push_back("General MIDI");
   filter.lists[kController].push_back("Standard");
@@ -552,7 +569,22 @@ BOOL SeqImportInstruments(LPCSTR path, const CNameStringArray* chosen, CInstrume
   CollectImportedLists(in, filter);
   in.Rewind();
   CInsReader(in, report, &filter).Run();
+}
+
+}  // namespace
+
+BOOL SeqImportInstruments(LPCSTR path, const CNameStringArray* chosen, CInstrumentFileReport* report) {
+  CTextLineReader in;
+  if (!in.Open(path)) return FALSE;
+  ImportFrom(in, chosen, report);
   return TRUE;
+}
+
+void SeqImportInstrumentsText(const char* data, size_t size, const CNameStringArray* chosen,
+                              CInstrumentFileReport* report) {
+  CTextLineReader in;
+  in.OpenMemory(data, size);
+  ImportFrom(in, chosen, report);
 }
 
 BOOL SeqExportInstrument(LPCSTR path, LPCSTR instrumentName) {
@@ -599,4 +631,24 @@ BOOL SeqExportInstrument(LPCSTR path, LPCSTR instrumentName) {
   WriteSectionHeader(out, kInstrumentSection);
   if (inst != SeqGetDefaultInstrument()) WriteInstrument(out, inst);
   return out.Commit();
+}
+
+std::string SeqGetMasterInstrumentFile() { return FmFindDataFile("MASTER.INS"); }
+std::string SeqGetUserInstrumentFile() { return FmSettingsFile("MASTER.INS"); }
+std::string SeqGetInstrumentMapFile() { return FmSettingsFile("INSTRMAP.INI"); }
+
+BOOL SeqLoadInstrumentDefinitions(CInstrumentFileReport* report) {
+  BOOL read = SeqReadInstrumentFile(SeqGetMasterInstrumentFile().c_str(), report);
+  SeqReadInstrumentMap(SeqGetInstrumentMapFile().c_str());
+  return read;
+}
+
+BOOL SeqSaveInstrumentDefinitions() {
+  if (!FmEnsureSettingsDir()) return FALSE;
+  return SeqWriteInstrumentFile(SeqGetUserInstrumentFile().c_str());
+}
+
+BOOL SeqSaveInstrumentMap() {
+  if (!FmEnsureSettingsDir()) return FALSE;
+  return SeqWriteInstrumentMap(SeqGetInstrumentMapFile().c_str());
 }
