@@ -5,6 +5,8 @@
 #include "Guid.h"
 #include "Resources.h"
 #include "Win32Module.h"
+#include "Win32Profile.h"
+#include "Win32Settings.h"
 #include "Win32Sync.h"
 #include "Win32Time.h"
 #include "Win32Types.h"
