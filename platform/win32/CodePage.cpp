@@ -118,6 +118,26 @@ char32_t DecodeUtf16(std::u16string_view s, size_t& i) {
   return kBad;
 }
 
+// Unicode text to 1252, one '?' for each character 1252 cannot hold.
+template <class View, class Decode>
+std::string ToAnsi(View in, Decode decode, bool* pLost) {
+  std::string out;
+  out.reserve(in.size());
+  bool lost = false;
+  for (size_t i = 0; i < in.size();) {
+    char32_t u = decode(in, i);
+    int a = u == kBad ? -1 : UnicodeToAnsi(u);
+    if (a < 0) {
+      lost = true;
+      a = kCodePageReplacement;
+    }
+    out += (char)a;
+  }
+  if (pLost)
+    *pLost = lost;
+  return out;
+}
+
 enum class Page { Ansi, Oem, Utf8, Bad };
 Page PageOf(UINT cp) {
   switch (cp) {
@@ -165,21 +185,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 std::string Utf8ToAnsi(std::string_view utf8, bool* pLost) {
-  std::string out;
-  out.reserve(utf8.size());
-  bool lost = false;
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t u = DecodeUtf8(utf8, i);
-    int a = u == kBad ? -1 : UnicodeToAnsi(u);
-    if (a < 0) {
-      lost = true;
-      a = kCodePageReplacement;
-    }
-    out += (char)a;
-  }
-  if (pLost)
-    *pLost = lost;
-  return out;
+  return ToAnsi(utf8, DecodeUtf8, pLost);
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
@@ -191,21 +197,7 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
 }
 
 std::string Utf16ToAnsi(std::u16string_view utf16, bool* pLost) {
-  std::string out;
-  out.reserve(utf16.size());
-  bool lost = false;
-  for (size_t i = 0; i < utf16.size();) {
-    char32_t u = DecodeUtf16(utf16, i);
-    int a = u == kBad ? -1 : UnicodeToAnsi(u);
-    if (a < 0) {
-      lost = true;
-      a = kCodePageReplacement;
-    }
-    out += (char)a;
-  }
-  if (pLost)
-    *pLost = lost;
-  return out;
+  return ToAnsi(utf16, DecodeUtf16, pLost);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcLen, WCHAR* dst, int dstLen) {

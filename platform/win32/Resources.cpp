@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "CodePage.h"
@@ -158,7 +159,11 @@ BOOL ResIsAutoButton(const ResDialogItem& item) {
   return kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON;
 }
 
-int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) {
+namespace {
+
+// LoadString's rules for either width: at most size - 1 units and a zero.
+template <class Char>
+int CopyString(HINSTANCE module, UINT id, Char* buffer, int size) {
   if (!buffer || size < 1)
     return 0;
   const ResString* s = ResFindString(module, id);
@@ -167,29 +172,19 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  int n = std::min(s->nLength, size - 1);
-  memcpy(buffer, s->pszText, (size_t)n);
+  std::basic_string<Char> text;
+  if constexpr (sizeof(Char) == 1)
+    text.assign(s->pszText, (size_t)s->nLength);
+  else
+    text = AnsiToUtf16(std::string_view(s->pszText, (size_t)s->nLength));   // one unit per byte
+  int n = std::min((int)text.size(), size - 1);
+  std::copy(text.begin(), text.begin() + n, buffer);
   buffer[n] = 0;
   return n;
 }
 
-int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
-  return LoadString(module, id, buffer, size);
-}
+}  // namespace
 
-int LoadStringW(HINSTANCE module, UINT id, WCHAR* buffer, int size) {
-  if (!buffer || size < 1)
-    return 0;
-  const ResString* s = ResFindString(module, id);
-  if (!s) {
-    buffer[0] = 0;
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return 0;
-  }
-  // 1252 is one unit per byte in UTF-16.
-  std::u16string w = AnsiToUtf16(std::string_view(s->pszText, (size_t)s->nLength));
-  int n = std::min((int)w.size(), size - 1);
-  memcpy(buffer, w.data(), (size_t)n * sizeof(WCHAR));
-  buffer[n] = 0;
-  return n;
-}
+int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) { return CopyString(module, id, buffer, size); }
+int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) { return CopyString(module, id, buffer, size); }
+int LoadStringW(HINSTANCE module, UINT id, WCHAR* buffer, int size) { return CopyString(module, id, buffer, size); }

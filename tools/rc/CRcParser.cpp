@@ -184,6 +184,20 @@ int16_t CRcParser::Coord() {
   return (int16_t)v;
 }
 
+bool CRcParser::InfoStatement() {
+  if (AcceptKeyword("LANGUAGE")) {
+    Expr();
+    ExpectPunct(",", "between the language and sublanguage");
+    Expr();
+    return true;
+  }
+  if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) {
+    Expr();
+    return true;
+  }
+  return false;
+}
+
 void CRcParser::SkipMemoryOptions() {
   for (bool more = true; more;) {
     more = false;
@@ -213,12 +227,8 @@ RcScript CRcParser::Parse() {
       StringTable();
       continue;
     }
-    if (AcceptKeyword("LANGUAGE")) {
-      Expr();
-      ExpectPunct(",", "between the language and sublanguage");
-      Expr();
+    if (InfoStatement())
       continue;
-    }
     // Blocks of the resource editors, which the build does not use.
     if (IsKeyword("DESIGNINFO", 1) || IsKeyword("TEXTINCLUDE", 1)) {
       Next();
@@ -269,11 +279,9 @@ RcScript CRcParser::Parse() {
 
 void CRcParser::StringTable() {
   SkipMemoryOptions();
-  while (!AtBegin()) {
-    if (AcceptKeyword("LANGUAGE")) { Expr(); ExpectPunct(",", "in LANGUAGE"); Expr(); }
-    else if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) Expr();
-    else Fail("BEGIN expected for STRINGTABLE");
-  }
+  while (!AtBegin())
+    if (!InfoStatement())
+      Fail("BEGIN expected for STRINGTABLE");
   ExpectBegin("for STRINGTABLE");
   std::set<uint32_t> seen;
   for (const RcString& s : m_script.strings)
@@ -291,18 +299,18 @@ void CRcParser::StringTable() {
 }
 
 void CRcParser::Menu(uint32_t id, bool ex) {
-  for (const RcMenu& m : m_script.menus)
-    if (m.id == id)
-      Fail("menu id " + std::to_string(id) + " is defined twice");
+  RequireNew(m_script.menus, id, "menu");
   SkipMemoryOptions();
   RcMenu menu;
   menu.id = id;
   menu.ex = ex;
   while (!AtBegin()) {
-    if (AcceptKeyword("LANGUAGE")) { Expr(); ExpectPunct(",", "in LANGUAGE"); Expr(); }
-    else if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) Expr();
-    else if (ex && Peek().kind == RcTok::Number) menu.helpId = (uint32_t)Expr();
-    else Fail("BEGIN expected for the menu");
+    if (InfoStatement())
+      continue;
+    if (ex && Peek().kind == RcTok::Number)
+      menu.helpId = (uint32_t)Expr();
+    else
+      Fail("BEGIN expected for the menu");
   }
   MenuItems(menu.items, ex);
   m_script.menus.push_back(std::move(menu));
@@ -337,6 +345,19 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
       FailAt(at, "command id " + std::to_string(v) + " is outside 0..65535");
     return (uint32_t)v;
   };
+  // MENUEX: id, type, state and (popups) help id, each optional.
+  auto exFields = [&](RcMenuItem& item, bool popup) {
+    uint32_t type = 0, state = 0;
+    if (AcceptComma() && fieldFollows())
+      item.id = commandId(Peek(), Expr());
+    if (AcceptComma() && fieldFollows())
+      type = (uint32_t)Expr();
+    if (AcceptComma() && fieldFollows())
+      state = (uint32_t)Expr();
+    if (popup && AcceptComma() && fieldFollows())
+      item.helpId = (uint32_t)Expr();
+    item.flags = type | state;
+  };
   while (More("to close the menu's items")) {
     RcMenuItem item;
     if (AcceptKeyword("MENUITEM")) {
@@ -347,14 +368,7 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
       }
       item.text = Text("the menu item");
       if (ex) {
-        uint32_t type = 0, state = 0;
-        if (AcceptComma() && fieldFollows())
-          item.id = commandId(Peek(), Expr());
-        if (AcceptComma() && fieldFollows())
-          type = (uint32_t)Expr();
-        if (AcceptComma() && fieldFollows())
-          state = (uint32_t)Expr();
-        item.flags = type | state;
+        exFields(item, false);
       } else {
         ExpectPunct(",", "before the command id");
         item.id = commandId(Peek(), Expr());
@@ -364,16 +378,7 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
     } else if (AcceptKeyword("POPUP")) {
       item.text = Text("the popup");
       if (ex) {
-        uint32_t type = 0, state = 0;
-        if (AcceptComma() && fieldFollows())
-          item.id = commandId(Peek(), Expr());
-        if (AcceptComma() && fieldFollows())
-          type = (uint32_t)Expr();
-        if (AcceptComma() && fieldFollows())
-          state = (uint32_t)Expr();
-        if (AcceptComma() && fieldFollows())
-          item.helpId = (uint32_t)Expr();
-        item.flags = type | state;
+        exFields(item, true);
       } else {
         menuOptions(item);
       }
@@ -388,15 +393,11 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
 }
 
 void CRcParser::Accelerators(uint32_t id) {
-  for (const RcAccelTable& a : m_script.accels)
-    if (a.id == id)
-      Fail("accelerator table id " + std::to_string(id) + " is defined twice");
+  RequireNew(m_script.accels, id, "accelerator table");
   SkipMemoryOptions();
-  while (!AtBegin()) {
-    if (AcceptKeyword("LANGUAGE")) { Expr(); ExpectPunct(",", "in LANGUAGE"); Expr(); }
-    else if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) Expr();
-    else Fail("BEGIN expected for ACCELERATORS");
-  }
+  while (!AtBegin())
+    if (!InfoStatement())
+      Fail("BEGIN expected for ACCELERATORS");
   ExpectBegin("for ACCELERATORS");
   RcAccelTable table;
   table.id = id;
@@ -457,9 +458,7 @@ void CRcParser::Accelerators(uint32_t id) {
 }
 
 void CRcParser::Dialog(uint32_t id, bool ex) {
-  for (const RcDialog& d : m_script.dialogs)
-    if (d.id == id)
-      Fail("dialog id " + std::to_string(id) + " is defined twice");
+  RequireNew(m_script.dialogs, id, "dialog");
   SkipMemoryOptions();
   RcDialog dlg;
   dlg.id = id;
@@ -506,13 +505,7 @@ void CRcParser::Dialog(uint32_t id, bool ex) {
       dlg.menuId = ResourceId(Peek(), Expr(), "menu");
     } else if (AcceptKeyword("CLASS")) {
       dlg.cls = Text("CLASS");
-    } else if (AcceptKeyword("LANGUAGE")) {
-      Expr();
-      ExpectPunct(",", "in LANGUAGE");
-      Expr();
-    } else if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) {
-      Expr();
-    } else {
+    } else if (!InfoStatement()) {
       Fail("dialog statement (STYLE, CAPTION, FONT ...) or BEGIN expected");
     }
   }
@@ -671,9 +664,7 @@ void CRcParser::Image(uint32_t id, uint32_t kind, const RcToken& kw) {
 }
 
 void CRcParser::ToolBar(uint32_t id) {
-  for (const RcToolBar& t : m_script.toolBars)
-    if (t.id == id)
-      Fail("tool bar id " + std::to_string(id) + " is defined twice");
+  RequireNew(m_script.toolBars, id, "tool bar");
   SkipMemoryOptions();
   RcToolBar bar;
   bar.id = id;
@@ -699,9 +690,7 @@ void CRcParser::ToolBar(uint32_t id) {
 }
 
 void CRcParser::Data(uint32_t id) {
-  for (const RcData& d : m_script.data)
-    if (d.id == id)
-      Fail("data id " + std::to_string(id) + " is defined twice");
+  RequireNew(m_script.data, id, "data");
   SkipMemoryOptions();
   RcData data;
   data.id = id;

@@ -35,6 +35,13 @@ private:
   [[noreturn]] void Fail(const std::string& msg) const;
   [[noreturn]] void FailAt(const RcToken& t, const std::string& msg) const;
 
+  template <class T>
+  void RequireNew(const std::vector<T>& items, uint32_t id, const char* kind) const {
+    for (const T& item : items)
+      if (item.id == id)
+        Fail(std::string(kind) + " id " + std::to_string(id) + " is defined twice");
+  }
+
   int64_t Expr();
   // A style list: terms joined by '|', each a value to set or NOT value to
   // clear; applied to base in order. orMask receives the bits set.
@@ -44,6 +51,8 @@ private:
   uint32_t ResourceId(const RcToken& at, int64_t v, const char* kind) const;
   int16_t Coord();
   void SkipMemoryOptions();
+  // LANGUAGE, CHARACTERISTICS and VERSION: read and ignored.
+  bool InfoStatement();
   void SkipBlock();
 
   void StringTable();
