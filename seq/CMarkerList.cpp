@@ -6,16 +6,11 @@
 #include <cstdio>
 #include <new>
 
+#include "CMapEntries.h"
 #include "CTempoMap.h"
 #include "ISeqMapOwner.h"
 
 namespace {
-
-LONG ClampLong(LONGLONG v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (LONG)v;
-}
 
 // The map a list converts through when its song has none (a list made
 // before its song is complete): the default tempo of a new song.
@@ -96,7 +91,7 @@ void CMarkerList::SetTime(CMarkerEntry& e, LONG lTicks) const {
 LONG CMarkerList::GetSampleTime(const CMarkerEntry& e) const {
   const CTempoMap& map = TempoMap();
   switch (e.nTimeBase) {
-    case CMarkerEntry::Frames: return map.FramesToSamples(ClampLong((LONGLONG)e.nTime - map.GetSmpteOffset()));
+    case CMarkerEntry::Frames: return map.FramesToSamples(SeqClampLong((LONGLONG)e.nTime - map.GetSmpteOffset()));
     case CMarkerEntry::Samples: return e.nTime;
     default: return map.TicksToSamples(e.nTime, 0);
   }
@@ -106,7 +101,7 @@ void CMarkerList::SetFromSampleTime(CMarkerEntry& e, LONG lSamples) const {
   const CTempoMap& map = TempoMap();
   switch (e.nTimeBase) {
     case CMarkerEntry::Frames:
-      e.nTime = ClampLong((LONGLONG)map.SamplesToFrames(lSamples) + map.GetSmpteOffset());
+      e.nTime = SeqClampLong((LONGLONG)map.SamplesToFrames(lSamples) + map.GetSmpteOffset());
       break;
     case CMarkerEntry::Samples: e.nTime = lSamples; break;
     default: e.nTime = map.SamplesToTicks(lSamples, 0); break;
@@ -202,7 +197,7 @@ BOOL CMarkerList::RescaleLocked(LONG lOldRate, LONG lNewRate, LONG lOldOffset, L
   for (size_t i = m_Entries.size(); i-- > 0;) {
     CMarkerEntry& e = m_Entries[i];
     if (e.nTimeBase == CMarkerEntry::Ticks) continue;
-    LONG t = ClampLong((((LONGLONG)e.nTime - lOldOffset) * lNewRate + lOldRate / 2) / lOldRate + lNewOffset);
+    LONG t = SeqClampLong((((LONGLONG)e.nTime - lOldOffset) * lNewRate + lOldRate / 2) / lOldRate + lNewOffset);
     if (t != e.nTime) {
       e.nTime = t;
       bChanged = TRUE;
@@ -238,7 +233,7 @@ BOOL CMarkerList::CopyRange(CMarkerList* pDest, LONG lFrom, LONG lThru, BOOL* pb
     LONG t = GetTicks(src);
     if (t < lFrom || t > lThru) continue;
     CMarkerEntry e = src;
-    pDest->SetTime(e, ClampLong((LONGLONG)t - lFrom));
+    pDest->SetTime(e, SeqClampLong((LONGLONG)t - lFrom));
     if (!pDest->Add(e)) bOk = FALSE;
     if (pbTouched) *pbTouched = TRUE;
   }
@@ -258,7 +253,7 @@ BOOL CMarkerList::CutRange(CMarkerList* pDest, LONG lFrom, LONG lThru, BOOL bClo
       // force before the range is no part of what was cut.
       if (pDest) {
         CMarkerEntry e = m_Entries[(size_t)i];
-        pDest->SetTime(e, ClampLong((LONGLONG)t - lFrom));
+        pDest->SetTime(e, SeqClampLong((LONGLONG)t - lFrom));
         if (!pDest->Add(e)) bOk = FALSE;
       }
       if (i != 0) {
@@ -272,7 +267,7 @@ BOOL CMarkerList::CutRange(CMarkerList* pDest, LONG lFrom, LONG lThru, BOOL bClo
     LONGLONG gap = (LONGLONG)lThru - lFrom + 1;
     for (int j = i; j < GetCount(); j++) {
       CMarkerEntry& e = m_Entries[(size_t)j];
-      SetTime(e, ClampLong(GetTicks(e) - gap));
+      SetTime(e, SeqClampLong(GetTicks(e) - gap));
     }
     Sort();  // a kept first marker may now lie after moved ones
   }
@@ -291,7 +286,7 @@ BOOL CMarkerList::Paste(const CMarkerList* pSrc, LONG lAt, int nCount, LONG lUni
   if (bInsert) {
     for (CMarkerEntry& e : m_Entries) {
       LONG t = GetTicks(e);
-      if (t >= lAt) SetTime(e, ClampLong(t + span));
+      if (t >= lAt) SetTime(e, SeqClampLong(t + span));
     }
   } else {
     for (int i = GetCount() - 1; i > 0; i--) {
@@ -303,7 +298,7 @@ BOOL CMarkerList::Paste(const CMarkerList* pSrc, LONG lAt, int nCount, LONG lUni
   for (int r = 0; r < nCount; r++) {
     for (const auto& s : src) {
       CMarkerEntry e = s.first;
-      SetTime(e, ClampLong((LONGLONG)s.second + lAt + (LONGLONG)r * lUnit));
+      SetTime(e, SeqClampLong((LONGLONG)s.second + lAt + (LONGLONG)r * lUnit));
       if (!Add(e)) bOk = FALSE;
     }
   }

@@ -14,12 +14,6 @@
 
 namespace {
 
-LONG ClampLong(LONGLONG v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (LONG)v;
-}
-
 // Ticks per beat of a beat exponent at a timebase; 0 when the beat is shorter
 // than one tick or the exponent means nothing.
 LONGLONG TicksPerBeatOf(int nTimebase, LONG nBeatExp) {
@@ -41,32 +35,30 @@ CMeterKeyMap* CMeterKeyMap::Create(CSeq* pSeq) {
     delete p;
     return nullptr;
   }
-  p->m_pEntries[0] = kDefaultMeter;
+  p->m_Entries[0] = kDefaultMeter;
   p->Recompute(0);
   return p;
 }
 
 void CMeterKeyMap::Destroy(CMeterKeyMap* pMap) { delete pMap; }
 
-CMeterKeyMap::~CMeterKeyMap() { std::free(m_pEntries); }
+CMeterKeyMap::~CMeterKeyMap() = default;
 
 CMeterKeyMap* CMeterKeyMap::Clone(CSeq* pSeq) const {
   CMeterKeyMap* p = new (std::nothrow) CMeterKeyMap;
   if (!p) return nullptr;
   p->m_pSeq = pSeq;
-  if (!p->SetCount(m_nCount)) {
+  if (!p->m_Entries.CopyFrom(m_Entries)) {
     delete p;
     return nullptr;
   }
-  if (m_nCount) std::memcpy(p->m_pEntries, m_pEntries, sizeof(CMeterEntry) * (size_t)m_nCount);
   p->Recompute(0);
   return p;
 }
 
 void CMeterKeyMap::Swap(CMeterKeyMap* pOther) {
   if (!pOther || pOther == this) return;
-  std::swap(m_nCount, pOther->m_nCount);
-  std::swap(m_pEntries, pOther->m_pEntries);
+  m_Entries.Swap(pOther->m_Entries);
 }
 
 void CMeterKeyMap::SetOwner(CSeq* pSeq) {
@@ -75,26 +67,10 @@ void CMeterKeyMap::SetOwner(CSeq* pSeq) {
 }
 
 BOOL CMeterKeyMap::IsDifferent(const CMeterKeyMap* pOther) const {
-  if (m_nCount != pOther->m_nCount) return TRUE;
-  if (m_nCount == 0) return FALSE;
-  return std::memcmp(m_pEntries, pOther->m_pEntries, sizeof(CMeterEntry) * (size_t)m_nCount) != 0;
+  return !m_Entries.IsSame(pOther->m_Entries);
 }
 
-BOOL CMeterKeyMap::SetCount(int n) {
-  if (n < 0) return FALSE;
-  if (n == 0) {
-    std::free(m_pEntries);
-    m_pEntries = nullptr;
-    m_nCount = 0;
-    return TRUE;
-  }
-  void* p = std::realloc(m_pEntries, sizeof(CMeterEntry) * (size_t)n);
-  if (!p) return FALSE;
-  m_pEntries = static_cast<CMeterEntry*>(p);
-  if (n > m_nCount) std::memset(m_pEntries + m_nCount, 0, sizeof(CMeterEntry) * (size_t)(n - m_nCount));
-  m_nCount = n;
-  return TRUE;
-}
+BOOL CMeterKeyMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
 int CMeterKeyMap::Timebase() const { return std::max(1, SeqGetMapOwner()->GetTimebase(m_pSeq)); }
 
@@ -106,24 +82,14 @@ BOOL CMeterKeyMap::IsValidEntry(const CMeterEntry& e) const {
   return tpb >= 1 && tpb * e.nBeats <= INT32_MAX;
 }
 
-int CMeterKeyMap::FindIndex(LONG lTick) const {
-  const CMeterEntry* pBegin = m_pEntries;
-  const CMeterEntry* pEnd = m_pEntries + m_nCount;
-  const CMeterEntry* p = std::upper_bound(pBegin, pEnd, lTick,
-                                          [](LONG t, const CMeterEntry& e) { return t < e.nTick; });
-  return p == pBegin ? 0 : (int)(p - pBegin) - 1;
-}
+int CMeterKeyMap::FindIndex(LONG lTick) const { return m_Entries.FindLast(&CMeterEntry::nTick, lTick); }
 
 int CMeterKeyMap::FindIndexByMeasure(LONG lMeasure) const {
-  const CMeterEntry* pBegin = m_pEntries;
-  const CMeterEntry* pEnd = m_pEntries + m_nCount;
-  const CMeterEntry* p = std::upper_bound(pBegin, pEnd, lMeasure,
-                                          [](LONG m, const CMeterEntry& e) { return m < e.nMeasure; });
-  return p == pBegin ? 0 : (int)(p - pBegin) - 1;
+  return m_Entries.FindLast(&CMeterEntry::nMeasure, lMeasure);
 }
 
 CMeterEntry CMeterKeyMap::EntryInForce(int nIndex) const {
-  if (m_nCount) return m_pEntries[nIndex];
+  if (GetCount()) return m_Entries[nIndex];
   CMeterEntry e = kDefaultMeter;
   e.nTicksPerBeat = Timebase();
   e.nTicksPerMeasure = 4 * e.nTicksPerBeat;
@@ -131,27 +97,14 @@ CMeterEntry CMeterKeyMap::EntryInForce(int nIndex) const {
 }
 
 BOOL CMeterKeyMap::SetEntry(int nIndex, const CMeterEntry& entry, BOOL bRecalc) {
-  if (nIndex < 0 || nIndex >= m_nCount || !IsValidEntry(entry)) return FALSE;
-  m_pEntries[nIndex] = entry;
+  if (nIndex < 0 || nIndex >= m_Entries.Count() || !IsValidEntry(entry)) return FALSE;
+  m_Entries[nIndex] = entry;
   if (bRecalc) Recompute(nIndex);
   return TRUE;
 }
 
 int CMeterKeyMap::InsertNoRecalc(const CMeterEntry& entry) {
-  if (!IsValidEntry(entry)) return -1;
-  const CMeterEntry* pBegin = m_pEntries;
-  const CMeterEntry* pEnd = m_pEntries + m_nCount;
-  const CMeterEntry* p = std::lower_bound(pBegin, pEnd, entry.nMeasure,
-                                          [](const CMeterEntry& e, LONG m) { return e.nMeasure < m; });
-  int i = (int)(p - pBegin);
-  if (i < m_nCount && m_pEntries[i].nMeasure == entry.nMeasure) {
-    m_pEntries[i] = entry;
-    return i;
-  }
-  if (!SetCount(m_nCount + 1)) return -1;
-  std::memmove(m_pEntries + i + 1, m_pEntries + i, sizeof(CMeterEntry) * (size_t)(m_nCount - 1 - i));
-  m_pEntries[i] = entry;
-  return i;
+  return IsValidEntry(entry) ? m_Entries.InsertOrReplace(&CMeterEntry::nMeasure, entry) : -1;
 }
 
 BOOL CMeterKeyMap::Insert(const CMeterEntry& entry) {
@@ -161,14 +114,9 @@ BOOL CMeterKeyMap::Insert(const CMeterEntry& entry) {
   return TRUE;
 }
 
-void CMeterKeyMap::RemoveNoRecalc(int nIndex) {
-  std::memmove(m_pEntries + nIndex, m_pEntries + nIndex + 1, sizeof(CMeterEntry) * (size_t)(m_nCount - 1 - nIndex));
-  if (!SetCount(m_nCount - 1)) m_nCount--;  // shrinking in place cannot lose entries
-}
-
 void CMeterKeyMap::RemoveAt(int nIndex) {
-  if (nIndex < 0 || nIndex >= m_nCount) return;
-  RemoveNoRecalc(nIndex);
+  if (nIndex < 0 || nIndex >= m_Entries.Count()) return;
+  m_Entries.RemoveAt(nIndex);
   Recompute(nIndex);
 }
 
@@ -176,32 +124,32 @@ BOOL CMeterKeyMap::Reset(const CMeterEntry& entry) {
   CMeterEntry e = entry;
   e.nMeasure = 1;
   if (!IsValidEntry(e) || !SetCount(1)) return FALSE;
-  m_pEntries[0] = e;
+  m_Entries[0] = e;
   Recompute(0);
   return TRUE;
 }
 
 void CMeterKeyMap::Recompute(int nFirst) {
-  if (m_nCount == 0) return;
+  if (m_Entries.Count() == 0) return;
   const int tb = Timebase();
   // An entry that a smaller timebase left without a whole tick per beat
   // counts as one tick per beat, so that no query divides by zero.
   auto derive = [tb](CMeterEntry& e) {
     LONGLONG tpb = std::max<LONGLONG>(1, TicksPerBeatOf(tb, e.nBeatExp));
-    e.nTicksPerBeat = ClampLong(tpb);
-    e.nTicksPerMeasure = std::max<LONG>(1, ClampLong(tpb * std::max<LONG>(1, e.nBeats)));
+    e.nTicksPerBeat = SeqClampLong(tpb);
+    e.nTicksPerMeasure = std::max<LONG>(1, SeqClampLong(tpb * std::max<LONG>(1, e.nBeats)));
   };
   if (nFirst <= 0) {
-    m_pEntries[0].nMeasure = 1;
-    m_pEntries[0].nTick = 0;
-    derive(m_pEntries[0]);
+    m_Entries[0].nMeasure = 1;
+    m_Entries[0].nTick = 0;
+    derive(m_Entries[0]);
     nFirst = 1;
   }
-  for (int i = nFirst; i < m_nCount; i++) {
-    const CMeterEntry& prev = m_pEntries[i - 1];
-    derive(m_pEntries[i]);
-    m_pEntries[i].nTick =
-        ClampLong(prev.nTick + ((LONGLONG)m_pEntries[i].nMeasure - prev.nMeasure) * prev.nTicksPerMeasure);
+  for (int i = nFirst; i < m_Entries.Count(); i++) {
+    const CMeterEntry& prev = m_Entries[i - 1];
+    derive(m_Entries[i]);
+    m_Entries[i].nTick =
+        SeqClampLong(prev.nTick + ((LONGLONG)m_Entries[i].nMeasure - prev.nMeasure) * prev.nTicksPerMeasure);
   }
 }
 
@@ -213,7 +161,7 @@ LONG CMeterKeyMap::GetTicksPerMeasure(LONG lTick) const { return EntryInForce(Fi
 
 LONG CMeterKeyMap::MbtToTicks(int nMeasure, int nBeat, int nTick) const {
   CMeterEntry e = EntryInForce(FindIndexByMeasure(nMeasure));
-  return ClampLong(((LONGLONG)nMeasure - e.nMeasure) * e.nTicksPerMeasure + ((LONGLONG)nBeat - 1) * e.nTicksPerBeat +
+  return SeqClampLong(((LONGLONG)nMeasure - e.nMeasure) * e.nTicksPerMeasure + ((LONGLONG)nBeat - 1) * e.nTicksPerBeat +
                    e.nTick + nTick);
 }
 
@@ -221,7 +169,7 @@ void CMeterKeyMap::TicksToMbt(LONG lTick, int* pnMeasure, int* pnBeat, int* pnTi
   CMeterEntry e = EntryInForce(FindIndex(lTick));
   LONGLONG d = (LONGLONG)lTick - e.nTick;
   LONGLONG inMeasure = d % e.nTicksPerMeasure;
-  *pnMeasure = (int)ClampLong(d / e.nTicksPerMeasure + e.nMeasure);
+  *pnMeasure = (int)SeqClampLong(d / e.nTicksPerMeasure + e.nMeasure);
   *pnBeat = (int)(inMeasure / e.nTicksPerBeat + 1);
   *pnTick = (int)(inMeasure % e.nTicksPerBeat);
 }
@@ -290,8 +238,8 @@ LONG CMeterKeyMap::PrevBeat(LONG lTick) const {
 BOOL CMeterKeyMap::CopyRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouched) const {
   if (!pDest || pDest == this) return FALSE;
   BOOL bOk = TRUE;
-  for (int i = FindIndexByMeasure(lFrom); i < m_nCount && m_pEntries[i].nMeasure <= lThru; i++) {
-    CMeterEntry e = m_pEntries[i];
+  for (int i = FindIndexByMeasure(lFrom); i < m_Entries.Count() && m_Entries[i].nMeasure <= lThru; i++) {
+    CMeterEntry e = m_Entries[i];
     if (e.nMeasure >= lFrom) {
       if (pbTouched) *pbTouched = TRUE;
       e.nMeasure = e.nMeasure - lFrom + 1;
@@ -309,8 +257,8 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
   if ((LONGLONG)lFrom == (LONGLONG)lThru + 1) return TRUE;  // an empty range of measures
   BOOL bOk = TRUE;
   int i = FindIndexByMeasure(lFrom);
-  while (i < m_nCount && m_pEntries[i].nMeasure <= lThru) {
-    CMeterEntry e = m_pEntries[i];
+  while (i < m_Entries.Count() && m_Entries[i].nMeasure <= lThru) {
+    CMeterEntry e = m_Entries[i];
     BOOL bInside = e.nMeasure >= lFrom;
     if (pDest) {
       e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
@@ -319,7 +267,7 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
     if (bInside) {
       if (pbTouched) *pbTouched = TRUE;
       if (i != 0) {
-        RemoveNoRecalc(i);
+        m_Entries.RemoveAt(i);
         continue;
       }
     }
@@ -327,10 +275,10 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
   }
   if (bCloseGap) {
     LONGLONG gap = (LONGLONG)lThru - lFrom + 1;
-    for (int j = i; j < m_nCount; j++) m_pEntries[j].nMeasure = ClampLong(m_pEntries[j].nMeasure - gap);
+    for (int j = i; j < m_Entries.Count(); j++) m_Entries[j].nMeasure = SeqClampLong(m_Entries[j].nMeasure - gap);
     // A moved entry that lands on the measure of the entry before it takes
     // that entry's place.
-    if (i > 0 && i < m_nCount && m_pEntries[i].nMeasure <= m_pEntries[i - 1].nMeasure) RemoveNoRecalc(i - 1);
+    if (i > 0 && i < m_Entries.Count() && m_Entries[i].nMeasure <= m_Entries[i - 1].nMeasure) m_Entries.RemoveAt(i - 1);
   }
   Recompute(0);
   if (pDest) pDest->Recompute(0);
@@ -339,25 +287,21 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
 
 BOOL CMeterKeyMap::Paste(const CMeterKeyMap* pSrc, LONG lAt, int nCount, LONG lUnit, BOOL bInsert) {
   if (!pSrc) return FALSE;
-  std::vector<CMeterEntry> src;  // a copy: the source may be this map
-  try {
-    src.assign(pSrc->m_pEntries, pSrc->m_pEntries + pSrc->m_nCount);
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
+  CMapEntries<CMeterEntry> src;  // a copy: the source may be this map
+  if (!src.CopyFrom(pSrc->m_Entries)) return FALSE;
   LONGLONG span = (LONGLONG)std::max(nCount, 0) * lUnit;
   if (bInsert) {
-    for (int i = 0; i < m_nCount; i++)
-      if (m_pEntries[i].nMeasure >= lAt) m_pEntries[i].nMeasure = ClampLong(m_pEntries[i].nMeasure + span);
+    for (int i = 0; i < m_Entries.Count(); i++)
+      if (m_Entries[i].nMeasure >= lAt) m_Entries[i].nMeasure = SeqClampLong(m_Entries[i].nMeasure + span);
   } else {
-    for (int i = m_nCount - 1; i > 0; i--)
-      if (m_pEntries[i].nMeasure >= lAt && m_pEntries[i].nMeasure <= (LONGLONG)lAt + span) RemoveNoRecalc(i);
+    for (int i = m_Entries.Count() - 1; i > 0; i--)
+      if (m_Entries[i].nMeasure >= lAt && m_Entries[i].nMeasure <= (LONGLONG)lAt + span) m_Entries.RemoveAt(i);
   }
   BOOL bOk = TRUE;
   for (int r = 0; r < nCount; r++) {
-    for (const CMeterEntry& s : src) {
-      CMeterEntry e = s;
-      e.nMeasure = ClampLong((LONGLONG)s.nMeasure + lAt - 1 + (LONGLONG)r * lUnit);
+    for (int i = 0; i < src.Count(); i++) {
+      CMeterEntry e = src[i];
+      e.nMeasure = SeqClampLong((LONGLONG)e.nMeasure + lAt - 1 + (LONGLONG)r * lUnit);
       if (InsertNoRecalc(e) < 0) bOk = FALSE;
     }
   }

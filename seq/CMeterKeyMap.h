@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "CMapEntries.h"
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -39,11 +40,11 @@ class CMeterKeyMap {
   BOOL SetCount(int n);
 
   // --- entries ---
-  int GetCount() const { return m_nCount; }
+  int GetCount() const { return m_Entries.Count(); }
   int FindIndex(LONG lTick) const;
   int FindIndexByMeasure(LONG lMeasure) const;
-  CMeterEntry* GetEntry(int nIndex) { return &m_pEntries[nIndex]; }
-  const CMeterEntry* GetEntry(int nIndex) const { return &m_pEntries[nIndex]; }
+  CMeterEntry* GetEntry(int nIndex) { return &m_Entries[nIndex]; }
+  const CMeterEntry* GetEntry(int nIndex) const { return &m_Entries[nIndex]; }
   // Refused (FALSE, map unchanged) when the entry's measure is below 1, its
   // beat count below 1, or its beat value gives no whole tick per beat or
   // overflows a measure at the song's timebase. The same for Insert and Reset.
@@ -89,9 +90,7 @@ class CMeterKeyMap {
   CMeterEntry EntryInForce(int nIndex) const;
   // Insert or replace by measure without recomputing: the index, -1 on failure.
   int InsertNoRecalc(const CMeterEntry& entry);
-  void RemoveNoRecalc(int nIndex);
 
   CSeq* m_pSeq = nullptr;
-  int m_nCount = 0;
-  CMeterEntry* m_pEntries = nullptr;
+  CMapEntries<CMeterEntry> m_Entries;  // ascending measures
 };

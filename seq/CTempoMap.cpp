@@ -23,11 +23,7 @@ const LONGLONG kUsPerSec = 1000000;
 const LONGLONG kRefPerSec = 10000000;  // 100-ns units per second
 const CTempoEntry kDefaultEntry = {0, CTempoMap::DefaultTempo, 0};
 
-LONG ClampLong(Wide v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (LONG)v;
-}
+LONG ClampLong(Wide v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
 
 // Microseconds per quarter note for the conversions. Entries below the least
 // tempo are refused by the setters; one written directly through GetEntry is
@@ -50,24 +46,23 @@ CTempoMap* CTempoMap::Create(CSeq* pSeq) {
     delete p;
     return nullptr;
   }
-  p->m_pEntries[0] = kDefaultEntry;
+  p->m_Entries[0] = kDefaultEntry;
   return p;
 }
 
 void CTempoMap::Destroy(CTempoMap* pMap) { delete pMap; }
 
-CTempoMap::~CTempoMap() { std::free(m_pEntries); }
+CTempoMap::~CTempoMap() = default;
 
 CTempoMap* CTempoMap::Clone(CSeq* pSeq) const {
   CTempoMap* p = new (std::nothrow) CTempoMap;
   if (!p) return nullptr;
   p->m_pSeq = pSeq;
   CopySettings(p);
-  if (!p->SetCount(m_nCount)) {
+  if (!p->m_Entries.CopyFrom(m_Entries)) {
     delete p;
     return nullptr;
   }
-  if (m_nCount) std::memcpy(p->m_pEntries, m_pEntries, sizeof(CTempoEntry) * (size_t)m_nCount);
   p->Recompute(0);
   return p;
 }
@@ -86,17 +81,16 @@ void CTempoMap::Swap(CTempoMap* pOther) {
   std::swap(m_nSmpteOffset, pOther->m_nSmpteOffset);
   std::swap(m_nTempoRatio, pOther->m_nTempoRatio);
   std::swap(m_TempoRatios, pOther->m_TempoRatios);
-  std::swap(m_nCount, pOther->m_nCount);
-  std::swap(m_pEntries, pOther->m_pEntries);
+  m_Entries.Swap(pOther->m_Entries);
   SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
   SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
 }
 
 BOOL CTempoMap::IsDifferent(const CTempoMap* pOther) const {
-  if (m_nCount != pOther->m_nCount) return TRUE;
-  if (m_nCount == 0) return FALSE;
+  if (GetCount() != pOther->GetCount()) return TRUE;
+  if (GetCount() == 0) return FALSE;
   if (m_nSmpteFormat != pOther->m_nSmpteFormat || m_nSmpteOffset != pOther->m_nSmpteOffset) return TRUE;
-  return std::memcmp(m_pEntries, pOther->m_pEntries, sizeof(CTempoEntry) * (size_t)m_nCount) != 0;
+  return !m_Entries.IsSame(pOther->m_Entries);
 }
 
 // -------------------------------------------------------------- settings
@@ -148,67 +142,28 @@ LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->
 
 // --------------------------------------------------------------- entries
 
-BOOL CTempoMap::SetCount(int n) {
-  if (n < 0) return FALSE;
-  if (n == 0) {
-    std::free(m_pEntries);
-    m_pEntries = nullptr;
-    m_nCount = 0;
-    return TRUE;
-  }
-  void* p = std::realloc(m_pEntries, sizeof(CTempoEntry) * (size_t)n);
-  if (!p) return FALSE;
-  m_pEntries = static_cast<CTempoEntry*>(p);
-  if (n > m_nCount) std::memset(m_pEntries + m_nCount, 0, sizeof(CTempoEntry) * (size_t)(n - m_nCount));
-  m_nCount = n;
-  return TRUE;
-}
+BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
-int CTempoMap::FindIndex(LONG lTick) const {
-  const CTempoEntry* pBegin = m_pEntries;
-  const CTempoEntry* pEnd = m_pEntries + m_nCount;
-  const CTempoEntry* p = std::upper_bound(pBegin, pEnd, lTick,
-                                          [](LONG t, const CTempoEntry& e) { return t < e.nTick; });
-  return p == pBegin ? 0 : (int)(p - pBegin) - 1;
-}
+int CTempoMap::FindIndex(LONG lTick) const { return m_Entries.FindLast(&CTempoEntry::nTick, lTick); }
 
-int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
-  const CTempoEntry* pBegin = m_pEntries;
-  const CTempoEntry* pEnd = m_pEntries + m_nCount;
-  const CTempoEntry* p = std::upper_bound(pBegin, pEnd, k,
-                                          [](LONGLONG v, const CTempoEntry& e) { return v < e.nElapsed; });
-  return p == pBegin ? 0 : (int)(p - pBegin) - 1;
-}
+int CTempoMap::FindIndexByElapsed(LONGLONG k) const { return m_Entries.FindLast(&CTempoEntry::nElapsed, k); }
 
 const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
-  return m_nCount ? m_pEntries[nIndex] : kDefaultEntry;
+  return m_Entries.Count() ? m_Entries[nIndex] : kDefaultEntry;
 }
 
 DWORD CTempoMap::GetTempoAt(LONG lTick) const { return EntryInForce(FindIndex(lTick)).nTempo; }
 
 BOOL CTempoMap::SetEntry(int nIndex, const CTempoEntry& entry, BOOL bRecalc) {
-  if (nIndex < 0 || nIndex >= m_nCount || !IsValidEntry(entry)) return FALSE;
-  m_pEntries[nIndex] = entry;
+  if (nIndex < 0 || nIndex >= m_Entries.Count() || !IsValidEntry(entry)) return FALSE;
+  m_Entries[nIndex] = entry;
   if (bRecalc) RecalcElapsed(nIndex);
   NotifyTempoChange(nIndex);
   return TRUE;
 }
 
 int CTempoMap::InsertNoRecalc(const CTempoEntry& entry) {
-  if (!IsValidEntry(entry)) return -1;
-  const CTempoEntry* pBegin = m_pEntries;
-  const CTempoEntry* pEnd = m_pEntries + m_nCount;
-  const CTempoEntry* p = std::lower_bound(pBegin, pEnd, entry.nTick,
-                                          [](const CTempoEntry& e, LONG t) { return e.nTick < t; });
-  int i = (int)(p - pBegin);
-  if (i < m_nCount && m_pEntries[i].nTick == entry.nTick) {
-    m_pEntries[i] = entry;
-    return i;
-  }
-  if (!SetCount(m_nCount + 1)) return -1;
-  std::memmove(m_pEntries + i + 1, m_pEntries + i, sizeof(CTempoEntry) * (size_t)(m_nCount - 1 - i));
-  m_pEntries[i] = entry;
-  return i;
+  return IsValidEntry(entry) ? m_Entries.InsertOrReplace(&CTempoEntry::nTick, entry) : -1;
 }
 
 BOOL CTempoMap::Insert(const CTempoEntry& entry, int* pnIndex) {
@@ -220,35 +175,30 @@ BOOL CTempoMap::Insert(const CTempoEntry& entry, int* pnIndex) {
   return TRUE;
 }
 
-void CTempoMap::RemoveNoRecalc(int nIndex) {
-  std::memmove(m_pEntries + nIndex, m_pEntries + nIndex + 1, sizeof(CTempoEntry) * (size_t)(m_nCount - 1 - nIndex));
-  if (!SetCount(m_nCount - 1)) m_nCount--;  // shrinking in place cannot lose entries
-}
-
 void CTempoMap::RemoveAt(int nIndex) {
-  if (nIndex < 0 || nIndex >= m_nCount) return;
-  RemoveNoRecalc(nIndex);
+  if (nIndex < 0 || nIndex >= m_Entries.Count()) return;
+  m_Entries.RemoveAt(nIndex);
   RecalcElapsed(nIndex);
 }
 
 BOOL CTempoMap::Reset(const CTempoEntry& entry) {
   if (!IsValidEntry(entry) || !SetCount(1)) return FALSE;
-  m_pEntries[0] = entry;
+  m_Entries[0] = entry;
   RecalcElapsed(0);
   NotifyTempoChange(0);
   return TRUE;
 }
 
 void CTempoMap::Recompute(int nFirst) {
-  if (m_nCount == 0) return;
+  if (m_Entries.Count() == 0) return;
   if (nFirst <= 0) {
-    m_pEntries[0].nTick = 0;
-    m_pEntries[0].nElapsed = 0;
+    m_Entries[0].nTick = 0;
+    m_Entries[0].nElapsed = 0;
     nFirst = 1;
   }
-  for (int i = nFirst; i < m_nCount; i++) {
-    const CTempoEntry& prev = m_pEntries[i - 1];
-    m_pEntries[i].nElapsed = prev.nElapsed + SafeUsPerQuarter(prev.nTempo) * ((LONGLONG)m_pEntries[i].nTick - prev.nTick);
+  for (int i = nFirst; i < m_Entries.Count(); i++) {
+    const CTempoEntry& prev = m_Entries[i - 1];
+    m_Entries[i].nElapsed = prev.nElapsed + SafeUsPerQuarter(prev.nTempo) * ((LONGLONG)m_Entries[i].nTick - prev.nTick);
   }
 }
 
@@ -265,8 +215,8 @@ BOOL CTempoMap::CopyRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouc
   if (!pDest || pDest == this) return FALSE;
   CopySettings(pDest);
   BOOL bOk = TRUE;
-  for (int i = FindIndex(lFrom); i < m_nCount && m_pEntries[i].nTick <= lThru; i++) {
-    CTempoEntry e = m_pEntries[i];
+  for (int i = FindIndex(lFrom); i < m_Entries.Count() && m_Entries[i].nTick <= lThru; i++) {
+    CTempoEntry e = m_Entries[i];
     if (e.nTick >= lFrom) {
       if (pbTouched) *pbTouched = TRUE;
       e.nTick -= lFrom;
@@ -284,8 +234,8 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
   BOOL bOk = TRUE;
   if (pDest) CopySettings(pDest);
   int i = FindIndex(lFrom);
-  while (i < m_nCount && m_pEntries[i].nTick <= lThru) {
-    CTempoEntry e = m_pEntries[i];
+  while (i < m_Entries.Count() && m_Entries[i].nTick <= lThru) {
+    CTempoEntry e = m_Entries[i];
     BOOL bInside = e.nTick >= lFrom;
     if (pDest) {
       e.nTick = bInside ? e.nTick - lFrom : 0;
@@ -294,7 +244,7 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
     if (bInside) {
       if (pbTouched) *pbTouched = TRUE;
       if (i != 0) {
-        RemoveNoRecalc(i);
+        m_Entries.RemoveAt(i);
         continue;
       }
     }
@@ -302,10 +252,10 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
   }
   if (bCloseGap) {
     LONGLONG gap = (LONGLONG)lThru - lFrom + 1;
-    for (int j = i; j < m_nCount; j++) m_pEntries[j].nTick = (LONG)(m_pEntries[j].nTick - gap);
+    for (int j = i; j < m_Entries.Count(); j++) m_Entries[j].nTick = (LONG)(m_Entries[j].nTick - gap);
     // The kept first entry is the only one a moved entry can land on (cutting
     // from the song start): the moved one, later in the song, takes its place.
-    if (i > 0 && i < m_nCount && m_pEntries[i].nTick <= m_pEntries[i - 1].nTick) RemoveNoRecalc(i - 1);
+    if (i > 0 && i < m_Entries.Count() && m_Entries[i].nTick <= m_Entries[i - 1].nTick) m_Entries.RemoveAt(i - 1);
   }
   RecalcElapsed(0);
   if (pDest) pDest->RecalcElapsed(0);
@@ -316,25 +266,21 @@ BOOL CTempoMap::Paste(const CTempoMap* pSrc, LONG lAt, int nCount, LONG lUnit, B
   if (!pSrc) return FALSE;
   // A copy of the source first: pasting a map into itself must not walk the
   // entries it is changing.
-  std::vector<CTempoEntry> src;
-  try {
-    src.assign(pSrc->m_pEntries, pSrc->m_pEntries + pSrc->m_nCount);
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
+  CMapEntries<CTempoEntry> src;
+  if (!src.CopyFrom(pSrc->m_Entries)) return FALSE;
   LONGLONG span = (LONGLONG)std::max(nCount, 0) * lUnit;
   if (bInsert) {
-    for (int i = 0; i < m_nCount; i++)
-      if (m_pEntries[i].nTick >= lAt) m_pEntries[i].nTick = ClampLong((Wide)m_pEntries[i].nTick + span);
+    for (int i = 0; i < m_Entries.Count(); i++)
+      if (m_Entries[i].nTick >= lAt) m_Entries[i].nTick = ClampLong((Wide)m_Entries[i].nTick + span);
   } else {
-    for (int i = m_nCount - 1; i > 0; i--)
-      if (m_pEntries[i].nTick >= lAt && m_pEntries[i].nTick <= (LONGLONG)lAt + span) RemoveNoRecalc(i);
+    for (int i = m_Entries.Count() - 1; i > 0; i--)
+      if (m_Entries[i].nTick >= lAt && m_Entries[i].nTick <= (LONGLONG)lAt + span) m_Entries.RemoveAt(i);
   }
   BOOL bOk = TRUE;
   for (int r = 0; r < nCount; r++) {
-    for (const CTempoEntry& s : src) {
-      CTempoEntry e = s;
-      e.nTick = ClampLong((Wide)s.nTick + lAt + (Wide)r * lUnit);
+    for (int i = 0; i < src.Count(); i++) {
+      CTempoEntry e = src[i];
+      e.nTick = ClampLong((Wide)e.nTick + lAt + (Wide)r * lUnit);
       if (InsertNoRecalc(e) < 0) bOk = FALSE;
     }
   }

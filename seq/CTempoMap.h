@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "CMapEntries.h"
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -59,12 +60,12 @@ class CTempoMap {
   BOOL SelectTempoRatio(int nIndex);
 
   // --- entries ---
-  int GetCount() const { return m_nCount; }
+  int GetCount() const { return m_Entries.Count(); }
   // Resizes to exactly n entries; new ones are zero. FALSE when memory fails.
   BOOL SetCount(int n);
   int FindIndex(LONG lTick) const;
-  CTempoEntry* GetEntry(int nIndex) { return &m_pEntries[nIndex]; }
-  const CTempoEntry* GetEntry(int nIndex) const { return &m_pEntries[nIndex]; }
+  CTempoEntry* GetEntry(int nIndex) { return &m_Entries[nIndex]; }
+  const CTempoEntry* GetEntry(int nIndex) const { return &m_Entries[nIndex]; }
   // The entry's tempo must be 2 or more and its tick not negative; otherwise
   // FALSE and the map is as it was. The same holds for Insert and Reset.
   BOOL SetEntry(int nIndex, const CTempoEntry& entry, BOOL bRecalc);
@@ -134,7 +135,6 @@ class CTempoMap {
   const CTempoEntry& EntryInForce(int nIndex) const;
   // Insert or replace by tick without recomputing: the index, -1 on failure.
   int InsertNoRecalc(const CTempoEntry& entry);
-  void RemoveNoRecalc(int nIndex);
   // RecalcElapsed without telling the song.
   void Recompute(int nFirst);
 
@@ -143,8 +143,7 @@ class CTempoMap {
   LONG m_nSmpteOffset = 0;
   int m_nTempoRatio = 1;
   int m_TempoRatios[3] = {32, 64, 128};
-  int m_nCount = 0;
-  CTempoEntry* m_pEntries = nullptr;
+  CMapEntries<CTempoEntry> m_Entries;  // ascending ticks
 };
 
 // Splits "h:m:s:f" (any of ": |." separate) into numbers; a piece longer than
