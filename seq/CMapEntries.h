@@ -14,9 +14,7 @@
 #include "win32/Win32Types.h"
 
 // Clamps a wide value into the 32-bit range of song times.
-inline LONG SeqClampLong(long long v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v;
-}
+inline LONG SeqClampLong(long long v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
 
 template <class T>
 class CMapEntries {
@@ -86,6 +84,65 @@ class CMapEntries {
     std::memmove(static_cast<void*>(m_p + i + 1), m_p + i, sizeof(T) * (size_t)(m_n - 1 - i));
     m_p[i] = e;
     return i;
+  }
+
+  // --- the walks of the range operations (copy, cut, paste) ---
+
+  // Visits, without changing anything, the entry in force at lFrom and every
+  // later one with a key at or before lThru, as fnVisit(entry, inside).
+  template <class K, class F>
+  void VisitRange(K T::*pKey, LONG lFrom, LONG lThru, BOOL* pbTouched, F&& fnVisit) const {
+    for (int i = FindLast(pKey, lFrom); i < m_n && m_p[i].*pKey <= lThru; i++) {
+      const BOOL bInside = m_p[i].*pKey >= lFrom;
+      if (bInside && pbTouched) *pbTouched = TRUE;
+      fnVisit(m_p[i], bInside);
+    }
+  }
+
+  // The same walk, visiting the entry in force at lFrom and every later one with a key at or
+  // before lThru, as fnVisit(entry, inside) where inside means key >= lFrom;
+  // with bRemove each inside entry is removed after its visit, except the
+  // first entry of the map, which always stays. Gives the index of the first
+  // entry after the range. TRUE in *pbTouched when an inside entry was met.
+  template <class K, class F>
+  int WalkRange(K T::*pKey, LONG lFrom, LONG lThru, BOOL bRemove, BOOL* pbTouched, F&& fnVisit) {
+    int i = FindLast(pKey, lFrom);
+    while (i < m_n && m_p[i].*pKey <= lThru) {
+      const T e = m_p[i];
+      const BOOL bInside = e.*pKey >= lFrom;
+      fnVisit(e, bInside);
+      if (bInside) {
+        if (pbTouched) *pbTouched = TRUE;
+        if (bRemove && i != 0) {
+          RemoveAt(i);
+          continue;
+        }
+      }
+      i++;
+    }
+    return i;
+  }
+
+  // Moves the entries from index i on earlier by the gap of a cut range; one
+  // that lands on the key of the entry before it takes that entry's place.
+  template <class K>
+  void CloseGap(K T::*pKey, int i, long long gap) {
+    for (int j = i; j < m_n; j++) m_p[j].*pKey = SeqClampLong(m_p[j].*pKey - gap);
+    if (i > 0 && i < m_n && m_p[i].*pKey <= m_p[i - 1].*pKey) RemoveAt(i - 1);
+  }
+
+  // Makes room for a paste of span at lAt: moves every entry at or after it
+  // later (bInsert), or removes the entries with keys in [lAt, lAt + span],
+  // never the first entry.
+  template <class K>
+  void ClearForPaste(K T::*pKey, LONG lAt, long long span, BOOL bInsert) {
+    if (bInsert) {
+      for (int i = 0; i < m_n; i++)
+        if (m_p[i].*pKey >= lAt) m_p[i].*pKey = SeqClampLong(m_p[i].*pKey + span);
+    } else {
+      for (int i = m_n - 1; i > 0; i--)
+        if (m_p[i].*pKey >= lAt && m_p[i].*pKey <= lAt + span) RemoveAt(i);
+    }
   }
 
   void RemoveAt(int i) {

@@ -70,17 +70,26 @@ const CTempoMap& CMarkerList::TempoMap() const {
 
 LONG CMarkerList::GetTicks(const CMarkerEntry& e) const {
   switch (e.nTimeBase) {
-    case CMarkerEntry::Frames: return TempoMap().FramesToTicks(e.nTime, CTempoMap::RoundNearest);
-    case CMarkerEntry::Samples: return TempoMap().SamplesToTicks(e.nTime, 0);
-    default: return e.nTime;
+    case CMarkerEntry::Frames:
+      return TempoMap().FramesToTicks(e.nTime, CTempoMap::RoundNearest);
+    case CMarkerEntry::Samples:
+      return TempoMap().SamplesToTicks(e.nTime, 0);
+    default:
+      return e.nTime;
   }
 }
 
 void CMarkerList::SetTime(CMarkerEntry& e, LONG lTicks) const {
   switch (e.nTimeBase) {
-    case CMarkerEntry::Frames: e.nTime = TempoMap().TicksToFrames(lTicks); break;
-    case CMarkerEntry::Samples: e.nTime = TempoMap().TicksToSamples(lTicks, 0); break;
-    default: e.nTime = lTicks; break;
+    case CMarkerEntry::Frames:
+      e.nTime = TempoMap().TicksToFrames(lTicks);
+      break;
+    case CMarkerEntry::Samples:
+      e.nTime = TempoMap().TicksToSamples(lTicks, 0);
+      break;
+    default:
+      e.nTime = lTicks;
+      break;
   }
 }
 
@@ -91,9 +100,12 @@ void CMarkerList::SetTime(CMarkerEntry& e, LONG lTicks) const {
 LONG CMarkerList::GetSampleTime(const CMarkerEntry& e) const {
   const CTempoMap& map = TempoMap();
   switch (e.nTimeBase) {
-    case CMarkerEntry::Frames: return map.FramesToSamples(SeqClampLong((LONGLONG)e.nTime - map.GetSmpteOffset()));
-    case CMarkerEntry::Samples: return e.nTime;
-    default: return map.TicksToSamples(e.nTime, 0);
+    case CMarkerEntry::Frames:
+      return map.FramesToSamples(SeqClampLong((LONGLONG)e.nTime - map.GetSmpteOffset()));
+    case CMarkerEntry::Samples:
+      return e.nTime;
+    default:
+      return map.TicksToSamples(e.nTime, 0);
   }
 }
 
@@ -103,8 +115,12 @@ void CMarkerList::SetFromSampleTime(CMarkerEntry& e, LONG lSamples) const {
     case CMarkerEntry::Frames:
       e.nTime = SeqClampLong((LONGLONG)map.SamplesToFrames(lSamples) + map.GetSmpteOffset());
       break;
-    case CMarkerEntry::Samples: e.nTime = lSamples; break;
-    default: e.nTime = map.SamplesToTicks(lSamples, 0); break;
+    case CMarkerEntry::Samples:
+      e.nTime = lSamples;
+      break;
+    default:
+      e.nTime = map.SamplesToTicks(lSamples, 0);
+      break;
   }
 }
 

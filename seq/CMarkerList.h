@@ -16,7 +16,7 @@ class CTempoMap;
 struct CMarkerEntry {
   enum TimeBase { Ticks = 0, Frames = 1, Samples = 2 };
 
-  LONG nTime = 0;       // in the marker's own base; frames include the SMPTE offset
+  LONG nTime = 0;  // in the marker's own base; frames include the SMPTE offset
   LONG nTimeBase = Ticks;
   std::string strName;
 };

@@ -66,9 +66,7 @@ void CMeterKeyMap::SetOwner(CSeq* pSeq) {
   Recompute(0);
 }
 
-BOOL CMeterKeyMap::IsDifferent(const CMeterKeyMap* pOther) const {
-  return !m_Entries.IsSame(pOther->m_Entries);
-}
+BOOL CMeterKeyMap::IsDifferent(const CMeterKeyMap* pOther) const { return !m_Entries.IsSame(pOther->m_Entries); }
 
 BOOL CMeterKeyMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
@@ -162,7 +160,7 @@ LONG CMeterKeyMap::GetTicksPerMeasure(LONG lTick) const { return EntryInForce(Fi
 LONG CMeterKeyMap::MbtToTicks(int nMeasure, int nBeat, int nTick) const {
   CMeterEntry e = EntryInForce(FindIndexByMeasure(nMeasure));
   return SeqClampLong(((LONGLONG)nMeasure - e.nMeasure) * e.nTicksPerMeasure + ((LONGLONG)nBeat - 1) * e.nTicksPerBeat +
-                   e.nTick + nTick);
+                      e.nTick + nTick);
 }
 
 void CMeterKeyMap::TicksToMbt(LONG lTick, int* pnMeasure, int* pnBeat, int* pnTick) const {
@@ -238,16 +236,10 @@ LONG CMeterKeyMap::PrevBeat(LONG lTick) const {
 BOOL CMeterKeyMap::CopyRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouched) const {
   if (!pDest || pDest == this) return FALSE;
   BOOL bOk = TRUE;
-  for (int i = FindIndexByMeasure(lFrom); i < m_Entries.Count() && m_Entries[i].nMeasure <= lThru; i++) {
-    CMeterEntry e = m_Entries[i];
-    if (e.nMeasure >= lFrom) {
-      if (pbTouched) *pbTouched = TRUE;
-      e.nMeasure = e.nMeasure - lFrom + 1;
-    } else {
-      e.nMeasure = 1;
-    }
+  m_Entries.VisitRange(&CMeterEntry::nMeasure, lFrom, lThru, pbTouched, [&](CMeterEntry e, BOOL bInside) {
+    e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
-  }
+  });
   pDest->Recompute(0);
   return bOk;
 }
@@ -256,30 +248,12 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
   if (pDest == this) return FALSE;
   if ((LONGLONG)lFrom == (LONGLONG)lThru + 1) return TRUE;  // an empty range of measures
   BOOL bOk = TRUE;
-  int i = FindIndexByMeasure(lFrom);
-  while (i < m_Entries.Count() && m_Entries[i].nMeasure <= lThru) {
-    CMeterEntry e = m_Entries[i];
-    BOOL bInside = e.nMeasure >= lFrom;
-    if (pDest) {
-      e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
-      if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
-    }
-    if (bInside) {
-      if (pbTouched) *pbTouched = TRUE;
-      if (i != 0) {
-        m_Entries.RemoveAt(i);
-        continue;
-      }
-    }
-    i++;
-  }
-  if (bCloseGap) {
-    LONGLONG gap = (LONGLONG)lThru - lFrom + 1;
-    for (int j = i; j < m_Entries.Count(); j++) m_Entries[j].nMeasure = SeqClampLong(m_Entries[j].nMeasure - gap);
-    // A moved entry that lands on the measure of the entry before it takes
-    // that entry's place.
-    if (i > 0 && i < m_Entries.Count() && m_Entries[i].nMeasure <= m_Entries[i - 1].nMeasure) m_Entries.RemoveAt(i - 1);
-  }
+  int i = m_Entries.WalkRange(&CMeterEntry::nMeasure, lFrom, lThru, TRUE, pbTouched, [&](CMeterEntry e, BOOL bInside) {
+    if (!pDest) return;
+    e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
+    if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
+  });
+  if (bCloseGap) m_Entries.CloseGap(&CMeterEntry::nMeasure, i, (LONGLONG)lThru - lFrom + 1);
   Recompute(0);
   if (pDest) pDest->Recompute(0);
   return bOk;
@@ -289,14 +263,7 @@ BOOL CMeterKeyMap::Paste(const CMeterKeyMap* pSrc, LONG lAt, int nCount, LONG lU
   if (!pSrc) return FALSE;
   CMapEntries<CMeterEntry> src;  // a copy: the source may be this map
   if (!src.CopyFrom(pSrc->m_Entries)) return FALSE;
-  LONGLONG span = (LONGLONG)std::max(nCount, 0) * lUnit;
-  if (bInsert) {
-    for (int i = 0; i < m_Entries.Count(); i++)
-      if (m_Entries[i].nMeasure >= lAt) m_Entries[i].nMeasure = SeqClampLong(m_Entries[i].nMeasure + span);
-  } else {
-    for (int i = m_Entries.Count() - 1; i > 0; i--)
-      if (m_Entries[i].nMeasure >= lAt && m_Entries[i].nMeasure <= (LONGLONG)lAt + span) m_Entries.RemoveAt(i);
-  }
+  m_Entries.ClearForPaste(&CMeterEntry::nMeasure, lAt, (LONGLONG)std::max(nCount, 0) * lUnit, bInsert);
   BOOL bOk = TRUE;
   for (int r = 0; r < nCount; r++) {
     for (int i = 0; i < src.Count(); i++) {

@@ -118,9 +118,7 @@ int CTempoMap::GetMtcRateBits() const {
   return ((m_nSmpteFormat >= 0 && m_nSmpteFormat <= 3) ? m_nSmpteFormat : Smpte30) << 5;
 }
 
-int CTempoMap::LabelRate() const {
-  return m_nSmpteFormat == Smpte30Drop ? 30 : GetFramesPer100Sec() / 100;
-}
+int CTempoMap::LabelRate() const { return m_nSmpteFormat == Smpte30Drop ? 30 : GetFramesPer100Sec() / 100; }
 
 BOOL CTempoMap::SetTempoRatio(int nIndex, int nValue) {
   if (nIndex < 0 || nIndex > 2) return FALSE;
@@ -215,16 +213,10 @@ BOOL CTempoMap::CopyRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouc
   if (!pDest || pDest == this) return FALSE;
   CopySettings(pDest);
   BOOL bOk = TRUE;
-  for (int i = FindIndex(lFrom); i < m_Entries.Count() && m_Entries[i].nTick <= lThru; i++) {
-    CTempoEntry e = m_Entries[i];
-    if (e.nTick >= lFrom) {
-      if (pbTouched) *pbTouched = TRUE;
-      e.nTick -= lFrom;
-    } else {
-      e.nTick = 0;
-    }
+  m_Entries.VisitRange(&CTempoEntry::nTick, lFrom, lThru, pbTouched, [&](CTempoEntry e, BOOL bInside) {
+    e.nTick = bInside ? e.nTick - lFrom : 0;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
-  }
+  });
   pDest->RecalcElapsed(0);
   return bOk;
 }
@@ -233,30 +225,14 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
   if (pDest == this) return FALSE;
   BOOL bOk = TRUE;
   if (pDest) CopySettings(pDest);
-  int i = FindIndex(lFrom);
-  while (i < m_Entries.Count() && m_Entries[i].nTick <= lThru) {
-    CTempoEntry e = m_Entries[i];
-    BOOL bInside = e.nTick >= lFrom;
-    if (pDest) {
-      e.nTick = bInside ? e.nTick - lFrom : 0;
-      if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
-    }
-    if (bInside) {
-      if (pbTouched) *pbTouched = TRUE;
-      if (i != 0) {
-        m_Entries.RemoveAt(i);
-        continue;
-      }
-    }
-    i++;
-  }
-  if (bCloseGap) {
-    LONGLONG gap = (LONGLONG)lThru - lFrom + 1;
-    for (int j = i; j < m_Entries.Count(); j++) m_Entries[j].nTick = (LONG)(m_Entries[j].nTick - gap);
-    // The kept first entry is the only one a moved entry can land on (cutting
-    // from the song start): the moved one, later in the song, takes its place.
-    if (i > 0 && i < m_Entries.Count() && m_Entries[i].nTick <= m_Entries[i - 1].nTick) m_Entries.RemoveAt(i - 1);
-  }
+  int i = m_Entries.WalkRange(&CTempoEntry::nTick, lFrom, lThru, TRUE, pbTouched, [&](CTempoEntry e, BOOL bInside) {
+    if (!pDest) return;
+    e.nTick = bInside ? e.nTick - lFrom : 0;
+    if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
+  });
+  // Cutting from the song start, the first moved entry lands on the kept
+  // first entry and takes its place.
+  if (bCloseGap) m_Entries.CloseGap(&CTempoEntry::nTick, i, (LONGLONG)lThru - lFrom + 1);
   RecalcElapsed(0);
   if (pDest) pDest->RecalcElapsed(0);
   return bOk;
@@ -264,18 +240,11 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
 
 BOOL CTempoMap::Paste(const CTempoMap* pSrc, LONG lAt, int nCount, LONG lUnit, BOOL bInsert) {
   if (!pSrc) return FALSE;
-  // A copy of the source first: pasting a map into itself must not walk the
+  // A copy of the source first: a map pasted into itself must not walk the
   // entries it is changing.
   CMapEntries<CTempoEntry> src;
   if (!src.CopyFrom(pSrc->m_Entries)) return FALSE;
-  LONGLONG span = (LONGLONG)std::max(nCount, 0) * lUnit;
-  if (bInsert) {
-    for (int i = 0; i < m_Entries.Count(); i++)
-      if (m_Entries[i].nTick >= lAt) m_Entries[i].nTick = ClampLong((Wide)m_Entries[i].nTick + span);
-  } else {
-    for (int i = m_Entries.Count() - 1; i > 0; i--)
-      if (m_Entries[i].nTick >= lAt && m_Entries[i].nTick <= (LONGLONG)lAt + span) m_Entries.RemoveAt(i);
-  }
+  m_Entries.ClearForPaste(&CTempoEntry::nTick, lAt, (LONGLONG)std::max(nCount, 0) * lUnit, bInsert);
   BOOL bOk = TRUE;
   for (int r = 0; r < nCount; r++) {
     for (int i = 0; i < src.Count(); i++) {
@@ -350,9 +319,15 @@ LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
   Wide v = (Wide)f100 * SafeUsPerQuarter(e.nTempo);
   Wide q;
   switch (nMode) {
-    case RoundNearest: q = (n + v / 2) / v; break;
-    case RoundUp: q = (n + v - 1) / v; break;
-    default: q = n / v; break;  // RoundDown, and any mode without a meaning
+    case RoundNearest:
+      q = (n + v / 2) / v;
+      break;
+    case RoundUp:
+      q = (n + v - 1) / v;
+      break;
+    default:
+      q = n / v;
+      break;  // RoundDown, and any mode without a meaning
   }
   return ClampLong(e.nTick + q);
 }

@@ -18,9 +18,9 @@
 class CSeq;
 
 struct CTempoEntry {
-  LONG nTick;          // song time of the change, ticks
-  DWORD nTempo;        // hundredths of a quarter note per minute, 2 or more
-  LONGLONG nElapsed;   // microseconds x timebase at nTick; kept by the map
+  LONG nTick;         // song time of the change, ticks
+  DWORD nTempo;       // hundredths of a quarter note per minute, 2 or more
+  LONGLONG nElapsed;  // microseconds x timebase at nTick; kept by the map
 };
 static_assert(sizeof(CTempoEntry) == 16, "a tempo entry is four 32-bit words");
 
