@@ -78,6 +78,24 @@ TEST_F(InstrumentMapTest, ReadingLeavesWhatTheFileDoesNotMentionAndIgnoresOtherC
   EXPECT_EQ(SeqGetInstrument(1, 2), b);
 }
 
+// Files written before channel -1 had an entry of its own per port still read
+// as they always did: "-1" is port 255, channel 255, and gives no MIDI port's
+// channel -1 an instrument.
+TEST_F(InstrumentMapTest, OlderFilesReadAsBefore) {
+  CInstrument* a = AddInstrument("Synth A");
+  std::string path = MapPath();
+  ASSERT_TRUE(fmtest::WriteFile(path, "; Tarvelin Instrument Assignments.\r\n-1=Synth A\r\n-256=Synth A\r\n9=Synth A\r\n"));
+  ASSERT_TRUE(SeqReadInstrumentMap(path.c_str()));
+  struct Case {
+    int port, channel;
+    CInstrument* expected;
+  } cases[] = {
+      {255, 255, a}, {255, 0, a}, {0, 9, a}, {0, -1, SeqGetDefaultInstrument()}, {3, -1, SeqGetDefaultInstrument()},
+      {-1, -1, SeqGetDefaultInstrument()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SeqGetInstrument(c.port, c.channel), c.expected) << c.port << "," << c.channel;
+}
+
 TEST_F(InstrumentMapTest, AMissingFileIsReportedAndChangesNothing) {
   CInstrument* a = AddInstrument("Synth A");
   SeqSetInstrumentFor(0, 0, a);
