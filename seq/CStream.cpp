@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "CWArray.h"
+
+#include "CAudEvent.h"
 #include "CSeq.h"
 #include "CSeqAudBridge.h"
 #include "CTrack.h"
@@ -916,4 +919,23 @@ void CStream::SetStartSampleTime(LONG lSample) {
 void CStream::HoldCapacity(BOOL bHold) {
   m_pImp->m_bHold = bHold ? TRUE : FALSE;
   if (!bHold) m_pImp->FitCapacity(m_pImp->Count());
+}
+
+int CStream::StripWaveEvents(BOOL bKeepPayloads) {
+  int n = 0;
+  for (int i = m_pImp->Count() - 1; i >= 0 && m_pImp->m_nAudioCount > 0; i--) {
+    CEvent* r = &m_pImp->Records()[i];
+    if (r->GetType() != CEvent::Audio) continue;
+    if (bKeepPayloads) {
+      for (int j = 0; j < m_pImp->ClipCount(); j++) {
+        CStream* cl = m_pImp->ClipAt(j);
+        if (CSeqAudBridge* br = BridgeOf(cl)) br->RemoveAudioEvent(cl, *r);
+      }
+      m_pImp->m_nAudioCount--;
+      std::memset(static_cast<void*>(r), 0, sizeof(CEvent));
+    }
+    RemoveEvents(i, 1);
+    n++;
+  }
+  return n;
 }

@@ -136,6 +136,14 @@ class CStream {
   void SetStartTime(LONG t);
   void SetStartSampleTime(LONG lSample);
   void HoldCapacity(BOOL bHold);
+  // Sets the start field itself (rescaling a song's times); nothing else moves.
+  void SetStartField(LONG t) {
+    m_nStart = t < 0 ? 0 : t;
+    m_bEndStale = TRUE;
+  }
+  // Removes every wave event. With bKeepPayloads the records are cleared
+  // first, so that the audio clips, which another owner holds, stay alive.
+  int StripWaveEvents(BOOL bKeepPayloads);
 
   // Marks the cached end time for recomputation.
   void SetEndStale() { m_bEndStale = TRUE; }
