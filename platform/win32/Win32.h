@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Guid.h"
+#include "Win32Profile.h"
+#include "Win32Settings.h"
 #include "Win32Sync.h"
 #include "Win32Time.h"
 #include "Win32Types.h"

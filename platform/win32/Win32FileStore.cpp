@@ -1,0 +1,197 @@
+#include "Win32FileStore.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace fm {
+
+namespace {
+
+void SplitPath(const std::string& path, std::string& dir, std::string& name) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+  } else {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+LONG ErrorFromErrno(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_WRITE_FAULT;
+  }
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= (size_t)n;
+  }
+  return true;
+}
+
+// Removes temporary files that writers killed mid-write left behind. Only
+// called under the lock, when no live writer of this file can have one open.
+void RemoveStaleTemps(const std::string& dir, const std::string& prefix) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+      unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
+class FileLock {
+public:
+  explicit FileLock(const std::string& lockPath) {
+    m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+      m_error = errno;
+      return;
+    }
+    while (flock(m_fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        m_error = errno;
+        close(m_fd);
+        m_fd = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (m_fd >= 0) close(m_fd);  // closing releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+  int Error() const { return m_error; }
+
+private:
+  int m_fd = -1;
+  int m_error = 0;
+};
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
+FileStamp StatFile(const std::string& path) {
+  FileStamp s;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  return s;
+}
+
+BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) {
+  out.clear();
+  if (stamp) *stamp = FileStamp();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FALSE;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      out.clear();
+      return FALSE;
+    }
+    if (n == 0) break;
+    out.append(buf, (size_t)n);
+  }
+  if (stamp) {
+    // The stamp of the version that was read: taken from the open file, so a
+    // replacement that lands meanwhile is seen as a different version later.
+    stamp->exists = true;
+    stamp->dev = st.st_dev;
+    stamp->ino = st.st_ino;
+    stamp->size = st.st_size;
+    stamp->mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    if ((size_t)st.st_size != out.size()) stamp->size = -1;  // changed while read: never matches
+  }
+  close(fd);
+  return TRUE;
+}
+
+LONG LockedFileUpdate(const std::string& path,
+                      const std::function<bool(std::string& content, bool existed)>& update,
+                      FileStamp* stamp) {
+  std::string dir, name;
+  SplitPath(path, dir, name);
+  FileLock lock(dir + "/." + name + ".lock");
+  if (!lock.Held()) return ErrorFromErrno(lock.Error());
+
+  std::string tempPrefix = "." + name + ".tmp-";
+  RemoveStaleTemps(dir, tempPrefix);
+
+  std::string content;
+  bool existed = ReadWholeFile(path, content);
+  if (!existed) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return ERROR_ACCESS_DENIED;  // there but unreadable
+  }
+  if (!update(content, existed)) {
+    if (stamp) *stamp = StatFile(path);
+    return ERROR_SUCCESS;
+  }
+
+  std::string temp = dir + "/" + tempPrefix + std::to_string(getpid()) + "-" +
+                     std::to_string(g_tempCounter.fetch_add(1));
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrorFromErrno(errno);
+  struct stat old;
+  if (existed && stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+  bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    return ErrorFromErrno(err) == ERROR_PATH_NOT_FOUND ? ERROR_WRITE_FAULT : ErrorFromErrno(err);
+  }
+  if (stamp) *stamp = StatFile(path);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace fm

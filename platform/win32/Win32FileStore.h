@@ -1,0 +1,50 @@
+// Whole-file settings storage shared by the registry and the profile files:
+// reads see either the old or the new file, never a mix, and writers in
+// several processes never lose each other's changes.
+//
+// A writer takes an exclusive flock on a lock file beside the target
+// (".NAME.lock"; the target itself cannot carry the lock because every write
+// replaces its inode), reads the current file, applies only its own change,
+// writes a temporary file (".NAME.tmp-PID-N"), flushes it and renames it over
+// the target. A writer killed at any point leaves the old file whole; its
+// stale temporary file is removed by the next writer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+#include "Win32Types.h"
+
+namespace fm {
+
+// Identity of one version of a file, for caches: every atomic replacement
+// gives a new inode, and edits in place change the time or size.
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StatFile(const std::string& path);
+
+// The whole file into out. FALSE when it does not exist or cannot be read
+// (out is then empty).
+BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp = nullptr);
+
+// Changes one file under the lock. update gets the file's current content
+// (empty when the file does not exist, with existed false) and returns true
+// when it changed it and the new content is to be written. Returns
+// ERROR_SUCCESS, or the error that kept the change from being written
+// (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_WRITE_FAULT); when update
+// returns false, ERROR_SUCCESS without writing. stamp, when given, receives
+// the identity of the file as it stands after the call.
+LONG LockedFileUpdate(const std::string& path,
+                      const std::function<bool(std::string& content, bool existed)>& update,
+                      FileStamp* stamp = nullptr);
+
+}  // namespace fm
