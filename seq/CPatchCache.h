@@ -33,4 +33,7 @@ class CPatchCache {
   // Steps 2 and 3 before the walk: FALSE when the previous answer stands.
   BOOL Begin(LONG nTick);
   void Finish(const CTrack* pTrack, BOOL bHit, int nBank, int nPatch);
+  void TrackAnswer(const CTrack* pTrack);
+  template <class Source>
+  void Walk(const CTrack* pTrack, Source& src, int nCount, int nStart, LONG nTick);
 };

@@ -85,18 +85,7 @@ BOOL CPercussionMap::SetBinding(int nInput, int nDisplay, int nHead, int nArtic,
     DWORD old = 0;
     m_Bindings.Lookup(nInput, &old);
     int oldDisplay = (int)(old & 0xFF);
-    CWArray<DWORD>* oa = nullptr;
-    if (m_Reverse.Lookup(oldDisplay, &oa)) {
-      for (int k = (oa == a) ? 1 : 0; k < oa->GetSize(); k++)
-        if ((int)(oa->GetAt(k) & 0xFF) == nInput) {
-          oa->RemoveAt(k);
-          break;
-        }
-      if (oa->GetSize() == 0) {
-        m_Reverse.RemoveKey(oldDisplay);
-        delete oa;
-      }
-    }
+    RemoveReverse(oldDisplay, nInput, oldDisplay == nDisplay ? 1 : 0);
     m_Bindings.SetAt(nInput, bind);
   }
   return TRUE;
@@ -106,20 +95,24 @@ BOOL CPercussionMap::RemoveBinding(int nInput) {
   DWORD old = 0;
   if (!m_Bindings.Lookup(nInput, &old)) return FALSE;
   m_Bindings.RemoveKey(nInput);
-  int disp = (int)(old & 0xFF);
-  CWArray<DWORD>* a = nullptr;
-  if (m_Reverse.Lookup(disp, &a)) {
-    for (int k = 0; k < a->GetSize(); k++)
-      if ((int)(a->GetAt(k) & 0xFF) == nInput) {
-        a->RemoveAt(k);
-        break;
-      }
-    if (a->GetSize() == 0) {
-      m_Reverse.RemoveKey(disp);
-      delete a;
-    }
-  }
+  RemoveReverse((int)(old & 0xFF), nInput, 0);
   return TRUE;
+}
+
+// Removes the first reverse entry of the display note, from index nFrom on,
+// that carries the input note; an array that empties goes with its key.
+void CPercussionMap::RemoveReverse(int nDisplay, int nInput, int nFrom) {
+  CWArray<DWORD>* a = nullptr;
+  if (!m_Reverse.Lookup(nDisplay, &a)) return;
+  for (int k = nFrom; k < a->GetSize(); k++)
+    if ((int)(a->GetAt(k) & 0xFF) == nInput) {
+      a->RemoveAt(k);
+      break;
+    }
+  if (a->GetSize() == 0) {
+    m_Reverse.RemoveKey(nDisplay);
+    delete a;
+  }
 }
 
 void CPercussionMap::RemoveAll() {

@@ -46,6 +46,7 @@ class CPercussionMap {
  private:
   CPercussionMap();
   ~CPercussionMap();
+  void RemoveReverse(int nDisplay, int nInput, int nFrom);
 
   CDict<int, DWORD> m_Bindings;
   CDict<int, CWArray<DWORD>*> m_Reverse;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CSeqBag.h"
+#include "MemoryFileStream.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ CSeqBag* Bag(const char* name, const char* data = nullptr) {
   if (data) b->SetData(data, (DWORD)std::strlen(data));
   return b;
 }
-
-struct StringStream : ISeqFileStream {
-  std::string s;
-  size_t pos = 0;
-  UINT Read(void* p, UINT n) override {
-    size_t k = std::min<size_t>(n, s.size() - pos);
-    std::memcpy(p, s.data() + pos, k);
-    pos += k;
-    return (UINT)k;
-  }
-  void Write(const void* p, UINT n) override { s.append(static_cast<const char*>(p), n); }
-};
 
 }  // namespace
 
@@ -49,7 +38,7 @@ TEST(Bags, EmptyBagsAndReading) {
   CSeqBag* b = CSeqBag::Create();
   EXPECT_EQ(b->nSize, 0u);
   EXPECT_EQ(b->pData, nullptr);
-  StringStream f;
+  CMemoryFileStream f;
   f.s = "abcdef";
   EXPECT_FALSE(b->ReadData(f, 0));
   EXPECT_FALSE(b->ReadData(f, -3));

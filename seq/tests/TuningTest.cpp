@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CTrackTuning.h"
+#include "MemoryFileStream.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ std::vector<int> Notes(const CTrackTuning* t) {
   for (int s = 1; s <= t->GetStringCount(); s++) v.push_back(t->GetStringNote(s));
   return v;
 }
-
-struct Bytes : ISeqFileStream {
-  std::string s;
-  size_t pos = 0;
-  UINT Read(void* p, UINT n) override {
-    size_t k = std::min<size_t>(n, s.size() - pos);
-    std::memcpy(p, s.data() + pos, k);
-    pos += k;
-    return (UINT)k;
-  }
-  void Write(const void* p, UINT n) override { s.append(static_cast<const char*>(p), n); }
-};
 
 }  // namespace
 
@@ -89,7 +78,7 @@ TEST(Tuning, FileRecordRoundTripAndDamage) {
   t->m_bTablature = 1;
   t->m_bGenerated = 1;
   t->m_nGenerateValue = 3;  // generated is written as 0 then
-  Bytes f;
+  CMemoryFileStream f;
   t->Write(f);
   ASSERT_EQ(f.s.size(), (9u + 7u) * 4u);
   CTrackTuning* r = CTrackTuning::Create();
@@ -100,7 +89,7 @@ TEST(Tuning, FileRecordRoundTripAndDamage) {
   EXPECT_EQ(r->m_bTablature, 1);
   EXPECT_EQ(r->m_bGenerated, 0);
 
-  Bytes shortFile;
+  CMemoryFileStream shortFile;
   shortFile.s = f.s.substr(0, f.s.size() - 2);
   CTrackTuning* s = CTrackTuning::Create();
   status = 12;
@@ -108,7 +97,7 @@ TEST(Tuning, FileRecordRoundTripAndDamage) {
   EXPECT_EQ(status, 4);
   EXPECT_EQ(s->GetStringCount(), 6);  // as it was
 
-  Bytes negative = f;
+  CMemoryFileStream negative = f;
   negative.pos = 0;
   negative.s[32] = (char)0xFF;
   negative.s[33] = negative.s[34] = negative.s[35] = (char)0xFF;
