@@ -1,9 +1,8 @@
 #include "InstrumentFile.h"
 
 #include <cstring>
-#include <map>
 #include <new>
-#include <set>
+#include <vector>
 
 #include "CInstrument.h"
 #include "CRealNameList.h"
@@ -206,11 +205,16 @@ class CInsReader {
     CNameListSet* set = kListKind[kind].set();
     CNameList* current = nullptr;
     bool quiet = false;  // lines of a list that the import does not take
+    // The last BasedOn line of each list, in the order of the file.
     struct Base {
+      CNameList* list;
       std::string name;
       int line;
     };
-    std::map<CNameList*, Base> bases;
+    std::vector<Base> bases;
+    auto forget = [&bases](CNameList* list) {
+      std::erase_if(bases, [list](const Base& b) { return b.list == list; });
+    };
     std::string line;
     while (NextLine(line)) {
       if (EndsSection(line)) break;
@@ -233,7 +237,7 @@ class CInsReader {
           // Refilled in place, so that instruments that use it stay valid.
           existing->RemoveAll();
           existing->SetBasedOn(nullptr);
-          bases.erase(existing);
+          forget(existing);
           current = existing;
         } else {
           CRealNameList* list = new (std::nothrow) CRealNameList(kListKind[kind].range, name.c_str(), nullptr);
@@ -266,18 +270,20 @@ class CInsReader {
         size_t eq = text.find('=');
         if (eq == std::string::npos)
           Warn("BasedOn without \"=\" passed over");
-        else
-          bases[current] = Base{Normalized(text.substr(eq + 1)), m_in.GetLineNumber()};
+        else {
+          forget(current);
+          bases.push_back(Base{current, Normalized(text.substr(eq + 1)), m_in.GetLineNumber()});
+        }
       } else if (!IsBlank(text) && text[0] != ';' && !quiet) {
         Warn("line not understood: \"" + text.substr(0, 40) + "\"");
       }
     }
     // Bases are looked up once the whole section is known, so a list may be
     // based on one defined after it; only lists of the same set count.
-    for (auto& [list, base] : bases) {
+    for (const Base& base : bases) {
       CNameList* found = nullptr;
-      if (SeqFindNameList(set, base.name.c_str(), &found) && found != list && !found->IsGenerated()) {
-        list->SetBasedOn(found);
+      if (SeqFindNameList(set, base.name.c_str(), &found) && found != base.list && !found->IsGenerated()) {
+        base.list->SetBasedOn(found);
       } else if (!m_pFilter && m_pReport) {
         m_pReport->Add(base.line, "BasedOn list \"" + base.name + "\" not found in " + kListKind[kind].section);
       }
