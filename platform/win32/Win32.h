@@ -3,6 +3,7 @@
 
 #include "Guid.h"
 #include "Win32Profile.h"
+#include "Win32Registry.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"
 #include "Win32Time.h"
