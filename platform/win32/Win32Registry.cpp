@@ -23,6 +23,7 @@ using Path = std::vector<std::string>;
 constexpr int kRootCount = 3;
 const char* const kRootNames[kRootCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
 constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxDepth = 512;  // levels below a root, as the platform allows
 
 constexpr REGSAM kGenericRead = 0x80000000u;
 constexpr REGSAM kGenericWrite = 0x40000000u;
@@ -226,6 +227,7 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
   for (const std::string& name : sub) {
     if (name.size() > kMaxKeyName || HasLineBreak(name)) return ERROR_INVALID_PARAMETER;
   }
+  if (open.path.size() + sub.size() > kMaxDepth) return ERROR_INVALID_PARAMETER;
   OpenKey k{open.root, open.path, MapAccess(desired)};
 
   // Most creates find the key there already: answer those without a write.
