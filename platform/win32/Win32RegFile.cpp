@@ -59,27 +59,30 @@ bool OnlyBlanksFrom(const std::string& s, size_t pos) {
 
 bool ReadHexList(const std::string& s, size_t pos, std::string& out) {
   out.clear();
-  std::string list = Trim(s.substr(pos));
-  if (list.empty()) return true;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = list.find(',', start);
-    std::string tok = Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (tok.empty()) {
-      if (comma == std::string::npos && start > 0) return true;  // a trailing comma
-      return false;
+  size_t end = s.size();
+  while (end > pos && IsBlank(s[end - 1])) --end;
+  bool gap = false;  // blanks after the digits of this item
+  int digits = 0, v = 0;
+  for (size_t i = pos; i < end; ++i) {
+    char c = s[i];
+    if (IsBlank(c)) {
+      if (digits) gap = true;
+      continue;
     }
-    if (tok.size() > 2) return false;
-    int v = 0;
-    for (char c : tok) {
-      int d = HexDigit(c);
-      if (d < 0) return false;
-      v = v * 16 + d;
+    if (c == ',') {
+      if (!digits) return false;  // an empty item
+      out.push_back((char)v);
+      digits = v = 0;
+      gap = false;
+      continue;
     }
-    out.push_back((char)v);
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
+    int d = HexDigit(c);
+    if (d < 0 || digits == 2 || gap) return false;
+    v = v * 16 + d;
+    ++digits;
   }
+  if (digits) out.push_back((char)v);
+  return true;  // "" and a trailing comma are both allowed
 }
 
 // One value line ("name"=data or @=data). False when it cannot be read.
@@ -205,13 +208,17 @@ void AppendValue(std::string& out, const RegValue& v) {
     line += buf;
   }
   // Lines of at most 80 columns, broken after a comma, as the export does.
+  static const char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < v.data.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%02x%s", (uint8_t)v.data[i], i + 1 < v.data.size() ? "," : "");
     if (line.size() + 3 > 78 && i > 0) {
-      out += line + "\\\n";
+      out += line;
+      out += "\\\n";
       line = "  ";
     }
-    line += buf;
+    uint8_t b = (uint8_t)v.data[i];
+    line.push_back(kHex[b >> 4]);
+    line.push_back(kHex[b & 15]);
+    if (i + 1 < v.data.size()) line.push_back(',');
   }
   out += line + "\n";
 }

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TestEnv.h"
+#include "WriterKill.h"
 #include "win32/Win32.h"
 #include "win32/Win32RegFile.h"
 
@@ -455,44 +452,28 @@ TEST_F(Registry, TwoWriterThreadsLoseNothing) {
   EXPECT_EQ(vals, 100u);
 }
 
-// A writer killed at random moments: the file always reads whole, with a
-// generation number and a blob that agree, and nothing left unreadable.
+// A writer killed at random moments and inside writes: the file always reads
+// whole, with a generation number and a blob that agree, and nothing left
+// unreadable.
 TEST_F(Registry, KillMidWriteLeavesAWholeFile) {
-  std::mt19937 rng(777);
-  int interrupted = 0;
   DWORD next = 0;  // each child goes on from the last generation on disk
-  for (int round = 0; round < 20; ++round) {
-    pid_t kid = fork();
-    ASSERT_GE(kid, 0);
-    if (kid == 0) {
-      HKEY k = nullptr;
-      RegCreateKeyEx(HKEY_CURRENT_USER, "Kill", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-      for (DWORD gen = next;; ++gen) {
-        // Both values in one step: the blob's bytes are the generation.
-        std::string blob(30000, (char)(gen & 0xff));
-        DWORD check = gen & 0xff;
-        RegSetValueEx(k, "Blob", 0, REG_BINARY, (const BYTE*)blob.data(), (DWORD)blob.size());
-        RegSetValueEx(k, "Gen", 0, REG_DWORD, (const BYTE*)&check, 4);
-      }
+  auto writer = [&](int) {
+    HKEY k = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, "Kill", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+    for (DWORD gen = next;; ++gen) {
+      // Two steps: the blob's bytes are the generation, then the number.
+      std::string blob(12000, (char)(gen & 0xff));
+      DWORD check = gen & 0xff;
+      RegSetValueEx(k, "Blob", 0, REG_BINARY, (const BYTE*)blob.data(), (DWORD)blob.size());
+      RegSetValueEx(k, "Gen", 0, REG_DWORD, (const BYTE*)&check, 4);
     }
-    auto start = std::chrono::steady_clock::now();
-    for (;;) {  // until this child's first pair of writes has landed
-      std::string now = fmtest::ReadFile(UserFile());
-      char genLine[32];
-      std::snprintf(genLine, sizeof genLine, "\"Gen\"=dword:%08x", (unsigned)(next & 0xff));
-      if (now.find(genLine) != std::string::npos ||
-          std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
-        break;
-      usleep(200);
-    }
-    auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    usleep((useconds_t)(rng() % (oneWrite.count() + 1)));
-    kill(kid, SIGKILL);
-    int status;
-    waitpid(kid, &status, 0);
-    for (const auto& f : std::filesystem::directory_iterator(fmtest::SettingsDir()))
-      interrupted += f.path().filename().string().find(".tmp-") != std::string::npos;
-
+  };
+  auto landed = [&] {
+    char genLine[32];
+    std::snprintf(genLine, sizeof genLine, "\"Gen\"=dword:%08x", (unsigned)(next & 0xff));
+    return fmtest::ReadFile(UserFile()).find(genLine) != std::string::npos;
+  };
+  auto check = [&](int round) {
     std::string text = fmtest::ReadFile(UserFile());
     ASSERT_FALSE(text.empty()) << "round " << round;
     fm::RegHive hive("HKEY_CURRENT_USER");
@@ -500,17 +481,16 @@ TEST_F(Registry, KillMidWriteLeavesAWholeFile) {
     const fm::RegKeyNode* n = hive.Lookup({"Kill"});
     ASSERT_NE(n, nullptr);
     const fm::RegValue* blob = n->FindValue("Blob");
-    ASSERT_NE(blob, nullptr) << "round " << round;
-    ASSERT_EQ(blob->data.size(), 30000u);
+    const fm::RegValue* gen = n->FindValue("Gen");
+    ASSERT_TRUE(blob && gen) << "round " << round;
+    ASSERT_EQ(blob->data.size(), 12000u);
     ASSERT_EQ(blob->data.find_first_not_of(blob->data[0]), std::string::npos) << "round " << round;
-    // The generation is written after the blob, so it may lag by one.
-    if (const fm::RegValue* gen = n->FindValue("Gen")) {
-      uint8_t g = (uint8_t)gen->data[0], b = (uint8_t)blob->data[0];
-      EXPECT_TRUE(g == b || (uint8_t)(g + 1) == b) << (int)g << " " << (int)b;
-    }
-    next = (uint8_t)blob->data[0] + 1u;
-  }
-  EXPECT_GT(interrupted, 0) << "no kill landed inside a write";
+    // The number is written after the blob, so it may lag by one.
+    uint8_t g = (uint8_t)gen->data[0], b = (uint8_t)blob->data[0];
+    EXPECT_TRUE(g == b || (uint8_t)(g + 1) == b) << (int)g << " " << (int)b;
+    next = b + 1u;
+  };
+  EXPECT_GE(fmtest::KillWritersMidWrite(20, writer, landed, check), 10);
 }
 
 }  // namespace
