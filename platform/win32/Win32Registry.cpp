@@ -190,15 +190,21 @@ void ZeroTime(FILETIME* t) {
   if (t) t->dwLowDateTime = t->dwHighDateTime = 0;
 }
 
+// The common start of opening and creating a key: *result cleared, the parent
+// handle resolved and the subkey path split.
+LONG StartOpen(HKEY key, LPCSTR subKey, PHKEY result, OpenKey& open, Path& sub) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!Resolve(key, open)) return ERROR_INVALID_HANDLE;
+  return SplitSubKey(subKey, sub);
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey open;
-  if (!Resolve(key, open)) return ERROR_INVALID_HANDLE;
   Path sub;
-  LONG rc = SplitSubKey(subKey, sub);
+  LONG rc = StartOpen(key, subKey, result, open, sub);
   if (rc != ERROR_SUCCESS) return rc;
   auto hive = Snapshot(open.root);
   const RegKeyNode* node = hive->Lookup(open.path);
@@ -217,12 +223,9 @@ LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) { return RegOpenKeyEx(key
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
                     PHKEY result, LPDWORD disposition) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
   OpenKey open;
-  if (!Resolve(key, open)) return ERROR_INVALID_HANDLE;
   Path sub;
-  LONG rc = SplitSubKey(subKey, sub);
+  LONG rc = StartOpen(key, subKey, result, open, sub);
   if (rc != ERROR_SUCCESS) return rc;
   for (const std::string& name : sub) {
     if (name.size() > kMaxKeyName || HasLineBreak(name)) return ERROR_INVALID_PARAMETER;
