@@ -1,7 +1,10 @@
 // The base of the platform layer in one include.
 #pragma once
 
+#include "CodePage.h"
 #include "Guid.h"
+#include "Resources.h"
+#include "Win32Module.h"
 #include "Win32Profile.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"
