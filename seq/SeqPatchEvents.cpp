@@ -75,10 +75,20 @@ int SeqExpandPatchEvent(const CEvent& patch, CEvent out[3]) {
   return n;
 }
 
+int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]) {
+  CEvent out[3];
+  const int n = SeqExpandPatchEvent(patch, out);
+  for (int i = 0; i < n; i++) {
+    const int status = (out[i].GetType() | (nChannel & 0x0F)) & 0xFF;
+    const int d2 = out[i].GetType() == CEvent::Control ? out[i].GetByte(5) & 0x7F : 0;
+    msgs[i] = (DWORD)status | (DWORD)(out[i].GetByte(4) & 0x7F) << 8 | (DWORD)d2 << 16;
+  }
+  return n;
+}
+
 BOOL SeqFindBankController(const CEvent& patch, int nNumber, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
-  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankControllerWindow, [nNumber](const CEvent& e) {
-    return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber;
-  });
+  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankControllerWindow,
+                    [nNumber](const CEvent& e) { return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber; });
 }
 
 BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
@@ -121,8 +131,7 @@ BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRem
   return pClip->InsertEvent(nIndex, e);
 }
 
-BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime,
-                          int nIndex) {
+BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime, int nIndex) {
   CEvent events[3];
   int n = nBank != -1 ? ExpandBank(nMethod, nBank, nChannel, lTime, events) : 0;
   if (nProgram != -1) ProgramEvent(events[n++], nChannel, lTime, nProgram);

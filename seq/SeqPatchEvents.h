@@ -22,6 +22,12 @@ class CStream;
 // has a program). Gives their number.
 int SeqExpandPatchEvent(const CEvent& patch, CEvent out[3]);
 
+// The short MIDI messages (status | data1 << 8 | data2 << 16) that send a
+// patch event at once on a channel (0..15), the same run as the expansion
+// gives; for the engine's sending of a patch event to a device. Gives their
+// number.
+int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]);
+
 // Inserts a patch event into a clip at nIndex, first folding into its bank
 // the bank-select run just before it: a program change of 100..127 within 15
 // ticks (method 3), or controllers 32 and 0 within 480 ticks (methods 2, 1 or
@@ -38,7 +44,6 @@ BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, B
 
 // Inserts the events that carry bank (-1 none) and program (-1 none) with a
 // method at consecutive indexes from nIndex. FALSE when an insertion failed.
-BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime,
-                          int nIndex);
+BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime, int nIndex);
 // The same for a patch event: its method, bank and program, channel and time.
 BOOL SeqInsertPatchEventsOf(const CEvent& patch, CStream* pClip, int nIndex);

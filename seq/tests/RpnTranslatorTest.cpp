@@ -84,10 +84,7 @@ TEST_F(RpnTranslatorTest, RunsFoldIntoSingleEvents) {
        {{10, 101, 0}, {10, 100, 1}, {11, 6, 64}, {12, 38, 5}},
        {A, A, E, P},
        {{R, 3, 1, 64 * 128 + 5, FALSE, 11}}},
-      {"RPN without LSB keeps the flag",
-       {{0, 101, 0}, {0, 100, 0}, {0, 6, 2}},
-       {A, A, E},
-       {{R, 3, 0, 256, TRUE, 0}}},
+      {"RPN without LSB keeps the flag", {{0, 101, 0}, {0, 100, 0}, {0, 6, 2}}, {A, A, E}, {{R, 3, 0, 256, TRUE, 0}}},
       {"NRPN 99/98/6/38",
        {{0, 99, 1}, {0, 98, 2}, {5, 6, 10}, {9, 38, 5}},
        {A, A, E, P},
@@ -124,7 +121,10 @@ TEST_F(RpnTranslatorTest, RunsFoldIntoSingleEvents) {
       {"other controllers pass unchanged",
        {{0, 7, 100}, {0, 0, 1}, {0, 32, 2}, {0, 102, 3}, {0, 121, 0}},
        {E, E, E, E, E},
-       {{B, 3, 7, 100, FALSE, 0}, {B, 3, 0, 1, FALSE, 0}, {B, 3, 32, 2, FALSE, 0}, {B, 3, 102, 3, FALSE, 0},
+       {{B, 3, 7, 100, FALSE, 0},
+        {B, 3, 0, 1, FALSE, 0},
+        {B, 3, 32, 2, FALSE, 0},
+        {B, 3, 102, 3, FALSE, 0},
         {B, 3, 121, 0, FALSE, 0}}},
       {"the selection stays for later data",
        {{0, 101, 0}, {0, 100, 0}, {0, 6, 2}, {500, 6, 3}},
@@ -163,8 +163,7 @@ TEST_F(RpnTranslatorTest, OptionOffEmitsEveryControllerPlain) {
   EXPECT_FALSE(CRpnTranslator::IsFoldingOn());
   Folded f = Fold(tr, 0, {{0, 101, 0}, {0, 100, 0}, {0, 6, 2}, {0, 38, 1}});
   EXPECT_EQ(f.results, (std::vector<int>{E, E, E, E}));
-  EXPECT_EQ(Shapes(f.events), (std::vector<Shape>{{B, 0, 101, 0, FALSE, 0},
-                                                  {B, 0, 100, 0, FALSE, 0},
-                                                  {B, 0, 6, 2, FALSE, 0},
-                                                  {B, 0, 38, 1, FALSE, 0}}));
+  EXPECT_EQ(Shapes(f.events),
+            (std::vector<Shape>{
+                {B, 0, 101, 0, FALSE, 0}, {B, 0, 100, 0, FALSE, 0}, {B, 0, 6, 2, FALSE, 0}, {B, 0, 38, 1, FALSE, 0}}));
 }
