@@ -38,22 +38,18 @@ int CRpnTranslator::Translate(LONG lTime, int nChannel, int nNumber, int nValue,
     return Emit;
   }
   switch (nNumber) {
-    case 99:  // NRPN parameter MSB
-      s = State{Nrpn, nValue, 0, 0, 0};
-      return Absorbed;
-    case 98:  // NRPN parameter LSB
-      if (s.nMode != Nrpn) s = State{Nrpn, 0, s.nParamLsb, 0, 0};
-      s.nParamLsb = nValue;
-      s.nDataMsb = s.nDataLsb = 0;
-      return Absorbed;
+    case 99:   // NRPN parameter MSB
     case 101:  // RPN parameter MSB
-      s = State{Rpn, nValue, 0, 0, 0};
+      s = State{nNumber == 99 ? Nrpn : Rpn, nValue, 0, 0, 0};
       return Absorbed;
-    case 100:  // RPN parameter LSB
-      if (s.nMode != Rpn) s = State{Rpn, 0, s.nParamLsb, 0, 0};
+    case 98:     // NRPN parameter LSB
+    case 100: {  // RPN parameter LSB
+      const int mode = nNumber == 98 ? Nrpn : Rpn;
+      if (s.nMode != mode) s = State{mode, 0, 0, 0, 0};  // selecting the other kind: MSB 0
       s.nParamLsb = nValue;
       s.nDataMsb = s.nDataLsb = 0;
       return Absorbed;
+    }
     case 6:
     case 38:
     case 96:
