@@ -175,6 +175,7 @@ CTrack* SeqGetNextTrack(CSeq* pSeq, int* pnNumber) {
 BOOL SeqComputeMidiFileSetup(CSeq* pSeq, LONG* pTickShift, LONG* pMeasureShift) {
   *pTickShift = 0;
   *pMeasureShift = 0;
+  SeqLoadMidiFileOptions();
   if (!SeqGetMidiFileOptions().bGeneralMidiSMFs) return FALSE;
   BOOL bReset = FALSE, bNeeded = FALSE;
   for (int i = 0; i < pSeq->m_SysxBanks.GetCount(); i++) {
