@@ -324,7 +324,10 @@ void SeqWriteMidiTrackChunk(CFile& file, CSeq* pSeq, CTrack* pTrack, CStream* pC
               w.ChannelStatus(delta, e.GetKind());
               w.Byte(e.GetByte(4) & 127);
               w.Byte(e.GetByte(5) & 127);
-              offs.Insert({t + e.GetNoteDuration(), (BYTE)(e.GetByte(4) & 127), e.GetKind()});
+              // A velocity of 0 already reads as a note-off: a second one
+              // would end a later note of the same key.
+              if (e.GetByte(5) & 127)
+                offs.Insert({t + e.GetNoteDuration(), (BYTE)(e.GetByte(4) & 127), e.GetKind()});
               break;
             case CEvent::KeyAft:
             case CEvent::Control:
