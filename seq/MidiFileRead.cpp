@@ -405,7 +405,8 @@ void CFileReader::MetaEvent() {
   if (!ReadBlock(d, n)) return;
   if (type >= 0x01 && type <= 0x07) {
     // A text ends at its first NUL, as the song model keeps C strings.
-    std::string text(reinterpret_cast<const char*>(d.data()), strnlen(reinterpret_cast<const char*>(d.data()), d.size()));
+    std::string text;
+    if (!d.empty()) text.assign(reinterpret_cast<const char*>(d.data()), strnlen(reinterpret_cast<const char*>(d.data()), d.size()));
     switch (type) {
       case 0x01:
         if (lTime == 0)
