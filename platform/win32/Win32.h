@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Guid.h"
+#include "Win32Beep.h"
 #include "Win32Profile.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"
