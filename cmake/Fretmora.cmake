@@ -110,3 +110,38 @@ function(fm_fuzz name)
   endif()
   add_dependencies(fuzz_all ${name})
 endfunction()
+
+# fm_resources(<target> <script.rc> [INCLUDE dir...]): compiles a resource
+# script with fmrc into tables that register themselves with the module
+# linking them (win32/Resources.h). Scripts see the platform's constants
+# (platform/win32/Win32Ui.h) and may #include headers beside them or in the
+# INCLUDE folders. For a STATIC library the tables go into every program or
+# library that links it, since a linker would drop an unreferenced object.
+function(fm_resources target script)
+  cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
+  get_filename_component(abs "${script}" ABSOLUTE)
+  get_filename_component(stem "${script}" NAME_WE)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/res_${target}_${stem}.cpp")
+  set(prelude "${PROJECT_SOURCE_DIR}/platform/win32/Win32Ui.h")
+  set(incs)
+  foreach(d ${A_INCLUDE} "${PROJECT_SOURCE_DIR}/platform/win32" "${PROJECT_SOURCE_DIR}/platform/afx")
+    get_filename_component(d "${d}" ABSOLUTE)
+    list(APPEND incs -I "${d}")
+  endforeach()
+  add_custom_command(OUTPUT "${out}"
+    COMMAND fmrc ${incs} --prelude "${prelude}" --depfile "${out}.d" -o "${out}" "${abs}"
+    DEPENDS fmrc "${abs}" "${prelude}"
+    DEPFILE "${out}.d"
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    set(obj ${target}_res_${stem})
+    add_library(${obj} OBJECT "${out}")
+    target_compile_options(${obj} PRIVATE ${FM_WARNINGS})
+    target_link_libraries(${obj} PRIVATE fmwin32)
+    target_sources(${target} INTERFACE $<TARGET_OBJECTS:${obj}>)
+  else()
+    target_sources(${target} PRIVATE "${out}")
+  endif()
+endfunction()

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "CAudEvent.h"
+#include "CSeq.h"
 
 namespace {
 
@@ -436,4 +437,49 @@ void CEvent::SetChordFret(int i, int v) {
   CEventChord* c = GetChord();
   if (!c || !c->m_pGrid || i < 0 || i >= c->m_nStrings) return;
   c->m_pGrid[2 * i + 1] = (signed char)v;
+}
+
+// ------------------------------------------------------ times in samples
+
+LONG CEvent::GetDuration(const CSeq* pSeq) const {
+  switch (GetType()) {
+    case Note:
+    case Hairpin:
+      return GetNoteDuration();
+    case Audio: {
+      const CAudEvent* a = GetAudEvent();
+      if (!a) return 0;
+      LONG t = (LONG)GetTime();
+      return SeqSamplesToTicks(pSeq, SeqTicksToSamples(pSeq, t) + a->GetDuration()) - t;
+    }
+    default:
+      return 0;
+  }
+}
+
+LONG CEvent::GetStartSampleTime(const CSeq* pSeq) const {
+  LONG s = SeqTicksToSamples(pSeq, (LONG)GetTime());
+  if (const CAudEvent* a = GetAudEvent()) s -= a->m_lAnchorPoint + a->m_lHotSpot;
+  return s;
+}
+
+LONG CEvent::GetEndSampleTime(const CSeq* pSeq) const {
+  if (const CAudEvent* a = GetAudEvent()) return GetStartSampleTime(pSeq) + a->GetDuration();
+  return SeqTicksToSamples(pSeq, (LONG)GetTime() + GetDuration(pSeq));
+}
+
+void CEvent::SetSampleStartTime(const CSeq* pSeq, LONG lSample, BOOL bKeepAnchor) {
+  CAudEvent* a = GetAudEvent();
+  if (!a) {
+    LONG t = SeqSamplesToTicks(pSeq, lSample);
+    SetTime((DWORD)(t < 0 ? 0 : t));
+    return;
+  }
+  if (!bKeepAnchor) a->m_lAnchorPoint = 0;
+  LONG s = lSample - a->m_lAnchorPoint;
+  LONG t = SeqSamplesToTicks(pSeq, s);
+  if (t < 0) t = 0;
+  SetTime((DWORD)t);
+  // the part of the start that the tick grid cannot express
+  a->m_lHotSpot = SeqTicksToSamples(pSeq, t) - s;
 }

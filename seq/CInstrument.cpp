@@ -297,7 +297,9 @@ IInstrMgrHostApp* SeqGetInstrumentChangeSink() { return g_pHost; }
 
 BOOL SeqCreateDefaultNameLists() {
   if (g_pDefaultInstrument) return TRUE;  // already made by an earlier open
-  g_map.clear();
+  // The sets start empty; lists left from before belong to no engine.
+  SeqDestroyInstruments();
+  SeqDestroyNameLists();
   CNameList* diatonic = new CDiatonicNoteNames;
   CNameList* n0to127 = new CNumericNames0to127;
   CNameList* n1to128 = new CNumericNames1to128;

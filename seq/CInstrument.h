@@ -11,7 +11,7 @@
 #include "IInstrMgrHostApp.h"
 
 class CInstrument;
-typedef CSeqPtrArray<CInstrument*> CInstrumentSet;
+typedef CWArray<CInstrument*> CInstrumentSet;
 
 class CInstrument {
  public:

@@ -9,43 +9,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "CWArray.h"
 #include "IDiatonicString.h"
 #include "win32/Win32Types.h"
 
 class CNameList;
 
-// A set of name lists, in the shape of the collections' CWArray: GetSize and
-// element by index. The set does not own the lists it holds.
-template <class T>
-class CSeqPtrArray {
- public:
-  int GetSize() const { return (int)m_items.size(); }
-  T GetAt(int i) const { return m_items[(size_t)i]; }
-  T operator[](int i) const { return m_items[(size_t)i]; }
-  BOOL InsertAt(int i, T v) {
-    if (i < 0 || i > GetSize()) i = GetSize();
-    m_items.insert(m_items.begin() + i, v);
-    return TRUE;
-  }
-  void RemoveAt(int i) { m_items.erase(m_items.begin() + i); }
-  void RemoveAll() { m_items.clear(); }
-  BOOL Find(T v, int* pIndex) const {
-    for (int i = pIndex ? *pIndex : 0; i < GetSize(); ++i) {
-      if (m_items[(size_t)i] == v) {
-        if (pIndex) *pIndex = i;
-        return TRUE;
-      }
-    }
-    return FALSE;
-  }
-
- private:
-  std::vector<T> m_items;
-};
-
-typedef CSeqPtrArray<CNameList*> CNameListSet;
+// A set of name lists. The set does not own the lists it holds.
+typedef CWArray<CNameList*> CNameListSet;
 
 class CNameList {
  public:

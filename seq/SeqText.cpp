@@ -25,3 +25,11 @@ int SeqAtoi(LPCSTR text) {
   if (v < INT_MIN) return INT_MIN;
   return (int)v;
 }
+
+std::string SeqOneLine(LPCSTR text, size_t nMax) {
+  std::string s = text ? text : "";
+  if (s.size() > nMax) s.resize(nMax);
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}

@@ -12,3 +12,10 @@ BOOL SeqParseLeadingNumber(LPCSTR text, long long* pValue, LPCSTR* pEnd);
 // atoi without undefined behaviour: 0 without digits, clamped to the range
 // of int.
 int SeqAtoi(LPCSTR text);
+
+#include <string>
+
+// A text as it may stand on one line of a written file: carriage returns and
+// line feeds become blanks, and the text is cut to at most nMax bytes so that
+// the line reads back as one line.
+std::string SeqOneLine(LPCSTR text, size_t nMax);

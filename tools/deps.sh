@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido sox fluidsynth timgm6mb-soundfont

@@ -14,7 +14,8 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for exe in build-fuzz/fuzz/*; do
-  [ -x "$exe" ] || continue
+  # Programs only: the fuzz folder of the build also holds CMake's own folders.
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   name=$(basename "$exe")
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"

@@ -1,8 +1,11 @@
 // The base of the platform layer in one include.
 #pragma once
 
+#include "CodePage.h"
 #include "Guid.h"
+#include "Resources.h"
 #include "Win32Beep.h"
+#include "Win32Module.h"
 #include "Win32Profile.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"

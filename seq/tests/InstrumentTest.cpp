@@ -88,6 +88,47 @@ TEST_F(InstrumentTest, ForgettingAListRemovesEveryEntryThatNamesIt) {
   EXPECT_FALSE(SeqIsNameListUsed(SeqGetInstruments(), notes));
 }
 
+TEST_F(InstrumentTest, ControllerRpnAndNrpnNamesComeFromTheInstrumentElseTheDefaults) {
+  CRealNameList* ctrl = AddList(SeqGetControllerNameLists(), "Synth Controls");
+  ctrl->SetName(74, "Cutoff");
+  CRealNameList* rpn = AddList(SeqGetRpnNameLists(), "Synth RPN", 16384);
+  rpn->SetName(0, "Bend Range");
+  CRealNameList* nrpn = AddList(SeqGetNrpnNameLists(), "Synth NRPN", 16384);
+  nrpn->SetName(0x0120, "Filter Cutoff");
+  nrpn->SetBasedOn(rpn);
+  CInstrument* synth = AddInstrument("Synth");
+  synth->SetControllerNames(ctrl);
+  synth->SetRpnNames(rpn);
+  synth->SetNrpnNames(nrpn);
+  SeqSetInstrumentFor(0, 0, synth);
+  CInstrument* plain = SeqGetInstrument(0, 1);
+
+  struct Case {
+    CInstrument* inst;
+    CNameList* (CInstrument::*get)() const;
+    int number;
+    const char* name;
+  } cases[] = {
+      {synth, &CInstrument::GetControllerNames, 74, "Cutoff"},
+      {synth, &CInstrument::GetControllerNames, 7, "7"},
+      {plain, &CInstrument::GetControllerNames, 74, "74"},
+      {synth, &CInstrument::GetRpnNames, 0, "Bend Range"},
+      {plain, &CInstrument::GetRpnNames, 0, "0"},
+      {synth, &CInstrument::GetNrpnNames, 0x0120, "Filter Cutoff"},
+      {synth, &CInstrument::GetNrpnNames, 0, "Bend Range"},  // through its base
+      {synth, &CInstrument::GetNrpnNames, 16383, "16383"},
+      {plain, &CInstrument::GetNrpnNames, -1, "---"},
+  };
+  for (const Case& c : cases) {
+    CNameList* list = (c.inst->*c.get)();
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->GetName(c.number), c.name) << c.inst->GetName() << " " << c.number;
+  }
+  EXPECT_EQ(plain, SeqGetDefaultInstrument());
+  EXPECT_EQ(plain->GetRpnNames(), SeqGetDefaultRpnNames());
+  EXPECT_EQ(plain->GetNrpnNames(), SeqGetDefaultNrpnNames());
+}
+
 TEST_F(InstrumentTest, OnlyTheDefaultInstrumentFollowsNewDefaults) {
   CInstrument* before = AddInstrument("Before");
   CRealNameList* ctrl = AddList(SeqGetControllerNameLists(), "Standard");

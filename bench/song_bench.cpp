@@ -1,0 +1,107 @@
+// The song model at full size: 100 tracks holding 1,000,000 events, filled,
+// sorted and walked in time order across all tracks, as the event list and
+// the playback pump do.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "CTrackEventIter.h"
+
+namespace {
+
+constexpr int kTracks = 100;
+constexpr int kEventsPerTrack = 10000;
+constexpr int kEvents = kTracks * kEventsPerTrack;
+
+CEvent Note(LONG t, int key) {
+  CEvent e;
+  e.Init(CEvent::Note, (DWORD)t);
+  e.SetKey(key);
+  return e;
+}
+
+// Tracks of one clip each; each track's notes 4 ticks apart, offset per track
+// so that the merged order interleaves every track.
+CSeq* BuildSong() {
+  CSeq* song = CSeq::Create();
+  for (int n = 0; n < kTracks; n++) {
+    CTrack* t = CTrack::Create(song, n);
+    CStream* c = CStream::Create(t, 1, TRUE);
+    for (int i = 0; i < kEventsPerTrack; i++) {
+      LONG time = i * 4 + (n % 4);
+      c->InsertEvent(c->FindFirstAfter(time), Note(time, 36 + n % 60));
+    }
+  }
+  return song;
+}
+
+void BM_Insert(benchmark::State& state) {
+  for (auto _ : state) {
+    CSeq* song = BuildSong();
+    benchmark::DoNotOptimize(song);
+    state.PauseTiming();
+    CSeq::Destroy(song);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.counters["events_per_s"] = benchmark::Counter((double)kEvents, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Sort(benchmark::State& state) {
+  CSeq* song = BuildSong();
+  uint32_t seed = 12345;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // scatter the times (SetEvent leaves the store unsorted, as edits do)
+    for (int n = 0; n < kTracks; n++) {
+      CStream* c = song->GetTrack(n)->m_Clips[0];
+      for (int i = 0; i < c->GetEventCount(); i++) {
+        seed = seed * 1664525u + 1013904223u;
+        CEvent e = c->GetEventAt(i);
+        e.SetTime((DWORD)(c->GetStart() + (LONG)(seed >> 12) % (kEventsPerTrack * 4)));
+        c->SetEvent(i, e);
+      }
+    }
+    state.ResumeTiming();
+    for (int n = 0; n < kTracks; n++) song->GetTrack(n)->m_Clips[0]->SortEvents();
+  }
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.counters["events_per_s"] = benchmark::Counter((double)kEvents, benchmark::Counter::kIsIterationInvariantRate);
+  CSeq::Destroy(song);
+}
+
+void BM_MergedIteration(benchmark::State& state) {
+  CSeq* song = BuildSong();
+  CTrackEventIter it(song->m_Tracks);
+  it.Reset(0);
+  LONGLONG bytes = 0;
+  for (int n = 0; n < kTracks; n++) bytes += (LONGLONG)song->GetTrack(n)->m_Clips[0]->GetCapacity() * sizeof(CEvent);
+  for (auto _ : state) {
+    LONG last = -1;
+    LONGLONG sum = 0;
+    for (int p = 0; p < it.m_nTotal; p++) {
+      LONG t;
+      const CEvent* e = it.GetEventRef(p, &t);
+      if (t < last) state.SkipWithError("out of time order");
+      last = t;
+      sum += e->GetKey();
+    }
+    benchmark::DoNotOptimize(sum);
+    it.SeekTime(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.counters["events_per_s"] = benchmark::Counter((double)kEvents, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["bytes_per_event"] = (double)bytes / kEvents;
+  state.counters["events"] = kEvents;
+  CSeq::Destroy(song);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergedIteration)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,722 @@
+// The Qt widgets behind the standard controls and their default message
+// processing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <algorithm>
+#include <cstring>
+
+#include "AfxCtrl.h"
+#include "AfxGdiImpl.h"
+#include "AfxText.h"
+#include "AfxWndImpl.h"
+
+namespace {
+constexpr int kDataRole = Qt::UserRole + 1;
+
+DWORD ButtonType(const AfxWindow* w) { return w->style & BS_TYPEMASK; }
+bool IsRadio(const AfxWindow* w) {
+  return w->ctl == AfxCtl::Button && (ButtonType(w) == BS_RADIOBUTTON || ButtonType(w) == BS_AUTORADIOBUTTON);
+}
+
+void Notify(AfxWindow* w, UINT code) {
+  if (!AfxIsLive(w) || !w->parent) return;
+  ::SendMessage(AfxHwnd(w->parent), WM_COMMAND, MAKEWPARAM(w->id, code), (LPARAM)AfxHwnd(w));
+}
+
+// Text shown by a control: "&x" marks a mnemonic, "&&" is an ampersand.
+QString ControlText(const CString& s, bool prefix) {
+  QString q = AfxToQString(s);
+  if (!prefix) return q.replace("&", "&&");
+  return q;
+}
+QString LabelText(const CString& s, bool prefix) {
+  QString q = AfxToQString(s);
+  if (!prefix) return q;
+  QString out;
+  for (int i = 0; i < q.size(); ++i) {
+    if (q[i] == '&') {
+      if (i + 1 < q.size() && q[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += q[i];
+  }
+  return out;
+}
+
+// The buttons of the radio group a button belongs to: from the first window
+// with the group style at or before it up to the next one.
+std::vector<AfxWindow*> RadioGroup(AfxWindow* w) {
+  std::vector<AfxWindow*> out;
+  if (!w->parent) return {w};
+  auto& sib = w->parent->children;
+  auto it = std::find(sib.begin(), sib.end(), w);
+  auto first = it;
+  while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+  for (auto j = first; j != sib.end(); ++j) {
+    if (j != first && ((*j)->style & WS_GROUP)) break;
+    if (IsRadio(*j)) out.push_back(*j);
+  }
+  return out;
+}
+
+QImage DrawItemImage(AfxWindow* w, QSize size, UINT type, UINT item, UINT state, const QRect& rc, ULONG_PTR data) {
+  QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  img.fill(AfxQColor(GetSysColor(type == ODT_BUTTON ? COLOR_BTNFACE : COLOR_WINDOW)));
+  CImageDC dc(&img);
+  if (w->font) dc.SelectObject(w->font);
+  DRAWITEMSTRUCT dis{type, (UINT)w->id, item, ODA_DRAWENTIRE, state, AfxHwnd(w), dc.m_hDC,
+                     RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()}, data};
+  if (w->parent) ::SendMessage(AfxHwnd(w->parent), WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
+  return img;
+}
+
+class OwnerDrawButton : public QPushButton {
+public:
+  OwnerDrawButton(AfxWindow* win, QWidget* parent) : QPushButton(parent), w(win) {}
+  AfxWindow* w;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!AfxIsLive(w)) return;
+    UINT state = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    QImage img = DrawItemImage(w, size(), ODT_BUTTON, 0, state, rect(), 0);
+    QPainter(this).drawImage(0, 0, img);
+  }
+};
+
+// Row heights of list boxes and, for owner-drawn ones, their drawing.
+class ListDelegate : public QStyledItemDelegate {
+public:
+  ListDelegate(AfxWindow* win, QObject* parent) : QStyledItemDelegate(parent), w(win) {}
+  AfxWindow* w;
+  int height = 13;
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    return QSize(QStyledItemDelegate::sizeHint(o, i).width(), height);
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    if (!AfxIsLive(w) || !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) {
+      QStyledItemDelegate::paint(p, o, i);
+      return;
+    }
+    UINT state = ((o.state & QStyle::State_Selected) ? ODS_SELECTED : 0) | ((o.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0);
+    QRect rc(0, 0, o.rect.width(), o.rect.height());
+    QImage img = DrawItemImage(w, rc.size(), ODT_LISTBOX, (UINT)i.row(), state, rc,
+                               (ULONG_PTR)i.data(kDataRole).toULongLong());
+    p->drawImage(o.rect.topLeft(), img);
+  }
+};
+
+// Qt events of a control: its window procedure sees them first.
+class ControlFilter : public QObject {
+public:
+  explicit ControlFilter(AfxWindow* win) : w(win) {}
+  AfxWindow* w;
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (!AfxIsLive(w)) return false;
+    if (e->type() == QEvent::MouseButtonDblClick && w->ctl == AfxCtl::Button &&
+        (IsRadio(w) || ButtonType(w) == BS_OWNERDRAW)) {
+      bool r = AfxDispatchEvent(w, e);
+      Notify(w, BN_DOUBLECLICKED);
+      return r;
+    }
+    if (w->ctl == AfxCtl::Edit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+      AfxDispatchEvent(w, e);
+      Notify(w, e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
+      return false;
+    }
+    return AfxDispatchEvent(w, e);
+  }
+};
+
+QListWidget* List(AfxWindow* w) { return qobject_cast<QListWidget*>(w->widget.data()); }
+QComboBox* Combo(AfxWindow* w) { return qobject_cast<QComboBox*>(w->widget.data()); }
+QAbstractButton* Button(AfxWindow* w) { return qobject_cast<QAbstractButton*>(w->widget.data()); }
+QSlider* Slider(AfxWindow* w) { return qobject_cast<QSlider*>(w->widget.data()); }
+QScrollBar* Scroll(AfxWindow* w) { return qobject_cast<QScrollBar*>(w->widget.data()); }
+
+struct Guard {
+  bool& flag;
+  bool old;
+  explicit Guard(bool& f) : flag(f), old(f) { flag = true; }
+  ~Guard() { flag = old; }
+};
+bool g_programmatic = false;
+
+int ListInsert(AfxWindow* w, int index, LPCSTR s) {
+  QListWidget* l = List(w);
+  QString q = AfxToQString(s ? s : "");
+  if (index < 0 || index > l->count()) index = l->count();
+  if ((w->style & LBS_SORT) && index == l->count()) {
+    index = 0;
+    while (index < l->count() && QString::compare(l->item(index)->text(), q, Qt::CaseInsensitive) <= 0) ++index;
+  }
+  auto* item = new QListWidgetItem(q);
+  item->setData(kDataRole, (qulonglong)0);
+  l->insertItem(index, item);
+  return index;
+}
+
+int FindText(int count, int after, LPCSTR s, bool exact, const std::function<QString(int)>& text) {
+  QString q = AfxToQString(s ? s : "");
+  for (int k = 0; k < count; ++k) {
+    int i = (after + 1 + k) % count;
+    if (after < 0) i = k;
+    QString t = text(i);
+    if (exact ? QString::compare(t, q, Qt::CaseInsensitive) == 0 : t.startsWith(q, Qt::CaseInsensitive)) return i;
+  }
+  return -1;
+}
+
+LRESULT CopyText(const QString& t, LPARAM lp) {
+  CString a = AfxFromQString(t);
+  if (lp) memcpy((char*)lp, a.GetString(), (size_t)a.GetLength() + 1);
+  return a.GetLength();
+}
+}  // namespace
+
+QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text) {
+  QWidget* q = nullptr;
+  switch (w->ctl) {
+    case AfxCtl::Button: {
+      DWORD t = ButtonType(w);
+      if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) {
+        auto* b = new QCheckBox(ControlText(text, true), parent);
+        b->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
+        QObject::connect(b, &QAbstractButton::clicked, [w, b] {
+          if (!AfxIsLive(w)) return;
+          DWORD t2 = ButtonType(w);
+          if (t2 == BS_CHECKBOX || t2 == BS_3STATE) {   // not automatic: the program sets the state
+            Guard g(g_programmatic);
+            b->setChecked(!b->isChecked());
+          }
+          Notify(w, BN_CLICKED);
+        });
+        q = b;
+      } else if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON) {
+        auto* b = new QRadioButton(ControlText(text, true), parent);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QAbstractButton::clicked, [w, b] {
+          if (!AfxIsLive(w)) return;
+          if (ButtonType(w) == BS_AUTORADIOBUTTON) {
+            for (AfxWindow* o : RadioGroup(w))
+              if (o != w)
+                if (auto* ob = Button(o)) ob->setChecked(false);
+            b->setChecked(true);
+          } else {
+            b->setChecked(!b->isChecked());
+          }
+          Notify(w, BN_CLICKED);
+        });
+        q = b;
+      } else if (t == BS_GROUPBOX) {
+        auto* g = new QGroupBox(LabelText(text, true), parent);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        q = g;
+      } else {
+        QPushButton* b = t == BS_OWNERDRAW ? new OwnerDrawButton(w, parent) : new QPushButton(ControlText(text, true), parent);
+        b->setAutoDefault(false);
+        if (t == BS_DEFPUSHBUTTON) b->setDefault(true);
+        QObject::connect(b, &QAbstractButton::clicked, [w] { Notify(w, BN_CLICKED); });
+        q = b;
+      }
+      break;
+    }
+    case AfxCtl::Edit: {
+      if (w->style & ES_MULTILINE) {
+        auto* e = new QPlainTextEdit(AfxToQString(text), parent);
+        e->setReadOnly(w->style & ES_READONLY);
+        QObject::connect(e, &QPlainTextEdit::textChanged, [w] { if (!g_programmatic) Notify(w, EN_CHANGE); });
+        q = e;
+      } else {
+        auto* e = new QLineEdit(AfxToQString(text), parent);
+        e->setReadOnly(w->style & ES_READONLY);
+        if (w->style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+        if (w->style & ES_CENTER) e->setAlignment(Qt::AlignHCenter);
+        else if (w->style & ES_RIGHT) e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(30000);
+        QObject::connect(e, &QLineEdit::textChanged, [w] { Notify(w, EN_CHANGE); });
+        q = e;
+      }
+      break;
+    }
+    case AfxCtl::ListBox: {
+      auto* l = new QListWidget(parent);
+      if (w->style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      else if (w->style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
+      else l->setSelectionMode(QAbstractItemView::SingleSelection);
+      l->setUniformItemSizes(true);
+      l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+      l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      l->setVerticalScrollBarPolicy((w->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      auto* d = new ListDelegate(w, l);
+      l->setItemDelegate(d);
+      QObject::connect(l, &QListWidget::itemSelectionChanged, [w] {
+        if (!g_programmatic && (w->style & LBS_NOTIFY)) Notify(w, LBN_SELCHANGE);
+      });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, [w] {
+        if (w->style & LBS_NOTIFY) Notify(w, LBN_DBLCLK);
+      });
+      QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, [w](int v) {
+        if (!AfxIsLive(w)) return;
+        bool old = w->fromQt;
+        w->fromQt = true;
+        ::SendMessage(AfxHwnd(w), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, v), 0);
+        if (AfxIsLive(w)) w->fromQt = old;
+      });
+      q = l;
+      break;
+    }
+    case AfxCtl::ComboBox: {
+      auto* c = new QComboBox(parent);
+      DWORD kind = w->style & 3;
+      c->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
+      QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [w] { Notify(w, CBN_SELCHANGE); });
+      q = c;
+      break;
+    }
+    case AfxCtl::Static: {
+      DWORD t = w->style & SS_TYPEMASK;
+      if (t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_LEFTNOWORDWRAP) {
+        auto* l = new QLabel(LabelText(text, !(w->style & SS_NOPREFIX)), parent);
+        l->setAlignment((t == SS_CENTER ? Qt::AlignHCenter : (t == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft)) |
+                        Qt::AlignTop);
+        l->setWordWrap(t != SS_LEFTNOWORDWRAP);
+        if (w->style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, !(w->style & SS_NOTIFY));
+        q = l;
+      } else {
+        auto* f = new QFrame(parent);
+        switch (t) {
+          case SS_ETCHEDFRAME: f->setFrameStyle(QFrame::Box | QFrame::Sunken); break;
+          case SS_ETCHEDHORZ: f->setFrameStyle(QFrame::HLine | QFrame::Sunken); break;
+          case SS_ETCHEDVERT: f->setFrameStyle(QFrame::VLine | QFrame::Sunken); break;
+          case SS_BLACKFRAME: case SS_GRAYFRAME: case SS_WHITEFRAME: {
+            f->setFrameStyle(QFrame::Box | QFrame::Plain);
+            QPalette p = f->palette();
+            int c = t == SS_BLACKFRAME ? COLOR_WINDOWFRAME : (t == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+            p.setColor(QPalette::WindowText, AfxQColor(GetSysColor(c)));
+            f->setPalette(p);
+            break;
+          }
+          case SS_BLACKRECT: case SS_GRAYRECT: case SS_WHITERECT: {
+            f->setAutoFillBackground(true);
+            QPalette p = f->palette();
+            int c = t == SS_BLACKRECT ? COLOR_WINDOWFRAME : (t == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+            p.setColor(QPalette::Window, AfxQColor(GetSysColor(c)));
+            f->setPalette(p);
+            break;
+          }
+          default: break;
+        }
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        q = f;
+      }
+      break;
+    }
+    case AfxCtl::Trackbar: {
+      auto* s = new QSlider((w->style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+      // The platform's vertical track bars have their minimum at the top.
+      if (w->style & TBS_VERT) s->setInvertedAppearance(true);
+      s->setRange(0, 100);
+      s->setTickPosition((w->style & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
+      QObject::connect(s, &QSlider::valueChanged, [w](int v) {
+        if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+        ::SendMessage(AfxHwnd(w->parent), (w->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
+                      MAKEWPARAM(TB_THUMBTRACK, v), (LPARAM)AfxHwnd(w));
+      });
+      q = s;
+      break;
+    }
+    case AfxCtl::UpDown:
+    case AfxCtl::ScrollBar: {
+      bool vert = w->ctl == AfxCtl::UpDown ? !(w->style & UDS_HORZ) : (w->style & 1);
+      auto* s = new QScrollBar(vert ? Qt::Vertical : Qt::Horizontal, parent);
+      if (w->ctl == AfxCtl::UpDown) {
+        s->setRange(0, 100);
+        s->setInvertedControls(true);
+        s->setInvertedAppearance(true);
+      }
+      QObject::connect(s, &QScrollBar::valueChanged, [w, vert](int v) {
+        if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+        if (w->ctl == AfxCtl::UpDown && (w->style & UDS_SETBUDDYINT) && w->buddy)
+          if (AfxWindow* b = AfxWindowOf(w->buddy)) ::SendMessage(AfxHwnd(b), WM_SETTEXT, 0, (LPARAM)CString(std::to_string(v)).GetString());
+        ::SendMessage(AfxHwnd(w->parent), vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, v), (LPARAM)AfxHwnd(w));
+      });
+      q = s;
+      break;
+    }
+    case AfxCtl::Tab: q = new QTabBar(parent); break;
+    default: q = new QWidget(parent); break;
+  }
+  auto* filter = new ControlFilter(w);
+  filter->setParent(q);
+  q->installEventFilter(filter);
+  return q;
+}
+
+LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  *handled = true;
+  QWidget* q = w->widget.data();
+  if (!q) return 0;
+  switch (msg) {
+    // Input and painting: the control's own (Qt's) processing.
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MOUSEWHEEL:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_PAINT:
+      w->qtDefault = true;
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE:
+      switch (w->ctl) {
+        case AfxCtl::Button:
+          if (IsRadio(w)) return DLGC_RADIOBUTTON | DLGC_BUTTON;
+          if (ButtonType(w) == BS_DEFPUSHBUTTON) return DLGC_DEFPUSHBUTTON | DLGC_BUTTON;
+          if (ButtonType(w) == BS_PUSHBUTTON || ButtonType(w) == BS_OWNERDRAW) return DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON;
+          if (ButtonType(w) == BS_GROUPBOX) return DLGC_STATIC;
+          return DLGC_BUTTON;
+        case AfxCtl::Edit: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case AfxCtl::Static: return DLGC_STATIC;
+        case AfxCtl::ListBox: case AfxCtl::ComboBox: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        default: return DLGC_WANTARROWS;
+      }
+    case WM_SETTEXT: {
+      CString s((LPCSTR)lp);
+      w->text = s;
+      Guard g(g_programmatic);
+      if (auto* gb = qobject_cast<QGroupBox*>(q)) gb->setTitle(LabelText(s, true));
+      else if (auto* b = qobject_cast<QAbstractButton*>(q)) b->setText(ControlText(s, true));
+      else if (auto* e = qobject_cast<QLineEdit*>(q)) e->setText(AfxToQString(s));
+      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setPlainText(AfxToQString(s));
+      else if (auto* l = qobject_cast<QLabel*>(q)) l->setText(LabelText(s, !(w->style & SS_NOPREFIX)));
+      else if (auto* c = qobject_cast<QComboBox*>(q)) {
+        if (c->isEditable()) c->setEditText(AfxToQString(s));
+        else return FALSE;
+      }
+      if (w->ctl == AfxCtl::Edit && qobject_cast<QPlainTextEdit*>(q)) Notify(w, EN_CHANGE);
+      return TRUE;
+    }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      CString s = w->text;
+      if (auto* e = qobject_cast<QLineEdit*>(q)) s = AfxFromQString(e->text());
+      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) s = AfxFromQString(pe->toPlainText().replace("\n", "\r\n"));
+      else if (auto* c = qobject_cast<QComboBox*>(q)) s = AfxFromQString(c->currentText());
+      if (msg == WM_GETTEXTLENGTH) return s.GetLength();
+      int n = std::min<int>((int)wp - 1, s.GetLength());
+      if (n < 0 || !lp) return 0;
+      memcpy((char*)lp, s.GetString(), (size_t)n);
+      ((char*)lp)[n] = 0;
+      return n;
+    }
+    case WM_VSCROLL:
+      if (w->ctl == AfxCtl::ListBox && !w->fromQt) {
+        QScrollBar* sb = List(w)->verticalScrollBar();
+        switch (LOWORD(wp)) {
+          case SB_LINEUP: sb->setValue(sb->value() - 1); break;
+          case SB_LINEDOWN: sb->setValue(sb->value() + 1); break;
+          case SB_PAGEUP: sb->setValue(sb->value() - sb->pageStep()); break;
+          case SB_PAGEDOWN: sb->setValue(sb->value() + sb->pageStep()); break;
+          case SB_TOP: sb->setValue(sb->minimum()); break;
+          case SB_BOTTOM: sb->setValue(sb->maximum()); break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: sb->setValue(HIWORD(wp)); break;
+          default: break;
+        }
+      }
+      return 0;
+    default: break;
+  }
+  switch (w->ctl) {
+    case AfxCtl::Button: {
+      QAbstractButton* b = Button(w);
+      switch (msg) {
+        case BM_GETCHECK:
+          if (auto* c = qobject_cast<QCheckBox*>(q)) return c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : (c->isChecked() ? BST_CHECKED : BST_UNCHECKED);
+          return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        case BM_SETCHECK: {
+          Guard g(g_programmatic);
+          if (auto* c = qobject_cast<QCheckBox*>(q)) c->setCheckState(wp == BST_INDETERMINATE ? Qt::PartiallyChecked : (wp ? Qt::Checked : Qt::Unchecked));
+          else if (b) { b->setCheckable(true); b->setChecked(wp == BST_CHECKED); }
+          return 0;
+        }
+        case BM_GETSTATE: return (b && b->isDown() ? BST_PUSHED : 0) | (b && b->isChecked() ? BST_CHECKED : 0);
+        case BM_SETSTATE: if (b) b->setDown(wp != 0); return 0;
+        case BM_SETSTYLE:
+          w->style = (w->style & ~0xFFFFu) | (DWORD)(wp & 0xFFFF);
+          if (auto* pb = qobject_cast<QPushButton*>(q)) pb->setDefault((wp & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+          return 0;
+        case BM_CLICK: if (b) b->click(); return 0;
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::Edit: {
+      auto* e = qobject_cast<QLineEdit*>(q);
+      switch (msg) {
+        case EM_SETSEL:
+          if (e) {
+            int len = (int)e->text().size();
+            int s = (int)wp, en = (int)lp;
+            if (s < 0) { e->deselect(); return 0; }
+            if (en < 0 || en > len) en = len;
+            e->setSelection(std::min(s, len), en - std::min(s, len));
+          }
+          return 0;
+        case EM_GETSEL: {
+          int s = e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) : 0;
+          int en = e ? s + (int)e->selectedText().size() : 0;
+          if (wp) *(DWORD*)wp = (DWORD)s;
+          if (lp) *(DWORD*)lp = (DWORD)en;
+          return MAKELONG(s, en);
+        }
+        case EM_LIMITTEXT: if (e) e->setMaxLength(wp ? (int)wp : 30000); return 0;
+        case EM_SETREADONLY:
+          if (e) e->setReadOnly(wp);
+          if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setReadOnly(wp);
+          if (wp) w->style |= ES_READONLY; else w->style &= ~ES_READONLY;
+          return TRUE;
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::ListBox: {
+      QListWidget* l = List(w);
+      auto* d = static_cast<ListDelegate*>(l->itemDelegate());
+      bool single = !(w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+      int n = l->count();
+      Guard g(g_programmatic);
+      switch (msg) {
+        case LB_ADDSTRING: return ListInsert(w, -1, (LPCSTR)lp);
+        case LB_INSERTSTRING: {
+          int i = (int)(intptr_t)wp;
+          if (i > n) return LB_ERR;
+          auto* item = new QListWidgetItem(AfxToQString((LPCSTR)lp));
+          item->setData(kDataRole, (qulonglong)0);
+          if (i < 0) i = n;
+          l->insertItem(i, item);
+          return i;
+        }
+        case LB_DELETESTRING:
+          if ((int)wp < 0 || (int)wp >= n) return LB_ERR;
+          delete l->takeItem((int)wp);
+          return l->count();
+        case LB_RESETCONTENT: l->clear(); return 0;
+        case LB_GETCOUNT: return n;
+        case LB_SETCURSEL:
+          if (!single) return LB_ERR;
+          if ((int)(intptr_t)wp < 0 || (int)wp >= n) { l->clearSelection(); l->setCurrentRow(-1); return (int)(intptr_t)wp < 0 ? 0 : LB_ERR; }
+          l->setCurrentRow((int)wp, QItemSelectionModel::ClearAndSelect);
+          l->scrollToItem(l->item((int)wp));
+          return (int)wp;
+        case LB_GETCURSEL:
+          if (single) {
+            auto sel = l->selectedItems();
+            return sel.isEmpty() ? LB_ERR : l->row(sel.first());
+          }
+          return l->currentRow() < 0 ? 0 : l->currentRow();
+        case LB_SETSEL: {
+          if (single) return LB_ERR;
+          int i = (int)lp;
+          if (i == -1) {
+            for (int k = 0; k < n; ++k) l->item(k)->setSelected(wp != 0);
+            return 0;
+          }
+          if (i < 0 || i >= n) return LB_ERR;
+          l->item(i)->setSelected(wp != 0);
+          return 0;
+        }
+        case LB_GETSEL: return (int)wp >= 0 && (int)wp < n ? (l->item((int)wp)->isSelected() ? 1 : 0) : LB_ERR;
+        case LB_GETSELCOUNT: {
+          if (single) return LB_ERR;
+          int c = 0;
+          for (int k = 0; k < n; ++k) c += l->item(k)->isSelected();
+          return c;
+        }
+        case LB_GETSELITEMS: {
+          if (single) return LB_ERR;
+          int c = 0;
+          int* out = (int*)lp;
+          for (int k = 0; k < n && c < (int)wp; ++k)
+            if (l->item(k)->isSelected()) out[c++] = k;
+          return c;
+        }
+        case LB_GETTEXT: return (int)wp >= 0 && (int)wp < n ? CopyText(l->item((int)wp)->text(), lp) : LB_ERR;
+        case LB_GETTEXTLEN: return (int)wp >= 0 && (int)wp < n ? AfxFromQString(l->item((int)wp)->text()).GetLength() : LB_ERR;
+        case LB_GETTOPINDEX: {
+          QModelIndex top = l->indexAt(QPoint(1, 1));
+          return top.isValid() ? top.row() : 0;
+        }
+        case LB_SETTOPINDEX:
+          if ((int)wp < 0 || (int)wp >= n) return LB_ERR;
+          l->verticalScrollBar()->setValue((int)wp);
+          return 0;
+        case LB_GETITEMRECT: {
+          if ((int)wp < 0 || (int)wp >= std::max(n, 1) || !lp) return LB_ERR;
+          QRect r;
+          if ((int)wp < n) r = l->visualItemRect(l->item((int)wp));
+          QPoint o = l->viewport()->pos();
+          // Item rectangles count from the list's client area, whether the item shows or not.
+          int top = ((int)wp - l->verticalScrollBar()->value()) * d->height;
+          *(RECT*)lp = RECT{o.x(), o.y() + top, o.x() + l->viewport()->width(), o.y() + top + d->height};
+          (void)r;
+          return 0;
+        }
+        case LB_GETITEMDATA: return (int)wp >= 0 && (int)wp < n ? (LRESULT)l->item((int)wp)->data(kDataRole).toULongLong() : LB_ERR;
+        case LB_SETITEMDATA:
+          if ((int)wp < 0 || (int)wp >= n) return LB_ERR;
+          l->item((int)wp)->setData(kDataRole, (qulonglong)lp);
+          return 0;
+        case LB_SETITEMHEIGHT:
+          d->height = std::max(1, (int)LOWORD(lp));
+          l->doItemsLayout();
+          return 0;
+        case LB_GETITEMHEIGHT: return d->height;
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+          return FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, msg == LB_FINDSTRINGEXACT, [l](int i) { return l->item(i)->text(); });
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::ComboBox: {
+      QComboBox* c = Combo(w);
+      int n = c->count();
+      Guard g(g_programmatic);
+      switch (msg) {
+        case CB_ADDSTRING: {
+          QString q2 = AfxToQString((LPCSTR)lp);
+          int i = n;
+          if (w->style & CBS_SORT) {
+            i = 0;
+            while (i < n && QString::compare(c->itemText(i), q2, Qt::CaseInsensitive) <= 0) ++i;
+          }
+          c->insertItem(i, q2, (qulonglong)0);
+          return i;
+        }
+        case CB_INSERTSTRING: {
+          int i = (int)(intptr_t)wp;
+          if (i < 0 || i > n) i = n;
+          c->insertItem(i, AfxToQString((LPCSTR)lp), (qulonglong)0);
+          return i;
+        }
+        case CB_DELETESTRING:
+          if ((int)wp < 0 || (int)wp >= n) return CB_ERR;
+          c->removeItem((int)wp);
+          return c->count();
+        case CB_RESETCONTENT: c->clear(); return 0;
+        case CB_GETCOUNT: return n;
+        case CB_GETCURSEL: return c->currentIndex();
+        case CB_SETCURSEL:
+          if ((int)(intptr_t)wp < 0 || (int)wp >= n) { c->setCurrentIndex(-1); return CB_ERR; }
+          c->setCurrentIndex((int)wp);
+          return (int)wp;
+        case CB_GETLBTEXT: return (int)wp >= 0 && (int)wp < n ? CopyText(c->itemText((int)wp), lp) : CB_ERR;
+        case CB_GETLBTEXTLEN: return (int)wp >= 0 && (int)wp < n ? AfxFromQString(c->itemText((int)wp)).GetLength() : CB_ERR;
+        case CB_GETITEMDATA: return (int)wp >= 0 && (int)wp < n ? (LRESULT)c->itemData((int)wp).toULongLong() : CB_ERR;
+        case CB_SETITEMDATA:
+          if ((int)wp < 0 || (int)wp >= n) return CB_ERR;
+          c->setItemData((int)wp, (qulonglong)lp);
+          return 0;
+        case CB_FINDSTRING:
+        case CB_FINDSTRINGEXACT:
+          return FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, msg == CB_FINDSTRINGEXACT, [c](int i) { return c->itemText(i); });
+        case CB_SELECTSTRING: {
+          int i = FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, false, [c](int k) { return c->itemText(k); });
+          if (i >= 0) c->setCurrentIndex(i);
+          return i;
+        }
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::Trackbar: {
+      QSlider* s = Slider(w);
+      Guard g(g_programmatic);
+      switch (msg) {
+        case TBM_GETPOS: return s->value();
+        case TBM_SETPOS: s->setValue((int)lp); return 0;
+        case TBM_SETRANGE: s->setRange((short)LOWORD(lp), (short)HIWORD(lp)); return 0;
+        case TBM_SETRANGEMIN: s->setMinimum((int)lp); return 0;
+        case TBM_SETRANGEMAX: s->setMaximum((int)lp); return 0;
+        case TBM_GETRANGEMIN: return s->minimum();
+        case TBM_GETRANGEMAX: return s->maximum();
+        case TBM_SETLINESIZE: { int o = s->singleStep(); s->setSingleStep((int)lp); return o; }
+        case TBM_GETLINESIZE: return s->singleStep();
+        case TBM_SETPAGESIZE: { int o = s->pageStep(); s->setPageStep((int)lp); return o; }
+        case TBM_GETPAGESIZE: return s->pageStep();
+        case TBM_SETTICFREQ: s->setTickInterval((int)wp); return 0;
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::UpDown: {
+      QScrollBar* s = Scroll(w);
+      Guard g(g_programmatic);
+      switch (msg) {
+        case UDM_SETRANGE: s->setRange((short)HIWORD(lp), (short)LOWORD(lp)); return 0;
+        case UDM_SETRANGE32: s->setRange((int)wp, (int)lp); return 0;
+        case UDM_GETRANGE32:
+          if (wp) *(int*)wp = s->minimum();
+          if (lp) *(int*)lp = s->maximum();
+          return 0;
+        case UDM_SETPOS: { int o = s->value(); s->setValue((short)LOWORD(lp)); return o; }
+        case UDM_GETPOS: return s->value();
+        case UDM_SETBUDDY: {
+          QWidget* old = w->buddy;
+          AfxWindow* b = AfxWin((HWND)wp);
+          w->buddy = AfxIsLive(b) ? b->widget.data() : nullptr;
+          AfxWindow* ob = old ? AfxWindowOf(old) : nullptr;
+          return (LRESULT)(ob ? AfxHwnd(ob) : nullptr);
+        }
+        case UDM_GETBUDDY: {
+          AfxWindow* ob = w->buddy ? AfxWindowOf(w->buddy) : nullptr;
+          return (LRESULT)(ob ? AfxHwnd(ob) : nullptr);
+        }
+        default: break;
+      }
+      break;
+    }
+    default: break;
+  }
+  *handled = false;
+  return 0;
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  DWORD s = 0, e = 0;
+  const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, (WPARAM)&s, (LPARAM)&e);
+  start = (int)s;
+  end = (int)e;
+}
+
+void CListBox::GetText(int i, CString& out) const {
+  int n = GetTextLen(i);
+  if (n < 0) { out.Empty(); return; }
+  GetText(i, out.GetBufferSetLength(n + 1));
+  out.ReleaseBuffer(n);
+}
+
+void CComboBox::GetLBText(int i, CString& out) const {
+  int n = GetLBTextLen(i);
+  if (n < 0) { out.Empty(); return; }
+  GetLBText(i, out.GetBufferSetLength(n + 1));
+  out.ReleaseBuffer(n);
+}
+
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
+  const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETRANGE32, (WPARAM)&lower, (LPARAM)&upper);
+}

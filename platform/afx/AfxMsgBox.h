@@ -1,0 +1,40 @@
+// Message boxes with the system's texts. A test installs a hook that answers
+// them: the box is never shown, the hook gets text, caption and type and
+// returns the button. Without a hook and without a display (the offscreen
+// platform) a box answers its default button at once, so nothing blocks.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CString.h"
+#include "win32/Win32Types.h"
+
+typedef struct HWND__* HWND;
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
+int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = (UINT)-1);
+
+struct AfxMessageBoxRecord {
+  std::string text, caption;
+  UINT type;
+};
+typedef std::function<int(const AfxMessageBoxRecord&)> AfxMessageBoxHook;
+// Installs the hook (an empty function removes it); returns the previous one.
+AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook);
+// Every box asked for since the last clear, in order.
+const std::vector<AfxMessageBoxRecord>& AfxMessageBoxLog();
+void AfxClearMessageBoxLog();
+
+// A hook for tests that answers every box with one button and keeps the log.
+class CMessageBoxAnswer {
+public:
+  explicit CMessageBoxAnswer(int answer);
+  ~CMessageBoxAnswer();
+  int m_answer;
+
+private:
+  AfxMessageBoxHook m_old;
+};

@@ -1,0 +1,71 @@
+// The record behind a window handle and the Qt side of windows.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CWnd.h"
+
+class QTimer;
+
+enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab };
+
+struct AfxWindow {
+  QPointer<QWidget> widget;
+  CWnd* wnd = nullptr;
+  WNDPROC proc = AfxWndProc;
+  std::string className;
+  AfxCtl ctl = AfxCtl::None;
+  DWORD style = 0, exStyle = 0;
+  int id = 0;
+  HFONT font = nullptr;
+  bool hasBacking = false;
+  QImage backing;
+  QRegion invalid;
+  bool erase = false;
+  bool inPaint = false;
+  bool qtDefault = false;       // a control's default processing was asked for: Qt handles the event
+  bool fromQt = false;          // the message being handled comes from Qt's own processing
+  bool destroyed = false;
+  bool redraw = true;
+  HBRUSH background = nullptr;  // class background brush of plain windows
+  LONG_PTR userData = 0;
+  AfxWindow* parent = nullptr;
+  std::vector<AfxWindow*> children;   // in creation (z) order
+  std::map<std::string, HANDLE> props;
+  std::map<UINT_PTR, QTimer*> timers;
+  CString text;                 // window text of plain windows
+  int trackLine = 1, trackPage = 0;
+  QWidget* buddy = nullptr;
+};
+
+inline AfxWindow* AfxWin(HWND h) { return reinterpret_cast<AfxWindow*>(h); }
+inline HWND AfxHwnd(AfxWindow* w) { return reinterpret_cast<HWND>(w); }
+AfxWindow* AfxWindowOf(const QWidget* w);
+bool AfxIsLive(const AfxWindow* w);
+
+// Qt events of a window made into messages; TRUE when the window consumed
+// the event (a control's default processing leaves it to Qt).
+bool AfxDispatchEvent(AfxWindow* w, QEvent* e);
+// Paints a window that has a backing image (called from its paintEvent).
+void AfxPaintBacking(AfxWindow* w, QWidget* widget);
+// The widget that stands for a window of the given class and style.
+QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text);
+LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+void AfxApplyFont(AfxWindow* w);
+
+// A plain window: all painting goes through the backing image.
+class AfxHostWidget : public QWidget {
+public:
+  explicit AfxHostWidget(QWidget* parent) : QWidget(parent) {}
+  AfxWindow* win = nullptr;
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent*) override;
+};

@@ -1,0 +1,873 @@
+#include "CDC.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "AfxGdiImpl.h"
+#include "AfxText.h"
+#include "CWnd.h"
+
+struct CDC::State {
+  HGDIOBJ pen, brush, font, bitmap, palette;
+  COLORREF textColor, bkColor;
+  int bkMode, rop2;
+  UINT textAlign;
+  CPoint curPos, viewportOrg, windowOrg;
+  bool hasClip;
+  QRegion clip;
+};
+
+namespace {
+QRegion* Clip(void* p) { return static_cast<QRegion*>(p); }
+
+std::map<HDC, CDC*>& DcMap() {
+  static std::map<HDC, CDC*> m;
+  return m;
+}
+
+QPainter::CompositionMode Rop2Mode(int rop2) {
+  switch (rop2) {
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// Blits: the raster operations the system uses, by their codes.
+bool RopMode(DWORD rop, QPainter::CompositionMode* mode, bool* usesSource, bool* usesPattern) {
+  *usesSource = true;
+  *usesPattern = false;
+  switch (rop) {
+    case SRCCOPY: *mode = QPainter::CompositionMode_Source; return true;
+    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case SRCERASE: *mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case NOTSRCCOPY: *mode = QPainter::RasterOp_NotSource; return true;
+    case NOTSRCERASE: *mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
+    case MERGEPAINT: *mode = QPainter::RasterOp_NotSourceOrDestination; return true;
+    case DSTINVERT: *usesSource = false; *mode = QPainter::RasterOp_NotDestination; return true;
+    case PATCOPY: *usesSource = false; *usesPattern = true; *mode = QPainter::CompositionMode_Source; return true;
+    case PATINVERT: *usesSource = false; *usesPattern = true; *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case BLACKNESS: *usesSource = false; *mode = QPainter::RasterOp_ClearDestination; return true;
+    case WHITENESS: *usesSource = false; *mode = QPainter::RasterOp_SetDestination; return true;
+    default: return false;
+  }
+}
+
+int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+}  // namespace
+
+// One painting operation on the DC's image, with its origin and clipping.
+struct CDCPainter {
+  QPainter p;
+  CDCPainter(const CDC* dc) : p(dc->m_image) {
+    if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
+    p.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+    p.setBrushOrigin(-(dc->m_viewportOrg.x - dc->m_windowOrg.x), -(dc->m_viewportOrg.y - dc->m_windowOrg.y));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setBackground(AfxQColor(dc->Resolve(dc->m_bkColor)));
+    p.setBackgroundMode(dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  }
+};
+
+CDC::CDC() {
+  AfxEnsureApplication();   // fonts and text need the application object
+  m_pen = GetStockObject(BLACK_PEN);
+  m_brush = GetStockObject(WHITE_BRUSH);
+  m_font = GetStockObject(SYSTEM_FONT);
+  m_palette = GetStockObject(DEFAULT_PALETTE);
+  m_bitmap = nullptr;
+  m_hDC = reinterpret_cast<HDC>(this);
+  DcMap()[m_hDC] = this;
+}
+
+CDC::~CDC() {
+  DeleteDC();
+  DcMap().erase(m_hDC);
+  delete Clip(m_clip);
+  delete static_cast<std::vector<State>*>(m_saved);
+}
+
+CDC* CDC::FromHandle(HDC h) {
+  auto it = DcMap().find(h);
+  return it == DcMap().end() ? nullptr : it->second;
+}
+
+void CDC::AttachImage(QImage* image) { m_image = image; }
+
+QImage* CDC::GetImage() const { return m_image; }
+
+BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
+  delete m_ownImage;
+  m_ownImage = new QImage(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), QImage::Format_RGB32);
+  m_ownImage->fill(Qt::white);
+  m_image = m_ownImage;
+  return TRUE;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+  m_memory = true;
+  CBitmap b;
+  b.CreateBitmap(1, 1, 1, 1, nullptr);
+  m_defaultBitmap = b.Detach();
+  m_bitmap = m_defaultBitmap;
+  m_image = &m_defaultBitmap->image;
+  return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+  if (m_defaultBitmap) {
+    ::DeleteObject(m_defaultBitmap);
+    m_defaultBitmap = nullptr;
+  }
+  delete m_ownImage;
+  m_ownImage = nullptr;
+  m_image = nullptr;
+  m_bitmap = nullptr;
+  return TRUE;
+}
+
+int CDC::SaveDC() {
+  auto*& v = reinterpret_cast<std::vector<State>*&>(m_saved);
+  if (!v) v = new std::vector<State>;
+  State s{m_pen, m_brush, m_font, m_bitmap, m_palette, m_textColor, m_bkColor, m_bkMode, m_rop2,
+          m_textAlign, m_curPos, m_viewportOrg, m_windowOrg, m_clip != nullptr,
+          m_clip ? *Clip(m_clip) : QRegion()};
+  v->push_back(s);
+  return (int)v->size();
+}
+
+BOOL CDC::RestoreDC(int saved) {
+  auto* v = static_cast<std::vector<State>*>(m_saved);
+  if (!v || v->empty()) return FALSE;
+  size_t idx = saved < 0 ? v->size() + saved : (size_t)saved - 1;
+  if (idx >= v->size()) return FALSE;
+  State s = (*v)[idx];
+  v->resize(idx);
+  m_pen = s.pen; m_brush = s.brush; m_font = s.font; m_palette = s.palette;
+  if (m_memory && s.bitmap) { m_bitmap = s.bitmap; m_image = &m_bitmap->image; }
+  m_textColor = s.textColor; m_bkColor = s.bkColor; m_bkMode = s.bkMode; m_rop2 = s.rop2;
+  m_textAlign = s.textAlign; m_curPos = s.curPos; m_viewportOrg = s.viewportOrg; m_windowOrg = s.windowOrg;
+  delete Clip(m_clip);
+  m_clip = s.hasClip ? new QRegion(s.clip) : nullptr;
+  return TRUE;
+}
+
+HGDIOBJ CDC::SelectObject(HGDIOBJ obj) {
+  if (!obj) return nullptr;
+  HGDIOBJ old = nullptr;
+  switch (obj->kind) {
+    case AfxGdiKind::Pen: old = m_pen; m_pen = obj; break;
+    case AfxGdiKind::Brush: old = m_brush; m_brush = obj; break;
+    case AfxGdiKind::Font: old = m_font; m_font = obj; break;
+    case AfxGdiKind::Bitmap:
+      if (!m_memory) return nullptr;   // only memory DCs take bitmaps
+      old = m_bitmap;
+      m_bitmap = obj;
+      m_image = &obj->image;
+      break;
+    case AfxGdiKind::Region: SelectClipRgn(CRgn::FromHandle(obj)); return nullptr;
+    case AfxGdiKind::Palette: old = m_palette; m_palette = obj; break;
+  }
+  return old;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+  HGDIOBJ old = SelectObject(GetStockObject(index));
+  if (!old) return nullptr;
+  switch (old->kind) {
+    case AfxGdiKind::Pen: return CPen::FromHandle(old);
+    case AfxGdiKind::Brush: return CBrush::FromHandle(old);
+    case AfxGdiKind::Font: return CFont::FromHandle(old);
+    default: return nullptr;
+  }
+}
+
+CPen* CDC::SelectObject(CPen* pen) { return pen ? CPen::FromHandle(SelectObject(pen->m_hObject)) : nullptr; }
+CBrush* CDC::SelectObject(CBrush* b) { return b ? CBrush::FromHandle(SelectObject(b->m_hObject)) : nullptr; }
+CFont* CDC::SelectObject(CFont* f) { return f ? CFont::FromHandle(SelectObject(f->m_hObject)) : nullptr; }
+CBitmap* CDC::SelectObject(CBitmap* b) { return b ? CBitmap::FromHandle(SelectObject(b->m_hObject)) : nullptr; }
+CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(m_pen); }
+CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle(m_brush); }
+CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(m_font); }
+CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(m_bitmap); }
+
+CPalette* CDC::SelectPalette(CPalette* pal, BOOL) {
+  if (!pal || !pal->m_hObject) return nullptr;
+  HGDIOBJ old = m_palette;
+  m_palette = pal->m_hObject;
+  return CPalette::FromHandle(old);
+}
+
+UINT CDC::RealizePalette() { return m_palette ? (UINT)m_palette->palette.size() : 0; }
+
+COLORREF CDC::Resolve(COLORREF c) const {
+  if ((c >> 24) == 0x01) {
+    UINT i = c & 0xFFFF;
+    if (m_palette && i < m_palette->palette.size()) {
+      const auto& e = m_palette->palette[i];
+      return RGB(e.peRed, e.peGreen, e.peBlue);
+    }
+    return 0;
+  }
+  if ((c >> 24) == 0x02 && AfxGetDisplayBitsPerPixel() <= 8 && m_palette) {
+    UINT i = ::GetNearestPaletteIndex(m_palette, c & 0xFFFFFF);
+    const auto& e = m_palette->palette[i];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+  }
+  return c & 0xFFFFFF;
+}
+
+COLORREF CDC::SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
+COLORREF CDC::SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
+int CDC::SetBkMode(int mode) { int o = m_bkMode; m_bkMode = mode; return o; }
+int CDC::SetROP2(int mode) { int o = m_rop2; m_rop2 = mode; return o; }
+UINT CDC::SetTextAlign(UINT flags) { UINT o = m_textAlign; m_textAlign = flags; return o; }
+
+BOOL CDC::IsMonochrome() const { return m_memory && m_bitmap && m_bitmap->mono; }
+
+int CDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case HORZRES: return m_image && !m_ownImage ? m_image->width() : GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return m_image && !m_ownImage ? m_image->height() : GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL: return IsMonochrome() ? 1 : AfxGetDisplayBitsPerPixel();
+    case PLANES: return 1;
+    case NUMCOLORS: return AfxGetDisplayBitsPerPixel() <= 8 ? 20 : -1;
+    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case RASTERCAPS: return AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0;
+    case SIZEPALETTE: return AfxGetDisplayBitsPerPixel() <= 8 ? (1 << AfxGetDisplayBitsPerPixel()) : 0;
+    default: return 0;
+  }
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) { CPoint o = m_viewportOrg; m_viewportOrg = CPoint(x, y); return o; }
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
+  CPoint o = m_viewportOrg;
+  m_viewportOrg.Offset(dx, dy);
+  return o;
+}
+CPoint CDC::SetWindowOrg(int x, int y) { CPoint o = m_windowOrg; m_windowOrg = CPoint(x, y); return o; }
+void CDC::LPtoDP(LPPOINT p, int n) const {
+  for (int i = 0; i < n; ++i) { p[i].x += m_viewportOrg.x - m_windowOrg.x; p[i].y += m_viewportOrg.y - m_windowOrg.y; }
+}
+void CDC::DPtoLP(LPPOINT p, int n) const {
+  for (int i = 0; i < n; ++i) { p[i].x -= m_viewportOrg.x - m_windowOrg.x; p[i].y -= m_viewportOrg.y - m_windowOrg.y; }
+}
+
+static int RegionKind(const QRegion& r) {
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int CDC::SelectClipRgn(CRgn* rgn) {
+  delete Clip(m_clip);
+  m_clip = nullptr;
+  if (!rgn || !rgn->m_hObject) return SIMPLEREGION;
+  m_clip = new QRegion(rgn->m_hObject->region);
+  return RegionKind(*Clip(m_clip));
+}
+
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
+  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
+  QRegion rr(r > l && b > t ? QRegion(l + o.x, t + o.y, r - l, b - t) : QRegion());
+  QRegion cur = m_clip ? *Clip(m_clip) : QRegion(m_image ? m_image->rect() : QRect());
+  delete Clip(m_clip);
+  m_clip = new QRegion(cur.intersected(rr));
+  return RegionKind(*Clip(m_clip));
+}
+
+int CDC::ExcludeClipRect(int l, int t, int r, int b) {
+  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
+  QRegion rr(r > l && b > t ? QRegion(l + o.x, t + o.y, r - l, b - t) : QRegion());
+  QRegion cur = m_clip ? *Clip(m_clip) : QRegion(m_image ? m_image->rect() : QRect());
+  delete Clip(m_clip);
+  m_clip = new QRegion(cur.subtracted(rr));
+  return RegionKind(*Clip(m_clip));
+}
+
+int CDC::GetClipBox(LPRECT r) const {
+  QRect b = m_clip ? Clip(m_clip)->boundingRect() : (m_image ? m_image->rect() : QRect());
+  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
+  *r = RECT{b.left() - o.x, b.top() - o.y, b.left() + b.width() - o.x, b.top() + b.height() - o.y};
+  return m_clip ? RegionKind(*Clip(m_clip)) : SIMPLEREGION;
+}
+
+BOOL CDC::PtVisible(int x, int y) const {
+  CPoint p(x, y);
+  LPtoDP(&p);
+  if (!m_image || !m_image->rect().contains(p.x, p.y)) return FALSE;
+  return !m_clip || Clip(m_clip)->contains(QPoint(p.x, p.y));
+}
+
+// Pens and brushes as Qt draws them.
+static QPen MakePen(HGDIOBJ pen, COLORREF color) {
+  const LOGPEN& lp = pen->pen;
+  if (lp.lopnStyle == PS_NULL) return QPen(Qt::NoPen);
+  QPen qp(AfxQColor(color));
+  int w = lp.lopnWidth.x;
+  if (w <= 1) {
+    qp.setWidth(0);
+    qp.setCosmetic(true);
+    switch (lp.lopnStyle) {
+      case PS_DASH: qp.setDashPattern({18, 6}); break;
+      case PS_DOT: qp.setDashPattern({3, 3}); break;
+      case PS_DASHDOT: qp.setDashPattern({9, 6, 3, 6}); break;
+      case PS_DASHDOTDOT: qp.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+      default: break;
+    }
+    qp.setCapStyle(Qt::FlatCap);
+  } else {
+    qp.setWidth(w);
+    qp.setCapStyle(Qt::RoundCap);
+    qp.setJoinStyle(Qt::RoundJoin);
+  }
+  return qp;
+}
+
+static QBrush MakeBrush(HGDIOBJ brush, COLORREF color, COLORREF text, COLORREF bk) {
+  const LOGBRUSH& lb = brush->brush;
+  switch (lb.lbStyle) {
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: {
+      Qt::BrushStyle s = Qt::HorPattern;
+      switch ((int)lb.lbHatch) {
+        case HS_VERTICAL: s = Qt::VerPattern; break;
+        case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+        case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+        case HS_CROSS: s = Qt::CrossPattern; break;
+        case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
+        default: break;
+      }
+      return QBrush(AfxQColor(color), s);
+    }
+    case BS_PATTERN: {
+      QImage img = brush->pattern;
+      if (brush->patternMono) {
+        // Monochrome patterns draw their 0 bits in the text colour and their 1 bits in the background colour.
+        QRgb t = AfxQColor(text).rgb(), b = AfxQColor(bk).rgb();
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, (img.pixel(x, y) & 0xFFFFFF) ? b : t);
+      }
+      return QBrush(img);
+    }
+    default: return QBrush(AfxQColor(color));
+  }
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+  CPoint o = m_curPos;
+  m_curPos = CPoint(x, y);
+  return o;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+  if (!m_image) return FALSE;
+  CPoint a = m_curPos, b(x, y);
+  m_curPos = b;
+  if (a == b || m_pen->pen.lopnStyle == PS_NULL || m_rop2 == R2_NOP) return TRUE;
+  CDCPainter dp(this);
+  COLORREF c = m_rop2 == R2_BLACK ? 0 : (m_rop2 == R2_WHITE ? RGB(255, 255, 255) : Resolve(m_pen->pen.lopnColor));
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  int dx = b.x - a.x, dy = b.y - a.y;
+  bool thin = m_pen->pen.lopnWidth.x <= 1;
+  if (thin && m_pen->pen.lopnStyle == PS_SOLID) {
+    // The platform's lines leave out their last pixel.
+    QPolygon pts;
+    int adx = std::abs(dx), ady = std::abs(dy), sx = Sign(dx), sy = Sign(dy);
+    int cx = a.x, cy = a.y;
+    if (adx >= ady) {
+      int err = adx / 2;
+      for (int i = 0; i < adx; ++i) {
+        pts << QPoint(cx, cy);
+        cx += sx;
+        err -= ady;
+        if (err < 0) { cy += sy; err += adx; }
+      }
+    } else {
+      int err = ady / 2;
+      for (int i = 0; i < ady; ++i) {
+        pts << QPoint(cx, cy);
+        cy += sy;
+        err -= adx;
+        if (err < 0) { cx += sx; err += ady; }
+      }
+    }
+    QPen pen(AfxQColor(c));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    dp.p.setPen(pen);
+    dp.p.drawPoints(pts);
+  } else {
+    QPen pen = MakePen(m_pen, c);
+    dp.p.setPen(pen);
+    QPoint end(b.x, b.y);
+    if (thin) {
+      if (std::abs(dx) >= std::abs(dy))
+        end = QPoint(b.x - Sign(dx), a.y + (int)std::lround((double)dy * (std::abs(dx) - 1) / std::abs(dx)));
+      else
+        end = QPoint(a.x + (int)std::lround((double)dx * (std::abs(dy) - 1) / std::abs(dy)), b.y - Sign(dy));
+    }
+    dp.p.drawLine(QPoint(a.x, a.y), end);
+  }
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* pts, int count) {
+  if (count < 2) return FALSE;
+  CPoint save = m_curPos;
+  MoveTo(pts[0].x, pts[0].y);
+  for (int i = 1; i < count; ++i) LineTo(pts[i].x, pts[i].y);
+  m_curPos = save;
+  return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* pts, int count) {
+  if (!m_image || count < 2) return FALSE;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
+  dp.p.drawPolygon(poly);
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+  if (!m_image) return FALSE;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r - l < 2 || b - t < 2) return TRUE;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  QBrush br = MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor));
+  if (m_pen->pen.lopnStyle == PS_NULL) {
+    // Without a pen the filled area is one pixel smaller on the right and bottom.
+    dp.p.fillRect(QRect(l, t, r - l - 1, b - t - 1), br);
+  } else {
+    dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+    dp.p.setBrush(br);
+    dp.p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+  }
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+  if (!m_image) return FALSE;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
+  dp.p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
+  if (!m_image) return FALSE;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
+  dp.p.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
+  Flushed();
+  return TRUE;
+}
+
+void CDC::FillRect(LPCRECT r, CBrush* brush) {
+  if (!m_image || !brush || !brush->m_hObject || IsRectEmpty(r)) return;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(QPainter::CompositionMode_Source);
+  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top),
+                MakeBrush(brush->m_hObject, Resolve(brush->m_hObject->brush.lbColor), Resolve(m_textColor),
+                          Resolve(m_bkColor)));
+  Flushed();
+}
+
+void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
+  // Leaves the background colour set to the fill colour, as the class library does.
+  SetBkColor(c);
+  if (!m_image || IsRectEmpty(r)) return;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(QPainter::CompositionMode_Source);
+  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(c)));
+  Flushed();
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
+  RECT r{x, y, x + cx, y + cy};
+  FillSolidRect(&r, c);
+}
+
+void CDC::FrameRect(LPCRECT r, CBrush* brush) {
+  if (IsRectEmpty(r)) return;
+  RECT e;
+  e = {r->left, r->top, r->right, r->top + 1}; FillRect(&e, brush);
+  e = {r->left, r->bottom - 1, r->right, r->bottom}; FillRect(&e, brush);
+  e = {r->left, r->top, r->left + 1, r->bottom}; FillRect(&e, brush);
+  e = {r->right - 1, r->top, r->right, r->bottom}; FillRect(&e, brush);
+}
+
+void CDC::InvertRect(LPCRECT r) {
+  if (!m_image || IsRectEmpty(r)) return;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::black);
+  Flushed();
+}
+
+void CDC::DrawFocusRect(LPCRECT r) {
+  // A dotted frame drawn by XOR, so that drawing it twice removes it.
+  if (!m_image || IsRectEmpty(r)) return;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  QPolygon pts;
+  for (int x = r->left; x < r->right; x += 2) { pts << QPoint(x, r->top); }
+  for (int x = r->left + ((r->bottom - 1 - r->top) & 1); x < r->right; x += 2) pts << QPoint(x, r->bottom - 1);
+  for (int y = r->top + 2; y < r->bottom - 1; y += 2) pts << QPoint(r->left, y);
+  for (int y = r->top + ((r->right - 1 - r->left) & 1); y < r->bottom - 1; y += 2)
+    if (y > r->top) pts << QPoint(r->right - 1, y);
+  QPen pen(Qt::white);
+  pen.setWidth(0);
+  dp.p.setPen(pen);
+  dp.p.drawPoints(pts);
+  Flushed();
+}
+
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
+  if (!m_image || !rgn || !rgn->m_hObject || !brush || !brush->m_hObject) return FALSE;
+  CDCPainter dp(this);
+  dp.p.setClipRegion(rgn->m_hObject->region, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+  dp.p.fillRect(rgn->m_hObject->region.boundingRect(),
+                MakeBrush(brush->m_hObject, Resolve(brush->m_hObject->brush.lbColor), Resolve(m_textColor),
+                          Resolve(m_bkColor)));
+  Flushed();
+  return TRUE;
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
+  RECT r{x, y, x + cx, y + cy};
+  Draw3dRect(&r, tl, br);
+}
+
+void CDC::Draw3dRect(LPCRECT r, COLORREF tl, COLORREF br) {
+  COLORREF bk = m_bkColor;
+  int x = r->left, y = r->top, cx = r->right - r->left, cy = r->bottom - r->top;
+  FillSolidRect(x, y, cx - 1, 1, tl);
+  FillSolidRect(x, y, 1, cy - 1, tl);
+  FillSolidRect(x + cx - 1, y, 1, cy, br);
+  FillSolidRect(x, y + cy - 1, cx, 1, br);
+  m_bkColor = bk;
+}
+
+BOOL CDC::DrawEdge(LPRECT r, UINT edge, UINT flags) {
+  // Two rings, outer then inner, each with its top-left and bottom-right colour.
+  CRect rc(*r);
+  COLORREF bk = m_bkColor;
+  struct Ring { bool on; COLORREF tl, br; };
+  bool soft = flags & BF_SOFT;
+  Ring outer{false, 0, 0}, inner{false, 0, 0};
+  if (edge & BDR_RAISEDOUTER)
+    outer = {true, GetSysColor(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW)};
+  else if (edge & BDR_SUNKENOUTER)
+    outer = {true, GetSysColor(soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)};
+  if (edge & BDR_RAISEDINNER)
+    inner = {true, GetSysColor(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW)};
+  else if (edge & BDR_SUNKENINNER)
+    inner = {true, GetSysColor(soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)};
+  if (flags & BF_MONO) {
+    if (outer.on) outer.tl = outer.br = GetSysColor(COLOR_WINDOWFRAME);
+    if (inner.on) inner.tl = inner.br = GetSysColor(COLOR_WINDOWFRAME);
+  }
+  for (const Ring& ring : {outer, inner}) {
+    if (!ring.on || rc.IsRectEmpty()) continue;
+    if (flags & BF_TOP) FillSolidRect(rc.left, rc.top, rc.Width(), 1, ring.tl);
+    if (flags & BF_LEFT) FillSolidRect(rc.left, rc.top, 1, rc.Height(), ring.tl);
+    if (flags & BF_BOTTOM) FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, ring.br);
+    if (flags & BF_RIGHT) FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), ring.br);
+    if (flags & BF_LEFT) rc.left++;
+    if (flags & BF_TOP) rc.top++;
+    if (flags & BF_RIGHT) rc.right--;
+    if (flags & BF_BOTTOM) rc.bottom--;
+  }
+  if (flags & BF_MIDDLE) FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+  if (flags & BF_ADJUST) *r = rc;
+  m_bkColor = bk;
+  return TRUE;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+  SetPixelV(x, y, c);
+  return GetPixel(x, y);
+}
+
+BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
+  CPoint p(x, y);
+  LPtoDP(&p);
+  if (!m_image || !m_image->rect().contains(p.x, p.y)) return FALSE;
+  if (m_clip && !Clip(m_clip)->contains(QPoint(p.x, p.y))) return FALSE;
+  m_image->setPixel(p.x, p.y, AfxQColor(Resolve(c)).rgb());
+  Flushed();
+  return TRUE;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  CPoint p(x, y);
+  LPtoDP(&p);
+  if (!m_image || !m_image->rect().contains(p.x, p.y)) return CLR_INVALID;
+  return AfxColorRef(m_image->pixel(p.x, p.y));
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
+  return StretchBlt(x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!m_image) return FALSE;
+  QPainter::CompositionMode mode;
+  bool usesSource, usesPattern;
+  if (!RopMode(rop, &mode, &usesSource, &usesPattern)) return FALSE;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(mode);
+  QRect dst(x, y, w, h);
+  if (!usesSource) {
+    if (usesPattern)
+      dp.p.fillRect(dst, MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
+    else
+      dp.p.fillRect(dst, Qt::black);
+    Flushed();
+    return TRUE;
+  }
+  if (!src || !src->m_image) return FALSE;
+  CPoint so(src->m_viewportOrg.x - src->m_windowOrg.x, src->m_viewportOrg.y - src->m_windowOrg.y);
+  QImage piece = src->m_image->copy(sx + so.x, sy + so.y, sw, sh);
+  bool srcMono = src->IsMonochrome(), dstMono = IsMonochrome();
+  if (srcMono && !dstMono) {
+    // Monochrome to colour: 0 bits take the text colour, 1 bits the background colour.
+    QRgb t = AfxQColor(Resolve(m_textColor)).rgb(), b = AfxQColor(Resolve(m_bkColor)).rgb();
+    for (int yy = 0; yy < piece.height(); ++yy) {
+      QRgb* line = (QRgb*)piece.scanLine(yy);
+      for (int xx = 0; xx < piece.width(); ++xx) line[xx] = (line[xx] & 0xFFFFFF) ? b : t;
+    }
+  } else if (!srcMono && dstMono) {
+    // Colour to monochrome: the source's background colour becomes white, everything else black.
+    QRgb bk = AfxQColor(src->Resolve(src->m_bkColor)).rgb() & 0xFFFFFF;
+    for (int yy = 0; yy < piece.height(); ++yy) {
+      QRgb* line = (QRgb*)piece.scanLine(yy);
+      for (int xx = 0; xx < piece.width(); ++xx) line[xx] = (line[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  }
+  if (sw != w || sh != h) piece = piece.scaled(std::abs(w), std::abs(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  dp.p.drawImage(QPoint(x, y), piece);
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return StretchBlt(x, y, w, h, nullptr, 0, 0, w, h, rop); }
+
+CSize CDC::GetTextExtent(LPCSTR text, int len) const {
+  QFontMetrics fm(AfxQFont(m_font->font));
+  QString s = AfxToQString(text, len);
+  return CSize(fm.horizontalAdvance(s), fm.height());
+}
+
+BOOL CDC::GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const {
+  *out = GetTextExtent(text, len);
+  return TRUE;
+}
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
+  QFont f = AfxQFont(m_font->font);
+  QFontMetrics fm(f);
+  *tm = TEXTMETRIC{};
+  tm->tmHeight = fm.height();
+  tm->tmAscent = fm.ascent();
+  tm->tmDescent = fm.descent();
+  tm->tmInternalLeading = std::max(0, fm.height() - f.pixelSize());
+  tm->tmExternalLeading = std::max(0, fm.leading());
+  tm->tmAveCharWidth = fm.averageCharWidth();
+  tm->tmMaxCharWidth = fm.maxWidth();
+  tm->tmWeight = m_font->font.lfWeight ? m_font->font.lfWeight : FW_NORMAL;
+  tm->tmItalic = m_font->font.lfItalic;
+  tm->tmUnderlined = m_font->font.lfUnderline;
+  tm->tmStruckOut = m_font->font.lfStrikeOut;
+  tm->tmCharSet = m_font->font.lfCharSet;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = (CHAR)0xFF;
+  tm->tmDefaultChar = '?';
+  tm->tmBreakChar = ' ';
+  bool fixed = f.family().contains("Mono");
+  // The pitch bit is set for variable-pitch fonts, as the platform reports it.
+  tm->tmPitchAndFamily = (BYTE)((fixed ? 0 : 1) | 6 | (m_font->font.lfPitchAndFamily & 0xF0));
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+  return TRUE;
+}
+
+void CDC::TextLine(int x, int y, const CString& s) {
+  CDCPainter dp(this);
+  QFont f = AfxQFont(m_font->font);
+  QFontMetrics fm(f);
+  QString q = AfxToQString(s);
+  int w = fm.horizontalAdvance(q);
+  if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
+  else if (m_textAlign & TA_RIGHT) x -= w;
+  int top = y;
+  if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - fm.ascent();
+  else if (m_textAlign & TA_BOTTOM) top = y - fm.height();
+  if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, fm.height()), AfxQColor(Resolve(m_bkColor)));
+  dp.p.setBackgroundMode(Qt::TransparentMode);
+  dp.p.setFont(f);
+  dp.p.setPen(AfxQColor(Resolve(m_textColor)));
+  dp.p.drawText(QPoint(x, top + fm.ascent()), q);
+}
+
+BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {
+  if (!m_image || !text) return FALSE;
+  if (len < 0) len = (int)strlen(text);
+  TextLine(x, y, CString(text, len));
+  Flushed();
+  return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT len, const int*) {
+  if (!m_image) return FALSE;
+  if ((options & ETO_OPAQUE) && r && !IsRectEmpty(r)) {
+    CDCPainter dp(this);
+    dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(m_bkColor)));
+  }
+  if (text && len) {
+    void* saveClip = nullptr;
+    if ((options & ETO_CLIPPED) && r) {
+      saveClip = m_clip ? new QRegion(*Clip(m_clip)) : nullptr;
+      bool had = m_clip != nullptr;
+      IntersectClipRect(r);
+      int saveMode = m_bkMode;
+      TextLine(x, y, CString(text, (int)len));
+      m_bkMode = saveMode;
+      delete Clip(m_clip);
+      m_clip = had ? saveClip : nullptr;
+    } else {
+      TextLine(x, y, CString(text, (int)len));
+    }
+  }
+  Flushed();
+  return TRUE;
+}
+
+int CDC::DrawText(LPCSTR text, int len, LPRECT r, UINT format) {
+  if (!text || !r) return 0;
+  if (len < 0) len = (int)strlen(text);
+  QFont f = AfxQFont(m_font->font);
+  QFontMetrics fm(f);
+  QString q = AfxToQString(text, len);
+  q.replace("\r\n", "\n");
+  int flags = 0;
+  if (format & DT_CENTER) flags |= Qt::AlignHCenter;
+  else if (format & DT_RIGHT) flags |= Qt::AlignRight;
+  else flags |= Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    flags |= Qt::TextSingleLine;
+    if (format & DT_VCENTER) flags |= Qt::AlignVCenter;
+    else if (format & DT_BOTTOM) flags |= Qt::AlignBottom;
+    else flags |= Qt::AlignTop;
+    q.replace('\n', ' ');
+  } else {
+    flags |= Qt::AlignTop;
+  }
+  if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+  QRect box(r->left, r->top, r->right - r->left, r->bottom - r->top);
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE)) q = fm.elidedText(q, Qt::ElideRight, box.width());
+  QRect bound = fm.boundingRect(QRect(box.left(), box.top(), (format & DT_WORDBREAK) ? box.width() : 100000, 100000),
+                                flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), q);
+  int height = q.isEmpty() ? fm.height() : bound.height();
+  if (format & DT_CALCRECT) {
+    r->right = r->left + ((format & DT_WORDBREAK) ? std::max(bound.width(), 0) : bound.width());
+    if ((format & DT_WORDBREAK) && bound.width() > box.width() && box.width() > 0) r->right = r->left + box.width();
+    r->bottom = r->top + height;
+    return height;
+  }
+  if (!m_image) return height;
+  {
+    CDCPainter dp(this);
+    if (!(format & DT_NOCLIP)) dp.p.setClipRect(box, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    QRect drawn = fm.boundingRect(box, flags, q);
+    if (m_bkMode == OPAQUE) dp.p.fillRect(drawn, AfxQColor(Resolve(m_bkColor)));
+    dp.p.setBackgroundMode(Qt::TransparentMode);
+    dp.p.setFont(f);
+    dp.p.setPen(AfxQColor(Resolve(m_textColor)));
+    dp.p.drawText(box, flags, q);
+  }
+  Flushed();
+  return height;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
+  AttachImage(wnd ? wnd->AfxBackingImage() : nullptr);
+  if (wnd) {
+    m_ps.rcPaint = wnd->AfxBeginPaint(&m_ps.fErase);
+    if (HFONT f = wnd->AfxGetFontHandle()) SelectObject(f);
+    if (m_ps.fErase) wnd->SendMessage(WM_ERASEBKGND, (WPARAM)m_hDC, 0);
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&m_ps.rcPaint);
+    SelectClipRgn(&clip);
+  }
+}
+
+CPaintDC::~CPaintDC() {
+  if (m_pWnd) m_pWnd->AfxEndPaint();
+}
+
+void CPaintDC::Flushed() {}
+
+CClientDC::CClientDC(CWnd* wnd) : m_pWnd(wnd) {
+  AttachImage(wnd ? wnd->AfxBackingImage() : nullptr);
+  if (wnd)
+    if (HFONT f = wnd->AfxGetFontHandle()) SelectObject(f);
+}
+
+CClientDC::~CClientDC() {}
+
+void CClientDC::Flushed() {
+  if (m_pWnd) m_pWnd->AfxShowBacking();
+}
+
+HDC GetDC(HWND wnd) {
+  CWnd* w = CWnd::FromHandle(wnd);
+  if (!w) {
+    CDC* dc = new CDC;
+    dc->CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    return dc->m_hDC;
+  }
+  return (new CClientDC(w))->m_hDC;
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  delete CDC::FromHandle(dc);
+  return 1;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  CDC* d = CDC::FromHandle(dc);
+  return d ? d->GetDeviceCaps(index) : 0;
+}

@@ -1,0 +1,198 @@
+// The device context: drawing with QPainter into a raster image (a window's
+// backing image or a bitmap selected into a memory DC), with the platform's
+// pixel rules: right and bottom edges exclusive, lines without their last
+// pixel, raster operations including the inverting ones.
+#pragma once
+
+#include "CGdiObject.h"
+#include "CString.h"
+
+class CWnd;
+class QImage;
+class QPainter;
+
+class CDC {
+public:
+  CDC();
+  virtual ~CDC();
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  HDC m_hDC = nullptr;
+  HDC GetSafeHdc() const { return m_hDC; }
+  operator HDC() const { return m_hDC; }
+  static CDC* FromHandle(HDC h);
+
+  // A DC on the display ("DISPLAY"): the screen's depth and resolution, its
+  // drawing going into a scratch image the size of the screen.
+  BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
+  BOOL CreateCompatibleDC(CDC* dc);
+  BOOL DeleteDC();
+  int SaveDC();
+  BOOL RestoreDC(int saved);
+
+  // Objects
+  CGdiObject* SelectStockObject(int index);
+  CPen* SelectObject(CPen* pen);
+  CBrush* SelectObject(CBrush* brush);
+  CFont* SelectObject(CFont* font);
+  CBitmap* SelectObject(CBitmap* bitmap);
+  int SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
+  HGDIOBJ SelectObject(HGDIOBJ obj);
+  CPalette* SelectPalette(CPalette* pal, BOOL forceBackground);
+  UINT RealizePalette();
+  CPen* GetCurrentPen() const;
+  CBrush* GetCurrentBrush() const;
+  CFont* GetCurrentFont() const;
+  CBitmap* GetCurrentBitmap() const;
+
+  // Attributes
+  COLORREF SetTextColor(COLORREF c);
+  COLORREF GetTextColor() const { return m_textColor; }
+  COLORREF SetBkColor(COLORREF c);
+  COLORREF GetBkColor() const { return m_bkColor; }
+  int SetBkMode(int mode);
+  int GetBkMode() const { return m_bkMode; }
+  int SetROP2(int mode);
+  int GetROP2() const { return m_rop2; }
+  UINT SetTextAlign(UINT flags);
+  UINT GetTextAlign() const { return m_textAlign; }
+  int GetDeviceCaps(int index) const;
+  BOOL IsMonochrome() const;
+
+  // Coordinates
+  CPoint SetViewportOrg(int x, int y);
+  CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+  CPoint OffsetViewportOrg(int dx, int dy);
+  CPoint GetViewportOrg() const { return m_viewportOrg; }
+  CPoint SetWindowOrg(int x, int y);
+  CPoint GetWindowOrg() const { return m_windowOrg; }
+  void LPtoDP(LPPOINT p, int count = 1) const;
+  void DPtoLP(LPPOINT p, int count = 1) const;
+
+  // Clipping (device coordinates for regions, logical for rectangles)
+  int SelectClipRgn(CRgn* rgn);
+  int IntersectClipRect(int l, int t, int r, int b);
+  int IntersectClipRect(LPCRECT r) { return IntersectClipRect(r->left, r->top, r->right, r->bottom); }
+  int ExcludeClipRect(int l, int t, int r, int b);
+  int ExcludeClipRect(LPCRECT r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
+  int GetClipBox(LPRECT r) const;
+  BOOL PtVisible(int x, int y) const;
+
+  // Lines and shapes
+  CPoint MoveTo(int x, int y);
+  CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+  BOOL LineTo(int x, int y);
+  BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
+  CPoint GetCurrentPosition() const { return m_curPos; }
+  BOOL Polyline(const POINT* pts, int count);
+  BOOL Polygon(const POINT* pts, int count);
+  BOOL Rectangle(int l, int t, int r, int b);
+  BOOL Rectangle(LPCRECT r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
+  BOOL Ellipse(int l, int t, int r, int b);
+  BOOL Ellipse(LPCRECT r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
+  BOOL RoundRect(int l, int t, int r, int b, int w, int h);
+  void FillRect(LPCRECT r, CBrush* brush);
+  void FillSolidRect(LPCRECT r, COLORREF c);
+  void FillSolidRect(int x, int y, int cx, int cy, COLORREF c);
+  void FrameRect(LPCRECT r, CBrush* brush);
+  void InvertRect(LPCRECT r);
+  void DrawFocusRect(LPCRECT r);
+  BOOL FillRgn(CRgn* rgn, CBrush* brush);
+  void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);
+  void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
+  BOOL DrawEdge(LPRECT r, UINT edge, UINT flags);
+  COLORREF SetPixel(int x, int y, COLORREF c);
+  BOOL SetPixelV(int x, int y, COLORREF c);
+  COLORREF GetPixel(int x, int y) const;
+
+  // Blits
+  BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop);
+  BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop);
+  BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
+
+  // Text (ANSI bytes)
+  BOOL TextOut(int x, int y, LPCSTR text, int len);
+  BOOL TextOut(int x, int y, const CString& s) { return TextOut(x, y, s, s.GetLength()); }
+  BOOL ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT len, const int* dx);
+  BOOL ExtTextOut(int x, int y, UINT options, LPCRECT r, const CString& s, const int* dx) {
+    return ExtTextOut(x, y, options, r, s, (UINT)s.GetLength(), dx);
+  }
+  int DrawText(LPCSTR text, int len, LPRECT r, UINT format);
+  int DrawText(const CString& s, LPRECT r, UINT format) { return DrawText(s, s.GetLength(), r, format); }
+  CSize GetTextExtent(LPCSTR text, int len) const;
+  CSize GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }
+  BOOL GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const;
+  BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
+
+  // The image this DC draws into (for the layer and for tests).
+  QImage* GetImage() const;
+
+protected:
+  // Called after each drawing operation: window DCs show what was drawn.
+  virtual void Flushed() {}
+  void AttachImage(QImage* image);
+
+private:
+  struct State;
+  friend struct CDCPainter;
+  QImage* m_image = nullptr;        // not owned (window backing image or selected bitmap)
+  QImage* m_ownImage = nullptr;     // scratch image of a display DC
+  HGDIOBJ m_pen, m_brush, m_font, m_bitmap, m_palette;
+  HGDIOBJ m_defaultBitmap = nullptr;  // 1 x 1 monochrome bitmap of a memory DC
+  bool m_memory = false;
+  COLORREF m_textColor = 0;
+  COLORREF m_bkColor = RGB(255, 255, 255);
+  int m_bkMode = OPAQUE;
+  int m_rop2 = R2_COPYPEN;
+  UINT m_textAlign = 0;
+  CPoint m_curPos;
+  CPoint m_viewportOrg, m_windowOrg;
+  void* m_clip = nullptr;           // QRegion* in device coordinates; null: no clipping
+  void* m_saved = nullptr;          // stack of saved states
+
+  COLORREF Resolve(COLORREF c) const;
+  void TextLine(int x, int y, const CString& s);
+};
+
+// A DC for painting a window in its paint handler.
+class CPaintDC : public CDC {
+public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC() override;
+  struct {
+    CRect rcPaint;
+    BOOL fErase = FALSE;
+  } m_ps;
+
+protected:
+  void Flushed() override;
+  CWnd* m_pWnd;
+};
+
+// A DC on a window's client area, usable outside the paint handler; what it
+// draws shows at once and stays until the window repaints.
+class CClientDC : public CDC {
+public:
+  explicit CClientDC(CWnd* wnd);
+  ~CClientDC() override;
+
+protected:
+  void Flushed() override;
+  CWnd* m_pWnd;
+};
+
+class CWindowDC : public CClientDC {
+public:
+  explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
+};
+
+HDC GetDC(HWND wnd);
+int ReleaseDC(HWND wnd, HDC dc);
+int GetDeviceCaps(HDC dc, int index);
+
+// A DC that draws into an image the caller owns (owner-drawn items, tests).
+class CImageDC : public CDC {
+public:
+  explicit CImageDC(QImage* image) { AttachImage(image); }
+};

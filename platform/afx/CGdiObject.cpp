@@ -1,0 +1,291 @@
+#include "CGdiObject.h"
+
+#include <cstring>
+#include <map>
+
+#include "AfxGdiImpl.h"
+#include "AfxResImpl.h"
+#include "CDC.h"
+
+namespace {
+// Temporary wrappers for handles met through FromHandle; they never own them.
+template <class T>
+T* TempWrapper(HGDIOBJ h) {
+  if (!h) return nullptr;
+  static std::map<HGDIOBJ, T*> temps;
+  auto it = temps.find(h);
+  if (it != temps.end()) return it->second;
+  T* w = new T;
+  w->m_hObject = h;
+  temps[h] = w;
+  return w;
+}
+
+QImage MakeImage(int w, int h) {
+  QImage img(w > 0 ? w : 1, h > 0 ? h : 1, QImage::Format_RGB32);
+  return img;
+}
+}  // namespace
+
+BOOL CGdiObject::Attach(HGDIOBJ h) {
+  if (!h) return FALSE;
+  DeleteObject();
+  m_hObject = h;
+  return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach() {
+  HGDIOBJ h = m_hObject;
+  m_hObject = nullptr;
+  return h;
+}
+
+BOOL CGdiObject::DeleteObject() {
+  if (!m_hObject) return FALSE;
+  BOOL ok = ::DeleteObject(m_hObject);
+  m_hObject = nullptr;
+  return ok;
+}
+
+BOOL CGdiObject::CreateStockObject(int index) {
+  HGDIOBJ h = GetStockObject(index);
+  return h ? Attach(h) : FALSE;
+}
+
+int CGdiObject::GetObject(int size, LPVOID out) const {
+  if (!m_hObject || !out) return 0;
+  switch (m_hObject->kind) {
+    case AfxGdiKind::Pen:
+      if (size < (int)sizeof(LOGPEN)) return 0;
+      memcpy(out, &m_hObject->pen, sizeof(LOGPEN));
+      return sizeof(LOGPEN);
+    case AfxGdiKind::Brush:
+      if (size < (int)sizeof(LOGBRUSH)) return 0;
+      memcpy(out, &m_hObject->brush, sizeof(LOGBRUSH));
+      return sizeof(LOGBRUSH);
+    case AfxGdiKind::Font:
+      if (size < (int)sizeof(LOGFONT)) return 0;
+      memcpy(out, &m_hObject->font, sizeof(LOGFONT));
+      return sizeof(LOGFONT);
+    case AfxGdiKind::Bitmap:
+      if (size < (int)sizeof(BITMAP)) return 0;
+      return static_cast<const CBitmap*>(this)->GetBitmap((BITMAP*)out);
+    default:
+      return 0;
+  }
+}
+
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+  LOGPEN lp{(UINT)style, {width, 0}, color};
+  return CreatePenIndirect(&lp);
+}
+
+BOOL CPen::CreatePenIndirect(const LOGPEN* lp) {
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Pen);
+  h->pen = *lp;
+  return Attach(h);
+}
+
+CPen* CPen::FromHandle(HPEN h) { return TempWrapper<CPen>(h); }
+
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Brush);
+  h->brush = {BS_SOLID, color, 0};
+  return Attach(h);
+}
+
+BOOL CBrush::CreateHatchBrush(int index, COLORREF color) {
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Brush);
+  h->brush = {BS_HATCHED, color, (ULONG_PTR)index};
+  return Attach(h);
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
+  if (!bitmap || !bitmap->m_hObject) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Brush);
+  h->brush = {BS_PATTERN, 0, 0};
+  h->pattern = bitmap->m_hObject->image.copy();
+  h->patternMono = bitmap->m_hObject->mono;
+  return Attach(h);
+}
+
+BOOL CBrush::CreateSysColorBrush(int index) { return CreateSolidBrush(GetSysColor(index)); }
+
+CBrush* CBrush::FromHandle(HBRUSH h) { return TempWrapper<CBrush>(h); }
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Font);
+  h->font = *lf;
+  return Attach(h);
+}
+
+BOOL CFont::CreatePointFont(int pointTenths, LPCSTR face, CDC* dc) {
+  LOGFONT lf{};
+  lf.lfHeight = -MulDiv(pointTenths, dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96, 720);
+  lf.lfWeight = FW_NORMAL;
+  strncpy(lf.lfFaceName, face ? face : "", LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, LPCSTR face) {
+  LOGFONT lf{height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+             outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+  strncpy(lf.lfFaceName, face ? face : "", LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+int CFont::GetLogFont(LOGFONT* lf) const { return GetObject(sizeof(LOGFONT), lf); }
+
+CFont* CFont::FromHandle(HFONT h) { return TempWrapper<CFont>(h); }
+
+BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (width <= 0 || height <= 0) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Bitmap);
+  h->image = MakeImage(width, height);
+  h->mono = planes * bitsPerPixel == 1;
+  h->image.fill(h->mono ? 0xFF000000u : 0xFF000000u);
+  if (bits) {
+    const BYTE* p = (const BYTE*)bits;
+    if (h->mono) {
+      int stride = ((width + 15) / 16) * 2;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          bool set = p[y * stride + x / 8] & (0x80 >> (x % 8));
+          h->image.setPixel(x, y, set ? 0xFFFFFFFFu : 0xFF000000u);
+        }
+    } else if (bitsPerPixel == 32) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const BYTE* q = p + (y * width + x) * 4;
+          h->image.setPixel(x, y, qRgb(q[2], q[1], q[0]));
+        }
+    } else if (bitsPerPixel == 24) {
+      int stride = ((width * 3 + 3) / 4) * 4;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const BYTE* q = p + y * stride + x * 3;
+          h->image.setPixel(x, y, qRgb(q[2], q[1], q[0]));
+        }
+    }
+  }
+  return Attach(h);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
+  // A memory DC without a bitmap of its own is monochrome, as on the platform.
+  bool mono = dc && dc->IsMonochrome();
+  return CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr);
+}
+
+BOOL CBitmap::LoadBitmap(LPCSTR name) {
+  QImage img;
+  if (!AfxFindBitmapResource(name, &img)) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Bitmap);
+  h->image = img.convertToFormat(QImage::Format_RGB32);
+  return Attach(h);
+}
+
+BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
+
+int CBitmap::GetBitmap(BITMAP* out) const {
+  if (!m_hObject || !out) return 0;
+  const QImage& img = m_hObject->image;
+  out->bmType = 0;
+  out->bmWidth = img.width();
+  out->bmHeight = img.height();
+  out->bmPlanes = 1;
+  out->bmBitsPixel = m_hObject->mono ? 1 : 32;
+  out->bmWidthBytes = m_hObject->mono ? ((img.width() + 15) / 16) * 2 : img.width() * 4;
+  out->bmBits = nullptr;
+  return sizeof(BITMAP);
+}
+
+CSize CBitmap::GetBitmapDimension() const {
+  if (!m_hObject) return CSize();
+  return CSize(m_hObject->image.width(), m_hObject->image.height());
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP h) { return TempWrapper<CBitmap>(h); }
+
+BOOL CPalette::CreatePalette(const LOGPALETTE* lp) {
+  if (!lp) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Palette);
+  h->palette.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
+  return Attach(h);
+}
+
+BOOL CPalette::CreateHalftonePalette(CDC*) {
+  // The 20 reserved colours, then a 6 x 6 x 6 colour cube: 236 entries.
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Palette);
+  h->palette = GetStockObject(DEFAULT_PALETTE)->palette;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) h->palette.push_back({(BYTE)(r * 51), (BYTE)(g * 51), (BYTE)(b * 51), 0});
+  return Attach(h);
+}
+
+UINT CPalette::GetEntryCount() const { return m_hObject ? (UINT)m_hObject->palette.size() : 0; }
+
+UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) const {
+  if (!m_hObject) return 0;
+  UINT n = 0;
+  for (; n < count && start + n < m_hObject->palette.size(); ++n) out[n] = m_hObject->palette[start + n];
+  return n;
+}
+
+UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color) {
+  if (!pal || pal->palette.empty()) return CLR_INVALID;
+  UINT best = 0;
+  long bestD = -1;
+  for (size_t i = 0; i < pal->palette.size(); ++i) {
+    const auto& e = pal->palette[i];
+    long dr = e.peRed - GetRValue(color), dg = e.peGreen - GetGValue(color), db = e.peBlue - GetBValue(color);
+    long d = dr * dr + dg * dg + db * db;
+    if (bestD < 0 || d < bestD) { bestD = d; best = (UINT)i; }
+  }
+  return best;
+}
+
+UINT CPalette::GetNearestPaletteIndex(COLORREF color) const { return ::GetNearestPaletteIndex(m_hObject, color); }
+
+CPalette* CPalette::FromHandle(HPALETTE h) { return TempWrapper<CPalette>(h); }
+
+BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Region);
+  if (r > l && b > t) h->region = QRegion(l, t, r - l, b - t);
+  return Attach(h);
+}
+
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return CreateRectRgn(r->left, r->top, r->right, r->bottom); }
+
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
+  if (!m_hObject || !a || !a->m_hObject) return RGN_ERROR;
+  QRegion ra = a->m_hObject->region, rb = b && b->m_hObject ? b->m_hObject->region : QRegion();
+  QRegion out;
+  switch (mode) {
+    case RGN_AND: out = ra.intersected(rb); break;
+    case RGN_OR: out = ra.united(rb); break;
+    case RGN_XOR: out = ra.xored(rb); break;
+    case RGN_DIFF: out = ra.subtracted(rb); break;
+    case RGN_COPY: out = ra; break;
+    default: return RGN_ERROR;
+  }
+  m_hObject->region = out;
+  if (out.isEmpty()) return NULLREGION;
+  return out.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL CRgn::PtInRegion(POINT p) const { return m_hObject && m_hObject->region.contains(QPoint(p.x, p.y)); }
+
+int CRgn::GetRgnBox(LPRECT out) const {
+  if (!m_hObject) return RGN_ERROR;
+  QRect b = m_hObject->region.boundingRect();
+  *out = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  if (m_hObject->region.isEmpty()) return NULLREGION;
+  return m_hObject->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+CRgn* CRgn::FromHandle(HRGN h) { return TempWrapper<CRgn>(h); }

@@ -1,0 +1,1356 @@
+#include "CWnd.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "AfxGdiImpl.h"
+#include "AfxMsgBox.h"
+#include "AfxRes.h"
+#include "AfxText.h"
+#include "AfxWndImpl.h"
+#include "win32/Win32Time.h"
+
+namespace {
+std::set<const AfxWindow*>& Live() {
+  static std::set<const AfxWindow*> s;
+  return s;
+}
+std::unordered_map<const QWidget*, AfxWindow*>& ByWidget() {
+  static std::unordered_map<const QWidget*, AfxWindow*> m;
+  return m;
+}
+DWORD g_messageTime = 0;
+std::map<int, bool> g_keys;
+POINT g_cursor{0, 0};
+AfxWindow* g_capture = nullptr;
+
+const QEvent::Type kPostedMsg = (QEvent::Type)(QEvent::User + 0x51);
+
+class PostedMsg : public QEvent {
+public:
+  PostedMsg(AfxWindow* w, UINT m, WPARAM wp, LPARAM lp) : QEvent(kPostedMsg), win(w), msg(m), w(wp), l(lp) {}
+  AfxWindow* win;
+  UINT msg;
+  WPARAM w;
+  LPARAM l;
+};
+
+// Receives posted messages on the main thread for every window.
+class PostTarget : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() != kPostedMsg) return QObject::event(e);
+    auto* pm = static_cast<PostedMsg*>(e);
+    if (AfxIsLive(pm->win)) ::SendMessage(AfxHwnd(pm->win), pm->msg, pm->w, pm->l);
+    return true;
+  }
+};
+PostTarget* Poster() {
+  static PostTarget* t = [] {
+    auto* p = new PostTarget;
+    if (QCoreApplication::instance()) p->moveToThread(QCoreApplication::instance()->thread());
+    return p;
+  }();
+  return t;
+}
+
+struct ClassInfo {
+  WNDCLASS wc;
+  std::string name;
+};
+std::vector<ClassInfo>& Classes() {
+  static std::vector<ClassInfo> c;
+  return c;
+}
+
+std::string Upper(LPCSTR s) {
+  std::string r = s ? s : "";
+  for (auto& c : r) c = (char)toupper((unsigned char)c);
+  return r;
+}
+
+AfxCtl CtlOfClass(const std::string& up) {
+  if (up == "BUTTON") return AfxCtl::Button;
+  if (up == "EDIT") return AfxCtl::Edit;
+  if (up == "LISTBOX") return AfxCtl::ListBox;
+  if (up == "COMBOBOX") return AfxCtl::ComboBox;
+  if (up == "STATIC") return AfxCtl::Static;
+  if (up == "MSCTLS_TRACKBAR32") return AfxCtl::Trackbar;
+  if (up == "MSCTLS_UPDOWN32") return AfxCtl::UpDown;
+  if (up == "SCROLLBAR") return AfxCtl::ScrollBar;
+  if (up == "SYSTABCONTROL32") return AfxCtl::Tab;
+  return AfxCtl::None;
+}
+
+// The platform's spelling of a control class name.
+std::string CanonicalClass(AfxCtl c, LPCSTR given) {
+  switch (c) {
+    case AfxCtl::Button: return "Button";
+    case AfxCtl::Edit: return "Edit";
+    case AfxCtl::ListBox: return "ListBox";
+    case AfxCtl::ComboBox: return "ComboBox";
+    case AfxCtl::Static: return "Static";
+    case AfxCtl::Trackbar: return "msctls_trackbar32";
+    case AfxCtl::UpDown: return "msctls_updown32";
+    case AfxCtl::ScrollBar: return "ScrollBar";
+    case AfxCtl::Tab: return "SysTabControl32";
+    default: return IS_INTRESOURCE(given) || !given ? std::string("AfxWnd") : std::string(given);
+  }
+}
+
+UINT MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  UINT f = 0;
+  if (b & Qt::LeftButton) f |= MK_LBUTTON;
+  if (b & Qt::RightButton) f |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (m & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+UINT VirtualKey(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return (UINT)('A' + qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return (UINT)('0' + qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (UINT)(qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void AfxDeleteTempWnd(CWnd* w) {
+  if (w && w->m_tempObject) delete w;
+}
+
+AfxWindow* AfxWindowOf(const QWidget* w) {
+  auto it = ByWidget().find(w);
+  return it == ByWidget().end() ? nullptr : it->second;
+}
+
+bool AfxIsLive(const AfxWindow* w) { return w && Live().count(w) && !w->destroyed; }
+
+void AfxEnsureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "fretmora";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QApplication(argc, argv);
+  app->setStyle(QStyleFactory::create("Fusion"));
+  QPalette pal;
+  auto c = [](int i) { return AfxQColor(GetSysColor(i)); };
+  pal.setColor(QPalette::Window, c(COLOR_BTNFACE));
+  pal.setColor(QPalette::WindowText, c(COLOR_BTNTEXT));
+  pal.setColor(QPalette::Base, c(COLOR_WINDOW));
+  pal.setColor(QPalette::AlternateBase, c(COLOR_BTNFACE));
+  pal.setColor(QPalette::Text, c(COLOR_WINDOWTEXT));
+  pal.setColor(QPalette::Button, c(COLOR_BTNFACE));
+  pal.setColor(QPalette::ButtonText, c(COLOR_BTNTEXT));
+  pal.setColor(QPalette::Highlight, c(COLOR_HIGHLIGHT));
+  pal.setColor(QPalette::HighlightedText, c(COLOR_HIGHLIGHTTEXT));
+  pal.setColor(QPalette::Light, c(COLOR_BTNHIGHLIGHT));
+  pal.setColor(QPalette::Midlight, c(COLOR_3DLIGHT));
+  pal.setColor(QPalette::Mid, c(COLOR_BTNSHADOW));
+  pal.setColor(QPalette::Dark, c(COLOR_BTNSHADOW));
+  pal.setColor(QPalette::Shadow, c(COLOR_3DDKSHADOW));
+  pal.setColor(QPalette::ToolTipBase, c(COLOR_INFOBK));
+  pal.setColor(QPalette::ToolTipText, c(COLOR_INFOTEXT));
+  pal.setColor(QPalette::Disabled, QPalette::Text, c(COLOR_GRAYTEXT));
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, c(COLOR_GRAYTEXT));
+  pal.setColor(QPalette::Disabled, QPalette::ButtonText, c(COLOR_GRAYTEXT));
+  app->setPalette(pal);
+  app->setFont(AfxQFont(AfxDefaultLogFont()));
+  app->setQuitOnLastWindowClosed(false);
+  app->setDoubleClickInterval(500);
+  Poster();
+}
+
+void AfxPumpMessages() {
+  if (!QCoreApplication::instance()) return;
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+// ---- handles and their objects
+
+CWnd* CWnd::FromHandle(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  return AfxIsLive(w) ? w->wnd : nullptr;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_hWnd && AfxIsLive(AfxWin(m_hWnd)) && !m_tempObject) DestroyWindow();
+}
+
+BOOL CWnd::Create(LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return CreateEx(0, className, name, style | WS_CHILD, rect, parent, id, nullptr);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, LPVOID) {
+  return AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU idOrMenu, LPVOID param) {
+  RECT r{x, y, x + cx, y + cy};
+  return CreateEx(exStyle, className, name, style, r, FromHandle(parent), (UINT)(uintptr_t)idOrMenu, param);
+}
+
+BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect,
+                           CWnd* parent, UINT id, QWidget* widget) {
+  AfxEnsureApplication();
+  CREATESTRUCT cs{nullptr, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
+                  rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
+  if (!PreCreateWindow(cs)) return FALSE;
+  style = (DWORD)cs.style;
+  auto* w = new AfxWindow;
+  std::string up = Upper(IS_INTRESOURCE(className) ? "" : className);
+  w->ctl = CtlOfClass(up);
+  w->className = CanonicalClass(w->ctl, className);
+  w->style = style;
+  w->exStyle = exStyle;
+  w->id = (int)id;
+  w->wnd = this;
+  w->text = name ? name : "";
+  w->parent = parent && parent->m_hWnd ? AfxWin(parent->m_hWnd) : nullptr;
+  for (auto& c : Classes())
+    if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) w->background = c.wc.hbrBackground;
+  QWidget* pw = w->parent ? w->parent->widget.data() : nullptr;
+  if (!widget) {
+    if (w->ctl != AfxCtl::None) {
+      widget = AfxMakeControlWidget(w, pw, w->text);
+    } else {
+      auto* hw = new AfxHostWidget(pw);
+      hw->win = w;
+      widget = hw;
+    }
+  } else if (pw && widget->parentWidget() != pw) {
+    widget->setParent(pw);
+  }
+  if (w->ctl == AfxCtl::None) {
+    w->hasBacking = true;
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    widget->setMouseTracking(true);
+    widget->setFocusPolicy(Qt::StrongFocus);
+  }
+  w->widget = widget;
+  Live().insert(w);
+  ByWidget()[widget] = w;
+  if (w->parent) w->parent->children.push_back(w);
+  m_hWnd = AfxHwnd(w);
+  if (!(style & WS_CHILD) && !w->text.IsEmpty()) widget->setWindowTitle(AfxToQString(w->text));
+  if (w->parent && !w->font) w->font = w->parent->font;
+  AfxApplyFont(w);
+  widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
+  if (style & WS_DISABLED) widget->setEnabled(false);
+  if (w->hasBacking) {
+    w->backing = QImage(std::max(1, widget->width()), std::max(1, widget->height()), QImage::Format_RGB32);
+    w->backing.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+    w->invalid = QRegion(0, 0, widget->width(), widget->height());
+    w->erase = true;
+  }
+  PreSubclassWindow();
+  if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == (LRESULT)-1) {
+    DestroyWindow();
+    return FALSE;
+  }
+  if (AfxIsLive(w)) SendMessage(WM_SIZE, 0, MAKELPARAM(widget->width(), widget->height()));
+  if (AfxIsLive(w) && (style & WS_VISIBLE)) widget->show();
+  return AfxIsLive(w);
+}
+
+BOOL CWnd::DestroyWindow() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return FALSE;
+  // Children first, as the platform destroys them.
+  auto kids = w->children;
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (AfxIsLive(*it) && (*it)->wnd) (*it)->wnd->DestroyWindow();
+  SendMessage(WM_DESTROY);
+  for (auto& [id, t] : w->timers) delete t;
+  w->timers.clear();
+  w->destroyed = true;
+  if (g_capture == w) g_capture = nullptr;
+  if (w->parent) {
+    auto& c = w->parent->children;
+    c.erase(std::remove(c.begin(), c.end(), w), c.end());
+  }
+  for (auto* c : w->children) c->parent = nullptr;
+  QWidget* widget = w->widget.data();
+  ByWidget().erase(widget);
+  Live().erase(w);
+  CWnd* obj = w->wnd;
+  delete w;
+  if (widget) {
+    widget->hide();
+    widget->deleteLater();
+  }
+  if (obj) {
+    obj->m_hWnd = nullptr;
+    if (obj->m_tempObject) delete obj;
+    else obj->PostNcDestroy();
+  }
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  CWnd* item = parent ? parent->GetDlgItem((int)id) : nullptr;
+  return item ? SubclassWindow(item->m_hWnd) : FALSE;
+}
+
+BOOL CWnd::SubclassWindow(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || m_hWnd) return FALSE;
+  CWnd* old = w->wnd;
+  w->wnd = this;
+  m_hWnd = h;
+  if (old && old != this) {
+    old->m_hWnd = nullptr;
+    if (old->m_tempObject) delete old;
+  }
+  PreSubclassWindow();
+  return TRUE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+  HWND h = m_hWnd;
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w)) return nullptr;
+  CWnd* temp = new CWnd;
+  temp->m_tempObject = true;
+  temp->m_hWnd = h;
+  w->wnd = temp;
+  m_hWnd = nullptr;
+  return h;
+}
+
+// ---- messages
+
+LRESULT AfxWndProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  CWnd* wnd = CWnd::FromHandle(h);
+  return wnd ? wnd->WindowProc(msg, w, l) : 0;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM w, LPARAM l) { return proc ? proc(h, msg, w, l) : 0; }
+
+LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  AfxWindow* win = AfxWin(h);
+  if (!AfxIsLive(win)) return 0;
+  return win->proc(h, msg, w, l);
+}
+
+BOOL PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  AfxWindow* win = AfxWin(h);
+  if (!AfxIsLive(win) || !QCoreApplication::instance()) return FALSE;
+  QCoreApplication::postEvent(Poster(), new PostedMsg(win, msg, w, l));
+  return TRUE;
+}
+
+LRESULT CWnd::SendMessage(UINT msg, WPARAM w, LPARAM l) { return ::SendMessage(m_hWnd, msg, w, l); }
+BOOL CWnd::PostMessage(UINT msg, WPARAM w, LPARAM l) { return ::PostMessage(m_hWnd, msg, w, l); }
+
+void CWnd::SendMessageToDescendants(UINT msg, WPARAM w, LPARAM l, BOOL deep) {
+  AfxWindow* me = AfxWin(m_hWnd);
+  if (!AfxIsLive(me)) return;
+  auto kids = me->children;
+  for (auto* c : kids) {
+    if (!AfxIsLive(c)) continue;
+    ::SendMessage(AfxHwnd(c), msg, w, l);
+    if (deep && AfxIsLive(c) && c->wnd) c->wnd->SendMessageToDescendants(msg, w, l, TRUE);
+  }
+}
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (!OnWndMsg(msg, w, l, &r)) r = DefWindowProc(msg, w, l);
+  return r;
+}
+
+void CWnd::OnMessage(UINT msg, std::function<LRESULT(WPARAM, LPARAM)> fn) { m_msgMap[msg] = std::move(fn); }
+
+BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  auto it = m_msgMap.find(msg);
+  if (it != m_msgMap.end()) {
+    *result = it->second(w, l);
+    return TRUE;
+  }
+  UINT saveMsg = m_curMsg;
+  WPARAM saveW = m_curW;
+  LPARAM saveL = m_curL;
+  m_curMsg = msg;
+  m_curW = w;
+  m_curL = l;
+  struct Restore {
+    CWnd* wnd; UINT m; WPARAM w; LPARAM l;
+    ~Restore() { wnd->m_curMsg = m; wnd->m_curW = w; wnd->m_curL = l; }
+  } restore{this, saveMsg, saveW, saveL};
+  CPoint pt(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+  LRESULT& r = *result;
+  r = 0;
+  switch (msg) {
+    case WM_CREATE: r = OnCreate((LPCREATESTRUCT)l); return TRUE;
+    case WM_DESTROY: OnDestroy(); return TRUE;
+    case WM_CLOSE: OnClose(); return TRUE;
+    case WM_PAINT: OnPaint(); return TRUE;
+    case WM_ERASEBKGND: r = OnEraseBkgnd(CDC::FromHandle((HDC)w)); return TRUE;
+    case WM_SIZE: OnSize((UINT)w, LOWORD(l), HIWORD(l)); return TRUE;
+    case WM_MOVE: OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l)); return TRUE;
+    case WM_SHOWWINDOW: OnShowWindow((BOOL)w, (UINT)l); return TRUE;
+    case WM_ENABLE: OnEnable((BOOL)w); return TRUE;
+    case WM_MOUSEMOVE: OnMouseMove((UINT)w, pt); return TRUE;
+    case WM_LBUTTONDOWN: OnLButtonDown((UINT)w, pt); return TRUE;
+    case WM_LBUTTONUP: OnLButtonUp((UINT)w, pt); return TRUE;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk((UINT)w, pt); return TRUE;
+    case WM_RBUTTONDOWN: OnRButtonDown((UINT)w, pt); return TRUE;
+    case WM_RBUTTONUP: OnRButtonUp((UINT)w, pt); return TRUE;
+    case WM_MBUTTONDOWN: OnMButtonDown((UINT)w, pt); return TRUE;
+    case WM_MOUSEWHEEL: r = OnMouseWheel(LOWORD(w), (short)HIWORD(w), pt); return TRUE;
+    case WM_KEYDOWN: OnKeyDown((UINT)w, LOWORD(l), HIWORD(l)); return TRUE;
+    case WM_KEYUP: OnKeyUp((UINT)w, LOWORD(l), HIWORD(l)); return TRUE;
+    case WM_CHAR: OnChar((UINT)w, LOWORD(l), HIWORD(l)); return TRUE;
+    case WM_TIMER: OnTimer((UINT_PTR)w); return TRUE;
+    case WM_SETFOCUS: OnSetFocus(FromHandle((HWND)w)); return TRUE;
+    case WM_KILLFOCUS: OnKillFocus(FromHandle((HWND)w)); return TRUE;
+    case WM_HSCROLL: OnHScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
+    case WM_VSCROLL: OnVScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
+    case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
+    case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;
+    case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
+    case WM_COMMAND: r = OnCommand(w, l); return r != 0;
+    case WM_NOTIFY: return OnNotify(w, l, result);
+    case WM_IDLEUPDATECMDUI: UpdateDialogControls(GetParent(), (BOOL)w); return TRUE;
+    default: return FALSE;
+  }
+}
+
+LRESULT CWnd::Default() { return DefWindowProc(m_curMsg, m_curW, m_curL); }
+
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return 0;
+  if (w->ctl != AfxCtl::None) {
+    bool handled = false;
+    LRESULT r = AfxControlDefProc(w, msg, wp, lp, &handled);
+    if (handled) return r;
+  }
+  switch (msg) {
+    case WM_PAINT: {
+      CPaintDC dc(this);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      CDC* dc = CDC::FromHandle((HDC)wp);
+      HBRUSH b = w->background;
+      if (!b || !dc) return 0;
+      CRect rc;
+      GetClientRect(&rc);
+      dc->FillRect(&rc, CBrush::FromHandle(b));
+      return 1;
+    }
+    case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_SETTEXT:
+      w->text = (LPCSTR)lp;
+      if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(AfxToQString(w->text));
+      return TRUE;
+    case WM_GETTEXTLENGTH: return w->text.GetLength();
+    case WM_GETTEXT: {
+      int n = std::min<int>((int)wp - 1, w->text.GetLength());
+      if (n < 0 || !lp) return 0;
+      memcpy((char*)lp, w->text.GetString(), (size_t)n);
+      ((char*)lp)[n] = 0;
+      return n;
+    }
+    case WM_SETFONT:
+      w->font = (HFONT)wp;
+      AfxApplyFont(w);
+      return 0;
+    case WM_GETFONT: return (LRESULT)w->font;
+    case WM_CONTEXTMENU:
+      if (w->parent) return ::SendMessage(AfxHwnd(w->parent), msg, wp, lp);
+      return 0;
+    case WM_SETREDRAW: w->redraw = wp != 0; if (w->redraw && w->widget) w->widget->update(); return 0;
+    default: return 0;
+  }
+}
+
+BOOL CWnd::OnCommand(WPARAM w, LPARAM l) {
+  UINT id = LOWORD(w);
+  int code = (int)HIWORD(w);
+  // The control sees its own notification first (reflection), then the command is routed.
+  if (l && code != 0) {
+    if (CWnd* ctl = FromHandle((HWND)l))
+      if (ctl != this && ctl->CCmdTarget::OnCmdMsg(0, code + 0x10000, nullptr, nullptr)) return TRUE;
+  }
+  return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CWnd::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+  // Owner-drawn controls draw themselves when their object knows how.
+  if (CWnd* ctl = FromHandle(dis->hwndItem)) ctl->DrawItem(dis);
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
+  AfxWindow* me = AfxWin(m_hWnd);
+  if (!AfxIsLive(me) || !target) return;
+  auto kids = me->children;
+  for (auto* c : kids) {
+    if (!AfxIsLive(c) || c->id <= 0 || c->id >= 0xF000 || !c->wnd) continue;
+    CCmdUI ui;
+    ui.m_nID = (UINT)c->id;
+    ui.m_pOther = c->wnd;
+    // Push buttons without a handler stay as they are unless asked otherwise.
+    bool isButton = c->ctl == AfxCtl::Button;
+    ui.DoUpdate(target, disableIfNoHandler && isButton);
+  }
+}
+
+// ---- geometry
+
+static QPoint ClientOrigin(const AfxWindow* w) {
+  if (!w || !w->widget) return QPoint();
+  return w->widget->mapToGlobal(QPoint(0, 0));
+}
+
+void CWnd::GetClientRect(LPRECT r) const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
+  *r = RECT{0, 0, w->widget->width(), w->widget->height()};
+}
+
+void CWnd::GetWindowRect(LPRECT r) const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
+  QPoint o = ClientOrigin(w);
+  *r = RECT{o.x(), o.y(), o.x() + w->widget->width(), o.y() + w->widget->height()};
+}
+
+void CWnd::ClientToScreen(LPPOINT p) const {
+  QPoint o = ClientOrigin(AfxWin(m_hWnd));
+  p->x += o.x();
+  p->y += o.y();
+}
+
+void CWnd::ClientToScreen(LPRECT r) const {
+  QPoint o = ClientOrigin(AfxWin(m_hWnd));
+  OffsetRect(r, o.x(), o.y());
+}
+
+void CWnd::ScreenToClient(LPPOINT p) const {
+  QPoint o = ClientOrigin(AfxWin(m_hWnd));
+  p->x -= o.x();
+  p->y -= o.y();
+}
+
+void CWnd::ScreenToClient(LPRECT r) const {
+  QPoint o = ClientOrigin(AfxWin(m_hWnd));
+  OffsetRect(r, -o.x(), -o.y());
+}
+
+void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT count) const {
+  for (UINT i = 0; i < count; ++i) {
+    ClientToScreen(&p[i]);
+    if (to) to->ScreenToClient(&p[i]);
+  }
+}
+
+void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const {
+  MapWindowPoints(to, (LPPOINT)r, 2);
+}
+
+BOOL CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL repaint) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return FALSE;
+  w->widget->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+  return TRUE;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return FALSE;
+  QRect g = w->widget->geometry();
+  if (!(flags & SWP_NOMOVE)) g.moveTo(x, y);
+  if (!(flags & SWP_NOSIZE)) g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
+  w->widget->setGeometry(g);
+  if (flags & SWP_SHOWWINDOW) w->widget->show();
+  if (flags & SWP_HIDEWINDOW) w->widget->hide();
+  return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternate) {
+  CRect me, area;
+  GetWindowRect(&me);
+  CWnd* owner = alternate ? alternate : GetParent();
+  if (owner && (GetStyle() & WS_CHILD)) owner->GetClientRect(&area);
+  else if (owner) owner->GetWindowRect(&area);
+  else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  int x = area.left + (area.Width() - me.Width()) / 2, y = area.top + (area.Height() - me.Height()) / 2;
+  MoveWindow(x, y, me.Width(), me.Height());
+}
+
+// ---- state
+
+BOOL CWnd::ShowWindow(int cmd) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return FALSE;
+  BOOL was = w->widget->isVisible();
+  if (cmd == SW_HIDE) {
+    w->widget->hide();
+    w->style &= ~WS_VISIBLE;
+  } else {
+    w->style |= WS_VISIBLE;
+    if (cmd == SW_MAXIMIZE) w->widget->showMaximized();
+    else if (cmd == SW_MINIMIZE) w->widget->showMinimized();
+    else w->widget->show();
+  }
+  return was;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) && w->widget && w->widget->isVisible();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return FALSE;
+  BOOL wasDisabled = !w->widget->isEnabled();
+  if ((bool)enable == w->widget->isEnabled()) return wasDisabled;
+  w->widget->setEnabled(enable);
+  if (enable) w->style &= ~WS_DISABLED;
+  else w->style |= WS_DISABLED;
+  SendMessage(WM_ENABLE, enable, 0);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) && w->widget && w->widget->isEnabled();
+}
+
+void CWnd::SetWindowText(LPCSTR text) { SendMessage(WM_SETTEXT, 0, (LPARAM)(text ? text : "")); }
+
+void CWnd::GetWindowText(CString& out) const {
+  int n = GetWindowTextLength();
+  LPSTR p = out.GetBufferSetLength(n + 1);
+  int got = const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, (WPARAM)(n + 1), (LPARAM)p);
+  out.ReleaseBuffer(got);
+}
+
+int CWnd::GetWindowText(LPSTR buf, int max) const {
+  return (int)const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, (WPARAM)max, (LPARAM)buf);
+}
+
+int CWnd::GetWindowTextLength() const { return (int)const_cast<CWnd*>(this)->SendMessage(WM_GETTEXTLENGTH); }
+
+void CWnd::SetFont(CFont* font, BOOL redraw) { SendMessage(WM_SETFONT, (WPARAM)(font ? font->m_hObject : nullptr), redraw); }
+
+CFont* CWnd::GetFont() const {
+  HFONT f = (HFONT)const_cast<CWnd*>(this)->SendMessage(WM_GETFONT);
+  return f ? CFont::FromHandle(f) : nullptr;
+}
+
+HFONT CWnd::AfxGetFontHandle() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) ? w->font : nullptr;
+}
+
+DWORD CWnd::GetStyle() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return 0;
+  DWORD s = w->style & ~(WS_VISIBLE | WS_DISABLED);
+  if (w->widget && w->widget->isVisible()) s |= WS_VISIBLE;
+  if (w->widget && !w->widget->isEnabled()) s |= WS_DISABLED;
+  return s;
+}
+
+DWORD CWnd::GetExStyle() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) ? w->exStyle : 0;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return FALSE;
+  DWORD old = w->style;
+  w->style = (w->style & ~remove) | add;
+  return old != w->style;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return FALSE;
+  DWORD old = w->exStyle;
+  w->exStyle = (w->exStyle & ~remove) | add;
+  return old != w->exStyle;
+}
+
+int CWnd::GetDlgCtrlID() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) ? w->id : 0;
+}
+
+int CWnd::SetDlgCtrlID(int id) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return 0;
+  int old = w->id;
+  w->id = id;
+  return old;
+}
+
+CWnd* CWnd::GetParent() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) && w->parent ? w->parent->wnd : nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return nullptr;
+  for (auto* c : w->children)
+    if (AfxIsLive(c) && c->id == id) return c->wnd;
+  return nullptr;
+}
+
+CWnd* CWnd::GetWindow(UINT cmd) const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return nullptr;
+  if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front()->wnd;
+  if (cmd == GW_OWNER) return GetParent();
+  if (!w->parent) return nullptr;
+  auto& sib = w->parent->children;
+  auto it = std::find(sib.begin(), sib.end(), w);
+  if (it == sib.end()) return nullptr;
+  switch (cmd) {
+    case GW_HWNDNEXT: return (it + 1) == sib.end() ? nullptr : (*(it + 1))->wnd;
+    case GW_HWNDPREV: return it == sib.begin() ? nullptr : (*(it - 1))->wnd;
+    case GW_HWNDFIRST: return sib.front()->wnd;
+    case GW_HWNDLAST: return sib.back()->wnd;
+    default: return nullptr;
+  }
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const {
+  if (!wnd) return FALSE;
+  for (AfxWindow* p = AfxWin(wnd->m_hWnd); AfxIsLive(p); p = p->parent)
+    if (p->parent && AfxHwnd(p->parent) == m_hWnd) return TRUE;
+  return FALSE;
+}
+
+int CWnd::GetClassName(LPSTR buf, int max) const { return ::GetClassName(m_hWnd, buf, max); }
+
+BOOL CWnd::IsWindow() const { return ::IsWindow(m_hWnd); }
+
+CWnd* CWnd::GetTopLevelParent() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return nullptr;
+  while (w->parent && (w->style & WS_CHILD)) w = w->parent;
+  return w->wnd;
+}
+
+// ---- painting
+
+QWidget* CWnd::AfxGetWidget() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) ? w->widget.data() : nullptr;
+}
+
+QImage* CWnd::AfxBackingImage() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->hasBacking) return nullptr;
+  return &w->backing;
+}
+
+CRect CWnd::AfxBeginPaint(BOOL* erase) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return CRect();
+  QRect b = w->invalid.boundingRect();
+  *erase = w->erase;
+  w->erase = false;
+  w->inPaint = true;
+  return CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+}
+
+void CWnd::AfxEndPaint() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return;
+  w->invalid = QRegion();
+  w->inPaint = false;
+}
+
+void CWnd::AfxShowBacking() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (AfxIsLive(w) && w->widget && w->redraw) w->widget->update();
+}
+
+void CWnd::Invalidate(BOOL erase) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return;
+  InvalidateRect(nullptr, erase);
+}
+
+void CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return;
+  QRect all(0, 0, w->widget->width(), w->widget->height());
+  QRect q = r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) : all;
+  if (w->hasBacking) {
+    w->invalid += q.intersected(all);
+    if (erase) w->erase = true;
+  }
+  if (w->redraw) w->widget->update(q);
+}
+
+void CWnd::InvalidateRgn(CRgn* rgn, BOOL erase) {
+  if (!rgn || !rgn->m_hObject) { Invalidate(erase); return; }
+  CRect b;
+  rgn->GetRgnBox(&b);
+  InvalidateRect(&b, erase);
+}
+
+void CWnd::ValidateRect(LPCRECT r) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return;
+  if (!r) w->invalid = QRegion();
+  else w->invalid -= QRect(r->left, r->top, r->right - r->left, r->bottom - r->top);
+}
+
+void CWnd::UpdateWindow() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->hasBacking || w->invalid.isEmpty()) return;
+  SendMessage(WM_PAINT);
+  if (AfxIsLive(w) && w->widget) w->widget->update();
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT r, BOOL) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return FALSE;
+  QRect b = w->invalid.boundingRect();
+  if (r) *r = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return !w->invalid.isEmpty();
+}
+
+void CWnd::SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, redraw, 0); }
+
+CDC* CWnd::GetDC() { return new CClientDC(this); }
+
+int CWnd::ReleaseDC(CDC* dc) {
+  delete dc;
+  return 1;
+}
+
+QImage CWnd::AfxGrab() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return QImage();
+  if (w->hasBacking && !w->invalid.isEmpty()) SendMessage(WM_PAINT);
+  return w->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void AfxPaintBacking(AfxWindow* w, QWidget* widget) {
+  if (!AfxIsLive(w)) return;
+  if (!w->invalid.isEmpty() && !w->inPaint && w->wnd) {
+    w->fromQt = true;
+    w->wnd->SendMessage(WM_PAINT);
+    if (!AfxIsLive(w)) return;
+    w->fromQt = false;
+  }
+  QPainter p(widget);
+  p.drawImage(0, 0, w->backing);
+}
+
+// ---- timers, focus, capture
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT ms, void*) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return 0;
+  QTimer*& t = w->timers[id];
+  if (!t) {
+    t = new QTimer;
+    HWND h = m_hWnd;
+    QObject::connect(t, &QTimer::timeout, [h, id] { ::PostMessage(h, WM_TIMER, id, 0); });
+  }
+  t->start((int)ms);
+  return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return FALSE;
+  auto it = w->timers.find(id);
+  if (it == w->timers.end()) return FALSE;
+  delete it->second;
+  w->timers.erase(it);
+  return TRUE;
+}
+
+CWnd* CWnd::SetFocus() {
+  CWnd* old = GetFocus();
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (AfxIsLive(w) && w->widget) {
+    QWidget* target = w->widget;
+    if (w->ctl == AfxCtl::ComboBox && target->focusProxy()) target = target->focusProxy();
+    target->setFocus(Qt::OtherFocusReason);
+    if (target->window()) target->window()->setAttribute(Qt::WA_WState_Visible, target->window()->isVisible());
+  }
+  return old;
+}
+
+CWnd* CWnd::GetFocus() {
+  QWidget* f = QApplication::instance() ? QApplication::focusWidget() : nullptr;
+  for (; f; f = f->parentWidget())
+    if (AfxWindow* w = AfxWindowOf(f)) return w->wnd;
+  return nullptr;
+}
+
+CWnd* CWnd::SetCapture() {
+  CWnd* old = GetCapture();
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (AfxIsLive(w)) {
+    g_capture = w;
+    if (w->widget) w->widget->grabMouse();
+  }
+  return old;
+}
+
+CWnd* CWnd::GetCapture() { return AfxIsLive(g_capture) ? g_capture->wnd : nullptr; }
+
+BOOL ReleaseCapture() {
+  if (AfxIsLive(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();
+  g_capture = nullptr;
+  return TRUE;
+}
+
+// ---- dialog items
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  if (CWnd* c = GetDlgItem(id)) c->SendMessage(BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  CWnd* c = GetDlgItem(id);
+  return c ? (UINT)c->SendMessage(BM_GETCHECK) : 0;
+}
+
+void CWnd::CheckRadioButton(int first, int last, int check) {
+  for (int id = first; id <= last; ++id) CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int first, int last) {
+  for (int id = first; id <= last; ++id)
+    if (IsDlgButtonChecked(id)) return id;
+  return 0;
+}
+
+void CWnd::SetDlgItemText(int id, LPCSTR text) {
+  if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, CString& out) const {
+  out.Empty();
+  if (CWnd* c = GetDlgItem(id)) c->GetWindowText(out);
+  return out.GetLength();
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
+  CString s;
+  if (isSigned) s.Format("%d", (int)value);
+  else s.Format("%u", value);
+  SetDlgItemText(id, s);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
+  CString s;
+  GetDlgItemText(id, s);
+  s.Trim();
+  char* end = nullptr;
+  long v = isSigned ? strtol(s, &end, 10) : (long)strtoul(s, &end, 10);
+  bool ok = !s.IsEmpty() && end && *end == 0;
+  if (translated) *translated = ok;
+  return ok ? (UINT)v : 0;
+}
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) { return ::MessageBox(m_hWnd, text, caption, type); }
+
+// ---- free functions
+
+LONG_PTR GetWindowLongPtr(HWND h, int index) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w)) return 0;
+  switch (index) {
+    case GWL_STYLE: return (LONG_PTR)(LONG)(w->wnd ? w->wnd->GetStyle() : w->style);
+    case GWL_EXSTYLE: return (LONG_PTR)w->exStyle;
+    case GWLP_WNDPROC: return (LONG_PTR)w->proc;
+    case GWLP_ID: return w->id;
+    case GWLP_USERDATA: return w->userData;
+    default: return 0;
+  }
+}
+
+LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w)) return 0;
+  LONG_PTR old = GetWindowLongPtr(h, index);
+  switch (index) {
+    case GWL_STYLE: w->style = (DWORD)value; break;
+    case GWL_EXSTYLE: w->exStyle = (DWORD)value; break;
+    case GWLP_WNDPROC: w->proc = value ? (WNDPROC)value : AfxWndProc; break;
+    case GWLP_ID: w->id = (int)value; break;
+    case GWLP_USERDATA: w->userData = value; break;
+    default: return 0;
+  }
+  return old;
+}
+
+BOOL IsWindow(HWND h) { return AfxIsLive(AfxWin(h)); }
+
+HWND GetParent(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  return AfxIsLive(w) && w->parent ? AfxHwnd(w->parent) : nullptr;
+}
+
+HWND GetDlgItem(HWND h, int id) {
+  CWnd* p = CWnd::FromHandle(h);
+  CWnd* c = p ? p->GetDlgItem(id) : nullptr;
+  return c ? c->m_hWnd : nullptr;
+}
+
+int GetDlgCtrlID(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  return AfxIsLive(w) ? w->id : 0;
+}
+
+int GetClassName(HWND h, LPSTR buf, int max) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !buf || max <= 0) return 0;
+  int n = std::min<int>((int)w->className.size(), max - 1);
+  memcpy(buf, w->className.c_str(), (size_t)n);
+  buf[n] = 0;
+  return n;
+}
+
+BOOL GetWindowRect(HWND h, LPRECT r) {
+  if (h == GetDesktopWindow()) {
+    *r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TRUE;
+  }
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  w->GetWindowRect(r);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND h, LPRECT r) {
+  if (h == GetDesktopWindow()) return GetWindowRect(h, r);
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  w->GetClientRect(r);
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND h, LPPOINT p) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return h == GetDesktopWindow();
+  w->ScreenToClient(p);
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND h, LPPOINT p) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return h == GetDesktopWindow();
+  w->ClientToScreen(p);
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  w->InvalidateRect(r, erase);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND h) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  w->UpdateWindow();
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->MoveWindow(x, y, cx, cy, repaint) : FALSE;
+}
+
+HWND GetDesktopWindow() {
+  // A handle that is no window of this layer; the screen stands behind it.
+  static char desktop;
+  return reinterpret_cast<HWND>(&desktop);
+}
+
+HWND GetFocus() {
+  CWnd* w = CWnd::GetFocus();
+  return w ? w->m_hWnd : nullptr;
+}
+
+// ---- properties and atoms
+
+namespace {
+std::map<ATOM, std::string>& Atoms() {
+  static std::map<ATOM, std::string> a;
+  return a;
+}
+std::map<ATOM, int>& AtomRefs() {
+  static std::map<ATOM, int> a;
+  return a;
+}
+std::string PropKey(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) {
+    ATOM a = (ATOM)(uintptr_t)name;
+    auto it = Atoms().find(a);
+    return it != Atoms().end() ? Upper(it->second.c_str()) : "#" + std::to_string(a);
+  }
+  return Upper(name);
+}
+}  // namespace
+
+ATOM GlobalFindAtom(LPCSTR name) {
+  if (!name) return 0;
+  for (auto& [a, s] : Atoms())
+    if (lstrcmpi(s.c_str(), name) == 0) return a;
+  return 0;
+}
+
+ATOM GlobalAddAtom(LPCSTR name) {
+  if (!name) return 0;
+  if (ATOM a = GlobalFindAtom(name)) {
+    AtomRefs()[a]++;
+    return a;
+  }
+  ATOM a = (ATOM)(0xC000 + Atoms().size());
+  Atoms()[a] = name;
+  AtomRefs()[a] = 1;
+  return a;
+}
+
+ATOM GlobalDeleteAtom(ATOM atom) {
+  auto it = AtomRefs().find(atom);
+  if (it == AtomRefs().end()) return atom;
+  if (--it->second <= 0) {
+    AtomRefs().erase(it);
+    Atoms().erase(atom);
+  }
+  return 0;
+}
+
+BOOL SetProp(HWND h, LPCSTR name, HANDLE value) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !name) return FALSE;
+  w->props[PropKey(name)] = value;
+  return TRUE;
+}
+
+HANDLE GetProp(HWND h, LPCSTR name) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !name) return nullptr;
+  auto it = w->props.find(PropKey(name));
+  return it == w->props.end() ? nullptr : it->second;
+}
+
+HANDLE RemoveProp(HWND h, LPCSTR name) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !name) return nullptr;
+  auto it = w->props.find(PropKey(name));
+  if (it == w->props.end()) return nullptr;
+  HANDLE v = it->second;
+  w->props.erase(it);
+  return v;
+}
+
+// ---- window classes
+
+BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, LPWNDCLASS out) {
+  if (!name) return FALSE;
+  for (auto& c : Classes())
+    if (c.wc.hInstance == inst && lstrcmpi(c.name.c_str(), name) == 0) {
+      if (out) {
+        *out = c.wc;
+        out->lpszClassName = c.name.c_str();
+      }
+      return TRUE;
+    }
+  return FALSE;
+}
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName) return 0;
+  if (GetClassInfo(wc->hInstance, wc->lpszClassName, nullptr)) return 0;   // already registered: fails, as on the platform
+  Classes().push_back({*wc, wc->lpszClassName});
+  Classes().back().wc.lpszClassName = nullptr;
+  return GlobalAddAtom(wc->lpszClassName);
+}
+
+BOOL AfxRegisterClass(WNDCLASS* wc) {
+  if (GetClassInfo(wc->hInstance, wc->lpszClassName, nullptr)) return TRUE;
+  return RegisterClass(wc) != 0;
+}
+
+// ---- input state
+
+DWORD GetMessageTime() { return g_messageTime; }
+
+SHORT GetAsyncKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
+SHORT GetKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
+void AfxSetAsyncKeyState(int vk, bool down) { g_keys[vk] = down; }
+
+BOOL GetCursorPos(LPPOINT p) {
+  *p = g_cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  g_cursor = POINT{x, y};
+  return TRUE;
+}
+
+// ---- Qt events into messages
+
+bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
+  if (!AfxIsLive(w) || !w->wnd) return false;
+  HWND h = AfxHwnd(w);
+  auto send = [&](UINT msg, WPARAM wp, LPARAM lp) -> bool {
+    g_messageTime = GetTickCount();
+    w->qtDefault = false;
+    w->fromQt = true;
+    ::SendMessage(h, msg, wp, lp);
+    if (!AfxIsLive(w)) return true;
+    w->fromQt = false;
+    // A control whose handler asked for the default processing lets Qt do it.
+    return w->ctl == AfxCtl::None || !w->qtDefault;
+  };
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      QPoint lp = me->position().toPoint();
+      QPoint gp = w->widget ? w->widget->mapToGlobal(lp) : lp;
+      g_cursor = POINT{gp.x(), gp.y()};
+      Qt::MouseButton b = me->button();
+      int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
+      UINT msg = WM_MOUSEMOVE;
+      if (e->type() == QEvent::MouseButtonPress) {
+        g_keys[vk] = true;
+        msg = b == Qt::LeftButton ? WM_LBUTTONDOWN : (b == Qt::RightButton ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
+      } else if (e->type() == QEvent::MouseButtonRelease) {
+        g_keys[vk] = false;
+        msg = b == Qt::LeftButton ? WM_LBUTTONUP : (b == Qt::RightButton ? WM_RBUTTONUP : WM_MBUTTONUP);
+      } else if (e->type() == QEvent::MouseButtonDblClick) {
+        g_keys[vk] = true;
+        msg = b == Qt::LeftButton ? WM_LBUTTONDBLCLK : (b == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_MBUTTONDOWN);
+      }
+      bool r = send(msg, MouseFlags(me->buttons(), me->modifiers()), MAKELPARAM(lp.x(), lp.y()));
+      if (msg == WM_RBUTTONUP && AfxIsLive(w) && w->ctl == AfxCtl::None)
+        ::SendMessage(h, WM_CONTEXTMENU, (WPARAM)h, MAKELPARAM(gp.x(), gp.y()));
+      return r;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(e);
+      QPoint gp = we->globalPosition().toPoint();
+      return send(WM_MOUSEWHEEL, MAKEWPARAM(MouseFlags(we->buttons(), we->modifiers()), (WORD)(short)we->angleDelta().y()),
+                  MAKELPARAM(gp.x(), gp.y()));
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      UINT vk = VirtualKey(ke->key());
+      bool down = e->type() == QEvent::KeyPress;
+      if (vk) g_keys[(int)vk] = down;
+      bool r = true;
+      if (vk) r = send(down ? WM_KEYDOWN : WM_KEYUP, vk, MAKELPARAM(1, 0));
+      if (down && AfxIsLive(w) && !ke->text().isEmpty() && ke->text()[0].unicode() >= 0x20) {
+        CString a = AfxFromQString(ke->text());
+        for (int i = 0; i < a.GetLength() && AfxIsLive(w); ++i)
+          r = send(WM_CHAR, (WPARAM)(BYTE)a[i], MAKELPARAM(1, 0)) && r;
+      }
+      return r;
+    }
+    case QEvent::FocusIn: send(WM_SETFOCUS, 0, 0); return false;
+    case QEvent::FocusOut: send(WM_KILLFOCUS, 0, 0); return false;
+    case QEvent::Resize: {
+      auto* re = static_cast<QResizeEvent*>(e);
+      if (w->hasBacking) {
+        QSize s = re->size().expandedTo(QSize(1, 1));
+        QImage img(s, QImage::Format_RGB32);
+        img.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+        QPainter(&img).drawImage(0, 0, w->backing);
+        w->backing = img;
+        w->invalid = QRegion(0, 0, s.width(), s.height());
+        w->erase = true;
+      }
+      send(WM_SIZE, 0, MAKELPARAM(re->size().width(), re->size().height()));
+      return false;
+    }
+    case QEvent::Move: {
+      QPoint p = w->widget ? w->widget->pos() : QPoint();
+      send(WM_MOVE, 0, MAKELPARAM(p.x(), p.y()));
+      return false;
+    }
+    case QEvent::Close:
+      if (w->ctl == AfxCtl::None) {
+        send(WM_CLOSE, 0, 0);
+        e->ignore();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+bool AfxHostWidget::event(QEvent* e) {
+  if (win && AfxDispatchEvent(win, e)) return true;
+  return QWidget::event(e);
+}
+
+void AfxHostWidget::paintEvent(QPaintEvent*) { AfxPaintBacking(win, this); }
+
+void AfxApplyFont(AfxWindow* w) {
+  if (!w->widget) return;
+  if (w->font) w->widget->setFont(AfxQFont(w->font->font));
+}

@@ -1,0 +1,296 @@
+// A window: one QWidget, driven in the class library's manner. Qt's events
+// become messages that pass through the window's procedure (which code may
+// subclass) and reach the virtual handlers; messages posted by number queue
+// a call on the window's thread, messages sent by number run at once.
+#pragma once
+
+#include <functional>
+
+#include "AfxGdi.h"
+#include "AfxMsg.h"
+#include "CCmdTarget.h"
+#include "CDC.h"
+#include "CString.h"
+
+class QWidget;
+class QImage;
+class CScrollBar;
+struct AfxWindow;
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct CREATESTRUCT {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy, cx, y, x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+typedef CREATESTRUCT* LPCREATESTRUCT;
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType, CtlID, itemID, itemAction, itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+
+struct WNDCLASS {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra, cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+typedef WNDCLASS* LPWNDCLASS;
+constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20, CS_PARENTDC = 0x80,
+               CS_SAVEBITS = 0x800;
+
+class CWnd : public CCmdTarget {
+public:
+  CWnd();
+  ~CWnd() override;
+
+  HWND m_hWnd = nullptr;
+  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  operator HWND() const { return m_hWnd; }
+  // The object of a window (every window of this layer has one).
+  static CWnd* FromHandle(HWND h);
+  static CWnd* FromHandlePermanent(HWND h) { return FromHandle(h); }
+
+  // Creation. The class is one of the platform's control classes ("BUTTON",
+  // "EDIT", "LISTBOX", "COMBOBOX", "STATIC", "SCROLLBAR",
+  // "msctls_trackbar32", "msctls_updown32") or a registered or unknown
+  // class, which makes a plain window that paints through OnPaint.
+  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                      UINT id, void* context = nullptr);
+  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
+                        CWnd* parent, UINT id, LPVOID param = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+  virtual BOOL DestroyWindow();
+  // Takes over the window of a dialog's control (the control's own object
+  // is replaced by this one).
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  BOOL SubclassWindow(HWND h);
+  HWND UnsubclassWindow();
+  BOOL Attach(HWND h) { return SubclassWindow(h); }
+  HWND Detach() { return UnsubclassWindow(); }
+
+  // Messages
+  LRESULT SendMessage(UINT msg, WPARAM w = 0, LPARAM l = 0);
+  BOOL PostMessage(UINT msg, WPARAM w = 0, LPARAM l = 0);
+  void SendMessageToDescendants(UINT msg, WPARAM w = 0, LPARAM l = 0, BOOL deep = TRUE);
+  virtual LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l);
+  virtual BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result);
+  virtual LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l);
+  LRESULT Default();
+  virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+  // A message-map entry for a message by number (WM_APP + n, registered
+  // messages, or a standard one the class wants to see first).
+  void OnMessage(UINT msg, std::function<LRESULT(WPARAM, LPARAM)> fn);
+  virtual BOOL OnCommand(WPARAM w, LPARAM l);
+  virtual BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) { return FALSE; }
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  // Asks the update handlers of the target (the parent when null) for every
+  // child control whose id is a command id.
+  void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+
+  // Handlers, called by the default message processing
+  virtual int OnCreate(LPCREATESTRUCT cs) { return (int)Default(); }
+  virtual void OnDestroy() { Default(); }
+  virtual void PostNcDestroy() {}
+  virtual void OnClose() { Default(); }
+  virtual void OnPaint() { Default(); }
+  virtual BOOL OnEraseBkgnd(CDC* dc) { return (BOOL)Default(); }
+  virtual void OnSize(UINT type, int cx, int cy) { Default(); }
+  virtual void OnMove(int x, int y) { Default(); }
+  virtual void OnShowWindow(BOOL show, UINT status) { Default(); }
+  virtual void OnEnable(BOOL enable) { Default(); }
+  virtual void OnMouseMove(UINT flags, CPoint p) { Default(); }
+  virtual void OnLButtonDown(UINT flags, CPoint p) { Default(); }
+  virtual void OnLButtonUp(UINT flags, CPoint p) { Default(); }
+  virtual void OnLButtonDblClk(UINT flags, CPoint p) { Default(); }
+  virtual void OnRButtonDown(UINT flags, CPoint p) { Default(); }
+  virtual void OnRButtonUp(UINT flags, CPoint p) { Default(); }
+  virtual void OnMButtonDown(UINT flags, CPoint p) { Default(); }
+  virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint p) { return (BOOL)Default(); }
+  virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags) { Default(); }
+  virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags) { Default(); }
+  virtual void OnChar(UINT ch, UINT repeat, UINT flags) { Default(); }
+  virtual void OnTimer(UINT_PTR id) { Default(); }
+  virtual void OnSetFocus(CWnd* old) { Default(); }
+  virtual void OnKillFocus(CWnd* next) { Default(); }
+  virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
+  virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
+  virtual void OnContextMenu(CWnd* wnd, CPoint p) { Default(); }
+  virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis) {}
+  virtual UINT OnGetDlgCode() { return (UINT)Default(); }
+
+  // Geometry (screen coordinates for window rectangles)
+  void GetClientRect(LPRECT r) const;
+  void GetWindowRect(LPRECT r) const;
+  void ClientToScreen(LPPOINT p) const;
+  void ClientToScreen(LPRECT r) const;
+  void ScreenToClient(LPPOINT p) const;
+  void ScreenToClient(LPRECT r) const;
+  void MapWindowPoints(CWnd* to, LPPOINT p, UINT count) const;
+  void MapWindowPoints(CWnd* to, LPRECT r) const;
+  BOOL MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE);
+  BOOL MoveWindow(LPCRECT r, BOOL repaint = TRUE) {
+    return MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
+  }
+  BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+  void CenterWindow(CWnd* alternateOwner = nullptr);
+
+  // State
+  BOOL ShowWindow(int cmd);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
+  void SetWindowText(LPCSTR text);
+  void GetWindowText(CString& out) const;
+  int GetWindowText(LPSTR buf, int max) const;
+  int GetWindowTextLength() const;
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const;
+  BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+  int GetDlgCtrlID() const;
+  int SetDlgCtrlID(int id);
+  CWnd* GetParent() const;
+  CWnd* GetOwner() const { return GetParent(); }
+  CWnd* GetDlgItem(int id) const;
+  CWnd* GetWindow(UINT cmd) const;
+  CWnd* GetNextWindow(UINT cmd = GW_HWNDNEXT) const { return GetWindow(cmd); }
+  CWnd* GetTopWindow() const { return GetWindow(GW_CHILD); }
+  BOOL IsChild(const CWnd* wnd) const;
+  int GetClassName(LPSTR buf, int max) const;
+  BOOL IsWindow() const;
+  CWnd* GetTopLevelParent() const;
+
+  // Painting
+  void Invalidate(BOOL erase = TRUE);
+  void InvalidateRect(LPCRECT r, BOOL erase = TRUE);
+  void InvalidateRgn(CRgn* rgn, BOOL erase = TRUE);
+  void ValidateRect(LPCRECT r);
+  void UpdateWindow();
+  BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE);
+  void SetRedraw(BOOL redraw = TRUE);
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
+
+  // Timers, focus, capture
+  UINT_PTR SetTimer(UINT_PTR id, UINT ms, void* unused = nullptr);
+  BOOL KillTimer(UINT_PTR id);
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+
+  // Dialog items
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int first, int last, int check);
+  int GetCheckedRadioButton(int first, int last);
+  void SetDlgItemText(int id, LPCSTR text);
+  int GetDlgItemText(int id, CString& out) const;
+  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+  UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+  int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
+  // The layer's side: the widget, the backing image and painting state.
+  QWidget* AfxGetWidget() const;
+  QImage* AfxBackingImage() const;
+  CRect AfxBeginPaint(BOOL* erase);
+  void AfxEndPaint();
+  void AfxShowBacking();
+  HFONT AfxGetFontHandle() const;
+  // Grabs what the window shows (with its children) to an image.
+  QImage AfxGrab();
+
+protected:
+  virtual void PreSubclassWindow() {}
+  virtual BOOL PreCreateWindow(CREATESTRUCT& cs) { return TRUE; }
+  // A dialog or another container builds its windows through this hook.
+  BOOL AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
+                       UINT id, QWidget* widget);
+  friend struct AfxWindow;
+  friend class CDialog;
+  friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+  std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_msgMap;
+  UINT m_curMsg = 0;
+  WPARAM m_curW = 0;
+  LPARAM m_curL = 0;
+  bool m_tempObject = false;   // made by the layer for a control; deleted with the window
+  friend void AfxDeleteTempWnd(CWnd*);
+};
+
+// The base window procedure: the window's object handles the message.
+LRESULT AfxWndProc(HWND h, UINT msg, WPARAM w, LPARAM l);
+LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM w, LPARAM l);
+LONG_PTR GetWindowLongPtr(HWND h, int index);
+LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value);
+inline LONG GetWindowLong(HWND h, int index) { return (LONG)GetWindowLongPtr(h, index); }
+LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
+BOOL PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
+BOOL IsWindow(HWND h);
+HWND GetParent(HWND h);
+HWND GetDlgItem(HWND h, int id);
+int GetDlgCtrlID(HWND h);
+int GetClassName(HWND h, LPSTR buf, int max);
+BOOL GetWindowRect(HWND h, LPRECT r);
+BOOL GetClientRect(HWND h, LPRECT r);
+BOOL ScreenToClient(HWND h, LPPOINT p);
+BOOL ClientToScreen(HWND h, LPPOINT p);
+BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase);
+BOOL UpdateWindow(HWND h);
+BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint);
+HWND GetDesktopWindow();
+HWND GetFocus();
+
+// Window properties by name or atom (MAKEINTATOM).
+#define MAKEINTATOM(i) ((LPCSTR)(uintptr_t)(WORD)(i))
+BOOL SetProp(HWND h, LPCSTR name, HANDLE value);
+HANDLE GetProp(HWND h, LPCSTR name);
+HANDLE RemoveProp(HWND h, LPCSTR name);
+ATOM GlobalAddAtom(LPCSTR name);
+ATOM GlobalFindAtom(LPCSTR name);
+ATOM GlobalDeleteAtom(ATOM atom);
+
+// Window classes registered by the program (custom controls and views).
+BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, LPWNDCLASS out);
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL AfxRegisterClass(WNDCLASS* wc);
+
+// Input state and the current message's time.
+DWORD GetMessageTime();
+SHORT GetAsyncKeyState(int vk);
+SHORT GetKeyState(int vk);
+BOOL GetCursorPos(LPPOINT p);
+BOOL SetCursorPos(int x, int y);
+// Tests set the state the layer reports for a key or mouse button.
+void AfxSetAsyncKeyState(int vk, bool down);
+
+// Runs what is posted and due in the event queue (tests and local loops).
+void AfxPumpMessages();
+// Creates the Qt application object when there is none yet, with this
+// layer's fixed look: the Fusion style, the system colours as the palette,
+// the default GUI font.
+void AfxEnsureApplication();
+BOOL ReleaseCapture();

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Afx.h"
+#include "AfxText.h"
+
+namespace {
+struct Canvas {
+  QImage img{40, 30, QImage::Format_RGB32};
+  CImageDC dc{&img};
+  Canvas() { img.fill(Qt::white); }
+  COLORREF at(int x, int y) const { return dc.GetPixel(x, y); }
+};
+}  // namespace
+
+TEST(AfxDraw, LinesLeaveOutTheirLastPixel) {
+  Canvas c;
+  c.dc.MoveTo(2, 5);
+  c.dc.LineTo(10, 5);
+  EXPECT_EQ(c.at(2, 5), 0u);
+  EXPECT_EQ(c.at(9, 5), 0u);
+  EXPECT_EQ(c.at(10, 5), RGB(255, 255, 255));
+  EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(10, 5));
+}
+
+TEST(AfxDraw, RectanglesExcludeRightAndBottom) {
+  Canvas c;
+  CRect r(5, 5, 15, 10);
+  c.dc.FillSolidRect(&r, RGB(255, 0, 0));
+  EXPECT_EQ(c.at(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(c.at(14, 9), RGB(255, 0, 0));
+  EXPECT_EQ(c.at(15, 9), RGB(255, 255, 255));
+  EXPECT_EQ(c.at(14, 10), RGB(255, 255, 255));
+  // FillSolidRect leaves its colour as the background colour.
+  EXPECT_EQ(c.dc.GetBkColor(), RGB(255, 0, 0));
+}
+
+TEST(AfxDraw, RasterOperationsInvertAndMask) {
+  Canvas c;
+  CRect r(0, 0, 10, 10);
+  c.dc.InvertRect(&r);
+  EXPECT_EQ(c.at(3, 3), 0u);
+  c.dc.InvertRect(&r);
+  EXPECT_EQ(c.at(3, 3), RGB(255, 255, 255));
+  c.dc.SetROP2(R2_XORPEN);
+  CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+  c.dc.SelectObject(&pen);
+  c.dc.MoveTo(0, 20);
+  c.dc.LineTo(10, 20);
+  EXPECT_EQ(c.at(4, 20), 0u);
+  c.dc.MoveTo(0, 20);
+  c.dc.LineTo(10, 20);
+  EXPECT_EQ(c.at(4, 20), RGB(255, 255, 255));
+  c.dc.SelectStockObject(BLACK_PEN);
+}
+
+TEST(AfxDraw, MonochromeBlitUsesTextAndBackgroundColours) {
+  Canvas c;
+  CDC mem;
+  mem.CreateCompatibleDC(&c.dc);
+  CBitmap bm;
+  const BYTE bits[4] = {0x7F, 0xFF, 0xFF, 0xFF};   // one black pixel at (0, 0); two bytes a row
+  bm.CreateBitmap(16, 2, 1, 1, bits);
+  CBitmap* old = mem.SelectObject(&bm);
+  CRect r(0, 0, 40, 30);
+  c.dc.FillSolidRect(&r, RGB(0, 200, 0));
+  c.dc.SetTextColor(RGB(0, 0, 0));
+  c.dc.SetBkColor(RGB(255, 255, 255));
+  c.dc.BitBlt(4, 4, 16, 2, &mem, 0, 0, SRCAND);
+  EXPECT_EQ(c.at(4, 4), RGB(0, 0, 0));
+  EXPECT_EQ(c.at(5, 4), RGB(0, 200, 0));
+  EXPECT_EQ(c.at(4, 5), RGB(0, 200, 0));
+  mem.SelectObject(old);
+}
+
+TEST(AfxDraw, TextMetricsOfTheDefaultFont) {
+  Canvas c;
+  TEXTMETRIC tm;
+  c.dc.GetTextMetrics(&tm);
+  EXPECT_GT(tm.tmHeight, 8);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  CSize s = c.dc.GetTextExtent("Hello", 5);
+  EXPECT_GT(s.cx, 15);
+  EXPECT_EQ(s.cy, tm.tmHeight);
+}
+
+TEST(AfxDraw, SystemColoursAndMetricsAreFixed) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
+  EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), RGB(255, 255, 255));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  RECT wa;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0));
+  EXPECT_EQ(wa.bottom, 994);
+}
+
+TEST(AfxText, AnsiRoundTripAndReplacement) {
+  CString s("Caf\xe9 \x80");
+  QString q = AfxToQString(s);
+  EXPECT_EQ(q, QString::fromUtf8("Café €"));
+  EXPECT_EQ(AfxFromQString(q), s);
+  EXPECT_EQ(AfxFromQString(QString::fromUtf8("日")), CString("?"));
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "Afx.h"
+
+namespace {
+class CCounterWnd : public CWnd {
+public:
+  int paints = 0, clicks = 0, timers = 0;
+  std::vector<UINT> order;
+  CCounterWnd() {
+    OnMessage(WM_APP + 5, [this](WPARAM w, LPARAM) {
+      order.push_back((UINT)w);
+      return (LRESULT)(w * 2);
+    });
+  }
+  void OnPaint() override {
+    CPaintDC dc(this);
+    ++paints;
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(10, 20, 30));
+  }
+  void OnLButtonDown(UINT, CPoint) override { ++clicks; }
+  void OnTimer(UINT_PTR) override { ++timers; }
+};
+
+LRESULT g_seen = 0;
+WNDPROC g_prev = nullptr;
+LRESULT HookProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_APP + 5) g_seen += (LRESULT)w;
+  return CallWindowProc(g_prev, h, msg, w, l);
+}
+}  // namespace
+
+TEST(AfxWnd, SendCallsAtOncePostQueues) {
+  CCounterWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP, CRect(0, 0, 50, 40), nullptr, 0));
+  EXPECT_EQ(w.SendMessage(WM_APP + 5, 21), 42);
+  w.PostMessage(WM_APP + 5, 1);
+  w.PostMessage(WM_APP + 5, 2);
+  EXPECT_EQ(w.order.size(), 1u);
+  AfxPumpMessages();
+  EXPECT_EQ(w.order, (std::vector<UINT>{21, 1, 2}));
+  w.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(w.m_hWnd));
+}
+
+TEST(AfxWnd, SubclassedProcedureSeesMessagesFirst) {
+  CCounterWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP, CRect(0, 0, 50, 40), nullptr, 0));
+  g_prev = (WNDPROC)SetWindowLongPtr(w.m_hWnd, GWLP_WNDPROC, (LONG_PTR)HookProc);
+  g_seen = 0;
+  EXPECT_EQ(w.SendMessage(WM_APP + 5, 4), 8);
+  EXPECT_EQ(g_seen, 4);
+  ATOM a = GlobalAddAtom("TestProp");
+  EXPECT_TRUE(SetProp(w.m_hWnd, MAKEINTATOM(a), (HANDLE)&w));
+  EXPECT_EQ(GetProp(w.m_hWnd, "testprop"), (HANDLE)&w);
+  EXPECT_EQ(RemoveProp(w.m_hWnd, MAKEINTATOM(a)), (HANDLE)&w);
+  EXPECT_EQ(GetProp(w.m_hWnd, MAKEINTATOM(a)), nullptr);
+}
+
+TEST(AfxWnd, PaintsIntoItsBackingImageAndGrabs) {
+  CCounterWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 40), nullptr, 0));
+  QImage img = w.AfxGrab();
+  EXPECT_GE(w.paints, 1);
+  EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0x0A141Eu);
+  int before = w.paints;
+  {
+    CClientDC dc(&w);
+    dc.SetPixelV(3, 3, RGB(255, 0, 0));
+  }
+  img = w.AfxGrab();
+  EXPECT_EQ(w.paints, before);   // drawing outside the paint handler does not repaint
+  EXPECT_EQ(img.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+  QTest::mouseClick(w.AfxGetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(w.clicks, 1);
+}
+
+TEST(AfxWnd, ControlsFoundByIdAndDrivenByMessages) {
+  CCounterWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | WS_VSCROLL, CRect(10, 10, 100, 60), &parent, 100));
+  for (int i = 0; i < 20; ++i) {
+    CString s;
+    s.Format("item %d", i);
+    list.AddString(s);
+  }
+  EXPECT_EQ(parent.GetDlgItem(100), &list);
+  EXPECT_EQ(list.GetCount(), 20);
+  list.SetSel(3);
+  list.SetSel(10);
+  EXPECT_EQ(list.GetSelCount(), 2);
+  int items[4];
+  EXPECT_EQ(list.GetSelItems(4, items), 2);
+  EXPECT_EQ(items[0], 3);
+  EXPECT_EQ(items[1], 10);
+  char cls[32];
+  list.GetClassName(cls, 32);
+  EXPECT_STREQ(cls, "ListBox");
+  CString t;
+  list.GetText(10, t);
+  EXPECT_EQ(t, "item 10");
+  CRect r0, r5;
+  list.GetItemRect(0, &r0);
+  list.GetItemRect(5, &r5);
+  EXPECT_EQ(r5.top - r0.top, 5 * list.GetItemHeight(0));
+
+  CButton check;
+  ASSERT_TRUE(check.Create("&Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 100, 100, 120), &parent, 101));
+  bool clicked = false;
+  parent.OnCommandId(101, [&] { clicked = true; });
+  QTest::mouseClick(check.AfxGetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+}
+
+TEST(AfxWnd, CommandUpdatesEnableControls) {
+  CCounterWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  CButton b;
+  ASSERT_TRUE(b.Create("Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &parent, 200));
+  bool on = false;
+  parent.OnUpdateCommandUI(200, [&](CCmdUI* ui) { ui->Enable(on); });
+  parent.UpdateDialogControls(&parent, FALSE);
+  EXPECT_FALSE(b.IsWindowEnabled());
+  on = true;
+  parent.UpdateDialogControls(&parent, FALSE);
+  EXPECT_TRUE(b.IsWindowEnabled());
+}
+
+TEST(AfxMsgBox, HookAnswersAndRecords) {
+  CMessageBoxAnswer answer(IDNO);
+  EXPECT_EQ(AfxMessageBox("Save changes?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Save changes?");
+  EXPECT_EQ(AfxMessageBoxLog()[0].type, MB_YESNO | MB_ICONQUESTION);
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <dirent.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CAtomicFile.h"
+#include "CFile.h"
+#include "CMemFile.h"
+#include "TestEnv.h"
+
+namespace {
+
+int CountEntries(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") n++;
+    closedir(d);
+  }
+  return n;
+}
+
+TEST(File, ReadsWritesSeeksAndReportsShortReadsAtTheEnd) {
+  std::string path = fmtest::MakeTempDir() + "/a.bin";
+  {
+    CFile f(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    f.Write("hello world", 11);
+    EXPECT_EQ(f.GetLength(), 11u);
+    EXPECT_EQ(f.Seek(6, CFile::begin), 6u);
+    char buf[16] = {};
+    EXPECT_EQ(f.Read(buf, 16), 5u);
+    EXPECT_STREQ(buf, "world");
+    EXPECT_EQ(f.Read(buf, 4), 0u);
+    EXPECT_EQ(f.Seek(-5, CFile::current), 6u);
+    EXPECT_EQ(f.SeekToEnd(), 11u);
+    EXPECT_THROW(f.Seek(-20, CFile::current), CFileException);
+    f.SetLength(5);
+    EXPECT_EQ(f.GetLength(), 5u);
+  }
+  EXPECT_EQ(fmtest::ReadFile(path), "hello");
+}
+
+TEST(File, OpenReportsTheCauseWithoutThrowing) {
+  std::string dir = fmtest::MakeTempDir();
+  CFile f;
+  CFileException e;
+  EXPECT_FALSE(f.Open((dir + "/missing").c_str(), CFile::modeRead, &e));
+  EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+  EXPECT_FALSE(f.Open((dir + "/no/such/folder/x").c_str(), CFile::modeCreate | CFile::modeWrite, &e));
+  EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+  EXPECT_FALSE(f.Open(dir.c_str(), CFile::modeRead, &e));
+  EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  EXPECT_THROW(CFile((dir + "/missing").c_str(), CFile::modeRead), CFileException);
+}
+
+TEST(MemFile, GrowsReadsBackAndRefusesToOutgrowAFixedBuffer) {
+  CMemFile m(16);
+  for (int i = 0; i < 100; i++) m.Write(&i, 1);
+  EXPECT_EQ(m.GetLength(), 100u);
+  m.Seek(10, CFile::begin);
+  BYTE b[200];
+  EXPECT_EQ(m.Read(b, 200), 90u);
+  EXPECT_EQ(b[0], 10);
+  EXPECT_EQ(m.Read(b, 1), 0u);
+  // Writing past the end fills the gap with zeros.
+  m.Seek(110, CFile::begin);
+  m.Write("x", 1);
+  m.Seek(105, CFile::begin);
+  ASSERT_EQ(m.Read(b, 6), 6u);
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[5], 'x');
+
+  BYTE fixed[4] = {1, 2, 3, 4};
+  CMemFile f(fixed, 4);
+  f.Seek(2, CFile::begin);
+  f.Write("ab", 2);
+  EXPECT_EQ(fixed[2], 'a');
+  EXPECT_THROW(f.Write("c", 1), CFileException);
+  EXPECT_EQ(f.Detach(), fixed);
+  EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
+}
+
+TEST(AtomicFile, TargetChangesOnlyOnCommit) {
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/song.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(path, "old"));
+  {
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(path.c_str()));
+    f.Write("new contents", 12);
+    EXPECT_EQ(fmtest::ReadFile(path), "old");
+    EXPECT_EQ(CountEntries(dir), 2);
+    // Destroyed without a commit: the temporary file goes, the old stays.
+  }
+  EXPECT_EQ(fmtest::ReadFile(path), "old");
+  EXPECT_EQ(CountEntries(dir), 1);
+  {
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(path.c_str()));
+    f.Write("new", 3);
+    f.Commit();
+  }
+  EXPECT_EQ(fmtest::ReadFile(path), "new");
+  EXPECT_EQ(CountEntries(dir), 1);
+
+  CAtomicFile g;
+  CFileException e;
+  EXPECT_FALSE(g.Open((dir + "/missing/x.wrk").c_str(), CFile::modeReadWrite, &e));
+  EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The link from a song to its audio document: song track n, audio-engine
+// track n and effect insert n share the number. Every mirror of the song's
+// tracks and wave events into the audio engine passes through here.
+//
+// A song whose audio document is absent (no audio engine joined it, or the
+// audio was stripped) keeps its bridge, and every mirror simply does
+// nothing: no audio-engine track is made, nothing plays.
+#pragma once
+
+#include "win32/Win32Types.h"
+
+class CSeq;
+class CTrack;
+class CStream;
+class CEvent;
+class CAudDocument;
+class CAudTrack;
+struct SeqAutoShuttle;
+
+class CSeqAudBridge {
+ public:
+  static CSeqAudBridge* Create(CSeq* pSeq);
+  static CSeqAudBridge* CreateForClone(CSeq* pSeq);
+  static void Destroy(CSeqAudBridge* pBridge);
+
+  CSeq* GetSeq() const { return m_pSeq; }
+  CAudDocument* GetAudDocument() const { return m_pAudDoc; }
+
+  // --- tracks ---
+  BOOL CreateAudTrack(CTrack* pTrack, CAudTrack** ppAudTrack);
+  void OnTrackAdded(CTrack* pTrack);
+  void DestroyTrack(CTrack* pTrack);
+  void RenumberTrack(int nOld, int nNew);
+  void SwapTrack(int nTrack, CSeqAudBridge* pOther);
+  void OnMuteChanged(CTrack* pTrack);
+  void OnArchiveChanged(CTrack* pTrack);
+  void OnSoloChanged(CTrack* pTrack);
+  void OnPortChanged(CTrack* pTrack);
+  void OnVelPlusChanged(CTrack* pTrack);
+  void OnVolumeChanged(CTrack* pTrack);
+  void OnPanChanged(CTrack* pTrack);
+  void CopyTrackProps(CTrack* pSrc, CTrack* pDest);
+  void SwapTrackProps(CTrack* pA, CTrack* pB);
+  void SetUseAuxBus(CTrack* pTrack, int nBus, BOOL bOn);
+  BOOL GetUseAuxBus(CTrack* pTrack, int nBus);
+  CAudTrack* GetAudioTrack(CTrack* pTrack);
+  BOOL GetFxInsert(int nTrack, void** ppInsert, void** ppChain, BOOL bCreate);
+  BOOL GetFxLoop(int nIndex, void** ppLoop, void** ppChain);
+  BOOL GetFxMaster(int nIndex, void** ppMaster, void** ppChain);
+  int GetFxMasterCount() const;
+  BOOL HasAudio();
+  BOOL TrackHasAudio(int nTrack);
+
+  // --- wave events (called by the clip code) ---
+  BOOL AddAudioEvent(CStream* pClip, const CEvent& rec);
+  void RemoveAudioEvent(CStream* pClip, const CEvent& rec);
+  void MoveAudioEvents(CStream* pClip, LONG nOldStart, LONG lShift);
+  void RetimeAudioEvents();
+  void RebuildAudioTracks();
+
+  // --- transport ---
+  void SetPlayDocument();
+  void ClearPlayDocument();
+  void SetLoop(const SeqAutoShuttle& shuttle);
+
+ private:
+  CSeqAudBridge(CSeq* pSeq, CAudDocument* pDoc) : m_pSeq(pSeq), m_pAudDoc(pDoc) {}
+
+  CSeq* m_pSeq;
+  CAudDocument* m_pAudDoc;  // owned by the song; may be null
+};

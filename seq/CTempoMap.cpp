@@ -1,0 +1,422 @@
+#include "CTempoMap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "CMeterKeyMap.h"
+#include "ISeqMapOwner.h"
+#include "SeqTimeText.h"
+
+namespace {
+
+// Products of elapsed units and rates exceed 64 bits at the extremes of the
+// 32-bit inputs; a 128-bit intermediate gives the exact value of the formula.
+__extension__ typedef __int128 Wide;
+
+const LONGLONG kUsPerSec = 1000000;
+const LONGLONG kRefPerSec = 10000000;  // 100-ns units per second
+const CTempoEntry kDefaultEntry = {0, CTempoMap::DefaultTempo, 0};
+
+LONG ClampLong(Wide v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
+
+// Microseconds per quarter note for the conversions. Entries below the least
+// tempo are refused by the setters; one written directly through GetEntry is
+// read as the least tempo so that no conversion divides by zero.
+LONGLONG SafeUsPerQuarter(DWORD nTempo) {
+  return CTempoMap::UsPerQuarter(nTempo < CTempoMap::MinTempo ? (DWORD)CTempoMap::MinTempo : nTempo);
+}
+
+BOOL IsValidEntry(const CTempoEntry& e) { return e.nTempo >= CTempoMap::MinTempo && e.nTick >= 0; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ life
+
+CTempoMap* CTempoMap::Create(CSeq* pSeq) {
+  CTempoMap* p = new (std::nothrow) CTempoMap;
+  if (!p) return nullptr;
+  p->m_pSeq = pSeq;
+  if (!p->SetCount(1)) {
+    delete p;
+    return nullptr;
+  }
+  p->m_Entries[0] = kDefaultEntry;
+  return p;
+}
+
+void CTempoMap::Destroy(CTempoMap* pMap) { delete pMap; }
+
+CTempoMap::~CTempoMap() = default;
+
+CTempoMap* CTempoMap::Clone(CSeq* pSeq) const {
+  CTempoMap* p = new (std::nothrow) CTempoMap;
+  if (!p) return nullptr;
+  p->m_pSeq = pSeq;
+  CopySettings(p);
+  if (!p->m_Entries.CopyFrom(m_Entries)) {
+    delete p;
+    return nullptr;
+  }
+  p->Recompute(0);
+  return p;
+}
+
+void CTempoMap::CopySettings(CTempoMap* pDest) const {
+  if (!pDest || pDest == this) return;
+  pDest->m_nSmpteFormat = m_nSmpteFormat;
+  pDest->m_nSmpteOffset = m_nSmpteOffset;
+  pDest->m_nTempoRatio = m_nTempoRatio;
+  std::memcpy(pDest->m_TempoRatios, m_TempoRatios, sizeof m_TempoRatios);
+}
+
+void CTempoMap::Swap(CTempoMap* pOther) {
+  if (!pOther || pOther == this) return;
+  std::swap(m_nSmpteFormat, pOther->m_nSmpteFormat);
+  std::swap(m_nSmpteOffset, pOther->m_nSmpteOffset);
+  std::swap(m_nTempoRatio, pOther->m_nTempoRatio);
+  std::swap(m_TempoRatios, pOther->m_TempoRatios);
+  m_Entries.Swap(pOther->m_Entries);
+  SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
+  SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
+}
+
+BOOL CTempoMap::IsDifferent(const CTempoMap* pOther) const {
+  if (GetCount() != pOther->GetCount()) return TRUE;
+  if (GetCount() == 0) return FALSE;
+  if (m_nSmpteFormat != pOther->m_nSmpteFormat || m_nSmpteOffset != pOther->m_nSmpteOffset) return TRUE;
+  return !m_Entries.IsSame(pOther->m_Entries);
+}
+
+// -------------------------------------------------------------- settings
+
+BOOL CTempoMap::SetSmpteFormat(int nFormat) {
+  if (nFormat < Smpte24 || nFormat > Smpte30) return FALSE;
+  m_nSmpteFormat = nFormat;
+  SeqGetMapOwner()->OnSmpteFormatChanged(m_pSeq, nFormat);
+  return TRUE;
+}
+
+void CTempoMap::SetSmpteOffset(LONG nFrames) {
+  m_nSmpteOffset = nFrames;
+  int h, m, s, f;
+  FramesToHmsf(nFrames, &h, &m, &s, &f);
+  SeqGetMapOwner()->OnSmpteOffsetChanged(m_pSeq, h, m, s, f);
+}
+
+int CTempoMap::GetFramesPer100Sec() const {
+  static const int kF100[4] = {2400, 2500, 2997, 3000};
+  return kF100[(m_nSmpteFormat >= 0 && m_nSmpteFormat <= 3) ? m_nSmpteFormat : Smpte30];
+}
+
+int CTempoMap::GetMtcRateBits() const {
+  return ((m_nSmpteFormat >= 0 && m_nSmpteFormat <= 3) ? m_nSmpteFormat : Smpte30) << 5;
+}
+
+int CTempoMap::LabelRate() const { return m_nSmpteFormat == Smpte30Drop ? 30 : GetFramesPer100Sec() / 100; }
+
+BOOL CTempoMap::SetTempoRatio(int nIndex, int nValue) {
+  if (nIndex < 0 || nIndex > 2) return FALSE;
+  m_TempoRatios[nIndex] = nValue;
+  SeqGetMapOwner()->OnTempoRatioChanged(m_pSeq, m_TempoRatios[m_nTempoRatio]);
+  return TRUE;
+}
+
+BOOL CTempoMap::SelectTempoRatio(int nIndex) {
+  if (nIndex < 0 || nIndex > 2) return FALSE;
+  m_nTempoRatio = nIndex;
+  SeqGetMapOwner()->OnTempoRatioChanged(m_pSeq, m_TempoRatios[m_nTempoRatio]);
+  return TRUE;
+}
+
+int CTempoMap::Timebase() const { return std::max(1, SeqGetMapOwner()->GetTimebase(m_pSeq)); }
+
+LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->GetSampleRate(m_pSeq)); }
+
+// --------------------------------------------------------------- entries
+
+BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
+
+int CTempoMap::FindIndex(LONG lTick) const { return m_Entries.FindLast(&CTempoEntry::nTick, lTick); }
+
+int CTempoMap::FindIndexByElapsed(LONGLONG k) const { return m_Entries.FindLast(&CTempoEntry::nElapsed, k); }
+
+const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
+  return m_Entries.Count() ? m_Entries[nIndex] : kDefaultEntry;
+}
+
+DWORD CTempoMap::GetTempoAt(LONG lTick) const { return EntryInForce(FindIndex(lTick)).nTempo; }
+
+BOOL CTempoMap::SetEntry(int nIndex, const CTempoEntry& entry, BOOL bRecalc) {
+  if (nIndex < 0 || nIndex >= m_Entries.Count() || !IsValidEntry(entry)) return FALSE;
+  m_Entries[nIndex] = entry;
+  if (bRecalc) RecalcElapsed(nIndex);
+  NotifyTempoChange(nIndex);
+  return TRUE;
+}
+
+int CTempoMap::InsertNoRecalc(const CTempoEntry& entry) {
+  return IsValidEntry(entry) ? m_Entries.InsertOrReplace(&CTempoEntry::nTick, entry) : -1;
+}
+
+BOOL CTempoMap::Insert(const CTempoEntry& entry, int* pnIndex) {
+  int i = InsertNoRecalc(entry);
+  if (i < 0) return FALSE;
+  RecalcElapsed(i);
+  NotifyTempoChange(i);
+  if (pnIndex) *pnIndex = i;
+  return TRUE;
+}
+
+void CTempoMap::RemoveAt(int nIndex) {
+  if (nIndex < 0 || nIndex >= m_Entries.Count()) return;
+  m_Entries.RemoveAt(nIndex);
+  RecalcElapsed(nIndex);
+}
+
+BOOL CTempoMap::Reset(const CTempoEntry& entry) {
+  if (!IsValidEntry(entry) || !SetCount(1)) return FALSE;
+  m_Entries[0] = entry;
+  RecalcElapsed(0);
+  NotifyTempoChange(0);
+  return TRUE;
+}
+
+void CTempoMap::Recompute(int nFirst) {
+  if (m_Entries.Count() == 0) return;
+  if (nFirst <= 0) {
+    m_Entries[0].nTick = 0;
+    m_Entries[0].nElapsed = 0;
+    nFirst = 1;
+  }
+  for (int i = nFirst; i < m_Entries.Count(); i++) {
+    const CTempoEntry& prev = m_Entries[i - 1];
+    m_Entries[i].nElapsed = prev.nElapsed + SafeUsPerQuarter(prev.nTempo) * ((LONGLONG)m_Entries[i].nTick - prev.nTick);
+  }
+}
+
+void CTempoMap::RecalcElapsed(int nFirst) {
+  Recompute(nFirst);
+  SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
+}
+
+void CTempoMap::NotifyTempoChange(int nIndex) { SeqGetMapOwner()->OnTempoEntryChanged(m_pSeq, this, nIndex); }
+
+// ------------------------------------------------------ range operations
+
+BOOL CTempoMap::CopyRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouched) const {
+  if (!pDest || pDest == this) return FALSE;
+  CopySettings(pDest);
+  BOOL bOk = TRUE;
+  m_Entries.VisitRange(&CTempoEntry::nTick, lFrom, lThru, pbTouched, [&](CTempoEntry e, BOOL bInside) {
+    e.nTick = bInside ? e.nTick - lFrom : 0;
+    if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
+  });
+  pDest->RecalcElapsed(0);
+  return bOk;
+}
+
+BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGap, BOOL* pbTouched) {
+  if (pDest == this) return FALSE;
+  BOOL bOk = TRUE;
+  if (pDest) CopySettings(pDest);
+  int i = m_Entries.WalkRange(&CTempoEntry::nTick, lFrom, lThru, TRUE, pbTouched, [&](CTempoEntry e, BOOL bInside) {
+    if (!pDest) return;
+    e.nTick = bInside ? e.nTick - lFrom : 0;
+    if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
+  });
+  // Cutting from the song start, the first moved entry lands on the kept
+  // first entry and takes its place.
+  if (bCloseGap) m_Entries.CloseGap(&CTempoEntry::nTick, i, (LONGLONG)lThru - lFrom + 1);
+  RecalcElapsed(0);
+  if (pDest) pDest->RecalcElapsed(0);
+  return bOk;
+}
+
+BOOL CTempoMap::Paste(const CTempoMap* pSrc, LONG lAt, int nCount, LONG lUnit, BOOL bInsert) {
+  if (!pSrc) return FALSE;
+  // A copy of the source first: a map pasted into itself must not walk the
+  // entries it is changing.
+  CMapEntries<CTempoEntry> src;
+  if (!src.CopyFrom(pSrc->m_Entries)) return FALSE;
+  m_Entries.ClearForPaste(&CTempoEntry::nTick, lAt, (LONGLONG)std::max(nCount, 0) * lUnit, bInsert);
+  BOOL bOk = TRUE;
+  for (int r = 0; r < nCount; r++) {
+    for (int i = 0; i < src.Count(); i++) {
+      CTempoEntry e = src[i];
+      e.nTick = ClampLong((Wide)e.nTick + lAt + (Wide)r * lUnit);
+      if (InsertNoRecalc(e) < 0) bOk = FALSE;
+    }
+  }
+  RecalcElapsed(0);
+  return bOk;
+}
+
+// ------------------------------------------------------------ conversions
+
+DWORD CTempoMap::UsPerQuarter(DWORD nTempo) {
+  if (nTempo < MinTempo) return 0;
+  return (DWORD)((6000000000ULL + nTempo / 2) / nTempo);
+}
+
+DWORD CTempoMap::UsPerQuarterToTempo(DWORD nUs) {
+  if (nUs < 2) return 0;
+  DWORD q = 3000000000u / nUs;
+  DWORD r = 3000000000u % nUs;
+  DWORD add = (4ULL * r < nUs) ? 0 : (4ULL * r < 3ULL * nUs) ? 1 : 2;
+  return 2 * q + add;
+}
+
+LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
+  const CTempoEntry& e = EntryInForce(FindIndex(lTick));
+  return e.nElapsed + SafeUsPerQuarter(e.nTempo) * ((LONGLONG)lTick - e.nTick);
+}
+
+LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
+  if (lRate <= 0) lRate = SampleRate();
+  Wide d = (Wide)Timebase() * kUsPerSec;
+  return ClampLong(((Wide)ElapsedAt(lTick) * lRate + d / 2) / d);
+}
+
+LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
+  if (lRate <= 0) lRate = SampleRate();
+  Wide scaled = (Wide)Timebase() * lTime * kUsPerSec;  // the time in elapsed units x R
+  Wide k = (scaled + lRate / 2) / lRate;
+  int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
+  const CTempoEntry& e = EntryInForce(i);
+  Wide u = (Wide)SafeUsPerQuarter(e.nTempo) * lRate;
+  return ClampLong(e.nTick + (scaled - (Wide)e.nElapsed * lRate + u / 2) / u);
+}
+
+LONGLONG CTempoMap::SamplesToRefTime(LONG lSamples) const { return (LONGLONG)lSamples * kRefPerSec / SampleRate(); }
+
+LONG CTempoMap::RefTimeToSamples(LONGLONG rt) const {
+  // The low 32 bits, as the audio engine's sample positions are 32-bit.
+  return (LONG)(DWORD)(ULONGLONG)(LONGLONG)((Wide)rt * SampleRate() / kRefPerSec);
+}
+
+LONGLONG CTempoMap::TicksToRefTime(LONG lTick) const { return SamplesToRefTime(TicksToSamples(lTick, SampleRate())); }
+
+LONG CTempoMap::RefTimeToTicks(LONGLONG rt) const { return SamplesToTicks(RefTimeToSamples(rt), SampleRate()); }
+
+LONG CTempoMap::TicksToFrames(LONG lTick) const {
+  Wide d = (Wide)Timebase() * 100000000;
+  return ClampLong(((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2) / d + m_nSmpteOffset);
+}
+
+LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
+  const int f100 = GetFramesPer100Sec();
+  Wide scaled = ((Wide)lFrames - m_nSmpteOffset) * Timebase() * 100000000;
+  Wide k = (scaled + f100 / 2) / f100;
+  int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
+  const CTempoEntry& e = EntryInForce(i);
+  Wide n = scaled - (Wide)f100 * e.nElapsed;
+  Wide v = (Wide)f100 * SafeUsPerQuarter(e.nTempo);
+  Wide q;
+  switch (nMode) {
+    case RoundNearest:
+      q = (n + v / 2) / v;
+      break;
+    case RoundUp:
+      q = (n + v - 1) / v;
+      break;
+    default:
+      q = n / v;
+      break;  // RoundDown, and any mode without a meaning
+  }
+  return ClampLong(e.nTick + q);
+}
+
+LONG CTempoMap::FramesToLabels(LONG n) {
+  static const LONG kFrom[9] = {16184, 14386, 12588, 10790, 8992, 7194, 5396, 3598, 1800};
+  LONG q = n / 17982, r = n - 17982 * q;
+  for (int i = 0; i < 9; i++) {
+    if (r >= kFrom[i]) {
+      r += 18 - 2 * i;
+      break;
+    }
+  }
+  return ClampLong((Wide)18000 * q + r);
+}
+
+LONG CTempoMap::LabelsToFrames(LONG n) {
+  static const LONG kFrom[9] = {16202, 14402, 12602, 10802, 9002, 7202, 5402, 3602, 1802};
+  LONG q = n / 18000, r = n - 18000 * q;
+  for (int i = 0; i < 9; i++) {
+    if (r >= kFrom[i]) {
+      r -= 18 - 2 * i;
+      break;
+    }
+  }
+  return r + 17982 * q;
+}
+
+LONG CTempoMap::RefTimeToFrames(LONGLONG rt) const {
+  LONG n = ClampLong((Wide)LabelRate() * rt / kRefPerSec);
+  return m_nSmpteFormat == Smpte30Drop ? LabelsToFrames(n) : n;
+}
+
+LONGLONG CTempoMap::FramesToRefTime(LONG lFrames) const {
+  LONG n = m_nSmpteFormat == Smpte30Drop ? FramesToLabels(lFrames) : lFrames;
+  return (LONGLONG)n * kRefPerSec / LabelRate();
+}
+
+LONG CTempoMap::SamplesToFrames(LONG lSamples) const {
+  LONG n = ClampLong((Wide)LabelRate() * lSamples / SampleRate());
+  return m_nSmpteFormat == Smpte30Drop ? LabelsToFrames(n) : n;
+}
+
+LONG CTempoMap::FramesToSamples(LONG lFrames) const {
+  LONG n = m_nSmpteFormat == Smpte30Drop ? FramesToLabels(lFrames) : lFrames;
+  return ClampLong((Wide)n * SampleRate() / LabelRate());
+}
+
+void CTempoMap::FramesToHmsf(LONG lFrames, int* h, int* m, int* s, int* f) const {
+  LONG n = m_nSmpteFormat == Smpte30Drop ? FramesToLabels(lFrames) : lFrames;
+  const LONG fps = LabelRate();
+  *f = (int)(n % fps);
+  *s = (int)((n / fps) % 60);
+  *m = (int)((n / fps / 60) % 60);
+  *h = (int)((n / fps / 3600) % 24);
+}
+
+LONG CTempoMap::HmsfToFrames(int h, int m, int s, int f, BOOL bNotBeforeOffset) const {
+  LONG n = ClampLong((((Wide)h * 60 + m) * 60 + s) * LabelRate() + f);
+  if (m_nSmpteFormat == Smpte30Drop) n = LabelsToFrames(n);
+  if (bNotBeforeOffset && n < m_nSmpteOffset) n = m_nSmpteOffset;
+  return n;
+}
+
+int CTempoMap::FormatSmpte(LONG lTick, std::string& strOut) const {
+  int h, m, s, f;
+  FramesToHmsf(TicksToFrames(lTick), &h, &m, &s, &f);
+  char sz[64];
+  int n = std::snprintf(sz, sizeof sz, "%02u:%02u:%02u:%02u", (unsigned)h, (unsigned)m, (unsigned)s, (unsigned)f);
+  strOut.assign(sz);
+  return n;
+}
+
+void ParseSmpte(const char* psz, int* h, int* m, int* s, int* f) {
+  int v[4];
+  BOOL bRead[4];
+  SeqSplitTimeText(psz, v, bRead, 4);
+  *h = std::min(v[0], 23);
+  *m = v[1];
+  *s = v[2];
+  *f = v[3];
+}
+
+BOOL CTempoMap::ParseSmpteToMbt(const char* psz, int* pnMeasure, int* pnBeat, int* pnTick) const {
+  CMeterKeyMap* pMeter = SeqGetMapOwner()->GetMeterKeyMap(m_pSeq);
+  if (!pMeter) return FALSE;
+  int h, m, s, f;
+  ParseSmpte(psz, &h, &m, &s, &f);
+  LONG lTick = FramesToTicks(HmsfToFrames(h, m, s, f, TRUE), RoundNearest);
+  pMeter->TicksToMbt(lTick, pnMeasure, pnBeat, pnTick);
+  return TRUE;
+}

@@ -1,0 +1,83 @@
+// The engine operations that the song model calls, and the engine state they
+// read. The engine is one process-wide object; until it is opened there is
+// no timing core, no MIDI or audio output and no play song, so these
+// operations play nothing and send nothing.
+#pragma once
+
+#include "win32/Win32Types.h"
+
+class CSeq;
+class CTrack;
+class CEvent;
+class CMidiOutDev;
+
+// Process-wide engine state that the song model reads. Written only on the
+// user-interface thread; other threads read the flags as aligned words.
+struct SeqEngineState {
+  BOOL bOpen = FALSE;
+  CSeq* pPlaySong = nullptr;        // the song the engine is set to play
+  BOOL bPlaying = FALSE;
+  BOOL bRecording = FALSE;
+  int nMaxAudioTracks = 0x7FFFFFFF;  // the audio-track limit; this value means none
+  int nAudioOutputs = 0;             // audio outputs of the audio engine
+  int nMidiOutPorts = 0;
+  LONG* pCorePlayPosition = nullptr;  // the play position the timing core writes
+};
+extern SeqEngineState g_SeqEngine;
+
+CSeq* SeqGetPlaySong();
+BOOL SeqIsPlaying();
+// TRUE while pSeq is the play song and the engine plays.
+BOOL SeqIsPlayingSong(const CSeq* pSeq);
+int SeqGetMaxAudioTracks();
+
+// The play position (ticks) that the timing core writes while playing.
+LONG SeqGetCorePlayTime();
+
+// Track state in the timing core (silent, key and velocity offsets).
+void SeqUpdateTrackOutputState(CTrack* pTrack);
+void SeqUpdateAllTrackOutputStates(CSeq* pSeq);
+
+// Sends one event through a track's output at once.
+void SeqSendTrackEvent(CTrack* pTrack, const CEvent& rec, int nKeyPlus, int nVelPlus);
+
+// Ports: a negative port is an audio output.
+int SeqGetAudioOutputCount();
+int SeqPortToAudioOutput(int nPort);
+int SeqWrapAudioPort(int n);
+int SeqGetMidiOutPortCount();
+CMidiOutDev* SeqGetMidiOutPort(int nPort);
+// TRUE when the device can cache patches.
+BOOL SeqMidiOutPortCachesPatches(int nPort);
+// The patches (bank 0) and drum keys (drum patch 0) the port's device has
+// cached, as channel masks added to the tables; then they are uncached.
+void SeqQueryAndUncachePatches(int nPort, WORD patches[128], WORD drums[128]);
+// Asks the device to cache the tables (best fit); FALSE when it refused.
+BOOL SeqRequestPatchCache(int nPort, const WORD patches[128], int nDrumPatch, const WORD drums[128]);
+
+// The timing core's per-track event filters (kind, track, on, channel, number).
+enum SeqTrackFilter {
+  SEQ_FILTER_NOTE,
+  SEQ_FILTER_KEYAFT,
+  SEQ_FILTER_CONTROLLER,
+  SEQ_FILTER_RPN,
+  SEQ_FILTER_NRPN,
+  SEQ_FILTER_WHEEL,
+  SEQ_FILTER_CHANAFT,
+};
+void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, int nNumber);
+
+// Objects of the plug-in host and of the system-exclusive banks that a song
+// owns by number. Their classes belong to those parts of the engine; the song
+// model makes, copies and frees them only through these hooks. Until the
+// plug-in host is there no insert can be made.
+class CMidiFxInsert;
+class CSysxBank;
+struct IFxChain;
+CMidiFxInsert* SeqCreateMidiFxInsert(CSeq* pSeq);
+void SeqDestroyMidiFxInsert(CMidiFxInsert* pInsert);
+IFxChain* SeqGetMidiFxChain(CMidiFxInsert* pInsert);
+CSysxBank* SeqCloneSysxBank(const CSysxBank* pBank);
+void SeqDestroySysxBank(CSysxBank* pBank);
+// Sends the bank when its send-on-play flag is set.
+void SeqSendSysxBankIfMarked(CSysxBank* pBank);
