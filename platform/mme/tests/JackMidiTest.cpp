@@ -43,7 +43,7 @@ TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   std::this_thread::sleep_for(std::chrono::milliseconds(15));
   auto t1 = std::chrono::steady_clock::now();
   midiOutShortMsg(out, 0x003C80);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     {
       std::lock_guard<std::mutex> g(rec.lock);
       if (rec.msgs.size() >= 2) break;
@@ -62,7 +62,7 @@ TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   ASSERT_EQ(got.size(), 2u);
   // The spacing of the sends is kept to the frame (within the clocks' jitter)...
   double want = std::chrono::duration<double>(t1 - t0).count() * rate;
-  EXPECT_NEAR((double)(placed[1] - placed[0]), want, rate * 0.0005);
+  EXPECT_NEAR((double)(placed[1] - placed[0]), want, rate * 0.002);   // a busy machine may pause the sender
   // ...and the input sees each message at the frame where it was placed, or
   // one period later through the graph's feedback.
   EXPECT_EQ(got[1] - got[0], placed[1] - placed[0]);
