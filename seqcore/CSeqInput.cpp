@@ -27,12 +27,13 @@ struct CSpin {
   std::atomic_flag& m_f;
 };
 
-BYTE FoldKey(int key) {
+}  // namespace
+
+BYTE SeqFoldKey(int key) {
   if (key < 0) return (BYTE)((key + 132) % 12);
   if (key > 127) return (BYTE)((key - 8) % 12 + 116);
   return (BYTE)key;
 }
-}  // namespace
 
 SeqInputSlot* SeqGetInputSlot(UINT id) { return id < (UINT)kSeqInputSlots ? &g_slots[id] : nullptr; }
 SeqActivity& SeqGetActivity() { return g_activity; }
@@ -183,7 +184,7 @@ void CSeqInput::Echo(DWORD msg) {
   if (m_echoOut == m_localOn && (m_echoChannel == -1 || m_echoChannel == ch)) return;
   if (ch == m_excluded) return;
   if (kind == 0x80 || kind == 0x90 || kind == 0xA0) {
-    if (m_echoKey) d1 = FoldKey(d1 + m_echoKey);
+    if (m_echoKey) d1 = SeqFoldKey(d1 + m_echoKey);
     if (kind == 0x90 && m_echoVelocity && d2) d2 = (BYTE)std::clamp(d2 + m_echoVelocity, 1, 127);
   }
   if (m_echoChannel != -1) st = (BYTE)(kind | (m_echoChannel & 0x0F));

@@ -41,6 +41,10 @@ SeqRemote& SeqGetRemote();
 // The core's send: marks output activity, then sends.
 MMRESULT SeqSend(HMIDIOUT h, DWORD msg);
 
+// A key moved by an offset, folded back into the lowest or highest octave
+// (same pitch class) when it leaves 0..127.
+BYTE SeqFoldKey(int key);
+
 class CSeqInput {
 public:
   explicit CSeqInput(SeqCoreClient* client) : m_client(client) {}

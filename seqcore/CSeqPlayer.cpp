@@ -151,12 +151,6 @@ void CSeqPlayer::PutStamped(DWORD msg, DWORD timeMs) {
 
 // ---- playing ----
 
-static BYTE FoldKey(int key) {
-  if (key < 0) return (BYTE)((key + 132) % 12);
-  if (key > 127) return (BYTE)((key - 8) % 12 + 116);
-  return (BYTE)key;
-}
-
 void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
   if (ev.wTrack > 255) return;
   CSeqTrackFilter* t = m_tracks[ev.wTrack];
@@ -186,7 +180,7 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
           break;
       }
       if ((status & 0xF0) == 0x90) {
-        d1 = FoldKey(d1 + t->m_keyOffset);
+        d1 = SeqFoldKey(d1 + t->m_keyOffset);
         if (d2 && t->m_velocityOffset) d2 = (BYTE)std::clamp(d2 + t->m_velocityOffset, 1, 127);
         msg = status | ((DWORD)d1 << 8) | ((DWORD)d2 << 16);
       }

@@ -90,9 +90,7 @@ public:
   }
   void Short(DWORD msg) override {
     BYTE b[3] = {(BYTE)msg, (BYTE)(msg >> 8), (BYTE)(msg >> 16)};
-    BYTE st = b[0];
-    size_t n = (st >= 0xF8 || st == 0xF6) ? 1
-               : (st == 0xF1 || st == 0xF3 || (st & 0xF0) == 0xC0 || (st & 0xF0) == 0xD0) ? 2 : 3;
+    size_t n = ShortLength(b[0]);
     CAlsaClient& c = Client();
     std::lock_guard<std::mutex> g(c.lock);
     if (!m_enc) return;

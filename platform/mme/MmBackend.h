@@ -90,6 +90,13 @@ private:
   DWORD m_sysexTime = 0;
 };
 
+// Bytes of a short message with this status (1 to 3).
+inline size_t ShortLength(BYTE st) {
+  if (st >= 0xF8 || st == 0xF6) return 1;
+  if (st == 0xF1 || st == 0xF3 || (st & 0xF0) == 0xC0 || (st & 0xF0) == 0xD0) return 2;
+  return 3;
+}
+
 // Backends add their devices to these lists once, at first use.
 void AddVirtualDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
 void AddAlsaDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);

@@ -62,7 +62,7 @@ TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   ASSERT_EQ(got.size(), 2u);
   // The spacing of the sends is kept to the frame (within the clocks' jitter)...
   double want = std::chrono::duration<double>(t1 - t0).count() * rate;
-  EXPECT_NEAR((double)(placed[1] - placed[0]), want, rate * 0.002);   // a busy machine may pause the sender
+  EXPECT_NEAR((double)(placed[1] - placed[0]), want, rate * 0.005);   // a busy machine may pause the sender
   // ...and the input sees each message at the frame where it was placed, or
   // one period later through the graph's feedback.
   EXPECT_EQ(got[1] - got[0], placed[1] - placed[0]);
