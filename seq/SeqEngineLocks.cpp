@@ -1,5 +1,7 @@
 #include "SeqEngineLocks.h"
 
+#include <initializer_list>
+
 namespace {
 
 struct SeqLocks {

@@ -11,7 +11,7 @@
 
 #include "SeqEngineOpen.h"
 #include "mme/MmDevices.h"
-#include "testsupport/TestEnv.h"
+#include "TestEnv.h"
 #include "win32/Win32Profile.h"
 
 namespace enginetest {
