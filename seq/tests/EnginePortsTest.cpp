@@ -9,7 +9,11 @@
 #include "CTrack.h"
 #include "EngineTestSupport.h"
 #include "SeqEngine.h"
+#include "SeqMci.h"
 #include "SeqPorts.h"
+#include "mme/MmMci.h"
+
+#include <cstdlib>
 
 using enginetest::EngineTest;
 using enginetest::SetIni;
@@ -271,4 +275,52 @@ TEST_F(PortsTest, DevicesReportCapabilities) {
   CMidiInDevList* ins = SeqGetMidiInDevices();
   for (int i = 0; i < ins->GetCount(); i++)
     for (int j = 0; j < i; j++) EXPECT_STRNE(ins->GetAt(j)->GetName(), ins->GetAt(i)->GetName());
+}
+
+TEST_F(PortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
+  OpenOnCapture();
+  std::string folder = fmtest::MakeTempDir("songdir");
+  std::string outside = fmtest::MakeTempDir("outside");
+  setenv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str(), 1);
+  setenv("FRETMORA_MCI_PCM", "null", 1);
+  // 1 s of 8-bit mono silence.
+  std::string wav = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) wav.push_back((char)(v >> (8 * i))); };
+  u32(36 + 8000);
+  wav += "WAVEfmt ";
+  u32(16);
+  wav += std::string("\x01\x00\x01\x00", 4);
+  u32(8000);
+  u32(8000);
+  wav += std::string("\x01\x00\x08\x00", 4);
+  wav += "data";
+  u32(8000);
+  wav.append(8000, '\x80');
+  fmtest::WriteFile(folder + "/cue.wav", wav);
+  fmtest::WriteFile(outside + "/cue.wav", wav);
+  SeqSetPlaySongFolder(folder.c_str());
+
+  CEvent play, record, other, escape;
+  play.InitText(CEvent::MCIcmd, "play cue.wav");
+  record.InitText(CEvent::MCIcmd, "record cue.wav");
+  other.InitText(CEvent::MCIcmd, "open new type waveaudio alias x");
+  escape.InitText(CEvent::MCIcmd, ("play " + outside + "/cue.wav").c_str());
+  SeqSendEvent(0, -1, record, 0, 0);
+  SeqSendEvent(0, -1, other, 0, 0);
+  SeqSendEvent(0, -1, escape, 0, 0);
+  EXPECT_EQ(FmMciOpenCount(), 0);
+  EXPECT_STREQ(record.GetText(), "record cue.wav") << "the song keeps the text";
+  EXPECT_TRUE(Captured().empty()) << "an MCI command is no MIDI";
+  SeqSendEvent(0, -1, play, 0, 0);
+  if (FmMciOpenCount() == 0) {
+    SeqSetPlaySongFolder("");
+    GTEST_SKIP() << "no ALSA PCM device";
+  }
+  EXPECT_EQ(FmMciOpenCount(), 1);
+  // The engine's close stops what it started.
+  SeqClose();
+  EXPECT_EQ(FmMciOpenCount(), 0);
+  SeqSetPlaySongFolder("");
+  unsetenv("FRETMORA_MEDIA_DIRS");
+  unsetenv("FRETMORA_MCI_PCM");
 }
