@@ -57,6 +57,11 @@ public:
     return TIMERR_NOERROR;
   }
 
+  size_t Count() {
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_events.size();
+  }
+
   void WaitIdle() {
     std::unique_lock<std::mutex> g(m_lock);
     if (!m_started) return;
@@ -174,3 +179,4 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PT
 MMRESULT timeKillEvent(UINT id) { return Timer().Kill(id); }
 
 void FmTimerWaitIdle() { Timer().WaitIdle(); }
+size_t FmTimerCount() { return Timer().Count(); }
