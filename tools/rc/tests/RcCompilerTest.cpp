@@ -169,6 +169,9 @@ const BadScript kBadScripts[] = {
     {"AsciiWithControl", "1 ACCELERATORS\nBEGIN\n \"a\", 5, ASCII, CONTROL\nEND\n", "need a VIRTKEY", 3},
     {"FunctionMacro", "#define F(x) x\nSTRINGTABLE\nBEGIN\n F(1) \"x\"\nEND\n", "takes arguments", 4},
     {"NamedResource", "\"NAME\" DIALOG 0,0,1,1\nBEGIN\nEND\n", "named by number", 1},
+    // Reported where the macro that cannot be read is defined, once used.
+    {"UsedFloatMacro", "#define T 1.5\nSTRINGTABLE\nBEGIN\n T \"x\"\nEND\n", "unexpected character '.'", 1},
+    {"BadCharConstant", "STRINGTABLE\nBEGIN\n 'ab' \"x\"\nEND\n", "bad character constant", 3},
     {"DivisionByZero", "STRINGTABLE\nBEGIN\n 1/0 \"x\"\nEND\n", "division by zero", 3},
 };
 
