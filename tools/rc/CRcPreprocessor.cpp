@@ -431,7 +431,8 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
     std::string inc = rest.substr(a + 1, b - a - 1);
     std::string found = FindFile(inc, file);
     if (found.empty()) {
-      if (IsPlatformHeader(inc))
+      // A header shared with C++ may include the standard library's.
+      if (IsPlatformHeader(inc) || headerOnly)
         return;
       throw RcError(file, line, "cannot find included file '" + inc + "'");
     }

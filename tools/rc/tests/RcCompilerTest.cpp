@@ -46,10 +46,15 @@ void DumpMenu(std::ostringstream& out, const ResMenuItem* items, int n, int dept
   }
 }
 
-// Everything the module registered, in id order, one fact per line.
+// The static library's string, which is not part of all.rc.
+constexpr UINT kStaticPartString = 30001;
+
+// Everything the module registered from all.rc, in id order, one fact per line.
 std::string DumpModule(HINSTANCE module) {
   std::ostringstream out;
   for (UINT id = 0; id < 0x10000; ++id) {
+    if (id == kStaticPartString)
+      continue;
     if (const ResString* s = ResFindString(module, id))
       out << "string " << id << " len=" << s->nLength << " " << Quote(s->pszText, s->nLength) << "\n";
   }
@@ -118,6 +123,12 @@ TEST(ResourceCompiler, TablesRegisterWithTheModuleThatLinksThem) {
   EXPECT_EQ(nullptr, ResFindString(ModuleFromAddress((const void*)&LoadString), IDS_HELLO));
   auto modules = ResGetModules();
   EXPECT_NE(modules.end(), std::find(modules.begin(), modules.end(), program));
+}
+
+TEST(ResourceCompiler, StaticLibraryTablesReachTheProgram) {
+  const ResString* s = ResFindString(GetModuleHandle(nullptr), kStaticPartString);
+  ASSERT_NE(nullptr, s);
+  EXPECT_STREQ("from a static library", s->pszText);
 }
 
 TEST(ResourceCompiler, TextsAreWindows1252) {
