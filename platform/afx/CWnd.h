@@ -230,6 +230,7 @@ protected:
                        UINT id, QWidget* widget);
   friend struct AfxWindow;
   friend class CDialog;
+  friend class CPropertySheet;
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 
 private:
@@ -294,3 +295,5 @@ void AfxPumpMessages();
 // the default GUI font.
 void AfxEnsureApplication();
 BOOL ReleaseCapture();
+// The default processing of a window's messages.
+LRESULT DefWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l);
