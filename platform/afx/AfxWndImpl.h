@@ -66,6 +66,9 @@ void AfxApplyFont(AfxWindow* w);
 // *loop; `started` runs once inside the loop (the tests' hook).
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loop, std::function<void()> started);
 
+// A new object of the control's class (CButton for "Button" ...).
+CWnd* AfxNewControlObject(LPCSTR className);
+
 // The widget of a dialog or a property sheet: its own painting goes through
 // the backing image; Esc and the close box become IDCANCEL, Enter the
 // default button.

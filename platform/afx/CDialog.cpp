@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "AfxCtrl.h"
 #include "AfxGdiImpl.h"
@@ -54,6 +55,21 @@ void AutoLayout(std::vector<ResDialogItem>& items) {
   }
 }
 }  // namespace
+
+CWnd* AfxNewControlObject(LPCSTR cls) {
+  // The object of the control's own class, so that code may treat the
+  // window GetDlgItem gives as what it is.
+  std::string c = cls ? cls : "";
+  if (lstrcmpi(c.c_str(), "Button") == 0) return new CButton;
+  if (lstrcmpi(c.c_str(), "Edit") == 0) return new CEdit;
+  if (lstrcmpi(c.c_str(), "ListBox") == 0) return new CListBox;
+  if (lstrcmpi(c.c_str(), "ComboBox") == 0) return new CComboBox;
+  if (lstrcmpi(c.c_str(), "Static") == 0) return new CStatic;
+  if (lstrcmpi(c.c_str(), "msctls_trackbar32") == 0) return new CSliderCtrl;
+  if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
+  if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
+  return new CWnd;
+}
 
 bool AfxDialogWidget::event(QEvent* e) {
   if (win && e->type() != QEvent::Close && AfxDispatchEvent(win, e)) return true;
@@ -182,7 +198,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   for (auto& it : items) {
     CRect r(it.x, it.y, it.x + it.cx, it.y + it.cy);
     MapDialogRect(&r);
-    auto* ctl = new CWnd;
+    CWnd* ctl = AfxNewControlObject(it.pszClass);
     ctl->m_tempObject = true;
     CString text = it.bTextIsId ? CString() : CString(it.pszText ? it.pszText : "");
     if (!ctl->AfxCreateWindow(it.dwExStyle, it.pszClass, text, it.dwStyle & ~WS_VISIBLE, r, this, (UINT)it.nId,

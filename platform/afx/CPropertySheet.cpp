@@ -96,7 +96,7 @@ BOOL CPropertySheet::Build() {
   int x = sheetW - margin - count * bw - (count - 1) * bgap, y = tr.bottom + gap;
   for (auto& b : buttons) {
     if (!b.on) continue;
-    auto* c = new CWnd;
+    CWnd* c = AfxNewControlObject("Button");
     c->m_tempObject = true;
     c->AfxCreateWindow(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                        CRect(x, y, x + bw, y + bh), this, (UINT)b.id, nullptr);
