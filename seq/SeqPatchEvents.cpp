@@ -5,19 +5,25 @@
 namespace {
 
 // The backwards walk of both searches: window in ticks, and the test of one
-// event. Notes met on the way keep what is found in the clip.
+// event. A note between the event found and the patch keeps the event in the
+// clip (it sounded under that bank). Notes met by a search that finds
+// nothing count for nothing: were they to, the bank selects that a writer
+// puts before a patch would stay beside the folded patch, and every save
+// and load would add another copy of them.
 template <class Match>
 BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove, LONG lWindow, Match match) {
   LONG lPatch = (LONG)patch.GetTime();
+  BOOL bNoteBetween = FALSE;
   for (int i = *pnIndex - 1; i >= 0; i--) {
     const CEvent* e = pClip->GetEventRef(i);
     LONG t = pClip->GetEventTime(i);
     if (t + lWindow < lPatch) return FALSE;
-    if (e->GetType() == CEvent::Note) *pbRemove = FALSE;
     if (e->GetChannel() == patch.GetChannel() && match(*e)) {
+      if (bNoteBetween) *pbRemove = FALSE;
       *pnIndex = i;
       return TRUE;
     }
+    if (e->GetType() == CEvent::Note) bNoteBetween = TRUE;
   }
   return FALSE;
 }

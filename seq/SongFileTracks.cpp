@@ -20,11 +20,16 @@
 
 namespace {
 
-enum { AuxBusCount = 16, FxInfoSize = 152 };
+enum { AuxBusCount = 16, FxInfoSize = 152, MaxFileTrack = 0xFFFF };
 
 // The track of the number named by a chunk, made when absent; null (result
-// 0) when it cannot be made.
+// 0) when it cannot be made. The track chunk stores its number in 16 bits,
+// so a larger number in the chunks that store 32 is damage (result 4).
 CTrack* ChunkTrack(CSeq* pSeq, int nNumber, int& r) {
+  if (nNumber > MaxFileTrack) {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return nullptr;
+  }
   CTrack* pTrack = nullptr;
   if (!pSeq->FindOrCreateTrack(nNumber, &pTrack, TRUE) || !pTrack) {
     SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
@@ -290,6 +295,11 @@ void ReadTuningChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
+  // Numbers beyond the track chunk's 16 bits cannot be stored.
+  if (t->m_nNumber < 0 || t->m_nNumber > MaxFileTrack) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return;
+  }
   CChunkOut o;
   o.U16(t->m_nNumber);
   o.Text8(t->m_strName);

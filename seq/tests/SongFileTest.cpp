@@ -191,6 +191,7 @@ TEST_F(SongFile, DamagedLengthsAndValuesAreRefusedBeforeUse) {
       {"channel record of an unknown type", Chunk(45, U16(1) + std::string("\0", 1) + U32(1) + U32(0x90000000u))},
       {"list chunk shorter than its tracks", Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(57, "")},
       {"controller table beyond its chunk", Chunk(59, U32(1000))},
+      {"track number beyond the track chunk's", Chunk(54, U32(70000) + U32(1))},
   };
   for (const Case& c : cases) {
     CSeq* s = CSeq::Create();
@@ -238,6 +239,35 @@ TEST_F(SongFile, EventRecordsReadAsTheyAreWritten) {
   EXPECT_EQ(b->GetEventRef(2)->GetEnharmonic(), 3);
   EXPECT_EQ(b->GetStartTime(), 480);
   CSeq::Destroy(back);
+}
+
+TEST_F(SongFile, BankSelectsBeforeAPatchDoNotMultiplyOnReloading) {
+  // A note shortly before a patch with a bank, and a plain bank select of
+  // its own: each save and load keeps exactly these events.
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 0, TRUE);
+  CEvent n;
+  n.Init(CEvent::Note, 0);
+  c->InsertEvent(0, n);
+  CEvent ctl;
+  ctl.InitChannel(CEvent::Control, 0, 1);
+  ctl.SetTime(30);
+  c->InsertEvent(1, ctl);
+  CEvent p;
+  p.Init(CEvent::Patch, 30);
+  p.SetByte(4, 5);
+  p.SetByte(5, 1);
+  p.SetBank(1);
+  c->InsertEvent(2, p);
+  std::string bytes = SaveToBytes(song);
+  for (int i = 0; i < 3; i++) {
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, bytes), SEQFILE_SUCCESS);
+    EXPECT_EQ(back->GetTrack(1)->GetClip(0)->GetEventCount(), 3) << "load " << i;
+    bytes = SaveToBytes(back);
+    CSeq::Destroy(back);
+  }
 }
 
 TEST_F(SongFile, RecordingOptionsKeepAutoPunch) {

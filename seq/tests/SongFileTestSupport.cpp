@@ -368,14 +368,15 @@ std::string Describe(CSeq* s) {
       if (clip->GetEventCount() == 0) continue;
       auto it = std::find(stores.begin(), stores.end(), (const void*)clip->GetImp());
       size_t storeNo = it - stores.begin();
-      if (it == stores.end()) stores.push_back(clip->GetImp());
+      bool seen = it != stores.end();
+      if (!seen) stores.push_back(clip->GetImp());
       o << "  clip store " << storeNo << " start " << clip->GetStartTime() << " [" << (clip->GetName() ? clip->GetName() : "")
         << "] color " << clip->GetColor() << " events " << clip->GetEventCount() << "\n";
-      if (it != stores.end()) continue;
+      if (seen) continue;
       for (int k = 0; k < clip->GetEventCount(); k++) {
         CEvent ev;
         clip->GetEvent(ev, k);
-        o << "    " << ev.GetTime() << " kind " << ev.GetKind();
+        o << "    " << ev.GetTime() << " kind " << (int)ev.GetKind();
         if (ev.HasPayload()) {
           o << " text [" << ev.GetText() << "]";
           if (ev.GetType() == CEvent::SysxData) o << " sysx " << Hex(ev.GetSysxData(), (size_t)ev.GetSysxDataLength());
