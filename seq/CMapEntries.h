@@ -13,8 +13,12 @@
 
 #include "win32/Win32Types.h"
 
+// Products of 32-bit times, rates and elapsed units can exceed 64 bits at the
+// extremes of their ranges; the maps form them in 128 bits.
+__extension__ typedef __int128 SeqWide;
+
 // Clamps a wide value into the 32-bit range of song times.
-inline LONG SeqClampLong(long long v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
+inline LONG SeqClampLong(SeqWide v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
 
 template <class T>
 class CMapEntries {

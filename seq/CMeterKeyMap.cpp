@@ -159,7 +159,7 @@ LONG CMeterKeyMap::GetTicksPerMeasure(LONG lTick) const { return EntryInForce(Fi
 
 LONG CMeterKeyMap::MbtToTicks(int nMeasure, int nBeat, int nTick) const {
   CMeterEntry e = EntryInForce(FindIndexByMeasure(nMeasure));
-  return SeqClampLong(((LONGLONG)nMeasure - e.nMeasure) * e.nTicksPerMeasure + ((LONGLONG)nBeat - 1) * e.nTicksPerBeat +
+  return SeqClampLong(((SeqWide)nMeasure - e.nMeasure) * e.nTicksPerMeasure + ((SeqWide)nBeat - 1) * e.nTicksPerBeat +
                       e.nTick + nTick);
 }
 
@@ -202,7 +202,7 @@ void CMeterKeyMap::ParseMbt(const char* psz, int* pnMeasure, int* pnBeat, int* p
 LONG CMeterKeyMap::NextMeasure(LONG lTick) const {
   int m, b, t;
   TicksToMbt(lTick, &m, &b, &t);
-  return MbtToTicks(m + 1, 1, 0);
+  return MbtToTicks(m < INT32_MAX ? m + 1 : m, 1, 0);  // no measure after the last one
 }
 
 LONG CMeterKeyMap::PrevMeasure(LONG lTick) const {
@@ -216,7 +216,7 @@ LONG CMeterKeyMap::PrevMeasure(LONG lTick) const {
 LONG CMeterKeyMap::NextBeat(LONG lTick) const {
   int m, b, t;
   TicksToMbt(lTick, &m, &b, &t);
-  return MbtToTicks(m, b + 1, 0);
+  return MbtToTicks(m, b < INT32_MAX ? b + 1 : b, 0);
 }
 
 LONG CMeterKeyMap::PrevBeat(LONG lTick) const {
@@ -237,7 +237,7 @@ BOOL CMeterKeyMap::CopyRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL* 
   if (!pDest || pDest == this) return FALSE;
   BOOL bOk = TRUE;
   m_Entries.VisitRange(&CMeterEntry::nMeasure, lFrom, lThru, pbTouched, [&](CMeterEntry e, BOOL bInside) {
-    e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
+    e.nMeasure = bInside ? SeqClampLong((LONGLONG)e.nMeasure - lFrom + 1) : 1;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
   });
   pDest->Recompute(0);
@@ -250,7 +250,7 @@ BOOL CMeterKeyMap::CutRange(CMeterKeyMap* pDest, LONG lFrom, LONG lThru, BOOL bC
   BOOL bOk = TRUE;
   int i = m_Entries.WalkRange(&CMeterEntry::nMeasure, lFrom, lThru, TRUE, pbTouched, [&](CMeterEntry e, BOOL bInside) {
     if (!pDest) return;
-    e.nMeasure = bInside ? e.nMeasure - lFrom + 1 : 1;
+    e.nMeasure = bInside ? SeqClampLong((LONGLONG)e.nMeasure - lFrom + 1) : 1;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
   });
   if (bCloseGap) m_Entries.CloseGap(&CMeterEntry::nMeasure, i, (LONGLONG)lThru - lFrom + 1);

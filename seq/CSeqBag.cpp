@@ -57,7 +57,7 @@ BOOL CSeqBag::SetData(const void* pBytes, DWORD nBytes) {
   return TRUE;
 }
 
-BOOL CSeqBag::ReadData(ISeqFileStream& file, LONG nBytes) {
+BOOL CSeqBag::ReadData(CFile& file, LONG nBytes) {
   FreeData();
   if (nBytes <= 0) return FALSE;
   pData = AllocData((DWORD)nBytes);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CWArray.h"
-#include "ISeqFileStream.h"
+#include "CFile.h"
 #include "win32/Win32Types.h"
 
 struct CSeqBag {
@@ -21,7 +21,7 @@ struct CSeqBag {
   BOOL SetData(const void* pBytes, DWORD nBytes);
   // Reads exactly nBytes into a new block; FALSE (no data) when fewer arrive
   // or nBytes is 0 or less.
-  BOOL ReadData(ISeqFileStream& file, LONG nBytes);
+  BOOL ReadData(CFile& file, LONG nBytes);
 };
 
 class CSeqBagArray : public CWArray<CSeqBag*> {

@@ -15,15 +15,11 @@
 
 namespace {
 
-// Products of elapsed units and rates exceed 64 bits at the extremes of the
-// 32-bit inputs; a 128-bit intermediate gives the exact value of the formula.
-__extension__ typedef __int128 Wide;
+typedef SeqWide Wide;
 
 const LONGLONG kUsPerSec = 1000000;
 const LONGLONG kRefPerSec = 10000000;  // 100-ns units per second
 const CTempoEntry kDefaultEntry = {0, CTempoMap::DefaultTempo, 0};
-
-LONG ClampLong(Wide v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
 
 // Microseconds per quarter note for the conversions. Entries below the least
 // tempo are refused by the setters; one written directly through GetEntry is
@@ -31,8 +27,6 @@ LONG ClampLong(Wide v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT3
 LONGLONG SafeUsPerQuarter(DWORD nTempo) {
   return CTempoMap::UsPerQuarter(nTempo < CTempoMap::MinTempo ? (DWORD)CTempoMap::MinTempo : nTempo);
 }
-
-BOOL IsValidEntry(const CTempoEntry& e) { return e.nTempo >= CTempoMap::MinTempo && e.nTick >= 0; }
 
 }  // namespace
 
@@ -134,6 +128,8 @@ BOOL CTempoMap::SelectTempoRatio(int nIndex) {
   return TRUE;
 }
 
+BOOL CTempoMap::IsValidEntry(const CTempoEntry& e) { return e.nTempo >= MinTempo && e.nTick >= 0; }
+
 int CTempoMap::Timebase() const { return std::max(1, SeqGetMapOwner()->GetTimebase(m_pSeq)); }
 
 LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->GetSampleRate(m_pSeq)); }
@@ -214,7 +210,7 @@ BOOL CTempoMap::CopyRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL* pbTouc
   CopySettings(pDest);
   BOOL bOk = TRUE;
   m_Entries.VisitRange(&CTempoEntry::nTick, lFrom, lThru, pbTouched, [&](CTempoEntry e, BOOL bInside) {
-    e.nTick = bInside ? e.nTick - lFrom : 0;
+    e.nTick = bInside ? SeqClampLong((LONGLONG)e.nTick - lFrom) : 0;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
   });
   pDest->RecalcElapsed(0);
@@ -227,7 +223,7 @@ BOOL CTempoMap::CutRange(CTempoMap* pDest, LONG lFrom, LONG lThru, BOOL bCloseGa
   if (pDest) CopySettings(pDest);
   int i = m_Entries.WalkRange(&CTempoEntry::nTick, lFrom, lThru, TRUE, pbTouched, [&](CTempoEntry e, BOOL bInside) {
     if (!pDest) return;
-    e.nTick = bInside ? e.nTick - lFrom : 0;
+    e.nTick = bInside ? SeqClampLong((LONGLONG)e.nTick - lFrom) : 0;
     if (pDest->InsertNoRecalc(e) < 0) bOk = FALSE;
   });
   // Cutting from the song start, the first moved entry lands on the kept
@@ -249,7 +245,7 @@ BOOL CTempoMap::Paste(const CTempoMap* pSrc, LONG lAt, int nCount, LONG lUnit, B
   for (int r = 0; r < nCount; r++) {
     for (int i = 0; i < src.Count(); i++) {
       CTempoEntry e = src[i];
-      e.nTick = ClampLong((Wide)e.nTick + lAt + (Wide)r * lUnit);
+      e.nTick = SeqClampLong((Wide)e.nTick + lAt + (Wide)r * lUnit);
       if (InsertNoRecalc(e) < 0) bOk = FALSE;
     }
   }
@@ -274,13 +270,16 @@ DWORD CTempoMap::UsPerQuarterToTempo(DWORD nUs) {
 
 LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
   const CTempoEntry& e = EntryInForce(FindIndex(lTick));
-  return e.nElapsed + SafeUsPerQuarter(e.nTempo) * ((LONGLONG)lTick - e.nTick);
+  // Within 64 bits for every map the setters accept (ticks from 0, at most
+  // 3e9 units per tick); saturated for entries written around them.
+  Wide v = (Wide)e.nElapsed + (Wide)SafeUsPerQuarter(e.nTempo) * ((LONGLONG)lTick - e.nTick);
+  return v > LLONG_MAX ? LLONG_MAX : v < LLONG_MIN ? LLONG_MIN : (LONGLONG)v;
 }
 
 LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
   if (lRate <= 0) lRate = SampleRate();
   Wide d = (Wide)Timebase() * kUsPerSec;
-  return ClampLong(((Wide)ElapsedAt(lTick) * lRate + d / 2) / d);
+  return SeqClampLong(((Wide)ElapsedAt(lTick) * lRate + d / 2) / d);
 }
 
 LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
@@ -290,7 +289,7 @@ LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
   int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
   const CTempoEntry& e = EntryInForce(i);
   Wide u = (Wide)SafeUsPerQuarter(e.nTempo) * lRate;
-  return ClampLong(e.nTick + (scaled - (Wide)e.nElapsed * lRate + u / 2) / u);
+  return SeqClampLong(e.nTick + (scaled - (Wide)e.nElapsed * lRate + u / 2) / u);
 }
 
 LONGLONG CTempoMap::SamplesToRefTime(LONG lSamples) const { return (LONGLONG)lSamples * kRefPerSec / SampleRate(); }
@@ -306,7 +305,7 @@ LONG CTempoMap::RefTimeToTicks(LONGLONG rt) const { return SamplesToTicks(RefTim
 
 LONG CTempoMap::TicksToFrames(LONG lTick) const {
   Wide d = (Wide)Timebase() * 100000000;
-  return ClampLong(((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2) / d + m_nSmpteOffset);
+  return SeqClampLong(((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2) / d + m_nSmpteOffset);
 }
 
 LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
@@ -329,7 +328,7 @@ LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
       q = n / v;
       break;  // RoundDown, and any mode without a meaning
   }
-  return ClampLong(e.nTick + q);
+  return SeqClampLong(e.nTick + q);
 }
 
 LONG CTempoMap::FramesToLabels(LONG n) {
@@ -341,7 +340,7 @@ LONG CTempoMap::FramesToLabels(LONG n) {
       break;
     }
   }
-  return ClampLong((Wide)18000 * q + r);
+  return SeqClampLong((Wide)18000 * q + r);
 }
 
 LONG CTempoMap::LabelsToFrames(LONG n) {
@@ -357,7 +356,7 @@ LONG CTempoMap::LabelsToFrames(LONG n) {
 }
 
 LONG CTempoMap::RefTimeToFrames(LONGLONG rt) const {
-  LONG n = ClampLong((Wide)LabelRate() * rt / kRefPerSec);
+  LONG n = SeqClampLong((Wide)LabelRate() * rt / kRefPerSec);
   return m_nSmpteFormat == Smpte30Drop ? LabelsToFrames(n) : n;
 }
 
@@ -367,13 +366,13 @@ LONGLONG CTempoMap::FramesToRefTime(LONG lFrames) const {
 }
 
 LONG CTempoMap::SamplesToFrames(LONG lSamples) const {
-  LONG n = ClampLong((Wide)LabelRate() * lSamples / SampleRate());
+  LONG n = SeqClampLong((Wide)LabelRate() * lSamples / SampleRate());
   return m_nSmpteFormat == Smpte30Drop ? LabelsToFrames(n) : n;
 }
 
 LONG CTempoMap::FramesToSamples(LONG lFrames) const {
   LONG n = m_nSmpteFormat == Smpte30Drop ? FramesToLabels(lFrames) : lFrames;
-  return ClampLong((Wide)n * SampleRate() / LabelRate());
+  return SeqClampLong((Wide)n * SampleRate() / LabelRate());
 }
 
 void CTempoMap::FramesToHmsf(LONG lFrames, int* h, int* m, int* s, int* f) const {
@@ -386,7 +385,7 @@ void CTempoMap::FramesToHmsf(LONG lFrames, int* h, int* m, int* s, int* f) const
 }
 
 LONG CTempoMap::HmsfToFrames(int h, int m, int s, int f, BOOL bNotBeforeOffset) const {
-  LONG n = ClampLong((((Wide)h * 60 + m) * 60 + s) * LabelRate() + f);
+  LONG n = SeqClampLong((((Wide)h * 60 + m) * 60 + s) * LabelRate() + f);
   if (m_nSmpteFormat == Smpte30Drop) n = LabelsToFrames(n);
   if (bNotBeforeOffset && n < m_nSmpteOffset) n = m_nSmpteOffset;
   return n;

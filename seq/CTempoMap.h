@@ -69,6 +69,9 @@ class CTempoMap {
   // The entry's tempo must be 2 or more and its tick not negative; otherwise
   // FALSE and the map is as it was. The same holds for Insert and Reset.
   BOOL SetEntry(int nIndex, const CTempoEntry& entry, BOOL bRecalc);
+  // Whether the setters accept an entry (a file reader tells a damaged file
+  // from a lack of memory by it).
+  static BOOL IsValidEntry(const CTempoEntry& entry);
   BOOL Insert(const CTempoEntry& entry, int* pnIndex = nullptr);
   void RemoveAt(int nIndex);
   BOOL Reset(const CTempoEntry& entry);

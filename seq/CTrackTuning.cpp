@@ -7,12 +7,12 @@ namespace {
 // The eight-string reference, highest first; the default six are its last six.
 const DWORD kReference[8] = {90, 69, 64, 59, 55, 50, 45, 40};
 
-void PutLong(ISeqFileStream& f, LONG v) {
+void PutLong(CFile& f, LONG v) {
   BYTE b[4] = {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)};
   f.Write(b, 4);
 }
 
-BOOL GetLong(ISeqFileStream& f, LONG& v) {
+BOOL GetLong(CFile& f, LONG& v) {
   BYTE b[4];
   if (f.Read(b, 4) != 4) return FALSE;
   v = (LONG)((DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24));
@@ -109,7 +109,7 @@ void CTrackTuning::SetTabOptions(int nMethod, int nFingerSpan, int nLowestFret, 
   m_nFrets = nFrets;
 }
 
-void CTrackTuning::Write(ISeqFileStream& file) const {
+void CTrackTuning::Write(CFile& file) const {
   PutLong(file, m_bTablature);
   PutLong(file, m_nGenerateValue ? 0 : m_bGenerated);
   PutLong(file, m_nMethod);
@@ -122,7 +122,7 @@ void CTrackTuning::Write(ISeqFileStream& file) const {
   for (int i = 0; i < m_nStrings && i < m_Notes.GetSize(); i++) PutLong(file, (LONG)m_Notes.GetAt(i));
 }
 
-BOOL CTrackTuning::Read(ISeqFileStream& file, int& nStatus) {
+BOOL CTrackTuning::Read(CFile& file, int& nStatus) {
   LONG v[9];
   for (int i = 0; i < 9; i++)
     if (!GetLong(file, v[i])) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CWArray.h"
-#include "ISeqFileStream.h"
+#include "CFile.h"
 #include "win32/Win32Types.h"
 
 class CTrackTuning {
@@ -24,11 +24,11 @@ class CTrackTuning {
   void SetTabOptions(int nMethod, int nFingerSpan, int nLowestFret, int nFirstChannel, BOOL bSkipChannel10, int nFrets);
 
   // The song file's record: nine 32-bit values, then one note per string.
-  void Write(ISeqFileStream& file) const;
+  void Write(CFile& file) const;
   // Status 12 stays on success; a short read, or a negative string count
   // (only a damaged file holds one), sets 4 (read error) and leaves the
   // tuning as it was.
-  BOOL Read(ISeqFileStream& file, int& nStatus);
+  BOOL Read(CFile& file, int& nStatus);
 
   int m_bTablature;
   int m_bGenerated;

@@ -1,119 +1,166 @@
 #include "SeqPatchEvents.h"
 
+#include "CRpnTranslator.h"
 #include "CStream.h"
 
 namespace {
 
-// The backwards walk of both searches: window in ticks, and the test of one
-// event. A note between the event found and the patch keeps the event in the
-// clip (it sounded under that bank). Notes met by a search that finds
-// nothing count for nothing: were they to, the bank selects that a writer
-// puts before a patch would stay beside the folded patch, and every save
-// and load would add another copy of them.
-template <class Match>
-BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove, LONG lWindow, Match match) {
-  LONG lPatch = (LONG)patch.GetTime();
+const WORD kNoBank = 0xFFFF;
+const int kNoProgram = 255;
+const LONG kBankControllerWindow = 480;  // ticks
+const LONG kBankPatchWindow = 15;        // ticks
+
+void ControllerEvent(CEvent& e, int nChannel, LONG lTime, int nNumber, int nValue) {
+  e.InitChannel(CEvent::Control | (nChannel & 0x0F), nNumber, nValue & 0x7F);
+  e.SetTime((DWORD)lTime);
+}
+
+void ProgramEvent(CEvent& e, int nChannel, LONG lTime, int nProgram) {
+  e.Init(CEvent::Patch | (nChannel & 0x0F), (DWORD)lTime);
+  e.SetByte(4, (BYTE)(nProgram & 0x7F));
+}
+
+// The bank-select events of a method into out; 0 when the bank cannot
+// travel by that method (the program change goes all the same).
+int ExpandBank(int nMethod, int nBank, int nChannel, LONG lTime, CEvent* out) {
+  if (nMethod < 0 || nMethod > 3 || nBank < 0 || nBank > 16383) return 0;
+  switch (nMethod) {
+    case 0:
+      ControllerEvent(out[0], nChannel, lTime, 0, nBank >> 7);
+      ControllerEvent(out[1], nChannel, lTime, 32, nBank & 127);
+      return 2;
+    case 1:
+      ControllerEvent(out[0], nChannel, lTime, 0, nBank & 127);
+      return 1;
+    case 2:
+      ControllerEvent(out[0], nChannel, lTime, 32, nBank <= 127 ? nBank : (nBank >> 7) & 127);
+      return 1;
+    default:
+      ProgramEvent(out[0], nChannel, lTime, nBank + 100 < 127 ? nBank + 100 : 127);
+      return 1;
+  }
+}
+
+// The walk of the two searches: from *pnIndex - 1 down while events lie
+// within the window before the patch; a note met clears *pbRemove.
+template <class F>
+BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove, LONG lWindow, F&& fnIsMatch) {
+  const LONGLONG lPatchTime = patch.GetTime();
+  const int nChannel = patch.GetChannel();
+  // Only a note between the event found and the patch keeps that event: a
+  // search that finds nothing leaves *pbRemove alone, or the bank selects a
+  // writer puts before every patch would stay beside the folded patch and
+  // multiply with each save and load.
   BOOL bNoteBetween = FALSE;
   for (int i = *pnIndex - 1; i >= 0; i--) {
-    const CEvent* e = pClip->GetEventRef(i);
-    LONG t = pClip->GetEventTime(i);
-    if (t + lWindow < lPatch) return FALSE;
-    if (e->GetChannel() == patch.GetChannel() && match(*e)) {
+    LONG t = 0;
+    const CEvent* e = pClip->GetEventRef(i, &t);
+    if (!e || (LONGLONG)t + lWindow < lPatchTime) return FALSE;
+    if (e->GetType() == CEvent::Note) {
+      bNoteBetween = TRUE;  // a note sounded after the bank select: it stays
+      continue;
+    }
+    if (e->GetChannel() == nChannel && fnIsMatch(*e)) {
       if (bNoteBetween) *pbRemove = FALSE;
       *pnIndex = i;
       return TRUE;
     }
-    if (e->GetType() == CEvent::Note) bNoteBetween = TRUE;
   }
   return FALSE;
 }
 
 }  // namespace
 
-int SeqExpandPatchEvent(const CEvent& rec, CEvent out[3]) {
+int SeqExpandPatchEvent(const CEvent& patch, CEvent out[3]) {
+  const int nChannel = patch.GetChannel();
+  const LONG lTime = (LONG)patch.GetTime();
   int n = 0;
-  int ch = rec.GetChannel();
-  DWORD t = rec.GetTime();
-  WORD bank = rec.GetBank();
-  int method = rec.GetBankSelMethod();
-  if (bank != 0xFFFF) {
-    SHORT sb = (SHORT)bank;
-    if (method > 3 || (method == 0 && (sb < 0 || sb > 16383))) return 0;
-    switch (method) {
-      case 0:
-        out[n++].InitChannel(CEvent::Control | ch, 0, bank >> 7);
-        out[n++].InitChannel(CEvent::Control | ch, 32, bank & 127);
-        break;
-      case 1:
-        out[n++].InitChannel(CEvent::Control | ch, 0, bank & 127);
-        break;
-      case 2:
-        out[n++].InitChannel(CEvent::Control | ch, 32, bank <= 127 ? bank : (bank >> 7) & 127);
-        break;
-      default: {
-        int p = bank + 100;
-        out[n].Init(CEvent::Patch | ch, 0);
-        out[n++].SetByte(4, (BYTE)(p > 127 ? 127 : p));
-        break;
-      }
-    }
+  if (patch.GetBank() != kNoBank)
+    n = ExpandBank(patch.GetBankSelMethod(), (SHORT)patch.GetBank(), nChannel, lTime, out);
+  if (patch.GetPatch() != kNoProgram) ProgramEvent(out[n++], nChannel, lTime, patch.GetPatch());
+  return n;
+}
+
+int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]) {
+  CEvent out[3];
+  const int n = SeqExpandPatchEvent(patch, out);
+  for (int i = 0; i < n; i++) {
+    const int status = (out[i].GetType() | (nChannel & 0x0F)) & 0xFF;
+    const int d2 = out[i].GetType() == CEvent::Control ? out[i].GetByte(5) & 0x7F : 0;
+    msgs[i] = (DWORD)status | (DWORD)(out[i].GetByte(4) & 0x7F) << 8 | (DWORD)d2 << 16;
   }
-  if (rec.GetPatch() != 255) {
-    out[n].Init(CEvent::Patch | ch, 0);
-    out[n++].SetByte(4, (BYTE)(rec.GetPatch() & 127));
-  }
-  for (int i = 0; i < n; i++) out[i].SetTime(t);
   return n;
 }
 
 BOOL SeqFindBankController(const CEvent& patch, int nNumber, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
-  return FindBefore(patch, pClip, pnIndex, pbRemove, 480, [nNumber](const CEvent& e) {
-    return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber;
-  });
+  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankControllerWindow,
+                    [nNumber](const CEvent& e) { return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber; });
 }
 
 BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
-  return FindBefore(patch, pClip, pnIndex, pbRemove, 15, [](const CEvent& e) {
+  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankPatchWindow, [](const CEvent& e) {
     return e.GetType() == CEvent::Patch && e.GetPatch() >= 100 && e.GetPatch() <= 127;
   });
 }
 
-BOOL SeqAddPatchEvent(const CEvent& rec, CStream* pClip, int nIndex, BOOL bRemove) {
-  int bank = -1, method = 0;
+BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove) {
+  int nBank = -1, nMethod = 0;
   int i = nIndex;
-  BOOL remove = bRemove;
-  if (nIndex > 0 && SeqFindBankPatchChange(rec, pClip, &i, &remove)) {
-    method = 3;
-    bank = pClip->GetEventRef(i)->GetPatch() - 100;
-    if (remove && pClip->RemoveEvents(i, 1)) nIndex--;
-  } else {
-    BOOL found32 = FALSE;
+  if (nIndex > 0 && SeqFindBankPatchChange(patch, pClip, &i, &bRemove)) {
+    nMethod = 3;
+    nBank = pClip->GetEventRef(i)->GetPatch() - 100;
+    if (bRemove && pClip->RemoveEvents(i, 1)) nIndex--;
+  } else if (nIndex > 0) {
     int i32 = nIndex;
-    if (nIndex > 0 && SeqFindBankController(rec, 32, pClip, &i32, &remove)) {
-      found32 = TRUE;
-      method = 2;
-      bank = pClip->GetEventRef(i32)->GetCtrlValue();
+    BOOL bFound32 = SeqFindBankController(patch, 32, pClip, &i32, &bRemove);
+    if (bFound32) {
+      nMethod = 2;
+      nBank = pClip->GetEventRef(i32)->GetCtrlValue();
+      if (bRemove && pClip->RemoveEvents(i32, 1)) nIndex--;
     }
-    int i0 = found32 ? i32 : nIndex;
-    BOOL remove0 = remove;
-    if (i0 > 0 && SeqFindBankController(rec, 0, pClip, &i0, &remove0)) {
+    int i0 = bFound32 ? i32 : nIndex;
+    if (i0 > 0 && SeqFindBankController(patch, 0, pClip, &i0, &bRemove)) {
       int v = pClip->GetEventRef(i0)->GetCtrlValue();
-      if (found32) {
-        method = 0;
-        bank += v * 128;
+      if (bFound32) {
+        nMethod = 0;
+        nBank += v * 128;
       } else {
-        method = 1;
-        bank = v;
+        nMethod = 1;
+        nBank = v;
       }
-    } else {
-      i0 = -1;
+      if (bRemove && pClip->RemoveEvents(i0, 1)) nIndex--;
     }
-    // Remove the later controller first so that the earlier index holds.
-    if (found32 && remove && pClip->RemoveEvents(i32, 1)) nIndex--;
-    if (i0 >= 0 && remove0 && pClip->RemoveEvents(i0, 1)) nIndex--;
   }
-  CEvent e(rec);
-  e.SetByte(5, (BYTE)method);
-  e.SetBank(bank < 0 ? 0xFFFF : (WORD)bank);
+  CEvent e(patch);
+  e.SetByte(5, (BYTE)nMethod);
+  e.SetBank(nBank < 0 ? kNoBank : (WORD)nBank);
   return pClip->InsertEvent(nIndex, e);
+}
+
+BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime, int nIndex) {
+  CEvent events[3];
+  int n = nBank != -1 ? ExpandBank(nMethod, nBank, nChannel, lTime, events) : 0;
+  if (nProgram != -1) ProgramEvent(events[n++], nChannel, lTime, nProgram);
+  for (int k = 0; k < n; k++)
+    if (!pClip->InsertEvent(nIndex + k, events[k])) return FALSE;
+  return TRUE;
+}
+
+BOOL SeqInsertPatchEventsOf(const CEvent& patch, CStream* pClip, int nIndex) {
+  return SeqInsertPatchEvents(patch.GetBankSelMethod(), (SHORT)patch.GetBank(), (signed char)patch.GetPatch(),
+                              patch.GetChannel(), pClip, (LONG)patch.GetTime(), nIndex);
+}
+
+BOOL CRpnTranslator::AddToStream(LONG lTime, int nChannel, int nNumber, int nValue, CStream* pClip, int nCount) {
+  CEvent prev, out;
+  if (nCount > 0) pClip->GetEvent(prev, nCount - 1);
+  switch (Translate(lTime, nChannel, nNumber, nValue, nCount > 0 ? &prev : nullptr, &out)) {
+    case Emit:
+      return pClip->InsertEvent(nCount, out);
+    case AmendedPrevious:
+      pClip->SetEvent(nCount - 1, prev);
+      return TRUE;
+    default:
+      return TRUE;
+  }
 }

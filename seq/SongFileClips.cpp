@@ -280,14 +280,9 @@ int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsT
         return 1;
       }
       CEvent parts[3];
-      int n = SeqExpandPatchEvent(rec, parts);
       // A bank the method cannot carry loses its bank select, never the
       // program change itself.
-      if (n == 0 && rec.GetPatch() != 255) {
-        parts[0].Init(CEvent::Patch | ch, 0);
-        parts[0].SetByte(4, (BYTE)(rec.GetPatch() & 127));
-        n = 1;
-      }
+      int n = SeqExpandPatchEvent(rec, parts);
       int total = 0;
       for (int i = 0; i < n; i++) total += WriteEventRecord(o, nullptr, parts[i], lAbsTime, bFullForm, r);
       return total;

@@ -69,17 +69,6 @@ class CBodyFile : public CMemFile {
   ~CBodyFile() override { Detach(); }
 };
 
-// The file object as the tuning's record reads and writes it.
-class CTuningStream : public ISeqFileStream {
- public:
-  explicit CTuningStream(CFile& f) : m_f(f) {}
-  UINT Read(void* p, UINT n) override { return m_f.Read(p, n); }
-  void Write(const void* p, UINT n) override { m_f.Write(p, n); }
-
- private:
-  CFile& m_f;
-};
-
 }  // namespace
 
 BOOL CSeq::FindOrCreateTrack(int nNumber, CTrack** ppTrack, BOOL bCreate) {
@@ -289,8 +278,7 @@ void ReadTuningChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   CTrack* t = ChunkTrack(pSeq, number, r);
   if (!t || !t->m_pTuning) return;
   CBodyFile body(in);
-  CTuningStream stream(body);
-  t->m_pTuning->Read(stream, r);
+  t->m_pTuning->Read(body, r);
   in.Skip((size_t)body.GetPosition(), r);
 }
 
@@ -343,8 +331,7 @@ void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
     BYTE n[4] = {(BYTE)t->m_nNumber, (BYTE)(t->m_nNumber >> 8), (BYTE)(t->m_nNumber >> 16),
                  (BYTE)(t->m_nNumber >> 24)};
     body.Write(n, 4);
-    CTuningStream stream(body);
-    t->m_pTuning->Write(stream);
+    t->m_pTuning->Write(body);
     WriteSongChunk(f, 70, body.GetBufferPtr(), (size_t)body.GetLength(), r);
   }
 }

@@ -1354,3 +1354,8 @@ void AfxApplyFont(AfxWindow* w) {
   if (!w->widget) return;
   if (w->font) w->widget->setFont(AfxQFont(w->font->font));
 }
+
+LRESULT DefWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  CWnd* wnd = CWnd::FromHandle(h);
+  return wnd ? wnd->CWnd::DefWindowProc(msg, w, l) : 0;
+}

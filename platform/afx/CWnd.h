@@ -294,3 +294,5 @@ void AfxPumpMessages();
 // the default GUI font.
 void AfxEnsureApplication();
 BOOL ReleaseCapture();
+// The default processing of a window's messages.
+LRESULT DefWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l);

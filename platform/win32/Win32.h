@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "Win32Module.h"
 #include "Win32Profile.h"
+#include "Win32Registry.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"
 #include "Win32Time.h"

@@ -97,6 +97,14 @@ private:
 };
 
 std::atomic<unsigned> g_tempCounter{0};
+std::atomic<void (*)()> g_midWriteHook{nullptr};
+
+bool WriteInTwoHalves(int fd, const std::string& data) {
+  size_t half = data.size() / 2;
+  if (!WriteAll(fd, data.substr(0, half))) return false;
+  if (auto hook = g_midWriteHook.load()) hook();
+  return WriteAll(fd, data.substr(half));
+}
 
 }  // namespace
 
@@ -176,7 +184,7 @@ LONG LockedFileUpdate(const std::string& path,
   if (fd < 0) return ErrorFromErrno(errno);
   struct stat old;
   if (existed && stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+  bool ok = WriteInTwoHalves(fd, content) && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -193,5 +201,7 @@ LONG LockedFileUpdate(const std::string& path,
   if (stamp) *stamp = StatFile(path);
   return ERROR_SUCCESS;
 }
+
+void SetMidWriteHook(void (*hook)()) { g_midWriteHook = hook; }
 
 }  // namespace fm

@@ -47,4 +47,9 @@ LONG LockedFileUpdate(const std::string& path,
                       const std::function<bool(std::string& content, bool existed)>& update,
                       FileStamp* stamp = nullptr);
 
+// Test support: a function called between the two halves of every write of a
+// temporary file, so that a test can stop a writer inside a write. Null (the
+// default) for none.
+void SetMidWriteHook(void (*hook)());
+
 }  // namespace fm

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "Resources.h"
+#include "Win32Settings.h"
 
 namespace {
 
@@ -181,14 +182,7 @@ HMODULE ModuleFromAddress(const void* address) {
 }
 
 const std::string& GetLibraryFolder() {
-  static const std::string folder = [] {
-    Dl_info info;
-    std::string path;
-    if (dladdr((const void*)&GetLibraryFolder, &info) != 0 && info.dli_fname)
-      path = CanonicalPath(info.dli_fname);
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  }();
+  static const std::string folder = FmGetLibraryDir();
   return folder;
 }
 

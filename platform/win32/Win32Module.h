@@ -13,7 +13,9 @@
 
 #include "Win32Types.h"
 
-typedef INT_PTR (*FARPROC)();
+// void (*)() so that callers cast it to the entry point's real type without
+// a cast-function-type warning.
+typedef void (*FARPROC)();
 
 // The program (null) or a loaded library by name ("Tempocore",
 // "Tempocore.dll" and "libTempocore.so" name the same library). Null, with

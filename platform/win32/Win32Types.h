@@ -161,6 +161,13 @@ LONG InterlockedExchange(volatile LONG* p, LONG v);
 LONG InterlockedExchangeAdd(volatile LONG* p, LONG v);
 LONG InterlockedCompareExchange(volatile LONG* p, LONG exchange, LONG comparand);
 
+// 100-ns intervals since 1601-01-01, as two 32-bit halves.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+typedef FILETIME* LPFILETIME;
+
 union LARGE_INTEGER {
   struct {
     DWORD LowPart;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CSeqBag.h"
-#include "MemoryFileStream.h"
+#include "CMemFile.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ TEST(Bags, EmptyBagsAndReading) {
   CSeqBag* b = CSeqBag::Create();
   EXPECT_EQ(b->nSize, 0u);
   EXPECT_EQ(b->pData, nullptr);
-  CMemoryFileStream f;
-  f.s = "abcdef";
+  CMemFile f;
+  f.Write("abcdef", 6);
+  f.SeekToBegin();
   EXPECT_FALSE(b->ReadData(f, 0));
   EXPECT_FALSE(b->ReadData(f, -3));
   ASSERT_TRUE(b->ReadData(f, 4));

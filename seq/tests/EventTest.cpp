@@ -394,3 +394,40 @@ TEST(Event, CopyKeepsDestinationTailForHairpinAndRpn) {
   EXPECT_EQ(dst.GetTabString(), 3);  // other types copy all of bytes 4-11
   EXPECT_EQ(dst.GetByte(10), src.GetByte(10));
 }
+
+// Every kind into every other: the new type holds, a payload kind gets fresh
+// defaults, and nothing leaks (the sanitizer build checks).
+TEST(Event, EveryKindChangeLeavesAWholeRecord) {
+  const int types[] = {CEvent::Note,   CEvent::KeyAft, CEvent::Control, CEvent::Patch,    CEvent::ChanAft,
+                       CEvent::Wheel,  CEvent::SysxBank, CEvent::RPN,   CEvent::NRPN,     CEvent::Text,
+                       CEvent::Lyric,  CEvent::MCIcmd, CEvent::Audio,   CEvent::Exprsn,   CEvent::Hairpin,
+                       CEvent::Chord,  CEvent::SysxData};
+  const BYTE msg[3] = {0xF0, 0x7E, 0xF7};
+  for (int from : types) {
+    for (int to : types) {
+      CEvent e;
+      e.Init(from, 33);
+      if (from == CEvent::Text || from == CEvent::Lyric || from == CEvent::MCIcmd || from == CEvent::Exprsn ||
+          from == CEvent::Chord)
+        e.SetText("some text");
+      if (from == CEvent::SysxData) e.SetSysxData(msg, 3);
+      e.SetKind(to);
+      EXPECT_EQ(e.GetType(), to) << from << "->" << to;
+      EXPECT_EQ(e.GetTime(), 33u);
+      BOOL bothChannel = CEvent::IsChannelKind(from) && CEvent::IsChannelKind(to);
+      if (!bothChannel && from != to) {
+        if (to == CEvent::Audio || to == CEvent::Chord) {
+          EXPECT_NE(e.GetPayload(), nullptr) << from << "->" << to;
+        }
+        if (to == CEvent::Text || to == CEvent::SysxData) {
+          EXPECT_EQ(e.GetPayload(), nullptr) << from << "->" << to;
+        }
+      }
+      CEvent copy(e);
+      EXPECT_EQ(copy.GetType(), to);
+      if (e.GetType() == CEvent::Audio || e.GetType() == CEvent::Chord) {
+        EXPECT_NE(copy.GetPayload(), e.GetPayload());
+      }
+    }
+  }
+}

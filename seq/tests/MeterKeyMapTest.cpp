@@ -292,3 +292,17 @@ TEST_F(MeterKeyMapTest, CloneSwapOwnerAndDifferences) {
   EXPECT_EQ(clone->GetCount(), 1);
   CMeterKeyMap::Destroy(clone);
 }
+
+TEST_F(MeterKeyMapTest, ExtremeInputsStayDefined) {
+  ASSERT_TRUE(map.Reset(Meter(1, 0x7FFFFFFF / 480, 0)));  // the longest measure there is
+  EXPECT_EQ(map.MbtToTicks(INT32_MAX, INT32_MAX, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(map.MbtToTicks(INT32_MIN, INT32_MIN, INT32_MIN), INT32_MIN);
+  int m, b, t;
+  map.TicksToMbt(INT32_MAX, &m, &b, &t);
+  EXPECT_EQ(m, 2);
+  map.TicksToMbt(INT32_MIN, &m, &b, &t);
+  ASSERT_TRUE(map.Insert(Meter(INT32_MAX, 4, 2)));
+  EXPECT_EQ(map.GetEntry(1)->nTick, INT32_MAX);
+  map.NextMeasure(INT32_MAX);
+  map.PrevBeat(INT32_MIN);
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CAudEvent.h"
+#include "CInstrument.h"
 #include "CMarkerList.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -512,4 +513,29 @@ TEST_F(Song, EventTimesInSamples) {
   w.SetSampleStartTime(song, start + 7, FALSE);
   EXPECT_EQ(a->GetAnchorPoint(), 0);
   EXPECT_EQ(w.GetStartSampleTime(song), start + 7);
+}
+
+// With the engine's instruments present, a track without bank and patch takes
+// the bank-select method of the instrument on its new port and channel.
+TEST_F(Song, PortTakesTheInstrumentsBankSelectMethod) {
+  ASSERT_TRUE(SeqCreateDefaultNameLists());
+  CInstrument* ins = new CInstrument("Bank by 32");
+  ins->SetBankSelMethod(CInstrument::bsController32);
+  ASSERT_TRUE(SeqAddInstrument(SeqGetInstruments(), ins));
+  SeqSetInstrumentFor(2, -1, ins);
+  SeqSetInstrumentFor(2, 4, ins);
+  CTrack* t = CTrack::Create(song, 1);
+  t->SetPort(2);
+  EXPECT_EQ(t->m_nBankSelMethod, 2);
+  CTrack* p = CTrack::Create(song, 2);
+  p->SetPatch(10);
+  p->SetPort(2);
+  EXPECT_EQ(p->m_nBankSelMethod, 0);  // a patch is set: the method stays
+  CTrack* c = CTrack::Create(song, 3);
+  c->SetPort(2);
+  c->m_nBankSelMethod = 0;
+  c->SetChannel(4);
+  EXPECT_EQ(c->m_nBankSelMethod, 2);
+  SeqDestroyInstruments();
+  SeqDestroyNameLists();
 }

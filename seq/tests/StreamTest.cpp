@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CAudEvent.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
@@ -394,4 +395,30 @@ TEST(StreamThreads, RetiredBlocksWaitForOpenGuards) {
   CStream::ReclaimRetiredBlocks();
   EXPECT_EQ(CStream::GetRetiredBlockCount(), 0);
   CStream::Destroy(c);
+}
+
+// An audio record's clip starts where its audio starts and ends where its
+// audio ends, in ticks of the song's tempo map.
+TEST_F(Stream, AudioRecordsPlaceTheClipBySample) {
+  CStream* c = CStream::Create(track, 1, TRUE);
+  CEvent w;
+  w.Init(CEvent::Audio, 480);
+  CAudEvent* a = w.GetAudEvent();
+  a->InsertSilence(0, 44100);
+  a->SetAnchorPoint(2205);  // 10 ticks at 100 BPM, 120 ticks a quarter, 44100 Hz
+  ASSERT_TRUE(c->InsertEvent(0, w));
+  EXPECT_EQ(c->GetAudioCount(), 1);
+  LONG s, e;
+  c->GetEventSpan(0, &s, &e);
+  EXPECT_EQ(s, SeqTicksToSamples(song, 480) - 2205);
+  EXPECT_EQ(e, s + 44100);
+  EXPECT_EQ(c->GetStartTime(), 470);
+  EXPECT_EQ(c->GetEndTime(), SeqSamplesToTicks(song, e));
+  c->SetStartSampleTime(SeqTicksToSamples(song, 1000));
+  EXPECT_EQ(c->GetStartTime(), 1000);
+  CStream* copy = c->Clone(track, CStream::CloneCopy, TRUE);
+  EXPECT_NE(copy->GetEventRef(0)->GetAudEvent(), c->GetEventRef(0)->GetAudEvent());
+  EXPECT_EQ(copy->GetAudioCount(), 1);
+  c->RemoveAllEvents();
+  EXPECT_EQ(c->GetAudioCount(), 0);
 }

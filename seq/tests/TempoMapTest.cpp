@@ -430,3 +430,27 @@ TEST_F(TempoMapTest, TimebaseAndSampleRateAreReadFromTheSong) {
   owner.Of(song).nSampleRate = 48000;
   EXPECT_EQ(map.TicksToSamples(480), 28800);
 }
+
+TEST_F(TempoMapTest, ExtremeInputsStayDefined) {
+  // The slowest tempo over the whole tick range, and every conversion at the
+  // ends of the 32-bit ranges: clamped results, no overflow.
+  ASSERT_TRUE(map.Reset(Tempo(0, CTempoMap::MinTempo)));
+  ASSERT_TRUE(map.Insert(Tempo(0x7FFFFFF0, 0xFFFFFFFFu)));
+  for (LONG t : {INT32_MIN, -1, 0, 1, 0x7FFFFFF0, INT32_MAX}) {
+    EXPECT_GE(map.TicksToSamples(t, 96000), t < 0 ? INT32_MIN : 0);
+    map.SamplesToTicks(t, 96000);
+    map.SamplesToTicks(t, 1);
+    map.TicksToFrames(t);
+    for (int mode = 0; mode < 3; mode++) map.FramesToTicks(t, mode);
+    map.RefTimeToTicks((LONGLONG)t * 1000000);
+    map.FramesToRefTime(t);
+    map.SamplesToFrames(t);
+    map.FramesToSamples(t);
+    int h, m, s, f;
+    map.FramesToHmsf(t, &h, &m, &s, &f);
+  }
+  EXPECT_EQ(map.TicksToSamples(INT32_MAX, 96000), INT32_MAX);
+  EXPECT_EQ(map.HmsfToFrames(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, FALSE), INT32_MAX);
+  EXPECT_TRUE(CTempoMap::IsValidEntry(Tempo(0, 2)));
+  EXPECT_FALSE(CTempoMap::IsValidEntry(Tempo(0, 1)));
+}

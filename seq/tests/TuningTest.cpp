@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CTrackTuning.h"
-#include "MemoryFileStream.h"
+#include "CMemFile.h"
 
 namespace {
 
@@ -78,9 +78,11 @@ TEST(Tuning, FileRecordRoundTripAndDamage) {
   t->m_bTablature = 1;
   t->m_bGenerated = 1;
   t->m_nGenerateValue = 3;  // generated is written as 0 then
-  CMemoryFileStream f;
+  CMemFile f;
   t->Write(f);
-  ASSERT_EQ(f.s.size(), (9u + 7u) * 4u);
+  ASSERT_EQ(f.GetLength(), (9u + 7u) * 4u);
+  std::string bytes((const char*)f.GetBufferPtr(), (size_t)f.GetLength());
+  f.SeekToBegin();
   CTrackTuning* r = CTrackTuning::Create();
   int status = 12;
   ASSERT_TRUE(r->Read(f, status));
@@ -89,18 +91,20 @@ TEST(Tuning, FileRecordRoundTripAndDamage) {
   EXPECT_EQ(r->m_bTablature, 1);
   EXPECT_EQ(r->m_bGenerated, 0);
 
-  CMemoryFileStream shortFile;
-  shortFile.s = f.s.substr(0, f.s.size() - 2);
+  CMemFile shortFile;
+  shortFile.Write(bytes.data(), (UINT)bytes.size() - 2);
+  shortFile.SeekToBegin();
   CTrackTuning* s = CTrackTuning::Create();
   status = 12;
   EXPECT_FALSE(s->Read(shortFile, status));
   EXPECT_EQ(status, 4);
   EXPECT_EQ(s->GetStringCount(), 6);  // as it was
 
-  CMemoryFileStream negative = f;
-  negative.pos = 0;
-  negative.s[32] = (char)0xFF;
-  negative.s[33] = negative.s[34] = negative.s[35] = (char)0xFF;
+  std::string neg = bytes;
+  neg[32] = neg[33] = neg[34] = neg[35] = (char)0xFF;
+  CMemFile negative;
+  negative.Write(neg.data(), (UINT)neg.size());
+  negative.SeekToBegin();
   status = 12;
   EXPECT_FALSE(s->Read(negative, status));
   EXPECT_EQ(status, 4);

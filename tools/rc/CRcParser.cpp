@@ -340,6 +340,12 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
       }
     }
   };
+  // The token is taken before the expression is read, for the error's line.
+  auto IdField = [&](auto check) {
+    const RcToken& at = Peek();
+    int64_t v = Expr();
+    return check(at, v);
+  };
   auto commandId = [&](const RcToken& at, int64_t v) {
     if (v < 0 || v > 0xFFFF)
       FailAt(at, "command id " + std::to_string(v) + " is outside 0..65535");
@@ -349,7 +355,7 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
   auto exFields = [&](RcMenuItem& item, bool popup) {
     uint32_t type = 0, state = 0;
     if (AcceptComma() && fieldFollows())
-      item.id = commandId(Peek(), Expr());
+      item.id = IdField(commandId);
     if (AcceptComma() && fieldFollows())
       type = (uint32_t)Expr();
     if (AcceptComma() && fieldFollows())
@@ -371,7 +377,7 @@ void CRcParser::MenuItems(std::vector<RcMenuItem>& items, bool ex) {
         exFields(item, false);
       } else {
         ExpectPunct(",", "before the command id");
-        item.id = commandId(Peek(), Expr());
+        item.id = IdField(commandId);
         menuOptions(item);
       }
       items.push_back(std::move(item));
@@ -502,7 +508,8 @@ void CRcParser::Dialog(uint32_t id, bool ex) {
     } else if (AcceptKeyword("MENU")) {
       if (Peek().kind == RcTok::String)
         Fail("a dialog's menu is named by number");
-      dlg.menuId = ResourceId(Peek(), Expr(), "menu");
+      const RcToken& at = Peek();
+      dlg.menuId = ResourceId(at, Expr(), "menu");
     } else if (AcceptKeyword("CLASS")) {
       dlg.cls = Text("CLASS");
     } else if (!InfoStatement()) {

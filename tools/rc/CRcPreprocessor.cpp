@@ -411,11 +411,12 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
   if (name == "define") {
     auto [macro, end] = firstWord();
     Macro m;
-    if (end < rest.size() && rest[end] == '(') {
+    m.file = file;
+    m.line = line;
+    if (end < rest.size() && rest[end] == '(')
       m.function = true;   // kept only so that a use is reported
-    } else {
-      m.body = Tokenize(rest.substr(end), file, line);
-    }
+    else
+      m.body = rest.substr(end);
     m_macros[macro] = m;
   } else if (name == "undef") {
     m_macros.erase(firstWord().first);
@@ -430,7 +431,8 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
     std::string inc = rest.substr(a + 1, b - a - 1);
     std::string found = FindFile(inc, file);
     if (found.empty()) {
-      if (IsPlatformHeader(inc))
+      // A header shared with C++ may include the standard library's.
+      if (IsPlatformHeader(inc) || headerOnly)
         return;
       throw RcError(file, line, "cannot find included file '" + inc + "'");
     }
@@ -553,6 +555,31 @@ std::vector<RcToken> CRcPreprocessor::Tokenize(const std::string& s, const std::
       out.push_back(t);
       continue;
     }
+    if (c == '\'') {   // a character constant: its code in 1252
+      bool escaped = i + 1 < s.size() && s[i + 1] == '\\';
+      size_t close = s.find('\'', i + (escaped ? 3 : 1));
+      if (close == std::string::npos || close == i + 1)
+        fail("bad character constant");
+      std::string inner = s.substr(i + 1, close - i - 1), ansi;
+      bool lost = false;
+      if (escaped) {
+        static const char from[] = "ntr0\\'\"";
+        static const char to[] = "\n\t\r\0\\'\"";
+        const char* f = inner.size() == 2 && inner[1] ? strchr(from, inner[1]) : nullptr;
+        if (f)
+          ansi.assign(1, to[f - from]);
+      } else {
+        ansi = Utf8ToAnsi(inner, &lost);
+      }
+      if (lost || ansi.size() != 1)
+        fail("bad character constant '" + inner + "'");
+      t.kind = RcTok::Number;
+      t.value = (unsigned char)ansi[0];
+      t.text = s.substr(i, close - i + 1);
+      i = close + 1;
+      out.push_back(t);
+      continue;
+    }
     if (isdigit((unsigned char)c)) {
       size_t b = i;
       uint64_t v = 0;
@@ -627,7 +654,8 @@ void CRcPreprocessor::Expand(const std::vector<RcToken>& in, std::vector<RcToken
     if (it->second.function)
       throw RcError(t.file, t.line, "macro '" + t.text + "' takes arguments, which scripts do not support");
     active.insert(t.text);
-    Expand(it->second.body, out, active, site ? site : &t);
+    std::vector<RcToken> body = Tokenize(it->second.body, it->second.file, it->second.line);
+    Expand(body, out, active, site ? site : &t);
     active.erase(t.text);
   }
 }

@@ -39,8 +39,13 @@ public:
   static int64_t EvaluateTerm(const std::vector<RcToken>& tokens, size_t& pos, int minPrec);
 
 private:
+  // A macro's body is kept as text and read when the macro is used, so a
+  // shared header may define things a script cannot read (1.5, casts)
+  // as long as no script uses them.
   struct Macro {
-    std::vector<RcToken> body;
+    std::string body;
+    std::string file;
+    int line = 0;
     bool function = false;
   };
   struct Cond {

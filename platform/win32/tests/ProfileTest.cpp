@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "TestEnv.h"
+#include "WriterKill.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -299,41 +297,28 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing) {
   EXPECT_EQ(SplitList(names).size(), 3u);
 }
 
-// A writer killed at random moments: the file always reads whole, holding one
-// complete generation, and the next writer clears what the killed one left.
+// A writer killed at random moments and inside writes: the file always reads
+// whole, holding one complete generation, and the next writer clears what the
+// killed one left.
 TEST_F(Profile, KillMidWriteLeavesAWholeFile) {
   const int kKeys = 400;
-  std::string big(100, 'v');
-  std::mt19937 rng(12345);
-  std::string path = fmtest::SettingsDir() + "/KILL.INI";
-  int interrupted = 0;  // rounds whose kill landed inside a write
-  for (int round = 0; round < 25; ++round) {
-    std::string before = fmtest::ReadFile(path);
-    pid_t kid = fork();
-    ASSERT_GE(kid, 0);
-    if (kid == 0) {
-      for (int gen = round * 1000;; ++gen) {
-        std::string data;
-        for (int k = 0; k < kKeys; ++k) data += "k" + std::to_string(k) + "=" + std::to_string(gen) + big + '\0';
-        data += '\0';
-        WritePrivateProfileSection("Gen", data.c_str(), "KILL.INI");
-      }
+  const std::string path = fmtest::SettingsDir() + "/KILL.INI";
+  std::string before;
+  auto writer = [&](int round) {
+    std::string big(100, 'v');
+    for (int gen = round * 1000;; ++gen) {
+      std::string data;
+      for (int k = 0; k < kKeys; ++k) data += "k" + std::to_string(k) + "=" + std::to_string(gen) + big + '\0';
+      data += '\0';
+      WritePrivateProfileSection("Gen", data.c_str(), "KILL.INI");
     }
-    // Wait for one write of this child to land, then kill it at a random
-    // moment of the writes that follow (their length is about the same).
-    auto start = std::chrono::steady_clock::now();
-    while (fmtest::ReadFile(path) == before &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-      usleep(200);
-    auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    usleep((useconds_t)(rng() % (2 * oneWrite.count() + 1)));
-    kill(kid, SIGKILL);
-    int status;
-    waitpid(kid, &status, 0);
-
-    for (const auto& f : Files(fmtest::SettingsDir())) interrupted += f.find(".tmp-") != std::string::npos;
+  };
+  auto landed = [&] { return fmtest::ReadFile(path) != before; };
+  auto check = [&](int round) {
     std::string text = fmtest::ReadFile(path);
+    before = text;
     ASSERT_FALSE(text.empty()) << "no write landed in round " << round;
+    ASSERT_EQ(text.back(), '\n');
     std::vector<char> buf(kKeys * 200);
     DWORD n = GetPrivateProfileSection("Gen", buf.data(), (DWORD)buf.size(), "KILL.INI");
     ASSERT_LT(n, buf.size() - 2);
@@ -341,9 +326,9 @@ TEST_F(Profile, KillMidWriteLeavesAWholeFile) {
     ASSERT_EQ(entries.size(), (size_t)kKeys) << "round " << round;
     std::string gen = entries[0].substr(entries[0].find('=') + 1);
     for (int k = 0; k < kKeys; ++k) ASSERT_EQ(entries[k], "k" + std::to_string(k) + "=" + gen) << "round " << round;
-    ASSERT_EQ(text.back(), '\n');
-  }
-  EXPECT_GT(interrupted, 0) << "no kill landed inside a write";
+  };
+  int interrupted = fmtest::KillWritersMidWrite(20, writer, landed, check);
+  EXPECT_GE(interrupted, 10);
   EXPECT_TRUE(WritePrivateProfileString("After", "k", "1", "KILL.INI"));
   EXPECT_EQ(Files(fmtest::SettingsDir()), (std::vector<std::string>{"KILL.INI"}));
 }

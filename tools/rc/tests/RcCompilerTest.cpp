@@ -46,10 +46,15 @@ void DumpMenu(std::ostringstream& out, const ResMenuItem* items, int n, int dept
   }
 }
 
-// Everything the module registered, in id order, one fact per line.
+// The static library's string, which is not part of all.rc.
+constexpr UINT kStaticPartString = 30001;
+
+// Everything the module registered from all.rc, in id order, one fact per line.
 std::string DumpModule(HINSTANCE module) {
   std::ostringstream out;
   for (UINT id = 0; id < 0x10000; ++id) {
+    if (id == kStaticPartString)
+      continue;
     if (const ResString* s = ResFindString(module, id))
       out << "string " << id << " len=" << s->nLength << " " << Quote(s->pszText, s->nLength) << "\n";
   }
@@ -120,6 +125,12 @@ TEST(ResourceCompiler, TablesRegisterWithTheModuleThatLinksThem) {
   EXPECT_NE(modules.end(), std::find(modules.begin(), modules.end(), program));
 }
 
+TEST(ResourceCompiler, StaticLibraryTablesReachTheProgram) {
+  const ResString* s = ResFindString(GetModuleHandle(nullptr), kStaticPartString);
+  ASSERT_NE(nullptr, s);
+  EXPECT_STREQ("from a static library", s->pszText);
+}
+
 TEST(ResourceCompiler, TextsAreWindows1252) {
   const ResString* s = ResFindString(nullptr, IDS_LATIN);
   ASSERT_NE(nullptr, s);
@@ -169,6 +180,9 @@ const BadScript kBadScripts[] = {
     {"AsciiWithControl", "1 ACCELERATORS\nBEGIN\n \"a\", 5, ASCII, CONTROL\nEND\n", "need a VIRTKEY", 3},
     {"FunctionMacro", "#define F(x) x\nSTRINGTABLE\nBEGIN\n F(1) \"x\"\nEND\n", "takes arguments", 4},
     {"NamedResource", "\"NAME\" DIALOG 0,0,1,1\nBEGIN\nEND\n", "named by number", 1},
+    // Reported where the macro that cannot be read is defined, once used.
+    {"UsedFloatMacro", "#define T 1.5\nSTRINGTABLE\nBEGIN\n T \"x\"\nEND\n", "unexpected character '.'", 1},
+    {"BadCharConstant", "STRINGTABLE\nBEGIN\n 'ab' \"x\"\nEND\n", "bad character constant", 3},
     {"DivisionByZero", "STRINGTABLE\nBEGIN\n 1/0 \"x\"\nEND\n", "division by zero", 3},
 };
 

@@ -44,3 +44,12 @@
 #define IDC_GROUP 1011
 #define IDC_MANUAL 1012
 #define IDC_TRI 1013
+
+#include <string>              // C++ headers are passed over
+#include "win32/Win32Types.h"  // read for its #defines only
+
+// C++ may define more than scripts read; a script only fails on what it uses.
+#define DEFAULT_TEMPO 100.0
+#define TEMPO_OF(x) ((x) * 100)
+#define KEY_SEPARATOR '^'
+#define KEY_QUOTE '\''

@@ -1,0 +1,186 @@
+#include "OleAuto.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <new>
+
+namespace {
+// Unicode of the bytes 0x80..0x9F of Windows-1252; 0 where it has none.
+const char16_t k1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+bool ToDouble(const VARIANT* v, double* out) {
+  switch (v->vt) {
+    case VT_EMPTY: *out = 0; return true;
+    case VT_I1: *out = v->cVal; return true;
+    case VT_UI1: *out = v->bVal; return true;
+    case VT_I2: *out = v->iVal; return true;
+    case VT_UI2: *out = v->uiVal; return true;
+    case VT_I4: case VT_INT: *out = v->lVal; return true;
+    case VT_UI4: case VT_UINT: *out = v->ulVal; return true;
+    case VT_R4: *out = v->fltVal; return true;
+    case VT_R8: *out = v->dblVal; return true;
+    case VT_BOOL: *out = v->boolVal ? -1 : 0; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+BSTR SysAllocStringLen(const OLECHAR* s, UINT len) {
+  auto* block = (char*)malloc(sizeof(UINT) + (size_t)(len + 1) * sizeof(OLECHAR));
+  if (!block) return nullptr;
+  UINT bytes = len * (UINT)sizeof(OLECHAR);
+  memcpy(block, &bytes, sizeof bytes);
+  BSTR b = (BSTR)(block + sizeof(UINT));
+  if (s) memcpy(b, s, len * sizeof(OLECHAR));
+  else memset(b, 0, len * sizeof(OLECHAR));
+  b[len] = 0;
+  return b;
+}
+
+BSTR SysAllocString(const OLECHAR* s) {
+  if (!s) return nullptr;
+  UINT n = 0;
+  while (s[n]) ++n;
+  return SysAllocStringLen(s, n);
+}
+
+void SysFreeString(BSTR s) {
+  if (s) free((char*)s - sizeof(UINT));
+}
+
+UINT SysStringLen(BSTR s) {
+  if (!s) return 0;
+  UINT bytes;
+  memcpy(&bytes, (char*)s - sizeof(UINT), sizeof bytes);
+  return bytes / (UINT)sizeof(OLECHAR);
+}
+
+void VariantInit(VARIANT* v) {
+  memset(v, 0, sizeof *v);
+  v->vt = VT_EMPTY;
+}
+
+HRESULT VariantClear(VARIANT* v) {
+  if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  VariantInit(v);
+  return S_OK;
+}
+
+HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
+  if (dest == src) return S_OK;
+  VariantClear(dest);
+  *dest = *src;
+  if (src->vt == VT_BSTR) {
+    dest->bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
+    if (src->bstrVal && !dest->bstrVal) {
+      VariantInit(dest);
+      return E_OUTOFMEMORY;
+    }
+  }
+  return S_OK;
+}
+
+BSTR AnsiToBstr(const char* s, int len) {
+  if (!s) s = "";
+  if (len < 0) len = (int)strlen(s);
+  BSTR b = SysAllocStringLen(nullptr, (UINT)len);
+  if (!b) return nullptr;
+  for (int i = 0; i < len; ++i) {
+    unsigned char c = (unsigned char)s[i];
+    b[i] = c >= 0x80 && c < 0xA0 && k1252High[c - 0x80] ? k1252High[c - 0x80] : (char16_t)c;
+  }
+  return b;
+}
+
+std::string BstrToAnsi(BSTR s) {
+  std::string out;
+  UINT n = SysStringLen(s);
+  for (UINT i = 0; i < n; ++i) {
+    char16_t u = s[i];
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      out += (char)u;
+      continue;
+    }
+    char b = '?';   // not in the ANSI code page
+    for (int k = 0; k < 32; ++k)
+      if (k1252High[k] == u) b = (char)(0x80 + k);
+    out += b;
+  }
+  return out;
+}
+
+HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT, VARTYPE vt) {
+  VARIANT tmp;
+  VariantInit(&tmp);
+  if (src->vt == vt) {
+    HRESULT hr = VariantCopy(&tmp, src);
+    if (FAILED(hr)) return hr;
+  } else if (vt == VT_BSTR) {
+    char buf[64];
+    double d;
+    if (src->vt == VT_BOOL) snprintf(buf, sizeof buf, "%s", src->boolVal ? "True" : "False");
+    else if (src->vt == VT_R8 || src->vt == VT_R4) snprintf(buf, sizeof buf, "%.15g", src->vt == VT_R8 ? src->dblVal : src->fltVal);
+    else if (ToDouble(src, &d)) snprintf(buf, sizeof buf, "%.0f", d);
+    else return DISP_E_TYPEMISMATCH;
+    tmp.vt = VT_BSTR;
+    tmp.bstrVal = AnsiToBstr(buf);
+  } else {
+    double d;
+    if (src->vt == VT_BSTR) {
+      std::string s = BstrToAnsi(src->bstrVal);
+      if (vt == VT_BOOL && (strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "false") == 0)) {
+        d = strcasecmp(s.c_str(), "true") == 0 ? -1 : 0;
+      } else {
+        char* end = nullptr;
+        errno = 0;
+        d = strtod(s.c_str(), &end);
+        while (end && *end == ' ') ++end;
+        if (s.empty() || !end || *end || errno) return DISP_E_TYPEMISMATCH;
+      }
+    } else if (!ToDouble(src, &d)) {
+      return DISP_E_TYPEMISMATCH;
+    }
+    // Integers round to the nearest, halves to even, as the platform converts.
+    double r = std::nearbyint(d);
+    tmp.vt = vt;
+    switch (vt) {
+      case VT_I4: case VT_INT:
+        if (r < -2147483648.0 || r > 2147483647.0) return DISP_E_OVERFLOW;
+        tmp.lVal = (LONG)r;
+        break;
+      case VT_UI4: case VT_UINT:
+        if (r < 0 || r > 4294967295.0) return DISP_E_OVERFLOW;
+        tmp.ulVal = (ULONG)r;
+        break;
+      case VT_I2:
+        if (r < -32768 || r > 32767) return DISP_E_OVERFLOW;
+        tmp.iVal = (SHORT)r;
+        break;
+      case VT_UI2:
+        if (r < 0 || r > 65535) return DISP_E_OVERFLOW;
+        tmp.uiVal = (USHORT)r;
+        break;
+      case VT_UI1:
+        if (r < 0 || r > 255) return DISP_E_OVERFLOW;
+        tmp.bVal = (BYTE)r;
+        break;
+      case VT_I1:
+        if (r < -128 || r > 127) return DISP_E_OVERFLOW;
+        tmp.cVal = (CHAR)r;
+        break;
+      case VT_R8: tmp.dblVal = d; break;
+      case VT_R4: tmp.fltVal = (FLOAT)d; break;
+      case VT_BOOL: tmp.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
+      default: return DISP_E_TYPEMISMATCH;
+    }
+  }
+  VariantClear(dest);
+  *dest = tmp;
+  return S_OK;
+}

@@ -1,0 +1,160 @@
+// Code pages: Windows-1252 and 437 against Unicode, the one replacement
+// ('?') and the platform-shaped conversion functions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "win32/Win32.h"
+
+namespace {
+
+TEST(CodePage, AnsiBytesMapToTheirCharacters) {
+  struct Case {
+    unsigned char byte;
+    char32_t unicode;
+  };
+  const Case cases[] = {{'A', U'A'},      {0x00, 0},         {0x7F, 0x7F},      {0x80, U'€'},
+                        {0x8A, U'Š'},     {0x91, U'‘'},      {0x96, U'–'},      {0x99, U'™'},
+                        {0x9F, U'Ÿ'},     {0xA0, 0xA0},      {0xE9, U'é'},      {0xFF, U'ÿ'},
+                        {0x81, 0x81},     {0x8D, 0x8D},      {0x8F, 0x8F},      {0x90, 0x90},
+                        {0x9D, 0x9D}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.unicode, AnsiToUnicode(c.byte)) << (int)c.byte;
+    EXPECT_EQ(c.byte, UnicodeToAnsi(c.unicode)) << (int)c.byte;
+  }
+  EXPECT_EQ(-1, UnicodeToAnsi(U'→'));
+  EXPECT_EQ(-1, UnicodeToAnsi(0x100));
+}
+
+TEST(CodePage, EveryByteSurvivesARoundTripThroughUnicode) {
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    all += (char)b;
+  bool lost = true;
+  EXPECT_EQ(all, Utf8ToAnsi(AnsiToUtf8(all), &lost));
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(all, Utf16ToAnsi(AnsiToUtf16(all), &lost));
+  EXPECT_FALSE(lost);
+  std::string oem(256, 0);
+  ASSERT_TRUE(OemToCharBuff(all.data(), oem.data(), 256));
+}
+
+TEST(CodePage, WhatAnsiCannotHoldBecomesOneQuestionMark) {
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", false},
+      {"\xE2\x86\x92", "?", true},               // an arrow
+      {"a\xF0\x9F\x8E\xB5" "b", "a?b", true},    // one character of four bytes
+      {"\xC3", "?", true},                        // cut short
+      {"\xC3(", "?(", true},
+      {"\xC0\xAF", "??", true},                   // overlong
+      {"\xED\xA0\x80", "???", true},              // an encoded surrogate
+      {"\xFF\xFE", "??", true},
+      {"?", "?", false},
+  };
+  for (const Case& c : cases) {
+    bool lost = !c.lost;
+    EXPECT_EQ(std::string(c.ansi), Utf8ToAnsi(c.utf8, &lost)) << c.utf8;
+    EXPECT_EQ(c.lost, lost) << c.utf8;
+  }
+  bool lost = false;
+  EXPECT_EQ("a?b", Utf16ToAnsi(u"a\xD800" u"b", &lost));   // unpaired surrogate
+  EXPECT_TRUE(lost);
+  EXPECT_EQ("?", Utf16ToAnsi(u"\U0001F3B5", &lost));
+  EXPECT_EQ("\x80", Utf16ToAnsi(u"€", &lost));
+  EXPECT_FALSE(lost);
+}
+
+TEST(CodePage, MultiByteToWideCharFollowsThePlatformsSizeRules) {
+  const char* text = "Gr\xF6\xDF" "e";
+  EXPECT_EQ(6, MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0)) << "with the terminator";
+  EXPECT_EQ(5, MultiByteToWideChar(1252, 0, text, 5, nullptr, 0));
+  WCHAR buf[8];
+  EXPECT_EQ(6, MultiByteToWideChar(CP_ACP, 0, text, -1, buf, 8));
+  EXPECT_EQ(std::u16string(u"Größe"), std::u16string(buf));
+  SetLastError(0);
+  EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, 0, text, -1, buf, 3));
+  EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+  EXPECT_EQ(0, MultiByteToWideChar(850, 0, text, -1, buf, 8));
+  EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+  EXPECT_EQ(3, MultiByteToWideChar(CP_UTF8, 0, "\xE2\x82\xAC" "a\xC3", 5, buf, 8));
+  EXPECT_EQ(std::u16string(u"€a\xFFFD"), std::u16string(buf, 3));
+  EXPECT_EQ(1, MultiByteToWideChar(CP_OEMCP, 0, "\x82", 1, buf, 8));
+  EXPECT_EQ(u'é', buf[0]);
+}
+
+TEST(CodePage, WideCharToMultiByteReportsTheReplacement) {
+  char buf[16];
+  BOOL used = TRUE;
+  EXPECT_EQ(4, WideCharToMultiByte(CP_ACP, 0, u"a→€", -1, buf, sizeof buf, nullptr, &used));
+  EXPECT_STREQ("a?\x80", buf);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(3, WideCharToMultiByte(CP_ACP, 0, u"a→€", 3, buf, sizeof buf, "_", &used));
+  EXPECT_EQ(std::string("a_\x80"), std::string(buf, 3));
+  EXPECT_EQ(2, WideCharToMultiByte(CP_ACP, 0, u"ab", 2, buf, sizeof buf, nullptr, &used));
+  EXPECT_FALSE(used);
+  EXPECT_EQ(4, WideCharToMultiByte(CP_UTF8, 0, u"é€", -1, nullptr, 0, nullptr, nullptr) - 2);
+  EXPECT_EQ(0, WideCharToMultiByte(CP_UTF8, 0, u"é", -1, buf, sizeof buf, "?", nullptr));
+  EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+  EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, u"abc", 3, buf, 2, nullptr, nullptr));
+  EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+}
+
+TEST(CodePage, OemAndAnsiConvertWhereBothHoldTheCharacter) {
+  struct Case {
+    const char* ansi;
+    const char* oem;        // CharToOem of ansi
+    const char* back;       // OemToChar of oem
+  };
+  const Case cases[] = {
+      {"Hello", "Hello", "Hello"},
+      {"caf\xE9", "caf\x82", "caf\xE9"},                 // é
+      {"\xC4\xD6\xDC\xDF", "\x8E\x99\x9A\xE1", "\xC4\xD6\xDC\xDF"},   // Ä Ö Ü ß
+      {"\xB0\xB1\xB5", "\xF8\xF1\xE6", "\xB0\xB1\xB5"},  // ° ± µ
+      {"\x80\xC0", "??", "??"},                          // € and À are not in 437
+  };
+  for (const Case& c : cases) {
+    char oem[16], back[16];
+    ASSERT_TRUE(CharToOem(c.ansi, oem));
+    EXPECT_STREQ(c.oem, oem) << c.ansi;
+    ASSERT_TRUE(OemToChar(oem, back));
+    EXPECT_STREQ(c.back, back) << c.ansi;
+  }
+  char s[] = "\xB0\xC9\xE0";   // box drawing and alpha: not in 1252
+  EXPECT_TRUE(OemToCharBuff(s, s, 3));
+  EXPECT_STREQ("???", s);
+  EXPECT_FALSE(CharToOem(nullptr, s));
+}
+
+// Checks both tables against an independent implementation of the code
+// pages (Python's codecs) where the machine has one.
+TEST(CodePage, TablesAgreeWithPythonsCodecs) {
+  if (access("/usr/bin/python3", X_OK) != 0)
+    GTEST_SKIP() << "no /usr/bin/python3";
+  const char* script =
+      "/usr/bin/python3 -c \"import sys\n"
+      "for cp in ('cp1252','cp437'):\n"
+      "  print(' '.join('%d' % (ord(bytes([b]).decode(cp, 'replace'))) for b in range(256)))\"";
+  FILE* p = popen(script, "r");
+  ASSERT_NE(nullptr, p);
+  for (int page = 0; page < 2; ++page) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned u = 0;
+      ASSERT_EQ(1, fscanf(p, "%u", &u));
+      char32_t ours = page == 0 ? AnsiToUnicode((unsigned char)b) : OemToUnicode((unsigned char)b);
+      if (u == 0xFFFD)   // Python leaves 1252's five holes undefined; we keep them as C1 controls
+        EXPECT_EQ((char32_t)b, ours) << b;
+      else
+        EXPECT_EQ((char32_t)u, ours) << (page ? "437 " : "1252 ") << b;
+    }
+  }
+  pclose(p);
+}
+
+}  // namespace
