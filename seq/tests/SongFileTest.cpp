@@ -121,7 +121,7 @@ TEST_F(SongFile, HandMadeFilesGiveTheirResultCodes) {
       {"high unknown id skipped", Header() + Chunk(200, "abc") + t + End(), SEQFILE_SUCCESS, "Kept"},
       {"chunk runs past the end", Header() + t + Chunk(3, std::string(89, '\0')).substr(0, 40), SEQFILE_READ_ERROR,
        "Kept"},
-      {"unknown chunk runs past the end", Header() + t + std::string("\x07\xFF\x00\x00\x00ab", 7),
+      {"unknown chunk runs past the end", Header() + t + std::string("\x07\xFF\x00\x00\x00" "ab", 7),
        SEQFILE_READ_ERROR, "Kept"},
       {"length field cut short", Header() + t + std::string("\x0A\x02", 2), SEQFILE_READ_ERROR, "Kept"},
       {"missing end byte", Header() + t, SEQFILE_READ_ERROR, "Kept"},
