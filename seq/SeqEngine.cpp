@@ -56,6 +56,4 @@ void SeqSetTrackFilter(SeqTrackFilter, int, BOOL, int, int) {}
 CMidiFxInsert* SeqCreateMidiFxInsert(CSeq*) { return nullptr; }
 void SeqDestroyMidiFxInsert(CMidiFxInsert*) {}
 IFxChain* SeqGetMidiFxChain(CMidiFxInsert*) { return nullptr; }
-CSysxBank* SeqCloneSysxBank(const CSysxBank*) { return nullptr; }
-void SeqDestroySysxBank(CSysxBank*) {}
 void SeqSendSysxBankIfMarked(CSysxBank*) {}

@@ -212,6 +212,28 @@ TEST_F(Sync, TimeCodeChasesThenPlaysInStepWithTheMaster) {
   EXPECT_TRUE(m_core->IsSyncStopped());
 }
 
+TEST_F(Sync, TwoLargeJumpsOfTheTimeCodeInARowLoseSync) {
+  s_fps = 25;
+  SeqSyncSettings s = {25, 0, 0, 0x20};
+  ASSERT_TRUE(m_core->SelectSyncSource(2, &s));
+  m_core->SetTimebase(120);
+  m_core->SetTempo(12000);
+  ASSERT_TRUE(m_core->Start(0));
+  PlayTimeCode(250, 6, 25, false, 0x20);
+  ASSERT_TRUE(m_core->TakeSyncStartTime(nullptr));
+  m_core->SetStartClock(3120u * 500000u);
+  m_core->ConfirmSyncStart();
+  PlayTimeCode(256, 80, 25, false, 0x20);
+  ASSERT_TRUE(m_core->IsSyncLocked());
+  // A code is decoded at the piece 0 after it. One far-off code is taken as a
+  // phase error only; the second in a row loses sync.
+  PlayTimeCode(536, 2, 25, false, 0x20);
+  PlayTimeCode(738, 2, 25, false, 0x20);   // decodes 536
+  EXPECT_FALSE(m_core->IsSyncStopped());
+  PlayTimeCode(740, 2, 25, false, 0x20);   // decodes 738
+  EXPECT_TRUE(m_core->IsSyncStopped());
+}
+
 TEST_F(Sync, AudioSourceFollowsTheSamplePosition) {
   SeqSyncSettings s = {25, 0, 0, 0x20};
   ASSERT_TRUE(m_core->SelectSyncSource(3, &s));
