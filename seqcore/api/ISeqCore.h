@@ -57,6 +57,8 @@ public:
   // 0 internal, 1 MIDI clock, 2 MIDI time code, 3 audio; the previous source
   // is closed. An external source: Locate, Start, then poll TakeSyncStartTime
   // (locate there and ConfirmSyncStart), IsSyncLocked and IsSyncStopped.
+  // A source opens at 120 ticks per quarter and 100 BPM: set the timebase and
+  // tempo after selecting it.
   virtual BOOL SelectSyncSource(int kind, const SeqSyncSettings* settings) = 0;
   virtual BOOL Locate(LONG ticks) = 0;
   virtual BOOL Start(LONG ticks) = 0;
