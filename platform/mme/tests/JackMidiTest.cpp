@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,22 @@ TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   ASSERT_EQ(midiInOpen(&in, inId, (DWORD_PTR)InProc, (DWORD_PTR)&rec, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
   ASSERT_TRUE(FmJackConnect(FmJackOutPortName(outId), FmJackInPortName(inId)));
   midiInStart(in);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the connection takes effect
+  // Probe until the connection carries data, then start the record afresh.
+  for (int i = 0; i < 300; ++i) {
+    {
+      std::lock_guard<std::mutex> g(rec.lock);
+      if (!rec.msgs.empty()) break;
+    }
+    midiOutShortMsg(out, 0xFE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::lock_guard<std::mutex> g(rec.lock);
+    rec.msgs.clear();
+  }
+  FmJackTakeOutFrames(outId);
+  FmJackTakeInFrames(inId);
 
   auto t0 = std::chrono::steady_clock::now();
   midiOutShortMsg(out, 0x643C90);
@@ -103,26 +119,43 @@ TEST(JackMidi, OutsideMonitorSeesTheFramesWePlaced) {
     if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(connected);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  midiOutShortMsg(out, 0x643C90);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  midiOutShortMsg(out, 0x003C80);
+  std::mutex lock;
   std::vector<uint64_t> seen;
   std::vector<std::string> bytes;
   std::thread reader([&] {
-    while (seen.size() < 2 && fgets(line, sizeof(line), p)) {
+    char l[256];
+    while (fgets(l, sizeof(l), p)) {
       unsigned long long frame;
       char rest[200] = {};
-      if (sscanf(line, " %llu: %199[^\n]", &frame, rest) == 2) {
+      if (sscanf(l, " %llu: %199[^\n]", &frame, rest) == 2) {
+        std::lock_guard<std::mutex> g(lock);
         seen.push_back(frame);
         bytes.push_back(rest);
       }
     }
   });
-  for (int i = 0; i < 500 && seen.size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto count = [&] {
+    std::lock_guard<std::mutex> g(lock);
+    return seen.size();
+  };
+  // Probe until the monitor hears us (it may still be starting), then let
+  // the probes in flight arrive and start the record afresh.
+  for (int i = 0; i < 300 && count() == 0; ++i) {
+    midiOutShortMsg(out, 0xFE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  FmJackTakeOutFrames(outId);
+  size_t base = count();
+  midiOutShortMsg(out, 0x643C90);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  midiOutShortMsg(out, 0x003C80);
+  for (int i = 0; i < 1000 && count() < base + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(pid, SIGTERM);
   reader.join();
   pclose(p);
+  seen.erase(seen.begin(), seen.begin() + (long)std::min(base, seen.size()));
+  bytes.erase(bytes.begin(), bytes.begin() + (long)std::min(base, bytes.size()));
   auto placed = FmJackTakeOutFrames(outId);
   midiOutClose(out);
   ASSERT_EQ(seen.size(), 2u);
