@@ -371,49 +371,21 @@ void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslato
   int ch = kind & 0x0F;
   LONG t = (LONG)(h & 0xFFFFFF);
   int nCount = pClip->GetEventCount();
-  CEvent e;
-  BOOL ok = TRUE;
-  switch (type) {
-    case CEvent::Note:
-      e.Init(CEvent::Note | ch, (DWORD)t);
-      e.SetByte(4, d[0]);
-      e.SetByte(5, d[1]);
-      e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
-      ok = pClip->InsertEvent(nCount, e);
-      break;
-    case CEvent::KeyAft:
-      e.Init(CEvent::KeyAft | ch, (DWORD)t);
-      e.SetByte(4, d[0]);
-      e.SetByte(5, d[1]);
-      ok = pClip->InsertEvent(nCount, e);
-      break;
-    case CEvent::Control:
-      ok = rpn.AddToStream(t, ch, d[0] & 127, d[1] & 127, pClip, nCount);
-      break;
-    case CEvent::Patch:
-      e.Init(CEvent::Patch | ch, (DWORD)t);
-      e.SetByte(4, d[0]);
-      ok = SeqAddPatchEvent(e, pClip, nCount, TRUE);
-      break;
-    case CEvent::ChanAft:
-      e.Init(CEvent::ChanAft | ch, (DWORD)t);
-      e.SetByte(4, d[0]);
-      ok = pClip->InsertEvent(nCount, e);
-      break;
-    case CEvent::Wheel:
-      e.Init(CEvent::Wheel | ch, (DWORD)t);
-      e.SetByte(4, d[0]);
-      e.SetByte(5, d[1]);
-      ok = pClip->InsertEvent(nCount, e);
-      break;
-    case CEvent::SysxBank:
-      e.Init(CEvent::SysxBank, (DWORD)t);
-      e.SetByte(4, d[0]);
-      ok = pClip->InsertEvent(nCount, e);
-      break;
-    default:
-      SongFileFail(r, SEQFILE_READ_ERROR);
-      return;
+  BOOL ok;
+  if (type == CEvent::Control) {
+    ok = rpn.AddToStream(t, ch, d[0] & 127, d[1] & 127, pClip, nCount);
+  } else if (type >= CEvent::Note && type <= CEvent::SysxBank) {
+    // The data bytes are the event's bytes 4 and 5 as they stand (the
+    // spelling bits of notes and key aftertouch included).
+    CEvent e;
+    e.Init(type == CEvent::SysxBank ? CEvent::SysxBank : type | ch, (DWORD)t);
+    e.SetByte(4, d[0]);
+    if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
+    if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+    ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE) : pClip->InsertEvent(nCount, e);
+  } else {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return;
   }
   if (!ok) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
 }

@@ -153,7 +153,11 @@ void WriteAudioArchiveChunk(CFile& f, CSeq* pSeq, int& r) {
   WriteSongChunk(f, 33, body.GetBufferPtr(), (size_t)body.GetLength(), r);
 }
 
-void ReadFxLoopsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+namespace {
+
+// Chunks 51 and 56: the bridge's load gives 0 done, 1 effects lost and (for
+// the loops only) 2 mono plug-ins replaced.
+void ReadFxChunk(CChunkIn& in, CSeq* pSeq, int& r, int (ISongAudioIO::*pfnLoad)(CFile&, CSeq*), BOOL bLoops) {
   if (!in.Left()) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   if (!pAudio) {
@@ -161,41 +165,29 @@ void ReadFxLoopsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     return;
   }
   CBodyFile body(in);
-  int n = pAudio->LoadFxLoops(body, pSeq);
+  int n = (pAudio->*pfnLoad)(body, pSeq);
   if (n == 1) SetWarning(r, SEQFILE_EFFECTS_LOST);
-  else if (n == 2) SetWarning(r, SEQFILE_MONO_FX_REPLACED);
+  else if (n == 2 && bLoops) SetWarning(r, SEQFILE_MONO_FX_REPLACED);
 }
 
+void WriteFxChunk(CFile& f, CSeq* pSeq, int& r, BOOL (ISongAudioIO::*pfnSave)(CFile&, CSeq*), int nId) {
+  CMemFile body;
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  if (pAudio && !(pAudio->*pfnSave)(body, pSeq)) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  WriteSongChunk(f, nId, body.GetBufferPtr(), (size_t)body.GetLength(), r);
+}
+
+}  // namespace
+
+void ReadFxLoopsChunk(CChunkIn& in, CSeq* pSeq, int& r) { ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxLoops, TRUE); }
 void ReadFxMastersChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  if (!in.Left()) return;
-  ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (!pAudio) {
-    SetWarning(r, SEQFILE_EFFECTS_LOST);
-    return;
-  }
-  CBodyFile body(in);
-  if (pAudio->LoadFxMasters(body, pSeq) == 1) SetWarning(r, SEQFILE_EFFECTS_LOST);
+  ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxMasters, FALSE);
 }
-
-void WriteFxLoopsChunk(CFile& f, CSeq* pSeq, int& r) {
-  CMemFile body;
-  ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (pAudio && !pAudio->SaveFxLoops(body, pSeq)) {
-    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-    return;
-  }
-  WriteSongChunk(f, 51, body.GetBufferPtr(), (size_t)body.GetLength(), r);
-}
-
-void WriteFxMastersChunk(CFile& f, CSeq* pSeq, int& r) {
-  CMemFile body;
-  ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (pAudio && !pAudio->SaveFxMasters(body, pSeq)) {
-    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-    return;
-  }
-  WriteSongChunk(f, 56, body.GetBufferPtr(), (size_t)body.GetLength(), r);
-}
+void WriteFxLoopsChunk(CFile& f, CSeq* pSeq, int& r) { WriteFxChunk(f, pSeq, r, &ISongAudioIO::SaveFxLoops, 51); }
+void WriteFxMastersChunk(CFile& f, CSeq* pSeq, int& r) { WriteFxChunk(f, pSeq, r, &ISongAudioIO::SaveFxMasters, 56); }
 
 void ReadVideoChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   in.U16(r);

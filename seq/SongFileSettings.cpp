@@ -154,54 +154,46 @@ void WriteSongVarsChunk(CFile& f, CSeq* pSeq, int& r) {
 }
 
 // --- chunks 47, 43, 17, 64 ---
-void ReadMetronomeChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  WORD v[13];
-  for (WORD& w : v) w = in.U16(r);
+namespace {
+
+// The metronome's values by their index [0]..[13].
+LONG CMetronome::* const kMetronomeFields[14] = {
+    &CMetronome::bPlayback,   &CMetronome::bRecording,    &CMetronome::bAccent,        &CMetronome::nCountIn,
+    &CMetronome::eCountInUnits, &CMetronome::bSpeaker,    &CMetronome::bMidiNote,      &CMetronome::nPort,
+    &CMetronome::nChannel,    &CMetronome::nFirstKey,     &CMetronome::nOtherKey,      &CMetronome::nFirstVelocity,
+    &CMetronome::nOtherVelocity, &CMetronome::nNoteLength,
+};
+enum { CountInField = 3, LastUnsignedField = 6, Ignored = -1 };
+// The u16 values of the two metronome chunks, by metronome index.
+const int kMetronomeOrder[13] = {0, 1, 3, 2, 5, 6, 9, 11, 10, 12, 13, 7, 8};
+const int kOldMetronomeOrder[14] = {0, 1, 3, 2, Ignored, Ignored, 5, 6, 9, 11, 10, 12, 7, 8};
+
+// Reads the values in the chunk's order; stores them only when all arrived.
+void ReadMetronomeValues(CChunkIn& in, CSeq* pSeq, int& r, const int* pOrder, int nValues) {
+  WORD v[14];
+  for (int i = 0; i < nValues; i++) v[i] = in.U16(r);
   if (r != SEQFILE_SUCCESS) return;
   CMetronome& m = pSeq->m_Metronome;
-  m.bPlayback = v[0];
-  m.bRecording = v[1];
-  m.nCountIn = v[2];
-  m.bAccent = v[3];
-  m.bSpeaker = v[4];
-  m.bMidiNote = v[5];
-  m.nFirstKey = (SHORT)v[6];
-  m.nFirstVelocity = (SHORT)v[7];
-  m.nOtherKey = (SHORT)v[8];
-  m.nOtherVelocity = (SHORT)v[9];
-  m.nNoteLength = (SHORT)v[10];
-  m.nPort = (SHORT)v[11];
-  m.nChannel = (SHORT)v[12];
+  for (int i = 0; i < nValues; i++) {
+    int f = pOrder[i];
+    if (f == Ignored) continue;
+    m.*kMetronomeFields[f] = f <= LastUnsignedField ? (LONG)v[i] : (LONG)(SHORT)v[i];
+  }
   m.eCountInUnits = CMetronome::Measures;
+}
+
+}  // namespace
+
+void ReadMetronomeChunk(CChunkIn& in, CSeq* pSeq, int& r) { ReadMetronomeValues(in, pSeq, r, kMetronomeOrder, 13); }
+void ReadOldMetronomeChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  ReadMetronomeValues(in, pSeq, r, kOldMetronomeOrder, 14);
 }
 
 void WriteMetronomeChunk(CFile& f, CSeq* pSeq, int& r) {
   const CMetronome& m = pSeq->m_Metronome;
   CChunkOut o;
-  LONG v[13] = {m.bPlayback, m.bRecording, SongCountInMeasures(pSeq), m.bAccent, m.bSpeaker, m.bMidiNote,
-                m.nFirstKey, m.nFirstVelocity, m.nOtherKey, m.nOtherVelocity, m.nNoteLength, m.nPort, m.nChannel};
-  for (LONG x : v) o.U16((int)x);
+  for (int field : kMetronomeOrder) o.U16(field == CountInField ? SongCountInMeasures(pSeq) : (int)(m.*kMetronomeFields[field]));
   WriteSongChunk(f, 47, o, r);
-}
-
-void ReadOldMetronomeChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  WORD v[14];
-  for (WORD& w : v) w = in.U16(r);
-  if (r != SEQFILE_SUCCESS) return;
-  CMetronome& m = pSeq->m_Metronome;
-  m.bPlayback = v[0];
-  m.bRecording = v[1];
-  m.nCountIn = v[2];
-  m.bAccent = v[3];
-  m.bSpeaker = v[6];
-  m.bMidiNote = v[7];
-  m.nFirstKey = (SHORT)v[8];
-  m.nFirstVelocity = (SHORT)v[9];
-  m.nOtherKey = (SHORT)v[10];
-  m.nOtherVelocity = (SHORT)v[11];
-  m.nPort = (SHORT)v[12];
-  m.nChannel = (SHORT)v[13];
-  m.eCountInUnits = CMetronome::Measures;
 }
 
 void ReadMetronomeNoteChunk(CChunkIn& in, CSeq* pSeq, int& r) {

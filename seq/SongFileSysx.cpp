@@ -46,47 +46,48 @@ void MakeBank(CChunkIn& in, CSeq* pSeq, int nNumber, DWORD nLength, BOOL bSend, 
 
 }  // namespace
 
-void ReadSysxBankChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  WORD number = in.U16(r);
-  if (r != SEQFILE_SUCCESS) return;
-  if (number > CSysxBank::MaxNumber) {
+namespace {
+
+// The bank number, in 16 bits or (the oldest form) 8; out of range gives
+// result 1 and the rest of the chunk is passed over.
+BOOL ReadBankNumber(CChunkIn& in, BOOL bWide, int& nNumber, int& r) {
+  nNumber = bWide ? in.U16(r) : in.U8(r);
+  if (r != SEQFILE_SUCCESS) return FALSE;
+  if (nNumber > (bWide ? CSysxBank::MaxNumber : 63)) {
     SongFileFail(r, SEQFILE_GENERAL_ERROR);
-    return;
+    return FALSE;
   }
+  return TRUE;
+}
+
+}  // namespace
+
+void ReadSysxBankChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  int number;
+  if (!ReadBankNumber(in, TRUE, number, r)) return;
   DWORD length = in.U32(r);
   SHORT port = in.I16(r);
   BYTE send = in.U8(r);
   std::string name;
-  if (!in.Text8(name, r)) return;
-  MakeBank(in, pSeq, number, length, send, port, TRUE, name, r);
+  if (in.Text8(name, r)) MakeBank(in, pSeq, number, length, send, port, TRUE, name, r);
 }
 
 void ReadOldSysxBankChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  WORD number = in.U16(r);
-  if (r != SEQFILE_SUCCESS) return;
-  if (number > CSysxBank::MaxNumber) {
-    SongFileFail(r, SEQFILE_GENERAL_ERROR);
-    return;
-  }
+  int number;
+  if (!ReadBankNumber(in, TRUE, number, r)) return;
   DWORD length = in.U32(r);
   BYTE packed = in.U8(r);
   std::string name;
-  if (!in.Text8(name, r)) return;
-  MakeBank(in, pSeq, number, length, packed & 1, packed >> 4, TRUE, name, r);
+  if (in.Text8(name, r)) MakeBank(in, pSeq, number, length, packed & 1, packed >> 4, TRUE, name, r);
 }
 
 void ReadOldestSysxBankChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  BYTE number = in.U8(r);
-  if (r != SEQFILE_SUCCESS) return;
-  if (number >= 64) {
-    SongFileFail(r, SEQFILE_GENERAL_ERROR);
-    return;
-  }
+  int number;
+  if (!ReadBankNumber(in, FALSE, number, r)) return;
   WORD length = in.U16(r);
   BYTE send = in.U8(r);
   std::string name;
-  if (!in.Text8(name, r)) return;
-  MakeBank(in, pSeq, number, length, send, 0, FALSE, name, r);
+  if (in.Text8(name, r)) MakeBank(in, pSeq, number, length, send, 0, FALSE, name, r);
 }
 
 void WriteSysxBankChunks(CFile& f, CSeq* pSeq, int& r) {
