@@ -89,6 +89,17 @@ TEST(Binder, OutOfRangeShowsTheMessageAndKeepsTheValue) {
   EXPECT_TRUE(d.m_mute.m_bValue);
 }
 
+TEST(Binder, EditsTakeOnlyTheCharactersOfTheirKind) {
+  CBoundDlg d;
+  ASSERT_TRUE(d.Create(IDD_BOUND));
+  QWidget* edit = Item(&d, IDC_VALUE)->AfxGetWidget();
+  d.SetDlgItemText(IDC_VALUE, "");
+  QTest::keyClicks(edit, "-1x2");
+  CString t;
+  d.GetDlgItemText(IDC_VALUE, t);
+  EXPECT_EQ(t, "12");   // no minus below a minimum of 1, no letters
+}
+
 TEST(Binder, CancelRestoresTheValues) {
   CBoundDlg d;
   ASSERT_TRUE(d.Create(IDD_BOUND));
@@ -273,4 +284,30 @@ TEST(Sheet, PagePersistsItsValuesInBindingOrder) {
   ps->Release();
   void* none = nullptr;
   EXPECT_EQ(other.QueryInterface(IID_IStream, &none), E_NOINTERFACE);
+}
+
+TEST(Dialog, TemplateWithoutCoordinatesIsLaidOut) {
+  CDialog d(IDD_AUTO);
+  ASSERT_TRUE(d.Create(IDD_AUTO));
+  CRect label, name, loop, ok, cancel;
+  CWnd* first = d.GetWindow(GW_CHILD);
+  ASSERT_TRUE(first);
+  first->GetWindowRect(&label);
+  d.GetDlgItem(IDC_AUTO_NAME)->GetWindowRect(&name);
+  d.GetDlgItem(IDC_AUTO_LOOP)->GetWindowRect(&loop);
+  d.GetDlgItem(IDOK)->GetWindowRect(&ok);
+  d.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+  EXPECT_LT(label.right, name.left);   // the label beside its field
+  EXPECT_LT(abs(label.CenterPoint().y - name.CenterPoint().y), 4);
+  EXPECT_GE(loop.top, name.bottom);    // the next control on its own row
+  EXPECT_EQ(ok.top, cancel.top);       // buttons in a row at the bottom
+  EXPECT_LT(ok.right, cancel.left);
+  EXPECT_GE(ok.top, loop.bottom);
+  CRect client;
+  d.GetClientRect(&client);
+  d.ClientToScreen(&client);
+  EXPECT_LE(cancel.bottom, client.bottom);
+  CString title;
+  d.GetWindowText(title);
+  EXPECT_EQ(title, "Laid Out");
 }
