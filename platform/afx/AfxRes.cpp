@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "AfxResImpl.h"
+#include "win32/Resources.h"
+#include "win32/Win32Module.h"
 
 namespace {
 struct BitmapRes {
@@ -28,14 +30,29 @@ std::string ResName(LPCSTR name) {
 
 void AfxAddStringTable(HINSTANCE module, AfxStringLookupFn lookup) { T().strings.push_back({module, lookup}); }
 
+std::vector<HINSTANCE> AfxResourceModules() {
+  // The resource module first (when one is set), then every module with
+  // compiled resources in the order they registered.
+  std::vector<HINSTANCE> mods;
+  if (T().resource) mods.push_back(T().resource);
+  for (HINSTANCE m : ResGetModules())
+    if (m != T().resource) mods.push_back(m);
+  return mods;
+}
+
 std::string AfxLoadResString(UINT id) {
+  for (HINSTANCE m : AfxResourceModules())
+    if (const ResString* s = ResFindString(m, id)) return std::string(s->pszText, (size_t)s->nLength);
   auto& t = T();
-  for (int pass = 0; pass < 2; ++pass)
-    for (auto& [mod, fn] : t.strings) {
-      if ((pass == 0) != (mod == t.resource)) continue;
-      if (const char* s = fn(id)) return s;
-    }
+  for (auto& [mod, fn] : t.strings)
+    if (const char* s = fn(id)) return s;
   return {};
+}
+
+const ResDialog* AfxFindDialogResource(UINT id) {
+  for (HINSTANCE m : AfxResourceModules())
+    if (const ResDialog* d = ResFindDialog(m, id)) return d;
+  return nullptr;
 }
 
 HINSTANCE AfxGetResourceHandle() { return T().resource; }
@@ -46,6 +63,15 @@ void AfxAddBitmapResource(HINSTANCE module, LPCSTR name, const void* png, size_t
 }
 
 bool AfxFindBitmapResource(LPCSTR name, QImage* out) {
+  if (IS_INTRESOURCE(name))
+    for (HINSTANCE m : AfxResourceModules())
+      if (const ResImage* img = ResFindImage(m, RES_BITMAP, (UINT)(uintptr_t)name)) {
+        QImage q;
+        if (q.loadFromData(img->pData, (int)img->cbData, "PNG")) {
+          *out = q;
+          return true;
+        }
+      }
   auto& t = T();
   std::string key = ResName(name);
   for (int pass = 0; pass < 2; ++pass)

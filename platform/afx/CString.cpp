@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AfxRes.h"
+#include "win32/Resources.h"
 
 CString CString::Left(int n) const {
   if (n <= 0) return CString();

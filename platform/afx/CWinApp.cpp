@@ -5,10 +5,10 @@
 
 #include "AfxRes.h"
 #include "CWnd.h"
+#include "win32/Win32Module.h"
 
 namespace {
 CWinApp* g_app = nullptr;
-char g_instance;
 }  // namespace
 
 CWinApp::CWinApp(LPCSTR appName) {
@@ -26,7 +26,7 @@ CWinApp::~CWinApp() {
 
 CWinApp* AfxGetApp() { return g_app; }
 
-HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(&g_instance); }
+HINSTANCE AfxGetInstanceHandle() { return GetModuleHandle(nullptr); }
 
 BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
@@ -34,6 +34,7 @@ BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
 
 BOOL CWinApp::OnIdle(LONG count) {
   if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd) {
+    m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
   }
   return count < 1;

@@ -230,6 +230,7 @@ protected:
                        UINT id, QWidget* widget);
   friend struct AfxWindow;
   friend class CDialog;
+  friend class CPropertySheet;
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 
 private:

@@ -1,5 +1,7 @@
 #include "Win32Profile.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,11 +31,12 @@ struct Line {
   std::string raw;    // the line as in the file, without its line end
   std::string name;   // section or key name, trimmed
   std::string value;  // key lines: the text after "=", trimmed
+  bool crlf = false;  // its line end, kept when the file is written
 };
 
 struct Profile {
   std::vector<Line> lines;
-  bool crlf = false;  // the file's own line ends are kept when it is written
+  bool crlf = false;  // the line end of lines added: the one most of the file uses
 };
 
 Line ClassifyLine(const std::string& raw) {
@@ -65,28 +68,49 @@ Profile Parse(const std::string& text) {
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string::npos ? text.size() : nl;
     std::string raw = text.substr(pos, end - pos);
+    bool crlf = false;
     if (nl != std::string::npos) {
       if (!raw.empty() && raw.back() == '\r') {
         raw.pop_back();
+        crlf = true;
         ++crlfCount;
       } else {
         ++lfCount;
       }
     }
     p.lines.push_back(ClassifyLine(raw));
+    p.lines.back().crlf = crlf;
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
   p.crlf = crlfCount > lfCount;
+  // A last line without a line end gets the file's usual one; a carriage
+  // return that ends it is taken as the start of a CR LF.
+  if (!p.lines.empty() && !text.empty() && text.back() != '\n') {
+    Line& last = p.lines.back();
+    if (!last.raw.empty() && last.raw.back() == '\r') {
+      std::string raw = last.raw.substr(0, last.raw.size() - 1);
+      last = ClassifyLine(raw);
+      last.crlf = true;
+    } else {
+      last.crlf = p.crlf;
+    }
+  }
   return p;
+}
+
+// A line the writer adds, with the line end most of the file uses.
+Line NewLine(const Profile& p, const std::string& raw) {
+  Line l = ClassifyLine(raw);
+  l.crlf = p.crlf;
+  return l;
 }
 
 std::string Serialize(const Profile& p) {
   std::string out;
-  const char* eol = p.crlf ? "\r\n" : "\n";
   for (const Line& l : p.lines) {
     out += l.raw;
-    out += eol;
+    out += l.crlf ? "\r\n" : "\n";
   }
   return out;
 }
@@ -111,7 +135,7 @@ std::shared_ptr<const Profile> Load(LPCSTR fileName) {
   {
     std::lock_guard<std::mutex> g(g_cacheLock);
     auto it = g_cache.find(path);
-    if (it != g_cache.end() && now.exists && it->second.stamp == now) return it->second.profile;
+    if (it != g_cache.end() && now.Settled() && it->second.stamp == now) return it->second.profile;
   }
   std::string text;
   fm::FileStamp stamp;
@@ -199,14 +223,16 @@ bool SetKey(Profile& p, LPCSTR section, const std::string& key, LPCSTR value) {
     } else if (in && l.kind == Line::kKey && SameName(l.name, key.c_str())) {
       std::string raw = l.name + "=" + value;
       if (raw == l.raw) return false;  // already so: nothing to write
+      bool crlf = l.crlf;
       l = ClassifyLine(raw);
+      l.crlf = crlf;
       return true;
     }
   }
-  Line kl = ClassifyLine(key + "=" + value);
+  Line kl = NewLine(p, key + "=" + value);
   size_t h = FirstSection(p, section);
   if (h == std::string::npos) {
-    p.lines.push_back(ClassifyLine(std::string("[") + section + "]"));
+    p.lines.push_back(NewLine(p, std::string("[") + section + "]"));
     p.lines.push_back(kl);
   } else {
     p.lines.insert(p.lines.begin() + (std::ptrdiff_t)SectionEnd(p, h), kl);
@@ -267,10 +293,33 @@ BOOL Update(LPCSTR fileName, const std::function<bool(Profile&)>& change) {
 
 }  // namespace
 
+namespace {
+// The folder a path lies in, without the trailing slash.
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The program's own folder: profiles "beside the program" are per-user
+// settings here, and the program's folder is usually not writable.
+const std::string& ProgramDir() {
+  static const std::string dir = [] {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? FolderOf(std::string(buf, (size_t)n)) : std::string();
+  }();
+  return dir;
+}
+}  // namespace
+
 std::string FmProfilePath(LPCSTR fileName) {
   if (!fileName) return {};
   if (FmIsBareFileName(fileName)) return FmSettingsFile(fileName);
-  return fileName;
+  std::string path(fileName);
+  std::string folder = FolderOf(path);
+  if (!folder.empty() && (folder == ProgramDir() || folder == FmGetLibraryDir()))
+    return FmSettingsFile(path.substr(folder.size() + 1));
+  return path;
 }
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
@@ -371,9 +420,10 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName) {
     entries.push_back(l);
   }
   return Update(fileName, [&](Profile& p) {
+    for (Line& l : entries) l.crlf = p.crlf;
     size_t h = FirstSection(p, section);
     if (h == std::string::npos) {
-      p.lines.push_back(ClassifyLine(std::string("[") + section + "]"));
+      p.lines.push_back(NewLine(p, std::string("[") + section + "]"));
       p.lines.insert(p.lines.end(), entries.begin(), entries.end());
       return true;
     }

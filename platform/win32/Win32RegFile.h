@@ -18,7 +18,8 @@
 // Reading is forgiving: a line that cannot be read (a comment, a broken
 // header or value, a key of another root) is skipped and kept, and written
 // back in its place under its key (or at the top of the file), so a later
-// write never throws away what a person typed.
+// write never throws away what a person typed. Blank lines between kept lines
+// are kept too; a file written once reads back and writes again unchanged.
 #pragma once
 
 #include <memory>
@@ -35,11 +36,19 @@ struct RegValue {
   std::string data;  // the value's bytes exactly as set
 };
 
+// A line kept as it stood, with its place among the key's values: it is
+// written before value number `at` (after the last value when there are
+// fewer), so that kept lines never meet other lines they did not meet before.
+struct RegForeignLine {
+  size_t at = 0;
+  std::string raw;
+};
+
 struct RegKeyNode {
   std::string name;  // as first created; compared without regard to case
   std::vector<RegValue> values;                        // in order of creation
   std::vector<std::unique_ptr<RegKeyNode>> subkeys;    // in the platform's name order
-  std::vector<std::string> foreign;                    // lines kept as they stood
+  std::vector<RegForeignLine> foreign;                 // in file order
 
   RegKeyNode* Find(const std::string& sub) const;
   RegKeyNode* FindOrAdd(const std::string& sub, bool* created = nullptr);
@@ -58,8 +67,8 @@ struct RegHive {
   RegKeyNode* Lookup(const std::vector<std::string>& path) const;
 };
 
-// Registry names are compared as the platform does: without regard to case,
-// ordered by their upper-case forms.
+// Registry names are compared as the platform does: without regard to case
+// (of the ANSI code page's letters), ordered by their upper-case forms.
 int CompareRegNames(const std::string& a, const std::string& b);
 
 // Reads text into hive (which keeps its root name). Never fails: what cannot

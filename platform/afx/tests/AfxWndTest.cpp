@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <thread>
 
 #include "Afx.h"
 
@@ -133,10 +135,72 @@ TEST(AfxWnd, CommandUpdatesEnableControls) {
   EXPECT_TRUE(b.IsWindowEnabled());
 }
 
+TEST(AfxWnd, PostedFromAnotherThreadRunsOnTheWindowsThread) {
+  class CThreadWnd : public CWnd {
+  public:
+    std::thread::id ranOn;
+    CThreadWnd() {
+      OnMessage(WM_APP + 7, [this](WPARAM, LPARAM) {
+        ranOn = std::this_thread::get_id();
+        return (LRESULT)0;
+      });
+    }
+  } w;
+  ASSERT_TRUE(w.CreateEx(0, "ThreadWnd", "t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  std::thread t([&] { EXPECT_TRUE(w.PostMessage(WM_APP + 7)); });
+  t.join();
+  EXPECT_EQ(w.ranOn, std::thread::id());
+  AfxPumpMessages();
+  EXPECT_EQ(w.ranOn, std::this_thread::get_id());
+}
+
+TEST(AfxWnd, IdleTimeUpdatesTheMainWindowsControls) {
+  CWinApp app("Idle");
+  CCounterWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "TestWnd", "m", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  CButton b;
+  ASSERT_TRUE(b.Create("Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &main, 300));
+  app.m_pMainWnd = &main;
+  int asked = 0;
+  main.OnUpdateCommandUI(300, [&](CCmdUI* ui) {
+    ++asked;
+    ui->Enable(FALSE);
+  });
+  app.DoIdle();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(b.IsWindowEnabled());
+  app.m_pMainWnd = nullptr;
+}
+
 TEST(AfxMsgBox, HookAnswersAndRecords) {
   CMessageBoxAnswer answer(IDNO);
   EXPECT_EQ(AfxMessageBox("Save changes?", MB_YESNO | MB_ICONQUESTION), IDNO);
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(AfxMessageBoxLog()[0].text, "Save changes?");
   EXPECT_EQ(AfxMessageBoxLog()[0].type, MB_YESNO | MB_ICONQUESTION);
+}
+
+TEST(AfxWnd, OwnerDrawnListItemsArePaintedByTheParent) {
+  class COwner : public CWnd {
+  public:
+    int drawn = 0;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override {
+      ++drawn;
+      CDC* dc = CDC::FromHandle(dis->hDC);
+      CRect r(dis->rcItem);
+      dc->FillSolidRect(&r, dis->itemID == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+  } owner;
+  ASSERT_TRUE(owner.CreateEx(0, "Owner", "o", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 120), nullptr, 0));
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &owner, 5));
+  list.SetItemHeight(0, 16);
+  list.AddString("a");
+  list.AddString("b");
+  QImage img = owner.AfxGrab();
+  EXPECT_GE(owner.drawn, 2);
+  CRect r1;
+  list.GetItemRect(1, &r1);
+  QRgb p = img.pixel(r1.left + 10, r1.top + 8);
+  EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +163,14 @@ TEST_F(Profile, BareNameIsAFileOfTheSettingsFolder) {
   EXPECT_EQ(fmtest::ReadFile(elsewhere + "/new/VNXSEQ.INI"), "[Options]\nPumpDataMsec=500\n");
   EXPECT_EQ(FmProfilePath("VNXSEQ.INI"), fmtest::SettingsDir() + "/VNXSEQ.INI");
   EXPECT_EQ(FmProfilePath("/x/Y.INI"), "/x/Y.INI");
+  // "Beside the program" means the user's settings, never the install.
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string program(exe, (size_t)n);
+  std::string besideProgram = program.substr(0, program.rfind('/')) + "/VNXSEQ.INI";
+  EXPECT_EQ(FmProfilePath(besideProgram.c_str()), fmtest::SettingsDir() + "/VNXSEQ.INI");
+  EXPECT_EQ(FmProfilePath((FmGetLibraryDir() + "/AUD.INI").c_str()), fmtest::SettingsDir() + "/AUD.INI");
 }
 
 TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
@@ -171,6 +181,15 @@ TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
   EXPECT_EQ(Text(),
             "; Settings\r\n[Options]\r\nA=1\r\n; keep me\r\nB=20\r\nC=3\r\n\r\n[Other]\r\nX=9\r\n[New]\r\nK= v \r\n");
   EXPECT_EQ(Get("New", "K", m_path.c_str()), "v");
+}
+
+TEST_F(Profile, EachLineKeepsItsOwnLineEnd) {
+  // Mixed line ends, a stray carriage return, no line end at the very end.
+  Put("; c\r\r\n[S]\nK=1\r\nJ=2\n[T]\r\nX=\r");
+  EXPECT_TRUE(WritePrivateProfileString("S", "K", "5", m_path.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("S", "L", "6", m_path.c_str()));
+  EXPECT_EQ(Text(), "; c\r\r\n[S]\nK=5\r\nJ=2\nL=6\r\n[T]\r\nX=\r\n");
+  EXPECT_EQ(Get("T", "X", m_path.c_str()), "");
 }
 
 TEST_F(Profile, NullValueDeletesAKeyAndNullKeyASection) {
@@ -255,8 +274,19 @@ TEST_F(Profile, ShippedDefaultsSeedTheUsersCopy) {
 TEST_F(Profile, SeesChangesMadeByOthers) {
   EXPECT_TRUE(WritePrivateProfileString("S", "K", "1", m_path.c_str()));
   EXPECT_EQ(Get("S", "K", m_path.c_str()), "1");
-  Put("[S]\nK=22\n");  // same size would be caught by time; this one differs in size too
+  Put("[S]\nK=22\n");
   EXPECT_EQ(Get("S", "K", m_path.c_str()), "22");
+
+  // An edit in place of the same size that even puts the old time back.
+  struct stat st;
+  ASSERT_EQ(stat(m_path.c_str(), &st), 0);
+  usleep(60000);
+  EXPECT_EQ(Get("S", "K", m_path.c_str()), "22");  // read from a settled file, kept
+  Put("[S]\nK=33\n");
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+  usleep(60000);
+  EXPECT_EQ(Get("S", "K", m_path.c_str()), "33");
 }
 
 // Two processes writing distinct keys to one file at the same time: every

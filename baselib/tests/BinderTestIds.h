@@ -1,0 +1,17 @@
+#pragma once
+#define IDD_BOUND 300
+#define IDD_PAGE_A 301
+#define IDD_PAGE_B 302
+#define IDS_PAGE_B_CAPTION 303
+#define IDC_VALUE 1001
+#define IDC_MUTE 1002
+#define IDC_FIRST 1003
+#define IDC_SECOND 1004
+#define IDC_THIRD 1005
+#define IDC_LEVEL 1006
+#define IDC_LIST 1007
+#define IDC_PAGE_VALUE 2001
+#define IDC_PAGE_CHECK 2002
+#define IDD_AUTO 304
+#define IDC_AUTO_NAME 3001
+#define IDC_AUTO_LOOP 3002
