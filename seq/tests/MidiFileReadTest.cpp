@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CMarkerList.h"
+#include "CMemFile.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -472,4 +473,24 @@ TEST(MidiFileReset, RecognisesTheFourMessagesExactly) {
   EXPECT_EQ(SeqFindSysxBank(s->m_SysxBanks, 3), s->m_SysxBanks.GetValueAt(3));
   EXPECT_EQ(SeqFindSysxBank(s->m_SysxBanks, 99), nullptr);
   CSeq::Destroy(s);
+}
+
+TEST(MidiFileLoad, SongLoadAndSaveHandOverToTheMidiFileCode) {
+  Track t;
+  t.Ev(0, {0x90, 60, 1}).Ev(1, {0x80, 60, 0}).End();
+  for (const Bytes& b : {File(1, 120, {t}), Riff(File(0, 120, {t}))}) {
+    CMemFile f;
+    f.Write(b.data(), (UINT)b.size());
+    f.SeekToBegin();
+    CSeq* s = CSeq::Create();
+    EXPECT_EQ(s->Load(f, nullptr), 12);
+    EXPECT_EQ(s->m_nFileFormat, b[0] == 'R' ? 4 : 3);
+    CMemFile out;
+    EXPECT_EQ(s->Save(out), 12);
+    BYTE head[4] = {};
+    out.SeekToBegin();
+    out.Read(head, 4);
+    EXPECT_EQ(std::string(head, head + 4), b[0] == 'R' ? "RIFF" : "MThd");
+    CSeq::Destroy(s);
+  }
 }
