@@ -215,6 +215,17 @@ TEST_F(Profile, RefusesTextThatWouldChangeTheFilesStructure) {
   EXPECT_EQ(Text(), "[S]\nK=1\n");
 }
 
+TEST_F(Profile, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  std::string elsewhere = fmtest::MakeTempDir("dotfiles") + "/VNXSEQ.INI";
+  ASSERT_TRUE(fmtest::WriteFile(elsewhere, "[Options]\nA=1\n"));
+  ASSERT_EQ(symlink(elsewhere.c_str(), m_path.c_str()), 0);
+  EXPECT_TRUE(WritePrivateProfileString("Options", "A", "2", m_path.c_str()));
+  struct stat st;
+  ASSERT_EQ(lstat(m_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(fmtest::ReadFile(elsewhere), "[Options]\nA=2\n");
+}
+
 TEST_F(Profile, WriteFailsCleanlyWhereTheFolderIsMissing) {
   std::string missing = fmtest::MakeTempDir("gone") + "/no/such/X.INI";
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "1", missing.c_str()));
