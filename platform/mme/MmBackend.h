@@ -102,6 +102,14 @@ void AddVirtualDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& in
 void AddAlsaDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
 void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
 
+// The names that fit the capabilities' 32-byte field (31 bytes and the
+// terminator), one for each full name, never two alike. A name that fits
+// stays as it is; a longer one is cut and ends in "~" and four hex digits
+// made from the whole name, so the same device gets the same short name on
+// every run whatever the order of the others. A repeated full name gets
+// " #2", " #3" ... in list order.
+std::vector<std::string> MakeDeviceNames(const std::vector<std::string>& full);
+
 // The capture device marks its held long messages done through this.
 void ReleaseHeldLong();
 

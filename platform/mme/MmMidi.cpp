@@ -36,6 +36,7 @@ struct CTable {
   std::once_flag once;
   std::vector<COutDevice> outs;
   std::vector<CInDevice> ins;
+  std::vector<std::string> outNames, inNames;   // as the capabilities give them (MakeDeviceNames)
   std::mutex lock;
   std::map<uintptr_t, std::shared_ptr<COut>> openOuts;
   std::map<uintptr_t, std::shared_ptr<CIn>> openIns;
@@ -50,6 +51,12 @@ CTable& Table() {
     AddVirtualDevices(t->outs, t->ins);
     AddAlsaDevices(t->outs, t->ins);
     AddJackDevices(t->outs, t->ins);
+    std::vector<std::string> names;
+    for (auto& d : t->outs) names.push_back(d.name);
+    t->outNames = MakeDeviceNames(names);
+    names.clear();
+    for (auto& d : t->ins) names.push_back(d.name);
+    t->inNames = MakeDeviceNames(names);
     t->inOpen.assign(t->ins.size(), false);
   });
   return *t;
@@ -269,7 +276,7 @@ MMRESULT midiOutGetDevCaps(UINT_PTR id, LPMIDIOUTCAPS caps, UINT size) {
   caps->wMid = 0xFFFF;
   caps->wPid = (WORD)id;
   caps->vDriverVersion = 0x0100;
-  CopyName(caps->szPname, t.outs[id].name);
+  CopyName(caps->szPname, t.outNames[id]);
   caps->wTechnology = t.outs[id].technology;
   caps->wChannelMask = 0xFFFF;
   return MMSYSERR_NOERROR;
@@ -394,7 +401,7 @@ MMRESULT midiInGetDevCaps(UINT_PTR id, LPMIDIINCAPS caps, UINT size) {
   caps->wMid = 0xFFFF;
   caps->wPid = (WORD)id;
   caps->vDriverVersion = 0x0100;
-  CopyName(caps->szPname, t.ins[id].name);
+  CopyName(caps->szPname, t.inNames[id]);
   return MMSYSERR_NOERROR;
 }
 
@@ -486,13 +493,19 @@ MMRESULT midiInGetID(HMIDIIN h, UINT* id) {
 int FmMidiFindOutDevice(const char* name) {
   CTable& t = Table();
   for (size_t i = 0; name && i < t.outs.size(); ++i)
-    if (t.outs[i].name.compare(0, MAXPNAMELEN - 1, name) == 0) return (int)i;
+    if (t.outNames[i] == name || t.outs[i].name == name) return (int)i;
   return -1;
 }
 
 int FmMidiFindInDevice(const char* name) {
   CTable& t = Table();
   for (size_t i = 0; name && i < t.ins.size(); ++i)
-    if (t.ins[i].name.compare(0, MAXPNAMELEN - 1, name) == 0) return (int)i;
+    if (t.inNames[i] == name || t.ins[i].name == name) return (int)i;
   return -1;
+}
+
+size_t FmMidiOpenHandleCount() {
+  CTable& t = Table();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.openOuts.size() + t.openIns.size();
 }
