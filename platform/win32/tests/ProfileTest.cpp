@@ -171,6 +171,11 @@ TEST_F(Profile, BareNameIsAFileOfTheSettingsFolder) {
   std::string besideProgram = program.substr(0, program.rfind('/')) + "/VNXSEQ.INI";
   EXPECT_EQ(FmProfilePath(besideProgram.c_str()), fmtest::SettingsDir() + "/VNXSEQ.INI");
   EXPECT_EQ(FmProfilePath((FmGetLibraryDir() + "/AUD.INI").c_str()), fmtest::SettingsDir() + "/AUD.INI");
+  // Reads and writes of such a name meet in the settings folder.
+  EXPECT_TRUE(WritePrivateProfileString("Options", "Core", "Tempocore", besideProgram.c_str()));
+  EXPECT_EQ(Get("Options", "Core", besideProgram.c_str()), "Tempocore");
+  EXPECT_EQ(Get("options", "core", "VNXSEQ.INI"), "Tempocore");
+  EXPECT_EQ(fmtest::ReadFile(fmtest::SettingsDir() + "/VNXSEQ.INI"), "[Options]\nCore=Tempocore\n");
 }
 
 TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
