@@ -21,13 +21,13 @@
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "MidiFile.h"
+#include "SongFile.h"
 #include "MmIo.h"
 #include "SeqPatchEvents.h"
 #include "win32/CodePage.h"
 
 namespace {
 
-enum { kOk = 12, kNoMemory = 0, kUnknown = 2, kReadError = 4 };
 constexpr LONG kNever = 0x7FFFFFFF;
 // File times are held below this many ticks, so scaling stays in 64 bits.
 constexpr LONGLONG kMaxFileTime = 1LL << 40;
@@ -133,9 +133,9 @@ struct CFileReader {
   CFileReader(CFile& file, CSeq* seq, int& result)
       : f(file), pSeq(seq), res(result), opt(SeqGetMidiFileOptions()) {}
 
-  BOOL Ok() const { return res == kOk; }
+  BOOL Ok() const { return res == SEQFILE_SUCCESS; }
   void Fail(int code) {
-    if (res == kOk) res = code;
+    if (res == SEQFILE_SUCCESS) res = code;
   }
 
   ULONGLONG Pos() const { return f.GetPosition(); }
@@ -147,7 +147,7 @@ struct CFileReader {
   }
   BOOL Read(void* p, UINT n) {
     if (f.Read(p, n) != n) {
-      Fail(kReadError);
+      Fail(SEQFILE_READ_ERROR);
       return FALSE;
     }
     return TRUE;
@@ -155,7 +155,7 @@ struct CFileReader {
   BOOL ReadByte(BYTE& b) { return Read(&b, 1); }
   BOOL SeekTo(ULONGLONG pos) {
     if (pos > nFileLength) {
-      Fail(kReadError);
+      Fail(SEQFILE_READ_ERROR);
       return FALSE;
     }
     f.Seek((LONGLONG)pos, CFile::begin);
@@ -170,7 +170,7 @@ struct CFileReader {
       v = (v << 7) | (b & 0x7F);
       if (!(b & 0x80)) return TRUE;
     }
-    Fail(kReadError);
+    Fail(SEQFILE_READ_ERROR);
     return FALSE;
   }
   // A length that must fit in what is left of the chunk.
@@ -178,7 +178,7 @@ struct CFileReader {
     if (!ReadVlq(n)) return FALSE;
     ULONGLONG p = Pos(), lim = Limit();
     if (p > lim || n > lim - p) {
-      Fail(kReadError);
+      Fail(SEQFILE_READ_ERROR);
       return FALSE;
     }
     return TRUE;
@@ -187,7 +187,7 @@ struct CFileReader {
     try {
       out.resize(n);
     } catch (const std::bad_alloc&) {
-      Fail(kNoMemory);
+      Fail(SEQFILE_OUT_OF_MEMORY);
       return FALSE;
     }
     return n == 0 || Read(out.data(), n);
@@ -210,7 +210,7 @@ struct CFileReader {
   }
   BOOL Append(CStream* pClip, const CEvent& e) {
     if (!pClip || !pClip->AddEvent(e)) {
-      Fail(kNoMemory);
+      Fail(SEQFILE_OUT_OF_MEMORY);
       return FALSE;
     }
     return TRUE;
@@ -259,17 +259,17 @@ void CFileReader::AppendComments(std::string text) {
 
 void CFileReader::Marker(const std::string& text, int nBase) {
   CMarkerList* pList = pSeq->GetMarkers();
-  if (!pList) return Fail(kNoMemory);
+  if (!pList) return Fail(SEQFILE_OUT_OF_MEMORY);
   CMarkerEntry m;
   m.strName = text;
   m.nTimeBase = nBase;
   pList->SetTime(m, Now());
-  if (!pList->Add(m)) Fail(kNoMemory);
+  if (!pList->Add(m)) Fail(SEQFILE_OUT_OF_MEMORY);
 }
 
 void CFileReader::TextEvent(int type, const std::string& text) {
   CStream* c = Clip(-1);
-  if (!c) return Fail(kNoMemory);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   CEvent e;
   e.InitText(type, text.c_str());
   e.SetTime((DWORD)Now());
@@ -292,23 +292,23 @@ void CFileReader::StorePending() {
     if (!c) return;  // no track of that channel: the message is dropped
     CEvent e;
     e.InitSysxData(CEvent::SysxData, msg.data(), (int)msg.size());
-    if (e.GetSysxDataLength() != (int)msg.size()) return Fail(kNoMemory);
+    if (e.GetSysxDataLength() != (int)msg.size()) return Fail(SEQFILE_OUT_OF_MEMORY);
     e.SetTime((DWORD)t);
     if (Append(c, e)) Sounded(t);
     return;
   }
   if (nNextBank > CSysxBank::MaxNumber) return AddBankDrop();
   CSysxBank* pBank = CSysxBank::Create(pSeq, nNextBank);
-  if (!pBank) return Fail(kNoMemory);
+  if (!pBank) return Fail(SEQFILE_OUT_OF_MEMORY);
   nNextBank++;
-  if (!pBank->AppendData(msg.data(), (DWORD)msg.size())) return Fail(kNoMemory);
+  if (!pBank->AppendData(msg.data(), (DWORD)msg.size())) return Fail(SEQFILE_OUT_OF_MEMORY);
   if (SeqIsResetBank(pBank, TRUE) && opt.bGeneralMidiSMFs) bResetSeen = TRUE;
   if (bSetup && (lPendingTime == 0 || bResetSeen)) {
     pBank->SetSendWithSong(TRUE);
   } else {
     pBank->SetSendWithSong(FALSE);
     CStream* c = Clip(ch);
-    if (!c) return Fail(kNoMemory);
+    if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
     CEvent e;
     e.SetByte(0, CEvent::SysxBank);
     e.SetTime((DWORD)t);
@@ -340,7 +340,7 @@ void CFileReader::SysxEvent() {
   } catch (const std::bad_alloc&) {
     bPending = FALSE;
     pending.clear();
-    return Fail(kNoMemory);
+    return Fail(SEQFILE_OUT_OF_MEMORY);
   }
   bPending = TRUE;
 }
@@ -353,7 +353,7 @@ void CFileReader::Lyric(std::string text) {
     c = Clip(-1);
   else
     c = Clip(-1);
-  if (!c) return Fail(kNoMemory);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   if (opt.bRolandStyleLyrics) {
     text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
     if (!text.empty()) {
@@ -373,7 +373,7 @@ void CFileReader::Lyric(std::string text) {
       std::string s = e.GetText() ? e.GetText() : "";
       s += text;
       e.SetText(s.c_str());
-      if (!pLyricClip->SetEvent(nLyricIndex, e)) Fail(kNoMemory);
+      if (!pLyricClip->SetEvent(nLyricIndex, e)) Fail(SEQFILE_OUT_OF_MEMORY);
     }
     return;
   }
@@ -433,7 +433,7 @@ void CFileReader::MetaEvent() {
         } else {
           CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, -1, TRUE);
           CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, -1, TRUE);
-          if (!t || !c) return Fail(kNoMemory);
+          if (!t || !c) return Fail(SEQFILE_OUT_OF_MEMORY);
           t->SetName(text.c_str());
           c->SetName(text.c_str());
         }
@@ -459,7 +459,7 @@ void CFileReader::MetaEvent() {
         nPort = d[0];
         if (lTime == 0 && nFormat != 0) {
           CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, -1, TRUE);
-          if (!t) return Fail(kNoMemory);
+          if (!t) return Fail(SEQFILE_OUT_OF_MEMORY);
           t->SetPort(d[0]);
         }
       }
@@ -471,13 +471,13 @@ void CFileReader::MetaEvent() {
         DWORD tempo = us ? CTempoMap::UsPerQuarterToTempo(us) : 25000;
         tempo = std::clamp<DWORD>(tempo, 800, 25000);
         CTempoEntry e{Now(), tempo, 0};
-        if (!pSeq->GetTempoMap() || !pSeq->GetTempoMap()->Insert(e)) Fail(kNoMemory);
+        if (!pSeq->GetTempoMap() || !pSeq->GetTempoMap()->Insert(e)) Fail(SEQFILE_OUT_OF_MEMORY);
       }
       break;
     case 0x54:
       if (n >= 4) {
         CTempoMap* m = pSeq->GetTempoMap();
-        if (!m) return Fail(kNoMemory);
+        if (!m) return Fail(SEQFILE_OUT_OF_MEMORY);
         m->SetSmpteFormat((d[0] >> 5) & 3);
         m->SetSmpteOffset(m->HmsfToFrames(d[0] & 0x1F, d[1], d[2], d[3], TRUE));
       }
@@ -486,7 +486,7 @@ void CFileReader::MetaEvent() {
     case 0x59:
       if (n >= 2) {
         CMeterKeyMap* m = pSeq->GetMeterKeyMap();
-        if (!m) return Fail(kNoMemory);
+        if (!m) return Fail(SEQFILE_OUT_OF_MEMORY);
         LONG t = Now();
         CMeterEntry e = *m->GetEntry(std::max(0, m->FindIndex(t)));
         e.nMeasure = m->TicksToMeasure(t);
@@ -498,7 +498,7 @@ void CFileReader::MetaEvent() {
         }
         // A signature the song cannot hold (no beats, no whole tick per
         // beat) is passed over; the rest of the file is still read.
-        if (m->IsValidEntry(e) && !m->Insert(e)) Fail(kNoMemory);
+        if (m->IsValidEntry(e) && !m->Insert(e)) Fail(SEQFILE_OUT_OF_MEMORY);
       }
       break;
     case 0x7F:
@@ -527,13 +527,13 @@ void CFileReader::Note(CStream* pClip, int ch, int key, int vel, BOOL bOff) {
     pClip->GetEvent(on, idx);
     LONGLONG d = (LONGLONG)t - (LONG)on.GetTime();
     on.SetNoteDuration((WORD)std::clamp<LONGLONG>(d, 0, 0xFFFF));
-    if (!pClip->SetEvent(idx, on)) Fail(kNoMemory);
+    if (!pClip->SetEvent(idx, on)) Fail(SEQFILE_OUT_OF_MEMORY);
     return;
   }
   e.SetNoteDuration(0xFFFF);
   int idx = pClip->GetEventCount();
   if (!Append(pClip, e)) return;
-  if (!notes.Push(slot, idx)) Fail(kNoMemory);
+  if (!notes.Push(slot, idx)) Fail(SEQFILE_OUT_OF_MEMORY);
 }
 
 void CFileReader::ChannelMessage(BYTE b) {
@@ -561,7 +561,7 @@ void CFileReader::ChannelMessage(BYTE b) {
   }
   if (d1 >= 0x80) return;
   CStream* c = Clip(ch);
-  if (!c) return Fail(kNoMemory);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   LONG t = Now();
   CEvent e;
   e.SetByte(0, status);
@@ -586,7 +586,7 @@ void CFileReader::ChannelMessage(BYTE b) {
         tr->SetPan(d2);
         return;
       }
-      if (!rpn.AddToStream(t, ch, d1, d2, c, c->GetEventCount())) Fail(kNoMemory);
+      if (!rpn.AddToStream(t, ch, d1, d2, c, c->GetEventCount())) Fail(SEQFILE_OUT_OF_MEMORY);
       return;
     }
     case 0xC0: {
@@ -594,7 +594,7 @@ void CFileReader::ChannelMessage(BYTE b) {
       e.SetByte(5, 0);
       e.SetBank(0xFFFF);
       BOOL bRemove = notes.Waiting() == 0;
-      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove)) return Fail(kNoMemory);
+      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove)) return Fail(SEQFILE_OUT_OF_MEMORY);
       CTrack* tr = c->GetTrack();
       if (bSetup && tr && tr->m_nPatch == -1 && c->GetEventCount() > 0) {
         int last = c->GetEventCount() - 1;
@@ -774,7 +774,7 @@ void CFileReader::ReadFile() {
   };
   if (!header(start) && !header(start + 128)) {
     f.Seek((LONGLONG)start, CFile::begin);
-    res = kUnknown;
+    res = SEQFILE_UNKNOWN_FORMAT;
     return;
   }
   DWORD nHeader = Be32(h + 4);
@@ -785,16 +785,16 @@ void CFileReader::ReadFile() {
   int nTracks = (v[2] << 8) | v[3];
   WORD division = (WORD)((v[4] << 8) | v[5]);
   if (format > 2) {
-    res = kUnknown;
+    res = SEQFILE_UNKNOWN_FORMAT;
     return;
   }
   // A division of 0 or in SMPTE frames gives no ticks per quarter note.
   if (division == 0 || (division & 0x8000)) {
-    res = kReadError;
+    res = SEQFILE_READ_ERROR;
     return;
   }
   nFormat = format;
-  pSeq->m_nFileFormat = format == 0 ? 2 : 3;
+  pSeq->m_nFileFormat = format == 0 ? SEQFMT_SMF0 : SEQFMT_SMF1;
   nDivision = division;
   pSeq->SetTimebase(CSeq::RoundTimebase(division));
   nTimebase = pSeq->m_nTimebase;
@@ -806,7 +806,7 @@ void CFileReader::ReadFile() {
     if (std::memcmp(ch, "MTrk", 4) == 0) {
       nChunk = n;
       if (!ReadTrackChunk(len)) {
-        res = kReadError;
+        res = SEQFILE_READ_ERROR;
         return;
       }
       CTrack* t0 = pSeq->GetTrack(0);
@@ -902,66 +902,65 @@ static void ReadMidiFileBody(CFile& file, CSeq* pSeq, int& nResult) {
   r.ReadFile();
 }
 
-void SeqReadMidiFile(CFile& file, CSeq* pSeq, int& nResult) {
+// The start of every read: options, result and report afresh.
+static BOOL StartRead(CSeq* pSeq, int& nResult) {
   SeqLoadMidiFileOptions();
-  nResult = kOk;
+  nResult = SEQFILE_SUCCESS;
   g_Report = SeqMidiFileReadReport();
-  if (!pSeq) {
-    nResult = kNoMemory;
-    return;
-  }
+  if (!pSeq) nResult = SEQFILE_OUT_OF_MEMORY;
+  return pSeq != nullptr;
+}
+
+void SeqReadMidiFile(CFile& file, CSeq* pSeq, int& nResult) {
+  if (!StartRead(pSeq, nResult)) return;
   ReadMidiFileBody(file, pSeq, nResult);
   FinishReport();
 }
 
 void SeqReadRiffMidiFile(CFile& file, CSeq* pSeq, int& nResult) {
-  SeqLoadMidiFileOptions();
-  nResult = kOk;
-  g_Report = SeqMidiFileReadReport();
-  if (!pSeq) {
-    nResult = kNoMemory;
-    return;
-  }
+  if (!StartRead(pSeq, nResult)) return;
   HMMIO h = SeqOpenMmioOnFile(file);
   if (!h) {
-    nResult = kReadError;
+    nResult = SEQFILE_READ_ERROR;
     return;
   }
   MMCKINFO riff{};
   if (mmioDescend(h, &riff, nullptr, 0) != 0 || riff.ckid != FOURCC_RIFF ||
       riff.fccType != mmioFOURCC('R', 'M', 'I', 'D')) {
     mmioClose(h, 0);
-    nResult = kUnknown;
+    nResult = SEQFILE_UNKNOWN_FORMAT;
     return;
   }
   // The form may claim more than the file holds; its chunks end with the file.
   ULONGLONG fileLen = file.GetLength();
   MMCKINFO form = riff;
   if ((ULONGLONG)form.dwDataOffset + form.cksize > fileLen) form.cksize = (DWORD)(fileLen - form.dwDataOffset);
-  while (nResult == kOk) {
+  while (nResult == SEQFILE_SUCCESS) {
     MMCKINFO ck{};
     LONG at = mmioSeek(h, 0, SEEK_CUR);
     if (at < 0 || (ULONGLONG)at + 8 > (ULONGLONG)form.dwDataOffset + form.cksize) break;
     if (mmioDescend(h, &ck, &form, 0) != 0) {
-      nResult = kReadError;
+      nResult = SEQFILE_READ_ERROR;
       break;
     }
     if (ck.ckid == mmioFOURCC('d', 'a', 't', 'a')) {
       file.Seek(ck.dwDataOffset, CFile::begin);
       ReadMidiFileBody(file, pSeq, nResult);
-      if (nResult != kOk) break;
+      if (nResult != SEQFILE_SUCCESS) break;
     }
     if ((ULONGLONG)ck.dwDataOffset + ck.cksize + (ck.cksize & 1) > fileLen) {
       // The last chunk's pad byte may be missing; more than that is damage.
-      if ((ULONGLONG)ck.dwDataOffset + ck.cksize > fileLen) nResult = kReadError;
+      if ((ULONGLONG)ck.dwDataOffset + ck.cksize > fileLen) nResult = SEQFILE_READ_ERROR;
       break;
     }
-    if (mmioAscend(h, &ck, 0) != 0) nResult = kReadError;
+    if (mmioAscend(h, &ck, 0) != 0) nResult = SEQFILE_READ_ERROR;
   }
   mmioClose(h, 0);
-  if (nResult == kOk) {
-    if (pSeq->m_nFileFormat == 2) pSeq->m_nFileFormat = 4;
-    else if (pSeq->m_nFileFormat == 3) pSeq->m_nFileFormat = 5;
+  if (nResult == SEQFILE_SUCCESS) {
+    if (pSeq->m_nFileFormat == SEQFMT_SMF0)
+      pSeq->m_nFileFormat = SEQFMT_RIFF0;
+    else if (pSeq->m_nFileFormat == SEQFMT_SMF1)
+      pSeq->m_nFileFormat = SEQFMT_RIFF1;
   }
   FinishReport();
 }

@@ -19,6 +19,7 @@
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "MidiFile.h"
+#include "SongFile.h"
 #include "MmIo.h"
 #include "SeqPatchEvents.h"
 
@@ -26,7 +27,6 @@ HMMIO SeqOpenMmioOnFile(CFile& file);
 
 namespace {
 
-enum { kOk = 12, kNoMemory = 0, kUnknown = 2, kWriteError = 5 };
 constexpr LONG kNever = 0x7FFFFFFF;
 
 void PutBe(CFile& f, DWORD v, int nBytes, int& res) {
@@ -35,7 +35,7 @@ void PutBe(CFile& f, DWORD v, int nBytes, int& res) {
   try {
     f.Write(b, (UINT)nBytes);
   } catch (const CFileException&) {
-    res = kWriteError;
+    res = SEQFILE_WRITE_ERROR;
   }
 }
 
@@ -114,30 +114,30 @@ void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
   SeqLoadMidiFileOptions();
   CScratch s;
   if (!pSeq || !MakeScratch(s, pSeq)) {
-    res = kNoMemory;
+    res = SEQFILE_OUT_OF_MEMORY;
     return;
   }
   try {
     file.Write("MThd", 4);
   } catch (const CFileException&) {
-    res = kWriteError;
+    res = SEQFILE_WRITE_ERROR;
   }
   PutBe(file, 6, 4, res);
   PutBe(file, (DWORD)nFormat, 2, res);
   PutBe(file, nFormat == 0 ? 1 : (DWORD)pSeq->m_Tracks.GetCount() + 1, 2, res);
   PutBe(file, (DWORD)pSeq->m_nTimebase, 2, res);
-  if (res != kOk) return;
+  if (res != SEQFILE_SUCCESS) return;
   LONG lTickShift = 0, lMeasureShift = 0;
   BOOL bSetup = SeqComputeMidiFileSetup(pSeq, &lTickShift, &lMeasureShift);
   if (!CopyMaps(pSeq, s.pSeq, lTickShift, lMeasureShift)) {
-    res = kNoMemory;
+    res = SEQFILE_OUT_OF_MEMORY;
     return;
   }
   if (nFormat == 0) {
     int n = -1;
     for (CTrack* t = SeqGetNextTrack(pSeq, &n); t; t = SeqGetNextTrack(pSeq, &n)) {
       if (!SeqMergeTrackForMidiFile(s.pSeq, t, bSetup, lTickShift)) {
-        res = kNoMemory;
+        res = SEQFILE_OUT_OF_MEMORY;
         return;
       }
     }
@@ -146,11 +146,11 @@ void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
   }
   SeqWriteMidiTrackChunk(file, s.pSeq, s.pTrack, s.pClip, pSeq->m_SysxBanks, TRUE, res);
   int n = -1;
-  for (CTrack* t = SeqGetNextTrack(pSeq, &n); t && res == kOk; t = SeqGetNextTrack(pSeq, &n)) {
+  for (CTrack* t = SeqGetNextTrack(pSeq, &n); t && res == SEQFILE_SUCCESS; t = SeqGetNextTrack(pSeq, &n)) {
     s.pClip->RemoveAllEvents();
     s.pTrack->SetNumber(t->m_nNumber);
     if (!SeqMergeTrackForMidiFile(s.pSeq, t, bSetup, lTickShift)) {
-      res = kNoMemory;
+      res = SEQFILE_OUT_OF_MEMORY;
       return;
     }
     SeqWriteMidiTrackChunk(file, s.pSeq, s.pTrack, s.pClip, pSeq->m_SysxBanks, FALSE, res);
@@ -318,12 +318,12 @@ void SeqWriteMidiFile1(CFile& file, CSeq* pSeq, int& nResult) { WriteMidiFile(fi
 void SeqWriteRiffMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& nResult) {
   SeqLoadMidiFileOptions();
   if (nFormat != 0 && nFormat != 1) {
-    nResult = kNoMemory;
+    nResult = SEQFILE_OUT_OF_MEMORY;
     return;
   }
   HMMIO h = SeqOpenMmioOnFile(file);
   if (!h) {
-    nResult = kWriteError;
+    nResult = SEQFILE_WRITE_ERROR;
     return;
   }
   MMCKINFO riff{}, data{};
@@ -331,41 +331,41 @@ void SeqWriteRiffMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& nResult) {
   data.ckid = mmioFOURCC('d', 'a', 't', 'a');
   if (mmioCreateChunk(h, &riff, MMIO_CREATERIFF) != 0 || mmioCreateChunk(h, &data, 0) != 0) {
     mmioClose(h, 0);
-    nResult = kWriteError;
+    nResult = SEQFILE_WRITE_ERROR;
     return;
   }
   WriteMidiFile(file, pSeq, nFormat, nResult);
   // The inner writer moved the file; the handle follows it before ascending.
   ULONGLONG end = file.GetPosition();
-  if (nResult == kOk) {
+  if (nResult == SEQFILE_SUCCESS) {
     if (end > 0x7FFFFFFF || mmioSeek(h, (LONG)end, SEEK_SET) < 0 || mmioAscend(h, &data, 0) != 0 ||
         mmioAscend(h, &riff, 0) != 0)
-      nResult = kWriteError;
+      nResult = SEQFILE_WRITE_ERROR;
   }
   mmioClose(h, 0);
 }
 
 void SeqWriteMidiFileOfFormat(CFile& file, CSeq* pSeq, int nFormatCode, int& nResult) {
   switch (nFormatCode) {
-    case 2: SeqWriteMidiFile0(file, pSeq, nResult); break;
-    case 3: SeqWriteMidiFile1(file, pSeq, nResult); break;
-    case 4: SeqWriteRiffMidiFile(file, pSeq, 0, nResult); break;
-    case 5: SeqWriteRiffMidiFile(file, pSeq, 1, nResult); break;
-    default: nResult = kUnknown; break;
+    case SEQFMT_SMF0: SeqWriteMidiFile0(file, pSeq, nResult); break;
+    case SEQFMT_SMF1: SeqWriteMidiFile1(file, pSeq, nResult); break;
+    case SEQFMT_RIFF0: SeqWriteRiffMidiFile(file, pSeq, 0, nResult); break;
+    case SEQFMT_RIFF1: SeqWriteRiffMidiFile(file, pSeq, 1, nResult); break;
+    default: nResult = SEQFILE_UNKNOWN_FORMAT; break;
   }
 }
 
 int SeqSaveMidiFileAs(CSeq* pSeq, const char* pszPath, int nFormatCode) {
-  int res = kOk;
+  int res = SEQFILE_SUCCESS;
   CAtomicFile f;
   CFileException ex;
-  if (!f.Open(pszPath, CFile::modeReadWrite, &ex)) return 3;
+  if (!f.Open(pszPath, CFile::modeReadWrite, &ex)) return SEQFILE_CANNOT_OPEN;
   try {
     SeqWriteMidiFileOfFormat(f, pSeq, nFormatCode, res);
-    if (res == kOk) f.Commit();
+    if (res == SEQFILE_SUCCESS) f.Commit();
   } catch (const CFileException&) {
-    res = kWriteError;
+    res = SEQFILE_WRITE_ERROR;
   }
-  if (res != kOk) f.Abort();
+  if (res != SEQFILE_SUCCESS) f.Abort();
   return res;
 }

@@ -20,10 +20,10 @@
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "MidiFile.h"
+#include "SongFile.h"
 
 namespace {
 
-enum { kOk = 12, kNoMemory = 0, kWriteError = 5 };
 constexpr DWORD kNever = 0x7FFFFFFF;
 
 struct NoteOff {
@@ -245,7 +245,7 @@ void SeqWriteMidiTrackChunk(CFile& file, CSeq* pSeq, CTrack* pTrack, CStream* pC
     CNoteOffQueue offs;
     LONG lastNum = -1, lastDen = -1, lastKey = 0;
     BOOL bFirstMeter = TRUE;
-    while (nResult == kOk) {
+    while (nResult == SEQFILE_SUCCESS) {
       DWORD cur[6] = {
           iMeter < nMeters ? (DWORD)mk->GetEntry(iMeter)->nTick : kNever,
           iTempo < nTempos ? (DWORD)tm->GetEntry(iTempo)->nTick : kNever,
@@ -388,10 +388,10 @@ void SeqWriteMidiTrackChunk(CFile& file, CSeq* pSeq, CTrack* pTrack, CStream* pC
         }
       }
     }
-    if (nResult != kOk) return;
+    if (nResult != SEQFILE_SUCCESS) return;
     w.Meta(0, 0x2F, nullptr, 0);
   } catch (const std::bad_alloc&) {
-    nResult = kNoMemory;
+    nResult = SEQFILE_OUT_OF_MEMORY;
     return;
   }
   BYTE hdr[8] = {'M', 'T', 'r', 'k'};
@@ -401,6 +401,6 @@ void SeqWriteMidiTrackChunk(CFile& file, CSeq* pSeq, CTrack* pTrack, CStream* pC
     file.Write(hdr, 8);
     file.Write(w.m_Out.data(), n);
   } catch (const CFileException&) {
-    nResult = kWriteError;
+    nResult = SEQFILE_WRITE_ERROR;
   }
 }

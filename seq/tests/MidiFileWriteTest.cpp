@@ -57,6 +57,14 @@ class MidiFileWrite : public ::testing::Test {
     CSeq::Destroy(song);
     ResetOptions();
   }
+  // Bank 0: General MIDI system on, sent with the song.
+  CSysxBank* AddGmResetBank() {
+    CSysxBank* b = CSysxBank::Create(song, 0);
+    const BYTE gm[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    b->AppendData(gm, sizeof gm);
+    b->SetSendWithSong(TRUE);
+    return b;
+  }
   CStream* AddTrack(int number, int channel = -1) {
     CTrack* t = CTrack::Create(song, number);
     t->m_nChannel = channel;
@@ -189,10 +197,7 @@ TEST_F(MidiFileWrite, HeaderTrackCounts) {
 }
 
 TEST_F(MidiFileWrite, SetupMeasuresAfterAResetBank) {
-  CSysxBank* b = CSysxBank::Create(song, 0);
-  const BYTE gm[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  b->AppendData(gm, sizeof gm);
-  b->SetSendWithSong(TRUE);
+  CSysxBank* b = AddGmResetBank();
   CStream* c = AddTrack(1, 0);
   CTrack* t = c->GetTrack();
   t->m_nPatch = 5;
@@ -233,10 +238,7 @@ TEST_F(MidiFileWrite, SetupMeasuresAfterAResetBank) {
 }
 
 TEST_F(MidiFileWrite, SetupOfAChannelTenTrackWithABank) {
-  CSysxBank* b = CSysxBank::Create(song, 0);
-  const BYTE gm[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  b->AppendData(gm, sizeof gm);
-  b->SetSendWithSong(TRUE);
+  AddGmResetBank();
   CStream* c = AddTrack(1, 9);
   CTrack* t = c->GetTrack();
   t->m_nPatch = 0;
