@@ -191,6 +191,8 @@ Facts PeerFacts(const std::string& csv) {
       }
     } else if (k == "Copyright_t") {
       if (!f.at(3).empty()) out.push_back("COPY " + f.at(3));
+    } else if (k == "Cue_point_t" && !first && raw != 0) {
+      out.push_back(F("E %ld ", t) + f.at(3));  // outside the conductor a cue point is a text
     } else if (k == "Marker_t" || k == "Instrument_name_t" || k == "Text_t") {
       if (first && (k != "Text_t" || raw != 0))
         out.push_back(F("M %ld ", t) + f.at(3));
@@ -381,7 +383,7 @@ TEST_F(MidiFilePeers, HandMadeRunningStatusAndEveryMetaEvent) {
     t.Ev(0, {0x90, 60, 100}).Ev(0, {62, 90}).Ev(10, {60, 0}).Ev(0, {62, 0});  // running status
     t.Ev(0, {0xB1, 1, 10}).Ev(5, {2, 20}).Ev(5, {0xE1, 0, 0x40}).Ev(1, {0x7F, 0x7F});
     t.Ev(3, {0xC2, 7}).Ev(0, {8}).Ev(2, {0xD2, 50}).Ev(2, {51}).Ev(1, {0xA3, 60, 9}).Ev(1, {61, 10});
-    t.Sysx(4, {0x41, 0x10, 0x42, 0xF7}).Ev(0, {0x81, 60, 0}).Meta(3, 0x05, "word").Meta(2, 0x01, "track text");
+    t.Sysx(4, {0x41, 0x10, 0x42, 0xF7}).Ev(0, {0x81, 60, 0}).Meta(3, 0x05, "word").Meta(2, 0x01, "track text").Meta(1, 0x07, "cue");
     t.Ev(0, {0x91, 60, 64}).Ev(0, {0x91, 60, 65}).Ev(9, {0x81, 60, 0}).Ev(9, {0x91, 60, 0}).End();
     std::string p = dir + "/hand" + std::to_string(division) + ".mid";
     ASSERT_TRUE(WriteBytes(p, File(1, division, {c, t})));

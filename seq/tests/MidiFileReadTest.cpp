@@ -412,19 +412,22 @@ TEST_F(MidiFileRead, RolandLyrics) {
 }
 
 TEST_F(MidiFileRead, TimeZeroTextsMoveFromTheChunkJustRead) {
-  Track a, b;
-  // Chunk 1 (track 0): a text event that scales to time 0 and a late note.
+  Track a, b, c;
   a.End();
-  b.Meta(1, 0x01, "track text").Ev(500, {0x90, 60, 1}).Ev(1, {0x80, 60, 0}).End();
-  Track c;
-  c.Meta(1, 0x01, "kept?").Ev(0, {0x90, 60, 1}).Ev(1, {0x80, 60, 0}).End();
-  CSeq* s = Read(File(1, 960, {a, b, c}));
-  EXPECT_EQ(s->m_strComments, "track text");
-  // The third chunk's note is at time 0 already: its text stays, and the
-  // second chunk's clip is not examined again.
+  // Track 0: a note at 0, then a text that scales to time 0: it stays.
+  b.Ev(0, {0x90, 60, 1}).Meta(1, 0x01, "kept").Ev(1, {0x80, 60, 0}).End();
+  // Track 1: a text at (scaled) time 0 and no note at all: it moves, and
+  // the earlier chunk's text is not looked at again.
+  c.Meta(1, 0x01, "moved").Meta(0, 0x05, "sung").End();
+  // Track 2: its first note lies more than a beat after 0: text and lyric move.
+  Track d;
+  d.Meta(1, 0x01, "late text").Meta(0, 0x05, "late lyric").Ev(2000, {0x90, 60, 1}).Ev(1, {0x80, 60, 0}).End();
+  CSeq* s = Read(File(1, 960, {a, b, c, d}));
+  // Each moved text is set off by an empty line; lyrics keep their word-end mark.
+  EXPECT_EQ(s->m_strComments, "moved\r\n\r\nsung-\r\n\r\nlate text\r\n\r\nlate lyric-");
   std::vector<std::string> ev = EventList(s);
   ASSERT_EQ(ev.size(), 3u);
-  EXPECT_EQ(ev[1], "t1 k01 @0 'kept?'");
+  EXPECT_EQ(ev[1], "t0 k01 @0 'kept'");
 }
 
 TEST_F(MidiFileRead, OptionsReadOnceAndHeldInRange) {
