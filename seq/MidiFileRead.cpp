@@ -849,8 +849,6 @@ LRESULT CFileIoProc(LPSTR pInfo, UINT uMsg, LPARAM a, LPARAM b) {
 
 }  // namespace
 
-HMMIO SeqOpenMmioOnFile(CFile& file);
-
 HMMIO SeqOpenMmioOnFile(CFile& file) {
   MMIOINFO info{};
   info.pIOProc = CFileIoProc;
