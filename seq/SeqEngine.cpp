@@ -2,6 +2,11 @@
 
 #include "CSeq.h"
 #include "CTrack.h"
+#include "CMidiOutDev.h"
+#include "ISeqCore.h"
+#include "SeqEngineOpen.h"
+
+#include <cstring>
 
 SeqEngineState g_SeqEngine;
 
@@ -14,7 +19,8 @@ LONG SeqGetCorePlayTime() { return g_SeqEngine.pCorePlayPosition ? *g_SeqEngine.
 
 void SeqUpdateTrackOutputState(CTrack* pTrack) {
   if (!pTrack || !SeqIsPlayingSong(pTrack->m_pSeq)) return;
-  // the timing core takes the state; without an open core there is none
+  ISeqCore* core = SeqGetCore();
+  if (core) core->SetTrackState(pTrack->m_nNumber, pTrack->IsSilent(), pTrack->m_nKeyPlus, pTrack->m_nVelPlus);
 }
 
 void SeqUpdateAllTrackOutputStates(CSeq* pSeq) {
@@ -22,36 +28,47 @@ void SeqUpdateAllTrackOutputStates(CSeq* pSeq) {
   for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) SeqUpdateTrackOutputState(pSeq->m_Tracks.GetValueAt(i));
 }
 
-void SeqSendTrackEvent(CTrack* pTrack, const CEvent&, int, int) {
-  if (!pTrack) return;
-  // A MIDI port without a device, or an audio port without audio outputs,
-  // takes nothing.
-  if (pTrack->m_nPort < 0 && SeqPortToAudioOutput(pTrack->m_nPort) < 0) return;
-  if (pTrack->m_nPort >= 0 && !SeqGetMidiOutPort(pTrack->m_nPort)) return;
+BOOL SeqMidiOutPortCachesPatches(int nPort) {
+  CMidiOutDev* d = nPort >= 0 ? SeqGetMidiOutPort(nPort) : nullptr;
+  return d && d->m_bCanCache;
 }
 
-int SeqGetAudioOutputCount() { return g_SeqEngine.nAudioOutputs; }
-
-int SeqPortToAudioOutput(int nPort) {
-  int n = g_SeqEngine.nAudioOutputs;
-  if (n <= 0) return -1;
-  int o = n + nPort;
-  return o >= 0 && o < n ? o : -1;
+void SeqQueryAndUncachePatches(int nPort, WORD patches[128], WORD drums[128]) {
+  CMidiOutDev* d = nPort >= 0 ? SeqGetMidiOutPort(nPort) : nullptr;
+  if (!d) return;
+  d->CachePatches(0, patches, MIDI_CACHE_QUERY);
+  WORD scratch[128];
+  std::memcpy(scratch, patches, sizeof scratch);
+  d->CachePatches(0, scratch, MIDI_UNCACHE);
+  d->CacheDrumPatches(0, drums, MIDI_CACHE_QUERY);
+  std::memcpy(scratch, drums, sizeof scratch);
+  d->CacheDrumPatches(0, scratch, MIDI_UNCACHE);
 }
 
-int SeqWrapAudioPort(int n) {
-  int c = g_SeqEngine.nAudioOutputs;
-  if (c <= 0) return 0;
-  return (n % c) - c;
+BOOL SeqRequestPatchCache(int nPort, const WORD patches[128], int nDrumPatch, const WORD drums[128]) {
+  CMidiOutDev* d = nPort >= 0 ? SeqGetMidiOutPort(nPort) : nullptr;
+  if (!d) return FALSE;
+  WORD p[128], k[128];
+  std::memcpy(p, patches, sizeof p);
+  std::memcpy(k, drums, sizeof k);
+  BOOL ok = d->CachePatches(0, p, MIDI_CACHE_BESTFIT);
+  if (!d->CacheDrumPatches((UINT)nDrumPatch, k, MIDI_CACHE_BESTFIT)) ok = FALSE;
+  return ok;
 }
 
-int SeqGetMidiOutPortCount() { return g_SeqEngine.nMidiOutPorts; }
-CMidiOutDev* SeqGetMidiOutPort(int) { return nullptr; }
-BOOL SeqMidiOutPortCachesPatches(int) { return FALSE; }
-void SeqQueryAndUncachePatches(int, WORD[128], WORD[128]) {}
-BOOL SeqRequestPatchCache(int, const WORD[128], int, const WORD[128]) { return FALSE; }
-
-void SeqSetTrackFilter(SeqTrackFilter, int, BOOL, int, int) {}
+void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, int nNumber) {
+  ISeqCore* core = SeqGetCore();
+  if (!core) return;
+  switch (kind) {
+    case SEQ_FILTER_NOTE: core->SetNoteFilter(nTrack, bOn, nChannel, nNumber); break;
+    case SEQ_FILTER_KEYAFT: core->SetKeyAftertouchFilter(nTrack, bOn, nChannel, nNumber); break;
+    case SEQ_FILTER_CONTROLLER: core->SetControllerFilter(nTrack, bOn, nChannel, nNumber); break;
+    case SEQ_FILTER_RPN: core->SetRpnFilter(nTrack, bOn, nChannel, nNumber); break;
+    case SEQ_FILTER_NRPN: core->SetNrpnFilter(nTrack, bOn, nChannel, nNumber); break;
+    case SEQ_FILTER_WHEEL: core->SetPitchWheelFilter(nTrack, bOn, nChannel); break;
+    case SEQ_FILTER_CHANAFT: core->SetChannelAftertouchFilter(nTrack, bOn, nChannel); break;
+  }
+}
 
 CMidiFxInsert* SeqCreateMidiFxInsert(CSeq*) { return nullptr; }
 void SeqDestroyMidiFxInsert(CMidiFxInsert*) {}

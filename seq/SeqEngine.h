@@ -10,6 +10,7 @@ class CSeq;
 class CTrack;
 class CEvent;
 class CMidiOutDev;
+class CTimerManager;
 
 // Process-wide engine state that the song model reads. Written only on the
 // user-interface thread; other threads read the flags as aligned words.
@@ -22,6 +23,18 @@ struct SeqEngineState {
   int nAudioOutputs = 0;             // audio outputs of the audio engine
   int nMidiOutPorts = 0;
   LONG* pCorePlayPosition = nullptr;  // the play position the timing core writes
+
+  // Transport state (changed only while not playing, on the UI thread).
+  CSeq* pPendingPlaySong = nullptr;
+  CSeq* pLastPlaySong = nullptr;      // to mark a newly chosen song
+  CTimerManager* pTimerManager = nullptr;  // the timer manager in force
+  void (*pfnCloseTimerManager)() = nullptr;  // closes it at engine close
+  int nAudioClockSource = -1;          // clock source last given to the audio transport
+  int nPollResult = 0;
+  BOOL bPollResultPending = FALSE;
+  BOOL bAutoPunch = FALSE;
+  LONG lPunchIn = 0;
+  LONG lPunchOut = 0;
 };
 extern SeqEngineState g_SeqEngine;
 

@@ -1,8 +1,10 @@
 #include "Guid.h"
+#include "Unknown.h"
 
 #include <cstdio>
 
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 std::string GuidToString(REFGUID g) {
   char buf[40];

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "Guid.h"
 #include "Resources.h"
+#include "Win32Beep.h"
 #include "Win32Module.h"
 #include "Win32Profile.h"
 #include "Win32Registry.h"

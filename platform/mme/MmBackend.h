@@ -1,0 +1,116 @@
+// Inside the device layer: what a backend offers and how input reaches the
+// handle that an application opened.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MmSystem.h"
+
+namespace mm {
+
+// One open output of a backend.
+class COutPort {
+public:
+  virtual ~COutPort() = default;
+  virtual void Short(DWORD msg) = 0;
+  // The bytes are copied before the call returns. False when the device keeps
+  // the buffer for now; the layer marks it done when the device lets it go.
+  virtual bool Long(const BYTE* data, size_t n) = 0;
+  virtual void Reset() {}
+};
+
+class CMidiIn;
+
+// One open input of a backend; it delivers to its CMidiIn until destroyed.
+class CInPort {
+public:
+  virtual ~CInPort() = default;
+};
+
+struct COutDevice {
+  std::string name;
+  WORD technology = MOD_MIDIPORT;
+  std::function<std::unique_ptr<COutPort>()> open;
+};
+
+struct CInDevice {
+  std::string name;
+  std::function<std::unique_ptr<CInPort>(std::shared_ptr<CMidiIn>)> open;
+};
+
+// An open input handle: buffers for system-exclusive data, the parser of
+// incoming bytes and the application's callback. Backends call Deliver* from
+// any thread; calls are serialised so that the callback sees one message at a
+// time.
+class CMidiIn {
+public:
+  CMidiIn(HMIDIIN h, UINT id, LPMIDIINPROC cb, DWORD_PTR instance) : m_h(h), m_id(id), m_cb(cb), m_instance(instance) {}
+
+  // A complete short message, time in timeGetTime ms.
+  void DeliverShort(DWORD msg, DWORD timeMs);
+  // Raw bytes as a port produced them (running status, system-exclusive
+  // spanning calls, real-time bytes anywhere).
+  void DeliverBytes(const BYTE* data, size_t n, DWORD timeMs);
+
+  MMRESULT Start();
+  MMRESULT Stop();
+  MMRESULT Reset();
+  MMRESULT AddBuffer(LPMIDIHDR hdr);
+  bool HasBuffers();
+  void Close();   // no callback after this returns
+
+  UINT Id() const { return m_id; }
+  HMIDIIN Handle() const { return m_h; }
+
+private:
+  void SysexByte(BYTE b, DWORD timeMs);
+  void ReturnBuffer(UINT msg, DWORD timeMs);
+  void Call(UINT msg, DWORD_PTR p1, DWORD_PTR p2);
+
+  HMIDIIN m_h;
+  UINT m_id;
+  LPMIDIINPROC m_cb;
+  DWORD_PTR m_instance;
+  std::recursive_mutex m_deliver;      // held while parsing and calling back
+  std::mutex m_bufLock;
+  std::vector<LPMIDIHDR> m_buffers;    // queued, oldest first
+  bool m_started = false;
+  bool m_closed = false;
+  DWORD m_startMs = 0;
+  // Parser state.
+  BYTE m_status = 0;
+  BYTE m_data[2] = {0, 0};
+  int m_have = 0;
+  bool m_inSysex = false;
+  DWORD m_sysexTime = 0;
+};
+
+// Bytes of a short message with this status (1 to 3).
+inline size_t ShortLength(BYTE st) {
+  if (st >= 0xF8 || st == 0xF6) return 1;
+  if (st == 0xF1 || st == 0xF3 || (st & 0xF0) == 0xC0 || (st & 0xF0) == 0xD0) return 2;
+  return 3;
+}
+
+// Backends add their devices to these lists once, at first use.
+void AddVirtualDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
+void AddAlsaDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
+void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
+
+// The names that fit the capabilities' 32-byte field (31 bytes and the
+// terminator), one for each full name, never two alike. A name that fits
+// stays as it is; a longer one is cut and ends in "~" and four hex digits
+// made from the whole name, so the same device gets the same short name on
+// every run whatever the order of the others. A repeated full name gets
+// " #2", " #3" ... in list order.
+std::vector<std::string> MakeDeviceNames(const std::vector<std::string>& full);
+
+// The capture device marks its held long messages done through this.
+void ReleaseHeldLong();
+
+}  // namespace mm

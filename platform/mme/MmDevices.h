@@ -1,0 +1,51 @@
+// Extras of this layer beyond the multimedia calls: finding devices by name,
+// the virtual devices' test hooks and waiting for the timer thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MmSystem.h"
+
+// Names of the virtual devices, always present.
+constexpr const char* kMmLoopbackName = "Fretmora Loopback";   // output and input: a cable
+constexpr const char* kMmCaptureName = "Fretmora Capture";     // output: records what it is sent
+
+// Device id of the device of that name, or -1.
+int FmMidiFindOutDevice(const char* name);
+int FmMidiFindInDevice(const char* name);
+
+// One message that reached the capture device.
+struct FmCapturedMidi {
+  uint64_t nanos;              // monotonic clock when it was sent
+  DWORD timeMs;                // timeGetTime when it was sent
+  DWORD msg;                   // packed short message; 0 for system-exclusive data
+  std::vector<BYTE> sysex;     // the bytes of a long message
+};
+
+std::vector<FmCapturedMidi> FmCaptureTake();   // everything recorded so far; clears the record
+size_t FmCaptureCount();
+// Waits (real time) until at least n messages are recorded; false on timeout.
+bool FmCaptureWait(size_t n, DWORD timeoutMs);
+// While held, long messages sent to the capture device stay in the device
+// (MHDR_DONE clear) until released or the device is reset.
+void FmCaptureHoldLong(bool hold);
+void FmCaptureReleaseLong();
+
+// Waits until the timer thread has run every callback due at the current time
+// of the monotonic clock. A stepped clock's Advance already does this.
+void FmTimerWaitIdle();
+
+// JACK: the server's sample rate (0 without a server), the full name of a
+// JACK device's own port (empty when the id is not one of JACK's), and
+// connecting two ports by full name.
+DWORD FmJackSampleRate();
+std::string FmJackOutPortName(UINT id);
+std::string FmJackInPortName(UINT id);
+bool FmJackConnect(const std::string& from, const std::string& to);
+// Absolute frames (the server's frame counter): where each message sent to a
+// JACK output was placed, and where each message that reached a JACK input
+// was received; each call hands over what was recorded since the last.
+std::vector<uint64_t> FmJackTakeOutFrames(UINT id);
+std::vector<uint64_t> FmJackTakeInFrames(UINT id);

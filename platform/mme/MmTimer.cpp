@@ -1,0 +1,176 @@
+// The multimedia timer: one thread runs every timer's callback at its
+// deadline on the monotonic clock. Under a clock that a test steps, the
+// thread wakes when the clock moves, and the stepping thread waits until every
+// callback due at the new time has run, so that tests see a fixed order.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "MmDevices.h"
+#include "MmSystem.h"
+#include "win32/Win32Sync.h"
+#include "win32/Win32Time.h"
+
+namespace {
+
+struct CTimerEvent {
+  UINT id;
+  UINT periodMs;
+  bool periodic;
+  LPTIMECALLBACK cb;
+  DWORD_PTR user;
+  uint64_t due;   // monotonic nanos
+};
+
+class CTimerThread {
+public:
+  CTimerThread() : m_real(GetMonotonicClock()) {}
+
+  UINT Add(UINT delay, LPTIMECALLBACK cb, DWORD_PTR user, bool periodic) {
+    std::unique_lock<std::mutex> g(m_lock);
+    if (!m_started) {
+      m_started = true;
+      std::thread([this] { Run(); }).detach();   // the thread lives as long as the process
+      AddClockListener(&CTimerThread::OnClockMoved, this);
+    }
+    UINT id = m_nextId++;
+    if (m_nextId == 0) m_nextId = 1;
+    m_events.push_back({id, std::max(delay, 1u), periodic, cb, user, MonotonicNanos() + (uint64_t)delay * 1000000ull});
+    m_cv.notify_all();
+    return id;
+  }
+
+  MMRESULT Kill(UINT id) {
+    std::unique_lock<std::mutex> g(m_lock);
+    auto it = std::find_if(m_events.begin(), m_events.end(), [&](const CTimerEvent& e) { return e.id == id; });
+    bool found = it != m_events.end();
+    bool running = m_running == id;
+    if (found) m_events.erase(it);
+    // A callback of this timer may be running now: wait for it to end, unless
+    // the kill comes from that callback.
+    if (std::this_thread::get_id() != m_threadId)
+      m_cv.wait(g, [&] { return m_running != id; });
+    if (!found && !running) return TIMERR_NOCANDO;
+    return TIMERR_NOERROR;
+  }
+
+  void WaitIdle() {
+    std::unique_lock<std::mutex> g(m_lock);
+    if (!m_started) return;
+    if (std::this_thread::get_id() == m_threadId) return;
+    uint64_t want = ++m_generation;
+    m_cv.notify_all();
+    m_cv.wait(g, [&] { return m_done >= want; });
+  }
+
+private:
+  static void OnClockMoved(void* self) { static_cast<CTimerThread*>(self)->WaitIdle(); }
+
+  bool Stepped() const { return GetMonotonicClock() != m_real; }
+
+  void Run() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    std::unique_lock<std::mutex> g(m_lock);
+    m_threadId = std::this_thread::get_id();
+    for (;;) {
+      uint64_t gen = m_generation;
+      // Run everything due now, earliest first, until nothing is due.
+      for (;;) {
+        uint64_t now = MonotonicNanos();
+        auto it = std::min_element(m_events.begin(), m_events.end(),
+                                   [](const CTimerEvent& a, const CTimerEvent& b) { return a.due < b.due; });
+        if (it == m_events.end() || it->due > now) break;
+        CTimerEvent e = *it;
+        if (e.periodic) {
+          uint64_t period = (uint64_t)e.periodMs * 1000000ull;
+          it->due += period;
+          // Fallen behind: fire once now and keep the phase.
+          if (it->due <= now) it->due += ((now - it->due) / period + 1) * period;
+        } else {
+          m_events.erase(it);
+        }
+        m_running = e.id;
+        g.unlock();
+        e.cb(e.id, 0, e.user, 0, 0);
+        g.lock();
+        m_running = 0;
+        m_cv.notify_all();
+      }
+      m_done = gen;
+      m_cv.notify_all();
+      if (m_generation != gen) continue;
+      uint64_t next = UINT64_MAX;
+      for (auto& e : m_events) next = std::min(next, e.due);
+      if (Stepped()) {
+        // The clock moves only when stepped; look again now and then anyway.
+        m_cv.wait_for(g, std::chrono::milliseconds(20));
+      } else if (next == UINT64_MAX) {
+        m_cv.wait(g);
+      } else {
+        uint64_t now = MonotonicNanos();
+        if (next > now)
+          m_cv.wait_until(g, std::chrono::steady_clock::now() + std::chrono::nanoseconds(next - now));
+      }
+    }
+  }
+
+  IMonotonicClock* m_real;
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  bool m_started = false;
+  std::thread::id m_threadId;
+  std::vector<CTimerEvent> m_events;
+  UINT m_nextId = 1;
+  UINT m_running = 0;
+  uint64_t m_generation = 0;
+  uint64_t m_done = 0;
+};
+
+CTimerThread& Timer() {
+  static CTimerThread* t = new CTimerThread;   // never destroyed: its thread runs to the end
+  return *t;
+}
+
+// Made at load time, before any test replaces the clock.
+struct CTimerInit {
+  CTimerInit() { Timer(); }
+} g_timerInit;
+
+std::mutex g_periodLock;
+int g_periods = 0;
+
+}  // namespace
+
+MMRESULT timeGetDevCaps(LPTIMECAPS caps, UINT size) {
+  if (!caps || size < sizeof(TIMECAPS)) return TIMERR_NOCANDO;
+  caps->wPeriodMin = 1;
+  caps->wPeriodMax = 1000000;
+  return TIMERR_NOERROR;
+}
+
+MMRESULT timeBeginPeriod(UINT period) {
+  if (period < 1 || period > 1000000) return TIMERR_NOCANDO;
+  std::lock_guard<std::mutex> g(g_periodLock);
+  ++g_periods;
+  return TIMERR_NOERROR;
+}
+
+MMRESULT timeEndPeriod(UINT period) {
+  if (period < 1 || period > 1000000) return TIMERR_NOCANDO;
+  std::lock_guard<std::mutex> g(g_periodLock);
+  if (g_periods == 0) return TIMERR_NOCANDO;
+  --g_periods;
+  return TIMERR_NOERROR;
+}
+
+UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
+  if (!callback || delay < 1 || delay > 1000000) return 0;
+  return Timer().Add(delay, callback, user, (flags & TIME_PERIODIC) != 0);
+}
+
+MMRESULT timeKillEvent(UINT id) { return Timer().Kill(id); }
+
+void FmTimerWaitIdle() { Timer().WaitIdle(); }

@@ -1,0 +1,55 @@
+// The engine's two threads: the play thread keeps the timing core's play-out
+// buffers filled, the input thread reads the core's input ring. Both sleep on
+// an event the core sets and do nothing while suspended; both start
+// suspended. The work of one pass is handed in by the transport (pump) and
+// the input processing (input pass).
+#pragma once
+
+#include "SeqCoreShared.h"
+#include "win32/Win32Sync.h"
+
+struct SeqThreadRecord {
+  HANDLE hThread = nullptr;
+  volatile BOOL bStop = FALSE;
+  CRITICAL_SECTION lock;            // held around one pass, and to suspend
+  volatile BOOL bSuspended = TRUE;
+  int nPriority = THREAD_PRIORITY_NORMAL;   // when resumed
+  volatile BOOL bEndOfPlay = FALSE;  // play thread: a pump failed
+  volatile BOOL bRunning = FALSE;    // the thread function has not returned
+};
+
+SeqThreadRecord* SeqGetPlayThreadRecord();
+SeqThreadRecord* SeqGetInputThreadRecord();
+
+// One pump of the current timer manager; FALSE ends the play (end-of-play
+// flag). Called on the play thread under its record's lock while playing.
+typedef BOOL (*SEQPUMPPROC)();
+// One pass over the input ring (read index differs from write index).
+typedef void (*SEQINPUTPROC)(SeqInputRing* pRing);
+void SeqSetPumpProc(SEQPUMPPROC pfn);
+void SeqSetInputProc(SEQINPUTPROC pfn);
+
+// Open: pump period, play thread, input ring, input thread. Close: stops
+// both threads (play first) and lets the transport forget its timer manager.
+BOOL SeqTransportInit();
+void SeqTransportClose();
+
+BOOL SeqStartPlayThread();
+BOOL SeqStartInputThread();
+void SeqStopPlayThread();
+void SeqStopInputThread();
+void SeqSuspendPlayThread();
+void SeqSuspendInputThread();
+void SeqResumePlayThread();
+void SeqResumeInputThread();
+
+// The input ring as the engine reaches it; null while the transport is closed.
+SeqInputRing* SeqGetInputRing();
+
+// PumpDataMsec: one play-out window; values below 20 are taken as 20.
+void SeqSetPumpPeriod(int nMsec);
+void SeqSetPumpDataMsec(int nMsec);
+int SeqGetPumpDataMsec();
+
+// Threads of the engine that exist now (for checks that close ended them).
+int SeqGetLiveThreadCount();

@@ -1,0 +1,61 @@
+// A fixture for tests that open the engine with the real timing core: a
+// clean VNXSEQ.INI, the capture device emptied, and the engine closed after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "SeqEngineOpen.h"
+#include "mme/MmDevices.h"
+#include "TestEnv.h"
+#include "win32/Win32Profile.h"
+
+namespace enginetest {
+
+// Threads of this process (tasks under /proc/self/task).
+inline int ProcessThreadCount() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') n++;
+    closedir(d);
+  }
+  return n;
+}
+
+inline void SetIni(const char* section, const char* key, const char* value) {
+  WritePrivateProfileString(section, key, value, "VNXSEQ.INI");
+}
+
+inline void SetOutPorts(const std::vector<std::string>& names) {
+  SetIni("MIDI Output Devices", nullptr, nullptr);
+  for (size_t i = 0; i < names.size(); i++) SetIni("MIDI Output Devices", std::to_string(i).c_str(), names[i].c_str());
+  SetIni("MIDI Output Devices", "MaxOutPort", std::to_string((int)names.size() - 1).c_str());
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SeqClose();
+    fmtest::ClearSettingsDir();
+    FmCaptureTake();
+  }
+  void TearDown() override { SeqClose(); }
+
+  // Opens with no audio driver; the result as SeqOpen gave it.
+  int Open() { return SeqOpen("Aud.dll", 16, FALSE); }
+
+  // What reached the capture device since the last call, short messages only.
+  static std::vector<DWORD> Captured() {
+    std::vector<DWORD> out;
+    for (const FmCapturedMidi& m : FmCaptureTake())
+      if (m.msg) out.push_back(m.msg);
+    return out;
+  }
+};
+
+}  // namespace enginetest

@@ -1,0 +1,89 @@
+// The song clock: a multimedia timer every period adds the increment to the
+// count, and each time the count passes the threshold one song tick falls
+// (the threshold then moves on by the tick length, the microseconds of a
+// quarter note). The count therefore grows by timebase x 1,000,000 x rate / 64
+// per second. Counts are 32-bit and compared by signed difference, so they
+// may wrap.
+#pragma once
+
+#include "mme/MmSystem.h"
+#include "win32/Win32Types.h"
+
+struct SeqCoreClient;
+class CSyncSource;
+
+class CSeqClock {
+public:
+  explicit CSeqClock(SeqCoreClient* client) : m_client(client) {}
+
+  BOOL StartTimer(CSyncSource* source);
+  void StopTimer();
+
+  void SetTempo(DWORD hundredthsBpm);
+  void SetTimebase(DWORD ppq);
+  void SetRate(DWORD rate);
+  void Pause() { m_running = 0; }
+  void Run() { m_running = 1; }
+  void SetCount(DWORD c);
+  void ShiftCount(DWORD c);
+  void SetThreshold(DWORD c) { m_threshold = c; }
+  void Correct(DWORD c);
+
+  DWORD Count() const { return m_count; }
+  DWORD Threshold() const { return m_threshold; }
+  DWORD Increment() const { return m_increment; }
+  DWORD Timebase() const { return m_timebase; }
+  DWORD TickLength() const { return m_tickLength; }
+  DWORD Period() const { return m_period; }
+  DWORD NextDue() const { return m_nextDue; }
+  bool TimerActive() const { return m_timerActive; }
+
+  // Song ticks that passed between the time t (timeGetTime ms) and now,
+  // through the rate history.
+  LONG TicksSince(DWORD t) const;
+  // A song step made a loop jump.
+  void CountJump() { ++m_jumps; }
+
+private:
+  static void TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+  void OnTimer();
+  void Recompute();
+  void AddHistory();
+
+  struct CRate {
+    DWORD time;           // ms of the change
+    DWORD increment;
+    uint64_t lengthPeriod;   // tick length x period
+  };
+  static constexpr int kHistory = 85;
+
+  SeqCoreClient* m_client;
+  CSyncSource* m_source = nullptr;
+  volatile LONG m_reentry = 0;
+  bool m_settingsPending = true;
+  BOOL m_rateTweak = TRUE;
+  volatile LONG m_running = 0;
+  bool m_timerActive = false;
+  UINT m_timerId = 0;
+  DWORD m_period = 2;
+  DWORD m_halfPeriod = 1;
+  DWORD m_periodUs = 2000;
+  DWORD m_resolution = 1;
+  DWORD m_count = 0;
+  DWORD m_threshold = 0;
+  DWORD m_increment = 0;
+  DWORD m_tickLength = 600000;   // 100 beats per minute until a tempo is set
+  DWORD m_timebase = 1;
+  DWORD m_rate = 64;
+  DWORD m_baseCount = 0;
+  LONG m_error = 0;
+  DWORD m_minIncrement = 0;
+  DWORD m_maxIncrement = 0;
+  DWORD m_smallError = 0;
+  DWORD m_reestimate = 0;
+  DWORD m_nextDue = 0;
+  CRate m_history[kHistory] = {};
+  int m_historyPos = 0;
+  int m_historyCount = 0;
+  int m_jumps = 0;
+};

@@ -1,0 +1,311 @@
+#include "CSeqPlayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "SeqCoreClient.h"
+#include "win32/Win32Sync.h"
+
+CSeqPlayer::~CSeqPlayer() {
+  for (auto*& t : m_tracks) {
+    delete t;
+    t = nullptr;
+  }
+  free(m_bufA);
+  free(m_bufB);
+}
+
+bool CSeqPlayer::AllocateBuffers() {
+  m_bufA = (SeqOutputBuffer*)calloc(1, sizeof(SeqOutputBuffer));
+  m_bufB = (SeqOutputBuffer*)calloc(1, sizeof(SeqOutputBuffer));
+  if (!m_bufA || !m_bufB) return false;
+  m_control.dwBufferA = SEQ_BUFFER_A_HANDLE;
+  m_control.dwBufferB = SEQ_BUFFER_B_HANDLE;
+  return true;
+}
+
+SeqOutputBuffer* CSeqPlayer::Buffer(DWORD handle) const {
+  if (handle == SEQ_BUFFER_A_HANDLE) return m_bufA;
+  if (handle == SEQ_BUFFER_B_HANDLE) return m_bufB;
+  return nullptr;
+}
+
+CSeqTrackFilter* CSeqPlayer::Track(int track) {
+  if (track < 0 || track > 255) return nullptr;
+  if (!m_tracks[track]) m_tracks[track] = new (std::nothrow) CSeqTrackFilter;
+  return m_tracks[track];
+}
+
+BOOL CSeqPlayer::Locate(LONG ticks) {
+  if (!m_source) return 0;
+  for (auto* t : m_tracks)
+    if (t) t->m_mute = 0, t->m_keyOffset = 0, t->m_velocityOffset = 0;
+  m_shortLoop = (LONG)(m_loopEnd1 - m_loopStart) < 2 * (LONG)m_source->m_timebase;
+  m_inputTime = ticks;
+  m_control.lSongTime = ticks;
+  return 1;
+}
+
+void CSeqPlayer::SetLoop(BOOL on, LONG start, LONG end) {
+  m_loopOn = on;
+  m_loopStart = start;
+  m_loopEnd1 = std::max(start, end) + 1;
+}
+
+BOOL CSeqPlayer::IsDrained() const {
+  return m_bufA->wRead == m_bufA->wCount && m_bufB->wRead == m_bufB->wCount && m_heapCount == 0;
+}
+
+// ---- note-off heap ----
+
+void CSeqPlayer::PushNoteOff(LONG time, HMIDIOUT out, WORD msg) {
+  if (m_heapCount >= 255) return;   // full: this note-off is lost
+  int i = ++m_heapCount;
+  while (i > 1 && m_heap[i / 2].time - time > 0) {
+    m_heap[i] = m_heap[i / 2];
+    i /= 2;
+  }
+  m_heap[i] = {time, out, msg};
+}
+
+void CSeqPlayer::PopNoteOff() {
+  CNoteOff last = m_heap[m_heapCount--];
+  int i = 1;
+  for (;;) {
+    int c = i * 2;
+    if (c > m_heapCount) break;
+    if (c < m_heapCount && m_heap[c + 1].time - m_heap[c].time < 0) ++c;
+    if (m_heap[c].time - last.time >= 0) break;
+    m_heap[i] = m_heap[c];
+    i = c;
+  }
+  m_heap[i] = last;
+}
+
+void CSeqPlayer::FlushNoteOffs() {
+  while (m_heapCount > 0) {
+    SeqSend(m_heap[1].out, m_heap[1].msg);
+    PopNoteOff();
+  }
+}
+
+// ---- delayed output ----
+
+void CSeqPlayer::QueueDelayed(int count, const SeqOutputEvent* events) {
+  if (!events) return;
+  int e = 0;
+  for (int i = 0; i < 512 && e < count; ++i) {
+    if (m_delayed[i].lTime > 0) continue;
+    // The time goes in last: the timer treats an entry with a delay as in use.
+    SeqOutputEvent ev = events[e++];
+    LONG delay = ev.lTime;
+    ev.lTime = 0;
+    m_delayed[i] = ev;
+    if (delay > 0) {
+      InterlockedIncrement((volatile LONG*)&m_delayedInUse);
+      InterlockedExchange(&m_delayed[i].lTime, delay);
+    }
+  }
+}
+
+void CSeqPlayer::CountDownDelayed(DWORD periodMs) {
+  if (m_delayedInUse <= 0) return;
+  for (auto& ev : m_delayed) {
+    if (ev.lTime <= 0) continue;
+    ev.lTime -= (LONG)periodMs;
+    if (ev.lTime <= 0) {
+      if (ev.Kind() == SEQEV_SHORT) SeqSend(ev.Out(), ev.Payload() & 0xFFFFFF);
+      InterlockedDecrement((volatile LONG*)&m_delayedInUse);
+    }
+  }
+}
+
+// ---- input ring ----
+
+void CSeqPlayer::PutInput(LONG time, DWORD msg) {
+  std::atomic_ref<WORD> write(m_ring.wWrite), read(m_ring.wRead);
+  WORD w = write.load(std::memory_order_relaxed);
+  WORD next = (WORD)((w + 1) % SEQ_INPUT_ENTRIES);
+  if (next == read.load(std::memory_order_acquire)) {
+    ++m_ringDrops;   // full: the unread entries stay as they are
+    return;
+  }
+  m_ring.entries[w] = {time, msg};
+  write.store(next, std::memory_order_release);
+  if (m_client->inputEvent) SetEvent(m_client->inputEvent);
+}
+
+void CSeqPlayer::PutStamped(DWORD msg, DWORD timeMs) {
+  LONG ticks = 0;
+  if (m_source && m_source->m_running) {
+    LONG counted = m_source->TakeInputTicks();
+    LONG ago = m_client->clock.TicksSince(timeMs);
+    if (ago > counted) ago = counted;
+    ticks = counted - ago;
+    m_source->KeepInputTicks(ago);
+  }
+  m_inputTime += ticks;
+  PutInput(m_inputTime, msg);
+}
+
+// ---- playing ----
+
+void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
+  if (ev.wTrack > 255) return;
+  CSeqTrackFilter* t = m_tracks[ev.wTrack];
+  if (!t) return;
+  DWORD payload = ev.Payload();
+  switch (ev.Kind()) {
+    case SEQEV_SHORT: {
+      if (t->m_mute) return;
+      DWORD msg = payload & 0xFFFFFF;
+      BYTE status = (BYTE)msg, d1 = (BYTE)(msg >> 8), d2 = (BYTE)(msg >> 16);
+      int ch = status & 0x0F;
+      switch (status & 0xF0) {
+        case 0x90:
+          if (t->Matches(CSeqTrackFilter::kNotes, ch, d1)) return;
+          break;
+        case 0xA0:
+          if (t->Matches(CSeqTrackFilter::kKeyAftertouch, ch, d1)) return;
+          break;
+        case 0xB0:
+          if (t->Matches(CSeqTrackFilter::kControllers, ch, d1)) return;
+          break;
+        case 0xD0:
+          if (t->Matches(CSeqTrackFilter::kChannelAftertouch, ch, 0)) return;
+          break;
+        case 0xE0:
+          if (t->Matches(CSeqTrackFilter::kPitchWheel, ch, 0)) return;
+          break;
+      }
+      if ((status & 0xF0) == 0x90) {
+        d1 = SeqFoldKey(d1 + t->m_keyOffset);
+        if (d2 && t->m_velocityOffset) d2 = (BYTE)std::clamp(d2 + t->m_velocityOffset, 1, 127);
+        msg = status | ((DWORD)d1 << 8) | ((DWORD)d2 << 16);
+      }
+      SeqSend(ev.Out(), msg);
+      if ((status & 0xF0) == 0x90) {
+        if (ev.wDuration == 0) SeqSend(ev.Out(), msg & 0xFFFF);
+        else PushNoteOff(ev.lTime + ev.wDuration, ev.Out(), (WORD)(msg & 0xFFFF));
+      }
+      break;
+    }
+    case SEQEV_RPN:
+    case SEQEV_NRPN: {
+      bool rpn = ev.Kind() == SEQEV_RPN;
+      int ch = (payload >> 16) & 0xFF;
+      DWORD number = ev.wDuration;
+      if (t->m_mute || t->Matches(rpn ? CSeqTrackFilter::kRpn : CSeqTrackFilter::kNrpn, ch, number)) return;
+      DWORD st = 0xB0 | (ch & 0x0F);
+      DWORD value = payload & 0x3FFF;
+      SeqSend(ev.Out(), st | ((rpn ? 101u : 99u) << 8) | (((number >> 7) & 0x7F) << 16));
+      SeqSend(ev.Out(), st | ((rpn ? 100u : 98u) << 8) | ((number & 0x7F) << 16));
+      SeqSend(ev.Out(), st | (6u << 8) | (((value >> 7) & 0x7F) << 16));
+      SeqSend(ev.Out(), st | (38u << 8) | ((value & 0x7F) << 16));
+      break;
+    }
+    case SEQEV_TEMPO:
+      m_client->clock.SetTempo(payload & 0xFFFF);
+      break;
+    case SEQEV_METER:
+      m_client->metronome.SetClocksPerBeat(payload & 0xFF);
+      m_client->metronome.SetBeatsPerMeasure((payload >> 8) & 0xFF);
+      break;
+    case SEQEV_AUDIO:
+      if (!t->m_mute && m_audioAdvise) m_audioAdvise->OnTrackMessage(ev.wTrack, ev.dwKind);
+      break;
+    default:
+      break;   // other kinds are skipped
+  }
+}
+
+bool CSeqPlayer::SwitchBuffers(LONG* nextStart) {
+  SeqBufferControl& c = m_control;
+  SeqOutputBuffer* cur = c.wActive == 1 ? m_bufA : m_bufB;
+  SeqOutputBuffer* other = c.wActive == 1 ? m_bufB : m_bufA;
+  SeqOutputBuffer* now = nullptr;
+  std::atomic_ref<WORD> otherReady(other->wReady);
+  if (m_loopOn && m_shortLoop && !otherReady.load(std::memory_order_acquire)) {
+    // A loop shorter than two quarter notes replays this buffer until the
+    // engine delivers the next one.
+    cur->wLoop = 1;
+    cur->wReady = 1;
+    cur->wRead = 0;
+    now = cur;
+  } else {
+    std::atomic_ref<WORD>(cur->wReady).store(0, std::memory_order_release);
+    if (otherReady.load(std::memory_order_acquire)) {
+      c.wActive = c.wActive == 1 ? 2 : 1;
+      now = other;
+    } else {
+      c.wActive = 0;
+    }
+  }
+  if (!c.wActive) c.wStarved = 1;
+  *nextStart = now ? now->lStart : cur->lEnd;
+  if (now && now->wLoop) {
+    PutInput(c.lSongTime, SEQIN_LOOP);
+    m_jumpPending = 1;
+    m_jumpTime = now->lStart;
+    if (m_source) m_source->ResetCounters();
+    m_client->metronome.Restart();
+    FlushNoteOffs();
+    if (m_client->inputEvent) SetEvent(m_client->inputEvent);
+    if (m_client->playEvent) SetEvent(m_client->playEvent);
+    return true;
+  }
+  if (m_client->playEvent) SetEvent(m_client->playEvent);
+  return false;
+}
+
+LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
+  CSyncSource* src = m_source;
+  LONG perClock = src ? src->m_ticksPerClock : 5;
+  if (!running) {
+    if (m_countIn > 0) {
+      m_countIn -= elapsed;
+      return 1;
+    }
+    return perClock < 1 ? 1 : perClock;
+  }
+  LONG& song = m_control.lSongTime;
+  if (m_jumpPending) {
+    m_jumpPending = 0;
+    m_inputTime = song = m_jumpTime;
+  } else {
+    song += elapsed;
+  }
+  LONG next = perClock;
+  while (m_heapCount > 0 && m_heap[1].time - song <= 0) {
+    SeqSend(m_heap[1].out, m_heap[1].msg);
+    PopNoteOff();
+  }
+  if (m_heapCount > 0) next = std::min(next, std::max<LONG>(0, m_heap[1].time - song));
+
+  bool jumped = false;
+  WORD active = std::atomic_ref<WORD>(m_control.wActive).load(std::memory_order_acquire);
+  if (active == 1 || active == 2) {
+    SeqOutputBuffer* b = active == 1 ? m_bufA : m_bufB;
+    WORD count = std::min<WORD>(b->wCount, SEQ_OUTPUT_EVENTS);
+    while (b->wRead < count && b->events[b->wRead].lTime - song <= 0) {
+      PlayEvent(b->events[b->wRead]);
+      ++b->wRead;
+    }
+    if (b->wRead < count) {
+      next = std::min(next, std::max<LONG>(0, b->events[b->wRead].lTime - song));
+    } else if (song - b->lEnd >= 0) {
+      LONG t;
+      jumped = SwitchBuffers(&t);
+      next = std::min(next, std::max<LONG>(0, t - song));
+    } else {
+      next = std::min(next, std::max<LONG>(0, b->lEnd - song));
+    }
+  }
+  if (jumped) m_client->clock.CountJump();
+  return next < 1 ? 1 : next;
+}
+
+DWORD CSeqPlayer::GetClockCount() { return m_client->clock.Count(); }
+DWORD CSeqPlayer::GetClockPeriod() { return m_client->clock.Increment(); }
+DWORD CSeqPlayer::GetClocksPerSec() { return m_client->clock.Timebase() * 1000000u; }
