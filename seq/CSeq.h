@@ -25,6 +25,7 @@ class CSeqAudBridge;
 class CAudDocument;
 class CMidiFxInsert;
 class CSysxBank;
+class CFile;
 struct IFxChain;
 
 // Loop and auto-shuttle settings.
@@ -88,6 +89,20 @@ class CSeq {
   CSeq* Clone() const;
   void CopyProperties(CSeq* pDest) const;
   void SwapProperties(CSeq* pOther);
+
+  // --- song files ---
+  // Reads a song file (native, Standard MIDI File, RIFF MIDI) from the
+  // file's current position into this song: a result code of SongFile.h.
+  // pszPath is kept for readers that look beside the file (may be null).
+  int Load(CFile& file, const char* pszPath);
+  // Writes the song at the file's position in its file format code.
+  int Save(CFile& file);
+  // The track of the number; with bCreate made when absent. TRUE when a
+  // track is stored in *ppTrack.
+  BOOL FindOrCreateTrack(int nNumber, CTrack** ppTrack, BOOL bCreate);
+  // Conversions of old files that a load runs.
+  void ExpandTrackRepeats(int& nResult);
+  void FixAudioLevelsAfterLoad(int& nResult);
 
   // --- members owned by number ---
   BOOL GetMidiFxInsert(int nTrack, CMidiFxInsert** ppInsert, IFxChain** ppChain, BOOL bCreate);

@@ -73,6 +73,4 @@ void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, 
 CMidiFxInsert* SeqCreateMidiFxInsert(CSeq*) { return nullptr; }
 void SeqDestroyMidiFxInsert(CMidiFxInsert*) {}
 IFxChain* SeqGetMidiFxChain(CMidiFxInsert*) { return nullptr; }
-CSysxBank* SeqCloneSysxBank(const CSysxBank*) { return nullptr; }
-void SeqDestroySysxBank(CSysxBank*) {}
 void SeqSendSysxBankIfMarked(CSysxBank*) {}

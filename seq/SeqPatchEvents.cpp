@@ -47,15 +47,21 @@ template <class F>
 BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove, LONG lWindow, F&& fnIsMatch) {
   const LONGLONG lPatchTime = patch.GetTime();
   const int nChannel = patch.GetChannel();
+  // Only a note between the event found and the patch keeps that event: a
+  // search that finds nothing leaves *pbRemove alone, or the bank selects a
+  // writer puts before every patch would stay beside the folded patch and
+  // multiply with each save and load.
+  BOOL bNoteBetween = FALSE;
   for (int i = *pnIndex - 1; i >= 0; i--) {
     LONG t = 0;
     const CEvent* e = pClip->GetEventRef(i, &t);
     if (!e || (LONGLONG)t + lWindow < lPatchTime) return FALSE;
     if (e->GetType() == CEvent::Note) {
-      *pbRemove = FALSE;  // a note sounded after the bank select: it stays
+      bNoteBetween = TRUE;  // a note sounded after the bank select: it stays
       continue;
     }
     if (e->GetChannel() == nChannel && fnIsMatch(*e)) {
+      if (bNoteBetween) *pbRemove = FALSE;
       *pnIndex = i;
       return TRUE;
     }

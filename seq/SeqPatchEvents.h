@@ -37,7 +37,8 @@ BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRem
 
 // Searches from *pnIndex - 1 down for a plain controller nNumber on the
 // patch's channel no more than 480 ticks before it; on TRUE *pnIndex is
-// where it lies. A note met on the way clears *pbRemove.
+// where it lies. A note between the controller found and the patch clears
+// *pbRemove; a search that finds nothing leaves it as it was.
 BOOL SeqFindBankController(const CEvent& patch, int nNumber, CStream* pClip, int* pnIndex, BOOL* pbRemove);
 // The same for a program change of 100..127 no more than 15 ticks before.
 BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove);

@@ -64,6 +64,8 @@ BOOL CSeqCore::Close() {
       HMIDIIN h = s->h;
       s->owner = nullptr;
       s->h = nullptr;
+      // Stopping waits for a callback in flight: none runs on the freed record.
+      midiInStop(h);
       midiInClose(h);
     }
   }

@@ -365,7 +365,7 @@ void CTimeCodeSource::Lock(LONG a) {
   m_qfCount = 4 * a;
   m_startQf = StartQuarterFrame();
   m_lastCorrection = timeGetTime();
-  m_target = (DWORD)((a - m_settings.lSmpteOffset) * 4 * (LONG)m_unitsPerQf);
+  m_target = (DWORD)((int64_t)(a - m_settings.lSmpteOffset) * 4 * m_unitsPerQf);   // kept to 32 bits, as the clock count
   m_accumulator = 0;
   CSeqClock& clock = m_client->clock;
   clock.Pause();
@@ -438,7 +438,7 @@ void CTimeCodeSource::OnQuarterFrame(BYTE data, DWORD timeMs) {
     correction = l;
   }
   m_qfCount += correction;
-  m_target += (DWORD)(correction * (LONG)m_unitsPerQf);
+  m_target += (DWORD)((int64_t)correction * m_unitsPerQf);
   if (m_settings.lDropFrame) {
     m_accumulator += correction * m_remainderPerQf;
     while (m_accumulator > 499) {

@@ -1,10 +1,12 @@
 // The record behind a window handle and the Qt side of windows.
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +60,30 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget);
 QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 void AfxApplyFont(AfxWindow* w);
+
+// Shows a dialog-like window centred on its owner (or the work area) and
+// runs a local loop until *result is set and the loop is ended through
+// *loop; `started` runs once inside the loop (the tests' hook).
+void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loop, std::function<void()> started);
+
+// A new object of the control's class (CButton for "Button" ...).
+CWnd* AfxNewControlObject(LPCSTR className);
+
+// The widget of a dialog or a property sheet: its own painting goes through
+// the backing image; Esc and the close box become IDCANCEL, Enter the
+// default button.
+class AfxDialogWidget : public QDialog {
+public:
+  explicit AfxDialogWidget(QWidget* parent) : QDialog(parent) {}
+  AfxWindow* win = nullptr;
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+};
 
 // A plain window: all painting goes through the backing image.
 class AfxHostWidget : public QWidget {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "AfxCtrl.h"
 #include "AfxGdiImpl.h"
@@ -19,45 +20,6 @@
 
 namespace {
 std::function<void(CDialog*)> g_modalHook;
-
-// The widget of a dialog: its own painting goes through the backing image;
-// Esc and the close box become IDCANCEL, Enter the default button.
-class AfxDialogWidget : public QDialog {
-public:
-  explicit AfxDialogWidget(QWidget* parent) : QDialog(parent) {}
-  AfxWindow* win = nullptr;
-
-protected:
-  bool event(QEvent* e) override {
-    if (win && e->type() != QEvent::Close && AfxDispatchEvent(win, e)) return true;
-    return QDialog::event(e);
-  }
-  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!AfxIsLive(win)) return;
-    HWND h = AfxHwnd(win);
-    if (e->key() == Qt::Key_Escape) {
-      ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      CDialog* d = dynamic_cast<CDialog*>(win->wnd);
-      UINT id = d ? LOWORD(d->GetDefID()) : IDOK;
-      CWnd* b = win->wnd->GetDlgItem((int)id);
-      if (!b || b->IsWindowEnabled())
-        ::SendMessage(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)(b ? b->m_hWnd : nullptr));
-      return;
-    }
-    QDialog::keyPressEvent(e);
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_CLOSE, 0, 0);
-  }
-  void reject() override {
-    if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }
-};
 
 // Rows for templates without coordinates: labels beside the field that
 // follows them, groups and other controls on their own rows, push buttons in
@@ -93,6 +55,71 @@ void AutoLayout(std::vector<ResDialogItem>& items) {
   }
 }
 }  // namespace
+
+CWnd* AfxNewControlObject(LPCSTR cls) {
+  // The object of the control's own class, so that code may treat the
+  // window GetDlgItem gives as what it is.
+  std::string c = cls ? cls : "";
+  if (lstrcmpi(c.c_str(), "Button") == 0) return new CButton;
+  if (lstrcmpi(c.c_str(), "Edit") == 0) return new CEdit;
+  if (lstrcmpi(c.c_str(), "ListBox") == 0) return new CListBox;
+  if (lstrcmpi(c.c_str(), "ComboBox") == 0) return new CComboBox;
+  if (lstrcmpi(c.c_str(), "Static") == 0) return new CStatic;
+  if (lstrcmpi(c.c_str(), "msctls_trackbar32") == 0) return new CSliderCtrl;
+  if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
+  if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
+  return new CWnd;
+}
+
+bool AfxDialogWidget::event(QEvent* e) {
+  if (win && e->type() != QEvent::Close && AfxDispatchEvent(win, e)) return true;
+  return QDialog::event(e);
+}
+
+void AfxDialogWidget::keyPressEvent(QKeyEvent* e) {
+  if (!AfxIsLive(win)) return;
+  HWND h = AfxHwnd(win);
+  if (e->key() == Qt::Key_Escape) {
+    ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    CDialog* d = dynamic_cast<CDialog*>(win->wnd);
+    UINT id = d ? LOWORD(d->GetDefID()) : IDOK;
+    CWnd* b = win->wnd->GetDlgItem((int)id);
+    if (!b || b->IsWindowEnabled())
+      ::SendMessage(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)(b ? b->m_hWnd : nullptr));
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void AfxDialogWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_CLOSE, 0, 0);
+}
+
+void AfxDialogWidget::reject() {
+  if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::function<void()> started) {
+  CRect me, area;
+  wnd->GetWindowRect(&me);
+  if (owner && owner->m_hWnd) owner->GetWindowRect(&area);
+  else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  wnd->MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2,
+                  me.Width(), me.Height());
+  wnd->ShowWindow(SW_SHOW);
+  QEventLoop loop;
+  *loopOut = &loop;
+  if (started)
+    QTimer::singleShot(0, [loopOut, started] {
+      if (*loopOut) started();
+    });
+  if (*result == -1) loop.exec();
+  *loopOut = nullptr;
+}
 
 void CDialog::SetModalHook(std::function<void(CDialog*)> hook) { g_modalHook = std::move(hook); }
 
@@ -171,7 +198,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   for (auto& it : items) {
     CRect r(it.x, it.y, it.x + it.cx, it.y + it.cy);
     MapDialogRect(&r);
-    auto* ctl = new CWnd;
+    CWnd* ctl = AfxNewControlObject(it.pszClass);
     ctl->m_tempObject = true;
     CString text = it.bTextIsId ? CString() : CString(it.pszText ? it.pszText : "");
     if (!ctl->AfxCreateWindow(it.dwExStyle, it.pszClass, text, it.dwStyle & ~WS_VISIBLE, r, this, (UINT)it.nId,
@@ -213,23 +240,8 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd) DestroyWindow();
     return m_nModalResult;
   }
-  CRect me, area;
-  GetWindowRect(&me);
-  if (m_pParentWnd && m_pParentWnd->m_hWnd) m_pParentWnd->GetWindowRect(&area);
-  else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2, me.Width(),
-             me.Height());
-  ShowWindow(SW_SHOW);
-  QEventLoop loop;
-  m_pLoop = &loop;
-  if (g_modalHook) {
-    auto hook = g_modalHook;
-    QTimer::singleShot(0, [this, hook] {
-      if (m_pLoop) hook(this);
-    });
-  }
-  if (m_nModalResult == -1) loop.exec();
-  m_pLoop = nullptr;
+  auto hook = g_modalHook;
+  AfxRunModal(this, m_pParentWnd, &m_nModalResult, &m_pLoop, hook ? std::function<void()>([this, hook] { hook(this); }) : nullptr);
   if (m_hWnd) DestroyWindow();
   return m_nModalResult;
 }

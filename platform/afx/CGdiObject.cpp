@@ -8,16 +8,28 @@
 #include "CDC.h"
 
 namespace {
-// Temporary wrappers for handles met through FromHandle; they never own them.
+// Temporary wrappers for handles met through FromHandle; they never own
+// their handles, and are let go of (detached) at exit.
+template <class T>
+struct TempWrappers {
+  std::map<HGDIOBJ, T*> map;
+  ~TempWrappers() {
+    for (auto& [h, w] : map) {
+      w->Detach();
+      delete w;
+    }
+  }
+};
+
 template <class T>
 T* TempWrapper(HGDIOBJ h) {
   if (!h) return nullptr;
-  static std::map<HGDIOBJ, T*> temps;
-  auto it = temps.find(h);
-  if (it != temps.end()) return it->second;
+  static TempWrappers<T> temps;
+  auto it = temps.map.find(h);
+  if (it != temps.map.end()) return it->second;
   T* w = new T;
   w->m_hObject = h;
-  temps[h] = w;
+  temps.map[h] = w;
   return w;
 }
 

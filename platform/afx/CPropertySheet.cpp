@@ -16,31 +16,6 @@
 namespace {
 std::function<void(CPropertySheet*)> g_sheetHook;
 
-class AfxSheetWidget : public QDialog {
-public:
-  AfxWindow* win = nullptr;
-
-protected:
-  bool event(QEvent* e) override {
-    if (win && e->type() != QEvent::Close && AfxDispatchEvent(win, e)) return true;
-    return QDialog::event(e);
-  }
-  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!AfxIsLive(win)) return;
-    if (e->key() == Qt::Key_Escape) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-      ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    else QDialog::keyPressEvent(e);
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }
-  void reject() override {
-    if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }
-};
 }  // namespace
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId, nullptr), m_nCaptionId(captionId) {}
@@ -78,7 +53,7 @@ BOOL CPropertySheet::Build() {
   LOGFONT lf = AfxDefaultLogFont();
   m_font.DeleteObject();
   m_font.CreateFontIndirect(&lf);
-  auto* widget = new AfxSheetWidget;
+  auto* widget = new AfxDialogWidget(nullptr);
   widget->setWindowTitle(AfxToQString(m_strCaption));
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   if (!AfxCreateWindow(0, "#32770", m_strCaption, style, CRect(0, 0, 100, 100), nullptr, 0, widget)) return FALSE;
@@ -121,7 +96,7 @@ BOOL CPropertySheet::Build() {
   int x = sheetW - margin - count * bw - (count - 1) * bgap, y = tr.bottom + gap;
   for (auto& b : buttons) {
     if (!b.on) continue;
-    auto* c = new CWnd;
+    CWnd* c = AfxNewControlObject("Button");
     c->m_tempObject = true;
     c->AfxCreateWindow(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                        CRect(x, y, x + bw, y + bh), this, (UINT)b.id, nullptr);
@@ -162,22 +137,8 @@ BOOL CPropertySheet::OnInitDialog() { return TRUE; }
 INT_PTR CPropertySheet::DoModal() {
   m_nModalResult = -1;
   if (!Build()) return -1;
-  CRect me, area;
-  GetWindowRect(&me);
-  if (m_pParentWnd && m_pParentWnd->m_hWnd) m_pParentWnd->GetWindowRect(&area);
-  else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2, me.Width(), me.Height());
-  ShowWindow(SW_SHOW);
-  QEventLoop loop;
-  m_pLoop = &loop;
-  if (g_sheetHook) {
-    auto hook = g_sheetHook;
-    QTimer::singleShot(0, [this, hook] {
-      if (m_pLoop) hook(this);
-    });
-  }
-  if (m_nModalResult == -1) loop.exec();
-  m_pLoop = nullptr;
+  auto hook = g_sheetHook;
+  AfxRunModal(this, m_pParentWnd, &m_nModalResult, &m_pLoop, hook ? std::function<void()>([this, hook] { hook(this); }) : nullptr);
   for (auto* p : m_pages)
     if (p->m_hWnd) p->DestroyWindow();
   if (m_hWnd) DestroyWindow();

@@ -1,5 +1,7 @@
 #include "OleAuto.h"
 
+#include "win32/CodePage.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +11,6 @@
 #include <new>
 
 namespace {
-// Unicode of the bytes 0x80..0x9F of Windows-1252; 0 where it has none.
-const char16_t k1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
 bool ToDouble(const VARIANT* v, double* out) {
   switch (v->vt) {
     case VT_EMPTY: *out = 0; return true;
@@ -89,31 +86,11 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
 BSTR AnsiToBstr(const char* s, int len) {
   if (!s) s = "";
   if (len < 0) len = (int)strlen(s);
-  BSTR b = SysAllocStringLen(nullptr, (UINT)len);
-  if (!b) return nullptr;
-  for (int i = 0; i < len; ++i) {
-    unsigned char c = (unsigned char)s[i];
-    b[i] = c >= 0x80 && c < 0xA0 && k1252High[c - 0x80] ? k1252High[c - 0x80] : (char16_t)c;
-  }
-  return b;
+  std::u16string u = AnsiToUtf16(std::string_view(s, (size_t)len));
+  return SysAllocStringLen(u.data(), (UINT)u.size());
 }
 
-std::string BstrToAnsi(BSTR s) {
-  std::string out;
-  UINT n = SysStringLen(s);
-  for (UINT i = 0; i < n; ++i) {
-    char16_t u = s[i];
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += (char)u;
-      continue;
-    }
-    char b = '?';   // not in the ANSI code page
-    for (int k = 0; k < 32; ++k)
-      if (k1252High[k] == u) b = (char)(0x80 + k);
-    out += b;
-  }
-  return out;
-}
+std::string BstrToAnsi(BSTR s) { return Utf16ToAnsi(std::u16string_view(s ? s : u"", SysStringLen(s))); }
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT, VARTYPE vt) {
   VARIANT tmp;

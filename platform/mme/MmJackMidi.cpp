@@ -139,6 +139,7 @@ void DeliveryThread() {
     }
     sem_timedwait(&j.inputReady, &ts);
     std::lock_guard<std::mutex> g(j.lock);
+    if (!j.client) return;   // closed at exit
     for (auto& slot : j.ins) {
       CJackInState* s = slot.load(std::memory_order_acquire);
       if (!s) continue;
@@ -278,6 +279,19 @@ std::string ShortName(const std::string& full) {
   for (char c : full) s += (c == ':' || c == ' ') ? '_' : c;
   return s;
 }
+
+// At exit the client leaves the server, so that the server (and its other
+// clients) see our ports go, and the library's own memory is released.
+struct CJackClose {
+  ~CJackClose() {
+    CJack& j = Jack();
+    std::lock_guard<std::mutex> g(j.lock);
+    if (!j.client) return;
+    jack_deactivate(j.client);
+    jack_client_close(j.client);
+    j.client = nullptr;
+  }
+} g_jackClose;
 
 }  // namespace
 

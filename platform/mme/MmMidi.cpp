@@ -262,6 +262,15 @@ UINT midiOutGetNumDevs() { return (UINT)Table().outs.size(); }
 MMRESULT midiOutGetDevCaps(UINT_PTR id, LPMIDIOUTCAPS caps, UINT size) {
   CTable& t = Table();
   if (!caps || size < sizeof(MIDIOUTCAPS)) return MMSYSERR_INVALPARAM;
+  if (id == MIDI_MAPPER && !t.outs.empty()) {
+    // The mapper plays through the first device.
+    memset(caps, 0, sizeof(*caps));
+    caps->wMid = 0xFFFF;
+    CopyName(caps->szPname, "MIDI Mapper");
+    caps->wTechnology = MOD_MAPPER;
+    caps->wChannelMask = 0xFFFF;
+    return MMSYSERR_NOERROR;
+  }
   if (id >= t.outs.size()) return MMSYSERR_BADDEVICEID;
   memset(caps, 0, sizeof(*caps));
   caps->wMid = 0xFFFF;

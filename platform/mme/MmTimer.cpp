@@ -57,13 +57,20 @@ public:
     return TIMERR_NOERROR;
   }
 
+  // At exit: the thread stops before the clocks it reads are destroyed.
+  void Shutdown() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_exiting = true;
+    m_cv.notify_all();
+  }
+
   void WaitIdle() {
     std::unique_lock<std::mutex> g(m_lock);
-    if (!m_started) return;
+    if (!m_started || m_exiting) return;
     if (std::this_thread::get_id() == m_threadId) return;
     uint64_t want = ++m_generation;
     m_cv.notify_all();
-    m_cv.wait(g, [&] { return m_done >= want; });
+    m_cv.wait(g, [&] { return m_done >= want || m_exiting; });
   }
 
 private:
@@ -76,13 +83,14 @@ private:
     std::unique_lock<std::mutex> g(m_lock);
     m_threadId = std::this_thread::get_id();
     for (;;) {
+      if (m_exiting) return;
       uint64_t gen = m_generation;
       // Run everything due now, earliest first, until nothing is due.
       for (;;) {
         uint64_t now = MonotonicNanos();
         auto it = std::min_element(m_events.begin(), m_events.end(),
                                    [](const CTimerEvent& a, const CTimerEvent& b) { return a.due < b.due; });
-        if (it == m_events.end() || it->due > now) break;
+        if (m_exiting || it == m_events.end() || it->due > now) break;
         CTimerEvent e = *it;
         if (e.periodic) {
           uint64_t period = (uint64_t)e.periodMs * 1000000ull;
@@ -121,6 +129,7 @@ private:
   std::mutex m_lock;
   std::condition_variable m_cv;
   bool m_started = false;
+  bool m_exiting = false;
   std::thread::id m_threadId;
   std::vector<CTimerEvent> m_events;
   UINT m_nextId = 1;
@@ -137,6 +146,7 @@ CTimerThread& Timer() {
 // Made at load time, before any test replaces the clock.
 struct CTimerInit {
   CTimerInit() { Timer(); }
+  ~CTimerInit() { Timer().Shutdown(); }
 } g_timerInit;
 
 std::mutex g_periodLock;

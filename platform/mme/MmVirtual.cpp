@@ -51,6 +51,10 @@ public:
   }
 };
 
+// What the capture device keeps until it is taken: enough for any test, and
+// bounded for a user who picks it as an output and never reads it.
+constexpr size_t kCaptureLimit = 1 << 20;
+
 struct CCapture {
   std::mutex lock;
   std::condition_variable cv;
@@ -82,6 +86,7 @@ private:
     if (data) m.sysex.assign(data, data + n);
     {
       std::lock_guard<std::mutex> g(c.lock);
+      if (c.record.size() >= kCaptureLimit) return;
       c.record.push_back(std::move(m));
     }
     c.cv.notify_all();

@@ -29,11 +29,12 @@ struct Line {
   std::string raw;    // the line as in the file, without its line end
   std::string name;   // section or key name, trimmed
   std::string value;  // key lines: the text after "=", trimmed
+  bool crlf = false;  // its line end, kept when the file is written
 };
 
 struct Profile {
   std::vector<Line> lines;
-  bool crlf = false;  // the file's own line ends are kept when it is written
+  bool crlf = false;  // the line end of lines added: the one most of the file uses
 };
 
 Line ClassifyLine(const std::string& raw) {
@@ -65,28 +66,49 @@ Profile Parse(const std::string& text) {
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string::npos ? text.size() : nl;
     std::string raw = text.substr(pos, end - pos);
+    bool crlf = false;
     if (nl != std::string::npos) {
       if (!raw.empty() && raw.back() == '\r') {
         raw.pop_back();
+        crlf = true;
         ++crlfCount;
       } else {
         ++lfCount;
       }
     }
     p.lines.push_back(ClassifyLine(raw));
+    p.lines.back().crlf = crlf;
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
   p.crlf = crlfCount > lfCount;
+  // A last line without a line end gets the file's usual one; a carriage
+  // return that ends it is taken as the start of a CR LF.
+  if (!p.lines.empty() && !text.empty() && text.back() != '\n') {
+    Line& last = p.lines.back();
+    if (!last.raw.empty() && last.raw.back() == '\r') {
+      std::string raw = last.raw.substr(0, last.raw.size() - 1);
+      last = ClassifyLine(raw);
+      last.crlf = true;
+    } else {
+      last.crlf = p.crlf;
+    }
+  }
   return p;
+}
+
+// A line the writer adds, with the line end most of the file uses.
+Line NewLine(const Profile& p, const std::string& raw) {
+  Line l = ClassifyLine(raw);
+  l.crlf = p.crlf;
+  return l;
 }
 
 std::string Serialize(const Profile& p) {
   std::string out;
-  const char* eol = p.crlf ? "\r\n" : "\n";
   for (const Line& l : p.lines) {
     out += l.raw;
-    out += eol;
+    out += l.crlf ? "\r\n" : "\n";
   }
   return out;
 }
@@ -199,14 +221,16 @@ bool SetKey(Profile& p, LPCSTR section, const std::string& key, LPCSTR value) {
     } else if (in && l.kind == Line::kKey && SameName(l.name, key.c_str())) {
       std::string raw = l.name + "=" + value;
       if (raw == l.raw) return false;  // already so: nothing to write
+      bool crlf = l.crlf;
       l = ClassifyLine(raw);
+      l.crlf = crlf;
       return true;
     }
   }
-  Line kl = ClassifyLine(key + "=" + value);
+  Line kl = NewLine(p, key + "=" + value);
   size_t h = FirstSection(p, section);
   if (h == std::string::npos) {
-    p.lines.push_back(ClassifyLine(std::string("[") + section + "]"));
+    p.lines.push_back(NewLine(p, std::string("[") + section + "]"));
     p.lines.push_back(kl);
   } else {
     p.lines.insert(p.lines.begin() + (std::ptrdiff_t)SectionEnd(p, h), kl);
@@ -371,9 +395,10 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName) {
     entries.push_back(l);
   }
   return Update(fileName, [&](Profile& p) {
+    for (Line& l : entries) l.crlf = p.crlf;
     size_t h = FirstSection(p, section);
     if (h == std::string::npos) {
-      p.lines.push_back(ClassifyLine(std::string("[") + section + "]"));
+      p.lines.push_back(NewLine(p, std::string("[") + section + "]"));
       p.lines.insert(p.lines.end(), entries.begin(), entries.end());
       return true;
     }

@@ -226,8 +226,12 @@ void AppendValue(std::string& out, const RegValue& v) {
 void AppendKey(std::string& out, const RegKeyNode& k, const std::string& path, bool isRoot) {
   if (!isRoot || !k.values.empty() || !k.foreign.empty()) {
     out += "\n[" + path + "]\n";
-    for (const RegValue& v : k.values) AppendValue(out, v);
-    for (const std::string& l : k.foreign) out += l + "\n";
+    size_t f = 0;
+    for (size_t i = 0; i < k.values.size(); ++i) {
+      for (; f < k.foreign.size() && k.foreign[f].at <= i; ++f) out += k.foreign[f].raw + "\n";
+      AppendValue(out, k.values[i]);
+    }
+    for (; f < k.foreign.size(); ++f) out += k.foreign[f].raw + "\n";
   }
   for (const auto& s : k.subkeys) AppendKey(out, *s, path + "\\" + s->name, false);
 }
@@ -301,7 +305,9 @@ size_t ParseRegFile(const std::string& text, RegHive& hive) {
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string::npos ? text.size() : nl;
     std::string l = text.substr(pos, end - pos);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
+    // Every carriage return at the end goes, so that a kept line reads back
+    // the same after it is written with a plain line end.
+    while (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(std::move(l));
     if (nl == std::string::npos) break;
     pos = nl + 1;
@@ -310,13 +316,26 @@ size_t ParseRegFile(const std::string& text, RegHive& hive) {
   size_t kept = 0;
   RegKeyNode* current = nullptr;  // null: before any key of this root, or in a foreign one
   bool seenFirst = false;
+  size_t blanks = 0;  // blank lines since the last line read; kept only before a kept line
   auto keep = [&](const std::string& raw) {
-    (current ? current->foreign : hive.foreign).push_back(raw);
+    for (; blanks > 0; --blanks) {
+      if (current)
+        current->foreign.push_back(RegForeignLine{current->values.size(), ""});
+      else
+        hive.foreign.push_back("");
+    }
+    if (current)
+      current->foreign.push_back(RegForeignLine{current->values.size(), raw});
+    else
+      hive.foreign.push_back(raw);
     ++kept;
   };
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string t = Trim(lines[i]);
-    if (t.empty()) continue;
+    if (t.empty()) {
+      ++blanks;
+      continue;
+    }
     if (!seenFirst) {
       seenFirst = true;
       if (t == "REGEDIT4") continue;
@@ -326,6 +345,7 @@ size_t ParseRegFile(const std::string& text, RegHive& hive) {
       if (t.back() == ']' && ParseKeyPath(t.substr(1, t.size() - 2), hive.rootName, path)) {
         current = &hive.root;
         for (const std::string& p : path) current = current->FindOrAdd(p);
+        blanks = 0;
       } else {
         current = nullptr;
         keep(lines[i]);
@@ -348,6 +368,7 @@ size_t ParseRegFile(const std::string& text, RegHive& hive) {
     }
     RegValue v;
     if (current && ParseValue(t, v)) {
+      blanks = 0;
       if (RegValue* old = current->FindValue(v.name))
         *old = std::move(v);  // a later line for the same name wins, as an import does
       else

@@ -18,7 +18,8 @@
 // Reading is forgiving: a line that cannot be read (a comment, a broken
 // header or value, a key of another root) is skipped and kept, and written
 // back in its place under its key (or at the top of the file), so a later
-// write never throws away what a person typed.
+// write never throws away what a person typed. Blank lines between kept lines
+// are kept too; a file written once reads back and writes again unchanged.
 #pragma once
 
 #include <memory>
@@ -35,11 +36,19 @@ struct RegValue {
   std::string data;  // the value's bytes exactly as set
 };
 
+// A line kept as it stood, with its place among the key's values: it is
+// written before value number `at` (after the last value when there are
+// fewer), so that kept lines never meet other lines they did not meet before.
+struct RegForeignLine {
+  size_t at = 0;
+  std::string raw;
+};
+
 struct RegKeyNode {
   std::string name;  // as first created; compared without regard to case
   std::vector<RegValue> values;                        // in order of creation
   std::vector<std::unique_ptr<RegKeyNode>> subkeys;    // in the platform's name order
-  std::vector<std::string> foreign;                    // lines kept as they stood
+  std::vector<RegForeignLine> foreign;                 // in file order
 
   RegKeyNode* Find(const std::string& sub) const;
   RegKeyNode* FindOrAdd(const std::string& sub, bool* created = nullptr);

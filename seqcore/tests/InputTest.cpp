@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "CoreFixture.h"
+#include "afx/Afx.h"
 
 namespace {
 
@@ -253,6 +254,34 @@ TEST_F(Input, SendSysxThatTimesOutKeepsTheBlockAndFails) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].sysex, std::vector<BYTE>(msg, msg + sizeof(msg)));
   EXPECT_TRUE(m_core->SendSysx(m_cap, msg, sizeof(msg)));   // and frees the late one
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, RemoteControlPostsTheHeldNotesToTheWindow) {
+  AfxEnsureApplication();
+  CWnd w;
+  std::vector<WPARAM> keys;
+  const UINT kRemote = WM_APP + 0x65;
+  w.OnMessage(kRemote, [&](WPARAM wp, LPARAM) {
+    keys.push_back(wp);
+    return (LRESULT)0;
+  });
+  ASSERT_TRUE(w.CreateEx(0, "RemoteWnd", "r", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  StartInternal();
+  m_core->SetRemoteControl(w.m_hWnd, kRemote, 60);
+  Play(0x643C90);
+  Play(0x644090);
+  Play(0x644390);
+  Play(0x003C90);
+  Run(4);
+  AfxPumpMessages();
+  EXPECT_EQ(keys, (std::vector<WPARAM>{0x40, 0x43}));
+  EXPECT_TRUE(Ring().empty());
+  m_core->ClearRemoteControl();
+  w.DestroyWindow();
 }
 
 }  // namespace

@@ -303,3 +303,25 @@ TEST_F(Sched, TimeMasterAndAudioAdvise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreFixture, TimerPeriodComesFromTheSettingsFile) {
+  struct {
+    const char* value;
+    DWORD period;
+  } cases[] = {{"5", 5}, {"100", 65}, {"0", 1}, {nullptr, 2}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(none)");
+    ASSERT_TRUE(WritePrivateProfileString("Options", "TimerPeriod", c.value, "VNXSEQ.INI"));
+    m_core->CloseMidiOut(m_cap);
+    m_core->Close();   // the file is read at the first timer start of a client
+    ASSERT_TRUE(m_core->Open(Callback, m_play, m_input));
+    m_core->OpenMidiOut(&m_cap, (UINT)FmMidiFindOutDevice(kMmCaptureName));
+    SeqSyncSettings s = {25, 0, 0, 0x20};
+    ASSERT_TRUE(m_core->SelectSyncSource(0, &s));
+    EXPECT_EQ(m_core->GetClockPeriod(), 120u * 1000u * c.period);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -70,6 +76,63 @@ TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   midiInReset(in);
   midiInClose(in);
   midiOutClose(out);
+}
+
+}  // namespace
+
+namespace {
+
+// An outside peer: jack_midi_dump prints what reaches its port with absolute
+// frames. Started for the test, stopped by its process id.
+TEST(JackMidi, OutsideMonitorSeesTheFramesWePlaced) {
+  if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+  if (system("command -v jack_midi_dump >/dev/null 2>&1 && command -v stdbuf >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no jack_midi_dump";
+  FILE* p = popen("sh -c 'echo $$; exec stdbuf -oL jack_midi_dump -a 2>/dev/null'", "r");
+  ASSERT_NE(p, nullptr);
+  char line[256];
+  ASSERT_NE(fgets(line, sizeof(line), p), nullptr);
+  pid_t pid = (pid_t)atoi(line);
+  ASSERT_GT(pid, 0);
+  int outId = FmMidiFindOutDevice("JACK MIDI Out");
+  HMIDIOUT out;
+  ASSERT_EQ(midiOutOpen(&out, outId, 0, 0, 0), MMSYSERR_NOERROR);
+  bool connected = false;
+  for (int i = 0; i < 200 && !connected; ++i) {
+    connected = FmJackConnect(FmJackOutPortName(outId), "midi-monitor:input");
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(connected);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  midiOutShortMsg(out, 0x643C90);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  midiOutShortMsg(out, 0x003C80);
+  std::vector<uint64_t> seen;
+  std::vector<std::string> bytes;
+  std::thread reader([&] {
+    while (seen.size() < 2 && fgets(line, sizeof(line), p)) {
+      unsigned long long frame;
+      char rest[200] = {};
+      if (sscanf(line, " %llu: %199[^\n]", &frame, rest) == 2) {
+        seen.push_back(frame);
+        bytes.push_back(rest);
+      }
+    }
+  });
+  for (int i = 0; i < 500 && seen.size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(pid, SIGTERM);
+  reader.join();
+  pclose(p);
+  auto placed = FmJackTakeOutFrames(outId);
+  midiOutClose(out);
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_NE(bytes[0].find("90 3c 64"), std::string::npos) << bytes[0];
+  EXPECT_NE(bytes[1].find("80 3c 00"), std::string::npos) << bytes[1];
+  // The monitor counts frames from its own first period; it sees each
+  // message at the frame where it was placed, so both differ by that start.
+  EXPECT_EQ(seen[1] - seen[0], placed[1] - placed[0]);
+  EXPECT_EQ((placed[0] - seen[0]) % 32, 0u);   // whole periods apart
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ TEST(MidiDevices, VirtualDevicesAreListed) {
   ASSERT_EQ(midiOutGetDevCaps(capOut, &oc, sizeof(oc)), MMSYSERR_NOERROR);
   EXPECT_STREQ(oc.szPname, kMmCaptureName);
   EXPECT_EQ(midiOutGetDevCaps(midiOutGetNumDevs(), &oc, sizeof(oc)), MMSYSERR_BADDEVICEID);
+  ASSERT_EQ(midiOutGetDevCaps(MIDI_MAPPER, &oc, sizeof(oc)), MMSYSERR_NOERROR);
+  EXPECT_EQ(oc.wTechnology, MOD_MAPPER);
   MIDIINCAPS ic;
   EXPECT_EQ(midiInGetDevCaps(midiInGetNumDevs(), &ic, sizeof(ic)), MMSYSERR_BADDEVICEID);
 }

@@ -173,6 +173,15 @@ TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
   EXPECT_EQ(Get("New", "K", m_path.c_str()), "v");
 }
 
+TEST_F(Profile, EachLineKeepsItsOwnLineEnd) {
+  // Mixed line ends, a stray carriage return, no line end at the very end.
+  Put("; c\r\r\n[S]\nK=1\r\nJ=2\n[T]\r\nX=\r");
+  EXPECT_TRUE(WritePrivateProfileString("S", "K", "5", m_path.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("S", "L", "6", m_path.c_str()));
+  EXPECT_EQ(Text(), "; c\r\r\n[S]\nK=5\r\nJ=2\nL=6\r\n[T]\r\nX=\r\n");
+  EXPECT_EQ(Get("T", "X", m_path.c_str()), "");
+}
+
 TEST_F(Profile, NullValueDeletesAKeyAndNullKeyASection) {
   Put("[A]\nk=1\nK=2\nj=3\n[B]\nx=1\n; note\n[a]\nk=4\n");
   EXPECT_TRUE(WritePrivateProfileString("A", "K", nullptr, m_path.c_str()));

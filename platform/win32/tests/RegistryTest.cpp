@@ -363,16 +363,37 @@ TEST_F(Registry, DamagedFileIsReadAroundAndKeptOnWrite) {
             "\n[HKEY_CURRENT_USER\\Software]\n"
             "\n[HKEY_CURRENT_USER\\Software\\Maker]\n"
             "\"Good\"=\"yes\"\n"
-            "\"Big\"=hex:01,02,03,04\n"
-            "\"Word\"=dword:000000ff\n"
-            "\"New\"=\"1\"\n"
             "\"BadHex\"=hex:zz,01\n"
             "\"Unclosed=\"x\"\n"
             "\"Gone\"=-\n"
+            "\"Big\"=hex:01,02,03,04\n"
             "garbage line\n"
+            "\"Word\"=dword:000000ff\n"
+            "\"New\"=\"1\"\n"
             "\n[HKEY_CURRENT_USER\\Software\\Maker\\Sub]\n"
             "@=\"sub default\"\n"
             "\"Trunc\"=hex:01,\\\n");
+}
+
+// Kept lines stay apart from what they did not touch before: a broken hex line
+// and a stray continuation line, separated in the file, never join into a
+// value when the file is written and read again.
+TEST_F(Registry, KeptLinesNeverJoinAfterARewrite) {
+  const std::string text =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n"
+      "\"A\"=hex:01,\\\n"
+      "\n"
+      "  02\n"
+      "\"Q\"=hex:05,\\\n"
+      "\"B\"=\"b\"\n"
+      "  03\n";
+  fm::RegHive first("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(text, first), 4u);
+  std::string once = fm::SerializeRegFile(first);
+  fm::RegHive second("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(once, second), 4u);
+  EXPECT_EQ(fm::SerializeRegFile(second), once);
+  EXPECT_EQ(once, text);
 }
 
 TEST_F(Registry, BinaryJunkFileReadsAsEmptyAndIsKept) {

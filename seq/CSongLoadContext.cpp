@@ -1,0 +1,52 @@
+#include "CSongLoadContext.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "CTrack.h"
+
+namespace {
+
+std::mutex g_LoadLock;
+CSongLoadContext g_Context;
+// Set for the thread that holds the load lock.
+thread_local CSongLoadContext* t_pCurrent = nullptr;
+
+}  // namespace
+
+CSongLoadContext* CSongLoadContext::Current() { return t_pCurrent; }
+
+CSongLoadContext::Scope::Scope(const char* pszPath, SeqSongLoadReport* pReport) : m_pContext(&g_Context) {
+  g_LoadLock.lock();
+  CSongLoadContext& c = *m_pContext;
+  c.bHasPath = pszPath != nullptr;
+  c.path = pszPath ? pszPath : "";
+  c.missingAudio = c.repeatsTruncated = c.badAudioFormat = c.missingVideo = c.levelsCurrent = 0;
+  c.trackRepeats = new (std::nothrow) CDict<CTrack*, LONG>(16);
+  c.legacyKey = 0;
+  for (BYTE& b : c.eventKindCodes) b = 0xFF;
+  c.sharedClips.RemoveAll();
+  c.createdTracks.clear();
+  c.pReport = pReport;
+  t_pCurrent = &c;
+}
+
+CSongLoadContext::Scope::~Scope() {
+  CSongLoadContext& c = *m_pContext;
+  c.missingAudio = c.repeatsTruncated = c.badAudioFormat = c.missingVideo = c.levelsCurrent = -1;
+  c.bHasPath = FALSE;
+  c.path.clear();
+  delete c.trackRepeats;
+  c.trackRepeats = nullptr;
+  c.sharedClips.RemoveAll();
+  c.createdTracks.clear();
+  c.pReport = nullptr;
+  t_pCurrent = nullptr;
+  g_LoadLock.unlock();
+}
+
+std::vector<CTrack*> CSongLoadContext::CreatedTracksInOrder() const {
+  std::vector<CTrack*> v = createdTracks;
+  std::sort(v.begin(), v.end(), [](CTrack* a, CTrack* b) { return a->m_nNumber < b->m_nNumber; });
+  return v;
+}

@@ -1,0 +1,565 @@
+// Clip and event chunks: the clip with its store (49, which also links
+// clips that share a store), the compact clip (45, and the older ids 35 and
+// 48), the tablature words of a store's notes (71), and the per-audio-event
+// chunks (65 envelopes, 67 anchors); with the event record they share.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CFile.h"
+#include "CMemFile.h"
+#include "CRpnTranslator.h"
+#include "CSeq.h"
+#include "CSongLoadContext.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "CTrackTuning.h"
+#include "SeqPatchEvents.h"
+#include "SongChunkIO.h"
+#include "SongFileHooks.h"
+
+namespace {
+
+enum { DefaultColor = 0xFFFFFFFFu, ExpressionReserved = 0x8001, HairpinReserved = 0x8001 };
+// The smallest record: a head and one data byte.
+enum { MinRecordSize = 5 };
+
+void PutHead(CChunkOut& o, int nKind, LONG lTime) { o.U32(((DWORD)lTime & 0xFFFFFF) | ((DWORD)(nKind & 0xFF) << 24)); }
+
+void PutControl(CChunkOut& o, int nChannel, LONG lTime, int nNumber, int nValue) {
+  PutHead(o, CEvent::Control | nChannel, lTime);
+  o.U8(nNumber & 127);
+  o.U8(nValue & 127);
+}
+
+// A file that holds the rest of a chunk body, for the audio engine's own
+// records inside a clip chunk.
+class CRestFile : public CMemFile {
+ public:
+  explicit CRestFile(CChunkIn& in) : CMemFile(const_cast<BYTE*>(in.Ptr()), (UINT)in.Left()) {}
+  ~CRestFile() override { Detach(); }
+};
+
+BOOL Insert(CStream* pClip, const CEvent& e, int& r) {
+  if (!pClip->InsertEvent(pClip->GetEventCount(), e)) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// R event records into the clip, its capacity held, then sorted once.
+void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
+  CRpnTranslator rpn;
+  pClip->HoldCapacity(TRUE);
+  for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
+    DWORD h = in.U32(r);
+    if (r != SEQFILE_SUCCESS) break;
+    int kind = (int)(h >> 24);
+    DWORD t = h & 0xFFFFFF;
+    if (kind >= 0x90) {
+      int type = kind & 0xF0;
+      size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
+      BYTE d[4] = {0, 0, 0, 0};
+      if (!in.Bytes(d, n, r)) break;
+      AddChannelEventRecord(h, d, pClip, rpn, r);
+      continue;
+    }
+    CEvent e;
+    switch (kind) {
+      case CEvent::Text:
+      case CEvent::Lyric:
+      case CEvent::MCIcmd:
+      case CEvent::Exprsn: {
+        if (kind == CEvent::Exprsn) in.U16(r);
+        DWORD n = in.U32(r);
+        std::string text;
+        if (r != SEQFILE_SUCCESS || !in.Text(n, text, r)) break;
+        e.InitText(kind, text.c_str());
+        e.SetTime(t);
+        Insert(pClip, e, r);
+        break;
+      }
+      case CEvent::Audio: {
+        ISongAudioIO* pAudio = SeqGetSongAudioIO();
+        if (!pAudio) {
+          // The audio engine's record has no length of its own: without the
+          // engine the rest of this clip cannot be found. Its audio counts
+          // as missing; what was read stays.
+          if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->missingAudio = 1;
+          in.Skip(in.Left(), r);
+          i = nRecords;
+          break;
+        }
+        CRestFile rest(in);
+        CAudEvent* pAud = nullptr;
+        BOOL ok = pAudio->ReadAudioRecord(rest, &pAud);
+        in.Skip((size_t)rest.GetPosition(), r);
+        if (ok && pAud) {
+          e.InitWave(pAud);
+          e.SetTime(t);
+          Insert(pClip, e, r);
+        }
+        CheckAudioArchiveError(r);
+        break;
+      }
+      case CEvent::Hairpin: {
+        WORD dir = in.U16(r), dur = in.U16(r);
+        in.U16(r);
+        in.U16(r);
+        if (r != SEQFILE_SUCCESS) break;
+        e.Init(CEvent::Hairpin, t);
+        e.SetFlag4(dir);
+        e.SetNoteDuration(dur);
+        Insert(pClip, e, r);
+        break;
+      }
+      case CEvent::Chord: {
+        DWORD n = in.U32(r);
+        std::string name;
+        if (r != SEQFILE_SUCCESS || !in.Text(n, name, r)) break;
+        e.Init(CEvent::Chord, t);
+        e.SetText(name.c_str());
+        BYTE nStrings = in.U8(r);
+        if (r != SEQFILE_SUCCESS) break;
+        if ((size_t)nStrings * 2 > in.Left()) {
+          SongFileFail(r, SEQFILE_READ_ERROR);
+          break;
+        }
+        if (!e.SetChordStringCount(nStrings)) {
+          SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+          break;
+        }
+        for (int s = 0; s < nStrings; s++) {
+          e.SetChordFret(s, in.I8(r));
+          e.SetChordFinger(s, in.I8(r));
+        }
+        Insert(pClip, e, r);
+        break;
+      }
+      case CEvent::SysxData: {
+        WORD n = in.U16(r);
+        if (r != SEQFILE_SUCCESS) break;
+        // A short message longer than the event can hold is damage.
+        if (n > 255 || n > in.Left()) {
+          SongFileFail(r, SEQFILE_READ_ERROR);
+          break;
+        }
+        e.InitSysxData(CEvent::SysxData, in.Ptr(), n);
+        in.Skip(n, r);
+        e.SetTime(t);
+        Insert(pClip, e, r);
+        break;
+      }
+      default: {
+        // A kind this program does not know: passed over by its length.
+        DWORD n = in.U32(r);
+        if (r == SEQFILE_SUCCESS) in.Skip(n, r);
+        break;
+      }
+    }
+  }
+  pClip->HoldCapacity(FALSE);
+  pClip->SortEvents();
+}
+
+// The capacity to reserve for R records: never more than the body holds.
+int RecordHint(const CChunkIn& in, DWORD nRecords) {
+  size_t most = in.Left() / MinRecordSize;
+  return (int)std::min<size_t>({(size_t)nRecords, most, (size_t)0x7FFFFFFF});
+}
+
+CTrack* ClipTrack(CSeq* pSeq, int nNumber, int& r) {
+  CTrack* pTrack = nullptr;
+  if (!pSeq->FindOrCreateTrack(nNumber, &pTrack, TRUE) || !pTrack) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  return pTrack;
+}
+
+// The records of every event of the clip's store; their number.
+DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
+  DWORD nRecords = 0;
+  int n = pClip->GetEventCount();
+  for (int i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
+    LONG t;
+    const CEvent* e = pClip->GetEventRef(i, &t);
+    nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, t, TRUE, r);
+  }
+  return nRecords;
+}
+
+BOOL IsGeneratedTuning(const CTrack* pTrack) { return pTrack->m_pTuning && pTrack->m_pTuning->m_bGenerated; }
+
+// Chunk 71 for a store just written: the index of each note as the reader
+// of these records will see it (controller runs and bank selects fold back
+// into single events there), so the records are read back into a scratch
+// clip and its notes are matched with the store's in order.
+void WriteTabWords(CFile& f, const CStream* pClip, DWORD nKey, const CChunkOut& records, size_t nRecordsAt,
+                   DWORD nRecords, int& r) {
+  CStream* pScratch = CStream::Create(nullptr, 0, FALSE);
+  if (!pScratch) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  int rr = SEQFILE_SUCCESS;
+  CChunkIn in(records.Data() + nRecordsAt, records.Size() - nRecordsAt);
+  ReadRecords(in, pScratch, nRecords, rr);
+  CChunkOut o;
+  o.U32(nKey);
+  size_t countAt = o.Size();
+  o.U32(0);
+  DWORD nWords = 0;
+  int j = 0, nRead = pScratch->GetEventCount();
+  for (int i = 0; i < pClip->GetEventCount(); i++) {
+    const CEvent* e = pClip->GetEventRef(i);
+    if (e->GetType() != CEvent::Note) continue;
+    while (j < nRead && pScratch->GetEventRef(j)->GetType() != CEvent::Note) j++;
+    if (j >= nRead) break;
+    o.U32((DWORD)j);
+    o.U16(e->GetTabWord() & 0x07FF);
+    nWords++;
+    j++;
+  }
+  CStream::Destroy(pScratch);
+  o.PatchU32(countAt, nWords);
+  WriteSongChunk(f, 71, o, r);
+}
+
+// Walks every audio event of the song as chunks 65 and 67 store them.
+template <class Visit>
+void ForEachAudioEvent(CSeq* pSeq, Visit visit) {
+  for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) {
+    CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    for (int c = 0; c < t->GetClipCount(); c++) {
+      CStream* pClip = t->GetClip(c);
+      int nAudio = pClip->GetAudioCount();
+      for (int k = 0; k < pClip->GetEventCount() && nAudio > 0; k++) {
+        const CEvent* e = pClip->GetEventRef(k);
+        if (e->GetType() != CEvent::Audio) continue;
+        nAudio--;
+        if (!visit(e->GetAudEvent())) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& r) {
+  int kind = rec.GetKind();
+  int ch = rec.GetChannel();
+  switch (rec.GetType()) {
+    case CEvent::Note:
+      PutHead(o, kind, lAbsTime);
+      o.U8(bFullForm ? rec.GetByte(4) : rec.GetByte(4) & 127);
+      o.U8(bFullForm ? rec.GetByte(5) : rec.GetByte(5) & 127);
+      o.U16(rec.GetNoteDuration());
+      return 1;
+    case CEvent::KeyAft:
+      PutHead(o, kind, lAbsTime);
+      o.U8(bFullForm ? rec.GetByte(4) : rec.GetByte(4) & 127);
+      o.U8(bFullForm ? rec.GetByte(5) : rec.GetByte(5) & 127);
+      return 1;
+    case CEvent::Control:
+    case CEvent::Wheel:
+      PutHead(o, kind, lAbsTime);
+      o.U8(rec.GetByte(4));
+      o.U8(rec.GetByte(5));
+      return 1;
+    case CEvent::ChanAft:
+    case CEvent::SysxBank:
+      PutHead(o, kind, lAbsTime);
+      o.U8(rec.GetByte(4));
+      return 1;
+    case CEvent::Patch: {
+      if (!pTrack) {
+        PutHead(o, kind, lAbsTime);
+        o.U8(rec.GetByte(4));
+        return 1;
+      }
+      CEvent parts[3];
+      // A bank the method cannot carry loses its bank select, never the
+      // program change itself.
+      int n = SeqExpandPatchEvent(rec, parts);
+      int total = 0;
+      for (int i = 0; i < n; i++) total += WriteEventRecord(o, nullptr, parts[i], lAbsTime, bFullForm, r);
+      return total;
+    }
+    case CEvent::RPN:
+    case CEvent::NRPN: {
+      BOOL nrpn = rec.GetType() == CEvent::NRPN;
+      PutControl(o, ch, lAbsTime, nrpn ? 99 : 101, rec.GetByte(4));
+      PutControl(o, ch, lAbsTime, nrpn ? 98 : 100, rec.GetByte(5));
+      PutControl(o, ch, lAbsTime, 6, rec.GetByte(6));
+      PutControl(o, ch, lAbsTime, 38, rec.GetByte(7));
+      return 4;
+    }
+    case CEvent::Text:
+    case CEvent::Lyric:
+    case CEvent::MCIcmd:
+    case CEvent::Exprsn: {
+      const char* psz = rec.GetText();
+      size_t n = std::strlen(psz);
+      PutHead(o, kind, lAbsTime);
+      if (kind == CEvent::Exprsn) o.U16(ExpressionReserved);
+      o.U32((DWORD)n);
+      o.Bytes(psz, n);
+      return 1;
+    }
+    case CEvent::Hairpin:
+      PutHead(o, kind, lAbsTime);
+      o.U16(rec.GetByte(4));
+      o.U16(rec.GetNoteDuration());
+      o.U16(HairpinReserved);
+      o.U16(HairpinReserved);
+      return 1;
+    case CEvent::Chord: {
+      const char* psz = rec.GetText();
+      size_t n = std::strlen(psz);
+      int nStrings = rec.GetChordStringCount();
+      if (nStrings > 255) nStrings = 255;
+      PutHead(o, kind, lAbsTime);
+      o.U32((DWORD)n);
+      o.Bytes(psz, n);
+      o.U8(nStrings);
+      for (int s = 0; s < nStrings; s++) {
+        o.U8(rec.GetChordFret(s));
+        o.U8(rec.GetChordFinger(s));
+      }
+      return 1;
+    }
+    case CEvent::SysxData: {
+      int n = rec.GetSysxDataLength();
+      PutHead(o, kind, lAbsTime);
+      o.U16(n);
+      if (n) o.Bytes(rec.GetSysxData(), (size_t)n);
+      return 1;
+    }
+    case CEvent::Audio: {
+      ISongAudioIO* pAudio = SeqGetSongAudioIO();
+      if (!pAudio || !bFullForm || !rec.GetAudEvent()) return 0;
+      CMemFile audio;
+      if (!pAudio->WriteAudioRecord(audio, rec.GetAudEvent())) {
+        SongFileFail(r, SEQFILE_WRITE_ERROR);
+        return 0;
+      }
+      CheckAudioArchiveError(r);
+      PutHead(o, kind, lAbsTime);
+      o.Bytes(audio.GetBufferPtr(), (size_t)audio.GetLength());
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+BOOL CanWriteCompactClip(const CStream* pClip) {
+  for (int i = 0; i < pClip->GetEventCount(); i++) {
+    int type = pClip->GetEventRef(i)->GetType();
+    BOOL ok = (type >= CEvent::Text && type <= CEvent::Chord) || type == CEvent::RPN || type == CEvent::NRPN ||
+              (type >= CEvent::Note && type <= CEvent::SysxBank && (type & 0x0F) == 0);
+    if (!ok) return FALSE;
+  }
+  return TRUE;
+}
+
+void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r) {
+  int kind = (int)(h >> 24);
+  int type = kind & 0xF0;
+  int ch = kind & 0x0F;
+  LONG t = (LONG)(h & 0xFFFFFF);
+  int nCount = pClip->GetEventCount();
+  BOOL ok;
+  if (type == CEvent::Control) {
+    ok = rpn.AddToStream(t, ch, d[0] & 127, d[1] & 127, pClip, nCount);
+  } else if (type >= CEvent::Note && type <= CEvent::SysxBank) {
+    // The data bytes are the event's bytes 4 and 5 as they stand (the
+    // spelling bits of notes and key aftertouch included).
+    CEvent e;
+    e.Init(type == CEvent::SysxBank ? CEvent::SysxBank : type | ch, (DWORD)t);
+    e.SetByte(4, d[0]);
+    if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
+    if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+    ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE) : pClip->InsertEvent(nCount, e);
+  } else {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return;
+  }
+  if (!ok) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+}
+
+void ReadCompactClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* pTrack = ClipTrack(pSeq, number, r);
+  if (!pTrack) return;
+  std::string name;
+  if (!in.Text8(name, r) || r != SEQFILE_SUCCESS) return;
+  DWORD nRecords = in.U32(r);
+  if (r != SEQFILE_SUCCESS || nRecords == 0) return;
+  CStream* pClip = CStream::Create(pTrack, RecordHint(in, nRecords), TRUE);
+  if (!pClip) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  pClip->SetName(name.c_str());
+  ReadRecords(in, pClip, nRecords, r);
+}
+
+void ReadClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  LONG start = in.I32(r);
+  DWORD key = in.U32(r);
+  DWORD withEvents = in.U32(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* pTrack = ClipTrack(pSeq, number, r);
+  if (!pTrack) return;
+  CSongLoadContext* pCtx = CSongLoadContext::Current();
+  if (!withEvents) {
+    CStream* pFirst = nullptr;
+    if (!pCtx || !pCtx->sharedClips.Lookup(key, &pFirst)) return;
+    CStream* pClip = pFirst->Clone(pTrack, CStream::CloneLinked, TRUE);
+    if (!pClip) {
+      SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+      return;
+    }
+    pClip->SetStartTime(start < 0 ? 0 : start);
+    return;
+  }
+  std::string name;
+  if (!in.Text8(name, r) || r != SEQFILE_SUCCESS) return;
+  DWORD color = in.U32(r);
+  in.Skip(16, r);
+  DWORD nRecords = in.U32(r);
+  if (r != SEQFILE_SUCCESS || nRecords == 0) return;
+  CStream* pClip = CStream::Create(pTrack, RecordHint(in, nRecords), TRUE);
+  if (!pClip) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  // A key seen twice keeps its first clip: later chunks link to that one.
+  if (pCtx && !pCtx->sharedClips.Lookup(key) && !pCtx->sharedClips.Add(key, pClip)) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  pClip->SetName(name.c_str());
+  pClip->SetColor(color);
+  ReadRecords(in, pClip, nRecords, r);
+}
+
+void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
+  DWORD key = in.U32(r);
+  CSongLoadContext* pCtx = CSongLoadContext::Current();
+  CStream* pClip = nullptr;
+  if (r != SEQFILE_SUCCESS || !pCtx || !pCtx->sharedClips.Lookup(key, &pClip)) return;
+  DWORD n = in.U32(r);
+  for (DWORD i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
+    DWORD index = in.U32(r);
+    WORD word = in.U16(r);
+    if (r != SEQFILE_SUCCESS || index >= (DWORD)pClip->GetEventCount()) continue;
+    CEvent e;
+    pClip->GetEvent(e, (int)index);
+    // Tablature belongs to notes only.
+    if (e.GetType() != CEvent::Note) continue;
+    e.SetTabStringValid((word & 0x10) == 0);
+    e.SetTabString(word & 0x0F);
+    e.SetTabAttr((word >> 5) & 0x3F);
+    pClip->SetEvent((int)index, e);
+  }
+}
+
+void WriteTrackClips(CFile& f, CTrack* pTrack, std::vector<const void*>& written, int& r) {
+  for (int c = 0; c < pTrack->GetClipCount() && r == SEQFILE_SUCCESS; c++) {
+    CStream* pClip = pTrack->GetClip(c);
+    if (pClip->GetEventCount() == 0) continue;  // an empty clip has nothing to keep
+    const void* pStore = pClip->GetImp();
+    BOOL linked = pClip->HasLinkedClipInSong();
+    if (!linked && pClip->GetColor() == DefaultColor && CanWriteCompactClip(pClip) && !IsGeneratedTuning(pTrack)) {
+      CChunkOut o;
+      o.U16(pTrack->m_nNumber);
+      o.Text8(pClip->GetName() ? pClip->GetName() : "");
+      size_t countAt = o.Size();
+      o.U32(0);
+      DWORD n = PutRecords(o, pTrack, pClip, r);
+      o.PatchU32(countAt, n);
+      WriteSongChunk(f, 45, o, r);
+      continue;
+    }
+    // Store keys number the stores in the order the file carries them.
+    auto it = std::find(written.begin(), written.end(), pStore);
+    DWORD key = (DWORD)(it - written.begin()) + 1;
+    CChunkOut o;
+    o.U16(pTrack->m_nNumber);
+    o.U32((DWORD)pClip->GetStartTime());
+    o.U32(key);
+    if (it != written.end()) {
+      o.U32(0);
+      WriteSongChunk(f, 49, o, r);
+      continue;
+    }
+    written.push_back(pStore);
+    o.U32(1);
+    o.Text8(pClip->GetName() ? pClip->GetName() : "");
+    o.U32(pClip->GetColor());
+    o.Zeros(16);
+    size_t countAt = o.Size();
+    o.U32(0);
+    DWORD n = PutRecords(o, pTrack, pClip, r);
+    o.PatchU32(countAt, n);
+    WriteSongChunk(f, 49, o, r);
+    if (IsGeneratedTuning(pTrack) && r == SEQFILE_SUCCESS) WriteTabWords(f, pClip, key, o, countAt + 4, n, r);
+  }
+}
+
+void ReadEnvelopesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  if (!pAudio || !in.Left()) return;
+  CRestFile rest(in);
+  ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
+    if (pAud && !pAudio->LoadEnvelopes(rest, pAud)) {
+      SongFileFail(r, SEQFILE_READ_ERROR);
+      return false;
+    }
+    return true;
+  });
+}
+
+void WriteEnvelopesChunk(CFile& f, CSeq* pSeq, int& r) {
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  CMemFile body;
+  if (pAudio) {
+    ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
+      if (pAud && !pAudio->SaveEnvelopes(body, pAud)) {
+        SongFileFail(r, SEQFILE_WRITE_ERROR);
+        return false;
+      }
+      return true;
+    });
+  }
+  WriteSongChunk(f, 65, body.GetBufferPtr(), (size_t)body.GetLength(), r);
+}
+
+void ReadAnchorsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  if (!pAudio) return;
+  ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
+    LONG v = in.I32(r);
+    if (r != SEQFILE_SUCCESS) return false;
+    if (pAud) pAudio->SetAnchor(pAud, v);
+    return true;
+  });
+}
+
+void WriteAnchorsChunk(CFile& f, CSeq* pSeq, int& r) {
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  CChunkOut o;
+  if (pAudio) {
+    ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
+      o.U32(pAud ? (DWORD)pAudio->GetAnchor(pAud) : 0);
+      return true;
+    });
+  }
+  WriteSongChunk(f, 67, o, r);
+}

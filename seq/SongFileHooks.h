@@ -1,0 +1,73 @@
+// Where the native song file hands over to the parts of the system that own
+// a format or a body it only frames: the Standard MIDI File and RIFF MIDI
+// readers and writers, the version-2 writer, readers of chunks that belong
+// to other subsystems (old event chunks, audio file references), and the
+// audio engine with its bridge (audio archive, effects, video, audio event
+// records, envelopes). Each owner registers its functions once at start-up;
+// until it does, the song file behaves as documented on each member.
+#pragma once
+
+#include "win32/Win32Types.h"
+
+class CFile;
+class CSeq;
+class CAudEvent;
+class CChunkIn;
+
+struct SeqSongFileHooks {
+  // Foreign formats. Readers restart the result at 12 and set the song's
+  // file format code. Unset: such files load as unknown format (2) and save
+  // with result 2.
+  void (*pfnReadMidiFile)(CFile& file, CSeq* pSeq, int& nResult) = nullptr;
+  void (*pfnReadRiffMidiFile)(CFile& file, CSeq* pSeq, int& nResult) = nullptr;
+  void (*pfnWriteMidiFile)(CFile& file, CSeq* pSeq, int nFormatCode, int& nResult) = nullptr;
+  void (*pfnWriteSongFileV2)(CFile& file, CSeq* pSeq, int& nResult) = nullptr;
+};
+
+// The audio engine's side of the song file. Every body it reads is handed
+// over as a file that holds exactly that body (it cannot read past it).
+class ISongAudioIO {
+ public:
+  // Chunk 33: read the archive / write it for the song's wave events.
+  virtual BOOL ReadArchive(CFile& body, CSeq* pSeq) = 0;
+  virtual BOOL WriteArchive(CFile& body, CSeq* pSeq) = 0;
+  // The audio record of one wave event inside a clip chunk.
+  virtual BOOL ReadAudioRecord(CFile& file, CAudEvent** ppAudio) = 0;
+  virtual BOOL WriteAudioRecord(CFile& file, const CAudEvent* pAudio) = 0;
+  // Chunks 51 and 56: 0 done, 1 effects lost, 2 mono plug-ins replaced.
+  virtual int LoadFxLoops(CFile& body, CSeq* pSeq) = 0;
+  virtual BOOL SaveFxLoops(CFile& body, CSeq* pSeq) = 0;
+  virtual int LoadFxMasters(CFile& body, CSeq* pSeq) = 0;
+  virtual BOOL SaveFxMasters(CFile& body, CSeq* pSeq) = 0;
+  // Chunk 66: HRESULT of the video track's clip list.
+  virtual HRESULT LoadVideoClips(CFile& body, CSeq* pSeq) = 0;
+  virtual HRESULT SaveVideoClips(CFile& body, CSeq* pSeq) = 0;
+  // Chunk 65 and 67 entries of one audio event.
+  virtual BOOL LoadEnvelopes(CFile& file, CAudEvent* pAudio) = 0;
+  virtual BOOL SaveEnvelopes(CFile& file, const CAudEvent* pAudio) = 0;
+  virtual void SetAnchor(CAudEvent* pAudio, LONG lSamples) = 0;
+  virtual LONG GetAnchor(const CAudEvent* pAudio) = 0;
+  // The audio inputs a track may record from.
+  virtual int GetInputCount() = 0;
+  // The engine's last error (an AudStatus, 0 none), cleared by reading it.
+  virtual int GetLastError() = 0;
+  // Closes the archive opened by a load or a save.
+  virtual void CloseArchive() = 0;
+
+ protected:
+  ~ISongAudioIO() = default;
+};
+
+SeqSongFileHooks& SeqGetSongFileHooks();
+// Null until the audio engine registers itself. Without it a file's audio
+// archive and effects are passed over with the warnings a missing audio
+// engine gives (6 and 8), its video with 11, and a clip chunk stops at its
+// first audio record (6): the MIDI part of the song loads.
+void SeqSetSongAudioIO(ISongAudioIO* pAudio);
+ISongAudioIO* SeqGetSongAudioIO();
+
+// A reader for a chunk id whose body another part of the system defines
+// (old event chunks 2, 18 and 22, audio file references). Registered ids
+// are looked up after the native table's; null removes a registration.
+typedef void (*SongChunkBodyReaderHook)(CChunkIn& in, CSeq* pSeq, int& nResult);
+void SeqSetSongChunkReader(int nId, SongChunkBodyReaderHook pfn);

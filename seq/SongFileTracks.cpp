@@ -1,0 +1,408 @@
+// Track chunks: the current track (36) with its bank-select method (54),
+// percussion map (50), MIDI plug-in insert (63) and tuning (70); the old
+// track chunks; and the lists that carry one entry per track (57, 58, 60,
+// 59, 62).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CFile.h"
+#include "CInstrument.h"
+#include "CMemFile.h"
+#include "CPercussionMap.h"
+#include "CSeq.h"
+#include "CSongLoadContext.h"
+#include "CTrack.h"
+#include "CTrackTuning.h"
+#include "SeqEngine.h"
+#include "SongChunkIO.h"
+#include "SongFileHooks.h"
+
+namespace {
+
+enum { AuxBusCount = 16, FxInfoSize = 152, MaxFileTrack = 0xFFFF };
+
+// The track of the number named by a chunk, made when absent; null (result
+// 0) when it cannot be made. The track chunk stores its number in 16 bits,
+// so a larger number in the chunks that store 32 is damage (result 4).
+CTrack* ChunkTrack(CSeq* pSeq, int nNumber, int& r) {
+  if (nNumber > MaxFileTrack) {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return nullptr;
+  }
+  CTrack* pTrack = nullptr;
+  if (!pSeq->FindOrCreateTrack(nNumber, &pTrack, TRUE) || !pTrack) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  return pTrack;
+}
+
+void TakeInstrumentBankSelMethod(CTrack* pTrack) {
+  if (CInstrument* ins = SeqGetInstrument(pTrack->m_nPort, pTrack->m_nChannel))
+    pTrack->SetBankSelMethod(ins->GetBankSelMethod());
+}
+
+// The tracks that settings given by position apply to: those this load
+// made, in ascending number (every track of a song loaded afresh).
+std::vector<CTrack*> ListTracks(CSeq* pSeq) {
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) return pCtx->CreatedTracksInOrder();
+  std::vector<CTrack*> v;
+  for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) v.push_back(pSeq->m_Tracks.GetValueAt(i));
+  return v;
+}
+
+// A list chunk's entries must all lie inside it: a count beyond the body is
+// damage (result 4), found before any entry is applied.
+BOOL ListFits(const CChunkIn& in, size_t nTracks, size_t nEntrySize, int& r) {
+  if (nTracks * nEntrySize > in.Left()) {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A body handed to a reader that takes a file, holding exactly that body.
+class CBodyFile : public CMemFile {
+ public:
+  explicit CBodyFile(CChunkIn& in) : CMemFile(const_cast<BYTE*>(in.Ptr()), (UINT)in.Left()) {}
+  ~CBodyFile() override { Detach(); }
+};
+
+}  // namespace
+
+BOOL CSeq::FindOrCreateTrack(int nNumber, CTrack** ppTrack, BOOL bCreate) {
+  CTrack* pTrack = GetTrack(nNumber);
+  if (pTrack) {
+    if (ppTrack) *ppTrack = pTrack;
+    return TRUE;
+  }
+  if (!bCreate) return FALSE;
+  pTrack = CTrack::Create(this, nNumber);
+  if (ppTrack) *ppTrack = pTrack;
+  if (pTrack)
+    if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->createdTracks.push_back(pTrack);
+  return pTrack != nullptr;
+}
+
+// A layout code without a split is the clef alone, sign-extended (the
+// default -127 among them); with a split the high half holds the split note.
+void SongClefToFile(LONGLONG nClef, BYTE* pSplit, signed char* pClef) {
+  BOOL bNoSplit = nClef >= INT32_MIN && nClef <= INT32_MAX;
+  *pSplit = bNoSplit ? 0 : (BYTE)(((ULONGLONG)nClef >> 32) & 0xFF);
+  *pClef = (signed char)(nClef & 0xFF);
+}
+
+LONGLONG SongClefFromFile(BYTE nSplit, signed char nClef) {
+  if (nSplit != 0) return (LONGLONG)(((ULONGLONG)nSplit << 32) | (DWORD)(LONG)-127);
+  return nClef;
+}
+
+// --- chunk 36 ---
+void ReadTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  if (!t) return;
+  std::string name;
+  if (!in.Text8(name, r)) return;
+  t->SetName(name.c_str());
+  SHORT bank = in.I16(r), patch = in.I16(r), volume = in.I16(r), pan = in.I16(r);
+  signed char keyPlus = in.I8(r), velPlus = in.I8(r);
+  LONG timePlus = in.I32(r);
+  BYTE split = in.U8(r);
+  signed char clef = in.I8(r);
+  if (r != SEQFILE_SUCCESS) return;
+  t->SetBank(bank);
+  t->SetPatch(patch);
+  t->SetVolume(volume);
+  t->SetPan(pan);
+  t->SetKeyPlus(keyPlus);
+  t->SetVelPlus(velPlus);
+  t->SetTimePlus(timePlus);
+  t->m_nClef = SongClefFromFile(split, clef);
+  std::string second;
+  if (!in.Text8(second, r)) return;
+  int port = in.I8(r);
+  signed char channel = in.I8(r);
+  BYTE mute = in.U8(r), archive = in.U8(r);
+  if (r != SEQFILE_SUCCESS) return;
+  if (port < 0 && SeqPortToAudioOutput(port) == -1) port = SeqWrapAudioPort(0);
+  t->SetPort(port);
+  t->SetChannel(channel);
+  t->SetMute(mute);
+  t->SetArchive(archive);
+  TakeInstrumentBankSelMethod(t);
+}
+
+// --- chunk 1 ---
+void ReadOldTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  if (!t) return;
+  std::string a, b;
+  if (!in.Text8(a, r) || !in.Text8(b, r)) return;
+  signed char channel = in.I8(r), keyPlus = in.I8(r), velPlus = in.I8(r), port = in.I8(r);
+  BYTE flags = in.U8(r);
+  if (r != SEQFILE_SUCCESS) return;
+  if (!a.empty() && !b.empty())
+    t->SetName((a + " | " + b).c_str());
+  else if (!a.empty() || !b.empty())
+    t->SetName((a.empty() ? b : a).c_str());
+  t->SetChannel(channel);
+  t->SetKeyPlus(keyPlus);
+  t->SetVelPlus(velPlus);
+  t->SetPort(port);
+  t->SetMute((flags & 0x02) ? TRUE : FALSE);
+  t->SetArchive((flags & 0x10) ? TRUE : FALSE);
+  TakeInstrumentBankSelMethod(t);
+}
+
+// --- fixed-size old chunks ---
+#define FIELD_CHUNK_TRACK()             \
+  WORD number = in.U16(r);              \
+  if (r != SEQFILE_SUCCESS) return;     \
+  CTrack* t = ChunkTrack(pSeq, number, r); \
+  if (!t) return
+
+void ReadTrackFieldChunk9(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  SHORT v = in.I16(r);
+  if (r == SEQFILE_SUCCESS) t->SetTimePlus(v);
+}
+
+void ReadTrackFieldChunk27(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  LONG v = in.I32(r);
+  if (r == SEQFILE_SUCCESS) t->SetTimePlus(v);
+}
+
+void ReadTrackFieldChunk14(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  SHORT v = in.I16(r);
+  if (r == SEQFILE_SUCCESS) t->SetPatch(v);
+}
+
+void ReadTrackFieldChunk30(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  SHORT v = in.I16(r);
+  if (r == SEQFILE_SUCCESS) t->SetBank(v);
+}
+
+void ReadTrackFieldChunk19(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  SHORT volume = in.I16(r);
+  if (r != SEQFILE_SUCCESS) return;
+  t->SetVolume(volume);
+  SHORT pan = in.I16(r);
+  if (r == SEQFILE_SUCCESS) t->SetPan(pan);
+}
+
+void ReadTrackFieldChunk24(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  std::string name;
+  if (in.Text8(name, r) && r == SEQFILE_SUCCESS) t->SetName(name.c_str());
+}
+
+void ReadTrackFieldChunk29(CChunkIn& in, CSeq* pSeq, int& r) {
+  FIELD_CHUNK_TRACK();
+  BYTE split = in.U8(r);
+  signed char clef = in.I8(r);
+  if (r == SEQFILE_SUCCESS) t->m_nClef = SongClefFromFile(split, clef);
+}
+
+void ReadTrackFieldChunk12(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  SHORT count = in.I16(r);
+  if (r != SEQFILE_SUCCESS || count <= 1) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  CSongLoadContext* pCtx = CSongLoadContext::Current();
+  if (!t || !pCtx || !pCtx->trackRepeats || pCtx->trackRepeats->Lookup(t)) return;
+  if (!pCtx->trackRepeats->Add(t, count)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+}
+
+#undef FIELD_CHUNK_TRACK
+
+// --- chunk 54 ---
+void ReadBankSelMethodChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  LONG number = in.I32(r);
+  DWORD method = in.U32(r);
+  if (r != SEQFILE_SUCCESS || number < 0) return;
+  if (CTrack* t = ChunkTrack(pSeq, number, r)) t->SetBankSelMethod((int)method);
+}
+
+// --- chunk 50 ---
+void ReadPercMapChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  WORD number = in.U16(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  if (!t) return;
+  CPercussionMap* pMap = CPercussionMap::Create();
+  if (!pMap) {
+    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  // The map checks its own counts against the bytes it is given: a map
+  // longer than its chunk is refused before anything changes.
+  if (!pMap->LoadFrom(in.Ptr(), (int)(in.Left() > 0x7FFFFFFF ? 0x7FFFFFFF : in.Left()))) {
+    CPercussionMap::Destroy(pMap);
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return;
+  }
+  in.Skip(in.Left(), r);
+  t->SetPercMap(pMap);
+}
+
+// --- chunk 63 ---
+void ReadFxInsertChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  LONG number = in.I32(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  if (!t || t->IsAudioTrack()) return;
+  DWORD count = in.U32(r);
+  for (DWORD i = 0; i < count && r == SEQFILE_SUCCESS; i++) {
+    if (!in.Skip(FxInfoSize, r)) return;
+    DWORD size = in.U32(r);
+    // No plug-in of the insert can be made until the plug-in host is
+    // there: each is passed over with its state, as a plug-in that is not
+    // installed would be.
+    if (!in.Skip(size, r)) return;
+  }
+}
+
+// --- chunk 70 ---
+void ReadTuningChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  LONG number = in.I32(r);
+  if (r != SEQFILE_SUCCESS) return;
+  CTrack* t = ChunkTrack(pSeq, number, r);
+  if (!t || !t->m_pTuning) return;
+  CBodyFile body(in);
+  t->m_pTuning->Read(body, r);
+  in.Skip((size_t)body.GetPosition(), r);
+}
+
+void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
+  // Numbers beyond the track chunk's 16 bits cannot be stored.
+  if (t->m_nNumber < 0 || t->m_nNumber > MaxFileTrack) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return;
+  }
+  CChunkOut o;
+  o.U16(t->m_nNumber);
+  o.Text8(t->m_strName);
+  o.U16(t->m_nBank);
+  o.U16(t->m_nPatch);
+  o.U16(t->m_nVolume);
+  o.U16(t->m_nPan);
+  o.U8(t->m_nKeyPlus);
+  o.U8(t->m_nVelPlus);
+  o.U32((DWORD)t->m_nTimePlus);
+  BYTE split;
+  signed char clef;
+  SongClefToFile(t->m_nClef, &split, &clef);
+  o.U8(split);
+  o.U8(clef);
+  o.U8(0);
+  o.U8(t->m_nPort);
+  o.U8(t->m_nChannel);
+  o.U8(t->m_bMute ? 1 : 0);
+  o.U8(t->m_bArchive ? 1 : 0);
+  WriteSongChunk(f, 36, o, r);
+
+  if (t->m_nNumber >= 0 && r == SEQFILE_SUCCESS) {
+    CChunkOut m;
+    m.U32((DWORD)t->m_nNumber);
+    m.U32((DWORD)t->m_nBankSelMethod);
+    WriteSongChunk(f, 54, m, r);
+  }
+  if (t->m_pPercMap && t->m_pPercMap->GetSaveSize() > 0 && r == SEQFILE_SUCCESS) {
+    CChunkOut p;
+    p.U16(t->m_nNumber);
+    size_t at = p.Size();
+    p.Zeros((size_t)t->m_pPercMap->GetSaveSize());
+    t->m_pPercMap->SaveTo(p.Buffer().data() + at);
+    WriteSongChunk(f, 50, p, r);
+  }
+  // Chunk 63 carries the plug-ins of an insert; none can exist before the
+  // plug-in host, so nothing is written for it.
+  if (t->m_pTuning && r == SEQFILE_SUCCESS) {
+    CMemFile body;
+    BYTE n[4] = {(BYTE)t->m_nNumber, (BYTE)(t->m_nNumber >> 8), (BYTE)(t->m_nNumber >> 16),
+                 (BYTE)(t->m_nNumber >> 24)};
+    body.Write(n, 4);
+    t->m_pTuning->Write(body);
+    WriteSongChunk(f, 70, body.GetBufferPtr(), (size_t)body.GetLength(), r);
+  }
+}
+
+// --- the lists of one entry per track ---
+void ReadRecInputChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  std::vector<CTrack*> tracks = ListTracks(pSeq);
+  if (!ListFits(in, tracks.size(), 4, r)) return;
+  // Inputs beyond the audio engine's are dropped; without the engine
+  // there is nothing to check against and the value is kept.
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  int nInputs = pAudio ? pAudio->GetInputCount() : -1;
+  for (CTrack* t : tracks) {
+    LONG v = in.I32(r);
+    if (nInputs < 0 || v < nInputs) t->SetRecordInput(v);
+  }
+}
+
+void ReadRecInputMaskChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  std::vector<CTrack*> tracks = ListTracks(pSeq);
+  if (!ListFits(in, tracks.size(), 4, r)) return;
+  for (CTrack* t : tracks) t->SetRecordInputMask(in.U32(r), 0);
+}
+
+void ReadAutomationChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  std::vector<CTrack*> tracks = ListTracks(pSeq);
+  if (!ListFits(in, tracks.size(), 4, r)) return;
+  for (CTrack* t : tracks) t->m_bConsoleAutomation = (BOOL)in.U32(r);
+}
+
+void ReadAuxSendsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  std::vector<CTrack*> tracks = ListTracks(pSeq);
+  if (!ListFits(in, tracks.size(), 4 * AuxBusCount, r)) return;
+  for (CTrack* t : tracks)
+    for (int bus = 0; bus < AuxBusCount; bus++) {
+      DWORD v = in.U32(r);
+      if (t->IsAudioTrack()) t->SetUseAuxBus(bus, v ? TRUE : FALSE);
+    }
+}
+
+void ReadCtrlValuesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  // The song's table, then one per track. The values belong to the audio
+  // engine's documents and tracks; until it is there they are passed over.
+  std::vector<CTrack*> tracks = ListTracks(pSeq);
+  for (size_t i = 0; i <= tracks.size() && r == SEQFILE_SUCCESS; i++) {
+    DWORD n = in.U32(r);
+    if (r != SEQFILE_SUCCESS) return;
+    if ((ULONGLONG)n * 8 > in.Left()) {
+      SongFileFail(r, SEQFILE_READ_ERROR);
+      return;
+    }
+    in.Skip((size_t)n * 8, r);
+  }
+}
+
+void WriteTrackListChunks(CFile& f, CSeq* pSeq, int& r) {
+  int n = pSeq->m_Tracks.GetCount();
+  CChunkOut in57, in58, in60, in59, in62;
+  in59.U32(0);
+  for (int i = 0; i < n; i++) {
+    CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    in57.U32((DWORD)t->m_nRecInput);
+    in58.U32(t->m_nRecInputMask);
+    in60.U32((DWORD)t->m_bConsoleAutomation);
+    in59.U32(0);
+    for (int bus = 0; bus < AuxBusCount; bus++)
+      in62.U32(t->IsAudioTrack() && t->GetUseAuxBus(bus) ? 1 : 0);
+  }
+  WriteSongChunk(f, 57, in57, r);
+  WriteSongChunk(f, 58, in58, r);
+  WriteSongChunk(f, 60, in60, r);
+  WriteSongChunk(f, 59, in59, r);
+  WriteSongChunk(f, 62, in62, r);
+}

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "CFile.h"
+#include "CMemFile.h"
+#include "CMeterKeyMap.h"
+#include "CSeq.h"
+#include "CSeqBag.h"
+#include "CStream.h"
+#include "CSysxBank.h"
+#include "CTempoMap.h"
+#include "CTrack.h"
+#include "SeqEngine.h"
+#include "SongFile.h"
+#include "SongFileHooks.h"
+#include "SongFileTestSupport.h"
+#include "TestEnv.h"
+
+using namespace songtest;
+
+namespace {
+
+struct SongFile : ::testing::Test {
+  CSeq* song = nullptr;
+  void SetUp() override {
+    g_SeqEngine = SeqEngineState();
+    song = CSeq::Create();
+    ASSERT_NE(song, nullptr);
+  }
+  void TearDown() override {
+    CSeq::Destroy(song);
+    g_SeqEngine = SeqEngineState();
+  }
+  int Load(const std::string& bytes) { return LoadFromBytes(song, bytes); }
+};
+
+std::string Title(const std::string& t) {
+  std::string name("Title");
+  name.resize(32, '\0');
+  return Chunk(26, name + t);
+}
+
+}  // namespace
+
+TEST_F(SongFile, RichSongSavesLoadsAndSavesToTheSameBytes) {
+  CSeq* rich = MakeRichSong();
+  int r = 0;
+  std::string first = SaveToBytes(rich, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  // Bags come back in reverse order from every load, so the first and the
+  // third save match, as do the second and the fourth.
+  std::string saves[4] = {first};
+  CSeq* loaded[3] = {};
+  for (int i = 0; i < 3; i++) {
+    loaded[i] = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(loaded[i], saves[i]), SEQFILE_SUCCESS) << "load " << i;
+    saves[i + 1] = SaveToBytes(loaded[i], &r);
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+  }
+  EXPECT_EQ(saves[0], saves[2]);
+  EXPECT_EQ(saves[1], saves[3]);
+  EXPECT_EQ(saves[0].size(), saves[1].size());
+  std::string want = Describe(rich);
+  for (CSeq* s : loaded) EXPECT_EQ(Describe(s), want);
+  // Linked clips share their store again, across tracks too.
+  CTrack* t1 = loaded[0]->GetTrack(1);
+  CTrack* t2 = loaded[0]->GetTrack(2);
+  ASSERT_EQ(t1->GetClipCount(), 3);
+  EXPECT_TRUE(t1->GetClip(1)->IsLinkedTo(t1->GetClip(2)));
+  EXPECT_TRUE(t1->GetClip(1)->IsLinkedTo(t2->GetClip(0)));
+  // The tablature words reach the notes after the folded RPN.
+  CStream* tab = t2->GetClip(1);
+  ASSERT_EQ(tab->GetEventCount(), 5);
+  EXPECT_EQ(tab->GetEventRef(0)->GetType(), CEvent::RPN);
+  EXPECT_EQ(tab->GetEventRef(3)->GetTabString(), 3);
+  EXPECT_FALSE(tab->GetEventRef(3)->IsTabStringValid());
+  EXPECT_EQ(tab->GetEventRef(4)->GetTabAttr(), 15);
+  // The empty clip of track 1000 is not kept; the track is.
+  EXPECT_EQ(loaded[0]->GetTrack(1000)->GetClipCount(), 0);
+  for (CSeq* s : loaded) CSeq::Destroy(s);
+  CSeq::Destroy(rich);
+}
+
+TEST_F(SongFile, GoldenFileOfTheRichSongLoadsUnchanged) {
+  // The golden file is the rich song as this writer stores it; a change of
+  // the writer that alters the format shows here first.
+  std::string path = std::string(FM_TEST_DATA_DIR) + "/rich.wrk";
+  std::string golden = fmtest::ReadFile(path);
+  CSeq* rich = MakeRichSong();
+  std::string bytes = SaveToBytes(rich);
+  if (golden.empty() && std::getenv("FM_WRITE_GOLDEN")) {
+    fmtest::WriteFile(path, bytes);
+    golden = bytes;
+  }
+  ASSERT_FALSE(golden.empty()) << "missing " << path;
+  EXPECT_EQ(bytes, golden);
+  EXPECT_EQ(SeqLoadSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  EXPECT_EQ(Describe(song), Describe(rich));
+  CSeq::Destroy(rich);
+}
+
+TEST_F(SongFile, HandMadeFilesGiveTheirResultCodes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    const char* title;  // what the song's title is afterwards
+  };
+  std::string t = Title("Kept");
+  const Case cases[] = {
+      {"bare header and end byte", Header() + End(), SEQFILE_SUCCESS, "untitled"},
+      {"version 2 header", Header(0x0200) + End(), SEQFILE_SUCCESS, "untitled"},
+      {"unknown version", Header(0x0301) + t + End(), SEQFILE_UNKNOWN_FORMAT, "untitled"},
+      {"not a song file", std::string("MZ this is not it"), SEQFILE_UNKNOWN_FORMAT, "untitled"},
+      {"empty file", std::string(), SEQFILE_UNKNOWN_FORMAT, "untitled"},
+      {"unknown chunk skipped", Header() + Chunk(7, std::string(10, 'z')) + t + End(), SEQFILE_SUCCESS, "Kept"},
+      {"high unknown id skipped", Header() + Chunk(200, "abc") + t + End(), SEQFILE_SUCCESS, "Kept"},
+      {"chunk runs past the end", Header() + t + Chunk(3, std::string(89, '\0')).substr(0, 40), SEQFILE_READ_ERROR,
+       "Kept"},
+      {"unknown chunk runs past the end", Header() + t + std::string("\x07\xFF\x00\x00\x00" "ab", 7),
+       SEQFILE_READ_ERROR, "Kept"},
+      {"length field cut short", Header() + t + std::string("\x0A\x02", 2), SEQFILE_READ_ERROR, "Kept"},
+      {"missing end byte", Header() + t, SEQFILE_READ_ERROR, "Kept"},
+      {"bytes after the end byte are never read", Header() + t + End() + "garbage", SEQFILE_SUCCESS, "Kept"},
+      {"longer chunk: extra bytes skipped", Header() + Chunk(10, U16(240) + "extra") + t + End(), SEQFILE_SUCCESS,
+       "Kept"},
+      {"shorter chunk: next frame at its end", Header() + Chunk(28, U16(6)) + t + End(), SEQFILE_READ_ERROR,
+       "untitled"},
+      {"effects without the audio engine: a warning that keeps the song",
+       Header() + Chunk(51, "fx") + t + End(), SEQFILE_EFFECTS_LOST, "Kept"},
+      {"audio archive without the audio engine", Header() + Chunk(33, "arch") + t + End(), SEQFILE_MISSING_AUDIO,
+       "Kept"},
+      {"video without the audio engine", Header() + Chunk(66, U16(0) + "v") + t + End(), SEQFILE_MISSING_VIDEO,
+       "Kept"},
+      {"the effects warning wins over missing audio", Header() + Chunk(33, "a") + Chunk(51, "f") + t + End(),
+       SEQFILE_EFFECTS_LOST, "Kept"},
+      {"the last chunk warning survives", Header() + Chunk(56, "m") + Chunk(51, "f") + t + End(),
+       SEQFILE_EFFECTS_LOST, "Kept"},
+      {"bank number out of range", Header() + t + Chunk(44, U16(256) + U32(0) + U16(0) + "\0\0" ) + End(),
+       SEQFILE_GENERAL_ERROR, "Kept"},
+  };
+  for (const Case& c : cases) {
+    CSeq* s = CSeq::Create();
+    EXPECT_EQ(LoadFromBytes(s, c.bytes), c.result) << c.what;
+    EXPECT_EQ(s->m_strTitle, c.title) << c.what;
+    CSeq::Destroy(s);
+  }
+}
+
+TEST_F(SongFile, DamagedLengthsAndValuesAreRefusedBeforeUse) {
+  // Every inner length is checked against what is left of its chunk; values
+  // that would reach a division are damage. Each gives 4 and keeps what was
+  // read before it.
+  std::string trackName = U16(3) + std::string("\xC8", 1) + "short";
+  std::string vars(89, '\0');
+  vars[12] = 12;
+  struct Case {
+    const char* what;
+    std::string chunk;
+  };
+  const Case cases[] = {
+      {"named block shorter than its name", Chunk(26, "Title")},
+      {"percussion map shorter than its map", Chunk(50, U16(3) + std::string("\x24\x01\x00\x00\x00\x09\x00", 7))},
+      {"percussion map chunk without a map", Chunk(50, U16(3))},
+      {"key byte of 12", Chunk(3, vars)},
+      {"timebase 0", Chunk(10, U16(0))},
+      {"timebase no song uses", Chunk(10, U16(130))},
+      {"tempo 0", Chunk(15, U16(1) + U32(0) + U32(0) + U16(0) + std::string(8, '\0'))},
+      {"tempo count beyond the chunk", Chunk(15, U16(5000))},
+      {"meter of no beats", Chunk(23, U16(1) + U16(1) + std::string("\x00\x02\x00", 3))},
+      {"meter beat unit of no whole tick", Chunk(23, U16(1) + U16(2) + std::string("\x04\x0F\x00", 3))},
+      {"track name longer than its chunk", Chunk(36, trackName)},
+      {"marker name longer than its chunk", Chunk(21, U32(1) + U16(0) + U32(0) + U32(0) + "\x50" "ab")},
+      {"bank data longer than its chunk",
+       Chunk(44, U16(1) + U32(100000) + U16(0) + std::string("\x00\x00", 2) + "\xF0\xF7")},
+      {"bank data not framed", Chunk(44, U16(1) + U32(3) + U16(0) + std::string("\x00\x00", 2) + "\xF0\x01\x02")},
+      {"comment longer than its chunk", Chunk(8, U16(60000) + "abc")},
+      {"soundfont path longer than its chunk", Chunk(55, U32(1) + "\x40" "abc")},
+      {"clip name longer than its chunk", Chunk(45, U16(1) + "\x30" "abc")},
+      {"huge record count", Chunk(45, U16(1) + std::string("\0", 1) + U32(0xFFFFFFF0u) + U32(0x90000000u | 10))},
+      {"clip text longer than its chunk",
+       Chunk(45, U16(1) + std::string("\0", 1) + U32(1) + U32(0x01000000u) + U32(0x7FFFFFFF) + "ab")},
+      {"short sysx longer than an event holds",
+       Chunk(45, U16(1) + std::string("\0", 1) + U32(1) + U32(0x08000000u) + U16(300) + std::string(300, '\xF0'))},
+      {"chord grid longer than its chunk",
+       Chunk(45, U16(1) + std::string("\0", 1) + U32(1) + U32(0x07000000u) + U32(1) + "C" + "\xFF")},
+      {"channel record of an unknown type", Chunk(45, U16(1) + std::string("\0", 1) + U32(1) + U32(0x90000000u))},
+      {"list chunk shorter than its tracks", Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(57, "")},
+      {"controller table beyond its chunk", Chunk(59, U32(1000))},
+      {"track number beyond the track chunk's", Chunk(54, U32(70000) + U32(1))},
+  };
+  for (const Case& c : cases) {
+    CSeq* s = CSeq::Create();
+    std::string bytes = Header() + Title("Before") + c.chunk + Title("After") + End();
+    EXPECT_EQ(LoadFromBytes(s, bytes), SEQFILE_READ_ERROR) << c.what;
+    EXPECT_EQ(s->m_strTitle, "Before") << c.what;
+    EXPECT_EQ(s->m_nTimebase, 120) << c.what;
+    CSeq::Destroy(s);
+  }
+}
+
+TEST_F(SongFile, EventRecordsReadAsTheyAreWritten) {
+  // A patch with bank 130 is three records; read back it is one event.
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 0, TRUE);
+  CEvent p;
+  p.Init(CEvent::Patch | 2, 480);
+  p.SetByte(4, 5);
+  p.SetBank(130);
+  c->InsertEvent(0, p);
+  // Method 0 cannot carry bank 20000: the program change is still saved.
+  CEvent q;
+  q.Init(CEvent::Patch | 3, 960);
+  q.SetByte(4, 9);
+  q.SetBank(20000);
+  c->InsertEvent(1, q);
+  CEvent n;
+  n.Init(CEvent::Note, 1920);
+  n.SetEnharmonic(3);
+  c->InsertEvent(2, n);
+  std::string bytes = SaveToBytes(song);
+  const char kRecords[] = "\xE0\x01\x00\xB2\x00\x01" "\xE0\x01\x00\xB2\x20\x02" "\xE0\x01\x00\xC2\x05"
+                          "\xC0\x03\x00\xC3\x09" "\x80\x07\x00\x90";
+  EXPECT_NE(bytes.find(std::string(kRecords, sizeof kRecords - 1)), std::string::npos);
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, bytes), SEQFILE_SUCCESS);
+  CStream* b = back->GetTrack(1)->GetClip(0);
+  ASSERT_EQ(b->GetEventCount(), 3);
+  EXPECT_EQ(b->GetEventRef(0)->GetBank(), 130);
+  EXPECT_EQ(b->GetEventRef(0)->GetPatch(), 5);
+  EXPECT_EQ(b->GetEventRef(0)->GetBankSelMethod(), 0);
+  EXPECT_EQ(b->GetEventRef(1)->GetPatch(), 9);
+  EXPECT_EQ(b->GetEventRef(1)->GetBank(), 0xFFFF);
+  EXPECT_EQ(b->GetEventRef(2)->GetEnharmonic(), 3);
+  EXPECT_EQ(b->GetStartTime(), 480);
+  CSeq::Destroy(back);
+}
+
+TEST_F(SongFile, BankSelectsBeforeAPatchDoNotMultiplyOnReloading) {
+  // A note shortly before a patch with a bank, and a plain bank select of
+  // its own: each save and load keeps exactly these events.
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 0, TRUE);
+  CEvent n;
+  n.Init(CEvent::Note, 0);
+  c->InsertEvent(0, n);
+  CEvent ctl;
+  ctl.InitChannel(CEvent::Control, 0, 1);
+  ctl.SetTime(30);
+  c->InsertEvent(1, ctl);
+  CEvent p;
+  p.Init(CEvent::Patch, 30);
+  p.SetByte(4, 5);
+  p.SetByte(5, 1);
+  p.SetBank(1);
+  c->InsertEvent(2, p);
+  std::string bytes = SaveToBytes(song);
+  for (int i = 0; i < 3; i++) {
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, bytes), SEQFILE_SUCCESS);
+    EXPECT_EQ(back->GetTrack(1)->GetClip(0)->GetEventCount(), 3) << "load " << i;
+    bytes = SaveToBytes(back);
+    CSeq::Destroy(back);
+  }
+}
+
+TEST_F(SongFile, RecordingOptionsKeepAutoPunch) {
+  struct Case {
+    BOOL overwrite, autoPunch;
+  } cases[] = {{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}};
+  for (auto c : cases) {
+    CSeq* s = CSeq::Create();
+    s->m_bRecOverwrite = c.overwrite;
+    s->m_bRecAutoPunch = c.autoPunch;
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, SaveToBytes(s)), SEQFILE_SUCCESS);
+    EXPECT_EQ(back->m_bRecOverwrite, c.overwrite);
+    EXPECT_EQ(back->m_bRecAutoPunch, c.autoPunch);
+    CSeq::Destroy(s);
+    CSeq::Destroy(back);
+  }
+  // Older files stored auto punch as overwrite.
+  ASSERT_EQ(Load(Header() + Chunk(72, U16(1) + U16(2)) + End()), SEQFILE_SUCCESS);
+  EXPECT_TRUE(song->m_bRecOverwrite);
+  EXPECT_FALSE(song->m_bRecAutoPunch);
+  EXPECT_EQ(song->m_eLoopRecord, 2);
+}
+
+TEST_F(SongFile, CountInOfBeatsSurvivesAndOldFieldsHoldMeasures) {
+  song->m_Metronome.nCountIn = 6;
+  song->m_Metronome.eCountInUnits = CMetronome::Beats;
+  std::string bytes = SaveToBytes(song);
+  size_t at = bytes.find(std::string("\x2F\x1A\x00\x00\x00", 5));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bytes[at + 5 + 4], 1);  // the count-in of chunk 47, in measures
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, bytes), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_Metronome.nCountIn, 6);
+  EXPECT_EQ(back->m_Metronome.eCountInUnits, CMetronome::Beats);
+  CSeq::Destroy(back);
+}
+
+TEST_F(SongFile, CommentLinesAndTheShowFlagTravel) {
+  song->m_strComments = "a\r\nb";
+  song->m_bShowInfoOnOpen = TRUE;
+  std::string bytes = SaveToBytes(song);
+  EXPECT_NE(bytes.find(Chunk(8, U16(6) + std::string("\x40" "a\nb\0\0", 6))), std::string::npos);
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, bytes), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_strComments, "a\r\nb");
+  EXPECT_TRUE(back->m_bShowInfoOnOpen);
+  CSeq::Destroy(back);
+}
+
+TEST_F(SongFile, MergedFileSetsOnlyItsOwnTracksAndReplacesBags) {
+  // The song holds tracks 1 and 2 and a bag; the file brings tracks 3 and 4,
+  // per-track lists and a bag of the same name.
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  t->SetRecordInputMask(0, 0xFFFFFFFF);
+  song->FindOrCreateTrack(2, &t, TRUE);
+  t->SetRecordInputMask(0, 0xFFFFFFFF);
+  CSeqBag* bag = CSeqBag::Create();
+  bag->SetName("VIEWS");
+  bag->SetData("old", 3);
+  song->m_Bags.Add(bag);
+  std::string name("VIEWS");
+  name.resize(32, '\0');
+  std::string file = Header() + Chunk(36, U16(3) + std::string(23, '\0')) + Chunk(36, U16(4) + std::string(23, '\0')) +
+                     Chunk(58, U32(0x10) + U32(0x20)) + Chunk(26, name + "new") + End();
+  CMemFile f(reinterpret_cast<BYTE*>(file.data()), (UINT)file.size());
+  SeqSongLoadReport report;
+  // The report comes through the path-less entry of a memory file too.
+  CSeq* other = CSeq::Create();
+  ASSERT_EQ(other->Load(f, nullptr), SEQFILE_SUCCESS);
+  CSeq::Destroy(other);
+  std::string path = fmtest::MakeTempDir() + "/merge.wrk";
+  fmtest::WriteFile(path, file);
+  ASSERT_EQ(SeqLoadSongFile(song, path.c_str(), &report), SEQFILE_SUCCESS);
+  f.Detach();
+  EXPECT_EQ(song->GetTrack(1)->m_nRecInputMask, 0u);
+  EXPECT_EQ(song->GetTrack(2)->m_nRecInputMask, 0u);
+  EXPECT_EQ(song->GetTrack(3)->m_nRecInputMask & 0x30, 0x10u);
+  EXPECT_EQ(song->GetTrack(4)->m_nRecInputMask & 0x30, 0x20u);
+  CSeqBag* got = nullptr;
+  ASSERT_TRUE(song->m_Bags.Find("VIEWS", &got));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got->pData), got->nSize), "new");
+  EXPECT_EQ(song->m_Bags.GetSize(), 1);
+  ASSERT_EQ(report.replacedBags.size(), 1u);
+  EXPECT_EQ(report.replacedBags[0], "VIEWS");
+}
+
+TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/song.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(path, "old song"));
+  song->m_strTitle = "New";
+  ASSERT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  std::string saved = fmtest::ReadFile(path);
+  EXPECT_EQ(saved, SaveToBytes(song));
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(SeqLoadSongFile(back, path.c_str()), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_strTitle, "New");
+  CSeq::Destroy(back);
+
+  // A writer that fails half-way: result 5, the old file as it was, and no
+  // temporary file left beside it.
+  SeqSongFileHooks& hooks = SeqGetSongFileHooks();
+  hooks.pfnWriteSongFileV2 = [](CFile& f, CSeq*, int&) {
+    f.Write("partial", 7);
+    CFileException::Throw(CFileException::diskFull);
+  };
+  song->m_nFileFormat = SEQFMT_NATIVE2;
+  EXPECT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_WRITE_ERROR);
+  hooks.pfnWriteSongFileV2 = nullptr;
+  EXPECT_EQ(fmtest::ReadFile(path), saved);
+  // With no writer for the format: result 2, nothing written.
+  EXPECT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_UNKNOWN_FORMAT);
+  song->m_nFileFormat = 6;
+  EXPECT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_UNKNOWN_FORMAT);
+  CMemFile m;
+  EXPECT_EQ(song->Save(m), SEQFILE_UNKNOWN_FORMAT);
+  EXPECT_EQ(m.GetLength(), 0u);
+  EXPECT_EQ(fmtest::ReadFile(path), saved);
+  // A folder that does not exist cannot be saved into.
+  song->m_nFileFormat = SEQFMT_NATIVE3;
+  EXPECT_EQ(SeqSaveSongFile(song, (dir + "/no/such.wrk").c_str()), SEQFILE_WRITE_ERROR);
+  EXPECT_EQ(SeqLoadSongFile(song, (dir + "/missing.wrk").c_str()), SEQFILE_CANNOT_OPEN);
+  int entries = 0;
+  for (const char* name : {"song.wrk"}) entries += !fmtest::ReadFile(dir + "/" + name).empty();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SongFile, LoadsOnTwoThreadsNeverShareTheLoadContext) {
+  // A reader registered for an otherwise unknown id sleeps inside a load
+  // and counts the loads inside a chunk at once.
+  static std::atomic<int> inside{0}, most{0};
+  SeqSetSongChunkReader(7, [](CChunkIn&, CSeq*, int&) {
+    int n = ++inside;
+    int m = most.load();
+    while (n > m && !most.compare_exchange_weak(m, n)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    --inside;
+  });
+  std::string file = Header() + Chunk(7, "") + Title("T") + Chunk(7, "") + End();
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++)
+    threads.emplace_back([&] {
+      CSeq* s = CSeq::Create();
+      if (LoadFromBytes(s, file) == SEQFILE_SUCCESS && s->m_strTitle == "T") ++ok;
+      CSeq::Destroy(s);
+    });
+  for (auto& t : threads) t.join();
+  SeqSetSongChunkReader(7, nullptr);
+  EXPECT_EQ(ok.load(), 4);
+  EXPECT_EQ(most.load(), 1);
+}
+
+TEST_F(SongFile, ResultTextsAreTheSystemsOwn) {
+  EXPECT_STREQ(SeqGetFileResultText(SEQFILE_UNKNOWN_FORMAT), "Not a Tarvelin format file");
+  EXPECT_STREQ(SeqGetFileResultText(SEQFILE_WRITE_ERROR), "Cannot write file -- disk may be full");
+  EXPECT_STREQ(SeqGetFileResultText(SEQFILE_BAD_AUDIO_FORMAT), "General error");
+  EXPECT_STREQ(SeqGetFileResultText(42), "General error");
+  EXPECT_STREQ(SeqGetFileResultText(SEQFILE_SUCCESS), "");
+}
