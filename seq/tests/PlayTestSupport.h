@@ -1,0 +1,114 @@
+// A fixture for playing songs through the engine with the real timing core:
+// the capture device as port 0, a song at 120 BPM and 120 ticks per quarter,
+// and helpers to build tracks and to drive the play thread's work by hand
+// while a stepped clock moves.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "CEvent.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTempoMap.h"
+#include "CTimerManager.h"
+#include "CTrack.h"
+#include "EngineTestSupport.h"
+#include "SeqEngine.h"
+#include "SeqThreads.h"
+#include "SeqTransport.h"
+#include "win32/Win32Time.h"
+
+namespace playtest {
+
+inline CEvent Note(LONG t, int ch, int key, int vel, WORD dur) {
+  CEvent e;
+  e.Init(CEvent::Note | ch, (DWORD)t);
+  e.SetKey(key);
+  e.SetVelocity(vel);
+  e.SetNoteDuration(dur);
+  return e;
+}
+
+inline CEvent Ctrl(LONG t, int ch, int num, int val) {
+  CEvent e;
+  e.InitChannel(CEvent::Control | ch, num, val);
+  e.SetTime((DWORD)t);
+  return e;
+}
+
+inline void Add(CStream* c, const CEvent& e) { c->InsertEvent(c->FindFirstAfter((LONG)e.GetTime()), e); }
+
+// A note-on, a note-off (note-on with velocity 0 or 0x80) or another message.
+inline bool IsOn(DWORD m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) != 0; }
+inline bool IsOff(DWORD m) { return (m & 0xF0) == 0x80 || ((m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) == 0); }
+
+class PlayTest : public enginetest::EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (m_bStepped) SetMonotonicClock(&m_clock);
+    enginetest::SetOutPorts({kMmCaptureName});
+    enginetest::SetIni("Options", "SendLocalOff", "0");
+    ASSERT_NE(SeqOpen("Aud.dll", 16, m_bStepped ? TRUE : FALSE), SEQOPEN_FAILED);
+    FmCaptureTake();
+    song = CSeq::Create();
+    ASSERT_NE(song, nullptr);
+    CTempoEntry te{0, 12000, 0};
+    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
+  }
+  void TearDown() override {
+    SeqStopPlay(FALSE);
+    SeqSetPlaySong(nullptr);
+    g_SeqEngine.pLastPlaySong = nullptr;
+    g_SeqEngine.pPendingPlaySong = nullptr;
+    if (song) CSeq::Destroy(song);
+    EngineTest::TearDown();
+    SetMonotonicClock(nullptr);
+  }
+
+  CTrack* Track(int n, int ch) {
+    CTrack* t = CTrack::Create(song, n);
+    t->SetPort(0);
+    t->SetChannel(ch);
+    return t;
+  }
+  static CStream* Clip(CTrack* t) { return CStream::Create(t, 1, TRUE); }
+
+  BOOL Start() {
+    if (!SeqSetPlaySong(song)) return FALSE;
+    FmCaptureTake();
+    BOOL ok = SeqStartPlay(nullptr, nullptr);
+    m_t0 = timeGetTime();
+    return ok;
+  }
+  // Steps the clock a millisecond at a time, doing the play thread's pump
+  // each step and the user interface's poll every 10 ms; TRUE when the poll
+  // found the end.
+  BOOL Run(DWORD ms) {
+    for (DWORD i = 1; i <= ms; i++) {
+      m_clock.AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+      if (i % 10 == 0 && SeqPollTransport()) return TRUE;
+    }
+    return FALSE;
+  }
+  // Short messages captured, with their time after the start in ms.
+  struct Msg {
+    DWORD ms;
+    DWORD msg;
+  };
+  std::vector<Msg> Captured() {
+    std::vector<Msg> out;
+    for (const FmCapturedMidi& m : FmCaptureTake())
+      if (m.msg) out.push_back({m.timeMs - m_t0, m.msg});
+    return out;
+  }
+
+  bool m_bStepped = true;
+  CSteppedClock m_clock;
+  CSeq* song = nullptr;
+  DWORD m_t0 = 0;
+};
+
+}  // namespace playtest
