@@ -80,8 +80,12 @@ BOOL CMidiOutDev::CachePatches(UINT uBank, WORD* pPatches, UINT uFlags) {
   WORD asked[128];
   std::memcpy(asked, pPatches, sizeof asked);
   core->CachePatches(m_hOut, uBank, pPatches, MIDI_CACHE_BESTFIT);
+  return BestFitKept(asked, pPatches);
+}
+
+BOOL CMidiOutDev::BestFitKept(const WORD asked[128], const WORD got[128]) {
   for (int i = 0; i < 128; i++)
-    if ((pPatches[i] & ~0x0200) != (asked[i] & ~0x0200)) return FALSE;
+    if ((got[i] & ~0x0200) != (asked[i] & ~0x0200)) return FALSE;
   return TRUE;
 }
 

@@ -26,6 +26,9 @@ public:
   // asked for on every channel but channel 10.
   BOOL CachePatches(UINT uBank, WORD* pPatches, UINT uFlags);
   BOOL CacheDrumPatches(UINT uPatch, WORD* pKeys, UINT uFlags);
+  // The best-fit check: every word the driver gave back equals the one asked
+  // for in every channel bit but channel 10's (bit 9).
+  static BOOL BestFitKept(const WORD asked[128], const WORD got[128]);
 
   LPCSTR GetName() const { return m_szName; }
   UINT GetDeviceId() const { return m_uDeviceId; }

@@ -89,6 +89,17 @@ TEST(Binder, OutOfRangeShowsTheMessageAndKeepsTheValue) {
   EXPECT_TRUE(d.m_mute.m_bValue);
 }
 
+TEST(Binder, EditsTakeOnlyTheCharactersOfTheirKind) {
+  CBoundDlg d;
+  ASSERT_TRUE(d.Create(IDD_BOUND));
+  QWidget* edit = Item(&d, IDC_VALUE)->AfxGetWidget();
+  d.SetDlgItemText(IDC_VALUE, "");
+  QTest::keyClicks(edit, "-1x2");
+  CString t;
+  d.GetDlgItemText(IDC_VALUE, t);
+  EXPECT_EQ(t, "12");   // no minus below a minimum of 1, no letters
+}
+
 TEST(Binder, CancelRestoresTheValues) {
   CBoundDlg d;
   ASSERT_TRUE(d.Create(IDD_BOUND));

@@ -34,6 +34,7 @@ BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
 
 BOOL CWinApp::OnIdle(LONG count) {
   if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd) {
+    m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
   }
   return count < 1;

@@ -453,7 +453,9 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
     case WM_NOTIFY: return OnNotify(w, l, result);
-    case WM_IDLEUPDATECMDUI: UpdateDialogControls(GetParent(), (BOOL)w); return TRUE;
+    // A window asks the update handlers for its own controls; a control
+    // without a handler stays as it is.
+    case WM_IDLEUPDATECMDUI: UpdateDialogControls(this, FALSE); return TRUE;
     default: return FALSE;
   }
 }
@@ -1302,14 +1304,16 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       UINT vk = VirtualKey(ke->key());
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keys[(int)vk] = down;
-      bool r = true;
-      if (vk) r = send(down ? WM_KEYDOWN : WM_KEYUP, vk, MAKELPARAM(1, 0));
+      // A key is Qt's to handle only when neither its key message nor its
+      // character message was refused the default processing.
+      bool consumed = false;
+      if (vk) consumed = send(down ? WM_KEYDOWN : WM_KEYUP, vk, MAKELPARAM(1, 0));
       if (down && AfxIsLive(w) && !ke->text().isEmpty() && ke->text()[0].unicode() >= 0x20) {
         CString a = AfxFromQString(ke->text());
         for (int i = 0; i < a.GetLength() && AfxIsLive(w); ++i)
-          r = send(WM_CHAR, (WPARAM)(BYTE)a[i], MAKELPARAM(1, 0)) && r;
+          consumed = send(WM_CHAR, (WPARAM)(BYTE)a[i], MAKELPARAM(1, 0)) || consumed;
       }
-      return r;
+      return consumed || !AfxIsLive(w);
     }
     case QEvent::FocusIn: send(WM_SETFOCUS, 0, 0); return false;
     case QEvent::FocusOut: send(WM_KILLFOCUS, 0, 0); return false;

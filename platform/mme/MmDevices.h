@@ -36,6 +36,10 @@ void FmCaptureReleaseLong();
 // Waits until the timer thread has run every callback due at the current time
 // of the monotonic clock. A stepped clock's Advance already does this.
 void FmTimerWaitIdle();
+// Timers set and not yet killed (one-shot timers count until they have run).
+size_t FmTimerCount();
+// MIDI output and input handles open now, of every device.
+size_t FmMidiOpenHandleCount();
 
 // JACK: the server's sample rate (0 without a server), the full name of a
 // JACK device's own port (empty when the id is not one of JACK's), and

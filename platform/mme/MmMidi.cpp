@@ -503,3 +503,9 @@ int FmMidiFindInDevice(const char* name) {
     if (t.inNames[i] == name || t.ins[i].name == name) return (int)i;
   return -1;
 }
+
+size_t FmMidiOpenHandleCount() {
+  CTable& t = Table();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.openOuts.size() + t.openIns.size();
+}

@@ -57,6 +57,11 @@ public:
     return TIMERR_NOERROR;
   }
 
+  size_t Count() {
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_events.size();
+  }
+
   // At exit: the thread stops before the clocks it reads are destroyed.
   void Shutdown() {
     std::lock_guard<std::mutex> g(m_lock);
@@ -184,3 +189,4 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PT
 MMRESULT timeKillEvent(UINT id) { return Timer().Kill(id); }
 
 void FmTimerWaitIdle() { Timer().WaitIdle(); }
+size_t FmTimerCount() { return Timer().Count(); }

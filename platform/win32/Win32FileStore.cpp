@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +109,14 @@ bool WriteInTwoHalves(int fd, const std::string& data) {
 
 }  // namespace
 
+bool FileStamp::Settled() const {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+  long long changed = mtimeNs > ctimeNs ? mtimeNs : ctimeNs;
+  return exists && nowNs - changed > 50000000LL;  // 50 ms: many ticks of any file system's clock
+}
+
 FileStamp StatFile(const std::string& path) {
   FileStamp s;
   struct stat st;
@@ -117,6 +126,7 @@ FileStamp StatFile(const std::string& path) {
   s.ino = st.st_ino;
   s.size = st.st_size;
   s.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  s.ctimeNs = (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
   return s;
 }
 
@@ -150,6 +160,7 @@ BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
     stamp->ino = st.st_ino;
     stamp->size = st.st_size;
     stamp->mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp->ctimeNs = (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
     if ((size_t)st.st_size != out.size()) stamp->size = -1;  // changed while read: never matches
   }
   close(fd);

@@ -27,7 +27,13 @@ struct FileStamp {
   ino_t ino = 0;
   off_t size = 0;
   long long mtimeNs = 0;
+  long long ctimeNs = 0;  // changes with every write, even one that restores the time
   bool operator==(const FileStamp&) const = default;
+  // True when the file has stood unchanged long enough for its stamp to tell
+  // versions apart: two replacements within one tick of the file system's
+  // clock can reuse an inode number and show the same time and size, so a
+  // cache must not trust the stamp of a file changed moments ago.
+  bool Settled() const;
 };
 
 FileStamp StatFile(const std::string& path);

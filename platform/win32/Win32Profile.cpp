@@ -133,7 +133,7 @@ std::shared_ptr<const Profile> Load(LPCSTR fileName) {
   {
     std::lock_guard<std::mutex> g(g_cacheLock);
     auto it = g_cache.find(path);
-    if (it != g_cache.end() && now.exists && it->second.stamp == now) return it->second.profile;
+    if (it != g_cache.end() && now.Settled() && it->second.stamp == now) return it->second.profile;
   }
   std::string text;
   fm::FileStamp stamp;

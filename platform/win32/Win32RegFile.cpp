@@ -238,11 +238,25 @@ void AppendKey(std::string& out, const RegKeyNode& k, const std::string& path, b
 
 }  // namespace
 
+// The upper-case form of a byte of the ANSI code page (1252): the ASCII
+// letters, the accented letters à..þ (not ÷), š œ ž and ÿ.
+static int UpperAnsi(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 0x20;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  switch (c) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return c;
+  }
+}
+
 int CompareRegNames(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int ca = std::toupper((unsigned char)a[i]);
-    int cb = std::toupper((unsigned char)b[i]);
+    int ca = UpperAnsi((unsigned char)a[i]);
+    int cb = UpperAnsi((unsigned char)b[i]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -67,8 +67,8 @@ struct RegHive {
   RegKeyNode* Lookup(const std::vector<std::string>& path) const;
 };
 
-// Registry names are compared as the platform does: without regard to case,
-// ordered by their upper-case forms.
+// Registry names are compared as the platform does: without regard to case
+// (of the ANSI code page's letters), ordered by their upper-case forms.
 int CompareRegNames(const std::string& a, const std::string& b);
 
 // Reads text into hive (which keeps its root name). Never fails: what cannot

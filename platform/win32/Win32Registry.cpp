@@ -92,7 +92,7 @@ std::shared_ptr<const RegHive> Snapshot(int root) {
   {
     std::lock_guard<std::mutex> g(g_lock);
     HiveCache& c = g_cache[root];
-    if (now.exists && c.hive && c.path == path && c.stamp == now) return c.hive;
+    if (now.Settled() && c.hive && c.path == path && c.stamp == now) return c.hive;
   }
   auto hive = std::make_shared<RegHive>(kRootNames[root]);
   std::string text;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CAudMidiOutPorts.h"
 #include "CEvent.h"
 #include "CMidiEcho.h"
 #include "CMidiInDev.h"
@@ -323,4 +324,56 @@ TEST_F(PortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
   SeqSetPlaySongFolder("");
   unsetenv("FRETMORA_MEDIA_DIRS");
   unsetenv("FRETMORA_MCI_PCM");
+}
+
+TEST(MidiOutDev, BestFitCacheIgnoresOnlyChannel10) {
+  WORD asked[128] = {}, got[128] = {};
+  asked[5] = 0x0201;   // channels 1 and 10
+  std::memcpy(got, asked, sizeof got);
+  EXPECT_TRUE(CMidiOutDev::BestFitKept(asked, got));
+  got[5] = 0x0001;     // dropped on channel 10 only
+  EXPECT_TRUE(CMidiOutDev::BestFitKept(asked, got));
+  got[5] = 0x0200;     // dropped on channel 1
+  EXPECT_FALSE(CMidiOutDev::BestFitKept(asked, got));
+}
+
+TEST_F(PortsTest, DeviceListsFollowDeviceNumbersAndTheMapperComesFirst) {
+  ASSERT_NE(Open(), SEQOPEN_FAILED);
+  CMidiOutDevList* outs = SeqGetMidiOutDevices();
+  MIDIOUTCAPS caps;
+  bool mapper = midiOutGetDevCaps(MIDI_MAPPER, &caps, sizeof caps) == MMSYSERR_NOERROR;
+  int first = mapper ? 1 : 0;
+  ASSERT_EQ(outs->GetCount(), (int)midiOutGetNumDevs() + first);
+  if (mapper) {
+    EXPECT_EQ(outs->GetAt(0)->GetDeviceId(), MIDI_MAPPER);
+    EXPECT_FALSE(outs->GetAt(0)->m_bCanCache);
+    EXPECT_FALSE(outs->GetAt(0)->m_bFMSynth);
+  }
+  for (int i = first; i < outs->GetCount(); i++) EXPECT_EQ(outs->GetAt(i)->GetDeviceId(), (UINT)(i - first));
+  CMidiInDevList* ins = SeqGetMidiInDevices();
+  ASSERT_EQ(ins->GetCount(), (int)midiInGetNumDevs());
+  for (int i = 0; i < ins->GetCount(); i++) EXPECT_EQ(ins->GetAt(i)->GetDeviceId(), (UINT)i);
+}
+
+TEST_F(PortsTest, TheAudioEngineReachesThePortsThroughItsInterface) {
+  OpenOnCapture();
+  IMidiOutPorts* ports = CAudMidiOutPorts::Get();
+  EXPECT_EQ(ports->GetCount(), 1);
+  EXPECT_STREQ(ports->GetName(0), kMmCaptureName);
+  EXPECT_STREQ(ports->GetName(3), kMmCaptureName);
+  EXPECT_STREQ(ports->GetName(-1), "");
+  EXPECT_TRUE(ports->IsOpen(0));
+  EXPECT_FALSE(ports->IsOpen(-2));
+  EXPECT_TRUE(ports->SendShortMsg(0, 0x7F3C90));
+  const BYTE msg[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  EXPECT_TRUE(ports->SendSysx(0, msg, sizeof msg));
+  std::vector<FmCapturedMidi> got = FmCaptureTake();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].msg, 0x7F3C90u);
+  EXPECT_EQ(got[1].sysex.size(), sizeof msg);
+  SeqRebuildMidiOutPorts();
+  EXPECT_EQ(ports->GetCount(), 0);
+  EXPECT_FALSE(ports->IsOpen(0));
+  EXPECT_FALSE(ports->SendShortMsg(0, 0x7F3C90));
+  EXPECT_FALSE(ports->SendSysx(0, msg, sizeof msg));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +24,29 @@ inline int ProcessThreadCount() {
     while (dirent* e = readdir(d))
       if (e->d_name[0] != '.') n++;
     closedir(d);
+  }
+  return n;
+}
+
+// The thread count once threads that have finished their work are gone (a
+// thread leaves the task list a moment after it returns).
+inline int SettledThreadCount(int atMost) {
+  int n = ProcessThreadCount();
+  for (int i = 0; i < 400 && n > atMost; i++) {
+    usleep(5000);
+    n = ProcessThreadCount();
+  }
+  return n;
+}
+
+// The thread count once it has stayed the same for 50 ms.
+inline int StableThreadCount() {
+  int n = ProcessThreadCount(), same = 0;
+  for (int i = 0; i < 200 && same < 5; i++) {
+    usleep(10000);
+    int m = ProcessThreadCount();
+    same = m == n ? same + 1 : 0;
+    n = m;
   }
   return n;
 }

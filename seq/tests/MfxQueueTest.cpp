@@ -191,7 +191,7 @@ TEST(MfxEventQueue, CapacityStepsOf128AndShrinks) {
   q.RemoveAt(0, 10);
   EXPECT_EQ(q.GetCount(), 118);
   EXPECT_EQ(q.GetCapacity(), 128);
-  EXPECT_EQ(q.GetAt(0L)->m_lTime, 10);
+  EXPECT_EQ(+q.GetAt(0L)->m_lTime, 10);
   q.RemoveAll();
   EXPECT_EQ(q.GetCount(), 0);
   EXPECT_EQ(q.GetCapacity(), 128);
@@ -296,11 +296,11 @@ TEST(MfxDataQueue, ValidatesAndSorts) {
   ASSERT_EQ(n, 3);
   MfxData out;
   q->GetAt(0, &out);
-  EXPECT_EQ(out.m_lTime, 5);
+  EXPECT_EQ(+out.m_lTime, 5);
   q->GetAt(1, &out);
-  EXPECT_EQ(out.m_dwData, 0x403C90u);
+  EXPECT_EQ(+out.m_dwData, 0x403C90u);
   q->GetAt(2, &out);
-  EXPECT_EQ(out.m_dwData, 0x003C80u);
+  EXPECT_EQ(+out.m_dwData, 0x003C80u);
   EXPECT_EQ(q->GetAt(3, &out), E_INVALIDARG);
   void* p = nullptr;
   EXPECT_EQ(q->QueryInterface(IID_IMfxEventQueue, &p), E_NOINTERFACE);
@@ -320,14 +320,14 @@ TEST(MfxConversion, SongEventsThereAndBack) {
   ASSERT_TRUE(SeqEventsToMfxQueue(&q, note, 0x105));
   MfxEvent e;
   ASSERT_EQ(q.GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_lTime, 480);
-  EXPECT_EQ(e.m_byPort, 0x05);
-  EXPECT_EQ(e.m_byChan, 3);
-  EXPECT_EQ(e.m_eType, MfxEvent::Note);
-  EXPECT_EQ(e.m_Note.m_byKey, 61);
-  EXPECT_EQ(e.m_Note.m_byVel, 99);
-  EXPECT_EQ(e.m_Note.m_byVelOff, 64);
-  EXPECT_EQ(e.m_Note.m_dwDuration, 500u);
+  EXPECT_EQ(+e.m_lTime, 480);
+  EXPECT_EQ(+e.m_byPort, 0x05);
+  EXPECT_EQ(+e.m_byChan, 3);
+  EXPECT_EQ(+e.m_eType, MfxEvent::Note);
+  EXPECT_EQ(+e.m_Note.m_byKey, 61);
+  EXPECT_EQ(+e.m_Note.m_byVel, 99);
+  EXPECT_EQ(+e.m_Note.m_byVelOff, 64);
+  EXPECT_EQ(+e.m_Note.m_dwDuration, 500u);
   CEvent back = SeqMfxEventToEvent(&q, 0);
   EXPECT_EQ(back.GetKind(), CEvent::Note | 3);
   EXPECT_EQ(back.GetTime(), 480u);
@@ -348,9 +348,9 @@ TEST(MfxConversion, SongEventsThereAndBack) {
   nrpn.SetCtrlValue(9999, TRUE);
   ASSERT_TRUE(SeqEventsToMfxQueue(&q, nrpn, 0));
   ASSERT_EQ(q.GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_eType, MfxEvent::NRPN);
-  EXPECT_EQ(e.m_Rpn.m_wNum, 1234);
-  EXPECT_EQ(e.m_Rpn.m_wVal, 9999);
+  EXPECT_EQ(+e.m_eType, MfxEvent::NRPN);
+  EXPECT_EQ(+e.m_Rpn.m_wNum, 1234);
+  EXPECT_EQ(+e.m_Rpn.m_wVal, 9999);
   back = SeqMfxEventToEvent(&q, 0);
   EXPECT_EQ(back.GetType(), CEvent::NRPN);
   EXPECT_EQ(back.GetChannel(), 9);
@@ -366,7 +366,7 @@ TEST(MfxConversion, SongEventsThereAndBack) {
   wheel.SetValue14(8192 + 100);
   ASSERT_TRUE(SeqEventsToMfxQueue(&q, wheel, 0));
   ASSERT_EQ(q.GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_nWheel, 100);
+  EXPECT_EQ(+e.m_nWheel, 100);
   EXPECT_EQ(SeqMfxEventToEvent(&q, 0).GetValue14(), 8292);
 
   // Patch with no bank.
@@ -377,7 +377,7 @@ TEST(MfxConversion, SongEventsThereAndBack) {
   patch.SetBank(0xFFFF);
   ASSERT_TRUE(SeqEventsToMfxQueue(&q, patch, 0));
   ASSERT_EQ(q.GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_Patch.m_nBank, -1);
+  EXPECT_EQ(+e.m_Patch.m_nBank, -1);
   EXPECT_EQ(SeqMfxEventToEvent(&q, 0).GetBank(), 0xFFFF);
 }
 
@@ -389,8 +389,8 @@ TEST(MfxConversion, DataKindsTravelAsBlocks) {
   ASSERT_TRUE(SeqEventsToMfxQueue(&q, lyric, 0));
   MfxEvent e;
   ASSERT_EQ(q.GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_eType, MfxEvent::Lyric);
-  EXPECT_EQ(e.m_byChan, 0);
+  EXPECT_EQ(+e.m_eType, MfxEvent::Lyric);
+  EXPECT_EQ(+e.m_byChan, 0);
   void* p = nullptr;
   DWORD cb = 0;
   ASSERT_EQ(q.GetBufferFactory()->GetPointer(e.m_hBuffer, &p, &cb), S_OK);

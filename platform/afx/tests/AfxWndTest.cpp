@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <thread>
 
 #include "Afx.h"
 
@@ -131,6 +132,43 @@ TEST(AfxWnd, CommandUpdatesEnableControls) {
   on = true;
   parent.UpdateDialogControls(&parent, FALSE);
   EXPECT_TRUE(b.IsWindowEnabled());
+}
+
+TEST(AfxWnd, PostedFromAnotherThreadRunsOnTheWindowsThread) {
+  class CThreadWnd : public CWnd {
+  public:
+    std::thread::id ranOn;
+    CThreadWnd() {
+      OnMessage(WM_APP + 7, [this](WPARAM, LPARAM) {
+        ranOn = std::this_thread::get_id();
+        return (LRESULT)0;
+      });
+    }
+  } w;
+  ASSERT_TRUE(w.CreateEx(0, "ThreadWnd", "t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  std::thread t([&] { EXPECT_TRUE(w.PostMessage(WM_APP + 7)); });
+  t.join();
+  EXPECT_EQ(w.ranOn, std::thread::id());
+  AfxPumpMessages();
+  EXPECT_EQ(w.ranOn, std::this_thread::get_id());
+}
+
+TEST(AfxWnd, IdleTimeUpdatesTheMainWindowsControls) {
+  CWinApp app("Idle");
+  CCounterWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "TestWnd", "m", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+  CButton b;
+  ASSERT_TRUE(b.Create("Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &main, 300));
+  app.m_pMainWnd = &main;
+  int asked = 0;
+  main.OnUpdateCommandUI(300, [&](CCmdUI* ui) {
+    ++asked;
+    ui->Enable(FALSE);
+  });
+  app.DoIdle();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(b.IsWindowEnabled());
+  app.m_pMainWnd = nullptr;
 }
 
 TEST(AfxMsgBox, HookAnswersAndRecords) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,8 +266,19 @@ TEST_F(Profile, ShippedDefaultsSeedTheUsersCopy) {
 TEST_F(Profile, SeesChangesMadeByOthers) {
   EXPECT_TRUE(WritePrivateProfileString("S", "K", "1", m_path.c_str()));
   EXPECT_EQ(Get("S", "K", m_path.c_str()), "1");
-  Put("[S]\nK=22\n");  // same size would be caught by time; this one differs in size too
+  Put("[S]\nK=22\n");
   EXPECT_EQ(Get("S", "K", m_path.c_str()), "22");
+
+  // An edit in place of the same size that even puts the old time back.
+  struct stat st;
+  ASSERT_EQ(stat(m_path.c_str(), &st), 0);
+  usleep(60000);
+  EXPECT_EQ(Get("S", "K", m_path.c_str()), "22");  // read from a settled file, kept
+  Put("[S]\nK=33\n");
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+  usleep(60000);
+  EXPECT_EQ(Get("S", "K", m_path.c_str()), "33");
 }
 
 // Two processes writing distinct keys to one file at the same time: every

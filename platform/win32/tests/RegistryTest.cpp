@@ -64,6 +64,9 @@ TEST_F(Registry, CreateOpensWhatExistsAndMakesWhatIsMissing) {
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\\\Maker", 0, KEY_READ, &o), ERROR_BAD_PATHNAME);
   EXPECT_EQ(RegOpenKeyEx((HKEY)0x4242, "Software", 0, KEY_READ, &o), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Maker", 0, KEY_READ, &o), ERROR_FILE_NOT_FOUND);
+  Create(HKEY_CURRENT_USER, "Software\\Caf\xe9 \x9a");  // é and š of the ANSI code page
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\CAF\xc9 \x8a", 0, KEY_READ, &o), ERROR_SUCCESS);
+  RegCloseKey(o);
   ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "software\\MAKER", &o), ERROR_SUCCESS);
   HKEY p = nullptr;
   ASSERT_EQ(RegOpenKeyEx(o, "PRODUCT", 0, KEY_READ, &p), ERROR_SUCCESS);
