@@ -33,9 +33,14 @@ SEQNOTIFYPROC g_pfnNotify = nullptr;
 // so that the play thread does not allocate.
 std::vector<LONG> g_readPos;
 
+// The first clip time a window from lStart plays: the track's time offset
+// moves every event. With a negative offset, the events that it moves before
+// 0 play at 0, so a window that starts within the offset reads from 0.
 LONG CursorTick(const CStream* pClip, LONG lStart) {
   CTrack* t = pClip->GetTrack();
-  LONGLONG v = (LONGLONG)lStart - (t ? t->m_nTimePlus : 0);
+  LONG off = t ? t->m_nTimePlus : 0;
+  if (off < 0 && (LONGLONG)lStart < -(LONGLONG)off) return 0;
+  LONGLONG v = (LONGLONG)lStart - off;
   return v < 0 ? 0 : (LONG)std::min<LONGLONG>(v, INT_MAX);
 }
 
@@ -380,7 +385,10 @@ void SeqScheduleOutput(SeqOutputBuffer* pBuf) {
   int nq = g_ctx.outQueues.GetCount();
   if ((int)g_readPos.size() < nq) g_readPos.resize(nq + 16);
   for (int q = 0; q < nq; q++) g_readPos[q] = 0;
-  LONG c = start;
+  // What the last buffer could not hold goes first, at its own time (the
+  // core plays it as soon as this buffer begins).
+  LONG c = (pBuf->wFirst || pBuf->wLoop) ? start : std::min(start, g_ctx.lCarry);
+  g_ctx.lCarry = INT_MAX;
   BOOL full = FALSE;
   for (;;) {
     LONG next = INT_MAX;
@@ -419,9 +427,11 @@ void SeqScheduleOutput(SeqOutputBuffer* pBuf) {
       }
     }
     if (full) {
-      // The rest waits for the next buffer, which starts here.
-      pBuf->lEnd = c;
+      // The rest waits for the next buffer. A buffer never ends where it
+      // starts: the core would have to pass two buffers at once.
+      pBuf->lEnd = c > pBuf->lStart ? c : pBuf->lStart + 1;
       pBuf->wEnd = 0;
+      g_ctx.lCarry = c;
       break;
     }
     if (next == INT_MAX) break;

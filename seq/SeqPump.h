@@ -32,6 +32,8 @@ struct SeqPlayContext {
   // Every clip event before this tick is in the queues (or was written): a
   // buffer cut short never queues the same events twice.
   LONG lFilledTo = 0;
+  // Where the last buffer was cut because it was full (INT_MAX: it was not).
+  LONG lCarry = 0x7FFFFFFF;
 };
 SeqPlayContext* SeqGetPlayContext();
 

@@ -237,6 +237,7 @@ BOOL SeqStartPlay(ISeqStartPlayAdvise* pAdvise, LONG* plStartTick) {
   if (plStartTick) *plStartTick = start;
   SeqSetMayWaitForCommandRoom(FALSE);
   tm->Pump();
+  SeqGetPlayThreadRecord()->bEndOfPlay = FALSE;   // a flag of an earlier run is no reason to stop
   SeqResumePlayThread();
   return TRUE;
 }

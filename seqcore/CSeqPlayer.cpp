@@ -304,8 +304,14 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     } else if (song - b->lEnd >= 0) {
       LONG t;
       jumped = SwitchBuffers(&t);
+      if (jumped) {
+        // The loop end and the loop start are the same moment: the song
+        // jumps now, not a tick later, so that a loop never drifts.
+        m_jumpPending = 0;
+        m_inputTime = song = m_jumpTime;
+      }
       next = std::min(next, std::max<LONG>(0, t - song));
-      if (!jumped) continue;
+      continue;
     } else {
       next = std::min(next, std::max<LONG>(0, b->lEnd - song));
     }

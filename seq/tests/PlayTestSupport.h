@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "CEvent.h"
@@ -43,7 +45,16 @@ inline void Add(CStream* c, const CEvent& e) { c->InsertEvent(c->FindFirstAfter(
 inline bool IsOn(DWORD m) { return (m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) != 0; }
 inline bool IsOff(DWORD m) { return (m & 0xF0) == 0x80 || ((m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) == 0); }
 
+// A short message captured, with its time after the start in ms.
+struct Msg {
+  DWORD ms;
+  DWORD msg;
+};
+
 class PlayTest : public enginetest::EngineTest {
+public:
+  using Msg = playtest::Msg;
+
 protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -56,6 +67,9 @@ protected:
     ASSERT_NE(song, nullptr);
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
+    // Tests that chase or zero controllers say so.
+    song->m_MidiOut.bChase = FALSE;
+    song->m_MidiOut.bZeroControllers = FALSE;
   }
   void TearDown() override {
     SeqStopPlay(FALSE);
@@ -93,15 +107,12 @@ protected:
     }
     return FALSE;
   }
-  // Short messages captured, with their time after the start in ms.
-  struct Msg {
-    DWORD ms;
-    DWORD msg;
-  };
   std::vector<Msg> Captured() {
     std::vector<Msg> out;
     for (const FmCapturedMidi& m : FmCaptureTake())
       if (m.msg) out.push_back({m.timeMs - m_t0, m.msg});
+    if (getenv("FM_PLAY_DUMP"))   // for a look at what a failing test heard
+      for (const Msg& m : out) printf("%6u ms  %06X\n", (unsigned)m.ms, (unsigned)m.msg);
     return out;
   }
 
