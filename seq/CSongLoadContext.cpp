@@ -7,8 +7,7 @@
 
 namespace {
 
-std::mutex g_LoadLock;
-CSongLoadContext g_Context;
+std::recursive_mutex g_LoadLock;
 // Set for the thread that holds the load lock.
 thread_local CSongLoadContext* t_pCurrent = nullptr;
 
@@ -16,8 +15,16 @@ thread_local CSongLoadContext* t_pCurrent = nullptr;
 
 CSongLoadContext* CSongLoadContext::Current() { return t_pCurrent; }
 
-CSongLoadContext::Scope::Scope(const char* pszPath, SeqSongLoadReport* pReport) : m_pContext(&g_Context) {
+CSongLoadContext::Scope::Scope(const char* pszPath, SeqSongLoadReport* pReport)
+    : m_pContext(nullptr), m_pOuter(nullptr) {
   g_LoadLock.lock();
+  m_pOuter = t_pCurrent;
+  try {
+    m_pContext = new CSongLoadContext;
+  } catch (...) {
+    g_LoadLock.unlock();
+    throw;
+  }
   CSongLoadContext& c = *m_pContext;
   c.bHasPath = pszPath != nullptr;
   c.path = pszPath ? pszPath : "";
@@ -41,7 +48,8 @@ CSongLoadContext::Scope::~Scope() {
   c.sharedClips.RemoveAll();
   c.createdTracks.clear();
   c.pReport = nullptr;
-  t_pCurrent = nullptr;
+  t_pCurrent = m_pOuter;
+  delete m_pContext;
   g_LoadLock.unlock();
 }
 

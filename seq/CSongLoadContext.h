@@ -1,6 +1,9 @@
 // The state that the chunk readers of one song load share. One load runs at
 // a time in the process: a second load on another thread waits until the
-// first has ended (CSongLoadContext::Scope holds the lock for the load).
+// first has ended (CSongLoadContext::Scope holds the lock for the load). A
+// load that a chunk reader starts inside a load on the same thread (a song
+// embedded in a song) gets a context of its own and gives the outer one back
+// when it ends.
 #pragma once
 
 #include <string>
@@ -52,6 +55,7 @@ struct CSongLoadContext {
 
    private:
     CSongLoadContext* m_pContext;
+    CSongLoadContext* m_pOuter;
   };
 
   // The created tracks in ascending track number.

@@ -1,5 +1,7 @@
 #include "SeqAudioLink.h"
 
+#include <string>
+
 #include "win32/Win32Module.h"
 
 namespace {
@@ -23,6 +25,7 @@ struct AudioLink {
   AUDLONGPROC pfnGetPlaySampleRate = nullptr;
 };
 AudioLink g_link;
+std::string g_libraryName = SEQ_AUDIO_LIBRARY;
 
 template <class F>
 F Entry(const char* name) {
@@ -37,9 +40,11 @@ void Forget() {
 
 }  // namespace
 
+void SeqSetAudioLibraryName(LPCSTR pszName) { g_libraryName = pszName && *pszName ? pszName : SEQ_AUDIO_LIBRARY; }
+
 AudStatus SeqAudioOpen(IMidiOutPorts* pPorts, LPCSTR pszDriverPath, BOOL bLimited, int nMaxTracks) {
   if (!g_link.hLib) {
-    g_link.hLib = LoadLibrary(SEQ_AUDIO_LIBRARY);
+    g_link.hLib = LoadLibrary(g_libraryName.c_str());
     if (!g_link.hLib) return AUD_DRIVER_NOT_FOUND;
     g_link.pfnOpen = Entry<AUDOPENPROC>("AudOpen");
     g_link.pfnClose = Entry<AUDCLOSEPROC>("AudClose");

@@ -37,6 +37,10 @@ typedef void (*AUDTRACKONCONTROLLERPROC)(CAudTrack* pTrack, int nChannel, int nC
 typedef LONG (*AUDLONGPROC)();
 }
 
+// The library the link opens, SEQ_AUDIO_LIBRARY unless a test names
+// another of the library folder; takes effect at the next open.
+void SeqSetAudioLibraryName(LPCSTR pszName);
+
 // Opens the library (once), hands it the MIDI output ports and calls
 // AudOpen. AUD_DRIVER_NOT_FOUND when the library or its entry is not there.
 AudStatus SeqAudioOpen(IMidiOutPorts* pPorts, LPCSTR pszDriverPath, BOOL bLimited, int nMaxTracks);

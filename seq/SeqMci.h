@@ -23,3 +23,5 @@ DWORD SeqRunMciCommand(LPCSTR pszCommand);
 typedef void (*SEQSENDSYSXBANKPROC)(CSysxBank* pBank);
 void SeqSetSysxBankSender(SEQSENDSYSXBANKPROC pfn);
 void SeqSendPlaySongSysxBank(int nBank);
+// The bank's messages to its own port at once.
+void SeqSendSysxBankNow(CSysxBank* pBank);

@@ -15,6 +15,7 @@
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
+#include "SeqPatchEvents.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -289,31 +290,9 @@ void SeqSendMidiMsg3(int nPort, BYTE status, BYTE data1, BYTE data2) {
 
 void SeqSendPatchEvent(const CEvent& rec, int nChannel, CMidiOutDev* pDev) {
   if (!pDev) return;
-  BYTE cc = (BYTE)(0xB0 | (nChannel & 0x0F));
-  BYTE pc = (BYTE)(0xC0 | (nChannel & 0x0F));
-  WORD bank = rec.GetBank();
-  if (bank != 0xFFFF) {
-    int sb = (short)bank;
-    switch (rec.GetBankSelMethod()) {
-      case 0:
-        if (sb < 0 || sb > 16383) return;
-        pDev->SendMsg3(cc, 0, (BYTE)(sb >> 7));
-        pDev->SendMsg3(cc, 32, (BYTE)(sb & 127));
-        break;
-      case 1:
-        pDev->SendMsg3(cc, 0, (BYTE)(bank & 127));
-        break;
-      case 2:
-        pDev->SendMsg3(cc, 32, (BYTE)(bank > 127 ? (bank >> 7) & 127 : bank));
-        break;
-      case 3:
-        pDev->SendMsg2(pc, (BYTE)(bank + 100 > 127 ? 127 : bank + 100));
-        break;
-      default:
-        return;
-    }
-  }
-  if (rec.GetPatch() != 255) pDev->SendMsg2(pc, (BYTE)(rec.GetPatch() & 127));
+  DWORD msgs[3];
+  int n = SeqPatchMessages(rec, nChannel, msgs);
+  for (int i = 0; i < n; i++) pDev->SendShortMsg(msgs[i]);
 }
 
 void SeqSendEvent(int nPort, int nChannel, const CEvent& rec, int nKeyPlus, int nVelPlus) {

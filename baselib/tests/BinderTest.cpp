@@ -285,3 +285,29 @@ TEST(Sheet, PagePersistsItsValuesInBindingOrder) {
   void* none = nullptr;
   EXPECT_EQ(other.QueryInterface(IID_IStream, &none), E_NOINTERFACE);
 }
+
+TEST(Dialog, TemplateWithoutCoordinatesIsLaidOut) {
+  CDialog d(IDD_AUTO);
+  ASSERT_TRUE(d.Create(IDD_AUTO));
+  CRect label, name, loop, ok, cancel;
+  CWnd* first = d.GetWindow(GW_CHILD);
+  ASSERT_TRUE(first);
+  first->GetWindowRect(&label);
+  d.GetDlgItem(IDC_AUTO_NAME)->GetWindowRect(&name);
+  d.GetDlgItem(IDC_AUTO_LOOP)->GetWindowRect(&loop);
+  d.GetDlgItem(IDOK)->GetWindowRect(&ok);
+  d.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+  EXPECT_LT(label.right, name.left);   // the label beside its field
+  EXPECT_LT(abs(label.CenterPoint().y - name.CenterPoint().y), 4);
+  EXPECT_GE(loop.top, name.bottom);    // the next control on its own row
+  EXPECT_EQ(ok.top, cancel.top);       // buttons in a row at the bottom
+  EXPECT_LT(ok.right, cancel.left);
+  EXPECT_GE(ok.top, loop.bottom);
+  CRect client;
+  d.GetClientRect(&client);
+  d.ClientToScreen(&client);
+  EXPECT_LE(cancel.bottom, client.bottom);
+  CString title;
+  d.GetWindowText(title);
+  EXPECT_EQ(title, "Laid Out");
+}

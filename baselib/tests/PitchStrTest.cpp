@@ -79,6 +79,12 @@ TEST(PitchStr, KeySignatureShiftsAndNames) {
   char buf[64] = "x";
   EXPECT_FALSE(p.GetKeySigName(8, buf, sizeof buf));
   EXPECT_STREQ(buf, "");
+  EXPECT_TRUE(p.GetKeySigName(-3, buf, sizeof buf));
+  EXPECT_STREQ(buf, "3 Flats (E-Flat)");
+  EXPECT_TRUE(p.GetKeySigName(7, buf, sizeof buf));
+  EXPECT_STREQ(buf, "7 Sharps (C-Sharp)");
+  EXPECT_TRUE(p.GetKeySigName(0, buf, 2));   // cut to the buffer
+  EXPECT_STREQ(buf, "C");
   char conv[16];
   p.Convert(61, IDiatonicString::esCommon, 0, conv);
   EXPECT_STREQ(conv, "C#5");

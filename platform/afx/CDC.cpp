@@ -283,22 +283,21 @@ int CDC::SelectClipRgn(CRgn* rgn) {
   return RegionKind(*Clip(m_clip));
 }
 
+// The clip region combined with a rectangle in logical coordinates.
+static int CombineClip(void*& clip, const QImage* image, QPoint origin, int l, int t, int r, int b, bool intersect) {
+  QRegion rr(r > l && b > t ? QRegion(l + origin.x(), t + origin.y(), r - l, b - t) : QRegion());
+  QRegion cur = clip ? *Clip(clip) : QRegion(image ? image->rect() : QRect());
+  delete Clip(clip);
+  clip = new QRegion(intersect ? cur.intersected(rr) : cur.subtracted(rr));
+  return RegionKind(*Clip(clip));
+}
+
 int CDC::IntersectClipRect(int l, int t, int r, int b) {
-  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
-  QRegion rr(r > l && b > t ? QRegion(l + o.x, t + o.y, r - l, b - t) : QRegion());
-  QRegion cur = m_clip ? *Clip(m_clip) : QRegion(m_image ? m_image->rect() : QRect());
-  delete Clip(m_clip);
-  m_clip = new QRegion(cur.intersected(rr));
-  return RegionKind(*Clip(m_clip));
+  return CombineClip(m_clip, m_image, QPoint(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y), l, t, r, b, true);
 }
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b) {
-  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
-  QRegion rr(r > l && b > t ? QRegion(l + o.x, t + o.y, r - l, b - t) : QRegion());
-  QRegion cur = m_clip ? *Clip(m_clip) : QRegion(m_image ? m_image->rect() : QRect());
-  delete Clip(m_clip);
-  m_clip = new QRegion(cur.subtracted(rr));
-  return RegionKind(*Clip(m_clip));
+  return CombineClip(m_clip, m_image, QPoint(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y), l, t, r, b, false);
 }
 
 int CDC::GetClipBox(LPRECT r) const {

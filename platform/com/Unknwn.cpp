@@ -4,7 +4,6 @@
 #include <cstring>
 
 #define COM_IID(name, d1) const IID name = {d1, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}
-COM_IID(IID_IUnknown, 0x00000000);
 COM_IID(IID_ISequentialStream, 0x0c733a30);
 COM_IID(IID_IStream, 0x0000000c);
 COM_IID(IID_IPersist, 0x0000010c);

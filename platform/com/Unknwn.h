@@ -1,17 +1,17 @@
-// The COM interfaces the system's persistence uses: IUnknown, the stream
-// interfaces and IPersistStream, with an IStream over memory.
+// The COM interfaces the system's persistence uses (on the platform's
+// IUnknown): the stream interfaces and IPersistStream, with an IStream over memory.
 #pragma once
 
 #include <vector>
 
 #include "win32/Guid.h"
+#include "win32/Unknown.h"
 #include "win32/Win32Types.h"
 
 #define STDMETHODCALLTYPE
 #define STDMETHOD(name) virtual HRESULT STDMETHODCALLTYPE name
 #define STDMETHOD_(type, name) virtual type STDMETHODCALLTYPE name
 
-extern const IID IID_IUnknown;
 extern const IID IID_ISequentialStream;
 extern const IID IID_IStream;
 extern const IID IID_IPersist;
@@ -27,16 +27,6 @@ union ULARGE_INTEGER {
     DWORD HighPart;
   } u;
   ULONGLONG QuadPart;
-};
-
-class IUnknown {
-public:
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) = 0;
-  STDMETHOD_(ULONG, AddRef)() = 0;
-  STDMETHOD_(ULONG, Release)() = 0;
-
-protected:
-  ~IUnknown() = default;
 };
 
 class ISequentialStream : public IUnknown {

@@ -1,5 +1,7 @@
 #include "Win32Profile.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -291,10 +293,33 @@ BOOL Update(LPCSTR fileName, const std::function<bool(Profile&)>& change) {
 
 }  // namespace
 
+namespace {
+// The folder a path lies in, without the trailing slash.
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The program's own folder: profiles "beside the program" are per-user
+// settings here, and the program's folder is usually not writable.
+const std::string& ProgramDir() {
+  static const std::string dir = [] {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? FolderOf(std::string(buf, (size_t)n)) : std::string();
+  }();
+  return dir;
+}
+}  // namespace
+
 std::string FmProfilePath(LPCSTR fileName) {
   if (!fileName) return {};
   if (FmIsBareFileName(fileName)) return FmSettingsFile(fileName);
-  return fileName;
+  std::string path(fileName);
+  std::string folder = FolderOf(path);
+  if (!folder.empty() && (folder == ProgramDir() || folder == FmGetLibraryDir()))
+    return FmSettingsFile(path.substr(folder.size() + 1));
+  return path;
 }
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,

@@ -56,5 +56,7 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName);
 DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName);
 
 // The full path a profile file name stands for (see above: a bare name is a
-// file of the settings folder).
+// file of the settings folder). A name in the program's own folder or the
+// install's library folder ("beside the program") is also a file of the
+// settings folder: those folders belong to the install, not to the user.
 std::string FmProfilePath(LPCSTR fileName);

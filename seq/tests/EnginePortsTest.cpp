@@ -7,6 +7,7 @@
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CSeq.h"
+#include "CSysxBank.h"
 #include "CTrack.h"
 #include "EngineTestSupport.h"
 #include "SeqEngine.h"
@@ -190,7 +191,8 @@ TEST_F(PortsTest, EveryEventKindSendsItsBytes) {
        {Msg(0xB2, 99, 0x1234 >> 7), Msg(0xB2, 98, 0x34), Msg(0xB2, 6, 2), Msg(0xB2, 38, 300 & 127)}},
       {"patch without bank", Patch(0, 5, 0, 0xFFFF), -1, 0, 0, {Msg(0xC0, 5)}},
       {"patch method 0", Patch(0, 5, 0, 130), -1, 0, 0, {Msg(0xB0, 0, 1), Msg(0xB0, 32, 2), Msg(0xC0, 5)}},
-      {"patch method 0 bank out of range", Patch(0, 5, 0, 0x4000), -1, 0, 0, {}},
+      {"patch method 0 bank out of range: the program still goes", Patch(0, 5, 0, 0x4000), -1, 0, 0, {Msg(0xC0, 5)}},
+      {"patch with neither", Patch(0, 255, 0, 0xFFFF), -1, 0, 0, {}},
       {"patch method 1", Patch(1, 5, 1, 130), -1, 0, 0, {Msg(0xB1, 0, 2), Msg(0xC1, 5)}},
       {"patch method 2", Patch(1, 5, 2, 300), -1, 0, 0, {Msg(0xB1, 32, 2), Msg(0xC1, 5)}},
       {"patch method 2 small bank", Patch(1, 5, 2, 9), -1, 0, 0, {Msg(0xB1, 32, 9), Msg(0xC1, 5)}},
@@ -205,6 +207,27 @@ TEST_F(PortsTest, EveryEventKindSendsItsBytes) {
     SeqSendEvent(0, c.channel, c.e, c.keyPlus, c.velPlus);
     EXPECT_EQ(Captured(), c.want) << c.what;
   }
+  // A bank reference sends the play song's bank to the bank's own port.
+  CSeq* song = CSeq::Create();
+  CSysxBank* sb = CSysxBank::Create(song, 3);
+  ASSERT_NE(sb, nullptr);
+  const BYTE two[] = {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0xF7, 0xF0, 0x09};
+  ASSERT_TRUE(sb->AppendData(two, sizeof two));
+  sb->SetPort(0);
+  CEvent ref;
+  ref.Init(CEvent::SysxBank, 0);
+  ref.SetByte(4, 3);
+  g_SeqEngine.pPlaySong = song;
+  SeqSendEvent(5, 9, ref, 0, 0);
+  ref.SetByte(4, 4);   // no such bank
+  SeqSendEvent(0, -1, ref, 0, 0);
+  g_SeqEngine.pPlaySong = nullptr;
+  std::vector<FmCapturedMidi> banks = FmCaptureTake();
+  ASSERT_EQ(banks.size(), 2u) << "two whole messages; the unfinished third is not sent";
+  EXPECT_EQ(banks[0].sysex, std::vector<BYTE>(two, two + 3));
+  EXPECT_EQ(banks[1].sysex, std::vector<BYTE>(two + 3, two + 7));
+  CSeq::Destroy(song);
+
   // System-exclusive data goes out whole, at once.
   SeqSendEvent(3, -1, sysx, 0, 0);
   std::vector<FmCapturedMidi> got = FmCaptureTake();

@@ -3,6 +3,7 @@
 
 #include "CAudEvent.h"
 #include "CEvent.h"
+#include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -194,4 +195,64 @@ TEST_F(SongChunks, TablatureWordsReachNotesOnly) {
   EXPECT_EQ(c->GetEventRef(0)->GetCtrlValue(), 100);
   EXPECT_EQ(c->GetEventRef(1)->GetTabString(), 3);
   EXPECT_EQ(c->GetEventRef(1)->GetTabAttr(), 2);
+}
+
+TEST_F(SongChunks, SongVariablesRecord) {
+  struct Case {
+    BYTE clock, byte77;
+    WORD kindMask;
+    int wantClock;
+    LONG wantSendClock;
+    DWORD wantKindMask;
+  } cases[] = {
+      {2, 0x00, 0, CSeq::ClockInternal, 0, 0x5B},
+      {1, 0xFF, 0x13, CSeq::ClockMidi, 1, 0x13},
+      {3, 0xFE, 0, CSeq::ClockSmpte, 0, 0x5B},
+      {4, 0x00, 0, CSeq::ClockAudio, 1, 0x5B},
+      {9, 0x00, 0, CSeq::ClockInternal, 0, 0x5B},
+  };
+  for (const Case& c : cases) {
+    CSeq* s = CSeq::Create();
+    s->m_MidiOut.bSendClock = c.wantSendClock && c.byte77 == 0;  // kept when byte 77 says nothing
+    std::string vars(89, '\0');
+    vars[13] = (char)c.clock;
+    vars[77] = (char)c.byte77;
+    vars[38] = (char)(c.kindMask & 0xFF);
+    ASSERT_EQ(LoadFromBytes(s, Header() + Chunk(3, vars) + End()), SEQFILE_SUCCESS);
+    EXPECT_EQ(s->m_eClock, c.wantClock) << (int)c.clock;
+    EXPECT_EQ(s->m_MidiOut.bSendClock, c.wantSendClock) << (int)c.byte77;
+    EXPECT_EQ(s->m_InputFilter.dwKindMask, c.wantKindMask);
+    CSeq::Destroy(s);
+  }
+}
+
+TEST_F(SongChunks, NamedBlocksAndRecordsPassedOver) {
+  auto named = [](const char* name, const std::string& data) {
+    std::string n(name);
+    n.resize(32, '\0');
+    return Chunk(26, n + data);
+  };
+  // An unknown record kind is passed over by its length; the next is read.
+  std::string clip = U16(1) + std::string("\0", 1) + U32(2) + U32(0x09000000u) + U32(3) + "abc" +
+                     U32(0x90000000u | 5) + std::string("\x3C\x40\x78\x00", 4);
+  ASSERT_EQ(Load(named("Copyright", "") + named("FILESTATS", "") + Chunk(45, clip)), SEQFILE_SUCCESS);
+  EXPECT_EQ(song->m_strCopyright, "");
+  EXPECT_EQ(song->m_Bags.GetSize(), 0);
+  ASSERT_EQ(song->GetTrack(1)->GetClip(0)->GetEventCount(), 1);
+  EXPECT_EQ(song->GetTrack(1)->GetClip(0)->GetStartTime(), 5);
+}
+
+TEST_F(SongChunks, WritersLayOutTitleAndMarkers) {
+  CSeq* s = CSeq::Create();
+  s->m_strTitle = "Song";
+  CMarkerEntry m;
+  s->GetMarkers()->SetTime(m, 480);
+  m.strName = "Intro";
+  s->GetMarkers()->Add(m);
+  std::string bytes = SaveToBytes(s);
+  std::string title("Title");
+  title.resize(32, '\0');
+  EXPECT_NE(bytes.find(Chunk(26, title + "Song")), std::string::npos);
+  EXPECT_NE(bytes.find(Chunk(21, U32(1) + U16(0) + U32(480) + U32(0) + "\x05Intro")), std::string::npos);
+  CSeq::Destroy(s);
 }

@@ -431,3 +431,23 @@ TEST_F(SongFile, ResultTextsAreTheSystemsOwn) {
   EXPECT_STREQ(SeqGetFileResultText(42), "General error");
   EXPECT_STREQ(SeqGetFileResultText(SEQFILE_SUCCESS), "");
 }
+
+TEST_F(SongFile, ASongReadInsideALoadHasItsOwnContext) {
+  // A reader that loads an embedded song while the outer load runs: both
+  // loads keep their own shared clips and created tracks.
+  static std::string inner;
+  inner = Header() + Chunk(45, U16(9) + std::string("\0", 1) + U32(1) + U32(0x90000000u) +
+                               std::string("\x3C\x40\x78\x00", 4)) + Title("Inner") + End();
+  SeqSetSongChunkReader(7, [](CChunkIn&, CSeq*, int& r) {
+    CSeq* s = CSeq::Create();
+    if (LoadFromBytes(s, inner) != SEQFILE_SUCCESS || !s->GetTrack(9)) r = SEQFILE_GENERAL_ERROR;
+    CSeq::Destroy(s);
+  });
+  std::string outer = Header() + Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(7, "") +
+                      Chunk(57, U32(3)) + Title("Outer") + End();
+  EXPECT_EQ(Load(outer), SEQFILE_SUCCESS);
+  SeqSetSongChunkReader(7, nullptr);
+  EXPECT_EQ(song->m_strTitle, "Outer");
+  EXPECT_EQ(song->GetTrack(1)->m_nRecInput, 3);
+  EXPECT_EQ(song->GetTrack(9), nullptr);
+}

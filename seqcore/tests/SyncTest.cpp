@@ -102,12 +102,21 @@ TEST_F(Sync, SongPositionThenContinueStartsMidiClockAtThatTime) {
   Ready(a, 480, 960);
   m_core->Locate(480);
   m_core->GetOutputBuffers()->wActive = 1;
+  struct CAdvise : CAudCoreAdvise {
+    int starts = 0;
+    void OnTrackMessage(WORD, DWORD) override {}
+    void OnSyncStart() override { ++starts; }
+  } adv;
+  m_core->SetAudioCoreAdvise(&adv);
+  m_core->EnableAudioStartAdvise(1);
   m_core->ConfirmSyncStart();
   Run(100);
   EXPECT_EQ(NoteOnCount(Take()), 0u);   // the clock itself does not run
   midiOutShortMsg(m_master, 0xF8);
   Run(2);
   EXPECT_EQ(NoteOnCount(Take()), 1u);
+  EXPECT_EQ(adv.starts, 1);   // the audio engine starts with the first clock
+  m_core->SetAudioCoreAdvise(nullptr);
   for (int i = 0; i < 11; ++i) {
     midiOutShortMsg(m_master, 0xF8);
     Run(2);

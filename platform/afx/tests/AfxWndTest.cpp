@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <thread>
 
@@ -177,4 +178,29 @@ TEST(AfxMsgBox, HookAnswersAndRecords) {
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(AfxMessageBoxLog()[0].text, "Save changes?");
   EXPECT_EQ(AfxMessageBoxLog()[0].type, MB_YESNO | MB_ICONQUESTION);
+}
+
+TEST(AfxWnd, OwnerDrawnListItemsArePaintedByTheParent) {
+  class COwner : public CWnd {
+  public:
+    int drawn = 0;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override {
+      ++drawn;
+      CDC* dc = CDC::FromHandle(dis->hDC);
+      CRect r(dis->rcItem);
+      dc->FillSolidRect(&r, dis->itemID == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+  } owner;
+  ASSERT_TRUE(owner.CreateEx(0, "Owner", "o", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 120), nullptr, 0));
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &owner, 5));
+  list.SetItemHeight(0, 16);
+  list.AddString("a");
+  list.AddString("b");
+  QImage img = owner.AfxGrab();
+  EXPECT_GE(owner.drawn, 2);
+  CRect r1;
+  list.GetItemRect(1, &r1);
+  QRgb p = img.pixel(r1.left + 10, r1.top + 8);
+  EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +82,9 @@ TEST_F(MciTest, OnlyPlayStopAndCloseOfMediaFilesRun) {
       {"play notes.txt", MCIERR_UNSUPPORTED_FILE},
       {"stop intro.wav", MCIERR_NOT_OPEN},
   };
+  // A link in the song's folder that leads outside it is judged by where it leads.
+  ASSERT_EQ(symlink(outside.c_str(), (song + "/link.wav").c_str()), 0);
+  EXPECT_EQ(FmMciSendSafeString("play link.wav", song.c_str()), MCIERR_ACCESS_DENIED);
   for (const Case& c : refused) EXPECT_EQ(FmMciSendSafeString(c.command.c_str(), song.c_str()), c.want) << c.command;
   EXPECT_EQ(FmMciOpenCount(), 0) << "nothing refused was opened";
   // Without a song folder a relative name names nothing.

@@ -163,6 +163,14 @@ TEST_F(Profile, BareNameIsAFileOfTheSettingsFolder) {
   EXPECT_EQ(fmtest::ReadFile(elsewhere + "/new/VNXSEQ.INI"), "[Options]\nPumpDataMsec=500\n");
   EXPECT_EQ(FmProfilePath("VNXSEQ.INI"), fmtest::SettingsDir() + "/VNXSEQ.INI");
   EXPECT_EQ(FmProfilePath("/x/Y.INI"), "/x/Y.INI");
+  // "Beside the program" means the user's settings, never the install.
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string program(exe, (size_t)n);
+  std::string besideProgram = program.substr(0, program.rfind('/')) + "/VNXSEQ.INI";
+  EXPECT_EQ(FmProfilePath(besideProgram.c_str()), fmtest::SettingsDir() + "/VNXSEQ.INI");
+  EXPECT_EQ(FmProfilePath((FmGetLibraryDir() + "/AUD.INI").c_str()), fmtest::SettingsDir() + "/AUD.INI");
 }
 
 TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
