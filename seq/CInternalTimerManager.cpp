@@ -23,19 +23,15 @@ void CInternalTimerManager::Start(LONG lTick) {
   if (m_bAudioActive || m_bVideoActive) SeqGetAudTransport()->Start();
 }
 
-BOOL CInternalTimerManager::Pump() {
-  if (!BasePump()) return FALSE;
-  if ((m_bAudioActive || m_bVideoActive) && !SeqGetAudTransport()->PumpData()) return FALSE;
-  return TRUE;
-}
+BOOL CInternalTimerManager::Pump() { return PumpWithAudio(); }
 
 void CInternalTimerManager::Stop() {
   if (ISeqCore* core = SeqGetCore()) core->Stop();
   BaseStop();
 }
 
-BOOL CInternalTimerManager::StartRecord(BOOL) { return m_bAudioActive ? SeqGetAudTransport()->StartRecord() : TRUE; }
-BOOL CInternalTimerManager::StopRecord(BOOL) { return m_bAudioActive ? SeqGetAudTransport()->StopRecord() : TRUE; }
+BOOL CInternalTimerManager::StartRecord(BOOL) { return RecordIfAudio(TRUE); }
+BOOL CInternalTimerManager::StopRecord(BOOL) { return RecordIfAudio(FALSE); }
 
 void CInternalTimerManager::SetRate(int nRatio64) {
   if (ISeqCore* core = SeqGetCore()) core->SetRateScale((DWORD)(nRatio64 > 0 ? nRatio64 : 64));

@@ -20,16 +20,12 @@ void CSyncTimerManager::Start(LONG lTick) {
   if (ISeqCore* core = SeqGetCore()) core->Start(lTick);
 }
 
-BOOL CSyncTimerManager::Pump() {
-  if (!BasePump()) return FALSE;
-  if ((m_bAudioActive || m_bVideoActive) && !SeqGetAudTransport()->PumpData()) return FALSE;
-  return TRUE;
-}
+BOOL CSyncTimerManager::Pump() { return PumpWithAudio(); }
 
 void CSyncTimerManager::Stop() {
   if (ISeqCore* core = SeqGetCore()) core->Stop();
   BaseStop();
 }
 
-BOOL CSyncTimerManager::StartRecord(BOOL) { return m_bAudioActive ? SeqGetAudTransport()->StartRecord() : TRUE; }
-BOOL CSyncTimerManager::StopRecord(BOOL) { return m_bAudioActive ? SeqGetAudTransport()->StopRecord() : TRUE; }
+BOOL CSyncTimerManager::StartRecord(BOOL) { return RecordIfAudio(TRUE); }
+BOOL CSyncTimerManager::StopRecord(BOOL) { return RecordIfAudio(FALSE); }

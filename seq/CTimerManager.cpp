@@ -19,7 +19,7 @@ namespace {
 
 SeqBufferControl* g_pControl = nullptr;
 SeqOutputBuffer* g_pBuf[2] = {nullptr, nullptr};
-ISeqCore* g_pMappedCore = nullptr;  // the core the mapping belongs to
+ISeqCore* g_pMappedCore = nullptr;  // the core the mapping was made with
 
 CInternalTimerManager g_internal;
 CMidiTimerManager g_midi;
@@ -82,9 +82,12 @@ SeqSyncSettings CTimerManager::SyncSettings(CSeq* pSeq) {
 }
 
 BOOL CTimerManager::BaseOpen() {
+  // Mapped at every open: the core may have been closed and opened again
+  // (with new buffers) since the last one.
   ISeqCore* core = SeqGetCore();
-  if (core && g_pMappedCore != core) {
-    g_pControl = nullptr;
+  g_pControl = nullptr;
+  g_pMappedCore = nullptr;
+  if (core) {
     SeqBufferControl* block = core->GetOutputBuffers();
     if (block) block = (SeqBufferControl*)core->MapPointer((DWORD_PTR)block, sizeof(SeqBufferControl), TRUE);
     SeqOutputBuffer* a = block ? (SeqOutputBuffer*)core->MapPointer(block->dwBufferA, sizeof(SeqOutputBuffer), TRUE) : nullptr;
@@ -202,4 +205,15 @@ void CTimerManager::BaseStop() {
   m_bLoopBackPending = FALSE;
   SetAudioActive(FALSE);
   m_bVideoActive = FALSE;
+}
+
+BOOL CTimerManager::PumpWithAudio() {
+  if (!BasePump()) return FALSE;
+  if ((m_bAudioActive || m_bVideoActive) && !SeqGetAudTransport()->PumpData()) return FALSE;
+  return TRUE;
+}
+
+BOOL CTimerManager::RecordIfAudio(BOOL bStart) {
+  if (!m_bAudioActive) return TRUE;
+  return bStart ? SeqGetAudTransport()->StartRecord() : SeqGetAudTransport()->StopRecord();
 }

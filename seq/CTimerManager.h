@@ -48,6 +48,10 @@ protected:
   BOOL BaseOpen();
   BOOL BasePump();
   void BaseStop();
+  // The base pump, then the audio transport's when audio or video takes part.
+  BOOL PumpWithAudio();
+  // The audio transport's record start or stop when audio takes part.
+  BOOL RecordIfAudio(BOOL bStart);
   // The sync settings of the play song's tempo map.
   static SeqSyncSettings SyncSettings(CSeq* pSeq);
 

@@ -146,7 +146,8 @@ void WriteEvent(Writer& w, LONG c, int nTrack, const MfxEvent& e, BOOL bAudio) {
     case MfxEvent::Control: w.Put(c, SEQEV_SHORT, Msg(0xB0 | ch, e.m_Bytes.m_by0, e.m_Bytes.m_by1), track, h, 0); break;
     case MfxEvent::ChanAft: w.Put(c, SEQEV_SHORT, Msg(0xD0 | ch, e.m_Bytes.m_by1, 0), track, h, 0); break;
     case MfxEvent::Wheel: {
-      int v = std::clamp<int>(e.m_nWheel, -8192, 8191) + 0x2000;
+      short wheel = e.m_nWheel;
+      int v = std::clamp<int>(wheel, -8192, 8191) + 0x2000;
       w.Put(c, SEQEV_SHORT, Msg(0xE0 | ch, v & 0x7F, v >> 7), track, h, 0);
       break;
     }
@@ -414,11 +415,12 @@ void SeqScheduleOutput(SeqOutputBuffer* pBuf) {
       LONG cnt = out->GetCount();
       while (r < cnt) {
         const MfxEvent* e = out->GetAt(r);
-        if (e->m_lTime > c) {
-          next = std::min(next, e->m_lTime);
+        LONG et = e->m_lTime;   // the record is packed: read by value
+        if (et > c) {
+          next = std::min(next, et);
           break;
         }
-        if (e->m_lTime == c) {
+        if (et == c) {
           int k = SlotsFor(*e, audio);
           if (!w.Room(k)) { full = TRUE; break; }
           if (k) WriteEvent(w, c, nTrack, *e, audio);

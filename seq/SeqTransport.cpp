@@ -41,9 +41,13 @@ void SetTimeMaster(CSeq* pSeq) {
 
 BOOL SongLoopsHere(CSeq* pSeq) { return Tm() && Tm()->CanLoop() && SeqSongLoops(pSeq); }
 
+// Also lets the pump forget the song: its queues go with the timer manager.
 void CloseTimerManager() {
   if (CTimerManager* tm = Tm()) tm->Close();
   g_SeqEngine.pTimerManager = nullptr;
+  SeqEmptyStreamList();
+  SeqDeleteTrackQueues();
+  SeqGetPlayContext()->pSeq = nullptr;
 }
 
 void StartMetronomeAt(LONG lTick) {

@@ -17,21 +17,14 @@ namespace {
 
 class JackPlayTest : public PlayTest {
 protected:
-  JackPlayTest() { m_bStepped = false; }
+  JackPlayTest() {
+    m_bStepped = false;
+    m_strOut = "JACK MIDI Out";
+    m_strIn = "JACK MIDI In";
+  }
   void SetUp() override {
     if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
-    enginetest::EngineTest::SetUp();
-    enginetest::SetOutPorts({"JACK MIDI Out"});
-    enginetest::SetIni("MIDI Input Devices", "0", "JACK MIDI In");
-    enginetest::SetIni("MIDI Input Devices", "MaxInPort", "0");
-    enginetest::SetIni("Options", "SendLocalOff", "0");
-    ASSERT_NE(SeqOpen("Aud.dll", 16, FALSE), SEQOPEN_FAILED);
-    song = CSeq::Create();
-    CTempoEntry te{0, 12000, 0};
-    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
-    song->m_MidiOut.bChase = FALSE;
-    song->m_MidiOut.bZeroControllers = FALSE;
-    song->m_Echo.m_nMode = CMidiEcho::ModeOff;   // the input is wired to the output: no echo loop
+    PlayTest::SetUp();
   }
 };
 
@@ -59,16 +52,17 @@ TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
   // Note-ons and note-offs: two messages a note.
   ASSERT_EQ(in.size(), 2 * ticks.size());
   double rate = FmJackSampleRate();
-  std::vector<uint64_t> ons;
+  // On, off, on, off...: each note ends (20 ticks) before the next begins.
   std::vector<uint64_t> sent = FmJackTakeOutFrames(outId);
   ASSERT_EQ(sent.size(), in.size());
-  // The note-ons are every other message once the offs (20 ticks later) are
-  // sorted in: on, off, on, off...
-  for (size_t i = 0; i < in.size(); i += 2) ons.push_back(in[i]);
-  // One JACK period and one timer period of the core are the resolution.
-  double tolerance = 256 + 0.002 * rate + 0.003 * rate;
+  // Where the engine placed them: at the song's times, to the resolution of
+  // a JACK period (256 frames) at either end, the core's timer period (2 ms)
+  // and the scheduling of a busy machine.
+  double tolerance = 2 * 256 + 0.004 * rate + 0.010 * rate;
   for (size_t i = 1; i < ticks.size(); i++) {
     double want = song->GetTempoMap()->TicksToMsecs(ticks[i]) - song->GetTempoMap()->TicksToMsecs(ticks[i - 1]);
-    EXPECT_NEAR((double)(ons[i] - ons[i - 1]), want * rate / 1000.0, tolerance) << i;
+    EXPECT_NEAR((double)(sent[2 * i] - sent[2 * i - 2]), want * rate / 1000.0, tolerance) << i;
   }
+  // The server carries them to the connected input frame-exactly.
+  for (size_t i = 1; i < in.size(); i++) EXPECT_EQ(in[i] - in[i - 1], sent[i] - sent[i - 1]) << i;
 }

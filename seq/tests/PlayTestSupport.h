@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "CEvent.h"
@@ -59,7 +60,11 @@ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (m_bStepped) SetMonotonicClock(&m_clock);
-    enginetest::SetOutPorts({kMmCaptureName});
+    enginetest::SetOutPorts({m_strOut});
+    if (!m_strIn.empty()) {
+      enginetest::SetIni("MIDI Input Devices", "0", m_strIn.c_str());
+      enginetest::SetIni("MIDI Input Devices", "MaxInPort", "0");
+    }
     enginetest::SetIni("Options", "SendLocalOff", "0");
     ASSERT_NE(SeqOpen("Aud.dll", 16, m_bStepped ? TRUE : FALSE), SEQOPEN_FAILED);
     FmCaptureTake();
@@ -70,6 +75,8 @@ protected:
     // Tests that chase or zero controllers say so.
     song->m_MidiOut.bChase = FALSE;
     song->m_MidiOut.bZeroControllers = FALSE;
+    // Where the input is wired to the output, an echo would feed itself.
+    if (!m_strIn.empty()) song->m_Echo.m_nMode = CMidiEcho::ModeOff;
   }
   void TearDown() override {
     SeqStopPlay(FALSE);
@@ -116,7 +123,11 @@ protected:
     return out;
   }
 
+  // Set by a derived fixture's constructor: the stepped clock (and no play
+  // thread: Run does its work), the output device of port 0, the input device.
   bool m_bStepped = true;
+  std::string m_strOut = kMmCaptureName;
+  std::string m_strIn;
   CSteppedClock m_clock;
   CSeq* song = nullptr;
   DWORD m_t0 = 0;

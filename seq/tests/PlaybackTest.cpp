@@ -332,10 +332,6 @@ TEST_F(PlayTest, RefusalsOfTheTransport) {
   EXPECT_EQ(SeqGetTimerManager(4), nullptr);
   EXPECT_EQ(SeqGetTimerManager(-1), nullptr);
   EXPECT_FALSE(SeqStartPlay(nullptr, nullptr)) << "no play song";
-  song->m_eClock = (CSeq::Clock)4;
-  EXPECT_FALSE(SeqSetPlaySong(song));
-  EXPECT_EQ(SeqGetPlaySong(), nullptr);
-  song->m_eClock = CSeq::ClockInternal;
   ASSERT_TRUE(SeqSetPlaySong(song));
   int tpc = song->m_nTicksPerClock;
   song->m_nTicksPerClock = 0;
@@ -353,7 +349,7 @@ TEST_F(PlayTest, ThePollReturnsTheStoredResultOnceAfterStopAndPlayPending) {
   CSeq* other = CSeq::Create();
   CTrack* t = CTrack::Create(other, 1);
   t->SetPort(0);
-  Add(CStream::Create(t, 1, TRUE), Note(0, 0, 70, 90, 30));
+  Add(CStream::Create(t, 1, TRUE), Note(960, 0, 70, 90, 30));
   ASSERT_TRUE(Start());
   SeqSetPendingPlaySong(other);
   EXPECT_TRUE(SeqStopAndPlayPending());

@@ -15,21 +15,10 @@ namespace {
 
 class SyncPlayTest : public PlayTest {
 protected:
+  SyncPlayTest() { m_strIn = kMmLoopbackName; }
   void SetUp() override {
-    enginetest::EngineTest::SetUp();
-    SetMonotonicClock(&m_clock);
-    enginetest::SetOutPorts({kMmCaptureName});
-    enginetest::SetIni("MIDI Input Devices", "0", kMmLoopbackName);
-    enginetest::SetIni("MIDI Input Devices", "MaxInPort", "0");
-    enginetest::SetIni("Options", "SendLocalOff", "0");
-    ASSERT_NE(SeqOpen("Aud.dll", 16, TRUE), SEQOPEN_FAILED);
+    PlayTest::SetUp();
     ASSERT_EQ(midiOutOpen(&m_master, (UINT)FmMidiFindOutDevice(kMmLoopbackName), 0, 0, 0), MMSYSERR_NOERROR);
-    song = CSeq::Create();
-    ASSERT_NE(song, nullptr);
-    CTempoEntry te{0, 12000, 0};
-    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
-    song->m_MidiOut.bChase = FALSE;
-    song->m_MidiOut.bZeroControllers = FALSE;
     CStream* c = Clip(Track(1, 0));
     for (LONG t = 0; t < 120 * 64; t += 120) Add(c, Note(t, 0, 60, 90, 30));
   }
