@@ -1,145 +1,158 @@
 #include "SeqDelayedCommands.h"
 
 #include <atomic>
+#include <new>
 
 #include "CEvent.h"
 #include "CMidiOutDev.h"
-#include "CSeq.h"
-#include "MfxEvent.h"
 #include "SeqEngine.h"
 #include "SeqEngineLocks.h"
 #include "SeqMci.h"
 #include "SeqThreads.h"
-#include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace {
 
 struct SeqDelayedCommand {
   LONG lTime;
-  int nKind;  // 0 song event, 1 plug-in data
-  const CEvent* pEvent;
-  int nPort;
-  IMfxBufferFactory* pFactory;
-  DWORD hData;
+  int nKind;                    // 0 song event, 1 plug-in data
+  const CEvent* pEvent;         // kind 0
+  CEvent* pOwned;               // kind 0: the queue's own copy, or null
+  int nPort;                    // kind 1
+  IMfxBufferFactory* pFactory;  // kind 1: one reference held
+  MFX_HBUFFER hData;            // kind 1
 };
 
-// Slot 0 is not used: the heap is 1-based.
+// Slot 0 is not used by the heap.
 SeqDelayedCommand g_heap[SEQ_DELAYED_COMMANDS + 1];
 int g_nCount = 0;
 std::atomic<int> g_nRefused{0};
 thread_local BOOL t_bMayWait = FALSE;
 
-void SiftUp(SeqDelayedCommand e) {
+void Release(SeqDelayedCommand& c) {
+  if (c.pFactory) c.pFactory->Release();
+  delete c.pOwned;
+  c = SeqDelayedCommand();
+}
+
+BOOL PushLocked(const SeqDelayedCommand& c) {
+  if (g_nCount >= SEQ_DELAYED_COMMANDS) return FALSE;
   int i = ++g_nCount;
-  while (i > 1 && g_heap[i / 2].lTime > e.lTime) {
+  while (i > 1 && g_heap[i / 2].lTime >= c.lTime) {
     g_heap[i] = g_heap[i / 2];
     i /= 2;
   }
-  g_heap[i] = e;
+  g_heap[i] = c;
+  return TRUE;
 }
 
-SeqDelayedCommand PopEarliest() {
-  SeqDelayedCommand top = g_heap[1];
-  SeqDelayedCommand last = g_heap[g_nCount--];
-  int i = 1;
-  for (;;) {
-    int c = i * 2;
-    if (c > g_nCount) break;
-    if (c < g_nCount && g_heap[c + 1].lTime < g_heap[c].lTime) ++c;
-    if (g_heap[c].lTime >= last.lTime) break;
-    g_heap[i] = g_heap[c];
-    i = c;
-  }
-  if (g_nCount) g_heap[i] = last;
-  return top;
+BOOL IsSysx(const SeqDelayedCommand& c) {
+  if (c.nKind == 1) return TRUE;
+  const CEvent* e = c.pOwned ? c.pOwned : c.pEvent;
+  return e && e->GetType() == CEvent::SysxBank;
 }
 
-void Release(SeqDelayedCommand& e) {
-  if (e.nKind == 1 && e.pFactory) e.pFactory->Release();
-  e.pFactory = nullptr;
-}
-
-void Run(SeqDelayedCommand& e) {
-  CSeq* pSeq = SeqGetPlaySong();
-  if (e.nKind == 0 && e.pEvent) {
-    int type = e.pEvent->GetType();
-    if (type == CEvent::MCIcmd) {
-      const char* psz = e.pEvent->GetText();
-      if (psz) SeqRunMciCommand(psz);
-    } else if (type == CEvent::SysxBank && pSeq) {
-      SeqSendPlaySongSysxBank(e.pEvent->GetData1());
-    }
-  } else if (e.nKind == 1 && pSeq && e.nPort >= 0 && e.pFactory) {
-    CMidiOutDev* pDev = SeqGetMidiOutPort(e.nPort);
-    void* p = nullptr;
-    DWORD cb = 0;
-    if (pDev && SUCCEEDED(e.pFactory->GetPointer(e.hData, &p, &cb)) && p) SeqSendSysx(pDev, (const BYTE*)p, cb);
-  }
-  Release(e);
-}
-
-BOOL IsSysx(const SeqDelayedCommand& e) {
-  return e.nKind == 1 || (e.pEvent && e.pEvent->GetType() == CEvent::SysxBank);
-}
-
-BOOL Add(const SeqDelayedCommand& e) {
-  // A waiting play thread gives the poll on the user-interface thread time
-  // to run what is due; about two pump windows of song time at most.
+BOOL Push(const SeqDelayedCommand& c) {
+  // A waiting play thread gives the poll on the user-interface thread time to
+  // run what is due: at most two pump windows.
   DWORD waitUntil = GetTickCount() + 2 * (DWORD)SeqGetPumpDataMsec();
   for (;;) {
     {
       CCritSecLock lock(SeqGetDelayedCommandLock());
-      if (g_nCount < SEQ_DELAYED_COMMANDS) {
-        SiftUp(e);
-        return TRUE;
-      }
+      if (PushLocked(c)) return TRUE;
     }
-    if (!t_bMayWait || !IsSysx(e) || (LONG)(GetTickCount() - waitUntil) >= 0 || !SeqIsPlaying()) break;
+    if (!t_bMayWait || !IsSysx(c) || !SeqIsPlaying() || (LONG)(GetTickCount() - waitUntil) >= 0) break;
     Sleep(1);
   }
   ++g_nRefused;
   return FALSE;
 }
 
+// Takes the earliest entry out; the caller runs and releases it.
+SeqDelayedCommand PopLocked() {
+  SeqDelayedCommand top = g_heap[1];
+  SeqDelayedCommand last = g_heap[g_nCount--];
+  int i = 1;
+  for (;;) {
+    int child = 2 * i;
+    if (child > g_nCount) break;
+    if (child < g_nCount && g_heap[child + 1].lTime < g_heap[child].lTime) child++;
+    if (g_heap[child].lTime >= last.lTime) break;
+    g_heap[i] = g_heap[child];
+    i = child;
+  }
+  if (g_nCount > 0) g_heap[i] = last;
+  return top;
+}
+
+void Run(SeqDelayedCommand& c) {
+  if (c.nKind == 0) {
+    const CEvent* e = c.pOwned ? c.pOwned : c.pEvent;
+    if (!e) return;
+    if (e->GetType() == CEvent::MCIcmd)
+      SeqRunMciCommand(e->GetText());
+    else if (e->GetType() == CEvent::SysxBank)
+      SeqSendPlaySongSysxBank(e->GetData1());
+    return;
+  }
+  if (!SeqGetPlaySong() || c.nPort < 0 || !c.pFactory) return;
+  CMidiOutDev* d = SeqGetMidiOutPort(c.nPort);
+  void* p = nullptr;
+  DWORD cb = 0;
+  if (d && SUCCEEDED(c.pFactory->GetPointer(c.hData, &p, &cb))) SeqSendSysx(d, static_cast<const BYTE*>(p), cb);
+}
+
+void RunWhile(bool (*due)(LONG, LONG), LONG lTick) {
+  for (;;) {
+    SeqDelayedCommand c;
+    {
+      CCritSecLock lock(SeqGetDelayedCommandLock());
+      if (g_nCount == 0 || !due(g_heap[1].lTime, lTick)) return;
+      c = PopLocked();
+    }
+    Run(c);
+    Release(c);
+  }
+}
+
 }  // namespace
 
 BOOL SeqQueueEventCommand(LONG lTick, const CEvent* pEvent) {
   if (!pEvent) return FALSE;
-  return Add({lTick, 0, pEvent, -1, nullptr, 0});
+  SeqDelayedCommand c{lTick, 0, pEvent, nullptr, -1, nullptr, 0};
+  return Push(c);
 }
 
-BOOL SeqQueueDataCommand(LONG lTick, int nPort, IMfxBufferFactory* pFactory, DWORD hData) {
+BOOL SeqQueueEventCopyCommand(LONG lTick, const CEvent& rec) {
+  CEvent* copy = new (std::nothrow) CEvent(rec);
+  if (!copy) return FALSE;
+  SeqDelayedCommand c{lTick, 0, nullptr, copy, -1, nullptr, 0};
+  if (Push(c)) return TRUE;
+  delete copy;
+  return FALSE;
+}
+
+BOOL SeqQueueDataCommand(LONG lTick, int nPort, IMfxBufferFactory* pFactory, MFX_HBUFFER hData) {
   if (!pFactory) return FALSE;
   pFactory->AddRef();
-  SeqDelayedCommand e{lTick, 1, nullptr, nPort, pFactory, hData};
-  if (Add(e)) return TRUE;
-  Release(e);
+  SeqDelayedCommand c{lTick, 1, nullptr, nullptr, nPort, pFactory, hData};
+  if (Push(c)) return TRUE;
+  pFactory->Release();   // dropped: the reference goes with it
   return FALSE;
 }
 
 void SeqRunDueCommands(LONG lTick) {
-  for (;;) {
-    SeqDelayedCommand e;
-    {
-      CCritSecLock lock(SeqGetDelayedCommandLock());
-      if (!g_nCount || g_heap[1].lTime > lTick) return;
-      e = PopEarliest();
-    }
-    // Run outside the lock: an MCI command or a system-exclusive send may take
-    // a while and the play thread must not wait for it.
-    Run(e);
-  }
+  RunWhile([](LONG t, LONG tick) { return t <= tick; }, lTick);
 }
 
-void SeqRunAllCommands() { SeqRunDueCommands(0x7FFFFFFF); }
+void SeqRunAllCommands() {
+  RunWhile([](LONG, LONG) { return true; }, 0);
+}
 
 void SeqDiscardCommands() {
   CCritSecLock lock(SeqGetDelayedCommandLock());
-  while (g_nCount) {
-    SeqDelayedCommand e = PopEarliest();
-    Release(e);
-  }
+  for (int i = 1; i <= g_nCount; i++) Release(g_heap[i]);
+  g_nCount = 0;
 }
 
 int SeqGetDelayedCommandCount() {

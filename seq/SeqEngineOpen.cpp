@@ -14,6 +14,7 @@
 #include "CTempoMap.h"
 #include "ISeqCore.h"
 #include "SeqAudioLink.h"
+#include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqPorts.h"
 #include "SeqThreads.h"
@@ -87,6 +88,7 @@ void ClosePortsAndTransport() {
   SeqCloseMidiInPorts();
   SeqCloseMidiOutPorts();
   SeqTransportClose();
+  SeqDiscardCommands();
 }
 
 std::string DriverBaseName(LPCSTR path) {

@@ -12,6 +12,7 @@
 #include "CSeq.h"
 #include "CTrack.h"
 #include "SeqAudioLink.h"
+#include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
@@ -92,6 +93,13 @@ void SendParameter(CMidiOutDev* d, BYTE status, BYTE numHi, BYTE numLo, int numb
   d->SendMsg3(status, numLo, (BYTE)(number & 0x7F));
   d->SendMsg3(status, 6, (BYTE)((value >> 7) & 0x7F));
   d->SendMsg3(status, 38, (BYTE)(value & 0x7F));
+}
+
+// An MCI command for an audio output waits in the delayed command queue for
+// its time while the engine plays, and runs at once otherwise.
+void QueueMciCommand(const CEvent& rec) {
+  SeqQueueEventCopyCommand((LONG)rec.GetTime(), rec);
+  if (!SeqIsPlaying()) SeqRunAllCommands();
 }
 
 }  // namespace
@@ -302,7 +310,7 @@ void SeqSendEvent(int nPort, int nChannel, const CEvent& rec, int nKeyPlus, int 
     int out = SeqPortToAudioOutput(nPort);
     if (out < 0) return;
     if (type == CEvent::MCIcmd) {
-      SeqRunMciCommand(rec.GetText());
+      QueueMciCommand(rec);
     } else if (type == CEvent::Control) {
       int num = rec.GetCtrlNum();
       int c = (num == 91 || num == 94) ? rec.GetChannel() : ch;
@@ -357,7 +365,7 @@ void SeqSendTrackEvent(CTrack* pTrack, const CEvent& rec, int nKeyPlus, int nVel
   }
   if (SeqPortToAudioOutput(pTrack->m_nPort) < 0) return;
   if (rec.GetType() == CEvent::MCIcmd) {
-    SeqRunMciCommand(rec.GetText());
+    QueueMciCommand(rec);
   } else if (rec.GetType() == CEvent::Control) {
     CAudTrack* at = pTrack->GetAudTrack();
     if (!at) return;

@@ -4,13 +4,15 @@
 
 #include "CFile.h"
 #include "CSongLoadContext.h"
+#include "MidiFile.h"
 #include "SongFileHooks.h"
 
 const char kSongFileMagic[8] = {'T', 'A', 'R', 'V', 'E', 'L', 'I', 'N'};
 
 namespace {
 
-SeqSongFileHooks g_Hooks;
+// Standard MIDI Files and RIFF MIDI files are read and written in this library.
+SeqSongFileHooks g_Hooks{SeqReadMidiFile, SeqReadRiffMidiFile, SeqWriteMidiFileOfFormat, nullptr};
 ISongAudioIO* g_pAudioIO = nullptr;
 std::map<int, SongChunkBodyReaderHook>& ExtraReaders() {
   static std::map<int, SongChunkBodyReaderHook> m;

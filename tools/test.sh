@@ -13,9 +13,18 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 | tee "$dir/ctest.log"
+  # Tests that share the one JACK server run one at a time after the rest.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -E "$serial" | tee "$dir/ctest.log"
+  count_results "$dir/ctest.log"
+  ctest --test-dir "$dir" --output-on-failure --timeout 900 -R "$serial" | tee "$dir/ctest-serial.log"
+  count_results "$dir/ctest-serial.log"
+}
+
+serial='[Jj][Aa][Cc][Kk]'
+count_results() {
   local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
+  [ -n "$line" ] || return 0
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad))

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Afx.h"
 #include "CRegKeyBase.h"
 #include "TestEnv.h"
 
@@ -105,6 +106,11 @@ TEST_F(RegKeyBase, Strings) {
   EXPECT_EQ(s, "d");
   key.GetStringCS("Missing", nullptr, s);
   EXPECT_EQ(s, "");
+  CString cs;
+  key.GetStringCS("Long", "d", cs);
+  EXPECT_EQ(cs.GetLength(), 1000);
+  key.GetStringCS("Number", "d", cs);
+  EXPECT_TRUE(cs == "d");
 }
 
 TEST_F(RegKeyBase, Dwords) {

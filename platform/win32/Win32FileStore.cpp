@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace fm {
@@ -167,9 +168,19 @@ BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
   return TRUE;
 }
 
-LONG LockedFileUpdate(const std::string& path,
+LONG LockedFileUpdate(const std::string& givenPath,
                       const std::function<bool(std::string& content, bool existed)>& update,
                       FileStamp* stamp) {
+  // A settings file that is a symbolic link (kept elsewhere by the user) is
+  // replaced where the link points, so that the link stays.
+  std::string path = givenPath;
+  struct stat lst;
+  if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      path = real;
+      free(real);
+    }
+  }
   std::string dir, name;
   SplitPath(path, dir, name);
   FileLock lock(dir + "/." + name + ".lock");

@@ -8,6 +8,7 @@
 // writes a temporary file (".NAME.tmp-PID-N"), flushes it and renames it over
 // the target. A writer killed at any point leaves the old file whole; its
 // stale temporary file is removed by the next writer.
+// A target that is a symbolic link is replaced where the link points.
 #pragma once
 
 #include <sys/types.h>

@@ -123,9 +123,39 @@ struct CacheEntry {
 std::mutex g_cacheLock;
 std::map<std::string, CacheEntry> g_cache;
 
+// The folder a path lies in, without the trailing slash.
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// The program's own folder: profiles "beside the program" are per-user
+// settings here, and the program's folder is usually not writable.
+const std::string& ProgramDir() {
+  static const std::string dir = [] {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? FolderOf(std::string(buf, (size_t)n)) : std::string();
+  }();
+  return dir;
+}
+
+// The name within the settings folder that a profile file name stands for: a
+// bare name, or a file in the program's or the install's library folder
+// ("beside the program"). "" for a file elsewhere, which is used as named.
+std::string SettingsNameOf(LPCSTR fileName) {
+  if (FmIsBareFileName(fileName)) return fileName;
+  std::string path(fileName);
+  std::string folder = FolderOf(path);
+  if (!folder.empty() && (folder == ProgramDir() || folder == FmGetLibraryDir()))
+    return path.substr(folder.size() + 1);
+  return {};
+}
+
+// Reading: the user's own file of the settings folder, else the shipped one.
 std::string ReadPathOf(LPCSTR fileName) {
-  if (FmIsBareFileName(fileName)) return FmFindDataFile(std::string(fileName));
-  return fileName;
+  std::string name = SettingsNameOf(fileName);
+  return name.empty() ? std::string(fileName) : FmFindDataFile(name);
 }
 
 // The profile as it stands on disk; an empty one when the file is missing.
@@ -263,19 +293,20 @@ BOOL Fail(DWORD code) {
   return FALSE;
 }
 
-// Applies change to the file under its lock. A bare name is a file of the
-// settings folder, started from the shipped copy when the user has none.
+// Applies change to the file under its lock. A file of the settings folder
+// is started from the shipped copy when the user has none.
 BOOL Update(LPCSTR fileName, const std::function<bool(Profile&)>& change) {
-  std::string path = FmProfilePath(fileName);
-  bool bare = FmIsBareFileName(fileName);
-  if (bare && !FmEnsureSettingsDir()) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string name = SettingsNameOf(fileName);
+  bool settings = !name.empty();
+  std::string path = settings ? FmSettingsFile(name) : std::string(fileName);
+  if (settings && !FmEnsureSettingsDir()) return Fail(ERROR_PATH_NOT_FOUND);
   std::shared_ptr<const Profile> written;
   fm::FileStamp stamp;
   LONG rc = fm::LockedFileUpdate(
       path,
       [&](std::string& content, bool existed) {
-        if (!existed && bare) {
-          std::string shipped = FmGetDataDir() + "/" + fileName;
+        if (!existed && settings) {
+          std::string shipped = FmGetDataDir() + "/" + name;
           fm::ReadWholeFile(shipped, content);
         }
         Profile p = Parse(content);
@@ -293,33 +324,10 @@ BOOL Update(LPCSTR fileName, const std::function<bool(Profile&)>& change) {
 
 }  // namespace
 
-namespace {
-// The folder a path lies in, without the trailing slash.
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
-// The program's own folder: profiles "beside the program" are per-user
-// settings here, and the program's folder is usually not writable.
-const std::string& ProgramDir() {
-  static const std::string dir = [] {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? FolderOf(std::string(buf, (size_t)n)) : std::string();
-  }();
-  return dir;
-}
-}  // namespace
-
 std::string FmProfilePath(LPCSTR fileName) {
   if (!fileName) return {};
-  if (FmIsBareFileName(fileName)) return FmSettingsFile(fileName);
-  std::string path(fileName);
-  std::string folder = FolderOf(path);
-  if (!folder.empty() && (folder == ProgramDir() || folder == FmGetLibraryDir()))
-    return FmSettingsFile(path.substr(folder.size() + 1));
-  return path;
+  std::string name = SettingsNameOf(fileName);
+  return name.empty() ? std::string(fileName) : FmSettingsFile(name);
 }
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,

@@ -8,9 +8,10 @@
 // header) are kept as they stand when the file is written.
 //
 // A file name without a folder names a file of the settings folder
-// (TARVELIN.INI, VNXSEQ.INI, AUD.INI ...). Such a file is read from the data
-// folder while the user has no copy, and the first write starts the user's
-// copy from the shipped one. Writes replace the file atomically under a lock,
+// (TARVELIN.INI, VNXSEQ.INI, AUD.INI ...), and so does a name in the
+// program's own folder or the install's library folder ("beside the
+// program"). Such a file is read from the data folder while the user has no
+// copy, and the first write starts the user's copy from the shipped one. Writes replace the file atomically under a lock,
 // re-reading it first, so that two programs writing one file keep both
 // changes.
 //

@@ -171,6 +171,11 @@ TEST_F(Profile, BareNameIsAFileOfTheSettingsFolder) {
   std::string besideProgram = program.substr(0, program.rfind('/')) + "/VNXSEQ.INI";
   EXPECT_EQ(FmProfilePath(besideProgram.c_str()), fmtest::SettingsDir() + "/VNXSEQ.INI");
   EXPECT_EQ(FmProfilePath((FmGetLibraryDir() + "/AUD.INI").c_str()), fmtest::SettingsDir() + "/AUD.INI");
+  // Reads and writes of such a name meet in the settings folder.
+  EXPECT_TRUE(WritePrivateProfileString("Options", "Core", "Tempocore", besideProgram.c_str()));
+  EXPECT_EQ(Get("Options", "Core", besideProgram.c_str()), "Tempocore");
+  EXPECT_EQ(Get("options", "core", "VNXSEQ.INI"), "Tempocore");
+  EXPECT_EQ(fmtest::ReadFile(fmtest::SettingsDir() + "/VNXSEQ.INI"), "[Options]\nCore=Tempocore\n");
 }
 
 TEST_F(Profile, WritesInPlaceAndKeepsWhatItDoesNotRead) {
@@ -221,6 +226,17 @@ TEST_F(Profile, RefusesTextThatWouldChangeTheFilesStructure) {
   EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0b\n=2\0", p));
   EXPECT_FALSE(WritePrivateProfileSection("S", "[T]\0", p));
   EXPECT_EQ(Text(), "[S]\nK=1\n");
+}
+
+TEST_F(Profile, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  std::string elsewhere = fmtest::MakeTempDir("dotfiles") + "/VNXSEQ.INI";
+  ASSERT_TRUE(fmtest::WriteFile(elsewhere, "[Options]\nA=1\n"));
+  ASSERT_EQ(symlink(elsewhere.c_str(), m_path.c_str()), 0);
+  EXPECT_TRUE(WritePrivateProfileString("Options", "A", "2", m_path.c_str()));
+  struct stat st;
+  ASSERT_EQ(lstat(m_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(fmtest::ReadFile(elsewhere), "[Options]\nA=2\n");
 }
 
 TEST_F(Profile, WriteFailsCleanlyWhereTheFolderIsMissing) {

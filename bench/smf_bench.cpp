@@ -1,0 +1,147 @@
+// Reading and writing a format 1 Standard MIDI File of 1,000,000 events
+// (notes with their note-offs, controllers, wheel and programs over 8
+// tracks), in events per second; the same file read by midicsv in the same
+// run, so the report shows how our reader compares with an outside one.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CMemFile.h"
+#include "CSeq.h"
+#include "MidiFile.h"
+
+namespace {
+
+constexpr int kTracks = 8;
+constexpr int kEventsPerTrack = 125000;  // MIDI messages in the file: 1,000,000
+
+void Vlq(std::vector<BYTE>& out, DWORD v) {
+  BYTE tmp[5];
+  int n = 0;
+  tmp[n++] = (BYTE)(v & 0x7F);
+  while (v >>= 7) tmp[n++] = (BYTE)((v & 0x7F) | 0x80);
+  while (n) out.push_back(tmp[--n]);
+}
+
+void Be(std::vector<BYTE>& out, DWORD v, int n) {
+  for (int i = n - 1; i >= 0; i--) out.push_back((BYTE)(v >> (8 * i)));
+}
+
+const std::vector<BYTE>& BigFile() {
+  static std::vector<BYTE> f = [] {
+    std::vector<BYTE> out = {'M', 'T', 'h', 'd'};
+    Be(out, 6, 4);
+    Be(out, 1, 2);
+    Be(out, kTracks + 1, 2);
+    Be(out, 480, 2);
+    std::vector<BYTE> cond = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    Be(out, (DWORD)cond.size(), 4);
+    out.insert(out.end(), cond.begin(), cond.end());
+    unsigned seed = 1;
+    for (int t = 0; t < kTracks; t++) {
+      std::vector<BYTE> b;
+      for (int i = 0; i < kEventsPerTrack; i += 5) {
+        seed = seed * 1103515245 + 12345;
+        BYTE key = (BYTE)(36 + (seed >> 16) % 60);
+        Vlq(b, 10);
+        b.insert(b.end(), {(BYTE)(0x90 | t), key, 100});
+        Vlq(b, 5);
+        b.insert(b.end(), {(BYTE)(0xB0 | t), 1, (BYTE)(i & 0x7F)});
+        Vlq(b, 5);
+        b.insert(b.end(), {(BYTE)(0xE0 | t), 0, (BYTE)(i & 0x7F)});
+        Vlq(b, 50);
+        b.insert(b.end(), {(BYTE)(0x80 | t), key, 0});
+        Vlq(b, 0);
+        b.insert(b.end(), {(BYTE)(0xC0 | t), (BYTE)(i % 100)});
+      }
+      b.insert(b.end(), {0x00, 0xFF, 0x2F, 0x00});
+      out.insert(out.end(), {'M', 'T', 'r', 'k'});
+      Be(out, (DWORD)b.size(), 4);
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+  }();
+  return f;
+}
+
+CSeq* ReadSong(const std::vector<BYTE>& bytes, int* pResult) {
+  CMemFile f;
+  f.Write(bytes.data(), (UINT)bytes.size());
+  f.SeekToBegin();
+  CSeq* s = CSeq::Create();
+  SeqReadMidiFile(f, s, *pResult);
+  return s;
+}
+
+const char* kMidicsv = "/usr/bin/midicsv";
+
+std::string FilePath() {
+  static std::string path = [] {
+    char tmpl[] = "/tmp/fretmora-smfbench-XXXXXX";
+    int fd = mkstemp(tmpl);
+    const std::vector<BYTE>& b = BigFile();
+    size_t done = 0;
+    while (fd >= 0 && done < b.size()) {
+      ssize_t n = write(fd, b.data() + done, b.size() - done);
+      if (n <= 0) break;
+      done += (size_t)n;
+    }
+    if (fd >= 0) close(fd);
+    std::atexit([] { unlink(FilePath().c_str()); });
+    return std::string(tmpl);
+  }();
+  return path;
+}
+
+void BM_ReadFormat1(benchmark::State& state) {
+  const std::vector<BYTE>& b = BigFile();
+  for (auto _ : state) {
+    int res = 12;
+    CSeq* s = ReadSong(b, &res);
+    if (res != 12) state.SkipWithError("read failed");
+    state.PauseTiming();
+    CSeq::Destroy(s);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
+}
+BENCHMARK(BM_ReadFormat1)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFormat1(benchmark::State& state) {
+  int res = 12;
+  CSeq* s = ReadSong(BigFile(), &res);
+  for (auto _ : state) {
+    CMemFile out(1 << 20);
+    int wres = 12;
+    SeqWriteMidiFile1(out, s, wres);
+    if (wres != 12) state.SkipWithError("write failed");
+    benchmark::DoNotOptimize(out.GetLength());
+  }
+  state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
+  CSeq::Destroy(s);
+}
+BENCHMARK(BM_WriteFormat1)->Unit(benchmark::kMillisecond);
+
+// The same file through midicsv (its CSV thrown away), for the ratio.
+void BM_MidicsvReadSameFile(benchmark::State& state) {
+  if (access(kMidicsv, X_OK) != 0) {
+    state.SkipWithError("midicsv is not installed");
+    return;
+  }
+  std::string cmd = std::string(kMidicsv) + " '" + FilePath() + "' > /dev/null";
+  for (auto _ : state) {
+    int st = std::system(cmd.c_str());
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) state.SkipWithError("midicsv failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
+}
+BENCHMARK(BM_MidicsvReadSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,966 @@
+// The Standard MIDI File and RIFF MIDI reader: file and chunk level, the
+// event loop, channel messages and note pairing, system-exclusive data,
+// meta events, lyrics and texts.
+//
+// Every length read from the file is checked against what is left of the
+// chunk (or of the file) before anything is allocated for it, so a damaged
+// file gives result 4 and never a large allocation or a read past its end.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "CFile.h"
+#include "CMarkerList.h"
+#include "CMeterKeyMap.h"
+#include "CRpnTranslator.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CSysxBank.h"
+#include "CTempoMap.h"
+#include "CTrack.h"
+#include "MidiFile.h"
+#include "SongFile.h"
+#include "MmIo.h"
+#include "SeqPatchEvents.h"
+#include "win32/CodePage.h"
+
+namespace {
+
+constexpr LONG kNever = 0x7FFFFFFF;
+// File times are held below this many ticks, so scaling stays in 64 bits.
+constexpr LONGLONG kMaxFileTime = 1LL << 40;
+
+SeqMidiFileReadReport g_Report;
+
+DWORD Be32(const BYTE* p) { return ((DWORD)p[0] << 24) | ((DWORD)p[1] << 16) | ((DWORD)p[2] << 8) | p[3]; }
+
+// The waiting note-ons of each channel and key, oldest first, as chains of
+// nodes that hold the note's event index in its clip (any 32-bit index).
+class CNoteTable {
+ public:
+  CNoteTable() { std::fill(std::begin(m_Head), std::end(m_Head), -1); std::fill(std::begin(m_Tail), std::end(m_Tail), -1); }
+  int Waiting() const { return m_nWaiting; }
+  BOOL Push(int nSlot, int nIndex) {
+    int n;
+    if (m_nFree >= 0) {
+      n = m_nFree;
+      m_nFree = m_Nodes[(size_t)n].nNext;
+    } else {
+      try {
+        m_Nodes.push_back({0, -1});
+      } catch (const std::bad_alloc&) {
+        return FALSE;
+      }
+      n = (int)m_Nodes.size() - 1;
+    }
+    m_Nodes[(size_t)n] = {nIndex, -1};
+    if (m_Tail[nSlot] >= 0)
+      m_Nodes[(size_t)m_Tail[nSlot]].nNext = n;
+    else
+      m_Head[nSlot] = n;
+    m_Tail[nSlot] = n;
+    m_nWaiting++;
+    return TRUE;
+  }
+  // The oldest waiting index of the slot, removed; -1 when none.
+  int Pop(int nSlot) {
+    int n = m_Head[nSlot];
+    if (n < 0) return -1;
+    Node& node = m_Nodes[(size_t)n];
+    m_Head[nSlot] = node.nNext;
+    if (m_Head[nSlot] < 0) m_Tail[nSlot] = -1;
+    int idx = node.nIndex;
+    node.nNext = m_nFree;
+    m_nFree = n;
+    m_nWaiting--;
+    return idx;
+  }
+  void Clear() {
+    m_Nodes.clear();
+    m_nFree = -1;
+    m_nWaiting = 0;
+    std::fill(std::begin(m_Head), std::end(m_Head), -1);
+    std::fill(std::begin(m_Tail), std::end(m_Tail), -1);
+  }
+  static int Slot(int ch, int key) { return ch * 128 + key; }
+
+ private:
+  struct Node {
+    int nIndex;
+    int nNext;
+  };
+  std::vector<Node> m_Nodes;
+  int m_nFree = -1;
+  int m_nWaiting = 0;
+  int m_Head[2048];
+  int m_Tail[2048];
+};
+
+struct CFileReader {
+  CFile& f;
+  CSeq* pSeq;
+  int& res;
+  const SeqMidiFileOptions& opt;
+  int nFormat = 0;
+  LONG nDivision = 0;
+  LONG nTimebase = 0;
+  BOOL bTitleSeen = FALSE;
+  int nNextBank = 0;
+  ULONGLONG nFileLength = 0;
+  CNoteTable notes;
+
+  // --- per chunk ---
+  int nChunk = -1;
+  LONGLONG lTime = 0;
+  BOOL bSetup = TRUE;
+  int nChannelUse = 16;
+  LONG lFirstSound = kNever;
+  BYTE nRunning = 0;
+  BYTE nPort = 0xFF;
+  BOOL bPending = FALSE;
+  std::vector<BYTE> pending;
+  LONGLONG lPendingTime = 0;
+  BOOL bGathered = FALSE;
+  BOOL bResetSeen = FALSE;
+  CRpnTranslator rpn;
+  CStream* pLyricClip = nullptr;
+  int nLyricIndex = -1;
+  ULONGLONG nChunkStart = 0, nDeclaredEnd = 0;
+  std::vector<CStream*> touched;  // clips this chunk added to
+
+  CFileReader(CFile& file, CSeq* seq, int& result)
+      : f(file), pSeq(seq), res(result), opt(SeqGetMidiFileOptions()) {}
+
+  BOOL Ok() const { return res == SEQFILE_SUCCESS; }
+  void Fail(int code) {
+    if (res == SEQFILE_SUCCESS) res = code;
+  }
+
+  ULONGLONG Pos() const { return f.GetPosition(); }
+  // Where lengths read in the chunk must end: its declared end while that
+  // lies in the file and has not been passed, else the end of the file.
+  ULONGLONG Limit() const {
+    ULONGLONG p = Pos();
+    return (p <= nDeclaredEnd && nDeclaredEnd <= nFileLength) ? nDeclaredEnd : nFileLength;
+  }
+  BOOL Read(void* p, UINT n) {
+    if (f.Read(p, n) != n) {
+      Fail(SEQFILE_READ_ERROR);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  BOOL ReadByte(BYTE& b) { return Read(&b, 1); }
+  BOOL SeekTo(ULONGLONG pos) {
+    if (pos > nFileLength) {
+      Fail(SEQFILE_READ_ERROR);
+      return FALSE;
+    }
+    f.Seek((LONGLONG)pos, CFile::begin);
+    return TRUE;
+  }
+  // A variable-length quantity of at most four bytes; a longer one is damaged.
+  BOOL ReadVlq(DWORD& v) {
+    v = 0;
+    for (int i = 0; i < 4; i++) {
+      BYTE b;
+      if (!ReadByte(b)) return FALSE;
+      v = (v << 7) | (b & 0x7F);
+      if (!(b & 0x80)) return TRUE;
+    }
+    Fail(SEQFILE_READ_ERROR);
+    return FALSE;
+  }
+  // A length that must fit in what is left of the chunk.
+  BOOL ReadLength(DWORD& n) {
+    if (!ReadVlq(n)) return FALSE;
+    ULONGLONG p = Pos(), lim = Limit();
+    if (p > lim || n > lim - p) {
+      Fail(SEQFILE_READ_ERROR);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  BOOL ReadBlock(std::vector<BYTE>& out, DWORD n) {
+    try {
+      out.resize(n);
+    } catch (const std::bad_alloc&) {
+      Fail(SEQFILE_OUT_OF_MEMORY);
+      return FALSE;
+    }
+    return n == 0 || Read(out.data(), n);
+  }
+  BOOL Skip(DWORD n) { return SeekTo(Pos() + n); }
+
+  LONG SongTime(LONGLONG t) const {
+    if (nTimebase != nDivision) t = t * nTimebase / nDivision;
+    return t < 0 ? 0 : t > CEvent::MaxTime ? (LONG)CEvent::MaxTime : (LONG)t;
+  }
+  LONG Now() const { return SongTime(lTime); }
+
+  void NoteTouched(CStream* pClip) {
+    if (std::find(touched.begin(), touched.end(), pClip) == touched.end()) touched.push_back(pClip);
+  }
+  CStream* Clip(int nChannel) {
+    CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, nChannel, TRUE);
+    if (c) NoteTouched(c);
+    return c;
+  }
+  BOOL Append(CStream* pClip, const CEvent& e) {
+    if (!pClip || !pClip->AddEvent(e)) {
+      Fail(SEQFILE_OUT_OF_MEMORY);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  void Sounded(LONG t) {
+    bSetup = FALSE;
+    if (t < lFirstSound) lFirstSound = t;
+  }
+
+  void ReadFile();
+  BOOL ReadTrackChunk(DWORD nLength);
+  BOOL AtChunkBoundary();
+  void ChannelMessage(BYTE b);
+  void Note(CStream* pClip, int ch, int key, int vel, BOOL bOff);
+  void CloseWaiting(CStream* pClip, int nChannel, LONG lEnd);
+  void EndChunk();
+  void MoveTimeZeroTexts();
+  void SysxEvent();
+  void StorePending();
+  void MetaEvent();
+  void Lyric(std::string text);
+  void AppendComments(std::string text);
+  void Marker(const std::string& text, int nBase);
+  void TextEvent(int type, const std::string& text);
+  void AddBankDrop();
+};
+
+void CFileReader::AppendComments(std::string text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      char other = c == '\r' ? '\n' : '\r';
+      if (i + 1 < text.size() && text[i + 1] == other) i++;
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  std::string& com = pSeq->m_strComments;
+  if (!com.empty()) com += "\r\n";
+  if (!out.empty()) OemToCharBuff(out.data(), out.data(), (DWORD)out.size());
+  com += out;
+}
+
+void CFileReader::Marker(const std::string& text, int nBase) {
+  CMarkerList* pList = pSeq->GetMarkers();
+  if (!pList) return Fail(SEQFILE_OUT_OF_MEMORY);
+  CMarkerEntry m;
+  m.strName = text;
+  m.nTimeBase = nBase;
+  pList->SetTime(m, Now());
+  if (!pList->Add(m)) Fail(SEQFILE_OUT_OF_MEMORY);
+}
+
+void CFileReader::TextEvent(int type, const std::string& text) {
+  CStream* c = Clip(-1);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
+  CEvent e;
+  e.InitText(type, text.c_str());
+  e.SetTime((DWORD)Now());
+  Append(c, e);
+}
+
+void CFileReader::AddBankDrop() {
+  g_Report.nDroppedBanks++;
+}
+
+void CFileReader::StorePending() {
+  if (!bPending) return;
+  bPending = FALSE;
+  std::vector<BYTE> msg;
+  msg.swap(pending);
+  LONG t = SongTime(lPendingTime);
+  int ch = nRunning ? (nRunning & 0x0F) : 0;
+  if (msg.size() < 255 && !bGathered && !(bSetup && opt.bUseSysxBanksInSetup)) {
+    CStream* c = Clip(ch);
+    if (!c) return;  // no track of that channel: the message is dropped
+    CEvent e;
+    e.InitSysxData(CEvent::SysxData, msg.data(), (int)msg.size());
+    if (e.GetSysxDataLength() != (int)msg.size()) return Fail(SEQFILE_OUT_OF_MEMORY);
+    e.SetTime((DWORD)t);
+    if (Append(c, e)) Sounded(t);
+    return;
+  }
+  if (nNextBank > CSysxBank::MaxNumber) return AddBankDrop();
+  CSysxBank* pBank = CSysxBank::Create(pSeq, nNextBank);
+  if (!pBank) return Fail(SEQFILE_OUT_OF_MEMORY);
+  nNextBank++;
+  if (!pBank->AppendData(msg.data(), (DWORD)msg.size())) return Fail(SEQFILE_OUT_OF_MEMORY);
+  if (SeqIsResetBank(pBank, TRUE) && opt.bGeneralMidiSMFs) bResetSeen = TRUE;
+  if (bSetup && (lPendingTime == 0 || bResetSeen)) {
+    pBank->SetSendWithSong(TRUE);
+  } else {
+    pBank->SetSendWithSong(FALSE);
+    CStream* c = Clip(ch);
+    if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
+    CEvent e;
+    e.SetByte(0, CEvent::SysxBank);
+    e.SetTime((DWORD)t);
+    e.SetByte(4, (BYTE)pBank->GetNumber());
+    if (!Append(c, e)) return;
+    Sounded(t);
+  }
+  if (nPort < 255) pBank->SetPort(nPort);
+}
+
+void CFileReader::SysxEvent() {
+  DWORD n;
+  if (!ReadLength(n)) return;
+  BOOL bJoin = bPending && (opt.bBankSysxInSameBeat ? (lTime - lPendingTime) < nTimebase : lTime == lPendingTime);
+  std::vector<BYTE> block;
+  if (!ReadBlock(block, n)) return;
+  if (!bJoin) {
+    StorePending();
+    if (!Ok()) return;
+    lPendingTime = lTime;
+    bGathered = FALSE;
+    pending.clear();
+  } else {
+    bGathered = TRUE;
+  }
+  try {
+    pending.push_back(0xF0);
+    pending.insert(pending.end(), block.begin(), block.end());
+  } catch (const std::bad_alloc&) {
+    bPending = FALSE;
+    pending.clear();
+    return Fail(SEQFILE_OUT_OF_MEMORY);
+  }
+  bPending = TRUE;
+}
+
+void CFileReader::Lyric(std::string text) {
+  CStream* c;
+  if (nChunk == -1 && nFormat == 0)
+    c = Clip(opt.nLyricTrack);
+  else if (nChunk == -1)
+    c = Clip(-1);
+  else
+    c = Clip(-1);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
+  if (opt.bRolandStyleLyrics) {
+    text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+    if (!text.empty()) {
+      char& last = text.back();
+      if (last == '\r')
+        last = '\n';
+      else if (last == ' ')
+        text.pop_back();
+      else if (last != '\n')
+        text += '-';
+    }
+  }
+  if (text.size() == 1 && (text[0] == '\r' || text[0] == '\n')) {
+    if (pLyricClip && nLyricIndex >= 0 && nLyricIndex < pLyricClip->GetEventCount()) {
+      CEvent e;
+      pLyricClip->GetEvent(e, nLyricIndex);
+      std::string s = e.GetText() ? e.GetText() : "";
+      s += text;
+      e.SetText(s.c_str());
+      if (!pLyricClip->SetEvent(nLyricIndex, e)) Fail(SEQFILE_OUT_OF_MEMORY);
+    }
+    return;
+  }
+  CEvent e;
+  e.InitText(CEvent::Lyric, text.c_str());
+  e.SetTime((DWORD)Now());
+  int idx = c->GetEventCount();
+  if (Append(c, e)) {
+    pLyricClip = c;
+    nLyricIndex = idx;
+  }
+}
+
+void CFileReader::MetaEvent() {
+  BYTE type;
+  if (!ReadByte(type)) return;
+  DWORD n;
+  if (!ReadLength(n)) return;
+  // Data that only the first chunk uses is passed over elsewhere.
+  BOOL bFirst = nChunk == -1;
+  BOOL bConductorOnly = type == 0x51 || type == 0x54 || type == 0x58 || type == 0x59;
+  BOOL bKnown = (type >= 0x01 && type <= 0x07) || type == 0x20 || type == 0x21 || type == 0x2F || type == 0x7F ||
+                bConductorOnly;
+  if (!bKnown || (bConductorOnly && !bFirst)) {
+    Skip(n);
+    return;
+  }
+  std::vector<BYTE> d;
+  if (!ReadBlock(d, n)) return;
+  if (type >= 0x01 && type <= 0x07) {
+    // A text ends at its first NUL, as the song model keeps C strings.
+    std::string text;
+    if (!d.empty()) text.assign(reinterpret_cast<const char*>(d.data()), strnlen(reinterpret_cast<const char*>(d.data()), d.size()));
+    switch (type) {
+      case 0x01:
+        if (lTime == 0)
+          AppendComments(text);
+        else if (bFirst)
+          Marker(text, CMarkerEntry::Ticks);
+        else
+          TextEvent(CEvent::Text, text);
+        break;
+      case 0x02:
+        pSeq->m_strCopyright += text;
+        pSeq->m_bShowInfoOnOpen = 1;
+        break;
+      case 0x03:
+        if (bFirst) {
+          if (!bTitleSeen) {
+            pSeq->m_strTitle = text;
+            bTitleSeen = TRUE;
+          } else if (pSeq->m_strSubtitle.empty()) {
+            pSeq->m_strSubtitle += text;
+          } else {
+            AppendComments(text);
+          }
+        } else {
+          CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, -1, TRUE);
+          CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, -1, TRUE);
+          if (!t || !c) return Fail(SEQFILE_OUT_OF_MEMORY);
+          t->SetName(text.c_str());
+          c->SetName(text.c_str());
+        }
+        break;
+      case 0x05:
+        Lyric(text);
+        break;
+      default:  // 4 instrument name, 6 marker, 7 cue point
+        if (bFirst)
+          Marker(text, type == 0x07 ? CMarkerEntry::Frames : CMarkerEntry::Ticks);
+        else
+          TextEvent(CEvent::Text, text);
+        break;
+    }
+    return;
+  }
+  switch (type) {
+    case 0x20:
+      if (n >= 1) nPort = d[0];
+      break;
+    case 0x21:
+      if (n >= 1) {
+        nPort = d[0];
+        if (lTime == 0 && nFormat != 0) {
+          CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, -1, TRUE);
+          if (!t) return Fail(SEQFILE_OUT_OF_MEMORY);
+          t->SetPort(d[0]);
+        }
+      }
+      break;
+    case 0x51:
+      if (n >= 3) {
+        DWORD us = ((DWORD)d[0] << 16) | ((DWORD)d[1] << 8) | d[2];
+        // No time per quarter note at all is read as the fastest tempo.
+        DWORD tempo = us ? CTempoMap::UsPerQuarterToTempo(us) : 25000;
+        tempo = std::clamp<DWORD>(tempo, 800, 25000);
+        CTempoEntry e{Now(), tempo, 0};
+        if (!pSeq->GetTempoMap() || !pSeq->GetTempoMap()->Insert(e)) Fail(SEQFILE_OUT_OF_MEMORY);
+      }
+      break;
+    case 0x54:
+      if (n >= 4) {
+        CTempoMap* m = pSeq->GetTempoMap();
+        if (!m) return Fail(SEQFILE_OUT_OF_MEMORY);
+        m->SetSmpteFormat((d[0] >> 5) & 3);
+        m->SetSmpteOffset(m->HmsfToFrames(d[0] & 0x1F, d[1], d[2], d[3], TRUE));
+      }
+      break;
+    case 0x58:
+    case 0x59:
+      if (n >= 2) {
+        CMeterKeyMap* m = pSeq->GetMeterKeyMap();
+        if (!m) return Fail(SEQFILE_OUT_OF_MEMORY);
+        LONG t = Now();
+        CMeterEntry e = *m->GetEntry(std::max(0, m->FindIndex(t)));
+        e.nMeasure = m->TicksToMeasure(t);
+        if (type == 0x58) {
+          e.nBeats = d[0];
+          e.nBeatExp = d[1];
+        } else {
+          e.nKey = (signed char)d[0];
+        }
+        // A signature the song cannot hold (no beats, no whole tick per
+        // beat) is passed over; the rest of the file is still read.
+        if (m->IsValidEntry(e) && !m->Insert(e)) Fail(SEQFILE_OUT_OF_MEMORY);
+      }
+      break;
+    case 0x7F:
+      if (n == 3 && d[0] == 0 && d[1] == 0 && d[2] == 0x41) pSeq->SetMarkForMediaPlayer(TRUE);
+      break;
+  }
+}
+
+void CFileReader::Note(CStream* pClip, int ch, int key, int vel, BOOL bOff) {
+  LONG t = Now();
+  Sounded(t);
+  int slot = CNoteTable::Slot(ch, key);
+  CEvent e;
+  e.SetByte(0, (BYTE)(CEvent::Note | ch));
+  e.SetTime((DWORD)t);
+  e.SetByte(4, (BYTE)key);
+  e.SetByte(5, (BYTE)vel);
+  if (bOff) {
+    int idx = notes.Pop(slot);
+    if (idx < 0) {
+      e.SetNoteDuration(0);
+      Append(pClip, e);
+      return;
+    }
+    CEvent on;
+    pClip->GetEvent(on, idx);
+    LONGLONG d = (LONGLONG)t - (LONG)on.GetTime();
+    on.SetNoteDuration((WORD)std::clamp<LONGLONG>(d, 0, 0xFFFF));
+    if (!pClip->SetEvent(idx, on)) Fail(SEQFILE_OUT_OF_MEMORY);
+    return;
+  }
+  e.SetNoteDuration(0xFFFF);
+  int idx = pClip->GetEventCount();
+  if (!Append(pClip, e)) return;
+  if (!notes.Push(slot, idx)) Fail(SEQFILE_OUT_OF_MEMORY);
+}
+
+void CFileReader::ChannelMessage(BYTE b) {
+  BYTE d1;
+  if (b >= 0x80 && b <= 0xEF) {
+    nRunning = b;
+    int ch = b & 0x0F;
+    if (nChannelUse == 16)
+      nChannelUse = ch;
+    else if (nChannelUse != ch)
+      nChannelUse = 17;
+    if (!ReadByte(d1)) return;
+  } else if (b >= 0x80) {
+    return;  // system common and real-time bytes carry nothing here
+  } else {
+    d1 = b;
+  }
+  BYTE status = nRunning;
+  if (status < 0x80) return;  // data without any status before it
+  int type = status & 0xF0, ch = status & 0x0F;
+  BYTE d2 = 0;
+  if (type != 0xC0 && type != 0xD0) {
+    if (!ReadByte(d2)) return;
+    d2 &= 0x7F;
+  }
+  if (d1 >= 0x80) return;
+  CStream* c = Clip(ch);
+  if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
+  LONG t = Now();
+  CEvent e;
+  e.SetByte(0, status);
+  e.SetTime((DWORD)t);
+  switch (type) {
+    case 0x80:
+    case 0x90:
+      Note(c, ch, d1, d2, type == 0x80 || d2 == 0);
+      return;
+    case 0xA0:
+      e.SetByte(4, d1);
+      e.SetByte(5, d2);
+      Append(c, e);
+      return;
+    case 0xB0: {
+      CTrack* tr = c->GetTrack();
+      if (d1 == 7 && bSetup && tr && tr->m_nVolume == -1) {
+        tr->SetVolume(d2);
+        return;
+      }
+      if (d1 == 10 && bSetup && tr && tr->m_nPan == -1) {
+        tr->SetPan(d2);
+        return;
+      }
+      if (!rpn.AddToStream(t, ch, d1, d2, c, c->GetEventCount())) Fail(SEQFILE_OUT_OF_MEMORY);
+      return;
+    }
+    case 0xC0: {
+      e.SetByte(4, d1);
+      e.SetByte(5, 0);
+      e.SetBank(0xFFFF);
+      BOOL bRemove = notes.Waiting() == 0;
+      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove)) return Fail(SEQFILE_OUT_OF_MEMORY);
+      CTrack* tr = c->GetTrack();
+      if (bSetup && tr && tr->m_nPatch == -1 && c->GetEventCount() > 0) {
+        int last = c->GetEventCount() - 1;
+        CEvent p;
+        c->GetEvent(p, last);
+        if (bRemove) c->RemoveEvents(last, 1);
+        tr->SetBankSelMethod(p.GetBankSelMethod());
+        tr->SetBank((short)p.GetBank());
+        tr->SetPatch((signed char)p.GetPatch());
+      }
+      return;
+    }
+    case 0xD0:
+      e.SetByte(4, d1);
+      Append(c, e);
+      return;
+    case 0xE0:
+      e.SetByte(4, d1);
+      e.SetByte(5, d2);
+      Append(c, e);
+      return;
+  }
+}
+
+BOOL CFileReader::AtChunkBoundary() {
+  ULONGLONG at = Pos();
+  if (at >= nFileLength) return TRUE;
+  BYTE h[8];
+  BOOL bTrue = FALSE;
+  if (f.Read(h, 8) == 8 && std::memcmp(h, "MTrk", 4) == 0 && at + 8 + Be32(h + 4) <= nFileLength) bTrue = TRUE;
+  f.Seek((LONGLONG)at, CFile::begin);
+  return bTrue;
+}
+
+void CFileReader::CloseWaiting(CStream* pClip, int nChannel, LONG lEnd) {
+  for (int key = 0; key < 128; key++) {
+    int slot = CNoteTable::Slot(nChannel, key), idx;
+    while ((idx = notes.Pop(slot)) >= 0) {
+      if (!pClip || idx >= pClip->GetEventCount()) continue;
+      CEvent on;
+      pClip->GetEvent(on, idx);
+      LONGLONG d = (LONGLONG)lEnd - (LONG)on.GetTime();
+      on.SetNoteDuration((WORD)std::clamp<LONGLONG>(d, 0, 0xFFFF));
+      pClip->SetEvent(idx, on);
+    }
+  }
+}
+
+void CFileReader::EndChunk() {
+  LONG lEnd = Now();
+  if (nFormat == 0) {
+    for (int c = 0; c < 16; c++) {
+      CTrack* t = SeqGetMidiFileTrack(pSeq, 0, nChunk, c, FALSE);
+      if (!t || t->GetClipCount() == 0) continue;
+      CStream* clip = t->GetClip(0);
+      CloseWaiting(clip, c, lEnd);
+      t->SetMute(clip->GetEventCount() == 0);
+      t->SetChannel(c);
+    }
+  } else {
+    CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, -1, FALSE);
+    if (t && t->GetClipCount() > 0) {
+      CStream* clip = t->GetClip(0);
+      for (int c = 0; c < 16 && notes.Waiting() > 0; c++) CloseWaiting(clip, c, lEnd);
+      t->SetMute(clip->GetEventCount() == 0);
+      if (nChannelUse >= 0 && nChannelUse <= 15) t->SetChannel(nChannelUse);
+    }
+  }
+  notes.Clear();
+  MoveTimeZeroTexts();
+}
+
+void CFileReader::MoveTimeZeroTexts() {
+  if (lFirstSound <= 0) return;
+  // Only the clips this chunk filled, in the order of their tracks' numbers.
+  std::vector<CStream*> clips = touched;
+  std::stable_sort(clips.begin(), clips.end(), [](CStream* a, CStream* b) {
+    return (a->GetTrack() ? a->GetTrack()->m_nNumber : 0) < (b->GetTrack() ? b->GetTrack()->m_nNumber : 0);
+  });
+  for (CStream* c : clips) {
+    int i = 0;
+    while (i < c->GetEventCount()) {
+      CEvent e;
+      c->GetEvent(e, i);
+      if (e.GetTime() > 0) break;
+      int type = e.GetType();
+      if (type == CEvent::Text || (type == CEvent::Lyric && nTimebase < lFirstSound)) {
+        std::string& com = pSeq->m_strComments;
+        if (!com.empty() && com.back() != '\r' && com.back() != '\n') com += "\r\n";
+        AppendComments(e.GetText() ? e.GetText() : "");
+        if (pLyricClip == c) {
+          if (nLyricIndex == i) pLyricClip = nullptr;
+          else if (nLyricIndex > i) nLyricIndex--;
+        }
+        c->RemoveEvents(i, 1);
+      } else {
+        i++;
+      }
+    }
+  }
+}
+
+BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
+  lTime = 0;
+  bSetup = TRUE;
+  nChannelUse = 16;
+  lFirstSound = kNever;
+  nRunning = 0;
+  nPort = 0xFF;
+  bPending = FALSE;
+  pending.clear();
+  lPendingTime = 0;
+  bGathered = FALSE;
+  bResetSeen = opt.bForceGMSystem;
+  rpn.Reset();
+  pLyricClip = nullptr;
+  nLyricIndex = -1;
+  touched.clear();
+  nChunkStart = Pos();
+  nDeclaredEnd = nChunkStart + nLength;
+  BOOL bEndOfTrack = FALSE;
+  while (Ok()) {
+    ULONGLONG p = Pos();
+    if (p == nDeclaredEnd && AtChunkBoundary()) break;
+    if (p >= nFileLength) break;  // read on past a wrong length to the end of the file
+    DWORD delta;
+    if (!ReadVlq(delta)) break;
+    lTime = std::min(lTime + (LONGLONG)delta, kMaxFileTime);
+    if (!opt.bGeneralMidiSMFs && lTime != 0) bSetup = FALSE;
+    BYTE b;
+    if (!ReadByte(b)) break;
+    if (b == 0xF0) {
+      SysxEvent();
+    } else if (b == 0xF7) {
+      StorePending();
+      DWORD n;
+      if (Ok() && ReadLength(n)) Skip(n);
+    } else if (b == 0xFF) {
+      StorePending();
+      if (!Ok()) break;
+      // The type byte decides; end of track ends the loop after its length.
+      ULONGLONG at = Pos();
+      BYTE type;
+      if (!ReadByte(type)) break;
+      if (type == 0x2F) {
+        DWORD n;
+        if (ReadLength(n)) Skip(n);
+        bEndOfTrack = TRUE;
+        break;
+      }
+      f.Seek((LONGLONG)at, CFile::begin);
+      MetaEvent();
+    } else {
+      StorePending();
+      if (Ok()) ChannelMessage(b);
+    }
+  }
+  if (Ok()) StorePending();
+  if (!Ok()) return FALSE;
+  // Bytes after the end of track inside the declared length are not a chunk.
+  if (bEndOfTrack && nDeclaredEnd <= nFileLength && Pos() < nDeclaredEnd) {
+    g_Report.nSkippedTrailing += (int)std::min<ULONGLONG>(nDeclaredEnd - Pos(), 0x7FFFFFFF);
+    f.Seek((LONGLONG)nDeclaredEnd, CFile::begin);
+  }
+  EndChunk();
+  return Ok();
+}
+
+void CFileReader::ReadFile() {
+  ULONGLONG start = Pos();
+  nFileLength = f.GetLength();
+  BYTE h[8];
+  auto header = [&](ULONGLONG at) {
+    if (at > nFileLength) return FALSE;
+    f.Seek((LONGLONG)at, CFile::begin);
+    return (BOOL)(f.Read(h, 8) == 8 && std::memcmp(h, "MThd", 4) == 0 && Be32(h + 4) >= 6);
+  };
+  if (!header(start) && !header(start + 128)) {
+    f.Seek((LONGLONG)start, CFile::begin);
+    res = SEQFILE_UNKNOWN_FORMAT;
+    return;
+  }
+  DWORD nHeader = Be32(h + 4);
+  BYTE v[6];
+  if (!Read(v, 6)) return;
+  if (nHeader > 6 && !Skip(nHeader - 6)) return;
+  int format = (v[0] << 8) | v[1];
+  int nTracks = (v[2] << 8) | v[3];
+  WORD division = (WORD)((v[4] << 8) | v[5]);
+  if (format > 2) {
+    res = SEQFILE_UNKNOWN_FORMAT;
+    return;
+  }
+  // A division of 0 or in SMPTE frames gives no ticks per quarter note.
+  if (division == 0 || (division & 0x8000)) {
+    res = SEQFILE_READ_ERROR;
+    return;
+  }
+  nFormat = format;
+  pSeq->m_nFileFormat = format == 0 ? SEQFMT_SMF0 : SEQFMT_SMF1;
+  nDivision = division;
+  pSeq->SetTimebase(CSeq::RoundTimebase(division));
+  nTimebase = pSeq->m_nTimebase;
+  if (nTracks == 0) return;
+  for (int n = -1; n < nTracks - 1 && Ok();) {
+    BYTE ch[8];
+    if (!Read(ch, 8)) return;
+    DWORD len = Be32(ch + 4);
+    if (std::memcmp(ch, "MTrk", 4) == 0) {
+      nChunk = n;
+      if (!ReadTrackChunk(len)) {
+        res = SEQFILE_READ_ERROR;
+        return;
+      }
+      CTrack* t0 = pSeq->GetTrack(0);
+      if (n == -1 && t0 && t0->GetEventCount() > 0) {
+        nTracks++;
+        n = 0;
+      }
+      n++;
+    } else if (!Skip(len)) {
+      return;
+    }
+  }
+}
+
+// The I/O procedure that lets the multimedia file functions walk the RIFF
+// chunks of a CFile; adwInfo[0] holds the file.
+LRESULT CFileIoProc(LPSTR pInfo, UINT uMsg, LPARAM a, LPARAM b) {
+  MMIOINFO* info = reinterpret_cast<MMIOINFO*>(pInfo);
+  CFile* f = reinterpret_cast<CFile*>(info->adwInfo[0]);
+  try {
+    switch (uMsg) {
+      case MMIOM_OPEN:
+      case MMIOM_CLOSE:
+        return 0;
+      case MMIOM_READ:
+        return (LRESULT)f->Read(reinterpret_cast<void*>(a), (UINT)b);
+      case MMIOM_WRITE:
+        f->Write(reinterpret_cast<const void*>(a), (UINT)b);
+        return b;
+      case MMIOM_SEEK: {
+        ULONGLONG p = f->Seek((LONGLONG)a, (UINT)b);
+        return p > 0x7FFFFFFF ? -1 : (LRESULT)p;
+      }
+    }
+  } catch (const CFileException&) {
+    return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+HMMIO SeqOpenMmioOnFile(CFile& file);
+
+HMMIO SeqOpenMmioOnFile(CFile& file) {
+  MMIOINFO info{};
+  info.pIOProc = CFileIoProc;
+  info.adwInfo[0] = reinterpret_cast<DWORD_PTR>(&file);
+  HMMIO h = mmioOpen(nullptr, &info, MMIO_READWRITE);
+  if (h) {
+    // The handle starts where the file stands.
+    ULONGLONG p = file.GetPosition();
+    if (p > 0x7FFFFFFF || mmioSeek(h, (LONG)p, SEEK_SET) < 0) {
+      mmioClose(h, 0);
+      return nullptr;
+    }
+  }
+  return h;
+}
+
+const SeqMidiFileReadReport& SeqGetMidiFileReadReport() { return g_Report; }
+
+CTrack* SeqGetMidiFileTrack(CSeq* pSeq, int nFormat, int nChunk, int nChannel, BOOL bCreate) {
+  int number;
+  if (nFormat == 0) {
+    if (nChannel < 0 || nChannel > 15) return nullptr;
+    number = nChannel;
+  } else {
+    number = nChunk < 0 ? 0 : nChunk;
+  }
+  CTrack* t = nullptr;
+  if (pSeq->m_Tracks.Lookup(number, &t) && t) return t;
+  return bCreate ? CTrack::Create(pSeq, number) : nullptr;
+}
+
+CStream* SeqGetMidiFileClip(CSeq* pSeq, int nFormat, int nChunk, int nChannel, BOOL bCreate) {
+  CTrack* t = SeqGetMidiFileTrack(pSeq, nFormat, nChunk, nChannel, bCreate);
+  if (!t) return nullptr;
+  if (t->GetClipCount() > 0) return t->GetClip(0);
+  return bCreate ? CStream::Create(t, 0, TRUE) : nullptr;
+}
+
+static void FinishReport() {
+  std::string& w = g_Report.strWarning;
+  w.clear();
+  if (g_Report.nDroppedBanks)
+    w = std::to_string(g_Report.nDroppedBanks) +
+        " system-exclusive messages were left out: a song holds at most 256 banks.";
+}
+
+static void ReadMidiFileBody(CFile& file, CSeq* pSeq, int& nResult) {
+  CFileReader r(file, pSeq, nResult);
+  r.ReadFile();
+}
+
+// The start of every read: options, result and report afresh.
+static BOOL StartRead(CSeq* pSeq, int& nResult) {
+  SeqLoadMidiFileOptions();
+  nResult = SEQFILE_SUCCESS;
+  g_Report = SeqMidiFileReadReport();
+  if (!pSeq) nResult = SEQFILE_OUT_OF_MEMORY;
+  return pSeq != nullptr;
+}
+
+void SeqReadMidiFile(CFile& file, CSeq* pSeq, int& nResult) {
+  if (!StartRead(pSeq, nResult)) return;
+  ReadMidiFileBody(file, pSeq, nResult);
+  FinishReport();
+}
+
+void SeqReadRiffMidiFile(CFile& file, CSeq* pSeq, int& nResult) {
+  if (!StartRead(pSeq, nResult)) return;
+  HMMIO h = SeqOpenMmioOnFile(file);
+  if (!h) {
+    nResult = SEQFILE_READ_ERROR;
+    return;
+  }
+  MMCKINFO riff{};
+  if (mmioDescend(h, &riff, nullptr, 0) != 0 || riff.ckid != FOURCC_RIFF ||
+      riff.fccType != mmioFOURCC('R', 'M', 'I', 'D')) {
+    mmioClose(h, 0);
+    nResult = SEQFILE_UNKNOWN_FORMAT;
+    return;
+  }
+  // The form may claim more than the file holds; its chunks end with the file.
+  ULONGLONG fileLen = file.GetLength();
+  MMCKINFO form = riff;
+  if ((ULONGLONG)form.dwDataOffset + form.cksize > fileLen) form.cksize = (DWORD)(fileLen - form.dwDataOffset);
+  while (nResult == SEQFILE_SUCCESS) {
+    MMCKINFO ck{};
+    LONG at = mmioSeek(h, 0, SEEK_CUR);
+    if (at < 0 || (ULONGLONG)at + 8 > (ULONGLONG)form.dwDataOffset + form.cksize) break;
+    if (mmioDescend(h, &ck, &form, 0) != 0) {
+      nResult = SEQFILE_READ_ERROR;
+      break;
+    }
+    if (ck.ckid == mmioFOURCC('d', 'a', 't', 'a')) {
+      file.Seek(ck.dwDataOffset, CFile::begin);
+      ReadMidiFileBody(file, pSeq, nResult);
+      if (nResult != SEQFILE_SUCCESS) break;
+    }
+    if ((ULONGLONG)ck.dwDataOffset + ck.cksize + (ck.cksize & 1) > fileLen) {
+      // The last chunk's pad byte may be missing; more than that is damage.
+      if ((ULONGLONG)ck.dwDataOffset + ck.cksize > fileLen) nResult = SEQFILE_READ_ERROR;
+      break;
+    }
+    if (mmioAscend(h, &ck, 0) != 0) nResult = SEQFILE_READ_ERROR;
+  }
+  mmioClose(h, 0);
+  if (nResult == SEQFILE_SUCCESS) {
+    if (pSeq->m_nFileFormat == SEQFMT_SMF0)
+      pSeq->m_nFileFormat = SEQFMT_RIFF0;
+    else if (pSeq->m_nFileFormat == SEQFMT_SMF1)
+      pSeq->m_nFileFormat = SEQFMT_RIFF1;
+  }
+  FinishReport();
+}
