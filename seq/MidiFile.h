@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CDict.h"
+#include "MmIo.h"
 #include "win32/Win32Types.h"
 
 class CFile;
@@ -75,6 +76,9 @@ CTrack* SeqGetNextTrack(CSeq* pSeq, int* pnNumber);
 // One MTrk chunk of the clip; banks are those of the song being written.
 void SeqWriteMidiTrackChunk(CFile& file, CSeq* pSeq, CTrack* pTrack, CStream* pClip,
                             const CDict<int, CSysxBank*>& banks, BOOL bFirst, int& nResult);
+// A multimedia file handle over the file, at its current position, through
+// which the RIFF chunks are walked; null when it cannot be made.
+HMMIO SeqOpenMmioOnFile(CFile& file);
 // Writes the song to a path whole or not at all: a temporary file beside it
 // is renamed over it only when complete (any result but 12 leaves the old
 // file as it was).

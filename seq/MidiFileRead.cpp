@@ -553,13 +553,13 @@ void CFileReader::ChannelMessage(BYTE b) {
   }
   BYTE status = nRunning;
   if (status < 0x80) return;  // data without any status before it
+  if (d1 >= 0x80) return;     // not a data byte: the message is dropped
   int type = status & 0xF0, ch = status & 0x0F;
   BYTE d2 = 0;
   if (type != 0xC0 && type != 0xD0) {
     if (!ReadByte(d2)) return;
     d2 &= 0x7F;
   }
-  if (d1 >= 0x80) return;
   CStream* c = Clip(ch);
   if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   LONG t = Now();
@@ -848,8 +848,6 @@ LRESULT CFileIoProc(LPSTR pInfo, UINT uMsg, LPARAM a, LPARAM b) {
 }
 
 }  // namespace
-
-HMMIO SeqOpenMmioOnFile(CFile& file);
 
 HMMIO SeqOpenMmioOnFile(CFile& file) {
   MMIOINFO info{};

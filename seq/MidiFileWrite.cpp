@@ -23,8 +23,6 @@
 #include "MmIo.h"
 #include "SeqPatchEvents.h"
 
-HMMIO SeqOpenMmioOnFile(CFile& file);
-
 namespace {
 
 constexpr LONG kNever = 0x7FFFFFFF;

@@ -223,15 +223,39 @@ void AppendValue(std::string& out, const RegValue& v) {
   out += line + "\n";
 }
 
+// Writes kept lines so that two of them never join when the file is read
+// again: a kept line that ends like a continued hex list would take a kept
+// line after it that starts like hex digits as its continuation, where some
+// line between them in the file they came from had kept them apart.
+class KeptLineWriter {
+public:
+  explicit KeptLineWriter(std::string& out) : m_out(out) {}
+  void Kept(const std::string& raw) {
+    std::string t = Trim(raw);
+    if (m_open && !t.empty() && HexDigit(t[0]) >= 0) m_out += "\n";
+    m_out += raw + "\n";
+    m_open = !t.empty() && t.back() == '\\';
+  }
+  void Value(const RegValue& v) {
+    AppendValue(m_out, v);
+    m_open = false;
+  }
+
+private:
+  std::string& m_out;
+  bool m_open = false;  // the last line written was a kept line ending in a backslash
+};
+
 void AppendKey(std::string& out, const RegKeyNode& k, const std::string& path, bool isRoot) {
   if (!isRoot || !k.values.empty() || !k.foreign.empty()) {
     out += "\n[" + path + "]\n";
+    KeptLineWriter w(out);
     size_t f = 0;
     for (size_t i = 0; i < k.values.size(); ++i) {
-      for (; f < k.foreign.size() && k.foreign[f].at <= i; ++f) out += k.foreign[f].raw + "\n";
-      AppendValue(out, k.values[i]);
+      for (; f < k.foreign.size() && k.foreign[f].at <= i; ++f) w.Kept(k.foreign[f].raw);
+      w.Value(k.values[i]);
     }
-    for (; f < k.foreign.size(); ++f) out += k.foreign[f].raw + "\n";
+    for (; f < k.foreign.size(); ++f) w.Kept(k.foreign[f].raw);
   }
   for (const auto& s : k.subkeys) AppendKey(out, *s, path + "\\" + s->name, false);
 }
@@ -396,7 +420,8 @@ size_t ParseRegFile(const std::string& text, RegHive& hive) {
 
 std::string SerializeRegFile(const RegHive& hive) {
   std::string out = "REGEDIT4\n";
-  for (const std::string& l : hive.foreign) out += l + "\n";
+  KeptLineWriter w(out);
+  for (const std::string& l : hive.foreign) w.Kept(l);
   AppendKey(out, hive.root, hive.rootName, true);
   return out;
 }

@@ -390,3 +390,45 @@ TEST_F(MidiFilePeers, HandMadeRunningStatusAndEveryMetaEvent) {
     Check(p);
   }
 }
+
+TEST_F(MidiFilePeers, RolandLyricsOfTheWriterReadByThePeers) {
+  ResetOptions();  // Roland-style lyrics, the default
+  CSeq* s = CSeq::Create();
+  CTrack* t = CTrack::Create(s, 0);
+  t->m_nChannel = 0;
+  CStream* c = CStream::Create(t, 0, TRUE);
+  const char* words[] = {"Hel-", "lo", "world\r\n"};
+  CEvent n;
+  n.SetByte(0, 0x90);
+  n.SetByte(4, 60);
+  n.SetByte(5, 100);
+  n.SetNoteDuration(100);
+  c->AddEvent(n);
+  for (int i = 0; i < 3; i++) {
+    CEvent e;
+    e.InitText(CEvent::Lyric, words[i]);
+    e.SetTime((DWORD)(10 * (i + 1)));
+    c->AddEvent(e);
+  }
+  for (int fmt : {2, 3}) {
+    std::string p = dir + "/roland" + std::to_string(fmt) + ".mid";
+    ASSERT_TRUE(WriteBytes(p, Save(s, fmt)));
+    std::string csv;
+    ASSERT_EQ(RunPeer(std::string(kMidicsv) + " '" + p + "'", &csv), 0);
+    // One lyric per syllable, and the line break as lyrics of their own.
+    for (const char* want : {"Lyric_t, \"Hel\"", "Lyric_t, \"lo \"", "Lyric_t, \"world \"", "Lyric_t, \"\\015\"",
+                             "Lyric_t, \"\\012\""})
+      EXPECT_NE(csv.find(want), std::string::npos) << want << "\n" << csv;
+    Peers(p);
+    int res = 0;
+    CSeq* back = Load(ReadBytes(p), &res);
+    ASSERT_EQ(res, 12);
+    std::vector<std::string> lyrics;
+    for (const std::string& e : EventList(back))
+      if (e.find(" k02 ") != std::string::npos) lyrics.push_back(e.substr(e.find('\'')));
+    // A lone CR lyric reads as LF appended to the lyric before it.
+    EXPECT_EQ(lyrics, (std::vector<std::string>{"'Hel-'", "'lo'", "'world\n\n'"})) << fmt;
+    CSeq::Destroy(back);
+  }
+  CSeq::Destroy(s);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CMarkerList.h"
+#include "CMemFile.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -357,4 +358,34 @@ TEST_F(MidiFileWrite, SaveAsReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(fmtest::ReadFile(path), "old contents");
   EXPECT_EQ(SeqSaveMidiFileAs(song, path.c_str(), 3), 12);
   EXPECT_EQ(fmtest::ReadFile(path).substr(0, 4), "MThd");
+}
+
+TEST_F(MidiFileWrite, ConductorHeaderTextsSmpteAndMark) {
+  song->m_strTitle = "T";
+  song->m_strSubtitle = "S";
+  song->m_strCopyright = "C";
+  song->m_strAuthor = "A";
+  song->m_strInstructions = "I";
+  song->m_strKeywords = "never written";
+  song->m_strComments = "@\r\nab\r\n\r\ncd";
+  song->SetMarkForMediaPlayer(TRUE);
+  CTempoMap* tm = song->GetTempoMap();
+  tm->SetSmpteFormat(1);  // 25 frames
+  tm->SetSmpteOffset(tm->HmsfToFrames(1, 2, 3, 4, FALSE));
+  std::string h = TrackHex(0);
+  const std::string expect =
+            "00 FF 03 01 54 00 FF 03 01 53 00 FF 02 01 43 00 FF 01 01 41 00 FF 01 01 49 "
+            "00 FF 01 01 0A 00 FF 01 03 61 62 0A 00 FF 01 03 63 64 0A "
+            "00 FF 54 05 21 02 03 04 00 00 FF 7F 03 00 00 41";
+  // The comments' "@" is skipped; a leading line break gives a lone LF.
+  EXPECT_EQ(h.substr(0, expect.size()), expect);
+  EXPECT_EQ(h.find("6E 65 76 65 72"), std::string::npos);
+}
+
+TEST_F(MidiFileWrite, RiffOfAnUnknownFormatWritesNothing) {
+  CMemFile f;
+  int res = 12;
+  SeqWriteRiffMidiFile(f, song, 2, res);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(f.GetLength(), 0u);
 }

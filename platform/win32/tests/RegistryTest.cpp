@@ -397,6 +397,22 @@ TEST_F(Registry, KeptLinesNeverJoinAfterARewrite) {
   EXPECT_EQ(fm::ParseRegFile(once, second), 4u);
   EXPECT_EQ(fm::SerializeRegFile(second), once);
   EXPECT_EQ(once, text);
+
+  // A later line for a value already read takes its data, and the line
+  // itself no longer stands between the kept lines around it.
+  const std::string dup =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n"
+      "\"N\"=\"first\"\n"
+      "\"X\"=hex:01,\\\n"
+      "\"N\"=\"second\"\n"
+      "ee,ff\n";
+  fm::RegHive third("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(dup, third), 2u);
+  EXPECT_EQ(third.Lookup({"K"})->FindValue("N")->data, std::string("second\0", 7));
+  once = fm::SerializeRegFile(third);
+  fm::RegHive fourth("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(once, fourth), 2u);
+  EXPECT_EQ(fm::SerializeRegFile(fourth), once);
 }
 
 TEST_F(Registry, BinaryJunkFileReadsAsEmptyAndIsKept) {
