@@ -118,13 +118,16 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT, VARTYPE vt)
         errno = 0;
         d = strtod(s.c_str(), &end);
         while (end && *end == ' ') ++end;
-        if (s.empty() || !end || *end || errno) return DISP_E_TYPEMISMATCH;
+        // The platform reads no "nan" or "inf": such text is no number.
+        if (s.empty() || !end || *end || errno || !std::isfinite(d)) return DISP_E_TYPEMISMATCH;
       }
     } else if (!ToDouble(src, &d)) {
       return DISP_E_TYPEMISMATCH;
     }
     // Integers round to the nearest, halves to even, as the platform converts.
     double r = std::nearbyint(d);
+    // A NaN fails every range test below; it fits no integer either.
+    if (std::isnan(r) && vt != VT_R8 && vt != VT_R4 && vt != VT_BOOL) return DISP_E_OVERFLOW;
     tmp.vt = vt;
     switch (vt) {
       case VT_I4: case VT_INT:
