@@ -73,7 +73,11 @@ HRESULT CGenPropertyPage::Save(IStream* stream, BOOL) {
 
 HRESULT CGenPropertyPage::Load(IStream* stream) {
   if (!stream) return E_POINTER;
-  // The values follow one another without a count: read what the stream holds.
+  // An empty list reads nothing: the stream may hold what others saved after it.
+  if (m_persisted.GetSize() == 0) return S_OK;
+  // The values follow one another without a count: read ahead, then give
+  // back what the values did not use, so that the stream stands right after
+  // the last value read, where a following reader's data starts.
   std::vector<BYTE> bytes;
   BYTE buf[4096];
   ULONG got = 0;
@@ -83,16 +87,25 @@ HRESULT CGenPropertyPage::Load(IStream* stream) {
     bytes.insert(bytes.end(), buf, buf + got);
   } while (got == sizeof buf);
   size_t pos = 0;
-  for (int i = 0; i < m_persisted.GetSize(); ++i) {
+  HRESULT hr = S_OK;
+  for (int i = 0; i < m_persisted.GetSize() && hr == S_OK; ++i) {
     COleVariant v;
-    if (!ReadVariant(bytes.data(), bytes.size(), &pos, v)) return E_FAIL;
+    if (!ReadVariant(bytes.data(), bytes.size(), &pos, v)) {
+      hr = E_FAIL;
+      break;
+    }
     try {
-      if (!m_persisted[i]->SetValue(v)) return E_FAIL;   // stops at the first refusal
+      if (!m_persisted[i]->SetValue(v)) hr = E_FAIL;   // stops at the first refusal
     } catch (COleException&) {
-      return E_FAIL;
+      hr = E_FAIL;
     }
   }
-  return S_OK;
+  if (pos < bytes.size()) {
+    LARGE_INTEGER back;
+    back.QuadPart = -(LONGLONG)(bytes.size() - pos);
+    stream->Seek(back, STREAM_SEEK_CUR, nullptr);
+  }
+  return hr;
 }
 
 HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* size) {

@@ -286,6 +286,43 @@ TEST(Sheet, PagePersistsItsValuesInBindingOrder) {
   EXPECT_EQ(other.QueryInterface(IID_IStream, &none), E_NOINTERFACE);
 }
 
+TEST(Sheet, PagesSharingOneStreamEachReadTheirOwnValues) {
+  // Pages saved one after another into one stream, with a page of no
+  // persisted values between them, load back in the same order.
+  class CPageNone : public CGenPropertyPage {
+  public:
+    CPageNone() : CGenPropertyPage(IDD_PAGE_B) {}
+  };
+  CPageA a;
+  a.m_a.m_nValue = 42;
+  a.m_third.m_nValue = 7;
+  CPageNone none;
+  CPageB b;
+  b.m_on.m_bValue = TRUE;
+  CMemoryStream* s = new CMemoryStream;
+  ASSERT_EQ(a.Save(s, TRUE), S_OK);
+  ASSERT_EQ(none.Save(s, TRUE), S_OK);
+  ASSERT_EQ(b.Save(s, TRUE), S_OK);
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  ASSERT_EQ(s->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+  CPageA a2;
+  CPageNone none2;
+  CPageB b2;
+  EXPECT_EQ(a2.Load(s), S_OK);
+  EXPECT_EQ(none2.Load(s), S_OK);
+  EXPECT_EQ(b2.Load(s), S_OK);
+  EXPECT_EQ(a2.m_a.m_nValue, 42);
+  EXPECT_EQ(a2.m_third.m_nValue, 7);
+  EXPECT_TRUE(b2.m_on.m_bValue);
+  ULARGE_INTEGER at;
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  s->Seek(zero, STREAM_SEEK_CUR, &at);
+  EXPECT_EQ(at.QuadPart, s->Bytes().size());   // everything read, nothing twice
+  s->Release();
+}
+
 TEST(Dialog, TemplateWithoutCoordinatesIsLaidOut) {
   CDialog d(IDD_AUTO);
   ASSERT_TRUE(d.Create(IDD_AUTO));
