@@ -213,6 +213,41 @@ TEST_F(Input, SysexSentAndReceivedInPackets) {
   EXPECT_EQ(all[0].sysex, std::vector<BYTE>(msg, msg + sizeof(msg)));
 }
 
+TEST_F(Input, SysexWithoutRoomIsDroppedWithoutAMark) {
+  StartInternal();
+  auto send = [&](BYTE id) {
+    BYTE msg[] = {0xF0, 0x41, id, 0xF7};
+    MIDIHDR h = {};
+    h.lpData = (LPSTR)msg;
+    h.dwBufferLength = sizeof(msg);
+    midiOutPrepareHeader(m_keys, &h, sizeof(h));
+    midiOutLongMsg(m_keys, &h, sizeof(h));
+    midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  };
+  // A ring for one buffer per port takes back at most two buffers: no more
+  // are put on the device, so a filled buffer always finds room.
+  ASSERT_TRUE(m_core->OpenSysxInput(1));
+  EXPECT_EQ(m_core->AddSysxInputBuffers(4, m_in, 16), 2);
+  // With the ring gone, a filled buffer has nowhere to go: it is dropped and
+  // counted, and no mark tells the engine of data that is not there.
+  m_core->CloseSysxInput();
+  send(1);
+  Run(4);
+  EXPECT_EQ(m_core->GetInputDropCount(SEQDROP_SYSEX_RING), 1u);
+  EXPECT_TRUE(RingMessages().empty());
+  // The next message, in the buffer still on the device, comes with its mark.
+  ASSERT_TRUE(m_core->OpenSysxInput(1));
+  send(2);
+  Run(4);
+  EXPECT_EQ(RingMessages(), (std::vector<DWORD>{SEQIN_SYSEX}));
+  BYTE got[16];
+  WORD len = 0;
+  ASSERT_TRUE(m_core->GetSysxInput(got, &len, 0));
+  ASSERT_EQ(len, 4);
+  EXPECT_EQ(got[2], 2);
+  EXPECT_EQ(m_core->GetInputDropCount(SEQDROP_SYSEX_RING), 1u);
+}
+
 TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
   StartInternal();
   ASSERT_TRUE(m_core->OpenSysxInput(2));
