@@ -27,6 +27,14 @@ protected:
     CoreFixture::TearDown();
   }
   void Play(DWORD msg) { midiOutShortMsg(m_keys, msg); }
+  void PlaySysex(BYTE* data, DWORD length) {
+    MIDIHDR h = {};
+    h.lpData = (LPSTR)data;
+    h.dwBufferLength = length;
+    midiOutPrepareHeader(m_keys, &h, sizeof(h));
+    ASSERT_EQ(midiOutLongMsg(m_keys, &h, sizeof(h)), MMSYSERR_NOERROR);
+    midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  }
   std::vector<DWORD> RingMessages() {
     std::vector<DWORD> out;
     for (auto& e : Ring()) out.push_back(e.dwMsg);
@@ -187,12 +195,7 @@ TEST_F(Input, SysexSentAndReceivedInPackets) {
   BYTE msg[20] = {0xF0, 0x43, 0x10, 0x4C};
   for (int i = 4; i < 19; ++i) msg[i] = (BYTE)i;
   msg[19] = 0xF7;
-  MIDIHDR h = {};
-  h.lpData = (LPSTR)msg;
-  h.dwBufferLength = sizeof(msg);
-  midiOutPrepareHeader(m_keys, &h, sizeof(h));
-  ASSERT_EQ(midiOutLongMsg(m_keys, &h, sizeof(h)), MMSYSERR_NOERROR);
-  midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  PlaySysex(msg, sizeof(msg));
   Run(4);
   EXPECT_EQ(RingMessages(), (std::vector<DWORD>{SEQIN_SYSEX, SEQIN_SYSEX}));
   BYTE got[16];
@@ -217,12 +220,7 @@ TEST_F(Input, SysexWithoutRoomIsDroppedWithoutAMark) {
   StartInternal();
   auto send = [&](BYTE id) {
     BYTE msg[] = {0xF0, 0x41, id, 0xF7};
-    MIDIHDR h = {};
-    h.lpData = (LPSTR)msg;
-    h.dwBufferLength = sizeof(msg);
-    midiOutPrepareHeader(m_keys, &h, sizeof(h));
-    midiOutLongMsg(m_keys, &h, sizeof(h));
-    midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+    PlaySysex(msg, sizeof(msg));
   };
   // A ring for one buffer per port takes back at most two buffers: no more
   // are put on the device, so a filled buffer always finds room.
@@ -256,12 +254,7 @@ TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
   ASSERT_EQ(m_core->AddSysxOutputBuffers(2, m_cap, 32), 2);
   m_core->SetEcho(0, m_cap, -1, 0, 0, nullptr, -1);   // system-exclusive echoes in any mode
   BYTE uni[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  MIDIHDR h = {};
-  h.lpData = (LPSTR)uni;
-  h.dwBufferLength = sizeof(uni);
-  midiOutPrepareHeader(m_keys, &h, sizeof(h));
-  midiOutLongMsg(m_keys, &h, sizeof(h));
-  midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  PlaySysex(uni, sizeof(uni));
   EXPECT_TRUE(Take().empty());   // the echo waits for its 5 ms timer
   Run(6);
   auto all = Take();
