@@ -302,3 +302,20 @@ TEST_F(PumpTest, TheAudioClockFollowsTheAudioTransport) {
   SeqSetPlaySong(nullptr);
   SeqSetAudTransport(nullptr);
 }
+
+TEST(SmpteWaitPosition, TimeCodeBeforeZeroReadsAsTheLastMinuteOfTheDay) {
+  CSeq* song = CSeq::Create();
+  ASSERT_TRUE(song->GetTempoMap()->SetSmpteFormat(CTempoMap::Smpte25));
+  int h, m, s, f;
+  SeqSmpteWaitPosition(song->GetTempoMap(), -40, &h, &m, &s, &f);   // ten frames before zero
+  EXPECT_EQ(h, 23);
+  EXPECT_EQ(m, 59);
+  EXPECT_EQ(s, 59);
+  EXPECT_EQ(f, 15);
+  SeqSmpteWaitPosition(song->GetTempoMap(), 4 * (25 * 61 + 3), &h, &m, &s, &f);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(f, 3);
+  CSeq::Destroy(song);
+}
