@@ -60,6 +60,9 @@ TEST(BaseTypes, InterlockedOperationsReturnWhatThePlatformReturns) {
   EXPECT_EQ(v, 1);
   volatile LONG n = 0x7FFFFFFF;
   EXPECT_EQ(InterlockedIncrement(&n), (LONG)0x80000000);  // wraps as 32 bits
+  EXPECT_EQ(InterlockedDecrement(&n), 0x7FFFFFFF);
+  n = (LONG)0x80000000;
+  EXPECT_EQ(InterlockedDecrement(&n), 0x7FFFFFFF);
 
   volatile LONG count = 0;
   std::vector<std::thread> threads;
