@@ -1,4 +1,5 @@
 #include "CSeq.h"
+#include "SeqRecordSwitches.h"
 
 #include <new>
 
@@ -513,12 +514,19 @@ BOOL CSeq::UpdatePatchCache() {
 
 void CSeq::SetLoop(const SeqAutoShuttle& shuttle) {
   m_Shuttle = shuttle;
+  SeqApplyLoop(this);
   if (m_pAudBridge) m_pAudBridge->SetLoop(m_Shuttle);
 }
 
-void CSeq::SetInputFilter(const SeqInputFilter& filter) { m_InputFilter = filter; }
+void CSeq::SetInputFilter(const SeqInputFilter& filter) {
+  m_InputFilter = filter;
+  SeqApplyInputFilter(this);
+}
 
-void CSeq::SetSyncSettings(const SeqMidiOutOptions& options) { m_MidiOut = options; }
+void CSeq::SetSyncSettings(const SeqMidiOutOptions& options) {
+  m_MidiOut = options;
+  SeqApplySyncSettings(this);
+}
 
 // ------------------------------------------------------------ information
 

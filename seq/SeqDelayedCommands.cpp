@@ -1,5 +1,6 @@
 #include "SeqDelayedCommands.h"
 
+#include <atomic>
 #include <new>
 
 #include "CEvent.h"
@@ -7,6 +8,8 @@
 #include "SeqEngine.h"
 #include "SeqEngineLocks.h"
 #include "SeqMci.h"
+#include "SeqThreads.h"
+#include "win32/Win32Time.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ struct SeqDelayedCommand {
 // Slot 0 is not used by the heap.
 SeqDelayedCommand g_heap[SEQ_DELAYED_COMMANDS + 1];
 int g_nCount = 0;
+std::atomic<int> g_nRefused{0};
+thread_local BOOL t_bMayWait = FALSE;
 
 void Release(SeqDelayedCommand& c) {
   if (c.pFactory) c.pFactory->Release();
@@ -30,8 +35,7 @@ void Release(SeqDelayedCommand& c) {
   c = SeqDelayedCommand();
 }
 
-BOOL Push(const SeqDelayedCommand& c) {
-  CCritSecLock lock(SeqGetDelayedCommandLock());
+BOOL PushLocked(const SeqDelayedCommand& c) {
   if (g_nCount >= SEQ_DELAYED_COMMANDS) return FALSE;
   int i = ++g_nCount;
   while (i > 1 && g_heap[i / 2].lTime >= c.lTime) {
@@ -40,6 +44,28 @@ BOOL Push(const SeqDelayedCommand& c) {
   }
   g_heap[i] = c;
   return TRUE;
+}
+
+BOOL IsSysx(const SeqDelayedCommand& c) {
+  if (c.nKind == 1) return TRUE;
+  const CEvent* e = c.pOwned ? c.pOwned : c.pEvent;
+  return e && e->GetType() == CEvent::SysxBank;
+}
+
+BOOL Push(const SeqDelayedCommand& c) {
+  // A waiting play thread gives the poll on the user-interface thread time to
+  // run what is due: at most two pump windows.
+  DWORD waitUntil = GetTickCount() + 2 * (DWORD)SeqGetPumpDataMsec();
+  for (;;) {
+    {
+      CCritSecLock lock(SeqGetDelayedCommandLock());
+      if (PushLocked(c)) return TRUE;
+    }
+    if (!t_bMayWait || !IsSysx(c) || !SeqIsPlaying() || (LONG)(GetTickCount() - waitUntil) >= 0) break;
+    Sleep(1);
+  }
+  ++g_nRefused;
+  return FALSE;
 }
 
 // Takes the earliest entry out; the caller runs and releases it.
@@ -133,3 +159,6 @@ int SeqGetDelayedCommandCount() {
   CCritSecLock lock(SeqGetDelayedCommandLock());
   return g_nCount;
 }
+
+int SeqGetRefusedCommandCount() { return g_nRefused.load(); }
+void SeqSetMayWaitForCommandRoom(BOOL bMay) { t_bMayWait = bMay; }

@@ -152,10 +152,21 @@ void CSeqPlayer::PutStamped(DWORD msg, DWORD timeMs) {
 // ---- playing ----
 
 void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
+  DWORD payload = ev.Payload();
+  // Tempo and meter changes belong to the song, not to a track: they apply
+  // whether or not the track they carry has a state.
+  if (ev.Kind() == SEQEV_TEMPO) {
+    m_client->clock.SetTempo(payload & 0xFFFF);
+    return;
+  }
+  if (ev.Kind() == SEQEV_METER) {
+    m_client->metronome.SetClocksPerBeat(payload & 0xFF);
+    m_client->metronome.SetBeatsPerMeasure((payload >> 8) & 0xFF);
+    return;
+  }
   if (ev.wTrack > 255) return;
   CSeqTrackFilter* t = m_tracks[ev.wTrack];
   if (!t) return;
-  DWORD payload = ev.Payload();
   switch (ev.Kind()) {
     case SEQEV_SHORT: {
       if (t->m_mute) return;
@@ -205,13 +216,6 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
       SeqSend(ev.Out(), st | (38u << 8) | ((value & 0x7F) << 16));
       break;
     }
-    case SEQEV_TEMPO:
-      m_client->clock.SetTempo(payload & 0xFFFF);
-      break;
-    case SEQEV_METER:
-      m_client->metronome.SetClocksPerBeat(payload & 0xFF);
-      m_client->metronome.SetBeatsPerMeasure((payload >> 8) & 0xFF);
-      break;
     case SEQEV_AUDIO:
       if (!t->m_mute && m_audioAdvise) m_audioAdvise->OnTrackMessage(ev.wTrack, ev.dwKind);
       break;
@@ -284,8 +288,11 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
   if (m_heapCount > 0) next = std::min(next, std::max<LONG>(0, m_heap[1].time - song));
 
   bool jumped = false;
-  WORD active = std::atomic_ref<WORD>(m_control.wActive).load(std::memory_order_acquire);
-  if (active == 1 || active == 2) {
+  // After an ordinary switch the next buffer's events that are due now play
+  // in this same step: an event at a buffer's start is not a tick late.
+  for (int pass = 0; pass < 2; ++pass) {
+    WORD active = std::atomic_ref<WORD>(m_control.wActive).load(std::memory_order_acquire);
+    if (active != 1 && active != 2) break;
     SeqOutputBuffer* b = active == 1 ? m_bufA : m_bufB;
     WORD count = std::min<WORD>(b->wCount, SEQ_OUTPUT_EVENTS);
     while (b->wRead < count && b->events[b->wRead].lTime - song <= 0) {
@@ -297,10 +304,18 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     } else if (song - b->lEnd >= 0) {
       LONG t;
       jumped = SwitchBuffers(&t);
+      if (jumped) {
+        // The loop end and the loop start are the same moment: the song
+        // jumps now, not a tick later, so that a loop never drifts.
+        m_jumpPending = 0;
+        m_inputTime = song = m_jumpTime;
+      }
       next = std::min(next, std::max<LONG>(0, t - song));
+      continue;
     } else {
       next = std::min(next, std::max<LONG>(0, b->lEnd - song));
     }
+    break;
   }
   if (jumped) m_client->clock.CountJump();
   return next < 1 ? 1 : next;

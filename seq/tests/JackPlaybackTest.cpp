@@ -1,0 +1,68 @@
+// A song played to a JACK MIDI port of a real JACK server (the dummy driver,
+// started by the test run) arrives at a connected JACK input with the frame
+// distances of its times. Skips when no server answers.
+#include <chrono>
+#include <thread>
+
+#include "CMidiInDev.h"
+#include "CMidiOutDev.h"
+#include "PlayTestSupport.h"
+#include "SeqPorts.h"
+
+using playtest::Add;
+using playtest::Note;
+using playtest::PlayTest;
+
+namespace {
+
+class JackPlayTest : public PlayTest {
+protected:
+  JackPlayTest() {
+    m_bStepped = false;
+    m_strOut = "JACK MIDI Out";
+    m_strIn = "JACK MIDI In";
+  }
+  void SetUp() override {
+    if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+    PlayTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
+  ASSERT_EQ(SeqGetMidiOutPortCount(), 1);
+  ASSERT_EQ(SeqGetMidiInPortCount(), 1);
+  UINT outId = SeqGetMidiOutPort(0)->GetDeviceId();
+  UINT inId = SeqGetMidiInPort(0)->GetDeviceId();
+  ASSERT_TRUE(FmJackConnect(FmJackOutPortName(outId), FmJackInPortName(inId)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Quarter notes and eighth notes: 500 and 250 ms at 120 BPM.
+  CStream* c = Clip(Track(1, 0));
+  std::vector<LONG> ticks = {0, 120, 240, 300, 360, 480, 720};
+  for (LONG t : ticks) Add(c, Note(t, 0, 60, 100, 20));
+  FmJackTakeOutFrames(outId);
+  FmJackTakeInFrames(inId);
+  ASSERT_TRUE(Start());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!SeqPollTransport() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<uint64_t> in = FmJackTakeInFrames(inId);
+  // Note-ons and note-offs: two messages a note.
+  ASSERT_EQ(in.size(), 2 * ticks.size());
+  double rate = FmJackSampleRate();
+  // On, off, on, off...: each note ends (20 ticks) before the next begins.
+  std::vector<uint64_t> sent = FmJackTakeOutFrames(outId);
+  ASSERT_EQ(sent.size(), in.size());
+  // Where the engine placed them: at the song's times, to the resolution of
+  // a JACK period (256 frames) at either end, the core's timer period (2 ms)
+  // and the scheduling of a busy machine.
+  double tolerance = 2 * 256 + 0.004 * rate + 0.010 * rate;
+  for (size_t i = 1; i < ticks.size(); i++) {
+    double want = song->GetTempoMap()->TicksToMsecs(ticks[i]) - song->GetTempoMap()->TicksToMsecs(ticks[i - 1]);
+    EXPECT_NEAR((double)(sent[2 * i] - sent[2 * i - 2]), want * rate / 1000.0, tolerance) << i;
+  }
+  // The server carries them to the connected input frame-exactly.
+  for (size_t i = 1; i < in.size(); i++) EXPECT_EQ(in[i] - in[i - 1], sent[i] - sent[i - 1]) << i;
+}
