@@ -30,6 +30,12 @@ struct KObject {
   virtual ~KObject() = default;
   virtual bool Signaled(DWORD tid) const = 0;
   virtual void Take(DWORD tid) {}
+  // A pulse releases only the waits that began before it: each wait keeps
+  // the pulse count it saw when it began, and a pulse since then counts as
+  // signalled for that wait alone.
+  virtual uint64_t Pulses() const { return 0; }
+  virtual bool Ready(DWORD tid, uint64_t pulsesAtStart) const { return Signaled(tid); }
+  virtual void Acquire(DWORD tid, uint64_t) { Take(tid); }
 };
 
 struct KEvent : KObject {
@@ -38,6 +44,18 @@ struct KEvent : KObject {
   bool Signaled(DWORD) const override { return state; }
   void Take(DWORD) override {
     if (!manual) state = false;
+  }
+  uint64_t pulses = 0;   // pulses so far
+  uint64_t claimed = 0;  // for auto-reset: the last pulse a wait took
+  uint64_t Pulses() const override { return pulses; }
+  bool Ready(DWORD, uint64_t since) const override {
+    return state || (pulses != since && (manual || claimed != pulses));
+  }
+  void Acquire(DWORD tid, uint64_t) override {
+    if (state)
+      Take(tid);
+    else if (!manual)
+      claimed = pulses;  // an auto-reset pulse releases one wait
   }
 };
 
@@ -190,15 +208,19 @@ static BOOL SetEventState(HANDLE h, int mode) {
 BOOL SetEvent(HANDLE event) { return SetEventState(event, 1); }
 BOOL ResetEvent(HANDLE event) { return SetEventState(event, 0); }
 BOOL PulseEvent(HANDLE event) {
-  // Waiters that are waiting now are woken by the notify; the state is then
-  // cleared, so later waiters do not see it. Auto-reset events lose the pulse
-  // when nobody waits, as on the platform.
+  // Releases the waits under way now (one of them for an auto-reset event)
+  // and leaves the event reset; with nobody waiting the pulse is lost, as on
+  // the platform. Clearing the state alone would wake nobody: a woken wait
+  // looks again only after the state is already down.
   std::lock_guard<std::mutex> g(g_lock);
   auto* e = dynamic_cast<KEvent*>(Lookup(event));
-  if (!e) return FALSE;
-  e->state = true;
-  g_changed.notify_all();
+  if (!e) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
   e->state = false;
+  ++e->pulses;
+  g_changed.notify_all();
   return TRUE;
 }
 
@@ -281,34 +303,37 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   const DWORD tid = GetCurrentThreadId();
   std::unique_lock<std::mutex> g(g_lock);
   KObject* objs[MAXIMUM_WAIT_OBJECTS];
+  uint64_t pulses[MAXIMUM_WAIT_OBJECTS];
   for (DWORD i = 0; i < count; ++i) {
     objs[i] = Lookup(handles[i]);
     if (!objs[i]) {
+      for (DWORD j = 0; j < i; ++j) Release(objs[j]);
       SetLastError(ERROR_INVALID_HANDLE);
       return WAIT_FAILED;
     }
     ++objs[i]->refs;  // keep alive across the wait even if closed meanwhile
+    pulses[i] = objs[i]->Pulses();
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   DWORD result = WAIT_TIMEOUT;
   for (;;) {
     if (waitAll) {
       bool all = true;
-      for (DWORD i = 0; i < count && all; ++i) all = objs[i]->Signaled(tid);
+      for (DWORD i = 0; i < count && all; ++i) all = objs[i]->Ready(tid, pulses[i]);
       if (all) {
-        for (DWORD i = 0; i < count; ++i) objs[i]->Take(tid);
+        for (DWORD i = 0; i < count; ++i) objs[i]->Acquire(tid, pulses[i]);
         result = WAIT_OBJECT_0;
         break;
       }
     } else {
       DWORD hit = count;
       for (DWORD i = 0; i < count; ++i)
-        if (objs[i]->Signaled(tid)) {
+        if (objs[i]->Ready(tid, pulses[i])) {
           hit = i;
           break;
         }
       if (hit < count) {
-        objs[hit]->Take(tid);
+        objs[hit]->Acquire(tid, pulses[hit]);
         result = WAIT_OBJECT_0 + hit;
         break;
       }

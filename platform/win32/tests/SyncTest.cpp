@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "win32/Win32.h"
 
@@ -46,6 +47,78 @@ TEST(Sync, WaitForMultipleReportsWhichAndThreadEndIsSignalled) {
   EXPECT_TRUE(GetExitCodeThread(t, &code));
   EXPECT_EQ(code, 7u);
   for (HANDLE h : {a, b, t}) CloseHandle(h);
+}
+
+struct PulseWait {
+  HANDLE event;
+  std::atomic<DWORD> result{WAIT_FAILED};
+};
+
+DWORD WaitForPulse(LPVOID p) {
+  auto* w = static_cast<PulseWait*>(p);
+  w->result = WaitForSingleObject(w->event, 5000);
+  return 0;
+}
+
+// Pulses until the waiting threads have ended (a pulse before a wait begins
+// is lost, so one pulse alone cannot be timed against the waiter).
+bool PulseUntilEnded(HANDLE event, const std::vector<HANDLE>& threads) {
+  for (int i = 0; i < 400; ++i) {
+    PulseEvent(event);
+    if (WaitForMultipleObjects((DWORD)threads.size(), threads.data(), TRUE, 10) == WAIT_OBJECT_0) return true;
+  }
+  return false;
+}
+
+TEST(Sync, PulseReleasesWaitsUnderWayAndLeavesTheEventReset) {
+  for (BOOL manual : {FALSE, TRUE}) {
+    SCOPED_TRACE(manual ? "manual reset" : "auto reset");
+    HANDLE e = CreateEvent(nullptr, manual, FALSE, nullptr);
+    PulseWait a{e}, b{e};
+    std::vector<HANDLE> threads = {CreateThread(nullptr, 0, WaitForPulse, &a, 0, nullptr),
+                                   CreateThread(nullptr, 0, WaitForPulse, &b, 0, nullptr)};
+    ASSERT_TRUE(PulseUntilEnded(e, threads));
+    EXPECT_EQ(a.result.load(), WAIT_OBJECT_0);
+    EXPECT_EQ(b.result.load(), WAIT_OBJECT_0);
+    // Nobody waits: the pulse is lost and the event stays reset.
+    EXPECT_TRUE(PulseEvent(e));
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+    for (HANDLE t : threads) CloseHandle(t);
+    CloseHandle(e);
+  }
+  EXPECT_FALSE(PulseEvent(nullptr));
+}
+
+TEST(Sync, AutoResetPulseReleasesOneOfTwoWaits) {
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  PulseWait a{e}, b{e};
+  HANDLE ta = CreateThread(nullptr, 0, WaitForPulse, &a, 0, nullptr);
+  HANDLE tb = CreateThread(nullptr, 0, WaitForPulse, &b, 0, nullptr);
+  HANDLE both[2] = {ta, tb};
+  Sleep(50);
+  DWORD first = WAIT_TIMEOUT;
+  for (int i = 0; i < 25 && first == WAIT_TIMEOUT; ++i) {  // again if no wait had begun yet
+    PulseEvent(e);
+    first = WaitForMultipleObjects(2, both, FALSE, 200);
+  }
+  ASSERT_TRUE(first == WAIT_OBJECT_0 || first == WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForSingleObject(both[1 - (first - WAIT_OBJECT_0)], 100), WAIT_TIMEOUT);
+  SetEvent(e);  // releases the other
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(a.result.load(), WAIT_OBJECT_0);
+  EXPECT_EQ(b.result.load(), WAIT_OBJECT_0);
+  for (HANDLE h : {e, ta, tb}) CloseHandle(h);
+}
+
+TEST(Sync, FailedWaitOnABadHandleKeepsNoHold) {
+  // The good handles before the bad one are let go again: closing the event
+  // frees it, so its handle is no longer valid.
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  int notAHandle = 0;
+  HANDLE hs[2] = {e, &notAHandle};
+  EXPECT_EQ(WaitForMultipleObjects(2, hs, FALSE, 0), WAIT_FAILED);
+  EXPECT_TRUE(CloseHandle(e));
+  EXPECT_FALSE(SetEvent(e));
 }
 
 TEST(Sync, SuspendedThreadRunsOnlyAfterResume) {
