@@ -1,5 +1,6 @@
 #include "CSeq.h"
 #include "SeqRecordSwitches.h"
+#include "SeqTransport.h"
 
 #include <new>
 
@@ -24,6 +25,10 @@ class CSeqMapOwner : public ISeqMapOwner {
   void OnTempoMapRetimed(CSeq* pSeq) override {
     if (pSeq && pSeq->m_pAudBridge) pSeq->m_pAudBridge->RetimeAudioEvents();
   }
+  void OnTempoEntryChanged(CSeq* pSeq, const CTempoMap* pMap, int nIndex) override {
+    SeqTempoEntryChanged(pSeq, pMap, nIndex);
+  }
+  void OnTempoRatioChanged(CSeq* pSeq, int nRatio) override { SeqSetTimerRate(pSeq, nRatio); }
 };
 
 CSeqMapOwner g_MapOwner;

@@ -6,6 +6,7 @@
 #include "ISeqCore.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
+#include "win32/Win32Time.h"
 
 namespace {
 
@@ -54,11 +55,35 @@ DWORD PlayThreadProc(LPVOID) {
   return 0;
 }
 
+// Plug-ins that ask for pulses are called every 500 ms of SeqMsecClock.
+constexpr DWORD kPulsePeriodMs = 500;
+volatile LONG g_nPulseRequests = 0;
+std::atomic<DWORD> g_dwNextPulse{0};
+std::atomic<SEQPULSEPROC> g_pfnPulse{nullptr};
+
+DWORD PulseTimeout() {
+  if (g_nPulseRequests <= 0) return INFINITE;
+  LONG left = (LONG)(g_dwNextPulse.load() - SeqMsecClock());
+  return left > 0 ? (DWORD)left : 0;
+}
+
 DWORD InputThreadProc(LPVOID) {
   SeqThreadRecord& r = Recs().input;
   while (!r.bStop) {
-    DWORD w = WaitForSingleObject(SeqGetInputEvent(), INFINITE);
+    DWORD w = WaitForSingleObject(SeqGetInputEvent(), PulseTimeout());
     if (r.bStop) break;
+    if (w == WAIT_TIMEOUT && !r.bSuspended) {
+      EnterCriticalSection(&r.lock);
+      if (!r.bSuspended && g_nPulseRequests > 0) {
+        if (SEQPULSEPROC pulse = g_pfnPulse.load()) pulse();
+        g_dwNextPulse = g_dwNextPulse.load() + kPulsePeriodMs;
+        // A pulse that fell far behind (a suspended thread) starts afresh.
+        if ((LONG)(SeqMsecClock() - g_dwNextPulse.load()) > (LONG)kPulsePeriodMs)
+          g_dwNextPulse = SeqMsecClock() + kPulsePeriodMs;
+      }
+      LeaveCriticalSection(&r.lock);
+      continue;
+    }
     if (w == WAIT_OBJECT_0 && !r.bSuspended && g_pRing) {
       EnterCriticalSection(&r.lock);
       if (!r.bSuspended && g_pRing->wRead != g_pRing->wWrite) {
@@ -192,4 +217,28 @@ void SeqTransportClose() {
     if (g_SeqEngine.pfnCloseTimerManager) g_SeqEngine.pfnCloseTimerManager();
     g_SeqEngine.pTimerManager = nullptr;
   }
+}
+
+DWORD SeqMsecClock() {
+  // The frequency is read on first use.
+  static const LONGLONG s_freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart > 0 ? f.QuadPart : 1;
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return (DWORD)((unsigned long long)c.QuadPart * 1000ull / (unsigned long long)s_freq);
+}
+
+void SeqSetInputPulseProc(SEQPULSEPROC pfn) { g_pfnPulse = pfn; }
+
+void SeqBeginInputPulses() {
+  if (InterlockedIncrement(&g_nPulseRequests) == 1) g_dwNextPulse = SeqMsecClock() + kPulsePeriodMs;
+  // The input thread computes its next timeout.
+  if (HANDLE h = SeqGetInputEvent()) SetEvent(h);
+}
+
+void SeqEndInputPulses() {
+  if (InterlockedDecrement(&g_nPulseRequests) < 0) InterlockedIncrement(&g_nPulseRequests);
 }

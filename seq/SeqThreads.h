@@ -53,3 +53,13 @@ int SeqGetPumpDataMsec();
 
 // Threads of the engine that exist now (for checks that close ended them).
 int SeqGetLiveThreadCount();
+
+// The millisecond clock of the plug-in pulses: the performance counter in ms.
+DWORD SeqMsecClock();
+// While any plug-in asks for pulses, the input thread calls the pulse
+// procedure every 500 ms (it passes an empty input queue through the
+// live-input plug-ins); otherwise it sleeps until input arrives.
+typedef void (*SEQPULSEPROC)();
+void SeqSetInputPulseProc(SEQPULSEPROC pfn);
+void SeqBeginInputPulses();
+void SeqEndInputPulses();

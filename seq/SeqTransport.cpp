@@ -209,18 +209,8 @@ BOOL SeqStartPlay(ISeqStartPlayAdvise* pAdvise, LONG* plStartTick) {
         break;
       }
       if (seen && pSeq->m_eClock == CSeq::ClockSmpte) {
-        CTempoMap* map = pSeq->GetTempoMap();
-        LONG f = (LONG)core->GetSyncPosition() / 4;
         int h, mi, s, fr;
-        if (f >= 0) {
-          map->FramesToHmsf(f, &h, &mi, &s, &fr);
-        } else {
-          LONG r = map->GetFramesPer100Sec() / 100;
-          if (r == 29) r = 30;
-          map->FramesToHmsf(f + 60 * r, &h, &mi, &s, &fr);
-          h = 23;
-          mi = 59;
-        }
+        SeqSmpteWaitPosition(pSeq->GetTempoMap(), (LONG)core->GetSyncPosition(), &h, &mi, &s, &fr);
         if (pAdvise) cancel = pAdvise->OnSmptePosition(h, mi, s, fr);
         else Sleep(1);
       } else if (pAdvise) {
@@ -407,4 +397,23 @@ BOOL SeqIsMetronomeWanted() {
   CSeq* pSeq = g_SeqEngine.pPlaySong;
   if (!pSeq) return FALSE;
   return (g_SeqEngine.bRecording && pSeq->m_Metronome.bRecording) || (g_SeqEngine.bPlaying && pSeq->m_Metronome.bPlayback);
+}
+
+void SeqSmpteWaitPosition(const CTempoMap* pMap, LONG lQuarterFrames, int* h, int* m, int* s, int* f) {
+  LONG frames = lQuarterFrames / 4;
+  if (frames >= 0) {
+    pMap->FramesToHmsf(frames, h, m, s, f);
+    return;
+  }
+  LONG r = pMap->GetFramesPer100Sec() / 100;
+  if (r == 29) r = 30;
+  pMap->FramesToHmsf(frames + 60 * r, h, m, s, f);
+  *h = 23;
+  *m = 59;
+}
+
+void SeqTempoEntryChanged(CSeq* pSeq, const CTempoMap* pMap, int nIndex) {
+  if (!SeqIsPlayingSong(pSeq) || !pMap || pSeq->m_eClock != CSeq::ClockInternal || !Core()) return;
+  if (nIndex < 0 || nIndex >= pMap->GetCount() || pMap->FindIndex(pSeq->GetNow()) != nIndex) return;
+  Core()->SetTempo(pMap->GetEntry(nIndex)->nTempo);
 }

@@ -7,6 +7,7 @@
 #include "win32/Win32Types.h"
 
 class CSeq;
+class CTempoMap;
 
 // The caller's progress and cancel interface for a start; each operation
 // returns nonzero to cancel the start.
@@ -29,6 +30,13 @@ int SeqPollTransport();
 BOOL SeqStopAndPlayPending();
 BOOL SeqPlayPending();
 void SeqSetTimerRate(CSeq* pSeq, int nRatio64);
+// A tempo entry of the playing song changed: when the song runs on the
+// internal clock and the entry is in force at Now, the core takes the tempo.
+void SeqTempoEntryChanged(CSeq* pSeq, const CTempoMap* pMap, int nIndex);
+// The position a wait for time code shows, from the core's quarter frames:
+// before zero (the master runs ahead of the song's start) it reads as the
+// last minute of the day, 23:59.
+void SeqSmpteWaitPosition(const CTempoMap* pMap, LONG lQuarterFrames, int* h, int* m, int* s, int* f);
 
 // Sends Song Position Pointer when the song sends clock and SPP; with bSnap
 // Now moves to the sixteenth. The deadline (system ms) is when the receiver

@@ -381,3 +381,18 @@ TEST_F(PlayTest, RecordingSwitchesAndPunch) {
   EXPECT_EQ(other->m_Shuttle.nEnd, 20);
   CSeq::Destroy(other);
 }
+
+TEST_F(PlayTest, ATempoChangeOfThePlayingSongIsHeardAtOnce) {
+  CStream* c = Clip(Track(1, 0));
+  for (LONG t = 0; t < 1920; t += 120) Add(c, Note(t, 0, 60, 90, 30));
+  ASSERT_TRUE(Start());
+  Run(1100);   // notes at 0, 500 and 1000 ms
+  CTempoEntry slower{0, 6000, 0};
+  ASSERT_TRUE(song->GetTempoMap()->SetEntry(0, slower, TRUE));
+  Run(2100);
+  SeqStopPlay(FALSE);
+  std::vector<LONG> on = OnTimes(Captured(), 60);
+  ASSERT_GE(on.size(), 5u);
+  EXPECT_NEAR(on[1] - on[0], 500, kPeriodMs);
+  EXPECT_NEAR(on[4] - on[3], 1000, kPeriodMs) << "60 BPM from the change on";
+}

@@ -1,5 +1,9 @@
 // What the pump, the chase, the timer managers' buffer filling and the
 // delayed command queue write, read straight from a play-out buffer.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "CAudioTimerManager.h"
 #include "CIMfxBufferFactory.h"
 #include "CMeterKeyMap.h"
@@ -9,6 +13,10 @@
 #include "SeqChase.h"
 #include "SeqDelayedCommands.h"
 #include "SeqPump.h"
+#include "ISeqCore.h"
+#include "SeqEngineOpen.h"
+#include "SeqThreads.h"
+#include "TestEnv.h"
 
 using playtest::Add;
 using playtest::Ctrl;
@@ -301,4 +309,48 @@ TEST_F(PumpTest, TheAudioClockFollowsTheAudioTransport) {
   EXPECT_TRUE(tm->IsAudioActive()) << "audio takes part in the next start too";
   SeqSetPlaySong(nullptr);
   SeqSetAudTransport(nullptr);
+}
+
+TEST(SmpteWaitPosition, TimeCodeBeforeZeroReadsAsTheLastMinuteOfTheDay) {
+  CSeq* song = CSeq::Create();
+  ASSERT_TRUE(song->GetTempoMap()->SetSmpteFormat(CTempoMap::Smpte25));
+  int h, m, s, f;
+  SeqSmpteWaitPosition(song->GetTempoMap(), -40, &h, &m, &s, &f);   // ten frames before zero
+  EXPECT_EQ(h, 23);
+  EXPECT_EQ(m, 59);
+  EXPECT_EQ(s, 59);
+  EXPECT_EQ(f, 15);
+  SeqSmpteWaitPosition(song->GetTempoMap(), 4 * (25 * 61 + 3), &h, &m, &s, &f);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(f, 3);
+  CSeq::Destroy(song);
+}
+
+namespace {
+std::atomic<int> g_pulses{0};
+void CountPulse() { ++g_pulses; }
+}  // namespace
+
+// Real time: the input thread's pulses follow the performance counter.
+TEST(InputPulses, PluginsArePulsedEvery500MsWhileOneAsks) {
+  SeqClose();
+  fmtest::ClearSettingsDir();
+  ASSERT_NE(SeqOpen("Aud.dll", 16, TRUE), SEQOPEN_FAILED);
+  SeqSyncSettings sync = {30, 0, 0, 0};
+  ASSERT_TRUE(SeqGetCore()->SelectSyncSource(0, &sync));
+  SeqResumeInputThread();
+  g_pulses = 0;
+  SeqSetInputPulseProc(CountPulse);
+  SeqBeginInputPulses();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1150));
+  int n = g_pulses.load();
+  SeqEndInputPulses();
+  EXPECT_GE(n, 2);
+  EXPECT_LE(n, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(g_pulses.load(), n) << "no pulses once nobody asks";
+  SeqSetInputPulseProc(nullptr);
+  SeqClose();
 }
