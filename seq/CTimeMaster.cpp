@@ -37,6 +37,11 @@ DWORD CTimeMaster::GetSampleTime() {
   return (DWORD)song->GetTempoMap()->TicksToSamples(song->GetNow(), 0);
 }
 
+LONG CTimeMaster::QuarterFramesToMsec(LONG quarterFrames, int framesPer100Sec) {
+  if (framesPer100Sec <= 0) return 0;
+  return (LONG)((int64_t)quarterFrames * 25000 / framesPer100Sec);
+}
+
 DWORD CTimeMaster::GetAbsoluteMsecTime() {
   CSeq* song = SeqGetPlaySong();
   if (!song) return timeGetTime();
@@ -45,7 +50,7 @@ DWORD CTimeMaster::GetAbsoluteMsecTime() {
     CTempoMap* map = song->GetTempoMap();
     int fps100 = map ? map->GetFramesPer100Sec() : 0;
     if (!core || fps100 <= 0) return timeGetTime();
-    return (DWORD)((int64_t)core->GetSyncPosition() * 25000 / fps100);
+    return (DWORD)QuarterFramesToMsec((LONG)core->GetSyncPosition(), fps100);
   }
   if (song->m_eClock == CSeq::ClockAudio && (SeqAudioIsRecordEnabled() || SeqAudioGetAudioDuration() != 0)) {
     LONG rate = SeqAudioGetPlaySampleRate();

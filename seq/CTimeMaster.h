@@ -16,4 +16,9 @@ public:
   DWORD GetAbsoluteMsecTime() override;
 
   static CTimeMaster* Get();
+
+  // A time-code position in quarter frames as milliseconds at a rate in
+  // frames per 100 seconds. The position is signed: a source that runs
+  // before time 0 gives negative positions, truncated toward zero.
+  static LONG QuarterFramesToMsec(LONG quarterFrames, int framesPer100Sec);
 };

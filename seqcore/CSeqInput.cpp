@@ -85,7 +85,6 @@ void CSeqInput::OnLong(SeqInputSlot* slot, LPMIDIHDR hdr, DWORD t, bool error) {
   if (hdr->dwBytesRecorded >= 2 && (BYTE)hdr->lpData[0] == 0xF0 &&
       ((BYTE)hdr->lpData[1] == 0x7E || (BYTE)hdr->lpData[1] == 0x7F))
     hdr->dwBytesRecorded = 0;   // universal messages are not recorded
-  PushRaw(t, 0xF7F0);
   slot->queued.fetch_sub(1);
   bool stored = false;
   {
@@ -100,6 +99,9 @@ void CSeqInput::OnLong(SeqInputSlot* slot, LPMIDIHDR hdr, DWORD t, bool error) {
       }
     }
   }
+  // The mark follows the data into its ring: a mark without data would hand
+  // the next message to the reader at this one's time.
+  if (stored) PushRaw(t, 0xF7F0);
   if (!stored) {
     // No room (or no ring): the message is dropped and counted, and its
     // buffer freed; what the ring holds stays as it is.

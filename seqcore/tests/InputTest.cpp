@@ -27,6 +27,14 @@ protected:
     CoreFixture::TearDown();
   }
   void Play(DWORD msg) { midiOutShortMsg(m_keys, msg); }
+  void PlaySysex(BYTE* data, DWORD length) {
+    MIDIHDR h = {};
+    h.lpData = (LPSTR)data;
+    h.dwBufferLength = length;
+    midiOutPrepareHeader(m_keys, &h, sizeof(h));
+    ASSERT_EQ(midiOutLongMsg(m_keys, &h, sizeof(h)), MMSYSERR_NOERROR);
+    midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  }
   std::vector<DWORD> RingMessages() {
     std::vector<DWORD> out;
     for (auto& e : Ring()) out.push_back(e.dwMsg);
@@ -187,12 +195,7 @@ TEST_F(Input, SysexSentAndReceivedInPackets) {
   BYTE msg[20] = {0xF0, 0x43, 0x10, 0x4C};
   for (int i = 4; i < 19; ++i) msg[i] = (BYTE)i;
   msg[19] = 0xF7;
-  MIDIHDR h = {};
-  h.lpData = (LPSTR)msg;
-  h.dwBufferLength = sizeof(msg);
-  midiOutPrepareHeader(m_keys, &h, sizeof(h));
-  ASSERT_EQ(midiOutLongMsg(m_keys, &h, sizeof(h)), MMSYSERR_NOERROR);
-  midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  PlaySysex(msg, sizeof(msg));
   Run(4);
   EXPECT_EQ(RingMessages(), (std::vector<DWORD>{SEQIN_SYSEX, SEQIN_SYSEX}));
   BYTE got[16];
@@ -213,6 +216,36 @@ TEST_F(Input, SysexSentAndReceivedInPackets) {
   EXPECT_EQ(all[0].sysex, std::vector<BYTE>(msg, msg + sizeof(msg)));
 }
 
+TEST_F(Input, SysexWithoutRoomIsDroppedWithoutAMark) {
+  StartInternal();
+  auto send = [&](BYTE id) {
+    BYTE msg[] = {0xF0, 0x41, id, 0xF7};
+    PlaySysex(msg, sizeof(msg));
+  };
+  // A ring for one buffer per port takes back at most two buffers: no more
+  // are put on the device, so a filled buffer always finds room.
+  ASSERT_TRUE(m_core->OpenSysxInput(1));
+  EXPECT_EQ(m_core->AddSysxInputBuffers(4, m_in, 16), 2);
+  // With the ring gone, a filled buffer has nowhere to go: it is dropped and
+  // counted, and no mark tells the engine of data that is not there.
+  m_core->CloseSysxInput();
+  send(1);
+  Run(4);
+  EXPECT_EQ(m_core->GetInputDropCount(SEQDROP_SYSEX_RING), 1u);
+  EXPECT_TRUE(RingMessages().empty());
+  // The next message, in the buffer still on the device, comes with its mark.
+  ASSERT_TRUE(m_core->OpenSysxInput(1));
+  send(2);
+  Run(4);
+  EXPECT_EQ(RingMessages(), (std::vector<DWORD>{SEQIN_SYSEX}));
+  BYTE got[16];
+  WORD len = 0;
+  ASSERT_TRUE(m_core->GetSysxInput(got, &len, 0));
+  ASSERT_EQ(len, 4);
+  EXPECT_EQ(got[2], 2);
+  EXPECT_EQ(m_core->GetInputDropCount(SEQDROP_SYSEX_RING), 1u);
+}
+
 TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
   StartInternal();
   ASSERT_TRUE(m_core->OpenSysxInput(2));
@@ -221,12 +254,7 @@ TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
   ASSERT_EQ(m_core->AddSysxOutputBuffers(2, m_cap, 32), 2);
   m_core->SetEcho(0, m_cap, -1, 0, 0, nullptr, -1);   // system-exclusive echoes in any mode
   BYTE uni[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  MIDIHDR h = {};
-  h.lpData = (LPSTR)uni;
-  h.dwBufferLength = sizeof(uni);
-  midiOutPrepareHeader(m_keys, &h, sizeof(h));
-  midiOutLongMsg(m_keys, &h, sizeof(h));
-  midiOutUnprepareHeader(m_keys, &h, sizeof(h));
+  PlaySysex(uni, sizeof(uni));
   EXPECT_TRUE(Take().empty());   // the echo waits for its 5 ms timer
   Run(6);
   auto all = Take();

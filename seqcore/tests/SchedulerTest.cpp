@@ -217,6 +217,52 @@ TEST_F(Sched, RpnAndNrpnBecomeFourControllersAndObeyTheirFilters) {
   EXPECT_EQ(got, want);
 }
 
+TEST_F(Sched, MissedPeriodsAreCaughtUpInOneCallback) {
+  SeqOutputBuffer* a = Buf(0);
+  for (int i = 0; i < 3; ++i) Add(a, i * 120, 0x643C90 + (i << 8), 60);
+  Ready(a, 0, 480);
+  StartInternal();
+  Run(10);
+  DWORD before = m_core->GetClockCount();
+  // The timer thread is held up for 1.2 s: one late callback must run every
+  // period it missed, so the song keeps its place and nothing is skipped.
+  m_clock.AdvanceMs(1200);
+  Run(2);
+  DWORD periods = (m_core->GetClockCount() - before) / m_core->GetClockPeriod();
+  EXPECT_GE(periods, 600u);
+  EXPECT_LE(periods, 602u);
+  auto all = Take();
+  auto on = NoteOns(all);
+  ASSERT_EQ(on.size(), 3u) << "the notes due at 500 and 1000 ms are sent late, not lost";
+  EXPECT_EQ(on[1].timeMs, on[2].timeMs);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NE(std::find_if(all.begin(), all.end(), [&](const FmCapturedMidi& m) { return m.msg == (0x3C90u + (i << 8)); }),
+              all.end())
+        << "note-off " << i;
+  // Afterwards the timer runs on its old phase.
+  Run(500);
+  EXPECT_EQ(NoteOns(Take()).size(), 0u);
+  EXPECT_EQ(m_core->GetClockCount() - before, (periods + 250) * m_core->GetClockPeriod());
+}
+
+TEST_F(Sched, ALateCallbackFullOfLoopJumpsBacksOffFor50Ms) {
+  m_core->SetLoop(1, 0, 1);   // a loop of two ticks
+  SeqOutputBuffer* a = Buf(0);
+  Add(a, 0, 0x403C90);
+  Ready(a, 0, 2);
+  StartInternal();
+  Run(20);
+  // Caught up over 200 ms the loop would jump some fifty times in one
+  // callback: past ten jumps the callback gives up and waits 50 ms.
+  m_clock.AdvanceMs(200);
+  Run(1);
+  DWORD stalled = m_core->GetClockCount();
+  Run(45);
+  EXPECT_EQ(m_core->GetClockCount(), stalled) << "the timer rests after too many jumps";
+  Run(10);
+  EXPECT_NE(m_core->GetClockCount(), stalled) << "and then runs again";
+}
+
 TEST_F(Sched, TempoEventChangesTheSpacing) {
   SeqOutputBuffer* a = Buf(0);
   Add(a, 0, 0x643C90);
