@@ -24,8 +24,10 @@ int MulDiv(int a, int b, int c) {
   return neg ? (int)(-(int64_t)q) : (int)q;
 }
 
-LONG InterlockedIncrement(volatile LONG* p) { return Ref(p).fetch_add(1) + 1; }
-LONG InterlockedDecrement(volatile LONG* p) { return Ref(p).fetch_sub(1) - 1; }
+// The atomic add wraps at 32 bits; the returned new value must wrap the same
+// way (a plain + 1 on the old value would overflow a signed int).
+LONG InterlockedIncrement(volatile LONG* p) { return (LONG)((uint32_t)Ref(p).fetch_add(1) + 1u); }
+LONG InterlockedDecrement(volatile LONG* p) { return (LONG)((uint32_t)Ref(p).fetch_sub(1) - 1u); }
 LONG InterlockedExchange(volatile LONG* p, LONG v) { return Ref(p).exchange(v); }
 LONG InterlockedExchangeAdd(volatile LONG* p, LONG v) { return Ref(p).fetch_add(v); }
 LONG InterlockedCompareExchange(volatile LONG* p, LONG exchange, LONG comparand) {
