@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -282,14 +283,33 @@ std::string ShortName(const std::string& full) {
 
 // At exit the client leaves the server, so that the server (and its other
 // clients) see our ports go, and the library's own memory is released.
+// A busy or departing server may never answer the close: the process does
+// not wait for it longer than a moment, and then simply goes (the server
+// drops a client whose process ended). The client record is never freed, so
+// a close still under way touches nothing that exit destroys.
 struct CJackClose {
   ~CJackClose() {
-    CJack& j = Jack();
-    std::lock_guard<std::mutex> g(j.lock);
-    if (!j.client) return;
-    jack_deactivate(j.client);
-    jack_client_close(j.client);
-    j.client = nullptr;
+    if (!Jack().client) return;
+    auto* done = new std::atomic<bool>(false);
+    std::thread closer([done] {
+      CJack& j = Jack();
+      {
+        std::lock_guard<std::mutex> g(j.lock);
+        if (j.client) {
+          jack_deactivate(j.client);
+          jack_client_close(j.client);
+          j.client = nullptr;
+        }
+      }
+      done->store(true);
+    });
+    for (int i = 0; i < 300 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done->load()) {
+      closer.join();
+      delete done;
+    } else {
+      closer.detach();   // still waiting on the server; 'done' stays with it
+    }
   }
 } g_jackClose;
 
