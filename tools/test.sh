@@ -14,7 +14,8 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
   # Tests that share the one JACK server run one at a time after the rest.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -E "$serial" | tee "$dir/ctest.log"
+  # The rest stay off the JACK server altogether.
+  FRETMORA_NO_JACK=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -E "$serial" | tee "$dir/ctest.log"
   count_results "$dir/ctest.log"
   ctest --test-dir "$dir" --output-on-failure --timeout 900 -R "$serial" | tee "$dir/ctest-serial.log"
   count_results "$dir/ctest-serial.log"

@@ -9,6 +9,7 @@
 #include <semaphore.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <mutex>
@@ -316,6 +317,9 @@ struct CJackClose {
 }  // namespace
 
 void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins) {
+  // FRETMORA_NO_JACK set to anything but "0" keeps the process off the JACK
+  // server (many test programs at once would otherwise all join it).
+  if (const char* off = getenv("FRETMORA_NO_JACK"); off && *off && std::strcmp(off, "0") != 0) return;
   CJack& j = Jack();
   jack_status_t status;
   j.client = jack_client_open("Fretmora", JackNoStartServer, &status);

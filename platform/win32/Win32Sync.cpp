@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 // Every waitable object lives under one process-wide lock and one condition
 // variable. Waits are short and few, so the simplicity is worth more than
@@ -36,6 +37,8 @@ struct KObject {
   virtual uint64_t Pulses() const { return 0; }
   virtual bool Ready(DWORD tid, uint64_t pulsesAtStart) const { return Signaled(tid); }
   virtual void Acquire(DWORD tid, uint64_t) { Take(tid); }
+  // True once for the wait that takes a mutex whose owner ended holding it.
+  virtual bool TakeAbandoned() { return false; }
 };
 
 struct KEvent : KObject {
@@ -63,10 +66,12 @@ struct KMutex : KObject {
   DWORD owner = 0;
   int depth = 0;
   bool Signaled(DWORD tid) const override { return depth == 0 || owner == tid; }
+  bool abandoned = false;
   void Take(DWORD tid) override {
     owner = tid;
     ++depth;
   }
+  bool TakeAbandoned() override { return std::exchange(abandoned, false); }
 };
 
 struct KSemaphore : KObject {
@@ -321,8 +326,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       bool all = true;
       for (DWORD i = 0; i < count && all; ++i) all = objs[i]->Ready(tid, pulses[i]);
       if (all) {
-        for (DWORD i = 0; i < count; ++i) objs[i]->Acquire(tid, pulses[i]);
         result = WAIT_OBJECT_0;
+        for (DWORD i = 0; i < count; ++i) {
+          objs[i]->Acquire(tid, pulses[i]);
+          if (objs[i]->TakeAbandoned()) result = WAIT_ABANDONED;
+        }
         break;
       }
     } else {
@@ -334,7 +342,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
       if (hit < count) {
         objs[hit]->Acquire(tid, pulses[hit]);
-        result = WAIT_OBJECT_0 + hit;
+        result = (objs[hit]->TakeAbandoned() ? WAIT_ABANDONED : WAIT_OBJECT_0) + hit;
         break;
       }
     }
@@ -368,6 +376,14 @@ void* ThreadMain(void* arg) {
   t_self = t;
   DWORD code = t->start(t->param);
   std::lock_guard<std::mutex> g(g_lock);
+  // Mutexes the thread still holds go to the next wait, which learns that
+  // their owner ended (else that wait would never return).
+  for (KObject* o : Live())
+    if (auto* m = dynamic_cast<KMutex*>(o); m && m->depth > 0 && m->owner == t->tid) {
+      m->depth = 0;
+      m->owner = 0;
+      m->abandoned = true;
+    }
   t->exitCode = code;
   t->finished = true;
   t->hasPthread = false;

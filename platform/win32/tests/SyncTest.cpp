@@ -121,6 +121,46 @@ TEST(Sync, FailedWaitOnABadHandleKeepsNoHold) {
   EXPECT_FALSE(SetEvent(e));
 }
 
+TEST(Sync, MutexIsRecursiveForItsOwnerAndPassesOnWhenReleased) {
+  HANDLE m = CreateMutex(nullptr, TRUE, nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);  // the owner again
+  static std::atomic<DWORD> other{WAIT_FAILED};
+  auto tryTake = [](LPVOID p) -> DWORD {
+    other = WaitForSingleObject(static_cast<HANDLE>(p), 0);
+    return 0;
+  };
+  HANDLE t = CreateThread(nullptr, 0, tryTake, m, 0, nullptr);
+  WaitForSingleObject(t, 5000);
+  CloseHandle(t);
+  EXPECT_EQ(other.load(), WAIT_TIMEOUT);
+  EXPECT_TRUE(ReleaseMutex(m));
+  EXPECT_TRUE(ReleaseMutex(m));
+  EXPECT_FALSE(ReleaseMutex(m));  // no longer held
+  t = CreateThread(nullptr, 0, tryTake, m, 0, nullptr);
+  WaitForSingleObject(t, 5000);
+  CloseHandle(t);
+  EXPECT_EQ(other.load(), WAIT_OBJECT_0);  // free now: another thread takes it
+  CloseHandle(m);
+}
+
+TEST(Sync, AMutexWhoseOwnerEndsIsHandedOnAsAbandoned) {
+  HANDLE m = CreateMutex(nullptr, FALSE, nullptr);
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(
+      nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 0); }, m, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeThread(t, &code);
+  EXPECT_EQ(code, WAIT_OBJECT_0);  // the thread took it and ended without releasing it
+  HANDLE hs[2] = {e, m};
+  EXPECT_EQ(WaitForMultipleObjects(2, hs, FALSE, 1000), WAIT_ABANDONED + 1);
+  EXPECT_TRUE(ReleaseMutex(m));  // now ours, as a normal owner
+  EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);  // and abandoned only once
+  EXPECT_TRUE(ReleaseMutex(m));
+  for (HANDLE h : {m, e, t}) CloseHandle(h);
+}
+
 TEST(Sync, SuspendedThreadRunsOnlyAfterResume) {
   static std::atomic<int> ran{0};
   HANDLE t = CreateThread(
