@@ -104,7 +104,11 @@ class CStream::Imp {
     FreeBlock(p);
   }
 
-  CEvent* Records() const { return m_pRecords.load(std::memory_order_acquire); }
+  // Sequentially consistent, like the reader count: a reader that opens its
+  // guard after the writer found no reader must see the block published
+  // before that check (with acquire/release alone it could still load the
+  // replaced block, which the writer is about to free).
+  CEvent* Records() const { return m_pRecords.load(std::memory_order_seq_cst); }
   int Count() const { return m_nCount.load(std::memory_order_acquire); }
 
   // Sets the count, reallocating when the wanted capacity changes. The new
@@ -134,7 +138,7 @@ class CStream::Imp {
     CEvent* pOld = Records();
     int nKeep = Count() < nWanted ? Count() : nWanted;
     if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
-    m_pRecords.store(pNew, std::memory_order_release);
+    m_pRecords.store(pNew, std::memory_order_seq_cst);
     m_nCapacity = nWanted;
     RetireBlock(pOld);
     CStream::ReclaimRetiredBlocks();

@@ -306,3 +306,61 @@ TEST_F(MeterKeyMapTest, ExtremeInputsStayDefined) {
   map.NextMeasure(INT32_MAX);
   map.PrevBeat(INT32_MIN);
 }
+
+// A key change is an entry like a meter change: it keeps its signed key
+// through later recomputation and through the range operations, and a map
+// that differs from another only in a key is different.
+TEST_F(MeterKeyMapTest, KeyChangesTravelWithTheirEntries) {
+  ASSERT_TRUE(map.Insert(Meter(3, 4, 2, 3)));   // A major from measure 3
+  ASSERT_TRUE(map.Insert(Meter(5, 4, 2, -4)));  // A flat major from measure 5
+  auto keys = [](const CMeterKeyMap& m) {
+    std::vector<LONG> v;
+    for (int i = 0; i < m.GetCount(); i++) v.push_back(m.GetEntry(i)->nKey);
+    return v;
+  };
+  EXPECT_EQ(map.GetEntry(map.FindIndex(960))->nKey, 3);
+  EXPECT_EQ(map.GetEntry(map.FindIndex(959))->nKey, 0);
+  EXPECT_EQ(map.GetEntry(map.FindIndex(1920))->nKey, -4);
+
+  // An earlier meter change moves the key changes' ticks, not their keys.
+  ASSERT_TRUE(map.Insert(Meter(2, 3, 2)));
+  EXPECT_EQ(Entries(map), (Rows{{1, 4, 2, 0}, {2, 3, 2, 480}, {3, 4, 2, 840}, {5, 4, 2, 1800}}));
+  EXPECT_EQ(keys(map), (std::vector<LONG>{0, 0, 3, -4}));
+
+  // Replacing at a measure replaces the key as well.
+  ASSERT_TRUE(map.Insert(Meter(3, 4, 2, 1)));
+  EXPECT_EQ(keys(map), (std::vector<LONG>{0, 0, 1, -4}));
+
+  // The entry in force at the start of a copied range brings its key.
+  CMeterKeyMap* dest = CMeterKeyMap::Create(nullptr);
+  BOOL touched = FALSE;
+  ASSERT_TRUE(map.CopyRange(dest, 4, 6, &touched));
+  EXPECT_EQ(keys(*dest), (std::vector<LONG>{1, -4}));
+  EXPECT_EQ(dest->GetEntry(1)->nMeasure, 2);
+
+  // Pasted back by insertion, the keys land at their new measures.
+  ASSERT_TRUE(map.Paste(dest, 7, 1, 3, TRUE));
+  ASSERT_EQ(map.GetCount(), 6);
+  EXPECT_EQ(keys(map), (std::vector<LONG>{0, 0, 1, -4, 1, -4}));
+  EXPECT_EQ(map.GetEntry(4)->nMeasure, 7);
+  EXPECT_EQ(map.GetEntry(5)->nMeasure, 8);
+
+  // Cutting the measures of the first key change closes the gap; the later
+  // key change moves up under its key.
+  ASSERT_TRUE(map.CutRange(nullptr, 3, 4, TRUE, &touched));
+  EXPECT_EQ(map.GetEntry(2)->nMeasure, 3);
+  EXPECT_EQ(map.GetEntry(2)->nKey, -4);
+  CMeterKeyMap::Destroy(dest);
+
+  // Maps equal but for one key differ.
+  CSeq* other = owner.NewSong();
+  CMeterKeyMap* twin = map.Clone(other);
+  ASSERT_NE(twin, nullptr);
+  twin->SetOwner(song);
+  EXPECT_FALSE(twin->IsDifferent(&map));
+  CMeterEntry e = *twin->GetEntry(1);
+  e.nKey = 2;
+  ASSERT_TRUE(twin->SetEntry(1, e, TRUE));
+  EXPECT_TRUE(twin->IsDifferent(&map));
+  CMeterKeyMap::Destroy(twin);
+}

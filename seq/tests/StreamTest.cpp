@@ -422,3 +422,34 @@ TEST_F(Stream, AudioRecordsPlaceTheClipBySample) {
   c->RemoveAllEvents();
   EXPECT_EQ(c->GetAudioCount(), 0);
 }
+
+// A store held for loading cannot be copied: cloning with copied events fails
+// and the track's clip array is as it was; a linked clone still shares it.
+TEST_F(Stream, HeldStoreIsNotCopied) {
+  CStream* c = CStream::Create(track, 1, TRUE);
+  c->InsertEvent(0, NoteAt(10));
+  c->HoldCapacity(TRUE);
+  const int before = track->m_Clips.GetSize();
+  EXPECT_EQ(c->Clone(track, CStream::CloneCopy, TRUE), nullptr);
+  EXPECT_EQ(track->m_Clips.GetSize(), before);
+  EXPECT_EQ(c->Unlink(), TRUE);  // nothing shared: nothing to copy
+  CStream* l = c->Clone(track, CStream::CloneLinked, TRUE);
+  ASSERT_NE(l, nullptr);
+  EXPECT_FALSE(l->Unlink());  // the copy is refused; the clips stay linked
+  EXPECT_TRUE(l->IsLinkedTo(c));
+  c->HoldCapacity(FALSE);
+  EXPECT_TRUE(l->Unlink());
+  EXPECT_FALSE(l->IsLinkedTo(c));
+}
+
+// Removing the first record of a shared store moves every linked clip's start.
+TEST_F(Stream, RemovingTheFirstRecordMovesEveryLinkedStart) {
+  CStream* a = CStream::Create(track, 1, TRUE);
+  for (LONG t : {0, 30, 50}) a->InsertEvent(a->FindFirstAfter(t), NoteAt(t));
+  CStream* b = a->Clone(track, CStream::CloneLinked, TRUE);
+  b->SetStartTime(1000);
+  ASSERT_TRUE(a->RemoveEvents(0, 1));
+  EXPECT_EQ(Times(a), (std::vector<LONG>{30, 50}));
+  EXPECT_EQ(Times(b), (std::vector<LONG>{1030, 1050}));
+  EXPECT_EQ(a->GetEventRef(0)->GetTime(), 0u);
+}
