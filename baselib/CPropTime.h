@@ -25,43 +25,45 @@ public:
   int m_nValue, m_nMin, m_nMax;
 };
 
-// Absolute ticks, always as measure:beat:tick.
-class CPropMBT : public CPropTimeBase {
+// The kinds of absolute time: a time in ticks whose raw text is the tick.
+class CPropAbsTime : public CPropTimeBase {
 public:
-  CPropMBT(int value = 0, int min = 0, int max = INT_MAX) : CPropTimeBase(value, min, max) {}
+  using CPropTimeBase::CPropTimeBase;
+  BOOL IsTime() const override { return TRUE; }
+  void ToRawString(CString& out, CSeq*) const override { out.Format("%d", m_nValue); }
+};
+
+// Absolute ticks, always as measure:beat:tick.
+class CPropMBT : public CPropAbsTime {
+public:
+  CPropMBT(int value = 0, int min = 0, int max = INT_MAX) : CPropAbsTime(value, min, max) {}
   CProperty* Clone() const override { return new CPropMBT(*this); }
   BOOL Assign(const CProperty* other) override;
-  BOOL IsTime() const override { return TRUE; }
   void ToString(CString& out, CSeq* song) const override;
   BOOL FromString(LPCSTR text, CSeq* song) override;
   void Step(UINT key, CSeq* song) override;
-  void ToRawString(CString& out, CSeq*) const override { out.Format("%d", m_nValue); }
 };
 
 // Absolute ticks, always as SMPTE hours:minutes:seconds:frames.
-class CPropHMSF : public CPropTimeBase {
+class CPropHMSF : public CPropAbsTime {
 public:
-  CPropHMSF(int value = 0, int min = 0, int max = INT_MAX) : CPropTimeBase(value, min, max) {}
+  CPropHMSF(int value = 0, int min = 0, int max = INT_MAX) : CPropAbsTime(value, min, max) {}
   CProperty* Clone() const override { return new CPropHMSF(*this); }
   BOOL Assign(const CProperty* other) override;
-  BOOL IsTime() const override { return TRUE; }
   void ToString(CString& out, CSeq* song) const override;
   BOOL FromString(LPCSTR text, CSeq* song) override;
   void Step(UINT key, CSeq* song) override;
-  void ToRawString(CString& out, CSeq*) const override { out.Format("%d", m_nValue); }
 };
 
 // Absolute ticks shown as SMPTE or measure:beat:tick by g_bTimesAsSmpte.
-class CPropTime : public CPropTimeBase {
+class CPropTime : public CPropAbsTime {
 public:
-  CPropTime(int value = 0, int min = 0, int max = INT_MAX) : CPropTimeBase(value, min, max) {}
+  CPropTime(int value = 0, int min = 0, int max = INT_MAX) : CPropAbsTime(value, min, max) {}
   CProperty* Clone() const override { return new CPropTime(*this); }
   BOOL Assign(const CProperty* other) override;
-  BOOL IsTime() const override { return TRUE; }
   void ToString(CString& out, CSeq* song) const override;
   BOOL FromString(LPCSTR text, CSeq* song) override;
   void Step(UINT key, CSeq* song) override;
-  void ToRawString(CString& out, CSeq*) const override { out.Format("%d", m_nValue); }
 };
 
 // A count of SMPTE frames.
