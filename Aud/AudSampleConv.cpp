@@ -1,6 +1,7 @@
 // Integer <-> float block conversions and the denormal-safe fill.
 #include <cstdint>
 
+#include "AudPacked24.h"
 #include "AudSampleFormats.h"
 
 namespace {
@@ -26,16 +27,6 @@ inline int32_t RoundClip(double p, int32_t lo, int32_t hi) {
   return RoundToInt32(p);
 }
 
-inline int32_t Read24(const BYTE* p) {
-  return (int32_t)((uint32_t)p[0] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 24) >> 8;
-}
-
-inline void Write24(BYTE* p, int32_t v) {
-  p[0] = (BYTE)v;
-  p[1] = (BYTE)(v >> 8);
-  p[2] = (BYTE)(v >> 16);
-}
-
 }  // namespace
 
 void CopyInt16ToFloat(float* pDst, const SHORT* pSrc, int nCount, double dScale) {
@@ -47,12 +38,12 @@ void SumInt16ToFloat(float* pDst, const SHORT* pSrc, int nCount, double dScale) 
 }
 
 void CopyInt24ToFloat(float* pDst, const BYTE* pSrc, int nCount, double dScale) {
-  for (int64_t i = Groups4(nCount) - 1; i >= 0; --i) pDst[i] = (float)(Read24(pSrc + 3 * i) * dScale);
+  for (int64_t i = Groups4(nCount) - 1; i >= 0; --i) pDst[i] = (float)(AudRead24(pSrc + 3 * i) * dScale);
 }
 
 void SumInt24ToFloat(float* pDst, const BYTE* pSrc, int nCount, double dScale) {
   for (int64_t i = Groups4(nCount) - 1; i >= 0; --i)
-    pDst[i] = (float)(pDst[i] + Read24(pSrc + 3 * i) * dScale);
+    pDst[i] = (float)(pDst[i] + AudRead24(pSrc + 3 * i) * dScale);
 }
 
 void CopyInt32ToFloat(float* pDst, const LONG* pSrc, int nCount, double dScale) {
@@ -78,12 +69,12 @@ void CopyFloatToInt16Clip(SHORT* pDst, const float* pSrc, int nCount, double dSc
 
 void CopyFloatToInt24Wrap(BYTE* pDst, const float* pSrc, int nCount, double dScale) {
   const int64_t n = Groups4(nCount);
-  for (int64_t i = 0; i < n; ++i) Write24(pDst + 3 * i, RoundToInt32(pSrc[i] * dScale));
+  for (int64_t i = 0; i < n; ++i) AudWrite24(pDst + 3 * i, (uint32_t)RoundToInt32(pSrc[i] * dScale));
 }
 
 void CopyFloatToInt24Clip(BYTE* pDst, const float* pSrc, int nCount, double dScale) {
   const int64_t n = Groups4(nCount);
-  for (int64_t i = 0; i < n; ++i) Write24(pDst + 3 * i, RoundClip(pSrc[i] * dScale, -8388608, 8388607));
+  for (int64_t i = 0; i < n; ++i) AudWrite24(pDst + 3 * i, (uint32_t)RoundClip(pSrc[i] * dScale, -8388608, 8388607));
 }
 
 void CopyFloatToInt32Wrap(LONG* pDst, const float* pSrc, int nCount, double dScale) {

@@ -1,13 +1,10 @@
 // Peak and min/max scans, and exact fraction comparison.
 #include <cstdint>
 
+#include "AudPacked24.h"
 #include "AudSampleFormats.h"
 
 namespace {
-
-inline int32_t Read24(const BYTE* p) {
-  return (int32_t)((uint32_t)p[0] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 24) >> 8;
-}
 
 inline uint32_t Abs32(int32_t v) { return v < 0 ? 0u - (uint32_t)v : (uint32_t)v; }
 
@@ -26,7 +23,7 @@ DWORD ScanPeaks_16S(const SHORT* pSrc, int nFrames) {
 DWORD ScanPeaks_24S(const BYTE* pSrc, int nFrames) {
   uint32_t l = 0, r = 0;
   for (int64_t i = 0; i < nFrames; ++i) {
-    uint32_t a = Abs32(Read24(pSrc + 6 * i)), b = Abs32(Read24(pSrc + 6 * i + 3));
+    uint32_t a = Abs32(AudRead24(pSrc + 6 * i)), b = Abs32(AudRead24(pSrc + 6 * i + 3));
     l = a > l ? a : l;
     r = b > r ? b : r;
   }

@@ -3,19 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AudPacked24.h"
 #include "AudSampleFormats.h"
 
 namespace {
 
 int Bytes(int nBits) { return (nBits + 7) / 8; }
-
-inline uint32_t Read24u(const BYTE* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16; }
-
-inline void Write24(BYTE* p, uint32_t v) {
-  p[0] = (BYTE)v;
-  p[1] = (BYTE)(v >> 8);
-  p[2] = (BYTE)(v >> 16);
-}
 
 template <typename T>
 void Interleave(T* pDst, const T* pSrc, int nFrames) {
@@ -98,14 +91,14 @@ void WaveMix_Deinterleave(int nBits, const void* pSrc, void* pDst, int nFrames, 
 void WaveMix_DeinterleaveAndPack(const LONG* pSrc, BYTE* pDst, int nFrames, int nStride) {
   BYTE* pRight = pDst + 4 * (int64_t)nStride;
   for (int i = 0; i < nFrames; ++i) {
-    Write24(pDst + 3 * (int64_t)i, (uint32_t)pSrc[2 * (int64_t)i]);
-    Write24(pRight + 3 * (int64_t)i, (uint32_t)pSrc[2 * (int64_t)i + 1]);
+    AudWrite24(pDst + 3 * (int64_t)i, (uint32_t)pSrc[2 * (int64_t)i]);
+    AudWrite24(pRight + 3 * (int64_t)i, (uint32_t)pSrc[2 * (int64_t)i + 1]);
   }
 }
 
 void WaveMix_Pack(BYTE* pDst, const LONG* pSrc, int nCount) {
   // Forward: byte 3i is written only after word i (bytes 4i..) was read.
-  for (int i = 0; i < nCount; ++i) Write24(pDst + 3 * (int64_t)i, (uint32_t)pSrc[i]);
+  for (int i = 0; i < nCount; ++i) AudWrite24(pDst + 3 * (int64_t)i, (uint32_t)pSrc[i]);
 }
 
 void WaveMix_Widen16(int nBits, void* pBuf, int nCount) {
@@ -113,7 +106,7 @@ void WaveMix_Widen16(int nBits, void* pBuf, int nCount) {
   int nBytes = Bytes(nBits);
   if (nBytes == 3) {
     BYTE* d = (BYTE*)pBuf;
-    for (int i = nCount - 1; i >= 0; --i) Write24(d + 3 * (int64_t)i, (uint32_t)(uint16_t)s[i] << 8);
+    for (int i = nCount - 1; i >= 0; --i) AudWrite24(d + 3 * (int64_t)i, (uint32_t)(uint16_t)s[i] << 8);
   } else if (nBytes == 4) {
     DWORD* d = (DWORD*)pBuf;
     for (int i = nCount - 1; i >= 0; --i) d[i] = (DWORD)(uint16_t)s[i] << 16;
@@ -123,7 +116,7 @@ void WaveMix_Widen16(int nBits, void* pBuf, int nCount) {
 void WaveMix_Widen24(void* pBuf, int nCount) {
   const BYTE* s = (const BYTE*)pBuf;
   DWORD* d = (DWORD*)pBuf;
-  for (int i = nCount - 1; i >= 0; --i) d[i] = Read24u(s + 3 * (int64_t)i) << 8;
+  for (int i = nCount - 1; i >= 0; --i) d[i] = (uint32_t)AudRead24(s + 3 * (int64_t)i) << 8;
 }
 
 void WaveMix_Stereo2Mono(int nBits, const void* pSrc, void* pDst, int nFrames) {
@@ -159,9 +152,9 @@ void WaveMix_Reverse(int nBits, void* pDst, const void* pSrc, int nCount) {
       const BYTE* s = (const BYTE*)pSrc;
       if (d == s) {
         for (int64_t i = 0, j = (int64_t)nCount - 1; i < j; ++i, --j) {
-          uint32_t a = Read24u(d + 3 * i);
-          Write24(d + 3 * i, Read24u(d + 3 * j));
-          Write24(d + 3 * j, a);
+          uint32_t a = (uint32_t)AudRead24(d + 3 * i);
+          AudWrite24(d + 3 * i, (uint32_t)AudRead24(d + 3 * j));
+          AudWrite24(d + 3 * j, a);
         }
       } else {
         for (int64_t i = 0; i < nCount; ++i) std::memcpy(d + 3 * (nCount - 1 - i), s + 3 * i, 3);
