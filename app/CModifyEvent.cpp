@@ -78,30 +78,23 @@ BOOL CModifyEvent::Apply(CView* pSender) {
   return TRUE;
 }
 
-BOOL CModifyEvent::Undo() {
-  if (m_nState != 1) return FALSE;
+BOOL CModifyEvent::Flip(BOOL bToOld) {
   std::optional<CPlaybackSuspend> suspend;
   if (m_oldEvent.GetType() == CEvent::Audio) suspend.emplace(m_pOldClip->GetSeq());
-  if (m_pNewClip == m_pOldClip && m_nNewIndex == m_nOldIndex) {
-    if (!m_pOldClip->SetEvent(m_nOldIndex, m_oldEvent)) return FALSE;
-  } else if (!Exchange(m_pNewClip, m_nNewIndex, m_newEvent, m_pOldClip, m_nOldIndex, m_oldEvent)) {
+  CStream* pFrom = bToOld ? m_pNewClip : m_pOldClip;
+  CStream* pTo = bToOld ? m_pOldClip : m_pNewClip;
+  const int nFrom = bToOld ? m_nNewIndex : m_nOldIndex, nTo = bToOld ? m_nOldIndex : m_nNewIndex;
+  const CEvent& taken = bToOld ? m_newEvent : m_oldEvent;
+  const CEvent& put = bToOld ? m_oldEvent : m_newEvent;
+  if (pFrom == pTo && nFrom == nTo) {
+    if (!pTo->SetEvent(nTo, put)) return FALSE;
+  } else if (!Exchange(pFrom, nFrom, taken, pTo, nTo, put)) {
     return FALSE;
   }
   NotifyBoth(nullptr);
-  m_nState = 2;
+  m_nState = bToOld ? 2 : 1;
   return TRUE;
 }
 
-BOOL CModifyEvent::Redo() {
-  if (m_nState != 2) return FALSE;
-  std::optional<CPlaybackSuspend> suspend;
-  if (m_oldEvent.GetType() == CEvent::Audio) suspend.emplace(m_pOldClip->GetSeq());
-  if (m_pNewClip == m_pOldClip && m_nNewIndex == m_nOldIndex) {
-    if (!m_pOldClip->SetEvent(m_nOldIndex, m_newEvent)) return FALSE;
-  } else if (!Exchange(m_pOldClip, m_nOldIndex, m_oldEvent, m_pNewClip, m_nNewIndex, m_newEvent)) {
-    return FALSE;
-  }
-  NotifyBoth(nullptr);
-  m_nState = 1;
-  return TRUE;
-}
+BOOL CModifyEvent::Undo() { return m_nState == 1 && Flip(TRUE); }
+BOOL CModifyEvent::Redo() { return m_nState == 2 && Flip(FALSE); }

@@ -40,4 +40,6 @@ class CModifyEvent : public CUndoAction {
   static BOOL Exchange(CStream* pFromClip, int nFromIndex, const CEvent& fromEvent, CStream* pToClip, int nToIndex,
                        const CEvent& toEvent);
   void NotifyBoth(CView* pSender);
+  // Undo (to the old event) or redo (to the new one).
+  BOOL Flip(BOOL bToOld);
 };

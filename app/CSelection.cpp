@@ -1,5 +1,7 @@
 #include "CSelection.h"
 
+#include <functional>
+
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
@@ -42,91 +44,76 @@ void CSelection::SetSampleRangeAndSelect(LONG nFrom, LONG nThru) {
 
 // ------------------------------------------------------------ time maps
 
-BOOL CSelection::HasTempoInRange() {
-  CTempoMap* m = m_pSeq ? m_pSeq->GetTempoMap() : nullptr;
-  for (int i = 0; m && i < m->GetCount(); i++)
-    if (IsTempoSelected(i)) return TRUE;
-  return FALSE;
+namespace {
+// Entries in From..Thru by their tick; the callback's code decides whether
+// the same index comes again (an entry was removed) or the walk stops.
+BOOL WalkEntries(int nCount, const std::function<LONG(int)>& fnTick, LONG lFrom, LONG lThru,
+                 const std::function<int(int)>& fnVisit, const std::function<int()>& fnCount) {
+  int i = 0;
+  while (i < nCount) {
+    LONG t = fnTick(i);
+    if (t < lFrom || t > lThru) {
+      i++;
+      continue;
+    }
+    int r = fnVisit(i);
+    if (r == FOREACH_STOP) return FALSE;
+    if (r == FOREACH_REMOVED)
+      nCount = fnCount();
+    else
+      i++;
+  }
+  return TRUE;
+}
+}  // namespace
+
+LONG CSelection::EntryTick(int nMap, int nIndex) const {
+  switch (nMap) {
+    case 0: return m_pSeq->GetTempoMap()->GetEntry(nIndex)->nTick;
+    case 1: return m_pSeq->GetMeterKeyMap()->GetEntry(nIndex)->nTick;
+    default: return m_pSeq->GetMarkers()->GetTicks(*m_pSeq->GetMarkers()->GetAt(nIndex));
+  }
 }
 
-BOOL CSelection::IsTempoSelected(int nIndex) {
-  CTempoMap* m = m_pSeq ? m_pSeq->GetTempoMap() : nullptr;
-  if (!m || nIndex < 0 || nIndex >= m->GetCount()) return FALSE;
-  LONG t = m->GetEntry(nIndex)->nTick;
+int CSelection::EntryCount(int nMap) const {
+  if (!m_pSeq) return 0;
+  switch (nMap) {
+    case 0: return m_pSeq->GetTempoMap()->GetCount();
+    case 1: return m_pSeq->GetMeterKeyMap()->GetCount();
+    default: return m_pSeq->GetMarkers()->GetCount();
+  }
+}
+
+BOOL CSelection::IsEntrySelected(int nMap, int nIndex) const {
+  if (nIndex < 0 || nIndex >= EntryCount(nMap)) return FALSE;
+  LONG t = EntryTick(nMap, nIndex);
   return t >= GetFrom() && t <= GetThru();
 }
 
+BOOL CSelection::AnyEntryInRange(int nMap) const {
+  for (int i = 0; i < EntryCount(nMap); i++)
+    if (IsEntrySelected(nMap, i)) return TRUE;
+  return FALSE;
+}
+
+BOOL CSelection::ForEachEntry(int nMap, const std::function<int(int)>& fnVisit) {
+  return WalkEntries(
+      EntryCount(nMap), [&](int i) { return EntryTick(nMap, i); }, GetFrom(), GetThru(), fnVisit,
+      [&] { return EntryCount(nMap); });
+}
+
+BOOL CSelection::HasTempoInRange() { return AnyEntryInRange(0); }
+BOOL CSelection::IsTempoSelected(int nIndex) { return IsEntrySelected(0, nIndex); }
 BOOL CSelection::ForEachTempo(IForEachTempo* p) {
-  CTempoMap* m = m_pSeq ? m_pSeq->GetTempoMap() : nullptr;
-  int i = 0;
-  while (m && i < m->GetCount()) {
-    if (!IsTempoSelected(i)) {
-      if (m->GetEntry(i)->nTick > GetThru()) break;
-      i++;
-      continue;
-    }
-    int r = p->OnTempo(static_cast<CTrkEvtSelection*>(this), i);
-    if (r == FOREACH_STOP) return FALSE;
-    if (r != FOREACH_REMOVED) i++;
-  }
-  return TRUE;
+  return ForEachEntry(0, [&](int i) { return p->OnTempo(static_cast<CTrkEvtSelection*>(this), i); });
 }
-
-BOOL CSelection::HasMeterKeyInRange() {
-  CMeterKeyMap* m = m_pSeq ? m_pSeq->GetMeterKeyMap() : nullptr;
-  for (int i = 0; m && i < m->GetCount(); i++)
-    if (IsMeterKeySelected(i)) return TRUE;
-  return FALSE;
-}
-
-BOOL CSelection::IsMeterKeySelected(int nIndex) {
-  CMeterKeyMap* m = m_pSeq ? m_pSeq->GetMeterKeyMap() : nullptr;
-  if (!m || nIndex < 0 || nIndex >= m->GetCount()) return FALSE;
-  LONG t = m->GetEntry(nIndex)->nTick;
-  return t >= GetFrom() && t <= GetThru();
-}
-
+BOOL CSelection::HasMeterKeyInRange() { return AnyEntryInRange(1); }
+BOOL CSelection::IsMeterKeySelected(int nIndex) { return IsEntrySelected(1, nIndex); }
 BOOL CSelection::ForEachMeter(IForEachMeter* p) {
-  CMeterKeyMap* m = m_pSeq ? m_pSeq->GetMeterKeyMap() : nullptr;
-  int i = 0;
-  while (m && i < m->GetCount()) {
-    if (!IsMeterKeySelected(i)) {
-      if (m->GetEntry(i)->nTick > GetThru()) break;
-      i++;
-      continue;
-    }
-    int r = p->OnMeter(static_cast<CTrkEvtSelection*>(this), i);
-    if (r == FOREACH_STOP) return FALSE;
-    if (r != FOREACH_REMOVED) i++;
-  }
-  return TRUE;
+  return ForEachEntry(1, [&](int i) { return p->OnMeter(static_cast<CTrkEvtSelection*>(this), i); });
 }
-
-BOOL CSelection::HasMarkerInRange() {
-  CMarkerList* m = m_pSeq ? m_pSeq->GetMarkers() : nullptr;
-  for (int i = 0; m && i < m->GetCount(); i++)
-    if (IsMarkerSelected(i)) return TRUE;
-  return FALSE;
-}
-
-BOOL CSelection::IsMarkerSelected(int nIndex) {
-  CMarkerList* m = m_pSeq ? m_pSeq->GetMarkers() : nullptr;
-  if (!m || nIndex < 0 || nIndex >= m->GetCount()) return FALSE;
-  LONG t = m->GetTicks(*m->GetAt(nIndex));
-  return t >= GetFrom() && t <= GetThru();
-}
-
+BOOL CSelection::HasMarkerInRange() { return AnyEntryInRange(2); }
+BOOL CSelection::IsMarkerSelected(int nIndex) { return IsEntrySelected(2, nIndex); }
 BOOL CSelection::ForEachMarker(IForEachMarker* p) {
-  CMarkerList* m = m_pSeq ? m_pSeq->GetMarkers() : nullptr;
-  int i = 0;
-  while (m && i < m->GetCount()) {
-    if (!IsMarkerSelected(i)) {
-      i++;
-      continue;
-    }
-    int r = p->OnMarker(static_cast<CTrkEvtSelection*>(this), i);
-    if (r == FOREACH_STOP) return FALSE;
-    if (r != FOREACH_REMOVED) i++;
-  }
-  return TRUE;
+  return ForEachEntry(2, [&](int i) { return p->OnMarker(static_cast<CTrkEvtSelection*>(this), i); });
 }

@@ -3,6 +3,8 @@
 // range.
 #pragma once
 
+#include <functional>
+
 #include "CBaseSelection.h"
 #include "CSet.h"
 #include "IForEach.h"
@@ -79,6 +81,13 @@ class CSelection : public CBaseSelection {
   BOOL m_bNotifying;
 
  protected:
+  // The three time maps by number (0 tempo, 1 meter/key, 2 markers): entry
+  // count, tick, and whether the tick lies in From..Thru.
+  int EntryCount(int nMap) const;
+  LONG EntryTick(int nMap, int nIndex) const;
+  BOOL IsEntrySelected(int nMap, int nIndex) const;
+  BOOL AnyEntryInRange(int nMap) const;
+  BOOL ForEachEntry(int nMap, const std::function<int(int)>& fnVisit);
   // Tells every watcher that the selection goes (the most derived
   // destructor calls it while the selection is still whole).
   void NotifyDestroyed();

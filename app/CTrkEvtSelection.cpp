@@ -1,5 +1,6 @@
 #include "CTrkEvtSelection.h"
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -285,38 +286,36 @@ void CTrkEvtSelection::SelectTrack(int nTrack, BOOL bSelect) {
   if (bSelect) m_tracks.Add(nTrack);
 }
 
-void CTrkEvtSelection::SetTimeRange(LONG nFrom, LONG nThru) {
+void CTrkEvtSelection::ReselectInRange(const std::function<void()>& fnSetRange) {
   CSet<int> counting;
   for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); i++) {
     CTrack* t = m_pSeq->m_Tracks.GetValueAt(i);
     if (TrackCounts(t->m_nNumber)) counting.Add(t->m_nNumber);
     for (int c = 0; c < t->GetClipCount(); c++) GetOrCreateEvtSel(t->GetClip(c));
   }
-  const LONG oldThru = m_nThru, oldThruSample = m_nThruSample;
-  m_nFrom = nFrom;
-  m_nThru = nThru;
-  SyncSamplesFromTicks();
-  if (m_nThru == oldThru) m_nThruSample = oldThruSample;
+  fnSetRange();
   for (int i = 0; i < counting.GetCount(); i++) {
     CTrack* t = m_pSeq->GetTrack(counting.GetAt(i));
     for (int c = 0; c < t->GetClipCount(); c++) SelectInRange(FindEvtSel(t->GetClip(c)));
   }
 }
 
+void CTrkEvtSelection::SetTimeRange(LONG nFrom, LONG nThru) {
+  ReselectInRange([&] {
+    const LONG oldThru = m_nThru, oldThruSample = m_nThruSample;
+    m_nFrom = nFrom;
+    m_nThru = nThru;
+    SyncSamplesFromTicks();
+    if (m_nThru == oldThru) m_nThruSample = oldThruSample;
+  });
+}
+
 void CTrkEvtSelection::SetSampleRangeAndSelect(LONG nFrom, LONG nThru) {
-  CSet<int> counting;
-  for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); i++) {
-    CTrack* t = m_pSeq->m_Tracks.GetValueAt(i);
-    if (TrackCounts(t->m_nNumber)) counting.Add(t->m_nNumber);
-    for (int c = 0; c < t->GetClipCount(); c++) GetOrCreateEvtSel(t->GetClip(c));
-  }
-  m_nFromSample = nFrom;
-  m_nThruSample = nThru;
-  SyncTicksFromSamples();
-  for (int i = 0; i < counting.GetCount(); i++) {
-    CTrack* t = m_pSeq->GetTrack(counting.GetAt(i));
-    for (int c = 0; c < t->GetClipCount(); c++) SelectInRange(FindEvtSel(t->GetClip(c)));
-  }
+  ReselectInRange([&] {
+    m_nFromSample = nFrom;
+    m_nThruSample = nThru;
+    SyncTicksFromSamples();
+  });
 }
 
 void CTrkEvtSelection::SetSampleRange(LONG nFrom, LONG nThru) {
@@ -334,23 +333,7 @@ BOOL CTrkEvtSelection::SelectEvent(CStream* pClip, int nIndex) {
   CEvtSel* rec = GetOrCreateEvtSel(pClip);
   if (!rec || !rec->m_ranges.AddRange(nIndex, nIndex + 1)) return FALSE;
   if (rec->IsWhole()) {
-    if (pClip->GetAudioCount() > 0) {
-      LONG lo = kEmptyFrom, hi = kEmptyThru;
-      for (int i = 0; i < pClip->GetEventCount(); i++) {
-        LONG s, e;
-        pClip->GetEventSpan(i, &s, &e);
-        if (s < lo) lo = s;
-        if (e > hi) hi = e;
-      }
-      m_nFromSample = bWasEmpty || lo < m_nFromSample ? lo : m_nFromSample;
-      m_nThruSample = bWasEmpty || hi > m_nThruSample ? hi : m_nThruSample;
-      SyncTicksFromSamples();
-    } else {
-      LONG lo = pClip->GetStartTime(), hi = pClip->GetEndTime();
-      m_nFrom = bWasEmpty || lo < m_nFrom ? lo : m_nFrom;
-      m_nThru = bWasEmpty || hi > m_nThru ? hi : m_nThru;
-      SyncSamplesFromTicks();
-    }
+    WidenToClip(pClip, bWasEmpty);
   } else if (IsAudioAt(pClip, nIndex)) {
     LONG s, e;
     pClip->GetEventSpan(nIndex, &s, &e);
@@ -384,6 +367,10 @@ void CTrkEvtSelection::SelectStream(CStream* pClip) {
   if (!rec) return;
   rec->m_ranges.RemoveAll();
   rec->m_ranges.AddRange(0, pClip->GetEventCount());
+  WidenToClip(pClip, bWasEmpty);
+}
+
+void CTrkEvtSelection::WidenToClip(CStream* pClip, BOOL bReplace) {
   if (pClip->GetAudioCount() > 0) {
     LONG lo = kEmptyFrom, hi = kEmptyThru;
     for (int i = 0; i < pClip->GetEventCount(); i++) {
@@ -392,13 +379,13 @@ void CTrkEvtSelection::SelectStream(CStream* pClip) {
       if (s < lo) lo = s;
       if (e > hi) hi = e;
     }
-    m_nFromSample = bWasEmpty || lo < m_nFromSample ? lo : m_nFromSample;
-    m_nThruSample = bWasEmpty || hi > m_nThruSample ? hi : m_nThruSample;
+    m_nFromSample = bReplace || lo < m_nFromSample ? lo : m_nFromSample;
+    m_nThruSample = bReplace || hi > m_nThruSample ? hi : m_nThruSample;
     SyncTicksFromSamples();
   } else {
     LONG lo = pClip->GetStartTime(), hi = pClip->GetEndTime();
-    m_nFrom = bWasEmpty || lo < m_nFrom ? lo : m_nFrom;
-    m_nThru = bWasEmpty || hi > m_nThru ? hi : m_nThru;
+    m_nFrom = bReplace || lo < m_nFrom ? lo : m_nFrom;
+    m_nThru = bReplace || hi > m_nThru ? hi : m_nThru;
     SyncSamplesFromTicks();
   }
 }

@@ -7,6 +7,8 @@
 // it duplicates what it covers for a command's snapshot.
 #pragma once
 
+#include <functional>
+
 #include "CDict.h"
 #include "CSelection.h"
 #include "CStream.h"
@@ -91,6 +93,11 @@ class CTrkEvtSelection : public CSelection, public IStreamAdviseSink {
   void SyncTicksFromSamples();
   // Selects a clip's events in the current range (both units).
   void SelectInRange(CEvtSel* pRec);
+  // Gives every clip a record, sets the range, and reselects the clips of
+  // the tracks that counted as selected before.
+  void ReselectInRange(const std::function<void()>& fnSetRange);
+  // Widens the range to a whole clip (replaces it with bReplace).
+  void WidenToClip(CStream* pClip, BOOL bReplace);
   // Removes and deletes a record (the clip is no longer watched).
   void DropRecord(int nIndex);
   BOOL AddRecord(CEvtSel* pRec);

@@ -177,13 +177,22 @@ BOOL CDuperSwapper::DupeMarkers() {
   return TRUE;
 }
 
-void CDuperSwapper::ForgetTrack(CTrack* pCopy) {
-  for (int i = 0; i < m_tracks.GetCount(); i++)
-    if (m_tracks.GetValueAt(i) == pCopy && pCopy) {
-      m_tracks.SetValueAt(i, nullptr);
-      m_bChanged = TRUE;
-      return;
+namespace {
+// The entry whose copy is pCopy marks its live object to move; TRUE when
+// there was one.
+template <class T>
+BOOL ForgetCopy(CDict<T*, T*>& dict, T* pCopy) {
+  for (int i = 0; pCopy && i < dict.GetCount(); i++)
+    if (dict.GetValueAt(i) == pCopy) {
+      dict.SetValueAt(i, nullptr);
+      return TRUE;
     }
+  return FALSE;
+}
+}  // namespace
+
+void CDuperSwapper::ForgetTrack(CTrack* pCopy) {
+  if (ForgetCopy(m_tracks, pCopy)) m_bChanged = TRUE;
 }
 
 BOOL CDuperSwapper::AddCreatedTrack(CTrack* pNew) {
@@ -193,12 +202,7 @@ BOOL CDuperSwapper::AddCreatedTrack(CTrack* pNew) {
 }
 
 void CDuperSwapper::ForgetStream(CStream* pCopy) {
-  for (int i = 0; i < m_streams.GetCount(); i++)
-    if (m_streams.GetValueAt(i) == pCopy && pCopy) {
-      m_streams.SetValueAt(i, nullptr);
-      m_bChanged = TRUE;
-      return;
-    }
+  if (ForgetCopy(m_streams, pCopy)) m_bChanged = TRUE;
 }
 
 BOOL CDuperSwapper::AddCreatedStream(CStream* pNew) {
