@@ -17,7 +17,12 @@ thread_local size_t t_allocations = 0;
 }
 
 // Counts the allocations of each thread (the rest of the program is served
-// as usual).
+// as usual). Sanitizers bring allocators of their own: the count is left to
+// the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
 void* operator new(size_t n) {
   ++t_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -25,6 +30,7 @@ void* operator new(size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -66,7 +72,9 @@ TEST(SendPath, SendsWhileOutputsOpenAndCloseAllocateNothingAndNeverReachAClosedP
   for (auto& t : senders) t.join();
   EXPECT_GT(sent.load(), 0u);
   EXPECT_EQ(failures.load(), 0u);
-  EXPECT_EQ(allocations.load(), 0u);
+  if (kCountsAllocations) {
+    EXPECT_EQ(allocations.load(), 0u);
+  }
   EXPECT_EQ(midiOutShortMsg(churn.load(), 0x00003C80), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(midiOutClose(steady), MMSYSERR_NOERROR);
   EXPECT_EQ(midiOutShortMsg(steady, 0x00403C90), MMSYSERR_INVALHANDLE);
