@@ -17,7 +17,10 @@
 #include "SeqAudioLink.h"
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
+#include "SeqInput.h"
 #include "SeqPorts.h"
+#include "SeqRecord.h"
+#include "SeqSysxInput.h"
 #include "SeqThreads.h"
 #include "mme/MmMci.h"
 #include "win32/Win32Module.h"
@@ -83,7 +86,7 @@ namespace {
 
 // Closing steps 3 to 6 (each does nothing for a part not set up).
 void ClosePortsAndTransport() {
-  SeqCloseSysxInputQueue();
+  SeqCloseSysx();
   SeqCloseMidiInPorts();
   SeqCloseMidiOutPorts();
   SeqTransportClose();
@@ -186,6 +189,8 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (SeqAudioGetCoreAdvise(&advise)) g_open.pCore->SetAudioCoreAdvise(advise);
   }
 
+  SeqInstallInputProcessing();
+  SeqInstallRecorder();
   if (!SeqTransportInit()) {
     ClosePortsAndTransport();
     return SEQOPEN_FAILED;
@@ -198,6 +203,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 
   SeqOpenMidiInPorts();
   SeqOpenMidiOutPorts();
+  SeqInitSysx();
 
   SeqCreateDefaultNameLists();
   SeqCreateAudioInstrument(pszDriverPath);

@@ -17,6 +17,7 @@
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
 #include "SeqPatchEvents.h"
+#include "SeqSysxInput.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -104,12 +105,6 @@ void QueueMciCommand(const CEvent& rec) {
 
 }  // namespace
 
-// ---- the system-exclusive queue hooks ----
-void SeqCloseSysxInputQueue() {}
-void SeqReopenSysxInputQueue() {}
-void SeqCloseSysxEchoQueue() {}
-void SeqReopenSysxEchoQueue() {}
-
 // ---- input ports ----
 BOOL SeqOpenMidiInPorts() {
   if (!g_pInPorts) g_pInPorts = new (std::nothrow) CWArray<CMidiInDev*>(16);
@@ -125,11 +120,11 @@ void SeqCloseMidiInPorts() {
 
 BOOL SeqLoadMidiInPorts() {
   if (!g_pInPorts) return TRUE;
-  SeqCloseSysxInputQueue();
+  SeqCloseSysxInput();
   g_pInPorts->RemoveAll();
   CloseAll(SeqGetMidiInDevices());
   g_nFoundIn = LoadPorts(g_pInPorts, SeqGetMidiInDevices(), kInSection, "MaxInPort");
-  SeqReopenSysxInputQueue();
+  SeqOpenSysxInput();
   return TRUE;
 }
 
@@ -149,19 +144,19 @@ BOOL SeqSaveMidiInDevices() {
 }
 
 void SeqRebuildMidiInPorts() {
-  SeqCloseSysxInputQueue();
+  SeqCloseSysxInput();
   if (g_pInPorts) g_pInPorts->RemoveAll();
   CloseAll(SeqGetMidiInDevices());
-  SeqReopenSysxInputQueue();
+  SeqOpenSysxInput();
 }
 
 BOOL SeqFindMidiInDevice(LPCSTR pszName) {
   CMidiInDev* d = FindByName(SeqGetMidiInDevices(), pszName);
   if (!d || !g_pInPorts) return FALSE;
-  SeqCloseSysxInputQueue();
+  SeqCloseSysxInput();
   BOOL ok = d->Open();
   if (ok) g_pInPorts->Add(d);
-  SeqReopenSysxInputQueue();
+  SeqOpenSysxInput();
   return ok;
 }
 
@@ -197,12 +192,12 @@ void SeqCloseMidiOutPorts() {
 
 BOOL SeqLoadMidiOutPorts() {
   if (!g_pOutPorts) return TRUE;
-  SeqCloseSysxEchoQueue();
+  SeqCloseSysxEcho();
   g_pOutPorts->RemoveAll();
   CloseAll(SeqGetMidiOutDevices());
   g_nFoundOut = LoadPorts(g_pOutPorts, SeqGetMidiOutDevices(), kOutSection, "MaxOutPort");
   SyncOutCount();
-  SeqReopenSysxEchoQueue();
+  SeqOpenSysxEcho();
   return TRUE;
 }
 
@@ -221,7 +216,7 @@ BOOL SeqSaveMidiOutDevices() {
 }
 
 void SeqRebuildMidiOutPorts() {
-  SeqCloseSysxEchoQueue();
+  SeqCloseSysxEcho();
   if (g_pOutPorts) g_pOutPorts->RemoveAll();
   SyncOutCount();
   CloseAll(SeqGetMidiOutDevices());
@@ -230,11 +225,11 @@ void SeqRebuildMidiOutPorts() {
 BOOL SeqFindMidiOutDevice(LPCSTR pszName) {
   CMidiOutDev* d = FindByName(SeqGetMidiOutDevices(), pszName);
   if (!d || !g_pOutPorts) return FALSE;
-  SeqCloseSysxEchoQueue();
+  SeqCloseSysxEcho();
   BOOL ok = d->Open();
   if (ok) g_pOutPorts->Add(d);
   SyncOutCount();
-  SeqReopenSysxEchoQueue();
+  SeqOpenSysxEcho();
   if (ok && SeqGetPlaySong()) SeqGetPlaySong()->m_Echo.Apply();
   return ok;
 }
