@@ -196,34 +196,31 @@ FM_AVX2 inline void StoreFramesAvx2(DWORD* p, __m256i l, __m256i r) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), f);
 }
 
+// Terms [from, to) over 16 samples from k: their full value into m0/m1, the
+// pan share into o0/o1.
+FM_AVX2 inline void GroupAvx2(const SumArgs& a, int from, int to, int64_t k, __m256i& m0, __m256i& m1, __m256i& o0,
+                              __m256i& o1) {
+  for (int i = from; i < to; ++i) {
+    const Term& t = a.pTerm[i];
+    const SHORT* p = a.pVoice[i] + k;
+    __m256i m = _mm256_set1_epi32(t.nMul), pm = _mm256_set1_epi32(t.nPanMul);
+    __m128i s = _mm_cvtsi32_si128(t.nShift), ps = _mm_cvtsi32_si128(t.nPanShift);
+    __m256i v0 = Term8Avx2(p, m, s), v1 = Term8Avx2(p + 8, m, s);
+    m0 = _mm256_add_epi32(m0, v0);
+    m1 = _mm256_add_epi32(m1, v1);
+    o0 = _mm256_add_epi32(o0, _mm256_sra_epi32(_mm256_mullo_epi32(v0, pm), ps));
+    o1 = _mm256_add_epi32(o1, _mm256_sra_epi32(_mm256_mullo_epi32(v1, pm), ps));
+  }
+}
+
 template <bool kClip>
 FM_AVX2 void SumStereoAvx2(const SumArgs& a, int64_t n) {
   int64_t k = 0;
   DWORD* pOut = static_cast<DWORD*>(a.pDest);
   for (; k + 16 <= n; k += 16) {
     __m256i l0 = _mm256_setzero_si256(), l1 = l0, r0 = l0, r1 = l0;
-    for (int i = 0; i < a.nLeft; ++i) {
-      const Term& t = a.pTerm[i];
-      const SHORT* p = a.pVoice[i] + k;
-      __m256i m = _mm256_set1_epi32(t.nMul), pm = _mm256_set1_epi32(t.nPanMul);
-      __m128i s = _mm_cvtsi32_si128(t.nShift), ps = _mm_cvtsi32_si128(t.nPanShift);
-      __m256i v0 = Term8Avx2(p, m, s), v1 = Term8Avx2(p + 8, m, s);
-      l0 = _mm256_add_epi32(l0, v0);
-      l1 = _mm256_add_epi32(l1, v1);
-      r0 = _mm256_add_epi32(r0, _mm256_sra_epi32(_mm256_mullo_epi32(v0, pm), ps));
-      r1 = _mm256_add_epi32(r1, _mm256_sra_epi32(_mm256_mullo_epi32(v1, pm), ps));
-    }
-    for (int i = a.nLeft; i < a.nTerms; ++i) {
-      const Term& t = a.pTerm[i];
-      const SHORT* p = a.pVoice[i] + k;
-      __m256i m = _mm256_set1_epi32(t.nMul), pm = _mm256_set1_epi32(t.nPanMul);
-      __m128i s = _mm_cvtsi32_si128(t.nShift), ps = _mm_cvtsi32_si128(t.nPanShift);
-      __m256i v0 = Term8Avx2(p, m, s), v1 = Term8Avx2(p + 8, m, s);
-      r0 = _mm256_add_epi32(r0, v0);
-      r1 = _mm256_add_epi32(r1, v1);
-      l0 = _mm256_add_epi32(l0, _mm256_sra_epi32(_mm256_mullo_epi32(v0, pm), ps));
-      l1 = _mm256_add_epi32(l1, _mm256_sra_epi32(_mm256_mullo_epi32(v1, pm), ps));
-    }
+    GroupAvx2(a, 0, a.nLeft, k, l0, l1, r0, r1);
+    GroupAvx2(a, a.nLeft, a.nTerms, k, r0, r1, l0, l1);
     StoreFramesAvx2<kClip>(pOut + k, l0, r0);
     StoreFramesAvx2<kClip>(pOut + k + 8, l1, r1);
   }
