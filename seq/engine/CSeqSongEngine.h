@@ -1,8 +1,8 @@
 // The engine's side of ISeqSongEngine: what the song model asks of the
 // engine and tells it, answered from the engine's state and passed to the
-// timing core, the ports and the instruments. SeqOpen installs it as its last
-// step and SeqClose removes it first, so the model sees the engine exactly
-// while SeqIsOpen().
+// timing core, the ports and the instruments. A successful SeqOpen installs
+// it as its last step and SeqClose removes it as its last, so the model sees
+// the engine from the moment it is open until it is wholly closed.
 #pragma once
 
 #include "ISeqSongEngine.h"

@@ -211,7 +211,6 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 }
 
 void SeqClose() {
-  CSeqSongEngine::Uninstall();
   g_open.bOpen = FALSE;
   g_SeqEngine.bOpen = FALSE;
   SeqAudioClose();
@@ -236,6 +235,7 @@ void SeqClose() {
   g_open.pCore = nullptr;
   if (g_open.hCoreLib) FreeLibrary(g_open.hCoreLib);
   g_open.hCoreLib = nullptr;
+  CSeqSongEngine::Uninstall();
 }
 
 DWORD seq16CallbackProc(UINT uMsg, LONG* p1, LONG* p2) {

@@ -1,5 +1,7 @@
 #include "ISeqSongEngine.h"
 
+#include <atomic>
+
 namespace {
 
 // The engine while it is not open: plays nothing, sends nothing, has no
@@ -24,17 +26,18 @@ class CClosedSongEngine final : public ISeqSongEngine {
 };
 
 CClosedSongEngine g_ClosedEngine;
-ISeqSongEngine* g_pEngine = nullptr;
+// Written on the user-interface thread at open and close; read by the
+// engine's threads too (the time master reads a song's play time).
+std::atomic<ISeqSongEngine*> g_pEngine{nullptr};
 
 }  // namespace
 
-ISeqSongEngine* SeqSongEngine() { return g_pEngine ? g_pEngine : &g_ClosedEngine; }
-
-ISeqSongEngine* SeqSetSongEngine(ISeqSongEngine* pEngine) {
-  ISeqSongEngine* old = g_pEngine;
-  g_pEngine = pEngine;
-  return old;
+ISeqSongEngine* SeqSongEngine() {
+  ISeqSongEngine* p = g_pEngine.load(std::memory_order_acquire);
+  return p ? p : &g_ClosedEngine;
 }
+
+ISeqSongEngine* SeqSetSongEngine(ISeqSongEngine* pEngine) { return g_pEngine.exchange(pEngine, std::memory_order_acq_rel); }
 
 BOOL ISeqSongEngine::IsPlaySong(const CSeq* pSeq) { return pSeq && GetState().pPlaySong == pSeq; }
 

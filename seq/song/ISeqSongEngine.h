@@ -3,16 +3,18 @@
 // play song, a track's output state, the echo) or the model reads the
 // engine's state (the play song, the play time, the ports), it goes through
 // this interface. The engine implements it and installs it while it is open
-// (from the end of SeqOpen to the start of SeqClose).
+// (from the end of a successful SeqOpen to the end of SeqClose).
 //
 // With none installed the engine is closed: no song is set to play and none
 // plays, the play time is 0, there are no output ports, no audio outputs and
 // no limit of audio tracks, nothing is sent and no plug-in insert can be
 // made.
 //
-// Every call is made on the user-interface thread. The engine decides for
-// itself whether a push concerns its play song; the model pushes whenever
-// the value changed.
+// The pushes are made on the user-interface thread. GetState() is also
+// called on the engine's own threads (the time master reads a song's play
+// time), so an implementation answers it without a lock or an allocation.
+// The engine decides for itself whether a push concerns its play song; the
+// model pushes whenever the value changed.
 #pragma once
 
 #include "win32/Win32Types.h"
