@@ -13,3 +13,5 @@ BOOL Beep(DWORD freq, DWORD durationMs) {
   if (IBeepSink* s = g_sink.load()) s->Tone(durationMs == 0 ? 0 : freq, durationMs);
   return TRUE;
 }
+
+BOOL MessageBeep(UINT type) { return Beep(type == 0xFFFFFFFFu ? 750 : 1000, 100); }
