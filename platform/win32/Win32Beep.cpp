@@ -14,4 +14,8 @@ BOOL Beep(DWORD freq, DWORD durationMs) {
   return TRUE;
 }
 
-BOOL MessageBeep(UINT type) { return Beep(type == 0xFFFFFFFFu ? 750 : 1000, 100); }
+BOOL MessageBeep(UINT type) {
+  // One tone for every alert kind; the kind only picks the pitch.
+  Beep((type & 0xF0) ? 880 : 660, 120);
+  return TRUE;
+}

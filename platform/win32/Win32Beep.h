@@ -20,6 +20,6 @@ IBeepSink* SetBeepSink(IBeepSink* sink);
 // of range.
 BOOL Beep(DWORD freq, DWORD durationMs);
 
-// The system's alert sound of a kind (0xFFFFFFFF: a plain beep): a short
-// tone through the beep sink.
+// The system's alert sound for a message-box type (MB_OK, MB_ICONHAND ...):
+// a short tone through the same sink. TRUE.
 BOOL MessageBeep(UINT type);
