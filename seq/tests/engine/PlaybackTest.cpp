@@ -30,6 +30,8 @@ struct Expect {
   DWORD msg;
 };
 
+void ExpectNothingSounding(const std::vector<PlayTest::Msg>& v);
+
 }  // namespace
 
 TEST_F(PlayTest, FourBarSongOfSeveralTracksLeavesAtTheTempoMapsTimes) {
@@ -47,19 +49,29 @@ TEST_F(PlayTest, FourBarSongOfSeveralTracksLeavesAtTheTempoMapsTimes) {
   }
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Run(20000)) << "the poll finds the end of the song";
+  const std::vector<Msg> all = Captured();
   std::vector<Msg> got;
-  for (const Msg& m : Captured())
+  for (const Msg& m : all)
     if (IsOn(m.msg)) got.push_back(m);
   ASSERT_EQ(got.size(), want.size());
   std::stable_sort(want.begin(), want.end(), [](const Expect& a, const Expect& b) { return a.tick < b.tick; });
   std::multimap<LONG, DWORD> byTime;
   for (const Expect& e : want) byTime.emplace(song->GetTempoMap()->TicksToMsecs(e.tick), e.msg);
+  // Each message at its time; notes of several tracks at one time may leave
+  // in any order, so the messages are compared as (time, message) pairs.
+  std::vector<std::pair<LONG, DWORD>> wantPairs(byTime.begin(), byTime.end()), gotPairs;
   size_t i = 0;
   for (auto& [ms, msg] : byTime) {
     EXPECT_NEAR((LONG)got[i].ms, ms, kPeriodMs) << "message " << i;
+    gotPairs.push_back({ms, got[i].msg});
     i++;
   }
-  // Every note ended: as many note-offs as note-ons.
+  std::sort(wantPairs.begin(), wantPairs.end());
+  std::sort(gotPairs.begin(), gotPairs.end());
+  EXPECT_EQ(gotPairs, wantPairs);
+  // Every note ended: as many note-offs as note-ons, each of a sounding key.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Msg& m) { return IsOff(m.msg); }), (long)want.size());
+  ExpectNothingSounding(all);
   EXPECT_FALSE(SeqIsPlaying());
 }
 
@@ -247,12 +259,13 @@ TEST_F(PlayTest, StopEndsSoundingNotesAndZeroesControllersWhenAsked) {
   std::vector<DWORD> zero;
   for (const Msg& m : got)
     if ((m.msg & 0xF0) == 0xE0 || (m.msg & 0xF0) == 0xB0) zero.push_back(m.msg);
-  ASSERT_EQ(zero.size(), 64u) << "16 channels x wheel, modulation, sustain, reset";
+  ASSERT_EQ(zero.size(), 80u) << "16 channels x wheel, modulation, sustain, reset, all notes off";
   for (DWORD ch = 0; ch < 16; ch++) {
-    EXPECT_EQ(zero[ch * 4 + 0], 0x4000E0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 1], 0x0001B0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 2], 0x0040B0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 3], 0x0079B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 0], 0x4000E0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 1], 0x0001B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 2], 0x0040B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 3], 0x0079B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 4], 0x007BB0u | ch);
   }
 }
 
