@@ -8,6 +8,7 @@
 #include "PlayTestSupport.h"
 #include "SeqDelayedCommands.h"
 #include "SeqEngineOpen.h"
+#include "SeqPorts.h"
 #include "SeqPump.h"
 #include "SeqRecordSwitches.h"
 #include "SeqThreads.h"
@@ -223,6 +224,34 @@ TEST_F(PlayTest, CountInClicksTheBeatsBeforeTheStartWhileRecording) {
   EXPECT_NEAR(song60[0], 1000, 10) << "the song starts after the count-in";
   SeqStopPlay(FALSE);
   EXPECT_FALSE(g_SeqEngine.bRecording);
+}
+
+TEST_F(PlayTest, ClockOutputReachesTheRebuiltPorts) {
+  Add(Clip(Track(1, 0)), Note(1200, 0, 60, 90, 30));   // the song lasts past the run
+  song->m_MidiOut.bSendClock = TRUE;
+  song->m_MidiOut.bSendSongPosition = FALSE;
+  song->m_MidiOut.nSyncPort = 0;
+  // The song becomes the play song while port 0 is the loopback; then the
+  // ports are rebuilt with the capture device as port 0. Play starts without
+  // choosing the song again.
+  SeqRebuildMidiOutPorts();
+  ASSERT_TRUE(SeqFindMidiOutDevice(kMmLoopbackName));
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  SeqRebuildMidiOutPorts();
+  ASSERT_TRUE(SeqFindMidiOutDevice(kMmCaptureName));
+  FmCaptureTake();
+  ASSERT_TRUE(SeqStartPlay(nullptr, nullptr));
+  m_t0 = timeGetTime();
+  EXPECT_FALSE(Run(500));
+  ASSERT_TRUE(SeqStopPlay(FALSE));
+  std::vector<DWORD> sync;
+  for (const Msg& m : Captured())
+    if ((m.msg & 0xFF) >= 0xF8) sync.push_back(m.msg & 0xFF);
+  // 120 BPM at 24 clocks a quarter: a clock every 20.8 ms.
+  ASSERT_GE(sync.size(), 20u);
+  EXPECT_EQ(sync.front(), 0xFAu) << "start";
+  EXPECT_EQ(sync.back(), 0xFCu) << "stop";
+  EXPECT_GE(std::count(sync.begin(), sync.end(), 0xF8u), 20);
 }
 
 TEST_F(PlayTest, SongPositionPointerSnapsNowAndItsLocateDelayIsBounded) {
