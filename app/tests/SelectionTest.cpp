@@ -120,12 +120,10 @@ TEST(Selection, ATimeRangeSelectsAnAudioEventThatSoundsIntoIt) {
   CTestDoc doc;
   CTrack* t = CTrack::Create(doc.m_pSeq, 0);
   CStream* c = CStream::Create(t, 0, TRUE);
-  CAudEvent* a = CAudEvent::Create();
-  ASSERT_TRUE(a->InsertSilence(0, doc.m_pSeq->GetSampleRate() * 2));  // two seconds
   CEvent wave;
-  wave.Init(CEvent::Audio, 0);
-  wave.InitWave(a);
-  wave.SetTime(0);
+  wave.Init(CEvent::Audio, 0);  // makes its own empty audio clip
+  ASSERT_NE(wave.GetAudEvent(), nullptr);
+  ASSERT_TRUE(wave.GetAudEvent()->InsertSilence(0, doc.m_pSeq->GetSampleRate() * 2));  // two seconds
   ASSERT_TRUE(c->InsertEvent(0, wave));
   AddEvent(c, Note(2000, 60));
   CTrkEvtSelection* s = doc.GetSelection();
