@@ -54,6 +54,18 @@ BOOL Excluded(DWORD dwMsg) {
   return s && s->m_Echo.m_nExcludedChannel >= 0 && (LONG)(dwMsg & 0x0F) == s->m_Echo.m_nExcludedChannel;
 }
 
+// One completed system-exclusive message for a mark of the ring: recorded
+// while playing and recording when it is whole, then offered to the input
+// observers, whole or not.
+BYTE g_sysxMessage[256];
+void PollSysx(LONG lTime) {
+  WORD n = SeqPollSysxInput(g_sysxMessage, sizeof g_sysxMessage);
+  if (!n) return;
+  if (g_SeqEngine.bPlaying && g_SeqEngine.bRecording && g_sysxMessage[0] == 0xF0 && g_sysxMessage[n - 1] == 0xF7)
+    SeqRecordSysxData(lTime, g_sysxMessage, n);
+  CMidiInputMonitor::DeliverSysx(g_sysxMessage, n);
+}
+
 void Pulse() {
   CMidiDataQueue& q = PassQueue();
   q.RemoveAll();
@@ -127,7 +139,7 @@ void SeqProcessInput(SeqInputRing* pRing) {
         if (g_SeqEngine.bRecording) SeqRecordNextPass(e.lTime);
         break;
       case 2:
-        SeqPollSysxInput(e.lTime);
+        PollSysx(e.lTime);
         break;
       default: {
         MfxData d{e.lTime, e.dwMsg};

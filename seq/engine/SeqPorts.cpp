@@ -17,6 +17,7 @@
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
 #include "SeqPatchEvents.h"
+#include "SeqRecordSwitches.h"
 #include "SeqSysxInput.h"
 #include "win32/Win32Profile.h"
 
@@ -105,6 +106,18 @@ void QueueMciCommand(const CEvent& rec) {
 
 }  // namespace
 
+// ---- the system-exclusive queues around changes of the ports ----
+// While the engine opens, it sets the queues up itself once the ports are
+// open (SeqInitSysx).
+void SeqCloseSysxInputQueue() { SeqCloseSysxInput(); }
+void SeqReopenSysxInputQueue() {
+  if (SeqIsOpen()) SeqOpenSysxInput();
+}
+void SeqCloseSysxEchoQueue() { SeqCloseSysxEcho(); }
+void SeqReopenSysxEchoQueue() {
+  if (SeqIsOpen()) SeqOpenSysxEcho();
+}
+
 // ---- input ports ----
 BOOL SeqOpenMidiInPorts() {
   if (!g_pInPorts) g_pInPorts = new (std::nothrow) CWArray<CMidiInDev*>(16);
@@ -120,11 +133,11 @@ void SeqCloseMidiInPorts() {
 
 BOOL SeqLoadMidiInPorts() {
   if (!g_pInPorts) return TRUE;
-  SeqCloseSysxInput();
+  SeqCloseSysxInputQueue();
   g_pInPorts->RemoveAll();
   CloseAll(SeqGetMidiInDevices());
   g_nFoundIn = LoadPorts(g_pInPorts, SeqGetMidiInDevices(), kInSection, "MaxInPort");
-  SeqOpenSysxInput();
+  SeqReopenSysxInputQueue();
   return TRUE;
 }
 
@@ -144,19 +157,19 @@ BOOL SeqSaveMidiInDevices() {
 }
 
 void SeqRebuildMidiInPorts() {
-  SeqCloseSysxInput();
+  SeqCloseSysxInputQueue();
   if (g_pInPorts) g_pInPorts->RemoveAll();
   CloseAll(SeqGetMidiInDevices());
-  SeqOpenSysxInput();
+  SeqReopenSysxInputQueue();
 }
 
 BOOL SeqFindMidiInDevice(LPCSTR pszName) {
   CMidiInDev* d = FindByName(SeqGetMidiInDevices(), pszName);
   if (!d || !g_pInPorts) return FALSE;
-  SeqCloseSysxInput();
+  SeqCloseSysxInputQueue();
   BOOL ok = d->Open();
   if (ok) g_pInPorts->Add(d);
-  SeqOpenSysxInput();
+  SeqReopenSysxInputQueue();
   return ok;
 }
 
@@ -192,12 +205,12 @@ void SeqCloseMidiOutPorts() {
 
 BOOL SeqLoadMidiOutPorts() {
   if (!g_pOutPorts) return TRUE;
-  SeqCloseSysxEcho();
+  SeqCloseSysxEchoQueue();
   g_pOutPorts->RemoveAll();
   CloseAll(SeqGetMidiOutDevices());
   g_nFoundOut = LoadPorts(g_pOutPorts, SeqGetMidiOutDevices(), kOutSection, "MaxOutPort");
   SyncOutCount();
-  SeqOpenSysxEcho();
+  SeqReopenSysxEchoQueue();
   return TRUE;
 }
 
@@ -216,21 +229,27 @@ BOOL SeqSaveMidiOutDevices() {
 }
 
 void SeqRebuildMidiOutPorts() {
-  SeqCloseSysxEcho();
+  SeqCloseSysxEchoQueue();
   if (g_pOutPorts) g_pOutPorts->RemoveAll();
   SyncOutCount();
+  // The core lets go of the sync output's handle before the device closes.
+  if (SeqGetPlaySong()) SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
   CloseAll(SeqGetMidiOutDevices());
 }
 
 BOOL SeqFindMidiOutDevice(LPCSTR pszName) {
   CMidiOutDev* d = FindByName(SeqGetMidiOutDevices(), pszName);
   if (!d || !g_pOutPorts) return FALSE;
-  SeqCloseSysxEcho();
+  SeqCloseSysxEchoQueue();
   BOOL ok = d->Open();
   if (ok) g_pOutPorts->Add(d);
   SyncOutCount();
-  SeqOpenSysxEcho();
-  if (ok && SeqGetPlaySong()) SeqGetPlaySong()->m_Echo.Apply();
+  SeqReopenSysxEchoQueue();
+  if (ok && SeqGetPlaySong()) {
+    SeqGetPlaySong()->m_Echo.Apply();
+    // The sync output may be this port again: the core gets its new handle.
+    SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
+  }
   return ok;
 }
 

@@ -44,3 +44,10 @@ void SeqSendMidiMsg3(int nPort, BYTE status, BYTE data1, BYTE data2);
 void SeqSendEvent(int nPort, int nChannel, const CEvent& rec, int nKeyPlus, int nVelPlus);
 // Bank select and program change of a patch event, at once.
 void SeqSendPatchEvent(const CEvent& rec, int nChannel, CMidiOutDev* pDev);
+
+// Hooks of the system-exclusive queues, closed around every port change.
+// Until system-exclusive input is built they do nothing.
+void SeqCloseSysxInputQueue();
+void SeqReopenSysxInputQueue();
+void SeqCloseSysxEchoQueue();
+void SeqReopenSysxEchoQueue();

@@ -1,46 +1,47 @@
 #include "SeqSysxInput.h"
 
-#include <atomic>
-
 #include "CMidiInDev.h"
-#include "CMidiInputMonitor.h"
 #include "CMidiOutDev.h"
 #include "ISeqCore.h"
 #include "SeqEngine.h"
-#include "SeqEngineLocks.h"
 #include "SeqEngineOpen.h"
 #include "SeqOptions.h"
 #include "SeqPorts.h"
-#include "SeqRecord.h"
 #include "win32/Win32Sync.h"
 
 namespace {
-
 constexpr DWORD kBufferBytes = 255;
 
-struct SysxState {
-  BOOL bInit = FALSE;   // the options are read (from engine open to close)
-  BOOL bRecordEnabled = TRUE;
+struct CSysxState {
+  BOOL bRecord = TRUE;
+  BOOL bEcho = FALSE;
   int nBuffers = 128;
-  BOOL bEchoEnabled = FALSE;
-  std::atomic<BOOL> bInputOpen{FALSE};
+  BOOL bInputOpen = FALSE;
+  BOOL bEchoOpen = FALSE;
 };
-SysxState g_sysx;
+CSysxState g_sysx;
 
-// The poll's buffer: a message the core collected fits one input buffer.
-BYTE g_message[kBufferBytes + 1];
-
-BOOL RecordingInput() { return g_sysx.bInit && g_sysx.bRecordEnabled && SeqGetMidiInPortCount() > 0; }
-BOOL EchoingOutput() { return g_sysx.bInit && g_sysx.bEchoEnabled && SeqGetMidiOutPortCount() > 0; }
-
+// Guards both queues and the poll: the input thread polls while the user
+// interface changes ports.
+struct CSysxLock {
+  CSysxLock() { InitializeCriticalSection(&cs); }
+  CRITICAL_SECTION cs;
+};
+CRITICAL_SECTION& Lock() {
+  static CSysxLock l;
+  return l.cs;
+}
+struct CHold {
+  CHold() { EnterCriticalSection(&Lock()); }
+  ~CHold() { LeaveCriticalSection(&Lock()); }
+};
 }  // namespace
 
 void SeqInitSysx() {
-  g_sysx.bRecordEnabled = SeqGetOptionInt("SysxRecordEnabled", 1) != 0;
-  int n = SeqGetOptionInt("SysxRecordBuffers", 128);
-  g_sysx.nBuffers = n < 2 ? 2 : n;
-  g_sysx.bEchoEnabled = SeqGetOptionInt("SysxEchoEnabled", 0) != 0;
-  g_sysx.bInit = TRUE;
+  g_sysx.bRecord = SeqGetOptionInt("SysxRecordEnabled", 1) != 0;
+  g_sysx.nBuffers = SeqGetOptionInt("SysxRecordBuffers", 128);
+  if (g_sysx.nBuffers < 2) g_sysx.nBuffers = 2;
+  g_sysx.bEcho = SeqGetOptionInt("SysxEchoEnabled", 0) != 0;
   SeqOpenSysxInput();
   SeqOpenSysxEcho();
 }
@@ -48,15 +49,14 @@ void SeqInitSysx() {
 void SeqCloseSysx() {
   SeqCloseSysxInput();
   SeqCloseSysxEcho();
-  g_sysx.bInit = FALSE;
 }
 
 void SeqOpenSysxInput() {
   ISeqCore* core = SeqGetCore();
-  if (!RecordingInput() || !core) return;
-  CCritSecLock lock(SeqGetSysxLock());
-  if (g_sysx.bInputOpen) return;
   int ports = SeqGetMidiInPortCount();
+  if (!core || !g_sysx.bRecord || ports < 1) return;
+  CHold hold;
+  if (g_sysx.bInputOpen) return;
   if (!core->OpenSysxInput(ports * g_sysx.nBuffers)) return;
   g_sysx.bInputOpen = TRUE;
   for (int p = 0; p < ports; p++) {
@@ -67,21 +67,24 @@ void SeqOpenSysxInput() {
 
 void SeqCloseSysxInput() {
   ISeqCore* core = SeqGetCore();
-  if (!RecordingInput() || !core) return;
-  CCritSecLock lock(SeqGetSysxLock());
+  CHold hold;
   if (!g_sysx.bInputOpen) return;
   g_sysx.bInputOpen = FALSE;
-  for (int p = 0; p < SeqGetMidiInPortCount(); p++)
-    if (CMidiInDev* d = SeqGetMidiInPort(p); d && d->GetHandle()) core->ResetSysxInput(d->GetHandle());
+  if (!core) return;
+  for (int p = 0; p < SeqGetMidiInPortCount(); p++) {
+    CMidiInDev* d = SeqGetMidiInPort(p);
+    if (d && d->GetHandle()) core->ResetSysxInput(d->GetHandle());
+  }
   core->CloseSysxInput();
 }
 
 void SeqOpenSysxEcho() {
   ISeqCore* core = SeqGetCore();
-  if (!EchoingOutput() || !core) return;
-  CCritSecLock lock(SeqGetSysxLock());
   int ports = SeqGetMidiOutPortCount();
-  if (!core->OpenSysxOutput(ports, g_sysx.nBuffers)) return;
+  if (!core || !g_sysx.bEcho || ports < 1) return;
+  CHold hold;
+  if (g_sysx.bEchoOpen || !core->OpenSysxOutput(ports, g_sysx.nBuffers)) return;
+  g_sysx.bEchoOpen = TRUE;
   for (int p = 0; p < ports; p++) {
     CMidiOutDev* d = SeqGetMidiOutPort(p);
     if (!d || !d->GetHandle() || core->AddSysxOutputBuffers(g_sysx.nBuffers, d->GetHandle(), kBufferBytes) <= 0) break;
@@ -90,26 +93,32 @@ void SeqOpenSysxEcho() {
 
 void SeqCloseSysxEcho() {
   ISeqCore* core = SeqGetCore();
-  if (!g_sysx.bInit || !g_sysx.bEchoEnabled || !core) return;
-  CCritSecLock lock(SeqGetSysxLock());
-  core->CloseSysxOutput();
+  CHold hold;
+  if (!g_sysx.bEchoOpen) return;
+  g_sysx.bEchoOpen = FALSE;
+  if (core) core->CloseSysxOutput();
 }
+
+BOOL SeqIsSysxInputOpen() { return g_sysx.bInputOpen; }
+BOOL SeqGetSysxRecordEnabled() { return g_sysx.bRecord; }
+BOOL SeqGetSysxEchoEnabled() { return g_sysx.bEcho; }
+int SeqGetSysxRecordBuffers() { return g_sysx.nBuffers; }
 
 void SeqSetSysxRecordEnabled(BOOL bOn) {
   bOn = bOn ? TRUE : FALSE;
-  if (bOn == g_sysx.bRecordEnabled) return;
+  if (bOn == g_sysx.bRecord) return;
   SeqCloseSysxInput();
-  g_sysx.bRecordEnabled = bOn;
-  SeqOpenSysxInput();
+  g_sysx.bRecord = bOn;
+  if (SeqIsOpen()) SeqOpenSysxInput();
   SeqSetOptionInt("SysxRecordEnabled", bOn);
 }
 
 void SeqSetSysxEchoEnabled(BOOL bOn) {
   bOn = bOn ? TRUE : FALSE;
-  if (bOn == g_sysx.bEchoEnabled) return;
+  if (bOn == g_sysx.bEcho) return;
   SeqCloseSysxEcho();
-  g_sysx.bEchoEnabled = bOn;
-  SeqOpenSysxEcho();
+  g_sysx.bEcho = bOn;
+  if (SeqIsOpen()) SeqOpenSysxEcho();
   SeqSetOptionInt("SysxEchoEnabled", bOn);
 }
 
@@ -118,24 +127,16 @@ void SeqSetSysxRecordBuffers(int nBuffers) {
   if (nBuffers == g_sysx.nBuffers) return;
   SeqCloseSysxInput();
   g_sysx.nBuffers = nBuffers;
-  SeqOpenSysxInput();
+  if (SeqIsOpen()) SeqOpenSysxInput();
   SeqSetOptionInt("SysxRecordBuffers", nBuffers);
 }
 
-BOOL SeqGetSysxRecordEnabled() { return g_sysx.bRecordEnabled; }
-BOOL SeqGetSysxEchoEnabled() { return g_sysx.bEchoEnabled; }
-int SeqGetSysxRecordBuffers() { return g_sysx.nBuffers; }
-BOOL SeqIsSysxInputOpen() { return g_sysx.bInputOpen; }
-
-void SeqPollSysxInput(LONG lTime) {
-  CCritSecLock lock(SeqGetSysxLock());
+WORD SeqPollSysxInput(BYTE* pBuf, WORD cbBuf) {
+  if (!pBuf || cbBuf < kBufferBytes) return 0;
+  CHold hold;
   ISeqCore* core = SeqGetCore();
-  if (!g_sysx.bInputOpen || !core) return;
-  WORD n = 0;
-  // The buffer goes back to the device for the next message.
-  if (!core->GetSysxInput(g_message, &n, TRUE) || n == 0) return;
-  if (n > kBufferBytes) n = kBufferBytes;
-  if (g_SeqEngine.bPlaying && g_SeqEngine.bRecording && g_message[0] == 0xF0 && g_message[n - 1] == 0xF7)
-    SeqRecordSysxData(lTime, g_message, n);
-  CMidiInputMonitor::DeliverSysx(g_message, n);
+  if (!g_sysx.bInputOpen || !core) return 0;
+  WORD len = 0;
+  if (!core->GetSysxInput(pBuf, &len, TRUE)) return 0;
+  return len;
 }
