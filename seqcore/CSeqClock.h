@@ -102,7 +102,7 @@ private:
   CRelaxed<DWORD> m_nextDue = 0;
   // Until the first callback after a timer start: the periods are then
   // counted from the timer's own deadlines.
-  volatile LONG m_alignDue = 0;
+  CRelaxed<LONG> m_alignDue = 0;
   CRate m_history[kHistory] = {};
   int m_historyPos = 0;
   int m_historyCount = 0;
