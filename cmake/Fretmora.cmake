@@ -9,8 +9,9 @@ endif()
 if(FM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-elseif(FM_SANITIZE STREQUAL "thread")
-  # ThreadSanitizer: -DFM_SANITIZE=thread (it cannot be combined with ASan).
+elseif(FM_TSAN OR FM_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer: -DFM_SANITIZE=thread (or -DFM_TSAN=ON); it cannot be
+  # combined with AddressSanitizer.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(FM_SANITIZE)
