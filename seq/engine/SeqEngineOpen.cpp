@@ -18,6 +18,7 @@
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqPorts.h"
+#include "SeqSysxInput.h"
 #include "SeqThreads.h"
 #include "mme/MmMci.h"
 #include "win32/Win32Module.h"
@@ -83,7 +84,7 @@ namespace {
 
 // Closing steps 3 to 6 (each does nothing for a part not set up).
 void ClosePortsAndTransport() {
-  SeqCloseSysxInputQueue();
+  SeqCloseSysx();
   SeqCloseMidiInPorts();
   SeqCloseMidiOutPorts();
   SeqTransportClose();
@@ -198,6 +199,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 
   SeqOpenMidiInPorts();
   SeqOpenMidiOutPorts();
+  SeqInitSysx();
 
   SeqCreateDefaultNameLists();
   SeqCreateAudioInstrument(pszDriverPath);
