@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libasound2-dev libjack-jackd2-dev jackd2
+  libasound2-dev libjack-jackd2-dev jackd2 libdbus-1-dev
   libsoxr-dev libsndfile1-dev
   clang libclang-rt-14-dev
   midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs

@@ -39,6 +39,9 @@ void FmTimerWaitIdle();
 // Under a stepped clock the timer thread treats each deadline as reached this
 // many nanoseconds after it, as a real thread wakes late (0 by default).
 void FmTimerSetSteppedLatency(uint64_t nanos);
+// Starts the timer thread if need be: whether it runs at real-time priority
+// (when not, win32/Win32Realtime.h's FmRealtimeText says what to do).
+bool FmTimerRealtime();
 // Timers set and not yet killed (one-shot timers count until they have run).
 size_t FmTimerCount();
 // MIDI output and input handles open now, of every device.
