@@ -26,6 +26,9 @@ struct FmCapturedMidi {
 
 std::vector<FmCapturedMidi> FmCaptureTake();   // everything recorded so far; clears the record
 size_t FmCaptureCount();
+// Makes room for n messages in the record, so that recording them allocates
+// nothing in the sending thread (a benchmark's timing is not the allocator's).
+void FmCaptureReserve(size_t n);
 // Waits (real time) until at least n messages are recorded; false on timeout.
 bool FmCaptureWait(size_t n, DWORD timeoutMs);
 // While held, long messages sent to the capture device stay in the device
