@@ -18,6 +18,7 @@
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqPorts.h"
+#include "SeqSysxInput.h"
 #include "SeqThreads.h"
 #include "mme/MmDevices.h"
 #include "mme/MmMci.h"
@@ -86,7 +87,7 @@ namespace {
 
 // Closing steps 3 to 6 (each does nothing for a part not set up).
 void ClosePortsAndTransport() {
-  SeqCloseSysxInputQueue();
+  SeqCloseSysx();
   SeqCloseMidiInPorts();
   SeqCloseMidiOutPorts();
   SeqTransportClose();
@@ -206,6 +207,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 
   SeqOpenMidiInPorts();
   SeqOpenMidiOutPorts();
+  SeqInitSysx();
 
   SeqCreateDefaultNameLists();
   SeqCreateAudioInstrument(pszDriverPath);
