@@ -8,3 +8,5 @@ int AudSettingDiskBufSize() { return 64; }
 BOOL AudSettingReadCache() { return FALSE; }
 BOOL AudSettingWriteCache() { return FALSE; }
 int AudSettingSleepAfterIO() { return (int)GetPrivateProfileInt("Aud", "SleepAfterIO", 0, "AUD.INI"); }
+int AudSettingDiskBuffers() { return 32; }
+void AudOpenSettings() {}

@@ -60,7 +60,12 @@ BOOL CSeqPlayer::IsDrained() const {
 // ---- note-off heap ----
 
 void CSeqPlayer::PushNoteOff(LONG time, HMIDIOUT out, WORD msg) {
-  if (m_heapCount >= 255) return;   // full: this note-off is lost
+  if (m_heapCount >= (int)(sizeof m_heap / sizeof m_heap[0]) - 1) {
+    // Full: the note that would end first ends now, so that no note is left
+    // sounding (this thread cannot grow the heap).
+    SeqSend(m_heap[1].out, m_heap[1].msg);
+    PopNoteOff();
+  }
   int i = ++m_heapCount;
   while (i > 1 && m_heap[i / 2].time - time > 0) {
     m_heap[i] = m_heap[i / 2];

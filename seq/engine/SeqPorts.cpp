@@ -17,6 +17,7 @@
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
 #include "SeqPatchEvents.h"
+#include "SeqRecordSwitches.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -224,6 +225,8 @@ void SeqRebuildMidiOutPorts() {
   SeqCloseSysxEchoQueue();
   if (g_pOutPorts) g_pOutPorts->RemoveAll();
   SyncOutCount();
+  // The core lets go of the sync output's handle before the device closes.
+  if (SeqGetPlaySong()) SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
   CloseAll(SeqGetMidiOutDevices());
 }
 
@@ -235,7 +238,11 @@ BOOL SeqFindMidiOutDevice(LPCSTR pszName) {
   if (ok) g_pOutPorts->Add(d);
   SyncOutCount();
   SeqReopenSysxEchoQueue();
-  if (ok && SeqGetPlaySong()) SeqGetPlaySong()->m_Echo.Apply();
+  if (ok && SeqGetPlaySong()) {
+    SeqGetPlaySong()->m_Echo.Apply();
+    // The sync output may be this port again: the core gets its new handle.
+    SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
+  }
   return ok;
 }
 
