@@ -5,14 +5,10 @@
 
 #include "AudError.h"
 #include "AudGainLaws.h"
+#include "AudLibrary.h"
 #include "CAudConfig.h"
 #include "CAudTransport.h"
 #include "CVirtualPages.h"
-
-// The engine's track limit, 2147483647 when it has none; the engine's open
-// state supplies the real one.
-extern "C" int AudGetMaxTracks();
-extern "C" __attribute__((weak)) int AudGetMaxTracks() { return 2147483647; }
 
 namespace {
 int Clamp(int n, int lo, int hi) { return n < lo ? lo : (n > hi ? hi : n); }
