@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AudIds.h"
+#include "AudSampleFormats.h"
 #include "AudSettings.h"
 #include "CDosFileSys.h"
 #include "CVirtualPages.h"
@@ -153,10 +154,11 @@ AudStatus AudOpen(LPCSTR driverPath, BOOL, int maxTracks) {
   g_eng.lMaxTracks = maxTracks;
   if (FAILED(CoInitialize(nullptr))) return AUDSTAT_OPENFAILED;
   g_eng.bComInit = true;
-  AudOpenSettings();
+  AudDitherInit(0);
   // Floating-point exceptions stay masked (no traps), as the mixing code expects.
   fedisableexcept(FE_ALL_EXCEPT);
   CreateTimeStretch();
+  AudOpenSettings();   // its result does not stop the open
   CDosFileSys::SetCacheSize(AudSettingDiskBuffers());
   g_eng.pPages = new (std::nothrow) CVirtualPages(4);
   if (!g_eng.pPages || !g_eng.pPages->GetBufPtr()) {
