@@ -18,10 +18,8 @@
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
-#include "SeqMci.h"
 #include "SeqPorts.h"
 #include "SeqRecord.h"
-#include "SeqSysxBanks.h"
 #include "SeqSysxInput.h"
 #include "SeqThreads.h"
 #include "mme/MmDevices.h"
@@ -201,7 +199,6 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 
   SeqInstallInputProcessing();
   SeqInstallRecorder();
-  SeqSetSysxBankSender([](CSysxBank* pBank) { SeqSendSysxBank(pBank, nullptr); });
   if (!SeqTransportInit()) {
     ClosePortsAndTransport();
     return SEQOPEN_FAILED;
