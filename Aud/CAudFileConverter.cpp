@@ -36,7 +36,10 @@ bool Importable(const std::vector<BYTE>& f) {
     else if (SubtypeIs(sub, WAVE_FORMAT_IEEE_FLOAT)) tag = WAVE_FORMAT_IEEE_FLOAT;
     else return false;
   }
-  if (wf->nChannels < 1) return false;
+  // A rate or channel count no recording has is a damaged header, not a
+  // request for gigabytes of output.
+  if (wf->nChannels < 1 || wf->nChannels > 64 || wf->nSamplesPerSec < 1000 || wf->nSamplesPerSec > 1000000)
+    return false;
   if (tag == WAVE_FORMAT_PCM) return wf->wBitsPerSample >= 8 && wf->wBitsPerSample <= 32;
   if (tag == WAVE_FORMAT_IEEE_FLOAT) return wf->wBitsPerSample == 32 || wf->wBitsPerSample == 64;
   return false;
