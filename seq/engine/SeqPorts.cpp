@@ -18,6 +18,7 @@
 #include "SeqMci.h"
 #include "SeqPatchEvents.h"
 #include "SeqRecordSwitches.h"
+#include "SeqSysxInput.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -105,11 +106,17 @@ void QueueMciCommand(const CEvent& rec) {
 
 }  // namespace
 
-// ---- the system-exclusive queue hooks ----
-void SeqCloseSysxInputQueue() {}
-void SeqReopenSysxInputQueue() {}
-void SeqCloseSysxEchoQueue() {}
-void SeqReopenSysxEchoQueue() {}
+// ---- the system-exclusive queues around changes of the ports ----
+// While the engine opens, it sets the queues up itself once the ports are
+// open (SeqInitSysx).
+void SeqCloseSysxInputQueue() { SeqCloseSysxInput(); }
+void SeqReopenSysxInputQueue() {
+  if (SeqIsOpen()) SeqOpenSysxInput();
+}
+void SeqCloseSysxEchoQueue() { SeqCloseSysxEcho(); }
+void SeqReopenSysxEchoQueue() {
+  if (SeqIsOpen()) SeqOpenSysxEcho();
+}
 
 // ---- input ports ----
 BOOL SeqOpenMidiInPorts() {
