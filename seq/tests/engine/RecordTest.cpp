@@ -2,6 +2,7 @@
 // the song plays with recording on becomes takes of the record track.
 #include "RecordTestSupport.h"
 
+#include "CPlaybackSuspend.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
 #include "mme/MmDevices.h"
@@ -322,4 +323,21 @@ TEST_F(RecordTest, LiveInputGoesThroughTheTracksPlugInsAndOut) {
   for (const FmCapturedMidi& m : FmCaptureTake())
     if (m.msg) got.push_back(m.msg);
   EXPECT_EQ(got, (std::vector<DWORD>{On(5, 60, 90)})) << "on the track's channel, to the track's port";
+}
+
+TEST_F(RecordTest, AnEditWhileRecordingKeepsTheTakes) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqRecordInputEvent(20, Off(0, 60));
+  {
+    CPlaybackSuspend edit(song);   // stops and restarts around the edit
+    EXPECT_FALSE(SeqIsPlaying());
+    EXPECT_EQ(SeqGetTakeIndex(), 1);
+  }
+  EXPECT_TRUE(SeqIsPlaying());
+  SeqRecordInputEvent(30, On(0, 61, 90));
+  SeqStopPlay(FALSE);
+  std::vector<CStream*> clips = Clips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(SeqGetRecordedClips()->size(), 2u);
 }
