@@ -3,6 +3,7 @@
 // master output on the loopback plays what the test "performs".
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "CMidiInputMonitor.h"
@@ -35,7 +36,8 @@ protected:
   // Until the input thread has read everything the core put in the ring.
   static void Drain() {
     SeqInputRing* r = SeqGetInputRing();
-    for (int i = 0; r && i < 5000 && r->wRead != r->wWrite; i++) Sleep(1);
+    auto pending = [r] { return std::atomic_ref<WORD>(r->wRead).load() != std::atomic_ref<WORD>(r->wWrite).load(); };
+    for (int i = 0; r && i < 5000 && pending(); i++) Sleep(1);
     SeqThreadRecord* rec = SeqGetInputThreadRecord();
     EnterCriticalSection(&rec->lock);
     LeaveCriticalSection(&rec->lock);
