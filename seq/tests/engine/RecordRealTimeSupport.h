@@ -71,13 +71,7 @@ protected:
       }
       done = true;
     });
-    while (!done) {
-      SeqPollTransport();
-      Sleep(10);
-    }
-    performer.join();
-    Sleep(50);
-    Drain();
+    PollWhilePerforming(done, performer);
     m_lStopTick = song->GetNow();
     SeqStopPlay(FALSE);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "CMidiInputMonitor.h"
@@ -41,6 +42,17 @@ protected:
     SeqThreadRecord* rec = SeqGetInputThreadRecord();
     EnterCriticalSection(&rec->lock);
     LeaveCriticalSection(&rec->lock);
+  }
+  // The user interface's poll while a performer thread plays in real time;
+  // then the performer is joined and the last of its input read.
+  void PollWhilePerforming(std::atomic<bool>& done, std::thread& performer) {
+    while (!done) {
+      SeqPollTransport();
+      Sleep(5);
+    }
+    performer.join();
+    Sleep(50);
+    Drain();
   }
   // Runs the stepped clock to a song tick (the song plays 120 ticks a
   // quarter at 120 BPM: 1 tick = 25/6 ms).

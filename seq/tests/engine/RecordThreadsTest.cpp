@@ -44,13 +44,7 @@ TEST_F(RecordThreads, ThePumpPlaysTheTrackThatRecords) {
     }
     done = true;
   });
-  while (!done) {
-    SeqPollTransport();
-    Sleep(5);
-  }
-  performer.join();
-  Sleep(50);
-  Drain();
+  PollWhilePerforming(done, performer);
   SeqStopPlay(FALSE);
   int notes = 0;
   for (CStream* clip : *SeqGetRecordedClips()) notes += clip->GetEventCount();
