@@ -8,7 +8,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libasound2-dev libjack-jackd2-dev
+  libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev
 )
 # Testing only.

@@ -49,9 +49,11 @@ echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
 echo "== thread sanitizer: messages posted across threads =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
+# The MIDI send path while outputs open and close, and the JACK rings.
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*:JackMidi.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

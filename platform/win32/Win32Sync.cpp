@@ -1,4 +1,5 @@
 #include "Win32Sync.h"
+#include "Win32Realtime.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -135,11 +136,10 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)
 const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 void ApplyPriority(pthread_t th, pid_t tid, int priority) {
-  // Real-time scheduling where the system allows it; otherwise a nice value.
+  // Real-time scheduling where the system allows it (directly or through
+  // RTKit); otherwise a nice value, and the user is told once.
   if (priority >= THREAD_PRIORITY_HIGHEST) {
-    sched_param sp{};
-    sp.sched_priority = priority >= THREAD_PRIORITY_TIME_CRITICAL ? 80 : 60;
-    if (pthread_setschedparam(th, SCHED_FIFO, &sp) == 0) return;
+    if (FmMakeThreadRealtime((unsigned long)th, tid, priority >= THREAD_PRIORITY_TIME_CRITICAL ? 80 : 60)) return;
   } else {
     sched_param sp{};
     pthread_setschedparam(th, SCHED_OTHER, &sp);

@@ -20,9 +20,11 @@
 #include "SeqPorts.h"
 #include "SeqSysxInput.h"
 #include "SeqThreads.h"
+#include "mme/MmDevices.h"
 #include "mme/MmMci.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Profile.h"
+#include "win32/Win32Realtime.h"
 #include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 
@@ -42,6 +44,7 @@ struct SeqOpenState {
   HANDLE hInputEvent = nullptr;
   CInstrument* pAudioInstrument = nullptr;
   CRealNameList* pAudioControllerNames = nullptr;
+  std::string report;   // SeqGetOpenReport
 };
 SeqOpenState g_open;
 
@@ -115,6 +118,7 @@ LPCSTR SeqOpenResultText(int nResult) {
 }
 
 BOOL SeqIsOpen() { return g_open.bOpen; }
+LPCSTR SeqGetOpenReport() { return g_open.report.c_str(); }
 ISeqCore* SeqGetCore() { return g_open.bCoreOpen ? g_open.pCore : nullptr; }
 BOOL SeqHasNoPlayThread() { return g_open.bNoPlayThread; }
 HANDLE SeqGetPlayEvent() { return g_open.hPlayEvent; }
@@ -154,6 +158,7 @@ BOOL SeqCreateAudioInstrument(LPCSTR pszDriverPath) {
 
 int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   if (g_open.bOpen) return SEQOPEN_ALREADY_OPEN;
+  g_open.report.clear();
   g_open.bNoPlayThread = bNoPlayThread ? TRUE : FALSE;
   g_open.settingsPath = FmProfilePath(SeqGetIniFile());
 
@@ -179,6 +184,9 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (!g_open.pCore->Open(seq16CallbackProc, g_open.hPlayEvent, g_open.hInputEvent)) return SEQOPEN_FAILED;
     g_open.bCoreOpen = TRUE;
   }
+  // The core plays from the multimedia timer's thread: without real-time
+  // priority it still plays, but the user should know why timing suffers.
+  if (!FmTimerRealtime()) g_open.report += std::string(FmRealtimeText()) + "\n";
 
   g_SeqEngine.nMaxAudioTracks = nMaxAudioTracks;
   AudStatus audio = SeqAudioOpen(CAudMidiOutPorts::Get(), pszDriverPath, nMaxAudioTracks < 0x7FFFFFFF, nMaxAudioTracks);
