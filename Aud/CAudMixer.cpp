@@ -5,14 +5,10 @@
 
 #include "AudError.h"
 #include "AudGainLaws.h"
+#include "AudLibrary.h"
 #include "CAudConfig.h"
 #include "CAudTransport.h"
 #include "CVirtualPages.h"
-
-// The engine's track limit, 2147483647 when it has none; the engine's open
-// state supplies the real one.
-extern "C" int AudGetMaxTracks();
-extern "C" __attribute__((weak)) int AudGetMaxTracks() { return 2147483647; }
 
 namespace {
 int Clamp(int n, int lo, int hi) { return n < lo ? lo : (n > hi ? hi : n); }
@@ -69,6 +65,10 @@ HRESULT CAudMixer::Realloc(int nChannels, int nVoices, int nOutputs, LONG lVoice
     m_nOutputs = nOutputs;
   }
   if (lVoiceBytes != 0 && nVoices > 0 && nOutputs > 0) {
+    if ((LONGLONG)nOutputs * nVoices > 0x7FFFFFFF) {
+      FreeAll();
+      return AudFail(E_OUTOFMEMORY);
+    }
     LONG lRounded = 0;
     m_pVoiceMem = AllocVoiceMemory(nOutputs * nVoices, lVoiceBytes, &lRounded);
     if (!m_pVoiceMem) {
@@ -125,8 +125,8 @@ HRESULT CAudMixer::SetVoiceMemory(int nOutput, char* pMem, LONG lBytes) {
 
 BOOL CAudMixer::ReserveMoreSubMixVoices(int nNumber, int nCount) {
   CCritSecLock lock(&m_cs);
-  int nEnd = m_nSubMixVoices + (nCount > 0 ? nCount : 0);
-  if (nEnd > m_nVoices) nEnd = m_nVoices;
+  const LONGLONG nWanted = (LONGLONG)m_nSubMixVoices + (nCount > 0 ? nCount : 0);
+  const int nEnd = nWanted > m_nVoices ? m_nVoices : (int)nWanted;
   const DWORD dwEntry = (DWORD)32767 << 16 | (DWORD)(nNumber & 0xFFFF);
   for (int o = 0; o < m_nOutputs; ++o) {
     for (int i = m_nSubMixVoices; i < nEnd; ++i) m_pOutputs[o].block.adwVoice[i] = dwEntry;
@@ -226,6 +226,7 @@ HRESULT CAudMixer::Mix(DWORD* pOut, int nOutput, LONG lFirst, LONG lCount) {
   if (!pOutput || lFirst < 0 || lCount < 0 || ((LONGLONG)lFirst + lCount) * 2 > m_lVoiceBytes)
     return AudFail(E_INVALIDARG);
   WaveMix& b = pOutput->block;
+  if (b.nVoices > m_nVoices) return AudFail(E_INVALIDARG);   // a block written by hand
   if (b.nVoices <= 0 || !pOutput->pMem) {
     std::memset(pOut, 0, (SIZE_T)lCount * 2 * m_nChannels);
     return S_FALSE;
@@ -255,7 +256,7 @@ HRESULT CAudMixer::Mix(float* pOut, int nOutput) {
   if (!pOutput) return AudFail(E_INVALIDARG);
   const WaveMix& b = pOutput->block;
   const LONG n = b.lSamples;
-  if (n < 0 || (LONGLONG)n * 4 > m_lVoiceBytes) return AudFail(E_INVALIDARG);
+  if (n < 0 || (LONGLONG)n * 4 > m_lVoiceBytes || b.nVoices > m_nVoices) return AudFail(E_INVALIDARG);
   std::memset(pOut, 0, (SIZE_T)n * m_nChannels * sizeof(float));
   if (!pOutput->pMem) return S_OK;
   for (int v = b.nVoices - 1; v >= 0; --v) {

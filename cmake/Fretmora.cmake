@@ -17,7 +17,9 @@ endif()
 if(FM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-elseif(FM_TSAN)
+elseif(FM_TSAN OR FM_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer: -DFM_SANITIZE=thread (or -DFM_TSAN=ON); it cannot be
+  # combined with AddressSanitizer.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(FM_SANITIZE)

@@ -239,6 +239,11 @@ TEST(AudMixer, FloatMixEqualsADoubleReference) {
     }
     b->lSamples = 2000;   // 32-bit words past the voice buffer
     EXPECT_EQ(mixer.Mix(out.data(), 0), E_INVALIDARG);
+    b->lSamples = n;
+    b->nVoices = 9;       // more voices than the mixer has
+    EXPECT_EQ(mixer.Mix(out.data(), 0), E_INVALIDARG);
+    std::vector<DWORD> words(n);
+    EXPECT_EQ(mixer.Mix(words.data(), 0, 0, 16), E_INVALIDARG);
   }
 }
 
