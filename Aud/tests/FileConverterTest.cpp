@@ -138,6 +138,7 @@ TEST_F(Import, ARateChangeMatchesSoxWithinATolerance) {
   for (int ch = 0; ch < 2; ch++) {
     std::string ref = src + "/rate" + std::to_string(ch) + ".wav";
     ASSERT_EQ(RunCommand("sox " + in + " -b 24 " + ref + " rate -v 48000 remix " + std::to_string(ch + 1)), 0);
+    EXPECT_EQ(c.m_strOutPath[ch].rfind(dataDir + "/CV", 0), 0u) << c.m_strOutPath[ch];
     Samples ours = ReadSamples(fs, c.m_strOutPath[ch]), theirs = ReadSamples(fs, ref);
     EXPECT_EQ(ours.rate, 48000);
     EXPECT_EQ(ours.bits, 24);
