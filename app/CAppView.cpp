@@ -17,6 +17,7 @@ void CAppView::OnInitialUpdate() {
     if (std::find(base->m_frames.begin(), base->m_frames.end(), m_pFrame) == base->m_frames.end())
       base->m_frames.push_back(m_pFrame);
   }
+  if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) RegisterWithDocument(base);
   CView::OnInitialUpdate();
 }
 
@@ -28,4 +29,9 @@ void CAppView::OnDraw(CDC* pDC) {
     CString title = doc->GetTitleString();
     pDC->TextOut(8, 8, title, title.GetLength());
   }
+}
+
+void CAppView::OnDestroy() {
+  if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
+  CView::OnDestroy();
 }

@@ -8,6 +8,7 @@
 
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
+#include "CBaseAppView.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
@@ -19,6 +20,7 @@
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
+#include "ViewLayout.h"
 #include "win32/Win32Time.h"
 
 IMPLEMENT_DYNCREATE(CTarvelinDoc, CDocument)
@@ -161,6 +163,7 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
     snprintf(text, sizeof text, AfxLoadResString(IDS_AUDIO_LIMIT).c_str(), SeqSongEngine()->GetState().nMaxAudioTracks);
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
+  CBaseAppView::RestoreDocumentViews(this);
   UpdateFileStats(FALSE);
   m_nOpenState = 0;
   return TRUE;
@@ -168,6 +171,7 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
 
 BOOL CTarvelinDoc::OnSaveDocument(LPCSTR lpszPathName) {
   UpdateFileStats(TRUE);
+  SaveDocumentViewsToSong(this);
   return CDocument::OnSaveDocument(lpszPathName);
 }
 
