@@ -58,6 +58,7 @@ BOOL CSeqClock::StartTimer(CSyncSource* source) {
   m_running = 0;
   timeBeginPeriod(m_resolution);
   m_nextDue = timeGetTime() + m_halfPeriod;
+  m_alignDue = 1;
   m_timerId = timeSetEvent(m_period, m_resolution, TimerProc, (DWORD_PTR)this, TIME_PERIODIC);
   if (!m_timerId) {
     timeEndPeriod(m_resolution);
@@ -98,6 +99,12 @@ void CSeqClock::SetRate(DWORD rate) {
 void CSeqClock::SetCount(DWORD c) {
   m_count = m_baseCount = c;
   m_error = 0;
+}
+
+void CSeqClock::StartCount(DWORD c) {
+  LONG late = (LONG)(timeGetTime() - m_nextDue);
+  DWORD due = (!m_alignDue && late >= 0 && m_period) ? (DWORD)late / m_period + 1 : 0;
+  SetCount(c - due * m_increment);
 }
 
 void CSeqClock::ShiftCount(DWORD c) {
@@ -153,12 +160,21 @@ LONG CSeqClock::TicksSince(DWORD t) const {
   return (LONG)ticks;
 }
 
-void CSeqClock::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) { ((CSeqClock*)user)->OnTimer(); }
+void CSeqClock::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR deadline, DWORD_PTR) {
+  ((CSeqClock*)user)->OnTimer((DWORD)deadline);
+}
 
-void CSeqClock::OnTimer() {
+void CSeqClock::OnTimer(DWORD deadline) {
   if (InterlockedIncrement(&m_reentry) != 1) {
     InterlockedDecrement(&m_reentry);
     return;
+  }
+  // The timer's deadlines are whole milliseconds of the clock read below: a
+  // period is due exactly when its deadline is, and wake-up latency below a
+  // period never moves a period into the next call.
+  if (m_alignDue) {
+    m_nextDue = deadline;
+    m_alignDue = 0;
   }
   m_jumps = 0;
   while ((LONG)(timeGetTime() - m_nextDue) >= 0) {

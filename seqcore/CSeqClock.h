@@ -25,6 +25,11 @@ public:
   void Pause() { m_running = 0; }
   void Run() { m_running = 1; }
   void SetCount(DWORD c);
+  // SetCount for a start: the song's zero is the beginning of the period in
+  // progress, so a period whose deadline has passed but whose callback has
+  // not run yet (the timer thread wakes a little late) is not counted as
+  // song time.
+  void StartCount(DWORD c);
   void ShiftCount(DWORD c);
   void SetThreshold(DWORD c) { m_threshold = c; }
   void Correct(DWORD c);
@@ -45,8 +50,8 @@ public:
   void CountJump() { ++m_jumps; }
 
 private:
-  static void TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
-  void OnTimer();
+  static void TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR deadline, DWORD_PTR);
+  void OnTimer(DWORD deadline);
   void Recompute();
   void AddHistory();
 
@@ -82,6 +87,9 @@ private:
   DWORD m_smallError = 0;
   DWORD m_reestimate = 0;
   DWORD m_nextDue = 0;
+  // Until the first callback after a timer start: the periods are then
+  // counted from the timer's own deadlines.
+  volatile LONG m_alignDue = 0;
   CRate m_history[kHistory] = {};
   int m_historyPos = 0;
   int m_historyCount = 0;

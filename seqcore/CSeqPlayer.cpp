@@ -317,6 +317,9 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     }
     break;
   }
+  // Notes played in this step put their note-offs on the heap: the next
+  // step must come in time for the earliest of them too.
+  if (m_heapCount > 0) next = std::min(next, std::max<LONG>(0, m_heap[1].time - song));
   if (jumped) m_client->clock.CountJump();
   return next < 1 ? 1 : next;
 }

@@ -134,7 +134,7 @@ void CInternalSource::Start(LONG t) {
   m_startTime = t;
   SendStartOrContinue();
   clock.SetRate(m_rate);
-  clock.SetCount(m_startClock);
+  clock.StartCount(m_startClock);
   clock.SetThreshold(m_startClock);
   clock.Run();
 }

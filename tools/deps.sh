@@ -6,8 +6,9 @@ pkgs=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev jackd2
+  libsoxr-dev libsndfile1-dev
   clang libclang-rt-14-dev
-  midicsv python3-mido sox fluidsynth timgm6mb-soundfont
+  midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs
 )
 missing=()
 for p in "${pkgs[@]}"; do

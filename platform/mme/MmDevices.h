@@ -36,6 +36,9 @@ void FmCaptureReleaseLong();
 // Waits until the timer thread has run every callback due at the current time
 // of the monotonic clock. A stepped clock's Advance already does this.
 void FmTimerWaitIdle();
+// Under a stepped clock the timer thread treats each deadline as reached this
+// many nanoseconds after it, as a real thread wakes late (0 by default).
+void FmTimerSetSteppedLatency(uint64_t nanos);
 // Timers set and not yet killed (one-shot timers count until they have run).
 size_t FmTimerCount();
 // MIDI output and input handles open now, of every device.

@@ -156,8 +156,12 @@ MMRESULT midiInGetID(HMIDIIN h, UINT* id);
 
 // The multimedia timer. Callbacks run on one dedicated thread that sleeps to
 // absolute deadlines on the monotonic clock (at real-time priority where the
-// system allows it). A periodic timer that falls behind fires once and keeps
-// its phase: its callback is expected to catch up missed periods itself.
+// system allows it). Deadlines fall on whole milliseconds of the clock that
+// timeGetTime reads: the first one `delay` ms after the millisecond in which
+// the timer was set, then every period. The callback's dw1 is the deadline of
+// this call in timeGetTime ms (dw2 is 0). A periodic timer that falls behind
+// fires once and keeps its phase: its callback is expected to catch up missed
+// periods itself.
 struct TIMECAPS {
   UINT wPeriodMin;
   UINT wPeriodMax;

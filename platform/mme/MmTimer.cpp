@@ -1,5 +1,9 @@
 // The multimedia timer: one thread runs every timer's callback at its
-// deadline on the monotonic clock. Under a clock that a test steps, the
+// deadline on the monotonic clock. Deadlines fall on whole milliseconds of
+// that clock, the same milliseconds timeGetTime counts, so that a callback
+// that reads timeGetTime sees the millisecond it was due for (a deadline with
+// a sub-millisecond phase would let wake-up latency carry some calls across a
+// millisecond and not others). Under a clock that a test steps, the
 // thread wakes when the clock moves, and the stepping thread waits until every
 // callback due at the new time has run, so that tests see a fixed order.
 #include <algorithm>
@@ -22,8 +26,10 @@ struct CTimerEvent {
   bool periodic;
   LPTIMECALLBACK cb;
   DWORD_PTR user;
-  uint64_t due;   // monotonic nanos
+  uint64_t due;   // monotonic nanos, a whole millisecond
 };
+
+constexpr uint64_t kNanosPerMs = 1000000ull;
 
 class CTimerThread {
 public:
@@ -38,7 +44,8 @@ public:
     }
     UINT id = m_nextId++;
     if (m_nextId == 0) m_nextId = 1;
-    m_events.push_back({id, std::max(delay, 1u), periodic, cb, user, MonotonicNanos() + (uint64_t)delay * 1000000ull});
+    uint64_t ms = MonotonicNanos() / kNanosPerMs;   // the millisecond timeGetTime gives now
+    m_events.push_back({id, std::max(delay, 1u), periodic, cb, user, (ms + delay) * kNanosPerMs});
     m_cv.notify_all();
     return id;
   }
@@ -69,6 +76,12 @@ public:
     m_cv.notify_all();
   }
 
+  void SetLatency(uint64_t nanos) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_latency = nanos;
+    m_cv.notify_all();
+  }
+
   void WaitIdle() {
     std::unique_lock<std::mutex> g(m_lock);
     if (!m_started || m_exiting) return;
@@ -93,6 +106,9 @@ private:
       // Run everything due now, earliest first, until nothing is due.
       for (;;) {
         uint64_t now = MonotonicNanos();
+        // A test's wake-up latency: under a stepped clock a deadline counts as
+        // reached that much after it.
+        if (Stepped()) now = now > m_latency ? now - m_latency : 0;
         auto it = std::min_element(m_events.begin(), m_events.end(),
                                    [](const CTimerEvent& a, const CTimerEvent& b) { return a.due < b.due; });
         if (m_exiting || it == m_events.end() || it->due > now) break;
@@ -107,7 +123,7 @@ private:
         }
         m_running = e.id;
         g.unlock();
-        e.cb(e.id, 0, e.user, 0, 0);
+        e.cb(e.id, 0, e.user, (DWORD_PTR)(DWORD)(e.due / kNanosPerMs), 0);
         g.lock();
         m_running = 0;
         m_cv.notify_all();
@@ -141,6 +157,7 @@ private:
   UINT m_running = 0;
   uint64_t m_generation = 0;
   uint64_t m_done = 0;
+  uint64_t m_latency = 0;
 };
 
 CTimerThread& Timer() {
@@ -189,4 +206,5 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PT
 MMRESULT timeKillEvent(UINT id) { return Timer().Kill(id); }
 
 void FmTimerWaitIdle() { Timer().WaitIdle(); }
+void FmTimerSetSteppedLatency(uint64_t nanos) { Timer().SetLatency(nanos); }
 size_t FmTimerCount() { return Timer().Count(); }

@@ -5,6 +5,7 @@
 #include "Guid.h"
 #include "Resources.h"
 #include "Win32Beep.h"
+#include "Win32Memory.h"
 #include "Win32Module.h"
 #include "Win32Profile.h"
 #include "Win32Registry.h"

@@ -49,6 +49,47 @@ TEST_F(SteppedTimer, PeriodicRunsAtEveryDeadlineWhenStepped) {
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO);
 }
 
+struct CDeadlines {
+  std::vector<uint64_t> nanos;   // the clock when each call ran
+  std::vector<DWORD> due;        // the deadline each call was told
+};
+
+void RecordDeadline(UINT, UINT, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR) {
+  auto* c = (CDeadlines*)user;
+  c->nanos.push_back(MonotonicNanos());
+  c->due.push_back((DWORD)dw1);
+}
+
+// Set at any phase inside a millisecond, a timer's deadlines are whole
+// milliseconds, so timeGetTime in its callback reads the deadline it was due
+// for; a late wake-up (the stepped latency) delays the call, never its
+// deadline.
+TEST_F(SteppedTimer, DeadlinesFallOnWholeMillisecondsWhateverThePhase) {
+  struct {
+    uint64_t phase, latency;
+  } rows[] = {{0, 0}, {300000, 0}, {999000, 0}, {300000, 400000}, {999000, 950000}};
+  for (auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "phase " << r.phase << " latency " << r.latency);
+    FmTimerSetSteppedLatency(r.latency);
+    clock.Advance(1000000 - clock.NowNanos() % 1000000 + r.phase);
+    DWORD set = timeGetTime();
+    CDeadlines c;
+    UINT id = timeSetEvent(2, 1, RecordDeadline, (DWORD_PTR)&c, TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    // Up to just before the 6th deadline would be called.
+    while (clock.NowNanos() + 50000 < (uint64_t)(set + 12) * 1000000ull + r.latency) clock.Advance(50000);
+    timeKillEvent(id);
+    FmTimerSetSteppedLatency(0);
+    ASSERT_EQ(c.due.size(), 5u);
+    for (size_t i = 0; i < c.due.size(); ++i) {
+      EXPECT_EQ(c.due[i], set + 2 * (i + 1));
+      uint64_t deadline = (uint64_t)c.due[i] * 1000000ull;
+      EXPECT_GE(c.nanos[i], deadline + r.latency);
+      EXPECT_LT(c.nanos[i], deadline + r.latency + 50000);
+    }
+  }
+}
+
 TEST_F(SteppedTimer, OneShotRunsOnceAndCanKillItselfFromItsCallback) {
   CCalls once, self;
   DWORD t0 = timeGetTime();

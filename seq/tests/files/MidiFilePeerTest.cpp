@@ -36,7 +36,7 @@ namespace {
 const char* kPython = "/usr/bin/python3";
 const char* kMidicsv = "/usr/bin/midicsv";
 
-std::string PeerScript() { return (fs::path(__FILE__).parent_path() / "data" / "smf_peer.py").string(); }
+std::string PeerScript() { return (fs::path(FM_TEST_DATA_DIR) / "smf_peer.py").string(); }
 
 // Runs a command line made of our own fixed paths; its output and status.
 int RunPeer(const std::string& cmd, std::string* pOut) {

@@ -1,0 +1,62 @@
+// The driver's effect factory (optional, handed out by the wave device) and
+// the automation interfaces it makes.
+#pragma once
+
+#include "com/Unknwn.h"
+
+class IFxInsert;
+class IFxLoop;
+class IFxMaster;
+
+// The effect-automation face of one filter: the fifth operation after
+// IUnknown's sets a parameter.
+class IFilterAutomation : public IUnknown {
+public:
+  STDMETHOD(Reserved1)() = 0;
+  STDMETHOD(Reserved2)() = 0;
+  STDMETHOD(Reserved3)() = 0;
+  STDMETHOD(Reserved4)() = 0;
+  STDMETHOD(SetParam)(DWORD param, float value) = 0;
+
+protected:
+  ~IFilterAutomation() = default;
+};
+
+// Lookups give the filter that automates a mixer control and its parameter.
+class IMixAutomation : public IUnknown {
+public:
+  STDMETHOD_(BOOL, FindTrack)(int index, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindSend)(int index, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxMaster)(int index, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxReturn)(int index, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindMainControl)(int index, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD(Refresh)() = 0;
+
+protected:
+  ~IMixAutomation() = default;
+};
+
+// A plug-in as the factory lists it: 152 bytes.
+struct FXPLUGININFO {
+  CLSID clsid;
+  char szName[128];
+  DWORD dwFlags;
+  DWORD dwReserved;
+};
+static_assert(sizeof(FXPLUGININFO) == 152);
+
+class IFxFactory {
+public:
+  STDMETHOD_(int, GetPlugInCount)() = 0;
+  STDMETHOD(GetPlugInInfo)(int index, FXPLUGININFO* info) = 0;
+  STDMETHOD(CreateFxInsert)(IFxInsert** out) = 0;
+  STDMETHOD(CreateFxLoop)(IFxLoop** out) = 0;
+  STDMETHOD(CreateFxMaster)(IFxMaster** out) = 0;
+  STDMETHOD(CreateMixAutomation)(IMixAutomation** out) = 0;
+  STDMETHOD_(int, GetFxLoopCount)() = 0;
+  STDMETHOD_(int, GetFxMasterCount)() = 0;
+  STDMETHOD(DisableTakeVault)() = 0;
+
+protected:
+  ~IFxFactory() = default;
+};
