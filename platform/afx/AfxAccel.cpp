@@ -1,6 +1,8 @@
 #include "AfxAccel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -120,9 +122,37 @@ void AfxRequestClose(CWnd* top) {
   if (top->m_hWnd) top->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void AfxRequestIdleSoon(UINT ms) {
+  if (QCoreApplication::instance()) QTimer::singleShot((int)ms, QCoreApplication::instance(), [] {});
+}
+
+namespace {
+// While a modal dialog or a menu runs its own loop, the main window hears
+// WM_ENTERIDLE each time that loop runs out of work.
+void SendEnterIdle() {
+  CWinApp* app = AfxGetApp();
+  CWnd* main = app ? app->m_pMainWnd : nullptr;
+  if (!main || !main->m_hWnd) return;
+  static bool inside = false;
+  if (inside) return;
+  UINT reason;
+  QWidget* who;
+  if ((who = QApplication::activePopupWidget())) reason = MSGF_MENU;
+  else if ((who = QApplication::activeModalWidget())) reason = MSGF_DIALOGBOX;
+  else return;
+  AfxWindow* w = nullptr;
+  for (QWidget* p = who; p && !w; p = p->parentWidget()) w = AfxWindowOf(p);
+  inside = true;
+  main->SendMessage(WM_ENTERIDLE, reason, (LPARAM)(w ? AfxHwnd(w) : nullptr));
+  inside = false;
+}
+}  // namespace
+
 void AfxInstallMessageFilter() {
   static MessageFilter* filter = nullptr;
   if (filter || !QApplication::instance()) return;
   filter = new MessageFilter;
   QApplication::instance()->installEventFilter(filter);
+  if (auto* disp = QAbstractEventDispatcher::instance())
+    QObject::connect(disp, &QAbstractEventDispatcher::aboutToBlock, filter, [] { SendEnterIdle(); });
 }

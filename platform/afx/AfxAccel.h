@@ -30,3 +30,6 @@ void AfxInstallMessageFilter();
 // WM_SYSCOMMAND SC_CLOSE, which the filter may swallow, then the window's own.
 class CWnd;
 void AfxRequestClose(CWnd* top);
+// Wakes the event loop after ms, so that idle work (WM_ENTERIDLE under a
+// modal loop) comes round again.
+void AfxRequestIdleSoon(UINT ms);
