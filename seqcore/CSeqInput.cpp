@@ -6,10 +6,9 @@
 #include <new>
 
 #include "SeqCoreClient.h"
+#include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
-
-BOOL PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
 
 namespace {
 SeqInputSlot g_slots[kSeqInputSlots];

@@ -43,6 +43,11 @@ echo "== normal build =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
+echo "== thread sanitizer: messages posted across threads =="
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

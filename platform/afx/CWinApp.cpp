@@ -6,6 +6,7 @@
 #include "AfxRes.h"
 #include "CWnd.h"
 #include "win32/Win32Module.h"
+#include "win32/Win32Sync.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -18,6 +19,7 @@ CWinApp::CWinApp(LPCSTR appName) {
     m_pszAppName = m_strAppName;
   }
   m_hInstance = AfxGetInstanceHandle();
+  m_nThreadID = GetCurrentThreadId();
 }
 
 CWinApp::~CWinApp() {
@@ -45,19 +47,51 @@ void CWinApp::DoIdle() {
   }
 }
 
+BOOL CWinApp::DispatchThreadMessageEx(MSG* msg) {
+  auto it = m_threadMsgMap.find(msg->message);
+  if (it == m_threadMsgMap.end()) return FALSE;
+  it->second(msg->wParam, msg->lParam);
+  return TRUE;
+}
+
+void CWinApp::OnThreadMessage(UINT msg, std::function<void(WPARAM, LPARAM)> fn) {
+  m_threadMsgMap[msg] = std::move(fn);
+}
+
 int CWinApp::Run() {
   AfxEnsureApplication();
   auto* disp = QAbstractEventDispatcher::instance();
-  QMetaObject::Connection c;
-  if (disp) c = QObject::connect(disp, &QAbstractEventDispatcher::aboutToBlock, [this] { DoIdle(); });
-  int r = QApplication::exec();
-  if (disp) QObject::disconnect(c);
-  if (r != 0) m_nExitCode = r;
+  bool idle = true;
+  LONG idleCount = 0;
+  while (!m_bQuit && disp) {
+    // Everything waiting goes first: events, timers, posted messages.
+    if (disp->processEvents(QEventLoop::AllEvents)) {
+      idle = true;
+      idleCount = 0;
+    }
+    // Deletions asked for by handlers and idle work: this loop is not Qt's
+    // exec, which would otherwise do them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_bQuit) break;
+    if (idle) {
+      // One idle call per turn, so that an OnIdle that keeps asking for
+      // more never holds events back.
+      if (!OnIdle(idleCount++)) idle = false;
+      continue;
+    }
+    disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    idle = true;
+    idleCount = 0;
+  }
+  m_bQuit = false;
   return ExitInstance();
 }
 
 void CWinApp::Quit(int code) {
   m_nExitCode = code;
+  m_bQuit = true;
+  // Ends a modal loop that runs inside Run, too.
   if (QCoreApplication::instance()) QCoreApplication::exit(code);
 }
 

@@ -1,7 +1,12 @@
 // The application object: one per program, reached by AfxGetApp. Run is the
-// message loop (Qt's event loop) with idle processing: each time the queue
-// runs empty, OnIdle is called with a rising count until it returns FALSE.
+// message loop: it handles whatever is waiting (Qt's events, timers, posted
+// messages) and, only when nothing is, calls OnIdle with a rising count; after
+// each idle call waiting events go first again. When OnIdle returns FALSE the
+// loop sleeps until the next event, and the count starts again from 0.
 #pragma once
+
+#include <functional>
+#include <map>
 
 #include "CCmdTarget.h"
 #include "CString.h"
@@ -27,6 +32,12 @@ public:
   virtual BOOL OnIdle(LONG count);
   virtual BOOL PreTranslateMessage(struct MSG* msg) { return FALSE; }
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  // Thread messages (PostThreadMessage to m_nThreadID) that
+  // PreTranslateMessage leaves go to the handler for their number; FALSE
+  // when there is none.
+  virtual BOOL DispatchThreadMessageEx(struct MSG* msg);
+  void OnThreadMessage(UINT msg, std::function<void(WPARAM, LPARAM)> fn);
+  DWORD m_nThreadID = 0;   // the thread that created the application
   // Ends Run with the code (the platform's PostQuitMessage).
   void Quit(int code);
   // Idle processing now, as when the queue runs empty (tests call it).
@@ -34,7 +45,9 @@ public:
 
 protected:
   int m_nExitCode = 0;
+  bool m_bQuit = false;   // Quit was asked; Run returns at its next turn
   CString m_strAppName;
+  std::map<UINT, std::function<void(WPARAM, LPARAM)>> m_threadMsgMap;
 };
 
 CWinApp* AfxGetApp();

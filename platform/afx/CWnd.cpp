@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWheelEvent>
@@ -24,6 +25,9 @@
 #include "AfxRes.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
+#include "CWinApp.h"
+#include "win32/Win32PostQueue.h"
+#include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace {
@@ -39,36 +43,6 @@ DWORD g_messageTime = 0;
 std::map<int, bool> g_keys;
 POINT g_cursor{0, 0};
 AfxWindow* g_capture = nullptr;
-
-const QEvent::Type kPostedMsg = (QEvent::Type)(QEvent::User + 0x51);
-
-class PostedMsg : public QEvent {
-public:
-  PostedMsg(AfxWindow* w, UINT m, WPARAM wp, LPARAM lp) : QEvent(kPostedMsg), win(w), msg(m), w(wp), l(lp) {}
-  AfxWindow* win;
-  UINT msg;
-  WPARAM w;
-  LPARAM l;
-};
-
-// Receives posted messages on the main thread for every window.
-class PostTarget : public QObject {
-public:
-  bool event(QEvent* e) override {
-    if (e->type() != kPostedMsg) return QObject::event(e);
-    auto* pm = static_cast<PostedMsg*>(e);
-    if (AfxIsLive(pm->win)) ::SendMessage(AfxHwnd(pm->win), pm->msg, pm->w, pm->l);
-    return true;
-  }
-};
-PostTarget* Poster() {
-  static PostTarget* t = [] {
-    auto* p = new PostTarget;
-    if (QCoreApplication::instance()) p->moveToThread(QCoreApplication::instance()->thread());
-    return p;
-  }();
-  return t;
-}
 
 struct ClassInfo {
   WNDCLASS wc;
@@ -196,8 +170,36 @@ AfxWindow* AfxWindowOf(const QWidget* w) {
 
 bool AfxIsLive(const AfxWindow* w) { return w && Live().count(w) && !w->destroyed; }
 
+// The user-interface thread owns the post queue; Qt's loop (and every
+// nested one) drains it when its descriptor turns readable.
+static void BindPostQueue() {
+  static bool bound = false;
+  if (bound || !QCoreApplication::instance()) return;
+  bound = true;
+  int fd = Win32PostQueue::Instance().Bind();
+  if (fd <= 0) return;
+  auto* n = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(n, &QSocketNotifier::activated, [] { AfxDispatchPosted(); });
+}
+
+void AfxDispatchPosted() {
+  Win32PostQueue::Instance().Drain([](const Win32PostedMsg& m) {
+    g_messageTime = m.time;
+    if (m.hwnd) {
+      // A window destroyed since the post does not get it.
+      if (AfxIsLive(AfxWin(m.hwnd))) ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    } else if (CWinApp* app = AfxGetApp()) {
+      MSG msg{nullptr, m.message, m.wParam, m.lParam, m.time, {0, 0}};
+      if (!app->PreTranslateMessage(&msg)) app->DispatchThreadMessageEx(&msg);
+    }
+  });
+}
+
 void AfxEnsureApplication() {
-  if (QApplication::instance()) return;
+  if (QApplication::instance()) {
+    BindPostQueue();
+    return;
+  }
   static int argc = 1;
   static char name[] = "fretmora";
   static char* argv[] = {name, nullptr};
@@ -228,12 +230,15 @@ void AfxEnsureApplication() {
   app->setFont(AfxQFont(AfxDefaultLogFont()));
   app->setQuitOnLastWindowClosed(false);
   app->setDoubleClickInterval(500);
-  Poster();
+  BindPostQueue();
 }
 
 void AfxPumpMessages() {
   if (!QCoreApplication::instance()) return;
-  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    AfxDispatchPosted();
+  }
   QCoreApplication::sendPostedEvents();
 }
 
@@ -408,15 +413,13 @@ LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return win->proc(h, msg, w, l);
 }
 
-BOOL PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  AfxWindow* win = AfxWin(h);
-  if (!AfxIsLive(win) || !QCoreApplication::instance()) return FALSE;
-  QCoreApplication::postEvent(Poster(), new PostedMsg(win, msg, w, l));
-  return TRUE;
-}
-
 LRESULT CWnd::SendMessage(UINT msg, WPARAM w, LPARAM l) { return ::SendMessage(m_hWnd, msg, w, l); }
-BOOL CWnd::PostMessage(UINT msg, WPARAM w, LPARAM l) { return ::PostMessage(m_hWnd, msg, w, l); }
+BOOL CWnd::PostMessage(UINT msg, WPARAM w, LPARAM l) {
+  // On the user-interface thread the window can be checked at once; any
+  // other thread must not read the window set and leaves it to the dispatch.
+  if (GetCurrentThreadId() == Win32PostQueue::Instance().OwnerThread() && !AfxIsLive(AfxWin(m_hWnd))) return FALSE;
+  return ::PostMessage(m_hWnd, msg, w, l);
+}
 
 void CWnd::SendMessageToDescendants(UINT msg, WPARAM w, LPARAM l, BOOL deep) {
   AfxWindow* me = AfxWin(m_hWnd);

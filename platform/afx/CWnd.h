@@ -11,6 +11,7 @@
 #include "CCmdTarget.h"
 #include "CDC.h"
 #include "CString.h"
+#include "win32/Win32PostQueue.h"
 
 class QWidget;
 class QImage;
@@ -251,7 +252,6 @@ LONG_PTR GetWindowLongPtr(HWND h, int index);
 LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value);
 inline LONG GetWindowLong(HWND h, int index) { return (LONG)GetWindowLongPtr(h, index); }
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
-BOOL PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
 BOOL IsWindow(HWND h);
 HWND GetParent(HWND h);
 HWND GetDlgItem(HWND h, int id);
@@ -292,6 +292,9 @@ void AfxSetAsyncKeyState(int vk, bool down);
 
 // Runs what is posted and due in the event queue (tests and local loops).
 void AfxPumpMessages();
+// Dispatches what other threads and this one posted (PostMessage,
+// PostThreadMessage) on the user-interface thread; Qt's loops call it.
+void AfxDispatchPosted();
 // Creates the Qt application object when there is none yet, with this
 // layer's fixed look: the Fusion style, the system colours as the palette,
 // the default GUI font.

@@ -13,6 +13,45 @@
 
 namespace mm {
 
+// Lets real-time threads read tables that the control side changes, without
+// a lock and without allocating. A reader brackets its use of a published
+// pointer with Enter and Leave; the control side unpublishes a pointer
+// (stores null or a replacement), then calls Synchronize, and frees what it
+// unpublished once that returns: no reader can still hold it.
+class CReaderEpoch {
+public:
+  class CRead {
+  public:
+    explicit CRead(CReaderEpoch& e) : m_e(e), m_parity(e.Enter()) {}
+    ~CRead() { m_e.Leave(m_parity); }
+    CRead(const CRead&) = delete;
+    CRead& operator=(const CRead&) = delete;
+
+  private:
+    CReaderEpoch& m_e;
+    unsigned m_parity;
+  };
+
+  unsigned Enter() {
+    for (;;) {
+      unsigned e = m_epoch.load();
+      m_readers[e & 1].fetch_add(1);
+      // Counted under the epoch the control side will wait for: a change
+      // since the load means it may already have looked; count again.
+      if (m_epoch.load() == e) return e & 1;
+      m_readers[e & 1].fetch_sub(1);
+    }
+  }
+  void Leave(unsigned parity) { m_readers[parity].fetch_sub(1, std::memory_order_release); }
+  // Control side only; waits (briefly: readers never block) for the readers
+  // that entered before the call.
+  void Synchronize();
+
+private:
+  std::atomic<unsigned> m_epoch{0};
+  alignas(64) std::atomic<unsigned> m_readers[2] = {};
+};
+
 // One open output of a backend.
 class COutPort {
 public:

@@ -3,15 +3,22 @@
 // another client's port is connected to it on open. Output is placed at the
 // frame one period after the moment it was sent, so that the spacing of
 // messages is kept to the frame; input is stamped from its frame.
+//
+// Memory is fixed when a port opens: output goes through a bounded lock-free
+// ring with many writers and the process thread as its reader, input through
+// one from the process thread to the delivery thread, and the frames that
+// tests read are kept in bounded rings too (the newest are dropped when
+// nobody reads them).
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 #include <semaphore.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,32 +30,135 @@ namespace mm {
 namespace {
 
 constexpr int kMaxPorts = 32;
-constexpr size_t kRingBytes = 1 << 16;
+constexpr size_t kFrameRecordSlots = 2048;   // frames kept for the test hooks
+constexpr size_t kMaxMessage = 1 << 15;       // longer messages are dropped
 
-struct CEventHead {
-  uint64_t frame;
-  uint32_t len;
+// Messages stamped with a frame. Any thread may write (the timer thread, the
+// application's threads, the process thread); one thread alone reads.
+// Each message takes one or more consecutive slots, claimed at once; a slot
+// carries the position it was written for, so that the reader takes a
+// message only when it is complete and writers never wait for each other.
+class CMidiRing {
+public:
+  explicit CMidiRing(size_t slots) : m_mask(slots - 1), m_slots(new CSlot[slots]) {
+    for (size_t i = 0; i < slots; ++i) m_slots[i].seq.store(i, std::memory_order_relaxed);
+  }
+
+  // False when the ring is full (the server has stalled) or the message too long.
+  bool Push(uint32_t frame, const BYTE* data, size_t n) {
+    size_t k = Slots(n);
+    if (!n || n > kMaxMessage || k > (m_mask + 1) / 2) return false;
+    uint64_t pos = m_head.load(std::memory_order_relaxed);
+    for (;;) {
+      // The reader frees slots in order: the last one free means all are.
+      uint64_t seq = m_slots[(pos + k - 1) & m_mask].seq.load(std::memory_order_acquire);
+      int64_t diff = (int64_t)(seq - (pos + k - 1));
+      if (diff == 0) {
+        if (m_head.compare_exchange_weak(pos, pos + k, std::memory_order_relaxed)) break;
+      } else if (diff < 0) {
+        return false;
+      } else {
+        pos = m_head.load(std::memory_order_relaxed);
+      }
+    }
+    CSlot& first = m_slots[pos & m_mask];
+    uint32_t len = (uint32_t)n;
+    memcpy(first.bytes, &frame, 4);
+    memcpy(first.bytes + 4, &len, 4);
+    size_t done = std::min(n, kFirstData);
+    memcpy(first.bytes + 8, data, done);
+    for (size_t i = 1; i < k; ++i) {
+      CSlot& c = m_slots[(pos + i) & m_mask];
+      size_t part = std::min(n - done, sizeof c.bytes);
+      memcpy(c.bytes, data + done, part);
+      done += part;
+      c.seq.store(pos + i + 1, std::memory_order_release);
+    }
+    first.seq.store(pos + 1, std::memory_order_release);   // last: the message is whole
+    return true;
+  }
+
+  // Reader: the oldest whole message's frame and length.
+  bool Front(uint32_t* frame, uint32_t* len) {
+    CSlot& first = m_slots[m_tail & m_mask];
+    if (first.seq.load(std::memory_order_acquire) != m_tail + 1) return false;
+    memcpy(frame, first.bytes, 4);
+    memcpy(len, first.bytes + 4, 4);
+    return true;
+  }
+
+  // Reader: copies the front message (when dst is not null) and frees it.
+  void Pop(BYTE* dst) {
+    CSlot& first = m_slots[m_tail & m_mask];
+    uint32_t n;
+    memcpy(&n, first.bytes + 4, 4);
+    size_t k = Slots(n);
+    size_t done = std::min<size_t>(n, kFirstData);
+    if (dst) memcpy(dst, first.bytes + 8, done);
+    for (size_t i = 1; i < k; ++i) {
+      CSlot& c = m_slots[(m_tail + i) & m_mask];
+      size_t part = std::min(n - done, sizeof c.bytes);
+      if (dst) memcpy(dst + done, c.bytes, part);
+      done += part;
+      c.seq.store(m_tail + i + m_mask + 1, std::memory_order_release);
+    }
+    first.seq.store(m_tail + m_mask + 1, std::memory_order_release);
+    m_tail += k;
+  }
+
+private:
+  struct CSlot {
+    std::atomic<uint64_t> seq;
+    BYTE bytes[24];
+  };
+  static constexpr size_t kFirstData = 16;   // after the frame and the length
+  static size_t Slots(size_t n) { return n <= kFirstData ? 1 : 1 + (n - kFirstData + 23) / 24; }
+
+  size_t m_mask;
+  std::unique_ptr<CSlot[]> m_slots;
+  alignas(64) std::atomic<uint64_t> m_head{0};
+  alignas(64) uint64_t m_tail = 0;   // the reader's own
 };
 
 struct CJackOutState {
   jack_port_t* port = nullptr;
-  jack_ringbuffer_t* ring = nullptr;
-  std::mutex writeLock;         // writers are application threads
-  std::mutex framesLock;
-  std::vector<uint64_t> placed; // filled outside the process thread
-  jack_ringbuffer_t* placedRing = nullptr;   // frames placed, from the process thread
-  uint32_t lastOffset = 0;
+  std::unique_ptr<CMidiRing> ring;
+  std::unique_ptr<CMidiRing> placed;   // frames placed, by the process thread, for the test hook
   UINT id = 0;
 };
 
 struct CJackInState {
   jack_port_t* port = nullptr;
-  jack_ringbuffer_t* ring = nullptr;
+  std::unique_ptr<CMidiRing> ring;
   std::shared_ptr<CMidiIn> in;
-  std::mutex framesLock;
-  std::vector<uint64_t> received;
+  std::unique_ptr<CMidiRing> received;   // frames received, by the delivery thread, for the test hook
   UINT id = 0;
 };
+
+// Ring sizes follow the server's period: room for several periods of very
+// dense MIDI (a message every frame), and never less than 64 KB.
+size_t RingSlots(jack_client_t* client) {
+  size_t want = std::max<size_t>(2048, 8 * (size_t)jack_get_buffer_size(client));
+  size_t n = 1;
+  while (n < want) n <<= 1;
+  return n;
+}
+
+// A frame into a bounded record; dropped when the record is full.
+void RecordFrame(CMidiRing& r, jack_nframes_t frame) {
+  const BYTE mark = 0;
+  r.Push(frame, &mark, 1);
+}
+
+std::vector<uint64_t> TakeFrames(CMidiRing& r) {
+  std::vector<uint64_t> out;
+  uint32_t frame, len;
+  while (r.Front(&frame, &len)) {
+    r.Pop(nullptr);
+    out.push_back(frame);
+  }
+  return out;
+}
 
 struct CJack {
   jack_client_t* client = nullptr;
@@ -59,20 +169,12 @@ struct CJack {
   std::mutex lock;   // opening and closing
   std::vector<std::string> ownOutNames, ownInNames;   // by device id, "" for other layers' ids
   std::vector<UINT> outIds, inIds;
+  BYTE delivery[kMaxMessage];   // the delivery thread's buffer
 };
 
 CJack& Jack() {
   static CJack* j = new CJack;
   return *j;
-}
-
-void CollectPlaced(CJackOutState* o) {
-  uint64_t f;
-  std::lock_guard<std::mutex> g(o->framesLock);
-  while (jack_ringbuffer_read_space(o->placedRing) >= sizeof(f)) {
-    jack_ringbuffer_read(o->placedRing, (char*)&f, sizeof(f));
-    o->placed.push_back(f);
-  }
 }
 
 int Process(jack_nframes_t nframes, void*) {
@@ -87,11 +189,8 @@ int Process(jack_nframes_t nframes, void*) {
     for (uint32_t i = 0; i < n; ++i) {
       jack_midi_event_t ev;
       if (jack_midi_event_get(&ev, buf, i) != 0) continue;
-      CEventHead h{(uint64_t)cycleStart + ev.time, (uint32_t)ev.size};
-      if (jack_ringbuffer_write_space(s->ring) < sizeof(h) + ev.size) continue;   // full: dropped
-      jack_ringbuffer_write(s->ring, (const char*)&h, sizeof(h));
-      jack_ringbuffer_write(s->ring, (const char*)ev.buffer, ev.size);
-      gotInput = true;
+      // A full ring drops the message.
+      if (s->ring->Push(cycleStart + ev.time, ev.buffer, ev.size)) gotInput = true;
     }
   }
   for (auto& slot : j.outs) {
@@ -100,27 +199,16 @@ int Process(jack_nframes_t nframes, void*) {
     void* buf = jack_port_get_buffer(s->port, nframes);
     jack_midi_clear_buffer(buf);
     uint32_t last = 0;
-    for (;;) {
-      CEventHead h;
-      if (jack_ringbuffer_read_space(s->ring) < sizeof(h)) break;
-      jack_ringbuffer_peek(s->ring, (char*)&h, sizeof(h));
-      if (jack_ringbuffer_read_space(s->ring) < sizeof(h) + h.len) break;   // still being written
-      int64_t off = (int64_t)(h.frame - (uint64_t)cycleStart);
+    uint32_t frame, len;
+    while (s->ring->Front(&frame, &len)) {
       // Frame counters wrap at 32 bits; compare in that width.
-      off = (int32_t)(uint32_t)off;
+      int64_t off = (int32_t)(frame - cycleStart);
       if (off >= (int64_t)nframes) break;   // a later period
       uint32_t at = off < 0 ? 0 : (uint32_t)off;
       if (at < last) at = last;
-      jack_ringbuffer_read_advance(s->ring, sizeof(h));
-      jack_midi_data_t* dst = jack_midi_event_reserve(buf, at, h.len);
-      if (dst) {
-        jack_ringbuffer_read(s->ring, (char*)dst, h.len);
-        uint64_t placed = (uint64_t)cycleStart + at;
-        if (jack_ringbuffer_write_space(s->placedRing) >= sizeof(placed))
-          jack_ringbuffer_write(s->placedRing, (const char*)&placed, sizeof(placed));
-      } else {
-        jack_ringbuffer_read_advance(s->ring, h.len);
-      }
+      jack_midi_data_t* dst = jack_midi_event_reserve(buf, at, len);
+      s->ring->Pop(dst);   // no room in the period's buffer: dropped
+      if (dst) RecordFrame(*s->placed, cycleStart + at);
       last = at;
     }
   }
@@ -145,23 +233,15 @@ void DeliveryThread() {
     for (auto& slot : j.ins) {
       CJackInState* s = slot.load(std::memory_order_acquire);
       if (!s) continue;
-      for (;;) {
-        CEventHead h;
-        if (jack_ringbuffer_read_space(s->ring) < sizeof(h)) break;
-        jack_ringbuffer_peek(s->ring, (char*)&h, sizeof(h));
-        if (jack_ringbuffer_read_space(s->ring) < sizeof(h) + h.len) break;
-        jack_ringbuffer_read_advance(s->ring, sizeof(h));
-        std::vector<BYTE> bytes(h.len);
-        jack_ringbuffer_read(s->ring, (char*)bytes.data(), h.len);
+      uint32_t frame, len;
+      while (s->ring->Front(&frame, &len)) {
+        s->ring->Pop(j.delivery);   // the ring takes no message longer than the buffer
         // The message's age on JACK's clock, taken off our own clock's now.
-        jack_time_t at = jack_frames_to_time(j.client, (jack_nframes_t)h.frame);
+        jack_time_t at = jack_frames_to_time(j.client, frame);
         jack_time_t now = jack_get_time();
         DWORD ageMs = now > at ? (DWORD)((now - at) / 1000) : 0;
-        {
-          std::lock_guard<std::mutex> fg(s->framesLock);
-          s->received.push_back(h.frame);
-        }
-        s->in->DeliverBytes(bytes.data(), bytes.size(), timeGetTime() - ageMs);
+        RecordFrame(*s->received, frame);
+        s->in->DeliverBytes(j.delivery, len, timeGetTime() - ageMs);
       }
     }
   }
@@ -181,9 +261,8 @@ public:
     CJack& j = Jack();
     j.outs[m_slot].store(nullptr);
     WaitCycles();
+    std::lock_guard<std::mutex> g(j.lock);   // the test hook is not reading
     jack_port_unregister(j.client, m_s->port);
-    jack_ringbuffer_free(m_s->ring);
-    jack_ringbuffer_free(m_s->placedRing);
     delete m_s;
   }
   void Short(DWORD msg) override {
@@ -198,15 +277,12 @@ public:
   CJackOutState* State() { return m_s; }
 
 private:
+  // Any thread, the real-time ones among them: no lock, no allocation. A
+  // full ring (the server has stalled) drops the message.
   void Put(const BYTE* data, size_t n) {
     CJack& j = Jack();
-    CollectPlaced(m_s);
-    CEventHead h{(uint64_t)jack_time_to_frames(j.client, jack_get_time()) + jack_get_buffer_size(j.client),
-                 (uint32_t)n};
-    std::lock_guard<std::mutex> g(m_s->writeLock);
-    if (jack_ringbuffer_write_space(m_s->ring) < sizeof(h) + n) return;   // the server has stalled: dropped
-    jack_ringbuffer_write(m_s->ring, (const char*)&h, sizeof(h));
-    jack_ringbuffer_write(m_s->ring, (const char*)data, n);
+    jack_nframes_t frame = jack_time_to_frames(j.client, jack_get_time()) + jack_get_buffer_size(j.client);
+    m_s->ring->Push(frame, data, n);
   }
   CJackOutState* m_s;
   int m_slot;
@@ -221,7 +297,6 @@ public:
     WaitCycles();
     std::lock_guard<std::mutex> g(j.lock);   // the delivery thread is not inside it
     jack_port_unregister(j.client, m_s->port);
-    jack_ringbuffer_free(m_s->ring);
     delete m_s;
   }
 
@@ -245,8 +320,8 @@ std::unique_ptr<COutPort> OpenOut(UINT id, const std::string& portName, const st
   auto* s = new CJackOutState;
   s->port = port;
   s->id = id;
-  s->ring = jack_ringbuffer_create(kRingBytes);
-  s->placedRing = jack_ringbuffer_create(1 << 14);
+  s->ring = std::make_unique<CMidiRing>(RingSlots(j.client));
+  s->placed = std::make_unique<CMidiRing>(kFrameRecordSlots);
   j.outs[slot].store(s, std::memory_order_release);
   if (!connectTo.empty()) jack_connect(j.client, jack_port_name(port), connectTo.c_str());
   return std::unique_ptr<COutPort>(new CJackOut(s, slot));
@@ -269,7 +344,8 @@ std::unique_ptr<CInPort> OpenIn(UINT id, const std::string& portName, const std:
   s->port = port;
   s->id = id;
   s->in = std::move(in);
-  s->ring = jack_ringbuffer_create(kRingBytes);
+  s->ring = std::make_unique<CMidiRing>(RingSlots(j.client));
+  s->received = std::make_unique<CMidiRing>(kFrameRecordSlots);
   j.ins[slot].store(s, std::memory_order_release);
   if (!connectFrom.empty()) jack_connect(j.client, connectFrom.c_str(), jack_port_name(port));
   return std::unique_ptr<CInPort>(new CJackIn(s, slot));
@@ -396,13 +472,7 @@ std::vector<uint64_t> FmJackTakeOutFrames(UINT id) {
   std::lock_guard<std::mutex> g(j.lock);
   for (auto& slot : j.outs) {
     CJackOutState* s = slot.load();
-    if (s && s->id == id) {
-      CollectPlaced(s);
-      std::lock_guard<std::mutex> fg(s->framesLock);
-      std::vector<uint64_t> out;
-      out.swap(s->placed);
-      return out;
-    }
+    if (s && s->id == id) return TakeFrames(*s->placed);
   }
   return {};
 }
@@ -412,12 +482,7 @@ std::vector<uint64_t> FmJackTakeInFrames(UINT id) {
   std::lock_guard<std::mutex> g(j.lock);
   for (auto& slot : j.ins) {
     CJackInState* s = slot.load();
-    if (s && s->id == id) {
-      std::lock_guard<std::mutex> fg(s->framesLock);
-      std::vector<uint64_t> out;
-      out.swap(s->received);
-      return out;
-    }
+    if (s && s->id == id) return TakeFrames(*s->received);
   }
   return {};
 }

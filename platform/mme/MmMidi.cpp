@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "MmBackend.h"
@@ -37,8 +38,13 @@ struct CTable {
   std::vector<COutDevice> outs;
   std::vector<CInDevice> ins;
   std::vector<std::string> outNames, inNames;   // as the capabilities give them (MakeDeviceNames)
-  std::mutex lock;
+  std::mutex lock;   // the control side: opening, closing, the maps below
+  // Open outputs own their records here; the send path reads them only
+  // through outSlots (by the handle's slot), which the control side changes
+  // under `lock` and readers see under outReaders, without any lock.
   std::map<uintptr_t, std::shared_ptr<COut>> openOuts;
+  std::atomic<COut*> outSlots[kSlots] = {};
+  CReaderEpoch outReaders;
   std::map<uintptr_t, std::shared_ptr<CIn>> openIns;
   std::vector<bool> inOpen;   // one input handle per input device
   uint32_t gen = 1;
@@ -63,8 +69,11 @@ CTable& Table() {
 }
 
 uintptr_t NewHandle(CTable& t, uintptr_t kind) {
-  // Caller holds t.lock.
+  // Caller holds t.lock. An output takes a slot no open output holds.
   uintptr_t slot = t.nextSlot++ % kSlots;
+  for (uintptr_t n = 0; kind == kOutKind && n < kSlots && t.outSlots[slot].load(std::memory_order_relaxed); ++n)
+    slot = t.nextSlot++ % kSlots;
+  if (kind == kOutKind && t.outSlots[slot].load(std::memory_order_relaxed)) return 0;
   uint32_t gen = t.gen++ & 0xFFFF;
   if (gen == 0) gen = t.gen++ & 0xFFFF;
   return (kind << 28) | ((uintptr_t)gen << 12) | slot;
@@ -75,6 +84,16 @@ std::shared_ptr<COut> FindOut(HMIDIOUT h) {
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.openOuts.find((uintptr_t)h);
   return it == t.openOuts.end() ? nullptr : it->second;
+}
+
+// The send path's look-up: call only inside a CReaderEpoch::CRead of
+// outReaders. No lock, no allocation; the record stays valid until the read
+// ends.
+COut* ReadOut(CTable& t, HMIDIOUT h) {
+  uintptr_t v = (uintptr_t)h;
+  if ((v >> 28) != kOutKind) return nullptr;
+  COut* o = t.outSlots[v & (kSlots - 1)].load(std::memory_order_acquire);
+  return o && o->h == h ? o : nullptr;
 }
 
 std::shared_ptr<CIn> FindIn(HMIDIIN h) {
@@ -105,6 +124,11 @@ void ReleasePending(COut& o) {
 }
 
 }  // namespace
+
+void CReaderEpoch::Synchronize() {
+  unsigned e = m_epoch.fetch_add(1);
+  while (m_readers[e & 1].load(std::memory_order_acquire) != 0) std::this_thread::yield();
+}
 
 void ReleaseHeldLong() {
   CTable& t = Table();
@@ -301,7 +325,9 @@ MMRESULT midiOutOpen(LPHMIDIOUT out, UINT id, DWORD_PTR callback, DWORD_PTR inst
   {
     std::lock_guard<std::mutex> g(t.lock);
     o->h = (HMIDIOUT)NewHandle(t, kOutKind);
+    if (!o->h) return MMSYSERR_NOMEM;
     t.openOuts[(uintptr_t)o->h] = o;
+    t.outSlots[(uintptr_t)o->h & (kSlots - 1)].store(o.get(), std::memory_order_release);
   }
   *out = o->h;
   if (o->cb) o->cb(o->h, MOM_OPEN, o->instance, 0, 0);
@@ -318,14 +344,22 @@ MMRESULT midiOutClose(HMIDIOUT h) {
   CTable& t = Table();
   {
     std::lock_guard<std::mutex> g(t.lock);
-    t.openOuts.erase((uintptr_t)h);
+    if (!t.openOuts.erase((uintptr_t)h)) return MMSYSERR_INVALHANDLE;   // closed meanwhile
+    t.outSlots[(uintptr_t)h & (kSlots - 1)].store(nullptr, std::memory_order_release);
   }
+  // A send that found the record may still be in its port: the port goes
+  // (here, on the closing thread) only after it has left.
+  t.outReaders.Synchronize();
   if (o->cb) o->cb(o->h, MOM_CLOSE, o->instance, 0, 0);
   return MMSYSERR_NOERROR;
 }
 
+// The send path, called from real-time threads: no lock of the control side,
+// no allocation in this layer.
 MMRESULT midiOutShortMsg(HMIDIOUT h, DWORD msg) {
-  auto o = FindOut(h);
+  CTable& t = Table();
+  CReaderEpoch::CRead read(t.outReaders);
+  COut* o = ReadOut(t, h);
   if (!o) return MMSYSERR_INVALHANDLE;
   if (!(msg & 0x80)) return MMSYSERR_INVALPARAM;   // no running status on this call
   o->port->Short(msg);
@@ -348,7 +382,9 @@ MMRESULT midiOutUnprepareHeader(HMIDIOUT h, LPMIDIHDR hdr, UINT size) {
 }
 
 MMRESULT midiOutLongMsg(HMIDIOUT h, LPMIDIHDR hdr, UINT size) {
-  auto o = FindOut(h);
+  CTable& t = Table();
+  CReaderEpoch::CRead read(t.outReaders);
+  COut* o = ReadOut(t, h);
   if (!o) return MMSYSERR_INVALHANDLE;
   if (!hdr || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
   if (!(hdr->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;

@@ -7,6 +7,7 @@
 #include "Win32Beep.h"
 #include "Win32Memory.h"
 #include "Win32Module.h"
+#include "Win32PostQueue.h"
 #include "Win32Profile.h"
 #include "Win32Registry.h"
 #include "Win32Settings.h"

@@ -13,3 +13,9 @@ BOOL Beep(DWORD freq, DWORD durationMs) {
   if (IBeepSink* s = g_sink.load()) s->Tone(durationMs == 0 ? 0 : freq, durationMs);
   return TRUE;
 }
+
+BOOL MessageBeep(UINT type) {
+  // One tone for every alert kind; the kind only picks the pitch.
+  Beep((type & 0xF0) ? 880 : 660, 120);
+  return TRUE;
+}

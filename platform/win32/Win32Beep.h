@@ -19,3 +19,7 @@ IBeepSink* SetBeepSink(IBeepSink* sink);
 // freq 37..32767 Hz; a duration of 0 stops the tone. FALSE for a frequency out
 // of range.
 BOOL Beep(DWORD freq, DWORD durationMs);
+
+// The system's alert sound for a message-box type (MB_OK, MB_ICONHAND ...):
+// a short tone through the same sink. TRUE.
+BOOL MessageBeep(UINT type);

@@ -1,9 +1,12 @@
-// The engine operations that the song model calls, and the engine state they
-// read. The engine is one process-wide object; until it is opened there is
-// no timing core, no MIDI or audio output and no play song, so these
-// operations play nothing and send nothing.
+// The engine's operations on songs and tracks, and the engine state they
+// read. The song model reaches them only through ISeqSongEngine.h, which the
+// engine installs while open (CSeqSongEngine). The engine is one
+// process-wide object; until it is opened there is no timing core, no MIDI
+// or audio output and no play song, so these operations play nothing and
+// send nothing.
 #pragma once
 
+#include "ISeqSongEngine.h"
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -68,29 +71,18 @@ void SeqQueryAndUncachePatches(int nPort, WORD patches[128], WORD drums[128]);
 // Asks the device to cache the tables (best fit); FALSE when it refused.
 BOOL SeqRequestPatchCache(int nPort, const WORD patches[128], int nDrumPatch, const WORD drums[128]);
 
-// The timing core's per-track event filters (kind, track, on, channel, number).
-enum SeqTrackFilter {
-  SEQ_FILTER_NOTE,
-  SEQ_FILTER_KEYAFT,
-  SEQ_FILTER_CONTROLLER,
-  SEQ_FILTER_RPN,
-  SEQ_FILTER_NRPN,
-  SEQ_FILTER_WHEEL,
-  SEQ_FILTER_CHANAFT,
-};
+// The timing core's per-track event filters (SeqTrackFilter: ISeqSongEngine.h).
 void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, int nNumber);
 
-// Objects of the plug-in host and of the system-exclusive banks that a song
-// owns by number. Their classes belong to those parts of the engine; the song
-// model makes, copies and frees them only through these hooks. Until the
-// plug-in host is there no insert can be made.
+// Objects of the plug-in host that a song owns by number, and sending a
+// song's system-exclusive bank. Their classes belong to those parts of the
+// engine; the song model makes and frees inserts only through these hooks.
+// Until the plug-in host is there no insert can be made.
 class CMidiFxInsert;
 class CSysxBank;
 struct IFxChain;
 CMidiFxInsert* SeqCreateMidiFxInsert(CSeq* pSeq);
 void SeqDestroyMidiFxInsert(CMidiFxInsert* pInsert);
 IFxChain* SeqGetMidiFxChain(CMidiFxInsert* pInsert);
-CSysxBank* SeqCloneSysxBank(const CSysxBank* pBank);
-void SeqDestroySysxBank(CSysxBank* pBank);
 // Sends the bank when its send-on-play flag is set.
 void SeqSendSysxBankIfMarked(CSysxBank* pBank);

@@ -10,6 +10,7 @@
 #include "CMidiOutDev.h"
 #include "CNameList.h"
 #include "CRealNameList.h"
+#include "CSeqSongEngine.h"
 #include "CSeq.h"
 #include "CTempoMap.h"
 #include "ISeqCore.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-const char kIniFile[] = "VNXSEQ.INI";
-const char kOptions[] = "Options";
 // The timing core's library in the program's own library folder.
 const char kCoreLibrary[] = "Tempocore";
 
@@ -50,7 +49,7 @@ SeqOpenState g_open;
 // from the program's own library folder.
 BOOL ChooseCoreLibrary(std::string& name) {
   char buf[260];
-  GetPrivateProfileString(kOptions, "Core", "", buf, sizeof buf, kIniFile);
+  SeqGetOptionString("Core", "", buf, sizeof buf);
   if (!buf[0]) {
     name = kCoreLibrary;
     return TRUE;
@@ -119,18 +118,11 @@ ISeqCore* SeqGetCore() { return g_open.bCoreOpen ? g_open.pCore : nullptr; }
 BOOL SeqHasNoPlayThread() { return g_open.bNoPlayThread; }
 HANDLE SeqGetPlayEvent() { return g_open.hPlayEvent; }
 HANDLE SeqGetInputEvent() { return g_open.hInputEvent; }
-LPCSTR SeqGetIniFile() { return kIniFile; }
 
 LPCSTR SeqGetSettingsPath() {
-  if (g_open.settingsPath.empty()) g_open.settingsPath = FmProfilePath(kIniFile);
+  if (g_open.settingsPath.empty()) g_open.settingsPath = FmProfilePath(SeqGetIniFile());
   return g_open.settingsPath.c_str();
 }
-
-int SeqGetOptionInt(LPCSTR pszKey, int nDefault) {
-  return (int)GetPrivateProfileInt(kOptions, pszKey, nDefault, kIniFile);
-}
-
-void SeqSetOptionInt(LPCSTR pszKey, int nValue) { WriteProfileInt(kOptions, pszKey, nValue, kIniFile); }
 
 WORD SeqGetMidiActivity(DWORD dwWindowMs) {
   ISeqCore* core = SeqGetCore();
@@ -162,7 +154,7 @@ BOOL SeqCreateAudioInstrument(LPCSTR pszDriverPath) {
 int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   if (g_open.bOpen) return SEQOPEN_ALREADY_OPEN;
   g_open.bNoPlayThread = bNoPlayThread ? TRUE : FALSE;
-  g_open.settingsPath = FmProfilePath(kIniFile);
+  g_open.settingsPath = FmProfilePath(SeqGetIniFile());
 
   std::string coreName;
   if (!ChooseCoreLibrary(coreName)) return SEQOPEN_FAILED;
@@ -214,6 +206,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   g_SeqEngine.pCorePlayPosition = block ? &block->lSongTime : nullptr;
   g_open.bOpen = TRUE;
   g_SeqEngine.bOpen = TRUE;
+  CSeqSongEngine::Install();
   return SeqMapAudioStatus(audio);
 }
 
@@ -242,6 +235,7 @@ void SeqClose() {
   g_open.pCore = nullptr;
   if (g_open.hCoreLib) FreeLibrary(g_open.hCoreLib);
   g_open.hCoreLib = nullptr;
+  CSeqSongEngine::Uninstall();
 }
 
 DWORD seq16CallbackProc(UINT uMsg, LONG* p1, LONG* p2) {

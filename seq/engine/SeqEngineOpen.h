@@ -5,6 +5,7 @@
 // settings file VNXSEQ.INI and the callback the timing core calls.
 #pragma once
 
+#include "SeqOptions.h"
 #include "win32/Win32Types.h"
 
 class ISeqCore;
@@ -35,11 +36,8 @@ BOOL SeqIsOpen();
 // The timing core's interface object while the engine is open, else null.
 ISeqCore* SeqGetCore();
 
-// Options of section "Options" of VNXSEQ.INI.
-int SeqGetOptionInt(LPCSTR pszKey, int nDefault);
-void SeqSetOptionInt(LPCSTR pszKey, int nValue);
-// VNXSEQ.INI as the profile functions take it, and its full path.
-LPCSTR SeqGetIniFile();
+// SeqGetOptionInt, SeqSetOptionInt, SeqGetIniFile: SeqOptions.h.
+// The full path of VNXSEQ.INI.
 LPCSTR SeqGetSettingsPath();
 
 // Bit 0: MIDI input within the last dwWindowMs, bit 1: MIDI output.

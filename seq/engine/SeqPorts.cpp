@@ -110,12 +110,6 @@ void SeqReopenSysxInputQueue() {}
 void SeqCloseSysxEchoQueue() {}
 void SeqReopenSysxEchoQueue() {}
 
-BOOL WriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue, LPCSTR pszFile) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d", nValue);
-  return WritePrivateProfileString(pszSection, pszKey, buf, pszFile);
-}
-
 // ---- input ports ----
 BOOL SeqOpenMidiInPorts() {
   if (!g_pInPorts) g_pInPorts = new (std::nothrow) CWArray<CMidiInDev*>(16);
@@ -255,18 +249,9 @@ CMidiOutDev* SeqGetMidiOutPort(int nPort) {
 
 int SeqGetAudioOutputCount() { return g_SeqEngine.nAudioOutputs; }
 
-int SeqPortToAudioOutput(int nPort) {
-  int n = g_SeqEngine.nAudioOutputs;
-  if (n <= 0) return -1;
-  int o = n + nPort;
-  return o >= 0 && o < n ? o : -1;
-}
+int SeqPortToAudioOutput(int nPort) { return ISeqSongEngine::AudioOutputOfPort(nPort, g_SeqEngine.nAudioOutputs); }
 
-int SeqWrapAudioPort(int n) {
-  int c = g_SeqEngine.nAudioOutputs;
-  if (c <= 0) return 0;
-  return (n % c) - c;
-}
+int SeqWrapAudioPort(int n) { return ISeqSongEngine::AudioPortOf(n, g_SeqEngine.nAudioOutputs); }
 
 std::string SeqGetOutputPortName(int nPort) {
   if (nPort < 0) {

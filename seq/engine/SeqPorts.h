@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "SeqOptions.h"
 #include "win32/Win32Types.h"
 
 class CEvent;
@@ -35,8 +36,6 @@ int SeqGetFoundMidiOutCount();
 // SeqGetMidiOutPortCount, SeqGetMidiOutPort, SeqGetAudioOutputCount,
 // SeqPortToAudioOutput and SeqWrapAudioPort: SeqEngine.h.
 std::string SeqGetOutputPortName(int nPort);
-
-BOOL WriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue, LPCSTR pszFile);
 
 void SeqSendMidiMsg(int nPort, DWORD dwMsg);
 void SeqSendMidiMsg2(int nPort, BYTE status, BYTE data1);

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "CFile.h"
-#include "CInstrument.h"
 #include "CMemFile.h"
 #include "CPercussionMap.h"
 #include "CSeq.h"
 #include "CSongLoadContext.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
-#include "SeqEngine.h"
+#include "ISeqSongEngine.h"
 #include "SongChunkIO.h"
 #include "SongFileHooks.h"
 
@@ -39,8 +38,8 @@ CTrack* ChunkTrack(CSeq* pSeq, int nNumber, int& r) {
 }
 
 void TakeInstrumentBankSelMethod(CTrack* pTrack) {
-  if (CInstrument* ins = SeqGetInstrument(pTrack->m_nPort, pTrack->m_nChannel))
-    pTrack->SetBankSelMethod(ins->GetBankSelMethod());
+  int method = SeqSongEngine()->GetBankSelMethod(pTrack->m_nPort, pTrack->m_nChannel);
+  if (method != -1) pTrack->SetBankSelMethod(method);
 }
 
 // The tracks that settings given by position apply to: those this load
@@ -127,7 +126,8 @@ void ReadTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   signed char channel = in.I8(r);
   BYTE mute = in.U8(r), archive = in.U8(r);
   if (r != SEQFILE_SUCCESS) return;
-  if (port < 0 && SeqPortToAudioOutput(port) == -1) port = SeqWrapAudioPort(0);
+  ISeqSongEngine* engine = SeqSongEngine();
+  if (port < 0 && engine->PortToAudioOutput(port) == -1) port = engine->WrapAudioPort(0);
   t->SetPort(port);
   t->SetChannel(channel);
   t->SetMute(mute);

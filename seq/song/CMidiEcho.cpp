@@ -1,19 +1,11 @@
 #include "CMidiEcho.h"
 
-#include "CMidiOutDev.h"
-#include "ISeqCore.h"
-#include "SeqEngine.h"
-#include "SeqEngineOpen.h"
+#include "ISeqSongEngine.h"
+#include "SeqOptions.h"
 
 namespace {
 int g_nLocalOnPort = -1;
 bool g_bLocalOnLoaded = false;
-
-HMIDIOUT HandleOfPort(int nPort) {
-  if (nPort < 0) return nullptr;
-  CMidiOutDev* d = SeqGetMidiOutPort(nPort);
-  return d ? d->GetHandle() : nullptr;
-}
 }  // namespace
 
 CMidiEcho::CMidiEcho() {
@@ -53,9 +45,4 @@ void CMidiEcho::SetLocalOnPort(int nPort, BOOL bApply) {
 
 int CMidiEcho::GetLocalOnPort() { return g_nLocalOnPort; }
 
-void CMidiEcho::Apply() const {
-  ISeqCore* core = SeqGetCore();
-  if (!core) return;
-  core->SetEcho(m_nMode, HandleOfPort(m_nPort), m_nChannel, m_nKeyOffset, m_nVelocityOffset,
-                g_nLocalOnPort != -1 ? HandleOfPort(g_nLocalOnPort) : nullptr, m_nExcludedChannel);
-}
+void CMidiEcho::Apply() const { SeqSongEngine()->ApplyEcho(*this, g_nLocalOnPort); }

@@ -1,6 +1,4 @@
 #include "CSeq.h"
-#include "SeqRecordSwitches.h"
-#include "SeqTransport.h"
 
 #include <new>
 
@@ -10,8 +8,9 @@
 #include "CStream.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
+#include "CSysxBank.h"
 #include "ISeqMapOwner.h"
-#include "SeqEngine.h"
+#include "ISeqSongEngine.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ class CSeqMapOwner : public ISeqMapOwner {
     if (pSeq && pSeq->m_pAudBridge) pSeq->m_pAudBridge->RetimeAudioEvents();
   }
   void OnTempoEntryChanged(CSeq* pSeq, const CTempoMap* pMap, int nIndex) override {
-    SeqTempoEntryChanged(pSeq, pMap, nIndex);
+    SeqSongEngine()->TempoEntryChanged(pSeq, pMap, nIndex);
   }
-  void OnTempoRatioChanged(CSeq* pSeq, int nRatio) override { SeqSetTimerRate(pSeq, nRatio); }
+  void OnTempoRatioChanged(CSeq* pSeq, int nRatio) override { SeqSongEngine()->TempoRatioChanged(pSeq, nRatio); }
 };
 
 CSeqMapOwner g_MapOwner;
@@ -135,7 +134,7 @@ CSeq* CSeq::Create() {
 }
 
 void CSeq::Destroy(CSeq* pSeq) {
-  if (!pSeq || SeqIsPlayingSong(pSeq)) return;
+  if (!pSeq || SeqSongEngine()->IsPlayingSong(pSeq)) return;
   while (pSeq->m_Tracks.GetCount() > 0) CTrack::Delete(pSeq->m_Tracks.GetValueAt(0));
   for (int i = 0; i < pSeq->m_SysxBanks.GetCount(); i++) SeqDestroySysxBank(pSeq->m_SysxBanks.GetValueAt(i));
   pSeq->m_SysxBanks.RemoveAll();
@@ -145,7 +144,7 @@ void CSeq::Destroy(CSeq* pSeq) {
   pSeq->m_pMeterKeyMap = nullptr;
   CMarkerList::Destroy(pSeq->m_pMarkers);
   pSeq->m_pMarkers = nullptr;
-  for (int i = 0; i < pSeq->m_MidiFxInserts.GetCount(); i++) SeqDestroyMidiFxInsert(pSeq->m_MidiFxInserts.GetValueAt(i));
+  for (int i = 0; i < pSeq->m_MidiFxInserts.GetCount(); i++) SeqSongEngine()->DestroyMidiFxInsert(pSeq->m_MidiFxInserts.GetValueAt(i));
   pSeq->m_MidiFxInserts.RemoveAll();
   CSeqAudBridge::Destroy(pSeq->m_pAudBridge);
   pSeq->m_pAudBridge = nullptr;
@@ -219,15 +218,15 @@ BOOL CSeq::GetMidiFxInsert(int nTrack, CMidiFxInsert** ppInsert, IFxChain** ppCh
   CMidiFxInsert* ins = nullptr;
   if (!m_MidiFxInserts.Lookup(nTrack, &ins)) {
     if (!bCreate) return FALSE;
-    ins = SeqCreateMidiFxInsert(this);
+    ins = SeqSongEngine()->CreateMidiFxInsert(this);
     if (!ins) return FALSE;
     if (!m_MidiFxInserts.Add(nTrack, ins)) {
-      SeqDestroyMidiFxInsert(ins);
+      SeqSongEngine()->DestroyMidiFxInsert(ins);
       return FALSE;
     }
   }
   if (ppInsert) *ppInsert = ins;
-  if (ppChain) *ppChain = SeqGetMidiFxChain(ins);
+  if (ppChain) *ppChain = SeqSongEngine()->GetMidiFxChain(ins);
   return TRUE;
 }
 
@@ -241,7 +240,7 @@ void CSeq::RemoveMidiFxInsert(int nTrack) {
   CMidiFxInsert* ins = nullptr;
   if (!m_MidiFxInserts.Lookup(nTrack, &ins)) return;
   m_MidiFxInserts.RemoveKey(nTrack);
-  SeqDestroyMidiFxInsert(ins);
+  SeqSongEngine()->DestroyMidiFxInsert(ins);
 }
 
 void CSeq::UseTempoMap(CTempoMap* pMap) {
@@ -292,7 +291,7 @@ CTrack* CSeq::GetTrack(int nNumber) const {
 // ------------------------------------------------------- time and position
 
 LONG CSeq::GetNow() {
-  if (SeqIsPlayingSong(this)) m_nNow = SeqGetCorePlayTime();
+  if (SeqSongEngine()->IsPlayingSong(this)) m_nNow = SeqSongEngine()->GetState().lPlayTime;
   return m_nNow;
 }
 
@@ -305,7 +304,7 @@ void CSeq::SetNow(LONG nTicks) {
 }
 
 void CSeq::Rewind() {
-  if (SeqIsPlayingSong(this)) return;
+  if (SeqSongEngine()->IsPlayingSong(this)) return;
   if (m_Shuttle.bRewindOnStop || (m_Shuttle.bStopAtEnd && m_Shuttle.bLoop))
     SetNow(m_nNow == m_Shuttle.nStart ? 0 : m_Shuttle.nStart);
   else
@@ -332,7 +331,7 @@ LONG CSeq::GetEndTime() const {
 }
 
 void CSeq::SetClock(Clock eClock) {
-  if (SeqIsPlayingSong(this)) return;
+  if (SeqSongEngine()->IsPlayingSong(this)) return;
   m_eClock = eClock;
 }
 
@@ -345,7 +344,7 @@ int CSeq::RoundTimebase(int v) {
 }
 
 BOOL CSeq::SetTimebase(int nNew) {
-  if (SeqIsPlayingSong(this)) return FALSE;
+  if (SeqSongEngine()->IsPlayingSong(this)) return FALSE;
   if (nNew <= 0 || RoundTimebase(nNew) != nNew) return FALSE;
   int old = m_nTimebase;
   if (nNew == old) return TRUE;
@@ -412,7 +411,7 @@ BOOL CSeq::SetTimebase(int nNew) {
 BOOL CSeq::HasAudio() const { return m_bHadAudio || (m_pAudBridge && m_pAudBridge->HasAudio()); }
 
 BOOL CSeq::IsAudioTrackCountAllowed() const {
-  int limit = SeqGetMaxAudioTracks();
+  int limit = SeqSongEngine()->GetState().nMaxAudioTracks;
   if (limit == 0x7FFFFFFF) return TRUE;
   int n = 0;
   for (int i = 0; i < m_Tracks.GetCount(); i++) {
@@ -423,7 +422,7 @@ BOOL CSeq::IsAudioTrackCountAllowed() const {
 }
 
 void CSeq::EnforceAudioTrackLimit() {
-  int limit = SeqGetMaxAudioTracks();
+  int limit = SeqSongEngine()->GetState().nMaxAudioTracks;
   if (limit == 0x7FFFFFFF) return;
   auto sounds = [](const CTrack* t) { return t->m_nPort < 0 && !t->m_bArchive && (!t->m_bMute || t->m_bSolo); };
   int n = 0;
@@ -464,14 +463,10 @@ int CSeq::GetBitDepth() const { return 16; }
 // -------------------------------------------------- MIDI output preparation
 
 void CSeq::SendMarkedSysxBanks() {
-  for (int i = 0; i < m_SysxBanks.GetCount(); i++) SeqSendSysxBankIfMarked(m_SysxBanks.GetValueAt(i));
+  for (int i = 0; i < m_SysxBanks.GetCount(); i++) SeqSongEngine()->SendSysxBankIfMarked(m_SysxBanks.GetValueAt(i));
 }
 
-BOOL CSeq::AnyPortCachesPatches() const {
-  for (int p = 0; p < SeqGetMidiOutPortCount(); p++)
-    if (SeqMidiOutPortCachesPatches(p)) return TRUE;
-  return FALSE;
-}
+BOOL CSeq::AnyPortCachesPatches() const { return SeqSongEngine()->AnyPortCachesPatches(); }
 
 void CSeq::GetPatchCacheNeeds(int nPort, WORD patches[128], WORD drums[128], int* pDrumPatch) const {
   const WORD kCh10 = 1 << 9;
@@ -502,35 +497,24 @@ void CSeq::GetPatchCacheNeeds(int nPort, WORD patches[128], WORD drums[128], int
   if (pDrumPatch) *pDrumPatch = drumPatch;
 }
 
-BOOL CSeq::UpdatePatchCache() {
-  BOOL ok = TRUE;
-  for (int p = 0; p < SeqGetMidiOutPortCount(); p++) {
-    if (!SeqMidiOutPortCachesPatches(p)) continue;
-    WORD patches[128] = {}, drums[128] = {};
-    SeqQueryAndUncachePatches(p, patches, drums);
-    int drumPatch = 0;
-    GetPatchCacheNeeds(p, patches, drums, &drumPatch);
-    if (!SeqRequestPatchCache(p, patches, drumPatch, drums)) ok = FALSE;
-  }
-  return ok;
-}
+BOOL CSeq::UpdatePatchCache() { return SeqSongEngine()->UpdatePatchCache(this); }
 
 // ------------------------------------------------- settings the engine applies
 
 void CSeq::SetLoop(const SeqAutoShuttle& shuttle) {
   m_Shuttle = shuttle;
-  SeqApplyLoop(this);
+  SeqSongEngine()->SongSettingChanged(this, SEQ_SETTING_LOOP);
   if (m_pAudBridge) m_pAudBridge->SetLoop(m_Shuttle);
 }
 
 void CSeq::SetInputFilter(const SeqInputFilter& filter) {
   m_InputFilter = filter;
-  SeqApplyInputFilter(this);
+  SeqSongEngine()->SongSettingChanged(this, SEQ_SETTING_INPUT_FILTER);
 }
 
 void CSeq::SetSyncSettings(const SeqMidiOutOptions& options) {
   m_MidiOut = options;
-  SeqApplySyncSettings(this);
+  SeqSongEngine()->SongSettingChanged(this, SEQ_SETTING_SYNC_OUTPUT);
 }
 
 // ------------------------------------------------------------ information

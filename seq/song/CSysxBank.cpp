@@ -211,10 +211,8 @@ int CSysxBank::ParseHex(const char* pszText, int* pErrorPos) {
   return 0;
 }
 
-// The song model copies and frees its banks through these.
 CSysxBank* SeqCloneSysxBank(const CSysxBank* pBank) { return pBank ? pBank->Clone() : nullptr; }
-// Frees the bank without touching its song's dictionary, which the song
-// empties itself.
+
 void SeqDestroySysxBank(CSysxBank* pBank) {
   if (pBank) pBank->m_pSeq = nullptr;
   CSysxBank::Destroy(pBank);

@@ -79,3 +79,9 @@ class CSysxBank {
   DWORD m_dwLength;
   BYTE* m_pData;  // malloc'd block of m_dwLength bytes; null when empty
 };
+
+// Copying and freeing whole songs: a copy of the bank (null for null), and
+// freeing a bank without touching its song's dictionary, which the song
+// empties itself.
+CSysxBank* SeqCloneSysxBank(const CSysxBank* pBank);
+void SeqDestroySysxBank(CSysxBank* pBank);

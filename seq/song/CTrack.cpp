@@ -3,13 +3,12 @@
 #include <new>
 
 #include "CEvent.h"
-#include "CInstrument.h"
 #include "CPercussionMap.h"
 #include "CSeq.h"
 #include "CSeqAudBridge.h"
 #include "CStream.h"
 #include "CTrackTuning.h"
-#include "SeqEngine.h"
+#include "ISeqSongEngine.h"
 
 CTrack::CTrack(CSeq* pSeq, int nNumber)
     : m_pSeq(pSeq),
@@ -181,13 +180,14 @@ void CTrack::SetNumber(int nNumber) {
 
 // ------------------------------------------------------------------ setters
 
-void CTrack::TellEngine() { SeqUpdateTrackOutputState(this); }
+void CTrack::TellEngine() { SeqSongEngine()->TrackOutputChanged(this); }
 
-BOOL CTrack::IsInPlaySong() const { return m_pSeq && m_pSeq == SeqGetPlaySong(); }
+BOOL CTrack::IsInPlaySong() const { return SeqSongEngine()->IsPlaySong(m_pSeq); }
 
 void CTrack::TakeBankSelMethodFromInstrument() {
   if (m_nBank != -1 || m_nPatch != -1) return;
-  if (CInstrument* ins = SeqGetInstrument(m_nPort, m_nChannel)) m_nBankSelMethod = ins->GetBankSelMethod();
+  int method = SeqSongEngine()->GetBankSelMethod(m_nPort, m_nChannel);
+  if (method != -1) m_nBankSelMethod = method;
 }
 
 void CTrack::SetName(const char* psz) { m_strName = psz ? psz : ""; }
@@ -226,7 +226,8 @@ void CTrack::SetSolo(BOOL bOn) {
   if (b != m_bSolo && m_pSeq) m_pSeq->CountSolo(b);
   m_bSolo = b;
   if (m_pSeq && m_pSeq->m_pAudBridge) m_pSeq->m_pAudBridge->OnSoloChanged(this);
-  SeqUpdateAllTrackOutputStates(m_pSeq);
+  if (m_pSeq)
+    for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); i++) m_pSeq->m_Tracks.GetValueAt(i)->TellEngine();
 }
 
 void CTrack::SetKeyPlus(int n) {
@@ -245,7 +246,7 @@ void CTrack::SendPatchIfPlaying() {
   CEvent e;
   e.InitChannel(CEvent::Patch, m_nBank, m_nPatch);
   e.SetValue(m_nBankSelMethod);
-  SeqSendTrackEvent(this, e, 0, 0);
+  SeqSongEngine()->SendTrackEvent(this, e);
 }
 
 void CTrack::SetBankSelMethod(int m) {
@@ -267,7 +268,7 @@ void CTrack::SendControllerIfPlaying(int nController, int nValue) {
   if (!IsInPlaySong() || nValue == -1) return;
   CEvent e;
   e.InitChannel(CEvent::Control, nController, nValue);
-  SeqSendTrackEvent(this, e, 0, 0);
+  SeqSongEngine()->SendTrackEvent(this, e);
 }
 
 void CTrack::SetVolume(int v) {
@@ -288,7 +289,7 @@ void CTrack::SetRecordArm(BOOL bOn) {
     if (m_nPort >= 0) {
       m_nRecInputMask = 0x80000000u;
     } else {
-      int o = SeqPortToAudioOutput(m_nPort);
+      int o = SeqSongEngine()->PortToAudioOutput(m_nPort);
       if (m_nPan == 127)
         m_nRecInput = 2 * o + 1;
       else if (m_nPan == 0)
@@ -461,32 +462,32 @@ int CTrack::FindClipsByNamePrefix(const char* pszPrefix, CWArray<CStream*>& list
 // ------------------------------------------------------------------ filters
 
 void CTrack::SetNoteFilter(BOOL bOn, int nChannel, int nKey) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_NOTE, m_nNumber, bOn, nChannel, nKey);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_NOTE, m_nNumber, bOn, nChannel, nKey);
 }
 
 void CTrack::SetKeyAftFilter(BOOL bOn, int nChannel, int nKey) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_KEYAFT, m_nNumber, bOn, nChannel, nKey);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_KEYAFT, m_nNumber, bOn, nChannel, nKey);
 }
 
 void CTrack::SetControllerFilter(BOOL bOn, int nChannel, int nController) {
   if (!IsInPlaySong()) return;
-  SeqSetTrackFilter(SEQ_FILTER_CONTROLLER, m_nNumber, bOn, nChannel, nController);
+  SeqSongEngine()->SetTrackFilter(SEQ_FILTER_CONTROLLER, m_nNumber, bOn, nChannel, nController);
   // Holding the mix automation of an audio track's volume or pan needs the
   // audio document's automation, which a song without audio does not have.
 }
 
 void CTrack::SetRpnFilter(BOOL bOn, int nChannel, int nNumber) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_RPN, m_nNumber, bOn, nChannel, nNumber);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_RPN, m_nNumber, bOn, nChannel, nNumber);
 }
 
 void CTrack::SetNrpnFilter(BOOL bOn, int nChannel, int nNumber) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_NRPN, m_nNumber, bOn, nChannel, nNumber);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_NRPN, m_nNumber, bOn, nChannel, nNumber);
 }
 
 void CTrack::SetWheelFilter(BOOL bOn, int nChannel) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_WHEEL, m_nNumber, bOn, nChannel, 0);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_WHEEL, m_nNumber, bOn, nChannel, 0);
 }
 
 void CTrack::SetChanAftFilter(BOOL bOn, int nChannel) {
-  if (IsInPlaySong()) SeqSetTrackFilter(SEQ_FILTER_CHANAFT, m_nNumber, bOn, nChannel, 0);
+  if (IsInPlaySong()) SeqSongEngine()->SetTrackFilter(SEQ_FILTER_CHANAFT, m_nNumber, bOn, nChannel, 0);
 }

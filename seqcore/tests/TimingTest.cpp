@@ -4,6 +4,7 @@
 // it, plus the latency).
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "CoreFixture.h"
 
@@ -115,6 +116,51 @@ TEST_F(Timing, NoEventLeavesBeforeItsTickAcrossPhasesLatenciesAndStarts) {
           EXPECT_EQ(faults, "") << "period " << period << " ms, phase " << phase / kUs << " us, latency "
                                 << latency / kUs << " us, start +" << startAfter / kUs << " us";
         }
+}
+
+// Real time: the core plays from the timer thread while the control side
+// opens and closes outputs all along, which replaces the device tables the
+// send path reads. Every note arrives, in order (run under ThreadSanitizer,
+// the send path shows no race).
+TEST_F(Timing, PlaysThroughWhileTheControlSideChangesTheDeviceTables) {
+  m_core->CloseMidiOut(m_cap);
+  m_core->Close();
+  SetMonotonicClock(nullptr);
+  ASSERT_TRUE(m_core->Open(Callback, m_play, m_input));
+  ASSERT_EQ(m_core->OpenMidiOut(&m_cap, (UINT)FmMidiFindOutDevice(kMmCaptureName)), MMSYSERR_NOERROR);
+  SeqSyncSettings s = {25, 0, 0, 0x20};
+  ASSERT_TRUE(m_core->SelectSyncSource(0, &s));
+  m_core->SetTimebase(kPpq);
+  m_core->SetTempo(12000);
+  m_core->SetTrackState(0, 0, 0, 0);
+  constexpr int kNotes = 400;   // one every 2 ticks, about 0.4 s
+  SeqOutputBuffer* a = Buf(0);
+  a->wCount = 0;
+  for (int i = 0; i < kNotes; ++i) Add(a, i * 2, 0x640090 | ((DWORD)(i % 128) << 8), 1);
+  Ready(a, 0, kNotes * 2 + 10);
+  FmCaptureTake();
+  m_core->Locate(0);
+  m_core->GetOutputBuffers()->wActive = 1;
+  ASSERT_TRUE(m_core->Start(0));
+  UINT loop = (UINT)FmMidiFindOutDevice(kMmLoopbackName);
+  int changes = 0;
+  while (FmCaptureCount() < 2 * kNotes && changes < 200000) {
+    HMIDIOUT h = nullptr;
+    ASSERT_EQ(m_core->OpenMidiOut(&h, loop), MMSYSERR_NOERROR);
+    std::this_thread::yield();
+    ASSERT_EQ(m_core->CloseMidiOut(h), MMSYSERR_NOERROR);
+    ++changes;
+  }
+  FmCaptureWait(2 * kNotes, 10000);
+  m_core->Stop();
+  auto got = Take();
+  std::vector<DWORD> ons;
+  for (auto& m : got)
+    if (m.msg >> 16) ons.push_back(m.msg);
+  ASSERT_EQ(ons.size(), (size_t)kNotes);
+  for (int i = 0; i < kNotes; ++i) ASSERT_EQ(ons[i], 0x640090u | ((DWORD)(i % 128) << 8)) << i;
+  EXPECT_EQ(got.size(), 2u * kNotes);
+  EXPECT_GT(changes, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "SeqEngine.h"
 #include "SongFile.h"
 #include "SongFileTestSupport.h"
+#include "StandInSongEngine.h"
 
 using namespace songtest;
 
@@ -61,7 +62,8 @@ TEST_F(SongChunks, TrackChunkStaffAndPortRules) {
   };
   for (const Case& c : cases) {
     CSeq* s = CSeq::Create();
-    g_SeqEngine.nAudioOutputs = c.audioOutputs;
+    CStandInSongEngine engine;
+    engine.state.nAudioOutputs = c.audioOutputs;
     ASSERT_EQ(LoadFromBytes(s, Header() + TrackChunk(7, c.split, c.clef, c.port) + End()), SEQFILE_SUCCESS);
     CTrack* t = s->GetTrack(7);
     ASSERT_NE(t, nullptr);

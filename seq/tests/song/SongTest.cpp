@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "CAudEvent.h"
-#include "CInstrument.h"
 #include "CMarkerList.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
-#include "SeqEngine.h"
+#include "StandInSongEngine.h"
 
 namespace {
 
@@ -28,18 +27,14 @@ CStream* ClipWith(CTrack* t, std::vector<LONG> times, WORD dur = 120) {
   return c;
 }
 
-// Every test leaves the engine state as a closed engine has it.
+// The engine is closed (none installed) unless a test installs a stand-in.
 struct Song : ::testing::Test {
   CSeq* song = nullptr;
   void SetUp() override {
-    g_SeqEngine = SeqEngineState();
     song = CSeq::Create();
     ASSERT_NE(song, nullptr);
   }
-  void TearDown() override {
-    g_SeqEngine = SeqEngineState();
-    CSeq::Destroy(song);
-  }
+  void TearDown() override { CSeq::Destroy(song); }
 };
 
 }  // namespace
@@ -145,10 +140,10 @@ TEST_F(Song, TimebaseChangeClampsDurationsAndTimes) {
 }
 
 TEST_F(Song, PlayingSongRefusesDestroyRewindClockAndTimebase) {
-  LONG corePos = 777;
-  g_SeqEngine.pPlaySong = song;
-  g_SeqEngine.bPlaying = TRUE;
-  g_SeqEngine.pCorePlayPosition = &corePos;
+  CStandInSongEngine engine;
+  engine.state.pPlaySong = song;
+  engine.state.bPlaying = TRUE;
+  engine.state.lPlayTime = 777;
   song->m_nNow = 50;
   song->Rewind();
   EXPECT_EQ(song->m_nNow, 50);
@@ -158,7 +153,7 @@ TEST_F(Song, PlayingSongRefusesDestroyRewindClockAndTimebase) {
   EXPECT_EQ(song->m_nTimebase, 120);
   CSeq::Destroy(song);  // refused: the song lives on
   EXPECT_EQ(song->GetNow(), 777);
-  g_SeqEngine.bPlaying = FALSE;
+  engine.state.bPlaying = FALSE;
   song->SetClock(CSeq::ClockMidi);
   EXPECT_EQ(song->m_eClock, CSeq::ClockMidi);
 }
@@ -256,8 +251,9 @@ TEST_F(Song, StripAudioRemovesWaveEvents) {
 }
 
 TEST_F(Song, AudioTrackLimit) {
-  g_SeqEngine.nMaxAudioTracks = 2;
-  g_SeqEngine.nAudioOutputs = 2;
+  CStandInSongEngine engine;
+  engine.state.nMaxAudioTracks = 2;
+  engine.state.nAudioOutputs = 2;
   for (int n = 1; n <= 4; n++) CTrack::Create(song, n)->SetPort(-1);
   EXPECT_TRUE(song->m_bAudioLimitMuted);  // the third and fourth were muted on the way
   song->m_bAudioLimitMuted = FALSE;
@@ -277,7 +273,7 @@ TEST_F(Song, AudioTrackLimit) {
   song->EnforceAudioTrackLimit();
   EXPECT_FALSE(song->GetTrack(3)->m_bSolo);
   EXPECT_EQ(song->m_nSoloCount, 0);
-  g_SeqEngine.nMaxAudioTracks = 0x7FFFFFFF;
+  engine.state.nMaxAudioTracks = 0x7FFFFFFF;
   EXPECT_TRUE(song->IsAudioTrackCountAllowed());
 }
 
@@ -420,15 +416,17 @@ TEST_F(Song, SettersOutsideThePlaySongOnlyStore) {
   EXPECT_EQ(t->m_bArchive, TRUE);
   EXPECT_EQ(t->GetAudTrack(), nullptr);  // no audio document: no mirror
   EXPECT_FALSE(t->IsInPlaySong());
-  g_SeqEngine.pPlaySong = song;
-  EXPECT_TRUE(t->IsInPlaySong());
-  t->SetVolume(90);  // a closed engine takes the send and plays nothing
+  t->SetVolume(90);  // a closed engine takes nothing
   t->SetNoteFilter(TRUE, -1, 60);
   EXPECT_EQ(t->m_nVolume, 90);
+  CStandInSongEngine engine;
+  engine.state.pPlaySong = song;
+  EXPECT_TRUE(t->IsInPlaySong());
 }
 
 TEST_F(Song, ArmingChoosesAnInput) {
-  g_SeqEngine.nAudioOutputs = 4;
+  CStandInSongEngine engine;
+  engine.state.nAudioOutputs = 4;
   CTrack* midi = CTrack::Create(song, 1);
   midi->SetRecordArm(TRUE);
   EXPECT_EQ(midi->m_nRecInputMask, 0x80000000u);
@@ -515,15 +513,12 @@ TEST_F(Song, EventTimesInSamples) {
   EXPECT_EQ(w.GetStartSampleTime(song), start + 7);
 }
 
-// With the engine's instruments present, a track without bank and patch takes
-// the bank-select method of the instrument on its new port and channel.
+// With instruments present, a track without bank and patch takes the
+// bank-select method of the instrument on its new port and channel.
 TEST_F(Song, PortTakesTheInstrumentsBankSelectMethod) {
-  ASSERT_TRUE(SeqCreateDefaultNameLists());
-  CInstrument* ins = new CInstrument("Bank by 32");
-  ins->SetBankSelMethod(CInstrument::bsController32);
-  ASSERT_TRUE(SeqAddInstrument(SeqGetInstruments(), ins));
-  SeqSetInstrumentFor(2, -1, ins);
-  SeqSetInstrumentFor(2, 4, ins);
+  CStandInSongEngine engine;
+  engine.bankSelMethods[{2, -1}] = 2;
+  engine.bankSelMethods[{2, 4}] = 2;
   CTrack* t = CTrack::Create(song, 1);
   t->SetPort(2);
   EXPECT_EQ(t->m_nBankSelMethod, 2);
@@ -536,6 +531,4 @@ TEST_F(Song, PortTakesTheInstrumentsBankSelectMethod) {
   c->m_nBankSelMethod = 0;
   c->SetChannel(4);
   EXPECT_EQ(c->m_nBankSelMethod, 2);
-  SeqDestroyInstruments();
-  SeqDestroyNameLists();
 }

@@ -1,0 +1,155 @@
+// The application's message loop and messages posted from other threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "Afx.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Asks for idle work for ever (as a playing transport does), but gives up
+// after a few seconds so that a loop that starves events fails instead of
+// hanging.
+class CBusyApp : public CWinApp {
+public:
+  CBusyApp() : CWinApp("Busy") {}
+  std::vector<LONG> counts;
+  std::function<void(LONG)> onIdle;
+  Clock::time_point start = Clock::now();
+  BOOL OnIdle(LONG n) override {
+    counts.push_back(n);
+    if (onIdle) onIdle(n);
+    return Clock::now() - start < std::chrono::seconds(5);
+  }
+};
+
+class CQuitWnd : public CWnd {
+public:
+  int timers = 0;
+  void OnTimer(UINT_PTR id) override {
+    ++timers;
+    KillTimer(id);
+    PostQuitMessage(7);
+  }
+};
+}  // namespace
+
+TEST(AfxLoop, TimerQuitsWhileIdleWorkIsAskedFor) {
+  CBusyApp app;
+  CQuitWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "QuitWnd", "q", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  w.SetTimer(1, 200);
+  const auto t0 = Clock::now();
+  EXPECT_EQ(app.Run(), 7);
+  const auto took = Clock::now() - t0;
+  EXPECT_EQ(w.timers, 1);
+  EXPECT_GE(took, std::chrono::milliseconds(150));  // Qt's coarse timers may fire a little early
+  EXPECT_LT(took, std::chrono::seconds(3)) << "the timer waited for idle work to stop";
+  EXPECT_GT(app.counts.size(), 10u);
+  w.DestroyWindow();
+}
+
+TEST(AfxLoop, PostedMessageGoesBeforeTheNextIdleCall) {
+  CBusyApp app;
+  CWnd w;
+  std::vector<std::string> log;
+  ASSERT_TRUE(w.CreateEx(0, "SeenWnd", "s", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  w.OnMessage(WM_APP + 3, [&](WPARAM, LPARAM) {
+    log.push_back("posted");
+    return (LRESULT)0;
+  });
+  bool posted = false;
+  app.onIdle = [&](LONG n) {
+    log.push_back("idle " + std::to_string(n));
+    if (!posted) {
+      posted = true;
+      EXPECT_TRUE(w.PostMessage(WM_APP + 3));
+    } else if (log.size() >= 4) {
+      PostQuitMessage(0);
+    }
+  };
+  EXPECT_EQ(app.Run(), 0);
+  ASSERT_GE(log.size(), 3u);
+  // The message arrives before more idle work, and the count starts again.
+  EXPECT_EQ(log[0], "idle 0");
+  EXPECT_EQ(log[1], "posted");
+  EXPECT_EQ(log[2], "idle 0");
+  w.DestroyWindow();
+}
+
+TEST(AfxLoop, ThreadMessagesReachTheApplicationFromAnyThread) {
+  CBusyApp app;
+  std::thread::id ranOn;
+  std::vector<LPARAM> got;
+  app.OnThreadMessage(WM_APP + 9, [&](WPARAM w, LPARAM l) {
+    ranOn = std::this_thread::get_id();
+    got.push_back(l);
+    if (w) PostQuitMessage(3);
+  });
+  AfxEnsureApplication();
+  EXPECT_FALSE(PostThreadMessage(app.m_nThreadID + 1, WM_APP + 9, 1, 0)) << "a thread without a queue";
+  std::thread t([&] {
+    for (LPARAM i = 1; i <= 3; ++i) EXPECT_TRUE(PostThreadMessage(app.m_nThreadID, WM_APP + 9, i == 3, i));
+  });
+  t.join();
+  EXPECT_EQ(app.Run(), 3);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(got, (std::vector<LPARAM>{1, 2, 3}));
+}
+
+// A thread posts at about 1 kHz, as the timing core's threads do, to a
+// window that lives and to windows the user interface keeps creating and
+// destroying. Built with ThreadSanitizer this shows that a post touches no
+// user-interface data; in every build, that no post is lost or reaches a
+// window that is gone.
+TEST(AfxLoop, PostsFromAnotherThreadWhileWindowsComeAndGo) {
+  AfxEnsureApplication();
+  class CCount : public CWnd {
+  public:
+    int got = 0;
+    CCount() {
+      OnMessage(WM_APP + 4, [this](WPARAM, LPARAM) {
+        ++got;
+        return (LRESULT)0;
+      });
+    }
+  };
+  CCount keeper;
+  ASSERT_TRUE(keeper.CreateEx(0, "Keeper", "k", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  const HWND keep = keeper.m_hWnd;
+  std::atomic<HWND> passing{nullptr};
+  std::atomic<bool> stop{false};
+  std::atomic<int> accepted{0};
+  std::thread poster([&] {
+    while (!stop.load()) {
+      if (PostMessage(keep, WM_APP + 4, 0, 0)) ++accepted;
+      if (HWND h = passing.load()) PostMessage(h, WM_APP + 4, 0, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int passingGot = 0;
+  const auto end = Clock::now() + std::chrono::milliseconds(1500);
+  while (Clock::now() < end) {
+    auto* w = new CCount;
+    ASSERT_TRUE(w->CreateEx(0, "Passing", "p", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    passing.store(w->m_hWnd);
+    AfxPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    passing.store(nullptr);
+    AfxPumpMessages();
+    passingGot += w->got;
+    w->DestroyWindow();
+    delete w;
+  }
+  stop.store(true);
+  poster.join();
+  AfxPumpMessages();
+  EXPECT_GT(accepted.load(), 300);
+  EXPECT_EQ(keeper.got, accepted.load());
+  EXPECT_GT(passingGot, 0);
+  keeper.DestroyWindow();
+}
