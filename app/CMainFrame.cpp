@@ -7,6 +7,7 @@
 
 #include "AfxShell.h"
 #include "CDockBar.h"
+#include "CMDIChildWnd.h"
 #include "CMiniDockFrameWnd.h"
 #include "COurDockBar.h"
 #include "CRegKey.h"
@@ -209,7 +210,7 @@ void CMainFrame::ToggleBar(CControlBar* bar) {
   CWnd* win = bar->IsFloating() ? bar->m_pDockBar->GetParent() : bar;
   win->GetWindowRect(&rc);
   CRect both;
-  if (!both.IntersectRect(&inner, &rc) || both != rc) {
+  if (!both.IntersectRect(inner, rc) || both != rc) {
     CSize size = bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
     CPoint at(frame.left + (frame.Width() - size.cx) / 2, frame.top + (frame.Height() - size.cy) / 2);
     FloatControlBar(bar, at, CBRS_ALIGN_TOP);

@@ -217,7 +217,8 @@ void CTarvelinApp::InstallNotationFont() {
   // The notation font ships beside the shipped data; it is added for this
   // process only. Not there yet: nothing to add.
   std::string font = FmFindDataFile("VNXNOTE.TTR");
-  if (font.empty()) return;
+  struct stat st {};
+  if (font.empty() || stat(font.c_str(), &st) != 0) return;
   m_nNotationFontId = QFontDatabase::addApplicationFont(QString::fromStdString(font));
   if (m_nNotationFontId < 0) MessageBoxId(IDS_NOTATION_FONT_ADD, 0);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "AfxFrame.h"
@@ -85,9 +86,11 @@ public:
     if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     // An event Qt passes on to the parents arrives here again: one key, one message.
-    if (e == m_last && ke->timestamp() == m_lastTime) return false;
+    auto* receiver = static_cast<QWidget*>(o);
+    if (e == m_last && m_lastReceiver && receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver))
+      return false;
     m_last = e;
-    m_lastTime = ke->timestamp();
+    m_lastReceiver = receiver;
     AfxWindow* w = WindowOfWidget(o);
     if (!AfxIsLive(w)) return false;
     UINT vk = AfxVirtualKey(ke->key());
@@ -111,7 +114,7 @@ public:
 
 private:
   QEvent* m_last = nullptr;
-  quint64 m_lastTime = 0;
+  QPointer<QWidget> m_lastReceiver;
 };
 
 }  // namespace

@@ -95,10 +95,10 @@ void CDockBar::DockControlBar(CControlBar* bar, LPCRECT rect) {
   } else {
     m_arrBars.insert(m_arrBars.begin() + (std::ptrdiff_t)insertAt, bar);
   }
-  if (rect) {
-    CSize size = bar->CalcFixedLayout(FALSE, horz);
-    bar->MoveWindow(local.left, local.top, size.cx, size.cy);
-  }
+  CSize size = bar->CalcFixedLayout(FALSE, horz);
+  // Without a place asked for, a bar starts its new row at the leading edge.
+  if (rect) bar->MoveWindow(local.left, local.top, size.cx, size.cy);
+  else bar->MoveWindow(0, 0, size.cx, size.cy);
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* bar) {

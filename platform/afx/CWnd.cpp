@@ -747,7 +747,9 @@ DWORD CWnd::GetStyle() const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w)) return 0;
   DWORD s = w->style & ~(WS_VISIBLE | WS_DISABLED);
-  if (w->widget && w->widget->isVisible()) s |= WS_VISIBLE;
+  // A child's own visibility flag, whether or not its parent shows yet.
+  QWidget* pw = w->widget ? w->widget->parentWidget() : nullptr;
+  if (w->widget && (pw ? w->widget->isVisibleTo(pw) : w->widget->isVisible())) s |= WS_VISIBLE;
   if (w->widget && !w->widget->isEnabled()) s |= WS_DISABLED;
   return s;
 }
