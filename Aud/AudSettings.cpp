@@ -1,10 +1,16 @@
 #include "AudSettings.h"
 
-#include "win32/Win32Profile.h"
-#include "win32/Win32Settings.h"
+#include "CAudConfig.h"
 
-std::string AudSettingDataDir() { return FmSettingsFile("WaveData"); }
-int AudSettingDiskBufSize() { return 64; }
-BOOL AudSettingReadCache() { return FALSE; }
-BOOL AudSettingWriteCache() { return FALSE; }
-int AudSettingSleepAfterIO() { return (int)GetPrivateProfileInt("Aud", "SleepAfterIO", 0, "AUD.INI"); }
+std::string AudSettingDataDir() { return theAudCfg.m_szDataDir; }
+int AudSettingDiskBufSize() { return theAudCfg.m_nDiskBufSize < 1 ? 64 : theAudCfg.m_nDiskBufSize; }
+BOOL AudSettingReadCache() { return theAudCfg.m_nReadCache != 0; }
+BOOL AudSettingWriteCache() { return theAudCfg.m_nWriteCache != 0; }
+int AudSettingSleepAfterIO() {
+  int value = 0;
+  const int none = 0;
+  theAudCfg.Transfer(FALSE, "Aud", "SleepAfterIO", INI_INT, &value, &none);
+  return value;
+}
+int AudSettingDiskBuffers() { return theAudCfg.m_nDiskBuffers; }
+void AudOpenSettings() { theAudCfg.UpdateData(FALSE); }

@@ -11,3 +11,6 @@ int AudSettingDiskBufSize();       // kilobytes, at least 1
 BOOL AudSettingReadCache();        // reads through the system's cache instead of direct I/O
 BOOL AudSettingWriteCache();       // likewise for writes
 int AudSettingSleepAfterIO();      // read from AUD.INI at every cache sizing
+int AudSettingDiskBuffers();       // pages of the read cache given at open
+// Reads the settings file when the engine opens.
+void AudOpenSettings();

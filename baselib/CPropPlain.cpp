@@ -18,15 +18,40 @@ const T* Same(const CProperty* other) {
 
 bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
-// The fraction after the first '.': one digit counts tenths, two hundredths, more are cut.
-int Hundredths(const std::string& text, std::string* whole) {
-  size_t dot = text.find('.');
-  *whole = text.substr(0, dot);
-  if (dot == std::string::npos) return 0;
-  const char* f = text.c_str() + dot + 1;
-  if (!IsDigit(f[0])) return 0;
-  if (!IsDigit(f[1])) return (f[0] - '0') * 10;
-  return (f[0] - '0') * 10 + (f[1] - '0');
+// A decimal number as a user types it: blanks, an optional sign that applies
+// to the whole value, digits, and an optional '.' with more digits. What
+// follows the number is ignored, as atoi ignores it. A text with no digits
+// reads as 0.
+struct CFixedText {
+  bool negative = false;
+  long long whole = 0;
+  long long fraction = 0;   // the digits after the point, as a number
+  long long scale = 1;      // 10 to the number of those digits
+};
+
+bool ReadFixed(LPCSTR text, CFixedText* out) {
+  std::string t(text, strnlen(text, 63));
+  size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) out->negative = t[i++] == '-';
+  for (; i < t.size() && IsDigit(t[i]); ++i) {
+    out->whole = out->whole * 10 + (t[i] - '0');
+    if (out->whole > 100000000000LL) return false;   // far outside any range
+  }
+  if (i < t.size() && t[i] == '.') {
+    // Beyond 12 digits nothing can change the rounding to 64ths or 100ths.
+    for (++i; i < t.size() && IsDigit(t[i]); ++i)
+      if (out->scale < 1000000000000LL) {
+        out->fraction = out->fraction * 10 + (t[i] - '0');
+        out->scale *= 10;
+      }
+  }
+  return true;
+}
+
+// The fraction in units of 1/unit, rounded to the nearest (halves up).
+long long RoundedFraction(const CFixedText& f, long long unit) {
+  return (f.fraction * unit * 2 + f.scale) / (f.scale * 2);
 }
 }  // namespace
 
@@ -196,12 +221,15 @@ void CPropIntFix100::ToString(CString& out, CSeq*) const {
   else out.Format("%d.%02d", whole, frac);
 }
 
+// The sign applies to the whole value (" -0.5" is -0.50); digits past the
+// second are rounded to hundredths, so every printed value reads back as
+// itself.
 BOOL CPropIntFix100::FromString(LPCSTR text, CSeq*) {
   if (!text) return FALSE;
-  std::string t(text, strnlen(text, 63)), wholeText;
-  int frac = Hundredths(t, &wholeText);
-  long long whole = (long long)PropAtoi(wholeText.c_str()) * 100;
-  long long v = (whole < 0 || (whole == 0 && !t.empty() && t[0] == '-')) ? whole - frac : whole + frac;
+  CFixedText f;
+  if (!ReadFixed(text, &f)) return FALSE;
+  long long v = f.whole * 100 + RoundedFraction(f, 100);
+  if (f.negative) v = -v;
   if (v < m_nMin || v > m_nMax) return FALSE;
   m_nValue = (int)v;
   return TRUE;
@@ -227,15 +255,19 @@ void CPropIntFix64::ToString(CString& out, CSeq*) const {
   out.Format("%d.%02d", (m_nValue & 0xC0) >> 6, ((m_nValue & 63) * 100 + 32) >> 6);
 }
 
+// The printed form holds a whole part of 0 to 3 and no sign: a text it could
+// not have printed ("12.5", "-1") is refused rather than cut to fit. The
+// fraction is rounded to 64ths, so every printed value reads back as itself.
 BOOL CPropIntFix64::FromString(LPCSTR text, CSeq*) {
   if (!text) return FALSE;
-  std::string t(text, strnlen(text, 63)), wholeText;
-  int frac = Hundredths(t, &wholeText);
-  int whole;
-  if (!t.empty() && IsDigit(t[0])) whole = t[0] - '0';
-  else if (!t.empty() && t[0] == '.') whole = 0;
-  else return FALSE;
-  long long v = ((long long)whole << 6) | (((frac << 6) + 50) / 100);
+  CFixedText f;
+  if (!ReadFixed(text, &f) || f.negative) return FALSE;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '+') ++p;
+  if (!IsDigit(*p) && *p != '.') return FALSE;
+  long long v = (f.whole << 6) + RoundedFraction(f, 64);
+  if (v > 255) return FALSE;
   if (v < m_nMin || v > m_nMax) return FALSE;
   m_nValue = (int)v;
   return TRUE;

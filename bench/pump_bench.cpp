@@ -66,7 +66,7 @@ void BM_PumpWindow64DenseTracks(benchmark::State& state) {
     WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VNXSEQ.INI");
     WritePrivateProfileString("Options", "SendLocalOff", "0", "VNXSEQ.INI");
   }
-  if (SeqOpen("Aud.dll", 16, TRUE) == SEQOPEN_FAILED) {
+  if (SeqOpen("Sonadrive", 16, TRUE) == SEQOPEN_FAILED) {
     state.SkipWithError("the engine did not open");
     return;
   }

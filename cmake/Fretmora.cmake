@@ -1,15 +1,25 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-option(FM_WERROR "Treat warnings as errors" ON)
+# Warnings as errors are for our own test run (tools/test.sh turns them on);
+# a user's compiler may warn where ours does not.
+option(FM_WERROR "Treat warnings as errors" OFF)
 set(FM_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(FM_WERROR)
   list(APPEND FM_WARNINGS -Werror)
+  # GCC 12 at -O3 reports these from inside libstdc++'s own string and vector
+  # code (its known false positives); in the Release type they stay warnings.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND FM_WARNINGS -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow)
+  endif()
 endif()
 
 if(FM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-elseif(FM_TSAN)
+elseif(FM_TSAN OR FM_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer: -DFM_SANITIZE=thread (or -DFM_TSAN=ON); it cannot be
+  # combined with AddressSanitizer.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(FM_SANITIZE)
@@ -17,14 +27,17 @@ elseif(FM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# fm_link(<target> PUBLIC|PRIVATE deps...): links the dependencies that exist.
-# A system library whose folder has no code yet is passed over, so that
-# folders can land in any order; imported targets (Qt6::Widgets) must exist.
+# fm_link(<target> PUBLIC|PRIVATE deps...): links the dependencies, each of
+# which must be a target (a library of ours or an imported one such as
+# Qt6::Widgets): a misspelt or missing library stops the configuration
+# instead of being left out. A library whose folder has no code yet is not
+# named until it arrives.
 function(fm_link target scope)
   foreach(dep ${ARGN})
-    if(TARGET ${dep} OR dep MATCHES "::")
-      target_link_libraries(${target} ${scope} ${dep})
+    if(NOT TARGET ${dep} AND NOT dep MATCHES "::")
+      message(FATAL_ERROR "${target} depends on ${dep}, which is not a target")
     endif()
+    target_link_libraries(${target} ${scope} ${dep})
   endforeach()
 endfunction()
 
@@ -51,27 +64,56 @@ function(fm_library target kind)
   endif()
 endfunction()
 
-# fm_tests(<name> DEPS ...): one test program from every .cpp in tests/,
-# each GoogleTest case registered with CTest.
+# fm_tests(<name> DEPS ... [SOURCES ...] [JACK files...] [SOAK files...]):
+# one test program from every .cpp in tests/ (and SOURCES), each GoogleTest
+# case registered with CTest. The files under JACK (tests that use the one
+# shared JACK server) make a program <name>_jack whose cases carry the label
+# jack and never run beside each other; the files under SOAK (long runs) make
+# <name>_soak, labelled soak. The test run selects by these labels.
 function(fm_tests name)
   if(NOT FM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;JACK;SOAK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   list(APPEND srcs ${A_SOURCES})
-  if(NOT srcs)
-    return()
+  foreach(group JACK SOAK)
+    set(${group}_srcs)
+    foreach(f ${A_${group}})
+      get_filename_component(f "${f}" ABSOLUTE)
+      if(NOT EXISTS "${f}")
+        message(FATAL_ERROR "${name}: no test file ${f}")
+      endif()
+      list(REMOVE_ITEM srcs "${f}")
+      list(APPEND ${group}_srcs "${f}")
+    endforeach()
+  endforeach()
+  if(srcs)
+    fm_test_program(${name} "" "${srcs}" "${A_DEPS}")
   endif()
+  if(JACK_srcs)
+    fm_test_program(${name}_jack "jack" "${JACK_srcs}" "${A_DEPS}")
+  endif()
+  if(SOAK_srcs)
+    fm_test_program(${name}_soak "soak" "${SOAK_srcs}" "${A_DEPS}")
+  endif()
+endfunction()
+
+function(fm_test_program name label srcs deps)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${FM_WARNINGS})
-  fm_link(${name} PRIVATE ${A_DEPS})
+  fm_link(${name} PRIVATE ${deps})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main fmtestsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     FM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600)
+  set(props TIMEOUT 600)
+  if(label STREQUAL "jack")
+    list(APPEND props LABELS jack RUN_SERIAL TRUE)
+  elseif(label)
+    list(APPEND props LABELS ${label})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # fm_bench(<name> SOURCES ... DEPS ...)

@@ -1,6 +1,7 @@
 #include "CSeqClock.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "SeqCoreClient.h"
 #include "win32/Win32Profile.h"
@@ -121,7 +122,7 @@ void CSeqClock::Correct(DWORD c) {
   m_error += (LONG)(c - m_count);
   DWORD progress = c - m_baseCount;
   if (progress - (DWORD)m_error >= m_reestimate) {
-    DWORD absError = (DWORD)(m_error < 0 ? -(int64_t)m_error : m_error);
+    DWORD absError = (DWORD)(m_error < 0 ? -(int64_t)m_error : (int64_t)m_error);
     if (!(absError < m_smallError && progress < 0xE0000000u)) {
       DWORD periods = m_increment ? (progress - (DWORD)m_error) / m_increment : 0;
       if (periods) {
@@ -164,11 +165,40 @@ void CSeqClock::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR deadline, DWORD_
   ((CSeqClock*)user)->OnTimer((DWORD)deadline);
 }
 
+namespace {
+thread_local bool t_inTimerCallback = false;
+
+// Marks one callback as running for WaitForCallback, from its start to its
+// return.
+class CCallbackPass {
+public:
+  explicit CCallbackPass(std::atomic<DWORD>& passes) : m_passes(passes) {
+    m_passes.fetch_add(1, std::memory_order_seq_cst);
+    t_inTimerCallback = true;
+  }
+  ~CCallbackPass() {
+    t_inTimerCallback = false;
+    m_passes.fetch_add(1, std::memory_order_seq_cst);
+  }
+
+private:
+  std::atomic<DWORD>& m_passes;
+};
+}  // namespace
+
+void CSeqClock::WaitForCallback() const {
+  if (t_inTimerCallback) return;
+  DWORD seen = m_passes.load(std::memory_order_seq_cst);
+  if (!(seen & 1)) return;
+  while (m_passes.load(std::memory_order_seq_cst) == seen) std::this_thread::yield();
+}
+
 void CSeqClock::OnTimer(DWORD deadline) {
   if (InterlockedIncrement(&m_reentry) != 1) {
     InterlockedDecrement(&m_reentry);
     return;
   }
+  CCallbackPass pass(m_passes);
   // The timer's deadlines are whole milliseconds of the clock read below: a
   // period is due exactly when its deadline is, and wake-up latency below a
   // period never moves a period into the next call.

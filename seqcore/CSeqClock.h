@@ -6,6 +6,9 @@
 // may wrap.
 #pragma once
 
+#include <atomic>
+
+#include "CRelaxed.h"
 #include "mme/MmSystem.h"
 #include "win32/Win32Types.h"
 
@@ -22,7 +25,12 @@ public:
   void SetTempo(DWORD hundredthsBpm);
   void SetTimebase(DWORD ppq);
   void SetRate(DWORD rate);
-  void Pause() { m_running = 0; }
+  // Stops the clock; returns once a timer callback that was already running
+  // has returned, so that the caller may reset what the callback steps.
+  void Pause() {
+    m_running = 0;
+    WaitForCallback();
+  }
   void Run() { m_running = 1; }
   void SetCount(DWORD c);
   // SetCount for a start: the song's zero is the beginning of the period in
@@ -46,6 +54,11 @@ public:
   // Song ticks that passed between the time t (timeGetTime ms) and now,
   // through the rate history.
   LONG TicksSince(DWORD t) const;
+  // Returns once no timer callback that was running when it was called is
+  // still running (at once on the timer's own thread): what a client thread
+  // swapped out before the call can then be freed.
+  void WaitForCallback() const;
+
   // A song step made a loop jump.
   void CountJump() { ++m_jumps; }
 
@@ -66,32 +79,33 @@ private:
   CSyncSource* m_source = nullptr;
   volatile LONG m_reentry = 0;
   bool m_settingsPending = true;
-  BOOL m_rateTweak = TRUE;
-  volatile LONG m_running = 0;
-  bool m_timerActive = false;
+  CRelaxed<BOOL> m_rateTweak = TRUE;
+  CRelaxed<LONG> m_running = 0;
+  CRelaxed<bool> m_timerActive = false;
   UINT m_timerId = 0;
-  DWORD m_period = 2;
-  DWORD m_halfPeriod = 1;
-  DWORD m_periodUs = 2000;
+  CRelaxed<DWORD> m_period = 2;
+  CRelaxed<DWORD> m_halfPeriod = 1;
+  CRelaxed<DWORD> m_periodUs = 2000;
   DWORD m_resolution = 1;
-  DWORD m_count = 0;
-  DWORD m_threshold = 0;
-  DWORD m_increment = 0;
-  DWORD m_tickLength = 600000;   // 100 beats per minute until a tempo is set
-  DWORD m_timebase = 1;
-  DWORD m_rate = 64;
-  DWORD m_baseCount = 0;
-  LONG m_error = 0;
-  DWORD m_minIncrement = 0;
-  DWORD m_maxIncrement = 0;
-  DWORD m_smallError = 0;
-  DWORD m_reestimate = 0;
-  DWORD m_nextDue = 0;
+  CRelaxed<DWORD> m_count = 0;
+  CRelaxed<DWORD> m_threshold = 0;
+  CRelaxed<DWORD> m_increment = 0;
+  CRelaxed<DWORD> m_tickLength = 600000;   // 100 beats per minute until a tempo is set
+  CRelaxed<DWORD> m_timebase = 1;
+  CRelaxed<DWORD> m_rate = 64;
+  CRelaxed<DWORD> m_baseCount = 0;
+  CRelaxed<LONG> m_error = 0;
+  CRelaxed<DWORD> m_minIncrement = 0;
+  CRelaxed<DWORD> m_maxIncrement = 0;
+  CRelaxed<DWORD> m_smallError = 0;
+  CRelaxed<DWORD> m_reestimate = 0;
+  CRelaxed<DWORD> m_nextDue = 0;
   // Until the first callback after a timer start: the periods are then
   // counted from the timer's own deadlines.
-  volatile LONG m_alignDue = 0;
+  CRelaxed<LONG> m_alignDue = 0;
   CRate m_history[kHistory] = {};
   int m_historyPos = 0;
   int m_historyCount = 0;
-  int m_jumps = 0;
+  std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
+  CRelaxed<int> m_jumps = 0;
 };

@@ -246,16 +246,16 @@ void* CSeqCore::SetTrackState(int track, BOOL mute, int key, int velocity) {
   if (!m_client) return nullptr;
   CSeqTrackFilter* t = m_client->player.Track(track);
   if (!t) return nullptr;
-  t->m_mute = mute ? 1 : 0;
-  t->m_keyOffset = (signed char)key;
-  t->m_velocityOffset = (signed char)velocity;
+  t->m_mute.store(mute ? 1 : 0, std::memory_order_relaxed);
+  t->m_keyOffset.store((signed char)key, std::memory_order_relaxed);
+  t->m_velocityOffset.store((signed char)velocity, std::memory_order_relaxed);
   return t;
 }
 
 #define FILTER_OP(Name, Which)                                              \
   void CSeqCore::Name(int track, BOOL add, int channel, int number) {     \
     if (!m_client) return;                                                \
-    if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::Which, add, channel, (DWORD)number); \
+    if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::Which, add, channel, (DWORD)number, &m_client->clock); \
   }
 FILTER_OP(SetNoteFilter, kNotes)
 FILTER_OP(SetKeyAftertouchFilter, kKeyAftertouch)
@@ -266,11 +266,11 @@ FILTER_OP(SetNrpnFilter, kNrpn)
 
 void CSeqCore::SetPitchWheelFilter(int track, BOOL add, int channel) {
   if (!m_client) return;
-  if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::kPitchWheel, add, channel, 0);
+  if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::kPitchWheel, add, channel, 0, &m_client->clock);
 }
 void CSeqCore::SetChannelAftertouchFilter(int track, BOOL add, int channel) {
   if (!m_client) return;
-  if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::kChannelAftertouch, add, channel, 0);
+  if (CSeqTrackFilter* t = m_client->player.Track(track)) t->Set(CSeqTrackFilter::kChannelAftertouch, add, channel, 0, &m_client->clock);
 }
 
 // ---- clock ----
@@ -345,7 +345,7 @@ void CSeqCore::StopMetronome() {
 void CSeqCore::SetCountIn(LONG ticks) {
   if (m_client) m_client->player.m_countIn = ticks;
 }
-LONG CSeqCore::GetCountIn() { return m_client ? m_client->player.m_countIn : 0; }
+LONG CSeqCore::GetCountIn() { return m_client ? m_client->player.m_countIn.Get() : 0; }
 
 // ---- input ----
 

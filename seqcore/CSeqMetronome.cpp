@@ -41,7 +41,7 @@ void CSeqMetronome::Silence() {
 
 void CSeqMetronome::Clock() {
   if (!m_on) return;
-  DWORD perBeat = m_clocksPerBeat ? m_clocksPerBeat : 24;
+  DWORD perBeat = m_clocksPerBeat ? m_clocksPerBeat.Get() : 24;
   ++m_count;
   DWORD c = m_count % perBeat;
   if (c == 1) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SeqCoreShared.h"
+#include "CRelaxed.h"
 #include "mme/MmSystem.h"
 
 class CSeqMetronome {
@@ -15,23 +16,23 @@ public:
   void SetBeatsPerMeasure(DWORD n) { m_beatsPerMeasure = n; }
   void SetClocksPerBeat(DWORD n) { m_clocksPerBeat = n; }
 
-  BOOL m_on = 0;
-  BOOL m_accent = 1;
-  DWORD m_count = 0;
-  DWORD m_restart = 0;
-  DWORD m_clocksPerBeat = 24;
-  DWORD m_beatsPerMeasure = 4;
-  BOOL m_speaker = 1;
-  BOOL m_midi = 0;
-  HMIDIOUT m_out = nullptr;
-  DWORD m_channel = 0;
-  DWORD m_accentKey = 36;
-  DWORD m_beatKey = 38;
-  DWORD m_accentVelocity = 127;
-  DWORD m_beatVelocity = 100;
-  DWORD m_noteLength = 6;
-  BOOL m_accentSounding = 0;
-  BOOL m_beatSounding = 0;
+  CRelaxed<BOOL> m_on = 0;
+  CRelaxed<BOOL> m_accent = 1;
+  CRelaxed<DWORD> m_count = 0;
+  CRelaxed<DWORD> m_restart = 0;
+  CRelaxed<DWORD> m_clocksPerBeat = 24;
+  CRelaxed<DWORD> m_beatsPerMeasure = 4;
+  CRelaxed<BOOL> m_speaker = 1;
+  CRelaxed<BOOL> m_midi = 0;
+  CRelaxed<HMIDIOUT> m_out = nullptr;
+  CRelaxed<DWORD> m_channel = 0;
+  CRelaxed<DWORD> m_accentKey = 36;
+  CRelaxed<DWORD> m_beatKey = 38;
+  CRelaxed<DWORD> m_accentVelocity = 127;
+  CRelaxed<DWORD> m_beatVelocity = 100;
+  CRelaxed<DWORD> m_noteLength = 6;
+  CRelaxed<BOOL> m_accentSounding = 0;
+  CRelaxed<BOOL> m_beatSounding = 0;
 
 private:
   void Silence();

@@ -8,10 +8,7 @@
 #include "win32/Win32Sync.h"
 
 CSeqPlayer::~CSeqPlayer() {
-  for (auto*& t : m_tracks) {
-    delete t;
-    t = nullptr;
-  }
+  for (auto& t : m_tracks) delete t.exchange(nullptr);
   free(m_bufA);
   free(m_bufB);
 }
@@ -33,14 +30,24 @@ SeqOutputBuffer* CSeqPlayer::Buffer(DWORD handle) const {
 
 CSeqTrackFilter* CSeqPlayer::Track(int track) {
   if (track < 0 || track > 255) return nullptr;
-  if (!m_tracks[track]) m_tracks[track] = new (std::nothrow) CSeqTrackFilter;
-  return m_tracks[track];
+  CSeqTrackFilter* t = m_tracks[track].load(std::memory_order_acquire);
+  if (t) return t;
+  // Published whole: the timer sees either no record or a made one.
+  auto* made = new (std::nothrow) CSeqTrackFilter;
+  if (!made) return nullptr;
+  if (m_tracks[track].compare_exchange_strong(t, made, std::memory_order_acq_rel)) return made;
+  delete made;   // another client thread made it first
+  return t;
 }
 
 BOOL CSeqPlayer::Locate(LONG ticks) {
   if (!m_source) return 0;
-  for (auto* t : m_tracks)
-    if (t) t->m_mute = 0, t->m_keyOffset = 0, t->m_velocityOffset = 0;
+  for (auto& slot : m_tracks)
+    if (CSeqTrackFilter* t = slot.load(std::memory_order_acquire)) {
+      t->m_mute.store(0, std::memory_order_relaxed);
+      t->m_keyOffset.store(0, std::memory_order_relaxed);
+      t->m_velocityOffset.store(0, std::memory_order_relaxed);
+    }
   m_shortLoop = (LONG)(m_loopEnd1 - m_loopStart) < 2 * (LONG)m_source->m_timebase;
   m_inputTime = ticks;
   m_control.lSongTime = ticks;
@@ -60,7 +67,12 @@ BOOL CSeqPlayer::IsDrained() const {
 // ---- note-off heap ----
 
 void CSeqPlayer::PushNoteOff(LONG time, HMIDIOUT out, WORD msg) {
-  if (m_heapCount >= 255) return;   // full: this note-off is lost
+  if (m_heapCount >= (int)(sizeof m_heap / sizeof m_heap[0]) - 1) {
+    // Full: the note that would end first ends now, so that no note is left
+    // sounding (this thread cannot grow the heap).
+    SeqSend(m_heap[1].out, m_heap[1].msg);
+    PopNoteOff();
+  }
   int i = ++m_heapCount;
   while (i > 1 && m_heap[i / 2].time - time > 0) {
     m_heap[i] = m_heap[i / 2];
@@ -103,7 +115,7 @@ void CSeqPlayer::QueueDelayed(int count, const SeqOutputEvent* events) {
     ev.lTime = 0;
     m_delayed[i] = ev;
     if (delay > 0) {
-      InterlockedIncrement((volatile LONG*)&m_delayedInUse);
+      ++m_delayedInUse;
       InterlockedExchange(&m_delayed[i].lTime, delay);
     }
   }
@@ -116,7 +128,7 @@ void CSeqPlayer::CountDownDelayed(DWORD periodMs) {
     ev.lTime -= (LONG)periodMs;
     if (ev.lTime <= 0) {
       if (ev.Kind() == SEQEV_SHORT) SeqSend(ev.Out(), ev.Payload() & 0xFFFFFF);
-      InterlockedDecrement((volatile LONG*)&m_delayedInUse);
+      --m_delayedInUse;
     }
   }
 }
@@ -165,11 +177,12 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
     return;
   }
   if (ev.wTrack > 255) return;
-  CSeqTrackFilter* t = m_tracks[ev.wTrack];
+  CSeqTrackFilter* t = m_tracks[ev.wTrack].load(std::memory_order_acquire);
   if (!t) return;
+  const BYTE mute = t->m_mute.load(std::memory_order_relaxed);
   switch (ev.Kind()) {
     case SEQEV_SHORT: {
-      if (t->m_mute) return;
+      if (mute) return;
       DWORD msg = payload & 0xFFFFFF;
       BYTE status = (BYTE)msg, d1 = (BYTE)(msg >> 8), d2 = (BYTE)(msg >> 16);
       int ch = status & 0x0F;
@@ -191,8 +204,10 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
           break;
       }
       if ((status & 0xF0) == 0x90) {
-        d1 = SeqFoldKey(d1 + t->m_keyOffset);
-        if (d2 && t->m_velocityOffset) d2 = (BYTE)std::clamp(d2 + t->m_velocityOffset, 1, 127);
+        const int key = t->m_keyOffset.load(std::memory_order_relaxed);
+        const int velocity = t->m_velocityOffset.load(std::memory_order_relaxed);
+        d1 = SeqFoldKey(d1 + key);
+        if (d2 && velocity) d2 = (BYTE)std::clamp(d2 + velocity, 1, 127);
         msg = status | ((DWORD)d1 << 8) | ((DWORD)d2 << 16);
       }
       SeqSend(ev.Out(), msg);
@@ -207,7 +222,7 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
       bool rpn = ev.Kind() == SEQEV_RPN;
       int ch = (payload >> 16) & 0xFF;
       DWORD number = ev.wDuration;
-      if (t->m_mute || t->Matches(rpn ? CSeqTrackFilter::kRpn : CSeqTrackFilter::kNrpn, ch, number)) return;
+      if (mute || t->Matches(rpn ? CSeqTrackFilter::kRpn : CSeqTrackFilter::kNrpn, ch, number)) return;
       DWORD st = 0xB0 | (ch & 0x0F);
       DWORD value = payload & 0x3FFF;
       SeqSend(ev.Out(), st | ((rpn ? 101u : 99u) << 8) | (((number >> 7) & 0x7F) << 16));
@@ -217,7 +232,7 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
       break;
     }
     case SEQEV_AUDIO:
-      if (!t->m_mute && m_audioAdvise) m_audioAdvise->OnTrackMessage(ev.wTrack, ev.dwKind);
+      if (!mute && m_audioAdvise) m_audioAdvise->OnTrackMessage(ev.wTrack, ev.dwKind);
       break;
     default:
       break;   // other kinds are skipped
@@ -265,7 +280,7 @@ bool CSeqPlayer::SwitchBuffers(LONG* nextStart) {
 
 LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
   CSyncSource* src = m_source;
-  LONG perClock = src ? src->m_ticksPerClock : 5;
+  LONG perClock = src ? src->m_ticksPerClock.Get() : 5;
   if (!running) {
     if (m_countIn > 0) {
       m_countIn -= elapsed;

@@ -6,6 +6,7 @@
 
 #include "CAudCoreAdvise.h"
 #include "CAudTimeMaster.h"
+#include "CRelaxed.h"
 #include "CSeqTrackFilter.h"
 #include "SeqCoreShared.h"
 
@@ -39,7 +40,7 @@ public:
   // at a given song time. A full ring drops the new entry and counts it.
   void PutStamped(DWORD msg, DWORD timeMs);
   void PutInput(LONG time, DWORD msg);
-  DWORD m_ringDrops = 0;
+  CRelaxed<DWORD> m_ringDrops = 0;
 
   // CAudTimeMaster
   DWORD GetClockCount() override;
@@ -48,21 +49,21 @@ public:
   DWORD GetSampleTime() override { return 0; }
   DWORD GetAbsoluteMsecTime() override { return 0; }
 
-  CSyncSource* m_source = nullptr;
-  LONG m_inputTime = 0;
-  LONG m_countIn = 0;
+  CRelaxed<CSyncSource*> m_source = nullptr;
+  CRelaxed<LONG> m_inputTime = 0;
+  CRelaxed<LONG> m_countIn = 0;
   SeqBufferControl m_control = {};
   SeqInputRing m_ring = {};
-  CSeqTrackFilter* m_tracks[256] = {};
-  CAudCoreAdvise* m_audioAdvise = nullptr;
-  BOOL m_audioStartAdvise = 0;
-  BOOL m_jumpPending = 0;
-  LONG m_jumpTime = 0;
+  std::atomic<CSeqTrackFilter*> m_tracks[256] = {};   // made by client threads, read by the timer
+  CRelaxed<CAudCoreAdvise*> m_audioAdvise = nullptr;
+  CRelaxed<BOOL> m_audioStartAdvise = 0;
+  CRelaxed<BOOL> m_jumpPending = 0;
+  CRelaxed<LONG> m_jumpTime = 0;
 
-  BOOL m_loopOn = 0;
-  LONG m_loopStart = 0;
-  LONG m_loopEnd1 = 1;
-  BOOL m_shortLoop = 0;
+  CRelaxed<BOOL> m_loopOn = 0;
+  CRelaxed<LONG> m_loopStart = 0;
+  CRelaxed<LONG> m_loopEnd1 = 1;
+  CRelaxed<BOOL> m_shortLoop = 0;
 
 private:
   struct CNoteOff {
@@ -81,5 +82,5 @@ private:
   CNoteOff m_heap[256] = {};   // slots 1..m_heapCount form a min-heap by time
   int m_heapCount = 0;
   SeqOutputEvent m_delayed[512] = {};
-  int m_delayedInUse = 0;
+  CRelaxed<int> m_delayedInUse = 0;
 };

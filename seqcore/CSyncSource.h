@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "CAudTimeAdvise.h"
+#include "CRelaxed.h"
 #include "SeqCoreShared.h"
 #include "win32/Win32Types.h"
 
@@ -45,14 +46,14 @@ public:
   LONG TakeInputTicks();
   void KeepInputTicks(LONG keep) { m_inputTicks = keep; }
 
-  BOOL m_running = 0;
-  DWORD m_startClock = 0;
-  BOOL m_startPending = 0;
-  LONG m_startTime = 0;
-  DWORD m_timebase = 120;
-  LONG m_ticksPerClock = 5;
+  CRelaxed<BOOL> m_running = 0;
+  CRelaxed<DWORD> m_startClock = 0;
+  CRelaxed<BOOL> m_startPending = 0;
+  CRelaxed<LONG> m_startTime = 0;
+  CRelaxed<DWORD> m_timebase = 120;
+  CRelaxed<LONG> m_ticksPerClock = 5;
   SeqSyncSettings m_settings = {};
-  BOOL m_inputEnabled = 0;
+  CRelaxed<BOOL> m_inputEnabled = 0;
 
 protected:
   void OpenCommon(const SeqSyncSettings* settings);
@@ -65,11 +66,11 @@ protected:
   void AudioStartNotice();
 
   SeqCoreClient* m_client;
-  LONG m_inputTicks = 0;
-  LONG m_clockCountdown = 1;
-  LONG m_stepCountdown = 241;
-  LONG m_playerCountdown = 1;
-  LONG m_lastInterval = 0;
+  CRelaxed<LONG> m_inputTicks = 0;
+  CRelaxed<LONG> m_clockCountdown = 1;
+  CRelaxed<LONG> m_stepCountdown = 241;
+  CRelaxed<LONG> m_playerCountdown = 1;
+  CRelaxed<LONG> m_lastInterval = 0;
 };
 
 class CInternalSource : public CSyncSource {
@@ -126,7 +127,7 @@ public:
   void Close() override;
   void Start(LONG ticks) override;
   void ConfirmStart() override { m_state = 3; }
-  BOOL IsInputActive() override { return m_running ? m_state > 2 : m_inputEnabled; }
+  BOOL IsInputActive() override { return m_running ? m_state > 2 : m_inputEnabled.Get(); }
   void Stop() override;
   void OnSongPosition(DWORD sixteenths) override;
   void OnStart() override;
@@ -158,7 +159,7 @@ public:
   void ConfirmStart() override {
     if (m_state == 0 || m_state == 1) m_state = 1;
   }
-  BOOL IsInputActive() override { return m_running ? m_state > 0 : m_inputEnabled; }
+  BOOL IsInputActive() override { return m_running ? m_state > 0 : m_inputEnabled.Get(); }
   void Stop() override;
   void SongTick() override;
   void OnQuarterFrame(BYTE data, DWORD timeMs) override;

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12. Safe to run again.
+# Installs what building and running the program need on Debian 12; with
+# --test also what the tests, benchmarks and fuzz targets need (tools/test.sh).
+# --list (after --test or alone) prints the packages instead of installing.
+# Safe to run again. A new package goes into the list of its kind.
 set -euo pipefail
+# Building and running.
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libasound2-dev libjack-jackd2-dev jackd2
+  libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev
+)
+# Testing only.
+test_pkgs=(
+  libgtest-dev libbenchmark-dev
+  jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs
 )
+list=0
+for a in "$@"; do
+  case $a in
+    --test) pkgs+=("${test_pkgs[@]}") ;;
+    --list) list=1 ;;
+    *) echo "usage: $0 [--test] [--list]" >&2; exit 2 ;;
+  esac
+done
+if ((list)); then
+  printf '%s\n' "${pkgs[@]}"
+  exit 0
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

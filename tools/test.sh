@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Installs the build dependencies, then builds and runs the whole test suite
-# twice: a normal build and one with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Any failure, warning or sanitizer report fails.
+# Installs the build and test dependencies, then builds and runs the whole
+# test suite twice: the Release build a user makes, and a Debug build with
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
+# posting tests under ThreadSanitizer. Warnings are errors here (FM_WERROR);
+# any failure or sanitizer report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh --test
 jobs=$(nproc)
 
 passed=0
 failed=0
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake -S . -B "$dir" -G Ninja -DFM_WERROR=ON -DFM_TESTS=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  # Tests that share the one JACK server run one at a time after the rest.
-  # The rest stay off the JACK server altogether.
-  FRETMORA_NO_JACK=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -E "$serial" | tee "$dir/ctest.log"
+  # Tests labelled jack share the one JACK server and run one at a time after
+  # the rest; the rest stay off the JACK server altogether. The soaks
+  # (label soak) are part of both; a developer leaves them out with -LE soak.
+  FRETMORA_NO_JACK=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -LE jack | tee "$dir/ctest.log"
   count_results "$dir/ctest.log"
-  ctest --test-dir "$dir" --output-on-failure --timeout 900 -R "$serial" | tee "$dir/ctest-serial.log"
+  ctest --test-dir "$dir" --output-on-failure --timeout 900 -L jack | tee "$dir/ctest-serial.log"
   count_results "$dir/ctest-serial.log"
 }
 
-serial='[Jj][Aa][Cc][Kk]'
 count_results() {
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
@@ -39,15 +41,19 @@ source tools/services.sh
 start_services
 trap stop_services EXIT
 
-echo "== normal build =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The optimised build runs as Release, the type a user builds for use (GCC
+# at -O3 warns where -O2 does not); the sanitizer build covers Debug.
+echo "== release build =="
+run_suite build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON
 echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
 echo "== thread sanitizer: messages posted across threads =="
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
+# The MIDI send path while outputs open and close, and the JACK rings.
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*:JackMidi.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

@@ -32,13 +32,15 @@ struct Hint {
 
 class CTestDoc : public ISongDocument {
  public:
-  explicit CTestDoc(CSeq* pSeq = nullptr) : m_pSeq(pSeq ? pSeq : CSeq::Create()), m_holder(this) {
+  // A song given is the caller's; one made here is the document's.
+  explicit CTestDoc(CSeq* pSeq = nullptr)
+      : m_pSeq(pSeq ? pSeq : CSeq::Create()), m_bOwnsSeq(pSeq == nullptr), m_holder(this) {
     m_holder.Reset(m_pSeq);
   }
   ~CTestDoc() override {
     m_history.Clear();
     m_holder.Reset(nullptr);
-    CSeq::Destroy(m_pSeq);
+    if (m_bOwnsSeq) CSeq::Destroy(m_pSeq);
   }
   CSeq* GetSeq() override { return m_pSeq; }
   void NotifyViews(CView* pSender, int nHint, LPARAM lParam) override {
@@ -65,6 +67,7 @@ class CTestDoc : public ISongDocument {
   void ClearHints() { m_hints.clear(); }
 
   CSeq* m_pSeq;
+  bool m_bOwnsSeq;
   CUndoHistory m_history;
   CSelectionHolder m_holder;
   std::vector<Hint> m_hints;

@@ -21,6 +21,12 @@ constexpr LONG kMaxTime = 0x7fffffff;
 void AddSharingTracks(CStream* pClip, CSet<int>& numbers, BOOL bExceptOwn) {
   CSeq* s = pClip->GetSeq();
   if (!s) return;
+  // A clip alone in its store (the usual case) needs no walk of the song,
+  // which keeps a swap's cost independent of the song's size.
+  if (pClip->GetShareCount() == 1) {
+    if (!bExceptOwn && pClip->GetTrack()) numbers.Add(pClip->GetTrack()->m_nNumber);
+    return;
+  }
   for (int i = 0; i < s->m_Tracks.GetCount(); i++) {
     CTrack* t = s->m_Tracks.GetValueAt(i);
     if (bExceptOwn && t == pClip->GetTrack()) continue;

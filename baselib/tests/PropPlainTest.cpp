@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <vector>
 
 #include "CPropPlain.h"
 
@@ -71,7 +73,8 @@ TEST(PropPlain, Hundredths) {
   struct { int value; const char* text; } prints[] = {{-5, "-0.05"}, {-150, "-1.50"}, {150, "1.50"}, {0, "0.00"}, {1234, "12.34"}};
   for (auto& c : prints) EXPECT_EQ(Text(CPropIntFix100(c.value)), c.text);
   struct { const char* text; int value; } parses[] = {
-      {"1.5", 150}, {"1.567", 156}, {"-0.5", -50}, {" -0.5", 50}, {"-1.25", -125}, {"3", 300}, {".07", 7}};
+      {"1.5", 150},    {"1.567", 157},  {"1.564", 156}, {"-0.5", -50}, {" -0.5", -50}, {"+0.5", 50},
+      {"-1.25", -125}, {"3", 300},      {".07", 7},     {"-.07", -7},  {"0.999", 100},  {"-0.005", -1}};
   for (auto& c : parses) {
     CPropIntFix100 f(0);
     ASSERT_TRUE(f.FromString(c.text, nullptr)) << c.text;
@@ -79,20 +82,42 @@ TEST(PropPlain, Hundredths) {
   }
   CPropIntFix100 r(0, 0, 100);
   EXPECT_FALSE(r.FromString("1.01", nullptr));
+  EXPECT_FALSE(r.FromString("-0.01", nullptr));
+  EXPECT_EQ(r.m_nValue, 0);
+}
+
+// Every value prints and reads back as itself, both signs and the bounds.
+TEST(PropPlain, PrintedFixedValuesParseBackToThemselves) {
+  std::vector<int> values = {INT_MIN + 1, INT_MAX, -100000, 100000};
+  for (int v = -1050; v <= 1050; ++v) values.push_back(v);
+  for (int v : values) {
+    CPropIntFix100 a(v), b(0);
+    ASSERT_TRUE(b.FromString(Text(a).c_str(), nullptr)) << Text(a);
+    EXPECT_EQ(b.m_nValue, v) << Text(a);
+  }
+  for (int v = 0; v <= 255; ++v) {
+    CPropIntFix64 a(v), b(0);
+    ASSERT_TRUE(b.FromString(Text(a).c_str(), nullptr)) << Text(a);
+    EXPECT_EQ(b.m_nValue, v) << Text(a);
+  }
 }
 
 TEST(PropPlain, SixtyFourths) {
   EXPECT_EQ(Text(CPropIntFix64(96)), "1.50");
   EXPECT_EQ(Text(CPropIntFix64(0x1C0)), "3.00");   // bits above 7 do not show
-  struct { const char* text; int value; } parses[] = {{"2", 128}, {"1.5", 96}, {"12.5", 96}, {".25", 16}};
+  struct { const char* text; int value; } parses[] = {
+      {"2", 128}, {"1.5", 96}, {".25", 16}, {" 0.5", 32}, {"3.99", 255}, {"0.016", 1}};
   for (auto& c : parses) {
     CPropIntFix64 f(0);
     ASSERT_TRUE(f.FromString(c.text, nullptr)) << c.text;
     EXPECT_EQ(f.m_nValue, c.value) << c.text;
   }
-  CPropIntFix64 f(7);
-  EXPECT_FALSE(f.FromString("x1", nullptr));
-  EXPECT_EQ(f.m_nValue, 7);
+  // Texts the value could not have printed are refused and change nothing.
+  for (const char* bad : {"x1", "12.5", "4", "-0.5", "3.995"}) {
+    CPropIntFix64 f(7);
+    EXPECT_FALSE(f.FromString(bad, nullptr)) << bad;
+    EXPECT_EQ(f.m_nValue, 7) << bad;
+  }
 }
 
 TEST(PropPlain, Sysx) {

@@ -2,7 +2,11 @@
 // beside the target (".NAME.tmp-PID-N" in the same folder), and Commit
 // flushes it to the disk and renames it over the target. Until Commit
 // succeeds the target is as it was; an object destroyed or aborted before
-// then removes its temporary file.
+// then removes its temporary file. The replacement keeps the target's mode
+// (and owner where permitted), a target that is a symbolic link is replaced
+// where it points, and temporary files of the target left by a save that
+// was killed are removed at the next save (the settings store's rules:
+// win32/Win32FileStore.h).
 #pragma once
 
 #include "CFile.h"
@@ -27,4 +31,5 @@ class CAtomicFile : public CFile {
 
  private:
   std::string m_strTarget;
+  std::string m_strReplaced;  // the target with symbolic links followed
 };

@@ -26,6 +26,9 @@ struct FmCapturedMidi {
 
 std::vector<FmCapturedMidi> FmCaptureTake();   // everything recorded so far; clears the record
 size_t FmCaptureCount();
+// Makes room for n messages in the record, so that recording them allocates
+// nothing in the sending thread (a benchmark's timing is not the allocator's).
+void FmCaptureReserve(size_t n);
 // Waits (real time) until at least n messages are recorded; false on timeout.
 bool FmCaptureWait(size_t n, DWORD timeoutMs);
 // While held, long messages sent to the capture device stay in the device
@@ -39,6 +42,9 @@ void FmTimerWaitIdle();
 // Under a stepped clock the timer thread treats each deadline as reached this
 // many nanoseconds after it, as a real thread wakes late (0 by default).
 void FmTimerSetSteppedLatency(uint64_t nanos);
+// Starts the timer thread if need be: whether it runs at real-time priority
+// (when not, win32/Win32Realtime.h's FmRealtimeText says what to do).
+bool FmTimerRealtime();
 // Timers set and not yet killed (one-shot timers count until they have run).
 size_t FmTimerCount();
 // MIDI output and input handles open now, of every device.

@@ -1,10 +1,15 @@
 #include "MmMci.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,20 +72,42 @@ bool Inside(const std::string& file, const std::string& folder) {
   return file.compare(0, f.size(), f) == 0;
 }
 
+// Reads exactly n bytes; false at the end of the file or on an error.
+bool ReadExactly(int fd, void* buf, size_t n) {
+  auto* p = static_cast<unsigned char*>(buf);
+  while (n > 0) {
+    ssize_t r = ::read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= (size_t)r;
+  }
+  return true;
+}
+
+// Only a regular file is read. The open itself never waits (a named pipe or
+// a device named like a wave file would block it for ever while the caller
+// holds the lock, on the user-interface thread).
 bool ReadWave(const std::string& path, WaveData& w) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   auto u32 = [](const unsigned char* b) { return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24; };
   unsigned char hdr[12];
-  if (!in.read((char*)hdr, 12) || std::memcmp(hdr, "RIFF", 4) != 0 || std::memcmp(hdr + 8, "WAVE", 4) != 0) return false;
+  if (!ReadExactly(fd, hdr, 12) || std::memcmp(hdr, "RIFF", 4) != 0 || std::memcmp(hdr + 8, "WAVE", 4) != 0) return false;
   bool haveFmt = false;
   unsigned char ch[8];
-  while (in.read((char*)ch, 8)) {
+  while (ReadExactly(fd, ch, 8)) {
     uint32_t size = u32(ch + 4);
     if (std::memcmp(ch, "fmt ", 4) == 0) {
       if (size < 16 || size > 1024) return false;
       std::vector<unsigned char> f(size);
-      if (!in.read((char*)f.data(), size)) return false;
+      if (!ReadExactly(fd, f.data(), size)) return false;
       unsigned tag = f[0] | f[1] << 8;
       w.channels = f[2] | f[3] << 8;
       w.rate = u32(&f[4]);
@@ -88,18 +115,27 @@ bool ReadWave(const std::string& path, WaveData& w) {
       if (tag != 1 || w.channels < 1 || w.channels > 8 || w.rate < 1000 || w.rate > 384000) return false;
       if (w.bits != 8 && w.bits != 16 && w.bits != 24 && w.bits != 32) return false;
       haveFmt = true;
+      if (size & 1 && ::lseek(fd, 1, SEEK_CUR) < 0) return false;
     } else if (std::memcmp(ch, "data", 4) == 0) {
       if (!haveFmt || size > (256u << 20)) return false;
-      w.pcm.resize(size);
-      in.read((char*)w.pcm.data(), size);
-      w.pcm.resize((size_t)in.gcount());
+      // A data chunk longer than the file plays what there is.
+      off_t at = ::lseek(fd, 0, SEEK_CUR);
+      size_t have = at < 0 || st.st_size < at ? 0 : (size_t)(st.st_size - at);
+      w.pcm.resize(std::min<size_t>(size, have));
+      size_t got = 0;
+      while (got < w.pcm.size()) {
+        ssize_t r = ::read(fd, w.pcm.data() + got, w.pcm.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += (size_t)r;
+      }
+      w.pcm.resize(got);
       size_t frame = (size_t)w.channels * (w.bits / 8);
       w.pcm.resize(w.pcm.size() / frame * frame);
       return true;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
+    } else if (::lseek(fd, (off_t)size + (size & 1), SEEK_CUR) < 0) {
+      return false;
     }
-    if (size & 1 && std::memcmp(ch, "fmt ", 4) == 0) in.seekg(1, std::ios::cur);
   }
   return false;
 }

@@ -15,6 +15,7 @@
 
 #include "MmDevices.h"
 #include "MmSystem.h"
+#include "win32/Win32Realtime.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
@@ -37,11 +38,7 @@ public:
 
   UINT Add(UINT delay, LPTIMECALLBACK cb, DWORD_PTR user, bool periodic) {
     std::unique_lock<std::mutex> g(m_lock);
-    if (!m_started) {
-      m_started = true;
-      std::thread([this] { Run(); }).detach();   // the thread lives as long as the process
-      AddClockListener(&CTimerThread::OnClockMoved, this);
-    }
+    StartThread();
     UINT id = m_nextId++;
     if (m_nextId == 0) m_nextId = 1;
     uint64_t ms = MonotonicNanos() / kNanosPerMs;   // the millisecond timeGetTime gives now
@@ -62,6 +59,15 @@ public:
       m_cv.wait(g, [&] { return m_running != id; });
     if (!found && !running) return TIMERR_NOCANDO;
     return TIMERR_NOERROR;
+  }
+
+  // Starts the thread if need be and waits until it asked for real-time
+  // priority; whether it got it.
+  bool Realtime() {
+    std::unique_lock<std::mutex> g(m_lock);
+    StartThread();
+    m_cv.wait(g, [&] { return m_priorityAsked || m_exiting; });
+    return m_realtime;
   }
 
   size_t Count() {
@@ -92,13 +98,24 @@ public:
   }
 
 private:
+  void StartThread() {   // caller holds m_lock
+    if (m_started) return;
+    m_started = true;
+    std::thread([this] { Run(); }).detach();   // the thread lives as long as the process
+    AddClockListener(&CTimerThread::OnClockMoved, this);
+  }
+
   static void OnClockMoved(void* self) { static_cast<CTimerThread*>(self)->WaitIdle(); }
 
   bool Stepped() const { return GetMonotonicClock() != m_real; }
 
   void Run() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    bool realtime = FmGetRealtimeState() == FM_RT_GRANTED;
     std::unique_lock<std::mutex> g(m_lock);
+    m_realtime = realtime;
+    m_priorityAsked = true;
+    m_cv.notify_all();
     m_threadId = std::this_thread::get_id();
     for (;;) {
       if (m_exiting) return;
@@ -158,6 +175,8 @@ private:
   uint64_t m_generation = 0;
   uint64_t m_done = 0;
   uint64_t m_latency = 0;
+  bool m_priorityAsked = false;
+  bool m_realtime = false;
 };
 
 CTimerThread& Timer() {
@@ -208,3 +227,4 @@ MMRESULT timeKillEvent(UINT id) { return Timer().Kill(id); }
 void FmTimerWaitIdle() { Timer().WaitIdle(); }
 void FmTimerSetSteppedLatency(uint64_t nanos) { Timer().SetLatency(nanos); }
 size_t FmTimerCount() { return Timer().Count(); }
+bool FmTimerRealtime() { return Timer().Realtime(); }

@@ -1,4 +1,5 @@
 // The virtual devices: a loopback cable and a capture device.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -117,6 +118,12 @@ size_t FmCaptureCount() {
   auto& c = mm::Capture();
   std::lock_guard<std::mutex> g(c.lock);
   return c.record.size();
+}
+
+void FmCaptureReserve(size_t n) {
+  auto& c = mm::Capture();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.record.reserve(std::min(n, mm::kCaptureLimit));
 }
 
 bool FmCaptureWait(size_t n, DWORD timeoutMs) {

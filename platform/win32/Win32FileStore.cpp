@@ -56,14 +56,24 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-// Removes temporary files that writers killed mid-write left behind. Only
-// called under the lock, when no live writer of this file can have one open.
+// Removes temporary files of the pattern that writers killed mid-write left
+// behind. A live writer holds an exclusive flock on its temporary file from
+// its creation on (a killed one no longer does), so a file whose lock can be
+// taken is stale; it is removed only while that lock is held and only if the
+// name still leads to the file that was locked.
 void RemoveStaleTemps(const std::string& dir, const std::string& prefix) {
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (struct dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        fstatat(dirfd(d), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
       unlinkat(dirfd(d), e->d_name, 0);
+    close(fd);
   }
   closedir(d);
 }
@@ -168,26 +178,95 @@ BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp) 
   return TRUE;
 }
 
+std::string ResolveReplaceTarget(const std::string& givenPath) {
+  std::string path = givenPath;
+  for (int hop = 0; hop < 40; ++hop) {  // the system's own limit on a chain of links
+    struct stat lst;
+    if (lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) break;
+    std::string link((size_t)(lst.st_size > 0 ? lst.st_size : 4096) + 1, '\0');
+    ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || (size_t)n >= link.size()) break;
+    link.resize((size_t)n);
+    if (link[0] == '/') {
+      path = link;
+    } else {
+      std::string dir, name;
+      SplitPath(path, dir, name);
+      path = dir + "/" + link;
+    }
+  }
+  return path;
+}
+
+int OpenReplaceTemp(const std::string& target, std::string& tempPath) {
+  std::string dir, name;
+  SplitPath(target, dir, name);
+  std::string prefix = "." + name + ".tmp-";
+  RemoveStaleTemps(dir, prefix);
+  struct stat old;
+  bool existed = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp =
+        dir + "/" + prefix + std::to_string(getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
+    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Another writer clearing stale files may hold the lock for a moment,
+    // and may have removed the file before this one took it: then again.
+    struct stat mine;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &mine) != 0 || mine.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    if (existed) {
+      // The owner first: a change of owner clears the set-id bits of the mode.
+      if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0 &&
+          old.st_gid != mine.st_gid) {
+        [[maybe_unused]] int ignored = fchown(fd, (uid_t)-1, old.st_gid);  // the group alone, where allowed
+      }
+      fchmod(fd, old.st_mode & 07777);
+    }
+    tempPath = temp;
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int CommitReplace(int fd, const std::string& tempPath, const std::string& target) {
+  int err = 0;
+  if (fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && !err && errno != EINTR) err = errno;
+  if (!err && rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    unlink(tempPath.c_str());
+    return err;
+  }
+  // The rename itself reaches the disk with the folder.
+  std::string dir, name;
+  SplitPath(target, dir, name);
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return 0;
+}
+
 LONG LockedFileUpdate(const std::string& givenPath,
                       const std::function<bool(std::string& content, bool existed)>& update,
                       FileStamp* stamp) {
   // A settings file that is a symbolic link (kept elsewhere by the user) is
   // replaced where the link points, so that the link stays.
-  std::string path = givenPath;
-  struct stat lst;
-  if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      free(real);
-    }
-  }
+  std::string path = ResolveReplaceTarget(givenPath);
   std::string dir, name;
   SplitPath(path, dir, name);
   FileLock lock(dir + "/." + name + ".lock");
   if (!lock.Held()) return ErrorFromErrno(lock.Error());
-
-  std::string tempPrefix = "." + name + ".tmp-";
-  RemoveStaleTemps(dir, tempPrefix);
 
   std::string content;
   bool existed = ReadWholeFile(path, content);
@@ -200,26 +279,18 @@ LONG LockedFileUpdate(const std::string& givenPath,
     return ERROR_SUCCESS;
   }
 
-  std::string temp = dir + "/" + tempPrefix + std::to_string(getpid()) + "-" +
-                     std::to_string(g_tempCounter.fetch_add(1));
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temp;
+  int fd = OpenReplaceTemp(path, temp);
   if (fd < 0) return ErrorFromErrno(errno);
-  struct stat old;
-  if (existed && stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteInTwoHalves(fd, content) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
+  int err = 0;
+  if (!WriteInTwoHalves(fd, content)) {
     err = errno;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
+    close(fd);
     unlink(temp.c_str());
-    return ErrorFromErrno(err) == ERROR_PATH_NOT_FOUND ? ERROR_WRITE_FAULT : ErrorFromErrno(err);
+  } else {
+    err = CommitReplace(fd, temp, path);
   }
+  if (err) return ErrorFromErrno(err) == ERROR_PATH_NOT_FOUND ? ERROR_WRITE_FAULT : ErrorFromErrno(err);
   if (stamp) *stamp = StatFile(path);
   return ERROR_SUCCESS;
 }

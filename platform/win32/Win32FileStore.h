@@ -5,10 +5,10 @@
 // A writer takes an exclusive flock on a lock file beside the target
 // (".NAME.lock"; the target itself cannot carry the lock because every write
 // replaces its inode), reads the current file, applies only its own change,
-// writes a temporary file (".NAME.tmp-PID-N"), flushes it and renames it over
-// the target. A writer killed at any point leaves the old file whole; its
-// stale temporary file is removed by the next writer.
-// A target that is a symbolic link is replaced where the link points.
+// replaces the file whole (OpenReplaceTemp, CommitReplace below). A writer
+// killed at any point leaves the old file whole; its stale temporary file is
+// removed by the next writer. A target that is a symbolic link is replaced
+// where the link points.
 #pragma once
 
 #include <sys/types.h>
@@ -53,6 +53,26 @@ BOOL ReadWholeFile(const std::string& path, std::string& out, FileStamp* stamp =
 LONG LockedFileUpdate(const std::string& path,
                       const std::function<bool(std::string& content, bool existed)>& update,
                       FileStamp* stamp = nullptr);
+
+// Replacing a file whole, shared by the settings store and every file the
+// program saves (CAtomicFile): the new bytes go to a temporary file beside
+// the target (".NAME.tmp-PID-N"), which is flushed and renamed over it.
+//
+// The file a save replaces: a symbolic link (also a chain of them, and one
+// whose file does not exist yet) is followed to the file it names, so that
+// the link stays.
+std::string ResolveReplaceTarget(const std::string& path);
+// Creates the temporary file for replacing target (a resolved path) and
+// returns its descriptor, or -1 with errno set. It carries the target's
+// mode, and its owner and group where the system permits, so a save keeps
+// what the user set up. The writer holds a lock on it until it is closed:
+// temporary files of target's pattern that no live writer holds (left by a
+// writer that was killed) are removed first.
+int OpenReplaceTemp(const std::string& target, std::string& tempPath);
+// Flushes and closes fd, renames tempPath over target and flushes the
+// folder. 0, or the errno of the step that failed (the temporary file is
+// then removed and the target is as it was).
+int CommitReplace(int fd, const std::string& tempPath, const std::string& target);
 
 // Test support: a function called between the two halves of every write of a
 // temporary file, so that a test can stop a writer inside a write. Null (the

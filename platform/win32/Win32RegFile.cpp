@@ -142,7 +142,8 @@ bool ParseValue(const std::string& line, RegValue& v) {
 }
 
 // "[ROOT\a\b]" into its names below the root; false for a header that is not
-// a key of this root (another root, an empty name, a deletion "[-...]").
+// a key of this root (another root, an empty name, a deletion "[-...]") or
+// that the registry could not hold (too deep, a name too long).
 bool ParseKeyPath(const std::string& inner, const std::string& rootName, std::vector<std::string>& path) {
   path.clear();
   if (inner.empty() || inner[0] == '-') return false;
@@ -152,6 +153,7 @@ bool ParseKeyPath(const std::string& inner, const std::string& rootName, std::ve
     size_t bs = inner.find('\\', start);
     std::string part = inner.substr(start, bs == std::string::npos ? std::string::npos : bs - start);
     if (part.empty()) return false;
+    if (!first && (part.size() > kRegMaxKeyName || path.size() == kRegMaxDepth)) return false;
     if (first) {
       if (CompareRegNames(part, rootName) != 0) return false;
       first = false;
@@ -246,18 +248,42 @@ private:
   bool m_open = false;  // the last line written was a kept line ending in a backslash
 };
 
-void AppendKey(std::string& out, const RegKeyNode& k, const std::string& path, bool isRoot) {
-  if (!isRoot || !k.values.empty() || !k.foreign.empty()) {
-    out += "\n[" + path + "]\n";
-    KeptLineWriter w(out);
-    size_t f = 0;
-    for (size_t i = 0; i < k.values.size(); ++i) {
-      for (; f < k.foreign.size() && k.foreign[f].at <= i; ++f) w.Kept(k.foreign[f].raw);
-      w.Value(k.values[i]);
-    }
-    for (; f < k.foreign.size(); ++f) w.Kept(k.foreign[f].raw);
+void AppendKeyLines(std::string& out, const RegKeyNode& k, const std::string& path) {
+  out += "\n[" + path + "]\n";
+  KeptLineWriter w(out);
+  size_t f = 0;
+  for (size_t i = 0; i < k.values.size(); ++i) {
+    for (; f < k.foreign.size() && k.foreign[f].at <= i; ++f) w.Kept(k.foreign[f].raw);
+    w.Value(k.values[i]);
   }
-  for (const auto& s : k.subkeys) AppendKey(out, *s, path + "\\" + s->name, false);
+  for (; f < k.foreign.size(); ++f) w.Kept(k.foreign[f].raw);
+}
+
+// Every key in depth-first order, each before its subkeys. A stack of its
+// own rather than recursion: the depth of the tree is the caller's data.
+void AppendTree(std::string& out, const RegHive& hive) {
+  const RegKeyNode& root = hive.root;
+  if (!root.values.empty() || !root.foreign.empty()) AppendKeyLines(out, root, hive.rootName);
+  struct Level {
+    const RegKeyNode* node;
+    size_t next;        // the next subkey to write
+    size_t pathLength;  // the length of this key's path
+  };
+  std::string path = hive.rootName;
+  std::vector<Level> stack{{&root, 0, path.size()}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next == top.node->subkeys.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const RegKeyNode& sub = *top.node->subkeys[top.next++];
+    path.resize(top.pathLength);
+    path += "\\";
+    path += sub.name;
+    AppendKeyLines(out, sub, path);
+    stack.push_back({&sub, 0, path.size()});
+  }
 }
 
 }  // namespace
@@ -422,7 +448,7 @@ std::string SerializeRegFile(const RegHive& hive) {
   std::string out = "REGEDIT4\n";
   KeptLineWriter w(out);
   for (const std::string& l : hive.foreign) w.Kept(l);
-  AppendKey(out, hive.root, hive.rootName, true);
+  AppendTree(out, hive);
   return out;
 }
 

@@ -67,6 +67,12 @@ struct RegHive {
   RegKeyNode* Lookup(const std::vector<std::string>& path) const;
 };
 
+// Levels of keys below a root, and the length of a key's name, that the
+// registry allows. A key in a file beyond either is not read: its lines are
+// kept as they stand.
+constexpr size_t kRegMaxDepth = 512;
+constexpr size_t kRegMaxKeyName = 255;
+
 // Registry names are compared as the platform does: without regard to case
 // (of the ANSI code page's letters), ordered by their upper-case forms.
 int CompareRegNames(const std::string& a, const std::string& b);

@@ -22,8 +22,8 @@ using Path = std::vector<std::string>;
 
 constexpr int kRootCount = 3;
 const char* const kRootNames[kRootCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
-constexpr size_t kMaxKeyName = 255;
-constexpr size_t kMaxDepth = 512;  // levels below a root, as the platform allows
+constexpr size_t kMaxKeyName = fm::kRegMaxKeyName;
+constexpr size_t kMaxDepth = fm::kRegMaxDepth;
 
 constexpr REGSAM kGenericRead = 0x80000000u;
 constexpr REGSAM kGenericWrite = 0x40000000u;

@@ -1,4 +1,5 @@
 #include "Win32Sync.h"
+#include "Win32Realtime.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -135,11 +136,10 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)
 const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 void ApplyPriority(pthread_t th, pid_t tid, int priority) {
-  // Real-time scheduling where the system allows it; otherwise a nice value.
+  // Real-time scheduling where the system allows it (directly or through
+  // RTKit); otherwise a nice value, and the user is told once.
   if (priority >= THREAD_PRIORITY_HIGHEST) {
-    sched_param sp{};
-    sp.sched_priority = priority >= THREAD_PRIORITY_TIME_CRITICAL ? 80 : 60;
-    if (pthread_setschedparam(th, SCHED_FIFO, &sp) == 0) return;
+    if (FmMakeThreadRealtime((unsigned long)th, tid, priority >= THREAD_PRIORITY_TIME_CRITICAL ? 80 : 60)) return;
   } else {
     sched_param sp{};
     pthread_setschedparam(th, SCHED_OTHER, &sp);
@@ -371,8 +371,10 @@ void* ThreadMain(void* arg) {
     t->hasPthread = true;
     g_changed.notify_all();
     g_changed.wait(g, [t] { return !t->suspended; });
+    // Under the lock: a SetThreadPriority from another thread either lands
+    // before this (and is applied here) or after (and applies itself).
+    if (t->priority != THREAD_PRIORITY_NORMAL) ApplyPriority(t->pthread, (pid_t)t->tid, t->priority);
   }
-  if (t->priority != THREAD_PRIORITY_NORMAL) ApplyPriority(t->pthread, (pid_t)t->tid, t->priority);
   t_self = t;
   DWORD code = t->start(t->param);
   std::lock_guard<std::mutex> g(g_lock);
@@ -436,12 +438,12 @@ DWORD ResumeThread(HANDLE thread) {
 }
 
 BOOL SetThreadPriority(HANDLE thread, int priority) {
+  std::lock_guard<std::mutex> g(g_lock);
   if (thread == kCurrentThread) {
     if (t_self) t_self->priority = priority;
     ApplyPriority(pthread_self(), (pid_t)GetCurrentThreadId(), priority);
     return TRUE;
   }
-  std::lock_guard<std::mutex> g(g_lock);
   auto* t = dynamic_cast<KThread*>(Lookup(thread));
   if (!t) return FALSE;
   t->priority = priority;
@@ -450,8 +452,8 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
 }
 
 int GetThreadPriority(HANDLE thread) {
-  if (thread == kCurrentThread) return t_self ? t_self->priority : THREAD_PRIORITY_NORMAL;
   std::lock_guard<std::mutex> g(g_lock);
+  if (thread == kCurrentThread) return t_self ? t_self->priority : THREAD_PRIORITY_NORMAL;
   auto* t = dynamic_cast<KThread*>(Lookup(thread));
   return t ? t->priority : THREAD_PRIORITY_ERROR_RETURN;
 }

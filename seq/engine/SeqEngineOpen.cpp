@@ -17,11 +17,16 @@
 #include "SeqAudioLink.h"
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
+#include "SeqInput.h"
 #include "SeqPorts.h"
+#include "SeqRecord.h"
+#include "SeqSysxInput.h"
 #include "SeqThreads.h"
+#include "mme/MmDevices.h"
 #include "mme/MmMci.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Profile.h"
+#include "win32/Win32Realtime.h"
 #include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 
@@ -41,6 +46,7 @@ struct SeqOpenState {
   HANDLE hInputEvent = nullptr;
   CInstrument* pAudioInstrument = nullptr;
   CRealNameList* pAudioControllerNames = nullptr;
+  std::string report;   // SeqGetOpenReport
 };
 SeqOpenState g_open;
 
@@ -83,7 +89,7 @@ namespace {
 
 // Closing steps 3 to 6 (each does nothing for a part not set up).
 void ClosePortsAndTransport() {
-  SeqCloseSysxInputQueue();
+  SeqCloseSysx();
   SeqCloseMidiInPorts();
   SeqCloseMidiOutPorts();
   SeqTransportClose();
@@ -114,6 +120,7 @@ LPCSTR SeqOpenResultText(int nResult) {
 }
 
 BOOL SeqIsOpen() { return g_open.bOpen; }
+LPCSTR SeqGetOpenReport() { return g_open.report.c_str(); }
 ISeqCore* SeqGetCore() { return g_open.bCoreOpen ? g_open.pCore : nullptr; }
 BOOL SeqHasNoPlayThread() { return g_open.bNoPlayThread; }
 HANDLE SeqGetPlayEvent() { return g_open.hPlayEvent; }
@@ -153,6 +160,7 @@ BOOL SeqCreateAudioInstrument(LPCSTR pszDriverPath) {
 
 int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   if (g_open.bOpen) return SEQOPEN_ALREADY_OPEN;
+  g_open.report.clear();
   g_open.bNoPlayThread = bNoPlayThread ? TRUE : FALSE;
   g_open.settingsPath = FmProfilePath(SeqGetIniFile());
 
@@ -178,6 +186,9 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (!g_open.pCore->Open(seq16CallbackProc, g_open.hPlayEvent, g_open.hInputEvent)) return SEQOPEN_FAILED;
     g_open.bCoreOpen = TRUE;
   }
+  // The core plays from the multimedia timer's thread: without real-time
+  // priority it still plays, but the user should know why timing suffers.
+  if (!FmTimerRealtime()) g_open.report += std::string(FmRealtimeText()) + "\n";
 
   g_SeqEngine.nMaxAudioTracks = nMaxAudioTracks;
   AudStatus audio = SeqAudioOpen(CAudMidiOutPorts::Get(), pszDriverPath, nMaxAudioTracks < 0x7FFFFFFF, nMaxAudioTracks);
@@ -186,6 +197,8 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (SeqAudioGetCoreAdvise(&advise)) g_open.pCore->SetAudioCoreAdvise(advise);
   }
 
+  SeqInstallInputProcessing();
+  SeqInstallRecorder();
   if (!SeqTransportInit()) {
     ClosePortsAndTransport();
     return SEQOPEN_FAILED;
@@ -198,6 +211,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
 
   SeqOpenMidiInPorts();
   SeqOpenMidiOutPorts();
+  SeqInitSysx();
 
   SeqCreateDefaultNameLists();
   SeqCreateAudioInstrument(pszDriverPath);

@@ -29,6 +29,10 @@ int SeqMapAudioStatus(int nAudioStatus);
 LPCSTR SeqOpenResultText(int nResult);
 
 int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread);
+// What the last SeqOpen has to tell the user beyond its result, one notice a
+// line (empty when nothing): today, that the timer runs without real-time
+// priority, with what the user can do about it. The log has it too, once.
+LPCSTR SeqGetOpenReport();
 // Closes everything SeqOpen opened, in order; safe to call whatever was opened.
 void SeqClose();
 BOOL SeqIsOpen();

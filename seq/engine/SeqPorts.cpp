@@ -17,6 +17,8 @@
 #include "SeqEngineOpen.h"
 #include "SeqMci.h"
 #include "SeqPatchEvents.h"
+#include "SeqRecordSwitches.h"
+#include "SeqSysxInput.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -104,11 +106,17 @@ void QueueMciCommand(const CEvent& rec) {
 
 }  // namespace
 
-// ---- the system-exclusive queue hooks ----
-void SeqCloseSysxInputQueue() {}
-void SeqReopenSysxInputQueue() {}
-void SeqCloseSysxEchoQueue() {}
-void SeqReopenSysxEchoQueue() {}
+// ---- the system-exclusive queues around changes of the ports ----
+// While the engine opens, it sets the queues up itself once the ports are
+// open (SeqInitSysx).
+void SeqCloseSysxInputQueue() { SeqCloseSysxInput(); }
+void SeqReopenSysxInputQueue() {
+  if (SeqIsOpen()) SeqOpenSysxInput();
+}
+void SeqCloseSysxEchoQueue() { SeqCloseSysxEcho(); }
+void SeqReopenSysxEchoQueue() {
+  if (SeqIsOpen()) SeqOpenSysxEcho();
+}
 
 // ---- input ports ----
 BOOL SeqOpenMidiInPorts() {
@@ -224,6 +232,8 @@ void SeqRebuildMidiOutPorts() {
   SeqCloseSysxEchoQueue();
   if (g_pOutPorts) g_pOutPorts->RemoveAll();
   SyncOutCount();
+  // The core lets go of the sync output's handle before the device closes.
+  if (SeqGetPlaySong()) SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
   CloseAll(SeqGetMidiOutDevices());
 }
 
@@ -235,7 +245,11 @@ BOOL SeqFindMidiOutDevice(LPCSTR pszName) {
   if (ok) g_pOutPorts->Add(d);
   SyncOutCount();
   SeqReopenSysxEchoQueue();
-  if (ok && SeqGetPlaySong()) SeqGetPlaySong()->m_Echo.Apply();
+  if (ok && SeqGetPlaySong()) {
+    SeqGetPlaySong()->m_Echo.Apply();
+    // The sync output may be this port again: the core gets its new handle.
+    SeqApplySyncOutput(SeqGetPlaySong()->m_MidiOut);
+  }
   return ok;
 }
 

@@ -361,6 +361,7 @@ void SeqZeroControllers() {
       d->SendShortMsg(0xB0u | ch | (1u << 8));
       d->SendShortMsg(0xB0u | ch | (64u << 8));
       d->SendShortMsg(0xB0u | ch | (121u << 8));
+      d->SendShortMsg(0xB0u | ch | (123u << 8));   // all notes off
     }
   }
 }

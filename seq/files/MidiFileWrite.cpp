@@ -115,6 +115,12 @@ void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
     res = SEQFILE_OUT_OF_MEMORY;
     return;
   }
+  // The header counts the chunks in 16 bits: a song whose tracks and
+  // conductor do not fit is refused, never written with a count that wraps.
+  if (nFormat != 0 && (DWORD)pSeq->m_Tracks.GetCount() + 1 > 0xFFFF) {
+    res = SEQFILE_WRITE_ERROR;
+    return;
+  }
   try {
     file.Write("MThd", 4);
   } catch (const CFileException&) {

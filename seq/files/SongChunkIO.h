@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "SongFile.h"
@@ -260,8 +261,16 @@ void ReadClipChunk(CChunkIn&, CSeq*, int&);            // 49
 void ReadTabWordsChunk(CChunkIn&, CSeq*, int&);        // 71
 void ReadEnvelopesChunk(CChunkIn&, CSeq*, int&);       // 65
 void ReadAnchorsChunk(CChunkIn&, CSeq*, int&);         // 67
-// The clips of one track; pWritten spans the whole track loop.
-void WriteTrackClips(CFile&, CTrack*, std::vector<const void*>& written, int&);
+// Event stores met while a song's clips are written, across every track:
+// the key each store has in the file (1, 2, ... in the order written) and
+// whether it has more than one clip in the song, each found once per store so
+// that a save stays linear in the clips.
+struct SongWrittenStores {
+  std::unordered_map<const void*, DWORD> keys;
+  std::unordered_map<const void*, bool> linked;
+};
+// The clips of one track; written spans the whole track loop.
+void WriteTrackClips(CFile&, CTrack*, SongWrittenStores& written, int&);
 void WriteEnvelopesChunk(CFile&, CSeq*, int&);
 void WriteAnchorsChunk(CFile&, CSeq*, int&);
 

@@ -470,12 +470,14 @@ void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
   }
 }
 
-void WriteTrackClips(CFile& f, CTrack* pTrack, std::vector<const void*>& written, int& r) {
+void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& r) {
   for (int c = 0; c < pTrack->GetClipCount() && r == SEQFILE_SUCCESS; c++) {
     CStream* pClip = pTrack->GetClip(c);
     if (pClip->GetEventCount() == 0) continue;  // an empty clip has nothing to keep
     const void* pStore = pClip->GetImp();
-    BOOL linked = pClip->HasLinkedClipInSong();
+    auto known = written.linked.find(pStore);
+    if (known == written.linked.end()) known = written.linked.emplace(pStore, pClip->HasLinkedClipInSong() != FALSE).first;
+    BOOL linked = known->second;
     if (!linked && pClip->GetColor() == DefaultColor && CanWriteCompactClip(pClip) && !IsGeneratedTuning(pTrack)) {
       CChunkOut o;
       o.U16(pTrack->m_nNumber);
@@ -488,18 +490,18 @@ void WriteTrackClips(CFile& f, CTrack* pTrack, std::vector<const void*>& written
       continue;
     }
     // Store keys number the stores in the order the file carries them.
-    auto it = std::find(written.begin(), written.end(), pStore);
-    DWORD key = (DWORD)(it - written.begin()) + 1;
+    auto it = written.keys.find(pStore);
+    DWORD key = it != written.keys.end() ? it->second : (DWORD)written.keys.size() + 1;
     CChunkOut o;
     o.U16(pTrack->m_nNumber);
     o.U32((DWORD)pClip->GetStartTime());
     o.U32(key);
-    if (it != written.end()) {
+    if (it != written.keys.end()) {
       o.U32(0);
       WriteSongChunk(f, 49, o, r);
       continue;
     }
-    written.push_back(pStore);
+    written.keys.emplace(pStore, key);
     o.U32(1);
     o.Text8(pClip->GetName() ? pClip->GetName() : "");
     o.U32(pClip->GetColor());

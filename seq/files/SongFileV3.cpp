@@ -239,7 +239,7 @@ void WriteSongFileV3(CFile& file, CSeq* pSeq, int& nResult) {
   }
   // Stores whose events were written already, across every track, so that
   // linked clips carry their shared events once.
-  std::vector<const void*> written;
+  SongWrittenStores written;
   for (int i = 0; i < pSeq->m_Tracks.GetCount() && nResult == SEQFILE_SUCCESS; i++) {
     CTrack* pTrack = pSeq->m_Tracks.GetValueAt(i);
     WriteTrackChunks(file, pTrack, nResult);

@@ -273,7 +273,13 @@ void CStream::Destroy(CStream* pClip) {
   pClip->m_bNotifying = FALSE;
   if (pClip->m_bInTrack && pClip->m_pTrack) {
     if (pClip->m_pImp->Count() > 0) pClip->ResetTrackEventCount();
-    pClip->m_pTrack->m_Clips.Remove(pClip);
+    // A track that goes destroys its clips from the last: found at once.
+    CWArray<CStream*>& clips = pClip->m_pTrack->m_Clips;
+    int last = clips.GetSize() - 1;
+    if (last >= 0 && clips[last] == pClip)
+      clips.RemoveAt(last);
+    else
+      clips.Remove(pClip);
   }
   pClip->LeaveStore(pClip->m_pImp);
   pClip->m_pImp = nullptr;

@@ -83,12 +83,8 @@ void CTrack::Delete(CTrack* pTrack) {
   pTrack->m_pPercMap = nullptr;
   CTrackTuning::Destroy(pTrack->m_pTuning);
   pTrack->m_pTuning = nullptr;
-  while (pTrack->m_Clips.GetSize() > 0) {
-    int n = pTrack->m_Clips.GetSize() - 1;
-    CStream* c = pTrack->m_Clips[n];
-    pTrack->m_Clips.RemoveAt(n);
-    CStream::Destroy(c);
-  }
+  // Each clip leaves the track's array as it is destroyed, from the last.
+  while (pTrack->m_Clips.GetSize() > 0) CStream::Destroy(pTrack->m_Clips[pTrack->m_Clips.GetSize() - 1]);
   delete pTrack;
 }
 

@@ -32,6 +32,7 @@ void CoreFixture::TearDown() {
     m_core->Close();
   }
   SetMonotonicClock(nullptr);
+  FmTimerWaitIdle();   // the timer thread no longer reads the stepped clock when it goes
   CloseHandle(m_play);
   CloseHandle(m_input);
   if (m_lib) FreeLibrary(m_lib);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "CoreFixture.h"
@@ -269,7 +270,7 @@ TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
 TEST_F(Input, SendSysxThatTimesOutKeepsTheBlockAndFails) {
   FmCaptureHoldLong(true);
   BYTE msg[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0xF7};
-  BOOL result = TRUE;
+  std::atomic<BOOL> result{TRUE};
   std::thread t([&] { result = m_core->SendSysx(m_cap, msg, sizeof(msg)); });
   // The wait is on the system clock: step it past the limit.
   while (FmCaptureCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -297,7 +297,9 @@ TEST_F(Sched, DelayedOutputAndTheNoteOffLimit) {
   EXPECT_NEAR((double)(all[1].timeMs - t), 30.0, 2.0);
   EXPECT_EQ(m_core->GetClockPeriod(), 240000u);   // the tempo entry did nothing
 
-  // 256 long notes: the heap keeps 255 note-offs, the last one is lost.
+  // 256 long notes, one more than the heap holds: the earliest pending
+  // note-off goes out at once to make room, and Stop sends the rest. Every
+  // note ends exactly once.
   m_core->Stop();
   SeqOutputBuffer* a = Buf(0);
   a->wCount = 0;
@@ -307,11 +309,19 @@ TEST_F(Sched, DelayedOutputAndTheNoteOffLimit) {
   m_core->GetOutputBuffers()->wActive = 1;
   m_core->Start(0);
   Run(4);
-  Take();
+  auto played = Take();
   EXPECT_FALSE(m_core->IsOutputDrained());
   m_core->Stop();   // sends every pending note-off at once
   auto offs = Take();
   EXPECT_EQ(offs.size(), 255u);
+  offs.insert(offs.end(), played.begin(), played.end());
+  std::set<DWORD> ended;
+  for (auto& m : offs) {
+    if ((m.msg & 0xF0) == 0x90 && (m.msg >> 16) == 0) {
+      EXPECT_TRUE(ended.insert(m.msg & 0xFFFF).second) << std::hex << m.msg;
+    }
+  }
+  EXPECT_EQ(ended.size(), 256u);
   EXPECT_TRUE(m_core->IsOutputDrained());
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -109,6 +112,64 @@ TEST(AtomicFile, TargetChangesOnlyOnCommit) {
   CFileException e;
   EXPECT_FALSE(g.Open((dir + "/missing/x.wrk").c_str(), CFile::modeReadWrite, &e));
   EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+}
+
+void SaveText(const std::string& path, const std::string& text) {
+  CAtomicFile f;
+  ASSERT_TRUE(f.Open(path.c_str()));
+  f.Write(text.data(), (UINT)text.size());
+  f.Commit();
+}
+
+// A save keeps what the user set up around the file: its mode, a symbolic
+// link to it (also one whose file does not exist yet), and no temporary files
+// of saves that were killed half-way.
+TEST(AtomicFile, SaveKeepsModeAndLinksAndClearsKilledSaves) {
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/song.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(path, "old"));
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  SaveText(path, "new");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(mkdir((dir + "/real").c_str(), 0755), 0);
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/real/linked.wrk", "old"));
+  ASSERT_EQ(symlink("real/linked.wrk", (dir + "/link.wrk").c_str()), 0);
+  ASSERT_EQ(symlink("real/later.wrk", (dir + "/dangling.wrk").c_str()), 0);
+  SaveText(dir + "/link.wrk", "through the link");
+  SaveText(dir + "/dangling.wrk", "made through the link");
+  for (const char* link : {"/link.wrk", "/dangling.wrk"}) {
+    ASSERT_EQ(lstat((dir + link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(fmtest::ReadFile(dir + "/real/linked.wrk"), "through the link");
+  EXPECT_EQ(fmtest::ReadFile(dir + "/real/later.wrk"), "made through the link");
+
+  // A save killed before its commit leaves its temporary file, which the
+  // next save of that file clears: of five killed saves one file is left.
+  for (int i = 0; i < 5; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CAtomicFile f;
+      if (f.Open(path.c_str())) f.Write("half a song", 11);
+      raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(CountEntries(dir), 4 + 1);
+  // A save that is still being written stays while another one commits.
+  CAtomicFile live;
+  ASSERT_TRUE(live.Open(path.c_str()));
+  SaveText(path, "saved again");
+  EXPECT_EQ(CountEntries(dir), 4 + 1);
+  live.Write("live", 4);
+  live.Commit();
+  EXPECT_EQ(fmtest::ReadFile(path), "live");
+  EXPECT_EQ(CountEntries(dir), 4);
 }
 
 }  // namespace

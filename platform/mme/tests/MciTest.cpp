@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -90,6 +94,21 @@ TEST_F(MciTest, OnlyPlayStopAndCloseOfMediaFilesRun) {
   // Without a song folder a relative name names nothing.
   EXPECT_EQ(FmMciSendSafeString("play intro.wav", ""), MCIERR_ACCESS_DENIED);
   EXPECT_EQ(FmMciSendSafeString("play intro.wav", nullptr), MCIERR_ACCESS_DENIED);
+}
+
+// A named pipe (or any file that is not a regular file) named like a wave
+// file is refused at once; the open never waits for a writer.
+TEST_F(MciTest, NamedPipeIsRefusedWithoutWaiting) {
+  const std::string fifo = song + "/pipe.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto result = std::async(std::launch::async, [&] { return FmMciSendSafeString("play pipe.wav", song.c_str()); });
+  if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the blocked open go on
+    if (w >= 0) close(w);
+    ADD_FAILURE() << "the open of a named pipe waited";
+  }
+  EXPECT_EQ(result.get(), MCIERR_UNSUPPORTED_FILE);
+  EXPECT_EQ(FmMciOpenCount(), 0);
 }
 
 TEST_F(MciTest, PlaysAndStopsAFileOfTheSongOrTheMediaFolders) {

@@ -415,6 +415,46 @@ TEST_F(Registry, KeptLinesNeverJoinAfterARewrite) {
   EXPECT_EQ(fm::SerializeRegFile(fourth), once);
 }
 
+// A key deeper than the registry allows (or with a name longer than it
+// allows) is passed over and its lines kept; the writer does not recurse per
+// level, so a file of keys as deep as allowed writes without trouble.
+TEST_F(Registry, KeysBeyondTheLimitsAreKeptAsLines) {
+  std::string deep = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 40000; ++i) deep += "\\a";
+  deep += "]";
+  std::string longName = "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]";
+  std::string text = "REGEDIT4\n\n" + deep + "\n\"v\"=\"deep\"\n\n" + longName + "\n\"w\"=dword:00000001\n";
+  fm::RegHive hive("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(text, hive), 4u);  // two headers and their values
+  EXPECT_TRUE(hive.root.subkeys.empty());
+  std::string once = fm::SerializeRegFile(hive);
+  EXPECT_EQ(once, text);
+
+  // As deep as allowed: read, written once per key, read back the same.
+  std::string allowed = "[HKEY_CURRENT_USER";
+  for (size_t i = 0; i < fm::kRegMaxDepth; ++i) allowed += "\\k";
+  allowed += "]";
+  fm::RegHive full("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile("REGEDIT4\n\n" + allowed + "\n\"v\"=\"x\"\n", full), 0u);
+  std::vector<std::string> path(fm::kRegMaxDepth, "k");
+  ASSERT_NE(full.Lookup(path), nullptr);
+  std::string written = fm::SerializeRegFile(full);
+  EXPECT_LT(written.size(), 2u * fm::kRegMaxDepth * fm::kRegMaxDepth);
+  EXPECT_NE(written.find(allowed + "\n\"v\"=\"x\"\n"), std::string::npos);
+  fm::RegHive again("HKEY_CURRENT_USER");
+  EXPECT_EQ(fm::ParseRegFile(written, again), 0u);
+  EXPECT_EQ(fm::SerializeRegFile(again), written);
+
+  // Through the registry functions: the file opens, the kept lines survive
+  // a write of another key.
+  ASSERT_TRUE(fmtest::WriteFile(UserFile(), text));
+  HKEY k = Create(HKEY_CURRENT_USER, "B");
+  EXPECT_EQ(SetDw(k, "n", 2), ERROR_SUCCESS);
+  std::string after = fmtest::ReadFile(UserFile());
+  EXPECT_NE(after.find(deep + "\n\"v\"=\"deep\"\n"), std::string::npos);
+  EXPECT_NE(after.find(longName + "\n\"w\"=dword:00000001\n"), std::string::npos);
+}
+
 TEST_F(Registry, BinaryJunkFileReadsAsEmptyAndIsKept) {
   std::string junk("\x00\x01\xff\xfe[\n\"\"=\n@\n", 11);
   ASSERT_TRUE(fmtest::WriteFile(UserFile(), junk));

@@ -188,6 +188,33 @@ TEST(Sync, RealTimePriorityRefusedIsNotAnError) {
   EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
 }
 
+DWORD WaitThenReportPriority(LPVOID p) {
+  HANDLE go = static_cast<HANDLE>(p);
+  WaitForSingleObject(go, INFINITE);
+  return (DWORD)(GetThreadPriority(GetCurrentThread()) + 100);
+}
+
+// A thread that starts while another thread changes its priority ends with
+// the last priority set (and, under ThreadSanitizer, without a race on it).
+TEST(Sync, PriorityChangedWhileThreadStartsKeepsTheLastOne) {
+  for (int round = 0; round < 20; ++round) {
+    HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE th = CreateThread(nullptr, 0, WaitThenReportPriority, go, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(th, nullptr);
+    EXPECT_TRUE(SetThreadPriority(th, THREAD_PRIORITY_BELOW_NORMAL));
+    ResumeThread(th);
+    if (round % 2) Sleep(1);
+    EXPECT_TRUE(SetThreadPriority(th, THREAD_PRIORITY_LOWEST));
+    SetEvent(go);
+    ASSERT_EQ(WaitForSingleObject(th, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(th, &code));
+    EXPECT_EQ((int)code - 100, THREAD_PRIORITY_LOWEST);
+    CloseHandle(th);
+    CloseHandle(go);
+  }
+}
+
 TEST(Base, MulDivRoundsAndGuidRoundTrips) {
   EXPECT_EQ(MulDiv(7, 3, 2), 11);
   EXPECT_EQ(MulDiv(-7, 3, 2), -11);

@@ -7,6 +7,7 @@
 #include "SeqEngine.h"
 #include "SeqPorts.h"
 #include "win32/Win32Module.h"
+#include "win32/Win32Registry.h"
 
 using enginetest::EngineTest;
 using enginetest::SetOutPorts;
@@ -118,4 +119,26 @@ TEST_F(AudioTest, NegativePortsAreTheAudioOutputs) {
   EXPECT_TRUE(Captured().empty());
   SeqClose();
   EXPECT_EQ(SeqGetAudioOutputCount(), 0);
+}
+
+// The real audio engine library with the virtual wave-device driver.
+TEST_F(EngineTest, TheAudioEngineOpensWithTheVirtualDriver) {
+  SetOutPorts({kMmCaptureName});
+  ASSERT_EQ(Open(), SEQOPEN_OK);
+  EXPECT_TRUE(SeqAudioIsLinked());
+  EXPECT_NE(GetModuleHandle("Sonadrive"), nullptr) << "the driver is loaded from the library folder";
+  SeqClose();
+  EXPECT_EQ(GetModuleHandle("Sonadrive"), nullptr);
+
+  // A driver without hardware leaves the engine open, as with hardware.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Tarvelin Music Software\\Sonadrive", &key), ERROR_SUCCESS);
+  DWORD on = 1;
+  RegSetValueEx(key, "NoHardware", 0, REG_DWORD, (const BYTE*)&on, sizeof on);
+  RegCloseKey(key);
+  EXPECT_EQ(Open(), SEQOPEN_OK);
+  SeqClose();
+  // A driver name that is not in the library folder is a missing audio library.
+  EXPECT_EQ(SeqOpen("/opt/drivers/FakeDriver.dll", 16, FALSE), SEQOPEN_NO_AUDIO_LIBRARY);
+  SeqClose();
 }

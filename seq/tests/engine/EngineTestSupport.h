@@ -70,8 +70,8 @@ protected:
   }
   void TearDown() override { SeqClose(); }
 
-  // Opens with no audio driver; the result as SeqOpen gave it.
-  int Open() { return SeqOpen("Aud.dll", 16, FALSE); }
+  // Opens with the virtual wave-device driver; the result as SeqOpen gave it.
+  int Open() { return SeqOpen("Sonadrive", 16, FALSE); }
 
   // What reached the capture device since the last call, short messages only.
   static std::vector<DWORD> Captured() {

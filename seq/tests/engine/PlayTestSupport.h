@@ -66,7 +66,7 @@ protected:
       enginetest::SetIni("MIDI Input Devices", "MaxInPort", "0");
     }
     enginetest::SetIni("Options", "SendLocalOff", "0");
-    ASSERT_NE(SeqOpen("Aud.dll", 16, m_bStepped ? TRUE : FALSE), SEQOPEN_FAILED);
+    ASSERT_NE(SeqOpen("Sonadrive", 16, m_bStepped ? TRUE : FALSE), SEQOPEN_FAILED);
     FmCaptureTake();
     song = CSeq::Create();
     ASSERT_NE(song, nullptr);

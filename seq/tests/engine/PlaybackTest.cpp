@@ -8,6 +8,7 @@
 #include "PlayTestSupport.h"
 #include "SeqDelayedCommands.h"
 #include "SeqEngineOpen.h"
+#include "SeqPorts.h"
 #include "SeqPump.h"
 #include "SeqRecordSwitches.h"
 #include "SeqThreads.h"
@@ -30,6 +31,8 @@ struct Expect {
   DWORD msg;
 };
 
+void ExpectNothingSounding(const std::vector<PlayTest::Msg>& v);
+
 }  // namespace
 
 TEST_F(PlayTest, FourBarSongOfSeveralTracksLeavesAtTheTempoMapsTimes) {
@@ -47,19 +50,29 @@ TEST_F(PlayTest, FourBarSongOfSeveralTracksLeavesAtTheTempoMapsTimes) {
   }
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Run(20000)) << "the poll finds the end of the song";
+  const std::vector<Msg> all = Captured();
   std::vector<Msg> got;
-  for (const Msg& m : Captured())
+  for (const Msg& m : all)
     if (IsOn(m.msg)) got.push_back(m);
   ASSERT_EQ(got.size(), want.size());
   std::stable_sort(want.begin(), want.end(), [](const Expect& a, const Expect& b) { return a.tick < b.tick; });
   std::multimap<LONG, DWORD> byTime;
   for (const Expect& e : want) byTime.emplace(song->GetTempoMap()->TicksToMsecs(e.tick), e.msg);
+  // Each message at its time; notes of several tracks at one time may leave
+  // in any order, so the messages are compared as (time, message) pairs.
+  std::vector<std::pair<LONG, DWORD>> wantPairs(byTime.begin(), byTime.end()), gotPairs;
   size_t i = 0;
   for (auto& [ms, msg] : byTime) {
     EXPECT_NEAR((LONG)got[i].ms, ms, kPeriodMs) << "message " << i;
+    gotPairs.push_back({ms, got[i].msg});
     i++;
   }
-  // Every note ended: as many note-offs as note-ons.
+  std::sort(wantPairs.begin(), wantPairs.end());
+  std::sort(gotPairs.begin(), gotPairs.end());
+  EXPECT_EQ(gotPairs, wantPairs);
+  // Every note ended: as many note-offs as note-ons, each of a sounding key.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Msg& m) { return IsOff(m.msg); }), (long)want.size());
+  ExpectNothingSounding(all);
   EXPECT_FALSE(SeqIsPlaying());
 }
 
@@ -213,6 +226,34 @@ TEST_F(PlayTest, CountInClicksTheBeatsBeforeTheStartWhileRecording) {
   EXPECT_FALSE(g_SeqEngine.bRecording);
 }
 
+TEST_F(PlayTest, ClockOutputReachesTheRebuiltPorts) {
+  Add(Clip(Track(1, 0)), Note(1200, 0, 60, 90, 30));   // the song lasts past the run
+  song->m_MidiOut.bSendClock = TRUE;
+  song->m_MidiOut.bSendSongPosition = FALSE;
+  song->m_MidiOut.nSyncPort = 0;
+  // The song becomes the play song while port 0 is the loopback; then the
+  // ports are rebuilt with the capture device as port 0. Play starts without
+  // choosing the song again.
+  SeqRebuildMidiOutPorts();
+  ASSERT_TRUE(SeqFindMidiOutDevice(kMmLoopbackName));
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  SeqRebuildMidiOutPorts();
+  ASSERT_TRUE(SeqFindMidiOutDevice(kMmCaptureName));
+  FmCaptureTake();
+  ASSERT_TRUE(SeqStartPlay(nullptr, nullptr));
+  m_t0 = timeGetTime();
+  EXPECT_FALSE(Run(500));
+  ASSERT_TRUE(SeqStopPlay(FALSE));
+  std::vector<DWORD> sync;
+  for (const Msg& m : Captured())
+    if ((m.msg & 0xFF) >= 0xF8) sync.push_back(m.msg & 0xFF);
+  // 120 BPM at 24 clocks a quarter: a clock every 20.8 ms.
+  ASSERT_GE(sync.size(), 20u);
+  EXPECT_EQ(sync.front(), 0xFAu) << "start";
+  EXPECT_EQ(sync.back(), 0xFCu) << "stop";
+  EXPECT_GE(std::count(sync.begin(), sync.end(), 0xF8u), 20);
+}
+
 TEST_F(PlayTest, SongPositionPointerSnapsNowAndItsLocateDelayIsBounded) {
   Add(Clip(Track(1, 0)), Note(60, 0, 60, 90, 30));
   song->m_MidiOut.bSendClock = TRUE;
@@ -247,12 +288,13 @@ TEST_F(PlayTest, StopEndsSoundingNotesAndZeroesControllersWhenAsked) {
   std::vector<DWORD> zero;
   for (const Msg& m : got)
     if ((m.msg & 0xF0) == 0xE0 || (m.msg & 0xF0) == 0xB0) zero.push_back(m.msg);
-  ASSERT_EQ(zero.size(), 64u) << "16 channels x wheel, modulation, sustain, reset";
+  ASSERT_EQ(zero.size(), 80u) << "16 channels x wheel, modulation, sustain, reset, all notes off";
   for (DWORD ch = 0; ch < 16; ch++) {
-    EXPECT_EQ(zero[ch * 4 + 0], 0x4000E0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 1], 0x0001B0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 2], 0x0040B0u | ch);
-    EXPECT_EQ(zero[ch * 4 + 3], 0x0079B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 0], 0x4000E0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 1], 0x0001B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 2], 0x0040B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 3], 0x0079B0u | ch);
+    EXPECT_EQ(zero[ch * 5 + 4], 0x007BB0u | ch);
   }
 }
 

@@ -337,7 +337,7 @@ void CountPulse() { ++g_pulses; }
 TEST(InputPulses, PluginsArePulsedEvery500MsWhileOneAsks) {
   SeqClose();
   fmtest::ClearSettingsDir();
-  ASSERT_NE(SeqOpen("Aud.dll", 16, TRUE), SEQOPEN_FAILED);
+  ASSERT_NE(SeqOpen("Sonadrive", 16, TRUE), SEQOPEN_FAILED);
   SeqSyncSettings sync = {30, 0, 0, 0};
   ASSERT_TRUE(SeqGetCore()->SelectSyncSource(0, &sync));
   SeqResumeInputThread();

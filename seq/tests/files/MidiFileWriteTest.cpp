@@ -197,6 +197,33 @@ TEST_F(MidiFileWrite, HeaderTrackCounts) {
   EXPECT_EQ(Chunks(f1).size(), 4u);
 }
 
+// Format 1 counts its chunks (the tracks and the conductor) in 16 bits: a
+// song with one track too many is refused and the file stays as it was;
+// format 0 still writes it, and the largest song that fits writes whole.
+TEST_F(MidiFileWrite, TracksBeyondTheHeaderCountAreRefused) {
+  std::string dir = fmtest::MakeTempDir("smf");
+  std::string path = dir + "/song.mid";
+  ASSERT_TRUE(fmtest::WriteFile(path, "old contents"));
+  for (int i = 1; i <= 65534; i++) AddTrack(i)->AddEvent(Ev(0x90, (DWORD)i, 60, 64, 1));
+  int res = 0;
+  Bytes f1 = Save(song, 3, &res);
+  ASSERT_EQ(res, 12);
+  EXPECT_EQ(Hex(Bytes(f1.begin() + 10, f1.begin() + 12)), "FF FF");
+  EXPECT_EQ(Chunks(f1).size(), 65535u);
+
+  AddTrack(65535)->AddEvent(Ev(0x90, 65535, 61, 64, 1));
+  EXPECT_EQ(SeqSaveMidiFileAs(song, path.c_str(), 3), 5);
+  EXPECT_EQ(SeqSaveMidiFileAs(song, path.c_str(), 5), 5);  // RIFF format 1
+  EXPECT_EQ(fmtest::ReadFile(path), "old contents");
+  Bytes f0 = Save(song, 2, &res);
+  ASSERT_EQ(res, 12);
+  CSeq* back = Load(f0, &res);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(res, 12);
+  EXPECT_EQ(back->GetTrack(0)->GetEventCount(), 65535);
+  CSeq::Destroy(back);
+}
+
 TEST_F(MidiFileWrite, SetupMeasuresAfterAResetBank) {
   CSysxBank* b = AddGmResetBank();
   CStream* c = AddTrack(1, 0);

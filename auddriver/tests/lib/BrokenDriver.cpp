@@ -1,0 +1,54 @@
+// Drivers that fail the engine's open in one way each, for its tests:
+// built with FM_NO_CLASS_OBJECT it exports no DllGetClassObject; otherwise
+// its object offers IConfig and IFileSys but no IWaveDev.
+#include "AudIds.h"
+#include "CBaseClassFactory.h"
+#include "CDosFileSys.h"
+#include "IConfig.h"
+
+#ifndef FM_NO_CLASS_OBJECT
+namespace {
+
+class CHalfDriver : public IConfig {
+public:
+  CHalfDriver() : m_pFs(new CDosFileSys(this)) {}
+  virtual ~CHalfDriver() { m_pFs->GetInner()->Release(); }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IConfig) {
+      *out = static_cast<IConfig*>(this);
+      AddRef();
+      return S_OK;
+    }
+    if (iid == IID_IFileSys) return m_pFs->GetInner()->QueryInterface(iid, out);
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_cRef; }
+  ULONG Release() override {
+    ULONG n = --m_cRef;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT UserConfigure(HWND) override { return S_OK; }
+
+private:
+  ULONG m_cRef = 1;
+  CDosFileSys* m_pFs;
+};
+
+class CHalfFactory : public CBaseClassFactory {
+protected:
+  HRESULT CreateObject(IUnknown** out) override {
+    *out = new CHalfDriver;
+    return S_OK;
+  }
+  void DestroyObject(IUnknown* obj) override { obj->Release(); }
+};
+CHalfFactory g_factory;
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID, REFIID iid, void** out) { return g_factory.QueryInterface(iid, out); }
+#endif
+
+extern "C" __attribute__((visibility("default"))) int BrokenDriverKind() { return 1; }
