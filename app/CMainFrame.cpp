@@ -14,6 +14,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "TarvelinRes.h"
+#include "win32/Win32Beep.h"
 #include "win32/Win32Launch.h"
 #include "win32/Win32Module.h"
 

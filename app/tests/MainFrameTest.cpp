@@ -12,6 +12,7 @@
 #include "CRegKey.h"
 #include "CShellHooks.h"
 #include "TarvelinRes.h"
+#include "win32/Win32Beep.h"
 
 using apptest::BoxTexts;
 using apptest::ShellTest;
@@ -91,9 +92,14 @@ TEST_F(ShellTest, MenuItemsFollowTheirUpdateHandlers) {
 TEST_F(ShellTest, CloseWhilePlayingOnlyBeeps) {
   ASSERT_TRUE(Start());
   app->m_bPlaying = TRUE;
-  int beeps = AfxMessageBeepCount();
+  struct Beeps : IBeepSink {
+    int n = 0;
+    void Tone(DWORD freq, DWORD) override { n += freq != 0; }
+  } beeps;
+  IBeepSink* old = SetBeepSink(&beeps);
   Frame()->SendMessage(WM_CLOSE);
-  EXPECT_EQ(AfxMessageBeepCount(), beeps + 1);
+  SetBeepSink(old);
+  EXPECT_GE(beeps.n, 1);
   ASSERT_NE(Frame(), nullptr);
   app->m_bPlaying = FALSE;
   Frame()->SendMessage(WM_CLOSE);

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Program {
-  std::string root, config, runtime, boxes;
+  std::string root, config, runtime, boxes, dataDir;
   pid_t pid = -1;
 
   explicit Program(bool systemTopic) {
@@ -55,6 +55,7 @@ struct Program {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
       setenv("FRETMORA_NO_JACK", "1", 1);
       setenv("FRETMORA_MSGBOX_LOG", boxes.c_str(), 1);
+      if (!dataDir.empty()) setenv("FRETMORA_DATA_DIR", dataDir.c_str(), 1);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 2);
       std::vector<char*> argv{const_cast<char*>(FM_PROGRAM), const_cast<char*>("--no-splash")};
@@ -165,7 +166,6 @@ TEST(Program, AnswersTheSystemTopicAndClosesInOrderOnSigterm) {
     // A line past the bound ends the connection.
     EXPECT_EQ(c.Ask("REQUEST " + std::string(8000, 'x')), "");
   }
-  EXPECT_NE(prog.Boxes().find("Audio extension DLL cannot be found."), std::string::npos) << prog.Boxes();
 
   kill(prog.pid, SIGTERM);
   EXPECT_EQ(Program::Wait(prog.pid), 0);
@@ -176,6 +176,20 @@ TEST(Program, AnswersTheSystemTopicAndClosesInOrderOnSigterm) {
   std::stringstream text;
   text << reg.rdbuf();
   EXPECT_NE(text.str().find("\"Main Window\"=hex:2c,00,00,00"), std::string::npos) << "a 44-byte placement";
+}
+
+// Offscreen, a box answers its default at once and the start goes on; the
+// test sees the box through the program's log of boxes.
+TEST(Program, MessageBoxesAnswerTheirDefaultAndReachTheTest) {
+  Program prog(false);
+  prog.dataDir = prog.root + "/nodata";   // no shipped MASTER.INS
+  fs::create_directories(prog.dataDir);
+  ASSERT_TRUE(prog.Start());
+  EXPECT_NE(prog.Boxes().find("Tarvelin Fretmora\tCannot open MASTER.INS. No instrument definitions will be available."),
+            std::string::npos)
+      << prog.Boxes();
+  Client c(prog.Socket());
+  EXPECT_EQ(c.Ask("ACTIVATE"), "OK") << "the start went on";
 }
 
 TEST(Program, SystemTopicIsOffUnlessEnabled) {

@@ -1,6 +1,5 @@
 #include "AfxShell.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
@@ -28,14 +27,3 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD_PTR) {
   return AfxOpenWithDesktop(helpFile) > 32;
 }
 
-namespace {
-int g_beeps = 0;
-}
-
-BOOL MessageBeep(UINT) {
-  ++g_beeps;
-  if (QApplication::instance()) QApplication::beep();
-  return TRUE;
-}
-
-int AfxMessageBeepCount() { return g_beeps; }

@@ -17,7 +17,3 @@ int AfxOpenWithDesktop(const std::string& pathOrUrl);
 constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_FINDER = 0x000B;
 BOOL WinHelp(HWND h, LPCSTR helpFile, UINT command, DWORD_PTR data);
 
-// The system's alert sound (MB_ICONEXCLAMATION, (UINT)-1 ...): the desktop's
-// beep. Counted, so that tests see that it happened.
-BOOL MessageBeep(UINT type);
-int AfxMessageBeepCount();

@@ -73,6 +73,22 @@ void CControlBar::DrawBorders(CDC* dc, CRect& rect) {
   rect.DeflateRect(m_rectBorders.left, m_rectBorders.top, m_rectBorders.right, m_rectBorders.bottom);
 }
 
+void CControlBar::OnPaint() {
+  BOOL erase = FALSE;
+  AfxBeginPaint(&erase);
+  if (QImage* img = AfxBackingImage()) {
+    {
+      CImageDC dc(img);
+      CRect rc;
+      GetClientRect(&rc);
+      dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+      DoPaint(&dc);
+    }
+    DoPaintImage(img);
+  }
+  AfxEndPaint();
+}
+
 BOOL CControlBar::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   if (msg == WM_IDLEUPDATECMDUI) {
     // The bar's commands follow the frame that owns it, not the bar itself.

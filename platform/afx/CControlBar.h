@@ -8,6 +8,8 @@
 #include "CRect.h"
 #include "CWnd.h"
 
+class QImage;
+
 class CFrameWnd;
 class CDockBar;
 
@@ -45,11 +47,17 @@ public:
   // Draws the border and, for docked tool bars, the gripper.
   virtual void DrawBorders(CDC* dc, CRect& rect);
   virtual BOOL IsDockBar() const { return FALSE; }
+  // Draws the bar's contents over its face colour (the whole client area);
+  // then what needs a painter of the bar's image (the device context is done by then).
+  virtual void DoPaint(CDC* dc) {}
+  virtual void DoPaintImage(QImage* image) {}
 
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
 protected:
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   BOOL CreateBar(DWORD style, CWnd* parent, UINT id, LPCSTR className);
   void PostNcDestroy() override {}
   friend class CFrameWnd;

@@ -163,15 +163,3 @@ CSize CDockBar::LayoutRows(BOOL stretch, BOOL horz, bool fitToLength) {
   CSize result = horz ? CSize(stretch ? 32767 : widest, across) : CSize(across, stretch ? 32767 : widest);
   return result;
 }
-
-void CDockBar::OnPaint() {
-  BOOL erase = FALSE;
-  AfxBeginPaint(&erase);
-  if (QImage* img = AfxBackingImage()) {
-    CImageDC dc(img);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-  }
-  AfxEndPaint();
-}

@@ -35,9 +35,7 @@ protected:
   // Lays the rows out. With fitToLength a bar running past the available
   // length is shifted back and one starting beyond it wraps onto a new row.
   CSize LayoutRows(BOOL stretch, BOOL horz, bool fitToLength);
-  void OnPaint() override;
   void PostNcDestroy() override {
     if (m_bAutoDelete) delete this;
   }
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };

@@ -130,30 +130,23 @@ BOOL CStatusBar::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   return CControlBar::OnWndMsg(msg, w, l, result);
 }
 
-void CStatusBar::OnPaint() {
-  BOOL erase = FALSE;
-  AfxBeginPaint(&erase);
-  if (QImage* img = AfxBackingImage()) {
-    CImageDC dc(img);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    CFont* old = nullptr;
-    if (HFONT f = AfxGetFontHandle()) old = dc.SelectObject(CFont::FromHandle(f));
-    for (auto& p : m_panes) {
-      CRect r = p.rect;
-      if (!(p.style & SBPS_NOBORDERS))
-        dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-      if (p.style & SBPS_DISABLED) continue;
-      r.DeflateRect(3, 1);
-      dc.DrawText(p.text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    if (old) dc.SelectObject(old);
+void CStatusBar::DoPaint(CDC* pdc) {
+  CDC& dc = *pdc;
+  CRect rc;
+  GetClientRect(&rc);
+  dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  CFont* old = nullptr;
+  if (HFONT f = AfxGetFontHandle()) old = dc.SelectObject(CFont::FromHandle(f));
+  for (auto& p : m_panes) {
+    CRect r = p.rect;
+    if (!(p.style & SBPS_NOBORDERS)) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    if (p.style & SBPS_DISABLED) continue;
+    r.DeflateRect(3, 1);
+    dc.DrawText(p.text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  AfxEndPaint();
+  if (old) dc.SelectObject(old);
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {

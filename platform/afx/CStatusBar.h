@@ -32,8 +32,7 @@ public:
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
 
 protected:
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void DoPaint(CDC* dc) override;
   void Layout();
 
   struct Pane {

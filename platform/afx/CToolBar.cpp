@@ -187,74 +187,65 @@ void CToolBar::OnMouseMove(UINT, CPoint p) {
   }
 }
 
-void CToolBar::OnPaint() {
-  BOOL erase = FALSE;
-  AfxBeginPaint(&erase);
-  QImage* img = AfxBackingImage();
-  if (img) {
-    CRect rc;
-    GetClientRect(&rc);
-    {
-      CImageDC dc(img);
-      dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-      DrawBorders(&dc, rc);
-      if (m_nGripper) {
-        bool horz = IsHorz();
-        int x = horz ? m_rectBorders.left + 2 : rc.left + 2, y = horz ? rc.top + 1 : m_rectBorders.top + 2;
-        if (horz) {
-          dc.Draw3dRect(x, y, 3, rc.Height() - 2, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        } else {
-          dc.Draw3dRect(x, y, rc.Width() - 4, 3, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        }
-      }
-      for (int i = 0; i < GetCount(); ++i) {
-        const Button& b = m_buttons[(size_t)i];
-        if (b.style & TBBS_HIDDEN) continue;
-        if (b.style & TBBS_SEPARATOR) {
-          if (IsHorz() || IsFloating())
-            dc.Draw3dRect(b.rect.left + 3, b.rect.top + 1, 2, b.rect.Height() - 2, GetSysColor(COLOR_BTNSHADOW),
-                          GetSysColor(COLOR_BTNHIGHLIGHT));
-          else
-            dc.Draw3dRect(b.rect.left + 1, b.rect.top + 3, b.rect.Width() - 2, 2, GetSysColor(COLOR_BTNSHADOW),
-                          GetSysColor(COLOR_BTNHIGHLIGHT));
-          continue;
-        }
-        bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
-        bool hot = i == m_nHot && !(b.style & TBBS_DISABLED);
-        if (b.style & TBBS_CHECKED) dc.FillSolidRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT));
-        if (pressed)
-          dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        else if (!m_bFlat || hot)
-          dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-      }
+void CToolBar::DoPaint(CDC* pdc) {
+  CRect rc;
+  GetClientRect(&rc);
+  {
+    CDC& dc = *pdc;
+    DrawBorders(&dc, rc);
+    if (m_nGripper) {
+      bool horz = IsHorz();
+      int x = horz ? m_rectBorders.left + 2 : rc.left + 2, y = horz ? rc.top + 1 : m_rectBorders.top + 2;
+      if (horz) dc.Draw3dRect(x, y, 3, rc.Height() - 2, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+      else dc.Draw3dRect(x, y, rc.Width() - 4, 3, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     }
-    // The images, with the painter of the backing image itself.
-    QPainter p(img);
     for (int i = 0; i < GetCount(); ++i) {
       const Button& b = m_buttons[(size_t)i];
-      if (b.image < 0 || (b.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) || m_images.isNull()) continue;
-      QRect src(b.image * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
-      if (src.right() >= m_images.width()) continue;
-      QImage glyph = m_images.copy(src);
-      bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
-      int x = b.rect.left + (b.rect.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0);
-      int y = b.rect.top + (b.rect.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0);
-      if (b.style & TBBS_DISABLED) {
-        // Disabled: the image's shape, embossed in the shadow colour.
-        QImage shape = glyph;
-        for (int yy = 0; yy < shape.height(); ++yy)
-          for (int xx = 0; xx < shape.width(); ++xx) {
-            QRgb c = shape.pixel(xx, yy);
-            int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
-            shape.setPixel(xx, yy, qAlpha(c) < 128 || lum > 192 ? qRgba(0, 0, 0, 0) : qRgba(128, 128, 128, 255));
-          }
-        p.drawImage(x, y, shape);
-      } else {
-        p.drawImage(x, y, glyph);
+      if (b.style & TBBS_HIDDEN) continue;
+      if (b.style & TBBS_SEPARATOR) {
+        if (IsHorz() || IsFloating())
+          dc.Draw3dRect(b.rect.left + 3, b.rect.top + 1, 2, b.rect.Height() - 2, GetSysColor(COLOR_BTNSHADOW),
+                        GetSysColor(COLOR_BTNHIGHLIGHT));
+        else
+          dc.Draw3dRect(b.rect.left + 1, b.rect.top + 3, b.rect.Width() - 2, 2, GetSysColor(COLOR_BTNSHADOW),
+                        GetSysColor(COLOR_BTNHIGHLIGHT));
+        continue;
       }
+      bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
+      bool hot = i == m_nHot && !(b.style & TBBS_DISABLED);
+      if (b.style & TBBS_CHECKED) dc.FillSolidRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT));
+      if (pressed) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+      else if (!m_bFlat || hot) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     }
   }
-  AfxEndPaint();
+}
+
+void CToolBar::DoPaintImage(QImage* img) {
+  // The images, with a painter of the backing image itself.
+  QPainter p(img);
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = m_buttons[(size_t)i];
+    if (b.image < 0 || (b.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) || m_images.isNull()) continue;
+    QRect src(b.image * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
+    if (src.right() >= m_images.width()) continue;
+    QImage glyph = m_images.copy(src);
+    bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
+    int x = b.rect.left + (b.rect.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0);
+    int y = b.rect.top + (b.rect.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0);
+    if (b.style & TBBS_DISABLED) {
+      // Disabled: the image's shape, embossed in the shadow colour.
+      QImage shape = glyph;
+      for (int yy = 0; yy < shape.height(); ++yy)
+        for (int xx = 0; xx < shape.width(); ++xx) {
+          QRgb c = shape.pixel(xx, yy);
+          int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
+          shape.setPixel(xx, yy, qAlpha(c) < 128 || lum > 192 ? qRgba(0, 0, 0, 0) : qRgba(128, 128, 128, 255));
+        }
+      p.drawImage(x, y, shape);
+    } else {
+      p.drawImage(x, y, glyph);
+    }
+  }
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {

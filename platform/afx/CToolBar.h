@@ -40,11 +40,11 @@ public:
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 protected:
-  void OnPaint() override;
+  void DoPaint(CDC* dc) override;
   void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
   void OnMouseMove(UINT flags, CPoint p) override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void DoPaintImage(QImage* image) override;
   int HitTest(CPoint p) const;
   void Layout();
 
