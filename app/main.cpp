@@ -57,12 +57,40 @@ void LogMessageBoxes() {
   });
 }
 
+// FRETMORA_FIRST_PAINT_FD names a descriptor that gets one byte when the
+// main window first paints (the start-up benchmark waits for it).
+class FirstPaint : public QObject {
+public:
+  explicit FirstPaint(int fd) : m_fd(fd) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (m_fd >= 0 && e->type() == QEvent::Paint && o->inherits("QMainWindow")) {
+      char c = 1;
+      ssize_t n = write(m_fd, &c, 1);
+      (void)n;
+      close(m_fd);
+      m_fd = -1;
+      QApplication::instance()->removeEventFilter(this);
+    }
+    return false;
+  }
+
+private:
+  int m_fd;
+};
+
+void ReportFirstPaint() {
+  const char* fd = std::getenv("FRETMORA_FIRST_PAINT_FD");
+  if (!fd || !*fd) return;
+  QApplication::instance()->installEventFilter(new FirstPaint(std::atoi(fd)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   AfxEnsureApplication();
   WatchTerminate();
   LogMessageBoxes();
+  ReportFirstPaint();
   theApp.SetCommandLine(argc, argv);
   if (!theApp.InitApplication()) return theApp.m_nStartExit;
   return AfxWinMain(argc, argv);

@@ -225,3 +225,28 @@ TEST_F(ShellTest, MainFrameLooksAsItShould) {
   QImage img = f->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR "/mainframe.png", 24, 400), "");
 }
+
+// At twice the scale the frame is drawn at twice the pixels: each pixel of
+// the picture at scale 1 becomes a 2x2 block (no smoothing blur).
+TEST_F(ShellTest, MainFrameIsSharpAtTwiceTheScale) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 400, 240);
+  QWidget* bar = f->m_wndStandardBar.AfxGetWidget();
+  QImage one = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage two = bar->grab().toImage();
+  // The same bar drawn for a device of ratio 2.
+  QPixmap pm(bar->size() * 2);
+  pm.setDevicePixelRatio(2);
+  bar->render(&pm);
+  two = pm.toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(two.width(), one.width() * 2);
+  int differ = 0;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x) {
+      QRgb p = one.pixel(x, y);
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) differ += two.pixel(2 * x + dx, 2 * y + dy) != p;
+    }
+  EXPECT_EQ(differ, 0) << "no pixel of the doubled bar is a blend";
+}
