@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Program {
-  std::string root, config, runtime, boxes, dataDir;
+  std::string root, config, runtime, boxes, dataDir, suppressions;
   pid_t pid = -1;
 
   explicit Program(bool systemTopic) {
@@ -40,6 +40,8 @@ struct Program {
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     if (systemTopic) std::ofstream(config + "/TARVELIN.INI") << "[WINTARV]\nEnableSystemTopic=1\n";
+    suppressions = root + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:libfontconfig.so.1\n";
   }
   ~Program() { Kill(); }
 
@@ -56,6 +58,8 @@ struct Program {
       setenv("FRETMORA_NO_JACK", "1", 1);
       setenv("FRETMORA_MSGBOX_LOG", boxes.c_str(), 1);
       if (!dataDir.empty()) setenv("FRETMORA_DATA_DIR", dataDir.c_str(), 1);
+      // A sanitized build: fontconfig's lasting cache is not the program's leak.
+      setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 2);
       std::vector<char*> argv{const_cast<char*>(FM_PROGRAM), const_cast<char*>("--no-splash")};
