@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "CTarvelinDocTemplate.h"
+
 #include <QWidget>
 #include <QUrl>
 #include <algorithm>
@@ -224,6 +226,8 @@ void CMainFrame::OnClose() {
     MessageBeep((UINT)-1);
     return;
   }
+  // The save prompt of every modified song; Cancel keeps the program open.
+  if (!GetDocTemplate()->SaveAllModified()) return;
   KillTimer(kTimerResend);
   g_closing = true;
   if (!IsIconic(m_hWnd)) {
@@ -234,6 +238,7 @@ void CMainFrame::OnClose() {
     SaveBarState(kBarState);
   }
   DragAcceptFiles(m_hWnd, FALSE);
+  GetDocTemplate()->CloseAllDocuments(FALSE);
   CMDIFrameWnd::OnClose();
 }
 

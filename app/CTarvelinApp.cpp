@@ -17,7 +17,10 @@
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
+#include "CDocument.h"
+#include "CRecentFileList.h"
 #include "CShellHooks.h"
+#include "CTarvelinDocTemplate.h"
 #include "CSplashWnd.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
@@ -63,9 +66,19 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
+  OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
+  // The recent files of the File menu, newest first.
+  OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
+    int n = (int)(id - ID_FILE_MRU_FILE1);
+    if (!m_pRecentFileList || n >= m_pRecentFileList->GetCount()) return;
+    std::string path = (*m_pRecentFileList)[n];
+    GetDocTemplate()->OpenDocumentFile(path.c_str());
+  });
 }
 
 CTarvelinApp::~CTarvelinApp() {
+  if (AfxGetRecentFileList() == m_pRecentFileList.get()) AfxSetRecentFileList(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
 }
 
@@ -300,6 +313,9 @@ BOOL CTarvelinApp::InitInstance() {
   }
   if (!SeqLoadInstrumentDefinitions()) MessageBoxId(IDS_NO_MASTER_INS, 0);
   AutoConfigureMidiDevices();
+  m_pRecentFileList = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);
+  m_pRecentFileList->ReadList();
+  AfxSetRecentFileList(m_pRecentFileList.get());
   // Files named on the command line open through the song template.
   for (const std::string& f : m_files)
     if (!OpenDocumentFile(f.c_str())) {
@@ -471,6 +487,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
+  DestroyDocTemplate();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {

@@ -121,6 +121,7 @@ private:
   std::vector<std::string> m_files;
   std::unique_ptr<CInstanceLock> m_pLock;
   std::unique_ptr<CDdeServer> m_pDde;
+  std::unique_ptr<class CRecentFileList> m_pRecentFileList;
   int m_nNotationFontId = -1;
   bool m_bEngineOpen = false;
   long m_nLastNow = 0x7FFFFFFF;

@@ -115,9 +115,11 @@ CDocument* CTarvelinDocTemplate::DoFileOpen(LPCSTR lpszInitialDir) {
 }
 
 CTarvelinDocTemplate* GetDocTemplate() {
-  if (!g_pTemplate)
+  if (!g_pTemplate) {
+    CDocTemplate::SetFrameLoader(&CChildFrame::LoadSongFrame);
     g_pTemplate = new CTarvelinDocTemplate(g_pFrameClass ? g_pFrameClass : RUNTIME_CLASS(CChildFrame),
                                            g_pViewClass ? g_pViewClass : RUNTIME_CLASS(CAppView));
+  }
   return g_pTemplate;
 }
 

@@ -100,13 +100,11 @@ CWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CWnd* pOther) {
     GetDocString(title, docName);
     ok = frame->CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480), nullptr, 0) &&
          CreateView(frame, &ctx) != nullptr;
-    if (!ok && frame->m_hWnd) {
-      frame->DestroyWindow();  // a frame that deletes itself is gone now
-      return nullptr;
-    }
   }
   if (!ok) {
-    if (!frame->m_hWnd) delete frame;
+    // A frame with a window deletes itself as it goes (frames do).
+    if (frame->m_hWnd) frame->DestroyWindow();
+    else delete frame;
     return nullptr;
   }
   return frame;

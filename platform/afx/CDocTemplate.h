@@ -49,7 +49,9 @@ class CDocTemplate : public CCmdTarget {
 
   // Makes the frame's window with its view from the context: a frame class
   // installs how (the MDI child frame loads its resources); without one the
-  // frame is a plain top-level window holding the view.
+  // frame is a plain top-level window holding the view. A loader that
+  // fails leaves the frame to the template (destroyed when it has a window;
+  // frames delete themselves with their window).
   using FrameLoader = std::function<BOOL(CWnd* pFrame, UINT nIDResource, CCreateContext* pContext)>;
   static void SetFrameLoader(FrameLoader loader);
   // The view of the context as a child of the parent (the frame's pane).

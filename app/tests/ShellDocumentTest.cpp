@@ -1,0 +1,82 @@
+// Songs in the program's main window: from the command line, File Open,
+// the recent-file commands and a second start, each in an MDI child frame.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "CAppView.h"
+#include "CChildFrame.h"
+#include "CRecentFileList.h"
+#include "CShellHooks.h"
+#include "DocTestSupport.h"
+
+using apptest::ShellTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSourceDir = std::string(FM_TEST_DATA_DIR).substr(0, std::string(FM_TEST_DATA_DIR).rfind("/app/"));
+
+std::string CopyRich(const std::string& name) {
+  static std::string dir = fmtest::MakeTempDir("shell");
+  std::string to = dir + "/" + name;
+  fs::copy_file(kSourceDir + "/seq/tests/data/rich.wrk", to, fs::copy_options::overwrite_existing);
+  return to;
+}
+
+CTarvelinDoc* ActiveSong() {
+  auto* frame = dynamic_cast<CChildFrame*>(GetActiveMDIChild());
+  return frame ? dynamic_cast<CTarvelinDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+TEST_F(ShellTest, CommandLineFileOpensInAChildFrameWithItsTitle) {
+  std::string path = CopyRich("cmdline.wrk");
+  ASSERT_TRUE(Start({path}));
+  CTarvelinDoc* doc = ActiveSong();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(path, (LPCSTR)doc->GetPathName());
+  EXPECT_TRUE(CShellHooks::Get().hasActiveSong());
+  auto* frame = dynamic_cast<CChildFrame*>(GetActiveMDIChild());
+  ASSERT_NE(nullptr, frame->AfxGetSubWindow());
+  EXPECT_EQ("cmdline.wrk", frame->AfxGetSubWindow()->windowTitle().toStdString());
+  auto* view = dynamic_cast<CAppView*>(frame->GetPane());
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(0x7FFFFFFEu, view->GetViewId());
+  EXPECT_EQ(view, frame->GetActiveView());
+}
+
+TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
+  std::string a = CopyRich("first.wrk"), b = CopyRich("second.wrk"), c = CopyRich("third.wrk");
+  ASSERT_TRUE(Start());
+  doctest::AnswerFileDialog(a);
+  app->OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(nullptr, ActiveSong());
+  EXPECT_EQ(a, (LPCSTR)ActiveSong()->GetPathName());
+  // What another start hands over opens as a file named here.
+  ASSERT_TRUE(CShellHooks::Get().openDocumentFile(b.c_str()));
+  EXPECT_EQ(b, (LPCSTR)ActiveSong()->GetPathName());
+  ASSERT_EQ(2, AfxGetRecentFileList()->GetCount());
+  EXPECT_EQ(b, (*AfxGetRecentFileList())[0]);
+  // A maximised window makes the next one open maximised.
+  GetActiveMDIChild()->MDIMaximize();
+  ASSERT_TRUE(CShellHooks::Get().openDocumentFile(c.c_str()));
+  BOOL maximized = FALSE;
+  GetMainFrame()->MDIGetActive(&maximized);
+  EXPECT_TRUE(maximized);
+  // Closing a song, then its recent-file entry reopens it.
+  ActiveSong()->OnFileClose();
+  EXPECT_EQ(2u, GetDocTemplate()->GetDocuments().size());
+  app->OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(nullptr, ActiveSong());
+  EXPECT_EQ(c, (LPCSTR)ActiveSong()->GetPathName());
+  EXPECT_EQ(3u, GetDocTemplate()->GetDocuments().size());
+  // File New makes an untitled song; Save and Close are the document's.
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ("(Untitled)", std::string((LPCSTR)ActiveSong()->GetTitle()));
+  EXPECT_TRUE(GetMainFrame()->OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(3u, GetDocTemplate()->GetDocuments().size());
+}
+
+}  // namespace
