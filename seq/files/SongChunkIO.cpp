@@ -1,6 +1,7 @@
 #include "SongChunkIO.h"
 
 #include <map>
+#include <new>
 
 #include "CFile.h"
 #include "CSongLoadContext.h"
@@ -107,6 +108,30 @@ void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& 
 
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult) {
   WriteSongChunk(file, nId, body.Data(), body.Size(), nResult);
+}
+
+BOOL KeepSongChunk(std::vector<SeqKeptChunk>& kept, int nId, const BYTE* p, size_t nSize, int& nResult) {
+  try {
+    SeqKeptChunk c;
+    c.nId = (BYTE)nId;
+    c.body.assign(p, p + nSize);
+    kept.push_back(std::move(c));
+  } catch (const std::bad_alloc&) {
+    SongFileFail(nResult, SEQFILE_OUT_OF_MEMORY);
+    return FALSE;
+  }
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->NoteKeptChunk(nId);
+  return TRUE;
+}
+
+BOOL WriteKeptSongChunks(CFile& file, const std::vector<SeqKeptChunk>& kept, int nId, int& nResult) {
+  BOOL any = FALSE;
+  for (const SeqKeptChunk& c : kept) {
+    if (c.nId != nId || nResult != SEQFILE_SUCCESS) continue;
+    WriteSongChunk(file, nId, c.body.data(), c.body.size(), nResult);
+    any = TRUE;
+  }
+  return any;
 }
 
 void CheckAudioArchiveError(int& nResult) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SeqKeptChunk.h"
 #include "SongFile.h"
 #include "win32/Win32Types.h"
 
@@ -157,6 +158,11 @@ void EndSongChunk(CFile& file, LONGLONG lLengthPos, int& nResult);
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult);
 void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& nResult);
 void CheckAudioArchiveError(int& nResult);
+// A chunk this build cannot use: its body joins the kept chunks (of the song
+// or a track) and the load notes it. FALSE (result 0) for want of memory.
+BOOL KeepSongChunk(std::vector<SeqKeptChunk>& kept, int nId, const BYTE* p, size_t nSize, int& nResult);
+// Writes every kept chunk of the id, in order; TRUE when there was one.
+BOOL WriteKeptSongChunks(CFile& file, const std::vector<SeqKeptChunk>& kept, int nId, int& nResult);
 BOOL IsMidiFileHeader(CFile& file, WORD& wFormat, int& nResult);
 BOOL IsRiffMidiHeader(CFile& file, int& nResult);
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "CEvent.h"
 #include "CSet.h"
@@ -118,6 +119,13 @@ class CStream {
   BOOL GetNoteKeyStats(LONG from, LONG to, int* pLow, int* pHigh, int* pSum, int* pCount) const;
   BOOL GetAllNoteKeyStats(int* pLow, int* pHigh, int* pSum, int* pCount) const;
   int GetAudioCount() const;
+  // Event records of the store that this build read but cannot use (wave
+  // events while the audio engine is absent), as the file held them, with
+  // their count. The song-file writer puts them back after the store's
+  // own records. Set fails (FALSE) only for want of memory.
+  BOOL SetKeptRecords(const BYTE* p, size_t nSize, DWORD nRecords);
+  const std::vector<BYTE>& GetKeptRecords() const;
+  DWORD GetKeptRecordCount() const;
 
   const char* GetName() const;
   void SetName(const char* psz);
