@@ -179,3 +179,37 @@ TEST(AudExceptionFilter, NamesTheCodeTheModuleAndTheSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudCallbacks, StoredAsGivenWithoutCounts) {
+  auto* ports = reinterpret_cast<IMidiOutPorts*>(0x10);
+  auto* project = reinterpret_cast<IAudProjectAdvise*>(0x20);
+  auto* track = reinterpret_cast<IAudTrackAdvise*>(0x30);
+  auto* cpu = reinterpret_cast<IAudProcessorMeter*>(0x40);
+  auto* disk = reinterpret_cast<IAudDiskMeter*>(0x50);
+  AudSetMidiOutPorts(ports);
+  AudSetProjectAdvise(project);
+  AudSetTrackAdvise(track);
+  AudSetProcessorMeter(cpu);
+  AudSetDiskMeter(disk);
+  EXPECT_EQ(AudGetMidiOutPorts(), ports);
+  EXPECT_EQ(AudGetProjectAdvise(), project);
+  EXPECT_EQ(AudGetTrackAdvise(), track);
+  EXPECT_EQ(AudGetProcessorMeter(), cpu);
+  EXPECT_EQ(AudGetDiskMeter(), disk);
+  AudSetMidiOutPorts(nullptr);
+  AudSetProjectAdvise(nullptr);
+  AudSetTrackAdvise(nullptr);
+  AudSetProcessorMeter(nullptr);
+  AudSetDiskMeter(nullptr);
+  EXPECT_EQ(AudGetMidiOutPorts(), nullptr);
+  EXPECT_EQ(AudGetTrackAdvise(), nullptr);
+  // Without an open engine there is nothing to ask.
+  EXPECT_FALSE(AudIsHardwareInstalled());
+  CAudCoreAdvise* advise = nullptr;
+  EXPECT_FALSE(AudGetCoreAdvise(&advise));
+  EXPECT_EQ(AudUserConfigure(nullptr), 0) << "no driver: a beep and 0";
+}
+
+}  // namespace
