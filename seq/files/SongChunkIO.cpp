@@ -13,7 +13,7 @@ const char kSongFileMagic[8] = {'T', 'A', 'R', 'V', 'E', 'L', 'I', 'N'};
 namespace {
 
 // Standard MIDI Files and RIFF MIDI files are read and written in this library.
-SeqSongFileHooks g_Hooks{SeqReadMidiFile, SeqReadRiffMidiFile, SeqWriteMidiFileOfFormat, nullptr};
+SeqSongFileHooks g_Hooks{SeqReadMidiFile, SeqReadRiffMidiFile, SeqWriteMidiFileOfFormat, WriteSongFileV2};
 ISongAudioIO* g_pAudioIO = nullptr;
 std::map<int, SongChunkBodyReaderHook>& ExtraReaders() {
   static std::map<int, SongChunkBodyReaderHook> m;
@@ -66,12 +66,12 @@ WORD ReadSongFileHeader(CFile& file, int& nResult) {
   return (WORD)(v[0] | (v[1] << 8));
 }
 
-void WriteSongFileHeader(CFile& file, int& nResult) {
+void WriteSongFileHeader(CFile& file, int& nResult, WORD wVersion) {
   BYTE h[11];
   std::memcpy(h, kSongFileMagic, 8);
   h[8] = 0x1A;
-  h[9] = SONG_FILE_V3 & 0xFF;
-  h[10] = SONG_FILE_V3 >> 8;
+  h[9] = (BYTE)(wVersion & 0xFF);
+  h[10] = (BYTE)(wVersion >> 8);
   file.Write(h, sizeof h);
 }
 

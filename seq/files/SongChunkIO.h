@@ -145,9 +145,10 @@ extern const char kSongFileMagic[8];
 enum { SONG_FILE_V3 = 0x0300, SONG_FILE_V2 = 0x0200, SONG_END_BYTE = 0xFF };
 
 WORD ReadSongFileHeader(CFile& file, int& nResult);
-void WriteSongFileHeader(CFile& file, int& nResult);
+void WriteSongFileHeader(CFile& file, int& nResult, WORD wVersion = SONG_FILE_V3);
 void ReadSongChunks(CFile& file, CSeq* pSeq, int& nResult);
 void WriteSongFileV3(CFile& file, CSeq* pSeq, int& nResult);
+void WriteSongFileV2(CFile& file, CSeq* pSeq, int& nResult);
 BYTE ReadChunkByte(CFile& file, int& nResult);
 DWORD ReadChunkLong(CFile& file, int& nResult);
 // Finishes a chunk whose length field (at lLengthPos) was written as a
@@ -256,6 +257,7 @@ void ReadAutomationChunk(CChunkIn&, CSeq*, int&);      // 60
 void ReadAuxSendsChunk(CChunkIn&, CSeq*, int&);        // 62
 void ReadCtrlValuesChunk(CChunkIn&, CSeq*, int&);      // 59
 void WriteTrackChunks(CFile&, CTrack*, int&);          // 36, 54, 50, 63, 70
+void WritePercMapChunk(CFile&, CTrack*, int&);         // 50
 void WriteTrackListChunks(CFile&, CSeq*, int&);        // 57, 58, 60, 59, 62
 // Splits the staff layout code into its file pair and back.
 void SongClefToFile(LONGLONG nClef, BYTE* pSplit, signed char* pClef);
@@ -279,6 +281,16 @@ struct SongWrittenStores {
 void WriteTrackClips(CFile&, CTrack*, SongWrittenStores& written, int&);
 void WriteEnvelopesChunk(CFile&, CSeq*, int&);
 void WriteAnchorsChunk(CFile&, CSeq*, int&);
+
+// The event lists of the generation before clips.
+void ReadEventKindTableChunk(CChunkIn&, CSeq*, int&);  // 22
+void ReadOldEventListChunk(CChunkIn&, CSeq*, int&);    // 2
+void ReadEventListChunk(CChunkIn&, CSeq*, int&);       // 18
+// TRUE when the flattened clip of the track fits chunk 2's 8-byte records.
+BOOL CanWriteOldEventChunk(CTrack* pTrack, const CStream* pClip);
+void WriteEventKindTableChunk(CFile&, CSeq*, int&);
+void WriteOldEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
+void WriteEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
 
 // The records of one stored event, with its absolute time. With a track a
 // patch event is expanded into its bank-select and program records; full

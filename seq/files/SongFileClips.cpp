@@ -91,7 +91,7 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
           CSongLoadContext* pCtx = CSongLoadContext::Current();
           if (pCtx) pCtx->missingAudio = 1;
           const BYTE* pFrom = in.Ptr() - 4;
-          if (!pClip->SetKeptRecords(pFrom, in.Left() + 4, nRecords - i)) {
+          if (!pClip->AddKeptRecords(pFrom, in.Left() + 4, nRecords - i, CStream::KeptClipRecords)) {
             SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
             break;
           }
@@ -198,7 +198,7 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   }
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
-  if (!kept.empty()) {
+  if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
     o.Bytes(kept.data(), kept.size());
     nRecords += pClip->GetKeptRecordCount();
   }

@@ -286,6 +286,16 @@ void ReadTuningChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   in.Skip((size_t)body.GetPosition(), r);
 }
 
+void WritePercMapChunk(CFile& f, CTrack* t, int& r) {
+  if (!t->m_pPercMap || t->m_pPercMap->GetSaveSize() <= 0 || r != SEQFILE_SUCCESS) return;
+  CChunkOut p;
+  p.U16(t->m_nNumber);
+  size_t at = p.Size();
+  p.Zeros((size_t)t->m_pPercMap->GetSaveSize());
+  t->m_pPercMap->SaveTo(p.Buffer().data() + at);
+  WriteSongChunk(f, 50, p, r);
+}
+
 void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
   // Numbers beyond the track chunk's 16 bits cannot be stored.
   if (t->m_nNumber < 0 || t->m_nNumber > MaxFileTrack) {
@@ -320,14 +330,7 @@ void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
     m.U32((DWORD)t->m_nBankSelMethod);
     WriteSongChunk(f, 54, m, r);
   }
-  if (t->m_pPercMap && t->m_pPercMap->GetSaveSize() > 0 && r == SEQFILE_SUCCESS) {
-    CChunkOut p;
-    p.U16(t->m_nNumber);
-    size_t at = p.Size();
-    p.Zeros((size_t)t->m_pPercMap->GetSaveSize());
-    t->m_pPercMap->SaveTo(p.Buffer().data() + at);
-    WriteSongChunk(f, 50, p, r);
-  }
+  WritePercMapChunk(f, t, r);
   // Chunk 63 carries the plug-ins of an insert; until the plug-in host is
   // there, only the inserts a load kept are written, under the track's
   // number as it is now.
