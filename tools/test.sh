@@ -54,6 +54,10 @@ TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQu
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
 # The MIDI send path while outputs open and close, and the JACK rings.
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*:JackMidi.*'
+# Recording while the play thread plays the track that records.
+cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
+  build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

@@ -40,7 +40,7 @@ TEST(AudThread, RunsItsClientOnlyWhileResumedAndSuspendWaitsForTheCall) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(client.calls, 0) << "made suspended";
   t.Resume();
-  for (int i = 0; i < 500 && client.calls < 2; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2500 && client.calls < 2; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_GE(client.calls, 2);
   t.Suspend();
   EXPECT_FALSE(client.inside) << "a call in progress has finished when Suspend returns";

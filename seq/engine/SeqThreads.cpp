@@ -86,12 +86,14 @@ DWORD InputThreadProc(LPVOID) {
     }
     if (w == WAIT_OBJECT_0 && !r.bSuspended && g_pRing) {
       EnterCriticalSection(&r.lock);
-      if (!r.bSuspended && g_pRing->wRead != g_pRing->wWrite) {
+      // The core writes the write index while this thread reads it.
+      std::atomic_ref<WORD> write(g_pRing->wWrite), read(g_pRing->wRead);
+      if (!r.bSuspended && read.load() != write.load(std::memory_order_acquire)) {
         SEQINPUTPROC input = g_pfnInput.load();
         if (input)
           input(g_pRing);
         else
-          g_pRing->wRead = g_pRing->wWrite;   // nobody reads input yet: keep the ring from filling
+          read.store(write.load(std::memory_order_acquire));   // nobody reads input yet: keep the ring from filling
       }
       LeaveCriticalSection(&r.lock);
     }

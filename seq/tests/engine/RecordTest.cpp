@@ -2,8 +2,10 @@
 // the song plays with recording on becomes takes of the record track.
 #include "RecordTestSupport.h"
 
+#include "CPlaybackSuspend.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
+#include "mme/MmDevices.h"
 
 using recordtest::RecordTest;
 
@@ -252,4 +254,112 @@ TEST_F(RecordTest, InputWhileStoppedReachesObserversButIsNotRecorded) {
   EXPECT_TRUE(CMidiInputMonitor::RemoveObserver(&obs));
   EXPECT_EQ(obs.got, (std::vector<DWORD>{On(0, 60, 90), Off(0, 60)}));
   EXPECT_EQ(Clips().size(), 0u);
+}
+
+TEST_F(RecordTest, ControllersOfTheEchoesExcludedChannelAreNotRecorded) {
+  song->m_Echo.m_nExcludedChannel = 2;
+  ASSERT_TRUE(StartRecording());
+  FakeRing f;
+  f.Put(10, Cc(2, 7, 1));
+  f.Put(11, Cc(1, 7, 1));
+  f.Put(12, On(2, 60, 90));   // only controllers are kept out
+  SeqProcessInput(&f.ring);
+  SeqStopPlay(FALSE);
+  std::vector<CEvent> ev = Events(Clips().at(0));
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].GetChannel(), 1);
+  EXPECT_EQ(ev[1].GetType(), CEvent::Note);
+}
+
+TEST_F(RecordTest, SystemExclusiveInputIsRecordedWhole) {
+  ASSERT_TRUE(StartRecording());
+  RunToTick(50);
+  BYTE dump[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0xF7};
+  MIDIHDR h{};
+  h.lpData = reinterpret_cast<LPSTR>(dump);
+  h.dwBufferLength = sizeof dump;
+  ASSERT_EQ(midiOutPrepareHeader(m_master, &h, sizeof h), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutLongMsg(m_master, &h, sizeof h), MMSYSERR_NOERROR);
+  Run(20);
+  Drain();
+  midiOutUnprepareHeader(m_master, &h, sizeof h);
+  SeqStopPlay(FALSE);
+  std::vector<CEvent> ev = Events(Clips().at(0));
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].GetType(), CEvent::SysxData);
+  ASSERT_EQ(ev[0].GetSysxDataLength(), 6);
+  EXPECT_EQ(std::vector<BYTE>(ev[0].GetSysxData(), ev[0].GetSysxData() + 6), std::vector<BYTE>(dump, dump + 6));
+  EXPECT_NEAR((int)ev[0].GetTime(), 50, 2);
+}
+
+TEST_F(RecordTest, RecordingMovesToAnotherTrack) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqSetRecordTrack(7);   // closes the take, goes on in a new track
+  EXPECT_EQ(SeqGetRecordTrackNumber(), 7);
+  ASSERT_NE(song->GetTrack(7), nullptr);
+  SeqRecordInputEvent(20, On(0, 61, 90));
+  SeqStopPlay(FALSE);
+  ASSERT_EQ(Clips(1).size(), 1u);
+  EXPECT_EQ(Clips(1)[0]->GetEventAt(0).GetKey(), 60);
+  ASSERT_EQ(Clips(7).size(), 1u);
+  EXPECT_EQ(Clips(7)[0]->GetEventAt(0).GetKey(), 61);
+  SeqSetRecordTrack(1);
+}
+
+TEST_F(RecordTest, LiveInputGoesThroughTheTracksPlugInsAndOut) {
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  // A stand-in chain that passes input through unchanged.
+  SeqSetLiveInputChainProc([](CTrack*, CMidiDataQueue**, CMidiDataQueue**) {});
+  song->GetTrack(1)->SetChannel(5);
+  SeqSetPlugInHostValue(1);
+  FakeRing f;
+  f.Put(0, On(0, 60, 90));
+  SeqProcessInput(&f.ring);
+  SeqSetPlugInHostValue(-1);
+  SeqSetLiveInputChainProc(nullptr);
+  for (int i = 0; i < 5; i++) m_clock.AdvanceMs(1);   // sent 1 ms on
+  std::vector<DWORD> got;
+  for (const FmCapturedMidi& m : FmCaptureTake())
+    if (m.msg) got.push_back(m.msg);
+  EXPECT_EQ(got, (std::vector<DWORD>{On(5, 60, 90)})) << "on the track's channel, to the track's port";
+}
+
+TEST_F(RecordTest, AnEditWhileRecordingKeepsTheTakes) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqRecordInputEvent(20, Off(0, 60));
+  {
+    CPlaybackSuspend edit(song);   // stops and restarts around the edit
+    EXPECT_FALSE(SeqIsPlaying());
+    EXPECT_EQ(SeqGetTakeIndex(), 1);
+  }
+  EXPECT_TRUE(SeqIsPlaying());
+  SeqRecordInputEvent(30, On(0, 61, 90));
+  SeqStopPlay(FALSE);
+  std::vector<CStream*> clips = Clips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(SeqGetRecordedClips()->size(), 2u);
+}
+
+TEST_F(RecordTest, ALoopJumpWithoutASpareGoesOnFillingTheTake) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqRecordNextPass(100);   // takes the spare; the poll has not made a new one
+  SeqRecordInputEvent(110, On(0, 61, 90));
+  SeqRecordInputEvent(150, On(0, 62, 90));
+  SeqRecordNextPass(200);   // no spare: the same take goes on
+  EXPECT_EQ(SeqGetTakeIndex(), 1);
+  SeqRecordInputEvent(20, On(0, 63, 90));   // back at the loop start
+  SeqRecordInputEvent(40, Off(0, 63));
+  SeqStopPlay(FALSE);
+  std::vector<CStream*> clips = Clips();
+  ASSERT_EQ(clips.size(), 2u);
+  CStream* second = clips[0]->GetEventCount() == 3 ? clips[0] : clips[1];
+  std::vector<CEvent> ev = Events(second);
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].GetKey(), 63);
+  EXPECT_EQ(ev[0].GetNoteDuration(), 20);
+  EXPECT_EQ(ev[1].GetNoteDuration(), 90);   // closed at the loop end
+  EXPECT_EQ(ev[2].GetNoteDuration(), 50);
 }

@@ -3,6 +3,8 @@
 // master output on the loopback plays what the test "performs".
 #pragma once
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "CMidiInputMonitor.h"
@@ -35,10 +37,22 @@ protected:
   // Until the input thread has read everything the core put in the ring.
   static void Drain() {
     SeqInputRing* r = SeqGetInputRing();
-    for (int i = 0; r && i < 5000 && r->wRead != r->wWrite; i++) Sleep(1);
+    auto pending = [r] { return std::atomic_ref<WORD>(r->wRead).load() != std::atomic_ref<WORD>(r->wWrite).load(); };
+    for (int i = 0; r && i < 5000 && pending(); i++) Sleep(1);
     SeqThreadRecord* rec = SeqGetInputThreadRecord();
     EnterCriticalSection(&rec->lock);
     LeaveCriticalSection(&rec->lock);
+  }
+  // The user interface's poll while a performer thread plays in real time;
+  // then the performer is joined and the last of its input read.
+  void PollWhilePerforming(std::atomic<bool>& done, std::thread& performer) {
+    while (!done) {
+      SeqPollTransport();
+      Sleep(5);
+    }
+    performer.join();
+    Sleep(50);
+    Drain();
   }
   // Runs the stepped clock to a song tick (the song plays 120 ticks a
   // quarter at 120 BPM: 1 tick = 25/6 ms).
