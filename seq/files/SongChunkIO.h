@@ -303,3 +303,6 @@ class CRpnTranslator;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
 // of the clip, folding controller runs and bank selects.
 void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& nResult);
+// The data bytes of a channel-kind or 0xF0 record whose head h was read,
+// then AddChannelEventRecord; FALSE when the body ends first (result 4).
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& nResult);

@@ -59,11 +59,7 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
     int kind = (int)(h >> 24);
     DWORD t = h & 0xFFFFFF;
     if (kind >= 0x90) {
-      int type = kind & 0xF0;
-      size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
-      BYTE d[4] = {0, 0, 0, 0};
-      if (!in.Bytes(d, n, r)) break;
-      AddChannelEventRecord(h, d, pClip, rpn, r);
+      if (!ReadChannelEventRecord(in, h, pClip, rpn, r)) break;
       continue;
     }
     CEvent e;
@@ -377,6 +373,15 @@ BOOL CanWriteCompactClip(const CStream* pClip) {
               (type >= CEvent::Note && type <= CEvent::SysxBank && (type & 0x0F) == 0);
     if (!ok) return FALSE;
   }
+  return TRUE;
+}
+
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& r) {
+  int type = (int)(h >> 24) & 0xF0;
+  size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
+  BYTE d[4] = {0, 0, 0, 0};
+  if (!in.Bytes(d, n, r)) return FALSE;
+  AddChannelEventRecord(h, d, pClip, rpn, r);
   return TRUE;
 }
 

@@ -252,11 +252,7 @@ void ReadEventListChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     int kind = (int)(h >> 24);
     DWORD t = h & 0xFFFFFF;
     if (kind >= 0x90) {
-      int type = kind & 0xF0;
-      size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
-      BYTE d[4] = {0, 0, 0, 0};
-      if (!in.Bytes(d, n, r)) break;
-      AddChannelEventRecord(h, d, pClip, rpn, r);
+      if (!ReadChannelEventRecord(in, h, pClip, rpn, r)) break;
       continue;
     }
     int which = -1;
