@@ -273,6 +273,7 @@ TEST_F(AudDocumentTest, FormatIsFixedByTheFirstAcceptedValue) {
   EXPECT_FALSE(doc->SetBitDepth(16, FALSE));
   EXPECT_TRUE(CAudDocument::QuerySampleRate(48000));
   EXPECT_FALSE(CAudDocument::QuerySampleRate(96000));
+  doc.reset();   // its effect objects live in the driver
   AudClose();
 
   // A track limit allows 16 bits only, forced or not.
@@ -286,10 +287,14 @@ TEST_F(AudDocumentTest, FormatIsFixedByTheFirstAcceptedValue) {
   EXPECT_EQ(limited->GetBitDepth(), 16);
   EXPECT_TRUE(limited->SetBitDepth(16, FALSE));
   EXPECT_FALSE(limited->SetBitDepth(24, FALSE));
+  limited.reset();
+  // The limit outlives the close: later tests of this process expect none.
+  AudClose();
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
 }
 
 TEST_F(AudDocumentTest, EffectObjectsFromTheFactoryAreSharedByACopy) {
-  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 16), 0);
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
   auto liveObjects = reinterpret_cast<int (*)()>(GetProcAddress(GetModuleHandle(kFxDriver), "FxTestLiveObjects"));
   ASSERT_TRUE(liveObjects);
   int before = liveObjects();
