@@ -185,3 +185,30 @@ TEST(CanDoCmdUI, UpdateHandlersThenCommandHandlers) {
 }
 
 }  // namespace
+
+#include "CTarvelinSrvrItem.h"
+
+namespace {
+
+TEST_F(SongDocumentTest, ServerItemSerialisesTheSongAtAFixedExtent) {
+  m_doc->GetSeq()->m_strTitle = "Embedded";
+  CTarvelinSrvrItem item(m_doc);
+  CSize size;
+  ASSERT_TRUE(item.OnGetExtent(DVASPECT_CONTENT, size));
+  EXPECT_EQ(CSize(3000, 3000).cx, size.cx);
+  EXPECT_EQ(3000, size.cy);
+  EXPECT_FALSE(item.OnGetExtent(DVASPECT_ICON, size));
+  CMemFile f;
+  {
+    CArchive ar(&f, CArchive::store);
+    item.Serialize(ar);
+  }
+  f.SeekToBegin();
+  CSeq* s = CSeq::Create();
+  EXPECT_EQ(12, s->Load(f, nullptr));
+  EXPECT_EQ("Embedded", s->m_strTitle);
+  CSeq::Destroy(s);
+  EXPECT_TRUE(item.OnDraw(nullptr, size));
+}
+
+}  // namespace
