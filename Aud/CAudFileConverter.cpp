@@ -13,6 +13,7 @@
 
 #include "AudError.h"
 #include "AudLibrary.h"
+#include "AudSampleFormats.h"
 #include "CAudProgress.h"
 
 namespace {
@@ -68,32 +69,23 @@ sf_count_t VioRead(void* ptr, sf_count_t count, void* u) {
 sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t VioTell(void* u) { return static_cast<Window*>(u)->pos; }
 
-// A left-justified 32-bit sample to the target depth, rounded and clipped;
-// the bytes go little-endian to out.
+// A left-justified 32-bit sample as a right-justified sample of the target
+// depth, rounded and clipped.
+LONG ToDepth(LONG x, int bits) {
+  if (bits >= 32) return x;
+  const int shift = 32 - bits;
+  const LONGLONG top = ((LONGLONG)1 << (bits - 1)) - 1;
+  return (LONG)std::clamp<LONGLONG>(((LONGLONG)x + ((LONGLONG)1 << (shift - 1))) >> shift, -top - 1, top);
+}
+
+// The same, its bytes little-endian to out (8-bit samples unsigned).
 void Store(LONG x, int bits, BYTE*& out) {
-  switch (bits) {
-    case 8: {
-      LONGLONG v = std::clamp<LONGLONG>(((LONGLONG)x + (1 << 23)) >> 24, -128, 127);
-      *out++ = (BYTE)(v + 128);
-      break;
-    }
-    case 16: {
-      LONGLONG v = std::clamp<LONGLONG>(((LONGLONG)x + (1 << 15)) >> 16, -32768, 32767);
-      *out++ = (BYTE)v;
-      *out++ = (BYTE)(v >> 8);
-      break;
-    }
-    case 24: {
-      LONGLONG v = std::clamp<LONGLONG>(((LONGLONG)x + (1 << 7)) >> 8, -8388608, 8388607);
-      *out++ = (BYTE)v;
-      *out++ = (BYTE)(v >> 8);
-      *out++ = (BYTE)(v >> 16);
-      break;
-    }
-    default:
-      for (int i = 0; i < 4; i++) *out++ = (BYTE)((DWORD)x >> (8 * i));
-      break;
+  LONG v = ToDepth(x, bits);
+  if (bits == 8) {
+    *out++ = (BYTE)(v + 128);
+    return;
   }
+  for (int i = 0; i < bits / 8; i++) *out++ = (BYTE)((DWORD)v >> (8 * i));
 }
 
 }  // namespace
@@ -200,8 +192,9 @@ HRESULT CAudFileConverter::ConvertData(int srcFd, LONGLONG riffLength, int chann
   WAVEFORMATEX outFmt{};
   m_pOut[0]->GetWaveFormat(&outFmt, sizeof outFmt);
   const int rate = (int)outFmt.nSamplesPerSec, bits = outFmt.wBitsPerSample;
-  // Channels after the split or the average: 2 for two outputs, else 1.
-  const int lanes = outputs;
+  // Channels through the resampler: a stereo source stays stereo (split or
+  // averaged after it), more channels are averaged to one first.
+  const int lanes = channels == 2 ? 2 : 1;
   soxr_t rs = nullptr;
   if (rate != srcRate) {
     soxr_error_t err = nullptr;
@@ -222,17 +215,66 @@ HRESULT CAudFileConverter::ConvertData(int srcFd, LONGLONG riffLength, int chann
   std::vector<int> lane((size_t)kBlock * lanes);
   const size_t outCap = (size_t)((LONGLONG)kBlock * rate / srcRate + 64);
   std::vector<int> res(outCap * lanes);
-  std::vector<BYTE> bytes(outCap * (size_t)(bits / 8) + 16);
+  std::vector<BYTE> bytes(outCap * 8 + 16);
+  std::vector<LONG> words(outCap * 2), mono(outCap);
   CAudProgress progress(27004, 0);
   HRESULT hr = S_OK;
   LONGLONG done = 0;
 
-  // Writes n frames of the lanes (interleaved) to the outputs.
+  auto write = [&](int o, const void* data, size_t n) -> HRESULT {
+    return m_pOut[o]->Write(data, (LONG)n) == (LONG)n ? S_OK : AUDERR_WRITE;
+  };
+  // Writes n frames of the lanes (interleaved, left-justified 32-bit) to the
+  // outputs: at the project's depths of 16 and 24 bits through the engine's
+  // own split, mono and packing routines.
   auto emit = [&](const int* data, size_t n) -> HRESULT {
+    if (n == 0) return S_OK;
+    const size_t count = n * lanes;
+    if (bits == 16 || bits == 24) {
+      for (size_t i = 0; i < count; i++) words[i] = ToDepth(data[i], bits);
+      if (bits == 16) {
+        SHORT* s16 = reinterpret_cast<SHORT*>(bytes.data());
+        for (size_t i = 0; i < count; i++) s16[i] = (SHORT)words[i];
+        if (outputs == 2) {
+          SHORT* planar = reinterpret_cast<SHORT*>(mono.data());
+          WaveMix_Deinterleave(16, s16, planar, (int)n, (int)n);
+          HRESULT hr = write(0, planar, n);
+          return SUCCEEDED(hr) ? write(1, planar + n, n) : hr;
+        }
+        if (lanes == 2) {
+          SHORT* m = reinterpret_cast<SHORT*>(mono.data());
+          WaveMix_Stereo2Mono(16, s16, m, (int)n);
+          return write(0, m, n);
+        }
+        return write(0, s16, n);
+      }
+      if (outputs == 2) {
+        WaveMix_DeinterleaveAndPack(words.data(), bytes.data(), (int)n, (int)n);
+        HRESULT hr = write(0, bytes.data(), n);
+        return SUCCEEDED(hr) ? write(1, bytes.data() + 4 * n, n) : hr;
+      }
+      const LONG* m = words.data();
+      if (lanes == 2) {
+        WaveMix_Stereo2Mono(32, words.data(), mono.data(), (int)n);
+        m = mono.data();
+      }
+      WaveMix_Pack(bytes.data(), m, (int)n);
+      return write(0, bytes.data(), n);
+    }
+    // 8 and 32 bits: sample by sample, a stereo source made mono by the
+    // floored average at the target depth.
     for (int o = 0; o < outputs; o++) {
       BYTE* p = bytes.data();
-      for (size_t i = 0; i < n; i++) Store(data[i * lanes + o], bits, p);
-      if (n && m_pOut[o]->Write(bytes.data(), (LONG)n) != (LONG)n) return AUDERR_WRITE;
+      for (size_t i = 0; i < n; i++) {
+        LONG x = data[i * lanes + (outputs == 2 ? o : 0)];
+        if (outputs == 1 && lanes == 2) {
+          LONGLONG sum = (LONGLONG)(data[i * 2] >> (32 - bits)) + (data[i * 2 + 1] >> (32 - bits));
+          x = (LONG)((sum >> 1) * ((LONGLONG)1 << (32 - bits)));
+        }
+        Store(x, bits, p);
+      }
+      HRESULT hr = write(o, bytes.data(), n);
+      if (FAILED(hr)) return hr;
     }
     return S_OK;
   };
@@ -255,7 +297,7 @@ HRESULT CAudFileConverter::ConvertData(int srcFd, LONGLONG riffLength, int chann
         lane[(size_t)i * 2 + 1] = f[1];
       } else {
         // Mono as it is, or the floored average of every channel at the
-        // target depth, as the engine's own mono mix does.
+        // target depth.
         if (channels == 1) {
           lane[(size_t)i] = f[0];
         } else {

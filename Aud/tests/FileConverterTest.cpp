@@ -165,6 +165,17 @@ TEST_F(Import, MakeMonoAveragesTheChannels) {
     LONG l = st.v[2 * i] >> 16, r = st.v[2 * i + 1] >> 16;
     ASSERT_EQ(mono.v[i] >> 16, (LONG)std::floor((l + r) / 2.0)) << i;
   }
+  // Into 24 bits the average keeps the half step.
+  CAudFileConverter deep;
+  deep.m_bMakeMono = TRUE;
+  ASSERT_EQ(Run(deep, in, 44100, 24), S_OK);
+  Samples mono24 = ReadSamples(fs, deep.m_strOutPath[0]);
+  EXPECT_EQ(mono24.bits, 24);
+  ASSERT_EQ(mono24.v.size(), st.v.size() / 2);
+  for (size_t i = 0; i < mono24.v.size(); i++) {
+    LONG l = st.v[2 * i] >> 16, r = st.v[2 * i + 1] >> 16;
+    ASSERT_EQ(mono24.v[i] >> 8, (l + r) * 128) << i;
+  }
 }
 
 TEST_F(Import, FloatEightThirtyTwoBitAndExtensibleFilesImportRight) {
