@@ -1,0 +1,287 @@
+// The software synthesizer output: listed, refusing to open without a
+// SoundFont, and rendering to a wave file what fluidsynth's own file
+// renderer makes of the same notes.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestEnv.h"
+#include "mme/MmDevices.h"
+#include "mme/MmSystem.h"
+#include "win32/Win32Profile.h"
+#include "win32/Win32Time.h"
+
+namespace {
+
+constexpr const char* kGm = "/usr/share/sounds/sf2/default-GM.sf2";
+
+bool Exists(const char* p) {
+  struct stat st;
+  return stat(p, &st) == 0;
+}
+
+void SetSynth(const char* key, const std::string& value) {
+  ASSERT_TRUE(WritePrivateProfileString("Synth", key, value.c_str(), "VNXSEQ.INI"));
+}
+
+struct Wave {
+  int rate = 0;
+  std::vector<float> mono;   // left and right averaged
+};
+
+Wave ReadWave(const std::string& path) {
+  Wave w;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return w;
+  std::vector<float> lr((size_t)info.frames * info.channels);
+  sf_readf_float(f, lr.data(), info.frames);
+  sf_close(f);
+  w.rate = info.samplerate;
+  for (sf_count_t i = 0; i < info.frames; i++) {
+    float s = 0;
+    for (int c = 0; c < info.channels; c++) s += lr[(size_t)i * info.channels + c];
+    w.mono.push_back(s / (float)info.channels);
+  }
+  return w;
+}
+
+// Onsets in ms: a 1 ms frame whose energy is many times that of the 20 ms
+// before it (and clearly above silence); at most one in 50 ms.
+std::vector<double> Onsets(const Wave& w) {
+  int fr = w.rate / 1000;
+  std::vector<double> e;
+  for (size_t i = 0; i + fr <= w.mono.size(); i += fr) {
+    double s = 0;
+    for (int k = 0; k < fr; k++) s += (double)w.mono[i + k] * w.mono[i + k];
+    e.push_back(s / fr);
+  }
+  std::vector<double> out;
+  for (size_t i = 20; i < e.size(); i++) {
+    double before = 0;
+    for (size_t k = i - 20; k < i; k++) before += e[k];
+    before /= 20;
+    if (e[i] > 1e-6 && e[i] > 8 * before) {
+      out.push_back((double)i * fr * 1000 / w.rate);
+      i += 50;
+    }
+  }
+  return out;
+}
+
+// RMS in dB of each whole second from start ms on.
+std::vector<double> RmsPerSecond(const Wave& w, double startMs) {
+  std::vector<double> out;
+  size_t from = (size_t)(startMs * w.rate / 1000);
+  for (size_t s = from; s + w.rate <= w.mono.size(); s += w.rate) {
+    double sum = 0;
+    for (int k = 0; k < w.rate; k++) sum += (double)w.mono[s + k] * w.mono[s + k];
+    out.push_back(10 * std::log10(sum / w.rate + 1e-12));
+  }
+  return out;
+}
+
+// The notes of the comparison, on the percussion channel; each 200 ms long.
+struct Note {
+  DWORD ms;
+  int key;
+};
+
+// A one-track Standard MIDI File of the notes at 120 BPM, 500 ticks a
+// quarter: one tick is one millisecond.
+std::string WriteSmf(const std::vector<Note>& notes, const std::string& dir) {
+  std::vector<std::pair<DWORD, DWORD>> ev;   // ms, message
+  for (const Note& n : notes) {
+    ev.push_back({n.ms, 0x99u | (DWORD)n.key << 8 | 100u << 16});
+    ev.push_back({n.ms + 200, 0x89u | (DWORD)n.key << 8 | 64u << 16});
+  }
+  std::stable_sort(ev.begin(), ev.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::string trk;
+  auto vlq = [&](DWORD v) {
+    BYTE b[5];
+    int n = 0;
+    b[n++] = v & 0x7F;
+    while (v >>= 7) b[n++] = 0x80 | (v & 0x7F);
+    while (n) trk += (char)b[--n];
+  };
+  vlq(0);
+  trk += std::string("\xFF\x51\x03\x07\xA1\x20", 6);   // 500000 us a quarter
+  DWORD at = 0;
+  for (auto& [ms, m] : ev) {
+    vlq(ms - at);
+    at = ms;
+    trk += (char)(m & 0xFF);
+    trk += (char)((m >> 8) & 0xFF);
+    trk += (char)((m >> 16) & 0xFF);
+  }
+  vlq(0);
+  trk += std::string("\xFF\x2F\x00", 3);
+  std::string f("MThd\0\0\0\6\0\0\0\1\x01\xF4", 14);
+  f += "MTrk";
+  for (int s = 24; s >= 0; s -= 8) f += (char)((trk.size() >> s) & 0xFF);
+  f += trk;
+  std::string path = dir + "/song.mid";
+  EXPECT_TRUE(fmtest::WriteFile(path, f));
+  return path;
+}
+
+class Synth : public ::testing::Test {
+protected:
+  void SetUp() override { fmtest::ClearSettingsDir(); }
+  void TearDown() override { fmtest::ClearSettingsDir(); }
+};
+
+TEST_F(Synth, IsListedAfterTheOtherOutputsAsASoftwareSynthesizer) {
+  int id = FmMidiFindOutDevice(kMmSynthName);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ((UINT)id, midiOutGetNumDevs() - 1);
+  MIDIOUTCAPS caps;
+  ASSERT_EQ(midiOutGetDevCaps(id, &caps, sizeof caps), MMSYSERR_NOERROR);
+  EXPECT_STREQ(caps.szPname, kMmSynthName);
+  EXPECT_EQ(caps.wTechnology, MOD_SWSYNTH);
+}
+
+TEST_F(Synth, WithoutASoundFontItFailsToOpenWithTheReasonAndTheOthersStillOpen) {
+  std::string missing = fmtest::MakeTempDir("nosf") + "/none.sf2";
+  SetSynth("SoundFont", missing);
+  int id = FmMidiFindOutDevice(kMmSynthName);
+  ASSERT_GE(id, 0);
+  HMIDIOUT h = nullptr;
+  EXPECT_NE(midiOutOpen(&h, id, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_NE(FmSynthLastError().find(missing), std::string::npos) << FmSynthLastError();
+  EXPECT_NE(FmSynthLastError().find("timgm6mb-soundfont"), std::string::npos);
+  // A folder is no SoundFont either.
+  SetSynth("SoundFont", fmtest::SettingsDir());
+  EXPECT_NE(midiOutOpen(&h, id, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  HMIDIOUT other = nullptr;
+  ASSERT_EQ(midiOutOpen(&other, FmMidiFindOutDevice(kMmCaptureName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutClose(other), MMSYSERR_NOERROR);
+}
+
+TEST_F(Synth, SettingsComeFromTheProfileWithSafeDefaults) {
+  FmSynthSettings d = FmSynthReadSettings();
+  EXPECT_EQ(d.soundFont, kGm);
+  EXPECT_EQ(d.audio, "none") << "test programs default to no audio";
+  SetSynth("Audio", "file");
+  SetSynth("SampleRate", "1");       // out of range: the default
+  SetSynth("Polyphony", "64");
+  SetSynth("Reverb", "0");
+  FmSynthSettings s = FmSynthReadSettings();
+  EXPECT_EQ(s.audio, "file");
+  EXPECT_EQ(s.sampleRate, 44100);
+  EXPECT_EQ(s.polyphony, 64);
+  EXPECT_FALSE(s.reverb);
+  EXPECT_TRUE(s.chorus);
+}
+
+class SynthRender : public Synth {
+protected:
+  void SetUp() override {
+    Synth::SetUp();
+    if (!Exists(kGm) || !Exists("/usr/bin/fluidsynth")) GTEST_SKIP() << "needs fluidsynth and a GM SoundFont";
+    SetMonotonicClock(&clock);
+  }
+  void TearDown() override {
+    SetMonotonicClock(nullptr);
+    Synth::TearDown();
+  }
+  CSteppedClock clock;
+};
+
+// Messages sent at stepped times land at those times in the file, and the
+// whole sounds as fluidsynth's own rendering of the same notes.
+TEST_F(SynthRender, RendersToAWaveFileAsFluidsynthRendersTheSameNotes) {
+  std::string dir = fmtest::MakeTempDir("synth");
+  std::string ours = dir + "/ours.wav", theirs = dir + "/theirs.wav";
+  SetSynth("Audio", "file");
+  SetSynth("File", ours);
+  std::vector<Note> notes;
+  // Uneven distances, finer than any audio period matters.
+  DWORD at = 500;   // some silence before the first
+  for (int i = 0; i < 12; i++) {
+    notes.push_back({at, (i % 3) ? 76 : 37});   // wood block, side stick: short sounds
+    at += 250 + (i % 4) * 37;
+  }
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(midiOutOpen(&h, FmMidiFindOutDevice(kMmSynthName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
+      << FmSynthLastError();
+  constexpr DWORD kLead = 1000;   // from the open to the first note
+  clock.AdvanceMs(kLead);
+  std::vector<std::pair<DWORD, DWORD>> ev;
+  for (const Note& n : notes) {
+    ev.push_back({n.ms, 0x99u | (DWORD)n.key << 8 | 100u << 16});
+    ev.push_back({n.ms + 200, 0x89u | (DWORD)n.key << 8 | 64u << 16});
+  }
+  std::stable_sort(ev.begin(), ev.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  DWORD now = 0;
+  for (auto& [ms, m] : ev) {
+    clock.AdvanceMs(ms - now);
+    now = ms;
+    EXPECT_EQ(midiOutShortMsg(h, m), MMSYSERR_NOERROR);
+  }
+  clock.AdvanceMs(3000);
+  Sleep(20);
+  ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
+  ASSERT_FALSE(Exists((ours + ".part").c_str()));
+
+  std::string smf = WriteSmf(notes, dir);
+  std::string cmd = "fluidsynth -ni -q -F '" + theirs + "' -r 44100 '" + kGm + "' '" + smf + "' >/dev/null 2>&1";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+
+  Wave a = ReadWave(ours), b = ReadWave(theirs);
+  ASSERT_EQ(a.rate, 44100);
+  ASSERT_EQ(b.rate, 44100);
+  std::vector<double> oa = Onsets(a), ob = Onsets(b);
+  ASSERT_EQ(oa.size(), notes.size());
+  ASSERT_EQ(ob.size(), notes.size());
+  for (size_t i = 0; i < notes.size(); i++) {
+    // Each at the distance from the first that the notes have (the sound's
+    // own attack delays both alike), and where fluidsynth puts it.
+    EXPECT_NEAR(oa[i] - oa[0], (double)(notes[i].ms - notes[0].ms), 5) << "our note " << i;
+    EXPECT_NEAR(oa[i] - kLead, ob[i], 5) << "note " << i;
+  }
+  std::vector<double> ra = RmsPerSecond(a, oa[0]), rb = RmsPerSecond(b, ob[0]);
+  size_t n = std::min(ra.size(), rb.size());
+  ASSERT_GE(n, 3u);
+  for (size_t i = 0; i < n; i++)
+    if (rb[i] > -80) {
+      EXPECT_NEAR(ra[i], rb[i], 1.0) << "second " << i;
+    }
+}
+
+TEST_F(SynthRender, ResetStopsTheSoundAndAWaveFileThatCannotBeWrittenFailsTheOpen) {
+  SetSynth("Audio", "file");
+  SetSynth("File", "/nonexistent-folder/x.wav");
+  HMIDIOUT h = nullptr;
+  EXPECT_NE(midiOutOpen(&h, FmMidiFindOutDevice(kMmSynthName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  EXPECT_NE(FmSynthLastError().find("/nonexistent-folder/x.wav"), std::string::npos);
+
+  std::string ours = fmtest::MakeTempDir("synth") + "/reset.wav";
+  SetSynth("File", ours);
+  SetSynth("Reverb", "0");
+  SetSynth("Chorus", "0");
+  ASSERT_EQ(midiOutOpen(&h, FmMidiFindOutDevice(kMmSynthName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  clock.AdvanceMs(100);
+  midiOutShortMsg(h, 0x7F4890);   // a long organ-like held note would sound on
+  midiOutShortMsg(h, 0x00C0 | 19 << 8);
+  midiOutShortMsg(h, 0x7F4890);
+  clock.AdvanceMs(500);
+  Sleep(20);
+  ASSERT_EQ(midiOutReset(h), MMSYSERR_NOERROR);
+  clock.AdvanceMs(1500);
+  Sleep(20);
+  ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
+  Wave w = ReadWave(ours);
+  std::vector<double> r = RmsPerSecond(w, 0);
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_GT(r[0], -60) << "sounding before the reset";
+  EXPECT_LT(r[1], -80) << "silent a second after it";
+}
+
+}  // namespace
