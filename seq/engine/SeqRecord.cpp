@@ -91,7 +91,14 @@ BOOL AddEvent(CStream* pTake, const CEvent& e) {
   // edit (a folded bank select) left a later one at the end.
   int n = pTake->GetEventCount();
   if (n == 0 || pTake->GetEventTime(n - 1) <= (LONG)e.GetTime()) return pTake->AddEvent(e);
-  return pTake->InsertEvent(pTake->FindFirstAfter((LONG)e.GetTime()), e);
+  // Times that go back within one take (a loop jump that found no spare
+  // take) insert: the open notes at or after the place move up with it.
+  int at = pTake->FindFirstAfter((LONG)e.GetTime());
+  if (!pTake->InsertEvent(at, e)) return FALSE;
+  for (auto& ch : g_rec.openNotes)
+    for (int& i : ch)
+      if (i >= at) i++;
+  return TRUE;
 }
 
 // A take's first event sets its start: the pump sorts its list again. The

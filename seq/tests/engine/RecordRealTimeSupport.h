@@ -76,8 +76,8 @@ protected:
     SeqStopPlay(FALSE);
   }
 
-  // Every note sent is in the take once, at its time within one tick of
-  // the others (the song plays 24/100 ticks a millisecond), with its length.
+  // Every note sent is in the take once, at its time and with its length
+  // (the song plays 24/100 ticks a millisecond).
   void CheckTake() {
     std::vector<CStream*> clips = Clips();
     ASSERT_EQ(clips.size(), 1u);
@@ -104,7 +104,10 @@ protected:
       }
       std::swap(sent[i], sent[j]);
       double at = sent[i].onMs * 0.24 + off, len = (sent[i].offMs - sent[i].onMs) * 0.24;
-      if (std::abs(e.GetTime() - at) > 1.5 || std::abs(e.GetNoteDuration() - len) > 2.0) {
+      // A time is whole ticks: within one tick and one timer period (1 ms)
+      // of when it was sent; a length, as the difference of two such times,
+      // within two ticks.
+      if (std::abs(e.GetTime() - at) > 1.0 + 0.24 || std::abs(e.GetNoteDuration() - len) > 2.0 + 0.48) {
         if (bad++ < 5)
           ADD_FAILURE() << "note " << i << " key " << e.GetKey() << " at " << e.GetTime() << " (sent " << at << ") length "
                         << e.GetNoteDuration() << " (sent " << len << ")";

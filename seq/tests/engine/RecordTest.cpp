@@ -341,3 +341,25 @@ TEST_F(RecordTest, AnEditWhileRecordingKeepsTheTakes) {
   ASSERT_EQ(clips.size(), 2u);
   EXPECT_EQ(SeqGetRecordedClips()->size(), 2u);
 }
+
+TEST_F(RecordTest, ALoopJumpWithoutASpareGoesOnFillingTheTake) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqRecordNextPass(100);   // takes the spare; the poll has not made a new one
+  SeqRecordInputEvent(110, On(0, 61, 90));
+  SeqRecordInputEvent(150, On(0, 62, 90));
+  SeqRecordNextPass(200);   // no spare: the same take goes on
+  EXPECT_EQ(SeqGetTakeIndex(), 1);
+  SeqRecordInputEvent(20, On(0, 63, 90));   // back at the loop start
+  SeqRecordInputEvent(40, Off(0, 63));
+  SeqStopPlay(FALSE);
+  std::vector<CStream*> clips = Clips();
+  ASSERT_EQ(clips.size(), 2u);
+  CStream* second = clips[0]->GetEventCount() == 3 ? clips[0] : clips[1];
+  std::vector<CEvent> ev = Events(second);
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].GetKey(), 63);
+  EXPECT_EQ(ev[0].GetNoteDuration(), 20);
+  EXPECT_EQ(ev[1].GetNoteDuration(), 90);   // closed at the loop end
+  EXPECT_EQ(ev[2].GetNoteDuration(), 50);
+}
