@@ -2,7 +2,6 @@
 // SoundFont, and rendering to a wave file what fluidsynth's own file
 // renderer makes of the same notes.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SynthWave.h"
 #include "TestEnv.h"
 #include "mme/MmDevices.h"
 #include "mme/MmSystem.h"
@@ -18,72 +18,16 @@
 
 namespace {
 
-constexpr const char* kGm = "/usr/share/sounds/sf2/default-GM.sf2";
+using synthwave::kGm;
+using synthwave::Onsets;
+using synthwave::ReadWave;
+using synthwave::RmsPerSecond;
+using synthwave::Wave;
 
-bool Exists(const char* p) {
-  struct stat st;
-  return stat(p, &st) == 0;
-}
+using synthwave::Exists;
 
 void SetSynth(const char* key, const std::string& value) {
   ASSERT_TRUE(WritePrivateProfileString("Synth", key, value.c_str(), "VNXSEQ.INI"));
-}
-
-struct Wave {
-  int rate = 0;
-  std::vector<float> mono;   // left and right averaged
-};
-
-Wave ReadWave(const std::string& path) {
-  Wave w;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return w;
-  std::vector<float> lr((size_t)info.frames * info.channels);
-  sf_readf_float(f, lr.data(), info.frames);
-  sf_close(f);
-  w.rate = info.samplerate;
-  for (sf_count_t i = 0; i < info.frames; i++) {
-    float s = 0;
-    for (int c = 0; c < info.channels; c++) s += lr[(size_t)i * info.channels + c];
-    w.mono.push_back(s / (float)info.channels);
-  }
-  return w;
-}
-
-// Onsets in ms: a 1 ms frame whose energy is many times that of the 20 ms
-// before it (and clearly above silence); at most one in 50 ms.
-std::vector<double> Onsets(const Wave& w) {
-  int fr = w.rate / 1000;
-  std::vector<double> e;
-  for (size_t i = 0; i + fr <= w.mono.size(); i += fr) {
-    double s = 0;
-    for (int k = 0; k < fr; k++) s += (double)w.mono[i + k] * w.mono[i + k];
-    e.push_back(s / fr);
-  }
-  std::vector<double> out;
-  for (size_t i = 20; i < e.size(); i++) {
-    double before = 0;
-    for (size_t k = i - 20; k < i; k++) before += e[k];
-    before /= 20;
-    if (e[i] > 1e-6 && e[i] > 8 * before) {
-      out.push_back((double)i * fr * 1000 / w.rate);
-      i += 50;
-    }
-  }
-  return out;
-}
-
-// RMS in dB of each whole second from start ms on.
-std::vector<double> RmsPerSecond(const Wave& w, double startMs) {
-  std::vector<double> out;
-  size_t from = (size_t)(startMs * w.rate / 1000);
-  for (size_t s = from; s + w.rate <= w.mono.size(); s += w.rate) {
-    double sum = 0;
-    for (int k = 0; k < w.rate; k++) sum += (double)w.mono[s + k] * w.mono[s + k];
-    out.push_back(10 * std::log10(sum / w.rate + 1e-12));
-  }
-  return out;
 }
 
 // The notes of the comparison, on the percussion channel; each 200 ms long.
@@ -231,8 +175,7 @@ TEST_F(SynthRender, RendersToAWaveFileAsFluidsynthRendersTheSameNotes) {
   ASSERT_FALSE(Exists((ours + ".part").c_str()));
 
   std::string smf = WriteSmf(notes, dir);
-  std::string cmd = "fluidsynth -ni -q -F '" + theirs + "' -r 44100 '" + kGm + "' '" + smf + "' >/dev/null 2>&1";
-  ASSERT_EQ(system(cmd.c_str()), 0);
+  ASSERT_TRUE(synthwave::RenderWithFluidsynth(smf, theirs));
 
   Wave a = ReadWave(ours), b = ReadWave(theirs);
   ASSERT_EQ(a.rate, 44100);
