@@ -81,6 +81,9 @@ struct FmSynthSettings {
   bool reverb = true, chorus = true;
 };
 FmSynthSettings FmSynthReadSettings();
+// Messages the open synthesizer holds for times it has not rendered yet (a
+// benchmark that steps the clock waits on this; the queue holds 1024).
+size_t FmSynthQueued();
 // Why the synthesizer last failed to open (empty when it never did).
 std::string FmSynthLastError();
 

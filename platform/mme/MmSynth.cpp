@@ -114,6 +114,7 @@ public:
         if (m_tail.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
           fill(c.ev);
           c.seq.store(pos + 1, std::memory_order_release);
+          m_count.fetch_add(1, std::memory_order_relaxed);
           return true;
         }
       } else if (d < 0) {
@@ -131,7 +132,10 @@ public:
   void Pop() {
     m_cells[m_head & (kSize - 1)].seq.store(m_head + kSize, std::memory_order_release);
     m_head++;
+    m_count.fetch_sub(1, std::memory_order_relaxed);
   }
+  // Messages waiting, as any thread may read it.
+  size_t Count() const { return m_count.load(std::memory_order_relaxed); }
 
 private:
   struct CCell {
@@ -141,6 +145,7 @@ private:
   CCell m_cells[kSize];
   alignas(64) std::atomic<size_t> m_tail{0};
   alignas(64) size_t m_head = 0;
+  std::atomic<size_t> m_count{0};
 };
 
 class CSynthOut;
@@ -231,6 +236,7 @@ public:
   void Reset() override { Short(kResetMark); }
 
   fluid_synth_t* Synth() { return m_synth; }
+  size_t Queued() const { return m_ring.Count(); }
 
 private:
   void Close() {
@@ -455,6 +461,12 @@ std::string FmSynthLastError() {
 }
 
 FmSynthSettings FmSynthReadSettings() { return mm::ReadSettings(); }
+
+size_t FmSynthQueued() {
+  auto& b = mm::Banks();
+  std::lock_guard<std::mutex> g(b.lock);
+  return b.live ? b.live->Queued() : 0;
+}
 
 // -- the SoundFont banks --
 

@@ -36,42 +36,15 @@ struct Note {
   int key;
 };
 
-// A one-track Standard MIDI File of the notes at 120 BPM, 500 ticks a
-// quarter: one tick is one millisecond.
-std::string WriteSmf(const std::vector<Note>& notes, const std::string& dir) {
-  std::vector<std::pair<DWORD, DWORD>> ev;   // ms, message
+// The notes as timed messages, in time order.
+std::vector<synthwave::Timed> Messages(const std::vector<Note>& notes) {
+  std::vector<synthwave::Timed> ev;
   for (const Note& n : notes) {
     ev.push_back({n.ms, 0x99u | (DWORD)n.key << 8 | 100u << 16});
     ev.push_back({n.ms + 200, 0x89u | (DWORD)n.key << 8 | 64u << 16});
   }
-  std::stable_sort(ev.begin(), ev.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  std::string trk;
-  auto vlq = [&](DWORD v) {
-    BYTE b[5];
-    int n = 0;
-    b[n++] = v & 0x7F;
-    while (v >>= 7) b[n++] = 0x80 | (v & 0x7F);
-    while (n) trk += (char)b[--n];
-  };
-  vlq(0);
-  trk += std::string("\xFF\x51\x03\x07\xA1\x20", 6);   // 500000 us a quarter
-  DWORD at = 0;
-  for (auto& [ms, m] : ev) {
-    vlq(ms - at);
-    at = ms;
-    trk += (char)(m & 0xFF);
-    trk += (char)((m >> 8) & 0xFF);
-    trk += (char)((m >> 16) & 0xFF);
-  }
-  vlq(0);
-  trk += std::string("\xFF\x2F\x00", 3);
-  std::string f("MThd\0\0\0\6\0\0\0\1\x01\xF4", 14);
-  f += "MTrk";
-  for (int s = 24; s >= 0; s -= 8) f += (char)((trk.size() >> s) & 0xFF);
-  f += trk;
-  std::string path = dir + "/song.mid";
-  EXPECT_TRUE(fmtest::WriteFile(path, f));
-  return path;
+  std::stable_sort(ev.begin(), ev.end(), [](auto& x, auto& y) { return x.ms < y.ms; });
+  return ev;
 }
 
 class Synth : public ::testing::Test {
@@ -157,12 +130,7 @@ TEST_F(SynthRender, RendersToAWaveFileAsFluidsynthRendersTheSameNotes) {
       << FmSynthLastError();
   constexpr DWORD kLead = 1000;   // from the open to the first note
   clock.AdvanceMs(kLead);
-  std::vector<std::pair<DWORD, DWORD>> ev;
-  for (const Note& n : notes) {
-    ev.push_back({n.ms, 0x99u | (DWORD)n.key << 8 | 100u << 16});
-    ev.push_back({n.ms + 200, 0x89u | (DWORD)n.key << 8 | 64u << 16});
-  }
-  std::stable_sort(ev.begin(), ev.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<synthwave::Timed> ev = Messages(notes);
   DWORD now = 0;
   for (auto& [ms, m] : ev) {
     clock.AdvanceMs(ms - now);
@@ -174,7 +142,8 @@ TEST_F(SynthRender, RendersToAWaveFileAsFluidsynthRendersTheSameNotes) {
   ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
   ASSERT_FALSE(Exists((ours + ".part").c_str()));
 
-  std::string smf = WriteSmf(notes, dir);
+  std::string smf = dir + "/song.mid";
+  ASSERT_TRUE(synthwave::WriteSmf(ev, smf));
   ASSERT_TRUE(synthwave::RenderWithFluidsynth(smf, theirs));
 
   Wave a = ReadWave(ours), b = ReadWave(theirs);

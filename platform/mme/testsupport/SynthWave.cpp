@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace synthwave {
@@ -60,6 +61,38 @@ std::vector<double> RmsPerSecond(const Wave& w, double startMs) {
     out.push_back(10 * std::log10(sum / w.rate + 1e-12));
   }
   return out;
+}
+
+bool WriteSmf(const std::vector<Timed>& msgs, const std::string& path) {
+  std::string trk;
+  auto vlq = [&](uint32_t v) {
+    unsigned char b[5];
+    int n = 0;
+    b[n++] = v & 0x7F;
+    while (v >>= 7) b[n++] = 0x80 | (v & 0x7F);
+    while (n) trk += (char)b[--n];
+  };
+  vlq(0);
+  trk += std::string("\xFF\x51\x03\x07\xA1\x20", 6);   // 500000 us a quarter
+  uint32_t at = 0;
+  for (const Timed& m : msgs) {
+    vlq(m.ms - at);
+    at = m.ms;
+    int st = m.msg & 0xFF;
+    trk += (char)st;
+    trk += (char)((m.msg >> 8) & 0x7F);
+    if ((st & 0xE0) != 0xC0) trk += (char)((m.msg >> 16) & 0x7F);   // program and channel pressure: one byte
+  }
+  vlq(0);
+  trk += std::string("\xFF\x2F\x00", 3);
+  std::string f("MThd\0\0\0\6\0\0\0\1\x01\xF4", 14);
+  f += "MTrk";
+  for (int s = 24; s >= 0; s -= 8) f += (char)((trk.size() >> s) & 0xFF);
+  f += trk;
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out) return false;
+  bool ok = fwrite(f.data(), 1, f.size(), out) == f.size();
+  return fclose(out) == 0 && ok;
 }
 
 bool RenderWithFluidsynth(const std::string& smf, const std::string& wav) {

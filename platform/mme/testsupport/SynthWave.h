@@ -2,6 +2,7 @@
 // loudness per second, and fluidsynth's own rendering of a MIDI file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ Wave ReadWave(const std::string& path);
 std::vector<double> Onsets(const Wave& w);
 // RMS in dB of each whole second from startMs on.
 std::vector<double> RmsPerSecond(const Wave& w, double startMs);
+// A short MIDI message at a time in ms.
+struct Timed {
+  uint32_t ms;
+  uint32_t msg;
+};
+// A one-track Standard MIDI File of the messages (in time order) at 120 BPM
+// and 500 ticks a quarter: one tick is one millisecond.
+bool WriteSmf(const std::vector<Timed>& msgs, const std::string& path);
 // fluidsynth -F of the file with the General MIDI SoundFont at 44100 Hz.
 bool RenderWithFluidsynth(const std::string& smf, const std::string& wav);
 
