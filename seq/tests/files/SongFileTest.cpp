@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -133,6 +134,9 @@ TEST_F(SongFile, ControllersBesideAnRpnSurviveEveryRoundTrip) {
   }
   EXPECT_EQ(saved[1], saved[0]);
   EXPECT_EQ(saved[2], saved[0]);
+  // The song file is a seed of the song-file fuzz target.
+  if (const char* seeds = std::getenv("FM_WRITE_FUZZ_SEEDS"))
+    fmtest::WriteFile(std::string(seeds) + "/rpn-beside-controllers.wrk", saved[0]);
   CSeq::Destroy(current);
 }
 
