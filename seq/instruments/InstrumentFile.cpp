@@ -1,5 +1,6 @@
 #include "InstrumentFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -574,10 +575,18 @@ void WriteEverything(CSafeTextFile& out) {
   for (int kind = 0; kind < kListKinds; ++kind) {
     WriteSectionHeader(out, kListKind[kind].section);
     CNameListSet* set = kListKind[kind].set();
-    for (int i = 0; i < set->GetSize() && out.IsGood(); ++i) {
+    // In the order of the names they are written with, which is the order
+    // the reader keeps lists in: a file written once reads back and writes
+    // again unchanged, also where a cut name sorts elsewhere.
+    std::vector<CNameList*> lists;
+    for (int i = 0; i < set->GetSize(); ++i) {
       CNameList* list = set->GetAt(i);
-      if (!list->IsGenerated() && !list->IsRuntimeOnly()) WriteList(out, names, kind, list);
+      if (!list->IsGenerated() && !list->IsRuntimeOnly()) lists.push_back(list);
     }
+    std::stable_sort(lists.begin(), lists.end(), [&](CNameList* a, CNameList* b) {
+      return SeqCompareNoCase(names.Of(kind, a->GetListName()).c_str(), names.Of(kind, b->GetListName()).c_str()) < 0;
+    });
+    for (size_t i = 0; i < lists.size() && out.IsGood(); ++i) WriteList(out, names, kind, lists[i]);
   }
   WriteSectionHeader(out, kInstrumentSection);
   CInstrumentSet* instruments = SeqGetInstruments();

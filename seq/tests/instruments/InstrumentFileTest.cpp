@@ -224,18 +224,10 @@ TEST_F(InstrumentFileTest, LongNamesThatDifferOnlyPastTheCutStayDistinct) {
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
-  // Written again, the cut names stand as they are (in the order of their
-  // new names).
+  // Written again, the file is the same: the cut names stand as they are.
   std::string again = dir + "/again.ins";
   ASSERT_TRUE(SeqWriteInstrumentFile(again.c_str()));
-  auto sortedLines = [](const std::string& text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) v.push_back(line);
-    std::sort(v.begin(), v.end());
-    return v;
-  };
-  EXPECT_EQ(sortedLines(fmtest::ReadFile(again)), sortedLines(written));
+  EXPECT_EQ(fmtest::ReadFile(again), written);
 }
 
 TEST_F(InstrumentFileTest, ALaterDefinitionRefillsTheListInPlace) {
