@@ -181,6 +181,7 @@ void AudClose() {
   ReleaseOf(g_eng.pStretchUnk);
   delete g_eng.pPages;
   g_eng.pPages = nullptr;
+  CDosFileSys::FreeCacheMemory();
   g_eng.pMidiController = nullptr;
   g_eng.pScrub = nullptr;
   g_eng.pVUMeter = nullptr;

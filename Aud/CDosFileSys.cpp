@@ -17,7 +17,7 @@
 #include "CDosEnumFiles.h"
 #include "CRiffWaveFile.h"
 
-std::vector<CDosFileSys::CachePage> CDosFileSys::m_aCachePage;
+std::vector<CDosFileSys::CachePage>& CDosFileSys::m_aCachePage = *new std::vector<CDosFileSys::CachePage>;
 int CDosFileSys::m_cCachePage = 0;
 DWORD CDosFileSys::m_cbCacheBuf = 0;
 DWORD CDosFileSys::m_dwCacheLRU = 0;

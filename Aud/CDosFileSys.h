@@ -90,7 +90,9 @@ private:
   IUnknown* m_pOuter;
   std::string m_strCurrentDir;   // with no trailing separator
 
-  static std::vector<CachePage> m_aCachePage;
+  // Never destroyed: pages may still be held when the process exits, after
+  // the locked-buffer registry their destructors would reach is gone.
+  static std::vector<CachePage>& m_aCachePage;
   static int m_cCachePage;
   static DWORD m_cbCacheBuf;
   static DWORD m_dwCacheLRU;

@@ -1,22 +1,20 @@
-// A buffer of whole memory pages, zeroed and aligned to a page, as direct
-// file I/O needs it. The engine's notion of "page" everywhere (voice
+// A buffer of whole memory pages, zeroed, page-aligned and kept resident, as
+// direct file I/O needs it. The engine's notion of "page" everywhere (voice
 // buffers, the header page of its wave files) is GetPageSize().
 #pragma once
 
+#include "CLockedMemBuf.h"
 #include "win32/Win32Types.h"
 
-class CVirtualPages {
+class CVirtualPages : public CLockedMemBuf {
 public:
   CVirtualPages() = default;
   explicit CVirtualPages(DWORD pages);
-  ~CVirtualPages();
-  CVirtualPages(const CVirtualPages&) = delete;
-  CVirtualPages& operator=(const CVirtualPages&) = delete;
 
   // Rounds up to whole pages, frees and allocates again (zeroed); 0 frees.
   // FALSE when memory runs out (the buffer is then empty).
   BOOL SetBufSize(DWORD bytes);
-  BYTE* GetBufPtr() const { return m_pBuf; }
+  BYTE* GetBufPtr() const { return static_cast<BYTE*>(GetData()); }
   DWORD GetBufSize() const { return m_cbBuf; }
   DWORD GetPageSize() const { return m_cbPage; }
 
@@ -24,8 +22,6 @@ public:
   static DWORD CalcPageSize();
 
 private:
-  void Free();
-  BYTE* m_pBuf = nullptr;
   DWORD m_cbBuf = 0;   // a multiple of the page size
   DWORD m_cbPage = CalcPageSize();
 };

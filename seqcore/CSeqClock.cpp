@@ -142,7 +142,9 @@ void CSeqClock::Correct(DWORD c) {
 }
 
 LONG CSeqClock::TicksSince(DWORD t) const {
-  DWORD now = m_nextDue - m_halfPeriod;
+  // Periods are counted at their deadlines, so the callback's now is one
+  // period before the next one due.
+  DWORD now = m_nextDue - m_period;
   if ((LONG)(now - t) <= 0) return 0;
   uint64_t ticks = 0;
   DWORD end = now;

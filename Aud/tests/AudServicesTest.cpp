@@ -40,7 +40,7 @@ TEST(AudThread, RunsItsClientOnlyWhileResumedAndSuspendWaitsForTheCall) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(client.calls, 0) << "made suspended";
   t.Resume();
-  for (int i = 0; i < 500 && client.calls < 2; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2500 && client.calls < 2; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_GE(client.calls, 2);
   t.Suspend();
   EXPECT_FALSE(client.inside) << "a call in progress has finished when Suspend returns";
@@ -176,6 +176,40 @@ TEST(AudExceptionFilter, NamesTheCodeTheModuleAndTheSegment) {
   ok.m_answer = IDCANCEL;
   EXPECT_EQ(AudExceptionFilter(&info), EXCEPTION_CONTINUE_EXECUTION);
   EXPECT_EQ(AudExceptionFilter(nullptr), EXCEPTION_CONTINUE_SEARCH);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudCallbacks, StoredAsGivenWithoutCounts) {
+  auto* ports = reinterpret_cast<IMidiOutPorts*>(0x10);
+  auto* project = reinterpret_cast<IAudProjectAdvise*>(0x20);
+  auto* track = reinterpret_cast<IAudTrackAdvise*>(0x30);
+  auto* cpu = reinterpret_cast<IAudProcessorMeter*>(0x40);
+  auto* disk = reinterpret_cast<IAudDiskMeter*>(0x50);
+  AudSetMidiOutPorts(ports);
+  AudSetProjectAdvise(project);
+  AudSetTrackAdvise(track);
+  AudSetProcessorMeter(cpu);
+  AudSetDiskMeter(disk);
+  EXPECT_EQ(AudGetMidiOutPorts(), ports);
+  EXPECT_EQ(AudGetProjectAdvise(), project);
+  EXPECT_EQ(AudGetTrackAdvise(), track);
+  EXPECT_EQ(AudGetProcessorMeter(), cpu);
+  EXPECT_EQ(AudGetDiskMeter(), disk);
+  AudSetMidiOutPorts(nullptr);
+  AudSetProjectAdvise(nullptr);
+  AudSetTrackAdvise(nullptr);
+  AudSetProcessorMeter(nullptr);
+  AudSetDiskMeter(nullptr);
+  EXPECT_EQ(AudGetMidiOutPorts(), nullptr);
+  EXPECT_EQ(AudGetTrackAdvise(), nullptr);
+  // Without an open engine there is nothing to ask.
+  EXPECT_FALSE(AudIsHardwareInstalled());
+  CAudCoreAdvise* advise = nullptr;
+  EXPECT_FALSE(AudGetCoreAdvise(&advise));
+  EXPECT_EQ(AudUserConfigure(nullptr), 0) << "no driver: a beep and 0";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "AudError.h"
 #include "AudIds.h"
 #include "CDosFileSys.h"
+#include "CAudConfig.h"
 #include "CRiffWaveFile.h"
+#include "win32/Win32Profile.h"
 #include "WaveTestSupport.h"
 
 using namespace wavetest;
@@ -294,6 +298,35 @@ TEST_F(RiffWave, ReservationAndWritesBeyondOneBuffer) {
   EXPECT_EQ(f->Read(back.data(), frames), frames);
   EXPECT_TRUE(back == data);
   f->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RiffWave, SleepAfterIOGivesTheProcessorAwayAfterEveryDiskRead) {
+  std::string pcm(6 * 72 * 1024 * 8, '\x22');   // eight cache blocks of 24-bit stereo
+  std::string path = Write("sleepy.wav", Riff(Chunk("fmt ", FormatBytes(1, 2, 44100, 24)) + Chunk("data", pcm)));
+  std::vector<BYTE> buf(pcm.size());
+  auto readAll = [&]() {
+    IFile* f = OpenFile(path, AUDFILE_READ | AUDFILE_DIRECT);
+    EXPECT_NE(f, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    LONG reads = CDosFileSys::GetDiskReadCount();
+    EXPECT_EQ(f->Read(buf.data(), (LONG)(pcm.size() / 6)), (LONG)(pcm.size() / 6));
+    f->Release();
+    return std::make_pair(CDosFileSys::GetDiskReadCount() - reads,
+                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  };
+  WritePrivateProfileString("Aud", "SleepAfterIO", "1", theAudCfg.GetPath());
+  ASSERT_TRUE(CDosFileSys::SetCacheSize(4));
+  auto [reads, ms] = readAll();
+  EXPECT_GE(reads, 8);
+  EXPECT_GE(ms, (double)reads) << "at least a millisecond after each read";
+  WritePrivateProfileString("Aud", "SleepAfterIO", nullptr, theAudCfg.GetPath());
+  CDosFileSys::FreeCacheMemory();
+  ASSERT_TRUE(CDosFileSys::SetCacheSize(4));
+  EXPECT_EQ(CDosFileSys::GetDiskReadCount(), 0) << "sizing the cache restarts the count";
 }
 
 }  // namespace

@@ -112,16 +112,21 @@ TEST(DrawKit, DitheredGradientOnAPaletteDisplay) {
   CRect r(0, 0, 40, 20);
   GradientFillVertDithered(&c.dc, &r, RGB(0, 0, 0), RGB(0, 0, 255), (COLORREF)-1);
   // Every pixel is a palette colour, and a row's average follows the gradient.
-  long sum = 0;
-  for (int x = 0; x < 40; ++x) {
-    COLORREF p = c.at(x, 10);
-    EXPECT_EQ(pal.GetNearestPaletteIndex(p), pal.GetNearestPaletteIndex(p));
-    PALETTEENTRY e;
-    pal.GetPaletteEntries(pal.GetNearestPaletteIndex(p), 1, &e);
-    EXPECT_EQ(RGB(e.peRed, e.peGreen, e.peBlue), p);
-    sum += GetBValue(p);
-  }
-  EXPECT_NEAR(sum / 40.0, 128.0, 8.0);
+  auto rowBlue = [&](int y) {
+    long sum = 0;
+    for (int x = 0; x < 40; ++x) {
+      COLORREF p = c.at(x, y);
+      PALETTEENTRY e;
+      pal.GetPaletteEntries(pal.GetNearestPaletteIndex(p), 1, &e);
+      EXPECT_EQ(RGB(e.peRed, e.peGreen, e.peBlue), p) << "not a palette colour at " << x << "," << y;
+      sum += GetBValue(p);
+    }
+    return sum / 40.0;
+  };
+  const double top = rowBlue(0), middle = rowBlue(10), bottom = rowBlue(19);
+  EXPECT_NEAR(middle, 128.0, 8.0);
+  EXPECT_LT(top, middle);
+  EXPECT_LT(middle, bottom);
   SetGradientPalette(nullptr);
 }
 

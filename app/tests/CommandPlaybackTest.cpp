@@ -3,6 +3,7 @@
 // restart, and no note is left sounding.
 #include <map>
 
+#include "AuditionHooks.h"
 #include "PlayTestSupport.h"
 #include "UndoTestSupport.h"
 
@@ -48,4 +49,76 @@ TEST_F(PlayTest, ACommitWhilePlayingSoundsFromTheRestartAndLeavesNoNoteHanging) 
   // Undo while stopped gives the old pitch back.
   ASSERT_TRUE(doc.m_history.Undo());
   EXPECT_EQ(c->GetEventRef(0)->GetKey(), 60);
+}
+
+namespace {
+// The engine's transport for an audition on the stepped clock: every poll
+// moves the clock on by 10 ms with the play thread's work done by hand, and
+// after a while the user presses Stop.
+class CSteppedTransport : public IAuditionTransport {
+ public:
+  CSteppedTransport(PlayTest* pTest, CSteppedClock* pClock, DWORD nStopAfterMs)
+      : m_pTest(pTest), m_pClock(pClock), m_nLeftMs(nStopAfterMs) {}
+  BOOL Play(CSeq* pSeq) override {
+    m_loop = pSeq->m_Shuttle;
+    return SeqSetPlaySong(pSeq) && SeqStartPlay(nullptr, nullptr);
+  }
+  BOOL IsPlaying() override { return SeqIsPlaying(); }
+  void Poll() override {
+    for (int i = 0; i < 10; i++) {
+      m_pClock->AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+    }
+    SeqPollTransport();
+    m_nLeftMs = m_nLeftMs > 10 ? m_nLeftMs - 10 : 0;
+    if (m_nLeftMs == 0) SeqStopPlay(FALSE);
+  }
+  PlayTest* m_pTest;
+  CSteppedClock* m_pClock;
+  DWORD m_nLeftMs;
+  SeqAutoShuttle m_loop{};
+};
+}  // namespace
+
+TEST_F(PlayTest, AnAuditionLoopsTheChangedRangeOnTheSelectedTrackOnly) {
+  CStream* c = Clip(Track(1, 0));
+  CStream* other = Clip(Track(2, 1));
+  for (LONG t = 0; t < 3840; t += 120) {
+    playtest::Add(c, playtest::Note(t, 0, 60, 90, 100));
+    playtest::Add(other, playtest::Note(t, 1, 50, 90, 100));
+  }
+  undotest::CTestDoc doc(song);
+  CTrkEvtSelection* sel = doc.GetSelection();
+  sel->SelectTrack(1, TRUE);
+  sel->SetTimeRange(0, 3839);  // longer than the three seconds
+  CSteppedTransport transport(this, &m_clock, 7000);
+  CCommand::SetAuditionTransport(&transport);
+  FmCaptureTake();
+  m_t0 = timeGetTime();
+  undotest::CTransposeCmd cmd;
+  ASSERT_TRUE(cmd.Audition(nullptr, nullptr, &doc));
+  CCommand::SetAuditionTransport(nullptr);
+  std::vector<Msg> got = Captured();
+  // Three seconds at 120 BPM and 120 ticks a beat: ticks 0..720, played
+  // over and over for seven seconds, transposed, and only the selected
+  // track's channel.
+  EXPECT_EQ(transport.m_loop.nStart, 0);
+  EXPECT_EQ(transport.m_loop.nEnd, 720);
+  int ons = 0;
+  std::map<DWORD, int> sounding;
+  for (const Msg& m : got) {
+    if (IsOn(m.msg)) {
+      ons++;
+      EXPECT_EQ(m.msg & 0x0F, 0u) << "the unselected track sounds";
+      EXPECT_EQ((m.msg >> 8) & 0x7F, 62u);
+      sounding[m.msg & 0xFF0F]++;
+    } else if (IsOff(m.msg) && sounding[m.msg & 0xFF0F] > 0) {
+      sounding[m.msg & 0xFF0F]--;
+    }
+  }
+  for (auto& [k, n] : sounding) EXPECT_EQ(n, 0) << "note " << k << " still sounds";
+  EXPECT_GT(ons, 13);  // more than one pass of six or seven notes
+  EXPECT_EQ(c->GetEventRef(0)->GetKey(), 60);
+  EXPECT_FALSE(song->GetTrack(2)->m_bMute);
+  EXPECT_EQ(doc.m_history.GetSize(), 0);
 }

@@ -246,3 +246,76 @@ TEST(Selection, FilteredIterationOffersOnlyWhatPasses) {
   ResetEventFilter(0, TRUE);
   EXPECT_TRUE(s->IsStreamWhollySelected(c, FALSE));
 }
+
+TEST(Selection, LinkedClipsExtentsAndRuns) {
+  CTestDoc doc;
+  CStream* a = AddClip(doc.m_pSeq, 0, {0, 100, 200, 300});
+  CStream* b = a->Clone(CTrack::Create(doc.m_pSeq, 1), CStream::CloneLinked);
+  b->SetStartTime(1000);
+  CStream* lone = AddClip(doc.m_pSeq, 2, {50});
+  CTrkEvtSelection* s = doc.GetSelection();
+  EXPECT_FALSE(s->IsOneLinkedGroupSelected());
+  s->SelectEvent(a, 1);
+  s->SelectEvent(a, 2);
+  EXPECT_TRUE(s->IsOneLinkedGroupSelected());
+  EXPECT_TRUE(s->HasLinkedClips());
+  EXPECT_TRUE(s->IsStreamInRange(a));  // events 1..2 are exactly those in 100..200
+  s->SelectEvent(lone, 0);
+  EXPECT_FALSE(s->IsOneLinkedGroupSelected());
+  s->SelectEvent(a, 0);
+  s->DeselectEvent(a, 1);  // two runs: not the clip's events in the range
+  EXPECT_FALSE(s->IsStreamInRange(a));
+  s->DeselectStream(lone);
+  s->SelectLinkedClips();
+  EXPECT_EQ(Ranges(s->FindEvtSel(b)), (R{{0, 4}}));
+  // Iterating without the per-clip flag offers the shared events once.
+  s->SetTimeRange(0, 5000);
+  struct Count : IForEachEvent {
+    std::vector<std::pair<CStream*, int>> seen;
+    int OnEvent(CTrkEvtSelection*, CStream* pClip, int i) override {
+      seen.push_back({pClip, i});
+      return FOREACH_NEXT;
+    }
+  } once, each;
+  s->ForEachEvent(&once, FALSE);
+  s->ForEachEvent(&each, TRUE);
+  EXPECT_EQ(once.seen.size(), 4u);
+  EXPECT_EQ(each.seen.size(), 8u);
+  // Extents are clipped to the range; an unselected event has none.
+  s->SetTimeRange(120, 1150);
+  LONG from = 0, thru = 0;
+  ASSERT_TRUE(s->GetSelectedEventExtent(b, 1, 1, &from, &thru));
+  EXPECT_EQ(from, 1100);
+  EXPECT_EQ(thru, 1150);
+  ASSERT_TRUE(s->GetSelectedEventExtent(b, 1, 2, &from, &thru));
+  EXPECT_EQ(from, SeqTicksToSamples(doc.m_pSeq, 1100));
+  EXPECT_EQ(thru, s->GetThruSample());
+  EXPECT_FALSE(s->GetSelectedEventExtent(lone, 0, 1, &from, &thru));
+}
+
+TEST(Selection, ACloneForAnotherSongKeepsEverything) {
+  CTestDoc doc;
+  CStream* a = AddClip(doc.m_pSeq, 0, {0, 100, 200});
+  CTrkEvtSelection* s = doc.GetSelection();
+  s->SelectEvent(a, 0);
+  s->SelectEvent(a, 2);
+  s->m_tracks.Add(0);
+  CSeq* other = CSeq::Create();
+  CTrkEvtSelection* c = static_cast<CTrkEvtSelection*>(s->CloneForSong(other));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetSeq(), other);
+  EXPECT_EQ(c->GetDoc(), &doc);
+  EXPECT_EQ(c->GetFrom(), s->GetFrom());
+  EXPECT_EQ(c->GetThruSample(), s->GetThruSample());
+  EXPECT_EQ(TrackSet(c), std::vector<int>{0});
+  EXPECT_EQ(Ranges(c->FindEvtSel(a)), Ranges(s->FindEvtSel(a)));
+  // Both records follow the clip.
+  a->InsertEvent(0, Note(0, 30));
+  EXPECT_EQ(Ranges(c->FindEvtSel(a)), (R{{1, 2}, {3, 4}}));
+  // A destroyed clip leaves both selections.
+  CStream::Destroy(a);
+  EXPECT_EQ(c->GetStreamCount(), 0);
+  EXPECT_EQ(s->GetStreamCount(), 0);
+  delete c;
+  CSeq::Destroy(other);
+}

@@ -57,6 +57,8 @@ DWORD FmJackSampleRate();
 std::string FmJackOutPortName(UINT id);
 std::string FmJackInPortName(UINT id);
 bool FmJackConnect(const std::string& from, const std::string& to);
+// Missed cycles (xruns) the server reported since the client joined it.
+unsigned FmJackXrunCount();
 // Absolute frames (the server's frame counter): where each message sent to a
 // JACK output was placed, and where each message that reached a JACK input
 // was received; each call hands over what was recorded since the last.

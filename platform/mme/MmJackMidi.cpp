@@ -390,6 +390,14 @@ struct CJackClose {
   }
 } g_jackClose;
 
+// Cycles the server reported as missed: a test about frames knows when its
+// run was not clean.
+std::atomic<unsigned> g_xruns{0};
+int OnXrun(void*) {
+  g_xruns.fetch_add(1, std::memory_order_relaxed);
+  return 0;
+}
+
 }  // namespace
 
 void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins) {
@@ -402,6 +410,7 @@ void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins) 
   if (!j.client) return;
   sem_init(&j.inputReady, 0, 0);
   jack_set_process_callback(j.client, Process, nullptr);
+  jack_set_xrun_callback(j.client, OnXrun, nullptr);
   if (jack_activate(j.client) != 0) {
     jack_client_close(j.client);
     j.client = nullptr;
@@ -446,6 +455,8 @@ DWORD FmJackSampleRate() {
   midiOutGetNumDevs();   // the backend starts with the device list
   return Jack().client ? jack_get_sample_rate(Jack().client) : 0;
 }
+
+unsigned FmJackXrunCount() { return g_xruns.load(std::memory_order_relaxed); }
 
 std::string FmJackOutPortName(UINT id) {
   midiOutGetNumDevs();

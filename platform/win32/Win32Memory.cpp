@@ -1,6 +1,7 @@
 #include "Win32Memory.h"
 
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,19 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
   info->dwAllocationGranularity = (DWORD)(PageSize() > 65536 ? PageSize() : 65536);
   long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   info->dwNumberOfProcessors = cpus > 0 ? (DWORD)cpus : 1;
+}
+
+void GlobalMemoryStatus(LPMEMORYSTATUS status) {
+  if (!status) return;
+  struct sysinfo si {};
+  if (sysinfo(&si) != 0) si = {};
+  SIZE_T unit = si.mem_unit ? si.mem_unit : 1;
+  status->dwLength = sizeof(MEMORYSTATUS);
+  status->dwTotalPhys = (SIZE_T)si.totalram * unit;
+  status->dwAvailPhys = (SIZE_T)si.freeram * unit + (SIZE_T)si.bufferram * unit;
+  status->dwTotalPageFile = status->dwTotalPhys + (SIZE_T)si.totalswap * unit;
+  status->dwAvailPageFile = status->dwAvailPhys + (SIZE_T)si.freeswap * unit;
+  status->dwMemoryLoad = status->dwTotalPhys ? (DWORD)(100 - status->dwAvailPhys * 100 / status->dwTotalPhys) : 0;
 }
 
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect) {

@@ -29,6 +29,19 @@ typedef SYSTEM_INFO* LPSYSTEM_INFO;
 
 void GetSystemInfo(LPSYSTEM_INFO info);
 
+// What memory is left, in bytes (a 32-bit figure saturates at 0xFFFFFFFF):
+// the page file is the machine's available memory plus free swap.
+struct MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;   // percent in use
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;
+  SIZE_T dwAvailPageFile;
+};
+typedef MEMORYSTATUS* LPMEMORYSTATUS;
+void GlobalMemoryStatus(LPMEMORYSTATUS status);
+
 // With a null address: a new region of whole pages (MEM_RESERVE alone leaves
 // it inaccessible; with MEM_COMMIT it is readable as asked and zero-filled).
 // With an address inside a region of ours: MEM_COMMIT makes those pages

@@ -8,6 +8,7 @@
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "SeqRecordSwitches.h"
+#include "SeqSysxBanks.h"
 #include "SeqTransport.h"
 
 namespace {
@@ -71,6 +72,12 @@ void CSeqSongEngine::ApplyEcho(const CMidiEcho& echo, int nLocalOnPort) {
 }
 
 void CSeqSongEngine::SendSysxBankIfMarked(CSysxBank* pBank) { SeqSendSysxBankIfMarked(pBank); }
+
+int CSeqSongEngine::SendSysxBank(CSysxBank* pBank, ISysxSend* pProgress) { return SeqSendSysxBank(pBank, pProgress); }
+
+int CSeqSongEngine::ReceiveSysxBank(CSysxBank* pBank, ISysxReceive* pProgress, const BYTE* pRequest, DWORD nRequestLength) {
+  return SeqReceiveSysxBank(pBank, pProgress, pRequest, nRequestLength);
+}
 
 BOOL CSeqSongEngine::AnyPortCachesPatches() {
   for (int p = 0; p < SeqGetMidiOutPortCount(); p++)

@@ -24,6 +24,8 @@ class CSeqSongEngine final : public ISeqSongEngine {
   void TempoRatioChanged(CSeq* pSeq, int nRatio64) override;
   void ApplyEcho(const CMidiEcho& echo, int nLocalOnPort) override;
   void SendSysxBankIfMarked(CSysxBank* pBank) override;
+  int SendSysxBank(CSysxBank* pBank, ISysxSend* pProgress) override;
+  int ReceiveSysxBank(CSysxBank* pBank, ISysxReceive* pProgress, const BYTE* pRequest, DWORD nRequestLength) override;
   BOOL AnyPortCachesPatches() override;
   BOOL UpdatePatchCache(const CSeq* pSeq) override;
   int GetBankSelMethod(int nPort, int nChannel) override;

@@ -4,7 +4,9 @@
 #include "CTrack.h"
 #include "CMidiOutDev.h"
 #include "ISeqCore.h"
+#include "CSysxBank.h"
 #include "SeqEngineOpen.h"
+#include "SeqSysxBanks.h"
 
 #include <cstring>
 
@@ -73,4 +75,6 @@ void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, 
 CMidiFxInsert* SeqCreateMidiFxInsert(CSeq*) { return nullptr; }
 void SeqDestroyMidiFxInsert(CMidiFxInsert*) {}
 IFxChain* SeqGetMidiFxChain(CMidiFxInsert*) { return nullptr; }
-void SeqSendSysxBankIfMarked(CSysxBank*) {}
+void SeqSendSysxBankIfMarked(CSysxBank* pBank) {
+  if (pBank && pBank->GetSendWithSong()) SeqSendSysxBank(pBank, nullptr);
+}

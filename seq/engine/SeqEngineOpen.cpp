@@ -17,7 +17,9 @@
 #include "SeqAudioLink.h"
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
+#include "SeqInput.h"
 #include "SeqPorts.h"
+#include "SeqRecord.h"
 #include "SeqSysxInput.h"
 #include "SeqThreads.h"
 #include "mme/MmDevices.h"
@@ -195,6 +197,8 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (SeqAudioGetCoreAdvise(&advise)) g_open.pCore->SetAudioCoreAdvise(advise);
   }
 
+  SeqInstallInputProcessing();
+  SeqInstallRecorder();
   if (!SeqTransportInit()) {
     ClosePortsAndTransport();
     return SEQOPEN_FAILED;

@@ -1,6 +1,7 @@
 #include "SeqPump.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "CEvent.h"
@@ -19,6 +20,7 @@
 #include "SeqEngineLocks.h"
 #include "SeqEngineOpen.h"
 #include "SeqPatchEvents.h"
+#include "SeqRecord.h"
 #include "win32/Win32Sync.h"
 
 namespace {
@@ -26,7 +28,8 @@ namespace {
 SeqPlayContext g_ctx;
 std::vector<CStream*> g_streams;
 int g_nFirstLive = 0;
-BOOL g_bStreamsChanged = FALSE;
+// Set by any thread under the stream lock, read by the pump.
+std::atomic<BOOL> g_bStreamsChanged{FALSE};
 SEQRUNCHAINPROC g_pfnChain = nullptr;
 SEQNOTIFYPROC g_pfnNotify = nullptr;
 // Read positions of the output queues during one merge; kept between pumps
@@ -217,6 +220,8 @@ void SeqSortStreams() {
         std::swap(g_streams[j], g_streams[j + gap]);
   g_bStreamsChanged = FALSE;
 }
+
+void SeqMarkStreamsChanged() { g_bStreamsChanged = TRUE; }
 
 void SeqFindFirstLive(LONG lTick) {
   CCritSecLock lock(SeqGetStreamLock());
@@ -473,6 +478,7 @@ BOOL SeqPump(SeqOutputBuffer* pBuf) {
       if (core) core->SetTrackState(pTrack->m_nNumber, pTrack->IsSilent(), pTrack->m_nKeyPlus, pTrack->m_nVelPlus);
       if (!pTrack->IsSilent() && opening) SendOpeningSettings(pTrack);
     }
+    SeqRecordListTakes(start);
     SeqSortStreams();
     SeqFindFirstLive(start);
     g_ctx.lFilledTo = start;

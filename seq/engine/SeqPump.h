@@ -63,6 +63,9 @@ void SeqSetPlugInNotifyProc(SEQNOTIFYPROC pfn);
 void SeqAddStream(CStream* pClip, LONG lTick, BOOL bSorted);
 void SeqRemoveStream(CStream* pClip);
 void SeqSortStreams();
+// A listed clip's start moved (a recording take got its first event): the
+// next pump sorts the list again.
+void SeqMarkStreamsChanged();
 void SeqFindFirstLive(LONG lTick);
 void SeqEmptyStreamList();
 // TRUE when every listed clip is exhausted.

@@ -87,12 +87,14 @@ DWORD InputThreadProc(LPVOID) {
     SeqInputRing* ring = g_pRing.load();
     if (w == WAIT_OBJECT_0 && !r.bSuspended && ring) {
       EnterCriticalSection(&r.lock);
-      if (!r.bSuspended && ring->wRead != ring->wWrite) {
+      // The core writes the write index while this thread reads it.
+      std::atomic_ref<WORD> write(ring->wWrite), read(ring->wRead);
+      if (!r.bSuspended && read.load() != write.load(std::memory_order_acquire)) {
         SEQINPUTPROC input = g_pfnInput.load();
         if (input)
           input(ring);
         else
-          ring->wRead = ring->wWrite;   // nobody reads input yet: keep the ring from filling
+          read.store(write.load(std::memory_order_acquire));   // nobody reads input yet: keep the ring from filling
       }
       LeaveCriticalSection(&r.lock);
     }

@@ -6,6 +6,7 @@
 
 #include "CFile.h"
 #include "CSeq.h"
+#include "ISeqSongEngine.h"
 
 CSysxBank::CSysxBank()
     : m_pSeq(nullptr), m_nNumber(NoNumber), m_bSendWithSong(FALSE), m_nPort(0), m_dwLength(0), m_pData(nullptr) {}
@@ -65,6 +66,10 @@ void CSysxBank::FreeData() {
   std::free(m_pData);
   m_pData = nullptr;
   m_dwLength = 0;
+}
+
+void CSysxBank::TruncateData(DWORD nLength) {
+  if (nLength < m_dwLength) Resize(nLength);  // shrinking never fails
 }
 
 BOOL CSysxBank::Resize(DWORD nLength) {
@@ -209,6 +214,12 @@ int CSysxBank::ParseHex(const char* pszText, int* pErrorPos) {
   m_pData = pNew;
   m_dwLength = nCount;
   return 0;
+}
+
+int CSysxBank::Send(ISysxSend* pProgress) { return SeqSongEngine()->SendSysxBank(this, pProgress); }
+
+int CSysxBank::Receive(ISysxReceive* pProgress, const BYTE* pRequest, DWORD nRequestLength) {
+  return SeqSongEngine()->ReceiveSysxBank(this, pProgress, pRequest, nRequestLength);
 }
 
 CSysxBank* SeqCloneSysxBank(const CSysxBank* pBank) { return pBank ? pBank->Clone() : nullptr; }

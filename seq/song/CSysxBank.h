@@ -10,6 +10,8 @@
 
 class CSeq;
 class CFile;
+class ISysxSend;
+class ISysxReceive;
 
 class CSysxBank {
  public:
@@ -38,6 +40,8 @@ class CSysxBank {
   const BYTE* GetData() const { return m_pData; }
 
   void FreeData();
+  // Cuts the data back to its first nLength bytes (none: the data is freed).
+  void TruncateData(DWORD nLength);
   // FALSE when memory fails (the data is unchanged); a count of 0 is TRUE.
   BOOL AppendData(const BYTE* pBytes, DWORD nCount);
   // Appends count bytes read from the file: 0 when they were read and start
@@ -62,6 +66,19 @@ class CSysxBank {
   // tab, CR or LF, whose index is stored in *pErrorPos. On 1..4 the bank
   // keeps its old data.
   int ParseHex(const char* pszText, int* pErrorPos);
+
+  // Sends the bytes to the bank's port in paced packets (the options
+  // "SysxSendPacketSize", "SysxSendDelayMsecs" and "SysxDelayAfterF7"):
+  // 0 sent, 1 cancelled through the progress object, 2 a packet failed,
+  // 3 the port has no device. A send stopped part-way has sent the packets
+  // before the stop.
+  int Send(ISysxSend* pProgress);
+
+  enum ReceiveResult { Received = 0, Cancelled = 1, NothingReceived = 2, NotFramed = 3, OutOfMemory = 4 };
+  // Appends what arrives at the inputs while the progress object says to go
+  // on, after sending the request (when given) to every output port. Any
+  // result but Received leaves the bank as it was.
+  int Receive(ISysxReceive* pProgress, const BYTE* pRequest, DWORD nRequestLength);
 
  private:
   friend void SeqDestroySysxBank(CSysxBank* pBank);

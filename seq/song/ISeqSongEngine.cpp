@@ -39,6 +39,9 @@ ISeqSongEngine* SeqSongEngine() {
 
 ISeqSongEngine* SeqSetSongEngine(ISeqSongEngine* pEngine) { return g_pEngine.exchange(pEngine, std::memory_order_acq_rel); }
 
+int ISeqSongEngine::SendSysxBank(CSysxBank*, ISysxSend*) { return 3; }
+int ISeqSongEngine::ReceiveSysxBank(CSysxBank*, ISysxReceive*, const BYTE*, DWORD) { return 2; }
+
 BOOL ISeqSongEngine::IsPlaySong(const CSeq* pSeq) { return pSeq && GetState().pPlaySong == pSeq; }
 
 BOOL ISeqSongEngine::IsPlayingSong(const CSeq* pSeq) {

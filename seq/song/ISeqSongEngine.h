@@ -24,6 +24,8 @@ class CTrack;
 class CEvent;
 class CTempoMap;
 class CSysxBank;
+class ISysxSend;
+class ISysxReceive;
 class CMidiFxInsert;
 struct CMidiEcho;
 struct IFxChain;
@@ -73,6 +75,10 @@ class ISeqSongEngine {
   virtual void ApplyEcho(const CMidiEcho& echo, int nLocalOnPort) = 0;
   // Sends the bank when its send-on-play flag is set.
   virtual void SendSysxBankIfMarked(CSysxBank* pBank) = 0;
+  // CSysxBank::Send and CSysxBank::Receive, done by the engine's ports and
+  // inputs. A closed engine has no port (3) and receives nothing (2).
+  virtual int SendSysxBank(CSysxBank* pBank, ISysxSend* pProgress);
+  virtual int ReceiveSysxBank(CSysxBank* pBank, ISysxReceive* pProgress, const BYTE* pRequest, DWORD nRequestLength);
 
   // Output devices that cache patches: whether any does, and caching what
   // the song needs (CSeq::GetPatchCacheNeeds) on each; FALSE when a device

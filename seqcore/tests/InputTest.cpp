@@ -270,13 +270,21 @@ TEST_F(Input, UniversalSysexIsEchoedButNotRecorded) {
 TEST_F(Input, SendSysxThatTimesOutKeepsTheBlockAndFails) {
   FmCaptureHoldLong(true);
   BYTE msg[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0xF7};
-  std::atomic<BOOL> result{TRUE};
+  std::atomic<int> result{-1};   // -1 while the send waits
   std::thread t([&] { result = m_core->SendSysx(m_cap, msg, sizeof(msg)); });
-  // The wait is on the system clock: step it past the limit.
-  while (FmCaptureCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  for (int i = 0; i < 5010 && result; ++i) m_clock.AdvanceMs(1);
+  // The wait is on the system clock: once the device holds the block, step
+  // the clock past the limit. Real time bounds the waits, so a send that
+  // never reaches the device fails the test instead of hanging it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (FmCaptureCount() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GT(FmCaptureCount(), 0u) << "the block never reached the device";
+  for (int i = 0; i < 5010 && result.load() == -1; ++i) m_clock.AdvanceMs(1);
+  while (result.load() == -1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (result.load() == -1) FmCaptureHoldLong(false);   // let a stuck send end before the join
   t.join();
-  EXPECT_FALSE(result);
+  EXPECT_EQ(result.load(), FALSE);
   // The device still holds the block; letting it go must not touch freed memory.
   FmCaptureHoldLong(false);
   auto all = Take();

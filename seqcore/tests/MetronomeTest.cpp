@@ -72,7 +72,7 @@ TEST_F(Metronome, MeterEventsAndStopping) {
   m_core->StartMetronome(0, &ms);
   Run(260);   // 12 clocks: one eighth-note beat
   auto all = Take();
-  ASSERT_GE(all.size(), 2u);
+  ASSERT_GE(all.size(), 3u);
   EXPECT_EQ(all[0].msg, 0x7F2499u);
   EXPECT_EQ(all[1].msg, 0x002499u);   // the next beat's silence first
   EXPECT_EQ(all[2].msg, 0x642699u);

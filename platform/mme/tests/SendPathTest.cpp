@@ -42,7 +42,7 @@ TEST(SendPath, SendsWhileOutputsOpenAndCloseAllocateNothingAndNeverReachAClosedP
   ASSERT_EQ(midiOutOpen(&steady, loop, 0, 0, 0), MMSYSERR_NOERROR);
   std::atomic<HMIDIOUT> churn{nullptr};
   std::atomic<bool> stop{false};
-  std::atomic<size_t> allocations{0}, failures{0}, sent{0};
+  std::atomic<size_t> allocations{0}, failures{0}, sent{0}, progress{0};
 
   auto sender = [&] {
     t_allocations = 0;
@@ -52,6 +52,7 @@ TEST(SendPath, SendsWhileOutputsOpenAndCloseAllocateNothingAndNeverReachAClosedP
       MMRESULT r = midiOutShortMsg(churn.load(std::memory_order_relaxed), 0x00003C80);
       if (r != MMSYSERR_NOERROR && r != MMSYSERR_INVALHANDLE) failures.fetch_add(1);
       ++n;
+      progress.fetch_add(1, std::memory_order_relaxed);
     }
     allocations.fetch_add(t_allocations);
     sent.fetch_add(n);
@@ -61,7 +62,10 @@ TEST(SendPath, SendsWhileOutputsOpenAndCloseAllocateNothingAndNeverReachAClosedP
 
   // The control side replaces the table under the senders' feet; every
   // handle it closes is one they may be sending to, and is refused after.
-  for (int i = 0; i < 3000; ++i) {
+  // On a busy machine the senders may start late: the churn lasts until
+  // they have sent a good deal.
+  while (progress.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 200000 && (i < 3000 || progress.load() < 20000); ++i) {
     HMIDIOUT h = nullptr;
     ASSERT_EQ(midiOutOpen(&h, loop, 0, 0, 0), MMSYSERR_NOERROR);
     churn.store(h);

@@ -37,8 +37,36 @@ TEST(CodePage, EveryByteSurvivesARoundTripThroughUnicode) {
   EXPECT_FALSE(lost);
   EXPECT_EQ(all, Utf16ToAnsi(AnsiToUtf16(all), &lost));
   EXPECT_FALSE(lost);
-  std::string oem(256, 0);
-  ASSERT_TRUE(OemToCharBuff(all.data(), oem.data(), 256));
+}
+
+// The whole OEM table converted at once: printable ASCII stays, the letters
+// and signs both code pages hold change places, the line-drawing characters
+// 1252 cannot hold become '?', and whatever converted comes back.
+TEST(CodePage, TheWholeOemTableConvertsToAnsiAndBack) {
+  std::string oem;
+  for (int b = 0; b < 256; ++b) oem += (char)b;
+  std::string ansi(256, 0), back(256, 0);
+  ASSERT_TRUE(OemToCharBuff(oem.data(), ansi.data(), 256));
+  ASSERT_TRUE(CharToOemBuff(ansi.data(), back.data(), 256));
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ((unsigned char)ansi[b], b) << b;
+  const struct { int oem, ansi; } known[] = {
+      {0x80, 0xC7},  // C cedilla
+      {0x81, 0xFC},  // u diaeresis
+      {0x82, 0xE9},  // e acute
+      {0x9C, 0xA3},  // pound sign
+      {0xE1, 0xDF},  // sharp s
+      {0xF8, 0xB0},  // degree sign
+      {0xC4, '?'},   // box drawing, light horizontal
+      {0xDB, '?'},   // full block
+  };
+  for (const auto& k : known) EXPECT_EQ((unsigned char)ansi[k.oem], k.ansi) << std::hex << k.oem;
+  int held = 0;
+  for (int b = 0x20; b < 256; ++b) {
+    if (ansi[b] == '?' && b != '?') continue;
+    ++held;
+    EXPECT_EQ((unsigned char)back[b], b) << std::hex << b << " does not come back";
+  }
+  EXPECT_GT(held, 96 + 50) << "most accented letters and signs have a 1252 place";
 }
 
 TEST(CodePage, WhatAnsiCannotHoldBecomesOneQuestionMark) {

@@ -62,7 +62,9 @@ protected:
     SeqSetInputProc(TakeInput);
   }
   // Input reaches the ring through a clock source, as the transport sets one.
+  // The engine's open installs its own input processing: the test's comes after.
   static void TakeInputFromCore() {
+    SeqSetInputProc(TakeInput);
     SeqSyncSettings sync = {30, 0, 0, 0};
     ASSERT_TRUE(SeqGetCore()->SelectSyncSource(0, &sync));
     SeqGetCore()->EnableInput(TRUE);

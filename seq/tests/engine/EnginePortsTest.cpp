@@ -1,4 +1,6 @@
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "CAudMidiOutPorts.h"
@@ -301,12 +303,35 @@ TEST_F(PortsTest, DevicesReportCapabilities) {
     for (int j = 0; j < i; j++) EXPECT_STRNE(ins->GetAt(j)->GetName(), ins->GetAt(i)->GetName());
 }
 
-TEST_F(PortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
+namespace {
+// Media commands read the environment and the play song's folder: both are
+// put back after each test, whatever it asserted.
+class MciPortsTest : public PortsTest {
+protected:
+  void SetEnv(const char* name, const char* value) {
+    const char* old = getenv(name);
+    m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    setenv(name, value, 1);
+  }
+  void TearDown() override {
+    SeqSetPlaySongFolder("");
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+    PortsTest::TearDown();
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+}  // namespace
+
+TEST_F(MciPortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
   OpenOnCapture();
   std::string folder = fmtest::MakeTempDir("songdir");
   std::string outside = fmtest::MakeTempDir("outside");
-  setenv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str(), 1);
-  setenv("FRETMORA_MCI_PCM", "null", 1);
+  SetEnv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str());
+  // ALSA's null device plays on any machine, sound card or not.
+  SetEnv("FRETMORA_MCI_PCM", "null");
   // 1 s of 8-bit mono silence.
   std::string wav = "RIFF";
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) wav.push_back((char)(v >> (8 * i))); };
@@ -336,17 +361,10 @@ TEST_F(PortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
   EXPECT_STREQ(record.GetText(), "record cue.wav") << "the song keeps the text";
   EXPECT_TRUE(Captured().empty()) << "an MCI command is no MIDI";
   SeqSendEvent(0, -1, play, 0, 0);
-  if (FmMciOpenCount() == 0) {
-    SeqSetPlaySongFolder("");
-    GTEST_SKIP() << "no ALSA PCM device";
-  }
-  EXPECT_EQ(FmMciOpenCount(), 1);
+  ASSERT_EQ(FmMciOpenCount(), 1) << "the safe command in the song's folder is forwarded and plays";
   // The engine's close stops what it started.
   SeqClose();
   EXPECT_EQ(FmMciOpenCount(), 0);
-  SeqSetPlaySongFolder("");
-  unsetenv("FRETMORA_MEDIA_DIRS");
-  unsetenv("FRETMORA_MCI_PCM");
 }
 
 TEST(MidiOutDev, BestFitCacheIgnoresOnlyChannel10) {

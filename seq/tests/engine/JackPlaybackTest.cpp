@@ -41,28 +41,38 @@ TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
   CStream* c = Clip(Track(1, 0));
   std::vector<LONG> ticks = {0, 120, 240, 300, 360, 480, 720};
   for (LONG t : ticks) Add(c, Note(t, 0, 60, 100, 20));
-  FmJackTakeOutFrames(outId);
-  FmJackTakeInFrames(inId);
-  ASSERT_TRUE(Start());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!SeqPollTransport() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::vector<uint64_t> in = FmJackTakeInFrames(inId);
-  // Note-ons and note-offs: two messages a note.
-  ASSERT_EQ(in.size(), 2 * ticks.size());
   double rate = FmJackSampleRate();
-  // On, off, on, off...: each note ends (20 ticks) before the next begins.
-  std::vector<uint64_t> sent = FmJackTakeOutFrames(outId);
-  ASSERT_EQ(sent.size(), in.size());
-  // Where the engine placed them: at the song's times, to the resolution of
-  // a JACK period (256 frames) at either end, the core's timer period (2 ms)
-  // and the scheduling of a busy machine.
-  double tolerance = 2 * 256 + 0.004 * rate + 0.010 * rate;
-  for (size_t i = 1; i < ticks.size(); i++) {
-    double want = song->GetTempoMap()->TicksToMsecs(ticks[i]) - song->GetTempoMap()->TicksToMsecs(ticks[i - 1]);
-    EXPECT_NEAR((double)(sent[2 * i] - sent[2 * i - 2]), want * rate / 1000.0, tolerance) << i;
+  // Frame-exact distances hold only for a run in which the server missed no
+  // cycle (on a loaded machine one may slip): a run with an xrun is played
+  // once more, and only a clean run that disagrees fails.
+  for (int attempt = 1;; ++attempt) {
+    FmJackTakeOutFrames(outId);
+    FmJackTakeInFrames(inId);
+    const unsigned xruns = FmJackXrunCount();
+    song->SetNow(0);
+    ASSERT_TRUE(Start());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SeqPollTransport() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<uint64_t> in = FmJackTakeInFrames(inId);
+    std::vector<uint64_t> sent = FmJackTakeOutFrames(outId);
+    const bool clean = FmJackXrunCount() == xruns;
+    // Note-ons and note-offs: two messages a note, none lost.
+    ASSERT_EQ(in.size(), 2 * ticks.size());
+    ASSERT_EQ(sent.size(), in.size());
+    // Where the engine placed them: at the song's times, to the resolution of
+    // a JACK period (256 frames) at either end, the core's timer period (2 ms)
+    // and the scheduling of a busy machine.
+    double tolerance = 2 * 256 + 0.004 * rate + 0.010 * rate;
+    for (size_t i = 1; i < ticks.size(); i++) {
+      double want = song->GetTempoMap()->TicksToMsecs(ticks[i]) - song->GetTempoMap()->TicksToMsecs(ticks[i - 1]);
+      EXPECT_NEAR((double)(sent[2 * i] - sent[2 * i - 2]), want * rate / 1000.0, tolerance) << i;
+    }
+    if (!clean && attempt == 1) continue;
+    if (!clean) GTEST_SKIP() << "the server missed cycles in both runs: the frame-exact check needs a clean one";
+    // The server carries them to the connected input frame-exactly.
+    for (size_t i = 1; i < in.size(); i++) EXPECT_EQ(in[i] - in[i - 1], sent[i] - sent[i - 1]) << i;
+    break;
   }
-  // The server carries them to the connected input frame-exactly.
-  for (size_t i = 1; i < in.size(); i++) EXPECT_EQ(in[i] - in[i - 1], sent[i] - sent[i - 1]) << i;
 }

@@ -86,6 +86,9 @@ protected:
     if (song) CSeq::Destroy(song);
     EngineTest::TearDown();
     SetMonotonicClock(nullptr);
+    // The timer thread reads the clock under its lock: once we have held
+    // that lock it no longer reads the stepped clock, which goes with us.
+    FmTimerCount();
   }
 
   CTrack* Track(int n, int ch) {

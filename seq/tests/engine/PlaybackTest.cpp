@@ -438,3 +438,29 @@ TEST_F(PlayTest, ATempoChangeOfThePlayingSongIsHeardAtOnce) {
   EXPECT_NEAR(on[1] - on[0], 500, kPeriodMs);
   EXPECT_NEAR(on[4] - on[3], 1000, kPeriodMs) << "60 BPM from the change on";
 }
+
+// A track's volume, pan and patch go out at once when its song is the play
+// song, and stay in the track otherwise.
+TEST_F(PlayTest, TrackSettersSendForThePlaySongOnly) {
+  CTrack* t = Track(1, 3);
+  CSeq* other = CSeq::Create();
+  ASSERT_NE(other, nullptr);
+  CTrack* o = CTrack::Create(other, 1);
+  o->SetPort(0);
+  o->SetChannel(3);
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  FmCaptureTake();
+  o->SetVolume(90);
+  o->SetPan(20);
+  o->SetPatch(5);
+  EXPECT_TRUE(Captured().empty()) << "a song that does not play sends nothing";
+  t->SetVolume(100);
+  t->SetPan(3);
+  t->SetPatch(12);
+  std::vector<DWORD> got;
+  for (const Msg& m : Captured()) got.push_back(m.msg);
+  EXPECT_EQ(got, (std::vector<DWORD>{0x6407B3u, 0x030AB3u, 0x000CC3u}));
+  EXPECT_EQ(o->m_nVolume, 90);
+  EXPECT_EQ(t->m_nVolume, 100);
+  CSeq::Destroy(other);
+}

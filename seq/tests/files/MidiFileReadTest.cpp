@@ -15,6 +15,7 @@
 #include "CTrack.h"
 #include "MidiFile.h"
 #include "MidiFileTestSupport.h"
+#include "SongFile.h"
 #include "win32/Win32Profile.h"
 
 using namespace smftest;
@@ -162,27 +163,31 @@ TEST_F(MidiFileRead, TimesAccumulateInSixtyFourBits) {
 TEST_F(MidiFileRead, DamagedHeadersAndLengths) {
   Track ok;
   ok.Ev(0, {0x90, 60, 1}).End();
-  // Division 0 and SMPTE divisions collapse every time: refused as damaged.
-  Read(File(1, 0, {ok}), 4);
-  Read(File(1, 0xE728, {ok}), 4);
-  // Not a MIDI file, and an unknown format.
-  Read(Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}, 2);
-  Read(File(3, 96, {ok}), 2);
-  // A variable-length quantity of five bytes.
-  Track vlq;
+  Track vlq, meta, sx;
   vlq.body = {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1};
-  Read(File(1, 96, {vlq}), 4);
-  // A meta event and a sysx whose lengths run past the chunk.
-  Track meta;
   meta.body = {0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F, 'a'};
-  Read(File(1, 96, {meta}), 4);
-  Track sx;
   sx.body = {0x00, 0xF0, 0x40, 0x7E, 0xF7};
-  Read(File(1, 96, {sx}), 4);
-  // Fewer MTrk chunks than the header counts.
-  Bytes two = File(1, 96, {ok, ok});
-  two.resize(two.size() - 12);
-  Read(two, 4);
+  Bytes missingTrack = File(1, 96, {ok, ok});
+  missingTrack.resize(missingTrack.size() - 12);
+  const struct {
+    const char* what;
+    Bytes file;
+    int result;
+  } cases[] = {
+      // Division 0 and SMPTE divisions collapse every time: refused as damaged.
+      {"division 0", File(1, 0, {ok}), SEQFILE_READ_ERROR},
+      {"SMPTE division", File(1, 0xE728, {ok}), SEQFILE_READ_ERROR},
+      {"not a MIDI file", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}, SEQFILE_UNKNOWN_FORMAT},
+      {"format 3", File(3, 96, {ok}), SEQFILE_UNKNOWN_FORMAT},
+      {"variable-length quantity of five bytes", File(1, 96, {vlq}), SEQFILE_READ_ERROR},
+      {"meta length past the chunk", File(1, 96, {meta}), SEQFILE_READ_ERROR},
+      {"sysx length past the chunk", File(1, 96, {sx}), SEQFILE_READ_ERROR},
+      {"fewer tracks than the header counts", missingTrack, SEQFILE_READ_ERROR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read(c.file, c.result);
+  }
 }
 
 TEST_F(MidiFileRead, HeaderOf128BytesBeforeTheFile) {

@@ -420,8 +420,15 @@ TEST_F(Song, SettersOutsideThePlaySongOnlyStore) {
   t->SetNoteFilter(TRUE, -1, 60);
   EXPECT_EQ(t->m_nVolume, 90);
   CStandInSongEngine engine;
+  t->SetVolume(80);
+  EXPECT_TRUE(engine.Take().empty()) << "not the play song: nothing is sent";
   engine.state.pPlaySong = song;
   EXPECT_TRUE(t->IsInPlaySong());
+  // The play song's setters send at once (what reaches a device:
+  // PlayTest.TrackSettersSendForThePlaySongOnly).
+  t->SetVolume(70);
+  t->SetPatch(5);
+  EXPECT_EQ(engine.Take(), (std::vector<std::string>{"send 1 controller 7 70", "send 1 patch 2 5 method 0"}));
 }
 
 TEST_F(Song, ArmingChoosesAnInput) {

@@ -67,6 +67,7 @@ TEST_F(SysxBank, FormatHexBreaksLinesAndSizesItsBuffer) {
   EXPECT_EQ(text, "F0 01 02 03 \r\n04 05 06 07 \r\nAB F7 ");
   EXPECT_EQ(b->GetHexTextLength(4), text.size() + 1);
   EXPECT_EQ(b->FormatHex(1), text);  // fewer than 4 per line counts as 4
+  EXPECT_EQ(b->GetHexTextLength(0), text.size() + 1);   // and 0 divides by nothing
   int pos = 0;
   EXPECT_EQ(b->ParseHex(text.c_str(), &pos), 0);
   EXPECT_EQ(b->GetLength(), 10u);

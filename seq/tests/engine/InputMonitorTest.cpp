@@ -1,0 +1,85 @@
+// The input monitor's fan-out and the event observers' conversion of raw
+// input into song events.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CEvent.h"
+#include "CMidiInputMonitor.h"
+
+namespace {
+
+struct Events : CMidiInputMonitor::CEventObserver {
+  std::vector<CEvent> got;
+  void OnEvent(const CEvent* e) override { got.push_back(*e); }
+};
+
+DWORD M(int status, int d1, int d2 = 0) { return (DWORD)status | ((DWORD)d1 << 8) | ((DWORD)d2 << 16); }
+
+}  // namespace
+
+TEST(InputMonitor, EventObserversSeeSongEvents) {
+  Events obs;
+  obs.OnMidiMessage(M(0x91, 60, 0));    // velocity 0: nothing
+  obs.OnMidiMessage(M(0x81, 60, 40));   // note-offs: nothing
+  obs.OnMidiMessage(M(0xC1, 5));        // program changes: nothing
+  obs.OnMidiMessage(M(0xB1, 123, 0));   // All Notes Off: nothing
+  obs.OnMidiMessage(M(0xF8, 0));
+  EXPECT_TRUE(obs.got.empty());
+  obs.OnMidiMessage(M(0x92, 61, 99));
+  obs.OnMidiMessage(M(0xA2, 61, 30));
+  obs.OnMidiMessage(M(0xD2, 31));
+  obs.OnMidiMessage(M(0xE2, 0x11, 0x40));
+  ASSERT_EQ(obs.got.size(), 4u);
+  EXPECT_EQ(obs.got[0].GetKind(), 0x92);
+  EXPECT_EQ(obs.got[0].GetKey(), 61);
+  EXPECT_EQ(obs.got[0].GetVelocity(), 99);
+  EXPECT_EQ(obs.got[0].GetNoteDuration(), 0);
+  EXPECT_EQ(obs.got[1].GetKind(), 0xA2);
+  EXPECT_EQ(obs.got[2].GetKind(), 0xD2);
+  EXPECT_EQ(obs.got[2].GetValue(), 31);
+  EXPECT_EQ(obs.got[3].GetKind(), 0xE2);
+  EXPECT_EQ(obs.got[3].GetByte(4), 0x11);
+  EXPECT_EQ(obs.got[3].GetByte(5), 0x40);
+}
+
+TEST(InputMonitor, AnRpnRunGivesOneEventThenItsAmendment) {
+  Events obs;
+  obs.OnMidiMessage(M(0xB0, 101, 0));
+  obs.OnMidiMessage(M(0xB0, 100, 0));
+  EXPECT_TRUE(obs.got.empty());
+  obs.OnMidiMessage(M(0xB0, 6, 2));
+  obs.OnMidiMessage(M(0xB0, 38, 5));
+  ASSERT_EQ(obs.got.size(), 2u);
+  EXPECT_EQ(obs.got[0].GetType(), CEvent::RPN);
+  EXPECT_EQ(obs.got[0].GetCtrlValue(), 2 * 128);
+  EXPECT_EQ(obs.got[1].GetType(), CEvent::RPN);
+  EXPECT_EQ(obs.got[1].GetCtrlValue(), 2 * 128 + 5);
+}
+
+TEST(InputMonitor, DeliversToEachObserverOnceUntilRemoved) {
+  struct Raw : CMidiInputMonitor::CObserver {
+    std::vector<DWORD> msgs;
+    std::vector<std::vector<BYTE>> sysx;
+    void OnMidiMessage(DWORD m) override { msgs.push_back(m); }
+    void OnSysx(const BYTE* p, DWORD n) override { sysx.emplace_back(p, p + (n & 0xFFFF)); }
+  } raw;
+  Events ev;
+  int before = CMidiInputMonitor::GetObserverCount();
+  ASSERT_TRUE(CMidiInputMonitor::AddObserver(&raw));
+  EXPECT_FALSE(CMidiInputMonitor::AddObserver(&raw));
+  ASSERT_TRUE(CMidiInputMonitor::AddObserver(&ev));
+  EXPECT_EQ(CMidiInputMonitor::GetObserverCount(), before + 2);
+  CMidiInputMonitor::Deliver(M(0xC0, 7));   // raw observers see program changes
+  const BYTE dump[] = {0xF0, 0x41, 0x10, 0xF7};
+  CMidiInputMonitor::DeliverSysx(dump, sizeof dump);
+  EXPECT_TRUE(CMidiInputMonitor::RemoveObserver(&raw));
+  CMidiInputMonitor::Deliver(M(0x90, 60, 1));
+  EXPECT_TRUE(CMidiInputMonitor::RemoveObserver(&ev));
+  EXPECT_EQ(raw.msgs, (std::vector<DWORD>{M(0xC0, 7)}));
+  ASSERT_EQ(raw.sysx.size(), 1u);
+  ASSERT_EQ(ev.got.size(), 2u);
+  EXPECT_EQ(ev.got[0].GetType(), CEvent::SysxData);
+  EXPECT_EQ(ev.got[0].GetSysxDataLength(), 4);
+  EXPECT_EQ(ev.got[1].GetType(), CEvent::Note);
+}

@@ -1,0 +1,10 @@
+// A short real-time recording in the ordinary run; the two-minute one is a soak.
+#include "RecordRealTimeSupport.h"
+
+using recordtest::RealTimeRecord;
+
+TEST_F(RealTimeRecord, ADensePerformanceIsRecordedAsItWasPlayed) {
+  Perform(6);
+  CheckTake();
+  CheckWithMidicsv();
+}
