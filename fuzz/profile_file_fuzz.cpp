@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileFuzzCheck.h"
 #include "win32/Win32Profile.h"
 
 namespace {
@@ -44,23 +45,6 @@ std::string Read(const std::string& p) {
   return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
@@ -82,34 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     }
   }
 
-  std::vector<std::string> before = Lines(Read(path));
+  std::string before = Read(path);
   if (!WritePrivateProfileString("Fuzz Section", "FuzzKey", "fuzz value", file)) abort();
   char v[32];
   GetPrivateProfileString("fuzz section", "fuzzkey", "", v, sizeof v, file);
-  if (strcmp(v, "fuzz value") != 0) {
-    fprintf(stderr, "written value reads back as '%s'\n", v);
-    abort();
-  }
-  // Every old line is still there, in order (the write only adds or replaces
-  // the one key line, and the section header when it adds the section).
-  std::vector<std::string> after = Lines(Read(path));
-  size_t j = 0;
-  size_t missing = 0;
-  for (const std::string& l : before) {
-    size_t k = j;
-    while (k < after.size() && after[k] != l) ++k;
-    if (k == after.size())
-      ++missing;
-    else
-      j = k + 1;
-  }
-  // Only a key line of the same name, replaced in place, may have gone.
-  std::string lower(reinterpret_cast<const char*>(data), size);
-  for (char& c : lower) c = (char)tolower((unsigned char)c);
-  size_t allowed = lower.find("fuzzkey") != std::string::npos ? 1 : 0;
-  if (missing > allowed) {
-    fprintf(stderr, "%zu lines lost by a write\n", missing);
-    abort();
-  }
+  profilefuzz::CheckWrite(std::string(reinterpret_cast<const char*>(data), size), before, Read(path), v);
   return 0;
 }
