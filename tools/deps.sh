@@ -17,6 +17,7 @@ test_pkgs=(
   jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs
+  desktop-file-utils xdg-utils shared-mime-info
 )
 list=0
 for a in "$@"; do

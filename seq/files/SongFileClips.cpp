@@ -101,8 +101,9 @@ private:
   int m_nPending = 0;
 };
 
-// R event records into the clip, its capacity held, then sorted once.
-void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
+// R event records into the clip, its capacity held, then sorted once. The
+// clip chunk's id names the chunk in the load's report of kept records.
+void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
   CStoredRuns runs;
   CRpnTranslator plain;  // folds nothing: controllers go through runs
   pClip->HoldCapacity(TRUE);
@@ -148,8 +149,16 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
         if (!pAudio) {
           // The audio engine's record has no length of its own: without the
           // engine the rest of this clip cannot be found. Its audio counts
-          // as missing; what was read stays.
-          if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->missingAudio = 1;
+          // as missing; what was read stays, and the records from this one
+          // on are kept as they stand, for the writer to put back.
+          CSongLoadContext* pCtx = CSongLoadContext::Current();
+          if (pCtx) pCtx->missingAudio = 1;
+          const BYTE* pFrom = in.Ptr() - 4;
+          if (!pClip->AddKeptRecords(pFrom, in.Left() + 4, nRecords - i, CStream::KeptClipRecords)) {
+            SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+            break;
+          }
+          if (pCtx) pCtx->NoteKeptChunk(nChunkId);
           in.Skip(in.Left(), r);
           i = nRecords;
           break;
@@ -251,6 +260,12 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
     const CEvent* e = pClip->GetEventRef(i, &t);
     nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, t, TRUE, r);
   }
+  // Records a load kept unread follow the store's own, as the file held them.
+  const std::vector<BYTE>& kept = pClip->GetKeptRecords();
+  if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
+    o.Bytes(kept.data(), kept.size());
+    nRecords += pClip->GetKeptRecordCount();
+  }
   return nRecords;
 }
 
@@ -269,7 +284,7 @@ void WriteTabWords(CFile& f, const CStream* pClip, DWORD nKey, const CChunkOut& 
   }
   int rr = SEQFILE_SUCCESS;
   CChunkIn in(records.Data() + nRecordsAt, records.Size() - nRecordsAt);
-  ReadRecords(in, pScratch, nRecords, rr);
+  ReadRecords(in, pScratch, nRecords, 49, rr);
   CChunkOut o;
   o.U32(nKey);
   size_t countAt = o.Size();
@@ -429,6 +444,15 @@ BOOL CanWriteCompactClip(const CStream* pClip) {
   return TRUE;
 }
 
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& r) {
+  int type = (int)(h >> 24) & 0xF0;
+  size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
+  BYTE d[4] = {0, 0, 0, 0};
+  if (!in.Bytes(d, n, r)) return FALSE;
+  AddChannelEventRecord(h, d, pClip, rpn, r);
+  return TRUE;
+}
+
 void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r) {
   int kind = (int)(h >> 24);
   int type = kind & 0xF0;
@@ -469,7 +493,7 @@ void ReadCompactClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     return;
   }
   pClip->SetName(name.c_str());
-  ReadRecords(in, pClip, nRecords, r);
+  ReadRecords(in, pClip, nRecords, 45, r);
 }
 
 void ReadClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
@@ -510,7 +534,7 @@ void ReadClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   }
   pClip->SetName(name.c_str());
   pClip->SetColor(color);
-  ReadRecords(in, pClip, nRecords, r);
+  ReadRecords(in, pClip, nRecords, 49, r);
 }
 
 void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
@@ -537,7 +561,8 @@ void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
 void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& r) {
   for (int c = 0; c < pTrack->GetClipCount() && r == SEQFILE_SUCCESS; c++) {
     CStream* pClip = pTrack->GetClip(c);
-    if (pClip->GetEventCount() == 0) continue;  // an empty clip has nothing to keep
+    // An empty clip has nothing to keep.
+    if (pClip->GetEventCount() == 0 && pClip->GetKeptRecordCount() == 0) continue;
     const void* pStore = pClip->GetImp();
     auto known = written.linked.find(pStore);
     if (known == written.linked.end()) known = written.linked.emplace(pStore, pClip->HasLinkedClipInSong() != FALSE).first;
@@ -581,7 +606,12 @@ void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& 
 
 void ReadEnvelopesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (!pAudio || !in.Left()) return;
+  if (!in.Left()) return;
+  // Without the audio engine the envelopes stay with the song unread.
+  if (!pAudio) {
+    KeepSongChunk(pSeq->m_KeptChunks, 65, in.Ptr(), in.Left(), r);
+    return;
+  }
   CRestFile rest(in);
   ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
     if (pAud && !pAudio->LoadEnvelopes(rest, pAud)) {
@@ -593,6 +623,7 @@ void ReadEnvelopesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteEnvelopesChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 65, r)) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   CMemFile body;
   if (pAudio) {
@@ -609,7 +640,10 @@ void WriteEnvelopesChunk(CFile& f, CSeq* pSeq, int& r) {
 
 void ReadAnchorsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (!pAudio) return;
+  if (!pAudio) {
+    if (in.Left()) KeepSongChunk(pSeq->m_KeptChunks, 67, in.Ptr(), in.Left(), r);
+    return;
+  }
   ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
     LONG v = in.I32(r);
     if (r != SEQFILE_SUCCESS) return false;
@@ -619,6 +653,7 @@ void ReadAnchorsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteAnchorsChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 67, r)) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   CChunkOut o;
   if (pAudio) {
