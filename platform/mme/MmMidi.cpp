@@ -57,6 +57,7 @@ CTable& Table() {
     AddVirtualDevices(t->outs, t->ins);
     AddAlsaDevices(t->outs, t->ins);
     AddJackDevices(t->outs, t->ins);
+    AddSynthDevices(t->outs, t->ins);
     std::vector<std::string> names;
     for (auto& d : t->outs) names.push_back(d.name);
     t->outNames = MakeDeviceNames(names);
