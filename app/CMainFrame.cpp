@@ -1,7 +1,5 @@
 #include "CMainFrame.h"
 
-#include "CTarvelinDocTemplate.h"
-
 #include <QWidget>
 #include <QUrl>
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "CRegKey.h"
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
+#include "CTarvelinDocTemplate.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Launch.h"
@@ -226,7 +225,7 @@ void CMainFrame::OnClose() {
     MessageBeep((UINT)-1);
     return;
   }
-  // The save prompt of every modified song; Cancel keeps the program open.
+  // The songs' save prompts first; a cancelled one keeps the program open.
   if (!GetDocTemplate()->SaveAllModified()) return;
   KillTimer(kTimerResend);
   g_closing = true;

@@ -1,9 +1,6 @@
 #include "CShellHooks.h"
 
-#include "CChildFrame.h"
 #include "CTarvelinApp.h"
-#include "CTarvelinDoc.h"
-#include "CTarvelinDocTemplate.h"
 
 CShellHooks::CShellHooks() {
   transportPlay = [] {
@@ -25,11 +22,8 @@ CShellHooks::CShellHooks() {
     if (reply) reply[0] = 0;
     return FALSE;
   };
-  hasActiveSong = [] {
-    auto* frame = dynamic_cast<CChildFrame*>(GetActiveMDIChild());
-    return frame && dynamic_cast<CTarvelinDoc*>(frame->GetActiveDocument()) != nullptr;
-  };
-  openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr ? TRUE : FALSE; };
+  hasActiveSong = [] { return false; };
+  openDocumentFile = [](LPCSTR) { return FALSE; };
   initPlugInManagers = [] { return TRUE; };
   initViewFactories = [] { return TRUE; };
   shutdownPlugInsAndViews = [] {};

@@ -20,8 +20,8 @@
 #include "CDocument.h"
 #include "CRecentFileList.h"
 #include "CShellHooks.h"
-#include "CTarvelinDocTemplate.h"
 #include "CSplashWnd.h"
+#include "CTarvelinDocTemplate.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
 #include "SeqEngine.h"
@@ -299,6 +299,11 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  // Files open through the song template; a song is active when the active
+  // view's document has one.
+  CShellHooks& hooks = CShellHooks::Get();
+  hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
+  hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
     CRegKey user("", FALSE, REGHIVE_CURRENT_USER);

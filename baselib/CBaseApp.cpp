@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#include "CBaseDocument.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "CView.h"
 #include "VnxDraw.h"
 #include "win32/Win32Profile.h"
 
@@ -115,8 +119,20 @@ LPCSTR CBaseApp::RegisterControlClass(LPCSTR className, UINT style, HCURSOR curs
 }
 
 void SetActiveViewFinder(ActiveViewFinder finder) { g_finder = finder; }
-CView* GetActiveView() { return g_finder ? g_finder() : nullptr; }
-CDocument* GetActiveDocument() { return nullptr; }
-CBaseDocument* GetActiveBaseDocument() { return nullptr; }
-CSeq* GetActiveSeq() { return g_seqOverride; }
+CView* GetActiveView() {
+  if (g_finder) return g_finder();
+  // The view of the main window's active frame.
+  auto* main = AfxGetApp() ? dynamic_cast<CFrameWnd*>(AfxGetApp()->m_pMainWnd) : nullptr;
+  return main ? dynamic_cast<CView*>(main->GetActiveView()) : nullptr;
+}
+CDocument* GetActiveDocument() {
+  CView* v = GetActiveView();
+  return v ? v->GetDocument() : nullptr;
+}
+CBaseDocument* GetActiveBaseDocument() { return dynamic_cast<CBaseDocument*>(GetActiveDocument()); }
+CSeq* GetActiveSeq() {
+  if (g_seqOverride) return g_seqOverride;
+  CBaseDocument* doc = GetActiveBaseDocument();
+  return doc ? doc->GetSeq() : nullptr;
+}
 void SetActiveSeqOverride(CSeq* song) { g_seqOverride = song; }

@@ -18,6 +18,7 @@ class CDocTemplate;
 class CView;
 class CWnd;
 
+// ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_MRU_FILE1: AfxFrame.h.
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 
 class CDocument : public CCmdTarget {

@@ -20,7 +20,6 @@ struct CCreateContext {
   CWnd* m_pCurrentFrame = nullptr;
 };
 
-
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
