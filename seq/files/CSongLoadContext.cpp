@@ -35,6 +35,7 @@ CSongLoadContext::Scope::Scope(const char* pszPath, SeqSongLoadReport* pReport)
   for (BYTE& b : c.eventKindCodes) b = 0xFF;
   c.sharedClips.RemoveAll();
   c.createdTracks.clear();
+  c.fileTrackNumbers.clear();
   c.pReport = pReport;
   t_pCurrent = &c;
 }
@@ -61,8 +62,22 @@ void CSongLoadContext::NoteKeptChunk(int nId) {
   if (pReport) pReport->keptChunks.push_back(nId);
 }
 
-std::vector<CTrack*> CSongLoadContext::CreatedTracksInOrder() const {
-  std::vector<CTrack*> v = createdTracks;
-  std::sort(v.begin(), v.end(), [](CTrack* a, CTrack* b) { return a->m_nNumber < b->m_nNumber; });
+void CSongLoadContext::NoteFileTrack(int nNumber) {
+  if (std::find(fileTrackNumbers.begin(), fileTrackNumbers.end(), nNumber) == fileTrackNumbers.end())
+    fileTrackNumbers.push_back(nNumber);
+}
+
+std::vector<CTrack*> CSongLoadContext::FileTracksInOrder() const {
+  std::vector<int> numbers = fileTrackNumbers;
+  for (CTrack* t : createdTracks)
+    if (std::find(numbers.begin(), numbers.end(), t->m_nNumber) == numbers.end()) numbers.push_back(t->m_nNumber);
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<CTrack*> v;
+  for (int n : numbers) {
+    CTrack* made = nullptr;
+    for (CTrack* t : createdTracks)
+      if (t->m_nNumber == n) made = t;
+    v.push_back(made);
+  }
   return v;
 }

@@ -59,6 +59,9 @@ struct SeqSongLoadReport {
   // records count under their clip chunk's id. The song keeps them and
   // writes them back on save; the load's result is then a warning.
   std::vector<int> keptChunks;
+  // The ids of the chunks passed over because their body was shorter than
+  // their fixed fields, in file order (the rest of the file was read).
+  std::vector<int> shortChunks;
 };
 
 // Loads the file at the path into the song (3 when it cannot be opened).
