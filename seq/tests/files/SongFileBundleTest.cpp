@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,18 +80,6 @@ std::string TitledSong(const std::string& title, const std::string& more = std::
   return Header() + Chunk(26, name + title) + more + End();
 }
 
-int RunPeer(const std::string& cmd, std::string* pOut) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  *pOut = out;
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 struct SongFileBundle : ::testing::Test {
   std::string dir;
   void SetUp() override {
@@ -139,7 +125,7 @@ TEST_F(SongFileBundle, TheSongAfterOtherTopLevelChunksOpens) {
   // The wave part is a wave file to a reader of wave files: its sizes.
   if (access(kSndfileInfo, X_OK) != 0) GTEST_SKIP() << "sndfile-info is not installed";
   std::string out;
-  ASSERT_EQ(RunPeer(std::string(kSndfileInfo) + " '" + path + "' 2>&1", &out), 0) << out;
+  ASSERT_EQ(fmtest::RunCommand(std::string(kSndfileInfo) + " '" + path + "' 2>&1", &out), 0) << out;
   EXPECT_NE(out.find("Sample Rate : 8000"), std::string::npos) << out;
   EXPECT_NE(out.find("Frames      : 1001"), std::string::npos) << out;
   EXPECT_NE(out.find("data : 1001"), std::string::npos) << out;
