@@ -44,6 +44,8 @@ struct SettingsInit {
     std::string rt = MakeDir("run");
     setenv("XDG_RUNTIME_DIR", rt.c_str(), 1);
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The software synthesizer renders nowhere unless a test says where.
+    setenv("FRETMORA_SYNTH_AUDIO", "none", 1);
   }
 };
 SettingsInit& Init() {
