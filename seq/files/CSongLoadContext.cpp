@@ -1,6 +1,6 @@
 #include "CSongLoadContext.h"
 
-#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "CTrack.h"
@@ -62,22 +62,14 @@ void CSongLoadContext::NoteKeptChunk(int nId) {
   if (pReport) pReport->keptChunks.push_back(nId);
 }
 
-void CSongLoadContext::NoteFileTrack(int nNumber) {
-  if (std::find(fileTrackNumbers.begin(), fileTrackNumbers.end(), nNumber) == fileTrackNumbers.end())
-    fileTrackNumbers.push_back(nNumber);
-}
+void CSongLoadContext::NoteFileTrack(int nNumber) { fileTrackNumbers.insert(nNumber); }
 
 std::vector<CTrack*> CSongLoadContext::FileTracksInOrder() const {
-  std::vector<int> numbers = fileTrackNumbers;
-  for (CTrack* t : createdTracks)
-    if (std::find(numbers.begin(), numbers.end(), t->m_nNumber) == numbers.end()) numbers.push_back(t->m_nNumber);
-  std::sort(numbers.begin(), numbers.end());
+  std::map<int, CTrack*> byNumber;
+  for (int n : fileTrackNumbers) byNumber.emplace(n, nullptr);
+  for (CTrack* t : createdTracks) byNumber[t->m_nNumber] = t;
   std::vector<CTrack*> v;
-  for (int n : numbers) {
-    CTrack* made = nullptr;
-    for (CTrack* t : createdTracks)
-      if (t->m_nNumber == n) made = t;
-    v.push_back(made);
-  }
+  v.reserve(byNumber.size());
+  for (const auto& e : byNumber) v.push_back(e.second);
   return v;
 }

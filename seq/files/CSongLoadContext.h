@@ -6,6 +6,7 @@
 // when it ends.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct CSongLoadContext {
   // Tracks this load created, in the order of creation; the chunks that
   // give settings by track position apply them to these only.
   std::vector<CTrack*> createdTracks;
-  // The numbers of the tracks the file's track chunks name, each once.
-  std::vector<int> fileTrackNumbers;
+  // The numbers of the tracks the file's track chunks name.
+  std::set<int> fileTrackNumbers;
   // Where the caller wants to hear of replaced bags; may be null.
   SeqSongLoadReport* pReport = nullptr;
 
