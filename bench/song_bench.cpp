@@ -3,6 +3,7 @@
 // the playback pump do.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -100,8 +101,37 @@ void BM_MergedIteration(benchmark::State& state) {
   CSeq::Destroy(song);
 }
 
+// One clip of 1,000,000 events appended in time order (recording, a long
+// imported track); its peer, in the same iteration, appends the same records
+// to a std::vector. x_vector is the clip's time over the vector's.
+void BM_AppendOneClip(benchmark::State& state) {
+  constexpr int kAppend = 1000000;
+  double clipS = 0, vecS = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    CStream* c = CStream::Create(nullptr, 1, FALSE);
+    for (int i = 0; i < kAppend; i++) c->AddEvent(Note(i, 60));
+    auto t1 = std::chrono::steady_clock::now();
+    std::vector<CEvent> v;
+    for (int i = 0; i < kAppend; i++) v.push_back(Note(i, 60));
+    benchmark::DoNotOptimize(v.data());
+    auto t2 = std::chrono::steady_clock::now();
+    clipS += std::chrono::duration<double>(t1 - t0).count();
+    vecS += std::chrono::duration<double>(t2 - t1).count();
+    state.counters["bytes_per_event"] = (double)c->GetCapacity() * sizeof(CEvent) / kAppend;
+    state.PauseTiming();
+    CStream::Destroy(c);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppend);
+  state.counters["clip_ms"] = clipS * 1000 / (double)state.iterations();
+  state.counters["vector_ms"] = vecS * 1000 / (double)state.iterations();
+  state.counters["x_vector"] = clipS / vecS;
+}
+
 }  // namespace
 
+BENCHMARK(BM_AppendOneClip)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MergedIteration)->Unit(benchmark::kMillisecond)->Iterations(3);
