@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "CObject.h"
 #include "CString.h"
 
 class CCmdUI;
@@ -15,9 +16,9 @@ class CWnd;
 constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
 public:
-  virtual ~CCmdTarget() = default;
+  ~CCmdTarget() override = default;
 
   // Routes a command (code CN_COMMAND, or a control's notification code) or
   // an update (CN_UPDATE_COMMAND_UI with the CCmdUI as extra). TRUE when

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
@@ -123,6 +124,12 @@ UINT VirtualKey(int qtKey) {
   }
 }
 
+// Every window object that exists (user-interface thread only).
+std::unordered_set<const CWnd*>& LiveObjects() {
+  static std::unordered_set<const CWnd*> s;
+  return s;
+}
+
 }  // namespace
 
 void AfxDeleteTempWnd(CWnd* w) {
@@ -215,10 +222,11 @@ CWnd* CWnd::FromHandle(HWND h) {
   return AfxIsLive(w) ? w->wnd : nullptr;
 }
 
-CWnd::CWnd() = default;
+CWnd::CWnd() { LiveObjects().insert(this); }
 
 CWnd::~CWnd() {
   if (m_hWnd && AfxIsLive(AfxWin(m_hWnd)) && !m_tempObject) DestroyWindow();
+  LiveObjects().erase(this);
 }
 
 BOOL CWnd::Create(LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
@@ -420,7 +428,11 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   m_curL = l;
   struct Restore {
     CWnd* wnd; UINT m; WPARAM w; LPARAM l;
-    ~Restore() { wnd->m_curMsg = m; wnd->m_curW = w; wnd->m_curL = l; }
+    ~Restore() {
+      // A handler may have deleted the object (a frame that closed itself).
+      if (!LiveObjects().count(wnd)) return;
+      wnd->m_curMsg = m; wnd->m_curW = w; wnd->m_curL = l;
+    }
   } restore{this, saveMsg, saveW, saveL};
   CPoint pt(GET_X_LPARAM(l), GET_Y_LPARAM(l));
   LRESULT& r = *result;

@@ -24,6 +24,12 @@ const char* CFileException::what() const noexcept {
   }
 }
 
+BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+  if (pnHelpContext) *pnHelpContext = 0;
+  if (lpszError && nMaxError) *lpszError = 0;
+  return FALSE;
+}
+
 int CFileException::OsErrorToException(int nErrno) {
   switch (nErrno) {
     case 0: return none;

@@ -31,6 +31,9 @@ class CFileException : public std::exception {
   CFileException(int cause = none, LONG lOsError = -1, const char* pszFileName = nullptr);
 
   const char* what() const noexcept override;
+  // The text a user is shown for the failure; FALSE (nothing written) when
+  // the exception has none of its own and the caller's default applies.
+  virtual BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
 
   // The cause that an errno value stands for.
   static int OsErrorToException(int nErrno);

@@ -1,0 +1,248 @@
+#include "CTarvelinDoc.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include "AfxMsgBox.h"
+#include "AfxRes.h"
+#include "CSeq.h"
+#include "CSeqBag.h"
+#include "CSeqFileException.h"
+#include "CTarvelinDocTemplate.h"
+#include "CTrack.h"
+#include "DocHints.h"
+#include "DocRes.h"
+#include "SeqEngine.h"
+#include "SeqTransport.h"
+#include "ISeqSongEngine.h"
+#include "SongFile.h"
+#include "win32/Win32Time.h"
+
+IMPLEMENT_DYNCREATE(CTarvelinDoc, CDocument)
+
+DWORD g_dwFileStatsTick = 0;
+
+namespace {
+constexpr const char kFileStats[] = "FILESTATS";
+
+// The codes that leave the song as it was.
+bool LeavesSongClean(int nHint) {
+  return nHint == 12 || nHint == 13 || nHint == 21 || nHint == 23 || nHint == 24;
+}
+
+void ShowId(UINT id) { AfxMessageBox(AfxLoadResString(id).c_str(), MB_ICONEXCLAMATION); }
+}  // namespace
+
+CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CSelectionHolder(this)) {
+  m_pSelectionHolder->Reset(m_pSeq);
+}
+
+CTarvelinDoc::~CTarvelinDoc() {
+  m_undo.Clear();
+  m_pSelectionHolder->Reset(nullptr);
+  delete m_pSelectionHolder;
+  if (SeqGetPlaySong() == m_pSeq) SeqSetPlaySong(nullptr);
+  CSeq::Destroy(m_pSeq);
+}
+
+CTarvelinDoc* CTarvelinDoc::FromSeq(const CSeq* pSeq) {
+  return dynamic_cast<CTarvelinDoc*>(ISongDocument::FromSeq(pSeq));
+}
+
+void CTarvelinDoc::NotifyAllDocs(int nHint, LPARAM lParam) {
+  std::vector<CDocument*> docs = ::GetDocTemplate()->GetDocuments();
+  for (CDocument* d : docs)
+    if (auto* doc = dynamic_cast<CTarvelinDoc*>(d)) doc->NotifyViews(nullptr, nHint, lParam);
+}
+
+void CTarvelinDoc::NotifyViews(CView* pSender, int nHint, LPARAM lParam) {
+  for (;;) {
+    if (nHint == HINT_TRACK_CONTENTS) {
+      if (lParam == -1) {
+        for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); i++) m_pSeq->m_Tracks.GetValueAt(i)->SortClips();
+      } else if (CTrack* t = m_pSeq->GetTrack((int)lParam)) {
+        t->SortClips();
+      }
+    } else if (nHint == HINT_TIMEBASE && (lParam & 0xFFFF) == 0) {
+      lParam = (LPARAM)(DWORD)MAKELONG(m_pSeq->m_nTimebase, m_pSeq->m_nTimebase);
+    }
+    m_pSelectionHolder->OnDocHint(nHint, lParam);
+    if (!m_bNotifyViews) return;
+    UpdateAllViews(pSender, nHint, reinterpret_cast<CObject*>(lParam));
+    if (!LeavesSongClean(nHint)) SetModifiedFlag(TRUE);
+    if (nHint != 6 && nHint != 7 && nHint != HINT_TRACK_CONTENTS) return;
+    m_pSeq->EnforceAudioTrackLimit();
+    if (!m_pSeq->m_bAudioLimitMuted) return;
+    m_pSeq->m_bAudioLimitMuted = FALSE;
+    pSender = nullptr;
+    nHint = HINT_TRACK_SETTINGS;
+    lParam = -1;
+  }
+}
+
+CTrkEvtSelection* CTarvelinDoc::GetSelection() { return m_pSelectionHolder->GetSelection(); }
+
+int CTarvelinDoc::SetCurrentTrack(int nTrack) {
+  int nOld = m_nCurrentTrack;
+  m_nCurrentTrack = nTrack;
+  return nOld;
+}
+
+CDocTemplate* CTarvelinDoc::GetDocTemplate() { return CDocument::GetDocTemplate(); }
+
+void CTarvelinDoc::SetModifiedFlag(BOOL bModified) {
+  m_bModified = bModified;
+  m_nChangeCount = bModified ? m_nChangeCount + 1 : 0;
+}
+
+void CTarvelinDoc::DeleteContents() {
+  // The song is replaced, never emptied in place: the new one takes over
+  // the play song, the dictionary entry and the selection.
+  m_undo.Clear();
+  CSeq* pOld = m_pSeq;
+  m_pSelectionHolder->Reset(nullptr);
+  m_pSeq = CSeq::Create();
+  if (SeqGetPlaySong() == pOld) SeqSetPlaySong(m_pSeq);
+  CSeq::Destroy(pOld);
+  delete m_pSelectionHolder;
+  m_pSelectionHolder = new CSelectionHolder(this);
+  m_pSelectionHolder->Reset(m_pSeq);
+  CDocument::DeleteContents();
+}
+
+void CTarvelinDoc::Serialize(CArchive& ar) {
+  CFile* pFile = ar.GetFile();
+  if (ar.IsStoring()) {
+    ar.Flush();
+    int nResult = m_pSeq->Save(*pFile);
+    if (nResult != SEQFILE_SUCCESS) throw CSeqFileException(nResult);
+    return;
+  }
+  struct Loading {
+    BOOL& flag;
+    explicit Loading(BOOL& f) : flag(f) { flag = TRUE; }
+    ~Loading() { flag = FALSE; }
+  } loading(m_bLoading);
+  const std::string& path = pFile->GetFilePath();
+  int nResult = m_pSeq->Load(*pFile, path.empty() ? nullptr : path.c_str());
+  // Song bundles are the audio engine's; a file that is no song is refused.
+  if (nResult == SEQFILE_UNKNOWN_FORMAT) throw CSeqFileException(SEQFILE_UNKNOWN_FORMAT);
+  switch (nResult) {
+    case SEQFILE_SUCCESS: break;
+    case SEQFILE_MISSING_AUDIO: ShowId(IDS_WARN_MISSING_AUDIO); break;
+    case SEQFILE_REPEATS_TRUNCATED: ShowId(IDS_WARN_REPEATS); break;
+    case SEQFILE_EFFECTS_LOST: ShowId(IDS_WARN_EFFECTS); break;
+    case SEQFILE_MONO_FX_REPLACED: ShowId(IDS_WARN_MONO_FX); break;
+    case SEQFILE_MISSING_VIDEO: ShowId(IDS_WARN_MISSING_VIDEO); break;
+    default: throw CSeqFileException(nResult);
+  }
+}
+
+BOOL CTarvelinDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
+  struct stat st;
+  if (lpszPathName && stat(lpszPathName, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+    // An empty file is a new song that will be saved there.
+    if (!OnNewDocument()) return FALSE;
+    SetPathName(lpszPathName, TRUE);
+    return TRUE;
+  }
+  if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  m_pSeq->EnforceAudioTrackLimit();
+  if (m_pSeq->m_bAudioLimitMuted) {
+    m_pSeq->m_bAudioLimitMuted = FALSE;
+    NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
+    SetModifiedFlag(FALSE);
+    char text[256];
+    snprintf(text, sizeof text, AfxLoadResString(IDS_AUDIO_LIMIT).c_str(), SeqSongEngine()->GetState().nMaxAudioTracks);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  UpdateFileStats(FALSE);
+  m_nOpenState = 0;
+  return TRUE;
+}
+
+BOOL CTarvelinDoc::OnSaveDocument(LPCSTR lpszPathName) {
+  UpdateFileStats(TRUE);
+  return CDocument::OnSaveDocument(lpszPathName);
+}
+
+void CTarvelinDoc::ReportSaveLoadException(LPCSTR lpszPathName, std::exception_ptr e, BOOL bSaving,
+                                           LPCSTR lpszDefault) {
+  // A file error of the disk itself (the temporary file could not be
+  // written or put in place) reads as the song files' write error.
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const CSeqFileException&) {
+  } catch (const CFileException& fe) {
+    if (bSaving) e = std::make_exception_ptr(CSeqFileException(SEQFILE_WRITE_ERROR));
+    else if (fe.m_cause == CFileException::fileNotFound || fe.m_cause == CFileException::accessDenied)
+      e = std::make_exception_ptr(CSeqFileException(SEQFILE_CANNOT_OPEN));
+    else e = std::make_exception_ptr(CSeqFileException(SEQFILE_READ_ERROR));
+  } catch (...) {
+  }
+  CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, lpszDefault);
+}
+
+void CTarvelinDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
+  CDocument::SetPathName(lpszPathName, bAddToMRU);
+  std::string path = lpszPathName ? lpszPathName : "";
+  size_t slash = path.find_last_of('/');
+  m_strFileName = (slash == std::string::npos ? path : path.substr(slash + 1)).c_str();
+}
+
+CString CTarvelinDoc::GetDefaultTitle() {
+  if (!m_strPathName.IsEmpty()) return m_strFileName;
+  if (m_strUntitledName.IsEmpty()) m_strUntitledName = AfxLoadResString(IDS_UNTITLED).c_str();
+  return m_strUntitledName;
+}
+
+CString CTarvelinDoc::GetTitleString() {
+  if (!m_pSeq->m_strTitle.empty()) return m_pSeq->m_strTitle.c_str();
+  if (!m_strTitle.IsEmpty()) return m_strTitle;
+  return GetDefaultTitle();
+}
+
+BOOL CTarvelinDoc::GetFileStats(FILESTATS* pStats) {
+  CSeqBag* pBag = nullptr;
+  if (!m_pSeq->m_Bags.Find(kFileStats, &pBag) || !pBag->pData || pBag->nSize < sizeof(FILESTATS)) return FALSE;
+  memcpy(pStats, pBag->pData, sizeof(FILESTATS));
+  return TRUE;
+}
+
+void CTarvelinDoc::UpdateFileStats(BOOL bCountRevision) {
+  DWORD now = GetTickCount();
+  FILESTATS stats;
+  if (!GetFileStats(&stats)) {
+    // None yet, or one too short to read: a new record replaces it.
+    m_pSeq->m_Bags.Remove(kFileStats, TRUE);
+    stats = {sizeof(FILESTATS), (DWORD)time(nullptr), 0, 1};
+    CSeqBag* pBag = CSeqBag::Create();
+    pBag->SetName(kFileStats);
+    pBag->SetData(&stats, sizeof stats);
+    if (!m_pSeq->m_Bags.Add(pBag)) CSeqBag::Destroy(pBag);
+  } else {
+    stats.nEditSeconds += (now - g_dwFileStatsTick) / 1000;
+    if (bCountRevision && IsModified()) stats.nRevision++;
+    CSeqBag* pBag = nullptr;
+    m_pSeq->m_Bags.Find(kFileStats, &pBag);
+    memcpy(pBag->pData, &stats, sizeof stats);
+  }
+  g_dwFileStatsTick = now;
+}
+
+BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
+  std::string path = lpszPathName ? lpszPathName : "";
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && lstrcmpi(name.c_str(), "NORMAL.TPL") == 0) return OnNewDocument();
+  if (!OnOpenDocument(path.c_str())) return FALSE;
+  m_strPathName = "";  // a template's song stays untitled
+  m_strFileName = "";
+  return TRUE;
+}

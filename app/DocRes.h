@@ -1,0 +1,25 @@
+// Resource ids of the song document, its template and its files.
+#pragma once
+
+#define IDR_SONGTYPE 158  // the song template's document strings
+
+#define IDS_SEQFILE_OUT_OF_MEMORY 16411
+#define IDS_SEQFILE_GENERAL_ERROR 16413
+#define IDS_SEQFILE_NOT_TARVELIN 16414
+#define IDS_SEQFILE_CANNOT_OPEN 16417
+#define IDS_SEQFILE_CANNOT_READ 16419
+#define IDS_SEQFILE_CANNOT_WRITE 16420
+
+#define IDS_EXT_BUN 16435
+#define IDS_EXT_RMI 16533
+#define IDS_UNTITLED 16707
+#define IDS_EXT_WRK 16713
+#define IDS_EXT_MID 16714
+#define IDS_EXT_TPL 16715
+
+#define IDS_WARN_MISSING_AUDIO 17147
+#define IDS_WARN_REPEATS 17148
+#define IDS_WARN_EFFECTS 17149
+#define IDS_WARN_MONO_FX 17331
+#define IDS_WARN_MISSING_VIDEO 17363
+#define IDS_AUDIO_LIMIT 17335

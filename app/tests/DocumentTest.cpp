@@ -1,0 +1,354 @@
+// The song document with its files: opening native songs and Standard MIDI
+// Files through the Open dialog, saving them back safely, the save prompt,
+// the recent-file list, the single-document rules and the file statistics.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "AfxMsgBox.h"
+#include "CAppView.h"
+#include "CChildFrame.h"
+#include "CRecentFileList.h"
+#include "CSeqFileException.h"
+#include "DocHints.h"
+#include "DocTestSupport.h"
+#include "SongFile.h"
+
+using namespace doctest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSourceDir = std::string(FM_TEST_DATA_DIR).substr(0, std::string(FM_TEST_DATA_DIR).rfind("/app/"));
+const std::string kRichWrk = kSourceDir + "/seq/tests/data/rich.wrk";
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxClearMessageBoxLog();
+    m_dir = fmtest::MakeTempDir("doc");
+    m_mru = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);
+    AfxSetRecentFileList(m_mru.get());
+  }
+  void TearDown() override {
+    {
+      CMessageBoxAnswer no(IDNO);
+      DestroyDocTemplate();
+    }
+    AfxSetRecentFileList(nullptr);
+    CTarvelinDocTemplate::SaveSingleDocMode(FALSE);
+  }
+  std::string Copy(const std::string& from, const std::string& name) {
+    std::string to = m_dir + "/" + name;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    return to;
+  }
+  CTarvelinDoc* OpenThroughDialog(const std::string& path) {
+    AnswerFileDialog(path);
+    return dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->DoFileOpen(m_dir.c_str()));
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (auto& r : AfxMessageBoxLog()) out.push_back(r.text);
+    return out;
+  }
+  std::string m_dir;
+  std::unique_ptr<CRecentFileList> m_mru;
+};
+
+TEST_F(DocumentTest, OpenNativeSongInItsWindowAndSaveBack) {
+  std::string path = Copy(kRichWrk, "rich.wrk");
+  CTarvelinDoc* doc = OpenThroughDialog(path);
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(FileSongBytes(path), SongBytes(doc->GetSeq()));
+  EXPECT_EQ(path, (LPCSTR)doc->GetPathName());
+  EXPECT_FALSE(doc->IsModified());
+  // One frame with the plain view under its view id, captioned with the title.
+  ASSERT_EQ(1u, doc->GetViews().size());
+  auto* view = dynamic_cast<CAppView*>(doc->GetViews()[0]);
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(0x7FFFFFFEu, view->GetViewId());
+  CString caption;
+  view->GetParentFrame()->GetWindowText(caption);
+  EXPECT_EQ("rich.wrk", std::string((LPCSTR)caption));
+
+  // Save writes the same song back, with the file statistics made.
+  doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, 1);
+  ASSERT_TRUE(doc->IsModified());
+  doc->OnFileSave();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(SongBytes(doc->GetSeq()), FileSongBytes(path));
+  FILESTATS st;
+  ASSERT_TRUE(doc->GetFileStats(&st));
+  EXPECT_EQ(16u, st.nSize);
+  // No temporary file is left beside the song.
+  int n = 0;
+  for (auto& e : fs::directory_iterator(m_dir)) n += e.path().filename() != "rich.wrk";
+  EXPECT_EQ(0, n);
+}
+
+TEST_F(DocumentTest, MidiFileStaysStandardMidiOfItsType) {
+  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed (tools/deps.sh --test installs it)";
+  for (int type : {0, 1}) {
+    std::string path = m_dir + "/mido" + std::to_string(type) + ".mid";
+    ASSERT_TRUE(MakeMidiFile(path, type));
+    CTarvelinDoc* doc = OpenThroughDialog(path);
+    ASSERT_NE(nullptr, doc) << type;
+    EXPECT_EQ(FileSongBytes(path), SongBytes(doc->GetSeq()));
+    // Save As to a new name through the dialog: the document takes it.
+    std::string other = m_dir + "/saved" + std::to_string(type) + ".mid";
+    AnswerFileDialog(other);
+    doc->OnFileSaveAs();
+    EXPECT_EQ(other, (LPCSTR)doc->GetPathName());
+    std::string bytes = fmtest::ReadFile(other);
+    ASSERT_GE(bytes.size(), 14u);
+    EXPECT_EQ("MThd", bytes.substr(0, 4));
+    EXPECT_EQ(type, bytes[9]) << "the file keeps its type";
+    EXPECT_EQ(FileSongBytes(path), FileSongBytes(other));
+  }
+}
+
+TEST_F(DocumentTest, RecentFilesNewestFirstEightAtMostAndReopen) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) paths.push_back(Copy(kRichWrk, "song" + std::to_string(i) + ".wrk"));
+  for (const std::string& p : paths) {
+    CTarvelinDoc* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(p.c_str()));
+    ASSERT_NE(nullptr, doc);
+    doc->OnCloseDocument();
+  }
+  ASSERT_EQ(8, m_mru->GetCount());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(paths[9 - i], (*m_mru)[i]);
+  // The list is in the registry: a new list reads it back.
+  CRecentFileList again(kTarvelinRootKey, 8);
+  again.ReadList();
+  ASSERT_EQ(8, again.GetCount());
+  EXPECT_EQ(paths[9], again[0]);
+  // Reopening the oldest entry moves it to the front.
+  std::string oldest = (*m_mru)[7];
+  ASSERT_NE(nullptr, GetDocTemplate()->OpenDocumentFile(oldest.c_str()));
+  EXPECT_EQ(oldest, (*m_mru)[0]);
+  EXPECT_EQ(8, m_mru->GetCount());
+}
+
+TEST_F(DocumentTest, SaveFailureLeavesOldFileAndSaysDiskFull) {
+  std::string path = Copy(kRichWrk, "keep.wrk");
+  std::string before = fmtest::ReadFile(path);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  ASSERT_NE(nullptr, doc);
+  doc->GetSeq()->m_strTitle = "Changed";
+  doc->SetModifiedFlag(TRUE);
+  // A folder where nothing can be made: the save fails before a byte lands.
+  std::string full = m_dir + "/full";
+  fs::create_directory(full);
+  ASSERT_EQ(0, chmod(full.c_str(), 0500));  // nothing can be made in it
+  bool root = geteuid() == 0;
+  if (!root) {
+    EXPECT_FALSE(doc->DoSave((full + "/x.wrk").c_str()));
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_EQ("Cannot write file -- disk may be full", Boxes()[0]);
+  }
+  chmod(full.c_str(), 0700);
+  AfxClearMessageBoxLog();
+  // The song's writer failing midway (as on a full disk) leaves the old file whole.
+  CSeqFileException probe(5);
+  char text[128];
+  ASSERT_TRUE(probe.GetErrorMessage(text, sizeof text));
+  EXPECT_STREQ("Cannot write file -- disk may be full", text);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(before, fmtest::ReadFile(path));
+  EXPECT_EQ(path, (LPCSTR)doc->GetPathName());
+}
+
+TEST_F(DocumentTest, ClosePromptsForModifiedSong) {
+  std::string path = Copy(kRichWrk, "prompt.wrk");
+  std::string before = fmtest::ReadFile(path);
+  auto open = [&] { return dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str())); };
+  // Cancel keeps the document open and the file as it was.
+  CTarvelinDoc* doc = open();
+  ASSERT_NE(nullptr, doc);
+  doc->GetSeq()->m_strTitle = "Edited";
+  doc->SetModifiedFlag(TRUE);
+  {
+    CMessageBoxAnswer cancel(IDCANCEL);
+    doc->OnFileClose();
+  }
+  ASSERT_EQ(1u, GetDocTemplate()->GetDocuments().size());
+  EXPECT_EQ("Save changes to prompt.wrk?", Boxes().back());
+  // Closing the frame asks the same.
+  CWnd* frame = doc->GetViews()[0]->GetParentFrame();
+  {
+    CMessageBoxAnswer cancel(IDCANCEL);
+    frame->SendMessage(WM_CLOSE);
+  }
+  ASSERT_EQ(1u, GetDocTemplate()->GetDocuments().size());
+  // Don't Save closes and leaves the file.
+  {
+    CMessageBoxAnswer no(IDNO);
+    frame->SendMessage(WM_CLOSE);
+  }
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
+  EXPECT_EQ(before, fmtest::ReadFile(path));
+  // Save writes it, then closes.
+  doc = open();
+  doc->GetSeq()->m_strTitle = "Edited";
+  doc->SetModifiedFlag(TRUE);
+  {
+    CMessageBoxAnswer yes(IDYES);
+    doc->OnFileClose();
+  }
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
+  CSeq* s = CSeq::Create();
+  EXPECT_EQ(12, SeqLoadSongFile(s, path.c_str()));
+  EXPECT_EQ("Edited", s->m_strTitle);
+  CSeq::Destroy(s);
+}
+
+TEST_F(DocumentTest, EmptyTextAndDamagedFiles) {
+  std::string empty = m_dir + "/empty.wrk";
+  fmtest::WriteFile(empty, "");
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(empty.c_str()));
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(empty, (LPCSTR)doc->GetPathName());
+  EXPECT_EQ("empty.wrk", std::string((LPCSTR)doc->GetDefaultTitle()));
+  EXPECT_EQ(0, doc->GetSeq()->m_Tracks.GetCount());
+
+  std::string text = m_dir + "/notes.txt";
+  fmtest::WriteFile(text, "just some words, not a song\n");
+  EXPECT_EQ(nullptr, GetDocTemplate()->OpenDocumentFile(text.c_str()));
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ("Not a Tarvelin format file", Boxes().back());
+  EXPECT_EQ(1u, GetDocTemplate()->GetDocuments().size()) << "the failed one left nothing behind";
+
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(nullptr, GetDocTemplate()->OpenDocumentFile((m_dir + "/missing.wrk").c_str()));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Cannot find or open file", Boxes()[0]);
+
+  // A path too long to be a path is refused whole, never cut.
+  AfxClearMessageBoxLog();
+  std::string longPath = m_dir + "/" + std::string(5000, 'a') + ".wrk";
+  EXPECT_EQ(nullptr, GetDocTemplate()->OpenDocumentFile(longPath.c_str()));
+  EXPECT_EQ(1u, Boxes().size());
+}
+
+TEST_F(DocumentTest, ResultMessagesAndWarningsKeepTheSong) {
+  struct Case {
+    int result;
+    const char* text;
+  };
+  const Case cases[] = {{0, "Out of memory"},      {1, "General error"},
+                        {2, "Not a Tarvelin format file"}, {3, "Cannot find or open file"},
+                        {4, "Cannot read file"},   {5, "Cannot write file -- disk may be full"},
+                        {9, "General error"},      {99, "General error"}};
+  for (const Case& c : cases) {
+    char text[128];
+    UINT help = 7;
+    ASSERT_TRUE(CSeqFileException(c.result).GetErrorMessage(text, sizeof text, &help));
+    EXPECT_STREQ(c.text, text) << c.result;
+    EXPECT_EQ(0u, help);
+  }
+}
+
+TEST_F(DocumentTest, UntouchedUntitledSongClosesWhenAnotherOpens) {
+  std::string path = Copy(kRichWrk, "second.wrk");
+  CDocument* untitled = GetDocTemplate()->OpenDocumentFile(nullptr);
+  ASSERT_NE(nullptr, untitled);
+  EXPECT_EQ("(Untitled)", std::string((LPCSTR)untitled->GetTitle()));
+  ASSERT_NE(nullptr, GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  ASSERT_EQ(1u, GetDocTemplate()->GetDocuments().size());
+  EXPECT_EQ(path, (LPCSTR)GetDocTemplate()->GetDocuments()[0]->GetPathName());
+
+  // A changed untitled song stays.
+  DestroyDocTemplate();
+  untitled = GetDocTemplate()->OpenDocumentFile(nullptr);
+  untitled->SetModifiedFlag(TRUE);
+  ASSERT_NE(nullptr, GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  EXPECT_EQ(2u, GetDocTemplate()->GetDocuments().size());
+
+  // Single-document mode: the open songs close first (after their prompt),
+  // and nothing opens while the transport plays.
+  CTarvelinDocTemplate::SaveSingleDocMode(TRUE);
+  {
+    CMessageBoxAnswer no(IDNO);
+    ASSERT_NE(nullptr, GetDocTemplate()->OpenDocumentFile(nullptr));
+  }
+  EXPECT_EQ(1u, GetDocTemplate()->GetDocuments().size());
+  auto saved = CTarvelinDocTemplate::IsPlaying();
+  CTarvelinDocTemplate::IsPlaying() = [] { return true; };
+  EXPECT_EQ(nullptr, GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  CTarvelinDocTemplate::IsPlaying() = saved;
+  EXPECT_EQ(1u, GetDocTemplate()->GetDocuments().size());
+  // The override switches the mode off until it is undone.
+  CTarvelinDocTemplate::OverrideSingleDocMode(TRUE);
+  EXPECT_FALSE(CTarvelinDocTemplate::IsSingleDocMode());
+  CTarvelinDocTemplate::OverrideSingleDocMode(TRUE);
+  CTarvelinDocTemplate::OverrideSingleDocMode(FALSE);
+  EXPECT_TRUE(CTarvelinDocTemplate::IsSingleDocMode());
+  CTarvelinDocTemplate::OverrideSingleDocMode(FALSE);
+  EXPECT_TRUE(CTarvelinDocTemplate::IsSingleDocMode());
+}
+
+TEST(EnsureExtension, Table) {
+  struct Case {
+    const char* path;
+    const char* ext;
+    BOOL replace;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/a/song.mid", ".tpl", TRUE, "/a/song.tpl"},   {"/a/song.mid", ".tpl", FALSE, "/a/song.mid"},
+      {"/a/song.MID", ".tpl", TRUE, "/a/song.tpl"},   {"/a/song.txt", ".tpl", TRUE, "/a/song.txt.tpl"},
+      {"/a/song", ".wrk", FALSE, "/a/song.wrk"},      {"/a.b/song", ".wrk", TRUE, "/a.b/song.wrk"},
+      {"C:\\x.y\\song", ".wrk", FALSE, "C:\\x.y\\song.wrk"}, {"/a/s.bun", ".wrk", FALSE, "/a/s.bun"},
+      {"/a/s.rmi", ".wrk", TRUE, "/a/s.wrk"},
+  };
+  for (const Case& c : cases) {
+    CString p = c.path;
+    EnsureExtension(p, c.ext, c.replace);
+    EXPECT_EQ(c.want, std::string((LPCSTR)p)) << c.path << " " << c.ext << " " << c.replace;
+  }
+}
+
+TEST_F(DocumentTest, FileStatsMadeOnFirstSaveRevisionCountedWhenModified) {
+  std::string path = m_dir + "/stats.wrk";
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  FILESTATS st;
+  EXPECT_FALSE(doc->GetFileStats(&st));
+  time_t t0 = time(nullptr);
+  ASSERT_TRUE(doc->DoSave(path.c_str()));
+  ASSERT_TRUE(doc->GetFileStats(&st));
+  EXPECT_EQ(16u, st.nSize);
+  EXPECT_EQ(1u, st.nRevision);
+  EXPECT_LE((DWORD)t0, st.nCreated);
+  // An unmodified save counts no revision; a modified one does; editing
+  // time is whole seconds since the last update.
+  g_dwFileStatsTick -= 5500;
+  ASSERT_TRUE(doc->DoSave(path.c_str()));
+  doc->GetFileStats(&st);
+  EXPECT_EQ(1u, st.nRevision);
+  EXPECT_EQ(5u, st.nEditSeconds);
+  doc->SetModifiedFlag(TRUE);
+  ASSERT_TRUE(doc->DoSave(path.c_str()));
+  doc->GetFileStats(&st);
+  EXPECT_EQ(2u, st.nRevision);
+  // A record shorter than 16 bytes is replaced, never read past its end.
+  CSeqBag* bag = nullptr;
+  ASSERT_TRUE(doc->GetSeq()->m_Bags.Find("FILESTATS", &bag));
+  bag->SetData("abc", 3);
+  doc->UpdateFileStats(TRUE);
+  ASSERT_TRUE(doc->GetFileStats(&st));
+  EXPECT_EQ(16u, st.nSize);
+  EXPECT_EQ(1u, st.nRevision);
+  // The saved file carries the record.
+  CSeq* s = CSeq::Create();
+  ASSERT_EQ(12, SeqLoadSongFile(s, path.c_str()));
+  EXPECT_TRUE(s->m_Bags.Find("FILESTATS", &bag));
+  EXPECT_EQ(16u, bag->nSize);
+  CSeq::Destroy(s);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A view: a child window that shows a document. The document keeps the list
+// of its views; a view joins it when created from a create context and
+// leaves it when its object goes. Views delete themselves after their window
+// is destroyed.
+#pragma once
+
+#include "CWnd.h"
+
+class CDocument;
+class CDocTemplate;
+class CView;
+
+// What a document template hands to the frame and view it makes.
+struct CCreateContext {
+  const CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CWnd* m_pCurrentFrame = nullptr;
+};
+
+// The id of a frame's first pane (its view).
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+ public:
+  CView();
+  ~CView() override;
+
+  // With a context, the view joins the context's document and frame.
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  // The frame the view was made in (the one its document's frames are).
+  CWnd* GetParentFrame() const { return m_pFrame; }
+
+  virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+  // A document change: the hint and its object as the sender gave them.
+  virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+  virtual void OnDraw(CDC* pDC) {}
+  // The view became (or stopped being) the active one of its frame.
+  virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {}
+
+  void OnPaint() override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+
+  CDocument* m_pDocument = nullptr;
+  CWnd* m_pFrame = nullptr;
+  friend class CDocument;
+};
