@@ -111,22 +111,20 @@ std::string WriteTemp(const std::vector<BYTE>& b) {
   return std::string(tmpl);
 }
 
-std::string FilePath() {
-  static std::string path = [] {
-    std::string p = WriteTemp(BigFile());
-    std::atexit([] { unlink(FilePath().c_str()); });
-    return p;
-  }();
-  return path;
-}
-
-std::string FilePath0() {
-  static std::string path = [] {
-    std::string p = WriteTemp(BigFile0());
-    std::atexit([] { unlink(FilePath0().c_str()); });
-    return p;
-  }();
-  return path;
+// The big file of a format on disk, removed at exit.
+const std::string& FilePath(int nFormat = 1) {
+  static std::string paths[2];
+  std::string& p = paths[nFormat == 0 ? 0 : 1];
+  if (p.empty()) {
+    p = WriteTemp(nFormat == 0 ? BigFile0() : BigFile());
+    static bool once = (std::atexit([] {
+                          for (const std::string& q : paths)
+                            if (!q.empty()) unlink(q.c_str());
+                        }),
+                        true);
+    (void)once;
+  }
+  return p;
 }
 
 // midicsv's best of three runs on the file, in seconds; 0 when it is missing.
@@ -168,24 +166,8 @@ void OpenByPath(benchmark::State& state, const std::string& path) {
 void BM_OpenByPathFormat1(benchmark::State& state) { OpenByPath(state, FilePath()); }
 BENCHMARK(BM_OpenByPathFormat1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenByPathFormat0(benchmark::State& state) { OpenByPath(state, FilePath0()); }
+void BM_OpenByPathFormat0(benchmark::State& state) { OpenByPath(state, FilePath(0)); }
 BENCHMARK(BM_OpenByPathFormat0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Writing the 8-track song as one track: every track merged into one clip.
-void BM_WriteFormat0(benchmark::State& state) {
-  int res = 12;
-  CSeq* s = ReadSong(BigFile(), &res);
-  for (auto _ : state) {
-    CMemFile out(1 << 20);
-    int wres = 12;
-    SeqWriteMidiFile0(out, s, wres);
-    if (wres != 12) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(out.GetLength());
-  }
-  state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
-  CSeq::Destroy(s);
-}
-BENCHMARK(BM_WriteFormat0)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFormat1(benchmark::State& state) {
   const std::vector<BYTE>& b = BigFile();
@@ -201,19 +183,24 @@ void BM_ReadFormat1(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFormat1)->Unit(benchmark::kMillisecond);
 
-void BM_WriteFormat1(benchmark::State& state) {
+// Writing the 8-track song; as format 0 every track is merged into one clip.
+void WriteBigSong(benchmark::State& state, void (*pfnWrite)(CFile&, CSeq*, int&)) {
   int res = 12;
   CSeq* s = ReadSong(BigFile(), &res);
   for (auto _ : state) {
     CMemFile out(1 << 20);
     int wres = 12;
-    SeqWriteMidiFile1(out, s, wres);
+    pfnWrite(out, s, wres);
     if (wres != 12) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(out.GetLength());
   }
   state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
   CSeq::Destroy(s);
 }
+
+void BM_WriteFormat1(benchmark::State& state) { WriteBigSong(state, SeqWriteMidiFile1); }
+void BM_WriteFormat0(benchmark::State& state) { WriteBigSong(state, SeqWriteMidiFile0); }
+BENCHMARK(BM_WriteFormat0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFormat1)->Unit(benchmark::kMillisecond);
 
 // The same file through midicsv (its CSV thrown away), for the ratio.
