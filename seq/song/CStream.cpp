@@ -896,7 +896,11 @@ void CStream::SortEvents() {
   Imp* imp = m_pImp;
   CEvent* r = imp->Records();
   int c = imp->Count();
-  for (int gap = c / 2; gap > 0; gap /= 2) {
+  // Files and most edits leave the records in order: one pass finds that,
+  // and a Shell sort of sorted records would exchange (and notify) nothing.
+  int nFirstOut = 1;
+  while (nFirstOut < c && r[nFirstOut - 1].GetTime() <= r[nFirstOut].GetTime()) nFirstOut++;
+  for (int gap = nFirstOut < c ? c / 2 : 0; gap > 0; gap /= 2) {
     for (int i = gap; i < c; i++) {
       for (int j = i - gap; j >= 0 && r[j + gap].GetTime() < r[j].GetTime(); j -= gap) {
         BYTE tmp[sizeof(CEvent)];  // records move bitwise: payloads keep one owner
