@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CSeq.h"
@@ -81,7 +84,16 @@ void BM_MergedIteration(benchmark::State& state) {
   it.Reset(0);
   LONGLONG bytes = 0;
   for (int n = 0; n < kTracks; n++) bytes += (LONGLONG)song->GetTrack(n)->m_Clips[0]->GetCapacity() * sizeof(CEvent);
+  // The peer: the same records as (time, key) in one vector per track,
+  // merged over a std heap of cursors.
+  std::vector<std::vector<std::pair<LONG, int>>> runs(kTracks);
+  for (int n = 0; n < kTracks; n++) {
+    CStream* c = song->GetTrack(n)->m_Clips[0];
+    for (int i = 0; i < c->GetEventCount(); i++) runs[n].emplace_back(c->GetEventTime(i), c->GetEventRef(i)->GetKey());
+  }
+  double iterS = 0, heapS = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     LONG last = -1;
     LONGLONG sum = 0;
     for (int p = 0; p < it.m_nTotal; p++) {
@@ -93,7 +105,32 @@ void BM_MergedIteration(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     it.SeekTime(0);
+    auto t1 = std::chrono::steady_clock::now();
+    typedef std::pair<LONG, int> Head;  // (time, run)
+    std::vector<Head> heap;
+    std::vector<size_t> next(kTracks, 0);
+    for (int n = 0; n < kTracks; n++)
+      if (!runs[n].empty()) heap.emplace_back(runs[n][0].first, n);
+    std::make_heap(heap.begin(), heap.end(), std::greater<Head>());
+    LONGLONG peerSum = 0;
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<Head>());
+      int n = heap.back().second;
+      peerSum += runs[n][next[n]].second;
+      if (++next[n] < runs[n].size()) {
+        heap.back().first = runs[n][next[n]].first;
+        std::push_heap(heap.begin(), heap.end(), std::greater<Head>());
+      } else {
+        heap.pop_back();
+      }
+    }
+    benchmark::DoNotOptimize(peerSum);
+    auto t2 = std::chrono::steady_clock::now();
+    iterS += std::chrono::duration<double>(t1 - t0).count();
+    heapS += std::chrono::duration<double>(t2 - t1).count();
   }
+  state.counters["heap_merge_ms"] = heapS * 1000 / (double)state.iterations();
+  state.counters["x_heap_merge"] = iterS / heapS;
   state.SetItemsProcessed(state.iterations() * kEvents);
   state.counters["events_per_s"] = benchmark::Counter((double)kEvents, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes_per_event"] = (double)bytes / kEvents;
