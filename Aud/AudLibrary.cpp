@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -252,8 +253,13 @@ CVirtualPages* AudGetPageBuffer() { return g_eng.pPages; }
 namespace {
 std::atomic<unsigned> g_tempCount{0};
 
-std::string Base36(unsigned long v) {
-  const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+}  // namespace
+
+std::string AudNextTempStamp(BOOL lower) {
+  const char* digits = lower ? "0123456789abcdefghijklmnopqrstuvwxyz" : "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  unsigned count = g_tempCount++;
+  // Ten names a second, then the clock moves on; 32-bit arithmetic, as stored names were made.
+  uint32_t v = (uint32_t)(count % 10 + 10u * (uint32_t)time(nullptr) + 390574592u);
   std::string s;
   do {
     s.insert(s.begin(), digits[v % 36]);
@@ -261,7 +267,6 @@ std::string Base36(unsigned long v) {
   } while (v);
   return s;
 }
-}  // namespace
 
 HRESULT AudGetTempName(IFileSys* fs, LPSTR name, int size, LPCSTR prefix, LPCSTR extension) {
   if (!fs || !name || size <= 0) return AudFail(E_INVALIDARG);
@@ -273,9 +278,7 @@ HRESULT AudGetTempName(IFileSys* fs, LPSTR name, int size, LPCSTR prefix, LPCSTR
   std::string pre = prefix ? std::string(prefix).substr(0, 2) : std::string("~");
   std::string ext = extension ? extension : "WAV";
   for (int attempt = 0; attempt < 5; attempt++) {
-    unsigned count = g_tempCount++;
-    unsigned long stamp = count % 10 + 10ul * (unsigned long)time(nullptr) + 390574592ul;
-    std::string candidate = base + pre + Base36(stamp) + "." + ext;
+    std::string candidate = base + pre + AudNextTempStamp(FALSE) + "." + ext;
     char canon[260];
     if (FAILED(hr = fs->GetCanonName(candidate.c_str(), canon, sizeof canon))) return AudFail(hr);
     // Reserved by an exclusive create: a name another caller holds fails here.

@@ -8,6 +8,8 @@
 // that balances the first open closes the engine.
 #pragma once
 
+#include <string>
+
 #include "AudError.h"
 #include "CAudCoreAdvise.h"
 #include "IAudAdvise.h"
@@ -70,5 +72,8 @@ IOfflineMixdown* AudGetOfflineMixdown();
 IUnknown* AudGetTimeStretch();   // the optional component's IVariTimeStretch
 class CVirtualPages;
 CVirtualPages* AudGetPageBuffer();
+// The base-36 stamp of the next temporary name (the process-wide counter
+// advances by one at every call).
+std::string AudNextTempStamp(BOOL lower);
 // The library's own module (for its resources).
 HINSTANCE AudGetModule();

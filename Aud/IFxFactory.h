@@ -4,9 +4,53 @@
 
 #include "com/Unknwn.h"
 
-class IFxInsert;
-class IFxLoop;
-class IFxMaster;
+class CAudDocument;
+
+// An effect chain: the effects of one insert, loop or master, in order.
+struct IFxChain : public IUnknown {
+  // The document whose tracks the chain processes (no reference).
+  STDMETHOD(SetDocument)(CAudDocument* doc) = 0;
+  STDMETHOD_(int, GetFxCount)() = 0;
+  // The effect at index with a reference for the caller.
+  STDMETHOD(GetFx)(int index, IUnknown** out) = 0;
+
+protected:
+  ~IFxChain() = default;
+};
+
+// The effect chain of one track.
+class IFxInsert : public IUnknown {
+public:
+  // The chain with a reference for the caller.
+  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+
+protected:
+  ~IFxInsert() = default;
+};
+
+// Bit of IFxLoop::GetCaps: the loop's chain wants to know its document.
+constexpr DWORD FXLOOP_CAPS_DOCUMENT = 4;
+
+// One effect loop (aux bus) of the document.
+class IFxLoop : public IUnknown {
+public:
+  STDMETHOD(SetIndex)(int index) = 0;
+  STDMETHOD_(DWORD, GetCaps)() = 0;
+  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+
+protected:
+  ~IFxLoop() = default;
+};
+
+// One master effect of the document.
+class IFxMaster : public IUnknown {
+public:
+  STDMETHOD(SetIndex)(int index) = 0;
+  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+
+protected:
+  ~IFxMaster() = default;
+};
 
 // The effect-automation face of one filter: the fifth operation after
 // IUnknown's sets a parameter.

@@ -9,7 +9,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
-  libsoxr-dev libsndfile1-dev
+  libsoxr-dev libsndfile1-dev libfluidsynth-dev
 )
 # Testing only.
 test_pkgs=(
@@ -17,6 +17,7 @@ test_pkgs=(
   jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs
+  desktop-file-utils xdg-utils shared-mime-info
 )
 list=0
 for a in "$@"; do

@@ -49,11 +49,12 @@ echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
 echo "== thread sanitizer: messages posted across threads =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
 # The MIDI send path while outputs open and close, and the JACK rings.
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*:JackMidi.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests_jack --gtest_filter='JackMidi.*'
 # Recording while the play thread plays the track that records.
 cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \

@@ -38,6 +38,8 @@ AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook) {
   return old;
 }
 
+int AfxMessageBoxDefaultButton(UINT type) { return DefaultButton(type); }
+
 const std::vector<AfxMessageBoxRecord>& AfxMessageBoxLog() { return Log(); }
 void AfxClearMessageBoxLog() { Log().clear(); }
 

@@ -17,6 +17,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = (UINT)-1);
 
+// The button a box of the type answers when nobody can choose (offscreen).
+int AfxMessageBoxDefaultButton(UINT type);
+
 struct AfxMessageBoxRecord {
   std::string text, caption;
   UINT type;

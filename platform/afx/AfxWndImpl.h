@@ -19,6 +19,9 @@ enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpD
 
 struct AfxWindow {
   QPointer<QWidget> widget;
+  // Where the window's children live and its client area lies, when that is
+  // not the widget itself (a frame's area between its menu and its edges).
+  QPointer<QWidget> client;
   CWnd* wnd = nullptr;
   WNDPROC proc = AfxWndProc;
   std::string className;
@@ -58,6 +61,13 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e);
 void AfxPaintBacking(AfxWindow* w, QWidget* widget);
 // The widget that stands for a window of the given class and style.
 QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text);
+// The default processing of a window class of the layer's own (the MDI
+// client): consulted by every window of that class whichever object
+// subclassed it, as the platform's class procedure is.
+typedef LRESULT (*AfxClassDefProc)(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc);
+// The virtual-key code of a Qt key (0 when there is none).
+UINT AfxVirtualKey(int qtKey);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 void AfxApplyFont(AfxWindow* w);
 

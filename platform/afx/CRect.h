@@ -56,6 +56,7 @@ public:
   void OffsetRect(SIZE s) { OffsetRect(s.cx, s.cy); }
   void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+  void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
   void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
   void MoveToY(int y) { OffsetRect(0, y - top); }
   void MoveToX(int x) { OffsetRect(x - left, 0); }

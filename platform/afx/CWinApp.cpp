@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QThread>
 
 #include "AfxRes.h"
 #include "CWnd.h"
@@ -91,13 +92,14 @@ int CWinApp::Run() {
 void CWinApp::Quit(int code) {
   m_nExitCode = code;
   m_bQuit = true;
-  // Ends a modal loop that runs inside Run, too.
-  if (QCoreApplication::instance()) QCoreApplication::exit(code);
+  // Ends a modal loop that runs inside Run, too. With no Qt loop running,
+  // Qt's quit would stay pending and end every later modal loop at once.
+  if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
 }
 
 void PostQuitMessage(int code) {
   if (g_app) g_app->Quit(code);
-  else if (QCoreApplication::instance()) QCoreApplication::exit(code);
+  else if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
 }
 
 int AfxWinMain(int argc, char** argv) {

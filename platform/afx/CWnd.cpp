@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -17,6 +20,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AfxFrame.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
@@ -130,7 +134,37 @@ std::unordered_set<const CWnd*>& LiveObjects() {
   return s;
 }
 
+std::map<std::string, AfxClassDefProc>& ClassDefProcs() {
+  static std::map<std::string, AfxClassDefProc> m;
+  return m;
+}
+
 }  // namespace
+
+UINT AfxVirtualKey(int qtKey) { return VirtualKey(qtKey); }
+
+void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc) { ClassDefProcs()[Upper(className)] = proc; }
+
+CWnd* CWnd::SetParent(CWnd* parent) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w)) return nullptr;
+  CWnd* old = w->parent ? w->parent->wnd : nullptr;
+  if (w->parent) {
+    auto& c = w->parent->children;
+    c.erase(std::remove(c.begin(), c.end(), w), c.end());
+  }
+  w->parent = parent && AfxIsLive(AfxWin(parent->m_hWnd)) ? AfxWin(parent->m_hWnd) : nullptr;
+  if (w->parent) w->parent->children.push_back(w);
+  if (w->widget) {
+    bool shown = w->widget->isVisibleTo(w->widget->parentWidget()) || !w->widget->parentWidget();
+    QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
+    QPoint at = w->widget->pos();
+    w->widget->setParent(pw, pw ? Qt::Widget : w->widget->windowFlags());
+    w->widget->move(at);
+    if (shown && (w->style & WS_VISIBLE)) w->widget->show();
+  }
+  return old;
+}
 
 void AfxDeleteTempWnd(CWnd* w) {
   if (w && w->m_tempObject) delete w;
@@ -263,7 +297,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   w->parent = parent && parent->m_hWnd ? AfxWin(parent->m_hWnd) : nullptr;
   for (auto& c : Classes())
     if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) w->background = c.wc.hbrBackground;
-  QWidget* pw = w->parent ? w->parent->widget.data() : nullptr;
+  QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
   if (!widget) {
     if (w->ctl != AfxCtl::None) {
       widget = AfxMakeControlWidget(w, pw, w->text);
@@ -485,6 +519,14 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT r = AfxControlDefProc(w, msg, wp, lp, &handled);
     if (handled) return r;
   }
+  if (!ClassDefProcs().empty()) {
+    auto it = ClassDefProcs().find(Upper(w->className.c_str()));
+    if (it != ClassDefProcs().end()) {
+      bool handled = false;
+      LRESULT r = it->second(w, msg, wp, lp, &handled);
+      if (handled) return r;
+    }
+  }
   switch (msg) {
     case WM_PAINT: {
       CPaintDC dc(this);
@@ -562,21 +604,24 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
 
 // ---- geometry
 
+static QWidget* ClientWidget(const AfxWindow* w) { return w->client ? w->client.data() : w->widget.data(); }
+
 static QPoint ClientOrigin(const AfxWindow* w) {
   if (!w || !w->widget) return QPoint();
-  return w->widget->mapToGlobal(QPoint(0, 0));
+  return ClientWidget(w)->mapToGlobal(QPoint(0, 0));
 }
 
 void CWnd::GetClientRect(LPRECT r) const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
-  *r = RECT{0, 0, w->widget->width(), w->widget->height()};
+  QWidget* c = ClientWidget(w);
+  *r = RECT{0, 0, c->width(), c->height()};
 }
 
 void CWnd::GetWindowRect(LPRECT r) const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
-  QPoint o = ClientOrigin(w);
+  QPoint o = w->widget->mapToGlobal(QPoint(0, 0));
   *r = RECT{o.x(), o.y(), o.x() + w->widget->width(), o.y() + w->widget->height()};
 }
 
@@ -714,7 +759,9 @@ DWORD CWnd::GetStyle() const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w)) return 0;
   DWORD s = w->style & ~(WS_VISIBLE | WS_DISABLED);
-  if (w->widget && w->widget->isVisible()) s |= WS_VISIBLE;
+  // A child's own visibility flag, whether or not its parent shows yet.
+  QWidget* pw = w->widget ? w->widget->parentWidget() : nullptr;
+  if (w->widget && (pw ? w->widget->isVisibleTo(pw) : w->widget->isVisible())) s |= WS_VISIBLE;
   if (w->widget && !w->widget->isEnabled()) s |= WS_DISABLED;
   return s;
 }
@@ -1350,6 +1397,24 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       QPoint p = w->widget ? w->widget->pos() : QPoint();
       send(WM_MOVE, 0, MAKELPARAM(p.x(), p.y()));
       return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* de = static_cast<QDropEvent*>(e);
+      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
+      de->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* de = static_cast<QDropEvent*>(e);
+      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
+      std::vector<std::string> paths;
+      for (const QUrl& u : de->mimeData()->urls())
+        if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+      de->acceptProposedAction();
+      // The window frees the drop with DragFinish, as the platform asks.
+      if (!paths.empty()) send(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+      return true;
     }
     case QEvent::Close:
       if (w->ctl == AfxCtl::None) {

@@ -174,6 +174,8 @@ public:
   int SetDlgCtrlID(int id);
   CWnd* GetParent() const;
   CWnd* GetOwner() const { return GetParent(); }
+  // Moves the window under another parent (null: a top-level window); the old parent.
+  CWnd* SetParent(CWnd* parent);
   CWnd* GetDlgItem(int id) const;
   CWnd* GetWindow(UINT cmd) const;
   CWnd* GetNextWindow(UINT cmd = GW_HWNDNEXT) const { return GetWindow(cmd); }

@@ -140,6 +140,7 @@ inline size_t ShortLength(BYTE st) {
 void AddVirtualDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
 void AddAlsaDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
 void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);
+void AddSynthDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins);   // after the others
 
 // The names that fit the capabilities' 32-byte field (31 bytes and the
 // terminator), one for each full name, never two alike. A name that fits

@@ -11,6 +11,7 @@
 // Names of the virtual devices, always present.
 constexpr const char* kMmLoopbackName = "Fretmora Loopback";   // output and input: a cable
 constexpr const char* kMmCaptureName = "Fretmora Capture";     // output: records what it is sent
+constexpr const char* kMmSynthName = "Fretmora Synth";         // output: the General MIDI software synthesizer
 
 // Device id of the device of that name, or -1.
 int FmMidiFindOutDevice(const char* name);
@@ -64,3 +65,39 @@ unsigned FmJackXrunCount();
 // was received; each call hands over what was recorded since the last.
 std::vector<uint64_t> FmJackTakeOutFrames(UINT id);
 std::vector<uint64_t> FmJackTakeInFrames(UINT id);
+
+// The software synthesizer's settings, read from the [Synth] section of
+// VNXSEQ.INI at each open of the device: SoundFont= (default: Debian's
+// General MIDI alternative), Audio= auto (JACK when a server runs, else
+// ALSA), jack, alsa, file (a 16-bit wave file at File=, written whole at
+// close) or none; Gain=, SampleRate=, Polyphony=, Reverb=, Chorus= (0/1).
+struct FmSynthSettings {
+  std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+  std::string audio = "auto";
+  std::string file;
+  double gain = 0.2;
+  int sampleRate = 44100;
+  int polyphony = 256;
+  bool reverb = true, chorus = true;
+};
+FmSynthSettings FmSynthReadSettings();
+// Messages the open synthesizer holds for times it has not rendered yet (a
+// benchmark that steps the clock waits on this; the queue holds 1024).
+size_t FmSynthQueued();
+// Why the synthesizer last failed to open (empty when it never did).
+std::string FmSynthLastError();
+
+// The synthesizer's SoundFont banks (MIDI banks 1 to 127 beside the General
+// MIDI SoundFont), kept across opens of the device. Results: 0 or one of these.
+constexpr int kFmBankInvalid = 106;            // bank outside 1..127
+constexpr int kFmBankBadPath = 107;            // not a readable regular file, or not a SoundFont
+constexpr int kFmBankInUse = 202;              // the banks are open already
+constexpr int kFmBankNoMemory = 203;
+constexpr int kFmBankNoSoundFontMemory = 205;  // the open synthesizer refused the file
+int FmSynthBankOpen();
+void FmSynthBankClose();
+int FmSynthBankLoad(int bank, const std::string& path);
+bool FmSynthBankInUse(int bank);
+void FmSynthBankClear(int bank);
+// Name of the preset of a loaded bank ("" when none).
+std::string FmSynthBankPresetName(int bank, int preset);

@@ -57,6 +57,7 @@ CTable& Table() {
     AddVirtualDevices(t->outs, t->ins);
     AddAlsaDevices(t->outs, t->ins);
     AddJackDevices(t->outs, t->ins);
+    AddSynthDevices(t->outs, t->ins);
     std::vector<std::string> names;
     for (auto& d : t->outs) names.push_back(d.name);
     t->outNames = MakeDeviceNames(names);
@@ -126,8 +127,11 @@ void ReleasePending(COut& o) {
 }  // namespace
 
 void CReaderEpoch::Synchronize() {
+  // Sequentially consistent throughout: a reader that counted itself before
+  // the flip is seen here, and one that counts itself after it sees what was
+  // unpublished before the flip.
   unsigned e = m_epoch.fetch_add(1);
-  while (m_readers[e & 1].load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  while (m_readers[e & 1].load() != 0) std::this_thread::yield();
 }
 
 void ReleaseHeldLong() {

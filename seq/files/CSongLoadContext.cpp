@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "CTrack.h"
+#include "SongFile.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ CSongLoadContext::Scope::~Scope() {
   t_pCurrent = m_pOuter;
   delete m_pContext;
   g_LoadLock.unlock();
+}
+
+void CSongLoadContext::NoteKeptChunk(int nId) {
+  for (int n : keptChunks)
+    if (n == nId) return;
+  keptChunks.push_back(nId);
+  if (pReport) pReport->keptChunks.push_back(nId);
 }
 
 std::vector<CTrack*> CSongLoadContext::CreatedTracksInOrder() const {

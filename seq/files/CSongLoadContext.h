@@ -40,6 +40,12 @@ struct CSongLoadContext {
   // Where the caller wants to hear of replaced bags; may be null.
   SeqSongLoadReport* pReport = nullptr;
 
+  // The ids of the chunks kept unread by this load, each once.
+  std::vector<int> keptChunks;
+
+  // Notes that a chunk of the id was kept unread (also in the report).
+  void NoteKeptChunk(int nId);
+
   // The context of the load running on this thread, or null.
   static CSongLoadContext* Current();
 

@@ -1,6 +1,7 @@
 #include "SongChunkIO.h"
 
 #include <map>
+#include <new>
 
 #include "CFile.h"
 #include "CSongLoadContext.h"
@@ -12,7 +13,7 @@ const char kSongFileMagic[8] = {'T', 'A', 'R', 'V', 'E', 'L', 'I', 'N'};
 namespace {
 
 // Standard MIDI Files and RIFF MIDI files are read and written in this library.
-SeqSongFileHooks g_Hooks{SeqReadMidiFile, SeqReadRiffMidiFile, SeqWriteMidiFileOfFormat, nullptr};
+SeqSongFileHooks g_Hooks{SeqReadMidiFile, SeqReadRiffMidiFile, SeqWriteMidiFileOfFormat, WriteSongFileV2};
 ISongAudioIO* g_pAudioIO = nullptr;
 std::map<int, SongChunkBodyReaderHook>& ExtraReaders() {
   static std::map<int, SongChunkBodyReaderHook> m;
@@ -65,12 +66,12 @@ WORD ReadSongFileHeader(CFile& file, int& nResult) {
   return (WORD)(v[0] | (v[1] << 8));
 }
 
-void WriteSongFileHeader(CFile& file, int& nResult) {
+void WriteSongFileHeader(CFile& file, int& nResult, WORD wVersion) {
   BYTE h[11];
   std::memcpy(h, kSongFileMagic, 8);
   h[8] = 0x1A;
-  h[9] = SONG_FILE_V3 & 0xFF;
-  h[10] = SONG_FILE_V3 >> 8;
+  h[9] = (BYTE)(wVersion & 0xFF);
+  h[10] = (BYTE)(wVersion >> 8);
   file.Write(h, sizeof h);
 }
 
@@ -107,6 +108,30 @@ void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& 
 
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult) {
   WriteSongChunk(file, nId, body.Data(), body.Size(), nResult);
+}
+
+BOOL KeepSongChunk(std::vector<SeqKeptChunk>& kept, int nId, const BYTE* p, size_t nSize, int& nResult) {
+  try {
+    SeqKeptChunk c;
+    c.nId = (BYTE)nId;
+    c.body.assign(p, p + nSize);
+    kept.push_back(std::move(c));
+  } catch (const std::bad_alloc&) {
+    SongFileFail(nResult, SEQFILE_OUT_OF_MEMORY);
+    return FALSE;
+  }
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->NoteKeptChunk(nId);
+  return TRUE;
+}
+
+BOOL WriteKeptSongChunks(CFile& file, const std::vector<SeqKeptChunk>& kept, int nId, int& nResult) {
+  BOOL any = FALSE;
+  for (const SeqKeptChunk& c : kept) {
+    if (c.nId != nId || nResult != SEQFILE_SUCCESS) continue;
+    WriteSongChunk(file, nId, c.body.data(), c.body.size(), nResult);
+    any = TRUE;
+  }
+  return any;
 }
 
 void CheckAudioArchiveError(int& nResult) {

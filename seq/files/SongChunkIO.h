@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SeqKeptChunk.h"
 #include "SongFile.h"
 #include "win32/Win32Types.h"
 
@@ -144,9 +145,10 @@ extern const char kSongFileMagic[8];
 enum { SONG_FILE_V3 = 0x0300, SONG_FILE_V2 = 0x0200, SONG_END_BYTE = 0xFF };
 
 WORD ReadSongFileHeader(CFile& file, int& nResult);
-void WriteSongFileHeader(CFile& file, int& nResult);
+void WriteSongFileHeader(CFile& file, int& nResult, WORD wVersion = SONG_FILE_V3);
 void ReadSongChunks(CFile& file, CSeq* pSeq, int& nResult);
 void WriteSongFileV3(CFile& file, CSeq* pSeq, int& nResult);
+void WriteSongFileV2(CFile& file, CSeq* pSeq, int& nResult);
 BYTE ReadChunkByte(CFile& file, int& nResult);
 DWORD ReadChunkLong(CFile& file, int& nResult);
 // Finishes a chunk whose length field (at lLengthPos) was written as a
@@ -157,6 +159,11 @@ void EndSongChunk(CFile& file, LONGLONG lLengthPos, int& nResult);
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult);
 void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& nResult);
 void CheckAudioArchiveError(int& nResult);
+// A chunk this build cannot use: its body joins the kept chunks (of the song
+// or a track) and the load notes it. FALSE (result 0) for want of memory.
+BOOL KeepSongChunk(std::vector<SeqKeptChunk>& kept, int nId, const BYTE* p, size_t nSize, int& nResult);
+// Writes every kept chunk of the id, in order; TRUE when there was one.
+BOOL WriteKeptSongChunks(CFile& file, const std::vector<SeqKeptChunk>& kept, int nId, int& nResult);
 BOOL IsMidiFileHeader(CFile& file, WORD& wFormat, int& nResult);
 BOOL IsRiffMidiHeader(CFile& file, int& nResult);
 
@@ -250,6 +257,7 @@ void ReadAutomationChunk(CChunkIn&, CSeq*, int&);      // 60
 void ReadAuxSendsChunk(CChunkIn&, CSeq*, int&);        // 62
 void ReadCtrlValuesChunk(CChunkIn&, CSeq*, int&);      // 59
 void WriteTrackChunks(CFile&, CTrack*, int&);          // 36, 54, 50, 63, 70
+void WritePercMapChunk(CFile&, CTrack*, int&);         // 50
 void WriteTrackListChunks(CFile&, CSeq*, int&);        // 57, 58, 60, 59, 62
 // Splits the staff layout code into its file pair and back.
 void SongClefToFile(LONGLONG nClef, BYTE* pSplit, signed char* pClef);
@@ -274,6 +282,16 @@ void WriteTrackClips(CFile&, CTrack*, SongWrittenStores& written, int&);
 void WriteEnvelopesChunk(CFile&, CSeq*, int&);
 void WriteAnchorsChunk(CFile&, CSeq*, int&);
 
+// The event lists of the generation before clips.
+void ReadEventKindTableChunk(CChunkIn&, CSeq*, int&);  // 22
+void ReadOldEventListChunk(CChunkIn&, CSeq*, int&);    // 2
+void ReadEventListChunk(CChunkIn&, CSeq*, int&);       // 18
+// TRUE when the flattened clip of the track fits chunk 2's 8-byte records.
+BOOL CanWriteOldEventChunk(CTrack* pTrack, const CStream* pClip);
+void WriteEventKindTableChunk(CFile&, CSeq*, int&);
+void WriteOldEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
+void WriteEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
+
 // The records of one stored event, with its absolute time. With a track a
 // patch event is expanded into its bank-select and program records; full
 // form is the current one (spelling bits of notes kept). Returns the number
@@ -285,3 +303,6 @@ class CRpnTranslator;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
 // of the clip, folding controller runs and bank selects.
 void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& nResult);
+// The data bytes of a channel-kind or 0xF0 record whose head h was read,
+// then AddChannelEventRecord; FALSE when the body ends first (result 4).
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& nResult);

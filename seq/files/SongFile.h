@@ -54,6 +54,11 @@ const char* SeqGetFileResultText(int nResult);
 struct SeqSongLoadReport {
   std::vector<std::string> replacedBags;
   std::vector<int> replacedBanks;
+  // The ids of the chunks that this build cannot use and keeps as they
+  // were read (each id once, in the order first met); a clip's wave event
+  // records count under their clip chunk's id. The song keeps them and
+  // writes them back on save; the load's result is then a warning.
+  std::vector<int> keptChunks;
 };
 
 // Loads the file at the path into the song (3 when it cannot be opened).

@@ -48,8 +48,9 @@ BOOL Insert(CStream* pClip, const CEvent& e, int& r) {
   return TRUE;
 }
 
-// R event records into the clip, its capacity held, then sorted once.
-void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
+// R event records into the clip, its capacity held, then sorted once. The
+// clip chunk's id names the chunk in the load's report of kept records.
+void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
   CRpnTranslator rpn;
   pClip->HoldCapacity(TRUE);
   for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
@@ -58,11 +59,7 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
     int kind = (int)(h >> 24);
     DWORD t = h & 0xFFFFFF;
     if (kind >= 0x90) {
-      int type = kind & 0xF0;
-      size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
-      BYTE d[4] = {0, 0, 0, 0};
-      if (!in.Bytes(d, n, r)) break;
-      AddChannelEventRecord(h, d, pClip, rpn, r);
+      if (!ReadChannelEventRecord(in, h, pClip, rpn, r)) break;
       continue;
     }
     CEvent e;
@@ -85,8 +82,16 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int& r) {
         if (!pAudio) {
           // The audio engine's record has no length of its own: without the
           // engine the rest of this clip cannot be found. Its audio counts
-          // as missing; what was read stays.
-          if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->missingAudio = 1;
+          // as missing; what was read stays, and the records from this one
+          // on are kept as they stand, for the writer to put back.
+          CSongLoadContext* pCtx = CSongLoadContext::Current();
+          if (pCtx) pCtx->missingAudio = 1;
+          const BYTE* pFrom = in.Ptr() - 4;
+          if (!pClip->AddKeptRecords(pFrom, in.Left() + 4, nRecords - i, CStream::KeptClipRecords)) {
+            SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+            break;
+          }
+          if (pCtx) pCtx->NoteKeptChunk(nChunkId);
           in.Skip(in.Left(), r);
           i = nRecords;
           break;
@@ -187,6 +192,12 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
     const CEvent* e = pClip->GetEventRef(i, &t);
     nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, t, TRUE, r);
   }
+  // Records a load kept unread follow the store's own, as the file held them.
+  const std::vector<BYTE>& kept = pClip->GetKeptRecords();
+  if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
+    o.Bytes(kept.data(), kept.size());
+    nRecords += pClip->GetKeptRecordCount();
+  }
   return nRecords;
 }
 
@@ -205,7 +216,7 @@ void WriteTabWords(CFile& f, const CStream* pClip, DWORD nKey, const CChunkOut& 
   }
   int rr = SEQFILE_SUCCESS;
   CChunkIn in(records.Data() + nRecordsAt, records.Size() - nRecordsAt);
-  ReadRecords(in, pScratch, nRecords, rr);
+  ReadRecords(in, pScratch, nRecords, 49, rr);
   CChunkOut o;
   o.U32(nKey);
   size_t countAt = o.Size();
@@ -365,6 +376,15 @@ BOOL CanWriteCompactClip(const CStream* pClip) {
   return TRUE;
 }
 
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& r) {
+  int type = (int)(h >> 24) & 0xF0;
+  size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
+  BYTE d[4] = {0, 0, 0, 0};
+  if (!in.Bytes(d, n, r)) return FALSE;
+  AddChannelEventRecord(h, d, pClip, rpn, r);
+  return TRUE;
+}
+
 void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r) {
   int kind = (int)(h >> 24);
   int type = kind & 0xF0;
@@ -405,7 +425,7 @@ void ReadCompactClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     return;
   }
   pClip->SetName(name.c_str());
-  ReadRecords(in, pClip, nRecords, r);
+  ReadRecords(in, pClip, nRecords, 45, r);
 }
 
 void ReadClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
@@ -446,7 +466,7 @@ void ReadClipChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   }
   pClip->SetName(name.c_str());
   pClip->SetColor(color);
-  ReadRecords(in, pClip, nRecords, r);
+  ReadRecords(in, pClip, nRecords, 49, r);
 }
 
 void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
@@ -473,7 +493,8 @@ void ReadTabWordsChunk(CChunkIn& in, CSeq*, int& r) {
 void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& r) {
   for (int c = 0; c < pTrack->GetClipCount() && r == SEQFILE_SUCCESS; c++) {
     CStream* pClip = pTrack->GetClip(c);
-    if (pClip->GetEventCount() == 0) continue;  // an empty clip has nothing to keep
+    // An empty clip has nothing to keep.
+    if (pClip->GetEventCount() == 0 && pClip->GetKeptRecordCount() == 0) continue;
     const void* pStore = pClip->GetImp();
     auto known = written.linked.find(pStore);
     if (known == written.linked.end()) known = written.linked.emplace(pStore, pClip->HasLinkedClipInSong() != FALSE).first;
@@ -517,7 +538,12 @@ void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& 
 
 void ReadEnvelopesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (!pAudio || !in.Left()) return;
+  if (!in.Left()) return;
+  // Without the audio engine the envelopes stay with the song unread.
+  if (!pAudio) {
+    KeepSongChunk(pSeq->m_KeptChunks, 65, in.Ptr(), in.Left(), r);
+    return;
+  }
   CRestFile rest(in);
   ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
     if (pAud && !pAudio->LoadEnvelopes(rest, pAud)) {
@@ -529,6 +555,7 @@ void ReadEnvelopesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteEnvelopesChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 65, r)) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   CMemFile body;
   if (pAudio) {
@@ -545,7 +572,10 @@ void WriteEnvelopesChunk(CFile& f, CSeq* pSeq, int& r) {
 
 void ReadAnchorsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
-  if (!pAudio) return;
+  if (!pAudio) {
+    if (in.Left()) KeepSongChunk(pSeq->m_KeptChunks, 67, in.Ptr(), in.Left(), r);
+    return;
+  }
   ForEachAudioEvent(pSeq, [&](CAudEvent* pAud) {
     LONG v = in.I32(r);
     if (r != SEQFILE_SUCCESS) return false;
@@ -555,6 +585,7 @@ void ReadAnchorsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteAnchorsChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 67, r)) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   CChunkOut o;
   if (pAudio) {

@@ -53,6 +53,15 @@ class ISongAudioIO {
   virtual int GetLastError() = 0;
   // Closes the archive opened by a load or a save.
   virtual void CloseArchive() = 0;
+  // The wave file of an embedded audio record (old event lists), given as a
+  // private temporary file that the caller removes afterwards, with the
+  // song file's path (null for memory files): the audio clips it becomes,
+  // the second only when the engine splits the file. FALSE: not imported.
+  virtual BOOL ImportWaveFile(const char* pszWavePath, const char* pszSongPath, CSeq* pSeq, CAudEvent** ppFirst,
+                              CAudEvent** ppSecond) {
+    (void)pszWavePath, (void)pszSongPath, (void)pSeq, (void)ppFirst, (void)ppSecond;
+    return FALSE;
+  }
 
  protected:
   ~ISongAudioIO() = default;

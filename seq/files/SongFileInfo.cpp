@@ -132,8 +132,10 @@ void ReadAudioArchiveChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   CSongLoadContext* pCtx = CSongLoadContext::Current();
   if (!pAudio) {
     // Without the audio engine the song's audio cannot be had: the MIDI
-    // part loads and the audio counts as missing.
+    // part loads, the audio counts as missing, and the archive is kept as
+    // it stands for the next save.
     if (pCtx && in.Left()) pCtx->missingAudio = 1;
+    KeepSongChunk(pSeq->m_KeptChunks, 33, in.Ptr(), in.Left(), r);
     return;
   }
   CBodyFile body(in);
@@ -142,6 +144,7 @@ void ReadAudioArchiveChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteAudioArchiveChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 33, r)) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   if (!pAudio || !SongHasWaveEvents(pSeq)) return;
   CMemFile body;
@@ -157,11 +160,13 @@ namespace {
 
 // Chunks 51 and 56: the bridge's load gives 0 done, 1 effects lost and (for
 // the loops only) 2 mono plug-ins replaced.
-void ReadFxChunk(CChunkIn& in, CSeq* pSeq, int& r, int (ISongAudioIO::*pfnLoad)(CFile&, CSeq*), BOOL bLoops) {
+void ReadFxChunk(CChunkIn& in, CSeq* pSeq, int& r, int (ISongAudioIO::*pfnLoad)(CFile&, CSeq*), BOOL bLoops,
+                 int nId) {
   if (!in.Left()) return;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   if (!pAudio) {
-    SetWarning(r, SEQFILE_EFFECTS_LOST);
+    // The effects cannot run here; they are kept for the next save.
+    if (KeepSongChunk(pSeq->m_KeptChunks, nId, in.Ptr(), in.Left(), r)) SetWarning(r, SEQFILE_EFFECTS_LOST);
     return;
   }
   CBodyFile body(in);
@@ -171,6 +176,7 @@ void ReadFxChunk(CChunkIn& in, CSeq* pSeq, int& r, int (ISongAudioIO::*pfnLoad)(
 }
 
 void WriteFxChunk(CFile& f, CSeq* pSeq, int& r, BOOL (ISongAudioIO::*pfnSave)(CFile&, CSeq*), int nId) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, nId, r)) return;
   CMemFile body;
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   if (pAudio && !(pAudio->*pfnSave)(body, pSeq)) {
@@ -182,20 +188,22 @@ void WriteFxChunk(CFile& f, CSeq* pSeq, int& r, BOOL (ISongAudioIO::*pfnSave)(CF
 
 }  // namespace
 
-void ReadFxLoopsChunk(CChunkIn& in, CSeq* pSeq, int& r) { ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxLoops, TRUE); }
+void ReadFxLoopsChunk(CChunkIn& in, CSeq* pSeq, int& r) { ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxLoops, TRUE, 51); }
 void ReadFxMastersChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxMasters, FALSE);
+  ReadFxChunk(in, pSeq, r, &ISongAudioIO::LoadFxMasters, FALSE, 56);
 }
 void WriteFxLoopsChunk(CFile& f, CSeq* pSeq, int& r) { WriteFxChunk(f, pSeq, r, &ISongAudioIO::SaveFxLoops, 51); }
 void WriteFxMastersChunk(CFile& f, CSeq* pSeq, int& r) { WriteFxChunk(f, pSeq, r, &ISongAudioIO::SaveFxMasters, 56); }
 
 void ReadVideoChunk(CChunkIn& in, CSeq* pSeq, int& r) {
+  const BYTE* pBody = in.Ptr();
   in.U16(r);
   if (r != SEQFILE_SUCCESS || !in.Left()) return;
   CSongLoadContext* pCtx = CSongLoadContext::Current();
   ISongAudioIO* pAudio = SeqGetSongAudioIO();
   if (!pAudio) {
     if (pCtx) pCtx->missingVideo = 1;
+    KeepSongChunk(pSeq->m_KeptChunks, 66, pBody, in.Size(), r);
     return;
   }
   CBodyFile body(in);
@@ -206,6 +214,7 @@ void ReadVideoChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void WriteVideoChunk(CFile& f, CSeq* pSeq, int& r) {
+  if (WriteKeptSongChunks(f, pSeq->m_KeptChunks, 66, r)) return;
   CMemFile body;
   BYTE zero[2] = {0, 0};
   body.Write(zero, 2);

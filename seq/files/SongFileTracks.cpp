@@ -259,16 +259,20 @@ void ReadFxInsertChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   LONG number = in.I32(r);
   if (r != SEQFILE_SUCCESS) return;
   CTrack* t = ChunkTrack(pSeq, number, r);
-  if (!t || t->IsAudioTrack()) return;
+  if (!t) return;
+  const BYTE* pRest = in.Ptr();
+  size_t nRest = in.Left();
   DWORD count = in.U32(r);
   for (DWORD i = 0; i < count && r == SEQFILE_SUCCESS; i++) {
     if (!in.Skip(FxInfoSize, r)) return;
     DWORD size = in.U32(r);
-    // No plug-in of the insert can be made until the plug-in host is
-    // there: each is passed over with its state, as a plug-in that is not
-    // installed would be.
     if (!in.Skip(size, r)) return;
   }
+  if (r != SEQFILE_SUCCESS || count == 0) return;
+  // No plug-in of the insert can be made until the plug-in host is there:
+  // the insert is kept with every plug-in's state as the file held it, and
+  // goes back to the file with its track.
+  if (KeepSongChunk(t->m_KeptChunks, 63, pRest, nRest, r) && r == SEQFILE_SUCCESS) r = SEQFILE_EFFECTS_LOST;
 }
 
 // --- chunk 70 ---
@@ -280,6 +284,16 @@ void ReadTuningChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   CBodyFile body(in);
   t->m_pTuning->Read(body, r);
   in.Skip((size_t)body.GetPosition(), r);
+}
+
+void WritePercMapChunk(CFile& f, CTrack* t, int& r) {
+  if (!t->m_pPercMap || t->m_pPercMap->GetSaveSize() <= 0 || r != SEQFILE_SUCCESS) return;
+  CChunkOut p;
+  p.U16(t->m_nNumber);
+  size_t at = p.Size();
+  p.Zeros((size_t)t->m_pPercMap->GetSaveSize());
+  t->m_pPercMap->SaveTo(p.Buffer().data() + at);
+  WriteSongChunk(f, 50, p, r);
 }
 
 void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
@@ -316,16 +330,17 @@ void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
     m.U32((DWORD)t->m_nBankSelMethod);
     WriteSongChunk(f, 54, m, r);
   }
-  if (t->m_pPercMap && t->m_pPercMap->GetSaveSize() > 0 && r == SEQFILE_SUCCESS) {
-    CChunkOut p;
-    p.U16(t->m_nNumber);
-    size_t at = p.Size();
-    p.Zeros((size_t)t->m_pPercMap->GetSaveSize());
-    t->m_pPercMap->SaveTo(p.Buffer().data() + at);
-    WriteSongChunk(f, 50, p, r);
+  WritePercMapChunk(f, t, r);
+  // Chunk 63 carries the plug-ins of an insert; until the plug-in host is
+  // there, only the inserts a load kept are written, under the track's
+  // number as it is now.
+  for (const SeqKeptChunk& c : t->m_KeptChunks) {
+    if (c.nId != 63 || r != SEQFILE_SUCCESS) continue;
+    CChunkOut o;
+    o.U32((DWORD)t->m_nNumber);
+    o.Bytes(c.body.data(), c.body.size());
+    WriteSongChunk(f, 63, o, r);
   }
-  // Chunk 63 carries the plug-ins of an insert; none can exist before the
-  // plug-in host, so nothing is written for it.
   if (t->m_pTuning && r == SEQFILE_SUCCESS) {
     CMemFile body;
     BYTE n[4] = {(BYTE)t->m_nNumber, (BYTE)(t->m_nNumber >> 8), (BYTE)(t->m_nNumber >> 16),

@@ -24,6 +24,7 @@ struct ReaderEntry {
 // First match wins; ids not listed are skipped by their length.
 const ReaderEntry kReaders[] = {
     {1, ReadOldTrackChunk},
+    {2, ReadOldEventListChunk},
     {3, ReadSongVarsChunk},
     {4, ReadOldTempoChunk},
     {5, ReadOldMeterKeyChunk},
@@ -37,9 +38,11 @@ const ReaderEntry kReaders[] = {
     {15, ReadTempoChunk},
     {16, ReadMidiEchoChunk},
     {17, ReadMetronomeNoteChunk},
+    {18, ReadEventListChunk},
     {19, ReadTrackFieldChunk19},
     {20, ReadOldSysxBankChunk},
     {21, ReadMarkersChunk},
+    {22, ReadEventKindTableChunk},
     {23, ReadMeterKeyChunk},
     {24, ReadTrackFieldChunk24},
     {25, ReadFadersBagChunk},

@@ -170,6 +170,13 @@ CSeq* CSeq::Clone() const {
     if (!ok) SeqDestroySysxBank(b);
   }
   if (ok) ok = s->m_Bags.CopyFrom(m_Bags);
+  if (ok) {
+    try {
+      s->m_KeptChunks = m_KeptChunks;
+    } catch (const std::bad_alloc&) {
+      ok = FALSE;
+    }
+  }
   if (!ok) {
     Destroy(s);
     return nullptr;

@@ -14,6 +14,7 @@
 #include "CSeqBag.h"
 #include "CStringTable.h"
 #include "CWArray.h"
+#include "SeqKeptChunk.h"
 #include "win32/Win32Types.h"
 
 class CTrack;
@@ -202,6 +203,8 @@ class CSeq {
   BOOL m_bShowInfoOnOpen;
   CStringTable m_pStrings;
   CSeqBagArray m_Bags;
+  // Song-level chunks of the file kept unread, in file order.
+  std::vector<SeqKeptChunk> m_KeptChunks;
   BOOL m_bAudioLimitMuted;
   int m_nSoloCount;
   BOOL m_bHadAudio;

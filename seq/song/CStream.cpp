@@ -173,6 +173,9 @@ class CStream::Imp {
   int m_nAudioCount;
   std::string m_strName;
   COLORREF m_crColor;
+  std::vector<BYTE> m_KeptRecords;
+  DWORD m_nKeptRecords = 0;
+  int m_nKeptForm = 0;
 
   CStream* ClipAt(int i) const { return m_Clips.GetAt(i); }
   int ClipCount() const { return m_Clips.GetCount(); }
@@ -398,6 +401,14 @@ BOOL CStream::CopyStoreFor(CStream* pClip, Imp** ppNew) const {
   }
   imp->m_strName = src->m_strName;
   imp->m_crColor = src->m_crColor;
+  try {
+    imp->m_KeptRecords = src->m_KeptRecords;
+  } catch (const std::bad_alloc&) {
+    delete imp;
+    return FALSE;
+  }
+  imp->m_nKeptRecords = src->m_nKeptRecords;
+  imp->m_nKeptForm = src->m_nKeptForm;
   const CEvent* from = src->Records();
   CEvent* to = imp->Records();
   CSeqAudBridge* br = BridgeOf(pClip);
@@ -695,6 +706,21 @@ LONG CStream::MakeRelative(LONG T) {
 int CStream::GetEventCount() const { return m_pImp->Count(); }
 int CStream::GetCapacity() const { return m_pImp->m_nCapacity; }
 int CStream::GetAudioCount() const { return m_pImp->m_nAudioCount; }
+
+BOOL CStream::AddKeptRecords(const BYTE* p, size_t nSize, DWORD nRecords, int nForm) {
+  try {
+    m_pImp->m_KeptRecords.insert(m_pImp->m_KeptRecords.end(), p, p + nSize);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  m_pImp->m_nKeptRecords += nRecords;
+  m_pImp->m_nKeptForm = nForm;
+  return TRUE;
+}
+
+const std::vector<BYTE>& CStream::GetKeptRecords() const { return m_pImp->m_KeptRecords; }
+DWORD CStream::GetKeptRecordCount() const { return m_pImp->m_nKeptRecords; }
+int CStream::GetKeptRecordForm() const { return m_pImp->m_nKeptForm; }
 
 int CStream::FindFirstAtOrAfter(LONG t) const {
   const CEvent* r = m_pImp->Records();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "CEvent.h"
 #include "CSet.h"
@@ -118,6 +119,17 @@ class CStream {
   BOOL GetNoteKeyStats(LONG from, LONG to, int* pLow, int* pHigh, int* pSum, int* pCount) const;
   BOOL GetAllNoteKeyStats(int* pLow, int* pHigh, int* pSum, int* pCount) const;
   int GetAudioCount() const;
+  // Event records of the store that this build read but cannot use (wave
+  // events while the audio engine is absent), as the file held them, with
+  // their count and the form of the chunk they came from (a clip chunk's or
+  // an old event list's). The song-file writer puts them back after the
+  // store's own records in a chunk of the same form. Adding fails (FALSE)
+  // for want of memory only.
+  enum KeptForm { KeptClipRecords = 0, KeptOldListRecords = 1 };
+  BOOL AddKeptRecords(const BYTE* p, size_t nSize, DWORD nRecords, int nForm);
+  const std::vector<BYTE>& GetKeptRecords() const;
+  DWORD GetKeptRecordCount() const;
+  int GetKeptRecordForm() const;
 
   const char* GetName() const;
   void SetName(const char* psz);

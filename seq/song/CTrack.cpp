@@ -55,7 +55,15 @@ CTrack* CTrack::Create(CSeq* pSeq, int nNumber) {
 CTrack* CTrack::Clone(CSeq* pSeq, int nClipMode, int nCopyProps) {
   CTrack* t = Create(pSeq, m_nNumber);
   if (!t) return nullptr;
-  if (nCopyProps == 1) CopyProperties(t);
+  if (nCopyProps == 1) {
+    CopyProperties(t);
+    try {
+      t->m_KeptChunks = m_KeptChunks;
+    } catch (const std::bad_alloc&) {
+      Delete(t);
+      return nullptr;
+    }
+  }
   if (nClipMode != 0) {
     int mode = nClipMode == 1 ? CStream::CloneLinked : CStream::CloneCopy;
     for (int i = 0; i < m_Clips.GetSize(); i++) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CWArray.h"
+#include "SeqKeptChunk.h"
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -112,6 +113,8 @@ class CTrack {
   CTrackTuning* m_pTuning;     // owned
   int m_nRecInput;             // audio input of an audio track; -1 none
   DWORD m_nRecInputMask;       // MIDI inputs; bit 31: armed without a choice
+  // The track's chunks of the file kept unread (plug-in inserts), in order.
+  std::vector<SeqKeptChunk> m_KeptChunks;
 
  private:
   CTrack(CSeq* pSeq, int nNumber);

@@ -42,6 +42,8 @@ struct SettingsInit {
     std::string rt = MakeDir("run");
     setenv("XDG_RUNTIME_DIR", rt.c_str(), 1);
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The software synthesizer renders nowhere unless a test says where.
+    setenv("FRETMORA_SYNTH_AUDIO", "none", 1);
   }
 };
 SettingsInit& Init() {
@@ -79,4 +81,5 @@ bool WriteFile(const std::string& path, const std::string& data) {
 
 // The JACK client library keeps a little memory of its metadata store (in
 // libdb) to the end of the process; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdb-5.3.so\n"; }
+// Fontconfig keeps its configuration cache for the life of the process, too.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdb-5.3.so\nleak:libfontconfig.so.1\n"; }

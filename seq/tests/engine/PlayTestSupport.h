@@ -59,6 +59,7 @@ public:
 protected:
   void SetUp() override {
     EngineTest::SetUp();
+    BeforeOpen();
     if (m_bStepped) SetMonotonicClock(&m_clock);
     enginetest::SetOutPorts({m_strOut});
     if (!m_strIn.empty()) {
@@ -90,6 +91,10 @@ protected:
     // that lock it no longer reads the stepped clock, which goes with us.
     FmTimerCount();
   }
+
+  // Settings of a derived fixture, written after the profile is cleared and
+  // before the engine opens its ports.
+  virtual void BeforeOpen() {}
 
   CTrack* Track(int n, int ch) {
     CTrack* t = CTrack::Create(song, n);

@@ -372,6 +372,7 @@ TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
   // A writer that fails half-way: result 5, the old file as it was, and no
   // temporary file left beside it.
   SeqSongFileHooks& hooks = SeqGetSongFileHooks();
+  auto pfnV2 = hooks.pfnWriteSongFileV2;
   hooks.pfnWriteSongFileV2 = [](CFile& f, CSeq*, int&) {
     f.Write("partial", 7);
     CFileException::Throw(CFileException::diskFull);
@@ -382,6 +383,7 @@ TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_EQ(fmtest::ReadFile(path), saved);
   // With no writer for the format: result 2, nothing written.
   EXPECT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_UNKNOWN_FORMAT);
+  hooks.pfnWriteSongFileV2 = pfnV2;
   song->m_nFileFormat = 6;
   EXPECT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_UNKNOWN_FORMAT);
   CMemFile m;

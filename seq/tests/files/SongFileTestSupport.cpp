@@ -412,4 +412,18 @@ std::string Header(WORD wVersion) { return std::string("TARVELIN\x1A", 9) + U16(
 std::string Chunk(int nId, const std::string& body) { return std::string(1, (char)nId) + U32((DWORD)body.size()) + body; }
 std::string End() { return std::string(1, '\xFF'); }
 
+std::vector<std::pair<int, std::string>> SplitChunks(const std::string& file) {
+  std::vector<std::pair<int, std::string>> out;
+  size_t at = 11;
+  while (at < file.size() && (BYTE)file[at] != 0xFF) {
+    if (at + 5 > file.size()) return {};
+    DWORD n = 0;
+    for (int i = 0; i < 4; i++) n |= (DWORD)(BYTE)file[at + 1 + i] << (8 * i);
+    if (n > file.size() - at - 5) return {};
+    out.emplace_back((BYTE)file[at], file.substr(at + 5, n));
+    at += 5 + n;
+  }
+  return out;
+}
+
 }  // namespace songtest

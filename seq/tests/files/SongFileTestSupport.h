@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "win32/Win32Types.h"
 
@@ -32,5 +34,8 @@ std::string Chunk(int nId, const std::string& body);
 std::string End();
 std::string U16(int v);
 std::string U32(DWORD v);
+// The chunks of a whole native file after its header, {id, body} in order
+// (the end byte not included); empty when the frame is damaged.
+std::vector<std::pair<int, std::string>> SplitChunks(const std::string& file);
 
 }  // namespace songtest

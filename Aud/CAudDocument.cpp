@@ -1,0 +1,418 @@
+#include "CAudDocument.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <utility>
+
+#include "AudLibrary.h"
+#include "CAudTrack.h"
+
+namespace {
+
+IAudTrackAdvise* TrackAdvise() { return AudGetTrackAdvise(); }
+
+IFxFactory* FxFactory() {
+  IFxFactory* f = nullptr;
+  return AudGetFxFactory(&f) ? f : nullptr;
+}
+
+// Read from the driver's factory once per driver: every document made
+// with it has as many.
+struct FxCounts {
+  IFxFactory* pFactory = nullptr;
+  bool bRead = false;
+  int nLoops = 0, nMasters = 0;
+};
+const FxCounts& CachedFxCounts() {
+  static FxCounts counts;
+  IFxFactory* f = FxFactory();
+  if (!counts.bRead || counts.pFactory != f) {
+    counts = FxCounts{f, true, f ? std::max(0, f->GetFxLoopCount()) : 0, f ? std::max(0, f->GetFxMasterCount()) : 0};
+  }
+  return counts;
+}
+
+template <class T>
+void TellChain(T* fx, CAudDocument* doc) {
+  IFxChain* chain = nullptr;
+  if (fx && SUCCEEDED(fx->GetFxChain(&chain)) && chain) {
+    chain->SetDocument(doc);
+    chain->Release();
+  }
+}
+
+// Whether every effect of the object's chain can be reached.
+template <class T>
+bool ChainReadable(T* fx) {
+  IFxChain* chain = nullptr;
+  if (FAILED(fx->GetFxChain(&chain)) || !chain) return false;
+  bool ok = true;
+  for (int i = 0, n = chain->GetFxCount(); ok && i < n; i++) {
+    IUnknown* e = nullptr;
+    ok = SUCCEEDED(chain->GetFx(i, &e)) && e;
+    if (e) e->Release();
+  }
+  chain->Release();
+  return ok;
+}
+
+void CopyCtrlValues(const CDict<int, int>& from, CDict<int, int>& to) {
+  to.RemoveAll();
+  for (int i = 0; i < from.GetCount(); i++) to.SetAt(from.GetKeyAt(i), from.GetValueAt(i));
+}
+
+}  // namespace
+
+CAudDocument::CAudDocument() = default;
+
+CAudDocument* CAudDocument::Create() {
+  CAudDocument* doc = new (std::nothrow) CAudDocument();
+  if (!doc) return nullptr;
+  // The engine has no filter graphs yet: the graph builder stays null.
+  doc->m_p.lSampleRate = GetDefaultSampleRate();
+  doc->m_p.nBitDepth = GetDefaultBitDepth();
+  if (IFxFactory* f = FxFactory()) {
+    const FxCounts& c = CachedFxCounts();
+    doc->m_nLoops = c.nLoops;
+    doc->m_nMasters = c.nMasters;
+    if (c.nLoops > 0) doc->m_ppLoop = new IFxLoop*[(size_t)c.nLoops]();
+    for (int i = 0; i < c.nLoops; i++) {
+      IFxLoop* loop = nullptr;
+      if (FAILED(f->CreateFxLoop(&loop)) || !loop) {
+        delete doc;
+        return nullptr;
+      }
+      doc->m_ppLoop[i] = loop;
+      loop->SetIndex(i);
+      if (loop->GetCaps() & FXLOOP_CAPS_DOCUMENT) TellChain(loop, doc);
+    }
+    if (c.nMasters > 0) doc->m_ppMaster = new IFxMaster*[(size_t)c.nMasters]();
+    for (int i = 0; i < c.nMasters; i++) {
+      IFxMaster* master = nullptr;
+      if (FAILED(f->CreateFxMaster(&master)) || !master) {
+        delete doc;
+        return nullptr;
+      }
+      doc->m_ppMaster[i] = master;
+      master->SetIndex(i);
+      TellChain(master, doc);
+    }
+    if (FAILED(f->CreateMixAutomation(&doc->m_pMixAutomation))) doc->m_pMixAutomation = nullptr;
+  }
+  if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
+  return doc;
+}
+
+CAudDocument* CAudDocument::CreateCopy() const {
+  CAudDocument* doc = new (std::nothrow) CAudDocument();
+  if (!doc) return nullptr;
+  for (int i = 0; i < m_inserts.GetCount(); i++) {
+    IFxInsert* ins = m_inserts.GetValueAt(i);
+    ins->AddRef();
+    doc->m_inserts.SetAt(m_inserts.GetKeyAt(i), ins);
+    if (!ChainReadable(ins)) {
+      delete doc;
+      return nullptr;
+    }
+  }
+  doc->m_nLoops = m_nLoops;
+  doc->m_nMasters = m_nMasters;
+  if (m_nLoops > 0 && m_ppLoop) doc->m_ppLoop = new IFxLoop*[(size_t)m_nLoops]();
+  for (int i = 0; m_ppLoop && i < m_nLoops; i++) {
+    if (!m_ppLoop[i]) {
+      delete doc;
+      return nullptr;
+    }
+    (doc->m_ppLoop[i] = m_ppLoop[i])->AddRef();
+  }
+  if (m_nMasters > 0 && m_ppMaster) doc->m_ppMaster = new IFxMaster*[(size_t)m_nMasters]();
+  for (int i = 0; m_ppMaster && i < m_nMasters; i++) {
+    if (!m_ppMaster[i]) {
+      delete doc;
+      return nullptr;
+    }
+    (doc->m_ppMaster[i] = m_ppMaster[i])->AddRef();
+  }
+  if ((doc->m_pMixAutomation = m_pMixAutomation)) m_pMixAutomation->AddRef();
+  CopyPropsTo(doc);
+  if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
+  return doc;
+}
+
+CAudDocument::~CAudDocument() {
+  // The clips on the tracks belong to the song's events and stay.
+  for (int i = 0; i < m_tracks.GetCount(); i++) {
+    CAudTrack* t = m_tracks.GetValueAt(i);
+    t->RemoveAll();
+    delete t;
+  }
+  m_tracks.RemoveAll();
+  for (int i = 0; i < m_inserts.GetCount(); i++) m_inserts.GetValueAt(i)->Release();
+  m_inserts.RemoveAll();
+  for (int i = 0; m_ppLoop && i < m_nLoops; i++)
+    if (m_ppLoop[i]) m_ppLoop[i]->Release();
+  for (int i = 0; m_ppMaster && i < m_nMasters; i++)
+    if (m_ppMaster[i]) m_ppMaster[i]->Release();
+  delete[] m_ppLoop;
+  delete[] m_ppMaster;
+  if (m_pMixAutomation) m_pMixAutomation->Release();
+  if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocDestroyed(this);
+}
+
+// Tracks.
+
+void CAudDocument::StoreTrack(int nTrack, CAudTrack* pTrack) {
+  m_tracks.SetAt(nTrack, pTrack);
+  pTrack->SetDocument(this);
+  pTrack->SetTrackNumber(nTrack);
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnTrackAdded(pTrack);
+}
+
+CAudTrack* CAudDocument::TakeTrack(int nTrack) {
+  CAudTrack* t = nullptr;
+  if (!m_tracks.Lookup(nTrack, &t)) return nullptr;
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnTrackRemoved(t);
+  m_tracks.RemoveKey(nTrack);
+  return t;
+}
+
+CAudTrack* CAudDocument::GetTrack(int nTrack, BOOL bCreate) {
+  CAudTrack* t = nullptr;
+  if (m_tracks.Lookup(nTrack, &t)) return t;
+  if (!bCreate) return nullptr;
+  t = new (std::nothrow) CAudTrack();
+  if (t) StoreTrack(nTrack, t);
+  return t;
+}
+
+void CAudDocument::SetTrack(int nTrack, CAudTrack* pTrack) {
+  if (CAudTrack* old = TakeTrack(nTrack)) {
+    old->RemoveAll();
+    delete old;
+  }
+  if (pTrack) StoreTrack(nTrack, pTrack);
+}
+
+BOOL CAudDocument::DestroyTrack(int nTrack) {
+  CAudTrack* t = nullptr;
+  if (!m_tracks.Lookup(nTrack, &t)) return TRUE;
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnTrackRemoved(t);
+  if (!m_tracks.RemoveKey(nTrack)) return FALSE;
+  t->RemoveAll();
+  delete t;
+  return TRUE;
+}
+
+BOOL CAudDocument::RenumberTrack(int nFrom, int nTo) {
+  CAudTrack* t = nullptr;
+  if (!m_tracks.Lookup(nFrom, &t)) return TRUE;
+  if (nFrom == nTo) return TRUE;
+  // A track already under the new number would be lost: refuse instead.
+  if (m_tracks.Lookup(nTo)) return FALSE;
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnTrackRenumbered(t, nTo);
+  m_tracks.RemoveKey(nFrom);
+  m_tracks.SetAt(nTo, t);
+  t->SetTrackNumber(nTo);
+  return TRUE;
+}
+
+void CAudDocument::ShiftTrack(int nFirst, int nDelta) {
+  if (nDelta == 0) return;
+  // Moving away from the tracks not yet visited keeps every target free.
+  if (nDelta > 0) {
+    for (int i = m_tracks.GetCount() - 1; i >= 0; i--) {
+      int n = m_tracks.GetKeyAt(i);
+      if (n < nFirst) break;
+      RenumberTrack(n, n + nDelta);
+    }
+  } else {
+    for (int i = 0; i < m_tracks.GetCount();) {
+      int n = m_tracks.GetKeyAt(i);
+      if (n >= nFirst && RenumberTrack(n, n + nDelta)) {
+        // The dictionary is sorted: the moved track may now sit before i.
+        i = m_tracks.FindIndex(n + nDelta) + 1;
+        continue;
+      }
+      i++;
+    }
+  }
+}
+
+IFxInsert* CAudDocument::TakeInsert(int nTrack, CAudTrack* pTrack) {
+  IFxInsert* ins = nullptr;
+  if (!m_inserts.Lookup(nTrack, &ins)) return nullptr;
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertRemoved(pTrack, ins);
+  m_inserts.RemoveKey(nTrack);
+  return ins;
+}
+
+void CAudDocument::SwapTrackDocument(int nTrack, CAudDocument* pOther) {
+  if (!pOther || pOther == this) return;
+  CAudTrack* mine = TakeTrack(nTrack);
+  CAudTrack* theirs = pOther->TakeTrack(nTrack);
+  IFxInsert* myIns = TakeInsert(nTrack, mine);
+  IFxInsert* theirIns = pOther->TakeInsert(nTrack, theirs);
+  if (mine) pOther->StoreTrack(nTrack, mine);
+  if (theirs) StoreTrack(nTrack, theirs);
+  if (theirIns) {
+    m_inserts.SetAt(nTrack, theirIns);
+    if (IAudTrackAdvise* a = TrackAdvise(); a && theirs) a->OnInsertAdded(theirs, theirIns);
+  }
+  if (myIns) {
+    pOther->m_inserts.SetAt(nTrack, myIns);
+    if (IAudTrackAdvise* a = TrackAdvise(); a && mine) a->OnInsertAdded(mine, myIns);
+  }
+}
+
+LONG CAudDocument::CalcDuration() const {
+  LONG d = 0;
+  for (int i = 0; i < m_tracks.GetCount(); i++) d = std::max(d, m_tracks.GetValueAt(i)->GetDuration());
+  return d;
+}
+
+BOOL CAudDocument::ScanForSoloTracks() {
+  m_p.bSolo = FALSE;
+  for (int i = 0; i < m_tracks.GetCount() && !m_p.bSolo; i++) m_p.bSolo = m_tracks.GetValueAt(i)->GetSolo() ? TRUE : FALSE;
+  return m_p.bSolo;
+}
+
+// Effects.
+
+IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate) {
+  IFxFactory* f = FxFactory();
+  if (!f) return nullptr;
+  IFxInsert* ins = nullptr;
+  if (m_inserts.Lookup(nTrack, &ins)) return ins;
+  if (!bCreate) return nullptr;
+  CAudTrack* t = GetTrack(nTrack, TRUE);
+  if (FAILED(f->CreateFxInsert(&ins)) || !ins) return nullptr;
+  m_inserts.SetAt(nTrack, ins);
+  TellChain(ins, this);
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertAdded(t, ins);
+  return ins;
+}
+
+BOOL CAudDocument::DestroyFxInsert(int nTrack) {
+  IFxInsert* ins = nullptr;
+  if (!m_inserts.Lookup(nTrack, &ins)) return TRUE;
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertRemoved(GetTrack(nTrack, FALSE), ins);
+  if (!m_inserts.RemoveKey(nTrack)) return FALSE;
+  ins->Release();
+  return TRUE;
+}
+
+void CAudDocument::RenumberFxInsert(int nFrom, int nTo) {
+  IFxInsert* ins = nullptr;
+  if (nFrom == nTo || !m_inserts.Lookup(nFrom, &ins)) return;
+  IFxInsert* displaced = nullptr;
+  if (m_inserts.Lookup(nTo, &displaced)) displaced->Release();
+  m_inserts.RemoveKey(nFrom);
+  m_inserts.SetAt(nTo, ins);
+}
+
+int CAudDocument::GetFxLoopCount() { return CachedFxCounts().nLoops; }
+int CAudDocument::GetFxMasterCount() { return CachedFxCounts().nMasters; }
+
+void CAudDocument::SetFxLoop(int i, IFxLoop* pLoop) {
+  if (m_ppLoop[i]) m_ppLoop[i]->Release();
+  m_ppLoop[i] = pLoop;
+}
+
+void CAudDocument::SetFxMaster(int i, IFxMaster* pMaster) {
+  if (m_ppMaster[i]) m_ppMaster[i]->Release();
+  m_ppMaster[i] = pMaster;
+}
+
+// Format and files.
+
+BOOL CAudDocument::SetSampleRate(LONG lRate, BOOL bForce) {
+  if (bForce) m_p.bRateFixed = FALSE;
+  if (m_p.bRateFixed) return lRate == m_p.lSampleRate;
+  if (IWaveDev* d = AudGetWaveDev(); d && !d->IsSampleRateSupported((int)lRate)) return FALSE;
+  m_p.lSampleRate = lRate;
+  m_p.bRateFixed = TRUE;
+  return TRUE;
+}
+
+BOOL CAudDocument::SetBitDepth(int nBits, BOOL bForce) {
+  if (AudGetMaxTracks() != 0x7FFFFFFF && nBits > 16) {
+    AudFail(AUDERR_BADFORMAT);
+    return FALSE;
+  }
+  if (bForce) m_p.bDepthFixed = FALSE;
+  if (m_p.bDepthFixed) return nBits == m_p.nBitDepth;
+  if (IWaveDev* d = AudGetWaveDev(); d && !d->IsBitDepthSupported(nBits)) return FALSE;
+  m_p.nBitDepth = nBits;
+  m_p.bDepthFixed = TRUE;
+  return TRUE;
+}
+
+BOOL CAudDocument::QuerySampleRate(LONG lRate) {
+  IWaveDev* d = AudGetWaveDev();
+  return d ? d->IsSampleRateSupported((int)lRate) : TRUE;
+}
+
+LONG CAudDocument::GetDefaultSampleRate() {
+  IWaveDev* d = AudGetWaveDev();
+  return d ? d->GetDefaultSampleRate() : 44100;
+}
+
+int CAudDocument::GetDefaultBitDepth() {
+  IWaveDev* d = AudGetWaveDev();
+  return d ? d->GetDefaultBitDepth() : 16;
+}
+
+BOOL CAudDocument::SetDataPath(LPCSTR pszDir) {
+  if (!pszDir || access(pszDir, F_OK) != 0) return FALSE;
+  m_p.strDataPath = pszDir;
+  return TRUE;
+}
+
+HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR pszExt, LPCSTR pszDir) const {
+  std::string dir = pszDir ? pszDir : m_p.strDataPath;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const char* prefix = pszPrefix ? pszPrefix : "~";
+  const char* ext = pszExt ? pszExt : "WAV";
+  for (int attempt = 0; attempt < 5; attempt++) {
+    std::string name = dir + prefix + AudNextTempStamp(TRUE) + "." + ext;
+    // The exclusive create reserves the name: no other caller is given it.
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      out = name;
+      return S_OK;
+    }
+    if (errno != EEXIST) break;
+  }
+  return AUDERR_CANTOPEN;
+}
+
+// Controllers and properties.
+
+void CAudDocument::SetCurrentCtrlValue(int nChannel, int nController, int nValue) {
+  m_ctrlValues.SetAt((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), nValue);
+}
+
+int CAudDocument::GetCurrentCtrlValue(int nChannel, int nController) const {
+  int v = -1;
+  return m_ctrlValues.Lookup((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), &v) ? v : -1;
+}
+
+void CAudDocument::CopyPropsTo(CAudDocument* pOther) const {
+  if (!pOther || pOther == this) return;
+  pOther->m_p = m_p;
+  CopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
+}
+
+void CAudDocument::SwapPropsWith(CAudDocument* pOther) {
+  if (!pOther || pOther == this) return;
+  std::swap(m_p, pOther->m_p);
+  CDict<int, int> mine;
+  CopyCtrlValues(m_ctrlValues, mine);
+  CopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);
+  CopyCtrlValues(mine, pOther->m_ctrlValues);
+}

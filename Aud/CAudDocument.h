@@ -1,0 +1,146 @@
+// The audio half of one song: its audio tracks by track number, the effect
+// objects the driver's factory makes for it (one insert per track, the
+// document's effect loops and master effects, the mix automation), the
+// format its wave files share, the folder its new wave files go to and the
+// last value of every controller sent to it.
+//
+// Made only by Create or CreateCopy, deleted by the caller. Every structural
+// change is told to the driver's IAudTrackAdvise, which keeps one mixing
+// graph per document.
+#pragma once
+
+#include <string>
+
+#include "CDict.h"
+#include "IFxFactory.h"
+#include "win32/Win32Types.h"
+
+class CAudTrack;
+class IGraphBuilder;
+
+class CAudDocument {
+ public:
+  // A new document at the device's default format with the driver's effect
+  // loops, masters and mix automation; null when an effect cannot be made.
+  static CAudDocument* Create();
+  // A document sharing this one's effect objects (one more reference each)
+  // with a copy of its properties and controller values; null on failure.
+  CAudDocument* CreateCopy() const;
+  virtual ~CAudDocument();
+  CAudDocument(const CAudDocument&) = delete;
+  CAudDocument& operator=(const CAudDocument&) = delete;
+
+  // Tracks by number.
+  CAudTrack* GetTrack(int nTrack, BOOL bCreate);
+  // Destroys a track already under the number, then stores this one.
+  void SetTrack(int nTrack, CAudTrack* pTrack);
+  // Destroys the track without destroying its clips; TRUE also when none.
+  BOOL DestroyTrack(int nTrack);
+  // FALSE, nothing moved, when to is taken by another track.
+  BOOL RenumberTrack(int nFrom, int nTo);
+  // Every track numbered nFirst or above moves by nDelta.
+  void ShiftTrack(int nFirst, int nDelta);
+  // Track and insert under the number change places with the other document's.
+  void SwapTrackDocument(int nTrack, CAudDocument* pOther);
+  CDict<int, CAudTrack*>& GetTracks() { return m_tracks; }
+  LONG CalcDuration() const;
+  BOOL ScanForSoloTracks();
+  BOOL HasSoloTracks() const { return m_p.bSolo; }
+
+  // Effects. The insert, loop and master pointers hold one reference each.
+  IFxInsert* GetFxInsert(int nTrack, BOOL bCreate);
+  BOOL DestroyFxInsert(int nTrack);
+  void RenumberFxInsert(int nFrom, int nTo);
+  CDict<int, IFxInsert*>& GetFxInserts() { return m_inserts; }
+  static int GetFxLoopCount();
+  static int GetFxMasterCount();
+  // No range check: the index must be below the count.
+  IFxLoop* GetFxLoop(int i) const { return m_ppLoop[i]; }
+  IFxMaster* GetFxMaster(int i) const { return m_ppMaster[i]; }
+  IFxLoop** GetFxLoops() const { return m_ppLoop; }
+  IFxMaster** GetFxMasters() const { return m_ppMaster; }
+  // Release what is in the slot and take over the caller's reference.
+  void SetFxLoop(int i, IFxLoop* pLoop);
+  void SetFxMaster(int i, IFxMaster* pMaster);
+  IMixAutomation* GetMixAutomation() const { return m_pMixAutomation; }
+  // With a reference for the caller; null while the engine has no filter graphs.
+  IGraphBuilder* GetGraphBuilder() const { return m_pGraphBuilder; }
+
+  // Format. The first accepted value fixes it; only force changes it later.
+  BOOL SetSampleRate(LONG lRate, BOOL bForce);
+  BOOL SetBitDepth(int nBits, BOOL bForce);
+  LONG GetSampleRate() const { return m_p.lSampleRate; }
+  int GetBitDepth() const { return m_p.nBitDepth; }
+  static BOOL QuerySampleRate(LONG lRate);
+  static LONG GetDefaultSampleRate();
+  static int GetDefaultBitDepth();
+
+  // FALSE when the folder does not exist.
+  BOOL SetDataPath(LPCSTR pszDir);
+  std::string GetDataPath() const { return m_p.strDataPath; }
+  // A new file name <dir>/<prefix><base-36 stamp>.<ext> (defaults "~",
+  // "WAV", the data path), reserved by creating the file empty and
+  // exclusively. AUDERR_CANTOPEN when five stamps in a row are taken.
+  HRESULT MakeTempName(std::string& out, LPCSTR pszPrefix = nullptr, LPCSTR pszExt = nullptr,
+                       LPCSTR pszDir = nullptr) const;
+
+  LONG GetNow() const { return m_p.lNow; }
+  void SetNow(LONG l) { m_p.lNow = l; }
+  void SetLoop(LONG lFrom, LONG lThru) { m_p.lLoopFrom = lFrom, m_p.lLoopThru = lThru; }
+  LONG GetLoopFrom() const { return m_p.lLoopFrom; }
+  LONG GetLoopThru() const { return m_p.lLoopThru; }
+  void EnableLoopPlay(BOOL b) { m_p.bLoopPlay = b; }
+  BOOL IsLoopPlayEnabled() const { return m_p.bLoopPlay; }
+  void SetAutoPunchRange(LONG lFrom, LONG lThru) { m_p.lPunchFrom = lFrom, m_p.lPunchThru = lThru; }
+  LONG GetPunchFrom() const { return m_p.lPunchFrom; }
+  LONG GetPunchThru() const { return m_p.lPunchThru; }
+  void SetAutoPunch(BOOL b) { m_p.bAutoPunch = b; }
+  BOOL GetAutoPunch() const { return m_p.bAutoPunch; }
+  void SetFramesPerFoot(int n) { m_p.nFramesPerFoot = n; }
+  int GetFramesPerFoot() const { return m_p.nFramesPerFoot; }
+
+  // Controller values, keyed controller << 16 | channel; -1 when never set.
+  void SetCurrentCtrlValue(int nChannel, int nController, int nValue);
+  int GetCurrentCtrlValue(int nChannel, int nController) const;
+  CDict<int, int>& GetCtrlValDict() { return m_ctrlValues; }
+  // Main bus b is controller 40 + b / 8 on channels 2 * (b % 8) and the next.
+  static int GetMainVolCtrlNum(int nBus) { return 40 + nBus / 8; }
+  static int GetMainVolChanNum(int nBus) { return 2 * (nBus % 8); }
+  static int GetMainDevFromController(int nController, int nChannel) { return (nController - 40) * 8 + nChannel / 2; }
+
+  // The properties: now, loop and punch ranges, auto punch, format with its
+  // fixed flags, the solo flag, the data path, loop play, frames per foot.
+  void CopyPropsTo(CAudDocument* pOther) const;
+  void SwapPropsWith(CAudDocument* pOther);
+
+ private:
+  CAudDocument();
+  struct Props {
+    LONG lNow = 0;
+    LONG lLoopFrom = -1, lLoopThru = -1;
+    LONG lPunchFrom = -1, lPunchThru = -1;
+    BOOL bAutoPunch = FALSE;
+    LONG lSampleRate = -1;
+    int nBitDepth = -1;
+    BOOL bRateFixed = FALSE, bDepthFixed = FALSE;
+    BOOL bSolo = FALSE;
+    std::string strDataPath;
+    BOOL bLoopPlay = FALSE;
+    int nFramesPerFoot = 16;
+  };
+  void StoreTrack(int nTrack, CAudTrack* pTrack);
+  CAudTrack* TakeTrack(int nTrack);
+  IFxInsert* TakeInsert(int nTrack, CAudTrack* pTrack);
+  void PutInsert(int nTrack, IFxInsert* pInsert);
+
+  CDict<int, CAudTrack*> m_tracks;
+  CDict<int, IFxInsert*> m_inserts;
+  // The counts of the factory the arrays were made with.
+  int m_nLoops = 0, m_nMasters = 0;
+  IFxLoop** m_ppLoop = nullptr;
+  IFxMaster** m_ppMaster = nullptr;
+  IMixAutomation* m_pMixAutomation = nullptr;
+  IGraphBuilder* m_pGraphBuilder = nullptr;
+  CDict<int, int> m_ctrlValues;
+  Props m_p;
+};

@@ -1,0 +1,206 @@
+// A wave-device driver for the engine's tests only: a device that takes 44.1
+// and 48 kHz at 16 or 24 bits and never plays, with an effect factory of two
+// effect loops (the first asking to know its document) and one master effect.
+// Every effect object counts its references, so tests can see who holds one.
+#include <atomic>
+
+#include "AudIds.h"
+#include "CBaseClassFactory.h"
+#include "CDosFileSys.h"
+#include "IConfig.h"
+#include "IFxFactory.h"
+#include "IWaveDev.h"
+
+namespace {
+
+std::atomic<int> g_live{0};   // effect objects alive
+
+template <class Base>
+class CCounted : public Base {
+public:
+  CCounted() { ++g_live; }
+  virtual ~CCounted() { --g_live; }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown) {
+      *out = this;
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_cRef; }
+  ULONG Release() override {
+    ULONG n = --m_cRef;
+    if (n == 0) delete this;
+    return n;
+  }
+
+private:
+  ULONG m_cRef = 1;
+};
+
+class CTestChain : public CCounted<IFxChain> {
+public:
+  HRESULT SetDocument(CAudDocument* doc) override {
+    m_pDoc = doc;
+    return S_OK;
+  }
+  int GetFxCount() override { return 0; }
+  HRESULT GetFx(int, IUnknown** out) override {
+    *out = nullptr;
+    return E_INVALIDARG;
+  }
+  CAudDocument* m_pDoc = nullptr;
+};
+
+// The chain of an effect object, made with it.
+template <class Base>
+class CWithChain : public CCounted<Base> {
+public:
+  CWithChain() : m_pChain(new CTestChain) {}
+  ~CWithChain() override { m_pChain->Release(); }
+  HRESULT GetFxChain(IFxChain** out) override {
+    m_pChain->AddRef();
+    *out = m_pChain;
+    return S_OK;
+  }
+
+protected:
+  CTestChain* m_pChain;
+};
+
+class CTestInsert : public CWithChain<IFxInsert> {};
+
+class CTestLoop : public CWithChain<IFxLoop> {
+public:
+  HRESULT SetIndex(int index) override {
+    m_nIndex = index;
+    return S_OK;
+  }
+  DWORD GetCaps() override { return m_nIndex == 0 ? FXLOOP_CAPS_DOCUMENT : 0; }
+  int m_nIndex = -1;
+};
+
+class CTestMaster : public CWithChain<IFxMaster> {
+public:
+  HRESULT SetIndex(int) override { return S_OK; }
+};
+
+class CTestMixAutomation : public CCounted<IMixAutomation> {
+public:
+  BOOL FindTrack(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  BOOL FindSend(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  BOOL FindAuxMaster(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  BOOL FindAuxReturn(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  BOOL FindMainControl(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  HRESULT Refresh() override { return S_OK; }
+};
+
+class CTestFxFactory : public IFxFactory {
+public:
+  int GetPlugInCount() override { return 0; }
+  HRESULT GetPlugInInfo(int, FXPLUGININFO*) override { return E_INVALIDARG; }
+  HRESULT CreateFxInsert(IFxInsert** out) override { return (*out = new CTestInsert), S_OK; }
+  HRESULT CreateFxLoop(IFxLoop** out) override { return (*out = new CTestLoop), S_OK; }
+  HRESULT CreateFxMaster(IFxMaster** out) override { return (*out = new CTestMaster), S_OK; }
+  HRESULT CreateMixAutomation(IMixAutomation** out) override { return (*out = new CTestMixAutomation), S_OK; }
+  int GetFxLoopCount() override { return 2; }
+  int GetFxMasterCount() override { return 1; }
+  HRESULT DisableTakeVault() override { return S_OK; }
+};
+CTestFxFactory g_fxFactory;
+
+class CFxTestDriver : public IConfig, public IWaveDev {
+public:
+  CFxTestDriver() : m_pFs(new CDosFileSys(static_cast<IConfig*>(this))) {}
+  virtual ~CFxTestDriver() { m_pFs->GetInner()->Release(); }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IConfig) {
+      *out = static_cast<IConfig*>(this);
+    } else if (iid == IID_IWaveDev) {
+      *out = static_cast<IWaveDev*>(this);
+    } else if (iid == IID_IFileSys) {
+      return m_pFs->GetInner()->QueryInterface(iid, out);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_cRef; }
+  ULONG Release() override {
+    ULONG n = --m_cRef;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT UserConfigure(HWND) override { return S_OK; }
+
+  HRESULT Initialize() override { return S_OK; }
+  GUID* GetDriverClass(GUID* clsid) override { return (*clsid = GUID_NULL), clsid; }
+  HRESULT GetInterface(REFIID iid, void** out) override {
+    if (iid != IID_IFxFactory) return E_NOINTERFACE;
+    *out = &g_fxFactory;
+    return S_OK;
+  }
+  int GetOutputCount() override { return 2; }
+  int GetInputCount() override { return 0; }
+  int GetMainBusCount() override { return 1; }
+  HRESULT GetOutputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
+  HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
+  HRESULT GetMainBusDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
+  BOOL IsCompatibleFormat(const WAVEFORMATEX*) override { return TRUE; }
+  HRESULT SetTrackOutput(CAudTrack*, int) override { return S_OK; }
+  BOOL IsSampleRateSupported(int r) override { return r == 44100 || r == 48000; }
+  BOOL IsBitDepthSupported(int b) override { return b == 16 || b == 24; }
+  HRESULT SetFormat(int, int) override { return S_OK; }
+  int GetDefaultSampleRate() override { return 44100; }
+  int GetDefaultBitDepth() override { return 16; }
+  HRESULT ArmRecord(int, BOOL, DWORD) override { return E_INVALIDARG; }
+  BOOL IsRecordArmed(int) override { return FALSE; }
+  HRESULT GetRecordEvents(int, CAudTrack*) override { return S_OK; }
+  HRESULT SetTimeAdvise(CAudTimeAdvise*, DWORD) override { return S_OK; }
+  HRESULT SetTimeMaster(CAudTimeMaster*, DWORD) override { return S_OK; }
+  CAudCoreAdvise* GetCoreAdvise() override { return nullptr; }
+  HRESULT Start() override { return E_FAIL; }
+  HRESULT PumpData() override { return S_OK; }
+  HRESULT Stop() override { return S_OK; }
+  BOOL IsPlaying() override { return FALSE; }
+  BOOL IsRecording() override { return FALSE; }
+  HRESULT SetPosition(LONG, DWORD) override { return S_OK; }
+  HRESULT GetPosition(LONG* p) override { return (*p = 0), S_OK; }
+  HRESULT EnableAutoPunch(LONG, LONG) override { return S_OK; }
+  HRESULT DisableAutoPunch() override { return S_OK; }
+  HRESULT StartRecord() override { return E_FAIL; }
+  HRESULT StopRecord() override { return S_OK; }
+  HRESULT EnableLoopPlay(LONG, LONG) override { return S_OK; }
+  HRESULT DisableLoopPlay() override { return S_OK; }
+  HRESULT PreRoll() override { return S_OK; }
+  HRESULT EndStop() override { return S_OK; }
+
+private:
+  static HRESULT Describe(LPSTR b, int cb) {
+    if (cb > 0) b[0] = 0;
+    return S_OK;
+  }
+  ULONG m_cRef = 1;
+  CDosFileSys* m_pFs;
+};
+
+class CFxTestFactory : public CBaseClassFactory {
+protected:
+  HRESULT CreateObject(IUnknown** out) override {
+    *out = static_cast<IConfig*>(new CFxTestDriver);
+    return S_OK;
+  }
+  void DestroyObject(IUnknown* obj) override { obj->Release(); }
+};
+CFxTestFactory g_factory;
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID, REFIID iid, void** out) { return g_factory.QueryInterface(iid, out); }
+
+// Effect objects alive in the driver, for the tests' reference checks.
+extern "C" __attribute__((visibility("default"))) int FxTestLiveObjects() { return g_live.load(); }

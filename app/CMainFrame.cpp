@@ -1,0 +1,336 @@
+#include "CMainFrame.h"
+
+#include <QWidget>
+#include <QUrl>
+#include <algorithm>
+#include <cctype>
+
+#include "AfxShell.h"
+#include "CDockBar.h"
+#include "CMDIChildWnd.h"
+#include "CMiniDockFrameWnd.h"
+#include "COurDockBar.h"
+#include "CRegKey.h"
+#include "CShellHooks.h"
+#include "CTarvelinApp.h"
+#include "TarvelinRes.h"
+#include "win32/Win32Beep.h"
+#include "win32/Win32Launch.h"
+#include "win32/Win32Module.h"
+
+namespace {
+bool g_closing = false;
+
+struct BarRow {
+  UINT id;
+  CToolBar CMainFrame::*bar;
+  UINT resource;
+  UINT title;
+  bool shown;
+  DWORD docking;
+  UINT command;
+};
+// The plain bars in creation (and docking) order.
+const BarRow kBars[] = {
+    {0xE808, &CMainFrame::m_wndStandardBar, IDR_MAINFRAME, IDS_BAR_STANDARD, true, CBRS_ALIGN_ANY, ID_VIEW_TB_STANDARD},
+    {0xE80A, &CMainFrame::m_wndTransportBar, IDR_TRANSPORT, IDS_BAR_TRANSPORT, true, CBRS_ALIGN_ANY,
+     ID_VIEW_TB_TRANSPORT},
+    {0xE80E, &CMainFrame::m_wndViewBar, IDR_VIEWBAR, IDS_BAR_VIEW, true, CBRS_ALIGN_ANY, ID_VIEW_TB_VIEWS},
+    {0xE812, &CMainFrame::m_wndSoloBar, IDR_SOLOBAR, IDS_BAR_SOLO, false, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
+     ID_VIEW_TB_SOLO},
+};
+constexpr UINT kTimerResend = 1;
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  g_closing = false;
+  // The frame's commands that need no document.
+  for (const BarRow& row : kBars) {
+    UINT cmd = row.command;
+    CToolBar CMainFrame::*member = row.bar;
+    OnCommandId(cmd, [this, member] { ToggleBar(&(this->*member)); });
+    OnUpdateCommandUI(cmd, [this, member](CCmdUI* ui) {
+      ui->Enable(TRUE);
+      ui->SetCheck((this->*member).IsVisible() ? 1 : 0);
+    });
+  }
+  OnCommandId(ID_TOOLS_CLAVORA, [this] { OnClavora(); });
+  OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_HELP_README, [this] { OnViewReadme(); });
+  OnCommandId(ID_HELP_WEBSITE, [this] { OnWebSite(); });
+  OnCommandId(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });
+  OnCommandId(ID_HELP_INDEX, [this] {
+    CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
+    WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_FINDER, 0);
+  });
+  OnCommandId(ID_HELP, [this] {
+    CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
+    WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, 123145);
+  });
+  OnCommandId(ID_TRANSPORT_PLAY, [] {
+    if (CTarvelinApp* app = CTarvelinApp::Get()) app->TransportPlay();
+  });
+  OnCommandId(ID_TRANSPORT_STOP, [] {
+    if (CTarvelinApp* app = CTarvelinApp::Get()) app->TransportStop();
+  });
+  OnUpdateCommandUI(ID_TRANSPORT_PLAY, [](CCmdUI* ui) {
+    CTarvelinApp* app = CTarvelinApp::Get();
+    ui->Enable(CShellHooks::Get().hasActiveSong());
+    ui->SetCheck(app && app->m_bPlaying);
+  });
+  OnUpdateCommandUI(ID_TRANSPORT_STOP, [](CCmdUI* ui) {
+    CTarvelinApp* app = CTarvelinApp::Get();
+    ui->Enable(app && app->m_bPlaying);
+  });
+
+  // Messages other parts of the program send or post to the main window.
+  OnMessage(WM_SEQ_REMOTE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_OPENDOCUMENTPATH, [](WPARAM, LPARAM l) -> LRESULT {
+    // Only this process posts it (a second start's files come over the
+    // control socket, which opens them itself).
+    if (CTarvelinApp* app = CTarvelinApp::Get(); app && l) return app->OpenDocumentFile((LPCSTR)l);
+    return 0;
+  });
+  OnMessage(WM_LOCKMAINUPDATE, [this](WPARAM w, LPARAM) -> LRESULT {
+    if (QWidget* widget = AfxGetWidget()) widget->setUpdatesEnabled(w == 0);
+    return 0;
+  });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::IsClosing() { return g_closing; }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  WNDCLASS wc{};
+  wc.lpszClassName = kClassName;
+  AfxRegisterClass(&wc);
+  cs.lpszClass = kClassName;
+  return TRUE;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT cs, void* context) {
+  if (!CMDIFrameWnd::OnCreateClient(cs, context)) return FALSE;
+  SetWindowText("Tarvelin Fretmora");
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
+  // 3. The status line.
+  if (!m_wndStatusBar.Create(this)) return -1;
+  static const UINT indicators[] = {ID_SEPARATOR};
+  m_wndStatusBar.SetIndicators(indicators, 1);
+  m_wndStatusBar.SetPaneText(0, AfxLoadResString(IDS_IDLE_MESSAGE).c_str());
+  // 4.-5. The bars.
+  m_bFlatToolbars = user.GetDword("FlatToolbars", 1) != 0;
+  for (const BarRow& row : kBars) {
+    CToolBar& bar = this->*row.bar;
+    DWORD style = WS_CHILD | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    if (!bar.CreateEx(this, m_bFlatToolbars ? TBSTYLE_FLAT : 0, style, CRect(1, 2, 1, 2), row.id)) return -1;
+    bar.SetFlat(m_bFlatToolbars);
+    if (!bar.LoadToolBar(row.resource)) return -1;
+    bar.SetWindowText(AfxLoadResString(row.title).c_str());
+    bar.EnableDocking(row.docking);
+    ShowControlBar(&bar, row.shown, TRUE);
+  }
+  // 6. The Faderly view has no button.
+  int faderly = m_wndViewBar.CommandToIndex(ID_VIEW_FADERLY);
+  if (faderly >= 0) m_wndViewBar.SetButtonStyle(faderly, TBBS_HIDDEN);
+  // 8. Docking: the Standard bar at the top, each next one right of the one before.
+  EnableDocking(CBRS_ALIGN_ANY, [] { return new COurDockBar; });
+  DockControlBar(&m_wndStandardBar, AFX_IDW_DOCKBAR_TOP);
+  CControlBar* prev = &m_wndStandardBar;
+  for (size_t i = 1; i < std::size(kBars); ++i) {
+    CToolBar& bar = this->*kBars[i].bar;
+    DockControlBarLeftOf(&bar, prev);
+    prev = &bar;
+  }
+  // 10. A saved layout overrides the default one.
+  LoadBarState(kBarState);
+  RecalcLayout();
+  ApplyToolTips();
+  // 11. The frame's timer; dropped files.
+  SetTimer(kTimerResend, 500);
+  DragAcceptFiles(m_hWnd, TRUE);
+  return 0;
+}
+
+void CMainFrame::RecalcLayoutUntilStable() {
+  do {
+    RecalcLayout();
+  } while (m_bInRecalcLayout);
+}
+
+void CMainFrame::DockControlBarLeftOf(CControlBar* bar, CControlBar* leftOf) {
+  RecalcLayout();
+  CRect rect;
+  leftOf->GetWindowRect(&rect);
+  rect.OffsetRect(1, 0);
+  DWORD style = leftOf->GetBarStyle();
+  UINT dock = AFX_IDW_DOCKBAR_TOP;
+  if (style & CBRS_ALIGN_BOTTOM) dock = AFX_IDW_DOCKBAR_BOTTOM;
+  else if (style & CBRS_ALIGN_LEFT) dock = AFX_IDW_DOCKBAR_LEFT;
+  else if (style & CBRS_ALIGN_RIGHT) dock = AFX_IDW_DOCKBAR_RIGHT;
+  // A hidden neighbour has no place yet: the bar follows the last one in its row.
+  DockControlBar(bar, dock, &rect);
+}
+
+void CMainFrame::OnToggleFlatToolbars() {
+  m_bFlatToolbars = !m_bFlatToolbars;
+  for (const BarRow& row : kBars) (this->*row.bar).SetFlat(m_bFlatToolbars);
+}
+
+void CMainFrame::ApplyToolTips() {
+  BOOL on = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_bToolTips : TRUE;
+  for (CControlBar* bar : m_listControlBars) {
+    DWORD s = bar->GetBarStyle();
+    bar->SetBarStyle(on ? (s | CBRS_TOOLTIPS) : (s & ~CBRS_TOOLTIPS));
+  }
+}
+
+CControlBar* CMainFrame::BarOfCommand(UINT id) {
+  for (const BarRow& row : kBars)
+    if (row.command == id) return &(this->*row.bar);
+  return nullptr;
+}
+
+void CMainFrame::ToggleBar(CControlBar* bar) {
+  BOOL show = !bar->IsVisible();
+  ShowControlBar(bar, show, FALSE);
+  if (!show) return;
+  // A bar that shows outside the frame (narrowed by 5 pixels at both sides)
+  // comes to the frame's centre.
+  CRect frame, rc;
+  GetWindowRect(&frame);
+  CRect inner = frame;
+  inner.DeflateRect(5, 5);
+  CWnd* win = bar->IsFloating() ? bar->m_pDockBar->GetParent() : bar;
+  win->GetWindowRect(&rc);
+  CRect both;
+  if (!both.IntersectRect(inner, rc) || both != rc) {
+    CSize size = bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    CPoint at(frame.left + (frame.Width() - size.cx) / 2, frame.top + (frame.Height() - size.cy) / 2);
+    FloatControlBar(bar, at, CBRS_ALIGN_TOP);
+  }
+}
+
+void CMainFrame::OnClose() {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  if (app && app->m_bPlaying) {
+    MessageBeep((UINT)-1);
+    return;
+  }
+  KillTimer(kTimerResend);
+  g_closing = true;
+  if (!IsIconic(m_hWnd)) {
+    CRegKey user("", TRUE, REGHIVE_CURRENT_USER);
+    WINDOWPLACEMENT wp{};
+    if (GetWindowPlacement(m_hWnd, &wp)) user.SetBinary("Main Window", &wp, sizeof wp);
+    user.SetDword("FlatToolbars", m_bFlatToolbars ? 1 : 0);
+    SaveBarState(kBarState);
+  }
+  DragAcceptFiles(m_hWnd, FALSE);
+  CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnTimer(UINT_PTR) {
+  // The hardware-state resend watches the active song on every tick (it
+  // comes with the documents).
+}
+
+void CMainFrame::OnEnterIdle(UINT reason, CWnd*) {
+  if (reason != MSGF_DIALOGBOX && reason != MSGF_MENU) return;
+  CTarvelinApp* app = CTarvelinApp::Get();
+  if (!app || !app->m_bPlaying) return;
+  CShellHooks& hooks = CShellHooks::Get();
+  long now = hooks.getNow(true);
+  if (now >= 0) hooks.sendNow(now, true);
+  app->OnTransportPoll();
+  // While playing, the loop under the dialog comes back soon for the next Now.
+  if (app->m_bPlaying) AfxRequestIdleSoon(20);
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+  CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+  // The plug-in managers fill the second menu's submenus and the external
+  // tools the Tools menu once they exist.
+}
+
+void CMainFrame::OnContextMenu(CWnd* wnd, CPoint p) {
+  // Inside a child frame the child decides; on the frame or a bar: the bar list.
+  for (CWnd* w = wnd; w; w = w->GetParent()) {
+    if (dynamic_cast<CMDIChildWnd*>(w)) return;
+    if (w == this) break;
+  }
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_TOOLBARMENU)) return;
+  if (CMenu* sub = menu.GetSubMenu(0)) {
+    AfxUpdateMenuPopup(sub->m_hMenu, this, TRUE);
+    sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, this);
+  }
+}
+
+bool CMainFrame::IsSongFile(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = path.substr(dot);
+  for (auto& c : ext) c = (char)std::toupper((unsigned char)c);
+  return ext == ".WRK" || ext == ".MID" || ext == ".MFF" || ext == ".BUN";
+}
+
+void CMainFrame::OnDropFiles(HDROP drop) {
+  UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < n; ++i) {
+    UINT len = DragQueryFile(drop, i, nullptr, 0);
+    std::string path(len + 1, '\0');
+    DragQueryFile(drop, i, path.data(), len + 1);
+    path.resize(len);
+    if (IsSongFile(path)) CShellHooks::Get().openDocumentFile(path.c_str());
+  }
+  DragFinish(drop);
+}
+
+void CMainFrame::OnActivateApp(BOOL active, DWORD) {
+  if (active) PostMessage(WM_CHECKWATCHEDFILES);
+}
+
+std::string CMainFrame::ClavoraPath() {
+  char exe[MAX_PATH];
+  DWORD n = GetModuleFileName(nullptr, exe, sizeof exe);
+  std::string path(exe, n < sizeof exe ? n : 0);
+  size_t cut = path.find_last_of('/');
+  return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "clavora32";
+}
+
+void CMainFrame::OnClavora() {
+  if (FmLaunchProgram(ClavoraPath(), {}) == 0) CTarvelinApp::Get()->MessageBoxId(IDS_CLAVORA_NOT_STARTED, 0);
+}
+
+void CMainFrame::OnViewReadme() {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  std::string path = std::string(app->m_pathHelp.GetFolder()) + "/" + AfxLoadResString(IDS_README_NAME);
+  int r = AfxOpenWithDesktop(path);
+  if (r == 2 || r == 3) app->MessageBoxId(IDS_README_NOT_FOUND, 0);
+  else if (r <= 32) app->MessageBoxId(IDS_README_ERROR, 0);
+}
+
+std::string CMainFrame::WebSiteUrl(LPCSTR setting) {
+  if (setting && *setting) {
+    QUrl url(QString::fromLatin1(setting), QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty())
+      return url.toString().toStdString();
+  }
+  return kDefaultUrl;
+}
+
+void CMainFrame::OnWebSite() {
+  CRegKey machine("", FALSE, REGHIVE_LOCAL_MACHINE);
+  CString setting;
+  machine.GetStringCS("Tarvelin URL", "", setting);
+  AfxOpenWithDesktop(WebSiteUrl(setting));
+}

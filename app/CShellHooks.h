@@ -1,0 +1,49 @@
+// The calls the shell makes into parts of the program that come later (the
+// transport commands, key bindings, KSL, documents, plug-in managers, the
+// status line's panes, the start-up dialogs). Each is a function the owning
+// part installs; until it does, the stand-in here answers: a transport that
+// only keeps its playing flag, no key bindings, no KSL, no documents.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Afx.h"
+
+class CShellHooks {
+public:
+  // The transport (the main frame's Play and Stop commands).
+  std::function<void()> transportPlay;
+  std::function<void(BOOL bUser)> transportStop;
+  std::function<void()> transportPoll;
+  // The Now time of the song that follows the transport, or of the active
+  // song; -1 when there is none.
+  std::function<long(bool bPlaySong)> getNow;
+  // Hands the Now time to the tool bars that show it and to the document.
+  std::function<void(long now, bool toolBars)> sendNow;
+
+  // A key offered to the key bindings; TRUE when they ran a binding.
+  std::function<BOOL(MSG* msg)> offerKeyToBindings;
+  // Whether the active document is a song (or none is active): the key
+  // bindings apply then.
+  std::function<bool()> keyBindingsApply;
+
+  // KSL: whether a program runs, and running one on the active song with a
+  // 64-byte reply. bRemote marks text from outside the process: it may not
+  // load libraries, write files or start tools. TRUE when it succeeded.
+  std::function<bool()> kslIsRunning;
+  std::function<BOOL(const std::string& text, char* reply64, bool bRemote)> kslRun;
+
+  // Documents: whether a song document is active; opening a file by path.
+  std::function<bool()> hasActiveSong;
+  std::function<BOOL(LPCSTR path)> openDocumentFile;
+
+  // Plug-in managers, view factories and the start-up dialogs (all succeed
+  // while they are stand-ins).
+  std::function<BOOL()> initPlugInManagers;
+  std::function<BOOL()> initViewFactories;
+  std::function<void()> shutdownPlugInsAndViews;
+
+  CShellHooks();
+  static CShellHooks& Get();
+};

@@ -1,0 +1,136 @@
+// The program's application object: start-up in two stages (the single
+// instance, settings, the engine, fonts; then the main frame, instruments and
+// the command line), the run loop with its message filter and idle work, the
+// local control socket, and the shut-down in order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBaseApp.h"
+#include "CUserPath.h"
+
+class CMainFrame;
+class CInstanceLock;
+class CDdeServer;
+class CMDIChildWnd;
+
+class CTarvelinApp : public CBaseApp {
+public:
+  CTarvelinApp();
+  ~CTarvelinApp() override;
+
+  // The eleven remembered folders, in the order of their settings.
+  CUserPath m_pathSongs, m_pathTemplates, m_pathKsl, m_pathLayouts, m_pathWaves, m_pathVideos, m_pathSysx,
+      m_pathPlayLists, m_pathGrooves, m_pathPanels, m_pathHelp;
+  int m_nAutoSaveMinutes = 0;
+  int m_nAutoSaveChanges = 0;
+  int m_nAuditionDuration = 3;
+  HACCEL m_hAccelViews = nullptr;
+  BOOL m_bPlaying = FALSE;
+  BOOL m_bRecording = FALSE;
+  BOOL m_bPanelHold = FALSE;
+  BOOL m_bAllowUnArmedRecord = FALSE;
+  BOOL m_bNoCachePatches = FALSE;
+  int m_nTransportAux = 0;
+  BOOL m_bAskSysxAutoSend = FALSE;
+  BOOL m_bWinEat1stClick = TRUE;
+  int m_nInputKindMask = 91;
+  int m_nInputChannelMask = -1;
+  HINSTANCE m_hResourceLib = nullptr;
+  CString m_strOriginalAppName;
+  int m_nLanguage = 0;
+  int m_nCharSet = 0;
+  BOOL m_bJapanese = FALSE;
+  BOOL m_bAutoNotice = FALSE;
+  int m_nBaseOctave = 0;
+  BOOL m_bRpnMsbLsb = FALSE;
+  BOOL m_bGradientBackgrounds = TRUE;
+  BOOL m_bDisplayTimeMBT = TRUE;
+  BOOL m_bToolTips = TRUE;
+
+  static CTarvelinApp* Get();
+
+  // The command line (argv after the program name): file names to open,
+  // --no-splash.
+  void SetCommandLine(int argc, char** argv);
+  const std::vector<std::string>& GetCommandFiles() const { return m_files; }
+
+  BOOL InitApplication();
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  int Run() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnIdle(LONG count) override;
+  BOOL IsIdleMessage(MSG* msg);
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+  // The exit code when InitApplication stopped the start-up (0 for a second
+  // instance that handed its work to the first).
+  int m_nStartExit = 0;
+
+  // Step 7 of InitApplication; the engine's result (SEQOPEN_*), with its message shown.
+  int OpenEngine();
+  void CloseEngine();
+  // The message and whether the start-up goes on for an open result.
+  static UINT OpenResultMessage(int result);
+  static BOOL OpenResultContinues(int result);
+  // The driver library the engine is given: the install's own, whatever the
+  // profile named (the profile is rewritten when it named another).
+  std::string ChooseAudioDriver();
+  static std::string InstalledDriverPath();
+  void LoadOptions();
+  int LanguageFromName(LPCSTR name) const;
+  void ReadLanguage();
+  void AutoConfigureMidiDevices();
+  // The choice among FM synthesisers by voices + notes: the index of the
+  // choice (or -1) and the fallback (or -1).
+  struct SynthCandidate {
+    bool bFMSynth;
+    int nRank;
+  };
+  static int ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback);
+
+  void MessageBoxText(LPCSTR text, UINT helpId) override;
+  void MessageBoxId(UINT stringId, UINT helpId) override;
+  BOOL IsJapanese() override { return m_nLanguage == 1; }
+  BOOL IsGerman() override { return m_nLanguage == 2; }
+  BOOL IsItalian() override { return m_nLanguage == 6; }
+  BOOL IsShiftJisCharSet() override { return m_nCharSet == 128; }
+  void OnTransportPoll() override;
+
+  BOOL OpenDocumentFile(LPCSTR path);
+  void TransportPlay();
+  void TransportStop();
+  void TransportStopOther();
+  // A request to end from outside (SIGTERM): stop playing, close the main window.
+  void OnTerminateRequest();
+  // A second start asked the first to come forward (with its activation token).
+  void Activate(const std::string& token);
+
+  // The steps ExitInstance ran, in order (for the tests of its order).
+  std::vector<std::string> m_exitSteps;
+  CDdeServer* GetDdeServer() const { return m_pDde.get(); }
+
+private:
+  void InstallNotationFont();
+  void RemoveNotationFont();
+  void ApplyMainWindowPlacement();
+  bool m_bSplash = true;
+  std::vector<std::string> m_files;
+  std::unique_ptr<CInstanceLock> m_pLock;
+  std::unique_ptr<CDdeServer> m_pDde;
+  int m_nNotationFontId = -1;
+  bool m_bEngineOpen = false;
+  long m_nLastNow = 0x7FFFFFFF;
+  long m_nLastActiveNow = 0x7FFFFFFF;
+  DWORD m_dwLastTimerIdle = 0;
+};
+
+// The application's main window when it is the main frame, else null.
+CMainFrame* GetMainFrame();
+CMDIChildWnd* GetActiveMDIChild();
+CWnd* GetMDIClient();
+BOOL IsActiveChildMaximized();
+void SetStatusText(LPCSTR format, ...);

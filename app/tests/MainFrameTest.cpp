@@ -1,0 +1,252 @@
+// The main frame: bars, layout kept across runs, closing, drops, commands.
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "AfxImageCompare.h"
+#include "AppTestSupport.h"
+#include "CDockBar.h"
+#include "CRegKey.h"
+#include "CShellHooks.h"
+#include "TarvelinRes.h"
+#include "win32/Win32Beep.h"
+
+using apptest::BoxTexts;
+using apptest::ShellTest;
+
+namespace {
+// A frame of a fixed size, shown normally, for pictures and layout.
+void PlaceFrame(CMainFrame* f, int cx, int cy) {
+  QWidget* w = f->AfxGetWidget();
+  w->showNormal();
+  w->setGeometry(20, 20, cx, cy);
+  AfxPumpMessages();
+  f->RecalcLayout();
+  AfxPumpMessages();
+}
+
+CRect RectIn(CWnd* w, CWnd* of) {
+  CRect r;
+  w->GetWindowRect(&r);
+  of->ScreenToClient(&r);
+  return r;
+}
+}  // namespace
+
+TEST_F(ShellTest, MainFrameShowsItsMenusAndThreePlainBarsDockedInARow) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  QMenuBar* menu = f->AfxGetMenuBar();
+  ASSERT_NE(menu, nullptr);
+  QStringList titles;
+  for (QAction* a : menu->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Go", "&Transport", "&Options", "T&ools", "&Help"}));
+  EXPECT_TRUE(f->m_wndStandardBar.IsVisible());
+  EXPECT_TRUE(f->m_wndTransportBar.IsVisible());
+  EXPECT_TRUE(f->m_wndViewBar.IsVisible());
+  EXPECT_FALSE(f->m_wndSoloBar.IsVisible()) << "Solo starts hidden";
+  CDockBar* top = f->GetDockBar(AFX_IDW_DOCKBAR_TOP);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->RowOf(&f->m_wndStandardBar), 0);
+  EXPECT_EQ(top->RowOf(&f->m_wndTransportBar), 0);
+  EXPECT_EQ(top->RowOf(&f->m_wndViewBar), 0);
+  CRect s = RectIn(&f->m_wndStandardBar, top), t = RectIn(&f->m_wndTransportBar, top),
+        v = RectIn(&f->m_wndViewBar, top);
+  EXPECT_LT(s.right, t.left + 2);
+  EXPECT_LT(t.right, v.left + 2);
+  EXPECT_EQ(f->m_wndViewBar.GetButtonStyle(f->m_wndViewBar.CommandToIndex(ID_VIEW_FADERLY)) & TBBS_HIDDEN,
+            (UINT)TBBS_HIDDEN);
+  CString title;
+  f->GetWindowText(title);
+  EXPECT_STREQ(title, "Tarvelin Fretmora");
+}
+
+TEST_F(ShellTest, MenuItemsFollowTheirUpdateHandlers) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  CMenu* main = f->GetMenu();
+  ASSERT_NE(main, nullptr);
+  CMenu* view = main->GetSubMenu(2);
+  CMenu* bars = view->GetSubMenu(0);
+  f->SendMessage(WM_INITMENUPOPUP, (WPARAM)bars->m_hMenu, 0);
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_STANDARD, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_SOLO, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u);
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_TEMPO, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED)
+      << "a bar that does not exist yet cannot be shown";
+  // A menu command reaches the frame's handler: Solo shows.
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_SOLO, 0);
+  EXPECT_TRUE(f->m_wndSoloBar.IsVisible());
+  // Tool bar buttons follow the same handlers during idle time.
+  app->m_bPlaying = TRUE;
+  app->OnIdle(0);   // idle work never ends while playing: one turn
+  int stop = f->m_wndTransportBar.CommandToIndex(ID_TRANSPORT_STOP);
+  EXPECT_EQ(f->m_wndTransportBar.GetButtonStyle(stop) & TBBS_DISABLED, 0u);
+  app->m_bPlaying = FALSE;
+  app->DoIdle();
+  EXPECT_EQ(f->m_wndTransportBar.GetButtonStyle(stop) & TBBS_DISABLED, (UINT)TBBS_DISABLED);
+}
+
+TEST_F(ShellTest, CloseWhilePlayingOnlyBeeps) {
+  ASSERT_TRUE(Start());
+  app->m_bPlaying = TRUE;
+  struct Beeps : IBeepSink {
+    int n = 0;
+    void Tone(DWORD freq, DWORD) override { n += freq != 0; }
+  } beeps;
+  IBeepSink* old = SetBeepSink(&beeps);
+  Frame()->SendMessage(WM_CLOSE);
+  SetBeepSink(old);
+  EXPECT_GE(beeps.n, 1);
+  ASSERT_NE(Frame(), nullptr);
+  app->m_bPlaying = FALSE;
+  Frame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(Frame(), nullptr);
+  CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
+  EXPECT_EQ(user.GetBinarySize("Main Window"), 44u);
+}
+
+TEST_F(ShellTest, BarLayoutComesBackAndABarSavedOffScreenReturnsCentred) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 900, 600);
+  f->ShowControlBar(&f->m_wndSoloBar, TRUE, FALSE);
+  f->FloatControlBar(&f->m_wndViewBar, CPoint(5000, 4000));
+  f->ShowControlBar(&f->m_wndViewBar, FALSE, FALSE);
+  f->SendMessage(WM_CLOSE);
+  ASSERT_EQ(Frame(), nullptr);
+  Stop();
+
+  ASSERT_TRUE(Start());
+  f = Frame();
+  PlaceFrame(f, 900, 600);
+  EXPECT_TRUE(f->m_wndSoloBar.IsVisible()) << "the saved layout overrides the first-start one";
+  EXPECT_FALSE(f->m_wndViewBar.IsVisible());
+  EXPECT_TRUE(f->m_wndViewBar.IsFloating());
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_VIEWS, 0);
+  ASSERT_TRUE(f->m_wndViewBar.IsVisible());
+  CRect frame, bar;
+  f->GetWindowRect(&frame);
+  f->m_wndViewBar.m_pDockBar->GetParent()->GetWindowRect(&bar);
+  CPoint mid = frame.CenterPoint(), barMid = bar.CenterPoint();
+  EXPECT_LE(std::abs(mid.x - barMid.x), 2);
+  EXPECT_LE(std::abs(mid.y - barMid.y), 2);
+}
+
+TEST_F(ShellTest, BarsCutByANarrowerFrameKeepTheirPlaces) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 900, 600);
+  CDockBar* top = f->GetDockBar(AFX_IDW_DOCKBAR_TOP);
+  CRect before = RectIn(&f->m_wndViewBar, top);
+  int rows = 0;
+  for (CControlBar* b : top->m_arrBars) rows += b == nullptr;
+  PlaceFrame(f, 260, 600);
+  CRect narrow = RectIn(&f->m_wndViewBar, top);
+  EXPECT_EQ(narrow, before) << "not shifted back, not wrapped";
+  int rowsNarrow = 0;
+  for (CControlBar* b : top->m_arrBars) rowsNarrow += b == nullptr;
+  EXPECT_EQ(rowsNarrow, rows);
+  PlaceFrame(f, 900, 600);
+  EXPECT_EQ(RectIn(&f->m_wndViewBar, top), before);
+}
+
+TEST_F(ShellTest, DroppedSongFilesGoToTheSongTemplateOthersAreIgnored) {
+  CShellHooks& hooks = CShellHooks::Get();
+  auto saved = hooks.openDocumentFile;
+  std::vector<std::string> opened;
+  hooks.openDocumentFile = [&](LPCSTR p) {
+    opened.push_back(p);
+    return TRUE;
+  };
+  ASSERT_TRUE(Start());
+  HDROP drop = AfxMakeDrop({"/m/notes.txt", "/m/a.wrk", "/m/b.MID", "/m/c.bun", "/m/d.Mff", "/m.wrk/noext"});
+  Frame()->SendMessage(WM_DROPFILES, (WPARAM)drop, 0);
+  hooks.openDocumentFile = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{"/m/a.wrk", "/m/b.MID", "/m/c.bun", "/m/d.Mff"}));
+  EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u) << "the frame freed the drop";
+}
+
+TEST_F(ShellTest, NoClavoraShowsItsMessage) {
+  ASSERT_TRUE(Start());
+  AfxClearMessageBoxLog();
+  Frame()->SendMessage(WM_COMMAND, ID_TOOLS_CLAVORA, 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot find or start the Clavora, CLAVORA32.EXE."});
+}
+
+TEST_F(ShellTest, WebSiteOpensOnlyHttpAddresses) {
+  EXPECT_EQ(CMainFrame::WebSiteUrl("https://example.org/fm"), "https://example.org/fm");
+  EXPECT_EQ(CMainFrame::WebSiteUrl("http://example.org/"), "http://example.org/");
+  for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://x/", "https://", "notaurl"})
+    EXPECT_EQ(CMainFrame::WebSiteUrl(bad), CMainFrame::kDefaultUrl) << bad;
+}
+
+TEST_F(ShellTest, NowMovesUnderAModalDialogWhilePlaying) {
+  CShellHooks& hooks = CShellHooks::Get();
+  CShellHooks saved = hooks;
+  long now = 0;
+  std::vector<long> shown;
+  hooks.getNow = [&](bool) { return now += 10; };
+  hooks.sendNow = [&](long t, bool) { shown.push_back(t); };
+  ASSERT_TRUE(Start());
+  app->m_bPlaying = TRUE;
+  QDialog dlg(Frame()->AfxGetWidget());
+  QTimer::singleShot(400, &dlg, [&] { dlg.accept(); });
+  dlg.exec();
+  app->m_bPlaying = FALSE;
+  hooks = saved;
+  EXPECT_GE(shown.size(), 3u) << "the frame keeps Now moving while the dialog's loop runs";
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+}
+
+// While playing, idle work never ends, yet a timer and a menu command still answer.
+TEST_F(ShellTest, ProgramStaysResponsiveWhilePlaying) {
+  ASSERT_TRUE(Start());
+  app->m_bPlaying = TRUE;
+  int commands = 0;
+  Frame()->OnCommandId(ID_HELP_TIPOFDAY, [&] { ++commands; });
+  QTimer::singleShot(100, [&] { Frame()->PostMessage(WM_COMMAND, ID_HELP_TIPOFDAY, 0); });
+  QTimer::singleShot(300, [&] {
+    app->m_bPlaying = FALSE;
+    PostQuitMessage(0);
+  });
+  QTimer::singleShot(5000, [] { PostQuitMessage(9); });
+  EXPECT_EQ(app->CWinApp::Run(), 0) << "the timer that stops the loop fired";
+  started = false;   // Run ended with ExitInstance
+  EXPECT_EQ(commands, 1);
+}
+
+TEST_F(ShellTest, MainFrameLooksAsItShould) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 800, 500);
+  QImage img = f->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR "/mainframe.png", 24, 400), "");
+}
+
+// At twice the scale the frame is drawn at twice the pixels: each pixel of
+// the picture at scale 1 becomes a 2x2 block (no smoothing blur).
+TEST_F(ShellTest, MainFrameIsSharpAtTwiceTheScale) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 400, 240);
+  QWidget* bar = f->m_wndStandardBar.AfxGetWidget();
+  QImage one = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage two = bar->grab().toImage();
+  // The same bar drawn for a device of ratio 2.
+  QPixmap pm(bar->size() * 2);
+  pm.setDevicePixelRatio(2);
+  bar->render(&pm);
+  two = pm.toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(two.width(), one.width() * 2);
+  int differ = 0;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x) {
+      QRgb p = one.pixel(x, y);
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) differ += two.pixel(2 * x + dx, 2 * y + dy) != p;
+    }
+  EXPECT_EQ(differ, 0) << "no pixel of the doubled bar is a blend";
+}

@@ -1,0 +1,161 @@
+#include "AfxAccel.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QTimer>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "AfxFrame.h"
+#include "AfxResImpl.h"
+#include "AfxWndImpl.h"
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "win32/Win32Time.h"
+
+HACCEL LoadAccelerators(HINSTANCE module, LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  UINT id = (UINT)(uintptr_t)name;
+  if (module)
+    if (const ResAccelTable* t = ResFindAccelerators(module, id)) return (HACCEL)t;
+  for (HINSTANCE m : AfxResourceModules())
+    if (const ResAccelTable* t = ResFindAccelerators(m, id)) return (HACCEL)t;
+  return nullptr;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) { return table != nullptr; }
+
+const ACCEL* AfxFindAccelerator(HACCEL table, UINT vk, bool ctrl, bool shift, bool alt) {
+  auto* t = reinterpret_cast<const ResAccelTable*>(table);
+  if (!t) return nullptr;
+  for (int i = 0; i < t->nAccels; ++i) {
+    const ACCEL& a = t->pAccels[i];
+    if (a.fVirt & FVIRTKEY) {
+      if (a.key != vk) continue;
+      if (((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FALT) != 0) != alt)
+        continue;
+      return &a;
+    }
+    // A character entry: "^C" is Ctrl+C, a plain letter is that key typed.
+    if (a.key >= 1 && a.key <= 26) {
+      if (ctrl && !alt && vk == (UINT)('A' + a.key - 1)) return &a;
+      continue;
+    }
+    if (!ctrl && ((a.fVirt & FALT) != 0) == alt) {
+      UINT up = (a.key >= 'a' && a.key <= 'z') ? (UINT)(a.key - 'a' + 'A') : a.key;
+      bool lower = a.key >= 'a' && a.key <= 'z';
+      if (up == vk && (lower ? !shift : (a.key >= 'A' && a.key <= 'Z' ? shift : true))) return &a;
+    }
+  }
+  return nullptr;
+}
+
+int TranslateAccelerator(HWND h, HACCEL table, MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+  const ACCEL* a = AfxFindAccelerator(table, (UINT)msg->wParam, ctrl, shift, alt);
+  if (!a) return FALSE;
+  ::SendMessage(h, WM_COMMAND, MAKEWPARAM(a->cmd, 1), 0);
+  return TRUE;
+}
+
+BOOL AfxPreTranslateMessage(MSG* msg) {
+  if (CWinApp* app = AfxGetApp())
+    if (app->PreTranslateMessage(msg)) return TRUE;
+  // Then the window and its parents, up to and including the top-level one.
+  for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) {
+    if (w->PreTranslateMessage(msg)) return TRUE;
+    if (!(w->GetStyle() & WS_CHILD)) break;
+  }
+  return FALSE;
+}
+
+namespace {
+
+AfxWindow* WindowOfWidget(QObject* o) {
+  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+    if (AfxWindow* a = AfxWindowOf(w)) return a;
+  return nullptr;
+}
+
+class MessageFilter : public QObject {
+public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    // An event Qt passes on to the parents arrives here again: one key, one message.
+    auto* receiver = static_cast<QWidget*>(o);
+    if (e == m_last && m_lastReceiver && receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver))
+      return false;
+    m_last = e;
+    m_lastReceiver = receiver;
+    AfxWindow* w = WindowOfWidget(o);
+    if (!AfxIsLive(w)) return false;
+    UINT vk = AfxVirtualKey(ke->key());
+    if (!vk) return false;
+    // The modifier state the handlers read with GetKeyState.
+    Qt::KeyboardModifiers m = ke->modifiers();
+    AfxSetAsyncKeyState(VK_CONTROL, m & Qt::ControlModifier);
+    AfxSetAsyncKeyState(VK_SHIFT, m & Qt::ShiftModifier);
+    AfxSetAsyncKeyState(VK_MENU, m & Qt::AltModifier);
+    bool alt = m & Qt::AltModifier;
+    MSG msg{AfxHwnd(w), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, MAKELPARAM(1, alt ? 0x2000 : 0), GetTickCount(), {}};
+    if (AfxPreTranslateMessage(&msg)) return true;
+    if (alt && vk == VK_F4) {
+      // Alt+F4 asks the top-level window to close, as the system menu does.
+      CWnd* top = w->wnd ? w->wnd->GetTopLevelParent() : nullptr;
+      if (top) AfxRequestClose(top);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QEvent* m_last = nullptr;
+  QPointer<QWidget> m_lastReceiver;
+};
+
+}  // namespace
+
+void AfxRequestClose(CWnd* top) {
+  MSG msg{top->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), {}};
+  if (AfxPreTranslateMessage(&msg)) return;
+  if (top->m_hWnd) top->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void AfxRequestIdleSoon(UINT ms) {
+  if (QCoreApplication::instance()) QTimer::singleShot((int)ms, QCoreApplication::instance(), [] {});
+}
+
+namespace {
+// While a modal dialog or a menu runs its own loop, the main window hears
+// WM_ENTERIDLE each time that loop runs out of work.
+void SendEnterIdle() {
+  CWinApp* app = AfxGetApp();
+  CWnd* main = app ? app->m_pMainWnd : nullptr;
+  if (!main || !main->m_hWnd) return;
+  static bool inside = false;
+  if (inside) return;
+  UINT reason;
+  QWidget* who;
+  if ((who = QApplication::activePopupWidget())) reason = MSGF_MENU;
+  else if ((who = QApplication::activeModalWidget())) reason = MSGF_DIALOGBOX;
+  else return;
+  AfxWindow* w = nullptr;
+  for (QWidget* p = who; p && !w; p = p->parentWidget()) w = AfxWindowOf(p);
+  inside = true;
+  main->SendMessage(WM_ENTERIDLE, reason, (LPARAM)(w ? AfxHwnd(w) : nullptr));
+  inside = false;
+}
+}  // namespace
+
+void AfxInstallMessageFilter() {
+  static MessageFilter* filter = nullptr;
+  if (filter || !QApplication::instance()) return;
+  filter = new MessageFilter;
+  QApplication::instance()->installEventFilter(filter);
+  if (auto* disp = QAbstractEventDispatcher::instance())
+    QObject::connect(disp, &QAbstractEventDispatcher::aboutToBlock, filter, [] { SendEnterIdle(); });
+}

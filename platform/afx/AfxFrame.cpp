@@ -1,0 +1,107 @@
+#include "AfxFrame.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <cstring>
+#include <set>
+
+#include "AfxWndImpl.h"
+
+namespace {
+QWidget* TopWidget(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !w->widget) return nullptr;
+  return w->widget->window();
+}
+}  // namespace
+
+BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* wp) {
+  QWidget* top = TopWidget(h);
+  if (!top || !wp) return FALSE;
+  std::memset(wp, 0, sizeof(*wp));
+  wp->length = sizeof(WINDOWPLACEMENT);
+  QRect n = top->isMaximized() || top->isMinimized() ? top->normalGeometry() : top->geometry();
+  if (n.isEmpty()) n = top->geometry();
+  wp->rcNormalPosition = RECT{n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
+  wp->ptMinPosition = POINT{-1, -1};
+  wp->ptMaxPosition = POINT{-1, -1};
+  if (top->isMinimized()) wp->showCmd = SW_SHOWMINIMIZED;
+  else if (top->isMaximized()) wp->showCmd = SW_SHOWMAXIMIZED;
+  else if (top->isVisible()) wp->showCmd = SW_SHOWNORMAL;
+  else wp->showCmd = SW_HIDE;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND h, const WINDOWPLACEMENT* wp) {
+  QWidget* top = TopWidget(h);
+  if (!top || !wp || wp->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  const RECT& r = wp->rcNormalPosition;
+  int cx = std::max<LONG>(r.right - r.left, 1), cy = std::max<LONG>(r.bottom - r.top, 1);
+  top->setGeometry(r.left, r.top, cx, cy);
+  AfxWindow* w = AfxWin(h);
+  switch (wp->showCmd) {
+    case SW_HIDE: top->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: top->showMinimized(); w->style |= WS_VISIBLE; break;
+    case SW_SHOWMAXIMIZED: top->showMaximized(); w->style |= WS_VISIBLE; break;
+    default: top->showNormal(); w->style |= WS_VISIBLE; break;
+  }
+  return TRUE;
+}
+
+BOOL IsIconic(HWND h) {
+  QWidget* top = TopWidget(h);
+  return top && top->isMinimized();
+}
+
+BOOL IsZoomed(HWND h) {
+  QWidget* top = TopWidget(h);
+  return top && top->isMaximized();
+}
+
+// ---- drops
+
+namespace {
+struct AfxDrop {
+  std::vector<std::string> paths;
+};
+std::set<AfxDrop*>& Drops() {
+  static std::set<AfxDrop*> s;
+  return s;
+}
+}  // namespace
+
+HDROP AfxMakeDrop(const std::vector<std::string>& paths) {
+  auto* d = new AfxDrop{paths};
+  Drops().insert(d);
+  return reinterpret_cast<HDROP>(d);
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
+  auto* d = reinterpret_cast<AfxDrop*>(drop);
+  if (!Drops().count(d)) return 0;
+  if (index == 0xFFFFFFFF) return (UINT)d->paths.size();
+  if (index >= d->paths.size()) return 0;
+  const std::string& p = d->paths[index];
+  if (buffer && size > 0) {
+    size_t n = std::min<size_t>(p.size(), size - 1);
+    std::memcpy(buffer, p.data(), n);
+    buffer[n] = 0;
+    return (UINT)n;
+  }
+  return (UINT)p.size();
+}
+
+void DragFinish(HDROP drop) {
+  auto* d = reinterpret_cast<AfxDrop*>(drop);
+  if (Drops().erase(d)) delete d;
+}
+
+void DragAcceptFiles(HWND h, BOOL accept) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !w->widget) return;
+  if (accept) w->exStyle |= WS_EX_ACCEPTFILES;
+  else w->exStyle &= ~WS_EX_ACCEPTFILES;
+  w->widget->setAcceptDrops(accept);
+}

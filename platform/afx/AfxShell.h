@@ -1,0 +1,19 @@
+// The desktop's opener and help: files and addresses open in the user's own
+// programs (the desktop's file associations), and help files open the same
+// way. Nothing is run by name.
+#pragma once
+
+#include <string>
+
+#include "AfxGdi.h"
+#include "win32/Win32Types.h"
+
+// Opens a local file (absolute path) or an http/https address. Returns a
+// value above 32 on success, else 2 when the file does not exist, 3 when the
+// path is not absolute, 31 when nothing could open it (the platform's codes).
+int AfxOpenWithDesktop(const std::string& pathOrUrl);
+
+// The help of a file: opens it with the desktop when it exists.
+constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_FINDER = 0x000B;
+BOOL WinHelp(HWND h, LPCSTR helpFile, UINT command, DWORD_PTR data);
+

@@ -1,0 +1,88 @@
+#include "CMDIChildWnd.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "AfxText.h"
+#include "AfxWndImpl.h"
+#include "CMDIFrameWnd.h"
+
+namespace {
+// The sub-window's close box asks the child, which closes as it decides.
+class AfxMdiSubWindow : public QMdiSubWindow {
+public:
+  HWND child = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (CWnd* c = CWnd::FromHandle(child)) c->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+};
+}  // namespace
+
+BOOL CMDIChildWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                          void* context) {
+  if (!parent || !parent->AfxGetMdiArea()) return FALSE;
+  m_pCreateContext = context;
+  m_strTitle = title ? title : "";
+  CWnd* client = parent->GetClientWindow();
+  RECT r = rect;
+  if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 400, 300};
+  if (!AfxCreateWindow(0, className ? className : "AfxMDIChild", title, (style | WS_CHILD) & ~WS_VISIBLE, r, client,
+                       0, nullptr))
+    return FALSE;
+  AfxWindow* w = AfxWin(m_hWnd);
+  auto* sub = new AfxMdiSubWindow;
+  sub->child = m_hWnd;
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setWidget(w->widget);
+  parent->AfxGetMdiArea()->addSubWindow(sub);
+  sub->setWindowTitle(AfxToQString(title ? title : ""));
+  sub->resize(r.right - r.left, r.bottom - r.top);
+  sub->show();
+  w->widget->show();
+  w->style |= WS_VISIBLE;
+  if (style & WS_MAXIMIZE) sub->showMaximized();
+  parent->AfxGetMdiArea()->setActiveSubWindow(sub);
+  return TRUE;
+}
+
+QMdiSubWindow* CMDIChildWnd::AfxGetSubWindow() const {
+  QWidget* w = AfxGetWidget();
+  return w ? dynamic_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+  for (CWnd* p = GetParent(); p; p = p->GetParent())
+    if (auto* f = dynamic_cast<CMDIFrameWnd*>(p)) return f;
+  return nullptr;
+}
+
+void CMDIChildWnd::MDIActivate() {
+  if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIActivate(this);
+}
+void CMDIChildWnd::MDIMaximize() {
+  if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIMaximize(this);
+}
+void CMDIChildWnd::MDIRestore() {
+  if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIRestore(this);
+}
+
+BOOL CMDIChildWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_DESTROY) {
+    QMdiSubWindow* sub = AfxGetSubWindow();
+    BOOL r = CFrameWnd::OnWndMsg(msg, w, l, result);
+    if (sub) {
+      // The window's widget leaves with the window; its sub-window after it.
+      sub->setWidget(nullptr);
+      sub->deleteLater();
+    }
+    return r;
+  }
+  if (msg == WM_SETTEXT)
+    if (QMdiSubWindow* sub = AfxGetSubWindow()) sub->setWindowTitle(AfxToQString(l ? (LPCSTR)l : ""));
+  return CFrameWnd::OnWndMsg(msg, w, l, result);
+}

@@ -1,0 +1,147 @@
+#include "CMDIFrameWnd.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "AfxWndImpl.h"
+#include "CMDIChildWnd.h"
+#include "CWinApp.h"
+
+namespace {
+
+QMdiArea* AreaOf(AfxWindow* w) { return w && w->widget ? dynamic_cast<QMdiArea*>(w->widget.data()) : nullptr; }
+
+CMDIChildWnd* ChildOf(QMdiSubWindow* sub) {
+  if (!sub || !sub->widget()) return nullptr;
+  AfxWindow* w = AfxWindowOf(sub->widget());
+  return AfxIsLive(w) ? dynamic_cast<CMDIChildWnd*>(w->wnd) : nullptr;
+}
+
+QMdiSubWindow* SubOf(CWnd* child) {
+  auto* c = dynamic_cast<CMDIChildWnd*>(child);
+  return c ? c->AfxGetSubWindow() : nullptr;
+}
+
+// The MDI client's own answers to the platform's MDI messages.
+LRESULT MdiClientProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  QMdiArea* area = AreaOf(w);
+  *handled = area != nullptr;
+  if (!area) return 0;
+  switch (msg) {
+    case WM_MDIGETACTIVE: {
+      CMDIChildWnd* c = ChildOf(area->activeSubWindow());
+      if (lp) *(BOOL*)lp = c && area->activeSubWindow()->isMaximized();
+      return (LRESULT)(c ? c->m_hWnd : nullptr);
+    }
+    case WM_MDIACTIVATE:
+      if (QMdiSubWindow* s = SubOf(CWnd::FromHandle((HWND)wp))) area->setActiveSubWindow(s);
+      return 0;
+    case WM_MDICASCADE: area->cascadeSubWindows(); return TRUE;
+    case WM_MDITILE: area->tileSubWindows(); return TRUE;
+    case WM_MDIICONARRANGE: area->tileSubWindows(); return 0;
+    case WM_MDINEXT:
+      if (lp) area->activatePreviousSubWindow();
+      else area->activateNextSubWindow();
+      return 0;
+    case WM_MDIMAXIMIZE:
+      if (QMdiSubWindow* s = SubOf(CWnd::FromHandle((HWND)wp))) s->showMaximized();
+      return 0;
+    case WM_MDIRESTORE:
+      if (QMdiSubWindow* s = SubOf(CWnd::FromHandle((HWND)wp))) s->showNormal();
+      return 0;
+    case WM_MDIDESTROY:
+      if (CWnd* c = CWnd::FromHandle((HWND)wp)) c->DestroyWindow();
+      return 0;
+    default: *handled = false; return 0;
+  }
+}
+
+class AfxMdiArea : public QMdiArea {
+public:
+  AfxWindow* win = nullptr;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ContextMenu || e->type() == QEvent::MouseButtonPress) {
+      if (win && AfxDispatchEvent(win, e)) return true;
+    }
+    return QMdiArea::event(e);
+  }
+};
+
+}  // namespace
+
+// The layer's object of the MDI client window; it goes with its window.
+class AfxMdiClientWnd : public CWnd {
+public:
+  BOOL Make(CWnd* parent, QWidget* widget) {
+    RECT r{0, 0, 0, 0};
+    return AfxCreateWindow(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, parent,
+                           AFX_IDW_PANE_FIRST, widget);
+  }
+
+protected:
+  void PostNcDestroy() override { delete this; }
+};
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, void*) {
+  static bool registered = false;
+  if (!registered) {
+    AfxSetClassDefProc("MDIClient", MdiClientProc);
+    registered = true;
+  }
+  auto* area = new AfxMdiArea;
+  area->setBackground(QBrush(QColor(128, 128, 128)));
+  auto* client = new AfxMdiClientWnd;
+  if (!client->Make(this, area)) {
+    delete client;
+    return FALSE;
+  }
+  AfxWindow* w = AfxWin(client->m_hWnd);
+  w->hasBacking = false;
+  area->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  area->win = w;
+  m_hWndMDIClient = client->m_hWnd;
+  return TRUE;
+}
+
+QMdiArea* CMDIFrameWnd::AfxGetMdiArea() const { return AreaOf(AfxWin(m_hWndMDIClient)); }
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+  HWND h = (HWND)::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, (LPARAM)maximized);
+  return dynamic_cast<CMDIChildWnd*>(FromHandle(h));
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)child->m_hWnd, 0); }
+void CMDIFrameWnd::MDICascade() { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+void CMDIFrameWnd::MDITile(int how) { ::SendMessage(m_hWndMDIClient, WM_MDITILE, (WPARAM)how, 0); }
+void CMDIFrameWnd::MDIMaximize(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)child->m_hWnd, 0); }
+void CMDIFrameWnd::MDIRestore(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)child->m_hWnd, 0); }
+void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+  CMDIChildWnd* c = MDIGetActive();
+  return c ? (CFrameWnd*)c : this;
+}
+
+CWnd* CMDIFrameWnd::GetActiveView() const {
+  CMDIChildWnd* c = MDIGetActive();
+  return c ? c->GetActiveView() : nullptr;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  // The active child (its view first) sees commands before the frame.
+  if (CMDIChildWnd* c = MDIGetActive())
+    if (c->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (CMDIChildWnd* c = MDIGetActive())
+    if (c->m_hAccelTable && TranslateAccelerator(m_hWnd, c->m_hAccelTable, msg)) return TRUE;
+  return CFrameWnd::PreTranslateMessage(msg);
+}

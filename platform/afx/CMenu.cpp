@@ -1,0 +1,397 @@
+#include "CMenu.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "AfxFrame.h"
+#include "AfxRes.h"
+#include "AfxResImpl.h"
+#include "AfxText.h"
+#include "CWnd.h"
+#include "win32/Resources.h"
+
+namespace {
+
+struct AfxMenu;
+struct MenuItem {
+  UINT id = 0;
+  UINT flags = 0;
+  std::string text;
+  AfxMenu* sub = nullptr;
+};
+struct AfxMenu {
+  std::vector<MenuItem> items;
+  std::unique_ptr<CMenu> temp;   // the object FromHandle hands out
+};
+
+std::set<AfxMenu*>& LiveMenus() {
+  static std::set<AfxMenu*> s;
+  return s;
+}
+AfxMenu* M(HMENU h) {
+  auto* m = reinterpret_cast<AfxMenu*>(h);
+  return m && LiveMenus().count(m) ? m : nullptr;
+}
+HMENU H(AfxMenu* m) { return reinterpret_cast<HMENU>(m); }
+
+AfxMenu* NewMenu() {
+  auto* m = new AfxMenu;
+  LiveMenus().insert(m);
+  return m;
+}
+
+void FreeMenu(AfxMenu* m) {
+  if (!m || !LiveMenus().count(m)) return;
+  LiveMenus().erase(m);
+  for (auto& it : m->items) FreeMenu(it.sub);
+  if (m->temp) m->temp->m_hMenu = nullptr;
+  delete m;
+}
+
+void CopyItems(AfxMenu* into, const ResMenuItem* items, int n) {
+  for (int i = 0; i < n; ++i) {
+    MenuItem it;
+    it.id = items[i].nId;
+    it.flags = items[i].nFlags;
+    it.text = items[i].pszText ? items[i].pszText : "";
+    if (items[i].nFlags & MF_POPUP) {
+      it.sub = NewMenu();
+      CopyItems(it.sub, items[i].pItems, items[i].nItems);
+    }
+    into->items.push_back(std::move(it));
+  }
+}
+
+// The item that a position or a command id names (searching popups for
+// ids, as the platform does); null when none.
+MenuItem* Find(AfxMenu* m, UINT idOrPos, UINT flags, AfxMenu** owner = nullptr) {
+  if (!m) return nullptr;
+  if (flags & MF_BYPOSITION) {
+    if (idOrPos >= m->items.size()) return nullptr;
+    if (owner) *owner = m;
+    return &m->items[idOrPos];
+  }
+  for (auto& it : m->items) {
+    if (!it.sub && !(it.flags & MF_SEPARATOR) && it.id == idOrPos) {
+      if (owner) *owner = m;
+      return &it;
+    }
+    if (it.sub)
+      if (MenuItem* f = Find(it.sub, idOrPos, flags, owner)) return f;
+  }
+  return nullptr;
+}
+
+MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
+  MenuItem it;
+  it.flags = flags & ~MF_BYPOSITION;
+  if (flags & MF_POPUP) it.sub = M((HMENU)idOrPopup);
+  else it.id = (UINT)idOrPopup;
+  it.text = text ? text : "";
+  return it;
+}
+
+}  // namespace
+
+// ---- handles
+
+HMENU LoadMenu(HINSTANCE module, LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  UINT id = (UINT)(uintptr_t)name;
+  const ResMenu* res = nullptr;
+  if (module) res = ResFindMenu(module, id);
+  for (HINSTANCE m : AfxResourceModules()) {
+    if (res) break;
+    res = ResFindMenu(m, id);
+  }
+  if (!res) return nullptr;
+  AfxMenu* menu = NewMenu();
+  CopyItems(menu, res->pItems, res->nItems);
+  return H(menu);
+}
+
+BOOL DestroyMenu(HMENU h) {
+  if (!M(h)) return FALSE;
+  FreeMenu(M(h));
+  return TRUE;
+}
+
+HMENU GetSubMenu(HMENU h, int pos) {
+  AfxMenu* m = M(h);
+  if (!m || pos < 0 || pos >= (int)m->items.size()) return nullptr;
+  return H(m->items[(size_t)pos].sub);
+}
+
+int GetMenuItemCount(HMENU h) { return M(h) ? (int)M(h)->items.size() : -1; }
+
+UINT GetMenuItemID(HMENU h, int pos) {
+  AfxMenu* m = M(h);
+  if (!m || pos < 0 || pos >= (int)m->items.size()) return (UINT)-1;
+  const MenuItem& it = m->items[(size_t)pos];
+  if (it.sub) return (UINT)-1;
+  return (it.flags & MF_SEPARATOR) ? 0 : it.id;
+}
+
+// ---- CMenu
+
+CMenu::~CMenu() {
+  if (m_own) DestroyMenu();
+}
+
+CMenu* CMenu::FromHandle(HMENU h) {
+  AfxMenu* m = M(h);
+  if (!m) return nullptr;
+  if (!m->temp) {
+    m->temp = std::make_unique<CMenu>();
+    m->temp->m_hMenu = h;
+  }
+  return m->temp.get();
+}
+
+BOOL CMenu::CreateMenu() { return Attach(H(NewMenu())) && (m_own = true); }
+BOOL CMenu::CreatePopupMenu() { return CreateMenu(); }
+
+BOOL CMenu::LoadMenu(UINT id) {
+  HMENU h = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+  if (!h) return FALSE;
+  Attach(h);
+  m_own = true;
+  return TRUE;
+}
+
+BOOL CMenu::Attach(HMENU h) {
+  if (m_hMenu || !M(h)) return FALSE;
+  m_hMenu = h;
+  return TRUE;
+}
+
+HMENU CMenu::Detach() {
+  HMENU h = m_hMenu;
+  m_hMenu = nullptr;
+  m_own = false;
+  return h;
+}
+
+BOOL CMenu::DestroyMenu() {
+  HMENU h = Detach();
+  return ::DestroyMenu(h);
+}
+
+int CMenu::GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+UINT CMenu::GetMenuItemID(int pos) const { return ::GetMenuItemID(m_hMenu, pos); }
+CMenu* CMenu::GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_hMenu, pos)); }
+
+UINT CMenu::GetMenuState(UINT idOrPos, UINT flags) const {
+  MenuItem* it = Find(M(m_hMenu), idOrPos, flags);
+  if (!it) return 0xFFFFFFFF;
+  UINT state = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP);
+  if (it->sub) state |= (UINT)it->sub->items.size() << 8;
+  return state;
+}
+
+int CMenu::GetMenuString(UINT idOrPos, CString& out, UINT flags) const {
+  MenuItem* it = Find(M(m_hMenu), idOrPos, flags);
+  out = it ? it->text.c_str() : "";
+  return out.GetLength();
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
+  AfxMenu* m = M(m_hMenu);
+  if (!m) return FALSE;
+  m->items.push_back(MakeItem(flags, idOrPopup, text));
+  return TRUE;
+}
+
+BOOL CMenu::InsertMenu(UINT pos, UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
+  AfxMenu* m = M(m_hMenu);
+  if (!m) return FALSE;
+  AfxMenu* owner = m;
+  size_t at = m->items.size();
+  if (flags & MF_BYPOSITION) {
+    if (pos < at) at = pos;
+  } else if (MenuItem* it = Find(m, pos, flags, &owner)) {
+    at = (size_t)(it - owner->items.data());
+  } else if (pos != 0xFFFFFFFF) {
+    return FALSE;
+  }
+  owner->items.insert(owner->items.begin() + (std::ptrdiff_t)at, MakeItem(flags, idOrPopup, text));
+  return TRUE;
+}
+
+BOOL CMenu::ModifyMenu(UINT pos, UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
+  MenuItem* it = Find(M(m_hMenu), pos, flags);
+  if (!it) return FALSE;
+  *it = MakeItem(flags, idOrPopup, text);
+  return TRUE;
+}
+
+BOOL CMenu::RemoveMenu(UINT pos, UINT flags) {
+  AfxMenu* owner = nullptr;
+  MenuItem* it = Find(M(m_hMenu), pos, flags, &owner);
+  if (!it) return FALSE;
+  owner->items.erase(owner->items.begin() + (it - owner->items.data()));
+  return TRUE;
+}
+
+BOOL CMenu::DeleteMenu(UINT pos, UINT flags) {
+  AfxMenu* owner = nullptr;
+  MenuItem* it = Find(M(m_hMenu), pos, flags, &owner);
+  if (!it) return FALSE;
+  AfxMenu* sub = it->sub;
+  owner->items.erase(owner->items.begin() + (it - owner->items.data()));
+  FreeMenu(sub);
+  return TRUE;
+}
+
+UINT CMenu::EnableMenuItem(UINT idOrPos, UINT flags) {
+  MenuItem* it = Find(M(m_hMenu), idOrPos, flags);
+  if (!it) return 0xFFFFFFFF;
+  UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
+  it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+
+UINT CMenu::CheckMenuItem(UINT idOrPos, UINT flags) {
+  MenuItem* it = Find(M(m_hMenu), idOrPos, flags);
+  if (!it) return 0xFFFFFFFF;
+  UINT old = it->flags & MF_CHECKED;
+  it->flags = (it->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+  return old;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
+  if (!M(m_hMenu)) return FALSE;
+  QString platform = QGuiApplication::platformName();
+  if (!QApplication::instance() || platform == "offscreen" || platform == "minimal") return FALSE;
+  QMenu menu;
+  UINT chosen = 0;
+  // With TPM_RETURNCMD the choice comes back instead of going to the owner.
+  AfxFillQMenu(&menu, m_hMenu, (flags & TPM_RETURNCMD) ? nullptr : owner);
+  if (flags & TPM_RETURNCMD)
+    QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a->data().toUInt(); });
+  menu.exec(QPoint(x, y));
+  return (flags & TPM_RETURNCMD) ? (BOOL)chosen : TRUE;
+}
+
+// ---- command-user-interface of menu items
+
+void CMenuCmdUI::Enable(BOOL on) {
+  m_bEnabled = on;
+  m_bEnableChanged = TRUE;
+  if (m_pMenu) m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+void CMenuCmdUI::SetCheck(int check) {
+  m_nCheck = check;
+  if (m_pMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CMenuCmdUI::SetText(LPCSTR text) {
+  m_strText = text;
+  m_bTextChanged = TRUE;
+  if (!m_pMenu) return;
+  MenuItem* it = Find(M(m_pMenu->m_hMenu), m_nIndex, MF_BYPOSITION);
+  if (it) it->text = text ? text : "";
+}
+
+void AfxUpdateMenuPopup(HMENU h, CCmdTarget* target, BOOL disableIfNoHandler) {
+  AfxMenu* m = M(h);
+  if (!m || !target) return;
+  CMenuCmdUI ui;
+  ui.m_pMenu = CMenu::FromHandle(h);
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    MenuItem& it = m->items[i];
+    if (it.sub || (it.flags & MF_SEPARATOR) || it.id == 0) continue;
+    ui.m_nID = it.id;
+    ui.m_nIndex = (UINT)i;
+    ui.DoUpdate(target, disableIfNoHandler);
+    if (!M(h)) return;   // an update handler destroyed the menu
+  }
+}
+
+// ---- Qt
+
+namespace {
+
+QString MenuText(const std::string& text) {
+  // The script's "\t" separates the item from its shortcut text; Qt shows
+  // the shortcut after a tab too, and '&' marks the mnemonic in both.
+  return AfxToQString(text.c_str(), (int)text.size());
+}
+
+void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host);
+
+// A popup about to open: the owner sees WM_INITMENUPOPUP (and updates the
+// items), then the popup shows the items as they are now.
+void OpenPopup(QMenu* sub, HMENU hs, HWND hw, int index) {
+  sub->clear();
+  if (!M(hs)) return;
+  if (CWnd* o = CWnd::FromHandle(hw)) o->SendMessage(WM_INITMENUPOPUP, (WPARAM)hs, MAKELPARAM(index, 0));
+  if (M(hs)) FillActions(sub, M(hs), CWnd::FromHandle(hw), sub);
+}
+
+void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    MenuItem& it = m->items[i];
+    if (it.flags & MF_SEPARATOR) {
+      qm->addSeparator();
+      continue;
+    }
+    if (it.sub) {
+      QMenu* sub = qm->addMenu(MenuText(it.text));
+      sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+      HMENU hs = H(it.sub);
+      int index = (int)i;
+      HWND hw = owner ? owner->m_hWnd : nullptr;
+      QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hs, hw, index] { OpenPopup(sub, hs, hw, index); });
+      continue;
+    }
+    QAction* a = qm->addAction(MenuText(it.text));
+    a->setData(it.id);
+    a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+    if (it.flags & MF_CHECKED) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    if (owner) {
+      UINT id = it.id;
+      HWND hw = owner->m_hWnd;
+      QObject::connect(a, &QAction::triggered, host, [hw, id] { ::SendMessage(hw, WM_COMMAND, id, 0); });
+    }
+  }
+}
+
+}  // namespace
+
+void AfxFillQMenu(QMenu* menu, HMENU h, CWnd* owner) {
+  menu->clear();
+  if (AfxMenu* m = M(h)) FillActions(menu, m, owner, menu);
+}
+
+void AfxFillQMenuBar(QMenuBar* bar, HMENU h, CWnd* owner) {
+  bar->clear();
+  AfxMenu* m = M(h);
+  if (!m) return;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    MenuItem& it = m->items[i];
+    if (!it.sub) {
+      if (it.flags & MF_SEPARATOR) continue;
+      QAction* a = bar->addAction(MenuText(it.text));
+      UINT id = it.id;
+      HWND hw = owner ? owner->m_hWnd : nullptr;
+      QObject::connect(a, &QAction::triggered, bar, [hw, id] { ::SendMessage(hw, WM_COMMAND, id, 0); });
+      continue;
+    }
+    QMenu* sub = bar->addMenu(MenuText(it.text));
+    HMENU hs = H(it.sub);
+    int index = (int)i;
+    HWND hw = owner ? owner->m_hWnd : nullptr;
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hs, hw, index] { OpenPopup(sub, hs, hw, index); });
+  }
+}

@@ -1,0 +1,84 @@
+// Menus: a menu handle is a list of items (command id, flags, text, popup)
+// that code reads and changes as the platform's menu functions do. A menu
+// bar or popup on the screen is built from that list each time it opens, so
+// what OnInitMenuPopup changes shows at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AfxGdi.h"
+#include "CCmdTarget.h"
+#include "win32/Win32Types.h"
+
+class CWnd;
+class QMenu;
+class QMenuBar;
+
+constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_RETURNCMD = 0x0100, TPM_NONOTIFY = 0x0080;
+
+class CMenu {
+public:
+  CMenu() = default;
+  ~CMenu();
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
+
+  HMENU m_hMenu = nullptr;
+  operator HMENU() const { return m_hMenu; }
+  HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+  // The object that stands for a handle while the handle lives (never deleted by the caller).
+  static CMenu* FromHandle(HMENU h);
+
+  BOOL CreateMenu();
+  BOOL CreatePopupMenu();
+  // A copy of a MENU resource of the resource modules.
+  BOOL LoadMenu(UINT id);
+  BOOL Attach(HMENU h);
+  HMENU Detach();
+  BOOL DestroyMenu();
+
+  int GetMenuItemCount() const;
+  UINT GetMenuItemID(int pos) const;   // (UINT)-1 for a popup, 0 for a separator
+  UINT GetMenuState(UINT idOrPos, UINT flags) const;   // 0xFFFFFFFF when absent
+  int GetMenuString(UINT idOrPos, CString& out, UINT flags) const;
+  CMenu* GetSubMenu(int pos) const;
+  BOOL AppendMenu(UINT flags, UINT_PTR idOrPopup = 0, LPCSTR text = nullptr);
+  BOOL InsertMenu(UINT pos, UINT flags, UINT_PTR idOrPopup = 0, LPCSTR text = nullptr);
+  BOOL ModifyMenu(UINT pos, UINT flags, UINT_PTR idOrPopup = 0, LPCSTR text = nullptr);
+  BOOL DeleteMenu(UINT pos, UINT flags);
+  BOOL RemoveMenu(UINT pos, UINT flags);
+  UINT EnableMenuItem(UINT idOrPos, UINT flags);
+  UINT CheckMenuItem(UINT idOrPos, UINT flags);
+  // Shows the popup at a screen point; with TPM_RETURNCMD the chosen command
+  // comes back (0 for none), otherwise it is sent to the owner as WM_COMMAND.
+  // Without a display nothing shows and nothing is chosen.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT ignored = nullptr);
+
+private:
+  bool m_own = false;
+};
+
+HMENU LoadMenu(HINSTANCE module, LPCSTR name);
+BOOL DestroyMenu(HMENU h);
+HMENU GetSubMenu(HMENU h, int pos);
+int GetMenuItemCount(HMENU h);
+UINT GetMenuItemID(HMENU h, int pos);
+
+// One item of a menu while it is asked for its state (the class library's
+// menu command-user-interface object).
+class CMenuCmdUI : public CCmdUI {
+public:
+  CMenu* m_pMenu = nullptr;
+  void Enable(BOOL on = TRUE) override;
+  void SetCheck(int check = 1) override;
+  void SetText(LPCSTR text) override;
+};
+
+// The Qt side: fills a popup with the menu's items, each opening submenu
+// first given to the owner as WM_INITMENUPOPUP; chosen items reach the owner
+// as WM_COMMAND.
+void AfxFillQMenu(QMenu* menu, HMENU h, CWnd* owner);
+void AfxFillQMenuBar(QMenuBar* bar, HMENU h, CWnd* owner);
+// Asks the owner's command routing for the state of every item of a popup.
+void AfxUpdateMenuPopup(HMENU h, CCmdTarget* target, BOOL disableIfNoHandler);

@@ -1,0 +1,277 @@
+#include "CToolBar.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "AfxGdiImpl.h"
+#include "AfxResImpl.h"
+#include "CFrameWnd.h"
+#include "win32/Resources.h"
+
+namespace {
+constexpr int kSeparatorWidth = 8;
+constexpr int kGripperWidth = 8;
+}  // namespace
+
+CToolBar::CToolBar() { m_rectBorders = CRect(1, 2, 1, 2); }
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, 0, style, CRect(0, 0, 0, 0), id); }
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect borders, UINT id) {
+  m_bFlat = (ctrlStyle & TBSTYLE_FLAT) != 0;
+  if (!borders.IsRectEmpty()) m_rectBorders = borders;
+  return CreateBar(style, parent, id, TOOLBARCLASSNAME);
+}
+
+BOOL CToolBar::LoadToolBar(UINT id) {
+  const ResToolBar* tb = nullptr;
+  for (HINSTANCE m : AfxResourceModules())
+    if ((tb = ResFindToolBar(m, id))) break;
+  if (!tb) return FALSE;
+  if (!LoadBitmap(id)) return FALSE;
+  SetSizes(CSize(tb->cxButton + 7, tb->cyButton + 7), CSize(tb->cxButton, tb->cyButton));
+  return SetButtons(tb->pIds, tb->nIds);
+}
+
+BOOL CToolBar::LoadBitmap(UINT id) {
+  QImage img;
+  if (!AfxFindBitmapResource(MAKEINTRESOURCE(id), &img)) return FALSE;
+  m_images = img.convertToFormat(QImage::Format_ARGB32);
+  Invalidate();
+  return TRUE;
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+  m_buttons.clear();
+  int image = 0;
+  for (int i = 0; i < count; ++i) {
+    Button b;
+    b.id = ids ? ids[i] : 0;
+    if (ids && b.id == ID_SEPARATOR) b.style = TBBS_SEPARATOR;
+    else b.image = image++;
+    m_buttons.push_back(b);
+  }
+  Layout();
+  return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image) {
+  m_sizeButton = button;
+  m_sizeImage = image;
+  Layout();
+}
+
+UINT CToolBar::GetItemID(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[(size_t)index].id : 0;
+}
+
+int CToolBar::CommandToIndex(UINT id) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_buttons[(size_t)i].id == id && !(m_buttons[(size_t)i].style & TBBS_SEPARATOR)) return i;
+  return -1;
+}
+
+void CToolBar::GetItemRect(int index, LPRECT r) const {
+  *r = index >= 0 && index < GetCount() ? (RECT)m_buttons[(size_t)index].rect : RECT{};
+}
+
+UINT CToolBar::GetButtonStyle(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[(size_t)index].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT style) {
+  if (index < 0 || index >= GetCount() || m_buttons[(size_t)index].style == style) return;
+  m_buttons[(size_t)index].style = style;
+  Layout();
+  Invalidate(FALSE);
+}
+
+void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const {
+  id = GetItemID(index);
+  style = GetButtonStyle(index);
+  image = index >= 0 && index < GetCount() ? m_buttons[(size_t)index].image : -1;
+}
+
+void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
+  if (index < 0 || index >= GetCount()) return;
+  m_buttons[(size_t)index] = Button{id, style, image, {}};
+  Layout();
+  Invalidate(FALSE);
+}
+
+void CToolBar::SetFlat(BOOL flat) {
+  m_bFlat = flat;
+  Invalidate(FALSE);
+}
+
+void CToolBar::Layout() {
+  // Docked bars with a gripper start after it; a floating bar's caption is its handle.
+  m_nGripper = (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? kGripperWidth : 0;
+  bool horz = IsHorz() || IsFloating();
+  int x = m_rectBorders.left + (horz ? m_nGripper : 0), y = m_rectBorders.top + (horz ? 0 : m_nGripper);
+  for (auto& b : m_buttons) {
+    if (b.style & TBBS_HIDDEN) {
+      b.rect = CRect();
+      continue;
+    }
+    bool sep = b.style & TBBS_SEPARATOR;
+    int w = sep ? (horz ? kSeparatorWidth : m_sizeButton.cx) : m_sizeButton.cx;
+    int h = sep ? (horz ? m_sizeButton.cy : kSeparatorWidth) : m_sizeButton.cy;
+    b.rect = CRect(x, y, x + w, y + h);
+    if (horz) x += w;
+    else y += h;
+  }
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
+  DWORD keep = m_dwStyle;
+  if (!IsFloating()) {
+    m_dwStyle &= ~CBRS_ORIENT_HORZ & ~CBRS_ORIENT_VERT;
+    m_dwStyle |= horz ? (keep & CBRS_ORIENT_HORZ ? keep & CBRS_ORIENT_HORZ : CBRS_ALIGN_TOP)
+                      : (keep & CBRS_ORIENT_VERT ? keep & CBRS_ORIENT_VERT : CBRS_ALIGN_LEFT);
+  }
+  Layout();
+  CSize size(m_rectBorders.left + m_rectBorders.right, m_rectBorders.top + m_rectBorders.bottom);
+  int along = 0;
+  for (auto& b : m_buttons) along += horz ? b.rect.Width() : b.rect.Height();
+  along += m_nGripper;
+  if (horz) {
+    size.cx += along;
+    size.cy += m_sizeButton.cy;
+    if (stretch) size.cx = 32767;
+  } else {
+    size.cy += along;
+    size.cx += m_sizeButton.cx;
+    if (stretch) size.cy = 32767;
+  }
+  return size;
+}
+
+CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) {
+  if (mode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZDOCK) != 0);
+  // Floating: one row.
+  return CalcFixedLayout(FALSE, TRUE);
+}
+
+int CToolBar::HitTest(CPoint p) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = m_buttons[(size_t)i];
+    if (!(b.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) && b.rect.PtInRect(p)) return i;
+  }
+  return -1;
+}
+
+void CToolBar::OnLButtonDown(UINT, CPoint p) {
+  int i = HitTest(p);
+  if (i < 0 || (m_buttons[(size_t)i].style & TBBS_DISABLED)) return;
+  m_nPressed = i;
+  SetCapture();
+  Invalidate(FALSE);
+}
+
+void CToolBar::OnLButtonUp(UINT, CPoint p) {
+  int i = m_nPressed;
+  m_nPressed = -1;
+  if (GetCapture() == this) ReleaseCapture();
+  Invalidate(FALSE);
+  if (i < 0 || HitTest(p) != i) return;
+  UINT id = m_buttons[(size_t)i].id;
+  if (CWnd* target = m_pDockSite ? (CWnd*)m_pDockSite : GetParent()) target->SendMessage(WM_COMMAND, id, (LPARAM)m_hWnd);
+}
+
+void CToolBar::OnMouseMove(UINT, CPoint p) {
+  int hot = HitTest(p);
+  if (hot != m_nHot) {
+    m_nHot = hot;
+    Invalidate(FALSE);
+  }
+}
+
+void CToolBar::DoPaint(CDC* pdc) {
+  CRect rc;
+  GetClientRect(&rc);
+  {
+    CDC& dc = *pdc;
+    DrawBorders(&dc, rc);
+    if (m_nGripper) {
+      bool horz = IsHorz();
+      int x = horz ? m_rectBorders.left + 2 : rc.left + 2, y = horz ? rc.top + 1 : m_rectBorders.top + 2;
+      if (horz) dc.Draw3dRect(x, y, 3, rc.Height() - 2, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+      else dc.Draw3dRect(x, y, rc.Width() - 4, 3, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+      const Button& b = m_buttons[(size_t)i];
+      if (b.style & TBBS_HIDDEN) continue;
+      if (b.style & TBBS_SEPARATOR) {
+        if (IsHorz() || IsFloating())
+          dc.Draw3dRect(b.rect.left + 3, b.rect.top + 1, 2, b.rect.Height() - 2, GetSysColor(COLOR_BTNSHADOW),
+                        GetSysColor(COLOR_BTNHIGHLIGHT));
+        else
+          dc.Draw3dRect(b.rect.left + 1, b.rect.top + 3, b.rect.Width() - 2, 2, GetSysColor(COLOR_BTNSHADOW),
+                        GetSysColor(COLOR_BTNHIGHLIGHT));
+        continue;
+      }
+      bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
+      bool hot = i == m_nHot && !(b.style & TBBS_DISABLED);
+      if (b.style & TBBS_CHECKED) dc.FillSolidRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT));
+      if (pressed) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+      else if (!m_bFlat || hot) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+  }
+}
+
+void CToolBar::DoPaintImage(QImage* img) {
+  // The images, with a painter of the backing image itself.
+  QPainter p(img);
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = m_buttons[(size_t)i];
+    if (b.image < 0 || (b.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) || m_images.isNull()) continue;
+    QRect src(b.image * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
+    if (src.right() >= m_images.width()) continue;
+    QImage glyph = m_images.copy(src);
+    bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
+    int x = b.rect.left + (b.rect.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0);
+    int y = b.rect.top + (b.rect.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0);
+    if (b.style & TBBS_DISABLED) {
+      // Disabled: the image's shape, embossed in the shadow colour.
+      QImage shape = glyph;
+      for (int yy = 0; yy < shape.height(); ++yy)
+        for (int xx = 0; xx < shape.width(); ++xx) {
+          QRgb c = shape.pixel(xx, yy);
+          int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
+          shape.setPixel(xx, yy, qAlpha(c) < 128 || lum > 192 ? qRgba(0, 0, 0, 0) : qRgba(128, 128, 128, 255));
+        }
+      p.drawImage(x, y, shape);
+    } else {
+      p.drawImage(x, y, glyph);
+    }
+  }
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
+  CToolCmdUI ui;
+  ui.m_pBar = this;
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = m_buttons[(size_t)i];
+    if (b.style & TBBS_SEPARATOR) continue;
+    ui.m_nID = b.id;
+    ui.m_nIndex = (UINT)i;
+    ui.DoUpdate(target, disableIfNoHandler);
+  }
+}
+
+void CToolCmdUI::Enable(BOOL on) {
+  m_bEnabled = on;
+  m_bEnableChanged = TRUE;
+  UINT s = m_pBar->GetButtonStyle((int)m_nIndex) & ~TBBS_DISABLED;
+  if (!on) s |= TBBS_DISABLED;
+  m_pBar->SetButtonStyle((int)m_nIndex, s);
+}
+
+void CToolCmdUI::SetCheck(int check) {
+  m_nCheck = check;
+  UINT s = m_pBar->GetButtonStyle((int)m_nIndex) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+  if (check == 1) s |= TBBS_CHECKED;
+  else if (check == 2) s |= TBBS_INDETERMINATE;
+  m_pBar->SetButtonStyle((int)m_nIndex, s | TBBS_CHECKBOX);
+}
