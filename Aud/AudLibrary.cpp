@@ -14,6 +14,7 @@
 #include "AudSampleFormats.h"
 #include "AudSettings.h"
 #include "CDosFileSys.h"
+#include "CFileRef.h"
 #include "CVirtualPages.h"
 #include "afx/AfxMsg.h"
 #include "afx/AfxMsgBox.h"
@@ -174,6 +175,8 @@ AudStatus AudOpen(LPCSTR driverPath, BOOL, int maxTracks) {
 void AudClose() {
   if (g_eng.nOpen <= 0) return;
   if (--g_eng.nOpen > 0) return;
+  // Files close before their file system and the page cache they read through go.
+  CFileRef::CloseAll();
   ReleaseOf(g_eng.pConfig);
   ReleaseOf(g_eng.pFileSys);
   ReleaseOf(g_eng.pWaveDev);

@@ -6,6 +6,7 @@ std::string AudSettingDataDir() { return theAudCfg.m_szDataDir; }
 int AudSettingDiskBufSize() { return theAudCfg.m_nDiskBufSize < 1 ? 64 : theAudCfg.m_nDiskBufSize; }
 BOOL AudSettingReadCache() { return theAudCfg.m_nReadCache != 0; }
 BOOL AudSettingWriteCache() { return theAudCfg.m_nWriteCache != 0; }
+BOOL AudSettingCopyOnImport() { return theAudCfg.m_nCopyOnImport != 0; }
 int AudSettingSleepAfterIO() {
   int value = 0;
   const int none = 0;

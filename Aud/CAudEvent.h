@@ -1,9 +1,18 @@
 // One audio clip of the audio engine: the object that a wave event of a song
-// holds. Made and destroyed only through the static functions; the song's
-// event record owns the clip it points to.
+// holds, made of regions of shared wave files and stretches of silence.
+// Made and destroyed only through the static functions; the song's event
+// record owns the clip it points to.
+//
+// Ranges are in samples of the clip, [from, to) with 0 <= from <= to <=
+// duration; a bad range stores E_INVALIDARG in the last error and gives 0.
 #pragma once
 
+#include <string>
+
+#include "CAudEventImp.h"
 #include "win32/Win32Types.h"
+
+class CAudDocument;
 
 class CAudEvent {
  public:
@@ -13,8 +22,8 @@ class CAudEvent {
   // Frees a clip; null is ignored.
   static void Destroy(CAudEvent* pEvent);
 
-  // A copy with the same audio, settings and envelopes, owned by the caller;
-  // null when memory runs out.
+  // A copy with the same audio (each file gains a reference) and settings,
+  // owned by the caller; null when memory runs out.
   CAudEvent* CreateClone() const;
 
   LONG GetHotSpot() const { return m_lHotSpot; }
@@ -26,13 +35,55 @@ class CAudEvent {
   // Negative values read as 0.
   int GetMaterialType() const { return m_nMaterialType < 0 ? 0 : m_nMaterialType; }
   void SetMaterialType(int n) { m_nMaterialType = n; }
+  // The name of a material type (reduced modulo 14; "---" when negative).
+  static BOOL GetMaterialTypeName(int nType, LPSTR pszBuf, int nSize);
+  const std::string& GetDescription() const { return m_strDescription; }
+  void SetDescription(const std::string& s) { m_strDescription = s; }
 
-  // Length of the clip's audio in samples; 0 for an empty clip.
-  LONG GetDuration() const { return m_lDuration; }
+  CAudEventImp* GetImp() { return &m_imp; }
+  const CAudEventImp* GetImp() const { return &m_imp; }
+  int GetRegionCount() const { return m_imp.GetSize(); }
+  const CRegion& GetRegion(int i) const { return m_imp.GetAt(i); }
+  // The end of the last region, in samples; 0 for an empty clip.
+  LONG GetDuration() const { return m_imp.GetDuration(); }
+  void SetIsSelected(BOOL b);
+  BOOL GetIsSelected(BOOL bFirstOnly) const;
 
-  // Inserts a stretch of silence of the given length (samples) at a position
-  // within [0, duration]. FALSE for a position outside it or a negative length.
+  // Samples as stored, as 32-bit integers, as floats.
+  BOOL GetWaveData(LONG lFrom, LONG lTo, void* pBuf) const;
+  BOOL GetWaveDataLong(LONG lFrom, LONG lTo, LONG* pBuf) const;
+  BOOL GetWaveDataFloat(LONG lFrom, LONG lTo, float* pBuf) const;
+
+  // Editing. The destination of Cut and Copy must be another clip.
+  BOOL Cut(LONG lFrom, LONG lTo, CAudEvent* pDest);
+  BOOL Copy(LONG lFrom, LONG lTo, CAudEvent* pDest) const;
+  BOOL Delete(LONG lFrom, LONG lTo) { return Cut(lFrom, lTo, nullptr); }
+  void DeleteAll() { m_imp.SetLength(0); }
+  // The source's regions at a position in [0, duration]; a source of another
+  // format gives AUDERR_BADFORMAT. A clip pasted into itself inserts its old self.
+  BOOL Paste(LONG lPosition, const CAudEvent* pSource);
+  // A stretch of silence at a position within [0, duration].
   BOOL InsertSilence(LONG lPosition, LONG lLength);
+
+  // A wave file through the driver's file system, used where it stands.
+  BOOL ImportNative(CAudDocument* pDoc, LPCSTR pszPath, CAudEvent* pSecond);
+  // A RIFF WAVE file of the disk (lOffset: its RIFF form inside the file),
+  // copied into the project when asked or when AUD.INI says so. With a
+  // second clip a stereo file is split, the second channel going there.
+  BOOL ImportRiffWave(CAudDocument* pDoc, LPCSTR pszPath, CAudEvent* pSecond, LONG lOffset, BOOL bCopy);
+  // The clip's samples into a new RIFF WAVE file (silence only: 16-bit mono
+  // at the given rate). The file appears complete or not at all.
+  BOOL ExportRiffWave(LONG lRate, LPCSTR pszPath) const;
+  // The same through the driver's file system; the file is the user's.
+  BOOL ExportNative(LONG lRate, LPCSTR pszPath) const;
+
+  // Time stretch and pitch detection need the optional time-stretch
+  // component, which this build does not have: both give 0, except material
+  // 13 ("<Unstretchable>"), which is left untouched with 1.
+  BOOL Stretch(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dRatio, double dPitch, int nMaterial,
+               IUnknown* pStretch);
+  BOOL PitchDetect(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dLow, double dHigh, IUnknown* pSink,
+                   int nMaterial);
 
   // Samples from the start of the audio to its reference point: the part of
   // a start sample that the song's tick grid cannot express.
@@ -49,7 +100,9 @@ class CAudEvent {
   CAudEvent(const CAudEvent&) = default;
   CAudEvent& operator=(const CAudEvent&) = delete;
   virtual ~CAudEvent();
+  BOOL CheckRange(LONG lFrom, LONG lTo) const;
+  BOOL Export(IFileSys* pFs, LONG lRate, LPCSTR pszPath, BOOL bNative) const;
 
-  // Total length of the clip's regions, in samples.
-  LONG m_lDuration;
+  std::string m_strDescription;
+  CAudEventImp m_imp;
 };

@@ -13,6 +13,7 @@
 #include "CRegKey.h"
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
+#include "CTarvelinDocTemplate.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Launch.h"
@@ -224,6 +225,8 @@ void CMainFrame::OnClose() {
     MessageBeep((UINT)-1);
     return;
   }
+  // The songs' save prompts first; a cancelled one keeps the program open.
+  if (!GetDocTemplate()->SaveAllModified()) return;
   KillTimer(kTimerResend);
   g_closing = true;
   if (!IsIconic(m_hWnd)) {
@@ -234,6 +237,7 @@ void CMainFrame::OnClose() {
     SaveBarState(kBarState);
   }
   DragAcceptFiles(m_hWnd, FALSE);
+  GetDocTemplate()->CloseAllDocuments(FALSE);
   CMDIFrameWnd::OnClose();
 }
 

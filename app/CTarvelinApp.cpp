@@ -19,6 +19,7 @@
 #include "CRegKey.h"
 #include "CShellHooks.h"
 #include "CSplashWnd.h"
+#include "CTarvelinDocTemplate.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
 #include "SeqEngine.h"
@@ -286,6 +287,11 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  // Files open through the song template; a song is active when the active
+  // view's document has one.
+  CShellHooks& hooks = CShellHooks::Get();
+  hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
+  hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
     CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
@@ -471,6 +477,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
+  DestroyDocTemplate();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {

@@ -282,3 +282,20 @@ TEST_F(ShellTest, IdleWorkContinuesWhilePlaying) {
   hooks.transportPoll = saved;
   EXPECT_EQ(polls, 1);
 }
+
+TEST_F(ShellTest, FilesOpenThroughTheSongTemplate) {
+  ASSERT_TRUE(Start());
+  std::string dir = fmtest::MakeTempDir("songs");
+  std::string mid = dir + "/tune.mid";
+  // A format-0 file of one empty track.
+  const unsigned char smf[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                               'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+  ASSERT_TRUE(fmtest::WriteFile(mid, std::string((const char*)smf, sizeof smf)));
+  AfxClearMessageBoxLog();
+  EXPECT_TRUE(app->OpenDocumentFile(mid.c_str()));
+  EXPECT_FALSE(app->OpenDocumentFile((dir + "/absent.wrk").c_str()));
+  EXPECT_FALSE(AfxMessageBoxLog().empty()) << "a file that does not open is reported";
+  // Closing the frame closes the songs with it.
+  Frame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(Frame(), nullptr);
+}

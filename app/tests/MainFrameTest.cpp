@@ -154,6 +154,7 @@ TEST_F(ShellTest, BarsCutByANarrowerFrameKeepTheirPlaces) {
 }
 
 TEST_F(ShellTest, DroppedSongFilesGoToTheSongTemplateOthersAreIgnored) {
+  ASSERT_TRUE(Start());
   CShellHooks& hooks = CShellHooks::Get();
   auto saved = hooks.openDocumentFile;
   std::vector<std::string> opened;
@@ -161,7 +162,6 @@ TEST_F(ShellTest, DroppedSongFilesGoToTheSongTemplateOthersAreIgnored) {
     opened.push_back(p);
     return TRUE;
   };
-  ASSERT_TRUE(Start());
   HDROP drop = AfxMakeDrop({"/m/notes.txt", "/m/a.wrk", "/m/b.MID", "/m/c.bun", "/m/d.Mff", "/m.wrk/noext"});
   Frame()->SendMessage(WM_DROPFILES, (WPARAM)drop, 0);
   hooks.openDocumentFile = saved;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "AfxFrame.h"
 #include "CArchive.h"
 #include "CCmdTarget.h"
 #include "CString.h"
@@ -17,8 +18,8 @@ class CDocTemplate;
 class CView;
 class CWnd;
 
-constexpr UINT ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
-               ID_FILE_SAVE_AS = 57604, ID_FILE_MRU_FILE1 = 57616;
+// ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_MRU_FILE1: AfxFrame.h.
+constexpr UINT ID_FILE_SAVE_AS = 57604;
 
 class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)

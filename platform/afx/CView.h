@@ -4,6 +4,7 @@
 // is destroyed.
 #pragma once
 
+#include "AfxFrame.h"
 #include "CWnd.h"
 
 class CDocument;
@@ -18,9 +19,6 @@ struct CCreateContext {
   CView* m_pLastView = nullptr;
   CWnd* m_pCurrentFrame = nullptr;
 };
-
-// The id of a frame's first pane (its view).
-constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)

@@ -184,6 +184,12 @@ public:
            "section of VNXSEQ.INI");
       return false;
     }
+    // On JACK the server's rate is the synthesizer's: stamps become samples
+    // at that rate. "auto" takes JACK only when a server answers (without
+    // one the client library would try to start one).
+    const std::string& a = m_set.audio;
+    DWORD jackRate = (a == "auto" || a == "jack") ? FmJackSampleRate() : 0;
+    if (jackRate) m_set.sampleRate = (int)jackRate;
     m_settings = new_fluid_settings();
     fluid_settings_setnum(m_settings, "synth.sample-rate", m_set.sampleRate);
     fluid_settings_setnum(m_settings, "synth.gain", m_set.gain);
@@ -198,12 +204,11 @@ public:
     }
     m_rate = m_set.sampleRate;
     m_openMs = timeGetTime();
-    const std::string& a = m_set.audio;
     bool ok = false;
     if (a == "file" || a == "none") {
       ok = StartOwnThread(a == "file" ? m_set.file : std::string());
     } else {
-      if (a == "auto" || a == "jack") ok = StartDriver("jack");
+      if (jackRate) ok = StartDriver("jack");
       if (!ok && (a == "auto" || a == "alsa")) ok = StartDriver("alsa");
       if (!ok) Fail("no audio output (" + a + ") could be opened");
     }

@@ -1,0 +1,89 @@
+// One wave file the project uses, opened once and shared by every region
+// that refers to it. The regions count references; the last one gone closes
+// the file and, for the library's own files, deletes it.
+//
+// A file is deleted exactly when it is auto-delete (the library made it),
+// not external (it belongs to the user) and not archived (no saved song
+// refers to it). Every reference is chained in one process-wide list, which
+// the driver walks to open every file before playback.
+#pragma once
+
+#include <string>
+
+#include "IFileSys.h"
+
+class CAudDocument;
+
+class CFileRef {
+ public:
+  // Each returns the reference with one count for the caller, or null.
+  // An existing file: shared with a reference to the same file, else opened
+  // for reading; the document must accept its rate and depth.
+  static CFileRef* CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete);
+  // A new file on the driver's file system (auto-delete); null when a
+  // reference to that file exists.
+  static CFileRef* CreateNew(LPCSTR pszPath, int nBlockAlign, LONG lFrames);
+  // The same on the given file system, without the existing-reference test.
+  static CFileRef* CreateOnFS(IFileSys* pFs, LPCSTR pszPath, int nBlockAlign, LONG lFrames);
+  // The reference to the file of that path, or null. Paths are compared by
+  // their canonical names with links resolved, exactly (names are
+  // case-sensitive); the canonical name goes to the buffer when given.
+  static CFileRef* Probe(LPCSTR pszPath, LPSTR pszCanon = nullptr, int nSize = 0);
+  static CFileRef* GetFirst() { return m_pInstList; }
+  CFileRef* GetNext() const { return m_pNext; }
+
+  LONG AddRef() { return ++m_cRef; }
+  // Destroys the reference when the count reaches 0.
+  LONG Release();
+  LONG GetRefCount() const { return m_cRef; }
+
+  IFile* GetFile() const { return m_pFile; }
+  LPCSTR GetFileName() const { return m_strPath.c_str(); }
+  BOOL IsOpen() const { return m_pFile && m_pFile->IsOpen(); }
+  // Opens the file for reading when closed.
+  HRESULT Open();
+  HRESULT Close();
+  LONG Seek(LONG lFrame, int nOrigin) { return m_pFile ? m_pFile->Seek(lFrame, nOrigin) : -1; }
+  LONG Read(void* pBuf, LONG lFrames) { return m_pFile ? m_pFile->Read(pBuf, lFrames) : 0; }
+  LONG Write(const void* pBuf, LONG lFrames) { return m_pFile ? m_pFile->Write(pBuf, lFrames) : 0; }
+
+  BOOL IsExternal() const { return m_bExternal; }
+  void SetExternal(BOOL b) { m_bExternal = b; }
+  BOOL IsArchived() const { return m_bArchived; }
+  void SetArchived(BOOL b) { m_bArchived = b; }
+  BOOL IsAutoDelete() const { return m_bAutoDelete; }
+  void SetAutoDelete(BOOL b) { m_bAutoDelete = b; }
+  BOOL IsBundle() const { return m_bBundle; }
+  void SetBundle(BOOL b) { m_bBundle = b; }
+  BOOL IsActive() const { return m_bActive; }
+  void SetActive(BOOL b) { m_bActive = b; }
+  LONG GetID() const { return m_lID; }
+  void SetID(LONG l) { m_lID = l; }
+
+  // Closes every open file of the list (a failure is stored, the walk goes on).
+  static void CloseAll();
+  // Destroys every reference still listed (when the engine goes away).
+  static void OnExit();
+
+  static CFileRef* m_pInstList;
+
+ private:
+  CFileRef(const std::string& path, IFile* pFile, IFileSys* pFs, BOOL bAutoDelete);
+  ~CFileRef();
+  CFileRef(const CFileRef&) = delete;
+  CFileRef& operator=(const CFileRef&) = delete;
+  static std::string CanonName(IFileSys* pFs, LPCSTR pszPath);
+
+  LONG m_cRef = 0;
+  std::string m_strPath;
+  IFile* m_pFile;
+  // The file system the file was made on when not the driver's (no reference).
+  IFileSys* m_pFs;
+  LONG m_lID = 0;
+  CFileRef* m_pNext = nullptr;
+  BOOL m_bExternal = FALSE;
+  BOOL m_bArchived = FALSE;
+  BOOL m_bActive = FALSE;
+  BOOL m_bAutoDelete;
+  BOOL m_bBundle = FALSE;
+};
