@@ -1,11 +1,21 @@
 #include "CFileRef.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <strings.h>
+#include <vector>
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
 
 #include "AudLibrary.h"
+#include "AudSettings.h"
+#include "CAudConfig.h"
 #include "CAudDocument.h"
 
 CFileRef* CFileRef::m_pInstList = nullptr;
@@ -160,4 +170,62 @@ void CFileRef::CloseAll() {
 
 void CFileRef::OnExit() {
   while (m_pInstList) delete m_pInstList;
+}
+
+// Waveform overviews.
+
+std::string CFileRef::MakeOverviewFileName(const std::string& path, const std::string& dataDir,
+                                           const std::string& pictureDir, ULONGLONG cbFile, int nMax) {
+  std::string name = pictureDir;
+  if (name.empty() || name.back() != '/') name += '/';
+  size_t from = 0;
+  if (!dataDir.empty() && path.size() > dataDir.size() && strncasecmp(path.c_str(), dataDir.c_str(), dataDir.size()) == 0)
+    from = dataDir.size() + (dataDir.back() == '/' ? 0 : 1);
+  char hex[24];
+  int nHex = snprintf(hex, sizeof hex, "%llx", (unsigned long long)cbFile);
+  // The mangled part may grow to nMax - 7; the size replaces its last three
+  // characters (a longer size takes more room), then ".WOV".
+  size_t room = (size_t)std::max(0, nMax - 4 - nHex);
+  size_t stop = std::min((size_t)std::max(0, nMax - 7), room + 3);
+  size_t dirLen = name.size();
+  for (size_t i = from; i < path.size() && name.size() < stop; i++)
+    name += isalnum((unsigned char)path[i]) ? path[i] : '-';
+  size_t cut = std::min<size_t>(3, name.size() - dirLen);
+  name.resize(std::min(name.size() - cut, room));
+  return name + hex + ".WOV";
+}
+
+std::string CFileRef::MakeOverviewFileName() const {
+  struct stat st;
+  ULONGLONG size = stat(m_strPath.c_str(), &st) == 0 ? (ULONGLONG)st.st_size : 0;
+  return MakeOverviewFileName(m_strPath, AudSettingDataDir(), theAudCfg.m_szPictureDir, size, 260);
+}
+
+void CFileRef::ResizePictureCache(LONGLONG cbNew) {
+  ResizePictureCache(theAudCfg.m_szPictureDir, (LONGLONG)std::max(0, theAudCfg.m_nPicCacheMB) << 20, cbNew);
+}
+
+void CFileRef::ResizePictureCache(const std::string& pictureDir, LONGLONG cbLimit, LONGLONG cbNew) {
+  namespace fs = std::filesystem;
+  struct Entry {
+    fs::path path;
+    fs::file_time_type written;
+    LONGLONG size;
+  };
+  std::vector<Entry> overviews;
+  LONGLONG total = cbNew;
+  std::error_code ec;
+  for (fs::directory_iterator it(pictureDir, ec), end; !ec && it != end; it.increment(ec)) {
+    // Only overviews are ours to delete: whatever else the folder holds stays.
+    if (!it->is_regular_file(ec) || it->path().extension() != ".WOV") continue;
+    LONGLONG size = (LONGLONG)it->file_size(ec);
+    if (ec) continue;
+    overviews.push_back({it->path(), it->last_write_time(ec), size});
+    total += size;
+  }
+  std::sort(overviews.begin(), overviews.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+  for (const Entry& e : overviews) {
+    if (total <= cbLimit) break;
+    if (fs::remove(e.path, ec)) total -= e.size;
+  }
 }

@@ -65,6 +65,18 @@ class CFileRef {
   // Destroys every reference still listed (when the engine goes away).
   static void OnExit();
 
+  // The name of this file's waveform overview in the picture folder.
+  std::string MakeOverviewFileName() const;
+  // The rule beneath it: the path less the wave-file folder, every character
+  // but letters and digits as "-", the file size in hex over its last three
+  // characters and ".WOV"; the whole within nMax characters.
+  static std::string MakeOverviewFileName(const std::string& path, const std::string& dataDir,
+                                          const std::string& pictureDir, ULONGLONG cbFile, int nMax);
+  // Deletes the oldest overviews (".WOV" files, nothing else) of the picture
+  // folder until they and a new one of cbNew bytes fit in PicCacheMB.
+  static void ResizePictureCache(LONGLONG cbNew);
+  static void ResizePictureCache(const std::string& pictureDir, LONGLONG cbLimit, LONGLONG cbNew);
+
   static CFileRef* m_pInstList;
 
  private:
