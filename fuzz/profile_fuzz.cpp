@@ -1,112 +1,32 @@
-// Profile files from untrusted bytes: reading names, sections and values must
-// never crash, and a value written into the damaged file must read back while
-// every line that was there before stays, in order, byte for byte.
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdio>
+// Profile text from untrusted bytes, parsed and written in memory: reading
+// names, sections and values must never crash, and a value written into the
+// damaged text must read back while every line that was there before stays,
+// in order, byte for byte. (profile_file_fuzz runs the same through a file.)
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ProfileFuzzCheck.h"
 #include "win32/Win32Profile.h"
 
-namespace {
-
-std::string g_dir;
-
-void RemoveDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
-std::string Path() {
-  if (g_dir.empty()) {
-    char dir[] = "/tmp/fretmora-profile-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) abort();
-    g_dir = dir;
-    atexit(RemoveDir);
-  }
-  return g_dir + "/FUZZ.INI";
-}
-
-std::string Read(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  const std::string path = Path();
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), (std::streamsize)size);
-  }
-  const char* file = path.c_str();
+  std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<char> names(4096), buf(4096);
-  GetPrivateProfileSectionNames(names.data(), (DWORD)names.size(), file);
+  FmProfileTextGetString(text, nullptr, nullptr, "", names.data(), (DWORD)names.size());
   for (const char* s = names.data(); *s; s += strlen(s) + 1) {
-    GetPrivateProfileSection(s, buf.data(), (DWORD)buf.size(), file);
-    GetPrivateProfileString(s, nullptr, "", buf.data(), 7, file);
+    FmProfileTextGetSection(text, s, buf.data(), (DWORD)buf.size());
+    FmProfileTextGetString(text, s, nullptr, "", buf.data(), 7);
     for (const char* k = buf.data(); *k; k += strlen(k) + 1) {
       char v[16];
-      GetPrivateProfileString(s, k, "d", v, sizeof v, file);
-      GetPrivateProfileInt(s, k, -1, file);
+      FmProfileTextGetString(text, s, k, "d", v, sizeof v);
     }
   }
 
-  std::vector<std::string> before = Lines(Read(path));
-  if (!WritePrivateProfileString("Fuzz Section", "FuzzKey", "fuzz value", file)) abort();
+  std::string after = text;
+  if (!FmProfileTextSetString(after, "Fuzz Section", "FuzzKey", "fuzz value")) abort();
   char v[32];
-  GetPrivateProfileString("fuzz section", "fuzzkey", "", v, sizeof v, file);
-  if (strcmp(v, "fuzz value") != 0) {
-    fprintf(stderr, "written value reads back as '%s'\n", v);
-    abort();
-  }
-  // Every old line is still there, in order (the write only adds or replaces
-  // the one key line, and the section header when it adds the section).
-  std::vector<std::string> after = Lines(Read(path));
-  size_t j = 0;
-  size_t missing = 0;
-  for (const std::string& l : before) {
-    size_t k = j;
-    while (k < after.size() && after[k] != l) ++k;
-    if (k == after.size())
-      ++missing;
-    else
-      j = k + 1;
-  }
-  // Only a key line of the same name, replaced in place, may have gone.
-  std::string lower(reinterpret_cast<const char*>(data), size);
-  for (char& c : lower) c = (char)tolower((unsigned char)c);
-  size_t allowed = lower.find("fuzzkey") != std::string::npos ? 1 : 0;
-  if (missing > allowed) {
-    fprintf(stderr, "%zu lines lost by a write\n", missing);
-    abort();
-  }
+  FmProfileTextGetString(after, "fuzz section", "fuzzkey", "", v, sizeof v);
+  profilefuzz::CheckWrite(text, text, after, v);
   return 0;
 }

@@ -36,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (res == 12) {
     CMemFile out;
     int wres = 12;
-    SeqWriteMidiFile1(out, s, wres);
+    // A song of more tracks than format 1 can count is refused by it and
+    // written as format 0.
+    bool tooMany = s->m_Tracks.GetCount() + 1 > 0xFFFF;
+    if (tooMany)
+      SeqWriteMidiFile0(out, s, wres);
+    else
+      SeqWriteMidiFile1(out, s, wres);
     if (wres != 12) {
       fprintf(stderr, "writing what was read gave %d\n", wres);
       abort();

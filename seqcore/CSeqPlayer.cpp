@@ -50,7 +50,7 @@ BOOL CSeqPlayer::Locate(LONG ticks) {
     }
   m_shortLoop = (LONG)(m_loopEnd1 - m_loopStart) < 2 * (LONG)m_source->m_timebase;
   m_inputTime = ticks;
-  m_control.lSongTime = ticks;
+  std::atomic_ref<LONG>(m_control.lSongTime).store(ticks, std::memory_order_relaxed);
   return 1;
 }
 
@@ -264,7 +264,7 @@ bool CSeqPlayer::SwitchBuffers(LONG* nextStart) {
   if (!c.wActive) c.wStarved = 1;
   *nextStart = now ? now->lStart : cur->lEnd;
   if (now && now->wLoop) {
-    PutInput(c.lSongTime, SEQIN_LOOP);
+    PutInput(std::atomic_ref<LONG>(c.lSongTime).load(std::memory_order_relaxed), SEQIN_LOOP);
     m_jumpPending = 1;
     m_jumpTime = now->lStart;
     if (m_source) m_source->ResetCounters();
@@ -288,13 +288,17 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     }
     return perClock < 1 ? 1 : perClock;
   }
-  LONG& song = m_control.lSongTime;
+  // The song time is read by the engine and set by Locate on client
+  // threads: whole values only.
+  std::atomic_ref<LONG> songTime(m_control.lSongTime);
+  LONG song = songTime.load(std::memory_order_relaxed);
   if (m_jumpPending) {
     m_jumpPending = 0;
     m_inputTime = song = m_jumpTime;
   } else {
     song += elapsed;
   }
+  songTime.store(song, std::memory_order_relaxed);
   LONG next = perClock;
   while (m_heapCount > 0 && m_heap[1].time - song <= 0) {
     SeqSend(m_heap[1].out, m_heap[1].msg);
@@ -324,6 +328,7 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
         // jumps now, not a tick later, so that a loop never drifts.
         m_jumpPending = 0;
         m_inputTime = song = m_jumpTime;
+        songTime.store(song, std::memory_order_relaxed);
       }
       next = std::min(next, std::max<LONG>(0, t - song));
       continue;

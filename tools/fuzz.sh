@@ -21,6 +21,10 @@ for exe in build-fuzz/fuzz/*; do
   mkdir -p "$corpus"
   # A target's seeds: fuzz/corpus/<name>/ in the tree, if any.
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
-  echo "== fuzzing $name for ${secs}s =="
-  "$exe" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+  # A target that goes through real files (each input written and synced)
+  # runs briefly; its parser is fuzzed from memory by another target.
+  t=$secs
+  case "$name" in *_file_fuzz) t=${FM_FUZZ_FILE_SECONDS:-10} ;; esac
+  echo "== fuzzing $name for ${t}s =="
+  "$exe" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
 done

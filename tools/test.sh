@@ -47,14 +47,18 @@ echo "== release build =="
 run_suite build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON
 echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
-echo "== thread sanitizer: messages posted across threads =="
+echo "== thread sanitizer: messages posted across threads, the timing core, the engine =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests Tempocore seq_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
 # The MIDI send path while outputs open and close, and the JACK rings.
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests_jack --gtest_filter='JackMidi.*'
+# The timing core whole, and the engine's tests with the loads on two threads
+# (the rest of seq_tests is single-threaded song model and file code).
+FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seqcore_tests
+FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*'
 # Recording while the play thread plays the track that records.
 cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \

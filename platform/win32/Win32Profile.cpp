@@ -330,14 +330,10 @@ std::string FmProfilePath(LPCSTR fileName) {
   return name.empty() ? std::string(fileName) : FmSettingsFile(name);
 }
 
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                              LPCSTR fileName) {
-  if (!buffer || size == 0) return 0;
-  if (!fileName || !*fileName) {
-    buffer[0] = 0;
-    return 0;
-  }
-  auto p = Load(fileName);
+namespace {
+
+// GetPrivateProfileString on a profile read already.
+DWORD GetString(const Profile* p, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
   if (!section) {
     std::vector<std::string> names;
     for (const Line& l : p->lines) {
@@ -369,6 +365,64 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
   return CopyCut(def, buffer, size);
 }
 
+DWORD GetSection(const Profile* p, LPCSTR section, LPSTR buffer, DWORD size) {
+  std::vector<std::string> entries;
+  bool in = false;
+  for (const Line& l : p->lines) {
+    if (l.kind == Line::kSection)
+      in = SameName(l.name, section);
+    else if (in && l.kind == Line::kKey)
+      entries.push_back(l.name + "=" + l.value);
+  }
+  return CopyList(entries, buffer, size);
+}
+
+// What a key name must be to be written; trimmed into out.
+bool WritableKey(LPCSTR key, std::string& out) {
+  out = Trim(key);
+  return !out.empty() && !HasLineBreak(key) && out.find('=') == std::string::npos && out[0] != '[' && out[0] != ';';
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName) {
+  if (!buffer || size == 0) return 0;
+  if (!fileName || !*fileName) {
+    buffer[0] = 0;
+    return 0;
+  }
+  auto p = Load(fileName);
+  return GetString(p.get(), section, key, defaultValue, buffer, size);
+}
+
+DWORD FmProfileTextGetString(const std::string& text, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                             LPSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  Profile p = Parse(text);
+  return GetString(&p, section, key, defaultValue, buffer, size);
+}
+
+DWORD FmProfileTextGetSection(const std::string& text, LPCSTR section, LPSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  if (!section) {
+    CopyList({}, buffer, size);
+    return 0;
+  }
+  Profile p = Parse(text);
+  return GetSection(&p, section, buffer, size);
+}
+
+BOOL FmProfileTextSetString(std::string& text, LPCSTR section, LPCSTR key, LPCSTR value) {
+  std::string k;
+  if (!section || !key || !value || HasLineBreak(section) || std::strchr(section, ']') || !WritableKey(key, k) ||
+      HasLineBreak(value))
+    return FALSE;
+  Profile p = Parse(text);
+  if (SetKey(p, section, k, value)) text = Serialize(p);
+  return TRUE;
+}
+
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
   if (!section || !key || !fileName || !*fileName) return (UINT)defaultValue;
   auto p = Load(fileName);
@@ -390,9 +444,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (!section) return key || value ? Fail(ERROR_INVALID_PARAMETER) : TRUE;  // all null: a flush
   if (HasLineBreak(section) || std::strchr(section, ']')) return Fail(ERROR_INVALID_PARAMETER);
   if (!key) return Update(fileName, [&](Profile& p) { return RemoveFrom(p, section, nullptr, true); });
-  std::string k = Trim(key);
-  if (k.empty() || HasLineBreak(key) || k.find('=') != std::string::npos || k[0] == '[' || k[0] == ';')
-    return Fail(ERROR_INVALID_PARAMETER);
+  std::string k;
+  if (!WritableKey(key, k)) return Fail(ERROR_INVALID_PARAMETER);
   if (!value) return Update(fileName, [&](Profile& p) { return RemoveFrom(p, section, k.c_str(), false); });
   if (HasLineBreak(value)) return Fail(ERROR_INVALID_PARAMETER);
   return Update(fileName, [&](Profile& p) { return SetKey(p, section, k, value); });
@@ -405,15 +458,7 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
     return 0;
   }
   auto p = Load(fileName);
-  std::vector<std::string> entries;
-  bool in = false;
-  for (const Line& l : p->lines) {
-    if (l.kind == Line::kSection)
-      in = SameName(l.name, section);
-    else if (in && l.kind == Line::kKey)
-      entries.push_back(l.name + "=" + l.value);
-  }
-  return CopyList(entries, buffer, size);
+  return GetSection(p.get(), section, buffer, size);
 }
 
 BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName) {

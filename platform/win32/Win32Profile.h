@@ -61,3 +61,13 @@ DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName);
 // install's library folder ("beside the program") is also a file of the
 // settings folder: those folders belong to the install, not to the user.
 std::string FmProfilePath(LPCSTR fileName);
+
+// The same reads and the write of one key on a profile file's text in
+// memory, for checks of the parser and writer without a file: as
+// GetPrivateProfileString (a null section or key lists the names),
+// GetPrivateProfileSection, and WritePrivateProfileString with a value
+// (FALSE for what that refuses; text is changed in place).
+DWORD FmProfileTextGetString(const std::string& text, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                             LPSTR buffer, DWORD size);
+DWORD FmProfileTextGetSection(const std::string& text, LPCSTR section, LPSTR buffer, DWORD size);
+BOOL FmProfileTextSetString(std::string& text, LPCSTR section, LPCSTR key, LPCSTR value);

@@ -122,9 +122,11 @@ void CTimerManager::Locate(LONG lTick) {
   if (core) core->Locate(lTick);
   ResetBuffers();
   if (g_pControl) {
+    // Buffer A is written whole before it is made active: a running core
+    // plays the active buffer at once.
+    FillBuffer(g_pBuf[0], lTick, TRUE, FALSE);
     Publish(g_pControl->wStarved, 0);
     Publish(g_pControl->wActive, 1);
-    FillBuffer(g_pBuf[0], lTick, TRUE, FALSE);
   }
   CheckAudio();
   if (m_bAudioActive || m_bVideoActive) {

@@ -271,6 +271,9 @@ void SeqDeleteTrackQueues() {
 }
 
 BOOL SeqAllOutputQueuesEmpty() {
+  // The play thread fills and empties the queues under the play lock; the
+  // user interface asks from its poll.
+  CCritSecLock lock(SeqGetPlayLock());
   for (int i = 0; i < g_ctx.outQueues.GetCount(); i++)
     if (g_ctx.outQueues.GetValueAt(i)->GetCount()) return FALSE;
   return TRUE;

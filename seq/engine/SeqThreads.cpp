@@ -30,8 +30,8 @@ Records& Recs() {
 
 std::atomic<SEQPUMPPROC> g_pfnPump{nullptr};
 std::atomic<SEQINPUTPROC> g_pfnInput{nullptr};
-SeqInputRing* g_pRing = nullptr;
-volatile LONG g_nPumpMsec = 500;
+std::atomic<SeqInputRing*> g_pRing{nullptr};
+std::atomic<LONG> g_nPumpMsec{500};
 std::atomic<int> g_nLiveThreads{0};
 
 BOOL RealTimeProcess() { return GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS; }
@@ -57,7 +57,7 @@ DWORD PlayThreadProc(LPVOID) {
 
 // Plug-ins that ask for pulses are called every 500 ms of SeqMsecClock.
 constexpr DWORD kPulsePeriodMs = 500;
-volatile LONG g_nPulseRequests = 0;
+std::atomic<LONG> g_nPulseRequests{0};
 std::atomic<DWORD> g_dwNextPulse{0};
 std::atomic<SEQPULSEPROC> g_pfnPulse{nullptr};
 
@@ -84,14 +84,15 @@ DWORD InputThreadProc(LPVOID) {
       LeaveCriticalSection(&r.lock);
       continue;
     }
-    if (w == WAIT_OBJECT_0 && !r.bSuspended && g_pRing) {
+    SeqInputRing* ring = g_pRing.load();
+    if (w == WAIT_OBJECT_0 && !r.bSuspended && ring) {
       EnterCriticalSection(&r.lock);
       // The core writes the write index while this thread reads it.
-      std::atomic_ref<WORD> write(g_pRing->wWrite), read(g_pRing->wRead);
+      std::atomic_ref<WORD> write(ring->wWrite), read(ring->wRead);
       if (!r.bSuspended && read.load() != write.load(std::memory_order_acquire)) {
         SEQINPUTPROC input = g_pfnInput.load();
         if (input)
-          input(g_pRing);
+          input(ring);
         else
           read.store(write.load(std::memory_order_acquire));   // nobody reads input yet: keep the ring from filling
       }
@@ -236,11 +237,11 @@ DWORD SeqMsecClock() {
 void SeqSetInputPulseProc(SEQPULSEPROC pfn) { g_pfnPulse = pfn; }
 
 void SeqBeginInputPulses() {
-  if (InterlockedIncrement(&g_nPulseRequests) == 1) g_dwNextPulse = SeqMsecClock() + kPulsePeriodMs;
+  if (++g_nPulseRequests == 1) g_dwNextPulse = SeqMsecClock() + kPulsePeriodMs;
   // The input thread computes its next timeout.
   if (HANDLE h = SeqGetInputEvent()) SetEvent(h);
 }
 
 void SeqEndInputPulses() {
-  if (InterlockedDecrement(&g_nPulseRequests) < 0) InterlockedIncrement(&g_nPulseRequests);
+  if (--g_nPulseRequests < 0) ++g_nPulseRequests;
 }

@@ -5,17 +5,21 @@
 // the input processing (input pass).
 #pragma once
 
+#include <atomic>
+
 #include "SeqCoreShared.h"
 #include "win32/Win32Sync.h"
 
+// The flags are written and read by the thread and by the threads that
+// control it: atomics.
 struct SeqThreadRecord {
   HANDLE hThread = nullptr;
-  volatile BOOL bStop = FALSE;
+  std::atomic<BOOL> bStop{FALSE};
   CRITICAL_SECTION lock;            // held around one pass, and to suspend
-  volatile BOOL bSuspended = TRUE;
+  std::atomic<BOOL> bSuspended{TRUE};
   int nPriority = THREAD_PRIORITY_NORMAL;   // when resumed
-  volatile BOOL bEndOfPlay = FALSE;  // play thread: a pump failed
-  volatile BOOL bRunning = FALSE;    // the thread function has not returned
+  std::atomic<BOOL> bEndOfPlay{FALSE};  // play thread: a pump failed
+  std::atomic<BOOL> bRunning{FALSE};    // the thread function has not returned
 };
 
 SeqThreadRecord* SeqGetPlayThreadRecord();

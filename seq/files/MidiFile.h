@@ -50,7 +50,8 @@ BOOL SeqBankDataEquals(const CSysxBank* pBank, const BYTE* pBytes, DWORD nLength
 CSysxBank* SeqFindSysxBank(const CDict<int, CSysxBank*>& banks, int nNumber);
 
 // --- reader ---
-// What the last read passed over without failing: the read still succeeds.
+// What the last read on this thread passed over without failing: the read
+// still succeeds.
 struct SeqMidiFileReadReport {
   int nDroppedBanks = 0;      // system-exclusive messages past the 256th bank
   int nSkippedTrailing = 0;   // bytes after an end of track inside a chunk

@@ -1,6 +1,8 @@
 // The options the MIDI file reader and writer share, and the recognition of
 // reset messages of outside standards held alone in a bank.
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "CSysxBank.h"
 #include "MidiFile.h"
@@ -9,7 +11,10 @@
 namespace {
 
 SeqMidiFileOptions g_Options;
-BOOL g_bOptionsRead = FALSE;
+// Set once the options are whole: reads on several threads at once read the
+// file once, and never see half of the options.
+std::atomic<bool> g_bOptionsRead{false};
+std::mutex g_OptionsLock;
 
 int ReadOption(const char* pszKey, int nDefault) {
   return (int)GetPrivateProfileInt("Options", pszKey, nDefault, "VNXSEQ.INI");
@@ -39,22 +44,27 @@ const ResetMessage kResets[] = {
 SeqMidiFileOptions& SeqGetMidiFileOptions() { return g_Options; }
 
 void SeqResetMidiFileOptions() {
-  g_bOptionsRead = FALSE;
+  std::lock_guard<std::mutex> lock(g_OptionsLock);
+  g_bOptionsRead.store(false);
   g_Options = SeqMidiFileOptions();
 }
 
 void SeqLoadMidiFileOptions() {
-  if (g_bOptionsRead) return;
-  g_bOptionsRead = TRUE;
-  g_Options.bRolandStyleLyrics = ReadOption("RolandStyleLyrics", 1) != 0;
-  g_Options.bGeneralMidiSMFs = ReadOption("GeneralMidiSMFs", 1) != 0;
-  g_Options.bUseSysxBanksInSetup = ReadOption("UseSysxBanksInSetup", 1) != 0;
-  g_Options.bBankSysxInSameBeat = ReadOption("BankSysxInSameBeat", 1) != 0;
-  g_Options.bForceGMSystem = ReadOption("ForceGMSystem", 0) != 0;
-  g_Options.bUseCableMetaEvents = ReadOption("UseCableMetaEvents", 1) != 0;
+  if (g_bOptionsRead.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(g_OptionsLock);
+  if (g_bOptionsRead.load(std::memory_order_relaxed)) return;
+  SeqMidiFileOptions o;
+  o.bRolandStyleLyrics = ReadOption("RolandStyleLyrics", 1) != 0;
+  o.bGeneralMidiSMFs = ReadOption("GeneralMidiSMFs", 1) != 0;
+  o.bUseSysxBanksInSetup = ReadOption("UseSysxBanksInSetup", 1) != 0;
+  o.bBankSysxInSameBeat = ReadOption("BankSysxInSameBeat", 1) != 0;
+  o.bForceGMSystem = ReadOption("ForceGMSystem", 0) != 0;
+  o.bUseCableMetaEvents = ReadOption("UseCableMetaEvents", 1) != 0;
   // The key counts tracks from 1; the index is held within 0..255.
   LONGLONG v = (LONGLONG)ReadOption("LyricTrack", 4) - 1;
-  g_Options.nLyricTrack = v < 0 ? 0 : v > 255 ? 255 : (int)v;
+  o.nLyricTrack = v < 0 ? 0 : v > 255 ? 255 : (int)v;
+  g_Options = o;
+  g_bOptionsRead.store(true, std::memory_order_release);
 }
 
 BOOL SeqBankDataEquals(const CSysxBank* pBank, const BYTE* pBytes, DWORD nLength) {

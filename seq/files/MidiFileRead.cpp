@@ -32,7 +32,8 @@ constexpr LONG kNever = 0x7FFFFFFF;
 // File times are held below this many ticks, so scaling stays in 64 bits.
 constexpr LONGLONG kMaxFileTime = 1LL << 40;
 
-SeqMidiFileReadReport g_Report;
+// Each thread's own: two files read at once on two threads keep theirs apart.
+thread_local SeqMidiFileReadReport g_Report;
 
 DWORD Be32(const BYTE* p) { return ((DWORD)p[0] << 24) | ((DWORD)p[1] << 16) | ((DWORD)p[2] << 8) | p[3]; }
 

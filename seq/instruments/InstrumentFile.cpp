@@ -1,7 +1,11 @@
 #include "InstrumentFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "CInstrument.h"
@@ -440,18 +444,73 @@ void CollectImportedLists(CTextLineReader& in, ImportFilter& filter) {
 
 // ---- writing ----
 
-// Normalised again after the cut, so that the name reads back as written.
-std::string WrittenName(LPCSTR name) { return Normalized(SeqOneLine(name, kMaxWrittenName)); }
+// The names one write gives lists and instruments. A name that fits is
+// written as it stands (normalised, so that it reads back as written). A
+// longer one is cut and ends in "~" and eight hexadecimal digits of a hash of
+// the whole name, salted again while the result meets another name of the
+// same kind, so that names that differ only past the cut stay distinct; a
+// name is given the same way in its header and wherever it is referred to.
+class CWrittenNames {
+public:
+  CWrittenNames() {
+    for (int kind = 0; kind < kListKinds; ++kind) {
+      CNameListSet* set = kListKind[kind].set();
+      for (int i = 0; i < set->GetSize(); ++i) Fitting(kind, set->GetAt(i)->GetListName());
+    }
+    CInstrumentSet* instruments = SeqGetInstruments();
+    for (int i = 0; i < instruments->GetSize(); ++i) Fitting(kInstruments, instruments->GetAt(i)->GetName());
+  }
+
+  // space: a list kind, or kInstruments.
+  const std::string& Of(int space, LPCSTR name) {
+    std::string full = Normalized(SeqOneLine(name, std::string::npos));
+    auto given = m_given[space].find(full);
+    if (given != m_given[space].end()) return given->second;
+    std::string written = full;
+    if (full.size() > kMaxWrittenName) {
+      std::string stem = Normalized(SeqOneLine(name, kMaxWrittenName - 9));
+      for (uint32_t salt = 0;; ++salt) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "~%08X", (unsigned)Hash(full, salt));
+        written = stem + tag;
+        if (!m_taken[space].count(written)) break;
+      }
+    }
+    m_taken[space].insert(written);
+    return m_given[space].emplace(full, written).first->second;
+  }
+
+private:
+  struct CNoCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return SeqCompareNoCase(a.c_str(), b.c_str()) < 0;
+    }
+  };
+  void Fitting(int space, LPCSTR name) {
+    std::string full = Normalized(SeqOneLine(name, std::string::npos));
+    if (full.size() <= kMaxWrittenName) m_taken[space].insert(full);
+  }
+  static uint32_t Hash(const std::string& s, uint32_t salt) {
+    uint32_t h = 2166136261u ^ salt;  // FNV-1a
+    for (unsigned char c : s) {
+      h ^= c;
+      h *= 16777619u;
+    }
+    return h;
+  }
+  std::map<std::string, std::string> m_given[kListKinds + 1];  // whole name -> written name
+  std::set<std::string, CNoCase> m_taken[kListKinds + 1];       // as the reader tells names apart
+};
 
 void WriteSectionHeader(CSafeTextFile& out, const char* section) {
   out.Write("\n; " + std::string(70, '-') + "\n\n");
   out.Printf(".%s\n\n", section);
 }
 
-void WriteList(CSafeTextFile& out, const CNameList* list) {
+void WriteList(CSafeTextFile& out, CWrittenNames& names, int kind, const CNameList* list) {
   if (list->IsGenerated()) return;
-  out.Write("\n[" + WrittenName(list->GetListName()) + "]\n");
-  if (list->GetBasedOn()) out.Write("BasedOn=" + WrittenName(list->GetBasedOn()->GetListName()) + "\n");
+  out.Write("\n[" + names.Of(kind, list->GetListName()) + "]\n");
+  if (list->GetBasedOn()) out.Write("BasedOn=" + names.Of(kind, list->GetBasedOn()->GetListName()) + "\n");
   int pos = -1, n;
   LPCSTR text;
   while (list->Enumerate(&pos, &n, &text)) {
@@ -462,27 +521,27 @@ void WriteList(CSafeTextFile& out, const CNameList* list) {
 
 std::string BankText(int bank) { return bank == -1 ? "*" : std::to_string(bank); }
 
-void WriteInstrument(CSafeTextFile& out, const CInstrument* inst) {
-  out.Write("\n[" + WrittenName(inst->GetName()) + "]\n");
+void WriteInstrument(CSafeTextFile& out, CWrittenNames& names, const CInstrument* inst) {
+  out.Write("\n[" + names.Of(kInstruments, inst->GetName()) + "]\n");
   if (inst->GetBankSelMethod() != CInstrument::bsNormal) out.Printf("BankSelMethod=%d\n", (int)inst->GetBankSelMethod());
   if (inst->GetUsesNotesAsControllers()) out.Write("UsesNotesAsControllers=1\n");
   if (inst->GetControllerNames() && inst->GetControllerNames() != SeqGetDefaultControllerNames())
-    out.Write("Control=" + WrittenName(inst->GetControllerNames()->GetListName()) + "\n");
+    out.Write("Control=" + names.Of(kController, inst->GetControllerNames()->GetListName()) + "\n");
   if (inst->GetRpnNames() && inst->GetRpnNames() != SeqGetDefaultRpnNames())
-    out.Write("RPN=" + WrittenName(inst->GetRpnNames()->GetListName()) + "\n");
+    out.Write("RPN=" + names.Of(kRpn, inst->GetRpnNames()->GetListName()) + "\n");
   if (inst->GetNrpnNames() && inst->GetNrpnNames() != SeqGetDefaultNrpnNames())
-    out.Write("NRPN=" + WrittenName(inst->GetNrpnNames()->GetListName()) + "\n");
+    out.Write("NRPN=" + names.Of(kNrpn, inst->GetNrpnNames()->GetListName()) + "\n");
   for (int i = 0; i < inst->GetPatchEntryCount(); ++i) {
     int bank;
     CNameList* list;
     inst->GetPatchEntry(i, &bank, &list);
-    out.Write("Patch[" + BankText(bank) + "]=" + WrittenName(list->GetListName()) + "\n");
+    out.Write("Patch[" + BankText(bank) + "]=" + names.Of(kPatch, list->GetListName()) + "\n");
   }
   for (int i = 0; i < inst->GetNoteEntryCount(); ++i) {
     int bank, patch;
     CNameList* list;
     inst->GetNoteEntry(i, &bank, &patch, &list);
-    out.Write("Key[" + BankText(bank) + "," + BankText(patch) + "]=" + WrittenName(list->GetListName()) + "\n");
+    out.Write("Key[" + BankText(bank) + "," + BankText(patch) + "]=" + names.Of(kNote, list->GetListName()) + "\n");
   }
   // Entries that say "not a drum patch" are written too: they override a
   // wider entry and would otherwise be lost.
@@ -512,19 +571,28 @@ void SeqReadInstrumentText(const char* data, size_t size, CInstrumentFileReport*
 namespace {
 
 void WriteEverything(CSafeTextFile& out) {
+  CWrittenNames names;
   for (int kind = 0; kind < kListKinds; ++kind) {
     WriteSectionHeader(out, kListKind[kind].section);
     CNameListSet* set = kListKind[kind].set();
-    for (int i = 0; i < set->GetSize() && out.IsGood(); ++i) {
+    // In the order of the names they are written with, which is the order
+    // the reader keeps lists in: a file written once reads back and writes
+    // again unchanged, also where a cut name sorts elsewhere.
+    std::vector<CNameList*> lists;
+    for (int i = 0; i < set->GetSize(); ++i) {
       CNameList* list = set->GetAt(i);
-      if (!list->IsGenerated() && !list->IsRuntimeOnly()) WriteList(out, list);
+      if (!list->IsGenerated() && !list->IsRuntimeOnly()) lists.push_back(list);
     }
+    std::stable_sort(lists.begin(), lists.end(), [&](CNameList* a, CNameList* b) {
+      return SeqCompareNoCase(names.Of(kind, a->GetListName()).c_str(), names.Of(kind, b->GetListName()).c_str()) < 0;
+    });
+    for (size_t i = 0; i < lists.size() && out.IsGood(); ++i) WriteList(out, names, kind, lists[i]);
   }
   WriteSectionHeader(out, kInstrumentSection);
   CInstrumentSet* instruments = SeqGetInstruments();
   for (int i = 0; i < instruments->GetSize() && out.IsGood(); ++i) {
     CInstrument* inst = instruments->GetAt(i);
-    if (!inst->IsRuntimeOnly() && inst != SeqGetDefaultInstrument()) WriteInstrument(out, inst);
+    if (!inst->IsRuntimeOnly() && inst != SeqGetDefaultInstrument()) WriteInstrument(out, names, inst);
   }
 }
 
@@ -599,6 +667,7 @@ BOOL SeqExportInstrument(LPCSTR path, LPCSTR instrumentName) {
   CSafeTextFile out;
   if (!out.Open(path)) return FALSE;
 
+  CWrittenNames names;
   // Patch lists by bank order, note lists by key order; each once.
   std::vector<const CNameList*> lists;
   auto once = [&lists](const CNameList* list) {
@@ -611,14 +680,14 @@ BOOL SeqExportInstrument(LPCSTR path, LPCSTR instrumentName) {
   for (int i = 0; i < inst->GetPatchEntryCount(); ++i) {
     CNameList* list;
     inst->GetPatchEntry(i, nullptr, &list);
-    if (list != SeqGetDefaultPatchNames() && once(list)) WriteList(out, list);
+    if (list != SeqGetDefaultPatchNames() && once(list)) WriteList(out, names, kPatch, list);
   }
   lists.clear();
   WriteSectionHeader(out, kListKind[kNote].section);
   for (int i = 0; i < inst->GetNoteEntryCount(); ++i) {
     CNameList* list;
     inst->GetNoteEntry(i, nullptr, nullptr, &list);
-    if (list != SeqGetDefaultNoteNames() && once(list)) WriteList(out, list);
+    if (list != SeqGetDefaultNoteNames() && once(list)) WriteList(out, names, kNote, list);
   }
   struct {
     Kind kind;
@@ -632,10 +701,10 @@ BOOL SeqExportInstrument(LPCSTR path, LPCSTR instrumentName) {
   for (const auto& s : singles) {
     if (!s.list || s.list == s.def) continue;
     WriteSectionHeader(out, kListKind[s.kind].section);
-    WriteList(out, s.list);
+    WriteList(out, names, s.kind, s.list);
   }
   WriteSectionHeader(out, kInstrumentSection);
-  if (inst != SeqGetDefaultInstrument()) WriteInstrument(out, inst);
+  if (inst != SeqGetDefaultInstrument()) WriteInstrument(out, names, inst);
   return out.Commit();
 }
 

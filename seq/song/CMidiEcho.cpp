@@ -1,18 +1,19 @@
 #include "CMidiEcho.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "ISeqSongEngine.h"
 #include "SeqOptions.h"
 
 namespace {
-int g_nLocalOnPort = -1;
-bool g_bLocalOnLoaded = false;
+// Process-wide; songs are made on several threads at once (loads).
+std::atomic<int> g_nLocalOnPort{-1};
+std::once_flag g_localOnLoaded;
 }  // namespace
 
 CMidiEcho::CMidiEcho() {
-  if (!g_bLocalOnLoaded) {
-    g_bLocalOnLoaded = true;
-    g_nLocalOnPort = SeqGetOptionInt("LocalOnPort", -1);
-  }
+  std::call_once(g_localOnLoaded, [] { g_nLocalOnPort = SeqGetOptionInt("LocalOnPort", -1); });
 }
 
 void CMidiEcho::SetMode(int n, BOOL bApply) {
@@ -37,8 +38,8 @@ void CMidiEcho::SetVelocityOffset(int n, BOOL bApply) {
 }
 
 void CMidiEcho::SetLocalOnPort(int nPort, BOOL bApply) {
+  std::call_once(g_localOnLoaded, [] {});  // a port set wins over the option
   g_nLocalOnPort = nPort;
-  g_bLocalOnLoaded = true;
   if (bApply) Apply();
   SeqSetOptionInt("LocalOnPort", nPort);
 }

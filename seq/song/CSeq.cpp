@@ -34,10 +34,7 @@ CSeqMapOwner g_MapOwner;
 
 // Installs the song model as the maps' owner, unless another owner (a test
 // of the maps alone) is installed.
-void InstallMapOwner() {
-  ISeqMapOwner* old = SeqSetMapOwner(&g_MapOwner);
-  if (old && old != &g_MapOwner) SeqSetMapOwner(old);
-}
+void InstallMapOwner() { SeqInstallMapOwnerIfNone(&g_MapOwner); }
 
 const LONG kDefaultSampleRate = 44100;
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "CWArray.h"
 
@@ -93,6 +95,47 @@ void SeqResetRecordLoopPoints() { g_nRecordLoopPoints = 0; }
 
 // ------------------------------------------------------------------- Imp
 
+namespace {
+
+// The clips that share one store, in no particular order: each is found by
+// a hash and removed by moving the last one into its place, so that a song
+// of many linked clips closes in time linear in its clips.
+class CStoreClips {
+ public:
+  int GetCount() const { return (int)m_clips.size(); }
+  CStream* GetAt(int i) const { return m_clips[(size_t)i]; }
+  BOOL Add(CStream* c, BOOL bFailIfPresent = FALSE) {
+    if (m_index.count(c)) return !bFailIfPresent;
+    try {
+      m_index.emplace(c, m_clips.size());
+      m_clips.push_back(c);
+    } catch (const std::bad_alloc&) {
+      m_index.erase(c);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  BOOL Remove(CStream* c) {
+    auto it = m_index.find(c);
+    if (it == m_index.end()) return FALSE;
+    size_t at = it->second;
+    m_index.erase(it);
+    CStream* last = m_clips.back();
+    m_clips.pop_back();
+    if (last != c) {
+      m_clips[at] = last;
+      m_index[last] = at;
+    }
+    return TRUE;
+  }
+
+ private:
+  std::vector<CStream*> m_clips;
+  std::unordered_map<CStream*, size_t> m_index;
+};
+
+}  // namespace
+
 class CStream::Imp {
  public:
   Imp() : m_nCount(0), m_nCapacity(0), m_bHold(FALSE), m_pRecords(nullptr), m_nAudioCount(0), m_crColor((COLORREF)-1) {}
@@ -146,7 +189,7 @@ class CStream::Imp {
   }
   void SetCount(int n) { m_nCount.store(n, std::memory_order_release); }
 
-  CSet<CStream*> m_Clips;
+  CStoreClips m_Clips;
   std::atomic<int> m_nCount;
   int m_nCapacity;
   BOOL m_bHold;

@@ -1,5 +1,7 @@
 #include "ISeqMapOwner.h"
 
+#include <atomic>
+
 namespace {
 
 class CDefaultMapOwner : public ISeqMapOwner {
@@ -11,14 +13,18 @@ class CDefaultMapOwner : public ISeqMapOwner {
 };
 
 CDefaultMapOwner g_DefaultOwner;
-ISeqMapOwner* g_pOwner = nullptr;
+std::atomic<ISeqMapOwner*> g_pOwner{nullptr};
 
 }  // namespace
 
-ISeqMapOwner* SeqSetMapOwner(ISeqMapOwner* pOwner) {
-  ISeqMapOwner* pOld = g_pOwner;
-  g_pOwner = pOwner;
-  return pOld;
+ISeqMapOwner* SeqSetMapOwner(ISeqMapOwner* pOwner) { return g_pOwner.exchange(pOwner); }
+
+BOOL SeqInstallMapOwnerIfNone(ISeqMapOwner* pOwner) {
+  ISeqMapOwner* expected = nullptr;
+  return g_pOwner.compare_exchange_strong(expected, pOwner) || expected == pOwner;
 }
 
-ISeqMapOwner* SeqGetMapOwner() { return g_pOwner ? g_pOwner : &g_DefaultOwner; }
+ISeqMapOwner* SeqGetMapOwner() {
+  ISeqMapOwner* p = g_pOwner.load();
+  return p ? p : &g_DefaultOwner;
+}

@@ -44,5 +44,9 @@ class ISeqMapOwner {
 
 // Installs the process's owner (null restores the defaults); gives the old one.
 ISeqMapOwner* SeqSetMapOwner(ISeqMapOwner* pOwner);
+// Installs pOwner only while no owner is installed, in one step, so that songs
+// made on several threads at once never undo another owner. TRUE when pOwner
+// is the owner now.
+BOOL SeqInstallMapOwnerIfNone(ISeqMapOwner* pOwner);
 // The installed owner, or the built-in default one; never null.
 ISeqMapOwner* SeqGetMapOwner();

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <atomic>
+
 LONG CoreFixture::s_fps = 25;
 
 DWORD CoreFixture::Callback(UINT msg, LONG* frame, LONG* ticks) {
@@ -56,7 +58,8 @@ void CoreFixture::Ready(SeqOutputBuffer* b, LONG start, LONG end) {
   b->lStart = start;
   b->lEnd = end;
   b->wRead = 0;
-  b->wReady = 1;
+  // Published as the engine does: the events before the flag.
+  std::atomic_ref<WORD>(b->wReady).store(1, std::memory_order_release);
 }
 
 void CoreFixture::StartInternal(LONG at) {
@@ -66,7 +69,7 @@ void CoreFixture::StartInternal(LONG at) {
   m_core->SetTempo(12000);
   m_core->SetTrackState(0, 0, 0, 0);
   ASSERT_TRUE(m_core->Locate(at));
-  m_core->GetOutputBuffers()->wActive = 1;
+  std::atomic_ref<WORD>(m_core->GetOutputBuffers()->wActive).store(1, std::memory_order_release);
   ASSERT_TRUE(m_core->Start(at));
 }
 

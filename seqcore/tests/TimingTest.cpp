@@ -2,6 +2,7 @@
 // millisecond, its wake-up latency and the moment of the start all vary, and
 // no event may leave before its tick (nor later than the period that holds
 // it, plus the latency).
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -140,7 +141,7 @@ TEST_F(Timing, PlaysThroughWhileTheControlSideChangesTheDeviceTables) {
   Ready(a, 0, kNotes * 2 + 10);
   FmCaptureTake();
   m_core->Locate(0);
-  m_core->GetOutputBuffers()->wActive = 1;
+  std::atomic_ref<WORD>(m_core->GetOutputBuffers()->wActive).store(1, std::memory_order_release);
   ASSERT_TRUE(m_core->Start(0));
   UINT loop = (UINT)FmMidiFindOutDevice(kMmLoopbackName);
   int changes = 0;

@@ -1,3 +1,5 @@
+#include <thread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -220,6 +222,34 @@ TEST_F(MidiFileRead, BytesAfterEndOfTrackAreSkipped) {
   ASSERT_NE(s->GetTrack(1), nullptr);
   EXPECT_EQ(s->GetTrack(1)->m_strName, "Second");
   EXPECT_EQ(SeqGetMidiFileReadReport().nSkippedTrailing, 6);
+}
+
+// Two files read at once on two threads: each thread's report is its own
+// file's, and the options are read whole once.
+TEST_F(MidiFileRead, ReadsOnTwoThreadsKeepTheirReportsApart) {
+  auto fileWithTrailing = [](size_t junk) {
+    Track a;
+    a.Ev(0, {0x90, 60, 1}).Ev(1, {0x80, 60, 0}).End();
+    a.body.insert(a.body.end(), junk, 0x55);
+    return File(0, 96, {a});
+  };
+  std::atomic<int> wrong{0};
+  auto reader = [&](size_t junk) {
+    Bytes f = fileWithTrailing(junk);
+    for (int i = 0; i < 200; i++) {
+      int res = 0;
+      CSeq* s = Load(f, &res);
+      if (res != 12 || SeqGetMidiFileReadReport().nSkippedTrailing != (int)junk ||
+          SeqGetMidiFileOptions().nLyricTrack != 3)
+        ++wrong;
+      CSeq::Destroy(s);
+    }
+  };
+  SeqResetMidiFileOptions();  // both threads find the options unread
+  std::thread one(reader, 3), two(reader, 7);
+  one.join();
+  two.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(MidiFileRead, ChunkWithoutEndOfTrackEndsAtItsLength) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -83,6 +84,60 @@ TEST_F(SongFile, RichSongSavesLoadsAndSavesToTheSameBytes) {
   EXPECT_EQ(loaded[0]->GetTrack(1000)->GetClipCount(), 0);
   for (CSeq* s : loaded) CSeq::Destroy(s);
   CSeq::Destroy(rich);
+}
+
+// Controllers of the song that stand next to an RPN or NRPN at its time
+// (a data step, a data entry, a lone parameter number) stay controllers
+// across any number of saves and loads; only the four controllers the writer
+// makes of an RPN fold back into it.
+TEST_F(SongFile, ControllersBesideAnRpnSurviveEveryRoundTrip) {
+  CTrack* t = nullptr;
+  ASSERT_TRUE(song->FindOrCreateTrack(1, &t, TRUE));
+  CStream* c = CStream::Create(t, 8, TRUE);
+  auto add = [&](int type, LONG time, int number, int value) {
+    CEvent e;
+    e.InitChannel(type, number, value);
+    e.SetTime((DWORD)time);
+    c->InsertEvent(c->GetEventCount(), e);
+  };
+  add(CEvent::Control, 10, 97, 0);       // data decrement before the RPN ...
+  add(CEvent::RPN, 10, 0, 2 * 128);      // ... at the same tick
+  add(CEvent::Control, 10, 96, 0);       // and a data increment after it
+  add(CEvent::RPN | 1, 20, 1, 8192);
+  add(CEvent::Control | 1, 20, 6, 5);    // data entry right after an RPN
+  add(CEvent::Control | 1, 20, 38, 9);
+  add(CEvent::NRPN | 2, 30, 300, 77);
+  add(CEvent::Control | 2, 30, 101, 0);  // a lone parameter number
+  add(CEvent::Control | 2, 31, 100, 3);
+  auto kinds = [](CSeq* s) {
+    std::string out;
+    CStream* clip = s->GetTrack(1)->GetClip(0);
+    for (int i = 0; i < clip->GetEventCount(); i++) {
+      const CEvent* e = clip->GetEventRef(i);
+      out += std::to_string(e->GetTime()) + ":" + std::to_string(e->GetType() | e->GetChannel()) + ":" +
+             std::to_string(e->GetCtrlNum()) + "=" + std::to_string(e->GetCtrlValue()) + " ";
+    }
+    return out;
+  };
+  std::string want = kinds(song);
+  CSeq* current = song;
+  std::string saved[3];
+  for (int round = 0; round < 3; round++) {
+    int r = 0;
+    saved[round] = SaveToBytes(current, &r);
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, saved[round]), SEQFILE_SUCCESS);
+    EXPECT_EQ(kinds(back), want) << "round " << round;
+    if (current != song) CSeq::Destroy(current);
+    current = back;
+  }
+  EXPECT_EQ(saved[1], saved[0]);
+  EXPECT_EQ(saved[2], saved[0]);
+  // The song file is a seed of the song-file fuzz target.
+  if (const char* seeds = std::getenv("FM_WRITE_FUZZ_SEEDS"))
+    fmtest::WriteFile(std::string(seeds) + "/rpn-beside-controllers.wrk", saved[0]);
+  CSeq::Destroy(current);
 }
 
 TEST_F(SongFile, GoldenFileOfTheRichSongLoadsUnchanged) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
@@ -182,6 +184,47 @@ TEST_F(InstrumentFileTest, WritingAndReadingBackGivesEqualListsAndInstruments) {
   EXPECT_EQ(report.GetCount(), 0) << Warnings(report);
   EXPECT_EQ(Dump(), expected);
   // And writing again gives the same bytes.
+  std::string again = dir + "/again.ins";
+  ASSERT_TRUE(SeqWriteInstrumentFile(again.c_str()));
+  EXPECT_EQ(fmtest::ReadFile(again), written);
+}
+
+// Names longer than a written name may be are cut so that they stay
+// distinct: two instruments (and two patch lists) that differ only past the
+// cut come back as two, each with its own list, and writing again gives the
+// same names.
+TEST_F(InstrumentFileTest, LongNamesThatDifferOnlyPastTheCutStayDistinct) {
+  ASSERT_TRUE(SeqCreateDefaultNameLists());
+  const std::string stem(230, 'n');
+  for (const char* end : {"one", "two"}) {
+    CRealNameList* list = AddList(SeqGetPatchNameLists(), (stem + " bank " + end).c_str());
+    list->SetName(0, end);
+    CInstrument* inst = AddInstrument((stem + " synth " + end).c_str());
+    inst->SetPatchNames(0, list);
+  }
+  std::string dir = fmtest::MakeTempDir("ins");
+  std::string path = dir + "/long.ins";
+  ASSERT_TRUE(SeqWriteInstrumentFile(path.c_str()));
+  std::string written = fmtest::ReadFile(path);
+  std::istringstream lines(written);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 255u) << line.substr(0, 40);
+
+  Reset();
+  ASSERT_TRUE(SeqCreateDefaultNameLists());
+  CInstrumentFileReport report;
+  ASSERT_TRUE(SeqReadInstrumentFile(path.c_str(), &report));
+  EXPECT_EQ(report.GetCount(), 0) << Warnings(report);
+  std::vector<std::string> seen;
+  CInstrumentSet* set = SeqGetInstruments();
+  for (int i = 0; i < set->GetSize(); ++i) {
+    CInstrument* inst = set->GetAt(i);
+    if (std::string(inst->GetName()).compare(0, 10, stem.substr(0, 10)) != 0) continue;
+    EXPECT_LE(std::strlen(inst->GetName()), 200u);
+    seen.push_back(inst->GetPatchNames(0)->GetName(0));
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+  // Written again, the file is the same: the cut names stand as they are.
   std::string again = dir + "/again.ins";
   ASSERT_TRUE(SeqWriteInstrumentFile(again.c_str()));
   EXPECT_EQ(fmtest::ReadFile(again), written);

@@ -1,0 +1,61 @@
+// The check both profile fuzz targets make after writing "FuzzKey" into the
+// damaged text: the value reads back, and every line that was there before
+// stays, in order, byte for byte (the write only adds or replaces the one key
+// line, and the section header when it adds the section).
+#pragma once
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace profilefuzz {
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// input: the fuzzer's bytes; before, after: the text around the write;
+// readBack: the value read back after it. Aborts on a broken rule.
+inline void CheckWrite(const std::string& input, const std::string& before, const std::string& after,
+                       const char* readBack) {
+  if (strcmp(readBack, "fuzz value") != 0) {
+    fprintf(stderr, "written value reads back as '%s'\n", readBack);
+    abort();
+  }
+  std::vector<std::string> old = Lines(before), now = Lines(after);
+  size_t j = 0, missing = 0;
+  for (const std::string& l : old) {
+    size_t k = j;
+    while (k < now.size() && now[k] != l) ++k;
+    if (k == now.size())
+      ++missing;
+    else
+      j = k + 1;
+  }
+  // Only a key line of the same name, replaced in place, may have gone.
+  std::string lower = input;
+  for (char& c : lower) c = (char)tolower((unsigned char)c);
+  size_t allowed = lower.find("fuzzkey") != std::string::npos ? 1 : 0;
+  if (missing > allowed) {
+    fprintf(stderr, "%zu lines lost by a write\n", missing);
+    abort();
+  }
+}
+
+}  // namespace profilefuzz
