@@ -4,6 +4,7 @@
 
 #include "CAtomicFile.h"
 #include "CFile.h"
+#include "CMemFile.h"
 #include "CSeq.h"
 #include "CSongLoadContext.h"
 #include "CSysxBank.h"
@@ -349,8 +350,17 @@ const char* SeqGetFileResultText(int nResult) {
 int SeqLoadSongFile(CSeq* pSeq, const char* pszPath, SeqSongLoadReport* pReport) {
   CFile f;
   if (!pSeq || !f.Open(pszPath, CFile::modeRead)) return SEQFILE_CANNOT_OPEN;
+  // Every reader parses the whole file from memory: their fields are a few
+  // bytes each, and a system call apiece costs more than the parsing.
+  CMemFile image;
   try {
-    return LoadSong(pSeq, f, pszPath, pReport);
+    image.LoadFrom(f);
+  } catch (const CFileException&) {
+    return SEQFILE_READ_ERROR;
+  }
+  f.Abort();
+  try {
+    return LoadSong(pSeq, image, pszPath, pReport);
   } catch (const CFileException&) {
     return SEQFILE_READ_ERROR;
   }
