@@ -3,6 +3,8 @@
 // map of 10,000 changes costs a few comparisons more than one of 10.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -31,19 +33,37 @@ std::vector<LONG> Probes(LONG last, int count) {
   return v;
 }
 
+// The peer: std::upper_bound of each probe over a vector of the map's
+// ticks, timed in the same iteration; x_upper_bound is the conversion's time
+// over the peer's. bForward probes in ascending order, as playback does.
 template <class F>
-void RunConversions(benchmark::State& state, F&& convert) {
+void RunConversions(benchmark::State& state, F&& convert, bool bForward = false) {
   CTempoMap* map = MakeTempoMap((int)state.range(0));
   const LONG lastTick = (LONG)state.range(0) * 50;
-  const std::vector<LONG> ticks = Probes(lastTick, 4096);
+  std::vector<LONG> ticks = Probes(lastTick, 4096);
+  if (bForward) std::sort(ticks.begin(), ticks.end());
   std::vector<LONG> inputs = convert(*map, ticks, true);
+  std::vector<LONG> keys;
+  for (int e = 0; e < map->GetCount(); e++) keys.push_back(map->GetEntry(e)->nTick);
   size_t i = 0;
+  double oursS = 0, peerS = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(convert(*map, inputs, false)[0]);
+    auto t1 = std::chrono::steady_clock::now();
+    std::vector<LONG> out(ticks.size());
+    for (size_t k = 0; k < ticks.size(); k++)
+      out[k] = (LONG)(std::upper_bound(keys.begin(), keys.end(), ticks[k]) - keys.begin());
+    benchmark::DoNotOptimize(out[0]);
+    auto t2 = std::chrono::steady_clock::now();
+    oursS += std::chrono::duration<double>(t1 - t0).count();
+    peerS += std::chrono::duration<double>(t2 - t1).count();
     i++;
   }
   state.SetItemsProcessed((int64_t)i * (int64_t)inputs.size());
   state.counters["changes"] = (double)map->GetCount();
+  state.counters["x_upper_bound"] = oursS / peerS;
+  state.counters["conversions_per_s"] = (double)i * (double)inputs.size() / oursS;
   CTempoMap::Destroy(map);
 }
 
@@ -56,6 +76,18 @@ void TicksToSamples(benchmark::State& state) {
     for (size_t k = 0; k < in.size(); k++) out[k] = m.TicksToSamples(in[k]);
     return out;
   });
+}
+
+void TicksToSamplesForward(benchmark::State& state) {
+  RunConversions(
+      state,
+      [](const CTempoMap& m, const std::vector<LONG>& in, bool prepare) {
+        if (prepare) return in;
+        std::vector<LONG> out(in.size());
+        for (size_t k = 0; k < in.size(); k++) out[k] = m.TicksToSamples(in[k]);
+        return out;
+      },
+      true);
 }
 
 void SamplesToTicks(benchmark::State& state) {
@@ -106,6 +138,7 @@ void TicksToMbt(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(TicksToSamples)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(TicksToSamplesForward)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(SamplesToTicks)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(TicksToMsecsAndBack)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(FramesToTicks)->RangeMultiplier(10)->Range(10, 10000);

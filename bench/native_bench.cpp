@@ -2,7 +2,10 @@
 // bytes per second of the file and events per second of the song.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CEvent.h"
 #include "CMemFile.h"
@@ -79,5 +82,39 @@ void BM_LoadSong(benchmark::State& state) {
   state.counters["events/s"] = benchmark::Counter((double)kEvents * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadSong)->Unit(benchmark::kMillisecond);
+
+// A load and a save of the song, as undo and autosave do; the peer, in the
+// same iteration, copies the file's bytes twice (in and out). x_copy is the
+// song's time over the copy's.
+void BM_LoadAndSave(benchmark::State& state) {
+  CSeq* s = MakeSong();
+  std::string b = Save(s);
+  CSeq::Destroy(s);
+  double songS = 0, copyS = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    CSeq* t = CSeq::Create();
+    CMemFile f(reinterpret_cast<BYTE*>(b.data()), (UINT)b.size());
+    if (t->Load(f, nullptr) != SEQFILE_SUCCESS) state.SkipWithError("load failed");
+    f.Detach();
+    std::string out = Save(t);
+    benchmark::DoNotOptimize(out.data());
+    auto t1 = std::chrono::steady_clock::now();
+    std::vector<char> in(b.size()), back(b.size());
+    std::memcpy(in.data(), b.data(), b.size());
+    std::memcpy(back.data(), in.data(), in.size());
+    benchmark::DoNotOptimize(back.data());
+    auto t2 = std::chrono::steady_clock::now();
+    songS += std::chrono::duration<double>(t1 - t0).count();
+    copyS += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    CSeq::Destroy(t);
+    state.ResumeTiming();
+  }
+  state.counters["events/s"] = benchmark::Counter((double)kEvents * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["copy_ms"] = copyS * 1000 / (double)state.iterations();
+  state.counters["x_copy"] = songS / copyS;
+}
+BENCHMARK(BM_LoadAndSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "CMemFile.h"
 #include "CSeq.h"
 #include "MidiFile.h"
+#include "SongFile.h"
 
 namespace {
 
@@ -33,41 +34,56 @@ void Be(std::vector<BYTE>& out, DWORD v, int n) {
   for (int i = n - 1; i >= 0; i--) out.push_back((BYTE)(v >> (8 * i)));
 }
 
-const std::vector<BYTE>& BigFile() {
-  static std::vector<BYTE> f = [] {
-    std::vector<BYTE> out = {'M', 'T', 'h', 'd'};
-    Be(out, 6, 4);
-    Be(out, 1, 2);
-    Be(out, kTracks + 1, 2);
-    Be(out, 480, 2);
-    std::vector<BYTE> cond = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+// Format 1: a tempo track and kTracks tracks of their own channel each.
+// Format 0: the same events on one channel in one track.
+std::vector<BYTE> BuildFile(int nFormat) {
+  int nChunks = nFormat == 0 ? 1 : kTracks;
+  int nPerChunk = kTracks * kEventsPerTrack / nChunks;
+  std::vector<BYTE> out = {'M', 'T', 'h', 'd'};
+  Be(out, 6, 4);
+  Be(out, (DWORD)nFormat, 2);
+  Be(out, (DWORD)(nFormat == 0 ? 1 : nChunks + 1), 2);
+  Be(out, 480, 2);
+  std::vector<BYTE> cond = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+  if (nFormat != 0) {
+    cond.insert(cond.end(), {0x00, 0xFF, 0x2F, 0x00});
     out.insert(out.end(), {'M', 'T', 'r', 'k'});
     Be(out, (DWORD)cond.size(), 4);
     out.insert(out.end(), cond.begin(), cond.end());
-    unsigned seed = 1;
-    for (int t = 0; t < kTracks; t++) {
-      std::vector<BYTE> b;
-      for (int i = 0; i < kEventsPerTrack; i += 5) {
-        seed = seed * 1103515245 + 12345;
-        BYTE key = (BYTE)(36 + (seed >> 16) % 60);
-        Vlq(b, 10);
-        b.insert(b.end(), {(BYTE)(0x90 | t), key, 100});
-        Vlq(b, 5);
-        b.insert(b.end(), {(BYTE)(0xB0 | t), 1, (BYTE)(i & 0x7F)});
-        Vlq(b, 5);
-        b.insert(b.end(), {(BYTE)(0xE0 | t), 0, (BYTE)(i & 0x7F)});
-        Vlq(b, 50);
-        b.insert(b.end(), {(BYTE)(0x80 | t), key, 0});
-        Vlq(b, 0);
-        b.insert(b.end(), {(BYTE)(0xC0 | t), (BYTE)(i % 100)});
-      }
-      b.insert(b.end(), {0x00, 0xFF, 0x2F, 0x00});
-      out.insert(out.end(), {'M', 'T', 'r', 'k'});
-      Be(out, (DWORD)b.size(), 4);
-      out.insert(out.end(), b.begin(), b.end());
+  }
+  unsigned seed = 1;
+  for (int t = 0; t < nChunks; t++) {
+    std::vector<BYTE> b;
+    if (nFormat == 0) b = cond;
+    for (int i = 0; i < nPerChunk; i += 5) {
+      seed = seed * 1103515245 + 12345;
+      BYTE key = (BYTE)(36 + (seed >> 16) % 60);
+      Vlq(b, 10);
+      b.insert(b.end(), {(BYTE)(0x90 | t), key, 100});
+      Vlq(b, 5);
+      b.insert(b.end(), {(BYTE)(0xB0 | t), 1, (BYTE)(i & 0x7F)});
+      Vlq(b, 5);
+      b.insert(b.end(), {(BYTE)(0xE0 | t), 0, (BYTE)(i & 0x7F)});
+      Vlq(b, 50);
+      b.insert(b.end(), {(BYTE)(0x80 | t), key, 0});
+      Vlq(b, 0);
+      b.insert(b.end(), {(BYTE)(0xC0 | t), (BYTE)(i % 100)});
     }
-    return out;
-  }();
+    b.insert(b.end(), {0x00, 0xFF, 0x2F, 0x00});
+    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    Be(out, (DWORD)b.size(), 4);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+const std::vector<BYTE>& BigFile() {
+  static std::vector<BYTE> f = BuildFile(1);
+  return f;
+}
+
+const std::vector<BYTE>& BigFile0() {
+  static std::vector<BYTE> f = BuildFile(0);
   return f;
 }
 
@@ -82,23 +98,76 @@ CSeq* ReadSong(const std::vector<BYTE>& bytes, int* pResult) {
 
 const char* kMidicsv = "/usr/bin/midicsv";
 
-std::string FilePath() {
-  static std::string path = [] {
-    char tmpl[] = "/tmp/fretmora-smfbench-XXXXXX";
-    int fd = mkstemp(tmpl);
-    const std::vector<BYTE>& b = BigFile();
-    size_t done = 0;
-    while (fd >= 0 && done < b.size()) {
-      ssize_t n = write(fd, b.data() + done, b.size() - done);
-      if (n <= 0) break;
-      done += (size_t)n;
-    }
-    if (fd >= 0) close(fd);
-    std::atexit([] { unlink(FilePath().c_str()); });
-    return std::string(tmpl);
-  }();
-  return path;
+std::string WriteTemp(const std::vector<BYTE>& b) {
+  char tmpl[] = "/tmp/fretmora-smfbench-XXXXXX";
+  int fd = mkstemp(tmpl);
+  size_t done = 0;
+  while (fd >= 0 && done < b.size()) {
+    ssize_t n = write(fd, b.data() + done, b.size() - done);
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  if (fd >= 0) close(fd);
+  return std::string(tmpl);
 }
+
+// The big file of a format on disk, removed at exit.
+const std::string& FilePath(int nFormat = 1) {
+  static std::string paths[2];
+  std::string& p = paths[nFormat == 0 ? 0 : 1];
+  if (p.empty()) {
+    p = WriteTemp(nFormat == 0 ? BigFile0() : BigFile());
+    static bool once = (std::atexit([] {
+                          for (const std::string& q : paths)
+                            if (!q.empty()) unlink(q.c_str());
+                        }),
+                        true);
+    (void)once;
+  }
+  return p;
+}
+
+// midicsv's best of three runs on the file, in seconds; 0 when it is missing.
+double MidicsvSeconds(const std::string& path) {
+  if (access(kMidicsv, X_OK) != 0) return 0;
+  std::string cmd = std::string(kMidicsv) + " '" + path + "' > /dev/null";
+  double best = 0;
+  for (int i = 0; i < 3; i++) {
+    auto t0 = std::chrono::steady_clock::now();
+    int st = std::system(cmd.c_str());
+    double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return 0;
+    if (best == 0 || d < best) best = d;
+  }
+  return best;
+}
+
+// Opening the file by its path as the application does; x_midicsv is how
+// many times faster than midicsv reading the same file in this run.
+void OpenByPath(benchmark::State& state, const std::string& path) {
+  double peer = MidicsvSeconds(path);
+  double ours = 0;
+  for (auto _ : state) {
+    CSeq* s = CSeq::Create();
+    auto t0 = std::chrono::steady_clock::now();
+    int res = SeqLoadSongFile(s, path.c_str(), nullptr);
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (res != SEQFILE_SUCCESS) state.SkipWithError("open failed");
+    state.PauseTiming();
+    CSeq::Destroy(s);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
+  ours /= (double)state.iterations();
+  state.counters["midicsv_ms"] = peer * 1000;
+  if (peer > 0) state.counters["x_midicsv"] = peer / ours;
+}
+
+void BM_OpenByPathFormat1(benchmark::State& state) { OpenByPath(state, FilePath()); }
+BENCHMARK(BM_OpenByPathFormat1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenByPathFormat0(benchmark::State& state) { OpenByPath(state, FilePath(0)); }
+BENCHMARK(BM_OpenByPathFormat0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFormat1(benchmark::State& state) {
   const std::vector<BYTE>& b = BigFile();
@@ -114,19 +183,24 @@ void BM_ReadFormat1(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFormat1)->Unit(benchmark::kMillisecond);
 
-void BM_WriteFormat1(benchmark::State& state) {
+// Writing the 8-track song; as format 0 every track is merged into one clip.
+void WriteBigSong(benchmark::State& state, void (*pfnWrite)(CFile&, CSeq*, int&)) {
   int res = 12;
   CSeq* s = ReadSong(BigFile(), &res);
   for (auto _ : state) {
     CMemFile out(1 << 20);
     int wres = 12;
-    SeqWriteMidiFile1(out, s, wres);
+    pfnWrite(out, s, wres);
     if (wres != 12) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(out.GetLength());
   }
   state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
   CSeq::Destroy(s);
 }
+
+void BM_WriteFormat1(benchmark::State& state) { WriteBigSong(state, SeqWriteMidiFile1); }
+void BM_WriteFormat0(benchmark::State& state) { WriteBigSong(state, SeqWriteMidiFile0); }
+BENCHMARK(BM_WriteFormat0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFormat1)->Unit(benchmark::kMillisecond);
 
 // The same file through midicsv (its CSV thrown away), for the ratio.

@@ -3,7 +3,11 @@
 // the playback pump do.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CSeq.h"
@@ -80,7 +84,16 @@ void BM_MergedIteration(benchmark::State& state) {
   it.Reset(0);
   LONGLONG bytes = 0;
   for (int n = 0; n < kTracks; n++) bytes += (LONGLONG)song->GetTrack(n)->m_Clips[0]->GetCapacity() * sizeof(CEvent);
+  // The peer: the same records as (time, key) in one vector per track,
+  // merged over a std heap of cursors.
+  std::vector<std::vector<std::pair<LONG, int>>> runs(kTracks);
+  for (int n = 0; n < kTracks; n++) {
+    CStream* c = song->GetTrack(n)->m_Clips[0];
+    for (int i = 0; i < c->GetEventCount(); i++) runs[n].emplace_back(c->GetEventTime(i), c->GetEventRef(i)->GetKey());
+  }
+  double iterS = 0, heapS = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     LONG last = -1;
     LONGLONG sum = 0;
     for (int p = 0; p < it.m_nTotal; p++) {
@@ -92,7 +105,32 @@ void BM_MergedIteration(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     it.SeekTime(0);
+    auto t1 = std::chrono::steady_clock::now();
+    typedef std::pair<LONG, int> Head;  // (time, run)
+    std::vector<Head> heap;
+    std::vector<size_t> next(kTracks, 0);
+    for (int n = 0; n < kTracks; n++)
+      if (!runs[n].empty()) heap.emplace_back(runs[n][0].first, n);
+    std::make_heap(heap.begin(), heap.end(), std::greater<Head>());
+    LONGLONG peerSum = 0;
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<Head>());
+      int n = heap.back().second;
+      peerSum += runs[n][next[n]].second;
+      if (++next[n] < runs[n].size()) {
+        heap.back().first = runs[n][next[n]].first;
+        std::push_heap(heap.begin(), heap.end(), std::greater<Head>());
+      } else {
+        heap.pop_back();
+      }
+    }
+    benchmark::DoNotOptimize(peerSum);
+    auto t2 = std::chrono::steady_clock::now();
+    iterS += std::chrono::duration<double>(t1 - t0).count();
+    heapS += std::chrono::duration<double>(t2 - t1).count();
   }
+  state.counters["heap_merge_ms"] = heapS * 1000 / (double)state.iterations();
+  state.counters["x_heap_merge"] = iterS / heapS;
   state.SetItemsProcessed(state.iterations() * kEvents);
   state.counters["events_per_s"] = benchmark::Counter((double)kEvents, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes_per_event"] = (double)bytes / kEvents;
@@ -100,8 +138,37 @@ void BM_MergedIteration(benchmark::State& state) {
   CSeq::Destroy(song);
 }
 
+// One clip of 1,000,000 events appended in time order (recording, a long
+// imported track); its peer, in the same iteration, appends the same records
+// to a std::vector. x_vector is the clip's time over the vector's.
+void BM_AppendOneClip(benchmark::State& state) {
+  constexpr int kAppend = 1000000;
+  double clipS = 0, vecS = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    CStream* c = CStream::Create(nullptr, 1, FALSE);
+    for (int i = 0; i < kAppend; i++) c->AddEvent(Note(i, 60));
+    auto t1 = std::chrono::steady_clock::now();
+    std::vector<CEvent> v;
+    for (int i = 0; i < kAppend; i++) v.push_back(Note(i, 60));
+    benchmark::DoNotOptimize(v.data());
+    auto t2 = std::chrono::steady_clock::now();
+    clipS += std::chrono::duration<double>(t1 - t0).count();
+    vecS += std::chrono::duration<double>(t2 - t1).count();
+    state.counters["bytes_per_event"] = (double)c->GetCapacity() * sizeof(CEvent) / kAppend;
+    state.PauseTiming();
+    CStream::Destroy(c);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppend);
+  state.counters["clip_ms"] = clipS * 1000 / (double)state.iterations();
+  state.counters["vector_ms"] = vecS * 1000 / (double)state.iterations();
+  state.counters["x_vector"] = clipS / vecS;
+}
+
 }  // namespace
 
+BENCHMARK(BM_AppendOneClip)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MergedIteration)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,6 @@
 #include "CMemFile.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,36 @@ BYTE* CMemFile::Detach() {
   m_nBufferSize = m_nFileSize = m_nPosition = 0;
   m_bAutoDelete = true;
   return p;
+}
+
+void CMemFile::LoadFrom(CFile& file) {
+  Free();
+  ULONGLONG nLength = file.GetLength();
+  if (nLength > (ULONGLONG)SIZE_MAX / 2) CFileException::Throw(CFileException::diskFull);
+  file.SeekToBegin();
+  // One byte more than the length, so that the read which finds the end
+  // needs no second block; a file that grows meanwhile doubles the buffer.
+  size_t nWant = (size_t)nLength + 1;
+  BYTE* p = static_cast<BYTE*>(std::malloc(nWant));
+  if (!p) CFileException::Throw(CFileException::diskFull);
+  m_lpBuffer = p;
+  m_nBufferSize = nWant;
+  m_bAutoDelete = true;
+  for (;;) {
+    if (m_nFileSize == m_nBufferSize) {
+      size_t nNew = m_nBufferSize * 2;
+      BYTE* q = static_cast<BYTE*>(std::realloc(m_lpBuffer, nNew));
+      if (!q) CFileException::Throw(CFileException::diskFull);
+      m_lpBuffer = q;
+      m_nBufferSize = nNew;
+    }
+    size_t nRoom = m_nBufferSize - m_nFileSize;
+    UINT nAsk = nRoom > (1u << 30) ? (1u << 30) : (UINT)nRoom;
+    UINT n = file.Read(m_lpBuffer + m_nFileSize, nAsk);
+    m_nFileSize += n;
+    if (n < nAsk) break;
+  }
+  m_nPosition = 0;
 }
 
 BOOL CMemFile::Open(const char*, UINT, CFileException* pError) {

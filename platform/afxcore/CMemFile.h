@@ -17,6 +17,11 @@ class CMemFile : public CFile {
   // The buffer, which the caller then owns (free with free()); the file is
   // empty afterwards.
   BYTE* Detach();
+  // Replaces the contents with the bytes of file from its start to its end,
+  // read in large blocks, and seeks to the start: a parser then reads from
+  // memory instead of making a system call per field. Throws as file.Read
+  // does; a file too large for memory throws diskFull.
+  void LoadFrom(CFile& file);
 
   BOOL Open(const char*, UINT, CFileException* pError = nullptr) override;
   void Close() override;

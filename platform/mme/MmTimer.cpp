@@ -75,11 +75,22 @@ public:
     return m_events.size();
   }
 
-  // At exit: the thread stops before the clocks it reads are destroyed.
+  // At exit: the thread stops before the clocks it reads are destroyed, and
+  // has ended before the process goes on with its exit (a thread still ending
+  // then races whatever the exit runs). A callback stuck for longer than the
+  // wait is left to the process's end.
   void Shutdown() {
-    std::lock_guard<std::mutex> g(m_lock);
+    std::unique_lock<std::mutex> g(m_lock);
     m_exiting = true;
     m_cv.notify_all();
+    if (!m_started || std::this_thread::get_id() == m_threadId) return;
+    bool ended = m_cv.wait_for(g, std::chrono::seconds(2), [&] { return m_ended; });
+    g.unlock();
+    if (!m_thread.joinable()) return;
+    if (ended)
+      m_thread.join();
+    else
+      m_thread.detach();
   }
 
   void SetLatency(uint64_t nanos) {
@@ -101,7 +112,7 @@ private:
   void StartThread() {   // caller holds m_lock
     if (m_started) return;
     m_started = true;
-    std::thread([this] { Run(); }).detach();   // the thread lives as long as the process
+    m_thread = std::thread([this] { Run(); });   // joined at exit
     AddClockListener(&CTimerThread::OnClockMoved, this);
   }
 
@@ -118,7 +129,11 @@ private:
     m_cv.notify_all();
     m_threadId = std::this_thread::get_id();
     for (;;) {
-      if (m_exiting) return;
+      if (m_exiting) {
+        m_ended = true;
+        m_cv.notify_all();
+        return;
+      }
       uint64_t gen = m_generation;
       // Run everything due now, earliest first, until nothing is due.
       for (;;) {
@@ -168,6 +183,8 @@ private:
   std::condition_variable m_cv;
   bool m_started = false;
   bool m_exiting = false;
+  bool m_ended = false;
+  std::thread m_thread;
   std::thread::id m_threadId;
   std::vector<CTimerEvent> m_events;
   UINT m_nextId = 1;

@@ -755,6 +755,8 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
   }
   if (Ok()) StorePending();
   if (!Ok()) return FALSE;
+  // The clips grew by half again as they filled: give back the slack.
+  for (CStream* c : touched) c->HoldCapacity(FALSE);
   // Bytes after the end of track inside the declared length are not a chunk.
   if (bEndOfTrack && nDeclaredEnd <= nFileLength && Pos() < nDeclaredEnd) {
     g_Report.nSkippedTrailing += (int)std::min<ULONGLONG>(nDeclaredEnd - Pos(), 0x7FFFFFFF);

@@ -5,8 +5,10 @@
 // General MIDI, GS or XG reset; each flattened clip becomes one MTrk chunk.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CAtomicFile.h"
@@ -108,6 +110,58 @@ BOOL InsertAfterSameTime(CStream* pClip, const CEvent& e) {
   return pClip->InsertEvent(pClip->FindFirstAfter((LONG)e.GetTime()), e);
 }
 
+// Every track flattened into the scratch clip, in time order, events of one
+// time in the order of their tracks and, within a track, in the order the
+// track flattened them: the order that inserting each after its time gives.
+// Each track is flattened alone (appending) and the tracks are then merged
+// over a heap of their cursors, so the cost is linear in the events. The
+// scratch track keeps the last track's port and name, as the flattening left it.
+BOOL MergeAllTracks(CScratch& s, CSeq* pSeq, BOOL bSetup, LONG lTickShift) {
+  struct Runs {
+    std::vector<CStream*> v;
+    ~Runs() {
+      for (CStream* c : v) CStream::Destroy(c);
+    }
+  } runs;
+  int n = -1;
+  for (CTrack* t = SeqGetNextTrack(pSeq, &n); t; t = SeqGetNextTrack(pSeq, &n)) {
+    s.pClip->RemoveAllEvents();
+    if (!SeqMergeTrackForMidiFile(s.pSeq, t, bSetup, lTickShift)) return FALSE;
+    int nCount = s.pClip->GetEventCount();
+    if (nCount == 0) continue;
+    CStream* run = CStream::Create(nullptr, nCount, FALSE);
+    if (!run) return FALSE;
+    runs.v.push_back(run);
+    for (int j = 0; j < nCount; j++) {
+      CEvent e;
+      s.pClip->GetEvent(e, j);
+      if (!run->AddEvent(e)) return FALSE;
+    }
+  }
+  s.pClip->RemoveAllEvents();
+  // (time, run): the smallest time first, the earlier track on a tie.
+  typedef std::pair<LONG, int> Head;
+  std::vector<Head> heap;
+  std::vector<int> next(runs.v.size(), 0);
+  for (int r = 0; r < (int)runs.v.size(); r++) heap.push_back(Head(runs.v[r]->GetEventTime(0), r));
+  std::make_heap(heap.begin(), heap.end(), std::greater<Head>());
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<Head>());
+    int r = heap.back().second;
+    CStream* run = runs.v[r];
+    CEvent e;
+    run->GetEvent(e, next[r]);
+    if (!s.pClip->InsertEvent(s.pClip->GetEventCount(), e)) return FALSE;
+    if (++next[r] < run->GetEventCount()) {
+      heap.back().first = run->GetEventTime(next[r]);
+      std::push_heap(heap.begin(), heap.end(), std::greater<Head>());
+    } else {
+      heap.pop_back();
+    }
+  }
+  return TRUE;
+}
+
 void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
   SeqLoadMidiFileOptions();
   CScratch s;
@@ -138,12 +192,9 @@ void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
     return;
   }
   if (nFormat == 0) {
-    int n = -1;
-    for (CTrack* t = SeqGetNextTrack(pSeq, &n); t; t = SeqGetNextTrack(pSeq, &n)) {
-      if (!SeqMergeTrackForMidiFile(s.pSeq, t, bSetup, lTickShift)) {
-        res = SEQFILE_OUT_OF_MEMORY;
-        return;
-      }
+    if (!MergeAllTracks(s, pSeq, bSetup, lTickShift)) {
+      res = SEQFILE_OUT_OF_MEMORY;
+      return;
     }
     SeqWriteMidiTrackChunk(file, s.pSeq, s.pTrack, s.pClip, pSeq->m_SysxBanks, TRUE, res);
     return;

@@ -5,8 +5,17 @@
 BOOL CTextLineReader::Open(LPCSTR path) {
   Close();
   if (!path) return FALSE;
-  m_pFile = fopen(path, "rb");
-  return m_pFile ? TRUE : FALSE;
+  FILE* f = fopen(path, "rb");
+  if (!f) return FALSE;
+  // Read whole, in blocks; a read error ends the text where it struck, as
+  // the end of the file would.
+  char block[65536];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, f)) > 0) m_Owned.append(block, n);
+  fclose(f);
+  m_pData = m_Owned.data();
+  m_nSize = m_Owned.size();
+  return TRUE;
 }
 
 void CTextLineReader::OpenMemory(const char* data, size_t size) {
@@ -16,8 +25,8 @@ void CTextLineReader::OpenMemory(const char* data, size_t size) {
 }
 
 void CTextLineReader::Close() {
-  if (m_pFile) fclose(m_pFile);
-  m_pFile = nullptr;
+  m_Owned.clear();
+  m_Owned.shrink_to_fit();
   m_pData = nullptr;
   m_nSize = m_nPos = 0;
   m_nPushed = -1;
@@ -26,7 +35,6 @@ void CTextLineReader::Close() {
 }
 
 void CTextLineReader::Rewind() {
-  if (m_pFile) rewind(m_pFile);
   m_nPos = 0;
   m_nPushed = -1;
   m_nLine = 1;
@@ -39,7 +47,6 @@ int CTextLineReader::GetChar() {
     m_nPushed = -1;
     return c;
   }
-  if (m_pFile) return getc(m_pFile);
   if (m_pData && m_nPos < m_nSize) return (unsigned char)m_pData[m_nPos++];
   return EOF;
 }

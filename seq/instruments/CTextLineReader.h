@@ -35,7 +35,8 @@ class CTextLineReader {
   int GetChar();
   void UngetChar(int c);
 
-  FILE* m_pFile = nullptr;
+  // A file opened by path, read whole; m_pData then points into it.
+  std::string m_Owned;
   const char* m_pData = nullptr;
   size_t m_nSize = 0;
   size_t m_nPos = 0;

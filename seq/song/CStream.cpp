@@ -138,7 +138,7 @@ class CStoreClips {
 
 class CStream::Imp {
  public:
-  Imp() : m_nCount(0), m_nCapacity(0), m_bHold(FALSE), m_pRecords(nullptr), m_nAudioCount(0), m_crColor((COLORREF)-1) {}
+  Imp() : m_nCount(0), m_nCapacity(0), m_nAllocated(0), m_bHold(FALSE), m_pRecords(nullptr), m_nAudioCount(0), m_crColor((COLORREF)-1) {}
   ~Imp() {
     CEvent* p = Records();
     int n = Count();
@@ -164,34 +164,53 @@ class CStream::Imp {
     CEvent* p = AllocBlock(CapacityFor(nHint));
     if (!p) return FALSE;
     m_pRecords.store(p, std::memory_order_release);
-    m_nCapacity = CapacityFor(nHint);
+    m_nCapacity = m_nAllocated = CapacityFor(nHint);
     m_nCount.store(0, std::memory_order_release);
     return TRUE;
   }
 
-  // Makes the capacity right for a new count: (count / 256 + 1) x 256, or
-  // larger while held. A new block is published before any count that
-  // needs it, and the replaced block is retired, not freed.
-  BOOL FitCapacity(int nCount) {
+  // Makes the reported capacity right for a new count: (count / 256 + 1) x
+  // 256, or larger while held. The block behind it grows by half again at
+  // least, so that appending is linear; it shrinks to the reported capacity
+  // only once that falls to a quarter of the block (or at once with bTrim),
+  // so that removing is linear too. A new block is published before any
+  // count that needs it, and the replaced block is retired, not freed.
+  BOOL FitCapacity(int nCount, bool bTrim = false) {
     if (nCount < 0 || nCount >= 0x7FFFFF00) return FALSE;
-    int nWanted = CapacityFor(nCount);
-    if (nWanted == m_nCapacity || (nWanted < m_nCapacity && m_bHold)) return TRUE;
-    CEvent* pNew = AllocBlock(nWanted);  // zeroed
-    if (!pNew) return FALSE;
-    CEvent* pOld = Records();
-    int nKeep = Count() < nWanted ? Count() : nWanted;
-    if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
-    m_pRecords.store(pNew, std::memory_order_seq_cst);
-    m_nCapacity = nWanted;
-    RetireBlock(pOld);
-    CStream::ReclaimRetiredBlocks();
+    int nReport = CapacityFor(nCount);
+    if (nReport < m_nCapacity && m_bHold) nReport = m_nCapacity;
+    int nBlock = m_nAllocated;
+    if (nReport > nBlock) {
+      LONGLONG nGrown = ((LONGLONG)nBlock + nBlock / 2 + 255) / 256 * 256;
+      if (nGrown > 0x7FFFFF00) nGrown = 0x7FFFFF00;
+      nBlock = nReport > nGrown ? nReport : (int)nGrown;
+    } else if (!m_bHold && (bTrim ? nReport < nBlock : nReport <= nBlock / 4)) {
+      nBlock = nReport;
+    }
+    if (nBlock != m_nAllocated) {
+      CEvent* pNew = AllocBlock(nBlock);  // zeroed
+      if (!pNew) {
+        // growth must succeed; a smaller block is only a saving
+        if (nReport > m_nAllocated) return FALSE;
+      } else {
+        CEvent* pOld = Records();
+        int nKeep = Count() < nBlock ? Count() : nBlock;
+        if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
+        m_pRecords.store(pNew, std::memory_order_seq_cst);
+        m_nAllocated = nBlock;
+        RetireBlock(pOld);
+        CStream::ReclaimRetiredBlocks();
+      }
+    }
+    m_nCapacity = nReport;
     return TRUE;
   }
   void SetCount(int n) { m_nCount.store(n, std::memory_order_release); }
 
   CStoreClips m_Clips;
   std::atomic<int> m_nCount;
-  int m_nCapacity;
+  int m_nCapacity;   // what GetCapacity reports
+  int m_nAllocated;  // records the block holds: never less than m_nCapacity
   BOOL m_bHold;
   std::atomic<CEvent*> m_pRecords;
   int m_nAudioCount;
@@ -946,7 +965,11 @@ void CStream::SortEvents() {
   Imp* imp = m_pImp;
   CEvent* r = imp->Records();
   int c = imp->Count();
-  for (int gap = c / 2; gap > 0; gap /= 2) {
+  // Files and most edits leave the records in order: one pass finds that,
+  // and a Shell sort of sorted records would exchange (and notify) nothing.
+  int nFirstOut = 1;
+  while (nFirstOut < c && r[nFirstOut - 1].GetTime() <= r[nFirstOut].GetTime()) nFirstOut++;
+  for (int gap = nFirstOut < c ? c / 2 : 0; gap > 0; gap /= 2) {
     for (int i = gap; i < c; i++) {
       for (int j = i - gap; j >= 0 && r[j + gap].GetTime() < r[j].GetTime(); j -= gap) {
         BYTE tmp[sizeof(CEvent)];  // records move bitwise: payloads keep one owner
@@ -997,7 +1020,7 @@ void CStream::SetStartSampleTime(LONG lSample) {
 
 void CStream::HoldCapacity(BOOL bHold) {
   m_pImp->m_bHold = bHold ? TRUE : FALSE;
-  if (!bHold) m_pImp->FitCapacity(m_pImp->Count());
+  if (!bHold) m_pImp->FitCapacity(m_pImp->Count(), true);
 }
 
 int CStream::StripWaveEvents(BOOL bKeepPayloads) {

@@ -1,6 +1,7 @@
 #include "CTempoMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,36 @@ const CTempoEntry kDefaultEntry = {0, CTempoMap::DefaultTempo, 0};
 // read as the least tempo so that no conversion divides by zero.
 LONGLONG SafeUsPerQuarter(DWORD nTempo) {
   return CTempoMap::UsPerQuarter(nTempo < CTempoMap::MinTempo ? (DWORD)CTempoMap::MinTempo : nTempo);
+}
+
+// n / d truncated toward zero, as 128-bit division gives it, in 64 bits
+// whenever both fit (every song time in practice): the 128-bit division is a
+// library call several times slower.
+inline Wide Div(Wide n, Wide d) {
+  if (n >= INT64_MIN + 1 && n <= INT64_MAX && d >= INT64_MIN + 1 && d <= INT64_MAX)
+    return (int64_t)n / (int64_t)d;
+  return n / d;
+}
+
+// The last entry whose key is at or before v (the first when none is),
+// trying the hint and the entry after it before bisecting: playback and
+// the views convert times that move forward by a little at a time. The
+// hint is only a guess, checked against the entries, so a stale one (or
+// another thread's) costs a bisection and never a wrong answer.
+template <class K, class V>
+int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, V v, std::atomic<int>& hint) {
+  const int n = entries.Count();
+  int h = hint.load(std::memory_order_relaxed);
+  for (int k = 0; k < 2 && h + k < n; k++) {
+    int i = h + k;
+    if (i >= 0 && entries[i].*pKey <= v && (i + 1 == n || v < entries[i + 1].*pKey)) {
+      if (k) hint.store(i, std::memory_order_relaxed);
+      return i;
+    }
+  }
+  int i = entries.FindLast(pKey, v);
+  hint.store(i, std::memory_order_relaxed);
+  return i;
 }
 
 }  // namespace
@@ -138,9 +169,11 @@ LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->
 
 BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
-int CTempoMap::FindIndex(LONG lTick) const { return m_Entries.FindLast(&CTempoEntry::nTick, lTick); }
+int CTempoMap::FindIndex(LONG lTick) const { return FindLastHinted(m_Entries, &CTempoEntry::nTick, lTick, m_nTickHint); }
 
-int CTempoMap::FindIndexByElapsed(LONGLONG k) const { return m_Entries.FindLast(&CTempoEntry::nElapsed, k); }
+int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
+  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, k, m_nElapsedHint);
+}
 
 const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
   return m_Entries.Count() ? m_Entries[nIndex] : kDefaultEntry;
@@ -279,17 +312,17 @@ LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
 LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
   if (lRate <= 0) lRate = SampleRate();
   Wide d = (Wide)Timebase() * kUsPerSec;
-  return SeqClampLong(((Wide)ElapsedAt(lTick) * lRate + d / 2) / d);
+  return SeqClampLong(Div((Wide)ElapsedAt(lTick) * lRate + d / 2, d));
 }
 
 LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
   if (lRate <= 0) lRate = SampleRate();
   Wide scaled = (Wide)Timebase() * lTime * kUsPerSec;  // the time in elapsed units x R
-  Wide k = (scaled + lRate / 2) / lRate;
+  Wide k = Div(scaled + lRate / 2, lRate);
   int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
   const CTempoEntry& e = EntryInForce(i);
   Wide u = (Wide)SafeUsPerQuarter(e.nTempo) * lRate;
-  return SeqClampLong(e.nTick + (scaled - (Wide)e.nElapsed * lRate + u / 2) / u);
+  return SeqClampLong(e.nTick + Div(scaled - (Wide)e.nElapsed * lRate + u / 2, u));
 }
 
 LONGLONG CTempoMap::SamplesToRefTime(LONG lSamples) const { return (LONGLONG)lSamples * kRefPerSec / SampleRate(); }
@@ -305,13 +338,13 @@ LONG CTempoMap::RefTimeToTicks(LONGLONG rt) const { return SamplesToTicks(RefTim
 
 LONG CTempoMap::TicksToFrames(LONG lTick) const {
   Wide d = (Wide)Timebase() * 100000000;
-  return SeqClampLong(((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2) / d + m_nSmpteOffset);
+  return SeqClampLong(Div((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2, d) + m_nSmpteOffset);
 }
 
 LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
   const int f100 = GetFramesPer100Sec();
   Wide scaled = ((Wide)lFrames - m_nSmpteOffset) * Timebase() * 100000000;
-  Wide k = (scaled + f100 / 2) / f100;
+  Wide k = Div(scaled + f100 / 2, f100);
   int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
   const CTempoEntry& e = EntryInForce(i);
   Wide n = scaled - (Wide)f100 * e.nElapsed;
@@ -319,13 +352,13 @@ LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
   Wide q;
   switch (nMode) {
     case RoundNearest:
-      q = (n + v / 2) / v;
+      q = Div(n + v / 2, v);
       break;
     case RoundUp:
-      q = (n + v - 1) / v;
+      q = Div(n + v - 1, v);
       break;
     default:
-      q = n / v;
+      q = Div(n, v);
       break;  // RoundDown, and any mode without a meaning
   }
   return SeqClampLong(e.nTick + q);

@@ -10,6 +10,7 @@
 // rounding is named.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "CMapEntries.h"
@@ -147,6 +148,10 @@ class CTempoMap {
   int m_nTempoRatio = 1;
   int m_TempoRatios[3] = {32, 64, 128};
   CMapEntries<CTempoEntry> m_Entries;  // ascending ticks
+  // The entries the last lookups by tick and by elapsed time found: guesses
+  // for the next lookup, checked before use (any thread may convert).
+  mutable std::atomic<int> m_nTickHint{0};
+  mutable std::atomic<int> m_nElapsedHint{0};
 };
 
 // Splits "h:m:s:f" (any of ": |." separate) into numbers; a piece longer than

@@ -1,5 +1,7 @@
 #include "CTrackEventIter.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 #include "CStream.h"
@@ -17,6 +19,7 @@ int CTrackEventIter::Reset(LONG t) {
   m_nTotal = 0;
   m_nPosition = 0;
   m_nCurrent = -1;
+  m_bHeap = false;
   int n = 0;
   for (int i = 0; i < m_Tracks.GetCount(); i++) n += m_Tracks.GetValueAt(i)->m_Clips.GetSize();
   if (n > 0) {
@@ -33,6 +36,7 @@ int CTrackEventIter::Reset(LONG t) {
         }
       }
       m_nEntries = n;
+      m_Heap.reserve((size_t)n);
     }
   }
   return SeekTime(t);
@@ -42,20 +46,11 @@ LONG CTrackEventIter::NextTime(int e) const { return m_pTable[e].pClip->GetEvent
 
 int CTrackEventIter::SeekTime(LONG t) {
   m_nPosition = 0;
-  LONG best = 0x7FFFFFFF;
-  m_nCurrent = -1;
-  for (int e = m_nEntries - 1; e >= 0; e--) {
-    CStream* c = m_pTable[e].pClip;
-    m_pTable[e].nNext = c->FindFirstAtOrAfter(t);
+  for (int e = 0; e < m_nEntries; e++) {
+    m_pTable[e].nNext = m_pTable[e].pClip->FindFirstAtOrAfter(t);
     m_nPosition += m_pTable[e].nNext;
-    if (m_pTable[e].nNext < c->GetEventCount()) {
-      LONG tt = NextTime(e);
-      if (tt <= best) {
-        best = tt;
-        m_nCurrent = e;
-      }
-    }
   }
+  BuildHeap();
   if (m_nCurrent < 0) m_nPosition = m_nTotal;
   return m_nPosition;
 }
@@ -67,28 +62,46 @@ int CTrackEventIter::SeekAfterTime(LONG t) {
   return m_nPosition;
 }
 
-// The entry whose next record is earliest; a tie goes to the first in table order.
+// The entry whose next record is earliest; a tie goes to the first in table
+// order, as (time, entry) pairs order themselves.
+void CTrackEventIter::BuildHeap() {
+  m_Heap.clear();
+  for (int e = 0; e < m_nEntries; e++)
+    if (m_pTable[e].nNext < m_pTable[e].pClip->GetEventCount()) m_Heap.emplace_back(NextTime(e), e);
+  std::make_heap(m_Heap.begin(), m_Heap.end(), std::greater<std::pair<LONG, int>>());
+  m_bHeap = true;
+  m_nCurrent = m_Heap.empty() ? -1 : m_Heap.front().second;
+}
+
+// After m_nCurrent's cursor moved on: its new next record replaces it in
+// the heap, or it leaves the heap when it has none.
 void CTrackEventIter::ChooseNext() {
-  m_nCurrent = -1;
-  LONG best = 0;
-  for (int e = m_nEntries - 1; e >= 0; e--) {
-    if (m_pTable[e].nNext >= m_pTable[e].pClip->GetEventCount()) continue;
-    LONG tt = NextTime(e);
-    if (m_nCurrent < 0 || tt <= best) {
-      best = tt;
-      m_nCurrent = e;
-    }
+  if (!m_bHeap) {
+    BuildHeap();
+    return;
   }
+  std::greater<std::pair<LONG, int>> later;
+  std::pop_heap(m_Heap.begin(), m_Heap.end(), later);
+  int e = m_Heap.back().second;
+  if (m_pTable[e].nNext < m_pTable[e].pClip->GetEventCount()) {
+    m_Heap.back().first = NextTime(e);
+    std::push_heap(m_Heap.begin(), m_Heap.end(), later);
+  } else {
+    m_Heap.pop_back();
+  }
+  m_nCurrent = m_Heap.empty() ? -1 : m_Heap.front().second;
 }
 
 BOOL CTrackEventIter::StepForward() {
   if (m_nPosition >= m_nTotal || m_nCurrent < 0) return FALSE;
   m_pTable[m_nCurrent].nNext++;
   m_nPosition++;
-  if (m_nPosition < m_nTotal)
+  if (m_nPosition < m_nTotal) {
     ChooseNext();
-  else
+  } else {
     m_nCurrent = -1;
+    m_bHeap = false;
+  }
   return TRUE;
 }
 
@@ -110,6 +123,7 @@ BOOL CTrackEventIter::StepBackward() {
   m_nPosition--;
   m_pTable[chosen].nNext--;
   m_nCurrent = chosen;
+  m_bHeap = false;
   return TRUE;
 }
 

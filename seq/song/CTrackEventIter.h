@@ -7,6 +7,9 @@
 // change.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "CDict.h"
 #include "CEvent.h"
 #include "win32/Win32Types.h"
@@ -39,11 +42,17 @@ class CTrackEventIter {
   BOOL StepForward();
   BOOL StepBackward();
   void ChooseNext();
+  void BuildHeap();
   LONG NextTime(int e) const;
 
   int m_nPosition;
   Entry* m_pTable;
   int m_nEntries;
   int m_nCurrent;
+  // The entries with records left, as (time of the next record, entry), a
+  // min-heap: its top is m_nCurrent while m_bHeap holds. A step backward
+  // leaves it stale until the next step forward rebuilds it.
+  std::vector<std::pair<LONG, int>> m_Heap;
+  bool m_bHeap = false;
   const CDict<int, CTrack*>& m_Tracks;
 };

@@ -196,4 +196,41 @@ TEST_F(SynthRender, ResetStopsTheSoundAndAWaveFileThatCannotBeWrittenFailsTheOpe
   EXPECT_LT(r[1], -80) << "silent a second after it";
 }
 
+// A GM System On message resets the synthesizer as FluidSynth does: the held
+// organ note stops. Long messages are done at once, too long ones ignored.
+TEST_F(SynthRender, GmSystemOnIsHonouredAndLongMessagesAreDone) {
+  std::string ours = fmtest::MakeTempDir("synth") + "/gm.wav";
+  SetSynth("Audio", "file");
+  SetSynth("File", ours);
+  SetSynth("Reverb", "0");
+  SetSynth("Chorus", "0");
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(midiOutOpen(&h, FmMidiFindOutDevice(kMmSynthName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  clock.AdvanceMs(100);
+  midiOutShortMsg(h, 0x00C0 | 19 << 8);
+  midiOutShortMsg(h, 0x7F4890);
+  clock.AdvanceMs(500);
+  Sleep(20);
+  char gmOn[] = {(char)0xF0, 0x7E, 0x7F, 0x09, 0x01, (char)0xF7};
+  std::vector<char> big(600, 0x10);
+  big.front() = (char)0xF0;
+  big.back() = (char)0xF7;
+  for (auto [data, n] : {std::pair<char*, size_t>{big.data(), big.size()}, {gmOn, sizeof gmOn}}) {
+    MIDIHDR hdr{};
+    hdr.lpData = data;
+    hdr.dwBufferLength = (DWORD)n;
+    ASSERT_EQ(midiOutPrepareHeader(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutLongMsg(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
+    EXPECT_TRUE(hdr.dwFlags & MHDR_DONE);
+    EXPECT_EQ(midiOutUnprepareHeader(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
+  }
+  clock.AdvanceMs(1500);
+  Sleep(20);
+  ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
+  std::vector<double> r = RmsPerSecond(ReadWave(ours), 0);
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_GT(r[0], -60) << "sounding before the reset";
+  EXPECT_LT(r[1], -80) << "silent a second after it";
+}
+
 }  // namespace

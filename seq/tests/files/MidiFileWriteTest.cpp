@@ -13,6 +13,7 @@
 #include "CTrack.h"
 #include "MidiFile.h"
 #include "MidiFileTestSupport.h"
+#include "SongFile.h"
 #include "win32/testsupport/TestEnv.h"
 
 using namespace smftest;
@@ -415,4 +416,46 @@ TEST_F(MidiFileWrite, RiffOfAnUnknownFormatWritesNothing) {
   SeqWriteRiffMidiFile(f, song, 2, res);
   EXPECT_EQ(res, 0);
   EXPECT_EQ(f.GetLength(), 0u);
+}
+
+// A format 0 file orders the merged tracks as inserting every event of every
+// track, track by track, after the events of its time did: by time, then by
+// track, then in the track's own order. Ties across tracks, patches, volume,
+// pan, two clips of one track and an unsorted clip are the cases that tell.
+TEST_F(MidiFileWrite, FormatZeroMergesAsInsertingEachEventAfterItsTime) {
+  for (int n = 1; n <= 4; n++) {
+    CStream* c = AddTrack(n, n - 1);
+    CTrack* t = c->GetTrack();
+    t->m_nPatch = n == 2 ? -1 : 10 + n;
+    t->m_nBank = n == 3 ? 5 : -1;
+    t->m_nVolume = 100;
+    t->m_nPan = n == 4 ? -1 : 64;
+    for (int i = 0; i < 40; i++) {
+      c->AddEvent(Ev(0x90, (DWORD)(i / 3 * 10), 40 + n + i % 7, 90, 5));
+      if (i % 5 == 0) c->AddEvent(Ev(0xB0, (DWORD)(i / 3 * 10), 1, i));
+    }
+    if (n == 2) {
+      CStream* d = CStream::Create(t, 0, TRUE);
+      d->AddEvent(Ev(0xB0, 15, 64, 127));
+      d->AddEvent(Ev(0xB0, 20, 64, 0));
+    }
+    if (n == 3) c->SetEvent(3, Ev(0xE0, 200, 0, 64));  // now out of time order
+  }
+  // The reference: every track inserted into one clip, event by event.
+  CSeq* ref = CSeq::Create();
+  ref->SetTimebase(song->m_nTimebase);
+  CTrack* rt = CTrack::Create(ref, 1);
+  CStream* rc = CStream::Create(rt, 0, TRUE);
+  int n = -1;
+  for (CTrack* t = SeqGetNextTrack(song, &n); t; t = SeqGetNextTrack(song, &n))
+    ASSERT_TRUE(SeqMergeTrackForMidiFile(ref, t, FALSE, 0));
+  CMemFile expect(4096);
+  int res = SEQFILE_SUCCESS;
+  SeqWriteMidiTrackChunk(expect, ref, rt, rc, song->m_SysxBanks, TRUE, res);
+  ASSERT_EQ(res, SEQFILE_SUCCESS);
+  Bytes want(expect.GetBufferPtr() + 8, expect.GetBufferPtr() + expect.GetLength());
+  std::vector<Bytes> got = Chunks(Save(song, SEQFMT_SMF0));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(Hex(got[0]), Hex(want));
+  CSeq::Destroy(ref);
 }

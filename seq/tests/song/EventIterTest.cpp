@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -155,4 +156,41 @@ TEST_F(Iter, PatchInForce) {
   EXPECT_EQ(pi.m_nPatch, 40);
   pi.FindForIter(t, &it, 10);
   EXPECT_EQ(pi.m_nPatch, 7);
+}
+
+// Many clips with many ties, walked with jumps both ways: every position
+// holds what a stable sort by time of the records in table order (track
+// number, clip, store order) puts there.
+TEST_F(Iter, JumpsBothWaysMatchAStableSortOfTheTable) {
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::pair<LONG, int>> want;
+  for (int n = 1; n <= 12; n++) {
+    CTrack* t = CTrack::Create(song, n);
+    for (int k = 0; k < 1 + n % 3; k++) {
+      CStream* c = CStream::Create(t, 1, TRUE);
+      LONG time = (LONG)next(5);
+      for (int i = 0; i < 30; i++) {
+        time += (LONG)next(3);  // steps of 0 make ties inside the clip too
+        int key = (n * 4 + k) % 128;
+        Add(c, NoteAt(time, key));
+        want.emplace_back(time, key);
+      }
+    }
+  }
+  std::stable_sort(want.begin(), want.end(),
+                   [](const std::pair<LONG, int>& a, const std::pair<LONG, int>& b) { return a.first < b.first; });
+  CTrackEventIter it(song->m_Tracks);
+  it.Reset(0);
+  ASSERT_EQ(it.m_nTotal, (int)want.size());
+  int p = 0;
+  for (int step = 0; step < 3000; step++) {
+    int move = (int)next(9) - 3;  // mostly forward, sometimes back
+    if (next(50) == 0) move = (int)next((unsigned)want.size()) - p;  // a long jump
+    p = std::clamp(p + move, 0, (int)want.size() - 1);
+    ASSERT_EQ(At(it, p), want[(size_t)p]) << "at " << p << ", step " << step;
+  }
 }
