@@ -7,4 +7,8 @@ class CSmpteTimerManager : public CSyncTimerManager {
 public:
   CSmpteTimerManager() : CSyncTimerManager(2) {}
   BOOL CanSendSongPosition() override { return TRUE; }
+  // A song with MIDI Machine Control on locates and starts its machine
+  // before the core waits for its time code, and stops it after.
+  void Start(LONG lTick) override;
+  void Stop() override;
 };

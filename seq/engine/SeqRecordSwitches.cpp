@@ -7,6 +7,7 @@
 #include "SeqEngine.h"
 #include "SeqEngineLocks.h"
 #include "SeqEngineOpen.h"
+#include "SeqMmc.h"
 #include "SeqTransport.h"
 #include "win32/Win32Sync.h"
 
@@ -101,6 +102,8 @@ void SeqApplyInputFilter(CSeq* pSeq) {
 void SeqApplySyncSettings(CSeq* pSeq) {
   if (!pSeq || pSeq != SeqGetPlaySong()) return;
   SeqApplySyncOutput(pSeq->m_MidiOut);
+  SeqMmcReset(pSeq);
+  SeqMmcSetup(pSeq);
 }
 
 void SeqSetRemoteControl(HWND hWnd, int nKey) {

@@ -12,6 +12,7 @@
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
+#include "SeqMmc.h"
 #include "SeqPorts.h"
 #include "SeqPump.h"
 #include "SeqRecordSwitches.h"
@@ -94,6 +95,9 @@ BOOL SeqSetPlaySong(CSeq* pSeq) {
   if (clock == CSeq::ClockAudio && !AudioLeads(pSeq)) clock = CSeq::ClockInternal;
   g_SeqEngine.pTimerManager = SeqGetTimerManager(clock);
   SetTimeMaster(pSeq);
+  // A song that drives its time code master takes it over now.
+  SeqMmcReset(pSeq);
+  SeqMmcSetup(pSeq);
   g_SeqEngine.nAudioClockSource = pSeq->m_eClock;
   ISeqAudTransport* at = SeqGetAudTransport();
   if (SongLoopsHere(pSeq)) {
@@ -276,6 +280,7 @@ int SeqPollTransport() {
   if (!stop) {
     LONG now = pSeq->GetNow();
     SeqRunDueCommands(now);
+    SeqMmcPoll(pSeq);
     const SeqAutoShuttle& sh = pSeq->m_Shuttle;
     BOOL rec = g_SeqEngine.bRecording;
     if (tm->CanLoop()) {

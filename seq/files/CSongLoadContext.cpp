@@ -1,6 +1,6 @@
 #include "CSongLoadContext.h"
 
-#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "CTrack.h"
@@ -35,6 +35,7 @@ CSongLoadContext::Scope::Scope(const char* pszPath, SeqSongLoadReport* pReport)
   for (BYTE& b : c.eventKindCodes) b = 0xFF;
   c.sharedClips.RemoveAll();
   c.createdTracks.clear();
+  c.fileTrackNumbers.clear();
   c.pReport = pReport;
   t_pCurrent = &c;
 }
@@ -61,8 +62,14 @@ void CSongLoadContext::NoteKeptChunk(int nId) {
   if (pReport) pReport->keptChunks.push_back(nId);
 }
 
-std::vector<CTrack*> CSongLoadContext::CreatedTracksInOrder() const {
-  std::vector<CTrack*> v = createdTracks;
-  std::sort(v.begin(), v.end(), [](CTrack* a, CTrack* b) { return a->m_nNumber < b->m_nNumber; });
+void CSongLoadContext::NoteFileTrack(int nNumber) { fileTrackNumbers.insert(nNumber); }
+
+std::vector<CTrack*> CSongLoadContext::FileTracksInOrder() const {
+  std::map<int, CTrack*> byNumber;
+  for (int n : fileTrackNumbers) byNumber.emplace(n, nullptr);
+  for (CTrack* t : createdTracks) byNumber[t->m_nNumber] = t;
+  std::vector<CTrack*> v;
+  v.reserve(byNumber.size());
+  for (const auto& e : byNumber) v.push_back(e.second);
   return v;
 }

@@ -6,6 +6,7 @@
 // when it ends.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct CSongLoadContext {
   // Tracks this load created, in the order of creation; the chunks that
   // give settings by track position apply them to these only.
   std::vector<CTrack*> createdTracks;
+  // The numbers of the tracks the file's track chunks name.
+  std::set<int> fileTrackNumbers;
   // Where the caller wants to hear of replaced bags; may be null.
   SeqSongLoadReport* pReport = nullptr;
 
@@ -64,6 +67,11 @@ struct CSongLoadContext {
     CSongLoadContext* m_pOuter;
   };
 
-  // The created tracks in ascending track number.
-  std::vector<CTrack*> CreatedTracksInOrder() const;
+  // Notes a track number that a track chunk of the file names.
+  void NoteFileTrack(int nNumber);
+  // The file's tracks in ascending number (those its track chunks name and
+  // those this load made), each as the track this load made for it, or null
+  // where the song held that number already: the positions of the per-track
+  // lists, which apply to the tracks this load made only.
+  std::vector<CTrack*> FileTracksInOrder() const;
 };

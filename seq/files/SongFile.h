@@ -59,6 +59,9 @@ struct SeqSongLoadReport {
   // records count under their clip chunk's id. The song keeps them and
   // writes them back on save; the load's result is then a warning.
   std::vector<int> keptChunks;
+  // The ids of the chunks passed over because their body was shorter than
+  // their fixed fields, in file order (the rest of the file was read).
+  std::vector<int> shortChunks;
 };
 
 // Loads the file at the path into the song (3 when it cannot be opened).
@@ -67,3 +70,19 @@ int SeqLoadSongFile(CSeq* pSeq, const char* pszPath, SeqSongLoadReport* pReport 
 // beside the old one and renamed over it only when complete: any failure
 // gives 5 (or 2 for an unknown format code) and leaves the old file as it was.
 int SeqSaveSongFile(CSeq* pSeq, const char* pszPath);
+
+// Bundles: a RIFF wave form holding the song's audio and, in a later top-level
+// chunk "wrk4", a complete native song file. Loads the song (the audio engine
+// takes the wave form first); TRUE only for result 12. *pResult gets the
+// song file's result once it was reached (a warning gives FALSE too).
+BOOL LoadSongBundle(CSeq* pSeq, const char* pszPath, int* pResult);
+// The data of the bundle's "wrk4" chunk in new memory (std::free), with its
+// size; both 0 and FALSE when the file holds none.
+BOOL ReadBundleSongChunk(const char* pszPath, BYTE** ppData, DWORD* pSize);
+// Lists the wave files the song file's audio archive refers to, without
+// loading the song: per reference, in the archive's order, its second path
+// (only with bWithSecondPaths) and its full path, lower-cased, appended to
+// refs. 12, also when there is none (version-2 files have none); 2 for a
+// file that is no native song file; 4 for a damaged one; 1 when the audio
+// engine that reads the archive is absent.
+int GetSongFileAudioRefs(CFile& file, std::vector<std::string>& refs, BOOL bWithSecondPaths);

@@ -7,6 +7,9 @@
 // until it does, the song file behaves as documented on each member.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "win32/Win32Types.h"
 
 class CFile;
@@ -53,6 +56,18 @@ class ISongAudioIO {
   virtual int GetLastError() = 0;
   // Closes the archive opened by a load or a save.
   virtual void CloseArchive() = 0;
+  // A bundle's wave form taken as the song's audio (before its song is
+  // read). FALSE: the bundle is refused.
+  virtual BOOL PreLoadBundle(const char* pszPath, CSeq* pSeq) {
+    (void)pszPath, (void)pSeq;
+    return FALSE;
+  }
+  // The file references of an archive body (chunk 33), in its order: the
+  // full path of each and the second path text stored with it.
+  virtual BOOL GetFileRefs(CFile& body, std::vector<std::string>& fullPaths, std::vector<std::string>& secondPaths) {
+    (void)body, (void)fullPaths, (void)secondPaths;
+    return FALSE;
+  }
   // The wave file of an embedded audio record (old event lists), given as a
   // private temporary file that the caller removes afterwards, with the
   // song file's path (null for memory files): the audio clips it becomes,

@@ -42,10 +42,12 @@ void TakeInstrumentBankSelMethod(CTrack* pTrack) {
   if (method != -1) pTrack->SetBankSelMethod(method);
 }
 
-// The tracks that settings given by position apply to: those this load
-// made, in ascending number (every track of a song loaded afresh).
+// The tracks that settings given by position apply to: the file's tracks
+// in ascending number, null where the song held the number already (a file
+// merged into a song), so that entry n reaches the track made for the
+// file's n-th track (every track of a song loaded afresh).
 std::vector<CTrack*> ListTracks(CSeq* pSeq) {
-  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) return pCtx->CreatedTracksInOrder();
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) return pCtx->FileTracksInOrder();
   std::vector<CTrack*> v;
   for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) v.push_back(pSeq->m_Tracks.GetValueAt(i));
   return v;
@@ -101,6 +103,7 @@ LONGLONG SongClefFromFile(BYTE nSplit, signed char nClef) {
 void ReadTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   WORD number = in.U16(r);
   if (r != SEQFILE_SUCCESS) return;
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->NoteFileTrack(number);
   CTrack* t = ChunkTrack(pSeq, number, r);
   if (!t) return;
   std::string name;
@@ -139,6 +142,7 @@ void ReadTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 void ReadOldTrackChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   WORD number = in.U16(r);
   if (r != SEQFILE_SUCCESS) return;
+  if (CSongLoadContext* pCtx = CSongLoadContext::Current()) pCtx->NoteFileTrack(number);
   CTrack* t = ChunkTrack(pSeq, number, r);
   if (!t) return;
   std::string a, b;
@@ -361,20 +365,26 @@ void ReadRecInputChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   int nInputs = pAudio ? pAudio->GetInputCount() : -1;
   for (CTrack* t : tracks) {
     LONG v = in.I32(r);
-    if (nInputs < 0 || v < nInputs) t->SetRecordInput(v);
+    if (t && (nInputs < 0 || v < nInputs)) t->SetRecordInput(v);
   }
 }
 
 void ReadRecInputMaskChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   std::vector<CTrack*> tracks = ListTracks(pSeq);
   if (!ListFits(in, tracks.size(), 4, r)) return;
-  for (CTrack* t : tracks) t->SetRecordInputMask(in.U32(r), 0);
+  for (CTrack* t : tracks) {
+    DWORD v = in.U32(r);
+    if (t) t->SetRecordInputMask(v, 0);
+  }
 }
 
 void ReadAutomationChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   std::vector<CTrack*> tracks = ListTracks(pSeq);
   if (!ListFits(in, tracks.size(), 4, r)) return;
-  for (CTrack* t : tracks) t->m_bConsoleAutomation = (BOOL)in.U32(r);
+  for (CTrack* t : tracks) {
+    DWORD v = in.U32(r);
+    if (t) t->m_bConsoleAutomation = (BOOL)v;
+  }
 }
 
 void ReadAuxSendsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
@@ -383,7 +393,7 @@ void ReadAuxSendsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   for (CTrack* t : tracks)
     for (int bus = 0; bus < AuxBusCount; bus++) {
       DWORD v = in.U32(r);
-      if (t->IsAudioTrack()) t->SetUseAuxBus(bus, v ? TRUE : FALSE);
+      if (t && t->IsAudioTrack()) t->SetUseAuxBus(bus, v ? TRUE : FALSE);
     }
 }
 

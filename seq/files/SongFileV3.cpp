@@ -83,6 +83,27 @@ const ReaderEntry kReaders[] = {
     {72, ReadRecordOptionsChunk},
 };
 
+// The bodies of fixed layout: one shorter than its fields is passed over
+// whole (the load reads on at its declared end and reports it), so that
+// no field of it is taken from a damaged body. Chunks whose fields decide how
+// the rest of the file is read (the song variables with the old key, named
+// blocks, percussion maps) and those with their own short-read rule are not
+// listed: their readers give result 4.
+struct FixedBody {
+  BYTE id;
+  BYTE size;
+};
+const FixedBody kFixedBodies[] = {
+    {9, 4},  {10, 2}, {11, 6},  {12, 4}, {14, 4},  {16, 6},  {17, 14}, {19, 6},  {27, 6},  {28, 6},
+    {29, 4}, {30, 4}, {31, 4},  {43, 28}, {46, 2}, {47, 26}, {52, 4},  {54, 8},  {64, 4},
+};
+
+BOOL IsShortFixedBody(int nId, DWORD nLength) {
+  for (const FixedBody& b : kFixedBodies)
+    if (b.id == nId) return nLength < b.size;
+  return FALSE;
+}
+
 void CloseAudioArchive() {
   if (ISongAudioIO* p = SeqGetSongAudioIO()) p->CloseArchive();
 }
@@ -191,6 +212,12 @@ void ReadSongChunks(CFile& file, CSeq* pSeq, int& nResult) {
     SongChunkBodyReader pfn = FindSongChunkReader(id);
     if (!pfn) {
       file.Seek((LONGLONG)nLength, CFile::current);
+      continue;
+    }
+    if (IsShortFixedBody(id, nLength)) {
+      file.Seek((LONGLONG)nLength, CFile::current);
+      if (CSongLoadContext* pCtx = CSongLoadContext::Current())
+        if (pCtx->pReport) pCtx->pReport->shortChunks.push_back(id);
       continue;
     }
     try {

@@ -20,4 +20,8 @@ void ClearSettingsDir();
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& data);
 
+// Runs a command line made of the test's own fixed paths through the shell:
+// its exit status (-1 when it did not exit) and, when asked, its output.
+int RunCommand(const std::string& cmd, std::string* pOut);
+
 }  // namespace fmtest

@@ -39,17 +39,7 @@ const char* kMidicsv = "/usr/bin/midicsv";
 std::string PeerScript() { return (fs::path(FM_TEST_DATA_DIR) / "smf_peer.py").string(); }
 
 // Runs a command line made of our own fixed paths; its output and status.
-int RunPeer(const std::string& cmd, std::string* pOut) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  if (pOut) *pOut = out;
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+int RunPeer(const std::string& cmd, std::string* pOut) { return fmtest::RunCommand(cmd, pOut); }
 
 bool HaveMidicsv() { return access(kMidicsv, X_OK) == 0; }
 bool HaveMido() { return access(kPython, X_OK) == 0 && RunPeer(std::string(kPython) + " -c 'import mido' 2>/dev/null", nullptr) == 0; }

@@ -183,8 +183,10 @@ TEST_F(SongFile, HandMadeFilesGiveTheirResultCodes) {
       {"bytes after the end byte are never read", Header() + t + End() + "garbage", SEQFILE_SUCCESS, "Kept"},
       {"longer chunk: extra bytes skipped", Header() + Chunk(10, U16(240) + "extra") + t + End(), SEQFILE_SUCCESS,
        "Kept"},
-      {"shorter chunk: next frame at its end", Header() + Chunk(28, U16(6)) + t + End(), SEQFILE_READ_ERROR,
-       "untitled"},
+      {"shorter chunk: passed over, next frame at its end", Header() + Chunk(28, U16(6)) + t + End(),
+       SEQFILE_SUCCESS, "Kept"},
+      {"short fixed chunk of the old form passed over", Header() + Chunk(19, U16(1) + U16(90)) + t + End(),
+       SEQFILE_SUCCESS, "Kept"},
       {"effects without the audio engine: a warning that keeps the song",
        Header() + Chunk(51, "fx") + t + End(), SEQFILE_EFFECTS_LOST, "Kept"},
       {"audio archive without the audio engine", Header() + Chunk(33, "arch") + t + End(), SEQFILE_MISSING_AUDIO,
@@ -507,4 +509,42 @@ TEST_F(SongFile, ASongReadInsideALoadHasItsOwnContext) {
   EXPECT_EQ(song->m_strTitle, "Outer");
   EXPECT_EQ(song->GetTrack(1)->m_nRecInput, 3);
   EXPECT_EQ(song->GetTrack(9), nullptr);
+}
+
+TEST_F(SongFile, MergedListsReachTheTracksMadeForTheFilesTracks) {
+  // The song holds track 1; the file brings tracks 0, 1 and 2 with one list
+  // entry each. Entry n belongs to the file's n-th track: track 0 and 2 take
+  // theirs, the song's own track 1 keeps its settings.
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  t->SetRecordInputMask(0, 0xFFFFFFFF);
+  t->SetRecordInputMask(0x01, 0);
+  std::string file = Header();
+  for (int n : {0, 1, 2}) file += Chunk(36, U16(n) + std::string(23, '\0'));
+  file += Chunk(58, U32(0x10) + U32(0x20) + U32(0x40)) + Chunk(60, U32(1) + U32(1) + U32(0)) + End();
+  std::string path = fmtest::MakeTempDir() + "/merge3.wrk";
+  fmtest::WriteFile(path, file);
+  SeqSongLoadReport report;
+  ASSERT_EQ(SeqLoadSongFile(song, path.c_str(), &report), SEQFILE_SUCCESS);
+  EXPECT_EQ(song->GetTrack(0)->m_nRecInputMask & 0x7F, 0x10u);
+  EXPECT_EQ(song->GetTrack(1)->m_nRecInputMask & 0x7F, 0x01u);
+  EXPECT_EQ(song->GetTrack(2)->m_nRecInputMask & 0x7F, 0x40u);
+  EXPECT_TRUE(song->GetTrack(0)->m_bConsoleAutomation);
+  EXPECT_FALSE(song->GetTrack(1)->m_bConsoleAutomation);
+  EXPECT_FALSE(song->GetTrack(2)->m_bConsoleAutomation);
+}
+
+TEST_F(SongFile, AShortChunkIsPassedOverAndReported) {
+  // Fixed-layout chunks shorter than their fields are passed over whole and
+  // named in the report; the rest of the file is read.
+  std::string file = Header() + Chunk(10, std::string(1, '\x60')) + Chunk(19, U16(1) + U16(90)) + Title("After") +
+                     End();
+  std::string path = fmtest::MakeTempDir() + "/short.wrk";
+  fmtest::WriteFile(path, file);
+  SeqSongLoadReport report;
+  EXPECT_EQ(SeqLoadSongFile(song, path.c_str(), &report), SEQFILE_SUCCESS);
+  EXPECT_EQ(song->m_strTitle, "After");
+  EXPECT_EQ(song->m_nTimebase, 120);
+  EXPECT_EQ(song->GetTrack(1), nullptr);
+  EXPECT_EQ(report.shortChunks, (std::vector<int>{10, 19}));
 }
