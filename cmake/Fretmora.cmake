@@ -10,7 +10,8 @@ if(FM_WERROR)
   # code (its known false positives); in the Release type they stay warnings.
   if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    list(APPEND FM_WARNINGS -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow)
+    list(APPEND FM_WARNINGS -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow
+      -Wno-error=stringop-overread)
   endif()
 endif()
 

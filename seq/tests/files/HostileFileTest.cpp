@@ -205,7 +205,9 @@ TEST(HostileFiles, ManyLinkedClipsSaveLoadAndCloseInLinearTime) {
     e.SetNoteDuration(5);
     original->InsertEvent(i, e);
   }
-  const int kClips = 75000;
+  // Fewer where every step runs many times slower: a quadratic save or close
+  // still takes minutes at that count.
+  const int kClips = kSanitized ? 15000 : 75000;
   for (int i = 1; i < kClips; i++) {
     CTrack* t = nullptr;
     ASSERT_TRUE(song->FindOrCreateTrack(1 + i % 10, &t, TRUE));
