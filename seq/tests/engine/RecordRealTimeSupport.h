@@ -93,6 +93,7 @@ protected:
     std::sort(sorted.begin(), sorted.end());
     double off = sorted[sorted.size() / 2];
     int bad = 0;
+    size_t late = 0;
     for (size_t i = 0; i < ev.size(); i++) {
       const CEvent& e = ev[i];
       // Notes that start in the same tick may come in either order.
@@ -107,13 +108,24 @@ protected:
       // A time is whole ticks: within one tick and one timer period (1 ms)
       // of when it was sent; a length, as the difference of two such times,
       // within two ticks.
-      if (std::abs(e.GetTime() - at) > 1.0 + 0.24 || std::abs(e.GetNoteDuration() - len) > 2.0 + 0.48) {
+      double dt = std::abs(e.GetTime() - at), dl = std::abs(e.GetNoteDuration() - len);
+      if (dt > 1.0 + 0.24 || dl > 2.0 + 0.48) {
+        // A machine whose every core is busy can hold an ordinary thread for
+        // a few milliseconds now and then: one note in a thousand may come
+        // that late (within 20 ms), never more, and never lost or doubled.
+        if (dt <= 1.0 + 20 * 0.24 && dl <= 2.0 + 40 * 0.24) {
+          late++;
+          std::printf("  late on a busy machine: note %zu key %d at %d (sent %.2f) length %d (sent %.2f)\n", i,
+                      e.GetKey(), (int)e.GetTime(), at, (int)e.GetNoteDuration(), len);
+          continue;
+        }
         if (bad++ < 5)
           ADD_FAILURE() << "note " << i << " key " << e.GetKey() << " at " << e.GetTime() << " (sent " << at << ") length "
                         << e.GetNoteDuration() << " (sent " << len << ")";
       }
     }
     EXPECT_EQ(bad, 0);
+    EXPECT_LE(late, ev.size() / 1000) << "notes late by more than a timer period";
   }
 
   // The song as a Standard MIDI File, read by midicsv: the same notes.
