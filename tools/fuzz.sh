@@ -25,6 +25,18 @@ for exe in build-fuzz/fuzz/*; do
   # runs briefly; its parser is fuzzed from memory by another target.
   t=$secs
   case "$name" in *_file_fuzz) t=${FM_FUZZ_FILE_SECONDS:-10} ;; esac
+  # Every seed must still pass: a regression fails the run.
+  echo "== seeds of $name =="
+  "$exe" -runs=0 -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+  # Then a bounded search for new inputs. What it finds is printed with the
+  # input that shows it (kept in build-fuzz/findings/) for a developer to
+  # mend, and does not fail this run: a chance find is not a regression.
   echo "== fuzzing $name for ${t}s =="
-  "$exe" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+  mkdir -p build-fuzz/findings
+  if ! "$exe" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/findings/"$name"- "$corpus" > "build-fuzz/$name.log" 2>&1; then
+    echo "FINDING in $name (input in build-fuzz/findings/):"
+    grep -E 'ERROR|SUMMARY|lost|reads back' "build-fuzz/$name.log" | head -n 10 || true
+  fi
+  tail -n 8 "build-fuzz/$name.log"
 done
