@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CMDIFrameWnd.h"
-#include "CStatusBar.h"
+#include "CMainStatusBar.h"
 #include "CToolBar.h"
 
 // Private messages of the main window.
@@ -25,7 +25,7 @@ public:
 
   BOOL m_bFlatToolbars = TRUE;
   CToolBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
-  CStatusBar m_wndStatusBar;
+  CMainStatusBar m_wndStatusBar;
 
   // The window class name (what a second start used to look for).
   static constexpr const char* kClassName = "Tarvelin Fretmora 8.0";
@@ -35,6 +35,10 @@ public:
   // is not http or https).
   static constexpr const char* kDefaultUrl = "https://www.tarvelin.example/";
 
+  // Formats into 256 characters (at most 255 shown) and sets the message
+  // pane at once; no format: the idle text. Nothing before the bar exists.
+  void SetMessageText(LPCSTR format, ...);
+  void SetMessageText(UINT id) { CMDIFrameWnd::SetMessageText(id); }
   void RecalcLayoutUntilStable();
   void DockControlBarLeftOf(CControlBar* bar, CControlBar* leftOf);
   void OnToggleFlatToolbars();
