@@ -11,8 +11,8 @@
 #include "CMainStatusBar.h"
 #include "CToolBar.h"
 
-// Private messages of the main window.
-constexpr UINT WM_SEQ_REMOTE = WM_APP + 0x65;
+// Private messages of the main window; the engine posts WM_SEQ_REMOTE.
+#include "SeqRecordSwitches.h"
 constexpr UINT WM_CHECKWATCHEDFILES = WM_APP + 0x6E;
 constexpr UINT WM_OPENFILEINFOVIEW = WM_APP + 0x70;
 constexpr UINT WM_OPENDOCUMENTPATH = WM_APP + 0x71;

@@ -24,6 +24,7 @@
 #include "CUndoHistory.h"
 #include "EngineTestSupport.h"
 #include "PlayTestSupport.h"
+#include "RecordTestSupport.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
 #include "SeqThreads.h"
@@ -37,6 +38,11 @@
 namespace transporttest {
 
 using playtest::Msg;
+
+// The recording fixture's wait for the input thread.
+struct DrainInput : recordtest::RecordTest {
+  using RecordTest::Drain;
+};
 
 class TransportTest : public ::testing::Test {
  protected:
@@ -129,14 +135,7 @@ class TransportTest : public ::testing::Test {
   }
   void Send(DWORD msg) { midiOutShortMsg(m_master, msg); }
   // Until the input thread has read everything the core put in the ring.
-  static void Drain() {
-    SeqInputRing* r = SeqGetInputRing();
-    auto pending = [r] { return std::atomic_ref<WORD>(r->wRead).load() != std::atomic_ref<WORD>(r->wWrite).load(); };
-    for (int i = 0; r && i < 5000 && pending(); i++) Sleep(1);
-    SeqThreadRecord* rec = SeqGetInputThreadRecord();
-    EnterCriticalSection(&rec->lock);
-    LeaveCriticalSection(&rec->lock);
-  }
+  static void Drain() { DrainInput::Drain(); }
   // A note played on the loopback at the song's current tick, held for d ticks.
   void Play(int key, LONG d, int ch = 0) {
     Send((DWORD)(0x90 | ch) | (DWORD)key << 8 | 100u << 16);
