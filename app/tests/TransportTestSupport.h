@@ -18,6 +18,8 @@
 #include "CStream.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "CTrkEvtSelection.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "CUndoAction.h"
