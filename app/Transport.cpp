@@ -46,6 +46,7 @@
 namespace {
 // The tracks an overwrite recording muted, unmuted when it ends.
 std::vector<int> g_mutedForOverwrite;
+int g_nFailAutoPunchAt = -1;
 
 CTarvelinApp* App() { return CTarvelinApp::Get(); }
 bool Playing() { return App() && App()->m_bPlaying; }
@@ -83,13 +84,16 @@ bool ClearPunchRange(CTarvelinDoc* doc, CSeq* s, BOOL anyArmed, int current) {
   if (!composite) return false;
   CWaitCursor wait;
   bool ok = true;
+  int done = 0;
   for (int i = 0; ok && i < s->m_Tracks.GetCount(); ++i) {
     CTrack* t = s->m_Tracks.GetValueAt(i);
     bool take = anyArmed ? IsTrackArmedWithInput(t) : (t->m_nNumber == current && t->m_nRecInput == -1 &&
                                                         t->m_nRecInputMask == 0);
     if (!take) continue;
     CTrack* copy = nullptr;
-    CUndoDupeAndSwap* snap = CUndoDupeAndSwap::CreateForStream(IDS_AUTO_PUNCH, doc->GetSelection(), t, &copy);
+    CUndoDupeAndSwap* snap = done++ == g_nFailAutoPunchAt
+                                 ? nullptr
+                                 : CUndoDupeAndSwap::CreateForStream(IDS_AUTO_PUNCH, doc->GetSelection(), t, &copy);
     if (!snap || !copy) {
       delete snap;
       ok = false;
@@ -117,6 +121,8 @@ bool ClearPunchRange(CTarvelinDoc* doc, CSeq* s, BOOL anyArmed, int current) {
   return false;
 }
 }  // namespace
+
+void SetAutoPunchFailureForTest(int nTrackIndex) { g_nFailAutoPunchAt = nTrackIndex; }
 
 CSeq* GetTransportSeq() { return Playing() ? SeqGetPlaySong() : GetActiveSeq(); }
 

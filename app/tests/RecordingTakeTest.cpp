@@ -180,3 +180,81 @@ TEST(WipeClipRange, ASpanningAudioEventBecomesHeadAndTail) {
   EXPECT_EQ(tail->GetAudEvent()->GetDuration(), 200000 - s1);
   CSeq::Destroy(s);
 }
+
+class AutoPunchTest : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    for (int n : {1, 2}) {
+      CTrack* t = Track(n, n - 1);
+      Arm(t, 1u << (n - 1));
+      CStream* c = Clip(t);
+      for (int bar = 0; bar < 8; bar++) playtest::Add(c, playtest::Note(bar * 480, n - 1, 40 + bar, 90, 60));
+    }
+    song->m_bRecAutoPunch = TRUE;
+    song->m_nPunchIn = 960;
+    song->m_nPunchOut = 1919;
+    before = doctest::SongBytes(song);
+  }
+  void TearDown() override {
+    SetAutoPunchFailureForTest(-1);
+    TransportTest::TearDown();
+  }
+  std::string before;
+};
+
+TEST_F(AutoPunchTest, OneStepClearsThePunchRangeOfTheArmedTracksBeforePlaying) {
+  Command(ID_TRANSPORT_RECORD);
+  ASSERT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Auto Punch"}));
+  for (int n : {1, 2}) EXPECT_EQ(Keys(Clips(n)[0]), (std::vector<int>{40, 41, 44, 45, 46, 47})) << "track " << n;
+  // Record while playing in this mode stops; a second Record while only
+  // playing beeps.
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_FALSE(app->m_bPlaying);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_TRUE(app->m_bPlaying);
+  EXPECT_FALSE(app->m_bRecording) << "only a beep";
+  Command(ID_TRANSPORT_STOP);
+  ASSERT_TRUE(doc->GetUndoHistory().Undo());
+  song->SetNow(0);
+  EXPECT_EQ(doctest::SongBytes(song), before);
+}
+
+TEST_F(AutoPunchTest, ACancelledStartUndoesTheStep) {
+  song->m_Metronome.nCountIn = 1;
+  song->m_Metronome.eCountInUnits = 1;
+  before = doctest::SongBytes(song);
+  QTimer::singleShot(30, [&] { QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Return); });
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(doc->GetUndoHistory().CanUndo());
+  song->SetNow(0);
+  EXPECT_EQ(doctest::SongBytes(song), before) << "the cleared range is back";
+}
+
+TEST_F(AutoPunchTest, AStepThatCannotBeFinishedGivesBackTheTracksAlreadyCleared) {
+  SetAutoPunchFailureForTest(1);  // the second track's snapshot fails
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(app->m_bRecording);
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+  for (int n : {1, 2}) EXPECT_EQ(Keys(Clips(n)[0]).size(), 8u) << "track " << n;
+  song->SetNow(0);
+  EXPECT_EQ(doctest::SongBytes(song), before);
+}
+
+TEST_F(LoopRecordTest, PassesNeverNumberATrackAbove255TheirTakesStayOnTheirTrack) {
+  Arm(Track(254, 0));
+  song->m_eLoopRecord = 1;
+  RecordThreePasses(254);
+  EXPECT_EQ(song->GetTrack(255), nullptr);
+  std::vector<int> keys;
+  for (CStream* c : Clips(254))
+    for (int k : Keys(c)) keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<int>{60, 62, 64}));
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Recording"}));
+}
