@@ -189,9 +189,9 @@ TEST_F(PlugInTest, ADocumentReadsAMidiFileFromAStreamWithItsMaps) {
   ASSERT_GE(n, 1);
   MfxEvent e;
   ASSERT_EQ(q->GetAt(0, &e), S_OK);
-  EXPECT_EQ(e.m_eType, MfxEvent::Note);
+  EXPECT_EQ(LONG{e.m_eType}, MfxEvent::Note);   // copies: the record is packed
   EXPECT_EQ(e.m_Note.m_byKey, 60);
-  EXPECT_EQ(e.m_Note.m_dwDuration, 120u);
+  EXPECT_EQ(DWORD{e.m_Note.m_dwDuration}, 120u);
   q->Release();
 
   IMfxTempoMap* tempo = nullptr;
@@ -267,7 +267,7 @@ TEST_F(PlugInTest, ATracksQueueTakesItsChannelAndLeavesOutWhatPlugInsDoNotSee) {
   q->GetAt(0, &e);
   EXPECT_EQ(e.m_byChan, 9);
   q->GetAt(1, &e);
-  EXPECT_EQ(e.m_eType, MfxEvent::Text);
+  EXPECT_EQ(LONG{e.m_eType}, MfxEvent::Text);
   q->Release();
   ASSERT_EQ(doc->GetTrackEvents(2, &q), S_OK);
   q->GetCount(&n);
