@@ -1,0 +1,45 @@
+#!/usr/bin/python3
+"""Draws the base library's small pictures (PNGs kept in baselib/res).
+
+Run it again after changing a picture; the PNGs are committed."""
+import os
+import struct
+import sys
+import zlib
+
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "baselib", "res")
+
+
+def png(path, w, h, px):
+    raw = b"".join(b"\0" + b"".join(bytes(px[y * w + x]) for x in range(w)) for y in range(h))
+
+    def chunk(t, d):
+        c = struct.pack(">I", len(d)) + t + d
+        return c + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+COLORS = {
+    ".": (255, 255, 255, 0), "k": (0, 0, 0, 255), "w": (255, 255, 255, 255), "g": (128, 128, 128, 255),
+    "y": (230, 200, 0, 255), "o": (200, 140, 0, 255),
+}
+
+
+def glyph(name, rows):
+    w, h = len(rows[0]), len(rows)
+    png(os.path.join(OUT, name + ".png"), w, h, [COLORS[c] for r in rows for c in r])
+
+
+# The padlock of markers locked to SMPTE time.
+glyph("lock", ["...kkkk...", "..k....k..", ".k......k.", ".k......k.", "kkkkkkkkkk", "kyyyyyyyyk",
+               "kyyykkyyyk", "kyyykkyyyk", "kyyyyyyyyk", "kkkkkkkkkk"])
+# The bulb of the tip of the day.
+glyph("bulb", ["......kkkk......", "....kkyyyykk....", "...kyyyyyyyyk...", "..kyyywyyyyyyk..",
+               "..kyywyyyyyyyk..", ".kyywyyyyyyyyyk.", ".kyyyyyyyyyyyyk.", ".kyyyyyyyyyyyyk.",
+               ".kyyyyyyyyyyyyk.", "..kyyyyyyyyyyk..", "..kyyyyyyyyyyk..", "...kyyyyyyyyk...",
+               "....kyyyyyyk....", ".....kggggk.....", ".....kwwwwk.....", ".....kggggk.....",
+               ".....kwwwwk.....", ".....kggggk.....", "......kkkk......", "................"])
