@@ -43,3 +43,15 @@ glyph("bulb", ["......kkkk......", "....kkyyyykk....", "...kyyyyyyyyk...", "..ky
                ".kyyyyyyyyyyyyk.", "..kyyyyyyyyyyk..", "..kyyyyyyyyyyk..", "...kyyyyyyyyk...",
                "....kyyyyyyk....", ".....kggggk.....", ".....kwwwwk.....", ".....kggggk.....",
                ".....kwwwwk.....", ".....kggggk.....", "......kkkk......", "................"])
+
+# A strip of four 16 x 15 test images (the base library's tool-bar tests).
+
+rows = []
+for y in range(15):
+    row = ""
+    for i in range(4):
+        row += "................" if y < 3 or y > 11 else "...kkkkkkkkkk..."
+    rows.append(row)
+OUT_TESTS = os.path.join(os.path.dirname(__file__), "..", "baselib", "tests", "data")
+w, h = len(rows[0]), len(rows)
+png(os.path.join(OUT_TESTS, "kitbar.png"), w, h, [COLORS[c] for r in rows for c in r])
