@@ -199,3 +199,7 @@ HRESULT CLSIDFromString(LPCSTR text, CLSID* out) {
   if (!out) return E_INVALIDARG;
   return text && GuidFromString(text, out) ? S_OK : E_INVALIDARG;
 }
+
+LPVOID CoTaskMemAlloc(size_t cb) { return std::malloc(cb ? cb : 1); }
+
+void CoTaskMemFree(LPVOID pv) { std::free(pv); }

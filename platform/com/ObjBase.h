@@ -54,6 +54,11 @@ typedef HRESULT (*LPFNCANUNLOADNOW)();
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();
 
+// Memory handed between libraries: whoever receives it frees it with
+// CoTaskMemFree, whichever library allocated it. Null when none is left.
+LPVOID CoTaskMemAlloc(size_t cb);
+void CoTaskMemFree(LPVOID pv);
+
 // Loads a server library by bare name or by path. A path is accepted only
 // when its file, links resolved, lies directly in the install's library
 // folder. Null (ERROR_BAD_PATHNAME in GetLastError for a path outside the
