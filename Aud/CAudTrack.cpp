@@ -10,6 +10,9 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTransport.h"
+#include "CDosFileSys.h"
+#include "CFileRef.h"
+#include "CRegion.h"
 #include "com/ObjBase.h"
 
 namespace {
@@ -273,3 +276,82 @@ BOOL CAudTrack::Flatten(LONG lFrom, LONG lTo, AudFlatNode** ppNodes, int* pnCoun
   m_pImp->ClearPlayNodes();
   return bResult;
 }
+
+BOOL CAudTrack::Mixdown(CAudEvent* pEvent, LONG lFrom, LONG lTo, BOOL bPoly) {
+  if (!pEvent || lTo < lFrom || lFrom < 0) {
+    AudFail(E_INVALIDARG);
+    return FALSE;
+  }
+  if (lFrom == lTo) return TRUE;
+  if (!m_pDoc) {
+    AudFail(E_UNEXPECTED);
+    return FALSE;
+  }
+  std::string strName;
+  if (FAILED(AudFail(m_pDoc->MakeTempName(strName, "MX")))) return FALSE;
+  WAVEFORMATEX wf{};
+  if (!m_pImp->GetWaveFormat(&wf, sizeof wf)) {
+    AudFail(AUDERR_BADFORMAT);
+    return FALSE;
+  }
+  CRegion region;
+  if (!region.OpenOutput(strName.c_str(), lTo - lFrom, &wf)) return FALSE;
+  CDict<int, CAudTrack*> tracks;
+  tracks.SetAt(m_nTrack, this);
+  // Hard left keeps the whole of every clip in the channel kept.
+  const int nPan = m_nPan;
+  m_nPan = 0;
+  BOOL bOk = CAudTrackImp::Mix(region.GetFileRef()->GetFile(), &tracks, lFrom, lTo, bPoly, TRUE);
+  m_nPan = nPan;
+  if (!region.CloseOutput()) bOk = FALSE;
+  if (bOk) bOk = pEvent->GetImp()->PasteRegion(region, 0);
+  return bOk;
+}
+
+BOOL CAudTrack::ExportRiffWave(LPCSTR pszPath, CDict<int, CAudTrack*>* pTracks, LONG lFrom, LONG lTo) {
+  if (!pszPath || !pTracks || pTracks->IsEmpty()) {
+    AudFail(E_INVALIDARG);
+    return FALSE;
+  }
+  if (lTo == -1) {
+    lTo = 0;
+    for (int i = 0; i < pTracks->GetCount(); ++i)
+      if (CAudTrack* t = pTracks->GetValueAt(i)) lTo = std::max(lTo, t->GetDuration());
+  }
+  // Mono when the device meters each output on its own.
+  IWaveDev* pDev = AudGetWaveDev();
+  IVUMeter* pMeter = AudGetVUMeter();
+  const BOOL bMono = pDev && pMeter && pMeter->GetOutputMeterCount() == pDev->GetOutputCount();
+  CAudTrack* pFirst = pTracks->GetValueAt(0);
+  WAVEFORMATEX wf{};
+  if (!pFirst || !pFirst->GetImp()->GetWaveFormat(&wf, sizeof wf)) {
+    AudFail(AUDERR_BADFORMAT);
+    return FALSE;
+  }
+  wf.nChannels = (WORD)(bMono ? 1 : 2);
+  wf.nBlockAlign = (WORD)(wf.nChannels * ((wf.wBitsPerSample + 7) / 8));
+  wf.nAvgBytesPerSec = wf.nBlockAlign * wf.nSamplesPerSec;
+  wf.cbSize = 0;
+  auto* pFs = new (std::nothrow) CDosFileSys(nullptr);
+  if (!pFs) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  // Written under a name of its own and renamed when complete, so that a
+  // failed export never leaves a half-written file in place of a good one.
+  const std::string strPart = std::string(pszPath) + ".part";
+  IFile* pFile = nullptr;
+  BOOL bOk = FALSE;
+  if (SUCCEEDED(pFs->Open(strPart.c_str(), AUDFILE_CREATE, wf.nBlockAlign, lTo - lFrom, &pFile)) && pFile) {
+    bOk = SUCCEEDED(pFile->SetWaveFormat(&wf)) && CAudTrackImp::Mix(pFile, pTracks, lFrom, lTo, TRUE, bMono);
+    if (FAILED(pFile->Close())) bOk = FALSE;
+    pFile->Release();
+    if (bOk && FAILED(pFs->Rename(strPart.c_str(), pszPath))) bOk = FALSE;
+    if (!bOk) pFs->Delete(strPart.c_str());
+  } else {
+    AudFail(AUDERR_CANTOPEN);
+  }
+  pFs->Release();
+  return bOk;
+}
+

@@ -5,7 +5,11 @@
 #include <new>
 
 #include "AudLibrary.h"
+#include "AudSampleFormats.h"
 #include "CAudEvent.h"
+#include "CAudMixer.h"
+#include "CAudProgress.h"
+#include "CAudTrack.h"
 
 LONG CAudEventInTrack::GetStartSample() const {
   return m_lPosition - m_pEvent->GetAnchorPoint() - m_pEvent->GetHotSpot();
@@ -234,5 +238,61 @@ BOOL CAudTrackImp::GetWaveFormat(WAVEFORMATEX* pFormat, int nSize) const {
   wf.cbSize = 0;
   std::memset(pFormat, 0, (size_t)nSize);
   std::memcpy(pFormat, &wf, std::min((size_t)nSize, sizeof wf));
+  return TRUE;
+}
+
+BOOL CAudTrackImp::Mix(IFile* pOut, const CDict<int, CAudTrack*>* pTracks, LONG lFrom, LONG lTo, BOOL bPoly,
+                       BOOL bMono) {
+  if (!pOut || !pTracks || lTo < lFrom) {
+    AudFail(E_INVALIDARG);
+    return FALSE;
+  }
+  constexpr LONG kBlock = 8192;   // frames: 32-bit voice words fill 0x8000 bytes
+  CAudMixer mixer(2, 32, 1, 0x8000, bPoly);
+  if (!mixer.GetWaveMix(0) || !mixer.GetVoiceBufPtr(0, 0)) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  // Room for a block of stereo floats.
+  std::vector<float> work;
+  try {
+    work.resize(2 * kBlock);
+  } catch (const std::bad_alloc&) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  WAVEFORMATEX wf{};
+  int nBits = 16;
+  if (SUCCEEDED(pOut->GetWaveFormat(&wf, sizeof wf)) && wf.wBitsPerSample > 16) nBits = wf.wBitsPerSample;
+  const bool bFloat = nBits > 16;
+  if (bFloat && nBits != 24) {   // the float path writes packed 24-bit samples only
+    AudFail(AUDERR_BADFORMAT);
+    return FALSE;
+  }
+  CAudProgress progress(27002, 0);
+  for (int t = 0; t < pTracks->GetCount(); ++t)
+    if (CAudTrack* pTrack = pTracks->GetValueAt(t)) pTrack->GetImp()->SetPlayPosition(lFrom);
+  for (LONG at = lFrom; at < lTo;) {
+    const LONG n = std::min(kBlock, lTo - at);
+    if (!progress.Update(at - lFrom, lTo - lFrom)) {
+      AudFail(E_ABORT);
+      return FALSE;
+    }
+    if (FAILED(mixer.Flatten(0, pTracks, at, n, bFloat ? 1 : 0))) return FALSE;
+    if (bFloat) {
+      float* pf = work.data();
+      if (FAILED(mixer.Mix(pf, 0))) return FALSE;
+      if (bMono) WaveMix_Stereo2Left(32, pf, n);
+      CopyFloatToInt24Clip(reinterpret_cast<BYTE*>(pf), pf, n * (bMono ? 1 : 2), 8388608.0);
+    } else {
+      if (FAILED(mixer.Mix(reinterpret_cast<DWORD*>(work.data()), 0))) return FALSE;
+      if (bMono) WaveMix_Stereo2Left(16, work.data(), n);
+    }
+    if (pOut->Write(work.data(), n) != n) {
+      AudFail(AUDERR_WRITE);
+      return FALSE;
+    }
+    at += n;
+  }
   return TRUE;
 }
