@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "AudCtrlValues.h"
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
 #include "CAudDocument.h"
@@ -160,12 +161,11 @@ BOOL CAudTrack::GetIsSelected(BOOL bOwnFlagOnly) const {
 }
 
 void CAudTrack::SetCurrentCtrlValue(int nChannel, int nController, int nValue) {
-  m_ctrlValues.SetAt((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), nValue);
+  AudSetCtrlValue(m_ctrlValues, nChannel, nController, nValue);
 }
 
 int CAudTrack::GetCurrentCtrlValue(int nChannel, int nController) const {
-  int v = -1;
-  return m_ctrlValues.Lookup((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), &v) ? v : -1;
+  return AudGetCtrlValue(m_ctrlValues, nChannel, nController);
 }
 
 void CAudTrack::OnController(int nChannel, int nController, int nValue) {
@@ -221,11 +221,7 @@ void CAudTrack::CopyPropsTo(CAudTrack* pOther, BOOL bWithControllers) const {
   pOther->m_tCreated = m_tCreated;
   pOther->m_tModified = m_tModified;
   pOther->m_bSelected = m_bSelected;
-  if (bWithControllers) {
-    pOther->m_ctrlValues.RemoveAll();
-    for (int i = 0; i < m_ctrlValues.GetCount(); ++i)
-      pOther->m_ctrlValues.SetAt(m_ctrlValues.GetKeyAt(i), m_ctrlValues.GetValueAt(i));
-  }
+  if (bWithControllers) AudCopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
 }
 
 CAudTrack* CAudTrack::Clone() const {

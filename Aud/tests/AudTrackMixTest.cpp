@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AudLibrary.h"
+#include "AudTestPtrs.h"
 #include "CAudConfig.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
@@ -31,15 +32,6 @@ namespace {
 using namespace wavetest;
 
 const char kFxDriver[] = "FmFxTestDriver";
-
-struct ClipDeleter {
-  void operator()(CAudEvent* e) const { CAudEvent::Destroy(e); }
-};
-using ClipPtr = std::unique_ptr<CAudEvent, ClipDeleter>;
-struct DocDeleter {
-  void operator()(CAudDocument* d) const { delete d; }
-};
-using DocPtr = std::unique_ptr<CAudDocument, DocDeleter>;
 
 // The samples of a PCM wave file, interleaved, as integers.
 struct Pcm {

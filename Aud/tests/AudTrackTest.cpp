@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AudLibrary.h"
+#include "AudTestPtrs.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
@@ -19,15 +20,6 @@
 namespace {
 
 const char kFxDriver[] = "FmFxTestDriver";
-
-struct ClipDeleter {
-  void operator()(CAudEvent* e) const { CAudEvent::Destroy(e); }
-};
-using ClipPtr = std::unique_ptr<CAudEvent, ClipDeleter>;
-struct DocDeleter {
-  void operator()(CAudDocument* d) const { delete d; }
-};
-using DocPtr = std::unique_ptr<CAudDocument, DocDeleter>;
 
 // A clip of silence of the given length.
 ClipPtr Silence(LONG n, LONG lHotSpot = 0) {
