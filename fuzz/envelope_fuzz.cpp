@@ -36,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     abort();
   }
   if (bOk) {
-    // One envelope read comes back byte for byte (several come back in id order).
-    const LONG n = size >= 4 ? (LONG)(data[0] | data[1] << 8 | data[2] << 16 | (DWORD)data[3] << 24) : 0;
-    if (n == 1 && Saved(*e) != std::vector<BYTE>(data, data + f.GetPosition())) {
+    // One envelope of its own points comes back byte for byte (several come
+    // back in id order; a record of no points keeps the new envelope's start).
+    auto at = [&](size_t i) {
+      return size >= i + 4 ? (LONG)(data[i] | data[i + 1] << 8 | data[i + 2] << 16 | (DWORD)data[i + 3] << 24) : 0;
+    };
+    if (at(0) == 1 && at(32) > 0 && Saved(*e) != std::vector<BYTE>(data, data + f.GetPosition())) {
       fprintf(stderr, "a loaded envelope saves differently\n");
       abort();
     }
