@@ -123,13 +123,14 @@ TEST_F(PlugInTest, APlugInTransposesWhatTheTrackPlaysAndRemovedItPlaysStraight) 
   playtest::Add(clip, playtest::Note(120, 0, 64, 100, 60));
   IFxChain* c = Chain(1);
   ASSERT_TRUE(c->Insert(0, kTranspose));
-  LONG starts = mfxtest::Counter("MfxTestStarts");
+  LONG starts = mfxtest::Counter("MfxTestStarts"), stops = mfxtest::Counter("MfxTestStops");
 
   ASSERT_TRUE(Start());
   Run(1500);
   SeqStopPlay(FALSE);
   EXPECT_EQ(NoteOnKeys(Captured()), (std::vector<int>{72, 76}));
   EXPECT_EQ(mfxtest::Counter("MfxTestStarts"), starts + 1) << "the plug-in heard the start";
+  EXPECT_EQ(mfxtest::Counter("MfxTestStops"), stops + 1) << "and the stop";
 
   ASSERT_TRUE(c->Remove(0));
   song->SetNow(0);
