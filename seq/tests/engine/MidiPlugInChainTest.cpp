@@ -246,6 +246,21 @@ TEST_F(FxInsertFileTest, ADamagedInsertMakesNothing) {
   CSeq::Destroy(s);
 }
 
+TEST_F(FxInsertFileTest, ASongsPlugInsOutliveTheEngine) {
+  CSeq* s = CSeq::Create();
+  IFxChain* c = Chain(4, s);
+  ASSERT_TRUE(c->Insert(0, kTranspose));
+  ASSERT_TRUE(SetInterval(c, 0, 3));
+  SeqClose();
+  int r = 0;
+  EXPECT_EQ(Chunk63Of(Save(s, &r)), songtest::U32(4) + songtest::U32(1) + Entry(kTranspose, "Transpose Test", Interval4(3)))
+      << "a save after the engine closed still writes the chain";
+  EXPECT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(s);
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(GetModuleHandle("FmMfxTest"), nullptr) << "the song's plug-ins went with it";
+}
+
 TEST_F(FxInsertFileTest, APlugInWithoutSettingsSavesAnEmptyState) {
   // A placeholder whose file held no bytes is the same as a plug-in that
   // saves none: the song is still written.
