@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "CAudFileSys.h"
 #include "CDialog.h"
 #include "COngoingProcessDlg.h"
 #include "HardwareState.h"
@@ -58,7 +59,14 @@ TEST_F(TransportTest, TheDiskPaneRefreshesEveryFiveSecondsAndEverySecondWhileRec
   app->m_bRecording = FALSE;
   EXPECT_NE(CMainStatusBar::s_dwLastDiskUpdate, first) << "every second while recording";
   std::string text = (LPCSTR)bar.GetPaneText(4);
-  EXPECT_EQ(text.rfind("Disk space: ", 0), 0u) << text;
+  LONGLONG total = 0, free = 0;
+  if (CAudFileSys::GetDiskFree(&total, &free) && total != 0) {
+    char want[64];
+    std::snprintf(want, sizeof want, "Disk space: %dMB (%d%%)", (int)(free / 1048576), (int)(free * 100 / total));
+    EXPECT_EQ(text, want);
+  } else {
+    EXPECT_EQ(text, "") << "no audio disk: an empty pane";
+  }
 }
 
 TEST_F(TransportTest, AMessageIsCutAt255Characters) {
