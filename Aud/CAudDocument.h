@@ -63,8 +63,8 @@ class CAudDocument {
   void SetFxLoop(int i, IFxLoop* pLoop);
   void SetFxMaster(int i, IFxMaster* pMaster);
   IMixAutomation* GetMixAutomation() const { return m_pMixAutomation; }
-  // With a reference for the caller; null while the engine has no filter graphs.
-  IGraphBuilder* GetGraphBuilder() const { return m_pGraphBuilder; }
+  // The document's filter graph, with a reference for the caller.
+  IGraphBuilder* GetGraphBuilder() const;
 
   // Format. The first accepted value fixes it; only force changes it later.
   BOOL SetSampleRate(LONG lRate, BOOL bForce);
