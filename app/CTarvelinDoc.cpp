@@ -9,6 +9,7 @@
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "CBaseAppView.h"
+#include "CDocCommandMap.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
@@ -16,6 +17,7 @@
 #include "CTrack.h"
 #include "DocHints.h"
 #include "DocRes.h"
+#include "HardwareState.h"
 #include "SeqEngine.h"
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
@@ -40,9 +42,11 @@ void ShowId(UINT id) { AfxMessageBox(AfxLoadResString(id).c_str(), MB_ICONEXCLAM
 
 CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CSelectionHolder(this)) {
   m_pSelectionHolder->Reset(m_pSeq);
+  CDocCommandMap::Install(this);
 }
 
 CTarvelinDoc::~CTarvelinDoc() {
+  ForgetHardwareStateDocument(this);
   m_undo.Clear();
   m_pSelectionHolder->Reset(nullptr);
   delete m_pSelectionHolder;
