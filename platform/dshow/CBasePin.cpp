@@ -253,7 +253,7 @@ HRESULT CBasePin::QueryDirection(PIN_DIRECTION* dir) {
 
 HRESULT CBasePin::QueryId(LPWSTR* id) {
   if (!id) return E_POINTER;
-  auto* s = static_cast<WCHAR*>(std::malloc((m_strName.size() + 1) * sizeof(WCHAR)));
+  auto* s = static_cast<WCHAR*>(CoTaskMemAlloc((m_strName.size() + 1) * sizeof(WCHAR)));
   if (!s) return E_OUTOFMEMORY;
   for (size_t i = 0; i < m_strName.size(); i++) s[i] = m_strName[i];
   s[m_strName.size()] = 0;

@@ -60,26 +60,28 @@ BYTE* CMediaType::AllocFormatBuffer(ULONG length) {
     std::memset(pbFormat, 0, length);
     return pbFormat;
   }
-  BYTE* p = static_cast<BYTE*>(std::calloc(length ? length : 1, 1));
+  BYTE* p = static_cast<BYTE*>(CoTaskMemAlloc(length ? length : 1));
   if (!p) return nullptr;
-  std::free(pbFormat);
+  std::memset(p, 0, length ? length : 1);
+  CoTaskMemFree(pbFormat);
   pbFormat = p;
   cbFormat = length;
   return p;
 }
 
 BYTE* CMediaType::ReallocFormatBuffer(ULONG length) {
-  BYTE* p = static_cast<BYTE*>(std::calloc(length ? length : 1, 1));
+  BYTE* p = static_cast<BYTE*>(CoTaskMemAlloc(length ? length : 1));
   if (!p) return nullptr;
+  std::memset(p, 0, length ? length : 1);
   if (pbFormat) std::memcpy(p, pbFormat, cbFormat < length ? cbFormat : length);
-  std::free(pbFormat);
+  CoTaskMemFree(pbFormat);
   pbFormat = p;
   cbFormat = length;
   return p;
 }
 
 void CMediaType::ResetFormatBuffer() {
-  std::free(pbFormat);
+  CoTaskMemFree(pbFormat);
   pbFormat = nullptr;
   cbFormat = 0;
 }
@@ -108,10 +110,11 @@ BOOL CMediaType::IsPartiallySpecified() const {
 }
 
 AM_MEDIA_TYPE* CreateMediaType(const AM_MEDIA_TYPE* src) {
-  auto* mt = static_cast<AM_MEDIA_TYPE*>(std::calloc(1, sizeof(AM_MEDIA_TYPE)));
+  auto* mt = static_cast<AM_MEDIA_TYPE*>(CoTaskMemAlloc(sizeof(AM_MEDIA_TYPE)));
   if (!mt) return nullptr;
+  std::memset(mt, 0, sizeof(AM_MEDIA_TYPE));
   if (src && FAILED(CopyMediaType(mt, src))) {
-    std::free(mt);
+    CoTaskMemFree(mt);
     return nullptr;
   }
   return mt;
@@ -121,7 +124,7 @@ HRESULT CopyMediaType(AM_MEDIA_TYPE* dst, const AM_MEDIA_TYPE* src) {
   if (!dst || !src) return E_POINTER;
   *dst = *src;
   if (src->cbFormat && src->pbFormat) {
-    dst->pbFormat = static_cast<BYTE*>(std::malloc(src->cbFormat));
+    dst->pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(src->cbFormat));
     if (!dst->pbFormat) {
       dst->cbFormat = 0;
       dst->pUnk = nullptr;
@@ -137,7 +140,7 @@ HRESULT CopyMediaType(AM_MEDIA_TYPE* dst, const AM_MEDIA_TYPE* src) {
 }
 
 void FreeMediaType(AM_MEDIA_TYPE& mt) {
-  std::free(mt.pbFormat);
+  CoTaskMemFree(mt.pbFormat);
   mt.pbFormat = nullptr;
   mt.cbFormat = 0;
   if (mt.pUnk) {
@@ -149,5 +152,5 @@ void FreeMediaType(AM_MEDIA_TYPE& mt) {
 void DeleteMediaType(AM_MEDIA_TYPE* pmt) {
   if (!pmt) return;
   FreeMediaType(*pmt);
-  std::free(pmt);
+  CoTaskMemFree(pmt);
 }

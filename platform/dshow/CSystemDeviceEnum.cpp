@@ -98,7 +98,7 @@ class CDeviceMoniker final : public IMoniker {
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override {
     if (!name) return E_POINTER;
     std::string text = "@device:sw:" + GuidToString(m_device.category) + "\\" + GuidToString(m_device.clsid);
-    auto* s = static_cast<OLECHAR*>(std::malloc((text.size() + 1) * sizeof(OLECHAR)));
+    auto* s = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
     if (!s) return E_OUTOFMEMORY;
     for (size_t i = 0; i < text.size(); i++) s[i] = (OLECHAR)(unsigned char)text[i];
     s[text.size()] = 0;

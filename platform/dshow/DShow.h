@@ -20,8 +20,6 @@
 
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
-typedef OLECHAR* LPOLESTR;
-typedef const OLECHAR* LPCOLESTR;
 
 typedef LONGLONG REFERENCE_TIME;
 typedef double REFTIME;   // seconds, for IMediaPosition
@@ -184,7 +182,7 @@ struct VIDEOINFOHEADER {
 };
 
 // Format blocks and types handed across filters live in task memory
-// (malloc'd, so that CoTaskMemFree and free both release them).
+// (CoTaskMemFree releases them).
 AM_MEDIA_TYPE* CreateMediaType(const AM_MEDIA_TYPE* src);   // null when out of memory
 HRESULT CopyMediaType(AM_MEDIA_TYPE* dst, const AM_MEDIA_TYPE* src);
 void FreeMediaType(AM_MEDIA_TYPE& mt);      // the format block and pUnk, not the struct
