@@ -4,65 +4,11 @@
 #include <vector>
 
 #include "CBasePin.h"
+#include "CEnumInterfaces.h"
 
 namespace {
 
-// The pins of a filter, taken when the enumerator is made (the filter's pins
-// do not change while it exists in this layer's filters).
-class CEnumPins final : public IEnumPins {
- public:
-  CEnumPins(std::vector<IPin*> pins, size_t pos) : m_pins(std::move(pins)), m_pos(pos) {
-    for (IPin* p : m_pins) p->AddRef();
-  }
-  ~CEnumPins() {
-    for (IPin* p : m_pins) p->Release();
-  }
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumPins) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
-  HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-    if (!pins || (count > 1 && !fetched)) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && m_pos < m_pins.size()) {
-      pins[n] = m_pins[m_pos++];
-      pins[n++]->AddRef();
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    m_pos += count;
-    if (m_pos > m_pins.size()) {
-      m_pos = m_pins.size();
-      return S_FALSE;
-    }
-    return S_OK;
-  }
-  HRESULT Reset() override {
-    m_pos = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumPins** out) override {
-    if (!out) return E_POINTER;
-    *out = new (std::nothrow) CEnumPins(m_pins, m_pos);
-    if (*out) (*out)->AddRef();
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  std::vector<IPin*> m_pins;
-  size_t m_pos;
-  std::atomic<LONG> m_ref{0};
-};
+using CEnumPins = CEnumInterfaces<IEnumPins, IPin, &IID_IEnumPins>;
 
 void CopyName(WCHAR* dst, const std::u16string& src, size_t max) {
   size_t n = src.size() < max - 1 ? src.size() : max - 1;
@@ -170,11 +116,7 @@ HRESULT CBaseFilter::EnumPins(IEnumPins** out) {
   std::vector<IPin*> pins;
   for (int i = 0; i < GetPinCount(); i++)
     if (CBasePin* p = GetPin(i)) pins.push_back(p);
-  auto* e = new (std::nothrow) CEnumPins(std::move(pins), 0);
-  if (!e) return E_OUTOFMEMORY;
-  e->AddRef();
-  *out = e;
-  return S_OK;
+  return HandOut(new (std::nothrow) CEnumPins(std::move(pins), 0), out);
 }
 
 HRESULT CBaseFilter::FindPin(LPCWSTR id, IPin** pin) {

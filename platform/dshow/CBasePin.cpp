@@ -1,27 +1,17 @@
 #include "CBasePin.h"
 
+#include "CSimpleUnknown.h"
+
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 // The types a pin offers, asked of the pin as the enumeration goes.
-class CEnumMediaTypes final : public IEnumMediaTypes {
+class CEnumMediaTypes final : public CSimpleUnknown<IEnumMediaTypes, &IID_IEnumMediaTypes> {
  public:
   CEnumMediaTypes(CBasePin* pin, int pos) : m_pin(pin), m_pos(pos) { m_pin->AddRef(); }
-  ~CEnumMediaTypes() { m_pin->Release(); }
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumMediaTypes) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
+  ~CEnumMediaTypes() override { m_pin->Release(); }
   HRESULT Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override {
     if (!types || (count > 1 && !fetched)) return E_POINTER;
     ULONG n = 0;
@@ -47,17 +37,12 @@ class CEnumMediaTypes final : public IEnumMediaTypes {
   }
   HRESULT Clone(IEnumMediaTypes** out) override {
     if (!out) return E_POINTER;
-    auto* e = new (std::nothrow) CEnumMediaTypes(m_pin, m_pos);
-    if (!e) return E_OUTOFMEMORY;
-    e->AddRef();
-    *out = e;
-    return S_OK;
+    return HandOut(new (std::nothrow) CEnumMediaTypes(m_pin, m_pos), out);
   }
 
  private:
   CBasePin* m_pin;
   int m_pos;
-  std::atomic<LONG> m_ref{0};
 };
 
 }  // namespace
@@ -270,11 +255,7 @@ HRESULT CBasePin::QueryAccept(const AM_MEDIA_TYPE* pmt) {
 
 HRESULT CBasePin::EnumMediaTypes(IEnumMediaTypes** out) {
   if (!out) return E_POINTER;
-  auto* e = new (std::nothrow) CEnumMediaTypes(this, 0);
-  if (!e) return E_OUTOFMEMORY;
-  e->AddRef();
-  *out = e;
-  return S_OK;
+  return HandOut(new (std::nothrow) CEnumMediaTypes(this, 0), out);
 }
 
 HRESULT CBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 
+#include "CEnumInterfaces.h"
 #include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
 
@@ -13,60 +14,7 @@ namespace {
 
 std::atomic<LPFNCREATESOURCEFILTER> g_sourceHandler{nullptr};
 
-class CEnumFilters final : public IEnumFilters {
- public:
-  CEnumFilters(std::vector<IBaseFilter*> filters, size_t pos) : m_filters(std::move(filters)), m_pos(pos) {
-    for (IBaseFilter* f : m_filters) f->AddRef();
-  }
-  ~CEnumFilters() {
-    for (IBaseFilter* f : m_filters) f->Release();
-  }
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumFilters) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
-  HRESULT Next(ULONG count, IBaseFilter** filters, ULONG* fetched) override {
-    if (!filters || (count > 1 && !fetched)) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && m_pos < m_filters.size()) {
-      filters[n] = m_filters[m_pos++];
-      filters[n++]->AddRef();
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    m_pos += count;
-    if (m_pos <= m_filters.size()) return S_OK;
-    m_pos = m_filters.size();
-    return S_FALSE;
-  }
-  HRESULT Reset() override {
-    m_pos = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumFilters** out) override {
-    if (!out) return E_POINTER;
-    auto* e = new (std::nothrow) CEnumFilters(m_filters, m_pos);
-    if (!e) return E_OUTOFMEMORY;
-    e->AddRef();
-    *out = e;
-    return S_OK;
-  }
-
- private:
-  std::vector<IBaseFilter*> m_filters;
-  size_t m_pos;
-  std::atomic<LONG> m_ref{0};
-};
+using CEnumFilters = CEnumInterfaces<IEnumFilters, IBaseFilter, &IID_IEnumFilters>;
 
 // The pins of a filter, each with a reference.
 std::vector<IPin*> PinsOf(IBaseFilter* f) {
@@ -225,11 +173,7 @@ HRESULT CFilterGraph::EnumFilters(IEnumFilters** out) {
   CAutoLock lock(&m_lock);
   std::vector<IBaseFilter*> list;
   for (Entry& e : m_filters) list.push_back(e.filter);
-  auto* en = new (std::nothrow) CEnumFilters(std::move(list), 0);
-  if (!en) return E_OUTOFMEMORY;
-  en->AddRef();
-  *out = en;
-  return S_OK;
+  return HandOut(new (std::nothrow) CEnumFilters(std::move(list), 0), out);
 }
 
 HRESULT CFilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter) {

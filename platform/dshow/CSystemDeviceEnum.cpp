@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CEnumInterfaces.h"
 #include "win32/Win32Registry.h"
 
 namespace {
@@ -29,21 +30,9 @@ bool SameName(LPCOLESTR a, const char16_t* b) {
   return *a == *b;
 }
 
-class CDeviceBag final : public IPropertyBag {
+class CDeviceBag final : public CSimpleUnknown<IPropertyBag, &IID_IPropertyBag> {
  public:
   explicit CDeviceBag(const Device& d) : m_device(d) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IPropertyBag) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
   HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
     if (!name || !value) return E_POINTER;
     std::string text;
@@ -63,24 +52,11 @@ class CDeviceBag final : public IPropertyBag {
 
  private:
   Device m_device;
-  std::atomic<LONG> m_ref{0};
 };
 
-class CDeviceMoniker final : public IMoniker {
+class CDeviceMoniker final : public CSimpleUnknown<IMoniker, &IID_IMoniker> {
  public:
   explicit CDeviceMoniker(Device d) : m_device(std::move(d)) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IMoniker) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
   HRESULT BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -91,9 +67,7 @@ class CDeviceMoniker final : public IMoniker {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (iid != IID_IPropertyBag) return E_NOINTERFACE;
-    auto* bag = new (std::nothrow) CDeviceBag(m_device);
-    if (!bag) return E_OUTOFMEMORY;
-    return GetInterface(bag, out);
+    return HandOut(new (std::nothrow) CDeviceBag(m_device), reinterpret_cast<IPropertyBag**>(out));
   }
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override {
     if (!name) return E_POINTER;
@@ -108,58 +82,6 @@ class CDeviceMoniker final : public IMoniker {
 
  private:
   Device m_device;
-  std::atomic<LONG> m_ref{0};
-};
-
-class CEnumDevices final : public IEnumMoniker {
- public:
-  CEnumDevices(std::vector<Device> list, size_t pos) : m_list(std::move(list)), m_pos(pos) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumMoniker) return GetInterface(this, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return (ULONG)++m_ref; }
-  ULONG Release() override {
-    LONG n = --m_ref;
-    if (n == 0) delete this;
-    return (ULONG)n;
-  }
-  HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
-    if (!monikers || (count > 1 && !fetched)) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && m_pos < m_list.size()) {
-      auto* m = new (std::nothrow) CDeviceMoniker(m_list[m_pos]);
-      if (!m) break;
-      m_pos++;
-      m->AddRef();
-      monikers[n++] = m;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    m_pos += count;
-    if (m_pos <= m_list.size()) return S_OK;
-    m_pos = m_list.size();
-    return S_FALSE;
-  }
-  HRESULT Reset() override {
-    m_pos = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumMoniker** out) override {
-    if (!out) return E_POINTER;
-    auto* e = new (std::nothrow) CEnumDevices(m_list, m_pos);
-    if (!e) return E_OUTOFMEMORY;
-    return GetInterface(e, (void**)out);
-  }
-
- private:
-  std::vector<Device> m_list;
-  size_t m_pos;
-  std::atomic<LONG> m_ref{0};
 };
 
 // The registered instances of a category in the class root.
@@ -241,7 +163,14 @@ HRESULT CSystemDeviceEnum::CreateClassEnumerator(REFCLSID category, IEnumMoniker
   }
   ReadRegistered(category, list);
   if (list.empty()) return S_FALSE;
-  auto* e = new (std::nothrow) CEnumDevices(std::move(list), 0);
-  if (!e) return E_OUTOFMEMORY;
-  return GetInterface(e, (void**)out);
+  std::vector<IMoniker*> monikers;
+  for (Device& d : list) {
+    IMoniker* m = nullptr;
+    if (FAILED(HandOut(new (std::nothrow) CDeviceMoniker(d), &m))) {
+      for (IMoniker* made : monikers) made->Release();
+      return E_OUTOFMEMORY;
+    }
+    monikers.push_back(m);
+  }
+  return HandOut(CEnumInterfaces<IEnumMoniker, IMoniker, &IID_IEnumMoniker>::Adopt(std::move(monikers)), out);
 }
