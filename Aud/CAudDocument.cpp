@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "AudCtrlValues.h"
 #include "AudLibrary.h"
 #include "CAudTrack.h"
 #include "dshow/DShow.h"
@@ -59,11 +60,6 @@ bool ChainReadable(T* fx) {
   }
   chain->Release();
   return ok;
-}
-
-void CopyCtrlValues(const CDict<int, int>& from, CDict<int, int>& to) {
-  to.RemoveAll();
-  for (int i = 0; i < from.GetCount(); i++) to.SetAt(from.GetKeyAt(i), from.GetValueAt(i));
 }
 
 }  // namespace
@@ -406,25 +402,24 @@ HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR ps
 // Controllers and properties.
 
 void CAudDocument::SetCurrentCtrlValue(int nChannel, int nController, int nValue) {
-  m_ctrlValues.SetAt((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), nValue);
+  AudSetCtrlValue(m_ctrlValues, nChannel, nController, nValue);
 }
 
 int CAudDocument::GetCurrentCtrlValue(int nChannel, int nController) const {
-  int v = -1;
-  return m_ctrlValues.Lookup((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), &v) ? v : -1;
+  return AudGetCtrlValue(m_ctrlValues, nChannel, nController);
 }
 
 void CAudDocument::CopyPropsTo(CAudDocument* pOther) const {
   if (!pOther || pOther == this) return;
   pOther->m_p = m_p;
-  CopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
+  AudCopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
 }
 
 void CAudDocument::SwapPropsWith(CAudDocument* pOther) {
   if (!pOther || pOther == this) return;
   std::swap(m_p, pOther->m_p);
   CDict<int, int> mine;
-  CopyCtrlValues(m_ctrlValues, mine);
-  CopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);
-  CopyCtrlValues(mine, pOther->m_ctrlValues);
+  AudCopyCtrlValues(m_ctrlValues, mine);
+  AudCopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);
+  AudCopyCtrlValues(mine, pOther->m_ctrlValues);
 }
