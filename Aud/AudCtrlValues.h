@@ -22,3 +22,7 @@ inline void AudCopyCtrlValues(const CDict<int, int>& from, CDict<int, int>& to) 
   to.RemoveAll();
   for (int i = 0; i < from.GetCount(); i++) to.SetAt(from.GetKeyAt(i), from.GetValueAt(i));
 }
+
+// The send from a track to effect loop nLoop as the mix automation looks it
+// up: the loop in the high half, the track number in the low half.
+inline int AudSendIndex(int nTrack, int nLoop) { return (int)((unsigned)nLoop << 16 | ((unsigned)nTrack & 0xFFFF)); }

@@ -16,12 +16,6 @@
 #include "CRegion.h"
 #include "com/ObjBase.h"
 
-namespace {
-// The send from a track to effect loop nLoop, as the mix automation looks
-// it up: the loop in the high half, the track number in the low half.
-int SendIndex(int nTrack, int nLoop) { return (int)((unsigned)nLoop << 16 | ((unsigned)nTrack & 0xFFFF)); }
-}  // namespace
-
 CAudTrack::CAudTrack() : m_pImp(new CAudTrackImp), m_tCreated(std::time(nullptr)), m_tModified(m_tCreated) {}
 
 CAudTrack::~CAudTrack() {
@@ -178,7 +172,7 @@ void CAudTrack::OnController(int nChannel, int nController, int nValue) {
     IFilterAutomation* pFilter = nullptr;
     DWORD dwParam = 0;
     const BOOL bFound = bVolPan ? pAuto->FindTrack(m_nTrack, &pFilter, &dwParam)
-                                : pAuto->FindSend(SendIndex(m_nTrack, nChannel), &pFilter, &dwParam);
+                                : pAuto->FindSend(AudSendIndex(m_nTrack, nChannel), &pFilter, &dwParam);
     if (bFound && pFilter) {
       if (nController == 7 || nController == 91)
         pFilter->SetParam(dwParam, AudMidiVolToGain(nValue));

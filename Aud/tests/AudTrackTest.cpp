@@ -12,6 +12,7 @@
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "CAudTransport.h"
+#include "CAutomationTrack.h"
 #include "TestEnv.h"
 #include "com/ObjBase.h"
 #include "lib/FxTestLog.h"
@@ -376,6 +377,45 @@ TEST_F(AudTrackTest, SelectionAndTheDefaultFormat) {
   EXPECT_EQ(wf.wBitsPerSample, 16);
   EXPECT_EQ(wf.nBlockAlign, 2);
   EXPECT_EQ(wf.nAvgBytesPerSec, 88200u);
+}
+
+TEST_F(AudTrackTest, MixAutomationGetsTheControllersAndThePanEnvelopes) {
+  {
+    DocPtr none(CAudDocument::Create());
+    EXPECT_EQ(none->SetupMixAutomation(), (LONG)E_UNEXPECTED) << "no driver: no mix automation";
+  }
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = DriverLog();
+  ASSERT_TRUE(log);
+  DocPtr doc(CAudDocument::Create());
+  ClipPtr a = Silence(1000), b = Silence(1000), c = Silence(10);
+  CAutomationTrack* pan = a->CreateAutomationTrack(AUDENV_PAN);
+  pan->Insert(AutomationPoint{500, 0.8f, 0});
+  pan->Insert(AutomationPoint{0, 0.2f, 1});
+  CAudTrack* t = doc->GetTrack(2, TRUE);
+  ASSERT_TRUE(t->Add(0, a.get()));
+  ASSERT_TRUE(t->Add(2000, b.get()));
+  CAudTrack* archived = doc->GetTrack(3, TRUE);
+  ASSERT_TRUE(archived->Add(0, c.get()));
+  archived->SetArchive(TRUE);
+  log->points.clear();
+  log->bFindControls = true;
+  EXPECT_EQ(doc->SetupMixAutomation(), 1);
+  log->bFindControls = false;
+  const std::vector<std::string> want{
+      // Loops 0 and 1: master at 127, returns at 0, balances centre.
+      "auxmaster 0 p0 t0 v1 s0", "auxmaster 0 p1 t0 v0.503937 s0", "auxreturn 0 p0 t0 v0 s0",
+      "auxreturn 0 p1 t0 v0.503937 s0", "auxmaster 1 p10 t0 v1 s0", "auxmaster 1 p11 t0 v0.503937 s0",
+      "auxreturn 1 p10 t0 v0 s0", "auxreturn 1 p11 t0 v0.503937 s0",
+      // The main bus at 103 on both sides.
+      "main 0 p0 t0 v1 s0", "main 0 p1 t0 v1 s0",
+      // Track 2: automation volume, sends at 0, then its pan, last point first,
+      // at sample x 10,000,000 / 44,100.
+      "track 2 p20 t0 v1 s0", "send 2 p20 t0 v0 s0", "send 2 p21 t0 v0.503937 s0", "send 65538 p655380 t0 v0 s0",
+      "send 65538 p655381 t0 v0.503937 s0", "track 2 p21 t453514 v0.5 s0", "track 2 p21 t226757 v0.5 s0",
+      "track 2 p21 t113378 v0.8 s0", "track 2 p21 t0 v0.2 s1"};
+  EXPECT_EQ(log->points, want);
+  doc.reset();
 }
 
 }  // namespace

@@ -107,6 +107,16 @@ public:
     g_log.params.push_back(m_strName + b);
     return S_OK;
   }
+  HRESULT SetParamPoints(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) override {
+    if (!params || !points) return E_INVALIDARG;
+    for (int i = count - 1; i >= 0; i--) {
+      char b[96];
+      snprintf(b, sizeof b, " p%lu t%lld v%.6g s%ld", (unsigned long)params[i], (long long)points[i].llTime,
+               (double)points[i].fValue, (long)points[i].nShape);
+      g_log.points.push_back(m_strName + b);
+    }
+    return S_OK;
+  }
 
 private:
   std::string m_strName;
