@@ -25,6 +25,7 @@
 #include "CPropPlain.h"
 #include "CRecordModeDlg.h"
 #include "CSinglePropDlg.h"
+#include "CStepRecordDlg.h"
 #include "SeqPorts.h"
 #include "win32/Win32Profile.h"
 #include "CUndoDupeAndSwap.h"
@@ -477,6 +478,10 @@ void InstallTransportCommands(CCmdTarget* f) {
       ui->SetCheck(s && s->GetTempoMap()->GetTempoRatioIndex() == i);
     });
   }
+  // Realtime > Step Record is the song document's command; the document
+  // routes it here, where the dialog lives.
+  f->OnCommandId(ID_REALTIME_STEP_RECORD, [] { RunStepRecord(CTarvelinDoc::FromSeq(GetActiveSeq())); });
+  f->OnUpdateCommandUI(ID_REALTIME_STEP_RECORD, [](CCmdUI* ui) { ui->Enable(GetActiveSeq() && !Playing()); });
   f->OnCommandId(ID_TRANSPORT_PANIC, [] { OnTransportPanic(); });
   f->OnUpdateCommandUI(ID_TRANSPORT_PANIC, [](CCmdUI* ui) { ui->Enable(TRUE); });
 
