@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 #include "CStepRecordDlg.h"
+#include "SongCmdRes.h"
 #include "TransportTestSupport.h"
 
 using transporttest::TransportTest;
@@ -41,7 +42,7 @@ class StepRecordDlgTest : public TransportTest {
   // Runs the command with the body inside the dialog.
   void Run(std::function<void(CStepRecordDlg*)> body) {
     CDialog::SetModalHook([body](CDialog* d) { body(dynamic_cast<CStepRecordDlg*>(d)); });
-    Command(ID_REALTIME_STEP_RECORD);
+    Command(ID_REALTIME_STEPRECORD);
     CDialog::SetModalHook(nullptr);
   }
 };
