@@ -23,6 +23,7 @@
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
 #include "win32/Win32Beep.h"
+#include "win32/Win32Module.h"
 #include "win32/Win32Ui.h"
 
 using namespace undotest;
@@ -470,3 +471,37 @@ void RunCases(KslTest* t, const std::vector<Case>& cases) {
   }
 }
 }  // namespace
+
+TEST_F(KslTest, DllCallsALibraryOfTheKslFolderInOrderAndWidths) {
+  // Held here, the library keeps its record of the last call between runs.
+  HMODULE h = LoadLibraryIn(KSL_LIBRARY_FOLDER, "KslTestLib");
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ("7 ", Run("(DLL \"KslTestLib\" \"KslNoArgs\")"));
+  EXPECT_EQ("4294967294 ", Run("(DLL \"KslTestLib\" \"KslWidths\" -0 65535 -70000 70000 \"text\")"));
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  auto last = reinterpret_cast<const char* (*)()>(GetProcAddress(h, "KslLastCall"));
+  ASSERT_NE(nullptr, last);
+  EXPECT_STREQ("0 65535 -70000 70000 text", last());
+  FreeLibrary(h);
+  const std::vector<Case> cases = {
+      {"(DLL \"../ksl/KslTestLib\" \"KslNoArgs\")", "#ERROR#", "KSL Error 018:\n  Miscellaneous error\n\"../ksl/KslTestLib\""},
+      {"(DLL \"/usr/lib/x86_64-linux-gnu/libc.so.6\" \"getpid\")", "#ERROR#", "KSL Error 018:"},
+      {"(DLL \"NoSuchLib\" \"x\")", "#ERROR#", "KSL Error 018:\n  Miscellaneous error\n\"NoSuchLib\""},
+      {"(DLL \"KslTestLib\" \"NoSuchProc\")", "#ERROR#", "KSL Error 018:\n  Miscellaneous error\n\"NoSuchProc\""},
+      {"(DLL \"KslTestLib\" \"KslNoArgs\" NIL)", "#ERROR#", "KSL Error 010:\n  Types do not match\nDLL"},
+      {"(DLL \"KslTestLib\")", "#ERROR#", "KSL Error 003:"},
+  };
+  RunCases(this, cases);
+}
+
+TEST_F(KslTest, TextFromOutsideCannotLoadLibrariesOrSave) {
+  CMessageBoxAnswer ok(IDOK);
+  char reply[64];
+  for (const char* program : {"(DLL \"KslTestLib\" \"KslNoArgs\")", "(FileSave)", "(FileSaveAs \"/tmp/x.wrk\")"}) {
+    AfxClearMessageBoxLog();
+    EXPECT_EQ(1, KslRunProgram(m_doc, program, reply, sizeof reply, nullptr, nullptr, TRUE));
+    EXPECT_STREQ("#ERROR#", reply) << program;
+    ASSERT_FALSE(AfxMessageBoxLog().empty());
+    EXPECT_EQ(0u, AfxMessageBoxLog().back().text.find("KSL Error 018:")) << program;
+  }
+}
