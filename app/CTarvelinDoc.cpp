@@ -9,6 +9,7 @@
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "CBaseAppView.h"
+#include "CDocCommandMap.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
@@ -40,6 +41,7 @@ void ShowId(UINT id) { AfxMessageBox(AfxLoadResString(id).c_str(), MB_ICONEXCLAM
 
 CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CSelectionHolder(this)) {
   m_pSelectionHolder->Reset(m_pSeq);
+  CDocCommandMap::Install(this);
 }
 
 CTarvelinDoc::~CTarvelinDoc() {

@@ -38,16 +38,18 @@ inline void CheckWrite(const std::string& input, const std::string& before, cons
     fprintf(stderr, "written value reads back as '%s'\n", readBack);
     abort();
   }
+  // The write changes the text in one place: what the old and new texts
+  // share at the front and at the back stayed; the old lines between went.
+  // (Matching each old line to the next equal new line would pair a replaced
+  // line with an equal one further down and count all lines between as lost.)
   std::vector<std::string> old = Lines(before), now = Lines(after);
-  size_t j = 0, missing = 0;
-  for (const std::string& l : old) {
-    size_t k = j;
-    while (k < now.size() && now[k] != l) ++k;
-    if (k == now.size())
-      ++missing;
-    else
-      j = k + 1;
-  }
+  size_t front = 0;
+  while (front < old.size() && front < now.size() && old[front] == now[front]) ++front;
+  size_t back = 0;
+  while (front + back < old.size() && front + back < now.size() &&
+         old[old.size() - 1 - back] == now[now.size() - 1 - back])
+    ++back;
+  size_t missing = old.size() - front - back;
   // Only a key line of the same name, replaced in place, may have gone.
   std::string lower = input;
   for (char& c : lower) c = (char)tolower((unsigned char)c);

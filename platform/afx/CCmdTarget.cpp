@@ -6,13 +6,28 @@ void CCmdTarget::OnCommandRange(UINT first, UINT last, std::function<void(UINT)>
   m_ranges.push_back({first, last, std::move(fn)});
 }
 
+void CCmdTarget::OnUpdateCommandUIRange(UINT first, UINT last, std::function<void(CCmdUI*)> fn) {
+  m_updateRanges.push_back({first, last, std::move(fn)});
+}
+
+BOOL CCmdTarget::HasUpdateHandler(UINT id) const {
+  if (m_updates.count(id)) return TRUE;
+  for (auto& r : m_updateRanges)
+    if (id >= r.first && id <= r.last) return TRUE;
+  return FALSE;
+}
+
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (code == CN_UPDATE_COMMAND_UI) {
+    const std::function<void(CCmdUI*)>* fn = nullptr;
     auto it = m_updates.find(id);
-    if (it == m_updates.end()) return FALSE;
+    if (it != m_updates.end()) fn = &it->second;
+    for (auto r = m_updateRanges.begin(); !fn && r != m_updateRanges.end(); ++r)
+      if (id >= r->first && id <= r->last) fn = &r->fn;
+    if (!fn) return FALSE;
     CCmdUI* ui = static_cast<CCmdUI*>(extra);
     ui->m_bContinueRouting = FALSE;
-    it->second(ui);
+    (*fn)(ui);
     return !ui->m_bContinueRouting;
   }
   auto it = m_commands.find(key(id, code));

@@ -29,6 +29,11 @@ public:
   void OnCommandRange(UINT first, UINT last, std::function<void(UINT)> fn);
   void OnControlNotify(UINT id, int code, std::function<void()> fn) { m_commands[key(id, code)] = std::move(fn); }
   void OnUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> fn) { m_updates[id] = std::move(fn); }
+  // An update handler for every id of first..last (the handler reads the
+  // id from the CCmdUI); single-id handlers are asked first.
+  void OnUpdateCommandUIRange(UINT first, UINT last, std::function<void(CCmdUI*)> fn);
+  // Whether an update handler (single or range) answers the id.
+  BOOL HasUpdateHandler(UINT id) const;
 
 private:
   static long long key(UINT id, int code) { return ((long long)code << 32) | id; }
@@ -36,6 +41,8 @@ private:
   std::map<UINT, std::function<void(CCmdUI*)>> m_updates;
   struct Range { UINT first, last; std::function<void(UINT)> fn; };
   std::vector<Range> m_ranges;
+  struct UpdateRange { UINT first, last; std::function<void(CCmdUI*)> fn; };
+  std::vector<UpdateRange> m_updateRanges;
 };
 
 // The state of one command's user interface (a menu item, a tool-bar button

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "win32/CodePage.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Settings.h"
 
@@ -198,4 +199,62 @@ int StringFromGUID2(REFGUID guid, LPSTR buffer, int size) {
 HRESULT CLSIDFromString(LPCSTR text, CLSID* out) {
   if (!out) return E_INVALIDARG;
   return text && GuidFromString(text, out) ? S_OK : E_INVALIDARG;
+}
+
+LPVOID CoTaskMemAlloc(size_t cb) { return malloc(cb ? cb : 1); }
+
+LPVOID CoTaskMemRealloc(LPVOID pv, size_t cb) { return realloc(pv, cb ? cb : 1); }
+
+void CoTaskMemFree(LPVOID pv) { free(pv); }
+
+namespace {
+
+// The default value of a key below the class's key ("" for the key itself);
+// FALSE when the key or its text is missing.
+BOOL ReadClassText(REFCLSID clsid, const char* sub, std::string& text) {
+  std::string key = "CLSID\\" + GuidToString(clsid);
+  if (*sub) key += std::string("\\") + sub;
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return FALSE;
+  char value[1024] = {0};
+  DWORD cb = sizeof value - 1, type = 0;
+  LONG rc = RegQueryValueEx(h, nullptr, nullptr, &type, (LPBYTE)value, &cb);
+  RegCloseKey(h);
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || !value[0]) return FALSE;
+  text = value;
+  return TRUE;
+}
+
+}  // namespace
+
+HRESULT OleRegGetUserType(REFCLSID clsid, DWORD form, LPOLESTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::string key = "CLSID\\" + GuidToString(clsid);
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS)
+    return REGDB_E_CLASSNOTREG;
+  RegCloseKey(h);
+  std::string name;
+  BOOL found = FALSE;
+  if (form == USERCLASSTYPE_SHORT) found = ReadClassText(clsid, "AuxUserType\\2", name);
+  if (form == USERCLASSTYPE_APPNAME) found = ReadClassText(clsid, "AuxUserType\\3", name);
+  if (!found && !ReadClassText(clsid, "", name)) return REGDB_E_READREGDB;
+  int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  if (n <= 0) return REGDB_E_READREGDB;
+  auto* w = static_cast<LPOLESTR>(CoTaskMemAlloc((size_t)n * sizeof(OLECHAR)));
+  if (!w) return E_OUTOFMEMORY;
+  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, w, n);
+  *out = w;
+  return S_OK;
+}
+
+HRESULT CoRegisterServerLibrary(LPCSTR pathOrName, BOOL bUnregister) {
+  HINSTANCE lib = CoLoadLibrary(pathOrName, FALSE);
+  if (!lib) return CO_E_DLLNOTFOUND;
+  auto entry = reinterpret_cast<LPFNREGISTERSERVER>(
+      GetProcAddress(lib, bUnregister ? "DllUnregisterServer" : "DllRegisterServer"));
+  HRESULT hr = entry ? entry() : CO_E_ERRORINDLL;
+  CoFreeLibrary(lib);
+  return hr;
 }

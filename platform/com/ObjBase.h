@@ -33,6 +33,11 @@ constexpr HRESULT CO_E_NOTINITIALIZED = (HRESULT)0x800401F0u;
 constexpr HRESULT CO_E_DLLNOTFOUND = (HRESULT)0x800401F8u;
 constexpr HRESULT CO_E_ERRORINDLL = (HRESULT)0x800401F9u;
 constexpr HRESULT CO_E_APPNOTFOUND = (HRESULT)0x800401F5u;
+constexpr HRESULT REGDB_E_READREGDB = (HRESULT)0x80040150u;
+
+typedef WCHAR OLECHAR;
+typedef OLECHAR* LPOLESTR;
+typedef const OLECHAR* LPCOLESTR;
 
 extern const IID IID_IClassFactory;   // {00000001-0000-0000-C000-000000000046}
 
@@ -87,3 +92,30 @@ HRESULT CoUnregisterInprocServer(REFCLSID clsid);
 // the characters written with the zero, 0 when it does not fit.
 int StringFromGUID2(REFGUID guid, LPSTR buffer, int size);
 HRESULT CLSIDFromString(LPCSTR text, CLSID* out);
+
+// Task memory: blocks that cross a library boundary (a text an interface
+// hands out) and are freed by the receiver. Aligned as malloc aligns;
+// CoTaskMemFree of null does nothing.
+LPVOID CoTaskMemAlloc(size_t cb);
+LPVOID CoTaskMemRealloc(LPVOID pv, size_t cb);
+void CoTaskMemFree(LPVOID pv);
+
+// The user-type name of a registered class, in place of the OLE look-up:
+// the default value of HKEY_CLASSES_ROOT\CLSID\{clsid} (its ANSI text) for
+// the full form; the short form and the application name are the values of
+// its AuxUserType\2 and AuxUserType\3 keys, the full name when those are
+// absent. *out is a new UTF-16 text in task memory (the caller frees it).
+// REGDB_E_CLASSNOTREG without the class key, REGDB_E_READREGDB when the key
+// names nothing.
+constexpr DWORD USERCLASSTYPE_FULL = 1;
+constexpr DWORD USERCLASSTYPE_SHORT = 2;
+constexpr DWORD USERCLASSTYPE_APPNAME = 3;
+HRESULT OleRegGetUserType(REFCLSID clsid, DWORD form, LPOLESTR* out);
+
+// The register step of a server library (by bare name or path, loaded from
+// the library folder only, as CoLoadLibrary): runs its DllRegisterServer,
+// or DllUnregisterServer with bUnregister, and frees the library again.
+// CO_E_DLLNOTFOUND when it cannot be loaded, CO_E_ERRORINDLL when it exports
+// no such entry; else the entry's result.
+HRESULT CoRegisterServerLibrary(LPCSTR pathOrName, BOOL bUnregister);
+typedef HRESULT (*LPFNREGISTERSERVER)();

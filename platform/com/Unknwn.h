@@ -17,7 +17,11 @@ extern const IID IID_IStream;
 extern const IID IID_IPersist;
 extern const IID IID_IPersistStream;
 
-constexpr HRESULT STG_E_READFAULT = (HRESULT)0x8003001Eu;
+// The read-fault code as the system's plug-ins compare it.
+constexpr HRESULT STG_E_READFAULT = (HRESULT)0x8003001Du;
+constexpr HRESULT STG_E_FILENOTFOUND = (HRESULT)0x80030002u;
+constexpr HRESULT STG_E_ACCESSDENIED = (HRESULT)0x80030005u;
+constexpr HRESULT STG_E_MEDIUMFULL = (HRESULT)0x80030070u;
 constexpr HRESULT STG_E_INVALIDFUNCTION = (HRESULT)0x80030001u;
 constexpr DWORD STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "ObjBase.h"
@@ -111,6 +112,82 @@ TEST_F(ComServer, NeverLoadsALibraryOutsideTheLibraryFolder) {
   CoFreeLibrary(h);
   EXPECT_EQ(CoLoadLibrary((lib + "/libNoSuchServer.so").c_str(), FALSE), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(ComServer, ARegisteredClassWhoseLibraryIsMissingLoadsNothing) {
+  ASSERT_EQ(CoRegisterInprocServer(CLSID_ComTestObject, "Gone", "FmNoSuchServer"), S_OK);
+  IUnknown* obj = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(CoCreateInstance(CLSID_ComTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&obj),
+            CO_E_DLLNOTFOUND);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ(GetModuleHandle("FmNoSuchServer"), nullptr);
+  EXPECT_EQ(GetModuleHandle("FmComTestServer"), nullptr);
+}
+
+TEST_F(ComServer, TheRegisterStepRunsTheLibrarysOwnEntries) {
+  ASSERT_EQ(CoRegisterServerLibrary("FmComTestServer", FALSE), S_OK);
+  EXPECT_EQ(GetModuleHandle("FmComTestServer"), nullptr) << "the library is freed after registering";
+  IUnknown* obj = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_ComTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&obj), S_OK);
+  obj->Release();
+
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, &name), S_OK);
+  EXPECT_EQ(std::u16string(name), u"Test object");
+  CoTaskMemFree(name);
+  ASSERT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_SHORT, &name), S_OK);
+  EXPECT_EQ(std::u16string(name), u"Test object") << "the full name stands in for a missing short one";
+  CoTaskMemFree(name);
+
+  ASSERT_EQ(CoRegisterServerLibrary("FmComTestServer", TRUE), S_OK);
+  EXPECT_EQ(CoCreateInstance(CLSID_ComTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&obj),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, &name), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(name, nullptr);
+
+  EXPECT_EQ(CoRegisterServerLibrary("FmNoSuchServer", FALSE), CO_E_DLLNOTFOUND);
+  EXPECT_EQ(CoRegisterServerLibrary(FM_STRAY_SERVER, FALSE), CO_E_DLLNOTFOUND);
+  HKEY h = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(CLSID_ComTestObject)).c_str(), 0, KEY_READ, &h),
+            ERROR_SUCCESS)
+      << "the stray copy registered nothing";
+}
+
+TEST_F(ComServer, TheRegisterProgramRegistersAndUnregistersByName) {
+  std::string out;
+  ASSERT_EQ(fmtest::RunCommand(std::string(FM_REGSVR) + " FmComTestServer 2>&1", &out), 0) << out;
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, &name), S_OK);
+  CoTaskMemFree(name);
+  EXPECT_EQ(fmtest::RunCommand(std::string(FM_REGSVR) + " -u FmComTestServer FmNoSuchServer 2>&1", &out), 1);
+  EXPECT_NE(out.find("FmNoSuchServer: not found in the library folder"), std::string::npos) << out;
+  EXPECT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, &name), REGDB_E_CLASSNOTREG);
+}
+
+TEST(ComUserType, NamesAreReadAsAnsiTextAndAClassWithoutOneHasNone) {
+  fmtest::ClearSettingsDir();
+  ASSERT_EQ(CoRegisterInprocServer(CLSID_Unknown, "Caf\xE9 filter", "FmComTestServer"), S_OK);
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(OleRegGetUserType(CLSID_Unknown, USERCLASSTYPE_FULL, &name), S_OK);
+  EXPECT_EQ(std::u16string(name), u"Caf\u00E9 filter");
+  CoTaskMemFree(name);
+  ASSERT_EQ(CoRegisterInprocServer(CLSID_ComTestObject, nullptr, "FmComTestServer"), S_OK);
+  EXPECT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, &name), REGDB_E_READREGDB);
+  EXPECT_EQ(OleRegGetUserType(CLSID_ComTestObject, USERCLASSTYPE_FULL, nullptr), E_POINTER);
+}
+
+TEST(ComTaskMemory, BlocksGrowKeepTheirBytesAndNullIsFreedQuietly) {
+  auto* p = static_cast<BYTE*>(CoTaskMemAlloc(4));
+  ASSERT_NE(p, nullptr);
+  memcpy(p, "abcd", 4);
+  p = static_cast<BYTE*>(CoTaskMemRealloc(p, 4096));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "abcd", 4), 0);
+  CoTaskMemFree(p);
+  CoTaskMemFree(nullptr);
+  void* zero = CoTaskMemAlloc(0);
+  EXPECT_NE(zero, nullptr);
+  CoTaskMemFree(zero);
 }
 
 TEST(ComText, ClassIdsRoundTripThroughTheirTextForm) {

@@ -275,6 +275,23 @@ TEST_F(Profile, DamagedFileIsReadAroundAndKeptOnWrite) {
   EXPECT_EQ(Text(), "[Options]\nGood=5\n" + junk + "\n=novalue\n[Broken\nAfter=2\n\n[Next]\nKey=3\n");
 }
 
+TEST_F(Profile, WriteChangesOnlyTheFirstOfTwoEqualKeyLines) {
+  // The key line written stands, the same byte for byte, in a later section;
+  // between them a CR LF section, a broken header, long and binary lines.
+  // Only the first changes; every other line stays where it was.
+  std::string longX(300, 'x');
+  std::string before = "[S]\nk=" + std::string(2000, 'k') + "\n\x01\xfe\x7f\n\xff[\x02\nn=4\n[FUZZ SECTION]\nfuzzkey=old\n" +
+                       longX + "\n[Options]\r\nPumpDataMsec = 250\r\nQ=\"x\"\r\nbroken\r\n[Broken\r\n" + longX +
+                       "\nfuzzkey=old\n";
+  Put(before);
+  EXPECT_TRUE(WritePrivateProfileString("Fuzz Section", "FuzzKey", "fuzz value", m_path.c_str()));
+  std::string expect = before;
+  expect.replace(expect.find("fuzzkey=old"), 11, "fuzzkey=fuzz value");
+  EXPECT_EQ(Text(), expect);
+  EXPECT_EQ(Get("fuzz section", "fuzzkey", m_path.c_str()), "fuzz value");
+  EXPECT_EQ(Get("Options", "FuzzKey", m_path.c_str()), "old");
+}
+
 TEST_F(Profile, ShippedDefaultsSeedTheUsersCopy) {
   std::string shipped = fmtest::MakeTempDir("data");
   setenv("FRETMORA_DATA_DIR", shipped.c_str(), 1);

@@ -1,17 +1,23 @@
 // An in-process server for the component layer's tests: one class whose
 // objects count themselves, so that a test sees when the library may unload.
-#include "ObjBase.h"
+#include "CClassFactory.h"
 
 namespace {
 
 const CLSID CLSID_ComTestObject = {0x1D0C7E11, 0x5A3B, 0x4C2D, {0x9E, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
+volatile LONG g_nServerLocks = 0;
 int g_objects = 0;
-int g_locks = 0;
 
 class CTestObject : public IUnknown {
 public:
-  CTestObject() { g_objects++; }
-  virtual ~CTestObject() { g_objects--; }
+  CTestObject() {
+    g_objects++;
+    InterlockedIncrement(&g_nServerLocks);
+  }
+  virtual ~CTestObject() {
+    g_objects--;
+    InterlockedDecrement(&g_nServerLocks);
+  }
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown) {
@@ -28,49 +34,31 @@ public:
     if (n == 0) delete this;
     return n;
   }
-
-private:
-  ULONG m_ref = 1;
-};
-
-class CTestFactory : public IClassFactory {
-public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
+  static HRESULT Create(IUnknown*, REFIID iid, void** out) {
     auto* obj = new CTestObject;
     HRESULT hr = obj->QueryInterface(iid, out);
     obj->Release();
     return hr;
   }
-  HRESULT LockServer(BOOL lock) override {
-    g_locks += lock ? 1 : -1;
-    return S_OK;
-  }
+
+private:
+  ULONG m_ref = 1;
 };
 
-CTestFactory g_factory;
+CClassFactory g_factory(CLSID_ComTestObject, CTestObject::Create, &g_nServerLocks);
+CClassFactory* const g_factories[] = {&g_factory};
 
 }  // namespace
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  if (clsid != CLSID_ComTestObject) {
-    *out = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-  }
-  return g_factory.QueryInterface(iid, out);
+  return CClassFactory::GetClassObject(g_factories, 1, clsid, iid, out);
 }
 
-STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return CClassFactory::CanUnloadNow(&g_nServerLocks); }
+
+// Registered by its bare name: the layer finds it in the library folder.
+STDAPI DllRegisterServer() { return CoRegisterInprocServer(CLSID_ComTestObject, "Test object", "FmComTestServer"); }
+
+STDAPI DllUnregisterServer() { return CoUnregisterInprocServer(CLSID_ComTestObject); }
 
 extern "C" __attribute__((visibility("default"))) int ComTestObjectCount() { return g_objects; }

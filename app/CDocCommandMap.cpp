@@ -1,0 +1,7 @@
+#include "CDocCommandMap.h"
+
+#include "CDocFileCommands.h"
+
+void CDocCommandMap::Install(CTarvelinDoc* pDoc) {
+  CDocFileCommands::Install(pDoc);
+}

@@ -1,0 +1,7 @@
+#include "DocCommandClasses.h"
+
+#include "CCommandFactory.h"
+
+void RegisterDocCommandClasses(CCommandFactory& factory) {
+  (void)factory;
+}

@@ -1,0 +1,7 @@
+// The command classes that the song document's menu handlers build, entered
+// into the command factory by command id.
+#pragma once
+
+class CCommandFactory;
+
+void RegisterDocCommandClasses(CCommandFactory& factory);
