@@ -42,58 +42,31 @@ BOOL IsZero(const KslValue& v) { return v.Is16() ? (v.dwValue & 0xFFFF) == 0 : v
 // operands' width. Division truncates toward zero; the remainder takes the
 // dividend's sign for the signed types; the one quotient that does not fit
 // (the most negative value over -1) wraps to itself, remainder 0.
+template <class T>
+T Apply(char op, T a, T b) {
+  switch (op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    case '/': return a / b;
+    default: return a % b;
+  }
+}
+
 KslValue Compute(char op, const KslValue& l, const KslValue& r) {
   KslValue out = KslValue::Make(l.nType, 0);
   if ((op == '/' || op == '%') && IsZero(r)) KslRaise(KSLERR_DIVIDE_BY_ZERO);
+  // Signed kinds compute in 64 bits (no overflow, -min / -1 included) and
+  // keep their width's low bits; unsigned kinds wrap by themselves.
   switch (l.nType) {
-    case KSL_INT: {
-      long long a = (short)(l.dwValue & 0xFFFF), b = (short)(r.dwValue & 0xFFFF), c = 0;
-      switch (op) {
-        case '+': c = a + b; break;
-        case '-': c = a - b; break;
-        case '*': c = a * b; break;
-        case '/': c = a / b; break;
-        default: c = a % b; break;
-      }
-      out.dwValue = (DWORD)(WORD)(short)(WORD)(c & 0xFFFF);
+    case KSL_INT:
+      out.dwValue = (DWORD)(Apply<long long>(op, (short)(l.dwValue & 0xFFFF), (short)(r.dwValue & 0xFFFF)) & 0xFFFF);
       break;
-    }
-    case KSL_WORD: {
-      unsigned a = l.dwValue & 0xFFFF, b = r.dwValue & 0xFFFF, c = 0;
-      switch (op) {
-        case '+': c = a + b; break;
-        case '-': c = a - b; break;
-        case '*': c = a * b; break;
-        case '/': c = a / b; break;
-        default: c = a % b; break;
-      }
-      out.dwValue = c & 0xFFFF;
+    case KSL_WORD: out.dwValue = Apply<unsigned>(op, l.dwValue & 0xFFFF, r.dwValue & 0xFFFF) & 0xFFFF; break;
+    case KSL_LONG:
+      out.dwValue = (DWORD)(unsigned long long)Apply<long long>(op, (LONG)l.dwValue, (LONG)r.dwValue);
       break;
-    }
-    case KSL_LONG: {
-      long long a = (LONG)l.dwValue, b = (LONG)r.dwValue, c = 0;
-      switch (op) {
-        case '+': c = a + b; break;
-        case '-': c = a - b; break;
-        case '*': c = a * b; break;
-        case '/': c = a / b; break;
-        default: c = a % b; break;
-      }
-      out.dwValue = (DWORD)(unsigned long long)c;
-      break;
-    }
-    default: {
-      DWORD a = l.dwValue, b = r.dwValue, c = 0;
-      switch (op) {
-        case '+': c = a + b; break;
-        case '-': c = a - b; break;
-        case '*': c = a * b; break;
-        case '/': c = a / b; break;
-        default: c = a % b; break;
-      }
-      out.dwValue = c;
-      break;
-    }
+    default: out.dwValue = Apply<DWORD>(op, l.dwValue, r.dwValue); break;
   }
   return out;
 }

@@ -77,6 +77,12 @@ CCommand* MakeTestCommand(UINT id) {
   }
 }
 
+struct Case {
+  const char* program;
+  const char* reply;
+  const char* box;  // the report's start, or "" for none
+};
+
 class KslTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +117,16 @@ class KslTest : public ::testing::Test {
     return reply;
   }
   std::string LastBox() const { return m_boxes.empty() ? std::string() : m_boxes.back(); }
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.reply, Run(c.program)) << c.program;
+      if (*c.box) {
+        EXPECT_EQ(0u, LastBox().find(c.box)) << c.program << " -> " << LastBox();
+      } else {
+        EXPECT_TRUE(m_boxes.empty()) << c.program << " -> " << LastBox();
+      }
+    }
+  }
 
   // A clip of notes on track 0, all selected.
   CStream* SelectedNotes(std::vector<LONG> times) {
@@ -125,14 +141,6 @@ class KslTest : public ::testing::Test {
   IBeepSink* m_oldSink = nullptr;
   std::vector<std::string> m_boxes;
 };
-
-struct Case {
-  const char* program;
-  const char* reply;
-  const char* box;  // the report's start, or "" for none
-};
-
-void RunCases(KslTest* t, const std::vector<Case>& cases);
 
 }  // namespace
 
@@ -179,7 +187,7 @@ TEST_F(KslTest, LiteralsAndArithmeticHaveTheirTypes) {
       {"(\"open)", "#ERROR#", "KSL Error 008:"},
       {"(do (string s \"x\") (+ s 1))", "#ERROR#", "KSL Error 010:"},
   };
-  RunCases(this, cases);
+  RunCases(cases);
 }
 
 TEST_F(KslTest, RandomStaysInItsRangeAndLargeRangesDoNotOverflow) {
@@ -361,7 +369,7 @@ TEST_F(KslTest, AFailingBodyLeavesSongAndHistoryUntouched) {
       {"(index)", "#ERROR#", "KSL Error 015:\n  Valid only in (forEachEvent), or, body expression\n(index)"},
       {"(delete)", "#ERROR#", "KSL Error 015:"},
   };
-  RunCases(this, cases);
+  RunCases(cases);
   EXPECT_EQ(before, SongBytes(m_doc->GetSeq()));
   EXPECT_EQ(0, m_doc->GetUndoHistory().GetSize());
 }
@@ -427,7 +435,7 @@ TEST_F(KslTest, CommandRowsTakeTheTablesArgumentLists) {
       {"(TrackPan 1 2)", "#ERROR#", "KSL Error 018:\n  Miscellaneous error\nTrackPan"},
       {"(FileSave 1)", "#ERROR#", "KSL Error 003:"},
   };
-  RunCases(this, cases);
+  RunCases(cases);
   const std::vector<std::string> want = {"32925:100,3", "32865:120,50,1,0", "32865:120,50,1,0", "57634:0,1,0,0"};
   EXPECT_EQ(want, CScriptedCmd::s_log);
   EXPECT_EQ(100, m_doc->GetSelection()->GetThru());
@@ -453,24 +461,6 @@ TEST_F(KslTest, RecordEnableSetsClearsAndToggles) {
   EXPECT_FALSE(m_doc->GetSelection()->IsTrackSelected(2));
 }
 
-namespace {
-void RunCases(KslTest* t, const std::vector<Case>& cases) {
-  struct Access : KslTest {
-    using KslTest::LastBox;
-    using KslTest::m_boxes;
-    using KslTest::Run;
-  };
-  auto* a = static_cast<Access*>(t);
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.reply, a->Run(c.program)) << c.program;
-    if (*c.box) {
-      EXPECT_EQ(0u, a->LastBox().find(c.box)) << c.program << " -> " << a->LastBox();
-    } else {
-      EXPECT_TRUE(a->m_boxes.empty()) << c.program << " -> " << a->LastBox();
-    }
-  }
-}
-}  // namespace
 
 TEST_F(KslTest, DllCallsALibraryOfTheKslFolderInOrderAndWidths) {
   // Held here, the library keeps its record of the last call between runs.
@@ -491,7 +481,7 @@ TEST_F(KslTest, DllCallsALibraryOfTheKslFolderInOrderAndWidths) {
       {"(DLL \"KslTestLib\" \"KslNoArgs\" NIL)", "#ERROR#", "KSL Error 010:\n  Types do not match\nDLL"},
       {"(DLL \"KslTestLib\")", "#ERROR#", "KSL Error 003:"},
   };
-  RunCases(this, cases);
+  RunCases(cases);
 }
 
 TEST_F(KslTest, TextFromOutsideCannotLoadLibrariesOrSave) {
