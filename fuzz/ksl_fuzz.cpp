@@ -3,7 +3,7 @@
 // numbered error, never a crash, a hang or a sanitizer report. Message boxes
 // answer OK; the Escape key trips after a bounded number of evaluations or
 // a short time, so endless loops end as a user would end them; include
-// reads from a temporary folder that is the current folder.
+// reads from a temporary folder that is the current folder while a run lasts.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -68,8 +68,8 @@ void TripEscape() {
 std::string Setup() {
   char tmpl[] = "/tmp/ksl_fuzz_XXXXXX";
   const char* dir = mkdtemp(tmpl);
-  if (!dir || chdir(dir) != 0) abort();
-  FILE* f = fopen("a.ksl", "wb");
+  if (!dir) abort();
+  FILE* f = fopen((std::string(dir) + "/a.ksl").c_str(), "wb");
   if (f) {
     fputs("(int inc 1)\n(++ inc)\n", f);
     fclose(f);
@@ -90,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   g_dwStart = GetTickCount();
   AfxSetAsyncKeyState(VK_ESCAPE, false);
   char reply[64];
+  // The run's current folder is the temporary one; libFuzzer's paths are
+  // relative to the folder it started in.
+  char here[4096];
+  if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) abort();
   KslRunProgram(&doc, text.c_str(), reply, sizeof reply);
+  if (chdir(here) != 0) abort();
   AfxClearMessageBoxLog();
   return 0;
 }
