@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 
 #include "AfxShell.h"
 #include "CDockBar.h"
@@ -14,6 +16,8 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "HardwareState.h"
+#include "Transport.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Launch.h"
@@ -68,21 +72,8 @@ CMainFrame::CMainFrame() {
     CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
     WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, 123145);
   });
-  OnCommandId(ID_TRANSPORT_PLAY, [] {
-    if (CTarvelinApp* app = CTarvelinApp::Get()) app->TransportPlay();
-  });
-  OnCommandId(ID_TRANSPORT_STOP, [] {
-    if (CTarvelinApp* app = CTarvelinApp::Get()) app->TransportStop();
-  });
-  OnUpdateCommandUI(ID_TRANSPORT_PLAY, [](CCmdUI* ui) {
-    CTarvelinApp* app = CTarvelinApp::Get();
-    ui->Enable(CShellHooks::Get().hasActiveSong());
-    ui->SetCheck(app && app->m_bPlaying);
-  });
-  OnUpdateCommandUI(ID_TRANSPORT_STOP, [](CCmdUI* ui) {
-    CTarvelinApp* app = CTarvelinApp::Get();
-    ui->Enable(app && app->m_bPlaying);
-  });
+  // Play, Stop, Record and the other transport commands with their enabling.
+  InstallTransportCommands(this);
 
   // Messages other parts of the program send or post to the main window.
   OnMessage(WM_SEQ_REMOTE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -123,8 +114,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   // 3. The status line.
   if (!m_wndStatusBar.Create(this)) return -1;
-  static const UINT indicators[] = {ID_SEPARATOR};
-  m_wndStatusBar.SetIndicators(indicators, 1);
+  m_wndStatusBar.CreatePanes();
   m_wndStatusBar.SetPaneText(0, AfxLoadResString(IDS_IDLE_MESSAGE).c_str());
   // 4.-5. The bars.
   m_bFlatToolbars = user.GetDword("FlatToolbars", 1) != 0;
@@ -158,6 +148,21 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   SetTimer(kTimerResend, 500);
   DragAcceptFiles(m_hWnd, TRUE);
   return 0;
+}
+
+void CMainFrame::SetMessageText(LPCSTR format, ...) {
+  if (!m_wndStatusBar.m_hWnd) return;
+  if (!format) {
+    m_wndStatusBar.SetPaneText(0, AfxLoadResString(IDS_IDLE_MESSAGE).c_str());
+  } else {
+    char buf[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    m_wndStatusBar.SetPaneText(0, buf);
+  }
+  m_wndStatusBar.UpdateWindow();
 }
 
 void CMainFrame::RecalcLayoutUntilStable() {
@@ -241,10 +246,7 @@ void CMainFrame::OnClose() {
   CMDIFrameWnd::OnClose();
 }
 
-void CMainFrame::OnTimer(UINT_PTR) {
-  // The hardware-state resend watches the active song on every tick (it
-  // comes with the documents).
-}
+void CMainFrame::OnTimer(UINT_PTR id) { OnHardwareStateTimer(id); }
 
 void CMainFrame::OnEnterIdle(UINT reason, CWnd*) {
   if (reason != MSGF_DIALOGBOX && reason != MSGF_MENU) return;

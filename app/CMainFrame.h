@@ -8,11 +8,11 @@
 #include <string>
 
 #include "CMDIFrameWnd.h"
-#include "CStatusBar.h"
+#include "CMainStatusBar.h"
 #include "CToolBar.h"
 
-// Private messages of the main window.
-constexpr UINT WM_SEQ_REMOTE = WM_APP + 0x65;
+// Private messages of the main window; the engine posts WM_SEQ_REMOTE.
+#include "SeqRecordSwitches.h"
 constexpr UINT WM_CHECKWATCHEDFILES = WM_APP + 0x6E;
 constexpr UINT WM_OPENFILEINFOVIEW = WM_APP + 0x70;
 constexpr UINT WM_OPENDOCUMENTPATH = WM_APP + 0x71;
@@ -25,7 +25,7 @@ public:
 
   BOOL m_bFlatToolbars = TRUE;
   CToolBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
-  CStatusBar m_wndStatusBar;
+  CMainStatusBar m_wndStatusBar;
 
   // The window class name (what a second start used to look for).
   static constexpr const char* kClassName = "Tarvelin Fretmora 8.0";
@@ -35,6 +35,10 @@ public:
   // is not http or https).
   static constexpr const char* kDefaultUrl = "https://www.tarvelin.example/";
 
+  // Formats into 256 characters (at most 255 shown) and sets the message
+  // pane at once; no format: the idle text. Nothing before the bar exists.
+  void SetMessageText(LPCSTR format, ...);
+  void SetMessageText(UINT id) { CMDIFrameWnd::SetMessageText(id); }
   void RecalcLayoutUntilStable();
   void DockControlBarLeftOf(CControlBar* bar, CControlBar* leftOf);
   void OnToggleFlatToolbars();

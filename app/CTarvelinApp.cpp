@@ -189,6 +189,8 @@ UINT CTarvelinApp::OpenResultMessage(int result) {
 
 BOOL CTarvelinApp::OpenResultContinues(int result) { return result >= SEQOPEN_OK && result <= SEQOPEN_AUDIO_HARDWARE && result != SEQOPEN_ALREADY_OPEN; }
 
+BOOL CTarvelinApp::s_bEngineWithoutPlayThread = FALSE;
+
 int CTarvelinApp::OpenEngine() {
   CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
   if (machine.GetDword("Migrated Existing Preferences", 0) == 0) {
@@ -197,7 +199,7 @@ int CTarvelinApp::OpenEngine() {
   }
   if (machine.GetDword("Migrated 6.x Presets", 0) == 0) machine.SetDword("Migrated 6.x Presets", 1);
   std::string driver = ChooseAudioDriver();
-  int result = SeqOpen(driver.c_str(), 16, FALSE);
+  int result = SeqOpen(driver.c_str(), 16, s_bEngineWithoutPlayThread);
   if (UINT msg = OpenResultMessage(result)) MessageBoxId(msg, 0);
   m_bEngineOpen = result != SEQOPEN_ALREADY_OPEN && SeqIsOpen();
   return result;
@@ -545,5 +547,5 @@ void SetStatusText(LPCSTR format, ...) {
   va_start(ap, format);
   std::vsnprintf(buf, sizeof buf, format ? format : "", ap);
   va_end(ap);
-  if (CMainFrame* f = GetMainFrame()) f->SetMessageText(buf);
+  if (CMainFrame* f = GetMainFrame()) f->SetMessageText(format ? "%s" : nullptr, buf);
 }

@@ -31,6 +31,7 @@ public:
   BOOL m_bPlaying = FALSE;
   BOOL m_bRecording = FALSE;
   BOOL m_bPanelHold = FALSE;
+  BOOL m_bPanelRecording = FALSE;  // a control panel records widget moves
   BOOL m_bAllowUnArmedRecord = FALSE;
   BOOL m_bNoCachePatches = FALSE;
   int m_nTransportAux = 0;
@@ -72,6 +73,8 @@ public:
 
   // Step 7 of InitApplication; the engine's result (SEQOPEN_*), with its message shown.
   int OpenEngine();
+  // Tests that step the clock themselves open the engine without its play thread.
+  static BOOL s_bEngineWithoutPlayThread;
   void CloseEngine();
   // The message and whether the start-up goes on for an open result.
   static UINT OpenResultMessage(int result);

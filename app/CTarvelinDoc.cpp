@@ -17,6 +17,7 @@
 #include "CTrack.h"
 #include "DocHints.h"
 #include "DocRes.h"
+#include "HardwareState.h"
 #include "SeqEngine.h"
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
@@ -45,6 +46,7 @@ CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CS
 }
 
 CTarvelinDoc::~CTarvelinDoc() {
+  ForgetHardwareStateDocument(this);
   m_undo.Clear();
   m_pSelectionHolder->Reset(nullptr);
   delete m_pSelectionHolder;

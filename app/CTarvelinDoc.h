@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CBaseDocument.h"
 #include "CDocument.h"
@@ -27,6 +28,14 @@ struct FILESTATS {
   DWORD nRevision;
 };
 static_assert(sizeof(FILESTATS) == 16, "a file record");
+
+// A range an overwrite recording replaces on a track: ticks (end 0x7FFFFFFF
+// while open) and samples (0x80000000 while unset).
+struct OVERWRITERANGE {
+  int nTrack;
+  LONG nStartTick, nEndTick;
+  LONG nStartSample, nEndSample;
+};
 
 class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocument {
   DECLARE_DYNCREATE(CTarvelinDoc)
@@ -76,6 +85,11 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   BOOL GetFileStats(FILESTATS* pStats);
   // Fills a new document from a template file; it stays untitled.
   BOOL LoadTemplate(LPCSTR lpszPathName);
+
+  // The overwrite ranges of the take being recorded (emptied when it is
+  // finished) and the counter that numbers the takes.
+  std::vector<OVERWRITERANGE> m_overwriteRanges;
+  int m_nRecordCounter = 0;
 
   BOOL m_bLoading = FALSE;  // TRUE while Serialize reads a file
   int m_nOpenState = 0;

@@ -6,6 +6,8 @@
 // send nothing.
 #pragma once
 
+#include <atomic>
+
 #include "ISeqSongEngine.h"
 #include "win32/Win32Types.h"
 
@@ -16,12 +18,31 @@ class CMidiOutDev;
 class CTimerManager;
 
 // Process-wide engine state that the song model reads. Written only on the
-// user-interface thread; other threads read the flags as aligned words.
+// user-interface thread.
 struct SeqEngineState {
+  // A flag the user-interface thread sets and the input and play threads
+  // read while it changes. What was set up before it was raised is seen by a
+  // thread that sees it raised (release, acquire). Copied as a value, so that
+  // the state can be reset as a whole while no other thread runs.
+  class Flag {
+  public:
+    Flag(BOOL b = FALSE) : m_b(b) {}
+    Flag(const Flag& o) : m_b((BOOL)o) {}
+    Flag& operator=(const Flag& o) { return *this = (BOOL)o; }
+    Flag& operator=(BOOL b) {
+      m_b.store(b, std::memory_order_release);
+      return *this;
+    }
+    operator BOOL() const { return m_b.load(std::memory_order_acquire); }
+
+  private:
+    std::atomic<BOOL> m_b;
+  };
+
   BOOL bOpen = FALSE;
   CSeq* pPlaySong = nullptr;        // the song the engine is set to play
-  BOOL bPlaying = FALSE;
-  BOOL bRecording = FALSE;
+  Flag bPlaying = FALSE;
+  Flag bRecording = FALSE;
   int nMaxAudioTracks = 0x7FFFFFFF;  // the audio-track limit; this value means none
   int nAudioOutputs = 0;             // audio outputs of the audio engine
   int nMidiOutPorts = 0;

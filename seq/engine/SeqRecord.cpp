@@ -345,6 +345,7 @@ int SeqDropLastTake() {
 
 BOOL SeqIsRecordingTakes() { return g_rec.nTakeIndex > 0; }
 const std::vector<CStream*>* SeqGetRecordedClips() { return &g_rec.recorded; }
+void SeqForgetRecordedClips() { g_rec.recorded.clear(); }
 void SeqRecordEditBegin() { g_rec.nEditNesting++; }
 void SeqRecordEditEnd() {
   if (g_rec.nEditNesting > 0) g_rec.nEditNesting--;

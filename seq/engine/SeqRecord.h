@@ -39,6 +39,8 @@ int SeqDropLastTake();
 BOOL SeqIsRecordingTakes();
 // The clips the last recording added to the song.
 const std::vector<CStream*>* SeqGetRecordedClips();
+// The command that made the undo step has taken them over.
+void SeqForgetRecordedClips();
 void SeqRecordEditBegin();
 void SeqRecordEditEnd();
 

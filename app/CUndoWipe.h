@@ -1,0 +1,32 @@
+// The "Overwrite Recording" part of a recording step: a snapshot of the
+// clips an overwrite recording cut its ranges out of; undo and redo swap.
+#pragma once
+
+#include <vector>
+
+#include "CUndoAction.h"
+
+class CDuperSwapper;
+class CStream;
+class CTarvelinDoc;
+
+class CUndoWipe : public CUndoAction {
+ public:
+  CUndoWipe() = default;
+  ~CUndoWipe() override;
+
+  // Cuts every overwrite range of the document out of the clips of the
+  // tracks it covers (not out of the takes) and swaps the result in. FALSE
+  // when nothing changed (or the snapshot could not be made): the action is
+  // then of no use.
+  BOOL Build(CTarvelinDoc* pDoc, const std::vector<CStream*>& takes);
+
+  LPCSTR GetName() override;
+  BOOL CanUndo() override { return m_nState == 1; }
+  BOOL CanRedo() override { return m_nState == 2; }
+  BOOL Undo() override;
+  BOOL Redo() override;
+
+  int m_nState = 0;
+  CDuperSwapper* m_pSwapper = nullptr;  // owned
+};

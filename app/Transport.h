@@ -1,0 +1,38 @@
+// The transport commands of the main frame: Play, Stop, Record, Rewind, the
+// loop and punch commands, markers, tempo ratios and the MIDI reset; the
+// start and stop that every other part of the program goes through, and
+// the poll that notices a song ending by itself. All on the main thread.
+//
+// The transport song is the engine's play song while the transport runs,
+// else the active song.
+#pragma once
+
+#include "win32/Win32Types.h"
+
+class CCmdTarget;
+class CSeq;
+struct SeqAutoShuttle;
+
+CSeq* GetTransportSeq();
+
+// Starts playback (pStartTime, when given, learns the tick playback started
+// at); returns the new playing flag.
+BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong);
+// Stops playback and recording; bByCommand for the user's Stop and the
+// commands that stop first.
+void TransportStop(BOOL bByCommand);
+void BeginRecording();
+void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording);
+// The idle work's poll while playing.
+void PollTransport();
+// The five loop values of the song, through the engine.
+void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop);
+
+// The commands by id, and their enabling; the frame's handlers call these.
+void OnTransportPlay();
+void OnTransportRecord();
+void OnTransportRewind();
+void OnTransportPanic();
+// Installs the commands and their update handlers into the frame's map, and
+// the shell's transport hooks.
+void InstallTransportCommands(CCmdTarget* pFrame);

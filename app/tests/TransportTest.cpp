@@ -1,0 +1,127 @@
+// Play, Stop and Record from the main frame on the transport song, with the
+// real engine on a stepped clock.
+#include "DocTestSupport.h"
+#include "TransportTestSupport.h"
+
+using playtest::IsOn;
+using transporttest::TransportTest;
+
+namespace {
+// 120 ticks a quarter at 120 BPM: a tick lasts 25/6 ms.
+DWORD TickMs(LONG t) { return (DWORD)(t * 25 / 6); }
+}  // namespace
+
+TEST_F(TransportTest, PlayPlaysTheSongToTheCaptureDeviceEachNoteAtItsTick) {
+  CStream* c = Clip(song->GetTrack(1));
+  for (LONG t = 0; t < 960; t += 120) playtest::Add(c, playtest::Note(t, 0, 60 + (int)(t / 120), 90, 60));
+  m_t0 = timeGetTime();
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(SeqGetPlaySong(), song);
+  EXPECT_TRUE(Run(6000)) << "the song ends by itself";
+  EXPECT_FALSE(app->m_bPlaying);
+  std::vector<int> keys;
+  for (const transporttest::Msg& m : Captured()) {
+    if (!IsOn(m.msg)) continue;
+    int key = (int)((m.msg >> 8) & 0x7F);
+    keys.push_back(key);
+    LONG tick = (key - 60) * 120;
+    EXPECT_NEAR((double)m.ms, (double)TickMs(tick), 12.0) << "note " << key;
+  }
+  EXPECT_EQ(keys, (std::vector<int>{60, 61, 62, 63, 64, 65, 66, 67}));
+}
+
+TEST_F(TransportTest, PlayWhilePlayingStopsAndNowPastTheEndStartsAtZero) {
+  CStream* c = Clip(song->GetTrack(1));
+  playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+  playtest::Add(c, playtest::Note(480, 0, 62, 90, 60));
+  song->SetNow(5000);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  Run(100);
+  EXPECT_LT(song->GetNow(), 480) << "Now past the end starts at 0";
+  Command(ID_TRANSPORT_PLAY);
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(SeqIsPlaying());
+}
+
+TEST_F(TransportTest, ALoopToTheSameTickOnTheInternalClockIsNotRestarted) {
+  CStream* c = Clip(song->GetTrack(1));
+  playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+  SeqAutoShuttle loop = song->m_Shuttle;
+  loop.bLoop = TRUE;
+  loop.bStopAtEnd = TRUE;
+  loop.nStart = loop.nEnd = 240;
+  SetLoopSettings(song, loop);
+  song->SetNow(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  Run(500);
+  // The play thread finds the end of the song's data.
+  SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+  PollTransport();
+  EXPECT_FALSE(app->m_bPlaying) << "not restarted";
+  EXPECT_FALSE(SeqIsPlaying());
+}
+
+TEST_F(TransportTest, ARecordingIsOneUndoStepAndUndoGivesTheSongBack) {
+  CTrack* t = song->GetTrack(1);
+  CStream* old = Clip(t);
+  playtest::Add(old, playtest::Note(0, 0, 50, 90, 60));
+  Arm(t);
+  const std::string before = doctest::SongBytes(song);
+  Command(ID_TRANSPORT_RECORD);
+  ASSERT_TRUE(app->m_bPlaying);
+  ASSERT_TRUE(app->m_bRecording);
+  RunToTick(120);
+  Play(60, 60);
+  RunToTick(360);
+  Play(64, 60);
+  Command(ID_TRANSPORT_STOP);
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(app->m_bRecording);
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Recording"}));
+  std::vector<CStream*> clips = Clips(1);
+  ASSERT_EQ(clips.size(), 2u);
+  CStream* take = clips[0] == old ? clips[1] : clips[0];
+  EXPECT_STREQ(take->GetName(), "Record 1");
+  std::vector<int> keys;
+  for (int i = 0; i < take->GetEventCount(); i++) keys.push_back(take->GetEventRef(i)->GetKey());
+  EXPECT_EQ(keys, (std::vector<int>{60, 64}));
+  ASSERT_TRUE(doc->GetUndoHistory().Undo());
+  song->SetNow(0);
+  EXPECT_EQ(doctest::SongBytes(song), before) << "undo gives the song byte for byte";
+  ASSERT_TRUE(doc->GetUndoHistory().Redo());
+  EXPECT_EQ(Clips(1).size(), 2u);
+  // A stop without a take adds nothing.
+  Command(ID_TRANSPORT_RECORD);
+  Run(200);
+  Command(ID_TRANSPORT_STOP);
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 1);
+  EXPECT_STREQ(take->GetName(), "Record 1");
+}
+
+TEST_F(TransportTest, TheCountInShowsInTheStatusLineAndACancelKeyThereStopsTheStart) {
+  Arm(song->GetTrack(1));
+  song->m_Metronome.nCountIn = 1;
+  song->m_Metronome.eCountInUnits = 1;  // beats
+  std::string shown;
+  bool elsewhereIgnored = false;
+  // Esc on the frame first (the start goes on), then Esc in the status line.
+  QTimer::singleShot(50, [&] {
+    QTest::keyClick(GetMainFrame()->AfxGetWidget(), Qt::Key_Escape);
+    QTimer::singleShot(50, [&] {
+      elsewhereIgnored = IsEscapePromptActive() != FALSE;
+      shown = (LPCSTR)StatusBar().GetPaneText(0);
+      QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Escape);
+    });
+  });
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_TRUE(elsewhereIgnored) << "Esc outside the status line does not cancel";
+  EXPECT_EQ(shown, "Press ESCAPE to cancel... Count in 2");
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(app->m_bRecording);
+  EXPECT_FALSE(IsEscapePromptActive());
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+  EXPECT_EQ(Clips(1).size(), 0u) << "no take";
+}
