@@ -13,6 +13,7 @@
 #include "CBaseDocument.h"
 #include "CClipboardSeq.h"
 #include "CCommand.h"
+#include "CCommandFactory.h"
 #include "CMeterKeyMap.h"
 #include "COleVariant.h"
 #include "CProperty.h"
@@ -27,8 +28,6 @@
 #include "win32/Win32Beep.h"
 
 namespace {
-
-KslCommandMaker g_pfnMaker = nullptr;
 
 CSeq* Seq(KslContext* pCtx) {
   CSeq* s = pCtx->m_pDoc ? pCtx->m_pDoc->GetSeq() : nullptr;
@@ -47,13 +46,7 @@ int RowCommandId(const char* name) {
   return row ? row->nCmdId : 0;
 }
 
-// A command of the row's id, or error 18 naming the procedure when this
-// program has none of that id.
-CCommand* MakeRowCommand(const char* name, int nCmdId) {
-  CCommand* cmd = KslMakeCommand((UINT)nCmdId);
-  if (!cmd) KslRaise(KSLERR_MISC, name);
-  return cmd;
-}
+CCommand* MakeRowCommand(const char* name, int nCmdId) { return KslMakeCommand((UINT)nCmdId, name); }
 
 // The range and filter switch of an older argument list; the filter goes
 // off again on every way out.
@@ -78,13 +71,13 @@ void ApplyTrackState(CTrack* t, BOOL bSolo, int state) {
 
 }  // namespace
 
-KslCommandMaker KslSetCommandMaker(KslCommandMaker pfn) {
-  KslCommandMaker old = g_pfnMaker;
-  g_pfnMaker = pfn;
-  return old;
+CCommand* KslMakeCommand(UINT nCmdId, const char* pszProc) {
+  CCommandFactory& factory = CCommandFactory::Get();
+  if (!factory.IsRegistered(nCmdId)) KslRaise(KSLERR_MISC, pszProc);
+  CCommand* cmd = factory.Create(nCmdId);
+  if (!cmd) KslRaise(KSLERR_OUT_OF_MEMORY, pszProc);
+  return cmd;
 }
-
-CCommand* KslMakeCommand(UINT nCmdId) { return g_pfnMaker ? g_pfnMaker(nCmdId) : nullptr; }
 
 int KslDocCurrentTrack(KslContext* pCtx) {
   if (auto* base = dynamic_cast<CBaseDocument*>(pCtx->m_pDoc)) return base->GetCurrentTrack();

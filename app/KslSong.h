@@ -22,12 +22,10 @@ KslValue* KslRunCommand(KslValue* pResult, CTrkEvtSelection* pSel, CCommand* pCm
 // A command's older argument list: from thru filter, then the rest.
 KslValue* KslRunOldForm(KslValue* pResult, CCommand* pCmd, int nTokens, char** ppTokens, KslContext* pCtx);
 
-// Where a script's command objects come from: the program's command
-// factory by command id installs its maker here (null: no command of that
-// id). The command runs on the document's current selection.
-typedef CCommand* (*KslCommandMaker)(UINT nCmdId);
-KslCommandMaker KslSetCommandMaker(KslCommandMaker pfn);
-CCommand* KslMakeCommand(UINT nCmdId);
+// A script's command object of an id, from the program's command factory
+// (the menus' own): error 18 naming the procedure when no command has the
+// id, error 7 when it cannot be made.
+CCommand* KslMakeCommand(UINT nCmdId, const char* pszProc);
 
 // The document's current track (0 for a document without one).
 int KslDocCurrentTrack(KslContext* pCtx);

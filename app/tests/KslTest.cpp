@@ -11,6 +11,7 @@
 
 #include "AfxMsgBox.h"
 #include "CCmdKslForEachEvent.h"
+#include "CCommandFactory.h"
 #include "CPropPlain.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -68,14 +69,12 @@ class CScriptedCmd : public CCommand {
 };
 std::vector<std::string> CScriptedCmd::s_log;
 
-CCommand* MakeTestCommand(UINT id) {
-  switch (id) {
-    case 32925: return new CScriptedCmd(id, 2);  // TrackVolume value track
-    case 32865: return new CScriptedCmd(id, 4);  // EditQuantize40, its shortest list
-    case 57634: return new CScriptedCmd(id, 4);  // EditCopy40
-    default: return nullptr;
-  }
-}
+// Test commands in the program's factory: TrackVolume (value, track),
+// EditQuantize40 (its shortest list) and EditCopy40.
+const struct {
+  UINT id;
+  int nProps;
+} kTestCommands[] = {{32925, 2}, {32865, 4}, {57634, 4}};
 
 struct Case {
   const char* program;
@@ -90,12 +89,20 @@ class KslTest : public ::testing::Test {
     m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(nullptr, m_doc);
     m_oldSink = SetBeepSink(&m_beeps);
-    KslSetCommandMaker(MakeTestCommand);
+    for (const auto& c : kTestCommands) {
+      m_saved.push_back(CCommandFactory::Get().GetCreator(c.id));
+      UINT id = c.id;
+      int n = c.nProps;
+      CCommandFactory::Get().Register(id, [id, n] { return new CScriptedCmd(id, n); });
+    }
     CScriptedCmd::s_log.clear();
     AfxClearMessageBoxLog();
   }
   void TearDown() override {
-    KslSetCommandMaker(nullptr);
+    for (size_t i = 0; i < m_saved.size(); i++) {
+      if (m_saved[i]) CCommandFactory::Get().Register(kTestCommands[i].id, m_saved[i]);
+      else CCommandFactory::Get().Unregister(kTestCommands[i].id);
+    }
     KslSetEvalHook(nullptr);
     AfxSetAsyncKeyState(VK_ESCAPE, false);
     GetAsyncKeyState(VK_ESCAPE);
@@ -140,6 +147,7 @@ class KslTest : public ::testing::Test {
   CCountingBeeps m_beeps;
   IBeepSink* m_oldSink = nullptr;
   std::vector<std::string> m_boxes;
+  std::vector<CCommandFactory::Creator> m_saved;
 };
 
 }  // namespace

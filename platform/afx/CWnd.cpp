@@ -288,6 +288,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
   style = (DWORD)cs.style;
+  className = cs.lpszClass;  // PreCreateWindow may choose the class (an edit view)
   auto* w = new AfxWindow;
   std::string up = Upper(IS_INTRESOURCE(className) ? "" : className);
   w->ctl = CtlOfClass(up);
