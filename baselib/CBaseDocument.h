@@ -29,6 +29,11 @@ class CBaseDocument {
   virtual CSeq* GetSeq() = 0;
   virtual CTrkEvtSelection* GetSelection() = 0;
   virtual CDocTemplate* GetDocTemplate() = 0;
+  // The selection's From and Thru in ticks; FALSE (both 0) without one.
+  virtual BOOL GetSelectionRange(LONG* pFrom, LONG* pThru) {
+    *pFrom = *pThru = 0;
+    return FALSE;
+  }
 
   std::vector<CWnd*> m_frames;  // the document's child frames, oldest first
   BOOL m_bNotifyViews = TRUE;

@@ -3,19 +3,9 @@
 #include <cstdlib>
 
 #include "AfxMsgBox.h"
+#include "CPropEditCtrl.h"
 
 namespace {
-// Edit fields take only the characters their value accepts.
-class CBoundEdit : public CWnd {
-public:
-  explicit CBoundEdit(CProperty* p) : m_pProp(p) {}
-  void OnChar(UINT ch, UINT repeat, UINT flags) override {
-    if (ch >= 0x20 && !m_pProp->IsValidChar((int)ch)) return;
-    Default();
-  }
-  CProperty* m_pProp;
-};
-
 CString ClassOf(CWnd* w) {
   char cls[129] = {};
   if (!w || w->GetClassName(cls, sizeof cls) <= 0) return CString();
@@ -42,12 +32,13 @@ CDlgItemEdit::~CDlgItemEdit() {
 }
 
 void CDlgItemEdit::Attach(int id, CWnd* dialog, CSeq*) {
-  auto* e = new CBoundEdit(m_pProp);
+  auto* e = new CPropEditCtrl(m_pProp);
   if (!e->SubclassDlgItem((UINT)id, dialog)) {
     delete e;
     return;
   }
   m_pEdit = e;
+  if (e->CanStep()) e->PlaceSpin(TRUE);
 }
 
 BOOL CDlgItemEdit::Validate(int id, CWnd* dialog, CSeq* song) {

@@ -30,7 +30,7 @@ public:
   void Attach(int id, CWnd* dialog, CSeq* song) override;
   BOOL Validate(int id, CWnd* dialog, CSeq* song) override;
   void Exchange(BOOL save, int id, CWnd* dialog, CSeq* song) override;
-  CWnd* m_pEdit = nullptr;   // the subclassing edit object, owned
+  class CPropEditCtrl* m_pEdit = nullptr;   // the subclassing edit object, owned
 };
 
 class CDlgItemCheckBox : public CDlgItem {

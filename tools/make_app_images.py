@@ -136,10 +136,11 @@ def icon(path, size):
     png(path, size, size, px)
 
 
-os.makedirs(OUT, exist_ok=True)
-strip("standard.png", [GLYPHS[n] for n in ("new", "open", "save", "cut", "copy", "paste", "about")])
-strip("transport.png", [GLYPHS[n] for n in ("rewind", "play", "stop", "record")])
-strip("views.png", [view_glyph(i, c) for i, c in enumerate("rGbcomrGbco")])
-strip("solo.png", [GLYPHS[n] for n in ("solo", "mute", "arm")])
-for s in (16, 32, 48, 128):
-    icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    strip("standard.png", [GLYPHS[n] for n in ("new", "open", "save", "cut", "copy", "paste", "about")])
+    strip("transport.png", [GLYPHS[n] for n in ("rewind", "play", "stop", "record")])
+    strip("views.png", [view_glyph(i, c) for i, c in enumerate("rGbcomrGbco")])
+    strip("solo.png", [GLYPHS[n] for n in ("solo", "mute", "arm")])
+    for s in (16, 32, 48, 128):
+        icon(os.path.join(OUT, "fretmora-%d.png" % s), s)

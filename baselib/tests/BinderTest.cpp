@@ -6,6 +6,7 @@
 
 #include "AfxImageCompare.h"
 #include "BinderTestIds.h"
+#include "CBaseApp.h"
 #include "CGenDialog.h"
 #include "CGenPropertyPage.h"
 #include "CGenPropertySheet.h"
@@ -165,6 +166,10 @@ TEST(Binder, DoubleClickOnARadioButtonActsAsOK) {
 }
 
 TEST(Binder, DialogScreenshotMatchesTheReference) {
+  {
+    CBaseApp app;   // the spin beside the channel field is sized by the screen fonts
+    app.CreateScreenFonts(8, ANSI_CHARSET, FW_SEMIBOLD);
+  }
   CBoundDlg d;
   ASSERT_TRUE(d.Create(IDD_BOUND));
   d.ShowWindow(SW_SHOW);

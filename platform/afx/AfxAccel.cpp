@@ -93,7 +93,7 @@ public:
     m_lastReceiver = receiver;
     AfxWindow* w = WindowOfWidget(o);
     if (!AfxIsLive(w)) return false;
-    UINT vk = AfxVirtualKey(ke->key());
+    UINT vk = AfxVirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
     if (!vk) return false;
     // The modifier state the handlers read with GetKeyState.
     Qt::KeyboardModifiers m = ke->modifiers();

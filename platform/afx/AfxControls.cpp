@@ -572,6 +572,13 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           return MAKELONG(s, en);
         }
         case EM_LIMITTEXT: if (e) e->setMaxLength(wp ? (int)wp : 30000); return 0;
+        case EM_REPLACESEL: if (e) e->insert(AfxToQString(CString((LPCSTR)lp))); return 0;
+        case EM_CANUNDO: return e && e->isUndoAvailable();
+        case EM_UNDO: case WM_UNDO: if (e) e->undo(); return TRUE;
+        case WM_CUT: if (e) e->cut(); return 0;
+        case WM_COPY: if (e) e->copy(); return 0;
+        case WM_PASTE: if (e) e->paste(); return 0;
+        case WM_CLEAR: if (e) e->del(); return 0;
         case EM_SETREADONLY:
           if (e) e->setReadOnly(wp);
           if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setReadOnly(wp);

@@ -67,7 +67,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
 typedef LRESULT (*AfxClassDefProc)(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc);
 // The virtual-key code of a Qt key (0 when there is none).
-UINT AfxVirtualKey(int qtKey);
+UINT AfxVirtualKey(int qtKey, bool keypad = false);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
 void AfxApplyFont(AfxWindow* w);
 

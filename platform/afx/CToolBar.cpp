@@ -115,8 +115,10 @@ void CToolBar::Layout() {
       continue;
     }
     bool sep = b.style & TBBS_SEPARATOR;
-    int w = sep ? (horz ? kSeparatorWidth : m_sizeButton.cx) : m_sizeButton.cx;
-    int h = sep ? (horz ? m_sizeButton.cy : kSeparatorWidth) : m_sizeButton.cy;
+    // A separator's image field is its width (a control placed on the bar).
+    int sepWidth = sep && b.image > 0 ? b.image : kSeparatorWidth;
+    int w = sep ? (horz ? sepWidth : m_sizeButton.cx) : m_sizeButton.cx;
+    int h = sep ? (horz ? m_sizeButton.cy : sepWidth) : m_sizeButton.cy;
     b.rect = CRect(x, y, x + w, y + h);
     if (horz) x += w;
     else y += h;
@@ -241,7 +243,22 @@ void CToolBar::DoPaintImage(QImage* img) {
           int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
           shape.setPixel(xx, yy, qAlpha(c) < 128 || lum > 192 ? qRgba(0, 0, 0, 0) : qRgba(128, 128, 128, 255));
         }
-      p.drawImage(x, y, shape);
+      if (m_bEmbossDisabled) {
+        // Embossed: the shape in the highlight colour one pixel down and
+        // right, then in the shadow colour on top.
+        QImage hi = shape, sh = shape;
+        QColor h = AfxQColor(GetSysColor(COLOR_BTNHIGHLIGHT)), s = AfxQColor(GetSysColor(COLOR_BTNSHADOW));
+        for (int yy = 0; yy < shape.height(); ++yy)
+          for (int xx = 0; xx < shape.width(); ++xx)
+            if (qAlpha(shape.pixel(xx, yy))) {
+              hi.setPixelColor(xx, yy, h);
+              sh.setPixelColor(xx, yy, s);
+            }
+        p.drawImage(x + 1, y + 1, hi);
+        p.drawImage(x, y, sh);
+      } else {
+        p.drawImage(x, y, shape);
+      }
     } else {
       p.drawImage(x, y, glyph);
     }

@@ -62,6 +62,7 @@ protected:
   int m_nPressed = -1;
   int m_nHot = -1;
   int m_nGripper = 0;        // width of the gripper at the leading edge
+  BOOL m_bEmbossDisabled = FALSE;   // disabled images embossed (highlight under shadow), else grey
   friend class CToolCmdUI;
 };
 

@@ -102,7 +102,7 @@ UINT MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
   return f;
 }
 
-UINT VirtualKey(int qtKey) {
+UINT VirtualKey(int qtKey, bool keypad) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return (UINT)('A' + qtKey - Qt::Key_A);
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return (UINT)('0' + qtKey - Qt::Key_0);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (UINT)(qtKey - Qt::Key_F1);
@@ -125,8 +125,11 @@ UINT VirtualKey(int qtKey) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
+    // The keypad's plus and minus have keys of their own; on the main
+    // keyboard '+' is Shift with the '=' key.
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
     default: return 0;
   }
 }
@@ -144,7 +147,7 @@ std::map<std::string, AfxClassDefProc>& ClassDefProcs() {
 
 }  // namespace
 
-UINT AfxVirtualKey(int qtKey) { return VirtualKey(qtKey); }
+UINT AfxVirtualKey(int qtKey, bool keypad) { return VirtualKey(qtKey, keypad); }
 
 void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc) { ClassDefProcs()[Upper(className)] = proc; }
 
@@ -353,6 +356,10 @@ BOOL CWnd::DestroyWindow() {
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (AfxIsLive(*it) && (*it)->wnd) (*it)->wnd->DestroyWindow();
   SendMessage(WM_DESTROY);
+  if (!AfxIsLive(w)) return TRUE;
+  // The last message a window hears: hooks on its procedure let go here.
+  SendMessage(WM_NCDESTROY);
+  if (!AfxIsLive(w)) return TRUE;
   for (auto& [id, t] : w->timers) delete t;
   w->timers.clear();
   w->destroyed = true;
@@ -1378,7 +1385,7 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(e);
-      UINT vk = VirtualKey(ke->key());
+      UINT vk = VirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keys[(int)vk] = down;
       if (vk && down) g_keysPressed[(int)vk] = true;

@@ -72,9 +72,6 @@ void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, 
   }
 }
 
-CMidiFxInsert* SeqCreateMidiFxInsert(CSeq*) { return nullptr; }
-void SeqDestroyMidiFxInsert(CMidiFxInsert*) {}
-IFxChain* SeqGetMidiFxChain(CMidiFxInsert*) { return nullptr; }
 void SeqSendSysxBankIfMarked(CSysxBank* pBank) {
   if (pBank && pBank->GetSendWithSong()) SeqSendSysxBank(pBank, nullptr);
 }

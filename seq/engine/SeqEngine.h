@@ -98,7 +98,7 @@ void SeqSetTrackFilter(SeqTrackFilter kind, int nTrack, BOOL bOn, int nChannel, 
 // Objects of the plug-in host that a song owns by number, and sending a
 // song's system-exclusive bank. Their classes belong to those parts of the
 // engine; the song model makes and frees inserts only through these hooks.
-// Until the plug-in host is there no insert can be made.
+// (SeqPlugInHost.cpp.)
 class CMidiFxInsert;
 class CSysxBank;
 struct IFxChain;

@@ -18,6 +18,7 @@
 #include "SeqDelayedCommands.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
+#include "SeqPlugInHost.h"
 #include "SeqPorts.h"
 #include "SeqRecord.h"
 #include "SeqSysxInput.h"
@@ -198,6 +199,7 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   }
 
   SeqInstallInputProcessing();
+  SeqInstallPlugInHost();
   SeqInstallRecorder();
   if (!SeqTransportInit()) {
     ClosePortsAndTransport();
@@ -230,6 +232,7 @@ void SeqClose() {
   SeqAudioClose();
   FmMciCloseAll();
   ClosePortsAndTransport();
+  SeqRemovePlugInHost();
   SeqDeleteMidiOutDevices();
   SeqDeleteMidiInDevices();
   if (g_open.pAudioInstrument) {

@@ -237,7 +237,8 @@ DWORD SeqMsecClock() {
 void SeqSetInputPulseProc(SEQPULSEPROC pfn) { g_pfnPulse = pfn; }
 
 void SeqBeginInputPulses() {
-  if (++g_nPulseRequests == 1) g_dwNextPulse = SeqMsecClock() + kPulsePeriodMs;
+  // The first pulse after a request comes at once.
+  if (++g_nPulseRequests == 1) g_dwNextPulse = SeqMsecClock();
   // The input thread computes its next timeout.
   if (HANDLE h = SeqGetInputEvent()) SetEvent(h);
 }

@@ -258,6 +258,9 @@ void ReadAuxSendsChunk(CChunkIn&, CSeq*, int&);        // 62
 void ReadCtrlValuesChunk(CChunkIn&, CSeq*, int&);      // 59
 void WriteTrackChunks(CFile&, CTrack*, int&);          // 36, 54, 50, 63, 70
 void WritePercMapChunk(CFile&, CTrack*, int&);         // 50
+// Chunk 63 after its track number: the plug-ins of the track's insert.
+void ReadFxInsertBody(CChunkIn&, CTrack*, int&);
+void WriteFxInsertChunk(CFile&, CTrack*, int&);        // 63
 void WriteTrackListChunks(CFile&, CSeq*, int&);        // 57, 58, 60, 59, 62
 // Splits the staff layout code into its file pair and back.
 void SongClefToFile(LONGLONG nClef, BYTE* pSplit, signed char* pClef);

@@ -62,6 +62,10 @@ struct SeqSongLoadReport {
   // The ids of the chunks passed over because their body was shorter than
   // their fixed fields, in file order (the rest of the file was read).
   std::vector<int> shortChunks;
+  // The MIDI plug-ins the song names that could not be made or refused
+  // their saved state (each name once, in the order first met). Each keeps
+  // its place in its chain and its state, and is saved back unchanged.
+  std::vector<std::string> missingPlugIns;
 };
 
 // Loads the file at the path into the song (3 when it cannot be opened).

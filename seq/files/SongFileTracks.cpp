@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { AuxBusCount = 16, FxInfoSize = 152, MaxFileTrack = 0xFFFF };
+enum { AuxBusCount = 16, MaxFileTrack = 0xFFFF };
 
 // The track of the number named by a chunk, made when absent; null (result
 // 0) when it cannot be made. The track chunk stores its number in 16 bits,
@@ -262,21 +262,7 @@ void ReadPercMapChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 void ReadFxInsertChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   LONG number = in.I32(r);
   if (r != SEQFILE_SUCCESS) return;
-  CTrack* t = ChunkTrack(pSeq, number, r);
-  if (!t) return;
-  const BYTE* pRest = in.Ptr();
-  size_t nRest = in.Left();
-  DWORD count = in.U32(r);
-  for (DWORD i = 0; i < count && r == SEQFILE_SUCCESS; i++) {
-    if (!in.Skip(FxInfoSize, r)) return;
-    DWORD size = in.U32(r);
-    if (!in.Skip(size, r)) return;
-  }
-  if (r != SEQFILE_SUCCESS || count == 0) return;
-  // No plug-in of the insert can be made until the plug-in host is there:
-  // the insert is kept with every plug-in's state as the file held it, and
-  // goes back to the file with its track.
-  if (KeepSongChunk(t->m_KeptChunks, 63, pRest, nRest, r) && r == SEQFILE_SUCCESS) r = SEQFILE_EFFECTS_LOST;
+  if (CTrack* t = ChunkTrack(pSeq, number, r)) ReadFxInsertBody(in, t, r);
 }
 
 // --- chunk 70 ---
@@ -335,16 +321,7 @@ void WriteTrackChunks(CFile& f, CTrack* t, int& r) {
     WriteSongChunk(f, 54, m, r);
   }
   WritePercMapChunk(f, t, r);
-  // Chunk 63 carries the plug-ins of an insert; until the plug-in host is
-  // there, only the inserts a load kept are written, under the track's
-  // number as it is now.
-  for (const SeqKeptChunk& c : t->m_KeptChunks) {
-    if (c.nId != 63 || r != SEQFILE_SUCCESS) continue;
-    CChunkOut o;
-    o.U32((DWORD)t->m_nNumber);
-    o.Bytes(c.body.data(), c.body.size());
-    WriteSongChunk(f, 63, o, r);
-  }
+  WriteFxInsertChunk(f, t, r);
   if (t->m_pTuning && r == SEQFILE_SUCCESS) {
     CMemFile body;
     BYTE n[4] = {(BYTE)t->m_nNumber, (BYTE)(t->m_nNumber >> 8), (BYTE)(t->m_nNumber >> 16),

@@ -1,0 +1,2 @@
+#pragma once
+#define IDB_KITBAR 400
