@@ -8,8 +8,13 @@
 #include <new>
 #include <utility>
 
+#include "AudCtrlValues.h"
+#include "AudGainLaws.h"
 #include "AudLibrary.h"
+#include "CAudEvent.h"
 #include "CAudTrack.h"
+#include "CAutomationTrack.h"
+#include "com/ObjBase.h"
 
 namespace {
 
@@ -58,11 +63,6 @@ bool ChainReadable(T* fx) {
   }
   chain->Release();
   return ok;
-}
-
-void CopyCtrlValues(const CDict<int, int>& from, CDict<int, int>& to) {
-  to.RemoveAll();
-  for (int i = 0; i < from.GetCount(); i++) to.SetAt(from.GetKeyAt(i), from.GetValueAt(i));
 }
 
 }  // namespace
@@ -394,25 +394,122 @@ HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR ps
 // Controllers and properties.
 
 void CAudDocument::SetCurrentCtrlValue(int nChannel, int nController, int nValue) {
-  m_ctrlValues.SetAt((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), nValue);
+  AudSetCtrlValue(m_ctrlValues, nChannel, nController, nValue);
 }
 
 int CAudDocument::GetCurrentCtrlValue(int nChannel, int nController) const {
-  int v = -1;
-  return m_ctrlValues.Lookup((int)(((unsigned)nController << 16) | (unsigned)(nChannel & 0xFFFF)), &v) ? v : -1;
+  return AudGetCtrlValue(m_ctrlValues, nChannel, nController);
 }
 
 void CAudDocument::CopyPropsTo(CAudDocument* pOther) const {
   if (!pOther || pOther == this) return;
   pOther->m_p = m_p;
-  CopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
+  AudCopyCtrlValues(m_ctrlValues, pOther->m_ctrlValues);
 }
 
 void CAudDocument::SwapPropsWith(CAudDocument* pOther) {
   if (!pOther || pOther == this) return;
   std::swap(m_p, pOther->m_p);
   CDict<int, int> mine;
-  CopyCtrlValues(m_ctrlValues, mine);
-  CopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);
-  CopyCtrlValues(mine, pOther->m_ctrlValues);
+  AudCopyCtrlValues(m_ctrlValues, mine);
+  AudCopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);
+  AudCopyCtrlValues(mine, pOther->m_ctrlValues);
+}
+
+namespace {
+
+// One value to one parameter of a found control, at time 0.
+BOOL SendValue(IFilterAutomation* pFilter, DWORD dwParam, float fValue) {
+  const AUTOMATIONPOINTREC pt{0, fValue, 0};
+  return SUCCEEDED(pFilter->SetParamPoints(&dwParam, 1, &pt));
+}
+
+// A balance from a stored controller value, centre when none.
+float Balance(int nValue) { return (float)(nValue < 0 ? 64 : nValue) * (1.0f / 127.0f); }
+int Or(int nValue, int nDefault) { return nValue < 0 ? nDefault : nValue; }
+
+// The found control is released when the lookup goes out of scope.
+struct CFound {
+  IFilterAutomation* p = nullptr;
+  DWORD dwParam = 0;
+  ~CFound() {
+    if (p) p->Release();
+  }
+};
+
+// The pan envelope the track plays: its clips' pan envelopes where they
+// sound, the track's automation pan elsewhere.
+BOOL SendPanEnvelope(CAudTrack* t, IFilterAutomation* pFilter, DWORD dwParam, LONG lRate) {
+  CAutomationTrack env(t->GetAutomationPan());
+  env.SetAutoCleanup(FALSE);
+  AudFlatNode* pNodes = nullptr;
+  int nNodes = 0;
+  if (!t->Flatten(0, t->GetDuration() + 1, &pNodes, &nNodes, TRUE)) return FALSE;
+  BOOL bOk = TRUE, bTrackPan = TRUE;
+  for (int k = 0; bOk && k < nNodes; ++k) {
+    LONG e = 0;
+    CAudEvent* ev = t->GetAt(pNodes[k].nEvent, &e, nullptr);
+    if (const CAutomationTrack* pan = ev->GetAutomationTrack(AUDENV_PAN)) {
+      bOk = env.Paste(pNodes[k].lFrom, pan, pNodes[k].lFrom - e, pNodes[k].lTo - e);
+      bTrackPan = FALSE;
+    } else if (!bTrackPan) {
+      bOk = env.Insert(AutomationPoint{e, t->GetAutomationPan(), 0}) >= 0;
+      bTrackPan = TRUE;
+    }
+  }
+  CoTaskMemFree(pNodes);
+  if (!bOk) return FALSE;
+  env.SetAutoCleanup(TRUE);
+  env.Cleanup();
+  const DWORD dwPan = dwParam + 1;
+  for (int i = env.GetSize() - 1; i >= 0; --i) {
+    const AUTOMATIONPOINTREC pt{(LONGLONG)env[i].lSample * 10000000 / (lRate > 0 ? lRate : 1), env[i].fValue,
+                                env[i].nShape};
+    if (FAILED(pFilter->SetParamPoints(&dwPan, 1, &pt))) return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+LONG CAudDocument::SetupMixAutomation() {
+  IMixAutomation* pAuto = m_pMixAutomation;
+  if (!pAuto) return AudFail(E_UNEXPECTED);
+  if (FAILED(pAuto->Refresh())) return AudFail(E_FAIL);
+  for (int i = 0; i < m_nLoops; ++i) {
+    CFound m, r;
+    if (pAuto->FindAuxMaster(i, &m.p, &m.dwParam) && m.p &&
+        (!SendValue(m.p, m.dwParam, AudMidiVolToGain(Or(GetCurrentCtrlValue(i, 95), 127))) ||
+         !SendValue(m.p, m.dwParam + 1, Balance(GetCurrentCtrlValue(i, 96)))))
+      return 0;
+    if (pAuto->FindAuxReturn(i, &r.p, &r.dwParam) && r.p &&
+        (!SendValue(r.p, r.dwParam, AudMidiVolToGain(Or(GetCurrentCtrlValue(i, 92), 0))) ||
+         !SendValue(r.p, r.dwParam + 1, Balance(GetCurrentCtrlValue(i, 93)))))
+      return 0;
+  }
+  IWaveDev* pDev = AudGetWaveDev();
+  const int nBusses = pDev ? pDev->GetMainBusCount() : 0;
+  for (int b = 0; b < nBusses; ++b) {
+    CFound c;
+    const int nCtl = GetMainVolCtrlNum(b), nChan = GetMainVolChanNum(b);
+    if (pAuto->FindMainControl(b, &c.p, &c.dwParam) && c.p &&
+        (!SendValue(c.p, c.dwParam, AudMidiVelToGain(Or(GetCurrentCtrlValue(nChan, nCtl), 103))) ||
+         !SendValue(c.p, c.dwParam + 1, AudMidiVelToGain(Or(GetCurrentCtrlValue(nChan + 1, nCtl), 103)))))
+      return 0;
+  }
+  for (int k = 0; k < m_tracks.GetCount(); ++k) {
+    CAudTrack* t = m_tracks.GetValueAt(k);
+    CFound c;
+    if (!t || t->IsArchive() || !pAuto->FindTrack(t->GetTrackNumber(), &c.p, &c.dwParam) || !c.p) continue;
+    if (!SendValue(c.p, c.dwParam, t->GetAutomationVolume())) return 0;
+    for (int j = 0; j < m_nLoops; ++j) {
+      CFound s;
+      if (pAuto->FindSend(AudSendIndex(t->GetTrackNumber(), j), &s.p, &s.dwParam) && s.p &&
+          (!SendValue(s.p, s.dwParam, AudMidiVolToGain(Or(t->GetCurrentCtrlValue(j, 91), 0))) ||
+           !SendValue(s.p, s.dwParam + 1, Balance(t->GetCurrentCtrlValue(j, 94)))))
+        return 0;
+    }
+    if (!SendPanEnvelope(t, c.p, c.dwParam, m_p.lSampleRate)) return 0;
+  }
+  return 1;
 }

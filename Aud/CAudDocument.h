@@ -63,6 +63,10 @@ class CAudDocument {
   void SetFxLoop(int i, IFxLoop* pLoop);
   void SetFxMaster(int i, IFxMaster* pMaster);
   IMixAutomation* GetMixAutomation() const { return m_pMixAutomation; }
+  // Sends the stored controller values and the tracks' pan envelopes to the
+  // mix automation: 1, 0 when a send fails, E_UNEXPECTED without mix
+  // automation, E_FAIL when it cannot be refreshed.
+  LONG SetupMixAutomation();
   // With a reference for the caller; null while the engine has no filter graphs.
   IGraphBuilder* GetGraphBuilder() const { return m_pGraphBuilder; }
 

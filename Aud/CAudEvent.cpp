@@ -1,5 +1,6 @@
 #include "CAudEvent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -7,8 +8,11 @@
 #include "AudLibrary.h"
 #include "AudSettings.h"
 #include "CAudProgress.h"
+#include "CAutomationTrkColl.h"
 #include "CDosFileSys.h"
 #include "CFileRef.h"
+#include "CFile.h"
+#include "CFileException.h"
 #include "win32/Resources.h"
 
 namespace {
@@ -18,9 +22,22 @@ const UINT kMaterialNames[14] = {27022, 27019, 27010, 27011, 27020, 27021, 27012
 constexpr int kUnstretchable = 13;
 constexpr LONG kExportBlock = 0x8000;   // frames per block of an export
 
+// The envelopes new ones start as.
+const CAutomationTrack g_volumeTemplate(1.0f);
+const CAutomationTrack g_panTemplate(0.5f);
+
 }  // namespace
 
 CAudEvent::CAudEvent() : m_lHotSpot(0), m_lAnchorPoint(0), m_nVolume(0x67CF), m_nMaterialType(1) {}
+
+CAudEvent::CAudEvent(const CAudEvent& o)
+    : m_lHotSpot(o.m_lHotSpot),
+      m_lAnchorPoint(o.m_lAnchorPoint),
+      m_nVolume(o.m_nVolume),
+      m_nMaterialType(o.m_nMaterialType),
+      m_strDescription(o.m_strDescription),
+      m_imp(o.m_imp),
+      m_pEnv(o.m_pEnv ? std::make_unique<CAutomationTrkColl>(*o.m_pEnv) : nullptr) {}
 
 CAudEvent::~CAudEvent() = default;
 
@@ -91,6 +108,7 @@ BOOL CAudEvent::Cut(LONG lFrom, LONG lTo, CAudEvent* pDest) {
     AudFail(E_OUTOFMEMORY);
     return FALSE;
   }
+  CopyEnvelopes(lFrom, lTo, pDest, TRUE);
   if (pDest) {
     CAudEventImp part;
     if (!part.Copy(0, m_imp, first, end)) {
@@ -127,6 +145,7 @@ BOOL CAudEvent::Copy(LONG lFrom, LONG lTo, CAudEvent* pDest) const {
     part.UpdateSampleOffsets(0);
   }
   pDest->m_imp = part;
+  CopyEnvelopes(lFrom, lTo, pDest, FALSE);
   return TRUE;
 }
 
@@ -140,7 +159,21 @@ BOOL CAudEvent::Paste(LONG lPosition, const CAudEvent* pSource) {
     AudFail(AUDERR_BADFORMAT);
     return FALSE;
   }
-  // A copy first: the source may be this clip.
+  // Copies first: the source may be this clip.
+  std::unique_ptr<CAutomationTrkColl> env;
+  try {
+    if (pSource->m_pEnv) env = std::make_unique<CAutomationTrkColl>(*pSource->m_pEnv);
+  } catch (const std::bad_alloc&) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  for (int i = 0; env && i < env->GetCount(); ++i) {
+    CAutomationTrack* pMine = EnvelopeFor(env->GetIdAt(i));
+    if (!pMine || !pMine->Paste(lPosition, env->GetAt(i), TRUE)) {
+      AudFail(E_OUTOFMEMORY);
+      return FALSE;
+    }
+  }
   CAudEventImp src = pSource->m_imp;
   int n = src.GetSize();
   int at = m_imp.InsertAtSample(lPosition, n);
@@ -257,4 +290,111 @@ BOOL CAudEvent::PitchDetect(CAudDocument*, LONG lFrom, LONG lTo, double, double,
   int material = nMaterial % 14;
   if (material == 0) material = GetMaterialType();
   return material == kUnstretchable ? TRUE : FALSE;
+}
+
+CAutomationTrack* CAudEvent::CreateAutomationTrack(DWORD dwId) {
+  const DWORD dwParam = dwId & 0xFFFF;
+  if ((dwParam != 7 && dwParam != 10) || GetAutomationTrack(dwId)) return nullptr;
+  try {
+    if (!m_pEnv) m_pEnv = std::make_unique<CAutomationTrkColl>();
+    auto p = std::make_unique<CAutomationTrack>(dwParam == 7 ? g_volumeTemplate : g_panTemplate);
+    if (!m_pEnv->Add(dwId, p.get())) return nullptr;
+    return p.release();
+  } catch (const std::bad_alloc&) {
+    AudFail(E_OUTOFMEMORY);
+    return nullptr;
+  }
+}
+
+CAutomationTrack* CAudEvent::GetAutomationTrack(DWORD dwId) const { return m_pEnv ? m_pEnv->Lookup(dwId) : nullptr; }
+
+void CAudEvent::DestroyAutomationTrack(DWORD dwId) {
+  if (!m_pEnv) return;
+  delete m_pEnv->Remove(dwId);
+  if (m_pEnv->GetCount() == 0) m_pEnv.reset();
+}
+
+BOOL CAudEvent::SetAutomationTrack(DWORD dwId, CAutomationTrack* pTrack) {
+  if (!pTrack) {
+    if (m_pEnv) {
+      m_pEnv->Remove(dwId);
+      if (m_pEnv->GetCount() == 0) m_pEnv.reset();
+    }
+    return TRUE;
+  }
+  if (GetAutomationTrack(dwId)) return FALSE;
+  try {
+    if (!m_pEnv) m_pEnv = std::make_unique<CAutomationTrkColl>();
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  return m_pEnv->Add(dwId, pTrack);
+}
+
+CAutomationTrack* CAudEvent::EnvelopeFor(DWORD dwId) {
+  CAutomationTrack* p = GetAutomationTrack(dwId);
+  return p ? p : CreateAutomationTrack(dwId);
+}
+
+void CAudEvent::CopyEnvelopes(LONG a, LONG b, CAudEvent* pDest, BOOL bCut) const {
+  for (int i = 0; m_pEnv && i < m_pEnv->GetCount(); ++i) {
+    CAutomationTrack* e = m_pEnv->GetAt(i);
+    if (pDest) {
+      CAutomationTrack* d = pDest->EnvelopeFor(m_pEnv->GetIdAt(i));
+      if (!d || !e->Copy(a, b, d)) continue;   // the copy failed: e stays as it was
+    }
+    if (bCut) e->Delete(a, b, TRUE);
+  }
+}
+
+BOOL CAudEvent::SaveEnvelopes(CFile* pFile) const {
+  if (!pFile) return FALSE;
+  try {
+    const int n = m_pEnv ? m_pEnv->GetCount() : 0;
+    BYTE b[4] = {(BYTE)n, (BYTE)(n >> 8), (BYTE)(n >> 16), (BYTE)(n >> 24)};
+    pFile->Write(b, 4);
+    for (int i = 0; i < n; ++i) {
+      const DWORD id = m_pEnv->GetIdAt(i);
+      BYTE h[4] = {(BYTE)id, (BYTE)(id >> 8), (BYTE)(id >> 16), (BYTE)(id >> 24)};
+      pFile->Write(h, 4);
+      m_pEnv->GetAt(i)->Save(pFile);
+    }
+  } catch (const CFileException&) {
+    AudFail(AUDERR_WRITE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CAudEvent::LoadEnvelopes(CFile* pFile) {
+  if (!pFile) return FALSE;
+  // The smallest stored envelope: its id and a record of no points.
+  constexpr ULONGLONG kMinEntry = 4 + 28;
+  try {
+    BYTE b[4];
+    if (pFile->Read(b, 4) != 4) return FALSE;
+    const LONG n = (LONG)((DWORD)b[0] | (DWORD)b[1] << 8 | (DWORD)b[2] << 16 | (DWORD)b[3] << 24);
+    if (n <= 0) return TRUE;
+    const ULONGLONG nLeft = pFile->GetLength() - std::min(pFile->GetLength(), pFile->GetPosition());
+    if ((ULONGLONG)n * kMinEntry > nLeft) {
+      AudFail(AUDERR_READ);
+      return FALSE;
+    }
+    auto coll = std::make_unique<CAutomationTrkColl>();
+    for (LONG i = 0; i < n; ++i) {
+      if (pFile->Read(b, 4) != 4) return AudFail(AUDERR_READ), FALSE;
+      const DWORD id = (DWORD)b[0] | (DWORD)b[1] << 8 | (DWORD)b[2] << 16 | (DWORD)b[3] << 24;
+      auto e = std::make_unique<CAutomationTrack>(0.0f);
+      if (!e->Load(pFile) || !coll->Add(id, e.get())) return AudFail(AUDERR_READ), FALSE;
+      e.release();
+    }
+    m_pEnv = std::move(coll);
+  } catch (const CFileException&) {
+    AudFail(AUDERR_READ);
+    return FALSE;
+  } catch (const std::bad_alloc&) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -7,12 +7,20 @@
 // duration; a bad range stores E_INVALIDARG in the last error and gives 0.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "CAudEventImp.h"
 #include "win32/Win32Types.h"
 
 class CAudDocument;
+class CAutomationTrack;
+class CAutomationTrkColl;
+class CFile;
+
+// Envelope ids: the high half 0xFFFF, the low half the parameter.
+constexpr DWORD AUDENV_VOLUME = 0xFFFF0007;
+constexpr DWORD AUDENV_PAN = 0xFFFF000A;
 
 class CAudEvent {
  public:
@@ -85,6 +93,23 @@ class CAudEvent {
   BOOL PitchDetect(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dLow, double dHigh, IUnknown* pSink,
                    int nMaterial);
 
+  // Envelopes by id. A new one copies the volume template (default 1.0) or
+  // the pan template (0.5); null when the id is taken or names neither.
+  CAutomationTrack* CreateAutomationTrack(DWORD dwId);
+  CAutomationTrack* GetAutomationTrack(DWORD dwId) const;
+  void DestroyAutomationTrack(DWORD dwId);
+  // Takes the envelope over; FALSE when the id is taken. Null removes the id
+  // without deleting the envelope.
+  BOOL SetAutomationTrack(DWORD dwId, CAutomationTrack* pTrack);
+  const CAutomationTrkColl* GetAutomationTracks() const { return m_pEnv.get(); }
+  // int32 count, then per envelope its id and its stored form. FALSE on a
+  // file exception.
+  BOOL SaveEnvelopes(CFile* pFile) const;
+  // Replaces the envelopes by those read (a count of 0 keeps them). A count
+  // the bytes left cannot hold, a duplicate id, a short read or a file
+  // exception gives FALSE with the envelopes as they were.
+  BOOL LoadEnvelopes(CFile* pFile);
+
   // Samples from the start of the audio to its reference point: the part of
   // a start sample that the song's tick grid cannot express.
   LONG m_lHotSpot;
@@ -97,12 +122,19 @@ class CAudEvent {
 
  private:
   CAudEvent();
-  CAudEvent(const CAudEvent&) = default;
+  // Envelopes deep; throws std::bad_alloc.
+  CAudEvent(const CAudEvent& o);
   CAudEvent& operator=(const CAudEvent&) = delete;
   virtual ~CAudEvent();
   BOOL CheckRange(LONG lFrom, LONG lTo) const;
   BOOL Export(IFileSys* pFs, LONG lRate, LPCSTR pszPath, BOOL bNative) const;
+  // The envelope under the id, made when missing; null when it cannot be.
+  CAutomationTrack* EnvelopeFor(DWORD dwId);
+  // The envelope steps of Cut and Copy: [a, b) into the destination's
+  // envelopes, deleted here (shifting later points back) when bCut.
+  void CopyEnvelopes(LONG a, LONG b, CAudEvent* pDest, BOOL bCut) const;
 
   std::string m_strDescription;
   CAudEventImp m_imp;
+  std::unique_ptr<CAutomationTrkColl> m_pEnv;   // null while there are none
 };

@@ -7,8 +7,12 @@
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
 #include "CAudConfig.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudTrack.h"
 #include "CAudTransport.h"
 #include "CVirtualPages.h"
+#include "win32/Win32Time.h"
 
 namespace {
 int Clamp(int n, int lo, int hi) { return n < lo ? lo : (n > hi ? hi : n); }
@@ -319,4 +323,159 @@ WaveMix* CAudMixer::GetWaveMix(int nOutput) const {
 CAudMixRoutine* CAudMixer::GetRoutine(int nOutput) const {
   COutput* p = Output(nOutput);
   return p ? &p->routine : nullptr;
+}
+
+void CAudMixer::ReadVoice(const CAudEvent* pEvent, LONG lFrom, LONG lTo, char* pDst, int bWide) {
+  const size_t nBytes = (size_t)(lTo - lFrom) * (bWide ? 4 : 2);
+  BOOL bOk;
+  WAVEFORMATEX wf{};
+  if (bWide) {
+    bOk = pEvent->GetWaveDataLong(lFrom, lTo, reinterpret_cast<LONG*>(pDst));
+  } else if (!pEvent->GetImp()->GetWaveFormat(&wf, sizeof wf) || wf.wFormatTag == 0 || wf.wBitsPerSample == 16) {
+    bOk = pEvent->GetWaveData(lFrom, lTo, pDst);
+  } else {
+    // Deeper samples: their upper 16 bits, a piece at a time through the stack.
+    LONG alWide[512];
+    auto* pOut = reinterpret_cast<SHORT*>(pDst);
+    bOk = TRUE;
+    for (LONG at = lFrom; bOk && at < lTo;) {
+      const LONG n = lTo - at < 512 ? lTo - at : 512;
+      bOk = pEvent->GetWaveDataLong(at, at + n, alWide);
+      for (LONG k = 0; bOk && k < n; ++k) *pOut++ = (SHORT)(alWide[k] >> 16);
+      at += n;
+    }
+  }
+  // A clip that cannot be read sounds as silence: a mix never stops for it.
+  if (!bOk) std::memset(pDst, 0, nBytes);
+}
+
+HRESULT CAudMixer::Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, const CSet<int>* pNumbers,
+                           const Range* pRanges, int nRanges, int bWide) {
+  COutput* pOut = Output(nOutput);
+  if (!pOut || !pTracks || nRanges < 0 || (nRanges > 0 && !pRanges)) return AudFail(E_INVALIDARG);
+  const LONGLONG bps = bWide ? 4 : 2;
+  LONGLONG nTotal = 0;
+  for (int r = 0; r < nRanges; ++r) {
+    if (pRanges[r].lEnd < pRanges[r].lFirst || pRanges[r].lRepeat < 0) return AudFail(E_INVALIDARG);
+    nTotal += (LONGLONG)(pRanges[r].lEnd - pRanges[r].lFirst) * pRanges[r].lRepeat;
+  }
+  const LONGLONG nBytes = nTotal * bps;
+  if (nBytes < 1 || nBytes > m_lVoiceBytes || !pOut->pMem) return AudFail(E_INVALIDARG);
+
+  const BOOL bRealtime = IsRealtime();
+  const LONGLONG nMaxTracks = AudGetMaxTracks();
+  CAudDocument* pPlayDoc = CAudTransport::m_pPlayDoc;
+  WaveMix& blk = pOut->block;
+  BOOL bSlotChanged = FALSE;
+  int i = m_nSubMixVoices;
+  LONGLONG nFlattened = 0;
+  const int nTracks = pNumbers ? pNumbers->GetCount() : pTracks->GetCount();
+  for (int t = 0; t < nTracks && i < m_nVoices; ++t) {
+    CAudTrack* pTrack = nullptr;
+    if (pNumbers) {
+      if (!pTracks->Lookup(pNumbers->GetAt(t), &pTrack)) continue;
+    } else {
+      pTrack = pTracks->GetValueAt(t);
+    }
+    if (bRealtime) Sleep(1);   // lets the streaming threads run
+    if (nFlattened >= nMaxTracks) continue;
+    if (!pTrack || pTrack->GetOutputChannel() < 0 || pTrack->IsArchive()) continue;
+    const BOOL bMuted = pTrack->IsMuteOrNotSolo();
+    if (bMuted && !m_bReadMutedTracks) continue;
+    int e = m_nForcedVol, p = m_nForcedPan;
+    if (!bRealtime && m_nForcedVol < 0) {
+      e = pTrack->GetVolume();
+      p = pTrack->GetPan();
+      if (bMuted || e == 0) continue;
+      if (e == -1) e = 103;
+    }
+    if (p < 0) p = 64;   // also with a forced volume but no forced pan
+    const int nTrackNum = pTrack->GetTrackNumber();
+    const bool bKeepAlive = bRealtime && pPlayDoc && pPlayDoc->GetFxInserts().Lookup(nTrackNum);
+    CAudTrackImp* pImp = pTrack->GetImp();
+    const bool bPoly = m_bPoly && pTrack->IsPolyphonic();
+    const LONGLONG nVelPlus = 256LL * pTrack->GetVelPlus();
+    LONGLONG lPass = 0;   // bytes of the ranges before this one
+    for (int r = 0; r < nRanges; ++r) {
+      const LONG lFirst = pRanges[r].lFirst - pTrack->GetOffset(), lEnd = pRanges[r].lEnd - pTrack->GetOffset();
+      const LONGLONG F = pRanges[r].lRepeat, lSpan = bps * (lEnd - lFirst);
+      if (i < m_nVoices) {
+        if (bPoly)
+          pImp->PreparePoly(lFirst, lEnd);
+        else
+          pImp->PrepareMono(lFirst, lEnd);
+        const CAudTrackImp::CPlayNodes& nodes = pImp->GetPlayNodes();
+        if (nodes.GetCount() == 0 && bKeepAlive) {
+          char* pVoice = pOut->pMem + (size_t)i * m_lVoiceBytes;
+          std::memset(pVoice, 0, (size_t)nBytes);
+          const int nLast = pImp->IndexForSampleGE(lEnd) - 1;
+          LONGLONG q = nVelPlus + (nLast >= 0 ? pImp->GetAt(nLast).m_pEvent->GetVolume() : 0);
+          q = q < 0 ? 0 : (q > 32767 ? 32767 : q);
+          blk.adwVoice[i] = (DWORD)q << 16 | (DWORD)(nTrackNum & 0xFFFF);
+          m_pRange[i] = ::Range{(LONG)lPass, (LONG)nBytes};
+          ++i;
+        }
+        bool bOpen = false;
+        for (int k = 0; k < nodes.GetCount() && i < m_nVoices; ++k) {
+          const AudFlatNode& node = nodes[k];
+          const CAudEventInTrack& ev = pImp->GetAt(node.nEvent);
+          const LONG lStart = ev.GetStartSample();
+          LONGLONG q = nVelPlus + ev.m_pEvent->GetVolume();
+          q = q <= 0 ? 0 : (q >= 32767 ? 32767 : q);
+          const LONGLONG O = lPass + bps * (node.lFrom - lFirst), P = bps * (node.lTo - node.lFrom);
+          DWORD dwEntry;
+          if (bRealtime) {
+            dwEntry = (DWORD)q << 16 | (DWORD)(nTrackNum & 0xFFFF);
+          } else {
+            const LONGLONG v = q * 127 / 32767;
+            dwEntry = (DWORD)v << 16 | (DWORD)(nTrackNum & 0xFFFF);
+            LONGLONG g = q * e / 127;
+            const LONGLONG R = bWide ? e : (g > 32767 ? 32767 : g) * 127 / 32767;
+            if (R == 0) continue;   // silent: the voice stays free
+            const DWORD dwSlot = (DWORD)R << 16 | (DWORD)(m_nChannels == 1 ? 64 : p);
+            if (pOut->adwSlot[i] != dwSlot) {
+              pOut->adwSlot[i] = dwSlot;
+              bSlotChanged = TRUE;
+            }
+          }
+          char* pVoice = pOut->pMem + (size_t)i * m_lVoiceBytes;
+          if (!bOpen) {
+            blk.adwVoice[i] = dwEntry;
+            m_pRange[i].lStart = bKeepAlive ? (LONG)lPass : (LONG)O;
+            std::memset(pVoice, 0, (size_t)O);
+            bOpen = true;
+          }
+          ReadVoice(ev.m_pEvent, node.lFrom - lStart, node.lTo - lStart, pVoice + O, bWide);
+          LONGLONG N = O + P;
+          for (LONGLONG c = 1; c < F; ++c) {
+            std::memset(pVoice + N, 0, (size_t)(O + c * lSpan - N));
+            std::memcpy(pVoice + O + c * lSpan, pVoice + O, (size_t)P);
+            N = O + c * lSpan + P;
+          }
+          if (k + 1 < nodes.GetCount()) {
+            const AudFlatNode& next = nodes[k + 1];
+            const LONGLONG O2 = lPass + bps * (next.lFrom - lFirst);
+            if (pImp->GetAt(next.nEvent).m_pEvent->GetVolume() == ev.m_pEvent->GetVolume() && O2 >= N) {
+              std::memset(pVoice + N, 0, (size_t)(O2 - N));   // back to back: one voice
+              continue;
+            }
+          }
+          m_pRange[i].lEnd = bKeepAlive ? (LONG)nBytes : (LONG)N;
+          std::memset(pVoice + N, 0, (size_t)(nBytes - N));
+          bOpen = false;
+          ++i;
+        }
+      }
+      lPass += lSpan * F;
+    }
+    ++nFlattened;
+  }
+
+  CCritSecLock lock(&m_cs);
+  blk.lSamples = (LONG)nTotal;
+  if (bSlotChanged || i != pOut->nLastVoices) blk.bChanged = 1;
+  pOut->nLastVoices = i;
+  blk.nVoices = i;
+  blk.pLastVoice = i > 0 ? pOut->pMem + (size_t)(i - 1) * m_lVoiceBytes : nullptr;
+  return S_OK;
 }

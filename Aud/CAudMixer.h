@@ -8,6 +8,8 @@
 #pragma once
 
 #include "CAudMixRoutine.h"
+#include "CDict.h"
+#include "CSet.h"
 #include "CLockedMemBuf.h"
 #include "WaveMix.h"
 #include "win32/Win32Sync.h"
@@ -19,6 +21,9 @@ struct Range {
   LONG lStart;
   LONG lEnd;
 };
+
+class CAudEvent;
+class CAudTrack;
 
 class CAudMixer {
  public:
@@ -68,6 +73,25 @@ class CAudMixer {
   // the mixer's lock, so a mix on another thread never sees half of it.
   HRESULT SetVoiceTrkVel(int nOutput, const DWORD* pEntries, int nCount);
 
+  // Fills the voices of one output with the clips of the tracks over the
+  // ranges of song time, back to back (S samples per voice in all). With a
+  // number set only those tracks, in its order; else every track in number
+  // order. bWide reads 32-bit words for the float mix, else 16-bit samples.
+  // Offline the gains and pans come from the track settings (or the forced
+  // values); in real time only the velocities, the gains following at every
+  // mix. E_INVALIDARG for a bad output or S outside the voice buffers.
+  // Fills without the lock and publishes the voice list under it.
+  HRESULT Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, const CSet<int>* pNumbers,
+                  const Range* pRanges, int nRanges, int bWide);
+  HRESULT Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, const Range* pRanges, int nRanges,
+                  int bWide) {
+    return Flatten(nOutput, pTracks, nullptr, pRanges, nRanges, bWide);
+  }
+  HRESULT Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, LONG lFirst, LONG lCount, int bWide) {
+    const Range r{lFirst, lFirst + lCount, 1};
+    return Flatten(nOutput, pTracks, nullptr, &r, 1, bWide);
+  }
+
   // Integer mix of lCount samples from sample lFirst of every voice: mono
   // writes 16-bit words, stereo 32-bit frames (left in the low half).
   // S_FALSE (and zeros) for an output without voices; E_INVALIDARG for a bad
@@ -113,6 +137,8 @@ class CAudMixer {
   };
 
   void FreeAll();
+  // Reads a clip's samples [from, to) as 16-bit samples or 32-bit words.
+  static void ReadVoice(const CAudEvent* pEvent, LONG lFrom, LONG lTo, char* pDst, int bWide);
   COutput* Output(int nOutput) const;
   // Gains of a real-time output from the volume/pan entries and mute state.
   void ApplyVolPan(COutput& out);

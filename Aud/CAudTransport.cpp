@@ -1,10 +1,14 @@
 #include "CAudTransport.h"
 
+#include "CAudDocument.h"
+#include "CAudTrack.h"
+
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
 
 BOOL CAudTransport::GetPlayTrackState(int nTrack, BOOL* pbSilenced) {
   if (pbSilenced) *pbSilenced = FALSE;
-  // Songs carry no audio tracks yet, so no document ever plays: every voice
-  // is a sub-mix voice.
-  return FALSE;
+  CAudTrack* pTrack = nullptr;
+  if (!m_pPlayDoc || !m_pPlayDoc->GetTracks().Lookup(nTrack, &pTrack) || !pTrack) return FALSE;
+  if (pbSilenced) *pbSilenced = pTrack->IsMuteOrNotSolo();
+  return TRUE;
 }

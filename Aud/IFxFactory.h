@@ -52,6 +52,16 @@ protected:
   ~IFxMaster() = default;
 };
 
+// A point of a parameter's automation: time in 100-ns units from the start.
+#pragma pack(push, 4)
+struct AUTOMATIONPOINTREC {
+  LONGLONG llTime;
+  float fValue;
+  LONG nShape;
+};
+#pragma pack(pop)
+static_assert(sizeof(AUTOMATIONPOINTREC) == 16);
+
 // The effect-automation face of one filter: the fifth operation after
 // IUnknown's sets a parameter.
 class IFilterAutomation : public IUnknown {
@@ -61,6 +71,9 @@ public:
   STDMETHOD(Reserved3)() = 0;
   STDMETHOD(Reserved4)() = 0;
   STDMETHOD(SetParam)(DWORD param, float value) = 0;
+  // Applies the points to the parameters, the last point first; E_INVALIDARG
+  // for null arrays.
+  STDMETHOD(SetParamPoints)(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) = 0;
 
 protected:
   ~IFilterAutomation() = default;

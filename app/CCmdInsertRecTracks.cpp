@@ -37,6 +37,11 @@ BOOL CCmdInsertRecTracks::Apply(int k) {
     if (m_nTrack + k > kLastTrack || (!above.empty() && above.back() + k > kLastTrack)) return FALSE;
     for (auto it = above.rbegin(); it != above.rend(); ++it) pSeq->GetTrack(*it)->SetNumber(*it + k);
     m_pDoc->NotifyViews(nullptr, HINT_TRACKS_SHIFTED, shifted);
+    // The copies take track N's properties once it is muted and disarmed:
+    // only the last of them plays and records.
+    const BOOL wasMuted = base->m_bMute, wasArmed = base->m_bArmed;
+    base->SetMute(TRUE);
+    base->SetRecordArm(FALSE);
     std::vector<CTrack*> made;
     for (int n = m_nTrack + 1; n <= m_nTrack + k; ++n) {
       CTrack* t = CTrack::Create(pSeq, n);
@@ -47,13 +52,13 @@ BOOL CCmdInsertRecTracks::Apply(int k) {
     if ((int)made.size() != k) {
       // Back as it was: the new tracks go, the others move down again.
       for (CTrack* t : made) CTrack::Delete(t);
+      base->SetMute(wasMuted);
+      base->SetRecordArm(wasArmed);
       for (int n : above) pSeq->GetTrack(n + k)->SetNumber(n);
       m_pDoc->NotifyViews(nullptr, HINT_TRACKS_SHIFTED,
                           (LPARAM)(DWORD)(((m_nTrack + 1) & 0xFFFF) | ((DWORD)(WORD)(SHORT)-k << 16)));
       return FALSE;
     }
-    base->SetMute(TRUE);
-    base->SetRecordArm(FALSE);
     m_pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, m_nTrack);
     made.back()->SetMute(FALSE);
     made.back()->SetRecordArm(TRUE);

@@ -189,39 +189,32 @@ BOOL WipeClipRange(CStream* pClip, LONG t0, LONG t1, LONG s0, LONG s1) {
   // move it down.
   int first = pClip->FindFirstAtOrAfter(t0);
   int last = pClip->FindFirstAfter(t1);  // one past
-  bool audio = false, appended = false;
-  for (int i = 0; i < pClip->GetEventCount(); ++i) {
-    const CEvent* e = pClip->GetEventRef(i);
-    CAudEvent* a = e->GetAudEvent();
+  bool audio = false;
+  std::vector<CEvent> tails;
+  // Only the events that were there: the tails join after them. From the
+  // last down, so that a removal moves none still to come.
+  for (int i = pClip->GetEventCount() - 1; i >= 0; --i) {
+    CAudEvent* a = pClip->GetEventRef(i)->GetAudEvent();
     if (!a) continue;
-    LONG tick = pClip->GetEventTime(i);
-    LONG start = SeqTicksToSamples(pSeq, tick), end = start + a->GetDuration();
+    LONG start = SeqTicksToSamples(pSeq, pClip->GetEventTime(i)), end = start + a->GetDuration();
     if (!(start < s1 && end > s0)) continue;
     audio = true;
-    bool headCut = start < s0, tailCut = s1 < end;
-    CEvent tail;
-    bool haveTail = false;
-    if (tailCut) {
+    if (s1 < end) {
       CAudEvent* keep = a->CreateClone();
       if (keep && keep->Delete(0, s1 - start)) {
-        tail.InitWave(keep);
-        tail.SetTime((DWORD)t1);
-        haveTail = true;
+        tails.emplace_back();
+        tails.back().InitWave(keep);
+        tails.back().SetTime((DWORD)t1);
       } else if (keep) {
         CAudEvent::Destroy(keep);
       }
     }
-    if (headCut) {
+    if (start < s0) {
       a->Delete(s0 - start, end - start);  // the event itself keeps [start, s0)
     } else {
       pClip->RemoveEvents(i, 1);
       if (i < first) --first;
       if (i < last) --last;
-      --i;
-    }
-    if (haveTail) {
-      pClip->AddEvent(tail);
-      appended = true;
     }
   }
   bool removed = false;
@@ -230,7 +223,8 @@ BOOL WipeClipRange(CStream* pClip, LONG t0, LONG t1, LONG s0, LONG s1) {
     pClip->RemoveEvents(i, 1);
     removed = true;
   }
-  if (appended) pClip->SortEvents();
+  for (const CEvent& e : tails) pClip->AddEvent(e);
+  if (!tails.empty()) pClip->SortEvents();
   return audio || removed;
 }
 

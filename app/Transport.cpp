@@ -1,6 +1,8 @@
 #include "Transport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -17,6 +19,14 @@
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
 #include "CUndoComposite.h"
+#include "CLoopDlg.h"
+#include "CMidiOutDev.h"
+#include "COngoingProcessDlg.h"
+#include "CPropPlain.h"
+#include "CRecordModeDlg.h"
+#include "CSinglePropDlg.h"
+#include "SeqPorts.h"
+#include "win32/Win32Profile.h"
 #include "CUndoDupeAndSwap.h"
 #include "CWaitCursor.h"
 #include "CDuperSwapper.h"
@@ -36,6 +46,7 @@
 namespace {
 // The tracks an overwrite recording muted, unmuted when it ends.
 std::vector<int> g_mutedForOverwrite;
+int g_nFailAutoPunchAt = -1;
 
 CTarvelinApp* App() { return CTarvelinApp::Get(); }
 bool Playing() { return App() && App()->m_bPlaying; }
@@ -73,13 +84,16 @@ bool ClearPunchRange(CTarvelinDoc* doc, CSeq* s, BOOL anyArmed, int current) {
   if (!composite) return false;
   CWaitCursor wait;
   bool ok = true;
+  int done = 0;
   for (int i = 0; ok && i < s->m_Tracks.GetCount(); ++i) {
     CTrack* t = s->m_Tracks.GetValueAt(i);
     bool take = anyArmed ? IsTrackArmedWithInput(t) : (t->m_nNumber == current && t->m_nRecInput == -1 &&
                                                         t->m_nRecInputMask == 0);
     if (!take) continue;
     CTrack* copy = nullptr;
-    CUndoDupeAndSwap* snap = CUndoDupeAndSwap::CreateForStream(IDS_AUTO_PUNCH, doc->GetSelection(), t, &copy);
+    CUndoDupeAndSwap* snap = done++ == g_nFailAutoPunchAt
+                                 ? nullptr
+                                 : CUndoDupeAndSwap::CreateForStream(IDS_AUTO_PUNCH, doc->GetSelection(), t, &copy);
     if (!snap || !copy) {
       delete snap;
       ok = false;
@@ -107,6 +121,8 @@ bool ClearPunchRange(CTarvelinDoc* doc, CSeq* s, BOOL anyArmed, int current) {
   return false;
 }
 }  // namespace
+
+void SetAutoPunchFailureForTest(int nTrackIndex) { g_nFailAutoPunchAt = nTrackIndex; }
 
 CSeq* GetTransportSeq() { return Playing() ? SeqGetPlaySong() : GetActiveSeq(); }
 
@@ -277,6 +293,126 @@ void OnTransportRewind() {
   if (s->m_Shuttle.bLoop && GetKeyState(VK_SHIFT) < 0) TransportStartPlay(s, nullptr, TRUE);
 }
 
+namespace {
+// Loop on: stop at end and loop continuously both set.
+bool LoopIsOn(const CSeq* s) { return s->m_Shuttle.bStopAtEnd && s->m_Shuttle.bLoop; }
+
+void OnLoop() {
+  CSeq* s = GetTransportSeq();
+  if (!s || Recording()) return;
+  SeqAutoShuttle loop = s->m_Shuttle;
+  BOOL on = !LoopIsOn(s);
+  loop.bStopAtEnd = loop.bLoop = on;
+  SetLoopSettings(s, loop);
+  if (CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s)) doc->NotifyViews(nullptr, HINT_MARKERS, -1);
+}
+
+void OnSetLoopPoints() {
+  CSeq* s = GetTransportSeq();
+  CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
+  if (!s || !doc || Recording()) return;
+  SeqAutoShuttle loop = s->m_Shuttle;
+  loop.nStart = doc->GetSelection()->GetFrom();
+  loop.nEnd = doc->GetSelection()->GetThru();
+  loop.bStopAtEnd = loop.bLoop = TRUE;
+  SetLoopSettings(s, loop);
+  doc->NotifyViews(nullptr, HINT_MARKERS, -1);
+}
+
+void OnPunch() {
+  CSeq* s = GetActiveSeq();
+  if (!s || Recording()) return;
+  s->m_bRecAutoPunch = !s->m_bRecAutoPunch;
+  if (CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s)) doc->SetModifiedFlag(TRUE);
+  CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
+}
+
+void OnSetPunchPoints() {
+  CSeq* s = GetTransportSeq();
+  CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
+  if (!s || !doc || Recording()) return;
+  s->m_bRecAutoPunch = TRUE;
+  s->m_nPunchIn = doc->GetSelection()->GetFrom();
+  s->m_nPunchOut = doc->GetSelection()->GetThru();
+  doc->SetModifiedFlag(TRUE);
+  CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
+}
+
+// Next (+1) or previous (-1) marker from Now; a playing song goes on from there.
+void OnMarker(int dir) {
+  CSeq* s = GetTransportSeq();
+  if (!s || !s->m_pMarkers) return;
+  CMarkerList* m = s->m_pMarkers;
+  // The marker at or before a time; -1 when the first one lies after it.
+  auto atOrBefore = [m](LONG t) {
+    int i = m->FindAtOrBefore(t);
+    return i < m->GetCount() && m->GetTicks(*m->GetAt(i)) > t ? -1 : i;
+  };
+  LONG now = s->GetNow();
+  int i = dir > 0 ? atOrBefore(now) + 1 : atOrBefore(now - 1);
+  if (i < 0 || i >= m->GetCount()) return;
+  CPlaybackSuspend suspend(s);
+  s->SetNow(m->GetTicks(*m->GetAt(i)));
+}
+
+bool TempoRatioUsable(const CSeq* s) { return s && s->m_eClock == CSeq::ClockInternal && !SongHoldsAudio(s); }
+
+void OnTempoRatio(int index) {
+  CSeq* s = GetTransportSeq();
+  if (!TempoRatioUsable(s)) return;
+  CTempoMap* map = s->GetTempoMap();
+  if (GetKeyState(VK_SHIFT) < 0) {
+    CPropIntFix64 value(map->GetTempoRatio(index), 1, 255);
+    CSinglePropDlg dlg(&value, AfxLoadResString(IDS_TEMPO_RATIO_CAPTION), AfxLoadResString(IDS_TEMPO_RATIO_LABEL));
+    if (dlg.DoModal() == IDOK) map->SetTempoRatio(index, value.m_nValue);
+  } else {
+    map->SelectTempoRatio(index);
+  }
+}
+
+// Every open output device once, whatever ports share it.
+std::vector<CMidiOutDev*> OpenOutputDevices() {
+  std::vector<CMidiOutDev*> out;
+  for (int p = 0; p < SeqGetMidiOutPortCount(); ++p) {
+    CMidiOutDev* d = SeqGetMidiOutPort(p);
+    if (d && d->IsOpen() && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+  }
+  return out;
+}
+}  // namespace
+
+void OnTransportPanic() {
+  if (Playing()) TransportStop(TRUE);
+  const bool strong = GetPrivateProfileInt("WINTARV", "PanicStrength", 0, "TARVELIN.INI") != 0;
+  const DWORD total = strong ? 137 : 9;
+  const std::string caption = AfxLoadResString(IDS_RESET_CAPTION);
+  std::vector<CMidiOutDev*> devices = OpenOutputDevices();
+  bool cancelled = false;
+  auto all = [&](DWORD msg) {
+    for (CMidiOutDev* d : devices)
+      for (DWORD ch = 0; ch < 16; ++ch) d->SendShortMsg(msg | ch);
+  };
+  DWORD base = 0;
+  if (strong) {
+    SetStatusText("%s", AfxLoadResString(IDS_RESET_NOTES).c_str());
+    for (DWORD note = 0; note < 128 && !cancelled; ++note) {
+      if (note % 16 == 0 && !ShowPercentDone(nullptr, note, total, caption.c_str(), 0)) cancelled = true;
+      else all(0x80 | note << 8);
+    }
+    base = 128;
+  }
+  static const DWORD kResets[9] = {0x4000E0, 0x0001B0, 0x7F07B0, 0x400AB0, 0x0040B0,
+                                   0x0042B0, 0x0043B0, 0x0079B0, 0x007BB0};
+  if (!cancelled) SetStatusText("%s", AfxLoadResString(IDS_RESET_CONTROLLERS).c_str());
+  for (DWORD i = 0; i < 9 && !cancelled; ++i) {
+    if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), 0)) cancelled = true;
+    else all(kResets[i]);
+  }
+  // The audio engine's MIDI controllers reset with its channels.
+  ShowPercentDone(nullptr, 0, 0, nullptr, 0);
+  SetStatusText("");
+}
+
 void InstallTransportCommands(CCmdTarget* f) {
   f->OnCommandId(ID_TRANSPORT_PLAY, [] { OnTransportPlay(); });
   f->OnUpdateCommandUI(ID_TRANSPORT_PLAY, [](CCmdUI* ui) {
@@ -303,6 +439,46 @@ void InstallTransportCommands(CCmdTarget* f) {
     SetStatusText("%s", AfxLoadResString(IDS_ZAPPED_TAKE).c_str());
   });
   f->OnUpdateCommandUI(ID_TRANSPORT_REJECT_TAKE, [](CCmdUI* ui) { ui->Enable(SeqIsRecordingTakes()); });
+  auto transportSongNotRecording = [](CCmdUI* ui) { ui->Enable(GetTransportSeq() && !Recording()); };
+  f->OnCommandId(ID_TRANSPORT_RECORD_OPTIONS, [] { RunRecordOptions(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_RECORD_OPTIONS, transportSongNotRecording);
+  // Also the song document's command: the document routes it here.
+  f->OnCommandId(ID_TRANSPORT_LOOP_SETTINGS, [] { RunLoopSettings(CTarvelinDoc::FromSeq(GetActiveSeq())); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_LOOP_SETTINGS, [](CCmdUI* ui) { ui->Enable(GetActiveSeq() && !Recording()); });
+  f->OnCommandId(ID_TRANSPORT_LOOP, [] { OnLoop(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_LOOP, [](CCmdUI* ui) {
+    CSeq* s = GetTransportSeq();
+    ui->Enable(s && !Recording());
+    ui->SetCheck(s && LoopIsOn(s));
+  });
+  f->OnCommandId(ID_TRANSPORT_PUNCH, [] { OnPunch(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_PUNCH, [](CCmdUI* ui) {
+    CSeq* s = GetActiveSeq();
+    ui->Enable(s && !Recording());
+    ui->SetCheck(s && s->m_bRecAutoPunch);
+  });
+  f->OnCommandId(ID_TRANSPORT_SET_LOOP, [] { OnSetLoopPoints(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_SET_LOOP, transportSongNotRecording);
+  f->OnCommandId(ID_TRANSPORT_SET_PUNCH, [] { OnSetPunchPoints(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_SET_PUNCH, transportSongNotRecording);
+  auto hasMarkers = [](CCmdUI* ui) {
+    CSeq* s = GetTransportSeq();
+    ui->Enable(s && s->m_pMarkers && s->m_pMarkers->GetCount() > 0);
+  };
+  f->OnCommandId(ID_TRANSPORT_NEXT_MARKER, [] { OnMarker(1); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_NEXT_MARKER, hasMarkers);
+  f->OnCommandId(ID_TRANSPORT_PREV_MARKER, [] { OnMarker(-1); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_PREV_MARKER, hasMarkers);
+  for (int i = 0; i < 3; ++i) {
+    f->OnCommandId(ID_TRANSPORT_TEMPO_RATIO1 + i, [i] { OnTempoRatio(i); });
+    f->OnUpdateCommandUI(ID_TRANSPORT_TEMPO_RATIO1 + i, [i](CCmdUI* ui) {
+      CSeq* s = GetTransportSeq();
+      ui->Enable(TempoRatioUsable(s));
+      ui->SetCheck(s && s->GetTempoMap()->GetTempoRatioIndex() == i);
+    });
+  }
+  f->OnCommandId(ID_TRANSPORT_PANIC, [] { OnTransportPanic(); });
+  f->OnUpdateCommandUI(ID_TRANSPORT_PANIC, [](CCmdUI* ui) { ui->Enable(TRUE); });
 
   CShellHooks& hooks = CShellHooks::Get();
   hooks.transportPlay = [] { OnTransportPlay(); };

@@ -28,6 +28,10 @@ void PollTransport();
 // The five loop values of the song, through the engine.
 void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop);
 
+// For the tests of a step that cannot be finished: the snapshot of the
+// nth track (from 0) an auto punch clears fails; -1 for none.
+void SetAutoPunchFailureForTest(int nTrackIndex);
+
 // The commands by id, and their enabling; the frame's handlers call these.
 void OnTransportPlay();
 void OnTransportRecord();

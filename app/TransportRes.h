@@ -109,3 +109,8 @@
 #define IDI_MIDI_ACTIVITY_2 424
 #define IDI_MIDI_ACTIVITY_1 425
 #define IDI_MIDI_ACTIVITY_BOTH 426
+
+// The one-value dialog (tempo ratio, step sizes).
+#define IDD_SINGLE_VALUE 292
+#define IDC_SINGLE_LABEL 1001
+#define IDC_SINGLE_VALUE 1002

@@ -42,3 +42,47 @@ for y in range(15):
 OUT_TESTS = os.path.join(os.path.dirname(__file__), "..", "baselib", "tests", "data")
 w, h = len(rows[0]), len(rows)
 png(os.path.join(OUT_TESTS, "kitbar.png"), w, h, [COLORS[c] for r in rows for c in r])
+
+
+def picture(name, size, draw):
+    # A square picture of the quick-start dialog: a face with a figure.
+    px = []
+    for y in range(size):
+        for x in range(size):
+            px.append(draw(x, y, size))
+    png(os.path.join(OUT, name + ".png"), size, size, px)
+
+
+def folder(x, y, s):
+    if s // 4 <= y <= s - s // 5 and s // 8 <= x <= s - s // 8:
+        return (200, 160, 40, 255) if y > s // 3 or x < s // 2 else (0, 0, 0, 0)
+    return (0, 0, 0, 0)
+
+
+def recent(x, y, s):
+    c = s // 2
+    d = (x - c) ** 2 + (y - c) ** 2
+    if d <= (s // 2 - 2) ** 2:
+        if (x == c and c - s // 3 <= y <= c) or (y == c and c <= x <= c + s // 4):
+            return (0, 0, 0, 255)
+        return (255, 255, 255, 255) if d < (s // 2 - 4) ** 2 else (40, 80, 160, 255)
+    return (0, 0, 0, 0)
+
+
+def new(x, y, s):
+    if s // 5 <= x <= s - s // 5 and s // 8 <= y <= s - s // 8:
+        if x in (s // 5, s - s // 5) or y in (s // 8, s - s // 8):
+            return (0, 0, 0, 255)
+        return (255, 255, 255, 255)
+    return (0, 0, 0, 0)
+
+
+def helpq(x, y, s):
+    c = s // 2
+    if (x - c) ** 2 + (y - c) ** 2 <= (s // 2 - 2) ** 2:
+        return (0, 120, 0, 255)
+    return (0, 0, 0, 0)
+
+
+for nm, fn in (("qs_open", folder), ("qs_recent", recent), ("qs_new", new), ("qs_help", helpq)):
+    picture(nm, 32, fn)

@@ -61,11 +61,11 @@ TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests_jack --gtest_filter='Jac
 # The timing core whole, and the engine's tests with the loads on two threads
 # (the rest of seq_tests is single-threaded song model and file code).
 FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seqcore_tests
-FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*'
+FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
 # Recording while the play thread plays the track that records.
 cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
-  build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*'
+  build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AudLibrary.h"
+#include "AudTestPtrs.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CFileRef.h"
@@ -21,15 +22,6 @@ namespace {
 using namespace wavetest;
 
 const char kFxDriver[] = "FmFxTestDriver";
-
-struct ClipDeleter {
-  void operator()(CAudEvent* e) const { CAudEvent::Destroy(e); }
-};
-using ClipPtr = std::unique_ptr<CAudEvent, ClipDeleter>;
-struct DocDeleter {
-  void operator()(CAudDocument* d) const { delete d; }
-};
-using DocPtr = std::unique_ptr<CAudDocument, DocDeleter>;
 
 // A mono wave file of the given samples (16 or 24 bits).
 std::string MonoWave(const std::string& path, const std::vector<int>& samples, WORD bits = 16) {

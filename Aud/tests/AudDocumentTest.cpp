@@ -106,7 +106,7 @@ TEST_F(AudDocumentTest, TracksByNumberWithTheirNotices) {
   // A clip on a track survives the track: it belongs to the song.
   CAudEvent* clip = CAudEvent::Create();
   ASSERT_TRUE(clip->InsertSilence(0, 1000));
-  t->AddEvent(500, clip);
+  t->Add(500, clip);
   EXPECT_EQ(doc->CalcDuration(), 1500);
   auto* replacement = new CAudTrack;
   doc->SetTrack(5, replacement);

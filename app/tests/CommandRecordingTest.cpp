@@ -1,6 +1,5 @@
 // A command run while the engine records: recording is left for the
 // command and taken up again, and the take goes on.
-#include "LeakCheckAtEnd.h"
 #include "RecordTestSupport.h"
 #include "SeqEngine.h"
 #include "UndoTestSupport.h"
@@ -8,7 +7,6 @@
 using recordtest::RecordTest;
 
 TEST_F(RecordTest, ACommandDuringRecordingLeavesItAndTheTakeGoesOn) {
-  SkipLeakCheckAtExit();
   CTrack* other = Track(2, 1);
   CStream* c = Clip(other);
   playtest::Add(c, playtest::Note(0, 1, 50, 90, 100));

@@ -18,6 +18,8 @@
 #include "CStream.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "CTrkEvtSelection.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "CUndoAction.h"
@@ -122,7 +124,7 @@ class TransportTest : public ::testing::Test {
     for (DWORD i = 1; i <= ms; i++) {
       m_clock.AdvanceMs(1);
       if (app->m_bPlaying && !SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
-      if (i % 10 == 0) {
+      if (++m_nMs % 10 == 0) {
         Drain();
         if (app->m_bPlaying) PollTransport();
         if (!app->m_bPlaying) return TRUE;
@@ -172,6 +174,7 @@ class TransportTest : public ::testing::Test {
   CTarvelinDoc* doc = nullptr;
   CSeq* song = nullptr;
   DWORD m_t0 = 0;
+  DWORD m_nMs = 0;  // stepped so far: the poll comes every 10 ms
 };
 
 }  // namespace transporttest

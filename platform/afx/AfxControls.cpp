@@ -543,6 +543,15 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           if (auto* pb = qobject_cast<QPushButton*>(q)) pb->setDefault((wp & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
           return 0;
         case BM_CLICK: if (b) b->click(); return 0;
+        case BM_SETIMAGE:
+          // A picture button (BS_BITMAP) shows the bitmap in place of its caption.
+          if (b && wp == IMAGE_BITMAP && lp) {
+            const QImage& img = reinterpret_cast<AfxGdiObj*>(lp)->image;
+            b->setText(QString());
+            b->setIcon(QPixmap::fromImage(img));
+            b->setIconSize(img.size());
+          }
+          return 0;
         default: break;
       }
       break;

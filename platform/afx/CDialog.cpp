@@ -76,21 +76,30 @@ bool AfxDialogWidget::event(QEvent* e) {
   return QDialog::event(e);
 }
 
-void AfxDialogWidget::keyPressEvent(QKeyEvent* e) {
-  if (!AfxIsLive(win)) return;
+namespace {
+// The dialog manager's keys: Escape is Cancel, Enter the default button.
+// TRUE when the key was one of them.
+bool DialogKey(AfxWindow* win, UINT vk) {
   HWND h = AfxHwnd(win);
-  if (e->key() == Qt::Key_Escape) {
+  if (vk == VK_ESCAPE) {
     ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    return;
+    return true;
   }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+  if (vk == VK_RETURN) {
     CDialog* d = dynamic_cast<CDialog*>(win->wnd);
     UINT id = d ? LOWORD(d->GetDefID()) : IDOK;
     CWnd* b = win->wnd->GetDlgItem((int)id);
     if (!b || b->IsWindowEnabled())
       ::SendMessage(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)(b ? b->m_hWnd : nullptr));
-    return;
+    return true;
   }
+  return false;
+}
+}  // namespace
+
+void AfxDialogWidget::keyPressEvent(QKeyEvent* e) {
+  if (!AfxIsLive(win)) return;
+  if (DialogKey(win, AfxVirtualKey(e->key()))) return;
   QDialog::keyPressEvent(e);
 }
 
@@ -319,6 +328,9 @@ BOOL CDialog::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 LRESULT CDialog::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
+  // Keys no control took reach the dialog as its own key messages.
+  if (msg == WM_KEYDOWN && (w == VK_ESCAPE || w == VK_RETURN) && AfxIsLive(AfxWin(m_hWnd)) && DialogKey(AfxWin(m_hWnd), (UINT)w))
+    return 0;
   if (msg == WM_CLOSE) {
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return 0;

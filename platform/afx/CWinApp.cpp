@@ -7,6 +7,7 @@
 #include "AfxRes.h"
 #include "CWnd.h"
 #include "win32/Win32Module.h"
+#include "win32/Win32Registry.h"
 #include "win32/Win32Sync.h"
 
 namespace {
@@ -110,4 +111,56 @@ int AfxWinMain(int argc, char** argv) {
   if (!app) return -1;
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
+}
+
+namespace {
+std::string ProfileKey(const CWinApp* app, LPCSTR section) {
+  std::string key = "Software";
+  if (app->m_pszRegistryKey) key += std::string("\\") + app->m_pszRegistryKey;
+  if (app->m_pszProfileName) key += std::string("\\") + app->m_pszProfileName;
+  else if (app->m_pszAppName) key += std::string("\\") + app->m_pszAppName;
+  return key + "\\" + (section ? section : "");
+}
+}  // namespace
+
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
+  HKEY k = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, ProfileKey(this, section).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+    return (UINT)defaultValue;
+  DWORD v = 0, type = 0, size = sizeof v;
+  LONG rc = RegQueryValueEx(k, entry, nullptr, &type, (LPBYTE)&v, &size);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof v ? (UINT)v : (UINT)defaultValue;
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
+  HKEY k = nullptr;
+  if (RegCreateKey(HKEY_CURRENT_USER, ProfileKey(this, section).c_str(), &k) != ERROR_SUCCESS) return FALSE;
+  DWORD v = (DWORD)value;
+  LONG rc = RegSetValueEx(k, entry, 0, REG_DWORD, (const BYTE*)&v, sizeof v);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS;
+}
+
+CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {
+  CString out(defaultValue ? defaultValue : "");
+  HKEY k = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, ProfileKey(this, section).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return out;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueEx(k, entry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+    std::string buf(size + 1, '\0');
+    if (RegQueryValueEx(k, entry, nullptr, &type, (LPBYTE)buf.data(), &size) == ERROR_SUCCESS)
+      out = CString(buf.c_str());
+  }
+  RegCloseKey(k);
+  return out;
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
+  HKEY k = nullptr;
+  if (RegCreateKey(HKEY_CURRENT_USER, ProfileKey(this, section).c_str(), &k) != ERROR_SUCCESS) return FALSE;
+  LONG rc = value ? RegSetValueEx(k, entry, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1)
+                  : RegDeleteValue(k, entry);
+  RegCloseKey(k);
+  return rc == ERROR_SUCCESS;
 }

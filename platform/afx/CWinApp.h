@@ -37,6 +37,12 @@ public:
   // when there is none.
   virtual BOOL DispatchThreadMessageEx(struct MSG* msg);
   void OnThreadMessage(UINT msg, std::function<void(WPARAM, LPARAM)> fn);
+  // The application's profile in the registry: the section is a key under
+  // HKEY_CURRENT_USER\Software\<registry key>\<profile name>.
+  UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
+  BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
+  CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
+  BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
   DWORD m_nThreadID = 0;   // the thread that created the application
   // Ends Run with the code (the platform's PostQuitMessage).
   void Quit(int code);

@@ -672,6 +672,8 @@ void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const {
 BOOL CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL repaint) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return FALSE;
+  // A dialog keeps a fixed size; moving it to another size fixes the new one.
+  if (w->widget->minimumSize() == w->widget->maximumSize()) w->widget->setFixedSize(std::max(cx, 0), std::max(cy, 0));
   w->widget->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
   return TRUE;
 }
@@ -682,6 +684,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   QRect g = w->widget->geometry();
   if (!(flags & SWP_NOMOVE)) g.moveTo(x, y);
   if (!(flags & SWP_NOSIZE)) g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
+  if (!(flags & SWP_NOSIZE) && w->widget->minimumSize() == w->widget->maximumSize()) w->widget->setFixedSize(g.size());
   w->widget->setGeometry(g);
   if (flags & SWP_SHOWWINDOW) w->widget->show();
   if (flags & SWP_HIDEWINDOW) w->widget->hide();

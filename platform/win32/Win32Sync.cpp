@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 // Every waitable object lives under one process-wide lock and one condition
 // variable. Waits are short and few, so the simplicity is worth more than
@@ -91,6 +92,7 @@ struct KThread : KObject {
   DWORD tid = 0;
   pthread_t pthread{};
   bool hasPthread = false;
+  bool joinable = false;  // its last handle, closed after it ended, joins it
   int priority = THREAD_PRIORITY_NORMAL;
   bool Signaled(DWORD) const override { return finished; }
 };
@@ -110,8 +112,16 @@ KObject* Lookup(HANDLE h) {
   return Live().count(o) ? o : nullptr;
 }
 
+// Threads that ended and whose last handle has gone: joined by JoinEnded once
+// g_lock is let go (a thread's own end may still take it).
+std::vector<pthread_t>& Ended() {
+  static std::vector<pthread_t> v;
+  return v;
+}
+
 void Release(KObject* o) {  // caller holds g_lock
   if (--o->refs == 0) {
+    if (auto* t = dynamic_cast<KThread*>(o); t && t->joinable) Ended().push_back(t->pthread);
     Live().erase(o);
     if (!o->name.empty()) {
       auto it = Named().find(o->name);
@@ -280,14 +290,30 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
   return TRUE;
 }
 
-BOOL CloseHandle(HANDLE h) {
-  std::lock_guard<std::mutex> g(g_lock);
-  KObject* o = Lookup(h);
-  if (!o) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+// The handle of a thread is signalled as its function returns; the thread is
+// gone only once its exit (thread-local destructors, its stack) is done. The
+// last handle's release waits for that, so that whoever waited for a thread
+// and closed it never meets it still ending (at the process's exit, say).
+void JoinEnded() {
+  std::vector<pthread_t> ended;
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    ended.swap(Ended());
   }
-  Release(o);
+  for (pthread_t th : ended) pthread_join(th, nullptr);
+}
+
+BOOL CloseHandle(HANDLE h) {
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    KObject* o = Lookup(h);
+    if (!o) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    Release(o);
+  }
+  JoinEnded();
   return TRUE;
 }
 
@@ -356,6 +382,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     }
   }
   for (DWORD i = 0; i < count; ++i) Release(objs[i]);
+  g.unlock();
+  JoinEnded();
   return result;
 }
 
@@ -390,6 +418,11 @@ void* ThreadMain(void* arg) {
   t->finished = true;
   t->hasPthread = false;
   g_changed.notify_all();
+  // No handle left to join it: it ends on its own.
+  if (t->refs == 1 && t->joinable) {
+    pthread_detach(pthread_self());
+    t->joinable = false;
+  }
   Release(t);  // the thread's own reference
   return nullptr;
 }
@@ -410,7 +443,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUT
   }
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   if (stackSize) pthread_attr_setstacksize(&attr, stackSize < 65536 ? 65536 : stackSize);
   pthread_t th;
   int rc = pthread_create(&th, &attr, ThreadMain, t);
@@ -422,6 +454,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUT
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  t->pthread = th;
+  t->joinable = true;
   g_changed.wait(g, [t] { return t->tid != 0; });
   if (threadId) *threadId = t->tid;
   return t;

@@ -7,7 +7,25 @@
 #include "CMidiFxPlaceholder.h"
 #include "CMidiPlugInManager.h"
 #include "CSeq.h"
+#include "SeqEngineLocks.h"
 #include "com/ObjBase.h"
+
+namespace {
+
+// An edit of the array excludes the threads that run chains: the pump
+// (under the play lock) and live input (under the host-value lock). Held
+// only for the change itself: plug-ins are made, connected and released
+// outside it.
+class CChainEdit {
+ public:
+  CChainEdit() : m_play(SeqGetPlayLock()), m_host(SeqGetHostValueLock()) {}
+
+ private:
+  CCritSecLock m_play;
+  CCritSecLock m_host;
+};
+
+}  // namespace
 
 CMidiFxChain::CMidiFxChain(CSeq* pSeq)
     : m_pSeq(pSeq), m_pContext(new (std::nothrow) CMidiFxContext(pSeq)), m_Filters(16) {}
@@ -36,7 +54,12 @@ BOOL CMidiFxChain::Insert(int nIndex, REFCLSID clsid) {
     return FALSE;
   }
   ps->Release();
-  if (!m_Filters.InsertAt(nIndex, f)) {
+  BOOL inserted;
+  {
+    CChainEdit edit;
+    inserted = m_Filters.InsertAt(nIndex, f);
+  }
+  if (!inserted) {
     f->Disconnect();
     f->Release();
     return FALSE;
@@ -49,7 +72,10 @@ BOOL CMidiFxChain::Remove(int nIndex) {
   if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
   IMfxEventFilter* f = m_Filters.GetAt(nIndex);
   if (!f) return FALSE;
-  m_Filters.RemoveAt(nIndex);
+  {
+    CChainEdit edit;
+    m_Filters.RemoveAt(nIndex);
+  }
   f->Disconnect();
   f->Release();
   if (m_pSeq) m_pSeq->m_nMidiFxCount--;
@@ -58,7 +84,10 @@ BOOL CMidiFxChain::Remove(int nIndex) {
 
 int CMidiFxChain::RemoveAll() {
   while (GetCount() > 0)
-    if (!Remove(0)) m_Filters.RemoveAt(0);   // an empty element goes all the same
+    if (!Remove(0)) {
+      CChainEdit edit;
+      m_Filters.RemoveAt(0);   // an empty element goes all the same
+    }
   return 0;
 }
 
@@ -102,6 +131,7 @@ BOOL CMidiFxChain::Move(int nIndex, IFxChain* pTarget, int nTargetIndex) {
   if (!pTarget || nIndex < 0 || nIndex >= GetCount()) return FALSE;
   IMfxEventFilter* f = m_Filters.GetAt(nIndex);
   if (!f) return FALSE;
+  CChainEdit edit;
   if (pTarget != this) {
     // Its reference travels with it; it stays connected to this context.
     m_Filters.RemoveAt(nIndex);
@@ -125,5 +155,6 @@ BOOL CMidiFxChain::Move(int nIndex, IFxChain* pTarget, int nTargetIndex) {
 
 BOOL CMidiFxChain::InsertExisting(int nIndex, IMfxEventFilter* pFilter) {
   if (!pFilter || nIndex < 0 || nIndex > GetCount()) return FALSE;
+  CChainEdit edit;
   return m_Filters.InsertAt(nIndex, pFilter);
 }

@@ -5,8 +5,9 @@
 // Insert adds one, Remove takes one away.
 //
 // Only classes in the registered list of MIDI plug-ins are created, whatever
-// a caller (or a song file) names. No lock: a chain of the playing song is
-// changed only while playback is suspended.
+// a caller (or a song file) names. Edits take the play and host-value locks
+// for the change of the array only, so that the pump and live input never
+// see it half made; plug-ins run without a lock of the chain's own.
 #pragma once
 
 #include "CWArray.h"

@@ -10,6 +10,7 @@
 #include "CMidiFxInsert.h"
 #include "CSeq.h"
 #include "CTrack.h"
+#include "ISeqSongEngine.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
 #include "SeqPump.h"
@@ -126,6 +127,7 @@ CMidiFxChain* SeqGetRunningChain(CTrack* pTrack) {
 void SeqInstallPlugInHost() {
   if (g_bInstalled) return;
   g_bInstalled = SUCCEEDED(CoInitialize(nullptr));
+  SeqSetMidiFxInsertProcs(SeqDestroyMidiFxInsert, SeqGetMidiFxChain);
   SeqSetPlugInChainProc(RunChain);
   SeqSetPlugInNotifyProc(Notify);
   SeqSetLiveInputChainProc(RunLiveChain);

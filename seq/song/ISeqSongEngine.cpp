@@ -4,6 +4,9 @@
 
 namespace {
 
+std::atomic<SEQDESTROYINSERTPROC> g_pfnDestroyInsert{nullptr};
+std::atomic<SEQINSERTCHAINPROC> g_pfnInsertChain{nullptr};
+
 // The engine while it is not open: plays nothing, sends nothing, has no
 // devices.
 class CClosedSongEngine final : public ISeqSongEngine {
@@ -21,8 +24,13 @@ class CClosedSongEngine final : public ISeqSongEngine {
   BOOL UpdatePatchCache(const CSeq*) override { return TRUE; }
   int GetBankSelMethod(int, int) override { return -1; }
   CMidiFxInsert* CreateMidiFxInsert(CSeq*) override { return nullptr; }
-  void DestroyMidiFxInsert(CMidiFxInsert*) override {}
-  IFxChain* GetMidiFxChain(CMidiFxInsert*) override { return nullptr; }
+  void DestroyMidiFxInsert(CMidiFxInsert* pInsert) override {
+    if (SEQDESTROYINSERTPROC fn = g_pfnDestroyInsert.load()) fn(pInsert);
+  }
+  IFxChain* GetMidiFxChain(CMidiFxInsert* pInsert) override {
+    SEQINSERTCHAINPROC fn = g_pfnInsertChain.load();
+    return fn ? fn(pInsert) : nullptr;
+  }
 };
 
 CClosedSongEngine g_ClosedEngine;
@@ -35,6 +43,11 @@ std::atomic<ISeqSongEngine*> g_pEngine{nullptr};
 ISeqSongEngine* SeqSongEngine() {
   ISeqSongEngine* p = g_pEngine.load(std::memory_order_acquire);
   return p ? p : &g_ClosedEngine;
+}
+
+void SeqSetMidiFxInsertProcs(SEQDESTROYINSERTPROC pfnDestroy, SEQINSERTCHAINPROC pfnChain) {
+  g_pfnDestroyInsert = pfnDestroy;
+  g_pfnInsertChain = pfnChain;
 }
 
 ISeqSongEngine* SeqSetSongEngine(ISeqSongEngine* pEngine) { return g_pEngine.exchange(pEngine, std::memory_order_acq_rel); }

@@ -117,6 +117,13 @@ class ISeqSongEngine {
   ~ISeqSongEngine() = default;
 };
 
+// Songs outlive the engine: the engine registers how its inserts are
+// reached and freed (once, for the process's life), so that the closed
+// engine can still save a song's plug-ins and free them with the song.
+typedef void (*SEQDESTROYINSERTPROC)(CMidiFxInsert* pInsert);
+typedef IFxChain* (*SEQINSERTCHAINPROC)(CMidiFxInsert* pInsert);
+void SeqSetMidiFxInsertProcs(SEQDESTROYINSERTPROC pfnDestroy, SEQINSERTCHAINPROC pfnChain);
+
 // The installed engine, or the closed engine when none is. Never null.
 ISeqSongEngine* SeqSongEngine();
 // Installs pEngine (null: none, the engine is closed); returns the one

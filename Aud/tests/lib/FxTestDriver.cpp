@@ -3,6 +3,10 @@
 // effect loops (the first asking to know its document) and one master effect.
 // Every effect object counts its references, so tests can see who holds one.
 #include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "FxTestLog.h"
 
 #include "AudIds.h"
 #include "CBaseClassFactory.h"
@@ -10,10 +14,12 @@
 #include "IConfig.h"
 #include "IFxFactory.h"
 #include "IWaveDev.h"
+#include "IWaveDevOptional.h"
 
 namespace {
 
 std::atomic<int> g_live{0};   // effect objects alive
+CFxTestLog g_log;
 
 template <class Base>
 class CCounted : public Base {
@@ -87,13 +93,48 @@ public:
   HRESULT SetIndex(int) override { return S_OK; }
 };
 
+// A found control: logs what is set on it.
+class CTestFilter : public CCounted<IFilterAutomation> {
+public:
+  CTestFilter(const char* what, int index) : m_strName(std::string(what) + " " + std::to_string(index)) {}
+  HRESULT Reserved1() override { return S_OK; }
+  HRESULT Reserved2() override { return S_OK; }
+  HRESULT Reserved3() override { return S_OK; }
+  HRESULT Reserved4() override { return S_OK; }
+  HRESULT SetParam(DWORD param, float value) override {
+    char b[64];
+    snprintf(b, sizeof b, " p%lu %.6g", (unsigned long)param, (double)value);
+    g_log.params.push_back(m_strName + b);
+    return S_OK;
+  }
+  HRESULT SetParamPoints(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) override {
+    if (!params || !points) return E_INVALIDARG;
+    for (int i = count - 1; i >= 0; i--) {
+      char b[96];
+      snprintf(b, sizeof b, " p%lu t%lld v%.6g s%ld", (unsigned long)params[i], (long long)points[i].llTime,
+               (double)points[i].fValue, (long)points[i].nShape);
+      g_log.points.push_back(m_strName + b);
+    }
+    return S_OK;
+  }
+
+private:
+  std::string m_strName;
+};
+
 class CTestMixAutomation : public CCounted<IMixAutomation> {
 public:
-  BOOL FindTrack(int, IFilterAutomation**, DWORD*) override { return FALSE; }
-  BOOL FindSend(int, IFilterAutomation**, DWORD*) override { return FALSE; }
-  BOOL FindAuxMaster(int, IFilterAutomation**, DWORD*) override { return FALSE; }
-  BOOL FindAuxReturn(int, IFilterAutomation**, DWORD*) override { return FALSE; }
-  BOOL FindMainControl(int, IFilterAutomation**, DWORD*) override { return FALSE; }
+  BOOL FindTrack(int i, IFilterAutomation** f, DWORD* p) override { return Find("track", i, f, p); }
+  BOOL FindSend(int i, IFilterAutomation** f, DWORD* p) override { return Find("send", i, f, p); }
+  BOOL FindAuxMaster(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxmaster", i, f, p); }
+  BOOL FindAuxReturn(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxreturn", i, f, p); }
+  BOOL FindMainControl(int i, IFilterAutomation** f, DWORD* p) override { return Find("main", i, f, p); }
+  static BOOL Find(const char* what, int index, IFilterAutomation** f, DWORD* p) {
+    if (!g_log.bFindControls) return FALSE;
+    *f = new CTestFilter(what, index);
+    *p = (DWORD)(10 * index);
+    return TRUE;
+  }
   HRESULT Refresh() override { return S_OK; }
 };
 
@@ -110,6 +151,29 @@ public:
   HRESULT DisableTakeVault() override { return S_OK; }
 };
 CTestFxFactory g_fxFactory;
+
+// Controllers and meters as the log says.
+class CTestMidiController : public IMidiController {
+public:
+  HRESULT SendController(int port, DWORD reserved, DWORD msg) override {
+    g_log.controllers.push_back(CFxTestLog::Controller{port, reserved, msg});
+    return S_OK;
+  }
+  HRESULT ResetControllers() override { return S_OK; }
+  int GetControllerCount() override { return 0; }
+  HRESULT GetControllerInfo(int, int*, LPSTR, int) override { return E_INVALIDARG; }
+};
+CTestMidiController g_midiController;
+
+class CTestVUMeter : public IVUMeter {
+public:
+  int GetOutputMeterCount() override { return g_log.nOutputMeters; }
+  int GetInputMeterCount() override { return 0; }
+  HRESULT GetOutputMeters(float*) override { return S_OK; }
+  HRESULT GetInputMeters(float*) override { return S_OK; }
+  HRESULT EnableInputMonitor(BOOL) override { return S_OK; }
+};
+CTestVUMeter g_vuMeter;
 
 class CFxTestDriver : public IConfig, public IWaveDev {
 public:
@@ -140,8 +204,15 @@ public:
   HRESULT Initialize() override { return S_OK; }
   GUID* GetDriverClass(GUID* clsid) override { return (*clsid = GUID_NULL), clsid; }
   HRESULT GetInterface(REFIID iid, void** out) override {
-    if (iid != IID_IFxFactory) return E_NOINTERFACE;
-    *out = &g_fxFactory;
+    if (iid == IID_IMidiController) {
+      *out = &g_midiController;
+    } else if (iid == IID_IVUMeter && g_log.nOutputMeters >= 0) {
+      *out = &g_vuMeter;
+    } else if (iid == IID_IFxFactory) {
+      *out = &g_fxFactory;
+    } else {
+      return E_NOINTERFACE;
+    }
     return S_OK;
   }
   int GetOutputCount() override { return 2; }
@@ -151,7 +222,10 @@ public:
   HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   HRESULT GetMainBusDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   BOOL IsCompatibleFormat(const WAVEFORMATEX*) override { return TRUE; }
-  HRESULT SetTrackOutput(CAudTrack*, int) override { return S_OK; }
+  HRESULT SetTrackOutput(CAudTrack* track, int output) override {
+    g_log.outputs.push_back(CFxTestLog::Output{track, output});
+    return output >= 0 && output == g_log.nRefuseOutput ? E_FAIL : S_OK;
+  }
   BOOL IsSampleRateSupported(int r) override { return r == 44100 || r == 48000; }
   BOOL IsBitDepthSupported(int b) override { return b == 16 || b == 24; }
   HRESULT SetFormat(int, int) override { return S_OK; }
@@ -204,3 +278,6 @@ STDAPI DllGetClassObject(REFCLSID, REFIID iid, void** out) { return g_factory.Qu
 
 // Effect objects alive in the driver, for the tests' reference checks.
 extern "C" __attribute__((visibility("default"))) int FxTestLiveObjects() { return g_live.load(); }
+
+// What the driver was asked and how it answers.
+extern "C" __attribute__((visibility("default"))) CFxTestLog* FxTestLog() { return &g_log; }

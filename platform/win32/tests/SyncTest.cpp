@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "win32/Win32.h"
@@ -171,6 +174,39 @@ TEST(Sync, SuspendedThreadRunsOnlyAfterResume) {
   EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(ran.load(), 1);
   CloseHandle(t);
+}
+
+// A thread whose end takes a while after its function returns: a thread-local
+// object's destructor runs then.
+struct SlowThreadEnd {
+  ~SlowThreadEnd() { Sleep(200); }
+};
+DWORD ReturnWithASlowEnd(LPVOID) {
+  thread_local SlowThreadEnd slow;
+  (void)&slow;
+  return 0;
+}
+
+bool TaskExists(DWORD tid) {
+  struct stat st;
+  return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &st) == 0;
+}
+
+TEST(Sync, AThreadWaitedForAndClosedIsGone) {
+  // What shuts a thread down waits for it and closes its handle; what comes
+  // next (the process's exit) must not meet the thread still ending.
+  DWORD tid = 0;
+  HANDLE t = CreateThread(nullptr, 0, ReturnWithASlowEnd, nullptr, 0, &tid);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(CloseHandle(t));
+  EXPECT_FALSE(TaskExists(tid));
+  // A handle closed while the thread runs: the thread ends on its own.
+  t = CreateThread(nullptr, 0, ReturnWithASlowEnd, nullptr, 0, &tid);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(CloseHandle(t));
+  for (int i = 0; i < 500 && TaskExists(tid); i++) Sleep(10);
+  EXPECT_FALSE(TaskExists(tid));
 }
 
 TEST(Sync, CriticalSectionIsRecursive) {

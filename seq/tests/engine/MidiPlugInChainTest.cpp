@@ -123,13 +123,14 @@ TEST_F(PlugInTest, APlugInTransposesWhatTheTrackPlaysAndRemovedItPlaysStraight) 
   playtest::Add(clip, playtest::Note(120, 0, 64, 100, 60));
   IFxChain* c = Chain(1);
   ASSERT_TRUE(c->Insert(0, kTranspose));
-  LONG starts = mfxtest::Counter("MfxTestStarts");
+  LONG starts = mfxtest::Counter("MfxTestStarts"), stops = mfxtest::Counter("MfxTestStops");
 
   ASSERT_TRUE(Start());
   Run(1500);
   SeqStopPlay(FALSE);
   EXPECT_EQ(NoteOnKeys(Captured()), (std::vector<int>{72, 76}));
   EXPECT_EQ(mfxtest::Counter("MfxTestStarts"), starts + 1) << "the plug-in heard the start";
+  EXPECT_EQ(mfxtest::Counter("MfxTestStops"), stops + 1) << "and the stop";
 
   ASSERT_TRUE(c->Remove(0));
   song->SetNow(0);
@@ -243,6 +244,21 @@ TEST_F(FxInsertFileTest, ADamagedInsertMakesNothing) {
   EXPECT_TRUE(!c || c->GetCount() == 0) << "no plug-in was made from a chunk that does not hold together";
   EXPECT_EQ(s->m_nMidiFxCount, 0);
   CSeq::Destroy(s);
+}
+
+TEST_F(FxInsertFileTest, ASongsPlugInsOutliveTheEngine) {
+  CSeq* s = CSeq::Create();
+  IFxChain* c = Chain(4, s);
+  ASSERT_TRUE(c->Insert(0, kTranspose));
+  ASSERT_TRUE(SetInterval(c, 0, 3));
+  SeqClose();
+  int r = 0;
+  EXPECT_EQ(Chunk63Of(Save(s, &r)), songtest::U32(4) + songtest::U32(1) + Entry(kTranspose, "Transpose Test", Interval4(3)))
+      << "a save after the engine closed still writes the chain";
+  EXPECT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(s);
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(GetModuleHandle("FmMfxTest"), nullptr) << "the song's plug-ins went with it";
 }
 
 TEST_F(FxInsertFileTest, APlugInWithoutSettingsSavesAnEmptyState) {

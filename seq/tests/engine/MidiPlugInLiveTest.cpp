@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+
+#include "CMidiDataQueue.h"
 #include "MidiPlugInTestSupport.h"
 #include "RecordTestSupport.h"
 #include "SeqInput.h"
@@ -85,6 +89,33 @@ TEST_F(PulseTest, APlugInAskingForPulsesHearsFromTheHostEveryHalfSecondWithoutIn
   LONG ended = mfxtest::Counter("MfxTestEmptyInputCalls");
   Sleep(700);
   EXPECT_EQ(mfxtest::Counter("MfxTestEmptyInputCalls"), ended) << "no pulse once they are ended";
+}
+
+TEST_F(PulseTest, AChainEditedWhileLiveInputRunsItIsNeverSeenHalfMade) {
+  IFxChain* c = Chain(1);
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  SeqSetPlugInHostValue(1);
+  std::atomic<bool> done{false};
+  std::atomic<int> passes{0};
+  // What the input thread does for a pulse, as fast as it can.
+  std::thread input([&] {
+    CMidiDataQueue q;
+    while (!done) {
+      SeqPlugInLiveInput(&q, 0);
+      passes++;
+    }
+  });
+  for (int i = 0; i < 40; i++) {
+    ASSERT_TRUE(c->Insert(0, kTranspose));
+    ASSERT_TRUE(c->Insert(1, kTranspose));
+    ASSERT_TRUE(c->Move(0, c, 2));
+    ASSERT_TRUE(c->Remove(1));
+    ASSERT_TRUE(c->Remove(0));
+  }
+  done = true;
+  input.join();
+  EXPECT_GT(passes.load(), 0);
+  EXPECT_EQ(c->GetCount(), 0);
 }
 
 }  // namespace

@@ -194,11 +194,12 @@ STDAPI DllUnregisterServer() {
   return S_OK;
 }
 
+// The counters change on the engine's threads.
 #define MFX_TEST_EXPORT extern "C" __attribute__((visibility("default")))
-MFX_TEST_EXPORT LONG MfxTestInputCalls() { return g_nInputCalls; }
-MFX_TEST_EXPORT LONG MfxTestEmptyInputCalls() { return g_nEmptyInputCalls; }
-MFX_TEST_EXPORT LONG MfxTestStarts() { return g_nStarts; }
-MFX_TEST_EXPORT LONG MfxTestStops() { return g_nStops; }
+MFX_TEST_EXPORT LONG MfxTestInputCalls() { return __atomic_load_n(&g_nInputCalls, __ATOMIC_SEQ_CST); }
+MFX_TEST_EXPORT LONG MfxTestEmptyInputCalls() { return __atomic_load_n(&g_nEmptyInputCalls, __ATOMIC_SEQ_CST); }
+MFX_TEST_EXPORT LONG MfxTestStarts() { return __atomic_load_n(&g_nStarts, __ATOMIC_SEQ_CST); }
+MFX_TEST_EXPORT LONG MfxTestStops() { return __atomic_load_n(&g_nStops, __ATOMIC_SEQ_CST); }
 MFX_TEST_EXPORT HRESULT MfxTestPulses(BOOL bBegin) {
   if (!g_pLastPulse) return E_FAIL;
   return bBegin ? g_pLastPulse->BeginPulses() : g_pLastPulse->EndPulses();

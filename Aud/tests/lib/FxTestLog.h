@@ -1,0 +1,39 @@
+// What the test driver was asked, and how it answers, for tests that check
+// what the engine tells a device. The driver keeps one log per load; tests
+// reach it through the driver's exported FxTestLog().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/Win32Types.h"
+
+class CAudTrack;
+
+struct CFxTestLog {
+  // SetTrackOutput calls: the track and the output (-1: given back).
+  struct Output {
+    CAudTrack* pTrack;
+    int nOutput;
+  };
+  std::vector<Output> outputs;
+  int nRefuseOutput = -1;   // SetTrackOutput of this output fails
+  // IMidiController::SendController calls.
+  struct Controller {
+    int nPort;
+    DWORD dwTrack;
+    DWORD dwMsg;
+  };
+  std::vector<Controller> controllers;
+  // Offered only when set before the engine opens: the output meters.
+  int nOutputMeters = -1;
+  // The mix automation finds a control for every lookup, each its own
+  // filter with parameter 10 x index; what is set is logged as
+  // "<lookup> <index> p<param> <value>".
+  bool bFindControls = false;
+  std::vector<std::string> params;
+  // Point lists sent: "<lookup> <index> p<param> t<time> v<value> s<shape>".
+  std::vector<std::string> points;
+};
+
+typedef CFxTestLog* (*LPFXTESTLOG)();

@@ -1,0 +1,1 @@
+fm_fuzz(envelope_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/envelope_fuzz.cpp DEPS Sonacore fmafxcore)
