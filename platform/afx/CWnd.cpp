@@ -1392,6 +1392,14 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keys[(int)vk] = down;
       if (vk && down) g_keysPressed[(int)vk] = true;
+      if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+        // The modifiers as this key came with them, whatever was seen of
+        // the modifier keys themselves.
+        Qt::KeyboardModifiers m = ke->modifiers();
+        g_keys[VK_CONTROL] = (m & Qt::ControlModifier) != 0;
+        g_keys[VK_SHIFT] = (m & Qt::ShiftModifier) != 0;
+        g_keys[VK_MENU] = (m & Qt::AltModifier) != 0;
+      }
       // A key is Qt's to handle only when neither its key message nor its
       // character message was refused the default processing.
       bool consumed = false;
