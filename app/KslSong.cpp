@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "CBaseDocument.h"
+#include "CTarvelinApp.h"
+#include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "DocRes.h"
+#include "KslRes.h"
+#include "ResString.h"
 #include "CClipboardSeq.h"
 #include "CCommand.h"
 #include "CCommandFactory.h"
@@ -306,9 +312,62 @@ KSL_HANDLER(KslEditFitImprovOld) {
 
 // ---- what this build does not reach yet: each names itself (error 18)
 
-KSL_HANDLER(KslFileNew) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslFileOpen) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslFileSaveAs) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+// ---- files
+
+namespace {
+std::string StringArg(char** t, int i, KslContext* pCtx) {
+  char* s = KslEvalString(t[i], pCtx);
+  std::string out = s ? s : "";
+  KslFree(s);
+  return out;
+}
+
+// The document the program works on from now on.
+void SwitchTo(KslContext* pCtx, CTarvelinDoc* pDoc) {
+  if (pDoc) pCtx->m_pDoc = pDoc;
+}
+}  // namespace
+
+KSL_HANDLER(KslFileNew) {
+  if (nTokens > 2) KslRaiseIfRunning(ppTokens[0]);
+  if (nTokens > 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  std::string name = nTokens == 2 ? StringArg(ppTokens, 1, pCtx) : GetCachedResString(nullptr, IDS_KSL_NORMAL_TEMPLATE);
+  CTarvelinApp* app = CTarvelinApp::Get();
+  const CString folder = app ? app->m_pathTemplates.GetFolder() : CString();
+  CString path(folder.IsEmpty() ? "./" : folder.GetString());
+  if (path[path.GetLength() - 1] != '/') path += "/";
+  path += name.c_str();
+  path += GetCachedResString(nullptr, IDS_EXT_TPL);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  BOOL ok = doc && doc->LoadTemplate(path.GetString());
+  SwitchTo(pCtx, doc);
+  *pResult = KslValue::Long(ok ? 1 : 0);
+  return pResult;
+}
+
+KSL_HANDLER(KslFileOpen) {
+  if (nTokens != 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  std::string path = StringArg(ppTokens, 1, pCtx);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  SwitchTo(pCtx, doc);
+  *pResult = KslValue::Long(doc ? 1 : 0);
+  return pResult;
+}
+
+KSL_HANDLER(KslFileSaveAs) {
+  if (nTokens != 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  std::string path = StringArg(ppTokens, 1, pCtx);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(pCtx->m_pDoc);
+  if (!doc) KslRaise(KSLERR_MISC, ppTokens[0]);
+  auto endsWith = [&](const char* ext) {
+    size_t n = std::strlen(ext);
+    return path.size() >= n && lstrcmpi(path.c_str() + path.size() - n, ext) == 0;
+  };
+  if (endsWith(".mid")) doc->GetSeq()->m_nFileFormat = 3;
+  else if (endsWith(".rmi")) doc->GetSeq()->m_nFileFormat = 5;
+  *pResult = KslValue::Long(doc->DoSave(path.c_str()) ? 1 : 0);
+  return pResult;
+}
 KSL_HANDLER(KslFileMerge) { KslRaise(KSLERR_MISC, ppTokens[0]); }
 KSL_HANDLER(KslFileExtract) {
   if (nTokens > 2) KslRaiseIfRunning(ppTokens[0]);

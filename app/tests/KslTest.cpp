@@ -503,3 +503,16 @@ TEST_F(KslTest, TextFromOutsideCannotLoadLibrariesOrSave) {
     EXPECT_EQ(0u, AfxMessageBoxLog().back().text.find("KSL Error 018:")) << program;
   }
 }
+
+TEST_F(KslTest, FileNewSwitchesTheProgramToTheNewSong) {
+  m_doc->SetModifiedFlag(TRUE);  // an untouched untitled song would give way to the new one
+  const size_t before = GetDocTemplate()->GetDocuments().size();
+  EXPECT_EQ("1 960 ", Run("(FileNew \"Normal\")\n(do)\n(= Now 960)"));
+  ASSERT_EQ(before + 1, GetDocTemplate()->GetDocuments().size());
+  auto* song = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->GetDocuments().back());
+  ASSERT_NE(nullptr, song);
+  EXPECT_EQ(960, song->GetSeq()->GetNow());
+  EXPECT_EQ(0, m_doc->GetSeq()->GetNow());
+  EXPECT_EQ("#ERROR#", Run("(FileNew 1 2)"));
+  EXPECT_EQ(0u, LastBox().find("KSL Error 003:"));
+}
