@@ -14,6 +14,7 @@
 #include "CInstanceLock.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
+#include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
 #include "Ksl.h"
 #include "CMidiInDev.h"
@@ -340,6 +341,7 @@ BOOL CTarvelinApp::InitInstance() {
       return FALSE;
     }
   ApplyMainWindowPlacement();
+  CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
   return TRUE;
@@ -492,6 +494,7 @@ void CTarvelinApp::MessageBoxId(UINT stringId, UINT helpId) {
 
 int CTarvelinApp::ExitInstance() {
   m_exitSteps.clear();
+  CMidiActivityMonitor::StopMidiActivityMonitor();
   m_exitSteps.push_back("ClearClipboardSong");
   if (m_pDde) {
     m_pDde->Stop();
