@@ -70,11 +70,12 @@ class CScriptedCmd : public CCommand {
 std::vector<std::string> CScriptedCmd::s_log;
 
 // Test commands in the program's factory: TrackVolume (value, track),
-// EditQuantize40 (its shortest list) and EditCopy40.
+// EditQuantize40 (its shortest list) and EditCopy40; TrackPan has none
+// while a test runs (-1).
 const struct {
   UINT id;
   int nProps;
-} kTestCommands[] = {{32925, 2}, {32865, 4}, {57634, 4}};
+} kTestCommands[] = {{32925, 2}, {32865, 4}, {57634, 4}, {32926, -1}};
 
 struct Case {
   const char* program;
@@ -93,7 +94,8 @@ class KslTest : public ::testing::Test {
       m_saved.push_back(CCommandFactory::Get().GetCreator(c.id));
       UINT id = c.id;
       int n = c.nProps;
-      CCommandFactory::Get().Register(id, [id, n] { return new CScriptedCmd(id, n); });
+      if (n < 0) CCommandFactory::Get().Unregister(id);
+      else CCommandFactory::Get().Register(id, [id, n] { return new CScriptedCmd(id, n); });
     }
     CScriptedCmd::s_log.clear();
     AfxClearMessageBoxLog();
