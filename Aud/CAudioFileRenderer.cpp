@@ -270,12 +270,11 @@ HRESULT CAudioFileRenderer::CreateDestFiles() {
   int openMode = m_dwMode == 1 ? (AUDFILE_CREATE | AUDFILE_DIRECT) : AUDFILE_CREATE;
   HRESULT hr = S_OK;
   for (int i = 0; i < m_nFiles && SUCCEEDED(hr); i++) {
-    auto* file = new (std::nothrow) CRiffWaveFile();
+    auto* file = new (std::nothrow) CRiffWaveFile();   // made with the one reference the array holds
     if (!file) {
       hr = E_OUTOFMEMORY;
       break;
     }
-    file->AddRef();
     m_files.push_back(file);
     if (!m_names[(size_t)i]) {
       std::string temp;
