@@ -38,17 +38,11 @@ HRESULT CAudMemAllocator::Alloc() {
   if (FAILED(hr)) return hr;
   size_t slot = (size_t)(m_lSize + m_lPrefix);
   if (!m_mem.Alloc(slot * (size_t)m_lCount)) return E_OUTOFMEMORY;
-  BYTE* base = static_cast<BYTE*>(m_mem.GetData());
-  for (long i = 0; i < m_lCount; i++) {
-    auto* s = new (std::nothrow) CAudMediaSample(this, base + slot * (size_t)i + (size_t)m_lPrefix, m_lSize);
-    if (!s) {
-      Free();
-      return E_OUTOFMEMORY;
-    }
-    m_lFree.push_back(s);
-    m_lAllocated++;
-  }
-  return S_OK;
+  hr = CarveSamples(static_cast<BYTE*>(m_mem.GetData()), [this](BYTE* p, long size) {
+    return new (std::nothrow) CAudMediaSample(this, p, size);
+  });
+  if (FAILED(hr)) Free();
+  return hr;
 }
 
 void CAudMemAllocator::Free() {

@@ -164,18 +164,7 @@ CAudioFileRenderer::~CAudioFileRenderer() {
 HRESULT CAudioFileRenderer::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IMediaPosition || iid == IID_IMediaSeeking) {
     CAutoLock lock(&m_filterLock);
-    if (!m_pPosition) {
-      HRESULT hr = S_OK;
-      m_pPosition = new (std::nothrow) CPosPassThru("FileRenderer position", GetOwner(), &hr, &m_pin);
-      if (!m_pPosition) return E_OUTOFMEMORY;
-      m_pPosition->NonDelegatingAddRef();
-      if (FAILED(hr)) {
-        m_pPosition->NonDelegatingRelease();
-        m_pPosition = nullptr;
-        return hr;
-      }
-    }
-    return m_pPosition->NonDelegatingQueryInterface(iid, out);
+    return CPosPassThru::AnswerFor(&m_pPosition, "FileRenderer position", GetOwner(), &m_pin, iid, out);
   }
   return CBaseFilter::NonDelegatingQueryInterface(iid, out);
 }
