@@ -14,6 +14,7 @@
 #include "CInstanceLock.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
+#include "CMidiActivityMonitor.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
@@ -330,6 +331,7 @@ BOOL CTarvelinApp::InitInstance() {
       return FALSE;
     }
   ApplyMainWindowPlacement();
+  CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
   return TRUE;
@@ -482,6 +484,7 @@ void CTarvelinApp::MessageBoxId(UINT stringId, UINT helpId) {
 
 int CTarvelinApp::ExitInstance() {
   m_exitSteps.clear();
+  CMidiActivityMonitor::StopMidiActivityMonitor();
   m_exitSteps.push_back("ClearClipboardSong");
   if (m_pDde) {
     m_pDde->Stop();
