@@ -159,7 +159,9 @@ LONG_PTR SetDialogUserData(HWND dialog, LONG_PTR value) {
 }
 
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
-  if (kind != WH_MSGFILTER || !proc || !qApp) return nullptr;
+  if (kind != WH_MSGFILTER || !proc) return nullptr;
+  AfxEnsureApplication();
+  if (!qApp) return nullptr;
   if (!g_filter) {
     g_filter = new CKeyHookFilter;
     qApp->installEventFilter(g_filter);
