@@ -205,3 +205,14 @@ TEST_F(DocEnablingTest, SelectSiblingsNeedsAWholeClipOfASelectedTrackInTheRange)
   sel->SetTimeRange(0, 200);
   EXPECT_FALSE(Enabled(ID_SELECT_SIBLINGS)) << "no selected events";
 }
+
+TEST_F(DocEnablingTest, PasteFollowsTheInternalClipboardWhateverTheSystemClipboardHolds) {
+  ASSERT_TRUE(g_ClipboardSeq.Create(seq));
+  EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+  // A song on the system clipboard alone does not enable Paste.
+  g_ClipboardSeq.PutOnSystemClipboard();
+  g_ClipboardSeq.Clear();
+  EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+  UiState s = Ui(ID_EDIT_PASTE);
+  EXPECT_TRUE(s.bHandled) << "the document's own rule answers";
+}
