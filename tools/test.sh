@@ -66,6 +66,13 @@ FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gte
 cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
   build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
+# The shell's worker threads: the MIDI activity monitor's stop, the step
+# recorder's input against the dialog. Qt is not built with the sanitizer and
+# syncs its own pooled threads where it cannot see: only accesses from our
+# code are checked.
+cmake --build build-tsan -j "$jobs" --target app_tests
+TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
+  build-tsan/tests/app_tests --gtest_filter='MidiActivityTest.*:StepRecordDlgTest.*'
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets =="
   bash tools/fuzz.sh

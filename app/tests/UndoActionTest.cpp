@@ -26,9 +26,10 @@
 
 using namespace undotest;
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The event store's blocks come from calloc: a test can make the next one
-// fail, as memory running out would.
+// fail, as memory running out would. Not under a sanitizer: its allocator
+// owns calloc, and a block from glibc's would later reach its realloc/free.
 extern "C" void* __libc_calloc(size_t, size_t);
 namespace {
 std::atomic<bool> g_bFailNextCalloc{false};

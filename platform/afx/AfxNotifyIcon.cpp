@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "AfxResImpl.h"
 #include "AfxText.h"
@@ -83,14 +85,37 @@ BOOL DestroyIcon(HICON h) {
   return TRUE;
 }
 
+namespace {
+// Calls from other threads, oldest first. They travel under our own lock, not
+// inside Qt's queued call (which only wakes the user-interface thread), so
+// the hand-over is one a thread checker can see.
+std::mutex g_pendingLock;
+std::vector<std::pair<DWORD, NOTIFYICONDATA>> g_pending;
+
+void ApplyPending() {
+  std::vector<std::pair<DWORD, NOTIFYICONDATA>> calls;
+  {
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    calls.swap(g_pending);
+  }
+  for (auto& c : calls) Apply(c.first, c.second);
+}
+}  // namespace
+
 BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data) {
   if (!data || message > NIM_DELETE) return FALSE;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return FALSE;
-  if (QThread::currentThread() == app->thread()) return Apply(message, *data);
+  if (QThread::currentThread() == app->thread()) {
+    ApplyPending();   // what other threads asked for first comes first
+    return Apply(message, *data);
+  }
   // From another thread: carried out in order on the user-interface thread.
-  NOTIFYICONDATA copy = *data;
-  QMetaObject::invokeMethod(app, [message, copy] { Apply(message, copy); }, Qt::QueuedConnection);
+  {
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    g_pending.emplace_back(message, *data);
+  }
+  QMetaObject::invokeMethod(app, [] { ApplyPending(); }, Qt::QueuedConnection);
   return TRUE;
 }
 
