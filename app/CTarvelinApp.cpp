@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "CAboutDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CInstanceLock.h"
@@ -68,6 +69,10 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
+  OnCommandId(ID_APP_ABOUT, [this] {
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
+  });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
     int n = (int)(id - ID_FILE_MRU_FILE1);
