@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CDialogPainter.h"
 #include "CBaseApp.h"
 #include "CGenDialog.h"
 #include "com/VariantArchive.h"
@@ -21,10 +22,13 @@ void CGenPropertyPage::DoDataExchange(CDataExchange* dx) {
 BOOL CGenPropertyPage::OnInitDialog() {
   m_binder.CreateItems(this, GetActiveSeq());
   CPropertyPage::OnInitDialog();
+  m_pPainter = new CDialogPainter;
+  m_pPainter->Attach(this);
   return TRUE;
 }
 
 void CGenPropertyPage::OnDestroy() {
+  delete m_pPainter;
   m_pPainter = nullptr;
   m_binder.DeleteItems();
   CWnd::OnDestroy();
