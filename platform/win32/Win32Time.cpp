@@ -22,6 +22,17 @@ public:
 CRealClock g_realClock;
 std::atomic<IMonotonicClock*> g_clock{&g_realClock};
 
+// Reads of the clock under way, counted in one of two slots. A change of
+// clock sends new reads to the other slot and waits for the old one to empty,
+// then does the same the other way: every read that could have taken the old
+// clock has ended, and reads that keep coming never hold the change up.
+std::atomic<unsigned> g_readSlot{0};
+std::atomic<int> g_readsUnderWay[2] = {0, 0};
+std::mutex& ChangeLock() {
+  static std::mutex m;
+  return m;
+}
+
 std::mutex& ListenerLock() {
   static std::mutex m;
   return m;
@@ -32,9 +43,27 @@ std::vector<std::pair<ClockListenerFn, void*>>& Listeners() {
 }
 }  // namespace
 
-void SetMonotonicClock(IMonotonicClock* clock) { g_clock.store(clock ? clock : &g_realClock); }
+void SetMonotonicClock(IMonotonicClock* clock) {
+  std::lock_guard<std::mutex> g(ChangeLock());
+  g_clock.store(clock ? clock : &g_realClock);
+  for (int turn = 0; turn < 2; ++turn) {
+    unsigned old = g_readSlot.load();
+    g_readSlot.store(old ^ 1u);
+    while (g_readsUnderWay[old].load() != 0) std::this_thread::yield();
+  }
+}
 IMonotonicClock* GetMonotonicClock() { return g_clock.load(); }
-uint64_t MonotonicNanos() { return g_clock.load()->NowNanos(); }
+uint64_t MonotonicNanos() {
+  unsigned slot = g_readSlot.load();
+  g_readsUnderWay[slot].fetch_add(1);
+  uint64_t now = g_clock.load()->NowNanos();
+  g_readsUnderWay[slot].fetch_sub(1);
+  return now;
+}
+
+CSteppedClock::~CSteppedClock() {
+  if (g_clock.load() == this) SetMonotonicClock(nullptr);
+}
 
 uint64_t CSteppedClock::NowNanos() { return std::atomic_ref<uint64_t>(m_now).load(); }
 

@@ -13,14 +13,18 @@ public:
 
 // Installs a replacement clock (nullptr restores the real one). Everything
 // that asks this layer for the time, and every timer it runs, follows it.
+// Returns once no thread reads the clock it replaced any more: its owner may
+// then destroy it. Reads never wait.
 void SetMonotonicClock(IMonotonicClock* clock);
 IMonotonicClock* GetMonotonicClock();
 uint64_t MonotonicNanos();
 
-// A clock for tests: time stands still until Advance is called.
-class CSteppedClock : public IMonotonicClock {
+// A clock for tests: time stands still until Advance is called. Destroyed
+// while installed, it puts the real clock back first.
+class CSteppedClock final : public IMonotonicClock {
 public:
   explicit CSteppedClock(uint64_t startNanos = 1000000000ull) : m_now(startNanos) {}
+  ~CSteppedClock() override;
   uint64_t NowNanos() override;
   void Advance(uint64_t nanos);
   void AdvanceMs(uint64_t ms) { Advance(ms * 1000000ull); }

@@ -9,8 +9,9 @@
 #include "FxTestLog.h"
 
 #include "AudIds.h"
-#include "CBaseClassFactory.h"
 #include "CDosFileSys.h"
+#include "CTestClassFactory.h"
+#include "CTestRefCount.h"
 #include "IConfig.h"
 #include "IFxFactory.h"
 #include "IWaveDev.h"
@@ -22,28 +23,19 @@ std::atomic<int> g_live{0};   // effect objects alive
 CFxTestLog g_log;
 
 template <class Base>
-class CCounted : public Base {
+class CCounted : public CTestRefCount<Base> {
 public:
   CCounted() { ++g_live; }
-  virtual ~CCounted() { --g_live; }
+  ~CCounted() override { --g_live; }
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown) {
       *out = this;
-      AddRef();
+      this->AddRef();
       return S_OK;
     }
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++m_cRef; }
-  ULONG Release() override {
-    ULONG n = --m_cRef;
-    if (n == 0) delete this;
-    return n;
-  }
-
-private:
-  ULONG m_cRef = 1;
 };
 
 class CTestChain : public CCounted<IFxChain> {
@@ -262,15 +254,7 @@ private:
   CDosFileSys* m_pFs;
 };
 
-class CFxTestFactory : public CBaseClassFactory {
-protected:
-  HRESULT CreateObject(IUnknown** out) override {
-    *out = static_cast<IConfig*>(new CFxTestDriver);
-    return S_OK;
-  }
-  void DestroyObject(IUnknown* obj) override { obj->Release(); }
-};
-CFxTestFactory g_factory;
+CTestClassFactory<CFxTestDriver, IConfig> g_factory;
 
 }  // namespace
 

@@ -2,17 +2,18 @@
 // built with FM_NO_CLASS_OBJECT it exports no DllGetClassObject; otherwise
 // its object offers IConfig and IFileSys but no IWaveDev.
 #include "AudIds.h"
-#include "CBaseClassFactory.h"
 #include "CDosFileSys.h"
 #include "IConfig.h"
+#include "tests/lib/CTestClassFactory.h"
+#include "tests/lib/CTestRefCount.h"
 
 #ifndef FM_NO_CLASS_OBJECT
 namespace {
 
-class CHalfDriver : public IConfig {
+class CHalfDriver : public CTestRefCount<IConfig> {
 public:
   CHalfDriver() : m_pFs(new CDosFileSys(this)) {}
-  virtual ~CHalfDriver() { m_pFs->GetInner()->Release(); }
+  ~CHalfDriver() override { m_pFs->GetInner()->Release(); }
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IConfig) {
       *out = static_cast<IConfig*>(this);
@@ -23,28 +24,13 @@ public:
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++m_cRef; }
-  ULONG Release() override {
-    ULONG n = --m_cRef;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT UserConfigure(HWND) override { return S_OK; }
 
 private:
-  ULONG m_cRef = 1;
   CDosFileSys* m_pFs;
 };
 
-class CHalfFactory : public CBaseClassFactory {
-protected:
-  HRESULT CreateObject(IUnknown** out) override {
-    *out = new CHalfDriver;
-    return S_OK;
-  }
-  void DestroyObject(IUnknown* obj) override { obj->Release(); }
-};
-CHalfFactory g_factory;
+CTestClassFactory<CHalfDriver> g_factory;
 
 }  // namespace
 

@@ -1,16 +1,17 @@
 // A stand-in for the optional time-stretch component: an in-process server
 // whose object answers IVariTimeStretch and counts itself.
 #include "AudIds.h"
-#include "CBaseClassFactory.h"
+#include "tests/lib/CTestClassFactory.h"
+#include "tests/lib/CTestRefCount.h"
 
 namespace {
 
 int g_objects = 0;
 
-class CStretch : public IUnknown {
+class CStretch : public CTestRefCount<IUnknown> {
 public:
   CStretch() { g_objects++; }
-  virtual ~CStretch() { g_objects--; }
+  ~CStretch() override { g_objects--; }
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IVariTimeStretch) {
       *out = this;
@@ -20,26 +21,9 @@ public:
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++m_cRef; }
-  ULONG Release() override {
-    ULONG n = --m_cRef;
-    if (n == 0) delete this;
-    return n;
-  }
-
-private:
-  ULONG m_cRef = 1;
 };
 
-class CStretchFactory : public CBaseClassFactory {
-protected:
-  HRESULT CreateObject(IUnknown** out) override {
-    *out = new CStretch;
-    return S_OK;
-  }
-  void DestroyObject(IUnknown* obj) override { obj->Release(); }
-};
-CStretchFactory g_factory;
+CTestClassFactory<CStretch> g_factory;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win32/Win32.h"
@@ -275,6 +276,48 @@ TEST(Base, SteppedClockDrivesTickCount) {
   clock.AdvanceMs(20);
   EXPECT_EQ(timeGetTime(), 5020u);
   SetMonotonicClock(nullptr);
+}
+
+// A clock whose read stays under way until the test lets it end.
+class CHeldClock : public IMonotonicClock {
+public:
+  uint64_t NowNanos() override {
+    m_inside = true;
+    while (!m_letGo) Sleep(1);
+    return 7000000000ull;
+  }
+  std::atomic<bool> m_inside{false}, m_letGo{false};
+};
+
+TEST(Base, AClockIsNotReadOnceReplacedAndASteppedClockGoesCleanly) {
+  // The owner of a clock destroys it once it has put another in its place: a
+  // thread that was reading it must have finished by then.
+  CHeldClock held;
+  SetMonotonicClock(&held);
+  DWORD read = 0;
+  std::thread reader([&] { read = GetTickCount(); });
+  while (!held.m_inside) Sleep(1);
+  std::atomic<bool> replaced{false};
+  std::thread changer([&] {
+    SetMonotonicClock(nullptr);
+    replaced = true;
+  });
+  Sleep(50);
+  EXPECT_FALSE(replaced) << "the change returned while a read of the old clock was under way";
+  held.m_letGo = true;
+  reader.join();
+  changer.join();
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(read, 7000u);
+  EXPECT_NE(GetMonotonicClock(), static_cast<IMonotonicClock*>(&held));
+  // A stepped clock that goes while installed puts the real clock back.
+  IMonotonicClock* real = GetMonotonicClock();
+  {
+    CSteppedClock clock(1000000000ull);
+    SetMonotonicClock(&clock);
+    EXPECT_EQ(GetTickCount(), 1000u);
+  }
+  EXPECT_EQ(GetMonotonicClock(), real);
 }
 
 }  // namespace
