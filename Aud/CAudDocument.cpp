@@ -15,6 +15,7 @@
 #include "CAudTrack.h"
 #include "CAutomationTrack.h"
 #include "com/ObjBase.h"
+#include "dshow/DShow.h"
 
 namespace {
 
@@ -72,7 +73,11 @@ CAudDocument::CAudDocument() = default;
 CAudDocument* CAudDocument::Create() {
   CAudDocument* doc = new (std::nothrow) CAudDocument();
   if (!doc) return nullptr;
-  // The engine has no filter graphs yet: the graph builder stays null.
+  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                              (void**)&doc->m_pGraphBuilder))) {
+    delete doc;
+    return nullptr;
+  }
   doc->m_p.lSampleRate = GetDefaultSampleRate();
   doc->m_p.nBitDepth = GetDefaultBitDepth();
   if (IFxFactory* f = FxFactory()) {
@@ -138,6 +143,7 @@ CAudDocument* CAudDocument::CreateCopy() const {
     (doc->m_ppMaster[i] = m_ppMaster[i])->AddRef();
   }
   if ((doc->m_pMixAutomation = m_pMixAutomation)) m_pMixAutomation->AddRef();
+  if ((doc->m_pGraphBuilder = m_pGraphBuilder)) m_pGraphBuilder->AddRef();
   CopyPropsTo(doc);
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
   return doc;
@@ -160,6 +166,7 @@ CAudDocument::~CAudDocument() {
   delete[] m_ppLoop;
   delete[] m_ppMaster;
   if (m_pMixAutomation) m_pMixAutomation->Release();
+  if (m_pGraphBuilder) m_pGraphBuilder->Release();
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocDestroyed(this);
 }
 
@@ -328,6 +335,11 @@ void CAudDocument::SetFxMaster(int i, IFxMaster* pMaster) {
 }
 
 // Format and files.
+
+IGraphBuilder* CAudDocument::GetGraphBuilder() const {
+  if (m_pGraphBuilder) m_pGraphBuilder->AddRef();
+  return m_pGraphBuilder;
+}
 
 BOOL CAudDocument::SetSampleRate(LONG lRate, BOOL bForce) {
   if (bForce) m_p.bRateFixed = FALSE;

@@ -67,8 +67,8 @@ class CAudDocument {
   // mix automation: 1, 0 when a send fails, E_UNEXPECTED without mix
   // automation, E_FAIL when it cannot be refreshed.
   LONG SetupMixAutomation();
-  // With a reference for the caller; null while the engine has no filter graphs.
-  IGraphBuilder* GetGraphBuilder() const { return m_pGraphBuilder; }
+  // The document's filter graph, with a reference for the caller.
+  IGraphBuilder* GetGraphBuilder() const;
 
   // Format. The first accepted value fixes it; only force changes it later.
   BOOL SetSampleRate(LONG lRate, BOOL bForce);

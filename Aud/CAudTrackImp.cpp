@@ -7,6 +7,7 @@
 #include "AudLibrary.h"
 #include "AudSampleFormats.h"
 #include "CAudEvent.h"
+#include "CAudFxImp.h"
 #include "CAudMixer.h"
 #include "CAudProgress.h"
 #include "CAudTrack.h"
@@ -295,4 +296,24 @@ BOOL CAudTrackImp::Mix(IFile* pOut, const CDict<int, CAudTrack*>* pTracks, LONG 
     at += n;
   }
   return TRUE;
+}
+
+BOOL CAudTrackImp::ApplyFx(CAudFxImp* pFx, CFxCtx& ctx) {
+  const LONG lFrom = ctx.lFirst, lEnd = ctx.lEnd, lTo = std::min(ctx.lEnd, m_lDuration);
+  BOOL bOk = TRUE;
+  for (int i = 0; bOk && i < GetSize(); ++i) {
+    const CAudEventInTrack& e = m_a[(size_t)i];
+    if (e.m_lPosition > lTo) break;
+    const LONG a = std::max(e.m_lPosition, lFrom), b = std::min(lTo, e.m_lPosition + e.GetDuration());
+    if (a >= b) continue;
+    if (ctx.bPerEvent) ctx.lFirst = a, ctx.lEnd = b;
+    ctx.lPos = a;
+    if (!pFx->ApplyToEvent(ctx, e.m_pEvent, e.m_lPosition, a, b)) {
+      if (!ctx.bCancelled) AudFail(E_FAIL);
+      bOk = FALSE;
+    }
+  }
+  ctx.lFirst = lFrom;
+  ctx.lEnd = lEnd;
+  return bOk;
 }

@@ -19,8 +19,8 @@
 
 class CAudEvent;
 class CAudTrack;
-class CAudFx;
-class CFxCtx;
+class CAudFxImp;
+struct CFxCtx;
 
 // A clip placed on a track. The position is the song time of the clip's
 // reference point; its audio starts anchor point plus hot spot earlier.
@@ -120,6 +120,11 @@ class CAudTrackImp {
   // The first clip's format with a non-zero tag; else the device's default
   // (PCM mono); FALSE without clips of a format and without a device.
   BOOL GetWaveFormat(WAVEFORMATEX* pFormat, int nSize) const;
+
+  // The track's step of an offline effect: every clip's part of the
+  // context's range, in array order, up to the first clip placed beyond it.
+  // FALSE (E_FAIL unless cancelled) when a part fails.
+  BOOL ApplyFx(CAudFxImp* pFx, CFxCtx& ctx);
 
   // The offline mix of the tracks over [from, to) into an open wave file:
   // 16-bit integers, or 24-bit through floats when the file is deeper than

@@ -133,7 +133,8 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
     ~Loading() { flag = FALSE; }
   } loading(m_bLoading);
   const std::string& path = pFile->GetFilePath();
-  int nResult = m_pSeq->Load(*pFile, path.empty() ? nullptr : path.c_str());
+  SeqSongLoadReport report;
+  int nResult = m_pSeq->Load(*pFile, path.empty() ? nullptr : path.c_str(), &report);
   // Song bundles are the audio engine's; a file that is no song is refused.
   if (nResult == SEQFILE_UNKNOWN_FORMAT) throw CSeqFileException(SEQFILE_UNKNOWN_FORMAT);
   switch (nResult) {
@@ -144,6 +145,16 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
     case SEQFILE_MONO_FX_REPLACED: ShowId(IDS_WARN_MONO_FX); break;
     case SEQFILE_MISSING_VIDEO: ShowId(IDS_WARN_MISSING_VIDEO); break;
     default: throw CSeqFileException(nResult);
+  }
+  // Plug-ins that are not installed keep their places and settings; the
+  // user hears once which they are.
+  if (!report.missingPlugIns.empty()) {
+    std::string names;
+    for (const std::string& n : report.missingPlugIns) names += (names.empty() ? "" : ", ") + n;
+    std::string text = AfxLoadResString(IDS_WARN_MISSING_PLUGINS);
+    size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, names);
+    AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
   }
 }
 

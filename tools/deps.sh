@@ -16,7 +16,7 @@ test_pkgs=(
   libgtest-dev libbenchmark-dev
   jackd2
   clang libclang-rt-14-dev
-  midicsv python3-mido sox fluidsynth timgm6mb-soundfont sndfile-programs
+  midicsv python3-mido python3-scipy sox fluidsynth timgm6mb-soundfont sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info
 )
 list=0

@@ -15,6 +15,7 @@
 #include "CSeqFileException.h"
 #include "DocHints.h"
 #include "DocTestSupport.h"
+#include "SeqEngineOpen.h"
 #include "SongFile.h"
 
 using namespace doctest;
@@ -251,6 +252,34 @@ TEST_F(DocumentTest, ResultMessagesAndWarningsKeepTheSong) {
     EXPECT_STREQ(c.text, text) << c.result;
     EXPECT_EQ(0u, help);
   }
+}
+
+TEST_F(DocumentTest, APlugInThatIsNotInstalledIsNamedOnceAndKept) {
+  // A track's insert naming one plug-in class twice that nobody installed.
+  auto u32 = [](DWORD v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; };
+  std::string entry(152, '\0');
+  entry[0] = '\x5A';
+  entry.replace(16, 11, "Lost Filter");
+  std::string body = u32(1) + u32(2) + entry + u32(2) + "ab" + entry + u32(0);
+  std::string file = std::string("TARVELIN\x1A\x00\x03", 11) + '\x3F' + u32((DWORD)body.size()) + body + '\xFF';
+  std::string path = m_dir + "/lost.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(path, file));
+  ASSERT_NE(SeqOpen("x", 16, TRUE), SEQOPEN_FAILED);   // the engine makes the song's chains
+  CTarvelinDoc* doc = OpenThroughDialog(path);
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "These MIDI plug-ins are not installed: Lost Filter.  Their settings are kept and saved "
+                         "with the song."}));
+  CMemFile f;
+  ASSERT_EQ(doc->GetSeq()->Save(f), SEQFILE_SUCCESS);
+  std::string saved((const char*)f.GetBufferPtr(), (size_t)f.GetLength());
+  EXPECT_NE(saved.find(std::string(1, '\x3F') + u32((DWORD)body.size()) + body), std::string::npos)
+      << "the insert goes back as it came";
+  {
+    CMessageBoxAnswer no(IDNO);
+    DestroyDocTemplate();
+  }
+  SeqClose();
 }
 
 TEST_F(DocumentTest, UntouchedUntitledSongClosesWhenAnotherOpens) {

@@ -29,6 +29,16 @@ std::map<HINSTANCE, Server>& Servers() {
   return *servers;
 }
 
+// Class objects registered in the process, consulted before the registry.
+struct ClassObject {
+  CLSID clsid;
+  IUnknown* object;   // one reference held
+};
+std::map<DWORD, ClassObject>& ClassObjects() {
+  static auto* objects = new std::map<DWORD, ClassObject>;   // outlives static destructors
+  return *objects;
+}
+
 std::string RealPath(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   if (!real) return std::string();
@@ -121,11 +131,24 @@ void CoFreeUnusedLibraries() { FreeUnused(); }
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (!(context & CLSCTX_INPROC)) return REGDB_E_CLASSNOTREG;
+  {
+    IUnknown* registered = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(g_lock);
+      for (auto& [cookie, c] : ClassObjects())
+        if (c.clsid == clsid) (registered = c.object)->AddRef();
+    }
+    if (registered) {
+      HRESULT hr = registered->QueryInterface(iid, out);
+      registered->Release();
+      return hr;
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_initCount == 0) return CO_E_NOTINITIALIZED;
   }
-  if (!(context & CLSCTX_INPROC)) return REGDB_E_CLASSNOTREG;
   std::string key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
   HKEY h = nullptr;
   if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS)
@@ -153,6 +176,32 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   factory->Release();
   if (FAILED(hr)) *out = nullptr;
   return hr;
+}
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, DWORD flags, LPDWORD cookie) {
+  if (!object || !cookie) return E_INVALIDARG;
+  *cookie = 0;
+  if (!(context & CLSCTX_INPROC)) return E_INVALIDARG;
+  std::lock_guard<std::mutex> lock(g_lock);
+  for (auto& [c, entry] : ClassObjects())
+    if (entry.clsid == clsid) return CO_E_OBJISREG;
+  static DWORD s_next = 0;
+  object->AddRef();
+  ClassObjects()[*cookie = ++s_next] = {clsid, object};
+  return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie) {
+  IUnknown* object = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = ClassObjects().find(cookie);
+    if (it == ClassObjects().end()) return CO_E_OBJNOTREG;
+    object = it->second.object;
+    ClassObjects().erase(it);
+  }
+  object->Release();
+  return S_OK;
 }
 
 HRESULT CoRegisterInprocServer(REFCLSID clsid, LPCSTR name, LPCSTR modulePath) {

@@ -80,6 +80,19 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID reserved, REFIID 
 // released before it returns. *out is null on any failure.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
 
+// Class objects of the process itself (classes built into a library that is
+// linked, not loaded as a server): CoGetClassObject asks them before the
+// registry, also before CoInitialize (no server library is loaded for
+// them). One registration per class (CO_E_OBJISREG for a second); the
+// layer holds a reference until CoRevokeClassObject (CO_E_OBJNOTREG for an
+// unknown cookie). Only in-process contexts are accepted; the flags
+// (REGCLS_*) are kept for the call's shape: every registration serves many.
+constexpr DWORD REGCLS_SINGLEUSE = 0, REGCLS_MULTIPLEUSE = 1;
+constexpr HRESULT CO_E_OBJISREG = (HRESULT)0x800401FCu;
+constexpr HRESULT CO_E_OBJNOTREG = (HRESULT)0x800401FBu;
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, DWORD flags, LPDWORD cookie);
+HRESULT CoRevokeClassObject(DWORD cookie);
+
 // Class registration in our registry files: HKEY_CLASSES_ROOT\CLSID\{clsid}
 // with the name as its default value and InprocServer32 with the module.
 // E_FAIL when a key cannot be written.

@@ -285,7 +285,9 @@ void WriteSongFileV3(CFile& file, CSeq* pSeq, int& nResult) {
   file.Write(&end, 1);
 }
 
-int CSeq::Load(CFile& file, const char* pszPath) { return LoadSong(this, file, pszPath, nullptr); }
+int CSeq::Load(CFile& file, const char* pszPath, SeqSongLoadReport* pReport) {
+  return LoadSong(this, file, pszPath, pReport);
+}
 
 int CSeq::Save(CFile& file) {
   ClearAudioError();

@@ -28,6 +28,7 @@ class CMidiFxInsert;
 class CSysxBank;
 class CFile;
 struct IFxChain;
+struct SeqSongLoadReport;
 
 // Loop and auto-shuttle settings.
 struct SeqAutoShuttle {
@@ -94,8 +95,9 @@ class CSeq {
   // --- song files ---
   // Reads a song file (native, Standard MIDI File, RIFF MIDI) from the
   // file's current position into this song: a result code of SongFile.h.
-  // pszPath is kept for readers that look beside the file (may be null).
-  int Load(CFile& file, const char* pszPath);
+  // pszPath is kept for readers that look beside the file (may be null);
+  // pReport (may be null) hears what the load kept or could not make.
+  int Load(CFile& file, const char* pszPath, SeqSongLoadReport* pReport = nullptr);
   // Writes the song at the file's position in its file format code.
   int Save(CFile& file);
   // The track of the number; with bCreate made when absent. TRUE when a

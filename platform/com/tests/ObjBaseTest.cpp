@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CClassFactory.h"
 #include "ObjBase.h"
 #include "TestEnv.h"
 #include "win32/Win32Registry.h"
@@ -206,6 +207,62 @@ TEST(ComInit, ClassObjectsNeedTheLayerInitialised) {
   EXPECT_EQ(CoCreateInstance(CLSID_ComTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&obj),
             CO_E_NOTINITIALIZED);
   EXPECT_EQ(obj, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+volatile LONG g_nFactoryLocks = 0;
+IUnknown* g_pLastOuter = nullptr;
+
+HRESULT MakeNothing(IUnknown* outer, REFIID, void** out) {
+  g_pLastOuter = outer;
+  *out = nullptr;
+  return E_OUTOFMEMORY;
+}
+
+TEST(ClassFactory, CountsItsReferencesAndLocksOnTheServersCounterAndRefusesWhatItCannotMake) {
+  const CLSID mine = {0x1D0C7E13, 0x5A3B, 0x4C2D, {0x9E, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
+  CClassFactory plain(mine, MakeNothing, &g_nFactoryLocks);
+  CClassFactory inner(CLSID_Unknown, MakeNothing, &g_nFactoryLocks, TRUE);
+  CClassFactory* const table[] = {&plain, &inner};
+  IClassFactory* f = nullptr;
+  ASSERT_EQ(CClassFactory::GetClassObject(table, 2, mine, IID_IClassFactory, (void**)&f), S_OK);
+  EXPECT_EQ(f, static_cast<IClassFactory*>(&plain));
+  EXPECT_EQ(CClassFactory::CanUnloadNow(&g_nFactoryLocks), S_FALSE) << "a reference handed out holds the server";
+  f->Release();
+  EXPECT_EQ(CClassFactory::CanUnloadNow(&g_nFactoryLocks), S_OK);
+  f->LockServer(TRUE);
+  EXPECT_EQ(CClassFactory::CanUnloadNow(&g_nFactoryLocks), S_FALSE);
+  f->LockServer(FALSE);
+  void* none = &none;
+  EXPECT_EQ(CClassFactory::GetClassObject(table, 2, CLSID_ComTestObject, IID_IClassFactory, &none),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(none, nullptr);
+
+  IUnknown* outer = reinterpret_cast<IUnknown*>(&none);
+  void* obj = &obj;
+  struct Case {
+    CClassFactory* factory;
+    IUnknown* outer;
+    const IID* iid;
+    HRESULT result;
+    bool made;   // the class's creator was asked
+  } cases[] = {
+      {&plain, outer, &IID_IUnknown, CLASS_E_NOAGGREGATION, false},
+      {&inner, outer, &IID_IClassFactory, E_NOINTERFACE, false},   // an inner object gives only its IUnknown
+      {&inner, outer, &IID_IUnknown, E_OUTOFMEMORY, true},
+      {&plain, nullptr, &IID_IUnknown, E_OUTOFMEMORY, true},
+  };
+  for (const Case& c : cases) {
+    g_pLastOuter = reinterpret_cast<IUnknown*>(1);
+    obj = &obj;
+    EXPECT_EQ(c.factory->CreateInstance(c.outer, *c.iid, &obj), c.result);
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(g_pLastOuter != reinterpret_cast<IUnknown*>(1), c.made);
+  }
+  EXPECT_EQ(plain.CreateInstance(nullptr, IID_IUnknown, nullptr), E_POINTER);
 }
 
 }  // namespace

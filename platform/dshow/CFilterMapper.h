@@ -1,0 +1,20 @@
+// The filter mapper (class CLSID_FilterMapper2): registers filters in a
+// category of the class root (CLSID\{category}\Instance\{instance}, with
+// "FriendlyName", "CLSID" and "Merit"), where the device enumerator finds
+// them. The legacy filter category is the default.
+#pragma once
+
+#include "CUnknown.h"
+
+class CFilterMapper : public CUnknown, public IFilterMapper2 {
+ public:
+  CFilterMapper(const char* name, IUnknown* outer, HRESULT* hr);
+  static HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out);
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+
+  HRESULT CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) override;
+  HRESULT UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) override;
+  HRESULT RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** moniker, const CLSID* category,
+                         LPCOLESTR instance, const REGFILTER2* rf2) override;
+};
