@@ -130,6 +130,7 @@ void CMainStatusBar::DoPaint(CDC* dc) {
     GetItemRect(i + 1, &r);
     r.DeflateRect(1, 1);
     if (cells[i].on) {
+      dc->FillSolidRect(&r, cells[i].colour);
       dc->SetBkColor(cells[i].colour);
       dc->SetTextColor(0x000000);
       dc->ExtTextOut(r.left + 2, r.top, ETO_CLIPPED | ETO_OPAQUE, &r, cells[i].word, (UINT)strlen(cells[i].word),

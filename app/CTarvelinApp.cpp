@@ -15,6 +15,9 @@
 #include "CInstanceLock.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
+#include "CMidiActivityMonitor.h"
+#include "ISongDocument.h"
+#include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
@@ -311,6 +314,14 @@ BOOL CTarvelinApp::InitInstance() {
   CShellHooks& hooks = CShellHooks::Get();
   hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
+  // KSL runs on the active song; the socket's text is marked remote.
+  KslReadSettings();
+  hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
+  hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
+    ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
+    if (!doc) return FALSE;
+    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+  };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
     CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
@@ -335,6 +346,7 @@ BOOL CTarvelinApp::InitInstance() {
       return FALSE;
     }
   ApplyMainWindowPlacement();
+  CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
   return TRUE;
@@ -487,6 +499,7 @@ void CTarvelinApp::MessageBoxId(UINT stringId, UINT helpId) {
 
 int CTarvelinApp::ExitInstance() {
   m_exitSteps.clear();
+  CMidiActivityMonitor::StopMidiActivityMonitor();
   m_exitSteps.push_back("ClearClipboardSong");
   if (m_pDde) {
     m_pDde->Stop();

@@ -152,8 +152,26 @@ def banner(path, w, h):
     png(path, w, h, px)
 
 
+def activity(path, state):
+    # The MIDI activity light: a socket with two lamps, input (bit 0) left
+    # and output (bit 1) right, lit when that direction is active.
+    px = []
+    for y in range(16):
+        for x in range(16):
+            c = (0, 0, 0, 0)
+            if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 56:
+                c = (60, 60, 60, 255)
+            for bit, lx in ((1, 5), (2, 10)):
+                if (x - lx) ** 2 + (y - 8) ** 2 <= 5:
+                    c = (0, 230, 0, 255) if state & bit else (20, 70, 20, 255)
+            px.append(c)
+    png(path, 16, 16, px)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
+    for state in range(4):
+        activity(os.path.join(OUT, "midi-activity-%d.png" % state), state)
     strip("standard.png", [GLYPHS[n] for n in ("new", "open", "save", "cut", "copy", "paste", "about")])
     strip("transport.png", [GLYPHS[n] for n in ("rewind", "play", "stop", "record")])
     strip("views.png", [view_glyph(i, c) for i, c in enumerate("rGbcomrGbco")])

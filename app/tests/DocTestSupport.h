@@ -40,6 +40,8 @@ inline void AnswerFileDialog(const std::string& path) {
       dlg->reject();
       return;
     }
+    // The dialog leaves its name field alone while that has the focus.
+    if (QWidget* focus = dlg->focusWidget()) focus->clearFocus();
     dlg->selectFile(QString::fromUtf8(path.c_str()));
     QMetaObject::invokeMethod(dlg, "accept");
   });

@@ -1,0 +1,158 @@
+// The status line's indicators and the hardware-state resend.
+#include <QImage>
+#include <QPushButton>
+#include <QWidget>
+
+#include "CAudFileSys.h"
+#include "CDialog.h"
+#include "COngoingProcessDlg.h"
+#include "HardwareState.h"
+#include "TransportTestSupport.h"
+
+using transporttest::TransportTest;
+
+namespace {
+// The colour in the middle of a pane of the status line.
+QRgb PaneColour(CMainStatusBar& bar, int pane) {
+  bar.UpdateWindow();
+  QImage img = bar.AfxGetWidget()->grab().toImage();
+  CRect r;
+  bar.GetItemRect(pane, &r);
+  return img.pixel(r.left + 2, r.top + r.Height() / 2) & 0xFFFFFF;  // left of the word
+}
+}  // namespace
+
+TEST_F(TransportTest, IndicatorsShowMuteSoloAndArmInTheirColoursAndBlankWithoutASong) {
+  CMainStatusBar& bar = StatusBar();
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  const QRgb blank = PaneColour(bar, 1);
+  EXPECT_EQ(PaneColour(bar, 2), blank);
+  CTrack* t = song->GetTrack(1);
+  t->SetMute(TRUE);
+  t->SetSolo(TRUE);
+  t->SetRecordArm(TRUE);
+  doc->SetModifiedFlag(TRUE);  // the change counter moves
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  EXPECT_EQ(PaneColour(bar, 1), 0xFFFF00u) << "MUTE on yellow";
+  EXPECT_EQ(PaneColour(bar, 2), 0x00FF00u) << "SOLO on green";
+  EXPECT_EQ(PaneColour(bar, 3), 0xFF0000u) << "ARM on red";
+  // No document: the indicators are blank.
+  doc->SetModifiedFlag(FALSE);
+  doc->OnCloseDocument();
+  doc = nullptr;
+  AfxPumpMessages();
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  for (int pane : {1, 2, 3}) EXPECT_EQ(PaneColour(bar, pane), blank) << pane;
+}
+
+TEST_F(TransportTest, TheDiskPaneRefreshesEveryFiveSecondsAndEverySecondWhileRecording) {
+  CMainStatusBar& bar = StatusBar();
+  CMainStatusBar::s_dwLastDiskUpdate = 0;
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  const DWORD first = CMainStatusBar::s_dwLastDiskUpdate;
+  EXPECT_NE(first, 0u);
+  m_clock.AdvanceMs(2000);
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  EXPECT_EQ(CMainStatusBar::s_dwLastDiskUpdate, first) << "not before five seconds";
+  app->m_bRecording = TRUE;
+  bar.OnUpdateCmdUI(GetMainFrame(), FALSE);
+  app->m_bRecording = FALSE;
+  EXPECT_NE(CMainStatusBar::s_dwLastDiskUpdate, first) << "every second while recording";
+  std::string text = (LPCSTR)bar.GetPaneText(4);
+  LONGLONG total = 0, free = 0;
+  if (CAudFileSys::GetDiskFree(&total, &free) && total != 0) {
+    char want[64];
+    std::snprintf(want, sizeof want, "Disk space: %dMB (%d%%)", (int)(free / 1048576), (int)(free * 100 / total));
+    EXPECT_EQ(text, want);
+  } else {
+    EXPECT_EQ(text, "") << "no audio disk: an empty pane";
+  }
+}
+
+TEST_F(TransportTest, AMessageIsCutAt255Characters) {
+  std::string longText(400, 'x');
+  GetMainFrame()->SetMessageText("%s", longText.c_str());
+  EXPECT_EQ(StatusBar().GetPaneText(0).GetLength(), 255);
+  GetMainFrame()->SetMessageText(nullptr);
+  EXPECT_STREQ(StatusBar().GetPaneText(0), "For Help, press F1");
+}
+
+TEST_F(TransportTest, TheOngoingProcessBoxWithoutDoneShowsOnlyCancelAndReturnsItsButton) {
+  EXPECT_EQ(ShowOngoingProcess(nullptr, "Working", "first", 0), 0);
+  EXPECT_FALSE(GetMainFrame()->IsWindowEnabled()) << "the main window waits";
+  EXPECT_EQ(ShowOngoingProcess(nullptr, "Working", "second", 0), 0);
+  QWidget* modal = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Working") modal = w;
+  ASSERT_NE(modal, nullptr);
+  QPushButton* cancel = nullptr;
+  for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+    if (b->text() == "Cancel") cancel = b;
+    if (b->text() == "Done") {
+      EXPECT_FALSE(b->isVisible()) << "no Done button";
+    }
+  }
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(ShowOngoingProcess(nullptr, "Working", "third", 0), 2) << "Cancel";
+  EXPECT_TRUE(GetMainFrame()->IsWindowEnabled());
+  EXPECT_EQ(ShowOngoingProcess(nullptr, nullptr, nullptr, 0), 0) << "no box any more";
+}
+
+TEST_F(TransportTest, QuickSwitchesSendNothingAndThreeSecondsOnASongSendOnce) {
+  const int sends = GetHardwareStateSendCount();
+  // The first song was made active; the watch sees it.
+  OnHardwareStateTimer(1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), doc);
+  EXPECT_EQ(GetHardwareStateTimerPeriod(), 3000u);
+  CTarvelinDoc* first = doc;
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  AfxPumpMessages();
+  auto* second = dynamic_cast<CTarvelinDoc*>(GetActiveDocument());
+  ASSERT_NE(second, first);
+  OnHardwareStateTimer(1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), second) << "a switch restarts the wait";
+  EXPECT_EQ(GetHardwareStateSendCount(), sends);
+  OnHardwareStateTimer(1);  // the same one: the wait goes on
+  OnHardwareStateTimer(2);  // three seconds later
+  EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+  EXPECT_EQ(GetHardwareStateTimerPeriod(), 0u);
+  EXPECT_EQ(SeqGetPlaySong(), second->GetSeq());
+  OnHardwareStateTimer(1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), nullptr) << "the song sent last";
+  second->SetModifiedFlag(FALSE);
+  second->OnCloseDocument();
+  AfxPumpMessages();
+}
+
+TEST_F(TransportTest, ACtrlKeyACaptureOrAModalDialogPutTheSendOffBySeconds) {
+  const int sends = GetHardwareStateSendCount();
+  OnHardwareStateTimer(1);
+  // A modal dialog disables the main window.
+  GetMainFrame()->EnableWindow(FALSE);
+  OnHardwareStateTimer(2);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends);
+  EXPECT_EQ(GetHardwareStateTimerPeriod(), 1000u);
+  GetMainFrame()->EnableWindow(TRUE);
+  // A mouse capture.
+  GetMainFrame()->SetCapture();
+  OnHardwareStateTimer(2);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends);
+  ReleaseCapture();
+  OnHardwareStateTimer(2);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+}
+
+TEST_F(TransportTest, PlaySendsAtOnceAndTheSameSongTwiceSendsOnce) {
+  CStream* c = Clip(song->GetTrack(1));
+  playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+  OnHardwareStateTimer(1);
+  const int sends = GetHardwareStateSendCount();
+  Command(ID_TRANSPORT_PLAY);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), nullptr) << "the waiting send is done";
+  Command(ID_TRANSPORT_STOP);
+  Command(ID_TRANSPORT_PLAY);
+  Command(ID_TRANSPORT_STOP);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+}

@@ -1,0 +1,34 @@
+// Icons from resources and the desktop's notification area (the tray):
+// Shell_NotifyIcon on the desktop's status notifier where the desktop has
+// one; without it adding fails. A call from another thread is carried out
+// on the user-interface thread, in order, and answers TRUE at once.
+#pragma once
+
+#include <functional>
+
+#include "AfxGdi.h"
+#include "win32/Resources.h"
+
+// An icon resource (a PNG) of the resource modules; null when there is none.
+HICON LoadIcon(HINSTANCE module, LPCSTR name);
+BOOL DestroyIcon(HICON icon);
+
+constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
+constexpr UINT NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4;
+
+struct NOTIFYICONDATA {
+  DWORD cbSize = sizeof(NOTIFYICONDATA);
+  HWND hWnd = nullptr;
+  UINT uID = 0;
+  UINT uFlags = 0;
+  UINT uCallbackMessage = 0;
+  HICON hIcon = nullptr;
+  char szTip[64] = {};
+};
+
+BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data);
+
+// Tests put a sink in place of the desktop: it sees each call on the
+// user-interface thread and answers it. Null: the desktop again.
+using AfxNotifyIconSink = std::function<BOOL(DWORD message, const NOTIFYICONDATA& data)>;
+void AfxSetNotifyIconSink(AfxNotifyIconSink sink);
