@@ -47,3 +47,8 @@ BOOL CGenDialog::OnCommand(WPARAM w, LPARAM l) {
   }
   return CDialog::OnCommand(w, l);
 }
+
+CGenDialog::~CGenDialog() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
+}

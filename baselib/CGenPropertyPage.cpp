@@ -117,3 +117,8 @@ HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* size) {
   size->QuadPart = SaveValues(m_persisted).size();
   return S_OK;
 }
+
+CGenPropertyPage::~CGenPropertyPage() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
+}

@@ -83,3 +83,8 @@ void CGenPropertySheet::OnDestroy() {
   m_pPainter = nullptr;
   CWnd::OnDestroy();
 }
+
+CGenPropertySheet::~CGenPropertySheet() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
+}

@@ -30,7 +30,10 @@ void CMDIClient::LoadWallpaper(LPCSTR setting, CBitmap& out) {
 }
 
 BOOL CMDIClient::Attach(CMDIFrameWnd* frame) {
-  if (!frame || !frame->m_hWndMDIClient || !SubclassWindow(frame->m_hWndMDIClient)) return FALSE;
+  if (!frame || !frame->m_hWndMDIClient) return FALSE;
+  // The layer's client object keeps the window (it runs the MDI messages);
+  // this one only gives it its background.
+  m_hClient = frame->m_hWndMDIClient;
   ApplyWallpaper();
   return TRUE;
 }
@@ -38,5 +41,5 @@ BOOL CMDIClient::Attach(CMDIFrameWnd* frame) {
 void CMDIClient::ApplyWallpaper() {
   BITMAP bm{};
   bool usable = m_wallpaper.m_hObject && m_wallpaper.GetBitmap(&bm) && bm.bmWidth > 0 && bm.bmHeight > 0;
-  AfxSetMdiClientBackground(m_hWnd, usable ? (HBITMAP)m_wallpaper.m_hObject : nullptr, GetSysColor(COLOR_APPWORKSPACE));
+  AfxSetMdiClientBackground(m_hClient, usable ? (HBITMAP)m_wallpaper.m_hObject : nullptr, GetSysColor(COLOR_APPWORKSPACE));
 }

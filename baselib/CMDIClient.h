@@ -18,5 +18,6 @@ public:
   void ApplyWallpaper();
 
   CBitmap m_wallpaper;
+  HWND m_hClient = nullptr;   // the frame's MDI client window
   enum { IDB_WALLPAPER = 26762 };
 };

@@ -40,6 +40,5 @@ TEST(MDIClient, TheWallpaperSettingChoosesThePicture) {
   CMDIClient::LoadWallpaper("", client.m_wallpaper);
   client.ApplyWallpaper();
   EXPECT_EQ(frame.AfxGetMdiArea()->background().textureImage().width(), 64);
-  client.UnsubclassWindow();
   frame.DestroyWindow();
 }
