@@ -518,3 +518,19 @@ TEST_F(KslTest, FileNewSwitchesTheProgramToTheNewSong) {
   EXPECT_EQ("#ERROR#", Run("(FileNew 1 2)"));
   EXPECT_EQ(0u, LastBox().find("KSL Error 003:"));
 }
+
+TEST_F(KslTest, SettingsRowsOfTheSongsOwnValues) {
+  CSeq* s = m_doc->GetSeq();
+  Run("(SettingsMidiIn 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1)");
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  EXPECT_EQ(0x8005u, s->m_InputFilter.dwChannelMask);
+  // Channel 1 and 2 to track 3, the rest to track 4: track 3 keeps only 2.
+  Run("(SettingsChannelTable 1 3 3 4 4 4 4 4 4 4 4 4 4 4 4 4 4)");
+  ASSERT_NE(nullptr, s->GetTrack(3));
+  EXPECT_EQ(2u, s->GetTrack(3)->m_nRecInputMask);
+  EXPECT_EQ(0x8000u, s->GetTrack(4)->m_nRecInputMask);
+  Run("(SettingsChannelTable 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)");
+  EXPECT_EQ(nullptr, s->GetTrack(1));  // off: no track changes
+  EXPECT_EQ("#ERROR#", Run("(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 127)"));
+  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nSettingsMetronome"));
+}
