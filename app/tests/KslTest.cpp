@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -533,4 +534,26 @@ TEST_F(KslTest, SettingsRowsOfTheSongsOwnValues) {
   EXPECT_EQ(nullptr, s->GetTrack(1));  // off: no track changes
   EXPECT_EQ("#ERROR#", Run("(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 127)"));
   EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nSettingsMetronome"));
+}
+
+TEST_F(KslTest, OnlyTheNameDotIsTheStartUpProgram) {
+  // Without the program's folders the KSL folder is the current one.
+  std::string dir = fmtest::MakeTempDir("kslauto");
+  char here[4096];
+  ASSERT_NE(nullptr, getcwd(here, sizeof here));
+  ASSERT_EQ(0, chdir(dir.c_str()));
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(0, KslRunFile(m_doc, "."));  // none there: silent
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  fmtest::WriteFile(dir + "/AUTOEXEC.KSL", "(= Now 240)\n");
+  fmtest::WriteFile(dir + "/x.ksl", "(= Now 480)\n");
+  EXPECT_EQ(1, KslRunFile(m_doc, "."));
+  EXPECT_EQ(240, m_doc->GetSeq()->GetNow());
+  EXPECT_EQ(1, KslRunFile(m_doc, "./x.ksl"));
+  EXPECT_EQ(480, m_doc->GetSeq()->GetNow());
+  EXPECT_EQ(0, KslRunFile(m_doc, "./missing.ksl"));
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ("File not found", AfxMessageBoxLog().back().text);
+  ASSERT_EQ(0, chdir(here));
 }
