@@ -3,6 +3,8 @@
 // objects, one undo step each), files, filters, search and settings.
 #include "KslSong.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -350,6 +352,13 @@ KSL_HANDLER(KslFileNew) {
 KSL_HANDLER(KslFileOpen) {
   if (nTokens != 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
   std::string path = StringArg(ppTokens, 1, pCtx);
+  // Songs are files: a device or a pipe named by a script is never read
+  // (it could block the program for good).
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *pResult = KslValue::Long(0);
+    return pResult;
+  }
   auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
   SwitchTo(pCtx, doc);
   *pResult = KslValue::Long(doc ? 1 : 0);

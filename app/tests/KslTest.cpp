@@ -557,3 +557,9 @@ TEST_F(KslTest, OnlyTheNameDotIsTheStartUpProgram) {
   EXPECT_EQ("File not found", AfxMessageBoxLog().back().text);
   ASSERT_EQ(0, chdir(here));
 }
+
+TEST_F(KslTest, FileOpenReadsOnlyFiles) {
+  EXPECT_EQ("0 ", Run("(FileOpen \"/dev/zero\")"));
+  EXPECT_EQ("0 ", Run("(FileOpen \"/no/such/song.wrk\")"));
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+}
