@@ -17,6 +17,7 @@
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
+#include "CTarvelinDoc.h"
 #include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -70,7 +71,10 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
-  OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
+  // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
+  OnCommandId(ID_FILE_NEW, [] {
+    if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
+  });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
