@@ -226,6 +226,30 @@ TEST_F(AudTrackMixTest, TracksPastTheEnginesLimitAreLeftOut) {
   EXPECT_EQ(m.GetVoiceTrackNum(0, 1), 2);
 }
 
+// In real time a track with an effect insert in the playing document keeps a
+// voice where it has no clip, so its insert goes on sounding.
+TEST_F(AudTrackMixTest, ARealTimeTrackWithAnInsertKeepsItsVoice) {
+  CAudTrack* t = Track(1);
+  ASSERT_TRUE(t->Add(1000, Clip(Ramp(100))));
+  t->SetVelPlus(1);
+  ASSERT_TRUE(m_doc->GetFxInsert(1, TRUE));
+  CAudTransport::m_pPlayDoc = m_doc.get();
+  std::vector<CAudMixer::VolPan> vp(4, CAudMixer::VolPan{127, 64});
+  CAudMixer m(2, 32, 1, 0x8000, 1);
+  m.SetVolPan(vp.data());
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 0, 500, 0), S_OK);
+  ASSERT_EQ(m.GetNumVoices(0), 1);
+  EXPECT_EQ(m.GetVoiceTrackNum(0, 0), 1);
+  EXPECT_EQ(m.GetWaveMix(0)->adwVoice[0] >> 16, 256u) << "no clip before the span: the bonus alone";
+  EXPECT_EQ(Voice(m, 0), std::vector<SHORT>(500, 0));
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 2000, 500, 0), S_OK);
+  EXPECT_EQ(m.GetWaveMix(0)->adwVoice[0] >> 16, 26575u + 256u) << "the last clip's volume";
+  EXPECT_TRUE(m_doc->DestroyFxInsert(1));
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 0, 500, 0), S_OK);
+  EXPECT_EQ(m.GetNumVoices(0), 0);
+  CAudTransport::m_pPlayDoc = nullptr;
+}
+
 // Every pan of an offline stereo mix equals the summing rule written out.
 TEST_F(AudTrackMixTest, OfflineStereoAtEveryPanEqualsTheReference) {
   std::vector<int> x(256);
