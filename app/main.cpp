@@ -3,6 +3,8 @@
 // main window does.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CMainFrame.h"
 #include "CTarvelinApp.h"
 
 namespace {
@@ -84,6 +87,26 @@ void ReportFirstPaint() {
   QApplication::instance()->installEventFilter(new FirstPaint(std::atoi(fd)));
 }
 
+// FRETMORA_GRAB_TOOLBAR names a PNG file that gets the Standard bar's
+// picture at the screen's scale once the main window has shown (the
+// program's scale test reads it). Written beside and renamed, so that a
+// reader never sees half a file.
+void GrabToolBarWhenShown() {
+  const char* path = std::getenv("FRETMORA_GRAB_TOOLBAR");
+  if (!path || !*path) return;
+  auto* timer = new QTimer(QApplication::instance());
+  QString file = QString::fromLocal8Bit(path);
+  QObject::connect(timer, &QTimer::timeout, [timer, file] {
+    CMainFrame* frame = GetMainFrame();
+    QWidget* bar = frame ? frame->m_wndStandardBar.AfxGetWidget() : nullptr;
+    if (!bar || !bar->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (bar->grab().save(file + ".part", "PNG")) std::rename((file + ".part").toLocal8Bit(), file.toLocal8Bit());
+  });
+  timer->start(50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +114,7 @@ int main(int argc, char** argv) {
   WatchTerminate();
   LogMessageBoxes();
   ReportFirstPaint();
+  GrabToolBarWhenShown();
   theApp.SetCommandLine(argc, argv);
   if (!theApp.InitApplication()) return theApp.m_nStartExit;
   return AfxWinMain(argc, argv);
