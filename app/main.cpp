@@ -2,6 +2,7 @@
 // the shut-down. SIGTERM and SIGINT end the program in order, as closing the
 // main window does.
 #include <QApplication>
+#include <QImage>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "CMainFrame.h"
 #include "CTarvelinApp.h"
@@ -88,23 +90,30 @@ void ReportFirstPaint() {
 }
 
 // FRETMORA_GRAB_TOOLBAR names a PNG file that gets the Standard bar's
-// picture at the screen's scale once the main window has shown (the
-// program's scale test reads it). Written beside and renamed, so that a
-// reader never sees half a file.
+// picture at the screen's scale once the main window has shown and the bar
+// has settled (two looks 100 ms apart agree: the buttons' states are
+// updated by idle work). The program's scale test reads it. Written beside
+// and renamed, so that a reader never sees half a file.
 void GrabToolBarWhenShown() {
   const char* path = std::getenv("FRETMORA_GRAB_TOOLBAR");
   if (!path || !*path) return;
   auto* timer = new QTimer(QApplication::instance());
+  auto last = std::make_shared<QImage>();
   QString file = QString::fromLocal8Bit(path);
-  QObject::connect(timer, &QTimer::timeout, [timer, file] {
+  QObject::connect(timer, &QTimer::timeout, [timer, file, last] {
     CMainFrame* frame = GetMainFrame();
     QWidget* bar = frame ? frame->m_wndStandardBar.AfxGetWidget() : nullptr;
     if (!bar || !bar->isVisible()) return;
+    QImage now = bar->grab().toImage();
+    if (now != *last) {
+      *last = now;
+      return;
+    }
     timer->stop();
     timer->deleteLater();
-    if (bar->grab().save(file + ".part", "PNG")) std::rename((file + ".part").toLocal8Bit(), file.toLocal8Bit());
+    if (now.save(file + ".part", "PNG")) std::rename((file + ".part").toLocal8Bit(), file.toLocal8Bit());
   });
-  timer->start(50);
+  timer->start(100);
 }
 
 }  // namespace
