@@ -16,6 +16,7 @@
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
+#include "CTarvelinDoc.h"
 #include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -69,7 +70,10 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
-  OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
+  // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
+  OnCommandId(ID_FILE_NEW, [] {
+    if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
+  });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
