@@ -67,7 +67,6 @@ void ReleaseFile(IFile*& f) {
 // thread (it suspends itself when it finds the queue empty).
 class CFileRef::CRenderer : public IAudThreadClient {
  public:
-  ~CRenderer() { StopThread(); }
   void OnThreadWake() override {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_queue.empty()) {
@@ -88,13 +87,19 @@ class CFileRef::CRenderer : public IAudThreadClient {
         return E_OUTOFMEMORY;
       }
     }
+    if (!StartThreadLocked()) {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_queue.erase(std::find(m_queue.begin(), m_queue.end(), r));
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+  BOOL StartThreadLocked() {
     if (!m_pThread) {
       auto* t = new (std::nothrow) CAudThread();
       if (!t || !t->Create()) {
         delete t;
-        std::lock_guard<std::mutex> g(m_lock);
-        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), r));
-        return E_OUTOFMEMORY;
+        return FALSE;
       }
       t->SetInterval(1);
       t->SetPriority(GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS ? THREAD_PRIORITY_IDLE
@@ -103,7 +108,7 @@ class CFileRef::CRenderer : public IAudThreadClient {
       m_pThread = t;
     }
     m_pThread->Resume();
-    return S_OK;
+    return TRUE;
   }
   BOOL IsQueued(const CFileRef* r) {
     std::lock_guard<std::mutex> g(m_lock);
@@ -119,7 +124,11 @@ class CFileRef::CRenderer : public IAudThreadClient {
       empty = m_queue.empty();
       queued = std::find(m_queue.begin(), m_queue.end(), r) != m_queue.end();
     }
-    if (empty) StopThreadLocked();
+    // An idle thread is ended; a queue left by a stopped thread goes on.
+    if (empty)
+      StopThreadLocked();
+    else
+      StartThreadLocked();
     return queued;
   }
   // A reference going away: its render ends as failed, or it leaves the queue.
@@ -152,8 +161,10 @@ class CFileRef::CRenderer : public IAudThreadClient {
 };
 
 CFileRef::CRenderer& CFileRef::Renderer() {
-  static CRenderer renderer;
-  return renderer;
+  // Never destroyed: its thread is ended by the engine's close, not by the
+  // static destructors that run after the platform's own objects are gone.
+  static CRenderer* renderer = new CRenderer;
+  return *renderer;
 }
 
 CFileRef::CFileRef(const std::string& path, IFile* pFile, IFileSys* pFs, BOOL bAutoDelete)
@@ -313,6 +324,8 @@ void CFileRef::OnExit() {
   Renderer().StopThread();
   while (m_pInstList) delete m_pInstList;
 }
+
+void CFileRef::StopRendering() { Renderer().StopThread(); }
 
 BOOL CFileRef::IsRendering(CFileRef* pRef) { return pRef && Renderer().IsRendering(pRef); }
 

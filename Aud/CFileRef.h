@@ -65,6 +65,9 @@ class CFileRef {
 
   // Closes every open file of the list (a failure is stored, the walk goes on).
   static void CloseAll();
+  // Ends the background renderer's thread (a queued render goes on when a
+  // picture is next asked for).
+  static void StopRendering();
   // Destroys every reference still listed (when the engine goes away).
   static void OnExit();
 

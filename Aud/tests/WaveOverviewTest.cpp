@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "AudLibrary.h"
+#include "AudTestPtrs.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
 #include "CAudConfig.h"
 #include "CFileRef.h"
 #include "CRiffWaveFile.h"
@@ -225,6 +228,62 @@ TEST_F(WaveOverviewTest, ARenderStoppedHalfwayLeavesNothingTrusted) {
   EXPECT_TRUE(CFileRef::IsRendering(r));
   r->Release();
   EXPECT_FALSE(fs::exists(ovw + ".part"));
+}
+
+TEST_F(WaveOverviewTest, ClipPicturesWaitForTheOverviewAndCoverSilence) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is needed";
+  const std::string path = Sox("c.wav", "-b 16", "6400s");
+  const std::vector<LONG> s = Samples32(path);
+  ASSERT_EQ(s.size(), 6400u);
+  DocPtr doc(CAudDocument::Create());
+  ClipPtr c(CAudEvent::Create());
+  CRegion reg;
+  ASSERT_TRUE(reg.Init(doc.get(), path.c_str()));
+  ASSERT_TRUE(c->GetImp()->PasteRegion(reg, 0));
+  ASSERT_TRUE(c->InsertSilence(3200, 1000));
+  ASSERT_EQ(c->GetDuration(), 7400);
+  std::vector<LONG> clip(s.begin(), s.begin() + 3200);
+  clip.insert(clip.end(), 1000, 0);
+  clip.insert(clip.end(), s.begin() + 3200, s.end());
+
+  std::vector<LONG> pic(2 * 38);
+  CFileRef* pending = nullptr;
+  LONG lo = 1, hi = 1;
+  // The first picture starts the overview: pending, and so is the extremes' question.
+  EXPECT_EQ(c->GetWavePicture(0, 7400, pic.data(), 37, &pending), 1);
+  EXPECT_EQ(pending, reg.GetFileRef());
+  EXPECT_EQ(c->GetMinMax(0, 7400, &lo, &hi), E_FAIL);
+  for (int i = 0; i < 12000 && !CAudEvent::IsPictureReady(pending); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(CAudEvent::IsPictureReady(pending));
+  ASSERT_EQ(c->GetWavePicture(0, 7400, pic.data(), 37, &pending), 1);
+  EXPECT_EQ(pending, nullptr);
+
+  // One column a frame reads the file: every sample, silence as 0; the
+  // first column starts from a cleared pair.
+  std::vector<LONG> fine(2 * 7401);
+  ASSERT_EQ(c->GetWavePicture(0, 7400, fine.data(), 7400, &pending), 1);
+  fine.resize(2 * 7400);
+  std::vector<LONG> want = Expected(clip, 0, 7400, 7400);
+  // The part after the silence starts from a cleared pair too.
+  want[2 * 4200] = std::min<LONG>(want[2 * 4200], 0);
+  want[2 * 4200 + 1] = std::max<LONG>(want[2 * 4200 + 1], 0);
+  EXPECT_EQ(fine, want);
+  // A range within the silence and one reaching past the end (clipped).
+  std::vector<LONG> quiet(2 * 5, 7);
+  ASSERT_EQ(c->GetWavePicture(3300, 3400, quiet.data(), 4, &pending), 1);
+  EXPECT_EQ(quiet, std::vector<LONG>(10, 0));
+  std::vector<LONG> tail(2 * 3);
+  ASSERT_EQ(c->GetWavePicture(7300, 9000, tail.data(), 2, &pending), 1);
+  tail.resize(4);
+  EXPECT_EQ(tail, Expected(clip, 7300, 7400, 2));
+
+  // The extremes of the whole clip, through the overview.
+  ASSERT_EQ(c->GetMinMax(0, 7400, &lo, &hi), S_OK);
+  EXPECT_EQ(lo, *std::min_element(s.begin(), s.end()));
+  EXPECT_EQ(hi, *std::max_element(s.begin(), s.end()));
+  EXPECT_EQ(c->GetWavePicture(-1, 10, pic.data(), 4, &pending), 0);
+  EXPECT_EQ(c->GetWavePicture(20, 10, pic.data(), 4, &pending), 0);
 }
 
 }  // namespace
