@@ -15,6 +15,9 @@
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
+#include "ISongDocument.h"
+#include "CTarvelinDoc.h"
+#include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
@@ -67,7 +70,10 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
-  OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
+  // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
+  OnCommandId(ID_FILE_NEW, [] {
+    if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
+  });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
@@ -307,6 +313,14 @@ BOOL CTarvelinApp::InitInstance() {
   CShellHooks& hooks = CShellHooks::Get();
   hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
+  // KSL runs on the active song; the socket's text is marked remote.
+  KslReadSettings();
+  hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
+  hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
+    ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
+    if (!doc) return FALSE;
+    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+  };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
     CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
