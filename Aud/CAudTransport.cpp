@@ -4,6 +4,7 @@
 #include "CAudTrack.h"
 
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
+CAudTimeMaster* CAudTransport::m_pTimeMaster = nullptr;
 
 BOOL CAudTransport::GetPlayTrackState(int nTrack, BOOL* pbSilenced) {
   if (pbSilenced) *pbSilenced = FALSE;

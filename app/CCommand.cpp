@@ -6,7 +6,7 @@
 #include "AuditionHooks.h"
 #include "CBaseApp.h"
 #include "CDuperSwapper.h"
-#include "CKslContext.h"
+#include "KslSong.h"
 #include "CRangeSet.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -96,9 +96,16 @@ void CCommand::StripMenuAccel(std::string& s, BOOL bJapanese) {
   s = out;
 }
 
-CKslValue* CCommand::ExecuteFromScript(CKslValue* pOut, CTrkEvtSelection* pSel, int, CKslValue**, CKslContext* pCtx) {
+KslValue* CCommand::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
+                                      KslContext* pCtx) {
+  CProperty* props[65] = {};
+  int n = GetScriptProperties(props, 64);
+  if (n < 0 || n > 64) n = 0;
+  props[n] = nullptr;
+  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
   Do(pSel);
-  return pCtx ? pCtx->GetNil() : pOut;
+  *pResult = KslValue::Nil();
+  return pResult;
 }
 
 void CCommand::ForgetTrack(CTrack* pCopy) {

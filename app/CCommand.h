@@ -14,8 +14,9 @@ class CDuperSwapper;
 class CTrkEvtSelection;
 class CTrack;
 class CStream;
-class CKslValue;
-class CKslContext;
+struct KslValue;
+class KslContext;
+class CProperty;
 class IStream;
 class IAuditionDone;
 class IAuditionTransport;
@@ -38,8 +39,15 @@ class CCommand : public CUndoAction {
   virtual LPCSTR GetKslName() { return ""; }
   virtual UINT GetCommandId() = 0;
   virtual BOOL Execute(CTrkEvtSelection* pSel) { return Do(pSel); }
-  virtual CKslValue* ExecuteFromScript(CKslValue* pOut, CTrkEvtSelection* pSel, int nArgs, CKslValue** ppArgs,
-                                       CKslContext* pCtx);
+  // A script's form of the command (tokens[0] the name, the rest its
+  // unevaluated arguments): the arguments go to the script properties in
+  // order (another count raises a script error), then the command runs on
+  // the selection. Yields NIL unless a command says otherwise.
+  virtual KslValue* ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
+                                      KslContext* pCtx);
+  // The typed values a script sets and the macro recorder writes, in the
+  // script's order; none by default.
+  virtual int GetScriptProperties(CProperty** ppOut, int nMax) { return 0; }
   virtual BOOL CanAudition() { return TRUE; }
   virtual BOOL AuditionWholeRange() { return FALSE; }
   // Plays the command's result over the selection's range for the audition

@@ -22,6 +22,11 @@ void CCommandFactory::Unregister(UINT nCommandId) { m_creators.erase(nCommandId)
 
 BOOL CCommandFactory::IsRegistered(UINT nCommandId) const { return m_creators.count(nCommandId) != 0; }
 
+CCommandFactory::Creator CCommandFactory::GetCreator(UINT nCommandId) const {
+  auto it = m_creators.find(nCommandId);
+  return it == m_creators.end() ? Creator() : it->second;
+}
+
 CCommand* CCommandFactory::Create(UINT nCommandId) const {
   auto it = m_creators.find(nCommandId);
   if (it == m_creators.end()) return nullptr;

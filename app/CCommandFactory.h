@@ -26,6 +26,8 @@ class CCommandFactory {
   void Register(UINT nCommandId, Creator fn);
   void Unregister(UINT nCommandId);
   BOOL IsRegistered(UINT nCommandId) const;
+  // The id's creator (empty when none), so a test can put it back.
+  Creator GetCreator(UINT nCommandId) const;
   // A new command of the id (the caller owns it); null for an unknown id or
   // when the allocation failed.
   CCommand* Create(UINT nCommandId) const;

@@ -15,6 +15,8 @@
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
+#include "ISongDocument.h"
+#include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
@@ -307,6 +309,14 @@ BOOL CTarvelinApp::InitInstance() {
   CShellHooks& hooks = CShellHooks::Get();
   hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
+  // KSL runs on the active song; the socket's text is marked remote.
+  KslReadSettings();
+  hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
+  hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
+    ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
+    if (!doc) return FALSE;
+    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+  };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
     CRegKey user("", FALSE, REGHIVE_CURRENT_USER);

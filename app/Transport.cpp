@@ -25,6 +25,8 @@
 #include "CPropPlain.h"
 #include "CRecordModeDlg.h"
 #include "CSinglePropDlg.h"
+#include "CStepRecordDlg.h"
+#include "CDocCommandHooks.h"
 #include "SeqPorts.h"
 #include "win32/Win32Profile.h"
 #include "CUndoDupeAndSwap.h"
@@ -477,6 +479,9 @@ void InstallTransportCommands(CCmdTarget* f) {
       ui->SetCheck(s && s->GetTempoMap()->GetTempoRatioIndex() == i);
     });
   }
+  // Realtime > Step Record is the song document's command; its handler
+  // calls the dialog through the document's hook.
+  CDocCommandHooks::Get().runStepRecord = [](CTarvelinDoc* pDoc) { RunStepRecord(pDoc); };
   f->OnCommandId(ID_TRANSPORT_PANIC, [] { OnTransportPanic(); });
   f->OnUpdateCommandUI(ID_TRANSPORT_PANIC, [](CCmdUI* ui) { ui->Enable(TRUE); });
 

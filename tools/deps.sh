@@ -9,7 +9,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
-  libsoxr-dev libsndfile1-dev libfluidsynth-dev
+  libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
 )
 # Testing only.
 test_pkgs=(

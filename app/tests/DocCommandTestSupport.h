@@ -46,6 +46,9 @@ inline UiState Update(CCmdTarget* pTarget, UINT nId) {
 // Runs a command through the routing; FALSE when nobody handled it.
 inline BOOL RunCmd(CCmdTarget* pTarget, UINT nId) { return pTarget->OnCmdMsg(nId, CN_COMMAND, nullptr, nullptr); }
 
+// The transport as the enabling rules see it.
+enum State { Stopped, ThisPlaying, OtherPlaying, Recording };
+
 class DocCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +69,6 @@ class DocCommandTest : public ::testing::Test {
     CSeq::Destroy(m_other);
   }
 
-  enum State { Stopped, ThisPlaying, OtherPlaying, Recording };
   void SetState(State s) {
     m_app.m_bPlaying = s != Stopped;
     m_app.m_bRecording = s == Recording;

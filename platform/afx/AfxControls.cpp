@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -180,6 +183,86 @@ int FindText(int count, int after, LPCSTR s, bool exact, const std::function<QSt
     if (exact ? QString::compare(t, q, Qt::CaseInsensitive) == 0 : t.startsWith(q, Qt::CaseInsensitive)) return i;
   }
   return -1;
+}
+
+// A multi-line edit's positions as the system counts them: a line break is
+// two characters ("\r\n"), one in Qt's text.
+int WinPos(const QString& t, int q) {
+  int n = 0;
+  for (int i = 0; i < q && i < t.size(); i++)
+    if (t[i] == '\n') n++;
+  return q + n;
+}
+int QtPos(const QString& t, int wpos) {
+  int q = 0, p = 0;
+  while (q < t.size() && p < wpos) {
+    p += t[q] == '\n' ? 2 : 1;
+    q++;
+  }
+  return q;
+}
+
+LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  const QString t = pe->toPlainText();
+  QTextCursor c = pe->textCursor();
+  QTextDocument* doc = pe->document();
+  auto blockOf = [&](int line) { return line < 0 ? c.block() : doc->findBlockByNumber(line); };
+  *handled = true;
+  switch (msg) {
+    case EM_GETSEL: {
+      int s = WinPos(t, c.selectionStart()), e = WinPos(t, c.selectionEnd());
+      if (wp) *(DWORD*)wp = (DWORD)s;
+      if (lp) *(DWORD*)lp = (DWORD)e;
+      return MAKELONG(s, e);
+    }
+    case EM_SETSEL: {
+      int s = (int)wp, e = (int)lp;
+      if (s < 0) {
+        c.clearSelection();
+      } else {
+        if (e < 0) e = WinPos(t, (int)t.size());
+        c.setPosition(QtPos(t, s));
+        c.setPosition(QtPos(t, e), QTextCursor::KeepAnchor);
+      }
+      pe->setTextCursor(c);
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      {
+        Guard g(g_programmatic);
+        c.insertText(AfxToQString(CString(lp ? (LPCSTR)lp : "")).remove('\r'));
+        pe->setTextCursor(c);
+      }
+      Notify(w, EN_CHANGE);
+      return 0;
+    }
+    case EM_SCROLLCARET: pe->ensureCursorVisible(); return TRUE;
+    case EM_LINEFROMCHAR: return (int)wp < 0 ? c.blockNumber() : doc->findBlock(QtPos(t, (int)wp)).blockNumber();
+    case EM_LINEINDEX: {
+      QTextBlock b = blockOf((int)wp);
+      return b.isValid() ? WinPos(t, b.position()) : -1;
+    }
+    case EM_LINELENGTH: {
+      QTextBlock b = (int)wp < 0 ? c.block() : doc->findBlock(QtPos(t, (int)wp));
+      return b.isValid() ? b.length() - 1 : 0;
+    }
+    case EM_GETLINE: {
+      QTextBlock b = doc->findBlockByNumber((int)wp);
+      if (!b.isValid() || !lp) return 0;
+      CString s = AfxFromQString(b.text());
+      int max = *(WORD*)lp;
+      int n = std::min(max, s.GetLength());
+      memcpy((char*)lp, s.GetString(), (size_t)n);
+      return n;
+    }
+    case EM_SETTABSTOPS: {
+      // Dialog units: four to the average character.
+      int units = wp == 0 ? 32 : (lp ? *(const int*)lp : 32);
+      pe->setTabStopDistance(pe->fontMetrics().averageCharWidth() * units / 4.0);
+      return TRUE;
+    }
+    default: *handled = false; return 0;
+  }
 }
 
 LRESULT CopyText(const QString& t, LPARAM lp) {
@@ -474,6 +557,11 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
       break;
     }
     case AfxCtl::Edit: {
+      if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) {
+        bool done = false;
+        LRESULT r = PlainEditMessage(w, pe, msg, wp, lp, &done);
+        if (done) return r;
+      }
       auto* e = qobject_cast<QLineEdit*>(q);
       switch (msg) {
         case EM_SETSEL:
@@ -710,6 +798,12 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
   }
   *handled = false;
   return 0;
+}
+
+int CEdit::GetLine(int line, LPSTR buffer, int max) const {
+  if (!buffer || max < 2) return 0;
+  *(WORD*)buffer = (WORD)std::min(max, 0xFFFF);
+  return (int)const_cast<CEdit*>(this)->SendMessage(EM_GETLINE, (WPARAM)line, (LPARAM)buffer);
 }
 
 void CEdit::GetSel(int& start, int& end) const {

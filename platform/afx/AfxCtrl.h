@@ -26,6 +26,14 @@ public:
   void GetSel(int& start, int& end) const;
   void LimitText(int max = 0) { SendMessage(EM_LIMITTEXT, (WPARAM)max); }
   BOOL SetReadOnly(BOOL ro = TRUE) { return (BOOL)SendMessage(EM_SETREADONLY, ro); }
+  // Multi-line edits; positions count a line break as two characters.
+  void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE) { SendMessage(EM_REPLACESEL, (WPARAM)canUndo, (LPARAM)text); }
+  int LineFromChar(int index = -1) const { return (int)const_cast<CEdit*>(this)->SendMessage(EM_LINEFROMCHAR, (WPARAM)index); }
+  int LineIndex(int line = -1) const { return (int)const_cast<CEdit*>(this)->SendMessage(EM_LINEINDEX, (WPARAM)line); }
+  int LineLength(int index = -1) const { return (int)const_cast<CEdit*>(this)->SendMessage(EM_LINELENGTH, (WPARAM)index); }
+  // Copies at most max characters of the line, without a terminator.
+  int GetLine(int line, LPSTR buffer, int max) const;
+  BOOL SetTabStops(int dialogUnits) { return (BOOL)SendMessage(EM_SETTABSTOPS, 1, (LPARAM)&dialogUnits); }
 };
 
 class CStatic : public CWnd {

@@ -42,6 +42,9 @@ std::unordered_map<const QWidget*, AfxWindow*>& ByWidget() {
 }
 DWORD g_messageTime = 0;
 std::map<int, bool> g_keys;
+// Keys pressed since their state was last asked for (the low bit of the
+// asynchronous key state).
+std::map<int, bool> g_keysPressed;
 POINT g_cursor{0, 0};
 AfxWindow* g_capture = nullptr;
 
@@ -288,6 +291,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
   style = (DWORD)cs.style;
+  className = cs.lpszClass;  // PreCreateWindow may choose the class (an edit view)
   auto* w = new AfxWindow;
   std::string up = Upper(IS_INTRESOURCE(className) ? "" : className);
   w->ctl = CtlOfClass(up);
@@ -1308,9 +1312,20 @@ BOOL AfxRegisterClass(WNDCLASS* wc) {
 
 DWORD GetMessageTime() { return g_messageTime; }
 
-SHORT GetAsyncKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
+SHORT GetAsyncKeyState(int vk) {
+  SHORT state = g_keys[vk] ? (SHORT)0x8000 : 0;
+  auto it = g_keysPressed.find(vk);
+  if (it != g_keysPressed.end() && it->second) {
+    state |= 1;
+    it->second = false;
+  }
+  return state;
+}
 SHORT GetKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
-void AfxSetAsyncKeyState(int vk, bool down) { g_keys[vk] = down; }
+void AfxSetAsyncKeyState(int vk, bool down) {
+  g_keys[vk] = down;
+  if (down) g_keysPressed[vk] = true;
+}
 
 BOOL GetCursorPos(LPPOINT p) {
   *p = g_cursor;
@@ -1376,6 +1391,7 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       UINT vk = VirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keys[(int)vk] = down;
+      if (vk && down) g_keysPressed[(int)vk] = true;
       if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
         // The modifiers as this key came with them, whatever was seen of
         // the modifier keys themselves.

@@ -287,7 +287,9 @@ SHORT GetAsyncKeyState(int vk);
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(LPPOINT p);
 BOOL SetCursorPos(int x, int y);
-// Tests set the state the layer reports for a key or mouse button.
+// The asynchronous state: 0x8000 while the key is down, bit 0 when it was
+// pressed since the last call for it. Tests set the state the layer reports
+// for a key or mouse button (down also counts as a press).
 void AfxSetAsyncKeyState(int vk, bool down);
 
 // Runs what is posted and due in the event queue (tests and local loops).

@@ -38,6 +38,19 @@ class CBaseAllocator : public CUnknown, public IMemAllocator {
   virtual void Free() = 0;
   // Under the allocator's lock: all samples came back after a decommit.
   void NotifyAllBack();
+  // Makes the m_lCount samples over one block, each a prefix into its slot
+  // of size + prefix bytes: make(pointer, size) gives a new sample or null.
+  template <class Make>
+  HRESULT CarveSamples(BYTE* base, Make make) {
+    size_t slot = (size_t)(m_lSize + m_lPrefix);
+    for (long i = 0; i < m_lCount; i++) {
+      CMediaSample* s = make(base + slot * (size_t)i + (size_t)m_lPrefix, m_lSize);
+      if (!s) return E_OUTOFMEMORY;
+      m_lFree.push_back(s);
+      m_lAllocated++;
+    }
+    return S_OK;
+  }
   // A sample about to be handed out (under the lock).
   virtual void OnHandOut(CMediaSample* sample) {}
 

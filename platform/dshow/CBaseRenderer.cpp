@@ -72,18 +72,7 @@ CBaseRenderer::~CBaseRenderer() {
 HRESULT CBaseRenderer::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IMediaSeeking || iid == IID_IMediaPosition) {
     CAutoLock lock(&m_InterfaceLock);
-    if (!m_pPosition) {
-      HRESULT hr = S_OK;
-      m_pPosition = new (std::nothrow) CPosPassThru("Renderer position", GetOwner(), &hr, &m_Pin);
-      if (!m_pPosition) return E_OUTOFMEMORY;
-      m_pPosition->NonDelegatingAddRef();
-      if (FAILED(hr)) {
-        m_pPosition->NonDelegatingRelease();
-        m_pPosition = nullptr;
-        return hr;
-      }
-    }
-    return m_pPosition->NonDelegatingQueryInterface(iid, out);
+    return CPosPassThru::AnswerFor(&m_pPosition, "Renderer position", GetOwner(), &m_Pin, iid, out);
   }
   return CBaseFilter::NonDelegatingQueryInterface(iid, out);
 }

@@ -369,7 +369,11 @@ HRESULT CFilterGraph::Pause() {
     REFERENCE_TIME now = 0;
     if (m_pClock && SUCCEEDED(m_pClock->GetTime(&now))) m_tPausedAt = now - m_tStart;
   } else {
+    // A new run: completions are counted afresh over the renderers there are now.
     m_tPausedAt = 0;
+    std::lock_guard<std::mutex> ev(m_eventLock);
+    m_completed.clear();
+    m_nRenderers = Renderers().size();
   }
   HRESULT hr = ChangeState(State_Paused, 0);
   if (FAILED(hr)) {
@@ -386,11 +390,6 @@ HRESULT CFilterGraph::Run() {
   if (m_state == State_Running) return S_OK;
   if (!m_bClockChosen) SetDefaultSyncSource();
   if (m_state == State_Stopped) {
-    {
-      std::lock_guard<std::mutex> ev(m_eventLock);
-      m_completed.clear();
-    }
-    m_nRenderers = Renderers().size();
     HRESULT hr = Pause();
     if (FAILED(hr)) return hr;
   }

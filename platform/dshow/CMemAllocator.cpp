@@ -40,16 +40,11 @@ HRESULT CMemAllocator::Alloc() {
   total = (total + align - 1) / align * align;
   m_pBuffer = static_cast<BYTE*>(std::aligned_alloc(align, total ? total : align));
   if (!m_pBuffer) return E_OUTOFMEMORY;
-  for (long i = 0; i < m_lCount; i++) {
-    auto* s = new (std::nothrow) CMediaSample("CMemAllocator sample", this, &hr, m_pBuffer + slot * (size_t)i + (size_t)m_lPrefix, m_lSize);
-    if (!s) {
-      Free();
-      return E_OUTOFMEMORY;
-    }
-    m_lFree.push_back(s);
-    m_lAllocated++;
-  }
-  return S_OK;
+  hr = CarveSamples(m_pBuffer, [this](BYTE* p, long size) {
+    return new (std::nothrow) CMediaSample("CMemAllocator sample", this, nullptr, p, size);
+  });
+  if (FAILED(hr)) Free();
+  return hr;
 }
 
 void CMemAllocator::Free() {

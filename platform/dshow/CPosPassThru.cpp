@@ -1,8 +1,26 @@
 #include "CPosPassThru.h"
 
+#include <new>
+
 CPosPassThru::CPosPassThru(const char* name, IUnknown* owner, HRESULT* hr, IPin* pin)
     : CUnknown(name, owner), m_pPin(pin) {
   if (hr && !pin) *hr = E_POINTER;
+}
+
+HRESULT CPosPassThru::AnswerFor(CPosPassThru** slot, const char* name, IUnknown* owner, IPin* pin, REFIID iid,
+                                void** out) {
+  if (!*slot) {
+    HRESULT hr = S_OK;
+    *slot = new (std::nothrow) CPosPassThru(name, owner, &hr, pin);
+    if (!*slot) return E_OUTOFMEMORY;
+    (*slot)->NonDelegatingAddRef();
+    if (FAILED(hr)) {
+      (*slot)->NonDelegatingRelease();
+      *slot = nullptr;
+      return hr;
+    }
+  }
+  return (*slot)->NonDelegatingQueryInterface(iid, out);
 }
 
 HRESULT CPosPassThru::NonDelegatingQueryInterface(REFIID iid, void** out) {

@@ -9,6 +9,10 @@
 class CPosPassThru : public CUnknown, public IMediaSeeking, public IMediaPosition {
  public:
   CPosPassThru(const char* name, IUnknown* owner, HRESULT* hr, IPin* pin);
+  // A filter's answer to IMediaSeeking or IMediaPosition: the pass-through
+  // in *slot is made on the first request (owned through the slot; the
+  // filter releases it with NonDelegatingRelease) and asked for the interface.
+  static HRESULT AnswerFor(CPosPassThru** slot, const char* name, IUnknown* owner, IPin* pin, REFIID iid, void** out);
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
 

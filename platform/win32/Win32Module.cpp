@@ -118,11 +118,10 @@ std::string ModulePath(HMODULE module) {
 
 // The library of a bare name in the library folder; the name is matched
 // without case when no file has it exactly, as names are on the platform.
-std::string ResolveLibrary(LPCSTR name) {
+std::string ResolveLibrary(LPCSTR name, const std::string& dir = GetLibraryFolder()) {
   std::string file = LibraryFileName(name);
   if (file.empty())
     return std::string();
-  const std::string& dir = GetLibraryFolder();
   std::string path = dir + "/" + file;
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -252,12 +251,14 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   return GetModuleFileName(module, buffer, size);
 }
 
-HMODULE LoadLibrary(LPCSTR name) {
-  if (LibraryFileName(name).empty()) {
+HMODULE LoadLibrary(LPCSTR name) { return LoadLibraryIn(nullptr, name); }
+
+HMODULE LoadLibraryIn(LPCSTR subfolder, LPCSTR name) {
+  if (LibraryFileName(name).empty() || (subfolder && LibraryFileName(subfolder).empty())) {
     SetLastError(ERROR_BAD_PATHNAME);
     return nullptr;
   }
-  std::string path = ResolveLibrary(name);
+  std::string path = ResolveLibrary(name, subfolder ? GetLibraryFolder() + "/" + subfolder : GetLibraryFolder());
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

@@ -35,6 +35,9 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // such library or it cannot be loaded.
 HMODULE LoadLibrary(LPCSTR name);
 HMODULE LoadLibraryA(LPCSTR name);
+// The same in one folder of the library folder, named bare ("ksl"); null
+// is the library folder itself.
+HMODULE LoadLibraryIn(LPCSTR subfolder, LPCSTR name);
 // Drops one reference taken by LoadLibrary; the library unloads with the last.
 // FALSE with ERROR_INVALID_HANDLE for a module LoadLibrary did not return.
 BOOL FreeLibrary(HMODULE module);

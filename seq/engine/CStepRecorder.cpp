@@ -97,6 +97,7 @@ BOOL SeqDeleteStepRecorder() {
 }
 
 BOOL SeqIsStepRecording() { return g_pRecorder != nullptr; }
+LPCRITICAL_SECTION SeqGetStepRecorderLock() { return g_pRecorder ? g_pRecorder->GetLock() : nullptr; }
 
 void SeqSetStepRecordParams(DWORD dwTime, WORD wDuration, int nVelocity, int nStepSize) {
   if (g_pRecorder) g_pRecorder->SetParams(dwTime, wDuration, nVelocity, nStepSize);

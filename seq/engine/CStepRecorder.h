@@ -29,6 +29,9 @@ class CStepRecorder final : public CMidiInputMonitor::CObserver {
   void SetParams(DWORD dwTime, WORD wDuration, int nVelocity, int nStepSize);
   DWORD GetTime();
   int GetHeldKeys();
+  // The lock the input thread inserts under; the window holds it while it
+  // reads or edits the clip.
+  LPCRITICAL_SECTION GetLock() { return &m_lock; }
 
  private:
   // Events go in at their time's place: stepping back writes among what is
@@ -51,3 +54,5 @@ BOOL SeqCreateStepRecorder(CStream* pClip, HWND hWnd);
 BOOL SeqDeleteStepRecorder();
 BOOL SeqIsStepRecording();
 void SeqSetStepRecordParams(DWORD dwTime, WORD wDuration, int nVelocity, int nStepSize);
+// The lock of the step recorder's clip; null without a recorder.
+LPCRITICAL_SECTION SeqGetStepRecorderLock();

@@ -1,0 +1,38 @@
+// Filter-graph helpers of the engine, the driver and the program's plug-in
+// commands, and the engine's one reference clock.
+#pragma once
+
+#include <mutex>
+
+#include "CDict.h"
+#include "afx/CString.h"
+#include "dshow/DShow.h"
+
+class CAudRefClock;
+
+class CGraphUtils {
+ public:
+  // The next filter of the enumeration that answers iid (with a reference):
+  // E_INVALIDARG for null pointers, E_NOINTERFACE at the end.
+  static HRESULT FindFilterByInterface(REFIID iid, IBaseFilter** filter, IEnumFilters** filters);
+  // Disconnects every pin and removes every filter.
+  static HRESULT DisconnectAndRemoveAllFilters(IGraphBuilder* graph);
+  // Walks the filter's connected output pins: the first whose stream is of
+  // the major type is disconnected and returned when pin is given (left
+  // connected otherwise); outputs of other types are disconnected at both
+  // ends and the filters behind them removed.
+  static HRESULT SelectOutputStream(IGraphBuilder* graph, REFGUID major, IBaseFilter* filter, IPin** pin);
+  // The engine's one reference clock, made on the first call, with a new reference.
+  static HRESULT GetReferenceClock(IReferenceClock** clock);
+  // Guards the engine's clock pointer; the clock takes it around its last
+  // release, so that GetReferenceClock never hands out a clock that is going.
+  static std::mutex& ClockLock();
+  // Under ClockLock, from the clock's last release: the next call makes a new one.
+  static void ForgetReferenceClock(CAudRefClock* clock);
+};
+
+// DirectShow's text of the code into buffer (size bytes); the characters written.
+DWORD AudGetDXErrorText(HRESULT hr, char* buffer, DWORD size);
+// Every device of the category with its "FriendlyName" ("Name not found"
+// without one); the caller owns the monikers (one reference each) and the strings.
+HRESULT EnumerateDevicesByCategory(REFCLSID category, CDict<IMoniker*, CString*>& devices);

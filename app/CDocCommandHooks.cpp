@@ -1,0 +1,6 @@
+#include "CDocCommandHooks.h"
+
+CDocCommandHooks& CDocCommandHooks::Get() {
+  static CDocCommandHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,55 @@
+// The operations of other parts of the program that the song document's
+// menu handlers call: dialogs and services that land with their own parts
+// (track clone, sort and sources, the insert dialogs, step recording, the
+// event search, the audio tools, SoundFonts, KSL, video, the tuner and the
+// option sheets). The owning part installs its function; until it does the
+// stand-in does nothing, and the menu item keeps its enabling rule.
+#pragma once
+
+#include <functional>
+
+#include "win32/Win32Types.h"
+
+class CTarvelinDoc;
+class CSeq;
+
+// A console view that monitors audio input, as the tuner sees it.
+class IMonitoringConsole {
+ public:
+  virtual BOOL IsMonitoring() = 0;
+  virtual void SuspendMonitoring() = 0;
+  virtual void ResumeMonitoring() = 0;
+
+ protected:
+  ~IMonitoringConsole() = default;
+};
+
+class CDocCommandHooks {
+ public:
+  using DocFn = std::function<void(CTarvelinDoc*)>;
+
+  // Track menu.
+  DocFn runTrackClone, runSortTracks, runTrackSources;
+  // Insert menu.
+  DocFn insertBankPatchChange, runMeterKeyCommand, runTempoCommand, insertMarkerAtNow, runSeriesOfTempos;
+  std::function<void(CTarvelinDoc*, int nTrack, LONG nTime)> importWaveFile;
+  // TRUE when a video file was imported (the video view then opens).
+  std::function<BOOL(CTarvelinDoc*)> importVideoFile;
+  // Realtime: the step-record dialog, modal (the transport's part).
+  DocFn runStepRecord;
+  // The project options sheet at a page (1: the metronome page).
+  std::function<void(CTarvelinDoc*, int nPage)> showProjectOptions;
+  // Go menu.
+  DocFn runGotoSearch, runGotoSearchNext;
+  // Tools menu.
+  std::function<void(CSeq*)> compactAudioData, changeAudioFormat;
+  DocFn showSoundFonts, runKslFile, exportVideoFile, runDragDropOptions;
+  // The tuner dialog, modal; and the console view that monitors audio input
+  // (null: none).
+  DocFn runTunerDialog;
+  std::function<IMonitoringConsole*()> findMonitoringConsole;
+  // Whether a SoundFont device exists; whether the audio engine can mix down.
+  std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
+
+  static CDocCommandHooks& Get();
+};

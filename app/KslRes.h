@@ -1,0 +1,20 @@
+// Resource ids of the script language, its recorder and its editor.
+#pragma once
+
+#define IDS_KSL_ERROR_BASE 16802  // + the error's code, 0..26
+#define IDS_KSL_TOO_LARGE 16587
+#define IDS_KSL_NORMAL_TEMPLATE 16643
+#define IDS_KSL_FILTER 16701
+#define IDS_KSL_VIEW 16703
+#define IDS_KSL_START_RECORDING 16704
+#define IDS_KSL_END_RECORDING 16705
+#define IDS_KSL_TITLE 16721
+#define IDS_KSL_UNEXPECTED_END 16983
+#define IDS_KSL_MISSING_PARENS 16984
+#define IDS_KSL_OUT_OF_MEMORY 17146
+#define IDS_KSL_NO_PROJECT 18058
+
+#define IDR_KSL_VIEW_BAR 349
+#define ID_KSL_RUN 32969
+#define ID_KSL_STOP_RECORD 32970
+#define ID_KSL_RECORD 32971

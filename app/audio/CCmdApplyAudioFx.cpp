@@ -1,0 +1,5 @@
+#include "CCmdApplyAudioFx.h"
+
+CCmdApplyAudioFx::CCmdApplyAudioFx() {}
+
+BOOL CCmdApplyAudioFx::CanApply(CTarvelinDoc*) { return FALSE; }

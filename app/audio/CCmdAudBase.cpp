@@ -1,0 +1,3 @@
+#include "CCmdAudBase.h"
+
+CCmdAudBase::CCmdAudBase() {}

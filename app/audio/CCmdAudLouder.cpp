@@ -1,0 +1,3 @@
+#include "CCmdAudLouder.h"
+
+CCmdAudLouder::CCmdAudLouder() : CCmdAudVolume(0) {}

@@ -1,0 +1,3 @@
+#include "CCmdAudMixdown.h"
+
+CCmdAudMixdown::CCmdAudMixdown() : m_nSource(0), m_nDestination(0) {}

@@ -1,0 +1,3 @@
+#include "CCmdAudNormalize.h"
+
+CCmdAudNormalize::CCmdAudNormalize() {}

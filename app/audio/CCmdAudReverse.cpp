@@ -1,0 +1,3 @@
+#include "CCmdAudReverse.h"
+
+CCmdAudReverse::CCmdAudReverse() {}

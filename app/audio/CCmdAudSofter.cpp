@@ -1,0 +1,3 @@
+#include "CCmdAudSofter.h"
+
+CCmdAudSofter::CCmdAudSofter() : CCmdAudVolume(1) {}

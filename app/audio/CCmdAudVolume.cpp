@@ -1,0 +1,3 @@
+#include "CCmdAudVolume.h"
+
+CCmdAudVolume::CCmdAudVolume(int nStockFade) : m_nStockFade(nStockFade) {}

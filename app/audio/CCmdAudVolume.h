@@ -1,0 +1,11 @@
+// An audio command that applies a gain curve: one of the audio engine's
+// stock fades, named by its number.
+#pragma once
+
+#include "CCmdAud.h"
+
+class CCmdAudVolume : public CCmdAud {
+ public:
+  explicit CCmdAudVolume(int nStockFade);
+  int m_nStockFade;
+};

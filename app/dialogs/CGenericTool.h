@@ -1,0 +1,48 @@
+// An external tool of the Tools menu: a program the user configured in the
+// program's own settings, started with an argument list built from a
+// template. Nothing here passes through a shell: the template is split into
+// arguments first (blanks separate, double quotes group), then the macros
+// are replaced inside each argument, so a song path with blanks, quotes,
+// ';' or "$(" stays one argument.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/Win32Types.h"
+
+class CTarvelinDoc;
+
+class CGenericTool {
+ public:
+  CGenericTool(std::string strExePath, std::string strArgs, std::string strWorkDir);
+
+  // An absolute path to an executable regular file (a tool whose path is
+  // anything else is skipped when the tools are read).
+  static BOOL IsUsableExePath(const std::string& strPath);
+  // Splits a template at unquoted blanks and tabs; a double-quoted stretch
+  // is part of one argument, its quotes removed; "" makes an empty argument.
+  static std::vector<std::string> SplitTemplate(const std::string& strTemplate);
+  // Replaces the macros of one argument: "$(" then a name compared by prefix
+  // without regard to case: FILEBASE the song's title, FILE its full path,
+  // anything else nothing; up to and including the next ")" (the rest of the
+  // text when there is none) is dropped. A "$" without "(" stays.
+  static std::string ExpandMacros(const std::string& strArg, const std::string& strPath,
+                                  const std::string& strTitle);
+  // The argument list for a song's path and title.
+  std::vector<std::string> BuildArguments(const std::string& strPath, const std::string& strTitle) const;
+
+  // Always TRUE: a tool may run while the transport plays.
+  BOOL CanRun(CTarvelinDoc* pDoc, BOOL bPlaying) const { return TRUE; }
+  // Starts the program in its working folder (empty: the folder of the
+  // program); FALSE when it did not start.
+  BOOL Run(CTarvelinDoc* pDoc) const;
+
+  const std::string& GetExePath() const { return m_strExePath; }
+  const std::string& GetWorkDir() const { return m_strWorkDir; }
+
+ private:
+  std::string m_strExePath;
+  std::string m_strArgs;
+  std::string m_strWorkDir;
+};

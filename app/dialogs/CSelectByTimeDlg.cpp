@@ -1,0 +1,9 @@
+#include "CSelectByTimeDlg.h"
+
+#include <climits>
+
+CSelectByTimeDlg::CSelectByTimeDlg(LONG nFrom, LONG nThru, CWnd* pParent)
+    : CGenDialog(IDD_SELECT_BY_TIME, pParent), m_from((int)nFrom, 0, INT_MAX), m_thru((int)nThru, 0, INT_MAX) {
+  BindProperty(IDC_SELECT_FROM, &m_from);
+  BindProperty(IDC_SELECT_THRU, &m_thru);
+}

@@ -1,0 +1,175 @@
+// Step Record from the song document's command: chords from the loopback
+// input at the step time, the rhythm pattern, Delete, Keep and its undo.
+#include "CDialog.h"
+#include "CMidiInputMonitor.h"
+
+#include <atomic>
+#include <thread>
+#include "CStepRecordDlg.h"
+#include "SongCmdRes.h"
+#include "TransportTestSupport.h"
+
+using transporttest::TransportTest;
+
+namespace {
+void Click(CWnd* dlg, int id) {
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)dlg->GetDlgItem(id)->m_hWnd);
+}
+}  // namespace
+
+class StepRecordDlgTest : public TransportTest {
+ protected:
+  void TearDown() override {
+    CDialog::SetModalHook(nullptr);
+    TransportTest::TearDown();
+  }
+  // A chord as the input thread hands it on, its keys released one at a
+  // time, then the dialog's messages.
+  void Chord(std::vector<int> keys) {
+    for (int k : keys) CMidiInputMonitor::Deliver(0x90u | (DWORD)k << 8 | 100u << 16);
+    AfxPumpMessages();
+    for (int k : keys) {
+      CMidiInputMonitor::Deliver(0x80u | (DWORD)k << 8);
+      AfxPumpMessages();
+    }
+  }
+  // Note times of the clip, in order.
+  static std::vector<LONG> Times(CStream* c) {
+    std::vector<LONG> out;
+    for (int i = 0; c && i < c->GetEventCount(); i++) out.push_back(c->GetEventTime(i));
+    return out;
+  }
+  // Runs the command with the body inside the dialog.
+  void Run(std::function<void(CStepRecordDlg*)> body) {
+    CDialog::SetModalHook([body](CDialog* d) { body(dynamic_cast<CStepRecordDlg*>(d)); });
+    Command(ID_REALTIME_STEPRECORD);
+    CDialog::SetModalHook(nullptr);
+  }
+};
+
+TEST_F(StepRecordDlgTest, NoteValuesFollowTheTimebase) {
+  Run([](CStepRecordDlg* d) {
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetLength(CStepRecordDlg::Quarter), 120);
+    EXPECT_EQ(d->GetLength(CStepRecordDlg::TripletEighth), 40);
+    EXPECT_EQ(d->GetLength(CStepRecordDlg::TripletThirtySecond), 10);
+    EXPECT_EQ(d->IsDlgButtonChecked(IDC_STEP_DUR_FOLLOW), 1u) << "follow step size";
+    d->CheckDlgButton(IDC_STEP_SIZE_FIRST + CStepRecordDlg::Quarter, 0);
+    d->CheckDlgButton(IDC_STEP_SIZE_FIRST + CStepRecordDlg::Eighth, 1);
+    Click(d, IDC_STEP_SIZE_FIRST + CStepRecordDlg::Eighth);
+    d->CheckDlgButton(IDC_STEP_DOTTED, 1);
+    Click(d, IDC_STEP_DOTTED);
+    EXPECT_EQ(d->m_nStep, 90) << "dotted eighth";
+    EXPECT_EQ(d->m_nDuration, 90);
+    Click(d, IDCANCEL);
+  });
+}
+
+TEST_F(StepRecordDlgTest, AChordReleasedKeyByKeyIsOneStepAndKeepMakesOneUndoStep) {
+  Run([this](CStepRecordDlg* d) {
+    Chord({60, 64, 67});
+    EXPECT_EQ(d->m_Now.m_nValue, 120) << "the step time moved once";
+    EXPECT_EQ(Times(d->m_pClip), (std::vector<LONG>{0, 0, 0}));
+    Chord({62});
+    EXPECT_EQ(Times(d->m_pClip), (std::vector<LONG>{0, 0, 0, 120}));
+    EXPECT_EQ(song->GetNow(), 240) << "Now follows the step time";
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Step Record"}));
+  EXPECT_EQ(song->GetNow(), 0) << "Now is back";
+  ASSERT_EQ(Clips(1).size(), 1u);
+  EXPECT_EQ(Clips(1)[0]->GetEventCount(), 4);
+  ASSERT_TRUE(doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Clips(1).size(), 0u);
+  ASSERT_TRUE(doc->GetUndoHistory().Redo());
+  EXPECT_EQ(Clips(1).size(), 1u);
+}
+
+TEST_F(StepRecordDlgTest, APatternOfNotesAndRestsPlacesTheChordsAndDeleteStepsBackOverRests) {
+  Run([this](CStepRecordDlg* d) {
+    d->SetDlgItemText(IDC_STEP_PATTERN, "1.3.");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STEP_PATTERN, EN_CHANGE), 0);
+    Chord({60});
+    Chord({62});
+    Chord({64});
+    EXPECT_EQ(Times(d->m_pClip), (std::vector<LONG>{0, 240, 480}));
+    EXPECT_EQ(d->m_Now.m_nValue, 720);
+    Click(d, IDC_STEP_DELETE);
+    EXPECT_EQ(Times(d->m_pClip), (std::vector<LONG>{0, 240}));
+    EXPECT_EQ(d->m_Now.m_nValue, 480) << "back over the rest";
+    EXPECT_FALSE(d->GetDlgItem(IDC_STEP_DELETE)->IsWindowEnabled());
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(Clips(1).size(), 0u) << "Cancel drops the take";
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+}
+
+TEST(StepRecordPattern, TheTextFollowsItsRules) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"x x", "1.3"}, {"1.3.", "1.3."}, {"", "1"}, {"...", "...4"}, {"rR ", "...4"}, {"1234567890ab", "123456789012"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CStepRecordDlg::NormalizePattern(c.in), c.out) << c.in;
+}
+
+TEST_F(StepRecordDlgTest, KeepWithoutNotesLeavesNoStepAndAMadeTrackGoesWithUndo) {
+  doc->SetCurrentTrack(5);  // no such track: the dialog makes it
+  Run([](CStepRecordDlg* d) { Click(d, IDOK); });
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+  EXPECT_EQ(Clips(5).size(), 0u);
+  Run([this](CStepRecordDlg* d) {
+    Chord({60});
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(UndoNames(), (std::vector<std::string>{"Step Record"}));
+  doc->SetCurrentTrack(7);
+  Run([this](CStepRecordDlg* d) {
+    Chord({61});
+    Click(d, IDOK);
+  });
+  ASSERT_NE(song->GetTrack(7), nullptr);
+  ASSERT_TRUE(doc->GetUndoHistory().Undo());
+  EXPECT_EQ(song->GetTrack(7), nullptr) << "the track made for the take goes";
+  ASSERT_TRUE(doc->GetUndoHistory().Redo());
+  ASSERT_NE(song->GetTrack(7), nullptr);
+  EXPECT_EQ(Clips(7).size(), 1u);
+}
+
+TEST_F(StepRecordDlgTest, WhileASongPlaysTheRecorderIsRefusedAndTheMessageSaysSo) {
+  CStream* c = Clip(song->GetTrack(1));
+  playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+  playtest::Add(c, playtest::Note(4800, 0, 60, 90, 60));
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  AfxClearMessageBoxLog();
+  RunStepRecord(doc);
+  std::vector<std::string> boxes;
+  for (const auto& r : AfxMessageBoxLog()) boxes.push_back(r.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Step recording cannot start while a song plays."}));
+  EXPECT_EQ(Clips(1).size(), 1u) << "no clip left behind";
+  Command(ID_TRANSPORT_STOP);
+}
+
+TEST_F(StepRecordDlgTest, InputOnItsOwnThreadWhileTheDialogDeletesAndReads) {
+  Run([](CStepRecordDlg* d) {
+    std::atomic<bool> done{false};
+    // The engine's input thread: chords, one after another.
+    std::thread input([&] {
+      for (int i = 0; i < 200; i++) {
+        CMidiInputMonitor::Deliver(0x90u | (DWORD)(40 + i % 40) << 8 | 100u << 16);
+        CMidiInputMonitor::Deliver(0x80u | (DWORD)(40 + i % 40) << 8);
+      }
+      done = true;
+    });
+    while (!done) {
+      AfxPumpMessages();
+      if (d->GetDlgItem(IDC_STEP_DELETE)->IsWindowEnabled()) Click(d, IDC_STEP_DELETE);
+    }
+    input.join();
+    AfxPumpMessages();
+    Click(d, IDOK);
+  });
+  SUCCEED();
+}

@@ -1,0 +1,3 @@
+#include "CCmdCopy.h"
+
+CCmdCopy::CCmdCopy() {}

@@ -1,0 +1,3 @@
+#include "CCmdCreateClips.h"
+
+CCmdCreateClips::CCmdCreateClips() : m_pSnapshot(nullptr) {}

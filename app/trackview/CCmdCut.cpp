@@ -1,0 +1,3 @@
+#include "CCmdCut.h"
+
+CCmdCut::CCmdCut() : CCmdCutOrDelete(TRUE) {}

@@ -1,0 +1,3 @@
+#include "CCmdDelete.h"
+
+CCmdDelete::CCmdDelete() : CCmdCutOrDelete(FALSE) {}

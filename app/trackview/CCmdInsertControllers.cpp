@@ -1,0 +1,3 @@
+#include "CCmdInsertControllers.h"
+
+CCmdInsertControllers::CCmdInsertControllers() {}

@@ -1,0 +1,3 @@
+#include "CCmdInsertTime.h"
+
+CCmdInsertTime::CCmdInsertTime() {}

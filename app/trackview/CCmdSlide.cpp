@@ -1,0 +1,3 @@
+#include "CCmdSlide.h"
+
+CCmdSlide::CCmdSlide() {}

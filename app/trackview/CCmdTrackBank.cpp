@@ -1,0 +1,3 @@
+#include "CCmdTrackBank.h"
+
+CCmdTrackBank::CCmdTrackBank() : CCmdSetTrackProperty(-1) {}

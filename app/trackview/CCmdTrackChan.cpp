@@ -1,0 +1,3 @@
+#include "CCmdTrackChan.h"
+
+CCmdTrackChan::CCmdTrackChan() : CCmdSetTrackProperty(-1) {}

@@ -1,0 +1,3 @@
+#include "CCmdTrackKeyPlus.h"
+
+CCmdTrackKeyPlus::CCmdTrackKeyPlus() : CCmdSetTrackProperty(0) {}

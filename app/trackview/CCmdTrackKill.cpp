@@ -1,0 +1,3 @@
+#include "CCmdTrackKill.h"
+
+CCmdTrackKill::CCmdTrackKill() {}

@@ -1,0 +1,3 @@
+#include "CCmdTrackName.h"
+
+CCmdTrackName::CCmdTrackName() {}

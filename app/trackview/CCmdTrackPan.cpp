@@ -1,0 +1,3 @@
+#include "CCmdTrackPan.h"
+
+CCmdTrackPan::CCmdTrackPan() : CCmdSetTrackProperty(0) {}

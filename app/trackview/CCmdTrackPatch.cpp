@@ -1,0 +1,3 @@
+#include "CCmdTrackPatch.h"
+
+CCmdTrackPatch::CCmdTrackPatch() : CCmdSetTrackProperty(-1) {}

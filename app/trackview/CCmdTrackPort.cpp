@@ -1,0 +1,3 @@
+#include "CCmdTrackPort.h"
+
+CCmdTrackPort::CCmdTrackPort() : CCmdSetTrackProperty(0) {}

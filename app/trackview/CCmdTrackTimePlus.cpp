@@ -1,0 +1,3 @@
+#include "CCmdTrackTimePlus.h"
+
+CCmdTrackTimePlus::CCmdTrackTimePlus() : CCmdSetTrackProperty(0) {}

@@ -1,0 +1,3 @@
+#include "CCmdTrackVelPlus.h"
+
+CCmdTrackVelPlus::CCmdTrackVelPlus() : CCmdSetTrackProperty(0) {}

@@ -1,0 +1,3 @@
+#include "CCmdTrackVolume.h"
+
+CCmdTrackVolume::CCmdTrackVolume() : CCmdSetTrackProperty(0) {}

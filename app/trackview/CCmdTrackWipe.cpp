@@ -1,0 +1,3 @@
+#include "CCmdTrackWipe.h"
+
+CCmdTrackWipe::CCmdTrackWipe() {}

@@ -1,0 +1,3 @@
+#include "CCmdVelocityScale.h"
+
+CCmdVelocityScale::CCmdVelocityScale() : m_begin(100), m_end(100), m_bPercent(FALSE) {}
