@@ -16,6 +16,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
 #include "TarvelinRes.h"
@@ -74,6 +75,8 @@ CMainFrame::CMainFrame() {
   });
   // Play, Stop, Record and the other transport commands with their enabling.
   InstallTransportCommands(this);
+  // Go and the Solo bar's switches.
+  InstallGoCommands(this);
 
   // Messages other parts of the program send or post to the main window.
   OnMessage(WM_SEQ_REMOTE, [](WPARAM, LPARAM) -> LRESULT { return 0; });

@@ -125,3 +125,14 @@ TEST_F(TransportTest, TheCountInShowsInTheStatusLineAndACancelKeyThereStopsTheSt
   EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
   EXPECT_EQ(Clips(1).size(), 0u) << "no take";
 }
+
+TEST_F(TransportTest, SpaceInTheStatusLineAlsoCancelsTheCountIn) {
+  Arm(song->GetTrack(1));
+  song->m_Metronome.nCountIn = 1;
+  song->m_Metronome.eCountInUnits = 1;
+  QTimer::singleShot(30, [&] { QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Space); });
+  Command(ID_TRANSPORT_RECORD);
+  EXPECT_FALSE(app->m_bPlaying) << "Space is not Play here: the start is cancelled";
+  EXPECT_FALSE(app->m_bRecording);
+  EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+}
