@@ -176,6 +176,7 @@ void AudClose() {
   if (g_eng.nOpen <= 0) return;
   if (--g_eng.nOpen > 0) return;
   // Files close before their file system and the page cache they read through go.
+  CFileRef::StopRendering();
   CFileRef::CloseAll();
   ReleaseOf(g_eng.pConfig);
   ReleaseOf(g_eng.pFileSys);

@@ -97,6 +97,58 @@ BOOL CAudEvent::GetWaveDataFloat(LONG lFrom, LONG lTo, float* pBuf) const {
   return CheckRange(lFrom, lTo) && m_imp.GetWaveData(lFrom, lTo, pBuf, AUDDATA_FLOAT);
 }
 
+int CAudEvent::GetWavePicture(LONG a, LONG b, LONG* pPairs, int n, CFileRef** ppPending) const {
+  if (ppPending) *ppPending = nullptr;
+  if (a < 0 || a > b || n < 0 || !pPairs) {
+    AudFail(E_INVALIDARG);
+    return 0;
+  }
+  b = std::min(b, GetDuration());
+  std::fill(pPairs, pPairs + 2 * ((size_t)n + 1), 0);
+  if (a >= b) return 1;
+  const LONGLONG total = b - a;
+  LONG* out = pPairs;
+  LONGLONG done = 0;
+  int cols = 0;
+  for (int i = m_imp.IndexForSampleGE(a); i < m_imp.GetSize() && done < total; i++) {
+    const CRegion& r = m_imp.GetAt(i);
+    LONG skip = std::max<LONG>(0, a + (LONG)done - r.GetPosition());
+    LONG g = (LONG)std::min<LONGLONG>(r.GetLength() - skip, total - done);
+    if (g <= 0) continue;
+    done += g;
+    const int upTo = (int)(done * n / total);
+    const int k = upTo - cols;
+    cols = upTo;
+    if (r.IsSilent()) {
+      // Silence widens the current column to 0 and leaves its others at 0.
+      out[0] = std::min<LONG>(out[0], 0);
+      out[1] = std::max<LONG>(out[1], 0);
+      for (int c = 1; c < k; c++) out[2 * c] = out[2 * c + 1] = 0;
+      out += 2 * k;
+      continue;
+    }
+    HRESULT hr = r.GetFileRef()->GetRenderData(r.GetOffset() + skip, r.GetOffset() + skip + g, &out, k);
+    if (hr == 1) {
+      if (ppPending) *ppPending = r.GetFileRef();
+      return 1;
+    }
+    if (hr < 0) return 0;
+  }
+  return 1;
+}
+
+HRESULT CAudEvent::GetMinMax(LONG a, LONG b, LONG* pMin, LONG* pMax) const {
+  LONG pairs[4];
+  CFileRef* pending = nullptr;
+  if (!GetWavePicture(a, b, pairs, 1, &pending)) return AudFail(AUDERR_READ);
+  if (pending) return E_FAIL;
+  if (pMin) *pMin = pairs[0];
+  if (pMax) *pMax = pairs[1];
+  return S_OK;
+}
+
+BOOL CAudEvent::IsPictureReady(CFileRef* pFile) { return !CFileRef::IsRendering(pFile); }
+
 BOOL CAudEvent::Cut(LONG lFrom, LONG lTo, CAudEvent* pDest) {
   if (pDest == this || !CheckRange(lFrom, lTo)) {
     AudFail(E_INVALIDARG);

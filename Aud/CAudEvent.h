@@ -62,6 +62,16 @@ class CAudEvent {
   BOOL GetWaveDataLong(LONG lFrom, LONG lTo, LONG* pBuf) const;
   BOOL GetWaveDataFloat(LONG lFrom, LONG lTo, float* pBuf) const;
 
+  // Waveform pictures: n (minimum, maximum) pairs of 32-bit samples over
+  // [a, b), the columns shared among the regions by length; pPairs needs
+  // room for n + 1 pairs. 1 when drawn; also 1 with *ppPending set while a
+  // file's overview is still being rendered (poll IsPictureReady with it,
+  // then ask again); 0 on failure.
+  int GetWavePicture(LONG a, LONG b, LONG* pPairs, int n, CFileRef** ppPending) const;
+  // The extremes of [a, b): E_FAIL while an overview is pending.
+  HRESULT GetMinMax(LONG a, LONG b, LONG* pMin, LONG* pMax) const;
+  static BOOL IsPictureReady(CFileRef* pFile);
+
   // Editing. The destination of Cut and Copy must be another clip.
   BOOL Cut(LONG lFrom, LONG lTo, CAudEvent* pDest);
   BOOL Copy(LONG lFrom, LONG lTo, CAudEvent* pDest) const;

@@ -12,8 +12,16 @@
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+
+#include <mutex>
 
 #include "AudLibrary.h"
+#include "AudSampleFormats.h"
+#include "CAudThread.h"
+#include "CRiffWaveFile.h"
 #include "AudSettings.h"
 #include "CAudConfig.h"
 #include "CAudDocument.h"
@@ -22,23 +30,167 @@ CFileRef* CFileRef::m_pInstList = nullptr;
 
 namespace {
 constexpr int kReadMode = AUDFILE_READ | AUDFILE_DIRECT;
+constexpr LONG kFramesPerPoint = 64;
+constexpr LONG kBlockFrames = 0x4000;
+constexpr size_t kBufferBytes = 0x10000;
+
+// Shared by every render, foreground and background, with the scan states:
+// both only under the render lock. Made with the first file reference.
+BYTE* g_pBuffer = nullptr;
+std::mutex g_csRender;
+
+// An overview is written under this name and renamed when complete, so an
+// overview name always names a whole overview.
+std::string PartName(const std::string& overview) { return overview + ".part"; }
+
+// A reader of its own, outside the disk cache, which has no lock and
+// belongs to the streaming threads.
+IFile* OpenReader(const std::string& path) {
+  auto* f = new (std::nothrow) CRiffWaveFile();
+  if (f && FAILED(f->Open(path.c_str(), AUDFILE_READ, 0, 0))) {
+    f->Release();
+    return nullptr;
+  }
+  return f;
+}
+void ReleaseFile(IFile*& f) {
+  if (!f) return;
+  f->Close();
+  f->Release();
+  f = nullptr;
+}
+}  // namespace
+
+// The background renderer: a queue of file references whose first is being
+// rendered, one block per tick of a low-priority thread. The thread's ticks
+// hold the queue lock; nothing that holds the queue lock waits for the
+// thread (it suspends itself when it finds the queue empty).
+class CFileRef::CRenderer : public IAudThreadClient {
+ public:
+  void OnThreadWake() override {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_queue.empty()) {
+      m_pThread->Suspend();
+      return;
+    }
+    CFileRef* r = m_queue.front();
+    HRESULT hr = r->m_pView ? r->StepBkRender() : r->BeginBkRender();
+    if (hr != 0) r->EndBkRender(hr < 0);
+  }
+  HRESULT Queue(CFileRef* r) {
+    std::lock_guard<std::mutex> c(m_ctl);
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      try {
+        m_queue.push_back(r);
+      } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+      }
+    }
+    if (!StartThreadLocked()) {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_queue.erase(std::find(m_queue.begin(), m_queue.end(), r));
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+  BOOL StartThreadLocked() {
+    if (!m_pThread) {
+      auto* t = new (std::nothrow) CAudThread();
+      if (!t || !t->Create()) {
+        delete t;
+        return FALSE;
+      }
+      t->SetInterval(1);
+      t->SetPriority(GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS ? THREAD_PRIORITY_IDLE
+                                                                                      : THREAD_PRIORITY_LOWEST);
+      t->SetClient(this);
+      m_pThread = t;
+    }
+    m_pThread->Resume();
+    return TRUE;
+  }
+  BOOL IsQueued(const CFileRef* r) {
+    std::lock_guard<std::mutex> g(m_lock);
+    return std::find(m_queue.begin(), m_queue.end(), r) != m_queue.end();
+  }
+  // Whether r is queued; an idle thread is ended.
+  BOOL IsRendering(const CFileRef* r) {
+    std::lock_guard<std::mutex> c(m_ctl);
+    bool empty;
+    BOOL queued;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      empty = m_queue.empty();
+      queued = std::find(m_queue.begin(), m_queue.end(), r) != m_queue.end();
+    }
+    // An idle thread is ended; a queue left by a stopped thread goes on.
+    if (empty)
+      StopThreadLocked();
+    else
+      StartThreadLocked();
+    return queued;
+  }
+  // A reference going away: its render ends as failed, or it leaves the queue.
+  void Forget(CFileRef* r) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (r->m_pView)
+      r->EndBkRender(TRUE);
+    else if (auto it = std::find(m_queue.begin(), m_queue.end(), r); it != m_queue.end())
+      m_queue.erase(it);
+  }
+  void Remove(CFileRef* r) {  // under m_lock
+    if (auto it = std::find(m_queue.begin(), m_queue.end(), r); it != m_queue.end()) m_queue.erase(it);
+  }
+  void StopThread() {
+    std::lock_guard<std::mutex> c(m_ctl);
+    StopThreadLocked();
+  }
+
+ private:
+  void StopThreadLocked() {
+    if (!m_pThread) return;
+    m_pThread->Destroy();  // waits for a tick in progress
+    delete m_pThread;
+    m_pThread = nullptr;
+  }
+  std::mutex m_lock;  // the queue and every background step
+  std::vector<CFileRef*> m_queue;
+  std::mutex m_ctl;   // the thread's making and ending; never taken by the thread
+  CAudThread* m_pThread = nullptr;
+};
+
+CFileRef::CRenderer& CFileRef::Renderer() {
+  // Never destroyed: its thread is ended by the engine's close, not by the
+  // static destructors that run after the platform's own objects are gone.
+  static CRenderer* renderer = new CRenderer;
+  return *renderer;
 }
 
 CFileRef::CFileRef(const std::string& path, IFile* pFile, IFileSys* pFs, BOOL bAutoDelete)
     : m_strPath(path), m_pFile(pFile), m_pFs(pFs), m_bAutoDelete(bAutoDelete) {
+  if (!m_pInstList && !g_pBuffer) g_pBuffer = new (std::nothrow) BYTE[kBufferBytes];
   m_pNext = m_pInstList;
   m_pInstList = this;
 }
 
 CFileRef::~CFileRef() {
+  Renderer().Forget(this);
   for (CFileRef** pp = &m_pInstList; *pp; pp = &(*pp)->m_pNext)
     if (*pp == this) {
       *pp = m_pNext;
       break;
     }
+  ReleaseFile(m_pRenderReader);
+  ReleaseFile(m_pOverviewReader);
   if (m_pFile) {
     m_pFile->Close();
     m_pFile->Release();
+  }
+  if (!m_pInstList) {
+    std::lock_guard<std::mutex> g(g_csRender);
+    delete[] g_pBuffer;
+    g_pBuffer = nullptr;
   }
   if (m_bAutoDelete && !m_bExternal && !m_bArchived) {
     IFileSys* fs = m_pFs ? m_pFs : AudGetFileSys();
@@ -169,7 +321,185 @@ void CFileRef::CloseAll() {
 }
 
 void CFileRef::OnExit() {
+  Renderer().StopThread();
   while (m_pInstList) delete m_pInstList;
+}
+
+void CFileRef::StopRendering() { Renderer().StopThread(); }
+
+BOOL CFileRef::IsRendering(CFileRef* pRef) { return pRef && Renderer().IsRendering(pRef); }
+
+HRESULT CFileRef::GetOverview() {
+  if (m_pScan) return 1;
+  if (FAILED(Open())) return AudFail(AUDERR_WAVEFILE);
+  LONG frames = m_pFile->GetDuration();
+  if (frames <= 0) return 0;
+  if (FAILED(m_pFile->GetWaveFormat(&m_wfSource, sizeof m_wfSource)) || !m_wfSource.nChannels ||
+      !m_wfSource.nBlockAlign)
+    return AudFail(AUDERR_BADFORMAT);
+  m_pScan.reset(new (std::nothrow) ScanMinMaxParams{});
+  if (!m_pScan) return AudFail(E_OUTOFMEMORY);
+  m_lPoints = frames / kFramesPerPoint;
+  // Without a picture folder, or for a file shorter than one point, every
+  // picture is read from the wave file (points == frames never uses one).
+  if (!theAudCfg.m_szPictureDir[0] || m_lPoints == 0) {
+    m_lPoints = frames;
+    return 1;
+  }
+  m_strOverview = MakeOverviewFileName();
+  if (IFile* f = OpenReader(m_strOverview)) {
+    // Points pairs and the scan's trailing pair behind them.
+    LONG pairs = f->GetDuration() / 2;
+    f->Release();
+    if (pairs > 1) {
+      m_lPoints = pairs - 1;
+      utimes(m_strOverview.c_str(), nullptr);  // recently used: trimmed last
+      return 1;
+    }
+  }
+  HRESULT hr = Renderer().Queue(this);
+  return FAILED(hr) ? AudFail(hr) : 0;
+}
+
+HRESULT CFileRef::GetRenderData(LONG a, LONG b, LONG** ppOut, int n) {
+  if (!m_pFile || FAILED(Open())) return AudFail(AUDERR_WAVEFILE);
+  LONG frames = m_pFile->GetDuration();
+  if (frames <= 0) return 0;
+  if (!(a < b) || a < 0 || b > frames || n < 0 || !ppOut || !*ppOut) return AudFail(E_INVALIDARG);
+  HRESULT hr = GetOverview();
+  if (hr < 0) return hr;
+  if (Renderer().IsQueued(this)) return 1;
+  IFile* src;
+  const int cols = std::max(n, 1);
+  if (m_lPoints < frames && FractCmp(b - a, cols, frames, m_lPoints) > 0) {
+    if (!m_pOverviewReader && !(m_pOverviewReader = OpenReader(m_strOverview))) return AudFail(AUDERR_CANTOPEN);
+    a = (LONG)((LONGLONG)a * 2 * m_lPoints / frames);
+    b = std::max(a + 2, (LONG)((LONGLONG)b * 2 * m_lPoints / frames));
+    src = m_pOverviewReader;
+  } else {
+    if (!m_pRenderReader && !(m_pRenderReader = OpenReader(m_strPath))) return AudFail(AUDERR_WAVEFILE);
+    src = m_pRenderReader;
+  }
+  hr = Render(src, a, b, *ppOut, cols);
+  *ppOut += 2 * n;
+  return hr;
+}
+
+HRESULT CFileRef::Render(IFile* pSrc, LONG a, LONG b, LONG* pOut, int n) {
+  std::lock_guard<std::mutex> g(g_csRender);
+  WAVEFORMATEX wf{};
+  if (!g_pBuffer) return AudFail(E_UNEXPECTED);
+  if (FAILED(pSrc->GetWaveFormat(&wf, sizeof wf)) || !wf.nChannels || !wf.nBlockAlign) return AudFail(AUDERR_BADFORMAT);
+  const LONG ch = wf.nChannels;
+  ScanMinMaxParams p{};
+  p.pDst = pOut;
+  p.lStep = n;
+  p.lBucket = p.lRemain = (b - a) * ch;
+  p.nBytesPerSample = wf.nBlockAlign / ch;
+  p.bWide = 1;
+  p.pSrc = g_pBuffer;
+  const LONG block = std::min<LONG>(kBlockFrames, (LONG)(kBufferBytes / wf.nBlockAlign));
+  for (LONG pos = a; pos < b;) {
+    LONG want = std::min(block, b - pos);
+    if (pSrc->Seek(pos, 0) != pos) return AudFail(AUDERR_SEEK);
+    LONG got = pSrc->Read(g_pBuffer, want);
+    if (got <= 0) return AudFail(AUDERR_READ);
+    p.lCount = got * ch;
+    ScanMinMax(&p);
+    pos += got;
+  }
+  return S_OK;
+}
+
+HRESULT CFileRef::BeginBkRender() {
+  if (!m_pRenderReader && !(m_pRenderReader = OpenReader(m_strPath))) return AudFail(AUDERR_WAVEFILE);
+  if (!g_pBuffer) return AudFail(E_UNEXPECTED);
+  const LONG frames = m_pRenderReader->GetDuration();
+  const int nOut = m_wfSource.nBlockAlign / m_wfSource.nChannels > 2 ? 4 : 2;
+  const LONG pairs = m_lPoints + 1;
+  ResizePictureCache(4096 + 4LL * pairs);
+  // Made whole and cleared first, then filled through a mapping.
+  const std::string part = PartName(m_strOverview);
+  WAVEFORMATEX wf{};
+  wf.wFormatTag = m_wfSource.wFormatTag;
+  wf.nChannels = 1;
+  wf.nSamplesPerSec = m_wfSource.nSamplesPerSec;
+  wf.wBitsPerSample = (WORD)(8 * nOut);
+  wf.nBlockAlign = (WORD)nOut;
+  wf.nAvgBytesPerSec = nOut * wf.nSamplesPerSec;
+  LONGLONG dataOffset = -1, dataSize = 0;
+  {
+    CRiffWaveFile f;
+    bool ok = SUCCEEDED(f.Open(part.c_str(), AUDFILE_CREATE, nOut, 2 * pairs)) && SUCCEEDED(f.SetWaveFormat(&wf));
+    std::vector<BYTE> zeros(kBufferBytes);
+    for (LONG left = 2 * pairs; ok && left > 0;) {
+      LONG n = std::min<LONG>(left, (LONG)(kBufferBytes / nOut));
+      ok = f.Write(zeros.data(), n) == n;
+      left -= n;
+    }
+    if (FAILED(f.Close())) ok = false;
+    CRiffWaveFile r;
+    if (ok && SUCCEEDED(r.Open(part.c_str(), AUDFILE_READ, 0, 0)) && r.GetDuration() == 2 * pairs) {
+      dataOffset = r.GetDataOffset();
+      dataSize = r.GetDataSize();
+    }
+  }
+  if (dataOffset < 0) {
+    unlink(part.c_str());
+    return AudFail(AUDERR_CANTOPEN);
+  }
+  m_hMapFile = open(part.c_str(), O_RDWR | O_CLOEXEC);
+  if (m_hMapFile < 0) {
+    unlink(part.c_str());
+    return AudFail(AUDERR_CANTOPEN);
+  }
+  m_cbView = (size_t)(dataOffset + dataSize);
+  void* v = mmap(nullptr, m_cbView, PROT_READ | PROT_WRITE, MAP_SHARED, m_hMapFile, 0);
+  if (v == MAP_FAILED) {
+    close(m_hMapFile);
+    m_hMapFile = -1;
+    unlink(part.c_str());
+    return AudFail(E_OUTOFMEMORY);
+  }
+  m_pView = v;
+  std::lock_guard<std::mutex> g(g_csRender);
+  *m_pScan = ScanMinMaxParams{};
+  m_pScan->lBucket = m_pScan->lRemain = frames * m_wfSource.nChannels;
+  m_pScan->pDst = (BYTE*)v + dataOffset;
+  m_pScan->lStep = m_lPoints;
+  m_pScan->lPosition = 0;
+  m_pScan->nBytesPerSample = m_wfSource.nBlockAlign / m_wfSource.nChannels;
+  m_pScan->bWide = nOut == 4;
+  return 0;
+}
+
+HRESULT CFileRef::StepBkRender() {
+  std::lock_guard<std::mutex> g(g_csRender);
+  ScanMinMaxParams& p = *m_pScan;
+  const LONG ch = m_wfSource.nChannels;
+  if (p.lPosition * ch >= p.lBucket) return 1;
+  const LONG block = std::min<LONG>(kBlockFrames, (LONG)(kBufferBytes / m_wfSource.nBlockAlign));
+  if (m_pRenderReader->Seek(p.lPosition, 0) != p.lPosition) return AudFail(AUDERR_SEEK);
+  LONG got = m_pRenderReader->Read(g_pBuffer, std::min(block, p.lBucket / ch - p.lPosition));
+  if (got <= 0) return AudFail(AUDERR_READ);
+  p.pSrc = g_pBuffer;
+  p.lCount = got * ch;
+  ScanMinMax(&p);
+  p.lPosition += got;
+  return 0;
+}
+
+void CFileRef::EndBkRender(BOOL bFailed) {
+  Renderer().Remove(this);
+  if (!m_pView) return;
+  const std::string part = PartName(m_strOverview);
+  if (msync(m_pView.load(), m_cbView, MS_SYNC) != 0) bFailed = TRUE;
+  munmap(m_pView.load(), m_cbView);
+  m_pView = nullptr;
+  if (close(m_hMapFile) != 0) bFailed = TRUE;
+  m_hMapFile = -1;
+  if (!bFailed && rename(part.c_str(), m_strOverview.c_str()) != 0) bFailed = TRUE;
+  if (bFailed) unlink(part.c_str());
 }
 
 // Waveform overviews.

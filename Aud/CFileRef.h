@@ -8,11 +8,14 @@
 // the driver walks to open every file before playback.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "IFileSys.h"
 
 class CAudDocument;
+struct ScanMinMaxParams;
 
 class CFileRef {
  public:
@@ -62,8 +65,25 @@ class CFileRef {
 
   // Closes every open file of the list (a failure is stored, the walk goes on).
   static void CloseAll();
+  // Ends the background renderer's thread (a queued render goes on when a
+  // picture is next asked for).
+  static void StopRendering();
   // Destroys every reference still listed (when the engine goes away).
   static void OnExit();
+
+  // Waveform pictures: n (minimum, maximum) pairs of 32-bit values for the
+  // frames [a, b), written at *ppOut (room for n + 1 pairs: the scan leaves
+  // its unfinished pair behind the last), which moves on by n pairs. 1 while
+  // the overview is still being rendered (ask again later), 0 for an empty
+  // file, a failure code otherwise. Columns wider than an overview point are
+  // read from the overview, narrower ones from the wave file.
+  HRESULT GetRenderData(LONG a, LONG b, LONG** ppOut, int n);
+  // Whether the overview of the file is queued or being rendered.
+  BOOL IsRendering() const { return m_pView != nullptr; }
+  static BOOL IsRendering(CFileRef* pRef);
+  LPCSTR GetOverviewName() const { return m_strOverview.c_str(); }
+  // Overview points (one per 64 frames) once GetOverview has run.
+  LONG GetOverviewPoints() const { return m_lPoints; }
 
   // The name of this file's waveform overview in the picture folder.
   std::string MakeOverviewFileName() const;
@@ -79,7 +99,21 @@ class CFileRef {
 
   static CFileRef* m_pInstList;
 
+ protected:
+  // 1 when the overview is known (made or found), 0 when it was queued for
+  // rendering or the file is empty, a failure code otherwise.
+  HRESULT GetOverview();
+  // Min/max pairs of frames [a, b) of src, n points, under the render lock.
+  HRESULT Render(IFile* pSrc, LONG a, LONG b, LONG* pOut, int n);
+  // One background render, in steps: 0 to go on, 1 done, negative failed.
+  HRESULT BeginBkRender();
+  HRESULT StepBkRender();
+  void EndBkRender(BOOL bFailed);
+
  private:
+  class CRenderer;
+  friend class CRenderer;
+  static CRenderer& Renderer();
   CFileRef(const std::string& path, IFile* pFile, IFileSys* pFs, BOOL bAutoDelete);
   ~CFileRef();
   CFileRef(const CFileRef&) = delete;
@@ -98,4 +132,16 @@ class CFileRef {
   BOOL m_bActive = FALSE;
   BOOL m_bAutoDelete;
   BOOL m_bBundle = FALSE;
+
+  // Overviews. The scan state exists once GetOverview has run; the view is
+  // mapped exactly while a background render runs.
+  std::unique_ptr<ScanMinMaxParams> m_pScan;
+  LONG m_lPoints = 0;
+  std::string m_strOverview;
+  int m_hMapFile = -1;
+  std::atomic<void*> m_pView{nullptr};  // read by the foreground (IsRendering)
+  size_t m_cbView = 0;
+  WAVEFORMATEX m_wfSource{};
+  IFile* m_pRenderReader = nullptr;    // a handle of its own on the wave file
+  IFile* m_pOverviewReader = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "CAboutDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CInstanceLock.h"
@@ -16,6 +17,7 @@
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
+#include "CTarvelinDoc.h"
 #include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -29,6 +31,7 @@
 #include "InstrumentFile.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
+#include "dshow/DShow.h"
 #include "SeqPorts.h"
 #include "SeqTransport.h"
 #include "TarvelinRes.h"
@@ -69,8 +72,15 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
-  OnCommandId(ID_FILE_NEW, [] { GetDocTemplate()->OpenDocumentFile(nullptr); });
+  // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
+  OnCommandId(ID_FILE_NEW, [] {
+    if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
+  });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
+  OnCommandId(ID_APP_ABOUT, [this] {
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
+  });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
     int n = (int)(id - ID_FILE_MRU_FILE1);
@@ -126,7 +136,8 @@ BOOL CTarvelinApp::InitApplication() {
   // 5. The resource library, from the install's library folder only.
   m_hResourceLib = LoadLibrary("Tarvres");
   if (m_hResourceLib) AfxSetResourceHandle(m_hResourceLib);
-  // 6. The filter-graph layer answers in-process; it is always there.
+  // 6. The filter-graph layer; without it the start goes on after a notice.
+  CheckDirectShow();
   // 7. Preferences and the engine.
   int open = OpenEngine();
   if (!OpenResultContinues(open)) {
@@ -202,8 +213,25 @@ int CTarvelinApp::OpenEngine() {
   std::string driver = ChooseAudioDriver();
   int result = SeqOpen(driver.c_str(), 16, s_bEngineWithoutPlayThread);
   if (UINT msg = OpenResultMessage(result)) MessageBoxId(msg, 0);
+  // What the open has to tell beyond its result: today a timer without
+  // real-time priority, and what the user can do about it.
+  if (OpenResultContinues(result)) {
+    std::string report = SeqGetOpenReport();
+    while (!report.empty() && report.back() == '\n') report.pop_back();
+    if (!report.empty()) MessageBoxText(report.c_str(), 0);
+  }
   m_bEngineOpen = result != SEQOPEN_ALREADY_OPEN && SeqIsOpen();
   return result;
+}
+
+BOOL CTarvelinApp::CheckDirectShow(const GUID* mapper) {
+  CoInitialize(nullptr);
+  IFilterMapper2* fm = nullptr;
+  HRESULT hr = CoCreateInstance(mapper ? *mapper : CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IFilterMapper2, (void**)&fm);
+  if (SUCCEEDED(hr) && fm) fm->Release();
+  else AfxMessageBox(AfxLoadResString(IDS_NO_DIRECTSHOW).c_str(), MB_OK);
+  return SUCCEEDED(hr) && fm;
 }
 
 void CTarvelinApp::CloseEngine() {
@@ -434,8 +462,9 @@ BOOL CTarvelinApp::IsIdleMessage(MSG* msg) {
     DWORD now = GetTickCount();
     if ((DWORD)(now - m_dwLastTimerIdle) < 500) return FALSE;
     m_dwLastTimerIdle = now;
+    return TRUE;
   }
-  return TRUE;
+  return CBaseApp::IsIdleMessage(msg);
 }
 
 void CTarvelinApp::OnTransportPoll() {

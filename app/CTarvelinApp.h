@@ -64,13 +64,16 @@ public:
   int Run() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnIdle(LONG count) override;
-  BOOL IsIdleMessage(MSG* msg);
+  BOOL IsIdleMessage(MSG* msg) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
   // The exit code when InitApplication stopped the start-up (0 for a second
   // instance that handed its work to the first).
   int m_nStartExit = 0;
 
+  // Step 6 of InitApplication: whether the filter-graph layer's mapper (by
+  // default CLSID_FilterMapper2) can be created; 26727 shows when it cannot.
+  BOOL CheckDirectShow(const struct GUID* mapper = nullptr);
   // Step 7 of InitApplication; the engine's result (SEQOPEN_*), with its message shown.
   int OpenEngine();
   // Tests that step the clock themselves open the engine without its play thread.

@@ -9,6 +9,7 @@ enum DocHint {
   HINT_METERKEY = 3,          // the meter/key map; -1
   HINT_TRACK_SETTINGS = 6,    // a track's properties; its number
   HINT_SELECTION_RANGE = 12,  // the selection; a pointer to two CSelRange, previous first
+  HINT_NOW_TIME = 13,          // Now moved; the new time in ticks
   HINT_TRACK_CONTENTS = 14,   // a track's clips or events; its number
   HINT_TIMEBASE = 15,         // ticks per quarter; old in the low 16 bits, new in the high
   HINT_CLIP_REMOVED = 16,     // a clip replaced or removed; the CStream pointer

@@ -3,6 +3,8 @@
 // objects, one undo step each), files, filters, search and settings.
 #include "KslSong.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include "CTarvelinDocTemplate.h"
 #include "DocRes.h"
 #include "KslRes.h"
+#include "AfxMsgBox.h"
+#include "TarvelinRes.h"
 #include "ResString.h"
 #include "CClipboardSeq.h"
 #include "CCommand.h"
@@ -348,6 +352,13 @@ KSL_HANDLER(KslFileNew) {
 KSL_HANDLER(KslFileOpen) {
   if (nTokens != 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
   std::string path = StringArg(ppTokens, 1, pCtx);
+  // Songs are files: a device or a pipe named by a script is never read
+  // (it could block the program for good).
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *pResult = KslValue::Long(0);
+    return pResult;
+  }
   auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
   SwitchTo(pCtx, doc);
   *pResult = KslValue::Long(doc ? 1 : 0);
@@ -382,4 +393,66 @@ KSL_HANDLER(KslResetFilter) { KslRaise(KSLERR_MISC, ppTokens[0]); }
 KSL_HANDLER(KslSetFilterKind) { KslRaise(KSLERR_MISC, ppTokens[0]); }
 KSL_HANDLER(KslSetFilterRange) { KslRaise(KSLERR_MISC, ppTokens[0]); }
 KSL_HANDLER(KslGotoSearch) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslSettingsProc) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+namespace {
+// The arguments of a settings row as longs, in order (the row's count was
+// checked by the table).
+std::vector<LONG> LongArgs(int nTokens, char** t, KslContext* pCtx) {
+  std::vector<LONG> v;
+  for (int i = 1; i < nTokens; i++) v.push_back(KslEvalLong(t[i], pCtx));
+  return v;
+}
+}  // namespace
+
+// The rows whose settings are the song's own; the others need the option
+// pages' values and name themselves (error 18).
+KSL_HANDLER(KslSettingsProc) {
+  const char* name = ppTokens[0];
+  CSeq* seq = Seq(pCtx);
+  ISongDocument* doc = pCtx->m_pDoc;
+  if (!std::strcmp(name, "SettingsMidiIn")) {
+    std::vector<LONG> on = LongArgs(nTokens, ppTokens, pCtx);
+    SeqInputFilter f = seq->m_InputFilter;
+    f.dwChannelMask = 0;
+    for (size_t i = 0; i < on.size() && i < 16; i++)
+      if (on[i]) f.dwChannelMask |= 1u << i;
+    seq->SetInputFilter(f);
+  } else if (!std::strcmp(name, "SettingsChannelTable")) {
+    std::vector<LONG> a = LongArgs(nTokens, ppTokens, pCtx);
+    if (a[0]) {
+      for (int n = 0; n <= 254; n++)
+        if (CTrack* t = seq->GetTrack(n)) t->SetRecordInputMask(0, 0xFFFFFFFFu);
+      for (int ch = 1; ch <= 16; ch++) {
+        int n = (int)a[(size_t)ch];
+        if (n < 0 || n > 255) KslRaise(KSLERR_RANGE, ppTokens[ch + 1]);
+        CTrack* t = seq->GetTrack(n);
+        if (!t) {
+          t = CTrack::Create(seq, n);
+          if (!t) {
+            AfxMessageBox(GetCachedResString(nullptr, IDS_CANNOT_ALLOCATE_TRACK), MB_ICONEXCLAMATION);
+            *pResult = KslValue::Long(0);
+            return pResult;
+          }
+          doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, n);
+        }
+        t->SetRecordInputMask(1u << (ch - 1), 0xFFFFFFFFu);
+      }
+      doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
+    }
+  } else if (!std::strcmp(name, "SettingsChannelTable70")) {
+    std::vector<LONG> a = LongArgs(nTokens, ppTokens, pCtx);
+    CTrack* t = a[0] >= 0 && a[0] < 256 ? seq->GetTrack((int)a[0]) : nullptr;
+    if (t && a[1] >= 0) {
+      t->SetPort(-1);
+      t->SetPan(a[1] % 2 ? 127 : 0);
+    }
+    if (t) {
+      t->SetRecordInput(a[1] < 0 ? -1 : (int)a[1]);
+      t->SetRecordInputMask((DWORD)a[2], 0xFFFFFFFFu);
+    }
+    doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
+  } else {
+    KslRaise(KSLERR_MISC, name);
+  }
+  *pResult = KslValue::Long(1);
+  return pResult;
+}

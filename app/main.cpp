@@ -2,14 +2,19 @@
 // the shut-down. SIGTERM and SIGINT end the program in order, as closing the
 // main window does.
 #include <QApplication>
+#include <QImage>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "CMainFrame.h"
 #include "CTarvelinApp.h"
 
 namespace {
@@ -84,6 +89,33 @@ void ReportFirstPaint() {
   QApplication::instance()->installEventFilter(new FirstPaint(std::atoi(fd)));
 }
 
+// FRETMORA_GRAB_TOOLBAR names a PNG file that gets the Standard bar's
+// picture at the screen's scale once the main window has shown and the bar
+// has settled (two looks 100 ms apart agree: the buttons' states are
+// updated by idle work). The program's scale test reads it. Written beside
+// and renamed, so that a reader never sees half a file.
+void GrabToolBarWhenShown() {
+  const char* path = std::getenv("FRETMORA_GRAB_TOOLBAR");
+  if (!path || !*path) return;
+  auto* timer = new QTimer(QApplication::instance());
+  auto last = std::make_shared<QImage>();
+  QString file = QString::fromLocal8Bit(path);
+  QObject::connect(timer, &QTimer::timeout, [timer, file, last] {
+    CMainFrame* frame = GetMainFrame();
+    QWidget* bar = frame ? frame->m_wndStandardBar.AfxGetWidget() : nullptr;
+    if (!bar || !bar->isVisible()) return;
+    QImage now = bar->grab().toImage();
+    if (now != *last) {
+      *last = now;
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    if (now.save(file + ".part", "PNG")) std::rename((file + ".part").toLocal8Bit(), file.toLocal8Bit());
+  });
+  timer->start(100);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +123,7 @@ int main(int argc, char** argv) {
   WatchTerminate();
   LogMessageBoxes();
   ReportFirstPaint();
+  GrabToolBarWhenShown();
   theApp.SetCommandLine(argc, argv);
   if (!theApp.InitApplication()) return theApp.m_nStartExit;
   return AfxWinMain(argc, argv);

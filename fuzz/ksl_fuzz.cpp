@@ -66,6 +66,8 @@ void TripEscape() {
 }
 
 std::string Setup() {
+  // FileNew and FileOpen make song windows: no display is needed for them.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   char tmpl[] = "/tmp/ksl_fuzz_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) abort();
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   // relative to the folder it started in.
   char here[4096];
   if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) abort();
-  KslRunProgram(&doc, text.c_str(), reply, sizeof reply);
+  // As the control socket's text: no libraries, no files written.
+  KslRunProgram(&doc, text.c_str(), reply, sizeof reply, nullptr, nullptr, TRUE);
   if (chdir(here) != 0) abort();
   AfxClearMessageBoxLog();
   return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Draws the program's tool bar strips and icons (small PNGs kept in app/res).
+"""Draws the program's tool bar strips, icons (small PNGs) and start-up picture, kept in app/res.
 
-Run it again after changing a glyph; the PNGs are committed."""
+Run it again after changing a glyph; the files are committed."""
 import os
 import struct
 import sys
@@ -136,6 +136,22 @@ def icon(path, size):
     png(path, size, size, px)
 
 
+def banner(path, w, h):
+    # The About box's banner: strings across a dark neck, fading to the right.
+    px = []
+    for y in range(h):
+        for x in range(w):
+            fade = 255 - (x * 160) // w
+            c = (60 * fade // 255, 35 * fade // 255, 20 * fade // 255, 255)
+            for s in range(1, 7):
+                if abs(y - s * h // 7) < 1:
+                    c = (230, 220, 190, 255)
+            if x % (w // 9) == 0 and x:
+                c = (200, 200, 200, 255)
+            px.append(c)
+    png(path, w, h, px)
+
+
 def activity(path, state):
     # The MIDI activity light: a socket with two lamps, input (bit 0) left
     # and output (bit 1) right, lit when that direction is active.
@@ -152,6 +168,58 @@ def activity(path, state):
     png(path, 16, 16, px)
 
 
+def bmp24(path, w, h, px):
+    # A plain 24-bit bottom-up DIB with its file header, rows padded to four bytes.
+    pad = (4 - (w * 3) % 4) % 4
+    rows = b"".join(b"".join(bytes((b, g, r)) for (r, g, b) in px[y * w:(y + 1) * w]) + b"\0" * pad
+                    for y in range(h - 1, -1, -1))
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(rows), 0, 0, 14 + len(info))
+    with open(path, "wb") as f:
+        f.write(head + info + rows)
+
+
+LETTERS = {
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+}
+
+
+def splash(path):
+    # The start-up picture: the program's name over a fretboard.
+    w, h = 320, 200
+    px = []
+    for y in range(h):
+        for x in range(w):
+            k = y / h
+            c = (int(40 + 30 * k), int(24 + 16 * k), int(60 - 20 * k))
+            if 120 <= y < 180:
+                c = (120, 70, 30)
+                if x % 40 < 3 and 10 < x < 310:
+                    c = (215, 215, 215)
+                for s in range(6):
+                    if abs(y - (125 + s * 10)) < 1 + (s // 3):
+                        c = (245, 230, 175)
+                if 10 < x < 310 and x % 40 == 20 and y in range(147, 153) and (x // 40) % 2:
+                    c = (235, 235, 225)
+            px.append(c)
+    scale, text = 5, "FRETMORA"
+    left = (w - (len(text) * 6 - 1) * scale) // 2
+    for i, ch in enumerate(text):
+        for row, bits in enumerate(LETTERS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            px[(35 + row * scale + dy) * w + left + (i * 6 + col) * scale + dx] = (250, 235, 180)
+    bmp24(path, w, h, px)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for state in range(4):
@@ -162,3 +230,5 @@ if __name__ == "__main__":
     strip("solo.png", [GLYPHS[n] for n in ("solo", "mute", "arm")])
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
+    banner(os.path.join(OUT, "banner.png"), 240, 60)
+    splash(os.path.join(OUT, "SplashFR.dib"))

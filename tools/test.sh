@@ -52,9 +52,10 @@ echo "== sanitizer build =="
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
 echo "== thread sanitizer: messages posted across threads, the timing core, the engine =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests Tempocore seq_tests
+cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests Tempocore seq_tests dshow_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/dshow_tests
 # The MIDI send path while outputs open and close, and the JACK rings.
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests_jack --gtest_filter='JackMidi.*'

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the application object.
+#include <QMouseEvent>
 #include <QTest>
 
 #include "AppTestSupport.h"
@@ -6,6 +7,7 @@
 #include "CShellHooks.h"
 #include "SeqPorts.h"
 #include "TarvelinRes.h"
+#include "win32/Guid.h"
 #include "win32/Win32Profile.h"
 #include "win32/Win32Time.h"
 
@@ -19,6 +21,12 @@ TEST_F(ShellTest, RealEngineOpensAndTheStartGoesOn) {
   EXPECT_TRUE(Frame()->IsWindowVisible());
   // The real audio engine's result decides the one message there may be.
   std::vector<std::string> boxes = BoxTexts();
+  // The open's report comes last, when there is one.
+  if (*SeqGetOpenReport()) {
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back() + "\n", SeqGetOpenReport());
+    boxes.pop_back();
+  }
   ASSERT_LE(boxes.size(), 1u);
   if (!boxes.empty()) {
     EXPECT_EQ(AfxMessageBoxLog()[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
@@ -55,12 +63,30 @@ TEST_F(ShellTest, EveryOpenResultHasItsMessage) {
     EXPECT_EQ(app->OpenEngine(), c.result);
     std::vector<std::string> expected;
     if (c.text) expected.push_back(c.text);
+    // A start that goes on also shows what the open reported (a timer
+    // without real-time priority, on a machine that refuses it).
+    std::string report = SeqGetOpenReport();
+    if (!report.empty() && c.goesOn) expected.push_back(report.substr(0, report.find_last_not_of('\n') + 1));
     EXPECT_EQ(BoxTexts(), expected);
     EXPECT_EQ(CTarvelinApp::OpenResultContinues(c.result), (BOOL)c.goesOn);
     app->CloseEngine();
     app.reset();
     SeqClose();
   }
+}
+
+// The filter-graph layer's mapper is created and released; one that cannot
+// be created (a class nobody registered) shows its notice, plainly.
+TEST_F(ShellTest, DirectShowCheckCreatesTheMapperAndReportsAMissingOne) {
+  CTarvelinApp a;
+  AfxClearMessageBoxLog();
+  EXPECT_TRUE(a.CheckDirectShow());
+  EXPECT_TRUE(BoxTexts().empty());
+  const GUID nobody = {0x5eb0c1a2, 0x11d3, 0x4f00, {0x8a, 0x51, 0, 0, 0, 0, 0, 0x19}};
+  EXPECT_FALSE(a.CheckDirectShow(&nobody));
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"DirectShow 5.1 is not installed on this computer.  Audio plug-ins "
+                                                 "may not work, and many other audio functions may be unavailable."});
+  EXPECT_EQ(AfxMessageBoxLog()[0].type, (UINT)MB_OK);
 }
 
 TEST_F(ShellTest, FailedOpensStopTheStartUpBeforeAnyWindow) {
@@ -267,6 +293,51 @@ TEST_F(ShellTest, TimersStartIdleWorkAtMostEvery500Ms) {
   EXPECT_TRUE(a.IsIdleMessage(&timer));
   EXPECT_FALSE(a.IsIdleMessage(&move));
   EXPECT_TRUE(a.IsIdleMessage(&key));
+  SetMonotonicClock(nullptr);
+}
+
+// The same rule in the real loop: a timer every 100 ms of the stepped clock
+// starts idle work on every fifth tick only, the mouse moves sent with each
+// tick start none, and a click starts it at once.
+TEST_F(ShellTest, TheLoopStartsIdleWorkOnlyForIdleMessages) {
+  CSteppedClock clock;
+  SetMonotonicClock(&clock);
+  struct CLoopApp : CTarvelinApp {
+    int ticks = 0;
+    std::vector<int> restarts;   // the tick count at each idle call with count 0
+    BOOL OnIdle(LONG count) override {
+      if (count == 0) restarts.push_back(ticks);
+      return CTarvelinApp::OnIdle(count);
+    }
+    int ExitInstance() override { return m_nExitCode; }
+  } a;
+  struct CTickWnd : CWnd {
+    CLoopApp* app = nullptr;
+    CSteppedClock* clock = nullptr;
+    void OnTimer(UINT_PTR id) override {
+      QWidget* w = AfxGetWidget();
+      QPointF at(5, 5);
+      QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &move);
+      if (++app->ticks == 3) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+      }
+      clock->AdvanceMs(100);
+      if (app->ticks == 20) {
+        KillTimer(id);
+        PostQuitMessage(4);
+      }
+    }
+  } w;
+  w.app = &a;
+  w.clock = &clock;
+  ASSERT_TRUE(w.CreateEx(0, "TickWnd", "t", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+  w.SetTimer(1, 10);
+  EXPECT_EQ(a.CWinApp::Run(), 4);
+  EXPECT_EQ(a.restarts, (std::vector<int>{0, 1, 3, 6, 11, 16}));
+  w.DestroyWindow();
   SetMonotonicClock(nullptr);
 }
 

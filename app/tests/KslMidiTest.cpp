@@ -16,7 +16,9 @@ class KslMidiTest : public enginetest::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     enginetest::SetOutPorts({"Fretmora Capture", "Fretmora Capture"});
-    ASSERT_EQ(0, Open());
+    // MIDI opens also when the audio library is not built (2).
+    int r = Open();
+    ASSERT_TRUE(r == 0 || r == 2) << r;
     ASSERT_EQ(2, SeqGetMidiOutPortCount());
     FmCaptureTake();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -517,4 +518,48 @@ TEST_F(KslTest, FileNewSwitchesTheProgramToTheNewSong) {
   EXPECT_EQ(0, m_doc->GetSeq()->GetNow());
   EXPECT_EQ("#ERROR#", Run("(FileNew 1 2)"));
   EXPECT_EQ(0u, LastBox().find("KSL Error 003:"));
+}
+
+TEST_F(KslTest, SettingsRowsOfTheSongsOwnValues) {
+  CSeq* s = m_doc->GetSeq();
+  Run("(SettingsMidiIn 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1)");
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  EXPECT_EQ(0x8005u, s->m_InputFilter.dwChannelMask);
+  // Channel 1 and 2 to track 3, the rest to track 4: track 3 keeps only 2.
+  Run("(SettingsChannelTable 1 3 3 4 4 4 4 4 4 4 4 4 4 4 4 4 4)");
+  ASSERT_NE(nullptr, s->GetTrack(3));
+  EXPECT_EQ(2u, s->GetTrack(3)->m_nRecInputMask);
+  EXPECT_EQ(0x8000u, s->GetTrack(4)->m_nRecInputMask);
+  Run("(SettingsChannelTable 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)");
+  EXPECT_EQ(nullptr, s->GetTrack(1));  // off: no track changes
+  EXPECT_EQ("#ERROR#", Run("(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 127)"));
+  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nSettingsMetronome"));
+}
+
+TEST_F(KslTest, OnlyTheNameDotIsTheStartUpProgram) {
+  // Without the program's folders the KSL folder is the current one.
+  std::string dir = fmtest::MakeTempDir("kslauto");
+  char here[4096];
+  ASSERT_NE(nullptr, getcwd(here, sizeof here));
+  ASSERT_EQ(0, chdir(dir.c_str()));
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(0, KslRunFile(m_doc, "."));  // none there: silent
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  fmtest::WriteFile(dir + "/AUTOEXEC.KSL", "(= Now 240)\n");
+  fmtest::WriteFile(dir + "/x.ksl", "(= Now 480)\n");
+  EXPECT_EQ(1, KslRunFile(m_doc, "."));
+  EXPECT_EQ(240, m_doc->GetSeq()->GetNow());
+  EXPECT_EQ(1, KslRunFile(m_doc, "./x.ksl"));
+  EXPECT_EQ(480, m_doc->GetSeq()->GetNow());
+  EXPECT_EQ(0, KslRunFile(m_doc, "./missing.ksl"));
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ("File not found", AfxMessageBoxLog().back().text);
+  ASSERT_EQ(0, chdir(here));
+}
+
+TEST_F(KslTest, FileOpenReadsOnlyFiles) {
+  EXPECT_EQ("0 ", Run("(FileOpen \"/dev/zero\")"));
+  EXPECT_EQ("0 ", Run("(FileOpen \"/no/such/song.wrk\")"));
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
 }

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <QImage>
+
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +31,7 @@ namespace {
 
 struct Program {
   std::string root, config, runtime, boxes, dataDir, suppressions;
+  std::vector<std::pair<std::string, std::string>> env;   // more for the program
   pid_t pid = -1;
 
   explicit Program(bool systemTopic) {
@@ -58,6 +61,7 @@ struct Program {
       setenv("FRETMORA_NO_JACK", "1", 1);
       setenv("FRETMORA_MSGBOX_LOG", boxes.c_str(), 1);
       if (!dataDir.empty()) setenv("FRETMORA_DATA_DIR", dataDir.c_str(), 1);
+      for (auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       // A sanitized build: fontconfig's lasting cache is not the program's leak.
       setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
       int devnull = open("/dev/null", O_WRONLY);
@@ -254,4 +258,28 @@ TEST(Program, AClientOfAnotherUserIsRefused) {
   EXPECT_TRUE(got.empty() || got == "NOCONNECT") << "served: " << got;
   Client mine(prog.Socket());
   EXPECT_EQ(mine.Ask("CONNECT System"), "OK") << "the owner still is";
+}
+
+// The real program under QT_SCALE_FACTOR=2 draws its Standard bar as the
+// program at scale 1 does, each pixel doubled: nothing is blended or blurred.
+TEST(Program, ToolBarIsSharpAtTwiceTheScale) {
+  QImage grabs[2];
+  for (int scale : {1, 2}) {
+    Program prog(false);
+    std::string file = prog.root + "/bar.png";
+    prog.env = {{"QT_SCALE_FACTOR", std::to_string(scale)}, {"FRETMORA_GRAB_TOOLBAR", file}};
+    ASSERT_TRUE(prog.Start());
+    for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(file)) << "scale " << scale;
+    grabs[scale - 1] = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+  }
+  const QImage& one = grabs[0];
+  const QImage& two = grabs[1];
+  ASSERT_FALSE(one.isNull());
+  ASSERT_EQ(two.size(), one.size() * 2);
+  int differ = 0;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x)
+      for (int d = 0; d < 4; ++d) differ += two.pixel(2 * x + d % 2, 2 * y + d / 2) != one.pixel(x, y);
+  EXPECT_EQ(differ, 0);
 }

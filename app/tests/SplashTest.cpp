@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <sys/stat.h>
 #include <QWidget>
 
 #include "Afx.h"
 #include "CSplashWnd.h"
 #include "TestEnv.h"
+#include "win32/Win32Settings.h"
 #include "win32/Win32Time.h"
 
 namespace {
@@ -22,6 +25,7 @@ protected:
     });
   }
   void TearDown() override {
+    unsetenv("FRETMORA_DATA_DIR");
     HideSplash(TRUE);
     SetSplashSleeper(nullptr);
     SetMonotonicClock(nullptr);
@@ -63,8 +67,27 @@ TEST_F(SplashTest, ALongStartDoesNotWait) {
   EXPECT_EQ(GetSplashWnd(), nullptr);
 }
 
+// The picture the install ships, shown offscreen as it would be at a start.
+TEST_F(SplashTest, TheShippedPictureShows) {
+  ASSERT_TRUE(ShowSplash(2000));
+  ASSERT_NE(GetSplashWnd(), nullptr);
+  CRect r;
+  GetSplashWnd()->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 320);
+  EXPECT_EQ(r.Height(), 200);
+  QImage shown = GetSplashWnd()->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage shipped(QString::fromStdString(FmGetDataDir() + "/SplashFR.dib"), "BMP");
+  ASSERT_FALSE(shipped.isNull());
+  ASSERT_EQ(shown.size(), shipped.size());
+  EXPECT_EQ(shown, shipped.convertToFormat(QImage::Format_RGB32)) << "the picture, untouched";
+}
+
 TEST_F(SplashTest, WithoutThePictureThereIsNoSplashAndNoMessage) {
   CMessageBoxAnswer answer(IDOK);
+  // A data folder without the picture.
+  std::string empty = fmtest::SettingsDir() + "/nodata";
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  setenv("FRETMORA_DATA_DIR", empty.c_str(), 1);
   EXPECT_FALSE(ShowSplash(2000));
   EXPECT_EQ(GetSplashWnd(), nullptr);
   HideSplash(FALSE);

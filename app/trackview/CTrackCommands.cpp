@@ -57,6 +57,22 @@ void CTrackCommands::ToggleFlag(CTarvelinDoc* pDoc, Flag eFlag) {
   pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
 }
 
+BOOL CTrackCommands::AnyTrackHasFlag(CTarvelinDoc* pDoc, Flag eFlag) {
+  CSeq* seq = pDoc->GetSeq();
+  for (int i = 0; i < seq->m_Tracks.GetCount(); i++)
+    if (HasFlag(seq->m_Tracks.GetValueAt(i), eFlag)) return TRUE;
+  return FALSE;
+}
+
+void CTrackCommands::SetFlagOnAllTracks(CTarvelinDoc* pDoc, Flag eFlag, BOOL bOn) {
+  CSeq* seq = pDoc->GetSeq();
+  for (int i = 0; i < seq->m_Tracks.GetCount(); i++) {
+    CTrack* t = seq->m_Tracks.GetValueAt(i);
+    if (HasFlag(t, eFlag) != bOn) SetFlag(t, eFlag, bOn);
+  }
+  pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
+}
+
 BOOL CTrackCommands::CanRunTrackCommand(CTarvelinDoc* pDoc) {
   if (CDocCmdRules::IsRecording()) return FALSE;
   if (CDocCmdRules::CurrentTrackExists(pDoc)) return TRUE;

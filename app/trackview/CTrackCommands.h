@@ -22,6 +22,10 @@ class CTrackCommands {
   static BOOL GetFlagState(CTarvelinDoc* pDoc, Flag eFlag);
   // Sets the flag on every target track, or clears it when all had it.
   static void ToggleFlag(CTarvelinDoc* pDoc, Flag eFlag);
+  // Over every track of the song, selected or not (the Solo bar's switches);
+  // the set sends HINT_TRACK_SETTINGS with -1.
+  static BOOL AnyTrackHasFlag(CTarvelinDoc* pDoc, Flag eFlag);
+  static void SetFlagOnAllTracks(CTarvelinDoc* pDoc, Flag eFlag, BOOL bOn);
 
   // FALSE while the transport records; else TRUE when the selection names a
   // track or the current track exists.

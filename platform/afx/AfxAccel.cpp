@@ -126,7 +126,11 @@ void AfxRequestClose(CWnd* top) {
 }
 
 void AfxRequestIdleSoon(UINT ms) {
-  if (QCoreApplication::instance()) QTimer::singleShot((int)ms, QCoreApplication::instance(), [] {});
+  if (QCoreApplication::instance()) QTimer::singleShot((int)ms, QCoreApplication::instance(), [] {
+      // Qt's own timers start no idle work; this one stands for a message that does.
+      MSG wake{nullptr, WM_NULL, 0, 0, GetTickCount(), {}};
+      if (CWinApp* app = AfxGetApp()) app->NoteLoopMessage(&wake);
+    });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QThread>
 
 #include "AfxRes.h"
@@ -12,6 +13,43 @@
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// Turns the input Qt delivers while Run runs into the queued messages it
+// stands for, so that the application's idle rule sees them. Posted
+// messages (timers among them) are noted where the post queue is drained.
+class LoopInputFilter : public QObject {
+public:
+  explicit LoopInputFilter(CWinApp* app) : m_app(app) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    UINT message = 0;
+    POINT pt{0, 0};
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::NonClientAreaMouseMove: {
+        QPointF gp = static_cast<QMouseEvent*>(e)->globalPosition();
+        pt = POINT{(LONG)gp.x(), (LONG)gp.y()};
+        message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : 0x00A0 /* WM_NCMOUSEMOVE */;
+        break;
+      }
+      case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+      case QEvent::NonClientAreaMouseButtonPress: case QEvent::NonClientAreaMouseButtonDblClick:
+        message = WM_LBUTTONDOWN; break;
+      case QEvent::MouseButtonRelease: case QEvent::NonClientAreaMouseButtonRelease:
+        message = WM_LBUTTONUP; break;
+      case QEvent::Wheel: message = WM_MOUSEWHEEL; break;
+      case QEvent::KeyPress: message = WM_KEYDOWN; break;
+      case QEvent::KeyRelease: message = WM_KEYUP; break;
+      default: return false;
+    }
+    // An event Qt offers the parents again is noted again; the rule's answer stays.
+    MSG msg{nullptr, message, 0, 0, 0, pt};
+    m_app->NoteLoopMessage(&msg);
+    return false;
+  }
+
+private:
+  CWinApp* m_app;
+};
 }  // namespace
 
 CWinApp::CWinApp(LPCSTR appName) {
@@ -44,6 +82,19 @@ BOOL CWinApp::OnIdle(LONG count) {
   return count < 1;
 }
 
+BOOL CWinApp::IsIdleMessage(MSG* msg) {
+  if (msg->message == WM_MOUSEMOVE || msg->message == 0x00A0 /* WM_NCMOUSEMOVE */) {
+    bool same = m_lastMove.message == msg->message && m_lastMove.x == msg->pt.x && m_lastMove.y == msg->pt.y;
+    m_lastMove = {msg->message, msg->pt.x, msg->pt.y};
+    return !same;
+  }
+  return msg->message != WM_PAINT && msg->message != 0x0118 /* WM_SYSTIMER */;
+}
+
+void CWinApp::NoteLoopMessage(MSG* msg) {
+  if (IsIdleMessage(msg)) m_bIdleMessage = true;
+}
+
 void CWinApp::DoIdle() {
   for (LONG n = 0; OnIdle(n); ++n) {
   }
@@ -63,14 +114,23 @@ void CWinApp::OnThreadMessage(UINT msg, std::function<void(WPARAM, LPARAM)> fn) 
 int CWinApp::Run() {
   AfxEnsureApplication();
   auto* disp = QAbstractEventDispatcher::instance();
+  LoopInputFilter input(this);
+  QCoreApplication::instance()->installEventFilter(&input);
   bool idle = true;
   LONG idleCount = 0;
+  m_bIdleMessage = false;
+  // Idle work starts again, from a count of 0, only after a message that
+  // IsIdleMessage accepts.
+  auto restart = [&] {
+    if (!m_bIdleMessage) return;
+    m_bIdleMessage = false;
+    idle = true;
+    idleCount = 0;
+  };
   while (!m_bQuit && disp) {
     // Everything waiting goes first: events, timers, posted messages.
-    if (disp->processEvents(QEventLoop::AllEvents)) {
-      idle = true;
-      idleCount = 0;
-    }
+    disp->processEvents(QEventLoop::AllEvents);
+    restart();
     // Deletions asked for by handlers and idle work: this loop is not Qt's
     // exec, which would otherwise do them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -83,9 +143,9 @@ int CWinApp::Run() {
     }
     disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    idle = true;
-    idleCount = 0;
+    restart();
   }
+  QCoreApplication::instance()->removeEventFilter(&input);
   m_bQuit = false;
   return ExitInstance();
 }

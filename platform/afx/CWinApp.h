@@ -3,6 +3,8 @@
 // messages) and, only when nothing is, calls OnIdle with a rising count; after
 // each idle call waiting events go first again. When OnIdle returns FALSE the
 // loop sleeps until the next event, and the count starts again from 0.
+// Only a queued message (input, a timer, a post) that IsIdleMessage accepts
+// starts idle work again; Qt's own events (paints, layouts, its timers) do not.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,11 @@ public:
   virtual int Run();
   virtual BOOL OnIdle(LONG count);
   virtual BOOL PreTranslateMessage(struct MSG* msg) { return FALSE; }
+  // Whether the message, once handled, starts idle work again: a mouse move
+  // that does not move, paints and system timers do not.
+  virtual BOOL IsIdleMessage(struct MSG* msg);
+  // The loop's record of a queued message it handled (Run asks IsIdleMessage).
+  void NoteLoopMessage(struct MSG* msg);
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   // Thread messages (PostThreadMessage to m_nThreadID) that
   // PreTranslateMessage leaves go to the handler for their number; FALSE
@@ -52,6 +59,8 @@ public:
 protected:
   int m_nExitCode = 0;
   bool m_bQuit = false;   // Quit was asked; Run returns at its next turn
+  bool m_bIdleMessage = false;   // a message since Run last looked starts idle work
+  struct { UINT message = 0; LONG x = -1, y = -1; } m_lastMove;   // for the mouse-move rule
   CString m_strAppName;
   std::map<UINT, std::function<void(WPARAM, LPARAM)>> m_threadMsgMap;
 };

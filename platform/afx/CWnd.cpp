@@ -198,6 +198,10 @@ static void BindPostQueue() {
 void AfxDispatchPosted() {
   Win32PostQueue::Instance().Drain([](const Win32PostedMsg& m) {
     g_messageTime = m.time;
+    if (CWinApp* app = AfxGetApp()) {
+      MSG queued{m.hwnd, m.message, m.wParam, m.lParam, m.time, {0, 0}};
+      app->NoteLoopMessage(&queued);
+    }
     if (m.hwnd) {
       // A window destroyed since the post does not get it.
       if (AfxIsLive(AfxWin(m.hwnd))) ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);

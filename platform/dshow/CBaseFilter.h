@@ -3,6 +3,7 @@
 // is the derived filter's (shared with its pins).
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "CCritSec.h"
@@ -47,7 +48,7 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
   const std::u16string& GetFilterName() const { return m_strName; }
 
  protected:
-  FILTER_STATE m_State = State_Stopped;
+  std::atomic<FILTER_STATE> m_State{State_Stopped};   // read by streaming threads without the lock
   IReferenceClock* m_pClock = nullptr;   // with a reference
   REFERENCE_TIME m_tStart = 0;
   CLSID m_clsid;

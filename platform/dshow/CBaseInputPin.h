@@ -37,5 +37,5 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
  protected:
   IMemAllocator* m_pAllocator = nullptr;   // with a reference
   BOOL m_bReadOnly = FALSE;
-  BOOL m_bFlushing = FALSE;
+  std::atomic<BOOL> m_bFlushing{FALSE};
 };

@@ -76,5 +76,5 @@ class CBasePin : public CUnknown, public IPin, public IQualityControl {
   CMediaType m_mt;
   REFERENCE_TIME m_tStart = 0, m_tStop = 0x7FFFFFFFFFFFFFFFLL;
   double m_dRate = 1.0;
-  BOOL m_bRunTimeError = FALSE;
+  std::atomic<BOOL> m_bRunTimeError{FALSE};
 };

@@ -89,6 +89,7 @@ HRESULT CBaseRenderer::Stop() {
   HRESULT hr;
   {
     CAutoLock render(&m_RendererLock);
+    std::lock_guard<std::mutex> wait(m_waitLock);   // the state is read under it by waiting samples
     hr = CBaseFilter::Stop();
   }
   if (m_bStreaming) {
@@ -166,7 +167,10 @@ HRESULT CBaseRenderer::Receive(IMediaSample* sample) {
   HRESULT hr = WaitForRenderTime(sample);
   if (hr != S_OK) return S_OK;   // dropped by a stop or a flush
   CAutoLock render(&m_RendererLock);
-  if (m_State == State_Stopped) return VFW_E_WRONG_STATE;
+  {
+    std::lock_guard<std::mutex> wait(m_waitLock);
+    if (m_State == State_Stopped) return VFW_E_WRONG_STATE;
+  }
   return DoRenderSample(sample);
 }
 

@@ -82,8 +82,8 @@ class CBaseRenderer : public CBaseFilter {
   std::mutex m_waitLock;
   std::condition_variable m_stateChanged;
   unsigned m_nWaitEpoch = 0;   // moves on every stop and flush: waiting samples give up
-  BOOL m_bEOS = FALSE;
-  BOOL m_bEOSDelivered = FALSE;
+  std::atomic<BOOL> m_bEOS{FALSE};
+  std::atomic<BOOL> m_bEOSDelivered{FALSE};
   BOOL m_bStreaming = FALSE;
   BOOL m_bFirstSample = TRUE;
 };

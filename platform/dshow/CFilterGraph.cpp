@@ -370,10 +370,13 @@ HRESULT CFilterGraph::Pause() {
     if (m_pClock && SUCCEEDED(m_pClock->GetTime(&now))) m_tPausedAt = now - m_tStart;
   } else {
     // A new run: completions are counted afresh over the renderers there are now.
+    // The pins are asked outside the event lock: filters notify the graph
+    // while holding their own locks.
     m_tPausedAt = 0;
+    size_t renderers = Renderers().size();
     std::lock_guard<std::mutex> ev(m_eventLock);
     m_completed.clear();
-    m_nRenderers = Renderers().size();
+    m_nRenderers = renderers;
   }
   HRESULT hr = ChangeState(State_Paused, 0);
   if (FAILED(hr)) {

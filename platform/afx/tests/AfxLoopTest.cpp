@@ -153,3 +153,25 @@ TEST(AfxLoop, PostsFromAnotherThreadWhileWindowsComeAndGo) {
   EXPECT_GT(passingGot, 0);
   keeper.DestroyWindow();
 }
+
+// The base idle rule: a mouse move starts idle work only when the mouse
+// moved; paints and system timers never do; anything else does.
+TEST(AfxLoop, IdleRuleOfTheBaseApplication) {
+  CWinApp app("Rule");
+  struct Case {
+    UINT message;
+    LONG x, y;
+    BOOL idle;
+  };
+  const Case cases[] = {
+      {WM_MOUSEMOVE, 4, 4, TRUE},  {WM_MOUSEMOVE, 4, 4, FALSE}, {WM_MOUSEMOVE, 5, 4, TRUE},
+      {0x00A0, 5, 4, TRUE},        {0x00A0, 5, 4, FALSE},       {WM_PAINT, 0, 0, FALSE},
+      {0x0118, 0, 0, FALSE},       {WM_TIMER, 0, 0, TRUE},      {WM_KEYDOWN, 0, 0, TRUE},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i++);
+    MSG msg{nullptr, c.message, 0, 0, 0, {c.x, c.y}};
+    EXPECT_EQ(app.IsIdleMessage(&msg), c.idle);
+  }
+}
