@@ -29,7 +29,7 @@ bool g_closing = false;
 
 struct BarRow {
   UINT id;
-  CToolBar CMainFrame::*bar;
+  CFlatBar CMainFrame::*bar;
   UINT resource;
   UINT title;
   bool shown;
@@ -53,7 +53,7 @@ CMainFrame::CMainFrame() {
   // The frame's commands that need no document.
   for (const BarRow& row : kBars) {
     UINT cmd = row.command;
-    CToolBar CMainFrame::*member = row.bar;
+    CFlatBar CMainFrame::*member = row.bar;
     OnCommandId(cmd, [this, member] { ToggleBar(&(this->*member)); });
     OnUpdateCommandUI(cmd, [this, member](CCmdUI* ui) {
       ui->Enable(TRUE);
@@ -114,6 +114,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT cs, void* context) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  m_wndMDIClient.Attach(this);
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   // 3. The status line.
   if (!m_wndStatusBar.Create(this)) return -1;

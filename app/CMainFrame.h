@@ -9,7 +9,8 @@
 
 #include "CMDIFrameWnd.h"
 #include "CMainStatusBar.h"
-#include "CToolBar.h"
+#include "CFlatBar.h"
+#include "CMDIClient.h"
 
 // Private messages of the main window; the engine posts WM_SEQ_REMOTE.
 #include "SeqRecordSwitches.h"
@@ -24,8 +25,9 @@ public:
   ~CMainFrame() override;
 
   BOOL m_bFlatToolbars = TRUE;
-  CToolBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
+  CFlatBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
   CMainStatusBar m_wndStatusBar;
+  CMDIClient m_wndMDIClient;   // the wallpaper behind the documents
 
   // The window class name (what a second start used to look for).
   static constexpr const char* kClassName = "Tarvelin Fretmora 8.0";

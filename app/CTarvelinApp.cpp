@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "CAboutDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CInstanceLock.h"
@@ -76,6 +77,10 @@ CTarvelinApp::CTarvelinApp()
     if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
   });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
+  OnCommandId(ID_APP_ABOUT, [this] {
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
+  });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
     int n = (int)(id - ID_FILE_MRU_FILE1);

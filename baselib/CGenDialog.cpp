@@ -1,5 +1,6 @@
 #include "CGenDialog.h"
 
+#include "CDialogPainter.h"
 #include "CBaseApp.h"
 
 void CGenDialog::DoDataExchange(CDataExchange* dx) {
@@ -10,6 +11,8 @@ void CGenDialog::DoDataExchange(CDataExchange* dx) {
 BOOL CGenDialog::OnInitDialog() {
   m_binder.CreateItems(this, GetActiveSeq());
   CDialog::OnInitDialog();
+  m_pPainter = new CDialogPainter;
+  m_pPainter->Attach(this);
   return TRUE;
 }
 
@@ -19,6 +22,7 @@ void CGenDialog::OnCancel() {
 }
 
 void CGenDialog::OnDestroy() {
+  delete m_pPainter;
   m_pPainter = nullptr;
   m_binder.DeleteItems();
   CWnd::OnDestroy();
@@ -42,4 +46,9 @@ BOOL CGenDialog::OnCommand(WPARAM w, LPARAM l) {
     PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)(ok ? ok->m_hWnd : nullptr));
   }
   return CDialog::OnCommand(w, l);
+}
+
+CGenDialog::~CGenDialog() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
 }

@@ -10,6 +10,9 @@ class CDialogPainter;
 class CGenDialog : public CDialog {
 public:
   CGenDialog(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
+  // The painter goes with the object, also when the window outlives the
+  // class's own destruction handling.
+  ~CGenDialog() override;
   BOOL BindProperty(int controlId, CProperty* value) { return m_binder.Bind(controlId, value); }
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;

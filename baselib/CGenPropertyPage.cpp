@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CDialogPainter.h"
 #include "CBaseApp.h"
 #include "CGenDialog.h"
 #include "com/VariantArchive.h"
@@ -21,10 +22,13 @@ void CGenPropertyPage::DoDataExchange(CDataExchange* dx) {
 BOOL CGenPropertyPage::OnInitDialog() {
   m_binder.CreateItems(this, GetActiveSeq());
   CPropertyPage::OnInitDialog();
+  m_pPainter = new CDialogPainter;
+  m_pPainter->Attach(this);
   return TRUE;
 }
 
 void CGenPropertyPage::OnDestroy() {
+  delete m_pPainter;
   m_pPainter = nullptr;
   m_binder.DeleteItems();
   CWnd::OnDestroy();
@@ -112,4 +116,9 @@ HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* size) {
   if (!size) return E_POINTER;
   size->QuadPart = SaveValues(m_persisted).size();
   return S_OK;
+}
+
+CGenPropertyPage::~CGenPropertyPage() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
 }

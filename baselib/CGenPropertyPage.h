@@ -13,6 +13,9 @@ class CGenPropertyPage : public CPropertyPage, public IPersistStream {
 public:
   CGenPropertyPage() = default;
   CGenPropertyPage(UINT templateId, UINT captionId = 0) : CPropertyPage(templateId, captionId) {}
+  // The painter goes with the object, also when the window outlives the
+  // class's own destruction handling.
+  ~CGenPropertyPage() override;
 
   // Also persisted; with the id -1 only persisted.
   BOOL BindProperty(int controlId, CProperty* value);

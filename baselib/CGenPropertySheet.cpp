@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "CDialogPainter.h"
+
 CGenPropertySheet::CGenPropertySheet(LPCSTR caption, CWnd* parent, UINT firstPage)
     : CPropertySheet(caption, parent, firstPage) {
   m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
@@ -65,6 +67,8 @@ BOOL CGenPropertySheet::OnInitDialog() {
     if (GetPage(i) != active && GetPage(i)->m_hWnd) GetPage(i)->MoveWindow(&page);
   if (QWidget* w = AfxGetWidget()) w->setFixedSize(sheet.Width(), sheet.Height());
   MoveWindow(&sheet);
+  m_pPainter = new CDialogPainter;
+  m_pPainter->Attach(this);
   return result;
 }
 
@@ -75,6 +79,12 @@ BOOL CGenPropertySheet::OnCommand(WPARAM w, LPARAM l) {
 }
 
 void CGenPropertySheet::OnDestroy() {
+  delete m_pPainter;
   m_pPainter = nullptr;
   CWnd::OnDestroy();
+}
+
+CGenPropertySheet::~CGenPropertySheet() {
+  delete m_pPainter;
+  m_pPainter = nullptr;
 }

@@ -10,6 +10,9 @@ class CDialogPainter;
 class CGenPropertySheet : public CPropertySheet {
 public:
   CGenPropertySheet(LPCSTR caption, CWnd* parent = nullptr, UINT firstPage = 0);
+  // The painter goes with the object, also when the window outlives the
+  // class's own destruction handling.
+  ~CGenPropertySheet() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnContextMenu(CWnd*, CPoint) override {}   // a right click does nothing

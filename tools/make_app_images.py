@@ -136,6 +136,22 @@ def icon(path, size):
     png(path, size, size, px)
 
 
+def banner(path, w, h):
+    # The About box's banner: strings across a dark neck, fading to the right.
+    px = []
+    for y in range(h):
+        for x in range(w):
+            fade = 255 - (x * 160) // w
+            c = (60 * fade // 255, 35 * fade // 255, 20 * fade // 255, 255)
+            for s in range(1, 7):
+                if abs(y - s * h // 7) < 1:
+                    c = (230, 220, 190, 255)
+            if x % (w // 9) == 0 and x:
+                c = (200, 200, 200, 255)
+            px.append(c)
+    png(path, w, h, px)
+
+
 def activity(path, state):
     # The MIDI activity light: a socket with two lamps, input (bit 0) left
     # and output (bit 1) right, lit when that direction is active.
@@ -214,4 +230,5 @@ if __name__ == "__main__":
     strip("solo.png", [GLYPHS[n] for n in ("solo", "mute", "arm")])
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
+    banner(os.path.join(OUT, "banner.png"), 240, 60)
     splash(os.path.join(OUT, "SplashFR.dib"))

@@ -86,3 +86,16 @@ def helpq(x, y, s):
 
 for nm, fn in (("qs_open", folder), ("qs_recent", recent), ("qs_new", new), ("qs_help", helpq)):
     picture(nm, 32, fn)
+
+
+def wallpaper(x, y, s):
+    # The built-in wallpaper: a quiet tile of staff lines on grey.
+    c = (118, 124, 134, 255)
+    if y % 8 == 0:
+        c = (126, 132, 142, 255)
+    if (x + y) % 32 == 0:
+        c = (110, 116, 126, 255)
+    return c
+
+
+picture("wallpaper", 64, wallpaper)

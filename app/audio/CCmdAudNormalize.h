@@ -6,5 +6,6 @@
 class CCmdAudNormalize : public CCmdAud {
  public:
   CCmdAudNormalize();
+  BOOL Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) override;
   UINT GetCommandId() override { return 32861; }
 };

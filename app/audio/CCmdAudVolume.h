@@ -7,5 +7,6 @@
 class CCmdAudVolume : public CCmdAud {
  public:
   explicit CCmdAudVolume(int nStockFade);
+  BOOL Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) override;
   int m_nStockFade;
 };

@@ -1,2 +1,7 @@
 #pragma once
 #define IDB_KITBAR 400
+#define IDD_HEADINGS 401
+#define IDD_TOOLWINDOW 402
+#define IDC_NOT_HEADING 4001
+#define IDS_TIP_PROMPT 4101
+#define IDS_TIP_PLAIN 4102

@@ -202,6 +202,14 @@ BOOL CBitmap::LoadBitmap(LPCSTR name) {
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
 
+BOOL CBitmap::LoadFromFile(LPCSTR path) {
+  QImage img;
+  if (!path || !img.load(QString::fromUtf8(path)) || img.isNull()) return FALSE;
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Bitmap);
+  h->image = img.convertToFormat(QImage::Format_RGB32);
+  return Attach(h);
+}
+
 int CBitmap::GetBitmap(BITMAP* out) const {
   if (!m_hObject || !out) return 0;
   const QImage& img = m_hObject->image;

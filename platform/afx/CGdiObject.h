@@ -63,6 +63,8 @@ public:
   // A bitmap resource of the resource module (a PNG kept with the code).
   BOOL LoadBitmap(LPCSTR name);
   BOOL LoadBitmap(UINT id);
+  // A picture file (BMP, PNG ...), as LoadImage with LR_LOADFROMFILE does.
+  BOOL LoadFromFile(LPCSTR path);
   int GetBitmap(BITMAP* out) const;
   CSize GetBitmapDimension() const;
   static CBitmap* FromHandle(HBITMAP h);

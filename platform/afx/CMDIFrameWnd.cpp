@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "AfxGdiImpl.h"
 #include "AfxWndImpl.h"
 #include "CMDIChildWnd.h"
 #include "CWinApp.h"
@@ -144,4 +145,12 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   if (CMDIChildWnd* c = MDIGetActive())
     if (c->m_hAccelTable && TranslateAccelerator(m_hWnd, c->m_hAccelTable, msg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void AfxSetMdiClientBackground(HWND client, HBITMAP tile, COLORREF color) {
+  QMdiArea* area = AreaOf(AfxWin(client));
+  if (!area) return;
+  auto* obj = reinterpret_cast<AfxGdiObj*>(tile);
+  if (obj && !obj->image.isNull()) area->setBackground(QBrush(obj->image));
+  else area->setBackground(QBrush(AfxQColor(color)));
 }

@@ -28,3 +28,7 @@ public:
   void MDINext();
   QMdiArea* AfxGetMdiArea() const;
 };
+
+// The MDI client's background: the bitmap tiled from the top-left corner in
+// steps of its own size, or (no bitmap, or an empty one) the colour.
+void AfxSetMdiClientBackground(HWND client, HBITMAP tile, COLORREF color);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "CAboutDlg.h"
+#include "CBaseApp.h"
+
+namespace {
+class CCountingAbout : public CAboutDlg {
+public:
+  int shown = 0;
+  void ShowCredits() override { ++shown; }
+};
+
+CPoint IconCentre(CDialog& d) {
+  CRect r;
+  d.GetDlgItem(1000)->GetWindowRect(&r);
+  d.ScreenToClient(&r);
+  return r.CenterPoint();
+}
+}  // namespace
+
+TEST(AboutDlg, TheVersionUpToItsSecondDot) {
+  EXPECT_EQ(CAboutDlg::ShortVersion("2.0.360"), "2.0");
+  EXPECT_EQ(CAboutDlg::ShortVersion("2.0"), "2.0");
+  EXPECT_EQ(CAboutDlg::ShortVersion("7"), "7");
+  CCountingAbout d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  CString title;
+  d.GetDlgItemText(1001, title);
+  EXPECT_EQ(title.Right(4), " 2.0");
+  EXPECT_FALSE(d.GetDlgItem(1005)->IsWindowVisible());
+  d.DestroyWindow();
+}
+
+TEST(AboutDlg, CreditsOnEverySecondClickOnTheIconAcrossBoxes) {
+  CAboutDlg::ResetCreditsSwitchForTest();
+  CCountingAbout a, b;
+  ASSERT_TRUE(a.Create(CAboutDlg::IDD));
+  ASSERT_TRUE(b.Create(CAboutDlg::IDD));
+  CPoint icon = IconCentre(a);
+  a.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(a.shown, 1);
+  a.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(a.shown, 1);
+  b.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));   // the third click, another box
+  EXPECT_EQ(b.shown, 1);
+  // A click elsewhere counts for the switch but shows nothing.
+  a.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  a.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  EXPECT_EQ(a.shown, 1);
+  a.DestroyWindow();
+  b.DestroyWindow();
+}
+
+TEST(AboutDlg, TheBackgroundIsWhiteAboveTheBannerAndShadedBelow) {
+  CCountingAbout d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  d.ShowWindow(SW_SHOW);
+  d.Invalidate(TRUE);
+  d.UpdateWindow();
+  QImage img = d.AfxGrab();
+  CRect rc;
+  d.GetClientRect(&rc);
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
+  QColor bottom = img.pixelColor(2, rc.bottom - 2);
+  EXPECT_LT(bottom.red(), 160);
+  EXPECT_GT(bottom.blue(), 180);
+  d.DestroyWindow();
+}

@@ -1,0 +1,155 @@
+// The Audio submenu's processing commands on a song whose clip sox made:
+// Normalize, Reverse, 3dB Louder and Quieter change the selected clip's
+// samples through the song's audio document, Undo gives the old audio back,
+// and a run the audio engine cannot finish shows its error and changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AfxMsgBox.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudEventImp.h"
+#include "CEvent.h"
+#include "CFileRef.h"
+#include "CRegion.h"
+#include "CStream.h"
+#include "CUndoHistory.h"
+#include "DocCommandTestSupport.h"
+#include "SongCmdRes.h"
+#include "TestEnv.h"
+#include "UndoTestSupport.h"
+
+using namespace doccmdtest;
+
+namespace {
+
+class DocAudioTest : public DocCommandTest {
+ protected:
+  void SetUp() override {
+    DocCommandTest::SetUp();
+    if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is needed";
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_opened = true;
+    m_dir = fmtest::MakeTempDir("docaud");
+    m_path = m_dir + "/tone.wav";
+    // Half a second of 441 Hz at a quarter of full scale, 16-bit mono.
+    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + m_path + " synth 0.5 sine 441 vol 0.25").c_str()), 0);
+    seq = m_doc->GetSeq();
+    m_aud = CAudDocument::Create();
+    ASSERT_NE(m_aud, nullptr);
+    ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    seq->m_pAudDoc = m_aud;
+    midi = undotest::AddClip(seq, 1, {20, 100});
+    wave = undotest::AddClip(seq, 3, {});
+    CAudEvent* a = CAudEvent::Create();
+    CRegion r;
+    ASSERT_TRUE(r.Init(m_aud, m_path.c_str()));
+    ASSERT_TRUE(a->GetImp()->PasteRegion(r, 0));
+    CEvent e;
+    e.InitWave(a);
+    e.SetTime(240);
+    undotest::AddEvent(wave, e);
+    m_original = Samples();
+    ASSERT_EQ(m_original.size(), 22050u);
+  }
+  void TearDown() override {
+    // The clips go with the song and its history; the audio document is ours
+    // and outlives them.
+    if (seq) seq->m_pAudDoc = nullptr;
+    DocCommandTest::TearDown();
+    delete m_aud;
+    if (m_opened) AudClose();
+  }
+  std::vector<int> Samples() const {
+    const CAudEvent* a = wave->GetEventRef(0)->GetAudEvent();
+    std::vector<SHORT> s((size_t)a->GetDuration());
+    EXPECT_TRUE(a->GetWaveData(0, a->GetDuration(), s.data()));
+    return std::vector<int>(s.begin(), s.end());
+  }
+  static int Peak(const std::vector<int>& v) {
+    int p = 0;
+    for (int x : v) p = std::max(p, std::abs(x));
+    return p;
+  }
+  void SelectTrack(int n) {
+    CTrkEvtSelection* sel = m_doc->GetSelection();
+    sel->SelectNone();
+    sel->SelectTrack(n, TRUE);
+    sel->SetTimeRange(0, 100000);
+  }
+
+  bool m_opened = false;
+  std::string m_dir, m_path;
+  CAudDocument* m_aud = nullptr;
+  CSeq* seq = nullptr;
+  CStream* midi = nullptr;
+  CStream* wave = nullptr;
+  std::vector<int> m_original;
+};
+
+TEST_F(DocAudioTest, ProcessingCommandsChangeTheSelectedClipAndUndoGivesItBack) {
+  SelectTrack(3);
+  const int peak = Peak(m_original);
+  ASSERT_NEAR(peak, 8192, 200);
+
+  ASSERT_TRUE(Exec(ID_AUDIO_NORMALIZE));
+  std::vector<int> v = Samples();
+  EXPECT_GE(Peak(v), 32766) << "full scale";
+  for (size_t i = 0; i < v.size(); i += 97) ASSERT_NEAR(v[i], (double)m_original[i] * 32767 / peak, 2) << i;
+  EXPECT_NE(wave->GetEventRef(0)->GetAudEvent()->GetRegion(0).GetFileRef()->GetFileName(), m_path)
+      << "the result is a new wave file; the old audio stays for undo";
+  ASSERT_TRUE(m_doc->GetUndoHistory().CanUndo());
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Samples(), m_original);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Redo());
+  EXPECT_GE(Peak(Samples()), 32766);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+
+  ASSERT_TRUE(Exec(ID_AUDIO_REVERSE));
+  v = Samples();
+  ASSERT_EQ(v.size(), m_original.size());
+  EXPECT_TRUE(std::equal(v.begin(), v.end(), m_original.rbegin()));
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+
+  struct Case {
+    UINT id;
+    double gain;
+  } cases[] = {{ID_AUDIO_LOUDER, 1.4142}, {ID_AUDIO_SOFTER, 0.7071}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Exec(c.id));
+    v = Samples();
+    for (size_t i = 0; i < v.size(); i += 97) ASSERT_NEAR(v[i], m_original[i] * c.gain, 2) << c.id << " " << i;
+    ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+    EXPECT_EQ(Samples(), m_original) << c.id;
+  }
+}
+
+TEST_F(DocAudioTest, AFailedRunShowsTheEnginesErrorAndChangesNothing) {
+  CMessageBoxAnswer ok(IDOK);
+  // MIDI only: nothing to process, no box.
+  SelectTrack(1);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  EXPECT_FALSE(sel->IsEventSelectionEmpty());
+  std::string before = undotest::Bytes(seq);
+  Exec(ID_AUDIO_NORMALIZE);
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+
+  // Without the song's audio document the new wave file has nowhere to go.
+  SelectTrack(3);
+  seq->m_pAudDoc = nullptr;
+  Exec(ID_AUDIO_NORMALIZE);
+  seq->m_pAudDoc = m_aud;
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_NE(AfxMessageBoxLog()[0].text.find("cannot be written"), std::string::npos) << AfxMessageBoxLog()[0].text;
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  EXPECT_EQ(Samples(), m_original);
+  EXPECT_EQ(undotest::Bytes(seq), before);
+}
+
+}  // namespace
