@@ -389,26 +389,16 @@ HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR ps
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const char* prefix = pszPrefix ? pszPrefix : "~";
   const char* ext = pszExt ? pszExt : "WAV";
-  // The exclusive create reserves the name: no other caller is given it.
-  auto reserve = [&](const std::string& name) {
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? S_FALSE : AUDERR_CANTOPEN;
-    close(fd);
-    out = name;
-    return S_OK;
-  };
-  std::string stamp;
   for (int attempt = 0; attempt < 5; attempt++) {
-    stamp = AudNextTempStamp(TRUE);
-    HRESULT hr = reserve(dir + prefix + stamp + "." + ext);
-    if (hr != S_FALSE) return hr;
-  }
-  // The stamps give ten names a second; past them a numbered name of the
-  // last stamp ("~<stamp>-2.WAV"). The dash keeps these apart from every
-  // plain stamp, so the search ends only at a free name or a real error.
-  for (unsigned n = 1; n != 0; n++) {
-    HRESULT hr = reserve(dir + prefix + stamp + "-" + std::to_string(n) + "." + ext);
-    if (hr != S_FALSE) return hr;
+    std::string name = dir + prefix + AudNextTempStamp(TRUE) + "." + ext;
+    // The exclusive create reserves the name: no other caller is given it.
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      out = name;
+      return S_OK;
+    }
+    if (errno != EEXIST) break;
   }
   return AUDERR_CANTOPEN;
 }

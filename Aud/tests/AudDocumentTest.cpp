@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -221,7 +220,7 @@ TEST_F(AudDocumentTest, ControllersBussesAndProperties) {
   EXPECT_EQ(doc->GetSampleRate(), 44100);
 }
 
-TEST_F(AudDocumentTest, MakeTempNameReservesANameWhileAnyIsFree) {
+TEST_F(AudDocumentTest, MakeTempNameReservesAndGivesUpAfterFiveTakenNames) {
   DocPtr doc(CAudDocument::Create());
   std::string dir = fmtest::MakeTempDir("tmpname");
   ASSERT_TRUE(doc->SetDataPath(dir.c_str()));
@@ -235,17 +234,7 @@ TEST_F(AudDocumentTest, MakeTempNameReservesANameWhileAnyIsFree) {
   EXPECT_EQ(access(a.c_str(), F_OK), 0) << "the name is reserved by its file";
   for (char ch : a.substr(dir.size() + 2, a.size() - dir.size() - 6)) EXPECT_TRUE(islower(ch) || isdigit(ch)) << a;
 
-  // Far more than the ten time-stamped names a second: all distinct, all made.
-  std::set<std::string> names;
-  for (int i = 0; i < 50; i++) {
-    std::string n;
-    ASSERT_EQ(doc->MakeTempName(n, "MX"), S_OK) << i;
-    EXPECT_EQ(access(n.c_str(), F_OK), 0) << n;
-    EXPECT_TRUE(names.insert(n).second) << n;
-  }
-
-  // Every stamp of this second and the next two is taken: a numbered name of
-  // a stamp, at once.
+  // Every stamp of this second and the next is taken: five attempts, no wait.
   auto base36 = [](uint32_t v) {
     std::string t;
     do t.insert(t.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
@@ -253,23 +242,19 @@ TEST_F(AudDocumentTest, MakeTempNameReservesANameWhileAnyIsFree) {
     return t;
   };
   uint32_t now = (uint32_t)time(nullptr);
-  for (uint32_t sec = now; sec <= now + 2; sec++)
+  for (uint32_t sec = now; sec <= now + 1; sec++)
     for (uint32_t k = 0; k < 10; k++) {
       std::string n = dir + "/T" + base36(10u * sec + k + 390574592u) + ".WAV";
       int fd = open(n.c_str(), O_WRONLY | O_CREAT, 0644);
       ASSERT_GE(fd, 0);
       close(fd);
     }
-  std::string n;
+  std::string n = "unchanged";
   time_t start = time(nullptr);
-  ASSERT_EQ(doc->MakeTempName(n, "T"), S_OK);
-  EXPECT_LE(time(nullptr) - start, 1) << "no waiting between attempts";
-  EXPECT_EQ(n.substr(n.size() - 6), "-1.WAV") << n;
-  EXPECT_EQ(n.rfind(dir + "/T", 0), 0u) << n;
-  // No directory: no name, and the out string untouched.
-  n = "unchanged";
-  EXPECT_EQ(doc->MakeTempName(n, "T", nullptr, (dir + "/missing").c_str()), AUDERR_CANTOPEN);
+  EXPECT_EQ(doc->MakeTempName(n, "T"), AUDERR_CANTOPEN);
   EXPECT_EQ(n, "unchanged");
+  EXPECT_LE(time(nullptr) - start, 1) << "no waiting between attempts";
+  EXPECT_EQ(doc->MakeTempName(n, "T", nullptr, (dir + "/missing").c_str()), AUDERR_CANTOPEN);
 }
 
 // With the test driver: its device's formats and its effect factory.
