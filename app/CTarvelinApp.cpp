@@ -12,6 +12,7 @@
 #include "CAboutDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "CDocCommandHooks.h"
 #include "CInstanceLock.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -339,6 +340,8 @@ BOOL CTarvelinApp::InitInstance() {
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
   // KSL runs on the active song; the socket's text is marked remote.
   KslReadSettings();
+  // Tools > Run KSL: null asks for the program with the Open dialog.
+  CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());

@@ -3,6 +3,7 @@
 // control socket's text runs remotely on the active song.
 #include "AppTestSupport.h"
 
+#include "CDocCommandHooks.h"
 #include "CShellHooks.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -36,4 +37,12 @@ TEST_F(ShellTest, KslMenuRowsSendTheirCommandsToTheMainWindow) {
     EXPECT_TRUE(CShellHooks::Get().kslRun("(FileSave)", socketReply, true));
     EXPECT_STREQ("#ERROR#", socketReply);
   }
+}
+
+// Tools > Run KSL reaches the script runner once the program has started
+// (the runner asks for the file itself).
+TEST_F(ShellTest, ToolsRunKslIsInstalledWhenTheProgramStarts) {
+  CDocCommandHooks::Get().runKslFile = nullptr;
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(CDocCommandHooks::Get().runKslFile);
 }
