@@ -17,7 +17,11 @@ BOOL SeqIsPlaying() { return g_SeqEngine.bPlaying; }
 BOOL SeqIsPlayingSong(const CSeq* pSeq) { return pSeq && g_SeqEngine.bPlaying && g_SeqEngine.pPlaySong == pSeq; }
 int SeqGetMaxAudioTracks() { return g_SeqEngine.nMaxAudioTracks; }
 
-LONG SeqGetCorePlayTime() { return g_SeqEngine.pCorePlayPosition ? *g_SeqEngine.pCorePlayPosition : 0; }
+// The timing core's thread stores the position atomically; read it the same way.
+LONG SeqGetCorePlayTime() {
+  LONG* position = g_SeqEngine.pCorePlayPosition;
+  return position ? __atomic_load_n(position, __ATOMIC_ACQUIRE) : 0;
+}
 
 void SeqUpdateTrackOutputState(CTrack* pTrack) {
   if (!pTrack || !SeqIsPlayingSong(pTrack->m_pSeq)) return;
