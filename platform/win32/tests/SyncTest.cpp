@@ -180,7 +180,7 @@ TEST(Sync, SuspendedThreadRunsOnlyAfterResume) {
 // A thread whose end takes a while after its function returns: a thread-local
 // object's destructor runs then.
 struct SlowThreadEnd {
-  ~SlowThreadEnd() { Sleep(200); }
+  ~SlowThreadEnd() { Sleep(1000); }
 };
 DWORD ReturnWithASlowEnd(LPVOID) {
   thread_local SlowThreadEnd slow;
@@ -201,6 +201,9 @@ TEST(Sync, AThreadWaitedForAndClosedIsGone) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
   EXPECT_TRUE(CloseHandle(t));
+  // The join returns once the thread's own code is done; the kernel may take
+  // a moment more to take the task away, far less than the slow end's second.
+  for (int i = 0; i < 30 && TaskExists(tid); i++) Sleep(10);
   EXPECT_FALSE(TaskExists(tid));
   // A handle closed while the thread runs: the thread ends on its own.
   t = CreateThread(nullptr, 0, ReturnWithASlowEnd, nullptr, 0, &tid);
