@@ -69,17 +69,10 @@ void ForgetRead() {
   g_read.offline.clear();
 }
 
-// The driver's file system, or without a driver the library's own (made
-// once and never destroyed: destroying one frees the engine's disk cache).
+// The driver's file system, or without a driver the library's own.
 IFileSys* ArchiveFileSys() {
   if (IFileSys* fs = AudGetFileSys()) return fs;
-  static CDosFileSys* own = new CDosFileSys(nullptr);
-  return own;
-}
-
-IFileSys* BuiltInFileSys() {
-  static CDosFileSys* own = new CDosFileSys(nullptr);
-  return own;
+  return CDosFileSys::GetBuiltIn();
 }
 
 // The existing file of an absolute path, each part of the path matched
@@ -435,7 +428,7 @@ BOOL CAudArchive::PreLoadBundle(CAudDocument* pDoc, LPCSTR pszPath) {
   if (!fs) return TRUE;
   if (!pDoc || !pszPath) return FALSE;
   IFile* f = nullptr;
-  if (FAILED(BuiltInFileSys()->Open(pszPath, AUDFILE_READ, 0, 0, &f)) || !f) return FALSE;
+  if (FAILED(CDosFileSys::GetBuiltIn()->Open(pszPath, AUDFILE_READ, 0, 0, &f)) || !f) return FALSE;
   WAVEFORMATEX wf{};
   HRESULT hr = f->GetWaveFormat(&wf, sizeof wf);
   f->Close();
@@ -444,7 +437,7 @@ BOOL CAudArchive::PreLoadBundle(CAudDocument* pDoc, LPCSTR pszPath) {
   if (!pDoc->SetBitDepth(wf.wBitsPerSample, FALSE) || !pDoc->SetSampleRate((LONG)wf.nSamplesPerSec, FALSE))
     return FALSE;
   CAudFileConverter conv(pDoc);
-  conv.m_pSrcFileSys = BuiltInFileSys();
+  conv.m_pSrcFileSys = CDosFileSys::GetBuiltIn();
   conv.m_strSrcPath = pszPath;
   conv.m_pDstFileSys = fs;
   conv.m_nTargetRate = (int)pDoc->GetSampleRate();

@@ -55,11 +55,6 @@ void ForgetUsed() {
 
 void ForgetEvents() { g_c.events.clear(); }
 
-IFileSys* BuiltInFileSys() {
-  static CDosFileSys* own = new CDosFileSys(nullptr);   // never destroyed: see CDosFileSys
-  return own;
-}
-
 // Adds [a, b), merging with the ranges it overlaps or touches.
 void AddRange(std::vector<UsedRange>& v, LONG a, LONG b) {
   if (b <= a) return;
@@ -231,7 +226,7 @@ BOOL CAudDataCompactor::Close() {
   }
   CFileRef::CloseAll();
   const LONG lFrames = total > 0 ? (LONG)total : 1;
-  CFileRef* out = g_c.bBundle ? CFileRef::CreateOnFS(BuiltInFileSys(), path.c_str(), wf.nBlockAlign, lFrames)
+  CFileRef* out = g_c.bBundle ? CFileRef::CreateOnFS(CDosFileSys::GetBuiltIn(), path.c_str(), wf.nBlockAlign, lFrames)
                               : CFileRef::CreateNew(path.c_str(), wf.nBlockAlign, lFrames);
   if (!out) return AudFail(AUDERR_CANTOPEN), fail(nullptr);
   if (FAILED(out->GetFile()->SetWaveFormat(&wf))) return AudFail(AUDERR_WRITE), fail(out);

@@ -23,13 +23,6 @@ using namespace wavetest;
 
 const char kFxDriver[] = "FmFxTestDriver";
 
-std::string MonoWave(const std::string& path, const std::vector<int>& samples) {
-  std::string data;
-  for (int v : samples) data += std::string{(char)v, (char)(v >> 8)};
-  fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, 16)) + Chunk("data", data)));
-  return path;
-}
-
 std::vector<int> Ramp(int n, int from = 1) {
   std::vector<int> v((size_t)n);
   for (int i = 0; i < n; i++) v[(size_t)i] = from + i;
