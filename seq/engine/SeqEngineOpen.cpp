@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CAudMidiOutPorts.h"
+#include "CSeqSongAudioIO.h"
 #include "CInstrument.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -192,6 +193,8 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   if (!FmTimerRealtime()) g_open.report += std::string(FmRealtimeText()) + "\n";
 
   g_SeqEngine.nMaxAudioTracks = nMaxAudioTracks;
+  // Songs keep their audio whatever the audio open gives.
+  CSeqSongAudioIO::Install();
   AudStatus audio = SeqAudioOpen(CAudMidiOutPorts::Get(), pszDriverPath, nMaxAudioTracks < 0x7FFFFFFF, nMaxAudioTracks);
   if (audio == AUD_OK || audio == AUD_NO_HARDWARE) {
     CAudCoreAdvise* advise = nullptr;
@@ -253,6 +256,7 @@ void SeqClose() {
   if (g_open.hCoreLib) FreeLibrary(g_open.hCoreLib);
   g_open.hCoreLib = nullptr;
   CSeqSongEngine::Uninstall();
+  CSeqSongAudioIO::Uninstall();
 }
 
 DWORD seq16CallbackProc(UINT uMsg, LONG* p1, LONG* p2) {

@@ -210,7 +210,11 @@ void ReadVideoChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   HRESULT hr = pAudio->LoadVideoClips(body, pSeq);
   if (hr == E_FAIL) SongFileFail(r, SEQFILE_READ_ERROR);
   else if (FAILED(hr)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-  else if (hr == S_FALSE && pCtx) pCtx->missingVideo = 1;
+  else if (hr == S_FALSE) {
+    // The engine cannot take the video: it stays with the song as read.
+    if (pCtx) pCtx->missingVideo = 1;
+    KeepSongChunk(pSeq->m_KeptChunks, 66, pBody, in.Size(), r);
+  }
 }
 
 void WriteVideoChunk(CFile& f, CSeq* pSeq, int& r) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CAudDocument.h"
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CSeqAudBridge.h"
@@ -114,8 +115,10 @@ CSeq* CSeq::Create() {
   InstallMapOwner();
   CSeq* s = new (std::nothrow) CSeq();
   if (!s) return nullptr;
-  // The audio document belongs to the audio engine; a song made without one
-  // has no audio half and its bridge mirrors nothing.
+  // The audio half first: the bridge is made over it. A song whose audio
+  // document cannot be made (no audio engine in this process) still opens,
+  // without an audio half; its bridge mirrors nothing.
+  s->m_pAudDoc = CAudDocument::Create();
   s->m_pAudBridge = CSeqAudBridge::Create(s);
   if (s->m_pAudBridge) s->m_pTempoMap = CTempoMap::Create(s);
   if (s->m_pTempoMap) s->m_pMeterKeyMap = CMeterKeyMap::Create(s);
@@ -124,6 +127,7 @@ CSeq* CSeq::Create() {
     CMeterKeyMap::Destroy(s->m_pMeterKeyMap);
     CTempoMap::Destroy(s->m_pTempoMap);
     CSeqAudBridge::Destroy(s->m_pAudBridge);
+    delete s->m_pAudDoc;
     delete s;
     return nullptr;
   }
@@ -145,6 +149,8 @@ void CSeq::Destroy(CSeq* pSeq) {
   pSeq->m_MidiFxInserts.RemoveAll();
   CSeqAudBridge::Destroy(pSeq->m_pAudBridge);
   pSeq->m_pAudBridge = nullptr;
+  delete pSeq->m_pAudDoc;
+  pSeq->m_pAudDoc = nullptr;
   delete pSeq;
 }
 
@@ -153,7 +159,8 @@ CSeq* CSeq::Clone() const {
   CSeq* s = new (std::nothrow) CSeq();
   if (!s) return nullptr;
   BOOL ok = TRUE;
-  if (m_pAudBridge) {
+  if (m_pAudDoc) ok = (s->m_pAudDoc = m_pAudDoc->CreateCopy()) != nullptr;
+  if (ok && m_pAudBridge) {
     s->m_pAudBridge = CSeqAudBridge::CreateForClone(s);
     ok = s->m_pAudBridge != nullptr;
   }
@@ -205,7 +212,7 @@ void CSeq::CopyProperties(CSeq* d) const {
   d->m_strComments = m_strComments;
   d->m_bShowInfoOnOpen = m_bShowInfoOnOpen;
   d->m_bHadAudio = m_bHadAudio;
-  // the audio documents' properties follow once both songs have one
+  if (m_pAudDoc && d->m_pAudDoc) m_pAudDoc->CopyPropsTo(d->m_pAudDoc);
 }
 
 void CSeq::SwapProperties(CSeq* pOther) {
@@ -214,6 +221,7 @@ void CSeq::SwapProperties(CSeq* pOther) {
   CopyProperties(&tmp);
   pOther->CopyProperties(this);
   tmp.CopyProperties(pOther);
+  if (m_pAudDoc && pOther->m_pAudDoc) m_pAudDoc->SwapPropsWith(pOther->m_pAudDoc);
 }
 
 // ------------------------------------------------------- owned by number
@@ -277,9 +285,9 @@ BOOL CSeq::StripAudio() {
   for (int i = 0; i < m_Tracks.GetCount(); i++) {
     CTrack* t = m_Tracks.GetValueAt(i);
     for (int c = 0; c < t->m_Clips.GetSize(); c++)
-      // While an audio document holds the clips' audio they stay its own;
-      // without one the records are their only owners and free them.
-      t->m_Clips[c]->StripWaveEvents(m_pAudDoc != nullptr);
+      // The records own their clips' audio and free it; the bridge mirrors
+      // no clip into the audio document's tracks for them to outlive.
+      t->m_Clips[c]->StripWaveEvents(FALSE);
   }
   DestroyAudioBridge();
   m_bHadAudio = TRUE;
@@ -304,7 +312,7 @@ void CSeq::SetNow(LONG nTicks) {
     m_nNow = nTicks;
     m_bNowChanged = TRUE;
   }
-  // the audio document's position follows once the song has one
+  if (m_pAudDoc && m_pTempoMap) m_pAudDoc->SetNow(m_pTempoMap->TicksToSamples(nTicks, GetSampleRate()));
 }
 
 void CSeq::Rewind() {
@@ -442,9 +450,9 @@ void CSeq::EnforceAudioTrackLimit() {
   }
 }
 
-int CSeq::GetAudioControllerValue(int nPort, int, int) const {
+int CSeq::GetAudioControllerValue(int nPort, int nChannel, int nController) const {
   if (nPort >= 0 || !m_pAudDoc) return -1;
-  return -1;  // the audio document's table of current values
+  return m_pAudDoc->GetCurrentCtrlValue(nChannel, nController);
 }
 
 BOOL CSeq::GetFxLoop(int nIndex, void** ppLoop, void** ppChain) {
@@ -459,10 +467,14 @@ BOOL CSeq::GetFxMaster(int nIndex, void** ppMaster, void** ppChain) {
 
 int CSeq::GetFxMasterCount() const { return m_pAudBridge ? m_pAudBridge->GetFxMasterCount() : 0; }
 
-void CSeq::SetSampleRate(LONG) {}
-void CSeq::SetBitDepth(int) {}
-LONG CSeq::GetSampleRate() const { return kDefaultSampleRate; }
-int CSeq::GetBitDepth() const { return 16; }
+void CSeq::SetSampleRate(LONG nRate) {
+  if (m_pAudDoc) m_pAudDoc->SetSampleRate(nRate, FALSE);
+}
+void CSeq::SetBitDepth(int nBits) {
+  if (m_pAudDoc) m_pAudDoc->SetBitDepth(nBits, FALSE);
+}
+LONG CSeq::GetSampleRate() const { return m_pAudDoc ? m_pAudDoc->GetSampleRate() : kDefaultSampleRate; }
+int CSeq::GetBitDepth() const { return m_pAudDoc ? m_pAudDoc->GetBitDepth() : 16; }
 
 // -------------------------------------------------- MIDI output preparation
 

@@ -1,0 +1,129 @@
+#include "CSeqSongAudioIO.h"
+
+#include <vector>
+
+#include "AudLibrary.h"
+#include "CAudArchive.h"
+#include "CAudEvent.h"
+#include "CEvent.h"
+#include "CFile.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "SongChunkIO.h"
+
+void CSeqSongAudioIO::Install() { SeqSetSongAudioIO(&Get()); }
+
+void CSeqSongAudioIO::Uninstall() {
+  if (SeqGetSongAudioIO() == &Get()) SeqSetSongAudioIO(nullptr);
+}
+
+CSeqSongAudioIO& CSeqSongAudioIO::Get() {
+  static CSeqSongAudioIO io;
+  return io;
+}
+
+BOOL CSeqSongAudioIO::ReadArchive(CFile& body, CSeq* pSeq) {
+  return CAudArchive::ReadChunk(pSeq ? pSeq->m_pAudDoc : nullptr, &body);
+}
+
+BOOL CSeqSongAudioIO::WriteArchive(CFile& body, CSeq* pSeq) {
+  if (!pSeq || !CAudArchive::CreateChunk(&body)) return FALSE;
+  BOOL ok = TRUE;
+  for (int i = 0; ok && i < pSeq->m_Tracks.GetCount(); i++) {
+    CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    for (int c = 0; ok && c < t->GetClipCount(); c++) {
+      CStream* pClip = t->GetClip(c);
+      int nAudio = pClip->GetAudioCount();
+      for (int k = 0; ok && k < pClip->GetEventCount() && nAudio > 0; k++) {
+        const CEvent* e = pClip->GetEventRef(k);
+        if (e->GetType() != CEvent::Audio) continue;
+        nAudio--;
+        if (const CAudEvent* a = e->GetAudEvent()) ok = CAudArchive::AddToChunk(a);
+      }
+    }
+  }
+  // The collection ends in every case.
+  return CAudArchive::SaveChunk() && ok;
+}
+
+BOOL CSeqSongAudioIO::ReadAudioRecord(CFile& file, CAudEvent** ppAudio) { return CAudArchive::Read(&file, ppAudio); }
+
+BOOL CSeqSongAudioIO::WriteAudioRecord(CFile& file, const CAudEvent* pAudio) {
+  return CAudArchive::Write(&file, pAudio);
+}
+
+int CSeqSongAudioIO::KeepBody(CFile& body, CSeq* pSeq, int nId) {
+  if (!pSeq) return 1;
+  std::vector<BYTE> bytes((size_t)body.GetLength());
+  body.SeekToBegin();
+  if (!bytes.empty() && body.Read(bytes.data(), (UINT)bytes.size()) != bytes.size()) return 1;
+  int r = SEQFILE_SUCCESS;
+  KeepSongChunk(pSeq->m_KeptChunks, nId, bytes.data(), bytes.size(), r);
+  return 1;
+}
+
+// The effects cannot be made here: their bodies stay with the song.
+int CSeqSongAudioIO::LoadFxLoops(CFile& body, CSeq* pSeq) { return KeepBody(body, pSeq, 51); }
+BOOL CSeqSongAudioIO::SaveFxLoops(CFile&, CSeq*) { return TRUE; }
+int CSeqSongAudioIO::LoadFxMasters(CFile& body, CSeq* pSeq) { return KeepBody(body, pSeq, 56); }
+BOOL CSeqSongAudioIO::SaveFxMasters(CFile&, CSeq*) { return TRUE; }
+
+// No video player in this build: the clip list is kept as read by the
+// song file (S_FALSE).
+HRESULT CSeqSongAudioIO::LoadVideoClips(CFile&, CSeq*) { return S_FALSE; }
+HRESULT CSeqSongAudioIO::SaveVideoClips(CFile&, CSeq*) { return S_OK; }
+
+BOOL CSeqSongAudioIO::LoadEnvelopes(CFile& file, CAudEvent* pAudio) {
+  return pAudio && pAudio->LoadEnvelopes(&file);
+}
+
+BOOL CSeqSongAudioIO::SaveEnvelopes(CFile& file, const CAudEvent* pAudio) {
+  return pAudio && pAudio->SaveEnvelopes(&file);
+}
+
+void CSeqSongAudioIO::SetAnchor(CAudEvent* pAudio, LONG lSamples) {
+  if (pAudio) pAudio->SetAnchorPoint(lSamples);
+}
+
+LONG CSeqSongAudioIO::GetAnchor(const CAudEvent* pAudio) { return pAudio ? pAudio->GetAnchorPoint() : 0; }
+
+int CSeqSongAudioIO::GetInputCount() {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev ? dev->GetInputCount() : -1;
+}
+
+int CSeqSongAudioIO::GetLastError() { return AudGetLastError(nullptr, nullptr); }
+
+void CSeqSongAudioIO::CloseArchive() { CAudArchive::Close(); }
+
+BOOL CSeqSongAudioIO::PreLoadBundle(const char* pszPath, CSeq* pSeq) {
+  return CAudArchive::PreLoadBundle(pSeq ? pSeq->m_pAudDoc : nullptr, pszPath);
+}
+
+BOOL CSeqSongAudioIO::GetFileRefs(CFile& body, std::vector<std::string>& fullPaths,
+                                  std::vector<std::string>& secondPaths) {
+  return CAudArchive::GetFileRefs(&body, fullPaths, secondPaths);
+}
+
+BOOL CSeqSongAudioIO::ImportWaveFile(const char* pszWavePath, const char*, CSeq* pSeq, CAudEvent** ppFirst,
+                                     CAudEvent** ppSecond) {
+  if (ppFirst) *ppFirst = nullptr;
+  if (ppSecond) *ppSecond = nullptr;
+  if (!pszWavePath || !ppFirst || !pSeq || !pSeq->m_pAudDoc) return FALSE;
+  CAudEvent* first = CAudEvent::Create();
+  CAudEvent* second = ppSecond ? CAudEvent::Create() : nullptr;
+  // The wave is a temporary file the caller removes: always copied in.
+  if (!first || (ppSecond && !second) || !first->ImportRiffWave(pSeq->m_pAudDoc, pszWavePath, second, 0, TRUE)) {
+    CAudEvent::Destroy(first);
+    CAudEvent::Destroy(second);
+    return FALSE;
+  }
+  if (second && second->GetRegionCount() == 0) {
+    CAudEvent::Destroy(second);
+    second = nullptr;
+  }
+  *ppFirst = first;
+  if (ppSecond) *ppSecond = second;
+  return TRUE;
+}

@@ -1,0 +1,200 @@
+// Songs with audio through the audio engine's side of the song file: the
+// archive, the clips' records, envelopes and anchors, and the bodies this
+// build keeps as read (effects, video), saved, loaded and saved again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAutomationTrack.h"
+#include "CEvent.h"
+#include "CFileRef.h"
+#include "CSeq.h"
+#include "CSeqSongAudioIO.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "SongFile.h"
+#include "SongFileTestSupport.h"
+#include "TestEnv.h"
+
+using namespace songtest;
+
+namespace {
+
+std::string MonoWave(const std::string& path, int n, int from) {
+  std::string data;
+  for (int i = 0; i < n; i++) data += U16(from + i);
+  std::string fmt = U16(1) + U16(1) + U32(44100) + U32(88200) + U16(2) + U16(16);
+  std::string body = "WAVE" + std::string("fmt ") + U32(16) + fmt + "data" + U32((DWORD)data.size()) + data;
+  fmtest::WriteFile(path, "RIFF" + U32((DWORD)body.size()) + body);
+  return path;
+}
+
+std::vector<LONG> Samples(const CAudEvent* e) {
+  std::vector<LONG> v((size_t)e->GetDuration());
+  if (!v.empty()) EXPECT_TRUE(e->GetWaveDataLong(0, e->GetDuration(), v.data()));
+  for (LONG& x : v) x >>= 16;
+  return v;
+}
+
+// The song's wave events in file order.
+std::vector<CAudEvent*> WaveEvents(CSeq* s) {
+  std::vector<CAudEvent*> out;
+  for (int i = 0; i < s->m_Tracks.GetCount(); i++) {
+    CTrack* t = s->m_Tracks.GetValueAt(i);
+    for (int c = 0; c < t->GetClipCount(); c++)
+      for (int k = 0; k < t->GetClip(c)->GetEventCount(); k++)
+        if (CAudEvent* a = t->GetClip(c)->GetEventRef(k)->GetAudEvent()) out.push_back(a);
+  }
+  return out;
+}
+
+std::map<int, std::vector<std::string>> AudioChunks(const std::string& file) {
+  std::map<int, std::vector<std::string>> m;
+  for (const auto& [id, body] : SplitChunks(file))
+    if (id == 33 || id == 49 || id == 51 || id == 56 || id == 65 || id == 66 || id == 67) m[id].push_back(body);
+  return m;
+}
+
+// Replaces the body of the first chunk of the id.
+std::string WithBody(const std::string& file, int nId, const std::string& body) {
+  std::string out = file.substr(0, 11);
+  bool done = false;
+  for (const auto& [id, b] : SplitChunks(file)) {
+    out += Chunk(id, id == nId && !done ? body : b);
+    if (id == nId) done = true;
+  }
+  return out + End();
+}
+
+class SongAudioFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    CSeqSongAudioIO::Install();
+    m_dir = fmtest::MakeTempDir("songaudio");
+  }
+  void TearDown() override {
+    CSeqSongAudioIO::Uninstall();
+    while (AudGetFileSys()) AudClose();
+  }
+  // Shared, edited and plain clips with envelopes and anchors, on two tracks.
+  CSeq* MakeSong() {
+    CSeq* s = CSeq::Create();
+    EXPECT_NE(s->m_pAudDoc, nullptr);
+    std::string a = MonoWave(m_dir + "/a.wav", 200, 1), b = MonoWave(m_dir + "/b.wav", 50, 1000);
+    CAudEvent* whole = CAudEvent::Create();
+    CRegion r;
+    EXPECT_TRUE(r.Init(s->m_pAudDoc, a.c_str()));
+    r.GetFileRef()->SetExternal(TRUE);
+    EXPECT_TRUE(whole->GetImp()->PasteRegion(r, 0));
+    CAudEvent* shared = whole->CreateClone();
+    CAudEvent* edited = whole->CreateClone();
+    EXPECT_TRUE(edited->InsertSilence(20, 30));
+    EXPECT_TRUE(edited->Delete(100, 120));
+    CAudEvent* other = CAudEvent::Create();
+    CRegion rb;
+    EXPECT_TRUE(rb.Init(s->m_pAudDoc, b.c_str()));
+    rb.GetFileRef()->SetExternal(TRUE);
+    EXPECT_TRUE(other->GetImp()->PasteRegion(rb, 0));
+    whole->SetDescription("whole");
+    whole->SetVolume(20000);
+    whole->SetAnchorPoint(7);
+    edited->SetHotSpot(11);
+    CAutomationTrack* vol = edited->CreateAutomationTrack(AUDENV_VOLUME);
+    vol->Insert(AutomationPoint{100, 0.25f, 0});
+    other->CreateAutomationTrack(AUDENV_PAN);
+    CTrack* t1 = nullptr;
+    CTrack* t2 = nullptr;
+    s->FindOrCreateTrack(1, &t1, TRUE);
+    s->FindOrCreateTrack(2, &t2, TRUE);
+    CStream* c1 = CStream::Create(t1, 0, TRUE);
+    CStream* c2 = CStream::Create(t2, 0, TRUE);
+    int at = 0;
+    for (CAudEvent* e : {whole, shared, edited}) {
+      CEvent w;
+      w.InitWave(e);
+      w.SetTime(at += 480);
+      c1->InsertEvent(c1->GetEventCount(), w);
+    }
+    CEvent w;
+    w.InitWave(other);
+    w.SetTime(0);
+    c2->InsertEvent(0, w);
+    return s;
+  }
+  std::string m_dir;
+};
+
+TEST_F(SongAudioFile, ASongWithAudioComesBackByteForByte) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  CSeq* song = MakeSong();
+  std::vector<std::vector<LONG>> before;
+  for (CAudEvent* e : WaveEvents(song)) before.push_back(Samples(e));
+  int r = 0;
+  std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+  // Effects and video this build keeps as read.
+  first = WithBody(first, 51, "effects loops");
+  first = WithBody(first, 56, "master effects");
+  first = WithBody(first, 66, U16(0) + "video clips");
+
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_EFFECTS_LOST);
+  std::vector<CAudEvent*> events = WaveEvents(back);
+  ASSERT_EQ(events.size(), before.size());
+  for (size_t i = 0; i < events.size(); i++) EXPECT_EQ(Samples(events[i]), before[i]) << i;
+  EXPECT_EQ(events[0]->GetAnchorPoint(), 7);
+  EXPECT_EQ(events[0]->GetDescription(), "whole");
+  EXPECT_EQ(events[0]->GetVolume(), 20000);
+  EXPECT_EQ(events[2]->GetHotSpot(), 11);
+  ASSERT_NE(events[2]->GetAutomationTrack(AUDENV_VOLUME), nullptr);
+  std::string second = SaveToBytes(back, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  EXPECT_EQ(AudioChunks(second), AudioChunks(first));
+  EXPECT_EQ(second, first);
+  CSeq::Destroy(back);
+}
+
+TEST_F(SongAudioFile, WithoutADriverTheAudioStillLoadsAndSaves) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  CSeq* song = MakeSong();
+  std::vector<std::vector<LONG>> before;
+  for (CAudEvent* e : WaveEvents(song)) before.push_back(Samples(e));
+  std::string first = SaveToBytes(song);
+  CSeq::Destroy(song);
+  AudClose();
+  ASSERT_EQ(AudOpen("FmNoSuchDriver", FALSE, 0x7FFFFFFF), AUDSTAT_NODRIVER);
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  std::vector<CAudEvent*> events = WaveEvents(back);
+  ASSERT_EQ(events.size(), before.size());
+  for (size_t i = 0; i < events.size(); i++) EXPECT_EQ(Samples(events[i]), before[i]) << i;
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
+  AudClose();   // the open without a driver counts too
+}
+
+TEST_F(SongAudioFile, AMovedWaveFileLeavesSilenceAndItsPathIsKept) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  CSeq* song = MakeSong();
+  std::string first = SaveToBytes(song);
+  CSeq::Destroy(song);
+  ASSERT_EQ(rename((m_dir + "/b.wav").c_str(), (m_dir + "/moved.wav").c_str()), 0);
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_MISSING_AUDIO);
+  std::vector<CAudEvent*> events = WaveEvents(back);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(Samples(events[3]), std::vector<LONG>(50, 0));
+  EXPECT_EQ(Samples(events[0])[0], 1) << "the other file is there";
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
+}
+
+}  // namespace
