@@ -3,11 +3,70 @@
 
 #include "win32/Win32Types.h"
 
+#include <atomic>
+#include <mutex>
+
 class CAudDocument;
+class CAudTimeAdvise;
 class CAudTimeMaster;
 
+// The host's one way to the wave-device driver's transport: the play
+// document, position, preroll, start, pump, stop, loop, punch and record.
+// Without a driver, commands answer TRUE and queries FALSE or 0. This build
+// has no video player: every video step answers "no clips".
 class CAudTransport {
  public:
+  // The document whose audio the driver plays (null: none); the driver
+  // takes its format, the document its solo state, the project advise hears
+  // of it and the durations are taken. TRUE.
+  static BOOL SetPlayDocument(CAudDocument* pDoc);
+  static CAudDocument* GetPlayDocument() { return m_pPlayDoc; }
+  static BOOL SetTimeAdvise(CAudTimeAdvise* pAdvise, DWORD dwPeriod);
+  static BOOL SetTimeMaster(CAudTimeMaster* pMaster, DWORD dwValue);
+  // FALSE for a negative position; inside a loop a position past its end
+  // goes to its start.
+  static BOOL SetPosition(LONG lPosition);
+  // Samples, -1 when the driver cannot tell; folded into the loop.
+  static LONG GetPosition();
+  static LONG GetAudioDuration();
+  static BOOL IsPlaying();
+  static BOOL IsRecordEnabled() { return m_bEnableRecord; }
+  static BOOL IsRecording();
+  static BOOL PreRoll();
+  static BOOL Start();
+  // Skipped (TRUE) while another thread holds or waits for the transport
+  // lock: a pump never waits behind a record change.
+  static BOOL PumpData();
+  static BOOL IsMoreAudioRemaining();
+  static BOOL IsMoreVideoRemaining() { return FALSE; }
+  // Clears the record request in every case.
+  static BOOL Stop();
+  // An empty range (from >= thru) is no loop: FALSE, loop play off.
+  static BOOL EnableLoopPlay(LONG lFrom, LONG lThru);
+  static BOOL DisableLoopPlay();
+  static BOOL IsLoopPlayEnabled() { return m_bLoopEnabled; }
+  static LONG GetLoopFrom() { return m_lLoopFrom; }
+  static LONG GetLoopThru() { return m_lLoopThru; }
+  // The driver's report of a jump back to the loop start (distance in
+  // 100-ns units); kept for the video to follow. TRUE.
+  static BOOL LoopBack(LONGLONG llDelta);
+  static BOOL IsLoopBackPending() { return m_bLoopBack; }
+  static BOOL EnableAutoPunch(LONG lFrom, LONG lThru);
+  static BOOL DisableAutoPunch();
+  static void BeginStartRecord() { m_bEnableRecord = TRUE; }
+  static BOOL StartRecord();
+  static BOOL StopRecord();
+
+  // The transport lock: record and monitor changes hold it around the
+  // driver call.
+  class CLockHold {
+   public:
+    CLockHold();
+    ~CLockHold();
+    CLockHold(const CLockHold&) = delete;
+    CLockHold& operator=(const CLockHold&) = delete;
+  };
+
   // The audio document that plays, null when none.
   static CAudDocument* m_pPlayDoc;
   // The clock the engine's reference clock follows first, null when none.
@@ -17,4 +76,19 @@ class CAudTransport {
   // is silenced (muted, or not soloed while others are). FALSE without a
   // playing document.
   static BOOL GetPlayTrackState(int nTrack, BOOL* pbSilenced);
+
+  static BOOL m_bEnableRecord;
+  static BOOL m_bLoopEnabled;
+  static LONG m_lLoopFrom, m_lLoopThru;
+  static LONG m_lAudDuration;
+  static LONG m_lVidDuration;
+  static std::atomic<BOOL> m_bLoopBack;
+  static std::atomic<DWORD> m_dwMsecLoopNotify;
+  static std::atomic<LONGLONG> m_rtLoopDelta;
+
+ private:
+  static void RecalcDurations();
+  static std::mutex m_lock;
+  static std::atomic<int> m_nLockWanted;
+  static CAudTimeAdvise* m_pTimeAdvise;
 };

@@ -50,10 +50,7 @@ std::vector<Node> Nodes(CAudTrack& t, LONG a, LONG b, bool bMono) {
   return v;
 }
 
-CFxTestLog* DriverLog() {
-  auto fn = reinterpret_cast<LPFXTESTLOG>(GetProcAddress(GetModuleHandle(kFxDriver), "FxTestLog"));
-  return fn ? fn() : nullptr;
-}
+CFxTestLog* DriverLog() { return FxTestDriverLog(); }
 
 class AudTrackTest : public ::testing::Test {
 protected:

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "CAudMidiOutPorts.h"
+#include "CSeqAudTransport.h"
 #include "CSeqSongAudioIO.h"
+#include "AudLibrary.h"
 #include "CInstrument.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -199,6 +201,9 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
   if (audio == AUD_OK || audio == AUD_NO_HARDWARE) {
     CAudCoreAdvise* advise = nullptr;
     if (SeqAudioGetCoreAdvise(&advise)) g_open.pCore->SetAudioCoreAdvise(advise);
+    // The transport follows the audio library this process links (not a
+    // stand-in a test opened by another name).
+    if (AudGetFileSys()) CSeqAudTransport::Install();
   }
 
   SeqInstallInputProcessing();
@@ -257,6 +262,7 @@ void SeqClose() {
   g_open.hCoreLib = nullptr;
   CSeqSongEngine::Uninstall();
   CSeqSongAudioIO::Uninstall();
+  CSeqAudTransport::Uninstall();
 }
 
 DWORD seq16CallbackProc(UINT uMsg, LONG* p1, LONG* p2) {

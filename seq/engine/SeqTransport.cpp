@@ -80,6 +80,9 @@ BOOL SeqSetPlaySong(CSeq* pSeq) {
     SeqSuspendInputThread();
     CloseTimerManager();
   }
+  // The audio transport plays the play song's audio document.
+  if (CSeq* old = g_SeqEngine.pPlaySong; old && old != pSeq && old->m_pAudBridge) old->m_pAudBridge->ClearPlayDocument();
+  if (pSeq && pSeq->m_pAudBridge) pSeq->m_pAudBridge->SetPlayDocument();
   g_SeqEngine.pPlaySong = pSeq;
   g_SeqEngine.pfnCloseTimerManager = CloseTimerManager;
   SeqSetPumpProc(SeqPumpTimerManager);

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "CAudDocument.h"
+#include "CAudTransport.h"
 #include "CSeq.h"
+#include "CTempoMap.h"
 
 // Without an audio document there is no audio-engine track to make, mirror
 // or play: every operation below answers "nothing there".
@@ -13,7 +16,11 @@ CSeqAudBridge* CSeqAudBridge::Create(CSeq* pSeq) {
 
 CSeqAudBridge* CSeqAudBridge::CreateForClone(CSeq* pSeq) { return Create(pSeq); }
 
-void CSeqAudBridge::Destroy(CSeqAudBridge* pBridge) { delete pBridge; }
+void CSeqAudBridge::Destroy(CSeqAudBridge* pBridge) {
+  // The transport must not play a document whose song is going.
+  if (pBridge) pBridge->ClearPlayDocument();
+  delete pBridge;
+}
 
 BOOL CSeqAudBridge::CreateAudTrack(CTrack*, CAudTrack** ppAudTrack) {
   if (ppAudTrack) *ppAudTrack = nullptr;
@@ -68,6 +75,23 @@ void CSeqAudBridge::RemoveAudioEvent(CStream*, const CEvent&) {}
 void CSeqAudBridge::MoveAudioEvents(CStream*, LONG, LONG) {}
 void CSeqAudBridge::RetimeAudioEvents() {}
 void CSeqAudBridge::RebuildAudioTracks() {}
-void CSeqAudBridge::SetPlayDocument() {}
-void CSeqAudBridge::ClearPlayDocument() {}
-void CSeqAudBridge::SetLoop(const SeqAutoShuttle&) {}
+void CSeqAudBridge::SetPlayDocument() {
+  if (!m_pAudDoc) return;
+  CAudTransport::SetPlayDocument(m_pAudDoc);
+  if (m_pAudDoc->GetMixAutomation()) m_pAudDoc->SetupMixAutomation();
+}
+
+void CSeqAudBridge::ClearPlayDocument() {
+  if (m_pAudDoc && CAudTransport::GetPlayDocument() == m_pAudDoc) CAudTransport::SetPlayDocument(nullptr);
+}
+
+void CSeqAudBridge::SetLoop(const SeqAutoShuttle& shuttle) {
+  if (!m_pAudDoc) return;
+  CTempoMap* map = m_pSeq ? m_pSeq->GetTempoMap() : nullptr;
+  if (shuttle.bStopAtEnd && shuttle.bLoop && map) {
+    LONG rate = m_pAudDoc->GetSampleRate();
+    m_pAudDoc->SetLoop(map->TicksToSamples(shuttle.nStart, rate), map->TicksToSamples(shuttle.nEnd + 1, rate));
+  } else {
+    m_pAudDoc->SetLoop(-1, -1);
+  }
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/Win32Module.h"
 #include "win32/Win32Types.h"
 
 class CAudTrack;
@@ -37,3 +38,10 @@ struct CFxTestLog {
 };
 
 typedef CFxTestLog* (*LPFXTESTLOG)();
+
+// The log of the loaded test driver; null when it is not loaded.
+inline CFxTestLog* FxTestDriverLog() {
+  HMODULE h = GetModuleHandle("FmFxTestDriver");
+  auto fn = h ? reinterpret_cast<LPFXTESTLOG>(GetProcAddress(h, "FxTestLog")) : nullptr;
+  return fn ? fn() : nullptr;
+}

@@ -84,9 +84,11 @@ TEST_F(PortsTest, OutputPortsLoadWithGapsAndWrap) {
   EXPECT_STREQ(SeqGetMidiOutPort(1)->GetName(), kMmLoopbackName);
   EXPECT_EQ(SeqGetMidiOutPort(3), SeqGetMidiOutPort(1)) << "port numbers wrap";
   EXPECT_EQ(SeqGetOutputPortName(2), kMmCaptureName);
-  EXPECT_EQ(SeqGetOutputPortName(-1), "") << "no audio outputs";
-  EXPECT_EQ(SeqPortToAudioOutput(-1), -1);
-  EXPECT_EQ(SeqWrapAudioPort(5), 0);
+  // The virtual device's two audio outputs, last first.
+  EXPECT_EQ(SeqGetOutputPortName(-1), "Virtual Out 2");
+  EXPECT_EQ(SeqGetOutputPortName(-2), "Virtual Out 1");
+  EXPECT_EQ(SeqPortToAudioOutput(-1), 1);
+  EXPECT_EQ(SeqWrapAudioPort(5), -1);
 
   // Saved keys keep the port numbers.
   SeqSaveMidiOutDevices();
@@ -402,7 +404,7 @@ TEST_F(PortsTest, TheAudioEngineReachesThePortsThroughItsInterface) {
   EXPECT_EQ(ports->GetCount(), 1);
   EXPECT_STREQ(ports->GetName(0), kMmCaptureName);
   EXPECT_STREQ(ports->GetName(3), kMmCaptureName);
-  EXPECT_STREQ(ports->GetName(-1), "");
+  EXPECT_STREQ(ports->GetName(-1), "Virtual Out 2") << "an audio output";
   EXPECT_TRUE(ports->IsOpen(0));
   EXPECT_FALSE(ports->IsOpen(-2));
   EXPECT_TRUE(ports->SendShortMsg(0, 0x7F3C90));

@@ -1,0 +1,151 @@
+#include "CAudChannels.h"
+
+#include <cstring>
+
+#include "AudGainLaws.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudTrack.h"
+#include "CAudTransport.h"
+#include "IFxFactory.h"
+
+namespace {
+
+constexpr int kTextSize = 256;
+char g_szOutput[kTextSize], g_szInput[kTextSize], g_szMainBus[kTextSize];
+
+LPCSTR Describe(char* buf, HRESULT (IWaveDev::*pfn)(int, LPSTR, int), int nIndex) {
+  buf[0] = 0;
+  if (IWaveDev* dev = AudGetWaveDev()) {
+    (dev->*pfn)(nIndex, buf, kTextSize);
+    buf[kTextSize - 1] = 0;
+  }
+  return buf;
+}
+
+// Sets one parameter of a control found by the mix automation (the found
+// filter is released again).
+BOOL SetFound(IMixAutomation* pMix, BOOL (IMixAutomation::*pfnFind)(int, IFilterAutomation**, DWORD*), int nIndex,
+              DWORD dwParamOffset, float fValue) {
+  IFilterAutomation* f = nullptr;
+  DWORD dwParam = 0;
+  if (!(pMix->*pfnFind)(nIndex, &f, &dwParam) || !f) return FALSE;
+  f->SetParam(dwParam + dwParamOffset, fValue);
+  f->Release();
+  return TRUE;
+}
+
+}  // namespace
+
+int CAudChannels::GetOutputCount() {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev ? dev->GetOutputCount() : 0;
+}
+
+int CAudChannels::GetInputCount() {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev ? dev->GetInputCount() : 0;
+}
+
+int CAudChannels::GetMainBusCount() {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev ? dev->GetMainBusCount() : 0;
+}
+
+LPCSTR CAudChannels::GetOutputDescription(int nIndex) {
+  return Describe(g_szOutput, &IWaveDev::GetOutputDescription, nIndex);
+}
+
+LPCSTR CAudChannels::GetInputDescription(int nIndex) {
+  return Describe(g_szInput, &IWaveDev::GetInputDescription, nIndex);
+}
+
+LPCSTR CAudChannels::GetMainBusDescription(int nIndex) {
+  return Describe(g_szMainBus, &IWaveDev::GetMainBusDescription, nIndex);
+}
+
+void CAudChannels::OnController(int nPort, int nChannel, int nController, int nValue) {
+  CAudDocument* doc = CAudTransport::m_pPlayDoc;
+  if (doc) doc->SetCurrentCtrlValue(nChannel, nController, nValue);
+  if (IMixAutomation* mix = doc ? doc->GetMixAutomation() : nullptr) {
+    BOOL found = FALSE;
+    switch (nController) {
+      case 92:
+        found = SetFound(mix, &IMixAutomation::FindAuxReturn, nChannel, 0, AudMidiVolToGain(nValue));
+        break;
+      case 93:
+        found = SetFound(mix, &IMixAutomation::FindAuxReturn, nChannel, 1, (float)nValue / 127.0f);
+        break;
+      case 95:
+        found = SetFound(mix, &IMixAutomation::FindAuxMaster, nChannel, 0, AudMidiVolToGain(nValue));
+        break;
+      case 96:
+        found = SetFound(mix, &IMixAutomation::FindAuxMaster, nChannel, 1, (float)nValue / 127.0f);
+        break;
+      default:
+        if (nController >= 40 && nController <= 55)
+          found = SetFound(mix, &IMixAutomation::FindMainControl, nChannel / 2 + (nController - 40) * 8,
+                           (DWORD)(nChannel % 2), AudMidiVelToGain(nValue));
+        break;
+    }
+    if (found) return;
+  }
+  if (IMidiController* mc = AudGetMidiController()) {
+    DWORD msg = (DWORD)(0xB0 | (nChannel & 0x0F)) | (DWORD)(nController & 0x7F) << 8 | (DWORD)(nValue & 0x7F) << 16;
+    mc->SendController(nPort, 0, msg);
+  }
+}
+
+void CAudChannels::ResetControllers() {
+  if (IMidiController* mc = AudGetMidiController()) mc->ResetControllers();
+}
+
+int CAudChannels::GetControllerCount() {
+  IMidiController* mc = AudGetMidiController();
+  return mc ? mc->GetControllerCount() : 0;
+}
+
+BOOL CAudChannels::GetControllerInfo(int nIndex, int* pnController, LPSTR pszName, int cbName) {
+  IMidiController* mc = AudGetMidiController();
+  return mc && SUCCEEDED(mc->GetControllerInfo(nIndex, pnController, pszName, cbName));
+}
+
+BOOL CAudChannels::ArmRecord(int nInput, BOOL bArm, DWORD dwValue) {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev && SUCCEEDED(AudFail(dev->ArmRecord(nInput, bArm, dwValue)));
+}
+
+BOOL CAudChannels::IsRecordArmed(int nInput) {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev && dev->IsRecordArmed(nInput);
+}
+
+BOOL CAudChannels::GetRecordEvents(int nInput, CAudTrack* pTrack) {
+  IWaveDev* dev = AudGetWaveDev();
+  return dev ? SUCCEEDED(AudFail(dev->GetRecordEvents(nInput, pTrack))) : TRUE;
+}
+
+// The entry points the MIDI engine looks up by name.
+extern "C" {
+__attribute__((visibility("default"))) int AudChannelsGetOutputCount() { return CAudChannels::GetOutputCount(); }
+__attribute__((visibility("default"))) BOOL AudChannelsGetOutputDescription(int nOutput, LPSTR pszBuf, int cbBuf) {
+  if (!pszBuf || cbBuf <= 0) return FALSE;
+  LPCSTR s = CAudChannels::GetOutputDescription(nOutput);
+  std::strncpy(pszBuf, s, (size_t)cbBuf - 1);
+  pszBuf[cbBuf - 1] = 0;
+  return TRUE;
+}
+__attribute__((visibility("default"))) int AudChannelsGetControllerCount() { return CAudChannels::GetControllerCount(); }
+__attribute__((visibility("default"))) BOOL AudChannelsGetControllerInfo(int nIndex, int* pnController, LPSTR pszBuf,
+                                                                         int cbBuf) {
+  return CAudChannels::GetControllerInfo(nIndex, pnController, pszBuf, cbBuf);
+}
+__attribute__((visibility("default"))) void AudChannelsOnController(int nOutput, int nChannel, int nController,
+                                                                    int nValue) {
+  CAudChannels::OnController(nOutput, nChannel, nController, nValue);
+}
+__attribute__((visibility("default"))) void AudTrackOnController(CAudTrack* pTrack, int nChannel, int nController,
+                                                                 int nValue) {
+  if (pTrack) pTrack->OnController(nChannel, nController, nValue);
+}
+}

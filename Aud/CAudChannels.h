@@ -1,0 +1,32 @@
+// The host's view of the wave-device driver's channels: outputs, inputs,
+// main busses and their names, the controllers of audio outputs and their
+// route into the mix, and record arming. Without a driver the counts are 0,
+// the names empty and the arming calls FALSE.
+#pragma once
+
+#include "win32/Win32Types.h"
+
+class CAudTrack;
+
+class CAudChannels {
+ public:
+  static int GetOutputCount();
+  static int GetInputCount();
+  static int GetMainBusCount();
+  // The driver's name of the channel in a buffer of the kind's own (valid
+  // until the next call of the same kind); empty without one.
+  static LPCSTR GetOutputDescription(int nIndex);
+  static LPCSTR GetInputDescription(int nIndex);
+  static LPCSTR GetMainBusDescription(int nIndex);
+  // A MIDI controller sent to an audio output: the play document keeps the
+  // value; aux returns (92 volume, 93 pan), aux masters (95, 96) and main
+  // bus volumes (40..55) go to the play document's mix automation when it
+  // has that control; anything else goes to the driver's MIDI controller.
+  static void OnController(int nPort, int nChannel, int nController, int nValue);
+  static void ResetControllers();
+  static int GetControllerCount();
+  static BOOL GetControllerInfo(int nIndex, int* pnController, LPSTR pszName, int cbName);
+  static BOOL ArmRecord(int nInput, BOOL bArm, DWORD dwValue);
+  static BOOL IsRecordArmed(int nInput);
+  static BOOL GetRecordEvents(int nInput, CAudTrack* pTrack);
+};

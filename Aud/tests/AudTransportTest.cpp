@@ -1,0 +1,151 @@
+// The transport facade over the virtual wave device: loop folding, the
+// transport lock, and the answers without a driver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "AudLibrary.h"
+#include "AudTestPtrs.h"
+#include "CAudDocument.h"
+#include "CAudChannels.h"
+#include "CAudTransport.h"
+#include "TestEnv.h"
+#include "lib/FxTestLog.h"
+
+namespace {
+
+class AudTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_doc.reset(CAudDocument::Create());
+    ASSERT_TRUE(CAudTransport::SetPlayDocument(m_doc.get()));
+  }
+  void TearDown() override {
+    CAudTransport::DisableLoopPlay();
+    CAudTransport::Stop();
+    CAudTransport::SetPlayDocument(nullptr);
+    m_doc.reset();
+    while (AudGetFileSys()) AudClose();
+  }
+  DocPtr m_doc;
+};
+
+TEST_F(AudTransportTest, PositionsFoldIntoTheLoop) {
+  ASSERT_TRUE(CAudTransport::EnableLoopPlay(1000, 2000));
+  CAudTransport::BeginStartRecord();   // the device's position counts
+  ASSERT_EQ(AudGetWaveDev()->SetPosition(2500, 0), S_OK);
+  EXPECT_EQ(CAudTransport::GetPosition(), 1500);
+  EXPECT_TRUE(CAudTransport::SetPosition(2500));
+  LONG pos = -1;
+  ASSERT_EQ(AudGetWaveDev()->GetPosition(&pos), S_OK);
+  EXPECT_EQ(pos, 1000);
+  EXPECT_FALSE(CAudTransport::SetPosition(-1));
+  ASSERT_EQ(AudGetWaveDev()->GetPosition(&pos), S_OK);
+  EXPECT_EQ(pos, 1000) << "nothing moved";
+  // An empty loop is no loop.
+  EXPECT_FALSE(CAudTransport::EnableLoopPlay(1500, 1500));
+  EXPECT_FALSE(CAudTransport::IsLoopPlayEnabled());
+  ASSERT_EQ(AudGetWaveDev()->SetPosition(2500, 0), S_OK);
+  EXPECT_EQ(CAudTransport::GetPosition(), 2500);
+}
+
+TEST_F(AudTransportTest, APumpNeverWaitsBehindTheTransportLock) {
+  std::promise<void> held, release;
+  std::thread other([&] {
+    CAudTransport::CLockHold hold;
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  auto pump = std::async(std::launch::async, [] { return CAudTransport::PumpData(); });
+  ASSERT_EQ(pump.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(pump.get());
+  release.set_value();
+  other.join();
+  EXPECT_TRUE(CAudTransport::PumpData());
+}
+
+TEST_F(AudTransportTest, StopEndsTheRecordRequestAndLoopBackIsKept) {
+  CAudTransport::BeginStartRecord();
+  EXPECT_TRUE(CAudTransport::IsRecordEnabled());
+  CAudTransport::Stop();
+  EXPECT_FALSE(CAudTransport::IsRecordEnabled());
+  ASSERT_TRUE(CAudTransport::EnableLoopPlay(0, 44100));
+  EXPECT_TRUE(CAudTransport::LoopBack(-10000000));
+  EXPECT_TRUE(CAudTransport::IsLoopBackPending());
+  EXPECT_EQ(CAudTransport::m_rtLoopDelta.load(), -10000000);
+  CAudTransport::DisableLoopPlay();
+  EXPECT_FALSE(CAudTransport::IsLoopBackPending());
+  EXPECT_EQ(CAudTransport::GetLoopFrom(), -1);
+}
+
+TEST(AudTransportNoDriver, CommandsSucceedAndQueriesFail) {
+  ASSERT_EQ(AudGetWaveDev(), nullptr);
+  EXPECT_TRUE(CAudTransport::StartRecord());
+  EXPECT_TRUE(CAudTransport::StopRecord());
+  EXPECT_TRUE(CAudTransport::PumpData());
+  EXPECT_TRUE(CAudTransport::Start());
+  EXPECT_FALSE(CAudTransport::IsPlaying());
+  EXPECT_FALSE(CAudTransport::IsMoreAudioRemaining());
+  EXPECT_FALSE(CAudTransport::PreRoll()) << "no play document";
+  CAudTransport::BeginStartRecord();
+  EXPECT_TRUE(CAudTransport::Stop());
+  EXPECT_FALSE(CAudTransport::IsRecordEnabled());
+  EXPECT_EQ(CAudTransport::GetPosition(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudChannelsRoute, MixControllersGoToTheAutomationOthersToTheDevice) {
+  fmtest::ClearSettingsDir();
+  ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_TRUE(log);
+  {
+    DocPtr doc(CAudDocument::Create());
+    ASSERT_TRUE(doc->GetMixAutomation());
+    CAudTransport::SetPlayDocument(doc.get());
+    log->bFindControls = true;
+    log->params.clear();
+    log->controllers.clear();
+    CAudChannels::OnController(1, 3, 7, 100);     // volume: not a mix control
+    CAudChannels::OnController(1, 2, 92, 127);
+    CAudChannels::OnController(1, 2, 93, 127);
+    CAudChannels::OnController(1, 1, 95, 0);
+    CAudChannels::OnController(1, 1, 96, 0);
+    CAudChannels::OnController(1, 3, 41, 64);     // main control 3 / 2 + 8, its second parameter
+    ASSERT_EQ(log->controllers.size(), 1u);
+    EXPECT_EQ(log->controllers[0].nPort, 1);
+    EXPECT_EQ(log->controllers[0].dwMsg, 0xB3u | 7u << 8 | 100u << 16);
+    ASSERT_EQ(log->params.size(), 5u);
+    EXPECT_EQ(log->params[0].rfind("auxreturn 2 p20 ", 0), 0u) << log->params[0];
+    EXPECT_EQ(log->params[1], "auxreturn 2 p21 1");
+    EXPECT_EQ(log->params[2].rfind("auxmaster 1 p10 ", 0), 0u) << log->params[2];
+    EXPECT_EQ(log->params[3], "auxmaster 1 p11 0");
+    EXPECT_EQ(log->params[4].rfind("main 9 p91 ", 0), 0u) << log->params[4];
+    EXPECT_EQ(doc->GetCurrentCtrlValue(3, 41), 64) << "the play document keeps the value";
+    // Without a control found, the device has it.
+    log->bFindControls = false;
+    CAudChannels::OnController(0, 2, 92, 5);
+    EXPECT_EQ(log->controllers.size(), 2u);
+    CAudTransport::SetPlayDocument(nullptr);
+  }
+  while (AudGetFileSys()) AudClose();
+}
+
+TEST(AudChannelsRoute, WithoutADriverNothingIsArmedOrNamed) {
+  ASSERT_EQ(AudGetWaveDev(), nullptr);
+  EXPECT_FALSE(CAudChannels::ArmRecord(0, TRUE, 0));
+  EXPECT_FALSE(CAudChannels::IsRecordArmed(0));
+  EXPECT_TRUE(CAudChannels::GetRecordEvents(0, nullptr));
+  EXPECT_STREQ(CAudChannels::GetOutputDescription(0), "");
+  EXPECT_EQ(CAudChannels::GetOutputCount(), 0);
+}
+
+}  // namespace
