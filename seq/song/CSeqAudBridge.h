@@ -65,6 +65,8 @@ class CSeqAudBridge {
 
  private:
   CSeqAudBridge(CSeq* pSeq, CAudDocument* pDoc) : m_pSeq(pSeq), m_pAudDoc(pDoc) {}
+  // The sample of a song tick at the document's rate.
+  LONG SampleOf(LONG lTick) const;
 
   CSeq* m_pSeq;
   CAudDocument* m_pAudDoc;  // owned by the song; may be null

@@ -77,6 +77,8 @@ class CStream {
 
   // --- owners ---
   CTrack* GetTrack() const { return m_pTrack; }
+  // FALSE while a copy of the clip's events is being built for it.
+  BOOL HasStore() const { return m_pImp != nullptr; }
   CSeq* GetSeq() const;
   BOOL IsInTrack() const { return m_bInTrack; }
   Imp* GetImp() const { return m_pImp; }

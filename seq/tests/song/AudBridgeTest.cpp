@@ -1,0 +1,143 @@
+// The audio bridge: wave events mirrored into the audio document's tracks at
+// their sample positions, MIDI tracks turned into audio tracks by their first
+// audio, solo tracks, tempo changes, the play document and the loop.
+#include <gtest/gtest.h>
+
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudTrack.h"
+#include "CAudTransport.h"
+#include "CSeq.h"
+#include "CSeqAudBridge.h"
+#include "CStream.h"
+#include "CTempoMap.h"
+#include "CTrack.h"
+#include "StandInSongEngine.h"
+#include "TestEnv.h"
+
+namespace {
+
+class AudBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    engine.state.nAudioOutputs = 2;
+    song = CSeq::Create();
+    ASSERT_NE(song->m_pAudDoc, nullptr);
+    song->SetTimebase(120);
+    song->GetTempoMap()->Reset(CTempoEntry{0, 12000, 0});   // 120 BPM: a tick is 183.75 samples
+  }
+  void TearDown() override {
+    CSeq::Destroy(song);
+    while (AudGetFileSys()) AudClose();
+  }
+  // A wave event of n silent samples at a tick of a new clip of the track.
+  CAudEvent* AddWave(int nTrack, LONG lTick, LONG n = 1000) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
+    CStream* c = CStream::Create(t, 1, TRUE);
+    CEvent w;
+    w.Init(CEvent::Audio, lTick);
+    CAudEvent* a = w.GetAudEvent();
+    a->InsertSilence(0, n);
+    EXPECT_TRUE(c->InsertEvent(0, w));
+    return c->GetEventRef(0)->GetAudEvent();
+  }
+  CStandInSongEngine engine;
+  CSeq* song = nullptr;
+};
+
+TEST_F(AudBridge, TheFirstAudioOfAMidiTrackMakesItAnAudioTrack) {
+  CTrack* t3 = nullptr;
+  song->FindOrCreateTrack(3, &t3, TRUE);
+  t3->SetPort(1);
+  CAudEvent* a = AddWave(3, 480);
+  EXPECT_EQ(t3->m_nPort, ISeqSongEngine::AudioPortOf(3, 2));
+  EXPECT_TRUE(t3->IsAudioTrack());
+  EXPECT_EQ(t3->m_nPan, 127);
+  AddWave(4, 0);
+  EXPECT_EQ(song->GetTrack(4)->m_nPan, 0);
+  CAudTrack* at = song->m_pAudDoc->GetTrack(3, FALSE);
+  ASSERT_NE(at, nullptr);
+  ASSERT_EQ(at->GetLength(), 1);
+  EXPECT_EQ(at->GetAt(0), a);
+  EXPECT_EQ(at->GetPositionAt(0), 88200) << "tick 480 at 120 BPM, timebase 120";
+  EXPECT_TRUE(song->HasAudio());
+  // A track with its record input takes the input's port.
+  CTrack* t5 = nullptr;
+  song->FindOrCreateTrack(5, &t5, TRUE);
+  t5->SetRecordInput(0);
+  AddWave(5, 0);
+  EXPECT_EQ(t5->m_nPort, ISeqSongEngine::AudioPortOf(0, 2));
+  EXPECT_EQ(t5->m_nPan, 0);
+}
+
+TEST_F(AudBridge, OffsetsPastTheStartAreDropped) {
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 1, TRUE);
+  CEvent w;
+  w.Init(CEvent::Audio, 1);   // 183 samples in
+  CAudEvent* a = w.GetAudEvent();
+  a->InsertSilence(0, 100);
+  a->SetAnchorPoint(100);
+  a->SetHotSpot(100);
+  ASSERT_TRUE(c->InsertEvent(0, w));
+  a = c->GetEventRef(0)->GetAudEvent();
+  EXPECT_EQ(a->GetAnchorPoint(), 0);
+  EXPECT_EQ(a->GetHotSpot(), 0);
+}
+
+TEST_F(AudBridge, ASoloGivesAMidiTrackAnAudioEngineTrack) {
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(7, &t, TRUE);
+  EXPECT_EQ(song->m_pAudDoc->GetTrack(7, FALSE), nullptr);
+  t->SetSolo(TRUE);
+  CAudTrack* at = song->m_pAudDoc->GetTrack(7, FALSE);
+  ASSERT_NE(at, nullptr);
+  EXPECT_TRUE(at->GetSolo());
+  EXPECT_FALSE(t->IsAudioTrack());
+}
+
+TEST_F(AudBridge, ATempoChangePlacesTheAudioAgain) {
+  AddWave(1, 480);
+  CAudTrack* at = song->m_pAudDoc->GetTrack(1, FALSE);
+  ASSERT_EQ(at->GetPositionAt(0), 88200);
+  song->GetTempoMap()->Reset(CTempoEntry{0, 6000, 0});   // 60 BPM
+  ASSERT_EQ(at->GetLength(), 1);
+  EXPECT_EQ(at->GetPositionAt(0), 176400);
+}
+
+TEST_F(AudBridge, RemovedAndMovedEventsLeaveTheTrack) {
+  CAudEvent* a = AddWave(1, 480);
+  CAudTrack* at = song->m_pAudDoc->GetTrack(1, FALSE);
+  CStream* c = song->GetTrack(1)->GetClip(0);
+  c->SetStartTime(960);
+  at = song->m_pAudDoc->GetTrack(1, FALSE);   // rebuilt
+  ASSERT_EQ(at->GetLength(), 1);
+  EXPECT_EQ(at->GetAt(0), a);
+  EXPECT_EQ(at->GetPositionAt(0), 176400);
+  c->RemoveAllEvents();
+  at = song->m_pAudDoc->GetTrack(1, FALSE);
+  EXPECT_EQ(at->GetLength(), 0) << "no clip the records freed";
+}
+
+TEST_F(AudBridge, ThePlayDocumentAndTheLoop) {
+  song->m_pAudBridge->SetPlayDocument();
+  EXPECT_EQ(CAudTransport::GetPlayDocument(), song->m_pAudDoc);
+  SeqAutoShuttle loop = {1, 0, 1, 120, 239};
+  song->SetLoop(loop);
+  EXPECT_EQ(song->m_pAudDoc->GetLoopFrom(), 22050);
+  EXPECT_EQ(song->m_pAudDoc->GetLoopThru(), 44100);
+  loop.bLoop = 0;
+  song->SetLoop(loop);
+  EXPECT_EQ(song->m_pAudDoc->GetLoopFrom(), -1);
+  // A song that goes takes its document off the transport.
+  CSeq::Destroy(song);
+  song = CSeq::Create();
+  EXPECT_EQ(CAudTransport::GetPlayDocument(), nullptr);
+}
+
+}  // namespace
