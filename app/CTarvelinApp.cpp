@@ -14,6 +14,7 @@
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
 #include "CInstanceLock.h"
+#include "CKeyBindings.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
@@ -73,6 +74,16 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // Keys reach the bindings while no document or a song is active.
+  CShellHooks::Get().keyBindingsApply = [] {
+    CDocument* doc = GetActiveDocument();
+    return !doc || dynamic_cast<CTarvelinDoc*>(doc) != nullptr;
+  };
+  CShellHooks::Get().offerKeyToBindings = [](MSG* msg) -> BOOL {
+    CKeyBindings* kb = ::GetKeyBindings();
+    return kb && kb->TranslateKey(msg);
+  };
   // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
   OnCommandId(ID_FILE_NEW, [] {
     if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
