@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "CAboutDlg.h"
@@ -357,7 +358,9 @@ BOOL CTarvelinApp::InitInstance() {
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
     if (!doc) return FALSE;
-    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+    // A program that raised an error has run, but it failed: its reply says so.
+    if (!KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote)) return FALSE;
+    return reply64 && std::strcmp(reply64, "#ERROR#") != 0;
   };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
