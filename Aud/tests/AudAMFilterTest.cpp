@@ -15,6 +15,7 @@
 #include "CAutomationTrack.h"
 #include "CDosFileSys.h"
 #include "CFileRef.h"
+#include "ClipTestSupport.h"
 #include "CGraphUtils.h"
 #include "CPlugInDst.h"
 #include "CPlugInSrc.h"
@@ -92,21 +93,11 @@ class AudAMFilterTest : public ::testing::Test {
   }
   // A 16-bit mono clip of the samples.
   CAudEvent* Clip(const std::vector<int>& v) {
-    std::string data;
-    for (int x : v) data += std::string{(char)x, (char)(x >> 8)};
     const std::string path = m_dir + "/in" + std::to_string(m_clips.size()) + ".wav";
-    fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, 16)) + Chunk("data", data)));
-    m_clips.emplace_back(CAudEvent::Create());
-    CRegion r;
-    EXPECT_TRUE(r.Init(m_doc.get(), path.c_str()));
-    EXPECT_TRUE(m_clips.back()->GetImp()->PasteRegion(r, 0));
+    m_clips.emplace_back(cliptest::NewMonoClip(m_doc.get(), path, v));
     return m_clips.back().get();
   }
-  static std::vector<int> Samples(const CAudEvent* c) {
-    std::vector<SHORT> s((size_t)c->GetDuration());
-    EXPECT_TRUE(c->GetWaveData(0, c->GetDuration(), s.data()));
-    return std::vector<int>(s.begin(), s.end());
-  }
+  static std::vector<int> Samples(const CAudEvent* c) { return cliptest::Samples16(c); }
   void Tracks(CDict<int, CAudTrack*>& d, std::initializer_list<int> numbers) {
     for (int n : numbers) d.SetAt(n, m_doc->GetTrack(n, TRUE));
   }
