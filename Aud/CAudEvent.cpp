@@ -255,11 +255,10 @@ BOOL CAudEvent::ImportNative(CAudDocument* pDoc, LPCSTR pszPath, CAudEvent* pSec
 
 BOOL CAudEvent::ImportRiffWave(CAudDocument* pDoc, LPCSTR pszPath, CAudEvent* pSecond, LONG lOffset, BOOL bCopy) {
   CAudEvent* events[2] = {this, pSecond};
-  auto* fs = new (std::nothrow) CDosFileSys(nullptr);
-  if (!fs) return FALSE;
-  BOOL ok = CAudEventImp::Import(pDoc, fs, bCopy || AudSettingCopyOnImport(), pszPath, lOffset, events);
-  fs->Release();
-  return ok;
+  // The library's own file system: one of its own would free the engine's
+  // disk cache when it goes, under the streaming threads.
+  return CAudEventImp::Import(pDoc, CDosFileSys::GetBuiltIn(), bCopy || AudSettingCopyOnImport(), pszPath, lOffset,
+                              events);
 }
 
 BOOL CAudEvent::ExportRiffWave(LONG lRate, LPCSTR pszPath) const {
@@ -267,11 +266,7 @@ BOOL CAudEvent::ExportRiffWave(LONG lRate, LPCSTR pszPath) const {
     AudFail(E_INVALIDARG);
     return FALSE;
   }
-  auto* fs = new (std::nothrow) CDosFileSys(nullptr);
-  if (!fs) return FALSE;
-  BOOL ok = Export(fs, lRate, pszPath, FALSE);
-  fs->Release();
-  return ok;
+  return Export(CDosFileSys::GetBuiltIn(), lRate, pszPath, FALSE);
 }
 
 BOOL CAudEvent::ExportNative(LONG lRate, LPCSTR pszPath) const {

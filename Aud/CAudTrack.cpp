@@ -322,11 +322,8 @@ BOOL CAudTrack::ExportRiffWave(LPCSTR pszPath, CDict<int, CAudTrack*>* pTracks, 
   wf.nBlockAlign = (WORD)(wf.nChannels * ((wf.wBitsPerSample + 7) / 8));
   wf.nAvgBytesPerSec = wf.nBlockAlign * wf.nSamplesPerSec;
   wf.cbSize = 0;
-  auto* pFs = new (std::nothrow) CDosFileSys(nullptr);
-  if (!pFs) {
-    AudFail(E_OUTOFMEMORY);
-    return FALSE;
-  }
+  // The library's own file system (one of its own would free the disk cache).
+  IFileSys* pFs = CDosFileSys::GetBuiltIn();
   // Written under a name of its own and renamed when complete, so that a
   // failed export never leaves a half-written file in place of a good one.
   const std::string strPart = std::string(pszPath) + ".part";
@@ -341,7 +338,6 @@ BOOL CAudTrack::ExportRiffWave(LPCSTR pszPath, CDict<int, CAudTrack*>* pTracks, 
   } else {
     AudFail(AUDERR_CANTOPEN);
   }
-  pFs->Release();
   return bOk;
 }
 

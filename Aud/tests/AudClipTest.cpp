@@ -13,6 +13,7 @@
 #include "AudTestPtrs.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CDosFileSys.h"
 #include "CFileRef.h"
 #include "TestEnv.h"
 #include "WaveTestSupport.h"
@@ -246,6 +247,19 @@ TEST_F(AudClipTest, ProbeComparesResolvedNamesExactly) {
   EXPECT_EQ(CFileRef::Probe((m_dir + "/./Take.wav").c_str()), a.GetFileRef());
   EXPECT_EQ(CFileRef::Probe((m_dir + "/TAKE.wav").c_str()), nullptr);
   EXPECT_EQ(CFileRef::CreateNew(p.c_str(), 2, 0), nullptr) << "a referenced file is never made anew";
+}
+
+// The disk cache belongs to the open engine: an import or an export through
+// the disk's file system leaves it as the open sized it.
+TEST_F(AudClipTest, ImportsAndExportsKeepTheEnginesDiskCache) {
+  const int pages = CDosFileSys::GetCacheSize();
+  ASSERT_GT(pages, 0);
+  std::string w = MonoWave(m_dir + "/w.wav", Ramp(100));
+  ClipPtr c(CAudEvent::Create());
+  ASSERT_TRUE(c->ImportRiffWave(m_doc.get(), w.c_str(), nullptr, 0, TRUE));
+  EXPECT_EQ(CDosFileSys::GetCacheSize(), pages);
+  ASSERT_TRUE(c->ExportRiffWave(44100, (m_dir + "/out.wav").c_str()));
+  EXPECT_EQ(CDosFileSys::GetCacheSize(), pages);
 }
 
 TEST_F(AudClipTest, ImportsAndExportsAgreeWithSox) {
