@@ -43,6 +43,7 @@ class DocAudioTest : public DocCommandTest {
     m_aud = CAudDocument::Create();
     ASSERT_NE(m_aud, nullptr);
     ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    m_songAud = seq->m_pAudDoc;   // the song's own, given back at the end
     seq->m_pAudDoc = m_aud;
     midi = undotest::AddClip(seq, 1, {20, 100});
     wave = undotest::AddClip(seq, 3, {});
@@ -60,7 +61,7 @@ class DocAudioTest : public DocCommandTest {
   void TearDown() override {
     // The clips go with the song and its history; the audio document is ours
     // and outlives them.
-    if (seq) seq->m_pAudDoc = nullptr;
+    if (seq) seq->m_pAudDoc = m_songAud;
     DocCommandTest::TearDown();
     delete m_aud;
     if (m_opened) AudClose();
@@ -86,6 +87,7 @@ class DocAudioTest : public DocCommandTest {
   bool m_opened = false;
   std::string m_dir, m_path;
   CAudDocument* m_aud = nullptr;
+  CAudDocument* m_songAud = nullptr;
   CSeq* seq = nullptr;
   CStream* midi = nullptr;
   CStream* wave = nullptr;
