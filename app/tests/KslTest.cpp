@@ -13,6 +13,7 @@
 #include "AfxMsgBox.h"
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
+#include "CDialog.h"
 #include "CPropPlain.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -21,6 +22,7 @@
 #include "Ksl.h"
 #include "KslLanguage.h"
 #include "KslSong.h"
+#include "TransportRes.h"
 #include "DocTestSupport.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
@@ -562,4 +564,58 @@ TEST_F(KslTest, FileOpenReadsOnlyFiles) {
   EXPECT_EQ("0 ", Run("(FileOpen \"/dev/zero\")"));
   EXPECT_EQ("0 ", Run("(FileOpen \"/no/such/song.wrk\")"));
   EXPECT_TRUE(m_boxes.empty()) << LastBox();
+}
+
+// getInt, getWord and getTime ask in the one-field dialog: caption "KSL",
+// the prompt as its label, the variable's value in the field; the field
+// keeps to its limits; OK assigns, Cancel is error 22.
+TEST_F(KslTest, GetIntWordAndTimeAskInTheOneFieldDialog) {
+  struct Ask {
+    const char* program;
+    std::vector<const char*> typed;  // each typed, then OK; "" presses Cancel
+    const char* label;
+    const char* shown;
+    const char* reply;
+  };
+  const Ask asks[] = {
+      {"(do (int n 7) (getInt n \"Count:\" 1 10) n)", {"9"}, "Count:", "7", "9 "},
+      {"(do (int n 7) (getInt n \"Count:\" 1 10))", {"11", "-3", "10"}, "Count:", "7", "10 "},
+      {"(do (word w 2) (getWord w \"Count:\" 0 65535) (+ w 1))", {"65535"}, "Count:", "2", "0 "},
+      {"(do (dword t 480) (getTime t \"When:\") t)", {"3:1:0"}, "When:", "2:01:000", "960 "},
+      {"(do (int n 7) (getInt n \"Count:\" 1 10) n)", {""}, "Count:", "7", "#ERROR#"},
+  };
+  for (const Ask& a : asks) {
+    std::string caption, label, shown;
+    CDialog::SetModalHook([&](CDialog* d) {
+      CString t;
+      d->GetWindowText(t);
+      caption = (LPCSTR)t;
+      d->GetDlgItemText(IDC_SINGLE_LABEL, t);
+      label = (LPCSTR)t;
+      d->GetDlgItemText(IDC_SINGLE_VALUE, t);
+      shown = (LPCSTR)t;
+      for (const char* typed : a.typed) {
+        if (!d->IsWindowVisible()) break;
+        if (!*typed) {
+          d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+          break;
+        }
+        d->SetDlgItemText(IDC_SINGLE_VALUE, typed);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      if (d->IsWindowVisible()) d->EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(a.reply, Run(a.program)) << a.program;
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ("KSL", caption);
+    EXPECT_EQ(a.label, label) << a.program;
+    EXPECT_EQ(a.shown, shown) << a.program;
+    if (a.typed.size() > 1) {
+      ASSERT_EQ(2u, m_boxes.size()) << "one refusal for each value out of range";
+      EXPECT_EQ("Please enter a value from 1 through 10", m_boxes[0]);
+    }
+    if (!*a.typed[0]) {
+      EXPECT_EQ(0u, LastBox().find("KSL Error 022:")) << LastBox();
+    }
+  }
 }
