@@ -34,6 +34,9 @@ std::string Setup() {
   char tmpl[] = "/tmp/ksl_fuzz_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) abort();
+  // The settings rows write the registry and the engine's options: into
+  // the temporary folder, never the user's own settings.
+  setenv("FRETMORA_CONFIG_DIR", dir, 1);
   FILE* f = fopen((std::string(dir) + "/a.ksl").c_str(), "wb");
   if (f) {
     fputs("(int inc 1)\n(++ inc)\n", f);

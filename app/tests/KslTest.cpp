@@ -15,6 +15,7 @@
 #include "CCommandFactory.h"
 #include "CDialog.h"
 #include "CPropPlain.h"
+#include "CRegKey.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
@@ -22,6 +23,7 @@
 #include "Ksl.h"
 #include "KslLanguage.h"
 #include "KslSong.h"
+#include "SeqSysxInput.h"
 #include "TransportRes.h"
 #include "DocTestSupport.h"
 #include "UndoTestSupport.h"
@@ -534,8 +536,53 @@ TEST_F(KslTest, SettingsRowsOfTheSongsOwnValues) {
   EXPECT_EQ(0x8000u, s->GetTrack(4)->m_nRecInputMask);
   Run("(SettingsChannelTable 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)");
   EXPECT_EQ(nullptr, s->GetTrack(1));  // off: no track changes
-  EXPECT_EQ("#ERROR#", Run("(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 127)"));
-  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nSettingsMetronome"));
+}
+
+// The option pages' rows: each value checked against its page's limits
+// before anything changes, then applied to the song, the echo, the engine
+// and the program's default record filter.
+TEST_F(KslTest, SettingsRowsOfTheOptionPages) {
+  CSeq* s = m_doc->GetSeq();
+  EXPECT_EQ("1 ", Run("(SettingsMetronome 1 0 1 2 3 10 37 90 60 0 1 76 120)"));
+  const CMetronome& m = s->m_Metronome;
+  EXPECT_EQ((std::vector<LONG>{1, 0, 1, 2, 0, 1, 2, 9, 76, 37, 120, 90, 60}),
+            (std::vector<LONG>{m.bPlayback, m.bRecording, m.bAccent, m.nCountIn, m.bSpeaker, m.bMidiNote, m.nPort,
+                               m.nChannel, m.nFirstKey, m.nOtherKey, m.nFirstVelocity, m.nOtherVelocity, m.nNoteLength}));
+  EXPECT_EQ("1 ", Run("(SettingsMidiThru 1 2 0 -12 5 1)"));
+  const CMidiEcho& e = s->m_Echo;
+  EXPECT_EQ((std::vector<LONG>{1, 1, -1, -12, 5}),
+            (std::vector<LONG>{e.m_nMode, e.m_nPort, e.m_nChannel, e.m_nKeyOffset, e.m_nVelocityOffset}));
+  EXPECT_EQ(0, CMidiEcho::GetLocalOnPort());
+  EXPECT_EQ("1 ", Run("(SettingsMidiOut 1 0 1 250 1 0 1 17 3)"));
+  const SeqMidiOutOptions& o = s->m_MidiOut;
+  EXPECT_EQ((std::vector<LONG>{0, 1, 1, 1, 0, 2, 250, 1, 17}),
+            (std::vector<LONG>{o.bChase, o.bZeroControllers, o.bSendSongPosition, o.bSendClock, o.bStartNeverContinue,
+                               o.nSyncPort, o.nLocateDelay, o.bSendMmc, o.nMmcUnit}));
+  const DWORD channels = s->m_InputFilter.dwChannelMask;
+  EXPECT_EQ("1 ", Run("(SettingsRecordFilter 1 0 1 0 0 1 1 64)"));
+  EXPECT_EQ(3u + 8u + 64u, s->m_InputFilter.dwKindMask);
+  EXPECT_EQ(channels, s->m_InputFilter.dwChannelMask) << "the channels stay";
+  EXPECT_EQ(3u + 8u + 64u, CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetDword("RxEventMask", 0));
+  EXPECT_TRUE(SeqGetSysxRecordEnabled());
+  EXPECT_EQ(64, SeqGetSysxRecordBuffers());
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  // A value outside its page's limits, or a wrong count, changes nothing.
+  const CMetronome before = m;
+  const std::vector<Case> refused = {
+      {"(SettingsMetronome 1 1 1 0 1 17 60 100 60 0 1 60 127)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60)", "#ERROR#", "KSL Error 003:"},
+      {"(SettingsMidiThru 3 1 0 0 0 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMidiThru 1 1 0 128 0 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMidiOut 1 0 1 250 1 0 1 128 3)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsRecordFilter 1 1 1 1 1 1 1 1)", "#ERROR#", "KSL Error 014:"},
+  };
+  RunCases(refused);
+  EXPECT_EQ(0, std::memcmp(&before, &m, sizeof m));
+  EXPECT_EQ(-12, e.m_nKeyOffset);
+  EXPECT_EQ(17, o.nMmcUnit);
+  EXPECT_EQ(64, SeqGetSysxRecordBuffers());
+  Run("(SettingsRecordFilter 1 0 1 1 0 1 1 128)");  // the defaults again
 }
 
 TEST_F(KslTest, OnlyTheNameDotIsTheStartUpProgram) {
