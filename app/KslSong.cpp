@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "CBaseDocument.h"
+#include "CCmdKslForEachEvent.h"
+#include "CEventFilter.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -392,9 +394,47 @@ KSL_HANDLER(KslFileExtract) {
   *pResult = KslValue::Long(1);
   return pResult;
 }
-KSL_HANDLER(KslResetFilter) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslSetFilterKind) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslSetFilterRange) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+// ---- the event filters (0 selection, 1 search, 2 replace)
+
+KSL_HANDLER(KslResetFilter) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int flag = KslEvalInt(ppTokens[2], pCtx);
+  // Every range back to its full extent; the kinds become the flag, or stay
+  // as they were with -1.
+  for (int n = 0; n < EVENT_FILTER_COUNT; n++) {
+    if (filter != -1 && filter != n) continue;
+    const DWORD kinds = GetEventFilter(n)->dwKinds;
+    ResetEventFilter(n, TRUE);
+    if (flag != -1) GetEventFilter(n)->dwKinds = flag ? 0xFFFFFFFFu : 0;
+    else GetEventFilter(n)->dwKinds = kinds;
+  }
+  *pResult = KslValue::Nil();
+  return pResult;
+}
+
+KSL_HANDLER(KslSetFilterKind) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int kind = KslEvalInt(ppTokens[2], pCtx);
+  const int flag = KslEvalInt(ppTokens[3], pCtx);
+  if (filter >= 0 && filter < EVENT_FILTER_COUNT && std::strcmp(KslEventKindName(kind), "Unknown!") != 0)
+    SetEventFilterKind(filter, KslKindToRecord(kind), flag != 0);
+  // The selection follows its filter again.
+  if (pCtx->m_pDoc && IsEventFilterActive())
+    if (CTrkEvtSelection* sel = pCtx->m_pDoc->GetSelection()) sel->ApplyEventFilter();
+  *pResult = KslValue::Nil();
+  return pResult;
+}
+
+KSL_HANDLER(KslSetFilterRange) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int field = KslEvalInt(ppTokens[2], pCtx);
+  const int flag = KslEvalInt(ppTokens[3], pCtx);
+  const WORD lo = KslEvalWord(ppTokens[4], pCtx), hi = KslEvalWord(ppTokens[5], pCtx);
+  // The flag includes the range; the filter takes its opposite, "outside".
+  SetEventFilterRange(filter, field, lo, hi, flag == 0);
+  *pResult = KslValue::Nil();
+  return pResult;
+}
 KSL_HANDLER(KslGotoSearch) { KslRaise(KSLERR_MISC, ppTokens[0]); }
 namespace {
 // The arguments of a settings row as longs, in order (the row's count was

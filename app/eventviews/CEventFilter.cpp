@@ -1,6 +1,6 @@
 #include "CEventFilter.h"
 
-#include <climits>
+#include <cstdint>
 
 #include "CEvent.h"
 
@@ -12,8 +12,11 @@ BOOL g_bActive = FALSE;
 void Init(CEventFilter& f, BOOL bAll) {
   f.dwKinds = bAll ? 0xFFFFFFFFu : 0;
   for (int i = 0; i < CEventFilter::FieldCount; i++) {
-    f.lo[i] = bAll ? LONG_MIN : 1;
-    f.hi[i] = bAll ? LONG_MAX : 0;
+    // The ends of the 32-bit values a filter holds (the C library's long
+    // limits are 64 bits wide here and would wrap).
+    f.lo[i] = bAll ? INT32_MIN : 1;
+    f.hi[i] = bAll ? INT32_MAX : 0;
+    f.bOutside[i] = FALSE;
   }
 }
 
@@ -91,11 +94,12 @@ void SetEventFilterKind(int nFilter, int nType, BOOL bOn) {
   f->dwKinds = bOn ? (f->dwKinds | bit) : (f->dwKinds & ~bit);
 }
 
-void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi) {
+void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi, BOOL bOutside) {
   CEventFilter* f = Filter(nFilter);
   if (!f || nField < 0 || nField >= CEventFilter::FieldCount) return;
   f->lo[nField] = lo;
   f->hi[nField] = hi;
+  f->bOutside[nField] = bOutside ? TRUE : FALSE;
 }
 
 BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
@@ -109,7 +113,8 @@ BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
   for (int i = 0; i < CEventFilter::FieldCount; i++) {
     // Only channel kinds have a channel to test.
     if (i == CEventFilter::FieldChannel && !e.IsChannelEvent()) continue;
-    if (v[i] < f->lo[i] || v[i] > f->hi[i]) return FALSE;
+    const bool inside = v[i] >= f->lo[i] && v[i] <= f->hi[i];
+    if (inside == (f->bOutside[i] != FALSE)) return FALSE;
   }
   return TRUE;
 }

@@ -1,7 +1,8 @@
 // The three global event filters (0: select, 1: search, 2: replace) and the
 // flag that makes the selection honour filter 0. A filter passes an event
 // when its kind is let through and its channel, time and two values lie in
-// the filter's ranges (a range is inclusive; lo > hi is empty).
+// the filter's ranges (a range is inclusive; lo > hi is empty; an outside
+// range passes the values it does not hold).
 #pragma once
 
 #include "win32/Win32Types.h"
@@ -14,6 +15,7 @@ struct CEventFilter {
   DWORD dwKinds;
   LONG lo[FieldCount];
   LONG hi[FieldCount];
+  BOOL bOutside[FieldCount];
 
   static DWORD TypeBit(int nType);
 };
@@ -28,7 +30,7 @@ CEventFilter* GetEventFilter(int nFilter);
 // Passing everything (bAll) or nothing.
 void ResetEventFilter(int nFilter, BOOL bAll);
 void SetEventFilterKind(int nFilter, int nType, BOOL bOn);
-void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi);
+void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi, BOOL bOutside = FALSE);
 // FALSE for a filter number outside 0..2.
 BOOL EventMatchesFilter(int nFilter, const CEvent& event);
 

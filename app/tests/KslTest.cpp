@@ -14,6 +14,7 @@
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
 #include "CDialog.h"
+#include "CEventFilter.h"
 #include "CPropPlain.h"
 #include "CRegKey.h"
 #include "CTarvelinDoc.h"
@@ -665,4 +666,42 @@ TEST_F(KslTest, GetIntWordAndTimeAskInTheOneFieldDialog) {
       EXPECT_EQ(0u, LastBox().find("KSL Error 022:")) << LastBox();
     }
   }
+}
+
+// The event filters from a program: a reset keeps or sets the kinds and
+// opens every range; one kind by its KSL number (others change nothing);
+// one range, included or left out; the active selection filter follows.
+TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
+  const DWORD note = CEventFilter::TypeBit(CEvent::Note), patch = CEventFilter::TypeBit(CEvent::Patch);
+  Run("(ResetFilter -1 0)");
+  for (int n = 0; n < EVENT_FILTER_COUNT; n++) EXPECT_EQ(0u, GetEventFilter(n)->dwKinds) << n;
+  Run("(SetFilterKind 1 NOTE 1)");
+  Run("(SetFilterKind 1 PATCH 1)");
+  Run("(SetFilterKind 1 99 1)");
+  Run("(SetFilterKind 3 NOTE 1)");
+  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
+  EXPECT_EQ(0u, GetEventFilter(0)->dwKinds);
+  Run("(SetFilterRange 1 2 1 60 72)");
+  Run("(SetFilterRange 1 3 0 0 63)");
+  Run("(ResetFilter 2 -1)");
+  EXPECT_EQ(0u, GetEventFilter(2)->dwKinds) << "-1 keeps the kinds";
+  const struct {
+    CEvent e;
+    BOOL pass;
+  } events[] = {
+      {Note(0, 64, 100), TRUE}, {Note(0, 64, 40), FALSE}, {Note(0, 73, 100), FALSE}, {Note(0, 60, 64), TRUE},
+  };
+  for (const auto& c : events) EXPECT_EQ(c.pass, EventMatchesFilter(1, c.e)) << c.e.GetKey() << "/" << c.e.GetVelocity();
+  Run("(ResetFilter 1 -1)");
+  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
+  EXPECT_TRUE(EventMatchesFilter(1, Note(0, 80, 10))) << "every range open again";
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  // With the selection's filter on, leaving notes out deselects them.
+  Run("(ResetFilter 0 1)");
+  SelectedNotes({0, 120});
+  SetEventFilterActive(TRUE);
+  Run("(SetFilterKind 0 NOTE 0)");
+  EXPECT_TRUE(m_doc->GetSelection()->IsEventSelectionEmpty());
+  SetEventFilterActive(FALSE);
+  Run("(ResetFilter -1 1)");
 }
