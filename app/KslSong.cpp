@@ -14,6 +14,7 @@
 
 #include "CBaseDocument.h"
 #include "CCmdKslForEachEvent.h"
+#include "CDocCommandHooks.h"
 #include "CEventFilter.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
@@ -384,7 +385,24 @@ KSL_HANDLER(KslFileSaveAs) {
   *pResult = KslValue::Long(doc->DoSave(path.c_str()) ? 1 : 0);
   return pResult;
 }
-KSL_HANDLER(KslFileMerge) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+KSL_HANDLER(KslFileMerge) {
+  if (nTokens > 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(pCtx->m_pDoc);
+  const auto& merge = CDocCommandHooks::Get().runFileMerge;
+  // Without a song document, or before the document's merge is there.
+  if (!doc || !merge) KslRaise(KSLERR_MISC, ppTokens[0]);
+  std::string path;
+  if (nTokens == 2) {
+    path = StringArg(ppTokens, 1, pCtx);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      *pResult = KslValue::Long(0);
+      return pResult;
+    }
+  }
+  *pResult = KslValue::Long(merge(doc, nTokens == 2 ? path.c_str() : nullptr) ? 1 : 0);
+  return pResult;
+}
 KSL_HANDLER(KslFileExtract) {
   if (nTokens > 2) KslRaiseIfRunning(ppTokens[0]);
   if (nTokens == 2) {
@@ -435,7 +453,24 @@ KSL_HANDLER(KslSetFilterRange) {
   *pResult = KslValue::Nil();
   return pResult;
 }
-KSL_HANDLER(KslGotoSearch) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+// With arguments: the search filter's next event from Now (GotoSearch at
+// or after it, GotoSearchNext after it) becomes Now; 1 found, 0 none.
+KSL_HANDLER(KslGotoSearch) {
+  for (int i = 1; i < nTokens; i++) {
+    KslValue v = KslEval(ppTokens[i], pCtx);
+    KslFreeValue(v);
+  }
+  CSeq* seq = Seq(pCtx);
+  LONG t = 0;
+  const BOOL next = std::strcmp(ppTokens[0], "GotoSearchNext") == 0;
+  const BOOL found = FindEventByFilter(seq, 1, seq->GetNow(), next, &t);
+  if (found) {
+    seq->SetNow(t);
+    if (pCtx->m_pDoc) pCtx->m_pDoc->NotifyViews(nullptr, HINT_NOW_TIME, t);
+  }
+  *pResult = KslValue::Long(found ? 1 : 0);
+  return pResult;
+}
 namespace {
 // The arguments of a settings row as longs, in order (the row's count was
 // checked by the table).

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "CEvent.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTrack.h"
 
 namespace {
 CEventFilter g_filters[EVENT_FILTER_COUNT];
@@ -117,6 +120,30 @@ BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
     if (inside == (f->bOutside[i] != FALSE)) return FALSE;
   }
   return TRUE;
+}
+
+BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, BOOL bAfter, LONG* pTime) {
+  if (!pSeq || !Filter(nFilter)) return FALSE;
+  BOOL found = FALSE;
+  LONG best = 0;
+  for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) {
+    CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    for (int c = 0; c < t->GetClipCount(); c++) {
+      CStream* s = t->GetClip(c);
+      // Each clip in time order: its first passing event is its earliest.
+      for (int k = bAfter ? s->FindFirstAfter(nFrom) : s->FindFirstAtOrAfter(nFrom); k < s->GetEventCount(); k++) {
+        CEvent e;
+        s->GetEvent(e, k);
+        if (found && (LONG)e.GetTime() >= best) break;
+        if (!EventMatchesFilter(nFilter, e)) continue;
+        best = (LONG)e.GetTime();
+        found = TRUE;
+        break;
+      }
+    }
+  }
+  if (found && pTime) *pTime = best;
+  return found;
 }
 
 void SetEventFilterActive(BOOL bOn) { g_bActive = bOn ? TRUE : FALSE; }

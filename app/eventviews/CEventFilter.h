@@ -8,6 +8,7 @@
 #include "win32/Win32Types.h"
 
 class CEvent;
+class CSeq;
 
 struct CEventFilter {
   enum Field { FieldChannel = 0, FieldTime = 1, FieldValue1 = 2, FieldValue2 = 3, FieldCount = 4 };
@@ -33,6 +34,10 @@ void SetEventFilterKind(int nFilter, int nType, BOOL bOn);
 void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi, BOOL bOutside = FALSE);
 // FALSE for a filter number outside 0..2.
 BOOL EventMatchesFilter(int nFilter, const CEvent& event);
+
+// The search: the time of the song's first event at or after nFrom (after
+// it with bAfter) that the filter passes; FALSE when there is none.
+BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, BOOL bAfter, LONG* pTime);
 
 // The selection's filter-active flag (process-wide).
 void SetEventFilterActive(BOOL bOn);

@@ -14,6 +14,7 @@
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
 #include "CDialog.h"
+#include "CDocCommandHooks.h"
 #include "CEventFilter.h"
 #include "CPropPlain.h"
 #include "CRegKey.h"
@@ -704,4 +705,52 @@ TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
   EXPECT_TRUE(m_doc->GetSelection()->IsEventSelectionEmpty());
   SetEventFilterActive(FALSE);
   Run("(ResetFilter -1 1)");
+}
+
+// GotoSearch and GotoSearchNext with an argument move Now to the search
+// filter's next event (at Now, then after it); nothing found keeps Now.
+TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
+  CSeq* s = m_doc->GetSeq();
+  AddClip(s, 0, {100, 400, 900});
+  AddClip(s, 1, {250, 400});
+  Run("(ResetFilter 1 1)");
+  Run("(SetFilterRange 1 1 1 200 1000)");  // times 200..1000
+  s->SetNow(0);
+  const struct {
+    const char* program;
+    const char* reply;
+    LONG now;
+  } steps[] = {
+      {"(GotoSearch 1)", "1 ", 250},     {"(GotoSearch 1)", "1 ", 250},     {"(GotoSearchNext 1)", "1 ", 400},
+      {"(GotoSearchNext 1)", "1 ", 900}, {"(GotoSearchNext 1)", "0 ", 900},
+  };
+  for (const auto& c : steps) {
+    EXPECT_EQ(c.reply, Run(c.program)) << c.program;
+    EXPECT_EQ(c.now, s->GetNow()) << c.program;
+  }
+  Run("(ResetFilter 1 1)");
+}
+
+// FileMerge goes through the document's merge with the path (none: its
+// dialog); a path that is no file merges nothing; without the merge the
+// row names itself.
+TEST_F(KslTest, FileMergeCallsTheDocumentsMerge) {
+  auto& merge = CDocCommandHooks::Get().runFileMerge;
+  auto saved = merge;
+  merge = nullptr;
+  EXPECT_EQ("#ERROR#", Run("(FileMerge \"x.wrk\")"));
+  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nFileMerge"));
+  std::vector<std::string> calls;
+  merge = [&](CTarvelinDoc* d, LPCSTR path) {
+    EXPECT_EQ(m_doc, d);
+    calls.push_back(path ? path : "<dialog>");
+    return TRUE;
+  };
+  const std::string song = fmtest::MakeTempDir("kslmerge") + "/other.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(song, "x"));
+  EXPECT_EQ("1 ", Run("(FileMerge \"" + song + "\")"));
+  EXPECT_EQ("1 ", Run("(FileMerge)"));
+  EXPECT_EQ("0 ", Run("(FileMerge \"/dev/zero\")"));
+  EXPECT_EQ((std::vector<std::string>{song, "<dialog>"}), calls);
+  merge = saved;
 }
