@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include "AfxCtrl.h"
 #include "CStepRecordDlg.h"
+#include "CStepRecorder.h"
+#include "win32/Win32Sync.h"
 #include "SongCmdRes.h"
 #include "TransportTestSupport.h"
 
@@ -266,6 +269,37 @@ TEST_F(StepRecordDlgTest, RightClicksOnThePatternToggleItsSteps) {
     QTest::mouseClick(q, Qt::RightButton, Qt::NoModifier, QPoint(x, q->height() / 2));
     d->GetDlgItemText(IDC_STEP_PATTERN, text);
     EXPECT_STREQ("123.", (LPCSTR)text);
+    Click(d, IDCANCEL);
+  });
+}
+
+// Delete removes the last step's events under the recorder's lock: while
+// the input thread holds it, the clip stays as it is and Delete waits.
+TEST_F(StepRecordDlgTest, DeleteWaitsForTheRecordersLock) {
+  Run([this](CStepRecordDlg* d) {
+    d->CheckDlgButton(IDC_STEP_AUTO_ADVANCE, 0);  // Delete then touches nothing else under the lock
+    Click(d, IDC_STEP_AUTO_ADVANCE);
+    Chord({60, 64});
+    ASSERT_EQ(2, d->m_pClip->GetEventCount());
+    LPCRITICAL_SECTION lock = SeqGetStepRecorderLock();
+    ASSERT_NE(nullptr, lock);
+    std::atomic<bool> held{false}, released{false};
+    int seenWhileHeld = -1;
+    std::thread input([&] {
+      EnterCriticalSection(lock);
+      held = true;
+      // Long enough for an unlocked Delete to have removed the events.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      seenWhileHeld = d->m_pClip->GetEventCount();
+      released = true;
+      LeaveCriticalSection(lock);
+    });
+    while (!held) std::this_thread::yield();
+    Click(d, IDC_STEP_DELETE);
+    EXPECT_TRUE(released) << "Delete went on while the input thread held the lock";
+    input.join();
+    EXPECT_EQ(2, seenWhileHeld);
+    EXPECT_EQ(0, d->m_pClip->GetEventCount());
     Click(d, IDCANCEL);
   });
 }
