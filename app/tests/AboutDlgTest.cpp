@@ -4,6 +4,7 @@
 
 #include "CAboutDlg.h"
 #include "CBaseApp.h"
+#include "CTarvelinApp.h"
 
 namespace {
 class CCountingAbout : public CAboutDlg {
@@ -51,6 +52,24 @@ TEST(AboutDlg, CreditsOnEverySecondClickOnTheIconAcrossBoxes) {
   EXPECT_EQ(a.shown, 1);
   a.DestroyWindow();
   b.DestroyWindow();
+}
+
+TEST(AboutDlg, NoCreditsWhilePlaying) {
+  CAboutDlg::ResetCreditsSwitchForTest();
+  CTarvelinApp app;
+  app.m_bPlaying = TRUE;
+  CCountingAbout d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  CPoint icon = IconCentre(d);
+  for (int i = 0; i < 3; ++i) d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 0);
+  // The switch went on counting: the fourth click, playing stopped, shows nothing, the fifth shows them.
+  app.m_bPlaying = FALSE;
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 0);
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 1);
+  d.DestroyWindow();
 }
 
 TEST(AboutDlg, TheBackgroundIsWhiteAboveTheBannerAndShadedBelow) {
