@@ -8,6 +8,7 @@
 // Building and teardown run on the caller's thread.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "CDict.h"
@@ -20,7 +21,10 @@ class CAudTrack;
 
 namespace sonadrive {
 
+class CAudioRenderer;
 class CMainMixer;
+class CTrackSource;
+class CTrackSrcStream;
 
 class CFilterGraph : public CUnknown, public IFilterAutomation {
  public:
@@ -32,6 +36,39 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   CAudDocument* GetDocument() const { return m_pDoc; }
   // Samples; where the next preroll starts.
   LONG GetStartPosition() const { return m_lStartPos; }
+
+  enum { FLAG_ATTACHED = 1, FLAG_REBUILD = 2, FLAG_BUILDING = 4, FLAG_BUILT = 8 };
+  enum { TRANSPORT_STOPPED = 0, TRANSPORT_PREROLLED = 1, TRANSPORT_RUNNING = 2 };
+  void Invalidate() { m_dwFlags |= FLAG_REBUILD; }
+  void SetAttached(BOOL b) { m_dwFlags = b ? (m_dwFlags | FLAG_ATTACHED) : (m_dwFlags & ~FLAG_ATTACHED); }
+  DWORD GetFlags() const { return m_dwFlags; }
+  BOOL IsBuilt() const { return (m_dwFlags & FLAG_BUILT) != 0; }
+  // Brings the graph up to date: rebuilt when marked (or when a track's
+  // need for float changed), built when not yet built.
+  HRESULT Prepare();
+  HRESULT Build();
+  // Stops and dismantles the topology.
+  HRESULT Teardown();
+  // Whether a track's stream carries float (its gains need processing).
+  BOOL TrackNeedsFloat(const CAudTrack* pTrack) const;
+
+  // Transport (the play document's graph).
+  HRESULT PreRoll();
+  HRESULT Run();
+  HRESULT Pump();
+  HRESULT Stop();
+  HRESULT SetPosition(LONG lSample);
+  HRESULT Seek(LONG lSample);
+  HRESULT SetStreamPositions(LONG lSample);
+  int GetTransportState() const { return m_nTransport; }
+  BOOL IsStreamFailed() const { return m_bStreamFailed; }
+  void SetStreamFailed(BOOL b) { m_bStreamFailed = b; }
+
+  CTrackSource* GetTrackSource() const { return m_pSource; }
+  CAudioRenderer* GetRenderer() const { return m_pRenderer; }
+  CTrackSrcStream* GetTrackStream(int nTrack) const;
+  CCritSec* GetGraphLock() { return &m_csGraph; }
+  IGraphBuilder* GetGraphBuilder() const { return m_pBuilder; }
 
   // IFilterAutomation: volume (even) and pan (odd) of every main mixer's
   // track inputs, the mixers in ascending output order.
@@ -56,9 +93,20 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
  private:
   // The main mixer and its local index of a global parameter index.
   CMainMixer* MapParam(ULONG nIndex, ULONG* pLocal) const;
+  HRESULT BuildMixersAndRenderer();
 
-  CDict<int, CMainMixer*> m_mainMixers;
+  CTrackSource* m_pSource = nullptr;       // with a reference
+  CAudioRenderer* m_pRenderer = nullptr;   // with a reference
+  CDict<int, CMainMixer*> m_mainMixers;    // by output port, each with a reference
+  IReferenceClock* m_pClock = nullptr;
+  IGraphBuilder* m_pBuilder = nullptr;
+  IMediaControl* m_pControl = nullptr;
+  IMediaPosition* m_pPosition = nullptr;
   LONG m_lStartPos = 0;
+  std::atomic<BOOL> m_bStreamFailed{FALSE};
+  std::atomic<int> m_nTransport{TRANSPORT_STOPPED};
+  DWORD m_dwFlags = 0;
+  CCritSec m_csGraph;
   CAudDocument* m_pDoc;
 };
 
