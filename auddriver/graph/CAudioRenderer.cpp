@@ -37,17 +37,7 @@ CAudioRenderPin::CAudioRenderPin(CAudioRenderer* pRenderer, int nPort, HRESULT* 
       m_pRenderer(pRenderer),
       m_nPort(nPort) {}
 
-HRESULT CAudioRenderPin::GetAllocator(IMemAllocator** ppAllocator) {
-  if (!ppAllocator) return E_POINTER;
-  CAutoLock lock(m_pLock);
-  if (!m_pAllocator) {
-    HRESULT hr = CreateAudMemAllocator(&m_pAllocator);
-    if (FAILED(hr)) return AudFail(hr);
-  }
-  m_pAllocator->AddRef();
-  *ppAllocator = m_pAllocator;
-  return S_OK;
-}
+HRESULT CAudioRenderPin::GetAllocator(IMemAllocator** ppAllocator) { return GetPinAudMemAllocator(m_pLock, &m_pAllocator, ppAllocator); }
 
 HRESULT CAudioRenderPin::CheckMediaType(const CMediaType* pmt) {
   return IsValidMediaType(pmt, WAVE_FORMAT_IEEE_FLOAT, 0);

@@ -61,17 +61,7 @@ void CAudioMixerIPin::FlushQueue() {
   m_nHead = 0;
 }
 
-HRESULT CAudioMixerIPin::GetAllocator(IMemAllocator** ppAllocator) {
-  if (!ppAllocator) return E_POINTER;
-  CAutoLock lock(m_pLock);
-  if (!m_pAllocator) {
-    HRESULT hr = CreateAudMemAllocator(&m_pAllocator);
-    if (FAILED(hr)) return AudFail(hr);
-  }
-  m_pAllocator->AddRef();
-  *ppAllocator = m_pAllocator;
-  return S_OK;
-}
+HRESULT CAudioMixerIPin::GetAllocator(IMemAllocator** ppAllocator) { return GetPinAudMemAllocator(m_pLock, &m_pAllocator, ppAllocator); }
 
 HRESULT CAudioMixerIPin::CheckMediaType(const CMediaType* pmt) {
   return AudFail(m_pMixer->CheckInputMediaType(m_nIndex, pmt));
