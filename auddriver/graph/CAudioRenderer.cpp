@@ -242,6 +242,7 @@ void CAudioRenderer::OnThreadWake() {
   }
   if (m_bStopping) return;
   const auto t0 = std::chrono::steady_clock::now();
+  bool bRefilled = false;
   dev->SimulateCompletions();
   if (m_pOwner->IsStreamFailed()) {
     m_lRefillCredits++;
@@ -253,6 +254,7 @@ void CAudioRenderer::OnThreadWake() {
     if (dev->GetGraphConfig().bAltTiming) dev->PumpTiming();
     int nQueued = 0, nQueueCount = 0, nWakeups = 0;
     if (dev->GetOutputTiming(&nQueued, &nQueueCount, &nWakeups) && nWakeups != 0) {
+      bRefilled = true;
       dev->AdjustCompletionInterval(nQueued >= nQueueCount ? 1 : -1);
       if (nQueued == 0 && !dev->IsScrubbing()) {
         // The device ran dry: playback ends; the refill still runs.
@@ -279,7 +281,10 @@ void CAudioRenderer::OnThreadWake() {
       }
     }
   }
-  m_llLastPass = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  if (bRefilled) {
+    m_llLastPass = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    m_lPasses++;
+  }
 }
 
 }  // namespace sonadrive

@@ -69,6 +69,8 @@ class CAudioRenderer : public CBaseFilter, public IAudThreadClient {
   BOOL HaveDevicesStarted() const { return m_bDevicesStarted; }
   // The time of the last service pass, in microseconds (the processor meter's load).
   LONGLONG GetLastPassMicroseconds() const { return m_llLastPass; }
+  // Passes that refilled the devices (a new pass time is there).
+  LONG GetPassCount() const { return m_lPasses; }
   CCritSec* GetStateLock() { return &m_csState; }
 
  private:
@@ -88,6 +90,7 @@ class CAudioRenderer : public CBaseFilter, public IAudThreadClient {
   std::atomic<LONG> m_lRefillCredits{0};
   std::atomic<BOOL> m_bStopping{FALSE};
   std::atomic<LONGLONG> m_llLastPass{0};
+  std::atomic<LONG> m_lPasses{0};
 };
 
 }  // namespace sonadrive

@@ -267,6 +267,9 @@ HRESULT CFilterGraph::SetPosition(LONG lSample) {
     if (dev) dev->Stop();
   }
   m_lStartPos = lSample;
+  // While running the worker owns the streams' positions: the new start
+  // waits for the next preroll.
+  if (m_nTransport == TRANSPORT_RUNNING) return S_OK;
   HRESULT hr = S_OK;
   if (m_pControl) hr = Seek(lSample);
   if (FAILED(hr)) return AudFail(hr);

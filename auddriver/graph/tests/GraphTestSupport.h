@@ -1,11 +1,12 @@
-// Test parts of the mixing graph: devices with a stepped clock that capture
-// what is rendered, a source filter that pushes given blocks, a sink that
-// keeps what it receives, and the engine's filter graph manager.
+// Test parts of the mixing graph (also used by its benchmark): devices with
+// a stepped clock that capture what is rendered, a source filter that pushes
+// given blocks, a sink that keeps what it receives, and the engine's filter
+// graph manager.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,7 @@ class CFakeDevices : public IGraphDevices {
   std::atomic<int> m_nQueueCount{4};
   std::atomic<int> m_nPrepared{0}, m_nRuns{0}, m_nStops{0};
   std::atomic<HRESULT> m_hrRender{S_OK};
+  std::atomic<bool> m_bCapture{true};   // off: blocks are queued, not kept
 
   const CGraphConfig& GetGraphConfig() override { return m_config; }
   BOOL IsScrubbing() override { return m_bScrub; }
@@ -80,7 +82,7 @@ class CFakeDevices : public IGraphDevices {
     const long n = pSample->GetActualDataLength() / 4;
     std::lock_guard<std::mutex> l(m_lock);
     auto& cap = m_captures[(size_t)nPort];
-    for (long i = 0; i < n; i++) {
+    for (long i = 0; i < n && m_bCapture; i++) {
       double v = std::nearbyint((double)f[i] * 32768.0);
       cap.push_back((int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v));
     }

@@ -353,3 +353,42 @@ TEST_F(PlayGraphTest, ASourceThatFallsBehindEndsPlaybackUntilTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's transport and the user's faders on other threads than the
+// devices' while blocks stream: nothing races (run under ThreadSanitizer).
+TEST_F(PlayGraphTest, TransportAndParametersFromOtherThreadsWhilePlaying) {
+  ThreeTracks(4 * kRate);
+  Build();
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    while (!done) {
+      m_dev.Complete(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  std::thread faders([&] {
+    for (int i = 0; !done; i++) {
+      m_graph->SetParamValue((ULONG)(i % 6), (float)(i % 100) / 100.0f);
+      const ULONG idx = (ULONG)(i % 6);
+      m_graph->SetEnvelopeMode(&idx, 1, i & 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  for (int i = 0; i < 15; i++) {
+    ASSERT_EQ(m_graph->SetPosition(i * 3000), S_OK);
+    ASSERT_EQ(m_graph->PreRoll(), S_OK);
+    ASSERT_EQ(m_graph->Run(), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_graph->SetPosition(i * 5000);   // running: moves the next start only
+    m_graph->Pump();
+    ASSERT_EQ(m_graph->Stop(), S_OK);
+  }
+  done = true;
+  device.join();
+  faders.join();
+  EXPECT_FALSE(m_dev.Capture(0).empty());
+}
+
+}  // namespace
