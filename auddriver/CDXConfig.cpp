@@ -83,7 +83,7 @@ void CDXConfig::XferInt(BOOL write, LPCSTR section, LPCSTR key, int* value, int 
   if (write) {
     char text[32];
     snprintf(text, sizeof text, "%d", *value);
-    WritePrivateProfileString(section, key, text, GetPath());
+    WriteValue(section, key, text);
     return;
   }
   char text[64];
@@ -98,7 +98,58 @@ void CDXConfig::XferInt(BOOL write, LPCSTR section, LPCSTR key, int* value, int 
   *value = (end == text || errno == ERANGE || v < lo || v > hi) ? bad : (int)v;
 }
 
+void CDXConfig::WriteValue(LPCSTR section, LPCSTR key, const char* value) {
+  if (!m_bBatching) {
+    WritePrivateProfileString(section, key, value, GetPath());
+    return;
+  }
+  for (auto& [name, keys] : m_batch)
+    if (strcasecmp(name.c_str(), section) == 0) {
+      keys.emplace_back(key, value);
+      return;
+    }
+  m_batch.push_back({section, {{key, value}}});
+}
+
+void CDXConfig::FlushBatch() {
+  m_bBatching = false;
+  for (auto& [name, keys] : m_batch) {
+    // The section as it stands, with the batch's values in place and its new
+    // keys after the others; entries that are not ours are kept.
+    std::vector<char> buf(65536);
+    DWORD n = GetPrivateProfileSection(name.c_str(), buf.data(), (DWORD)buf.size(), GetPath());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < n && buf[i];) {
+      std::string e(buf.data() + i);
+      i += e.size() + 1;
+      size_t eq = e.find('=');
+      if (eq == std::string::npos) continue;
+      entries.emplace_back(e.substr(0, eq), e.substr(eq + 1));
+    }
+    for (auto& [k, v] : keys) {
+      bool found = false;
+      for (auto& e : entries)
+        if (strcasecmp(e.first.c_str(), k.c_str()) == 0) {
+          e.second = v;
+          found = true;
+          break;
+        }
+      if (!found) entries.emplace_back(k, v);
+    }
+    std::string data;
+    for (auto& [k, v] : entries) {
+      data += k + "=" + v;
+      data += '\0';
+    }
+    data += '\0';
+    WritePrivateProfileSection(name.c_str(), data.data(), GetPath());
+  }
+  m_batch.clear();
+}
+
 BOOL CDXConfig::UpdateData(BOOL write) {
+  m_bBatching = true;
+  m_batch.clear();
   XferDriverMap(write);
   const long long kAny = 0x7FFFFFFFll;
   XferInt(write, kWave, "DriverID", &m_nDriverID, 0, -kAny - 1, kAny, 0);
@@ -156,6 +207,7 @@ BOOL CDXConfig::UpdateData(BOOL write) {
   XferInt(write, kDebug, "TraceISR", &m_nTraceISR, 0, -kAny - 1, kAny, 0);
   XferInt(write, kDebug, "Core", &m_nCore, 0, -kAny - 1, kAny, 0);
   XferInt(write, kDebug, "RecBufFill", &m_nRecBufFill, 0, -kAny - 1, kAny, 0);
+  FlushBatch();
   return TRUE;
 }
 
@@ -199,7 +251,7 @@ BOOL CDXConfig::XferWaveProfile(BOOL write, BOOL record) {
   char section[64];
   snprintf(section, sizeof section, "%u.%u.%04x", (unsigned)mid, (unsigned)pid, (unsigned)version);
   DXPROFILE& p = record ? m_recProfile : m_playProfile;
-  if (write) WritePrivateProfileString(section, "Name", name, GetPath());
+  if (write) WriteValue(section, "Name", name);
   const std::string seed = WaveProfPath();
   for (int i = 0; i < 5; ++i) {
     char key[4] = {(char)('0' + i), 0};
@@ -210,7 +262,7 @@ BOOL CDXConfig::XferWaveProfile(BOOL write, BOOL record) {
       snprintf(text, sizeof text, "%ld %d %ld %d %ld %d %ld %d %d %d", (long)st.lSize, st.nSizeUnit, (long)st.lOffset,
                st.nOffsetUnit, (long)mo.lSize, mo.nSizeUnit, (long)mo.lOffset, mo.nOffsetUnit, st.nDuplex,
                mo.nDuplex);
-      WritePrivateProfileString(section, key, text, GetPath());
+      WriteValue(section, key, text);
       continue;
     }
     bool writeBack = false;
@@ -242,7 +294,7 @@ BOOL CDXConfig::XferWaveProfile(BOOL write, BOOL record) {
       snprintf(text, sizeof text, "%ld %d %ld %d %ld %d %ld %d %d %d", (long)st.lSize, st.nSizeUnit, (long)st.lOffset,
                st.nOffsetUnit, (long)mo.lSize, mo.nSizeUnit, (long)mo.lOffset, mo.nOffsetUnit, st.nDuplex,
                mo.nDuplex);
-      WritePrivateProfileString(section, key, text, GetPath());
+      WriteValue(section, key, text);
     }
   }
   return TRUE;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CIniFile.h"
 #include "IConfig.h"
@@ -83,6 +85,14 @@ public:
   BOOL m_bNoTakeVault = FALSE;
 
 private:
+  // Writes of one UpdateData go to the file together, one section at a
+  // time (each write of the file is a synced replacement: one per key
+  // would be slow).
+  void WriteValue(LPCSTR section, LPCSTR key, const char* value);
+  void FlushBatch();
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> m_batch;
+  bool m_bBatching = false;
+
   // A number of the file, bounded: outside lo..hi (or unreadable) it reads bad.
   void XferInt(BOOL write, LPCSTR section, LPCSTR key, int* value, int def, long long lo, long long hi, int bad);
   static void DefaultProfile(DXPROFILE* p);

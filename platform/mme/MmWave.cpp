@@ -1,5 +1,6 @@
 // The wave calls: the device list, the handles and the header rules. The
 // backends (virtual, JACK, ALSA) only move frames.
+#include <atomic>
 #include <cstring>
 #include <map>
 
