@@ -76,6 +76,7 @@ private:
   void Hold();
   void Unhold() { m_hold.store(false); }
   LPWAVEHDR PopPending();
+  size_t Transfer(BYTE* device, size_t frames);
   void Complete(LPWAVEHDR hdr);
   void DeliveryLoop();
   void Call(UINT msg, DWORD_PTR p1);

@@ -178,35 +178,50 @@ bool CWaveStream::Running() const {
   return !m_paused.load() || (m_completeWhilePaused.load() && m_written.load());
 }
 
+// Moves frames between the device's data and the queued buffers, in queue
+// order, completing each buffer as it fills or empties. The device side only.
+size_t CWaveStream::Transfer(BYTE* device, size_t frames) {
+  const DWORD a = BlockAlign();
+  size_t done = 0;
+  while (done < frames) {
+    if (!m_cur) {
+      m_cur = PopPending();
+      m_curOff = 0;
+      if (!m_cur) break;
+    }
+    DWORD len = m_cur->dwBufferLength / a * a;
+    size_t n = std::min<size_t>((len - m_curOff) / a, frames - done);
+    if (n) {
+      if (m_output)
+        memcpy(device + done * a, m_cur->lpData + m_curOff, n * a);
+      else
+        memcpy(m_cur->lpData + m_curOff, device + done * a, n * a);
+    }
+    m_curOff += (DWORD)(n * a);
+    done += n;
+    if (!m_output) m_cur->dwBytesRecorded = m_curOff;
+    if (m_curOff >= len) {
+      Complete(m_cur);
+      m_cur = nullptr;
+      m_curOff = 0;
+    }
+  }
+  m_position.fetch_add(done, std::memory_order_release);
+  return done;
+}
+
 size_t CWaveStream::Render(BYTE* dst, size_t frames) {
   const DWORD a = BlockAlign();
   size_t done = 0;
   if (Enter()) {
     if (Running() && !m_neverComplete.load()) {
-      while (done < frames) {
-        if (!m_cur) {
-          m_cur = PopPending();
-          m_curOff = 0;
-          if (!m_cur) break;
-        }
-        DWORD len = m_cur->dwBufferLength / a * a;
-        size_t n = std::min<size_t>((len - m_curOff) / a, frames - done);
-        if (n) memcpy(dst + done * a, m_cur->lpData + m_curOff, n * a);
-        m_curOff += (DWORD)(n * a);
-        done += n;
-        if (m_curOff >= len) {
-          Complete(m_cur);
-          m_cur = nullptr;
-          m_curOff = 0;
-        }
-      }
+      done = Transfer(dst, frames);
       if (done < frames && m_written.load()) {
         // Starved: silence until something is queued again, counted once.
         if (!m_starved.exchange(true)) s_underruns.fetch_add(1);
       } else if (done == frames) {
         m_starved.store(false);
       }
-      m_position.fetch_add(done, std::memory_order_release);
     }
     Leave();
   }
@@ -215,35 +230,16 @@ size_t CWaveStream::Render(BYTE* dst, size_t frames) {
 }
 
 size_t CWaveStream::Capture(const BYTE* src, size_t frames) {
-  const DWORD a = BlockAlign();
   size_t done = 0;
   if (!Enter()) return 0;
   if (m_started.load()) {
-    while (done < frames) {
-      if (!m_cur) {
-        m_cur = PopPending();
-        m_curOff = 0;
-        if (!m_cur) break;
-      }
-      DWORD len = m_cur->dwBufferLength / a * a;
-      size_t n = std::min<size_t>((len - m_curOff) / a, frames - done);
-      if (n) memcpy(m_cur->lpData + m_curOff, src + done * a, n * a);
-      m_curOff += (DWORD)(n * a);
-      done += n;
-      m_cur->dwBytesRecorded = m_curOff;
-      if (m_curOff >= len) {
-        Complete(m_cur);
-        m_cur = nullptr;
-        m_curOff = 0;
-      }
-    }
+    done = Transfer(const_cast<BYTE*>(src), frames);
     if (done < frames) {
       // No buffer to record into: the frames are lost.
       if (!m_starved.exchange(true)) s_xruns.fetch_add(1);
     } else {
       m_starved.store(false);
     }
-    m_position.fetch_add(done, std::memory_order_release);
   }
   Leave();
   return done;

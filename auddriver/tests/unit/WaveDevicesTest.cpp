@@ -147,8 +147,9 @@ TEST_F(WaveDevices, TheWaveDeviceSlotsWithoutAPlayGraph) {
   EXPECT_EQ(out, (void*)&text) << "left untouched";
   // A 24-bit document while the devices run at 16 bits: they stay at 16.
   EXPECT_EQ(wave.SetFormat(48000, 24), S_OK);
-  EXPECT_EQ(theWaveDevices.GetFormat()->wBitsPerSample, 16);
-  EXPECT_EQ(theWaveDevices.GetFormat()->nSamplesPerSec, 48000u);
+  WAVEFORMATEX f = *theWaveDevices.GetFormat();   // a packed record: copied, not bound
+  EXPECT_EQ(+f.wBitsPerSample, 16);
+  EXPECT_EQ(+f.nSamplesPerSec, 48000u);
   EXPECT_EQ(wave.Start(), E_FAIL) << "not prerolled";
   EXPECT_EQ(wave.GetPosition(nullptr), E_INVALIDARG);
   EXPECT_EQ(wave.EnableLoopPlay(100, 200), S_OK);
