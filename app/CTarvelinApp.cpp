@@ -7,13 +7,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "CAboutDlg.h"
+#include "CQuickStartDlg.h"
+#include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
 #include "CInstanceLock.h"
+#include "CKeyBindings.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
@@ -46,6 +50,8 @@ CTarvelinApp* g_theApp = nullptr;
 constexpr const char* kTitle = "Tarvelin Fretmora";
 constexpr const char* kIni = "TARVELIN.INI";
 constexpr const char* kSection = "WINTARV";
+// The help topic "Getting Started" of the quick start leads to.
+constexpr DWORD kGettingStartedHelp = 0x18232;
 
 bool SameFile(const std::string& a, const std::string& b) {
   char ra[PATH_MAX], rb[PATH_MAX];
@@ -73,6 +79,16 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // Keys reach the bindings while no document or a song is active.
+  CShellHooks::Get().keyBindingsApply = [] {
+    CDocument* doc = GetActiveDocument();
+    return !doc || dynamic_cast<CTarvelinDoc*>(doc) != nullptr;
+  };
+  CShellHooks::Get().offerKeyToBindings = [](MSG* msg) -> BOOL {
+    CKeyBindings* kb = ::GetKeyBindings();
+    return kb && kb->TranslateKey(msg);
+  };
   // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
   OnCommandId(ID_FILE_NEW, [] {
     if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
@@ -81,6 +97,10 @@ CTarvelinApp::CTarvelinApp()
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
+  });
+  OnCommandId(ID_HELP_TIPOFDAY, [this] {
+    CTipDlg tip(m_pMainWnd);
+    tip.DoModal();
   });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
@@ -346,7 +366,9 @@ BOOL CTarvelinApp::InitInstance() {
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
     if (!doc) return FALSE;
-    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+    // A program that raised an error has run, but it failed: its reply says so.
+    if (!KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote)) return FALSE;
+    return reply64 && std::strcmp(reply64, "#ERROR#") != 0;
   };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {
@@ -375,7 +397,33 @@ BOOL CTarvelinApp::InitInstance() {
   CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
+  // What the quick-start buttons ask of the main window.
+  frame->OnMessage(WM_QS_OPENDOCUMENTPATH, [this](WPARAM, LPARAM l) -> LRESULT {
+    if (l) OpenDocumentFile((LPCSTR)l);
+    return 0;
+  });
+  frame->OnMessage(WM_COMMANDHELP, [this, frame](WPARAM, LPARAM l) -> LRESULT {
+    CString help = m_pathHelp.GetFolder();
+    WinHelp(frame->m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, (DWORD_PTR)l);
+    return TRUE;
+  });
+  if (m_bSplash && m_files.empty()) ShowStartupDialogs();
   return TRUE;
+}
+
+void CTarvelinApp::ShowStartupDialogs() {
+  {
+    CTipDlg tip(m_pMainWnd);
+    if (tip.m_bStartup) tip.DoModal();
+  }
+  CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
+  DWORD show = user.GetDword("ShowQuickStart", 1);
+  if (show == 0) return;
+  // A new project is a new song until there is a new-project dialog.
+  CQuickStartDlg quick(ID_FILE_NEW, kGettingStartedHelp, m_pMainWnd);
+  quick.m_bShowAtStartup = TRUE;
+  quick.DoModal();
+  user.SetDword("ShowQuickStart", quick.m_bShowAtStartup ? 1 : 0);
 }
 
 void CTarvelinApp::ApplyMainWindowPlacement() {

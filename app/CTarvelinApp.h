@@ -14,6 +14,7 @@
 class CMainFrame;
 class CInstanceLock;
 class CDdeServer;
+class CKeyBindings;
 class CMDIChildWnd;
 
 class CTarvelinApp : public CBaseApp {
@@ -115,9 +116,14 @@ public:
   // A second start asked the first to come forward (with its activation token).
   void Activate(const std::string& token);
 
+  // After a plain start: the tip of the day when its own setting says so,
+  // then the quick-start dialog unless "ShowQuickStart" is 0.
+  void ShowStartupDialogs();
+
   // The steps ExitInstance ran, in order (for the tests of its order).
   std::vector<std::string> m_exitSteps;
   CDdeServer* GetDdeServer() const { return m_pDde.get(); }
+  CKeyBindings* GetKeyBindings() const { return m_pKeyBindings.get(); }
 
 private:
   void InstallNotationFont();
@@ -127,6 +133,7 @@ private:
   std::vector<std::string> m_files;
   std::unique_ptr<CInstanceLock> m_pLock;
   std::unique_ptr<CDdeServer> m_pDde;
+  std::unique_ptr<CKeyBindings> m_pKeyBindings;
   std::unique_ptr<class CRecentFileList> m_pRecentFileList;
   int m_nNotationFontId = -1;
   bool m_bEngineOpen = false;
