@@ -39,7 +39,9 @@ struct FmWaveVirtualCard {
   std::string outFile, inFile;        // plain names in the settings folder; empty: memory
 };
 
-// Replaces the virtual cards (default: one card with the defaults above).
+// The cards present at start: two, "Fretmora Virtual Wave 1" and "... 2".
+std::vector<FmWaveVirtualCard> FmWaveDefaultVirtualCards();
+// Replaces the virtual cards.
 // Only while no wave handle is open; the device list is made again.
 bool FmWaveSetVirtualCards(const std::vector<FmWaveVirtualCard>& cards);
 std::vector<FmWaveVirtualCard> FmWaveVirtualCards();

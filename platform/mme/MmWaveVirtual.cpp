@@ -23,7 +23,7 @@ struct CCardState {
 };
 
 std::mutex g_cardLock;   // the cards and their states
-std::vector<FmWaveVirtualCard> g_cards(1);
+std::vector<FmWaveVirtualCard> g_cards = FmWaveDefaultVirtualCards();
 std::vector<std::unique_ptr<CCardState>> g_states;
 
 CCardState& State(size_t card) {
@@ -243,6 +243,13 @@ bool FmWaveSetVirtualCards(const std::vector<FmWaveVirtualCard>& cards) {
     }
   }
   return ResetWaveTable();
+}
+
+std::vector<FmWaveVirtualCard> FmWaveDefaultVirtualCards() {
+  std::vector<FmWaveVirtualCard> cards(2);
+  cards[0].name = "Fretmora Virtual Wave 1";
+  cards[1].name = "Fretmora Virtual Wave 2";
+  return cards;
 }
 
 std::vector<FmWaveVirtualCard> FmWaveVirtualCards() {

@@ -42,7 +42,7 @@ protected:
     while (theCore32.GetOpenCount()) theCore32.Close();
     theWaveCore = nullptr;
     EXPECT_EQ(FmWaveOpenHandleCount(), 0u);
-    FmWaveSetVirtualCards({FmWaveVirtualCard{}});
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
   }
   // Cards, then settings ("Wave" keys as text), then the device set is built
   // as the driver object builds it.

@@ -68,7 +68,7 @@ protected:
   void TearDown() override {
     SetMonotonicClock(nullptr);
     EXPECT_EQ(FmWaveOpenHandleCount(), 0u);
-    FmWaveSetVirtualCards({FmWaveVirtualCard{}});
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
   }
   CSteppedClock clock;
 };
