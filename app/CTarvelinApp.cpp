@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "AppViews.h"
 #include "CAboutDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
@@ -73,6 +74,7 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  CShellHooks::Get().initViewFactories = InitAppViewFactories;
   // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
   OnCommandId(ID_FILE_NEW, [] {
     if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
@@ -333,6 +335,7 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  LoadWindowLayoutOptions();
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -539,6 +542,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
+  ExitAppViewFactories();
   DestroyDocTemplate();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();

@@ -49,6 +49,10 @@ struct AfxWindow {
   QWidget* buddy = nullptr;
 };
 
+// The dynamic property in which an MDI sub-window keeps its rectangle of
+// the normal state (Qt keeps its own privately).
+inline constexpr char kAfxNormalGeometry[] = "afxNormalGeometry";
+
 inline AfxWindow* AfxWin(HWND h) { return reinterpret_cast<AfxWindow*>(h); }
 inline HWND AfxHwnd(AfxWindow* w) { return reinterpret_cast<HWND>(w); }
 AfxWindow* AfxWindowOf(const QWidget* w);

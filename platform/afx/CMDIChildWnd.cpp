@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMoveEvent>
+#include <QResizeEvent>
 
 #include "AfxText.h"
 #include "AfxWndImpl.h"
@@ -19,6 +21,19 @@ protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (CWnd* c = CWnd::FromHandle(child)) c->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMdiSubWindow::moveEvent(e);
+    KeepNormalGeometry();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMdiSubWindow::resizeEvent(e);
+    KeepNormalGeometry();
+  }
+
+private:
+  void KeepNormalGeometry() {
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) setProperty(kAfxNormalGeometry, geometry());
   }
 };
 }  // namespace

@@ -122,6 +122,17 @@ void CMDIFrameWnd::MDIMaximize(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_
 void CMDIFrameWnd::MDIRestore(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)child->m_hWnd, 0); }
 void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
 
+std::vector<CMDIChildWnd*> CMDIFrameWnd::MDIGetChildren() const {
+  std::vector<CMDIChildWnd*> out;
+  QMdiArea* area = AfxGetMdiArea();
+  if (!area) return out;
+  // Qt lists the stack bottom first.
+  QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    if (CMDIChildWnd* c = ChildOf(*it)) out.push_back(c);
+  return out;
+}
+
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   CMDIChildWnd* c = MDIGetActive();
   return c ? (CFrameWnd*)c : this;

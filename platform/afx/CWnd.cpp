@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
@@ -717,8 +718,12 @@ BOOL CWnd::ShowWindow(int cmd) {
     w->style &= ~WS_VISIBLE;
   } else {
     w->style |= WS_VISIBLE;
-    if (cmd == SW_MAXIMIZE) w->widget->showMaximized();
-    else if (cmd == SW_MINIMIZE) w->widget->showMinimized();
+    // An MDI child is minimised, maximised and restored as its sub-window.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->widget->parentWidget());
+    QWidget* target = sub ? static_cast<QWidget*>(sub) : w->widget.data();
+    if (cmd == SW_MAXIMIZE) target->showMaximized();
+    else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) target->showMinimized();
+    else if (sub && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE)) sub->showNormal();
     else w->widget->show();
   }
   return was;
