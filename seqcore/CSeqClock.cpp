@@ -168,28 +168,30 @@ void CSeqClock::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR deadline, DWORD_
 }
 
 namespace {
-thread_local bool t_inTimerCallback = false;
-
 // Marks one callback as running for WaitForCallback, from its start to its
-// return.
+// return, and which thread runs it: a callback that stops its own clock must
+// not wait for itself. (No thread_local here: this library is loaded and
+// unloaded at run time, and a thread's dynamic TLS block of an unloaded
+// library is left dangling for the leak checker.)
 class CCallbackPass {
 public:
-  explicit CCallbackPass(std::atomic<DWORD>& passes) : m_passes(passes) {
+  CCallbackPass(std::atomic<DWORD>& passes, std::atomic<std::thread::id>& thread) : m_passes(passes), m_thread(thread) {
+    m_thread.store(std::this_thread::get_id(), std::memory_order_seq_cst);
     m_passes.fetch_add(1, std::memory_order_seq_cst);
-    t_inTimerCallback = true;
   }
   ~CCallbackPass() {
-    t_inTimerCallback = false;
     m_passes.fetch_add(1, std::memory_order_seq_cst);
+    m_thread.store(std::thread::id(), std::memory_order_seq_cst);
   }
 
 private:
   std::atomic<DWORD>& m_passes;
+  std::atomic<std::thread::id>& m_thread;
 };
 }  // namespace
 
 void CSeqClock::WaitForCallback() const {
-  if (t_inTimerCallback) return;
+  if (m_callbackThread.load(std::memory_order_seq_cst) == std::this_thread::get_id()) return;
   DWORD seen = m_passes.load(std::memory_order_seq_cst);
   if (!(seen & 1)) return;
   while (m_passes.load(std::memory_order_seq_cst) == seen) std::this_thread::yield();
@@ -200,7 +202,7 @@ void CSeqClock::OnTimer(DWORD deadline) {
     InterlockedDecrement(&m_reentry);
     return;
   }
-  CCallbackPass pass(m_passes);
+  CCallbackPass pass(m_passes, m_callbackThread);
   // The timer's deadlines are whole milliseconds of the clock read below: a
   // period is due exactly when its deadline is, and wake-up latency below a
   // period never moves a period into the next call.

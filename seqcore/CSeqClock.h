@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 #include "CRelaxed.h"
 #include "mme/MmSystem.h"
@@ -107,5 +108,6 @@ private:
   int m_historyPos = 0;
   int m_historyCount = 0;
   std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
+  std::atomic<std::thread::id> m_callbackThread{};   // the thread running one, while it runs
   CRelaxed<int> m_jumps = 0;
 };
