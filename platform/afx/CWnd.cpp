@@ -1376,6 +1376,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       if (e->type() == QEvent::MouseButtonPress) {
         g_keys[vk] = true;
         msg = b == Qt::LeftButton ? WM_LBUTTONDOWN : (b == Qt::RightButton ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
+        // The click that activates an MDI child may be its last effect.
+        if (AfxMdiMouseActivate(w, msg, POINT{lp.x(), lp.y()})) return true;
+        if (!AfxIsLive(w)) return true;
       } else if (e->type() == QEvent::MouseButtonRelease) {
         g_keys[vk] = false;
         msg = b == Qt::LeftButton ? WM_LBUTTONUP : (b == Qt::RightButton ? WM_RBUTTONUP : WM_MBUTTONUP);
