@@ -2,9 +2,13 @@
 // (one per song comes forward, restored; a new one opens maximised when the
 // active window is, with the settings of the latest of its kind), showing
 // frames, stored placements brought back into reach, layout names, the
-// window-layout settings and the layouts and panels chosen by name.
+// window-layout settings and the layouts and panels chosen by name. The
+// frames: the advise sinks hear when the active window moves to another
+// song (once, and never within a song); the click that activates an
+// inactive window is swallowed while "WinEat1stClick" is on.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
@@ -55,7 +59,9 @@ class CTestKindView : public CAppView {
     if (n >= 1) f->Read(&m_setting, 1);
     return TRUE;
   }
+  void OnLButtonDown(UINT, CPoint) override { ++m_nPresses; }
   BYTE m_setting = 0;
+  int m_nPresses = 0;  // the presses that reached the view
 };
 const CRuntimeClass kOneClass = {"CTestOneView", (int)sizeof(CTestKindView<0>), &CTestKindView<0>::CreateObject,
                                  RUNTIME_CLASS(CAppView)};
@@ -101,6 +107,20 @@ class AppViewsTest : public ShellTest {
     return child ? child->AfxGetSubWindow() : nullptr;
   }
   CBaseAppView* Active() { return CBaseAppView::FromWnd(GetActiveMDIChild()); }
+  template <int K>
+  CTestKindView<K>* OpenOn(CTarvelinDoc* doc) {
+    auto* v = dynamic_cast<CTestKindView<K>*>(g_kinds[K]->OpenView(doc));
+    AfxPumpMessages();
+    return v;
+  }
+  static void Activate(CBaseAppView* v) {
+    dynamic_cast<CMDIChildWnd*>(v->GetFrame())->MDIActivate();
+    AfxPumpMessages();
+  }
+  static void Click(CView* v) {
+    QTest::mouseClick(v->AfxGetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    AfxPumpMessages();
+  }
   CRect Client() {
     CRect r;
     GetMDIClient()->GetClientRect(&r);
@@ -237,6 +257,57 @@ TEST_F(AppViewsTest, StoredPlacementsComeBackWithinReachAndCascade) {
   ASSERT_TRUE(GetWindowPlacement(a->GetFrame()->m_hWnd, &got));
   EXPECT_EQ(40, got.rcNormalPosition.left);
   EXPECT_EQ(30, got.rcNormalPosition.top);
+}
+
+struct CCountingSink : CChildFrame::IAdviseSink {
+  void OnActiveDocumentChanged(CDocument* pNew, CDocument* pOld) override { calls.push_back({pNew, pOld}); }
+  std::vector<std::pair<CDocument*, CDocument*>> calls;
+};
+
+TEST_F(AppViewsTest, SinksHearOfEachSwitchBetweenSongsOnlyOnce) {
+  CTarvelinDoc* a = NewSong();
+  CTestKindView<1>* a1 = OpenOn<1>(a);
+  CTestKindView<1>* a2 = OpenOn<1>(a);
+  CTarvelinDoc* b = NewSong();
+  CTestKindView<1>* b1 = OpenOn<1>(b);
+  ASSERT_TRUE(a1 && a2 && b1);
+  auto* frame = dynamic_cast<CChildFrame*>(a1->GetFrame());
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(kManyId, frame->m_nViewId) << "the frame knows its kind";
+  CCountingSink sink;
+  CChildFrame::AddAdviseSink(&sink);
+  Activate(a1);
+  ASSERT_EQ(1u, sink.calls.size());
+  EXPECT_EQ(a, sink.calls[0].first);
+  EXPECT_EQ(b, sink.calls[0].second);
+  Activate(a2);
+  EXPECT_EQ(1u, sink.calls.size()) << "within one song nobody hears";
+  Activate(b1);
+  ASSERT_EQ(2u, sink.calls.size());
+  EXPECT_EQ(b, sink.calls[1].first);
+  CChildFrame::RemoveAdviseSink(&sink);
+  Activate(a1);
+  EXPECT_EQ(2u, sink.calls.size());
+}
+
+TEST_F(AppViewsTest, TheClickThatActivatesIsSwallowedWhileTheOptionIsOn) {
+  CTarvelinDoc* a = NewSong();
+  CTestKindView<1>* va = OpenOn<1>(a);
+  CTarvelinDoc* b = NewSong();
+  CTestKindView<1>* vb = OpenOn<1>(b);
+  ASSERT_TRUE(va && vb);
+  ASSERT_EQ(vb->GetFrame(), GetActiveMDIChild());
+  app->m_bWinEat1stClick = TRUE;
+  Click(va);
+  EXPECT_EQ(va->GetFrame(), GetActiveMDIChild()) << "the click activates";
+  EXPECT_EQ(0, va->m_nPresses) << "and goes no further";
+  Click(va);
+  EXPECT_EQ(1, va->m_nPresses) << "the next click acts";
+  // Off: the activating click acts as well.
+  app->m_bWinEat1stClick = FALSE;
+  Click(vb);
+  EXPECT_EQ(vb->GetFrame(), GetActiveMDIChild());
+  EXPECT_EQ(1, vb->m_nPresses);
 }
 
 TEST(LayoutNames, TrimmedNamesWithoutReservedCharacters) {
