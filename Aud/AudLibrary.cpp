@@ -13,6 +13,7 @@
 #include "AudIds.h"
 #include "AudSampleFormats.h"
 #include "AudSettings.h"
+#include "CAudArchive.h"
 #include "CDosFileSys.h"
 #include "CFileRef.h"
 #include "CVirtualPages.h"
@@ -175,6 +176,7 @@ AudStatus AudOpen(LPCSTR driverPath, BOOL, int maxTracks) {
 void AudClose() {
   if (g_eng.nOpen <= 0) return;
   if (--g_eng.nOpen > 0) return;
+  CAudArchive::Close();
   // Files close before their file system and the page cache they read through go.
   CFileRef::StopRendering();
   CFileRef::CloseAll();

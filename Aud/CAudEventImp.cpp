@@ -77,6 +77,18 @@ BOOL CAudEventImp::PasteRegion(const CRegion& r, LONG s) {
   return TRUE;
 }
 
+BOOL CAudEventImp::AppendRegion(const CRegion& r) {
+  LONG end = GetDuration();
+  try {
+    m_aRegion.push_back(r);
+  } catch (const std::bad_alloc&) {
+    AudFail(E_OUTOFMEMORY);
+    return FALSE;
+  }
+  m_aRegion.back().SetPosition(end);
+  return TRUE;
+}
+
 BOOL CAudEventImp::Copy(int at, const CAudEventImp& src, int first, int end) {
   if (at < 0 || first < 0 || end > src.GetSize() || first > end) return FALSE;
   std::vector<CRegion> part(src.m_aRegion.begin() + first, src.m_aRegion.begin() + end);

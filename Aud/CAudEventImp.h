@@ -44,6 +44,9 @@ class CAudEventImp {
   int InsertAtSample(LONG s, int n);
   void UpdateSampleOffsets(int i);
   BOOL PasteRegion(const CRegion& r, LONG s);
+  // The region behind the last, placed at the list's end (its file gains a
+  // reference); FALSE when memory runs out.
+  BOOL AppendRegion(const CRegion& r);
   // Regions [first, end) of src over those from at on.
   BOOL Copy(int at, const CAudEventImp& src, int first, int end);
 

@@ -65,6 +65,11 @@ CDosFileSys::CDosFileSys(IUnknown* outer) : m_pOuter(outer ? outer : &m_inner) {
 
 CDosFileSys::~CDosFileSys() { FreeCacheMemory(); }
 
+IFileSys* CDosFileSys::GetBuiltIn() {
+  static CDosFileSys* own = new CDosFileSys(nullptr);
+  return own;
+}
+
 HRESULT CDosFileSys::CInner::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   if (iid == IID_IUnknown) {

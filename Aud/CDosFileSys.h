@@ -22,6 +22,11 @@ public:
   explicit CDosFileSys(IUnknown* outer);
   virtual ~CDosFileSys();
 
+  // The library's own file system of the disk, for files that are not the
+  // driver's (bundles, or any file while no driver is loaded). Made once
+  // and never destroyed: destroying a file system frees the disk cache.
+  static IFileSys* GetBuiltIn();
+
   // The non-delegating IUnknown an aggregating driver keeps and asks for
   // IID_IFileSys.
   IUnknown* GetInner() { return &m_inner; }

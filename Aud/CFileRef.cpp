@@ -231,8 +231,8 @@ CFileRef* CFileRef::Probe(LPCSTR pszPath, LPSTR pszCanon, int nSize) {
   return nullptr;
 }
 
-CFileRef* CFileRef::CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete) {
-  IFileSys* fs = AudGetFileSys();
+CFileRef* CFileRef::CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs) {
+  IFileSys* fs = pFs ? pFs : AudGetFileSys();
   if (!fs || !pszPath) {
     AudFail(AUDERR_WAVEFILE);
     return nullptr;
@@ -250,7 +250,7 @@ CFileRef* CFileRef::CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAut
       AudFail(AUDERR_WAVEFILE);
       return nullptr;
     }
-    ref = new (std::nothrow) CFileRef(name, file, nullptr, bAutoDelete);
+    ref = new (std::nothrow) CFileRef(name, file, fs == AudGetFileSys() ? nullptr : fs, bAutoDelete);
     if (!ref) {
       file->Release();
       AudFail(AUDERR_WAVEFILE);

@@ -22,7 +22,9 @@ class CFileRef {
   // Each returns the reference with one count for the caller, or null.
   // An existing file: shared with a reference to the same file, else opened
   // for reading; the document must accept its rate and depth.
-  static CFileRef* CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete);
+  // Opened through pFs when given (a file system that outlives the
+  // reference), else through the driver's.
+  static CFileRef* CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs = nullptr);
   // A new file on the driver's file system (auto-delete); null when a
   // reference to that file exists.
   static CFileRef* CreateNew(LPCSTR pszPath, int nBlockAlign, LONG lFrames);

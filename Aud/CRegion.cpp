@@ -7,7 +7,7 @@
 
 CRegion::CRegion(const CRegion& r)
     : m_lPosition(r.m_lPosition), m_lOffset(r.m_lOffset), m_lLength(r.m_lLength), m_pFile(r.m_pFile),
-      m_bSelected(r.m_bSelected), m_lTag(r.m_lTag) {
+      m_bSelected(r.m_bSelected), m_lTag(r.m_lTag), m_pOffline(r.m_pOffline) {
   if (m_pFile) m_pFile->AddRef();
 }
 
@@ -22,6 +22,7 @@ CRegion& CRegion::operator=(const CRegion& r) {
   m_pFile = r.m_pFile;
   m_bSelected = r.m_bSelected;
   m_lTag = r.m_lTag;
+  m_pOffline = r.m_pOffline;
   return *this;
 }
 
@@ -30,6 +31,7 @@ void CRegion::AddRef() {
 }
 
 void CRegion::Release() {
+  m_pOffline.reset();
   CFileRef* f = m_pFile;
   m_pFile = nullptr;
   if (f) f->Release();

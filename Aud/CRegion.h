@@ -3,6 +3,9 @@
 // as it refers to it.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "mme/MmReg.h"
 #include "win32/Win32Types.h"
 
@@ -41,8 +44,13 @@ class CRegion {
   void MakeSilent() { Release(); }
   // One more reference on the file, for a copy made by other means.
   void AddRef();
-  // Drops the reference; the region becomes silent.
+  // Drops the reference; the region becomes silent (and no longer offline).
   void Release();
+  // A region whose wave file could not be opened when the song was read:
+  // silent here, but it keeps the file's entry as the song stored it, so a
+  // save writes the reference back instead of turning it into silence.
+  void SetOffline(std::shared_ptr<const std::string> entry) { m_pOffline = std::move(entry); }
+  const std::string* GetOffline() const { return m_pOffline.get(); }
   LONG GetTag() const { return m_lTag; }
   void SetTag(LONG l) { m_lTag = l; }
   BOOL GetIsSelected() const { return m_bSelected; }
@@ -55,4 +63,5 @@ class CRegion {
   CFileRef* m_pFile = nullptr;
   BOOL m_bSelected = FALSE;
   LONG m_lTag = 0;
+  std::shared_ptr<const std::string> m_pOffline;   // null unless offline
 };

@@ -7,6 +7,7 @@
 #include "CDocTemplate.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
+#include "CMainFrame.h"
 #include "CRegKey.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
@@ -15,19 +16,13 @@
 #include "SongCmdRes.h"
 #include "TarvelinRes.h"
 #include "ViewLayout.h"
+#include "WindowLayoutFiles.h"
 #include "win32/Win32Sync.h"
-
-const char kWindowLayoutExt[] = ".TarvelinWindowLayout";
-const char kPanelExt[] = ".TarvelinDialvane";
 
 namespace {
 CBaseAppViewFactory::Registry g_registry;
 CString g_strLastOpenedPath;
 constexpr char kLayoutKey[] = "Window Layouts";
-
-CMDIFrameWnd* MainMdiFrame() {
-  return AfxGetApp() ? dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd) : nullptr;
-}
 
 CBaseAppViewFactory* FactoryOf(int nViewId) {
   CBaseAppViewFactory::Registry* reg = CBaseAppViewFactory::GetRegistry();
@@ -36,24 +31,21 @@ CBaseAppViewFactory* FactoryOf(int nViewId) {
   return it == reg->end() ? nullptr : it->second;
 }
 
-// Window drawing held while views open and close, so the user sees the end
-// state only.
+// The main window's drawing held while views open and close, so the user
+// sees the end state only.
 class CMainWindowUpdateLock {
  public:
-  CMainWindowUpdateLock() : m_pWnd(MainMdiFrame()) {
-    if (m_pWnd) m_pWnd->SetRedraw(FALSE);
+  CMainWindowUpdateLock() : m_pMain(GetMainFrame()) {
+    if (m_pMain) m_pMain->SendMessage(WM_LOCKMAINUPDATE, 1);
   }
   ~CMainWindowUpdateLock() {
-    if (m_pWnd && m_pWnd->m_hWnd) {
-      m_pWnd->SetRedraw(TRUE);
-      m_pWnd->Invalidate();
-    }
+    if (m_pMain && m_pMain->m_hWnd) m_pMain->SendMessage(WM_LOCKMAINUPDATE, 0);
   }
   CMainWindowUpdateLock(const CMainWindowUpdateLock&) = delete;
   CMainWindowUpdateLock& operator=(const CMainWindowUpdateLock&) = delete;
 
  private:
-  CWnd* m_pWnd;
+  CMainFrame* m_pMain;
 };
 }  // namespace
 
@@ -129,13 +121,8 @@ BOOL OpenOrActivateViewClass(CDocument* pDoc, const CRuntimeClass* pViewClass, C
 }
 
 BOOL LoadLayoutFileForDoc(CTarvelinDoc* pDoc, LPCSTR lpszPath, BOOL bKeepViews) {
-  if (!pDoc || !lpszPath) return FALSE;
-  CMainWindowUpdateLock lock;
-  if (g_bOnLoadCloseOld && !bKeepViews) CBaseAppView::CloseDocumentViews(pDoc);
-  return LoadWindowLayoutFile(pDoc, lpszPath);
+  return ApplyLayoutFile(pDoc, lpszPath, bKeepViews);
 }
-
-BOOL ApplyLayoutFile(CTarvelinDoc* pDoc, LPCSTR lpszPath) { return LoadLayoutFileForDoc(pDoc, lpszPath, FALSE); }
 
 BOOL LoadChosenLayout(CTarvelinDoc* pDoc, const CString& strName, int nKind) {
   CString name = strName;
@@ -146,14 +133,14 @@ BOOL LoadChosenLayout(CTarvelinDoc* pDoc, const CString& strName, int nKind) {
   const CUserPath& folder = panel ? app->m_pathPanels : app->m_pathLayouts;
   char path[MAX_PATH];
   // A path that would not fit is refused whole: a cut one names another file.
-  if (!folder.MakePath(path, name, panel ? kPanelExt : kWindowLayoutExt)) return FALSE;
+  if (!folder.MakePath(path, name, panel ? kPanelExtension : kLayoutExtension)) return FALSE;
   SetLastOpenedPath(panel ? (LPCSTR)name : "");
   return LoadLayoutFileForDoc(pDoc, path, panel);
 }
 
 BOOL ValidateLayoutName(CString& strName) {
   strName.Trim();
-  return !strName.IsEmpty() && strName.FindOneOf("*?[]\\:/+=|\".,;<>") < 0;
+  return IsValidLayoutName(strName);
 }
 
 const CString& GetLastOpenedPath() { return g_strLastOpenedPath; }

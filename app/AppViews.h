@@ -22,9 +22,6 @@ constexpr UINT ID_VIEW_AUDIO = 32802, ID_VIEW_PANEL = 32877, ID_VIEW_MIXBRIDGE =
 // The window-layouts command and the kinds its dialog chooses.
 constexpr UINT ID_VIEW_LAYOUTS = 32777;
 constexpr int LAYOUT_KIND_WINDOWS = 1, LAYOUT_KIND_PANEL = 2;
-// The extensions of window-layout and panel files.
-extern const char kWindowLayoutExt[];
-extern const char kPanelExt[];
 
 // Enters the program's factories into the registry (by view id).
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry);
@@ -47,12 +44,10 @@ BOOL HasViewOfKind(CTarvelinDoc* pDoc, int nViewId);
 BOOL OpenOrActivateViewClass(CDocument* pDoc, const CRuntimeClass* pViewClass, CDocTemplate* pTemplate,
                              BOOL bActivateExisting);
 
-// Reads a layout or panel file into the song; the song's views close first
-// when "OnLoadCloseOld" is on and bKeepViews is FALSE.
+// Reads a layout or panel file into the song (ApplyLayoutFile): the song's
+// views give way to the file's when "OnLoadCloseOld" is on and bKeepViews
+// is FALSE.
 BOOL LoadLayoutFileForDoc(CTarvelinDoc* pDoc, LPCSTR lpszPath, BOOL bKeepViews);
-// A window-layout file applied to the song (its views close first when the
-// setting says so).
-BOOL ApplyLayoutFile(CTarvelinDoc* pDoc, LPCSTR lpszPath);
 // What the window-layouts dialog chose: a layout (kind 1) of the layouts
 // folder or a panel (kind 2) of the panels folder, by name. A panel never
 // closes the song's views. FALSE when the name is not valid, the path would

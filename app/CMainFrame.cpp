@@ -9,6 +9,7 @@
 
 #include "AfxShell.h"
 #include "CDockBar.h"
+#include "CKeyBindings.h"
 #include "CMDIChildWnd.h"
 #include "CMiniDockFrameWnd.h"
 #include "COurDockBar.h"
@@ -79,7 +80,14 @@ CMainFrame::CMainFrame() {
   InstallGoCommands(this);
 
   // Messages other parts of the program send or post to the main window.
-  OnMessage(WM_SEQ_REMOTE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  // A MIDI key played while the trigger is held runs its binding.
+  OnMessage(WM_SEQ_REMOTE, [](WPARAM w, LPARAM) -> LRESULT {
+    CKeyBindings* kb = GetKeyBindings();
+    return kb ? kb->Run((int)w) : 0;
+  });
+  OnCommandId(ID_OPTIONS_KEYBINDINGS, [] {
+    if (CKeyBindings* kb = GetKeyBindings()) kb->EditBindings();
+  });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM, LPARAM) -> LRESULT { return 0; });
   OnMessage(WM_OPENDOCUMENTPATH, [](WPARAM, LPARAM l) -> LRESULT {
@@ -151,6 +159,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // 11. The frame's timer; dropped files.
   SetTimer(kTimerResend, 500);
   DragAcceptFiles(m_hWnd, TRUE);
+  if (CKeyBindings* kb = GetKeyBindings()) kb->EnableRemoteControl(this, TRUE);
   return 0;
 }
 
@@ -307,6 +316,8 @@ void CMainFrame::OnDropFiles(HDROP drop) {
 
 void CMainFrame::OnActivateApp(BOOL active, DWORD) {
   if (active) PostMessage(WM_CHECKWATCHEDFILES);
+  // Deactivation leaves the MIDI keys on.
+  if (CKeyBindings* kb = GetKeyBindings(); kb && active) kb->EnableRemoteControl(this, TRUE);
 }
 
 std::string CMainFrame::ClavoraPath() {

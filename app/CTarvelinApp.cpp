@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "AppViews.h"
@@ -15,6 +16,7 @@
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
 #include "CInstanceLock.h"
+#include "CKeyBindings.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
@@ -75,6 +77,16 @@ CTarvelinApp::CTarvelinApp()
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // Keys reach the bindings while no document or a song is active.
+  CShellHooks::Get().keyBindingsApply = [] {
+    CDocument* doc = GetActiveDocument();
+    return !doc || dynamic_cast<CTarvelinDoc*>(doc) != nullptr;
+  };
+  CShellHooks::Get().offerKeyToBindings = [](MSG* msg) -> BOOL {
+    CKeyBindings* kb = ::GetKeyBindings();
+    return kb && kb->TranslateKey(msg);
+  };
   // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
   OnCommandId(ID_FILE_NEW, [] {
     if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
@@ -349,7 +361,9 @@ BOOL CTarvelinApp::InitInstance() {
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
     if (!doc) return FALSE;
-    return KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote) != 0;
+    // A program that raised an error has run, but it failed: its reply says so.
+    if (!KslRunProgram(doc, text.c_str(), reply64, 64, nullptr, nullptr, bRemote)) return FALSE;
+    return reply64 && std::strcmp(reply64, "#ERROR#") != 0;
   };
   m_hAccelViews = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_VIEWACCEL));
   {

@@ -14,6 +14,7 @@
 class CMainFrame;
 class CInstanceLock;
 class CDdeServer;
+class CKeyBindings;
 class CMDIChildWnd;
 
 class CTarvelinApp : public CBaseApp {
@@ -118,6 +119,7 @@ public:
   // The steps ExitInstance ran, in order (for the tests of its order).
   std::vector<std::string> m_exitSteps;
   CDdeServer* GetDdeServer() const { return m_pDde.get(); }
+  CKeyBindings* GetKeyBindings() const { return m_pKeyBindings.get(); }
 
 private:
   void InstallNotationFont();
@@ -127,6 +129,7 @@ private:
   std::vector<std::string> m_files;
   std::unique_ptr<CInstanceLock> m_pLock;
   std::unique_ptr<CDdeServer> m_pDde;
+  std::unique_ptr<CKeyBindings> m_pKeyBindings;
   std::unique_ptr<class CRecentFileList> m_pRecentFileList;
   int m_nNotationFontId = -1;
   bool m_bEngineOpen = false;

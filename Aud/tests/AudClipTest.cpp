@@ -23,15 +23,6 @@ using namespace wavetest;
 
 const char kFxDriver[] = "FmFxTestDriver";
 
-// A mono wave file of the given samples (16 or 24 bits).
-std::string MonoWave(const std::string& path, const std::vector<int>& samples, WORD bits = 16) {
-  std::string data;
-  for (int v : samples)
-    for (int b = 0; b < bits / 8; b++) data += (char)(v >> (8 * b));
-  fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, bits)) + Chunk("data", data)));
-  return path;
-}
-
 std::vector<int> Ramp(int n) {
   std::vector<int> v((size_t)n);
   for (int i = 0; i < n; i++) v[(size_t)i] = i;

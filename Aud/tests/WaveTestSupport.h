@@ -41,6 +41,14 @@ inline WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits) {
   WORD align = (WORD)(channels * ((bits + 7) / 8u));
   return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
 }
+// A mono 44.1 kHz PCM wave file of the given samples (16 or 24 bits).
+inline std::string MonoWave(const std::string& path, const std::vector<int>& samples, WORD bits = 16) {
+  std::string data;
+  for (int v : samples)
+    for (int b = 0; b < bits / 8; b++) data += (char)(v >> (8 * b));
+  fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, bits)) + Chunk("data", data)));
+  return path;
+}
 // A command's exit status and standard output.
 inline int RunCommand(const std::string& cmd, std::string* out = nullptr) {
   std::string file = fmtest::MakeTempDir("run") + "/out";

@@ -22,6 +22,7 @@
 #include "CRegKey.h"
 #include "DocTestSupport.h"
 #include "ViewLayout.h"
+#include "WindowLayoutFiles.h"
 
 using apptest::ShellTest;
 
@@ -356,8 +357,8 @@ TEST_F(AppViewsTest, ChosenLayoutsCloseTheSongsViewsFirstAndPanelsNever) {
   CTarvelinDoc* doc = NewSong();
   ASSERT_TRUE(OpenViewOfKind(doc, kManyId));
   Views<1>()[0]->m_setting = 5;
-  ASSERT_TRUE(SaveWindowLayoutFile(doc, (dir + "/Mix" + kWindowLayoutExt).c_str()));
-  ASSERT_TRUE(SaveWindowLayoutFile(doc, (dir + "/Desk" + kPanelExt).c_str()));
+  ASSERT_TRUE(SaveWindowLayoutFile(doc, (dir + "/Mix" + kLayoutExtension).c_str()));
+  ASSERT_TRUE(SaveWindowLayoutFile(doc, (dir + "/Desk" + kPanelExtension).c_str()));
   ASSERT_TRUE(OpenViewOfKind(doc, kOneId));
   // A layout replaces the song's views (the setting on).
   g_bOnLoadCloseOld = TRUE;
@@ -374,7 +375,7 @@ TEST_F(AppViewsTest, ChosenLayoutsCloseTheSongsViewsFirstAndPanelsNever) {
   EXPECT_STREQ("Desk", (LPCSTR)GetLastOpenedPath());
   // The setting off keeps them for a layout too.
   g_bOnLoadCloseOld = FALSE;
-  ASSERT_TRUE(ApplyLayoutFile(doc, (dir + "/Mix" + kWindowLayoutExt).c_str()));
+  ASSERT_TRUE(LoadLayoutFileForDoc(doc, (dir + "/Mix" + kLayoutExtension).c_str(), FALSE));
   EXPECT_EQ(3u, Views<1>().size());
   g_bOnLoadCloseOld = TRUE;
   // Names that are not layout names, files that are not there and paths

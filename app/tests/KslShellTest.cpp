@@ -34,7 +34,7 @@ TEST_F(ShellTest, KslMenuRowsSendTheirCommandsToTheMainWindow) {
   // The socket's hook runs on the active song, remotely.
   if (CShellHooks::Get().hasActiveSong()) {
     char socketReply[65] = {};
-    EXPECT_TRUE(CShellHooks::Get().kslRun("(FileSave)", socketReply, true));
+    EXPECT_FALSE(CShellHooks::Get().kslRun("(FileSave)", socketReply, true)) << "a refused program failed";
     EXPECT_STREQ("#ERROR#", socketReply);
   }
 }

@@ -1215,6 +1215,17 @@ HWND GetFocus() {
   return w ? w->m_hWnd : nullptr;
 }
 
+HWND GetActiveWindow() {
+  // A modal dialog is the active window while it runs, whatever Qt says of
+  // the focus; else the active top-level window (or the focus's), when it is ours.
+  QWidget* top = QApplication::activeModalWidget();
+  if (!top) top = QApplication::activeWindow();
+  if (!top && QApplication::focusWidget()) top = QApplication::focusWidget()->window();
+  for (QWidget* w = top; w; w = w->parentWidget())
+    if (AfxWindow* a = AfxWindowOf(w); AfxIsLive(a) && a->wnd) return a->wnd->m_hWnd;
+  return nullptr;
+}
+
 // ---- properties and atoms
 
 namespace {
@@ -1249,10 +1260,25 @@ ATOM GlobalAddAtom(LPCSTR name) {
     AtomRefs()[a]++;
     return a;
   }
-  ATOM a = (ATOM)(0xC000 + Atoms().size());
+  // A free number above the last one given: numbers of deleted atoms are
+  // taken again only after the range has wrapped.
+  static ATOM next = 0xC000;
+  ATOM a = next;
+  for (int tries = 0; Atoms().count(a) && tries < 0x4000; ++tries) a = (ATOM)(a == 0xFFFF ? 0xC000 : a + 1);
+  if (Atoms().count(a)) return 0;
+  next = (ATOM)(a == 0xFFFF ? 0xC000 : a + 1);
   Atoms()[a] = name;
   AtomRefs()[a] = 1;
   return a;
+}
+
+UINT GlobalGetAtomName(ATOM atom, LPSTR buffer, int size) {
+  auto it = Atoms().find(atom);
+  if (it == Atoms().end() || !buffer || size <= 0) return 0;
+  size_t n = std::min(it->second.size(), (size_t)size - 1);
+  std::memcpy(buffer, it->second.data(), n);
+  buffer[n] = 0;
+  return (UINT)n;
 }
 
 ATOM GlobalDeleteAtom(ATOM atom) {

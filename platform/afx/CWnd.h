@@ -266,6 +266,8 @@ BOOL UpdateWindow(HWND h);
 BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint);
 HWND GetDesktopWindow();
 HWND GetFocus();
+// The top-level window of this layer that is active (a running modal dialog first); null when none is.
+HWND GetActiveWindow();
 
 // Window properties by name or atom (MAKEINTATOM).
 #define MAKEINTATOM(i) ((LPCSTR)(uintptr_t)(WORD)(i))
@@ -275,6 +277,8 @@ HANDLE RemoveProp(HWND h, LPCSTR name);
 ATOM GlobalAddAtom(LPCSTR name);
 ATOM GlobalFindAtom(LPCSTR name);
 ATOM GlobalDeleteAtom(ATOM atom);
+// The atom's name cut to size - 1 characters; its length, 0 for no atom.
+UINT GlobalGetAtomName(ATOM atom, LPSTR buffer, int size);
 
 // Window classes registered by the program (custom controls and views).
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, LPWNDCLASS out);
