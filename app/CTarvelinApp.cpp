@@ -10,7 +10,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "AppViews.h"
 #include "CAboutDlg.h"
+#include "CQuickStartDlg.h"
+#include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
@@ -48,6 +51,8 @@ CTarvelinApp* g_theApp = nullptr;
 constexpr const char* kTitle = "Tarvelin Fretmora";
 constexpr const char* kIni = "TARVELIN.INI";
 constexpr const char* kSection = "WINTARV";
+// The help topic "Getting Started" of the quick start leads to.
+constexpr DWORD kGettingStartedHelp = 0x18232;
 
 bool SameFile(const std::string& a, const std::string& b) {
   char ra[PATH_MAX], rb[PATH_MAX];
@@ -75,6 +80,7 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
@@ -93,6 +99,10 @@ CTarvelinApp::CTarvelinApp()
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
+  });
+  OnCommandId(ID_HELP_TIPOFDAY, [this] {
+    CTipDlg tip(m_pMainWnd);
+    tip.DoModal();
   });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
@@ -301,6 +311,7 @@ void CTarvelinApp::LoadOptions() {
   m_bGradientBackgrounds = user.GetDword("GradientBackgrounds", 1) != 0;
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
+  m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
 }
 
 int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback) {
@@ -345,6 +356,7 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  LoadWindowLayoutOptions();
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -389,7 +401,33 @@ BOOL CTarvelinApp::InitInstance() {
   CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
+  // What the quick-start buttons ask of the main window.
+  frame->OnMessage(WM_QS_OPENDOCUMENTPATH, [this](WPARAM, LPARAM l) -> LRESULT {
+    if (l) OpenDocumentFile((LPCSTR)l);
+    return 0;
+  });
+  frame->OnMessage(WM_COMMANDHELP, [this, frame](WPARAM, LPARAM l) -> LRESULT {
+    CString help = m_pathHelp.GetFolder();
+    WinHelp(frame->m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, (DWORD_PTR)l);
+    return TRUE;
+  });
+  if (m_bSplash && m_files.empty()) ShowStartupDialogs();
   return TRUE;
+}
+
+void CTarvelinApp::ShowStartupDialogs() {
+  {
+    CTipDlg tip(m_pMainWnd);
+    if (tip.m_bStartup) tip.DoModal();
+  }
+  CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
+  DWORD show = user.GetDword("ShowQuickStart", 1);
+  if (show == 0) return;
+  // A new project is a new song until there is a new-project dialog.
+  CQuickStartDlg quick(ID_FILE_NEW, kGettingStartedHelp, m_pMainWnd);
+  quick.m_bShowAtStartup = TRUE;
+  quick.DoModal();
+  user.SetDword("ShowQuickStart", quick.m_bShowAtStartup ? 1 : 0);
 }
 
 void CTarvelinApp::ApplyMainWindowPlacement() {
@@ -553,6 +591,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
+  ExitAppViewFactories();
   DestroyDocTemplate();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
