@@ -60,7 +60,7 @@ BOOL CAudTransport::SetTimeMaster(CAudTimeMaster* pMaster, DWORD dwValue) {
 
 BOOL CAudTransport::SetPosition(LONG lPosition) {
   if (lPosition < 0) return FALSE;
-  if (m_bLoopEnabled && lPosition > m_lLoopThru) lPosition = m_lLoopFrom;
+  lPosition = LoopTarget(lPosition);
   IWaveDev* dev = AudGetWaveDev();
   // No video: its positioning always succeeds.
   return dev ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : TRUE;
@@ -73,9 +73,17 @@ LONG CAudTransport::GetPosition() {
     LONG pos = 0;
     r = SUCCEEDED(AudFail(dev->GetPosition(&pos))) ? pos : -1;
   }
-  if (r != -1 && m_bLoopEnabled && r > m_lLoopThru && m_lLoopThru > m_lLoopFrom)
-    r = m_lLoopFrom + (r - m_lLoopThru) % (m_lLoopThru - m_lLoopFrom);
-  return r;
+  return r == -1 ? r : FoldIntoLoop(r);
+}
+
+LONG CAudTransport::FoldIntoLoop(LONG lPosition) {
+  if (m_bLoopEnabled && lPosition > m_lLoopThru && m_lLoopThru > m_lLoopFrom)
+    return m_lLoopFrom + (lPosition - m_lLoopThru) % (m_lLoopThru - m_lLoopFrom);
+  return lPosition;
+}
+
+LONG CAudTransport::LoopTarget(LONG lPosition) {
+  return m_bLoopEnabled && lPosition > m_lLoopThru ? m_lLoopFrom : lPosition;
 }
 
 LONG CAudTransport::GetAudioDuration() { return m_pPlayDoc ? m_pPlayDoc->CalcDuration() : 0; }

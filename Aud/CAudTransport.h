@@ -28,6 +28,10 @@ class CAudTransport {
   static BOOL SetPosition(LONG lPosition);
   // Samples, -1 when the driver cannot tell; folded into the loop.
   static LONG GetPosition();
+  // The two loop rules apart from the device: a position read past the loop
+  // end folds back into the loop; one set past it goes to the loop start.
+  static LONG FoldIntoLoop(LONG lPosition);
+  static LONG LoopTarget(LONG lPosition);
   static LONG GetAudioDuration();
   static BOOL IsPlaying();
   static BOOL IsRecordEnabled() { return m_bEnableRecord; }

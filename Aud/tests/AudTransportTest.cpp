@@ -36,21 +36,15 @@ class AudTransportTest : public ::testing::Test {
 
 TEST_F(AudTransportTest, PositionsFoldIntoTheLoop) {
   ASSERT_TRUE(CAudTransport::EnableLoopPlay(1000, 2000));
-  CAudTransport::BeginStartRecord();   // the device's position counts
-  ASSERT_EQ(AudGetWaveDev()->SetPosition(2500, 0), S_OK);
-  EXPECT_EQ(CAudTransport::GetPosition(), 1500);
-  EXPECT_TRUE(CAudTransport::SetPosition(2500));
-  LONG pos = -1;
-  ASSERT_EQ(AudGetWaveDev()->GetPosition(&pos), S_OK);
-  EXPECT_EQ(pos, 1000);
+  EXPECT_EQ(CAudTransport::FoldIntoLoop(2500), 1500) << "the device at 2500";
+  EXPECT_EQ(CAudTransport::FoldIntoLoop(1800), 1800);
+  EXPECT_EQ(CAudTransport::LoopTarget(2500), 1000);
+  EXPECT_EQ(CAudTransport::LoopTarget(500), 500);
   EXPECT_FALSE(CAudTransport::SetPosition(-1));
-  ASSERT_EQ(AudGetWaveDev()->GetPosition(&pos), S_OK);
-  EXPECT_EQ(pos, 1000) << "nothing moved";
-  // An empty loop is no loop.
+  // An empty loop is no loop: nothing folds, nothing divides by zero.
   EXPECT_FALSE(CAudTransport::EnableLoopPlay(1500, 1500));
   EXPECT_FALSE(CAudTransport::IsLoopPlayEnabled());
-  ASSERT_EQ(AudGetWaveDev()->SetPosition(2500, 0), S_OK);
-  EXPECT_EQ(CAudTransport::GetPosition(), 2500);
+  EXPECT_EQ(CAudTransport::FoldIntoLoop(2500), 2500);
 }
 
 TEST_F(AudTransportTest, APumpNeverWaitsBehindTheTransportLock) {

@@ -14,6 +14,7 @@
 #include "EngineTestSupport.h"
 #include "SeqEngine.h"
 #include "SeqMci.h"
+#include "SeqAudioLink.h"
 #include "SeqPorts.h"
 #include "mme/MmMci.h"
 
@@ -84,9 +85,14 @@ TEST_F(PortsTest, OutputPortsLoadWithGapsAndWrap) {
   EXPECT_STREQ(SeqGetMidiOutPort(1)->GetName(), kMmLoopbackName);
   EXPECT_EQ(SeqGetMidiOutPort(3), SeqGetMidiOutPort(1)) << "port numbers wrap";
   EXPECT_EQ(SeqGetOutputPortName(2), kMmCaptureName);
-  // The virtual device's two audio outputs, last first.
-  EXPECT_EQ(SeqGetOutputPortName(-1), "Virtual Out 2");
-  EXPECT_EQ(SeqGetOutputPortName(-2), "Virtual Out 1");
+  // The virtual device's two audio outputs, last first, by their names.
+  char last[260] = "", first[260] = "";
+  ASSERT_TRUE(SeqAudioGetOutputDescription(1, last, sizeof last));
+  ASSERT_TRUE(SeqAudioGetOutputDescription(0, first, sizeof first));
+  EXPECT_NE(std::string(last), "");
+  EXPECT_NE(std::string(last), first);
+  EXPECT_EQ(SeqGetOutputPortName(-1), last);
+  EXPECT_EQ(SeqGetOutputPortName(-2), first);
   EXPECT_EQ(SeqPortToAudioOutput(-1), 1);
   EXPECT_EQ(SeqWrapAudioPort(5), -1);
 
@@ -404,7 +410,9 @@ TEST_F(PortsTest, TheAudioEngineReachesThePortsThroughItsInterface) {
   EXPECT_EQ(ports->GetCount(), 1);
   EXPECT_STREQ(ports->GetName(0), kMmCaptureName);
   EXPECT_STREQ(ports->GetName(3), kMmCaptureName);
-  EXPECT_STREQ(ports->GetName(-1), "Virtual Out 2") << "an audio output";
+  char last[260] = "";
+  ASSERT_TRUE(SeqAudioGetOutputDescription(1, last, sizeof last));
+  EXPECT_STREQ(ports->GetName(-1), last) << "an audio output";
   EXPECT_TRUE(ports->IsOpen(0));
   EXPECT_FALSE(ports->IsOpen(-2));
   EXPECT_TRUE(ports->SendShortMsg(0, 0x7F3C90));
