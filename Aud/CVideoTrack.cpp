@@ -217,7 +217,8 @@ HRESULT CVideoTrack::LoadClips(CFile* file, BOOL validate) {
         throw ShortRead{};
       char name[CVideoClip::kMaxPath + 1];
       ReadExact(file, name, len);
-      if (name[len - 1] != '\0') throw ShortRead{};
+      // The length counts the name and its one terminating zero.
+      if (strnlen(name, len) != (size_t)len - 1) throw ShortRead{};
       const std::string path(name, strnlen(name, len));
       const LONGLONG pos = ReadLE<LONGLONG>(file), ts = ReadLE<LONGLONG>(file), te = ReadLE<LONGLONG>(file);
       if (path.empty() || pos < 0 || ts < 0 || te < ts) throw ShortRead{};

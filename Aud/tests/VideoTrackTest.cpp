@@ -4,6 +4,10 @@
 // sound-track import against ffmpeg's own decoding.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,7 @@ TEST(VideoTrack, ADamagedRecordLoadsNothing) {
       Le(1, 2) + Le(300, 2) + std::string(300, 'a'),  // a name over 259 characters
       Le(1, 2) + Le(50, 2) + "abc",                   // a name past the record's end
       Le(1, 2) + Le(0, 2),                            // an empty name
+      Le(1, 2) + Le(6, 2) + std::string("/a\0b.x\0", 6) + std::string(24, '\0'),   // a zero inside the name
       Le(1, 2) + Record("/nowhere/a.avi", 0, 10, 5),  // trim end before its start
   };
   for (const std::string& c : cases) {
@@ -271,6 +276,176 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
     }
   }
   EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+}  // namespace
+
+#include "CAudTrack.h"
+#include "CAudTrackImp.h"
+#include "CAudTransport.h"
+#include "CDosFileSys.h"
+#include "ClipTestSupport.h"
+#include "IAudAdvise.h"
+#include "IFile.h"
+#include "CVideoGraph.h"
+#include "video/CVideoWindow.h"
+#include "WaveTestSupport.h"
+
+namespace {
+
+uint32_t Dist(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs((int)((a >> s) & 255) - (int)((b >> s) & 255)));
+  return (uint32_t)d;
+}
+
+class VideoGraphTest : public VideoImportTest {
+ protected:
+  void SetUp() override {
+    VideoImportTest::SetUp();
+    CAudTransport::m_pPlayDoc = m_doc.get();
+  }
+  void TearDown() override {
+    CAudTransport::m_pPlayDoc = nullptr;
+    g_theVideoPlayer.ResetLoop();
+    VideoImportTest::TearDown();
+  }
+  CVideoGraph* Graph() { return m_doc->GetVideoGraph(); }
+  CVideoTrack* Track() { return m_doc->GetVideoTrack(); }
+};
+
+TEST_F(VideoGraphTest, ATrimOrASecondClipSwitchesToACutListAtTheNextConnect) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoClip* c = nullptr;
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), &c, TRUE), S_OK);
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsBuilt());
+  EXPECT_FALSE(Graph()->IsUsingVideoCutlist());
+  LONGLONG d = 0;
+  ASSERT_EQ(Graph()->GetDuration(&d, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(d, 20000000);
+  ASSERT_EQ(c->SetTrim(0, 10000000), S_OK);
+  EXPECT_FALSE(Graph()->IsUsingVideoCutlist()) << "until the next connect";
+  Graph()->Invalidate();
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsUsingVideoCutlist());
+  ASSERT_EQ(c->SetTrim(0, 20000000), S_OK);
+  ASSERT_EQ(Track()->AddClip(fx.mono.c_str(), nullptr, TRUE), S_OK);
+  Graph()->Invalidate();
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsUsingVideoCutlist());
+  ASSERT_EQ(Graph()->GetDuration(&d, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(d, 40000000);
+}
+
+TEST_F(VideoGraphTest, TheFrameAtOneSecondShowsInTheWindow) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->MoveClip(0, 5000000), S_OK) << "a gap of black first";
+  CVideoWindow* w = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &w), S_OK);
+  ASSERT_NE(w, nullptr);
+  struct {
+    LONGLONG t;
+    uint32_t left, right;
+  } cases[] = {{15000000, 0x0000FF, 0xFFFFFF}, {6000000, 0xFF0000, 0x00FF00}, {1000000, 0, 0}};
+  for (const auto& k : cases) {
+    ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, k.t, TIME_FORMAT_MEDIA_TIME), S_OK);
+    ASSERT_EQ(g_theVideoPlayer.RefreshWindow(nullptr), S_OK);
+    const QImage img = w->GetFrame();
+    ASSERT_EQ(img.width(), 160) << k.t;
+    EXPECT_LE(Dist(img.pixel(20, 60), k.left), 40u) << std::hex << img.pixel(20, 60) << " at " << std::dec << k.t;
+    EXPECT_LE(Dist(img.pixel(140, 60), k.right), 40u) << std::hex << img.pixel(140, 60) << " at " << std::dec << k.t;
+  }
+}
+
+TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 44100, TIME_FORMAT_SAMPLE), S_OK);
+  LONGLONG p = 0;
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(p, 10000000);
+  ASSERT_EQ(g_theVideoPlayer.GetVideoPosition(nullptr, &p, TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(p, 25);
+  ASSERT_EQ(g_theVideoPlayer.GetVideoPosition(nullptr, &p, TIME_FORMAT_SAMPLE), S_OK);
+  EXPECT_EQ(p, 44100);
+
+  EXPECT_FALSE(g_theVideoPlayer.IsMoreVideoRemaining(nullptr, nullptr)) << "not playing";
+  ASSERT_EQ(g_theVideoPlayer.PreRoll(nullptr), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr));
+  ASSERT_EQ(g_theVideoPlayer.Start(nullptr), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPlaying(nullptr));
+  LONGLONG d = 0;
+  EXPECT_TRUE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+  EXPECT_EQ(d, 20000000);
+  // From the start of the last frame (1.96 s) on there is no more video.
+  ASSERT_EQ(Graph()->SetPosition(19600000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_FALSE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+  EXPECT_GE(p, 19600000);
+  ASSERT_EQ(Graph()->SetPosition(0, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+
+  // A loop jump puts the video back to the loop's start (plus the time taken).
+  ASSERT_EQ(g_theVideoPlayer.SetLoop(2000000, 15000000), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.Loop(FALSE, 0), S_FALSE) << "not at the loop's end yet";
+  ASSERT_EQ(g_theVideoPlayer.Loop(TRUE, 0), S_OK);
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_GE(p, 2000000);
+  EXPECT_LT(p, 12000000);
+  ASSERT_EQ(g_theVideoPlayer.Stop(nullptr), S_OK);
+  EXPECT_FALSE(g_theVideoPlayer.IsPlaying(nullptr));
+  EXPECT_EQ(g_theVideoPlayer.Start(nullptr), E_FAIL) << "start needs a paused graph";
+}
+
+struct Cancel : CAudProgressAdvise {
+  BOOL OnProgress(LONG done, LONG, LPCSTR, DWORD) override { return done < 10; }
+};
+
+TEST_F(VideoGraphTest, ExportWritesTheTrackAndTheMixdownAndACancelLeavesNoFile) {
+  VIDEO_FIXTURES_OR_SKIP();
+  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  std::vector<int> tone(44100);
+  for (int i = 0; i < 44100; i++) tone[(size_t)i] = (int)(8000 * std::sin(i * 0.05));
+  ClipPtr clip(cliptest::NewMonoClip(m_doc.get(), fx.dir + "/tone.wav", tone));
+  CAudTrack* t = m_doc->GetTrack(1, TRUE);
+  ASSERT_TRUE(t->Add(22050, clip.get()));
+  t->SetPan(30);
+
+  const std::string out = fx.dir + "/export.avi";
+  ASSERT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), nullptr), S_OK);
+  std::string probe;
+  ASSERT_EQ(wavetest::RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,nb_frames -of csv=p=0 " + out, &probe), 0);
+  EXPECT_NE(probe.find("mjpeg,video,50"), std::string::npos) << probe;
+  EXPECT_NE(probe.find("pcm_s16le,audio"), std::string::npos) << probe;
+
+  // The sound is the engine's own offline mix of the tracks.
+  const std::string mixPath = fx.dir + "/mix.wav";
+  IFile* f = nullptr;
+  const WAVEFORMATEX wf = wavetest::Pcm(2, 44100, 16);
+  ASSERT_EQ(CDosFileSys::GetBuiltIn()->Open(mixPath.c_str(), AUDFILE_CREATE, 4, 66150, &f), S_OK);
+  ASSERT_EQ(f->SetWaveFormat(&wf), S_OK);
+  ASSERT_TRUE(CAudTrackImp::Mix(f, &m_doc->GetTracks(), 0, 66150, TRUE, FALSE));
+  ASSERT_EQ(f->Close(), S_OK);
+  f->Release();
+  const std::string raw = fx.dir + "/export.s16";
+  ASSERT_EQ(videotest::Ffmpeg("-i " + out + " -vn -f s16le -acodec pcm_s16le " + raw), 0);
+  const std::string mix = fmtest::ReadFile(mixPath), got = fmtest::ReadFile(raw);
+  ASSERT_EQ(got.size(), 66150u * 4);
+  EXPECT_EQ(got, mix.substr(mix.find("data") + 8)) << "the AVI's sound";
+  t->RemoveAll();
+
+  Cancel cancel;
+  AudSetProgressAdvise(&cancel);
+  const std::string gone = fx.dir + "/cancelled.avi";
+  EXPECT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), gone.c_str(), nullptr), E_ABORT);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_NE(access(gone.c_str(), F_OK), 0);
+  EXPECT_NE(access((gone + ".part").c_str(), F_OK), 0);
+  std::vector<std::string> v, a;
+  ASSERT_EQ(g_theVideoPlayer.EnumerateCompressors(&v, &a), S_OK);
+  EXPECT_NE(std::find(v.begin(), v.end(), "mjpeg"), v.end());
 }
 
 }  // namespace
