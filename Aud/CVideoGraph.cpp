@@ -148,15 +148,17 @@ HRESULT CVideoGraph::GetDuration(LONGLONG* d, REFGUID format) const {
   return m_bBuilt ? S_OK : AudFail(E_UNEXPECTED);
 }
 
+void CVideoGraph::Halt(long state) {
+  StopTicks();
+  const LONGLONG t = Now();
+  std::lock_guard<std::mutex> lock(m_clockLock);
+  m_llLast = t;
+  m_state = state;
+}
+
 HRESULT CVideoGraph::Pause() {
   if (!m_bBuilt || m_bSuspended || m_state == kPaused) return S_OK;
-  StopTicks();
-  {
-    const LONGLONG t = Now();
-    std::lock_guard<std::mutex> lock(m_clockLock);
-    m_llLast = t;
-    m_state = kPaused;
-  }
+  Halt(kPaused);
   m_bPaused = TRUE;
   Show(m_llLast);
   return S_OK;
@@ -177,13 +179,7 @@ HRESULT CVideoGraph::Run() {
 
 HRESULT CVideoGraph::Stop() {
   if (m_bSuspended || m_state == kStopped) return S_OK;
-  StopTicks();
-  {
-    const LONGLONG t = Now();
-    std::lock_guard<std::mutex> lock(m_clockLock);
-    m_llLast = t;
-    m_state = kStopped;
-  }
+  Halt(kStopped);
   m_bPaused = FALSE;
   return S_OK;
 }

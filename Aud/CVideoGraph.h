@@ -88,6 +88,8 @@ class CVideoGraph {
     int file;   // -1 for a gap
   };
   LONGLONG Now() const;
+  // Stops the clock (and the frame thread) in the state.
+  void Halt(long state);
   void StartTicks();
   void StopTicks();
   void Show(LONGLONG t);
