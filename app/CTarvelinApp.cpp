@@ -309,6 +309,7 @@ void CTarvelinApp::LoadOptions() {
   m_bGradientBackgrounds = user.GetDword("GradientBackgrounds", 1) != 0;
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
+  m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
 }
 
 int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback) {
