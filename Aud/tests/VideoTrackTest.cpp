@@ -449,3 +449,43 @@ TEST_F(VideoGraphTest, ExportWritesTheTrackAndTheMixdownAndACancelLeavesNoFile) 
 }
 
 }  // namespace
+
+#include "CAudConfig.h"
+
+namespace {
+
+TEST_F(VideoGraphTest, ScrubbingPausesOrRunsAsAudIniSays) {
+  VIDEO_FIXTURES_OR_SKIP();
+  EXPECT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_FALSE) << "no clips";
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  EXPECT_EQ(g_theVideoPlayer.ScrubTo(100), E_FAIL) << "scrubbing is off";
+  struct {
+    int mode;
+    bool playsAfter;
+  } cases[] = {{1, false}, {0, true}};
+  for (const auto& k : cases) {
+    const int def = 1;
+    int v = k.mode;
+    ASSERT_TRUE(theAudCfg.Transfer(TRUE, "Video", "ScrubViaPause", INI_INT, &v, &def));
+    ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_OK);
+    ASSERT_EQ(g_theVideoPlayer.ScrubTo(22050), S_OK);
+    EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr)) << "the first scrub pauses";
+    ASSERT_EQ(g_theVideoPlayer.ScrubTo(33075), S_OK);
+    EXPECT_EQ(g_theVideoPlayer.IsPlaying(nullptr), k.playsAfter) << k.mode;
+    EXPECT_EQ(g_theVideoPlayer.IsPaused(nullptr), !k.playsAfter) << k.mode;
+    LONGLONG p = 0;
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+    EXPECT_GE(p, 7500000) << k.mode;
+    ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(FALSE), S_OK);
+    EXPECT_FALSE(g_theVideoPlayer.IsPlaying(nullptr));
+  }
+  // Backwards always goes by pausing.
+  ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.ScrubTo(44100), S_OK);
+  g_theVideoPlayer.Stop(nullptr);
+  ASSERT_EQ(g_theVideoPlayer.ScrubTo(4410), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr));
+  ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(FALSE), S_OK);
+}
+
+}  // namespace
