@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
@@ -717,8 +718,12 @@ BOOL CWnd::ShowWindow(int cmd) {
     w->style &= ~WS_VISIBLE;
   } else {
     w->style |= WS_VISIBLE;
-    if (cmd == SW_MAXIMIZE) w->widget->showMaximized();
-    else if (cmd == SW_MINIMIZE) w->widget->showMinimized();
+    // An MDI child is minimised, maximised and restored as its sub-window.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->widget->parentWidget());
+    QWidget* target = sub ? static_cast<QWidget*>(sub) : w->widget.data();
+    if (cmd == SW_MAXIMIZE) target->showMaximized();
+    else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) target->showMinimized();
+    else if (sub && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE)) sub->showNormal();
     else w->widget->show();
   }
   return was;
@@ -1397,6 +1402,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       if (e->type() == QEvent::MouseButtonPress) {
         g_keys[vk] = true;
         msg = b == Qt::LeftButton ? WM_LBUTTONDOWN : (b == Qt::RightButton ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
+        // The click that activates an MDI child may be its last effect.
+        if (AfxMdiMouseActivate(w, msg, POINT{lp.x(), lp.y()})) return true;
+        if (!AfxIsLive(w)) return true;
       } else if (e->type() == QEvent::MouseButtonRelease) {
         g_keys[vk] = false;
         msg = b == Qt::LeftButton ? WM_LBUTTONUP : (b == Qt::RightButton ? WM_RBUTTONUP : WM_MBUTTONUP);
