@@ -1,25 +1,15 @@
-// How long the track source's disk reading takes, as a load: the mean
-// of the last 16 measurements over the time one device buffer plays. One
-// static instance, registered with the engine while the library is loaded.
+// How long the track source's disk reading takes (CLoadMonitor). One static
+// instance, registered with the engine while the library is loaded.
 #pragma once
 
+#include "CLoadMonitor.h"
 #include "IAudAdvise.h"
 
-class CDiskMonitor : public IAudDiskMeter {
+class CDiskMonitor : public IAudDiskMeter, public CLoadMonitor {
 public:
   CDiskMonitor();
   ~CDiskMonitor();
-  void StartTiming();
-  void StopTiming();
-  // 1.0: the work takes as long as one device buffer plays. E_POINTER for null.
-  HRESULT GetLoad(float* value);
-  // The engine's meter: the load in percent.
-  int GetDiskLoad() override;
-
-private:
-  double m_dur[16] = {};   // seconds
-  LONGLONG m_llStart = 0;
-  int m_nIndex = 0;
+  int GetDiskLoad() override { return GetPercent(); }
 };
 
 extern CDiskMonitor theDiskMonitor;

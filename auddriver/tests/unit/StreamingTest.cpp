@@ -45,6 +45,15 @@ protected:
     theAudCfg.m_nDither = m_dither;
     theAudCfg.m_nClipMix = m_clip;
   }
+  // One card, 256-frame buffers, output port 0 in use, prepared and running.
+  void StartPlaying(LONG* frames) {
+    Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"ScrubMS", "1"}});
+    ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
+    *frames = (LONG)(theWaveDevices.m_cbWaveBuf / 4);
+    theWaveDevices.SetPortUsed(0, TRUE);
+    ASSERT_EQ(theWaveDevices.Prepare(), S_OK);
+    ASSERT_EQ(theWaveDevices.Run(), S_OK);
+  }
   CSteppedClock m_clock;
   int m_dither = 0, m_clip = 1;
 };
@@ -114,12 +123,8 @@ TEST_F(Streaming, FloatBlocksReachTheDeviceInItsSampleFormat) {
 }
 
 TEST_F(Streaming, ASilentOrShortBlockFillsItsBuffer) {
-  Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"ScrubMS", "1"}});
-  ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
-  const LONG D = (LONG)(theWaveDevices.m_cbWaveBuf / 4);
-  theWaveDevices.SetPortUsed(0, TRUE);
-  ASSERT_EQ(theWaveDevices.Prepare(), S_OK);
-  ASSERT_EQ(theWaveDevices.Run(), S_OK);
+  LONG D = 0;
+  ASSERT_NO_FATAL_FAILURE(StartPlaying(&D));
   std::vector<float> data((size_t)D * 2, 0.5f);
   // Counted, without an allocator: one reference of ours keeps the count
   // above 0, and the test deletes it itself.
@@ -180,12 +185,8 @@ TEST_F(Streaming, AnInputHandsEachFrameOnceInOrderAtItsPosition) {
 namespace {
 
 TEST_F(Streaming, ABufferTheDeviceNeverHandsBackFailsTheBlock) {
-  Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"ScrubMS", "1"}});
-  ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
-  const LONG D = (LONG)(theWaveDevices.m_cbWaveBuf / 4);
-  theWaveDevices.SetPortUsed(0, TRUE);
-  ASSERT_EQ(theWaveDevices.Prepare(), S_OK);
-  ASSERT_EQ(theWaveDevices.Run(), S_OK);
+  LONG D = 0;
+  ASSERT_NO_FATAL_FAILURE(StartPlaying(&D));
   std::vector<float> data((size_t)D * 2, 0.25f);
   CBufMediaSample s(reinterpret_cast<BYTE*>(data.data()), (long)(data.size() * 4));
   s.SetActualDataLength((long)(data.size() * 4));
