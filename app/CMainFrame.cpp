@@ -160,6 +160,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   SetTimer(kTimerResend, 500);
   DragAcceptFiles(m_hWnd, TRUE);
   if (CKeyBindings* kb = GetKeyBindings()) kb->EnableRemoteControl(this, TRUE);
+  m_menuManager.Install(this);
+  for (const BarRow& row : kBars) m_menuManager.LoadToolbar(row.resource);
   return 0;
 }
 

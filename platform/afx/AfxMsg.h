@@ -66,6 +66,7 @@ constexpr UINT WM_NULL = 0x0000,
     WM_KEYFIRST = 0x0100,
     WM_KEYLAST = 0x0109,
     WM_SYSCOLORCHANGE = 0x0015,
+    WM_SETTINGCHANGE = 0x001A,
     WM_CUT = 0x0300,
     WM_COPY = 0x0301,
     WM_PASTE = 0x0302,
@@ -326,6 +327,7 @@ constexpr UINT MB_OK = 0x0,
 
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 
