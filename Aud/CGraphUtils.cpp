@@ -6,6 +6,7 @@
 
 #include "AudError.h"
 #include "CAudRefClock.h"
+#include "dshow/PropPages.h"
 
 namespace {
 
@@ -161,4 +162,16 @@ HRESULT EnumerateDevicesByCategory(REFCLSID category, CDict<IMoniker*, CString*>
   }
   e->Release();
   return S_OK;
+}
+
+HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND, LPCSTR, int, int, BOOL queryOnly) {
+  if (!filter) return AudFail(E_POINTER);
+  ISpecifyPropertyPages* spec = nullptr;
+  CAUUID pages{0, nullptr};
+  const bool has = SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, (void**)&spec)) && spec &&
+                   SUCCEEDED(spec->GetPages(&pages)) && pages.cElems > 0;
+  if (pages.pElems) CoTaskMemFree(pages.pElems);
+  if (spec) spec->Release();
+  if (queryOnly) return has ? S_OK : S_FALSE;
+  return AudFail(has ? E_NOTIMPL : E_NOINTERFACE);
 }

@@ -9,6 +9,7 @@
 #include "dshow/DShow.h"
 
 class CAudRefClock;
+typedef struct HWND__* HWND;
 
 class CGraphUtils {
  public:
@@ -36,3 +37,8 @@ DWORD AudGetDXErrorText(HRESULT hr, char* buffer, DWORD size);
 // Every device of the category with its "FriendlyName" ("Name not found"
 // without one); the caller owns the monikers (one reference each) and the strings.
 HRESULT EnumerateDevicesByCategory(REFCLSID category, CDict<IMoniker*, CString*>& devices);
+// The filter's property pages (ISpecifyPropertyPages): E_POINTER without a
+// filter; with queryOnly S_OK when it names pages, else S_FALSE. Showing
+// them needs a property frame for the pages' classes, which this build does
+// not have: E_NOTIMPL for a filter with pages, E_NOINTERFACE without.
+HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND owner, LPCSTR caption, int x, int y, BOOL queryOnly);

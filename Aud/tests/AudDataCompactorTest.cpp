@@ -30,7 +30,9 @@ std::vector<int> Ramp(int n, int from = 1, int step = 1) {
 // Samples as 32-bit words.
 std::vector<LONG> Words(const CAudEvent& e) {
   std::vector<LONG> v((size_t)e.GetDuration());
-  if (!v.empty()) EXPECT_TRUE(e.GetWaveDataLong(0, e.GetDuration(), v.data()));
+  if (!v.empty()) {
+    EXPECT_TRUE(e.GetWaveDataLong(0, e.GetDuration(), v.data()));
+  }
   return v;
 }
 

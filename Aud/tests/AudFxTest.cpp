@@ -13,6 +13,7 @@
 #include "CAudFx.h"
 #include "CAudTrack.h"
 #include "CFileRef.h"
+#include "ClipTestSupport.h"
 #include "CIirFilter.h"
 #include "CRegion.h"
 #include "TestEnv.h"
@@ -40,21 +41,11 @@ protected:
   }
   // A 16-bit mono clip of the samples, in a file of its own.
   CAudEvent* Clip(const std::vector<int>& v) {
-    std::string data;
-    for (int x : v) data += std::string{(char)x, (char)(x >> 8)};
     m_path = m_dir + "/in" + std::to_string(m_clips.size()) + ".wav";
-    fmtest::WriteFile(m_path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, 16)) + Chunk("data", data)));
-    m_clips.emplace_back(CAudEvent::Create());
-    CRegion r;
-    EXPECT_TRUE(r.Init(m_doc.get(), m_path.c_str()));
-    EXPECT_TRUE(m_clips.back()->GetImp()->PasteRegion(r, 0));
+    m_clips.emplace_back(cliptest::NewMonoClip(m_doc.get(), m_path, v));
     return m_clips.back().get();
   }
-  static std::vector<int> Samples(const CAudEvent* c) {
-    std::vector<SHORT> s((size_t)c->GetDuration());
-    EXPECT_TRUE(c->GetWaveData(0, c->GetDuration(), s.data()));
-    return std::vector<int>(s.begin(), s.end());
-  }
+  static std::vector<int> Samples(const CAudEvent* c) { return cliptest::Samples16(c); }
   std::string m_dir, m_path;
   DocPtr m_doc;
   std::vector<ClipPtr> m_clips;
