@@ -44,6 +44,7 @@ void CutAtKeys(CString& text) {
 CCoolMenuManager::CCoolMenuManager() = default;
 
 CCoolMenuManager::~CCoolMenuManager() {
+  RestoreMenus();
   Destroy();
   if (IsHooked()) HookWindow((HWND) nullptr);
 }
@@ -257,6 +258,10 @@ void CCoolMenuManager::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 
 void CCoolMenuManager::OnMenuSelect(UINT, UINT flags, HMENU menu) {
   if (flags != 0xFFFF || menu) return;
+  RestoreMenus();
+}
+
+void CCoolMenuManager::RestoreMenus() {
   std::vector<HMENU> menus;
   menus.swap(m_converted);
   for (HMENU h : menus)
@@ -439,6 +444,11 @@ LRESULT CCoolMenuManager::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_MENUSELECT:
       OnMenuSelect(LOWORD(wp), HIWORD(wp), (HMENU)lp);
+      break;
+    case WM_DESTROY:
+      // Menus still converted (a popup that never reported closing) give
+      // their items back before the frame's menus go.
+      RestoreMenus();
       break;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:

@@ -60,6 +60,8 @@ class CCoolMenuManager : public CSubclassWnd {
 
  private:
   void ConvertMenu(CMenu* menu, UINT index, BOOL sysMenu, BOOL showButtons);
+  // Every converted menu that still exists back to plain items.
+  void RestoreMenus();
   void CopyAccelerators();
   CFont* MenuFont();
 
