@@ -204,6 +204,12 @@ void AudClose() {
 }
 
 BOOL AudIsHardwareInstalled() { return g_eng.pWaveDev != nullptr; }
+
+BOOL AudIsChanged() {
+  for (CFileRef* r = CFileRef::GetFirst(); r; r = r->GetNext())
+    if (!r->IsArchived()) return TRUE;
+  return FALSE;
+}
 LONG AudGetMaxTracks() { return g_eng.lMaxTracks; }
 
 BOOL AudGetCoreAdvise(CAudCoreAdvise** out) {

@@ -24,6 +24,8 @@ extern "C" {
 AudStatus AudOpen(LPCSTR driverPath, BOOL limited, int maxTracks);
 void AudClose();
 BOOL AudIsHardwareInstalled();
+// TRUE while some wave file in use is not yet referred to by a saved song.
+BOOL AudIsChanged();
 LONG AudGetMaxTracks();
 BOOL AudGetCoreAdvise(CAudCoreAdvise** out);
 BOOL AudGetFxFactory(IFxFactory** out);

@@ -5,8 +5,11 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AudLibrary.h"
 #include "AudSettings.h"
+#include "CAudDocument.h"
 #include "CAudProgress.h"
 #include "CAutomationTrkColl.h"
 #include "CDosFileSys.h"
@@ -28,7 +31,13 @@ const CAutomationTrack g_panTemplate(0.5f);
 
 }  // namespace
 
-CAudEvent::CAudEvent() : m_lHotSpot(0), m_lAnchorPoint(0), m_nVolume(0x67CF), m_nMaterialType(1) {}
+CAudEvent::CAudEvent()
+    : m_lHotSpot(0),
+      m_lAnchorPoint(0),
+      m_nVolume(0x67CF),
+      m_nMaterialType(1),
+      m_tCreated(CTime::GetCurrentTime()),
+      m_tModified(m_tCreated) {}
 
 CAudEvent::CAudEvent(const CAudEvent& o)
     : m_lHotSpot(o.m_lHotSpot),
@@ -36,6 +45,8 @@ CAudEvent::CAudEvent(const CAudEvent& o)
       m_nVolume(o.m_nVolume),
       m_nMaterialType(o.m_nMaterialType),
       m_strDescription(o.m_strDescription),
+      m_tCreated(o.m_tCreated),
+      m_tModified(o.m_tModified),
       m_imp(o.m_imp),
       m_pEnv(o.m_pEnv ? std::make_unique<CAutomationTrkColl>(*o.m_pEnv) : nullptr) {}
 
@@ -320,6 +331,59 @@ BOOL CAudEvent::Export(IFileSys* pFs, LONG lRate, LPCSTR pszPath, BOOL bNative) 
     AudFail(hr);
     return FALSE;
   }
+  return TRUE;
+}
+
+namespace {
+// The stretch group, process-wide; the group holds one reference on its file.
+struct PolyStretch {
+  int nDepth = 0;
+  CFileRef* pFile = nullptr;
+  BOOL bFormatSet = FALSE;
+} g_stretch;
+}  // namespace
+
+BOOL CAudEvent::BeginPolyStretch(CAudDocument* pDoc) {
+  if (++g_stretch.nDepth == 1) {
+    std::string name;
+    HRESULT hr = pDoc ? pDoc->MakeTempName(name, "FX") : E_INVALIDARG;
+    CFileRef* file = SUCCEEDED(hr) ? CFileRef::CreateNew(name.c_str(), 2, -1) : nullptr;
+    if (!file) {
+      // The reserved name is nobody's once the group is not made.
+      if (SUCCEEDED(hr)) unlink(name.c_str());
+      --g_stretch.nDepth;
+      AudFail(FAILED(hr) ? hr : AUDERR_CANTOPEN);
+      return FALSE;
+    }
+    g_stretch.pFile = file;
+    g_stretch.bFormatSet = FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CAudEvent::EndPolyStretch() {
+  if (g_stretch.nDepth <= 0) return TRUE;
+  if (--g_stretch.nDepth > 0) return TRUE;
+  CFileRef* file = g_stretch.pFile;
+  g_stretch.pFile = nullptr;
+  if (!file) return TRUE;
+  HRESULT hr = file->Close();
+  // The regions over what the group wrote hold their own references and
+  // read the file from now on; the group lets its own reference go either
+  // way, so a file nothing uses is deleted.
+  if (SUCCEEDED(hr) && g_stretch.bFormatSet) hr = file->Open();
+  file->Release();
+  return SUCCEEDED(hr);
+}
+
+CFileRef* CAudEvent::GetPolyStretchFile() { return g_stretch.pFile; }
+
+BOOL CAudEvent::SetPolyStretchFormat(const WAVEFORMATEX* pwf) {
+  if (!g_stretch.pFile || !pwf) return AudFail(E_INVALIDARG), FALSE;
+  if (g_stretch.bFormatSet) return TRUE;
+  IFile* f = g_stretch.pFile->GetFile();
+  if (!f || FAILED(f->SetWaveFormat(pwf))) return AudFail(AUDERR_WRITE), FALSE;
+  g_stretch.bFormatSet = TRUE;
   return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CAudEventImp.h"
+#include "CTime.h"
 #include "win32/Win32Types.h"
 
 class CAudDocument;
@@ -47,6 +48,12 @@ class CAudEvent {
   static BOOL GetMaterialTypeName(int nType, LPSTR pszBuf, int nSize);
   const std::string& GetDescription() const { return m_strDescription; }
   void SetDescription(const std::string& s) { m_strDescription = s; }
+  // When the clip was made and last changed; both start as the time of
+  // Create. A null time sets the current time.
+  CTime GetCreateDate() const { return m_tCreated; }
+  CTime GetModifiedDate() const { return m_tModified; }
+  void SetCreateTime(CTime t) { m_tCreated = t.IsNull() ? CTime::GetCurrentTime() : t; }
+  void SetModTime(CTime t) { m_tModified = t.IsNull() ? CTime::GetCurrentTime() : t; }
 
   CAudEventImp* GetImp() { return &m_imp; }
   const CAudEventImp* GetImp() const { return &m_imp; }
@@ -94,6 +101,19 @@ class CAudEvent {
   BOOL ExportRiffWave(LONG lRate, LPCSTR pszPath) const;
   // The same through the driver's file system; the file is the user's.
   BOOL ExportNative(LONG lRate, LPCSTR pszPath) const;
+
+  // The stretch group: stretches between the outermost Begin and its End
+  // write into one shared new file ("FX" in the document's data path).
+  // Begin nests; FALSE (the count unchanged) when the file cannot be made.
+  // The outermost End closes the file: one that received a format is opened
+  // again for reading and lives on in the regions over it, one never
+  // written is deleted. FALSE when the close fails.
+  static BOOL BeginPolyStretch(CAudDocument* pDoc);
+  static BOOL EndPolyStretch();
+  // The group's shared file (null outside a group) and its format, set by the
+  // group's first stretch; a second call with any format succeeds unchanged.
+  static CFileRef* GetPolyStretchFile();
+  static BOOL SetPolyStretchFormat(const WAVEFORMATEX* pwf);
 
   // Time stretch and pitch detection need the optional time-stretch
   // component, which this build does not have: both give 0, except material
@@ -145,6 +165,8 @@ class CAudEvent {
   void CopyEnvelopes(LONG a, LONG b, CAudEvent* pDest, BOOL bCut) const;
 
   std::string m_strDescription;
+  CTime m_tCreated;
+  CTime m_tModified;
   CAudEventImp m_imp;
   std::unique_ptr<CAutomationTrkColl> m_pEnv;   // null while there are none
 };

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AudError.h"
 #include "CAudMediaSample.h"
 #include "win32/Win32Memory.h"
 
@@ -53,6 +54,18 @@ void CAudMemAllocator::Free() {
 }
 
 void CAudMemAllocator::OnHandOut(CMediaSample* sample) { static_cast<CAudMediaSample*>(sample)->SetDeferZeroFill(FALSE); }
+
+HRESULT GetPinAudMemAllocator(CCritSec* lock, IMemAllocator** held, IMemAllocator** out) {
+  if (!out) return E_POINTER;
+  CAutoLock hold(lock);
+  if (!*held) {
+    HRESULT hr = CreateAudMemAllocator(held);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  (*held)->AddRef();
+  *out = *held;
+  return S_OK;
+}
 
 HRESULT CreateAudMemAllocator(IMemAllocator** out) {
   if (!out) return E_POINTER;

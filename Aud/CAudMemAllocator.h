@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CLockedMemBuf.h"
+#include "dshow/CCritSec.h"
 #include "dshow/CBaseAllocator.h"
 
 extern const IID IID_IAudMemAllocator;   // {243E2AC0-59BD-11D1-9A70-00A0C90DA1EF}, no operations of its own
@@ -28,5 +29,8 @@ class CAudMemAllocator : public CBaseAllocator {
 
 // E_POINTER for no out, E_OUTOFMEMORY; else a new allocator with one reference.
 HRESULT CreateAudMemAllocator(IMemAllocator** out);
+// An input pin's allocator as the engine's filters offer it: *held (the
+// pin's, under its lock) is made on first use; *out gets it with a reference.
+HRESULT GetPinAudMemAllocator(CCritSec* lock, IMemAllocator** held, IMemAllocator** out);
 // TRUE (and the object, without a new reference) for one of the engine's allocators.
 BOOL IsAudMemAllocator(IMemAllocator* allocator, CAudMemAllocator** out);

@@ -68,6 +68,9 @@ void CAudThread::Run() {
     if (m_bQuit) break;
     if (m_bSuspended) continue;
     CCritSecLock lock(&m_cs);
+    // A Suspend between the wait and the lock has returned already: no call
+    // may start after it.
+    if (m_bSuspended || m_bQuit) continue;
     if (IAudThreadClient* client = m_pClient.load()) client->OnThreadWake();
   }
 }

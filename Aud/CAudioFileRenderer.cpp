@@ -62,17 +62,7 @@ HRESULT CAudioFileRenderPin::BreakConnect() {
   return CBaseInputPin::BreakConnect();
 }
 
-HRESULT CAudioFileRenderPin::GetAllocator(IMemAllocator** allocator) {
-  if (!allocator) return E_POINTER;
-  CAutoLock lock(m_pLock);
-  if (!m_pAllocator) {
-    HRESULT hr = CreateAudMemAllocator(&m_pAllocator);
-    if (FAILED(hr)) return AudFail(hr);
-  }
-  m_pAllocator->AddRef();
-  *allocator = m_pAllocator;
-  return S_OK;
-}
+HRESULT CAudioFileRenderPin::GetAllocator(IMemAllocator** allocator) { return GetPinAudMemAllocator(m_pLock, &m_pAllocator, allocator); }
 
 HRESULT CAudioFileRenderPin::Receive(IMediaSample* sample) {
   if (!sample) return E_POINTER;

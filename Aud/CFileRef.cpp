@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/time.h>
 
 #include <mutex>
@@ -448,19 +446,11 @@ HRESULT CFileRef::BeginBkRender() {
     unlink(part.c_str());
     return AudFail(AUDERR_CANTOPEN);
   }
-  m_hMapFile = open(part.c_str(), O_RDWR | O_CLOEXEC);
-  if (m_hMapFile < 0) {
+  if (!m_map.Open(part.c_str(), (size_t)(dataOffset + dataSize))) {
     unlink(part.c_str());
     return AudFail(AUDERR_CANTOPEN);
   }
-  m_cbView = (size_t)(dataOffset + dataSize);
-  void* v = mmap(nullptr, m_cbView, PROT_READ | PROT_WRITE, MAP_SHARED, m_hMapFile, 0);
-  if (v == MAP_FAILED) {
-    close(m_hMapFile);
-    m_hMapFile = -1;
-    unlink(part.c_str());
-    return AudFail(E_OUTOFMEMORY);
-  }
+  void* v = m_map.GetView();
   m_pView = v;
   std::lock_guard<std::mutex> g(g_csRender);
   *m_pScan = ScanMinMaxParams{};
@@ -493,11 +483,8 @@ void CFileRef::EndBkRender(BOOL bFailed) {
   Renderer().Remove(this);
   if (!m_pView) return;
   const std::string part = PartName(m_strOverview);
-  if (msync(m_pView.load(), m_cbView, MS_SYNC) != 0) bFailed = TRUE;
-  munmap(m_pView.load(), m_cbView);
   m_pView = nullptr;
-  if (close(m_hMapFile) != 0) bFailed = TRUE;
-  m_hMapFile = -1;
+  if (!m_map.Close()) bFailed = TRUE;
   if (!bFailed && rename(part.c_str(), m_strOverview.c_str()) != 0) bFailed = TRUE;
   if (bFailed) unlink(part.c_str());
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "CMappedFile.h"
 #include "IFileSys.h"
 
 class CAudDocument;
@@ -140,9 +141,8 @@ class CFileRef {
   std::unique_ptr<ScanMinMaxParams> m_pScan;
   LONG m_lPoints = 0;
   std::string m_strOverview;
-  int m_hMapFile = -1;
-  std::atomic<void*> m_pView{nullptr};  // read by the foreground (IsRendering)
-  size_t m_cbView = 0;
+  CMappedFile m_map;                    // the overview file while it renders
+  std::atomic<void*> m_pView{nullptr};  // m_map's view; read by the foreground (IsRendering)
   WAVEFORMATEX m_wfSource{};
   IFile* m_pRenderReader = nullptr;    // a handle of its own on the wave file
   IFile* m_pOverviewReader = nullptr;

@@ -62,18 +62,43 @@ struct AUTOMATIONPOINTREC {
 #pragma pack(pop)
 static_assert(sizeof(AUTOMATIONPOINTREC) == 16);
 
-// The effect-automation face of one filter: the fifth operation after
-// IUnknown's sets a parameter.
+// What a parameter of an automatable filter reports of itself.
+struct FILTERPARAMINFO {
+  LONG anReserved[5];   // 1, 4, 2, 0, 0 from every filter of the driver
+  float afReserved[2];  // 1.0, 0.5
+  char szUnits[24];
+  char szName[64];
+};
+
+// The automation face of the driver's mixing filters (mixers, sends, the
+// graph): parameters by index, set at once or by envelope points. Slot
+// order is the contract; slots after SetEnvelopeMode are not implemented.
 class IFilterAutomation : public IUnknown {
 public:
+  STDMETHOD(GetParamCount)(ULONG* count) = 0;
+  STDMETHOD(GetParamInfo)(ULONG index, FILTERPARAMINFO* info) = 0;
+  // The name in task memory (CoTaskMemFree); length counts the terminator.
+  STDMETHOD(GetParamName)(ULONG index, WCHAR** name, ULONG* length) = 0;
+  STDMETHOD(GetParamValue)(ULONG index, float* value) = 0;
+  STDMETHOD(SetParamValue)(ULONG index, float value) = 0;
+  STDMETHOD(GetParamValues)(const ULONG* indexes, ULONG count, float* values) = 0;
+  STDMETHOD(SetParamValues)(const ULONG* indexes, ULONG count, const float* values) = 0;
+  // Applies the points to the parameters, the last point first; E_INVALIDARG
+  // for null arrays.
+  STDMETHOD(AddEnvelopePoints)(const ULONG* indexes, ULONG count, const AUTOMATIONPOINTREC* points) = 0;
+  STDMETHOD(ClearEnvelopes)(const ULONG* indexes, ULONG count) = 0;
+  // follow: the envelopes lead again; else the current values hold.
+  STDMETHOD(SetEnvelopeMode)(const ULONG* indexes, ULONG count, BOOL follow) = 0;
   STDMETHOD(Reserved1)() = 0;
   STDMETHOD(Reserved2)() = 0;
   STDMETHOD(Reserved3)() = 0;
   STDMETHOD(Reserved4)() = 0;
-  STDMETHOD(SetParam)(DWORD param, float value) = 0;
-  // Applies the points to the parameters, the last point first; E_INVALIDARG
-  // for null arrays.
-  STDMETHOD(SetParamPoints)(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) = 0;
+
+  // What the engine calls: a value at once, and a list of points.
+  HRESULT SetParam(DWORD param, float value) { return SetParamValue(param, value); }
+  HRESULT SetParamPoints(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) {
+    return AddEnvelopePoints(params, (ULONG)(count < 0 ? 0 : count), points);
+  }
 
 protected:
   ~IFilterAutomation() = default;

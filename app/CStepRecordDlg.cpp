@@ -1,5 +1,6 @@
 #include "CStepRecordDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -82,7 +83,18 @@ BOOL CStepRecordDlg::OnInitDialog() {
     return TRUE;
   }
   SendParams();
-  if (auto* pattern = static_cast<CEdit*>(GetDlgItem(IDC_STEP_PATTERN))) pattern->LimitText(kMaxPattern);
+  if (m_Pattern.SubclassDlgItem(IDC_STEP_PATTERN, this)) {
+    m_Pattern.SetFont(CFont::FromHandle((HFONT)GetStockObject(SYSTEM_FIXED_FONT)));
+    m_Pattern.LimitText(kMaxPattern);
+    auto click = [this](BOOL dbl) {
+      return [this, dbl](WPARAM, LPARAM l) -> LRESULT {
+        OnPatternRightClick(m_Pattern.CharFromPos(CPoint((short)LOWORD(l), (short)HIWORD(l))), dbl);
+        return 0;
+      };
+    };
+    m_Pattern.OnMessage(WM_RBUTTONDOWN, click(FALSE));
+    m_Pattern.OnMessage(WM_RBUTTONDBLCLK, click(TRUE));
+  }
   UpdateDotted();
   if (CWnd* d = GetDlgItem(IDC_STEP_DELETE)) d->EnableWindow(FALSE);
   char buf[32];
@@ -96,7 +108,18 @@ BOOL CStepRecordDlg::OnInitDialog() {
   char label[300];
   std::snprintf(label, sizeof label, "%d - %s", m_nTrack + 1, t->m_strName.c_str());
   SetDlgItemText(IDC_STEP_TRACK, label);
+  UpdateScrollBar();
   return TRUE;
+}
+
+void CStepRecordDlg::UpdateScrollBar() {
+  auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_STEP_SCROLL));
+  CSeq* pSeq = m_pDoc->GetSeq();
+  CMeterKeyMap* mm = pSeq->GetMeterKeyMap();
+  if (!bar || !mm) return;
+  const int last = std::max(2, mm->TicksToMeasure(pSeq->GetLastEventTime()));
+  bar->SetScrollRange(1, last + 1);
+  bar->SetScrollPos(std::min(mm->TicksToMeasure(m_Now.m_nValue), last));
 }
 
 void CStepRecordDlg::UpdateDotted() {
@@ -133,6 +156,7 @@ void CStepRecordDlg::OnTimeChanged() {
   ReadControls();
   CSeq* pSeq = m_pDoc->GetSeq();
   pSeq->SetNow(m_Now.m_nValue);
+  UpdateScrollBar();
   if (m_Now.m_nValue < m_nLastStepTime) m_bResort = TRUE;
   m_nLastStepTime = m_Now.m_nValue;
   SendParams();
@@ -251,24 +275,56 @@ void CStepRecordDlg::OnPatternChanged() {
 void CStepRecordDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   CSeq* pSeq = m_pDoc->GetSeq();
   CMeterKeyMap* mm = pSeq->GetMeterKeyMap();
+  if (!mm) return;
   ReadControls();
   LONG t = m_Now.m_nValue;
-  LONG measure = mm ? mm->GetTicksPerMeasure(t) : 4 * pSeq->m_nTimebase;
-  if (measure <= 0) measure = 4 * pSeq->m_nTimebase;
-  LONG start = t - t % measure;
   switch (code) {
     case SB_LINEUP: if (t >= m_nStep) t -= m_nStep; break;
     case SB_LINEDOWN: if ((long long)t + m_nStep < 0x7FFFFFFF) t += m_nStep; break;
-    case SB_PAGEUP: t = t == start ? std::max<LONG>(0, start - measure) : start; break;
-    case SB_PAGEDOWN: t = start + measure; break;
+    case SB_PAGEUP: t = mm->PrevMeasure(t); break;
+    case SB_PAGEDOWN: t = mm->NextMeasure(t); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: t = (LONG)(pos > 0 ? pos - 1 : 0) * measure; break;
+    case SB_THUMBTRACK: t = mm->MbtToTicks(std::max(1, (int)pos), 1, 0); break;
     case SB_TOP: t = 0; break;
-    case SB_BOTTOM: t = pSeq->GetEndTime(); break;
+    case SB_BOTTOM: t = pSeq->GetLastEventTime(); break;
     default: return;
   }
-  m_Now.m_nValue = t;
+  m_Now.m_nValue = std::max<LONG>(0, t);
   ShowTime();
+}
+
+BOOL CStepRecordDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 && m_pClip) {
+    UINT code = 0xFFFF;
+    switch (msg->wParam) {
+      case VK_PRIOR: code = SB_PAGEUP; break;
+      case VK_NEXT: code = SB_PAGEDOWN; break;
+      case VK_HOME: code = SB_TOP; break;
+      case VK_END: code = SB_BOTTOM; break;
+      default: break;
+    }
+    if (code != 0xFFFF) {
+      OnHScroll(code, 0, nullptr);
+      return TRUE;
+    }
+  }
+  return CGenDialog::PreTranslateMessage(msg);
+}
+
+void CStepRecordDlg::OnPatternRightClick(int nPos, BOOL bDouble) {
+  CString text;
+  GetDlgItemText(IDC_STEP_PATTERN, text);
+  std::string p = (LPCSTR)text;
+  const int pos = std::min(std::max(nPos, 0), kMaxPattern - 1);
+  const char note = (char)('0' + (pos + 1) % 10);
+  if (pos < (int)p.size()) p[(size_t)pos] = p[(size_t)pos] == '.' ? note : '.';
+  else if (pos == (int)p.size()) p += note;
+  if (bDouble && pos + 1 < (int)p.size()) p.resize((size_t)pos + 1);
+  if (p != (LPCSTR)text) {
+    SetDlgItemText(IDC_STEP_PATTERN, p.c_str());
+    OnPatternChanged();
+  }
+  if (auto* pattern = static_cast<CEdit*>(GetDlgItem(IDC_STEP_PATTERN))) pattern->SetSel(pos, pos);
 }
 
 BOOL CStepRecordDlg::OnCommand(WPARAM w, LPARAM l) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "AfxCtrl.h"
 #include "CGenDialog.h"
 #include "CPropPlain.h"
 #include "CPropTime.h"
@@ -33,6 +34,9 @@ class CStepRecordDlg : public CGenDialog {
   void OnCancel() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  // Ctrl+Page Up, Ctrl+Page Down, Ctrl+Home and Ctrl+End move the step time
+  // from anywhere in the dialog, as the scroll bar's page and end codes.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The last key of a step is up (the engine's recorder posted it).
   void OnStepRecorded();
@@ -46,6 +50,13 @@ class CStepRecordDlg : public CGenDialog {
   // pattern without notes gains one.
   static std::string NormalizePattern(const std::string& text);
   void OnPatternChanged();
+  // A right click on the pattern at a character: the caret goes there and
+  // the step turns from rest to note or back (just past the end, a note is
+  // added); a double click also cuts the pattern after it.
+  void OnPatternRightClick(int nPos, BOOL bDouble);
+  // Range 1 to the last event's measure + 1 (at least 2 measures), the
+  // thumb on the step time's measure.
+  void UpdateScrollBar();
 
   // Reads the controls and computes the step and duration.
   void ReadControls();
@@ -70,6 +81,7 @@ class CStepRecordDlg : public CGenDialog {
   std::string m_strPattern;
   BOOL m_bShowing = FALSE;  // the dialog writes the step time itself
   BOOL m_bKept = FALSE;
+  CEdit m_Pattern;
 
  private:
   void Highlight();

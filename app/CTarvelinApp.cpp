@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "CAboutDlg.h"
+#include "CQuickStartDlg.h"
+#include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
@@ -48,6 +50,8 @@ CTarvelinApp* g_theApp = nullptr;
 constexpr const char* kTitle = "Tarvelin Fretmora";
 constexpr const char* kIni = "TARVELIN.INI";
 constexpr const char* kSection = "WINTARV";
+// The help topic "Getting Started" of the quick start leads to.
+constexpr DWORD kGettingStartedHelp = 0x18232;
 
 bool SameFile(const std::string& a, const std::string& b) {
   char ra[PATH_MAX], rb[PATH_MAX];
@@ -93,6 +97,10 @@ CTarvelinApp::CTarvelinApp()
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
+  });
+  OnCommandId(ID_HELP_TIPOFDAY, [this] {
+    CTipDlg tip(m_pMainWnd);
+    tip.DoModal();
   });
   // The recent files of the File menu, newest first.
   OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, [this](UINT id) {
@@ -301,6 +309,7 @@ void CTarvelinApp::LoadOptions() {
   m_bGradientBackgrounds = user.GetDword("GradientBackgrounds", 1) != 0;
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
+  m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
 }
 
 int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback) {
@@ -389,7 +398,33 @@ BOOL CTarvelinApp::InitInstance() {
   CMidiActivityMonitor::StartMidiActivityMonitor();
   if (m_pMainWnd) m_pMainWnd->UpdateWindow();
   HideSplash(FALSE);
+  // What the quick-start buttons ask of the main window.
+  frame->OnMessage(WM_QS_OPENDOCUMENTPATH, [this](WPARAM, LPARAM l) -> LRESULT {
+    if (l) OpenDocumentFile((LPCSTR)l);
+    return 0;
+  });
+  frame->OnMessage(WM_COMMANDHELP, [this, frame](WPARAM, LPARAM l) -> LRESULT {
+    CString help = m_pathHelp.GetFolder();
+    WinHelp(frame->m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, (DWORD_PTR)l);
+    return TRUE;
+  });
+  if (m_bSplash && m_files.empty()) ShowStartupDialogs();
   return TRUE;
+}
+
+void CTarvelinApp::ShowStartupDialogs() {
+  {
+    CTipDlg tip(m_pMainWnd);
+    if (tip.m_bStartup) tip.DoModal();
+  }
+  CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
+  DWORD show = user.GetDword("ShowQuickStart", 1);
+  if (show == 0) return;
+  // A new project is a new song until there is a new-project dialog.
+  CQuickStartDlg quick(ID_FILE_NEW, kGettingStartedHelp, m_pMainWnd);
+  quick.m_bShowAtStartup = TRUE;
+  quick.DoModal();
+  user.SetDword("ShowQuickStart", quick.m_bShowAtStartup ? 1 : 0);
 }
 
 void CTarvelinApp::ApplyMainWindowPlacement() {

@@ -116,6 +116,10 @@ public:
   // A second start asked the first to come forward (with its activation token).
   void Activate(const std::string& token);
 
+  // After a plain start: the tip of the day when its own setting says so,
+  // then the quick-start dialog unless "ShowQuickStart" is 0.
+  void ShowStartupDialogs();
+
   // The steps ExitInstance ran, in order (for the tests of its order).
   std::vector<std::string> m_exitSteps;
   CDdeServer* GetDdeServer() const { return m_pDde.get(); }

@@ -15,9 +15,14 @@
 #include "AfxMsgBox.h"
 #include "CFrameWnd.h"
 #include "CMidiOutDev.h"
+#include "CPropPlain.h"
+#include "CPropTime.h"
+#include "CSinglePropDlg.h"
 #include "CWinApp.h"
 #include "KslBuiltins.h"
 #include "KslHeap.h"
+#include "KslRes.h"
+#include "ISongDocument.h"
 #include "SeqEngine.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Module.h"
@@ -129,9 +134,32 @@ KslFieldAsker KslSetFieldAsker(KslFieldAsker fn) {
   return old;
 }
 
-BOOL KslAskFieldDialog(KslFieldRequest& request, KslContext*) {
-  // Until the one-field dialog exists the field keeps its value, as a box
-  // nobody can answer takes its default.
+namespace {
+// A time field that reads and writes measure:beat:tick through the meter map
+// of the run's song, whichever song window is active.
+class CKslTimeField : public CPropMBT {
+ public:
+  CKslTimeField(LONG value, CSeq* pSeq) : CPropMBT((int)value, 0, 0x7FFFFFFF), m_pSeq(pSeq) {}
+  CProperty* Clone() const override { return new CKslTimeField(*this); }
+  void ToString(CString& out, CSeq* song) const override { CPropMBT::ToString(out, m_pSeq ? m_pSeq : song); }
+  BOOL FromString(LPCSTR text, CSeq* song) override { return CPropMBT::FromString(text, m_pSeq ? m_pSeq : song); }
+  void Step(UINT key, CSeq* song) override { CPropMBT::Step(key, m_pSeq ? m_pSeq : song); }
+
+ private:
+  CSeq* m_pSeq;
+};
+}  // namespace
+
+BOOL KslAskFieldDialog(KslFieldRequest& request, KslContext* pCtx) {
+  CSeq* pSeq = pCtx && pCtx->m_pDoc ? pCtx->m_pDoc->GetSeq() : nullptr;
+  CPropInt asInt((int)request.nValue, (int)request.nMin, (int)request.nMax);
+  CPropWord asWord((WORD)request.nValue, (WORD)request.nMin, (WORD)request.nMax);
+  CKslTimeField asTime(request.nValue, pSeq);
+  CProperty* field = request.nKind == 2 ? (CProperty*)&asTime : request.nKind == 1 ? (CProperty*)&asWord : &asInt;
+  CSinglePropDlg dlg(field, AfxLoadResString(IDS_KSL_TITLE), request.strPrompt, 0, MainFrame());
+  const INT_PTR answer = dlg.DoModal();
+  if (answer != IDOK) return FALSE;
+  request.nValue = request.nKind == 2 ? (LONG)asTime.m_nValue : request.nKind == 1 ? (LONG)asWord.m_wValue : asInt.m_nValue;
   return TRUE;
 }
 

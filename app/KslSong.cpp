@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "CBaseDocument.h"
+#include "CCmdKslForEachEvent.h"
+#include "CDocCommandHooks.h"
+#include "CEventFilter.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -26,7 +29,9 @@
 #include "CCommandFactory.h"
 #include "CMeterKeyMap.h"
 #include "COleVariant.h"
+#include "CPropPlain.h"
 #include "CProperty.h"
+#include "CRegKey.h"
 #include "CSeq.h"
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
@@ -35,6 +40,7 @@
 #include "ISongDocument.h"
 #include "KslBuiltins.h"
 #include "SeqEngine.h"
+#include "SeqSysxInput.h"
 #include "win32/Win32Beep.h"
 
 namespace {
@@ -379,7 +385,24 @@ KSL_HANDLER(KslFileSaveAs) {
   *pResult = KslValue::Long(doc->DoSave(path.c_str()) ? 1 : 0);
   return pResult;
 }
-KSL_HANDLER(KslFileMerge) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+KSL_HANDLER(KslFileMerge) {
+  if (nTokens > 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  auto* doc = dynamic_cast<CTarvelinDoc*>(pCtx->m_pDoc);
+  const auto& merge = CDocCommandHooks::Get().runFileMerge;
+  // Without a song document, or before the document's merge is there.
+  if (!doc || !merge) KslRaise(KSLERR_MISC, ppTokens[0]);
+  std::string path;
+  if (nTokens == 2) {
+    path = StringArg(ppTokens, 1, pCtx);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      *pResult = KslValue::Long(0);
+      return pResult;
+    }
+  }
+  *pResult = KslValue::Long(merge(doc, nTokens == 2 ? path.c_str() : nullptr) ? 1 : 0);
+  return pResult;
+}
 KSL_HANDLER(KslFileExtract) {
   if (nTokens > 2) KslRaiseIfRunning(ppTokens[0]);
   if (nTokens == 2) {
@@ -389,10 +412,65 @@ KSL_HANDLER(KslFileExtract) {
   *pResult = KslValue::Long(1);
   return pResult;
 }
-KSL_HANDLER(KslResetFilter) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslSetFilterKind) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslSetFilterRange) { KslRaise(KSLERR_MISC, ppTokens[0]); }
-KSL_HANDLER(KslGotoSearch) { KslRaise(KSLERR_MISC, ppTokens[0]); }
+// ---- the event filters (0 selection, 1 search, 2 replace)
+
+KSL_HANDLER(KslResetFilter) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int flag = KslEvalInt(ppTokens[2], pCtx);
+  // Every range back to its full extent; the kinds become the flag, or stay
+  // as they were with -1.
+  for (int n = 0; n < EVENT_FILTER_COUNT; n++) {
+    if (filter != -1 && filter != n) continue;
+    const DWORD kinds = GetEventFilter(n)->dwKinds;
+    ResetEventFilter(n, TRUE);
+    if (flag != -1) GetEventFilter(n)->dwKinds = flag ? 0xFFFFFFFFu : 0;
+    else GetEventFilter(n)->dwKinds = kinds;
+  }
+  *pResult = KslValue::Nil();
+  return pResult;
+}
+
+KSL_HANDLER(KslSetFilterKind) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int kind = KslEvalInt(ppTokens[2], pCtx);
+  const int flag = KslEvalInt(ppTokens[3], pCtx);
+  if (filter >= 0 && filter < EVENT_FILTER_COUNT && std::strcmp(KslEventKindName(kind), "Unknown!") != 0)
+    SetEventFilterKind(filter, KslKindToRecord(kind), flag != 0);
+  // The selection follows its filter again.
+  if (pCtx->m_pDoc && IsEventFilterActive())
+    if (CTrkEvtSelection* sel = pCtx->m_pDoc->GetSelection()) sel->ApplyEventFilter();
+  *pResult = KslValue::Nil();
+  return pResult;
+}
+
+KSL_HANDLER(KslSetFilterRange) {
+  const int filter = KslEvalInt(ppTokens[1], pCtx);
+  const int field = KslEvalInt(ppTokens[2], pCtx);
+  const int flag = KslEvalInt(ppTokens[3], pCtx);
+  const WORD lo = KslEvalWord(ppTokens[4], pCtx), hi = KslEvalWord(ppTokens[5], pCtx);
+  // The flag includes the range; the filter takes its opposite, "outside".
+  SetEventFilterRange(filter, field, lo, hi, flag == 0);
+  *pResult = KslValue::Nil();
+  return pResult;
+}
+// With arguments: the search filter's next event from Now (GotoSearch at
+// or after it, GotoSearchNext after it) becomes Now; 1 found, 0 none.
+KSL_HANDLER(KslGotoSearch) {
+  for (int i = 1; i < nTokens; i++) {
+    KslValue v = KslEval(ppTokens[i], pCtx);
+    KslFreeValue(v);
+  }
+  CSeq* seq = Seq(pCtx);
+  LONG t = 0;
+  const BOOL next = std::strcmp(ppTokens[0], "GotoSearchNext") == 0;
+  const BOOL found = FindEventByFilter(seq, 1, seq->GetNow(), next, &t);
+  if (found) {
+    seq->SetNow(t);
+    if (pCtx->m_pDoc) pCtx->m_pDoc->NotifyViews(nullptr, HINT_NOW_TIME, t);
+  }
+  *pResult = KslValue::Long(found ? 1 : 0);
+  return pResult;
+}
 namespace {
 // The arguments of a settings row as longs, in order (the row's count was
 // checked by the table).
@@ -403,13 +481,105 @@ std::vector<LONG> LongArgs(int nTokens, char** t, KslContext* pCtx) {
 }
 }  // namespace
 
-// The rows whose settings are the song's own; the others need the option
-// pages' values and name themselves (error 18).
+namespace {
+constexpr int kMaxLong = 0x7FFFFFFF;
+
+// The Metronome page: the click during playback and recording, the accent,
+// the count-in, the click note's port, channel, keys, velocities and length.
+void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
+  CPropBool playback, recording, accent, speaker, midiNote;
+  CPropInt countIn(0, 0, kMaxLong), port(1, 1, kMaxLong), channel(10, 1, 16), otherVel(100, 1, 127),
+      duration(0, 0, kMaxLong), firstVel(127, 1, 127);
+  CPropPitch otherKey, firstKey;
+  KslArgsToProps(nTokens, t, pCtx, &playback, &recording, &accent, &countIn, &port, &channel, &otherKey, &otherVel,
+                 &duration, &speaker, &midiNote, &firstKey, &firstVel, (CProperty*)nullptr);
+  CMetronome& m = Seq(pCtx)->m_Metronome;
+  m.bPlayback = playback.m_bValue;
+  m.bRecording = recording.m_bValue;
+  m.bAccent = accent.m_bValue;
+  m.nCountIn = countIn.m_nValue;
+  m.bSpeaker = speaker.m_bValue;
+  m.bMidiNote = midiNote.m_bValue;
+  m.nPort = port.m_nValue - 1;
+  m.nChannel = channel.m_nValue - 1;
+  m.nFirstKey = firstKey.m_nValue;
+  m.nOtherKey = otherKey.m_nValue;
+  m.nFirstVelocity = firstVel.m_nValue;
+  m.nOtherVelocity = otherVel.m_nValue;
+  m.nNoteLength = duration.m_nValue;
+}
+
+// The echo of the MIDI Input page, applied at once.
+void SettingsMidiThru(int nTokens, char** t, KslContext* pCtx) {
+  CPropInt mode(2, 0, 2), port(1, 1, kMaxLong), channel(0, 0, 16), key(0, -127, 127), vel(0, -127, 127),
+      localOn(0, 0, kMaxLong);
+  KslArgsToProps(nTokens, t, pCtx, &mode, &port, &channel, &key, &vel, &localOn, (CProperty*)nullptr);
+  CMidiEcho& e = Seq(pCtx)->m_Echo;
+  e.SetMode(mode.m_nValue, FALSE);
+  e.SetPort(port.m_nValue - 1, FALSE);
+  e.SetChannel(channel.m_nValue - 1, FALSE);
+  e.SetKeyOffset(key.m_nValue, FALSE);
+  e.SetVelocityOffset(vel.m_nValue, FALSE);
+  e.SetLocalOnPort(localOn.m_nValue - 1, FALSE);
+  e.Apply();
+}
+
+// The MIDI Out page: sync output, position pointer, controllers, search-back
+// and machine control, stored as the song's nine sync settings.
+void SettingsMidiOut(int nTokens, char** t, KslContext* pCtx) {
+  CPropBool clock, useStart, spp, zero, searchback, mmc;
+  CPropInt locateDelay(0, 0, kMaxLong), mmcUnit(0, 0, 127), port(0, 0, kMaxLong);
+  KslArgsToProps(nTokens, t, pCtx, &clock, &useStart, &spp, &locateDelay, &zero, &searchback, &mmc, &mmcUnit, &port,
+                 (CProperty*)nullptr);
+  CSeq* seq = Seq(pCtx);
+  SeqMidiOutOptions o = seq->m_MidiOut;
+  o.bChase = searchback.m_bValue;
+  o.bZeroControllers = zero.m_bValue;
+  o.bSendSongPosition = spp.m_bValue;
+  o.bSendClock = clock.m_bValue;
+  o.bStartNeverContinue = useStart.m_bValue;
+  o.nSyncPort = port.m_nValue - 1;
+  o.nLocateDelay = locateDelay.m_nValue;
+  o.bSendMmc = mmc.m_bValue;
+  o.nMmcUnit = mmcUnit.m_nValue;
+  seq->SetSyncSettings(o);
+}
+
+// The recording page: the message kinds recorded (also the program's
+// default, kept as "RxEventMask"), system-exclusive recording and buffers.
+void SettingsRecordFilter(int nTokens, char** t, KslContext* pCtx) {
+  CPropBool notes, keyAft, controllers, patches, chanAft, wheel, sysx;
+  CPropInt buffers(2, 2, kMaxLong);
+  KslArgsToProps(nTokens, t, pCtx, &notes, &keyAft, &controllers, &patches, &chanAft, &wheel, &sysx, &buffers,
+                 (CProperty*)nullptr);
+  const DWORD mask = (notes.m_bValue ? 3u : 0u) | (keyAft.m_bValue ? 4u : 0u) | (controllers.m_bValue ? 8u : 0u) |
+                     (patches.m_bValue ? 16u : 0u) | (chanAft.m_bValue ? 32u : 0u) | (wheel.m_bValue ? 64u : 0u);
+  CRegKey("", TRUE, REGHIVE_CURRENT_USER).SetDword("RxEventMask", mask);
+  if (CTarvelinApp* app = CTarvelinApp::Get()) app->m_nInputKindMask = (int)mask;
+  CSeq* seq = Seq(pCtx);
+  SeqInputFilter f = seq->m_InputFilter;
+  f.dwKindMask = mask;
+  seq->SetInputFilter(f);
+  SeqSetSysxRecordEnabled(sysx.m_bValue);
+  SeqSetSysxRecordBuffers(buffers.m_nValue);
+}
+}  // namespace
+
+// The settings rows: each page's values from the arguments, applied to the
+// song, the engine and the program's defaults.
 KSL_HANDLER(KslSettingsProc) {
   const char* name = ppTokens[0];
   CSeq* seq = Seq(pCtx);
   ISongDocument* doc = pCtx->m_pDoc;
-  if (!std::strcmp(name, "SettingsMidiIn")) {
+  if (!std::strcmp(name, "SettingsMetronome")) {
+    SettingsMetronome(nTokens, ppTokens, pCtx);
+  } else if (!std::strcmp(name, "SettingsMidiThru")) {
+    SettingsMidiThru(nTokens, ppTokens, pCtx);
+  } else if (!std::strcmp(name, "SettingsMidiOut")) {
+    SettingsMidiOut(nTokens, ppTokens, pCtx);
+  } else if (!std::strcmp(name, "SettingsRecordFilter")) {
+    SettingsRecordFilter(nTokens, ppTokens, pCtx);
+  } else if (!std::strcmp(name, "SettingsMidiIn")) {
     std::vector<LONG> on = LongArgs(nTokens, ppTokens, pCtx);
     SeqInputFilter f = seq->m_InputFilter;
     f.dwChannelMask = 0;

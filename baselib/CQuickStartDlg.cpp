@@ -62,6 +62,11 @@ void CQuickStartDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, IDC_QS_RECENT_LIST, m_nRecent);
 }
 
+void CQuickStartDlg::OnCancel() {
+  if (GetDlgItem(IDC_QS_STARTUP)) m_bShowAtStartup = IsDlgButtonChecked(IDC_QS_STARTUP) == BST_CHECKED;
+  CGenDialog::OnCancel();
+}
+
 BOOL CQuickStartDlg::OnCommand(WPARAM w, LPARAM l) {
   if (HIWORD(w) != BN_CLICKED) return CGenDialog::OnCommand(w, l);
   CWnd* main = MainWindow();

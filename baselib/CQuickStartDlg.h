@@ -17,6 +17,9 @@ public:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  // Close keeps the show-at-start-up choice: it is a setting, not data the
+  // dialog could take back.
+  void OnCancel() override;
 
   int m_bShowAtStartup = TRUE;   // set by the caller before, read after
   UINT m_nNewCommand;

@@ -8,16 +8,12 @@
 
 #include "AfxMsgBox.h"
 #include "CCommand.h"
-#include "CSelectionHolder.h"
-#include "CSeq.h"
-#include "CStream.h"
-#include "CTrack.h"
 #include "CTrkEvtSelection.h"
-#include "CUndoHistory.h"
 #include "IForEach.h"
-#include "ISongDocument.h"
 #include "Ksl.h"
 #include "win32/Win32Ui.h"
+
+#include "../app/tests/SelectedNotesDoc.h"
 
 namespace {
 
@@ -25,38 +21,16 @@ constexpr int kTracks = 16;
 constexpr int kClipEvents = 1000;
 constexpr int kEvents = 1000000;
 
-class CBenchDoc : public ISongDocument {
- public:
-  CBenchDoc() : m_pSeq(CSeq::Create()), m_holder(this) {
-    for (int n = 0; n < kTracks; n++) CTrack::Create(m_pSeq, n);
-    for (int made = 0, clip = 0; made < kEvents; clip++) {
-      CStream* c = CStream::Create(m_pSeq->GetTrack(clip % kTracks), 0, TRUE);
-      for (int i = 0; i < kClipEvents; i++, made++) {
-        CEvent e;
-        e.Init(CEvent::Note, (DWORD)(clip / kTracks * 100000 + i * 10));
-        e.SetKey(60);
-        e.SetVelocity(100);
-        e.SetNoteDuration(5);
-        c->AddEvent(e);
-      }
-    }
-    m_holder.Reset(m_pSeq);
-    for (int n = 0; n < kTracks; n++) m_holder.GetSelection()->SelectTrack(n, TRUE);
-    m_holder.GetSelection()->SetTimeRange(0, 0x7FFFFFFF);
-  }
-  ~CBenchDoc() override {
-    m_history.Clear();
-    m_holder.Reset(nullptr);
-    CSeq::Destroy(m_pSeq);
-  }
-  CSeq* GetSeq() override { return m_pSeq; }
-  void NotifyViews(CView*, int nHint, LPARAM lParam) override { m_holder.OnDocHint(nHint, lParam); }
-  CUndoHistory& GetUndoHistory() override { return m_history; }
-  CSelectionHolder& GetSelectionHolder() override { return m_holder; }
-  CSeq* m_pSeq;
-  CUndoHistory m_history;
-  CSelectionHolder m_holder;
-};
+SelectedNotesLayout BenchLayout() {
+  SelectedNotesLayout l;
+  l.nTracks = kTracks;
+  l.nClipEvents = kClipEvents;
+  l.nEvents = kEvents;
+  l.nNoteSpacing = 10;
+  l.wDuration = 5;
+  l.nSelectThru = 0x7FFFFFFF;
+  return l;
+}
 
 // The same edit in C++: every selected event one tick later.
 class CShiftCmd : public CCommand, public IForEachEvent {
@@ -82,7 +56,7 @@ double Seconds(const std::chrono::steady_clock::time_point& t0) {
 
 void BM_KslBodyAgainstCpp(benchmark::State& state) {
   CMessageBoxAnswer ok(IDOK);
-  CBenchDoc doc;
+  CSelectedNotesDoc doc(BenchLayout());
   double ksl = 0, cpp = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();

@@ -1,62 +1,25 @@
 // Bytes run as a KSL program against a small song with selected notes: the
 // reader, the evaluator and every built-in must end with a result or a
 // numbered error, never a crash, a hang or a sanitizer report. Message boxes
-// answer OK; the Escape key trips after a bounded number of evaluations or
-// a short time, so endless loops end as a user would end them; include
-// reads from a temporary folder that is the current folder while a run lasts.
+// and the one-field dialog answer OK; the Escape key trips after a bounded
+// number of evaluations or a short time, so endless loops end as a user
+// would end them; include reads from a temporary folder that is the current
+// folder while a run lasts.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "AfxMsgBox.h"
-#include "CEvent.h"
-#include "CSelectionHolder.h"
-#include "CSeq.h"
-#include "CStream.h"
-#include "CTrack.h"
-#include "CTrkEvtSelection.h"
-#include "CUndoHistory.h"
 #include "CWnd.h"
-#include "ISongDocument.h"
 #include "Ksl.h"
 #include "KslLanguage.h"
 #include "win32/Win32Time.h"
 #include "win32/Win32Ui.h"
 
+#include "../app/tests/SelectedNotesDoc.h"
+
 namespace {
-
-class CFuzzDoc : public ISongDocument {
- public:
-  CFuzzDoc() : m_pSeq(CSeq::Create()), m_holder(this) {
-    CTrack* t = CTrack::Create(m_pSeq, 0);
-    CStream* c = CStream::Create(t, 0, TRUE);
-    for (int i = 0; i < 8; i++) {
-      CEvent e;
-      e.Init(CEvent::Note, (DWORD)(i * 120));
-      e.SetKey(60 + i);
-      e.SetVelocity(100);
-      e.SetNoteDuration(60);
-      c->AddEvent(e);
-    }
-    m_holder.Reset(m_pSeq);
-    m_holder.GetSelection()->SelectTrack(0, TRUE);
-    m_holder.GetSelection()->SetTimeRange(0, 100000);
-  }
-  ~CFuzzDoc() override {
-    m_history.Clear();
-    m_holder.Reset(nullptr);
-    CSeq::Destroy(m_pSeq);
-  }
-  CSeq* GetSeq() override { return m_pSeq; }
-  void NotifyViews(CView*, int nHint, LPARAM lParam) override { m_holder.OnDocHint(nHint, lParam); }
-  CUndoHistory& GetUndoHistory() override { return m_history; }
-  CSelectionHolder& GetSelectionHolder() override { return m_holder; }
-
-  CSeq* m_pSeq;
-  CUndoHistory m_history;
-  CSelectionHolder m_holder;
-};
 
 unsigned long g_nCalls = 0;
 DWORD g_dwStart = 0;
@@ -71,6 +34,9 @@ std::string Setup() {
   char tmpl[] = "/tmp/ksl_fuzz_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) abort();
+  // The settings rows write the registry and the engine's options: into
+  // the temporary folder, never the user's own settings.
+  setenv("FRETMORA_CONFIG_DIR", dir, 1);
   FILE* f = fopen((std::string(dir) + "/a.ksl").c_str(), "wb");
   if (f) {
     fputs("(int inc 1)\n(++ inc)\n", f);
@@ -79,6 +45,8 @@ std::string Setup() {
   KslReadSettings();
   KslSetEvalHook(TripEscape);
   AfxSetMessageBoxHook([](const AfxMessageBoxRecord&) { return IDOK; });
+  // getInt, getWord and getTime: the field answered OK as it stands.
+  KslSetFieldAsker([](KslFieldRequest&, KslContext*) { return TRUE; });
   return dir;
 }
 
@@ -87,7 +55,7 @@ std::string Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   static std::string dir = Setup();
   std::string text(reinterpret_cast<const char*>(data), size);
-  CFuzzDoc doc;
+  CSelectedNotesDoc doc{SelectedNotesLayout()};
   g_nCalls = 0;
   g_dwStart = GetTickCount();
   AfxSetAsyncKeyState(VK_ESCAPE, false);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +78,16 @@ TEST_F(AudClipTest, ANewClipAndTheMaterialNames) {
   EXPECT_EQ(c->GetVolume(), 26575);
   EXPECT_EQ(c->GetMaterialType(), 1);
   EXPECT_EQ(c->GetDuration(), 0);
+  // Both dates start as now; a clone keeps them; a null time sets now.
+  const time_t before = time(nullptr);
+  EXPECT_LE(std::abs(c->GetCreateDate().GetTime() - before), 2);
+  EXPECT_EQ(c->GetModifiedDate(), c->GetCreateDate());
+  c->SetCreateTime(CTime(86400));
+  c->SetModTime(CTime(2 * 86400));
+  EXPECT_EQ(ClipPtr(c->CreateClone())->GetCreateDate().GetTime(), 86400);
+  EXPECT_EQ(ClipPtr(c->CreateClone())->GetModifiedDate().GetTime(), 2 * 86400);
+  c->SetModTime(CTime());
+  EXPECT_GE(c->GetModifiedDate().GetTime(), before);
   struct {
     int type;
     const char* name;
@@ -220,16 +233,72 @@ TEST_F(AudClipTest, TheLastRegionOfTheLibrarysOwnFileDeletesIt) {
   }
   EXPECT_FALSE(Exists(path)) << "the last region gone, the file goes";
 
-  // A user's file, and one a saved song refers to, stay.
+  // A user's file, and one a saved song refers to, stay. The song counts as
+  // changed while a file in use is not one a saved song refers to.
+  EXPECT_FALSE(AudIsChanged());
   for (int kind = 0; kind < 2; kind++) {
     std::string p = MonoWave(m_dir + "/keep" + std::to_string(kind) + ".wav", Ramp(10));
     CRegion r;
     ASSERT_TRUE(r.Init(m_doc.get(), p.c_str()));
     if (kind == 0) r.GetFileRef()->SetExternal(TRUE);
+    EXPECT_TRUE(AudIsChanged()) << kind;
     if (kind == 1) r.GetFileRef()->SetArchived(TRUE);
+    EXPECT_EQ(AudIsChanged(), kind == 0) << kind;
     r.MakeSilent();
     EXPECT_TRUE(Exists(p)) << kind;
   }
+}
+
+TEST_F(AudClipTest, TheStretchGroupSharesOneFileAndKeepsItOnlyWhenWritten) {
+  ASSERT_TRUE(m_doc->SetDataPath(m_dir.c_str()));
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), nullptr);
+  EXPECT_FALSE(CAudEvent::SetPolyStretchFormat(nullptr));
+  // Nested groups share the outer group's file, made in the data path.
+  ASSERT_TRUE(CAudEvent::BeginPolyStretch(m_doc.get()));
+  CFileRef* f = CAudEvent::GetPolyStretchFile();
+  ASSERT_NE(f, nullptr);
+  const std::string path = f->GetFileName();
+  EXPECT_EQ(path.rfind(m_dir + "/FX", 0), 0u) << path;
+  EXPECT_TRUE(f->IsAutoDelete());
+  ASSERT_TRUE(CAudEvent::BeginPolyStretch(m_doc.get()));
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), f);
+  EXPECT_TRUE(CAudEvent::EndPolyStretch());
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), f) << "the inner end keeps the group open";
+  // Nothing written: the outermost end deletes the file.
+  EXPECT_TRUE(CAudEvent::EndPolyStretch());
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), nullptr);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(CFileRef::GetFirst(), nullptr);
+  EXPECT_TRUE(CAudEvent::EndPolyStretch()) << "an end without a group does nothing";
+
+  // Written: the file is opened again for reading and lives as long as a
+  // region over it.
+  ASSERT_TRUE(CAudEvent::BeginPolyStretch(m_doc.get()));
+  f = CAudEvent::GetPolyStretchFile();
+  const std::string written = f->GetFileName();
+  WAVEFORMATEX wf = Pcm(1, 44100, 16);
+  ASSERT_TRUE(CAudEvent::SetPolyStretchFormat(&wf));
+  WAVEFORMATEX other = Pcm(2, 48000, 24);
+  EXPECT_TRUE(CAudEvent::SetPolyStretchFormat(&other)) << "the first format stays";
+  std::vector<SHORT> s(50, 7);
+  ASSERT_EQ(f->Write(s.data(), 50), 50);
+  f->AddRef();  // what the region over the new frames holds
+  ASSERT_TRUE(CAudEvent::EndPolyStretch());
+  EXPECT_TRUE(f->IsOpen());
+  EXPECT_EQ(f->GetFile()->GetDuration(), 50);
+  WAVEFORMATEX got{};
+  ASSERT_EQ(f->GetFile()->GetWaveFormat(&got, sizeof got), S_OK);
+  EXPECT_EQ(got.nChannels, 1);
+  EXPECT_EQ(f->GetRefCount(), 1) << "the group let its own reference go";
+  EXPECT_TRUE(Exists(written));
+  f->Release();
+  EXPECT_FALSE(Exists(written));
+
+  // A group that cannot make its file is not opened.
+  std::filesystem::remove_all(m_dir);
+  EXPECT_FALSE(CAudEvent::BeginPolyStretch(m_doc.get()));
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), nullptr);
+  EXPECT_TRUE(CAudEvent::EndPolyStretch());
 }
 
 TEST_F(AudClipTest, ProbeComparesResolvedNamesExactly) {

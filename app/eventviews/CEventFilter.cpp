@@ -1,8 +1,11 @@
 #include "CEventFilter.h"
 
-#include <climits>
+#include <cstdint>
 
 #include "CEvent.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTrack.h"
 
 namespace {
 CEventFilter g_filters[EVENT_FILTER_COUNT];
@@ -12,8 +15,11 @@ BOOL g_bActive = FALSE;
 void Init(CEventFilter& f, BOOL bAll) {
   f.dwKinds = bAll ? 0xFFFFFFFFu : 0;
   for (int i = 0; i < CEventFilter::FieldCount; i++) {
-    f.lo[i] = bAll ? LONG_MIN : 1;
-    f.hi[i] = bAll ? LONG_MAX : 0;
+    // The ends of the 32-bit values a filter holds (the C library's long
+    // limits are 64 bits wide here and would wrap).
+    f.lo[i] = bAll ? INT32_MIN : 1;
+    f.hi[i] = bAll ? INT32_MAX : 0;
+    f.bOutside[i] = FALSE;
   }
 }
 
@@ -91,11 +97,12 @@ void SetEventFilterKind(int nFilter, int nType, BOOL bOn) {
   f->dwKinds = bOn ? (f->dwKinds | bit) : (f->dwKinds & ~bit);
 }
 
-void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi) {
+void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi, BOOL bOutside) {
   CEventFilter* f = Filter(nFilter);
   if (!f || nField < 0 || nField >= CEventFilter::FieldCount) return;
   f->lo[nField] = lo;
   f->hi[nField] = hi;
+  f->bOutside[nField] = bOutside ? TRUE : FALSE;
 }
 
 BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
@@ -109,9 +116,34 @@ BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
   for (int i = 0; i < CEventFilter::FieldCount; i++) {
     // Only channel kinds have a channel to test.
     if (i == CEventFilter::FieldChannel && !e.IsChannelEvent()) continue;
-    if (v[i] < f->lo[i] || v[i] > f->hi[i]) return FALSE;
+    const bool inside = v[i] >= f->lo[i] && v[i] <= f->hi[i];
+    if (inside == (f->bOutside[i] != FALSE)) return FALSE;
   }
   return TRUE;
+}
+
+BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, BOOL bAfter, LONG* pTime) {
+  if (!pSeq || !Filter(nFilter)) return FALSE;
+  BOOL found = FALSE;
+  LONG best = 0;
+  for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) {
+    CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    for (int c = 0; c < t->GetClipCount(); c++) {
+      CStream* s = t->GetClip(c);
+      // Each clip in time order: its first passing event is its earliest.
+      for (int k = bAfter ? s->FindFirstAfter(nFrom) : s->FindFirstAtOrAfter(nFrom); k < s->GetEventCount(); k++) {
+        CEvent e;
+        s->GetEvent(e, k);
+        if (found && (LONG)e.GetTime() >= best) break;
+        if (!EventMatchesFilter(nFilter, e)) continue;
+        best = (LONG)e.GetTime();
+        found = TRUE;
+        break;
+      }
+    }
+  }
+  if (found && pTime) *pTime = best;
+  return found;
 }
 
 void SetEventFilterActive(BOOL bOn) { g_bActive = bOn ? TRUE : FALSE; }

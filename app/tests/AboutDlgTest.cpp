@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+
+#include <string>
+
+#include "AfxImageCompare.h"
 
 #include "CAboutDlg.h"
 #include "CBaseApp.h"
+#include "CTarvelinApp.h"
 
 namespace {
 class CCountingAbout : public CAboutDlg {
@@ -51,6 +57,39 @@ TEST(AboutDlg, CreditsOnEverySecondClickOnTheIconAcrossBoxes) {
   EXPECT_EQ(a.shown, 1);
   a.DestroyWindow();
   b.DestroyWindow();
+}
+
+TEST(AboutDlg, NoCreditsWhilePlaying) {
+  CAboutDlg::ResetCreditsSwitchForTest();
+  CTarvelinApp app;
+  app.m_bPlaying = TRUE;
+  CCountingAbout d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  CPoint icon = IconCentre(d);
+  for (int i = 0; i < 3; ++i) d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 0);
+  // The switch went on counting: the fourth click, playing stopped, shows nothing, the fifth shows them.
+  app.m_bPlaying = FALSE;
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 0);
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
+  EXPECT_EQ(d.shown, 1);
+  d.DestroyWindow();
+}
+
+// Against its reference; run again at QT_SCALE_FACTOR=2 (the test
+// AboutScreenshotAtScale2) against the "@2x" one.
+TEST(AboutDlg, ScreenshotMatchesTheReference) {
+  CCountingAbout d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  d.ShowWindow(SW_SHOW);
+  d.Invalidate(TRUE);
+  d.UpdateWindow();
+  const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(d.AfxGrab(), std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"),
+                                    16, 60),
+            "");
+  d.DestroyWindow();
 }
 
 TEST(AboutDlg, TheBackgroundIsWhiteAboveTheBannerAndShadedBelow) {

@@ -13,7 +13,11 @@
 #include "AfxMsgBox.h"
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
+#include "CDialog.h"
+#include "CDocCommandHooks.h"
+#include "CEventFilter.h"
 #include "CPropPlain.h"
+#include "CRegKey.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
@@ -21,6 +25,8 @@
 #include "Ksl.h"
 #include "KslLanguage.h"
 #include "KslSong.h"
+#include "SeqSysxInput.h"
+#include "TransportRes.h"
 #include "DocTestSupport.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
@@ -532,8 +538,53 @@ TEST_F(KslTest, SettingsRowsOfTheSongsOwnValues) {
   EXPECT_EQ(0x8000u, s->GetTrack(4)->m_nRecInputMask);
   Run("(SettingsChannelTable 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)");
   EXPECT_EQ(nullptr, s->GetTrack(1));  // off: no track changes
-  EXPECT_EQ("#ERROR#", Run("(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 127)"));
-  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nSettingsMetronome"));
+}
+
+// The option pages' rows: each value checked against its page's limits
+// before anything changes, then applied to the song, the echo, the engine
+// and the program's default record filter.
+TEST_F(KslTest, SettingsRowsOfTheOptionPages) {
+  CSeq* s = m_doc->GetSeq();
+  EXPECT_EQ("1 ", Run("(SettingsMetronome 1 0 1 2 3 10 37 90 60 0 1 76 120)"));
+  const CMetronome& m = s->m_Metronome;
+  EXPECT_EQ((std::vector<LONG>{1, 0, 1, 2, 0, 1, 2, 9, 76, 37, 120, 90, 60}),
+            (std::vector<LONG>{m.bPlayback, m.bRecording, m.bAccent, m.nCountIn, m.bSpeaker, m.bMidiNote, m.nPort,
+                               m.nChannel, m.nFirstKey, m.nOtherKey, m.nFirstVelocity, m.nOtherVelocity, m.nNoteLength}));
+  EXPECT_EQ("1 ", Run("(SettingsMidiThru 1 2 0 -12 5 1)"));
+  const CMidiEcho& e = s->m_Echo;
+  EXPECT_EQ((std::vector<LONG>{1, 1, -1, -12, 5}),
+            (std::vector<LONG>{e.m_nMode, e.m_nPort, e.m_nChannel, e.m_nKeyOffset, e.m_nVelocityOffset}));
+  EXPECT_EQ(0, CMidiEcho::GetLocalOnPort());
+  EXPECT_EQ("1 ", Run("(SettingsMidiOut 1 0 1 250 1 0 1 17 3)"));
+  const SeqMidiOutOptions& o = s->m_MidiOut;
+  EXPECT_EQ((std::vector<LONG>{0, 1, 1, 1, 0, 2, 250, 1, 17}),
+            (std::vector<LONG>{o.bChase, o.bZeroControllers, o.bSendSongPosition, o.bSendClock, o.bStartNeverContinue,
+                               o.nSyncPort, o.nLocateDelay, o.bSendMmc, o.nMmcUnit}));
+  const DWORD channels = s->m_InputFilter.dwChannelMask;
+  EXPECT_EQ("1 ", Run("(SettingsRecordFilter 1 0 1 0 0 1 1 64)"));
+  EXPECT_EQ(3u + 8u + 64u, s->m_InputFilter.dwKindMask);
+  EXPECT_EQ(channels, s->m_InputFilter.dwChannelMask) << "the channels stay";
+  EXPECT_EQ(3u + 8u + 64u, CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetDword("RxEventMask", 0));
+  EXPECT_TRUE(SeqGetSysxRecordEnabled());
+  EXPECT_EQ(64, SeqGetSysxRecordBuffers());
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  // A value outside its page's limits, or a wrong count, changes nothing.
+  const CMetronome before = m;
+  const std::vector<Case> refused = {
+      {"(SettingsMetronome 1 1 1 0 1 17 60 100 60 0 1 60 127)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMetronome 1 1 1 0 1 10 60 100 60 0 1 60)", "#ERROR#", "KSL Error 003:"},
+      {"(SettingsMidiThru 3 1 0 0 0 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMidiThru 1 1 0 128 0 0)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsMidiOut 1 0 1 250 1 0 1 128 3)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsRecordFilter 1 1 1 1 1 1 1 1)", "#ERROR#", "KSL Error 014:"},
+  };
+  RunCases(refused);
+  EXPECT_EQ(0, std::memcmp(&before, &m, sizeof m));
+  EXPECT_EQ(-12, e.m_nKeyOffset);
+  EXPECT_EQ(17, o.nMmcUnit);
+  EXPECT_EQ(64, SeqGetSysxRecordBuffers());
+  Run("(SettingsRecordFilter 1 0 1 1 0 1 1 128)");  // the defaults again
 }
 
 TEST_F(KslTest, OnlyTheNameDotIsTheStartUpProgram) {
@@ -562,4 +613,144 @@ TEST_F(KslTest, FileOpenReadsOnlyFiles) {
   EXPECT_EQ("0 ", Run("(FileOpen \"/dev/zero\")"));
   EXPECT_EQ("0 ", Run("(FileOpen \"/no/such/song.wrk\")"));
   EXPECT_TRUE(m_boxes.empty()) << LastBox();
+}
+
+// getInt, getWord and getTime ask in the one-field dialog: caption "KSL",
+// the prompt as its label, the variable's value in the field; the field
+// keeps to its limits; OK assigns, Cancel is error 22.
+TEST_F(KslTest, GetIntWordAndTimeAskInTheOneFieldDialog) {
+  struct Ask {
+    const char* program;
+    std::vector<const char*> typed;  // each typed, then OK; "" presses Cancel
+    const char* label;
+    const char* shown;
+    const char* reply;
+  };
+  const Ask asks[] = {
+      {"(do (int n 7) (getInt n \"Count:\" 1 10) n)", {"9"}, "Count:", "7", "9 "},
+      {"(do (int n 7) (getInt n \"Count:\" 1 10))", {"11", "-3", "10"}, "Count:", "7", "10 "},
+      {"(do (word w 2) (getWord w \"Count:\" 0 65535) (+ w 1))", {"65535"}, "Count:", "2", "0 "},
+      {"(do (dword t 480) (getTime t \"When:\") t)", {"3:1:0"}, "When:", "2:01:000", "960 "},
+      {"(do (int n 7) (getInt n \"Count:\" 1 10) n)", {""}, "Count:", "7", "#ERROR#"},
+  };
+  for (const Ask& a : asks) {
+    std::string caption, label, shown;
+    CDialog::SetModalHook([&](CDialog* d) {
+      CString t;
+      d->GetWindowText(t);
+      caption = (LPCSTR)t;
+      d->GetDlgItemText(IDC_SINGLE_LABEL, t);
+      label = (LPCSTR)t;
+      d->GetDlgItemText(IDC_SINGLE_VALUE, t);
+      shown = (LPCSTR)t;
+      for (const char* typed : a.typed) {
+        if (!d->IsWindowVisible()) break;
+        if (!*typed) {
+          d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+          break;
+        }
+        d->SetDlgItemText(IDC_SINGLE_VALUE, typed);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      if (d->IsWindowVisible()) d->EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(a.reply, Run(a.program)) << a.program;
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ("KSL", caption);
+    EXPECT_EQ(a.label, label) << a.program;
+    EXPECT_EQ(a.shown, shown) << a.program;
+    if (a.typed.size() > 1) {
+      ASSERT_EQ(2u, m_boxes.size()) << "one refusal for each value out of range";
+      EXPECT_EQ("Please enter a value from 1 through 10", m_boxes[0]);
+    }
+    if (!*a.typed[0]) {
+      EXPECT_EQ(0u, LastBox().find("KSL Error 022:")) << LastBox();
+    }
+  }
+}
+
+// The event filters from a program: a reset keeps or sets the kinds and
+// opens every range; one kind by its KSL number (others change nothing);
+// one range, included or left out; the active selection filter follows.
+TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
+  const DWORD note = CEventFilter::TypeBit(CEvent::Note), patch = CEventFilter::TypeBit(CEvent::Patch);
+  Run("(ResetFilter -1 0)");
+  for (int n = 0; n < EVENT_FILTER_COUNT; n++) EXPECT_EQ(0u, GetEventFilter(n)->dwKinds) << n;
+  Run("(SetFilterKind 1 NOTE 1)");
+  Run("(SetFilterKind 1 PATCH 1)");
+  Run("(SetFilterKind 1 99 1)");
+  Run("(SetFilterKind 3 NOTE 1)");
+  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
+  EXPECT_EQ(0u, GetEventFilter(0)->dwKinds);
+  Run("(SetFilterRange 1 2 1 60 72)");
+  Run("(SetFilterRange 1 3 0 0 63)");
+  Run("(ResetFilter 2 -1)");
+  EXPECT_EQ(0u, GetEventFilter(2)->dwKinds) << "-1 keeps the kinds";
+  const struct {
+    CEvent e;
+    BOOL pass;
+  } events[] = {
+      {Note(0, 64, 100), TRUE}, {Note(0, 64, 40), FALSE}, {Note(0, 73, 100), FALSE}, {Note(0, 60, 64), TRUE},
+  };
+  for (const auto& c : events) EXPECT_EQ(c.pass, EventMatchesFilter(1, c.e)) << c.e.GetKey() << "/" << c.e.GetVelocity();
+  Run("(ResetFilter 1 -1)");
+  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
+  EXPECT_TRUE(EventMatchesFilter(1, Note(0, 80, 10))) << "every range open again";
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
+  // With the selection's filter on, leaving notes out deselects them.
+  Run("(ResetFilter 0 1)");
+  SelectedNotes({0, 120});
+  SetEventFilterActive(TRUE);
+  Run("(SetFilterKind 0 NOTE 0)");
+  EXPECT_TRUE(m_doc->GetSelection()->IsEventSelectionEmpty());
+  SetEventFilterActive(FALSE);
+  Run("(ResetFilter -1 1)");
+}
+
+// GotoSearch and GotoSearchNext with an argument move Now to the search
+// filter's next event (at Now, then after it); nothing found keeps Now.
+TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
+  CSeq* s = m_doc->GetSeq();
+  AddClip(s, 0, {100, 400, 900});
+  AddClip(s, 1, {250, 400});
+  Run("(ResetFilter 1 1)");
+  Run("(SetFilterRange 1 1 1 200 1000)");  // times 200..1000
+  s->SetNow(0);
+  const struct {
+    const char* program;
+    const char* reply;
+    LONG now;
+  } steps[] = {
+      {"(GotoSearch 1)", "1 ", 250},     {"(GotoSearch 1)", "1 ", 250},     {"(GotoSearchNext 1)", "1 ", 400},
+      {"(GotoSearchNext 1)", "1 ", 900}, {"(GotoSearchNext 1)", "0 ", 900},
+  };
+  for (const auto& c : steps) {
+    EXPECT_EQ(c.reply, Run(c.program)) << c.program;
+    EXPECT_EQ(c.now, s->GetNow()) << c.program;
+  }
+  Run("(ResetFilter 1 1)");
+}
+
+// FileMerge goes through the document's merge with the path (none: its
+// dialog); a path that is no file merges nothing; without the merge the
+// row names itself.
+TEST_F(KslTest, FileMergeCallsTheDocumentsMerge) {
+  auto& merge = CDocCommandHooks::Get().runFileMerge;
+  auto saved = merge;
+  merge = nullptr;
+  EXPECT_EQ("#ERROR#", Run("(FileMerge \"x.wrk\")"));
+  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nFileMerge"));
+  std::vector<std::string> calls;
+  merge = [&](CTarvelinDoc* d, LPCSTR path) {
+    EXPECT_EQ(m_doc, d);
+    calls.push_back(path ? path : "<dialog>");
+    return TRUE;
+  };
+  const std::string song = fmtest::MakeTempDir("kslmerge") + "/other.wrk";
+  ASSERT_TRUE(fmtest::WriteFile(song, "x"));
+  EXPECT_EQ("1 ", Run("(FileMerge \"" + song + "\")"));
+  EXPECT_EQ("1 ", Run("(FileMerge)"));
+  EXPECT_EQ("0 ", Run("(FileMerge \"/dev/zero\")"));
+  EXPECT_EQ((std::vector<std::string>{song, "<dialog>"}), calls);
+  merge = saved;
 }

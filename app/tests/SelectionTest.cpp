@@ -245,6 +245,11 @@ TEST(Selection, FilteredIterationOffersOnlyWhatPasses) {
   s->SetFilterActive(FALSE);
   ResetEventFilter(0, TRUE);
   EXPECT_TRUE(s->IsStreamWhollySelected(c, FALSE));
+  s->SetFilterActive(TRUE);  // a reset filter lets every value through
+  Count again;
+  s->ForEachEvent(&again, TRUE);
+  EXPECT_EQ(again.n, 4);
+  s->SetFilterActive(FALSE);
 }
 
 TEST(Selection, LinkedClipsExtentsAndRuns) {

@@ -3,9 +3,15 @@
 #include "CDialog.h"
 #include "CMidiInputMonitor.h"
 
+#include <QLineEdit>
+#include <QScrollBar>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include "AfxCtrl.h"
 #include "CStepRecordDlg.h"
+#include "CStepRecorder.h"
+#include "win32/Win32Sync.h"
 #include "SongCmdRes.h"
 #include "TransportTestSupport.h"
 
@@ -172,4 +178,128 @@ TEST_F(StepRecordDlgTest, InputOnItsOwnThreadWhileTheDialogDeletesAndReads) {
     Click(d, IDOK);
   });
   SUCCEED();
+}
+
+// The bar spans measure 1 to the last event's measure + 1 and its thumb
+// follows the step time; its codes move by steps, measures and to the ends,
+// and Ctrl with Page Up, Page Down, Home and End does the same from any
+// control (Shift held: the control's own key).
+TEST_F(StepRecordDlgTest, TheScrollBarAndTheCtrlKeysMoveTheStepTime) {
+  playtest::Add(Clip(song->GetTrack(1)), playtest::Note(4800, 0, 60, 90, 60));  // measure 11 at 4/4, 120
+  Run([](CStepRecordDlg* d) {
+    auto* bar = static_cast<CScrollBar*>(d->GetDlgItem(IDC_STEP_SCROLL));
+    int lo = 0, hi = 0;
+    bar->GetScrollRange(&lo, &hi);
+    EXPECT_EQ(1, lo);
+    EXPECT_EQ(12, hi);
+    EXPECT_EQ(1, bar->GetScrollPos());
+    const struct {
+      UINT code;
+      UINT pos;
+      LONG now;
+      int thumb;
+    } moves[] = {
+        {SB_LINEDOWN, 0, 120, 1},    {SB_PAGEDOWN, 0, 480, 2},     {SB_PAGEDOWN, 0, 960, 3},
+        {SB_LINEDOWN, 0, 1080, 3},   {SB_PAGEUP, 0, 960, 3},       {SB_PAGEUP, 0, 480, 2},
+        {SB_LINEUP, 0, 360, 1},      {SB_LINEUP, 0, 240, 1},       {SB_THUMBTRACK, 5, 1920, 5},
+        {SB_THUMBPOSITION, 12, 5280, 11}, {SB_BOTTOM, 0, 4800, 11}, {SB_TOP, 0, 0, 1},
+    };
+    for (const auto& m : moves) {
+      d->SendMessage(WM_HSCROLL, MAKEWPARAM(m.code, m.pos), (LPARAM)bar->m_hWnd);
+      EXPECT_EQ(m.now, d->m_Now.m_nValue) << "code " << m.code;
+      EXPECT_EQ(m.thumb, bar->GetScrollPos()) << "code " << m.code;
+    }
+    // The user's click on the bar's page area arrives as its code.
+    auto* q = qobject_cast<QScrollBar*>(bar->AfxGetWidget());
+    ASSERT_NE(nullptr, q);
+    q->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(480, d->m_Now.m_nValue);
+    EXPECT_EQ(2, q->value()) << "the dialog's position stands";
+    // The keys go to the pattern edit of the active dialog.
+    QWidget* pattern = d->GetDlgItem(IDC_STEP_PATTERN)->AfxGetWidget();
+    d->AfxGetWidget()->activateWindow();
+    pattern->setFocus();
+    AfxPumpMessages();
+    ASSERT_EQ(d->GetDlgItem(IDC_STEP_PATTERN), CWnd::GetFocus());
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+      LONG now;
+    } keys[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 960}, {Qt::Key_End, Qt::ControlModifier, 4800},
+        {Qt::Key_PageUp, Qt::ControlModifier, 4320},  {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (const auto& k : keys) {
+      QTest::keyClick(pattern, k.key, k.mods);
+      EXPECT_EQ(k.now, d->m_Now.m_nValue) << k.key;
+    }
+    Click(d, IDCANCEL);
+  });
+}
+
+// A right click turns the step under it from note to rest or back (just
+// past the end it adds a note); a right double click also cuts after it.
+TEST_F(StepRecordDlgTest, RightClicksOnThePatternToggleItsSteps) {
+  Run([](CStepRecordDlg* d) {
+    d->SetDlgItemText(IDC_STEP_PATTERN, "1234");
+    const struct {
+      int pos;
+      BOOL dbl;
+      const char* after;
+    } clicks[] = {
+        {1, FALSE, "1.34"}, {1, FALSE, "1234"}, {4, FALSE, "12345"}, {2, TRUE, "12."}, {0, FALSE, ".2."},
+        {2, FALSE, ".23"},  {99, FALSE, ".23"},
+    };
+    CString text;
+    for (const auto& c : clicks) {
+      d->OnPatternRightClick(c.pos, c.dbl);
+      d->GetDlgItemText(IDC_STEP_PATTERN, text);
+      EXPECT_STREQ(c.after, (LPCSTR)text) << c.pos << (c.dbl ? " double" : "");
+      EXPECT_EQ(c.after, d->m_strPattern);
+    }
+    // From the mouse: the step under the pointer.
+    auto* edit = static_cast<CEdit*>(d->GetDlgItem(IDC_STEP_PATTERN));
+    auto* q = qobject_cast<QLineEdit*>(edit->AfxGetWidget());
+    ASSERT_NE(nullptr, q);
+    d->SetDlgItemText(IDC_STEP_PATTERN, "1234");
+    int x = 0;
+    while (x < q->width() && edit->CharFromPos(CPoint(x, q->height() / 2)) < 3) x++;
+    ASSERT_LT(x, q->width());
+    QTest::mouseClick(q, Qt::RightButton, Qt::NoModifier, QPoint(x, q->height() / 2));
+    d->GetDlgItemText(IDC_STEP_PATTERN, text);
+    EXPECT_STREQ("123.", (LPCSTR)text);
+    Click(d, IDCANCEL);
+  });
+}
+
+// Delete removes the last step's events under the recorder's lock: while
+// the input thread holds it, the clip stays as it is and Delete waits.
+TEST_F(StepRecordDlgTest, DeleteWaitsForTheRecordersLock) {
+  Run([this](CStepRecordDlg* d) {
+    d->CheckDlgButton(IDC_STEP_AUTO_ADVANCE, 0);  // Delete then touches nothing else under the lock
+    Click(d, IDC_STEP_AUTO_ADVANCE);
+    Chord({60, 64});
+    ASSERT_EQ(2, d->m_pClip->GetEventCount());
+    LPCRITICAL_SECTION lock = SeqGetStepRecorderLock();
+    ASSERT_NE(nullptr, lock);
+    std::atomic<bool> held{false}, released{false};
+    int seenWhileHeld = -1;
+    std::thread input([&] {
+      EnterCriticalSection(lock);
+      held = true;
+      // Long enough for an unlocked Delete to have removed the events.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      seenWhileHeld = d->m_pClip->GetEventCount();
+      released = true;
+      LeaveCriticalSection(lock);
+    });
+    while (!held) std::this_thread::yield();
+    Click(d, IDC_STEP_DELETE);
+    EXPECT_TRUE(released) << "Delete went on while the input thread held the lock";
+    input.join();
+    EXPECT_EQ(2, seenWhileHeld);
+    EXPECT_EQ(0, d->m_pClip->GetEventCount());
+    Click(d, IDCANCEL);
+  });
 }

@@ -434,8 +434,33 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
         s->setInvertedControls(true);
         s->setInvertedAppearance(true);
       }
+      if (w->ctl == AfxCtl::ScrollBar) {
+        // The user's action becomes its scroll code; the program sets the
+        // position it wants (SBM_SETPOS), else the bar keeps Qt's.
+        QObject::connect(s, &QScrollBar::actionTriggered, [w, vert, s](int action) {
+          if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+          UINT code = SB_ENDSCROLL;
+          switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+            case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+            case QAbstractSlider::SliderMove: code = s->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
+            default: return;
+          }
+          ::SendMessage(AfxHwnd(w->parent), vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, s->sliderPosition()),
+                        (LPARAM)AfxHwnd(w));
+        });
+        QObject::connect(s, &QScrollBar::sliderReleased, [w, vert, s] {
+          if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+          ::SendMessage(AfxHwnd(w->parent), vert ? WM_VSCROLL : WM_HSCROLL,
+                        MAKEWPARAM(SB_THUMBPOSITION, s->sliderPosition()), (LPARAM)AfxHwnd(w));
+        });
+      }
       QObject::connect(s, &QScrollBar::valueChanged, [w, vert](int v) {
-        if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+        if (g_programmatic || !AfxIsLive(w) || !w->parent || w->ctl == AfxCtl::ScrollBar) return;
         if (w->ctl == AfxCtl::UpDown && (w->style & UDS_SETBUDDYINT) && w->buddy)
           if (AfxWindow* b = AfxWindowOf(w->buddy)) ::SendMessage(AfxHwnd(b), WM_SETTEXT, 0, (LPARAM)CString(std::to_string(v)).GetString());
         ::SendMessage(AfxHwnd(w->parent), vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, v), (LPARAM)AfxHwnd(w));
@@ -605,6 +630,8 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case WM_COPY: if (e) e->copy(); return 0;
         case WM_PASTE: if (e) e->paste(); return 0;
         case WM_CLEAR: if (e) e->del(); return 0;
+        case EM_CHARFROMPOS:
+          return e ? MAKELONG(e->cursorPositionAt(QPoint((short)LOWORD(lp), (short)HIWORD(lp))), 0) : 0;
         case EM_SETREADONLY:
           if (e) e->setReadOnly(wp);
           if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setReadOnly(wp);
@@ -780,6 +807,30 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case TBM_SETPAGESIZE: { int o = s->pageStep(); s->setPageStep((int)lp); return o; }
         case TBM_GETPAGESIZE: return s->pageStep();
         case TBM_SETTICFREQ: s->setTickInterval((int)wp); return 0;
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::ScrollBar: {
+      QScrollBar* s = Scroll(w);
+      Guard g(g_programmatic);
+      switch (msg) {
+        case SBM_SETPOS: {
+          int o = s->value();
+          s->setValue((int)wp);
+          s->setSliderPosition((int)wp);
+          return o;
+        }
+        case SBM_GETPOS: return s->value();
+        case SBM_SETRANGE: {
+          int o = s->value();
+          s->setRange((int)wp, (int)lp);
+          return o;
+        }
+        case SBM_GETRANGE:
+          if (wp) *(int*)wp = s->minimum();
+          if (lp) *(int*)lp = s->maximum();
+          return 0;
         default: break;
       }
       break;

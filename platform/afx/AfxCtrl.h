@@ -34,6 +34,11 @@ public:
   // Copies at most max characters of the line, without a terminator.
   int GetLine(int line, LPSTR buffer, int max) const;
   BOOL SetTabStops(int dialogUnits) { return (BOOL)SendMessage(EM_SETTABSTOPS, 1, (LPARAM)&dialogUnits); }
+  // The character nearest a point of the client area (single-line edits:
+  // the low word; past the end, the text's length).
+  int CharFromPos(CPoint p) const {
+    return (int)LOWORD(const_cast<CEdit*>(this)->SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(p.x, p.y)));
+  }
 };
 
 class CStatic : public CWnd {
@@ -129,6 +134,14 @@ public:
   CWnd* SetBuddy(CWnd* buddy) { return FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)(buddy ? buddy->m_hWnd : nullptr))); }
 };
 
-class CScrollBar : public CWnd {};
+class CScrollBar : public CWnd {
+public:
+  int SetScrollPos(int pos, BOOL redraw = TRUE) { return (int)SendMessage(SBM_SETPOS, (WPARAM)pos, redraw); }
+  int GetScrollPos() const { return (int)const_cast<CScrollBar*>(this)->SendMessage(SBM_GETPOS); }
+  void SetScrollRange(int min, int max, BOOL redraw = TRUE) { SendMessage(SBM_SETRANGE, (WPARAM)min, (LPARAM)max); }
+  void GetScrollRange(int* min, int* max) const {
+    const_cast<CScrollBar*>(this)->SendMessage(SBM_GETRANGE, (WPARAM)min, (LPARAM)max);
+  }
+};
 
 

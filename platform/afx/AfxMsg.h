@@ -125,7 +125,8 @@ constexpr UINT EM_GETSEL = 0x00B0,
     EM_UNDO = 0x00C7,
     EM_LINEFROMCHAR = 0x00C9,
     EM_SETTABSTOPS = 0x00CB,
-    EM_SETREADONLY = 0x00CF;
+    EM_SETREADONLY = 0x00CF,
+    EM_CHARFROMPOS = 0x00D7;
 constexpr UINT EN_SETFOCUS = 0x0100,
     EN_KILLFOCUS = 0x0200,
     EN_CHANGE = 0x0300,
@@ -233,6 +234,12 @@ constexpr UINT SB_LINEUP = 0,
     SB_TOP = 6,
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8;
+// Scroll bar controls: the position and range are the program's to set
+// (SBM_SETRANGE wParam minimum, lParam maximum).
+constexpr UINT SBM_SETPOS = 0x00E0,
+    SBM_GETPOS = 0x00E1,
+    SBM_SETRANGE = 0x00E2,
+    SBM_GETRANGE = 0x00E3;
 constexpr int SB_HORZ = 0,
     SB_VERT = 1,
     SB_CTL = 2;

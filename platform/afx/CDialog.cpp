@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "AfxAccel.h"
 #include "AfxCtrl.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
@@ -97,6 +100,142 @@ bool DialogKey(AfxWindow* win, UINT vk) {
 }
 }  // namespace
 
+namespace {
+bool IsDialogKind(CWnd* w, const char* cls) {
+  char c[32] = {};
+  w->GetClassName(c, sizeof c);
+  return lstrcmpi(c, cls) == 0;
+}
+
+bool CanFocus(CWnd* w) { return w->IsWindowVisible() && w->IsWindowEnabled(); }
+
+bool IsRadioButton(CWnd* w) { return (w->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON) != 0; }
+
+// The radio buttons of w's group: from the control with WS_GROUP at or
+// before it up to the next one with WS_GROUP.
+std::vector<CWnd*> GroupOf(const std::vector<CWnd*>& all, CWnd* w) {
+  auto it = std::find(all.begin(), all.end(), w);
+  if (it == all.end()) return {w};
+  auto first = it;
+  while (first != all.begin() && !((*first)->GetStyle() & WS_GROUP)) --first;
+  std::vector<CWnd*> out;
+  for (auto j = first; j != all.end(); ++j) {
+    if (j != first && ((*j)->GetStyle() & WS_GROUP)) break;
+    if (IsRadioButton(*j)) out.push_back(*j);
+  }
+  return out;
+}
+
+void FocusControl(CWnd* c) {
+  c->SetFocus();
+  if (IsDialogKind(c, "Edit")) c->SendMessage(EM_SETSEL, 0, -1);
+}
+
+// The mnemonic character of a text ("&x"; "&&" is an ampersand), else 0.
+char Mnemonic(const CString& text) {
+  for (int i = 0; i + 1 < text.GetLength(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return (char)toupper((unsigned char)text[i + 1]);
+  }
+  return 0;
+}
+}  // namespace
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+  CWnd* focus = CWnd::GetFocus();
+  if (!focus || !m_hWnd) return FALSE;
+  // Only the dialog's own controls: a child dialog (a property page) keeps
+  // its controls' keys to itself and to Qt.
+  std::vector<CWnd*> all;
+  for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    if (dynamic_cast<CDialog*>(c)) return FALSE;
+    all.push_back(c);
+  }
+  // The control that has the focus, or the one whose inner widget has it.
+  CWnd* ctl = nullptr;
+  for (CWnd* c = focus; c; c = c->GetParent()) {
+    if (c->GetParent() == this) {
+      ctl = c;
+      break;
+    }
+    if (c == this) break;
+  }
+  const UINT vk = (UINT)msg->wParam;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (msg->message == WM_SYSKEYDOWN) {
+    if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return FALSE;
+    for (size_t i = 0; i < all.size(); ++i) {
+      CWnd* label = all[i];
+      if (!IsDialogKind(label, "Static") || !label->IsWindowVisible()) continue;
+      CString text;
+      label->GetWindowText(text);
+      if (Mnemonic(text) != (char)vk) continue;
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        if (IsDialogKind(all[j], "Static") || !CanFocus(all[j])) continue;
+        FocusControl(all[j]);
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  if (!ctl || ctrl) return FALSE;
+  const UINT code = (UINT)ctl->SendMessage(WM_GETDLGCODE);
+  if (vk == VK_TAB) {
+    if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return FALSE;
+    auto at = std::find(all.begin(), all.end(), ctl);
+    if (at == all.end()) return FALSE;
+    const size_t n = all.size(), from = (size_t)(at - all.begin());
+    // A radio group counts as one stop: stepping over the group's other
+    // buttons, and entering it at its checked one.
+    std::vector<CWnd*> mine = IsRadioButton(ctl) ? GroupOf(all, ctl) : std::vector<CWnd*>{ctl};
+    for (size_t k = 1; k < n; ++k) {
+      CWnd* c = all[shift ? (from + n - k) % n : (from + k) % n];
+      if (std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
+      std::vector<CWnd*> group = IsRadioButton(c) ? GroupOf(all, c) : std::vector<CWnd*>{c};
+      if (IsRadioButton(c)) {
+        bool stop = false;
+        for (CWnd* g : group) stop = stop || (g->GetStyle() & WS_TABSTOP);
+        if (!stop) continue;
+        CWnd* checked = nullptr;
+        for (CWnd* g : group)
+          if (!checked && CanFocus(g) && g->SendMessage(BM_GETCHECK) == BST_CHECKED) checked = g;
+        if (!checked) {
+          if (!(c->GetStyle() & WS_TABSTOP) || !CanFocus(c)) continue;
+          checked = c;
+        }
+        FocusControl(checked);
+        return TRUE;
+      }
+      if (!(c->GetStyle() & WS_TABSTOP) || !CanFocus(c)) continue;
+      FocusControl(c);
+      return TRUE;
+    }
+    return TRUE;
+  }
+  if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT) {
+    if (!(code & DLGC_RADIOBUTTON) || (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS))) return FALSE;
+    std::vector<CWnd*> group = GroupOf(all, ctl);
+    const bool back = vk == VK_UP || vk == VK_LEFT;
+    auto at = std::find(group.begin(), group.end(), ctl);
+    const size_t n = group.size(), from = (size_t)(at - group.begin());
+    for (size_t k = 1; k < n; ++k) {
+      CWnd* c = group[back ? (from + n - k) % n : (from + k) % n];
+      if (!CanFocus(c)) continue;
+      c->SetFocus();
+      // An automatic button is chosen as it gets the focus.
+      if ((c->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON) c->SendMessage(BM_CLICK);
+      return TRUE;
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void AfxDialogWidget::keyPressEvent(QKeyEvent* e) {
   if (!AfxIsLive(win)) return;
   if (DialogKey(win, AfxVirtualKey(e->key()))) return;
@@ -145,6 +284,8 @@ void CDialog::MapDialogRect(LPRECT r) const {
 
 BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   AfxEnsureApplication();
+  // The dialog manager's keys come through the message filter.
+  AfxInstallMessageFilter();
   const ResDialog* t = AfxFindDialogResource(templateId);
   if (!t) return FALSE;
   m_nTemplateId = templateId;

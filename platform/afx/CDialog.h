@@ -62,6 +62,14 @@ public:
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
   LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;
+  // The dialog manager's keys for the dialog's own controls: Tab and
+  // Shift+Tab to the next control with WS_TABSTOP in template order (into a
+  // radio group at its checked button), the arrow keys within a radio group
+  // (an automatic button is checked as it gets the focus), Alt with a
+  // label's mnemonic to the control after the label. Controls that ask for
+  // those keys (WM_GETDLGCODE) keep them; buttons' own mnemonics are the
+  // buttons'.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   UINT m_nIDHelp = 0;
   UINT m_nTemplateId = 0;

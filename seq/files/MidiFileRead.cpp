@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CFile.h"
+#include "CMemFile.h"
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CRpnTranslator.h"
@@ -99,8 +100,57 @@ class CNoteTable {
   int m_Tail[2048];
 };
 
+// The file's bytes, parsed straight from memory: a memory file's own buffer,
+// or the whole of another file read once. Reading past the end takes what is
+// there and stops at the end, as a file read does.
+struct CByteView {
+  const BYTE* pData = nullptr;
+  ULONGLONG nSize = 0;
+  ULONGLONG nPos = 0;
+  std::vector<BYTE> own;
+
+  // FALSE when the file cannot be read or held in memory.
+  BOOL Load(CFile& file, int& res) {
+    nPos = file.GetPosition();
+    nSize = file.GetLength();
+    if (auto* mem = dynamic_cast<CMemFile*>(&file)) {
+      pData = mem->GetBufferPtr();
+      return TRUE;
+    }
+    try {
+      own.resize((size_t)nSize);
+      file.SeekToBegin();
+      ULONGLONG done = 0;
+      while (done < nSize) {
+        UINT want = (UINT)std::min<ULONGLONG>(nSize - done, 1u << 30);
+        UINT got = file.Read(own.data() + done, want);
+        if (got == 0) break;
+        done += got;
+      }
+      nSize = done;
+    } catch (const std::bad_alloc&) {
+      res = SEQFILE_OUT_OF_MEMORY;
+      return FALSE;
+    }
+    pData = own.data();
+    return TRUE;
+  }
+  UINT Read(void* p, UINT n) {
+    ULONGLONG left = nPos < nSize ? nSize - nPos : 0;
+    UINT got = n <= left ? n : (UINT)left;
+    if (got) std::memcpy(p, pData + nPos, got);
+    nPos += got;
+    return got;
+  }
+  BOOL ReadByte(BYTE& b) {
+    if (nPos >= nSize) return FALSE;
+    b = pData[nPos++];
+    return TRUE;
+  }
+};
+
 struct CFileReader {
-  CFile& f;
+  CByteView& f;
   CSeq* pSeq;
   int& res;
   const SeqMidiFileOptions& opt;
@@ -130,8 +180,13 @@ struct CFileReader {
   int nLyricIndex = -1;
   ULONGLONG nChunkStart = 0, nDeclaredEnd = 0;
   std::vector<CStream*> touched;  // clips this chunk added to
+  CStream* clipOf[16] = {};        // this chunk's clip of each channel, once looked up
+  // Channels that may hold a bank select (controller 0 or 32) in some clip:
+  // a program change on any other channel has none to fold in, so its
+  // search back through the clip is left out.
+  bool bBankSelect[16] = {};
 
-  CFileReader(CFile& file, CSeq* seq, int& result)
+  CFileReader(CByteView& file, CSeq* seq, int& result)
       : f(file), pSeq(seq), res(result), opt(SeqGetMidiFileOptions()) {}
 
   BOOL Ok() const { return res == SEQFILE_SUCCESS; }
@@ -139,7 +194,7 @@ struct CFileReader {
     if (res == SEQFILE_SUCCESS) res = code;
   }
 
-  ULONGLONG Pos() const { return f.GetPosition(); }
+  ULONGLONG Pos() const { return f.nPos; }
   // Where lengths read in the chunk must end: its declared end while that
   // lies in the file and has not been passed, else the end of the file.
   ULONGLONG Limit() const {
@@ -153,13 +208,17 @@ struct CFileReader {
     }
     return TRUE;
   }
-  BOOL ReadByte(BYTE& b) { return Read(&b, 1); }
+  BOOL ReadByte(BYTE& b) {
+    if (f.ReadByte(b)) return TRUE;
+    Fail(SEQFILE_READ_ERROR);
+    return FALSE;
+  }
   BOOL SeekTo(ULONGLONG pos) {
     if (pos > nFileLength) {
       Fail(SEQFILE_READ_ERROR);
       return FALSE;
     }
-    f.Seek((LONGLONG)pos, CFile::begin);
+    f.nPos = pos;
     return TRUE;
   }
   // A variable-length quantity of at most four bytes; a longer one is damaged.
@@ -204,9 +263,13 @@ struct CFileReader {
   void NoteTouched(CStream* pClip) {
     if (std::find(touched.begin(), touched.end(), pClip) == touched.end()) touched.push_back(pClip);
   }
+  // The clip of a channel, or of the chunk's track for -1.
   CStream* Clip(int nChannel) {
+    const bool bCached = nChannel >= 0 && nChannel <= 15;
+    if (bCached && clipOf[nChannel]) return clipOf[nChannel];
     CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, nChannel, TRUE);
     if (c) NoteTouched(c);
+    if (bCached) clipOf[nChannel] = c;
     return c;
   }
   BOOL Append(CStream* pClip, const CEvent& e) {
@@ -578,6 +641,7 @@ void CFileReader::ChannelMessage(BYTE b) {
       Append(c, e);
       return;
     case 0xB0: {
+      if (d1 == 0 || d1 == 32) bBankSelect[ch] = true;
       CTrack* tr = c->GetTrack();
       if (d1 == 7 && bSetup && tr && tr->m_nVolume == -1) {
         tr->SetVolume(d2);
@@ -595,7 +659,7 @@ void CFileReader::ChannelMessage(BYTE b) {
       e.SetByte(5, 0);
       e.SetBank(0xFFFF);
       BOOL bRemove = notes.Waiting() == 0;
-      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove)) return Fail(SEQFILE_OUT_OF_MEMORY);
+      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove, bBankSelect[ch])) return Fail(SEQFILE_OUT_OF_MEMORY);
       CTrack* tr = c->GetTrack();
       if (bSetup && tr && tr->m_nPatch == -1 && c->GetEventCount() > 0) {
         int last = c->GetEventCount() - 1;
@@ -626,7 +690,7 @@ BOOL CFileReader::AtChunkBoundary() {
   BYTE h[8];
   BOOL bTrue = FALSE;
   if (f.Read(h, 8) == 8 && std::memcmp(h, "MTrk", 4) == 0 && at + 8 + Be32(h + 4) <= nFileLength) bTrue = TRUE;
-  f.Seek((LONGLONG)at, CFile::begin);
+  f.nPos = at;
   return bTrue;
 }
 
@@ -714,6 +778,7 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
   pLyricClip = nullptr;
   nLyricIndex = -1;
   touched.clear();
+  std::fill(std::begin(clipOf), std::end(clipOf), nullptr);
   nChunkStart = Pos();
   nDeclaredEnd = nChunkStart + nLength;
   BOOL bEndOfTrack = FALSE;
@@ -746,7 +811,7 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
         bEndOfTrack = TRUE;
         break;
       }
-      f.Seek((LONGLONG)at, CFile::begin);
+      f.nPos = at;
       MetaEvent();
     } else {
       StorePending();
@@ -760,7 +825,7 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
   // Bytes after the end of track inside the declared length are not a chunk.
   if (bEndOfTrack && nDeclaredEnd <= nFileLength && Pos() < nDeclaredEnd) {
     g_Report.nSkippedTrailing += (int)std::min<ULONGLONG>(nDeclaredEnd - Pos(), 0x7FFFFFFF);
-    f.Seek((LONGLONG)nDeclaredEnd, CFile::begin);
+    f.nPos = nDeclaredEnd;
   }
   EndChunk();
   return Ok();
@@ -768,15 +833,17 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
 
 void CFileReader::ReadFile() {
   ULONGLONG start = Pos();
-  nFileLength = f.GetLength();
+  // Clips the song held before the read may hold bank selects of any channel.
+  if (!pSeq->m_Tracks.IsEmpty()) std::fill(std::begin(bBankSelect), std::end(bBankSelect), true);
+  nFileLength = f.nSize;
   BYTE h[8];
   auto header = [&](ULONGLONG at) {
     if (at > nFileLength) return FALSE;
-    f.Seek((LONGLONG)at, CFile::begin);
+    f.nPos = at;
     return (BOOL)(f.Read(h, 8) == 8 && std::memcmp(h, "MThd", 4) == 0 && Be32(h + 4) >= 6);
   };
   if (!header(start) && !header(start + 128)) {
-    f.Seek((LONGLONG)start, CFile::begin);
+    f.nPos = start;
     res = SEQFILE_UNKNOWN_FORMAT;
     return;
   }
@@ -899,8 +966,12 @@ static void FinishReport() {
 }
 
 static void ReadMidiFileBody(CFile& file, CSeq* pSeq, int& nResult) {
-  CFileReader r(file, pSeq, nResult);
+  CByteView bytes;
+  if (!bytes.Load(file, nResult)) return;
+  CFileReader r(bytes, pSeq, nResult);
   r.ReadFile();
+  // The file stands where the reader stopped, as if read field by field.
+  file.Seek((LONGLONG)std::min(bytes.nPos, bytes.nSize), CFile::begin);
 }
 
 // The start of every read: options, result and report afresh.

@@ -305,7 +305,10 @@ BOOL CanWriteCompactClip(const CStream* pClip);
 class CRpnTranslator;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
 // of the clip, folding controller runs and bank selects.
-void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& nResult);
+// bBankSelects FALSE says the clip holds no controller 0 or 32 of the
+// record's channel, so a program change has no bank select to fold in.
+void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& nResult,
+                           BOOL bBankSelects = TRUE);
 // The data bytes of a channel-kind or 0xF0 record whose head h was read,
 // then AddChannelEventRecord; FALSE when the body ends first (result 4).
 BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& nResult);

@@ -106,6 +106,10 @@ private:
 void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
   CStoredRuns runs;
   CRpnTranslator plain;  // folds nothing: controllers go through runs
+  // Channels with a bank select in the clip (all of them for a clip that was
+  // not empty): only their program changes search back for one.
+  bool bBank[16];
+  std::fill(std::begin(bBank), std::end(bBank), pClip->GetEventCount() > 0);
   pClip->HoldCapacity(TRUE);
   for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
     DWORD h = in.U32(r);
@@ -118,11 +122,12 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       BYTE d[4] = {0, 0, 0, 0};
       if (!in.Bytes(d, n, r)) break;
       if (type == CEvent::Control) {
+        if (d[0] == 0 || d[0] == 32) bBank[kind & 0x0F] = true;
         if (!runs.Add((LONG)t, kind & 0x0F, d[0], d[1], pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
         continue;
       }
       if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-      AddChannelEventRecord(h, d, pClip, plain, r);
+      AddChannelEventRecord(h, d, pClip, plain, r, bBank[kind & 0x0F]);
       continue;
     }
     if (!runs.Flush(pClip)) {
@@ -453,7 +458,7 @@ BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslato
   return TRUE;
 }
 
-void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r) {
+void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r, BOOL bBankSelects) {
   int kind = (int)(h >> 24);
   int type = kind & 0xF0;
   int ch = kind & 0x0F;
@@ -470,7 +475,7 @@ void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslato
     e.SetByte(4, d[0]);
     if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
     if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
-    ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE) : pClip->InsertEvent(nCount, e);
+    ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE, bBankSelects) : pClip->InsertEvent(nCount, e);
   } else {
     SongFileFail(r, SEQFILE_READ_ERROR);
     return;

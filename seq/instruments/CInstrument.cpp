@@ -258,6 +258,8 @@ void SeqSetInstrumentFor(int port, int channel, CInstrument* instrument) {
   g_map[SeqInstrumentMapKey(port, channel)] = instrument;
 }
 
+void SeqClearInstrumentFor(int port, int channel) { g_map.erase(SeqInstrumentMapKey(port, channel)); }
+
 CInstrument* SeqGetInstrument(int port, int channel) {
   auto it = g_map.find(SeqInstrumentMapKey(port, channel));
   return it == g_map.end() ? g_pDefaultInstrument : it->second;

@@ -136,6 +136,9 @@ CNameList* SeqGetDefaultNrpnNames();
 // on the event's own channel. Each (port, channel) pair has its own entry:
 // channel -1 of a MIDI port never shares an entry with the audio outputs.
 void SeqSetInstrumentFor(int port, int channel, CInstrument* instrument);
+// Removes the pair's entry: it reads "<default>" again and the map file no
+// longer names it.
+void SeqClearInstrumentFor(int port, int channel);
 // The assigned instrument, else "<default>"; null only while the engine's
 // instruments do not exist (before engine open, after close).
 CInstrument* SeqGetInstrument(int port, int channel);

@@ -913,6 +913,9 @@ BOOL CStream::InsertEvent(int nIndex, const CEvent& rec, int n) {
   if (nIndex < 0 || nIndex > m_pImp->Count() || n < 0) return FALSE;
   if (m_pImp->Count() == 0) m_nStart = (LONG)rec.GetTime();
   LONG rel = MakeRelative((LONG)rec.GetTime());
+  // One record at the end, as loaders add them: an append (audio records go
+  // the long way, which tells the bridge).
+  if (n == 1 && nIndex == m_pImp->Count() && rec.GetType() != CEvent::Audio) return StoreAppend(rec, rel);
   return StoreInsert(nIndex, rec, rel, n);
 }
 

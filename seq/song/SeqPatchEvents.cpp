@@ -52,10 +52,14 @@ BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemov
   // writer puts before every patch would stay beside the folded patch and
   // multiply with each save and load.
   BOOL bNoteBetween = FALSE;
+  if (*pnIndex <= 0) return FALSE;
+  // The records lie in one block that nothing changes during the walk.
+  const CEvent* pRecords = pClip->GetEventRef(0);
+  const LONG lStart = pClip->GetStart();
   for (int i = *pnIndex - 1; i >= 0; i--) {
-    LONG t = 0;
-    const CEvent* e = pClip->GetEventRef(i, &t);
-    if (!e || (LONGLONG)t + lWindow < lPatchTime) return FALSE;
+    const CEvent* e = &pRecords[i];
+    const LONG t = lStart + (LONG)e->GetTime();
+    if ((LONGLONG)t + lWindow < lPatchTime) return FALSE;
     if (e->GetType() == CEvent::Note) {
       bNoteBetween = TRUE;  // a note sounded after the bank select: it stays
       continue;
@@ -103,14 +107,14 @@ BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, B
   });
 }
 
-BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove) {
+BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove, BOOL bControllers) {
   int nBank = -1, nMethod = 0;
   int i = nIndex;
   if (nIndex > 0 && SeqFindBankPatchChange(patch, pClip, &i, &bRemove)) {
     nMethod = 3;
     nBank = pClip->GetEventRef(i)->GetPatch() - 100;
     if (bRemove && pClip->RemoveEvents(i, 1)) nIndex--;
-  } else if (nIndex > 0) {
+  } else if (nIndex > 0 && bControllers) {
     int i32 = nIndex;
     BOOL bFound32 = SeqFindBankController(patch, 32, pClip, &i32, &bRemove);
     if (bFound32) {

@@ -32,8 +32,10 @@ int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]);
 // the bank-select run just before it: a program change of 100..127 within 15
 // ticks (method 3), or controllers 32 and 0 within 480 ticks (methods 2, 1 or
 // 0). The folded events leave the clip while bRemove holds and no note lies
-// between them and the patch. The result of the insertion.
-BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove);
+// between them and the patch. The result of the insertion. A caller that
+// knows the clip holds no controller 0 or 32 of the patch's channel passes
+// bControllers FALSE and the search for them is left out.
+BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove, BOOL bControllers = TRUE);
 
 // Searches from *pnIndex - 1 down for a plain controller nNumber on the
 // patch's channel no more than 480 ticks before it; on TRUE *pnIndex is

@@ -89,19 +89,27 @@ public:
 class CTestFilter : public CCounted<IFilterAutomation> {
 public:
   CTestFilter(const char* what, int index) : m_strName(std::string(what) + " " + std::to_string(index)) {}
-  HRESULT Reserved1() override { return S_OK; }
-  HRESULT Reserved2() override { return S_OK; }
-  HRESULT Reserved3() override { return S_OK; }
-  HRESULT Reserved4() override { return S_OK; }
-  HRESULT SetParam(DWORD param, float value) override {
+  HRESULT GetParamCount(ULONG*) override { return E_NOTIMPL; }
+  HRESULT GetParamInfo(ULONG, FILTERPARAMINFO*) override { return E_NOTIMPL; }
+  HRESULT GetParamName(ULONG, WCHAR**, ULONG*) override { return E_NOTIMPL; }
+  HRESULT GetParamValue(ULONG, float*) override { return E_NOTIMPL; }
+  HRESULT GetParamValues(const ULONG*, ULONG, float*) override { return E_NOTIMPL; }
+  HRESULT SetParamValues(const ULONG*, ULONG, const float*) override { return E_NOTIMPL; }
+  HRESULT ClearEnvelopes(const ULONG*, ULONG) override { return E_NOTIMPL; }
+  HRESULT SetEnvelopeMode(const ULONG*, ULONG, BOOL) override { return E_NOTIMPL; }
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
+  HRESULT Reserved4() override { return E_NOTIMPL; }
+  HRESULT SetParamValue(ULONG param, float value) override {
     char b[64];
     snprintf(b, sizeof b, " p%lu %.6g", (unsigned long)param, (double)value);
     g_log.params.push_back(m_strName + b);
     return S_OK;
   }
-  HRESULT SetParamPoints(const DWORD* params, int count, const AUTOMATIONPOINTREC* points) override {
+  HRESULT AddEnvelopePoints(const ULONG* params, ULONG count, const AUTOMATIONPOINTREC* points) override {
     if (!params || !points) return E_INVALIDARG;
-    for (int i = count - 1; i >= 0; i--) {
+    for (int i = (int)count - 1; i >= 0; i--) {
       char b[96];
       snprintf(b, sizeof b, " p%lu t%lld v%.6g s%ld", (unsigned long)params[i], (long long)points[i].llTime,
                (double)points[i].fValue, (long)points[i].nShape);

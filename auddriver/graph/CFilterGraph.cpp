@@ -1,0 +1,398 @@
+#include "CFilterGraph.h"
+
+#include <new>
+
+#include "AudError.h"
+#include "AudMediaTypes.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudTrack.h"
+#include "CAudioRenderer.h"
+#include "CFpuScope.h"
+#include "CGraphUtils.h"
+#include "CMainMixer.h"
+#include "CTrackSource.h"
+#include "DriverGraphIds.h"
+#include "IGraphDevices.h"
+#include "dshow/CMediaType.h"
+
+namespace sonadrive {
+
+namespace {
+
+constexpr DWORD kClipVolumeEnvelope = 0xFFFF0007;
+
+template <class T>
+void ReleaseAndNull(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+}  // namespace
+
+CFilterGraph::CFilterGraph(CAudDocument* pDoc, HRESULT* phr) : CUnknown("CFilterGraph", nullptr), m_pDoc(pDoc) {
+  if (phr && FAILED(*phr)) return;
+  m_pBuilder = pDoc ? pDoc->GetGraphBuilder() : nullptr;   // with a reference for us
+}
+
+CFilterGraph::~CFilterGraph() {
+  Teardown();
+  ReleaseAndNull(m_pBuilder);
+}
+
+HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
+  if (iid == IID_IFilterAutomation) return GetInterface(static_cast<IFilterAutomation*>(this), out);
+  return CUnknown::NonDelegatingQueryInterface(iid, out);
+}
+
+BOOL CFilterGraph::TrackNeedsFloat(const CAudTrack* t) const {
+  if (m_pDoc && m_pDoc->GetBitDepth() > 16) return TRUE;
+  if (t->GetVelPlus() != 0 || !t->GetInPhase() || t->GetTrim() != 1.0f) return TRUE;
+  for (int i = 0; i < t->GetLength(); i++)
+    if (t->GetAt(i) && t->GetAt(i)->GetAutomationTrack(kClipVolumeEnvelope)) return TRUE;
+  return FALSE;
+}
+
+HRESULT CFilterGraph::Prepare() {
+  CFpuScope fpu(false);
+  if (m_pSource && m_pDoc && !(m_dwFlags & FLAG_REBUILD)) {
+    CDict<int, CAudTrack*>& tracks = m_pDoc->GetTracks();
+    for (int i = 0; i < m_pSource->GetStreamCount() && i < tracks.GetCount(); i++)
+      if (m_pSource->GetStream(i)->GetFloat() != TrackNeedsFloat(tracks.GetValueAt(i))) {
+        m_dwFlags |= FLAG_REBUILD;
+        break;
+      }
+    if (m_pSource->GetStreamCount() != tracks.GetCount()) m_dwFlags |= FLAG_REBUILD;
+  }
+  if (m_dwFlags & FLAG_REBUILD) {
+    HRESULT hr = Teardown();
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  HRESULT hr = Build();
+  if (FAILED(hr)) {
+    Teardown();
+    return AudFail(hr);
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::BuildMixersAndRenderer() {
+  IGraphDevices* dev = GetGraphDevices();
+  const int nPorts = dev ? dev->GetOutputPortCount() : 0;
+  CDict<int, CAudTrack*>& tracks = m_pDoc->GetTracks();
+  for (int p = 0; p < nPorts; p++) {
+    int n = 0;
+    for (int i = 0; i < tracks.GetCount(); i++) {
+      CAudTrack* t = tracks.GetValueAt(i);
+      if (t->GetOutputChannel() == p && !t->IsArchive()) n++;
+    }
+    if (n == 0) continue;
+    HRESULT hr = S_OK;
+    CMainMixer* m = new (std::nothrow) CMainMixer(this, n, 0, &hr);
+    if (!m) return AudFail(E_OUTOFMEMORY);
+    m->AddRef();
+    m_mainMixers.SetAt(p, m);
+    m->SetOutputPort(p);
+    if (FAILED(hr)) return AudFail(hr);
+    hr = m_pBuilder->AddFilter(m, u"Mixer");
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  HRESULT hr = S_OK;
+  m_pRenderer = new (std::nothrow) CAudioRenderer(this, &hr);
+  if (!m_pRenderer) return AudFail(E_OUTOFMEMORY);
+  m_pRenderer->AddRef();
+  if (FAILED(hr)) return AudFail(hr);
+  return AudFail(m_pBuilder->AddFilter(m_pRenderer, u"Render"));
+}
+
+HRESULT CFilterGraph::Build() {
+  if (m_dwFlags & FLAG_BUILDING) return AudFail(E_UNEXPECTED);
+  if ((m_dwFlags & FLAG_BUILT) || !(m_dwFlags & FLAG_ATTACHED)) return S_OK;
+  if (!m_pBuilder || !m_pDoc) return AudFail(E_UNEXPECTED);
+  CFpuScope fpu(false);
+  HRESULT hr = S_OK;
+  CDict<int, CAudTrack*>& tracks = m_pDoc->GetTracks();
+  m_pSource = new (std::nothrow) CTrackSource(&tracks, this, &hr);
+  if (!m_pSource) return AudFail(E_OUTOFMEMORY);
+  m_pSource->AddRef();
+  if (FAILED(hr)) return AudFail(hr);
+  hr = m_pBuilder->AddFilter(m_pSource, u"Source");
+  if (FAILED(hr)) return AudFail(hr);
+  m_dwFlags |= FLAG_BUILDING;
+
+  hr = BuildMixersAndRenderer();
+  if (FAILED(hr)) return hr;
+
+  // Track inputs are numbered per output in track order.
+  CDict<int, int> next;
+  for (int i = 0; i < m_pSource->GetStreamCount(); i++) {
+    CTrackSrcStream* pin = m_pSource->GetStream(i);
+    CAudTrack* t = tracks.GetValueAt(i);
+    pin->SetFloat(TrackNeedsFloat(t));
+    // An archived track, or one without an output, keeps its pin unconnected.
+    if (t->IsArchive() || t->GetOutputChannel() < 0) continue;
+    CMainMixer* m = nullptr;
+    if (!m_mainMixers.Lookup(t->GetOutputChannel(), m) || !m) return AudFail(E_UNEXPECTED);
+    CMediaType mt;
+    hr = pin->GetMediaType(0, &mt);
+    if (FAILED(hr)) return AudFail(hr);
+    int k = 0;
+    next.Lookup(t->GetOutputChannel(), k);
+    next.SetAt(t->GetOutputChannel(), k + 1);
+    m->SetInputTrack(k, t->GetTrackNumber());
+    m->SetInputFloat(k, pin->GetFloat());
+    hr = m_pBuilder->ConnectDirect(pin, m->GetInputPin(k), &mt);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  m_pSource->SetRefillCredits(m_pRenderer->GetRefillCredits());
+
+  IGraphDevices* dev = GetGraphDevices();
+  const int nOut = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
+  CMediaType out;
+  WAVEFORMATEX wf{};
+  hr = InitMediaType32Float((int)m_pDoc->GetSampleRate(), nOut, &out, &wf);
+  if (FAILED(hr)) return AudFail(hr);
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
+    CMainMixer* m = m_mainMixers.GetValueAt(i);
+    IPin* in = m_pRenderer->GetPin(m_mainMixers.GetKeyAt(i));
+    if (!in) return AudFail(E_UNEXPECTED);
+    hr = m_pBuilder->ConnectDirect(m->GetOutputPin(), in, &out);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+
+  hr = CGraphUtils::GetReferenceClock(&m_pClock);
+  if (FAILED(hr)) return AudFail(hr);
+  IMediaFilter* mf = nullptr;
+  hr = m_pBuilder->QueryInterface(IID_IMediaFilter, (void**)&mf);
+  if (FAILED(hr)) return AudFail(hr);
+  hr = mf->SetSyncSource(m_pClock);
+  mf->Release();
+  if (FAILED(hr)) return AudFail(hr);
+  hr = m_pBuilder->QueryInterface(IID_IMediaControl, (void**)&m_pControl);
+  if (FAILED(hr)) return AudFail(hr);
+  // The platform's graph may not answer positions in seconds; the streams
+  // are positioned all the same.
+  if (FAILED(m_pBuilder->QueryInterface(IID_IMediaPosition, (void**)&m_pPosition))) m_pPosition = nullptr;
+
+  m_dwFlags &= ~(DWORD)(FLAG_REBUILD | FLAG_BUILDING);
+  m_dwFlags |= FLAG_BUILT;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::Teardown() {
+  if (!(m_dwFlags & (FLAG_BUILDING | FLAG_BUILT))) return S_OK;
+  if (m_pControl) Stop();
+  if (m_pBuilder) {
+    IMediaFilter* mf = nullptr;
+    HRESULT hr = m_pBuilder->QueryInterface(IID_IMediaFilter, (void**)&mf);
+    if (FAILED(hr)) return AudFail(hr);
+    hr = mf->SetSyncSource(nullptr);
+    mf->Release();
+    if (FAILED(hr)) return AudFail(hr);
+    CGraphUtils::DisconnectAndRemoveAllFilters(m_pBuilder);
+  }
+  ReleaseAndNull(m_pRenderer);
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) m_mainMixers.GetValueAt(i)->Release();
+  m_mainMixers.RemoveAll();
+  ReleaseAndNull(m_pSource);
+  ReleaseAndNull(m_pControl);
+  ReleaseAndNull(m_pPosition);
+  ReleaseAndNull(m_pClock);
+  m_nTransport = TRANSPORT_STOPPED;
+  m_dwFlags &= FLAG_ATTACHED;
+  return S_OK;
+}
+
+CTrackSrcStream* CFilterGraph::GetTrackStream(int nTrack) const {
+  if (!m_pSource) return nullptr;
+  for (int i = 0; i < m_pSource->GetStreamCount(); i++)
+    if (m_pSource->GetStream(i)->GetTrack()->GetTrackNumber() == nTrack) return m_pSource->GetStream(i);
+  return nullptr;
+}
+
+// ---- transport ------------------------------------------------------------------
+
+HRESULT CFilterGraph::PreRoll() {
+  if (!m_pControl) return AudFail(E_UNEXPECTED);
+  m_nTransport = TRANSPORT_PREROLLED;
+  HRESULT hr = Seek(m_lStartPos);
+  if (FAILED(hr)) return AudFail(hr);
+  CFpuScope fpu(false);
+  // Pausing the source fills its streams and the devices' queue.
+  return AudFail(m_pControl->Pause());
+}
+
+HRESULT CFilterGraph::Run() {
+  if (!m_pControl) return AudFail(E_UNEXPECTED);
+  m_nTransport = TRANSPORT_RUNNING;
+  m_bStreamFailed = FALSE;
+  HRESULT hr = m_pControl->Run();
+  if (FAILED(hr)) return AudFail(hr);
+  IGraphDevices* dev = GetGraphDevices();
+  if (m_pSource && dev && dev->GetOutputDevicesOpen() > 0) {
+    // The source is running once its event is set; a source that does not
+    // run within a second will not.
+    if (WaitForSingleObject(m_pSource->GetRunEvent(), 1000) != WAIT_OBJECT_0) return AudFail(VFW_E_TIMEOUT);
+    m_pSource->ResumeWorker();
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::Pump() {
+  IGraphDevices* dev = GetGraphDevices();
+  if (dev && dev->TakeStartRequest()) {
+    HRESULT hr = Run();
+    if (FAILED(hr)) return hr;
+  }
+  if (m_bStreamFailed) return E_FAIL;
+  HRESULT hr = dev ? dev->ProcessInputs() : S_OK;
+  return FAILED(hr) ? AudFail(hr) : S_OK;
+}
+
+HRESULT CFilterGraph::Stop() {
+  if (!m_pControl) return AudFail(E_UNEXPECTED);
+  m_nTransport = TRANSPORT_STOPPED;
+  IGraphDevices* dev = GetGraphDevices();
+  if (dev) dev->ClearTimingFlags();
+  if (m_pSource) m_pSource->PauseWorker();
+  if (m_pRenderer) m_pRenderer->SuspendService();
+  return AudFail(m_pControl->Stop());
+}
+
+HRESULT CFilterGraph::SetPosition(LONG lSample) {
+  IGraphDevices* dev = GetGraphDevices();
+  const bool bPrerolled = m_nTransport == TRANSPORT_PREROLLED;
+  if (bPrerolled) {
+    if (m_pSource) m_pSource->FlushStreams();
+    if (dev) dev->Stop();
+  }
+  m_lStartPos = lSample;
+  // While running the worker owns the streams' positions: the new start
+  // waits for the next preroll.
+  if (m_nTransport == TRANSPORT_RUNNING) return S_OK;
+  HRESULT hr = S_OK;
+  if (m_pControl) hr = Seek(lSample);
+  if (FAILED(hr)) return AudFail(hr);
+  if (bPrerolled) {
+    if (dev) hr = dev->Prepare();
+    if (SUCCEEDED(hr) && m_pSource) {
+      CFpuScope fpu(false);
+      CAutoLock lock(m_pSource->GetFilterLock());
+      hr = m_pSource->Cue(FALSE);
+    }
+  }
+  return AudFail(hr);
+}
+
+HRESULT CFilterGraph::Seek(LONG lSample) {
+  if (m_pPosition && m_pDoc) m_pPosition->put_CurrentPosition((double)lSample / (double)m_pDoc->GetSampleRate());
+  return SetStreamPositions(lSample);
+}
+
+HRESULT CFilterGraph::SetStreamPositions(LONG lSample) {
+  if (IGraphDevices* dev = GetGraphDevices()) {
+    HRESULT hr = dev->SetStartPosition(lSample);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  if (m_pSource)
+    for (int i = 0; i < m_pSource->GetStreamCount(); i++) m_pSource->GetStream(i)->SetPlayPosition(lSample);
+  return S_OK;
+}
+
+CMainMixer* CFilterGraph::GetMainMixerAt(int i) const {
+  if (i < 0 || i >= m_mainMixers.GetCount()) return nullptr;
+  return m_mainMixers.GetValueAt(i);
+}
+
+CMainMixer* CFilterGraph::MapParam(ULONG nIndex, ULONG* pLocal) const {
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
+    CMainMixer* m = m_mainMixers.GetValueAt(i);
+    const ULONG n = 2u * (ULONG)m->GetTrackInputCount();
+    if (nIndex < n) {
+      *pLocal = nIndex;
+      return m;
+    }
+    nIndex -= n;
+  }
+  return nullptr;
+}
+
+HRESULT CFilterGraph::GetParamCount(ULONG* pCount) {
+  if (!pCount) return AudFail(E_INVALIDARG);
+  ULONG n = 0;
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) n += 2u * (ULONG)m_mainMixers.GetValueAt(i)->GetTrackInputCount();
+  *pCount = n;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::GetParamInfo(ULONG nIndex, FILTERPARAMINFO* pInfo) {
+  ULONG l;
+  CMainMixer* m = MapParam(nIndex, &l);
+  if (!m || !pInfo) return AudFail(E_INVALIDARG);
+  return m->GetParamInfo(l, pInfo);
+}
+
+HRESULT CFilterGraph::GetParamName(ULONG nIndex, WCHAR** ppName, ULONG* pLength) {
+  ULONG l;
+  CMainMixer* m = MapParam(nIndex, &l);
+  if (!m || !ppName || !pLength) return AudFail(E_INVALIDARG);
+  return m->GetParamName(l, ppName, pLength);
+}
+
+HRESULT CFilterGraph::GetParamValue(ULONG nIndex, float* pValue) {
+  ULONG l;
+  CMainMixer* m = MapParam(nIndex, &l);
+  if (!m || !pValue) return AudFail(E_INVALIDARG);
+  return m->GetParamValue(l, pValue);
+}
+
+HRESULT CFilterGraph::SetParamValue(ULONG nIndex, float fValue) {
+  ULONG l;
+  CMainMixer* m = MapParam(nIndex, &l);
+  if (!m) return AudFail(E_INVALIDARG);
+  return m->SetParamValue(l, fValue);
+}
+
+HRESULT CFilterGraph::GetParamValues(const ULONG* pIndexes, ULONG nCount, float* pValues) {
+  if (!pIndexes || !pValues) return AudFail(E_INVALIDARG);
+  for (ULONG i = 0; i < nCount; i++) {
+    HRESULT hr = GetParamValue(pIndexes[i], &pValues[i]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SetParamValues(const ULONG* pIndexes, ULONG nCount, const float* pValues) {
+  if (!pIndexes || !pValues) return AudFail(E_INVALIDARG);
+  for (ULONG i = 0; i < nCount; i++) {
+    HRESULT hr = SetParamValue(pIndexes[i], pValues[i]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::AddEnvelopePoints(const ULONG* pIndexes, ULONG nCount, const AUTOMATIONPOINTREC* pPoints) {
+  if (!pIndexes || !pPoints) return AudFail(E_INVALIDARG);
+  for (ULONG n = nCount; n-- > 0;) {
+    ULONG l;
+    CMainMixer* m = MapParam(pIndexes[n], &l);
+    if (!m) return AudFail(E_INVALIDARG);
+    HRESULT hr = m->AddEnvelopePoints(&l, 1, &pPoints[n]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SetEnvelopeMode(const ULONG* pIndexes, ULONG nCount, BOOL bFollow) {
+  if (!pIndexes) return AudFail(E_INVALIDARG);
+  for (ULONG i = 0; i < nCount; i++) {
+    ULONG l;
+    CMainMixer* m = MapParam(pIndexes[i], &l);
+    if (!m) return AudFail(E_INVALIDARG);
+    HRESULT hr = m->SetEnvelopeMode(&l, 1, bFollow);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+}  // namespace sonadrive

@@ -1,0 +1,113 @@
+// The mixing graph of one audio document: its track source ("Source"), one
+// main mixer per output port in use ("Mixer") and the renderer ("Render"),
+// built into the document's own filter graph manager; the transport that
+// runs it (preroll, run, pump, stop, position); and the mix parameters of
+// every main mixer's track inputs through one IFilterAutomation.
+//
+// A graph is never changed while it streams: every teardown stops it first.
+// Building and teardown run on the caller's thread.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "CDict.h"
+#include "IFxFactory.h"
+#include "dshow/CCritSec.h"
+#include "dshow/CUnknown.h"
+
+class CAudDocument;
+class CAudTrack;
+
+namespace sonadrive {
+
+class CAudioRenderer;
+class CMainMixer;
+class CTrackSource;
+class CTrackSrcStream;
+
+class CFilterGraph : public CUnknown, public IFilterAutomation {
+ public:
+  CFilterGraph(CAudDocument* pDoc, HRESULT* phr);
+  ~CFilterGraph() override;
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+
+  CAudDocument* GetDocument() const { return m_pDoc; }
+  // Samples; where the next preroll starts.
+  LONG GetStartPosition() const { return m_lStartPos; }
+
+  enum { FLAG_ATTACHED = 1, FLAG_REBUILD = 2, FLAG_BUILDING = 4, FLAG_BUILT = 8 };
+  enum { TRANSPORT_STOPPED = 0, TRANSPORT_PREROLLED = 1, TRANSPORT_RUNNING = 2 };
+  void Invalidate() { m_dwFlags |= FLAG_REBUILD; }
+  void SetAttached(BOOL b) { m_dwFlags = b ? (m_dwFlags | FLAG_ATTACHED) : (m_dwFlags & ~FLAG_ATTACHED); }
+  DWORD GetFlags() const { return m_dwFlags; }
+  BOOL IsBuilt() const { return (m_dwFlags & FLAG_BUILT) != 0; }
+  // Brings the graph up to date: rebuilt when marked (or when a track's
+  // need for float changed), built when not yet built.
+  HRESULT Prepare();
+  HRESULT Build();
+  // Stops and dismantles the topology.
+  HRESULT Teardown();
+  // Whether a track's stream carries float (its gains need processing).
+  BOOL TrackNeedsFloat(const CAudTrack* pTrack) const;
+
+  // Transport (the play document's graph).
+  HRESULT PreRoll();
+  HRESULT Run();
+  HRESULT Pump();
+  HRESULT Stop();
+  HRESULT SetPosition(LONG lSample);
+  HRESULT Seek(LONG lSample);
+  HRESULT SetStreamPositions(LONG lSample);
+  int GetTransportState() const { return m_nTransport; }
+  BOOL IsStreamFailed() const { return m_bStreamFailed; }
+  void SetStreamFailed(BOOL b) { m_bStreamFailed = b; }
+
+  CTrackSource* GetTrackSource() const { return m_pSource; }
+  CAudioRenderer* GetRenderer() const { return m_pRenderer; }
+  CTrackSrcStream* GetTrackStream(int nTrack) const;
+  CCritSec* GetGraphLock() { return &m_csGraph; }
+  IGraphBuilder* GetGraphBuilder() const { return m_pBuilder; }
+
+  // IFilterAutomation: volume (even) and pan (odd) of every main mixer's
+  // track inputs, the mixers in ascending output order.
+  HRESULT GetParamCount(ULONG* pCount) override;
+  HRESULT GetParamInfo(ULONG nIndex, FILTERPARAMINFO* pInfo) override;
+  HRESULT GetParamName(ULONG nIndex, WCHAR** ppName, ULONG* pLength) override;
+  HRESULT GetParamValue(ULONG nIndex, float* pValue) override;
+  HRESULT SetParamValue(ULONG nIndex, float fValue) override;
+  HRESULT GetParamValues(const ULONG* pIndexes, ULONG nCount, float* pValues) override;
+  HRESULT SetParamValues(const ULONG* pIndexes, ULONG nCount, const float* pValues) override;
+  HRESULT AddEnvelopePoints(const ULONG* pIndexes, ULONG nCount, const AUTOMATIONPOINTREC* pPoints) override;
+  HRESULT ClearEnvelopes(const ULONG*, ULONG) override { return E_NOTIMPL; }
+  HRESULT SetEnvelopeMode(const ULONG* pIndexes, ULONG nCount, BOOL bFollow) override;
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
+  HRESULT Reserved4() override { return E_NOTIMPL; }
+
+  CMainMixer* GetMainMixerAt(int i) const;
+  int GetMainMixerCount() const { return m_mainMixers.GetCount(); }
+
+ private:
+  // The main mixer and its local index of a global parameter index.
+  CMainMixer* MapParam(ULONG nIndex, ULONG* pLocal) const;
+  HRESULT BuildMixersAndRenderer();
+
+  CTrackSource* m_pSource = nullptr;       // with a reference
+  CAudioRenderer* m_pRenderer = nullptr;   // with a reference
+  CDict<int, CMainMixer*> m_mainMixers;    // by output port, each with a reference
+  IReferenceClock* m_pClock = nullptr;
+  IGraphBuilder* m_pBuilder = nullptr;
+  IMediaControl* m_pControl = nullptr;
+  IMediaPosition* m_pPosition = nullptr;
+  LONG m_lStartPos = 0;
+  std::atomic<BOOL> m_bStreamFailed{FALSE};
+  std::atomic<int> m_nTransport{TRANSPORT_STOPPED};
+  DWORD m_dwFlags = 0;
+  CCritSec m_csGraph;
+  CAudDocument* m_pDoc;
+};
+
+}  // namespace sonadrive

@@ -1,0 +1,74 @@
+// What the mixing graph needs of the driver: its settings and its device set
+// (formats, ports, buffer sizes, the output timing record, the wave event).
+// The driver's device set implements it and installs itself with
+// SetGraphDevices while the driver object lives; tests install devices of
+// their own.
+#pragma once
+
+#include "dshow/DShow.h"
+#include "win32/Win32Types.h"
+
+namespace sonadrive {
+
+// The driver settings the graph reads.
+struct CGraphConfig {
+  int nFs = 1;                 // format index: below 5 stereo, from 5 mono
+  int nWaveOutBuffers = 4;     // blocks queued at a device when play starts
+  int nExtraStreamBufs = 4;    // buffers a track stream has beyond its ring
+  int nNumAuxBusses = 0;
+  BOOL bAltTiming = FALSE;
+  BOOL bLinkSendPan = FALSE;
+  int nDriverID = 0;
+};
+
+class IGraphDevices {
+ public:
+  virtual const CGraphConfig& GetGraphConfig() = 0;
+  virtual BOOL IsScrubbing() = 0;
+  virtual LONG GetScrubBytes() = 0;
+
+  virtual int GetOutputPortCount() = 0;
+  virtual int GetInputPortCount() = 0;
+  // The device set's current format and the size of one wave buffer.
+  virtual const WAVEFORMATEX& GetFormat() = 0;
+  virtual LONG GetOutputBufferBytes() = 0;
+  // The event the devices set when they return a buffer; null when none.
+  virtual HANDLE GetWaveEvent() = 0;
+
+  virtual void SetPortUsed(int nPort, BOOL bUsed) = 0;
+  virtual int GetOutputPortsUsed() = 0;
+  virtual int GetOutputDevicesOpen() = 0;
+  // Converts a float block and queues it at the port's device.
+  virtual HRESULT RenderBlock(int nPort, IMediaSample* pSample) = 0;
+  // Opens and primes the outputs; starts; stops (closing nothing).
+  virtual HRESULT Prepare() = 0;
+  virtual HRESULT Run() = 0;
+  virtual HRESULT Stop() = 0;
+  // Completions the device layer must find by itself (devices without events).
+  virtual void SimulateCompletions() = 0;
+  virtual void PumpTiming() = 0;
+
+  // The output timing record: FALSE when no output device is open; else the
+  // buffers queued at it, how many it should hold, and the wake-ups (buffers
+  // returned) not yet answered by a refill.
+  virtual BOOL GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) = 0;
+  virtual void AdjustCompletionInterval(int nDelta) = 0;
+  virtual void ConsumeWakeup() = 0;
+
+  // The loop in samples (from below 0: no loop).
+  virtual void GetLoop(LONG* plFrom, LONG* plThru) = 0;
+  virtual HRESULT SetStartPosition(LONG lSample) = 0;
+  virtual void ClearTimingFlags() = 0;
+  virtual HRESULT ProcessInputs() = 0;
+  // The wave core's start request (a sync start): TRUE once after it was set.
+  virtual BOOL TakeStartRequest() = 0;
+
+ protected:
+  ~IGraphDevices() = default;
+};
+
+// The driver's devices, null when none are installed.
+IGraphDevices* GetGraphDevices();
+void SetGraphDevices(IGraphDevices* pDevices);
+
+}  // namespace sonadrive

@@ -1,0 +1,5 @@
+fm_bench(graph_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/graph_bench.cpp DEPS SonadriveGraph Sonacore)
+if(TARGET graph_bench)
+  target_include_directories(graph_bench PRIVATE "${PROJECT_SOURCE_DIR}/auddriver/graph/tests")
+  add_dependencies(graph_bench Sonadrive)
+endif()
