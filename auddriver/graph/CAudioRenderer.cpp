@@ -179,26 +179,30 @@ HRESULT CAudioRenderer::Pause() {
 }
 
 HRESULT CAudioRenderer::Run(REFERENCE_TIME tStart) {
-  CRankedLock filter(&m_csFilter, LOCKRANK_RENDER_FILTER);
-  CRankedLock state(&m_csState, LOCKRANK_RENDER_STATE);
-  if (m_State == State_Running) return S_OK;
-  HRESULT hr = CBaseFilter::Run(tStart);
-  if (FAILED(hr)) return AudFail(hr);
-  IGraphDevices* dev = GetGraphDevices();
-  if (!dev) return AudFail(E_UNEXPECTED);
-  if (!m_bDevicesStarted) {
-    m_bCompletionNotified = FALSE;
-    m_bDevicesStarted = TRUE;
-    hr = dev->Run();
+  bool bResume = false;
+  {
+    CRankedLock filter(&m_csFilter, LOCKRANK_RENDER_FILTER);
+    CRankedLock state(&m_csState, LOCKRANK_RENDER_STATE);
+    if (m_State == State_Running) return S_OK;
+    HRESULT hr = CBaseFilter::Run(tStart);
     if (FAILED(hr)) return AudFail(hr);
-    m_lRefillCredits = 0;
+    IGraphDevices* dev = GetGraphDevices();
+    if (!dev) return AudFail(E_UNEXPECTED);
+    if (!m_bDevicesStarted) {
+      m_bCompletionNotified = FALSE;
+      m_bDevicesStarted = TRUE;
+      hr = dev->Run();
+      if (FAILED(hr)) return AudFail(hr);
+      m_lRefillCredits = 0;
+    }
+    if (dev->GetOutputDevicesOpen() > 0) {
+      m_thread.SetInterval(dev->GetWaveEvent() ? 0 : 10);
+      m_thread.SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
+      bResume = true;
+    }
   }
-  if (dev->GetOutputDevicesOpen() > 0) {
-    m_thread.SetInterval(dev->GetWaveEvent() ? 0 : 10);
-    m_thread.SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
-    // A pass that starts now waits for the state lock until Run returns.
-    m_thread.Resume();
-  }
+  // Outside the locks: the thread's own lock comes before them in a pass.
+  if (bResume) m_thread.Resume();
   return S_OK;
 }
 
@@ -248,8 +252,8 @@ void CAudioRenderer::OnThreadWake() {
     m_lRefillCredits++;
     return;
   }
+  CRankedLock graph(m_pOwner->GetGraphLock(), LOCKRANK_GRAPH);
   {
-    CRankedLock graph(m_pOwner->GetGraphLock(), LOCKRANK_GRAPH);
     CRankedLock state(&m_csState, LOCKRANK_RENDER_STATE);
     if (dev->GetGraphConfig().bAltTiming) dev->PumpTiming();
     int nQueued = 0, nQueueCount = 0, nWakeups = 0;
@@ -261,23 +265,28 @@ void CAudioRenderer::OnThreadWake() {
         NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
         m_pOwner->SetStreamFailed(TRUE);
       }
-      CTrackSource* source = m_pOwner->GetTrackSource();
-      for (;;) {
-        dev->GetOutputTiming(&nQueued, &nQueueCount, &nWakeups);
-        if (nQueued < nQueueCount + 1 && source) {
-          HRESULT hr = source->DeliverBlocks();
-          if (FAILED(hr)) {
-            AudFail(hr);
-            break;
-          }
-        }
-        dev->ConsumeWakeup();
-        if (m_State != State_Running) break;
-        dev->GetOutputTiming(&nQueued, &nQueueCount, &nWakeups);
-        if (nWakeups <= 0) {
-          m_lRefillCredits++;
+    }
+  }
+  // The blocks take the source's, the mixers' and then our state lock on
+  // their way, in the order the preroll's blocks take them.
+  if (bRefilled) {
+    CTrackSource* source = m_pOwner->GetTrackSource();
+    for (;;) {
+      int nQueued = 0, nQueueCount = 0, nWakeups = 0;
+      dev->GetOutputTiming(&nQueued, &nQueueCount, &nWakeups);
+      if (nQueued < nQueueCount + 1 && source) {
+        HRESULT hr = source->DeliverBlocks();
+        if (FAILED(hr)) {
+          AudFail(hr);
           break;
         }
+      }
+      dev->ConsumeWakeup();
+      if (m_State != State_Running) break;
+      dev->GetOutputTiming(&nQueued, &nQueueCount, &nWakeups);
+      if (nWakeups <= 0) {
+        m_lRefillCredits++;
+        break;
       }
     }
   }

@@ -5,13 +5,15 @@
 // track source push as many blocks through the graph as the devices have
 // room for, and notices a device that ran dry.
 //
-// Locks, in the one order every thread keeps (checked in debug builds): the
-// graph's lock, the filter lock (state changes and connections), the state
-// lock (blocks, end of stream, the devices' start and stop). The service
-// pass and the blocks it pushes take only the graph and state locks; state
-// changes take the filter lock and then the state lock. Stop suspends the
-// service before it takes any lock, and the service is resumed only at the
-// end of Run.
+// Locks, in the one order every thread keeps (ranked locks are checked in
+// debug builds): the service thread's own lock, the graph's lock, the track
+// source's filter lock, the mixers' receive and mix locks, then this
+// renderer's filter lock (state changes and connections) or state lock
+// (blocks, end of stream, the devices' start and stop). The service pass
+// looks at the devices under the state lock and pushes the blocks without
+// it, as the preroll pushes them; state changes take the filter lock and then
+// the state lock. Stop suspends the service before it takes any lock, and
+// Run resumes it after it has left its locks.
 #pragma once
 
 #include <atomic>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <new>
 
@@ -104,6 +105,7 @@ HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IMediaEventEx) return GetInterface(static_cast<IMediaEventEx*>(this), out);
   if (iid == IID_IMediaEventSink) return GetInterface(static_cast<IMediaEventSink*>(this), out);
   if (iid == IID_IMediaFilter) return GetInterface(static_cast<IMediaFilter*>(this), out);
+  if (iid == IID_IMediaPosition) return GetInterface(static_cast<IMediaPosition*>(this), out);
   if (iid == IID_IPersist) return GetInterface(static_cast<IPersist*>(this), out);
   if (iid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), out);
   if (iid == IID_IVideoWindow || iid == IID_IBasicVideo || iid == IID_IBasicAudio) {
@@ -782,5 +784,72 @@ HRESULT CFilterGraph::GetRate(double* rate) {
 HRESULT CFilterGraph::GetPreroll(LONGLONG* preroll) {
   if (!preroll) return E_POINTER;
   *preroll = 0;
+  return S_OK;
+}
+
+// ---- IMediaPosition ---------------------------------------------------------------
+
+namespace {
+
+REFTIME Seconds(LONGLONG t) { return (double)t / (double)UNITS; }
+LONGLONG Units(REFTIME s) { return (LONGLONG)std::llround(s * (double)UNITS); }
+
+}  // namespace
+
+HRESULT CFilterGraph::get_Duration(REFTIME* length) {
+  if (!length) return E_POINTER;
+  LONGLONG d = 0;
+  HRESULT hr = GetDuration(&d);
+  *length = Seconds(d);
+  return hr;
+}
+
+HRESULT CFilterGraph::put_CurrentPosition(REFTIME time) {
+  LONGLONG t = Units(time);
+  return SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+}
+
+HRESULT CFilterGraph::get_CurrentPosition(REFTIME* time) {
+  if (!time) return E_POINTER;
+  LONGLONG t = 0;
+  HRESULT hr = GetCurrentPosition(&t);
+  *time = Seconds(t);
+  return hr;
+}
+
+HRESULT CFilterGraph::get_StopTime(REFTIME* time) {
+  if (!time) return E_POINTER;
+  LONGLONG t = 0;
+  HRESULT hr = GetStopPosition(&t);
+  *time = Seconds(t);
+  return hr;
+}
+
+HRESULT CFilterGraph::put_StopTime(REFTIME time) {
+  LONGLONG t = Units(time);
+  return SetPositions(nullptr, AM_SEEKING_NoPositioning, &t, AM_SEEKING_AbsolutePositioning);
+}
+
+HRESULT CFilterGraph::get_PrerollTime(REFTIME* time) {
+  if (!time) return E_POINTER;
+  LONGLONG t = 0;
+  HRESULT hr = GetPreroll(&t);
+  *time = Seconds(t);
+  return hr;
+}
+
+HRESULT CFilterGraph::CanSeekForward(LONG* can) {
+  if (!can) return E_POINTER;
+  DWORD caps = 0;
+  GetCapabilities(&caps);
+  *can = (caps & AM_SEEKING_CanSeekForwards) ? -1 : 0;   // OATRUE / OAFALSE
+  return S_OK;
+}
+
+HRESULT CFilterGraph::CanSeekBackward(LONG* can) {
+  if (!can) return E_POINTER;
+  DWORD caps = 0;
+  GetCapabilities(&caps);
+  *can = (caps & AM_SEEKING_CanSeekBackwards) ? -1 : 0;
   return S_OK;
 }

@@ -30,7 +30,8 @@ class CFilterGraph : public CUnknown,
                      public IMediaEventEx,
                      public IMediaEventSink,
                      public IMediaFilter,
-                     public IMediaSeeking {
+                     public IMediaSeeking,
+                     public IMediaPosition {
  public:
   CFilterGraph(const char* name, IUnknown* outer, HRESULT* hr);
   ~CFilterGraph() override;
@@ -104,6 +105,19 @@ class CFilterGraph : public CUnknown,
   HRESULT SetRate(double rate) override;
   HRESULT GetRate(double* rate) override;
   HRESULT GetPreroll(LONGLONG* preroll) override;
+
+  // IMediaPosition: the same positions in seconds.
+  HRESULT get_Duration(REFTIME* length) override;
+  HRESULT put_CurrentPosition(REFTIME time) override;
+  HRESULT get_CurrentPosition(REFTIME* time) override;
+  HRESULT get_StopTime(REFTIME* time) override;
+  HRESULT put_StopTime(REFTIME time) override;
+  HRESULT get_PrerollTime(REFTIME* time) override;
+  HRESULT put_PrerollTime(REFTIME) override { return E_NOTIMPL; }
+  HRESULT put_Rate(double rate) override { return SetRate(rate); }
+  HRESULT get_Rate(double* rate) override { return GetRate(rate); }
+  HRESULT CanSeekForward(LONG* can) override;
+  HRESULT CanSeekBackward(LONG* can) override;
 
  private:
   struct Entry {

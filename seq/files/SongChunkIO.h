@@ -108,15 +108,14 @@ class CChunkIn {
 class CChunkOut {
  public:
   void U8(int v) { m_b.push_back((BYTE)v); }
+  // Little-endian, as one insertion each (a record is several of these).
   void U16(int v) {
-    U8(v);
-    U8(v >> 8);
+    const BYTE b[2] = {(BYTE)v, (BYTE)(v >> 8)};
+    m_b.insert(m_b.end(), b, b + 2);
   }
   void U32(DWORD v) {
-    U8((int)(v & 0xFF));
-    U8((int)((v >> 8) & 0xFF));
-    U8((int)((v >> 16) & 0xFF));
-    U8((int)(v >> 24));
+    const BYTE b[4] = {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)};
+    m_b.insert(m_b.end(), b, b + 4);
   }
   void Bytes(const void* p, size_t n) {
     const BYTE* q = static_cast<const BYTE*>(p);

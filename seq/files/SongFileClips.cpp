@@ -259,11 +259,15 @@ CTrack* ClipTrack(CSeq* pSeq, int nNumber, int& r) {
 // The records of every event of the clip's store; their number.
 DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   DWORD nRecords = 0;
-  int n = pClip->GetEventCount();
+  const int n = pClip->GetEventCount();
+  // Most records are 6 or 8 bytes: room for all of them at once.
+  o.Buffer().reserve(o.Size() + (size_t)n * 8 + pClip->GetKeptRecords().size());
+  // The store's records lie in one block, times relative to the clip's start.
+  const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
+  const LONG lStart = pClip->GetStart();
   for (int i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
-    LONG t;
-    const CEvent* e = pClip->GetEventRef(i, &t);
-    nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, t, TRUE, r);
+    const CEvent& e = pRecords[i];
+    nRecords += (DWORD)WriteEventRecord(o, pTrack, e, lStart + (LONG)e.GetTime(), TRUE, r);
   }
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
@@ -440,8 +444,10 @@ int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsT
 }
 
 BOOL CanWriteCompactClip(const CStream* pClip) {
-  for (int i = 0; i < pClip->GetEventCount(); i++) {
-    int type = pClip->GetEventRef(i)->GetType();
+  const int n = pClip->GetEventCount();
+  const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
+  for (int i = 0; i < n; i++) {
+    int type = pRecords[i].GetType();
     BOOL ok = (type >= CEvent::Text && type <= CEvent::Chord) || type == CEvent::RPN || type == CEvent::NRPN ||
               (type >= CEvent::Note && type <= CEvent::SysxBank && (type & 0x0F) == 0);
     if (!ok) return FALSE;

@@ -70,8 +70,19 @@ class CMapEntries {
   // equal keys); 0 when none is.
   template <class K, class V>
   int FindLast(K T::*pKey, V v) const {
-    const T* p = std::upper_bound(m_p, m_p + m_n, v, [pKey](V x, const T& e) { return x < e.*pKey; });
-    return p == m_p ? 0 : (int)(p - m_p) - 1;
+    // A bisection without branches on the keys (the step is a conditional
+    // move): a map of thousands of entries is probed in scattered order by
+    // the views, and a mispredicted branch per halving costs more than the
+    // comparison.
+    const T* base = m_p;
+    int n = m_n;
+    if (n <= 0) return 0;
+    while (n > 1) {
+      const int half = n / 2;
+      base += (base[half].*pKey <= v) ? half : 0;
+      n -= half;
+    }
+    return (int)(base - m_p);
   }
 
   // Inserts in key order, or overwrites the entry with the same key.

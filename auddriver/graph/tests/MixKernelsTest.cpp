@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include <atomic>
+
 #include "CAutomationColl.h"
+#include "CLockOrder.h"
 #include "MixKernels.h"
 
 namespace {
@@ -172,6 +175,34 @@ TEST(AutomationColl, PositionsAndSeek) {
   coll.Cleanup();
   EXPECT_EQ(coll.GetAt(0)->GetSize(), 1) << "a start point again";
   EXPECT_EQ(coll.GetPositions().GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> g_nViolations{0};
+[[maybe_unused]] void CountViolation(int, int) { g_nViolations++; }
+
+TEST(LockOrder, AWrongOrderIsCaughtInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds take the locks unchecked";
+#else
+  sonadrive::CLockOrder::SetViolationHandler(CountViolation);
+  CCritSec graph, filter, state;
+  {
+    sonadrive::CRankedLock a(&graph, sonadrive::LOCKRANK_GRAPH);
+    sonadrive::CRankedLock b(&state, sonadrive::LOCKRANK_RENDER_STATE);
+    sonadrive::CRankedLock again(&state, sonadrive::LOCKRANK_RENDER_STATE);   // re-entered: allowed
+  }
+  EXPECT_EQ(g_nViolations, 0);
+  {
+    sonadrive::CRankedLock b(&state, sonadrive::LOCKRANK_RENDER_STATE);
+    sonadrive::CRankedLock c(&filter, sonadrive::LOCKRANK_RENDER_FILTER);
+  }
+  EXPECT_EQ(g_nViolations, 1);
+  sonadrive::CLockOrder::SetViolationHandler(nullptr);
+#endif
 }
 
 }  // namespace

@@ -392,3 +392,69 @@ TEST_F(PlayGraphTest, TransportAndParametersFromOtherThreadsWhilePlaying) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayGraphTest, WithoutTracksTheDevicesStartAndNoBlockIsPulled) {
+  Build();
+  ASSERT_EQ(Source()->GetStreamCount(), 0);
+  EXPECT_EQ(m_graph->GetMainMixerCount(), 0);
+  ASSERT_NE(m_graph->GetRenderer(), nullptr);
+  Start();
+  EXPECT_TRUE(m_graph->GetRenderer()->HaveDevicesStarted());
+  EXPECT_TRUE(m_graph->GetRenderer()->IsServiceSuspended()) << "no output port open";
+  EXPECT_EQ(m_graph->Stop(), S_OK);
+}
+
+TEST_F(PlayGraphTest, ClipVolumeAndVelocityOffsetMakeTheClipGain) {
+  // Velocity (clip volume + 256 x offset, limited to 0..32767) x 127 / 32767.
+  struct Case {
+    int volume, velPlus;
+    int velocity;
+  } cases[] = {{32767, 1, 127}, {0, -1, 0}, {16384, 0, 63}, {32000, 3, 127}, {200, -1, 0}};
+  std::vector<int> x = Tone(4096, 300, 700);
+  for (size_t i = 0; i < std::size(cases); i++) {
+    CAudTrack* t = Track((int)i + 1, (int)(i % 2), x);
+    t->GetAt(0)->SetVolume(cases[i].volume);
+    t->SetVelPlus(cases[i].velPlus);
+  }
+  Build();
+  Start();
+  Play(2);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  // Port 0 carries cases 0, 2, 4; port 1 cases 1 and 3.
+  std::vector<int16_t> p[2] = {m_dev.Capture(0), m_dev.Capture(1)};
+  float l, r;
+  AudPanToStereoVolume(0.5f, &l, &r);
+  for (int port = 0; port < 2; port++)
+    for (int f = 0; f < 2048; f += 97) {
+      double want = 0;
+      for (size_t i = (size_t)port; i < std::size(cases); i += 2) want += x[(size_t)f] * AudMidiVelToGain(cases[i].velocity);
+      EXPECT_NEAR(p[port][(size_t)(2 * f)], want * l, 1.0) << "port " << port << " frame " << f;
+    }
+}
+
+TEST_F(PlayGraphTest, WhileScrubbingTheSameBlockRepeatsUntilScrubToMovesIt) {
+  ThreeTracks(kRate);
+  m_dev.m_bScrub = TRUE;
+  m_dev.m_lScrubBytes = 1024;   // 256 frames
+  Build();
+  ASSERT_EQ(m_graph->SetPosition(3000), S_OK);
+  Start();
+  Play(3);
+  std::vector<int16_t> p0 = m_dev.Capture(0), p1 = m_dev.Capture(1);
+  for (size_t b = 0; b < 3; b++) ExpectMix(p0, p1, b * 256, 3000, 256);
+  Source()->PauseWorker();
+  Source()->ScrubTo(9000);
+  Source()->FlushStreams();
+  m_dev.ClearCaptures();
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  ASSERT_EQ(m_graph->SetPosition(9000), S_OK);
+  Start();
+  Play(2);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 0, 9000, 256);
+  ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 256, 9000, 256);
+}
+
+}  // namespace

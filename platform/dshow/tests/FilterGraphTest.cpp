@@ -266,6 +266,14 @@ TEST_F(FilterGraph, WithAClockSamplesWaitForTheirTimeAndSeekingPassesUpstream) {
   EXPECT_EQ(seek->GetDuration(&duration), S_OK);
   EXPECT_EQ(duration, 3 * UNITS);
   seek->Release();
+  // The same in seconds.
+  IMediaPosition* pos = nullptr;
+  ASSERT_EQ(m_graph->QueryInterface(IID_IMediaPosition, (void**)&pos), S_OK);
+  REFTIME seconds = 0;
+  EXPECT_EQ(pos->get_Duration(&seconds), S_OK);
+  EXPECT_DOUBLE_EQ(seconds, 3.0);
+  EXPECT_EQ(pos->put_CurrentPosition(0.0), S_OK);
+  pos->Release();
 
   ASSERT_EQ(m_control->Run(), S_OK);
   // The graph starts 10 ms ahead of the clock; sample 0 is due then, sample 1 a second later.

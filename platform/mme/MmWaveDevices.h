@@ -1,0 +1,64 @@
+// Extras of the wave-device layer beyond the multimedia calls: the virtual
+// wave devices and their test hooks.
+//
+// Virtual devices are always present and listed first. Each virtual card
+// has one output and one input (either may be left out). An output plays
+// into memory (kept up to a bound, the newest bytes dropped beyond it) or,
+// when the card names one, into a wave file; an input records what a test
+// fed it, or a wave file, or silence. Frames move with the monotonic clock:
+// under a stepped clock CSteppedClock::Advance returns after every callback
+// that the frames it moved caused; under the real clock a thread of this
+// layer moves them every 2 ms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MmWave.h"
+
+struct FmWaveVirtualCard {
+  std::string name = "Fretmora Virtual Wave";
+  bool hasOut = true, hasIn = true;
+  // Identity in the capabilities: 0 means made from the name.
+  WORD mid = 0, pid = 0;
+  DWORD version = 0;
+  DWORD outSupport = WAVECAPS_VOLUME | WAVECAPS_LRVOLUME | WAVECAPS_SAMPLEACCURATE;
+  // Formats the card refuses (open and query give WAVERR_BADFORMAT): a rate,
+  // channel count or bit depth listed here, or mono-only / PCM-only rules.
+  std::vector<DWORD> refusedRates;
+  std::vector<WORD> refusedBits;
+  bool monoOnly = false;
+  bool stereoOnly = false;
+  bool allocated = false;     // every open gives MMSYSERR_ALLOCATED (query-open still works)
+  bool halfDuplex = false;    // the input can not open while the output is open, and the reverse
+  DWORD dmaBytes = 0;         // frames move in chunks of this many bytes (0: frame by frame)
+  DWORD outputDelay = 0;      // frames the output position lags behind what was taken
+  bool completeWhilePaused = false;   // a faulty card: buffers complete although paused
+  bool neverComplete = false;         // a stuck card: no buffer ever completes
+  std::string outFile, inFile;        // plain names in the settings folder; empty: memory
+};
+
+// The cards present at start: two, "Fretmora Virtual Wave 1" and "... 2".
+std::vector<FmWaveVirtualCard> FmWaveDefaultVirtualCards();
+// Replaces the virtual cards.
+// Only while no wave handle is open; the device list is made again.
+bool FmWaveSetVirtualCards(const std::vector<FmWaveVirtualCard>& cards);
+std::vector<FmWaveVirtualCard> FmWaveVirtualCards();
+// Device ids of a virtual card's output and input (-1 when it has none).
+int FmWaveVirtualOutId(size_t card);
+int FmWaveVirtualInId(size_t card);
+
+// Bytes the virtual output of that card has played since the last take
+// (at most kFmWaveCaptureLimit are kept).
+constexpr size_t kFmWaveCaptureLimit = 64u << 20;
+std::vector<BYTE> FmWaveTakeOutput(size_t card);
+// Bytes the virtual input of that card records next (after them, silence).
+void FmWaveFeedInput(size_t card, const std::vector<BYTE>& bytes);
+
+// Wave handles open now, of every device.
+size_t FmWaveOpenHandleCount();
+// Buffers played while nothing was queued (silence), and missed device
+// periods, of every device since the process began.
+unsigned FmWaveUnderrunCount();
+unsigned FmWaveXrunCount();
