@@ -637,3 +637,13 @@ void CKeyBindings::GetMenuCommands(std::vector<std::pair<CString, DWORD>>& out, 
   auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
   if (frame) WalkMenu(frame->GetMenu(), "", bCurrentUndoText, out);
 }
+
+void CKeyBindings::GetCommandTargets(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText) {
+  out.emplace_back("--- Standard Buttons ---", kUnbound);
+  out.emplace_back("OK", kRowOK);
+  out.emplace_back("Yes", kRowYes);
+  out.emplace_back("No", kRowNo);
+  out.emplace_back("Cancel", kRowCancel);
+  out.emplace_back("--- Menu Commands ----", kUnbound);
+  GetMenuCommands(out, bCurrentUndoText);
+}

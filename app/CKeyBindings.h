@@ -78,6 +78,9 @@ class CKeyBindings {
   // row as value. Undo and Redo are "Undo" and "Redo" unless the menus'
   // current texts are asked for.
   static void GetMenuCommands(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText);
+  // What the choosers list first: the dialog buttons and the menu commands,
+  // each group under its header (an unbound entry).
+  static void GetCommandTargets(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText);
 
   int m_bBusy = 0;
   int m_bInDialog = 0;

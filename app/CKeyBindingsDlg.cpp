@@ -168,15 +168,9 @@ void CKeyBindingsDlg::FillTargets() {
     int i = list->AddString(text);
     if (i >= 0) list->SetItemData(i, value);
   };
-  add("--- Standard Buttons ---", CKeyBindings::kUnbound);
-  add("OK", CKeyBindings::kRowOK);
-  add("Yes", CKeyBindings::kRowYes);
-  add("No", CKeyBindings::kRowNo);
-  add("Cancel", CKeyBindings::kRowCancel);
-  add("--- Menu Commands ----", CKeyBindings::kUnbound);
-  std::vector<std::pair<CString, DWORD>> commands;
-  CKeyBindings::GetMenuCommands(commands, FALSE);
-  for (auto& [text, value] : commands) add(text, value);
+  std::vector<std::pair<CString, DWORD>> targets;
+  CKeyBindings::GetCommandTargets(targets, FALSE);
+  for (auto& [text, value] : targets) add(text, value);
   CTarvelinApp* app = CTarvelinApp::Get();
   auto folderOf = [](const CUserPath& p) { return p.GetCurrent().IsEmpty() ? p.GetFolder() : p.GetCurrent(); };
   add("--- KSL Program Files ---", CKeyBindings::kUnbound);
