@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "CBaseAppView.h"
+#include "CBaseAppViewFactory.h"
 #include "CBaseDocument.h"
+#include "CSet.h"
+#include "CTarvelinApp.h"
 #include "CDocTemplate.h"
 #include "CMDIFrameWnd.h"
 #include "CWinApp.h"
@@ -10,6 +14,33 @@
 #include "CView.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CObject)
+
+namespace {
+CSet<CChildFrame::IAdviseSink*>& Sinks() {
+  static CSet<CChildFrame::IAdviseSink*> s;
+  return s;
+}
+// The frame a click activated (its click may be swallowed) and whether the
+// activation under way comes from a click.
+CChildFrame* g_pClickFrame = nullptr;
+BOOL g_bClickActivation = FALSE;
+
+BOOL EatFirstClick() {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  return app ? app->m_bWinEat1stClick : TRUE;
+}
+
+CView* ActiveViewOf(CWnd* pFrame) {
+  auto* f = dynamic_cast<CFrameWnd*>(pFrame);
+  return f ? dynamic_cast<CView*>(f->GetActiveView()) : nullptr;
+}
+}  // namespace
+
+void CChildFrame::AddAdviseSink(IAdviseSink* pSink) {
+  if (pSink) Sinks().Add(pSink);
+}
+
+void CChildFrame::RemoveAdviseSink(IAdviseSink* pSink) { Sinks().Remove(pSink); }
 
 CChildFrame::CChildFrame() = default;
 
@@ -35,7 +66,10 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
   } else {
     made = pFrame->CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480), nullptr, 0);
   }
-  return made && CDocTemplate::CreateView(pFrame, pContext) != nullptr;
+  if (!made || !CDocTemplate::CreateView(pFrame, pContext)) return FALSE;
+  if (auto* frame = dynamic_cast<CChildFrame*>(pFrame))
+    if (CBaseAppView* v = CBaseAppView::FromWnd(frame)) frame->m_nViewId = v->GetViewId();
+  return TRUE;
 }
 
 void CChildFrame::OnSize(UINT type, int cx, int cy) {
@@ -49,7 +83,55 @@ void CChildFrame::OnClose() {
   CMDIChildWnd::OnClose();
 }
 
+BOOL CChildFrame::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  switch (msg) {
+    case WM_MDIACTIVATE: {
+      BOOL r = CMDIChildWnd::OnWndMsg(msg, w, l, result);
+      OnMDIActivate(CWnd::FromHandle((HWND)l), CWnd::FromHandle((HWND)w));
+      return r;
+    }
+    case WM_PARENTNOTIFY:
+      if ((LOWORD(w) == WM_LBUTTONDOWN || LOWORD(w) == WM_RBUTTONDOWN) && !m_bMdiActive) g_bClickActivation = TRUE;
+      break;
+    case WM_MOUSEACTIVATE: {
+      BOOL recorded = g_pClickFrame == this;
+      g_bClickActivation = FALSE;
+      if (recorded && EatFirstClick()) {
+        g_pClickFrame = nullptr;
+        int hit = (short)LOWORD(l);
+        if (hit == HTCLIENT || hit == HTHSCROLL || hit == HTVSCROLL) {
+          if (result) *result = MA_ACTIVATEANDEAT;
+          return TRUE;
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+  return CMDIChildWnd::OnWndMsg(msg, w, l, result);
+}
+
+void CChildFrame::OnMDIActivate(CWnd* pActivated, CWnd* pDeactivated) {
+  CView* activeView = ActiveViewOf(pActivated);
+  CView* deactiveView = ActiveViewOf(pDeactivated);
+  BOOL activating = pActivated == this;
+  m_bMdiActive = activating;
+  if (activating) g_pClickFrame = g_bClickActivation ? this : nullptr;
+  if (!activating) {
+    if (deactiveView) deactiveView->OnActivateView(FALSE, activeView, deactiveView);
+    return;
+  }
+  if (activeView) activeView->OnActivateView(TRUE, activeView, deactiveView);
+  // Only the frame being activated tells the sinks: once a switch.
+  if (!activeView || !deactiveView || activeView->GetDocument() == deactiveView->GetDocument()) return;
+  CSet<IAdviseSink*> sinks;
+  for (int i = 0; i < Sinks().GetCount(); ++i) sinks.Add(Sinks()[i]);
+  for (int i = 0; i < sinks.GetCount(); ++i)
+    if (Sinks().Contains(sinks[i])) sinks[i]->OnActiveDocumentChanged(activeView->GetDocument(), deactiveView->GetDocument());
+}
+
 void CChildFrame::OnDestroy() {
+  if (g_pClickFrame == this) g_pClickFrame = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(GetActiveDocument())) {
     auto& f = base->m_frames;
     f.erase(std::remove(f.begin(), f.end(), this), f.end());

@@ -3,6 +3,9 @@
 // document whether it may close (the save prompt for its last frame). It
 // joins its document's list of frames while its window lives. Inside the
 // main window it is an MDI child; without one (tests) a top-level window.
+// When the active window moves to another song, the advise sinks hear of
+// it; the click that activates an inactive frame can be swallowed
+// ("WinEat1stClick"), so that it does not also edit.
 #pragma once
 
 #include "CMDIChildWnd.h"
@@ -13,7 +16,20 @@ class CDocument;
 class CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
  public:
+  // Told when the active window changes from one song to another.
+  class IAdviseSink {
+   public:
+    virtual void OnActiveDocumentChanged(CDocument* pNewDoc, CDocument* pOldDoc) = 0;
+
+   protected:
+    ~IAdviseSink() = default;
+  };
+  static void AddAdviseSink(IAdviseSink* pSink);
+  static void RemoveAdviseSink(IAdviseSink* pSink);
+
   CChildFrame();
+  // The view id of the frame's kind (its factory's), 0 until its view exists.
+  UINT m_nViewId = 0;
 
   CDocument* GetActiveDocument() const;
   CWnd* GetPane() const { return GetDlgItem(0xE900); }
@@ -25,7 +41,10 @@ class CChildFrame : public CMDIChildWnd {
   void OnDestroy() override;
   void OnClose() override;
   void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
 
  private:
+  void OnMDIActivate(CWnd* pActivated, CWnd* pDeactivated);
   CDocument* m_pDocument = nullptr;
+  BOOL m_bMdiActive = FALSE;  // between the MDI client's activation and deactivation
 };

@@ -1,5 +1,6 @@
 #include "CDocCommandMap.h"
 
+#include "AppViews.h"
 #include "CDocEditCommands.h"
 #include "CDocFileCommands.h"
 #include "CDocInsertCommands.h"
@@ -12,4 +13,5 @@ void CDocCommandMap::Install(CTarvelinDoc* pDoc) {
   CDocEditCommands::Install(pDoc);
   CDocTrackCommands::Install(pDoc);
   CDocInsertCommands::Install(pDoc);
+  InstallViewCommands(pDoc);
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CBaseAppViewFactory.h"
+#include "AppViews.h"
 #include "CCmdTarget.h"
 #include "CDocCmdRules.h"
 #include "CFile.h"
@@ -93,11 +93,7 @@ void CDocFileCommands::OnFileClose(CTarvelinDoc* pDoc) {
 }
 
 void CDocFileCommands::Install(CTarvelinDoc* pDoc) {
-  pDoc->OnCommandId(ID_FILE_INFO, [pDoc] {
-    CBaseAppViewFactory::Registry* reg = CBaseAppViewFactory::GetRegistry();
-    auto it = reg ? reg->find(ID_FILE_INFO) : CBaseAppViewFactory::Registry::iterator();
-    if (reg && it != reg->end()) it->second->OpenView(pDoc);
-  });
+  pDoc->OnCommandId(ID_FILE_INFO, [pDoc] { OpenViewOfKind(pDoc, ID_FILE_INFO); });
   pDoc->OnUpdateCommandUI(ID_FILE_INFO, [](CCmdUI* ui) { ui->Enable(TRUE); });
 
   pDoc->OnCommandId(ID_FILE_CLOSE, [pDoc] { OnFileClose(pDoc); });

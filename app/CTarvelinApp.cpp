@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "AppViews.h"
 #include "CAboutDlg.h"
 #include "CQuickStartDlg.h"
 #include "CTipDlg.h"
@@ -80,6 +81,7 @@ CTarvelinApp::CTarvelinApp()
       m_pathPanels(0, "PanelFolder", &m_pathSongs),
       m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
   g_theApp = this;
+  CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
@@ -356,6 +358,7 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  LoadWindowLayoutOptions();
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -590,6 +593,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
+  ExitAppViewFactories();
   DestroyDocTemplate();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CBaseAppView.h"
 #include "CMainFrame.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
@@ -39,9 +40,13 @@ BOOL ApplyLayoutFile(CTarvelinDoc* pDoc, LPCSTR path, BOOL bPanel) {
     bool opened = std::any_of(frames.begin(), frames.end(),
                               [&](CWnd* f) { return std::find(old.begin(), old.end(), f) == old.end(); });
     if (opened)
-      for (CWnd* f : old)
+      for (CWnd* f : old) {
         // A frame closing may take others with it: only those still listed go.
-        if (std::find(frames.begin(), frames.end(), f) != frames.end() && f->m_hWnd) f->DestroyWindow();
+        if (std::find(frames.begin(), frames.end(), f) == frames.end() || !f->m_hWnd) continue;
+        // The song's own window stays, as when the song's views close.
+        CBaseAppView* v = CBaseAppView::FromWnd(f);
+        if (!v || v->ClosesWithDocument()) f->DestroyWindow();
+      }
   }
   if (main) main->SendMessage(WM_LOCKMAINUPDATE, 0);
   return ok;

@@ -5,7 +5,10 @@
 #include "CBaseAppViewFactory.h"
 #include "CBaseDocument.h"
 #include "CDocument.h"
+#include "CMDIChildWnd.h"
+#include "CMDIFrameWnd.h"
 #include "CMemFile.h"
+#include "CWinApp.h"
 #include "CView.h"
 #include "ViewLayout.h"
 #include "win32/Win32Registry.h"
@@ -137,4 +140,80 @@ BOOL CBaseAppView::RestoreDocumentViews(CBaseDocument* pDoc) {
   doc->m_bAutoDelete = bAutoDelete;
   pDoc->m_bNotifyViews = bNotify;
   return ok;
+}
+
+namespace {
+CMDIFrameWnd* MdiFrameOf(CWnd* frame) {
+  auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+  return child ? child->GetMDIFrame() : nullptr;
+}
+}  // namespace
+
+CBaseAppView* GetActiveAppView() {
+  auto* main = AfxGetApp() ? dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd) : nullptr;
+  return main ? CBaseAppView::FromWnd(main->MDIGetActive()) : nullptr;
+}
+
+void CBaseAppView::ShowFrame(int nMode) {
+  CWnd* frame = GetFrame();
+  if (!frame || !frame->m_hWnd) return;
+  CMDIFrameWnd* main = MdiFrameOf(frame);
+  if (!main) {
+    // A frame outside an MDI client (no main window) shows itself.
+    frame->ShowWindow(nMode == 1 ? SW_SHOWNORMAL : nMode == 2 ? SW_SHOWMINIMIZED : nMode == 3 ? SW_SHOWMAXIMIZED : SW_SHOW);
+    return;
+  }
+  switch (nMode) {
+    case 1:
+      main->MDIRestore(frame);
+      main->MDIActivate(frame);
+      break;
+    case 2:
+      frame->ShowWindow(SW_SHOWMINIMIZED);
+      main->MDIActivate(frame);
+      break;
+    case 3:
+      main->MDIRestore(frame);
+      main->MDIMaximize(frame);
+      break;
+    default: main->MDIActivate(frame); break;
+  }
+}
+
+void CBaseAppView::RestorePlacement(const WINDOWPLACEMENT* pPlacement) {
+  CWnd* frame = GetFrame();
+  if (!pPlacement || !frame || !frame->m_hWnd) return;
+  WINDOWPLACEMENT wp = *pPlacement;
+  wp.length = sizeof wp;
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
+  const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
+  CRect client(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (CMDIFrameWnd* main = MdiFrameOf(frame))
+    if (CWnd* mdi = main->GetClientWindow()) mdi->GetClientRect(&client);
+  CRect r(wp.rcNormalPosition);
+  // Two views of a kind restored alike would hide one another.
+  if (CBaseAppView* other = GetFactory() ? GetFactory()->FindOtherView(this) : nullptr) {
+    WINDOWPLACEMENT owp{};
+    CWnd* otherFrame = other->GetFrame();
+    if (otherFrame && otherFrame->m_hWnd && GetWindowPlacement(otherFrame->m_hWnd, &owp) &&
+        owp.rcNormalPosition.left == r.left && owp.rcNormalPosition.top == r.top) {
+      r.OffsetRect(cxFrame + cyCaption, cyFrame + cyCaption);
+      CRect inside;
+      inside.IntersectRect(r, client);
+      if (inside != r) r.OffsetRect(-r.left, -r.top);
+    }
+  }
+  r.NormalizeRect();
+  // A caption strip out of reach (a larger screen's placement) comes back
+  // to the client's corner.
+  CRect caption = r;
+  caption.DeflateRect(cyFrame, cyFrame);
+  caption.bottom = caption.top + cyCaption;
+  CRect meet;
+  if (!meet.IntersectRect(caption, client)) r.OffsetRect(-caption.left, -caption.top);
+  wp.rcNormalPosition = r;
+  if (!client.PtInRect(CPoint(wp.ptMinPosition.x, wp.ptMinPosition.y)))
+    wp.ptMinPosition = POINT{0, client.bottom - GetSystemMetrics(SM_CYMINIMIZED)};
+  if (wp.showCmd == SW_SHOWMAXIMIZED) ShowFrame(3);
+  SetWindowPlacement(frame->m_hWnd, &wp);
 }

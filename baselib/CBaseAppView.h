@@ -16,6 +16,7 @@ class CBaseDocument;
 class CFile;
 class CView;
 class CWnd;
+struct WINDOWPLACEMENT;
 
 // The 20-byte header of a chunk of the view-layout stream.
 struct LayoutChunkHeader {
@@ -60,7 +61,18 @@ class CBaseAppView {
   // Reopens the views stored in the document's song (hints held meanwhile).
   static BOOL RestoreDocumentViews(CBaseDocument* pDoc);
   static BOOL IsClosingViews();
+
+  // Shows the view's frame: 1 restored and active, 2 minimised and active,
+  // 3 maximised, any other mode only activated.
+  void ShowFrame(int nMode);
+  // Applies a stored placement to the frame, kept reachable: a second view
+  // of the kind at the same corner steps down and right by a frame and a
+  // caption, and a caption outside the MDI client comes back inside.
+  void RestorePlacement(const WINDOWPLACEMENT* pPlacement);
 };
+
+// The application view of the main window's active MDI child; null when none.
+CBaseAppView* GetActiveAppView();
 
 // The registry key of the views' settings under HKEY_CURRENT_USER (set by
 // the program to its root key).

@@ -4,6 +4,8 @@
 #include "CBaseDocTemplate.h"
 #include "CBaseDocument.h"
 #include "CDocument.h"
+#include "CMDIChildWnd.h"
+#include "CMDIFrameWnd.h"
 
 namespace {
 CBaseAppViewFactory::Registry* g_pRegistry = nullptr;
@@ -40,14 +42,29 @@ CBaseAppView* CBaseAppViewFactory::OpenView(CBaseDocument* pDoc) {
 CBaseAppView* CBaseAppViewFactory::ActivateView(CWnd* pWnd) {
   CBaseAppView* v = CBaseAppView::FromWnd(pWnd);
   if (!v) return nullptr;
-  if (CWnd* frame = v->GetFrame()) {
-    frame->ShowWindow(SW_SHOWNORMAL);  // a minimised one comes back
-    frame->SetFocus();
-  }
+  CWnd* frame = v->GetFrame();
+  if (!frame || !frame->m_hWnd) return v;
+  auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+  CMDIFrameWnd* main = child ? child->GetMDIFrame() : nullptr;
+  // A minimised one comes back.
+  if (!main) frame->ShowWindow(SW_SHOWNORMAL);
+  else if (IsIconic(frame->m_hWnd)) main->MDIRestore(frame);
+  else main->MDIActivate(frame);
   return v;
 }
 
 CBaseAppView* CBaseAppViewFactory::FindOtherView(CBaseAppView* pView) {
+  // From the top of the MDI client's z-order down; views outside it (no
+  // main window) newest first.
+  CWnd* frame = pView ? pView->GetFrame() : nullptr;
+  auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+  if (CMDIFrameWnd* main = child ? child->GetMDIFrame() : nullptr) {
+    for (CMDIChildWnd* c : main->MDIGetChildren()) {
+      CBaseAppView* v = CBaseAppView::FromWnd(c);
+      if (v && v != pView && v->GetFactory() == this) return v;
+    }
+    return nullptr;
+  }
   const auto& live = CBaseAppView::LiveViews();
   for (auto it = live.rbegin(); it != live.rend(); ++it)
     if (*it != pView && (*it)->GetFactory() == this) return *it;

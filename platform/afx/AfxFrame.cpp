@@ -1,5 +1,7 @@
 #include "AfxFrame.h"
 
+#include <QMdiSubWindow>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -8,10 +10,25 @@
 #include "AfxWndImpl.h"
 
 namespace {
+// The widget a placement applies to: an MDI child's sub-window (placed in
+// the MDI client's coordinates), else the top-level window.
 QWidget* TopWidget(HWND h) {
   AfxWindow* w = AfxWin(h);
   if (!AfxIsLive(w) || !w->widget) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->widget->parentWidget())) return sub;
   return w->widget->window();
+}
+
+// A sub-window's rectangle while neither minimised nor maximised: Qt keeps
+// it privately, so the sub-window records it as it moves (AfxNormalGeometry).
+QRect NormalGeometry(QWidget* top) {
+  if (!top->isMaximized() && !top->isMinimized()) return top->geometry();
+  if (qobject_cast<QMdiSubWindow*>(top)) {
+    QVariant v = top->property(kAfxNormalGeometry);
+    return v.isValid() ? v.toRect() : top->geometry();
+  }
+  QRect n = top->normalGeometry();
+  return n.isEmpty() ? top->geometry() : n;
 }
 }  // namespace
 
@@ -20,8 +37,7 @@ BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* wp) {
   if (!top || !wp) return FALSE;
   std::memset(wp, 0, sizeof(*wp));
   wp->length = sizeof(WINDOWPLACEMENT);
-  QRect n = top->isMaximized() || top->isMinimized() ? top->normalGeometry() : top->geometry();
-  if (n.isEmpty()) n = top->geometry();
+  QRect n = NormalGeometry(top);
   wp->rcNormalPosition = RECT{n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
   wp->ptMinPosition = POINT{-1, -1};
   wp->ptMaxPosition = POINT{-1, -1};
@@ -37,6 +53,8 @@ BOOL SetWindowPlacement(HWND h, const WINDOWPLACEMENT* wp) {
   if (!top || !wp || wp->length != sizeof(WINDOWPLACEMENT)) return FALSE;
   const RECT& r = wp->rcNormalPosition;
   int cx = std::max<LONG>(r.right - r.left, 1), cy = std::max<LONG>(r.bottom - r.top, 1);
+  // A sub-window takes its normal rectangle in the normal state.
+  if (qobject_cast<QMdiSubWindow*>(top) && (top->isMaximized() || top->isMinimized())) top->showNormal();
   top->setGeometry(r.left, r.top, cx, cy);
   AfxWindow* w = AfxWin(h);
   switch (wp->showCmd) {

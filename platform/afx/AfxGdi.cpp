@@ -86,6 +86,8 @@ int GetSystemMetrics(int index) {
     case SM_CXSIZE: case SM_CYSIZE: return 18;
     case SM_CXMIN: return 112;
     case SM_CYMIN: return 27;
+    case SM_CXMINIMIZED: return 160;
+    case SM_CYMINIMIZED: return 27;
     case SM_CXFULLSCREEN: return 1280;
     case SM_CYFULLSCREEN: return 1024 - 30 - 19;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;

@@ -49,6 +49,20 @@ struct AfxWindow {
   QWidget* buddy = nullptr;
 };
 
+// The dynamic property in which an MDI sub-window keeps its rectangle of
+// the normal state (Qt keeps its own privately).
+inline constexpr char kAfxNormalGeometry[] = "afxNormalGeometry";
+// Set on an MDI sub-window that a button press activated (Qt activates it
+// as the press gives focus, before the press is delivered) until the press
+// has been handled.
+inline constexpr char kAfxClickActivated[] = "afxClickActivated";
+
+// A button pressed (msg WM_xBUTTONDOWN at pt in w's client) in a window of
+// an MDI child that is not the active one: the child is told
+// (WM_PARENTNOTIFY), activated, then asked whether the click goes on
+// (WM_MOUSEACTIVATE). True when the click is eaten.
+bool AfxMdiMouseActivate(AfxWindow* w, UINT msg, POINT pt);
+
 inline AfxWindow* AfxWin(HWND h) { return reinterpret_cast<AfxWindow*>(h); }
 inline HWND AfxHwnd(AfxWindow* w) { return reinterpret_cast<HWND>(w); }
 AfxWindow* AfxWindowOf(const QWidget* w);
@@ -69,6 +83,9 @@ void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc);
 // The virtual-key code of a Qt key (0 when there is none).
 UINT AfxVirtualKey(int qtKey, bool keypad = false);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+// An edit control takes the colours its parent answers to WM_CTLCOLOREDIT
+// (when shown and when invalidated).
+void AfxAskEditColors(AfxWindow* w);
 void AfxApplyFont(AfxWindow* w);
 
 // Shows a dialog-like window centred on its owner (or the work area) and

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMoveEvent>
+#include <QVariant>
+#include <QResizeEvent>
 
 #include "AfxText.h"
 #include "AfxWndImpl.h"
@@ -19,6 +22,19 @@ protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (CWnd* c = CWnd::FromHandle(child)) c->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMdiSubWindow::moveEvent(e);
+    KeepNormalGeometry();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMdiSubWindow::resizeEvent(e);
+    KeepNormalGeometry();
+  }
+
+private:
+  void KeepNormalGeometry() {
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) setProperty(kAfxNormalGeometry, geometry());
   }
 };
 }  // namespace
@@ -85,4 +101,29 @@ BOOL CMDIChildWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   if (msg == WM_SETTEXT)
     if (QMdiSubWindow* sub = AfxGetSubWindow()) sub->setWindowTitle(AfxToQString(l ? (LPCSTR)l : ""));
   return CFrameWnd::OnWndMsg(msg, w, l, result);
+}
+
+bool AfxMdiMouseActivate(AfxWindow* w, UINT msg, POINT pt) {
+  AfxWindow* c = w;
+  QMdiSubWindow* sub = nullptr;
+  for (; AfxIsLive(c); c = c->parent)
+    if (c->widget && (sub = qobject_cast<QMdiSubWindow*>(c->widget->parentWidget()))) break;
+  auto* child = sub && AfxIsLive(c) ? dynamic_cast<CMDIChildWnd*>(c->wnd) : nullptr;
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!child || !area) return false;
+  HWND h = child->m_hWnd;
+  if (sub->property(kAfxClickActivated).isValid()) {
+    // Qt activated it for this press already (the child has heard of it).
+    sub->setProperty(kAfxClickActivated, QVariant());
+  } else {
+    if (area->activeSubWindow() == sub) return false;
+    QPoint at = w->widget ? w->widget->mapTo(c->widget, QPoint(pt.x, pt.y)) : QPoint(pt.x, pt.y);
+    child->SendMessage(WM_PARENTNOTIFY, MAKEWPARAM(msg, 0), MAKELPARAM(at.x(), at.y()));
+    if (!AfxIsLive(AfxWin(h))) return true;
+    area->setActiveSubWindow(sub);
+    if (!AfxIsLive(AfxWin(h))) return true;
+  }
+  CMDIFrameWnd* main = child->GetMDIFrame();
+  LRESULT r = child->SendMessage(WM_MOUSEACTIVATE, (WPARAM)(main ? main->m_hWnd : nullptr), MAKELPARAM(HTCLIENT, msg));
+  return r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
 }

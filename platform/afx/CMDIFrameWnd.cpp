@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -63,6 +67,35 @@ class AfxMdiArea : public QMdiArea {
 public:
   AfxWindow* win = nullptr;
 
+  AfxMdiArea() {
+    // Each change of the active child tells the child that loses and the
+    // one that gains (wParam the one deactivated, lParam the one activated).
+    connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+      CMDIChildWnd* now = ChildOf(sub);
+      HWND was = m_hActive;
+      HWND is = now ? now->m_hWnd : nullptr;
+      if (was == is) return;
+      m_hActive = is;
+      CWnd* old = was && AfxIsLive(AfxWin(was)) ? CWnd::FromHandle(was) : nullptr;
+      // Activated by a press: the child hears of the press first, as the
+      // platform's MDI client tells it, and the press is marked for its
+      // delivery, which follows at once.
+      Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+      if (now && (buttons & (Qt::LeftButton | Qt::RightButton))) {
+        UINT down = (buttons & Qt::LeftButton) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        now->SendMessage(WM_PARENTNOTIFY, MAKEWPARAM(down, 0), 0);
+        if (!AfxIsLive(AfxWin(is))) return;
+        sub->setProperty(kAfxClickActivated, true);
+        QPointer<QMdiSubWindow> s = sub;
+        QTimer::singleShot(0, sub, [s] {
+          if (s) s->setProperty(kAfxClickActivated, QVariant());
+        });
+      }
+      if (old) old->SendMessage(WM_MDIACTIVATE, (WPARAM)was, (LPARAM)is);
+      if (now && AfxIsLive(AfxWin(is))) now->SendMessage(WM_MDIACTIVATE, (WPARAM)(old ? was : nullptr), (LPARAM)is);
+    });
+  }
+
 protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ContextMenu || e->type() == QEvent::MouseButtonPress) {
@@ -70,6 +103,9 @@ protected:
     }
     return QMdiArea::event(e);
   }
+
+private:
+  HWND m_hActive = nullptr;
 };
 
 }  // namespace
@@ -121,6 +157,17 @@ void CMDIFrameWnd::MDITile(int how) { ::SendMessage(m_hWndMDIClient, WM_MDITILE,
 void CMDIFrameWnd::MDIMaximize(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)child->m_hWnd, 0); }
 void CMDIFrameWnd::MDIRestore(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)child->m_hWnd, 0); }
 void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::MDIGetChildren() const {
+  std::vector<CMDIChildWnd*> out;
+  QMdiArea* area = AfxGetMdiArea();
+  if (!area) return out;
+  // Qt lists the stack bottom first.
+  QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    if (CMDIChildWnd* c = ChildOf(*it)) out.push_back(c);
+  return out;
+}
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   CMDIChildWnd* c = MDIGetActive();

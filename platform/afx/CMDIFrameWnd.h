@@ -3,6 +3,8 @@
 // whichever object subclasses it.
 #pragma once
 
+#include <vector>
+
 #include "CFrameWnd.h"
 
 class QMdiArea;
@@ -26,6 +28,8 @@ public:
   void MDIMaximize(CWnd* child);
   void MDIRestore(CWnd* child);
   void MDINext();
+  // The child frames from the top of the z-order down.
+  std::vector<CMDIChildWnd*> MDIGetChildren() const;
   QMdiArea* AfxGetMdiArea() const;
 };
 

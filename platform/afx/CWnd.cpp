@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
@@ -542,6 +543,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
     case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
+    case WM_CTLCOLOREDIT: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_EDIT); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
     case WM_NOTIFY: return OnNotify(w, l, result);
     // A window asks the update handlers for its own controls; a control
@@ -549,6 +551,10 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_IDLEUPDATECMDUI: UpdateDialogControls(this, FALSE); return TRUE;
     default: return FALSE;
   }
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  return wnd && wnd != this ? wnd->CtlColor(dc, ctlColor) : CtlColor(dc, ctlColor);
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(m_curMsg, m_curW, m_curL); }
@@ -744,8 +750,12 @@ BOOL CWnd::ShowWindow(int cmd) {
     w->style &= ~WS_VISIBLE;
   } else {
     w->style |= WS_VISIBLE;
-    if (cmd == SW_MAXIMIZE) w->widget->showMaximized();
-    else if (cmd == SW_MINIMIZE) w->widget->showMinimized();
+    // An MDI child is minimised, maximised and restored as its sub-window.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->widget->parentWidget());
+    QWidget* target = sub ? static_cast<QWidget*>(sub) : w->widget.data();
+    if (cmd == SW_MAXIMIZE) target->showMaximized();
+    else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) target->showMinimized();
+    else if (sub && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE)) sub->showNormal();
     else w->widget->show();
   }
   return was;
@@ -932,6 +942,7 @@ void CWnd::AfxShowBacking() {
 void CWnd::Invalidate(BOOL erase) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return;
+  if (w->ctl == AfxCtl::Edit) AfxAskEditColors(w);
   InvalidateRect(nullptr, erase);
 }
 
@@ -1424,6 +1435,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       if (e->type() == QEvent::MouseButtonPress) {
         g_keys[vk] = true;
         msg = b == Qt::LeftButton ? WM_LBUTTONDOWN : (b == Qt::RightButton ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
+        // The click that activates an MDI child may be its last effect.
+        if (AfxMdiMouseActivate(w, msg, POINT{lp.x(), lp.y()})) return true;
+        if (!AfxIsLive(w)) return true;
       } else if (e->type() == QEvent::MouseButtonRelease) {
         g_keys[vk] = false;
         msg = b == Qt::LeftButton ? WM_LBUTTONUP : (b == Qt::RightButton ? WM_RBUTTONUP : WM_MBUTTONUP);

@@ -138,6 +138,12 @@ public:
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis) {}
   virtual UINT OnGetDlgCode() { return (UINT)Default(); }
+  // An edit control asks its parent for its colours (WM_CTLCOLOREDIT): the
+  // text colour set on the DC and the returned brush's colour as its
+  // background; null keeps the control's own. By default the control's
+  // reflected handler answers.
+  virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor) { return nullptr; }
 
   // Geometry (screen coordinates for window rectangles)
   void GetClientRect(LPRECT r) const;
