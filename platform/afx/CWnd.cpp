@@ -287,6 +287,12 @@ void AfxPumpMessages() {
   QCoreApplication::sendPostedEvents();
 }
 
+void AfxWaitAndPumpMessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  AfxPumpMessages();
+}
+
 // ---- handles and their objects
 
 CWnd* CWnd::FromHandle(HWND h) {

@@ -307,6 +307,9 @@ void AfxSetAsyncKeyState(int vk, bool down);
 
 // Runs what is posted and due in the event queue (tests and local loops).
 void AfxPumpMessages();
+// Sleeps until the window system or a timer has something, then runs what is
+// due, as AfxPumpMessages does: a local loop that waits without spinning.
+void AfxWaitAndPumpMessages();
 // Dispatches what other threads and this one posted (PostMessage,
 // PostThreadMessage) on the user-interface thread; Qt's loops call it.
 void AfxDispatchPosted();
