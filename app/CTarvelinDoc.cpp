@@ -10,9 +10,11 @@
 #include "AfxRes.h"
 #include "CBaseAppView.h"
 #include "CDocCommandMap.h"
+#include "CRegKey.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
+#include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
 #include "DocHints.h"
@@ -23,6 +25,7 @@
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
 #include "ViewLayout.h"
+#include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
 
 IMPLEMENT_DYNCREATE(CTarvelinDoc, CDocument)
@@ -158,7 +161,45 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
   }
 }
 
-BOOL CTarvelinDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+BOOL CTarvelinDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return FALSE;
+  InitSongOwner();
+  return TRUE;
+}
+
+void CTarvelinDoc::InitSongOwner() {
+  if (m_pSeq->m_strAuthor.empty()) {
+    CRegKey machine("", FALSE, REGHIVE_LOCAL_MACHINE);
+    machine.GetStringCS("User Name", "", m_pSeq->m_strAuthor);
+  }
+  CTarvelinApp* app = CTarvelinApp::Get();
+  if (!app || !app->m_bAutoNotice || !m_pSeq->m_strCopyright.empty() || m_pSeq->m_strAuthor.empty()) return;
+  int year = 1998;
+  time_t now = time(nullptr);
+  struct tm local {};
+  if (now != (time_t)-1 && localtime_r(&now, &local)) year = local.tm_year + 1900;
+  char notice[256];
+  snprintf(notice, sizeof notice, AfxLoadResString(IDS_AUTO_NOTICE).c_str(), year);
+  m_pSeq->m_strCopyright = std::string(notice) + m_pSeq->m_strAuthor;
+}
+
+void CTarvelinDoc::ShowFileStats() {
+  FILESTATS stats;
+  if (!GetFileStats(&stats)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  time_t created = (time_t)stats.nCreated;
+  char when[64] = "";
+  if (!ctime_r(&created, when)) when[0] = 0;
+  unsigned long events = 0;
+  for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); ++i) events += (unsigned long)m_pSeq->m_Tracks.GetValueAt(i)->GetEventCount();
+  char text[512];
+  snprintf(text, sizeof text, AfxLoadResString(IDS_FILE_STATS).c_str(), when, (int)(stats.nEditSeconds / 3600),
+           (int)(stats.nEditSeconds / 60 % 60), (int)(stats.nEditSeconds % 60), (unsigned long)stats.nRevision, events,
+           (unsigned long)m_pSeq->GetSampleRate(), m_pSeq->GetBitDepth());
+  AfxMessageBox(text, MB_OK);
+}
 
 BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
   struct stat st;
@@ -263,5 +304,6 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
   if (!OnOpenDocument(path.c_str())) return FALSE;
   m_strPathName = "";  // a template's song stays untitled
   m_strFileName = "";
+  InitSongOwner();
   return TRUE;
 }
