@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,10 @@
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "CBaseAppView.h"
+#include "CClipboardSeq.h"
+#include "CFileDialog.h"
+#include "CMeterKeyMap.h"
+#include "MacroRecord.h"
 #include "CDocCommandMap.h"
 #include "CRegKey.h"
 #include "CSeq.h"
@@ -306,4 +311,59 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
   m_strFileName = "";
   InitSongOwner();
   return TRUE;
+}
+
+BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  CString path;
+  if (lpszPath) {
+    path = lpszPath;
+    EnsureExtension(path, ".wrk", FALSE);
+  } else {
+    CFileDialog dlg(TRUE, "wrk", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER,
+                    AfxLoadResString(IDS_MERGE_FILTER).c_str());
+    std::string title = AfxLoadResString(IDS_MERGE_TITLE);
+    dlg.m_ofn.lpstrTitle = title.c_str();
+    if (app) dlg.m_ofn.lpstrInitialDir = app->m_pathSongs.GetCurrent();
+    if (dlg.DoModal() != IDOK) return FALSE;
+    path = dlg.GetPathName().c_str();
+  }
+  MacroRecordf("(FileMerge \"%s\")", (LPCSTR)path);
+  std::string p = (LPCSTR)path;
+  if (size_t slash = p.find_last_of('/'); app && slash != std::string::npos)
+    app->m_pathSongs.SetCurrent(p.substr(0, slash).c_str());
+
+  g_ClipboardSeq.Clear();
+  int result = SEQFILE_OUT_OF_MEMORY;
+  if (g_ClipboardSeq.Create(m_pSeq)) {
+    CFile file;
+    if (!file.Open(p.c_str(), CFile::modeRead)) {
+      result = SEQFILE_CANNOT_OPEN;
+    } else {
+      result = g_ClipboardSeq.m_pSeq->Load(file, p.c_str());
+      file.Close();
+      // Song bundles are not read into the clipboard song.
+      if (result == SEQFILE_MISSING_AUDIO) {
+        AfxMessageBox(AfxLoadResString(IDS_WARN_MISSING_AUDIO).c_str(), MB_ICONEXCLAMATION);
+        result = SEQFILE_SUCCESS;
+      }
+    }
+  }
+  if (result != SEQFILE_SUCCESS) {
+    g_ClipboardSeq.Clear();
+  } else {
+    CSeq* seq = g_ClipboardSeq.m_pSeq;
+    LONG end = std::max<LONG>(0, seq->GetLastEventTime());
+    g_ClipboardSeq.m_nLength = end + 1;
+    int measure = 1, beat = 1, tick = 0;
+    if (CMeterKeyMap* meters = seq->GetMeterKeyMap()) meters->TicksToMbt(end, &measure, &beat, &tick);
+    // An end exactly on a bar line starts the next measure, which holds nothing.
+    g_ClipboardSeq.m_nMeasures = (beat == 1 && tick == 0) ? measure - 1 : measure;
+  }
+  if (result != SEQFILE_SUCCESS && result != SEQFILE_GENERAL_ERROR) {
+    char text[256] = "";
+    CSeqFileException(result).GetErrorMessage(text, sizeof text);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  return result == SEQFILE_SUCCESS;
 }

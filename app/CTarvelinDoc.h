@@ -90,6 +90,10 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   // automatic notices on, an empty notice becomes this year's copyright of
   // the author.
   void InitSongOwner();
+  // Reads a song file (null: the one the Open dialog chooses) into the
+  // clipboard song, timed from 0, for a paste to merge it; TRUE when it
+  // read. A file that does not read says why and leaves no clipboard song.
+  BOOL OnFileMerge(LPCSTR lpszPath);
   // The file statistics in a message box (a beep when the song has none).
   void ShowFileStats();
 
