@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <cstdio>
 #include <vector>
-
-#include <unistd.h>
 
 #include "AudLibrary.h"
 #include "AudSettings.h"
@@ -350,7 +349,7 @@ BOOL CAudEvent::BeginPolyStretch(CAudDocument* pDoc) {
     CFileRef* file = SUCCEEDED(hr) ? CFileRef::CreateNew(name.c_str(), 2, -1) : nullptr;
     if (!file) {
       // The reserved name is nobody's once the group is not made.
-      if (SUCCEEDED(hr)) unlink(name.c_str());
+      if (SUCCEEDED(hr)) std::remove(name.c_str());
       --g_stretch.nDepth;
       AudFail(FAILED(hr) ? hr : AUDERR_CANTOPEN);
       return FALSE;

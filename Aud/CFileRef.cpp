@@ -1,18 +1,14 @@
 #include "CFileRef.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <strings.h>
 #include <vector>
 #include <cstdlib>
 #include <new>
-#include <unistd.h>
-#include <sys/time.h>
 
 #include <mutex>
 
@@ -196,7 +192,7 @@ CFileRef::~CFileRef() {
     if (fs)
       fs->Delete(m_strPath.c_str());
     else
-      unlink(m_strPath.c_str());
+      std::remove(m_strPath.c_str());
   }
 }
 
@@ -210,9 +206,9 @@ std::string CFileRef::CanonName(IFileSys* pFs, LPCSTR pszPath) {
   char canon[PATH_MAX];
   if (!pFs || FAILED(pFs->GetCanonName(pszPath, canon, sizeof canon))) return std::string();
   // Two names of one file (a link, a relative path) are one reference.
-  char real[PATH_MAX];
-  if (realpath(canon, real)) return real;
-  return canon;
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::canonical(canon, ec);
+  return ec ? std::string(canon) : real.string();
 }
 
 CFileRef* CFileRef::Probe(LPCSTR pszPath, LPSTR pszCanon, int nSize) {
@@ -351,7 +347,9 @@ HRESULT CFileRef::GetOverview() {
     f->Release();
     if (pairs > 1) {
       m_lPoints = pairs - 1;
-      utimes(m_strOverview.c_str(), nullptr);  // recently used: trimmed last
+      // Recently used: trimmed last.
+      std::error_code ec;
+      std::filesystem::last_write_time(m_strOverview, std::filesystem::file_time_type::clock::now(), ec);
       return 1;
     }
   }
@@ -443,11 +441,11 @@ HRESULT CFileRef::BeginBkRender() {
     }
   }
   if (dataOffset < 0) {
-    unlink(part.c_str());
+    std::remove(part.c_str());
     return AudFail(AUDERR_CANTOPEN);
   }
   if (!m_map.Open(part.c_str(), (size_t)(dataOffset + dataSize))) {
-    unlink(part.c_str());
+    std::remove(part.c_str());
     return AudFail(AUDERR_CANTOPEN);
   }
   void* v = m_map.GetView();
@@ -486,7 +484,7 @@ void CFileRef::EndBkRender(BOOL bFailed) {
   m_pView = nullptr;
   if (!m_map.Close()) bFailed = TRUE;
   if (!bFailed && rename(part.c_str(), m_strOverview.c_str()) != 0) bFailed = TRUE;
-  if (bFailed) unlink(part.c_str());
+  if (bFailed) std::remove(part.c_str());
 }
 
 // Waveform overviews.
@@ -496,7 +494,7 @@ std::string CFileRef::MakeOverviewFileName(const std::string& path, const std::s
   std::string name = pictureDir;
   if (name.empty() || name.back() != '/') name += '/';
   size_t from = 0;
-  if (!dataDir.empty() && path.size() > dataDir.size() && strncasecmp(path.c_str(), dataDir.c_str(), dataDir.size()) == 0)
+  if (!dataDir.empty() && path.size() > dataDir.size() && _strnicmp(path.c_str(), dataDir.c_str(), dataDir.size()) == 0)
     from = dataDir.size() + (dataDir.back() == '/' ? 0 : 1);
   char hex[24];
   int nHex = snprintf(hex, sizeof hex, "%llx", (unsigned long long)cbFile);
@@ -513,8 +511,9 @@ std::string CFileRef::MakeOverviewFileName(const std::string& path, const std::s
 }
 
 std::string CFileRef::MakeOverviewFileName() const {
-  struct stat st;
-  ULONGLONG size = stat(m_strPath.c_str(), &st) == 0 ? (ULONGLONG)st.st_size : 0;
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(m_strPath, ec);
+  ULONGLONG size = ec ? 0 : (ULONGLONG)bytes;
   return MakeOverviewFileName(m_strPath, AudSettingDataDir(), theAudCfg.m_szPictureDir, size, 260);
 }
 

@@ -11,6 +11,7 @@ constexpr int IDC_ABOUT_ICON = 1000, IDC_ABOUT_TITLE = 1001, IDC_ABOUT_NOTICE = 
 constexpr UINT IDB_ABOUT_BANNER = 337, IDB_ABOUT_ICON = 544;
 constexpr DWORD kCreditsMs = 5000;
 BOOL g_bCreditsNext = TRUE;   // flips with every left click in any About box
+void (*g_creditsShown)(CWnd*) = nullptr;
 
 const char kNotice[] = "A MIDI and audio sequencer for Linux.";
 const char kCredits[] =
@@ -36,7 +37,9 @@ CRect ItemRect(CWnd* dlg, int id) {
 class CCreditsWnd : public CWnd {
 public:
   BOOL m_bClicked = FALSE;
+  BOOL m_bTimeUp = FALSE;
   void OnLButtonDown(UINT, CPoint) override { m_bClicked = TRUE; }
+  void OnTimer(UINT_PTR) override { m_bTimeUp = TRUE; }
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnPaint() override {
     CPaintDC dc(this);
@@ -116,18 +119,22 @@ void CAboutDlg::OnLButtonDown(UINT flags, CPoint p) {
   CDialog::OnLButtonDown(flags, p);
 }
 
+void CAboutDlg::SetCreditsShownHookForTest(void (*hook)(CWnd* credits)) { g_creditsShown = hook; }
+
 void CAboutDlg::ShowCredits() {
   CRect area;
   GetDesktopWorkArea(&area);
   CCreditsWnd credits;
   if (!credits.CreateEx(WS_EX_TOPMOST, "FretmoraCredits", "", WS_POPUP | WS_VISIBLE, area, nullptr, 0)) return;
   credits.UpdateWindow();
-  DWORD start = GetTickCount();
+  if (g_creditsShown) g_creditsShown(&credits);
   // A click that happened before the wait began does not count.
   credits.m_bClicked = FALSE;
-  while (!credits.m_bClicked && GetTickCount() - start < kCreditsMs && credits.m_hWnd) {
-    AfxPumpMessages();
-    Sleep(10);
-  }
+  // Asleep between events: a click or the timer wakes the loop, which ends
+  // once the time is up on the layer's clock.
+  const DWORD start = GetTickCount();
+  credits.SetTimer(1, kCreditsMs, nullptr);
+  while (!credits.m_bClicked && !credits.m_bTimeUp && credits.m_hWnd && GetTickCount() - start < kCreditsMs)
+    AfxWaitAndPumpMessages();
   if (credits.m_hWnd) credits.DestroyWindow();
 }

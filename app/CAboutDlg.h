@@ -24,4 +24,6 @@ public:
 
   // The alternating switch of the credits (tests start it afresh).
   static void ResetCreditsSwitchForTest();
+  // Called with the credits window once it shows (tests end it from there).
+  static void SetCreditsShownHookForTest(void (*hook)(CWnd* credits));
 };

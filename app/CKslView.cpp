@@ -18,6 +18,7 @@
 #include "KslRes.h"
 #include "MacroRecord.h"
 #include "ResString.h"
+#include "ScreenColors.h"
 #include "SeqEngine.h"
 #include "win32/Win32Beep.h"
 
@@ -171,6 +172,12 @@ std::string CKslView::WordAt(const std::string& text, int pos) {
   while (b > 0 && !IsSpace(text[(size_t)b - 1]) && text[(size_t)b - 1] != '(') b--;
   while (e < n && !IsSpace(text[(size_t)e]) && text[(size_t)e] != ')') e++;
   return text.substr((size_t)b, (size_t)(e - b));
+}
+
+HBRUSH CKslView::CtlColor(CDC* dc, UINT) {
+  dc->SetTextColor(GetScreenColor(1));
+  dc->SetBkColor(GetScreenColor(0));
+  return GetScreenBrush0();
 }
 
 void CKslView::OnHelp() {

@@ -33,6 +33,8 @@ class CKslView : public CEditView {
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
   void OnTimer(UINT_PTR id) override;
+  // The edit's colours: screen colour 1 on the brush of screen colour 0.
+  HBRUSH CtlColor(CDC* dc, UINT ctlColor) override;
 
   // The song the program runs on: the active one, else the next song
   // window of the main window's children; null (with the message) when none.

@@ -37,7 +37,10 @@ class CUndoDupeAndSwap : public CUndoAction {
   CDuperSwapper* m_pSwapper = nullptr;  // owned
   int m_nNameId;
 
- private:
+ protected:
+  // For snapshots built elsewhere: the deriving action fills m_pSwapper.
   explicit CUndoDupeAndSwap(int nNameId) : m_nNameId(nNameId) {}
+
+ private:
   static CUndoDupeAndSwap* Make(int nNameId, CSeq* pSeq, CTrkEvtSelection* pSel);
 };

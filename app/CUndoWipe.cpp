@@ -12,9 +12,7 @@
 #include "ResString.h"
 #include "TransportRes.h"
 
-CUndoWipe::~CUndoWipe() { CDuperSwapper::Destroy(m_pSwapper); }
-
-LPCSTR CUndoWipe::GetName() { return GetCachedResString(nullptr, IDS_OVERWRITE_RECORDING); }
+CUndoWipe::CUndoWipe() : CUndoDupeAndSwap(IDS_OVERWRITE_RECORDING) {}
 
 BOOL CUndoWipe::Build(CTarvelinDoc* pDoc, const std::vector<CStream*>& takes) {
   CSeq* pSeq = pDoc->GetSeq();
@@ -47,18 +45,6 @@ BOOL CUndoWipe::Build(CTarvelinDoc* pDoc, const std::vector<CStream*>& takes) {
     }
   }
   if (!changed || !m_pSwapper->Swap(FALSE)) return FALSE;
-  m_nState = 1;
-  return TRUE;
-}
-
-BOOL CUndoWipe::Undo() {
-  if (m_nState != 1 || !m_pSwapper->Swap(FALSE)) return FALSE;
-  m_nState = 2;
-  return TRUE;
-}
-
-BOOL CUndoWipe::Redo() {
-  if (m_nState != 2 || !m_pSwapper->Swap(FALSE)) return FALSE;
   m_nState = 1;
   return TRUE;
 }

@@ -4,29 +4,18 @@
 
 #include <vector>
 
-#include "CUndoAction.h"
+#include "CUndoDupeAndSwap.h"
 
-class CDuperSwapper;
 class CStream;
 class CTarvelinDoc;
 
-class CUndoWipe : public CUndoAction {
+class CUndoWipe : public CUndoDupeAndSwap {
  public:
-  CUndoWipe() = default;
-  ~CUndoWipe() override;
+  CUndoWipe();
 
   // Cuts every overwrite range of the document out of the clips of the
   // tracks it covers (not out of the takes) and swaps the result in. FALSE
   // when nothing changed (or the snapshot could not be made): the action is
   // then of no use.
   BOOL Build(CTarvelinDoc* pDoc, const std::vector<CStream*>& takes);
-
-  LPCSTR GetName() override;
-  BOOL CanUndo() override { return m_nState == 1; }
-  BOOL CanRedo() override { return m_nState == 2; }
-  BOOL Undo() override;
-  BOOL Redo() override;
-
-  int m_nState = 0;
-  CDuperSwapper* m_pSwapper = nullptr;  // owned
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "CAboutDlg.h"
 #include "CBaseApp.h"
 #include "CTarvelinApp.h"
+#include "win32/Win32Time.h"
 
 namespace {
 class CCountingAbout : public CAboutDlg {
@@ -74,6 +77,36 @@ TEST(AboutDlg, NoCreditsWhilePlaying) {
   EXPECT_EQ(d.shown, 0);
   d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(icon.x, icon.y));
   EXPECT_EQ(d.shown, 1);
+  d.DestroyWindow();
+}
+
+// The credits end at a click or once 5000 ms have passed on the layer's
+// clock, asleep in between.
+TEST(AboutDlg, TheCreditsEndAtAClickOrAfterFiveSeconds) {
+  static CSteppedClock* s_clock;
+  CAboutDlg d;
+  ASSERT_TRUE(d.Create(CAboutDlg::IDD));
+  QElapsedTimer real;
+  CAboutDlg::SetCreditsShownHookForTest([](CWnd* credits) {
+    HWND h = credits->m_hWnd;
+    QTimer::singleShot(20, [h] { ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); });
+  });
+  real.start();
+  d.ShowCredits();
+  EXPECT_LT(real.elapsed(), 4000);
+  CSteppedClock clock;
+  SetMonotonicClock(&clock);
+  s_clock = &clock;
+  CAboutDlg::SetCreditsShownHookForTest([](CWnd*) {
+    QTimer::singleShot(20, [] { s_clock->AdvanceMs(4999); });
+    QTimer::singleShot(200, [] { s_clock->AdvanceMs(1); });
+  });
+  real.restart();
+  d.ShowCredits();
+  EXPECT_GE(real.elapsed(), 150) << "not before the last millisecond";
+  EXPECT_LT(real.elapsed(), 4000) << "on the layer's clock";
+  CAboutDlg::SetCreditsShownHookForTest(nullptr);
+  SetMonotonicClock(nullptr);
   d.DestroyWindow();
 }
 

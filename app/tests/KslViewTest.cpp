@@ -3,6 +3,7 @@
 // written at the caret, help's word, and Run on the open song.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 
 #include "AfxMsgBox.h"
@@ -16,7 +17,9 @@
 #include "CTarvelinDocTemplate.h"
 #include "KslRes.h"
 #include "MacroRecord.h"
+#include "ScreenColors.h"
 #include "SeqEngine.h"
+#include "AfxGdiImpl.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Ui.h"
 
@@ -151,4 +154,22 @@ TEST_F(KslViewTest, RunNeedsASongAndIsDisabledWhilePlayingOrRecording) {
             Text());
   EXPECT_EQ(nullptr, MacroRecordGetTarget());
   EXPECT_TRUE(m_view->CanRun());
+}
+
+// The editor shows screen colour 1 on screen colour 0, and follows a change.
+TEST_F(KslViewTest, TheEditorTakesTheScreenColours) {
+  SetText("");
+  SetScreenColor(0, RGB(0, 0, 128));
+  SetScreenColor(1, RGB(255, 255, 0));
+  m_view->Invalidate();
+  QWidget* q = m_view->AfxGetWidget();
+  EXPECT_EQ(QColor(0, 0, 128), q->palette().color(QPalette::Base));
+  EXPECT_EQ(QColor(255, 255, 0), q->palette().color(QPalette::Text));
+  // By pixel: the empty text area is the background colour.
+  QImage shot = m_view->AfxGrab();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(QColor(0, 0, 128), shot.pixelColor(shot.width() / 2, shot.height() / 2));
+  ResetScreenColors();
+  m_view->Invalidate();
+  EXPECT_EQ(AfxQColor(GetSysColor(COLOR_WINDOW)), q->palette().color(QPalette::Base));
 }

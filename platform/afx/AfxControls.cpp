@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "AfxCtrl.h"
+#include "CGdiObject.h"
 #include "AfxGdiImpl.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
@@ -137,6 +138,7 @@ public:
       Notify(w, BN_DOUBLECLICKED);
       return r;
     }
+    if (w->ctl == AfxCtl::Edit && e->type() == QEvent::Show) AfxAskEditColors(w);
     if (w->ctl == AfxCtl::Edit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
       AfxDispatchEvent(w, e);
       Notify(w, e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
@@ -475,6 +477,27 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   filter->setParent(q);
   q->installEventFilter(filter);
   return q;
+}
+
+void AfxAskEditColors(AfxWindow* w) {
+  if (!AfxIsLive(w) || w->ctl != AfxCtl::Edit || !w->widget) return;
+  QWidget* q = w->widget.data();
+  QPalette pal = q->palette();
+  CDC dc;
+  const QColor was = pal.color(QPalette::Text);
+  dc.SetTextColor(RGB(was.red(), was.green(), was.blue()));
+  HWND self = AfxHwnd(w);
+  auto brush = (HBRUSH)::SendMessage(w->parent ? AfxHwnd(w->parent) : self, WM_CTLCOLOREDIT, (WPARAM)dc.GetSafeHdc(),
+                                     (LPARAM)self);
+  LOGBRUSH lb{};
+  CBrush* b = brush && AfxIsLive(w) ? CBrush::FromHandle(brush) : nullptr;
+  if (!b || !b->GetObject(sizeof lb, &lb)) return;
+  const QColor text = AfxQColor(dc.GetTextColor()), back = AfxQColor(lb.lbColor);
+  // Only a change repaints (the answer is asked again then).
+  if (pal.color(QPalette::Text) == text && pal.color(QPalette::Base) == back) return;
+  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::Base, back);
+  q->setPalette(pal);
 }
 
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {

@@ -83,6 +83,9 @@ void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc);
 // The virtual-key code of a Qt key (0 when there is none).
 UINT AfxVirtualKey(int qtKey, bool keypad = false);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+// An edit control takes the colours its parent answers to WM_CTLCOLOREDIT
+// (when shown and when invalidated).
+void AfxAskEditColors(AfxWindow* w);
 void AfxApplyFont(AfxWindow* w);
 
 // Shows a dialog-like window centred on its owner (or the work area) and

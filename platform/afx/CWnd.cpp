@@ -260,6 +260,12 @@ void AfxPumpMessages() {
   QCoreApplication::sendPostedEvents();
 }
 
+void AfxWaitAndPumpMessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  AfxPumpMessages();
+}
+
 // ---- handles and their objects
 
 CWnd* CWnd::FromHandle(HWND h) {
@@ -516,6 +522,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
     case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
+    case WM_CTLCOLOREDIT: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_EDIT); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
     case WM_NOTIFY: return OnNotify(w, l, result);
     // A window asks the update handlers for its own controls; a control
@@ -523,6 +530,10 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_IDLEUPDATECMDUI: UpdateDialogControls(this, FALSE); return TRUE;
     default: return FALSE;
   }
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  return wnd && wnd != this ? wnd->CtlColor(dc, ctlColor) : CtlColor(dc, ctlColor);
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(m_curMsg, m_curW, m_curL); }
@@ -910,6 +921,7 @@ void CWnd::AfxShowBacking() {
 void CWnd::Invalidate(BOOL erase) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return;
+  if (w->ctl == AfxCtl::Edit) AfxAskEditColors(w);
   InvalidateRect(nullptr, erase);
 }
 

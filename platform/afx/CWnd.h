@@ -138,6 +138,12 @@ public:
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis) {}
   virtual UINT OnGetDlgCode() { return (UINT)Default(); }
+  // An edit control asks its parent for its colours (WM_CTLCOLOREDIT): the
+  // text colour set on the DC and the returned brush's colour as its
+  // background; null keeps the control's own. By default the control's
+  // reflected handler answers.
+  virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor) { return nullptr; }
 
   // Geometry (screen coordinates for window rectangles)
   void GetClientRect(LPRECT r) const;
@@ -298,6 +304,9 @@ void AfxSetAsyncKeyState(int vk, bool down);
 
 // Runs what is posted and due in the event queue (tests and local loops).
 void AfxPumpMessages();
+// Sleeps until the window system or a timer has something, then runs what is
+// due, as AfxPumpMessages does: a local loop that waits without spinning.
+void AfxWaitAndPumpMessages();
 // Dispatches what other threads and this one posted (PostMessage,
 // PostThreadMessage) on the user-interface thread; Qt's loops call it.
 void AfxDispatchPosted();
