@@ -14,6 +14,8 @@
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "CAutomationTrack.h"
+#include "CVideoGraph.h"
+#include "CVideoTrack.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
 
@@ -335,6 +337,21 @@ void CAudDocument::SetFxMaster(int i, IFxMaster* pMaster) {
 }
 
 // Format and files.
+
+CVideoTrack* CAudDocument::GetVideoTrack() {
+  if (!m_pVideoTrack) m_pVideoTrack = std::make_unique<CVideoTrack>();
+  return m_pVideoTrack.get();
+}
+
+CVideoGraph* CAudDocument::GetVideoGraph() {
+  if (!m_pVideoGraph) m_pVideoGraph = std::make_unique<CVideoGraph>(this, GetVideoTrack(), nullptr);
+  return m_pVideoGraph.get();
+}
+
+CVideoGraph* CAudDocument::GetThumbnailGraph() {
+  if (!m_pThumbGraph) m_pThumbGraph = std::make_unique<CVideoGraph>(this, GetVideoTrack(), nullptr);
+  return m_pThumbGraph.get();
+}
 
 IGraphBuilder* CAudDocument::GetGraphBuilder() const {
   if (m_pGraphBuilder) m_pGraphBuilder->AddRef();

@@ -9,6 +9,7 @@
 // graph per document.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "CDict.h"
@@ -17,6 +18,8 @@
 
 class CAudTrack;
 class IGraphBuilder;
+class CVideoGraph;
+class CVideoTrack;
 
 class CAudDocument {
  public:
@@ -69,6 +72,11 @@ class CAudDocument {
   LONG SetupMixAutomation();
   // The document's filter graph, with a reference for the caller.
   IGraphBuilder* GetGraphBuilder() const;
+  // The video track and the graphs over it (playing, thumbnails), made on
+  // first use and owned by the document.
+  CVideoTrack* GetVideoTrack();
+  CVideoGraph* GetVideoGraph();
+  CVideoGraph* GetThumbnailGraph();
 
   // Format. The first accepted value fixes it; only force changes it later.
   BOOL SetSampleRate(LONG lRate, BOOL bForce);
@@ -145,6 +153,9 @@ class CAudDocument {
   IFxMaster** m_ppMaster = nullptr;
   IMixAutomation* m_pMixAutomation = nullptr;
   IGraphBuilder* m_pGraphBuilder = nullptr;
+  // The graphs go before the track they play.
+  std::unique_ptr<CVideoTrack> m_pVideoTrack;
+  std::unique_ptr<CVideoGraph> m_pVideoGraph, m_pThumbGraph;
   CDict<int, int> m_ctrlValues;
   Props m_p;
 };

@@ -10,6 +10,7 @@ pkgs=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # Testing only.
 test_pkgs=(
@@ -18,6 +19,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth timgm6mb-soundfont sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info
+  ffmpeg
 )
 list=0
 for a in "$@"; do

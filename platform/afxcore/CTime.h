@@ -2,6 +2,7 @@
 // null time.
 #pragma once
 
+#include <compare>
 #include <ctime>
 
 class CTime {

@@ -1,0 +1,121 @@
+// Plays a video track: the clips in a row (trimmed stretches of their files,
+// gaps of black between them) shown in a video window in step with a clock,
+// positioned and paused by its owner. An export graph writes the track as
+// an AVI file, an import graph takes a clip's sound track into mono files.
+//
+// Built by Connect, undone by Disconnect; Invalidate makes the next Connect
+// rebuild. While suspended, connecting, state changes and seeks do nothing.
+// Used by one thread at a time (its owner); while it runs, a thread of its
+// own puts the frame of the moment into the window.
+//
+// Times are in 100 ns units; TIME_FORMAT_FRAME counts the track's frames.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CVideoPlayer.h"
+
+class CAudDocument;
+class CVideoFile;
+class CVideoTrack;
+class CVideoWindow;
+typedef struct HWND__* HWND;
+
+constexpr UINT WM_VIDEO_DISCONNECTED = 0x8075;
+
+class CVideoGraph {
+ public:
+  enum { kStopped = 0, kPaused = 1, kRunning = 2 };
+
+  // Over the track (a track of its own when null).
+  CVideoGraph(CAudDocument* doc, CVideoTrack* track, HRESULT* status);
+  ~CVideoGraph();
+  CVideoGraph(const CVideoGraph&) = delete;
+  CVideoGraph& operator=(const CVideoGraph&) = delete;
+
+  HRESULT Connect(BOOL allStreams);
+  HRESULT Disconnect();
+  void Invalidate() { m_bDirty = TRUE; }
+  BOOL IsDirty() const { return m_bDirty; }
+  BOOL IsBuilt() const { return m_bBuilt; }
+  // The track plays as a list of cuts: more than one clip, or a trimmed one.
+  BOOL IsUsingVideoCutlist() const { return m_bCutList; }
+  BOOL IsCaptureGraph() const { return m_captureType != GUID_NULL; }
+  void SetSuspended(BOOL on) { m_bSuspended = on; }
+  BOOL GetAnimate() const { return m_bAnimate; }
+  void SetAnimate(BOOL on) { m_bAnimate = on; }
+  CVideoTrack* GetVideoTrack() const { return m_pTrack; }
+  CAudDocument* GetDocument() const { return m_pDoc; }
+
+  // GUID_NULL plays; MEDIATYPE_Video exports to outPath with audioPath's
+  // sound; MEDIATYPE_Audio imports. Disconnects first.
+  HRESULT SetCaptureParams(REFGUID type, const char* outPath, const char* audioPath,
+                           const CVideoPlayer::COMPRESSION_OPTIONS* options);
+  const std::string& GetOutputPath() const { return m_strOut; }
+  const std::string& GetAudioPath() const { return m_strAudio; }
+  const CVideoPlayer::COMPRESSION_OPTIONS& GetOptions() const { return m_options; }
+
+  // Media time or frames (TIME_FORMAT_MEDIA_TIME, TIME_FORMAT_FRAME).
+  HRESULT SetPosition(LONGLONG position, REFGUID format);
+  HRESULT GetPosition(LONGLONG* position, REFGUID format);
+  HRESULT GetDuration(LONGLONG* duration, REFGUID format) const;
+  HRESULT Pause();
+  HRESULT Stop();
+  HRESULT Run();
+  // Timeout 0: the state as last set; the graph reaches a state at once.
+  HRESULT GetState(DWORD timeout, long* state) const;
+  BOOL IsPaused() const { return m_bPaused; }
+  // Shows the frame at the remembered position (stopped and built only).
+  HRESULT RefreshVideo();
+
+  // The window; with an owner set, a disconnect tells it (0x8075).
+  CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
+  void SetOwner(HWND owner) { m_hOwner = owner; }
+  // The track's picture at t: black in a gap and past the end.
+  HRESULT GetFrameAt(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height);
+  // The frame size of the first file clip (0 x 0 without one).
+  void GetVideoSize(int* width, int* height) const;
+
+ private:
+  struct Segment {
+    LONGLONG start, length, fileStart;
+    int file;   // -1 for a gap
+  };
+  LONGLONG Now() const;
+  // Stops the clock (and the frame thread) in the state.
+  void Halt(long state);
+  void StartTicks();
+  void StopTicks();
+  void Show(LONGLONG t);
+  LONGLONG ToMedia(LONGLONG p, REFGUID format) const;
+  LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
+
+  CAudDocument* m_pDoc;
+  CVideoTrack* m_pTrack;
+  std::unique_ptr<CVideoTrack> m_pOwnTrack;
+  std::unique_ptr<CVideoWindow> m_pWindow;
+  HWND m_hOwner = nullptr;
+  BOOL m_bDirty = FALSE, m_bBuilt = FALSE, m_bCutList = FALSE;
+  BOOL m_bAnimate = TRUE, m_bSuspended = FALSE, m_bPaused = FALSE;
+  GUID m_captureType = GUID_NULL;
+  std::string m_strOut, m_strAudio;
+  CVideoPlayer::COMPRESSION_OPTIONS m_options;
+  std::vector<std::unique_ptr<CVideoFile>> m_files;
+  std::vector<Segment> m_segments;
+  LONGLONG m_llDuration = 0;
+  LONG m_lFrames = 0;
+  int m_nWidth = 0, m_nHeight = 0;
+  std::atomic<long> m_state{kStopped};
+  LONGLONG m_llLast = 0;   // the position when the clock last started or stopped
+  std::chrono::steady_clock::time_point m_runStart;
+  mutable std::mutex m_clockLock;   // m_llLast and m_runStart, read by the frame thread
+  std::mutex m_fileLock;            // the files, read by the frame thread
+  std::thread m_ticks;
+  std::atomic<bool> m_bStopTicks{false};
+};

@@ -1,0 +1,500 @@
+#include "CVideoPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AudError.h"
+#include "AudMediaTypes.h"
+#include "AudSampleFormats.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudConfig.h"
+#include "CAudProgress.h"
+#include "CAudTransport.h"
+#include "CVideoGraph.h"
+#include "CVideoTrack.h"
+#include "CFileRef.h"
+#include "CRegion.h"
+#include "CVideoClip.h"
+#include "CAudTrackImp.h"
+#include "CDosFileSys.h"
+#include "IFile.h"
+#include "IFileSys.h"
+#include "video/CAviWriter.h"
+#include "video/CVideoFile.h"
+
+CVideoPlayer g_theVideoPlayer;
+
+namespace {
+
+void FillTypes(const VideoStreamInfo& in, int clipType, CMediaType* source, CMediaType* video, CMediaType* audio) {
+  source->InitMediaType();
+  source->SetType(&MEDIATYPE_Stream);
+  source->SetSubtype(clipType == 1 ? &MEDIASUBTYPE_Avi : &GUID_NULL);
+  video->InitMediaType();
+  if (in.hasVideo) {
+    video->SetType(&MEDIATYPE_Video);
+    video->SetSubtype(&MEDIASUBTYPE_RGB32);
+    video->SetFormatType(&FORMAT_VideoInfo);
+    VIDEOINFOHEADER vih{};
+    vih.rcSource = vih.rcTarget = RECT{0, 0, in.width, in.height};
+    vih.AvgTimePerFrame = in.frameRate > 0 ? std::llround(1e7 / in.frameRate) : 0;
+    vih.bmiHeader.biSize = sizeof vih.bmiHeader;
+    vih.bmiHeader.biWidth = in.width;
+    vih.bmiHeader.biHeight = in.height;
+    vih.bmiHeader.biPlanes = 1;
+    vih.bmiHeader.biBitCount = 32;
+    vih.bmiHeader.biSizeImage = (DWORD)in.width * (DWORD)in.height * 4;
+    video->SetFormat(reinterpret_cast<const BYTE*>(&vih), sizeof vih);
+    video->SetSampleSize(vih.bmiHeader.biSizeImage);
+  }
+  audio->InitMediaType();
+  if (in.hasAudio) {
+    WAVEFORMATEX wf{};
+    InitMediaType16PCM(in.sampleRate, in.channels, audio, &wf);
+  }
+}
+
+}  // namespace
+
+HRESULT CVideoPlayer::GetClipMediaProperties(CVideoClip* clip) {
+  if (!clip) return AudFail(E_POINTER);
+  if (clip->IsNull()) return S_OK;
+  CVideoFile file;
+  HRESULT hr = file.Open(clip->GetPath());
+  if (FAILED(hr)) return AudFail(hr);
+  const VideoStreamInfo& in = file.GetInfo();
+  if (!in.hasVideo) return AudFail(E_INVALIDARG);
+  CMediaType source, video, audio;
+  FillTypes(in, clip->GetClipType(), &source, &video, &audio);
+  clip->SetMediaTypes(source, video, audio);
+  clip->SetDuration(in.duration, FALSE);
+  clip->SetFrameCount((LONG)std::min<LONGLONG>(in.frameCount, 0x7FFFFFFF));
+  return S_OK;
+}
+
+HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent** first, CAudEvent** second) {
+  if (first) *first = nullptr;
+  if (second) *second = nullptr;
+  if (!clip || clip->GetAudioMediaType().majortype == GUID_NULL) return S_OK;
+  if (clip->GetAudioMediaType().majortype != MEDIATYPE_Audio) return AudFail(E_INVALIDARG);
+  if (!doc) return AudFail(E_POINTER);
+  CAudProgress progress(27051, 0);
+  CVideoFile file;
+  HRESULT hr = file.Open(clip->GetPath());
+  if (FAILED(hr)) return AudFail(hr);
+  std::vector<std::vector<float>> channels;
+  auto report = [](void* user, double done) -> BOOL {
+    return static_cast<CAudProgress*>(user)->Update((LONG)std::lround(std::clamp(done, 0.0, 1.0) * 100), 100);
+  };
+  hr = file.ReadAudio(channels, report, &progress);
+  if (FAILED(hr)) return AudFail(progress.IsAborted() ? E_ABORT : hr);
+  const int bits = doc->GetBitDepth() == 24 ? 24 : 16;
+  WAVEFORMATEX wf{};
+  wf.wFormatTag = WAVE_FORMAT_PCM;
+  wf.nChannels = 1;
+  wf.nSamplesPerSec = (DWORD)file.GetInfo().sampleRate;
+  wf.wBitsPerSample = (WORD)bits;
+  wf.nBlockAlign = (WORD)(bits / 8);
+  wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
+  CAudEvent** outs[2] = {first, second};
+  CAudEvent* made[2] = {nullptr, nullptr};
+  for (size_t c = 0; c < 2 && c < channels.size() && SUCCEEDED(hr); ++c) {
+    if (!outs[c]) continue;
+    std::vector<float>& x = channels[c];
+    const LONG frames = (LONG)x.size();
+    x.resize(((size_t)frames + 3) & ~(size_t)3);
+    std::vector<BYTE> bytes(x.size() * 3 + 4);
+    if (bits == 16)
+      CopyFloatToInt16Clip(reinterpret_cast<SHORT*>(bytes.data()), x.data(), frames, 32768.0);
+    else
+      CopyFloatToInt24Clip(bytes.data(), x.data(), frames, 8388608.0);
+    std::string name;
+    CRegion r;
+    if (FAILED(hr = doc->MakeTempName(name, "MX"))) break;
+    if (!r.OpenOutput(name.c_str(), frames, &wf) || r.GetFileRef()->Write(bytes.data(), frames) != frames ||
+        !r.CloseOutput()) {
+      hr = AUDERR_WRITE;
+      break;
+    }
+    r.SetLength(frames);
+    made[c] = CAudEvent::Create();
+    if (!made[c] || !made[c]->GetImp()->PasteRegion(r, 0)) hr = E_OUTOFMEMORY;
+  }
+  if (FAILED(hr)) {
+    for (CAudEvent* e : made) CAudEvent::Destroy(e);
+    return AudFail(hr);
+  }
+  for (size_t c = 0; c < 2; ++c)
+    if (outs[c]) *outs[c] = made[c];
+  return S_OK;
+}
+
+HRESULT CVideoPlayer::SetLoop(LONGLONG from, LONGLONG thru) {
+  if (thru < from) return AudFail(E_INVALIDARG);
+  std::lock_guard<std::mutex> lock(m_loopLock);
+  m_llLoopFrom = from;
+  m_llLoopThru = thru;
+  return S_OK;
+}
+
+HRESULT CVideoPlayer::GetLoop(LONGLONG* from, LONGLONG* thru) const {
+  if (!from || !thru) return AudFail(E_POINTER);
+  std::lock_guard<std::mutex> lock(m_loopLock);
+  *from = m_llLoopFrom;
+  *thru = m_llLoopThru;
+  return S_OK;
+}
+
+void CVideoPlayer::ResetLoop() {
+  std::lock_guard<std::mutex> lock(m_loopLock);
+  m_llLoopFrom = m_llLoopThru = -1;
+}
+
+// ---- playing the document's track -------------------------------------------
+
+CThumbnailPlayer g_theThumbnailPlayer;
+
+namespace {
+
+LONG MsSince(std::chrono::steady_clock::time_point t0) {
+  return (LONG)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool HasClips(CVideoGraph* g) { return g && g->GetVideoTrack() && g->GetVideoTrack()->GetClipCount(TRUE) > 0; }
+
+}  // namespace
+
+HRESULT CVideoPlayer::getVideoGraph(CAudDocument* doc, CVideoGraph** graph) {
+  *graph = nullptr;
+  if (!doc) doc = CAudTransport::m_pPlayDoc;
+  if (!doc) return E_POINTER;
+  *graph = doc->GetVideoGraph();
+  return *graph ? S_OK : E_POINTER;
+}
+
+HRESULT CThumbnailPlayer::getVideoGraph(CAudDocument* doc, CVideoGraph** graph) {
+  *graph = nullptr;
+  if (!doc) doc = CAudTransport::m_pPlayDoc;
+  if (!doc) return E_POINTER;
+  *graph = doc->GetThumbnailGraph();
+  return *graph ? S_OK : E_POINTER;
+}
+
+HRESULT CVideoPlayer::SetAnimate(CAudDocument* doc, BOOL on) {
+  CVideoGraph* g = nullptr;
+  if (SUCCEEDED(getVideoGraph(doc, &g))) g->SetAnimate(on);
+  return S_OK;
+}
+
+BOOL CVideoPlayer::GetAnimate(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  return SUCCEEDED(getVideoGraph(doc, &g)) && g->GetAnimate();
+}
+
+BOOL CVideoPlayer::IsUsingCutList(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  return SUCCEEDED(getVideoGraph(doc, &g)) && g->IsUsingVideoCutlist();
+}
+
+CVideoTrack* CVideoPlayer::GetVideoTrack(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  return SUCCEEDED(getVideoGraph(doc, &g)) ? g->GetVideoTrack() : nullptr;
+}
+
+HRESULT CVideoPlayer::GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** window) {
+  if (!window) return AudFail(E_POINTER);
+  *window = nullptr;
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  *window = g->GetVideoWindow();
+  return *window ? S_OK : AudFail(E_NOINTERFACE);
+}
+
+HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  return AudFail(g->RefreshVideo());
+}
+
+HRESULT CVideoPlayer::SetVideoPosition(CAudDocument* doc, LONGLONG p, REFGUID format) {
+  const auto t0 = std::chrono::steady_clock::now();
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  long state = 0;
+  g->GetState(0, &state);
+  if (state == CVideoGraph::kStopped) {
+    HRESULT hr = g->Connect(FALSE);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  GUID f = format;
+  if (format == TIME_FORMAT_SAMPLE) {
+    const LONG rate = g->GetDocument() ? g->GetDocument()->GetSampleRate() : 44100;
+    p = rate > 0 ? p * 10000000LL / rate : 0;
+    f = TIME_FORMAT_MEDIA_TIME;
+  }
+  const HRESULT hr = g->SetPosition(p, f);
+  m_lSeekLatency = MsSince(t0);
+  return AudFail(hr);
+}
+
+HRESULT CVideoPlayer::GetVideoPosition(CAudDocument* doc, LONGLONG* p, REFGUID format) {
+  if (!p) return AudFail(E_POINTER);
+  *p = 0;
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  LONGLONG t = 0;
+  HRESULT hr = g->GetPosition(&t, TIME_FORMAT_MEDIA_TIME);
+  if (FAILED(hr)) return AudFail(hr);
+  if (format == TIME_FORMAT_SAMPLE) {
+    const LONG rate = g->GetDocument() ? g->GetDocument()->GetSampleRate() : 44100;
+    *p = t * rate / 10000000LL;
+  } else if (format == TIME_FORMAT_FRAME) {
+    const CVideoTrack* track = g->GetVideoTrack();
+    const LONGLONG d = track->GetDuration(FALSE);
+    *p = d > 0 ? (LONGLONG)track->GetFrameCount(FALSE) * t / d : 0;
+  } else {
+    *p = t;
+  }
+  return S_OK;
+}
+
+HRESULT CVideoPlayer::PreRoll(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  long state = 0;
+  g->GetState(0, &state);
+  if (state == CVideoGraph::kRunning) return AudFail(E_FAIL);
+  if (state == CVideoGraph::kPaused) g->Stop();
+  return Pause(doc);
+}
+
+HRESULT CVideoPlayer::Start(CAudDocument* doc) {
+  const auto t0 = std::chrono::steady_clock::now();
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g) || !g->GetAnimate()) return S_OK;
+  long state = 0;
+  g->GetState(0, &state);
+  if (state == CVideoGraph::kRunning) return S_OK;
+  if (state == CVideoGraph::kStopped) return AudFail(E_FAIL);
+  const HRESULT hr = g->Run();
+  m_lStartLatency = MsSince(t0);
+  return AudFail(hr);
+}
+
+HRESULT CVideoPlayer::Stop(CAudDocument* doc) {
+  const auto t0 = std::chrono::steady_clock::now();
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  const HRESULT hr = g->Stop();
+  m_lStopLatency = MsSince(t0);
+  return AudFail(hr);
+}
+
+HRESULT CVideoPlayer::Pause(CAudDocument* doc) {
+  const auto t0 = std::chrono::steady_clock::now();
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (SUCCEEDED(hr)) hr = g->Pause();
+  m_lPauseLatency = MsSince(t0);
+  return AudFail(hr);
+}
+
+BOOL CVideoPlayer::IsPlaying(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  long state = 0;
+  return SUCCEEDED(getVideoGraph(doc, &g)) && SUCCEEDED(g->GetState(0, &state)) && state == CVideoGraph::kRunning;
+}
+
+BOOL CVideoPlayer::IsPaused(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  long state = 0;
+  return SUCCEEDED(getVideoGraph(doc, &g)) && SUCCEEDED(g->GetState(0, &state)) && state == CVideoGraph::kPaused;
+}
+
+BOOL CVideoPlayer::IsMoreVideoRemaining(LONGLONG* duration, LONGLONG* position) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(nullptr, &g)) || !HasClips(g) || !IsPlaying(nullptr)) return FALSE;
+  LONGLONG d = 0, p = 0;
+  if (FAILED(g->GetDuration(&d, TIME_FORMAT_MEDIA_TIME)) || FAILED(g->GetPosition(&p, TIME_FORMAT_MEDIA_TIME)))
+    return FALSE;
+  if (duration) *duration = d;
+  if (position) *position = p;
+  const LONG frames = g->GetVideoTrack()->GetFrameCount(FALSE);
+  const LONGLONG end = frames > 0 ? d - d / frames : d;
+  return p < end;
+}
+
+HRESULT CVideoPlayer::EnableScrubbing(BOOL on) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(nullptr, &g)) || !HasClips(g) || !g->GetAnimate()) return S_FALSE;
+  if (on) {
+    m_bScrubbing = TRUE;
+    m_lLastScrub = 0x7FFFFFFF;
+    int mode = 1;
+    const int def = 1;
+    theAudCfg.Transfer(FALSE, "Video", "ScrubViaPause", INI_INT, &mode, &def);
+    m_nScrubMode = mode;
+    return S_OK;
+  }
+  Stop(nullptr);
+  m_bScrubbing = FALSE;
+  if (g->IsUsingVideoCutlist()) g->Disconnect();
+  return S_OK;
+}
+
+HRESULT CVideoPlayer::ScrubTo(LONG samples) {
+  std::lock_guard<std::mutex> lock(m_scrubLock);
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(nullptr, &g)) || !HasClips(g) || !g->GetAnimate()) return S_FALSE;
+  if (!m_bScrubbing) return AudFail(E_FAIL);
+  const bool viaPause = m_nScrubMode == 1 || samples < m_lLastScrub;
+  m_lLastScrub = samples;
+  if (viaPause) {
+    if (g->IsUsingVideoCutlist()) g->Stop();
+    HRESULT hr = Pause(nullptr);
+    return FAILED(hr) ? hr : SetVideoPosition(nullptr, samples, TIME_FORMAT_SAMPLE);
+  }
+  if (IsPlaying(nullptr)) return S_OK;
+  HRESULT hr = Pause(nullptr);
+  if (SUCCEEDED(hr)) hr = SetVideoPosition(nullptr, samples, TIME_FORMAT_SAMPLE);
+  return SUCCEEDED(hr) ? AudFail(g->Run()) : hr;
+}
+
+HRESULT CVideoPlayer::Loop(BOOL forced, LONGLONG offset) {
+  std::lock_guard<std::mutex> lock(m_loopLock);
+  CVideoGraph* g = nullptr;
+  if (m_llLoopFrom < 0 || FAILED(getVideoGraph(nullptr, &g)) || !HasClips(g) || !g->GetAnimate()) return S_OK;
+  const auto t0 = std::chrono::steady_clock::now();
+  LONGLONG p = m_llLoopThru;
+  if (!forced) {
+    g->GetPosition(&p, TIME_FORMAT_MEDIA_TIME);
+    if (p >= g->GetVideoTrack()->GetDuration(FALSE)) p = m_llLoopThru;
+    if (p < m_llLoopThru) return S_FALSE;
+  }
+  const bool cut = g->IsUsingVideoCutlist();
+  if (cut)
+    g->Stop();
+  else
+    g->Pause();
+  const LONGLONG e = MsSince(t0) + m_lStartLatency + m_lSeekLatency + (cut ? m_lPauseLatency : 0);
+  const LONGLONG at = std::max<LONGLONG>(0, m_llLoopFrom + (p - m_llLoopThru) + e * 10000 - offset);
+  g->SetPosition(at, TIME_FORMAT_MEDIA_TIME);
+  if (cut) g->Pause();
+  return g->Run();
+}
+
+HRESULT CVideoPlayer::OnModifyTrack(CAudDocument* doc) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g))) return S_OK;
+  g->Stop();
+  LONGLONG p = 0;
+  g->GetPosition(&p, TIME_FORMAT_MEDIA_TIME);
+  g->Disconnect();
+  if (!HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  g->SetPosition(p, TIME_FORMAT_MEDIA_TIME);
+  if (g->IsUsingVideoCutlist()) g->Pause();
+  return S_OK;
+}
+
+// ---- export ------------------------------------------------------------------
+
+HRESULT CVideoPlayer::EnumerateCompressors(std::vector<std::string>* video, std::vector<std::string>* audio) {
+  if (video) *video = CAviWriter::VideoEncoders();
+  if (audio) *audio = CAviWriter::AudioEncoders();
+  return S_OK;
+}
+
+namespace {
+
+// The document's tracks mixed offline to 16-bit stereo frames.
+HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
+  out.clear();
+  const LONG frames = doc->CalcDuration();
+  if (frames <= 0) return S_OK;
+  std::string name;
+  HRESULT hr = doc->MakeTempName(name, "MX");
+  if (FAILED(hr)) return hr;
+  IFileSys* fs = CDosFileSys::GetBuiltIn();
+  const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
+  IFile* f = nullptr;
+  hr = fs->Open(name.c_str(), AUDFILE_CREATE, 4, frames, &f);
+  if (SUCCEEDED(hr) && f) {
+    hr = f->SetWaveFormat(&wf);
+    if (SUCCEEDED(hr) && !CAudTrackImp::Mix(f, &doc->GetTracks(), 0, frames, TRUE, FALSE)) hr = E_FAIL;
+    if (FAILED(f->Close()) && SUCCEEDED(hr)) hr = AUDERR_WRITE;
+    f->Release();
+    f = nullptr;
+  }
+  if (SUCCEEDED(hr) && SUCCEEDED(hr = fs->Open(name.c_str(), AUDFILE_READ, 4, 0, &f)) && f) {
+    try {
+      out.resize((size_t)frames * 2);
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    }
+    if (SUCCEEDED(hr) && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
+    f->Close();
+    f->Release();
+  }
+  fs->Delete(name.c_str());
+  if (FAILED(hr)) out.clear();
+  return hr;
+}
+
+}  // namespace
+
+HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options) {
+  if (!path || !*path) return AudFail(E_INVALIDARG);
+  if (!doc) return AudFail(E_POINTER);
+  CVideoGraph* g = doc->GetVideoGraph();
+  if (!HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  std::vector<int16_t> mix;
+  if (FAILED(hr = MixDown(doc, mix))) return AudFail(E_FAIL);
+  const LONG rate = doc->GetSampleRate();
+  const LONG mixFrames = (LONG)(mix.size() / 2);
+  const CVideoTrack* track = g->GetVideoTrack();
+  const LONGLONG trackLength = track->GetDuration(FALSE);
+  const int fps = trackLength > 0 ? std::max(1, (int)std::lround(track->GetFrameCount(FALSE) * 1e7 / trackLength)) : 25;
+  int w = 0, h = 0;
+  g->GetVideoSize(&w, &h);
+  if (w <= 0 || h <= 0) w = 320, h = 240;
+  const COMPRESSION_OPTIONS o = options ? *options : COMPRESSION_OPTIONS{};
+  CAviWriter writer;
+  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, nullptr, o.nDataRate, o.nKeyFrameRate,
+                              o.dQuality)))
+    return AudFail(hr);
+  const LONGLONG length = std::max<LONGLONG>(trackLength, rate > 0 ? (LONGLONG)mixFrames * 10000000LL / rate : 0);
+  const LONGLONG frames = (length * fps + 9999999) / 10000000;
+  CAudProgress progress(27052, 0);
+  std::vector<uint32_t> px, black((size_t)w * (size_t)h, 0xFF000000u);
+  LONG audioDone = 0;
+  for (LONGLONG k = 0; k < frames && SUCCEEDED(hr); ++k) {
+    int fw = 0, fh = 0;
+    const bool ok = SUCCEEDED(g->GetFrameAt(k * 10000000LL / fps, px, &fw, &fh)) && fw == w && fh == h;
+    hr = writer.WriteFrame(ok ? px.data() : black.data());
+    const LONG upto = (LONG)std::min<LONGLONG>(mixFrames, (k + 1) * rate / fps);
+    if (SUCCEEDED(hr) && upto > audioDone) {
+      hr = writer.WriteAudio(mix.data() + (size_t)audioDone * 2, upto - audioDone);
+      audioDone = upto;
+    }
+    if (SUCCEEDED(hr) && !progress.Update((LONG)k, (LONG)frames)) hr = E_ABORT;
+  }
+  if (SUCCEEDED(hr) && audioDone < mixFrames) hr = writer.WriteAudio(mix.data() + (size_t)audioDone * 2, mixFrames - audioDone);
+  if (FAILED(hr)) {
+    writer.Abort();
+    return AudFail(hr == E_ABORT ? E_ABORT : E_FAIL);
+  }
+  return AudFail(writer.Close());
+}

@@ -1,0 +1,103 @@
+// The process-wide video player (g_theVideoPlayer): reads clips' media
+// properties, takes a video's sound track apart into audio clips, and keeps
+// the loop the transport plays. Times are in 100 ns units.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dshow/DShow.h"
+
+class CAudDocument;
+class CAudEvent;
+class CVideoClip;
+class CVideoGraph;
+class CVideoTrack;
+class CVideoWindow;
+
+class CVideoPlayer {
+ public:
+  struct COMPRESSION_OPTIONS {
+    IBaseFilter* pVideoCompressor = nullptr;
+    IBaseFilter* pAudioCompressor = nullptr;
+    LONG nKeyFrameRate = -1;   // negative: leave alone
+    LONG nDataRate = 0;        // negative: leave alone
+    double dQuality = -1.0;    // negative: leave alone
+    LONG bShowProperties = 0;
+  };
+
+  virtual ~CVideoPlayer() = default;
+
+  // Every operation taking a document takes null for the transport's play
+  // document; with none, or a track without clips, it does nothing (S_OK).
+  HRESULT SetAnimate(CAudDocument* doc, BOOL on);
+  BOOL GetAnimate(CAudDocument* doc);
+  BOOL IsUsingCutList(CAudDocument* doc);
+  CVideoTrack* GetVideoTrack(CAudDocument* doc);
+  HRESULT GetCapability() const { return E_NOINTERFACE; }
+  // Connects, then the window.
+  HRESULT GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** window);
+  HRESULT RefreshWindow(CAudDocument* doc);
+  // Media time, frames or samples of the document's rate (TIME_FORMAT_SAMPLE).
+  HRESULT SetVideoPosition(CAudDocument* doc, LONGLONG position, REFGUID format);
+  HRESULT GetVideoPosition(CAudDocument* doc, LONGLONG* position, REFGUID format);
+  HRESULT PreRoll(CAudDocument* doc);
+  HRESULT Start(CAudDocument* doc);
+  HRESULT Stop(CAudDocument* doc);
+  HRESULT Pause(CAudDocument* doc);
+  BOOL IsPlaying(CAudDocument* doc);
+  BOOL IsPaused(CAudDocument* doc);
+  // While the play document's video plays: its length and position, TRUE
+  // before the start of its last frame.
+  BOOL IsMoreVideoRemaining(LONGLONG* duration, LONGLONG* position);
+  // S_FALSE without clips or animation.
+  HRESULT EnableScrubbing(BOOL on);
+  HRESULT ScrubTo(LONG samples);
+  // Moves the video by the loop when it reached the loop's end (forced: at
+  // once, the audio having jumped), offset early; S_FALSE when it had not.
+  HRESULT Loop(BOOL forced, LONGLONG offset);
+  // Rebuilds the graph after the track changed, keeping the position.
+  HRESULT OnModifyTrack(CAudDocument* doc);
+  // The encoders this build can write with, by name.
+  HRESULT EnumerateCompressors(std::vector<std::string>* video, std::vector<std::string>* audio);
+  // The track's video and the offline mix of the document's tracks into an
+  // AVI file at path; E_ABORT when cancelled. No file stays after a failure.
+  HRESULT ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options);
+  // The clip's length, frames and media types from its file; nothing for a gap.
+  HRESULT GetClipMediaProperties(CVideoClip* clip);
+  // Each channel of the clip's sound track as a new mono clip of the
+  // document (first: the left or only channel, second: the right); S_OK and
+  // no clips for a clip without sound. The files go when no clip uses them.
+  HRESULT ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent** first, CAudEvent** second);
+
+  HRESULT SetLoop(LONGLONG from, LONGLONG thru);
+  HRESULT GetLoop(LONGLONG* from, LONGLONG* thru) const;
+  void ResetLoop();
+  LONGLONG GetLoopFrom() const { return m_llLoopFrom; }
+  // Latencies of the last calls, in milliseconds.
+  LONG m_lStartLatency = 0, m_lStopLatency = 0, m_lPauseLatency = 0, m_lSeekLatency = 0;
+  LONGLONG GetLoopThru() const { return m_llLoopThru; }
+  BOOL IsLoopPlayEnabled() const { return m_llLoopFrom >= 0; }
+
+ protected:
+  virtual HRESULT getVideoGraph(CAudDocument* doc, CVideoGraph** graph);
+
+ private:
+  BOOL m_bScrubbing = FALSE;
+  int m_nScrubMode = 1;
+  LONG m_lLastScrub = 0x7FFFFFFF;
+  std::mutex m_scrubLock;
+  LONGLONG m_llLoopFrom = -1;
+  LONGLONG m_llLoopThru = -1;
+  mutable std::mutex m_loopLock;
+};
+
+// The same over each document's second graph, for thumbnails.
+class CThumbnailPlayer : public CVideoPlayer {
+ protected:
+  HRESULT getVideoGraph(CAudDocument* doc, CVideoGraph** graph) override;
+};
+
+extern CVideoPlayer g_theVideoPlayer;
+extern CThumbnailPlayer g_theThumbnailPlayer;

@@ -1,0 +1,491 @@
+// Video clips and the video track: the track's rule of kinds, placing clips
+// with their gaps, the song-file record (golden bytes, damage, missing
+// files kept), and the player's reading of media properties, loops and the
+// sound-track import against ffmpeg's own decoding.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../platform/video/tests/VideoFixtures.h"
+#include "AudLibrary.h"
+#include "AudTestPtrs.h"
+#include "CFileRef.h"
+#include "CVideoClip.h"
+#include "CVideoPlayer.h"
+#include "CVideoTrack.h"
+#include "afxcore/CMemFile.h"
+
+namespace {
+
+std::string Bytes(CMemFile& f) {
+  const ULONGLONG n = f.GetLength();
+  std::string s((size_t)n, '\0');
+  f.SeekToBegin();
+  f.Read(s.data(), (UINT)n);
+  return s;
+}
+
+void LoadFrom(CVideoTrack& t, const std::string& bytes, HRESULT* hr, BOOL validate = FALSE) {
+  CMemFile f;
+  f.Write(bytes.data(), (UINT)bytes.size());
+  f.SeekToBegin();
+  *hr = t.LoadClips(&f, validate);
+}
+
+std::string Le(unsigned long long v, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += (char)(v >> (8 * i));
+  return s;
+}
+
+std::string Record(const std::string& path, LONGLONG pos, LONGLONG ts, LONGLONG te) {
+  return Le(path.size() + 1, 2) + path + '\0' + Le((unsigned long long)pos, 8) + Le((unsigned long long)ts, 8) +
+         Le((unsigned long long)te, 8);
+}
+
+TEST(VideoClip, ANewClipAndAGap) {
+  CVideoClip gap;
+  EXPECT_TRUE(gap.IsNull());
+  EXPECT_TRUE(gap.IsValid());
+  EXPECT_EQ(gap.GetClipType(), CVideoClip::kTypeAvi);
+  EXPECT_EQ(gap.GetDuration(TRUE), 0xFFFFFFFFLL);
+  CVideoClip c("/x/Film.AVI", nullptr, FALSE);
+  EXPECT_FALSE(c.IsNull());
+  EXPECT_EQ(c.GetClipType(), CVideoClip::kTypeAvi);
+  EXPECT_FALSE(c.IsValid()) << "its file not read yet";
+  EXPECT_EQ(CVideoClip("/x/a.Jpg", nullptr, FALSE).GetClipType(), CVideoClip::kTypeJpeg);
+  EXPECT_EQ(CVideoClip("/x/a.mov", nullptr, FALSE).GetClipType(), CVideoClip::kTypeMov);
+  EXPECT_EQ(CVideoClip("/x.avi/a", nullptr, FALSE).GetClipType(), CVideoClip::kTypeOther);
+  EXPECT_EQ(CVideoClip(std::string(300, 'a').c_str(), nullptr, FALSE).GetPath().size(), 259u);
+  c.SetDuration(1000, TRUE);
+  c.SetFrameCount(50);
+  EXPECT_EQ(c.SetTrim(100, 1001), E_INVALIDARG);
+  EXPECT_EQ(c.SetTrim(-1, 10), E_INVALIDARG);
+  EXPECT_EQ(c.SetTrim(200, 100), E_INVALIDARG);
+  EXPECT_EQ(c.SetTrim(100, 600), S_OK);
+  EXPECT_EQ(c.GetDuration(FALSE), 500);
+  EXPECT_EQ(c.GetFrameCount(FALSE), 25);
+  c.SetDuration(400, FALSE);
+  LONGLONG s, e;
+  c.GetTrim(&s, &e);
+  EXPECT_EQ(s, 100);
+  EXPECT_EQ(e, 400);
+  c.SetPosition(-5);
+  EXPECT_EQ(c.GetPosition(), 0);
+}
+
+TEST(VideoTrack, MovingTheFirstClipMakesAndRemovesItsGap) {
+  CVideoTrack t;
+  CVideoClip* c = nullptr;
+  ASSERT_EQ(t.AddClip("/x/a.avi", &c, FALSE), S_OK);
+  c->SetDuration(20000000, TRUE);
+  c->SetFrameCount(50);
+  EXPECT_EQ(t.GetClipCount(TRUE), 1);
+  EXPECT_EQ(t.GetActiveClip(), 0);
+  ASSERT_EQ(t.MoveClip(0, 10000000), S_OK);
+  ASSERT_EQ(t.GetClipCount(TRUE), 2);
+  EXPECT_EQ(t.GetClipCount(FALSE), 1);
+  EXPECT_TRUE(t.GetClip(0)->IsNull());
+  EXPECT_EQ(t.GetClip(0)->GetDuration(TRUE), 9999999);
+  EXPECT_EQ(t.GetClip(0)->GetFrameCount(TRUE), 24);
+  EXPECT_EQ(t.GetActiveClip(), 1);
+  ASSERT_EQ(t.MoveClip(1, 4000000), S_OK) << "the gap is fitted";
+  EXPECT_EQ(t.GetClip(0)->GetDuration(TRUE), 3999999);
+  ASSERT_EQ(t.MoveClip(1, 0), S_OK);
+  EXPECT_EQ(t.GetClipCount(TRUE), 1);
+  EXPECT_EQ(t.GetClip(0), c);
+  EXPECT_EQ(t.MoveClip(0, -1), E_INVALIDARG);
+  EXPECT_EQ(t.MoveClip(1, 5), E_INVALIDARG);
+  EXPECT_EQ(t.SetActiveClip(3), E_INVALIDARG);
+}
+
+TEST(VideoTrack, KindsOfClipsATrackTakes) {
+  struct Case {
+    const char* first;
+    const char* second;
+    HRESULT want;
+  } cases[] = {
+      {"/x/a.avi", "/x/b.avi", S_OK},      {"/x/a.avi", "", S_OK},          {"/x/a.avi", "/x/b.jpg", E_INVALIDARG},
+      {"/x/a.avi", "/x/b.mov", E_INVALIDARG}, {"/x/a.mov", "/x/b.avi", E_INVALIDARG}, {"/x/a.jpg", "", E_INVALIDARG},
+      {"", "/x/a.avi", S_OK},             {"", "/x/a.mov", E_INVALIDARG},
+  };
+  for (const Case& k : cases) {
+    CVideoTrack t;
+    ASSERT_EQ(t.AddClip(k.first, nullptr, FALSE), S_OK) << k.first;
+    EXPECT_EQ(t.AddClip(k.second, nullptr, FALSE), k.want) << k.first << " then " << k.second;
+    EXPECT_EQ(t.GetClipCount(TRUE), k.want == S_OK ? 2 : 1);
+  }
+  // Removing the last file clip leaves no lone gaps.
+  CVideoTrack t;
+  ASSERT_EQ(t.AddClip("/x/a.avi", nullptr, FALSE), S_OK);
+  ASSERT_EQ(t.MoveClip(0, 100), S_OK);
+  ASSERT_EQ(t.RemoveClipAt(1), S_OK);
+  EXPECT_EQ(t.GetClipCount(TRUE), 0);
+  EXPECT_EQ(t.GetActiveClip(), -1);
+}
+
+TEST(VideoTrack, TheRecordOfAGapAndAClipAtFiveSeconds) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoTrack t;
+  CVideoClip* c = nullptr;
+  ASSERT_EQ(t.AddClip(fx.avi.c_str(), &c, TRUE), S_OK);
+  ASSERT_EQ(t.MoveClip(0, 50000000), S_OK);
+  CMemFile f;
+  ASSERT_EQ(t.SaveClips(&f), S_OK);
+  const std::string want = Le(1, 2) + Record(fx.avi, 50000000, 0, 20000000);
+  EXPECT_EQ(Bytes(f), want);
+
+  CVideoTrack back;
+  HRESULT hr;
+  LoadFrom(back, want, &hr, TRUE);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(back.GetClipCount(TRUE), 2);
+  EXPECT_TRUE(back.GetClip(0)->IsNull());
+  EXPECT_EQ(back.GetClip(0)->GetDuration(TRUE), 49999999);
+  EXPECT_EQ(back.GetClip(1)->GetPosition(), 50000000);
+  EXPECT_EQ(back.GetActiveClip(), 1);
+  CMemFile again;
+  ASSERT_EQ(back.SaveClips(&again), S_OK);
+  EXPECT_EQ(Bytes(again), want);
+}
+
+TEST(VideoTrack, AMissingFileIsKeptAsAGapAndWrittenBack) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string gone = fx.dir + "/gone.avi";
+  const std::string rec = Le(2, 2) + Record(gone, 0, 1000, 8000) + Record(fx.avi, 30000000, 5000000, 15000000);
+  CVideoTrack t;
+  HRESULT hr;
+  LoadFrom(t, rec, &hr, TRUE);
+  ASSERT_EQ(hr, 1);
+  ASSERT_GE(t.GetClipCount(TRUE), 2);
+  CVideoClip* g = t.GetClip(0);
+  EXPECT_TRUE(g->IsNull());
+  EXPECT_TRUE(g->IsOffline());
+  EXPECT_EQ(g->GetDuration(FALSE), 7000);
+  EXPECT_EQ(t.GetClipCount(FALSE), 1);
+  CMemFile f;
+  ASSERT_EQ(t.SaveClips(&f), S_OK);
+  EXPECT_EQ(Bytes(f), rec) << "the missing clip comes back as it was read";
+}
+
+TEST(VideoTrack, ADamagedRecordLoadsNothing) {
+  const std::string ok = Record("/nowhere/a.avi", 0, 0, 10);
+  const std::string cases[] = {
+      "",                                             // no count
+      Le(1, 2),                                       // a count and nothing
+      Le(1, 2) + ok.substr(0, ok.size() - 1),         // short
+      Le(1, 2) + Le(300, 2) + std::string(300, 'a'),  // a name over 259 characters
+      Le(1, 2) + Le(50, 2) + "abc",                   // a name past the record's end
+      Le(1, 2) + Le(0, 2),                            // an empty name
+      Le(1, 2) + Le(6, 2) + std::string("/a\0b.x\0", 6) + std::string(24, '\0'),   // a zero inside the name
+      Le(1, 2) + Record("/nowhere/a.avi", 0, 10, 5),  // trim end before its start
+  };
+  for (const std::string& c : cases) {
+    CVideoTrack t;
+    HRESULT hr;
+    LoadFrom(t, c, &hr);
+    EXPECT_EQ(hr, E_FAIL) << c.size();
+    EXPECT_EQ(t.GetClipCount(TRUE), 0);
+  }
+  CVideoTrack t;
+  HRESULT hr;
+  LoadFrom(t, Le(0, 2), &hr);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(t.GetClipCount(TRUE), 0);
+}
+
+TEST(VideoPlayer, MediaPropertiesOfTheFixtures) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoClip avi(fx.avi.c_str(), nullptr, FALSE);
+  ASSERT_EQ(g_theVideoPlayer.GetClipMediaProperties(&avi), S_OK);
+  EXPECT_TRUE(avi.IsValid());
+  EXPECT_EQ(avi.GetDuration(TRUE), 20000000);
+  EXPECT_EQ(avi.GetFrameCount(TRUE), 50);
+  EXPECT_EQ(avi.GetAudioMediaType().majortype, MEDIATYPE_Audio);
+  CVideoClip silent(fx.silent.c_str(), nullptr, FALSE);
+  ASSERT_EQ(g_theVideoPlayer.GetClipMediaProperties(&silent), S_OK);
+  EXPECT_EQ(silent.GetAudioMediaType().majortype, GUID_NULL);
+
+  CVideoTrack t;
+  ASSERT_EQ(t.AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  EXPECT_EQ(t.AddClip(fx.jpg.c_str(), nullptr, TRUE), E_INVALIDARG);
+  CVideoTrack m;
+  CVideoClip* mov = nullptr;
+  ASSERT_EQ(m.AddClip(fx.mov.c_str(), &mov, TRUE), S_OK);
+  EXPECT_EQ(mov->SetTrim(0, 10000000), E_NOTIMPL);
+  EXPECT_EQ(mov->SetTrim(0, mov->GetDuration(TRUE)), S_OK);
+  EXPECT_EQ(t.AddClip((fx.dir + "/none.avi").c_str(), nullptr, TRUE), E_INVALIDARG);
+}
+
+TEST(VideoPlayer, ALoopNeedsItsEndAfterItsStart) {
+  g_theVideoPlayer.ResetLoop();
+  EXPECT_FALSE(g_theVideoPlayer.IsLoopPlayEnabled());
+  ASSERT_EQ(g_theVideoPlayer.SetLoop(100, 200), S_OK);
+  EXPECT_EQ(g_theVideoPlayer.SetLoop(300, 299), E_INVALIDARG);
+  LONGLONG a, b;
+  ASSERT_EQ(g_theVideoPlayer.GetLoop(&a, &b), S_OK);
+  EXPECT_EQ(a, 100);
+  EXPECT_EQ(b, 200);
+  EXPECT_EQ(g_theVideoPlayer.GetLoop(&a, nullptr), E_POINTER);
+  g_theVideoPlayer.ResetLoop();
+}
+
+class VideoImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+    m_doc.reset(CAudDocument::Create());
+  }
+  void TearDown() override {
+    m_doc.reset();
+    while (AudGetFileSys()) AudClose();
+    EXPECT_EQ(CFileRef::GetFirst(), nullptr) << "the imported files go with their clips";
+  }
+  DocPtr m_doc;
+};
+
+TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
+  VIDEO_FIXTURES_OR_SKIP();
+  struct Case {
+    const std::string* path;
+    int clips;
+  } cases[] = {{&fx.avi, 2}, {&fx.mono, 1}, {&fx.silent, 0}};
+  for (const Case& k : cases) {
+    CVideoClip clip(k.path->c_str(), nullptr, TRUE);
+    CAudEvent *a = nullptr, *b = nullptr;
+    ASSERT_EQ(g_theVideoPlayer.ImportAudio(m_doc.get(), &clip, &a, &b), S_OK) << *k.path;
+    ClipPtr pa(a), pb(b);
+    EXPECT_EQ((a != nullptr) + (b != nullptr), k.clips) << *k.path;
+    for (int c = 0; c < k.clips; c++) {
+      const std::string raw = fx.dir + "/ch" + std::to_string(c) + ".s16";
+      ASSERT_EQ(videotest::Ffmpeg("-i " + *k.path + " -af \"pan=mono|c0=c" + std::to_string(c) +
+                                  "\" -f s16le -acodec pcm_s16le " + raw),
+                0);
+      const std::string want = fmtest::ReadFile(raw);
+      CAudEvent* e = c == 0 ? a : b;
+      ASSERT_EQ((size_t)e->GetDuration() * 2, want.size());
+      std::string got((size_t)e->GetDuration() * 2, '\0');
+      ASSERT_TRUE(e->GetWaveData(0, e->GetDuration(), got.data()));
+      EXPECT_EQ(got, want) << *k.path << " channel " << c;
+    }
+  }
+  EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+}  // namespace
+
+#include "CAudTrack.h"
+#include "CAudTrackImp.h"
+#include "CAudTransport.h"
+#include "CDosFileSys.h"
+#include "ClipTestSupport.h"
+#include "IAudAdvise.h"
+#include "IFile.h"
+#include "CVideoGraph.h"
+#include "video/CVideoWindow.h"
+#include "WaveTestSupport.h"
+
+namespace {
+
+uint32_t Dist(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs((int)((a >> s) & 255) - (int)((b >> s) & 255)));
+  return (uint32_t)d;
+}
+
+class VideoGraphTest : public VideoImportTest {
+ protected:
+  void SetUp() override {
+    VideoImportTest::SetUp();
+    CAudTransport::m_pPlayDoc = m_doc.get();
+  }
+  void TearDown() override {
+    CAudTransport::m_pPlayDoc = nullptr;
+    g_theVideoPlayer.ResetLoop();
+    VideoImportTest::TearDown();
+  }
+  CVideoGraph* Graph() { return m_doc->GetVideoGraph(); }
+  CVideoTrack* Track() { return m_doc->GetVideoTrack(); }
+};
+
+TEST_F(VideoGraphTest, ATrimOrASecondClipSwitchesToACutListAtTheNextConnect) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoClip* c = nullptr;
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), &c, TRUE), S_OK);
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsBuilt());
+  EXPECT_FALSE(Graph()->IsUsingVideoCutlist());
+  LONGLONG d = 0;
+  ASSERT_EQ(Graph()->GetDuration(&d, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(d, 20000000);
+  ASSERT_EQ(c->SetTrim(0, 10000000), S_OK);
+  EXPECT_FALSE(Graph()->IsUsingVideoCutlist()) << "until the next connect";
+  Graph()->Invalidate();
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsUsingVideoCutlist());
+  ASSERT_EQ(c->SetTrim(0, 20000000), S_OK);
+  ASSERT_EQ(Track()->AddClip(fx.mono.c_str(), nullptr, TRUE), S_OK);
+  Graph()->Invalidate();
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  EXPECT_TRUE(Graph()->IsUsingVideoCutlist());
+  ASSERT_EQ(Graph()->GetDuration(&d, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(d, 40000000);
+}
+
+TEST_F(VideoGraphTest, TheFrameAtOneSecondShowsInTheWindow) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->MoveClip(0, 5000000), S_OK) << "a gap of black first";
+  CVideoWindow* w = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &w), S_OK);
+  ASSERT_NE(w, nullptr);
+  struct {
+    LONGLONG t;
+    uint32_t left, right;
+  } cases[] = {{15000000, 0x0000FF, 0xFFFFFF}, {6000000, 0xFF0000, 0x00FF00}, {1000000, 0, 0}};
+  for (const auto& k : cases) {
+    ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, k.t, TIME_FORMAT_MEDIA_TIME), S_OK);
+    ASSERT_EQ(g_theVideoPlayer.RefreshWindow(nullptr), S_OK);
+    const QImage img = w->GetFrame();
+    ASSERT_EQ(img.width(), 160) << k.t;
+    EXPECT_LE(Dist(img.pixel(20, 60), k.left), 40u) << std::hex << img.pixel(20, 60) << " at " << std::dec << k.t;
+    EXPECT_LE(Dist(img.pixel(140, 60), k.right), 40u) << std::hex << img.pixel(140, 60) << " at " << std::dec << k.t;
+  }
+}
+
+TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 44100, TIME_FORMAT_SAMPLE), S_OK);
+  LONGLONG p = 0;
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(p, 10000000);
+  ASSERT_EQ(g_theVideoPlayer.GetVideoPosition(nullptr, &p, TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(p, 25);
+  ASSERT_EQ(g_theVideoPlayer.GetVideoPosition(nullptr, &p, TIME_FORMAT_SAMPLE), S_OK);
+  EXPECT_EQ(p, 44100);
+
+  EXPECT_FALSE(g_theVideoPlayer.IsMoreVideoRemaining(nullptr, nullptr)) << "not playing";
+  ASSERT_EQ(g_theVideoPlayer.PreRoll(nullptr), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr));
+  ASSERT_EQ(g_theVideoPlayer.Start(nullptr), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPlaying(nullptr));
+  LONGLONG d = 0;
+  EXPECT_TRUE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+  EXPECT_EQ(d, 20000000);
+  // From the start of the last frame (1.96 s) on there is no more video.
+  ASSERT_EQ(Graph()->SetPosition(19600000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_FALSE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+  EXPECT_GE(p, 19600000);
+  ASSERT_EQ(Graph()->SetPosition(0, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsMoreVideoRemaining(&d, &p));
+
+  // A loop jump puts the video back to the loop's start (plus the time taken).
+  ASSERT_EQ(g_theVideoPlayer.SetLoop(2000000, 15000000), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.Loop(FALSE, 0), S_FALSE) << "not at the loop's end yet";
+  ASSERT_EQ(g_theVideoPlayer.Loop(TRUE, 0), S_OK);
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_GE(p, 2000000);
+  EXPECT_LT(p, 12000000);
+  ASSERT_EQ(g_theVideoPlayer.Stop(nullptr), S_OK);
+  EXPECT_FALSE(g_theVideoPlayer.IsPlaying(nullptr));
+  EXPECT_EQ(g_theVideoPlayer.Start(nullptr), E_FAIL) << "start needs a paused graph";
+}
+
+struct Cancel : CAudProgressAdvise {
+  BOOL OnProgress(LONG done, LONG, LPCSTR, DWORD) override { return done < 10; }
+};
+
+TEST_F(VideoGraphTest, ExportWritesTheTrackAndTheMixdownAndACancelLeavesNoFile) {
+  VIDEO_FIXTURES_OR_SKIP();
+  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  std::vector<int> tone(44100);
+  for (int i = 0; i < 44100; i++) tone[(size_t)i] = (int)(8000 * std::sin(i * 0.05));
+  ClipPtr clip(cliptest::NewMonoClip(m_doc.get(), fx.dir + "/tone.wav", tone));
+  CAudTrack* t = m_doc->GetTrack(1, TRUE);
+  ASSERT_TRUE(t->Add(22050, clip.get()));
+  t->SetPan(30);
+
+  const std::string out = fx.dir + "/export.avi";
+  ASSERT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), nullptr), S_OK);
+  std::string probe;
+  ASSERT_EQ(wavetest::RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,nb_frames -of csv=p=0 " + out, &probe), 0);
+  EXPECT_NE(probe.find("mjpeg,video,50"), std::string::npos) << probe;
+  EXPECT_NE(probe.find("pcm_s16le,audio"), std::string::npos) << probe;
+
+  // The sound is the engine's own offline mix of the tracks.
+  const std::string mixPath = fx.dir + "/mix.wav";
+  IFile* f = nullptr;
+  const WAVEFORMATEX wf = wavetest::Pcm(2, 44100, 16);
+  ASSERT_EQ(CDosFileSys::GetBuiltIn()->Open(mixPath.c_str(), AUDFILE_CREATE, 4, 66150, &f), S_OK);
+  ASSERT_EQ(f->SetWaveFormat(&wf), S_OK);
+  ASSERT_TRUE(CAudTrackImp::Mix(f, &m_doc->GetTracks(), 0, 66150, TRUE, FALSE));
+  ASSERT_EQ(f->Close(), S_OK);
+  f->Release();
+  const std::string raw = fx.dir + "/export.s16";
+  ASSERT_EQ(videotest::Ffmpeg("-i " + out + " -vn -f s16le -acodec pcm_s16le " + raw), 0);
+  const std::string mix = fmtest::ReadFile(mixPath), got = fmtest::ReadFile(raw);
+  ASSERT_EQ(got.size(), 66150u * 4);
+  EXPECT_EQ(got, mix.substr(mix.find("data") + 8)) << "the AVI's sound";
+  t->RemoveAll();
+
+  Cancel cancel;
+  AudSetProgressAdvise(&cancel);
+  const std::string gone = fx.dir + "/cancelled.avi";
+  EXPECT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), gone.c_str(), nullptr), E_ABORT);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_NE(access(gone.c_str(), F_OK), 0);
+  EXPECT_NE(access((gone + ".part").c_str(), F_OK), 0);
+  std::vector<std::string> v, a;
+  ASSERT_EQ(g_theVideoPlayer.EnumerateCompressors(&v, &a), S_OK);
+  EXPECT_NE(std::find(v.begin(), v.end(), "mjpeg"), v.end());
+}
+
+}  // namespace
+
+#include "CAudConfig.h"
+
+namespace {
+
+TEST_F(VideoGraphTest, ScrubbingPausesOrRunsAsAudIniSays) {
+  VIDEO_FIXTURES_OR_SKIP();
+  EXPECT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_FALSE) << "no clips";
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  EXPECT_EQ(g_theVideoPlayer.ScrubTo(100), E_FAIL) << "scrubbing is off";
+  struct {
+    int mode;
+    bool playsAfter;
+  } cases[] = {{1, false}, {0, true}};
+  for (const auto& k : cases) {
+    const int def = 1;
+    int v = k.mode;
+    ASSERT_TRUE(theAudCfg.Transfer(TRUE, "Video", "ScrubViaPause", INI_INT, &v, &def));
+    ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_OK);
+    ASSERT_EQ(g_theVideoPlayer.ScrubTo(22050), S_OK);
+    EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr)) << "the first scrub pauses";
+    ASSERT_EQ(g_theVideoPlayer.ScrubTo(33075), S_OK);
+    EXPECT_EQ(g_theVideoPlayer.IsPlaying(nullptr), k.playsAfter) << k.mode;
+    EXPECT_EQ(g_theVideoPlayer.IsPaused(nullptr), !k.playsAfter) << k.mode;
+    LONGLONG p = 0;
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+    EXPECT_GE(p, 7500000) << k.mode;
+    ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(FALSE), S_OK);
+    EXPECT_FALSE(g_theVideoPlayer.IsPlaying(nullptr));
+  }
+  // Backwards always goes by pausing.
+  ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(TRUE), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.ScrubTo(44100), S_OK);
+  g_theVideoPlayer.Stop(nullptr);
+  ASSERT_EQ(g_theVideoPlayer.ScrubTo(4410), S_OK);
+  EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr));
+  ASSERT_EQ(g_theVideoPlayer.EnableScrubbing(FALSE), S_OK);
+}
+
+}  // namespace
