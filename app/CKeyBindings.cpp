@@ -1,5 +1,9 @@
 #include "CKeyBindings.h"
 
+#include "CFrameWnd.h"
+#include "CKeyBindingsDlg.h"
+#include "CMenu.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -563,4 +567,83 @@ BOOL CKeyBindings::IsAccelBound(const ACCEL& accel, UINT* command) const {
   return TRUE;
 }
 
-void CKeyBindings::EditBindings() {}
+void CKeyBindings::EditBindings() {
+  CWinApp* app = AfxGetApp();
+  CWnd* main = app ? app->m_pMainWnd : nullptr;
+  DWORD midi[kMidiKeys], computer[kComputerKeys];
+  std::memcpy(midi, m_aMidiKeys, sizeof midi);
+  std::memcpy(computer, m_aComputerKeys, sizeof computer);
+  EnableRemoteControl(main, FALSE);
+  m_bInDialog = 1;
+  {
+    CKeyBindingsDlg dlg(this, main);
+    if (dlg.DoModal() == IDOK) {
+      m_nKeyType = dlg.m_nResultKeyType;
+      // MIDI keys stay on only when the dialog closed showing them.
+      m_bRemoteControl = m_nKeyType == KEYTYPE_MIDI && dlg.m_bEnabled.m_bValue ? 1 : 0;
+      m_bShiftIsController = dlg.m_nResultShiftType;
+      m_nShift = m_bShiftIsController ? dlg.m_nController + 128 : (dlg.m_shiftNote.m_nValue & 0x7F);
+      if (dlg.m_bSave.m_bValue) Save();
+    } else {
+      std::memcpy(m_aMidiKeys, midi, sizeof midi);
+      std::memcpy(m_aComputerKeys, computer, sizeof computer);
+    }
+  }
+  m_bInDialog = 0;
+  EnableRemoteControl(main, TRUE);
+}
+
+namespace {
+// A menu text as the lists show it: no "&", no key part, at most 31 characters.
+CString ListText(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    char c = text[i];
+    if (c == '\t' || c == '\b') break;
+    if (c == '&') continue;
+    out += c;
+  }
+  return out.Left(31);
+}
+
+void WalkMenu(CMenu* menu, const CString& path, BOOL bCurrentUndoText,
+              std::vector<std::pair<CString, DWORD>>& out) {
+  for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString((UINT)i, text, MF_BYPOSITION);
+    if (CMenu* sub = menu->GetSubMenu(i)) {
+      WalkMenu(sub, path + ListText(text) + " | ", bCurrentUndoText, out);
+      continue;
+    }
+    UINT id = menu->GetMenuItemID(i);
+    if (id == 0 || id == (UINT)-1) continue;
+    int row = CKeyBindings::IndexOfCommand((int)id);
+    if (row < 1) continue;
+    if (id >= 57616 && id <= 57619) {
+      CString last;
+      last.Format("Last file %u", id - 57615);
+      out.emplace_back(last, (DWORD)row);
+    } else if (!bCurrentUndoText && (id == 57643 || id == 57644)) {
+      out.emplace_back(path + (id == 57643 ? "Undo" : "Redo"), (DWORD)row);
+    } else {
+      out.emplace_back(path + ListText(text), (DWORD)row);
+    }
+  }
+}
+}  // namespace
+
+void CKeyBindings::GetMenuCommands(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText) {
+  CWinApp* app = AfxGetApp();
+  auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
+  if (frame) WalkMenu(frame->GetMenu(), "", bCurrentUndoText, out);
+}
+
+void CKeyBindings::GetCommandTargets(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText) {
+  out.emplace_back("--- Standard Buttons ---", kUnbound);
+  out.emplace_back("OK", kRowOK);
+  out.emplace_back("Yes", kRowYes);
+  out.emplace_back("No", kRowNo);
+  out.emplace_back("Cancel", kRowCancel);
+  out.emplace_back("--- Menu Commands ----", kUnbound);
+  GetMenuCommands(out, bCurrentUndoText);
+}

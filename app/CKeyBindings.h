@@ -13,6 +13,9 @@
 // atom reference for the life of the program.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Afx.h"
 #include "win32/Resources.h"
 
@@ -69,6 +72,15 @@ class CKeyBindings {
   BOOL IsAccelBound(const ACCEL& accel, UINT* command) const;
   // Runs the Key Bindings dialog on the object.
   void EditBindings();
+  // The bindable commands of the main window's menu bar, depth first: the
+  // enclosing submenus' texts joined by " | " and the item's text ("&"
+  // removed, cut at the key part, at most 31 characters of each), with the
+  // row as value. Undo and Redo are "Undo" and "Redo" unless the menus'
+  // current texts are asked for.
+  static void GetMenuCommands(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText);
+  // What the choosers list first: the dialog buttons and the menu commands,
+  // each group under its header (an unbound entry).
+  static void GetCommandTargets(std::vector<std::pair<CString, DWORD>>& out, BOOL bCurrentUndoText);
 
   int m_bBusy = 0;
   int m_bInDialog = 0;

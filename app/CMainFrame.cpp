@@ -10,6 +10,9 @@
 #include "AfxShell.h"
 #include "CDockBar.h"
 #include "CKeyBindings.h"
+#include "CTarvelinDoc.h"
+#include "CWindowLayoutsDlg.h"
+#include "KeyBindingsRes.h"
 #include "CMDIChildWnd.h"
 #include "CMiniDockFrameWnd.h"
 #include "COurDockBar.h"
@@ -88,6 +91,9 @@ CMainFrame::CMainFrame() {
   OnCommandId(ID_OPTIONS_KEYBINDINGS, [] {
     if (CKeyBindings* kb = GetKeyBindings()) kb->EditBindings();
   });
+  // View > Layouts, on the active song.
+  OnCommandId(ID_VIEW_LAYOUTS, [] { RunWindowLayouts(CTarvelinDoc::FromSeq(GetActiveSeq())); });
+  OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM, LPARAM) -> LRESULT { return 0; });
   OnMessage(WM_OPENDOCUMENTPATH, [](WPARAM, LPARAM l) -> LRESULT {
@@ -160,6 +166,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   SetTimer(kTimerResend, 500);
   DragAcceptFiles(m_hWnd, TRUE);
   if (CKeyBindings* kb = GetKeyBindings()) kb->EnableRemoteControl(this, TRUE);
+  m_menuManager.Install(this);
+  for (const BarRow& row : kBars) m_menuManager.LoadToolbar(row.resource);
   return 0;
 }
 

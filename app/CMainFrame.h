@@ -11,6 +11,7 @@
 #include "CMainStatusBar.h"
 #include "CFlatBar.h"
 #include "CMDIClient.h"
+#include "CCoolMenuManager.h"
 
 // Private messages of the main window; the engine posts WM_SEQ_REMOTE.
 #include "SeqRecordSwitches.h"
@@ -28,6 +29,7 @@ public:
   CFlatBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
   CMainStatusBar m_wndStatusBar;
   CMDIClient m_wndMDIClient;   // the wallpaper behind the documents
+  CCoolMenuManager m_menuManager;   // pictures and key texts in the menus
 
   // The window class name (what a second start used to look for).
   static constexpr const char* kClassName = "Tarvelin Fretmora 8.0";

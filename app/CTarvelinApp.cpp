@@ -19,6 +19,7 @@
 #include "CDocCommandHooks.h"
 #include "CInstanceLock.h"
 #include "CKeyBindings.h"
+#include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMidiActivityMonitor.h"
@@ -320,6 +321,7 @@ void CTarvelinApp::LoadOptions() {
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
   m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
+  CWindowLayoutsDlg::LoadOptions();
 }
 
 int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback) {

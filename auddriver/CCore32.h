@@ -48,6 +48,8 @@ public:
   // The start request that the core advise sets and the play graph's pump clears.
   WORD m_wStartRequest = 0;
   int GetOpenCount() const { return s_nOpen; }
+  // The event the core sets when a device returns a buffer; null when none.
+  static HANDLE GetWaveEvent() { return s_hEvent; }
 
 private:
   WAVEFORMATEX m_format{};

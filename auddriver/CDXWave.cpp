@@ -1,9 +1,39 @@
 #include "CDXWave.h"
 
+#include <new>
+
 #include "AudError.h"
 #include "AudIds.h"
+#include "AudLibrary.h"
+#include "CAudAdviseSink.h"
+#include "CAudTransport.h"
 #include "CDXConfig.h"
+#include "graph/CFilterGraph.h"   // the driver's, not the platform's graph manager
 #include "CWaveDevices.h"
+
+CDXWave::CDXWave(IUnknown* owner) : m_pOwner(owner) {
+  sonadrive::SetGraphDevices(&m_devices);
+  HRESULT hr = S_OK;
+  m_pSink = new (std::nothrow) sonadrive::CAudAdviseSink(&hr);
+  if (m_pSink && SUCCEEDED(hr)) {
+    AudSetProjectAdvise(m_pSink);
+    AudSetTrackAdvise(m_pSink);
+  }
+}
+
+CDXWave::~CDXWave() {
+  if (AudGetProjectAdvise() == m_pSink) AudSetProjectAdvise(nullptr);
+  if (AudGetTrackAdvise() == m_pSink) AudSetTrackAdvise(nullptr);
+  delete m_pSink;
+  if (sonadrive::GetGraphDevices() == &m_devices) sonadrive::SetGraphDevices(nullptr);
+}
+
+sonadrive::CFilterGraph* CDXWave::GetPlayGraph() {
+  if (!m_pSink) return nullptr;
+  // The engine names its play document; the sink follows it.
+  if (CAudTransport::m_pPlayDoc != m_pSink->GetPlayDocument()) m_pSink->OnPlayDocChanged(CAudTransport::m_pPlayDoc);
+  return m_pSink->GetPlayGraph();
+}
 
 HRESULT CDXWave::Initialize() {
   HRESULT hr = theWaveDevices.Initialize();
@@ -78,12 +108,40 @@ HRESULT CDXWave::SetTimeMaster(CAudTimeMaster* master, DWORD cookie) {
 
 CAudCoreAdvise* CDXWave::GetCoreAdvise() { return theWaveCore ? theWaveCore->GetCoreAdvise() : nullptr; }
 
-HRESULT CDXWave::Start() { return AudFail(E_FAIL); }   // never prerolled without a play graph
-HRESULT CDXWave::PumpData() { return S_OK; }
-HRESULT CDXWave::Stop() { return S_OK; }
-BOOL CDXWave::IsPlaying() { return FALSE; }
+HRESULT CDXWave::Start() {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g) return AudFail(E_FAIL);   // never prerolled without a play graph
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING) return S_OK;
+  if (g->GetTransportState() != sonadrive::CFilterGraph::TRANSPORT_PREROLLED) return AudFail(E_FAIL);
+  return g->Run();
+}
+
+HRESULT CDXWave::PumpData() {
+  sonadrive::CFilterGraph* g = m_pSink ? m_pSink->GetPlayGraph() : nullptr;
+  return g && g->IsBuilt() ? g->Pump() : S_OK;
+}
+
+HRESULT CDXWave::Stop() {
+  sonadrive::CFilterGraph* g = m_pSink ? m_pSink->GetPlayGraph() : nullptr;
+  return g && g->IsBuilt() ? g->Stop() : S_OK;
+}
+
+BOOL CDXWave::IsPlaying() {
+  sonadrive::CFilterGraph* g = m_pSink ? m_pSink->GetPlayGraph() : nullptr;
+  return g && g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING;
+}
+
 BOOL CDXWave::IsRecording() { return FALSE; }
-HRESULT CDXWave::SetPosition(LONG, DWORD) { return S_OK; }
+
+HRESULT CDXWave::SetPosition(LONG position, DWORD) {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g) return S_OK;
+  if (!g->IsBuilt()) {
+    HRESULT hr = g->Prepare();
+    if (FAILED(hr)) return hr;
+  }
+  return g->SetPosition(position);
+}
 
 HRESULT CDXWave::GetPosition(LONG* position) {
   if (!position) return AudFail(E_INVALIDARG);
@@ -97,5 +155,13 @@ HRESULT CDXWave::StartRecord() { return S_OK; }
 HRESULT CDXWave::StopRecord() { return S_OK; }
 HRESULT CDXWave::EnableLoopPlay(LONG from, LONG thru) { return theWaveDevices.SetLoop(from, thru); }
 HRESULT CDXWave::DisableLoopPlay() { return theWaveDevices.SetLoop(-1, -1); }
-HRESULT CDXWave::PreRoll() { return S_OK; }
+HRESULT CDXWave::PreRoll() {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g) return S_OK;
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_PREROLLED) return S_OK;
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING || g->IsStreamFailed()) return AudFail(E_FAIL);
+  HRESULT hr = g->Prepare();
+  if (FAILED(hr)) return hr;
+  return g->PreRoll();
+}
 HRESULT CDXWave::EndStop() { return S_OK; }

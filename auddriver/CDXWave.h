@@ -2,18 +2,27 @@
 // to the device set (CWaveDevices) and, once a play document has a mixing
 // graph, to that graph. Its IUnknown forwards to the driver object.
 //
-// Until the mixing graph exists there is no play graph: the transport slots
-// act as they do without one (preroll, stop and the record switches succeed
-// doing nothing, start fails, nothing is armed), and no optional interface is
-// offered.
+// The transport slots reach the play document's graph (preroll, start,
+// pump, stop, position); without a play document they act as the device set
+// alone: preroll, stop and the record switches succeed doing nothing, start
+// fails, nothing is armed. The record side and the optional interfaces come
+// with the driver-effects and recording work.
 #pragma once
 
+#include "CGraphDevices.h"
 #include "IWaveDev.h"
+
+namespace sonadrive {
+class CAudAdviseSink;
+class CFilterGraph;
+}
 
 class CDXWave : public IWaveDev {
 public:
-  explicit CDXWave(IUnknown* owner) : m_pOwner(owner) {}
-  virtual ~CDXWave() = default;
+  // Makes the advise sink (registered with the engine when its filter list
+  // was built) and hands the device set to the mixing graph.
+  explicit CDXWave(IUnknown* owner);
+  virtual ~CDXWave();
 
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return m_pOwner->QueryInterface(iid, out); }
   STDMETHOD_(ULONG, AddRef)() override { return m_pOwner->AddRef(); }
@@ -57,6 +66,12 @@ public:
   STDMETHOD(PreRoll)() override;
   STDMETHOD(EndStop)() override;
 
+  sonadrive::CAudAdviseSink* GetAdviseSink() const { return m_pSink; }
+  // The engine's play document's graph, or null.
+  sonadrive::CFilterGraph* GetPlayGraph();
+
 private:
   IUnknown* m_pOwner;
+  CGraphDevices m_devices;
+  sonadrive::CAudAdviseSink* m_pSink = nullptr;
 };

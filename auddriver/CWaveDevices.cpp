@@ -1074,8 +1074,10 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
   CDXConfig& c = Cfg();
   const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
   const int a = m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
+  // Asked before the data: a deferred sample fills itself when its memory is asked for.
+  const bool silent = IsDeferredZerofill(sample);
   BYTE* src = nullptr;
-  sample->GetPointer(&src);
+  if (!silent) sample->GetPointer(&src);
   LONG n = sample->GetActualDataLength() / 4;
   LONG F = n / channels;
   const LONG D = (LONG)(m_cbWaveBuf / (DWORD)a);
@@ -1091,7 +1093,7 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
     Sleep(1);
   }
   if (c.m_nAltTiming && !m_bScrub && chase) b->lPosition += F - D;
-  if (IsDeferredZerofill(sample)) {
+  if (silent || !src) {
     LONG frames = m_bScrub ? F : D;
     memset(dst, 0, std::min<size_t>((size_t)frames * a, m_cbOutBuf));
     F = frames;

@@ -88,6 +88,8 @@ public:
   void PumpTiming();
   void SimulateCompletions();
   int GetState() const { return m_nState; }
+  // The output record whose device times playback (null when none is chosen).
+  CWaveOutDev* GetOutputTimingRecord() const { return m_pOutTiming; }
 
   // Chase lock.
   void InitChase();

@@ -69,7 +69,7 @@ LONG CSyncSource::TakeInputTicks() {
 void CSyncSource::TickStep() {
   SeqCoreClient* c = m_client;
   if (--m_clockCountdown <= 0) {
-    if (c->syncOn && c->syncOut) midiOutShortMsg(c->syncOut, 0xF8);
+    if (HMIDIOUT out = c->syncOut; c->syncOn && out) midiOutShortMsg(out, 0xF8);
     c->metronome.Clock();
     m_clockCountdown += m_ticksPerClock;
   }
@@ -92,13 +92,14 @@ void CSyncSource::CommonStop() {
 
 void CSyncSource::SendStartOrContinue() {
   SeqCoreClient* c = m_client;
-  if (!c->syncOn || !c->syncOut) return;
-  SeqSend(c->syncOut, (m_startTime == 0 || c->syncAlwaysStart) ? 0xFA : 0xFB);
+  HMIDIOUT out = c->syncOut;
+  if (!c->syncOn || !out) return;
+  SeqSend(out, (m_startTime == 0 || c->syncAlwaysStart) ? 0xFA : 0xFB);
 }
 
 void CSyncSource::SendStop() {
   SeqCoreClient* c = m_client;
-  if (c->syncOn && c->syncOut) SeqSend(c->syncOut, 0xFC);
+  if (HMIDIOUT out = c->syncOut; c->syncOn && out) SeqSend(out, 0xFC);
 }
 
 void CSyncSource::AudioStartNotice() {

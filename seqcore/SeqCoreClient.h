@@ -1,6 +1,7 @@
 // The client record: everything the core keeps for the one open client.
 #pragma once
 
+#include "CRelaxed.h"
 #include "CSeqClock.h"
 #include "CSeqInput.h"
 #include "CSeqMetronome.h"
@@ -23,9 +24,10 @@ struct SeqCoreClient {
   CSeqMetronome metronome;
 
   // Sync output.
-  BOOL syncOn = 0;
-  BOOL syncAlwaysStart = 0;
-  HMIDIOUT syncOut = nullptr;
+  // MIDI clock output: set by the client, read by the timer callback.
+  CRelaxed<BOOL> syncOn = 0;
+  CRelaxed<BOOL> syncAlwaysStart = 0;
+  CRelaxed<HMIDIOUT> syncOut = nullptr;
 
   CInternalSource internal;
   CMidiClockSource midiClock;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <strings.h>
 
 #include "AppTestSupport.h"
 #include "CKeyBindings.h"
@@ -106,7 +107,7 @@ TEST_F(KeyBindingsTableTest, LoadTakesRowsAndFileNamesOfTheSlotsOnly) {
   EXPECT_EQ(kb.m_aComputerKeys[16], (DWORD)kRowPlay);
   EXPECT_EQ(CKeyBindings::CommandOfIndex((int)kb.m_aComputerKeys[61]), 32914);
   EXPECT_EQ(LOWORD(kb.m_aMidiKeys[60]), CKeyBindings::kKindKsl);
-  EXPECT_EQ(Name(kb.m_aMidiKeys[60]), "x.KSL");
+  EXPECT_EQ(strcasecmp(Name(kb.m_aMidiKeys[60]).c_str(), "x.KSL"), 0) << "atoms keep the first spelling of a name";
   EXPECT_EQ(LOWORD(kb.m_aComputerKeys[1]), CKeyBindings::kKindLayout);
   EXPECT_EQ(Name(kb.m_aComputerKeys[1]), "Mix");
   EXPECT_EQ(LOWORD(kb.m_aComputerKeys[2]), CKeyBindings::kKindPanel);

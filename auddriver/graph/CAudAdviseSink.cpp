@@ -58,8 +58,8 @@ std::string ReadText(IPropertyBag* bag, LPCOLESTR name) {
 }  // namespace
 
 CCritSec& CAudAdviseSink::AdviseLock() {
-  static CCritSec* lock = new CCritSec;   // lives as long as the library
-  return *lock;
+  static CCritSec lock;   // made on first use, gone with the library
+  return lock;
 }
 
 BOOL CAudAdviseSink::IsExcludedFilter(REFCLSID clsid) {

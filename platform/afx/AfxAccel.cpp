@@ -1,5 +1,7 @@
 #include "AfxAccel.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +28,15 @@ HACCEL LoadAccelerators(HINSTANCE module, LPCSTR name) {
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) { return table != nullptr; }
+
+int CopyAcceleratorTable(HACCEL table, LPACCEL out, int count) {
+  auto* t = reinterpret_cast<const ResAccelTable*>(table);
+  if (!t) return 0;
+  if (!out) return t->nAccels;
+  int n = std::min(count, t->nAccels);
+  for (int i = 0; i < n; ++i) out[i] = t->pAccels[i];
+  return n;
+}
 
 const ACCEL* AfxFindAccelerator(HACCEL table, UINT vk, bool ctrl, bool shift, bool alt) {
   auto* t = reinterpret_cast<const ResAccelTable*>(table);

@@ -14,6 +14,8 @@ typedef struct HACCEL__* HACCEL;
 // A table of the resource modules (tables live as long as their module).
 HACCEL LoadAccelerators(HINSTANCE module, LPCSTR name);
 BOOL DestroyAcceleratorTable(HACCEL table);
+// The entries of a table into out (null: how many there are); the count copied.
+int CopyAcceleratorTable(HACCEL table, LPACCEL out, int count);
 // A key message that matches an entry becomes WM_COMMAND (high word 1) sent
 // to the window; TRUE when it did.
 int TranslateAccelerator(HWND h, HACCEL table, MSG* msg);

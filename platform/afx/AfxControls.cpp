@@ -506,9 +506,26 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
   if (!q) return 0;
   switch (msg) {
     // Input and painting: the control's own (Qt's) processing.
+    case WM_KEYDOWN:
+      // A list that wants keyboard input asks its parent first: -1 the
+      // default handling, -2 handled, else the item to select.
+      if (w->ctl == AfxCtl::ListBox && (w->style & LBS_WANTKEYBOARDINPUT)) {
+        QListWidget* l = List(w);
+        HWND parent = GetParent(AfxHwnd(w));
+        int caret = l && l->currentRow() >= 0 ? l->currentRow() : 0;
+        LRESULT r = parent ? ::SendMessage(parent, WM_VKEYTOITEM, MAKEWPARAM((WORD)wp, (WORD)caret), (LPARAM)AfxHwnd(w)) : -1;
+        if (!AfxIsLive(w)) return 0;
+        if (r == -2) return 0;
+        if (r >= 0 && l && r < l->count()) {
+          l->setCurrentRow((int)r, QItemSelectionModel::ClearAndSelect);
+          return 0;
+        }
+      }
+      w->qtDefault = true;
+      return 0;
     case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MOUSEWHEEL:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_PAINT:
+    case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_PAINT:
       w->qtDefault = true;
       return 0;
     case WM_ERASEBKGND: return 1;

@@ -82,6 +82,7 @@ int GetSystemMetrics(int index) {
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYMENU: return 19;
+    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
     case SM_CXSIZE: case SM_CYSIZE: return 18;
     case SM_CXMIN: return 112;
     case SM_CYMIN: return 27;

@@ -27,6 +27,7 @@ constexpr UINT WM_NULL = 0x0000,
     WM_DRAWITEM = 0x002B,
     WM_CTLCOLOREDIT = 0x0133,
     WM_MEASUREITEM = 0x002C,
+    WM_VKEYTOITEM = 0x002E,
     WM_SETFONT = 0x0030,
     WM_GETFONT = 0x0031,
     WM_NOTIFY = 0x004E,
@@ -67,6 +68,7 @@ constexpr UINT WM_NULL = 0x0000,
     WM_KEYFIRST = 0x0100,
     WM_KEYLAST = 0x0109,
     WM_SYSCOLORCHANGE = 0x0015,
+    WM_SETTINGCHANGE = 0x001A,
     WM_CUT = 0x0300,
     WM_COPY = 0x0301,
     WM_PASTE = 0x0302,
@@ -335,6 +337,7 @@ constexpr UINT MB_OK = 0x0,
 
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 

@@ -24,3 +24,8 @@ HINSTANCE AfxGetInstanceHandle();
 // A bitmap resource of a module: PNG bytes (kept with the code), found by
 // name or by MAKEINTRESOURCE id. The bytes must stay alive.
 void AfxAddBitmapResource(HINSTANCE module, LPCSTR name, const void* png, size_t size);
+
+// A tool-bar resource (RT_TOOLBAR: button size and command ids) of the
+// resource modules; null when none has the id.
+struct ResToolBar;
+const ResToolBar* AfxFindToolBarResource(UINT id);

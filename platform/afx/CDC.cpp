@@ -113,6 +113,15 @@ void CDC::AttachImage(QImage* image) { m_image = image; }
 
 QImage* CDC::GetImage() const { return m_image; }
 
+void CDC::AfxDrawImage(int x, int y, const QImage& image) {
+  if (!m_image || image.isNull()) return;
+  {
+    CDCPainter dp(this);
+    dp.p.drawImage(x, y, image);
+  }
+  Flushed();
+}
+
 BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
   delete m_ownImage;
   m_ownImage = new QImage(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), QImage::Format_RGB32);

@@ -127,6 +127,9 @@ public:
 
   // The image this DC draws into (for the layer and for tests).
   QImage* GetImage() const;
+  // Draws a picture at a point in logical units, its alpha kept (the layer's
+  // image lists draw through it).
+  void AfxDrawImage(int x, int y, const QImage& image);
 
 protected:
   // Called after each drawing operation: window DCs show what was drawn.

@@ -4,12 +4,19 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "AfxFrame.h"
+#include "AfxGdiImpl.h"
 #include "AfxRes.h"
 #include "AfxResImpl.h"
 #include "AfxText.h"
@@ -24,6 +31,7 @@ struct MenuItem {
   UINT flags = 0;
   std::string text;
   AfxMenu* sub = nullptr;
+  ULONG_PTR data = 0;
 };
 struct AfxMenu {
   std::vector<MenuItem> items;
@@ -136,6 +144,47 @@ UINT GetMenuItemID(HMENU h, int pos) {
   const MenuItem& it = m->items[(size_t)pos];
   if (it.sub) return (UINT)-1;
   return (it.flags & MF_SEPARATOR) ? 0 : it.id;
+}
+
+namespace {
+constexpr UINT kTypeBits = MFT_OWNERDRAW | MFT_SEPARATOR | MFT_RADIOCHECK | MFT_BITMAP | MFT_MENUBREAK |
+                           MFT_MENUBARBREAK | MFT_RIGHTJUSTIFY | MFT_RIGHTORDER;
+constexpr UINT kStateBits = MFS_GRAYED | MFS_CHECKED | MFS_HILITE | MFS_DEFAULT;
+}  // namespace
+
+BOOL GetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, LPMENUITEMINFO info) {
+  MenuItem* it = Find(M(h), item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+  if (!it || !info) return FALSE;
+  UINT mask = info->fMask;
+  if (mask & (MIIM_TYPE | MIIM_FTYPE)) info->fType = it->flags & kTypeBits;
+  if (mask & MIIM_STATE) info->fState = it->flags & kStateBits;
+  if (mask & MIIM_ID) info->wID = it->sub ? 0 : it->id;
+  if (mask & MIIM_SUBMENU) info->hSubMenu = H(it->sub);
+  if (mask & MIIM_CHECKMARKS) info->hbmpChecked = info->hbmpUnchecked = nullptr;
+  if (mask & MIIM_DATA) info->dwItemData = it->data;
+  bool wantText = (mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(it->flags & (MFT_OWNERDRAW | MFT_SEPARATOR)));
+  if (wantText) {
+    if (info->dwTypeData && info->cch > 0) {
+      size_t n = std::min(it->text.size(), (size_t)info->cch - 1);
+      std::memcpy(info->dwTypeData, it->text.data(), n);
+      info->dwTypeData[n] = 0;
+    }
+    info->cch = (UINT)it->text.size();
+  }
+  return TRUE;
+}
+
+BOOL SetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
+  MenuItem* it = Find(M(h), item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+  if (!it || !info) return FALSE;
+  UINT mask = info->fMask;
+  if (mask & (MIIM_TYPE | MIIM_FTYPE)) it->flags = (it->flags & ~kTypeBits) | (info->fType & kTypeBits);
+  if (mask & MIIM_STATE) it->flags = (it->flags & ~kStateBits) | (info->fState & kStateBits);
+  if ((mask & MIIM_ID) && !it->sub) it->id = info->wID;
+  if (mask & MIIM_DATA) it->data = info->dwItemData;
+  bool setText = (mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(info->fType & (MFT_OWNERDRAW | MFT_SEPARATOR)));
+  if (setText) it->text = info->dwTypeData ? info->dwTypeData : "";
+  return TRUE;
 }
 
 // ---- CMenu
@@ -327,13 +376,122 @@ QString MenuText(const std::string& text) {
 
 void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host);
 
+// Owner-drawn items: the action's text is a private-use character that
+// names the item's position; the menu's style asks the owner for the item's
+// size and has it draw the item into an image of the item's rectangle.
+constexpr ushort kOwnerDrawBase = 0xF000;
+
+class OwnerDrawStyle : public QProxyStyle {
+public:
+  OwnerDrawStyle(HMENU h, HWND owner) : QProxyStyle(QApplication::style()->name()), m_h(h), m_owner(owner) {}
+
+  static int PositionOf(const QString& text) {
+    if (text.size() != 1 || text[0].unicode() < kOwnerDrawBase || text[0].unicode() >= kOwnerDrawBase + 0x800) return -1;
+    return text[0].unicode() - kOwnerDrawBase;
+  }
+  MenuItem* Item(int pos) const {
+    AfxMenu* m = M(m_h);
+    if (!m || pos < 0 || pos >= (int)m->items.size()) return nullptr;
+    return &m->items[(size_t)pos];
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                         const QWidget* w) const override {
+    if (type == CT_MenuItem)
+      if (auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt))
+        if (MenuItem* it = Item(PositionOf(mi->text)); it && (it->flags & MFT_OWNERDRAW)) {
+          MEASUREITEMSTRUCT mis{ODT_MENU, 0, it->id, 0, 0, it->data};
+          ::SendMessage(m_owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
+          return QSize((int)mis.itemWidth + GetSystemMetrics(SM_CXMENUCHECK), std::max(1, (int)mis.itemHeight));
+        }
+    return QProxyStyle::sizeFromContents(type, opt, size, w);
+  }
+  void drawControl(ControlElement el, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    if (el == CE_MenuItem)
+      if (auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt))
+        if (MenuItem* it = Item(PositionOf(mi->text)); it && (it->flags & MFT_OWNERDRAW)) {
+          QRect r = mi->rect;
+          QImage img(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+          img.fill(AfxQColor(GetSysColor(COLOR_MENU)));
+          {
+            CImageDC dc(&img);
+            UINT state = 0;
+            if (mi->state & State_Selected) state |= ODS_SELECTED;
+            if (!(mi->state & State_Enabled)) state |= ODS_GRAYED | ODS_DISABLED;
+            if (mi->checked) state |= ODS_CHECKED;
+            DRAWITEMSTRUCT dis{ODT_MENU, 0, it->id, ODA_DRAWENTIRE, state, (HWND)m_h, dc.m_hDC,
+                               RECT{0, 0, r.width(), r.height()}, it->data};
+            ::SendMessage(m_owner, WM_DRAWITEM, 0, (LPARAM)&dis);
+          }
+          p->drawImage(r.topLeft(), img);
+          return;
+        }
+    QProxyStyle::drawControl(el, opt, p, w);
+  }
+
+private:
+  HMENU m_h;
+  HWND m_owner;
+};
+
+// A typed character in an open popup goes to the owner first (WM_MENUCHAR):
+// it may execute or select an item by its position.
+class MenuCharFilter : public QObject {
+public:
+  MenuCharFilter(QMenu* menu, HMENU h, HWND owner) : QObject(menu), m_menu(menu), m_h(h), m_owner(owner) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->text().isEmpty() || ke->text()[0].unicode() < 0x21 || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      return false;
+    CString ch = AfxFromQString(ke->text().left(1));
+    if (ch.IsEmpty() || !M(m_h)) return false;
+    LRESULT r = ::SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM((BYTE)ch[0], MF_POPUP), (LPARAM)m_h);
+    UINT code = HIWORD(r), pos = LOWORD(r);
+    if (code != MNC_EXECUTE && code != MNC_SELECT) return false;
+    QAction* target = nullptr;
+    for (QAction* a : m_menu->actions())
+      if (a->property("afxPos").toInt() == (int)pos && a->property("afxPos").isValid()) target = a;
+    if (!target) return true;
+    m_menu->setActiveAction(target);
+    if (code == MNC_EXECUTE) {
+      // As Return on the active item: the item runs and the menus close.
+      QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(m_menu, &ret);
+    }
+    return true;
+  }
+
+private:
+  QMenu* m_menu;
+  HMENU m_h;
+  HWND m_owner;
+};
+
+// The menus of a popup that the owner may have made owner-drawn.
+void PrepareOwnerDraw(QMenu* qm, HMENU h, HWND owner) {
+  if (!qm->property("afxMenuChar").toBool()) {
+    qm->installEventFilter(new MenuCharFilter(qm, h, owner));
+    qm->setProperty("afxMenuChar", true);
+  }
+  bool any = false;
+  if (AfxMenu* m = M(h))
+    for (auto& it : m->items) any = any || (it.flags & MFT_OWNERDRAW);
+  if (any) {
+    auto* style = new OwnerDrawStyle(h, owner);
+    style->setParent(qm);
+    qm->setStyle(style);
+  }
+}
+
 // A popup about to open: the owner sees WM_INITMENUPOPUP (and updates the
 // items), then the popup shows the items as they are now.
 void OpenPopup(QMenu* sub, HMENU hs, HWND hw, int index) {
   sub->clear();
   if (!M(hs)) return;
   if (CWnd* o = CWnd::FromHandle(hw)) o->SendMessage(WM_INITMENUPOPUP, (WPARAM)hs, MAKELPARAM(index, 0));
-  if (M(hs)) FillActions(sub, M(hs), CWnd::FromHandle(hw), sub);
+  if (!M(hs)) return;
+  PrepareOwnerDraw(sub, hs, hw);
+  FillActions(sub, M(hs), CWnd::FromHandle(hw), sub);
 }
 
 void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
@@ -352,8 +510,9 @@ void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
       QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hs, hw, index] { OpenPopup(sub, hs, hw, index); });
       continue;
     }
-    QAction* a = qm->addAction(MenuText(it.text));
+    QAction* a = qm->addAction(it.flags & MFT_OWNERDRAW ? QString(QChar((ushort)(kOwnerDrawBase + i))) : MenuText(it.text));
     a->setData(it.id);
+    a->setProperty("afxPos", (int)i);
     a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
     if (it.flags & MF_CHECKED) {
       a->setCheckable(true);
@@ -393,5 +552,7 @@ void AfxFillQMenuBar(QMenuBar* bar, HMENU h, CWnd* owner) {
     int index = (int)i;
     HWND hw = owner ? owner->m_hWnd : nullptr;
     QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hs, hw, index] { OpenPopup(sub, hs, hw, index); });
+    // The menus closing: the owner hears it once per bar popup.
+    QObject::connect(sub, &QMenu::aboutToHide, sub, [hw] { ::SendMessage(hw, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
   }
 }

@@ -15,6 +15,33 @@ class CWnd;
 class QMenu;
 class QMenuBar;
 
+// One item's parts, read and written by mask.
+struct MENUITEMINFO {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;    // MFT_*
+  UINT fState;   // MFS_*
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked, hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;   // the text (MIIM_STRING, or MIIM_TYPE of a string item)
+  UINT cch;           // the buffer's size in characters, then the text's length
+};
+typedef MENUITEMINFO* LPMENUITEMINFO;
+constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_CHECKMARKS = 0x8, MIIM_TYPE = 0x10,
+               MIIM_DATA = 0x20, MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
+
+// An owner-drawn menu item's size, asked of the owner (WM_MEASUREITEM) before
+// the popup shows.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType, CtlID, itemID, itemWidth, itemHeight;
+  ULONG_PTR itemData;
+};
+typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
+// The owner's answers to WM_MENUCHAR (high word; the low word is the item's position).
+constexpr UINT MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3;
+
 constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_RETURNCMD = 0x0100, TPM_NONOTIFY = 0x0080;
 
 class CMenu {
@@ -59,6 +86,14 @@ private:
   bool m_own = false;
 };
 
+// Owner-drawn items (MFT_OWNERDRAW): the popup asks the owner for each
+// item's size (WM_MEASUREITEM) and has the owner draw it (WM_DRAWITEM, ODT_MENU,
+// itemID the command, itemData the item's data); a typed character in an
+// open popup is offered as WM_MENUCHAR (MAKEWPARAM(ch, MF_POPUP), the menu)
+// first; when the menus close the owner hears WM_MENUSELECT with flags 0xFFFF
+// and no menu.
+BOOL GetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, LPMENUITEMINFO info);
+BOOL SetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, const MENUITEMINFO* info);
 HMENU LoadMenu(HINSTANCE module, LPCSTR name);
 BOOL DestroyMenu(HMENU h);
 HMENU GetSubMenu(HMENU h, int pos);

@@ -23,10 +23,14 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect border
   return CreateBar(style, parent, id, TOOLBARCLASSNAME);
 }
 
-BOOL CToolBar::LoadToolBar(UINT id) {
-  const ResToolBar* tb = nullptr;
+const ResToolBar* AfxFindToolBarResource(UINT id) {
   for (HINSTANCE m : AfxResourceModules())
-    if ((tb = ResFindToolBar(m, id))) break;
+    if (const ResToolBar* tb = ResFindToolBar(m, id)) return tb;
+  return nullptr;
+}
+
+BOOL CToolBar::LoadToolBar(UINT id) {
+  const ResToolBar* tb = AfxFindToolBarResource(id);
   if (!tb) return FALSE;
   if (!LoadBitmap(id)) return FALSE;
   SetSizes(CSize(tb->cxButton + 7, tb->cyButton + 7), CSize(tb->cxButton, tb->cyButton));

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -149,6 +150,32 @@ std::map<std::string, AfxClassDefProc>& ClassDefProcs() {
 }  // namespace
 
 UINT AfxVirtualKey(int qtKey, bool keypad) { return VirtualKey(qtKey, keypad); }
+
+// This layer's scan code of a key is its virtual-key code.
+UINT MapVirtualKey(UINT code, UINT) { return code & 0xFF; }
+
+int GetKeyNameText(LONG lParam, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  UINT vk = (UINT)(lParam >> 16) & 0xFF;
+  // The Qt key of the virtual key; Qt names it as the desktop shows keys.
+  static const int candidates[] = {Qt::Key_Backspace, Qt::Key_Tab,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                                   Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,  Qt::Key_Home,   Qt::Key_Left,
+                                   Qt::Key_Up,        Qt::Key_Right,  Qt::Key_Down,   Qt::Key_Insert, Qt::Key_Delete,
+                                   Qt::Key_Plus,      Qt::Key_Minus};
+  int key = 0;
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) key = (int)vk;
+  else if (vk >= VK_F1 && vk <= VK_F1 + 23) key = Qt::Key_F1 + (int)(vk - VK_F1);
+  else
+    for (int k : candidates)
+      if (VirtualKey(k, k == Qt::Key_Plus || k == Qt::Key_Minus) == vk) key = k;
+  if (!key) return 0;
+  CString name = AfxFromQString(QKeySequence(key).toString(QKeySequence::NativeText));
+  int n = std::min(name.GetLength(), size - 1);
+  std::memcpy(buffer, name.GetString(), (size_t)n);
+  buffer[n] = 0;
+  return n;
+}
 
 void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc) { ClassDefProcs()[Upper(className)] = proc; }
 

@@ -295,6 +295,9 @@ BOOL AfxRegisterClass(WNDCLASS* wc);
 DWORD GetMessageTime();
 SHORT GetAsyncKeyState(int vk);
 SHORT GetKeyState(int vk);
+// Key names as the desktop shows them; a key's scan code here is its virtual-key code.
+UINT MapVirtualKey(UINT code, UINT mapType);
+int GetKeyNameText(LONG lParam, LPSTR buffer, int size);
 BOOL GetCursorPos(LPPOINT p);
 BOOL SetCursorPos(int x, int y);
 // The asynchronous state: 0x8000 while the key is down, bit 0 when it was

@@ -20,8 +20,10 @@ bool IsWellFormed(const WAVEFORMATEX& f) {
   } else {
     return false;
   }
-  return f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8 &&
-         f.nAvgBytesPerSec == (DWORD)f.nBlockAlign * f.nSamplesPerSec;
+  // Samples wider than 16 bits may also sit in 32-bit words (24 in 32).
+  bool packed = f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8;
+  bool wide = f.wFormatTag == WAVE_FORMAT_PCM && f.wBitsPerSample > 16 && f.nBlockAlign == f.nChannels * 4;
+  return (packed || wide) && f.nAvgBytesPerSec == (DWORD)f.nBlockAlign * f.nSamplesPerSec;
 }
 
 DWORD StandardFormats(const std::vector<DWORD>& rates, WORD channels) {

@@ -215,13 +215,20 @@ void WriteMidiFile(CFile& file, CSeq* pSeq, int nFormat, int& res) {
 }  // namespace
 
 CTrack* SeqGetNextTrack(CSeq* pSeq, int* pnNumber) {
-  // Track numbers are the dictionary's keys, kept in ascending order.
-  for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) {
-    int k = pSeq->m_Tracks.GetKeyAt(i);
-    if (k > *pnNumber) {
-      *pnNumber = k;
-      return pSeq->m_Tracks.GetValueAt(i);
-    }
+  // Track numbers are the dictionary's keys, kept in ascending order: the
+  // first one above *pnNumber is found by bisection, so that walking every
+  // track stays linear in songs of thousands of tracks.
+  int lo = 0, hi = pSeq->m_Tracks.GetCount();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (pSeq->m_Tracks.GetKeyAt(mid) > *pnNumber)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  if (lo < pSeq->m_Tracks.GetCount()) {
+    *pnNumber = pSeq->m_Tracks.GetKeyAt(lo);
+    return pSeq->m_Tracks.GetValueAt(lo);
   }
   *pnNumber = 0x7FFFFFFF;
   return nullptr;

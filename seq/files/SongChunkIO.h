@@ -301,13 +301,15 @@ void WriteEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
 int WriteEventRecord(CChunkOut& out, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& nResult);
 // TRUE when every event of the clip's store fits the compact clip chunk.
 BOOL CanWriteCompactClip(const CStream* pClip);
-class CRpnTranslator;
+class CStoredRuns;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
-// of the clip, folding controller runs and bank selects.
+// of the clip, folding stored controller groups and bank selects (the runs
+// are flushed before any other kind is appended; the list's reader flushes
+// them at its end).
 // bBankSelects FALSE says the clip holds no controller 0 or 32 of the
 // record's channel, so a program change has no bank select to fold in.
-void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& nResult,
+void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CStoredRuns& runs, int& nResult,
                            BOOL bBankSelects = TRUE);
 // The data bytes of a channel-kind or 0xF0 record whose head h was read,
 // then AddChannelEventRecord; FALSE when the body ends first (result 4).
-BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& nResult);
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CStoredRuns& runs, int& nResult);

@@ -8,9 +8,9 @@
 
 #include "CFile.h"
 #include "CMemFile.h"
-#include "CRpnTranslator.h"
 #include "CSeq.h"
 #include "CSongLoadContext.h"
+#include "CStoredRuns.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
@@ -48,64 +48,10 @@ BOOL Insert(CStream* pClip, const CEvent& e, int& r) {
   return TRUE;
 }
 
-// The writer stores an RPN or NRPN event as four controllers of one channel
-// and time: 101 and 100 (99 and 98), then 6 and 38. Only such a group folds
-// back into the event; every other controller is one of the song's own and
-// stays a controller, so that a song read back is the song written (a data
-// step or data entry that follows an RPN at its time never folds into it).
-class CStoredRuns {
-public:
-  BOOL Add(LONG t, int ch, int num, int val, CStream* pClip) {
-    CCtl c{t, ch & 0x0F, num & 0x7F, val & 0x7F};
-    if (!CRpnTranslator::IsFoldingOn()) return Plain(c, pClip);
-    if (!Continues(c)) {
-      if (!Flush(pClip)) return FALSE;
-      if (!Continues(c)) return Plain(c, pClip);
-    }
-    m_pending[m_nPending++] = c;
-    if (m_nPending < 4) return TRUE;
-    m_nPending = 0;
-    CRpnTranslator rpn;
-    for (const CCtl& p : m_pending)
-      if (!rpn.AddToStream(p.t, p.ch, p.num, p.val, pClip, pClip->GetEventCount())) return FALSE;
-    return TRUE;
-  }
-  // The controllers of a group that did not complete, as controllers.
-  BOOL Flush(CStream* pClip) {
-    int n = m_nPending;
-    m_nPending = 0;
-    for (int i = 0; i < n; i++)
-      if (!Plain(m_pending[i], pClip)) return FALSE;
-    return TRUE;
-  }
-
-private:
-  struct CCtl {
-    LONG t;
-    int ch, num, val;
-  };
-  bool Continues(const CCtl& c) const {
-    if (m_nPending == 0) return c.num == 101 || c.num == 99;
-    const CCtl& first = m_pending[0];
-    static const int kRpn[4] = {101, 100, 6, 38}, kNrpn[4] = {99, 98, 6, 38};
-    const int* want = first.num == 99 ? kNrpn : kRpn;
-    return c.t == first.t && c.ch == first.ch && c.num == want[m_nPending];
-  }
-  static BOOL Plain(const CCtl& c, CStream* pClip) {
-    CEvent e;
-    e.InitChannel(CEvent::Control | c.ch, c.num, c.val);
-    e.SetTime((DWORD)c.t);
-    return pClip->InsertEvent(pClip->GetEventCount(), e);
-  }
-  CCtl m_pending[4] = {};
-  int m_nPending = 0;
-};
-
 // R event records into the clip, its capacity held, then sorted once. The
 // clip chunk's id names the chunk in the load's report of kept records.
 void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
   CStoredRuns runs;
-  CRpnTranslator plain;  // folds nothing: controllers go through runs
   // Channels with a bank select in the clip (all of them for a clip that was
   // not empty): only their program changes search back for one.
   bool bBank[16];
@@ -121,13 +67,8 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
       BYTE d[4] = {0, 0, 0, 0};
       if (!in.Bytes(d, n, r)) break;
-      if (type == CEvent::Control) {
-        if (d[0] == 0 || d[0] == 32) bBank[kind & 0x0F] = true;
-        if (!runs.Add((LONG)t, kind & 0x0F, d[0], d[1], pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-        continue;
-      }
-      if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-      AddChannelEventRecord(h, d, pClip, plain, r, bBank[kind & 0x0F]);
+      if (type == CEvent::Control && (d[0] == 0 || d[0] == 32)) bBank[kind & 0x0F] = true;
+      AddChannelEventRecord(h, d, pClip, runs, r, bBank[kind & 0x0F]);
       continue;
     }
     if (!runs.Flush(pClip)) {
@@ -455,24 +396,25 @@ BOOL CanWriteCompactClip(const CStream* pClip) {
   return TRUE;
 }
 
-BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CRpnTranslator& rpn, int& r) {
+BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CStoredRuns& runs, int& r) {
   int type = (int)(h >> 24) & 0xF0;
   size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
   BYTE d[4] = {0, 0, 0, 0};
   if (!in.Bytes(d, n, r)) return FALSE;
-  AddChannelEventRecord(h, d, pClip, rpn, r);
+  AddChannelEventRecord(h, d, pClip, runs, r);
   return TRUE;
 }
 
-void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslator& rpn, int& r, BOOL bBankSelects) {
+void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CStoredRuns& runs, int& r, BOOL bBankSelects) {
   int kind = (int)(h >> 24);
   int type = kind & 0xF0;
   int ch = kind & 0x0F;
   LONG t = (LONG)(h & 0xFFFFFF);
-  int nCount = pClip->GetEventCount();
   BOOL ok;
   if (type == CEvent::Control) {
-    ok = rpn.AddToStream(t, ch, d[0] & 127, d[1] & 127, pClip, nCount);
+    ok = runs.Add(t, ch, d[0] & 127, d[1] & 127, pClip);
+  } else if (!runs.Flush(pClip)) {
+    ok = FALSE;
   } else if (type >= CEvent::Note && type <= CEvent::SysxBank) {
     // The data bytes are the event's bytes 4 and 5 as they stand (the
     // spelling bits of notes and key aftertouch included).
@@ -481,6 +423,7 @@ void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CRpnTranslato
     e.SetByte(4, d[0]);
     if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
     if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+    int nCount = pClip->GetEventCount();
     ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE, bBankSelects) : pClip->InsertEvent(nCount, e);
   } else {
     SongFileFail(r, SEQFILE_READ_ERROR);

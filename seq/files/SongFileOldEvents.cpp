@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "CRpnTranslator.h"
 #include "CSeq.h"
 #include "CSongLoadContext.h"
+#include "CStoredRuns.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "SeqPatchEvents.h"
@@ -223,7 +223,7 @@ void ReadOldEventListChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   if (r != SEQFILE_SUCCESS || nRecords == 0) return;
   CStream* pClip = ListClip(pSeq, number, nRecords, in.Left(), OldRecordSize, r);
   if (!pClip) return;
-  CRpnTranslator rpn;
+  CStoredRuns runs;
   for (WORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
     BYTE b[OldRecordSize];
     if (!in.Bytes(b, OldRecordSize, r)) break;
@@ -232,8 +232,9 @@ void ReadOldEventListChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     // A pitch wheel keeps seven bits of each byte.
     if ((h >> 24 & 0xF0) == CEvent::Wheel) d[1] &= 127;
     // Kinds below the channel kinds are damage here (result 4).
-    AddChannelEventRecord(h, d, pClip, rpn, r);
+    AddChannelEventRecord(h, d, pClip, runs, r);
   }
+  if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
   EndList(pClip);
 }
 
@@ -245,15 +246,19 @@ void ReadEventListChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   if (!pClip) return;
   CSongLoadContext* pCtx = CSongLoadContext::Current();
   const BYTE* codes = pCtx ? pCtx->eventKindCodes : nullptr;
-  CRpnTranslator rpn;
+  CStoredRuns runs;
   for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
     DWORD h = in.U32(r);
     if (r != SEQFILE_SUCCESS) break;
     int kind = (int)(h >> 24);
     DWORD t = h & 0xFFFFFF;
     if (kind >= 0x90) {
-      if (!ReadChannelEventRecord(in, h, pClip, rpn, r)) break;
+      if (!ReadChannelEventRecord(in, h, pClip, runs, r)) break;
       continue;
+    }
+    if (!runs.Flush(pClip)) {
+      SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+      break;
     }
     int which = -1;
     for (int k : {KindText, KindLyric, KindMci, KindWave})
@@ -276,6 +281,7 @@ void ReadEventListChunk(CChunkIn& in, CSeq* pSeq, int& r) {
     e.SetTime(t);
     if (!pClip->InsertEvent(pClip->GetEventCount(), e)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
   }
+  if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
   EndList(pClip);
 }
 

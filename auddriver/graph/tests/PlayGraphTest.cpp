@@ -13,6 +13,7 @@
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
 #include "AudTestPtrs.h"
+#include "ClipTestSupport.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
@@ -64,16 +65,8 @@ class PlayGraphTest : public ::testing::Test {
     while (AudGetFileSys()) AudClose();
   }
   CAudEvent* Clip(const std::vector<int>& v) {
-    std::string data;
-    for (int x : v)
-      for (int b = 0; b < 2; b++) data += (char)(x >> (8 * b));
     std::string path = m_dir + "/c" + std::to_string(m_clips.size()) + ".wav";
-    fmtest::WriteFile(path, wavetest::Riff(wavetest::Chunk("fmt ", wavetest::FormatBytes(WAVE_FORMAT_PCM, 1, kRate, 16)) +
-                                           wavetest::Chunk("data", data)));
-    m_clips.emplace_back(CAudEvent::Create());
-    CRegion r;
-    EXPECT_TRUE(r.Init(m_doc.get(), path.c_str()));
-    EXPECT_TRUE(m_clips.back()->GetImp()->PasteRegion(r, 0));
+    m_clips.emplace_back(cliptest::NewMonoClip(m_doc.get(), path, v));
     m_clips.back()->SetVolume(32767);
     return m_clips.back().get();
   }

@@ -1,8 +1,14 @@
 // The song follows MIDI clock and MIDI time code that an outside master plays
-// into the loopback device, which is the engine's MIDI input.
+// into the loopback device, which is the engine's MIDI input; and the machine
+// control a song that follows time code sends the machine that makes it.
 #include <functional>
 
 #include "PlayTestSupport.h"
+#include "SeqMmc.h"
+#include "SeqOptions.h"
+#include "SeqRecordSwitches.h"
+#include "SongFile.h"
+#include "SongFileTestSupport.h"
 #include "mme/MmSystem.h"
 
 using playtest::Add;
@@ -144,4 +150,84 @@ TEST_F(SyncPlayTest, TheSongFollowsTimeCodeFromTheLoopback) {
   ASSERT_GE(on.size(), 5u);
   for (size_t i = 1; i < on.size(); i++) EXPECT_NEAR(on[i] - on[i - 1], 500, 3) << i;
   SeqStopPlay(FALSE);
+}
+
+TEST_F(SyncPlayTest, ASongThatDrivesItsMachineSendsMmcThroughTheTransport) {
+  // The machine's settings come through the song file, as a user's would.
+  song->m_eClock = CSeq::ClockSmpte;
+  song->m_MidiOut.bSendMmc = 1;
+  song->m_MidiOut.nMmcUnit = 5;
+  ASSERT_TRUE(song->GetTempoMap()->SetSmpteFormat(CTempoMap::Smpte25));
+  std::string file = songtest::SaveToBytes(song);
+  CSeq* loaded = CSeq::Create();
+  ASSERT_EQ(songtest::LoadFromBytes(loaded, file), SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+  song = loaded;
+  // Port 0 is the capture device; strobe and exit come from the poll.
+  SeqSetOptionInt("MMCDelayMsecs", 0);
+  SeqSetOptionInt("MMCPreRoll", 15);
+  SeqSetOptionInt("MMCUseEvent", 0);
+  SeqSetOptionInt("MMCPort", 0);
+  SeqMmcReloadOptions();
+  SeqMmcResetState();
+  SeqSetRecordTrack(1);
+
+  FmCaptureTake();
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  ASSERT_TRUE(SeqStartRecording());
+  MasterAdvise advise;
+  int calls = 0;
+  advise.idle = [&] {
+    NextQuarterFrame();
+    return ++calls > 3000;
+  };
+  // The machine is sent to where the song stands (ten seconds in, where
+  // its time code will begin), less the pre-roll.
+  song->SetNow(2400);
+  LONG start = -1;
+  ASSERT_TRUE(SeqStartPlay(&advise, &start));
+  // Punch in a second after the start, out a second later (240 ticks each).
+  SeqSetPunch(start + 240, start + 480);
+  LONG strobeAt = -1, exitAt = -1;
+  std::vector<std::vector<BYTE>> sysex;
+  for (int i = 0; i < 300; i++) {
+    NextQuarterFrame();
+    SeqPollTransport();
+    for (const FmCapturedMidi& m : FmCaptureTake()) {
+      if (m.msg == 0) sysex.push_back(m.sysex);
+      if (m.msg == 0 && m.sysex.size() == 6 && m.sysex[4] == 0x06) strobeAt = song->GetNow();
+      if (m.msg == 0 && m.sysex.size() == 6 && m.sysex[4] == 0x07) exitAt = song->GetNow();
+    }
+  }
+  SeqStopPlay(FALSE);
+  for (const FmCapturedMidi& m : FmCaptureTake())
+    if (m.msg == 0) sysex.push_back(m.sysex);
+  SeqClearPunch();
+  SeqSetOptionInt("MMCPort", -1);
+  SeqMmcReloadOptions();
+  SeqMmcResetState();
+
+  auto all = [](std::initializer_list<int> body, int device = 0x7F) {
+    std::vector<BYTE> v = {0xF0, 0x7F, (BYTE)device, 0x06};
+    for (int b : body) v.push_back((BYTE)b);
+    v.push_back(0xF7);
+    return v;
+  };
+  std::vector<std::vector<BYTE>> want = {
+      all({0x0D}),                                // reset, once
+      all({0x49, 0x01, 0x05}),                    // the engine is system master of unit 5
+      all({0x40, 0x04, 0x5F, 0x02, 0x00, 0x01}, 5),
+      all({0x4B, 0x01, 0x02}, 5),
+      all({0x44, 0x06, 0x01, 0x20, 0, 8, 0, 0}),  // 00:00:08:00 at 25 fps
+      all({0x03}),                                // deferred play
+      all({0x06}),                                // record strobe at the punch-in
+      all({0x07}),                                // record exit at the punch-out
+      all({0x01}),                                // stop
+  };
+  EXPECT_EQ(sysex, want);
+  // The poll runs every 10 ms (2.4 ticks): strobe and exit within a poll of their points.
+  EXPECT_GE(strobeAt, start + 240);
+  EXPECT_LE(strobeAt, start + 240 + 3);
+  EXPECT_GE(exitAt, start + 480);
+  EXPECT_LE(exitAt, start + 480 + 3);
 }

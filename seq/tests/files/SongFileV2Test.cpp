@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
@@ -170,4 +171,81 @@ TEST_F(SongFileV2, AVersion3SongSavedAsVersion2KeepsWhatThatFormHolds) {
   CSeq::Destroy(third);
   CSeq::Destroy(back);
   CSeq::Destroy(rich);
+}
+
+namespace {
+
+struct Ctl {
+  DWORD t;
+  int ch, num, val;
+};
+
+// The events of a track's one clip: C<number>=<value> for a controller,
+// R or N<parameter>=<value> for an RPN or NRPN, then @time/channel.
+std::string DescribeControls(CSeq* pSeq) {
+  CTrack* t = pSeq->GetTrack(1);
+  if (!t || t->GetClipCount() != 1) return "no clip";
+  std::string out;
+  const CStream* c = t->GetClip(0);
+  for (int i = 0; i < c->GetEventCount(); i++) {
+    const CEvent* e = c->GetEventRef(i);
+    const char* kind = e->GetType() == CEvent::Control ? "C" : e->GetType() == CEvent::RPN ? "R" : e->GetType() == CEvent::NRPN ? "N" : "?";
+    out += (out.empty() ? "" : " ") + std::string(kind) + std::to_string(e->GetCtrlNum()) + "=" +
+           std::to_string(e->GetCtrlValue()) + "@" + std::to_string(c->GetEventTime(i)) + "/" + std::to_string(e->GetChannel());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SongFileV2, EventListsFoldOnlyTheFourControllersAnRpnIsStoredAs) {
+  // What the version-2 writer makes of an RPN or NRPN event folds back into
+  // it; every other controller is the song's own and stays as it was, in
+  // both list forms (chunk 2's 8-byte records, chunk 18's variable ones).
+  struct Row {
+    const char* name;
+    std::vector<Ctl> in;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"rpn", {{10, 0, 101, 0}, {10, 0, 100, 0}, {10, 0, 6, 2}, {10, 0, 38, 5}}, "R0=261@10/0"},
+      {"nrpn", {{10, 3, 99, 1}, {10, 3, 98, 2}, {10, 3, 6, 3}, {10, 3, 38, 4}}, "N130=388@10/3"},
+      {"parameter select with no data", {{10, 0, 101, 127}, {10, 0, 100, 127}}, "C101=127@10/0 C100=127@10/0"},
+      {"data entry after an rpn",
+       {{10, 0, 101, 0}, {10, 0, 100, 0}, {10, 0, 6, 2}, {10, 0, 38, 5}, {20, 0, 6, 9}},
+       "R0=261@10/0 C6=9@20/0"},
+      {"data increment after an rpn",
+       {{10, 0, 101, 0}, {10, 0, 100, 0}, {10, 0, 6, 2}, {10, 0, 38, 5}, {20, 0, 96, 0}},
+       "R0=261@10/0 C96=0@20/0"},
+      {"select and data at two times",
+       {{10, 0, 101, 0}, {10, 0, 100, 0}, {20, 0, 6, 2}, {20, 0, 38, 5}},
+       "C101=0@10/0 C100=0@10/0 C6=2@20/0 C38=5@20/0"},
+      {"across channels",
+       {{10, 0, 101, 0}, {10, 1, 100, 0}, {10, 0, 6, 2}, {10, 0, 38, 5}},
+       "C101=0@10/0 C100=0@10/1 C6=2@10/0 C38=5@10/0"},
+      {"an rpn cut short by another controller", {{10, 0, 101, 0}, {10, 0, 100, 0}, {10, 0, 7, 90}},
+       "C101=0@10/0 C100=0@10/0 C7=90@10/0"},
+  };
+  for (const Row& row : rows) {
+    for (int chunk : {2, 18}) {
+      SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
+      std::string list = U16(1) + (chunk == 2 ? U16((int)row.in.size()) : U32((DWORD)row.in.size()));
+      for (const Ctl& c : row.in) {
+        list += Head(0xB0 | c.ch, c.t) + std::string{(char)c.num, (char)c.val};
+        if (chunk == 2) list += U16(0);
+      }
+      CSeq* song = CSeq::Create();
+      ASSERT_EQ(LoadFromBytes(song, Header(0x0200) + Chunk(chunk, list) + End()), SEQFILE_SUCCESS);
+      EXPECT_EQ(DescribeControls(song), row.want);
+      // Saved as version 2 and read back: the same events.
+      int result = 0;
+      std::string saved = SaveToBytes(song, &result);
+      EXPECT_EQ(result, SEQFILE_SUCCESS);
+      CSeq* back = CSeq::Create();
+      EXPECT_EQ(LoadFromBytes(back, saved), SEQFILE_SUCCESS);
+      EXPECT_EQ(DescribeControls(back), row.want);
+      CSeq::Destroy(back);
+      CSeq::Destroy(song);
+    }
+  }
 }

@@ -1,0 +1,50 @@
+// Resource ids of the key bindings, their dialog and the owner-drawn menus.
+#pragma once
+
+#define IDS_KEY_CTRL 16453
+#define IDS_KEY_SHIFT 16454
+#define IDS_KEY_ALT 16455
+#define IDS_KEY_HOME 16456
+#define IDS_KEY_END 16457
+#define IDS_KEY_LEFT 16458
+#define IDS_KEY_RIGHT 16459
+#define IDS_KEY_UP 16460
+#define IDS_KEY_DOWN 16461
+#define IDS_KEY_PGUP 16462
+#define IDS_KEY_PGDN 16463
+
+#define IDD_KEY_BINDINGS 223
+#define IDC_KB_COMPUTER 1148
+#define IDC_KB_MIDI 1149
+#define IDC_KB_ENABLED 1150
+#define IDC_KB_SHIFT_KEY 1151
+#define IDC_KB_SHIFT_NOTE 1152
+#define IDC_KB_SHIFT_CONTROLLER 1153
+#define IDC_KB_CONTROLLER 1154
+#define IDC_KB_KEYS 1155
+#define IDC_KB_NONE 1156
+#define IDC_KB_TARGETS 1157
+#define IDC_KB_BIND 1158
+#define IDC_KB_UNBIND 1159
+#define IDC_KB_ZAP 1160
+#define IDC_KB_SAVE 1161
+#define IDC_KB_DESCRIPTION 1162
+
+#define IDD_WINDOW_LAYOUTS 255
+// The layout file picture of the list (16 x 16).
+#define IDB_LYT_FILE 9255
+#define IDC_WL_LIST 1268
+#define IDC_WL_ADD 1271
+#define IDC_WL_DELETE 1184
+#define IDC_WL_RENAME 1272
+#define IDC_WL_LOAD_FROM_FILES 1274
+#define IDC_WL_CLOSE_OLD 1275
+#define ID_VIEW_LAYOUTS 32777
+#define IDS_WL_NEW_CAPTION 16994
+#define IDS_WL_REPLACE 16995
+#define IDS_WL_RENAME_CAPTION 17007
+#define IDS_WL_RENAME_LABEL 17008
+#define IDS_WL_NAME_LABEL 17040
+#define IDS_WL_DELETE 17042
+#define IDS_WL_INVALID_NAME 17043
+#define IDS_WL_CANNOT_CREATE 17044

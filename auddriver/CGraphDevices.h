@@ -1,0 +1,40 @@
+// The driver's devices and settings as the mixing graph sees them: the one
+// device set (theWaveDevices), the configuration (theDXConfig), the wave
+// core's event and the output timing record. The driver object installs it
+// for the mixing graph while it lives.
+#pragma once
+
+#include "IGraphDevices.h"
+
+class CGraphDevices : public sonadrive::IGraphDevices {
+ public:
+  const sonadrive::CGraphConfig& GetGraphConfig() override;
+  BOOL IsScrubbing() override;
+  LONG GetScrubBytes() override;
+  int GetOutputPortCount() override;
+  int GetInputPortCount() override;
+  const WAVEFORMATEX& GetFormat() override;
+  LONG GetOutputBufferBytes() override;
+  HANDLE GetWaveEvent() override;
+  void SetPortUsed(int nPort, BOOL bUsed) override;
+  int GetOutputPortsUsed() override;
+  int GetOutputDevicesOpen() override;
+  HRESULT RenderBlock(int nPort, IMediaSample* pSample) override;
+  HRESULT Prepare() override;
+  HRESULT Run() override;
+  HRESULT Stop() override;
+  void SimulateCompletions() override;
+  void PumpTiming() override;
+  BOOL GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) override;
+  void AdjustCompletionInterval(int nDelta) override;
+  void ConsumeWakeup() override;
+  void GetLoop(LONG* plFrom, LONG* plThru) override;
+  HRESULT SetStartPosition(LONG lSample) override;
+  void ClearTimingFlags() override;
+  HRESULT ProcessInputs() override;
+  BOOL TakeStartRequest() override;
+
+ private:
+  sonadrive::CGraphConfig m_config;
+  WAVEFORMATEX m_format{};
+};

@@ -1,0 +1,8 @@
+#include "CProcessorMonitor.h"
+
+#include "AudLibrary.h"
+
+CProcessorMonitor theProcessorMonitor;
+
+CProcessorMonitor::CProcessorMonitor() { AudSetProcessorMeter(this); }
+CProcessorMonitor::~CProcessorMonitor() { AudSetProcessorMeter(nullptr); }

@@ -1,0 +1,47 @@
+// A list of pictures of one size, drawn with their masks (what is not
+// picture is transparent). Pictures are kept with their alpha.
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+#include "AfxGdi.h"
+
+class CBitmap;
+class CDC;
+
+constexpr UINT ILC_MASK = 0x1, ILC_COLOR32 = 0x20;
+constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1;
+
+class CImageList {
+ public:
+  CImageList() = default;
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+
+  BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+  BOOL DeleteImageList();
+  // Non-null while the list exists.
+  const void* GetSafeHandle() const { return m_bCreated ? this : nullptr; }
+  int GetImageCount() const { return (int)m_images.size(); }
+  CSize GetImageSize() const { return CSize(m_cx, m_cy); }
+
+  // Cuts a bitmap into pictures of the list's width; pixels of the mask
+  // colour become transparent. The index of the first picture, -1 on failure.
+  int Add(CBitmap* bitmap, COLORREF mask);
+  // The same for a bitmap resource (its alpha kept), with the tool-bar key
+  // colours (black, dark grey, light grey, white) first mapped to the
+  // system's 3D colours, as a list loaded with mapped 3D colours has them.
+  int AddResourceBitmap(UINT id, COLORREF mask, BOOL map3DColors);
+  BOOL Draw(CDC* dc, int image, POINT pt, UINT style);
+  // The picture's shape (every pixel of it that is neither transparent nor
+  // of the colour left out) in one colour: what a monochrome mask of the
+  // picture blitted with a brush of the colour paints.
+  BOOL DrawMask(CDC* dc, int image, POINT pt, COLORREF color, COLORREF leaveOut);
+
+ private:
+  int AddImage(QImage strip, COLORREF mask);
+  bool m_bCreated = false;
+  int m_cx = 0, m_cy = 0;
+  std::vector<QImage> m_images;
+};
