@@ -34,6 +34,7 @@
 #include "CShellHooks.h"
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
+#include "DocRes.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
 #include "SeqEngine.h"
@@ -93,8 +94,15 @@ CTarvelinApp::CTarvelinApp()
     return kb && kb->TranslateKey(msg);
   };
   // A new song runs the KSL folder's AUTOEXEC.KSL on itself, when there is one.
-  OnCommandId(ID_FILE_NEW, [] {
-    if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) KslRunFile(doc, ".");
+  // Then NORMAL.TPL of the templates folder fills it, when there is one.
+  OnCommandId(ID_FILE_NEW, [this] {
+    auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    if (!doc) return;
+    KslRunFile(doc, ".");
+    char normal[MAX_PATH];
+    struct stat st;
+    if (m_pathTemplates.MakePath(normal, AfxLoadResString(IDS_NORMAL_TPL).c_str(), "") && stat(normal, &st) == 0)
+      doc->LoadTemplate(normal);
   });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
   OnCommandId(ID_APP_ABOUT, [this] {

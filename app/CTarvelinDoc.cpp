@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -9,10 +10,16 @@
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "CBaseAppView.h"
+#include "CClipboardSeq.h"
+#include "CFileDialog.h"
+#include "CMeterKeyMap.h"
+#include "MacroRecord.h"
 #include "CDocCommandMap.h"
+#include "CRegKey.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
+#include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
 #include "DocHints.h"
@@ -23,6 +30,7 @@
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
 #include "ViewLayout.h"
+#include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
 
 IMPLEMENT_DYNCREATE(CTarvelinDoc, CDocument)
@@ -158,7 +166,45 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
   }
 }
 
-BOOL CTarvelinDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+BOOL CTarvelinDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return FALSE;
+  InitSongOwner();
+  return TRUE;
+}
+
+void CTarvelinDoc::InitSongOwner() {
+  if (m_pSeq->m_strAuthor.empty()) {
+    CRegKey machine("", FALSE, REGHIVE_LOCAL_MACHINE);
+    machine.GetStringCS("User Name", "", m_pSeq->m_strAuthor);
+  }
+  CTarvelinApp* app = CTarvelinApp::Get();
+  if (!app || !app->m_bAutoNotice || !m_pSeq->m_strCopyright.empty() || m_pSeq->m_strAuthor.empty()) return;
+  int year = 1998;
+  time_t now = time(nullptr);
+  struct tm local {};
+  if (now != (time_t)-1 && localtime_r(&now, &local)) year = local.tm_year + 1900;
+  char notice[256];
+  snprintf(notice, sizeof notice, AfxLoadResString(IDS_AUTO_NOTICE).c_str(), year);
+  m_pSeq->m_strCopyright = std::string(notice) + m_pSeq->m_strAuthor;
+}
+
+void CTarvelinDoc::ShowFileStats() {
+  FILESTATS stats;
+  if (!GetFileStats(&stats)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  time_t created = (time_t)stats.nCreated;
+  char when[64] = "";
+  if (!ctime_r(&created, when)) when[0] = 0;
+  unsigned long events = 0;
+  for (int i = 0; i < m_pSeq->m_Tracks.GetCount(); ++i) events += (unsigned long)m_pSeq->m_Tracks.GetValueAt(i)->GetEventCount();
+  char text[512];
+  snprintf(text, sizeof text, AfxLoadResString(IDS_FILE_STATS).c_str(), when, (int)(stats.nEditSeconds / 3600),
+           (int)(stats.nEditSeconds / 60 % 60), (int)(stats.nEditSeconds % 60), (unsigned long)stats.nRevision, events,
+           (unsigned long)m_pSeq->GetSampleRate(), m_pSeq->GetBitDepth());
+  AfxMessageBox(text, MB_OK);
+}
 
 BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
   struct stat st;
@@ -263,5 +309,61 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
   if (!OnOpenDocument(path.c_str())) return FALSE;
   m_strPathName = "";  // a template's song stays untitled
   m_strFileName = "";
+  InitSongOwner();
   return TRUE;
+}
+
+BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  CString path;
+  if (lpszPath) {
+    path = lpszPath;
+    EnsureExtension(path, ".wrk", FALSE);
+  } else {
+    CFileDialog dlg(TRUE, "wrk", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER,
+                    AfxLoadResString(IDS_MERGE_FILTER).c_str());
+    std::string title = AfxLoadResString(IDS_MERGE_TITLE);
+    dlg.m_ofn.lpstrTitle = title.c_str();
+    if (app) dlg.m_ofn.lpstrInitialDir = app->m_pathSongs.GetCurrent();
+    if (dlg.DoModal() != IDOK) return FALSE;
+    path = dlg.GetPathName().c_str();
+  }
+  MacroRecordf("(FileMerge \"%s\")", (LPCSTR)path);
+  std::string p = (LPCSTR)path;
+  if (size_t slash = p.find_last_of('/'); app && slash != std::string::npos)
+    app->m_pathSongs.SetCurrent(p.substr(0, slash).c_str());
+
+  g_ClipboardSeq.Clear();
+  int result = SEQFILE_OUT_OF_MEMORY;
+  if (g_ClipboardSeq.Create(m_pSeq)) {
+    CFile file;
+    if (!file.Open(p.c_str(), CFile::modeRead)) {
+      result = SEQFILE_CANNOT_OPEN;
+    } else {
+      result = g_ClipboardSeq.m_pSeq->Load(file, p.c_str());
+      file.Close();
+      // Song bundles are not read into the clipboard song.
+      if (result == SEQFILE_MISSING_AUDIO) {
+        AfxMessageBox(AfxLoadResString(IDS_WARN_MISSING_AUDIO).c_str(), MB_ICONEXCLAMATION);
+        result = SEQFILE_SUCCESS;
+      }
+    }
+  }
+  if (result != SEQFILE_SUCCESS) {
+    g_ClipboardSeq.Clear();
+  } else {
+    CSeq* seq = g_ClipboardSeq.m_pSeq;
+    LONG end = std::max<LONG>(0, seq->GetLastEventTime());
+    g_ClipboardSeq.m_nLength = end + 1;
+    int measure = 1, beat = 1, tick = 0;
+    if (CMeterKeyMap* meters = seq->GetMeterKeyMap()) meters->TicksToMbt(end, &measure, &beat, &tick);
+    // An end exactly on a bar line starts the next measure, which holds nothing.
+    g_ClipboardSeq.m_nMeasures = (beat == 1 && tick == 0) ? measure - 1 : measure;
+  }
+  if (result != SEQFILE_SUCCESS && result != SEQFILE_GENERAL_ERROR) {
+    char text[256] = "";
+    CSeqFileException(result).GetErrorMessage(text, sizeof text);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  return result == SEQFILE_SUCCESS;
 }

@@ -83,8 +83,19 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   void UpdateFileStats(BOOL bCountRevision);
   // The song's record; FALSE when it has none of the full size.
   BOOL GetFileStats(FILESTATS* pStats);
-  // Fills a new document from a template file; it stays untitled.
+  // Fills a new document from a template file; it stays untitled. A
+  // missing NORMAL.TPL leaves a plain new song.
   BOOL LoadTemplate(LPCSTR lpszPathName);
+  // A new song's author is the machine's "User Name" when it has none; with
+  // automatic notices on, an empty notice becomes this year's copyright of
+  // the author.
+  void InitSongOwner();
+  // Reads a song file (null: the one the Open dialog chooses) into the
+  // clipboard song, timed from 0, for a paste to merge it; TRUE when it
+  // read. A file that does not read says why and leaves no clipboard song.
+  BOOL OnFileMerge(LPCSTR lpszPath);
+  // The file statistics in a message box (a beep when the song has none).
+  void ShowFileStats();
 
   // The overwrite ranges of the take being recorded (emptied when it is
   // finished) and the counter that numbers the takes.

@@ -8,6 +8,8 @@
 #include "CBaseAppViewFactory.h"
 #include "CBaseDocument.h"
 #include "CDocument.h"
+#include "CMDIChildWnd.h"
+#include "CMDIFrameWnd.h"
 #include "CMemFile.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
@@ -38,6 +40,30 @@ bool SeekTo(CFile* f, ULONGLONG pos) {
 bool ViewOfDocument(CBaseAppView* v, CBaseDocument* pDoc) {
   CView* view = v->GetView();
   return view && view->GetDocument() && view->GetDocument() == pDoc->GetDocument();
+}
+CMDIFrameWnd* MdiFrameOf(CBaseAppView* v) {
+  auto* child = dynamic_cast<CMDIChildWnd*>(v->GetFrame());
+  return child ? child->GetMDIFrame() : nullptr;
+}
+
+// The document's views of registered kinds from the bottom of the MDI
+// z-order to the top, so that reopened one after another they stack as
+// they were; views outside an MDI client in the order they opened.
+std::vector<CBaseAppView*> ViewsToSave(CBaseDocument* pDoc) {
+  std::vector<CBaseAppView*> views, outside;
+  CMDIFrameWnd* main = nullptr;
+  for (CBaseAppView* v : CBaseAppView::LiveViews()) {
+    if (!v->GetFactory() || !ViewOfDocument(v, pDoc)) continue;
+    if (CMDIFrameWnd* m = MdiFrameOf(v)) main = m;
+    else outside.push_back(v);
+  }
+  if (main)
+    for (CMDIChildWnd* c : main->MDIGetChildren()) {
+      CBaseAppView* v = CBaseAppView::FromWnd(c);
+      if (v && v->GetFactory() && ViewOfDocument(v, pDoc)) views.insert(views.begin(), v);
+    }
+  views.insert(views.end(), outside.begin(), outside.end());
+  return views;
 }
 }  // namespace
 
@@ -83,10 +109,7 @@ BOOL SaveViewLayout(CBaseDocument* pDoc, CFile* pFile) {
   try {
     pFile->Write(&kLayoutMagic, sizeof kLayoutMagic);
     WriteLayoutDocChunk(pDoc, pFile);
-    // From the oldest view to the newest, the order they opened in.
-    std::vector<CBaseAppView*> views;
-    for (CBaseAppView* v : CBaseAppView::LiveViews())
-      if (v->GetFactory() && ViewOfDocument(v, pDoc)) views.push_back(v);
+    std::vector<CBaseAppView*> views = ViewsToSave(pDoc);
     for (CBaseAppView* v : views)
       if (!WriteLayoutViewChunk(pDoc, pFile, v)) return FALSE;
     WriteHeader(pFile, kLayoutEndChunk, 0);

@@ -19,6 +19,7 @@
 #include "CAppViewFactory.h"
 #include "CChildFrame.h"
 #include "CMDIChildWnd.h"
+#include "CMemFile.h"
 #include "CRegKey.h"
 #include "DocTestSupport.h"
 #include "ViewLayout.h"
@@ -309,6 +310,29 @@ TEST_F(AppViewsTest, TheClickThatActivatesIsSwallowedWhileTheOptionIsOn) {
   Click(vb);
   EXPECT_EQ(vb->GetFrame(), GetActiveMDIChild());
   EXPECT_EQ(1, vb->m_nPresses);
+}
+
+TEST_F(AppViewsTest, TheLayoutStreamKeepsTheWindowsStackingOrder) {
+  CTarvelinDoc* doc = NewSong();
+  for (BYTE setting : {1, 2, 3}) {
+    ASSERT_NE(nullptr, OpenOn<1>(doc));
+    Views<1>().back()->m_setting = setting;
+  }
+  Activate(Views<1>()[0]);  // the first opened is on top now
+  CMemFile f;
+  ASSERT_TRUE(SaveViewLayout(doc, &f));
+  CBaseAppView::CloseDocumentViews(doc);
+  ASSERT_TRUE(Views<1>().empty());
+  f.SeekToBegin();
+  ASSERT_TRUE(LoadViewLayout(doc, &f, 1));
+  AfxPumpMessages();
+  ASSERT_EQ(3u, Views<1>().size());
+  auto* top = dynamic_cast<CTestKindView<1>*>(Active());
+  ASSERT_NE(nullptr, top);
+  EXPECT_EQ(1, top->m_setting);
+  // Reopened bottom first: the views' opening order is the old stacking.
+  EXPECT_EQ(2, Views<1>()[0]->m_setting);
+  EXPECT_EQ(3, Views<1>()[1]->m_setting);
 }
 
 TEST(LayoutNames, TrimmedNamesWithoutReservedCharacters) {

@@ -11,6 +11,7 @@
 #include "AfxMsgBox.h"
 #include "CAppView.h"
 #include "CChildFrame.h"
+#include "CClipboardSeq.h"
 #include "CRecentFileList.h"
 #include "CSeqFileException.h"
 #include "DocHints.h"
@@ -381,3 +382,56 @@ TEST_F(DocumentTest, FileStatsMadeOnFirstSaveRevisionCountedWhenModified) {
 }
 
 }  // namespace
+
+namespace {
+// A one-track Standard MIDI File whose last note starts at the tick (480 a
+// beat, 4/4).
+bool MakeSongEndingAt(const std::string& path, int lastTick) {
+  std::string py =
+      "import mido,sys\n"
+      "m=mido.MidiFile(type=1,ticks_per_beat=480)\n"
+      "t=mido.MidiTrack();m.tracks.append(t)\n"
+      "t.append(mido.Message('note_on',note=60,velocity=100,time=0))\n"
+      "t.append(mido.Message('note_off',note=60,velocity=0,time=120))\n"
+      "t.append(mido.Message('note_on',note=62,velocity=100,time=int(sys.argv[2])-120))\n"
+      "t.append(mido.Message('note_off',note=62,velocity=0,time=120))\n"
+      "m.save(sys.argv[1])\n";
+  std::string script = fmtest::MakeTempDir("py") + "/end.py";
+  fmtest::WriteFile(script, py);
+  return system(("/usr/bin/python3 '" + script + "' '" + path + "' " + std::to_string(lastTick)).c_str()) == 0;
+}
+}  // namespace
+
+TEST_F(DocumentTest, MergeReadsAFileIntoTheClipboardSongMeasuredFromZero) {
+  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, doc);
+  struct Case {
+    int lastTick;
+    LONG measures;
+  } cases[] = {{3840, 2}, {3841, 3}, {3000, 2}};  // on a bar line: one measure less
+  for (const Case& c : cases) {
+    std::string path = m_dir + "/merge" + std::to_string(c.lastTick) + ".mid";
+    ASSERT_TRUE(MakeSongEndingAt(path, c.lastTick));
+    ASSERT_TRUE(doc->OnFileMerge(path.c_str())) << c.lastTick;
+    ASSERT_TRUE(g_ClipboardSeq.HasSeq());
+    EXPECT_EQ((LONG)c.lastTick + 1, g_ClipboardSeq.m_nLength) << c.lastTick;
+    EXPECT_EQ(c.measures, g_ClipboardSeq.m_nMeasures) << c.lastTick;
+  }
+  // Through the Open dialog; a cancelled one changes nothing.
+  AnswerFileDialog(m_dir + "/merge3000.mid");
+  ASSERT_TRUE(doc->OnFileMerge(nullptr));
+  EXPECT_EQ(3001, g_ClipboardSeq.m_nLength);
+  AnswerFileDialog("");
+  EXPECT_FALSE(doc->OnFileMerge(nullptr));
+  EXPECT_TRUE(g_ClipboardSeq.HasSeq());
+  // A file that does not read says why and leaves no clipboard song.
+  fmtest::WriteFile(m_dir + "/notes.wrk", "just some text\n");
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(doc->OnFileMerge((m_dir + "/notes.wrk").c_str()));
+  EXPECT_FALSE(g_ClipboardSeq.HasSeq());
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Not a Tarvelin format file", Boxes()[0]);
+  EXPECT_FALSE(doc->OnFileMerge((m_dir + "/missing.wrk").c_str()));
+  EXPECT_EQ("Cannot find or open file", Boxes().back());
+}

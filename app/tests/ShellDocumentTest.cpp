@@ -9,6 +9,8 @@
 #include "CAppView.h"
 #include "CChildFrame.h"
 #include "CRecentFileList.h"
+#include "CRegKey.h"
+#include "CSeq.h"
 #include "CShellHooks.h"
 #include "DocTestSupport.h"
 
@@ -77,6 +79,49 @@ TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
   EXPECT_EQ("(Untitled)", std::string((LPCSTR)ActiveSong()->GetTitle()));
   EXPECT_TRUE(GetMainFrame()->OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(3u, GetDocTemplate()->GetDocuments().size());
+}
+
+TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
+  {
+    CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
+    machine.SetString("User Name", "Ada Lovelace");
+  }
+  ASSERT_TRUE(Start());
+  app->m_bAutoNotice = TRUE;
+  std::string dir = fmtest::MakeTempDir("tpl");
+  app->m_pathTemplates.SetCurrent(dir.c_str());
+  // No NORMAL.TPL: an empty song of the machine's user.
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  CTarvelinDoc* plain = ActiveSong();
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ("Ada Lovelace", plain->GetSeq()->m_strAuthor);
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  EXPECT_EQ("Copyright (c) " + std::to_string(local.tm_year + 1900) + " Ada Lovelace", plain->GetSeq()->m_strCopyright);
+  plain->SetModifiedFlag(TRUE);  // kept open when the next song comes
+  // With one: the template's song, untitled.
+  fs::copy_file(kSourceDir + "/seq/tests/data/rich.wrk", dir + "/NORMAL.TPL");
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  CTarvelinDoc* filled = ActiveSong();
+  ASSERT_NE(nullptr, filled);
+  ASSERT_NE(plain, filled);
+  EXPECT_LT(0, filled->GetSeq()->m_Tracks.GetCount());
+  EXPECT_TRUE(filled->GetPathName().IsEmpty());
+  EXPECT_EQ("(Untitled)", std::string((LPCSTR)filled->GetTitle()));
+  EXPECT_FALSE(filled->GetSeq()->m_strAuthor.empty());
+  // The statistics box: nothing without a record, its figures with one.
+  filled->GetSeq()->m_Bags.Remove("FILESTATS", TRUE);
+  size_t boxes = apptest::BoxTexts().size();
+  filled->ShowFileStats();
+  EXPECT_EQ(boxes, apptest::BoxTexts().size());
+  filled->UpdateFileStats(FALSE);
+  filled->ShowFileStats();
+  ASSERT_EQ(boxes + 1, apptest::BoxTexts().size());
+  std::string text = apptest::BoxTexts().back();
+  EXPECT_EQ(0u, text.find("Created ")) << text;
+  EXPECT_NE(std::string::npos, text.find("Editing time:  00:00:00\nRevision:  1\nEvents:  ")) << text;
+  plain->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
