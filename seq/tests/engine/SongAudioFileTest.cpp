@@ -37,7 +37,9 @@ std::string MonoWave(const std::string& path, int n, int from) {
 
 std::vector<LONG> Samples(const CAudEvent* e) {
   std::vector<LONG> v((size_t)e->GetDuration());
-  if (!v.empty()) EXPECT_TRUE(e->GetWaveDataLong(0, e->GetDuration(), v.data()));
+  if (!v.empty()) {
+    EXPECT_TRUE(e->GetWaveDataLong(0, e->GetDuration(), v.data()));
+  }
   for (LONG& x : v) x >>= 16;
   return v;
 }
