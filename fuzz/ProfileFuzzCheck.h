@@ -25,8 +25,12 @@ inline std::vector<std::string> Lines(const std::string& text) {
       cur.push_back(c);
     }
   }
-  if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-  if (!cur.empty()) out.push_back(cur);
+  // A last line without its line feed is a line, also when it is a lone
+  // carriage return (a write may end it with the line feed).
+  if (!cur.empty()) {
+    if (cur.back() == '\r') cur.pop_back();
+    out.push_back(cur);
+  }
   return out;
 }
 
