@@ -166,12 +166,12 @@ HRESULT EnumerateDevicesByCategory(REFCLSID category, CDict<IMoniker*, CString*>
 
 HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND, LPCSTR, int, int, BOOL queryOnly) {
   if (!filter) return AudFail(E_POINTER);
-  ISpecifyPropertyPages* spec = nullptr;
+  ISpecifyPropertyPages* pageSource = nullptr;
   CAUUID pages{0, nullptr};
-  const bool has = SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, (void**)&spec)) && spec &&
-                   SUCCEEDED(spec->GetPages(&pages)) && pages.cElems > 0;
+  const bool has = SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, (void**)&pageSource)) && pageSource &&
+                   SUCCEEDED(pageSource->GetPages(&pages)) && pages.cElems > 0;
   if (pages.pElems) CoTaskMemFree(pages.pElems);
-  if (spec) spec->Release();
+  if (pageSource) pageSource->Release();
   if (queryOnly) return has ? S_OK : S_FALSE;
   return AudFail(has ? E_NOTIMPL : E_NOINTERFACE);
 }
