@@ -46,25 +46,20 @@ const FxCounts& CachedFxCounts() {
 
 template <class T>
 void TellChain(T* fx, CAudDocument* doc) {
-  IFxChain* chain = nullptr;
-  if (fx && SUCCEEDED(fx->GetFxChain(&chain)) && chain) {
-    chain->SetDocument(doc);
-    chain->Release();
-  }
+  if (IFxChain* chain = fx ? fx->GetChain() : nullptr) chain->SetDocument(doc);
 }
 
 // Whether every effect of the object's chain can be reached.
 template <class T>
 bool ChainReadable(T* fx) {
-  IFxChain* chain = nullptr;
-  if (FAILED(fx->GetFxChain(&chain)) || !chain) return false;
+  IFxChain* chain = fx->GetChain();
+  if (!chain) return false;
   bool ok = true;
-  for (int i = 0, n = chain->GetFxCount(); ok && i < n; i++) {
-    IUnknown* e = nullptr;
-    ok = SUCCEEDED(chain->GetFx(i, &e)) && e;
+  for (int i = 0, n = chain->GetCount(); ok && i < n; i++) {
+    IBaseFilter* e = nullptr;
+    ok = chain->GetObject(i, &e) && e;
     if (e) e->Release();
   }
-  chain->Release();
   return ok;
 }
 
@@ -89,26 +84,26 @@ CAudDocument* CAudDocument::Create() {
     if (c.nLoops > 0) doc->m_ppLoop = new IFxLoop*[(size_t)c.nLoops]();
     for (int i = 0; i < c.nLoops; i++) {
       IFxLoop* loop = nullptr;
-      if (FAILED(f->CreateFxLoop(&loop)) || !loop) {
+      if (!f->CreateFxLoop(&loop) || !loop) {
         delete doc;
         return nullptr;
       }
       doc->m_ppLoop[i] = loop;
       loop->SetIndex(i);
-      if (loop->GetCaps() & FXLOOP_CAPS_DOCUMENT) TellChain(loop, doc);
+      if (loop->GetFlags() & FXLOOP_CAPS_DOCUMENT) TellChain(loop, doc);
     }
     if (c.nMasters > 0) doc->m_ppMaster = new IFxMaster*[(size_t)c.nMasters]();
     for (int i = 0; i < c.nMasters; i++) {
       IFxMaster* master = nullptr;
-      if (FAILED(f->CreateFxMaster(&master)) || !master) {
+      if (!f->CreateFxMaster(&master) || !master) {
         delete doc;
         return nullptr;
       }
       doc->m_ppMaster[i] = master;
-      master->SetIndex(i);
+      master->SetOutputBus(i);
       TellChain(master, doc);
     }
-    if (FAILED(f->CreateMixAutomation(&doc->m_pMixAutomation))) doc->m_pMixAutomation = nullptr;
+    if (!f->CreateMixAutomation(&doc->m_pMixAutomation)) doc->m_pMixAutomation = nullptr;
   }
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
   return doc;
@@ -298,7 +293,7 @@ IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate) {
   if (m_inserts.Lookup(nTrack, &ins)) return ins;
   if (!bCreate) return nullptr;
   CAudTrack* t = GetTrack(nTrack, TRUE);
-  if (FAILED(f->CreateFxInsert(&ins)) || !ins) return nullptr;
+  if (!f->CreateFxInsert(&ins) || !ins) return nullptr;
   m_inserts.SetAt(nTrack, ins);
   TellChain(ins, this);
   if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertAdded(t, ins);
@@ -504,7 +499,7 @@ BOOL SendPanEnvelope(CAudTrack* t, IFilterAutomation* pFilter, DWORD dwParam, LO
 LONG CAudDocument::SetupMixAutomation() {
   IMixAutomation* pAuto = m_pMixAutomation;
   if (!pAuto) return AudFail(E_UNEXPECTED);
-  if (FAILED(pAuto->Refresh())) return AudFail(E_FAIL);
+  if (!pAuto->ClearAutomation()) return AudFail(E_FAIL);
   for (int i = 0; i < m_nLoops; ++i) {
     CFound m, r;
     if (pAuto->FindAuxMaster(i, &m.p, &m.dwParam) && m.p &&
@@ -533,7 +528,7 @@ LONG CAudDocument::SetupMixAutomation() {
     if (!SendValue(c.p, c.dwParam, t->GetAutomationVolume())) return 0;
     for (int j = 0; j < m_nLoops; ++j) {
       CFound s;
-      if (pAuto->FindSend(AudSendIndex(t->GetTrackNumber(), j), &s.p, &s.dwParam) && s.p &&
+      if (pAuto->FindSend(t->GetTrackNumber(), j, &s.p, &s.dwParam) && s.p &&
           (!SendValue(s.p, s.dwParam, AudMidiVolToGain(Or(t->GetCurrentCtrlValue(j, 91), 0))) ||
            !SendValue(s.p, s.dwParam + 1, Balance(t->GetCurrentCtrlValue(j, 94)))))
         return 0;

@@ -5,14 +5,45 @@
 #include "com/Unknwn.h"
 
 class CAudDocument;
+struct IBaseFilter;
+namespace sonadrive {
+class CEffect;
+}
 
-// An effect chain: the effects of one insert, loop or master, in order.
-struct IFxChain : public IUnknown {
-  // The document whose tracks the chain processes (no reference).
-  STDMETHOD(SetDocument)(CAudDocument* doc) = 0;
-  STDMETHOD_(int, GetFxCount)() = 0;
-  // The effect at index with a reference for the caller.
-  STDMETHOD(GetFx)(int index, IUnknown** out) = 0;
+// A plug-in as the factory and the chains describe it: 152 bytes.
+struct FXPLUGININFO {
+  CLSID clsid;
+  char szName[128];
+  DWORD dwFlags;
+  DWORD dwReserved;
+};
+static_assert(sizeof(FXPLUGININFO) == 152);
+using FxInfo = FXPLUGININFO;
+
+// An effect chain: the plug-ins of one insert, loop or master, in processing
+// order. A plain table of operations (no IUnknown); it lives inside its owner.
+// Editing a chain of the play document tears its mixing graph down and brings
+// it up again.
+struct IFxChain {
+  virtual int GetCount() = 0;
+  // Creates the plug-in of the class and puts it before index (-1 appends).
+  virtual BOOL Insert(int index, const CLSID* clsid) = 0;
+  virtual BOOL Remove(int index) = 0;
+  virtual BOOL GetInfo(int index, FxInfo* info) = 0;
+  // The entry's filter with a reference for the caller.
+  virtual BOOL GetObject(int index, IBaseFilter** out) = 0;
+  // To another place of this chain or into another chain of the driver; the
+  // destination index counts the destination's places before the move.
+  virtual BOOL Move(int index, IFxChain* dest, int destIndex) = 0;
+  virtual void RemoveAll() = 0;
+  virtual int GetBypass() = 0;
+  virtual void SetBypass(int bypass) = 0;
+  // Takes the live graph of the chain's document apart.
+  virtual HRESULT DismantleGraph() = 0;
+  virtual void SetDocument(CAudDocument* doc) = 0;
+  virtual CAudDocument* GetDocument() = 0;
+  // Puts an entry of another chain in place, changing no graph.
+  virtual BOOL InsertEffect(int index, sonadrive::CEffect* effect) = 0;
 
 protected:
   ~IFxChain() = default;
@@ -21,32 +52,46 @@ protected:
 // The effect chain of one track.
 class IFxInsert : public IUnknown {
 public:
-  // The chain with a reference for the caller.
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  // The embedded chain; no reference is added (it lives as long as this).
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
 
 protected:
   ~IFxInsert() = default;
 };
 
-// Bit of IFxLoop::GetCaps: the loop's chain wants to know its document.
+// Bit of IFxLoop::GetFlags: the loop's chain wants to know its document.
 constexpr DWORD FXLOOP_CAPS_DOCUMENT = 4;
 
-// One effect loop (aux bus) of the document.
+// The effect loop of one aux bus. Its option, when non-zero, makes the sends
+// to the bus follow their tracks' volume (post-fader).
 class IFxLoop : public IUnknown {
 public:
-  STDMETHOD(SetIndex)(int index) = 0;
-  STDMETHOD_(DWORD, GetCaps)() = 0;
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
+  // The output the bus returns to.
+  STDMETHOD_(void, SetOutputBus)(int bus) = 0;
+  STDMETHOD_(int, GetOutputBus)() = 0;
+  STDMETHOD_(void, SetIndex)(int index) = 0;
+  STDMETHOD_(int, GetIndex)() = 0;
+  STDMETHOD_(DWORD, GetFlags)() = 0;
+  // "Aux n", in one buffer of the driver that the next call overwrites.
+  STDMETHOD_(LPCSTR, GetName)() = 0;
 
 protected:
   ~IFxLoop() = default;
 };
 
-// One master effect of the document.
+// The effects of one output (main bus).
 class IFxMaster : public IUnknown {
 public:
-  STDMETHOD(SetIndex)(int index) = 0;
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
+  STDMETHOD_(void, SetOutputBus)(int bus) = 0;
+  STDMETHOD_(int, GetOutputBus)() = 0;
 
 protected:
   ~IFxMaster() = default;
@@ -104,40 +149,35 @@ protected:
   ~IFilterAutomation() = default;
 };
 
-// Lookups give the filter that automates a mixer control and its parameter.
+// Lookups give the filter that automates a mixer control of the play
+// document's graph and its parameter, with a reference for the caller.
 class IMixAutomation : public IUnknown {
 public:
-  STDMETHOD_(BOOL, FindTrack)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindSend)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindAuxMaster)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindAuxReturn)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindMainControl)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD(Refresh)() = 0;
+  STDMETHOD_(BOOL, FindTrack)(int track, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindSend)(int track, int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxMaster)(int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxReturn)(int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindMainControl)(int output, IFilterAutomation** filter, DWORD* param) = 0;
+  // Clears every envelope of the document's mixers and sends.
+  STDMETHOD_(BOOL, ClearAutomation)() = 0;
 
 protected:
   ~IMixAutomation() = default;
 };
 
-// A plug-in as the factory lists it: 152 bytes.
-struct FXPLUGININFO {
-  CLSID clsid;
-  char szName[128];
-  DWORD dwFlags;
-  DWORD dwReserved;
-};
-static_assert(sizeof(FXPLUGININFO) == 152);
-
+// The makers answer 1 with a new object holding one reference, 0 when
+// memory runs out.
 class IFxFactory {
 public:
   STDMETHOD_(int, GetPlugInCount)() = 0;
   STDMETHOD(GetPlugInInfo)(int index, FXPLUGININFO* info) = 0;
-  STDMETHOD(CreateFxInsert)(IFxInsert** out) = 0;
-  STDMETHOD(CreateFxLoop)(IFxLoop** out) = 0;
-  STDMETHOD(CreateFxMaster)(IFxMaster** out) = 0;
-  STDMETHOD(CreateMixAutomation)(IMixAutomation** out) = 0;
+  STDMETHOD_(BOOL, CreateFxInsert)(IFxInsert** out) = 0;
+  STDMETHOD_(BOOL, CreateFxLoop)(IFxLoop** out) = 0;
+  STDMETHOD_(BOOL, CreateFxMaster)(IFxMaster** out) = 0;
+  STDMETHOD_(BOOL, CreateMixAutomation)(IMixAutomation** out) = 0;
   STDMETHOD_(int, GetFxLoopCount)() = 0;
   STDMETHOD_(int, GetFxMasterCount)() = 0;
-  STDMETHOD(DisableTakeVault)() = 0;
+  STDMETHOD_(BOOL, DisableTakeVault)() = 0;
 
 protected:
   ~IFxFactory() = default;

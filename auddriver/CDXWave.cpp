@@ -9,6 +9,7 @@
 #include "CAudTransport.h"
 #include "CDXConfig.h"
 #include "graph/CFilterGraph.h"   // the driver's, not the platform's graph manager
+#include "graph/CMixAutomation.h"
 #include "CWaveDevices.h"
 
 CDXWave::CDXWave(IUnknown* owner) : m_pOwner(owner) {
@@ -22,6 +23,7 @@ CDXWave::CDXWave(IUnknown* owner) : m_pOwner(owner) {
 }
 
 CDXWave::~CDXWave() {
+  sonadrive::CMixAutomation::Clear();
   if (AudGetProjectAdvise() == m_pSink) AudSetProjectAdvise(nullptr);
   if (AudGetTrackAdvise() == m_pSink) AudSetTrackAdvise(nullptr);
   delete m_pSink;
@@ -47,7 +49,14 @@ GUID* CDXWave::GetDriverClass(GUID* clsid) {
   return clsid;
 }
 
-HRESULT CDXWave::GetInterface(REFIID, void**) { return AudFail(E_NOINTERFACE); }
+HRESULT CDXWave::GetInterface(REFIID iid, void** out) {
+  if (!out) return AudFail(E_POINTER);
+  if (iid == IID_IFxFactory) {
+    *out = static_cast<IFxFactory*>(&m_fxFactory);
+    return S_OK;
+  }
+  return AudFail(E_NOINTERFACE);
+}
 
 int CDXWave::GetOutputCount() { return theWaveDevices.GetOutputRecordCount(); }
 

@@ -9,6 +9,7 @@
 // with the driver-effects and recording work.
 #pragma once
 
+#include "CFxFactory.h"
 #include "CGraphDevices.h"
 #include "IWaveDev.h"
 
@@ -74,4 +75,5 @@ private:
   IUnknown* m_pOwner;
   CGraphDevices m_devices;
   sonadrive::CAudAdviseSink* m_pSink = nullptr;
+  CFxFactory m_fxFactory{&m_pSink};
 };

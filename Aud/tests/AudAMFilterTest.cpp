@@ -44,16 +44,22 @@ struct ProgressLog : CAudProgressAdvise {
 // A chain of effects as the driver's factory would hand one out; a null
 // entry is an empty slot.
 struct TestChain : IFxChain {
-  HRESULT QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT SetDocument(CAudDocument*) override { return S_OK; }
-  int GetFxCount() override { return (int)fx.size(); }
-  HRESULT GetFx(int i, IUnknown** out) override {
-    *out = nullptr;
-    if (!fx[(size_t)i]) return E_FAIL;
-    return fx[(size_t)i]->QueryInterface(IID_IUnknown, (void**)out);
+  int GetCount() override { return (int)fx.size(); }
+  BOOL Insert(int, const CLSID*) override { return FALSE; }
+  BOOL Remove(int) override { return FALSE; }
+  BOOL GetInfo(int, FxInfo*) override { return FALSE; }
+  BOOL GetObject(int i, IBaseFilter** out) override {
+    if (!fx[(size_t)i]) return FALSE;
+    return SUCCEEDED(fx[(size_t)i]->QueryInterface(IID_IBaseFilter, (void**)out));
   }
+  BOOL Move(int, IFxChain*, int) override { return FALSE; }
+  void RemoveAll() override {}
+  int GetBypass() override { return 0; }
+  void SetBypass(int) override {}
+  HRESULT DismantleGraph() override { return S_OK; }
+  void SetDocument(CAudDocument*) override {}
+  CAudDocument* GetDocument() override { return nullptr; }
+  BOOL InsertEffect(int, sonadrive::CEffect*) override { return FALSE; }
   std::vector<CTestEffect*> fx;
 };
 

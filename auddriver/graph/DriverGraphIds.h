@@ -8,9 +8,13 @@ namespace sonadrive {
 extern const CLSID CLSID_MainMixer;
 extern const CLSID CLSID_AudioRenderer;
 extern const CLSID CLSID_TrackSource;
-// The buffer-matching filter behind effect chains, and its interface.
-extern const CLSID CLSID_BufferMatcher;
-extern const IID IID_IBufferMatcher;
+// The effect objects the factory makes, and the mix-automation table.
+extern const IID IID_IFxInsert;
+extern const IID IID_IFxLoop;
+extern const IID IID_IFxMaster;
+extern const IID IID_IMixAutomation;
+extern const CLSID CLSID_AuxMixer;
+extern const CLSID CLSID_SubmixSend;
 
 }  // namespace sonadrive
 

@@ -13,6 +13,7 @@
 #include "CTestClassFactory.h"
 #include "CTestRefCount.h"
 #include "IConfig.h"
+#include "AudCtrlValues.h"
 #include "IFxFactory.h"
 #include "IWaveDev.h"
 #include "IWaveDevOptional.h"
@@ -38,51 +39,56 @@ public:
   }
 };
 
-class CTestChain : public CCounted<IFxChain> {
+// An empty chain that remembers its document.
+class CTestChain : public IFxChain {
 public:
-  HRESULT SetDocument(CAudDocument* doc) override {
-    m_pDoc = doc;
-    return S_OK;
-  }
-  int GetFxCount() override { return 0; }
-  HRESULT GetFx(int, IUnknown** out) override {
-    *out = nullptr;
-    return E_INVALIDARG;
-  }
+  int GetCount() override { return 0; }
+  BOOL Insert(int, const CLSID*) override { return FALSE; }
+  BOOL Remove(int) override { return FALSE; }
+  BOOL GetInfo(int, FxInfo*) override { return FALSE; }
+  BOOL GetObject(int, IBaseFilter**) override { return FALSE; }
+  BOOL Move(int, IFxChain*, int) override { return FALSE; }
+  void RemoveAll() override {}
+  int GetBypass() override { return 0; }
+  void SetBypass(int) override {}
+  HRESULT DismantleGraph() override { return S_OK; }
+  void SetDocument(CAudDocument* doc) override { m_pDoc = doc; }
+  CAudDocument* GetDocument() override { return m_pDoc; }
+  BOOL InsertEffect(int, sonadrive::CEffect*) override { return FALSE; }
   CAudDocument* m_pDoc = nullptr;
 };
 
-// The chain of an effect object, made with it.
+// The chain of an effect object lives inside it.
 template <class Base>
 class CWithChain : public CCounted<Base> {
 public:
-  CWithChain() : m_pChain(new CTestChain) {}
-  ~CWithChain() override { m_pChain->Release(); }
-  HRESULT GetFxChain(IFxChain** out) override {
-    m_pChain->AddRef();
-    *out = m_pChain;
-    return S_OK;
-  }
+  IFxChain* GetChain() override { return &m_chain; }
+  void SetOption(int option) override { m_nOption = option; }
+  int GetOption() override { return m_nOption; }
 
 protected:
-  CTestChain* m_pChain;
+  CTestChain m_chain;
+  int m_nOption = 0;
 };
 
 class CTestInsert : public CWithChain<IFxInsert> {};
 
 class CTestLoop : public CWithChain<IFxLoop> {
 public:
-  HRESULT SetIndex(int index) override {
-    m_nIndex = index;
-    return S_OK;
-  }
-  DWORD GetCaps() override { return m_nIndex == 0 ? FXLOOP_CAPS_DOCUMENT : 0; }
-  int m_nIndex = -1;
+  void SetOutputBus(int bus) override { m_nBus = bus; }
+  int GetOutputBus() override { return m_nBus; }
+  void SetIndex(int index) override { m_nIndex = index; }
+  int GetIndex() override { return m_nIndex; }
+  DWORD GetFlags() override { return m_nIndex == 0 ? FXLOOP_CAPS_DOCUMENT : 0; }
+  LPCSTR GetName() override { return "Aux"; }
+  int m_nIndex = -1, m_nBus = 0;
 };
 
 class CTestMaster : public CWithChain<IFxMaster> {
 public:
-  HRESULT SetIndex(int) override { return S_OK; }
+  void SetOutputBus(int bus) override { m_nBus = bus; }
+  int GetOutputBus() override { return m_nBus; }
+  int m_nBus = 0;
 };
 
 // A found control: logs what is set on it.
@@ -125,7 +131,7 @@ private:
 class CTestMixAutomation : public CCounted<IMixAutomation> {
 public:
   BOOL FindTrack(int i, IFilterAutomation** f, DWORD* p) override { return Find("track", i, f, p); }
-  BOOL FindSend(int i, IFilterAutomation** f, DWORD* p) override { return Find("send", i, f, p); }
+  BOOL FindSend(int t, int a, IFilterAutomation** f, DWORD* p) override { return Find("send", AudSendIndex(t, a), f, p); }
   BOOL FindAuxMaster(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxmaster", i, f, p); }
   BOOL FindAuxReturn(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxreturn", i, f, p); }
   BOOL FindMainControl(int i, IFilterAutomation** f, DWORD* p) override { return Find("main", i, f, p); }
@@ -135,20 +141,20 @@ public:
     *p = (DWORD)(10 * index);
     return TRUE;
   }
-  HRESULT Refresh() override { return S_OK; }
+  BOOL ClearAutomation() override { return TRUE; }
 };
 
 class CTestFxFactory : public IFxFactory {
 public:
   int GetPlugInCount() override { return 0; }
   HRESULT GetPlugInInfo(int, FXPLUGININFO*) override { return E_INVALIDARG; }
-  HRESULT CreateFxInsert(IFxInsert** out) override { return (*out = new CTestInsert), S_OK; }
-  HRESULT CreateFxLoop(IFxLoop** out) override { return (*out = new CTestLoop), S_OK; }
-  HRESULT CreateFxMaster(IFxMaster** out) override { return (*out = new CTestMaster), S_OK; }
-  HRESULT CreateMixAutomation(IMixAutomation** out) override { return (*out = new CTestMixAutomation), S_OK; }
+  BOOL CreateFxInsert(IFxInsert** out) override { return (*out = new CTestInsert), TRUE; }
+  BOOL CreateFxLoop(IFxLoop** out) override { return (*out = new CTestLoop), TRUE; }
+  BOOL CreateFxMaster(IFxMaster** out) override { return (*out = new CTestMaster), TRUE; }
+  BOOL CreateMixAutomation(IMixAutomation** out) override { return (*out = new CTestMixAutomation), TRUE; }
   int GetFxLoopCount() override { return 2; }
   int GetFxMasterCount() override { return 1; }
-  HRESULT DisableTakeVault() override { return S_OK; }
+  BOOL DisableTakeVault() override { return TRUE; }
 };
 CTestFxFactory g_fxFactory;
 
