@@ -15,3 +15,5 @@ protected:
 
 // The library's module handle (resources, its own path).
 HINSTANCE DXGetModule();
+// Keeps the library loaded while the effect objects it made live.
+void DXPinWhileObjectsLive();

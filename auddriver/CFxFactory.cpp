@@ -3,6 +3,7 @@
 #include <new>
 
 #include "AudError.h"
+#include "CClassFactory.h"
 #include "CDXConfig.h"
 #include "CWaveDevices.h"
 #include "graph/CAudAdviseSink.h"
@@ -17,8 +18,9 @@ template <class T, class I>
 BOOL Make(I** out) {
   if (!out) return FALSE;
   *out = new (std::nothrow) T();
-  if (!*out) AudFail(E_OUTOFMEMORY);
-  return *out != nullptr;
+  if (!*out) return AudFail(E_OUTOFMEMORY), FALSE;
+  DXPinWhileObjectsLive();
+  return TRUE;
 }
 
 }  // namespace

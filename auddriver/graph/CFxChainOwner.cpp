@@ -4,6 +4,11 @@
 
 namespace sonadrive {
 
+std::atomic<int>& FxObjectsAlive() {
+  static std::atomic<int> n{0};
+  return n;
+}
+
 int ReduceOutputBus(int nBus) {
   IGraphDevices* dev = GetGraphDevices();
   const int n = dev ? dev->GetOutputPortCount() : 0;

@@ -9,11 +9,16 @@
 
 namespace sonadrive {
 
+// The effect and automation objects alive: the engine's documents may hold
+// them past the driver object, and the driver's library must stay loaded
+// until the last is gone.
+std::atomic<int>& FxObjectsAlive();
+
 template <class I>
 class CFxChainOwner : public I {
  public:
-  explicit CFxChainOwner(REFIID iid) : m_iid(iid), m_chain(this) {}
-  virtual ~CFxChainOwner() = default;
+  explicit CFxChainOwner(REFIID iid) : m_iid(iid), m_chain(this) { ++FxObjectsAlive(); }
+  virtual ~CFxChainOwner() { --FxObjectsAlive(); }
   CFxChainOwner(const CFxChainOwner&) = delete;
   CFxChainOwner& operator=(const CFxChainOwner&) = delete;
 

@@ -8,6 +8,7 @@
 #include "CAudDocument.h"
 #include "CDict.h"
 #include "CFilterGraph.h"
+#include "CFxChainOwner.h"
 #include "CMainMixer.h"
 #include "DriverGraphIds.h"
 
@@ -59,6 +60,9 @@ HRESULT AddControl(CTables& t, int nTable, int nKey, IUnknown* pObject, int nPar
 IUnknown* AsUnknown(IFilterAutomation* p) { return p; }
 
 }  // namespace
+
+CMixAutomation::CMixAutomation() { ++FxObjectsAlive(); }
+CMixAutomation::~CMixAutomation() { --FxObjectsAlive(); }
 
 HRESULT CMixAutomation::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;

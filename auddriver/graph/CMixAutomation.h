@@ -20,8 +20,8 @@ class CFilterGraph;
 
 class CMixAutomation : public IMixAutomation {
  public:
-  CMixAutomation() = default;
-  virtual ~CMixAutomation() = default;
+  CMixAutomation();
+  virtual ~CMixAutomation();
   CMixAutomation(const CMixAutomation&) = delete;
   CMixAutomation& operator=(const CMixAutomation&) = delete;
 
