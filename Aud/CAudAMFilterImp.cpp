@@ -196,6 +196,8 @@ HRESULT CAudAMFilterImp::BuildChainPath(const CMediaType& in, const CMediaType& 
   if (FAILED(hr)) return hr;
   IPin* prev = m_pSrc->GetStream();
   prev->AddRef();
+  // The chain's filters leave the document's live graph to join this one.
+  m_pChain->DismantleGraph();
   const int count = m_pChain->GetCount();
   for (int i = 0; i < count; ++i) {
     IBaseFilter* filter = nullptr;

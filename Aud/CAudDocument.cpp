@@ -54,13 +54,12 @@ template <class T>
 bool ChainReadable(T* fx) {
   IFxChain* chain = fx->GetChain();
   if (!chain) return false;
-  bool ok = true;
-  for (int i = 0, n = chain->GetCount(); ok && i < n; i++) {
+  for (int i = 0, n = chain->GetCount(); i < n; i++) {
     IBaseFilter* e = nullptr;
-    ok = chain->GetObject(i, &e) && e;
-    if (e) e->Release();
+    if (!chain->GetObject(i, &e) || !e) return false;
+    e->Release();
   }
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -84,18 +83,18 @@ CAudDocument* CAudDocument::Create() {
     if (c.nLoops > 0) doc->m_ppLoop = new IFxLoop*[(size_t)c.nLoops]();
     for (int i = 0; i < c.nLoops; i++) {
       IFxLoop* loop = nullptr;
-      if (!f->CreateFxLoop(&loop) || !loop) {
+      if (FAILED(f->CreateFxLoop(&loop)) || !loop) {
         delete doc;
         return nullptr;
       }
       doc->m_ppLoop[i] = loop;
       loop->SetIndex(i);
-      if (loop->GetFlags() & FXLOOP_CAPS_DOCUMENT) TellChain(loop, doc);
+      if (loop->GetFlags() & FXLOOP_FLAG_CHAIN) TellChain(loop, doc);
     }
     if (c.nMasters > 0) doc->m_ppMaster = new IFxMaster*[(size_t)c.nMasters]();
     for (int i = 0; i < c.nMasters; i++) {
       IFxMaster* master = nullptr;
-      if (!f->CreateFxMaster(&master) || !master) {
+      if (FAILED(f->CreateFxMaster(&master)) || !master) {
         delete doc;
         return nullptr;
       }
@@ -103,7 +102,7 @@ CAudDocument* CAudDocument::Create() {
       master->SetOutputBus(i);
       TellChain(master, doc);
     }
-    if (!f->CreateMixAutomation(&doc->m_pMixAutomation)) doc->m_pMixAutomation = nullptr;
+    if (FAILED(f->CreateMixAutomation(&doc->m_pMixAutomation))) doc->m_pMixAutomation = nullptr;
   }
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
   return doc;
@@ -293,7 +292,7 @@ IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate) {
   if (m_inserts.Lookup(nTrack, &ins)) return ins;
   if (!bCreate) return nullptr;
   CAudTrack* t = GetTrack(nTrack, TRUE);
-  if (!f->CreateFxInsert(&ins) || !ins) return nullptr;
+  if (FAILED(f->CreateFxInsert(&ins)) || !ins) return nullptr;
   m_inserts.SetAt(nTrack, ins);
   TellChain(ins, this);
   if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertAdded(t, ins);
@@ -306,6 +305,16 @@ BOOL CAudDocument::DestroyFxInsert(int nTrack) {
   if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertRemoved(GetTrack(nTrack, FALSE), ins);
   if (!m_inserts.RemoveKey(nTrack)) return FALSE;
   ins->Release();
+  return TRUE;
+}
+
+BOOL CAudDocument::AddFxInsert(int nTrack, IFxInsert* pInsert) {
+  IFxInsert* ins = nullptr;
+  if (!pInsert || m_inserts.Lookup(nTrack, &ins)) return FALSE;
+  CAudTrack* t = GetTrack(nTrack, TRUE);
+  m_inserts.SetAt(nTrack, pInsert);
+  TellChain(pInsert, this);
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertAdded(t, pInsert);
   return TRUE;
 }
 

@@ -5,90 +5,84 @@
 #include "com/Unknwn.h"
 
 class CAudDocument;
-struct IBaseFilter;
+
 namespace sonadrive {
-class CEffect;
+class CEffect;   // the driver's chain entry
 }
+class IBaseFilter;
+struct FXPLUGININFO;
 
-// A plug-in as the factory and the chains describe it: 152 bytes.
-struct FXPLUGININFO {
-  CLSID clsid;
-  char szName[128];
-  DWORD dwFlags;
-  DWORD dwReserved;
-};
-static_assert(sizeof(FXPLUGININFO) == 152);
-using FxInfo = FXPLUGININFO;
-
-// An effect chain: the plug-ins of one insert, loop or master, in processing
-// order. A plain table of operations (no IUnknown); it lives inside its owner.
-// Editing a chain of the play document tears its mixing graph down and brings
-// it up again.
+// An effect chain: the plug-ins of one insert, loop or master, in the order
+// they process. It has no IUnknown: it lives inside its owner (the insert,
+// loop or master) and dies with it. Indexes count from 0; Insert and
+// InsertEffect take -1 to append. Slot order is the contract.
 struct IFxChain {
   virtual int GetCount() = 0;
-  // Creates the plug-in of the class and puts it before index (-1 appends).
+  // Makes the plug-in of the class and puts it before the entry at index.
   virtual BOOL Insert(int index, const CLSID* clsid) = 0;
   virtual BOOL Remove(int index) = 0;
-  virtual BOOL GetInfo(int index, FxInfo* info) = 0;
-  // The entry's filter with a reference for the caller.
+  // The entry's class id and name as the driver lists it (152 bytes).
+  virtual BOOL GetInfo(int index, FXPLUGININFO* info) = 0;
+  // The entry's filter with one reference for the caller; FALSE for an
+  // empty entry.
   virtual BOOL GetObject(int index, IBaseFilter** out) = 0;
-  // To another place of this chain or into another chain of the driver; the
-  // destination index counts the destination's places before the move.
   virtual BOOL Move(int index, IFxChain* dest, int destIndex) = 0;
   virtual void RemoveAll() = 0;
   virtual int GetBypass() = 0;
-  virtual void SetBypass(int bypass) = 0;
-  // Takes the live graph of the chain's document apart.
+  virtual void SetBypass(int value) = 0;
+  // Takes the document's live graph down so that the filters may join
+  // another graph.
   virtual HRESULT DismantleGraph() = 0;
+  // The document whose tracks the chain processes (no reference).
   virtual void SetDocument(CAudDocument* doc) = 0;
   virtual CAudDocument* GetDocument() = 0;
-  // Puts an entry of another chain in place, changing no graph.
+  // Puts an existing entry of this driver before the index.
   virtual BOOL InsertEffect(int index, sonadrive::CEffect* effect) = 0;
 
 protected:
   ~IFxChain() = default;
 };
 
-// The effect chain of one track.
+// The effect chain of one track. The option value is the engine's: the
+// driver keeps it.
 class IFxInsert : public IUnknown {
 public:
-  // The embedded chain; no reference is added (it lives as long as this).
+  // The embedded chain: never null, no reference added.
   STDMETHOD_(IFxChain*, GetChain)() = 0;
-  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
 
 protected:
   ~IFxInsert() = default;
 };
 
-// Bit of IFxLoop::GetFlags: the loop's chain wants to know its document.
-constexpr DWORD FXLOOP_CAPS_DOCUMENT = 4;
+// Bits of IFxLoop::GetFlags: the loop has an output bus of its own (kept in
+// song files), and it carries a chain that belongs to the document.
+constexpr DWORD FXLOOP_FLAG_OUTPUT = 2;
+constexpr DWORD FXLOOP_FLAG_CHAIN = 4;
 
-// The effect loop of one aux bus. Its option, when non-zero, makes the sends
-// to the bus follow their tracks' volume (post-fader).
+// One effect loop (aux bus) of the document: the effects on its return.
 class IFxLoop : public IUnknown {
 public:
   STDMETHOD_(IFxChain*, GetChain)() = 0;
-  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
-  // The output the bus returns to.
   STDMETHOD_(void, SetOutputBus)(int bus) = 0;
   STDMETHOD_(int, GetOutputBus)() = 0;
   STDMETHOD_(void, SetIndex)(int index) = 0;
   STDMETHOD_(int, GetIndex)() = 0;
   STDMETHOD_(DWORD, GetFlags)() = 0;
-  // "Aux n", in one buffer of the driver that the next call overwrites.
   STDMETHOD_(LPCSTR, GetName)() = 0;
 
 protected:
   ~IFxLoop() = default;
 };
 
-// The effects of one output (main bus).
+// One master effect of the document: the effects on one output.
 class IFxMaster : public IUnknown {
 public:
   STDMETHOD_(IFxChain*, GetChain)() = 0;
-  STDMETHOD_(void, SetOption)(int option) = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
   STDMETHOD_(void, SetOutputBus)(int bus) = 0;
   STDMETHOD_(int, GetOutputBus)() = 0;
@@ -150,7 +144,8 @@ protected:
 };
 
 // Lookups give the filter that automates a mixer control of the play
-// document's graph and its parameter, with a reference for the caller.
+// document's graph and its parameter, with a reference for the caller; a
+// document whose graph the driver's tables do not describe finds nothing.
 class IMixAutomation : public IUnknown {
 public:
   STDMETHOD_(BOOL, FindTrack)(int track, IFilterAutomation** filter, DWORD* param) = 0;
@@ -165,19 +160,26 @@ protected:
   ~IMixAutomation() = default;
 };
 
-// The makers answer 1 with a new object holding one reference, 0 when
-// memory runs out.
+// A plug-in as the factory lists it: 152 bytes.
+struct FXPLUGININFO {
+  CLSID clsid;
+  char szName[128];
+  DWORD dwFlags;
+  DWORD dwReserved;
+};
+static_assert(sizeof(FXPLUGININFO) == 152);
+
 class IFxFactory {
 public:
   STDMETHOD_(int, GetPlugInCount)() = 0;
   STDMETHOD(GetPlugInInfo)(int index, FXPLUGININFO* info) = 0;
-  STDMETHOD_(BOOL, CreateFxInsert)(IFxInsert** out) = 0;
-  STDMETHOD_(BOOL, CreateFxLoop)(IFxLoop** out) = 0;
-  STDMETHOD_(BOOL, CreateFxMaster)(IFxMaster** out) = 0;
-  STDMETHOD_(BOOL, CreateMixAutomation)(IMixAutomation** out) = 0;
+  STDMETHOD(CreateFxInsert)(IFxInsert** out) = 0;
+  STDMETHOD(CreateFxLoop)(IFxLoop** out) = 0;
+  STDMETHOD(CreateFxMaster)(IFxMaster** out) = 0;
+  STDMETHOD(CreateMixAutomation)(IMixAutomation** out) = 0;
   STDMETHOD_(int, GetFxLoopCount)() = 0;
   STDMETHOD_(int, GetFxMasterCount)() = 0;
-  STDMETHOD_(BOOL, DisableTakeVault)() = 0;
+  STDMETHOD(DisableTakeVault)() = 0;
 
 protected:
   ~IFxFactory() = default;

@@ -15,12 +15,12 @@
 namespace {
 
 template <class T, class I>
-BOOL Make(I** out) {
-  if (!out) return FALSE;
+HRESULT Make(I** out) {
+  if (!out) return AudFail(E_POINTER);
   *out = new (std::nothrow) T();
-  if (!*out) return AudFail(E_OUTOFMEMORY), FALSE;
+  if (!*out) return AudFail(E_OUTOFMEMORY);
   DXPinWhileObjectsLive();
-  return TRUE;
+  return S_OK;
 }
 
 }  // namespace
@@ -33,17 +33,17 @@ HRESULT CFxFactory::GetPlugInInfo(int index, FXPLUGININFO* info) {
   return S_OK;
 }
 
-BOOL CFxFactory::CreateFxInsert(IFxInsert** out) { return Make<sonadrive::CFxInsert>(out); }
-BOOL CFxFactory::CreateFxLoop(IFxLoop** out) { return Make<sonadrive::CFxLoop>(out); }
-BOOL CFxFactory::CreateFxMaster(IFxMaster** out) { return Make<sonadrive::CFxMaster>(out); }
-BOOL CFxFactory::CreateMixAutomation(IMixAutomation** out) { return Make<sonadrive::CMixAutomation>(out); }
+HRESULT CFxFactory::CreateFxInsert(IFxInsert** out) { return Make<sonadrive::CFxInsert>(out); }
+HRESULT CFxFactory::CreateFxLoop(IFxLoop** out) { return Make<sonadrive::CFxLoop>(out); }
+HRESULT CFxFactory::CreateFxMaster(IFxMaster** out) { return Make<sonadrive::CFxMaster>(out); }
+HRESULT CFxFactory::CreateMixAutomation(IMixAutomation** out) { return Make<sonadrive::CMixAutomation>(out); }
 
 int CFxFactory::GetFxLoopCount() { return theDXConfig ? theDXConfig->m_nNumAuxBusses : 0; }
 
 int CFxFactory::GetFxMasterCount() { return theWaveDevices.GetOutputRecordCount(); }
 
-BOOL CFxFactory::DisableTakeVault() {
+HRESULT CFxFactory::DisableTakeVault() {
   // The settings page clears and disables its take-vault option.
   if (theDXConfig) theDXConfig->m_bNoTakeVault = TRUE;
-  return TRUE;
+  return S_OK;
 }

@@ -16,14 +16,14 @@ public:
 
   STDMETHOD_(int, GetPlugInCount)() override;
   STDMETHOD(GetPlugInInfo)(int index, FXPLUGININFO* info) override;
-  STDMETHOD_(BOOL, CreateFxInsert)(IFxInsert** out) override;
-  STDMETHOD_(BOOL, CreateFxLoop)(IFxLoop** out) override;
-  STDMETHOD_(BOOL, CreateFxMaster)(IFxMaster** out) override;
-  STDMETHOD_(BOOL, CreateMixAutomation)(IMixAutomation** out) override;
+  STDMETHOD(CreateFxInsert)(IFxInsert** out) override;
+  STDMETHOD(CreateFxLoop)(IFxLoop** out) override;
+  STDMETHOD(CreateFxMaster)(IFxMaster** out) override;
+  STDMETHOD(CreateMixAutomation)(IMixAutomation** out) override;
   // The aux busses as read when the driver started.
   STDMETHOD_(int, GetFxLoopCount)() override;
   STDMETHOD_(int, GetFxMasterCount)() override;
-  STDMETHOD_(BOOL, DisableTakeVault)() override;
+  STDMETHOD(DisableTakeVault)() override;
 
 private:
   sonadrive::CAudAdviseSink* const* m_ppSink;   // the driver object's sink

@@ -332,7 +332,7 @@ TEST_F(AudDocumentTest, EffectObjectsFromTheFactoryAreSharedByACopy) {
     IFxFactory* f = nullptr;
     ASSERT_TRUE(AudGetFxFactory(&f));
     IFxLoop* loop = nullptr;
-    ASSERT_TRUE(f->CreateFxLoop(&loop));
+    ASSERT_EQ(f->CreateFxLoop(&loop), S_OK);
     doc->SetFxLoop(1, loop);
     EXPECT_EQ(doc->GetFxLoop(1), loop);
     EXPECT_TRUE(doc->DestroyFxInsert(4));

@@ -270,7 +270,8 @@ void CAudAdviseSink::OnTrackRemoved(CAudTrack* pTrack) {
 
 void CAudAdviseSink::OnInsertAdded(CAudTrack* pTrack, IFxInsert* pInsert) {
   CAutoLock lock(&AdviseLock());
-  if (IFxChain* chain = pInsert && pTrack ? pInsert->GetChain() : nullptr) chain->SetDocument(pTrack->GetDocument());
+  IFxChain* chain = pInsert && pTrack ? pInsert->GetChain() : nullptr;
+  if (chain) chain->SetDocument(pTrack->GetDocument());
 }
 
 void CAudAdviseSink::OnInsertRemoved(CAudTrack* pTrack, IFxInsert*) {

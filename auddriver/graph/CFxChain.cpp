@@ -5,7 +5,7 @@
 #include "CAudTransport.h"
 #include "CEffect.h"
 #include "CFilterGraph.h"
-#include "DriverGraphIds.h"
+#include "AudIds.h"
 
 namespace sonadrive {
 
@@ -92,7 +92,7 @@ BOOL CFxChain::Remove(int nIndex) {
   return TRUE;
 }
 
-BOOL CFxChain::GetInfo(int nIndex, FxInfo* pInfo) {
+BOOL CFxChain::GetInfo(int nIndex, FXPLUGININFO* pInfo) {
   CEffect* e = GetEffect(nIndex);
   if (!e || !pInfo) return FALSE;
   return CAudAdviseSink::FindEffectInfo(e->GetClsid(), pInfo);

@@ -26,7 +26,7 @@ class CFxChain : public IFxChain {
   int GetCount() override { return m_entries.GetSize(); }
   BOOL Insert(int nIndex, const CLSID* pClsid) override;
   BOOL Remove(int nIndex) override;
-  BOOL GetInfo(int nIndex, FxInfo* pInfo) override;
+  BOOL GetInfo(int nIndex, FXPLUGININFO* pInfo) override;
   BOOL GetObject(int nIndex, IBaseFilter** ppFilter) override;
   BOOL Move(int nIndex, IFxChain* pDest, int nDestIndex) override;
   void RemoveAll() override;

@@ -1,6 +1,6 @@
 #include "CFxInsert.h"
 
-#include "DriverGraphIds.h"
+#include "AudIds.h"
 
 namespace sonadrive {
 

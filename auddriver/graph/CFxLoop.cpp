@@ -5,7 +5,7 @@
 #include "CAudAdviseSink.h"
 #include "CAudTransport.h"
 #include "CFilterGraph.h"
-#include "DriverGraphIds.h"
+#include "AudIds.h"
 
 namespace sonadrive {
 

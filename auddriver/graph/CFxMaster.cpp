@@ -1,6 +1,6 @@
 #include "CFxMaster.h"
 
-#include "DriverGraphIds.h"
+#include "AudIds.h"
 
 namespace sonadrive {
 

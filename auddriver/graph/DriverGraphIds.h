@@ -8,10 +8,7 @@ namespace sonadrive {
 extern const CLSID CLSID_MainMixer;
 extern const CLSID CLSID_AudioRenderer;
 extern const CLSID CLSID_TrackSource;
-// The effect objects the factory makes, and the mix-automation table.
-extern const IID IID_IFxInsert;
-extern const IID IID_IFxLoop;
-extern const IID IID_IFxMaster;
+// The mix-automation table (the effect objects' ids are the engine's).
 extern const IID IID_IMixAutomation;
 extern const CLSID CLSID_AuxMixer;
 extern const CLSID CLSID_SubmixSend;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AudError.h"
+#include "AudIds.h"
 #include "CAudAdviseSink.h"
 #include "CEffect.h"
 #include "CFxInsert.h"
@@ -112,13 +113,13 @@ TEST_F(FxChainTest, InsertGetAndRemoveByIndex) {
   EXPECT_FALSE(c->Insert(3, &CLSID_TestGainHalf)) << "past the end";
   EXPECT_FALSE(c->Insert(-2, &CLSID_TestGainHalf));
 
-  FxInfo info{};
+  FXPLUGININFO info{};
   ASSERT_TRUE(c->GetInfo(1, &info));
   EXPECT_STREQ(info.szName, "Gain half");
   EXPECT_EQ(info.clsid, CLSID_TestGainHalf);
   EXPECT_EQ(info.dwFlags, 1u);
   EXPECT_EQ(info.dwReserved, 1u);
-  FxInfo untouched{};
+  FXPLUGININFO untouched{};
   untouched.dwFlags = 77;
   EXPECT_FALSE(c->GetInfo(2, &untouched));
   EXPECT_EQ(untouched.dwFlags, 77u) << "an empty entry leaves the record";
@@ -239,10 +240,10 @@ TEST_F(FxChainTest, TheObjectsOwnValues) {
   }
 
   IUnknown* u = nullptr;
-  EXPECT_EQ(loop->QueryInterface(sonadrive::IID_IFxLoop, (void**)&u), S_OK);
+  EXPECT_EQ(loop->QueryInterface(IID_IFxLoop, (void**)&u), S_OK);
   EXPECT_EQ(u, static_cast<IUnknown*>(loop));
   u->Release();
-  EXPECT_EQ(loop->QueryInterface(sonadrive::IID_IFxMaster, (void**)&u), E_NOINTERFACE);
+  EXPECT_EQ(loop->QueryInterface(IID_IFxMaster, (void**)&u), E_NOINTERFACE);
   EXPECT_EQ(u, nullptr);
 
   IFxChain* c = loop->GetChain();
