@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "TestEnv.h"
 #include "mme/MmWaveDevices.h"
+#include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
@@ -362,6 +366,71 @@ TEST_F(WaveDevices, RealTimeMovesFramesToo) {
   EXPECT_EQ(WaitForSingleObject(ev, 10000), WAIT_OBJECT_0);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
   CloseHandle(ev);
+}
+
+// A card names wave files in the settings folder: its output plays into one
+// (complete only once the handle closes; the file before it stays until
+// then), its input records another, then silence. Names that are not plain
+// file names, and a link where the input's file should be, do not open.
+TEST_F(WaveDevices, CardsPlayIntoAndRecordFromWaveFilesOfTheSettingsFolder) {
+  fmtest::ClearSettingsDir();
+  FmEnsureSettingsDir();
+  const std::string dir = FmGetSettingsDir();
+  FmWaveVirtualCard files;
+  files.outFile = "played.wav";
+  files.inFile = "source.wav";
+  FmWaveVirtualCard badOut, badIn, linked;
+  badOut.outFile = "../played.wav";
+  badIn.inFile = "..";
+  linked.inFile = "link.wav";
+  linked.hasOut = false;
+  ASSERT_TRUE(FmWaveSetVirtualCards({files, badOut, badIn, linked}));
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/played.wav", "an older file"));
+
+  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  HWAVEOUT out = nullptr;
+  ASSERT_EQ(waveOutOpen(&out, FmWaveVirtualOutId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  CBuffers b(2, 441, -300);
+  for (auto& hd : b.hdr) {
+    ASSERT_EQ(waveOutPrepareHeader(out, &hd, sizeof hd), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(out, &hd, sizeof hd), MMSYSERR_NOERROR);
+  }
+  clock.AdvanceMs(30);
+  EXPECT_EQ(fmtest::ReadFile(dir + "/played.wav"), "an older file");
+  EXPECT_TRUE(FmWaveTakeOutput(0).empty()) << "into the file, not memory";
+  for (auto& hd : b.hdr) waveOutUnprepareHeader(out, &hd, sizeof hd);
+  ASSERT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+  std::string wav = fmtest::ReadFile(dir + "/played.wav");
+  ASSERT_EQ(wav.size(), 44u + 2 * 441 * 4);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(memcmp(wav.data() + 44, b.data[0].data(), 441 * 4), 0);
+  EXPECT_EQ(memcmp(wav.data() + 44 + 441 * 4, b.data[1].data(), 441 * 4), 0);
+
+  // What was played is what the input then records, and silence after it.
+  ASSERT_EQ(rename((dir + "/played.wav").c_str(), (dir + "/source.wav").c_str()), 0);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, FmWaveVirtualInId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  CBuffers r(3, 441, 7);
+  for (auto& hd : r.hdr) {
+    ASSERT_EQ(waveInPrepareHeader(in, &hd, sizeof hd), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(in, &hd, sizeof hd), MMSYSERR_NOERROR);
+  }
+  waveInStart(in);
+  clock.AdvanceMs(40);
+  waveInReset(in);
+  EXPECT_EQ(r.data[0], b.data[0]);
+  EXPECT_EQ(r.data[1], b.data[1]);
+  EXPECT_EQ(r.data[2], std::vector<int16_t>(441 * 2, 0));
+  for (auto& hd : r.hdr) waveInUnprepareHeader(in, &hd, sizeof hd);
+  ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+
+  ASSERT_EQ(symlink((dir + "/source.wav").c_str(), (dir + "/link.wav").c_str()), 0);
+  EXPECT_EQ(waveOutOpen(&out, FmWaveVirtualOutId(1), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(2), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(3), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR) << "the open failures let go of the card";
+  waveInClose(in);
 }
 
 }  // namespace
