@@ -1,6 +1,7 @@
 // The JACK wave devices against a test client of their own on the server
 // that tools/services.sh starts (skipped without one). A run the server
 // reports an xrun in is not clean: it is tried once more.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -91,14 +92,26 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-// Runs a check that needs a clean run of the server twice at most.
+// Runs a check of exact frames. When it fails on a run the server reported
+// an xrun in (a missed cycle loses frames whatever the devices do), it runs
+// once more, and that run's result stands.
 void Clean(const std::function<void()>& run) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    unsigned x0 = FmJackXrunCount();
+  ::testing::TestPartResultArray results;
+  unsigned x0 = FmJackXrunCount();
+  {
+    ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
     run();
-    if (::testing::Test::HasFatalFailure() || FmJackXrunCount() == x0) return;
   }
-  ADD_FAILURE() << "the server reported xruns on both runs";
+  if (results.size() == 0) return;
+  if (FmJackXrunCount() != x0) {
+    run();
+    return;
+  }
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+    ADD_FAILURE_AT(r.file_name() ? r.file_name() : "", r.line_number()) << r.message();
+  }
 }
 
 TEST(JackWave, DevicesAreListedAfterTheVirtualOnesAtTheServersRate) {
