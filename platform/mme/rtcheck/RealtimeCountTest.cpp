@@ -14,6 +14,7 @@
 
 #include "AlsaTestHome.h"
 #include "mme/MmDevices.h"
+#include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -112,17 +113,6 @@ int pthread_cond_wait(pthread_cond_t* c, pthread_mutex_t* m) {
 
 namespace {
 
-WAVEFORMATEX Pcm16(DWORD rate, WORD channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = 16;
-  f.nBlockAlign = (WORD)(channels * 2);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
-
 // Streams through an output and an input for a while, the buffers queued
 // again as they come back; returns the buffers that came back.
 size_t Stream(int outId, int inId, const WAVEFORMATEX& f, int ms) {
@@ -194,7 +184,7 @@ TEST(RealtimeCount, TheJackProcessCallbackAllocatesNothingAndTakesNoLock) {
   });
   g_allocs.store(0);
   g_locks.store(0);
-  size_t back = Stream(FmWaveFindOutDevice(kFmWaveJackOutName), FmWaveFindInDevice(kFmWaveJackInName), Pcm16(rate, 2),
+  size_t back = Stream(FmWaveFindOutDevice(kFmWaveJackOutName), FmWaveFindInDevice(kFmWaveJackInName), fmtest::PcmFormat(rate, 2, 16),
                        1500);
   unsigned allocs = g_allocs.load(), locks = g_locks.load();
   stop.store(true);
@@ -214,7 +204,7 @@ TEST(RealtimeCount, TheAlsaLoopAllocatesNothingAndTakesNoLock) {
   g_allocs.store(0);
   g_locks.store(0);
   size_t back = Stream(FmWaveFindOutDevice("ALSA fmtest_play"), FmWaveFindInDevice("ALSA fmtest_rec"),
-                       Pcm16(48000, 2), 1000);
+                       fmtest::PcmFormat(48000, 2, 16), 1000);
   unsigned allocs = g_allocs.load(), locks = g_locks.load();
   FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
   EXPECT_GT(back, 20u) << "sound streamed";

@@ -9,20 +9,10 @@
 
 #include "AlsaTestHome.h"
 #include "TestEnv.h"
+#include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
 
 namespace {
-
-WAVEFORMATEX Pcm16(DWORD rate, WORD channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = 16;
-  f.nBlockAlign = (WORD)(channels * 2);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
 
 class AlsaWave : public ::testing::Test {
 protected:
@@ -66,7 +56,7 @@ TEST_F(AlsaWave, PlaybackWritesTheHeadersBytesExactly) {
   int id = FmWaveFindOutDevice("ALSA fmtest_play");
   ASSERT_GE(id, 0);
   FmWaveSetAlsaPeriodBytes(300 * 4);
-  WAVEFORMATEX f = Pcm16(44100, 2);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, id, &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   constexpr int kHeaders = 6, kFrames = 1000;
@@ -106,7 +96,7 @@ TEST_F(AlsaWave, CaptureDeliversTheFileExactly) {
   ASSERT_TRUE(fmtest::WriteFile(m_in, file));
   int id = FmWaveFindInDevice("ALSA fmtest_rec");
   ASSERT_GE(id, 0);
-  WAVEFORMATEX f = Pcm16(48000, 1);
+  WAVEFORMATEX f = fmtest::PcmFormat(48000, 1, 16);
   HWAVEIN h = nullptr;
   ASSERT_EQ(waveInOpen(&h, id, &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   std::vector<std::vector<int16_t>> data(kHeaders, std::vector<int16_t>(kFrames));

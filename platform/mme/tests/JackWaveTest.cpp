@@ -13,6 +13,7 @@
 
 #include "mme/MmDevices.h"
 #include "mme/MmWave.h"
+#include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32Sync.h"
 
@@ -76,17 +77,6 @@ private:
   int m_next = 0;
 };
 
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = (WORD)(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
-
 bool WaitFor(const std::function<bool()>& done, int ms) {
   for (int i = 0; i < ms / 5 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return done();
@@ -129,16 +119,16 @@ TEST(JackWave, DevicesAreListedAfterTheVirtualOnesAtTheServersRate) {
     WAVEFORMATEX f;
     MMRESULT rc;
   } cases[] = {
-      {Pcm(rate, 2, 16), MMSYSERR_NOERROR},      {Pcm(rate, 1, 24), MMSYSERR_NOERROR},
-      {Pcm(rate, 2, 8), MMSYSERR_NOERROR},       {Pcm(rate == 44100 ? 48000 : 44100, 2, 16), WAVERR_BADFORMAT},
-      {Pcm(rate, 4, 16), WAVERR_BADFORMAT},
+      {fmtest::PcmFormat(rate, 2, 16), MMSYSERR_NOERROR},      {fmtest::PcmFormat(rate, 1, 24), MMSYSERR_NOERROR},
+      {fmtest::PcmFormat(rate, 2, 8), MMSYSERR_NOERROR},       {fmtest::PcmFormat(rate == 44100 ? 48000 : 44100, 2, 16), WAVERR_BADFORMAT},
+      {fmtest::PcmFormat(rate, 4, 16), WAVERR_BADFORMAT},
   };
   for (auto& c : cases) {
     EXPECT_EQ(waveOutOpen(nullptr, out, &c.f, 0, 0, WAVE_FORMAT_QUERY), c.rc) << c.f.nSamplesPerSec;
     EXPECT_EQ(waveInOpen(nullptr, in, &c.f, 0, 0, WAVE_FORMAT_QUERY), c.rc) << c.f.nSamplesPerSec;
   }
   // One handle per device.
-  WAVEFORMATEX f = Pcm(rate, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(rate, 2, 16);
   HWAVEOUT a = nullptr, b = nullptr;
   ASSERT_EQ(waveOutOpen(&a, out, &f, 0, 0, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutOpen(&b, out, &f, 0, 0, 0), MMSYSERR_ALLOCATED);
@@ -155,7 +145,7 @@ TEST(JackWave, ARampThroughTheOutputReachesAClientExactly) {
     CTestClient client;
     ASSERT_TRUE(client.Ok());
     int id = FmWaveFindOutDevice(kFmWaveJackOutName);
-    WAVEFORMATEX f = Pcm(rate, 1, 16);
+    WAVEFORMATEX f = fmtest::PcmFormat(rate, 1, 16);
     HANDLE done = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     HWAVEOUT h = nullptr;
     ASSERT_EQ(waveOutOpen(&h, id, &f, (DWORD_PTR)done, 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
@@ -205,7 +195,7 @@ TEST(JackWave, TheInputRecordsAClientsOutputExactly) {
     CTestClient client;
     ASSERT_TRUE(client.Ok());
     int id = FmWaveFindInDevice(kFmWaveJackInName);
-    WAVEFORMATEX f = Pcm(rate, 2, 16);
+    WAVEFORMATEX f = fmtest::PcmFormat(rate, 2, 16);
     HWAVEIN h = nullptr;
     ASSERT_EQ(waveInOpen(&h, id, &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
     ASSERT_TRUE(client.Connect(client.Out(), FmWaveJackPortName(false, 0)));
@@ -252,7 +242,7 @@ TEST(JackWave, AStallCountsAnXrunAndAnEmptyQueueAnUnderrun) {
   CTestClient client;
   ASSERT_TRUE(client.Ok());
   int id = FmWaveFindOutDevice(kFmWaveJackOutName);
-  WAVEFORMATEX f = Pcm(rate, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(rate, 2, 16);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, id, &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   ASSERT_TRUE(client.Connect(FmWaveJackPortName(true, 0), client.In()));

@@ -8,23 +8,13 @@
 #include <unistd.h>
 
 #include "TestEnv.h"
+#include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace {
-
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = (WORD)(channels * bits / 8);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
 
 // What a callback heard, with the header's flags as they were then.
 struct CHeard {
@@ -132,14 +122,14 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
     DWORD flags;
     MMRESULT want;
   } cases[] = {
-      {0, Pcm(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},
-      {0, Pcm(96000, 2, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
-      {0, Pcm(48000, 2, 24), 0, WAVERR_BADFORMAT},
-      {0, Pcm(44100, 3, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
-      {1, Pcm(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},   // in use, the format is still known
-      {1, Pcm(44100, 2, 16), 0, MMSYSERR_ALLOCATED},
-      {3, Pcm(44100, 2, 16), 0, WAVERR_SYNC},
-      {9, Pcm(44100, 2, 16), 0, MMSYSERR_BADDEVICEID},
+      {0, fmtest::PcmFormat(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},
+      {0, fmtest::PcmFormat(96000, 2, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
+      {0, fmtest::PcmFormat(48000, 2, 24), 0, WAVERR_BADFORMAT},
+      {0, fmtest::PcmFormat(44100, 3, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
+      {1, fmtest::PcmFormat(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},   // in use, the format is still known
+      {1, fmtest::PcmFormat(44100, 2, 16), 0, MMSYSERR_ALLOCATED},
+      {3, fmtest::PcmFormat(44100, 2, 16), 0, WAVERR_SYNC},
+      {9, fmtest::PcmFormat(44100, 2, 16), 0, MMSYSERR_BADDEVICEID},
   };
   for (const Case& c : cases) {
     HWAVEOUT h = nullptr;
@@ -147,12 +137,12 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
     EXPECT_EQ(rc, c.want) << c.dev << " " << c.f.nSamplesPerSec << " " << c.f.nChannels;
     if (rc == MMSYSERR_NOERROR && h) waveOutClose(h);
   }
-  WAVEFORMATEX bad = Pcm(44100, 2, 16);
+  WAVEFORMATEX bad = fmtest::PcmFormat(44100, 2, 16);
   bad.nBlockAlign = 3;
   EXPECT_EQ(waveOutOpen(nullptr, 0, &bad, 0, 0, WAVE_FORMAT_QUERY), WAVERR_BADFORMAT);
 
   // Half duplex: one direction at a time; a full-duplex card opens both.
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT out = nullptr;
   HWAVEIN in = nullptr;
   ASSERT_EQ(waveOutOpen(&out, 2, &f, 0, 0, 0), MMSYSERR_NOERROR);
@@ -173,7 +163,7 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
 }
 
 TEST_F(WaveDevices, OutputPlaysBuffersInOrderAndCountsFrames) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   CHeard heard;
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)&Proc, (DWORD_PTR)&heard, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
@@ -226,7 +216,7 @@ TEST_F(WaveDevices, OutputPlaysBuffersInOrderAndCountsFrames) {
 }
 
 TEST_F(WaveDevices, AnEventIsSetOncePerCompletedBufferOnly) {
-  WAVEFORMATEX f = Pcm(48000, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(48000, 2, 16);
   HANDLE ev = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)ev, 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
@@ -249,7 +239,7 @@ TEST_F(WaveDevices, AnEventIsSetOncePerCompletedBufferOnly) {
 }
 
 TEST_F(WaveDevices, ResetHandsEveryBufferBackAndZeroesThePosition) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   CHeard heard;
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)&Proc, (DWORD_PTR)&heard, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
@@ -277,7 +267,7 @@ TEST_F(WaveDevices, CardHooksByCase) {
   eager.completeWhilePaused = true;
   stuck.neverComplete = true;
   ASSERT_TRUE(FmWaveSetVirtualCards({chunky, late, eager, stuck}));
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT h[4];
   CHeard heard[4];
   std::vector<CBuffers> bufs;
@@ -318,7 +308,7 @@ TEST_F(WaveDevices, CardHooksByCase) {
 }
 
 TEST_F(WaveDevices, InputRecordsWhatWasFedIntoItsBuffersInOrder) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   std::vector<BYTE> ramp(1000 * 4);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = (BYTE)(i * 7);
   FmWaveFeedInput(0, ramp);
@@ -355,7 +345,7 @@ TEST_F(WaveDevices, InputRecordsWhatWasFedIntoItsBuffersInOrder) {
 
 TEST_F(WaveDevices, RealTimeMovesFramesToo) {
   SetMonotonicClock(nullptr);
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HANDLE ev = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)ev, 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
@@ -387,7 +377,7 @@ TEST_F(WaveDevices, CardsPlayIntoAndRecordFromWaveFilesOfTheSettingsFolder) {
   ASSERT_TRUE(FmWaveSetVirtualCards({files, badOut, badIn, linked}));
   ASSERT_TRUE(fmtest::WriteFile(dir + "/played.wav", "an older file"));
 
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT out = nullptr;
   ASSERT_EQ(waveOutOpen(&out, FmWaveVirtualOutId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   CBuffers b(2, 441, -300);
