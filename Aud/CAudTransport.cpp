@@ -1,5 +1,7 @@
 #include "CAudTransport.h"
 
+#include "IWaveDevOptional.h"
+
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudTrack.h"
@@ -196,6 +198,32 @@ BOOL CAudTransport::StopRecord() {
   if (!dev) return TRUE;
   CLockHold hold;
   return SUCCEEDED(AudFail(dev->StopRecord()));
+}
+
+BOOL CAudTransport::EnableScrubbing(BOOL bOn) {
+  if (bOn) RecalcDurations();
+  IScrub* scrub = AudGetScrub();
+  return scrub && SUCCEEDED(AudFail(scrub->EnableScrub(bOn)));
+}
+
+BOOL CAudTransport::ScrubTo(LONG lPosition) {
+  IScrub* scrub = AudGetScrub();
+  return scrub && SUCCEEDED(AudFail(scrub->ScrubTo(lPosition)));
+}
+
+BOOL CAudTransport::SetSmpteMode(SmpteMode nMode) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteMode(nMode)));
+}
+
+BOOL CAudTransport::SetSmpteFormat(FrameRate nRate) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteFormat(nRate)));
+}
+
+BOOL CAudTransport::SetSmpteOffset(int nHours, int nMinutes, int nSeconds, int nFrames, int nSubframes) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteOffset(nHours, nMinutes, nSeconds, nFrames, nSubframes)));
 }
 
 BOOL CAudTransport::GetPlayTrackState(int nTrack, BOOL* pbSilenced) {

@@ -1230,6 +1230,68 @@ HRESULT CWaveDevices::GetOutputLevels(float* levels) {
   return S_OK;
 }
 
+HRESULT CWaveDevices::GetInputLevels(float* levels) {
+  if (!levels || !m_pFormat) return AudFail(E_POINTER);
+  const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
+  const int a = m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
+  const int bps = a / channels;
+  std::lock_guard<std::recursive_mutex> g(m_lock);
+  LONG w = (LONG)(GetDmaBytes(TRUE) / (DWORD)a);
+  if (w < 1) return AudFail(E_FAIL);
+  // While monitoring nothing else hands the recorded buffers back.
+  if (m_bMonitor) ProcessInputs();
+  for (int i = 0; i < m_nInRecs; ++i) {
+    float* slot = levels + (size_t)i * channels;
+    for (int ch = 0; ch < channels; ++ch) slot[ch] = -1e30f;
+    CWaveInDev* r = m_ppIn[i];
+    if (!r->IsOpen()) continue;
+    DXDEVBLOCK* b = r->m_pBlock;
+    int k = b->iDone;
+    WAVEHDR* h = &b->Header(k);
+    LONG L = (LONG)(h->dwBufferLength / (DWORD)a);
+    if (L < 1) continue;
+    LONG p;
+    if (Cfg().m_nAltTiming)
+      p = (LONG)(((int64_t)r->GetPosition() - r->m_lStartPos) % L);
+    else
+      p = (LONG)((int64_t)(DWORD)(timeGetTime() - b->dwLastTime) * m_nRate / 1000);
+    // The window lies inside the buffer: its end never past the buffer's,
+    // its start never before the buffer's.
+    LONG win = std::min(w, L);
+    p = std::max<LONG>(0, std::min(p, L - win));
+    p = p / win * win;
+    if (p == 0) {
+      k = (k + b->nBuffers - 1) % b->nBuffers;
+      h = &b->Header(k);
+      p = std::min(L, (LONG)(h->dwBufferLength / (DWORD)a));
+      win = std::min(win, p);
+    }
+    if (win < 1 || p < win) continue;
+    const BYTE* base = reinterpret_cast<const BYTE*>(h->lpData) + (size_t)(p - win) * a;
+    // The scanners read stereo frames: a mono window is scanned as pairs.
+    const int frames = channels == 2 ? (int)win : (int)(win / 2);
+    DWORD peaks;
+    if (bps == 2)
+      peaks = ScanPeaks_16S(reinterpret_cast<const SHORT*>(base), frames);
+    else if (bps == 3)
+      peaks = ScanPeaks_24S(base, frames);
+    else
+      peaks = ScanPeaks_32S(reinterpret_cast<const LONG*>(base), frames, Cfg().m_nLeftJustify ? 32 : m_nBits);
+    auto level = [](DWORD q) {
+      double x = (double)q * 3.051851e-05;
+      return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
+    };
+    const DWORD left = peaks & 0xFFFF, right = peaks >> 16;
+    if (channels == 1) {
+      slot[0] = level(std::max(left, right));
+    } else {
+      slot[0] = level(left);
+      slot[1] = level(right);
+    }
+  }
+  return S_OK;
+}
+
 // --- stretch routines -------------------------------------------------------
 
 namespace {

@@ -7,6 +7,7 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
+#include "CAudioFileRenderer.h"
 #include "CAudioRenderer.h"
 #include "CFpuScope.h"
 #include "CGraphUtils.h"
@@ -86,7 +87,7 @@ HRESULT CFilterGraph::BuildMixersAndRenderer() {
       CAudTrack* t = tracks.GetValueAt(i);
       if (t->GetOutputChannel() == p && !t->IsArchive()) n++;
     }
-    if (n == 0) continue;
+    if (n == 0 || (IsInMixdown() && !IsMixdownOutputSelected(p))) continue;
     HRESULT hr = S_OK;
     CMainMixer* m = new (std::nothrow) CMainMixer(this, n, 0, &hr);
     if (!m) return AudFail(E_OUTOFMEMORY);
@@ -98,6 +99,23 @@ HRESULT CFilterGraph::BuildMixersAndRenderer() {
     if (FAILED(hr)) return AudFail(hr);
   }
   HRESULT hr = S_OK;
+  if (IsInMixdown()) {
+    const int nChannels = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
+    int made = 0;
+    for (int i = 0; i < m_mixdown.GetCount(); i++) {
+      const int p = m_mixdown.GetKeyAt(i);
+      CMainMixer* m = nullptr;
+      if (!m_mainMixers.Lookup(p, m) || !m) continue;
+      CAudioFileRenderer* r = nullptr;
+      hr = CAudioFileRenderer::CreateInstance(&r, m_pDoc, nChannels, 1);
+      if (FAILED(hr)) return AudFail(hr);
+      m_mixdown.SetAt(p, r);
+      made++;
+      hr = m_pBuilder->AddFilter(r, u"FileRender");
+      if (FAILED(hr)) return AudFail(hr);
+    }
+    return made ? S_OK : AudFail(E_FAIL);
+  }
   m_pRenderer = new (std::nothrow) CAudioRenderer(this, &hr);
   if (!m_pRenderer) return AudFail(E_OUTOFMEMORY);
   m_pRenderer->AddRef();
@@ -131,6 +149,7 @@ HRESULT CFilterGraph::Build() {
     pin->SetFloat(TrackNeedsFloat(t));
     // An archived track, or one without an output, keeps its pin unconnected.
     if (t->IsArchive() || t->GetOutputChannel() < 0) continue;
+    if (IsInMixdown() && !IsMixdownOutputSelected(t->GetOutputChannel())) continue;
     CMainMixer* m = nullptr;
     if (!m_mainMixers.Lookup(t->GetOutputChannel(), m) || !m) return AudFail(E_UNEXPECTED);
     CMediaType mt;
@@ -144,7 +163,7 @@ HRESULT CFilterGraph::Build() {
     hr = m_pBuilder->ConnectDirect(pin, m->GetInputPin(k), &mt);
     if (FAILED(hr)) return AudFail(hr);
   }
-  m_pSource->SetRefillCredits(m_pRenderer->GetRefillCredits());
+  m_pSource->SetRefillCredits(m_pRenderer ? m_pRenderer->GetRefillCredits() : nullptr);
 
   IGraphDevices* dev = GetGraphDevices();
   const int nOut = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
@@ -154,10 +173,8 @@ HRESULT CFilterGraph::Build() {
   if (FAILED(hr)) return AudFail(hr);
   for (int i = 0; i < m_mainMixers.GetCount(); i++) {
     CMainMixer* m = m_mainMixers.GetValueAt(i);
-    IPin* in = m_pRenderer->GetPin(m_mainMixers.GetKeyAt(i));
-    if (!in) return AudFail(E_UNEXPECTED);
-    hr = m_pBuilder->ConnectDirect(m->GetOutputPin(), in, &out);
-    if (FAILED(hr)) return AudFail(hr);
+    hr = ConnectMixerOutput(m_mainMixers.GetKeyAt(i), m->GetOutputPin(), out);
+    if (FAILED(hr)) return hr;
   }
 
   hr = CGraphUtils::GetReferenceClock(&m_pClock);
@@ -192,6 +209,7 @@ HRESULT CFilterGraph::Teardown() {
     CGraphUtils::DisconnectAndRemoveAllFilters(m_pBuilder);
   }
   ReleaseAndNull(m_pRenderer);
+  ReleaseFileRenderers();
   for (int i = 0; i < m_mainMixers.GetCount(); i++) m_mainMixers.GetValueAt(i)->Release();
   m_mainMixers.RemoveAll();
   ReleaseAndNull(m_pSource);
@@ -201,6 +219,129 @@ HRESULT CFilterGraph::Teardown() {
   m_nTransport = TRANSPORT_STOPPED;
   m_dwFlags &= FLAG_ATTACHED;
   return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectMixerOutput(int nPort, IPin* pCurrent, const CMediaType& type) {
+  IPin* in = nullptr;
+  if (IsInMixdown()) {
+    CAudioFileRenderer* r = nullptr;
+    if (!m_mixdown.Lookup(nPort, r) || !r) return AudFail(E_POINTER);
+    in = r->GetPin(0);
+  } else {
+    in = m_pRenderer ? m_pRenderer->GetPin(nPort) : nullptr;
+  }
+  if (!in || !pCurrent) return AudFail(E_UNEXPECTED);
+  return AudFail(m_pBuilder->ConnectDirect(pCurrent, in, &type));
+}
+
+// ---- offline mixdown ------------------------------------------------------------
+
+void CFilterGraph::ReleaseFileRenderers() {
+  for (int i = 0; i < m_mixdown.GetCount(); i++) {
+    CAudioFileRenderer* r = m_mixdown.GetValueAt(i);
+    if (r) r->Release();
+    m_mixdown.SetAt(m_mixdown.GetKeyAt(i), nullptr);
+  }
+}
+
+BOOL CFilterGraph::IsMixdownOutputSelected(int nPort) const {
+  CAudioFileRenderer* r = nullptr;
+  return m_mixdown.Lookup(nPort, r);
+}
+
+HRESULT CFilterGraph::MixdownPort(int nOutput, int* pnPort) const {
+  IGraphDevices* dev = GetGraphDevices();
+  if (nOutput < 0) nOutput = dev ? dev->GetGraphConfig().nDriverID : 0;
+  if (!dev || nOutput < 0 || nOutput >= dev->GetOutputPortCount()) return AudFail(E_INVALIDARG);
+  *pnPort = nOutput;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SelectMixdownOutput(int nOutput, BOOL bOn) {
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  int p = 0;
+  HRESULT hr = MixdownPort(nOutput, &p);
+  if (FAILED(hr)) return hr;
+  CAudioFileRenderer* r = nullptr;
+  const BOOL bSelected = m_mixdown.Lookup(p, r);
+  if (bOn && !bSelected) {
+    m_dwFlags |= FLAG_REBUILD;
+    m_mixdown.SetAt(p, nullptr);
+  } else if (!bOn && bSelected) {
+    if (r) {
+      hr = Teardown();
+      if (FAILED(hr)) return hr;
+    }
+    m_mixdown.RemoveKey(p);
+    // The devices' graph comes back at the next preparation.
+    m_dwFlags |= FLAG_REBUILD;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SetMixdownFormat(const WAVEFORMATEX* pFormat, BOOL bFilePerChannel) {
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  if (!IsInMixdown()) return S_OK;
+  HRESULT hr = Prepare();
+  if (FAILED(hr)) return hr;
+  WAVEFORMATEX wf{};
+  if (!pFormat) {
+    IGraphDevices* dev = GetGraphDevices();
+    CMediaType mt;
+    hr = FillMediaType(&mt, m_pDoc, WAVE_FORMAT_PCM, dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2,
+                       (int)m_pDoc->GetSampleRate(), (WORD)m_pDoc->GetBitDepth());
+    if (FAILED(hr)) return AudFail(hr);
+    wf = *reinterpret_cast<const WAVEFORMATEX*>(mt.Format());
+    wf.cbSize = 0;
+    pFormat = &wf;
+  }
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i)) {
+      hr = r->SetOutputFormat(pFormat, bFilePerChannel);
+      if (FAILED(hr)) return hr;
+    }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::GetMixdownRenderer(int nOutput, CAudioFileRenderer** ppRenderer) {
+  if (!ppRenderer) return AudFail(E_POINTER);
+  *ppRenderer = nullptr;
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  if (!IsInMixdown()) return S_OK;
+  HRESULT hr = Prepare();
+  if (FAILED(hr)) return hr;
+  int p = 0;
+  hr = MixdownPort(nOutput, &p);
+  if (FAILED(hr)) return hr;
+  CAudioFileRenderer* r = nullptr;
+  m_mixdown.Lookup(p, r);
+  *ppRenderer = r;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::IsMixdownBusy() {
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i))
+      if (r->IsError()) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::EndMixdown() {
+  if (!IsInMixdown()) return S_OK;
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i)) r->CleanupDestFiles();
+  HRESULT hr = Teardown();
+  m_mixdown.RemoveAll();
+  m_dwFlags |= FLAG_REBUILD;
+  return hr;
+}
+
+HRESULT CFilterGraph::MixdownStep() {
+  if (!m_pSource) return AudFail(E_UNEXPECTED);
+  HRESULT hr = m_pSource->PumpBlocks(FALSE);
+  if (FAILED(hr)) return hr;
+  hr = m_pSource->DeliverBlocks();
+  return FAILED(hr) ? AudFail(hr) : S_OK;
 }
 
 CTrackSrcStream* CFilterGraph::GetTrackStream(int nTrack) const {
@@ -229,7 +370,7 @@ HRESULT CFilterGraph::Run() {
   HRESULT hr = m_pControl->Run();
   if (FAILED(hr)) return AudFail(hr);
   IGraphDevices* dev = GetGraphDevices();
-  if (m_pSource && dev && dev->GetOutputDevicesOpen() > 0) {
+  if (m_pSource && dev && dev->GetOutputDevicesOpen() > 0 && !IsInMixdown()) {
     // The source is running once its event is set; a source that does not
     // run within a second will not.
     if (WaitForSingleObject(m_pSource->GetRunEvent(), 1000) != WAIT_OBJECT_0) return AudFail(VFW_E_TIMEOUT);
@@ -253,8 +394,10 @@ HRESULT CFilterGraph::Stop() {
   if (!m_pControl) return AudFail(E_UNEXPECTED);
   m_nTransport = TRANSPORT_STOPPED;
   IGraphDevices* dev = GetGraphDevices();
-  if (dev) dev->ClearTimingFlags();
-  if (m_pSource) m_pSource->PauseWorker();
+  if (!IsInMixdown()) {
+    if (dev) dev->ClearTimingFlags();
+    if (m_pSource) m_pSource->PauseWorker();
+  }
   if (m_pRenderer) m_pRenderer->SuspendService();
   return AudFail(m_pControl->Stop());
 }
