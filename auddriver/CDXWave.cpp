@@ -248,12 +248,13 @@ HRESULT CDXWave::GetControllerInfo(int index, int* controller, LPSTR name, int c
 // --- IScrub ------------------------------------------------------------------
 
 HRESULT CDXWave::EnableScrub(BOOL on) {
-  if (on) {
-    theWaveDevices.m_bScrub = TRUE;
-    return S_OK;
-  }
-  if (!CAudTransport::Stop()) return FAILED(theAudHR.load()) ? theAudHR.load() : E_FAIL;
-  theWaveDevices.m_bScrub = FALSE;
+  if (!on && theWaveDevices.m_bScrub && !CAudTransport::Stop())
+    return FAILED(theAudHR.load()) ? theAudHR.load() : E_FAIL;
+  // A scrubbing graph has blocks of the scrub size and no effects: the
+  // play graph is built again for the new mode.
+  if (!!on != !!theWaveDevices.m_bScrub)
+    if (sonadrive::CFilterGraph* g = GetPlayGraph()) g->Invalidate();
+  theWaveDevices.m_bScrub = on ? TRUE : FALSE;
   return S_OK;
 }
 

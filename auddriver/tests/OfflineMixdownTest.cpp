@@ -82,7 +82,7 @@ class OfflineMixdown : public ::testing::Test {
     CAudTrack* t3 = m_doc->GetTrack(3, TRUE);
     t3->SetOutputChannel(0);
     t3->SetInPhase(FALSE);
-    t3->SetVolume(32767);
+    t3->SetVolume(127);
     ASSERT_TRUE(t3->Add(1000, Clip(Tone(kFrames - 1000, 220, 3000))));
     CAudTransport::m_pPlayDoc = m_doc.get();
     AudSetProgressAdvise(&m_progress);
