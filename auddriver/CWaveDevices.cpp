@@ -1178,6 +1178,16 @@ HRESULT CWaveDevices::CloseOutputs() {
   return S_OK;
 }
 
+namespace {
+
+// A 16-bit peak in dB of full scale (32767); silence is -1e30.
+float PeakLevel(double peak) {
+  double x = peak * 3.051851e-05;
+  return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
+}
+
+}  // namespace
+
 HRESULT CWaveDevices::GetOutputLevels(float* levels) {
   if (!levels || !m_pFormat) return AudFail(E_POINTER);
   const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
@@ -1218,10 +1228,7 @@ HRESULT CWaveDevices::GetOutputLevels(float* levels) {
           v = (int)((*reinterpret_cast<const int32_t*>(s)) >> ((Cfg().m_nLeftJustify ? 32 : m_nBits) - 16));
         peak[ch & 1] = std::max(peak[ch & 1], std::abs(v));
       }
-    auto level = [](int q) {
-      double x = q / 32767.0;
-      return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
-    };
+    auto level = [](int q) { return PeakLevel(q); };
     if (channels == 1)
       slot[0] = level(std::max(peak[0], peak[1]));
     else
@@ -1277,10 +1284,7 @@ HRESULT CWaveDevices::GetInputLevels(float* levels) {
       peaks = ScanPeaks_24S(base, frames);
     else
       peaks = ScanPeaks_32S(reinterpret_cast<const LONG*>(base), frames, Cfg().m_nLeftJustify ? 32 : m_nBits);
-    auto level = [](DWORD q) {
-      double x = (double)q * 3.051851e-05;
-      return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
-    };
+    auto level = [](DWORD q) { return PeakLevel((double)q); };
     const DWORD left = peaks & 0xFFFF, right = peaks >> 16;
     if (channels == 1) {
       slot[0] = level(std::max(left, right));
