@@ -16,6 +16,7 @@
 #include "CWaveDevices.h"
 #include "CClassFactory.h"
 #include "SonadriveRes.h"
+#include "graph/CRecordSide.h"
 #include "graph/CTrackSource.h"
 #include "com/ObjBase.h"
 #include "win32/Resources.h"
@@ -133,10 +134,31 @@ int CDXWave::GetDefaultSampleRate() { return theDXConfig ? CDXConfig::RateOf(the
 
 int CDXWave::GetDefaultBitDepth() { return theDXConfig ? theDXConfig->m_nFileBitDepth : 16; }
 
-// Without a play graph nothing is armed, recorded or moved.
-HRESULT CDXWave::ArmRecord(int, BOOL, DWORD) { return S_OK; }
-BOOL CDXWave::IsRecordArmed(int) { return FALSE; }
-HRESULT CDXWave::GetRecordEvents(int, CAudTrack*) { return S_OK; }
+// Without a play graph nothing is armed, recorded or moved. The input is
+// a record channel: a stereo port has two.
+HRESULT CDXWave::ArmRecord(int input, BOOL, DWORD arm) {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g) return S_OK;
+  sonadrive::CRecordSide* rec = g->GetRecordSide();
+  const int perPort = GetInputCount() > theWaveDevices.GetInputRecordCount() ? 2 : 1;
+  const int port = input / perPort;
+  HRESULT hr = rec ? rec->Arm(input, arm ? TRUE : FALSE) : S_OK;
+  if (FAILED(hr)) return hr;
+  // The port records while any of its channels is armed.
+  BOOL any = !!arm;
+  for (int k = 0; rec && k < perPort; k++) any = any || rec->IsArmed(port * perPort + k);
+  return theWaveDevices.ArmInput(port, any);
+}
+
+BOOL CDXWave::IsRecordArmed(int input) {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  return g && g->GetRecordSide() && g->GetRecordSide()->IsArmed(input);
+}
+
+HRESULT CDXWave::GetRecordEvents(int input, CAudTrack* track) {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  return g && g->GetRecordSide() ? g->GetRecordSide()->GetRecordEvents(input, track) : S_OK;
+}
 
 HRESULT CDXWave::SetTimeAdvise(CAudTimeAdvise* advise, DWORD cookie) {
   return theWaveDevices.SetTimeAdvise(advise, cookie);
@@ -171,7 +193,10 @@ BOOL CDXWave::IsPlaying() {
   return g && g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING;
 }
 
-BOOL CDXWave::IsRecording() { return FALSE; }
+BOOL CDXWave::IsRecording() {
+  sonadrive::CFilterGraph* g = m_pSink ? m_pSink->GetPlayGraph() : nullptr;
+  return g && g->IsRecording();
+}
 
 HRESULT CDXWave::SetPosition(LONG position, DWORD) {
   sonadrive::CFilterGraph* g = GetPlayGraph();
@@ -189,10 +214,29 @@ HRESULT CDXWave::GetPosition(LONG* position) {
   return S_OK;
 }
 
-HRESULT CDXWave::EnableAutoPunch(LONG, LONG) { return S_OK; }
-HRESULT CDXWave::DisableAutoPunch() { return S_OK; }
-HRESULT CDXWave::StartRecord() { return S_OK; }
-HRESULT CDXWave::StopRecord() { return S_OK; }
+HRESULT CDXWave::EnableAutoPunch(LONG from, LONG thru) {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g || !g->GetRecordSide()) return S_OK;
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING) return AudFail(E_FAIL);
+  return g->GetRecordSide()->SetAutoPunch(from, thru);
+}
+
+HRESULT CDXWave::DisableAutoPunch() {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  if (!g || !g->GetRecordSide()) return S_OK;
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING) return AudFail(E_FAIL);
+  return g->GetRecordSide()->ClearAutoPunch();
+}
+
+HRESULT CDXWave::StartRecord() {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  return g ? g->StartRecord() : S_OK;
+}
+
+HRESULT CDXWave::StopRecord() {
+  sonadrive::CFilterGraph* g = GetPlayGraph();
+  return g ? g->StopRecord() : S_OK;
+}
 HRESULT CDXWave::EnableLoopPlay(LONG from, LONG thru) { return theWaveDevices.SetLoop(from, thru); }
 HRESULT CDXWave::DisableLoopPlay() { return theWaveDevices.SetLoop(-1, -1); }
 HRESULT CDXWave::PreRoll() {

@@ -691,6 +691,7 @@ HRESULT CWaveDevices::OpenInputs(int* reported) {
 HRESULT CWaveDevices::PrimeInputs() {
   CDXConfig& c = Cfg();
   HRESULT hr = S_OK;
+  m_nLoopPasses = 0;   // a new start: no pass of the loop has been recorded
   int a = m_pFormat && m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
   bool outOpen = m_pOutTiming && m_pOutTiming->IsOpen();
   for (int i = 0; i < m_nInRecs; ++i) {
@@ -722,6 +723,12 @@ HRESULT CWaveDevices::PrimeInputs() {
       if (FAILED(ch)) return ch;
       b->pFrames[k] = (DWORD)(frames + corr - drift);
       r->m_lRunPos += (LONG)b->pFrames[k];
+      // A buffer that reaches the loop's end ends in the next pass, as
+      // the buffers processed later do.
+      if (m_lLoopFrom >= 0 && r->m_lRunPos >= m_lLoopThru) {
+        r->m_lRunPos = r->m_lRunPos - m_lLoopThru + m_lLoopFrom;
+        m_nLoopPasses++;
+      }
       b->pEnds[k] = r->m_lRunPos;
       MMRESULT e = theWaveCore->InPrepare(b, &h);
       if (!e) e = theWaveCore->InAddBuffer(b, &h);
@@ -733,6 +740,7 @@ HRESULT CWaveDevices::PrimeInputs() {
 }
 
 HRESULT CWaveDevices::ProcessInputs() {
+  HRESULT result = S_OK;
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
@@ -741,14 +749,14 @@ HRESULT CWaveDevices::ProcessInputs() {
       int k = b->iNext;
       if (!m_bMonitor) {
         HRESULT hr = ProcessInputBuffer(i, k);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr) && SUCCEEDED(result)) result = hr;
       }
       WAVEHDR& h = b->Header(k);
       if (b->bChase && h.dwBufferLength) theWaveCore->InAddBuffer(b, &h);
       b->iNext = (WORD)((k + 1) % b->nBuffers);
     }
   }
-  return S_OK;
+  return result;
 }
 
 HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
@@ -770,6 +778,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   const LONG q = b->pEnds[k];
   LONG p = q - recorded;
   LONG offset = 0;   // frames of the buffer handed on so far
+  HRESULT hrRecord = S_OK;
   while (m_pRecord && p < q) {
     LONG from = p, to = q, next = q;
     if (m_lLoopFrom >= 0 && m_nLoopPasses > 0 && p < m_lLoopFrom) {
@@ -779,11 +788,13 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     }
     if (to <= from) break;
     LONG first = from, end = to;
-    m_pRecord->GetTakeRange(from, to, &first, &end);
+    HRESULT hr = m_pRecord->GetTakeRange(from, to, &first, &end);
     first = std::max(first, from);
     end = std::min(end, to);
-    if (first < end)
-      m_pRecord->Append(input * channels, data + (size_t)(offset + first - from) * a, end - first, first);
+    if (SUCCEEDED(hr) && first < end)
+      hr = m_pRecord->Append(input * channels, data + (size_t)(offset + first - from) * a, end - first, first);
+    // The buffer's bookkeeping goes on; the failure ends the recording.
+    if (FAILED(hr) && SUCCEEDED(hrRecord)) hrRecord = hr;
     offset += to - from;
     p = next;
   }
@@ -803,7 +814,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   }
   b->pFrames[k] = (DWORD)(next + recorded);
   b->pEnds[k] = r->m_lRunPos;
-  return S_OK;
+  return hrRecord;
 }
 
 HRESULT CWaveDevices::StopInputs() {

@@ -74,6 +74,7 @@ public:
   HRESULT ArmInput(int port, BOOL arm);
   void SetStartPosition(LONG samples);
   void SetRecordContext(IDXRecordContext* context) { m_pRecord = context; }
+  BOOL HasTimeMaster() const { return m_pMaster != nullptr; }
   HRESULT ChooseTimingDevices();
   HRESULT Prepare();
   HRESULT Run();

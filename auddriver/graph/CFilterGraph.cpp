@@ -12,6 +12,7 @@
 #include "CFpuScope.h"
 #include "CGraphUtils.h"
 #include "CMainMixer.h"
+#include "CRecordSide.h"
 #include "CTrackSource.h"
 #include "DriverGraphIds.h"
 #include "IGraphDevices.h"
@@ -34,11 +35,15 @@ void ReleaseAndNull(T*& p) {
 CFilterGraph::CFilterGraph(CAudDocument* pDoc, HRESULT* phr) : CUnknown("CFilterGraph", nullptr), m_pDoc(pDoc) {
   if (phr && FAILED(*phr)) return;
   m_pBuilder = pDoc ? pDoc->GetGraphBuilder() : nullptr;   // with a reference for us
+  m_pRecord = new (std::nothrow) CRecordSide(this);
+  if (!m_pRecord && phr) *phr = AudFail(E_OUTOFMEMORY);
 }
 
 CFilterGraph::~CFilterGraph() {
   Teardown();
   ReleaseAndNull(m_pBuilder);
+  if (IGraphDevices* dev = GetGraphDevices()) dev->SetRecordContext(nullptr);
+  delete m_pRecord;
 }
 
 HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
@@ -358,6 +363,16 @@ HRESULT CFilterGraph::PreRoll() {
   m_nTransport = TRANSPORT_PREROLLED;
   HRESULT hr = Seek(m_lStartPos);
   if (FAILED(hr)) return AudFail(hr);
+  if (!IsInMixdown() && m_pRecord) {
+    IGraphDevices* dev = GetGraphDevices();
+    if (dev) dev->SetRecordContext(m_pRecord);
+    hr = m_pRecord->Preroll();
+    if (FAILED(hr)) {
+      if (dev) dev->SetRecordContext(nullptr);
+      m_nTransport = TRANSPORT_STOPPED;
+      return hr;
+    }
+  }
   CFpuScope fpu(false);
   // Pausing the source fills its streams and the devices' queue.
   return AudFail(m_pControl->Pause());
@@ -367,6 +382,7 @@ HRESULT CFilterGraph::Run() {
   if (!m_pControl) return AudFail(E_UNEXPECTED);
   m_nTransport = TRANSPORT_RUNNING;
   m_bStreamFailed = FALSE;
+  if (!IsInMixdown() && m_pRecord) m_pRecord->Run();
   HRESULT hr = m_pControl->Run();
   if (FAILED(hr)) return AudFail(hr);
   IGraphDevices* dev = GetGraphDevices();
@@ -399,7 +415,87 @@ HRESULT CFilterGraph::Stop() {
     if (m_pSource) m_pSource->PauseWorker();
   }
   if (m_pRenderer) m_pRenderer->SuspendService();
-  return AudFail(m_pControl->Stop());
+  HRESULT hr = S_OK;
+  // A take the engine cannot end any more (a time master stopped us, or the
+  // disk is full) ends here.
+  if (m_pRecord && m_pRecord->IsPunchedIn() && ((dev && dev->HasTimeMaster()) || m_pRecord->HasDiskError()))
+    hr = m_pRecord->StopRecord(FALSE);
+  if (SUCCEEDED(hr)) hr = m_pControl->Stop();
+  if (SUCCEEDED(hr) && m_pRecord) hr = m_pRecord->Stop();
+  if (dev) dev->SetRecordContext(nullptr);
+  return AudFail(hr);
+}
+
+// ---- recording --------------------------------------------------------------------
+
+BOOL CFilterGraph::IsRecordPunched() const { return m_pRecord && m_pRecord->IsPunchedIn(); }
+
+BOOL CFilterGraph::IsRecording() const {
+  return m_nTransport == TRANSPORT_RUNNING && m_pRecord && m_pRecord->IsRecording();
+}
+
+HRESULT CFilterGraph::StartRecord() {
+  if (!m_pRecord) return S_OK;
+  CAutoLock lock(&m_csGraph);
+  IGraphDevices* dev = GetGraphDevices();
+  const LONG p = dev ? dev->GetTransportPosition() : m_lStartPos;
+  const BOOL bSwitch = m_pRecord->HasArmed() && m_nTransport == TRANSPORT_RUNNING && dev && dev->IsHalfDuplex();
+  HRESULT hr = m_pRecord->StartRecord(bSwitch);
+  if (FAILED(hr)) return hr;
+  if (bSwitch && dev->GetOutputPortsUsed() > 0) {
+    if (m_pSource) m_pSource->PauseWorker();
+    hr = SwitchToInput(p);
+  }
+  return hr;
+}
+
+HRESULT CFilterGraph::StopRecord() {
+  if (!m_pRecord) return S_OK;
+  CAutoLock lock(&m_csGraph);
+  IGraphDevices* dev = GetGraphDevices();
+  const LONG p = dev ? dev->GetTransportPosition() : m_lStartPos;
+  const BOOL bSwitch = m_pRecord->IsPunchedIn() && m_nTransport == TRANSPORT_RUNNING && dev && dev->IsHalfDuplex();
+  HRESULT hr = m_pRecord->StopRecord(bSwitch);
+  if (FAILED(hr)) return hr;
+  if (bSwitch && dev->GetOutputPortsUsed() > 0) hr = SwitchToOutput(p);
+  return hr;
+}
+
+HRESULT CFilterGraph::SwitchToInput(LONG lPosition) {
+  HRESULT hr = SetStreamPositions(lPosition);
+  IGraphDevices* dev = GetGraphDevices();
+  if (SUCCEEDED(hr) && dev) hr = dev->SwitchToInput();
+  if (SUCCEEDED(hr) && m_pSource) m_pSource->FlushStreams();
+  return AudFail(hr);
+}
+
+HRESULT CFilterGraph::SwitchToOutput(LONG lPosition) {
+  HRESULT hr = SetStreamPositions(lPosition);
+  IGraphDevices* dev = GetGraphDevices();
+  if (SUCCEEDED(hr) && dev) hr = dev->SwitchToOutput();
+  if (SUCCEEDED(hr) && m_pSource) {
+    CFpuScope fpu(false);
+    hr = m_pSource->Cue(TRUE);
+  }
+  if (SUCCEEDED(hr) && m_pSource && dev && dev->GetOutputDevicesOpen() > 0) m_pSource->ResumeWorker();
+  return AudFail(hr);
+}
+
+HRESULT CFilterGraph::RecoverRecording() {
+  if (m_nTransport == TRANSPORT_STOPPED || !m_pRecord) return S_OK;
+  if (m_pSource) m_pSource->PauseWorker();
+  m_pRecord->PunchIn();
+  const std::vector<LONG>& b = m_pRecord->GetBoundaries();
+  const size_t i = (size_t)m_pRecord->GetTakeIndex();
+  return SwitchToInput(i < b.size() ? b[i] : -1);
+}
+
+HRESULT CFilterGraph::ServiceRecordOnly() {
+  if (m_nTransport == TRANSPORT_STOPPED || !m_pRecord) return S_OK;
+  m_pRecord->PunchOut();
+  const std::vector<LONG>& b = m_pRecord->GetBoundaries();
+  const size_t i = (size_t)m_pRecord->GetTakeIndex() + 1;
+  return SwitchToOutput(i < b.size() ? b[i] : -1);
 }
 
 HRESULT CFilterGraph::SetPosition(LONG lSample) {
@@ -429,6 +525,7 @@ HRESULT CFilterGraph::SetPosition(LONG lSample) {
 
 HRESULT CFilterGraph::Seek(LONG lSample) {
   if (m_pPosition && m_pDoc) m_pPosition->put_CurrentPosition((double)lSample / (double)m_pDoc->GetSampleRate());
+  if (m_pRecord) m_pRecord->SetStart(lSample);
   return SetStreamPositions(lSample);
 }
 

@@ -26,6 +26,7 @@ namespace sonadrive {
 
 class CAudioRenderer;
 class CMainMixer;
+class CRecordSide;
 class CTrackSource;
 class CTrackSrcStream;
 
@@ -113,9 +114,21 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   // the port or, in mixdown, to the port's file renderer.
   HRESULT ConnectMixerOutput(int nPort, IPin* pCurrent, const CMediaType& type);
 
-  // Recording: whether the record side lies inside a take (the source then
-  // has work left whatever the tracks' lengths).
-  BOOL IsRecordPunched() const { return FALSE; }
+  // Recording. The record side is made with the graph; the advise sink
+  // sizes it. Record start and stop switch a half-duplex card over to input
+  // and back while it plays; both hold the graph lock.
+  CRecordSide* GetRecordSide() const { return m_pRecord; }
+  HRESULT StartRecord();
+  HRESULT StopRecord();
+  // The service pass's answers to a half-duplex card that ran dry (output
+  // while takes are still to come; input while recording only).
+  HRESULT RecoverRecording();
+  HRESULT ServiceRecordOnly();
+  // Whether the record side lies inside a take (the source then has work
+  // left whatever the tracks' lengths).
+  BOOL IsRecordPunched() const;
+  // Running and recording.
+  BOOL IsRecording() const;
 
  private:
   // The main mixer and its local index of a global parameter index.
@@ -123,12 +136,15 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   HRESULT BuildMixersAndRenderer();
   // A negative output becomes the driver's own; E_INVALIDARG outside the ports.
   HRESULT MixdownPort(int nOutput, int* pnPort) const;
+  HRESULT SwitchToInput(LONG lPosition);
+  HRESULT SwitchToOutput(LONG lPosition);
   void ReleaseFileRenderers();
 
   CTrackSource* m_pSource = nullptr;       // with a reference
   CAudioRenderer* m_pRenderer = nullptr;   // with a reference
   CDict<int, CMainMixer*> m_mainMixers;    // by output port, each with a reference
   CDict<int, CAudioFileRenderer*> m_mixdown;   // selected outputs: their renderer (a reference) or null
+  CRecordSide* m_pRecord = nullptr;            // owned
   IReferenceClock* m_pClock = nullptr;
   IGraphBuilder* m_pBuilder = nullptr;
   IMediaControl* m_pControl = nullptr;
