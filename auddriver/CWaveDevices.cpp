@@ -34,6 +34,7 @@ UINT CWaveDevices::s_outPorts[128];
 UINT CWaveDevices::s_inPorts[128];
 
 HINSTANCE DXGetModule();
+std::string DXLoadString(UINT id);
 
 HRESULT DXMmError(MMRESULT e) { return AudFail((HRESULT)(0x8CA00000u | e)); }
 
@@ -52,11 +53,7 @@ BOOL NoHardwareSetting() {
   return rc == ERROR_SUCCESS && type == REG_DWORD && value != 0;
 }
 
-std::string Str(UINT id) {
-  char buf[512];
-  int n = LoadString(DXGetModule(), id, buf, sizeof buf);
-  return n > 0 ? std::string(buf, (size_t)n) : std::string();
-}
+std::string Str(UINT id) { return DXLoadString(id); }
 
 void Notice(UINT id) { MessageBox(nullptr, Str(id).c_str(), Str(IDS_DX_CAPTION).c_str(), MB_OK); }
 
