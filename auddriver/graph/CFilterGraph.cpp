@@ -1,6 +1,9 @@
 #include "CFilterGraph.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "AudError.h"
 #include "AudMediaTypes.h"
@@ -12,7 +15,12 @@
 #include "CFpuScope.h"
 #include "CGraphUtils.h"
 #include "CAudTransport.h"
+#include "CAuxMixer.h"
+#include "CBufferMatcher.h"
+#include "CEffect.h"
+#include "CFxChain.h"
 #include "CMainMixer.h"
+#include "CSubmixSend.h"
 #include "CMixAutomation.h"
 #include "CRecordSide.h"
 #include "CTrackSource.h"
@@ -56,6 +64,9 @@ HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
 BOOL CFilterGraph::TrackNeedsFloat(const CAudTrack* t) const {
   if (m_pDoc && m_pDoc->GetBitDepth() > 16) return TRUE;
   if (t->GetVelPlus() != 0 || !t->GetInPhase() || t->GetTrim() != 1.0f) return TRUE;
+  // Effects take float.
+  IGraphDevices* dev = GetGraphDevices();
+  if (!(dev && dev->IsScrubbing()) && TrackChain(t->GetTrackNumber())) return TRUE;
   for (int i = 0; i < t->GetLength(); i++)
     if (t->GetAt(i) && t->GetAt(i)->GetAutomationTrack(kClipVolumeEnvelope)) return TRUE;
   return FALSE;
@@ -94,9 +105,10 @@ HRESULT CFilterGraph::BuildMixersAndRenderer() {
       CAudTrack* t = tracks.GetValueAt(i);
       if (t->GetOutputChannel() == p && !t->IsArchive()) n++;
     }
-    if (n == 0 || (IsInMixdown() && !IsMixdownOutputSelected(p))) continue;
+    const int a = AuxReturnsAt(p);
+    if ((n == 0 && a == 0) || (IsInMixdown() && !IsMixdownOutputSelected(p))) continue;
     HRESULT hr = S_OK;
-    CMainMixer* m = new (std::nothrow) CMainMixer(this, n, 0, &hr);
+    CMainMixer* m = new (std::nothrow) CMainMixer(this, n, a, &hr);
     if (!m) return AudFail(E_OUTOFMEMORY);
     m->AddRef();
     m_mainMixers.SetAt(p, m);
@@ -145,6 +157,13 @@ HRESULT CFilterGraph::Build() {
   if (FAILED(hr)) return AudFail(hr);
   m_dwFlags |= FLAG_BUILDING;
 
+  IGraphDevices* dev = GetGraphDevices();
+  const BOOL bScrub = dev && dev->IsScrubbing();
+  if (!bScrub) {
+    hr = BuildAuxMixers();
+    if (SUCCEEDED(hr)) hr = BuildSubmixSends();
+    if (FAILED(hr)) return hr;
+  }
   hr = BuildMixersAndRenderer();
   if (FAILED(hr)) return hr;
 
@@ -167,12 +186,24 @@ HRESULT CFilterGraph::Build() {
     next.SetAt(t->GetOutputChannel(), k + 1);
     m->SetInputTrack(k, t->GetTrackNumber());
     m->SetInputFloat(k, pin->GetFloat());
-    hr = m_pBuilder->ConnectDirect(pin, m->GetInputPin(k), &mt);
+    IPin* cur = pin;
+    if (!bScrub) {
+      hr = ConnectTrackPath(t, &cur, mt);
+      if (FAILED(hr)) return hr;
+    }
+    hr = m_pBuilder->ConnectDirect(cur, m->GetInputPin(k), &mt);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  if (!bScrub) {
+    // Sends, aux mixers and their returns carry stereo even in mono operation.
+    CMediaType stereo;
+    WAVEFORMATEX swf{};
+    hr = InitMediaType32Float((int)m_pDoc->GetSampleRate(), 2, &stereo, &swf);
+    if (SUCCEEDED(hr)) hr = ConnectAuxReturns(stereo);
     if (FAILED(hr)) return AudFail(hr);
   }
   m_pSource->SetRefillCredits(m_pRenderer ? m_pRenderer->GetRefillCredits() : nullptr);
 
-  IGraphDevices* dev = GetGraphDevices();
   const int nOut = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
   CMediaType out;
   WAVEFORMATEX wf{};
@@ -180,7 +211,12 @@ HRESULT CFilterGraph::Build() {
   if (FAILED(hr)) return AudFail(hr);
   for (int i = 0; i < m_mainMixers.GetCount(); i++) {
     CMainMixer* m = m_mainMixers.GetValueAt(i);
-    hr = ConnectMixerOutput(m_mainMixers.GetKeyAt(i), m->GetOutputPin(), out);
+    IPin* cur = m->GetOutputPin();
+    if (!bScrub) {
+      hr = ConnectMasterChain(m_mainMixers.GetKeyAt(i), &cur, out);
+      if (FAILED(hr)) return hr;
+    }
+    hr = ConnectMixerOutput(m_mainMixers.GetKeyAt(i), cur, out);
     if (FAILED(hr)) return hr;
   }
 
@@ -224,6 +260,7 @@ HRESULT CFilterGraph::Teardown() {
   ReleaseFileRenderers();
   for (int i = 0; i < m_mainMixers.GetCount(); i++) m_mainMixers.GetValueAt(i)->Release();
   m_mainMixers.RemoveAll();
+  ReleaseEffectFilters();
   ReleaseAndNull(m_pSource);
   ReleaseAndNull(m_pControl);
   ReleaseAndNull(m_pPosition);
@@ -543,6 +580,7 @@ HRESULT CFilterGraph::SetStreamPositions(LONG lSample) {
   }
   if (m_pSource)
     for (int i = 0; i < m_pSource->GetStreamCount(); i++) m_pSource->GetStream(i)->SetPlayPosition(lSample);
+  for (int i = 0; i < m_sends.GetCount(); i++) m_sends.GetValueAt(i)->SetNextPosition(lSample);
   return S_OK;
 }
 
@@ -551,18 +589,6 @@ CMainMixer* CFilterGraph::GetMainMixerAt(int i) const {
   return m_mainMixers.GetValueAt(i);
 }
 
-int CFilterGraph::CountSendControls() const { return 0; }
-int CFilterGraph::CountAuxMasterControls() const { return 0; }
-HRESULT CFilterGraph::CollectSendControls(const ControlFn&) const { return S_OK; }
-HRESULT CFilterGraph::CollectAuxMasterControls(const ControlFn&) const { return S_OK; }
-
-HRESULT CFilterGraph::ClearAllEnvelopes() {
-  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
-    HRESULT hr = m_mainMixers.GetValueAt(i)->ClearEnvelopes(nullptr, 0);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
 
 CMainMixer* CFilterGraph::MapParam(ULONG nIndex, ULONG* pLocal) const {
   for (int i = 0; i < m_mainMixers.GetCount(); i++) {
@@ -610,7 +636,9 @@ HRESULT CFilterGraph::SetParamValue(ULONG nIndex, float fValue) {
   ULONG l;
   CMainMixer* m = MapParam(nIndex, &l);
   if (!m) return AudFail(E_INVALIDARG);
-  return m->SetParamValue(l, fValue);
+  HRESULT hr = m->SetParamValue(l, fValue);
+  if (FAILED(hr)) return hr;
+  return ForwardToSends(m, l, [&](CSubmixSendOutputPin* o, ULONG p) { return o->SetParamValue(p, fValue); });
 }
 
 HRESULT CFilterGraph::GetParamValues(const ULONG* pIndexes, ULONG nCount, float* pValues) {
@@ -638,6 +666,9 @@ HRESULT CFilterGraph::AddEnvelopePoints(const ULONG* pIndexes, ULONG nCount, con
     CMainMixer* m = MapParam(pIndexes[n], &l);
     if (!m) return AudFail(E_INVALIDARG);
     HRESULT hr = m->AddEnvelopePoints(&l, 1, &pPoints[n]);
+    // The points reach the sends under the same tests as a value.
+    if (SUCCEEDED(hr))
+      hr = ForwardToSends(m, l, [&](CSubmixSendOutputPin* o, ULONG p) { return o->AddEnvelopePoints(&p, 1, &pPoints[n]); });
     if (FAILED(hr)) return hr;
   }
   return S_OK;
@@ -650,6 +681,343 @@ HRESULT CFilterGraph::SetEnvelopeMode(const ULONG* pIndexes, ULONG nCount, BOOL 
     CMainMixer* m = MapParam(pIndexes[i], &l);
     if (!m) return AudFail(E_INVALIDARG);
     HRESULT hr = m->SetEnvelopeMode(&l, 1, bFollow);
+    if (SUCCEEDED(hr))
+      hr = ForwardToSends(m, l, [&](CSubmixSendOutputPin* o, ULONG p) { return o->SetEnvelopeMode(&p, 1, bFollow); });
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+// ---- effects, sends and aux busses ---------------------------------------------
+
+template <class Fn>
+HRESULT CFilterGraph::ForwardToSends(CMainMixer* pMixer, ULONG nLocal, Fn fn) {
+  if ((int)(nLocal / 2) >= pMixer->GetTrackInputCount()) return S_OK;
+  CSubmixSend* s = GetSubmixSend(pMixer->GetInputTrack((int)(nLocal / 2)));
+  if (!s) return S_OK;
+  IGraphDevices* dev = GetGraphDevices();
+  const bool bPan = nLocal & 1;
+  if (bPan && !(dev && dev->GetGraphConfig().bLinkSendPan)) return S_OK;
+  for (int i = 1; i < s->GetOutputCount(); i++) {
+    CSubmixSendOutputPin* o = s->GetOutput(i);
+    if (!bPan && !o->GetPostFader()) continue;
+    HRESULT hr = fn(o, bPan ? 3u : 2u);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+CSubmixSend* CFilterGraph::GetSubmixSend(int nTrack) const {
+  CSubmixSend* s = nullptr;
+  return m_sends.Lookup(nTrack, s) ? s : nullptr;
+}
+
+CAuxMixer* CFilterGraph::GetAuxMixer(int nBus) const {
+  CAuxMixer* a = nullptr;
+  return m_auxMixers.Lookup(nBus, a) ? a : nullptr;
+}
+
+CSubmixSend* CFilterGraph::GetSubmixSendAt(int i) const {
+  return i < 0 || i >= m_sends.GetCount() ? nullptr : m_sends.GetValueAt(i);
+}
+
+CAuxMixer* CFilterGraph::GetAuxMixerAt(int i) const {
+  return i < 0 || i >= m_auxMixers.GetCount() ? nullptr : m_auxMixers.GetValueAt(i);
+}
+
+IUnknown* CFilterGraph::GetTrackBufferMatcher(int nTrack) const {
+  IBaseFilter* f = nullptr;
+  IUnknown* m = nullptr;
+  if (!m_trackMatchers.Lookup(nTrack, f) || !f || FAILED(f->QueryInterface(IID_IBufferMatcher, (void**)&m))) return nullptr;
+  return m;
+}
+
+void CFilterGraph::SetMatcherBlockSize(LONG lFrames) {
+  for (const CDict<int, IBaseFilter*>* d : {&m_loopMatchers, &m_masterMatchers})
+    for (int i = 0; i < d->GetCount(); i++) {
+      IBufferMatcher* m = nullptr;
+      if (SUCCEEDED(d->GetValueAt(i)->QueryInterface(IID_IBufferMatcher, (void**)&m)) && m) {
+        m->SetBlockSize(lFrames * 8);
+        m->Release();
+      }
+    }
+}
+
+BOOL CFilterGraph::HasLoops() const { return m_pDoc && m_pDoc->GetFxLoops() && CAudDocument::GetFxLoopCount() > 0; }
+
+IFxLoop* CFilterGraph::Loop(int nBus) const {
+  if (!HasLoops() || nBus < 0 || nBus >= CAudDocument::GetFxLoopCount()) return nullptr;
+  return m_pDoc->GetFxLoop(nBus);
+}
+
+IFxMaster* CFilterGraph::Master(int nPort) const {
+  if (!m_pDoc || !m_pDoc->GetFxMasters() || nPort < 0 || nPort >= CAudDocument::GetFxMasterCount()) return nullptr;
+  return m_pDoc->GetFxMaster(nPort);
+}
+
+CFxChain* CFilterGraph::ActiveChain(IFxChain* pChain) {
+  CFxChain* c = pChain ? CFxChain::FromInterface(pChain) : nullptr;
+  return c && c->IsActive() ? c : nullptr;
+}
+
+CFxChain* CFilterGraph::TrackChain(int nTrack) const {
+  IFxInsert* ins = nullptr;
+  if (!m_pDoc || !m_pDoc->GetFxInserts().Lookup(nTrack, ins) || !ins) return nullptr;
+  return ActiveChain(ins->GetChain());
+}
+
+int CFilterGraph::AuxReturnsAt(int nPort) const {
+  int n = 0;
+  for (int i = 0; i < m_auxMixers.GetCount(); i++)
+    if (m_auxMixers.GetValueAt(i)->GetOutputPort() == nPort) n++;
+  return n;
+}
+
+HRESULT CFilterGraph::BuildAuxMixers() {
+  if (!HasLoops()) return S_OK;
+  CDict<int, CAudTrack*>& tracks = m_pDoc->GetTracks();
+  for (int b = 0; b < CAudDocument::GetFxLoopCount(); b++) {
+    IFxLoop* loop = Loop(b);
+    if (!loop) continue;
+    // Exactly the tracks that get a send below.
+    CWArray<int> feeding;
+    for (int i = 0; i < tracks.GetCount(); i++) {
+      CAudTrack* t = tracks.GetValueAt(i);
+      if (t->GetUseAuxBus(b) && !t->IsArchive() && t->GetOutputChannel() >= 0) feeding.Add(t->GetTrackNumber());
+    }
+    CFxChain* c = CFxChain::FromInterface(loop->GetChain());
+    if (feeding.GetSize() == 0 && (!c || c->GetCount() == 0)) continue;
+    const int port = loop->GetOutputBus();
+    if (IsInMixdown() && !IsMixdownOutputSelected(port)) continue;
+    HRESULT hr = S_OK;
+    CAuxMixer* a = new (std::nothrow) CAuxMixer(this, feeding.GetSize(), port, b, &hr);
+    if (!a) return AudFail(E_OUTOFMEMORY);
+    a->AddRef();
+    m_auxMixers.SetAt(b, a);
+    if (FAILED(hr)) return AudFail(hr);
+    for (int i = 0; i < feeding.GetSize(); i++) a->SetInputSource(i, feeding.GetAt(i));
+    char name[32];
+    std::snprintf(name, sizeof name, "AuxMixer%d", b);
+    const std::u16string w(name, name + std::strlen(name));
+    hr = m_pBuilder->AddFilter(a, w.c_str());
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::BuildSubmixSends() {
+  if (!HasLoops()) return S_OK;
+  CDict<int, CAudTrack*>& tracks = m_pDoc->GetTracks();
+  for (int i = 0; i < tracks.GetCount(); i++) {
+    CAudTrack* t = tracks.GetValueAt(i);
+    if (t->IsArchive() || t->GetOutputChannel() < 0) continue;
+    CWArray<int> buses;
+    for (int b = 0; b < CAudDocument::GetFxLoopCount(); b++)
+      if (t->GetUseAuxBus(b) && GetAuxMixer(b)) buses.Add(b);
+    if (buses.GetSize() == 0) continue;
+    HRESULT hr = S_OK;
+    CSubmixSend* s = new (std::nothrow) CSubmixSend(this, &hr, t->GetTrackNumber(), buses);
+    if (!s) return AudFail(E_OUTOFMEMORY);
+    s->AddRef();
+    m_sends.SetAt(t->GetTrackNumber(), s);
+    if (FAILED(hr)) return AudFail(hr);
+    char name[32];
+    std::snprintf(name, sizeof name, "SubmixSend%d", m_sends.GetCount() - 1);
+    const std::u16string w(name, name + std::strlen(name));
+    hr = m_pBuilder->AddFilter(s, w.c_str());
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectEffectChain(CFxChain* pChain, IPin** ppCurrent, const CMediaType& type, LPCWSTR pszName,
+                                         BOOL bLoop) {
+  CFpuScope fpu(false);
+  for (int i = 0; i < pChain->GetCount(); i++) {
+    CEffect* e = pChain->GetEffect(i);
+    if (!e || !e->GetFilter()) continue;
+    HRESULT hr = m_pBuilder->AddFilter(e->GetFilter(), pszName);
+    if (FAILED(hr)) return AudFail(hr);
+    hr = m_pBuilder->ConnectDirect(*ppCurrent, e->GetInputPin(), &type);
+    if (FAILED(hr) && bLoop) {
+      // A loop effect that refuses stereo is tried in mono.
+      CMediaType mono;
+      WAVEFORMATEX wf{};
+      hr = InitMediaType32Float((int)m_pDoc->GetSampleRate(), 1, &mono, &wf);
+      if (SUCCEEDED(hr)) hr = m_pBuilder->ConnectDirect(*ppCurrent, e->GetInputPin(), &mono);
+    }
+    if (FAILED(hr)) return AudFail(hr);
+    *ppCurrent = e->GetOutputPin();
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::InsertBufferMatcher(IPin** ppCurrent, const CMediaType& type, IBaseFilter** ppMatcher) {
+  *ppMatcher = nullptr;
+  IBaseFilter* f = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_BufferMatcher, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f);
+  if (FAILED(hr) || !f) return AudFail(FAILED(hr) ? hr : E_NOINTERFACE);
+  hr = m_pBuilder->AddFilter(f, u"BufMatch");
+  IEnumPins* e = nullptr;
+  IPin* pins[2] = {nullptr, nullptr};
+  ULONG got = 0;
+  if (SUCCEEDED(hr)) hr = f->EnumPins(&e);
+  if (SUCCEEDED(hr)) {
+    hr = e->Next(2, pins, &got);
+    e->Release();
+    if (got != 2) hr = E_UNEXPECTED;
+  }
+  PIN_DIRECTION d = PINDIR_INPUT;
+  if (SUCCEEDED(hr)) hr = pins[0]->QueryDirection(&d);
+  IPin* in = d == PINDIR_INPUT ? pins[0] : pins[1];
+  IPin* out = d == PINDIR_INPUT ? pins[1] : pins[0];
+  if (SUCCEEDED(hr)) hr = m_pBuilder->ConnectDirect(*ppCurrent, in, &type);
+  if (SUCCEEDED(hr)) *ppCurrent = out;   // lives with the filter, which the graph holds
+  for (IPin* p : pins)
+    if (p) p->Release();
+  if (FAILED(hr)) {
+    f->Release();
+    return AudFail(hr);
+  }
+  *ppMatcher = f;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectTrackPath(CAudTrack* pTrack, IPin** ppCurrent, const CMediaType& type) {
+  const int n = pTrack->GetTrackNumber();
+  if (CFxChain* c = TrackChain(n)) {
+    HRESULT hr = ConnectEffectChain(c, ppCurrent, type, u"xformInsert", FALSE);
+    if (FAILED(hr)) return hr;
+    IBaseFilter* m = nullptr;
+    // A matcher that cannot be made is left out.
+    if (SUCCEEDED(InsertBufferMatcher(ppCurrent, type, &m)) && m) m_trackMatchers.SetAt(n, m);
+  }
+  CMediaType stereo;
+  WAVEFORMATEX wf{};
+  HRESULT hr = InitMediaType32Float((int)m_pDoc->GetSampleRate(), 2, &stereo, &wf);
+  if (FAILED(hr)) return AudFail(hr);
+  return ConnectTrackSends(n, ppCurrent, type, stereo);
+}
+
+HRESULT CFilterGraph::ConnectTrackSends(int nTrack, IPin** ppCurrent, const CMediaType& type, const CMediaType& stereo) {
+  CSubmixSend* s = GetSubmixSend(nTrack);
+  if (!HasLoops() || !s) return S_OK;
+  HRESULT hr = m_pBuilder->ConnectDirect(*ppCurrent, s->GetInputPin(), &type);
+  if (FAILED(hr)) return AudFail(hr);
+  for (int i = 1; i < s->GetOutputCount(); i++) {
+    CSubmixSendOutputPin* o = s->GetOutput(i);
+    if (o->GetAux() < 0) return AudFail(E_UNEXPECTED);
+    IFxLoop* loop = Loop(o->GetAux());
+    CAuxMixer* a = GetAuxMixer(o->GetAux());
+    CAudioMixerIPin* in = a ? a->GetInputPinForSource(nTrack) : nullptr;
+    if (!loop || !in) return AudFail(E_UNEXPECTED);
+    o->SetPostFader(loop->GetOption());
+    hr = m_pBuilder->ConnectDirect(o, in, &stereo);
+    if (FAILED(hr)) return AudFail(hr);
+  }
+  *ppCurrent = s->GetOutput(0);
+  return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectAuxReturns(const CMediaType& stereo) {
+  if (!HasLoops()) return S_OK;
+  CDict<int, int> next;   // per output port: the next return input
+  for (int i = 0; i < m_auxMixers.GetCount(); i++) {
+    CAuxMixer* a = m_auxMixers.GetValueAt(i);
+    const int b = m_auxMixers.GetKeyAt(i);
+    IPin* cur = a->GetOutputPin();
+    if (CFxChain* c = ActiveChain(Loop(b) ? Loop(b)->GetChain() : nullptr)) {
+      HRESULT hr = ConnectEffectChain(c, &cur, stereo, u"xformLoop", TRUE);
+      if (FAILED(hr)) return hr;
+      IBaseFilter* m = nullptr;
+      if (a->GetInputCount() > 0 && SUCCEEDED(InsertBufferMatcher(&cur, stereo, &m)) && m) m_loopMatchers.SetAt(b, m);
+    }
+    CMainMixer* mm = nullptr;
+    if (!m_mainMixers.Lookup(a->GetOutputPort(), mm) || !mm) return AudFail(E_UNEXPECTED);
+    int k = 0;
+    next.Lookup(a->GetOutputPort(), k);
+    next.SetAt(a->GetOutputPort(), k + 1);
+    const int in = mm->GetTrackInputCount() + k;
+    HRESULT hr = m_pBuilder->ConnectDirect(cur, mm->GetInputPin(in), &stereo);
+    if (FAILED(hr)) return AudFail(hr);
+    // A bus no track feeds does not hold its main mixer back.
+    mm->GetInputPin(in)->SetRequired(a->GetInputCount() > 0);
+    if (a->GetInputCount() > 0) mm->SetInputTrack(in, b);
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectMasterChain(int nPort, IPin** ppCurrent, const CMediaType& type) {
+  IFxMaster* master = Master(nPort);
+  if (!master) return S_OK;
+  CFxChain* c = ActiveChain(master->GetChain());
+  if (!c) return S_OK;
+  HRESULT hr = ConnectEffectChain(c, ppCurrent, type, u"xformInsert", FALSE);
+  if (FAILED(hr)) return hr;
+  IBaseFilter* m = nullptr;
+  if (SUCCEEDED(InsertBufferMatcher(ppCurrent, type, &m)) && m) m_masterMatchers.SetAt(nPort, m);
+  return S_OK;
+}
+
+void CFilterGraph::ReleaseEffectFilters() {
+  for (int i = 0; i < m_sends.GetCount(); i++) m_sends.GetValueAt(i)->Release();
+  m_sends.RemoveAll();
+  for (int i = 0; i < m_auxMixers.GetCount(); i++) m_auxMixers.GetValueAt(i)->Release();
+  m_auxMixers.RemoveAll();
+  for (CDict<int, IBaseFilter*>* d : {&m_trackMatchers, &m_loopMatchers, &m_masterMatchers}) {
+    for (int i = 0; i < d->GetCount(); i++) d->GetValueAt(i)->Release();
+    d->RemoveAll();
+  }
+}
+
+int CFilterGraph::CountSendControls() const {
+  int n = 0;
+  for (int i = 0; i < m_sends.GetCount(); i++) n += m_sends.GetValueAt(i)->GetOutputCount() - 1;
+  return n;
+}
+
+int CFilterGraph::CountAuxMasterControls() const {
+  int n = 0;
+  for (int i = 0; i < m_auxMixers.GetCount(); i++) n += m_auxMixers.GetValueAt(i)->GetInputCount() > 0 ? 1 : 0;
+  return n;
+}
+
+HRESULT CFilterGraph::CollectSendControls(const ControlFn& fn) const {
+  for (int i = 0; i < m_sends.GetCount(); i++) {
+    CSubmixSend* s = m_sends.GetValueAt(i);
+    for (int k = 1; k < s->GetOutputCount(); k++) {
+      CSubmixSendOutputPin* o = s->GetOutput(k);
+      HRESULT hr = fn(100 * s->GetTrack() + o->GetAux(), static_cast<IFilterAutomation*>(o), 0);
+      if (FAILED(hr)) return hr;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::CollectAuxMasterControls(const ControlFn& fn) const {
+  for (int i = 0; i < m_auxMixers.GetCount(); i++) {
+    CAuxMixer* a = m_auxMixers.GetValueAt(i);
+    if (a->GetInputCount() == 0) continue;
+    HRESULT hr = fn(m_auxMixers.GetKeyAt(i), static_cast<IBaseFilter*>(a), 0);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::ClearAllEnvelopes() {
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
+    HRESULT hr = m_mainMixers.GetValueAt(i)->ClearEnvelopes(nullptr, 0);
+    if (FAILED(hr)) return hr;
+  }
+  for (int i = 0; i < m_sends.GetCount(); i++) {
+    CSubmixSend* s = m_sends.GetValueAt(i);
+    for (int k = 1; k < s->GetOutputCount(); k++) {
+      HRESULT hr = s->GetOutput(k)->ClearEnvelopes(nullptr, 0);
+      if (FAILED(hr)) return hr;
+    }
+  }
+  for (int i = 0; i < m_auxMixers.GetCount(); i++) {
+    HRESULT hr = m_auxMixers.GetValueAt(i)->ClearEnvelopes(nullptr, 0);
     if (FAILED(hr)) return hr;
   }
   return S_OK;

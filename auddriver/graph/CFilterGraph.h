@@ -26,8 +26,11 @@ class CMediaType;
 namespace sonadrive {
 
 class CAudioRenderer;
+class CAuxMixer;
+class CFxChain;
 class CMainMixer;
 class CRecordSide;
+class CSubmixSend;
 class CTrackSource;
 class CTrackSrcStream;
 
@@ -107,6 +110,21 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   // Every envelope of the main mixers, the sends and the aux mixers.
   HRESULT ClearAllEnvelopes();
 
+  // The effects' part of the graph: per track its insert chain, the buffer
+  // matcher behind it and its send filter; per aux bus its mixer, loop
+  // chain and matcher; per output its master chain and matcher.
+  CSubmixSend* GetSubmixSend(int nTrack) const;
+  CAuxMixer* GetAuxMixer(int nBus) const;
+  int GetSubmixSendCount() const { return m_sends.GetCount(); }
+  int GetAuxMixerCount() const { return m_auxMixers.GetCount(); }
+  CSubmixSend* GetSubmixSendAt(int i) const;
+  CAuxMixer* GetAuxMixerAt(int i) const;
+  // The track's matcher behind its insert chain (a reference for the
+  // caller), or null.
+  IUnknown* GetTrackBufferMatcher(int nTrack) const;
+  // Gives every loop and master matcher the block size (frames x 8 bytes).
+  void SetMatcherBlockSize(LONG lFrames);
+
   // Offline mixdown: the outputs selected for it are rendered into files
   // (one file renderer per output) in place of the devices. All but
   // IsMixdownBusy and EndMixdown refuse (E_ACCESSDENIED) unless stopped; a
@@ -153,10 +171,37 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   HRESULT SwitchToOutput(LONG lPosition);
   void ReleaseFileRenderers();
 
+  // Building the effects' part (none while scrubbing).
+  BOOL HasLoops() const;
+  IFxLoop* Loop(int nBus) const;
+  IFxMaster* Master(int nPort) const;
+  // The driver's chain of the object when it is in the signal path, else null.
+  static CFxChain* ActiveChain(IFxChain* pChain);
+  CFxChain* TrackChain(int nTrack) const;
+  HRESULT BuildAuxMixers();
+  HRESULT BuildSubmixSends();
+  int AuxReturnsAt(int nPort) const;
+  HRESULT ConnectEffectChain(CFxChain* pChain, IPin** ppCurrent, const CMediaType& type, LPCWSTR pszName, BOOL bLoop);
+  HRESULT InsertBufferMatcher(IPin** ppCurrent, const CMediaType& type, IBaseFilter** ppMatcher);
+  HRESULT ConnectTrackPath(CAudTrack* pTrack, IPin** ppCurrent, const CMediaType& type);
+  HRESULT ConnectTrackSends(int nTrack, IPin** ppCurrent, const CMediaType& type, const CMediaType& stereo);
+  HRESULT ConnectAuxReturns(const CMediaType& stereo);
+  HRESULT ConnectMasterChain(int nPort, IPin** ppCurrent, const CMediaType& type);
+  void ReleaseEffectFilters();
+  // The graph's track parameter passed on to the track's sends: volume to
+  // post-fader sends only, pan only with "LinkSendPan".
+  template <class Fn>
+  HRESULT ForwardToSends(CMainMixer* pMixer, ULONG nLocal, Fn fn);
+
   CTrackSource* m_pSource = nullptr;       // with a reference
   CAudioRenderer* m_pRenderer = nullptr;   // with a reference
   CDict<int, CMainMixer*> m_mainMixers;    // by output port, each with a reference
   CDict<int, CAudioFileRenderer*> m_mixdown;   // selected outputs: their renderer (a reference) or null
+  CDict<int, CSubmixSend*> m_sends;            // by track number, each with a reference
+  CDict<int, CAuxMixer*> m_auxMixers;          // by aux bus, each with a reference
+  CDict<int, IBaseFilter*> m_trackMatchers;    // by track number, each with a reference
+  CDict<int, IBaseFilter*> m_loopMatchers;     // by aux bus
+  CDict<int, IBaseFilter*> m_masterMatchers;   // by output port
   CRecordSide* m_pRecord = nullptr;            // owned
   IReferenceClock* m_pClock = nullptr;
   IGraphBuilder* m_pBuilder = nullptr;

@@ -168,7 +168,8 @@ HRESULT CMainMixer::Mix(IMediaSample* pOut) {
   }
   if (!first) return S_FALSE;
 
-  const int nBytesPerFrame = m_nTracks >= 1 ? (m_aFloat[0] ? 4 : 2) : C * 4;
+  // Returns carry stereo whatever the output (mono operation included).
+  const int nBytesPerFrame = m_nTracks >= 1 ? (m_aFloat[0] ? 4 : 2) : 8;
   const LONG F = first->Head()->GetActualDataLength() / nBytesPerFrame;
   HRESULT hr = pOut->SetActualDataLength(F * C * 4);
   if (FAILED(hr)) return hr;
@@ -255,8 +256,10 @@ HRESULT CMainMixer::Mix(IMediaSample* pOut) {
         kernel = C == 2 ? (bRamp ? AddFloatMonoToStereoRamp : AddFloatMonoToStereo)
                         : (bRamp ? AddFloatMonoRamp : AddFloatMono);
       } else {
-        kp.pSrc = m_aContrib[(size_t)c].pData + off * C * 4;
-        kernel = C == 2 ? (bRamp ? AddFloatStereoRamp : AddFloatStereo) : (bRamp ? AddFloatMonoRamp : AddFloatMono);
+        // A stereo return into a mono output adds (L + R) / 2, frame for frame.
+        kp.pSrc = m_aContrib[(size_t)c].pData + off * 8;
+        kernel = C == 2 ? (bRamp ? AddFloatStereoRamp : AddFloatStereo)
+                        : (bRamp ? AddFloatStereoToMonoRamp : AddFloatStereoToMono);
       }
       kernel(&kp);
     }

@@ -9,6 +9,13 @@ namespace {
 struct Float {
   static double At(const void* s, int i) { return (double)static_cast<const float*>(s)[i]; }
 };
+// The middle of a stereo frame.
+struct FloatStereoMid {
+  static double At(const void* s, int i) {
+    const float* f = static_cast<const float*>(s);
+    return ((double)f[2 * i] + (double)f[2 * i + 1]) * 0.5;
+  }
+};
 struct Int16 {
   static double At(const void* s, int i) { return (double)static_cast<const int16_t*>(s)[i]; }
 };
@@ -179,3 +186,5 @@ void AddInt24MonoRamp(const MixKernelParams* p) { Int24Mono<true, true>(p); }
 void AddInt24Mono(const MixKernelParams* p) { Int24Mono<true, false>(p); }
 void AddFloatStereoRamp(const MixKernelParams* p) { StereoAdd<true>(p); }
 void AddFloatStereo(const MixKernelParams* p) { StereoAdd<false>(p); }
+void AddFloatStereoToMonoRamp(const MixKernelParams* p) { MonoToMono<FloatStereoMid, true, true>(p); }
+void AddFloatStereoToMono(const MixKernelParams* p) { MonoToMono<FloatStereoMid, true, false>(p); }

@@ -42,3 +42,6 @@ void AddInt24MonoRamp(const MixKernelParams* p);
 void AddInt24Mono(const MixKernelParams* p);
 void AddFloatStereoRamp(const MixKernelParams* p);
 void AddFloatStereo(const MixKernelParams* p);
+// A stereo source added into mono as (L + R) / 2 times the left gain.
+void AddFloatStereoToMonoRamp(const MixKernelParams* p);
+void AddFloatStereoToMono(const MixKernelParams* p);

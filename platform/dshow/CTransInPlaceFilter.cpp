@@ -72,8 +72,18 @@ HRESULT CTransInPlaceFilter::COutputPin::GetMediaType(int position, CMediaType* 
 }
 
 HRESULT CTransInPlaceFilter::COutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-  // Asked for by the connection only; no buffer of it is ever filled.
+  // The downstream pin sizes its own buffers by these: they are the input's,
+  // since the input's samples are the ones passed on. No buffer of this
+  // allocator is ever filled.
   ALLOCATOR_PROPERTIES want = *request, got{};
+  if (IMemAllocator* in = m_pFilter->m_input.PeekAllocator()) {
+    ALLOCATOR_PROPERTIES p{};
+    if (SUCCEEDED(in->GetProperties(&p)) && p.cbBuffer > 0) {
+      want.cBuffers = p.cBuffers;
+      want.cbBuffer = p.cbBuffer;
+      if (want.cbAlign < p.cbAlign) want.cbAlign = p.cbAlign;
+    }
+  }
   if (want.cBuffers < 1) want.cBuffers = 1;
   if (want.cbBuffer < 1) want.cbBuffer = 1;
   if (want.cbAlign < 1) want.cbAlign = 1;
