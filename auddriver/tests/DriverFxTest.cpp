@@ -234,6 +234,29 @@ TEST_F(DriverFxTest, SendsReachTheirBussesPostFaderFollowsTheTrack) {
   Expect(1, n - 2048, n, [&](size_t f) { return m_x[1][f] * g + m_x[0][f] * ret; }, "the pre-fader send stays");
 }
 
+TEST_F(DriverFxTest, TrackEnvelopePointsReachOnlyThePostFaderSends) {
+  const double g = Gain();
+  float l, r;
+  AudPanToStereoVolume(0.5f, &l, &r);
+  const double ret = AudMidiVelToGain(127) * (double)l * l * l;
+  CAudTrack* t = m_doc->GetTrack(1, FALSE);
+  t->SetUseAuxBus(0, TRUE);
+  t->SetUseAuxBus(2, TRUE);
+  m_doc->GetFxLoop(0)->SetOutputBus(0);
+  m_doc->GetFxLoop(2)->SetOutputBus(1);
+  m_doc->GetFxLoop(0)->SetOption(1);   // aux 0 post-fader
+  ASSERT_EQ(AudGetWaveDev()->SetPosition(0, 0), S_OK);   // builds the play graph
+  IFilterAutomation* fa = nullptr;
+  DWORD param = 0;
+  ASSERT_TRUE(m_doc->GetMixAutomation()->FindTrack(1, &fa, &param));
+  const AUTOMATIONPOINTREC pt{0, 0.5f, 0};
+  ASSERT_EQ(fa->SetParamPoints(&param, 1, &pt), S_OK);
+  fa->Release();
+  Play();
+  Expect(0, 0, 4096, [&](size_t f) { return m_x[0][f] * (g + ret) * 0.5; }, "the track and its post-fader send");
+  Expect(1, 0, 4096, [&](size_t f) { return m_x[1][f] * g + m_x[0][f] * ret; }, "the pre-fader send stays");
+}
+
 TEST_F(DriverFxTest, TheMixAutomationFindsTheControlsOfThePlayGraph) {
   CAudTrack* t = m_doc->GetTrack(1, FALSE);
   t->SetUseAuxBus(1, TRUE);

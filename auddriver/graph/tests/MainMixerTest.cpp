@@ -195,6 +195,19 @@ TEST_F(MainMixerTest, MonoOutputIgnoresPanAndTheRightMainVolume) {
   for (float v : b[0].data) EXPECT_FLOAT_EQ(v, 0.5f);
 }
 
+TEST_F(MainMixerTest, InMonoAStereoReturnAddsTheMiddleOfItsSides) {
+  m_devices.m_config.nFs = 5;
+  Build({1}, 1);
+  ASSERT_EQ(m_sources[0]->PushFloats(std::vector<float>(16, 0.0f), true), S_OK);
+  std::vector<float> ret;
+  for (int f = 0; f < 16; f++) ret.insert(ret.end(), {0.5f, 0.25f - 0.01f * (float)f});
+  ASSERT_EQ(m_sources[1]->PushFloats(ret), S_OK);
+  auto b = Blocks();
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(b[0].length, 16 * 4) << "one mono frame per stereo frame of the return";
+  for (int f = 0; f < 16; f++) EXPECT_FLOAT_EQ(b[0].data[(size_t)f], (0.5f + 0.25f - 0.01f * (float)f) / 2) << f;
+}
+
 TEST_F(MainMixerTest, SilentInputsGiveASilentBlock) {
   Build({0, 1});
   ASSERT_EQ(m_sources[0]->PushShorts(std::vector<int16_t>(20, 0), true), S_OK);
