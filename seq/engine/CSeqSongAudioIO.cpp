@@ -70,31 +70,25 @@ int CSeqSongAudioIO::KeepBody(CFile& body, CSeq* pSeq, int nId) {
 // Effects are made through the driver's effect factory. Without one, or
 // for a body that does not hold together, nothing is made: the body stays
 // with the song as read (1, "effects lost") and is written back.
-int CSeqSongAudioIO::LoadFxLoops(CFile& body, CSeq* pSeq) {
+int CSeqSongAudioIO::LoadFx(CFile& body, CSeq* pSeq, int nId, int (CSeqAudBridge::*pfnLoad)(CFile&)) {
   IFxFactory* f = nullptr;
-  if (!pSeq || !pSeq->m_pAudBridge || !pSeq->m_pAudDoc || !AudGetFxFactory(&f)) return KeepBody(body, pSeq, 51);
-  const int r = pSeq->m_pAudBridge->LoadFxLoops(body);
-  return r == CSeqAudBridge::kFxBodyDamaged ? KeepBody(body, pSeq, 51) : r;
+  if (!pSeq || !pSeq->m_pAudBridge || !pSeq->m_pAudDoc || !AudGetFxFactory(&f)) return KeepBody(body, pSeq, nId);
+  const int r = (pSeq->m_pAudBridge->*pfnLoad)(body);
+  return r == CSeqAudBridge::kFxBodyDamaged ? KeepBody(body, pSeq, nId) : r;
 }
 
-BOOL CSeqSongAudioIO::SaveFxLoops(CFile& body, CSeq* pSeq) {
+BOOL CSeqSongAudioIO::SaveFx(CFile& body, CSeq* pSeq, BOOL (CSeqAudBridge::*pfnSave)(CFile&)) {
   IFxFactory* f = nullptr;
   if (!pSeq || !pSeq->m_pAudBridge || !AudGetFxFactory(&f)) return TRUE;
-  return pSeq->m_pAudBridge->SaveFxLoops(body);
+  return (pSeq->m_pAudBridge->*pfnSave)(body);
 }
 
+int CSeqSongAudioIO::LoadFxLoops(CFile& body, CSeq* pSeq) { return LoadFx(body, pSeq, 51, &CSeqAudBridge::LoadFxLoops); }
+BOOL CSeqSongAudioIO::SaveFxLoops(CFile& body, CSeq* pSeq) { return SaveFx(body, pSeq, &CSeqAudBridge::SaveFxLoops); }
 int CSeqSongAudioIO::LoadFxMasters(CFile& body, CSeq* pSeq) {
-  IFxFactory* f = nullptr;
-  if (!pSeq || !pSeq->m_pAudBridge || !pSeq->m_pAudDoc || !AudGetFxFactory(&f)) return KeepBody(body, pSeq, 56);
-  const int r = pSeq->m_pAudBridge->LoadFxMasters(body);
-  return r == CSeqAudBridge::kFxBodyDamaged ? KeepBody(body, pSeq, 56) : r;
+  return LoadFx(body, pSeq, 56, &CSeqAudBridge::LoadFxMasters);
 }
-
-BOOL CSeqSongAudioIO::SaveFxMasters(CFile& body, CSeq* pSeq) {
-  IFxFactory* f = nullptr;
-  if (!pSeq || !pSeq->m_pAudBridge || !AudGetFxFactory(&f)) return TRUE;
-  return pSeq->m_pAudBridge->SaveFxMasters(body);
-}
+BOOL CSeqSongAudioIO::SaveFxMasters(CFile& body, CSeq* pSeq) { return SaveFx(body, pSeq, &CSeqAudBridge::SaveFxMasters); }
 
 // The clip list goes to the song's video track; a song without an audio
 // document keeps it as read (S_FALSE).
