@@ -7,7 +7,12 @@
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "AudCtrlValues.h"
+#include "AudGainLaws.h"
+#include "CAudChannels.h"
 #include "CAudTrack.h"
+#include "CAudTrackImp.h"
+#include "CAutomationTrack.h"
 #include "CAudTransport.h"
 #include "CSeq.h"
 #include "CEvent.h"
@@ -783,10 +788,156 @@ int CSeqAudBridge::LoadFxMasters(CFile& file) {
   return result;
 }
 
+// --- mix automation ---
+
+namespace {
+
+// A control the mix automation found, released with the lookup.
+struct CMixControl {
+  IFilterAutomation* p = nullptr;
+  DWORD dwParam = 0;
+  CMixControl() = default;
+  CMixControl(const CMixControl&) = delete;
+  CMixControl& operator=(const CMixControl&) = delete;
+  ~CMixControl() {
+    if (p) p->Release();
+  }
+  explicit operator bool() const { return p != nullptr; }
+  // One point of the parameter (dwParam + nOffset) at t in 100-ns units.
+  bool Point(int nOffset, float fValue, LONGLONG llTime = 0) const {
+    const DWORD param = dwParam + (DWORD)nOffset;
+    const AUTOMATIONPOINTREC pt{llTime, fValue, 0};
+    return SUCCEEDED(p->SetParamPoints(&param, 1, &pt));
+  }
+};
+
+float Pan(int nValue) { return (float)nValue * (1.0f / 127.0f); }
+int Or(int nValue, int nDefault) { return nValue < 0 ? nDefault : nValue; }
+
+using FindFn = BOOL (IMixAutomation::*)(int, IFilterAutomation**, DWORD*);
+bool Find(IMixAutomation* a, FindFn fn, int nIndex, CMixControl& c) {
+  return (a->*fn)(nIndex, &c.p, &c.dwParam) && c.p;
+}
+
+}  // namespace
+
+BOOL CSeqAudBridge::LoadMixAutomation() {
+  IMixAutomation* a = m_pAudDoc ? m_pAudDoc->GetMixAutomation() : nullptr;
+  if (!a || !m_pSeq || FAILED(a->Refresh())) return FALSE;
+  const LONG rate = m_pAudDoc->GetSampleRate() > 0 ? m_pAudDoc->GetSampleRate() : 44100;
+  auto busValue = [this](int nChannel, int nController) {
+    return m_pSeq->GetAudioControllerValue(-1, nChannel, nController);
+  };
+  const int nLoops = m_pAudDoc->GetFxLoops() ? CAudDocument::GetFxLoopCount() : 0;
+  for (int i = 0; i < nLoops; i++) {
+    CMixControl m, r;
+    if (Find(a, &IMixAutomation::FindAuxMaster, i, m) &&
+        (!m.Point(0, AudMidiVolToGain(Or(busValue(i, 95), 127))) || !m.Point(1, Pan(Or(busValue(i, 96), 64)))))
+      return FALSE;
+    if (Find(a, &IMixAutomation::FindAuxReturn, i, r) &&
+        (!r.Point(0, AudMidiVolToGain(Or(busValue(i, 92), 0))) || !r.Point(1, Pan(Or(busValue(i, 93), 64)))))
+      return FALSE;
+  }
+  for (int u = 0, n = CAudChannels::GetMainBusCount(); u < n; u++) {
+    CMixControl c;
+    const int ctl = CAudDocument::GetMainVolCtrlNum(u), ch = CAudDocument::GetMainVolChanNum(u);
+    if (Find(a, &IMixAutomation::FindMainControl, u, c) &&
+        (!c.Point(0, AudMidiVelToGain(Or(busValue(ch, ctl), 103))) ||
+         !c.Point(1, AudMidiVelToGain(Or(busValue(ch + 1, ctl), 103)))))
+      return FALSE;
+  }
+  for (int k = 0; k < m_pSeq->m_Tracks.GetCount(); k++)
+    if (!LoadTrackAutomation(a, m_pSeq->m_Tracks.GetValueAt(k), rate, nLoops)) return FALSE;
+  return TRUE;
+}
+
+BOOL CSeqAudBridge::LoadTrackAutomation(IMixAutomation* a, CTrack* t, LONG lRate, int nLoops) {
+  CAudTrack* at = GetAudioTrack(t);
+  const int n = t->m_nNumber;
+  if (t->m_bArchive || !(t->IsAudioTrack() || t->m_bConsoleAutomation) || !(at || t->m_bConsoleAutomation))
+    return TRUE;
+  CMixControl track;
+  if (!Find(a, &IMixAutomation::FindTrack, n, track) && !t->m_bConsoleAutomation) return TRUE;
+  int pan = 64;
+  if (at) {
+    const int vol = t->m_nVolume != -1 ? t->m_nVolume : Or(at->GetCurrentCtrlValue(0, 7), 127);
+    pan = t->m_nPan != -1 ? t->m_nPan : Or(at->GetCurrentCtrlValue(0, 10), 64);
+    if (track && !track.Point(0, AudMidiVolToGain(vol))) return FALSE;
+  }
+  for (int i = 0; i < nLoops; i++) {
+    CMixControl send;
+    if (!Find(a, &IMixAutomation::FindSend, AudSendIndex(n, i), send)) continue;
+    const int gain = at ? Or(at->GetCurrentCtrlValue(i, 91), 0) : 0;
+    const int sendPan = at ? Or(at->GetCurrentCtrlValue(i, 94), 64) : 64;
+    if (!send.Point(0, AudMidiVolToGain(gain)) || !send.Point(1, Pan(sendPan))) return FALSE;
+  }
+  CAutomationTrack env(Pan(pan));
+  env.SetAutoCleanup(FALSE);
+  // The controllers of the track's clips, each a point at its sample.
+  CTempoMap* map = m_pSeq->GetTempoMap();
+  for (int c = 0; c < t->GetClipCount(); c++) {
+    CStream* clip = t->GetClip(c);
+    for (int e = 0; e < clip->GetEventCount(); e++) {
+      const CEvent* ev = clip->GetEventRef(e);
+      if (ev->GetType() != CEvent::Control) continue;
+      const LONG sample = map ? map->TicksToSamples(clip->GetStart() + (LONG)ev->GetTime(), lRate) : 0;
+      const LONGLONG time = (LONGLONG)sample * 10000000LL / lRate;
+      const int ctl = ev->GetCtrlNum(), value = ev->GetCtrlValue(), ch = ev->GetChannel();
+      CMixControl x;
+      bool ok = true;
+      if (ctl == 7) {
+        ok = !track || track.Point(0, AudMidiVolToGain(value), time);
+      } else if (ctl == 10) {
+        ok = env.Insert(AutomationPoint{sample, Pan(value), 0}) >= 0;
+      } else if (ctl == 91 || ctl == 94) {
+        if (Find(a, &IMixAutomation::FindSend, AudSendIndex(n, ch), x))
+          ok = ctl == 91 ? x.Point(0, AudMidiVolToGain(value), time) : x.Point(1, Pan(value), time);
+      } else if (ctl == 92 || ctl == 93) {
+        if (Find(a, &IMixAutomation::FindAuxReturn, ch, x))
+          ok = ctl == 92 ? x.Point(0, AudMidiVolToGain(value), time) : x.Point(1, Pan(value), time);
+      } else if (ctl == 95 || ctl == 96) {
+        if (Find(a, &IMixAutomation::FindAuxMaster, ch, x))
+          ok = ctl == 95 ? x.Point(0, AudMidiVolToGain(value), time) : x.Point(1, Pan(value), time);
+      } else if (ctl >= 40 && ctl <= 55) {
+        if (Find(a, &IMixAutomation::FindMainControl, CAudDocument::GetMainDevFromController(ctl, ch), x))
+          ok = x.Point(ch % 2, AudMidiVelToGain(value), time);
+      }
+      if (!ok) return FALSE;
+    }
+  }
+  // The clips' own pan envelopes where they sound; the track's pan where a
+  // clip without one begins after them (and at the first clip).
+  if (at && t->IsAudioTrack()) {
+    AudFlatNode* nodes = nullptr;
+    int count = 0;
+    if (!at->Flatten(0, at->GetDuration() + 1, &nodes, &count, TRUE)) return FALSE;
+    bool ok = true, afterEnvelope = true;
+    for (int k = 0; ok && k < count; k++) {
+      LONG start = 0;
+      CAudEvent* ev = at->GetAt(nodes[k].nEvent, &start, nullptr);
+      if (const CAutomationTrack* p = ev ? ev->GetAutomationTrack(AUDENV_PAN) : nullptr) {
+        ok = env.Paste(nodes[k].lFrom, p, nodes[k].lFrom - start, nodes[k].lTo - start);
+        afterEnvelope = true;
+      } else if (afterEnvelope) {
+        ok = env.Insert(AutomationPoint{nodes[k].lFrom, Pan(pan), 0}) >= 0;
+        afterEnvelope = false;
+      }
+    }
+    CoTaskMemFree(nodes);
+    if (!ok) return FALSE;
+  }
+  env.SetAutoCleanup(TRUE);
+  env.Cleanup();
+  if (track)
+    for (int i = env.GetSize() - 1; i >= 0; i--)
+      if (!track.Point(1, env[i].fValue, (LONGLONG)env[i].lSample * 10000000LL / lRate)) return FALSE;
+  return TRUE;
+}
+
 void CSeqAudBridge::SetPlayDocument() {
   if (!m_pAudDoc) return;
   CAudTransport::SetPlayDocument(m_pAudDoc);
-  if (m_pAudDoc->GetMixAutomation()) m_pAudDoc->SetupMixAutomation();
+  LoadMixAutomation();
 }
 
 void CSeqAudBridge::ClearPlayDocument() {

@@ -20,6 +20,7 @@ class CAudDocument;
 class CAudTrack;
 class CFile;
 class IUnknown;
+class IMixAutomation;
 struct SeqAutoShuttle;
 
 class CSeqAudBridge {
@@ -78,6 +79,10 @@ class CSeqAudBridge {
   int LoadFxMasters(CFile& file);
 
   // --- transport ---
+  // The play document's mix automation filled from the song: bus and
+  // track levels, the clips' controller events as points, the tracks' pan
+  // envelopes. FALSE without mix automation or when a point cannot be set.
+  BOOL LoadMixAutomation();
   void SetPlayDocument();
   void ClearPlayDocument();
   void SetLoop(const SeqAutoShuttle& shuttle);
@@ -106,5 +111,6 @@ class CSeqAudBridge {
   // written back as read.
   std::vector<std::vector<BYTE>> m_keptLoops, m_keptMasters;
   void ReleaseKept();
+  BOOL LoadTrackAutomation(IMixAutomation* a, CTrack* t, LONG lRate, int nLoops);
   friend class CFxBodyIO;
 };
