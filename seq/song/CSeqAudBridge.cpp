@@ -7,7 +7,6 @@
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
-#include "AudCtrlValues.h"
 #include "AudGainLaws.h"
 #include "CAudChannels.h"
 #include "CAudTrack.h"
@@ -823,7 +822,7 @@ bool Find(IMixAutomation* a, FindFn fn, int nIndex, CMixControl& c) {
 
 BOOL CSeqAudBridge::LoadMixAutomation() {
   IMixAutomation* a = m_pAudDoc ? m_pAudDoc->GetMixAutomation() : nullptr;
-  if (!a || !m_pSeq || FAILED(a->Refresh())) return FALSE;
+  if (!a || !m_pSeq || !a->ClearAutomation()) return FALSE;
   const LONG rate = m_pAudDoc->GetSampleRate() > 0 ? m_pAudDoc->GetSampleRate() : 44100;
   auto busValue = [this](int nChannel, int nController) {
     return m_pSeq->GetAudioControllerValue(-1, nChannel, nController);
@@ -866,7 +865,7 @@ BOOL CSeqAudBridge::LoadTrackAutomation(IMixAutomation* a, CTrack* t, LONG lRate
   }
   for (int i = 0; i < nLoops; i++) {
     CMixControl send;
-    if (!Find(a, &IMixAutomation::FindSend, AudSendIndex(n, i), send)) continue;
+    if (!a->FindSend(n, i, &send.p, &send.dwParam) || !send.p) continue;
     const int gain = at ? Or(at->GetCurrentCtrlValue(i, 91), 0) : 0;
     const int sendPan = at ? Or(at->GetCurrentCtrlValue(i, 94), 64) : 64;
     if (!send.Point(0, AudMidiVolToGain(gain)) || !send.Point(1, Pan(sendPan))) return FALSE;
@@ -890,7 +889,7 @@ BOOL CSeqAudBridge::LoadTrackAutomation(IMixAutomation* a, CTrack* t, LONG lRate
       } else if (ctl == 10) {
         ok = env.Insert(AutomationPoint{sample, Pan(value), 0}) >= 0;
       } else if (ctl == 91 || ctl == 94) {
-        if (Find(a, &IMixAutomation::FindSend, AudSendIndex(n, ch), x))
+        if (a->FindSend(n, ch, &x.p, &x.dwParam) && x.p)
           ok = ctl == 91 ? x.Point(0, AudMidiVolToGain(value), time) : x.Point(1, Pan(value), time);
       } else if (ctl == 92 || ctl == 93) {
         if (Find(a, &IMixAutomation::FindAuxReturn, ch, x))

@@ -204,7 +204,9 @@ TEST_F(SongAudioFile, WithoutADriverTheAudioStillLoadsAndSaves) {
   AudClose();
   ASSERT_EQ(AudOpen("FmNoSuchDriver", FALSE, 0x7FFFFFFF), AUDSTAT_NODRIVER);
   CSeq* back = CSeq::Create();
-  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  // The driver's effect loops cannot be made here: kept as read.
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_EFFECTS_LOST);
+  EXPECT_FALSE(AudioChunks(first)[51].empty());
   std::vector<CAudEvent*> events = WaveEvents(back);
   ASSERT_EQ(events.size(), before.size());
   for (size_t i = 0; i < events.size(); i++) EXPECT_EQ(Samples(events[i]), before[i]) << i;
