@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -380,6 +381,11 @@ BOOL CheckDeviceKnown() {
 
 int RunWaveProfiler(BOOL firstUse, HWND parent) {
   if (g_run) return 0;   // one run at a time
+  // FRETMORA_NO_WAVE_PROFILER (anything but "0") answers the first-use
+  // question with No before it is asked: for machines and test runs where
+  // nobody is there to answer it.
+  if (const char* off = getenv("FRETMORA_NO_WAVE_PROFILER"); firstUse && off && *off && strcmp(off, "0") != 0)
+    return 0;
   const std::string title = DXLoadString(IDS_DX_PROF_TITLE);
   std::string ask;
   if (firstUse) {

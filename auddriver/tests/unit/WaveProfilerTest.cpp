@@ -203,6 +203,7 @@ TEST_F(WaveProfiler, TheLogIsNeverWrittenThroughALink) {
 
 TEST_F(WaveProfiler, FirstUseAsksOnceAndTheAnswerNoMeasuresNothing) {
   m_answer = [](const AfxMessageBoxRecord&) { return IDNO; };
+  unsetenv("FRETMORA_NO_WAVE_PROFILER");   // test programs keep the question away
   ASSERT_TRUE(FmWaveSetVirtualCards({Card("Pair")}));
   m_cfg = new CDXConfig(&m_owner);
   theWaveCore = &theCore32;
@@ -216,6 +217,7 @@ TEST_F(WaveProfiler, FirstUseAsksOnceAndTheAnswerNoMeasuresNothing) {
   EXPECT_NE(m_boxes[0].text.find("Tools | Audio Options..."), std::string::npos);
   EXPECT_EQ(Cfg().m_nProfiled, 1);
   EXPECT_EQ(GetPrivateProfileInt("Wave", "Profiled", 0, Cfg().GetPath()), 1);
+  setenv("FRETMORA_NO_WAVE_PROFILER", "1", 1);
   // Once profiled, the next start asks nothing.
   m_boxes.clear();
   theWaveDevices.CloseAll();
