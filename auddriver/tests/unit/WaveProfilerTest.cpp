@@ -142,8 +142,9 @@ TEST_F(WaveProfiler, CancelWritesNothingAndSaysTheSettingsWereRestored) {
   ASSERT_FALSE(m_boxes.empty());
   EXPECT_EQ(m_boxes.back().text, "Auto-detect has been aborted.\nCurrent settings have been restored.");
   EXPECT_NE(Log().find("Aborted by user"), std::string::npos);
-  EXPECT_EQ(theCore32.GetFormat()->nSamplesPerSec, before.nSamplesPerSec) << "the core's format is restored";
-  EXPECT_EQ(theCore32.GetFormat()->nChannels, before.nChannels);
+  // (The format's fields are packed: compared as copies.)
+  EXPECT_EQ((DWORD)theCore32.GetFormat()->nSamplesPerSec, (DWORD)before.nSamplesPerSec) << "the core's format is restored";
+  EXPECT_EQ((WORD)theCore32.GetFormat()->nChannels, (WORD)before.nChannels);
   EXPECT_EQ(WaveProfilerWindow(), nullptr);
 }
 
