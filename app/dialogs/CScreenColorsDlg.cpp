@@ -25,7 +25,8 @@ int FollowOf(COLORREF value) {
 }
 
 int WallpaperMode() {
-  CString s = CMDIClient::ReadWallpaperSetting();
+  CString s;
+  CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetStringCS("Wallpaper", "", s);
   return s.IsEmpty() ? CScreenColorsDlg::WallpaperDefault
                      : s == "-none-" ? CScreenColorsDlg::WallpaperNone : CScreenColorsDlg::WallpaperCustom;
 }
@@ -196,7 +197,7 @@ void CScreenColorsDlg::OnBrowseWallpaper() {
   }
   // The mode in force stays checked (a cancelled choice checks it again).
   const int ids[3] = {IDC_SC_WALL_DEFAULT, IDC_SC_WALL_NONE, IDC_SC_WALL_CUSTOM};
-  const int mode = WallpaperMode();
+  const int mode = m_wallpaper.m_int.m_nValue;
   for (int i = 0; i < 3; i++) CheckDlgButton(ids[i], i == mode ? BST_CHECKED : BST_UNCHECKED);
   if (CWnd* b = GetDlgItem(ids[mode])) b->SetFocus();
   m_bBrowsing = FALSE;

@@ -12,6 +12,7 @@
 #include "CDialog.h"
 #include "CRegKey.h"
 #include "CScreenColorsDlg.h"
+#include "DocTestSupport.h"
 #include "ScreenColors.h"
 #include "ScreenColorsRes.h"
 #include "TestEnv.h"
@@ -157,4 +158,34 @@ TEST_F(ScreenColorsTest, TheDialogChangesLiveAndCancelTakesItBack) {
   CRegKey colors("Colors", FALSE, REGHIVE_CURRENT_USER);
   EXPECT_EQ(GetDefaultScreenColor(5), colors.GetDword("Drawing", 0));
   EXPECT_EQ(GetDefaultScreenColor(3), colors.GetDword("Major Rules", 0));
+}
+
+// The wallpaper changes at once and stays, Cancel (now "Close") or not.
+TEST_F(ScreenColorsTest, TheWallpaperChangesAtOnce) {
+  const std::string picture = fmtest::MakeTempDir("wall") + "/w.bmp";
+  ASSERT_TRUE(fmtest::WriteFile(picture, "BM"));
+  auto stored = [] {
+    CString s;
+    CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetStringCS("Wallpaper", "<none stored>", s);
+    return std::string(s.GetString());
+  };
+  CDialog::SetModalHook([&](CDialog* d) {
+    EXPECT_EQ((UINT)BST_CHECKED, d->IsDlgButtonChecked(IDC_SC_WALL_DEFAULT));
+    Click(d, IDC_SC_WALL_NONE);
+    EXPECT_EQ("-none-", stored());
+    CString cancel;
+    d->GetDlgItemText(IDCANCEL, cancel);
+    EXPECT_EQ(CString("Close"), cancel);
+    doctest::AnswerFileDialog(picture);
+    Click(d, IDC_SC_WALL_BROWSE);
+    EXPECT_EQ(picture, stored());
+    EXPECT_EQ((UINT)BST_CHECKED, d->IsDlgButtonChecked(IDC_SC_WALL_CUSTOM));
+    doctest::AnswerFileDialog("");
+    Click(d, IDC_SC_WALL_BROWSE);
+    EXPECT_EQ(picture, stored()) << "a cancelled choice keeps the wallpaper";
+    EXPECT_EQ((UINT)BST_CHECKED, d->IsDlgButtonChecked(IDC_SC_WALL_CUSTOM));
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, CScreenColorsDlg::Run());
+  EXPECT_EQ(picture, stored());
 }
