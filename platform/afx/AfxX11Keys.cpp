@@ -17,11 +17,17 @@ struct Keymap {
   bool valid = false;
 };
 
+// Looked up once the application exists: the platform stays for the run.
 Display* X11Display() {
+  static bool known = false;
+  static Display* display = nullptr;
+  if (known) return display;
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (!app || QGuiApplication::platformName() != "xcb") return nullptr;
-  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->display() : nullptr;
+  if (!app) return nullptr;
+  known = true;
+  auto* x11 = QGuiApplication::platformName() == "xcb" ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  display = x11 ? x11->display() : nullptr;
+  return display;
 }
 
 bool Down(Display* d, const char keys[32], KeySym sym) {
