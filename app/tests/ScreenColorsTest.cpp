@@ -3,9 +3,7 @@
 // changes are live and which Cancel takes back.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColorDialog>
-#include <QTimer>
 #include <functional>
 
 #include "AfxCtrl.h"
@@ -16,6 +14,7 @@
 #include "ScreenColors.h"
 #include "ScreenColorsRes.h"
 #include "TestEnv.h"
+#include "testsupport/ColorDialogAnswer.h"
 
 namespace {
 class ScreenColorsTest : public ::testing::Test {
@@ -32,19 +31,6 @@ class ScreenColorsTest : public ::testing::Test {
   }
 };
 
-// Acts on the next colour picker as a user would.
-void AnswerPicker(std::function<void(QColorDialog*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dlg);
-  });
-  timer->start();
-}
 
 void Click(CDialog* d, int id) { d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -122,7 +108,7 @@ TEST_F(ScreenColorsTest, TheDialogChangesLiveAndCancelTakesItBack) {
     Click(d, IDC_SC_FOLLOW_WINDOWTEXT);
     EXPECT_EQ(SCREEN_COLOR_WINDOWTEXT, GetScreenColorValue(2));
     // The picker's changes are the slot's at once; OK keeps the last.
-    AnswerPicker([](QColorDialog* p) {
+    fmtest::AnswerColorDialog([](QColorDialog* p) {
       p->setCurrentColor(QColor(10, 20, 30));
       p->accept();
     });
@@ -130,7 +116,7 @@ TEST_F(ScreenColorsTest, TheDialogChangesLiveAndCancelTakesItBack) {
     EXPECT_EQ(RGB(10, 20, 30), GetScreenColorValue(2));
     EXPECT_EQ(IDC_SC_SPECIFIC, CheckedFollow(d));
     // A cancelled picker puts the slot back.
-    AnswerPicker([](QColorDialog* p) {
+    fmtest::AnswerColorDialog([](QColorDialog* p) {
       p->setCurrentColor(QColor(200, 0, 0));
       p->reject();
     });

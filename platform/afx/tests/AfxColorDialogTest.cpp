@@ -3,29 +3,12 @@
 // custom colours, and changes nothing on Cancel.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColorDialog>
-#include <QTimer>
 #include <vector>
 
 #include "CColorDialog.h"
 #include "CWnd.h"
-
-namespace {
-// Acts on the next colour dialog as a user would.
-void Answer(std::function<void(QColorDialog*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-    if (!dlg) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dlg);
-  });
-  timer->start();
-}
-}  // namespace
+#include "testsupport/ColorDialogAnswer.h"
 
 TEST(AfxColorDialog, PicksReportsAndKeepsTheCustomColours) {
   AfxEnsureApplication();
@@ -36,7 +19,7 @@ TEST(AfxColorDialog, PicksReportsAndKeepsTheCustomColours) {
   dlg.m_cc.lpCustColors = custom;
   dlg.m_onColorChanged = [&](COLORREF c) { seen.push_back(c); };
   QColor start;
-  Answer([&](QColorDialog* d) {
+  fmtest::AnswerColorDialog([&](QColorDialog* d) {
     start = d->currentColor();
     d->setCurrentColor(QColor(200, 100, 50));
     d->accept();
@@ -49,7 +32,7 @@ TEST(AfxColorDialog, PicksReportsAndKeepsTheCustomColours) {
   EXPECT_EQ(RGB(1, 2, 3), custom[3]);
 
   CColorDialog cancelled(RGB(10, 20, 30), CC_RGBINIT);
-  Answer([](QColorDialog* d) {
+  fmtest::AnswerColorDialog([](QColorDialog* d) {
     d->setCurrentColor(QColor(0, 255, 0));
     d->reject();
   });
