@@ -10,6 +10,7 @@
 #include "FxTestLog.h"
 #include "../TestEffectFilter.h"
 
+#include "AudCtrlValues.h"
 #include "AudIds.h"
 #include "CAudTrack.h"
 #include "CDosFileSys.h"
@@ -156,7 +157,7 @@ public:
   HRESULT DismantleGraph() override { return S_OK; }
   void SetDocument(CAudDocument* doc) override { m_pDoc = doc; }
   CAudDocument* GetDocument() override { return m_pDoc; }
-  BOOL InsertEffect(int, CEffect*) override { return FALSE; }
+  BOOL InsertEffect(int, sonadrive::CEffect*) override { return FALSE; }
 
   // Test access: the settings of the plug-in at index.
   std::vector<BYTE>& State(int index) { return m_fx[(size_t)index]->m_state; }
@@ -242,7 +243,7 @@ private:
 class CTestMixAutomation : public CCounted<IMixAutomation> {
 public:
   BOOL FindTrack(int i, IFilterAutomation** f, DWORD* p) override { return Find("track", i, f, p); }
-  BOOL FindSend(int i, IFilterAutomation** f, DWORD* p) override { return Find("send", i, f, p); }
+  BOOL FindSend(int t, int a, IFilterAutomation** f, DWORD* p) override { return Find("send", AudSendIndex(t, a), f, p); }
   BOOL FindAuxMaster(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxmaster", i, f, p); }
   BOOL FindAuxReturn(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxreturn", i, f, p); }
   BOOL FindMainControl(int i, IFilterAutomation** f, DWORD* p) override { return Find("main", i, f, p); }
@@ -252,7 +253,7 @@ public:
     *p = (DWORD)(10 * index);
     return TRUE;
   }
-  HRESULT Refresh() override { return S_OK; }
+  BOOL ClearAutomation() override { return TRUE; }
 };
 
 class CTestFxFactory : public IFxFactory {
