@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,14 +43,7 @@ std::vector<BYTE> FedBytes(int frames) {
 }
 
 // The take files ("RC...") in a folder.
-int TakeFiles(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) n += std::strncmp(e->d_name, "RC", 2) == 0 ? 1 : 0;
-    closedir(d);
-  }
-  return n;
-}
+int TakeFiles(const std::string& dir) { return wavetest::CountFiles(dir, "RC"); }
 
 // The number of a take name "Take<n>/<channel>", -1 when it is none.
 long TakeNumber(const std::string& name, int ch) {

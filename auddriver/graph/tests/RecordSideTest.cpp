@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "CRecordSide.h"
 #include "GraphTestSupport.h"
 #include "TestEnv.h"
+#include "WaveTestSupport.h"
 
 namespace {
 
@@ -27,14 +27,8 @@ using sonadrive::CRecordSide;
 
 std::pair<LONG, LONG> Span(LONG a, LONG b) { return {a, b}; }
 
-int TakeFiles(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) n += std::strncmp(e->d_name, "RC", 2) == 0 ? 1 : 0;
-    closedir(d);
-  }
-  return n;
-}
+// The take files ("RC...") in a folder.
+int TakeFiles(const std::string& dir) { return wavetest::CountFiles(dir, "RC"); }
 
 class RecordSideTest : public ::testing::Test {
  protected:
