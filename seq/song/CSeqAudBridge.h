@@ -77,6 +77,12 @@ class CSeqAudBridge {
   static constexpr int kFxBodyDamaged = -1;
   int LoadFxLoops(CFile& file);
   int LoadFxMasters(CFile& file);
+  // --- recording ---
+  // What the audio engine recorded becomes clips: for every input, each
+  // recorded take a new clip (take number by equal starts) on every armed
+  // track recording that input, appended to *pRecorded. With bDiscard the
+  // takes are only dropped. The recorded clips are destroyed either way.
+  void TakeRecordedAudio(BOOL bDiscard, std::vector<CStream*>* pRecorded);
 
   // --- transport ---
   // The play document's mix automation filled from the song: bus and
