@@ -63,8 +63,11 @@ void VariantInit(VARIANT* v) {
   v->vt = VT_EMPTY;
 }
 
+const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 HRESULT VariantClear(VARIANT* v) {
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  if (v->vt == VT_DISPATCH && v->pdispVal) v->pdispVal->Release();
   VariantInit(v);
   return S_OK;
 }
@@ -73,6 +76,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   if (dest == src) return S_OK;
   VariantClear(dest);
   *dest = *src;
+  if (src->vt == VT_DISPATCH && src->pdispVal) src->pdispVal->AddRef();
   if (src->vt == VT_BSTR) {
     dest->bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
     if (src->bstrVal && !dest->bstrVal) {
