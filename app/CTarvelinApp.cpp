@@ -13,6 +13,7 @@
 #include "AppViews.h"
 #include "CAboutDlg.h"
 #include "CQuickStartDlg.h"
+#include "CScriptDialog.h"
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
@@ -109,6 +110,7 @@ CTarvelinApp::CTarvelinApp()
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
   });
+  OnCommandId(ID_APP_TEST_AUTOMATION, [] { RunScriptDialog(); });
   OnCommandId(ID_HELP_TIPOFDAY, [this] {
     CTipDlg tip(m_pMainWnd);
     tip.DoModal();

@@ -65,6 +65,23 @@ void VariantInit(VARIANT* v) {
 
 const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
+HRESULT DispIdOfName(const DISPNAME* table, UINT count, const OLECHAR* name, DISPID* id) {
+  if (!id) return E_POINTER;
+  *id = DISPID_UNKNOWN;
+  if (!name) return DISP_E_UNKNOWNNAME;
+  for (UINT i = 0; i < count; ++i) {
+    const char* a = table[i].name;
+    const OLECHAR* b = name;
+    auto low = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    while (*a && *b && low((unsigned char)*a) == low(*b)) ++a, ++b;
+    if (!*a && !*b) {
+      *id = table[i].id;
+      return S_OK;
+    }
+  }
+  return DISP_E_UNKNOWNNAME;
+}
+
 HRESULT VariantClear(VARIANT* v) {
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
   if (v->vt == VT_DISPATCH && v->pdispVal) v->pdispVal->Release();

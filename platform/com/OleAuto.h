@@ -105,6 +105,14 @@ protected:
   ~IDispatch() = default;
 };
 
+// A member table of an object: GetIDsOfNames of one name, compared without
+// regard to case (ASCII). DISP_E_UNKNOWNNAME with DISPID_UNKNOWN when absent.
+struct DISPNAME {
+  const char* name;
+  DISPID id;
+};
+HRESULT DispIdOfName(const DISPNAME* table, UINT count, const OLECHAR* name, DISPID* id);
+
 BSTR SysAllocString(const OLECHAR* s);
 BSTR SysAllocStringLen(const OLECHAR* s, UINT len);
 void SysFreeString(BSTR s);

@@ -27,12 +27,13 @@ CDispatchBridge::~CDispatchBridge() { m_object->Release(); }
 
 QJSValue CDispatchBridge::Wrap(QJSEngine* engine, IDispatch* object, QObject* parent) {
   if (!object) return QJSValue(QJSValue::NullValue);
-  // Only string names reach the object; the engine's own symbol look-ups
-  // (conversions, iteration) find nothing.
+  // Only string names the object has reach it; other look-ups (the engine's
+  // own conversions to text or number, symbols) find a plain object's.
   static const char* const kProxy =
       "(function (bridge) {\n"
       "  return new Proxy({}, {\n"
-      "    get: function (t, name) { return typeof name === 'string' ? bridge.get(name) : undefined; },\n"
+      "    get: function (t, name) {"
+      " return typeof name === 'string' && bridge.has(name) ? bridge.get(name) : t[name]; },\n"
       "    set: function (t, name, value) { if (typeof name !== 'string') return false;"
       " bridge.put(name, value); return true; },\n"
       "    has: function (t, name) { return typeof name === 'string' && bridge.has(name); }\n"
