@@ -16,6 +16,8 @@ void ShowMainWindow(int how) {
 }
 }  // namespace
 
+CAppAutomation::CAppAutomation() : CDispatchImpl(kMembers, (UINT)(sizeof kMembers / sizeof kMembers[0])) {}
+
 CAppAutomation& CAppAutomation::Get() {
   static CAppAutomation one;
   return one;
@@ -26,39 +28,9 @@ IDispatch* CAppAutomation::GetIDispatch(BOOL addRef) {
   return this;
 }
 
-HRESULT CAppAutomation::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch) {
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
 ULONG CAppAutomation::AddRef() { return ++m_refs; }
 
 ULONG CAppAutomation::Release() { return m_refs ? --m_refs : 0; }
-
-HRESULT CAppAutomation::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT CAppAutomation::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT CAppAutomation::GetIDsOfNames(REFIID, OLECHAR** names, UINT count, LCID, DISPID* ids) {
-  if (!names || !ids || count == 0) return E_INVALIDARG;
-  // Only the member itself is looked up; named arguments are not taken.
-  HRESULT hr = DispIdOfName(kMembers, (UINT)(sizeof kMembers / sizeof kMembers[0]), names[0], &ids[0]);
-  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return count > 1 && SUCCEEDED(hr) ? DISP_E_UNKNOWNNAME : hr;
-}
 
 HRESULT CAppAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                                UINT*) {

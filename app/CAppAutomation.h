@@ -4,9 +4,9 @@
 // outlives every reference handed out (Release never frees it).
 #pragma once
 
-#include "com/OleAuto.h"
+#include "com/CDispatchImpl.h"
 
-class CAppAutomation final : public IDispatch {
+class CAppAutomation final : public CDispatchImpl {
 public:
   // Member numbers, in the order of the dispatch interface.
   enum : DISPID { kPlay = 1, kMinimize = 2, kGetActiveDocument = 3, kMaximize = 4 };
@@ -15,12 +15,8 @@ public:
   // The object's IDispatch with one reference for the caller.
   IDispatch* GetIDispatch(BOOL addRef);
 
-  HRESULT QueryInterface(REFIID iid, void** out) override;
   ULONG AddRef() override;
   ULONG Release() override;
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) override;
-  HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID lcid, DISPID* ids) override;
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* excep, UINT* argErr) override;
 
@@ -28,6 +24,6 @@ public:
   ULONG RefCount() const { return m_refs; }
 
 private:
-  CAppAutomation() = default;
+  CAppAutomation();
   ULONG m_refs = 0;
 };

@@ -63,6 +63,18 @@ void CDispatchBridge::Throw(HRESULT hr, EXCEPINFO& info, const QString& name) {
   m_engine->throwError(text);
 }
 
+QJSValue CDispatchBridge::Result(HRESULT hr, VARIANT& result, EXCEPINFO& info, const QString& name) {
+  if (FAILED(hr)) {
+    VariantClear(&result);
+    Throw(hr, info, name);
+    return QJSValue();
+  }
+  ClearInfo(info);
+  QJSValue out = FromVariant(result);
+  VariantClear(&result);
+  return out;
+}
+
 bool CDispatchBridge::has(const QString& name) {
   DISPID id;
   return Lookup(name, &id);
@@ -84,13 +96,7 @@ QJSValue CDispatchBridge::get(const QString& name) {
         " return bridge.call(name, Array.prototype.slice.call(arguments)); }; })"));
     return make.call({m_engine->newQObject(this), QJSValue(name)});
   }
-  if (FAILED(hr)) {
-    Throw(hr, info, name);
-    return QJSValue();
-  }
-  QJSValue out = FromVariant(result);
-  VariantClear(&result);
-  return out;
+  return Result(hr, result, info, name);
 }
 
 void CDispatchBridge::put(const QString& name, const QJSValue& value) {
@@ -137,13 +143,7 @@ QJSValue CDispatchBridge::call(const QString& name, const QJSValue& args) {
   VariantInit(&result);
   HRESULT hr = m_object->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &info, nullptr);
   for (auto& v : argv) VariantClear(&v);
-  if (FAILED(hr)) {
-    Throw(hr, info, name);
-    return QJSValue();
-  }
-  QJSValue out = FromVariant(result);
-  VariantClear(&result);
-  return out;
+  return Result(hr, result, info, name);
 }
 
 BOOL CDispatchBridge::ToVariant(const QJSValue& value, VARIANT* out) {

@@ -41,6 +41,8 @@ private:
   BOOL Lookup(const QString& name, DISPID* id);
   // Throws a script error for a failed call; EXCEPINFO's texts are freed.
   void Throw(HRESULT hr, EXCEPINFO& info, const QString& name);
+  // The script value of a call's result (freed), or the call's error thrown.
+  QJSValue Result(HRESULT hr, VARIANT& result, EXCEPINFO& info, const QString& name);
   QJSEngine* m_engine;
   IDispatch* m_object;
 };
