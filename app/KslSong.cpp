@@ -19,6 +19,7 @@
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "DocRes.h"
+#include "GotoSearch.h"
 #include "KslRes.h"
 #include "AfxMsgBox.h"
 #include "TarvelinRes.h"
@@ -454,22 +455,16 @@ KSL_HANDLER(KslSetFilterRange) {
   *pResult = KslValue::Nil();
   return pResult;
 }
-// With arguments: the search filter's next event from Now (GotoSearch at
-// or after it, GotoSearchNext after it) becomes Now; 1 found, 0 none.
+// With arguments: the Go menu's search with the current search filter,
+// from Now (GotoSearchNext past a match found there); 1 found, 0 none.
 KSL_HANDLER(KslGotoSearch) {
   for (int i = 1; i < nTokens; i++) {
     KslValue v = KslEval(ppTokens[i], pCtx);
     KslFreeValue(v);
   }
-  CSeq* seq = Seq(pCtx);
-  LONG t = 0;
+  Seq(pCtx);
   const BOOL next = std::strcmp(ppTokens[0], "GotoSearchNext") == 0;
-  const BOOL found = FindEventByFilter(seq, 1, seq->GetNow(), next, &t);
-  if (found) {
-    seq->SetNow(t);
-    if (pCtx->m_pDoc) pCtx->m_pDoc->NotifyViews(nullptr, HINT_NOW_TIME, t);
-  }
-  *pResult = KslValue::Long(found ? 1 : 0);
+  *pResult = KslValue::Long(GotoSearch(pCtx->m_pDoc, next) ? 1 : 0);
   return pResult;
 }
 namespace {

@@ -20,6 +20,7 @@
 #include "SonadriveRes.h"
 #include "afx/AfxMsgBox.h"
 #include "dshow/DShow.h"
+#include "mme/MmWaveDevices.h"
 #include "win32/Resources.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
@@ -34,6 +35,7 @@ UINT CWaveDevices::s_outPorts[128];
 UINT CWaveDevices::s_inPorts[128];
 
 HINSTANCE DXGetModule();
+std::string DXLoadString(UINT id);
 
 HRESULT DXMmError(MMRESULT e) { return AudFail((HRESULT)(0x8CA00000u | e)); }
 
@@ -52,11 +54,7 @@ BOOL NoHardwareSetting() {
   return rc == ERROR_SUCCESS && type == REG_DWORD && value != 0;
 }
 
-std::string Str(UINT id) {
-  char buf[512];
-  int n = LoadString(DXGetModule(), id, buf, sizeof buf);
-  return n > 0 ? std::string(buf, (size_t)n) : std::string();
-}
+std::string Str(UINT id) { return DXLoadString(id); }
 
 void Notice(UINT id) { MessageBox(nullptr, Str(id).c_str(), Str(IDS_DX_CAPTION).c_str(), MB_OK); }
 
@@ -677,6 +675,7 @@ HRESULT CWaveDevices::OpenInputs(int* reported) {
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->m_bEnabled || !r->m_pBlock) continue;
+    FmWaveSetAlsaPeriodBytes(GetDmaBytes(TRUE));   // an ALSA device's period is the profile's DMA size
     MMRESULT e = theWaveCore->InOpen(r->m_pBlock, r->m_nDevice, CALLBACK_FUNCTION);
     if (e) hr = DXMmError(e);
     if (r->IsOpen()) {
@@ -1015,6 +1014,7 @@ HRESULT CWaveDevices::OpenOutputs(int* reported) {
     // others complete silently and are taken as the renderer passes.
     bool timing = c.m_nDriverID >= 0 && i == c.m_nDriverID % std::max(1, m_nOutRecs);
     DWORD flags = timing ? CALLBACK_EVENT : CALLBACK_NULL;
+    FmWaveSetAlsaPeriodBytes(GetDmaBytes(FALSE));
     MMRESULT e = theWaveCore->OutOpen(r->m_pBlock, r->m_nDevice, flags);
     if (e && SUCCEEDED(hr)) hr = DXMmError(e);
     if (SUCCEEDED(hr) && r->IsOpen()) {

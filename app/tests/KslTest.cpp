@@ -28,6 +28,7 @@
 #include "SeqSysxInput.h"
 #include "TransportRes.h"
 #include "DocTestSupport.h"
+#include "GotoSearch.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
 #include "win32/Win32Beep.h"
@@ -715,12 +716,15 @@ TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
   Run("(ResetFilter -1 1)");
 }
 
-// GotoSearch and GotoSearchNext with an argument move Now to the search
-// filter's next event (at Now, then after it); nothing found keeps Now.
+// GotoSearch and GotoSearchNext with an argument are the Go menu's search
+// without its dialog: Now moves to the search filter's next event in the
+// current and selected tracks (Next past a match at Now); none keeps Now.
 TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
   CSeq* s = m_doc->GetSeq();
   AddClip(s, 0, {100, 400, 900});
   AddClip(s, 1, {250, 400});
+  m_doc->GetSelection()->SelectTrack(1, TRUE);
+  ForgetLastSearchMatch();
   Run("(ResetFilter 1 1)");
   Run("(SetFilterRange 1 1 1 200 1000)");  // times 200..1000
   s->SetNow(0);
@@ -736,6 +740,8 @@ TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
     EXPECT_EQ(c.reply, Run(c.program)) << c.program;
     EXPECT_EQ(c.now, s->GetNow()) << c.program;
   }
+  // The last search offered to start again from the beginning (not taken).
+  EXPECT_EQ("No event found matching your search criteria.  Try from the beginning?", LastBox());
   Run("(ResetFilter 1 1)");
 }
 
