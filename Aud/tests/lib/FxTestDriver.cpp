@@ -12,6 +12,7 @@
 
 #include "AudCtrlValues.h"
 #include "AudIds.h"
+#include "CAudTrack.h"
 #include "CDosFileSys.h"
 #include "CTestClassFactory.h"
 #include "CTestRefCount.h"
@@ -124,6 +125,7 @@ public:
     g_log.fx.push_back(std::string("insert ") + (k ? k->name : "unknown"));
     if (!k || !k->makeable) return FALSE;
     auto* p = new CTestPlugIn(*k);
+    p->AddRef();   // the filter bases start at no reference
     m_fx.insert(index < 0 ? m_fx.end() : m_fx.begin() + index, p);
     return TRUE;
   }
@@ -340,7 +342,7 @@ public:
     return S_OK;
   }
   int GetOutputCount() override { return 2; }
-  int GetInputCount() override { return 0; }
+  int GetInputCount() override { return g_log.nInputs; }
   int GetMainBusCount() override { return 1; }
   HRESULT GetOutputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
@@ -357,7 +359,14 @@ public:
   int GetDefaultBitDepth() override { return 16; }
   HRESULT ArmRecord(int, BOOL, DWORD) override { return E_INVALIDARG; }
   BOOL IsRecordArmed(int) override { return FALSE; }
-  HRESULT GetRecordEvents(int, CAudTrack*) override { return S_OK; }
+  HRESULT GetRecordEvents(int input, CAudTrack* track) override {
+    if (!track) return E_INVALIDARG;
+    if (input < 0 || input >= (int)g_log.recorded.size()) return S_FALSE;
+    for (auto& [pos, clip] : g_log.recorded[(size_t)input])
+      if (!track->Add(pos, clip)) return E_FAIL;
+    g_log.recorded[(size_t)input].clear();
+    return S_OK;
+  }
   HRESULT SetTimeAdvise(CAudTimeAdvise*, DWORD) override { return S_OK; }
   HRESULT SetTimeMaster(CAudTimeMaster*, DWORD) override { return S_OK; }
   CAudCoreAdvise* GetCoreAdvise() override { return nullptr; }
