@@ -14,41 +14,19 @@ namespace sonadrive {
 
 namespace {
 
-// The frame loop for a fixed number of sources: one add per source and
-// channel, in double, with no branch inside the frame.
+// The frame loop for a fixed number of sources (N), or for any number
+// (N = 0): one add per source and channel, in double; with N fixed the
+// source loop unrolls and the frame holds no branch.
 template <int N, bool Mono>
-void SumFixed(const CAuxMixer::LoopArgs& a) {
+void SumFrames(const CAuxMixer::LoopArgs& a) {
+  const int n = N > 0 ? N : a.nSources;
   float gL = a.gL, gR = a.gR;
   float* out = a.pOut + (Mono ? a.nStart : 2 * a.nStart);
   const int i0 = 2 * a.nStart;
   for (int f = 0; f < a.nCount; f++) {
     const int i = i0 + 2 * f;
     double L = a.ppSrc[0][i], R = a.ppSrc[0][i + 1];
-    for (int k = 1; k < N; k++) {   // unrolled: N is a constant
-      L += a.ppSrc[k][i];
-      R += a.ppSrc[k][i + 1];
-    }
-    if (Mono) {
-      out[f] = (float)(L * gL + R * gR);
-    } else {
-      out[2 * f] = (float)(L * gL);
-      out[2 * f + 1] = (float)(R * gR);
-    }
-    gL += a.dL;
-    gR += a.dR;
-  }
-}
-
-// More sources than the fixed loops take.
-template <bool Mono>
-void SumAny(const CAuxMixer::LoopArgs& a) {
-  float gL = a.gL, gR = a.gR;
-  float* out = a.pOut + (Mono ? a.nStart : 2 * a.nStart);
-  const int i0 = 2 * a.nStart;
-  for (int f = 0; f < a.nCount; f++) {
-    const int i = i0 + 2 * f;
-    double L = 0.0, R = 0.0;
-    for (int k = 0; k < a.nSources; k++) {
+    for (int k = 1; k < n; k++) {
       L += a.ppSrc[k][i];
       R += a.ppSrc[k][i + 1];
     }
@@ -66,15 +44,15 @@ void SumAny(const CAuxMixer::LoopArgs& a) {
 template <bool Mono>
 CAuxMixer::SumLoop ChooseLoop(int nSources) {
   switch (nSources) {
-    case 1: return SumFixed<1, Mono>;
-    case 2: return SumFixed<2, Mono>;
-    case 3: return SumFixed<3, Mono>;
-    case 4: return SumFixed<4, Mono>;
-    case 5: return SumFixed<5, Mono>;
-    case 6: return SumFixed<6, Mono>;
-    case 7: return SumFixed<7, Mono>;
-    case 8: return SumFixed<8, Mono>;
-    default: return SumAny<Mono>;
+    case 1: return SumFrames<1, Mono>;
+    case 2: return SumFrames<2, Mono>;
+    case 3: return SumFrames<3, Mono>;
+    case 4: return SumFrames<4, Mono>;
+    case 5: return SumFrames<5, Mono>;
+    case 6: return SumFrames<6, Mono>;
+    case 7: return SumFrames<7, Mono>;
+    case 8: return SumFrames<8, Mono>;
+    default: return SumFrames<0, Mono>;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "AudError.h"
+#include "CParamEnvelopes.h"
 #include "AudGainLaws.h"
 #include "AudMediaTypes.h"
 #include "AudSampleFormats.h"
@@ -21,8 +22,6 @@
 namespace sonadrive {
 
 namespace {
-
-const char kUnits[] = "Percent (%)";
 
 // The value an envelope has at s, within the stretch between two of its
 // points in which the mixer's segment lies.
@@ -292,29 +291,16 @@ BOOL CMainMixer::FormatParamName(ULONG nIndex, char* pszName, int cb) const {
 }
 
 HRESULT CMainMixer::GetParamInfo(ULONG nIndex, FILTERPARAMINFO* pInfo) {
-  if (!pInfo || nIndex >= ParamCount()) return AudFail(E_INVALIDARG);
-  std::memset(pInfo, 0, sizeof *pInfo);
-  pInfo->anReserved[0] = 1;
-  pInfo->anReserved[1] = 4;
-  pInfo->anReserved[2] = 2;
-  pInfo->afReserved[0] = 1.0f;
-  pInfo->afReserved[1] = 0.5f;
-  std::snprintf(pInfo->szUnits, sizeof pInfo->szUnits, "%s", kUnits);
-  FormatParamName(nIndex, pInfo->szName, (int)sizeof pInfo->szName);
+  char name[64];
+  if (!pInfo || !FormatParamName(nIndex, name, (int)sizeof name)) return AudFail(E_INVALIDARG);
+  CParamEnvelopes::FillInfo(pInfo, name);
   return S_OK;
 }
 
 HRESULT CMainMixer::GetParamName(ULONG nIndex, WCHAR** ppName, ULONG* pLength) {
-  if (!ppName || !pLength || nIndex >= ParamCount()) return AudFail(E_INVALIDARG);
   char name[64];
-  FormatParamName(nIndex, name, (int)sizeof name);
-  const size_t n = std::strlen(name) + 1;
-  WCHAR* w = static_cast<WCHAR*>(CoTaskMemAlloc(n * sizeof(WCHAR)));
-  if (!w) return AudFail(E_OUTOFMEMORY);
-  for (size_t c = 0; c < n; c++) w[c] = (WCHAR)(unsigned char)name[c];
-  *ppName = w;
-  *pLength = (ULONG)n;
-  return S_OK;
+  if (!ppName || !pLength || !FormatParamName(nIndex, name, (int)sizeof name)) return AudFail(E_INVALIDARG);
+  return CParamEnvelopes::CopyName(name, ppName, pLength);
 }
 
 HRESULT CMainMixer::GetParamValue(ULONG nIndex, float* pValue) {
@@ -354,41 +340,18 @@ HRESULT CMainMixer::SetParamValues(const ULONG* pIndexes, ULONG nCount, const fl
 
 HRESULT CMainMixer::AddEnvelopePoints(const ULONG* pIndexes, ULONG nCount, const AUTOMATIONPOINTREC* pPoints) {
   CAutoLock mix(&m_csMix);
-  if (!pIndexes || !pPoints || !m_pColl) return AudFail(E_INVALIDARG);
-  const LONGLONG R = GetSampleRate();
-  for (ULONG n = nCount; n-- > 0;) {
-    if (pIndexes[n] >= ParamCount()) return AudFail(E_INVALIDARG);
-    const LONGLONG s = pPoints[n].llTime * R / UNITS;
-    const AutomationPoint pt{(LONG)s, pPoints[n].fValue, pPoints[n].nShape};
-    if (m_pColl->GetAt((int)pIndexes[n])->Insert(pt) < 0) return AudFail(E_OUTOFMEMORY);
-  }
-  return S_OK;
+  return CParamEnvelopes::AddPointsTo(m_pColl, pIndexes, nCount, pPoints, GetSampleRate());
 }
 
 HRESULT CMainMixer::ClearEnvelopes(const ULONG*, ULONG) {
   CAutoLock mix(&m_csMix);
-  if (m_pColl) {
-    m_pColl->RemoveAll();
-    m_pColl->Cleanup();
-  }
+  CParamEnvelopes::ClearColl(m_pColl);
   return S_OK;
 }
 
 HRESULT CMainMixer::SetEnvelopeMode(const ULONG* pIndexes, ULONG nCount, BOOL bFollow) {
   CAutoLock mix(&m_csMix);
-  if (!pIndexes || !m_pColl) return AudFail(E_INVALIDARG);
-  for (ULONG i = 0; i < nCount; i++) {
-    if (pIndexes[i] >= ParamCount()) return AudFail(E_INVALIDARG);
-    CAutomationTrack* e = m_pColl->GetAt((int)pIndexes[i]);
-    if (bFollow) {
-      e->StopOverride();
-      e->SetHoldMode(CAutomationTrack::HOLD_UNTIL_NEXT_POINT);
-    } else {
-      e->SetOverrideValue(e->GetCurrentValue());
-      e->SetHoldMode(CAutomationTrack::HOLD_UNTIL_STOP);
-    }
-  }
-  return S_OK;
+  return CParamEnvelopes::SetModeOf(m_pColl, pIndexes, nCount, bFollow);
 }
 
 }  // namespace sonadrive

@@ -79,34 +79,29 @@ HRESULT CParamEnvelopes::SetValues(const ULONG* pIndexes, ULONG nCount, const fl
   return S_OK;
 }
 
-HRESULT CParamEnvelopes::AddPoints(const ULONG* pIndexes, ULONG nCount, const AUTOMATIONPOINTREC* pPoints,
-                                   LONGLONG llRate) {
-  CAutoLock lock(m_pLock);
-  if (!pIndexes || !pPoints || !m_pColl) return AudFail(E_INVALIDARG);
+HRESULT CParamEnvelopes::AddPointsTo(CAutomationColl* pColl, const ULONG* pIndexes, ULONG nCount,
+                                     const AUTOMATIONPOINTREC* pPoints, LONGLONG llRate) {
+  if (!pIndexes || !pPoints || !pColl) return AudFail(E_INVALIDARG);
   for (ULONG n = nCount; n-- > 0;) {
-    if (pIndexes[n] >= GetCount()) return AudFail(E_INVALIDARG);
+    if (pIndexes[n] >= (ULONG)pColl->GetCount()) return AudFail(E_INVALIDARG);
     const LONGLONG s = pPoints[n].llTime * llRate / UNITS;
     const AutomationPoint pt{(LONG)s, pPoints[n].fValue, pPoints[n].nShape};
-    if (m_pColl->GetAt((int)pIndexes[n])->Insert(pt) < 0) return AudFail(E_OUTOFMEMORY);
+    if (pColl->GetAt((int)pIndexes[n])->Insert(pt) < 0) return AudFail(E_OUTOFMEMORY);
   }
   return S_OK;
 }
 
-HRESULT CParamEnvelopes::Clear() {
-  CAutoLock lock(m_pLock);
-  if (m_pColl) {
-    m_pColl->RemoveAll();
-    m_pColl->Cleanup();
-  }
-  return S_OK;
+void CParamEnvelopes::ClearColl(CAutomationColl* pColl) {
+  if (!pColl) return;
+  pColl->RemoveAll();
+  pColl->Cleanup();
 }
 
-HRESULT CParamEnvelopes::SetMode(const ULONG* pIndexes, ULONG nCount, BOOL bFollow) {
-  CAutoLock lock(m_pLock);
-  if (!pIndexes || !m_pColl) return AudFail(E_INVALIDARG);
+HRESULT CParamEnvelopes::SetModeOf(CAutomationColl* pColl, const ULONG* pIndexes, ULONG nCount, BOOL bFollow) {
+  if (!pIndexes || !pColl) return AudFail(E_INVALIDARG);
   for (ULONG i = 0; i < nCount; i++) {
-    if (pIndexes[i] >= GetCount()) return AudFail(E_INVALIDARG);
-    CAutomationTrack* e = m_pColl->GetAt((int)pIndexes[i]);
+    if (pIndexes[i] >= (ULONG)pColl->GetCount()) return AudFail(E_INVALIDARG);
+    CAutomationTrack* e = pColl->GetAt((int)pIndexes[i]);
     if (bFollow) {
       e->StopOverride();
       e->SetHoldMode(CAutomationTrack::HOLD_UNTIL_NEXT_POINT);
@@ -116,6 +111,23 @@ HRESULT CParamEnvelopes::SetMode(const ULONG* pIndexes, ULONG nCount, BOOL bFoll
     }
   }
   return S_OK;
+}
+
+HRESULT CParamEnvelopes::AddPoints(const ULONG* pIndexes, ULONG nCount, const AUTOMATIONPOINTREC* pPoints,
+                                   LONGLONG llRate) {
+  CAutoLock lock(m_pLock);
+  return AddPointsTo(m_pColl, pIndexes, nCount, pPoints, llRate);
+}
+
+HRESULT CParamEnvelopes::Clear() {
+  CAutoLock lock(m_pLock);
+  ClearColl(m_pColl);
+  return S_OK;
+}
+
+HRESULT CParamEnvelopes::SetMode(const ULONG* pIndexes, ULONG nCount, BOOL bFollow) {
+  CAutoLock lock(m_pLock);
+  return SetModeOf(m_pColl, pIndexes, nCount, bFollow);
 }
 
 void CParamEnvelopes::Cleanup() {

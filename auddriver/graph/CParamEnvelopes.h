@@ -40,6 +40,12 @@ class CParamEnvelopes {
   // Gives every empty envelope its default point (before streaming).
   void Cleanup();
 
+  // The same on a collection of another owner, whose lock the caller holds.
+  static HRESULT AddPointsTo(CAutomationColl* pColl, const ULONG* pIndexes, ULONG nCount,
+                             const AUTOMATIONPOINTREC* pPoints, LONGLONG llRate);
+  static void ClearColl(CAutomationColl* pColl);
+  static HRESULT SetModeOf(CAutomationColl* pColl, const ULONG* pIndexes, ULONG nCount, BOOL bFollow);
+
  private:
   CCritSec* m_pLock;
   CAutomationColl* m_pColl = nullptr;

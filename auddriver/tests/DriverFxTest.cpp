@@ -45,13 +45,7 @@ std::vector<int> Tone(int n, double f) {
 
 void RegisterEffect(REFCLSID clsid, const char* name) {
   ASSERT_EQ(CoRegisterInprocServer(clsid, name, "FmGainHalf"), S_OK);
-  IFilterMapper2* m = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&m), S_OK);
-  std::string n(name);
-  std::u16string w(n.begin(), n.end());
-  REGFILTER2 rf{1, MERIT_NORMAL, 0, nullptr};
-  EXPECT_EQ(m->RegisterFilter(clsid, w.c_str(), nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf), S_OK);
-  m->Release();
+  ASSERT_EQ(graphtest::RegisterTestEffect(clsid, name), S_OK);
 }
 
 class DriverFxTest : public ::testing::Test {

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <new>
 
+#include <string>
+
 #include "CAudMediaSample.h"
+#include "com/ObjBase.h"
 #include "IFxOutputBus.h"
 #include "dshow/CTransInPlaceFilter.h"
 
@@ -71,6 +74,20 @@ class CTestOnePin : public CTransInPlaceFilter {
   HRESULT CheckInputType(const CMediaType*) override { return S_OK; }
   HRESULT Transform(IMediaSample*) override { return S_OK; }
 };
+
+// Lists the class as an audio effect in the filter mapper (where the driver
+// finds its effect filters); S_OK or the mapper's failure.
+inline HRESULT RegisterTestEffect(REFCLSID clsid, const char* pszName) {
+  IFilterMapper2* m = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&m);
+  if (FAILED(hr)) return hr;
+  const std::string n(pszName);
+  const std::u16string w(n.begin(), n.end());
+  REGFILTER2 rf{1, MERIT_NORMAL, 0, nullptr};
+  hr = m->RegisterFilter(clsid, w.c_str(), nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf);
+  m->Release();
+  return hr;
+}
 
 // Makes the test effect of the class.
 inline HRESULT CreateTestEffect(REFCLSID clsid, REFIID iid, void** out) {

@@ -56,15 +56,7 @@ class CEffectFactory : public IClassFactory {
 
 const CLSID kUnlisted = {0x5E1D0C1F, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x4F}};
 
-void RegisterEffect(REFCLSID clsid, const char* name) {
-  IFilterMapper2* m = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&m), S_OK);
-  std::string n(name);
-  std::u16string w(n.begin(), n.end());
-  REGFILTER2 rf{1, MERIT_NORMAL, 0, nullptr};
-  EXPECT_EQ(m->RegisterFilter(clsid, w.c_str(), nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf), S_OK);
-  m->Release();
-}
+void RegisterEffect(REFCLSID clsid, const char* name) { ASSERT_EQ(RegisterTestEffect(clsid, name), S_OK); }
 
 class FxChainTest : public ::testing::Test {
  protected:

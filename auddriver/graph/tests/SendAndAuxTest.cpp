@@ -315,7 +315,9 @@ TEST_F(SubmixSendTest, LevelsPostFaderAndEnvelopes) {
     auto b = Blocks(m_buses[0]);
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(b.back().silent, k.silent) << k.what;
-    if (!k.silent) EXPECT_FLOAT_EQ(b.back().data[0], (float)(k.want * l)) << k.what;
+    if (!k.silent) {
+      EXPECT_FLOAT_EQ(b.back().data[0], (float)(k.want * l)) << k.what;
+    }
   }
   // A level that becomes 0 at a point inside the buffer: zeros from there.
   ASSERT_EQ(o->SetParamValue(0, 1.0f), S_OK);
