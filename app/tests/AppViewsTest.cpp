@@ -6,6 +6,7 @@
 // frames: the advise sinks hear when the active window moves to another
 // song (once, and never within a song); the click that activates an
 // inactive window is swallowed while "WinEat1stClick" is on.
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "AfxNotifyIcon.h"
 #include "AppViews.h"
 #include "CAppView.h"
 #include "CAppViewFactory.h"
@@ -22,6 +24,7 @@
 #include "CMemFile.h"
 #include "CRegKey.h"
 #include "DocTestSupport.h"
+#include "TarvelinRes.h"
 #include "ViewLayout.h"
 #include "WindowLayoutFiles.h"
 
@@ -39,6 +42,8 @@ class CTestKindFactory : public CAppViewFactory {
   const CRuntimeClass* GetFrameClass() override { return RUNTIME_CLASS(CChildFrame); }
   const CRuntimeClass* GetViewClass() override { return m_view; }
   BOOL OnePerDocument() override { return m_onePer; }
+  UINT GetIconId() override { return m_nIcon; }
+  UINT m_nIcon = 0;
   BYTE m_kind;
   const CRuntimeClass* m_view;
   BOOL m_onePer;
@@ -62,6 +67,9 @@ class CTestKindView : public CAppView {
     return TRUE;
   }
   void OnLButtonDown(UINT, CPoint) override { ++m_nPresses; }
+  void GetFrameTitle(CString& title) override {
+    if (K == 1) title += " - Many";
+  }
   BYTE m_setting = 0;
   int m_nPresses = 0;  // the presses that reached the view
 };
@@ -162,6 +170,31 @@ TEST_F(AppViewsTest, OnePerSongKindComesForwardRestoredAndEachSongHasItsOwn) {
   EXPECT_FALSE(OpenViewOfKind(a, 12345));
   EXPECT_TRUE(a->OnCmdMsg(ID_VIEW_NO_FACTORY, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(live, CBaseAppView::LiveViews().size());
+}
+
+TEST_F(AppViewsTest, FramesTakeTheirKindsIconAndTheTitleAsTheirViewFormatsIt) {
+  g_kinds[1]->m_nIcon = IDR_MAINFRAME;
+  CTarvelinDoc* doc = NewSong();
+  ASSERT_TRUE(OpenViewOfKind(doc, kOneId));
+  ASSERT_TRUE(OpenViewOfKind(doc, kManyId));
+  CWnd* plain = Views<0>()[0]->GetFrame();
+  CWnd* many = Views<1>()[0]->GetFrame();
+  EXPECT_EQ(0, plain->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "a kind without an icon sets none";
+  auto icon = (HICON)many->SendMessage(WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_NE(nullptr, AfxIconOf(icon));
+  EXPECT_FALSE(Sub(Views<1>()[0])->windowIcon().isNull());
+  // The caption follows the document's title, as each view formats it (no
+  // window number added).
+  CString text;
+  plain->GetWindowText(text);
+  EXPECT_STREQ(doc->GetTitle(), text);
+  doc->SetTitle("Song A");
+  plain->GetWindowText(text);
+  EXPECT_STREQ("Song A", text);
+  many->GetWindowText(text);
+  EXPECT_STREQ("Song A - Many", text);
+  EXPECT_EQ(QString("Song A - Many"), Sub(Views<1>()[0])->windowTitle());
 }
 
 TEST_F(AppViewsTest, NewViewsOpenMaximisedWhenTheActiveIsAndStartWithTheLatestSettings) {

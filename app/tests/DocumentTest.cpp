@@ -396,9 +396,7 @@ bool MakeSongEndingAt(const std::string& path, int lastTick) {
       "t.append(mido.Message('note_on',note=62,velocity=100,time=int(sys.argv[2])-120))\n"
       "t.append(mido.Message('note_off',note=62,velocity=0,time=120))\n"
       "m.save(sys.argv[1])\n";
-  std::string script = fmtest::MakeTempDir("py") + "/end.py";
-  fmtest::WriteFile(script, py);
-  return system(("/usr/bin/python3 '" + script + "' '" + path + "' " + std::to_string(lastTick)).c_str()) == 0;
+  return RunMidoScript(py, path, std::to_string(lastTick));
 }
 }  // namespace
 
