@@ -9,6 +9,8 @@
 
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
+#include "AudLibrary.h"
+#include "IAudAdvise.h"
 #include "CBaseAppView.h"
 #include "CClipboardSeq.h"
 #include "CFileDialog.h"
@@ -26,9 +28,11 @@
 #include "DocRes.h"
 #include "HardwareState.h"
 #include "SeqEngine.h"
+#include "SeqInput.h"
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
+#include "Transport.h"
 #include "ViewLayout.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
@@ -101,8 +105,25 @@ CTrkEvtSelection* CTarvelinDoc::GetSelection() { return m_pSelectionHolder->GetS
 
 int CTarvelinDoc::SetCurrentTrack(int nTrack) {
   int nOld = m_nCurrentTrack;
+  if (nTrack == nOld) return nOld;
   m_nCurrentTrack = nTrack;
+  if (m_pSeq->GetTrack(nTrack)) SetEchoTrack(nTrack);
+  RecordFollowsCurrentTrack(this, nTrack);
   return nOld;
+}
+
+void CTarvelinDoc::SetEchoTrack(int nTrack) {
+  CTrack* t = m_pSeq->GetTrack(nTrack);
+  if (SeqGetPlaySong() != m_pSeq || !t) return;
+  CMidiEcho& echo = m_pSeq->m_Echo;
+  if (echo.m_nMode == CMidiEcho::ModeAuto) {
+    echo.m_nPort = t->m_nPort;
+    echo.m_nChannel = t->m_nChannel;
+    echo.m_nKeyOffset = t->m_nKeyPlus;
+    echo.m_nVelocityOffset = t->m_nVelPlus;
+    echo.Apply();
+  }
+  SeqSetPlugInHostValue(nTrack);
 }
 
 CDocTemplate* CTarvelinDoc::GetDocTemplate() { return CDocument::GetDocTemplate(); }
@@ -169,7 +190,12 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
 BOOL CTarvelinDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
   InitSongOwner();
+  TellProjectCreated();
   return TRUE;
+}
+
+void CTarvelinDoc::TellProjectCreated() {
+  if (IAudProjectAdvise* advise = AudGetProjectAdvise()) advise->OnProjectCreated();
 }
 
 void CTarvelinDoc::InitSongOwner() {
@@ -310,6 +336,7 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
   m_strPathName = "";  // a template's song stays untitled
   m_strFileName = "";
   InitSongOwner();
+  TellProjectCreated();
   return TRUE;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "AudLibrary.h"
+#include "IAudAdvise.h"
 #include "CAppView.h"
 #include "CChildFrame.h"
 #include "CRecentFileList.h"
@@ -81,6 +83,17 @@ TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
   EXPECT_EQ(3u, GetDocTemplate()->GetDocuments().size());
 }
 
+// Counts the new projects the audio engine's sink hears of.
+struct CProjectCount : IAudProjectAdvise {
+  void OnProjectCreated() override { ++m_nCreated; }
+  void Reserved2() override {}
+  void Reserved3() override {}
+  void OnPlayDocChanged(CAudDocument*) override {}
+  void OnDocCreated(CAudDocument*) override {}
+  void OnDocDestroyed(CAudDocument*) override {}
+  int m_nCreated = 0;
+};
+
 TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   {
     CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
@@ -90,10 +103,17 @@ TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   app->m_bAutoNotice = TRUE;
   std::string dir = fmtest::MakeTempDir("tpl");
   app->m_pathTemplates.SetCurrent(dir.c_str());
+  CProjectCount projects;
+  struct Restore {
+    IAudProjectAdvise* p;
+    ~Restore() { AudSetProjectAdvise(p); }
+  } driverSink{AudGetProjectAdvise()};
+  AudSetProjectAdvise(&projects);
   // No NORMAL.TPL: an empty song of the machine's user.
   app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
   CTarvelinDoc* plain = ActiveSong();
   ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(1, projects.m_nCreated) << "the engine hears of the new project";
   EXPECT_EQ("Ada Lovelace", plain->GetSeq()->m_strAuthor);
   time_t now = time(nullptr);
   struct tm local {};
@@ -110,6 +130,7 @@ TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   EXPECT_TRUE(filled->GetPathName().IsEmpty());
   EXPECT_EQ("(Untitled)", std::string((LPCSTR)filled->GetTitle()));
   EXPECT_FALSE(filled->GetSeq()->m_strAuthor.empty());
+  EXPECT_EQ(3, projects.m_nCreated) << "the new song, then the song the template filled";
   // The statistics box: nothing without a record, its figures with one.
   filled->GetSeq()->m_Bags.Remove("FILESTATS", TRUE);
   size_t boxes = apptest::BoxTexts().size();
