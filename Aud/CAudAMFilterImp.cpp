@@ -79,14 +79,12 @@ CAudAMFilterImp::CAudAMFilterImp(CAudDocument* doc, IBaseFilter* plugIn, IFxChai
     if (SUCCEEDED(m_pPlugIn->QueryInterface(IID_ITarvelinPlugIn, (void**)&m_pTarvelin)) && m_pTarvelin)
       m_nPasses = std::max(1, m_pTarvelin->GetPassCount());
   }
-  if (m_pChain) m_pChain->AddRef();
 }
 
 CAudAMFilterImp::~CAudAMFilterImp() {
   TearDown();
   SafeRelease(m_pTarvelin);
   SafeRelease(m_pPlugIn);
-  SafeRelease(m_pChain);
 }
 
 void CAudAMFilterImp::TearDown() {
@@ -198,18 +196,13 @@ HRESULT CAudAMFilterImp::BuildChainPath(const CMediaType& in, const CMediaType& 
   if (FAILED(hr)) return hr;
   IPin* prev = m_pSrc->GetStream();
   prev->AddRef();
-  const int count = m_pChain->GetFxCount();
+  // The chain's filters leave the document's live graph to join this one.
+  m_pChain->DismantleGraph();
+  const int count = m_pChain->GetCount();
   for (int i = 0; i < count; ++i) {
-    IUnknown* unk = nullptr;
-    // An empty slot holds no effect: the audio passes it by.
-    if (FAILED(m_pChain->GetFx(i, &unk)) || !unk) continue;
     IBaseFilter* filter = nullptr;
-    hr = unk->QueryInterface(IID_IBaseFilter, (void**)&filter);
-    unk->Release();
-    if (FAILED(hr) || !filter) {
-      prev->Release();
-      return FAILED(hr) ? hr : E_NOINTERFACE;
-    }
+    // An empty slot holds no effect: the audio passes it by.
+    if (!m_pChain->GetObject(i, &filter) || !filter) continue;
     IPin *fin = nullptr, *fout = nullptr;
     hr = FindPins(filter, &fin, &fout);
     if (SUCCEEDED(hr)) hr = m_pGraph->AddFilter(filter, u"PlugIn xform");

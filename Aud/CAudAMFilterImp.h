@@ -45,7 +45,7 @@ class CAudAMFilterImp final : public ISourceAdvise {
 
   CAudDocument* m_pDoc;
   IBaseFilter* m_pPlugIn = nullptr;        // with a reference
-  IFxChain* m_pChain = nullptr;            // with a reference
+  IFxChain* m_pChain = nullptr;            // its owner outlives the run
   ITarvelinPlugIn* m_pTarvelin = nullptr;  // with a reference, when the effect has that face
   IGraphBuilder* m_pGraph = nullptr;
   IMediaControl* m_pControl = nullptr;

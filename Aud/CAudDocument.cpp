@@ -46,26 +46,20 @@ const FxCounts& CachedFxCounts() {
 
 template <class T>
 void TellChain(T* fx, CAudDocument* doc) {
-  IFxChain* chain = nullptr;
-  if (fx && SUCCEEDED(fx->GetFxChain(&chain)) && chain) {
-    chain->SetDocument(doc);
-    chain->Release();
-  }
+  if (IFxChain* chain = fx ? fx->GetChain() : nullptr) chain->SetDocument(doc);
 }
 
 // Whether every effect of the object's chain can be reached.
 template <class T>
 bool ChainReadable(T* fx) {
-  IFxChain* chain = nullptr;
-  if (FAILED(fx->GetFxChain(&chain)) || !chain) return false;
-  bool ok = true;
-  for (int i = 0, n = chain->GetFxCount(); ok && i < n; i++) {
-    IUnknown* e = nullptr;
-    ok = SUCCEEDED(chain->GetFx(i, &e)) && e;
-    if (e) e->Release();
+  IFxChain* chain = fx->GetChain();
+  if (!chain) return false;
+  for (int i = 0, n = chain->GetCount(); i < n; i++) {
+    IBaseFilter* e = nullptr;
+    if (!chain->GetObject(i, &e) || !e) return false;
+    e->Release();
   }
-  chain->Release();
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ CAudDocument* CAudDocument::Create() {
       }
       doc->m_ppLoop[i] = loop;
       loop->SetIndex(i);
-      if (loop->GetCaps() & FXLOOP_CAPS_DOCUMENT) TellChain(loop, doc);
+      if (loop->GetFlags() & FXLOOP_FLAG_CHAIN) TellChain(loop, doc);
     }
     if (c.nMasters > 0) doc->m_ppMaster = new IFxMaster*[(size_t)c.nMasters]();
     for (int i = 0; i < c.nMasters; i++) {
@@ -105,7 +99,7 @@ CAudDocument* CAudDocument::Create() {
         return nullptr;
       }
       doc->m_ppMaster[i] = master;
-      master->SetIndex(i);
+      master->SetOutputBus(i);
       TellChain(master, doc);
     }
     if (FAILED(f->CreateMixAutomation(&doc->m_pMixAutomation))) doc->m_pMixAutomation = nullptr;
@@ -311,6 +305,16 @@ BOOL CAudDocument::DestroyFxInsert(int nTrack) {
   if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertRemoved(GetTrack(nTrack, FALSE), ins);
   if (!m_inserts.RemoveKey(nTrack)) return FALSE;
   ins->Release();
+  return TRUE;
+}
+
+BOOL CAudDocument::AddFxInsert(int nTrack, IFxInsert* pInsert) {
+  IFxInsert* ins = nullptr;
+  if (!pInsert || m_inserts.Lookup(nTrack, &ins)) return FALSE;
+  CAudTrack* t = GetTrack(nTrack, TRUE);
+  m_inserts.SetAt(nTrack, pInsert);
+  TellChain(pInsert, this);
+  if (IAudTrackAdvise* a = TrackAdvise()) a->OnInsertAdded(t, pInsert);
   return TRUE;
 }
 

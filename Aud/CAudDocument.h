@@ -53,6 +53,10 @@ class CAudDocument {
   // Effects. The insert, loop and master pointers hold one reference each.
   IFxInsert* GetFxInsert(int nTrack, BOOL bCreate);
   BOOL DestroyFxInsert(int nTrack);
+  // Takes over the caller's reference to an insert made elsewhere (a song's
+  // restored one) under the track number; FALSE, nothing taken, when the
+  // number has an insert already.
+  BOOL AddFxInsert(int nTrack, IFxInsert* pInsert);
   void RenumberFxInsert(int nFrom, int nTo);
   CDict<int, IFxInsert*>& GetFxInserts() { return m_inserts; }
   static int GetFxLoopCount();

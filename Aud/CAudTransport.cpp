@@ -1,8 +1,13 @@
 #include "CAudTransport.h"
 
+#include <algorithm>
+
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudTrack.h"
+#include "CVideoGraph.h"
+#include "CVideoPlayer.h"
+#include "CVideoTrack.h"
 #include "win32/Win32Time.h"
 
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
@@ -30,9 +35,29 @@ CAudTransport::CLockHold::~CLockHold() {
   m_nLockWanted.fetch_sub(1);
 }
 
+namespace {
+
+// Whether the play document's video track has clips (gaps included).
+BOOL HasVideoClips() {
+  CAudDocument* doc = CAudTransport::m_pPlayDoc;
+  return doc && doc->GetVideoTrack()->GetClipCount(TRUE) > 0;
+}
+
+// Samples of the document's rate as 100 ns units, in 64 bits.
+LONGLONG SamplesToMediaTime(LONG lSamples, LONG lRate) { return lRate > 0 ? (LONGLONG)lSamples * 10000000LL / lRate : 0; }
+
+}  // namespace
+
 void CAudTransport::RecalcDurations() {
   m_lAudDuration = m_pPlayDoc ? m_pPlayDoc->CalcDuration() : 0;
-  m_lVidDuration = 0;
+  m_lVidDuration = GetVideoDuration();
+}
+
+LONG CAudTransport::GetVideoDuration() {
+  if (!m_pPlayDoc) return 0;
+  const LONGLONG d = m_pPlayDoc->GetVideoTrack()->GetDuration(FALSE);
+  const LONGLONG samples = d * m_pPlayDoc->GetSampleRate() / 10000000LL;
+  return (LONG)std::clamp<LONGLONG>(samples, 0, 0x7FFFFFFF);
 }
 
 BOOL CAudTransport::SetPlayDocument(CAudDocument* pDoc) {
@@ -41,7 +66,12 @@ BOOL CAudTransport::SetPlayDocument(CAudDocument* pDoc) {
   if (dev && pDoc) dev->SetFormat((int)pDoc->GetSampleRate(), pDoc->GetBitDepth());
   if (pDoc) pDoc->ScanForSoloTracks();
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnPlayDocChanged(pDoc);
-  RecalcDurations();
+  if (pDoc) {
+    // A clip whose file cannot be opened leaves the video unbuilt; the
+    // audio plays all the same.
+    if (HasVideoClips()) pDoc->GetVideoGraph()->Connect(FALSE);
+    RecalcDurations();
+  }
   return TRUE;
 }
 
@@ -62,8 +92,9 @@ BOOL CAudTransport::SetPosition(LONG lPosition) {
   if (lPosition < 0) return FALSE;
   lPosition = LoopTarget(lPosition);
   IWaveDev* dev = AudGetWaveDev();
-  // No video: its positioning always succeeds.
-  return dev ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : TRUE;
+  // The video goes first; without clips its positioning succeeds.
+  const BOOL video = SUCCEEDED(g_theVideoPlayer.SetVideoPosition(nullptr, lPosition, TIME_FORMAT_SAMPLE));
+  return dev && video ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : video;
 }
 
 LONG CAudTransport::GetPosition() {
@@ -72,6 +103,11 @@ LONG CAudTransport::GetPosition() {
   if (dev && (m_bEnableRecord || m_lAudDuration > 0)) {
     LONG pos = 0;
     r = SUCCEEDED(AudFail(dev->GetPosition(&pos))) ? pos : -1;
+  } else if (m_lVidDuration > 0) {
+    LONGLONG pos = 0;
+    r = SUCCEEDED(g_theVideoPlayer.GetVideoPosition(nullptr, &pos, TIME_FORMAT_SAMPLE))
+            ? (LONG)std::clamp<LONGLONG>(pos, 0, 0x7FFFFFFF)
+            : -1;
   }
   return r == -1 ? r : FoldIntoLoop(r);
 }
@@ -88,10 +124,14 @@ LONG CAudTransport::LoopTarget(LONG lPosition) {
 
 LONG CAudTransport::GetAudioDuration() { return m_pPlayDoc ? m_pPlayDoc->CalcDuration() : 0; }
 
-BOOL CAudTransport::IsPlaying() {
+BOOL CAudTransport::IsPlaying() { return IsPlayingAudio() || IsPlayingVideo(); }
+
+BOOL CAudTransport::IsPlayingAudio() {
   IWaveDev* dev = AudGetWaveDev();
   return dev && dev->IsPlaying();
 }
+
+BOOL CAudTransport::IsPlayingVideo() { return m_pPlayDoc && g_theVideoPlayer.IsPlaying(nullptr); }
 
 BOOL CAudTransport::IsRecording() {
   IWaveDev* dev = AudGetWaveDev();
@@ -100,14 +140,16 @@ BOOL CAudTransport::IsRecording() {
 
 BOOL CAudTransport::PreRoll() {
   if (!m_pPlayDoc) return FALSE;
-  RecalcDurations();
+  if (!g_theVideoPlayer.IsScrubbing()) RecalcDurations();
+  g_theVideoPlayer.PreRoll(nullptr);
   IWaveDev* dev = AudGetWaveDev();
   return dev ? SUCCEEDED(AudFail(dev->PreRoll())) : TRUE;
 }
 
 BOOL CAudTransport::Start() {
+  const BOOL video = m_pPlayDoc ? SUCCEEDED(g_theVideoPlayer.Start(nullptr)) : TRUE;
   IWaveDev* dev = AudGetWaveDev();
-  return dev ? SUCCEEDED(AudFail(dev->Start())) : TRUE;
+  return dev ? SUCCEEDED(AudFail(dev->Start())) : video;
 }
 
 BOOL CAudTransport::PumpData() {
@@ -116,7 +158,17 @@ BOOL CAudTransport::PumpData() {
   BOOL ok = TRUE;
   if (m_nLockWanted.fetch_add(1) == 0) {
     std::lock_guard<std::mutex> g(m_lock);
+    CAudDocument* doc = m_pPlayDoc;
+    const BOOL video = doc && m_lVidDuration > 0 && !g_theVideoPlayer.IsScrubbing();
+    if (video && g_theVideoPlayer.IsPaused(nullptr)) g_theVideoPlayer.Start(nullptr);
     ok = SUCCEEDED(AudFail(dev->PumpData()));
+    if (doc && m_lVidDuration > 0 && g_theVideoPlayer.GetLoopFrom() >= 0 && m_bLoopBack.exchange(FALSE)) {
+      // The audio jumped back at the report; the video follows, less the
+      // time since.
+      const LONGLONG since = (LONGLONG)(timeGetTime() - m_dwMsecLoopNotify.load()) * 10000;
+      g_theVideoPlayer.Loop(TRUE, m_rtLoopDelta.load() - since);
+      m_rtLoopDelta = 0;
+    }
   }
   m_nLockWanted.fetch_sub(1);
   return ok;
@@ -131,12 +183,18 @@ BOOL CAudTransport::IsMoreAudioRemaining() {
   return SUCCEEDED(dev->GetPosition(&pos)) && pos < m_lAudDuration;
 }
 
+BOOL CAudTransport::IsMoreVideoRemaining() { return g_theVideoPlayer.IsMoreVideoRemaining(nullptr, nullptr); }
+
 BOOL CAudTransport::Stop() {
   BOOL ok = TRUE;
   IWaveDev* dev = AudGetWaveDev();
   if (dev && m_pPlayDoc) {
     ok = SUCCEEDED(AudFail(dev->Stop()));
     ok = SUCCEEDED(AudFail(dev->EndStop())) && ok;
+    // A cut list keeps its graph built when paused.
+    const HRESULT hr = g_theVideoPlayer.IsUsingCutList(nullptr) ? g_theVideoPlayer.Pause(nullptr)
+                                                               : g_theVideoPlayer.Stop(nullptr);
+    ok = SUCCEEDED(hr) && ok;
   }
   m_bEnableRecord = FALSE;
   return ok;
@@ -152,6 +210,10 @@ BOOL CAudTransport::EnableLoopPlay(LONG lFrom, LONG lThru) {
     m_bLoopEnabled = TRUE;
   }
   if (m_bLoopEnabled) m_lLoopFrom = lFrom, m_lLoopThru = lThru;
+  if (m_bLoopEnabled && HasVideoClips()) {
+    const LONG rate = m_pPlayDoc->GetSampleRate();
+    m_bLoopEnabled = SUCCEEDED(g_theVideoPlayer.SetLoop(SamplesToMediaTime(lFrom, rate), SamplesToMediaTime(lThru, rate)));
+  }
   m_bLoopBack = FALSE;
   m_rtLoopDelta = 0;
   return m_bLoopEnabled;
@@ -161,6 +223,10 @@ BOOL CAudTransport::DisableLoopPlay() {
   m_bLoopEnabled = FALSE;
   IWaveDev* dev = AudGetWaveDev();
   BOOL ok = dev ? SUCCEEDED(AudFail(dev->DisableLoopPlay())) : TRUE;
+  if (HasVideoClips()) {
+    g_theVideoPlayer.ResetLoop();
+    ok = TRUE;
+  }
   m_bLoopBack = FALSE;
   m_rtLoopDelta = 0;
   m_lLoopFrom = m_lLoopThru = -1;

@@ -12,8 +12,9 @@ class CAudTimeMaster;
 
 // The host's one way to the wave-device driver's transport: the play
 // document, position, preroll, start, pump, stop, loop, punch and record.
-// Without a driver, commands answer TRUE and queries FALSE or 0. This build
-// has no video player: every video step answers "no clips".
+// Without a driver, commands answer TRUE and queries FALSE or 0. The play
+// document's video track is kept in step through the video player; a
+// track without clips takes part in nothing.
 class CAudTransport {
  public:
   // The document whose audio the driver plays (null: none); the driver
@@ -33,7 +34,12 @@ class CAudTransport {
   static LONG FoldIntoLoop(LONG lPosition);
   static LONG LoopTarget(LONG lPosition);
   static LONG GetAudioDuration();
+  // The video track's length in samples of the document's rate.
+  static LONG GetVideoDuration();
+  // Audio or video plays.
   static BOOL IsPlaying();
+  static BOOL IsPlayingAudio();
+  static BOOL IsPlayingVideo();
   static BOOL IsRecordEnabled() { return m_bEnableRecord; }
   static BOOL IsRecording();
   static BOOL PreRoll();
@@ -42,7 +48,8 @@ class CAudTransport {
   // lock: a pump never waits behind a record change.
   static BOOL PumpData();
   static BOOL IsMoreAudioRemaining();
-  static BOOL IsMoreVideoRemaining() { return FALSE; }
+  // While the video plays, TRUE before the start of its last frame.
+  static BOOL IsMoreVideoRemaining();
   // Clears the record request in every case.
   static BOOL Stop();
   // An empty range (from >= thru) is no loop: FALSE, loop play off.

@@ -53,6 +53,7 @@ class CVideoPlayer {
   BOOL IsMoreVideoRemaining(LONGLONG* duration, LONGLONG* position);
   // S_FALSE without clips or animation.
   HRESULT EnableScrubbing(BOOL on);
+  BOOL IsScrubbing() const { return m_bScrubbing; }
   HRESULT ScrubTo(LONG samples);
   // Moves the video by the loop when it reached the loop's end (forced: at
   // once, the audio having jumped), offset early; S_FALSE when it had not.

@@ -6,47 +6,84 @@
 
 class CAudDocument;
 
-// An effect chain: the effects of one insert, loop or master, in order.
-struct IFxChain : public IUnknown {
+class CEffect;
+class IBaseFilter;
+struct FXPLUGININFO;
+
+// An effect chain: the plug-ins of one insert, loop or master, in the order
+// they process. It has no IUnknown: it lives inside its owner (the insert,
+// loop or master) and dies with it. Indexes count from 0; Insert and
+// InsertEffect take -1 to append. Slot order is the contract.
+struct IFxChain {
+  virtual int GetCount() = 0;
+  // Makes the plug-in of the class and puts it before the entry at index.
+  virtual BOOL Insert(int index, const CLSID* clsid) = 0;
+  virtual BOOL Remove(int index) = 0;
+  // The entry's class id and name as the driver lists it (152 bytes).
+  virtual BOOL GetInfo(int index, FXPLUGININFO* info) = 0;
+  // The entry's filter with one reference for the caller; FALSE for an
+  // empty entry.
+  virtual BOOL GetObject(int index, IBaseFilter** out) = 0;
+  virtual BOOL Move(int index, IFxChain* dest, int destIndex) = 0;
+  virtual void RemoveAll() = 0;
+  virtual int GetBypass() = 0;
+  virtual void SetBypass(int value) = 0;
+  // Takes the document's live graph down so that the filters may join
+  // another graph.
+  virtual HRESULT DismantleGraph() = 0;
   // The document whose tracks the chain processes (no reference).
-  STDMETHOD(SetDocument)(CAudDocument* doc) = 0;
-  STDMETHOD_(int, GetFxCount)() = 0;
-  // The effect at index with a reference for the caller.
-  STDMETHOD(GetFx)(int index, IUnknown** out) = 0;
+  virtual void SetDocument(CAudDocument* doc) = 0;
+  virtual CAudDocument* GetDocument() = 0;
+  // Puts an existing entry of this driver before the index.
+  virtual BOOL InsertEffect(int index, CEffect* effect) = 0;
 
 protected:
   ~IFxChain() = default;
 };
 
-// The effect chain of one track.
+// The effect chain of one track. The option value is the engine's: the
+// driver keeps it.
 class IFxInsert : public IUnknown {
 public:
-  // The chain with a reference for the caller.
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  // The embedded chain: never null, no reference added.
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
 
 protected:
   ~IFxInsert() = default;
 };
 
-// Bit of IFxLoop::GetCaps: the loop's chain wants to know its document.
-constexpr DWORD FXLOOP_CAPS_DOCUMENT = 4;
+// Bits of IFxLoop::GetFlags: the loop has an output bus of its own (kept in
+// song files), and it carries a chain that belongs to the document.
+constexpr DWORD FXLOOP_FLAG_OUTPUT = 2;
+constexpr DWORD FXLOOP_FLAG_CHAIN = 4;
 
-// One effect loop (aux bus) of the document.
+// One effect loop (aux bus) of the document: the effects on its return.
 class IFxLoop : public IUnknown {
 public:
-  STDMETHOD(SetIndex)(int index) = 0;
-  STDMETHOD_(DWORD, GetCaps)() = 0;
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
+  STDMETHOD_(void, SetOutputBus)(int bus) = 0;
+  STDMETHOD_(int, GetOutputBus)() = 0;
+  STDMETHOD_(void, SetIndex)(int index) = 0;
+  STDMETHOD_(int, GetIndex)() = 0;
+  STDMETHOD_(DWORD, GetFlags)() = 0;
+  STDMETHOD_(LPCSTR, GetName)() = 0;
 
 protected:
   ~IFxLoop() = default;
 };
 
-// One master effect of the document.
+// One master effect of the document: the effects on one output.
 class IFxMaster : public IUnknown {
 public:
-  STDMETHOD(SetIndex)(int index) = 0;
-  STDMETHOD(GetFxChain)(IFxChain** out) = 0;
+  STDMETHOD_(IFxChain*, GetChain)() = 0;
+  STDMETHOD_(void, SetOption)(int value) = 0;
+  STDMETHOD_(int, GetOption)() = 0;
+  STDMETHOD_(void, SetOutputBus)(int bus) = 0;
+  STDMETHOD_(int, GetOutputBus)() = 0;
 
 protected:
   ~IFxMaster() = default;

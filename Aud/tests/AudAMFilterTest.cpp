@@ -44,16 +44,25 @@ struct ProgressLog : CAudProgressAdvise {
 // A chain of effects as the driver's factory would hand one out; a null
 // entry is an empty slot.
 struct TestChain : IFxChain {
-  HRESULT QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT SetDocument(CAudDocument*) override { return S_OK; }
-  int GetFxCount() override { return (int)fx.size(); }
-  HRESULT GetFx(int i, IUnknown** out) override {
-    *out = nullptr;
-    if (!fx[(size_t)i]) return E_FAIL;
-    return fx[(size_t)i]->QueryInterface(IID_IUnknown, (void**)out);
+  int GetCount() override { return (int)fx.size(); }
+  BOOL Insert(int, const CLSID*) override { return FALSE; }
+  BOOL Remove(int) override { return FALSE; }
+  BOOL GetInfo(int, FXPLUGININFO*) override { return FALSE; }
+  BOOL GetObject(int i, IBaseFilter** out) override {
+    if (!fx[(size_t)i]) return FALSE;
+    *out = fx[(size_t)i];
+    (*out)->AddRef();
+    return TRUE;
   }
+  BOOL Move(int, IFxChain*, int) override { return FALSE; }
+  void RemoveAll() override {}
+  int GetBypass() override { return 0; }
+  void SetBypass(int) override {}
+  HRESULT DismantleGraph() override { return ++dismantled, S_OK; }
+  void SetDocument(CAudDocument*) override {}
+  CAudDocument* GetDocument() override { return nullptr; }
+  BOOL InsertEffect(int, CEffect*) override { return FALSE; }
+  int dismantled = 0;
   std::vector<CTestEffect*> fx;
 };
 
@@ -288,6 +297,7 @@ TEST_F(AudAMFilterTest, AChainRunsItsInsertsInOrderAndPassesAnEmptySlotBy) {
   const std::vector<int> x = Samples(a);
   CAudAMFilter f(m_doc.get(), &chain);
   ASSERT_TRUE(f.ApplyFilters(t, 3)) << std::hex << theAudHR.load();
+  EXPECT_EQ(chain.dismantled, 1) << "the chain's filters leave the live graph first";
   const std::vector<int> g = Samples(a);
   ASSERT_EQ(g.size(), x.size() + 10);
   for (size_t i = 0; i < g.size(); i++) {

@@ -398,6 +398,49 @@ TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {
   EXPECT_EQ(g_theVideoPlayer.Start(nullptr), E_FAIL) << "start needs a paused graph";
 }
 
+TEST_F(VideoGraphTest, TheTransportKeepsThePlayDocumentsVideoInStep) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_TRUE(CAudTransport::SetPlayDocument(m_doc.get()));
+  EXPECT_TRUE(Graph()->IsBuilt()) << "the play document's video is connected";
+  EXPECT_EQ(CAudTransport::GetVideoDuration(), 88200) << "2 s at 44.1 kHz";
+  EXPECT_EQ(CAudTransport::m_lVidDuration, 88200);
+  // The video moves first, in samples.
+  ASSERT_TRUE(CAudTransport::SetPosition(22050));
+  LONGLONG p = 0;
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(p, 5000000);
+
+  ASSERT_TRUE(CAudTransport::PreRoll());
+  EXPECT_TRUE(g_theVideoPlayer.IsPaused(nullptr));
+  EXPECT_FALSE(CAudTransport::Start()) << "the test device refuses to start: its answer decides";
+  EXPECT_TRUE(CAudTransport::IsPlayingVideo());
+  EXPECT_TRUE(CAudTransport::IsPlaying());
+  EXPECT_FALSE(CAudTransport::IsPlayingAudio());
+  EXPECT_TRUE(CAudTransport::IsMoreVideoRemaining());
+
+  // A loop of 1 s to 1.5 s reaches the video; a jump reported by the
+  // device brings the video back at the next pump.
+  ASSERT_TRUE(CAudTransport::EnableLoopPlay(44100, 66150));
+  LONGLONG from = 0, thru = 0;
+  ASSERT_EQ(g_theVideoPlayer.GetLoop(&from, &thru), S_OK);
+  EXPECT_EQ(from, 10000000);
+  EXPECT_EQ(thru, 15000000);
+  ASSERT_EQ(Graph()->SetPosition(16000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  CAudTransport::LoopBack(0);
+  ASSERT_TRUE(CAudTransport::PumpData());
+  EXPECT_FALSE(CAudTransport::IsLoopBackPending());
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_GE(p, 10000000);
+  EXPECT_LT(p, 15000000);
+
+  ASSERT_TRUE(CAudTransport::Stop());
+  EXPECT_FALSE(CAudTransport::IsPlayingVideo());
+  EXPECT_TRUE(CAudTransport::DisableLoopPlay());
+  EXPECT_FALSE(g_theVideoPlayer.IsLoopPlayEnabled());
+  CAudTransport::SetPlayDocument(nullptr);
+}
+
 struct Cancel : CAudProgressAdvise {
   BOOL OnProgress(LONG done, LONG, LPCSTR, DWORD) override { return done < 10; }
 };

@@ -237,11 +237,8 @@ void CAudAdviseSink::OnTrackRemoved(CAudTrack* pTrack) {
 
 void CAudAdviseSink::OnInsertAdded(CAudTrack* pTrack, IFxInsert* pInsert) {
   CAutoLock lock(&AdviseLock());
-  IFxChain* chain = nullptr;
-  if (pInsert && pTrack && SUCCEEDED(pInsert->GetFxChain(&chain)) && chain) {
-    chain->SetDocument(pTrack->GetDocument());
-    chain->Release();
-  }
+  IFxChain* chain = pInsert && pTrack ? pInsert->GetChain() : nullptr;
+  if (chain) chain->SetDocument(pTrack->GetDocument());
 }
 
 void CAudAdviseSink::OnInsertRemoved(CAudTrack* pTrack, IFxInsert*) {

@@ -4,12 +4,15 @@
 
 #include "AudLibrary.h"
 #include "CAudArchive.h"
+#include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CEvent.h"
 #include "CFile.h"
+#include "CMemFile.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
+#include "CVideoTrack.h"
 #include "SongChunkIO.h"
 
 void CSeqSongAudioIO::Install() { SeqSetSongAudioIO(&Get()); }
@@ -69,10 +72,24 @@ BOOL CSeqSongAudioIO::SaveFxLoops(CFile&, CSeq*) { return TRUE; }
 int CSeqSongAudioIO::LoadFxMasters(CFile& body, CSeq* pSeq) { return KeepBody(body, pSeq, 56); }
 BOOL CSeqSongAudioIO::SaveFxMasters(CFile&, CSeq*) { return TRUE; }
 
-// No video player in this build: the clip list is kept as read by the
-// song file (S_FALSE).
-HRESULT CSeqSongAudioIO::LoadVideoClips(CFile&, CSeq*) { return S_FALSE; }
-HRESULT CSeqSongAudioIO::SaveVideoClips(CFile&, CSeq*) { return S_OK; }
+// The clip list goes to the song's video track; a song without an audio
+// document keeps it as read (S_FALSE).
+HRESULT CSeqSongAudioIO::LoadVideoClips(CFile& body, CSeq* pSeq) {
+  if (!pSeq || !pSeq->m_pAudDoc) return S_FALSE;
+  const HRESULT hr = pSeq->m_pAudDoc->GetVideoTrack()->LoadClips(&body, TRUE);
+  return hr == 1 ? SONGAUDIO_VIDEO_OFFLINE : hr;
+}
+
+// A track without clips writes nothing: the chunk stays as small as a song
+// without video always had it.
+HRESULT CSeqSongAudioIO::SaveVideoClips(CFile& body, CSeq* pSeq) {
+  if (!pSeq || !pSeq->m_pAudDoc) return S_OK;
+  CMemFile clips;
+  const HRESULT hr = pSeq->m_pAudDoc->GetVideoTrack()->SaveClips(&clips);
+  if (FAILED(hr)) return hr;
+  if (clips.GetLength() > 2) body.Write(clips.GetBufferPtr(), (UINT)clips.GetLength());
+  return S_OK;
+}
 
 BOOL CSeqSongAudioIO::LoadEnvelopes(CFile& file, CAudEvent* pAudio) {
   return pAudio && pAudio->LoadEnvelopes(&file);

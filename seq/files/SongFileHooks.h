@@ -17,6 +17,8 @@ class CSeq;
 class CAudEvent;
 class CChunkIn;
 
+constexpr HRESULT SONGAUDIO_VIDEO_OFFLINE = 2;
+
 struct SeqSongFileHooks {
   // Foreign formats. Readers restart the result at 12 and set the song's
   // file format code. Unset: such files load as unknown format (2) and save
@@ -42,7 +44,9 @@ class ISongAudioIO {
   virtual BOOL SaveFxLoops(CFile& body, CSeq* pSeq) = 0;
   virtual int LoadFxMasters(CFile& body, CSeq* pSeq) = 0;
   virtual BOOL SaveFxMasters(CFile& body, CSeq* pSeq) = 0;
-  // Chunk 66: HRESULT of the video track's clip list.
+  // Chunk 66: HRESULT of the video track's clip list. S_FALSE: the engine
+  // cannot take it (kept as read); SONGAUDIO_VIDEO_OFFLINE: taken, a file
+  // is missing (its clip stays offline); E_FAIL: a damaged record.
   virtual HRESULT LoadVideoClips(CFile& body, CSeq* pSeq) = 0;
   virtual HRESULT SaveVideoClips(CFile& body, CSeq* pSeq) = 0;
   // Chunk 65 and 67 entries of one audio event.

@@ -208,7 +208,9 @@ void ReadVideoChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   }
   CBodyFile body(in);
   HRESULT hr = pAudio->LoadVideoClips(body, pSeq);
-  if (hr == E_FAIL) SongFileFail(r, SEQFILE_READ_ERROR);
+  if (hr == SONGAUDIO_VIDEO_OFFLINE) {
+    if (pCtx) pCtx->missingVideo = 1;
+  } else if (hr == E_FAIL) SongFileFail(r, SEQFILE_READ_ERROR);
   else if (FAILED(hr)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
   else if (hr == S_FALSE) {
     // The engine cannot take the video: it stays with the song as read.

@@ -38,24 +38,50 @@ inline Wide Div(Wide n, Wide d) {
   return n / d;
 }
 
-// The last entry whose key is at or before v (the first when none is),
-// trying the hint and the entry after it before bisecting: playback and
-// the views convert times that move forward by a little at a time. The
-// hint is only a guess, checked against the entries, so a stale one (or
-// another thread's) costs a bisection and never a wrong answer.
+// The last entry whose key is at or before v (the first when none is).
+// Playback and the views convert times that move forward by a little at a
+// time: the hint's entry is tried first, then a few doubling steps forward
+// from it, before a bisection of what remains. Lookups in scattered order
+// (a view drawing a long song) would only pay for the tries, so the hint
+// also records whether the last answer lay near it, and when it did not the
+// next lookup bisects at once. The hint is only a guess, checked against
+// the entries, so a stale one (or another thread's) costs a bisection and
+// never a wrong answer.
 template <class K, class V>
 int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, V v, std::atomic<int>& hint) {
+  constexpr int kFar = 1 << 30;  // the last answer was not near its hint
+  constexpr int kNear = 15;      // entries the gallop below can reach
   const int n = entries.Count();
-  int h = hint.load(std::memory_order_relaxed);
-  for (int k = 0; k < 2 && h + k < n; k++) {
-    int i = h + k;
-    if (i >= 0 && entries[i].*pKey <= v && (i + 1 == n || v < entries[i + 1].*pKey)) {
-      if (k) hint.store(i, std::memory_order_relaxed);
-      return i;
+  if (n <= 0) return 0;
+  const int h = hint.load(std::memory_order_relaxed);
+  int lo = 0;
+  int hi = n;  // the answer lies in [lo, hi)
+  if (!(h & kFar) && h >= 0 && h < n && !(v < entries[h].*pKey)) {
+    lo = h;
+    for (int step = 1; step <= 8; step *= 2) {
+      const int next = lo + step;
+      if (next >= n) break;
+      if (v < entries[next].*pKey) {
+        hi = next;
+        break;
+      }
+      lo = next;
     }
   }
-  int i = entries.FindLast(pKey, v);
-  hint.store(i, std::memory_order_relaxed);
+  // Branchless bisection of [lo, hi): the step is a conditional move, and
+  // both entries the next step may read are fetched while this one waits.
+  const CTempoEntry* base = &entries[lo];
+  int len = hi - lo;
+  while (len > 1) {
+    const int half = len / 2;
+    __builtin_prefetch(base + half / 2);
+    __builtin_prefetch(base + half + half / 2);
+    base += (base[half].*pKey <= v) ? half : 0;
+    len -= half;
+  }
+  const int i = (int)(base - &entries[0]);
+  const int last = h & ~kFar;
+  hint.store((i >= last && i - last <= kNear) ? i : (i | kFar), std::memory_order_relaxed);
   return i;
 }
 

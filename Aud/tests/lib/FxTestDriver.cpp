@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "FxTestLog.h"
+#include "../TestEffectFilter.h"
 
 #include "AudIds.h"
 #include "CDosFileSys.h"
@@ -38,51 +40,165 @@ public:
   }
 };
 
-class CTestChain : public CCounted<IFxChain> {
-public:
-  HRESULT SetDocument(CAudDocument* doc) override {
-    m_pDoc = doc;
-    return S_OK;
-  }
-  int GetFxCount() override { return 0; }
-  HRESULT GetFx(int, IUnknown** out) override {
-    *out = nullptr;
-    return E_INVALIDARG;
-  }
-  CAudDocument* m_pDoc = nullptr;
+// The plug-ins the factory lists: a saving one, one without settings, one
+// that cannot be made although listed, and the successor of an old class.
+struct CTestPlugInKind {
+  CLSID clsid;
+  const char* name;
+  bool persist;   // answers IPersistStream
+  bool makeable;
+};
+const CTestPlugInKind g_kinds[] = {
+    {{0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}}, "Test Gain", true, true},
+    {{0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}}, "Test Plain", false, true},
+    {{0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 3}}, "Test Broken", true, false},
+    {{0xB96A37C0, 0x7BB8, 0x11D1, {0x81, 0x1C, 0x00, 0x60, 0x08, 0x17, 0xC3, 0xC9}}, "Test Successor", true, true},
 };
 
-// The chain of an effect object, made with it.
+const CTestPlugInKind* FindKind(const CLSID& clsid) {
+  for (const CTestPlugInKind& k : g_kinds)
+    if (k.clsid == clsid) return &k;
+  return nullptr;
+}
+
+std::string Hex(const BYTE* p, size_t n) {
+  std::string s;
+  char b[4];
+  for (size_t i = 0; i < n; i++) snprintf(b, sizeof b, "%02x", p[i]), s += b;
+  return s;
+}
+
+// A plug-in: the test effect with its settings as plain bytes. A load of
+// bytes that begin with 0xBD is refused; settings that begin with 0xEE
+// cannot be saved.
+class CTestPlugIn : public CTestEffect, public IPersistStream {
+public:
+  explicit CTestPlugIn(const CTestPlugInKind& k) : CTestEffect(Options{}), m_kind(k) {
+    ++g_live;
+    m_state = {0x11, 0x22};
+  }
+  ~CTestPlugIn() override { --g_live; }
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override {
+    if (m_kind.persist && (iid == IID_IPersistStream || iid == IID_IPersist)) {
+      *out = static_cast<IPersistStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return CTestEffect::NonDelegatingQueryInterface(iid, out);
+  }
+  HRESULT GetClassID(CLSID* out) override { return (*out = m_kind.clsid), S_OK; }
+  HRESULT IsDirty() override { return S_FALSE; }
+  HRESULT Load(IStream* stream) override {
+    std::vector<BYTE> bytes;
+    BYTE b[64];
+    ULONG n = 0;
+    while (SUCCEEDED(stream->Read(b, sizeof b, &n)) && n > 0) bytes.insert(bytes.end(), b, b + n);
+    g_log.fx.push_back(std::string("load ") + m_kind.name + " " + Hex(bytes.data(), bytes.size()));
+    if (!bytes.empty() && bytes[0] == 0xBD) return E_FAIL;
+    m_state = bytes;
+    return S_OK;
+  }
+  HRESULT Save(IStream* stream, BOOL) override {
+    if (!m_state.empty() && m_state[0] == 0xEE) return E_FAIL;
+    ULONG n = 0;
+    return m_state.empty() ? S_OK : stream->Write(m_state.data(), (ULONG)m_state.size(), &n);
+  }
+  HRESULT GetSizeMax(ULARGE_INTEGER* size) override { return (size->QuadPart = m_state.size()), S_OK; }
+
+  const CTestPlugInKind& m_kind;
+  std::vector<BYTE> m_state;
+};
+
+// A chain of plug-ins made by class id from the factory's list.
+class CTestChain : public IFxChain {
+public:
+  ~CTestChain() {
+    for (CTestPlugIn* p : m_fx) p->Release();
+  }
+  int GetCount() override { return (int)m_fx.size(); }
+  BOOL Insert(int index, const CLSID* clsid) override {
+    const CTestPlugInKind* k = clsid ? FindKind(*clsid) : nullptr;
+    if (index < -1 || index > GetCount()) return FALSE;
+    g_log.fx.push_back(std::string("insert ") + (k ? k->name : "unknown"));
+    if (!k || !k->makeable) return FALSE;
+    auto* p = new CTestPlugIn(*k);
+    m_fx.insert(index < 0 ? m_fx.end() : m_fx.begin() + index, p);
+    return TRUE;
+  }
+  BOOL Remove(int index) override {
+    if (index < 0 || index >= GetCount()) return FALSE;
+    m_fx[(size_t)index]->Release();
+    m_fx.erase(m_fx.begin() + index);
+    return TRUE;
+  }
+  BOOL GetInfo(int index, FXPLUGININFO* info) override {
+    if (index < 0 || index >= GetCount()) return FALSE;
+    *info = FXPLUGININFO{};
+    info->clsid = m_fx[(size_t)index]->m_kind.clsid;
+    snprintf(info->szName, sizeof info->szName, "%s", m_fx[(size_t)index]->m_kind.name);
+    info->dwFlags = info->dwReserved = 1;
+    return TRUE;
+  }
+  BOOL GetObject(int index, IBaseFilter** out) override {
+    if (index < 0 || index >= GetCount()) return FALSE;
+    *out = m_fx[(size_t)index];
+    (*out)->AddRef();
+    return TRUE;
+  }
+  BOOL Move(int, IFxChain*, int) override { return FALSE; }
+  void RemoveAll() override {
+    while (GetCount()) Remove(0);
+  }
+  int GetBypass() override { return m_nBypass; }
+  void SetBypass(int v) override { m_nBypass = v; }
+  HRESULT DismantleGraph() override { return S_OK; }
+  void SetDocument(CAudDocument* doc) override { m_pDoc = doc; }
+  CAudDocument* GetDocument() override { return m_pDoc; }
+  BOOL InsertEffect(int, CEffect*) override { return FALSE; }
+
+  // Test access: the settings of the plug-in at index.
+  std::vector<BYTE>& State(int index) { return m_fx[(size_t)index]->m_state; }
+
+private:
+  std::vector<CTestPlugIn*> m_fx;
+  CAudDocument* m_pDoc = nullptr;
+  int m_nBypass = 0;
+};
+
+// An effect object with its chain and option value.
 template <class Base>
 class CWithChain : public CCounted<Base> {
 public:
-  CWithChain() : m_pChain(new CTestChain) {}
-  ~CWithChain() override { m_pChain->Release(); }
-  HRESULT GetFxChain(IFxChain** out) override {
-    m_pChain->AddRef();
-    *out = m_pChain;
-    return S_OK;
-  }
+  IFxChain* GetChain() override { return &m_chain; }
+  void SetOption(int v) override { m_nOption = v; }
+  int GetOption() override { return m_nOption; }
 
 protected:
-  CTestChain* m_pChain;
+  CTestChain m_chain;
+  int m_nOption = 0;
 };
 
 class CTestInsert : public CWithChain<IFxInsert> {};
 
+// Loop 0 has an output bus and a chain; the others neither.
 class CTestLoop : public CWithChain<IFxLoop> {
 public:
-  HRESULT SetIndex(int index) override {
-    m_nIndex = index;
-    return S_OK;
-  }
-  DWORD GetCaps() override { return m_nIndex == 0 ? FXLOOP_CAPS_DOCUMENT : 0; }
+  void SetOutputBus(int bus) override { m_nBus = bus; }
+  int GetOutputBus() override { return m_nBus; }
+  void SetIndex(int index) override { m_nIndex = index; }
+  int GetIndex() override { return m_nIndex; }
+  DWORD GetFlags() override { return m_nIndex == 0 ? FXLOOP_FLAG_OUTPUT | FXLOOP_FLAG_CHAIN | 1 : 0; }
+  LPCSTR GetName() override { return "Aux"; }
   int m_nIndex = -1;
+  int m_nBus = 0;
 };
 
 class CTestMaster : public CWithChain<IFxMaster> {
 public:
-  HRESULT SetIndex(int) override { return S_OK; }
+  void SetOutputBus(int bus) override { m_nBus = bus; }
+  int GetOutputBus() override { return m_nBus; }
+  int m_nBus = 0;
 };
 
 // A found control: logs what is set on it.
@@ -140,8 +256,15 @@ public:
 
 class CTestFxFactory : public IFxFactory {
 public:
-  int GetPlugInCount() override { return 0; }
-  HRESULT GetPlugInInfo(int, FXPLUGININFO*) override { return E_INVALIDARG; }
+  int GetPlugInCount() override { return (int)(sizeof g_kinds / sizeof g_kinds[0]); }
+  HRESULT GetPlugInInfo(int index, FXPLUGININFO* info) override {
+    if (index < 0 || index >= GetPlugInCount() || !info) return E_INVALIDARG;
+    *info = FXPLUGININFO{};
+    info->clsid = g_kinds[index].clsid;
+    snprintf(info->szName, sizeof info->szName, "%s", g_kinds[index].name);
+    info->dwFlags = info->dwReserved = 1;
+    return S_OK;
+  }
   HRESULT CreateFxInsert(IFxInsert** out) override { return (*out = new CTestInsert), S_OK; }
   HRESULT CreateFxLoop(IFxLoop** out) override { return (*out = new CTestLoop), S_OK; }
   HRESULT CreateFxMaster(IFxMaster** out) override { return (*out = new CTestMaster), S_OK; }

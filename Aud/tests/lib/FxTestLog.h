@@ -35,6 +35,9 @@ struct CFxTestLog {
   std::vector<std::string> params;
   // Point lists sent: "<lookup> <index> p<param> t<time> v<value> s<shape>".
   std::vector<std::string> points;
+  // The effect chains' plug-ins: "insert <name>" (also refused ones, name
+  // "unknown" for a class the list lacks), "load <name> <hex bytes>".
+  std::vector<std::string> fx;
 };
 
 typedef CFxTestLog* (*LPFXTESTLOG)();

@@ -18,9 +18,12 @@
 #include "CSeqSongAudioIO.h"
 #include "CStream.h"
 #include "CTrack.h"
+#include "CVideoClip.h"
+#include "CVideoTrack.h"
 #include "SongFile.h"
 #include "SongFileTestSupport.h"
 #include "TestEnv.h"
+#include "../../../platform/video/tests/VideoFixtures.h"
 
 using namespace songtest;
 
@@ -61,6 +64,27 @@ std::map<int, std::vector<std::string>> AudioChunks(const std::string& file) {
   for (const auto& [id, body] : SplitChunks(file))
     if (id == 33 || id == 49 || id == 51 || id == 56 || id == 65 || id == 66 || id == 67) m[id].push_back(body);
   return m;
+}
+
+std::string U64(LONGLONG v) { return U32((DWORD)v) + U32((DWORD)((ULONGLONG)v >> 32)); }
+
+// A video track's record: clips that name a file, each placed and trimmed.
+struct VideoClipRec {
+  std::string path;
+  LONGLONG position, trimStart, trimEnd;
+};
+std::string VideoRecord(const std::vector<VideoClipRec>& clips) {
+  std::string r = U16((int)clips.size());
+  for (const VideoClipRec& c : clips)
+    r += U16((int)c.path.size() + 1) + c.path + std::string(1, '\0') + U64(c.position) + U64(c.trimStart) + U64(c.trimEnd);
+  return r;
+}
+
+bool HasOfflineClip(CSeq* s) {
+  CVideoTrack* t = s->m_pAudDoc->GetVideoTrack();
+  for (int i = 0; i < t->GetClipCount(TRUE); i++)
+    if (t->GetClip(i)->IsOffline()) return true;
+  return false;
 }
 
 // Replaces the body of the first chunk of the id.
@@ -142,10 +166,11 @@ TEST_F(SongAudioFile, ASongWithAudioComesBackByteForByte) {
   std::string first = SaveToBytes(song, &r);
   ASSERT_EQ(r, SEQFILE_SUCCESS);
   CSeq::Destroy(song);
-  // Effects and video this build keeps as read.
+  // Effects this driver cannot make are kept as read; the video's file is
+  // missing, its clip kept offline.
   first = WithBody(first, 51, "effects loops");
   first = WithBody(first, 56, "master effects");
-  first = WithBody(first, 66, U16(0) + "video clips");
+  first = WithBody(first, 66, U16(0) + VideoRecord({{m_dir + "/gone.avi", 50000000, 0, 20000000}}));
 
   CSeq* back = CSeq::Create();
   EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_EFFECTS_LOST);
@@ -157,6 +182,7 @@ TEST_F(SongAudioFile, ASongWithAudioComesBackByteForByte) {
   EXPECT_EQ(events[0]->GetVolume(), 20000);
   EXPECT_EQ(events[2]->GetHotSpot(), 11);
   ASSERT_NE(events[2]->GetAutomationTrack(AUDENV_VOLUME), nullptr);
+  EXPECT_TRUE(HasOfflineClip(back));
   std::string second = SaveToBytes(back, &r);
   ASSERT_EQ(r, SEQFILE_SUCCESS);
   EXPECT_EQ(AudioChunks(second), AudioChunks(first));
@@ -197,6 +223,45 @@ TEST_F(SongAudioFile, AMovedWaveFileLeavesSilenceAndItsPathIsKept) {
   EXPECT_EQ(Samples(events[0])[0], 1) << "the other file is there";
   EXPECT_EQ(SaveToBytes(back), first);
   CSeq::Destroy(back);
+}
+
+TEST_F(SongAudioFile, TheVideoTrackLoadsAndSavesWithTheSong) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  CSeq* song = MakeSong();
+  // A clip at 5 s: the track plays a gap before it.
+  CVideoClip* clip = nullptr;
+  CVideoTrack* track = song->m_pAudDoc->GetVideoTrack();
+  ASSERT_EQ(track->AddClip(fx.avi.c_str(), &clip, TRUE), S_OK);
+  ASSERT_EQ(track->MoveClip(track->GetClipCount(TRUE) - 1, 50000000), S_OK);
+  int r = 0;
+  const std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+  const std::string record = AudioChunks(first)[66].at(0);
+  EXPECT_EQ(record.substr(0, 4), U16(0) + U16(1)) << "one clip names a file";
+
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  CVideoTrack* got = back->m_pAudDoc->GetVideoTrack();
+  ASSERT_EQ(got->GetClipCount(FALSE), 1);
+  EXPECT_EQ(got->GetClipCount(TRUE), 2) << "the gap before the clip is made again";
+  EXPECT_EQ(got->GetClip(1)->GetPosition(), 50000000);
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
+
+  // Its file moved away: the song warns once and keeps the clip's place.
+  const std::string gone = WithBody(first, 66, U16(0) + VideoRecord({{m_dir + "/gone.avi", 50000000, 0, 20000000}}));
+  back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, gone), SEQFILE_MISSING_VIDEO);
+  EXPECT_TRUE(HasOfflineClip(back));
+  EXPECT_EQ(SaveToBytes(back), gone);
+  CSeq::Destroy(back);
+
+  // A song without video writes no clip list.
+  song = CSeq::Create();
+  EXPECT_EQ(AudioChunks(SaveToBytes(song))[66], std::vector<std::string>{U16(0)});
+  CSeq::Destroy(song);
 }
 
 }  // namespace
