@@ -19,6 +19,8 @@
 #include "AppViews.h"
 #include "CAppView.h"
 #include "CAppViewFactory.h"
+#include "CAudioMetersView.h"
+#include "CEffectsView.h"
 #include "CChildFrame.h"
 #include "CMDIChildWnd.h"
 #include "CMemFile.h"
@@ -405,6 +407,36 @@ TEST_F(AppViewsTest, WindowLayoutSettingsComeFromTheRegistry) {
   EXPECT_TRUE(g_bLoadFromWrkFiles);
   EXPECT_FALSE(g_bOnLoadCloseOld);
   g_bOnLoadCloseOld = TRUE;
+}
+
+TEST_F(AppViewsTest, MetersAndEffectsOpenOnePerSongInFramesOfTheirOwn) {
+  CTarvelinDoc* a = NewSong();
+  CTarvelinDoc* b = NewSong();
+  auto count = [](CTarvelinDoc* d, const CRuntimeClass* cls) {
+    int n = 0;
+    for (CView* v : d->GetViews()) n += v->IsKindOf(cls) ? 1 : 0;
+    return n;
+  };
+  for (UINT id : {ID_VIEW_AUDIO_METERS, ID_VIEW_EFFECTS}) {
+    const CRuntimeClass* cls = id == ID_VIEW_AUDIO_METERS ? RUNTIME_CLASS(CAudioMetersView) : RUNTIME_CLASS(CEffectsView);
+    ASSERT_TRUE(a->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    ASSERT_EQ(1, count(a, cls)) << id;
+    CView* first = nullptr;
+    for (CView* v : a->GetViews())
+      if (v->IsKindOf(cls)) first = v;
+    EXPECT_NE(nullptr, dynamic_cast<CChildFrame*>(first->GetParentFrame())) << id;
+    // Another window comes forward; the command brings the view back, the
+    // same one.
+    ASSERT_TRUE(OpenViewOfKind(a, kManyId));
+    ASSERT_TRUE(a->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    EXPECT_EQ(1, count(a, cls)) << id;
+    EXPECT_EQ(first->GetParentFrame(), GetActiveMDIChild()) << id;
+    ASSERT_TRUE(b->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    EXPECT_EQ(1, count(b, cls)) << "each song has its own";
+  }
 }
 
 TEST_F(AppViewsTest, ChosenLayoutsCloseTheSongsViewsFirstAndPanelsNever) {
