@@ -109,6 +109,7 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   int m_nRecordCounter = 0;
 
   BOOL m_bLoading = FALSE;  // TRUE while Serialize reads a file
+  BOOL m_bModifiedByLoad = FALSE;  // the read changed what the file holds (a bundle)
   int m_nOpenState = 0;
 
  private:
