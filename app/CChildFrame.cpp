@@ -76,8 +76,8 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
   CBaseAppViewFactory* factory = view->GetFactory();
   if (UINT icon = factory ? factory->GetIconId() : 0) {
     // Icons live as long as the program (the frames of a kind share one).
-    static std::map<UINT, HICON> icons;
-    HICON& h = icons[icon];
+    static auto* icons = new std::map<UINT, HICON>;
+    HICON& h = (*icons)[icon];
     if (!h) h = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(icon));
     if (h) frame->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)h);
   }

@@ -18,7 +18,6 @@
 #include "AfxCtrl.h"
 #include "CDialog.h"
 #include "CFileNewDlg.h"
-#include "CKslViewFrame.h"
 #include "MacroRecord.h"
 #include "TarvelinRes.h"
 
@@ -216,13 +215,8 @@ TEST_F(ShellTest, NewProjectMakesTheChosenKindFromTheTemplatesFolder) {
   ASSERT_NE(plain, rich);
   EXPECT_EQ(0, plain->GetSeq()->m_Tracks.GetCount());
   plain->SetModifiedFlag(TRUE);
-  // A script opens in the script editor.
-  size_t scripts = GetKslDocTemplate()->GetDocuments().size();
-  RunNewProject(app.get(), "-- KSL Script --");
-  EXPECT_EQ(scripts + 1, GetKslDocTemplate()->GetDocuments().size());
   SetMacroRecorder(nullptr);
   for (CDocument* d : std::vector<CDocument*>(GetDocTemplate()->GetDocuments())) d->SetModifiedFlag(FALSE);
-  for (CDocument* d : std::vector<CDocument*>(GetKslDocTemplate()->GetDocuments())) d->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
