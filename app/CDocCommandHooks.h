@@ -39,9 +39,6 @@ class CDocCommandHooks {
   DocFn runStepRecord;
   // The project options sheet at a page (1: the metronome page).
   std::function<void(CTarvelinDoc*, int nPage)> showProjectOptions;
-  // File Merge of a song file into the document (a null path: its Open
-  // dialog first); TRUE when merged. KSL's FileMerge calls it.
-  std::function<BOOL(CTarvelinDoc*, LPCSTR pszPath)> runFileMerge;
   // Go menu.
   DocFn runGotoSearch, runGotoSearchNext;
   // Tools menu.

@@ -1,5 +1,7 @@
 #include "CKslView.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "CKslDoc.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
+#include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CWinApp.h"
@@ -21,13 +24,25 @@
 #include "ScreenColors.h"
 #include "SeqEngine.h"
 #include "win32/Win32Beep.h"
+#include "win32/Win32Settings.h"
 
 IMPLEMENT_DYNCREATE(CKslView, CEditView)
 
 namespace {
 // The help topic of the KSL view when no word is at the caret.
 const DWORD kKslViewHelpContext = 0x10000 + 32888;
-const UINT kHelpPartialKey = 0x0105;
+
+// The language's help: in the help folder when the user put one there,
+// otherwise the one installed with the program's data.
+std::string KslHelpFile() {
+  const char* kName = "/KslHelp.html";
+  if (CTarvelinApp* app = CTarvelinApp::Get()) {
+    std::string mine = std::string(app->m_pathHelp.GetFolder().GetString()) + kName;
+    struct stat st {};
+    if (stat(mine.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return mine;
+  }
+  return FmGetDataDir() + kName;
+}
 
 BOOL IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || std::isspace((unsigned char)c); }
 
@@ -184,10 +199,9 @@ void CKslView::OnHelp() {
   int start = 0, end = 0;
   GetSel(start, end);
   m_strHelpWord = WordAt(GetText().GetString(), start);
-  // The program's help file comes with the help folder's settings.
-  LPCSTR file = nullptr;
-  if (!m_strHelpWord.empty()) WinHelp(m_hWnd, file, kHelpPartialKey, (DWORD_PTR)m_strHelpWord.c_str());
-  else WinHelp(m_hWnd, file, HELP_CONTEXT, kKslViewHelpContext);
+  const std::string file = KslHelpFile();
+  if (!m_strHelpWord.empty()) WinHelp(m_hWnd, file.c_str(), HELP_PARTIALKEY, (DWORD_PTR)m_strHelpWord.c_str());
+  else WinHelp(m_hWnd, file.c_str(), HELP_CONTEXT, kKslViewHelpContext);
 }
 
 ISongDocument* CKslView::FindSong() {

@@ -27,6 +27,7 @@
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
+#include "GotoSearch.h"
 #include "Ksl.h"
 #include "KslRes.h"
 #include "MacroRecord.h"
@@ -383,6 +384,7 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  InstallGotoSearch();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());

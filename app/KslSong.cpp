@@ -14,12 +14,12 @@
 
 #include "CBaseDocument.h"
 #include "CCmdKslForEachEvent.h"
-#include "CDocCommandHooks.h"
 #include "CEventFilter.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "DocRes.h"
+#include "GotoSearch.h"
 #include "KslRes.h"
 #include "AfxMsgBox.h"
 #include "TarvelinRes.h"
@@ -28,8 +28,11 @@
 #include "CCommand.h"
 #include "CCommandFactory.h"
 #include "CMeterKeyMap.h"
+#include "CMetroPropPage.h"
+#include "CMidiInputPropPage.h"
+#include "CMidiOutPropPage.h"
+#include "CMidiPropPage.h"
 #include "COleVariant.h"
-#include "CPropPlain.h"
 #include "CProperty.h"
 #include "CRegKey.h"
 #include "CSeq.h"
@@ -388,9 +391,7 @@ KSL_HANDLER(KslFileSaveAs) {
 KSL_HANDLER(KslFileMerge) {
   if (nTokens > 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
   auto* doc = dynamic_cast<CTarvelinDoc*>(pCtx->m_pDoc);
-  const auto& merge = CDocCommandHooks::Get().runFileMerge;
-  // Without a song document, or before the document's merge is there.
-  if (!doc || !merge) KslRaise(KSLERR_MISC, ppTokens[0]);
+  if (!doc) KslRaise(KSLERR_MISC, ppTokens[0]);
   std::string path;
   if (nTokens == 2) {
     path = StringArg(ppTokens, 1, pCtx);
@@ -400,7 +401,8 @@ KSL_HANDLER(KslFileMerge) {
       return pResult;
     }
   }
-  *pResult = KslValue::Long(merge(doc, nTokens == 2 ? path.c_str() : nullptr) ? 1 : 0);
+  // Without a path, the merge asks for one in its Open dialog.
+  *pResult = KslValue::Long(doc->OnFileMerge(nTokens == 2 ? path.c_str() : nullptr) ? 1 : 0);
   return pResult;
 }
 KSL_HANDLER(KslFileExtract) {
@@ -453,22 +455,16 @@ KSL_HANDLER(KslSetFilterRange) {
   *pResult = KslValue::Nil();
   return pResult;
 }
-// With arguments: the search filter's next event from Now (GotoSearch at
-// or after it, GotoSearchNext after it) becomes Now; 1 found, 0 none.
+// With arguments: the Go menu's search with the current search filter,
+// from Now (GotoSearchNext past a match found there); 1 found, 0 none.
 KSL_HANDLER(KslGotoSearch) {
   for (int i = 1; i < nTokens; i++) {
     KslValue v = KslEval(ppTokens[i], pCtx);
     KslFreeValue(v);
   }
-  CSeq* seq = Seq(pCtx);
-  LONG t = 0;
+  Seq(pCtx);
   const BOOL next = std::strcmp(ppTokens[0], "GotoSearchNext") == 0;
-  const BOOL found = FindEventByFilter(seq, 1, seq->GetNow(), next, &t);
-  if (found) {
-    seq->SetNow(t);
-    if (pCtx->m_pDoc) pCtx->m_pDoc->NotifyViews(nullptr, HINT_NOW_TIME, t);
-  }
-  *pResult = KslValue::Long(found ? 1 : 0);
+  *pResult = KslValue::Long(GotoSearch(pCtx->m_pDoc, next) ? 1 : 0);
   return pResult;
 }
 namespace {
@@ -482,86 +478,103 @@ std::vector<LONG> LongArgs(int nTokens, char** t, KslContext* pCtx) {
 }  // namespace
 
 namespace {
-constexpr int kMaxLong = 0x7FFFFFFF;
+// A page's values, count of them from the first on, as the row's arguments.
+void ArgsToPage(int nTokens, char** t, KslContext* pCtx, CGenPropertyPage& page, int first, int count) {
+  std::vector<CProperty*> props;
+  for (int i = first; i < first + count && i < page.m_persisted.GetSize(); i++) props.push_back(page.m_persisted[i]);
+  props.push_back(nullptr);
+  KslArgsToPropList(nTokens, t, pCtx, props.data());
+}
+
+void ArgsToPage(int nTokens, char** t, KslContext* pCtx, CGenPropertyPage& page) {
+  ArgsToPage(nTokens, t, pCtx, page, 0, page.m_persisted.GetSize());
+}
 
 // The Metronome page: the click during playback and recording, the accent,
 // the count-in, the click note's port, channel, keys, velocities and length.
 void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
-  CPropBool playback, recording, accent, speaker, midiNote;
-  CPropInt countIn(0, 0, kMaxLong), port(1, 1, kMaxLong), channel(10, 1, 16), otherVel(100, 1, 127),
-      duration(0, 0, kMaxLong), firstVel(127, 1, 127);
-  CPropPitch otherKey, firstKey;
-  KslArgsToProps(nTokens, t, pCtx, &playback, &recording, &accent, &countIn, &port, &channel, &otherKey, &otherVel,
-                 &duration, &speaker, &midiNote, &firstKey, &firstVel, (CProperty*)nullptr);
+  CMetroPropPage page;
+  ArgsToPage(nTokens, t, pCtx, page);
   CMetronome& m = Seq(pCtx)->m_Metronome;
-  m.bPlayback = playback.m_bValue;
-  m.bRecording = recording.m_bValue;
-  m.bAccent = accent.m_bValue;
-  m.nCountIn = countIn.m_nValue;
-  m.bSpeaker = speaker.m_bValue;
-  m.bMidiNote = midiNote.m_bValue;
-  m.nPort = port.m_nValue - 1;
-  m.nChannel = channel.m_nValue - 1;
-  m.nFirstKey = firstKey.m_nValue;
-  m.nOtherKey = otherKey.m_nValue;
-  m.nFirstVelocity = firstVel.m_nValue;
-  m.nOtherVelocity = otherVel.m_nValue;
-  m.nNoteLength = duration.m_nValue;
+  m.bPlayback = page.m_playback.m_bValue;
+  m.bRecording = page.m_recording.m_bValue;
+  m.bAccent = page.m_accent.m_bValue;
+  m.nCountIn = page.m_countIn.m_nValue;
+  m.bSpeaker = page.m_speaker.m_bValue;
+  m.bMidiNote = page.m_midiNote.m_bValue;
+  m.nPort = page.m_port.m_nValue - 1;
+  m.nChannel = page.m_channel.m_nValue - 1;
+  m.nFirstKey = page.m_firstKey.m_nValue;
+  m.nOtherKey = page.m_otherKey.m_nValue;
+  m.nFirstVelocity = page.m_firstVelocity.m_nValue;
+  m.nOtherVelocity = page.m_otherVelocity.m_nValue;
+  m.nNoteLength = page.m_duration.m_nValue;
 }
 
 // The echo of the MIDI Input page, applied at once.
 void SettingsMidiThru(int nTokens, char** t, KslContext* pCtx) {
-  CPropInt mode(2, 0, 2), port(1, 1, kMaxLong), channel(0, 0, 16), key(0, -127, 127), vel(0, -127, 127),
-      localOn(0, 0, kMaxLong);
-  KslArgsToProps(nTokens, t, pCtx, &mode, &port, &channel, &key, &vel, &localOn, (CProperty*)nullptr);
+  CMidiInputPropPage page;
+  ArgsToPage(nTokens, t, pCtx, page, 16, 6);
   CMidiEcho& e = Seq(pCtx)->m_Echo;
-  e.SetMode(mode.m_nValue, FALSE);
-  e.SetPort(port.m_nValue - 1, FALSE);
-  e.SetChannel(channel.m_nValue - 1, FALSE);
-  e.SetKeyOffset(key.m_nValue, FALSE);
-  e.SetVelocityOffset(vel.m_nValue, FALSE);
-  e.SetLocalOnPort(localOn.m_nValue - 1, FALSE);
+  e.SetMode(page.m_echoMode.m_nValue, FALSE);
+  e.SetPort(page.m_echoPort.m_nValue - 1, FALSE);
+  e.SetChannel(page.m_echoChannel.m_nValue - 1, FALSE);
+  e.SetKeyOffset(page.m_keyOffset.m_nValue, FALSE);
+  e.SetVelocityOffset(page.m_velocityOffset.m_nValue, FALSE);
+  e.SetLocalOnPort(page.m_localOnPort.m_nValue - 1, FALSE);
   e.Apply();
+}
+
+// The channel boxes of the MIDI Input page: the song's input filter keeps
+// its kinds and records the channels ticked.
+void SettingsMidiIn(int nTokens, char** t, KslContext* pCtx) {
+  CMidiInputPropPage page;
+  ArgsToPage(nTokens, t, pCtx, page, 0, 16);
+  CSeq* seq = Seq(pCtx);
+  SeqInputFilter f = seq->m_InputFilter;
+  f.dwChannelMask = 0;
+  for (int i = 0; i < 16; i++)
+    if (page.m_channels[i].m_bValue) f.dwChannelMask |= 1u << i;
+  seq->SetInputFilter(f);
 }
 
 // The MIDI Out page: sync output, position pointer, controllers, search-back
 // and machine control, stored as the song's nine sync settings.
 void SettingsMidiOut(int nTokens, char** t, KslContext* pCtx) {
-  CPropBool clock, useStart, spp, zero, searchback, mmc;
-  CPropInt locateDelay(0, 0, kMaxLong), mmcUnit(0, 0, 127), port(0, 0, kMaxLong);
-  KslArgsToProps(nTokens, t, pCtx, &clock, &useStart, &spp, &locateDelay, &zero, &searchback, &mmc, &mmcUnit, &port,
-                 (CProperty*)nullptr);
+  CMidiOutPropPage page;
+  ArgsToPage(nTokens, t, pCtx, page);
   CSeq* seq = Seq(pCtx);
   SeqMidiOutOptions o = seq->m_MidiOut;
-  o.bChase = searchback.m_bValue;
-  o.bZeroControllers = zero.m_bValue;
-  o.bSendSongPosition = spp.m_bValue;
-  o.bSendClock = clock.m_bValue;
-  o.bStartNeverContinue = useStart.m_bValue;
-  o.nSyncPort = port.m_nValue - 1;
-  o.nLocateDelay = locateDelay.m_nValue;
-  o.bSendMmc = mmc.m_bValue;
-  o.nMmcUnit = mmcUnit.m_nValue;
+  o.bChase = page.m_searchback.m_bValue;
+  o.bZeroControllers = page.m_zeroControllers.m_bValue;
+  o.bSendSongPosition = page.m_spp.m_bValue;
+  o.bSendClock = page.m_clock.m_bValue;
+  o.bStartNeverContinue = page.m_useStart.m_bValue;
+  o.nSyncPort = page.m_port.m_nValue - 1;
+  o.nLocateDelay = page.m_locateDelay.m_nValue;
+  o.bSendMmc = page.m_mmc.m_bValue;
+  o.nMmcUnit = page.m_mmcUnit.m_nValue;
   seq->SetSyncSettings(o);
 }
 
-// The recording page: the message kinds recorded (also the program's
-// default, kept as "RxEventMask"), system-exclusive recording and buffers.
+// The recording values of the MIDI page: the message kinds recorded (also
+// the program's default, kept as "RxEventMask"), system-exclusive recording
+// and buffers.
 void SettingsRecordFilter(int nTokens, char** t, KslContext* pCtx) {
-  CPropBool notes, keyAft, controllers, patches, chanAft, wheel, sysx;
-  CPropInt buffers(2, 2, kMaxLong);
-  KslArgsToProps(nTokens, t, pCtx, &notes, &keyAft, &controllers, &patches, &chanAft, &wheel, &sysx, &buffers,
-                 (CProperty*)nullptr);
-  const DWORD mask = (notes.m_bValue ? 3u : 0u) | (keyAft.m_bValue ? 4u : 0u) | (controllers.m_bValue ? 8u : 0u) |
-                     (patches.m_bValue ? 16u : 0u) | (chanAft.m_bValue ? 32u : 0u) | (wheel.m_bValue ? 64u : 0u);
+  CMidiPropPage page;
+  ArgsToPage(nTokens, t, pCtx, page);
+  // The engine gives every input port this many buffers: a count past its
+  // limit is the script's error, before anything changes.
+  if (page.m_sysxBuffers.m_nValue > SEQ_SYSX_MAX_BUFFERS) KslRaise(KSLERR_RANGE, t[8]);
+  const DWORD mask = page.GetKindMask();
   CRegKey("", TRUE, REGHIVE_CURRENT_USER).SetDword("RxEventMask", mask);
   if (CTarvelinApp* app = CTarvelinApp::Get()) app->m_nInputKindMask = (int)mask;
   CSeq* seq = Seq(pCtx);
   SeqInputFilter f = seq->m_InputFilter;
   f.dwKindMask = mask;
   seq->SetInputFilter(f);
-  SeqSetSysxRecordEnabled(sysx.m_bValue);
-  SeqSetSysxRecordBuffers(buffers.m_nValue);
+  SeqSetSysxRecordEnabled(page.m_sysx.m_bValue);
+  SeqSetSysxRecordBuffers(page.m_sysxBuffers.m_nValue);
 }
 }  // namespace
 
@@ -580,12 +593,7 @@ KSL_HANDLER(KslSettingsProc) {
   } else if (!std::strcmp(name, "SettingsRecordFilter")) {
     SettingsRecordFilter(nTokens, ppTokens, pCtx);
   } else if (!std::strcmp(name, "SettingsMidiIn")) {
-    std::vector<LONG> on = LongArgs(nTokens, ppTokens, pCtx);
-    SeqInputFilter f = seq->m_InputFilter;
-    f.dwChannelMask = 0;
-    for (size_t i = 0; i < on.size() && i < 16; i++)
-      if (on[i]) f.dwChannelMask |= 1u << i;
-    seq->SetInputFilter(f);
+    SettingsMidiIn(nTokens, ppTokens, pCtx);
   } else if (!std::strcmp(name, "SettingsChannelTable")) {
     std::vector<LONG> a = LongArgs(nTokens, ppTokens, pCtx);
     if (a[0]) {

@@ -6,6 +6,7 @@
 #include "CAudExtension.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
+#include "win32/Resources.h"
 #include "win32/Win32Module.h"
 
 const CLSID CLSID_WaveDXDriver = {0x6B19A6E0, 0x292F, 0x11D1, {0x9A, 0x6F, 0x00, 0xA0, 0xC9, 0x0D, 0xA1, 0xEF}};
@@ -18,6 +19,12 @@ const char kDriverName[] = "Tarvelin DirectShow Audio";
 HINSTANCE DXGetModule() {
   static HINSTANCE self = ModuleFromAddress((const void*)&DXGetModule);
   return self;
+}
+
+std::string DXLoadString(UINT id) {
+  char buf[512];
+  int n = LoadString(DXGetModule(), id, buf, sizeof buf);
+  return n > 0 ? std::string(buf, (size_t)n) : std::string();
 }
 
 HRESULT CClassFactory::CreateObject(IUnknown** out) {

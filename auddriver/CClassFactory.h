@@ -2,6 +2,8 @@
 // points (DllGetClassObject, DllCanUnloadNow, self-registration).
 #pragma once
 
+#include <string>
+
 #include "CBaseClassFactory.h"
 
 // The driver object's class: {6B19A6E0-292F-11D1-9A6F-00A0C90DA1EF}.
@@ -15,3 +17,5 @@ protected:
 
 // The library's module handle (resources, its own path).
 HINSTANCE DXGetModule();
+// A string of the library's resources ("" when it has none of that id).
+std::string DXLoadString(UINT id);

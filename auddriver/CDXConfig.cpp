@@ -8,8 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AudError.h"
+#include "CAdvancedDialog.h"
+#include "CAudConfig.h"
 #include "CAudTransport.h"
+#include "CBasicDialog.h"
+#include "CClassFactory.h"
+#include "CDriversDialog.h"
+#include "SonadriveRes.h"
+#include "afx/AfxGdi.h"
+#include "afx/AfxMsgBox.h"
+#include "afx/AfxPropSheet.h"
+#include "afx/CWnd.h"
+#include "win32/Win32Module.h"
 #include "CWaveDevices.h"
+#include "IDXWaveCore.h"
 #include "win32/Win32Profile.h"
 #include "win32/Win32Settings.h"
 
@@ -152,10 +165,19 @@ BOOL CDXConfig::UpdateData(BOOL write) {
   m_batch.clear();
   XferDriverMap(write);
   const long long kAny = 0x7FFFFFFFll;
-  XferInt(write, kWave, "DriverID", &m_nDriverID, 0, -kAny - 1, kAny, 0);
-  if (!write) m_nDriverID = std::max(-1, std::min(m_nDriverID, CWaveDevices::GetOutPortCount() - 1));
-  XferInt(write, kWave, "WaveInID", &m_nWaveInID, m_nDriverID, -kAny - 1, kAny, m_nDriverID);
-  if (!write) m_nWaveInID = std::max(-1, std::min(m_nWaveInID, CWaveDevices::GetInPortCount() - 1));
+  // With no port of a kind the master reads as none; the file keeps the
+  // choice made with the devices present, for when they are back.
+  const int outs = CWaveDevices::GetOutPortCount(), ins = CWaveDevices::GetInPortCount();
+  int driver = write && outs == 0 && m_nDriverID == -1 ? m_nStoredDriverID : m_nDriverID;
+  XferInt(write, kWave, "DriverID", &driver, 0, -kAny - 1, kAny, 0);
+  int waveIn = write && ins == 0 && m_nWaveInID == -1 ? m_nStoredWaveInID : m_nWaveInID;
+  XferInt(write, kWave, "WaveInID", &waveIn, driver, -kAny - 1, kAny, driver);
+  if (!write) {
+    m_nStoredDriverID = driver;
+    m_nStoredWaveInID = waveIn;
+    m_nDriverID = std::max(-1, std::min(driver, outs - 1));
+    m_nWaveInID = std::max(-1, std::min(waveIn, ins - 1));
+  }
   if (m_nDriverID != -1) {
     XferWaveProfile(write, FALSE);
     XferWaveProfile(write, TRUE);
@@ -300,7 +322,73 @@ BOOL CDXConfig::XferWaveProfile(BOOL write, BOOL record) {
   return TRUE;
 }
 
-HRESULT CDXConfig::UserConfigure(HWND) {
-  if (CAudTransport::m_pPlayDoc && CWaveDevices::IsRunning()) return E_FAIL;
-  return S_OK;
+namespace {
+
+// The sheet loses its context-help button and is centred on the work area.
+int SheetCallback(HWND sheet, UINT msg, LPARAM) {
+  if (msg != PSCB_INITIALIZED || !sheet) return 0;
+  SetWindowLongPtr(sheet, GWL_EXSTYLE, GetWindowLongPtr(sheet, GWL_EXSTYLE) & ~(LONG_PTR)WS_EX_CONTEXTHELP);
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area;
+  if (SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0)) work = area;
+  RECT r;
+  if (GetWindowRect(sheet, &r)) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    MoveWindow(sheet, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, w, h,
+               FALSE);
+  }
+  return 0;
+}
+
+}  // namespace
+
+HRESULT CDXConfig::UserConfigure(HWND parent) {
+  if (CAudTransport::m_pPlayDoc && CWaveDevices::IsRunning()) return AudFail(E_FAIL);
+  // Input monitoring stays off while the sheet is open.
+  const BOOL monitor = theWaveDevices.m_bMonitor;
+  theWaveDevices.m_bMonitor = FALSE;
+  char module[1024] = {0};
+  GetModuleFileName(DXGetModule(), module, sizeof module);
+  std::string dir = module;
+  size_t slash = dir.find_last_of('/');
+  dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+  m_strHelpFile = dir + "Sonadrive.HLP";
+
+  const DXSETTINGS before = *this;
+  const CAudConfig audBefore = theAudCfg;
+
+  CBasicDialog general(*this);
+  CDriversDialog drivers(*this);
+  CAdvancedDialog advanced(*this);
+  PROPSHEETPAGE pages[3] = {general.MakePage(), drivers.MakePage(), advanced.MakePage()};
+  const std::string caption = DXLoadString(IDS_DX_CAPTION);
+  PROPSHEETHEADER h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP | PSH_USECALLBACK;
+  h.hwndParent = parent;
+  h.hInstance = DXGetModule();
+  h.pszCaption = caption.c_str();
+  h.nPages = 3;
+  h.nStartPage = (UINT)(m_nLastPage >= 0 && m_nLastPage < 3 ? m_nLastPage : 0);
+  h.ppsp = pages;
+  h.pfnCallback = &SheetCallback;
+  INT_PTR result = PropertySheet(&h);
+
+  HRESULT hr;
+  if (result == 1) {
+    // Without a device set (no core, no hardware) there is nothing to apply to.
+    hr = theWaveCore && theWaveDevices.GetFormat() ? theWaveDevices.Reconfigure() : S_OK;
+    bool restart = m_nNumAuxBusses != before.m_nNumAuxBusses;
+    for (int i = 0; i < kDXMaxDevices; ++i)
+      restart = restart || m_bUseWaveIn[i] != before.m_bUseWaveIn[i] || m_bUseWaveOut[i] != before.m_bUseWaveOut[i];
+    if (SUCCEEDED(hr) && restart) MessageBox(parent, DXLoadString(IDS_DX_RESTART).c_str(), caption.c_str(), MB_OK);
+  } else {
+    // Every page saved what it took when it was left: both files go back.
+    static_cast<DXSETTINGS&>(*this) = before;
+    theAudCfg = audBefore;
+    UpdateData(TRUE);
+    theAudCfg.UpdateData(TRUE);
+    hr = 1;
+  }
+  theWaveDevices.m_bMonitor = monitor;
+  return hr;
 }

@@ -27,29 +27,9 @@ struct DXPROFILE {
 
 constexpr int kDXMaxDevices = 128;
 
-class CDXConfig : public IConfig, public CIniFile {
-public:
-  explicit CDXConfig(IUnknown* owner);
-  ~CDXConfig() override;
-
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return m_pOwner->QueryInterface(iid, out); }
-  STDMETHOD_(ULONG, AddRef)() override { return m_pOwner->AddRef(); }
-  STDMETHOD_(ULONG, Release)() override { return m_pOwner->Release(); }
-  STDMETHOD(UserConfigure)(HWND parent) override;
-
-  BOOL UpdateData(BOOL write) override;
-  BOOL XferWaveProfile(BOOL write, BOOL record);
-  void XferDriverMap(BOOL write);
-  BOOL Save() { return UpdateData(TRUE); }
-
-  // The rate of a format index (index mod 5 into 11025 ... 96000).
-  static int RateOf(int fs);
-  int Rate() const { return RateOf(m_nFs); }
-  int Channels() const { return m_nFs < 5 ? 2 : 1; }
-  // The path of WAVEPROF.INI in the data folder ("" when there is none).
-  static std::string WaveProfPath();
-
-  // Settings (keys of section "Wave" unless said).
+// The settings themselves (keys of section "Wave" unless said): a plain
+// value, so that the configuration sheet can take a snapshot and put it back.
+struct DXSETTINGS {
   int m_nDriverID = 0;          // "DriverID": wave-out port of playback timing; -1 none
   int m_nWaveInID = 0;          // "WaveInID"
   LONG m_lScrubMS = 100;
@@ -80,6 +60,34 @@ public:
   int m_nTraceISR = 0;          // "Debug"
   int m_nCore = 0;              // "Debug": 16, 32, other = by platform
   int m_nRecBufFill = 0;        // "Debug"
+};
+
+class CDXConfig : public IConfig, public CIniFile, public DXSETTINGS {
+public:
+  explicit CDXConfig(IUnknown* owner);
+  ~CDXConfig() override;
+
+  STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return m_pOwner->QueryInterface(iid, out); }
+  STDMETHOD_(ULONG, AddRef)() override { return m_pOwner->AddRef(); }
+  STDMETHOD_(ULONG, Release)() override { return m_pOwner->Release(); }
+  STDMETHOD(UserConfigure)(HWND parent) override;
+
+  BOOL UpdateData(BOOL write) override;
+  BOOL XferWaveProfile(BOOL write, BOOL record);
+  void XferDriverMap(BOOL write);
+  BOOL Save() { return UpdateData(TRUE); }
+
+  // The page of the configuration sheet shown last (it opens there again).
+  int m_nLastPage = 0;
+  // The module's help file and its contexts (1 General, 2 Drivers, 3 Advanced).
+  std::string m_strHelpFile;
+
+  // The rate of a format index (index mod 5 into 11025 ... 96000).
+  static int RateOf(int fs);
+  int Rate() const { return RateOf(m_nFs); }
+  int Channels() const { return m_nFs < 5 ? 2 : 1; }
+  // The path of WAVEPROF.INI in the data folder ("" when there is none).
+  static std::string WaveProfPath();
 
   // Set by the effect factory: the take vault option is cleared and disabled.
   BOOL m_bNoTakeVault = FALSE;
@@ -98,6 +106,8 @@ private:
   static void DefaultProfile(DXPROFILE* p);
 
   IUnknown* m_pOwner;
+  // The timing masters as the file holds them (before the clamp to the ports).
+  int m_nStoredDriverID = 0, m_nStoredWaveInID = 0;
 };
 
 // The live configuration of the library (null before the driver object made it).

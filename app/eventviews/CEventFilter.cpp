@@ -122,19 +122,21 @@ BOOL EventMatchesFilter(int nFilter, const CEvent& e) {
   return TRUE;
 }
 
-BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, BOOL bAfter, LONG* pTime) {
+BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, LONG nTo, const std::function<BOOL(int)>& takeTrack,
+                       LONG* pTime) {
   if (!pSeq || !Filter(nFilter)) return FALSE;
   BOOL found = FALSE;
   LONG best = 0;
   for (int i = 0; i < pSeq->m_Tracks.GetCount(); i++) {
     CTrack* t = pSeq->m_Tracks.GetValueAt(i);
+    if (takeTrack && !takeTrack(t->m_nNumber)) continue;
     for (int c = 0; c < t->GetClipCount(); c++) {
       CStream* s = t->GetClip(c);
       // Each clip in time order: its first passing event is its earliest.
-      for (int k = bAfter ? s->FindFirstAfter(nFrom) : s->FindFirstAtOrAfter(nFrom); k < s->GetEventCount(); k++) {
+      for (int k = s->FindFirstAtOrAfter(nFrom); k < s->GetEventCount(); k++) {
         CEvent e;
         s->GetEvent(e, k);
-        if (found && (LONG)e.GetTime() >= best) break;
+        if ((LONG)e.GetTime() >= nTo || (found && (LONG)e.GetTime() >= best)) break;
         if (!EventMatchesFilter(nFilter, e)) continue;
         best = (LONG)e.GetTime();
         found = TRUE;

@@ -5,6 +5,8 @@
 // range passes the values it does not hold).
 #pragma once
 
+#include <functional>
+
 #include "win32/Win32Types.h"
 
 class CEvent;
@@ -35,9 +37,11 @@ void SetEventFilterRange(int nFilter, int nField, LONG lo, LONG hi, BOOL bOutsid
 // FALSE for a filter number outside 0..2.
 BOOL EventMatchesFilter(int nFilter, const CEvent& event);
 
-// The search: the time of the song's first event at or after nFrom (after
-// it with bAfter) that the filter passes; FALSE when there is none.
-BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, BOOL bAfter, LONG* pTime);
+// The search: the time of the first event from nFrom up to (not including)
+// nTo that the filter passes, in the tracks takeTrack takes by number (every
+// track when it is empty); FALSE when there is none.
+BOOL FindEventByFilter(CSeq* pSeq, int nFilter, LONG nFrom, LONG nTo, const std::function<BOOL(int)>& takeTrack,
+                       LONG* pTime);
 
 // The selection's filter-active flag (process-wide).
 void SetEventFilterActive(BOOL bOn);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "CClipboardSeq.h"
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
 #include "CDialog.h"
-#include "CDocCommandHooks.h"
 #include "CEventFilter.h"
 #include "CPropPlain.h"
 #include "CRegKey.h"
@@ -28,6 +28,7 @@
 #include "SeqSysxInput.h"
 #include "TransportRes.h"
 #include "DocTestSupport.h"
+#include "GotoSearch.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
 #include "win32/Win32Beep.h"
@@ -578,12 +579,20 @@ TEST_F(KslTest, SettingsRowsOfTheOptionPages) {
       {"(SettingsMidiThru 1 1 0 128 0 0)", "#ERROR#", "KSL Error 014:"},
       {"(SettingsMidiOut 1 0 1 250 1 0 1 128 3)", "#ERROR#", "KSL Error 014:"},
       {"(SettingsRecordFilter 1 1 1 1 1 1 1 1)", "#ERROR#", "KSL Error 014:"},
+      // More buffers per port than the engine gives: the script's error,
+      // never a queue of that size.
+      {"(SettingsRecordFilter 1 1 1 1 1 1 1 2147483647)", "#ERROR#", "KSL Error 014:"},
+      {"(SettingsRecordFilter 1 1 1 1 1 1 1 4097)", "#ERROR#", "KSL Error 014:"},
   };
   RunCases(refused);
   EXPECT_EQ(0, std::memcmp(&before, &m, sizeof m));
   EXPECT_EQ(-12, e.m_nKeyOffset);
   EXPECT_EQ(17, o.nMmcUnit);
   EXPECT_EQ(64, SeqGetSysxRecordBuffers());
+  EXPECT_EQ(3u + 8u + 64u, s->m_InputFilter.dwKindMask);
+  EXPECT_EQ(3u + 8u + 64u, CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetDword("RxEventMask", 0));
+  EXPECT_EQ("1 ", Run("(SettingsRecordFilter 1 0 1 0 0 1 1 4096)"));
+  EXPECT_EQ(SEQ_SYSX_MAX_BUFFERS, SeqGetSysxRecordBuffers());
   Run("(SettingsRecordFilter 1 0 1 1 0 1 1 128)");  // the defaults again
 }
 
@@ -707,12 +716,15 @@ TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
   Run("(ResetFilter -1 1)");
 }
 
-// GotoSearch and GotoSearchNext with an argument move Now to the search
-// filter's next event (at Now, then after it); nothing found keeps Now.
+// GotoSearch and GotoSearchNext with an argument are the Go menu's search
+// without its dialog: Now moves to the search filter's next event in the
+// current and selected tracks (Next past a match at Now); none keeps Now.
 TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
   CSeq* s = m_doc->GetSeq();
   AddClip(s, 0, {100, 400, 900});
   AddClip(s, 1, {250, 400});
+  m_doc->GetSelection()->SelectTrack(1, TRUE);
+  ForgetLastSearchMatch();
   Run("(ResetFilter 1 1)");
   Run("(SetFilterRange 1 1 1 200 1000)");  // times 200..1000
   s->SetNow(0);
@@ -728,29 +740,30 @@ TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
     EXPECT_EQ(c.reply, Run(c.program)) << c.program;
     EXPECT_EQ(c.now, s->GetNow()) << c.program;
   }
+  // The last search offered to start again from the beginning (not taken).
+  EXPECT_EQ("No event found matching your search criteria.  Try from the beginning?", LastBox());
   Run("(ResetFilter 1 1)");
 }
 
-// FileMerge goes through the document's merge with the path (none: its
-// dialog); a path that is no file merges nothing; without the merge the
-// row names itself.
-TEST_F(KslTest, FileMergeCallsTheDocumentsMerge) {
-  auto& merge = CDocCommandHooks::Get().runFileMerge;
-  auto saved = merge;
-  merge = nullptr;
-  EXPECT_EQ("#ERROR#", Run("(FileMerge \"x.wrk\")"));
-  EXPECT_EQ(0u, LastBox().find("KSL Error 018:\n  Miscellaneous error\nFileMerge"));
-  std::vector<std::string> calls;
-  merge = [&](CTarvelinDoc* d, LPCSTR path) {
-    EXPECT_EQ(m_doc, d);
-    calls.push_back(path ? path : "<dialog>");
-    return TRUE;
-  };
-  const std::string song = fmtest::MakeTempDir("kslmerge") + "/other.wrk";
-  ASSERT_TRUE(fmtest::WriteFile(song, "x"));
+// FileMerge runs the document's merge with the path (none: its Open
+// dialog); a path that is no file merges nothing.
+TEST_F(KslTest, FileMergeRunsTheDocumentsMerge) {
+  const std::string dir = fmtest::MakeTempDir("kslmerge");
+  const std::string song = dir + "/other.wrk";
+  AddClip(m_doc->GetSeq(), 0, {0, 480});
+  ASSERT_TRUE(m_doc->DoSave(song.c_str()));
+  g_ClipboardSeq.Clear();
   EXPECT_EQ("1 ", Run("(FileMerge \"" + song + "\")"));
+  EXPECT_TRUE(g_ClipboardSeq.HasSeq());
+  g_ClipboardSeq.Clear();
+  doctest::AnswerFileDialog(song);
   EXPECT_EQ("1 ", Run("(FileMerge)"));
+  EXPECT_TRUE(g_ClipboardSeq.HasSeq());
+  g_ClipboardSeq.Clear();
+  doctest::AnswerFileDialog("");
+  EXPECT_EQ("0 ", Run("(FileMerge)"));
   EXPECT_EQ("0 ", Run("(FileMerge \"/dev/zero\")"));
-  EXPECT_EQ((std::vector<std::string>{song, "<dialog>"}), calls);
-  merge = saved;
+  EXPECT_EQ("0 ", Run("(FileMerge \"" + dir + "/missing.wrk\")"));
+  EXPECT_FALSE(g_ClipboardSeq.HasSeq());
+  EXPECT_TRUE(m_boxes.empty()) << LastBox();
 }

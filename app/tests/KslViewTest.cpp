@@ -5,8 +5,12 @@
 
 #include <QImage>
 #include <QTest>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "AfxMsgBox.h"
+#include "AfxShell.h"
 #include "CKslDoc.h"
 #include "CKslView.h"
 #include "CKslViewFrame.h"
@@ -15,12 +19,14 @@
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "Ksl.h"
 #include "KslRes.h"
 #include "MacroRecord.h"
 #include "ScreenColors.h"
 #include "SeqEngine.h"
 #include "AfxGdiImpl.h"
 #include "win32/Win32Beep.h"
+#include "win32/Win32Settings.h"
 #include "win32/Win32Ui.h"
 
 namespace {
@@ -121,6 +127,39 @@ TEST_F(KslViewTest, HelpTakesTheWordAtTheCaret) {
   m_view->SetSel(7, 7);
   m_view->OnHelp();
   EXPECT_EQ("TrackName", m_view->m_strHelpWord);
+}
+
+// F1 opens the language's help at the word (its element of that id) or, on
+// no word, at the editor's topic; every built-in has its place in the file.
+TEST_F(KslViewTest, HelpOpensTheLanguagesHelpAtTheWord) {
+  const std::string file = FmGetDataDir() + "/KslHelp.html";
+  std::ifstream in(file);
+  ASSERT_TRUE(in.good()) << file;
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto escaped = [](const std::string& name) {
+    std::string out;
+    for (char c : name) out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return out;
+  };
+  for (int i = 0; i < KslGetBuiltinCount(); i++) {
+    const std::string name = KslGetBuiltin(i)->pszName;
+    EXPECT_NE(std::string::npos, html.find("id=\"" + escaped(name) + "\"")) << name;
+  }
+  EXPECT_NE(std::string::npos, html.find("id=\"ctx98424\""));
+  auto opened = [] {
+    const std::string r = AfxLastDesktopRequest();
+    const size_t hash = r.find('#');
+    return hash == std::string::npos ? std::string() : r.substr(hash);
+  };
+  SetText("(do (TrackName");
+  m_view->SetSel(7, 7);
+  m_view->OnHelp();
+  EXPECT_EQ(0u, AfxLastDesktopRequest().find("file:///"));
+  EXPECT_EQ("#TrackName", opened());
+  SetText("\r\n");
+  m_view->SetSel(0, 0);
+  m_view->OnHelp();
+  EXPECT_EQ("#ctx98424", opened());
 }
 
 TEST_F(KslViewTest, RunNeedsASongAndIsDisabledWhilePlayingOrRecording) {

@@ -9,6 +9,8 @@
 #include "CAudDocument.h"
 #include "CAudTrack.h"
 #include "CFilterGraph.h"
+#include "IGraphDevices.h"
+#include "CRecordSide.h"
 #include "DriverGraphIds.h"
 #include "com/ObjBase.h"
 #include "com/OleAuto.h"
@@ -155,10 +157,13 @@ void CAudAdviseSink::OnDocCreated(CAudDocument* pDoc) {
   }
   g->NonDelegatingAddRef();
   CFilterGraph* old = nullptr;
-  if (m_graphs.Lookup(pDoc, old) || !m_graphs.SetAt(pDoc, g)) {
+  if (FAILED(hr) || m_graphs.Lookup(pDoc, old) || !m_graphs.SetAt(pDoc, g)) {
     g->NonDelegatingRelease();
     return;
   }
+  // One record channel per channel of every input port.
+  if (IGraphDevices* dev = GetGraphDevices())
+    g->GetRecordSide()->Init(dev->GetInputPortCount() * (dev->GetGraphConfig().nFs >= 5 ? 1 : 2));
   g->SetAttached(TRUE);
 }
 

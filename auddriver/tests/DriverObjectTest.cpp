@@ -8,6 +8,7 @@
 #include "IFileSys.h"
 #include "IWaveDev.h"
 #include "TestEnv.h"
+#include "afx/CPropertySheet.h"
 #include "com/ObjBase.h"
 #include "win32/Guid.h"
 #include "win32/Win32Module.h"
@@ -97,6 +98,15 @@ TEST_F(DriverObject, TheSixteenBitCoreIsNotThereAndOnlyTheSettingsRemain) {
   EXPECT_EQ(obj->QueryInterface(IID_IFileSys, &p), E_NOINTERFACE);
   IConfig* cfg = nullptr;
   ASSERT_EQ(obj->QueryInterface(IID_IConfig, (void**)&cfg), S_OK);
+  // Its settings sheet still opens (with no device to list).
+  int pages = 0;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    pages = s->GetPageCount();
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(cfg->UserConfigure(nullptr), S_OK);
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(pages, 3);
   cfg->Release();
   obj->Release();
   // Through the engine: the driver offers no interface (status 10).

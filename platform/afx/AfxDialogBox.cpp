@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AfxProcDlgImpl.h"
 #include "AfxWndImpl.h"
 #include "CDialog.h"
 #include "win32/Resources.h"
@@ -15,9 +16,9 @@
 namespace {
 
 // A CDialog whose messages go to a dialog procedure first.
-class CProcDialog : public CDialog {
+class CProcDialog : public CDialog, public AfxProcDlg {
 public:
-  CProcDialog(DLGPROC proc, LPARAM init, bool modeless) : m_proc(proc), m_init(init), m_bModeless(modeless) {}
+  CProcDialog(DLGPROC proc, LPARAM init, bool modeless) : AfxProcDlg(proc, init), m_bModeless(modeless) {}
 
   BOOL Make(HINSTANCE module, LPCSTR templ, HWND parent) {
     if (!IS_INTRESOURCE(templ)) return FALSE;   // templates are found by number
@@ -29,33 +30,7 @@ public:
   }
 
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
-    if (msg == WM_INITDIALOG) {
-      *result = m_proc(m_hWnd, msg, w, m_init);
-      return TRUE;
-    }
-    INT_PTR r = m_proc(m_hWnd, msg, w, l);
-    if (msg == WM_COMMAND) {
-      *result = 0;
-      return TRUE;
-    }
-    if (r) {
-      *result = r;
-      return TRUE;
-    }
-    if (msg == WM_NEXTDLGCTL) {
-      if (l) {
-        // As a dialog moves the focus: an edit field gets its whole text selected.
-        if (CWnd* c = CWnd::FromHandle((HWND)w)) {
-          c->SetFocus();
-          char cls[32] = {0};
-          if (::GetClassName(c->m_hWnd, cls, sizeof cls) && strcasecmp(cls, "Edit") == 0) c->SendMessage(EM_SETSEL, 0, -1);
-        }
-      } else {
-        NextDlgCtrl();
-      }
-      *result = 0;
-      return TRUE;
-    }
+    if (Route(this, msg, w, l, result)) return TRUE;
     return CDialog::OnWndMsg(msg, w, l, result);
   }
 
@@ -65,11 +40,7 @@ public:
 
   BOOL CreateModeless() { return CreateFromTemplate(m_nTemplateId, m_pParentWnd, false); }
 
-  LONG_PTR m_user = 0;
-
 private:
-  DLGPROC m_proc;
-  LPARAM m_init;
   bool m_bModeless;
 };
 
@@ -111,9 +82,46 @@ public:
 CKeyHookFilter* g_filter = nullptr;
 uintptr_t g_nextHook = 1;
 
-CProcDialog* ProcDialog(HWND h) { return dynamic_cast<CProcDialog*>(CWnd::FromHandle(h)); }
 
 }  // namespace
+
+BOOL AfxProcDlg::Route(CDialog* d, UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_INITDIALOG) {
+    *result = m_proc(d->m_hWnd, msg, w, m_init);
+    return TRUE;
+  }
+  m_msgResult = 0;
+  INT_PTR r = m_proc(d->m_hWnd, msg, w, l);
+  if (msg == WM_COMMAND) {
+    *result = 0;
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY && r) {
+    *result = m_msgResult;
+    return TRUE;
+  }
+  if (r) {
+    *result = r;
+    return TRUE;
+  }
+  if (msg == WM_NEXTDLGCTL) {
+    if (l) {
+      // As a dialog moves the focus: an edit field gets its whole text selected.
+      if (CWnd* c = CWnd::FromHandle((HWND)w)) {
+        c->SetFocus();
+        char cls[32] = {0};
+        if (::GetClassName(c->m_hWnd, cls, sizeof cls) && strcasecmp(cls, "Edit") == 0) c->SendMessage(EM_SETSEL, 0, -1);
+      }
+    } else {
+      d->NextDlgCtrl();
+    }
+    *result = 0;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+AfxProcDlg* AfxProcDlgOf(HWND h) { return dynamic_cast<AfxProcDlg*>(CWnd::FromHandle(h)); }
 
 INT_PTR DialogBoxParam(HINSTANCE module, LPCSTR templ, HWND parent, DLGPROC proc, LPARAM init) {
   if (!proc) return -1;
@@ -146,15 +154,23 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 LONG_PTR GetDialogUserData(HWND dialog) {
-  CProcDialog* d = ProcDialog(dialog);
+  AfxProcDlg* d = AfxProcDlgOf(dialog);
   return d ? d->m_user : 0;
 }
 
 LONG_PTR SetDialogUserData(HWND dialog, LONG_PTR value) {
-  CProcDialog* d = ProcDialog(dialog);
+  AfxProcDlg* d = AfxProcDlgOf(dialog);
   if (!d) return 0;
   LONG_PTR old = d->m_user;
   d->m_user = value;
+  return old;
+}
+
+LONG_PTR SetDialogMsgResult(HWND dialog, LONG_PTR value) {
+  AfxProcDlg* d = AfxProcDlgOf(dialog);
+  if (!d) return 0;
+  LONG_PTR old = d->m_msgResult;
+  d->m_msgResult = value;
   return old;
 }
 

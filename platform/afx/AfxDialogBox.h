@@ -6,7 +6,7 @@
 // The procedure gets WM_INITDIALOG (lParam: the caller's value) and every
 // message after it; what it does not handle (returns FALSE) gets the
 // dialog's default handling, except WM_COMMAND: a procedure dialog closes
-// only by EndDialog. WM_NEXTDLGCTL with lParam TRUE moves the focus to the
+// only by EndDialog. Property sheets of procedure pages: AfxPropSheet.h. WM_NEXTDLGCTL with lParam TRUE moves the focus to the
 // control whose handle is wParam (an edit field's text selected whole).
 #pragma once
 
@@ -31,6 +31,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // The dialog's DWLP_USER value; 0 for other windows.
 LONG_PTR GetDialogUserData(HWND dialog);
 LONG_PTR SetDialogUserData(HWND dialog, LONG_PTR value);
+// The answer of a procedure to a notification (WM_NOTIFY), as DWLP_MSGRESULT:
+// the procedure sets it and returns TRUE; the previous value is returned.
+LONG_PTR SetDialogMsgResult(HWND dialog, LONG_PTR value);
 
 // Message-filter hooks (WH_MSGFILTER) of the calling thread: the procedure
 // sees every key press that reaches a window of the program while the hook

@@ -153,4 +153,32 @@ std::vector<std::string> MakeDeviceNames(const std::vector<std::string>& full);
 // The capture device marks its held long messages done through this.
 void ReleaseHeldLong();
 
+// Marks the calling thread as inside a device's real-time part (the JACK
+// process callback, the ALSA loop between its device calls) while it lives;
+// FmInRealtimeSection says so to a test that counts allocations and locks.
+class CRealtimeSection {
+public:
+  CRealtimeSection();
+  ~CRealtimeSection();
+  CRealtimeSection(const CRealtimeSection&) = delete;
+  CRealtimeSection& operator=(const CRealtimeSection&) = delete;
+
+private:
+  bool m_was;
+};
+
+}  // namespace mm
+
+typedef struct _jack_client jack_client_t;
+
+namespace mm {
+
+// The JACK client of this process, which the MIDI backend opens with its
+// device list (null without a server). The wave backend's ports live on it:
+// its process callback calls JackWaveProcess first in every cycle, and
+// JackWaveXrun when the server reports a missed cycle.
+jack_client_t* JackClient();
+void JackWaveProcess(uint32_t frames);
+void JackWaveXrun();
+
 }  // namespace mm

@@ -48,6 +48,11 @@ void FmTimerSetSteppedLatency(uint64_t nanos);
 bool FmTimerRealtime();
 // Timers set and not yet killed (one-shot timers count until they have run).
 size_t FmTimerCount();
+// Whether the calling thread is in a device's real-time part now (the JACK
+// process callback; the ALSA wave loop outside its calls into alsa-lib): a
+// test that replaces the allocator and the mutex calls counts what this
+// layer does there, which must be nothing.
+bool FmInRealtimeSection();
 // MIDI output and input handles open now, of every device.
 size_t FmMidiOpenHandleCount();
 

@@ -178,6 +178,8 @@ CJack& Jack() {
 }
 
 int Process(jack_nframes_t nframes, void*) {
+  CRealtimeSection rt;
+  JackWaveProcess(nframes);
   CJack& j = Jack();
   jack_nframes_t cycleStart = jack_last_frame_time(j.client);
   bool gotInput = false;
@@ -395,10 +397,16 @@ struct CJackClose {
 std::atomic<unsigned> g_xruns{0};
 int OnXrun(void*) {
   g_xruns.fetch_add(1, std::memory_order_relaxed);
+  JackWaveXrun();
   return 0;
 }
 
 }  // namespace
+
+jack_client_t* JackClient() {
+  midiOutGetNumDevs();   // the client opens with the MIDI device list
+  return Jack().client;
+}
 
 void AddJackDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins) {
   // FRETMORA_NO_JACK set to anything but "0" keeps the process off the JACK

@@ -134,6 +134,13 @@ void CReaderEpoch::Synchronize() {
   while (m_readers[e & 1].load() != 0) std::this_thread::yield();
 }
 
+namespace {
+thread_local bool t_inRealtime = false;
+}
+
+CRealtimeSection::CRealtimeSection() : m_was(t_inRealtime) { t_inRealtime = true; }
+CRealtimeSection::~CRealtimeSection() { t_inRealtime = m_was; }
+
 void ReleaseHeldLong() {
   CTable& t = Table();
   std::vector<std::shared_ptr<COut>> all;
@@ -549,3 +556,5 @@ size_t FmMidiOpenHandleCount() {
   std::lock_guard<std::mutex> g(t.lock);
   return t.openOuts.size() + t.openIns.size();
 }
+
+bool FmInRealtimeSection() { return mm::t_inRealtime; }

@@ -321,6 +321,20 @@ MMRESULT waveInGetPosition(HWAVEIN h, LPMMTIME time, UINT size) { return Positio
 MMRESULT waveOutGetID(HWAVEOUT h, UINT* id) { return GetId(true, h, id); }
 MMRESULT waveInGetID(HWAVEIN h, UINT* id) { return GetId(false, h, id); }
 
+int FmWaveFindOutDevice(const std::string& name) {
+  auto t = Table();
+  for (size_t i = 0; i < t->outs.size(); ++i)
+    if (t->outs[i].name == name) return (int)i;
+  return -1;
+}
+
+int FmWaveFindInDevice(const std::string& name) {
+  auto t = Table();
+  for (size_t i = 0; i < t->ins.size(); ++i)
+    if (t->ins[i].name == name) return (int)i;
+  return -1;
+}
+
 size_t FmWaveOpenHandleCount() {
   std::lock_guard<std::mutex> g(g_handleLock);
   return g_handles.size();

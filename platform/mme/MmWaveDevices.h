@@ -56,6 +56,24 @@ std::vector<BYTE> FmWaveTakeOutput(size_t card);
 // Bytes the virtual input of that card records next (after them, silence).
 void FmWaveFeedInput(size_t card, const std::vector<BYTE>& bytes);
 
+// Device id of the wave device of that full name, or -1.
+int FmWaveFindOutDevice(const std::string& name);
+int FmWaveFindInDevice(const std::string& name);
+
+// Wave devices on the JACK server (when one runs and the process joins it):
+// after the virtual ones, an output and an input at the server's rate, a
+// port of the client "Fretmora" for each channel of the open format.
+constexpr const char* kFmWaveJackOutName = "JACK Wave Out";
+constexpr const char* kFmWaveJackInName = "JACK Wave In";
+// Full JACK name of a channel's port ("Fretmora:wave_out_1"); empty without a server.
+std::string FmWaveJackPortName(bool output, unsigned channel);
+
+// Wave devices on ALSA, after those: each card's PCMs (as "plughw") and the
+// PCMs the configuration offers by hint, "ALSA <name>", each that opens
+// when the list is made ("null" is left out: it has no clock). The period
+// of the handles opened next, in bytes (0: 1024 frames); the buffer is two.
+void FmWaveSetAlsaPeriodBytes(DWORD bytes);
+
 // Wave handles open now, of every device.
 size_t FmWaveOpenHandleCount();
 // Buffers played while nothing was queued (silence), and missed device

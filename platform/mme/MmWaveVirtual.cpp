@@ -7,6 +7,7 @@
 
 #include "MmWaveBackend.h"
 #include "MmWaveDevices.h"
+#include "MmWaveFile.h"
 #include "win32/Win32Time.h"
 
 namespace mm {
@@ -59,6 +60,22 @@ public:
   }
   ~CVirtualPort() override;
 
+  // The card's wave file: the output's sink, or the input's frames fed
+  // ahead of what a test feeds. False when the name is not a plain name in
+  // the settings folder, or the file does not open.
+  bool OpenFile() {
+    const std::string& name = m_stream->IsOutput() ? m_cfg.outFile : m_cfg.inFile;
+    if (name.empty()) return true;
+    std::string path = VirtualWavePath(name);
+    if (path.empty()) return false;
+    if (m_stream->IsOutput()) return m_sink.Open(path, m_stream->Format());
+    std::vector<BYTE> frames;
+    if (!ReadWaveFile(path, m_stream->Format(), &frames)) return false;
+    std::lock_guard<std::mutex> g(m_state.lock);
+    m_state.feed.insert(m_state.feed.begin(), frames.begin(), frames.end());
+    return true;
+  }
+
   uint64_t PositionLag() const override { return m_stream->IsOutput() ? m_cfg.outputDelay : 0; }
   const std::shared_ptr<CWaveStream>& Stream() const { return m_stream; }
 
@@ -95,6 +112,10 @@ public:
       m_scratch.resize(n * a);
       if (m_stream->IsOutput()) {
         size_t got = m_stream->Render(m_scratch.data(), n);
+        if (m_sink.IsOpen()) {
+          m_sink.Write(m_scratch.data(), got * a);
+          continue;
+        }
         std::lock_guard<std::mutex> g(m_state.lock);
         size_t room = kFmWaveCaptureLimit - std::min(kFmWaveCaptureLimit, m_state.played.size());
         m_state.played.insert(m_state.played.end(), m_scratch.begin(),
@@ -123,6 +144,7 @@ private:
   IMonotonicClock* m_clock = nullptr;
   uint64_t m_last = 0, m_rest = 0, m_due = 0;
   std::vector<BYTE> m_scratch;
+  CWaveFileSink m_sink;
 };
 
 void TickAll() {
@@ -174,6 +196,7 @@ CVirtualPort::~CVirtualPort() {
     }
   }
   if (ticker.joinable()) ticker.join();
+  if (m_sink.IsOpen()) m_sink.Commit();
   std::lock_guard<std::mutex> g(m_state.lock);
   (m_stream->IsOutput() ? m_state.outOpen : m_state.inOpen)--;
 }
@@ -210,6 +233,7 @@ CWaveDeviceInfo MakeInfo(size_t card, const FmWaveVirtualCard& c, bool output) {
       (output ? st.outOpen : st.inOpen)++;
     }
     auto p = std::make_unique<CVirtualPort>(card, c, std::move(s));
+    if (!p->OpenFile()) return MMSYSERR_ERROR;   // its destructor counts the open back
     AddPort(p.get());
     *port = std::move(p);
     return MMSYSERR_NOERROR;

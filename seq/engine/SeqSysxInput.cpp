@@ -41,6 +41,7 @@ void SeqInitSysx() {
   g_sysx.bRecord = SeqGetOptionInt("SysxRecordEnabled", 1) != 0;
   g_sysx.nBuffers = SeqGetOptionInt("SysxRecordBuffers", 128);
   if (g_sysx.nBuffers < 2) g_sysx.nBuffers = 2;
+  if (g_sysx.nBuffers > SEQ_SYSX_MAX_BUFFERS) g_sysx.nBuffers = SEQ_SYSX_MAX_BUFFERS;
   g_sysx.bEcho = SeqGetOptionInt("SysxEchoEnabled", 0) != 0;
   SeqOpenSysxInput();
   SeqOpenSysxEcho();
@@ -124,6 +125,7 @@ void SeqSetSysxEchoEnabled(BOOL bOn) {
 
 void SeqSetSysxRecordBuffers(int nBuffers) {
   if (nBuffers < 2) nBuffers = 2;
+  if (nBuffers > SEQ_SYSX_MAX_BUFFERS) nBuffers = SEQ_SYSX_MAX_BUFFERS;
   if (nBuffers == g_sysx.nBuffers) return;
   SeqCloseSysxInput();
   g_sysx.nBuffers = nBuffers;

@@ -7,8 +7,13 @@
 
 #include "win32/Win32Types.h"
 
+// The most system-exclusive buffers a port gets (255 bytes each): the
+// queues hold ports x buffers entries, which must stay a sound allocation.
+constexpr int SEQ_SYSX_MAX_BUFFERS = 4096;
+
 // At engine open: reads SysxRecordEnabled (1), SysxRecordBuffers (128, at
-// least 2) and SysxEchoEnabled (0), then opens both queues.
+// least 2, at most SEQ_SYSX_MAX_BUFFERS) and SysxEchoEnabled (0), then opens
+// both queues.
 void SeqInitSysx();
 // At engine close: closes both queues.
 void SeqCloseSysx();
@@ -23,7 +28,7 @@ BOOL SeqIsSysxInputOpen();
 // writes the option when the value changes.
 void SeqSetSysxRecordEnabled(BOOL bOn);
 void SeqSetSysxEchoEnabled(BOOL bOn);
-void SeqSetSysxRecordBuffers(int nBuffers);   // below 2 becomes 2
+void SeqSetSysxRecordBuffers(int nBuffers);   // kept within 2..SEQ_SYSX_MAX_BUFFERS
 BOOL SeqGetSysxRecordEnabled();
 BOOL SeqGetSysxEchoEnabled();
 int SeqGetSysxRecordBuffers();

@@ -5,22 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "TestEnv.h"
+#include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
+#include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace {
-
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = (WORD)(channels * bits / 8);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
 
 // What a callback heard, with the header's flags as they were then.
 struct CHeard {
@@ -128,14 +122,14 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
     DWORD flags;
     MMRESULT want;
   } cases[] = {
-      {0, Pcm(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},
-      {0, Pcm(96000, 2, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
-      {0, Pcm(48000, 2, 24), 0, WAVERR_BADFORMAT},
-      {0, Pcm(44100, 3, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
-      {1, Pcm(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},   // in use, the format is still known
-      {1, Pcm(44100, 2, 16), 0, MMSYSERR_ALLOCATED},
-      {3, Pcm(44100, 2, 16), 0, WAVERR_SYNC},
-      {9, Pcm(44100, 2, 16), 0, MMSYSERR_BADDEVICEID},
+      {0, fmtest::PcmFormat(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},
+      {0, fmtest::PcmFormat(96000, 2, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
+      {0, fmtest::PcmFormat(48000, 2, 24), 0, WAVERR_BADFORMAT},
+      {0, fmtest::PcmFormat(44100, 3, 16), WAVE_FORMAT_QUERY, WAVERR_BADFORMAT},
+      {1, fmtest::PcmFormat(44100, 2, 16), WAVE_FORMAT_QUERY, MMSYSERR_NOERROR},   // in use, the format is still known
+      {1, fmtest::PcmFormat(44100, 2, 16), 0, MMSYSERR_ALLOCATED},
+      {3, fmtest::PcmFormat(44100, 2, 16), 0, WAVERR_SYNC},
+      {9, fmtest::PcmFormat(44100, 2, 16), 0, MMSYSERR_BADDEVICEID},
   };
   for (const Case& c : cases) {
     HWAVEOUT h = nullptr;
@@ -143,12 +137,12 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
     EXPECT_EQ(rc, c.want) << c.dev << " " << c.f.nSamplesPerSec << " " << c.f.nChannels;
     if (rc == MMSYSERR_NOERROR && h) waveOutClose(h);
   }
-  WAVEFORMATEX bad = Pcm(44100, 2, 16);
+  WAVEFORMATEX bad = fmtest::PcmFormat(44100, 2, 16);
   bad.nBlockAlign = 3;
   EXPECT_EQ(waveOutOpen(nullptr, 0, &bad, 0, 0, WAVE_FORMAT_QUERY), WAVERR_BADFORMAT);
 
   // Half duplex: one direction at a time; a full-duplex card opens both.
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT out = nullptr;
   HWAVEIN in = nullptr;
   ASSERT_EQ(waveOutOpen(&out, 2, &f, 0, 0, 0), MMSYSERR_NOERROR);
@@ -169,7 +163,7 @@ TEST_F(WaveDevices, OpenAndQueryOpenByCase) {
 }
 
 TEST_F(WaveDevices, OutputPlaysBuffersInOrderAndCountsFrames) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   CHeard heard;
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)&Proc, (DWORD_PTR)&heard, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
@@ -222,7 +216,7 @@ TEST_F(WaveDevices, OutputPlaysBuffersInOrderAndCountsFrames) {
 }
 
 TEST_F(WaveDevices, AnEventIsSetOncePerCompletedBufferOnly) {
-  WAVEFORMATEX f = Pcm(48000, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(48000, 2, 16);
   HANDLE ev = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)ev, 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
@@ -245,7 +239,7 @@ TEST_F(WaveDevices, AnEventIsSetOncePerCompletedBufferOnly) {
 }
 
 TEST_F(WaveDevices, ResetHandsEveryBufferBackAndZeroesThePosition) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   CHeard heard;
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)&Proc, (DWORD_PTR)&heard, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
@@ -273,7 +267,7 @@ TEST_F(WaveDevices, CardHooksByCase) {
   eager.completeWhilePaused = true;
   stuck.neverComplete = true;
   ASSERT_TRUE(FmWaveSetVirtualCards({chunky, late, eager, stuck}));
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HWAVEOUT h[4];
   CHeard heard[4];
   std::vector<CBuffers> bufs;
@@ -314,7 +308,7 @@ TEST_F(WaveDevices, CardHooksByCase) {
 }
 
 TEST_F(WaveDevices, InputRecordsWhatWasFedIntoItsBuffersInOrder) {
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   std::vector<BYTE> ramp(1000 * 4);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = (BYTE)(i * 7);
   FmWaveFeedInput(0, ramp);
@@ -351,7 +345,7 @@ TEST_F(WaveDevices, InputRecordsWhatWasFedIntoItsBuffersInOrder) {
 
 TEST_F(WaveDevices, RealTimeMovesFramesToo) {
   SetMonotonicClock(nullptr);
-  WAVEFORMATEX f = Pcm(44100, 2, 16);
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
   HANDLE ev = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &f, (DWORD_PTR)ev, 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
@@ -362,6 +356,71 @@ TEST_F(WaveDevices, RealTimeMovesFramesToo) {
   EXPECT_EQ(WaitForSingleObject(ev, 10000), WAIT_OBJECT_0);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
   CloseHandle(ev);
+}
+
+// A card names wave files in the settings folder: its output plays into one
+// (complete only once the handle closes; the file before it stays until
+// then), its input records another, then silence. Names that are not plain
+// file names, and a link where the input's file should be, do not open.
+TEST_F(WaveDevices, CardsPlayIntoAndRecordFromWaveFilesOfTheSettingsFolder) {
+  fmtest::ClearSettingsDir();
+  FmEnsureSettingsDir();
+  const std::string dir = FmGetSettingsDir();
+  FmWaveVirtualCard files;
+  files.outFile = "played.wav";
+  files.inFile = "source.wav";
+  FmWaveVirtualCard badOut, badIn, linked;
+  badOut.outFile = "../played.wav";
+  badIn.inFile = "..";
+  linked.inFile = "link.wav";
+  linked.hasOut = false;
+  ASSERT_TRUE(FmWaveSetVirtualCards({files, badOut, badIn, linked}));
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/played.wav", "an older file"));
+
+  WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
+  HWAVEOUT out = nullptr;
+  ASSERT_EQ(waveOutOpen(&out, FmWaveVirtualOutId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  CBuffers b(2, 441, -300);
+  for (auto& hd : b.hdr) {
+    ASSERT_EQ(waveOutPrepareHeader(out, &hd, sizeof hd), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(out, &hd, sizeof hd), MMSYSERR_NOERROR);
+  }
+  clock.AdvanceMs(30);
+  EXPECT_EQ(fmtest::ReadFile(dir + "/played.wav"), "an older file");
+  EXPECT_TRUE(FmWaveTakeOutput(0).empty()) << "into the file, not memory";
+  for (auto& hd : b.hdr) waveOutUnprepareHeader(out, &hd, sizeof hd);
+  ASSERT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+  std::string wav = fmtest::ReadFile(dir + "/played.wav");
+  ASSERT_EQ(wav.size(), 44u + 2 * 441 * 4);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(memcmp(wav.data() + 44, b.data[0].data(), 441 * 4), 0);
+  EXPECT_EQ(memcmp(wav.data() + 44 + 441 * 4, b.data[1].data(), 441 * 4), 0);
+
+  // What was played is what the input then records, and silence after it.
+  ASSERT_EQ(rename((dir + "/played.wav").c_str(), (dir + "/source.wav").c_str()), 0);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, FmWaveVirtualInId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  CBuffers r(3, 441, 7);
+  for (auto& hd : r.hdr) {
+    ASSERT_EQ(waveInPrepareHeader(in, &hd, sizeof hd), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(in, &hd, sizeof hd), MMSYSERR_NOERROR);
+  }
+  waveInStart(in);
+  clock.AdvanceMs(40);
+  waveInReset(in);
+  EXPECT_EQ(r.data[0], b.data[0]);
+  EXPECT_EQ(r.data[1], b.data[1]);
+  EXPECT_EQ(r.data[2], std::vector<int16_t>(441 * 2, 0));
+  for (auto& hd : r.hdr) waveInUnprepareHeader(in, &hd, sizeof hd);
+  ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+
+  ASSERT_EQ(symlink((dir + "/source.wav").c_str(), (dir + "/link.wav").c_str()), 0);
+  EXPECT_EQ(waveOutOpen(&out, FmWaveVirtualOutId(1), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(2), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(3), &f, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(waveInOpen(&in, FmWaveVirtualInId(0), &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR) << "the open failures let go of the card";
+  waveInClose(in);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ class DevicesTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
+    enginetest::MatchDriverRateToJack();
     std::lock_guard<std::mutex> g(g_inLock);
     g_in.clear();
     SeqSetInputProc(TakeInput);

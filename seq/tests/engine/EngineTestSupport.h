@@ -61,6 +61,16 @@ inline void SetOutPorts(const std::vector<std::string>& names) {
   SetIni("MIDI Output Devices", "MaxOutPort", std::to_string((int)names.size() - 1).c_str());
 }
 
+// With a JACK server running, the wave-device driver's rate becomes the
+// server's: its JACK wave devices open at that rate only, and another would
+// stop the open at the driver's "Unsupported Audio Format" dialog.
+inline void MatchDriverRateToJack() {
+  const DWORD rates[] = {11025, 22050, 44100, 48000, 96000};
+  DWORD rate = FmJackSampleRate();
+  for (int i = 0; i < 5; i++)
+    if (rates[i] == rate) WritePrivateProfileString("Wave", "Fs", std::to_string(i).c_str(), "Sonadrive.INI");
+}
+
 class EngineTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -26,6 +26,7 @@ protected:
     if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
     PlayTest::SetUp();
   }
+  void BeforeOpen() override { enginetest::MatchDriverRateToJack(); }
 };
 
 }  // namespace

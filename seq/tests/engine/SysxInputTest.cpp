@@ -70,4 +70,18 @@ TEST_F(SysxInputTest, OptionsDecideAndChangesAreWritten) {
   EXPECT_EQ(SeqGetOptionInt("SysxRecordBuffers", -1), 16);
   EXPECT_TRUE(SeqIsSysxInputOpen());
   EXPECT_EQ(SendAndPoll(kDump), kDump);
+  // A count past the engine's limit opens the limit, never a queue of that size.
+  SeqSetSysxRecordBuffers(2147483647);
+  EXPECT_EQ(SeqGetSysxRecordBuffers(), SEQ_SYSX_MAX_BUFFERS);
+  EXPECT_EQ(SeqGetOptionInt("SysxRecordBuffers", -1), SEQ_SYSX_MAX_BUFFERS);
+  EXPECT_TRUE(SeqIsSysxInputOpen());
+  EXPECT_EQ(SendAndPoll(kDump), kDump);
+}
+
+TEST_F(SysxInputTest, AStoredCountPastTheLimitOpensTheLimit) {
+  enginetest::SetIni("Options", "SysxRecordBuffers", "2147483647");
+  ASSERT_NE(Open(), SEQOPEN_FAILED);
+  EXPECT_EQ(SeqGetSysxRecordBuffers(), SEQ_SYSX_MAX_BUFFERS);
+  EXPECT_TRUE(SeqIsSysxInputOpen());
+  EXPECT_EQ(SendAndPoll(kDump), kDump);
 }

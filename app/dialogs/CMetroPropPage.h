@@ -1,0 +1,22 @@
+// The Metronome page of the project options: the click during playback and
+// recording, the accent on the first beat, the count-in, the click note's
+// port (1-based) and channel (1..16), the keys and velocities of the first
+// and the other beats and the note's length in ticks. Its values are those a
+// script sets with SettingsMetronome, in that order.
+#pragma once
+
+#include "CGenPropertyPage.h"
+#include "CPropPlain.h"
+
+class CMetroPropPage : public CGenPropertyPage {
+ public:
+  CMetroPropPage();
+
+  CPropBool m_playback, m_recording, m_accent;
+  CPropInt m_countIn, m_port, m_channel;
+  CPropPitch m_otherKey;
+  CPropInt m_otherVelocity, m_duration;
+  CPropBool m_speaker, m_midiNote;
+  CPropPitch m_firstKey;
+  CPropInt m_firstVelocity;
+};

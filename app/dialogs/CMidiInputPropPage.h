@@ -1,0 +1,16 @@
+// The MIDI Input page of the project options: the sixteen channels recorded
+// and echoed, and the echo: mode (0 none, 1 manual, 2 auto), port (1-based),
+// channel (1..16, 0 keeps each message's own), key and velocity offsets and
+// the port whose local keyboard sound is not doubled (1-based, 0 none).
+#pragma once
+
+#include "CGenPropertyPage.h"
+#include "CPropPlain.h"
+
+class CMidiInputPropPage : public CGenPropertyPage {
+ public:
+  CMidiInputPropPage();
+
+  CPropBool m_channels[16];
+  CPropInt m_echoMode, m_echoPort, m_echoChannel, m_keyOffset, m_velocityOffset, m_localOnPort;
+};

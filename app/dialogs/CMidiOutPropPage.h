@@ -1,0 +1,20 @@
+// The MIDI Out page of the project options: MIDI start, continue, stop and
+// clock sent, start in place of continue, the song position pointer and its
+// recipient's locate delay, controllers zeroed when play stops, the patch and
+// controller search-back, machine control with the timecode master's unit
+// id, and the sync output port (1-based). Its values are those a script sets
+// with SettingsMidiOut, in that order.
+#pragma once
+
+#include "CGenPropertyPage.h"
+#include "CPropPlain.h"
+
+class CMidiOutPropPage : public CGenPropertyPage {
+ public:
+  CMidiOutPropPage();
+
+  CPropBool m_clock, m_useStart, m_spp;
+  CPropInt m_locateDelay;
+  CPropBool m_zeroControllers, m_searchback, m_mmc;
+  CPropInt m_mmcUnit, m_port;
+};

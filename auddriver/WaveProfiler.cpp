@@ -1,0 +1,3 @@
+#include "WaveProfiler.h"
+
+int RunWaveProfiler(BOOL, HWND) { return 0; }

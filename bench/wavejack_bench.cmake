@@ -1,0 +1,5 @@
+if(FM_BENCH)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(WAVEJACK_BENCH_JACK REQUIRED IMPORTED_TARGET jack)
+  fm_bench(wavejack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/wavejack_bench.cpp DEPS fmmme PkgConfig::WAVEJACK_BENCH_JACK)
+endif()
