@@ -28,6 +28,7 @@
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
 #include "GotoSearch.h"
+#include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
 #include "MacroRecord.h"
@@ -374,6 +375,7 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  LoadScreenColors();
   LoadWindowLayoutOptions();
   // Files open through the song template; a song is active when the active
   // view's document has one.
@@ -640,6 +642,7 @@ int CTarvelinApp::ExitInstance() {
   }
   CloseEngine();
   m_exitSteps.push_back("FreeScreenColors");
+  FreeScreenPens();
   m_exitSteps.push_back("ClearPanelPalette");
   RemoveNotationFont();
   m_exitSteps.push_back("ShutdownPlugIns");

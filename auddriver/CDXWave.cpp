@@ -13,6 +13,10 @@
 #include "CAudTransport.h"
 #include "CDXConfig.h"
 #include "graph/CFilterGraph.h"   // the driver's, not the platform's graph manager
+#include "graph/CFxInsert.h"
+#include "graph/CFxLoop.h"
+#include "graph/CFxMaster.h"
+#include "graph/CMixAutomation.h"
 #include "CWaveDevices.h"
 #include "CClassFactory.h"
 #include "SonadriveRes.h"
@@ -23,9 +27,16 @@
 
 namespace {
 
-// i38a: offer IFxFactory once its objects exist. Documents made while the
-// factory is offered ask it for their loops and masters, and fail without.
-constexpr bool kOfferFxFactory = false;
+// A new effect object with one reference; the library stays loaded while
+// it lives (documents may hold it past the driver object).
+template <class T, class I>
+HRESULT MakeFxObject(I** out) {
+  if (!out) return AudFail(E_POINTER);
+  *out = new (std::nothrow) T();
+  if (!*out) return AudFail(E_OUTOFMEMORY);
+  DXPinWhileObjectsLive();
+  return S_OK;
+}
 
 std::string DriverString(UINT id) {
   char buf[256];
@@ -46,6 +57,7 @@ CDXWave::CDXWave(IUnknown* owner) : m_pOwner(owner) {
 }
 
 CDXWave::~CDXWave() {
+  sonadrive::CMixAutomation::Clear();
   if (AudGetProjectAdvise() == m_pSink) AudSetProjectAdvise(nullptr);
   if (AudGetTrackAdvise() == m_pSink) AudSetTrackAdvise(nullptr);
   delete m_pSink;
@@ -80,7 +92,7 @@ HRESULT CDXWave::GetInterface(REFIID iid, void** out) {
     p = static_cast<IScrub*>(this);
   else if (iid == IID_IVUMeter)
     p = static_cast<IVUMeter*>(this);
-  else if (iid == IID_IFxFactory && kOfferFxFactory)
+  else if (iid == IID_IFxFactory)
     p = static_cast<IFxFactory*>(this);
   else if (iid == IID_IOfflineMixdown)
     p = static_cast<IOfflineMixdown*>(this);
@@ -351,22 +363,10 @@ HRESULT CDXWave::GetPlugInInfo(int index, FXPLUGININFO* info) {
 }
 
 // --- IFxFactory: effect objects (chains and mix automation) ---
-HRESULT CDXWave::CreateFxInsert(IFxInsert** out) {
-  if (out) *out = nullptr;
-  return 0;
-}
-HRESULT CDXWave::CreateFxLoop(IFxLoop** out) {
-  if (out) *out = nullptr;
-  return 0;
-}
-HRESULT CDXWave::CreateFxMaster(IFxMaster** out) {
-  if (out) *out = nullptr;
-  return 0;
-}
-HRESULT CDXWave::CreateMixAutomation(IMixAutomation** out) {
-  if (out) *out = nullptr;
-  return 0;
-}
+HRESULT CDXWave::CreateFxInsert(IFxInsert** out) { return MakeFxObject<sonadrive::CFxInsert>(out); }
+HRESULT CDXWave::CreateFxLoop(IFxLoop** out) { return MakeFxObject<sonadrive::CFxLoop>(out); }
+HRESULT CDXWave::CreateFxMaster(IFxMaster** out) { return MakeFxObject<sonadrive::CFxMaster>(out); }
+HRESULT CDXWave::CreateMixAutomation(IMixAutomation** out) { return MakeFxObject<sonadrive::CMixAutomation>(out); }
 // --- end of the effect objects ---
 
 int CDXWave::GetFxLoopCount() { return theWaveDevices.m_nAuxBusses; }

@@ -11,7 +11,9 @@
 #include "CAudioRenderer.h"
 #include "CFpuScope.h"
 #include "CGraphUtils.h"
+#include "CAudTransport.h"
 #include "CMainMixer.h"
+#include "CMixAutomation.h"
 #include "CRecordSide.h"
 #include "CTrackSource.h"
 #include "DriverGraphIds.h"
@@ -198,12 +200,17 @@ HRESULT CFilterGraph::Build() {
 
   m_dwFlags &= ~(DWORD)(FLAG_REBUILD | FLAG_BUILDING);
   m_dwFlags |= FLAG_BUILT;
+  // The automation tables follow the play document's graph; the graph
+  // plays without them when they cannot be made.
+  if (m_pDoc == CAudTransport::m_pPlayDoc) CMixAutomation::BuildFrom(m_pDoc, this);
   return S_OK;
 }
 
 HRESULT CFilterGraph::Teardown() {
   if (!(m_dwFlags & (FLAG_BUILDING | FLAG_BUILT))) return S_OK;
   if (m_pControl) Stop();
+  // No table may point into a graph that is gone.
+  if (CMixAutomation::GetTableGraph() == this) CMixAutomation::Clear();
   if (m_pBuilder) {
     IMediaFilter* mf = nullptr;
     HRESULT hr = m_pBuilder->QueryInterface(IID_IMediaFilter, (void**)&mf);
@@ -542,6 +549,19 @@ HRESULT CFilterGraph::SetStreamPositions(LONG lSample) {
 CMainMixer* CFilterGraph::GetMainMixerAt(int i) const {
   if (i < 0 || i >= m_mainMixers.GetCount()) return nullptr;
   return m_mainMixers.GetValueAt(i);
+}
+
+int CFilterGraph::CountSendControls() const { return 0; }
+int CFilterGraph::CountAuxMasterControls() const { return 0; }
+HRESULT CFilterGraph::CollectSendControls(const ControlFn&) const { return S_OK; }
+HRESULT CFilterGraph::CollectAuxMasterControls(const ControlFn&) const { return S_OK; }
+
+HRESULT CFilterGraph::ClearAllEnvelopes() {
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
+    HRESULT hr = m_mainMixers.GetValueAt(i)->ClearEnvelopes(nullptr, 0);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
 }
 
 CMainMixer* CFilterGraph::MapParam(ULONG nIndex, ULONG* pLocal) const {

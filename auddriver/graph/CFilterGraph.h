@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "CDict.h"
@@ -93,6 +94,18 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
 
   CMainMixer* GetMainMixerAt(int i) const;
   int GetMainMixerCount() const { return m_mainMixers.GetCount(); }
+
+  // For the mix automation table: the controls of the sends (key 100 x
+  // track + aux bus, parameter 0 of the send's pin) and of the aux masters
+  // (key the bus, parameter 0), each handed to the callback with the object
+  // that answers IFilterAutomation; the first failure ends the walk.
+  using ControlFn = std::function<HRESULT(int nKey, IUnknown* pObject, int nParam)>;
+  int CountSendControls() const;
+  int CountAuxMasterControls() const;
+  HRESULT CollectSendControls(const ControlFn& fn) const;
+  HRESULT CollectAuxMasterControls(const ControlFn& fn) const;
+  // Every envelope of the main mixers, the sends and the aux mixers.
+  HRESULT ClearAllEnvelopes();
 
   // Offline mixdown: the outputs selected for it are rendered into files
   // (one file renderer per output) in place of the devices. All but

@@ -3,9 +3,10 @@
 // as clips through IWaveDev.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,14 +43,7 @@ std::vector<BYTE> FedBytes(int frames) {
 }
 
 // The take files ("RC...") in a folder.
-int TakeFiles(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) n += std::strncmp(e->d_name, "RC", 2) == 0 ? 1 : 0;
-    closedir(d);
-  }
-  return n;
-}
+int TakeFiles(const std::string& dir) { return wavetest::CountFiles(dir, "RC"); }
 
 // The number of a take name "Take<n>/<channel>", -1 when it is none.
 long TakeNumber(const std::string& name, int ch) {
@@ -64,7 +58,9 @@ class DriverRecord : public ::testing::Test {
   void SetUp() override {
     fmtest::ClearSettingsDir();
     // Fresh cards: nothing left of what an earlier test fed.
-    ASSERT_TRUE(FmWaveSetVirtualCards(FmWaveDefaultVirtualCards()));
+    std::vector<FmWaveVirtualCard> cards = FmWaveDefaultVirtualCards();
+    cards[0].halfDuplex = HalfDuplex();
+    ASSERT_TRUE(FmWaveSetVirtualCards(cards));
     const std::string ini = FmSettingsFile("Sonadrive.INI");
     WritePrivateProfileString("Wave", "Profiled", "1", ini.c_str());
     // The virtual cards play and record at once.
@@ -73,8 +69,9 @@ class DriverRecord : public ::testing::Test {
     m_dev = AudGetWaveDev();
     m_doc.reset(CAudDocument::Create());
     ASSERT_TRUE(m_doc);
-    // Something plays while we record: a quiet tone on output 0.
-    std::vector<int> tone(200000, 100);
+    // Something plays while we record: a slow ramp on output 0.
+    std::vector<int> tone(400000);
+    for (size_t i = 0; i < tone.size(); i++) tone[i] = (int)(i % 20000) / 4;
     m_clip.reset(cliptest::NewMonoClip(m_doc.get(), fmtest::MakeTempDir("recplay") + "/tone.wav", tone));
     CAudTrack* t = m_doc->GetTrack(1, TRUE);
     t->SetOutputChannel(0);
@@ -92,6 +89,7 @@ class DriverRecord : public ::testing::Test {
     m_clip.reset();
     m_doc.reset();
     while (AudGetFileSys()) AudClose();
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
   }
   // Plays from 0 until the device position passes lUntil, pumping.
   void PlayUntil(LONG lUntil) {
@@ -249,6 +247,67 @@ TEST_F(DriverRecord, ATwentyFourBitDocumentHoldsTheSamplesInItsTopBits) {
     const int32_t v = (int32_t)((uint32_t)p[0] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 24) >> 8;
     ASSERT_EQ(v, Fed(1000 + i, 0) * 256) << i;
   }
+}
+
+
+class HalfDuplexRecord : public DriverRecord {
+ protected:
+  bool HalfDuplex() const override { return true; }
+  // Pumps until the transport's position passes lUntil; what output 0 played.
+  std::vector<int16_t> PumpUntil(LONG lUntil) {
+    std::vector<BYTE> all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CAudTransport::GetPosition() < lUntil && std::chrono::steady_clock::now() < deadline) {
+      EXPECT_EQ(m_dev->PumpData(), S_OK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::vector<BYTE> b = FmWaveTakeOutput(0);
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    EXPECT_GE(CAudTransport::GetPosition(), lUntil);
+    std::vector<int16_t> left(all.size() / 4);
+    for (size_t f = 0; f < left.size(); f++) std::memcpy(&left[f], &all[f * 4], 2);
+    return left;
+  }
+};
+
+TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
+  FmWaveFeedInput(0, FedBytes(200000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  CAudTransport::BeginStartRecord();
+  ASSERT_EQ(m_dev->PreRoll(), S_OK);
+  ASSERT_EQ(m_dev->Start(), S_OK);
+  FmWaveTakeOutput(0);
+  EXPECT_FALSE(PumpUntil(30000).empty()) << "the card plays";
+  EXPECT_FALSE(m_dev->IsRecording());
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  EXPECT_TRUE(m_dev->IsRecording()) << "switched to input";
+  FmWaveTakeOutput(0);
+  std::vector<int16_t> during = PumpUntil(CAudTransport::GetPosition() + 30000);
+  EXPECT_LE(during.size(), 4096u) << "nothing more plays while the card records";
+  const LONG q = CAudTransport::GetPosition();
+  ASSERT_EQ(m_dev->StopRecord(), S_OK);
+  EXPECT_FALSE(m_dev->IsRecording());
+  std::vector<int16_t> after = PumpUntil(CAudTransport::GetPosition() + 26000);
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  auto takes = Takes(0);
+  ASSERT_EQ(takes.size(), 1u);
+  const LONG start = takes[0].first, length = takes[0].second->GetDuration();
+  EXPECT_GE(start, 30000);
+  ASSERT_GT(length, 10000);
+  EXPECT_LE(start + length, q + 5) << "the take ends where recording stopped";
+  // The input opened at the switch: the take is what it was fed from then.
+  std::vector<int> got = cliptest::Samples16(takes[0].second.get());
+  for (LONG i = 0; i < length; i++) ASSERT_EQ(got[(size_t)i], Fed((int)i, 0)) << i;
+  // Playback came back at the stop's position: the ramp (back to 0 every
+  // 20000 samples) falls first where the song's sample reaches a multiple
+  // of 20000. The position moves on between our reading and the driver's
+  // (some milliseconds on a busy machine).
+  ASSERT_GT(after.size(), 20000u);
+  size_t drop = 1;
+  while (drop < after.size() && after[drop] >= after[drop - 1]) drop++;
+  const LONG want = (20000 - q % 20000) % 20000;
+  const LONG off = std::labs((LONG)drop - want) % 20000;
+  EXPECT_LE(std::min(off, 20000 - off), 2205) << "first fall at " << drop << ", the stop at " << q;
 }
 
 }  // namespace

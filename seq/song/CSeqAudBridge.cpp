@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "CAudChannels.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
@@ -317,5 +318,50 @@ void CSeqAudBridge::SetLoop(const SeqAutoShuttle& shuttle) {
     m_pAudDoc->SetLoop(map->TicksToSamples(shuttle.nStart, rate), map->TicksToSamples(shuttle.nEnd + 1, rate));
   } else {
     m_pAudDoc->SetLoop(-1, -1);
+  }
+}
+
+void CSeqAudBridge::TakeRecordedAudio(BOOL bDiscard, std::vector<CStream*>* pRecorded) {
+  if (!m_pSeq) return;
+  CTempoMap* map = m_pSeq->GetTempoMap();
+  const LONG rate = m_pAudDoc ? m_pAudDoc->GetSampleRate() : 0;
+  const int inputs = CAudChannels::GetInputCount();
+  for (int i = 0; i < inputs; i++) {
+    CAudTrack recorded;
+    CAudChannels::GetRecordEvents(i, &recorded);
+    if (recorded.GetLength() == 0) continue;
+    BOOL failed = bDiscard || !map;
+    for (int n = 0; n < m_pSeq->m_Tracks.GetCount() && !failed; n++) {
+      CTrack* t = m_pSeq->m_Tracks.GetValueAt(n);
+      if (!t || !t->m_bArmed || t->m_nRecInput != i) continue;
+      int take = 0;
+      for (int j = 0; j < recorded.GetLength() && !failed; j++) {
+        const LONG start = recorded.GetPositionAt(j);
+        take = j > 0 && start == recorded.GetPositionAt(j - 1) ? take + 1 : 0;
+        CStream* clip = CStream::Create(t, 1, TRUE);
+        CAudEvent* copy = clip ? recorded.GetAt(j)->CreateClone() : nullptr;
+        if (!copy) {
+          CStream::Destroy(clip);
+          failed = TRUE;
+          break;
+        }
+        clip->m_nRecordPass = take;
+        // The tick's sample lies at or before the take's start: the hot spot
+        // makes up the difference, so the audio stays where it was recorded.
+        const LONG tick = map->SamplesToTicks(start, rate);
+        copy->SetHotSpot(map->TicksToSamples(tick, rate) - start);
+        CEvent w;
+        w.InitWave(copy);
+        w.SetTime(tick);
+        if (!clip->InsertEvent(0, w)) {
+          CStream::Destroy(clip);
+          failed = TRUE;
+          break;
+        }
+        if (pRecorded) pRecorded->push_back(clip);
+      }
+    }
+    // The wave events hold copies; the recorded clips were handed to us.
+    recorded.DestroyAndRemoveAll();
   }
 }

@@ -7,6 +7,8 @@
 // nothing: no audio-engine track is made, nothing plays.
 #pragma once
 
+#include <vector>
+
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -57,6 +59,13 @@ class CSeqAudBridge {
   void MoveAudioEvents(CStream* pClip, LONG nOldStart, LONG lShift);
   void RetimeAudioEvents();
   void RebuildAudioTracks();
+
+  // --- recording ---
+  // What the audio engine recorded becomes clips: for every input, each
+  // recorded take a new clip (take number by equal starts) on every armed
+  // track recording that input, appended to *pRecorded. With bDiscard the
+  // takes are only dropped. The recorded clips are destroyed either way.
+  void TakeRecordedAudio(BOOL bDiscard, std::vector<CStream*>* pRecorded);
 
   // --- transport ---
   void SetPlayDocument();

@@ -141,3 +141,88 @@ TEST_F(AudBridge, ThePlayDocumentAndTheLoop) {
 }
 
 }  // namespace
+
+#include "lib/FxTestLog.h"
+
+namespace {
+
+// Recorded audio becomes clips of the armed tracks of its input: one clip a
+// take, numbered by equal starts, placed sample-exactly.
+TEST(AudBridgeRecording, RecordedTakesBecomeClipsOfTheArmedTracks) {
+  fmtest::ClearSettingsDir();
+  ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_NE(log, nullptr);
+  CStandInSongEngine engine;
+  engine.state.nAudioOutputs = 2;
+  CSeq* song = CSeq::Create();
+  ASSERT_NE(song->m_pAudDoc, nullptr);
+  song->SetTimebase(120);
+  song->GetTempoMap()->Reset(CTempoEntry{0, 12000, 0});   // 120 BPM: a tick is 183.75 samples
+  CTrack* armed[2] = {};
+  for (int i = 0; i < 2; i++) {
+    song->FindOrCreateTrack(2 + 3 * i, &armed[i], TRUE);
+    armed[i]->SetRecordInput(1);
+    armed[i]->SetRecordArm(TRUE);
+  }
+  CTrack* other = nullptr;
+  song->FindOrCreateTrack(3, &other, TRUE);
+  other->SetRecordInput(0);   // armed on another input
+  other->SetRecordArm(TRUE);
+  auto take = [&](LONG n, int value) {
+    CAudEvent* e = CAudEvent::Create();
+    e->InsertSilence(0, n);
+    e->SetVolume(value);
+    return e;
+  };
+  for (BOOL discard : {FALSE, TRUE}) {
+    SCOPED_TRACE(discard ? "discarded" : "kept");
+    log->nInputs = 2;
+    log->recorded.assign(2, {});
+    // Two loop passes at 44100 (tick 240 exactly) and a take at 90000.
+    log->recorded[1] = {{44100, take(500, 100)}, {44100, take(500, 200)}, {90000, take(700, 300)}};
+    std::vector<CStream*> recorded;
+    song->m_pAudBridge->TakeRecordedAudio(discard, &recorded);
+    EXPECT_TRUE(log->recorded[1].empty()) << "handed over";
+    if (discard) {
+      EXPECT_TRUE(recorded.empty());
+      continue;
+    }
+    ASSERT_EQ(recorded.size(), 6u) << "three takes on each of the two armed tracks";
+    EXPECT_EQ(other->GetClipCount(), 0);
+    for (int i = 0; i < 2; i++) {
+      ASSERT_EQ(armed[i]->GetClipCount(), 3);
+      const int wantPass[3] = {0, 1, 0};
+      const LONG late = song->GetTempoMap()->SamplesToTicks(90000, 44100);
+      const LONG wantTick[3] = {240, 240, late};
+      const LONG wantHot[3] = {0, 0, song->GetTempoMap()->TicksToSamples(late, 44100) - 90000};
+      ASSERT_NE(wantHot[2], 0) << "90000 lies between two ticks";
+      for (int k = 0; k < 3; k++) {
+        CStream* c = armed[i]->GetClip(k);
+        EXPECT_EQ(c, recorded[(size_t)(3 * i + k)]);
+        EXPECT_EQ(c->m_nRecordPass, wantPass[k]) << k;
+        ASSERT_EQ(c->GetEventCount(), 1);
+        EXPECT_EQ(c->GetStart() + (LONG)c->GetEventRef(0)->GetTime(), wantTick[k]) << k;
+        CAudEvent* e = c->GetEventRef(0)->GetAudEvent();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetHotSpot(), wantHot[k]) << k;
+        EXPECT_EQ(e->GetVolume(), 100 * (k + 1)) << "a copy of take " << k;
+      }
+      // The audio engine plays each take where it was recorded.
+      CAudTrack* at = song->m_pAudDoc->GetTrack(armed[i]->m_nNumber, FALSE);
+      ASSERT_NE(at, nullptr);
+      ASSERT_EQ(at->GetLength(), 3);
+      for (int k = 0; k < 3; k++) {
+        LONG start = -1;
+        CAudEvent* e = nullptr;
+        at->GetAt(k, &start, &e);
+        EXPECT_EQ(start, k < 2 ? 44100 : 90000) << k;
+      }
+    }
+  }
+  log->nInputs = 0;
+  CSeq::Destroy(song);
+  while (AudGetFileSys()) AudClose();
+}
+
+}  // namespace
