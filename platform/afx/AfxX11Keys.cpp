@@ -1,6 +1,7 @@
 #include "AfxX11Keys.h"
 
 #include <QGuiApplication>
+#include <QThread>
 #include <chrono>
 
 // The X headers come last: their macros would clash with the layer's names.
@@ -45,6 +46,9 @@ int AfxX11KeyDown(int vk) {
     case kVkMenu: syms[0] = XK_Alt_L, syms[1] = XK_Alt_R; break;
     default: return -1;
   }
+  if (!QCoreApplication::instance()) return -1;
+  // The display is the user-interface thread's.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return -1;
   Display* d = X11Display();
   if (!d) return -1;
   static Keymap map;
