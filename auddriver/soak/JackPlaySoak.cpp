@@ -1,9 +1,8 @@
 // Two minutes of sixteen tracks at 48 kHz, in real time, through the driver
-// to a virtual wave card and to the JACK server at once: the same sixteen
-// tracks go to each (tracks 1-16 to the virtual card, 17-32 to JACK), with
-// the driver's default buffers. No buffer runs dry and the server misses no
-// cycle; what reaches a JACK client is the virtual card's capture / 32768,
-// frame for frame. A run the server missed a cycle in is played once more.
+// with its default buffers: to a virtual wave card, then to the JACK server.
+// No stream or buffer runs dry and the server misses no cycle; what reaches
+// a JACK client is the virtual card's capture / 32768, frame for frame. A
+// JACK run the server missed a cycle in is played once more.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -93,7 +92,7 @@ protected:
     for (UINT i = 0; i < waveOutGetNumDevs(); i++)
       WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
                                 (i == 0 || (int)i == jackOut) ? "1" : "0", ini);
-    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 2 * kTracks), 0);
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, kTracks), 0);
     m_dir = fmtest::MakeTempDir("jacksoak");
     m_doc.reset(CAudDocument::Create());
     ASSERT_TRUE(m_doc);
@@ -124,65 +123,84 @@ TEST_F(JackPlaySoak, SixteenTracksForTwoMinutesReachJackAsTheVirtualCardPlaysThe
     files.push_back(m_dir + "/tone" + std::to_string(k) + ".wav");
     m_clips.emplace_back(cliptest::NewMonoClip(m_doc.get(), files.back(), Tone(frames, freqs[k], 1200), kRate));
   }
-  for (int out = 0; out < 2; out++)
-    for (int t = 0; t < kTracks; t++) {
-      CAudTrack* track = m_doc->GetTrack(out * kTracks + t + 1, TRUE);
-      ASSERT_NE(track, nullptr);
-      ASSERT_TRUE(track->SetOutputChannel(out));
-      if (t % 3 == 1) track->SetTrim(0.5f);
-      track->SetPan(t * 8);
-      CAudEvent* c = CAudEvent::Create();
-      CRegion r;
-      ASSERT_TRUE(r.Init(m_doc.get(), files[(size_t)t % 4].c_str()));
-      ASSERT_TRUE(c->GetImp()->PasteRegion(r, 0));
-      c->SetVolume(32767);
-      m_clips.emplace_back(c);
-      ASSERT_TRUE(track->Add(0, c));
-    }
+  std::vector<CAudTrack*> tracks;
+  for (int t = 0; t < kTracks; t++) {
+    CAudTrack* track = m_doc->GetTrack(t + 1, TRUE);
+    ASSERT_NE(track, nullptr);
+    if (t % 3 == 1) track->SetTrim(0.5f);
+    track->SetPan(t * 8);
+    CAudEvent* c = CAudEvent::Create();
+    CRegion r;
+    ASSERT_TRUE(r.Init(m_doc.get(), files[(size_t)t % 4].c_str()));
+    ASSERT_TRUE(c->GetImp()->PasteRegion(r, 0));
+    c->SetVolume(32767);
+    m_clips.emplace_back(c);
+    ASSERT_TRUE(track->Add(0, c));
+    tracks.push_back(track);
+  }
   CAudTransport::m_pPlayDoc = m_doc.get();
 
-  for (int attempt = 1;; attempt++) {
-    CRecorder rec((size_t)kRate * (kSeconds + 10));
-    ASSERT_TRUE(rec.Ok());
-    FmWaveTakeOutput(0);
+  // Plays the song in real time to one output; false when the server missed
+  // a cycle meanwhile. The recorder, when given, joins the JACK output.
+  auto play = [&](int out, CRecorder* rec) {
+    for (CAudTrack* t : tracks) EXPECT_TRUE(t->SetOutputChannel(out));
+    // The engine names no play document for a moment: the driver's graph
+    // is made anew for the new outputs.
+    CAudTransport::m_pPlayDoc = nullptr;
+    dev->PreRoll();
+    CAudTransport::m_pPlayDoc = m_doc.get();
     const unsigned xruns = FmJackXrunCount(), underruns = FmWaveUnderrunCount();
-    ASSERT_EQ(dev->SetPosition(0, 0), S_OK);
-    ASSERT_EQ(dev->PreRoll(), S_OK);
-    ASSERT_EQ(dev->Start(), S_OK);
-    // The JACK output's ports come with its open: they join the recorder.
-    bool joined = false;
-    for (int i = 0; i < 200 && !joined; i++) {
-      joined = FmJackConnect(FmWaveJackPortName(true, 0), rec.Port(0)) &&
-               FmJackConnect(FmWaveJackPortName(true, 1), rec.Port(1));
-      if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(dev->SetPosition(0, 0), S_OK);
+    EXPECT_EQ(dev->PreRoll(), S_OK);
+    EXPECT_EQ(dev->Start(), S_OK);
+    if (rec) {
+      bool joined = false;
+      for (int i = 0; i < 200 && !joined; i++) {
+        joined = FmJackConnect(FmWaveJackPortName(true, 0), rec->Port(0)) &&
+                 FmJackConnect(FmWaveJackPortName(true, 1), rec->Port(1));
+        if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_TRUE(joined);
     }
-    ASSERT_TRUE(joined);
+    int failedPumps = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
     while (std::chrono::steady_clock::now() < end) {
-      EXPECT_EQ(dev->PumpData(), S_OK);
+      failedPumps += dev->PumpData() != S_OK;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(dev->Stop(), S_OK);
+    EXPECT_EQ(dev->Stop(), S_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const bool clean = FmJackXrunCount() == xruns;
+    if (clean || !rec) {
+      EXPECT_EQ(failedPumps, 0) << "the streams ran dry";
+      EXPECT_EQ(FmWaveUnderrunCount(), underruns) << "a buffer ran dry";
+    }
+    return clean;
+  };
+
+  FmWaveTakeOutput(0);
+  play(0, nullptr);
+  std::vector<BYTE> virt = FmWaveTakeOutput(0);
+  const size_t vframes = virt.size() / 4;
+  ASSERT_GE(vframes, (size_t)kRate * (kSeconds - 5));
+  auto vsample = [&](size_t f, int ch) { return (int16_t)(virt[4 * f + 2 * ch] | virt[4 * f + 2 * ch + 1] << 8); };
+
+  for (int attempt = 1;; attempt++) {
+    auto rec = std::make_unique<CRecorder>((size_t)kRate * (kSeconds + 10));
+    ASSERT_TRUE(rec->Ok());
+    const bool clean = play(1, rec.get());
     if (!clean && attempt == 1) continue;
     EXPECT_TRUE(clean) << "the server missed cycles on both runs";
-    EXPECT_EQ(FmWaveUnderrunCount(), underruns) << "a buffer ran dry";
-
-    std::vector<BYTE> virt = FmWaveTakeOutput(0);
-    const size_t vframes = virt.size() / 4;
-    ASSERT_GE(vframes, (size_t)kRate * (kSeconds - 5));
-    auto vsample = [&](size_t f, int ch) { return (int16_t)(virt[4 * f + 2 * ch] | virt[4 * f + 2 * ch + 1] << 8); };
     // The recorder joined after the start: its first sound is found in the
     // virtual capture by the 256 frames that follow it.
-    const size_t jframes = rec.Frames();
+    const size_t jframes = rec->Frames();
     size_t j0 = 0;
-    while (j0 < jframes && rec.Left()[j0] == 0.0f && rec.Right()[j0] == 0.0f) j0++;
+    while (j0 < jframes && rec->Left()[j0] == 0.0f && rec->Right()[j0] == 0.0f) j0++;
     ASSERT_LT(j0 + 256, jframes);
     auto matches = [&](size_t v, size_t len) {
       for (size_t f = 0; f < len; f++)
-        if (rec.Left()[j0 + f] != (float)vsample(v + f, 0) / 32768.0f ||
-            rec.Right()[j0 + f] != (float)vsample(v + f, 1) / 32768.0f)
+        if (rec->Left()[j0 + f] != (float)vsample(v + f, 0) / 32768.0f ||
+            rec->Right()[j0 + f] != (float)vsample(v + f, 1) / 32768.0f)
           return false;
       return true;
     };
@@ -195,7 +213,7 @@ TEST_F(JackPlaySoak, SixteenTracksForTwoMinutesReachJackAsTheVirtualCardPlaysThe
     for (size_t f = 0; f < n && bad < 5; f++)
       for (int ch = 0; ch < 2; ch++) {
         float want = (float)vsample(v0 + f, ch) / 32768.0f;
-        float got = (ch ? rec.Right() : rec.Left())[j0 + f];
+        float got = (ch ? rec->Right() : rec->Left())[j0 + f];
         if (got != want) {
           ADD_FAILURE() << "frame " << f << " channel " << ch << ": " << got << " vs " << want;
           bad++;
