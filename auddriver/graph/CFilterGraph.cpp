@@ -182,6 +182,7 @@ HRESULT CFilterGraph::Build() {
 HRESULT CFilterGraph::Teardown() {
   if (!(m_dwFlags & (FLAG_BUILDING | FLAG_BUILT))) return S_OK;
   if (m_pControl) Stop();
+  m_bStreamFailed = FALSE;   // the failure was the old streams': a new build starts clean
   if (m_pBuilder) {
     IMediaFilter* mf = nullptr;
     HRESULT hr = m_pBuilder->QueryInterface(IID_IMediaFilter, (void**)&mf);
