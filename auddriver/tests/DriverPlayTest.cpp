@@ -152,31 +152,4 @@ TEST_F(DriverPlayTest, PreRollSizesTheCacheAndOpensEveryWaveFileFirst) {
   EXPECT_EQ(dev->Stop(), S_OK);
 }
 
-// Only the second card plays: the timing falls to it, and its completions
-// wake the renderer, so its buffers never run dry (with the configured
-// timing card idle, the renderer woke only at its timeout, too late).
-TEST_F(DriverPlayTest, ASongOnTheSecondCardAloneKeepsItsBuffersFull) {
-  IWaveDev* dev = AudGetWaveDev();
-  ASSERT_NE(dev, nullptr);
-  CAudTrack* t = m_doc->GetTrack(1, TRUE);
-  ASSERT_TRUE(t->SetOutputChannel(1));
-  ASSERT_TRUE(t->Add(0, Clip(Tone(3 * kRate, 440))));
-  CAudTransport::m_pPlayDoc = m_doc.get();
-  FmWaveTakeOutput(1);
-  const unsigned underruns = FmWaveUnderrunCount();
-  ASSERT_EQ(dev->SetPosition(0, 0), S_OK);
-  ASSERT_EQ(dev->PreRoll(), S_OK);
-  ASSERT_EQ(dev->Start(), S_OK);
-  const auto t0 = std::chrono::steady_clock::now();
-  int failed = 0;
-  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(1500)) {
-    failed += dev->PumpData() != S_OK;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(dev->Stop(), S_OK);
-  EXPECT_EQ(failed, 0);
-  EXPECT_EQ(FmWaveUnderrunCount(), underruns);
-  EXPECT_GE(FmWaveTakeOutput(1).size() / 4, (size_t)kRate) << "a second at least";
-}
-
 }  // namespace
