@@ -8,6 +8,7 @@
 #include "CAudTrack.h"
 #include "CAudTransport.h"
 #include "IFxFactory.h"
+#include "IWaveDevOptional.h"
 
 namespace {
 
@@ -123,6 +124,82 @@ BOOL CAudChannels::IsRecordArmed(int nInput) {
 BOOL CAudChannels::GetRecordEvents(int nInput, CAudTrack* pTrack) {
   IWaveDev* dev = AudGetWaveDev();
   return dev ? SUCCEEDED(AudFail(dev->GetRecordEvents(nInput, pTrack))) : TRUE;
+}
+
+int CAudChannels::GetOutputMeterCount() {
+  IVUMeter* vu = AudGetVUMeter();
+  return vu ? vu->GetOutputMeterCount() : 0;
+}
+
+int CAudChannels::GetInputMeterCount() {
+  IVUMeter* vu = AudGetVUMeter();
+  return vu ? vu->GetInputMeterCount() : 0;
+}
+
+BOOL CAudChannels::GetOutputMeters(float* pLevels) {
+  IVUMeter* vu = AudGetVUMeter();
+  return vu && SUCCEEDED(AudFail(vu->GetOutputMeters(pLevels)));
+}
+
+BOOL CAudChannels::GetInputMeters(float* pLevels) {
+  IVUMeter* vu = AudGetVUMeter();
+  return vu && SUCCEEDED(AudFail(vu->GetInputMeters(pLevels)));
+}
+
+BOOL CAudChannels::EnableInputMonitor(BOOL bOn) {
+  IVUMeter* vu = AudGetVUMeter();
+  if (!vu) return FALSE;
+  CAudTransport::CLockHold hold;
+  return SUCCEEDED(AudFail(vu->EnableInputMonitor(bOn)));
+}
+
+BOOL CAudChannels::IsMixdownSupported() { return AudGetMixdown() != nullptr; }
+
+BOOL CAudChannels::EnableMixdown(int nBus, BOOL bOn) {
+  IMixdown* mx = AudGetMixdown();
+  return mx && SUCCEEDED(AudFail(mx->EnableMixdown(nBus, bOn)));
+}
+
+BOOL CAudChannels::GetMixdownEvents(int nBus, CAudEvent** ppLeft, CAudEvent** ppRight) {
+  IMixdown* mx = AudGetMixdown();
+  return mx && SUCCEEDED(AudFail(mx->GetMixdownEvents(nBus, ppLeft, ppRight)));
+}
+
+BOOL CAudChannels::IsOfflineMixdownSupported() { return AudGetOfflineMixdown() != nullptr; }
+
+BOOL CAudChannels::EnableOfflineMixdown(int nBus, BOOL bOn) {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->EnableOfflineMixdown(nBus, bOn)));
+}
+
+BOOL CAudChannels::SetOfflineMixdownFormat(const WAVEFORMATEX* pFormat, BOOL bFilePerChannel) {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->SetOfflineMixdownFormat(pFormat, bFilePerChannel)));
+}
+
+BOOL CAudChannels::DoOfflineMixdown() {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && AudFail(mx->DoOfflineMixdown()) == S_OK;
+}
+
+BOOL CAudChannels::AbortOfflineMixdown() {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->AbortOfflineMixdown()));
+}
+
+BOOL CAudChannels::SetOfflineMixdownFiles(int nBus, LPCSTR pszFirst, LPCSTR pszSecond) {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->SetOfflineMixdownFiles(nBus, pszFirst, pszSecond)));
+}
+
+BOOL CAudChannels::GetOfflineMixdownFiles(int nBus, LPSTR* ppszFirst, LPSTR* ppszSecond) {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->GetOfflineMixdownFiles(nBus, ppszFirst, ppszSecond)));
+}
+
+BOOL CAudChannels::GetOfflineMixdownEvents(int nBus, CAudEvent** ppLeft, CAudEvent** ppRight) {
+  IOfflineMixdown* mx = AudGetOfflineMixdown();
+  return mx && SUCCEEDED(AudFail(mx->GetOfflineMixdownEvents(nBus, ppLeft, ppRight)));
 }
 
 // The entry points the MIDI engine looks up by name.

@@ -7,6 +7,8 @@
 #include "win32/Win32Types.h"
 
 class CAudTrack;
+class CAudEvent;
+struct WAVEFORMATEX;
 
 class CAudChannels {
  public:
@@ -29,4 +31,31 @@ class CAudChannels {
   static BOOL ArmRecord(int nInput, BOOL bArm, DWORD dwValue);
   static BOOL IsRecordArmed(int nInput);
   static BOOL GetRecordEvents(int nInput, CAudTrack* pTrack);
+
+  // Meters (dB of full scale, -1e30 for silence) and input monitoring: 0 or
+  // FALSE without the driver's meter interface.
+  static int GetOutputMeterCount();
+  static int GetInputMeterCount();
+  static BOOL GetOutputMeters(float* pLevels);
+  static BOOL GetInputMeters(float* pLevels);
+  // Under the transport lock.
+  static BOOL EnableInputMonitor(BOOL bOn);
+
+  // Real-time mixdown: FALSE without the driver's interface.
+  static BOOL IsMixdownSupported();
+  static BOOL EnableMixdown(int nBus, BOOL bOn);
+  static BOOL GetMixdownEvents(int nBus, CAudEvent** ppLeft, CAudEvent** ppRight);
+
+  // Offline mixdown of the play document into files: FALSE without the
+  // driver's interface. DoOfflineMixdown is FALSE also when cancelled.
+  static BOOL IsOfflineMixdownSupported();
+  static BOOL EnableOfflineMixdown(int nBus, BOOL bOn);
+  static BOOL SetOfflineMixdownFormat(const WAVEFORMATEX* pFormat, BOOL bFilePerChannel);
+  static BOOL DoOfflineMixdown();
+  static BOOL AbortOfflineMixdown();
+  static BOOL SetOfflineMixdownFiles(int nBus, LPCSTR pszFirst, LPCSTR pszSecond);
+  // The names are the caller's to free (CoTaskMemFree).
+  static BOOL GetOfflineMixdownFiles(int nBus, LPSTR* ppszFirst, LPSTR* ppszSecond);
+  // The clips are the caller's.
+  static BOOL GetOfflineMixdownEvents(int nBus, CAudEvent** ppLeft, CAudEvent** ppRight);
 };

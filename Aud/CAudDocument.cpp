@@ -508,7 +508,7 @@ BOOL SendPanEnvelope(CAudTrack* t, IFilterAutomation* pFilter, DWORD dwParam, LO
 LONG CAudDocument::SetupMixAutomation() {
   IMixAutomation* pAuto = m_pMixAutomation;
   if (!pAuto) return AudFail(E_UNEXPECTED);
-  if (FAILED(pAuto->Refresh())) return AudFail(E_FAIL);
+  if (!pAuto->ClearAutomation()) return AudFail(E_FAIL);
   for (int i = 0; i < m_nLoops; ++i) {
     CFound m, r;
     if (pAuto->FindAuxMaster(i, &m.p, &m.dwParam) && m.p &&
@@ -537,7 +537,7 @@ LONG CAudDocument::SetupMixAutomation() {
     if (!SendValue(c.p, c.dwParam, t->GetAutomationVolume())) return 0;
     for (int j = 0; j < m_nLoops; ++j) {
       CFound s;
-      if (pAuto->FindSend(AudSendIndex(t->GetTrackNumber(), j), &s.p, &s.dwParam) && s.p &&
+      if (pAuto->FindSend(t->GetTrackNumber(), j, &s.p, &s.dwParam) && s.p &&
           (!SendValue(s.p, s.dwParam, AudMidiVolToGain(Or(t->GetCurrentCtrlValue(j, 91), 0))) ||
            !SendValue(s.p, s.dwParam + 1, Balance(t->GetCurrentCtrlValue(j, 94)))))
         return 0;

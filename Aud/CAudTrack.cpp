@@ -172,7 +172,7 @@ void CAudTrack::OnController(int nChannel, int nController, int nValue) {
     IFilterAutomation* pFilter = nullptr;
     DWORD dwParam = 0;
     const BOOL bFound = bVolPan ? pAuto->FindTrack(m_nTrack, &pFilter, &dwParam)
-                                : pAuto->FindSend(AudSendIndex(m_nTrack, nChannel), &pFilter, &dwParam);
+                                : pAuto->FindSend(m_nTrack, nChannel, &pFilter, &dwParam);
     if (bFound && pFilter) {
       if (nController == 7 || nController == 91)
         pFilter->SetParam(dwParam, AudMidiVolToGain(nValue));

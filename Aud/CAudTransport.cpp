@@ -1,5 +1,6 @@
 #include "CAudTransport.h"
 
+#include "IWaveDevOptional.h"
 #include <algorithm>
 
 #include "AudLibrary.h"
@@ -262,6 +263,36 @@ BOOL CAudTransport::StopRecord() {
   if (!dev) return TRUE;
   CLockHold hold;
   return SUCCEEDED(AudFail(dev->StopRecord()));
+}
+
+BOOL CAudTransport::EnableScrubbing(BOOL bOn) {
+  if (bOn) RecalcDurations();
+  IScrub* scrub = AudGetScrub();
+  const BOOL audio = scrub && SUCCEEDED(AudFail(scrub->EnableScrub(bOn)));
+  const BOOL video = SUCCEEDED(g_theVideoPlayer.EnableScrubbing(bOn));
+  return audio && video;
+}
+
+BOOL CAudTransport::ScrubTo(LONG lPosition) {
+  IScrub* scrub = AudGetScrub();
+  const BOOL audio = scrub && SUCCEEDED(AudFail(scrub->ScrubTo(lPosition)));
+  const BOOL video = SUCCEEDED(g_theVideoPlayer.ScrubTo(lPosition));
+  return audio && video;
+}
+
+BOOL CAudTransport::SetSmpteMode(SmpteMode nMode) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteMode(nMode)));
+}
+
+BOOL CAudTransport::SetSmpteFormat(FrameRate nRate) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteFormat(nRate)));
+}
+
+BOOL CAudTransport::SetSmpteOffset(int nHours, int nMinutes, int nSeconds, int nFrames, int nSubframes) {
+  ISmpte* smpte = AudGetSmpte();
+  return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteOffset(nHours, nMinutes, nSeconds, nFrames, nSubframes)));
 }
 
 BOOL CAudTransport::GetPlayTrackState(int nTrack, BOOL* pbSilenced) {

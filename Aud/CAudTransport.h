@@ -67,6 +67,18 @@ class CAudTransport {
   static void BeginStartRecord() { m_bEnableRecord = TRUE; }
   static BOOL StartRecord();
   static BOOL StopRecord();
+  // Scrubbing: TRUE only when both the driver and the video scrub (a video
+  // without clips scrubs by doing nothing). Turning it on takes the
+  // durations again.
+  static BOOL EnableScrubbing(BOOL bOn);
+  static BOOL ScrubTo(LONG lPosition);
+  // SMPTE settings, the host's transport codes passed on unchanged; TRUE
+  // when the driver has no SMPTE interface.
+  typedef int SmpteMode;
+  typedef int FrameRate;
+  static BOOL SetSmpteMode(SmpteMode nMode);
+  static BOOL SetSmpteFormat(FrameRate nRate);
+  static BOOL SetSmpteOffset(int nHours, int nMinutes, int nSeconds, int nFrames, int nSubframes);
 
   // The transport lock: record and monitor changes hold it around the
   // driver call.

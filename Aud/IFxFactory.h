@@ -6,7 +6,9 @@
 
 class CAudDocument;
 
-class CEffect;
+namespace sonadrive {
+class CEffect;   // the driver's chain entry
+}
 class IBaseFilter;
 struct FXPLUGININFO;
 
@@ -35,7 +37,7 @@ struct IFxChain {
   virtual void SetDocument(CAudDocument* doc) = 0;
   virtual CAudDocument* GetDocument() = 0;
   // Puts an existing entry of this driver before the index.
-  virtual BOOL InsertEffect(int index, CEffect* effect) = 0;
+  virtual BOOL InsertEffect(int index, sonadrive::CEffect* effect) = 0;
 
 protected:
   ~IFxChain() = default;
@@ -141,15 +143,18 @@ protected:
   ~IFilterAutomation() = default;
 };
 
-// Lookups give the filter that automates a mixer control and its parameter.
+// Lookups give the filter that automates a mixer control of the play
+// document's graph and its parameter, with a reference for the caller; a
+// document whose graph the driver's tables do not describe finds nothing.
 class IMixAutomation : public IUnknown {
 public:
-  STDMETHOD_(BOOL, FindTrack)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindSend)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindAuxMaster)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindAuxReturn)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD_(BOOL, FindMainControl)(int index, IFilterAutomation** filter, DWORD* param) = 0;
-  STDMETHOD(Refresh)() = 0;
+  STDMETHOD_(BOOL, FindTrack)(int track, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindSend)(int track, int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxMaster)(int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindAuxReturn)(int aux, IFilterAutomation** filter, DWORD* param) = 0;
+  STDMETHOD_(BOOL, FindMainControl)(int output, IFilterAutomation** filter, DWORD* param) = 0;
+  // Clears every envelope of the document's mixers and sends.
+  STDMETHOD_(BOOL, ClearAutomation)() = 0;
 
 protected:
   ~IMixAutomation() = default;

@@ -4,6 +4,7 @@
 #include "AudIds.h"
 #include "AudLibrary.h"
 #include "CAudExtension.h"
+#include "graph/CFxChainOwner.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
 #include "win32/Resources.h"
@@ -55,8 +56,26 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   return S_OK;
 }
 
-// The host frees the library itself when it closes the engine.
-STDAPI DllCanUnloadNow() { return S_FALSE; }
+namespace {
+bool g_bPinned = false;
+}  // namespace
+
+void DXPinWhileObjectsLive() {
+  if (g_bPinned) return;
+  // One more load of our own, given to the component layer to free when
+  // DllCanUnloadNow allows: the engine's documents may release effect
+  // objects after the host closed the engine and freed its own load.
+  char path[4096];
+  if (GetModuleFileName(DXGetModule(), path, sizeof path) && CoLoadLibrary(path, TRUE)) g_bPinned = true;
+}
+
+// The host frees its load itself when it closes the engine; only our own
+// load goes here, once neither the driver object nor an effect object lives.
+STDAPI DllCanUnloadNow() {
+  if (!g_bPinned || CAudExtension::GetThis() || sonadrive::FxObjectsAlive() > 0) return S_FALSE;
+  g_bPinned = false;
+  return S_OK;
+}
 
 STDAPI DllRegisterServer() {
   char path[4096];

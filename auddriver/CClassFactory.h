@@ -17,5 +17,7 @@ protected:
 
 // The library's module handle (resources, its own path).
 HINSTANCE DXGetModule();
+// Keeps the library loaded while the effect objects it made live.
+void DXPinWhileObjectsLive();
 // A string of the library's resources ("" when it has none of that id).
 std::string DXLoadString(UINT id);

@@ -5,19 +5,32 @@
 // The transport slots reach the play document's graph (preroll, start,
 // pump, stop, position); without a play document they act as the device set
 // alone: preroll, stop and the record switches succeed doing nothing, start
-// fails, nothing is armed. The record side and the optional interfaces come
-// with the driver-effects and recording work.
+// fails, nothing is armed.
+//
+// The same object is the driver's optional interfaces, handed out by
+// GetInterface without a reference (they have no IUnknown and live as long
+// as the driver object): mixer controllers as MIDI controllers, scrubbing,
+// meters and input monitoring, the effect factory and offline mixdown.
 #pragma once
 
+#include <mutex>
+
 #include "CGraphDevices.h"
+#include "IFxFactory.h"
 #include "IWaveDev.h"
+#include "IWaveDevOptional.h"
 
 namespace sonadrive {
 class CAudAdviseSink;
 class CFilterGraph;
 }
 
-class CDXWave : public IWaveDev {
+class CDXWave : public IWaveDev,
+                public IMidiController,
+                public IScrub,
+                public IVUMeter,
+                public IFxFactory,
+                public IOfflineMixdown {
 public:
   // Makes the advise sink (registered with the engine when its filter list
   // was built) and hands the device set to the mixing graph.
@@ -66,6 +79,43 @@ public:
   STDMETHOD(PreRoll)() override;
   STDMETHOD(EndStop)() override;
 
+  // IMidiController
+  STDMETHOD(SendController)(int port, DWORD entry, DWORD shortMsg) override;
+  STDMETHOD(ResetControllers)() override;
+  STDMETHOD_(int, GetControllerCount)() override;
+  STDMETHOD(GetControllerInfo)(int index, int* controller, LPSTR name, int cb) override;
+
+  // IScrub
+  STDMETHOD(EnableScrub)(BOOL on) override;
+  STDMETHOD(ScrubTo)(LONG position) override;
+
+  // IVUMeter
+  STDMETHOD_(int, GetOutputMeterCount)() override;
+  STDMETHOD_(int, GetInputMeterCount)() override;
+  STDMETHOD(GetOutputMeters)(float* levels) override;
+  STDMETHOD(GetInputMeters)(float* levels) override;
+  STDMETHOD(EnableInputMonitor)(BOOL on) override;
+
+  // IFxFactory
+  STDMETHOD_(int, GetPlugInCount)() override;
+  STDMETHOD(GetPlugInInfo)(int index, FXPLUGININFO* info) override;
+  STDMETHOD(CreateFxInsert)(IFxInsert** out) override;
+  STDMETHOD(CreateFxLoop)(IFxLoop** out) override;
+  STDMETHOD(CreateFxMaster)(IFxMaster** out) override;
+  STDMETHOD(CreateMixAutomation)(IMixAutomation** out) override;
+  STDMETHOD_(int, GetFxLoopCount)() override;
+  STDMETHOD_(int, GetFxMasterCount)() override;
+  STDMETHOD(DisableTakeVault)() override;
+
+  // IOfflineMixdown
+  STDMETHOD(EnableOfflineMixdown)(int bus, BOOL on) override;
+  STDMETHOD(SetOfflineMixdownFormat)(const WAVEFORMATEX* format, BOOL filePerChannel) override;
+  STDMETHOD(DoOfflineMixdown)() override;
+  STDMETHOD(AbortOfflineMixdown)() override;
+  STDMETHOD(SetOfflineMixdownFiles)(int bus, LPCSTR first, LPCSTR second) override;
+  STDMETHOD(GetOfflineMixdownFiles)(int bus, LPSTR* first, LPSTR* second) override;
+  STDMETHOD(GetOfflineMixdownEvents)(int bus, CAudEvent** left, CAudEvent** right) override;
+
   sonadrive::CAudAdviseSink* GetAdviseSink() const { return m_pSink; }
   // The engine's play document's graph, or null.
   sonadrive::CFilterGraph* GetPlayGraph();
@@ -74,4 +124,5 @@ private:
   IUnknown* m_pOwner;
   CGraphDevices m_devices;
   sonadrive::CAudAdviseSink* m_pSink = nullptr;
+  std::mutex m_csScrub;   // one scrub move at a time
 };

@@ -1,6 +1,8 @@
 #include "CGraphDevices.h"
 
 #include "AudError.h"
+#include "CAudFileSys.h"
+#include "CAudTransport.h"
 #include "CCore32.h"
 #include "CDXConfig.h"
 #include "CWaveDevices.h"
@@ -26,6 +28,9 @@ const sonadrive::CGraphConfig& CGraphDevices::GetGraphConfig() {
     m_config.bAltTiming = theDXConfig->m_nAltTiming != 0;
     m_config.bLinkSendPan = theDXConfig->m_nLinkSendPan != 0;
     m_config.nDriverID = theDXConfig->m_nDriverID;
+    m_config.nBitsPerSample = theDXConfig->m_nBitsPerSample;
+    m_config.bUnpackWide = theDXConfig->m_nUnpackWide != 0;
+    m_config.bLeftJustify = theDXConfig->m_nLeftJustify != 0;
   }
   return m_config;
 }
@@ -89,4 +94,29 @@ BOOL CGraphDevices::TakeStartRequest() {
   if (!theCore32.m_wStartRequest) return FALSE;
   theCore32.m_wStartRequest = 0;
   return TRUE;
+}
+
+void CGraphDevices::SetRecordContext(IDXRecordContext* pContext) { theWaveDevices.SetRecordContext(pContext); }
+BOOL CGraphDevices::IsHalfDuplex() { return theWaveDevices.m_bHalfDuplex; }
+BOOL CGraphDevices::HasTimeMaster() { return theWaveDevices.HasTimeMaster(); }
+LONG CGraphDevices::GetTransportPosition() { return CAudTransport::GetPosition(); }
+
+BOOL CGraphDevices::GetDiskFree(LONGLONG* pllFree) {
+  LONGLONG total = 0;
+  return pllFree && CAudFileSys::GetDiskFree(&total, pllFree);
+}
+
+HRESULT CGraphDevices::SwitchToInput() {
+  HRESULT hr = theWaveDevices.CloseOutputs();
+  if (SUCCEEDED(hr)) hr = theWaveDevices.ChooseTimingDevices();
+  if (SUCCEEDED(hr)) hr = theWaveDevices.PrimeInputs();
+  if (SUCCEEDED(hr)) hr = theWaveDevices.Run();
+  return hr;
+}
+
+HRESULT CGraphDevices::SwitchToOutput() {
+  HRESULT hr = theWaveDevices.StopInputs();
+  if (SUCCEEDED(hr)) hr = theWaveDevices.ChooseTimingDevices();
+  if (SUCCEEDED(hr)) hr = theWaveDevices.PrepareOutputs();
+  return hr;
 }

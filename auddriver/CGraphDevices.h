@@ -33,6 +33,13 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   void ClearTimingFlags() override;
   HRESULT ProcessInputs() override;
   BOOL TakeStartRequest() override;
+  void SetRecordContext(IDXRecordContext* pContext) override;
+  BOOL IsHalfDuplex() override;
+  BOOL HasTimeMaster() override;
+  LONG GetTransportPosition() override;
+  BOOL GetDiskFree(LONGLONG* pllFree) override;
+  HRESULT SwitchToInput() override;
+  HRESULT SwitchToOutput() override;
 
  private:
   sonadrive::CGraphConfig m_config;

@@ -18,6 +18,7 @@
 #include "CCore32.h"
 #include "CDXConfig.h"
 #include "SonadriveRes.h"
+#include "WaveProfiler.h"
 #include "afx/AfxMsgBox.h"
 #include "dshow/DShow.h"
 #include "mme/MmWaveDevices.h"
@@ -187,6 +188,7 @@ HRESULT CWaveDevices::Initialize() {
     if (c.m_nProfiled == 0) {
       // The first use measures the devices once (the wave profiler); the
       // settings it wrote are read back.
+      if (s_nOutPorts > 0 || s_nInPorts > 0) RunWaveProfiler(TRUE, nullptr);
       c.UpdateData(FALSE);
       c.m_nProfiled = 1;
       c.Save();
@@ -690,6 +692,7 @@ HRESULT CWaveDevices::OpenInputs(int* reported) {
 HRESULT CWaveDevices::PrimeInputs() {
   CDXConfig& c = Cfg();
   HRESULT hr = S_OK;
+  m_nLoopPasses = 0;   // a new start: no pass of the loop has been recorded
   int a = m_pFormat && m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
   bool outOpen = m_pOutTiming && m_pOutTiming->IsOpen();
   for (int i = 0; i < m_nInRecs; ++i) {
@@ -721,6 +724,12 @@ HRESULT CWaveDevices::PrimeInputs() {
       if (FAILED(ch)) return ch;
       b->pFrames[k] = (DWORD)(frames + corr - drift);
       r->m_lRunPos += (LONG)b->pFrames[k];
+      // A buffer that reaches the loop's end ends in the next pass, as
+      // the buffers processed later do.
+      if (m_lLoopFrom >= 0 && r->m_lRunPos >= m_lLoopThru) {
+        r->m_lRunPos = r->m_lRunPos - m_lLoopThru + m_lLoopFrom;
+        m_nLoopPasses++;
+      }
       b->pEnds[k] = r->m_lRunPos;
       MMRESULT e = theWaveCore->InPrepare(b, &h);
       if (!e) e = theWaveCore->InAddBuffer(b, &h);
@@ -732,6 +741,7 @@ HRESULT CWaveDevices::PrimeInputs() {
 }
 
 HRESULT CWaveDevices::ProcessInputs() {
+  HRESULT result = S_OK;
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
@@ -740,14 +750,14 @@ HRESULT CWaveDevices::ProcessInputs() {
       int k = b->iNext;
       if (!m_bMonitor) {
         HRESULT hr = ProcessInputBuffer(i, k);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr) && SUCCEEDED(result)) result = hr;
       }
       WAVEHDR& h = b->Header(k);
       if (b->bChase && h.dwBufferLength) theWaveCore->InAddBuffer(b, &h);
       b->iNext = (WORD)((k + 1) % b->nBuffers);
     }
   }
-  return S_OK;
+  return result;
 }
 
 HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
@@ -769,6 +779,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   const LONG q = b->pEnds[k];
   LONG p = q - recorded;
   LONG offset = 0;   // frames of the buffer handed on so far
+  HRESULT hrRecord = S_OK;
   while (m_pRecord && p < q) {
     LONG from = p, to = q, next = q;
     if (m_lLoopFrom >= 0 && m_nLoopPasses > 0 && p < m_lLoopFrom) {
@@ -778,11 +789,13 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     }
     if (to <= from) break;
     LONG first = from, end = to;
-    m_pRecord->GetTakeRange(from, to, &first, &end);
+    HRESULT hr = m_pRecord->GetTakeRange(from, to, &first, &end);
     first = std::max(first, from);
     end = std::min(end, to);
-    if (first < end)
-      m_pRecord->Append(input * channels, data + (size_t)(offset + first - from) * a, end - first, first);
+    if (SUCCEEDED(hr) && first < end)
+      hr = m_pRecord->Append(input * channels, data + (size_t)(offset + first - from) * a, end - first, first);
+    // The buffer's bookkeeping goes on; the failure ends the recording.
+    if (FAILED(hr) && SUCCEEDED(hrRecord)) hrRecord = hr;
     offset += to - from;
     p = next;
   }
@@ -802,7 +815,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   }
   b->pFrames[k] = (DWORD)(next + recorded);
   b->pEnds[k] = r->m_lRunPos;
-  return S_OK;
+  return hrRecord;
 }
 
 HRESULT CWaveDevices::StopInputs() {
@@ -1188,6 +1201,16 @@ HRESULT CWaveDevices::CloseOutputs() {
   return S_OK;
 }
 
+namespace {
+
+// A 16-bit peak in dB of full scale (32767); silence is -1e30.
+float PeakLevel(double peak) {
+  double x = peak * 3.051851e-05;
+  return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
+}
+
+}  // namespace
+
 HRESULT CWaveDevices::GetOutputLevels(float* levels) {
   if (!levels || !m_pFormat) return AudFail(E_POINTER);
   const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
@@ -1228,14 +1251,70 @@ HRESULT CWaveDevices::GetOutputLevels(float* levels) {
           v = (int)((*reinterpret_cast<const int32_t*>(s)) >> ((Cfg().m_nLeftJustify ? 32 : m_nBits) - 16));
         peak[ch & 1] = std::max(peak[ch & 1], std::abs(v));
       }
-    auto level = [](int q) {
-      double x = q / 32767.0;
-      return x < 1e-30 ? -1e30f : (float)(20.0 * std::log10(x));
-    };
+    auto level = [](int q) { return PeakLevel(q); };
     if (channels == 1)
       slot[0] = level(std::max(peak[0], peak[1]));
     else
       for (int ch = 0; ch < channels; ++ch) slot[ch] = level(peak[ch & 1]);
+  }
+  return S_OK;
+}
+
+HRESULT CWaveDevices::GetInputLevels(float* levels) {
+  if (!levels || !m_pFormat) return AudFail(E_POINTER);
+  const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
+  const int a = m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
+  const int bps = a / channels;
+  std::lock_guard<std::recursive_mutex> g(m_lock);
+  LONG w = (LONG)(GetDmaBytes(TRUE) / (DWORD)a);
+  if (w < 1) return AudFail(E_FAIL);
+  // While monitoring nothing else hands the recorded buffers back.
+  if (m_bMonitor) ProcessInputs();
+  for (int i = 0; i < m_nInRecs; ++i) {
+    float* slot = levels + (size_t)i * channels;
+    for (int ch = 0; ch < channels; ++ch) slot[ch] = -1e30f;
+    CWaveInDev* r = m_ppIn[i];
+    if (!r->IsOpen()) continue;
+    DXDEVBLOCK* b = r->m_pBlock;
+    int k = b->iDone;
+    WAVEHDR* h = &b->Header(k);
+    LONG L = (LONG)(h->dwBufferLength / (DWORD)a);
+    if (L < 1) continue;
+    LONG p;
+    if (Cfg().m_nAltTiming)
+      p = (LONG)(((int64_t)r->GetPosition() - r->m_lStartPos) % L);
+    else
+      p = (LONG)((int64_t)(DWORD)(timeGetTime() - b->dwLastTime) * m_nRate / 1000);
+    // The window lies inside the buffer: its end never past the buffer's,
+    // its start never before the buffer's.
+    LONG win = std::min(w, L);
+    p = std::max<LONG>(0, std::min(p, L - win));
+    p = p / win * win;
+    if (p == 0) {
+      k = (k + b->nBuffers - 1) % b->nBuffers;
+      h = &b->Header(k);
+      p = std::min(L, (LONG)(h->dwBufferLength / (DWORD)a));
+      win = std::min(win, p);
+    }
+    if (win < 1 || p < win) continue;
+    const BYTE* base = reinterpret_cast<const BYTE*>(h->lpData) + (size_t)(p - win) * a;
+    // The scanners read stereo frames: a mono window is scanned as pairs.
+    const int frames = channels == 2 ? (int)win : (int)(win / 2);
+    DWORD peaks;
+    if (bps == 2)
+      peaks = ScanPeaks_16S(reinterpret_cast<const SHORT*>(base), frames);
+    else if (bps == 3)
+      peaks = ScanPeaks_24S(base, frames);
+    else
+      peaks = ScanPeaks_32S(reinterpret_cast<const LONG*>(base), frames, Cfg().m_nLeftJustify ? 32 : m_nBits);
+    auto level = [](DWORD q) { return PeakLevel((double)q); };
+    const DWORD left = peaks & 0xFFFF, right = peaks >> 16;
+    if (channels == 1) {
+      slot[0] = level(std::max(left, right));
+    } else {
+      slot[0] = level(left);
+      slot[1] = level(right);
+    }
   }
   return S_OK;
 }

@@ -74,6 +74,7 @@ public:
   HRESULT ArmInput(int port, BOOL arm);
   void SetStartPosition(LONG samples);
   void SetRecordContext(IDXRecordContext* context) { m_pRecord = context; }
+  BOOL HasTimeMaster() const { return m_pMaster != nullptr; }
   HRESULT ChooseTimingDevices();
   HRESULT Prepare();
   HRESULT Run();
@@ -105,11 +106,15 @@ public:
   HRESULT RenderBlock(int port, IMediaSample* sample);
   HRESULT CloseOutputs();
   HRESULT GetOutputLevels(float* levels);
+  // Input meters: one value per channel of every input port, in dB of full
+  // scale (-1e30 for silence), under the device lock.
+  HRESULT GetInputLevels(float* levels);
 
   // Buffer sizes (bytes), set by AllocateBuffers.
   DWORD m_cbWaveBuf = 0, m_cbOutBuf = 0, m_cbHalfMargin = 0, m_cbInBuf = 0, m_cbScrub = 0;
   LONG m_lMaxCorrection = 0;   // frames per buffer
-  BOOL m_bHalfDuplex = FALSE, m_bMonitor = FALSE, m_bTakeVault = FALSE, m_bScrub = FALSE;
+  BOOL m_bHalfDuplex = FALSE, m_bMonitor = FALSE, m_bScrub = FALSE;
+  BOOL m_bTakeVault = TRUE;   // takes keep their vault mark; the effect factory can switch it off
   int m_nAuxBusses = 2;
   int m_nPortsUsed = 0, m_nOpenOutputs = 0, m_nOpenInputs = 0, m_nArmed = 0;
   std::recursive_mutex m_lock;   // the device queues and the input meters

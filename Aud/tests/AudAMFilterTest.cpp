@@ -61,7 +61,7 @@ struct TestChain : IFxChain {
   HRESULT DismantleGraph() override { return ++dismantled, S_OK; }
   void SetDocument(CAudDocument*) override {}
   CAudDocument* GetDocument() override { return nullptr; }
-  BOOL InsertEffect(int, CEffect*) override { return FALSE; }
+  BOOL InsertEffect(int, sonadrive::CEffect*) override { return FALSE; }
   int dismantled = 0;
   std::vector<CTestEffect*> fx;
 };

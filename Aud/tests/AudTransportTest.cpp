@@ -140,6 +140,32 @@ TEST(AudChannelsRoute, WithoutADriverNothingIsArmedOrNamed) {
   EXPECT_TRUE(CAudChannels::GetRecordEvents(0, nullptr));
   EXPECT_STREQ(CAudChannels::GetOutputDescription(0), "");
   EXPECT_EQ(CAudChannels::GetOutputCount(), 0);
+  // Without the optional interfaces: FALSE or 0, and SMPTE settings TRUE.
+  float levels[4] = {};
+  EXPECT_EQ(CAudChannels::GetOutputMeterCount(), 0);
+  EXPECT_EQ(CAudChannels::GetInputMeterCount(), 0);
+  EXPECT_FALSE(CAudChannels::GetOutputMeters(levels));
+  EXPECT_FALSE(CAudChannels::GetInputMeters(levels));
+  EXPECT_FALSE(CAudChannels::EnableInputMonitor(TRUE));
+  EXPECT_FALSE(CAudChannels::IsMixdownSupported());
+  EXPECT_FALSE(CAudChannels::EnableMixdown(0, TRUE));
+  EXPECT_FALSE(CAudChannels::IsOfflineMixdownSupported());
+  EXPECT_FALSE(CAudChannels::EnableOfflineMixdown(0, TRUE));
+  EXPECT_FALSE(CAudChannels::DoOfflineMixdown());
+  EXPECT_FALSE(CAudTransport::EnableScrubbing(TRUE));
+  EXPECT_FALSE(CAudTransport::ScrubTo(100));
+  EXPECT_TRUE(CAudTransport::SetSmpteMode(1));
+  EXPECT_TRUE(CAudTransport::SetSmpteFormat(2));
+  EXPECT_TRUE(CAudTransport::SetSmpteOffset(1, 0, 0, 0, 0));
+}
+
+TEST_F(AudTransportTest, TheDriverOffersNoSmpteAndItsSettingsSucceedWithoutEffect) {
+  EXPECT_EQ(AudGetSmpte(), nullptr);
+  EXPECT_TRUE(CAudTransport::SetSmpteMode(1));
+  EXPECT_TRUE(CAudTransport::SetSmpteOffset(1, 2, 3, 4, 5));
+  EXPECT_TRUE(CAudChannels::IsOfflineMixdownSupported());
+  EXPECT_EQ(CAudChannels::GetInputMeterCount(), CAudChannels::GetInputCount());
+  EXPECT_EQ(CAudChannels::GetControllerCount(), 9) << "two outputs: 8 + one group of main busses";
 }
 
 }  // namespace

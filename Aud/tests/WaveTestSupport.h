@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,15 @@ inline int RunCommand(const std::string& cmd, std::string* out = nullptr) {
   return rc;
 }
 inline bool HaveTool(const char* name) { return RunCommand(std::string("command -v ") + name) == 0; }
+
+// The files of a folder whose names begin with the prefix.
+inline int CountFiles(const std::string& dir, const char* prefix) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) n += std::strncmp(e->d_name, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
+    closedir(d);
+  }
+  return n;
+}
 
 }  // namespace wavetest

@@ -9,6 +9,8 @@
 #include "CAudDocument.h"
 #include "CAudTrack.h"
 #include "CFilterGraph.h"
+#include "IGraphDevices.h"
+#include "CRecordSide.h"
 #include "DriverGraphIds.h"
 #include "com/ObjBase.h"
 #include "com/OleAuto.h"
@@ -55,7 +57,33 @@ std::string ReadText(IPropertyBag* bag, LPCOLESTR name) {
   return s;
 }
 
+// Every sink alive, in the order made; under the advise lock.
+std::vector<CAudAdviseSink*>& LiveSinks() {
+  static std::vector<CAudAdviseSink*> sinks;
+  return sinks;
+}
+
 }  // namespace
+
+CFilterGraph* CAudAdviseSink::FindGraph(CAudDocument* pDoc) {
+  CAutoLock lock(&AdviseLock());
+  std::vector<CAudAdviseSink*>& sinks = LiveSinks();
+  for (size_t i = sinks.size(); i-- > 0;) {
+    CFilterGraph* g = nullptr;
+    if (sinks[i]->m_graphs.Lookup(pDoc, g) && g) return g;
+  }
+  return nullptr;
+}
+
+BOOL CAudAdviseSink::IsEffectClass(REFCLSID clsid) { return FindEffectInfo(clsid, nullptr); }
+
+BOOL CAudAdviseSink::FindEffectInfo(REFCLSID clsid, FXPLUGININFO* pInfo) {
+  CAutoLock lock(&AdviseLock());
+  std::vector<CAudAdviseSink*>& sinks = LiveSinks();
+  for (size_t i = sinks.size(); i-- > 0;)
+    if (sinks[i]->FindFilterInfo(clsid, pInfo)) return TRUE;
+  return FALSE;
+}
 
 CCritSec& CAudAdviseSink::AdviseLock() {
   static CCritSec lock;   // made on first use, gone with the library
@@ -72,10 +100,17 @@ CAudAdviseSink::CAudAdviseSink(HRESULT* phr) {
   CAutoLock lock(&AdviseLock());
   HRESULT hr = BuildFilterList();
   if (phr) *phr = hr;
+  LiveSinks().push_back(this);
 }
 
 CAudAdviseSink::~CAudAdviseSink() {
   CAutoLock lock(&AdviseLock());
+  std::vector<CAudAdviseSink*>& sinks = LiveSinks();
+  for (size_t i = 0; i < sinks.size(); i++)
+    if (sinks[i] == this) {
+      sinks.erase(sinks.begin() + (long)i);
+      break;
+    }
   for (int i = 0; i < m_graphs.GetCount(); i++) m_graphs.GetValueAt(i)->NonDelegatingRelease();
   m_graphs.RemoveAll();
   m_pPlayDoc = nullptr;
@@ -155,10 +190,13 @@ void CAudAdviseSink::OnDocCreated(CAudDocument* pDoc) {
   }
   g->NonDelegatingAddRef();
   CFilterGraph* old = nullptr;
-  if (m_graphs.Lookup(pDoc, old) || !m_graphs.SetAt(pDoc, g)) {
+  if (FAILED(hr) || m_graphs.Lookup(pDoc, old) || !m_graphs.SetAt(pDoc, g)) {
     g->NonDelegatingRelease();
     return;
   }
+  // One record channel per channel of every input port.
+  if (IGraphDevices* dev = GetGraphDevices())
+    g->GetRecordSide()->Init(dev->GetInputPortCount() * (dev->GetGraphConfig().nFs >= 5 ? 1 : 2));
   g->SetAttached(TRUE);
 }
 

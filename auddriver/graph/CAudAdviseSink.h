@@ -65,6 +65,13 @@ class CAudAdviseSink : public IAudProjectAdvise, public IAudTrackAdvise {
   // The classes that are never offered as effects.
   static BOOL IsExcludedFilter(REFCLSID clsid);
 
+  // Through the live sinks, the newest first (the driver object's sink, or
+  // one a test made): a document's graph; whether a class is in the
+  // effect-filter list, and its record. Each takes the advise lock.
+  static CFilterGraph* FindGraph(CAudDocument* pDoc);
+  static BOOL IsEffectClass(REFCLSID clsid);
+  static BOOL FindEffectInfo(REFCLSID clsid, FXPLUGININFO* pInfo);
+
  private:
   HRESULT BuildFilterList();
   // The graph of a track's document, or null (no lock taken).

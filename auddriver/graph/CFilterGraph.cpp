@@ -7,10 +7,14 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
+#include "CAudioFileRenderer.h"
 #include "CAudioRenderer.h"
 #include "CFpuScope.h"
 #include "CGraphUtils.h"
+#include "CAudTransport.h"
 #include "CMainMixer.h"
+#include "CMixAutomation.h"
+#include "CRecordSide.h"
 #include "CTrackSource.h"
 #include "DriverGraphIds.h"
 #include "IGraphDevices.h"
@@ -33,11 +37,15 @@ void ReleaseAndNull(T*& p) {
 CFilterGraph::CFilterGraph(CAudDocument* pDoc, HRESULT* phr) : CUnknown("CFilterGraph", nullptr), m_pDoc(pDoc) {
   if (phr && FAILED(*phr)) return;
   m_pBuilder = pDoc ? pDoc->GetGraphBuilder() : nullptr;   // with a reference for us
+  m_pRecord = new (std::nothrow) CRecordSide(this);
+  if (!m_pRecord && phr) *phr = AudFail(E_OUTOFMEMORY);
 }
 
 CFilterGraph::~CFilterGraph() {
   Teardown();
   ReleaseAndNull(m_pBuilder);
+  if (IGraphDevices* dev = GetGraphDevices()) dev->SetRecordContext(nullptr);
+  delete m_pRecord;
 }
 
 HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
@@ -86,7 +94,7 @@ HRESULT CFilterGraph::BuildMixersAndRenderer() {
       CAudTrack* t = tracks.GetValueAt(i);
       if (t->GetOutputChannel() == p && !t->IsArchive()) n++;
     }
-    if (n == 0) continue;
+    if (n == 0 || (IsInMixdown() && !IsMixdownOutputSelected(p))) continue;
     HRESULT hr = S_OK;
     CMainMixer* m = new (std::nothrow) CMainMixer(this, n, 0, &hr);
     if (!m) return AudFail(E_OUTOFMEMORY);
@@ -98,6 +106,23 @@ HRESULT CFilterGraph::BuildMixersAndRenderer() {
     if (FAILED(hr)) return AudFail(hr);
   }
   HRESULT hr = S_OK;
+  if (IsInMixdown()) {
+    const int nChannels = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
+    int made = 0;
+    for (int i = 0; i < m_mixdown.GetCount(); i++) {
+      const int p = m_mixdown.GetKeyAt(i);
+      CMainMixer* m = nullptr;
+      if (!m_mainMixers.Lookup(p, m) || !m) continue;
+      CAudioFileRenderer* r = nullptr;
+      hr = CAudioFileRenderer::CreateInstance(&r, m_pDoc, nChannels, 1);
+      if (FAILED(hr)) return AudFail(hr);
+      m_mixdown.SetAt(p, r);
+      made++;
+      hr = m_pBuilder->AddFilter(r, u"FileRender");
+      if (FAILED(hr)) return AudFail(hr);
+    }
+    return made ? S_OK : AudFail(E_FAIL);
+  }
   m_pRenderer = new (std::nothrow) CAudioRenderer(this, &hr);
   if (!m_pRenderer) return AudFail(E_OUTOFMEMORY);
   m_pRenderer->AddRef();
@@ -131,6 +156,7 @@ HRESULT CFilterGraph::Build() {
     pin->SetFloat(TrackNeedsFloat(t));
     // An archived track, or one without an output, keeps its pin unconnected.
     if (t->IsArchive() || t->GetOutputChannel() < 0) continue;
+    if (IsInMixdown() && !IsMixdownOutputSelected(t->GetOutputChannel())) continue;
     CMainMixer* m = nullptr;
     if (!m_mainMixers.Lookup(t->GetOutputChannel(), m) || !m) return AudFail(E_UNEXPECTED);
     CMediaType mt;
@@ -144,7 +170,7 @@ HRESULT CFilterGraph::Build() {
     hr = m_pBuilder->ConnectDirect(pin, m->GetInputPin(k), &mt);
     if (FAILED(hr)) return AudFail(hr);
   }
-  m_pSource->SetRefillCredits(m_pRenderer->GetRefillCredits());
+  m_pSource->SetRefillCredits(m_pRenderer ? m_pRenderer->GetRefillCredits() : nullptr);
 
   IGraphDevices* dev = GetGraphDevices();
   const int nOut = dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2;
@@ -154,10 +180,8 @@ HRESULT CFilterGraph::Build() {
   if (FAILED(hr)) return AudFail(hr);
   for (int i = 0; i < m_mainMixers.GetCount(); i++) {
     CMainMixer* m = m_mainMixers.GetValueAt(i);
-    IPin* in = m_pRenderer->GetPin(m_mainMixers.GetKeyAt(i));
-    if (!in) return AudFail(E_UNEXPECTED);
-    hr = m_pBuilder->ConnectDirect(m->GetOutputPin(), in, &out);
-    if (FAILED(hr)) return AudFail(hr);
+    hr = ConnectMixerOutput(m_mainMixers.GetKeyAt(i), m->GetOutputPin(), out);
+    if (FAILED(hr)) return hr;
   }
 
   hr = CGraphUtils::GetReferenceClock(&m_pClock);
@@ -176,6 +200,9 @@ HRESULT CFilterGraph::Build() {
 
   m_dwFlags &= ~(DWORD)(FLAG_REBUILD | FLAG_BUILDING);
   m_dwFlags |= FLAG_BUILT;
+  // The automation tables follow the play document's graph; the graph
+  // plays without them when they cannot be made.
+  if (m_pDoc == CAudTransport::m_pPlayDoc) CMixAutomation::BuildFrom(m_pDoc, this);
   return S_OK;
 }
 
@@ -183,6 +210,8 @@ HRESULT CFilterGraph::Teardown() {
   if (!(m_dwFlags & (FLAG_BUILDING | FLAG_BUILT))) return S_OK;
   if (m_pControl) Stop();
   m_bStreamFailed = FALSE;   // the failure was the old streams': a new build starts clean
+  // No table may point into a graph that is gone.
+  if (CMixAutomation::GetTableGraph() == this) CMixAutomation::Clear();
   if (m_pBuilder) {
     IMediaFilter* mf = nullptr;
     HRESULT hr = m_pBuilder->QueryInterface(IID_IMediaFilter, (void**)&mf);
@@ -193,6 +222,7 @@ HRESULT CFilterGraph::Teardown() {
     CGraphUtils::DisconnectAndRemoveAllFilters(m_pBuilder);
   }
   ReleaseAndNull(m_pRenderer);
+  ReleaseFileRenderers();
   for (int i = 0; i < m_mainMixers.GetCount(); i++) m_mainMixers.GetValueAt(i)->Release();
   m_mainMixers.RemoveAll();
   ReleaseAndNull(m_pSource);
@@ -202,6 +232,129 @@ HRESULT CFilterGraph::Teardown() {
   m_nTransport = TRANSPORT_STOPPED;
   m_dwFlags &= FLAG_ATTACHED;
   return S_OK;
+}
+
+HRESULT CFilterGraph::ConnectMixerOutput(int nPort, IPin* pCurrent, const CMediaType& type) {
+  IPin* in = nullptr;
+  if (IsInMixdown()) {
+    CAudioFileRenderer* r = nullptr;
+    if (!m_mixdown.Lookup(nPort, r) || !r) return AudFail(E_POINTER);
+    in = r->GetPin(0);
+  } else {
+    in = m_pRenderer ? m_pRenderer->GetPin(nPort) : nullptr;
+  }
+  if (!in || !pCurrent) return AudFail(E_UNEXPECTED);
+  return AudFail(m_pBuilder->ConnectDirect(pCurrent, in, &type));
+}
+
+// ---- offline mixdown ------------------------------------------------------------
+
+void CFilterGraph::ReleaseFileRenderers() {
+  for (int i = 0; i < m_mixdown.GetCount(); i++) {
+    CAudioFileRenderer* r = m_mixdown.GetValueAt(i);
+    if (r) r->Release();
+    m_mixdown.SetAt(m_mixdown.GetKeyAt(i), nullptr);
+  }
+}
+
+BOOL CFilterGraph::IsMixdownOutputSelected(int nPort) const {
+  CAudioFileRenderer* r = nullptr;
+  return m_mixdown.Lookup(nPort, r);
+}
+
+HRESULT CFilterGraph::MixdownPort(int nOutput, int* pnPort) const {
+  IGraphDevices* dev = GetGraphDevices();
+  if (nOutput < 0) nOutput = dev ? dev->GetGraphConfig().nDriverID : 0;
+  if (!dev || nOutput < 0 || nOutput >= dev->GetOutputPortCount()) return AudFail(E_INVALIDARG);
+  *pnPort = nOutput;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SelectMixdownOutput(int nOutput, BOOL bOn) {
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  int p = 0;
+  HRESULT hr = MixdownPort(nOutput, &p);
+  if (FAILED(hr)) return hr;
+  CAudioFileRenderer* r = nullptr;
+  const BOOL bSelected = m_mixdown.Lookup(p, r);
+  if (bOn && !bSelected) {
+    m_dwFlags |= FLAG_REBUILD;
+    m_mixdown.SetAt(p, nullptr);
+  } else if (!bOn && bSelected) {
+    if (r) {
+      hr = Teardown();
+      if (FAILED(hr)) return hr;
+    }
+    m_mixdown.RemoveKey(p);
+    // The devices' graph comes back at the next preparation.
+    m_dwFlags |= FLAG_REBUILD;
+  }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::SetMixdownFormat(const WAVEFORMATEX* pFormat, BOOL bFilePerChannel) {
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  if (!IsInMixdown()) return S_OK;
+  HRESULT hr = Prepare();
+  if (FAILED(hr)) return hr;
+  WAVEFORMATEX wf{};
+  if (!pFormat) {
+    IGraphDevices* dev = GetGraphDevices();
+    CMediaType mt;
+    hr = FillMediaType(&mt, m_pDoc, WAVE_FORMAT_PCM, dev && dev->GetGraphConfig().nFs >= 5 ? 1 : 2,
+                       (int)m_pDoc->GetSampleRate(), (WORD)m_pDoc->GetBitDepth());
+    if (FAILED(hr)) return AudFail(hr);
+    wf = *reinterpret_cast<const WAVEFORMATEX*>(mt.Format());
+    wf.cbSize = 0;
+    pFormat = &wf;
+  }
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i)) {
+      hr = r->SetOutputFormat(pFormat, bFilePerChannel);
+      if (FAILED(hr)) return hr;
+    }
+  return S_OK;
+}
+
+HRESULT CFilterGraph::GetMixdownRenderer(int nOutput, CAudioFileRenderer** ppRenderer) {
+  if (!ppRenderer) return AudFail(E_POINTER);
+  *ppRenderer = nullptr;
+  if (m_nTransport != TRANSPORT_STOPPED) return AudFail(E_ACCESSDENIED);
+  if (!IsInMixdown()) return S_OK;
+  HRESULT hr = Prepare();
+  if (FAILED(hr)) return hr;
+  int p = 0;
+  hr = MixdownPort(nOutput, &p);
+  if (FAILED(hr)) return hr;
+  CAudioFileRenderer* r = nullptr;
+  m_mixdown.Lookup(p, r);
+  *ppRenderer = r;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::IsMixdownBusy() {
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i))
+      if (r->IsError()) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFilterGraph::EndMixdown() {
+  if (!IsInMixdown()) return S_OK;
+  for (int i = 0; i < m_mixdown.GetCount(); i++)
+    if (CAudioFileRenderer* r = m_mixdown.GetValueAt(i)) r->CleanupDestFiles();
+  HRESULT hr = Teardown();
+  m_mixdown.RemoveAll();
+  m_dwFlags |= FLAG_REBUILD;
+  return hr;
+}
+
+HRESULT CFilterGraph::MixdownStep() {
+  if (!m_pSource) return AudFail(E_UNEXPECTED);
+  HRESULT hr = m_pSource->PumpBlocks(FALSE);
+  if (FAILED(hr)) return hr;
+  hr = m_pSource->DeliverBlocks();
+  return FAILED(hr) ? AudFail(hr) : S_OK;
 }
 
 CTrackSrcStream* CFilterGraph::GetTrackStream(int nTrack) const {
@@ -218,6 +371,16 @@ HRESULT CFilterGraph::PreRoll() {
   m_nTransport = TRANSPORT_PREROLLED;
   HRESULT hr = Seek(m_lStartPos);
   if (FAILED(hr)) return AudFail(hr);
+  if (!IsInMixdown() && m_pRecord) {
+    IGraphDevices* dev = GetGraphDevices();
+    if (dev) dev->SetRecordContext(m_pRecord);
+    hr = m_pRecord->Preroll();
+    if (FAILED(hr)) {
+      if (dev) dev->SetRecordContext(nullptr);
+      m_nTransport = TRANSPORT_STOPPED;
+      return hr;
+    }
+  }
   CFpuScope fpu(false);
   // Pausing the source fills its streams and the devices' queue.
   return AudFail(m_pControl->Pause());
@@ -227,10 +390,11 @@ HRESULT CFilterGraph::Run() {
   if (!m_pControl) return AudFail(E_UNEXPECTED);
   m_nTransport = TRANSPORT_RUNNING;
   m_bStreamFailed = FALSE;
+  if (!IsInMixdown() && m_pRecord) m_pRecord->Run();
   HRESULT hr = m_pControl->Run();
   if (FAILED(hr)) return AudFail(hr);
   IGraphDevices* dev = GetGraphDevices();
-  if (m_pSource && dev && dev->GetOutputDevicesOpen() > 0) {
+  if (m_pSource && dev && dev->GetOutputDevicesOpen() > 0 && !IsInMixdown()) {
     // The source is running once its event is set; a source that does not
     // run within a second will not.
     if (WaitForSingleObject(m_pSource->GetRunEvent(), 1000) != WAIT_OBJECT_0) return AudFail(VFW_E_TIMEOUT);
@@ -254,10 +418,92 @@ HRESULT CFilterGraph::Stop() {
   if (!m_pControl) return AudFail(E_UNEXPECTED);
   m_nTransport = TRANSPORT_STOPPED;
   IGraphDevices* dev = GetGraphDevices();
-  if (dev) dev->ClearTimingFlags();
-  if (m_pSource) m_pSource->PauseWorker();
+  if (!IsInMixdown()) {
+    if (dev) dev->ClearTimingFlags();
+    if (m_pSource) m_pSource->PauseWorker();
+  }
   if (m_pRenderer) m_pRenderer->SuspendService();
-  return AudFail(m_pControl->Stop());
+  HRESULT hr = S_OK;
+  // A take the engine cannot end any more (a time master stopped us, or the
+  // disk is full) ends here.
+  if (m_pRecord && m_pRecord->IsPunchedIn() && ((dev && dev->HasTimeMaster()) || m_pRecord->HasDiskError()))
+    hr = m_pRecord->StopRecord(FALSE);
+  if (SUCCEEDED(hr)) hr = m_pControl->Stop();
+  if (SUCCEEDED(hr) && m_pRecord) hr = m_pRecord->Stop();
+  if (dev) dev->SetRecordContext(nullptr);
+  return AudFail(hr);
+}
+
+// ---- recording --------------------------------------------------------------------
+
+BOOL CFilterGraph::IsRecordPunched() const { return m_pRecord && m_pRecord->IsPunchedIn(); }
+
+BOOL CFilterGraph::IsRecording() const {
+  return m_nTransport == TRANSPORT_RUNNING && m_pRecord && m_pRecord->IsRecording();
+}
+
+HRESULT CFilterGraph::StartRecord() {
+  if (!m_pRecord) return S_OK;
+  CAutoLock lock(&m_csGraph);
+  IGraphDevices* dev = GetGraphDevices();
+  const LONG p = dev ? dev->GetTransportPosition() : m_lStartPos;
+  const BOOL bSwitch = m_pRecord->HasArmed() && m_nTransport == TRANSPORT_RUNNING && dev && dev->IsHalfDuplex();
+  HRESULT hr = m_pRecord->StartRecord(bSwitch);
+  if (FAILED(hr)) return hr;
+  if (bSwitch && dev->GetOutputPortsUsed() > 0) {
+    if (m_pSource) m_pSource->PauseWorker();
+    hr = SwitchToInput(p);
+  }
+  return hr;
+}
+
+HRESULT CFilterGraph::StopRecord() {
+  if (!m_pRecord) return S_OK;
+  CAutoLock lock(&m_csGraph);
+  IGraphDevices* dev = GetGraphDevices();
+  const LONG p = dev ? dev->GetTransportPosition() : m_lStartPos;
+  const BOOL bSwitch = m_pRecord->IsPunchedIn() && m_nTransport == TRANSPORT_RUNNING && dev && dev->IsHalfDuplex();
+  HRESULT hr = m_pRecord->StopRecord(bSwitch);
+  if (FAILED(hr)) return hr;
+  if (bSwitch && dev->GetOutputPortsUsed() > 0) hr = SwitchToOutput(p);
+  return hr;
+}
+
+HRESULT CFilterGraph::SwitchToInput(LONG lPosition) {
+  HRESULT hr = SetStreamPositions(lPosition);
+  IGraphDevices* dev = GetGraphDevices();
+  if (SUCCEEDED(hr) && dev) hr = dev->SwitchToInput();
+  if (SUCCEEDED(hr) && m_pSource) m_pSource->FlushStreams();
+  return AudFail(hr);
+}
+
+HRESULT CFilterGraph::SwitchToOutput(LONG lPosition) {
+  HRESULT hr = SetStreamPositions(lPosition);
+  IGraphDevices* dev = GetGraphDevices();
+  if (SUCCEEDED(hr) && dev) hr = dev->SwitchToOutput();
+  if (SUCCEEDED(hr) && m_pSource) {
+    CFpuScope fpu(false);
+    hr = m_pSource->Cue(TRUE);
+  }
+  if (SUCCEEDED(hr) && m_pSource && dev && dev->GetOutputDevicesOpen() > 0) m_pSource->ResumeWorker();
+  return AudFail(hr);
+}
+
+HRESULT CFilterGraph::RecoverRecording() {
+  if (m_nTransport == TRANSPORT_STOPPED || !m_pRecord) return S_OK;
+  if (m_pSource) m_pSource->PauseWorker();
+  m_pRecord->PunchIn();
+  const std::vector<LONG>& b = m_pRecord->GetBoundaries();
+  const size_t i = (size_t)m_pRecord->GetTakeIndex();
+  return SwitchToInput(i < b.size() ? b[i] : -1);
+}
+
+HRESULT CFilterGraph::ServiceRecordOnly() {
+  if (m_nTransport == TRANSPORT_STOPPED || !m_pRecord) return S_OK;
+  m_pRecord->PunchOut();
+  const std::vector<LONG>& b = m_pRecord->GetBoundaries();
+  const size_t i = (size_t)m_pRecord->GetTakeIndex() + 1;
+  return SwitchToOutput(i < b.size() ? b[i] : -1);
 }
 
 HRESULT CFilterGraph::SetPosition(LONG lSample) {
@@ -287,6 +533,7 @@ HRESULT CFilterGraph::SetPosition(LONG lSample) {
 
 HRESULT CFilterGraph::Seek(LONG lSample) {
   if (m_pPosition && m_pDoc) m_pPosition->put_CurrentPosition((double)lSample / (double)m_pDoc->GetSampleRate());
+  if (m_pRecord) m_pRecord->SetStart(lSample);
   return SetStreamPositions(lSample);
 }
 
@@ -303,6 +550,19 @@ HRESULT CFilterGraph::SetStreamPositions(LONG lSample) {
 CMainMixer* CFilterGraph::GetMainMixerAt(int i) const {
   if (i < 0 || i >= m_mainMixers.GetCount()) return nullptr;
   return m_mainMixers.GetValueAt(i);
+}
+
+int CFilterGraph::CountSendControls() const { return 0; }
+int CFilterGraph::CountAuxMasterControls() const { return 0; }
+HRESULT CFilterGraph::CollectSendControls(const ControlFn&) const { return S_OK; }
+HRESULT CFilterGraph::CollectAuxMasterControls(const ControlFn&) const { return S_OK; }
+
+HRESULT CFilterGraph::ClearAllEnvelopes() {
+  for (int i = 0; i < m_mainMixers.GetCount(); i++) {
+    HRESULT hr = m_mainMixers.GetValueAt(i)->ClearEnvelopes(nullptr, 0);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
 }
 
 CMainMixer* CFilterGraph::MapParam(ULONG nIndex, ULONG* pLocal) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "CDict.h"
@@ -18,11 +19,15 @@
 
 class CAudDocument;
 class CAudTrack;
+class CAudioFileRenderer;
+struct IPin;
+class CMediaType;
 
 namespace sonadrive {
 
 class CAudioRenderer;
 class CMainMixer;
+class CRecordSide;
 class CTrackSource;
 class CTrackSrcStream;
 
@@ -90,14 +95,69 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   CMainMixer* GetMainMixerAt(int i) const;
   int GetMainMixerCount() const { return m_mainMixers.GetCount(); }
 
+  // For the mix automation table: the controls of the sends (key 100 x
+  // track + aux bus, parameter 0 of the send's pin) and of the aux masters
+  // (key the bus, parameter 0), each handed to the callback with the object
+  // that answers IFilterAutomation; the first failure ends the walk.
+  using ControlFn = std::function<HRESULT(int nKey, IUnknown* pObject, int nParam)>;
+  int CountSendControls() const;
+  int CountAuxMasterControls() const;
+  HRESULT CollectSendControls(const ControlFn& fn) const;
+  HRESULT CollectAuxMasterControls(const ControlFn& fn) const;
+  // Every envelope of the main mixers, the sends and the aux mixers.
+  HRESULT ClearAllEnvelopes();
+
+  // Offline mixdown: the outputs selected for it are rendered into files
+  // (one file renderer per output) in place of the devices. All but
+  // IsMixdownBusy and EndMixdown refuse (E_ACCESSDENIED) unless stopped; a
+  // negative output means the driver's own output ("DriverID").
+  BOOL IsInMixdown() const { return m_mixdown.GetCount() > 0; }
+  BOOL IsMixdownOutputSelected(int nPort) const;
+  HRESULT SelectMixdownOutput(int nOutput, BOOL bOn);
+  HRESULT SetMixdownFormat(const WAVEFORMATEX* pFormat, BOOL bFilePerChannel);
+  // The output's file renderer (no reference added), null when none.
+  HRESULT GetMixdownRenderer(int nOutput, CAudioFileRenderer** ppRenderer);
+  // E_FAIL when a file renderer reports an error.
+  HRESULT IsMixdownBusy();
+  // Removes the files of every renderer, tears down, clears the selection.
+  HRESULT EndMixdown();
+  // One block of every track through the graph into the files.
+  HRESULT MixdownStep();
+  // The last connection of a main mixer's path: to the renderer's pin of
+  // the port or, in mixdown, to the port's file renderer.
+  HRESULT ConnectMixerOutput(int nPort, IPin* pCurrent, const CMediaType& type);
+
+  // Recording. The record side is made with the graph; the advise sink
+  // sizes it. Record start and stop switch a half-duplex card over to input
+  // and back while it plays; both hold the graph lock.
+  CRecordSide* GetRecordSide() const { return m_pRecord; }
+  HRESULT StartRecord();
+  HRESULT StopRecord();
+  // The service pass's answers to a half-duplex card that ran dry (output
+  // while takes are still to come; input while recording only).
+  HRESULT RecoverRecording();
+  HRESULT ServiceRecordOnly();
+  // Whether the record side lies inside a take (the source then has work
+  // left whatever the tracks' lengths).
+  BOOL IsRecordPunched() const;
+  // Running and recording.
+  BOOL IsRecording() const;
+
  private:
   // The main mixer and its local index of a global parameter index.
   CMainMixer* MapParam(ULONG nIndex, ULONG* pLocal) const;
   HRESULT BuildMixersAndRenderer();
+  // A negative output becomes the driver's own; E_INVALIDARG outside the ports.
+  HRESULT MixdownPort(int nOutput, int* pnPort) const;
+  HRESULT SwitchToInput(LONG lPosition);
+  HRESULT SwitchToOutput(LONG lPosition);
+  void ReleaseFileRenderers();
 
   CTrackSource* m_pSource = nullptr;       // with a reference
   CAudioRenderer* m_pRenderer = nullptr;   // with a reference
   CDict<int, CMainMixer*> m_mainMixers;    // by output port, each with a reference
+  CDict<int, CAudioFileRenderer*> m_mixdown;   // selected outputs: their renderer (a reference) or null
+  CRecordSide* m_pRecord = nullptr;            // owned
   IReferenceClock* m_pClock = nullptr;
   IGraphBuilder* m_pBuilder = nullptr;
   IMediaControl* m_pControl = nullptr;

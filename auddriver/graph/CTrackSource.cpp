@@ -496,7 +496,8 @@ void CTrackSource::ScrubTo(LONG lSample) {
 HRESULT CTrackSource::Cue(BOOL bStartDevices) {
   if (m_streams.empty()) return S_OK;
   IGraphDevices* dev = GetGraphDevices();
-  if (!dev || dev->GetOutputDevicesOpen() == 0) return S_OK;
+  const BOOL bMixdown = m_pOwner->IsInMixdown();
+  if (!dev || (!bMixdown && dev->GetOutputDevicesOpen() == 0)) return S_OK;
   m_lQueued = 0;
   m_nRingSize = 0;
   for (CTrackSrcStream* s : m_streams) m_nRingSize = std::max(m_nRingSize, s->GetRingSize());
@@ -504,6 +505,8 @@ HRESULT CTrackSource::Cue(BOOL bStartDevices) {
     s->ResetRing();
     s->GetTrack()->RecalcDuration();
   }
+  // Offline mixdown drives the source a block at a time.
+  if (bMixdown) return S_OK;
   const int n = dev->IsScrubbing() ? 1 : dev->GetGraphConfig().nWaveOutBuffers;
   HRESULT hr = S_OK;
   for (int i = 0; i < n && SUCCEEDED(hr); i++) {
@@ -513,6 +516,19 @@ HRESULT CTrackSource::Cue(BOOL bStartDevices) {
   if (SUCCEEDED(hr) && bStartDevices) hr = dev->Run();
   for (int i = 0; i + 1 < m_nRingSize && SUCCEEDED(hr); i++) hr = PumpBlocks(FALSE);
   return AudFail(hr);
+}
+
+BOOL CTrackSource::GetMixdownProgress(LONG* plDone, LONG* plTotal) {
+  if (m_pOwner->IsRecordPunched()) return TRUE;
+  if (m_pOwner->GetTransportState() != CFilterGraph::TRANSPORT_RUNNING) return FALSE;
+  if (plDone) *plDone = m_lLongest;
+  if (plTotal) *plTotal = m_lLongest;
+  for (CTrackSrcStream* s : m_streams) {
+    if (!s->IsConnected() || s->GetPlayPosition() >= s->GetTrack()->GetDuration()) continue;
+    if (plDone) *plDone = s->GetPlayPosition();
+    return TRUE;
+  }
+  return FALSE;
 }
 
 HRESULT CTrackSource::PumpBlocks(BOOL bAll) {

@@ -96,6 +96,9 @@ class CTrackSource : public CBaseFilter, public IAudThreadClient {
   void ResumeWorker();
   void FlushStreams();
   void ScrubTo(LONG lSample);
+  // Offline mixdown: TRUE while a connected stream has not reached its
+  // track's end (done: that stream's position; total: the longest track).
+  BOOL GetMixdownProgress(LONG* plDone, LONG* plTotal);
 
   CTrackSrcStream* GetStream(int i) const { return m_streams[(size_t)i]; }
   int GetStreamCount() const { return (int)m_streams.size(); }

@@ -8,9 +8,10 @@ namespace sonadrive {
 extern const CLSID CLSID_MainMixer;
 extern const CLSID CLSID_AudioRenderer;
 extern const CLSID CLSID_TrackSource;
-// The buffer-matching filter behind effect chains, and its interface.
-extern const CLSID CLSID_BufferMatcher;
-extern const IID IID_IBufferMatcher;
+// The mix-automation table (the effect objects' ids are the engine's).
+extern const IID IID_IMixAutomation;
+extern const CLSID CLSID_AuxMixer;
+extern const CLSID CLSID_SubmixSend;
 
 }  // namespace sonadrive
 

@@ -5,6 +5,7 @@
 // their own.
 #pragma once
 
+#include "IDXRecordContext.h"
 #include "dshow/DShow.h"
 #include "win32/Win32Types.h"
 
@@ -19,6 +20,10 @@ struct CGraphConfig {
   BOOL bAltTiming = FALSE;
   BOOL bLinkSendPan = FALSE;
   int nDriverID = 0;
+  // Recording: the device samples' width and container.
+  int nBitsPerSample = 16;
+  BOOL bUnpackWide = FALSE;    // wider samples come in 32-bit words
+  BOOL bLeftJustify = FALSE;   // ... left-justified in them
 };
 
 class IGraphDevices {
@@ -62,6 +67,19 @@ class IGraphDevices {
   virtual HRESULT ProcessInputs() = 0;
   // The wave core's start request (a sync start): TRUE once after it was set.
   virtual BOOL TakeStartRequest() = 0;
+
+  // Recording. The record side the devices hand input to (null: none).
+  virtual void SetRecordContext(IDXRecordContext* pContext) = 0;
+  virtual BOOL IsHalfDuplex() = 0;
+  virtual BOOL HasTimeMaster() = 0;
+  // The engine's transport position in samples.
+  virtual LONG GetTransportPosition() = 0;
+  // Bytes free on the disk of the wave files; FALSE when it cannot be told.
+  virtual BOOL GetDiskFree(LONGLONG* pllFree) = 0;
+  // A half-duplex card changes over: outputs closed and inputs running, or
+  // inputs stopped and outputs prepared (the caller cues and starts them).
+  virtual HRESULT SwitchToInput() = 0;
+  virtual HRESULT SwitchToOutput() = 0;
 
  protected:
   ~IGraphDevices() = default;

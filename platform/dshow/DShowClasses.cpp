@@ -1,10 +1,11 @@
 // The layer's creatable classes (filter graph, device enumerator, filter
-// mapper, memory allocator, system clock), registered as class objects of
+// mapper, memory allocator, system clock, buffer matcher), registered as class objects of
 // the process when the library loads: CoCreateInstance finds them without a
 // server library or a registry entry.
 #include <new>
 
 #include "CBaseReferenceClock.h"
+#include "CBufferMatcher.h"
 #include "CFilterGraph.h"
 #include "CFilterMapper.h"
 #include "CMemAllocator.h"
@@ -68,6 +69,7 @@ CStaticFactory g_devEnum(&CSystemDeviceEnum::CreateInstance);
 CStaticFactory g_mapper(&CFilterMapper::CreateInstance);
 CStaticFactory g_allocator(&CreateAllocator);
 CStaticFactory g_clock(&CreateClock);
+CStaticFactory g_matcher(&CBufferMatcher::CreateInstance);
 
 struct Registrar {
   Registrar() { DShowRegisterClasses(); }
@@ -86,4 +88,5 @@ void DShowRegisterClasses() {
   CoRegisterClassObject(CLSID_FilterMapper2, &g_mapper, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_MemoryAllocator, &g_allocator, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_SystemClock, &g_clock, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+  CoRegisterClassObject(CLSID_BufferMatcher, &g_matcher, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
 }

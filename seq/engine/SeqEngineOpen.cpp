@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CAudMidiOutPorts.h"
+#include "CSeqAudInputs.h"
 #include "CSeqAudTransport.h"
 #include "CSeqSongAudioIO.h"
 #include "AudLibrary.h"
@@ -203,7 +204,10 @@ int SeqOpen(LPCSTR pszDriverPath, int nMaxAudioTracks, BOOL bNoPlayThread) {
     if (SeqAudioGetCoreAdvise(&advise)) g_open.pCore->SetAudioCoreAdvise(advise);
     // The transport follows the audio library this process links (not a
     // stand-in a test opened by another name).
-    if (AudGetFileSys()) CSeqAudTransport::Install();
+    if (AudGetFileSys()) {
+      CSeqAudTransport::Install();
+      CSeqAudInputs::Install();
+    }
   }
 
   SeqInstallInputProcessing();
@@ -263,6 +267,7 @@ void SeqClose() {
   CSeqSongEngine::Uninstall();
   CSeqSongAudioIO::Uninstall();
   CSeqAudTransport::Uninstall();
+  CSeqAudInputs::Uninstall();
 }
 
 DWORD seq16CallbackProc(UINT uMsg, LONG* p1, LONG* p2) {

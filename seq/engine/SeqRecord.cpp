@@ -1,9 +1,12 @@
 #include "SeqRecord.h"
 
+#include "CSeqAudBridge.h"
+
 #include <algorithm>
 
 #include "CEvent.h"
 #include "CRpnTranslator.h"
+#include "CSeqAudBridge.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
@@ -303,6 +306,8 @@ void SeqFinishRecording(CSeq* pSeq, LONG lTime, BOOL bDiscard) {
   g_rec.takes.clear();
   g_rec.nTakeIndex = 0;
   ForgetOpenNotes();
+  // The audio engine's takes join the MIDI ones.
+  if (pSeq && pSeq->m_pAudBridge) pSeq->m_pAudBridge->TakeRecordedAudio(bDiscard, &g_rec.recorded);
 }
 
 void SeqRecordChangeTrack(CSeq* pSeq, int nTrack) {

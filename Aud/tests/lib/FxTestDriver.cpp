@@ -10,7 +10,9 @@
 #include "FxTestLog.h"
 #include "../TestEffectFilter.h"
 
+#include "AudCtrlValues.h"
 #include "AudIds.h"
+#include "CAudTrack.h"
 #include "CDosFileSys.h"
 #include "CTestClassFactory.h"
 #include "CTestRefCount.h"
@@ -123,6 +125,7 @@ public:
     g_log.fx.push_back(std::string("insert ") + (k ? k->name : "unknown"));
     if (!k || !k->makeable) return FALSE;
     auto* p = new CTestPlugIn(*k);
+    p->AddRef();   // the filter bases start at no reference
     m_fx.insert(index < 0 ? m_fx.end() : m_fx.begin() + index, p);
     return TRUE;
   }
@@ -155,7 +158,7 @@ public:
   HRESULT DismantleGraph() override { return S_OK; }
   void SetDocument(CAudDocument* doc) override { m_pDoc = doc; }
   CAudDocument* GetDocument() override { return m_pDoc; }
-  BOOL InsertEffect(int, CEffect*) override { return FALSE; }
+  BOOL InsertEffect(int, sonadrive::CEffect*) override { return FALSE; }
 
   // Test access: the settings of the plug-in at index.
   std::vector<BYTE>& State(int index) { return m_fx[(size_t)index]->m_state; }
@@ -241,7 +244,7 @@ private:
 class CTestMixAutomation : public CCounted<IMixAutomation> {
 public:
   BOOL FindTrack(int i, IFilterAutomation** f, DWORD* p) override { return Find("track", i, f, p); }
-  BOOL FindSend(int i, IFilterAutomation** f, DWORD* p) override { return Find("send", i, f, p); }
+  BOOL FindSend(int t, int a, IFilterAutomation** f, DWORD* p) override { return Find("send", AudSendIndex(t, a), f, p); }
   BOOL FindAuxMaster(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxmaster", i, f, p); }
   BOOL FindAuxReturn(int i, IFilterAutomation** f, DWORD* p) override { return Find("auxreturn", i, f, p); }
   BOOL FindMainControl(int i, IFilterAutomation** f, DWORD* p) override { return Find("main", i, f, p); }
@@ -251,7 +254,7 @@ public:
     *p = (DWORD)(10 * index);
     return TRUE;
   }
-  HRESULT Refresh() override { return S_OK; }
+  BOOL ClearAutomation() override { return TRUE; }
 };
 
 class CTestFxFactory : public IFxFactory {
@@ -339,7 +342,7 @@ public:
     return S_OK;
   }
   int GetOutputCount() override { return 2; }
-  int GetInputCount() override { return 0; }
+  int GetInputCount() override { return g_log.nInputs; }
   int GetMainBusCount() override { return 1; }
   HRESULT GetOutputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
@@ -356,7 +359,14 @@ public:
   int GetDefaultBitDepth() override { return 16; }
   HRESULT ArmRecord(int, BOOL, DWORD) override { return E_INVALIDARG; }
   BOOL IsRecordArmed(int) override { return FALSE; }
-  HRESULT GetRecordEvents(int, CAudTrack*) override { return S_OK; }
+  HRESULT GetRecordEvents(int input, CAudTrack* track) override {
+    if (!track) return E_INVALIDARG;
+    if (input < 0 || input >= (int)g_log.recorded.size()) return S_FALSE;
+    for (auto& [pos, clip] : g_log.recorded[(size_t)input])
+      if (!track->Add(pos, clip)) return E_FAIL;
+    g_log.recorded[(size_t)input].clear();
+    return S_OK;
+  }
   HRESULT SetTimeAdvise(CAudTimeAdvise*, DWORD) override { return S_OK; }
   HRESULT SetTimeMaster(CAudTimeMaster*, DWORD) override { return S_OK; }
   CAudCoreAdvise* GetCoreAdvise() override { return nullptr; }

@@ -11,6 +11,8 @@
 
 class CAudTrack;
 
+class CAudEvent;
+
 struct CFxTestLog {
   // SetTrackOutput calls: the track and the output (-1: given back).
   struct Output {
@@ -38,6 +40,10 @@ struct CFxTestLog {
   // The effect chains' plug-ins: "insert <name>" (also refused ones, name
   // "unknown" for a class the list lacks), "load <name> <hex bytes>".
   std::vector<std::string> fx;
+  // The inputs the driver has, and what each recorded: (start sample,
+  // clip) pairs that GetRecordEvents hands over (the caller owns them).
+  int nInputs = 0;
+  std::vector<std::vector<std::pair<LONG, CAudEvent*>>> recorded;
 };
 
 typedef CFxTestLog* (*LPFXTESTLOG)();

@@ -136,6 +136,22 @@ class CFakeDevices : public IGraphDevices {
   void ClearTimingFlags() override {}
   HRESULT ProcessInputs() override { return S_OK; }
   BOOL TakeStartRequest() override { return FALSE; }
+  void SetRecordContext(IDXRecordContext* pContext) override { m_pRecord = pContext; }
+  BOOL IsHalfDuplex() override { return m_bHalfDuplex; }
+  BOOL HasTimeMaster() override { return FALSE; }
+  LONG GetTransportPosition() override { return m_lTransportPos; }
+  BOOL GetDiskFree(LONGLONG* pllFree) override {
+    *pllFree = m_llDiskFree;
+    return m_llDiskFree >= 0;
+  }
+  HRESULT SwitchToInput() override { return S_OK; }
+  HRESULT SwitchToOutput() override { return S_OK; }
+  // Recording: what the devices hand the record side, the position the
+  // engine's transport reports, the free disk space (negative: unknown).
+  IDXRecordContext* m_pRecord = nullptr;
+  BOOL m_bHalfDuplex = FALSE;
+  std::atomic<LONG> m_lTransportPos{0};
+  LONGLONG m_llDiskFree = 1LL << 40;
 
   // The device plays n of its queued buffers (fewer when it holds fewer) and
   // returns them.

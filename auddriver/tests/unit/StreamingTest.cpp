@@ -13,17 +13,19 @@ namespace {
 class CTestRecord : public IDXRecordContext {
 public:
   BOOL IsRecording() override { return TRUE; }
-  void GetTakeRange(LONG from, LONG to, LONG* first, LONG* end) override {
+  HRESULT GetTakeRange(LONG from, LONG to, LONG* first, LONG* end) override {
     *first = from;
     *end = to;
+    return S_OK;
   }
-  void Append(int channelBase, const BYTE* frames, LONG count, LONG pos) override {
+  HRESULT Append(int channelBase, const BYTE* frames, LONG count, LONG pos) override {
     for (LONG i = 0; i < count; ++i) {
       int16_t left;
       memcpy(&left, frames + i * 4, 2);
       got.push_back({pos + i, left});
     }
     bases.push_back(channelBase);
+    return S_OK;
   }
   std::vector<std::pair<LONG, int16_t>> got;   // document position, left sample
   std::vector<int> bases;

@@ -1,0 +1,94 @@
+// Test effects of our own: an in-place transform that halves float audio,
+// one that also asks to know its main bus, and a filter of one pin that no
+// chain may take. Tests register them in the sandbox's registry and filter
+// mapper as audio effects (never installed).
+#pragma once
+
+#include <atomic>
+#include <new>
+
+#include "CAudMediaSample.h"
+#include "IFxOutputBus.h"
+#include "dshow/CTransInPlaceFilter.h"
+
+namespace graphtest {
+
+inline const CLSID CLSID_TestGainHalf = {0x5E1D0C10, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x40}};
+inline const CLSID CLSID_TestBusGain = {0x5E1D0C11, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x41}};
+inline const CLSID CLSID_TestOnePin = {0x5E1D0C12, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x42}};
+
+class CTestGainFilter : public CTransInPlaceFilter, public sonadrive::IFxOutputBus {
+ public:
+  CTestGainFilter(REFCLSID clsid, HRESULT* hr) : CTransInPlaceFilter("Gain 0.5", nullptr, clsid, hr), m_clsid(clsid) {
+    ++Live();
+  }
+  ~CTestGainFilter() override { --Live(); }
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override {
+    if (iid == sonadrive::IID_IFxOutputBus && m_clsid == CLSID_TestBusGain)
+      return GetInterface(static_cast<sonadrive::IFxOutputBus*>(this), out);
+    return CTransInPlaceFilter::NonDelegatingQueryInterface(iid, out);
+  }
+  HRESULT SetOutputBus(int nBus) override {
+    m_nBus = nBus;
+    return S_OK;
+  }
+  int m_nBus = -1;
+  std::atomic<long> m_nBlocks{0};
+  static std::atomic<int>& Live() {
+    static std::atomic<int> n{0};
+    return n;
+  }
+
+ protected:
+  HRESULT CheckInputType(const CMediaType* pmt) override {
+    const WAVEFORMATEX* wf = pmt->FormatType() && *pmt->FormatType() == FORMAT_WaveFormatEx
+                                 ? reinterpret_cast<const WAVEFORMATEX*>(pmt->Format())
+                                 : nullptr;
+    return wf && wf->wFormatTag == WAVE_FORMAT_IEEE_FLOAT && wf->wBitsPerSample == 32 ? S_OK : S_FALSE;
+  }
+  HRESULT Transform(IMediaSample* s) override {
+    ++m_nBlocks;
+    if (IsDeferredZerofill(s)) return S_OK;
+    BYTE* p = nullptr;
+    s->GetPointer(&p);
+    float* f = reinterpret_cast<float*>(p);
+    for (long i = 0, n = s->GetActualDataLength() / 4; i < n; i++) f[i] *= 0.5f;
+    return S_OK;
+  }
+
+ private:
+  CLSID m_clsid;
+};
+
+// A filter with one input pin only.
+class CTestOnePin : public CTransInPlaceFilter {
+ public:
+  explicit CTestOnePin(HRESULT* hr) : CTransInPlaceFilter("One pin", nullptr, CLSID_TestOnePin, hr) {}
+  int GetPinCount() override { return 1; }
+
+ protected:
+  HRESULT CheckInputType(const CMediaType*) override { return S_OK; }
+  HRESULT Transform(IMediaSample*) override { return S_OK; }
+};
+
+// Makes the test effect of the class.
+inline HRESULT CreateTestEffect(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  HRESULT hr = S_OK;
+  CBaseFilter* f = nullptr;
+  if (clsid == CLSID_TestOnePin)
+    f = new (std::nothrow) CTestOnePin(&hr);
+  else if (clsid == CLSID_TestGainHalf || clsid == CLSID_TestBusGain)
+    f = new (std::nothrow) CTestGainFilter(clsid, &hr);
+  else
+    return CLASS_E_CLASSNOTAVAILABLE;
+  if (!f) return E_OUTOFMEMORY;
+  f->NonDelegatingAddRef();
+  if (SUCCEEDED(hr)) hr = f->NonDelegatingQueryInterface(iid, out);
+  f->NonDelegatingRelease();
+  return hr;
+}
+
+}  // namespace graphtest

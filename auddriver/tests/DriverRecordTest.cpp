@@ -1,0 +1,313 @@
+// Recording into takes through the driver: a virtual card's input, fed
+// known frames, recorded while the play document plays; the takes come back
+// as clips through IWaveDev.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudLibrary.h"
+#include "AudTestPtrs.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudTrack.h"
+#include "CAudTransport.h"
+#include "CRegion.h"
+#include "CFileRef.h"
+#include "ClipTestSupport.h"
+#include "TestEnv.h"
+#include "WaveTestSupport.h"
+#include "mme/MmWaveDevices.h"
+#include "win32/Win32Profile.h"
+#include "win32/Win32Settings.h"
+
+namespace {
+
+// Frame i of the fed input: distinct on each channel and never silent.
+int16_t Fed(int i, int ch) { return (int16_t)((ch ? -1 : 1) * (1 + (i * 13) % 30000)); }
+
+std::vector<BYTE> FedBytes(int frames) {
+  std::vector<BYTE> b((size_t)frames * 4);
+  for (int i = 0; i < frames; i++)
+    for (int ch = 0; ch < 2; ch++) {
+      int16_t v = Fed(i, ch);
+      std::memcpy(&b[(size_t)i * 4 + (size_t)ch * 2], &v, 2);
+    }
+  return b;
+}
+
+// The take files ("RC...") in a folder.
+int TakeFiles(const std::string& dir) { return wavetest::CountFiles(dir, "RC"); }
+
+// The number of a take name "Take<n>/<channel>", -1 when it is none.
+long TakeNumber(const std::string& name, int ch) {
+  long n = -1;
+  unsigned c = 0;
+  if (std::sscanf(name.c_str(), "Take%ld/%u", &n, &c) != 2 || (int)c != ch) return -1;
+  return n;
+}
+
+class DriverRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    // Fresh cards: nothing left of what an earlier test fed.
+    std::vector<FmWaveVirtualCard> cards = FmWaveDefaultVirtualCards();
+    cards[0].halfDuplex = HalfDuplex();
+    ASSERT_TRUE(FmWaveSetVirtualCards(cards));
+    const std::string ini = FmSettingsFile("Sonadrive.INI");
+    WritePrivateProfileString("Wave", "Profiled", "1", ini.c_str());
+    // The virtual cards play and record at once.
+    WritePrivateProfileString("Wave", "HalfDuplex", HalfDuplex() ? "1" : "0", ini.c_str());
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);   // no track limit: 24-bit documents
+    m_dev = AudGetWaveDev();
+    m_doc.reset(CAudDocument::Create());
+    ASSERT_TRUE(m_doc);
+    // Something plays while we record: a slow ramp on output 0.
+    std::vector<int> tone(400000);
+    for (size_t i = 0; i < tone.size(); i++) tone[i] = (int)(i % 20000) / 4;
+    m_clip.reset(cliptest::NewMonoClip(m_doc.get(), fmtest::MakeTempDir("recplay") + "/tone.wav", tone));
+    CAudTrack* t = m_doc->GetTrack(1, TRUE);
+    t->SetOutputChannel(0);
+    ASSERT_TRUE(t->Add(0, m_clip.get()));
+    // The transport reads the device's position once it knows the audio.
+    ASSERT_TRUE(CAudTransport::SetPlayDocument(m_doc.get()));
+    ASSERT_EQ(m_dev->SetPosition(0, 0), S_OK);
+  }
+  void TearDown() override {
+    if (m_dev) m_dev->Stop();
+    for (int i = 0; i < 4; i++) m_dev->ArmRecord(i, 0, FALSE);
+    m_dev->DisableAutoPunch();
+    m_dev->DisableLoopPlay();
+    CAudTransport::SetPlayDocument(nullptr);
+    m_clip.reset();
+    m_doc.reset();
+    while (AudGetFileSys()) AudClose();
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
+  }
+  // Plays from 0 until the device position passes lUntil, pumping.
+  void PlayUntil(LONG lUntil) {
+    ASSERT_EQ(m_dev->PreRoll(), S_OK);
+    ASSERT_EQ(m_dev->Start(), S_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    LONG pos = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(m_dev->PumpData(), S_OK);
+      m_dev->GetPosition(&pos);
+      if (pos >= lUntil) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(pos, lUntil);
+  }
+  // The clips the driver recorded on a channel (the caller owns them).
+  std::vector<std::pair<LONG, ClipPtr>> Takes(int nChannel) {
+    CAudTrack t;
+    EXPECT_EQ(m_dev->GetRecordEvents(nChannel, &t), S_OK);
+    std::vector<std::pair<LONG, ClipPtr>> v;
+    for (int i = 0; i < t.GetLength(); i++) v.emplace_back(t.GetPositionAt(i), ClipPtr(t.GetAt(i)));
+    t.RemoveAll();
+    return v;
+  }
+  virtual bool HalfDuplex() const { return false; }
+  IWaveDev* m_dev = nullptr;
+  DocPtr m_doc;
+  ClipPtr m_clip;
+};
+
+TEST_F(DriverRecord, AutoPunchWritesExactlyThePunchedFramesPerArmedChannel) {
+  FmWaveFeedInput(0, FedBytes(130000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->ArmRecord(1, 0, TRUE), S_OK);
+  EXPECT_TRUE(m_dev->IsRecordArmed(1));
+  EXPECT_FALSE(m_dev->IsRecordArmed(2)) << "the second card's left channel";
+  ASSERT_EQ(m_dev->EnableAutoPunch(44100, 88200), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  // Past the punch-out by two input buffers, so that the devices handed on
+  // every punched frame.
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(115000));
+  EXPECT_EQ(m_dev->EnableAutoPunch(0, 10), E_FAIL) << "not while playing";
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  for (int ch = 0; ch < 2; ch++) {
+    SCOPED_TRACE("channel " + std::to_string(ch));
+    auto takes = Takes(ch);
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].first, 44100);
+    CAudEvent* e = takes[0].second.get();
+    ASSERT_EQ(e->GetDuration(), 44100);
+    EXPECT_EQ(e->GetDescription().rfind("Take", 0), 0u);
+    EXPECT_NE(e->GetDescription().find("/" + std::to_string(ch)), std::string::npos) << e->GetDescription();
+    std::vector<int> got = cliptest::Samples16(e);
+    for (int i = 0; i < 44100; i++) ASSERT_EQ(got[(size_t)i], Fed(44100 + i, ch)) << "frame " << 44100 + i;
+    // The take's file is a wave file of the document's data folder.
+    const CRegion& r = e->GetImp()->GetAt(0);
+    std::string path = r.GetFileRef()->GetFileName();
+    EXPECT_EQ(path.rfind(m_doc->GetDataPath(), 0), 0u) << path;
+    if (wavetest::HaveTool("sndfile-info")) {
+      std::string out;
+      ASSERT_EQ(wavetest::RunCommand("sndfile-info " + path, &out), 0) << out;
+      EXPECT_NE(out.find("Frames      : 44100"), std::string::npos) << out;
+    }
+  }
+  CAudTrack none;
+  EXPECT_EQ(m_dev->GetRecordEvents(2, &none), S_FALSE) << "not armed";
+  EXPECT_EQ(m_dev->GetRecordEvents(0, nullptr), E_INVALIDARG);
+}
+
+
+TEST_F(DriverRecord, ThreeLoopPassesGiveThreeTakesAtTheLoopStart) {
+  const LONG from = 22050, thru = 44100, pass = thru - from;
+  FmWaveFeedInput(0, FedBytes(5 * pass));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->EnableLoopPlay(from, thru), S_OK);
+  ASSERT_EQ(m_dev->SetPosition(from, 0), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  // Three passes and a little of the fourth, in loop time: the device's
+  // position runs on.
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(from + 3 * pass + 2 * 12288 + 2000));
+  ASSERT_EQ(m_dev->StopRecord(), S_OK);
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  auto takes = Takes(0);
+  ASSERT_GE(takes.size(), 3u);
+  const long first = TakeNumber(takes[0].second->GetDescription(), 0);
+  ASSERT_GT(first, 0) << takes[0].second->GetDescription();
+  for (int k = 0; k < 3; k++) {
+    SCOPED_TRACE("pass " + std::to_string(k));
+    EXPECT_EQ(takes[(size_t)k].first, from);
+    EXPECT_EQ(TakeNumber(takes[(size_t)k].second->GetDescription(), 0), first + k);
+    ASSERT_EQ(takes[(size_t)k].second->GetDuration(), pass);
+    std::vector<int> got = cliptest::Samples16(takes[(size_t)k].second.get());
+    for (LONG i = 0; i < pass; i++) ASSERT_EQ(got[(size_t)i], Fed((int)(k * pass + i), 0)) << "frame " << i;
+  }
+}
+
+TEST_F(DriverRecord, ARecordingStoppedBeforeAnyFrameLeavesNoFileAndNoClip) {
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  ASSERT_EQ(m_dev->PreRoll(), S_OK);
+  EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), 1) << "the take file is made at preroll";
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), 0);
+  EXPECT_TRUE(Takes(0).empty());
+}
+
+TEST_F(DriverRecord, ARightChannelAloneWritesOnlyItsFile) {
+  FmWaveFeedInput(0, FedBytes(60000));
+  ASSERT_EQ(m_dev->ArmRecord(1, 0, TRUE), S_OK);
+  EXPECT_FALSE(m_dev->IsRecordArmed(0));
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  ASSERT_EQ(m_dev->PreRoll(), S_OK);
+  EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), 1);
+  ASSERT_EQ(m_dev->Start(), S_OK);
+  EXPECT_TRUE(m_dev->IsRecording());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  LONG pos = 0;
+  while (pos < 40000 && std::chrono::steady_clock::now() < deadline) {
+    m_dev->PumpData();
+    m_dev->GetPosition(&pos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(m_dev->StopRecord(), S_OK);
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  EXPECT_EQ(m_dev->GetRecordEvents(0, nullptr), E_INVALIDARG);
+  CAudTrack left;
+  EXPECT_EQ(m_dev->GetRecordEvents(0, &left), S_FALSE);
+  auto takes = Takes(1);
+  ASSERT_EQ(takes.size(), 1u);
+  EXPECT_EQ(takes[0].first, 0) << "the take starts where recording started";
+  std::vector<int> got = cliptest::Samples16(takes[0].second.get());
+  ASSERT_GT(got.size(), 10000u);
+  for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], Fed((int)i, 1)) << i;
+  EXPECT_TRUE(Takes(1).empty()) << "handed out once";
+}
+
+TEST_F(DriverRecord, ATwentyFourBitDocumentHoldsTheSamplesInItsTopBits) {
+  ASSERT_TRUE(m_doc->SetBitDepth(24, TRUE));
+  FmWaveFeedInput(0, FedBytes(130000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->EnableAutoPunch(1000, 21000), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(21000 + 2 * 12288 + 2000));
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  auto takes = Takes(0);
+  ASSERT_EQ(takes.size(), 1u);
+  std::string path = takes[0].second->GetImp()->GetAt(0).GetFileRef()->GetFileName();
+  std::string file = fmtest::ReadFile(path);
+  // The data chunk of the take: packed 24-bit mono.
+  size_t at = file.find("data");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(wavetest::Get32(file, at + 4), 20000u * 3);
+  for (int i = 0; i < 20000; i++) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(file.data() + at + 8 + (size_t)i * 3);
+    const int32_t v = (int32_t)((uint32_t)p[0] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 24) >> 8;
+    ASSERT_EQ(v, Fed(1000 + i, 0) * 256) << i;
+  }
+}
+
+
+class HalfDuplexRecord : public DriverRecord {
+ protected:
+  bool HalfDuplex() const override { return true; }
+  // Pumps until the transport's position passes lUntil; what output 0 played.
+  std::vector<int16_t> PumpUntil(LONG lUntil) {
+    std::vector<BYTE> all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CAudTransport::GetPosition() < lUntil && std::chrono::steady_clock::now() < deadline) {
+      EXPECT_EQ(m_dev->PumpData(), S_OK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::vector<BYTE> b = FmWaveTakeOutput(0);
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    EXPECT_GE(CAudTransport::GetPosition(), lUntil);
+    std::vector<int16_t> left(all.size() / 4);
+    for (size_t f = 0; f < left.size(); f++) std::memcpy(&left[f], &all[f * 4], 2);
+    return left;
+  }
+};
+
+TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
+  FmWaveFeedInput(0, FedBytes(200000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  CAudTransport::BeginStartRecord();
+  ASSERT_EQ(m_dev->PreRoll(), S_OK);
+  ASSERT_EQ(m_dev->Start(), S_OK);
+  FmWaveTakeOutput(0);
+  EXPECT_FALSE(PumpUntil(30000).empty()) << "the card plays";
+  EXPECT_FALSE(m_dev->IsRecording());
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  EXPECT_TRUE(m_dev->IsRecording()) << "switched to input";
+  FmWaveTakeOutput(0);
+  std::vector<int16_t> during = PumpUntil(CAudTransport::GetPosition() + 30000);
+  EXPECT_LE(during.size(), 4096u) << "nothing more plays while the card records";
+  const LONG q = CAudTransport::GetPosition();
+  ASSERT_EQ(m_dev->StopRecord(), S_OK);
+  EXPECT_FALSE(m_dev->IsRecording());
+  std::vector<int16_t> after = PumpUntil(CAudTransport::GetPosition() + 26000);
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  auto takes = Takes(0);
+  ASSERT_EQ(takes.size(), 1u);
+  const LONG start = takes[0].first, length = takes[0].second->GetDuration();
+  EXPECT_GE(start, 30000);
+  ASSERT_GT(length, 10000);
+  EXPECT_LE(start + length, q + 5) << "the take ends where recording stopped";
+  // The input opened at the switch: the take is what it was fed from then.
+  std::vector<int> got = cliptest::Samples16(takes[0].second.get());
+  for (LONG i = 0; i < length; i++) ASSERT_EQ(got[(size_t)i], Fed((int)i, 0)) << i;
+  // Playback came back at the stop's position: the ramp (back to 0 every
+  // 20000 samples) falls first where the song's sample reaches a multiple
+  // of 20000. The position moves on between our reading and the driver's
+  // (some milliseconds on a busy machine).
+  ASSERT_GT(after.size(), 20000u);
+  size_t drop = 1;
+  while (drop < after.size() && after[drop] >= after[drop - 1]) drop++;
+  const LONG want = (20000 - q % 20000) % 20000;
+  const LONG off = std::labs((LONG)drop - want) % 20000;
+  EXPECT_LE(std::min(off, 20000 - off), 2205) << "first fall at " << drop << ", the stop at " << q;
+}
+
+}  // namespace

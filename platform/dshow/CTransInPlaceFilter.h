@@ -1,0 +1,60 @@
+// A filter of one input and one output pin that works on each sample where
+// it stands and passes the same sample on: the output carries the input's
+// type unchanged. A derived filter gives the type check and the work on a
+// sample; the filter lock guards state changes and connections, the receive
+// lock the streaming.
+#pragma once
+
+#include "CBaseFilter.h"
+#include "CBaseInputPin.h"
+#include "CBaseOutputPin.h"
+#include "CCritSec.h"
+
+class CTransInPlaceFilter : public CBaseFilter {
+ public:
+  CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr);
+  ~CTransInPlaceFilter() override;
+
+  int GetPinCount() override { return 2; }
+  // Pin 0 is the input, pin 1 the output.
+  CBasePin* GetPin(int n) override;
+
+ protected:
+  // S_OK for a type the filter takes (the output offers the same).
+  virtual HRESULT CheckInputType(const CMediaType* pmt) = 0;
+  // Works on the sample in place; a failure stops its delivery.
+  virtual HRESULT Transform(IMediaSample* sample) = 0;
+
+  class CInputPin : public CBaseInputPin {
+   public:
+    CInputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT Receive(IMediaSample* sample) override;
+    HRESULT EndOfStream() override;
+    HRESULT BeginFlush() override;
+    HRESULT EndFlush() override;
+    HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+
+   private:
+    CTransInPlaceFilter* m_pFilter;
+  };
+
+  class COutputPin : public CBaseOutputPin {
+   public:
+    COutputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT GetMediaType(int position, CMediaType* pmt) override;
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+    // The samples are the input's: this pin's allocator is never used.
+    HRESULT Active() override { return S_OK; }
+    HRESULT Inactive() override { return S_OK; }
+
+   private:
+    CTransInPlaceFilter* m_pFilter;
+  };
+
+  CCritSec m_csFilter;
+  CCritSec m_csReceive;
+  CInputPin m_input;
+  COutputPin m_output;
+};
