@@ -31,6 +31,17 @@ public:
   std::vector<int> bases;
 };
 
+// The first card's input records next 16-bit stereo frames holding a ramp
+// 0, 1, 2 ... on the left channel, 3000 frames.
+void FeedLeftRamp() {
+  std::vector<BYTE> ramp(3000 * 4);
+  for (int i = 0; i < 3000; ++i) {
+    int16_t v = (int16_t)i;
+    memcpy(&ramp[(size_t)i * 4], &v, 2);
+  }
+  FmWaveFeedInput(0, ramp);
+}
+
 class Streaming : public DriverFixture {
 protected:
   void SetUp() override {
@@ -153,13 +164,7 @@ TEST_F(Streaming, ASilentOrShortBlockFillsItsBuffer) {
 TEST_F(Streaming, AnInputHandsEachFrameOnceInOrderAtItsPosition) {
   Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}, {"OldPreSync", "0"}});
   ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
-  // 16-bit stereo: a ramp on the left channel, 3000 frames.
-  std::vector<BYTE> ramp(3000 * 4);
-  for (int i = 0; i < 3000; ++i) {
-    int16_t v = (int16_t)i;
-    memcpy(&ramp[(size_t)i * 4], &v, 2);
-  }
-  FmWaveFeedInput(0, ramp);
+  FeedLeftRamp();
   CTestRecord rec;
   theWaveDevices.SetRecordContext(&rec);
   theWaveDevices.SetStartPosition(1000);
@@ -194,12 +199,7 @@ TEST_F(Streaming, DISABLED_AnInputOverALoopHandsEachFrameOnceInItsLoopPieces) {
     SCOPED_TRACE("loop " + std::to_string(loop.from) + "-" + std::to_string(loop.thru));
     Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}, {"OldPreSync", "0"}});
     ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
-    std::vector<BYTE> ramp(3000 * 4);
-    for (int i = 0; i < 3000; ++i) {
-      int16_t v = (int16_t)i;
-      memcpy(&ramp[(size_t)i * 4], &v, 2);
-    }
-    FmWaveFeedInput(0, ramp);
+    FeedLeftRamp();
     CTestRecord rec;
     theWaveDevices.SetRecordContext(&rec);
     theWaveDevices.SetStartPosition(1000);
