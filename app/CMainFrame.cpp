@@ -23,6 +23,7 @@
 #include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
+#include "CScreenColorsDlg.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Launch.h"
@@ -66,6 +67,8 @@ CMainFrame::CMainFrame() {
   }
   OnCommandId(ID_TOOLS_CLAVORA, [this] { OnClavora(); });
   OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_OPTIONS_COLORS, [] { CScreenColorsDlg::Run(); });
+  OnUpdateCommandUI(ID_OPTIONS_COLORS, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_HELP_README, [this] { OnViewReadme(); });
   OnCommandId(ID_HELP_WEBSITE, [this] { OnWebSite(); });
   OnCommandId(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });

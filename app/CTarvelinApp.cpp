@@ -26,6 +26,7 @@
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
 #include "GotoSearch.h"
+#include "ScreenColors.h"
 #include "Ksl.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -367,6 +368,7 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 
 BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
+  LoadScreenColors();
   LoadWindowLayoutOptions();
   // Files open through the song template; a song is active when the active
   // view's document has one.
@@ -598,6 +600,7 @@ int CTarvelinApp::ExitInstance() {
   }
   CloseEngine();
   m_exitSteps.push_back("FreeScreenColors");
+  FreeScreenPens();
   m_exitSteps.push_back("ClearPanelPalette");
   RemoveNotationFont();
   m_exitSteps.push_back("ShutdownPlugIns");

@@ -331,6 +331,19 @@ void CCore32::OnInputDone(DXDEVBLOCK* b) {
   b->nReentry--;
 }
 
+namespace {
+void (*g_pfnSleep)(DWORD) = nullptr;
+}
+
+void DXSleep(DWORD ms) {
+  if (g_pfnSleep)
+    g_pfnSleep(ms);
+  else
+    Sleep(ms);
+}
+
+void DXSetSleep(void (*sleep)(DWORD ms)) { g_pfnSleep = sleep; }
+
 DWORD CCore32::MeasureDmaBuffer(DXDEVBLOCK* b) {
   if (!b) return 0;
   const bool mono = m_format.nChannels == 1;
@@ -357,7 +370,7 @@ DWORD CCore32::MeasureDmaBuffer(DXDEVBLOCK* b) {
       remaining = off >= remaining ? 0 : remaining - off;
     } else {
       if (++naps > 3000) break;
-      Sleep(1);
+      DXSleep(1);
     }
   }
   if (found.empty()) return 0;

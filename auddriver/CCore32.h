@@ -61,5 +61,10 @@ private:
   static HANDLE s_hEvent;
 };
 
+// The naps of the DMA measurement and the wave profiler's waits: real
+// sleeps, unless a test under a stepped clock moves the clock in their place.
+void DXSleep(DWORD ms);
+void DXSetSleep(void (*sleep)(DWORD ms));
+
 // The one Win32 core of the library.
 extern CCore32 theCore32;

@@ -75,6 +75,11 @@ std::string CDXConfig::WaveProfPath() {
   return dir + "/" + FindNoCase(dir, "WAVEPROF.INI");
 }
 
+std::string CDXConfig::SettingsFile(const char* name) {
+  std::string dir = FmGetSettingsDir();
+  return dir + "/" + FindNoCase(dir, name);
+}
+
 CDXConfig::CDXConfig(IUnknown* owner)
     : CIniFile(FindNoCase(FmGetSettingsDir(), "Sonadrive.INI")), m_pOwner(owner) {
   for (int i = 0; i < kDXMaxDevices; ++i) m_bUseWaveIn[i] = m_bUseWaveOut[i] = TRUE;

@@ -88,6 +88,8 @@ public:
   int Channels() const { return m_nFs < 5 ? 2 : 1; }
   // The path of WAVEPROF.INI in the data folder ("" when there is none).
   static std::string WaveProfPath();
+  // A file of the settings folder, its name found without regard to case.
+  static std::string SettingsFile(const char* name);
 
   // Set by the effect factory: the take vault option is cleared and disabled.
   BOOL m_bNoTakeVault = FALSE;

@@ -18,6 +18,7 @@
 #include "CCore32.h"
 #include "CDXConfig.h"
 #include "SonadriveRes.h"
+#include "WaveProfiler.h"
 #include "afx/AfxMsgBox.h"
 #include "dshow/DShow.h"
 #include "mme/MmWaveDevices.h"
@@ -194,6 +195,7 @@ HRESULT CWaveDevices::Initialize() {
     if (c.m_nProfiled == 0) {
       // The first use measures the devices once (the wave profiler); the
       // settings it wrote are read back.
+      if (s_nOutPorts > 0 || s_nInPorts > 0) RunWaveProfiler(TRUE, nullptr);
       c.UpdateData(FALSE);
       c.m_nProfiled = 1;
       c.Save();

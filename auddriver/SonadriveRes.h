@@ -54,7 +54,6 @@
 #define IDS_DX_PROF_SOMERATES 123
 
 #define IDD_DX_PROFILER 104
-#define IDI_DX_PROF_FIRST 105   // six animation frames, 105 to 110
 
 // General (101)
 #define IDC_DX_MASTER 1014

@@ -14,3 +14,5 @@ typedef struct HWND__* HWND;
 // First use asks with the first-use text. 1 when the run finished without
 // errors, else 0 (also when the user said No, or cancelled).
 int RunWaveProfiler(BOOL firstUse, HWND parent);
+// The progress window while a run is on (null otherwise).
+HWND WaveProfilerWindow();

@@ -7,7 +7,7 @@ set -euo pipefail
 # Building and running.
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
@@ -19,6 +19,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth timgm6mb-soundfont sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info
+  xvfb libxtst-dev
   ffmpeg
 )
 list=0

@@ -28,6 +28,7 @@
 #include "AfxRes.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
+#include "AfxX11Keys.h"
 #include "CWinApp.h"
 #include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
@@ -1387,7 +1388,11 @@ BOOL AfxRegisterClass(WNDCLASS* wc) {
 DWORD GetMessageTime() { return g_messageTime; }
 
 SHORT GetAsyncKeyState(int vk) {
-  SHORT state = g_keys[vk] ? (SHORT)0x8000 : 0;
+  // Down at the X server but not yet dispatched here: a press that waits in
+  // the event queue is made already.
+  const bool queued = !g_keys[vk] && AfxX11KeyDown(vk) == 1;
+  if (queued) g_keysPressed[vk] = true;
+  SHORT state = g_keys[vk] || queued ? (SHORT)0x8000 : 0;
   auto it = g_keysPressed.find(vk);
   if (it != g_keysPressed.end() && it->second) {
     state |= 1;

@@ -46,6 +46,8 @@ struct SettingsInit {
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The software synthesizer renders nowhere unless a test says where.
     setenv("FRETMORA_SYNTH_AUDIO", "none", 1);
+    // Nor does the wave-device driver's first use ask to measure the devices.
+    setenv("FRETMORA_NO_WAVE_PROFILER", "1", 1);
   }
 };
 SettingsInit& Init() {

@@ -1,0 +1,64 @@
+#include "AfxX11Keys.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <chrono>
+
+// The X headers come last: their macros would clash with the layer's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+constexpr int kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B;
+constexpr auto kFresh = std::chrono::milliseconds(5);
+
+struct Keymap {
+  std::chrono::steady_clock::time_point at{};
+  char keys[32] = {};
+  bool valid = false;
+};
+
+// Looked up once the application exists: the platform stays for the run.
+Display* X11Display() {
+  static bool known = false;
+  static Display* display = nullptr;
+  if (known) return display;
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app) return nullptr;
+  known = true;
+  auto* x11 = QGuiApplication::platformName() == "xcb" ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  display = x11 ? x11->display() : nullptr;
+  return display;
+}
+
+bool Down(Display* d, const char keys[32], KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  return code && (keys[code / 8] & (1 << (code % 8)));
+}
+}  // namespace
+
+int AfxX11KeyDown(int vk) {
+  KeySym syms[2] = {NoSymbol, NoSymbol};
+  switch (vk) {
+    case kVkEscape: syms[0] = XK_Escape; break;
+    case kVkShift: syms[0] = XK_Shift_L, syms[1] = XK_Shift_R; break;
+    case kVkControl: syms[0] = XK_Control_L, syms[1] = XK_Control_R; break;
+    case kVkMenu: syms[0] = XK_Alt_L, syms[1] = XK_Alt_R; break;
+    default: return -1;
+  }
+  if (!QCoreApplication::instance()) return -1;
+  // The display is the user-interface thread's.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return -1;
+  Display* d = X11Display();
+  if (!d) return -1;
+  static Keymap map;
+  const auto now = std::chrono::steady_clock::now();
+  if (!map.valid || now - map.at >= kFresh) {
+    XQueryKeymap(d, map.keys);
+    map.at = now;
+    map.valid = true;
+  }
+  for (KeySym s : syms)
+    if (s != NoSymbol && Down(d, map.keys, s)) return 1;
+  return 0;
+}

@@ -1,0 +1,10 @@
+// The X server's own keyboard state. A press that waits, not yet dispatched,
+// in the program's event queue (a long run on the user-interface thread
+// reads no events) is already down at the server; asking it dispatches
+// nothing. Only where the program runs on an X display (also XWayland); the
+// answer is kept for a few milliseconds, so that asking often stays cheap.
+#pragma once
+
+// 1 down, 0 up; -1 when it cannot be known (no X display, or a key code it
+// does not map: Escape, Shift, Control and Alt are mapped).
+int AfxX11KeyDown(int vk);

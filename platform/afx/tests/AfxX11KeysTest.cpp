@@ -1,0 +1,46 @@
+// On an X display, a key press that waits undispatched in the event queue
+// is seen by GetAsyncKeyState: the server's own key state answers, and no
+// event is dispatched. Runs under a virtual X server (x11_keys_check.sh);
+// elsewhere it skips.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <thread>
+
+#include "CWnd.h"
+#include "win32/Win32Ui.h"
+
+#ifdef FM_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+TEST(AfxX11Keys, AQueuedEscapeIsSeenWithoutDispatching) {
+  AfxEnsureApplication();
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(nullptr, x11);
+  Display* d = x11->display();
+  const KeyCode esc = XKeysymToKeycode(d, XK_Escape);
+  ASSERT_NE(0, esc);
+  auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  GetAsyncKeyState(VK_ESCAPE);  // forgets any earlier press
+  wait();
+  EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE) & 0x8001);
+  // The press reaches the server; the program reads no events meanwhile.
+  XTestFakeKeyEvent(d, esc, True, 0);
+  XFlush(d);
+  wait();
+  const SHORT held = GetAsyncKeyState(VK_ESCAPE);
+  EXPECT_EQ(0x8000, held & 0x8000) << "down";
+  EXPECT_EQ(1, held & 1) << "pressed since asked";
+  EXPECT_EQ(0, GetKeyState(VK_ESCAPE) & 0x8000) << "no key event was dispatched";
+  XTestFakeKeyEvent(d, esc, False, 0);
+  XFlush(d);
+  wait();
+  EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE) & 0x8000) << "up again";
+  // Keys the server is not asked about keep the dispatched state only.
+  EXPECT_EQ(0, GetAsyncKeyState('A') & 0x8001);
+  QCoreApplication::processEvents();
+}
+#endif
