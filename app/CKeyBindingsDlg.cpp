@@ -146,6 +146,7 @@ BOOL CKeyBindingsDlg::OnInitDialog() {
 void CKeyBindingsDlg::FillKeyList() {
   CListBox* keys = KeyList();
   if (!keys) return;
+  keys->SetTabStops(6);   // the name just after the bound mark
   keys->SetRedraw(FALSE);
   keys->ResetContent();
   int count = 0;

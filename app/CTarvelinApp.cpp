@@ -1,5 +1,7 @@
 #include "CTarvelinApp.h"
 
+#include <unistd.h>
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include "AppViews.h"
 #include "CAboutDlg.h"
 #include "CQuickStartDlg.h"
+#include "CScriptDialog.h"
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
@@ -111,6 +114,7 @@ CTarvelinApp::CTarvelinApp()
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
   });
+  OnCommandId(ID_APP_TEST_AUTOMATION, [] { RunScriptDialog(); });
   OnCommandId(ID_HELP_TIPOFDAY, [this] {
     CTipDlg tip(m_pMainWnd);
     tip.DoModal();
@@ -240,7 +244,12 @@ BOOL CTarvelinApp::s_bEngineWithoutPlayThread = FALSE;
 int CTarvelinApp::OpenEngine() {
   CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
   if (machine.GetDword("Migrated Existing Preferences", 0) == 0) {
-    ImportSiblingSettings();
+    // The bindings were read before the import: they follow what it brought.
+    if (ImportSiblingSettings() && m_pKeyBindings) m_pKeyBindings->Load();
+    // An earlier installation kept its key bindings in BINDINGS.INI beside
+    // its other profile files, which here are those of the settings folder.
+    std::string oldBindings = FmSettingsFile("BINDINGS.INI");
+    if (m_pKeyBindings && access(oldBindings.c_str(), R_OK) == 0) m_pKeyBindings->ImportIniBindings(oldBindings.c_str());
     machine.SetDword("Migrated Existing Preferences", 1);
   }
   if (machine.GetDword("Migrated 6.x Presets", 0) == 0) machine.SetDword("Migrated 6.x Presets", 1);

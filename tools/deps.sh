@@ -7,7 +7,7 @@ set -euo pipefail
 # Building and running.
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
+  qt6-base-dev qt6-declarative-dev libgl-dev libx11-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

@@ -16,6 +16,7 @@
 #include "TestEnv.h"
 #include "ViewLayout.h"
 #include "win32/Win32Beep.h"
+#include "win32/Win32Settings.h"
 
 using apptest::ShellTest;
 
@@ -394,4 +395,47 @@ TEST_F(KeyBindingsRunTest, KslAndLayoutBindingsRunFromTheirFolders) {
   int before = m_beeps.n;
   EXPECT_TRUE(Press(VK_F1, false, false));
   EXPECT_EQ(m_beeps.n, before + 1);
+}
+
+namespace {
+// A computer-key binding of an earlier product's settings.
+void EarlierRegistryBinding(int slot, DWORD row) {
+  HKEY old = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Tarvelin Music Software\\Tarvelin Summit\\7.0\\Bindings", 0,
+                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &old, nullptr),
+            ERROR_SUCCESS);
+  DWORD version = 100;
+  RegSetValueEx(old, "Version", 0, REG_DWORD, (const BYTE*)&version, sizeof version);
+  RegSetValueEx(old, ("K" + std::to_string(slot)).c_str(), 0, REG_DWORD, (const BYTE*)&row, sizeof row);
+  RegCloseKey(old);
+}
+}  // namespace
+
+// The first start on a machine imports an earlier installation: its
+// registry settings, then its BINDINGS.INI, which wins; later starts import
+// nothing again.
+TEST_F(ShellTest, TheFirstStartImportsTheEarlierBindingsOnce) {
+  EarlierRegistryBinding(3, kRowQuantize);
+  const std::string ini = FmSettingsFile("BINDINGS.INI");
+  fmtest::WriteFile(ini, "[Bindings]\r\nVersion=100\r\nK16=16\r\nK2=Old.ksl\r\n");
+  ASSERT_TRUE(Start());
+  CKeyBindings* kb = app->GetKeyBindings();
+  EXPECT_EQ(kb->m_aComputerKeys[16], (DWORD)kRowPlay);
+  EXPECT_EQ(Name(kb->m_aComputerKeys[2]), "Old.ksl");
+  EXPECT_EQ(kb->m_aComputerKeys[3], kUnbound) << "the profile's table replaces the registry's";
+  CRegKey key("Bindings", FALSE, REGHIVE_CURRENT_USER);
+  EXPECT_EQ(key.GetDword("K16", 0), (DWORD)kRowPlay) << "and is saved";
+  Stop();
+
+  fmtest::WriteFile(ini, "[Bindings]\r\nVersion=100\r\nK5=16\r\n");
+  ASSERT_TRUE(Start());
+  kb = app->GetKeyBindings();
+  EXPECT_EQ(kb->m_aComputerKeys[16], (DWORD)kRowPlay) << "imported once";
+  EXPECT_EQ(kb->m_aComputerKeys[5], kUnbound);
+}
+
+TEST_F(ShellTest, WithoutAProfileTheEarlierRegistryBindingsAreTaken) {
+  EarlierRegistryBinding(3, kRowQuantize);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(app->GetKeyBindings()->m_aComputerKeys[3], (DWORD)kRowQuantize) << "read again after the import";
 }

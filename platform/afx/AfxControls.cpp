@@ -1,5 +1,6 @@
 // The Qt widgets behind the standard controls and their default message
 // processing.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,8 +21,10 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextOption>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "AfxCtrl.h"
 #include "CGdiObject.h"
@@ -109,10 +112,17 @@ public:
   ListDelegate(AfxWindow* win, QObject* parent) : QStyledItemDelegate(parent), w(win) {}
   AfxWindow* w;
   int height = 13;
+  // Tab stops in dialog units (LBS_USETABSTOPS): one value is a distance,
+  // more are positions.
+  std::vector<int> tabs{32};
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     return QSize(QStyledItemDelegate::sizeHint(o, i).width(), height);
   }
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    if (AfxIsLive(w) && (w->style & LBS_USETABSTOPS) && !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) {
+      PaintWithTabs(p, o, i);
+      return;
+    }
     if (!AfxIsLive(w) || !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) {
       QStyledItemDelegate::paint(p, o, i);
       return;
@@ -122,6 +132,34 @@ public:
     QImage img = DrawItemImage(w, rc.size(), ODT_LISTBOX, (UINT)i.row(), state, rc,
                                (ULONG_PTR)i.data(kDataRole).toULongLong());
     p->drawImage(o.rect.topLeft(), img);
+  }
+  // The item's panel as the style draws it, then its text with tabs
+  // expanded to the stops (a dialog unit is a quarter of the average
+  // character of the list's font).
+  void PaintWithTabs(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
+    QStyleOptionViewItem opt = o;
+    initStyleOption(&opt, i);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+    QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const qreal unit = opt.fontMetrics.averageCharWidth() / 4.0;
+    QTextOption to(Qt::AlignLeft | Qt::AlignVCenter);
+    to.setWrapMode(QTextOption::NoWrap);
+    if (tabs.size() == 1) {
+      to.setTabStopDistance(std::max(1, tabs[0]) * unit);
+    } else {
+      QList<qreal> at;
+      for (int t : tabs) at.append(t * unit);
+      to.setTabArray(at);
+    }
+    p->save();
+    p->setFont(opt.font);
+    p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    p->drawText(QRectF(r), text, to);
+    p->restore();
   }
 };
 
@@ -756,6 +794,14 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           l->doItemsLayout();
           return 0;
         case LB_GETITEMHEIGHT: return d->height;
+        case LB_SETTABSTOPS: {
+          if ((int)wp < 0 || (wp && !lp)) return FALSE;
+          auto* stops = (const int*)lp;
+          if (wp == 0) d->tabs = {32};
+          else d->tabs.assign(stops, stops + wp);
+          l->viewport()->update();
+          return TRUE;
+        }
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT:
           return FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, msg == LB_FINDSTRINGEXACT, [l](int i) { return l->item(i)->text(); });

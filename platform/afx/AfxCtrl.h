@@ -71,6 +71,11 @@ public:
   DWORD_PTR GetItemData(int i) const { return (DWORD_PTR)S(LB_GETITEMDATA, (WPARAM)i); }
   int SetItemData(int i, DWORD_PTR d) { return (int)SendMessage(LB_SETITEMDATA, (WPARAM)i, (LPARAM)d); }
   int SetItemHeight(int i, UINT h) { return (int)SendMessage(LB_SETITEMHEIGHT, (WPARAM)i, (LPARAM)h); }
+  // Tab stops of a list with LBS_USETABSTOPS, in dialog units: none gives
+  // one every 32, one a stop every so many, more the stops' positions.
+  BOOL SetTabStops() { return (BOOL)SendMessage(LB_SETTABSTOPS, 0, 0); }
+  BOOL SetTabStops(const int& every) { return (BOOL)SendMessage(LB_SETTABSTOPS, 1, (LPARAM)&every); }
+  BOOL SetTabStops(int count, const int* stops) { return (BOOL)SendMessage(LB_SETTABSTOPS, (WPARAM)count, (LPARAM)stops); }
   int GetItemHeight(int i) const { return (int)S(LB_GETITEMHEIGHT, (WPARAM)i); }
   int FindString(int after, LPCSTR s) const { return (int)S(LB_FINDSTRING, (WPARAM)after, (LPARAM)s); }
   int FindStringExact(int after, LPCSTR s) const { return (int)S(LB_FINDSTRINGEXACT, (WPARAM)after, (LPARAM)s); }

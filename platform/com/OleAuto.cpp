@@ -63,8 +63,28 @@ void VariantInit(VARIANT* v) {
   v->vt = VT_EMPTY;
 }
 
+const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+HRESULT DispIdOfName(const DISPNAME* table, UINT count, const OLECHAR* name, DISPID* id) {
+  if (!id) return E_POINTER;
+  *id = DISPID_UNKNOWN;
+  if (!name) return DISP_E_UNKNOWNNAME;
+  for (UINT i = 0; i < count; ++i) {
+    const char* a = table[i].name;
+    const OLECHAR* b = name;
+    auto low = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    while (*a && *b && low((unsigned char)*a) == low(*b)) ++a, ++b;
+    if (!*a && !*b) {
+      *id = table[i].id;
+      return S_OK;
+    }
+  }
+  return DISP_E_UNKNOWNNAME;
+}
+
 HRESULT VariantClear(VARIANT* v) {
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  if (v->vt == VT_DISPATCH && v->pdispVal) v->pdispVal->Release();
   VariantInit(v);
   return S_OK;
 }
@@ -73,6 +93,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   if (dest == src) return S_OK;
   VariantClear(dest);
   *dest = *src;
+  if (src->vt == VT_DISPATCH && src->pdispVal) src->pdispVal->AddRef();
   if (src->vt == VT_BSTR) {
     dest->bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
     if (src->bstrVal && !dest->bstrVal) {

@@ -204,3 +204,37 @@ TEST(AfxWnd, OwnerDrawnListItemsArePaintedByTheParent) {
   QRgb p = img.pixel(r1.left + 10, r1.top + 8);
   EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
 }
+
+TEST(AfxWnd, ListBoxTabStopsPlaceTheTextAfterATab) {
+  CCounterWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 100), nullptr, 0));
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, CRect(0, 0, 300, 60), &parent, 7));
+  list.AddString(" \tIIII");
+  // The first column (from the left) where the item's text shows: darker
+  // than the background in the first row.
+  auto firstInk = [&] {
+    QImage img = list.AfxGrab();
+    CRect r;
+    list.GetItemRect(0, &r);
+    int y0 = r.top + 1, y1 = r.bottom - 1;
+    QRgb bg = img.pixel(img.width() - 8, (y0 + y1) / 2);
+    for (int x = r.left + 1; x < img.width() - 8; ++x)
+      for (int y = y0; y < y1; ++y)
+        if (qGray(img.pixel(x, y)) + 60 < qGray(bg)) return x;
+    return -1;
+  };
+  const int unit = list.AfxGetWidget()->fontMetrics().averageCharWidth();   // four dialog units
+  const int stops[] = {6, 40, 80};
+  std::vector<int> at;
+  for (int dialogUnits : stops) {
+    ASSERT_TRUE(list.SetTabStops(dialogUnits));
+    at.push_back(firstInk());
+    EXPECT_GE(at.back(), dialogUnits * unit / 4) << dialogUnits;
+    EXPECT_LE(at.back(), dialogUnits * unit / 4 + 2 * unit) << dialogUnits;
+  }
+  // Several stops: the tab goes to the first.
+  const int two[] = {40, 80};
+  ASSERT_TRUE(list.SetTabStops(2, two));
+  EXPECT_EQ(firstInk(), at[1]);
+}

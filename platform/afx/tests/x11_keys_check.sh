@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the X key-state tests of afx_tests on a virtual X server of their own.
+# Runs the X key-state tests of a test program (those the filter names,
+# AfxX11Keys.* unless another is given) on a virtual X server of their own.
 # Exits 77 (skipped) when Xvfb is not installed.
 set -euo pipefail
 tests=$1
+filter=${2:-AfxX11Keys.*}
 command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 77; }
 fd=$(mktemp)
 Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24 >"$fd" 2>/dev/null &
@@ -13,4 +15,4 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$fd" ] || { echo "Xvfb did not start"; exit 1; }
-DISPLAY=:$(head -n1 "$fd") QT_QPA_PLATFORM=xcb "$tests" --gtest_filter='AfxX11Keys.*'
+DISPLAY=:$(head -n1 "$fd") QT_QPA_PLATFORM=xcb "$tests" --gtest_filter="$filter"
