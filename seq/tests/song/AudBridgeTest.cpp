@@ -236,31 +236,21 @@ TEST_F(AudBridgeMix, ThePlayDocumentsAutomationComesFromTheSong) {
 }  // namespace
 
 #include "SeqRecord.h"
-#include "lib/FxTestLog.h"
 
 namespace {
 
-// A song of the audio engine's test driver, whose recorded takes the test
-// gives, and an armed track of input 1.
-class AudBridgeRecording : public ::testing::Test {
+// The test driver hands out the recorded takes the test gives; track 2
+// records input 1.
+class AudBridgeRecording : public AudBridgeMix {
  protected:
   void SetUp() override {
-    fmtest::ClearSettingsDir();
-    ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
-    log = FxTestDriverLog();
-    ASSERT_NE(log, nullptr);
-    engine.state.nAudioOutputs = 2;
-    song = CSeq::Create();
-    ASSERT_NE(song->m_pAudDoc, nullptr);
-    song->SetTimebase(120);
-    song->GetTempoMap()->Reset(CTempoEntry{0, 12000, 0});   // 120 BPM: a tick is 183.75 samples
+    AudBridgeMix::SetUp();
     armed[0] = ArmedTrack(2, 1);
   }
   void TearDown() override {
     SeqForgetRecordedClips();
     log->nInputs = 0;
-    CSeq::Destroy(song);
-    while (AudGetFileSys()) AudClose();
+    AudBridgeMix::TearDown();
   }
   CTrack* ArmedTrack(int nTrack, int nInput) {
     CTrack* t = nullptr;
@@ -275,9 +265,6 @@ class AudBridgeRecording : public ::testing::Test {
     e->SetVolume(value);
     return e;
   }
-  CFxTestLog* log = nullptr;
-  CStandInSongEngine engine;
-  CSeq* song = nullptr;
   CTrack* armed[2] = {};
 };
 
