@@ -239,6 +239,36 @@ CTrack* ClipTrack(CSeq* pSeq, int nNumber, int& r) {
 }
 
 // The records of every event of the clip's store; their number.
+// The full-form record of a note, key or channel aftertouch, controller,
+// wheel or sysex bank event into p (room for 8 bytes): its length, or 0 for
+// any other kind.
+size_t PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
+  size_t nData;
+  switch (rec.GetType()) {
+    case CEvent::Note:
+      nData = 4;
+      break;
+    case CEvent::KeyAft:
+    case CEvent::Control:
+    case CEvent::Wheel:
+      nData = 2;
+      break;
+    case CEvent::ChanAft:
+    case CEvent::SysxBank:
+      nData = 1;
+      break;
+    default:
+      return 0;
+  }
+  const DWORD h = ((DWORD)lAbsTime & 0xFFFFFF) | ((DWORD)rec.GetKind() << 24);
+  p[0] = (BYTE)h;
+  p[1] = (BYTE)(h >> 8);
+  p[2] = (BYTE)(h >> 16);
+  p[3] = (BYTE)(h >> 24);
+  for (size_t i = 0; i < nData; i++) p[4 + i] = rec.GetByte(4 + (int)i);
+  return 4 + nData;
+}
+
 DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   DWORD nRecords = 0;
   const int n = pClip->GetEventCount();
@@ -247,10 +277,27 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   // The store's records lie in one block, times relative to the clip's start.
   const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
   const LONG lStart = pClip->GetStart();
+  // Channel records of one record each gather here and go out a run at a
+  // time; anything else goes out after the run before it, in order.
+  BYTE run[8 * 512];
+  size_t nRun = 0;
   for (int i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
     const CEvent& e = pRecords[i];
+    size_t k = PutPlainRecord(run + nRun, e, lStart + (LONG)e.GetTime());
+    if (k > 0) {
+      nRun += k;
+      nRecords++;
+      if (nRun + 8 > sizeof run) {
+        o.Bytes(run, nRun);
+        nRun = 0;
+      }
+      continue;
+    }
+    o.Bytes(run, nRun);
+    nRun = 0;
     nRecords += (DWORD)WriteEventRecord(o, pTrack, e, lStart + (LONG)e.GetTime(), TRUE, r);
   }
+  o.Bytes(run, nRun);
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
   if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
@@ -318,6 +365,13 @@ void ForEachAudioEvent(CSeq* pSeq, Visit visit) {
 }  // namespace
 
 int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& r) {
+  if (bFullForm) {
+    BYTE b[8];
+    if (size_t k = PutPlainRecord(b, rec, lAbsTime)) {
+      o.Bytes(b, k);
+      return 1;
+    }
+  }
   int kind = rec.GetKind();
   int ch = rec.GetChannel();
   switch (rec.GetType()) {
