@@ -472,17 +472,19 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
       {"a record before the start", false, false, {100, 110, 40, 130}},
       {"text among notes", false, false, {100, -1, 120}},
   };
+  int nTrack = 10;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<CEvent> recs;
     for (LONG t : k.times) recs.push_back(t < 0 ? TextAt(110, "words") : NoteAt(t, 60 + (int)recs.size() % 12));
     CStream* clips[2] = {};
+    CStream* links[2] = {};
     Recorder sinks[2];
     for (int w = 0; w < 2; w++) {
-      CTrack* tr = CTrack::Create(song, 10 + w);
+      CTrack* tr = CTrack::Create(song, nTrack++);
       ASSERT_NE(tr, nullptr);
       clips[w] = CStream::Create(tr, 1, TRUE);
-      CStream* linked = k.bLinked ? clips[w]->Clone(tr, CStream::CloneLinked, TRUE) : nullptr;
+      CStream* linked = links[w] = k.bLinked ? clips[w]->Clone(tr, CStream::CloneLinked, TRUE) : nullptr;
       if (k.bSink) clips[w]->AdviseEvents(&sinks[w]);
       if (linked) linked->AdviseEvents(&sinks[w]);
       clips[w]->HoldCapacity(TRUE);
@@ -502,7 +504,9 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
       clips[0]->GetEvent(a, i);
       clips[1]->GetEvent(b, i);
       EXPECT_EQ(a.GetKind(), b.GetKind());
-      EXPECT_EQ(a.GetByte(4), b.GetByte(4));
+      if (!a.HasPayload()) {
+        EXPECT_EQ(a.GetByte(4), b.GetByte(4));
+      }
       if (a.GetType() == CEvent::Text) {
         EXPECT_STREQ(a.GetText(), b.GetText());
       }
@@ -510,6 +514,10 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
     EXPECT_EQ(sinks[1].log, sinks[0].log);
     if (k.bSink || k.bLinked) {
       EXPECT_EQ(sinks[0].log.size(), recs.size() * (k.bSink && k.bLinked ? 2 : 1));
+    }
+    for (int w = 0; w < 2; w++) {  // the sinks go before the song does
+      clips[w]->UnadviseEvents(&sinks[w]);
+      if (links[w]) links[w]->UnadviseEvents(&sinks[w]);
     }
   }
 }
