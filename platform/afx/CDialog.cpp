@@ -286,7 +286,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   AfxEnsureApplication();
   // The dialog manager's keys come through the message filter.
   AfxInstallMessageFilter();
-  const ResDialog* t = AfxFindDialogResource(templateId);
+  const ResDialog* t = m_pTemplate ? m_pTemplate : AfxFindDialogResource(templateId);
   if (!t) return FALSE;
   m_nTemplateId = templateId;
   // The dialog's font and its base units.
