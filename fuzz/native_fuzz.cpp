@@ -4,12 +4,16 @@
 // again to the same bytes. The first load may settle what a file leaves
 // open (an empty title reads back as a new song's), and bags come back
 // reversed from each load, so the second and the fourth save are compared.
+// The audio engine is open with the test driver, so the audio archive, the
+// clips' records, the effects and the video track are read, not kept.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "AudLibrary.h"
 #include "CMemFile.h"
 #include "CSeq.h"
+#include "CSeqSongAudioIO.h"
 #include "SongFile.h"
 
 namespace {
@@ -33,6 +37,15 @@ std::string Save(CSeq* s, int* pResult) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Settings and new wave files go to a folder of the run's own.
+  char dir[] = "/tmp/fm-native-fuzz.XXXXXX";
+  if (mkdtemp(dir)) setenv("FRETMORA_CONFIG_DIR", dir, 1);
+  if (AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF) != 0) fprintf(stderr, "no audio engine: audio bodies are kept as read\n");
+  CSeqSongAudioIO::Install();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   CSeq* s = CSeq::Create();

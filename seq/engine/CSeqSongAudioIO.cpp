@@ -9,6 +9,7 @@
 #include "CEvent.h"
 #include "CFile.h"
 #include "CMemFile.h"
+#include "CSeqAudBridge.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
@@ -66,11 +67,28 @@ int CSeqSongAudioIO::KeepBody(CFile& body, CSeq* pSeq, int nId) {
   return 1;
 }
 
-// The effects cannot be made here: their bodies stay with the song.
-int CSeqSongAudioIO::LoadFxLoops(CFile& body, CSeq* pSeq) { return KeepBody(body, pSeq, 51); }
-BOOL CSeqSongAudioIO::SaveFxLoops(CFile&, CSeq*) { return TRUE; }
-int CSeqSongAudioIO::LoadFxMasters(CFile& body, CSeq* pSeq) { return KeepBody(body, pSeq, 56); }
-BOOL CSeqSongAudioIO::SaveFxMasters(CFile&, CSeq*) { return TRUE; }
+// Effects are made through the driver's effect factory. Without one, or
+// for a body that does not hold together, nothing is made: the body stays
+// with the song as read (1, "effects lost") and is written back.
+int CSeqSongAudioIO::LoadFx(CFile& body, CSeq* pSeq, int nId, int (CSeqAudBridge::*pfnLoad)(CFile&)) {
+  IFxFactory* f = nullptr;
+  if (!pSeq || !pSeq->m_pAudBridge || !pSeq->m_pAudDoc || !AudGetFxFactory(&f)) return KeepBody(body, pSeq, nId);
+  const int r = (pSeq->m_pAudBridge->*pfnLoad)(body);
+  return r == CSeqAudBridge::kFxBodyDamaged ? KeepBody(body, pSeq, nId) : r;
+}
+
+BOOL CSeqSongAudioIO::SaveFx(CFile& body, CSeq* pSeq, BOOL (CSeqAudBridge::*pfnSave)(CFile&)) {
+  IFxFactory* f = nullptr;
+  if (!pSeq || !pSeq->m_pAudBridge || !AudGetFxFactory(&f)) return TRUE;
+  return (pSeq->m_pAudBridge->*pfnSave)(body);
+}
+
+int CSeqSongAudioIO::LoadFxLoops(CFile& body, CSeq* pSeq) { return LoadFx(body, pSeq, 51, &CSeqAudBridge::LoadFxLoops); }
+BOOL CSeqSongAudioIO::SaveFxLoops(CFile& body, CSeq* pSeq) { return SaveFx(body, pSeq, &CSeqAudBridge::SaveFxLoops); }
+int CSeqSongAudioIO::LoadFxMasters(CFile& body, CSeq* pSeq) {
+  return LoadFx(body, pSeq, 56, &CSeqAudBridge::LoadFxMasters);
+}
+BOOL CSeqSongAudioIO::SaveFxMasters(CFile& body, CSeq* pSeq) { return SaveFx(body, pSeq, &CSeqAudBridge::SaveFxMasters); }
 
 // The clip list goes to the song's video track; a song without an audio
 // document keeps it as read (S_FALSE).

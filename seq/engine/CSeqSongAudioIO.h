@@ -10,6 +10,8 @@
 
 #include "SongFileHooks.h"
 
+class CSeqAudBridge;
+
 class CSeqSongAudioIO : public ISongAudioIO {
  public:
   static void Install();
@@ -42,4 +44,6 @@ class CSeqSongAudioIO : public ISongAudioIO {
  private:
   // The body kept under its chunk id: 1, the song's "effects lost".
   static int KeepBody(CFile& body, CSeq* pSeq, int nId);
+  static int LoadFx(CFile& body, CSeq* pSeq, int nId, int (CSeqAudBridge::*pfnLoad)(CFile&));
+  static BOOL SaveFx(CFile& body, CSeq* pSeq, BOOL (CSeqAudBridge::*pfnSave)(CFile&));
 };

@@ -7,6 +7,7 @@
 // nothing: no audio-engine track is made, nothing plays.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "win32/Win32Types.h"
@@ -17,6 +18,9 @@ class CStream;
 class CEvent;
 class CAudDocument;
 class CAudTrack;
+class CFile;
+class IUnknown;
+class IMixAutomation;
 struct SeqAutoShuttle;
 
 class CSeqAudBridge {
@@ -60,6 +64,19 @@ class CSeqAudBridge {
   void RetimeAudioEvents();
   void RebuildAudioTracks();
 
+  // --- effects of the song file ---
+  // The document's effect loops with the track inserts, and its master
+  // effects, as their song-file bodies. FALSE as soon as a plug-in's
+  // settings cannot be written.
+  BOOL SaveFxLoops(CFile& file);
+  BOOL SaveFxMasters(CFile& file);
+  // 0 done, 1 something could not be restored (its record is kept for the
+  // next save), 2 an old plug-in was replaced or dropped; kFxBodyDamaged
+  // when the body does not hold together: nothing is made and the caller
+  // keeps the body as read.
+  static constexpr int kFxBodyDamaged = -1;
+  int LoadFxLoops(CFile& file);
+  int LoadFxMasters(CFile& file);
   // --- recording ---
   // What the audio engine recorded becomes clips: for every input, each
   // recorded take a new clip (take number by equal starts) on every armed
@@ -68,15 +85,38 @@ class CSeqAudBridge {
   void TakeRecordedAudio(BOOL bDiscard, std::vector<CStream*>* pRecorded);
 
   // --- transport ---
+  // The play document's mix automation filled from the song: bus and
+  // track levels, the clips' controller events as points, the tracks' pan
+  // envelopes. FALSE without mix automation or when a point cannot be set.
+  BOOL LoadMixAutomation();
   void SetPlayDocument();
   void ClearPlayDocument();
   void SetLoop(const SeqAutoShuttle& shuttle);
 
  private:
   CSeqAudBridge(CSeq* pSeq, CAudDocument* pDoc) : m_pSeq(pSeq), m_pAudDoc(pDoc) {}
+  ~CSeqAudBridge() { ReleaseKept(); }
+  CSeqAudBridge(const CSeqAudBridge&) = delete;
+  CSeqAudBridge& operator=(const CSeqAudBridge&) = delete;
   // The sample of a song tick at the document's rate.
   LONG SampleOf(LONG lTick) const;
 
   CSeq* m_pSeq;
   CAudDocument* m_pAudDoc;  // owned by the song; may be null
+
+  // Plug-in records a load could not restore, kept in their places for the
+  // next save: by the insert, loop or master whose chain they belonged to
+  // (one reference held on it, so the key stays that object), each with its
+  // position among the chain's records and its bytes as read.
+  struct KeptPlugIn {
+    int nPosition;
+    std::vector<BYTE> record;
+  };
+  std::map<IUnknown*, std::vector<KeptPlugIn>> m_keptPlugIns;
+  // Whole loop and master records whose index this driver has no slot for,
+  // written back as read.
+  std::vector<std::vector<BYTE>> m_keptLoops, m_keptMasters;
+  void ReleaseKept();
+  BOOL LoadTrackAutomation(IMixAutomation* a, CTrack* t, LONG lRate, int nLoops);
+  friend class CFxBodyIO;
 };

@@ -125,6 +125,7 @@ public:
     g_log.fx.push_back(std::string("insert ") + (k ? k->name : "unknown"));
     if (!k || !k->makeable) return FALSE;
     auto* p = new CTestPlugIn(*k);
+    p->AddRef();   // the filter bases start at no reference
     m_fx.insert(index < 0 ? m_fx.end() : m_fx.begin() + index, p);
     return TRUE;
   }

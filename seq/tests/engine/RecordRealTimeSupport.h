@@ -105,11 +105,13 @@ protected:
       }
       std::swap(sent[i], sent[j]);
       double at = sent[i].onMs * 0.24 + off, len = (sent[i].offMs - sent[i].onMs) * 0.24;
-      // A time is whole ticks: within one tick and one timer period (1 ms)
-      // of when it was sent; a length, as the difference of two such times,
-      // within two ticks.
+      // A time is whole ticks: within one tick of when it was sent, and one
+      // timer period (1 ms) for each of the two clocks that read it, the
+      // performer's when it sent the note and the engine's when it stamped
+      // it; a length, as the difference of two such times, within two ticks
+      // and the same four periods.
       double dt = std::abs(e.GetTime() - at), dl = std::abs(e.GetNoteDuration() - len);
-      if (dt > 1.0 + 0.24 || dl > 2.0 + 0.48) {
+      if (dt > 1.0 + 2 * 0.24 || dl > 2.0 + 4 * 0.24) {
         // A machine whose every core is busy can hold an ordinary thread for
         // a few milliseconds now and then: one note in a thousand may come
         // that late (within 20 ms), never more, and never lost or doubled.

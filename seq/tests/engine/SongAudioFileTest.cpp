@@ -18,6 +18,10 @@
 #include "CSeqSongAudioIO.h"
 #include "CStream.h"
 #include "CTrack.h"
+#include "IFxFactory.h"
+#include "com/Unknwn.h"
+#include "dshow/DShow.h"
+#include "../../../Aud/tests/lib/FxTestLog.h"
 #include "CVideoClip.h"
 #include "CVideoTrack.h"
 #include "SongFile.h"
@@ -200,7 +204,9 @@ TEST_F(SongAudioFile, WithoutADriverTheAudioStillLoadsAndSaves) {
   AudClose();
   ASSERT_EQ(AudOpen("FmNoSuchDriver", FALSE, 0x7FFFFFFF), AUDSTAT_NODRIVER);
   CSeq* back = CSeq::Create();
-  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  // The driver's effect loops cannot be made here: kept as read.
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_EFFECTS_LOST);
+  EXPECT_FALSE(AudioChunks(first)[51].empty());
   std::vector<CAudEvent*> events = WaveEvents(back);
   ASSERT_EQ(events.size(), before.size());
   for (size_t i = 0; i < events.size(); i++) EXPECT_EQ(Samples(events[i]), before[i]) << i;
@@ -261,6 +267,166 @@ TEST_F(SongAudioFile, TheVideoTrackLoadsAndSavesWithTheSong) {
   // A song without video writes no clip list.
   song = CSeq::Create();
   EXPECT_EQ(AudioChunks(SaveToBytes(song))[66], std::vector<std::string>{U16(0)});
+  CSeq::Destroy(song);
+}
+
+// The test driver's plug-ins (its effect factory lists the first four).
+const CLSID kGain = {0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+const CLSID kPlain = {0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+const CLSID kBroken = {0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 3}};
+const CLSID kUnlisted = {0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 9}};
+const CLSID kOldDelay = {0xF7E670C0, 0xDB43, 0x11CF, {0xBB, 0xFA, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x8E}};
+const CLSID kOldDropped = {0x851392E0, 0xDB55, 0x11D0, {0x83, 0x5E, 0x00, 0x60, 0x97, 0x79, 0x95, 0x9B}};
+
+// A plug-in record: description (the name as the file gives it) and settings.
+std::string PlugIn(const CLSID& c, const std::string& state, const char* name = "fx") {
+  BYTE id[16];
+  GuidToBytes(c, id);
+  std::string n(name);
+  n.resize(128, '\0');
+  return std::string((const char*)id, 16) + n + U32(1) + U32(1) + U32((DWORD)state.size()) + state;
+}
+// The test driver's two loops: loop 0 with an output and a chain, loop 1
+// with neither (its count is always 0).
+std::string Loops(const std::string& loop0Chain, int count0, const std::string& inserts = "",
+                  const std::string& more = "") {
+  return U32(0) + U32(5) + U32(1) + U32((DWORD)count0) + loop0Chain + U32(1) + U32(0) + U32(0) + U32(0) + more +
+         U32(0x7FFFFFFF) + inserts + U32(0x7FFFFFFF);
+}
+
+IFxChain* Loop0(CSeq* s) { return s->m_pAudDoc->GetFxLoop(0)->GetChain(); }
+
+void SetState(IFxChain* chain, int i, const std::string& bytes) {
+  IBaseFilter* f = nullptr;
+  ASSERT_TRUE(chain->GetObject(i, &f));
+  IPersistStream* ps = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IPersistStream, (void**)&ps), S_OK);
+  f->Release();
+  auto* stream = new CMemoryStream(std::vector<BYTE>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(ps->Load(stream), S_OK);
+  stream->Release();
+  ps->Release();
+}
+
+class SongEffects : public SongAudioFile {
+ protected:
+  void SetUp() override {
+    SongAudioFile::SetUp();
+    ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+    m_log = FxTestDriverLog();
+    ASSERT_NE(m_log, nullptr);
+  }
+  CFxTestLog* m_log = nullptr;
+};
+
+TEST_F(SongEffects, LoopsInsertsAndMastersComeBackByteForByte) {
+  CSeq* song = MakeSong();
+  CAudDocument* doc = song->m_pAudDoc;
+  IFxChain* loop = Loop0(song);
+  ASSERT_TRUE(loop->Insert(-1, &kGain));
+  ASSERT_TRUE(loop->Insert(-1, &kPlain));
+  SetState(loop, 0, "\x01\x02\x03");
+  doc->GetFxLoop(0)->SetOption(5);
+  doc->GetFxLoop(0)->SetOutputBus(1);
+  doc->GetFxLoop(1)->SetOption(9);
+  IFxInsert* ins = doc->GetFxInsert(1, TRUE);
+  ASSERT_TRUE(ins && ins->GetChain()->Insert(-1, &kGain));
+  SetState(ins->GetChain(), 0, "abc");
+  ins->SetOption(3);
+  ASSERT_TRUE(doc->GetFxInsert(2, TRUE)) << "an empty insert";
+  IFxChain* master = doc->GetFxMaster(0)->GetChain();
+  ASSERT_TRUE(master->Insert(-1, &kGain));
+  int r = 0;
+  const std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+  std::map<int, std::vector<std::string>> chunks = AudioChunks(first);
+  EXPECT_EQ(chunks[51].at(0), U32(0) + U32(5) + U32(1) + U32(2) + PlugIn(kGain, "\x01\x02\x03", "Test Gain") +
+                                  PlugIn(kPlain, "", "Test Plain") + U32(1) + U32(9) + U32(0) + U32(0) +
+                                  U32(0x7FFFFFFF) + U32(1) + U32(3) + U32(1) + PlugIn(kGain, "abc", "Test Gain") +
+                                  U32(0x7FFFFFFF))
+      << "loop 1 has no chain and no output; the empty insert is left out";
+  EXPECT_EQ(chunks[56].at(0), U32(0) + U32(0) + U32(1) + PlugIn(kGain, "\x11\x22", "Test Gain") + U32(0x7FFFFFFF));
+
+  m_log->fx.clear();
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  EXPECT_EQ(m_log->fx, (std::vector<std::string>{"insert Test Gain", "load Test Gain 010203", "insert Test Plain",
+                                                 "insert Test Gain", "load Test Gain 616263", "insert Test Gain",
+                                                 "load Test Gain 1122"}));
+  EXPECT_EQ(back->m_pAudDoc->GetFxLoop(0)->GetOutputBus(), 1);
+  EXPECT_EQ(back->m_pAudDoc->GetFxLoop(1)->GetOption(), 9);
+  ASSERT_TRUE(back->m_pAudDoc->GetFxInsert(1, FALSE));
+  EXPECT_EQ(back->m_pAudDoc->GetFxInsert(1, FALSE)->GetOption(), 3);
+  EXPECT_EQ(back->m_pAudDoc->GetFxInsert(2, FALSE), nullptr);
+  EXPECT_EQ(Loop0(back)->GetDocument(), back->m_pAudDoc);
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
+}
+
+// Bodies from songs: old plug-ins replaced, plug-ins that cannot be made
+// (unlisted, failing, refusing their settings) kept in their places, and
+// damaged bodies kept whole with nothing made.
+TEST_F(SongEffects, RestoringFromASongMakesOnlyListedPlugInsAndKeepsTheRest) {
+  CSeq* song = MakeSong();
+  const std::string base = SaveToBytes(song);
+  CSeq::Destroy(song);
+  const std::string gain = PlugIn(kGain, "\x07", "Test Gain");
+  struct Case {
+    const char* what;
+    std::string body;
+    int result;
+    std::vector<std::string> log;
+    int loop0Count;
+    bool same;   // written back as read
+  } cases[] = {
+      {"the table's last entry is dropped", Loops(PlugIn(kOldDropped, "zz") + gain, 2), SEQFILE_MONO_FX_REPLACED,
+       {"insert Test Gain", "load Test Gain 07"}, 1, false},
+      {"an old plug-in takes its successor, without its settings", Loops(PlugIn(kOldDelay, "zz"), 1),
+       SEQFILE_MONO_FX_REPLACED, {"insert Test Successor"}, 1, false},
+      {"an unlisted class is not made, the next loads", Loops(PlugIn(kUnlisted, "secret") + gain, 2),
+       SEQFILE_EFFECTS_LOST, {"insert Test Gain", "load Test Gain 07"}, 1, true},
+      {"a listed class that fails", Loops(gain + PlugIn(kBroken, "b"), 2), SEQFILE_EFFECTS_LOST,
+       {"insert Test Gain", "load Test Gain 07", "insert Test Broken"}, 1, true},
+      {"settings the plug-in refuses", Loops(PlugIn(kGain, "\xBD\x01"), 1), SEQFILE_EFFECTS_LOST,
+       {"insert Test Gain", "load Test Gain bd01"}, 0, true},
+      {"an insert's unlisted plug-in", Loops("", 0, U32(3) + U32(0) + U32(1) + PlugIn(kUnlisted, "x")),
+       SEQFILE_EFFECTS_LOST, {}, 0, true},
+      {"a loop this driver has no slot for", Loops("", 0, "", U32(7) + U32(0) + U32(0) + U32(0)), SEQFILE_SUCCESS,
+       {}, 0, true},
+      {"a count beyond the body", Loops(gain, 3), SEQFILE_EFFECTS_LOST, {}, 0, true},
+      {"settings longer than the body", Loops(PlugIn(kGain, "").substr(0, 152) + U32(0x100000) + "\x07", 1),
+       SEQFILE_EFFECTS_LOST, {}, 0, true},
+      {"a count on a loop without a chain",
+       U32(0) + U32(5) + U32(1) + U32(0) + U32(1) + U32(0) + U32(0) + U32(1) + gain + U32(0x7FFFFFFF) + U32(0x7FFFFFFF),
+       SEQFILE_EFFECTS_LOST, {}, 0, true},
+      {"one track's insert twice",
+       Loops("", 0, U32(3) + U32(0) + U32(1) + gain + U32(3) + U32(0) + U32(1) + gain), SEQFILE_EFFECTS_LOST, {}, 0,
+       true},
+      {"no end marker", Loops(gain, 1).substr(0, Loops(gain, 1).size() - 4), SEQFILE_EFFECTS_LOST, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string file = WithBody(base, 51, c.body);
+    m_log->fx.clear();
+    CSeq* back = CSeq::Create();
+    EXPECT_EQ(LoadFromBytes(back, file), c.result) << c.what;
+    EXPECT_EQ(m_log->fx, c.log) << c.what;
+    EXPECT_EQ(Loop0(back)->GetCount(), c.loop0Count) << c.what;
+    const std::string again = SaveToBytes(back);
+    if (c.same) {
+      EXPECT_EQ(AudioChunks(again)[51], AudioChunks(file)[51]) << c.what;
+    }
+    CSeq::Destroy(back);
+  }
+}
+
+TEST_F(SongEffects, APlugInWhoseSettingsCannotBeWrittenFailsTheSave) {
+  CSeq* song = MakeSong();
+  ASSERT_TRUE(Loop0(song)->Insert(-1, &kGain));
+  SetState(Loop0(song), 0, "\xEE");
+  int r = 0;
+  SaveToBytes(song, &r);
+  EXPECT_NE(r, SEQFILE_SUCCESS);
   CSeq::Destroy(song);
 }
 

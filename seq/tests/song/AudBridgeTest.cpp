@@ -15,6 +15,14 @@
 #include "CTrack.h"
 #include "StandInSongEngine.h"
 #include "TestEnv.h"
+#include "AudGainLaws.h"
+#include "CAutomationTrack.h"
+#include "../../../Aud/tests/lib/FxTestLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +146,91 @@ TEST_F(AudBridge, ThePlayDocumentAndTheLoop) {
   CSeq::Destroy(song);
   song = CSeq::Create();
   EXPECT_EQ(CAudTransport::GetPlayDocument(), nullptr);
+}
+
+// The mix automation of the test driver finds every control (parameter
+// 10 x index) and logs the points it is given.
+class AudBridgeMix : public AudBridge {
+ protected:
+  void SetUp() override {
+    fmtest::ClearSettingsDir();
+    ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+    log = FxTestDriverLog();
+    ASSERT_NE(log, nullptr);
+    log->bFindControls = true;
+    log->points.clear();
+    engine.state.nAudioOutputs = 2;
+    song = CSeq::Create();
+    ASSERT_NE(song->m_pAudDoc, nullptr);
+    song->SetTimebase(120);
+    song->GetTempoMap()->Reset(CTempoEntry{0, 12000, 0});
+  }
+  void TearDown() override {
+    log->bFindControls = false;
+    CAudTransport::SetPlayDocument(nullptr);
+    AudBridge::TearDown();
+  }
+  void AddControl(CTrack* t, LONG lTick, int nChannel, int nController, int nValue) {
+    CStream* c = CStream::Create(t, 1, TRUE);
+    CEvent e;
+    e.Init(CEvent::Control, (DWORD)lTick);
+    e.SetChannel(nChannel);
+    e.SetCtrlNum(nController);
+    e.SetCtrlValue(nValue);
+    ASSERT_TRUE(c->InsertEvent(0, e));
+  }
+  static std::string Point(const char* what, int index, int param, long long t, float v) {
+    char b[128];
+    snprintf(b, sizeof b, "%s %d p%d t%lld v%.6g s0", what, index, param, t, (double)v);
+    return b;
+  }
+  bool Has(const std::string& p) const { return std::find(log->points.begin(), log->points.end(), p) != log->points.end(); }
+  CFxTestLog* log = nullptr;
+};
+
+TEST_F(AudBridgeMix, ThePlayDocumentsAutomationComesFromTheSong) {
+  AddWave(1, 0);
+  CTrack* t1 = song->GetTrack(1);
+  ASSERT_TRUE(t1->IsAudioTrack());
+  t1->SetVolume(100);
+  t1->SetPan(30);
+  // Tick 480 is sample 88200, 2 s: 20,000,000 in 100 ns units.
+  AddControl(t1, 480, 0, 7, 64);
+  AddControl(t1, 240, 1, 91, 100);
+  AddControl(t1, 480, 0, 10, 127);
+  AddControl(t1, 480, 3, 41, 90);
+  CTrack* console = nullptr;
+  song->FindOrCreateTrack(5, &console, TRUE);
+  console->SetPort(-1);
+  console->m_bConsoleAutomation = TRUE;
+  AddControl(console, 240, 0, 95, 50);
+  CTrack* archived = nullptr;
+  AddWave(6, 0);
+  archived = song->GetTrack(6);
+  archived->SetArchive(TRUE);
+  song->m_pAudDoc->SetCurrentCtrlValue(1, 92, 80);
+
+  song->m_pAudBridge->SetPlayDocument();
+  EXPECT_EQ(CAudTransport::GetPlayDocument(), song->m_pAudDoc);
+  const std::vector<std::string> want = {
+      // The buses' values now: aux master and return of each loop, the main bus.
+      Point("auxmaster", 0, 0, 0, AudMidiVolToGain(127)), Point("auxmaster", 0, 1, 0, 64.0f / 127),
+      Point("auxreturn", 1, 10, 0, AudMidiVolToGain(80)), Point("main", 0, 0, 0, AudMidiVelToGain(103)),
+      // The track's level, then its controllers at their times.
+      Point("track", 1, 10, 0, AudMidiVolToGain(100)),
+      Point("track", 1, 10, 20000000, AudMidiVolToGain(64)),
+      Point("send", 1 << 16 | 1, (1 << 16 | 1) * 10, 10000000, AudMidiVolToGain(100)),
+      Point("main", 9, 91, 20000000, AudMidiVelToGain(90)),
+      // The pan: the track's where its clip begins, the controller's later.
+      Point("track", 1, 11, 0, 30.0f / 127), Point("track", 1, 11, 20000000, 1.0f),
+      // The console's controllers drive the buses.
+      Point("auxmaster", 0, 0, 10000000, AudMidiVolToGain(50)),
+  };
+  for (const std::string& p : want) EXPECT_TRUE(Has(p)) << p;
+  for (const std::string& p : log->points) EXPECT_EQ(p.rfind("track 6 ", 0), std::string::npos) << "archived: " << p;
+  // The pan points go last first.
+  auto at = [&](const std::string& p) { return std::find(log->points.begin(), log->points.end(), p); };
+  EXPECT_LT(at(Point("track", 1, 11, 20000000, 1.0f)), at(Point("track", 1, 11, 0, 30.0f / 127)));
 }
 
 }  // namespace
