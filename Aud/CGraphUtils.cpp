@@ -1,11 +1,13 @@
 #include "CGraphUtils.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "AudError.h"
 #include "CAudRefClock.h"
+#include "afx/AfxPropFrame.h"
 #include "dshow/PropPages.h"
 
 namespace {
@@ -164,14 +166,21 @@ HRESULT EnumerateDevicesByCategory(REFCLSID category, CDict<IMoniker*, CString*>
   return S_OK;
 }
 
-HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND, LPCSTR, int, int, BOOL queryOnly) {
+HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND owner, LPCSTR caption, int x, int y, BOOL queryOnly) {
   if (!filter) return AudFail(E_POINTER);
   ISpecifyPropertyPages* pageSource = nullptr;
   CAUUID pages{0, nullptr};
   const bool has = SUCCEEDED(filter->QueryInterface(IID_ISpecifyPropertyPages, (void**)&pageSource)) && pageSource &&
                    SUCCEEDED(pageSource->GetPages(&pages)) && pages.cElems > 0;
-  if (pages.pElems) CoTaskMemFree(pages.pElems);
   if (pageSource) pageSource->Release();
-  if (queryOnly) return has ? S_OK : S_FALSE;
-  return AudFail(has ? E_NOTIMPL : E_NOINTERFACE);
+  HRESULT hr = has ? S_OK : (queryOnly ? S_FALSE : E_NOINTERFACE);
+  if (has && !queryOnly) {
+    BSTR title = AnsiToBstr(caption ? caption : "");
+    IUnknown* object = filter;
+    hr = OleCreatePropertyFrame(owner, (UINT)std::max(0, x), (UINT)std::max(0, y), title, 1, &object, pages.cElems,
+                                pages.pElems, 0, 0, nullptr);
+    SysFreeString(title);
+  }
+  if (pages.pElems) CoTaskMemFree(pages.pElems);
+  return FAILED(hr) ? AudFail(hr) : hr;
 }

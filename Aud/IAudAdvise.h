@@ -11,8 +11,9 @@ class IFxInsert;
 
 class IAudProjectAdvise {
 public:
-  virtual void Reserved1() = 0;   // three operations Sonacore does not call
-  virtual void Reserved2() = 0;
+  // The host made a project (a new song); Sonacore never calls this one.
+  virtual void OnProjectCreated() = 0;
+  virtual void Reserved2() = 0;   // two operations nobody calls
   virtual void Reserved3() = 0;
   virtual void OnPlayDocChanged(CAudDocument* doc) = 0;   // null: no play document
   virtual void OnDocCreated(CAudDocument* doc) = 0;

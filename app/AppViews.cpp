@@ -3,6 +3,11 @@
 #include <climits>
 
 #include "CAppView.h"
+#include "CAudioMetersView.h"
+#include "CChildFrame.h"
+#include "CEffectsView.h"
+#include "CMultiDocTemplate.h"
+#include "DocRes.h"
 #include "CBaseAppView.h"
 #include "CDocTemplate.h"
 #include "CMDIChildWnd.h"
@@ -182,4 +187,16 @@ void InstallViewCommands(CTarvelinDoc* pDoc) {
                                        ID_VIEW_MIXBRIDGE, ID_VIEW_TEMPO,   ID_VIEW_METERKEY,  ID_VIEW_SYSX,
                                        ID_VIEW_BIGTIME,   ID_VIEW_VIDEO,   ID_VIEW_NO_FACTORY};
   for (UINT id : kViewCommands) pDoc->OnCommandId(id, [pDoc, id] { OpenViewOfKind(pDoc, (int)id); });
+  // Templates of the song's document strings, made on first use and kept
+  // for the program's life.
+  pDoc->OnCommandId(ID_VIEW_AUDIO_METERS, [pDoc] {
+    static CDocTemplate* meters = new CMultiDocTemplate(IDR_SONGTYPE, RUNTIME_CLASS(CTarvelinDoc),
+                                                        RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CAudioMetersView));
+    OpenOrActivateViewClass(pDoc, RUNTIME_CLASS(CAudioMetersView), meters, TRUE);
+  });
+  pDoc->OnCommandId(ID_VIEW_EFFECTS, [pDoc] {
+    static CDocTemplate* effects = new CMultiDocTemplate(IDR_SONGTYPE, RUNTIME_CLASS(CTarvelinDoc),
+                                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CEffectsView));
+    OpenOrActivateViewClass(pDoc, RUNTIME_CLASS(CEffectsView), effects, TRUE);
+  });
 }

@@ -19,8 +19,9 @@ struct CRuntimeClass;
 
 // View ids of the document's view commands.
 constexpr UINT ID_VIEW_AUDIO = 32802, ID_VIEW_PANEL = 32877, ID_VIEW_MIXBRIDGE = 32880, ID_VIEW_NO_FACTORY = 33260;
-// The window-layouts command and the kinds its dialog chooses.
-constexpr UINT ID_VIEW_LAYOUTS = 32777;
+// Views of no factory: each has a song template of its own.
+constexpr UINT ID_VIEW_AUDIO_METERS = 32887, ID_VIEW_EFFECTS = 32890;
+// The kinds the window-layouts dialog chooses.
 constexpr int LAYOUT_KIND_WINDOWS = 1, LAYOUT_KIND_PANEL = 2;
 
 // Enters the program's factories into the registry (by view id).

@@ -1,9 +1,11 @@
 #include "CChildFrame.h"
 
 #include <algorithm>
+#include <map>
 
 #include "CBaseAppView.h"
 #include "CBaseAppViewFactory.h"
+#include "AfxNotifyIcon.h"
 #include "CBaseDocument.h"
 #include "CSet.h"
 #include "CTarvelinApp.h"
@@ -61,15 +63,34 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
     // A new window opens maximised when the active one is.
     BOOL maximized = FALSE;
     main->MDIGetActive(&maximized);
-    made = child->Create(nullptr, title, WS_CHILD | WS_OVERLAPPEDWINDOW | (maximized ? WS_MAXIMIZE : 0),
+    made = child->Create(nullptr, title,
+                         WS_CHILD | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | (maximized ? WS_MAXIMIZE : 0),
                          CRect(0, 0, 0, 0), main, pContext);
   } else {
-    made = pFrame->CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480), nullptr, 0);
+    made = pFrame->CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CRect(0, 0, 640, 480), nullptr, 0);
   }
   if (!made || !CDocTemplate::CreateView(pFrame, pContext)) return FALSE;
-  if (auto* frame = dynamic_cast<CChildFrame*>(pFrame))
-    if (CBaseAppView* v = CBaseAppView::FromWnd(frame)) frame->m_nViewId = v->GetViewId();
+  auto* frame = dynamic_cast<CChildFrame*>(pFrame);
+  CBaseAppView* view = frame ? CBaseAppView::FromWnd(frame) : nullptr;
+  if (!view) return TRUE;
+  CBaseAppViewFactory* factory = view->GetFactory();
+  if (UINT icon = factory ? factory->GetIconId() : 0) {
+    // Icons live as long as the program (the frames of a kind share one).
+    static auto* icons = new std::map<UINT, HICON>;
+    HICON& h = (*icons)[icon];
+    if (!h) h = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(icon));
+    if (h) frame->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)h);
+  }
+  frame->m_nViewId = view->GetViewId();
   return TRUE;
+}
+
+void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  CDocument* doc = GetActiveDocument();
+  if (!bAddToTitle || !(GetStyle() & FWS_ADDTOTITLE) || !doc) return;
+  CString title = doc->GetTitle();
+  if (CBaseAppView* view = CBaseAppView::FromWnd(this)) view->GetFrameTitle(title);
+  SetWindowText(title);
 }
 
 void CChildFrame::OnSize(UINT type, int cx, int cy) {

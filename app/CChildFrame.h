@@ -3,7 +3,8 @@
 // document whether it may close (the save prompt for its last frame). It
 // joins its document's list of frames while its window lives. Inside the
 // main window it is an MDI child; without one (tests) a top-level window.
-// When the active window moves to another song, the advise sinks hear of
+// Its icon is its view's kind's (the factory's), its caption the document's
+// title as its view formats it. When the active window moves to another song, the advise sinks hear of
 // it; the click that activates an inactive frame can be swallowed
 // ("WinEat1stClick"), so that it does not also edit.
 #pragma once
@@ -31,7 +32,10 @@ class CChildFrame : public CMDIChildWnd {
   // The view id of the frame's kind (its factory's), 0 until its view exists.
   UINT m_nViewId = 0;
 
-  CDocument* GetActiveDocument() const;
+  CDocument* GetActiveDocument() const override;
+  // The document's title as the frame's view formats it, when the frame adds
+  // the document's title (FWS_ADDTOTITLE).
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   CWnd* GetPane() const { return GetDlgItem(0xE900); }
   // Makes the frame's window and its view from the context: an MDI child
   // of the program's main window when there is one.

@@ -12,6 +12,7 @@
 #include "CListBoxPairLine.h"
 #include "CNameList.h"
 #include "CTarvelinApp.h"
+#include "CUserPath.h"
 #include "KeyBindingsRes.h"
 #include "ResString.h"
 #include "SeqRecordSwitches.h"
@@ -23,28 +24,6 @@ constexpr UINT_PTR kLearnTimer = 1;
 constexpr const char* kNone = "<no function assigned>";
 constexpr const char* kNotAvailable = "n/a";
 
-// The bare names of a folder's files with the extension (compared without
-// case), in name order; directories and dot files are left out.
-std::vector<std::string> FilesOf(const CString& folder, const char* extension) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (folder.IsEmpty()) return out;
-  std::string ext = extension;
-  for (const auto& e : std::filesystem::directory_iterator(folder.GetString(), ec)) {
-    if (ec) break;
-    std::error_code fec;
-    if (!e.is_regular_file(fec)) continue;
-    std::string name = e.path().filename().string();
-    if (name.empty() || name[0] == '.' || name.size() <= ext.size()) continue;
-    std::string tail = name.substr(name.size() - ext.size());
-    if (!std::equal(tail.begin(), tail.end(), ext.begin(), ext.end(),
-                    [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
-      continue;
-    out.push_back(name);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 }  // namespace
 
 CKeyBindingsDlg::RemoteNoteFn CKeyBindingsDlg::s_pfnGetLastRemoteNote = &SeqGetLastRemoteNote;
@@ -176,7 +155,7 @@ void CKeyBindingsDlg::FillTargets() {
   auto folderOf = [](const CUserPath& p) { return p.GetCurrent().IsEmpty() ? p.GetFolder() : p.GetCurrent(); };
   add("--- KSL Program Files ---", CKeyBindings::kUnbound);
   if (app)
-    for (const std::string& f : FilesOf(folderOf(app->m_pathKsl), ".ksl"))
+    for (const std::string& f : CUserPath::FilesOf(folderOf(app->m_pathKsl), ".ksl"))
       if (DWORD v = CKeyBindings::MakeFileBinding(CKeyBindings::kKindKsl, f.c_str()); v != CKeyBindings::kUnbound)
         add(f.c_str(), v);
   add("--- Global Layout Files ---", CKeyBindings::kUnbound);
@@ -189,7 +168,7 @@ void CKeyBindingsDlg::FillTargets() {
     for (const Kind& k : {Kind{&app->m_pathLayouts, kLayoutExtension, CKeyBindings::kKindLayout},
                           Kind{&app->m_pathPanels, kPanelExtension, CKeyBindings::kKindPanel}}) {
       if (k.kind == CKeyBindings::kKindPanel) add("--- Dialvane Files ---", CKeyBindings::kUnbound);
-      for (const std::string& f : FilesOf(folderOf(*k.path), k.ext)) {
+      for (const std::string& f : CUserPath::FilesOf(folderOf(*k.path), k.ext)) {
         std::string name = f.substr(0, f.size() - std::strlen(k.ext));
         if (DWORD v = CKeyBindings::MakeFileBinding(k.kind, name.c_str()); v != CKeyBindings::kUnbound)
           add(name.c_str(), v);

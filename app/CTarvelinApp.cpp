@@ -20,6 +20,8 @@
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "CDocCommandHooks.h"
+#include "CFileNewDlg.h"
+#include "CKslViewFrame.h"
 #include "CInstanceLock.h"
 #include "CKeyBindings.h"
 #include "CWindowLayoutsDlg.h"
@@ -31,6 +33,10 @@
 #include "GotoSearch.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
+#include "KslRes.h"
+#include "MacroRecord.h"
+#include "ModulePath.h"
+#include "ResString.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CRegKey.h"
@@ -109,6 +115,7 @@ CTarvelinApp::CTarvelinApp()
     if (m_pathTemplates.MakePath(normal, AfxLoadResString(IDS_NORMAL_TPL).c_str(), "") && stat(normal, &st) == 0)
       doc->LoadTemplate(normal);
   });
+  OnCommandId(ID_FILE_NEWPROJECT, [this] { OnFileNewProject(); });
   OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
@@ -446,8 +453,8 @@ void CTarvelinApp::ShowStartupDialogs() {
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   DWORD show = user.GetDword("ShowQuickStart", 1);
   if (show == 0) return;
-  // A new project is a new song until there is a new-project dialog.
-  CQuickStartDlg quick(ID_FILE_NEW, kGettingStartedHelp, m_pMainWnd);
+  // Its new-project button runs New Project.
+  CQuickStartDlg quick(ID_FILE_NEWPROJECT, kGettingStartedHelp, m_pMainWnd);
   quick.m_bShowAtStartup = TRUE;
   quick.DoModal();
   user.SetDword("ShowQuickStart", quick.m_bShowAtStartup ? 1 : 0);
@@ -551,6 +558,41 @@ void CTarvelinApp::OnTransportPoll() {
 
 BOOL CTarvelinApp::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   return CBaseApp::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CTarvelinApp::OnFileNewProject() {
+  CFileNewDlg dlg(m_pMainWnd);
+  if (dlg.DoModal() != IDOK) return;
+  const CString& choice = dlg.m_strResult;
+  if (choice == GetCachedResString(nullptr, IDS_NEW_KSL_SCRIPT)) {
+    GetKslDocTemplate()->OpenDocumentFile(nullptr);
+    return;
+  }
+  // Play lists come with the play-list player; until then there is no kind
+  // of document to make.
+  if (choice == GetCachedResString(nullptr, IDS_NEW_PLAY_LIST)) return;
+  if (choice == GetCachedResString(nullptr, IDS_NEW_PANEL)) {
+    if (auto* song = dynamic_cast<CTarvelinDoc*>(::GetActiveDocument())) OpenViewOfKind(song, ID_VIEW_PANEL);
+    else MessageBoxId(IDS_NEW_PANEL_NEEDS_SONG, 0);
+    return;
+  }
+  CString name = choice.IsEmpty() ? CString(GetCachedResString(nullptr, IDS_KSL_NORMAL_TEMPLATE)) : choice;
+  MacroRecordf("(FileNew \"%s\")", (LPCSTR)name);
+  char path[MAX_PATH];
+  // A path too long for the folder is refused, never cut.
+  if (!::MakePath(path, MAX_PATH, m_pathTemplates.GetFolder(), name, nullptr)) return;
+  CString tpl = path;
+  LPCSTR ext = GetCachedResString(nullptr, IDS_EXT_TPL);
+  EnsureExtension(tpl, ext, TRUE);
+  // The list names templates whatever the case of their file names
+  // ("NORMAL.TPL"): the file is the one of that name in any case.
+  std::string chosen = tpl.GetString();
+  chosen = chosen.substr(chosen.find_last_of('/') + 1);
+  for (const std::string& file : CUserPath::FilesOf(m_pathTemplates.GetFolder(), ext))
+    if (CString(file.c_str()).CompareNoCase(chosen.c_str()) == 0 &&
+        ::MakePath(path, MAX_PATH, m_pathTemplates.GetFolder(), file.c_str(), nullptr))
+      tpl = path;
+  if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) doc->LoadTemplate(tpl);
 }
 
 BOOL CTarvelinApp::OpenDocumentFile(LPCSTR path) { return CShellHooks::Get().openDocumentFile(path); }

@@ -108,6 +108,9 @@ public:
   void OnTransportPoll() override;
 
   BOOL OpenDocumentFile(LPCSTR path);
+  // New Project: the New Project File dialog's choice made (a song from a
+  // template of the templates folder, a script, a panel on the active song).
+  void OnFileNewProject();
   void TransportPlay();
   void TransportStop();
   void TransportStopOther();

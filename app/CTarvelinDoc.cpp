@@ -9,6 +9,10 @@
 
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
+#include "AudError.h"
+#include "AudLibrary.h"
+#include "CDialog.h"
+#include "IAudAdvise.h"
 #include "CBaseAppView.h"
 #include "CClipboardSeq.h"
 #include "CFileDialog.h"
@@ -26,9 +30,11 @@
 #include "DocRes.h"
 #include "HardwareState.h"
 #include "SeqEngine.h"
+#include "SeqInput.h"
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
+#include "Transport.h"
 #include "ViewLayout.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
@@ -101,8 +107,25 @@ CTrkEvtSelection* CTarvelinDoc::GetSelection() { return m_pSelectionHolder->GetS
 
 int CTarvelinDoc::SetCurrentTrack(int nTrack) {
   int nOld = m_nCurrentTrack;
+  if (nTrack == nOld) return nOld;
   m_nCurrentTrack = nTrack;
+  if (m_pSeq->GetTrack(nTrack)) SetEchoTrack(nTrack);
+  RecordFollowsCurrentTrack(this, nTrack);
   return nOld;
+}
+
+void CTarvelinDoc::SetEchoTrack(int nTrack) {
+  CTrack* t = m_pSeq->GetTrack(nTrack);
+  if (SeqGetPlaySong() != m_pSeq || !t) return;
+  CMidiEcho& echo = m_pSeq->m_Echo;
+  if (echo.m_nMode == CMidiEcho::ModeAuto) {
+    echo.m_nPort = t->m_nPort;
+    echo.m_nChannel = t->m_nChannel;
+    echo.m_nKeyOffset = t->m_nKeyPlus;
+    echo.m_nVelocityOffset = t->m_nVelPlus;
+    echo.Apply();
+  }
+  SeqSetPlugInHostValue(nTrack);
 }
 
 CDocTemplate* CTarvelinDoc::GetDocTemplate() { return CDocument::GetDocTemplate(); }
@@ -127,6 +150,22 @@ void CTarvelinDoc::DeleteContents() {
   CDocument::DeleteContents();
 }
 
+namespace {
+enum class BundleLoad { Loaded, NotABundle, Cancelled, DiskFull };
+
+// Reads the file as a song bundle into the song; *pnResult gets the song
+// file's result once the bundle's song was reached. A failure of the audio
+// engine says whether the user cancelled or the disk filled up.
+BundleLoad LoadBundle(CSeq* pSeq, const std::string& path, int* pnResult) {
+  if (!path.empty() && LoadSongBundle(pSeq, path.c_str(), pnResult)) return BundleLoad::Loaded;
+  UINT code = 0;
+  AudStatus status = AudGetLastError(&code, nullptr);
+  if (status == AUDSTAT_ABORT) return BundleLoad::Cancelled;
+  if (status == AUDSTAT_ENGINE && code == (AUDERR_WRITE & 0xFFFF)) return BundleLoad::DiskFull;
+  return BundleLoad::NotABundle;
+}
+}  // namespace
+
 void CTarvelinDoc::Serialize(CArchive& ar) {
   CFile* pFile = ar.GetFile();
   if (ar.IsStoring()) {
@@ -143,8 +182,22 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
   const std::string& path = pFile->GetFilePath();
   SeqSongLoadReport report;
   int nResult = m_pSeq->Load(*pFile, path.empty() ? nullptr : path.c_str(), &report);
-  // Song bundles are the audio engine's; a file that is no song is refused.
-  if (nResult == SEQFILE_UNKNOWN_FORMAT) throw CSeqFileException(SEQFILE_UNKNOWN_FORMAT);
+  // A file of no song format may be a bundle; a second time round it is no
+  // song at all.
+  for (int pass = 0; nResult == SEQFILE_UNKNOWN_FORMAT; ++pass) {
+    if (pass > 0) throw CSeqFileException(SEQFILE_UNKNOWN_FORMAT);
+    pFile->SeekToBegin();
+    switch (LoadBundle(m_pSeq, path, &nResult)) {
+      case BundleLoad::Loaded:
+        // The song is no longer the file it came from (its audio now lives
+        // in the audio folder): a save is due.
+        m_bModifiedByLoad = TRUE;
+        return;
+      case BundleLoad::Cancelled: throw CUserException();
+      case BundleLoad::DiskFull: throw CFileException(CFileException::diskFull);
+      case BundleLoad::NotABundle: break;
+    }
+  }
   switch (nResult) {
     case SEQFILE_SUCCESS: break;
     case SEQFILE_MISSING_AUDIO: ShowId(IDS_WARN_MISSING_AUDIO); break;
@@ -169,7 +222,12 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
 BOOL CTarvelinDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
   InitSongOwner();
+  TellProjectCreated();
   return TRUE;
+}
+
+void CTarvelinDoc::TellProjectCreated() {
+  if (IAudProjectAdvise* advise = AudGetProjectAdvise()) advise->OnProjectCreated();
 }
 
 void CTarvelinDoc::InitSongOwner() {
@@ -214,7 +272,9 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
     SetPathName(lpszPathName, TRUE);
     return TRUE;
   }
+  m_bModifiedByLoad = FALSE;
   if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  if (m_bModifiedByLoad) SetModifiedFlag(TRUE);
   m_pSeq->EnforceAudioTrackLimit();
   if (m_pSeq->m_bAudioLimitMuted) {
     m_pSeq->m_bAudioLimitMuted = FALSE;
@@ -242,9 +302,11 @@ void CTarvelinDoc::ReportSaveLoadException(LPCSTR lpszPathName, std::exception_p
   // written or put in place) reads as the song files' write error.
   try {
     if (e) std::rethrow_exception(e);
+  } catch (const CUserException&) {
+    return;  // the user cancelled: nothing to say
   } catch (const CSeqFileException&) {
   } catch (const CFileException& fe) {
-    if (bSaving) e = std::make_exception_ptr(CSeqFileException(SEQFILE_WRITE_ERROR));
+    if (bSaving || fe.m_cause == CFileException::diskFull) e = std::make_exception_ptr(CSeqFileException(SEQFILE_WRITE_ERROR));
     else if (fe.m_cause == CFileException::fileNotFound || fe.m_cause == CFileException::accessDenied)
       e = std::make_exception_ptr(CSeqFileException(SEQFILE_CANNOT_OPEN));
     else e = std::make_exception_ptr(CSeqFileException(SEQFILE_READ_ERROR));
@@ -310,6 +372,7 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
   m_strPathName = "";  // a template's song stays untitled
   m_strFileName = "";
   InitSongOwner();
+  TellProjectCreated();
   return TRUE;
 }
 
@@ -335,6 +398,7 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
 
   g_ClipboardSeq.Clear();
   int result = SEQFILE_OUT_OF_MEMORY;
+  BOOL cancelled = FALSE;
   if (g_ClipboardSeq.Create(m_pSeq)) {
     CFile file;
     if (!file.Open(p.c_str(), CFile::modeRead)) {
@@ -342,7 +406,12 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
     } else {
       result = g_ClipboardSeq.m_pSeq->Load(file, p.c_str());
       file.Close();
-      // Song bundles are not read into the clipboard song.
+      if (result == SEQFILE_UNKNOWN_FORMAT) switch (LoadBundle(g_ClipboardSeq.m_pSeq, p, &result)) {
+          case BundleLoad::Loaded: result = SEQFILE_SUCCESS; break;
+          case BundleLoad::Cancelled: cancelled = TRUE; break;
+          case BundleLoad::DiskFull: result = SEQFILE_WRITE_ERROR; break;
+          case BundleLoad::NotABundle: break;
+        }
       if (result == SEQFILE_MISSING_AUDIO) {
         AfxMessageBox(AfxLoadResString(IDS_WARN_MISSING_AUDIO).c_str(), MB_ICONEXCLAMATION);
         result = SEQFILE_SUCCESS;
@@ -360,7 +429,7 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
     // An end exactly on a bar line starts the next measure, which holds nothing.
     g_ClipboardSeq.m_nMeasures = (beat == 1 && tick == 0) ? measure - 1 : measure;
   }
-  if (result != SEQFILE_SUCCESS && result != SEQFILE_GENERAL_ERROR) {
+  if (result != SEQFILE_SUCCESS && result != SEQFILE_GENERAL_ERROR && !cancelled) {
     char text[256] = "";
     CSeqFileException(result).GetErrorMessage(text, sizeof text);
     AfxMessageBox(text, MB_ICONEXCLAMATION);

@@ -56,7 +56,11 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   CSelectionHolder& GetSelectionHolder() override { return *m_pSelectionHolder; }
   CTrkEvtSelection* GetSelection() override;
   int GetCurrentTrack() override { return m_nCurrentTrack; }
+  // The current track; on the play song MIDI echo and recording follow it.
   int SetCurrentTrack(int nTrack) override;
+  // The track's output, channel and offsets to the echo (in its automatic
+  // mode) and its number to the plug-ins; only for the play song.
+  void SetEchoTrack(int nTrack);
   CDocument* GetDocument() override { return this; }
   CDocTemplate* GetDocTemplate() override;
 
@@ -90,6 +94,8 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   // automatic notices on, an empty notice becomes this year's copyright of
   // the author.
   void InitSongOwner();
+  // Tells the audio engine's project sink (when set) of a new project.
+  void TellProjectCreated();
   // Reads a song file (null: the one the Open dialog chooses) into the
   // clipboard song, timed from 0, for a paste to merge it; TRUE when it
   // read. A file that does not read says why and leaves no clipboard song.
@@ -103,6 +109,7 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   int m_nRecordCounter = 0;
 
   BOOL m_bLoading = FALSE;  // TRUE while Serialize reads a file
+  BOOL m_bModifiedByLoad = FALSE;  // the read changed what the file holds (a bundle)
   int m_nOpenState = 0;
 
  private:

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "CRegKey.h"
@@ -92,4 +95,25 @@ void CUserPath::SetCurrent(LPCSTR path) { m_strCurrent = Normalize(path, TRUE); 
 
 BOOL CUserPath::MakePath(LPSTR buffer, LPCSTR name, LPCSTR extension) const {
   return ::MakePath(buffer, MAX_PATH, m_strCurrent, name, extension);
+}
+
+std::vector<std::string> CUserPath::FilesOf(const CString& folder, LPCSTR extension) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (folder.IsEmpty()) return out;
+  std::string ext = extension;
+  for (const auto& e : std::filesystem::directory_iterator(folder.GetString(), ec)) {
+    if (ec) break;
+    std::error_code fec;
+    if (!e.is_regular_file(fec)) continue;
+    std::string name = e.path().filename().string();
+    if (name.empty() || name[0] == '.' || name.size() <= ext.size()) continue;
+    std::string tail = name.substr(name.size() - ext.size());
+    if (!std::equal(tail.begin(), tail.end(), ext.begin(), ext.end(),
+                    [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      continue;
+    out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }

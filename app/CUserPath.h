@@ -5,6 +5,9 @@
 // install's documentation folder for help.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Afx.h"
 
 class CUserPath {
@@ -34,6 +37,9 @@ public:
   // install's documentation folder.
   static CString MusicFolder();
   static CString DocFolder();
+  // The names of a folder's files with the extension (compared without
+  // case), in name order; directories and dot files are left out.
+  static std::vector<std::string> FilesOf(const CString& folder, LPCSTR extension);
 
 private:
   int m_n;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AppViews.h"
 #include "CBaseApp.h"
 #include "CRegKey.h"
 #include "CSinglePropDlg.h"
@@ -291,6 +292,5 @@ void RunWindowLayouts(CTarvelinDoc* pDoc) {
   if (!pDoc) return;
   CWindowLayoutsDlg dlg(pDoc, GetMainFrame());
   if (dlg.DoModal() == IDCANCEL || dlg.m_strName.IsEmpty()) return;
-  CString path = CWindowLayoutsDlg::LayoutPath(dlg.m_strName);
-  if (!path.IsEmpty()) ApplyLayoutFile(pDoc, path, FALSE);
+  LoadChosenLayout(pDoc, dlg.m_strName, dlg.m_nKind ? dlg.m_nKind : CWindowLayoutsDlg::kKindLayout);
 }

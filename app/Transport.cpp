@@ -225,6 +225,45 @@ void BeginRecording() {
   }
 }
 
+void RecordFollowsCurrentTrack(CTarvelinDoc* pDoc, int nTrack) {
+  CTarvelinApp* app = App();
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  if (!app || !s || s != SeqGetPlaySong() || !app->m_bPlaying) return;
+  if (app->m_bRecording) {
+    if (!SeqGetCurrentTake(nullptr)) return;
+    const int old = SeqGetRecordTrackNumber();
+    if (old == nTrack) return;
+    CTrack* from = s->GetTrack(old);
+    CTrack* to = s->GetTrack(nTrack);
+    auto mutedByUs = std::find(g_mutedForOverwrite.begin(), g_mutedForOverwrite.end(), old);
+    const bool overwrite = s->m_bRecOverwrite && !s->m_bRecAutoPunch;
+    if (!to) {
+      if (!(to = CTrack::Create(s, nTrack))) return;
+      if (from) from->CopyProperties(to);
+      // The copy does not inherit the overwrite's mute of the record track.
+      if (overwrite && mutedByUs != g_mutedForOverwrite.end()) to->SetMute(FALSE);
+      pDoc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
+    }
+    if (overwrite) {
+      // Only what the overwrite muted comes back; the stop unmutes the rest.
+      if (mutedByUs != g_mutedForOverwrite.end()) {
+        g_mutedForOverwrite.erase(mutedByUs);
+        if (from) from->SetMute(FALSE);
+      }
+      if (!to->m_bMute) {
+        to->SetMute(TRUE);
+        g_mutedForOverwrite.push_back(nTrack);
+      }
+      if (!AnyAudioTrackArmed(s)) {
+        const LONG now = s->GetNow();
+        if (!pDoc->m_overwriteRanges.empty()) pDoc->m_overwriteRanges.back().nEndTick = now;
+        pDoc->m_overwriteRanges.push_back({nTrack, now, 0x7FFFFFFF, (LONG)0x80000000, (LONG)0x80000000});
+      }
+    }
+  }
+  SeqSetRecordTrack(nTrack);
+}
+
 void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording) {
   CTarvelinApp* app = App();
   if (!pSeq || !app) return;

@@ -11,6 +11,7 @@
 
 class CCmdTarget;
 class CSeq;
+class CTarvelinDoc;
 struct SeqAutoShuttle;
 
 CSeq* GetTransportSeq();
@@ -23,6 +24,10 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong);
 void TransportStop(BOOL bByCommand);
 void BeginRecording();
 void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording);
+// While the song plays, recording moves to the document's new current track
+// (made with the record track's settings when the song lacks it); an
+// overwrite mutes the new track in place of the old and starts a new range.
+void RecordFollowsCurrentTrack(CTarvelinDoc* pDoc, int nTrack);
 // The idle work's poll while playing.
 void PollTransport();
 // The five loop values of the song, through the engine.

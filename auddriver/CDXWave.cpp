@@ -6,6 +6,9 @@
 #include "AudError.h"
 #include "AudIds.h"
 #include "AudLibrary.h"
+#include "AudSettings.h"
+#include "CDosFileSys.h"
+#include "CFileRef.h"
 #include "CAudAdviseSink.h"
 #include "CAudEvent.h"
 #include "CAudProgress.h"
@@ -256,6 +259,15 @@ HRESULT CDXWave::PreRoll() {
   if (!g) return S_OK;
   if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_PREROLLED) return S_OK;
   if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING || g->IsStreamFailed()) return AudFail(E_FAIL);
+  // The read cache starts empty at the size the settings give now, and
+  // every wave file is open before the streams read: a file that can not be
+  // opened stops the preroll here, not in the middle of playback.
+  CDosFileSys::SetCacheSize(AudSettingDiskBuffers());
+  for (CFileRef* r = CFileRef::GetFirst(); r; r = r->GetNext()) {
+    if (r->IsOpen()) continue;
+    HRESULT hr = r->Open();
+    if (FAILED(hr)) return hr;
+  }
   HRESULT hr = g->Prepare();
   if (FAILED(hr)) return hr;
   return g->PreRoll();

@@ -1020,13 +1020,23 @@ HRESULT CWaveDevices::OpenOutputs(int* reported) {
   if (m_bMonitor || (m_bHalfDuplex && recording)) return S_OK;
   HRESULT hr = S_OK;
   CDXConfig& c = Cfg();
+  // The timing output wakes the renderer through the wave event; the others
+  // complete silently and are taken as the renderer passes. When the
+  // configured one plays nothing, the timing falls to the last output that
+  // opens (ChooseTimingDevices), which must then set the event: without it
+  // the renderer woke only at its timeout, after the buffer had run dry.
+  auto enabled = [&](int i) { return i >= 0 && i < m_nOutRecs && m_ppOut[i]->m_bEnabled && m_ppOut[i]->m_pBlock; };
+  int timingIdx = -1;
+  if (c.m_nDriverID >= 0) {
+    timingIdx = c.m_nDriverID % std::max(1, m_nOutRecs);
+    if (!enabled(timingIdx))
+      for (timingIdx = m_nOutRecs - 1; timingIdx >= 0 && !enabled(timingIdx); --timingIdx) {
+      }
+  }
   for (int i = 0; i < m_nOutRecs; ++i) {
     CWaveOutDev* r = m_ppOut[i];
-    if (!r->m_bEnabled || !r->m_pBlock) continue;
-    // The timing output wakes the renderer through the wave event; the
-    // others complete silently and are taken as the renderer passes.
-    bool timing = c.m_nDriverID >= 0 && i == c.m_nDriverID % std::max(1, m_nOutRecs);
-    DWORD flags = timing ? CALLBACK_EVENT : CALLBACK_NULL;
+    if (!enabled(i)) continue;
+    DWORD flags = i == timingIdx ? CALLBACK_EVENT : CALLBACK_NULL;
     FmWaveSetAlsaPeriodBytes(GetDmaBytes(FALSE));
     MMRESULT e = theWaveCore->OutOpen(r->m_pBlock, r->m_nDevice, flags);
     if (e && SUCCEEDED(hr)) hr = DXMmError(e);

@@ -35,7 +35,7 @@ public:
 
 class CProjectLog : public IAudProjectAdvise {
 public:
-  void Reserved1() override {}
+  void OnProjectCreated() override {}
   void Reserved2() override {}
   void Reserved3() override {}
   void OnPlayDocChanged(CAudDocument*) override {}

@@ -13,12 +13,14 @@
 
 namespace cliptest {
 
-// A new clip (the caller owns it) over a 44.1 kHz file written at path.
-inline CAudEvent* NewMonoClip(CAudDocument* doc, const std::string& path, const std::vector<int>& v) {
+// A new clip (the caller owns it) over a 44.1 kHz (or rate) file written at path.
+inline CAudEvent* NewMonoClip(CAudDocument* doc, const std::string& path, const std::vector<int>& v,
+                              DWORD rate = 44100) {
   using namespace wavetest;
   std::string data;
+  data.reserve(v.size() * 2);
   for (int x : v) data += std::string{(char)x, (char)(x >> 8)};
-  fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, 44100, 16)) + Chunk("data", data)));
+  fmtest::WriteFile(path, Riff(Chunk("fmt ", FormatBytes(WAVE_FORMAT_PCM, 1, rate, 16)) + Chunk("data", data)));
   CAudEvent* e = CAudEvent::Create();
   CRegion r;
   EXPECT_TRUE(r.Init(doc, path.c_str()));

@@ -6,6 +6,7 @@
 // frames: the advise sinks hear when the active window moves to another
 // song (once, and never within a song); the click that activates an
 // inactive window is swallowed while "WinEat1stClick" is on.
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -14,14 +15,18 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "AfxNotifyIcon.h"
 #include "AppViews.h"
 #include "CAppView.h"
 #include "CAppViewFactory.h"
+#include "CAudioMetersView.h"
+#include "CEffectsView.h"
 #include "CChildFrame.h"
 #include "CMDIChildWnd.h"
 #include "CMemFile.h"
 #include "CRegKey.h"
 #include "DocTestSupport.h"
+#include "TarvelinRes.h"
 #include "ViewLayout.h"
 #include "WindowLayoutFiles.h"
 
@@ -39,6 +44,8 @@ class CTestKindFactory : public CAppViewFactory {
   const CRuntimeClass* GetFrameClass() override { return RUNTIME_CLASS(CChildFrame); }
   const CRuntimeClass* GetViewClass() override { return m_view; }
   BOOL OnePerDocument() override { return m_onePer; }
+  UINT GetIconId() override { return m_nIcon; }
+  UINT m_nIcon = 0;
   BYTE m_kind;
   const CRuntimeClass* m_view;
   BOOL m_onePer;
@@ -62,6 +69,9 @@ class CTestKindView : public CAppView {
     return TRUE;
   }
   void OnLButtonDown(UINT, CPoint) override { ++m_nPresses; }
+  void GetFrameTitle(CString& title) override {
+    if (K == 1) title += " - Many";
+  }
   BYTE m_setting = 0;
   int m_nPresses = 0;  // the presses that reached the view
 };
@@ -162,6 +172,31 @@ TEST_F(AppViewsTest, OnePerSongKindComesForwardRestoredAndEachSongHasItsOwn) {
   EXPECT_FALSE(OpenViewOfKind(a, 12345));
   EXPECT_TRUE(a->OnCmdMsg(ID_VIEW_NO_FACTORY, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(live, CBaseAppView::LiveViews().size());
+}
+
+TEST_F(AppViewsTest, FramesTakeTheirKindsIconAndTheTitleAsTheirViewFormatsIt) {
+  g_kinds[1]->m_nIcon = IDR_MAINFRAME;
+  CTarvelinDoc* doc = NewSong();
+  ASSERT_TRUE(OpenViewOfKind(doc, kOneId));
+  ASSERT_TRUE(OpenViewOfKind(doc, kManyId));
+  CWnd* plain = Views<0>()[0]->GetFrame();
+  CWnd* many = Views<1>()[0]->GetFrame();
+  EXPECT_EQ(0, plain->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "a kind without an icon sets none";
+  auto icon = (HICON)many->SendMessage(WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_NE(nullptr, AfxIconOf(icon));
+  EXPECT_FALSE(Sub(Views<1>()[0])->windowIcon().isNull());
+  // The caption follows the document's title, as each view formats it (no
+  // window number added).
+  CString text;
+  plain->GetWindowText(text);
+  EXPECT_STREQ(doc->GetTitle(), text);
+  doc->SetTitle("Song A");
+  plain->GetWindowText(text);
+  EXPECT_STREQ("Song A", text);
+  many->GetWindowText(text);
+  EXPECT_STREQ("Song A - Many", text);
+  EXPECT_EQ(QString("Song A - Many"), Sub(Views<1>()[0])->windowTitle());
 }
 
 TEST_F(AppViewsTest, NewViewsOpenMaximisedWhenTheActiveIsAndStartWithTheLatestSettings) {
@@ -372,6 +407,36 @@ TEST_F(AppViewsTest, WindowLayoutSettingsComeFromTheRegistry) {
   EXPECT_TRUE(g_bLoadFromWrkFiles);
   EXPECT_FALSE(g_bOnLoadCloseOld);
   g_bOnLoadCloseOld = TRUE;
+}
+
+TEST_F(AppViewsTest, MetersAndEffectsOpenOnePerSongInFramesOfTheirOwn) {
+  CTarvelinDoc* a = NewSong();
+  CTarvelinDoc* b = NewSong();
+  auto count = [](CTarvelinDoc* d, const CRuntimeClass* cls) {
+    int n = 0;
+    for (CView* v : d->GetViews()) n += v->IsKindOf(cls) ? 1 : 0;
+    return n;
+  };
+  for (UINT id : {ID_VIEW_AUDIO_METERS, ID_VIEW_EFFECTS}) {
+    const CRuntimeClass* cls = id == ID_VIEW_AUDIO_METERS ? RUNTIME_CLASS(CAudioMetersView) : RUNTIME_CLASS(CEffectsView);
+    ASSERT_TRUE(a->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    ASSERT_EQ(1, count(a, cls)) << id;
+    CView* first = nullptr;
+    for (CView* v : a->GetViews())
+      if (v->IsKindOf(cls)) first = v;
+    EXPECT_NE(nullptr, dynamic_cast<CChildFrame*>(first->GetParentFrame())) << id;
+    // Another window comes forward; the command brings the view back, the
+    // same one.
+    ASSERT_TRUE(OpenViewOfKind(a, kManyId));
+    ASSERT_TRUE(a->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    EXPECT_EQ(1, count(a, cls)) << id;
+    EXPECT_EQ(first->GetParentFrame(), GetActiveMDIChild()) << id;
+    ASSERT_TRUE(b->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    AfxPumpMessages();
+    EXPECT_EQ(1, count(b, cls)) << "each song has its own";
+  }
 }
 
 TEST_F(AppViewsTest, ChosenLayoutsCloseTheSongsViewsFirstAndPanelsNever) {

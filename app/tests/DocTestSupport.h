@@ -50,6 +50,16 @@ inline void AnswerFileDialog(const std::string& path) {
 
 inline bool HaveMido() { return system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") == 0; }
 
+// Runs a Python program with the system interpreter (which sees Debian's
+// mido); the program finds the output path in argv[1], `arg` in argv[2].
+inline bool RunMidoScript(const std::string& py, const std::string& path, const std::string& arg = "") {
+  std::string script = fmtest::MakeTempDir("py") + "/make.py";
+  fmtest::WriteFile(script, py);
+  std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "'";
+  if (!arg.empty()) cmd += " '" + arg + "'";
+  return system(cmd.c_str()) == 0;
+}
+
 // A format-1 Standard MIDI File of two tracks, made by mido.
 inline bool MakeMidiFile(const std::string& path, int type = 1) {
   std::string py =
@@ -64,9 +74,7 @@ inline bool MakeMidiFile(const std::string& path, int type = 1) {
       "  u.append(mido.Message('note_on',note=60+i,velocity=100,channel=0,time=0 if i==0 else 240))\n"
       "  u.append(mido.Message('note_off',note=60+i,velocity=0,channel=0,time=240))\n"
       "m.save(sys.argv[1])\n";
-  std::string script = fmtest::MakeTempDir("py") + "/make.py";
-  fmtest::WriteFile(script, py);
-  return system(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str()) == 0;
+  return RunMidoScript(py, path);
 }
 
 // The bytes a song saves to, without the document's own file statistics

@@ -93,6 +93,48 @@ TEST_F(DocumentTest, OpenNativeSongInItsWindowAndSaveBack) {
   EXPECT_EQ(0, n);
 }
 
+namespace {
+// A RIFF chunk: id, little-endian size, body, padded to an even length.
+std::string Chunk(const char* id, const std::string& body) {
+  std::string out(id, 4);
+  for (int i = 0; i < 4; ++i) out += (char)((body.size() >> (8 * i)) & 0xFF);
+  out += body;
+  if (body.size() % 2) out += '\0';
+  return out;
+}
+// A song bundle: a wave form of a little 16-bit mono silence, then the
+// native song file in its "wrk4" chunk.
+std::string Bundle(const std::string& song) {
+  const std::string fmt("\x01\x00\x01\x00\x44\xAC\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00", 16);
+  std::string wave = Chunk("RIFF", "WAVE" + Chunk("fmt ", fmt) + Chunk("data", std::string(200, '\0')));
+  return wave + Chunk("wrk4", song);
+}
+}  // namespace
+
+TEST_F(DocumentTest, ABundleOpensAsAChangedSongAndMergesLikeASong) {
+  std::string song = fmtest::ReadFile(kRichWrk);
+  std::string path = m_dir + "/rich.bun";
+  fmtest::WriteFile(path, Bundle(song));
+  CTarvelinDoc* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
+  ASSERT_NE(nullptr, doc) << (Boxes().empty() ? "" : Boxes().back());
+  EXPECT_TRUE(doc->IsModified()) << "the song no longer is the file it came from";
+  EXPECT_EQ(FileSongBytes(kRichWrk), SongBytes(doc->GetSeq()));
+  // Merged: the bundle's song in the clipboard song.
+  ASSERT_TRUE(doc->OnFileMerge(path.c_str()));
+  ASSERT_TRUE(g_ClipboardSeq.HasSeq());
+  EXPECT_LT(0, g_ClipboardSeq.m_pSeq->m_Tracks.GetCount());
+  // A wave form without a song is no song: refused, and nothing merged.
+  std::string bare = m_dir + "/bare.bun";
+  fmtest::WriteFile(bare, Bundle(song).substr(0, Bundle(song).size() - Chunk("wrk4", song).size()));
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(nullptr, GetDocTemplate()->OpenDocumentFile(bare.c_str()));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Not a Tarvelin format file", Boxes().back());
+  EXPECT_FALSE(doc->OnFileMerge(bare.c_str()));
+  EXPECT_FALSE(g_ClipboardSeq.HasSeq());
+  doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(DocumentTest, MidiFileStaysStandardMidiOfItsType) {
   if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed (tools/deps.sh --test installs it)";
   for (int type : {0, 1}) {
@@ -396,9 +438,7 @@ bool MakeSongEndingAt(const std::string& path, int lastTick) {
       "t.append(mido.Message('note_on',note=62,velocity=100,time=int(sys.argv[2])-120))\n"
       "t.append(mido.Message('note_off',note=62,velocity=0,time=120))\n"
       "m.save(sys.argv[1])\n";
-  std::string script = fmtest::MakeTempDir("py") + "/end.py";
-  fmtest::WriteFile(script, py);
-  return system(("/usr/bin/python3 '" + script + "' '" + path + "' " + std::to_string(lastTick)).c_str()) == 0;
+  return RunMidoScript(py, path, std::to_string(lastTick));
 }
 }  // namespace
 

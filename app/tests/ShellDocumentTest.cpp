@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "AudLibrary.h"
+#include "IAudAdvise.h"
 #include "CAppView.h"
 #include "CChildFrame.h"
 #include "CRecentFileList.h"
@@ -13,6 +15,11 @@
 #include "CSeq.h"
 #include "CShellHooks.h"
 #include "DocTestSupport.h"
+#include "AfxCtrl.h"
+#include "CDialog.h"
+#include "CFileNewDlg.h"
+#include "MacroRecord.h"
+#include "TarvelinRes.h"
 
 using apptest::ShellTest;
 namespace fs = std::filesystem;
@@ -81,6 +88,17 @@ TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
   EXPECT_EQ(3u, GetDocTemplate()->GetDocuments().size());
 }
 
+// Counts the new projects the audio engine's sink hears of.
+struct CProjectCount : IAudProjectAdvise {
+  void OnProjectCreated() override { ++m_nCreated; }
+  void Reserved2() override {}
+  void Reserved3() override {}
+  void OnPlayDocChanged(CAudDocument*) override {}
+  void OnDocCreated(CAudDocument*) override {}
+  void OnDocDestroyed(CAudDocument*) override {}
+  int m_nCreated = 0;
+};
+
 TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   {
     CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
@@ -90,10 +108,17 @@ TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   app->m_bAutoNotice = TRUE;
   std::string dir = fmtest::MakeTempDir("tpl");
   app->m_pathTemplates.SetCurrent(dir.c_str());
+  CProjectCount projects;
+  struct Restore {
+    IAudProjectAdvise* p;
+    ~Restore() { AudSetProjectAdvise(p); }
+  } driverSink{AudGetProjectAdvise()};
+  AudSetProjectAdvise(&projects);
   // No NORMAL.TPL: an empty song of the machine's user.
   app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
   CTarvelinDoc* plain = ActiveSong();
   ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(1, projects.m_nCreated) << "the engine hears of the new project";
   EXPECT_EQ("Ada Lovelace", plain->GetSeq()->m_strAuthor);
   time_t now = time(nullptr);
   struct tm local {};
@@ -110,6 +135,7 @@ TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   EXPECT_TRUE(filled->GetPathName().IsEmpty());
   EXPECT_EQ("(Untitled)", std::string((LPCSTR)filled->GetTitle()));
   EXPECT_FALSE(filled->GetSeq()->m_strAuthor.empty());
+  EXPECT_EQ(3, projects.m_nCreated) << "the new song, then the song the template filled";
   // The statistics box: nothing without a record, its figures with one.
   filled->GetSeq()->m_Bags.Remove("FILESTATS", TRUE);
   size_t boxes = apptest::BoxTexts().size();
@@ -122,6 +148,75 @@ TEST_F(ShellTest, FileNewNamesTheOwnerAndFillsFromNormalTpl) {
   EXPECT_EQ(0u, text.find("Created ")) << text;
   EXPECT_NE(std::string::npos, text.find("Editing time:  00:00:00\nRevision:  1\nEvents:  ")) << text;
   plain->SetModifiedFlag(FALSE);
+}
+
+// Runs New Project with the entry of the text chosen (null: Cancel); the
+// dialog's entries, in their order.
+std::vector<std::string> RunNewProject(CTarvelinApp* app, const char* choose) {
+  std::vector<std::string> entries;
+  CDialog::SetModalHook([&](CDialog* d) {
+    auto* dlg = dynamic_cast<CFileNewDlg*>(d);
+    if (!dlg) return;
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_FILE_NEW_LIST));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString text;
+      list->GetText(i, text);
+      entries.push_back(text.GetString());
+    }
+    CString sel;
+    if (list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), sel);
+    EXPECT_STREQ("Normal", sel) << "chosen at the start";
+    if (!choose) {
+      dlg->EndDialog(IDCANCEL);
+      return;
+    }
+    list->SetCurSel(list->FindStringExact(-1, choose));
+    // A double click on the entry is OK.
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_NEW_LIST, LBN_DBLCLK), (LPARAM)list->m_hWnd);
+  });
+  app->OnCmdMsg(ID_FILE_NEWPROJECT, CN_COMMAND, nullptr, nullptr);
+  CDialog::SetModalHook(nullptr);
+  AfxPumpMessages();
+  return entries;
+}
+
+TEST_F(ShellTest, NewProjectMakesTheChosenKindFromTheTemplatesFolder) {
+  ASSERT_TRUE(Start());
+  std::string dir = fmtest::MakeTempDir("tpl");
+  app->m_pathTemplates.SetFolder(dir.c_str(), FALSE);
+  fs::copy_file(kSourceDir + "/seq/tests/data/rich.wrk", dir + "/Rich.TPL");
+  fmtest::WriteFile(dir + "/notes.txt", "not a template");
+  fs::create_directory(dir + "/Folder.tpl");
+  std::vector<std::string> lines;
+  SetMacroRecorder([&](const char* line) { lines.push_back(line); });
+  size_t docs = GetDocTemplate()->GetDocuments().size();
+  // Cancel makes nothing; the list: the templates by name, the other kinds,
+  // and Normal although there is no file of it.
+  std::vector<std::string> entries = RunNewProject(app.get(), nullptr);
+  EXPECT_EQ(entries, (std::vector<std::string>{"-- Dialvane panel --", "-- KSL Script --", "-- Play List set --",
+                                               "Normal", "Rich"}));
+  EXPECT_EQ(docs, GetDocTemplate()->GetDocuments().size());
+  // A panel needs a song to belong to.
+  size_t boxes = apptest::BoxTexts().size();
+  RunNewProject(app.get(), "-- Dialvane panel --");
+  ASSERT_EQ(boxes + 1, apptest::BoxTexts().size());
+  EXPECT_EQ(0u, apptest::BoxTexts().back().find("To create a new Dialvane panel, a project window must be active."));
+  // A template: a song filled from it, untitled; its macro line.
+  RunNewProject(app.get(), "Rich");
+  CTarvelinDoc* rich = ActiveSong();
+  ASSERT_NE(nullptr, rich);
+  EXPECT_LT(0, rich->GetSeq()->m_Tracks.GetCount());
+  EXPECT_TRUE(rich->GetPathName().IsEmpty());
+  EXPECT_EQ(lines, (std::vector<std::string>{"(FileNew \"Rich\")"}));
+  rich->SetModifiedFlag(TRUE);
+  // Normal without its file: an empty song.
+  RunNewProject(app.get(), "Normal");
+  CTarvelinDoc* plain = ActiveSong();
+  ASSERT_NE(plain, rich);
+  EXPECT_EQ(0, plain->GetSeq()->m_Tracks.GetCount());
+  plain->SetModifiedFlag(TRUE);
+  SetMacroRecorder(nullptr);
+  for (CDocument* d : std::vector<CDocument*>(GetDocTemplate()->GetDocuments())) d->SetModifiedFlag(FALSE);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "DocTestSupport.h"
 #include "TransportTestSupport.h"
 
+#include <algorithm>
+
 using playtest::IsOn;
 using transporttest::TransportTest;
 
@@ -99,6 +101,57 @@ TEST_F(TransportTest, ARecordingIsOneUndoStepAndUndoGivesTheSongBack) {
   Command(ID_TRANSPORT_STOP);
   EXPECT_EQ(doc->GetUndoHistory().GetSize(), 1);
   EXPECT_STREQ(take->GetName(), "Record 1");
+}
+
+TEST_F(TransportTest, EchoAndRecordingFollowTheCurrentTrack) {
+  CTrack* lead = Track(1, 5);
+  lead->m_strName = "Lead";
+  Track(2, 7)->SetKeyPlus(12);
+  song->m_Echo.m_nMode = CMidiEcho::ModeAuto;
+  song->m_bRecOverwrite = TRUE;
+  song->m_bRecAutoPunch = FALSE;
+  app->m_bAllowUnArmedRecord = TRUE;  // the current track records
+  // Stopped: the song is not the play song yet, the echo stays.
+  doc->SetCurrentTrack(2);
+  EXPECT_NE(song->m_Echo.m_nChannel, 7);
+  doc->SetCurrentTrack(1);
+  Command(ID_TRANSPORT_RECORD);
+  ASSERT_TRUE(app->m_bRecording);
+  EXPECT_TRUE(lead->m_bMute) << "the overwrite mutes what it replaces";
+  doc->SetCurrentTrack(2);
+  EXPECT_EQ(song->m_Echo.m_nChannel, 7);
+  EXPECT_EQ(song->m_Echo.m_nKeyOffset, 12);
+  EXPECT_EQ(SeqGetPlugInHostValue(), 2);
+  doc->SetCurrentTrack(1);
+  RunToTick(120);
+  Play(60, 60);
+  // A track the song lacks is made with the record track's settings.
+  ASSERT_EQ(song->GetTrack(3), nullptr);
+  const LONG at = song->GetNow();
+  doc->SetCurrentTrack(3);
+  CTrack* made = song->GetTrack(3);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->m_strName, "Lead");
+  EXPECT_EQ(made->m_nChannel, 5);
+  EXPECT_EQ(SeqGetRecordTrackNumber(), 3);
+  EXPECT_FALSE(lead->m_bMute);
+  EXPECT_TRUE(made->m_bMute);
+  // A range a track: 1, 2, 1 again, then 3 from the switch on.
+  const std::vector<OVERWRITERANGE>& ranges = doc->m_overwriteRanges;
+  ASSERT_EQ(ranges.size(), 4u);
+  EXPECT_EQ(ranges[1].nTrack, 2);
+  EXPECT_EQ(ranges[2].nTrack, 1);
+  EXPECT_EQ(ranges[2].nEndTick, at);
+  EXPECT_EQ(ranges[3].nTrack, 3);
+  EXPECT_EQ(ranges[3].nStartTick, at);
+  EXPECT_EQ(ranges[3].nEndTick, 0x7FFFFFFF);
+  Play(64, 60);
+  Command(ID_TRANSPORT_STOP);
+  EXPECT_FALSE(made->m_bMute) << "the stop unmutes the track recorded last";
+  std::vector<int> keys;
+  for (CStream* c : Clips(3))
+    for (int i = 0; i < c->GetEventCount(); i++) keys.push_back(c->GetEventRef(i)->GetKey());
+  EXPECT_NE(std::find(keys.begin(), keys.end(), 64), keys.end()) << "recorded onto the new current track";
 }
 
 TEST_F(TransportTest, TheCountInShowsInTheStatusLineAndACancelKeyThereStopsTheStart) {

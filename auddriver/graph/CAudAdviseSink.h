@@ -46,7 +46,7 @@ class CAudAdviseSink : public IAudProjectAdvise, public IAudTrackAdvise {
   CFilterGraph* GetPlayGraph() const { return m_pPlayGraph; }
 
   // IAudProjectAdvise
-  void Reserved1() override {}
+  void OnProjectCreated() override {}
   void Reserved2() override {}
   void Reserved3() override {}
   void OnPlayDocChanged(CAudDocument* pDoc) override;

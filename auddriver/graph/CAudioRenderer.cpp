@@ -151,11 +151,13 @@ void CAudioRenderer::ForEachConnectedAllocator(BOOL bCommit) {
 }
 
 HRESULT CAudioRenderer::StopDevices() {
-  if (!m_bDevicesStarted) return S_OK;
+  // A preroll opens the devices without starting them: a stop then closes them too.
+  if (!m_bDevicesStarted && !m_bDevicesPrepared) return S_OK;
   IGraphDevices* dev = GetGraphDevices();
   HRESULT hr = dev ? dev->Stop() : S_OK;
   if (FAILED(hr)) return AudFail(hr);
   m_bDevicesStarted = FALSE;
+  m_bDevicesPrepared = FALSE;
   m_bCompletionNotified = FALSE;
   m_lRefillCredits = 1;
   return S_OK;
@@ -173,6 +175,7 @@ HRESULT CAudioRenderer::Pause() {
   ForEachConnectedAllocator(TRUE);
   IGraphDevices* dev = GetGraphDevices();
   hr = dev ? dev->Prepare() : E_UNEXPECTED;
+  m_bDevicesPrepared = dev != nullptr;   // even a failed prepare may have opened some
   if (FAILED(hr)) return AudFail(hr);
   m_State = State_Paused;
   return S_OK;

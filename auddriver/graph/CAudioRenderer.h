@@ -82,6 +82,7 @@ class CAudioRenderer : public CBaseFilter, public IAudThreadClient {
   void ForEachConnectedAllocator(BOOL bCommit);
 
   BOOL m_bDevicesStarted = FALSE;
+  BOOL m_bDevicesPrepared = FALSE;   // opened by a pause (a preroll), started or not
   BOOL m_bEndOfStream = FALSE;
   BOOL m_bCompletionNotified = FALSE;
   std::vector<CAudioRenderPin*> m_pins;

@@ -209,6 +209,7 @@ HRESULT CFilterGraph::Build() {
 HRESULT CFilterGraph::Teardown() {
   if (!(m_dwFlags & (FLAG_BUILDING | FLAG_BUILT))) return S_OK;
   if (m_pControl) Stop();
+  m_bStreamFailed = FALSE;   // the failure was the old streams': a new build starts clean
   // No table may point into a graph that is gone.
   if (CMixAutomation::GetTableGraph() == this) CMixAutomation::Clear();
   if (m_pBuilder) {

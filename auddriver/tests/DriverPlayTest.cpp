@@ -2,7 +2,9 @@
 // the play document's mixing graph, whose blocks the virtual wave cards play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +13,9 @@
 
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
+#include "AudSettings.h"
+#include "CDosFileSys.h"
+#include "CFileRef.h"
 #include "AudTestPtrs.h"
 #include "ClipTestSupport.h"
 #include "CAudDocument.h"
@@ -110,6 +115,41 @@ TEST_F(DriverPlayTest, TheTransportSlotsPlayThePlayDocumentsGraph) {
       }
     }
   }
+}
+
+// A preroll sizes the read cache by the settings anew and opens every wave
+// file first; a file that will not open fails it before anything streams.
+TEST_F(DriverPlayTest, PreRollSizesTheCacheAndOpensEveryWaveFileFirst) {
+  IWaveDev* dev = AudGetWaveDev();
+  ASSERT_NE(dev, nullptr);
+  CAudTrack* t = m_doc->GetTrack(1, TRUE);
+  ASSERT_TRUE(t->SetOutputChannel(0));
+  ASSERT_TRUE(t->Add(0, Clip(Tone(kRate / 2, 440))));
+  const std::string path = m_dir + "/c0.wav";
+  CFileRef* ref = CFileRef::Probe(path.c_str());
+  ASSERT_NE(ref, nullptr);
+  CAudTransport::m_pPlayDoc = m_doc.get();
+
+  ASSERT_TRUE(CDosFileSys::SetCacheSize(3));
+  ASSERT_EQ(ref->Close(), S_OK);
+  ASSERT_EQ(dev->SetPosition(0, 0), S_OK);
+  ASSERT_EQ(dev->PreRoll(), S_OK);
+  EXPECT_EQ(CDosFileSys::GetCacheSize(), std::max(2, AudSettingDiskBuffers()));
+  EXPECT_TRUE(ref->IsOpen());
+  ASSERT_EQ(dev->Stop(), S_OK);
+  // A stop after a preroll without a start closes the devices: they open again.
+  EXPECT_EQ(FmWaveOpenHandleCount(), 0u);
+  ASSERT_EQ(dev->PreRoll(), S_OK);
+  ASSERT_EQ(dev->Stop(), S_OK);
+
+  ASSERT_EQ(ref->Close(), S_OK);
+  ASSERT_EQ(rename(path.c_str(), (path + ".gone").c_str()), 0);
+  EXPECT_TRUE(FAILED(dev->PreRoll()));
+  EXPECT_FALSE(ref->IsOpen());
+  EXPECT_EQ(dev->Start(), E_FAIL) << "not prerolled";
+  ASSERT_EQ(rename((path + ".gone").c_str(), path.c_str()), 0);
+  EXPECT_EQ(dev->PreRoll(), S_OK) << "the file is back";
+  EXPECT_EQ(dev->Stop(), S_OK);
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ AfxNotifyIconSink g_sink;
 std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> g_tray;
 std::set<std::pair<HWND, UINT>> g_sinkIcons;
 
-QIcon* IconOf(HICON h) {
-  std::lock_guard<std::mutex> lock(g_iconsLock);
-  auto* p = reinterpret_cast<QIcon*>(h);
-  return g_icons.count(p) ? p : nullptr;
-}
 
 BOOL Apply(DWORD message, const NOTIFYICONDATA& d) {
   auto key = std::make_pair(d.hWnd, d.uID);
@@ -45,7 +40,7 @@ BOOL Apply(DWORD message, const NOTIFYICONDATA& d) {
   if (message == NIM_ADD) {
     if (it != g_tray.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return FALSE;
     auto icon = std::make_unique<QSystemTrayIcon>();
-    if (QIcon* i = (d.uFlags & NIF_ICON) ? IconOf(d.hIcon) : nullptr) icon->setIcon(*i);
+    if (QIcon* i = (d.uFlags & NIF_ICON) ? AfxIconOf(d.hIcon) : nullptr) icon->setIcon(*i);
     if (d.uFlags & NIF_TIP) icon->setToolTip(AfxToQString(d.szTip));
     icon->show();
     g_tray[key] = std::move(icon);
@@ -56,11 +51,17 @@ BOOL Apply(DWORD message, const NOTIFYICONDATA& d) {
     g_tray.erase(it);
     return TRUE;
   }
-  if (QIcon* i = (d.uFlags & NIF_ICON) ? IconOf(d.hIcon) : nullptr) it->second->setIcon(*i);
+  if (QIcon* i = (d.uFlags & NIF_ICON) ? AfxIconOf(d.hIcon) : nullptr) it->second->setIcon(*i);
   if (d.uFlags & NIF_TIP) it->second->setToolTip(AfxToQString(d.szTip));
   return TRUE;
 }
 }  // namespace
+
+QIcon* AfxIconOf(HICON h) {
+  std::lock_guard<std::mutex> lock(g_iconsLock);
+  auto* p = reinterpret_cast<QIcon*>(h);
+  return g_icons.count(p) ? p : nullptr;
+}
 
 HICON LoadIcon(HINSTANCE module, LPCSTR name) {
   UINT id = (UINT)(uintptr_t)name;

@@ -12,6 +12,12 @@
 // An icon resource (a PNG) of the resource modules; null when there is none.
 HICON LoadIcon(HINSTANCE module, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
+// The picture of a live icon; null for any other handle.
+class QIcon;
+QIcon* AfxIconOf(HICON icon);
+
+// A window's icons (WM_SETICON, WM_GETICON).
+constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
 
 constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
 constexpr UINT NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4;

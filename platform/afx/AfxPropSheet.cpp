@@ -15,7 +15,10 @@ class CProcPage : public CPropertyPage, public AfxProcDlg {
 public:
   explicit CProcPage(const PROPSHEETPAGE& psp) : AfxProcDlg(psp.pfnDlgProc, 0), m_psp(psp) {
     m_init = (LPARAM)&m_psp;
-    m_nTemplateId = (UINT)(uintptr_t)psp.pszTemplate;
+    if (psp.dwFlags & PSP_DLGINDIRECT)
+      m_pTemplate = psp.pResource;
+    else
+      m_nTemplateId = (UINT)(uintptr_t)psp.pszTemplate;
     m_nIDHelp = m_nTemplateId;
     if ((psp.dwFlags & PSP_USETITLE) && psp.pszTitle) m_strCaption = psp.pszTitle;
   }
@@ -68,9 +71,14 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
   std::vector<std::unique_ptr<CProcPage>> pages;
   for (UINT i = 0; i < h->nPages; ++i) {
     const PROPSHEETPAGE& psp = h->ppsp[i];
-    if (!psp.pfnDlgProc || !IS_INTRESOURCE(psp.pszTemplate)) return -1;
-    UINT id = (UINT)(uintptr_t)psp.pszTemplate;
-    if (psp.hInstance && !ResFindDialog(psp.hInstance, id)) return -1;
+    if (!psp.pfnDlgProc) return -1;
+    if (psp.dwFlags & PSP_DLGINDIRECT) {
+      if (!psp.pResource) return -1;
+    } else {
+      if (!IS_INTRESOURCE(psp.pszTemplate)) return -1;
+      UINT id = (UINT)(uintptr_t)psp.pszTemplate;
+      if (psp.hInstance && !ResFindDialog(psp.hInstance, id)) return -1;
+    }
     pages.push_back(std::make_unique<CProcPage>(psp));
   }
   CProcSheet sheet(h->pszCaption, h->hwndParent ? CWnd::FromHandle(h->hwndParent) : nullptr, h->nStartPage);

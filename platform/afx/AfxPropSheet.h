@@ -16,6 +16,7 @@
 #include "AfxDialogBox.h"
 #include "CPropertySheet.h"
 
+struct ResDialog;
 struct NMHDR {
   HWND hwndFrom;
   UINT_PTR idFrom;
@@ -30,7 +31,7 @@ constexpr UINT PSN_SETACTIVE = (UINT)-200, PSN_KILLACTIVE = (UINT)-201, PSN_APPL
                PSN_RESET = (UINT)-203, PSN_HELP = (UINT)-205, PSN_QUERYCANCEL = (UINT)-209;
 constexpr LONG_PTR PSNRET_NOERROR = 0, PSNRET_INVALID = 1;
 
-constexpr DWORD PSP_DEFAULT = 0, PSP_USETITLE = 0x8, PSP_HASHELP = 0x20;
+constexpr DWORD PSP_DEFAULT = 0, PSP_DLGINDIRECT = 0x1, PSP_USETITLE = 0x8, PSP_HASHELP = 0x20;
 constexpr DWORD PSH_DEFAULT = 0, PSH_PROPSHEETPAGE = 0x8, PSH_USECALLBACK = 0x100;
 // PSH_NOAPPLYNOW and PSH_HASHELP as for every sheet (CPropertySheet.h).
 constexpr int PSCB_INITIALIZED = 1;
@@ -40,6 +41,7 @@ struct PROPSHEETPAGE {
   DWORD dwFlags = PSP_DEFAULT;
   HINSTANCE hInstance = nullptr;
   LPCSTR pszTemplate = nullptr;   // MAKEINTRESOURCE(id)
+  const ResDialog* pResource = nullptr;   // with PSP_DLGINDIRECT, in place of pszTemplate
   LPCSTR pszTitle = nullptr;      // with PSP_USETITLE; else the template's caption
   DLGPROC pfnDlgProc = nullptr;
   LPARAM lParam = 0;

@@ -45,6 +45,7 @@ struct AfxWindow {
   std::map<std::string, HANDLE> props;
   std::map<UINT_PTR, QTimer*> timers;
   CString text;                 // window text of plain windows
+  HICON icons[2] = {};          // small and big icon (WM_SETICON); not owned
   int trackLine = 1, trackPage = 0;
   QWidget* buddy = nullptr;
 };

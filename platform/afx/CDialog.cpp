@@ -261,10 +261,9 @@ void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::funct
   wnd->ShowWindow(SW_SHOW);
   QEventLoop loop;
   *loopOut = &loop;
-  if (started)
-    QTimer::singleShot(0, [loopOut, started] {
-      if (*loopOut) started();
-    });
+  // Tied to the loop: a dialog that ends before the call comes (or never
+  // runs its loop) cancels it, rather than leaving it to find a dialog gone.
+  if (started) QTimer::singleShot(0, &loop, [started] { started(); });
   if (*result == -1) loop.exec();
   *loopOut = nullptr;
 }
@@ -286,7 +285,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   AfxEnsureApplication();
   // The dialog manager's keys come through the message filter.
   AfxInstallMessageFilter();
-  const ResDialog* t = AfxFindDialogResource(templateId);
+  const ResDialog* t = m_pTemplate ? m_pTemplate : AfxFindDialogResource(templateId);
   if (!t) return FALSE;
   m_nTemplateId = templateId;
   // The dialog's font and its base units.

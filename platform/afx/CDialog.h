@@ -10,6 +10,7 @@
 
 #include "CWnd.h"
 
+struct ResDialog;
 class CDialog;
 
 // The data exchange of UpdateData: saving reads the controls into members,
@@ -73,6 +74,9 @@ public:
 
   UINT m_nIDHelp = 0;
   UINT m_nTemplateId = 0;
+  // A template in memory in place of the resource of m_nTemplateId (its
+  // owner keeps it alive while the dialog is made).
+  const ResDialog* m_pTemplate = nullptr;
   CWnd* m_pParentWnd = nullptr;
 
   // Tests drive modal dialogs through this hook: it runs once the dialog

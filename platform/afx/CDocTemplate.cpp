@@ -4,6 +4,7 @@
 
 #include "AfxRes.h"
 #include "CDocument.h"
+#include "CFrameWnd.h"
 
 namespace {
 CDocTemplate::FrameLoader& Loader() {
@@ -115,7 +116,9 @@ void CDocTemplate::InitialUpdateFrame(CWnd* pFrame, CDocument* pDoc, BOOL bMakeV
   std::vector<CView*> views = pDoc ? pDoc->GetViews() : std::vector<CView*>{};
   for (CView* v : views)
     if (v->GetParentFrame() == pFrame) v->OnInitialUpdate();
-  if (pDoc) pFrame->SetWindowText(pDoc->GetTitle());
+  auto* frame = dynamic_cast<CFrameWnd*>(pFrame);
+  if (frame && frame->GetActiveDocument()) frame->OnUpdateFrameTitle(TRUE);
+  else if (pDoc) pFrame->SetWindowText(pDoc->GetTitle());
   if (bMakeVisible) pFrame->ShowWindow(SW_SHOW);
 }
 

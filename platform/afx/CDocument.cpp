@@ -6,6 +6,7 @@
 #include "CAtomicFile.h"
 #include "CDocTemplate.h"
 #include "CFileDialog.h"
+#include "CFrameWnd.h"
 #include "CRecentFileList.h"
 #include "CView.h"
 
@@ -32,8 +33,12 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(LPCSTR lpszTitle) {
   m_strTitle = lpszTitle ? lpszTitle : "";
-  for (CWnd* f : GetFrames())
-    if (f->m_hWnd) f->SetWindowText(m_strTitle);
+  for (CWnd* f : GetFrames()) {
+    if (!f->m_hWnd) continue;
+    auto* frame = dynamic_cast<CFrameWnd*>(f);
+    if (frame && frame->GetActiveDocument()) frame->OnUpdateFrameTitle(TRUE);
+    else f->SetWindowText(m_strTitle);
+  }
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {

@@ -16,6 +16,8 @@
 #include "AfxWndImpl.h"
 #include "CControlBar.h"
 #include "CDockBar.h"
+#include "CDocument.h"
+#include "CView.h"
 #include "CMiniDockFrameWnd.h"
 #include "CWinApp.h"
 #include "win32/Resources.h"
@@ -175,6 +177,15 @@ CWnd* CFrameWnd::GetClientWindow() const { return GetDlgItem((int)AFX_IDW_PANE_F
 CWnd* CFrameWnd::GetActiveView() const {
   if (m_pViewActive && m_pViewActive->m_hWnd) return m_pViewActive;
   return GetDlgItem((int)AFX_IDW_PANE_FIRST);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+  auto* view = dynamic_cast<CView*>(GetActiveView());
+  return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL) {
+  if (CDocument* doc = GetActiveDocument()) SetWindowText(doc->GetTitle());
 }
 
 void CFrameWnd::SetMessageText(LPCSTR text) {

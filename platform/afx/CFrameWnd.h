@@ -14,6 +14,7 @@
 #include "CWnd.h"
 
 class CControlBar;
+class CDocument;
 class CDockBar;
 class CStatusBar;
 class QMainWindow;
@@ -47,6 +48,11 @@ public:
   // The active view (the pane child of the active frame), null when none.
   virtual CWnd* GetActiveView() const;
   virtual CFrameWnd* GetActiveFrame() { return this; }
+  // The document of the active view; null when none.
+  virtual CDocument* GetActiveDocument() const;
+  // Captions the frame with the title of its document (a frame of views
+  // may format it its own way).
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   void SetActiveView(CWnd* view) { m_pViewActive = view; }
 
   void SetMessageText(LPCSTR text);

@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMoveEvent>
 #include <QVariant>
 #include <QResizeEvent>
 
+#include "AfxNotifyIcon.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
 #include "CMDIFrameWnd.h"
@@ -100,6 +102,11 @@ BOOL CMDIChildWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   }
   if (msg == WM_SETTEXT)
     if (QMdiSubWindow* sub = AfxGetSubWindow()) sub->setWindowTitle(AfxToQString(l ? (LPCSTR)l : ""));
+  if (msg == WM_SETICON && w == ICON_SMALL)
+    if (QMdiSubWindow* sub = AfxGetSubWindow()) {
+      QIcon* icon = AfxIconOf((HICON)l);
+      sub->setWindowIcon(icon ? *icon : QIcon());
+    }
   return CFrameWnd::OnWndMsg(msg, w, l, result);
 }
 

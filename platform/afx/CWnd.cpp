@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -26,6 +27,7 @@
 #include "CMenu.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
+#include "AfxNotifyIcon.h"
 #include "AfxRes.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
@@ -604,6 +606,14 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(AfxToQString(w->text));
       return TRUE;
     case WM_GETTEXTLENGTH: return w->text.GetLength();
+    case WM_SETICON: {
+      HICON old = w->icons[wp == ICON_BIG];
+      w->icons[wp == ICON_BIG] = (HICON)lp;
+      QIcon* icon = AfxIconOf((HICON)lp);
+      if (w->widget && w->widget->isWindow()) w->widget->setWindowIcon(icon ? *icon : QIcon());
+      return (LRESULT)old;
+    }
+    case WM_GETICON: return (LRESULT)w->icons[wp == ICON_BIG];
     case WM_GETTEXT: {
       int n = std::min<int>((int)wp - 1, w->text.GetLength());
       if (n < 0 || !lp) return 0;

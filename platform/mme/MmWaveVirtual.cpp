@@ -25,7 +25,9 @@ struct CCardState {
 
 std::mutex g_cardLock;   // the cards and their states
 std::vector<FmWaveVirtualCard> g_cards = FmWaveDefaultVirtualCards();
-std::vector<std::unique_ptr<CCardState>> g_states;
+// Never destroyed: a handle still open at exit closes after this file's
+// objects are gone, and its port still counts itself out of its card.
+std::vector<std::unique_ptr<CCardState>>& g_states = *new std::vector<std::unique_ptr<CCardState>>;
 
 CCardState& State(size_t card) {
   std::lock_guard<std::mutex> g(g_cardLock);
@@ -35,7 +37,7 @@ CCardState& State(size_t card) {
 
 class CVirtualPort;
 std::mutex g_tickLock;   // the open ports; one tick at a time
-std::vector<CVirtualPort*> g_ports;
+std::vector<CVirtualPort*>& g_ports = *new std::vector<CVirtualPort*>;   // never destroyed, as g_states
 std::thread g_ticker;
 std::atomic<bool> g_tickerStop{false};
 bool g_listening = false;

@@ -206,3 +206,21 @@ TEST_F(ConfigSheet, GeneralPageListsTheMastersAndFollowsTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfigSheet, TheProfilerButtonAsksAndGivesTheSheetBack) {
+  AfxMessageBoxHook old = AfxSetMessageBoxHook([](const AfxMessageBoxRecord&) { return IDNO; });
+  Run([&](CPropertySheet* s) {
+    CWnd* g = Page(s);
+    g->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DX_PROFILER, BN_CLICKED), (LPARAM)g->GetDlgItem(IDC_DX_PROFILER)->m_hWnd);
+    EXPECT_TRUE(s->IsWindowEnabled()) << "enabled again after the run";
+    Press(s, IDCANCEL);
+  });
+  AfxSetMessageBoxHook(old);
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "Wave Profiler");
+  EXPECT_EQ(AfxMessageBoxLog()[0].text.rfind("We will now perform a series of tests", 0), 0u);
+}
+
+}  // namespace

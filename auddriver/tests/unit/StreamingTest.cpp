@@ -31,6 +31,17 @@ public:
   std::vector<int> bases;
 };
 
+// The first card's input records next 16-bit stereo frames holding a ramp
+// 0, 1, 2 ... on the left channel, 3000 frames.
+void FeedLeftRamp() {
+  std::vector<BYTE> ramp(3000 * 4);
+  for (int i = 0; i < 3000; ++i) {
+    int16_t v = (int16_t)i;
+    memcpy(&ramp[(size_t)i * 4], &v, 2);
+  }
+  FmWaveFeedInput(0, ramp);
+}
+
 class Streaming : public DriverFixture {
 protected:
   void SetUp() override {
@@ -153,13 +164,7 @@ TEST_F(Streaming, ASilentOrShortBlockFillsItsBuffer) {
 TEST_F(Streaming, AnInputHandsEachFrameOnceInOrderAtItsPosition) {
   Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}, {"OldPreSync", "0"}});
   ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
-  // 16-bit stereo: a ramp on the left channel, 3000 frames.
-  std::vector<BYTE> ramp(3000 * 4);
-  for (int i = 0; i < 3000; ++i) {
-    int16_t v = (int16_t)i;
-    memcpy(&ramp[(size_t)i * 4], &v, 2);
-  }
-  FmWaveFeedInput(0, ramp);
+  FeedLeftRamp();
   CTestRecord rec;
   theWaveDevices.SetRecordContext(&rec);
   theWaveDevices.SetStartPosition(1000);
@@ -180,6 +185,42 @@ TEST_F(Streaming, AnInputHandsEachFrameOnceInOrderAtItsPosition) {
   }
   EXPECT_GE(rec.got.size(), 2000u);
   for (int b : rec.bases) EXPECT_EQ(b, 0);
+}
+
+// Recording over a loop: each frame once, in order, the positions going
+// round the loop; a buffer across the loop's end is handed on in two pieces.
+TEST_F(Streaming, AnInputOverALoopHandsEachFrameOnceInItsLoopPieces) {
+  struct {
+    LONG from, thru;
+  } loops[] = {{1000, 1600}};
+  for (auto& loop : loops) {
+    SCOPED_TRACE("loop " + std::to_string(loop.from) + "-" + std::to_string(loop.thru));
+    Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}, {"OldPreSync", "0"}});
+    ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
+    FeedLeftRamp();
+    CTestRecord rec;
+    theWaveDevices.SetRecordContext(&rec);
+    theWaveDevices.SetStartPosition(1000);
+    ASSERT_EQ(theWaveDevices.SetLoop(loop.from, loop.thru), S_OK);
+    ASSERT_EQ(theWaveDevices.ArmInput(0, TRUE), S_OK);
+    ASSERT_EQ(theWaveDevices.Prepare(), S_OK);
+    ASSERT_EQ(theWaveDevices.Run(), S_OK);
+    for (int k = 0; k < 30; ++k) {
+      m_clock.Advance(100ull * 1000000000ull / 44100);
+      ASSERT_EQ(theWaveDevices.ProcessInputs(), S_OK);
+    }
+    theWaveDevices.SetRecordContext(nullptr);
+    theWaveDevices.Stop();
+    theWaveDevices.SetLoop(-1, -1);
+    EXPECT_GE(rec.got.size(), 2000u);
+    const LONG len = loop.thru - loop.from;
+    for (size_t i = 0; i < rec.got.size() && i < 3000; ++i) {
+      ASSERT_EQ(rec.got[i].second, (int16_t)i) << i;
+      const LONG pos = 1000 + (LONG)i;
+      const LONG want = pos < loop.thru ? pos : loop.from + (pos - loop.thru) % len;
+      ASSERT_EQ(rec.got[i].first, want) << i;
+    }
+  }
 }
 
 }  // namespace

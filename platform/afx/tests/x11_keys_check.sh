@@ -15,4 +15,11 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$fd" ] || { echo "Xvfb did not start"; exit 1; }
+# Qt's X connection reads the keyboard map through libxkbcommon-x11, whose
+# strndup calls name a length past the end of a reply that holds its NUL
+# earlier: AddressSanitizer's strict string checks count that as an
+# overflow, so they are off for these runs (every other check stays on).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
 DISPLAY=:$(head -n1 "$fd") QT_QPA_PLATFORM=xcb "$tests" --gtest_filter="$filter"

@@ -1,0 +1,3 @@
+#include "CAudioMetersView.h"
+
+IMPLEMENT_DYNCREATE(CAudioMetersView, CView)

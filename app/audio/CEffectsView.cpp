@@ -1,0 +1,3 @@
+#include "CEffectsView.h"
+
+IMPLEMENT_DYNCREATE(CEffectsView, CView)

@@ -1,0 +1,6 @@
+fm_bench(position_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/position_bench.cpp DEPS Sonacore)
+if(TARGET position_bench)
+  target_include_directories(position_bench PRIVATE "${PROJECT_SOURCE_DIR}/Aud/tests" "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+  target_link_libraries(position_bench PRIVATE fmtestsupport)
+  add_dependencies(position_bench Sonadrive)
+endif()
