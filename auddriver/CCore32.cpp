@@ -175,17 +175,17 @@ MMRESULT CCore32::OutOpen(DXDEVBLOCK* b, UINT device, DWORD flags) {
   CallbackFor(flags, true, b, &cb, &inst, s_hEvent);
   HWAVEOUT h = nullptr;
   if (b) {
-    b->hDevice = nullptr;
+    DXStore(b->hDevice, (void*)nullptr);
     b->dwRate = m_format.nSamplesPerSec;
   }
   MMRESULT rc = waveOutOpen(&h, device & 0xFFFF, &m_format, cb, inst, flags);
-  if (rc == MMSYSERR_NOERROR && b) b->hDevice = h;
+  if (rc == MMSYSERR_NOERROR && b) DXStore(b->hDevice, (void*)h);
   return rc;
 }
 
 MMRESULT CCore32::OutClose(DXDEVBLOCK* b) {
   MMRESULT rc = waveOutClose(static_cast<HWAVEOUT>(b->hDevice));
-  b->hDevice = nullptr;
+  DXStore(b->hDevice, (void*)nullptr);
   return rc;
 }
 
@@ -194,13 +194,13 @@ MMRESULT CCore32::OutPrepare(DXDEVBLOCK* b, WAVEHDR* h) {
 }
 
 MMRESULT CCore32::OutUnprepare(DXDEVBLOCK* b, WAVEHDR* h) {
-  if (!(h->dwFlags & WHDR_PREPARED)) return MMSYSERR_NOERROR;
+  if (!(DXLoad(h->dwFlags) & WHDR_PREPARED)) return MMSYSERR_NOERROR;
   return waveOutUnprepareHeader(static_cast<HWAVEOUT>(b->hDevice), h, sizeof *h);
 }
 
 MMRESULT CCore32::OutWrite(DXDEVBLOCK* b, WAVEHDR* h) {
   MMRESULT rc = waveOutWrite(static_cast<HWAVEOUT>(b->hDevice), h, sizeof *h);
-  if (rc == MMSYSERR_NOERROR) b->nQueued++;
+  if (rc == MMSYSERR_NOERROR) DXAdd(b->nQueued, 1);
   return rc;
 }
 
@@ -219,17 +219,17 @@ MMRESULT CCore32::InOpen(DXDEVBLOCK* b, UINT device, DWORD flags) {
   CallbackFor(flags, false, b, &cb, &inst, s_hEvent);
   HWAVEIN h = nullptr;
   if (b) {
-    b->hDevice = nullptr;
+    DXStore(b->hDevice, (void*)nullptr);
     b->dwRate = m_format.nSamplesPerSec;
   }
   MMRESULT rc = waveInOpen(&h, device & 0xFFFF, &m_format, cb, inst, flags);
-  if (rc == MMSYSERR_NOERROR && b) b->hDevice = h;
+  if (rc == MMSYSERR_NOERROR && b) DXStore(b->hDevice, (void*)h);
   return rc;
 }
 
 MMRESULT CCore32::InClose(DXDEVBLOCK* b) {
   MMRESULT rc = waveInClose(static_cast<HWAVEIN>(b->hDevice));
-  b->hDevice = nullptr;
+  DXStore(b->hDevice, (void*)nullptr);
   return rc;
 }
 
@@ -238,13 +238,13 @@ MMRESULT CCore32::InPrepare(DXDEVBLOCK* b, WAVEHDR* h) {
 }
 
 MMRESULT CCore32::InUnprepare(DXDEVBLOCK* b, WAVEHDR* h) {
-  if (!(h->dwFlags & WHDR_PREPARED)) return MMSYSERR_NOERROR;
+  if (!(DXLoad(h->dwFlags) & WHDR_PREPARED)) return MMSYSERR_NOERROR;
   return waveInUnprepareHeader(static_cast<HWAVEIN>(b->hDevice), h, sizeof *h);
 }
 
 MMRESULT CCore32::InAddBuffer(DXDEVBLOCK* b, WAVEHDR* h) {
   MMRESULT rc = waveInAddBuffer(static_cast<HWAVEIN>(b->hDevice), h, sizeof *h);
-  if (rc == MMSYSERR_NOERROR) b->nQueued++;
+  if (rc == MMSYSERR_NOERROR) DXAdd(b->nQueued, 1);
   return rc;
 }
 
@@ -263,25 +263,25 @@ void CCore32::OnOutputDone(DXDEVBLOCK* b) {
   // its buffer too.
   if (++b->nReentry > 1) return;
   while (b->nReentry > 0) {
-    int i = b->iDone;
-    b->iDone = (WORD)((i + 1) % b->nBuffers);
+    int i = DXLoad(b->iDone);
+    DXStore(b->iDone, (WORD)((i + 1) % b->nBuffers));
     WAVEHDR& h = b->Header(i);
     DWORD flags = std::atomic_ref<DWORD>(h.dwFlags).load();
     bool really = (flags & WHDR_DONE) && !(flags & WHDR_INQUEUE);
     DWORD t = timeGetTime();
-    WORD d = (WORD)(t - b->dwLastTime);
+    WORD d = (WORD)(t - DXLoad(b->dwLastTime));
     LONG e = b->pEnds[i] + b->lDmaOffset;
-    b->dwLastTime = t;
+    DXStore(b->dwLastTime, t);
     if (!b->bFirst || d > 5) {
-      b->nQueued--;
+      DXAdd(b->nQueued, -1);
       b->bLate = 0;
     } else {
       b->bLate = 1;
     }
     b->bFirst = 0;
     if (!b->bAltTiming && !b->bScrub) {
-      bool on = b->bAdvise || b->bMaster;
-      if (really && on) b->lPosition = e;
+      bool on = DXLoad(b->bAdvise) || DXLoad(b->bMaster);
+      if (really && on) DXStore(b->lPosition, e);
       if (b->nIgnore > 0 || b->lPosition < 0) {
         b->nIgnore--;
       } else {
@@ -295,7 +295,7 @@ void CCore32::OnOutputDone(DXDEVBLOCK* b) {
         }
         if (b->bMaster && frames) MasterStep(b);
       }
-      if (!really && on) b->lPosition = e;
+      if (!really && on) DXStore(b->lPosition, e);
     }
     b->nReentry--;
   }
@@ -306,16 +306,16 @@ void CCore32::OnInputDone(DXDEVBLOCK* b) {
     b->nReentry--;
     return;
   }
-  int i = b->iDone;
-  b->iDone = (WORD)((i + 1) % b->nBuffers);
+  int i = DXLoad(b->iDone);
+  DXStore(b->iDone, (WORD)((i + 1) % b->nBuffers));
   DWORD t = timeGetTime();
-  WORD d = (WORD)(t - b->dwLastTime);
-  b->dwLastTime = t;
-  b->nQueued--;
+  WORD d = (WORD)(t - DXLoad(b->dwLastTime));
+  DXStore(b->dwLastTime, t);
+  DXAdd(b->nQueued, -1);
   b->bFirst = 0;
   if (!b->bAltTiming && !b->bScrub) {
-    bool on = b->bAdvise || b->bMaster;
-    b->lPosition = b->pEnds[i];
+    bool on = DXLoad(b->bAdvise) || DXLoad(b->bMaster);
+    DXStore(b->lPosition, b->pEnds[i]);
     if (b->nIgnore > 0 || b->lPosition < 0) {
       b->nIgnore--;
     } else {

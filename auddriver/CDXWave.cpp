@@ -335,7 +335,12 @@ HRESULT CDXWave::ScrubTo(LONG position) {
     if (!CAudTransport::PreRoll() || !CAudTransport::Start()) return FAILED(theAudHR.load()) ? theAudHR.load() : E_FAIL;
   }
   theWaveDevices.SetStartPosition(position);
-  if (sonadrive::CTrackSource* src = graph->GetTrackSource()) src->ScrubTo(position);
+  if (sonadrive::CTrackSource* src = graph->GetTrackSource()) {
+    // The worker fills from the streams' positions: it rests while they move.
+    src->PauseWorker();
+    src->ScrubTo(position);
+    src->ResumeWorker();
+  }
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "CDXConfig.h"
 #include "CWaveDevices.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -20,17 +21,22 @@ DXDEVBLOCK* OpenTimingBlock() {
 }  // namespace
 
 const sonadrive::CGraphConfig& CGraphDevices::GetGraphConfig() {
+  // Every streaming thread asks; the values change only when the settings
+  // do. They are written then alone (under the lock), never while merely read.
+  std::lock_guard<std::mutex> lock(m_csConfig);
   if (theDXConfig) {
-    m_config.nFs = theDXConfig->m_nFs;
-    m_config.nWaveOutBuffers = theDXConfig->m_nWaveOutBuffers;
-    m_config.nExtraStreamBufs = theDXConfig->m_nExtraStreamBufs;
-    m_config.nNumAuxBusses = theDXConfig->m_nNumAuxBusses;
-    m_config.bAltTiming = theDXConfig->m_nAltTiming != 0;
-    m_config.bLinkSendPan = theDXConfig->m_nLinkSendPan != 0;
-    m_config.nDriverID = theDXConfig->m_nDriverID;
-    m_config.nBitsPerSample = theDXConfig->m_nBitsPerSample;
-    m_config.bUnpackWide = theDXConfig->m_nUnpackWide != 0;
-    m_config.bLeftJustify = theDXConfig->m_nLeftJustify != 0;
+    sonadrive::CGraphConfig c = m_config;
+    c.nFs = theDXConfig->m_nFs;
+    c.nWaveOutBuffers = theDXConfig->m_nWaveOutBuffers;
+    c.nExtraStreamBufs = theDXConfig->m_nExtraStreamBufs;
+    c.nNumAuxBusses = theDXConfig->m_nNumAuxBusses;
+    c.bAltTiming = theDXConfig->m_nAltTiming != 0;
+    c.bLinkSendPan = theDXConfig->m_nLinkSendPan != 0;
+    c.nDriverID = theDXConfig->m_nDriverID;
+    c.nBitsPerSample = theDXConfig->m_nBitsPerSample;
+    c.bUnpackWide = theDXConfig->m_nUnpackWide != 0;
+    c.bLeftJustify = theDXConfig->m_nLeftJustify != 0;
+    if (std::memcmp(&c, &m_config, sizeof c) != 0) m_config = c;
   }
   return m_config;
 }
@@ -62,9 +68,9 @@ BOOL CGraphDevices::GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWak
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   DXDEVBLOCK* b = OpenTimingBlock();
   if (!b) return FALSE;
-  *pnQueued = b->nQueued;
+  *pnQueued = DXLoad(b->nQueued);
   *pnQueueCount = b->nQueue;
-  *pnWakeups = b->pTiming ? b->pTiming->wWakeups : 0;
+  *pnWakeups = b->pTiming ? DXLoad(b->pTiming->wWakeups) : 0;
   return TRUE;
 }
 
@@ -77,7 +83,7 @@ void CGraphDevices::AdjustCompletionInterval(int nDelta) {
 void CGraphDevices::ConsumeWakeup() {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   DXDEVBLOCK* b = OpenTimingBlock();
-  if (b && b->pTiming && b->pTiming->wWakeups) b->pTiming->wWakeups--;
+  if (b && b->pTiming && DXLoad(b->pTiming->wWakeups)) DXAdd(b->pTiming->wWakeups, -1);
 }
 
 void CGraphDevices::GetLoop(LONG* plFrom, LONG* plThru) { theWaveDevices.GetLoop(plFrom, plThru); }

@@ -4,6 +4,8 @@
 // for the mixing graph while it lives.
 #pragma once
 
+#include <mutex>
+
 #include "IGraphDevices.h"
 
 class CGraphDevices : public sonadrive::IGraphDevices {
@@ -43,5 +45,6 @@ class CGraphDevices : public sonadrive::IGraphDevices {
 
  private:
   sonadrive::CGraphConfig m_config;
+  std::mutex m_csConfig;
   WAVEFORMATEX m_format{};
 };

@@ -13,7 +13,7 @@ public:
 
   // The device's own position in samples (through the core).
   virtual DWORD GetPosition() = 0;
-  bool IsOpen() const { return m_pBlock && m_pBlock->hDevice; }
+  bool IsOpen() const { return m_pBlock && DXLoad(m_pBlock->hDevice); }
 
   DXDEVBLOCK* m_pBlock = nullptr;   // null until buffers are allocated
   LONG m_lStartPos = 0;             // the device position at start

@@ -57,6 +57,13 @@ BOOL NoHardwareSetting() {
 
 std::string Str(UINT id) { return DXLoadString(id); }
 
+// The completion routines read these while the transport clears them.
+void ClearFlags(DXDEVBLOCK* b) {
+  DXStore(b->bAdvise, (WORD)0);
+  DXStore(b->bMaster, (WORD)0);
+  DXStore(b->bChase, (WORD)0);
+}
+
 void Notice(UINT id) { MessageBox(nullptr, Str(id).c_str(), Str(IDS_DX_CAPTION).c_str(), MB_OK); }
 
 }  // namespace
@@ -567,8 +574,8 @@ void CWaveDevices::SetStartPosition(LONG samples) {
   m_lStartPos = samples;
   m_lPumpPos = 0;
   m_lLastPos = samples;
-  if (m_pOutTiming && m_pOutTiming->m_pBlock) m_pOutTiming->m_pBlock->lPosition = samples;
-  if (m_pInTiming && m_pInTiming->m_pBlock) m_pInTiming->m_pBlock->lPosition = samples;
+  if (m_pOutTiming && m_pOutTiming->m_pBlock) DXStore(m_pOutTiming->m_pBlock->lPosition, samples);
+  if (m_pInTiming && m_pInTiming->m_pBlock) DXStore(m_pInTiming->m_pBlock->lPosition, samples);
 }
 
 HRESULT CWaveDevices::ChooseTimingDevices() {
@@ -633,7 +640,7 @@ HRESULT CWaveDevices::Run() {
   for (int i = 0; i < m_nOutRecs; ++i) {
     CWaveOutDev* r = m_ppOut[i];
     if (!r->IsOpen()) continue;
-    r->m_pBlock->dwLastTime = timeGetTime();
+    DXStore(r->m_pBlock->dwLastTime, (DWORD)timeGetTime());
     MMRESULT e = theWaveCore->OutRestart(r->m_pBlock);
     if (e) hr = DXMmError(e);
     if (c.m_nAltTiming) r->m_lStartPos = c.m_nCalcOffsets ? (LONG)r->GetPosition() : 0;
@@ -641,7 +648,7 @@ HRESULT CWaveDevices::Run() {
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
-    r->m_pBlock->dwLastTime = timeGetTime();
+    DXStore(r->m_pBlock->dwLastTime, (DWORD)timeGetTime());
     MMRESULT e = theWaveCore->InStart(r->m_pBlock);
     if (e) hr = DXMmError(e);
     if (c.m_nAltTiming) r->m_lStartPos = c.m_nCalcOffsets ? (LONG)r->GetPosition() : 0;
@@ -663,9 +670,9 @@ HRESULT CWaveDevices::Stop() {
 
 void CWaveDevices::ClearTimingFlags() {
   for (int i = 0; i < m_nOutRecs; ++i)
-    if (DXDEVBLOCK* b = m_ppOut[i]->m_pBlock) b->bAdvise = b->bMaster = b->bChase = 0;
+    if (DXDEVBLOCK* b = m_ppOut[i]->m_pBlock) ClearFlags(b);
   for (int i = 0; i < m_nInRecs; ++i)
-    if (DXDEVBLOCK* b = m_ppIn[i]->m_pBlock) b->bAdvise = b->bMaster = b->bChase = 0;
+    if (DXDEVBLOCK* b = m_ppIn[i]->m_pBlock) ClearFlags(b);
 }
 
 HRESULT CWaveDevices::OpenInputs(int* reported) {
@@ -704,9 +711,9 @@ HRESULT CWaveDevices::PrimeInputs() {
     b->bAdvise = b->bMaster = 0;
     b->bFirst = 1;
     b->bLate = 0;
-    b->dwLastTime = timeGetTime();
+    DXStore(b->dwLastTime, (DWORD)timeGetTime());
     b->lDmaOffset = 0;
-    b->lPosition = m_lStartPos;
+    DXStore(b->lPosition, m_lStartPos);
     b->nIgnore = (SHORT)c.m_nOldPreSync;
     b->bTrace = (WORD)c.m_nTraceISR;
     b->bAltTiming = (WORD)c.m_nAltTiming;
@@ -746,14 +753,14 @@ HRESULT CWaveDevices::ProcessInputs() {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
     DXDEVBLOCK* b = r->m_pBlock;
-    while (b->iNext != b->iDone) {
+    while (b->iNext != DXLoad(b->iDone)) {
       int k = b->iNext;
       if (!m_bMonitor) {
         HRESULT hr = ProcessInputBuffer(i, k);
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
       }
       WAVEHDR& h = b->Header(k);
-      if (b->bChase && h.dwBufferLength) theWaveCore->InAddBuffer(b, &h);
+      if (DXLoad(b->bChase) && h.dwBufferLength) theWaveCore->InAddBuffer(b, &h);
       b->iNext = (WORD)((k + 1) % b->nBuffers);
     }
   }
@@ -772,7 +779,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   if (h.dwBytesRecorded < h.dwBufferLength)
     memset(h.lpData + h.dwBytesRecorded, 0, h.dwBufferLength - h.dwBytesRecorded);
   bool chase = m_pMaster && c.m_nSmpteMode == 1;
-  if (c.m_nAltTiming && chase && r == m_pInTiming) b->lPosition += (LONG)b->pFrames[k] - recorded;
+  if (c.m_nAltTiming && chase && r == m_pInTiming) DXAdd(b->lPosition, (LONG)b->pFrames[k] - recorded);
   // The buffer ends at its end position; after a loop pass its start may lie
   // before the loop's start: its first frames belong to the loop's end.
   const BYTE* data = reinterpret_cast<const BYTE*>(h.lpData);
@@ -807,7 +814,7 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
   LONG corr = 0, drift = 0, raw = 0;
   ChaseCorrection(recorded, &corr, &drift, &raw);
   LONG next;
-  if (chase && r == m_pInTiming && b->bMaster) {
+  if (chase && r == m_pInTiming && DXLoad(b->bMaster)) {
     AddChaseSample(drift);
     next = corr;
   } else {
@@ -822,7 +829,7 @@ HRESULT CWaveDevices::StopInputs() {
   std::lock_guard<std::recursive_mutex> g(m_lock);
   HRESULT hr = S_OK;
   for (int i = 0; i < m_nInRecs; ++i)
-    if (DXDEVBLOCK* b = m_ppIn[i]->m_pBlock) b->bAdvise = b->bMaster = b->bChase = 0;
+    if (DXDEVBLOCK* b = m_ppIn[i]->m_pBlock) ClearFlags(b);
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
@@ -865,10 +872,10 @@ LONG CWaveDevices::GetPosition() {
     if (!b) return m_lStartPos;
     LONG pos;
     if (Cfg().m_nAltTiming) {
-      pos = b->lPosition + ((LONG)r->GetPosition() - r->m_lStartPos);
+      pos = DXLoad(b->lPosition) + ((LONG)r->GetPosition() - r->m_lStartPos);
     } else {
-      pos = b->lPosition;
-      if (r->IsOpen()) pos += (LONG)((int64_t)(DWORD)(timeGetTime() - b->dwLastTime) * m_nRate / 1000);
+      pos = DXLoad(b->lPosition);
+      if (r->IsOpen()) pos += (LONG)((int64_t)(DWORD)(timeGetTime() - DXLoad(b->dwLastTime)) * m_nRate / 1000);
       pos = std::max(pos, m_lLastPos);
     }
     m_lLastPos = pos;
@@ -887,13 +894,13 @@ void CWaveDevices::PumpTiming() {
   if (!r || !r->m_pBlock) return;
   DXDEVBLOCK* b = r->m_pBlock;
   LONG p = (LONG)r->GetPosition() - r->m_lStartPos;
-  if (m_pMaster && Cfg().m_nSmpteMode == 1 && b->bMaster) {
+  if (m_pMaster && Cfg().m_nSmpteMode == 1 && DXLoad(b->bMaster)) {
     ChaseStep(b, p);
     m_lPumpPos = p;
     return;
   }
-  if (b->bAdvise) {
-    p += b->lPosition;
+  if (DXLoad(b->bAdvise)) {
+    p += DXLoad(b->lPosition);
     int a = m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
     LONG perBuffer = std::max<LONG>(1, (LONG)(m_cbWaveBuf / a));
     if (++m_nPumpCount > m_nRate / perBuffer / 2) {
@@ -913,16 +920,16 @@ void CWaveDevices::SimulateCompletions() {
     // Every buffer the device has handed back (done, no longer queued).
     // A buffer taken is marked no longer done, so that it is taken once.
     for (int guard = 0; guard < b->nBuffers; ++guard) {
-      std::atomic_ref<DWORD> f(b->Header(b->iDone).dwFlags);
+      std::atomic_ref<DWORD> f(b->Header(DXLoad(b->iDone)).dwFlags);
       DWORD now = f.load();
       if (!(now & WHDR_DONE) || (now & WHDR_INQUEUE)) break;
-      int i = b->iDone;
+      int i = DXLoad(b->iDone);
       CCore32::OnOutputDone(b);
       std::atomic_ref<DWORD>(b->Header(i).dwFlags).fetch_and(~WHDR_DONE);
       if (b->bLate) late = true;
     }
   }
-  if (!late && m_pTiming) m_pTiming->wWakeups++;
+  if (!late && m_pTiming) DXAdd(m_pTiming->wWakeups, 1);
 }
 
 // --- chase lock -------------------------------------------------------------
@@ -1068,10 +1075,10 @@ HRESULT CWaveDevices::PrepareOutputs() {
     b->bScrub = (WORD)m_bScrub;
     b->bFirst = 1;
     b->bLate = 0;
-    b->dwLastTime = t;
+    DXStore(b->dwLastTime, (DWORD)t);
     b->lDmaOffset = dma;
     b->nIgnore = (SHORT)c.m_nOldPreSync;
-    b->lPosition = m_lStartPos;
+    DXStore(b->lPosition, m_lStartPos);
     r->m_lRunPos = m_lStartPos;
     if (r == m_pOutTiming) {
       b->bAdvise = m_pAdvise != nullptr;
@@ -1093,7 +1100,7 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
   CWaveOutDev* r = GetOutputRecord(port);
   if (!r || !r->m_pBlock) return AudFail(E_INVALIDARG);
   DXDEVBLOCK* b = r->m_pBlock;
-  if (!b->bChase) return S_OK;
+  if (!DXLoad(b->bChase)) return S_OK;
   CDXConfig& c = Cfg();
   const int channels = m_pFormat->nChannels ? m_pFormat->nChannels : 2;
   const int a = m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
@@ -1115,7 +1122,7 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
     if (waited >= limit) return AudFail(DXMmError(WAVERR_STILLPLAYING));
     Sleep(1);
   }
-  if (c.m_nAltTiming && !m_bScrub && chase) b->lPosition += F - D;
+  if (c.m_nAltTiming && !m_bScrub && chase) DXAdd(b->lPosition, F - D);
   if (silent || !src) {
     LONG frames = m_bScrub ? F : D;
     memset(dst, 0, std::min<size_t>((size_t)frames * a, m_cbOutBuf));
@@ -1185,15 +1192,15 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
 HRESULT CWaveDevices::CloseOutputs() {
   std::lock_guard<std::recursive_mutex> g(m_lock);
   for (int i = 0; i < m_nOutRecs; ++i)
-    if (DXDEVBLOCK* b = m_ppOut[i]->m_pBlock) b->bAdvise = b->bMaster = b->bChase = 0;
+    if (DXDEVBLOCK* b = m_ppOut[i]->m_pBlock) ClearFlags(b);
   for (int i = 0; i < m_nOutRecs; ++i) {
     CWaveOutDev* r = m_ppOut[i];
     if (!r->IsOpen()) continue;
     DXDEVBLOCK* b = r->m_pBlock;
-    WORD done = b->iDone;
+    WORD done = DXLoad(b->iDone);
     MMRESULT e = theWaveCore->OutReset(b);
     if (e) return DXMmError(e);
-    b->iDone = done;
+    DXStore(b->iDone, done);
     for (int k = 0; k < b->nBuffers; ++k) theWaveCore->OutUnprepare(b, &b->Header(k));
     if ((e = theWaveCore->OutClose(b))) return DXMmError(e);
     m_nOpenOutputs--;
@@ -1225,14 +1232,14 @@ HRESULT CWaveDevices::GetOutputLevels(float* levels) {
     CWaveOutDev* r = m_ppOut[i];
     if (!r->IsOpen()) continue;
     DXDEVBLOCK* b = r->m_pBlock;
-    WAVEHDR& h = b->Header(b->iDone);
+    WAVEHDR& h = b->Header(DXLoad(b->iDone));
     LONG B = (LONG)(h.dwBufferLength / (DWORD)a);
     if (B == 0) continue;
     LONG p;
     if (Cfg().m_nAltTiming)
       p = (LONG)(((int64_t)r->GetPosition() - r->m_lStartPos) % B);
     else
-      p = (LONG)((int64_t)(DWORD)(timeGetTime() - b->dwLastTime) * m_nRate / 1000);
+      p = (LONG)((int64_t)(DWORD)(timeGetTime() - DXLoad(b->dwLastTime)) * m_nRate / 1000);
     // The window lies inside the buffer: never past its end, never before 0.
     p = std::max<LONG>(0, std::min(p, B - w));
     p = p / w * w;
@@ -1276,7 +1283,7 @@ HRESULT CWaveDevices::GetInputLevels(float* levels) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
     DXDEVBLOCK* b = r->m_pBlock;
-    int k = b->iDone;
+    int k = DXLoad(b->iDone);
     WAVEHDR* h = &b->Header(k);
     LONG L = (LONG)(h->dwBufferLength / (DWORD)a);
     if (L < 1) continue;
@@ -1284,7 +1291,7 @@ HRESULT CWaveDevices::GetInputLevels(float* levels) {
     if (Cfg().m_nAltTiming)
       p = (LONG)(((int64_t)r->GetPosition() - r->m_lStartPos) % L);
     else
-      p = (LONG)((int64_t)(DWORD)(timeGetTime() - b->dwLastTime) * m_nRate / 1000);
+      p = (LONG)((int64_t)(DWORD)(timeGetTime() - DXLoad(b->dwLastTime)) * m_nRate / 1000);
     // The window lies inside the buffer: its end never past the buffer's,
     // its start never before the buffer's.
     LONG win = std::min(w, L);

@@ -4,6 +4,8 @@
 // They live only in memory, so pointers are full pointers.
 #pragma once
 
+#include <atomic>
+
 #include "CAudTimeAdvise.h"
 #include "CAudTimeMaster.h"
 #include "mme/MmWave.h"
@@ -12,6 +14,22 @@ class CLockedMemBuf;
 
 // The chase lock's rings: clock counts of the time master per buffer and
 // measured drifts, each with its running sum.
+// Fields of a device block that the completion routines (on the devices'
+// delivery threads) and the control and streaming threads share are read and
+// written whole, through these.
+template <class T>
+inline T DXLoad(const T& v) {
+  return std::atomic_ref<T>(const_cast<T&>(v)).load(std::memory_order_acquire);
+}
+template <class T>
+inline void DXStore(T& v, T x) {
+  std::atomic_ref<T>(v).store(x, std::memory_order_release);
+}
+template <class T>
+inline void DXAdd(T& v, int d) {
+  std::atomic_ref<T>(v).fetch_add((T)d, std::memory_order_acq_rel);
+}
+
 struct DXDRIFT {
   LONG lClock[8];
   LONG lClockSum;

@@ -16,9 +16,12 @@
 // Threads: the piece calls (GetTakeRange, Append) come from the device
 // set's input processing on the engine's pump, the switches and transport
 // calls through the graph under its lock and the engine's transport lock;
-// they never overlap, so the record side has no lock of its own.
+// they never overlap, so the record side has no lock of its own. Only its
+// state, armed and punched-in flags are read elsewhere (the devices' timing
+// on the renderer's thread): those are atomic.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -101,9 +104,11 @@ class CRecordSide : public IDXRecordContext {
   int m_nTakeIndex = 0;
   LONG m_lFramesWritten = 0;
   LONG m_lStart = 0;
-  int m_nState = 0;   // 0 stopped, 1 prerolled, 2 running
-  BOOL m_bAutoPunch = FALSE, m_bArmed = FALSE, m_bLoopTakes = FALSE;
-  BOOL m_bPunchedIn = FALSE, m_bPieceTaken = FALSE, m_bDiskError = FALSE;
+  // Read by the devices' timing on the renderer's thread (IsRecording).
+  std::atomic<int> m_nState{0};   // 0 stopped, 1 prerolled, 2 running
+  std::atomic<BOOL> m_bArmed{FALSE}, m_bPunchedIn{FALSE};
+  BOOL m_bAutoPunch = FALSE, m_bLoopTakes = FALSE;
+  BOOL m_bPieceTaken = FALSE, m_bDiskError = FALSE;
   std::vector<LONG> m_wide;   // one piece as left-justified 32-bit words
   std::vector<BYTE> m_block;  // one channel's samples in the file's format
   uint32_t m_nDitherSeed = 0x9E3779B9u;

@@ -53,10 +53,12 @@ class Scrub : public ::testing::Test {
     while (AudGetFileSys()) AudClose();
     theAudCfg.m_nDither = m_dither;
   }
-  // The left samples played in about 150 ms.
+  // The left samples played next: at least eight scrub blocks (a busy
+  // machine may take a while), at most three seconds' worth of waiting.
   static std::vector<int16_t> Played() {
     std::vector<BYTE> all;
-    for (int i = 0; i < 15; i++) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (all.size() < 8 * 441 * 4 && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::vector<BYTE> b = FmWaveTakeOutput(0);
       all.insert(all.end(), b.begin(), b.end());

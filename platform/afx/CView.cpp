@@ -1,5 +1,7 @@
 #include "CView.h"
 
+#include "CSplitterWnd.h"
+
 #include "CDocument.h"
 
 IMPLEMENT_DYNAMIC(CView, CObject)
@@ -33,4 +35,11 @@ void CView::OnPaint() {
 BOOL CView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+CScrollBar* CView::GetScrollBarCtrl(int nBar) const {
+  auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+  int row = 0, col = 0;
+  if (!splitter || !splitter->IsChildPane(this, &row, &col)) return nullptr;
+  return splitter->GetSharedScrollBar(nBar, nBar == SB_HORZ ? col : row);
 }

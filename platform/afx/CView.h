@@ -40,6 +40,12 @@ class CView : public CWnd {
   virtual void OnDraw(CDC* pDC) {}
   // The view became (or stopped being) the active one of its frame.
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {}
+  // Scrolls by the codes of the bars (a horizontal code in the low byte, a
+  // vertical one in the high byte, 0xFF for none); TRUE when it scrolled.
+  virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) { return FALSE; }
+  // The bar the view scrolls by: as a splitter's pane, the bar its column
+  // (SB_HORZ) or row (SB_VERT) shares; null otherwise.
+  CScrollBar* GetScrollBarCtrl(int nBar) const;
 
   void OnPaint() override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;

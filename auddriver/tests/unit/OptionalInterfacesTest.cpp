@@ -190,4 +190,26 @@ TEST_F(OptionalInterfaces, InputMetersByFormat) {
   }
 }
 
+TEST_F(OptionalInterfaces, AMeterWindowWiderThanTheBufferStaysInsideIt) {
+  ASSERT_NO_FATAL_FAILURE(Make(1, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}}));
+  // A record profile whose window is far longer than one buffer.
+  int rate = 0;
+  const int fi = theWaveDevices.GetFormatIndex(&rate);
+  ASSERT_GE(fi, 0);
+  Cfg().m_recProfile.group[fi].nSizeUnit = 1;   // frames
+  Cfg().m_recProfile.group[fi].lSize = 100000;
+  ASSERT_GT(theWaveDevices.GetDmaBytes(TRUE), theWaveDevices.m_cbInBuf);
+  FmWaveFeedInput(0, Constant16(20000, 2, -32767, 16384));
+  ASSERT_EQ(theWaveDevices.ArmInput(0, TRUE), S_OK);
+  ASSERT_EQ(m_wave->EnableInputMonitor(TRUE), S_OK);
+  float levels[2] = {1, 1};
+  for (int k = 0; k < 10; ++k) {
+    m_clock.Advance(300ull * 1000000000ull / 44100);
+    ASSERT_EQ(m_wave->GetInputMeters(levels), S_OK);
+  }
+  EXPECT_NEAR(levels[0], 0.0f, 0.01f) << "the whole buffer is the window";
+  EXPECT_NEAR(levels[1], -6.02f, 0.01f);
+  m_wave->EnableInputMonitor(FALSE);
+}
+
 }  // namespace

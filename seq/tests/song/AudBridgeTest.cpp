@@ -235,45 +235,50 @@ TEST_F(AudBridgeMix, ThePlayDocumentsAutomationComesFromTheSong) {
 
 }  // namespace
 
-#include "lib/FxTestLog.h"
+#include "SeqRecord.h"
 
 namespace {
 
-// Recorded audio becomes clips of the armed tracks of its input: one clip a
-// take, numbered by equal starts, placed sample-exactly.
-TEST(AudBridgeRecording, RecordedTakesBecomeClipsOfTheArmedTracks) {
-  fmtest::ClearSettingsDir();
-  ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
-  CFxTestLog* log = FxTestDriverLog();
-  ASSERT_NE(log, nullptr);
-  CStandInSongEngine engine;
-  engine.state.nAudioOutputs = 2;
-  CSeq* song = CSeq::Create();
-  ASSERT_NE(song->m_pAudDoc, nullptr);
-  song->SetTimebase(120);
-  song->GetTempoMap()->Reset(CTempoEntry{0, 12000, 0});   // 120 BPM: a tick is 183.75 samples
-  CTrack* armed[2] = {};
-  for (int i = 0; i < 2; i++) {
-    song->FindOrCreateTrack(2 + 3 * i, &armed[i], TRUE);
-    armed[i]->SetRecordInput(1);
-    armed[i]->SetRecordArm(TRUE);
+// The test driver hands out the recorded takes the test gives; track 2
+// records input 1.
+class AudBridgeRecording : public AudBridgeMix {
+ protected:
+  void SetUp() override {
+    AudBridgeMix::SetUp();
+    armed[0] = ArmedTrack(2, 1);
   }
-  CTrack* other = nullptr;
-  song->FindOrCreateTrack(3, &other, TRUE);
-  other->SetRecordInput(0);   // armed on another input
-  other->SetRecordArm(TRUE);
-  auto take = [&](LONG n, int value) {
+  void TearDown() override {
+    SeqForgetRecordedClips();
+    log->nInputs = 0;
+    AudBridgeMix::TearDown();
+  }
+  CTrack* ArmedTrack(int nTrack, int nInput) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
+    t->SetRecordInput(nInput);
+    t->SetRecordArm(TRUE);
+    return t;
+  }
+  static CAudEvent* Take(LONG n, int value) {
     CAudEvent* e = CAudEvent::Create();
     e->InsertSilence(0, n);
     e->SetVolume(value);
     return e;
-  };
+  }
+  CTrack* armed[2] = {};
+};
+
+// Recorded audio becomes clips of the armed tracks of its input: one clip a
+// take, numbered by equal starts, placed sample-exactly.
+TEST_F(AudBridgeRecording, RecordedTakesBecomeClipsOfTheArmedTracks) {
+  armed[1] = ArmedTrack(5, 1);
+  CTrack* other = ArmedTrack(3, 0);   // armed on another input
   for (BOOL discard : {FALSE, TRUE}) {
     SCOPED_TRACE(discard ? "discarded" : "kept");
     log->nInputs = 2;
     log->recorded.assign(2, {});
     // Two loop passes at 44100 (tick 240 exactly) and a take at 90000.
-    log->recorded[1] = {{44100, take(500, 100)}, {44100, take(500, 200)}, {90000, take(700, 300)}};
+    log->recorded[1] = {{44100, Take(500, 100)}, {44100, Take(500, 200)}, {90000, Take(700, 300)}};
     std::vector<CStream*> recorded;
     song->m_pAudBridge->TakeRecordedAudio(discard, &recorded);
     EXPECT_TRUE(log->recorded[1].empty()) << "handed over";
@@ -313,9 +318,28 @@ TEST(AudBridgeRecording, RecordedTakesBecomeClipsOfTheArmedTracks) {
       }
     }
   }
-  log->nInputs = 0;
-  CSeq::Destroy(song);
-  while (AudGetFileSys()) AudClose();
+}
+
+// Finishing a recording takes the driver's takes with the MIDI ones.
+TEST_F(AudBridgeRecording, FinishingARecordingTakesTheDriversTakes) {
+  for (BOOL discard : {TRUE, FALSE}) {
+    SCOPED_TRACE(discard ? "discarded" : "kept");
+    SeqForgetRecordedClips();
+    log->nInputs = 2;
+    log->recorded.assign(2, {});
+    log->recorded[1] = {{0, Take(100, 100)}};
+    SeqFinishRecording(song, 0, discard);
+    EXPECT_TRUE(log->recorded[1].empty()) << "the driver's take was collected";
+    const std::vector<CStream*>& recorded = *SeqGetRecordedClips();
+    if (discard) {
+      EXPECT_TRUE(recorded.empty());
+      EXPECT_EQ(armed[0]->GetClipCount(), 0);
+    } else {
+      ASSERT_EQ(recorded.size(), 1u);
+      EXPECT_EQ(recorded[0]->GetTrack(), armed[0]);
+      EXPECT_EQ(recorded[0]->GetAudioCount(), 1);
+    }
+  }
 }
 
 }  // namespace

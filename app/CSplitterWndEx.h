@@ -1,0 +1,49 @@
+// The splitter of the multi-pane windows: the frame sizes the areas of the
+// shared scroll bars and hears of every layout (IRecalcLayoutHook) and of
+// double clicks (IDoubleClickHook); the first row bar and the crossings
+// cannot be dragged, the wheel does nothing over it, and the panes of a row
+// scroll together vertically, those of a column horizontally.
+#pragma once
+
+#include "CSplitterWnd.h"
+
+class CSplitterWndEx : public CSplitterWnd {
+ public:
+  class IRecalcLayoutHook {
+   public:
+    virtual void OnRecalcLayout(CSplitterWndEx* pSplitter) = 0;
+    virtual int GetHScrollHeight() = 0;
+    virtual int GetVScrollWidth() = 0;
+
+   protected:
+    ~IRecalcLayoutHook() = default;
+  };
+  class IDoubleClickHook {
+   public:
+    // The hit-test code of the point clicked.
+    virtual void OnDoubleClick(int nHit) = 0;
+
+   protected:
+    ~IDoubleClickHook() = default;
+  };
+
+  // Either hook may be null.
+  CSplitterWndEx(IRecalcLayoutHook* pLayout, IDoubleClickHook* pDoubleClick);
+
+  void GetInsideRect(CRect& rect) const override;
+  void RecalcLayout() override;
+  void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
+  int HitTest(CPoint pt) const override;
+  BOOL DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll = TRUE) override;
+  // The larger of the system's size and the hook's.
+  int GetVScrollAreaWidth() const override;
+  int GetHScrollAreaHeight() const override;
+
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint p) override;
+
+ private:
+  void ShowSharedBars(BOOL bShow);
+  IRecalcLayoutHook* m_pLayout;
+  IDoubleClickHook* m_pDoubleClick;
+};
