@@ -26,19 +26,19 @@ class CSelection : public CBaseSelection {
   virtual LONG GetFromSample() const { return 0; }
   virtual LONG GetThruSample() const { return 0; }
   virtual BOOL IsEventSelectionEmpty() const { return TRUE; }
-  virtual void SelectNone() = 0;
-  virtual void SelectAll() = 0;
-  virtual void SelectTrack(int nTrack, BOOL bSelect) = 0;
-  virtual BOOL IsTrackSelected(int nTrack, BOOL bEventsOnly) = 0;
-  virtual CSelection* CloneForSong(CSeq* pSeq) = 0;
+  void SelectNone() override = 0;
+  void SelectAll() override = 0;
+  void SelectTrack(int nTrack, BOOL bSelect) override = 0;
+  BOOL IsTrackSelected(int nTrack, BOOL bEventsOnly) override = 0;
+  CSelection* CloneForSong(CSeq* pSeq) override = 0;
   virtual BOOL SupportsTracks() const { return FALSE; }
   virtual BOOL SupportsTimeRange() const { return TRUE; }
   virtual BOOL IsOneLinkedGroupSelected() { return FALSE; }
-  virtual void SetSampleRange(LONG nFrom, LONG nThru) = 0;
-  virtual void SetFilterActive(BOOL bOn) = 0;
-  virtual BOOL IsFilterActive() const = 0;
+  void SetSampleRange(LONG nFrom, LONG nThru) override = 0;
+  void SetFilterActive(BOOL bOn) override = 0;
+  BOOL IsFilterActive() const override = 0;
   virtual void SelectByFilter() {}
-  virtual void SetTimeRange(LONG nFrom, LONG nThru) = 0;
+  void SetTimeRange(LONG nFrom, LONG nThru) override = 0;
   virtual void SelectLinkedClips() {}
   virtual void ApplyEventFilter() {}
   virtual void SetSampleRangeAndSelect(LONG nFrom, LONG nThru);

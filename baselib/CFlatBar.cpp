@@ -78,10 +78,7 @@ void CFlatBar::ReadColors() {
   if (m_clrBtnLight == m_clrBtnFace) m_clrBtnLight = m_clrBtnHilite;
 }
 
-void CFlatBar::RecalcImageOffset() {
-  m_ptImageOffset.x = (m_sizeButton.cx - m_sizeImage.cx) / 2;
-  m_ptImageOffset.y = HasButtonText() ? m_rectBorders.top : (m_sizeButton.cy - m_sizeImage.cy) / 2;
-}
+void CFlatBar::RecalcImageOffset() { m_ptImageOffset = ImageOffset(); }
 
 int CFlatBar::OnCreate(LPCREATESTRUCT cs) {
   if (CToolBar::OnCreate(cs) == -1) return -1;
@@ -211,6 +208,9 @@ void CFlatBar::DoPaint(CDC* dc) {
     } else if (enabled) {
       dc->Draw3dRect(&r, hot ? m_clrBtnHilite : m_clrBtnFace, hot ? m_clrBtnShadow : m_clrBtnFace);
     }
+    CFont* oldFont = dc->SelectObject(&m_font);
+    DrawButtonText(dc, i, pressed);
+    dc->SelectObject(oldFont);
   }
 }
 

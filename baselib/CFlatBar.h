@@ -45,7 +45,6 @@ public:
 
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
   void RecalcImageOffset();
-  BOOL HasButtonText() const { return FALSE; }   // this layer's bars have no captions
   void DrawSeparator(CDC* dc, const CRect& r);
   void DrawGripper(CDC* dc);
   // Stores a button's style without redrawing it.

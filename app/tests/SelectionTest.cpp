@@ -324,3 +324,33 @@ TEST(Selection, ACloneForAnotherSongKeepsEverything) {
   delete c;
   CSeq::Destroy(other);
 }
+
+// The base's operations reach the song selection: a caller that knows only
+// the base selects, asks, sets the range and clones.
+TEST(Selection, TheBaseOperationsAreTheSongSelections) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 500});
+  AddClip(doc.m_pSeq, 1, {0, 7000});
+  CBaseSelection* base = doc.GetSelection();
+  base->SelectAll();
+  EXPECT_TRUE(base->IsTrackSelected(1, FALSE));
+  base->SelectNone();
+  EXPECT_FALSE(base->IsTrackSelected(0, FALSE));
+  base->SelectTrack(1, TRUE);
+  EXPECT_TRUE(base->IsTrackSelected(1, TRUE)) << "through its clip's events";
+  base->SetTimeRange(10, 20);
+  EXPECT_EQ(doc.GetSelection()->GetFrom(), 10);
+  EXPECT_EQ(doc.GetSelection()->GetThru(), 20);
+  base->SetSampleRange(0, 0);
+  EXPECT_EQ(doc.GetSelection()->GetThru(), 0);
+  const BOOL was = base->IsFilterActive();
+  base->SetFilterActive(!was);
+  EXPECT_EQ(base->IsFilterActive(), !was);
+  base->SetFilterActive(was);
+  CSeq* other = CSeq::Create();
+  CBaseSelection* clone = base->CloneForSong(other);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(TrackSet(static_cast<CTrkEvtSelection*>(clone)), std::vector<int>{1});
+  delete clone;
+  CSeq::Destroy(other);
+}

@@ -188,3 +188,28 @@ TEST(FlatBar, ADockedBarHasAGripperAFloatingOneNone) {
   img = t.Grab();
   EXPECT_EQ(t.At(img, x - 1, 6), Sys(COLOR_BTNFACE));
 }
+
+TEST(FlatBar, CaptionsStandUnderTheImagesWhichMoveToTheTop) {
+  Bar t;
+  EXPECT_FALSE(t.bar.HasButtonText());
+  EXPECT_EQ(t.bar.m_ptImageOffset.y, (22 - 15) / 2);
+  t.bar.SetSizes(CSize(40, 36), CSize(16, 15));
+  ASSERT_TRUE(t.bar.SetButtonText(0, "Play"));
+  EXPECT_FALSE(t.bar.SetButtonText(9, "none"));
+  t.frame.OnUpdateCommandUI(100, [](CCmdUI* ui) { ui->SetText("never shown"); });
+  t.bar.OnUpdateCmdUI(&t.frame, TRUE);
+  EXPECT_STREQ(t.bar.GetButtonText(0), "Play") << "command updates leave captions alone";
+  EXPECT_TRUE(t.bar.HasButtonText());
+  QImage img = t.Grab();
+  EXPECT_LT(t.bar.m_ptImageOffset.y, (36 - 15) / 2) << "at the bar's top border, no longer centred";
+  // Ink of the caption: text-coloured pixels below the image, in button 0 only.
+  auto ink = [&](int index) {
+    CRect r = t.Item(index);
+    int n = 0;
+    for (int y = r.top + 15 + 1; y < r.bottom; ++y)
+      for (int x = r.left + 1; x < r.right - 1; ++x) n += t.At(img, x, y) == Sys(COLOR_BTNTEXT);
+    return n;
+  };
+  EXPECT_GT(ink(0), 3);
+  EXPECT_EQ(ink(2), 0);
+}

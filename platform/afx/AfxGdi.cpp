@@ -98,6 +98,16 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL SystemParametersInfo(UINT action, UINT, LPVOID out, UINT) {
+  if (action == SPI_GETNONCLIENTMETRICS && out) {
+    auto* m = static_cast<NONCLIENTMETRICS*>(out);
+    if (m->cbSize != sizeof(NONCLIENTMETRICS)) return FALSE;
+    LOGFONT plain = AfxDefaultLogFont(), bold = plain;
+    bold.lfWeight = FW_BOLD;
+    *m = NONCLIENTMETRICS{sizeof(NONCLIENTMETRICS), 1, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL),
+                          GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYSIZE), bold, 12, 15, bold,
+                          GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYMENU), plain, plain, plain};
+    return TRUE;
+  }
   if (action != SPI_GETWORKAREA || !out) return FALSE;
   RECT r = g_haveWorkArea ? g_workArea : RECT{0, 0, 1280, 1024 - 30};
   memcpy(out, &r, sizeof r);

@@ -155,7 +155,20 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CYMENUCHECK = 72;
 int GetSystemMetrics(int index);
 
-constexpr UINT SPI_GETWORKAREA = 0x0030;
+// The fonts and sizes of window captions and menus: the layer's dialog font
+// for menus, status and messages, its bold form for captions; the sizes are
+// the fixed metrics above.
+struct NONCLIENTMETRICS {
+  UINT cbSize;
+  int iBorderWidth, iScrollWidth, iScrollHeight, iCaptionWidth, iCaptionHeight;
+  LOGFONT lfCaptionFont;
+  int iSmCaptionWidth, iSmCaptionHeight;
+  LOGFONT lfSmCaptionFont;
+  int iMenuWidth, iMenuHeight;
+  LOGFONT lfMenuFont, lfStatusFont, lfMessageFont;
+};
+
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID out, UINT winIni);
 
 // The display the layer reports: 32 bits per pixel in one plane at 96 pixels

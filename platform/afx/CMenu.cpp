@@ -25,6 +25,8 @@
 
 namespace {
 
+HMENU g_measuring = nullptr;   // AfxGetMeasuringMenu
+
 struct AfxMenu;
 struct MenuItem {
   UINT id = 0;
@@ -36,6 +38,7 @@ struct MenuItem {
 struct AfxMenu {
   std::vector<MenuItem> items;
   std::unique_ptr<CMenu> temp;   // the object FromHandle hands out
+  CMenu* permanent = nullptr;    // the object attached to the handle
 };
 
 std::set<AfxMenu*>& LiveMenus() {
@@ -59,6 +62,7 @@ void FreeMenu(AfxMenu* m) {
   LiveMenus().erase(m);
   for (auto& it : m->items) FreeMenu(it.sub);
   if (m->temp) m->temp->m_hMenu = nullptr;
+  if (m->permanent) m->permanent->m_hMenu = nullptr;
   delete m;
 }
 
@@ -101,7 +105,8 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   it.flags = flags & ~MF_BYPOSITION;
   if (flags & MF_POPUP) it.sub = M((HMENU)idOrPopup);
   else it.id = (UINT)idOrPopup;
-  it.text = text ? text : "";
+  if (flags & MF_OWNERDRAW) it.data = (ULONG_PTR)text;
+  else it.text = text ? text : "";
   return it;
 }
 
@@ -189,13 +194,21 @@ BOOL SetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, const MENUITEMINFO* in
 
 // ---- CMenu
 
+HMENU AfxGetMeasuringMenu() { return g_measuring; }
+
 CMenu::~CMenu() {
   if (m_own) DestroyMenu();
+}
+
+CMenu* CMenu::FromHandlePermanent(HMENU h) {
+  AfxMenu* m = M(h);
+  return m ? m->permanent : nullptr;
 }
 
 CMenu* CMenu::FromHandle(HMENU h) {
   AfxMenu* m = M(h);
   if (!m) return nullptr;
+  if (m->permanent) return m->permanent;
   if (!m->temp) {
     m->temp = std::make_unique<CMenu>();
     m->temp->m_hMenu = h;
@@ -215,13 +228,16 @@ BOOL CMenu::LoadMenu(UINT id) {
 }
 
 BOOL CMenu::Attach(HMENU h) {
-  if (m_hMenu || !M(h)) return FALSE;
+  AfxMenu* m = M(h);
+  if (m_hMenu || !m) return FALSE;
   m_hMenu = h;
+  if (!m->permanent) m->permanent = this;
   return TRUE;
 }
 
 HMENU CMenu::Detach() {
   HMENU h = m_hMenu;
+  if (AfxMenu* m = M(h); m && m->permanent == this) m->permanent = nullptr;
   m_hMenu = nullptr;
   m_own = false;
   return h;
@@ -320,8 +336,10 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   if (!QApplication::instance() || platform == "offscreen" || platform == "minimal") return FALSE;
   QMenu menu;
   UINT chosen = 0;
-  // With TPM_RETURNCMD the choice comes back instead of going to the owner.
-  AfxFillQMenu(&menu, m_hMenu, (flags & TPM_RETURNCMD) ? nullptr : owner);
+  // With TPM_RETURNCMD the choice comes back instead of going to the owner
+  // (who still measures and draws owner-drawn items).
+  if (flags & TPM_RETURNCMD) menu.setProperty("afxReturnCmd", true);
+  AfxFillQMenu(&menu, m_hMenu, owner);
   if (flags & TPM_RETURNCMD)
     QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a->data().toUInt(); });
   menu.exec(QPoint(x, y));
@@ -400,7 +418,10 @@ public:
       if (auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt))
         if (MenuItem* it = Item(PositionOf(mi->text)); it && (it->flags & MFT_OWNERDRAW)) {
           MEASUREITEMSTRUCT mis{ODT_MENU, 0, it->id, 0, 0, it->data};
+          HMENU outer = g_measuring;
+          g_measuring = m_h;
           ::SendMessage(m_owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
+          g_measuring = outer;
           return QSize((int)mis.itemWidth + GetSystemMetrics(SM_CXMENUCHECK), std::max(1, (int)mis.itemHeight));
         }
     return QProxyStyle::sizeFromContents(type, opt, size, w);
@@ -467,6 +488,15 @@ private:
   HWND m_owner;
 };
 
+// A popup tracked for its choice (TPM_RETURNCMD) or one of its submenus:
+// the owner still measures, draws and updates the items, but the chosen
+// command is not sent to it.
+bool ReturnsCommand(const QObject* menu) {
+  for (const QObject* o = menu; o; o = o->parent())
+    if (o->property("afxReturnCmd").toBool()) return true;
+  return false;
+}
+
 // The menus of a popup that the owner may have made owner-drawn.
 void PrepareOwnerDraw(QMenu* qm, HMENU h, HWND owner) {
   if (!qm->property("afxMenuChar").toBool()) {
@@ -521,7 +551,9 @@ void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
     if (owner) {
       UINT id = it.id;
       HWND hw = owner->m_hWnd;
-      QObject::connect(a, &QAction::triggered, host, [hw, id] { ::SendMessage(hw, WM_COMMAND, id, 0); });
+      QObject::connect(a, &QAction::triggered, host, [hw, id, host] {
+        if (!ReturnsCommand(host)) ::SendMessage(hw, WM_COMMAND, id, 0);
+      });
     }
   }
 }
@@ -530,7 +562,9 @@ void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
 
 void AfxFillQMenu(QMenu* menu, HMENU h, CWnd* owner) {
   menu->clear();
-  if (AfxMenu* m = M(h)) FillActions(menu, m, owner, menu);
+  if (!M(h)) return;
+  PrepareOwnerDraw(menu, h, owner ? owner->m_hWnd : nullptr);
+  FillActions(menu, M(h), owner, menu);
 }
 
 void AfxFillQMenuBar(QMenuBar* bar, HMENU h, CWnd* owner) {

@@ -13,6 +13,7 @@
 
 class CWnd;
 class QMenu;
+struct DRAWITEMSTRUCT;
 class QMenuBar;
 
 // One item's parts, read and written by mask.
@@ -47,15 +48,24 @@ constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_RETURNCMD =
 class CMenu {
 public:
   CMenu() = default;
-  ~CMenu();
+  virtual ~CMenu();
   CMenu(const CMenu&) = delete;
   CMenu& operator=(const CMenu&) = delete;
 
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
   HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
-  // The object that stands for a handle while the handle lives (never deleted by the caller).
+  // The object that stands for a handle while the handle lives (never
+  // deleted by the caller): the object attached to it, else a stand-in.
   static CMenu* FromHandle(HMENU h);
+  // The object attached to the handle (Create, Load or Attach), or null.
+  static CMenu* FromHandlePermanent(HMENU h);
+
+  // Owner-drawn items of this menu whose owner window leaves them to the
+  // menu (the window's default WM_MEASUREITEM and WM_DRAWITEM for ODT_MENU
+  // come here when this object is attached to the item's menu).
+  virtual void DrawItem(DRAWITEMSTRUCT* dis) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT mis) {}
 
   BOOL CreateMenu();
   BOOL CreatePopupMenu();
@@ -86,7 +96,12 @@ private:
   bool m_own = false;
 };
 
-// Owner-drawn items (MFT_OWNERDRAW): the popup asks the owner for each
+// The menu whose owner-drawn item is being measured (WM_MEASUREITEM names
+// no menu), null outside the question.
+HMENU AfxGetMeasuringMenu();
+
+// Owner-drawn items (MFT_OWNERDRAW; MF_OWNERDRAW in AppendMenu, whose text
+// argument is then the item's data): the popup asks the owner for each
 // item's size (WM_MEASUREITEM) and has the owner draw it (WM_DRAWITEM, ODT_MENU,
 // itemID the command, itemData the item's data); a typed character in an
 // open popup is offered as WM_MENUCHAR (MAKEWPARAM(ch, MF_POPUP), the menu)

@@ -98,9 +98,45 @@ void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const
 
 void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
   if (index < 0 || index >= GetCount()) return;
-  m_buttons[(size_t)index] = Button{id, style, image, {}};
+  Button& b = m_buttons[(size_t)index];
+  b = Button{id, style, image, {}, b.text};   // the caption stays
   Layout();
   Invalidate(FALSE);
+}
+
+BOOL CToolBar::SetButtonText(int index, LPCSTR text) {
+  if (index < 0 || index >= GetCount()) return FALSE;
+  m_buttons[(size_t)index].text = text ? text : "";
+  Invalidate(FALSE);
+  return TRUE;
+}
+
+CString CToolBar::GetButtonText(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[(size_t)index].text : CString();
+}
+
+BOOL CToolBar::HasButtonText() const {
+  for (const Button& b : m_buttons)
+    if (!b.text.IsEmpty()) return TRUE;
+  return FALSE;
+}
+
+CPoint CToolBar::ImageOffset() const {
+  return CPoint((m_sizeButton.cx - m_sizeImage.cx) / 2,
+                HasButtonText() ? m_rectBorders.top : (m_sizeButton.cy - m_sizeImage.cy) / 2);
+}
+
+void CToolBar::DrawButtonText(CDC* dc, int index, BOOL pressed) {
+  const Button& b = m_buttons[(size_t)index];
+  if (b.text.IsEmpty()) return;
+  const int d = pressed ? 1 : 0;
+  CRect r(b.rect.left + 3 + d, b.rect.top + ImageOffset().y + m_sizeImage.cy + 1 + d, b.rect.right - 3 + d,
+          b.rect.bottom - 3 + d);
+  int oldMode = dc->SetBkMode(TRANSPARENT);
+  COLORREF oldColor = dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  dc->DrawText(b.text, &r, DT_CENTER | DT_VCENTER | DT_NOCLIP);
+  dc->SetTextColor(oldColor);
+  dc->SetBkMode(oldMode);
 }
 
 void CToolBar::SetFlat(BOOL flat) {
@@ -222,6 +258,7 @@ void CToolBar::DoPaint(CDC* pdc) {
       if (b.style & TBBS_CHECKED) dc.FillSolidRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT));
       if (pressed) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
       else if (!m_bFlat || hot) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+      DrawButtonText(&dc, i, pressed);
     }
   }
 }
@@ -236,8 +273,9 @@ void CToolBar::DoPaintImage(QImage* img) {
     if (src.right() >= m_images.width()) continue;
     QImage glyph = m_images.copy(src);
     bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
-    int x = b.rect.left + (b.rect.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0);
-    int y = b.rect.top + (b.rect.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0);
+    const CPoint at = ImageOffset();
+    int x = b.rect.left + at.x + (pressed ? 1 : 0);
+    int y = b.rect.top + at.y + (pressed ? 1 : 0);
     if (b.style & TBBS_DISABLED) {
       // Disabled: the image's shape, embossed in the shadow colour.
       QImage shape = glyph;

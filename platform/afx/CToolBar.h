@@ -31,6 +31,14 @@ public:
   void SetButtonStyle(int index, UINT style);
   void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
   void SetButtonInfo(int index, UINT id, UINT style, int image);
+  // Captions under the buttons' images (the bar's button size must leave
+  // room for them); FALSE for no such button.
+  BOOL SetButtonText(int index, LPCSTR text);
+  CString GetButtonText(int index) const;
+  BOOL HasButtonText() const;
+  // Where a button's image lies in the button: centred, or at the bar's top
+  // border when the bar has captions.
+  CPoint ImageOffset() const;
   // Flat buttons show their edge only while pressed or checked.
   void SetFlat(BOOL flat);
   BOOL IsFlat() const { return m_bFlat; }
@@ -47,12 +55,16 @@ protected:
   void DoPaintImage(QImage* image) override;
   int HitTest(CPoint p) const;
   void Layout();
+  // A button's caption below its image, centred, in the context's font
+  // (pressed: shifted by one pixel).
+  void DrawButtonText(CDC* dc, int index, BOOL pressed);
 
   struct Button {
     UINT id = 0;
     UINT style = TBBS_BUTTON;
     int image = -1;
     CRect rect;
+    CString text;
   };
   std::vector<Button> m_buttons;
   QImage m_images;           // the strip

@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "AfxFrame.h"
+#include "CMenu.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
 #include "AfxNotifyIcon.h"
@@ -551,6 +552,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_VSCROLL: OnVScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
     case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
     case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;
+    case WM_MEASUREITEM: OnMeasureItem((int)w, (LPMEASUREITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
     case WM_CTLCOLOREDIT: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_EDIT); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
@@ -648,8 +650,17 @@ BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
 }
 
 void CWnd::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-  // Owner-drawn controls draw themselves when their object knows how.
+  if (dis->CtlType == ODT_MENU) {
+    // A menu's item names the menu in place of a window.
+    if (CMenu* menu = CMenu::FromHandlePermanent((HMENU)dis->hwndItem)) menu->DrawItem(dis);
+    return;
+  }
   if (CWnd* ctl = FromHandle(dis->hwndItem)) ctl->DrawItem(dis);
+}
+
+void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+  if (mis->CtlType != ODT_MENU) return;
+  if (CMenu* menu = CMenu::FromHandlePermanent(AfxGetMeasuringMenu())) menu->MeasureItem(mis);
 }
 
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {

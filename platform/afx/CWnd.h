@@ -41,6 +41,8 @@ struct DRAWITEMSTRUCT {
   ULONG_PTR itemData;
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;   // CMenu.h
+typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 
 struct WNDCLASS {
   UINT style;
@@ -135,7 +137,10 @@ public:
   virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnContextMenu(CWnd* wnd, CPoint p) { Default(); }
+  // Owner-drawn controls and menu items draw themselves when their object
+  // knows how (a menu item: the object attached to its menu).
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  virtual void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis) {}
   virtual UINT OnGetDlgCode() { return (UINT)Default(); }
   // An edit control asks its parent for its colours (WM_CTLCOLOREDIT): the

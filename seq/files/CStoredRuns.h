@@ -10,6 +10,7 @@
 
 #include "win32/Win32Types.h"
 
+class CEvent;
 class CStream;
 
 class CStoredRuns {
@@ -20,6 +21,13 @@ public:
   // The controllers of a group that did not complete, as controllers. Called
   // before anything else is appended and at the end of the list.
   BOOL Flush(CStream* pClip);
+  // TRUE when Add would append controller number num as it stands, holding
+  // nothing back (a reader may then append it with others in a run).
+  bool PassesPlain(int num) const;
+  // TRUE when no controller is held back.
+  bool IsEmpty() const { return m_nPending == 0; }
+  // The controller event Add appends for a controller that stays one.
+  static void PlainEvent(CEvent& e, LONG t, int ch, int num, int val);
 
 private:
   struct CCtl {

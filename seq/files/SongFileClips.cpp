@@ -48,6 +48,25 @@ BOOL Insert(CStream* pClip, const CEvent& e, int& r) {
   return TRUE;
 }
 
+// The event of a channel-kind or 0xF0 record (a controller as it stands,
+// unfolded) into a fresh event.
+void ChannelEventOf(DWORD h, const BYTE* d, CEvent& e) {
+  int kind = (int)(h >> 24);
+  int type = kind & 0xF0;
+  int ch = kind & 0x0F;
+  DWORD t = h & 0xFFFFFF;
+  if (type == CEvent::Control) {
+    CStoredRuns::PlainEvent(e, (LONG)t, ch, d[0], d[1]);
+    return;
+  }
+  // The data bytes are the event's bytes 4 and 5 as they stand (the
+  // spelling bits of notes and key aftertouch included).
+  e.Init(type == CEvent::SysxBank ? CEvent::SysxBank : type | ch, t);
+  e.SetByte(4, d[0]);
+  if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
+  if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+}
+
 // R event records into the clip, its capacity held, then sorted once. The
 // clip chunk's id names the chunk in the load's report of kept records.
 void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
@@ -57,6 +76,18 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
   bool bBank[16];
   std::fill(std::begin(bBank), std::end(bBank), pClip->GetEventCount() > 0);
   pClip->HoldCapacity(TRUE);
+  // Channel events that go into the clip as they stand wait here and are
+  // appended a run at a time; the run is appended before anything else
+  // reads or adds to the clip, so the clip sees the same records in the
+  // same order.
+  CEvent run[256];
+  int nRun = 0;
+  auto flushRun = [&]() {
+    BOOL ok = nRun == 0 || pClip->AppendEvents(run, nRun);
+    nRun = 0;
+    if (!ok) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+    return ok;
+  };
   for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
     DWORD h = in.U32(r);
     if (r != SEQFILE_SUCCESS) break;
@@ -68,9 +99,18 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       BYTE d[4] = {0, 0, 0, 0};
       if (!in.Bytes(d, n, r)) break;
       if (type == CEvent::Control && (d[0] == 0 || d[0] == 32)) bBank[kind & 0x0F] = true;
+      if (type == CEvent::Control ? runs.PassesPlain(d[0]) : runs.IsEmpty() && type != CEvent::Patch) {
+        CEvent e;
+        ChannelEventOf(h, d, e);
+        run[nRun++] = e;
+        if (nRun == (int)std::size(run) && !flushRun()) break;
+        continue;
+      }
+      if (!flushRun()) break;
       AddChannelEventRecord(h, d, pClip, runs, r, bBank[kind & 0x0F]);
       continue;
     }
+    if (!flushRun()) break;
     if (!runs.Flush(pClip)) {
       SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
       break;
@@ -177,6 +217,7 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       }
     }
   }
+  flushRun();  // what was read stays, as when each record went in alone
   if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
   pClip->HoldCapacity(FALSE);
   pClip->SortEvents();
@@ -198,6 +239,36 @@ CTrack* ClipTrack(CSeq* pSeq, int nNumber, int& r) {
 }
 
 // The records of every event of the clip's store; their number.
+// The full-form record of a note, key or channel aftertouch, controller,
+// wheel or sysex bank event into p (room for 8 bytes): its length, or 0 for
+// any other kind.
+size_t PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
+  size_t nData;
+  switch (rec.GetType()) {
+    case CEvent::Note:
+      nData = 4;
+      break;
+    case CEvent::KeyAft:
+    case CEvent::Control:
+    case CEvent::Wheel:
+      nData = 2;
+      break;
+    case CEvent::ChanAft:
+    case CEvent::SysxBank:
+      nData = 1;
+      break;
+    default:
+      return 0;
+  }
+  const DWORD h = ((DWORD)lAbsTime & 0xFFFFFF) | ((DWORD)rec.GetKind() << 24);
+  p[0] = (BYTE)h;
+  p[1] = (BYTE)(h >> 8);
+  p[2] = (BYTE)(h >> 16);
+  p[3] = (BYTE)(h >> 24);
+  for (size_t i = 0; i < nData; i++) p[4 + i] = rec.GetByte(4 + (int)i);
+  return 4 + nData;
+}
+
 DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   DWORD nRecords = 0;
   const int n = pClip->GetEventCount();
@@ -206,10 +277,27 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
   // The store's records lie in one block, times relative to the clip's start.
   const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
   const LONG lStart = pClip->GetStart();
+  // Channel records of one record each gather here and go out a run at a
+  // time; anything else goes out after the run before it, in order.
+  BYTE run[8 * 512];
+  size_t nRun = 0;
   for (int i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
     const CEvent& e = pRecords[i];
+    size_t k = PutPlainRecord(run + nRun, e, lStart + (LONG)e.GetTime());
+    if (k > 0) {
+      nRun += k;
+      nRecords++;
+      if (nRun + 8 > sizeof run) {
+        o.Bytes(run, nRun);
+        nRun = 0;
+      }
+      continue;
+    }
+    o.Bytes(run, nRun);
+    nRun = 0;
     nRecords += (DWORD)WriteEventRecord(o, pTrack, e, lStart + (LONG)e.GetTime(), TRUE, r);
   }
+  o.Bytes(run, nRun);
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
   if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
@@ -277,6 +365,13 @@ void ForEachAudioEvent(CSeq* pSeq, Visit visit) {
 }  // namespace
 
 int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& r) {
+  if (bFullForm) {
+    BYTE b[8];
+    if (size_t k = PutPlainRecord(b, rec, lAbsTime)) {
+      o.Bytes(b, k);
+      return 1;
+    }
+  }
   int kind = rec.GetKind();
   int ch = rec.GetChannel();
   switch (rec.GetType()) {
@@ -416,13 +511,8 @@ void AddChannelEventRecord(DWORD h, const BYTE* d, CStream* pClip, CStoredRuns& 
   } else if (!runs.Flush(pClip)) {
     ok = FALSE;
   } else if (type >= CEvent::Note && type <= CEvent::SysxBank) {
-    // The data bytes are the event's bytes 4 and 5 as they stand (the
-    // spelling bits of notes and key aftertouch included).
     CEvent e;
-    e.Init(type == CEvent::SysxBank ? CEvent::SysxBank : type | ch, (DWORD)t);
-    e.SetByte(4, d[0]);
-    if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
-    if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+    ChannelEventOf(h, d, e);
     int nCount = pClip->GetEventCount();
     ok = type == CEvent::Patch ? SeqAddPatchEvent(e, pClip, nCount, TRUE, bBankSelects) : pClip->InsertEvent(nCount, e);
   } else {

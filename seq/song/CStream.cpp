@@ -206,6 +206,14 @@ class CStream::Imp {
     return TRUE;
   }
   void SetCount(int n) { m_nCount.store(n, std::memory_order_release); }
+  // TRUE when FitCapacity(nCount) would change nothing: the reported
+  // capacity stays and the block neither grows nor shrinks. Appends take
+  // this test and call FitCapacity only at a step.
+  bool Fits(int nCount) const {
+    if (nCount < 0 || nCount >= 0x7FFFFF00) return false;
+    int nReport = CapacityFor(nCount);
+    return m_bHold ? nReport <= m_nCapacity : nReport == m_nCapacity && nReport > m_nAllocated / 4;
+  }
 
   CStoreClips m_Clips;
   std::atomic<int> m_nCount;
@@ -520,6 +528,7 @@ BOOL CStream::UnlinkClips(const CSet<CStream*>& clips) {
 }
 
 void CStream::UnshareWithOtherSongs() {
+  if (m_pImp->ClipCount() == 1) return;  // the store is this clip's alone
   CSeq* s = GetSeq();
   Imp* old = m_pImp;
   Imp* copy = nullptr;
@@ -643,9 +652,12 @@ BOOL CStream::StoreInsert(int i, const CEvent& rec, LONG rel, int n) {
 BOOL CStream::StoreAppend(const CEvent& rec, LONG rel) {
   Imp* imp = m_pImp;
   int c = imp->Count();
-  if (!imp->FitCapacity(c + 1)) return FALSE;
+  if (!imp->Fits(c + 1) && !imp->FitCapacity(c + 1)) return FALSE;
   CEvent* r = imp->Records();
-  CopyInto(&r[c], rec);
+  if (rec.HasPayload())
+    CopyInto(&r[c], rec);
+  else
+    std::memcpy(static_cast<void*>(&r[c]), &rec, sizeof(CEvent));  // every byte of the slot
   r[c].SetTime((DWORD)rel);
   if (rec.GetType() == CEvent::Audio) imp->m_nAudioCount++;
   imp->SetCount(c + 1);  // the record is whole before a reader can see it
@@ -653,7 +665,8 @@ BOOL CStream::StoreAppend(const CEvent& rec, LONG rel) {
     CStream* cl = imp->ClipAt(j);
     cl->ResetTrackEventCount();
     cl->m_bEndStale = TRUE;
-    cl->NotifyInserted(c, 1);
+    // a clip with no event sinks is never inside a notification: nothing to tell
+    if (cl->m_EventSinks.GetCount() > 0) cl->NotifyInserted(c, 1);
   }
   return TRUE;
 }
@@ -909,7 +922,7 @@ void CStream::SetColor(COLORREF c) { m_pImp->m_crColor = c; }
 // -------------------------------------------------------------- editing
 
 BOOL CStream::InsertEvent(int nIndex, const CEvent& rec, int n) {
-  UnshareWithOtherSongs();
+  if (m_pImp->ClipCount() > 1) UnshareWithOtherSongs();
   if (nIndex < 0 || nIndex > m_pImp->Count() || n < 0) return FALSE;
   if (m_pImp->Count() == 0) m_nStart = (LONG)rec.GetTime();
   LONG rel = MakeRelative((LONG)rec.GetTime());
@@ -917,6 +930,37 @@ BOOL CStream::InsertEvent(int nIndex, const CEvent& rec, int n) {
   // the long way, which tells the bridge).
   if (n == 1 && nIndex == m_pImp->Count() && rec.GetType() != CEvent::Audio) return StoreAppend(rec, rel);
   return StoreInsert(nIndex, rec, rel, n);
+}
+
+BOOL CStream::AppendEvents(const CEvent* pRecs, int n) {
+  int i = 0;
+  if (n > 0 && m_pImp->Count() == 0) {
+    if (!InsertEvent(0, pRecs[0])) return FALSE;  // sets the clip's start
+    i = 1;
+  }
+  // A store of this clip alone with no event sinks takes the run in one
+  // step: no other clip or sink could see the records arrive one by one.
+  // Records the store must tell others of, or that would move the clip's
+  // start, go the long way.
+  Imp* imp = m_pImp;
+  bool bRun = imp->ClipCount() == 1 && m_EventSinks.GetCount() == 0;
+  for (int k = i; bRun && k < n; k++)
+    bRun = !pRecs[k].HasPayload() && pRecs[k].GetType() != CEvent::Audio && (LONG)pRecs[k].GetTime() >= m_nStart;
+  if (!bRun) {
+    for (; i < n; i++)
+      if (!InsertEvent(m_pImp->Count(), pRecs[i])) return FALSE;
+    return TRUE;
+  }
+  int c = imp->Count(), m = n - i;
+  if (m <= 0) return TRUE;
+  if (c + m < c || !imp->FitCapacity(c + m)) return FALSE;
+  CEvent* r = imp->Records() + c;
+  std::memcpy(static_cast<void*>(r), pRecs + i, (size_t)m * sizeof(CEvent));
+  for (int k = 0; k < m; k++) r[k].SetTime((DWORD)ClampTime((LONGLONG)r[k].GetTime() - m_nStart));
+  imp->SetCount(c + m);  // the records are whole before a reader can see them
+  ResetTrackEventCount();
+  m_bEndStale = TRUE;
+  return TRUE;
 }
 
 BOOL CStream::AddEvent(const CEvent& rec) {

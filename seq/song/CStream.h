@@ -141,6 +141,9 @@ class CStream {
   // --- editing (FALSE: out of memory, nothing changed) ---
   BOOL InsertEvent(int nIndex, const CEvent& rec, int n = 1);
   BOOL AddEvent(const CEvent& rec);
+  // n records (absolute times, in this order) at the end: the same as n
+  // calls of InsertEvent at the end, for loaders that decode a run at once.
+  BOOL AppendEvents(const CEvent* pRecs, int n);
   BOOL SetEvent(int nIndex, const CEvent& rec);
   BOOL RemoveEvents(int nIndex, int n);
   BOOL RemoveAllEvents();

@@ -453,3 +453,71 @@ TEST_F(Stream, RemovingTheFirstRecordMovesEveryLinkedStart) {
   EXPECT_EQ(Times(b), (std::vector<LONG>{1030, 1050}));
   EXPECT_EQ(a->GetEventRef(0)->GetTime(), 0u);
 }
+
+// A run appended at once leaves what the same records appended one by one
+// leave: records, start, capacity, the track's count, and what sinks and
+// linked clips hear (one notice per record, as before).
+TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
+  struct Case {
+    const char* name;
+    bool bSink, bLinked;
+    std::vector<LONG> times;
+  };
+  std::vector<LONG> many;
+  for (int i = 0; i < 700; i++) many.push_back(100 + i);
+  const Case cases[] = {
+      {"lone clip", false, false, many},
+      {"with an event sink", true, false, {100, 100, 120, 130}},
+      {"linked clip", false, true, {100, 110, 120}},
+      {"a record before the start", false, false, {100, 110, 40, 130}},
+      {"text among notes", false, false, {100, -1, 120}},
+  };
+  int nTrack = 10;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<CEvent> recs;
+    for (LONG t : k.times) recs.push_back(t < 0 ? TextAt(110, "words") : NoteAt(t, 60 + (int)recs.size() % 12));
+    CStream* clips[2] = {};
+    CStream* links[2] = {};
+    Recorder sinks[2];
+    for (int w = 0; w < 2; w++) {
+      CTrack* tr = CTrack::Create(song, nTrack++);
+      ASSERT_NE(tr, nullptr);
+      clips[w] = CStream::Create(tr, 1, TRUE);
+      CStream* linked = links[w] = k.bLinked ? clips[w]->Clone(tr, CStream::CloneLinked, TRUE) : nullptr;
+      if (k.bSink) clips[w]->AdviseEvents(&sinks[w]);
+      if (linked) linked->AdviseEvents(&sinks[w]);
+      clips[w]->HoldCapacity(TRUE);
+      if (w == 0) {
+        for (const CEvent& e : recs) ASSERT_TRUE(clips[w]->InsertEvent(clips[w]->GetEventCount(), e));
+      } else {
+        ASSERT_TRUE(clips[w]->AppendEvents(recs.data(), (int)recs.size()));
+      }
+      clips[w]->HoldCapacity(FALSE);
+      EXPECT_EQ(tr->GetEventCount(), (int)recs.size() * (linked ? 2 : 1));
+    }
+    EXPECT_EQ(Times(clips[1]), Times(clips[0]));
+    EXPECT_EQ(clips[1]->GetStartTime(), clips[0]->GetStartTime());
+    EXPECT_EQ(clips[1]->GetCapacity(), clips[0]->GetCapacity());
+    for (int i = 0; i < clips[0]->GetEventCount(); i++) {
+      CEvent a, b;
+      clips[0]->GetEvent(a, i);
+      clips[1]->GetEvent(b, i);
+      EXPECT_EQ(a.GetKind(), b.GetKind());
+      if (!a.HasPayload()) {
+        EXPECT_EQ(a.GetByte(4), b.GetByte(4));
+      }
+      if (a.GetType() == CEvent::Text) {
+        EXPECT_STREQ(a.GetText(), b.GetText());
+      }
+    }
+    EXPECT_EQ(sinks[1].log, sinks[0].log);
+    if (k.bSink || k.bLinked) {
+      EXPECT_EQ(sinks[0].log.size(), recs.size() * (k.bSink && k.bLinked ? 2 : 1));
+    }
+    for (int w = 0; w < 2; w++) {  // the sinks go before the song does
+      clips[w]->UnadviseEvents(&sinks[w]);
+      if (links[w]) links[w]->UnadviseEvents(&sinks[w]);
+    }
+  }
+}
