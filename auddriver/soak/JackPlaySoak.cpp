@@ -111,6 +111,12 @@ protected:
 };
 
 TEST_F(JackPlaySoak, SixteenTracksForTwoMinutesReachJackAsTheVirtualCardPlaysThem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // An instrumented build mixes several times slower than the server's
+  // cycle: the server misses cycles, and frames that never reached the
+  // client cannot be compared. The optimised build runs this soak.
+  GTEST_SKIP() << "a real-time soak: run in the optimised build";
+#endif
   IWaveDev* dev = AudGetWaveDev();
   ASSERT_NE(dev, nullptr);
   ASSERT_GE(dev->GetOutputCount(), 2);
