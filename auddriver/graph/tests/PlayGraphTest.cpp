@@ -218,6 +218,19 @@ TEST_F(PlayGraphTest, TheGraphHasASourceAMixerPerOutputAndTheRenderer) {
   EXPECT_EQ(m_graph->GetMainMixerAt(0)->GetInputFloat(0), 1);
 }
 
+TEST_F(PlayGraphTest, EachMainMixerHoldsTheOptionOfItsOutputsMaster) {
+  ThreeTracks(1000);
+  IFxMaster* master = m_doc->GetFxMaster(1);
+  ASSERT_NE(master, nullptr);
+  master->SetOption(3);
+  Build();
+  ASSERT_EQ(m_graph->GetMainMixerCount(), 2);
+  for (int i = 0; i < 2; i++) {
+    CMainMixer* m = m_graph->GetMainMixerAt(i);
+    EXPECT_EQ(m->GetMasterOption(), m->GetOutputPort() == 1 ? 3 : 0) << "output " << m->GetOutputPort();
+  }
+}
+
 TEST_F(PlayGraphTest, ThreeTracksPlayToTwoPortsAsTheirMix) {
   struct Config {
     LONG bytes;
