@@ -96,6 +96,8 @@ void CGraphDevices::ClearWakeups() {
     if (rec && rec->m_pBlock && rec->m_pBlock->pTiming) DXStore(rec->m_pBlock->pTiming->wWakeups, (WORD)0);
 }
 
+BOOL CGraphDevices::IsTakeVaultOn() { return theWaveDevices.m_bTakeVault; }
+
 void CGraphDevices::ConsumeWakeup() {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   DXDEVBLOCK* b = OpenTimingBlock();

@@ -44,6 +44,7 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   HRESULT SwitchToOutput() override;
   BOOL GetInputTiming(int* pnQueued) override;
   void ClearWakeups() override;
+  BOOL IsTakeVaultOn() override;
 
  private:
   sonadrive::CGraphConfig m_config;

@@ -13,6 +13,7 @@
 #include "CAudEvent.h"
 #include "CAudFileSys.h"
 #include "CAudTrack.h"
+#include "CFileRef.h"
 #include "CFilterGraph.h"
 #include "CRegion.h"
 #include "CRiffWaveFile.h"
@@ -434,7 +435,8 @@ HRESULT CRecordSide::FinishChannel(int nChannel) {
     DeleteByName(path);
     return S_OK;
   }
-  // The take file is the engine's own: it goes when no clip uses it.
+  // The take file is the engine's own: it goes when no clip uses it, unless
+  // the take vault keeps it.
   CAudEvent* clip = CAudEvent::Create();
   if (!clip) return AudFail(E_OUTOFMEMORY);
   {
@@ -443,6 +445,10 @@ HRESULT CRecordSide::FinishChannel(int nChannel) {
       CAudEvent::Destroy(clip);
       return AudFail(E_FAIL);
     }
+    // Kept takes stay in the take vault: their file outlives the last clip
+    // that plays it (the engine keeps takes and has not switched the vault off).
+    IGraphDevices* dev = GetGraphDevices();
+    if (theAudCfg.m_nKeepTakes && dev && dev->IsTakeVaultOn()) region.GetFileRef()->SetAutoDelete(FALSE);
   }
   hr = S_OK;
   LONGLONG o = 0;

@@ -85,6 +85,9 @@ class IGraphDevices {
   virtual BOOL GetInputTiming(int* pnQueued) = 0;
   // Forgets the wake-ups not yet answered (the card changes over).
   virtual void ClearWakeups() = 0;
+  // Whether the take vault may keep recorded takes (the engine can switch
+  // it off through the effects factory).
+  virtual BOOL IsTakeVaultOn() = 0;
 
  protected:
   ~IGraphDevices() = default;

@@ -186,6 +186,8 @@ class CFakeDevices : public IGraphDevices {
     return m_bInputOpen;
   }
   std::atomic<int> m_nToInput{0}, m_nToOutput{0};
+  BOOL IsTakeVaultOn() override { return m_bTakeVault; }
+  BOOL m_bTakeVault = TRUE;
   // Recording: what the devices hand the record side, the position the
   // engine's transport reports, the free disk space (negative: unknown).
   IDXRecordContext* m_pRecord = nullptr;
