@@ -110,36 +110,29 @@ void ReadRegistered(REFCLSID category, std::vector<Device>& list) {
   RegCloseKey(h);
 }
 
+// Lists the device, or replaces the one of its category and class.
+HRESULT Register(Device device) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  for (Device& d : BuiltIns())
+    if (d.category == device.category && d.clsid == device.clsid) {
+      d = std::move(device);
+      return S_FALSE;
+    }
+  BuiltIns().push_back(std::move(device));
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName, LPFNCREATEFILTER create) {
   if (!friendlyName) return E_POINTER;
-  std::lock_guard<std::mutex> lock(g_lock);
-  for (Device& d : BuiltIns())
-    if (d.category == category && d.clsid == clsid) {
-      d.name = friendlyName;
-      d.create = create;
-      d.createWith = nullptr;
-      return S_FALSE;
-    }
-  BuiltIns().push_back({category, clsid, friendlyName, create});
-  return S_OK;
+  return Register({category, clsid, friendlyName, create});
 }
 
 HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName,
                                 LPFNCREATEFILTERWITH create, void* context) {
   if (!friendlyName) return E_POINTER;
-  std::lock_guard<std::mutex> lock(g_lock);
-  for (Device& d : BuiltIns())
-    if (d.category == category && d.clsid == clsid) {
-      d.name = friendlyName;
-      d.create = nullptr;
-      d.createWith = create;
-      d.context = context;
-      return S_FALSE;
-    }
-  BuiltIns().push_back({category, clsid, friendlyName, nullptr, create, context});
-  return S_OK;
+  return Register({category, clsid, friendlyName, nullptr, create, context});
 }
 
 HRESULT AMUnregisterBuiltInFilter(REFCLSID category, REFCLSID clsid) {
