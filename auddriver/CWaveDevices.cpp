@@ -210,29 +210,66 @@ HRESULT CWaveDevices::Initialize() {
   return CheckDevices(FALSE);
 }
 
+void CWaveDevices::FindBadPorts(const WAVEFORMATEX& f) {
+  m_badOut.clear();
+  m_badIn.clear();
+  for (int o = 0; o < s_nOutPorts; ++o) {
+    UINT dev = OutPortDevice(o);
+    if (waveOutGetDevCaps(dev, &m_outCaps, sizeof m_outCaps) != MMSYSERR_NOERROR ||
+        (m_outCaps.dwSupport & WAVECAPS_SYNC) ||
+        waveOutOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
+      m_badOut.insert((int)dev);
+  }
+  for (int i = 0; i < s_nInPorts; ++i) {
+    UINT dev = InPortDevice(i);
+    if (waveInGetDevCaps(dev, &m_inCaps, sizeof m_inCaps) != MMSYSERR_NOERROR ||
+        waveInOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
+      m_badIn.insert((int)dev);
+  }
+}
+
+void CWaveDevices::ChooseFirstFormat() {
+  // The rate that the most ports take in stereo at the configured depth;
+  // among equals the configured one (44.1 kHz unless set), then 48, 96,
+  // 22.05 and 11.025 kHz. A device that takes only its own rate (a JACK
+  // server's) so sets the rate on the first start rather than being offered
+  // for disabling.
+  CDXConfig& c = Cfg();
+  const int order[] = {c.m_nFs % 5, 3, 4, 2, 1, 0};
+  int best = c.m_nFs % 5;
+  size_t bestBad = SIZE_MAX;
+  for (int fs : order) {
+    WAVEFORMATEX f{};
+    MakeFormat(&f, CDXConfig::RateOf(fs), 2, c.m_nBitsPerSample);
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    FindBadPorts(f);
+    const size_t bad = m_badOut.size() + m_badIn.size();
+    if (bad < bestBad) {
+      best = fs;
+      bestBad = bad;
+    }
+  }
+  m_badOut.clear();
+  m_badIn.clear();
+  if (best != c.m_nFs) {
+    c.m_nFs = best;
+    c.Save();
+  }
+}
+
 HRESULT CWaveDevices::CheckFormatAtPorts() {
   CDXConfig& c = Cfg();
+  if (c.m_bFormatUnset) {
+    c.m_bFormatUnset = FALSE;
+    ChooseFirstFormat();
+  }
   const int fs = c.m_nFs;
   bool switchedToMono = false;
   for (int pass = 0; pass < 2; ++pass) {
-    m_badOut.clear();
-    m_badIn.clear();
     WAVEFORMATEX f{};
     MakeFormat(&f, CDXConfig::RateOf(c.m_nFs), c.m_nFs < 5 ? 2 : 1, c.m_nBitsPerSample);
     f.wFormatTag = WAVE_FORMAT_PCM;
-    for (int o = 0; o < s_nOutPorts; ++o) {
-      UINT dev = OutPortDevice(o);
-      if (waveOutGetDevCaps(dev, &m_outCaps, sizeof m_outCaps) != MMSYSERR_NOERROR ||
-          (m_outCaps.dwSupport & WAVECAPS_SYNC) ||
-          waveOutOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
-        m_badOut.insert((int)dev);
-    }
-    for (int i = 0; i < s_nInPorts; ++i) {
-      UINT dev = InPortDevice(i);
-      if (waveInGetDevCaps(dev, &m_inCaps, sizeof m_inCaps) != MMSYSERR_NOERROR ||
-          waveInOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
-        m_badIn.insert((int)dev);
-    }
+    FindBadPorts(f);
     if (m_badOut.empty() && m_badIn.empty()) {
       if (switchedToMono) Notice(IDS_DX_NOSTEREO);
       return S_OK;

@@ -123,6 +123,10 @@ private:
   void DestroyRecords();
   HRESULT AllocateRecords();
   void MakeFormat(WAVEFORMATEX* f, int rate, int channels, int bits) const;
+  // The failed sets: the output and input ports that can not take the format.
+  void FindBadPorts(const WAVEFORMATEX& f);
+  // A settings folder without a format: "Fs" becomes the rate the ports take.
+  void ChooseFirstFormat();
   BOOL IsSync(int outPort);
   DXDEVBLOCK* TimingBlock();
   bool IsLooping() const { return m_lLoopFrom >= 0 && m_lLoopThru > m_lLoopFrom; }
