@@ -89,7 +89,7 @@ public:
   // would next record from it on is not queued again (RecordsPast), so that
   // the input runs dry there and the renderer turns the card back to playing.
   LONG RecordOnlyEnd();
-  bool RecordsPast(const DXDEVBLOCK* b, int k);
+  bool RecordsPast(const CWaveInDev* r, int k);
   HRESULT ProcessInputBuffer(int input, int buffer);
   HRESULT StopInputs();
   LONG GetPosition();
@@ -131,8 +131,16 @@ private:
   void DestroyRecords();
   HRESULT AllocateRecords();
   void MakeFormat(WAVEFORMATEX* f, int rate, int channels, int bits) const;
+  // The failed sets: the output and input ports that can not take the format.
+  void FindBadPorts(const WAVEFORMATEX& f);
+  // A settings folder without a format: "Fs" becomes the rate the ports take.
+  void ChooseFirstFormat();
   BOOL IsSync(int outPort);
   DXDEVBLOCK* TimingBlock();
+  bool IsLooping() const { return m_lLoopFrom >= 0 && m_lLoopThru > m_lLoopFrom; }
+  // The song position frames after pos: past the loop's end play goes on at
+  // its start (a position at or past the end goes to the start at once).
+  LONG LoopAdvance(LONG pos, LONG frames) const;
   CDXConfig& Cfg() const;
 
   WAVEFORMATEX* m_pFormat = nullptr;        // lives in the wave core
