@@ -6,6 +6,8 @@
 #include "CVideoClip.h"
 #include "CVideoTrack.h"
 #include "afx/CWnd.h"
+#include "dshow/CMediaType.h"
+#include "video/CEncoderFilter.h"
 #include "video/CVideoFile.h"
 #include "video/CVideoWindow.h"
 #include "win32/Win32PostQueue.h"
@@ -25,6 +27,61 @@ CVideoGraph::CVideoGraph(CAudDocument* doc, CVideoTrack* track, HRESULT* status)
 CVideoGraph::~CVideoGraph() {
   Stop();
   Disconnect();
+  ReleaseCompressors();
+}
+
+void CVideoGraph::ReleaseCompressors() {
+  for (IBaseFilter** f : {&m_options.pVideoCompressor, &m_options.pAudioCompressor})
+    if (*f) {
+      (*f)->Release();
+      *f = nullptr;
+    }
+}
+
+HRESULT CVideoGraph::ApplyCompressionSettings() {
+  if (m_captureType != MEDIATYPE_Video) return AudFail(E_UNEXPECTED);
+  IBaseFilter* c = m_options.pVideoCompressor;
+  if (!c) return S_OK;
+  IAMStreamConfig* config = nullptr;
+  if (m_options.nDataRate >= 0 && SUCCEEDED(c->QueryInterface(IID_IAMStreamConfig, (void**)&config)) && config) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    if (SUCCEEDED(config->GetFormat(&mt)) && mt && mt->formattype == FORMAT_VideoInfo &&
+        mt->cbFormat >= sizeof(VIDEOINFOHEADER)) {
+      reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat)->dwBitRate = (DWORD)m_options.nDataRate;
+      config->SetFormat(mt);
+    }
+    DeleteMediaType(mt);
+    config->Release();
+  }
+  IAMVideoCompression* vc = nullptr;
+  if (SUCCEEDED(c->QueryInterface(IID_IAMVideoCompression, (void**)&vc)) && vc) {
+    long caps = 0;
+    vc->GetInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &caps);
+    if ((caps & CompressionCaps_CanKeyFrame) && m_options.nKeyFrameRate >= 0) vc->put_KeyFrameRate(m_options.nKeyFrameRate);
+    if ((caps & CompressionCaps_CanQuality) && m_options.dQuality >= 0) vc->put_Quality(m_options.dQuality);
+    vc->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CVideoGraph::GetEncoders(std::string* video, std::string* audio, LONG* bitRate, LONG* keyFrames,
+                                 double* quality) const {
+  if (m_captureType != MEDIATYPE_Video) return AudFail(E_UNEXPECTED);
+  std::string v, a;
+  LONG rate = m_options.nDataRate > 0 ? m_options.nDataRate : 0, keys = m_options.nKeyFrameRate;
+  double q = m_options.dQuality;
+  // A compressor that is no encoder of ours cannot be written with.
+  if (m_options.pVideoCompressor &&
+      !CEncoderFilter::Describe(m_options.pVideoCompressor, &v, &rate, &keys, &q))
+    return AudFail(E_INVALIDARG);
+  if (m_options.pAudioCompressor && !CEncoderFilter::Describe(m_options.pAudioCompressor, &a, nullptr, nullptr, nullptr))
+    return AudFail(E_INVALIDARG);
+  if (video) *video = v;
+  if (audio) *audio = a;
+  if (bitRate) *bitRate = rate;
+  if (keyFrames) *keyFrames = keys;
+  if (quality) *quality = q;
+  return S_OK;
 }
 
 HRESULT CVideoGraph::Connect(BOOL) {
@@ -65,6 +122,7 @@ HRESULT CVideoGraph::Connect(BOOL) {
   m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
+  if (m_captureType == MEDIATYPE_Video) ApplyCompressionSettings();
   if (!IsCaptureGraph() && !m_pWindow) {
     AfxEnsureApplication();
     m_pWindow = std::make_unique<CVideoWindow>();
@@ -100,7 +158,10 @@ HRESULT CVideoGraph::SetCaptureParams(REFGUID type, const char* outPath, const c
   m_strOut.assign(outPath ? outPath : "", 0, 259);
   m_strAudio.assign(audioPath ? audioPath : "", 0, 259);
   m_captureType = type;
+  ReleaseCompressors();
   m_options = options ? *options : CVideoPlayer::COMPRESSION_OPTIONS{};
+  for (IBaseFilter* f : {m_options.pVideoCompressor, m_options.pAudioCompressor})
+    if (f) f->AddRef();
   return S_OK;
 }
 

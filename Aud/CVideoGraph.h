@@ -54,12 +54,16 @@ class CVideoGraph {
   CAudDocument* GetDocument() const { return m_pDoc; }
 
   // GUID_NULL plays; MEDIATYPE_Video exports to outPath with audioPath's
-  // sound; MEDIATYPE_Audio imports. Disconnects first.
+  // sound; MEDIATYPE_Audio imports. Disconnects first. The options'
+  // compressors are held (a reference each) until the next call.
   HRESULT SetCaptureParams(REFGUID type, const char* outPath, const char* audioPath,
                            const CVideoPlayer::COMPRESSION_OPTIONS* options);
   const std::string& GetOutputPath() const { return m_strOut; }
   const std::string& GetAudioPath() const { return m_strAudio; }
   const CVideoPlayer::COMPRESSION_OPTIONS& GetOptions() const { return m_options; }
+  // An export graph's encoders by name (empty: the writer's own) with the
+  // settings its video compressor holds; E_UNEXPECTED for another graph.
+  HRESULT GetEncoders(std::string* video, std::string* audio, LONG* bitRate, LONG* keyFrames, double* quality) const;
 
   // Media time or frames (TIME_FORMAT_MEDIA_TIME, TIME_FORMAT_FRAME).
   HRESULT SetPosition(LONGLONG position, REFGUID format);
@@ -94,6 +98,10 @@ class CVideoGraph {
   void StopTicks();
   void Show(LONGLONG t);
   LONGLONG ToMedia(LONGLONG p, REFGUID format) const;
+  // The options' data rate, key-frame rate and quality into the video
+  // compressor (an export graph with one only).
+  HRESULT ApplyCompressionSettings();
+  void ReleaseCompressors();
   LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
 
   CAudDocument* m_pDoc;

@@ -11,7 +11,9 @@
 #include "AudSampleFormats.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudChannels.h"
 #include "CAudConfig.h"
+#include "CGraphUtils.h"
 #include "CAudProgress.h"
 #include "CAudTransport.h"
 #include "CVideoGraph.h"
@@ -23,7 +25,9 @@
 #include "CDosFileSys.h"
 #include "IFile.h"
 #include "IFileSys.h"
+#include "com/ObjBase.h"
 #include "video/CAviWriter.h"
+#include "video/CEncoderFilter.h"
 #include "video/CVideoFile.h"
 
 CVideoPlayer g_theVideoPlayer;
@@ -409,17 +413,36 @@ HRESULT CVideoPlayer::OnModifyTrack(CAudDocument* doc) {
 
 // ---- export ------------------------------------------------------------------
 
-HRESULT CVideoPlayer::EnumerateCompressors(std::vector<std::string>* video, std::vector<std::string>* audio) {
-  if (video) *video = CAviWriter::VideoEncoders();
-  if (audio) *audio = CAviWriter::AudioEncoders();
-  return S_OK;
+HRESULT CVideoPlayer::EnumerateCompressors(CDict<IMoniker*, CString*>* video, CDict<IMoniker*, CString*>* audio) {
+  CEncoderFilter::RegisterAll();
+  HRESULT hr = S_OK;
+  if (video) hr = EnumerateDevicesByCategory(CLSID_VideoCompressorCategory, *video);
+  if (SUCCEEDED(hr) && audio) hr = EnumerateDevicesByCategory(CLSID_AudioCompressorCategory, *audio);
+  return hr;
 }
 
 namespace {
 
-// The document's tracks mixed offline to 16-bit stereo frames.
-HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
-  out.clear();
+// The 16-bit stereo frames of a wave file the engine can read.
+HRESULT ReadMix(const char* name, LONG frames, std::vector<int16_t>& out) {
+  IFileSys* fs = CDosFileSys::GetBuiltIn();
+  IFile* f = nullptr;
+  HRESULT hr = fs->Open(name, AUDFILE_READ, 4, 0, &f);
+  if (FAILED(hr) || !f) return FAILED(hr) ? hr : E_FAIL;
+  if (frames < 0) frames = f->GetDuration();
+  try {
+    out.resize((size_t)std::max<LONG>(0, frames) * 2);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  }
+  if (SUCCEEDED(hr) && frames > 0 && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
+  f->Close();
+  f->Release();
+  return hr;
+}
+
+// The document's tracks mixed by the engine itself to 16-bit stereo frames.
+HRESULT EngineMix(CAudDocument* doc, std::vector<int16_t>& out) {
   const LONG frames = doc->CalcDuration();
   if (frames <= 0) return S_OK;
   std::string name;
@@ -434,19 +457,34 @@ HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
     if (SUCCEEDED(hr) && !CAudTrackImp::Mix(f, &doc->GetTracks(), 0, frames, TRUE, FALSE)) hr = E_FAIL;
     if (FAILED(f->Close()) && SUCCEEDED(hr)) hr = AUDERR_WRITE;
     f->Release();
-    f = nullptr;
   }
-  if (SUCCEEDED(hr) && SUCCEEDED(hr = fs->Open(name.c_str(), AUDFILE_READ, 4, 0, &f)) && f) {
-    try {
-      out.resize((size_t)frames * 2);
-    } catch (const std::bad_alloc&) {
-      hr = E_OUTOFMEMORY;
-    }
-    if (SUCCEEDED(hr) && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
-    f->Close();
-    f->Release();
-  }
+  if (SUCCEEDED(hr)) hr = ReadMix(name.c_str(), frames, out);
   fs->Delete(name.c_str());
+  return hr;
+}
+
+// The driver's offline mixdown of its own output, 16-bit stereo; the files
+// go with the mixdown's end.
+HRESULT DriverMix(CAudDocument* doc, std::vector<int16_t>& out) {
+  const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
+  HRESULT hr = E_FAIL;
+  LPSTR name = nullptr;
+  if (CAudChannels::EnableOfflineMixdown(-1, TRUE) && CAudChannels::SetOfflineMixdownFormat(&wf, FALSE) &&
+      CAudChannels::DoOfflineMixdown() && CAudChannels::GetOfflineMixdownFiles(-1, &name, nullptr) && name)
+    hr = ReadMix(name, -1, out);
+  CoTaskMemFree(name);
+  CAudChannels::AbortOfflineMixdown();
+  return hr;
+}
+
+// The offline mixdown of the document as 16-bit stereo frames (none for a
+// document without sound).
+HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
+  out.clear();
+  HRESULT hr = S_OK;
+  if (doc->CalcDuration() > 0)
+    hr = doc == CAudTransport::m_pPlayDoc && CAudChannels::IsOfflineMixdownSupported() ? DriverMix(doc, out)
+                                                                                        : EngineMix(doc, out);
   if (FAILED(hr)) out.clear();
   return hr;
 }
@@ -456,10 +494,17 @@ HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
 HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options) {
   if (!path || !*path) return AudFail(E_INVALIDARG);
   if (!doc) return AudFail(E_POINTER);
-  CVideoGraph* g = doc->GetVideoGraph();
-  if (!HasClips(g)) return S_OK;
-  HRESULT hr = g->Connect(FALSE);
-  if (FAILED(hr)) return AudFail(hr);
+  if (!HasClips(doc->GetVideoGraph())) return S_OK;
+  HRESULT hr = S_OK;
+  // An export graph of its own over the document's track.
+  CVideoGraph export_(doc, doc->GetVideoTrack(), &hr);
+  CVideoGraph* g = &export_;
+  if (FAILED(hr = g->SetCaptureParams(MEDIATYPE_Video, path, nullptr, options)) || FAILED(hr = g->Connect(FALSE)))
+    return AudFail(hr);
+  std::string videoEncoder, audioEncoder;
+  LONG bitRate = 0, keyFrames = -1;
+  double quality = -1.0;
+  if (FAILED(hr = g->GetEncoders(&videoEncoder, &audioEncoder, &bitRate, &keyFrames, &quality))) return AudFail(hr);
   std::vector<int16_t> mix;
   if (FAILED(hr = MixDown(doc, mix))) return AudFail(E_FAIL);
   const LONG rate = doc->GetSampleRate();
@@ -470,10 +515,9 @@ HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPR
   int w = 0, h = 0;
   g->GetVideoSize(&w, &h);
   if (w <= 0 || h <= 0) w = 320, h = 240;
-  const COMPRESSION_OPTIONS o = options ? *options : COMPRESSION_OPTIONS{};
   CAviWriter writer;
-  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, nullptr, o.nDataRate, o.nKeyFrameRate,
-                              o.dQuality)))
+  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, videoEncoder.c_str(), bitRate,
+                              keyFrames, quality, audioEncoder.c_str())))
     return AudFail(hr);
   const LONGLONG length = std::max<LONGLONG>(trackLength, rate > 0 ? (LONGLONG)mixFrames * 10000000LL / rate : 0);
   const LONGLONG frames = (length * fps + 9999999) / 10000000;
