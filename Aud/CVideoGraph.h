@@ -1,7 +1,10 @@
 // Plays a video track: the clips in a row (trimmed stretches of their files,
 // gaps of black between them) shown in a video window in step with a clock,
 // positioned and paused by its owner. An export graph writes the track as
-// an AVI file, an import graph takes a clip's sound track into mono files.
+// an AVI file. An import graph is a filter graph: the first clip's file
+// source (named by the path) feeds its sound track to a file renderer
+// ("WAVFileWriter") that writes one mono file per channel; it runs without
+// a clock, as fast as the sound decodes.
 //
 // Built by Connect, undone by Disconnect; Invalidate makes the next Connect
 // rebuild. While suspended, connecting, state changes and seeks do nothing.
@@ -22,6 +25,8 @@
 #include "CVideoPlayer.h"
 
 class CAudDocument;
+class CAudioFileRenderer;
+class CMediaFileSource;
 class CVideoFile;
 class CVideoTrack;
 class CVideoWindow;
@@ -78,6 +83,11 @@ class CVideoGraph {
   // Shows the frame at the remembered position (stopped and built only).
   HRESULT RefreshVideo();
 
+  // An import graph's file renderer and its graph's events (null for other
+  // graphs); no reference added, valid while connected.
+  CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
+  IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
+
   // The window; with an owner set, a disconnect tells it (0x8075).
   CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
   void SetOwner(HWND owner) { m_hOwner = owner; }
@@ -101,6 +111,11 @@ class CVideoGraph {
   // The options' data rate, key-frame rate and quality into the video
   // compressor (an export graph with one only).
   HRESULT ApplyCompressionSettings();
+  // Builds the import's filter graph over the first file clip.
+  HRESULT ConnectImport();
+  void ReleaseImport();
+  // The import graph's control (with a reference), or null.
+  IMediaControl* Control() const;
   void ReleaseCompressors();
   LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
 
@@ -114,6 +129,10 @@ class CVideoGraph {
   GUID m_captureType = GUID_NULL;
   std::string m_strOut, m_strAudio;
   CVideoPlayer::COMPRESSION_OPTIONS m_options;
+  IGraphBuilder* m_pGraph = nullptr;           // an import's filter graph, owned
+  IMediaEventEx* m_pEvents = nullptr;          // its events, with a reference
+  CMediaFileSource* m_pSource = nullptr;       // with a reference
+  CAudioFileRenderer* m_pWavRenderer = nullptr;   // with a reference
   std::vector<std::unique_ptr<CVideoFile>> m_files;
   std::vector<Segment> m_segments;
   LONGLONG m_llDuration = 0;

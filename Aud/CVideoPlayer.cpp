@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudChannels.h"
+#include "CAudioFileRenderer.h"
+#include "CAudEventImp.h"
 #include "CAudConfig.h"
 #include "CGraphUtils.h"
 #include "CAudProgress.h"
@@ -27,6 +30,7 @@
 #include "IFileSys.h"
 #include "com/ObjBase.h"
 #include "video/CAviWriter.h"
+#include "win32/Win32Sync.h"
 #include "video/CEncoderFilter.h"
 #include "video/CVideoFile.h"
 
@@ -87,51 +91,76 @@ HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent
   if (clip->GetAudioMediaType().majortype != MEDIATYPE_Audio) return AudFail(E_INVALIDARG);
   if (!doc) return AudFail(E_POINTER);
   CAudProgress progress(27051, 0);
-  CVideoFile file;
-  HRESULT hr = file.Open(clip->GetPath());
+  // An import graph over a track of a copy of the clip.
+  CVideoTrack track;
+  HRESULT hr = S_OK;
+  auto copy = std::make_unique<CVideoClip>(*clip, &hr, TRUE);
+  if (SUCCEEDED(hr)) hr = track.AddClip(copy.get(), TRUE);
   if (FAILED(hr)) return AudFail(hr);
-  std::vector<std::vector<float>> channels;
-  auto report = [](void* user, double done) -> BOOL {
-    return static_cast<CAudProgress*>(user)->Update((LONG)std::lround(std::clamp(done, 0.0, 1.0) * 100), 100);
-  };
-  hr = file.ReadAudio(channels, report, &progress);
-  if (FAILED(hr)) return AudFail(progress.IsAborted() ? E_ABORT : hr);
-  const int bits = doc->GetBitDepth() == 24 ? 24 : 16;
-  WAVEFORMATEX wf{};
-  wf.wFormatTag = WAVE_FORMAT_PCM;
-  wf.nChannels = 1;
-  wf.nSamplesPerSec = (DWORD)file.GetInfo().sampleRate;
-  wf.wBitsPerSample = (WORD)bits;
-  wf.nBlockAlign = (WORD)(bits / 8);
-  wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
-  CAudEvent** outs[2] = {first, second};
-  CAudEvent* made[2] = {nullptr, nullptr};
-  for (size_t c = 0; c < 2 && c < channels.size() && SUCCEEDED(hr); ++c) {
-    if (!outs[c]) continue;
-    std::vector<float>& x = channels[c];
-    const LONG frames = (LONG)x.size();
-    x.resize(((size_t)frames + 3) & ~(size_t)3);
-    std::vector<BYTE> bytes(x.size() * 3 + 4);
-    if (bits == 16)
-      CopyFloatToInt16Clip(reinterpret_cast<SHORT*>(bytes.data()), x.data(), frames, 32768.0);
-    else
-      CopyFloatToInt24Clip(bytes.data(), x.data(), frames, 8388608.0);
-    std::string name;
-    CRegion r;
-    if (FAILED(hr = doc->MakeTempName(name, "MX"))) break;
-    if (!r.OpenOutput(name.c_str(), frames, &wf) || r.GetFileRef()->Write(bytes.data(), frames) != frames ||
-        !r.CloseOutput()) {
-      hr = AUDERR_WRITE;
+  copy.release();   // the track's now
+  CVideoGraph graph(doc, &track, &hr);
+  COMPRESSION_OPTIONS options;
+  if (FAILED(hr) || FAILED(hr = graph.SetCaptureParams(MEDIATYPE_Audio, nullptr, nullptr, &options)) ||
+      FAILED(hr = graph.Connect(FALSE)))
+    return AudFail(hr);
+  CAudioFileRenderer* renderer = graph.GetWAVRenderer();
+  IMediaEventEx* events = graph.GetMediaEvent();
+  if (!renderer || !events) return AudFail(E_UNEXPECTED);
+  LONGLONG length = 0;
+  if (FAILED(graph.GetDuration(&length, TIME_FORMAT_MEDIA_TIME)) || length <= 0) length = clip->GetDuration(TRUE);
+  if (SUCCEEDED(hr = graph.Pause())) hr = graph.Run();
+  long code = 0;
+  OAEVENT handle = 0;
+  events->GetEventHandle(&handle);
+  bool cancelled = false;
+  while (SUCCEEDED(hr) && code == 0) {
+    WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 500);
+    long c = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
+      if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+    REFERENCE_TIME at = 0;
+    if (FAILED(renderer->GetCurrentPosition(&at))) {
+      hr = E_FAIL;
       break;
     }
-    r.SetLength(frames);
-    made[c] = CAudEvent::Create();
-    if (!made[c] || !made[c]->GetImp()->PasteRegion(r, 0)) hr = E_OUTOFMEMORY;
+    if (!progress.Update((LONG)std::clamp<LONGLONG>(length > 0 ? at * 100 / length : 0, 0, 100), 100)) {
+      cancelled = true;
+      break;
+    }
+  }
+  graph.Stop();
+  if (cancelled) hr = E_ABORT;
+  else if (SUCCEEDED(hr) && code != EC_COMPLETE) hr = E_FAIL;
+  // Each file becomes a clip of the document; it goes with the last clip using it.
+  CAudEvent** outs[2] = {first, second};
+  CAudEvent* made[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2 && i < renderer->GetFileCount() && SUCCEEDED(hr); ++i) {
+    if (!outs[i]) continue;
+    char* name = nullptr;
+    if (FAILED(hr = renderer->GetFileName(i, &name))) break;
+    made[i] = CAudEvent::Create();
+    if (!made[i]) hr = E_OUTOFMEMORY;
+    else if (!made[i]->ImportNative(doc, name, nullptr)) hr = E_FAIL;
+    CoTaskMemFree(name);
+    if (SUCCEEDED(hr) && made[i]->GetImp()->GetSize() > 0)
+      if (CFileRef* ref = made[i]->GetImp()->GetAt(0).GetFileRef()) {
+        ref->SetExternal(FALSE);
+        ref->SetAutoDelete(TRUE);
+      }
   }
   if (FAILED(hr)) {
     for (CAudEvent* e : made) CAudEvent::Destroy(e);
+    renderer->CleanupDestFiles();
     return AudFail(hr);
   }
+  // The files no clip was asked for.
+  for (int i = 0; i < 2; ++i)
+    if (!outs[i] && i < renderer->GetFileCount()) {
+      char* name = nullptr;
+      if (SUCCEEDED(renderer->GetFileName(i, &name)) && name) CDosFileSys::GetBuiltIn()->Delete(name);
+      CoTaskMemFree(name);
+    }
   for (size_t c = 0; c < 2; ++c)
     if (outs[c]) *outs[c] = made[c];
   return S_OK;

@@ -18,6 +18,10 @@
 #include "CVideoClip.h"
 #include "CVideoPlayer.h"
 #include "CVideoTrack.h"
+#include "CAudioFileRenderer.h"
+#include "CVideoGraph.h"
+#include "IAudAdvise.h"
+#include "WaveTestSupport.h"
 #include "afxcore/CMemFile.h"
 
 namespace {
@@ -276,6 +280,56 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
     }
   }
   EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+// The sound track goes through an import graph: the file's source feeds a
+// file renderer of one mono file per channel at the document's rate. A
+// cancelled import leaves no file and no clip.
+TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeavesNothing) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoTrack track;
+  ASSERT_EQ(track.AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  HRESULT hr = E_FAIL;
+  CVideoGraph graph(m_doc.get(), &track, &hr);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(graph.SetCaptureParams(MEDIATYPE_Audio, nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(graph.Connect(FALSE), S_OK);
+  CAudioFileRenderer* r = graph.GetWAVRenderer();
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(graph.GetMediaEvent(), nullptr);
+  AM_MEDIA_TYPE mt{};
+  ASSERT_EQ(r->GetPin(0)->ConnectionMediaType(&mt), S_OK) << "the source's sound pin feeds the renderer";
+  const auto* wf = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
+  EXPECT_EQ(wf->nChannels, 2);
+  EXPECT_EQ(wf->nSamplesPerSec, 44100u);
+  EXPECT_EQ(wf->wBitsPerSample, 16);
+  FreeMediaType(mt);
+  EXPECT_EQ(graph.Disconnect(), S_OK);
+  EXPECT_EQ(graph.GetWAVRenderer(), nullptr);
+
+  struct Cancel : CAudProgressAdvise {
+    BOOL OnProgress(LONG done, LONG total, LPCSTR text, DWORD) override {
+      if (text) texts.push_back(text);
+      return done == 0 && total == 0;
+    }
+    std::vector<std::string> texts;
+  } cancel;
+  auto files = [&] {
+    std::string list;
+    wavetest::RunCommand("ls " + m_doc->GetDataPath(), &list);
+    return list;
+  };
+  const std::string before = files();
+  AudSetProgressAdvise(&cancel);
+  CVideoClip clip(fx.avi.c_str(), nullptr, TRUE);
+  CAudEvent *a = reinterpret_cast<CAudEvent*>(1), *b = reinterpret_cast<CAudEvent*>(1);
+  EXPECT_EQ(g_theVideoPlayer.ImportAudio(m_doc.get(), &clip, &a, &b), E_ABORT);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  ASSERT_FALSE(cancel.texts.empty());
+  EXPECT_EQ(cancel.texts[0], "Importing audio stream");
+  EXPECT_EQ(files(), before) << "no file of the cancelled import stays";
 }
 
 }  // namespace
