@@ -38,6 +38,7 @@ CVideoGraph::~CVideoGraph() {
   StopTicks();
   ReleaseGraph();   // a suspended graph too
   ReleaseCompressors();
+  if (m_pSyncClock) m_pSyncClock->Release();
 }
 
 void CVideoGraph::ReleaseCompressors() {
@@ -157,14 +158,17 @@ HRESULT CVideoGraph::ConnectPlayback() {
   if (FAILED(hr = CVideoRenderer::Create(m_pWindow.get(), &m_pRenderer))) return hr;
   if (FAILED(hr = m_pGraph->AddFilter(m_pRenderer, u"Video Renderer"))) return hr;
   if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pRenderer->GetPin(0), nullptr))) return hr;
-  // The graph's stream time is the video's position: a clock of real time.
-  if (FAILED(hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock,
-                                   (void**)&m_pClock)))
+  // The graph's stream time is the video's position: on the chosen clock,
+  // else a clock of real time.
+  IReferenceClock* clock = m_pSyncClock;
+  if (clock) {
+    clock->AddRef();
+  } else if (FAILED(hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock,
+                                          (void**)&clock))) {
     return hr;
-  IMediaFilter* mf = nullptr;
-  if (FAILED(hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf))) return hr;
-  hr = mf->SetSyncSource(m_pClock);
-  mf->Release();
+  }
+  hr = UseClock(clock);
+  clock->Release();
   if (FAILED(hr)) return hr;
   IVideoWindow* window = nullptr;
   IBasicVideo* video = nullptr;
@@ -304,6 +308,52 @@ HRESULT CVideoGraph::RunFromPosition() {
   hr = mf->Run(now - m_llLast);
   mf->Release();
   return hr;
+}
+
+HRESULT CVideoGraph::UseClock(IReferenceClock* clock) {
+  IMediaFilter* mf = nullptr;
+  HRESULT hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf);
+  if (FAILED(hr)) return hr;
+  const bool running = m_state == kRunning;
+  if (running) {
+    StopTicks();
+    m_llLast = Now();
+    mf->Pause();
+  }
+  hr = mf->SetSyncSource(clock);
+  mf->Release();
+  if (SUCCEEDED(hr)) {
+    clock->AddRef();
+    if (m_pClock) m_pClock->Release();
+    m_pClock = clock;
+  }
+  if (running) {
+    const HRESULT run = RunFromPosition();
+    if (SUCCEEDED(hr)) hr = run;
+    StartTicks();
+  }
+  return hr;
+}
+
+HRESULT CVideoGraph::SetSyncSource(IReferenceClock* clock) {
+  if (!clock) return AudFail(E_POINTER);
+  clock->AddRef();
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = clock;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  return AudFail(UseClock(clock));
+}
+
+HRESULT CVideoGraph::SetDefaultSyncSource() {
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = nullptr;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  IReferenceClock* clock = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock, (void**)&clock);
+  if (FAILED(hr)) return AudFail(hr);
+  hr = UseClock(clock);
+  clock->Release();
+  return AudFail(hr);
 }
 
 HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {

@@ -95,6 +95,11 @@ class CVideoGraph {
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
   CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
   IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
+  // The clock of a playback graph: the engine's makes the video follow the
+  // audio's position; kept over reconnections until SetDefaultSyncSource
+  // puts back the clock of real time. The position stays where it is.
+  HRESULT SetSyncSource(IReferenceClock* clock);
+  HRESULT SetDefaultSyncSource();
   // The filter graph's interfaces, with a reference (E_NOINTERFACE when
   // not connected, or for an export graph).
   HRESULT GetVideoWindowInterface(IVideoWindow** window) const;
@@ -134,6 +139,8 @@ class CVideoGraph {
   IMediaControl* Control() const;
   // Runs the graph so that its stream time is now the remembered position.
   HRESULT RunFromPosition();
+  // Puts the clock on the graph (a running graph goes on from where it is).
+  HRESULT UseClock(IReferenceClock* clock);
 
   CAudDocument* m_pDoc;
   CVideoTrack* m_pTrack;
@@ -148,6 +155,7 @@ class CVideoGraph {
   IGraphBuilder* m_pGraph = nullptr;           // a playback or import graph, owned
   IMediaEventEx* m_pEvents = nullptr;          // its events, with a reference
   IReferenceClock* m_pClock = nullptr;         // a playback graph's clock, with a reference
+  IReferenceClock* m_pSyncClock = nullptr;     // the one SetSyncSource chose, with a reference
   CCutListSource* m_pCutSource = nullptr;      // playback and export, with a reference
   CVideoRenderer* m_pRenderer = nullptr;       // playback, with a reference
   CMediaFileSource* m_pSource = nullptr;       // import, with a reference
