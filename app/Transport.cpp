@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "CAudTransport.h"
 #include "CBaseApp.h"
 #include "CCmdTarget.h"
 #include "CMarkerList.h"
@@ -176,6 +177,7 @@ void TransportStop(BOOL bByCommand) {
   app->m_bRecording = FALSE;
   FinishRecordingTake(doc, FALSE);
   DisarmAudioRecordInputs();
+  CAudTransport::DisableAutoPunch();
   if (s && s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
 }
 
@@ -192,6 +194,11 @@ void BeginRecording() {
     SeqSetPlaySong(s);
     ArmAudioRecordInputs(s);
   }
+  // The audio engine records the punch range in samples, out inclusive (its
+  // play document is the song's now).
+  if (autoPunch) CAudTransport::EnableAutoPunch(SeqTicksToSamples(s, s->m_nPunchIn), SeqTicksToSamples(s, s->m_nPunchOut + 1));
+  // Armed audio tracks: the driver records from the next start on.
+  if (AnyAudioTrackArmed(s)) CAudTransport::BeginStartRecord();
   SeqStartRecording();
   app->m_bRecording = TRUE;
   const BOOL anyArmed = AnyTrackArmed(s);
@@ -208,6 +215,7 @@ void BeginRecording() {
   if (failed) {
     if (g_SeqEngine.bRecording) SeqStopRecording();
     SeqClearPunch();
+    CAudTransport::DisableAutoPunch();
     FinishRecordingTake(doc, TRUE);
     if (punchStep) doc->GetUndoHistory().Undo();
     app->m_bRecording = FALSE;

@@ -60,6 +60,7 @@ class TransportTest : public ::testing::Test {
     enginetest::SetIni("MIDI Input Devices", "MaxInPort", "0");
     enginetest::SetIni("Options", "SendLocalOff", "0");
     CTarvelinApp::s_bEngineWithoutPlayThread = TRUE;
+    BeforeAppStart();
     app = std::make_unique<CTarvelinApp>();
     char* argv[] = {const_cast<char*>("fretmora"), const_cast<char*>("--no-splash")};
     app->SetCommandLine(2, argv);
@@ -105,6 +106,9 @@ class TransportTest : public ::testing::Test {
     FmTimerCount();
     m_answer.reset();
   }
+
+  // Settings of a derived fixture, written before the program starts.
+  virtual void BeforeAppStart() {}
 
   CTrack* Track(int n, int ch) {
     CTrack* t = song->GetTrack(n) ? song->GetTrack(n) : CTrack::Create(song, n);
