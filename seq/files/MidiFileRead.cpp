@@ -388,7 +388,10 @@ struct CFileReader {
   void EndChunk();
   void MoveTimeZeroTexts();
   void SysxEvent();
-  void StorePending();
+  void StorePending() {
+    if (bPending) StorePendingNow();
+  }
+  void StorePendingNow();
   void MetaEvent();
   void Lyric(std::string text);
   void AppendComments(std::string text);
@@ -471,8 +474,7 @@ void CFileReader::AddBankDrop() {
   g_Report.nDroppedBanks++;
 }
 
-void CFileReader::StorePending() {
-  if (!bPending) return;
+void CFileReader::StorePendingNow() {
   bPending = FALSE;
   std::vector<BYTE> msg;
   msg.swap(pending);

@@ -103,7 +103,10 @@ struct VectorRecords {
   }
   BOOL Insert(int i, const CEvent& e) {
     try {
-      recs.insert(recs.begin() + i, e);
+      if ((size_t)i == recs.size())
+        recs.push_back(e);
+      else
+        recs.insert(recs.begin() + i, e);
     } catch (const std::bad_alloc&) {
       return FALSE;
     }
