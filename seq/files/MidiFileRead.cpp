@@ -6,7 +6,6 @@
 // chunk (or of the file) before anything is allocated for it, so a damaged
 // file gives result 4 and never a large allocation or a read past its end.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,6 +26,7 @@
 #include "SongFile.h"
 #include "MmIo.h"
 #include "SeqPatchEvents.h"
+#include "SeqPlainRecord.h"
 #include "win32/CodePage.h"
 
 namespace {
@@ -151,18 +151,6 @@ struct CByteView {
   }
 };
 
-// Sets a record that holds no payload from its first two words: kind |
-// time << 8, and bytes 4-7; the rest is zero. Written a word at a time, so
-// that copying the record next does not wait for byte stores to land.
-void SetPlainWords(CEvent& e, DWORD dwKindTime, DWORD dwData) {
-  const uint64_t lo = dwKindTime | (uint64_t)dwData << 32;
-  const DWORD hi = 0;
-  std::memcpy(static_cast<void*>(&e), &lo, sizeof lo);
-  std::memcpy(reinterpret_cast<BYTE*>(&e) + sizeof lo, &hi, sizeof hi);
-}
-
-DWORD KindTime(int kind, LONG t) { return (DWORD)kind | (DWORD)t << 8; }
-
 // A clip's records while its chunk is read. A clip of a new song that the
 // chunk finds empty gathers them here (absolute times, in order) and takes them in one step
 // when the chunk ends, so that the edits a read makes as it goes (a note's
@@ -201,15 +189,15 @@ struct CClipRun {
     }
     return TRUE;
   }
-  // A record without a payload, from its words (SetPlainWords).
+  // A record without a payload, from its words (SeqSetPlainRecord).
   BOOL AddPlain(DWORD dwKindTime, DWORD dwData) {
     if (!bGather) {
       CEvent e;
-      SetPlainWords(e, dwKindTime, dwData);
+      SeqSetPlainRecord(e, dwKindTime, dwData);
       return pClip->AddEvent(e);
     }
     try {
-      SetPlainWords(recs.emplace_back(), dwKindTime, dwData);
+      SeqSetPlainRecord(recs.emplace_back(), dwKindTime, dwData);
     } catch (const std::bad_alloc&) {
       return FALSE;
     }
@@ -704,7 +692,7 @@ void CFileReader::Note(CClipRun& run, int ch, int key, int vel, BOOL bOff) {
   LONG t = Now();
   Sounded(t);
   int slot = CNoteTable::Slot(ch, key);
-  const DWORD kt = KindTime(CEvent::Note | ch, t);
+  const DWORD kt = SeqKindTime(CEvent::Note | ch, t);
   const DWORD keyVel = (DWORD)key | (DWORD)vel << 8;  // the length (bytes 6-7) is added
   if (bOff) {
     int idx = notes.Pop(slot);
@@ -759,7 +747,7 @@ void CFileReader::ChannelMessage(BYTE b) {
   CClipRun* c = Clip(ch);
   if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   LONG t = Now();
-  const DWORD kt = KindTime(status, t);
+  const DWORD kt = SeqKindTime(status, t);
   switch (type) {
     case 0x80:
     case 0x90:
@@ -787,7 +775,7 @@ void CFileReader::ChannelMessage(BYTE b) {
     }
     case 0xC0: {
       CEvent e;
-      SetPlainWords(e, kt, (DWORD)d1 | 0xFFFFu << 16);  // no method, no bank
+      SeqSetPlainRecord(e, kt, (DWORD)d1 | 0xFFFFu << 16);  // no method, no bank
       BOOL bRemove = notes.Waiting() == 0;
       BOOL ok = c->bGather ? SeqAddPatchEventToRecords(e, c->recs, bRemove, bBankSelect[ch])
                            : SeqAddPatchEvent(e, c->pClip, c->Count(), bRemove, bBankSelect[ch]);

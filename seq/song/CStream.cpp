@@ -187,23 +187,31 @@ class CStream::Imp {
     } else if (!m_bHold && (bTrim ? nReport < nBlock : nReport <= nBlock / 4)) {
       nBlock = nReport;
     }
-    if (nBlock != m_nAllocated) {
-      CEvent* pNew = AllocBlock(nBlock);  // zeroed
-      if (!pNew) {
-        // growth must succeed; a smaller block is only a saving
-        if (nReport > m_nAllocated) return FALSE;
-      } else {
-        CEvent* pOld = Records();
-        int nKeep = Count() < nBlock ? Count() : nBlock;
-        if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
-        m_pRecords.store(pNew, std::memory_order_seq_cst);
-        m_nAllocated = nBlock;
-        RetireBlock(pOld);
-        CStream::ReclaimRetiredBlocks();
-      }
-    }
+    // growth must succeed; a smaller block is only a saving
+    if (nBlock != m_nAllocated && !ReplaceBlock(nBlock) && nReport > m_nAllocated) return FALSE;
     m_nCapacity = nReport;
     return TRUE;
+  }
+  // A new block of nBlock records holding what fits of the old one, which
+  // is retired; FALSE (nothing changed) when memory fails.
+  BOOL ReplaceBlock(int nBlock) {
+    CEvent* pNew = AllocBlock(nBlock);  // zeroed
+    if (!pNew) return FALSE;
+    CEvent* pOld = Records();
+    int nKeep = Count() < nBlock ? Count() : nBlock;
+    if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
+    m_pRecords.store(pNew, std::memory_order_seq_cst);
+    m_nAllocated = nBlock;
+    RetireBlock(pOld);
+    CStream::ReclaimRetiredBlocks();
+    return TRUE;
+  }
+  // A block of room for nCount records at least, the reported capacity
+  // unchanged: the steps of growth, taken at once.
+  BOOL Reserve(int nCount) {
+    if (nCount < 0 || nCount >= 0x7FFFFF00) return FALSE;
+    const int nBlock = CapacityFor(nCount);
+    return nBlock <= m_nAllocated || ReplaceBlock(nBlock);
   }
   void SetCount(int n) { m_nCount.store(n, std::memory_order_release); }
   // TRUE when FitCapacity(nCount) would change nothing: the reported
@@ -1073,6 +1081,12 @@ void CStream::SetStartSampleTime(LONG lSample) {
     GetEventSpan(0, &first, nullptr);
     song->m_pAudBridge->MoveAudioEvents(this, oldStart, lSample - first);
   }
+}
+
+BOOL CStream::ReserveWhileHeld(int nMore) {
+  if (!m_pImp->m_bHold || nMore <= 0) return FALSE;
+  const int c = m_pImp->Count();
+  return c + nMore >= c && m_pImp->Reserve(c + nMore);
 }
 
 void CStream::HoldCapacity(BOOL bHold) {
