@@ -32,6 +32,7 @@
 #include "video/CAviWriter.h"
 #include "win32/Win32Sync.h"
 #include "video/CEncoderFilter.h"
+#include "video/CVideoRenderer.h"
 #include "video/CVideoFile.h"
 
 CVideoPlayer g_theVideoPlayer;
@@ -253,6 +254,18 @@ HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
   return AudFail(g->RefreshVideo());
+}
+
+HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y,
+                                        BOOL query) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  if (which != 2) return AudFail(E_NOINTERFACE);
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  CVideoRenderer* r = g->GetVideoRenderer();
+  if (!r) return AudFail(E_NOINTERFACE);
+  return DisplayFilterPropSheet(r, owner, caption, x, y, query);
 }
 
 HRESULT CVideoPlayer::SetVideoPosition(CAudDocument* doc, LONGLONG p, REFGUID format) {
