@@ -12,6 +12,8 @@
 #include "dshow/CMediaType.h"
 #include "com/ObjBase.h"
 #include "video/CEncoderFilter.h"
+#include "video/CAviMuxFilter.h"
+#include "video/CAviMuxPin.h"
 #include "video/CCutListSource.h"
 #include "video/CCutListStream.h"
 #include "video/CMediaFileAudioStream.h"
@@ -105,6 +107,7 @@ HRESULT CVideoGraph::Connect(BOOL) {
   if (m_bBuilt || m_pTrack->GetClipCount(TRUE) == 0) return S_OK;
   HRESULT hr = m_captureType == MEDIATYPE_Audio ? ConnectImport() : MakeCutListSource();
   if (SUCCEEDED(hr) && !IsCaptureGraph()) hr = ConnectPlayback();
+  if (SUCCEEDED(hr) && m_captureType == MEDIATYPE_Video) hr = ConnectExport();
   if (FAILED(hr)) {
     ReleaseGraph();
     return AudFail(hr);
@@ -113,7 +116,6 @@ HRESULT CVideoGraph::Connect(BOOL) {
   m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
-  if (m_captureType == MEDIATYPE_Video) ApplyCompressionSettings();
   m_bDirty = FALSE;
   m_bBuilt = TRUE;
   return S_OK;
@@ -204,6 +206,41 @@ HRESULT CVideoGraph::ConnectImport() {
   return S_OK;
 }
 
+HRESULT CVideoGraph::ConnectExport() {
+  if (!m_pDoc) return E_UNEXPECTED;
+  ApplyCompressionSettings();
+  AviEncoding enc;
+  HRESULT hr = GetEncoders(&enc.videoEncoder, &enc.audioEncoder, &enc.bitRate, &enc.keyFrames, &enc.quality);
+  if (FAILED(hr) || FAILED(hr = NewFilterGraph())) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pCutSource, u"Video source"))) return hr;
+  if (FAILED(hr = CAviMuxFilter::Create(m_strOut, enc, &m_pMuxer))) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pMuxer, u"AVI Mux"))) return hr;
+  if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pMuxer->GetVideoPin(), nullptr))) return hr;
+  if (!m_strAudio.empty()) {
+    if (FAILED(hr = CMediaFileSource::Create(m_strAudio, (int)m_pDoc->GetSampleRate(), &m_pSource))) return hr;
+    if (FAILED(hr = m_pGraph->AddFilter(m_pSource, u"Audio source"))) return hr;
+    if (!m_pSource->GetAudioStream()) return VFW_E_NOT_FOUND;
+    if (FAILED(hr = m_pGraph->ConnectDirect(m_pSource->GetAudioStream(), m_pMuxer->GetAudioPin(), nullptr))) return hr;
+  }
+  // No clock: the file is written as fast as the pictures and the sound come.
+  IMediaFilter* mf = nullptr;
+  if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
+    mf->SetSyncSource(nullptr);
+    mf->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CVideoGraph::DeliverFrameAt(LONGLONG t) {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->PushFrameAt(t);
+}
+
+HRESULT CVideoGraph::DeliverEndOfVideo() {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->EndOfStream();
+}
+
 void CVideoGraph::ReleaseGraph() {
   if (m_pGraph) {
     if (IMediaControl* mc = Control()) {
@@ -217,6 +254,7 @@ void CVideoGraph::ReleaseGraph() {
     p = nullptr;
   };
   drop(m_pWavRenderer);
+  drop(m_pMuxer);
   drop(m_pSource);
   drop(m_pRenderer);
   drop(m_pCutSource);

@@ -6,8 +6,9 @@
 // stream time is the position. While it runs, a thread of the graph pushes
 // the frame of the moment through the source.
 //
-// An export graph has the cut-list source alone and gives the frames to the
-// AVI writer. An import graph is a filter graph of the first clip's file
+// An export graph is a filter graph of the cut-list source and an "Audio
+// source" (the mixdown's file) feeding the AVI multiplexer, without a
+// clock: its owner pushes the frames one after another. An import graph is a filter graph of the first clip's file
 // source (named by the path) feeding its sound track to a file renderer
 // ("WAVFileWriter") that writes one mono file per channel; it runs without
 // a clock, as fast as the sound decodes.
@@ -31,6 +32,7 @@
 
 class CAudDocument;
 class CAudioFileRenderer;
+class CAviMuxFilter;
 class CCutListSource;
 class CMediaFileSource;
 class CVideoRenderer;
@@ -94,6 +96,11 @@ class CVideoGraph {
   // valid while connected.
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
   CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
+  CAviMuxFilter* GetMuxer() const { return m_pMuxer; }
+  // An export graph (running): the picture at t into the file, and the end
+  // of the pictures.
+  HRESULT DeliverFrameAt(LONGLONG t);
+  HRESULT DeliverEndOfVideo();
   IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
   // The clock of a playback graph: the engine's makes the video follow the
   // audio's position; kept over reconnections until SetDefaultSyncSource
@@ -133,6 +140,7 @@ class CVideoGraph {
   // The playback graph over the cut-list source, and the import graph.
   HRESULT ConnectPlayback();
   HRESULT ConnectImport();
+  HRESULT ConnectExport();
   void ReleaseGraph();
   HRESULT NewFilterGraph();
   // The filter graph's control (with a reference), or null.
@@ -158,7 +166,8 @@ class CVideoGraph {
   IReferenceClock* m_pSyncClock = nullptr;     // the one SetSyncSource chose, with a reference
   CCutListSource* m_pCutSource = nullptr;      // playback and export, with a reference
   CVideoRenderer* m_pRenderer = nullptr;       // playback, with a reference
-  CMediaFileSource* m_pSource = nullptr;       // import, with a reference
+  CAviMuxFilter* m_pMuxer = nullptr;           // export, with a reference
+  CMediaFileSource* m_pSource = nullptr;       // import, and an export's sound; with a reference
   CAudioFileRenderer* m_pWavRenderer = nullptr;   // import, with a reference
   LONGLONG m_llDuration = 0;
   LONG m_lFrames = 0;
