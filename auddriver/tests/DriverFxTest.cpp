@@ -363,4 +363,56 @@ TEST_F(DriverFxTest, TheMatchersLearnTheirBlockSizes) {
   EXPECT_EQ(sizes[2], 2 * sizes[0]);
 }
 
+// The interface thread edits the effects, the faders and the envelope points
+// of the play document while it plays and records; the renderer's and the
+// source's threads go on with the graph (a check for the thread sanitizer).
+TEST_F(DriverFxTest, EffectsFadersAndPointsChangeWhilePlayingAndRecording) {
+  IWaveDev* dev = AudGetWaveDev();
+  std::vector<BYTE> in(2 * kRate * 4, 0x21);
+  FmWaveFeedInput(0, in);
+  ASSERT_EQ(dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(dev->StartRecord(), S_OK);
+  m_doc->GetTrack(2, FALSE)->SetUseAuxBus(0, TRUE);
+  m_doc->GetFxLoop(0)->SetOutputBus(0);
+  ASSERT_EQ(dev->SetPosition(0, 0), S_OK);
+  ASSERT_EQ(dev->PreRoll(), S_OK);
+  ASSERT_EQ(dev->Start(), S_OK);
+  IMixAutomation* mix = m_doc->GetMixAutomation();
+  IAudFxChain* insert = m_doc->GetFxInsert(1, TRUE)->GetChain();
+  IAudFxChain* loop = m_doc->GetFxLoop(0)->GetChain();
+  for (int i = 0; i < 40; i++) {
+    IFilterAutomation* f = nullptr;
+    DWORD p = 0;
+    if (mix->FindTrack(1, &f, &p)) {
+      EXPECT_EQ(f->SetParamValue(p, 0.25f + 0.01f * (float)i), S_OK);
+      const AUTOMATIONPOINTREC pt{(LONGLONG)i * 1000000, 0.5f, 1};
+      EXPECT_EQ(f->AddEnvelopePoints(&p, 1, &pt), S_OK);
+      f->Release();
+    }
+    if (mix->FindSend(2, 0, &f, &p)) {
+      EXPECT_EQ(f->SetParamValue(p, 0.5f), S_OK);
+      f->Release();
+    }
+    switch (i % 8) {
+      case 0: EXPECT_TRUE(insert->Insert(-1, &CLSID_TestGainHalf)); break;
+      case 2: EXPECT_TRUE(insert->Insert(0, &CLSID_TestGainHalf)); break;
+      case 3: EXPECT_TRUE(insert->Move(0, loop, 0)); break;
+      case 5: EXPECT_TRUE(loop->Remove(0)); break;
+      case 7: EXPECT_TRUE(insert->Remove(0)); break;
+      default: break;
+    }
+    // An edit of the chains rebuilds the graph: the transport starts again.
+    if (!dev->IsPlaying()) {
+      EXPECT_EQ(dev->PreRoll(), S_OK);
+      EXPECT_EQ(dev->Start(), S_OK);
+    }
+    dev->PumpData();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(dev->Stop(), S_OK);
+  EXPECT_EQ(insert->GetCount(), 0);
+  EXPECT_EQ(loop->GetCount(), 0);
+  dev->ArmRecord(0, 0, FALSE);
+}
+
 }  // namespace
