@@ -1,5 +1,7 @@
 #include "CDXWave.h"
 
+#include <mutex>
+
 #include <cstring>
 #include <new>
 
@@ -225,6 +227,9 @@ HRESULT CDXWave::SetPosition(LONG position, DWORD) {
 
 HRESULT CDXWave::GetPosition(LONG* position) {
   if (!position) return AudFail(E_INVALIDARG);
+  // Under the device lock: the renderer's thread may be switching a
+  // half-duplex card (timing devices, start position) meanwhile.
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   *position = theWaveDevices.GetPosition();
   return S_OK;
 }

@@ -58,9 +58,21 @@ void CGraphDevices::SetPortUsed(int nPort, BOOL bUsed) { theWaveDevices.SetPortU
 int CGraphDevices::GetOutputPortsUsed() { return theWaveDevices.m_nPortsUsed; }
 int CGraphDevices::GetOutputDevicesOpen() { return theWaveDevices.m_nOpenOutputs; }
 HRESULT CGraphDevices::RenderBlock(int nPort, IMediaSample* pSample) { return theWaveDevices.RenderBlock(nPort, pSample); }
-HRESULT CGraphDevices::Prepare() { return theWaveDevices.Prepare(); }
-HRESULT CGraphDevices::Run() { return theWaveDevices.Run(); }
-HRESULT CGraphDevices::Stop() { return theWaveDevices.Stop(); }
+// The transport's changes of the devices take the device lock: the engine
+// reads the position under it while the renderer's thread may switch a
+// half-duplex card.
+HRESULT CGraphDevices::Prepare() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  return theWaveDevices.Prepare();
+}
+HRESULT CGraphDevices::Run() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  return theWaveDevices.Run();
+}
+HRESULT CGraphDevices::Stop() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  return theWaveDevices.Stop();
+}
 void CGraphDevices::SimulateCompletions() { theWaveDevices.SimulateCompletions(); }
 void CGraphDevices::PumpTiming() { theWaveDevices.PumpTiming(); }
 

@@ -609,9 +609,11 @@ HRESULT CWaveDevices::ArmInput(int port, BOOL arm) {
 }
 
 void CWaveDevices::SetStartPosition(LONG samples) {
-  m_lStartPos = samples;
-  m_lPumpPos = 0;
-  m_lLastPos = samples;
+  // The renderer's thread moves the start when it switches a half-duplex
+  // card while the engine reads the position.
+  DXStore(m_lStartPos, samples);
+  DXStore(m_lPumpPos, (LONG)0);
+  DXStore(m_lLastPos, samples);
   if (m_pOutTiming && m_pOutTiming->m_pBlock) DXStore(m_pOutTiming->m_pBlock->lPosition, samples);
   if (m_pInTiming && m_pInTiming->m_pBlock) DXStore(m_pInTiming->m_pBlock->lPosition, samples);
 }
@@ -921,19 +923,19 @@ LONG CWaveDevices::GetPosition() {
     else
       r = m_pOutTiming->IsOpen() ? static_cast<CWaveDev*>(m_pOutTiming) : m_pInTiming;
     DXDEVBLOCK* b = r->m_pBlock;
-    if (!b) return m_lStartPos;
+    if (!b) return DXLoad(m_lStartPos);
     LONG pos;
     if (Cfg().m_nAltTiming) {
       pos = DXLoad(b->lPosition) + ((LONG)r->GetPosition() - r->m_lStartPos);
     } else {
       pos = DXLoad(b->lPosition);
       if (r->IsOpen()) pos += (LONG)((int64_t)(DWORD)(timeGetTime() - DXLoad(b->dwLastTime)) * m_nRate / 1000);
-      pos = std::max(pos, m_lLastPos);
+      pos = std::max(pos, DXLoad(m_lLastPos));
     }
-    m_lLastPos = pos;
+    DXStore(m_lLastPos, pos);
     return pos;
   }
-  return m_lStartPos;
+  return DXLoad(m_lStartPos);
 }
 
 void CWaveDevices::PumpTiming() {
@@ -948,7 +950,7 @@ void CWaveDevices::PumpTiming() {
   LONG p = (LONG)r->GetPosition() - r->m_lStartPos;
   if (m_pMaster && Cfg().m_nSmpteMode == 1 && DXLoad(b->bMaster)) {
     ChaseStep(b, p);
-    m_lPumpPos = p;
+    DXStore(m_lPumpPos, p);
     return;
   }
   if (DXLoad(b->bAdvise)) {
@@ -959,7 +961,7 @@ void CWaveDevices::PumpTiming() {
       if (b->pAdvise) b->pAdvise->OnNewTime((DWORD)p, timeGetTime());
       m_nPumpCount = 0;
     }
-    m_lPumpPos = p;
+    DXStore(m_lPumpPos, p);
   }
 }
 
@@ -1027,7 +1029,7 @@ void CWaveDevices::ChaseStep(DXDEVBLOCK* b, LONG position) {
   DWORD clock = m_pMaster->GetClockCount();
   LONG dclock = (LONG)(clock - d->dwLastClock);
   d->dwLastClock = clock;
-  LONG daudio = position - m_lPumpPos;
+  LONG daudio = position - DXLoad(m_lPumpPos);
   DWORD perSec = m_pMaster->GetClocksPerSec();
   if (perSec) d->lMasterPos += (LONG)((int64_t)dclock * m_nRate / perSec);
   d->lDiff = d->lMasterPos - (position + b->lPosition);

@@ -68,6 +68,12 @@ HRESULT CAudioMixerIPin::CheckMediaType(const CMediaType* pmt) {
 }
 
 HRESULT CAudioMixerIPin::SetMediaType(const CMediaType* pmt) {
+  // A type that a sample brings while streaming comes under the receive lock;
+  // taking the filter lock there would reverse the order Stop takes them in.
+  // The graph's connections fix the types, so a sample brings the type the
+  // pin has (nothing to change); the typed count, which the filter lock
+  // guards, changes only when the pin gets its first type at connection.
+  if (IsTyped() && pmt && *pmt == m_mt) return S_OK;
   CAutoLock lock(m_pMixer->GetFilterLock());
   const BOOL bWasTyped = IsTyped();
   HRESULT hr = CBasePin::SetMediaType(pmt);
