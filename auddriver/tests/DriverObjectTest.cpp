@@ -8,6 +8,7 @@
 #include "IFileSys.h"
 #include "IWaveDev.h"
 #include "TestEnv.h"
+#include "afx/AfxShell.h"
 #include "afx/CPropertySheet.h"
 #include "com/ObjBase.h"
 #include "win32/Guid.h"
@@ -84,6 +85,33 @@ TEST_F(DriverObject, OneDriverObjectAtATimeAndAnotherOnceItIsGone) {
   ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, (void**)&second), S_OK);
   second->Release();
   f->Release();
+}
+
+// The pages' Help opens the driver's help page, shipped beside the library,
+// at the page's topic.
+TEST_F(DriverObject, TheSettingsHelpOpensBesideTheLibraryAtThePage) {
+  IClassFactory* f = nullptr;
+  ASSERT_EQ(m_get(GUID_NULL, IID_IClassFactory, (void**)&f), S_OK);
+  IUnknown* obj = nullptr;
+  ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj), S_OK);
+  f->Release();
+  IConfig* cfg = nullptr;
+  ASSERT_EQ(obj->QueryInterface(IID_IConfig, (void**)&cfg), S_OK);
+  std::string opened;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0);
+    opened = AfxLastDesktopRequest();
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  cfg->UserConfigure(nullptr);
+  CPropertySheet::SetModalHook(nullptr);
+  char module[1024] = {0};
+  GetModuleFileName(m_lib, module, sizeof module);
+  std::string page = module;
+  page = page.substr(0, page.find_last_of('/') + 1) + "Sonadrive.html";
+  EXPECT_EQ(opened, "file://" + page + "#ctx1") << "the General page's topic";
+  cfg->Release();
+  obj->Release();
 }
 
 TEST_F(DriverObject, TheSixteenBitCoreIsNotThereAndOnlyTheSettingsRemain) {
