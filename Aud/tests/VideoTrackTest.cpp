@@ -245,6 +245,8 @@ class VideoImportTest : public ::testing::Test {
     fmtest::ClearSettingsDir();
     ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
     m_doc.reset(CAudDocument::Create());
+    // The document's files (mixes, imports) in a folder of this test's own.
+    ASSERT_TRUE(m_doc->SetDataPath(fmtest::MakeTempDir("videodoc").c_str()));
   }
   void TearDown() override {
     m_doc.reset();
@@ -343,7 +345,11 @@ TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeav
 #include "IFile.h"
 #include "CVideoGraph.h"
 #include "TestEffectFilter.h"
+#include "video/CVideoRenderer.h"
 #include "video/CVideoWindow.h"
+
+#include <chrono>
+#include <thread>
 #include "WaveTestSupport.h"
 
 namespace {
@@ -412,6 +418,71 @@ TEST_F(VideoGraphTest, TheFrameAtOneSecondShowsInTheWindow) {
     EXPECT_LE(Dist(img.pixel(20, 60), k.left), 40u) << std::hex << img.pixel(20, 60) << " at " << std::dec << k.t;
     EXPECT_LE(Dist(img.pixel(140, 60), k.right), 40u) << std::hex << img.pixel(140, 60) << " at " << std::dec << k.t;
   }
+}
+
+// Playback is a filter graph: the cut-list source feeds the video renderer,
+// whose window and video size the graph hands out, and whose seeking reaches
+// the source; running, the graph's clock moves the picture on.
+TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  CVideoRenderer* r = Graph()->GetVideoRenderer();
+  ASSERT_NE(r, nullptr);
+  IBasicVideo* video = nullptr;
+  ASSERT_EQ(Graph()->GetBasicVideo(&video), S_OK);
+  long w = 0, h = 0;
+  ASSERT_EQ(video->GetVideoSize(&w, &h), S_OK);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  REFTIME frame = 0;
+  ASSERT_EQ(video->get_AvgTimePerFrame(&frame), S_OK);
+  EXPECT_DOUBLE_EQ(frame, 0.04);
+  IVideoWindow* window = nullptr;
+  ASSERT_EQ(Graph()->GetVideoWindowInterface(&window), S_OK);
+  long visible = -1;
+  ASSERT_EQ(window->get_Visible(&visible), S_OK);
+  EXPECT_EQ(visible, 0) << "connecting hides the window";
+  ASSERT_EQ(window->SetWindowPosition(10, 20, 200, 150), S_OK);
+  long x = 0, y = 0, cx = 0, cy = 0;
+  ASSERT_EQ(window->GetWindowPosition(&x, &y, &cx, &cy), S_OK);
+  EXPECT_EQ(cx, 200);
+  EXPECT_EQ(Graph()->GetVideoWindow()->width(), 200) << "the window is the graph's";
+  window->Release();
+  IMediaSeeking* seeking = nullptr;
+  ASSERT_EQ(Graph()->GetMediaSeeking(&seeking), S_OK);
+  LONGLONG d = 0;
+  ASSERT_EQ(seeking->GetDuration(&d), S_OK);
+  EXPECT_EQ(d, 20000000) << "the source's length through the renderer";
+
+  // Paused at 1.5 s the renderer shows that frame; its picture is the window's.
+  ASSERT_EQ(Graph()->SetPosition(15000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(Graph()->Pause(), S_OK);
+  const long shown = r->GetFramesRendered();
+  EXPECT_GE(shown, 1);
+  long size = 0;
+  ASSERT_EQ(video->GetCurrentImage(&size, nullptr), S_OK);
+  std::vector<long> image((size_t)size / sizeof(long) + 1);
+  ASSERT_EQ(video->GetCurrentImage(&size, image.data()), S_OK);
+  const auto* px = reinterpret_cast<const uint32_t*>(reinterpret_cast<const BYTE*>(image.data()) + 40);
+  EXPECT_LE(Dist(px[60 * 160 + 20], 0x0000FF), 40u) << std::hex << px[60 * 160 + 20];
+  video->Release();
+
+  ASSERT_EQ(Graph()->Run(), S_OK);
+  LONGLONG p = 0;
+  ASSERT_EQ(seeking->GetCurrentPosition(&p), S_OK);
+  EXPECT_GE(p, 15000000) << "running from where it was put";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && (r->GetFramesRendered() <= shown + 1 || p <= 15000000)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  }
+  EXPECT_GT(r->GetFramesRendered(), shown + 1) << "frames go on while it runs";
+  EXPECT_GT(p, 15000000);
+  ASSERT_EQ(Graph()->Stop(), S_OK);
+  seeking->Release();
+  EXPECT_EQ(Graph()->Disconnect(), S_OK);
+  EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
 }
 
 TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {

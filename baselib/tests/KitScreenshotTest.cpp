@@ -1,11 +1,12 @@
-// The kit's looks against reference pictures: a painted dialog with a
-// heading, and the flat bar with a normal, a hot, a checked and a disabled
+// The kit's looks against reference pictures: a painted dialog with its
+// caption, close button and a heading, and the flat bar with a normal, a hot, a checked and a disabled
 // button. Run again with QT_SCALE_FACTOR=2 (the test KitScreenshotsAtScale2),
 // each against its "@2x" reference.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
 
 #include <string>
 
@@ -25,9 +26,13 @@ TEST(KitScreenshot, APaintedDialogWithAHeading) {
   CGenDialog d(IDD_HEADINGS);
   ASSERT_TRUE(d.Create(IDD_HEADINGS));
   d.ShowWindow(SW_SHOW);
+  // The caption of the active window.
+  d.AfxGetWidget()->activateWindow();
+  AfxPumpMessages();
+  ASSERT_EQ(::GetForegroundWindow(), d.m_hWnd);
   d.Invalidate(TRUE);
   d.UpdateWindow();
-  EXPECT_EQ(AfxCompareWithReference(d.AfxGrab(), Reference("headings_dialog"), 16, 40), "");
+  EXPECT_EQ(AfxCompareWithReference(d.AfxGrabWindow(), Reference("headings_dialog"), 16, 40), "");
   d.DestroyWindow();
 }
 

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -623,6 +625,26 @@ BOOL CDC::DrawEdge(LPRECT r, UINT edge, UINT flags) {
   return TRUE;
 }
 
+BOOL CDC::DrawFrameControl(LPRECT r, UINT type, UINT state) {
+  if (type != DFC_CAPTION || (state & 0xFF) != DFCS_CAPTIONCLOSE || !r) return FALSE;
+  const bool pushed = (state & DFCS_PUSHED) != 0;
+  CRect rc(*r);
+  FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+  DrawEdge(&rc, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // The cross, two pixels thick, in the middle of a square inside the edges;
+  // one pixel down and right when pushed.
+  int side = std::min(rc.Width(), rc.Height()) - 8;
+  if (side < 2) return TRUE;
+  int x = rc.left + (rc.Width() - side) / 2 + (pushed ? 1 : 0);
+  int y = rc.top + (rc.Height() - side) / 2 + (pushed ? 1 : 0);
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  for (int i = 0; i < side; ++i) {
+    FillSolidRect(x + i, y + i, i + 1 < side ? 2 : 1, 1, ink);
+    FillSolidRect(x + side - 1 - i - (i + 1 < side ? 1 : 0), y + i, i + 1 < side ? 2 : 1, 1, ink);
+  }
+  return TRUE;
+}
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
   SetPixelV(x, y, c);
   return GetPixel(x, y);
@@ -858,6 +880,20 @@ CClientDC::~CClientDC() {}
 
 void CClientDC::Flushed() {
   if (m_pWnd) m_pWnd->AfxShowBacking();
+}
+
+CWindowDC::CWindowDC(CWnd* wnd) : m_pWnd(wnd) {
+  QImage* frame = wnd ? wnd->AfxNonClientImage() : nullptr;
+  m_frame = frame != nullptr;
+  AttachImage(frame ? frame : (wnd ? wnd->AfxBackingImage() : nullptr));
+  if (wnd)
+    if (HFONT f = wnd->AfxGetFontHandle()) SelectObject(f);
+}
+
+void CWindowDC::Flushed() {
+  if (!m_pWnd) return;
+  if (!m_frame) m_pWnd->AfxShowBacking();
+  else if (QWidget* w = m_pWnd->AfxGetWidget()) w->update();
 }
 
 HDC GetDC(HWND wnd) {
