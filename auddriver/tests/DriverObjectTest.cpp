@@ -37,6 +37,15 @@ protected:
     if (m_lib) FreeLibrary(m_lib);
     CoUninitialize();
   }
+  // A new driver object, as the engine makes it (null on failure).
+  IUnknown* NewObject() {
+    IClassFactory* f = nullptr;
+    if (m_get(GUID_NULL, IID_IClassFactory, (void**)&f) != S_OK) return nullptr;
+    IUnknown* obj = nullptr;
+    if (f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj) != S_OK) obj = nullptr;
+    f->Release();
+    return obj;
+  }
   HMODULE m_lib = nullptr;
   GetClassObjectFn m_get = nullptr;
 };
@@ -90,11 +99,8 @@ TEST_F(DriverObject, OneDriverObjectAtATimeAndAnotherOnceItIsGone) {
 // The pages' Help opens the driver's help page, shipped beside the library,
 // at the page's topic.
 TEST_F(DriverObject, TheSettingsHelpOpensBesideTheLibraryAtThePage) {
-  IClassFactory* f = nullptr;
-  ASSERT_EQ(m_get(GUID_NULL, IID_IClassFactory, (void**)&f), S_OK);
-  IUnknown* obj = nullptr;
-  ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj), S_OK);
-  f->Release();
+  IUnknown* obj = NewObject();
+  ASSERT_NE(obj, nullptr);
   IConfig* cfg = nullptr;
   ASSERT_EQ(obj->QueryInterface(IID_IConfig, (void**)&cfg), S_OK);
   std::string opened;
@@ -116,11 +122,8 @@ TEST_F(DriverObject, TheSettingsHelpOpensBesideTheLibraryAtThePage) {
 
 TEST_F(DriverObject, TheSixteenBitCoreIsNotThereAndOnlyTheSettingsRemain) {
   WritePrivateProfileString("Debug", "Core", "16", FmSettingsFile("Sonadrive.INI").c_str());
-  IClassFactory* f = nullptr;
-  ASSERT_EQ(m_get(GUID_NULL, IID_IClassFactory, (void**)&f), S_OK);
-  IUnknown* obj = nullptr;
-  ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj), S_OK);
-  f->Release();
+  IUnknown* obj = NewObject();
+  ASSERT_NE(obj, nullptr);
   void* p = nullptr;
   EXPECT_EQ(obj->QueryInterface(IID_IWaveDev, &p), E_NOINTERFACE);
   EXPECT_EQ(obj->QueryInterface(IID_IFileSys, &p), E_NOINTERFACE);
