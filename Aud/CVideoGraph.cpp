@@ -12,6 +12,8 @@
 #include "dshow/CMediaType.h"
 #include "com/ObjBase.h"
 #include "video/CEncoderFilter.h"
+#include "video/CAviMuxFilter.h"
+#include "video/CAviMuxPin.h"
 #include "video/CCutListSource.h"
 #include "video/CCutListStream.h"
 #include "video/CMediaFileAudioStream.h"
@@ -38,6 +40,7 @@ CVideoGraph::~CVideoGraph() {
   StopTicks();
   ReleaseGraph();   // a suspended graph too
   ReleaseCompressors();
+  if (m_pSyncClock) m_pSyncClock->Release();
 }
 
 void CVideoGraph::ReleaseCompressors() {
@@ -104,6 +107,7 @@ HRESULT CVideoGraph::Connect(BOOL) {
   if (m_bBuilt || m_pTrack->GetClipCount(TRUE) == 0) return S_OK;
   HRESULT hr = m_captureType == MEDIATYPE_Audio ? ConnectImport() : MakeCutListSource();
   if (SUCCEEDED(hr) && !IsCaptureGraph()) hr = ConnectPlayback();
+  if (SUCCEEDED(hr) && m_captureType == MEDIATYPE_Video) hr = ConnectExport();
   if (FAILED(hr)) {
     ReleaseGraph();
     return AudFail(hr);
@@ -112,7 +116,6 @@ HRESULT CVideoGraph::Connect(BOOL) {
   m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
-  if (m_captureType == MEDIATYPE_Video) ApplyCompressionSettings();
   m_bDirty = FALSE;
   m_bBuilt = TRUE;
   return S_OK;
@@ -157,14 +160,17 @@ HRESULT CVideoGraph::ConnectPlayback() {
   if (FAILED(hr = CVideoRenderer::Create(m_pWindow.get(), &m_pRenderer))) return hr;
   if (FAILED(hr = m_pGraph->AddFilter(m_pRenderer, u"Video Renderer"))) return hr;
   if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pRenderer->GetPin(0), nullptr))) return hr;
-  // The graph's stream time is the video's position: a clock of real time.
-  if (FAILED(hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock,
-                                   (void**)&m_pClock)))
+  // The graph's stream time is the video's position: on the chosen clock,
+  // else a clock of real time.
+  IReferenceClock* clock = m_pSyncClock;
+  if (clock) {
+    clock->AddRef();
+  } else if (FAILED(hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock,
+                                          (void**)&clock))) {
     return hr;
-  IMediaFilter* mf = nullptr;
-  if (FAILED(hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf))) return hr;
-  hr = mf->SetSyncSource(m_pClock);
-  mf->Release();
+  }
+  hr = UseClock(clock);
+  clock->Release();
   if (FAILED(hr)) return hr;
   IVideoWindow* window = nullptr;
   IBasicVideo* video = nullptr;
@@ -200,6 +206,41 @@ HRESULT CVideoGraph::ConnectImport() {
   return S_OK;
 }
 
+HRESULT CVideoGraph::ConnectExport() {
+  if (!m_pDoc) return E_UNEXPECTED;
+  ApplyCompressionSettings();
+  AviEncoding enc;
+  HRESULT hr = GetEncoders(&enc.videoEncoder, &enc.audioEncoder, &enc.bitRate, &enc.keyFrames, &enc.quality);
+  if (FAILED(hr) || FAILED(hr = NewFilterGraph())) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pCutSource, u"Video source"))) return hr;
+  if (FAILED(hr = CAviMuxFilter::Create(m_strOut, enc, &m_pMuxer))) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pMuxer, u"AVI Mux"))) return hr;
+  if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pMuxer->GetVideoPin(), nullptr))) return hr;
+  if (!m_strAudio.empty()) {
+    if (FAILED(hr = CMediaFileSource::Create(m_strAudio, (int)m_pDoc->GetSampleRate(), &m_pSource))) return hr;
+    if (FAILED(hr = m_pGraph->AddFilter(m_pSource, u"Audio source"))) return hr;
+    if (!m_pSource->GetAudioStream()) return VFW_E_NOT_FOUND;
+    if (FAILED(hr = m_pGraph->ConnectDirect(m_pSource->GetAudioStream(), m_pMuxer->GetAudioPin(), nullptr))) return hr;
+  }
+  // No clock: the file is written as fast as the pictures and the sound come.
+  IMediaFilter* mf = nullptr;
+  if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
+    mf->SetSyncSource(nullptr);
+    mf->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CVideoGraph::DeliverFrameAt(LONGLONG t) {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->PushFrameAt(t);
+}
+
+HRESULT CVideoGraph::DeliverEndOfVideo() {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->EndOfStream();
+}
+
 void CVideoGraph::ReleaseGraph() {
   if (m_pGraph) {
     if (IMediaControl* mc = Control()) {
@@ -213,6 +254,7 @@ void CVideoGraph::ReleaseGraph() {
     p = nullptr;
   };
   drop(m_pWavRenderer);
+  drop(m_pMuxer);
   drop(m_pSource);
   drop(m_pRenderer);
   drop(m_pCutSource);
@@ -304,6 +346,52 @@ HRESULT CVideoGraph::RunFromPosition() {
   hr = mf->Run(now - m_llLast);
   mf->Release();
   return hr;
+}
+
+HRESULT CVideoGraph::UseClock(IReferenceClock* clock) {
+  IMediaFilter* mf = nullptr;
+  HRESULT hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf);
+  if (FAILED(hr)) return hr;
+  const bool running = m_state == kRunning;
+  if (running) {
+    StopTicks();
+    m_llLast = Now();
+    mf->Pause();
+  }
+  hr = mf->SetSyncSource(clock);
+  mf->Release();
+  if (SUCCEEDED(hr)) {
+    clock->AddRef();
+    if (m_pClock) m_pClock->Release();
+    m_pClock = clock;
+  }
+  if (running) {
+    const HRESULT run = RunFromPosition();
+    if (SUCCEEDED(hr)) hr = run;
+    StartTicks();
+  }
+  return hr;
+}
+
+HRESULT CVideoGraph::SetSyncSource(IReferenceClock* clock) {
+  if (!clock) return AudFail(E_POINTER);
+  clock->AddRef();
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = clock;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  return AudFail(UseClock(clock));
+}
+
+HRESULT CVideoGraph::SetDefaultSyncSource() {
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = nullptr;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  IReferenceClock* clock = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock, (void**)&clock);
+  if (FAILED(hr)) return AudFail(hr);
+  hr = UseClock(clock);
+  clock->Release();
+  return AudFail(hr);
 }
 
 HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {

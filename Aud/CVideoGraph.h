@@ -6,8 +6,9 @@
 // stream time is the position. While it runs, a thread of the graph pushes
 // the frame of the moment through the source.
 //
-// An export graph has the cut-list source alone and gives the frames to the
-// AVI writer. An import graph is a filter graph of the first clip's file
+// An export graph is a filter graph of the cut-list source and an "Audio
+// source" (the mixdown's file) feeding the AVI multiplexer, without a
+// clock: its owner pushes the frames one after another. An import graph is a filter graph of the first clip's file
 // source (named by the path) feeding its sound track to a file renderer
 // ("WAVFileWriter") that writes one mono file per channel; it runs without
 // a clock, as fast as the sound decodes.
@@ -31,6 +32,7 @@
 
 class CAudDocument;
 class CAudioFileRenderer;
+class CAviMuxFilter;
 class CCutListSource;
 class CMediaFileSource;
 class CVideoRenderer;
@@ -94,7 +96,17 @@ class CVideoGraph {
   // valid while connected.
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
   CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
+  CAviMuxFilter* GetMuxer() const { return m_pMuxer; }
+  // An export graph (running): the picture at t into the file, and the end
+  // of the pictures.
+  HRESULT DeliverFrameAt(LONGLONG t);
+  HRESULT DeliverEndOfVideo();
   IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
+  // The clock of a playback graph: the engine's makes the video follow the
+  // audio's position; kept over reconnections until SetDefaultSyncSource
+  // puts back the clock of real time. The position stays where it is.
+  HRESULT SetSyncSource(IReferenceClock* clock);
+  HRESULT SetDefaultSyncSource();
   // The filter graph's interfaces, with a reference (E_NOINTERFACE when
   // not connected, or for an export graph).
   HRESULT GetVideoWindowInterface(IVideoWindow** window) const;
@@ -128,12 +140,15 @@ class CVideoGraph {
   // The playback graph over the cut-list source, and the import graph.
   HRESULT ConnectPlayback();
   HRESULT ConnectImport();
+  HRESULT ConnectExport();
   void ReleaseGraph();
   HRESULT NewFilterGraph();
   // The filter graph's control (with a reference), or null.
   IMediaControl* Control() const;
   // Runs the graph so that its stream time is now the remembered position.
   HRESULT RunFromPosition();
+  // Puts the clock on the graph (a running graph goes on from where it is).
+  HRESULT UseClock(IReferenceClock* clock);
 
   CAudDocument* m_pDoc;
   CVideoTrack* m_pTrack;
@@ -148,9 +163,11 @@ class CVideoGraph {
   IGraphBuilder* m_pGraph = nullptr;           // a playback or import graph, owned
   IMediaEventEx* m_pEvents = nullptr;          // its events, with a reference
   IReferenceClock* m_pClock = nullptr;         // a playback graph's clock, with a reference
+  IReferenceClock* m_pSyncClock = nullptr;     // the one SetSyncSource chose, with a reference
   CCutListSource* m_pCutSource = nullptr;      // playback and export, with a reference
   CVideoRenderer* m_pRenderer = nullptr;       // playback, with a reference
-  CMediaFileSource* m_pSource = nullptr;       // import, with a reference
+  CAviMuxFilter* m_pMuxer = nullptr;           // export, with a reference
+  CMediaFileSource* m_pSource = nullptr;       // import, and an export's sound; with a reference
   CAudioFileRenderer* m_pWavRenderer = nullptr;   // import, with a reference
   LONGLONG m_llDuration = 0;
   LONG m_lFrames = 0;

@@ -344,6 +344,7 @@ TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeav
 #include "IAudAdvise.h"
 #include "IFile.h"
 #include "CVideoGraph.h"
+#include "CGraphUtils.h"
 #include "TestEffectFilter.h"
 #include "video/CVideoRenderer.h"
 #include "video/CVideoWindow.h"
@@ -483,6 +484,41 @@ TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
   seeking->Release();
   EXPECT_EQ(Graph()->Disconnect(), S_OK);
   EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
+}
+
+// The engine's clock makes the video follow the audio: with no audio
+// playing it stands still, and so does the video; the clock of real time
+// comes back with SetDefaultSyncSource, from where the video stood.
+TEST_F(VideoGraphTest, OnTheEnginesClockTheVideoFollowsTheAudio) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  IReferenceClock* engine = nullptr;
+  ASSERT_EQ(CGraphUtils::GetReferenceClock(&engine), S_OK);
+  ASSERT_EQ(Graph()->SetSyncSource(engine), S_OK) << "kept until connected";
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  ASSERT_EQ(Graph()->SetPosition(5000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(Graph()->Pause(), S_OK);
+  ASSERT_EQ(Graph()->Run(), S_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  LONGLONG p = 0;
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(p, 5000000) << "no audio plays: the engine's clock stands";
+  ASSERT_EQ(Graph()->SetDefaultSyncSource(), S_OK);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && p <= 5000000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  }
+  EXPECT_GT(p, 5000000) << "real time moves it on";
+  EXPECT_LT(p, 15000000) << "from where it stood";
+  ASSERT_EQ(Graph()->Stop(), S_OK);
+  engine->Release();
+
+  // The renderer is the one filter with property pages to ask for; it has none.
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 2, "Video", 50, 50, TRUE), S_FALSE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 0, "Decoder", 50, 50, TRUE), E_NOINTERFACE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 1, "Muxer", 50, 50, TRUE), E_NOINTERFACE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 3, "", 50, 50, TRUE), E_NOINTERFACE);
 }
 
 TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {

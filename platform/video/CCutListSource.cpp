@@ -75,3 +75,5 @@ HRESULT CCutListSource::PushFrameAt(LONGLONG t) {
   m_pStream->SetNextTime(t);
   return m_pStream->DoBufferProcessingOnce();
 }
+
+HRESULT CCutListSource::EndOfStream() { return m_pStream ? m_pStream->DeliverEndOfStream() : E_UNEXPECTED; }

@@ -45,6 +45,8 @@ class CCutListSource : public CSource {
   // Delivers the frame at t through the pin (the filter active, the pin
   // connected); the failure of the delivery otherwise.
   HRESULT PushFrameAt(LONGLONG t);
+  // The end of the pictures (an export's last frame was pushed).
+  HRESULT EndOfStream();
 
  private:
   struct Segment {
