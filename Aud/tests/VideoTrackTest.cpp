@@ -486,6 +486,24 @@ TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
   EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
 }
 
+// A clip of another size plays scaled to the track's (the first file's) size.
+TEST_F(VideoGraphTest, AClipOfAnotherSizeIsScaledToTheTracks) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string small = fx.dir + "/small.avi";
+  ASSERT_EQ(videotest::Ffmpeg("-f lavfi -i color=c=yellow:s=80x60:r=25:d=1 -c:v mjpeg -q:v 2 -pix_fmt yuvj444p " + small), 0);
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->AddClip(small.c_str(), nullptr, TRUE), S_OK);
+  CVideoWindow* w = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &w), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 25000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.RefreshWindow(nullptr), S_OK);
+  const QImage img = w->GetFrame();
+  ASSERT_EQ(img.width(), 160);
+  ASSERT_EQ(img.height(), 120);
+  for (QPoint at : {QPoint(0, 0), QPoint(80, 60), QPoint(159, 119)})
+    EXPECT_LE(Dist(img.pixel(at), 0xFFFF00), 40u) << std::hex << img.pixel(at) << " at " << std::dec << at.x();
+}
+
 // The engine's clock makes the video follow the audio: with no audio
 // playing it stands still, and so does the video; the clock of real time
 // comes back with SetDefaultSyncSource, from where the video stood.
