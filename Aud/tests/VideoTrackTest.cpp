@@ -20,6 +20,7 @@
 #include "CVideoTrack.h"
 #include "CAudioFileRenderer.h"
 #include "CVideoGraph.h"
+#include "ClipTestSupport.h"
 #include "IAudAdvise.h"
 #include "WaveTestSupport.h"
 #include "afxcore/CMemFile.h"
@@ -282,6 +283,27 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
     }
   }
   EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+// A sound track at another rate comes in at the document's rate.
+TEST_F(VideoImportTest, ASoundTrackAtAnotherRateComesInAtTheDocumentsRate) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string path = fx.dir + "/48k.avi";
+  ASSERT_EQ(videotest::Ffmpeg("-f lavfi -i color=c=red:s=80x60:r=25:d=2 -f lavfi -i \"aevalsrc=0.5*sin(1000*2*PI*t):s=48000:d=2\" "
+                              "-c:v mjpeg -q:v 2 -pix_fmt yuvj444p -c:a pcm_s16le " + path),
+            0);
+  CVideoClip clip(path.c_str(), nullptr, TRUE);
+  CAudEvent *a = nullptr, *b = reinterpret_cast<CAudEvent*>(1);
+  ASSERT_EQ(g_theVideoPlayer.ImportAudio(m_doc.get(), &clip, &a, &b), S_OK);
+  ClipPtr pa(a);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr) << "mono";
+  EXPECT_NEAR(a->GetDuration(), 88200, 64) << "2 s at 44.1 kHz";
+  // Still a 1 kHz tone: 2000 rising zero crossings in 2 s.
+  std::vector<int> x = cliptest::Samples16(a);
+  int rising = 0;
+  for (size_t i = 1; i < x.size(); i++) rising += x[i - 1] < 0 && x[i] >= 0;
+  EXPECT_NEAR(rising, 2000, 3);
 }
 
 // The sound track goes through an import graph: the file's source feeds a
