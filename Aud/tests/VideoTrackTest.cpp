@@ -508,6 +508,31 @@ TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
   EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
 }
 
+// The end of the video comes out of the graph's events; a seek back plays on.
+TEST_F(VideoGraphTest, TheEndOfTheVideoIsAnEventAndASeekBackPlaysOn) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  IMediaEventEx* events = nullptr;
+  EXPECT_EQ(g_theVideoPlayer.GetMediaEventInterface(nullptr, nullptr), E_POINTER);
+  ASSERT_EQ(g_theVideoPlayer.GetMediaEventInterface(nullptr, &events), S_OK);
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 19000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.PreRoll(nullptr), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.Start(nullptr), S_OK);
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(10000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  CVideoRenderer* r = Graph()->GetVideoRenderer();
+  const long before = r->GetFramesRendered();
+  ASSERT_EQ(Graph()->SetPosition(0, TIME_FORMAT_MEDIA_TIME), S_OK);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && r->GetFramesRendered() <= before + 1)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(r->GetFramesRendered(), before + 1) << "frames again after the seek";
+  ASSERT_EQ(g_theVideoPlayer.Stop(nullptr), S_OK);
+  events->Release();
+}
+
 // A clip of another size plays scaled to the track's (the first file's) size.
 TEST_F(VideoGraphTest, AClipOfAnotherSizeIsScaledToTheTracks) {
   VIDEO_FIXTURES_OR_SKIP();
