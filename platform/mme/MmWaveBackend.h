@@ -66,6 +66,10 @@ public:
   // has called back for the first n (not from the delivery thread itself).
   uint64_t Posted() const { return m_posted.load(); }
   void WaitDelivered(uint64_t n);
+  // The event a completion sets (CALLBACK_EVENT), or null.
+  HANDLE CallbackEvent() const {
+    return (m_flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT ? reinterpret_cast<HANDLE>(m_callback) : nullptr;
+  }
 
   static std::atomic<unsigned> s_underruns;
   static std::atomic<unsigned> s_xruns;

@@ -8,6 +8,7 @@
 #include "MmWaveBackend.h"
 #include "MmWaveDevices.h"
 #include "MmWaveFile.h"
+#include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace mm {
@@ -100,8 +101,14 @@ public:
     m_last = now;
     if (!m_stream->Running()) {
       m_rest = 0;
+      m_skewRest = 0;
       return;
     }
+    // The card's own time: the elapsed nanoseconds and its millionths more
+    // or less (what is left of a nanosecond carried to the next tick).
+    int64_t skew = (int64_t)elapsed * m_cfg.clockPpm + m_skewRest;
+    m_skewRest = skew % 1000000;
+    elapsed = (uint64_t)((int64_t)elapsed + skew / 1000000);
     uint64_t acc = elapsed * m_stream->Format().nSamplesPerSec + m_rest;
     m_rest = acc % 1000000000ull;
     m_due += acc / 1000000000ull;
@@ -145,6 +152,7 @@ private:
   DWORD m_chunk = 1;
   IMonotonicClock* m_clock = nullptr;
   uint64_t m_last = 0, m_rest = 0, m_due = 0;
+  int64_t m_skewRest = 0;
   std::vector<BYTE> m_scratch;
   CWaveFileSink m_sink;
 };
@@ -154,15 +162,26 @@ void TickAll() {
 }
 
 // After a stepped clock moved: the frames it moved, then every callback
-// they caused, before the stepping thread goes on.
+// they caused, before the stepping thread goes on. An event callback's work
+// is done by the thread that waits on the event: the step ends when that
+// thread has taken the event and waits again (its pass, such as refilling
+// the buffers and reporting the position, belongs to this step). A thread
+// that does not come back within a second is not waited for longer.
 void OnClockStepped(void*) {
-  std::vector<std::pair<std::shared_ptr<CWaveStream>, uint64_t>> waits;
+  struct CWait {
+    std::shared_ptr<CWaveStream> stream;
+    uint64_t before, after;
+  };
+  std::vector<CWait> waits;
   {
     std::lock_guard<std::mutex> g(g_tickLock);
+    for (CVirtualPort* p : g_ports) waits.push_back({p->Stream(), p->Stream()->Posted(), 0});
     TickAll();
-    for (CVirtualPort* p : g_ports) waits.emplace_back(p->Stream(), p->Stream()->Posted());
+    for (CWait& w : waits) w.after = w.stream->Posted();
   }
-  for (auto& w : waits) w.first->WaitDelivered(w.second);
+  for (CWait& w : waits) w.stream->WaitDelivered(w.after);
+  for (CWait& w : waits)
+    if (HANDLE ev = w.stream->CallbackEvent(); ev && w.after != w.before) FmWaitEventTaken(ev, 1000);
 }
 
 void TickerLoop() {
