@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "AudError.h"
+#include "CAudDocument.h"
+#include "CAudioFileRenderer.h"
+#include "CGraphUtils.h"
 #include "CVideoClip.h"
 #include "CVideoTrack.h"
 #include "afx/CWnd.h"
+#include "dshow/CMediaType.h"
+#include "com/ObjBase.h"
+#include "video/CEncoderFilter.h"
+#include "video/CMediaFileAudioStream.h"
+#include "video/CMediaFileSource.h"
 #include "video/CVideoFile.h"
 #include "video/CVideoWindow.h"
 #include "win32/Win32PostQueue.h"
@@ -25,6 +33,61 @@ CVideoGraph::CVideoGraph(CAudDocument* doc, CVideoTrack* track, HRESULT* status)
 CVideoGraph::~CVideoGraph() {
   Stop();
   Disconnect();
+  ReleaseCompressors();
+}
+
+void CVideoGraph::ReleaseCompressors() {
+  for (IBaseFilter** f : {&m_options.pVideoCompressor, &m_options.pAudioCompressor})
+    if (*f) {
+      (*f)->Release();
+      *f = nullptr;
+    }
+}
+
+HRESULT CVideoGraph::ApplyCompressionSettings() {
+  if (m_captureType != MEDIATYPE_Video) return AudFail(E_UNEXPECTED);
+  IBaseFilter* c = m_options.pVideoCompressor;
+  if (!c) return S_OK;
+  IAMStreamConfig* config = nullptr;
+  if (m_options.nDataRate >= 0 && SUCCEEDED(c->QueryInterface(IID_IAMStreamConfig, (void**)&config)) && config) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    if (SUCCEEDED(config->GetFormat(&mt)) && mt && mt->formattype == FORMAT_VideoInfo &&
+        mt->cbFormat >= sizeof(VIDEOINFOHEADER)) {
+      reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat)->dwBitRate = (DWORD)m_options.nDataRate;
+      config->SetFormat(mt);
+    }
+    DeleteMediaType(mt);
+    config->Release();
+  }
+  IAMVideoCompression* vc = nullptr;
+  if (SUCCEEDED(c->QueryInterface(IID_IAMVideoCompression, (void**)&vc)) && vc) {
+    long caps = 0;
+    vc->GetInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &caps);
+    if ((caps & CompressionCaps_CanKeyFrame) && m_options.nKeyFrameRate >= 0) vc->put_KeyFrameRate(m_options.nKeyFrameRate);
+    if ((caps & CompressionCaps_CanQuality) && m_options.dQuality >= 0) vc->put_Quality(m_options.dQuality);
+    vc->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CVideoGraph::GetEncoders(std::string* video, std::string* audio, LONG* bitRate, LONG* keyFrames,
+                                 double* quality) const {
+  if (m_captureType != MEDIATYPE_Video) return AudFail(E_UNEXPECTED);
+  std::string v, a;
+  LONG rate = m_options.nDataRate > 0 ? m_options.nDataRate : 0, keys = m_options.nKeyFrameRate;
+  double q = m_options.dQuality;
+  // A compressor that is no encoder of ours cannot be written with.
+  if (m_options.pVideoCompressor &&
+      !CEncoderFilter::Describe(m_options.pVideoCompressor, &v, &rate, &keys, &q))
+    return AudFail(E_INVALIDARG);
+  if (m_options.pAudioCompressor && !CEncoderFilter::Describe(m_options.pAudioCompressor, &a, nullptr, nullptr, nullptr))
+    return AudFail(E_INVALIDARG);
+  if (video) *video = v;
+  if (audio) *audio = a;
+  if (bitRate) *bitRate = rate;
+  if (keyFrames) *keyFrames = keys;
+  if (quality) *quality = q;
+  return S_OK;
 }
 
 HRESULT CVideoGraph::Connect(BOOL) {
@@ -65,6 +128,13 @@ HRESULT CVideoGraph::Connect(BOOL) {
   m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
+  if (m_captureType == MEDIATYPE_Video) ApplyCompressionSettings();
+  if (m_captureType == MEDIATYPE_Audio && FAILED(hr = ConnectImport())) {
+    ReleaseImport();
+    m_segments.clear();
+    m_files.clear();
+    return AudFail(hr);
+  }
   if (!IsCaptureGraph() && !m_pWindow) {
     AfxEnsureApplication();
     m_pWindow = std::make_unique<CVideoWindow>();
@@ -85,12 +155,62 @@ HRESULT CVideoGraph::Disconnect() {
     m_hOwner = nullptr;
     m_pWindow->SetAutoShow(false);
   }
+  ReleaseImport();
   m_segments.clear();
   m_files.clear();
   std::lock_guard<std::mutex> lock(m_clockLock);
   m_llLast = 0;
   m_bDirty = m_bBuilt = m_bCutList = FALSE;
   return S_OK;
+}
+
+HRESULT CVideoGraph::ConnectImport() {
+  const CVideoClip* clip = nullptr;
+  for (int i = 0; i < m_pTrack->GetClipCount(TRUE) && !clip; ++i)
+    if (!m_pTrack->GetClip(i)->IsNull()) clip = m_pTrack->GetClip(i);
+  if (!clip || !m_pDoc) return E_UNEXPECTED;
+  HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = m_pGraph->QueryInterface(IID_IMediaEventEx, (void**)&m_pEvents))) return hr;
+  // The sound comes at the document's rate, as its files are.
+  if (FAILED(hr = CMediaFileSource::Create(clip->GetPath(), (int)m_pDoc->GetSampleRate(), &m_pSource))) return hr;
+  const std::string& path = clip->GetPath();
+  if (FAILED(hr = m_pGraph->AddFilter(m_pSource, std::u16string(path.begin(), path.end()).c_str()))) return hr;
+  CMediaFileAudioStream* audio = m_pSource->GetAudioStream();
+  if (!audio) return VFW_E_NOT_FOUND;
+  if (FAILED(hr = CAudioFileRenderer::CreateInstance(&m_pWavRenderer, m_pDoc, audio->GetChannels(), TRUE))) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pWavRenderer, u"WAVFileWriter"))) return hr;
+  if (FAILED(hr = m_pGraph->ConnectDirect(audio, m_pWavRenderer->GetPin(0), nullptr))) return hr;
+  // No clock: the sound is written as fast as it decodes.
+  IMediaFilter* mf = nullptr;
+  if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
+    mf->SetSyncSource(nullptr);
+    mf->Release();
+  }
+  return S_OK;
+}
+
+void CVideoGraph::ReleaseImport() {
+  if (!m_pGraph) return;
+  if (IMediaControl* mc = Control()) {
+    mc->Stop();
+    mc->Release();
+  }
+  CGraphUtils::DisconnectAndRemoveAllFilters(m_pGraph);
+  if (m_pWavRenderer) m_pWavRenderer->Release();
+  if (m_pSource) m_pSource->Release();
+  if (m_pEvents) m_pEvents->Release();
+  m_pGraph->Release();
+  m_pWavRenderer = nullptr;
+  m_pSource = nullptr;
+  m_pEvents = nullptr;
+  m_pGraph = nullptr;
+}
+
+IMediaControl* CVideoGraph::Control() const {
+  IMediaControl* mc = nullptr;
+  if (m_pGraph) m_pGraph->QueryInterface(IID_IMediaControl, (void**)&mc);
+  return mc;
 }
 
 HRESULT CVideoGraph::SetCaptureParams(REFGUID type, const char* outPath, const char* audioPath,
@@ -100,7 +220,10 @@ HRESULT CVideoGraph::SetCaptureParams(REFGUID type, const char* outPath, const c
   m_strOut.assign(outPath ? outPath : "", 0, 259);
   m_strAudio.assign(audioPath ? audioPath : "", 0, 259);
   m_captureType = type;
+  ReleaseCompressors();
   m_options = options ? *options : CVideoPlayer::COMPRESSION_OPTIONS{};
+  for (IBaseFilter* f : {m_options.pVideoCompressor, m_options.pAudioCompressor})
+    if (f) f->AddRef();
   return S_OK;
 }
 
@@ -158,6 +281,11 @@ void CVideoGraph::Halt(long state) {
 
 HRESULT CVideoGraph::Pause() {
   if (!m_bBuilt || m_bSuspended || m_state == kPaused) return S_OK;
+  if (IMediaControl* mc = Control()) {
+    const HRESULT hr = mc->Pause();
+    mc->Release();
+    if (FAILED(hr)) return AudFail(hr);
+  }
   Halt(kPaused);
   m_bPaused = TRUE;
   Show(m_llLast);
@@ -166,6 +294,11 @@ HRESULT CVideoGraph::Pause() {
 
 HRESULT CVideoGraph::Run() {
   if (!m_bBuilt || m_bSuspended || m_state == kRunning) return S_OK;
+  if (IMediaControl* mc = Control()) {
+    const HRESULT hr = mc->Run();
+    mc->Release();
+    if (FAILED(hr)) return AudFail(hr);
+  }
   {
     std::lock_guard<std::mutex> lock(m_clockLock);
     m_runStart = std::chrono::steady_clock::now();
@@ -179,6 +312,10 @@ HRESULT CVideoGraph::Run() {
 
 HRESULT CVideoGraph::Stop() {
   if (m_bSuspended || m_state == kStopped) return S_OK;
+  if (IMediaControl* mc = Control()) {
+    mc->Stop();
+    mc->Release();
+  }
   Halt(kStopped);
   m_bPaused = FALSE;
   return S_OK;

@@ -1,7 +1,10 @@
 // Plays a video track: the clips in a row (trimmed stretches of their files,
 // gaps of black between them) shown in a video window in step with a clock,
 // positioned and paused by its owner. An export graph writes the track as
-// an AVI file, an import graph takes a clip's sound track into mono files.
+// an AVI file. An import graph is a filter graph: the first clip's file
+// source (named by the path) feeds its sound track to a file renderer
+// ("WAVFileWriter") that writes one mono file per channel; it runs without
+// a clock, as fast as the sound decodes.
 //
 // Built by Connect, undone by Disconnect; Invalidate makes the next Connect
 // rebuild. While suspended, connecting, state changes and seeks do nothing.
@@ -22,6 +25,8 @@
 #include "CVideoPlayer.h"
 
 class CAudDocument;
+class CAudioFileRenderer;
+class CMediaFileSource;
 class CVideoFile;
 class CVideoTrack;
 class CVideoWindow;
@@ -54,12 +59,16 @@ class CVideoGraph {
   CAudDocument* GetDocument() const { return m_pDoc; }
 
   // GUID_NULL plays; MEDIATYPE_Video exports to outPath with audioPath's
-  // sound; MEDIATYPE_Audio imports. Disconnects first.
+  // sound; MEDIATYPE_Audio imports. Disconnects first. The options'
+  // compressors are held (a reference each) until the next call.
   HRESULT SetCaptureParams(REFGUID type, const char* outPath, const char* audioPath,
                            const CVideoPlayer::COMPRESSION_OPTIONS* options);
   const std::string& GetOutputPath() const { return m_strOut; }
   const std::string& GetAudioPath() const { return m_strAudio; }
   const CVideoPlayer::COMPRESSION_OPTIONS& GetOptions() const { return m_options; }
+  // An export graph's encoders by name (empty: the writer's own) with the
+  // settings its video compressor holds; E_UNEXPECTED for another graph.
+  HRESULT GetEncoders(std::string* video, std::string* audio, LONG* bitRate, LONG* keyFrames, double* quality) const;
 
   // Media time or frames (TIME_FORMAT_MEDIA_TIME, TIME_FORMAT_FRAME).
   HRESULT SetPosition(LONGLONG position, REFGUID format);
@@ -73,6 +82,11 @@ class CVideoGraph {
   BOOL IsPaused() const { return m_bPaused; }
   // Shows the frame at the remembered position (stopped and built only).
   HRESULT RefreshVideo();
+
+  // An import graph's file renderer and its graph's events (null for other
+  // graphs); no reference added, valid while connected.
+  CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
+  IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
 
   // The window; with an owner set, a disconnect tells it (0x8075).
   CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
@@ -94,6 +108,15 @@ class CVideoGraph {
   void StopTicks();
   void Show(LONGLONG t);
   LONGLONG ToMedia(LONGLONG p, REFGUID format) const;
+  // The options' data rate, key-frame rate and quality into the video
+  // compressor (an export graph with one only).
+  HRESULT ApplyCompressionSettings();
+  // Builds the import's filter graph over the first file clip.
+  HRESULT ConnectImport();
+  void ReleaseImport();
+  // The import graph's control (with a reference), or null.
+  IMediaControl* Control() const;
+  void ReleaseCompressors();
   LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
 
   CAudDocument* m_pDoc;
@@ -106,6 +129,10 @@ class CVideoGraph {
   GUID m_captureType = GUID_NULL;
   std::string m_strOut, m_strAudio;
   CVideoPlayer::COMPRESSION_OPTIONS m_options;
+  IGraphBuilder* m_pGraph = nullptr;           // an import's filter graph, owned
+  IMediaEventEx* m_pEvents = nullptr;          // its events, with a reference
+  CMediaFileSource* m_pSource = nullptr;       // with a reference
+  CAudioFileRenderer* m_pWavRenderer = nullptr;   // with a reference
   std::vector<std::unique_ptr<CVideoFile>> m_files;
   std::vector<Segment> m_segments;
   LONGLONG m_llDuration = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@
 #include "AudSampleFormats.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudChannels.h"
+#include "CAudioFileRenderer.h"
+#include "CAudEventImp.h"
 #include "CAudConfig.h"
+#include "CGraphUtils.h"
 #include "CAudProgress.h"
 #include "CAudTransport.h"
 #include "CVideoGraph.h"
@@ -23,7 +28,10 @@
 #include "CDosFileSys.h"
 #include "IFile.h"
 #include "IFileSys.h"
+#include "com/ObjBase.h"
 #include "video/CAviWriter.h"
+#include "win32/Win32Sync.h"
+#include "video/CEncoderFilter.h"
 #include "video/CVideoFile.h"
 
 CVideoPlayer g_theVideoPlayer;
@@ -83,51 +91,76 @@ HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent
   if (clip->GetAudioMediaType().majortype != MEDIATYPE_Audio) return AudFail(E_INVALIDARG);
   if (!doc) return AudFail(E_POINTER);
   CAudProgress progress(27051, 0);
-  CVideoFile file;
-  HRESULT hr = file.Open(clip->GetPath());
+  // An import graph over a track of a copy of the clip.
+  CVideoTrack track;
+  HRESULT hr = S_OK;
+  auto copy = std::make_unique<CVideoClip>(*clip, &hr, TRUE);
+  if (SUCCEEDED(hr)) hr = track.AddClip(copy.get(), TRUE);
   if (FAILED(hr)) return AudFail(hr);
-  std::vector<std::vector<float>> channels;
-  auto report = [](void* user, double done) -> BOOL {
-    return static_cast<CAudProgress*>(user)->Update((LONG)std::lround(std::clamp(done, 0.0, 1.0) * 100), 100);
-  };
-  hr = file.ReadAudio(channels, report, &progress);
-  if (FAILED(hr)) return AudFail(progress.IsAborted() ? E_ABORT : hr);
-  const int bits = doc->GetBitDepth() == 24 ? 24 : 16;
-  WAVEFORMATEX wf{};
-  wf.wFormatTag = WAVE_FORMAT_PCM;
-  wf.nChannels = 1;
-  wf.nSamplesPerSec = (DWORD)file.GetInfo().sampleRate;
-  wf.wBitsPerSample = (WORD)bits;
-  wf.nBlockAlign = (WORD)(bits / 8);
-  wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
-  CAudEvent** outs[2] = {first, second};
-  CAudEvent* made[2] = {nullptr, nullptr};
-  for (size_t c = 0; c < 2 && c < channels.size() && SUCCEEDED(hr); ++c) {
-    if (!outs[c]) continue;
-    std::vector<float>& x = channels[c];
-    const LONG frames = (LONG)x.size();
-    x.resize(((size_t)frames + 3) & ~(size_t)3);
-    std::vector<BYTE> bytes(x.size() * 3 + 4);
-    if (bits == 16)
-      CopyFloatToInt16Clip(reinterpret_cast<SHORT*>(bytes.data()), x.data(), frames, 32768.0);
-    else
-      CopyFloatToInt24Clip(bytes.data(), x.data(), frames, 8388608.0);
-    std::string name;
-    CRegion r;
-    if (FAILED(hr = doc->MakeTempName(name, "MX"))) break;
-    if (!r.OpenOutput(name.c_str(), frames, &wf) || r.GetFileRef()->Write(bytes.data(), frames) != frames ||
-        !r.CloseOutput()) {
-      hr = AUDERR_WRITE;
+  copy.release();   // the track's now
+  CVideoGraph graph(doc, &track, &hr);
+  COMPRESSION_OPTIONS options;
+  if (FAILED(hr) || FAILED(hr = graph.SetCaptureParams(MEDIATYPE_Audio, nullptr, nullptr, &options)) ||
+      FAILED(hr = graph.Connect(FALSE)))
+    return AudFail(hr);
+  CAudioFileRenderer* renderer = graph.GetWAVRenderer();
+  IMediaEventEx* events = graph.GetMediaEvent();
+  if (!renderer || !events) return AudFail(E_UNEXPECTED);
+  LONGLONG length = 0;
+  if (FAILED(graph.GetDuration(&length, TIME_FORMAT_MEDIA_TIME)) || length <= 0) length = clip->GetDuration(TRUE);
+  if (SUCCEEDED(hr = graph.Pause())) hr = graph.Run();
+  long code = 0;
+  OAEVENT handle = 0;
+  events->GetEventHandle(&handle);
+  bool cancelled = false;
+  while (SUCCEEDED(hr) && code == 0) {
+    WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 500);
+    long c = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
+      if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+    REFERENCE_TIME at = 0;
+    if (FAILED(renderer->GetCurrentPosition(&at))) {
+      hr = E_FAIL;
       break;
     }
-    r.SetLength(frames);
-    made[c] = CAudEvent::Create();
-    if (!made[c] || !made[c]->GetImp()->PasteRegion(r, 0)) hr = E_OUTOFMEMORY;
+    if (!progress.Update((LONG)std::clamp<LONGLONG>(length > 0 ? at * 100 / length : 0, 0, 100), 100)) {
+      cancelled = true;
+      break;
+    }
+  }
+  graph.Stop();
+  if (cancelled) hr = E_ABORT;
+  else if (SUCCEEDED(hr) && code != EC_COMPLETE) hr = E_FAIL;
+  // Each file becomes a clip of the document; it goes with the last clip using it.
+  CAudEvent** outs[2] = {first, second};
+  CAudEvent* made[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2 && i < renderer->GetFileCount() && SUCCEEDED(hr); ++i) {
+    if (!outs[i]) continue;
+    char* name = nullptr;
+    if (FAILED(hr = renderer->GetFileName(i, &name))) break;
+    made[i] = CAudEvent::Create();
+    if (!made[i]) hr = E_OUTOFMEMORY;
+    else if (!made[i]->ImportNative(doc, name, nullptr)) hr = E_FAIL;
+    CoTaskMemFree(name);
+    if (SUCCEEDED(hr) && made[i]->GetImp()->GetSize() > 0)
+      if (CFileRef* ref = made[i]->GetImp()->GetAt(0).GetFileRef()) {
+        ref->SetExternal(FALSE);
+        ref->SetAutoDelete(TRUE);
+      }
   }
   if (FAILED(hr)) {
     for (CAudEvent* e : made) CAudEvent::Destroy(e);
+    renderer->CleanupDestFiles();
     return AudFail(hr);
   }
+  // The files no clip was asked for.
+  for (int i = 0; i < 2; ++i)
+    if (!outs[i] && i < renderer->GetFileCount()) {
+      char* name = nullptr;
+      if (SUCCEEDED(renderer->GetFileName(i, &name)) && name) CDosFileSys::GetBuiltIn()->Delete(name);
+      CoTaskMemFree(name);
+    }
   for (size_t c = 0; c < 2; ++c)
     if (outs[c]) *outs[c] = made[c];
   return S_OK;
@@ -409,17 +442,36 @@ HRESULT CVideoPlayer::OnModifyTrack(CAudDocument* doc) {
 
 // ---- export ------------------------------------------------------------------
 
-HRESULT CVideoPlayer::EnumerateCompressors(std::vector<std::string>* video, std::vector<std::string>* audio) {
-  if (video) *video = CAviWriter::VideoEncoders();
-  if (audio) *audio = CAviWriter::AudioEncoders();
-  return S_OK;
+HRESULT CVideoPlayer::EnumerateCompressors(CDict<IMoniker*, CString*>* video, CDict<IMoniker*, CString*>* audio) {
+  CEncoderFilter::RegisterAll();
+  HRESULT hr = S_OK;
+  if (video) hr = EnumerateDevicesByCategory(CLSID_VideoCompressorCategory, *video);
+  if (SUCCEEDED(hr) && audio) hr = EnumerateDevicesByCategory(CLSID_AudioCompressorCategory, *audio);
+  return hr;
 }
 
 namespace {
 
-// The document's tracks mixed offline to 16-bit stereo frames.
-HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
-  out.clear();
+// The 16-bit stereo frames of a wave file the engine can read.
+HRESULT ReadMix(const char* name, LONG frames, std::vector<int16_t>& out) {
+  IFileSys* fs = CDosFileSys::GetBuiltIn();
+  IFile* f = nullptr;
+  HRESULT hr = fs->Open(name, AUDFILE_READ, 4, 0, &f);
+  if (FAILED(hr) || !f) return FAILED(hr) ? hr : E_FAIL;
+  if (frames < 0) frames = f->GetDuration();
+  try {
+    out.resize((size_t)std::max<LONG>(0, frames) * 2);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  }
+  if (SUCCEEDED(hr) && frames > 0 && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
+  f->Close();
+  f->Release();
+  return hr;
+}
+
+// The document's tracks mixed by the engine itself to 16-bit stereo frames.
+HRESULT EngineMix(CAudDocument* doc, std::vector<int16_t>& out) {
   const LONG frames = doc->CalcDuration();
   if (frames <= 0) return S_OK;
   std::string name;
@@ -434,19 +486,34 @@ HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
     if (SUCCEEDED(hr) && !CAudTrackImp::Mix(f, &doc->GetTracks(), 0, frames, TRUE, FALSE)) hr = E_FAIL;
     if (FAILED(f->Close()) && SUCCEEDED(hr)) hr = AUDERR_WRITE;
     f->Release();
-    f = nullptr;
   }
-  if (SUCCEEDED(hr) && SUCCEEDED(hr = fs->Open(name.c_str(), AUDFILE_READ, 4, 0, &f)) && f) {
-    try {
-      out.resize((size_t)frames * 2);
-    } catch (const std::bad_alloc&) {
-      hr = E_OUTOFMEMORY;
-    }
-    if (SUCCEEDED(hr) && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
-    f->Close();
-    f->Release();
-  }
+  if (SUCCEEDED(hr)) hr = ReadMix(name.c_str(), frames, out);
   fs->Delete(name.c_str());
+  return hr;
+}
+
+// The driver's offline mixdown of its own output, 16-bit stereo; the files
+// go with the mixdown's end.
+HRESULT DriverMix(CAudDocument* doc, std::vector<int16_t>& out) {
+  const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
+  HRESULT hr = E_FAIL;
+  LPSTR name = nullptr;
+  if (CAudChannels::EnableOfflineMixdown(-1, TRUE) && CAudChannels::SetOfflineMixdownFormat(&wf, FALSE) &&
+      CAudChannels::DoOfflineMixdown() && CAudChannels::GetOfflineMixdownFiles(-1, &name, nullptr) && name)
+    hr = ReadMix(name, -1, out);
+  CoTaskMemFree(name);
+  CAudChannels::AbortOfflineMixdown();
+  return hr;
+}
+
+// The offline mixdown of the document as 16-bit stereo frames (none for a
+// document without sound).
+HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
+  out.clear();
+  HRESULT hr = S_OK;
+  if (doc->CalcDuration() > 0)
+    hr = doc == CAudTransport::m_pPlayDoc && CAudChannels::IsOfflineMixdownSupported() ? DriverMix(doc, out)
+                                                                                        : EngineMix(doc, out);
   if (FAILED(hr)) out.clear();
   return hr;
 }
@@ -456,10 +523,17 @@ HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
 HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options) {
   if (!path || !*path) return AudFail(E_INVALIDARG);
   if (!doc) return AudFail(E_POINTER);
-  CVideoGraph* g = doc->GetVideoGraph();
-  if (!HasClips(g)) return S_OK;
-  HRESULT hr = g->Connect(FALSE);
-  if (FAILED(hr)) return AudFail(hr);
+  if (!HasClips(doc->GetVideoGraph())) return S_OK;
+  HRESULT hr = S_OK;
+  // An export graph of its own over the document's track.
+  CVideoGraph export_(doc, doc->GetVideoTrack(), &hr);
+  CVideoGraph* g = &export_;
+  if (FAILED(hr = g->SetCaptureParams(MEDIATYPE_Video, path, nullptr, options)) || FAILED(hr = g->Connect(FALSE)))
+    return AudFail(hr);
+  std::string videoEncoder, audioEncoder;
+  LONG bitRate = 0, keyFrames = -1;
+  double quality = -1.0;
+  if (FAILED(hr = g->GetEncoders(&videoEncoder, &audioEncoder, &bitRate, &keyFrames, &quality))) return AudFail(hr);
   std::vector<int16_t> mix;
   if (FAILED(hr = MixDown(doc, mix))) return AudFail(E_FAIL);
   const LONG rate = doc->GetSampleRate();
@@ -470,10 +544,9 @@ HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPR
   int w = 0, h = 0;
   g->GetVideoSize(&w, &h);
   if (w <= 0 || h <= 0) w = 320, h = 240;
-  const COMPRESSION_OPTIONS o = options ? *options : COMPRESSION_OPTIONS{};
   CAviWriter writer;
-  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, nullptr, o.nDataRate, o.nKeyFrameRate,
-                              o.dQuality)))
+  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, videoEncoder.c_str(), bitRate,
+                              keyFrames, quality, audioEncoder.c_str())))
     return AudFail(hr);
   const LONGLONG length = std::max<LONGLONG>(trackLength, rate > 0 ? (LONGLONG)mixFrames * 10000000LL / rate : 0);
   const LONGLONG frames = (length * fps + 9999999) / 10000000;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "CDict.h"
+#include "afx/CString.h"
 #include "dshow/DShow.h"
 
 class CAudDocument;
@@ -60,10 +62,15 @@ class CVideoPlayer {
   HRESULT Loop(BOOL forced, LONGLONG offset);
   // Rebuilds the graph after the track changed, keeping the position.
   HRESULT OnModifyTrack(CAudDocument* doc);
-  // The encoders this build can write with, by name.
-  HRESULT EnumerateCompressors(std::vector<std::string>* video, std::vector<std::string>* audio);
-  // The track's video and the offline mix of the document's tracks into an
-  // AVI file at path; E_ABORT when cancelled. No file stays after a failure.
+  // The devices of the video and the audio compressor categories (the
+  // encoders an AVI file can hold, by name); the caller owns the monikers
+  // (a reference each) and the names.
+  HRESULT EnumerateCompressors(CDict<IMoniker*, CString*>* video, CDict<IMoniker*, CString*>* audio);
+  // The track's video and the offline mixdown of the document into an AVI
+  // file at path, encoded by the options' compressors (Motion JPEG and
+  // 16-bit PCM without); E_ABORT when cancelled. No file stays after a
+  // failure. The mixdown is the driver's when it has one and the document
+  // is the play document, else the engine's own mix of the tracks.
   HRESULT ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options);
   // The clip's length, frames and media types from its file; nothing for a gap.
   HRESULT GetClipMediaProperties(CVideoClip* clip);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "AfxShell.h"
+#include "CAssignInstrumentsDlg.h"
 #include "CDockBar.h"
 #include "CKeyBindings.h"
 #include "CTarvelinDoc.h"
@@ -69,6 +70,9 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_OPTIONS_COLORS, [] { CScreenColorsDlg::Run(); });
   OnUpdateCommandUI(ID_OPTIONS_COLORS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  // Tools > Instruments: the assignments of every port and channel, opened on the first.
+  OnCommandId(ID_OPTIONS_INSTRUMENTS, [this] { SeqRunAssignInstrumentsDlg(0, 0, this); });
+  OnUpdateCommandUI(ID_OPTIONS_INSTRUMENTS, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_HELP_README, [this] { OnViewReadme(); });
   OnCommandId(ID_HELP_WEBSITE, [this] { OnWebSite(); });
   OnCommandId(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });

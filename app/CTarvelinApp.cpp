@@ -23,6 +23,8 @@
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
+#include "CInstrMgrHostApp.h"
+#include "CInstrument.h"
 #include "CKeyBindings.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
@@ -383,6 +385,8 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
 }
 
 BOOL CTarvelinApp::InitInstance() {
+  // The instrument dialogs reach the program through its host object.
+  SeqSetInstrumentChangeSink(&CInstrMgrHostApp::Get());
   LoadOptions();
   LoadScreenColors();
   LoadWindowLayoutOptions();
@@ -644,6 +648,7 @@ void CTarvelinApp::MessageBoxId(UINT stringId, UINT helpId) {
 int CTarvelinApp::ExitInstance() {
   m_exitSteps.clear();
   CMidiActivityMonitor::StopMidiActivityMonitor();
+  SeqSetInstrumentChangeSink(nullptr);
   m_exitSteps.push_back("ClearClipboardSong");
   if (m_pDde) {
     m_pDde->Stop();

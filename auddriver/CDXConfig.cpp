@@ -205,6 +205,11 @@ BOOL CDXConfig::UpdateData(BOOL write) {
   XferInt(write, kWave, "ScrubMS", &scrub, 100, 1, 250, 100);
   m_lScrubMS = scrub;
   XferInt(write, kWave, "HalfDuplex", &m_nHalfDuplex, 1, 0, 1, 1);
+  if (!write) {
+    char fs[16];
+    GetPrivateProfileString(kWave, "Fs", "", fs, sizeof fs, GetPath());
+    if (!fs[0]) m_bFormatUnset = TRUE;
+  }
   XferInt(write, kWave, "Fs", &m_nFs, 2, 0, 9, 2);
   XferInt(write, kWave, "SyncMaxErr", &m_nSyncMaxErr, 10, 1, 1000000, 10);
   XferInt(write, kWave, "SyncDivisor", &m_nSyncDivisor, 8, 1, 1000000, 8);

@@ -91,6 +91,10 @@ public:
   // A file of the settings folder, its name found without regard to case.
   static std::string SettingsFile(const char* name);
 
+  // No format in the file when it was read (a fresh settings folder): the
+  // device set chooses one its ports take before it checks them.
+  BOOL m_bFormatUnset = FALSE;
+
   // Set by the effect factory: the take vault option is cleared and disabled.
   BOOL m_bNoTakeVault = FALSE;
 

@@ -210,29 +210,66 @@ HRESULT CWaveDevices::Initialize() {
   return CheckDevices(FALSE);
 }
 
+void CWaveDevices::FindBadPorts(const WAVEFORMATEX& f) {
+  m_badOut.clear();
+  m_badIn.clear();
+  for (int o = 0; o < s_nOutPorts; ++o) {
+    UINT dev = OutPortDevice(o);
+    if (waveOutGetDevCaps(dev, &m_outCaps, sizeof m_outCaps) != MMSYSERR_NOERROR ||
+        (m_outCaps.dwSupport & WAVECAPS_SYNC) ||
+        waveOutOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
+      m_badOut.insert((int)dev);
+  }
+  for (int i = 0; i < s_nInPorts; ++i) {
+    UINT dev = InPortDevice(i);
+    if (waveInGetDevCaps(dev, &m_inCaps, sizeof m_inCaps) != MMSYSERR_NOERROR ||
+        waveInOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
+      m_badIn.insert((int)dev);
+  }
+}
+
+void CWaveDevices::ChooseFirstFormat() {
+  // The rate that the most ports take in stereo at the configured depth;
+  // among equals the configured one (44.1 kHz unless set), then 48, 96,
+  // 22.05 and 11.025 kHz. A device that takes only its own rate (a JACK
+  // server's) so sets the rate on the first start rather than being offered
+  // for disabling.
+  CDXConfig& c = Cfg();
+  const int order[] = {c.m_nFs % 5, 3, 4, 2, 1, 0};
+  int best = c.m_nFs % 5;
+  size_t bestBad = SIZE_MAX;
+  for (int fs : order) {
+    WAVEFORMATEX f{};
+    MakeFormat(&f, CDXConfig::RateOf(fs), 2, c.m_nBitsPerSample);
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    FindBadPorts(f);
+    const size_t bad = m_badOut.size() + m_badIn.size();
+    if (bad < bestBad) {
+      best = fs;
+      bestBad = bad;
+    }
+  }
+  m_badOut.clear();
+  m_badIn.clear();
+  if (best != c.m_nFs) {
+    c.m_nFs = best;
+    c.Save();
+  }
+}
+
 HRESULT CWaveDevices::CheckFormatAtPorts() {
   CDXConfig& c = Cfg();
+  if (c.m_bFormatUnset) {
+    c.m_bFormatUnset = FALSE;
+    ChooseFirstFormat();
+  }
   const int fs = c.m_nFs;
   bool switchedToMono = false;
   for (int pass = 0; pass < 2; ++pass) {
-    m_badOut.clear();
-    m_badIn.clear();
     WAVEFORMATEX f{};
     MakeFormat(&f, CDXConfig::RateOf(c.m_nFs), c.m_nFs < 5 ? 2 : 1, c.m_nBitsPerSample);
     f.wFormatTag = WAVE_FORMAT_PCM;
-    for (int o = 0; o < s_nOutPorts; ++o) {
-      UINT dev = OutPortDevice(o);
-      if (waveOutGetDevCaps(dev, &m_outCaps, sizeof m_outCaps) != MMSYSERR_NOERROR ||
-          (m_outCaps.dwSupport & WAVECAPS_SYNC) ||
-          waveOutOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
-        m_badOut.insert((int)dev);
-    }
-    for (int i = 0; i < s_nInPorts; ++i) {
-      UINT dev = InPortDevice(i);
-      if (waveInGetDevCaps(dev, &m_inCaps, sizeof m_inCaps) != MMSYSERR_NOERROR ||
-          waveInOpen(nullptr, dev, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR)
-        m_badIn.insert((int)dev);
-    }
+    FindBadPorts(f);
     if (m_badOut.empty() && m_badIn.empty()) {
       if (switchedToMono) Notice(IDS_DX_NOSTEREO);
       return S_OK;
@@ -440,6 +477,7 @@ HRESULT CWaveDevices::AllocateBuffers() {
     m_ppIn[i]->m_pBlock =
         theWaveCore->AllocDeviceBlock(count(c.m_nWaveInBuffers, m_cbInBuf), c.m_nWaveInBuffers, m_cbInBuf);
     if (!m_ppIn[i]->m_pBlock) return AudFail(E_OUTOFMEMORY);
+    m_ppIn[i]->m_starts.assign(m_ppIn[i]->m_pBlock->nBuffers, 0);
   }
   SIZE_T scratch = (SIZE_T)(m_cbHalfMargin / a * 8);
   if (!m_scratch[0].Realloc(scratch) || !m_scratch[1].Realloc(scratch)) return AudFail(E_OUTOFMEMORY);
@@ -730,13 +768,8 @@ HRESULT CWaveDevices::PrimeInputs() {
       HRESULT ch = ChaseCorrection(frames, &corr, &drift, &raw);
       if (FAILED(ch)) return ch;
       b->pFrames[k] = (DWORD)(frames + corr - drift);
-      r->m_lRunPos += (LONG)b->pFrames[k];
-      // A buffer that reaches the loop's end ends in the next pass, as
-      // the buffers processed later do.
-      if (m_lLoopFrom >= 0 && r->m_lRunPos >= m_lLoopThru) {
-        r->m_lRunPos = r->m_lRunPos - m_lLoopThru + m_lLoopFrom;
-        m_nLoopPasses++;
-      }
+      r->m_starts[(size_t)k] = LoopAdvance(r->m_lRunPos, 0);
+      r->m_lRunPos = LoopAdvance(r->m_lRunPos, (LONG)b->pFrames[k]);
       b->pEnds[k] = r->m_lRunPos;
       MMRESULT e = theWaveCore->InPrepare(b, &h);
       if (!e) e = theWaveCore->InAddBuffer(b, &h);
@@ -745,6 +778,13 @@ HRESULT CWaveDevices::PrimeInputs() {
   }
   CLockedMemBuf::TouchAll();
   return hr;
+}
+
+LONG CWaveDevices::LoopAdvance(LONG pos, LONG frames) const {
+  if (!IsLooping()) return pos + frames;
+  if (pos >= m_lLoopThru) pos = m_lLoopFrom;
+  if (frames < m_lLoopThru - pos) return pos + frames;
+  return m_lLoopFrom + (frames - (m_lLoopThru - pos)) % (m_lLoopThru - m_lLoopFrom);
 }
 
 HRESULT CWaveDevices::ProcessInputs() {
@@ -780,37 +820,35 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     memset(h.lpData + h.dwBytesRecorded, 0, h.dwBufferLength - h.dwBytesRecorded);
   bool chase = m_pMaster && c.m_nSmpteMode == 1;
   if (c.m_nAltTiming && chase && r == m_pInTiming) DXAdd(b->lPosition, (LONG)b->pFrames[k] - recorded);
-  // The buffer ends at its end position; after a loop pass its start may lie
-  // before the loop's start: its first frames belong to the loop's end.
+  // The recorded frames run from the buffer's start position; over a loop
+  // they go on at the loop's start each time they reach its end, so one
+  // buffer may be handed on in several pieces.
   const BYTE* data = reinterpret_cast<const BYTE*>(h.lpData);
-  const LONG q = b->pEnds[k];
-  LONG p = q - recorded;
-  LONG offset = 0;   // frames of the buffer handed on so far
+  const bool loop = IsLooping();
+  LONG p = r->m_starts[(size_t)k];
+  LONG left = recorded, offset = 0;   // frames still to hand on, frames handed on
   HRESULT hrRecord = S_OK;
-  while (m_pRecord && p < q) {
-    LONG from = p, to = q, next = q;
-    if (m_lLoopFrom >= 0 && m_nLoopPasses > 0 && p < m_lLoopFrom) {
-      from = p + (m_lLoopThru - m_lLoopFrom);
-      to = m_lLoopThru;
-      next = m_lLoopFrom;
+  while (left > 0) {
+    if (loop && p >= m_lLoopThru) p = m_lLoopFrom;
+    const LONG n = loop ? std::min(left, m_lLoopThru - p) : left;
+    if (m_pRecord) {
+      LONG first = p, end = p + n;
+      HRESULT hr = m_pRecord->GetTakeRange(p, p + n, &first, &end);
+      first = std::max(first, p);
+      end = std::min(end, p + n);
+      if (SUCCEEDED(hr) && first < end)
+        hr = m_pRecord->Append(input * channels, data + (size_t)(offset + first - p) * a, end - first, first);
+      // The buffer's bookkeeping goes on; the failure ends the recording.
+      if (FAILED(hr) && SUCCEEDED(hrRecord)) hrRecord = hr;
     }
-    if (to <= from) break;
-    LONG first = from, end = to;
-    HRESULT hr = m_pRecord->GetTakeRange(from, to, &first, &end);
-    first = std::max(first, from);
-    end = std::min(end, to);
-    if (SUCCEEDED(hr) && first < end)
-      hr = m_pRecord->Append(input * channels, data + (size_t)(offset + first - from) * a, end - first, first);
-    // The buffer's bookkeeping goes on; the failure ends the recording.
-    if (FAILED(hr) && SUCCEEDED(hrRecord)) hrRecord = hr;
-    offset += to - from;
-    p = next;
+    offset += n;
+    left -= n;
+    p += n;
+    if (loop && p >= m_lLoopThru) m_nLoopPasses++;
   }
-  r->m_lRunPos += recorded;
-  if (m_lLoopFrom >= 0 && r->m_lRunPos >= m_lLoopThru) {
-    r->m_lRunPos = r->m_lRunPos - m_lLoopThru + m_lLoopFrom;
-    m_nLoopPasses++;
-  }
+  // Queued again behind the others.
+  r->m_starts[(size_t)k] = LoopAdvance(r->m_lRunPos, 0);
+  r->m_lRunPos = LoopAdvance(r->m_lRunPos, recorded);
   LONG corr = 0, drift = 0, raw = 0;
   ChaseCorrection(recorded, &corr, &drift, &raw);
   LONG next;

@@ -123,8 +123,16 @@ private:
   void DestroyRecords();
   HRESULT AllocateRecords();
   void MakeFormat(WAVEFORMATEX* f, int rate, int channels, int bits) const;
+  // The failed sets: the output and input ports that can not take the format.
+  void FindBadPorts(const WAVEFORMATEX& f);
+  // A settings folder without a format: "Fs" becomes the rate the ports take.
+  void ChooseFirstFormat();
   BOOL IsSync(int outPort);
   DXDEVBLOCK* TimingBlock();
+  bool IsLooping() const { return m_lLoopFrom >= 0 && m_lLoopThru > m_lLoopFrom; }
+  // The song position frames after pos: past the loop's end play goes on at
+  // its start (a position at or past the end goes to the start at once).
+  LONG LoopAdvance(LONG pos, LONG frames) const;
   CDXConfig& Cfg() const;
 
   WAVEFORMATEX* m_pFormat = nullptr;        // lives in the wave core

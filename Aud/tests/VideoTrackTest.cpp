@@ -18,6 +18,10 @@
 #include "CVideoClip.h"
 #include "CVideoPlayer.h"
 #include "CVideoTrack.h"
+#include "CAudioFileRenderer.h"
+#include "CVideoGraph.h"
+#include "IAudAdvise.h"
+#include "WaveTestSupport.h"
 #include "afxcore/CMemFile.h"
 
 namespace {
@@ -278,6 +282,56 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
   EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
 }
 
+// The sound track goes through an import graph: the file's source feeds a
+// file renderer of one mono file per channel at the document's rate. A
+// cancelled import leaves no file and no clip.
+TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeavesNothing) {
+  VIDEO_FIXTURES_OR_SKIP();
+  CVideoTrack track;
+  ASSERT_EQ(track.AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  HRESULT hr = E_FAIL;
+  CVideoGraph graph(m_doc.get(), &track, &hr);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(graph.SetCaptureParams(MEDIATYPE_Audio, nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(graph.Connect(FALSE), S_OK);
+  CAudioFileRenderer* r = graph.GetWAVRenderer();
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(graph.GetMediaEvent(), nullptr);
+  AM_MEDIA_TYPE mt{};
+  ASSERT_EQ(r->GetPin(0)->ConnectionMediaType(&mt), S_OK) << "the source's sound pin feeds the renderer";
+  const auto* wf = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
+  EXPECT_EQ(wf->nChannels, 2);
+  EXPECT_EQ(wf->nSamplesPerSec, 44100u);
+  EXPECT_EQ(wf->wBitsPerSample, 16);
+  FreeMediaType(mt);
+  EXPECT_EQ(graph.Disconnect(), S_OK);
+  EXPECT_EQ(graph.GetWAVRenderer(), nullptr);
+
+  struct Cancel : CAudProgressAdvise {
+    BOOL OnProgress(LONG done, LONG total, LPCSTR text, DWORD) override {
+      if (text) texts.push_back(text);
+      return done == 0 && total == 0;
+    }
+    std::vector<std::string> texts;
+  } cancel;
+  auto files = [&] {
+    std::string list;
+    wavetest::RunCommand("ls " + m_doc->GetDataPath(), &list);
+    return list;
+  };
+  const std::string before = files();
+  AudSetProgressAdvise(&cancel);
+  CVideoClip clip(fx.avi.c_str(), nullptr, TRUE);
+  CAudEvent *a = reinterpret_cast<CAudEvent*>(1), *b = reinterpret_cast<CAudEvent*>(1);
+  EXPECT_EQ(g_theVideoPlayer.ImportAudio(m_doc.get(), &clip, &a, &b), E_ABORT);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  ASSERT_FALSE(cancel.texts.empty());
+  EXPECT_EQ(cancel.texts[0], "Importing audio stream");
+  EXPECT_EQ(files(), before) << "no file of the cancelled import stays";
+}
+
 }  // namespace
 
 #include "CAudTrack.h"
@@ -288,6 +342,7 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
 #include "IAudAdvise.h"
 #include "IFile.h"
 #include "CVideoGraph.h"
+#include "TestEffectFilter.h"
 #include "video/CVideoWindow.h"
 #include "WaveTestSupport.h"
 
@@ -486,9 +541,94 @@ TEST_F(VideoGraphTest, ExportWritesTheTrackAndTheMixdownAndACancelLeavesNoFile) 
   AudSetProgressAdvise(nullptr);
   EXPECT_NE(access(gone.c_str(), F_OK), 0);
   EXPECT_NE(access((gone + ".part").c_str(), F_OK), 0);
-  std::vector<std::string> v, a;
-  ASSERT_EQ(g_theVideoPlayer.EnumerateCompressors(&v, &a), S_OK);
-  EXPECT_NE(std::find(v.begin(), v.end(), "mjpeg"), v.end());
+}
+
+// The compressors of both categories by name, with the moniker that makes each.
+struct Compressors {
+  CDict<IMoniker*, CString*> video, audio;
+  ~Compressors() {
+    for (auto* d : {&video, &audio})
+      for (int i = 0; i < d->GetCount(); i++) {
+        d->GetKeyAt(i)->Release();
+        delete d->GetValueAt(i);
+      }
+  }
+  static IBaseFilter* Make(CDict<IMoniker*, CString*>& d, const char* name) {
+    for (int i = 0; i < d.GetCount(); i++)
+      if (std::string((LPCSTR)*d.GetValueAt(i)) == name) {
+        IBaseFilter* f = nullptr;
+        return SUCCEEDED(d.GetKeyAt(i)->BindToObject(nullptr, nullptr, IID_IBaseFilter, (void**)&f)) ? f : nullptr;
+      }
+    return nullptr;
+  }
+};
+
+TEST_F(VideoGraphTest, ExportEncodesWithTheChosenCompressorsAndTheirSettings) {
+  VIDEO_FIXTURES_OR_SKIP();
+  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  Compressors c;
+  ASSERT_EQ(g_theVideoPlayer.EnumerateCompressors(&c.video, &c.audio), S_OK);
+  IBaseFilter* mjpeg = Compressors::Make(c.video, "mjpeg");
+  ASSERT_NE(mjpeg, nullptr) << "Motion JPEG is always there";
+  mjpeg->Release();
+  IBaseFilter* video = Compressors::Make(c.video, "mpeg4");
+  IBaseFilter* audio = Compressors::Make(c.audio, "mp2");
+  if (!video || !audio) {
+    if (video) video->Release();
+    if (audio) audio->Release();
+    GTEST_SKIP() << "this FFmpeg has no MPEG-4 or MPEG audio layer 2 encoder";
+  }
+  EXPECT_EQ(Compressors::Make(c.audio, "mpeg4"), nullptr) << "a video encoder is no audio compressor";
+
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  std::vector<int> tone(44100);
+  for (int i = 0; i < 44100; i++) tone[(size_t)i] = (int)(8000 * std::sin(i * 0.05));
+  ClipPtr clip(cliptest::NewMonoClip(m_doc.get(), fx.dir + "/tone.wav", tone));
+  ASSERT_TRUE(m_doc->GetTrack(1, TRUE)->Add(0, clip.get()));
+  CVideoPlayer::COMPRESSION_OPTIONS o;
+  o.pVideoCompressor = video;
+  o.pAudioCompressor = audio;
+  o.nKeyFrameRate = 10;
+  o.nDataRate = 200000;
+  o.dQuality = -1.0;
+  const std::string out = fx.dir + "/mpeg4.avi";
+  ASSERT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), &o), S_OK);
+  // The settings reached the compressor.
+  IAMVideoCompression* vc = nullptr;
+  ASSERT_EQ(video->QueryInterface(IID_IAMVideoCompression, (void**)&vc), S_OK);
+  long keys = 0;
+  vc->get_KeyFrameRate(&keys);
+  vc->Release();
+  EXPECT_EQ(keys, 10);
+  std::string probe;
+  ASSERT_EQ(wavetest::RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,nb_frames -of csv=p=0 " + out, &probe), 0);
+  EXPECT_NE(probe.find("mpeg4,video,50"), std::string::npos) << probe;
+  EXPECT_NE(probe.find("mp2,audio"), std::string::npos) << probe;
+  // Key frames at least every 10 frames (the encoder adds one where the
+  // picture changes, at 1 s).
+  ASSERT_EQ(wavetest::RunCommand("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 " + out,
+                                 &probe), 0);
+  std::vector<int> keyFrames;
+  for (size_t at = 0, n = 0; at < probe.size(); at = probe.find('\n', at) + 1, n++) {
+    if (probe[at] == 'K') keyFrames.push_back((int)n);
+    if (probe.find('\n', at) == std::string::npos) break;
+  }
+  ASSERT_FALSE(keyFrames.empty()) << probe;
+  for (size_t i = 1; i < keyFrames.size(); i++) EXPECT_LE(keyFrames[i] - keyFrames[i - 1], 10) << probe;
+  EXPECT_GE(keyFrames.back(), 40) << probe;
+
+  // A filter that is no encoder of ours cannot be written with; nothing is left.
+  o.pVideoCompressor = o.pAudioCompressor = nullptr;
+  CVideoPlayer::COMPRESSION_OPTIONS bad = o;
+  auto* effect = new CTestEffect(CTestEffect::Options{});
+  effect->AddRef();
+  bad.pVideoCompressor = effect;
+  const std::string refused = fx.dir + "/refused.avi";
+  EXPECT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), refused.c_str(), &bad), E_INVALIDARG);
+  effect->Release();
+  EXPECT_NE(access(refused.c_str(), F_OK), 0);
+  video->Release();
+  audio->Release();
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include "IAudAdvise.h"
 #include "TestEnv.h"
 #include "WaveTestSupport.h"
+#include "../../platform/video/tests/VideoFixtures.h"
+#include "CVideoPlayer.h"
+#include "CVideoTrack.h"
 #include "com/ObjBase.h"
 #include "mme/MmWaveDevices.h"
 
@@ -234,6 +237,28 @@ TEST_F(OfflineMixdown, WithoutMaterialOnTheOutputsTheMixdownFails) {
   EXPECT_EQ(mx->EnableOfflineMixdown(7, TRUE), E_INVALIDARG);
   EXPECT_EQ(mx->AbortOfflineMixdown(), S_OK);
   CAudTransport::m_pPlayDoc = m_doc.get();
+}
+
+// An AVI export of the play document takes its sound from the driver's
+// offline mixdown of its own output: the AVI's sound is what that output plays.
+TEST_F(OfflineMixdown, AnAviExportCarriesTheDriversMixdown) {
+  VIDEO_FIXTURES_OR_SKIP();
+  std::vector<BYTE> live[2];
+  ASSERT_NO_FATAL_FAILURE(CaptureRealTime(live));
+  ASSERT_EQ(m_doc->GetVideoTrack()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  const std::string out = m_dir + "/export.avi";
+  ASSERT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), nullptr), S_OK);
+  const std::string raw = m_dir + "/export.s16";
+  ASSERT_EQ(videotest::Ffmpeg("-i " + out + " -vn -f s16le -acodec pcm_s16le " + raw), 0);
+  const std::string got = fmtest::ReadFile(raw);
+  ASSERT_GE(got.size(), (size_t)kFrames * 4) << "the whole song";
+  ASSERT_GE(live[0].size(), got.size());
+  EXPECT_EQ(std::memcmp(got.data(), live[0].data(), got.size()), 0) << "the driver's mix, byte for byte";
+  EXPECT_FALSE(AudGetWaveDev()->IsPlaying());
+  // The mixdown ended with the export: the document plays to the devices again.
+  std::vector<BYTE> again[2];
+  ASSERT_NO_FATAL_FAILURE(CaptureRealTime(again));
+  EXPECT_GE(again[0].size(), (size_t)kFrames * 4);
 }
 
 }  // namespace

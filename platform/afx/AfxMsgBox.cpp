@@ -40,6 +40,12 @@ AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook) {
 
 int AfxMessageBoxDefaultButton(UINT type) { return DefaultButton(type); }
 
+bool AfxNobodyToAnswer() {
+  if (!QApplication::instance()) return true;
+  const QString platform = QGuiApplication::platformName();
+  return platform == "offscreen" || platform == "minimal";
+}
+
 const std::vector<AfxMessageBoxRecord>& AfxMessageBoxLog() { return Log(); }
 void AfxClearMessageBoxLog() { Log().clear(); }
 
@@ -51,9 +57,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   Log().push_back(rec);
   if (Hook()) return Hook()(rec);
-  if (!QApplication::instance() || QGuiApplication::platformName() == "offscreen" ||
-      QGuiApplication::platformName() == "minimal")
-    return DefaultButton(type);
+  if (AfxNobodyToAnswer()) return DefaultButton(type);
   QMessageBox box;
   box.setText(AfxToQString(rec.text.c_str()));
   box.setWindowTitle(AfxToQString(rec.caption.c_str()));

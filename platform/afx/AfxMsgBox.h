@@ -19,6 +19,9 @@ int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = (UINT)-1);
 
 // The button a box of the type answers when nobody can choose (offscreen).
 int AfxMessageBoxDefaultButton(UINT type);
+// True when no one can answer a box or a modal dialog: no application, or
+// the offscreen or minimal platform (test programs, unattended runs).
+bool AfxNobodyToAnswer();
 
 struct AfxMessageBoxRecord {
   std::string text, caption;

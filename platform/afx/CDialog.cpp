@@ -259,6 +259,14 @@ void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::funct
   wnd->MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2,
                   me.Width(), me.Height());
   wnd->ShowWindow(SW_SHOW);
+  if (!started && AfxNobodyToAnswer()) {
+    // Nothing drives the dialog and no one can see it: it is cancelled as a
+    // user's Cancel would, so an unattended run never waits on it (as a
+    // message box answers its default button).
+    if (*result == -1) ::SendMessage(wnd->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (*result == -1) *result = IDCANCEL;
+    return;
+  }
   QEventLoop loop;
   *loopOut = &loop;
   // Tied to the loop: a dialog that ends before the call comes (or never

@@ -15,7 +15,9 @@ struct Device {
   CLSID category;
   CLSID clsid;
   std::string name;
-  LPFNCREATEFILTER create;   // null: created by class id
+  LPFNCREATEFILTER create;   // null: created by class id (or by createWith)
+  LPFNCREATEFILTERWITH createWith = nullptr;
+  void* context = nullptr;
 };
 
 std::mutex g_lock;
@@ -61,6 +63,7 @@ class CDeviceMoniker final : public CSimpleUnknown<IMoniker, &IID_IMoniker> {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (m_device.create) return m_device.create(iid, out);
+    if (m_device.createWith) return m_device.createWith(m_device.context, iid, out);
     return CoCreateInstance(m_device.clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out);
   }
   HRESULT BindToStorage(IBindCtx*, IMoniker*, REFIID iid, void** out) override {
@@ -107,19 +110,29 @@ void ReadRegistered(REFCLSID category, std::vector<Device>& list) {
   RegCloseKey(h);
 }
 
+// Lists the device, or replaces the one of its category and class.
+HRESULT Register(Device device) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  for (Device& d : BuiltIns())
+    if (d.category == device.category && d.clsid == device.clsid) {
+      d = std::move(device);
+      return S_FALSE;
+    }
+  BuiltIns().push_back(std::move(device));
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName, LPFNCREATEFILTER create) {
   if (!friendlyName) return E_POINTER;
-  std::lock_guard<std::mutex> lock(g_lock);
-  for (Device& d : BuiltIns())
-    if (d.category == category && d.clsid == clsid) {
-      d.name = friendlyName;
-      d.create = create;
-      return S_FALSE;
-    }
-  BuiltIns().push_back({category, clsid, friendlyName, create});
-  return S_OK;
+  return Register({category, clsid, friendlyName, create});
+}
+
+HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName,
+                                LPFNCREATEFILTERWITH create, void* context) {
+  if (!friendlyName) return E_POINTER;
+  return Register({category, clsid, friendlyName, nullptr, create, context});
 }
 
 HRESULT AMUnregisterBuiltInFilter(REFCLSID category, REFCLSID clsid) {

@@ -145,7 +145,7 @@ extern const IID IID_IPin, IID_IEnumPins, IID_IEnumMediaTypes, IID_IMediaFilter,
     IID_IMediaEventEx, IID_IMediaEventSink, IID_IMediaSeeking, IID_IMediaPosition, IID_IMemAllocator,
     IID_IMemInputPin, IID_IMediaSample, IID_IReferenceClock, IID_IQualityControl, IID_IAMovieSetup,
     IID_ICreateDevEnum, IID_IFilterMapper2, IID_IMoniker, IID_IEnumMoniker, IID_IPropertyBag,
-    IID_IVideoWindow, IID_IBasicVideo, IID_IBasicAudio;
+    IID_IVideoWindow, IID_IBasicVideo, IID_IBasicAudio, IID_IAMVideoCompression, IID_IAMStreamConfig;
 
 // ---- media types -----------------------------------------------------------
 struct AM_MEDIA_TYPE {
@@ -531,7 +531,34 @@ class IFilterMapper2 : public IUnknown {
 typedef HRESULT (*LPFNCREATEFILTER)(REFIID iid, void** out);
 HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName,
                                 LPFNCREATEFILTER create);
+// The same with a context handed to the function at each creation (one
+// function serving several members of a category).
+typedef HRESULT (*LPFNCREATEFILTERWITH)(void* context, REFIID iid, void** out);
+HRESULT AMRegisterBuiltInFilter(REFCLSID category, REFCLSID clsid, const char* friendlyName,
+                                LPFNCREATEFILTERWITH create, void* context);
 HRESULT AMUnregisterBuiltInFilter(REFCLSID category, REFCLSID clsid);
+
+// A compressor's settings: key frames every so many frames, quality 0..1.
+enum { CompressionCaps_CanQuality = 0x01, CompressionCaps_CanCrunch = 0x02, CompressionCaps_CanKeyFrame = 0x04,
+       CompressionCaps_CanBFrame = 0x08, CompressionCaps_CanWindow = 0x10 };
+class IAMVideoCompression : public IUnknown {
+ public:
+  virtual HRESULT put_KeyFrameRate(long rate) = 0;
+  virtual HRESULT get_KeyFrameRate(long* rate) = 0;
+  virtual HRESULT put_Quality(double quality) = 0;
+  virtual HRESULT get_Quality(double* quality) = 0;
+  // Any pointer may be null; the strings are not filled (sizes become 0).
+  virtual HRESULT GetInfo(LPWSTR version, int* versionSize, LPWSTR description, int* descriptionSize,
+                          long* defaultKeyFrameRate, long* defaultPFramesPerKey, double* defaultQuality,
+                          long* capabilities) = 0;
+};
+// The format an output stream produces (for a video compressor, its
+// VIDEOINFOHEADER's bit rate among others).
+class IAMStreamConfig : public IUnknown {
+ public:
+  virtual HRESULT SetFormat(AM_MEDIA_TYPE* pmt) = 0;
+  virtual HRESULT GetFormat(AM_MEDIA_TYPE** pmt) = 0;   // DeleteMediaType when done
+};
 
 // Video window and video properties, answered by a video renderer and passed
 // on by the graph.

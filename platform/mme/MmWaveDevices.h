@@ -38,6 +38,10 @@ struct FmWaveVirtualCard {
   int clockPpm = 0;           // the card's clock runs this many millionths fast (negative: slow)
   bool completeWhilePaused = false;   // a faulty card: buffers complete although paused
   bool neverComplete = false;         // a stuck card: no buffer ever completes
+  // Bytes an output takes from its queue ahead of the clock while it runs
+  // (a DMA ring: a buffer completes that long before its frames are heard);
+  // its position still follows the clock.
+  DWORD ringBytes = 0;
   std::string outFile, inFile;        // plain names in the settings folder; empty: memory
 };
 

@@ -60,6 +60,7 @@ public:
     m_stream->SetNeverComplete(cfg.neverComplete);
     DWORD a = m_stream->BlockAlign();
     m_chunk = cfg.dmaBytes ? std::max<DWORD>(1, cfg.dmaBytes / a) : 1;
+    m_ring = cfg.ringBytes / a;
   }
   ~CVirtualPort() override;
 
@@ -79,7 +80,7 @@ public:
     return true;
   }
 
-  uint64_t PositionLag() const override { return m_stream->IsOutput() ? m_cfg.outputDelay : 0; }
+  uint64_t PositionLag() const override { return m_stream->IsOutput() ? m_cfg.outputDelay + m_ahead.load() : 0; }
   const std::shared_ptr<CWaveStream>& Stream() const { return m_stream; }
 
   void Start() {
@@ -114,6 +115,9 @@ public:
     m_due += acc / 1000000000ull;
     uint64_t frames = m_due / m_chunk * m_chunk;
     m_due -= frames;
+    const bool ring = m_stream->IsOutput() && m_ring;
+    if (ring) frames = FillRing(frames);
+    m_taken = 0;
     const DWORD a = m_stream->BlockAlign();
     while (frames) {
       size_t n = (size_t)std::min<uint64_t>(frames, 16384);
@@ -121,6 +125,7 @@ public:
       m_scratch.resize(n * a);
       if (m_stream->IsOutput()) {
         size_t got = m_stream->Render(m_scratch.data(), n);
+        m_taken += got;
         if (m_sink.IsOpen()) {
           m_sink.Write(m_scratch.data(), got * a);
           continue;
@@ -141,18 +146,38 @@ public:
         m_stream->Capture(m_scratch.data(), n);
       }
     }
+    if (ring && m_taken > m_heard) m_ahead.fetch_add(m_taken - m_heard);
   }
 
   size_t m_card;
 
 private:
+  // The frames due at the clock come from the ring first; what the ring
+  // lacks of its size is taken from the queue with the rest. Returns the
+  // frames to take from the queue now. A reset (the position back below the
+  // ring) empties the ring.
+  uint64_t FillRing(uint64_t due) {
+    uint64_t ring = m_ahead.load();
+    if (m_stream->Position() < ring) ring = 0;
+    const uint64_t fromRing = std::min(ring, due);
+    ring -= fromRing;
+    const uint64_t take = due - fromRing + (m_ring - ring);
+    m_ahead.store(ring);
+    m_heard = due - fromRing;   // frames of this take heard now; the rest goes into the ring
+    return take;
+  }
+
+
   FmWaveVirtualCard m_cfg;
   std::shared_ptr<CWaveStream> m_stream;
   CCardState& m_state;
   DWORD m_chunk = 1;
+  uint64_t m_ring = 0;   // frames of the output's DMA ring
   IMonotonicClock* m_clock = nullptr;
   uint64_t m_last = 0, m_rest = 0, m_due = 0;
   int64_t m_skewRest = 0;
+  std::atomic<uint64_t> m_ahead{0};   // frames in the ring (taken, not yet heard)
+  uint64_t m_taken = 0, m_heard = 0;  // this tick's frames from the queue, of them heard now
   std::vector<BYTE> m_scratch;
   CWaveFileSink m_sink;
 };

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -20,6 +21,8 @@ struct CAviWriter::Impl {
   AVStream* vst = nullptr;
   AVStream* ast = nullptr;
   SwsContext* sws = nullptr;
+  SwrContext* swr = nullptr;      // 16-bit interleaved into the audio encoder's format
+  std::vector<int16_t> pending;   // sound not yet a whole frame of the encoder's
   AVFrame* vframe = nullptr;
   AVPacket* pkt = nullptr;
   int64_t nextFrame = 0, nextSample = 0;
@@ -28,6 +31,7 @@ struct CAviWriter::Impl {
 
   ~Impl() {
     if (sws) sws_freeContext(sws);
+    swr_free(&swr);
     av_frame_free(&vframe);
     av_packet_free(&pkt);
     avcodec_free_context(&venc);
@@ -48,6 +52,32 @@ struct CAviWriter::Impl {
       if (rc < 0) return rc;
     }
     return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? 0 : rc;
+  }
+  // Encodes n frames of interleaved 16-bit sound as one frame.
+  HRESULT EncodeAudio(const int16_t* samples, int n) {
+    AVFrame* f = av_frame_alloc();
+    if (!f) return E_OUTOFMEMORY;
+    f->format = aenc->sample_fmt;
+    f->nb_samples = n;
+    f->sample_rate = aenc->sample_rate;
+    av_channel_layout_copy(&f->ch_layout, &aenc->ch_layout);
+    HRESULT hr = S_OK;
+    if (av_frame_get_buffer(f, 0) < 0) {
+      hr = E_OUTOFMEMORY;
+    } else {
+      const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(samples)};
+      if (swr_convert(swr, f->extended_data, n, in, n) != n) hr = E_FAIL;
+      f->pts = nextSample;
+      nextSample += n;
+      if (hr == S_OK && Encode(aenc, ast, f) < 0) hr = E_FAIL;
+    }
+    av_frame_free(&f);
+    return hr;
+  }
+  // The encoder's frame size; 0 when it takes any.
+  int FixedFrame() const {
+    return aenc->frame_size > 0 && !(aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? aenc->frame_size
+                                                                                                  : 0;
   }
 };
 
@@ -75,7 +105,8 @@ std::vector<std::string> CAviWriter::VideoEncoders() { return Encoders(AVMEDIA_T
 std::vector<std::string> CAviWriter::AudioEncoders() { return Encoders(AVMEDIA_TYPE_AUDIO); }
 
 HRESULT CAviWriter::Open(const std::string& path, int width, int height, int fps, int channels, int rate,
-                         const char* videoEncoder, LONG bitRate, LONG keyFrames, double quality) {
+                         const char* videoEncoder, LONG bitRate, LONG keyFrames, double quality,
+                         const char* audioEncoder) {
   Abort();
   if (path.empty() || width <= 0 || height <= 0 || fps <= 0 || channels < 0 || channels > 2 || (channels && rate <= 0))
     return E_INVALIDARG;
@@ -109,14 +140,23 @@ HRESULT CAviWriter::Open(const std::string& path, int width, int height, int fps
   if (!im->vst || avcodec_parameters_from_context(im->vst->codecpar, im->venc) < 0) return E_FAIL;
   im->vst->time_base = im->venc->time_base;
   if (channels) {
-    const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-    im->aenc = ac ? avcodec_alloc_context3(ac) : nullptr;
-    if (!im->aenc) return E_FAIL;
-    im->aenc->sample_fmt = AV_SAMPLE_FMT_S16;
+    const AVCodec* ac = avcodec_find_encoder_by_name(audioEncoder && *audioEncoder ? audioEncoder : "pcm_s16le");
+    if (!ac || ac->type != AVMEDIA_TYPE_AUDIO) return E_INVALIDARG;
+    im->aenc = avcodec_alloc_context3(ac);
+    if (!im->aenc) return E_OUTOFMEMORY;
+    im->aenc->sample_fmt = ac->sample_fmts ? ac->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    for (const AVSampleFormat* f = ac->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+      if (*f == AV_SAMPLE_FMT_S16) im->aenc->sample_fmt = AV_SAMPLE_FMT_S16;
     im->aenc->sample_rate = rate;
     av_channel_layout_default(&im->aenc->ch_layout, channels);
     im->aenc->time_base = AVRational{1, rate};
-    if (avcodec_open2(im->aenc, ac, nullptr) < 0) return E_FAIL;
+    if (im->fmt->oformat->flags & AVFMT_GLOBALHEADER) im->aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // An encoder that cannot take this rate or layout is refused, not a broken file.
+    if (avcodec_open2(im->aenc, ac, nullptr) < 0) return E_INVALIDARG;
+    if (swr_alloc_set_opts2(&im->swr, &im->aenc->ch_layout, im->aenc->sample_fmt, rate, &im->aenc->ch_layout,
+                            AV_SAMPLE_FMT_S16, rate, 0, nullptr) < 0 ||
+        swr_init(im->swr) < 0)
+      return E_FAIL;
     im->ast = avformat_new_stream(im->fmt, nullptr);
     if (!im->ast || avcodec_parameters_from_context(im->ast->codecpar, im->aenc) < 0) return E_FAIL;
     im->ast->time_base = im->aenc->time_base;
@@ -154,28 +194,19 @@ HRESULT CAviWriter::WriteFrame(const uint32_t* pixels) {
 HRESULT CAviWriter::WriteAudio(const int16_t* samples, int frames) {
   if (!m || !m->aenc) return E_UNEXPECTED;
   if (!samples || frames < 0) return E_POINTER;
-  AVFrame* f = av_frame_alloc();
-  if (!f) return E_OUTOFMEMORY;
+  const size_t nch = (size_t)m->channels;
+  const int fixed = m->FixedFrame();
+  const int chunk = fixed ? fixed : 4096;
+  m->pending.insert(m->pending.end(), samples, samples + (size_t)frames * nch);
+  const int have = (int)(m->pending.size() / nch);
+  int at = 0;
   HRESULT hr = S_OK;
-  const int chunk = m->aenc->frame_size > 0 ? m->aenc->frame_size : 4096;
-  for (int at = 0; at < frames && hr == S_OK; at += chunk) {
-    const int n = std::min(chunk, frames - at);
-    f->format = AV_SAMPLE_FMT_S16;
-    f->nb_samples = n;
-    f->sample_rate = m->aenc->sample_rate;
-    av_channel_layout_copy(&f->ch_layout, &m->aenc->ch_layout);
-    if (av_frame_get_buffer(f, 0) < 0) {
-      hr = E_OUTOFMEMORY;
-      break;
-    }
-    std::copy(samples + (size_t)at * (size_t)m->channels, samples + (size_t)(at + n) * (size_t)m->channels,
-              reinterpret_cast<int16_t*>(f->data[0]));
-    f->pts = m->nextSample;
-    m->nextSample += n;
-    if (m->Encode(m->aenc, m->ast, f) < 0) hr = E_FAIL;
-    av_frame_unref(f);
+  for (; hr == S_OK && have - at >= chunk; at += chunk) hr = m->EncodeAudio(m->pending.data() + (size_t)at * nch, chunk);
+  if (hr == S_OK && !fixed && have > at) {
+    hr = m->EncodeAudio(m->pending.data() + (size_t)at * nch, have - at);
+    at = have;
   }
-  av_frame_free(&f);
+  m->pending.erase(m->pending.begin(), m->pending.begin() + (ptrdiff_t)((size_t)at * nch));
   return hr;
 }
 
@@ -183,6 +214,13 @@ HRESULT CAviWriter::Close() {
   if (!m) return E_UNEXPECTED;
   HRESULT hr = S_OK;
   if (m->Encode(m->venc, m->vst, nullptr) < 0) hr = E_FAIL;
+  if (m->aenc && !m->pending.empty()) {
+    // The last part of a frame, made whole with silence.
+    const size_t frame = (size_t)m->FixedFrame() * (size_t)m->channels;
+    if (frame > m->pending.size()) m->pending.resize(frame, 0);
+    if (FAILED(m->EncodeAudio(m->pending.data(), (int)(m->pending.size() / (size_t)m->channels)))) hr = E_FAIL;
+    m->pending.clear();
+  }
   if (m->aenc && m->Encode(m->aenc, m->ast, nullptr) < 0) hr = E_FAIL;
   if (av_write_trailer(m->fmt) < 0) hr = E_FAIL;
   if (avio_closep(&m->fmt->pb) < 0) hr = E_FAIL;

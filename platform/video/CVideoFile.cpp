@@ -35,9 +35,17 @@ struct CVideoFile::Impl {
   AVCodecContext* adec = nullptr;
   SwsContext* sws = nullptr;
   VideoStreamInfo info;
+  // The sound track's reading, from BeginAudio on.
+  SwrContext* swr = nullptr;
+  AVPacket* apkt = nullptr;
+  AVFrame* aframe = nullptr;
+  bool aeof = false, adrained = false;
 
   ~Impl() {
     if (sws) sws_freeContext(sws);
+    swr_free(&swr);
+    av_packet_free(&apkt);
+    av_frame_free(&aframe);
     avcodec_free_context(&vdec);
     avcodec_free_context(&adec);
     if (fmt) avformat_close_input(&fmt);
@@ -182,57 +190,63 @@ HRESULT CVideoFile::ReadFrame(LONGLONG t, std::vector<uint32_t>& pixels, int* wi
   return hr;
 }
 
-HRESULT CVideoFile::ReadAudio(std::vector<std::vector<float>>& channels, BOOL (*progress)(void*, double), void* user) {
-  channels.clear();
+HRESULT CVideoFile::BeginAudio(int rate) {
   if (!m || !m->adec) return E_UNEXPECTED;
-  AVStream* s = m->fmt->streams[m->audio];
-  const int nch = m->info.channels;
-  SwrContext* swr = nullptr;
-  if (swr_alloc_set_opts2(&swr, &m->adec->ch_layout, AV_SAMPLE_FMT_FLTP, m->adec->sample_rate, &m->adec->ch_layout,
+  swr_free(&m->swr);
+  if (rate <= 0) rate = m->adec->sample_rate;
+  if (swr_alloc_set_opts2(&m->swr, &m->adec->ch_layout, AV_SAMPLE_FMT_S16, rate, &m->adec->ch_layout,
                           m->adec->sample_fmt, m->adec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(swr) < 0) {
-    swr_free(&swr);
+      swr_init(m->swr) < 0) {
+    swr_free(&m->swr);
     return E_FAIL;
   }
+  if (!m->apkt) m->apkt = av_packet_alloc();
+  if (!m->aframe) m->aframe = av_frame_alloc();
+  if (!m->apkt || !m->aframe) return E_OUTOFMEMORY;
+  AVStream* s = m->fmt->streams[m->audio];
   av_seek_frame(m->fmt, m->audio, s->start_time != AV_NOPTS_VALUE ? s->start_time : 0, AVSEEK_FLAG_BACKWARD);
   avcodec_flush_buffers(m->adec);
-  channels.assign((size_t)nch, {});
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  std::vector<float*> planes((size_t)nch);
-  HRESULT hr = S_OK;
-  bool eof = false;
-  const double total = m->info.duration > 0 ? (double)m->info.duration : 1.0;
-  while (hr == S_OK) {
-    if (!eof) {
-      if (av_read_frame(m->fmt, pkt) < 0) {
-        eof = true;
+  m->aeof = m->adrained = false;
+  return S_OK;
+}
+
+HRESULT CVideoFile::ReadAudioPart(std::vector<int16_t>& frames) {
+  frames.clear();
+  if (!m || !m->swr) return E_UNEXPECTED;
+  const int nch = m->info.channels;
+  auto convert = [&](const uint8_t** in, int n) {
+    const int room = swr_get_out_samples(m->swr, n);
+    if (room <= 0) return 0;
+    const size_t at = frames.size();
+    frames.resize(at + (size_t)room * (size_t)nch);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(frames.data() + at)};
+    const int got = swr_convert(m->swr, out, room, in, n);
+    frames.resize(at + (size_t)std::max(0, got) * (size_t)nch);
+    return got;
+  };
+  while (frames.empty()) {
+    if (m->adrained) return S_FALSE;
+    if (!m->aeof) {
+      if (av_read_frame(m->fmt, m->apkt) < 0) {
+        m->aeof = true;
         avcodec_send_packet(m->adec, nullptr);
       } else {
-        if (pkt->stream_index == m->audio) avcodec_send_packet(m->adec, pkt);
-        av_packet_unref(pkt);
+        if (m->apkt->stream_index == m->audio) avcodec_send_packet(m->adec, m->apkt);
+        av_packet_unref(m->apkt);
       }
     }
     int rc;
-    while ((rc = avcodec_receive_frame(m->adec, frame)) >= 0) {
-      const size_t at = channels[0].size(), n = (size_t)frame->nb_samples;
-      for (int c = 0; c < nch; ++c) {
-        channels[(size_t)c].resize(at + n);
-        planes[(size_t)c] = channels[(size_t)c].data() + at;
-      }
-      const int got = swr_convert(swr, reinterpret_cast<uint8_t**>(planes.data()), (int)n,
-                                  const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-      for (auto& ch : channels) ch.resize(at + (size_t)std::max(0, got));
-      if (progress && frame->best_effort_timestamp != AV_NOPTS_VALUE &&
-          !progress(user, ToUnits(frame->best_effort_timestamp, s->time_base) / total))
-        hr = E_ABORT;
-      av_frame_unref(frame);
+    while ((rc = avcodec_receive_frame(m->adec, m->aframe)) >= 0) {
+      const int got = convert(const_cast<const uint8_t**>(m->aframe->extended_data), m->aframe->nb_samples);
+      av_frame_unref(m->aframe);
+      if (got < 0) return E_FAIL;
     }
-    if (eof && rc == AVERROR_EOF) break;
+    if (m->aeof && rc == AVERROR_EOF) {
+      // What the resampler still holds.
+      while (convert(nullptr, 0) > 0) {
+      }
+      m->adrained = true;
+    }
   }
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
-  swr_free(&swr);
-  if (FAILED(hr)) channels.clear();
-  return hr;
+  return S_OK;
 }

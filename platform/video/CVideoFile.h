@@ -47,11 +47,11 @@ class CVideoFile {
   // The frame showing at time t (the last one starting at or before it),
   // width x height pixels 0xAARRGGBB, row by row from the top.
   HRESULT ReadFrame(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height);
-  // The whole sound track, one vector per channel at the file's rate;
-  // progress (0..1) is told after every decoded packet and a FALSE from it
-  // stops with E_ABORT.
-  HRESULT ReadAudio(std::vector<std::vector<float>>& channels, BOOL (*progress)(void* user, double done) = nullptr,
-                    void* user = nullptr);
+  // The sound track in parts, as interleaved 16-bit frames at rate (0: the
+  // file's own): BeginAudio from the start, then each ReadAudioPart gives
+  // the next frames, S_FALSE (and none) after the last.
+  HRESULT BeginAudio(int rate = 0);
+  HRESULT ReadAudioPart(std::vector<int16_t>& frames);
 
  private:
   struct Impl;

@@ -188,20 +188,31 @@ TEST_F(Streaming, AnInputHandsEachFrameOnceInOrderAtItsPosition) {
 }
 
 // Recording over a loop: each frame once, in order, the positions going
-// round the loop; a buffer across the loop's end is handed on in two pieces.
+// round the loop; a buffer across the loop's end is handed on in pieces
+// (several when the loop is shorter than a buffer). Buffers of 256 frames;
+// the queue primed at the start goes round each loop several times.
 TEST_F(Streaming, AnInputOverALoopHandsEachFrameOnceInItsLoopPieces) {
   struct {
-    LONG from, thru;
-  } loops[] = {{1000, 1600}};
-  for (auto& loop : loops) {
-    SCOPED_TRACE("loop " + std::to_string(loop.from) + "-" + std::to_string(loop.thru));
+    LONG start, from, thru;
+    const char* what;
+  } cases[] = {
+      {1000, 1000, 1600, "from the loop's start"},
+      {1000, 1100, 1357, "from before the loop: the first buffer lies before the first wrap"},
+      {1000, 1000, 1300, "a loop a little longer than a buffer"},
+      {1000, 1000, 1100, "a loop shorter than a buffer: several wraps in one buffer"},
+      {1250, 1000, 1300, "from inside the loop"},
+      {2000, 1000, 1600, "from past the loop's end: at its start at once"},
+  };
+  for (auto& t : cases) {
+    SCOPED_TRACE(std::string(t.what) + ": start " + std::to_string(t.start) + ", loop " + std::to_string(t.from) +
+                 "-" + std::to_string(t.thru));
     Build({FmWaveVirtualCard{}}, {{"WaveBufferSize", "1"}, {"WaveInBuffers", "4"}, {"OldPreSync", "0"}});
     ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
     FeedLeftRamp();
     CTestRecord rec;
     theWaveDevices.SetRecordContext(&rec);
-    theWaveDevices.SetStartPosition(1000);
-    ASSERT_EQ(theWaveDevices.SetLoop(loop.from, loop.thru), S_OK);
+    theWaveDevices.SetStartPosition(t.start);
+    ASSERT_EQ(theWaveDevices.SetLoop(t.from, t.thru), S_OK);
     ASSERT_EQ(theWaveDevices.ArmInput(0, TRUE), S_OK);
     ASSERT_EQ(theWaveDevices.Prepare(), S_OK);
     ASSERT_EQ(theWaveDevices.Run(), S_OK);
@@ -213,13 +224,17 @@ TEST_F(Streaming, AnInputOverALoopHandsEachFrameOnceInItsLoopPieces) {
     theWaveDevices.Stop();
     theWaveDevices.SetLoop(-1, -1);
     EXPECT_GE(rec.got.size(), 2000u);
-    const LONG len = loop.thru - loop.from;
+    const LONG len = t.thru - t.from;
+    const LONG first = t.start >= t.thru ? t.from : t.start;
     for (size_t i = 0; i < rec.got.size() && i < 3000; ++i) {
       ASSERT_EQ(rec.got[i].second, (int16_t)i) << i;
-      const LONG pos = 1000 + (LONG)i;
-      const LONG want = pos < loop.thru ? pos : loop.from + (pos - loop.thru) % len;
+      const LONG pos = first + (LONG)i;
+      const LONG want = pos < t.thru ? pos : t.from + (pos - t.thru) % len;
       ASSERT_EQ(rec.got[i].first, want) << i;
     }
+    // Each case on a device set of its own.
+    DriverFixture::TearDown();
+    DriverFixture::SetUp();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CDXWave.h"
 #include "DriverFixture.h"
+#include "SonadriveRes.h"
 
 namespace {
 
@@ -39,6 +40,62 @@ TEST_F(WaveDevices, ASynchronousOutputIsNeverPairedAndFailsTheFormatCheck) {
   EXPECT_FALSE(Cfg().m_bUseWaveOut[1]);
   EXPECT_TRUE(Cfg().m_bUseWaveIn[1]);
   EXPECT_EQ(GetPrivateProfileInt("DriverMap", "UseWaveOut2", 1, Cfg().GetPath()), 0u) << "saved";
+}
+
+// A settings folder without a format takes the rate the most ports take (a
+// device that takes only its own rate, as a JACK server's, decides it): no
+// dialog on the first start. A stored format that a device refuses still
+// offers to disable it; with no one to answer the offer is cancelled and the
+// start goes on without that device.
+TEST_F(WaveDevices, AFreshFolderTakesARateThePortsTakeAndOnlyAStoredOneIsRefused) {
+  struct Case {
+    const char* what;
+    const char* storedFs;   // null: none in the file
+    std::vector<DWORD> pickyRefuses;
+    bool hook;              // a test answers the dialog with Cancel
+    int fs, rate, dialogs, listed;
+  } cases[] = {
+      {"fresh, all rates everywhere", nullptr, {}, true, 2, 44100, 0, 0},
+      {"fresh, one card at 48 kHz only", nullptr, {11025, 22050, 44100, 96000}, true, 3, 48000, 0, 0},
+      {"fresh, one card at 96 kHz only", nullptr, {11025, 22050, 44100, 48000}, true, 4, 96000, 0, 0},
+      {"fresh, one card at no rate", nullptr, {11025, 22050, 44100, 48000, 96000}, true, 2, 44100, 1, 2},
+      {"stored 44.1 kHz, one card at 48 kHz only", "2", {11025, 22050, 44100, 96000}, true, 2, 44100, 1, 2},
+      {"stored 44.1 kHz, nobody to answer", "2", {11025, 22050, 44100, 96000}, false, 2, 44100, 0, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    fmtest::ClearSettingsDir();
+    FmWaveVirtualCard picky = Card("Server");
+    picky.refusedRates = t.pickyRefuses;
+    std::vector<std::pair<std::string, std::string>> wave;
+    if (t.storedFs) wave.push_back({"Fs", t.storedFs});
+    Build({Card("Any Rate"), picky}, wave);
+    int dialogs = 0, listed = -1;
+    if (t.hook) {
+      CDialog::SetModalHook([&](CDialog* d) {
+        ++dialogs;
+        listed = (int)::SendMessage(::GetDlgItem(d->m_hWnd, IDC_DX_BADLIST), LB_GETCOUNT, 0, 0);
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      });
+    }
+    EXPECT_EQ(theWaveDevices.Initialize(), S_OK);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(dialogs, t.dialogs);
+    if (t.dialogs) {
+      EXPECT_EQ(listed, t.listed) << "the card's output and input";
+    }
+    EXPECT_TRUE(AfxMessageBoxLog().empty()) << "no notice";
+    EXPECT_EQ(Cfg().m_nFs, t.fs);
+    EXPECT_EQ(GetPrivateProfileInt("Wave", "Fs", t.fs, Cfg().GetPath()), (UINT)t.fs) << "the file holds no other";
+    int rate = 0;
+    theWaveDevices.GetFormatIndex(&rate);
+    EXPECT_EQ(rate, t.rate);
+    EXPECT_TRUE(Cfg().m_bUseWaveOut[1]) << "Cancel disables nothing";
+    theWaveDevices.CloseAll();
+    delete m_cfg;
+    m_cfg = nullptr;
+    while (theCore32.GetOpenCount()) theCore32.Close();
+  }
 }
 
 TEST_F(WaveDevices, AStereoRefusalFallsBackToMonoAndSaysSo) {

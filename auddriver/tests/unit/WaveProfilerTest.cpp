@@ -83,15 +83,18 @@ TEST_F(WaveProfiler, MeasuresEachFormatOfAVirtualPair) {
   struct Case {
     const char* what;
     bool completeWhilePaused;
+    DWORD ringBytes;
     const char* key2;
   } cases[] = {
-      {"plays as it completes", false, "4096 2 0 3 4096 2 0 3 1 1"},
-      {"completes while paused", true, "4096 2 1 3 4096 2 1 3 1 1"},
+      {"plays as it completes", false, 0, "4096 2 0 3 4096 2 0 3 1 1"},
+      {"completes while paused", true, 0, "4096 2 1 3 4096 2 1 3 1 1"},
+      {"completes a DMA chunk ahead", false, 4096, "4096 2 -1 3 4096 2 -1 3 1 1"},
   };
   for (const Case& c : cases) {
     fmtest::ClearSettingsDir();
     FmWaveVirtualCard card = Card("Pair");
     card.completeWhilePaused = c.completeWhilePaused;
+    card.ringBytes = c.ringBytes;
     ASSERT_EQ(Run({card}), 1) << c.what;
     const std::string s = SectionOf(0);
     EXPECT_EQ(Key(s, "2"), c.key2) << c.what;

@@ -238,3 +238,38 @@ TEST(AfxWnd, ListBoxTabStopsPlaceTheTextAfterATab) {
   ASSERT_TRUE(list.SetTabStops(2, two));
   EXPECT_EQ(firstInk(), at[1]);
 }
+
+namespace {
+// A dialog from a template in memory that counts its Cancel.
+class CCountingDialog : public CDialog {
+public:
+  CCountingDialog() {
+    static const ResDialogItem items[] = {
+        {IDOK, "Button", "OK", 0, FALSE, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 10, 40, 50, 14},
+        {IDCANCEL, "Button", "Cancel", 0, FALSE, WS_CHILD | WS_VISIBLE, 0, 0, 70, 40, 50, 14},
+    };
+    static const ResDialog tmpl = {0, FALSE, 0, 0, 130, 60, WS_POPUP | WS_CAPTION, 0, 0, "Question", "", 0, 0, 0, 0, 0, "", items, 2};
+    m_pTemplate = &tmpl;
+  }
+  void OnCancel() override {
+    ++cancels;
+    CDialog::OnCancel();
+  }
+  int cancels = 0;
+};
+}  // namespace
+
+// Offscreen, a modal dialog that no test drives is cancelled at once, through
+// its own Cancel, so that an unattended run never waits on it; a test's hook
+// still drives it.
+TEST(AfxDialog, AModalDialogNobodyCanAnswerIsCancelledAtOnce) {
+  ASSERT_TRUE(AfxNobodyToAnswer()) << "test programs run on the offscreen platform";
+  CCountingDialog d;
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(d.cancels, 1);
+  CDialog::SetModalHook([](CDialog* dlg) { dlg->SendMessage(WM_COMMAND, IDOK, 0); });
+  CCountingDialog driven;
+  EXPECT_EQ(driven.DoModal(), IDOK);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(driven.cancels, 0);
+}

@@ -261,18 +261,19 @@ TEST_F(WaveDevices, ResetHandsEveryBufferBackAndZeroesThePosition) {
 }
 
 TEST_F(WaveDevices, CardHooksByCase) {
-  FmWaveVirtualCard chunky, late, eager, stuck;
+  FmWaveVirtualCard chunky, late, eager, stuck, ringed;
   chunky.dmaBytes = 4096;   // 1024 stereo 16-bit frames
   late.outputDelay = 100;
   eager.completeWhilePaused = true;
   stuck.neverComplete = true;
-  ASSERT_TRUE(FmWaveSetVirtualCards({chunky, late, eager, stuck}));
+  ringed.ringBytes = 4096;
+  ASSERT_TRUE(FmWaveSetVirtualCards({chunky, late, eager, stuck, ringed}));
   WAVEFORMATEX f = fmtest::PcmFormat(44100, 2, 16);
-  HWAVEOUT h[4];
-  CHeard heard[4];
+  HWAVEOUT h[5];
+  CHeard heard[5];
   std::vector<CBuffers> bufs;
-  for (int i = 0; i < 4; ++i) bufs.emplace_back(2, 2048);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) bufs.emplace_back(2, 2048);
+  for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(waveOutOpen(&h[i], i, &f, (DWORD_PTR)&Proc, (DWORD_PTR)&heard[i], CALLBACK_FUNCTION), 0u);
     for (auto& hd : bufs[i].hdr) {
       waveOutPrepareHeader(h[i], &hd, sizeof hd);
@@ -281,8 +282,8 @@ TEST_F(WaveDevices, CardHooksByCase) {
   }
   waveOutPause(h[2]);
   clock.AdvanceMs(30);   // 1323 frames
-  MMTIME t[4];
-  for (int i = 0; i < 4; ++i) {
+  MMTIME t[5];
+  for (int i = 0; i < 5; ++i) {
     t[i] = MMTIME{TIME_SAMPLES, {0}};
     waveOutGetPosition(h[i], &t[i], sizeof t[i]);
   }
@@ -290,9 +291,16 @@ TEST_F(WaveDevices, CardHooksByCase) {
   EXPECT_EQ(t[1].u.sample, 1323u - 100);
   EXPECT_EQ(t[2].u.sample, 1323u) << "a faulty card plays although paused";
   EXPECT_EQ(t[3].u.sample, 0u);
+  EXPECT_EQ(t[4].u.sample, 1323u) << "a card with a DMA ring still follows the clock";
+  {
+    std::lock_guard<std::mutex> g(heard[4].lock);
+    EXPECT_EQ(heard[4].hdrs.size(), 1u) << "but completes its first buffer 1024 frames early";
+  }
+  EXPECT_EQ(FmWaveTakeOutput(4).size(), (1323u + 1024) * 4) << "taken ahead";
   clock.AdvanceMs(70);   // 4410 frames in all
-  for (int i = 0; i < 4; ++i) waveOutGetPosition(h[i], &t[i], sizeof t[i]);
+  for (int i = 0; i < 5; ++i) waveOutGetPosition(h[i], &t[i], sizeof t[i]);
   EXPECT_EQ(t[0].u.sample, 4096u);
+  EXPECT_EQ(t[4].u.sample, 4096u) << "the ring ran dry";
   {
     std::lock_guard<std::mutex> g(heard[3].lock);
     EXPECT_EQ(heard[3].hdrs.size(), 0u) << "a stuck card completes nothing";
@@ -301,7 +309,7 @@ TEST_F(WaveDevices, CardHooksByCase) {
     std::lock_guard<std::mutex> g(heard[0].lock);
     EXPECT_EQ(heard[0].hdrs.size(), 2u);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     waveOutReset(h[i]);
     EXPECT_EQ(waveOutClose(h[i]), MMSYSERR_NOERROR) << i;
   }

@@ -3,6 +3,8 @@
 // the names it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 
@@ -65,20 +67,33 @@ TEST(VideoFile, TheSoundTrackEqualsFfmpegsDecoding) {
   VIDEO_FIXTURES_OR_SKIP();
   CVideoFile f;
   ASSERT_EQ(f.Open(fx.avi), S_OK);
-  std::vector<std::vector<float>> ch;
-  ASSERT_EQ(f.ReadAudio(ch), S_OK);
-  ASSERT_EQ(ch.size(), 2u);
-  const std::string raw = fx.dir + "/a.f32";
-  ASSERT_EQ(videotest::Ffmpeg("-i " + fx.avi + " -f f32le -acodec pcm_f32le " + raw), 0);
-  const std::string bytes = fmtest::ReadFile(raw);
-  std::vector<float> want(reinterpret_cast<const float*>(bytes.data()), reinterpret_cast<const float*>(bytes.data() + bytes.size()));
-  ASSERT_EQ(ch[0].size() * 2, want.size());
-  for (size_t i = 0; i < ch[0].size(); i++)
-    for (int c = 0; c < 2; c++) ASSERT_EQ(ch[(size_t)c][i], want[2 * i + (size_t)c]) << i;
-  int calls = 0;
-  auto stop = [](void* user, double) -> BOOL { return ++*static_cast<int*>(user) < 3; };
-  EXPECT_EQ(f.ReadAudio(ch, stop, &calls), E_ABORT);
-  EXPECT_TRUE(ch.empty());
+  std::vector<int16_t> part;
+  EXPECT_EQ(f.ReadAudioPart(part), E_UNEXPECTED) << "before BeginAudio";
+  auto readAll = [&](int rate) {
+    std::vector<int16_t> all;
+    EXPECT_EQ(f.BeginAudio(rate), S_OK);
+    HRESULT hr;
+    int parts = 0;
+    while ((hr = f.ReadAudioPart(part)) == S_OK) {
+      EXPECT_FALSE(part.empty());
+      all.insert(all.end(), part.begin(), part.end());
+      parts++;
+    }
+    EXPECT_EQ(hr, S_FALSE);
+    EXPECT_TRUE(part.empty());
+    EXPECT_GT(parts, 1) << "in parts";
+    return all;
+  };
+  const std::string raw = fx.dir + "/a.s16";
+  ASSERT_EQ(videotest::Ffmpeg("-i " + fx.avi + " -f s16le -acodec pcm_s16le " + raw), 0);
+  const std::string want = fmtest::ReadFile(raw);
+  std::vector<int16_t> got = readAll(0);
+  ASSERT_EQ(got.size() * 2, want.size());
+  EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size()), 0);
+  // Again from the start, and at another rate: half the frames at half the rate.
+  EXPECT_EQ(readAll(0), got);
+  got = readAll(22050);
+  EXPECT_NEAR((double)got.size(), want.size() / 4.0, 64.0);
 }
 
 TEST(VideoFile, OnlyLocalMediaFilesOpen) {

@@ -43,6 +43,7 @@ class AudioClockPlay : public PlayTest, public ::testing::WithParamInterface<CCl
     for (FmWaveVirtualCard& c : cards) c.clockPpm = GetParam().ppm;
     ASSERT_TRUE(FmWaveSetVirtualCards(cards));
     WritePrivateProfileString("Wave", "AltTiming", GetParam().deviceTiming ? "1" : "0", "Sonadrive.INI");
+    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");   // 44.1 kHz stereo, JACK server or not
     // The cards profiled: a buffer is heard as it completes (no DMA buffer
     // behind it), where an unprofiled card is taken to lag a DMA buffer.
     for (size_t card : {0, 1}) {
@@ -141,6 +142,54 @@ TEST_P(AudioClockPlay, MidiLeavesAtTheSamplesOfItsTicks) {
     if (IsOn(m.msg)) at.push_back(FramesAt(m.ms));
   ASSERT_EQ(at.size(), ticks.size());
   for (size_t i = 0; i < at.size(); i++) EXPECT_NEAR(at[i], samples[i], 3 * kRate / 1000) << "tick " << ticks[i];
+}
+
+// The song loops over [1 s, 2 s): the card's loop jumps bring the audio back
+// to the loop's start and the MIDI with it, the controller before the loop
+// chased at every pass, each pass's note at the frame its click is played.
+TEST_P(AudioClockPlay, ALoopJumpOfTheCardBringsMidiBackWithChase) {
+  ASSERT_TRUE(song->SetTimebase(120));
+  const LONG from = 240, thru = 480, tick = 360;   // 1 s, 2 s, 1.5 s
+  const LONG sample = song->GetTempoMap()->TicksToSamples(tick, kRate);
+  AddAudio(kRate * 6, {sample});
+  CStream* c = Clip(Track(2, 0));
+  Add(c, Ctrl(100, 0, 7, 77));   // before the loop: chased at each pass
+  Add(c, Note(tick, 0, 60, 90, 20));
+  Add(c, Note(600, 0, 72, 90, 20));   // after the loop: never played
+  song->m_MidiOut.bChase = TRUE;
+  song->m_Shuttle.bStopAtEnd = TRUE;
+  song->m_Shuttle.bLoop = TRUE;
+  song->m_Shuttle.nStart = from;
+  song->m_Shuttle.nEnd = thru;
+  song->m_eClock = CSeq::ClockAudio;
+  const unsigned underruns = FmWaveUnderrunCount();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(dynamic_cast<CAudioTimerManager*>(g_SeqEngine.pTimerManager), nullptr);
+  RunPlayed(4700);   // the first pass and three loop passes
+  EXPECT_EQ(FmWaveUnderrunCount(), underruns);
+
+  // The audio: the click once a pass, a loop's length apart.
+  const LONG loop = song->GetTempoMap()->TicksToSamples(thru, kRate) - song->GetTempoMap()->TicksToSamples(from, kRate);
+  const std::vector<LONG> clicks = Clicks();
+  ASSERT_EQ(clicks.size(), 4u);
+  for (size_t i = 0; i < clicks.size(); i++) EXPECT_EQ(clicks[i], sample + (LONG)i * loop) << "pass " << i;
+  // The MIDI: each pass's note where its click is; the controller sent again
+  // before each pass after the first (the chase at the loop's start).
+  std::vector<LONG> notes;
+  int chased = 0;
+  for (const Msg& m : Captured()) {
+    if (IsOn(m.msg)) {
+      EXPECT_EQ((m.msg >> 8) & 0x7F, 60u) << "nothing after the loop's end plays";
+      notes.push_back(FramesAt(m.ms));
+    }
+    if ((m.msg & 0xFFFF) == 0x07B0 && ((m.msg >> 16) & 0x7F) == 77) {
+      EXPECT_EQ(chased, (int)notes.size()) << "one controller before each pass's note";
+      chased++;
+    }
+  }
+  ASSERT_EQ(notes.size(), clicks.size());
+  EXPECT_EQ(chased, 4);
+  for (size_t i = 0; i < notes.size(); i++) EXPECT_NEAR(notes[i], clicks[i], 3 * kRate / 1000) << "pass " << i;
 }
 
 // On time, 2 % fast (a note on the core's own clock would be 39 ms late

@@ -1,0 +1,68 @@
+// The program's host of the instrument code: registered while the shell
+// runs, it gives the engine's output ports to Tools > Instruments, which
+// opens the assign dialog on the first port's first channel; its messages
+// go to the program's box and its texts to the status line.
+#include <string>
+#include <vector>
+
+#include "AfxCtrl.h"
+#include "AppTestSupport.h"
+#include "CAssignInstrumentsDlg.h"
+#include "CInstrMgrHostApp.h"
+#include "CInstrument.h"
+#include "CMidiOutDev.h"
+#include "EngineTestSupport.h"
+#include "SeqEngine.h"
+#include "TarvelinRes.h"
+
+using apptest::BoxTexts;
+using apptest::ShellTest;
+
+namespace {
+constexpr int IDC_PORT_CHANNELS = 8806;
+}  // namespace
+
+TEST_F(ShellTest, ToolsInstrumentsOpensTheAssignDialogOnTheEnginesPorts) {
+  enginetest::SetOutPorts({"Fretmora Capture", "Fretmora Capture"});
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SeqGetInstrumentChangeSink(), &CInstrMgrHostApp::Get());
+  const int ports = SeqGetMidiOutPortCount();
+  ASSERT_EQ(ports, 2);
+  std::vector<std::string> lines;
+  std::vector<int> selected;
+  bool opened = false;
+  CDialog::SetModalHook([&](CDialog* d) {
+    auto* dlg = dynamic_cast<CAssignInstrumentsDlg*>(d);
+    if (!dlg) return;
+    opened = true;
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_PORT_CHANNELS));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString s;
+      list->GetText(i, s);
+      lines.push_back((LPCSTR)s);
+      if (list->GetSel(i) > 0) selected.push_back(i);
+    }
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  Frame()->PostMessage(WM_COMMAND, ID_OPTIONS_INSTRUMENTS, 0);
+  AfxPumpMessages();
+  CDialog::SetModalHook(nullptr);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(lines.size(), (size_t)ports * 16);
+  const std::string first = SeqGetMidiOutPort(0)->GetName();
+  EXPECT_EQ(lines[0], "1: " + first + " / 1");
+  EXPECT_EQ(lines[15], "1: " + first + " / 16");
+  EXPECT_EQ(lines[31], "2: " + std::string(SeqGetMidiOutPort(1)->GetName()) + " / 16");
+  EXPECT_EQ(selected, (std::vector<int>{0}));
+
+  // The host's other services.
+  AfxClearMessageBoxLog();
+  CInstrMgrHostApp::Get().ShowMessage("No instrument.");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No instrument."}));
+  CInstrMgrHostApp::Get().SetStatusText("%d instruments", 3);
+  EXPECT_STREQ(Frame()->m_wndStatusBar.GetPaneText(0), "3 instruments");
+  CInstrMgrHostApp::Get().SetStatusText(nullptr);
+  EXPECT_STREQ(Frame()->m_wndStatusBar.GetPaneText(0), "For Help, press F1");
+  Stop();
+  EXPECT_EQ(SeqGetInstrumentChangeSink(), nullptr);
+}
