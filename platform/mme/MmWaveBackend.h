@@ -59,6 +59,8 @@ public:
   // Whether frames move now: an output not paused (or one that was written
   // and is told to complete anyway), an input recording.
   bool Running() const;
+  // An output that found nothing to play, or an input with no buffer.
+  bool Starved() const { return m_starved.load(); }
   void SetCompleteWhilePaused(bool on) { m_completeWhilePaused = on; }
   void SetNeverComplete(bool on) { m_neverComplete = on; }
 
@@ -125,6 +127,11 @@ public:
   virtual ~CWavePort() = default;
   // Frames the device's position lags behind the frames it took.
   virtual uint64_t PositionLag() const { return 0; }
+  // The frames the device has played (or recorded) by its clock now: those
+  // it moved and those due since it last moved frames, so that a device that
+  // moves frames in steps tells where it is between them. False: it cannot
+  // tell, the frames it moved stand.
+  virtual bool PositionNow(uint64_t* frames) const { return false; }
 };
 
 struct CWaveDeviceInfo {

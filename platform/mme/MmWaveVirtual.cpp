@@ -88,6 +88,25 @@ public:
     m_last = MonotonicNanos();
   }
 
+  // The frames moved and those the clock has made due since the last tick
+  // (the next tick moves them), read under the tick lock as one: a card of
+  // single frames is heard frame by frame, not in the ticker's steps. A card
+  // that moves chunks, or one that plays nothing now, stands where its last
+  // tick left it.
+  bool PositionNow(uint64_t* frames) const override {
+    std::lock_guard<std::mutex> g(g_tickLock);
+    *frames = m_stream->Position();
+    IMonotonicClock* clock = GetMonotonicClock();
+    if (m_chunk != 1 || clock != m_clock || !m_stream->Running() || m_stream->Starved()) return true;
+    uint64_t now = clock->NowNanos();
+    if (now <= m_last) return true;
+    uint64_t elapsed = std::min<uint64_t>(now - m_last, 60ull * 1000000000ull);
+    const int64_t skew = (int64_t)elapsed * m_cfg.clockPpm + m_skewRest;
+    elapsed = (uint64_t)((int64_t)elapsed + skew / 1000000);
+    *frames += m_due + (elapsed * m_stream->Format().nSamplesPerSec + m_rest) / 1000000000ull;
+    return true;
+  }
+
   // Moves the frames that the time since the last tick holds.
   void Tick() {
     IMonotonicClock* clock = GetMonotonicClock();

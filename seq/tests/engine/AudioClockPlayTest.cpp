@@ -43,7 +43,13 @@ class AudioClockPlay : public PlayTest, public ::testing::WithParamInterface<CCl
     for (FmWaveVirtualCard& c : cards) c.clockPpm = GetParam().ppm;
     ASSERT_TRUE(FmWaveSetVirtualCards(cards));
     WritePrivateProfileString("Wave", "AltTiming", GetParam().deviceTiming ? "1" : "0", "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");   // 44.1 kHz stereo, JACK server or not
+    // The two virtual cards alone (a JACK server's output is left out), at
+    // 44.1 kHz stereo.
+    for (UINT i = 0; i < waveOutGetNumDevs(); i++)
+      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
+                                (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
+                                "Sonadrive.INI");
+    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
     // The cards profiled: a buffer is heard as it completes (no DMA buffer
     // behind it), where an unprofiled card is taken to lag a DMA buffer.
     for (size_t card : {0, 1}) {
