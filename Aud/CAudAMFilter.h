@@ -15,7 +15,7 @@
 class CAudAMFilterImp;
 class CAudDocument;
 class CAudTrack;
-struct IFxChain;
+struct IAudFxChain;
 
 enum EAMFilterMixMode {
   // Each clip's part through a mono effect, replaced in place.
@@ -31,7 +31,7 @@ enum EAMFilterMixMode {
 class CAudAMFilter {
  public:
   CAudAMFilter(CAudDocument* doc, IBaseFilter* plugIn);
-  CAudAMFilter(CAudDocument* doc, IFxChain* chain);
+  CAudAMFilter(CAudDocument* doc, IAudFxChain* chain);
   ~CAudAMFilter();
   CAudAMFilter(const CAudAMFilter&) = delete;
   CAudAMFilter& operator=(const CAudAMFilter&) = delete;

@@ -55,11 +55,11 @@ CAudConfig::CAudConfig()
       m_nDiskBufSize(64),
       m_nDiskBuffers(32),
       m_nDither(1),
-      m_nReserved(0) {}
+      m_nKeepTakes(0) {}
 
 BOOL CAudConfig::UpdateData(BOOL write) {
   const int dPicCache = 20, dCopy = 1, dOff = 0, dClip = 1, dBuf = 64, dBuffers = 32, dDither = 1;
-  m_nReserved = 0;
+  m_nKeepTakes = 0;
   Transfer(write, kSection, "PicCacheMB", INI_INT, &m_nPicCacheMB, &dPicCache);
   Transfer(write, kSection, "PictureDir", sizeof m_szPictureDir, m_szPictureDir, "");
   Transfer(write, kSection, "DataDir", sizeof m_szDataDir, m_szDataDir, "");

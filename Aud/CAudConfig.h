@@ -47,7 +47,7 @@ class CAudConfig : public CIniFile {
   int m_nDiskBufSize;       // KB per disk buffer
   int m_nDiskBuffers;       // pages of the read cache
   int m_nDither;            // dither when reducing depth
-  int m_nReserved;          // cleared on every transfer
+  int m_nKeepTakes;         // recorded takes stay in the take vault; no key: cleared on every transfer
 
   static constexpr int kVolMethods = 2;
   static constexpr int kPanMethods = 3;

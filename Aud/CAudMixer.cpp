@@ -364,7 +364,7 @@ HRESULT CAudMixer::Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, c
 
   const BOOL bRealtime = IsRealtime();
   const LONGLONG nMaxTracks = AudGetMaxTracks();
-  CAudDocument* pPlayDoc = CAudTransport::m_pPlayDoc;
+  const CDict<int, IFxInsert*>* pPlayInserts = CAudTransport::GetFxInserts();
   WaveMix& blk = pOut->block;
   BOOL bSlotChanged = FALSE;
   int i = m_nSubMixVoices;
@@ -391,7 +391,7 @@ HRESULT CAudMixer::Flatten(int nOutput, const CDict<int, CAudTrack*>* pTracks, c
     }
     if (p < 0) p = 64;   // also with a forced volume but no forced pan
     const int nTrackNum = pTrack->GetTrackNumber();
-    const bool bKeepAlive = bRealtime && pPlayDoc && pPlayDoc->GetFxInserts().Lookup(nTrackNum);
+    const bool bKeepAlive = bRealtime && pPlayInserts && pPlayInserts->Lookup(nTrackNum);
     CAudTrackImp* pImp = pTrack->GetImp();
     const bool bPoly = m_bPoly && pTrack->IsPolyphonic();
     const LONGLONG nVelPlus = 256LL * pTrack->GetVelPlus();

@@ -295,6 +295,11 @@ BOOL CAudTransport::SetSmpteOffset(int nHours, int nMinutes, int nSeconds, int n
   return !smpte || SUCCEEDED(AudFail(smpte->SetSmpteOffset(nHours, nMinutes, nSeconds, nFrames, nSubframes)));
 }
 
+CDict<int, CAudTrack*>* CAudTransport::GetTracks() { return m_pPlayDoc ? &m_pPlayDoc->GetTracks() : nullptr; }
+CDict<int, IFxInsert*>* CAudTransport::GetFxInserts() { return m_pPlayDoc ? &m_pPlayDoc->GetFxInserts() : nullptr; }
+IFxLoop** CAudTransport::GetFxLoops() { return m_pPlayDoc ? m_pPlayDoc->GetFxLoops() : nullptr; }
+IFxMaster** CAudTransport::GetFxMasters() { return m_pPlayDoc ? m_pPlayDoc->GetFxMasters() : nullptr; }
+
 BOOL CAudTransport::GetPlayTrackState(int nTrack, BOOL* pbSilenced) {
   if (pbSilenced) *pbSilenced = FALSE;
   CAudTrack* pTrack = nullptr;

@@ -1,12 +1,17 @@
 // The transport of the engine: which audio document is playing.
 #pragma once
 
+#include "CDict.h"
 #include "win32/Win32Types.h"
 
 #include <atomic>
 #include <mutex>
 
 class CAudDocument;
+class CAudTrack;
+class IFxInsert;
+class IFxLoop;
+class IFxMaster;
 class CAudTimeAdvise;
 class CAudTimeMaster;
 
@@ -22,6 +27,12 @@ class CAudTransport {
   // of it and the durations are taken. TRUE.
   static BOOL SetPlayDocument(CAudDocument* pDoc);
   static CAudDocument* GetPlayDocument() { return m_pPlayDoc; }
+  // The play document's tracks, effect inserts (by track number), effect
+  // loops and masters; null without a play document.
+  static CDict<int, CAudTrack*>* GetTracks();
+  static CDict<int, IFxInsert*>* GetFxInserts();
+  static IFxLoop** GetFxLoops();
+  static IFxMaster** GetFxMasters();
   static BOOL SetTimeAdvise(CAudTimeAdvise* pAdvise, DWORD dwPeriod);
   static BOOL SetTimeMaster(CAudTimeMaster* pMaster, DWORD dwValue);
   // FALSE for a negative position; inside a loop a position past its end

@@ -12,9 +12,13 @@
 #include "dshow/CMediaType.h"
 #include "com/ObjBase.h"
 #include "video/CEncoderFilter.h"
+#include "video/CAviMuxFilter.h"
+#include "video/CAviMuxPin.h"
+#include "video/CCutListSource.h"
+#include "video/CCutListStream.h"
 #include "video/CMediaFileAudioStream.h"
 #include "video/CMediaFileSource.h"
-#include "video/CVideoFile.h"
+#include "video/CVideoRenderer.h"
 #include "video/CVideoWindow.h"
 #include "win32/Win32PostQueue.h"
 
@@ -33,7 +37,10 @@ CVideoGraph::CVideoGraph(CAudDocument* doc, CVideoTrack* track, HRESULT* status)
 CVideoGraph::~CVideoGraph() {
   Stop();
   Disconnect();
+  StopTicks();
+  ReleaseGraph();   // a suspended graph too
   ReleaseCompressors();
+  if (m_pSyncClock) m_pSyncClock->Release();
 }
 
 void CVideoGraph::ReleaseCompressors() {
@@ -98,69 +105,79 @@ HRESULT CVideoGraph::Connect(BOOL) {
   }
   if (!m_pTrack) return AudFail(E_UNEXPECTED);
   if (m_bBuilt || m_pTrack->GetClipCount(TRUE) == 0) return S_OK;
-  HRESULT hr = S_OK;
-  m_segments.clear();
-  m_files.clear();
-  m_nWidth = m_nHeight = 0;
-  LONGLONG at = 0;
-  for (int i = 0; i < m_pTrack->GetClipCount(TRUE); ++i) {
-    CVideoClip* c = m_pTrack->GetClip(i);
-    LONGLONG ts = 0, te = 0;
-    c->GetTrim(&ts, &te);
-    Segment s{at, c->GetDuration(FALSE), ts, -1};
-    if (!c->IsNull()) {
-      auto f = std::make_unique<CVideoFile>();
-      if (FAILED(hr = f->Open(c->GetPath()))) break;
-      if (m_nWidth == 0) m_nWidth = f->GetInfo().width, m_nHeight = f->GetInfo().height;
-      if (te == CVideoClip::kUnknownLength) s.length = f->GetInfo().duration - ts;
-      s.file = (int)m_files.size();
-      m_files.push_back(std::move(f));
-    }
-    m_segments.push_back(s);
-    at += std::max<LONGLONG>(0, s.length);
-  }
+  HRESULT hr = m_captureType == MEDIATYPE_Audio ? ConnectImport() : MakeCutListSource();
+  if (SUCCEEDED(hr) && !IsCaptureGraph()) hr = ConnectPlayback();
+  if (SUCCEEDED(hr) && m_captureType == MEDIATYPE_Video) hr = ConnectExport();
   if (FAILED(hr)) {
-    m_segments.clear();
-    m_files.clear();
+    ReleaseGraph();
     return AudFail(hr);
   }
-  m_llDuration = at;
+  m_llDuration = m_pCutSource ? m_pCutSource->GetDuration() : m_pTrack->GetDuration(FALSE);
   m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
-  if (m_captureType == MEDIATYPE_Video) ApplyCompressionSettings();
-  if (m_captureType == MEDIATYPE_Audio && FAILED(hr = ConnectImport())) {
-    ReleaseImport();
-    m_segments.clear();
-    m_files.clear();
-    return AudFail(hr);
-  }
-  if (!IsCaptureGraph() && !m_pWindow) {
-    AfxEnsureApplication();
-    m_pWindow = std::make_unique<CVideoWindow>();
-    m_pWindow->SetAutoShow(false);
-    m_pWindow->hide();
-  }
   m_bDirty = FALSE;
   m_bBuilt = TRUE;
   return S_OK;
 }
 
-HRESULT CVideoGraph::Disconnect() {
-  if (m_bSuspended || !m_bBuilt) return S_OK;
-  if (!m_pTrack || m_state != kStopped) return AudFail(E_UNEXPECTED);
-  if (m_pWindow) {
-    m_pWindow->hide();
-    if (m_hOwner) ::PostMessage(m_hOwner, WM_VIDEO_DISCONNECTED, 0, 0);
-    m_hOwner = nullptr;
-    m_pWindow->SetAutoShow(false);
+HRESULT CVideoGraph::MakeCutListSource() {
+  std::vector<VideoCut> cuts;
+  for (int i = 0; i < m_pTrack->GetClipCount(TRUE); ++i) {
+    const CVideoClip* c = m_pTrack->GetClip(i);
+    LONGLONG ts = 0, te = 0;
+    c->GetTrim(&ts, &te);
+    VideoCut cut;
+    cut.fileStart = ts;
+    cut.length = c->GetDuration(FALSE);
+    if (!c->IsNull()) {
+      cut.path = c->GetPath();
+      if (te == CVideoClip::kUnknownLength) cut.length = -1;   // to the file's end
+    }
+    cuts.push_back(std::move(cut));
   }
-  ReleaseImport();
-  m_segments.clear();
-  m_files.clear();
-  std::lock_guard<std::mutex> lock(m_clockLock);
-  m_llLast = 0;
-  m_bDirty = m_bBuilt = m_bCutList = FALSE;
+  return CCutListSource::Create(cuts, &m_pCutSource);
+}
+
+HRESULT CVideoGraph::NewFilterGraph() {
+  HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
+  if (SUCCEEDED(hr)) hr = m_pGraph->QueryInterface(IID_IMediaEventEx, (void**)&m_pEvents);
+  return hr;
+}
+
+HRESULT CVideoGraph::ConnectPlayback() {
+  if (!m_pWindow) {
+    AfxEnsureApplication();
+    m_pWindow = std::make_unique<CVideoWindow>();
+    m_pWindow->SetAutoShow(false);
+    m_pWindow->hide();
+  }
+  HRESULT hr = NewFilterGraph();
+  if (FAILED(hr)) return hr;
+  const CVideoClip* first = m_pTrack->GetClip(0);
+  const std::string name = m_pTrack->GetClipCount(TRUE) == 1 ? first->GetPath() : std::string("Cut list");
+  if (FAILED(hr = m_pGraph->AddFilter(m_pCutSource, std::u16string(name.begin(), name.end()).c_str()))) return hr;
+  if (FAILED(hr = CVideoRenderer::Create(m_pWindow.get(), &m_pRenderer))) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pRenderer, u"Video Renderer"))) return hr;
+  if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pRenderer->GetPin(0), nullptr))) return hr;
+  // The graph's stream time is the video's position: on the chosen clock,
+  // else a clock of real time.
+  IReferenceClock* clock = m_pSyncClock;
+  if (clock) {
+    clock->AddRef();
+  } else if (FAILED(hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock,
+                                          (void**)&clock))) {
+    return hr;
+  }
+  hr = UseClock(clock);
+  clock->Release();
+  if (FAILED(hr)) return hr;
+  IVideoWindow* window = nullptr;
+  IBasicVideo* video = nullptr;
+  if (FAILED(hr = GetVideoWindowInterface(&window)) || FAILED(hr = GetBasicVideo(&video))) return hr;
+  window->put_Visible(FALSE);
+  window->Release();
+  video->Release();
   return S_OK;
 }
 
@@ -169,9 +186,8 @@ HRESULT CVideoGraph::ConnectImport() {
   for (int i = 0; i < m_pTrack->GetClipCount(TRUE) && !clip; ++i)
     if (!m_pTrack->GetClip(i)->IsNull()) clip = m_pTrack->GetClip(i);
   if (!clip || !m_pDoc) return E_UNEXPECTED;
-  HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
+  HRESULT hr = NewFilterGraph();
   if (FAILED(hr)) return hr;
-  if (FAILED(hr = m_pGraph->QueryInterface(IID_IMediaEventEx, (void**)&m_pEvents))) return hr;
   // The sound comes at the document's rate, as its files are.
   if (FAILED(hr = CMediaFileSource::Create(clip->GetPath(), (int)m_pDoc->GetSampleRate(), &m_pSource))) return hr;
   const std::string& path = clip->GetPath();
@@ -190,27 +206,100 @@ HRESULT CVideoGraph::ConnectImport() {
   return S_OK;
 }
 
-void CVideoGraph::ReleaseImport() {
-  if (!m_pGraph) return;
-  if (IMediaControl* mc = Control()) {
-    mc->Stop();
-    mc->Release();
+HRESULT CVideoGraph::ConnectExport() {
+  if (!m_pDoc) return E_UNEXPECTED;
+  ApplyCompressionSettings();
+  AviEncoding enc;
+  HRESULT hr = GetEncoders(&enc.videoEncoder, &enc.audioEncoder, &enc.bitRate, &enc.keyFrames, &enc.quality);
+  if (FAILED(hr) || FAILED(hr = NewFilterGraph())) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pCutSource, u"Video source"))) return hr;
+  if (FAILED(hr = CAviMuxFilter::Create(m_strOut, enc, &m_pMuxer))) return hr;
+  if (FAILED(hr = m_pGraph->AddFilter(m_pMuxer, u"AVI Mux"))) return hr;
+  if (FAILED(hr = m_pGraph->ConnectDirect(m_pCutSource->GetStream(), m_pMuxer->GetVideoPin(), nullptr))) return hr;
+  if (!m_strAudio.empty()) {
+    if (FAILED(hr = CMediaFileSource::Create(m_strAudio, (int)m_pDoc->GetSampleRate(), &m_pSource))) return hr;
+    if (FAILED(hr = m_pGraph->AddFilter(m_pSource, u"Audio source"))) return hr;
+    if (!m_pSource->GetAudioStream()) return VFW_E_NOT_FOUND;
+    if (FAILED(hr = m_pGraph->ConnectDirect(m_pSource->GetAudioStream(), m_pMuxer->GetAudioPin(), nullptr))) return hr;
   }
-  CGraphUtils::DisconnectAndRemoveAllFilters(m_pGraph);
-  if (m_pWavRenderer) m_pWavRenderer->Release();
-  if (m_pSource) m_pSource->Release();
-  if (m_pEvents) m_pEvents->Release();
-  m_pGraph->Release();
-  m_pWavRenderer = nullptr;
-  m_pSource = nullptr;
-  m_pEvents = nullptr;
-  m_pGraph = nullptr;
+  // No clock: the file is written as fast as the pictures and the sound come.
+  IMediaFilter* mf = nullptr;
+  if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
+    mf->SetSyncSource(nullptr);
+    mf->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CVideoGraph::DeliverFrameAt(LONGLONG t) {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->PushFrameAt(t);
+}
+
+HRESULT CVideoGraph::DeliverEndOfVideo() {
+  if (!m_pMuxer || m_state != kRunning) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->EndOfStream();
+}
+
+void CVideoGraph::ReleaseGraph() {
+  if (m_pGraph) {
+    if (IMediaControl* mc = Control()) {
+      mc->Stop();
+      mc->Release();
+    }
+    CGraphUtils::DisconnectAndRemoveAllFilters(m_pGraph);
+  }
+  auto drop = [](auto*& p) {
+    if (p) p->Release();
+    p = nullptr;
+  };
+  drop(m_pWavRenderer);
+  drop(m_pMuxer);
+  drop(m_pSource);
+  drop(m_pRenderer);
+  drop(m_pCutSource);
+  drop(m_pClock);
+  drop(m_pEvents);
+  drop(m_pGraph);
 }
 
 IMediaControl* CVideoGraph::Control() const {
   IMediaControl* mc = nullptr;
   if (m_pGraph) m_pGraph->QueryInterface(IID_IMediaControl, (void**)&mc);
   return mc;
+}
+
+HRESULT CVideoGraph::GetVideoWindowInterface(IVideoWindow** window) const {
+  if (!window) return AudFail(E_POINTER);
+  *window = nullptr;
+  return m_pGraph && m_pRenderer ? m_pGraph->QueryInterface(IID_IVideoWindow, (void**)window) : E_NOINTERFACE;
+}
+
+HRESULT CVideoGraph::GetBasicVideo(IBasicVideo** video) const {
+  if (!video) return AudFail(E_POINTER);
+  *video = nullptr;
+  return m_pGraph && m_pRenderer ? m_pGraph->QueryInterface(IID_IBasicVideo, (void**)video) : E_NOINTERFACE;
+}
+
+HRESULT CVideoGraph::GetMediaSeeking(IMediaSeeking** seeking) const {
+  if (!seeking) return AudFail(E_POINTER);
+  *seeking = nullptr;
+  return m_pGraph && m_pRenderer ? m_pGraph->QueryInterface(IID_IMediaSeeking, (void**)seeking) : E_NOINTERFACE;
+}
+
+HRESULT CVideoGraph::Disconnect() {
+  if (m_bSuspended || !m_bBuilt) return S_OK;
+  if (!m_pTrack || m_state != kStopped) return AudFail(E_UNEXPECTED);
+  if (m_pWindow) {
+    m_pWindow->hide();
+    if (m_hOwner) ::PostMessage(m_hOwner, WM_VIDEO_DISCONNECTED, 0, 0);
+    m_hOwner = nullptr;
+    m_pWindow->SetAutoShow(false);
+  }
+  ReleaseGraph();
+  m_llLast = 0;
+  m_bDirty = m_bBuilt = m_bCutList = FALSE;
+  return S_OK;
 }
 
 HRESULT CVideoGraph::SetCaptureParams(REFGUID type, const char* outPath, const char* audioPath,
@@ -228,11 +317,14 @@ HRESULT CVideoGraph::SetCaptureParams(REFGUID type, const char* outPath, const c
 }
 
 LONGLONG CVideoGraph::Now() const {
-  std::lock_guard<std::mutex> lock(m_clockLock);
-  if (m_state != kRunning) return m_llLast;
-  const auto d = std::chrono::steady_clock::now() - m_runStart;
-  const LONGLONG t = m_llLast + std::chrono::duration_cast<std::chrono::nanoseconds>(d).count() / 100;
-  return std::min(t, m_llDuration);
+  if (m_state != kRunning || !m_pGraph || !m_pRenderer) return m_llLast;
+  IMediaSeeking* s = nullptr;
+  LONGLONG t = m_llLast;
+  if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaSeeking, (void**)&s)) && s) {
+    s->GetCurrentPosition(&t);
+    s->Release();
+  }
+  return std::clamp<LONGLONG>(t, 0, m_llDuration);
 }
 
 LONGLONG CVideoGraph::ToMedia(LONGLONG p, REFGUID format) const {
@@ -245,16 +337,89 @@ LONGLONG CVideoGraph::FromMedia(LONGLONG t, REFGUID format) const {
   return t;
 }
 
+HRESULT CVideoGraph::RunFromPosition() {
+  IMediaFilter* mf = nullptr;
+  HRESULT hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf);
+  if (FAILED(hr)) return hr;
+  REFERENCE_TIME now = 0;
+  m_pClock->GetTime(&now);
+  hr = mf->Run(now - m_llLast);
+  mf->Release();
+  return hr;
+}
+
+HRESULT CVideoGraph::UseClock(IReferenceClock* clock) {
+  IMediaFilter* mf = nullptr;
+  HRESULT hr = m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf);
+  if (FAILED(hr)) return hr;
+  const bool running = m_state == kRunning;
+  if (running) {
+    StopTicks();
+    m_llLast = Now();
+    mf->Pause();
+  }
+  hr = mf->SetSyncSource(clock);
+  mf->Release();
+  if (SUCCEEDED(hr)) {
+    clock->AddRef();
+    if (m_pClock) m_pClock->Release();
+    m_pClock = clock;
+  }
+  if (running) {
+    const HRESULT run = RunFromPosition();
+    if (SUCCEEDED(hr)) hr = run;
+    StartTicks();
+  }
+  return hr;
+}
+
+HRESULT CVideoGraph::SetSyncSource(IReferenceClock* clock) {
+  if (!clock) return AudFail(E_POINTER);
+  clock->AddRef();
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = clock;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  return AudFail(UseClock(clock));
+}
+
+HRESULT CVideoGraph::SetDefaultSyncSource() {
+  if (m_pSyncClock) m_pSyncClock->Release();
+  m_pSyncClock = nullptr;
+  if (!m_pGraph || !m_pRenderer || m_bSuspended) return S_OK;
+  IReferenceClock* clock = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_SystemClock, nullptr, CLSCTX_INPROC_SERVER, IID_IReferenceClock, (void**)&clock);
+  if (FAILED(hr)) return AudFail(hr);
+  hr = UseClock(clock);
+  clock->Release();
+  return AudFail(hr);
+}
+
 HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {
   if (!m_bBuilt || m_bSuspended || IsCaptureGraph()) return S_OK;
   if (format != TIME_FORMAT_MEDIA_TIME && format != TIME_FORMAT_FRAME) return AudFail(E_INVALIDARG);
-  const LONGLONG t = std::clamp<LONGLONG>(ToMedia(p, format), 0, m_llDuration);
-  {
-    std::lock_guard<std::mutex> lock(m_clockLock);
-    m_llLast = t;
-    m_runStart = std::chrono::steady_clock::now();
+  LONGLONG t = std::clamp<LONGLONG>(ToMedia(p, format), 0, m_llDuration);
+  const bool running = m_state == kRunning;
+  if (running) {
+    // A running graph moves by pausing, seeking and running from there.
+    StopTicks();
+    if (IMediaControl* mc = Control()) {
+      mc->Pause();
+      mc->Release();
+    }
   }
-  if (m_state == kPaused) Show(t);
+  IMediaSeeking* s = nullptr;
+  if (SUCCEEDED(GetMediaSeeking(&s))) {
+    s->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    s->Release();
+  }
+  m_llLast = t;
+  if (running) {
+    HRESULT hr = RunFromPosition();
+    if (FAILED(hr)) return AudFail(hr);
+    StartTicks();
+  } else if (m_state == kPaused) {
+    Show(t);
+  }
   return S_OK;
 }
 
@@ -273,20 +438,30 @@ HRESULT CVideoGraph::GetDuration(LONGLONG* d, REFGUID format) const {
 
 void CVideoGraph::Halt(long state) {
   StopTicks();
-  const LONGLONG t = Now();
-  std::lock_guard<std::mutex> lock(m_clockLock);
-  m_llLast = t;
+  m_llLast = Now();
+  if (IMediaControl* mc = Control()) {
+    if (state == kPaused)
+      mc->Pause();
+    else
+      mc->Stop();
+    mc->Release();
+  }
   m_state = state;
 }
 
 HRESULT CVideoGraph::Pause() {
   if (!m_bBuilt || m_bSuspended || m_state == kPaused) return S_OK;
-  if (IMediaControl* mc = Control()) {
-    const HRESULT hr = mc->Pause();
-    mc->Release();
-    if (FAILED(hr)) return AudFail(hr);
+  if (m_state == kStopped) {
+    // From stopped the graph starts where it was put.
+    if (IMediaControl* mc = Control()) {
+      const HRESULT hr = mc->Pause();
+      mc->Release();
+      if (FAILED(hr)) return AudFail(hr);
+    }
+    m_state = kPaused;
+  } else {
+    Halt(kPaused);
   }
-  Halt(kPaused);
   m_bPaused = TRUE;
   Show(m_llLast);
   return S_OK;
@@ -294,16 +469,15 @@ HRESULT CVideoGraph::Pause() {
 
 HRESULT CVideoGraph::Run() {
   if (!m_bBuilt || m_bSuspended || m_state == kRunning) return S_OK;
-  if (IMediaControl* mc = Control()) {
-    const HRESULT hr = mc->Run();
+  HRESULT hr = S_OK;
+  if (m_pRenderer) {
+    hr = RunFromPosition();
+  } else if (IMediaControl* mc = Control()) {
+    hr = mc->Run();
     mc->Release();
-    if (FAILED(hr)) return AudFail(hr);
   }
-  {
-    std::lock_guard<std::mutex> lock(m_clockLock);
-    m_runStart = std::chrono::steady_clock::now();
-    m_state = kRunning;
-  }
+  if (FAILED(hr)) return AudFail(hr);
+  m_state = kRunning;
   m_bPaused = FALSE;
   if (m_pWindow && m_pWindow->GetAutoShow()) m_pWindow->show();
   StartTicks();
@@ -312,10 +486,6 @@ HRESULT CVideoGraph::Run() {
 
 HRESULT CVideoGraph::Stop() {
   if (m_bSuspended || m_state == kStopped) return S_OK;
-  if (IMediaControl* mc = Control()) {
-    mc->Stop();
-    mc->Release();
-  }
   Halt(kStopped);
   m_bPaused = FALSE;
   return S_OK;
@@ -328,14 +498,20 @@ HRESULT CVideoGraph::GetState(DWORD, long* state) const {
 }
 
 HRESULT CVideoGraph::RefreshVideo() {
-  if (m_state != kStopped || !m_bBuilt || m_bSuspended) return S_OK;
-  Show(m_llLast);
-  return S_OK;
+  if (m_state != kStopped || !m_bBuilt || m_bSuspended || !m_pRenderer) return S_OK;
+  // The frame goes through the paused graph, which then stops again.
+  IMediaControl* mc = Control();
+  if (!mc) return S_OK;
+  HRESULT hr = mc->Pause();
+  if (SUCCEEDED(hr)) Show(m_llLast);
+  mc->Stop();
+  mc->Release();
+  return AudFail(hr);
 }
 
 void CVideoGraph::StartTicks() {
   StopTicks();
-  if (!m_pWindow || !m_bAnimate) return;
+  if (!m_pRenderer || !m_bAnimate) return;
   m_bStopTicks = false;
   m_ticks = std::thread([this] {
     while (!m_bStopTicks) {
@@ -351,28 +527,16 @@ void CVideoGraph::StopTicks() {
 }
 
 void CVideoGraph::Show(LONGLONG t) {
-  if (!m_pWindow) return;
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  if (SUCCEEDED(GetFrameAt(t, px, &w, &h))) m_pWindow->SetFrame(px.data(), w, h);
+  if (m_pRenderer && m_pCutSource) m_pCutSource->PushFrameAt(t);
 }
 
 void CVideoGraph::GetVideoSize(int* width, int* height) const {
-  if (width) *width = m_nWidth;
-  if (height) *height = m_nHeight;
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (m_pCutSource) m_pCutSource->GetVideoSize(width, height);
 }
 
 HRESULT CVideoGraph::GetFrameAt(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height) {
-  if (!m_bBuilt) return AudFail(E_UNEXPECTED);
-  std::lock_guard<std::mutex> lock(m_fileLock);
-  for (const Segment& s : m_segments) {
-    if (t < s.start || t >= s.start + s.length || s.file < 0) continue;
-    return m_files[(size_t)s.file]->ReadFrame(s.fileStart + (t - s.start), pixels, width, height);
-  }
-  // A gap, or past the end: black of the track's size.
-  const int w = std::max(1, m_nWidth), h = std::max(1, m_nHeight);
-  pixels.assign((size_t)w * (size_t)h, 0xFF000000u);
-  if (width) *width = w;
-  if (height) *height = h;
-  return S_OK;
+  if (!m_bBuilt || !m_pCutSource) return AudFail(E_UNEXPECTED);
+  return m_pCutSource->GetFrameAt(t, pixels, width, height);
 }

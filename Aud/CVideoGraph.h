@@ -1,15 +1,21 @@
 // Plays a video track: the clips in a row (trimmed stretches of their files,
 // gaps of black between them) shown in a video window in step with a clock,
-// positioned and paused by its owner. An export graph writes the track as
-// an AVI file. An import graph is a filter graph: the first clip's file
-// source (named by the path) feeds its sound track to a file renderer
+// positioned and paused by its owner. A playback graph is a filter graph of
+// a cut-list source over the clips' files and the video renderer (the
+// window's IVideoWindow and IBasicVideo), on the system clock: the graph's
+// stream time is the position. While it runs, a thread of the graph pushes
+// the frame of the moment through the source.
+//
+// An export graph is a filter graph of the cut-list source and an "Audio
+// source" (the mixdown's file) feeding the AVI multiplexer, without a
+// clock: its owner pushes the frames one after another. An import graph is a filter graph of the first clip's file
+// source (named by the path) feeding its sound track to a file renderer
 // ("WAVFileWriter") that writes one mono file per channel; it runs without
 // a clock, as fast as the sound decodes.
 //
 // Built by Connect, undone by Disconnect; Invalidate makes the next Connect
 // rebuild. While suspended, connecting, state changes and seeks do nothing.
-// Used by one thread at a time (its owner); while it runs, a thread of its
-// own puts the frame of the moment into the window.
+// Used by one thread at a time (its owner).
 //
 // Times are in 100 ns units; TIME_FORMAT_FRAME counts the track's frames.
 #pragma once
@@ -26,8 +32,10 @@
 
 class CAudDocument;
 class CAudioFileRenderer;
+class CAviMuxFilter;
+class CCutListSource;
 class CMediaFileSource;
-class CVideoFile;
+class CVideoRenderer;
 class CVideoTrack;
 class CVideoWindow;
 typedef struct HWND__* HWND;
@@ -83,10 +91,27 @@ class CVideoGraph {
   // Shows the frame at the remembered position (stopped and built only).
   HRESULT RefreshVideo();
 
-  // An import graph's file renderer and its graph's events (null for other
-  // graphs); no reference added, valid while connected.
+  // An import graph's file renderer, a playback graph's video renderer,
+  // the filter graph's events (null for other graphs); no reference added,
+  // valid while connected.
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
+  CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
+  CAviMuxFilter* GetMuxer() const { return m_pMuxer; }
+  // An export graph (running): the picture at t into the file, and the end
+  // of the pictures.
+  HRESULT DeliverFrameAt(LONGLONG t);
+  HRESULT DeliverEndOfVideo();
   IMediaEventEx* GetMediaEvent() const { return m_pEvents; }
+  // The clock of a playback graph: the engine's makes the video follow the
+  // audio's position; kept over reconnections until SetDefaultSyncSource
+  // puts back the clock of real time. The position stays where it is.
+  HRESULT SetSyncSource(IReferenceClock* clock);
+  HRESULT SetDefaultSyncSource();
+  // The filter graph's interfaces, with a reference (E_NOINTERFACE when
+  // not connected, or for an export graph).
+  HRESULT GetVideoWindowInterface(IVideoWindow** window) const;
+  HRESULT GetBasicVideo(IBasicVideo** video) const;
+  HRESULT GetMediaSeeking(IMediaSeeking** seeking) const;
 
   // The window; with an owner set, a disconnect tells it (0x8075).
   CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
@@ -97,27 +122,33 @@ class CVideoGraph {
   void GetVideoSize(int* width, int* height) const;
 
  private:
-  struct Segment {
-    LONGLONG start, length, fileStart;
-    int file;   // -1 for a gap
-  };
   LONGLONG Now() const;
-  // Stops the clock (and the frame thread) in the state.
+  // Stops the frame thread and the graph in the state.
   void Halt(long state);
   void StartTicks();
   void StopTicks();
+  // Pushes the frame at t to the window (the graph active).
   void Show(LONGLONG t);
   LONGLONG ToMedia(LONGLONG p, REFGUID format) const;
+  LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
   // The options' data rate, key-frame rate and quality into the video
   // compressor (an export graph with one only).
   HRESULT ApplyCompressionSettings();
-  // Builds the import's filter graph over the first file clip.
-  HRESULT ConnectImport();
-  void ReleaseImport();
-  // The import graph's control (with a reference), or null.
-  IMediaControl* Control() const;
   void ReleaseCompressors();
-  LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
+  // The track as cuts of a cut-list source.
+  HRESULT MakeCutListSource();
+  // The playback graph over the cut-list source, and the import graph.
+  HRESULT ConnectPlayback();
+  HRESULT ConnectImport();
+  HRESULT ConnectExport();
+  void ReleaseGraph();
+  HRESULT NewFilterGraph();
+  // The filter graph's control (with a reference), or null.
+  IMediaControl* Control() const;
+  // Runs the graph so that its stream time is now the remembered position.
+  HRESULT RunFromPosition();
+  // Puts the clock on the graph (a running graph goes on from where it is).
+  HRESULT UseClock(IReferenceClock* clock);
 
   CAudDocument* m_pDoc;
   CVideoTrack* m_pTrack;
@@ -129,20 +160,19 @@ class CVideoGraph {
   GUID m_captureType = GUID_NULL;
   std::string m_strOut, m_strAudio;
   CVideoPlayer::COMPRESSION_OPTIONS m_options;
-  IGraphBuilder* m_pGraph = nullptr;           // an import's filter graph, owned
+  IGraphBuilder* m_pGraph = nullptr;           // a playback or import graph, owned
   IMediaEventEx* m_pEvents = nullptr;          // its events, with a reference
-  CMediaFileSource* m_pSource = nullptr;       // with a reference
-  CAudioFileRenderer* m_pWavRenderer = nullptr;   // with a reference
-  std::vector<std::unique_ptr<CVideoFile>> m_files;
-  std::vector<Segment> m_segments;
+  IReferenceClock* m_pClock = nullptr;         // a playback graph's clock, with a reference
+  IReferenceClock* m_pSyncClock = nullptr;     // the one SetSyncSource chose, with a reference
+  CCutListSource* m_pCutSource = nullptr;      // playback and export, with a reference
+  CVideoRenderer* m_pRenderer = nullptr;       // playback, with a reference
+  CAviMuxFilter* m_pMuxer = nullptr;           // export, with a reference
+  CMediaFileSource* m_pSource = nullptr;       // import, and an export's sound; with a reference
+  CAudioFileRenderer* m_pWavRenderer = nullptr;   // import, with a reference
   LONGLONG m_llDuration = 0;
   LONG m_lFrames = 0;
-  int m_nWidth = 0, m_nHeight = 0;
   std::atomic<long> m_state{kStopped};
-  LONGLONG m_llLast = 0;   // the position when the clock last started or stopped
-  std::chrono::steady_clock::time_point m_runStart;
-  mutable std::mutex m_clockLock;   // m_llLast and m_runStart, read by the frame thread
-  std::mutex m_fileLock;            // the files, read by the frame thread
+  LONGLONG m_llLast = 0;   // the position when the graph last stopped or paused (or was put)
   std::thread m_ticks;
   std::atomic<bool> m_bStopTicks{false};
 };

@@ -29,9 +29,11 @@
 #include "IFile.h"
 #include "IFileSys.h"
 #include "com/ObjBase.h"
-#include "video/CAviWriter.h"
+#include "video/CAviMuxFilter.h"
+#include "video/CAviMuxPin.h"
 #include "win32/Win32Sync.h"
 #include "video/CEncoderFilter.h"
+#include "video/CVideoRenderer.h"
 #include "video/CVideoFile.h"
 
 CVideoPlayer g_theVideoPlayer;
@@ -64,6 +66,19 @@ void FillTypes(const VideoStreamInfo& in, int clipType, CMediaType* source, CMed
     WAVEFORMATEX wf{};
     InitMediaType16PCM(in.sampleRate, in.channels, audio, &wf);
   }
+}
+
+// Waits up to ms for the graph's events and takes them: the code of its
+// end (EC_COMPLETE, EC_ERRORABORT, EC_USERABORT), or 0 while it goes on.
+long WaitForEnd(IMediaEventEx* events, DWORD ms) {
+  OAEVENT handle = 0;
+  events->GetEventHandle(&handle);
+  WaitForSingleObject(reinterpret_cast<HANDLE>(handle), ms);
+  long code = 0, c = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
+    if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+  return code;
 }
 
 }  // namespace
@@ -110,15 +125,9 @@ HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent
   if (FAILED(graph.GetDuration(&length, TIME_FORMAT_MEDIA_TIME)) || length <= 0) length = clip->GetDuration(TRUE);
   if (SUCCEEDED(hr = graph.Pause())) hr = graph.Run();
   long code = 0;
-  OAEVENT handle = 0;
-  events->GetEventHandle(&handle);
   bool cancelled = false;
   while (SUCCEEDED(hr) && code == 0) {
-    WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 500);
-    long c = 0;
-    LONG_PTR p1 = 0, p2 = 0;
-    while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
-      if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+    code = WaitForEnd(events, 500);
     REFERENCE_TIME at = 0;
     if (FAILED(renderer->GetCurrentPosition(&at))) {
       hr = E_FAIL;
@@ -253,6 +262,18 @@ HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
   return AudFail(g->RefreshVideo());
+}
+
+HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y,
+                                        BOOL query) {
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  if (which != 2) return AudFail(E_NOINTERFACE);
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  CVideoRenderer* r = g->GetVideoRenderer();
+  if (!r) return AudFail(E_NOINTERFACE);
+  return DisplayFilterPropSheet(r, owner, caption, x, y, query);
 }
 
 HRESULT CVideoPlayer::SetVideoPosition(CAudDocument* doc, LONGLONG p, REFGUID format) {
@@ -452,29 +473,20 @@ HRESULT CVideoPlayer::EnumerateCompressors(CDict<IMoniker*, CString*>* video, CD
 
 namespace {
 
-// The 16-bit stereo frames of a wave file the engine can read.
-HRESULT ReadMix(const char* name, LONG frames, std::vector<int16_t>& out) {
-  IFileSys* fs = CDosFileSys::GetBuiltIn();
+// The frames of a wave file the engine can read (0 when it cannot).
+LONG WaveFrames(const char* name) {
   IFile* f = nullptr;
-  HRESULT hr = fs->Open(name, AUDFILE_READ, 4, 0, &f);
-  if (FAILED(hr) || !f) return FAILED(hr) ? hr : E_FAIL;
-  if (frames < 0) frames = f->GetDuration();
-  try {
-    out.resize((size_t)std::max<LONG>(0, frames) * 2);
-  } catch (const std::bad_alloc&) {
-    hr = E_OUTOFMEMORY;
-  }
-  if (SUCCEEDED(hr) && frames > 0 && f->Read(out.data(), frames) != frames) hr = AUDERR_READ;
+  if (FAILED(CDosFileSys::GetBuiltIn()->Open(name, AUDFILE_READ, 4, 0, &f)) || !f) return 0;
+  const LONG n = f->GetDuration();
   f->Close();
   f->Release();
-  return hr;
+  return n;
 }
 
-// The document's tracks mixed by the engine itself to 16-bit stereo frames.
-HRESULT EngineMix(CAudDocument* doc, std::vector<int16_t>& out) {
+// The document's tracks mixed by the engine itself into a new 16-bit
+// stereo file of the document's (the caller deletes it).
+HRESULT EngineMix(CAudDocument* doc, std::string& name) {
   const LONG frames = doc->CalcDuration();
-  if (frames <= 0) return S_OK;
-  std::string name;
   HRESULT hr = doc->MakeTempName(name, "MX");
   if (FAILED(hr)) return hr;
   IFileSys* fs = CDosFileSys::GetBuiltIn();
@@ -487,36 +499,42 @@ HRESULT EngineMix(CAudDocument* doc, std::vector<int16_t>& out) {
     if (FAILED(f->Close()) && SUCCEEDED(hr)) hr = AUDERR_WRITE;
     f->Release();
   }
-  if (SUCCEEDED(hr)) hr = ReadMix(name.c_str(), frames, out);
-  fs->Delete(name.c_str());
+  if (FAILED(hr)) {
+    fs->Delete(name.c_str());
+    name.clear();
+  }
   return hr;
 }
 
-// The driver's offline mixdown of its own output, 16-bit stereo; the files
-// go with the mixdown's end.
-HRESULT DriverMix(CAudDocument* doc, std::vector<int16_t>& out) {
+// The driver's offline mixdown of its own output into a 16-bit stereo
+// file (it goes when the mixdown ends).
+HRESULT DriverMix(CAudDocument* doc, std::string& name) {
   const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
-  HRESULT hr = E_FAIL;
-  LPSTR name = nullptr;
-  if (CAudChannels::EnableOfflineMixdown(-1, TRUE) && CAudChannels::SetOfflineMixdownFormat(&wf, FALSE) &&
-      CAudChannels::DoOfflineMixdown() && CAudChannels::GetOfflineMixdownFiles(-1, &name, nullptr) && name)
-    hr = ReadMix(name, -1, out);
-  CoTaskMemFree(name);
-  CAudChannels::AbortOfflineMixdown();
-  return hr;
+  LPSTR file = nullptr;
+  const bool ok = CAudChannels::EnableOfflineMixdown(-1, TRUE) && CAudChannels::SetOfflineMixdownFormat(&wf, FALSE) &&
+                  CAudChannels::DoOfflineMixdown() && CAudChannels::GetOfflineMixdownFiles(-1, &file, nullptr) && file;
+  if (ok) name = file;
+  CoTaskMemFree(file);
+  return ok ? S_OK : E_FAIL;
 }
 
-// The offline mixdown of the document as 16-bit stereo frames (none for a
-// document without sound).
-HRESULT MixDown(CAudDocument* doc, std::vector<int16_t>& out) {
-  out.clear();
-  HRESULT hr = S_OK;
-  if (doc->CalcDuration() > 0)
-    hr = doc == CAudTransport::m_pPlayDoc && CAudChannels::IsOfflineMixdownSupported() ? DriverMix(doc, out)
-                                                                                        : EngineMix(doc, out);
-  if (FAILED(hr)) out.clear();
-  return hr;
-}
+// The offline mixdown of the document in a wave file (none for a document
+// without sound), and how it goes when the export is done.
+struct Mixdown {
+  std::string file;
+  bool driver = false;
+  ~Mixdown() {
+    if (driver)
+      CAudChannels::AbortOfflineMixdown();
+    else if (!file.empty())
+      CDosFileSys::GetBuiltIn()->Delete(file.c_str());
+  }
+  HRESULT Make(CAudDocument* doc) {
+    if (doc->CalcDuration() <= 0) return S_OK;
+    driver = doc == CAudTransport::m_pPlayDoc && CAudChannels::IsOfflineMixdownSupported();
+    return driver ? DriverMix(doc, file) : EngineMix(doc, file);
+  }
+};
 
 }  // namespace
 
@@ -524,50 +542,37 @@ HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPR
   if (!path || !*path) return AudFail(E_INVALIDARG);
   if (!doc) return AudFail(E_POINTER);
   if (!HasClips(doc->GetVideoGraph())) return S_OK;
+  Mixdown mix;
+  if (FAILED(mix.Make(doc))) return AudFail(E_FAIL);
   HRESULT hr = S_OK;
-  // An export graph of its own over the document's track.
-  CVideoGraph export_(doc, doc->GetVideoTrack(), &hr);
-  CVideoGraph* g = &export_;
-  if (FAILED(hr = g->SetCaptureParams(MEDIATYPE_Video, path, nullptr, options)) || FAILED(hr = g->Connect(FALSE)))
+  // An export graph of its own over the document's track, the mixdown its sound.
+  CVideoGraph g(doc, doc->GetVideoTrack(), &hr);
+  if (FAILED(hr) ||
+      FAILED(hr = g.SetCaptureParams(MEDIATYPE_Video, path, mix.file.empty() ? nullptr : mix.file.c_str(), options)) ||
+      FAILED(hr = g.Connect(FALSE)))
     return AudFail(hr);
-  std::string videoEncoder, audioEncoder;
-  LONG bitRate = 0, keyFrames = -1;
-  double quality = -1.0;
-  if (FAILED(hr = g->GetEncoders(&videoEncoder, &audioEncoder, &bitRate, &keyFrames, &quality))) return AudFail(hr);
-  std::vector<int16_t> mix;
-  if (FAILED(hr = MixDown(doc, mix))) return AudFail(E_FAIL);
   const LONG rate = doc->GetSampleRate();
-  const LONG mixFrames = (LONG)(mix.size() / 2);
-  const CVideoTrack* track = g->GetVideoTrack();
-  const LONGLONG trackLength = track->GetDuration(FALSE);
-  const int fps = trackLength > 0 ? std::max(1, (int)std::lround(track->GetFrameCount(FALSE) * 1e7 / trackLength)) : 25;
-  int w = 0, h = 0;
-  g->GetVideoSize(&w, &h);
-  if (w <= 0 || h <= 0) w = 320, h = 240;
-  CAviWriter writer;
-  if (FAILED(hr = writer.Open(path, w, h, fps, mixFrames > 0 ? 2 : 0, (int)rate, videoEncoder.c_str(), bitRate,
-                              keyFrames, quality, audioEncoder.c_str())))
-    return AudFail(hr);
-  const LONGLONG length = std::max<LONGLONG>(trackLength, rate > 0 ? (LONGLONG)mixFrames * 10000000LL / rate : 0);
+  const int fps = g.GetMuxer()->GetVideoPin()->m_nFps;
+  const LONG mixFrames = mix.file.empty() ? 0 : WaveFrames(mix.file.c_str());
+  const LONGLONG length = std::max<LONGLONG>(g.GetVideoTrack()->GetDuration(FALSE),
+                                             rate > 0 ? (LONGLONG)mixFrames * 10000000LL / rate : 0);
   const LONGLONG frames = (length * fps + 9999999) / 10000000;
   CAudProgress progress(27052, 0);
-  std::vector<uint32_t> px, black((size_t)w * (size_t)h, 0xFF000000u);
-  LONG audioDone = 0;
-  for (LONGLONG k = 0; k < frames && SUCCEEDED(hr); ++k) {
-    int fw = 0, fh = 0;
-    const bool ok = SUCCEEDED(g->GetFrameAt(k * 10000000LL / fps, px, &fw, &fh)) && fw == w && fh == h;
-    hr = writer.WriteFrame(ok ? px.data() : black.data());
-    const LONG upto = (LONG)std::min<LONGLONG>(mixFrames, (k + 1) * rate / fps);
-    if (SUCCEEDED(hr) && upto > audioDone) {
-      hr = writer.WriteAudio(mix.data() + (size_t)audioDone * 2, upto - audioDone);
-      audioDone = upto;
-    }
-    if (SUCCEEDED(hr) && !progress.Update((LONG)k, (LONG)frames)) hr = E_ABORT;
+  bool cancelled = false;
+  if (SUCCEEDED(hr = g.Pause())) hr = g.Run();
+  for (LONGLONG k = 0; k < frames && SUCCEEDED(hr) && !cancelled; ++k) {
+    hr = g.DeliverFrameAt(k * 10000000LL / fps);
+    cancelled = !progress.Update((LONG)k, (LONG)frames);
   }
-  if (SUCCEEDED(hr) && audioDone < mixFrames) hr = writer.WriteAudio(mix.data() + (size_t)audioDone * 2, mixFrames - audioDone);
-  if (FAILED(hr)) {
-    writer.Abort();
-    return AudFail(hr == E_ABORT ? E_ABORT : E_FAIL);
+  if (SUCCEEDED(hr) && !cancelled) hr = g.DeliverEndOfVideo();
+  // The sound may still be on its way: the multiplexer tells when the file is whole.
+  long code = 0;
+  while (SUCCEEDED(hr) && !cancelled && code == 0) {
+    code = WaitForEnd(g.GetMediaEvent(), 500);
+    cancelled = !progress.Update((LONG)frames, (LONG)frames);
   }
-  return AudFail(writer.Close());
+  g.Stop();   // before the end, the multiplexer leaves no file
+  if (cancelled) return AudFail(E_ABORT);
+  if (FAILED(hr) || code != EC_COMPLETE || !g.GetMuxer()->IsComplete()) return AudFail(E_FAIL);
+  return S_OK;
 }

@@ -12,6 +12,7 @@
 #include "dshow/DShow.h"
 
 class CAudDocument;
+typedef struct HWND__* HWND;
 class CAudEvent;
 class CVideoClip;
 class CVideoGraph;
@@ -41,6 +42,12 @@ class CVideoPlayer {
   // Connects, then the window.
   HRESULT GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** window);
   HRESULT RefreshWindow(CAudDocument* doc);
+  // The property pages of a filter of the graph: 0 the video decoder, 1 the
+  // multiplexer, 2 the video renderer (connecting first); E_NOINTERFACE for
+  // another value or a filter the graph does not have (this build decodes
+  // in the source and multiplexes in the AVI writer). query: only whether
+  // it has pages (S_OK, S_FALSE).
+  HRESULT DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y, BOOL query);
   // Media time, frames or samples of the document's rate (TIME_FORMAT_SAMPLE).
   HRESULT SetVideoPosition(CAudDocument* doc, LONGLONG position, REFGUID format);
   HRESULT GetVideoPosition(CAudDocument* doc, LONGLONG* position, REFGUID format);

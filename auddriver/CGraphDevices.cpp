@@ -81,6 +81,24 @@ void CGraphDevices::AdjustCompletionInterval(int nDelta) {
   if (b && b->pTiming) b->pTiming->wInterval = (WORD)((SHORT)b->pTiming->wInterval + nDelta);
 }
 
+BOOL CGraphDevices::GetInputTiming(int* pnQueued) {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  CWaveInDev* rec = theWaveDevices.GetInputTimingRecord();
+  DXDEVBLOCK* b = rec && rec->IsOpen() ? rec->m_pBlock : nullptr;
+  if (!b) return FALSE;
+  *pnQueued = DXLoad(b->nQueued);
+  return TRUE;
+}
+
+void CGraphDevices::ClearWakeups() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  for (CWaveDev* rec : {static_cast<CWaveDev*>(theWaveDevices.GetOutputTimingRecord()),
+                        static_cast<CWaveDev*>(theWaveDevices.GetInputTimingRecord())})
+    if (rec && rec->m_pBlock && rec->m_pBlock->pTiming) DXStore(rec->m_pBlock->pTiming->wWakeups, (WORD)0);
+}
+
+BOOL CGraphDevices::IsTakeVaultOn() { return theWaveDevices.m_bTakeVault; }
+
 void CGraphDevices::ConsumeWakeup() {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   DXDEVBLOCK* b = OpenTimingBlock();
@@ -95,7 +113,12 @@ HRESULT CGraphDevices::SetStartPosition(LONG lSample) {
 }
 
 void CGraphDevices::ClearTimingFlags() { theWaveDevices.ClearTimingFlags(); }
-HRESULT CGraphDevices::ProcessInputs() { return theWaveDevices.ProcessInputs(); }
+HRESULT CGraphDevices::ProcessInputs() {
+  // Under the device lock: the renderer's thread switches a half-duplex
+  // card (opening, priming and stopping the inputs) while the engine pumps.
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  return theWaveDevices.ProcessInputs();
+}
 
 BOOL CGraphDevices::TakeStartRequest() {
   if (!theCore32.m_wStartRequest) return FALSE;
@@ -121,6 +144,7 @@ BOOL CGraphDevices::GetDiskFree(LONGLONG* pllFree) {
 }
 
 HRESULT CGraphDevices::SwitchToInput() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   HRESULT hr = theWaveDevices.CloseOutputs();
   if (SUCCEEDED(hr)) hr = theWaveDevices.ChooseTimingDevices();
   if (SUCCEEDED(hr)) hr = theWaveDevices.PrimeInputs();
@@ -129,6 +153,7 @@ HRESULT CGraphDevices::SwitchToInput() {
 }
 
 HRESULT CGraphDevices::SwitchToOutput() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   HRESULT hr = theWaveDevices.StopInputs();
   if (SUCCEEDED(hr)) hr = theWaveDevices.ChooseTimingDevices();
   if (SUCCEEDED(hr)) hr = theWaveDevices.PrepareOutputs();

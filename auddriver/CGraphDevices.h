@@ -44,6 +44,9 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   BOOL GetDiskFree(LONGLONG* pllFree) override;
   HRESULT SwitchToInput() override;
   HRESULT SwitchToOutput() override;
+  BOOL GetInputTiming(int* pnQueued) override;
+  void ClearWakeups() override;
+  BOOL IsTakeVaultOn() override;
 
  private:
   sonadrive::CGraphConfig m_config;

@@ -740,6 +740,7 @@ HRESULT CWaveDevices::PrimeInputs() {
   m_nLoopPasses = 0;   // a new start: no pass of the loop has been recorded
   int a = m_pFormat && m_pFormat->nBlockAlign ? m_pFormat->nBlockAlign : 4;
   bool outOpen = m_pOutTiming && m_pOutTiming->IsOpen();
+  const LONG recordEnd = RecordOnlyEnd();
   for (int i = 0; i < m_nInRecs; ++i) {
     CWaveInDev* r = m_ppIn[i];
     if (!r->IsOpen()) continue;
@@ -774,10 +775,23 @@ HRESULT CWaveDevices::PrimeInputs() {
       MMRESULT e = theWaveCore->InPrepare(b, &h);
       if (!e) e = theWaveCore->InAddBuffer(b, &h);
       if (e) hr = DXMmError(e);
+      // Recording only up to a take's end: the buffer that reaches it is the last.
+      if (recordEnd >= 0 && r->m_lRunPos >= recordEnd) break;
     }
   }
   CLockedMemBuf::TouchAll();
   return hr;
+}
+
+LONG CWaveDevices::RecordOnlyEnd() {
+  if (!m_bHalfDuplex || !m_pRecord || m_nOpenOutputs > 0 || m_nPortsUsed == 0 || m_bMonitor || IsLooping())
+    return -1;
+  return m_pRecord->GetTakeEnd();
+}
+
+bool CWaveDevices::RecordsPast(const CWaveInDev* r, int k) {
+  const LONG end = RecordOnlyEnd();
+  return end >= 0 && r->m_starts[(size_t)k] >= end;
 }
 
 LONG CWaveDevices::LoopAdvance(LONG pos, LONG frames) const {
@@ -800,7 +814,7 @@ HRESULT CWaveDevices::ProcessInputs() {
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
       }
       WAVEHDR& h = b->Header(k);
-      if (DXLoad(b->bChase) && h.dwBufferLength) theWaveCore->InAddBuffer(b, &h);
+      if (DXLoad(b->bChase) && h.dwBufferLength && !RecordsPast(r, k)) theWaveCore->InAddBuffer(b, &h);
       b->iNext = (WORD)((k + 1) % b->nBuffers);
     }
   }
@@ -1223,6 +1237,13 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
   h.dwBufferLength = (DWORD)F * (DWORD)a;
   MMRESULT e = theWaveCore->OutWrite(b, &h);
   if (e) return DXMmError(e);
+  // A half-duplex card plays up to the block that reaches the next take's
+  // start and then nothing more: it runs dry there, and the renderer turns
+  // it over to recording.
+  LONG takeFrom = -1, takeTo = -1;
+  if (m_bHalfDuplex && m_pRecord && m_pRecord->GetTakeToCome(&takeFrom, &takeTo) && r->m_lRunPos >= takeFrom &&
+      (takeTo < 0 || r->m_lRunPos < takeTo))
+    DXStore(b->bChase, (WORD)0);
   b->iNext = (WORD)((b->iNext + 1) % b->nBuffers);
   return S_OK;
 }

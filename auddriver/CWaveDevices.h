@@ -83,6 +83,13 @@ public:
   HRESULT OpenInputs(int* reported);
   HRESULT PrimeInputs();
   HRESULT ProcessInputs();
+  // A half-duplex card that records only (its outputs closed) records up to
+  // the current take's end (without a loop nothing follows it): the end, or
+  // -1 when it records on. The inputs are primed up to it, and a buffer that
+  // would next record from it on is not queued again (RecordsPast), so that
+  // the input runs dry there and the renderer turns the card back to playing.
+  LONG RecordOnlyEnd();
+  bool RecordsPast(const CWaveInDev* r, int k);
   HRESULT ProcessInputBuffer(int input, int buffer);
   HRESULT StopInputs();
   LONG GetPosition();
@@ -91,6 +98,7 @@ public:
   int GetState() const { return m_nState; }
   // The output record whose device times playback (null when none is chosen).
   CWaveOutDev* GetOutputTimingRecord() const { return m_pOutTiming; }
+  CWaveInDev* GetInputTimingRecord() const { return m_pInTiming; }
 
   // Chase lock.
   void InitChase();

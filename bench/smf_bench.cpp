@@ -143,24 +143,27 @@ double MidicsvSeconds(const std::string& path) {
 }
 
 // Opening the file by its path as the application does; x_midicsv is how
-// many times faster than midicsv reading the same file in this run.
+// many times faster than midicsv reading the same file in this run, best
+// time against best time (on a busy machine the mean mostly measures the
+// other work).
 void OpenByPath(benchmark::State& state, const std::string& path) {
   double peer = MidicsvSeconds(path);
-  double ours = 0;
+  double best = 0;
   for (auto _ : state) {
     CSeq* s = CSeq::Create();
     auto t0 = std::chrono::steady_clock::now();
     int res = SeqLoadSongFile(s, path.c_str(), nullptr);
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (best == 0 || d < best) best = d;
     if (res != SEQFILE_SUCCESS) state.SkipWithError("open failed");
     state.PauseTiming();
     CSeq::Destroy(s);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
-  ours /= (double)state.iterations();
+  state.counters["best_ms"] = best * 1000;
   state.counters["midicsv_ms"] = peer * 1000;
-  if (peer > 0) state.counters["x_midicsv"] = peer / ours;
+  if (peer > 0 && best > 0) state.counters["x_midicsv"] = peer / best;
 }
 
 void BM_OpenByPathFormat1(benchmark::State& state) { OpenByPath(state, FilePath()); }

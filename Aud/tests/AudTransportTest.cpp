@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "AudLibrary.h"
 #include "AudTestPtrs.h"
@@ -75,6 +76,48 @@ TEST_F(AudTransportTest, StopEndsTheRecordRequestAndLoopBackIsKept) {
   CAudTransport::DisableLoopPlay();
   EXPECT_FALSE(CAudTransport::IsLoopBackPending());
   EXPECT_EQ(CAudTransport::GetLoopFrom(), -1);
+}
+
+// The device's own position folds into the loop, a position past the loop
+// goes to the device as the loop start, and a device that fails to stop
+// still ends the record request.
+TEST(AudTransportDevice, TheDevicesPositionFoldsAndAFailedStopEndsTheRecordRequest) {
+  fmtest::ClearSettingsDir();
+  ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_NE(log, nullptr);
+  DocPtr doc(CAudDocument::Create());
+  ASSERT_TRUE(CAudTransport::SetPlayDocument(doc.get()));
+  EXPECT_EQ(CAudTransport::GetTracks(), &doc->GetTracks());
+  EXPECT_EQ(CAudTransport::GetFxInserts(), &doc->GetFxInserts());
+  EXPECT_EQ(CAudTransport::GetFxLoops(), doc->GetFxLoops());
+  EXPECT_EQ(CAudTransport::GetFxMasters(), doc->GetFxMasters());
+  EXPECT_NE(CAudTransport::GetFxLoops(), nullptr) << "the test driver's factory makes loops";
+  log->lDevicePosition = 2500;
+  log->positionsSet.clear();
+  ASSERT_TRUE(CAudTransport::EnableLoopPlay(1000, 2000));
+  EXPECT_EQ(CAudTransport::GetPosition(), 0) << "no audio and no recording: the device is not asked";
+  CAudTransport::BeginStartRecord();
+  EXPECT_EQ(CAudTransport::GetPosition(), 1500);
+  EXPECT_TRUE(CAudTransport::SetPosition(2500));
+  EXPECT_TRUE(CAudTransport::SetPosition(1500));
+  EXPECT_FALSE(CAudTransport::SetPosition(-1));
+  EXPECT_EQ(log->positionsSet, (std::vector<LONG>{1000, 1500}));
+  log->hrPosition = E_FAIL;
+  EXPECT_EQ(CAudTransport::GetPosition(), -1) << "a failure is not folded";
+  log->hrStop = E_FAIL;
+  EXPECT_FALSE(CAudTransport::Stop());
+  EXPECT_FALSE(CAudTransport::IsRecordEnabled());
+  log->hrStop = S_OK;
+  log->hrPosition = S_OK;
+  log->lDevicePosition = 0;
+  CAudTransport::DisableLoopPlay();
+  CAudTransport::SetPlayDocument(nullptr);
+  EXPECT_EQ(CAudTransport::GetTracks(), nullptr);
+  EXPECT_EQ(CAudTransport::GetFxInserts(), nullptr);
+  EXPECT_EQ(CAudTransport::GetFxLoops(), nullptr);
+  doc.reset();
+  while (AudGetFileSys()) AudClose();
 }
 
 TEST(AudTransportNoDriver, CommandsSucceedAndQueriesFail) {

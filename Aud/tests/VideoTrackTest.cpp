@@ -245,6 +245,8 @@ class VideoImportTest : public ::testing::Test {
     fmtest::ClearSettingsDir();
     ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
     m_doc.reset(CAudDocument::Create());
+    // The document's files (mixes, imports) in a folder of this test's own.
+    ASSERT_TRUE(m_doc->SetDataPath(fmtest::MakeTempDir("videodoc").c_str()));
   }
   void TearDown() override {
     m_doc.reset();
@@ -342,8 +344,13 @@ TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeav
 #include "IAudAdvise.h"
 #include "IFile.h"
 #include "CVideoGraph.h"
+#include "CGraphUtils.h"
 #include "TestEffectFilter.h"
+#include "video/CVideoRenderer.h"
 #include "video/CVideoWindow.h"
+
+#include <chrono>
+#include <thread>
 #include "WaveTestSupport.h"
 
 namespace {
@@ -412,6 +419,124 @@ TEST_F(VideoGraphTest, TheFrameAtOneSecondShowsInTheWindow) {
     EXPECT_LE(Dist(img.pixel(20, 60), k.left), 40u) << std::hex << img.pixel(20, 60) << " at " << std::dec << k.t;
     EXPECT_LE(Dist(img.pixel(140, 60), k.right), 40u) << std::hex << img.pixel(140, 60) << " at " << std::dec << k.t;
   }
+}
+
+// Playback is a filter graph: the cut-list source feeds the video renderer,
+// whose window and video size the graph hands out, and whose seeking reaches
+// the source; running, the graph's clock moves the picture on.
+TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  CVideoRenderer* r = Graph()->GetVideoRenderer();
+  ASSERT_NE(r, nullptr);
+  IBasicVideo* video = nullptr;
+  ASSERT_EQ(Graph()->GetBasicVideo(&video), S_OK);
+  long w = 0, h = 0;
+  ASSERT_EQ(video->GetVideoSize(&w, &h), S_OK);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  REFTIME frame = 0;
+  ASSERT_EQ(video->get_AvgTimePerFrame(&frame), S_OK);
+  EXPECT_DOUBLE_EQ(frame, 0.04);
+  IVideoWindow* window = nullptr;
+  ASSERT_EQ(Graph()->GetVideoWindowInterface(&window), S_OK);
+  long visible = -1;
+  ASSERT_EQ(window->get_Visible(&visible), S_OK);
+  EXPECT_EQ(visible, 0) << "connecting hides the window";
+  ASSERT_EQ(window->SetWindowPosition(10, 20, 200, 150), S_OK);
+  long x = 0, y = 0, cx = 0, cy = 0;
+  ASSERT_EQ(window->GetWindowPosition(&x, &y, &cx, &cy), S_OK);
+  EXPECT_EQ(cx, 200);
+  EXPECT_EQ(Graph()->GetVideoWindow()->width(), 200) << "the window is the graph's";
+  window->Release();
+  IMediaSeeking* seeking = nullptr;
+  ASSERT_EQ(Graph()->GetMediaSeeking(&seeking), S_OK);
+  LONGLONG d = 0;
+  ASSERT_EQ(seeking->GetDuration(&d), S_OK);
+  EXPECT_EQ(d, 20000000) << "the source's length through the renderer";
+
+  // Paused at 1.5 s the renderer shows that frame; its picture is the window's.
+  ASSERT_EQ(Graph()->SetPosition(15000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(Graph()->Pause(), S_OK);
+  const long shown = r->GetFramesRendered();
+  EXPECT_GE(shown, 1);
+  long size = 0;
+  ASSERT_EQ(video->GetCurrentImage(&size, nullptr), S_OK);
+  std::vector<long> image((size_t)size / sizeof(long) + 1);
+  ASSERT_EQ(video->GetCurrentImage(&size, image.data()), S_OK);
+  const auto* px = reinterpret_cast<const uint32_t*>(reinterpret_cast<const BYTE*>(image.data()) + 40);
+  EXPECT_LE(Dist(px[60 * 160 + 20], 0x0000FF), 40u) << std::hex << px[60 * 160 + 20];
+  video->Release();
+
+  ASSERT_EQ(Graph()->Run(), S_OK);
+  LONGLONG p = 0;
+  ASSERT_EQ(seeking->GetCurrentPosition(&p), S_OK);
+  EXPECT_GE(p, 15000000) << "running from where it was put";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && (r->GetFramesRendered() <= shown + 1 || p <= 15000000)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  }
+  EXPECT_GT(r->GetFramesRendered(), shown + 1) << "frames go on while it runs";
+  EXPECT_GT(p, 15000000);
+  ASSERT_EQ(Graph()->Stop(), S_OK);
+  seeking->Release();
+  EXPECT_EQ(Graph()->Disconnect(), S_OK);
+  EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
+}
+
+// A clip of another size plays scaled to the track's (the first file's) size.
+TEST_F(VideoGraphTest, AClipOfAnotherSizeIsScaledToTheTracks) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string small = fx.dir + "/small.avi";
+  ASSERT_EQ(videotest::Ffmpeg("-f lavfi -i color=c=yellow:s=80x60:r=25:d=1 -c:v mjpeg -q:v 2 -pix_fmt yuvj444p " + small), 0);
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->AddClip(small.c_str(), nullptr, TRUE), S_OK);
+  CVideoWindow* w = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &w), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 25000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.RefreshWindow(nullptr), S_OK);
+  const QImage img = w->GetFrame();
+  ASSERT_EQ(img.width(), 160);
+  ASSERT_EQ(img.height(), 120);
+  for (QPoint at : {QPoint(0, 0), QPoint(80, 60), QPoint(159, 119)})
+    EXPECT_LE(Dist(img.pixel(at), 0xFFFF00), 40u) << std::hex << img.pixel(at) << " at " << std::dec << at.x();
+}
+
+// The engine's clock makes the video follow the audio: with no audio
+// playing it stands still, and so does the video; the clock of real time
+// comes back with SetDefaultSyncSource, from where the video stood.
+TEST_F(VideoGraphTest, OnTheEnginesClockTheVideoFollowsTheAudio) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  IReferenceClock* engine = nullptr;
+  ASSERT_EQ(CGraphUtils::GetReferenceClock(&engine), S_OK);
+  ASSERT_EQ(Graph()->SetSyncSource(engine), S_OK) << "kept until connected";
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  ASSERT_EQ(Graph()->SetPosition(5000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(Graph()->Pause(), S_OK);
+  ASSERT_EQ(Graph()->Run(), S_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  LONGLONG p = 0;
+  ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(p, 5000000) << "no audio plays: the engine's clock stands";
+  ASSERT_EQ(Graph()->SetDefaultSyncSource(), S_OK);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && p <= 5000000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  }
+  EXPECT_GT(p, 5000000) << "real time moves it on";
+  EXPECT_LT(p, 15000000) << "from where it stood";
+  ASSERT_EQ(Graph()->Stop(), S_OK);
+  engine->Release();
+
+  // The renderer is the one filter with property pages to ask for; it has none.
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 2, "Video", 50, 50, TRUE), S_FALSE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 0, "Decoder", 50, 50, TRUE), E_NOINTERFACE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 1, "Muxer", 50, 50, TRUE), E_NOINTERFACE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 3, "", 50, 50, TRUE), E_NOINTERFACE);
 }
 
 TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {

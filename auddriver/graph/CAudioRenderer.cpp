@@ -10,6 +10,7 @@
 #include "CAudMemAllocator.h"
 #include "CFilterGraph.h"
 #include "CLockOrder.h"
+#include "CRecordSide.h"
 #include "CTrackSource.h"
 #include "DriverGraphIds.h"
 #include "IGraphDevices.h"
@@ -198,7 +199,9 @@ HRESULT CAudioRenderer::Run(REFERENCE_TIME tStart) {
       if (FAILED(hr)) return AudFail(hr);
       m_lRefillCredits = 0;
     }
-    if (dev->GetOutputDevicesOpen() > 0) {
+    // A half-duplex card that records only needs the service too: it turns
+    // the card back to playing once the take is over.
+    if (dev->GetOutputDevicesOpen() > 0 || IsRecordOnly(dev)) {
       m_thread.SetInterval(dev->GetWaveEvent() ? 0 : 10);
       m_thread.SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
       bResume = true;
@@ -238,6 +241,11 @@ HRESULT CAudioRenderer::Stop() {
   return S_OK;
 }
 
+BOOL CAudioRenderer::IsRecordOnly(IGraphDevices* dev) {
+  int nQueued = 0;
+  return dev->IsHalfDuplex() && dev->GetOutputPortsUsed() > 0 && dev->GetInputTiming(&nQueued);
+}
+
 void CAudioRenderer::OnThreadWake() {
   IGraphDevices* dev = GetGraphDevices();
   if (!dev || !m_pOwner) return;
@@ -250,6 +258,8 @@ void CAudioRenderer::OnThreadWake() {
   if (m_bStopping) return;
   const auto t0 = std::chrono::steady_clock::now();
   bool bRefilled = false;
+  // A half-duplex card changing over between playing and recording.
+  enum { kNone, kRecover, kRecordOnly } change = kNone;
   dev->SimulateCompletions();
   if (m_pOwner->IsStreamFailed()) {
     m_lRefillCredits++;
@@ -264,14 +274,35 @@ void CAudioRenderer::OnThreadWake() {
       bRefilled = true;
       dev->AdjustCompletionInterval(nQueued >= nQueueCount ? 1 : -1);
       if (nQueued == 0 && !dev->IsScrubbing()) {
-        // The device ran dry: playback ends; the refill still runs.
-        NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-        m_pOwner->SetStreamFailed(TRUE);
+        CRecordSide* rec = m_pOwner->GetRecordSide();
+        if (dev->IsHalfDuplex() && dev->GetOutputPortsUsed() > 0 && rec && rec->GetTakeToCome(nullptr, nullptr)) {
+          // It stopped playing where the take begins: it records now.
+          change = kRecover;
+          bRefilled = false;
+        } else {
+          // The device ran dry: playback ends; the refill still runs.
+          NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+          m_pOwner->SetStreamFailed(TRUE);
+        }
       }
+    } else if (int nIn = 0; dev->GetInputTiming(&nIn) && nIn == 0 && IsRecordOnly(dev)) {
+      // Recording only, the input has run dry past the take: it plays again.
+      dev->ClearWakeups();
+      change = kRecordOnly;
     }
   }
-  // The blocks take the source's, the mixers' and then our state lock on
-  // their way, in the order the preroll's blocks take them.
+  // The switches and the blocks take the source's, the mixers' and then our
+  // state lock on their way, in the order the preroll's blocks take them.
+  if (change == kRecover) {
+    HRESULT hr = m_pOwner->RecoverRecording();
+    if (FAILED(hr))
+      AudFail(hr);
+    else if (m_State == State_Running)
+      m_lRefillCredits++;
+  } else if (change == kRecordOnly) {
+    HRESULT hr = m_pOwner->ServiceRecordOnly();
+    if (FAILED(hr)) AudFail(hr);
+  }
   if (bRefilled) {
     CTrackSource* source = m_pOwner->GetTrackSource();
     for (;;) {
@@ -293,7 +324,7 @@ void CAudioRenderer::OnThreadWake() {
       }
     }
   }
-  if (bRefilled) {
+  if (bRefilled || change != kNone) {
     m_llLastPass = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
     m_lPasses++;
   }

@@ -28,6 +28,7 @@ namespace sonadrive {
 
 class CAudioRenderer;
 class CFilterGraph;
+class IGraphDevices;
 
 class CAudioRenderPin : public CBaseInputPin {
  public:
@@ -79,6 +80,9 @@ class CAudioRenderer : public CBaseFilter, public IAudThreadClient {
   friend class CAudioRenderPin;
   // Under the state lock: stops the devices when they run for this renderer.
   HRESULT StopDevices();
+  // A half-duplex card with its outputs in use that has an input open
+  // (recording, its outputs closed).
+  static BOOL IsRecordOnly(IGraphDevices* dev);
   void ForEachConnectedAllocator(BOOL bCommit);
 
   BOOL m_bDevicesStarted = FALSE;

@@ -756,7 +756,7 @@ IFxMaster* CFilterGraph::Master(int nPort) const {
   return m_pDoc->GetFxMaster(nPort);
 }
 
-CFxChain* CFilterGraph::ActiveChain(IFxChain* pChain) {
+CFxChain* CFilterGraph::ActiveChain(IAudFxChain* pChain) {
   CFxChain* c = pChain ? CFxChain::FromInterface(pChain) : nullptr;
   return c && c->IsActive() ? c : nullptr;
 }
@@ -951,6 +951,8 @@ HRESULT CFilterGraph::ConnectAuxReturns(const CMediaType& stereo) {
 HRESULT CFilterGraph::ConnectMasterChain(int nPort, IPin** ppCurrent, const CMediaType& type) {
   IFxMaster* master = Master(nPort);
   if (!master) return S_OK;
+  CMainMixer* mixer = nullptr;
+  if (m_mainMixers.Lookup(nPort, mixer) && mixer) mixer->SetMasterOption(master->GetOption());
   CFxChain* c = ActiveChain(master->GetChain());
   if (!c) return S_OK;
   HRESULT hr = ConnectEffectChain(c, ppCurrent, type, u"xformInsert", FALSE);

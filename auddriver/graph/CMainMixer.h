@@ -30,6 +30,10 @@ class CMainMixer : public CBaseAudioMixer, public IFilterAutomation {
   // The output port this mixer serves (its main volumes are named after it).
   void SetOutputPort(int nPort) { m_nOutputPort = nPort; }
   int GetOutputPort() const { return m_nOutputPort; }
+  // The option value of the output's master (0 without one), set when the
+  // graph is built.
+  void SetMasterOption(int nOption) { m_nMasterOption = nOption; }
+  int GetMasterOption() const { return m_nMasterOption; }
   int GetTrackInputCount() const { return m_nTracks; }
   int GetAuxReturnCount() const { return m_nAux; }
   int GetInputTrack(int nIndex) const { return m_aTrackId[(size_t)nIndex]; }
@@ -78,6 +82,7 @@ class CMainMixer : public CBaseAudioMixer, public IFilterAutomation {
   int m_nTracks;
   int m_nAux;
   int m_nOutputPort = 0;
+  int m_nMasterOption = 0;
   CAutomationColl* m_pColl = nullptr;
 };
 

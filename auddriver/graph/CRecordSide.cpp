@@ -13,6 +13,7 @@
 #include "CAudEvent.h"
 #include "CAudFileSys.h"
 #include "CAudTrack.h"
+#include "CFileRef.h"
 #include "CFilterGraph.h"
 #include "CRegion.h"
 #include "CRiffWaveFile.h"
@@ -151,6 +152,7 @@ HRESULT CRecordSide::StartRecord(BOOL bSwitch) {
     }
     // The new take is the current one, with or without a loop.
     m_nTakeIndex = (int)(m_bounds.size() - (m_bLoopTakes ? 2 : 1));
+    m_bTakeDone = FALSE;
   }
   // A switched start punches in; the take index has moved once, above.
   if (bSwitch) m_bPunchedIn = TRUE;
@@ -175,6 +177,8 @@ HRESULT CRecordSide::StopRecord(BOOL bSwitch) {
       } catch (const std::bad_alloc&) {
         return AudFail(E_OUTOFMEMORY);
       }
+      // The take ends here: none is to come.
+      m_bTakeDone = TRUE;
     }
     m_bLoopTakes = FALSE;
   }
@@ -188,6 +192,7 @@ void CRecordSide::SetStart(LONG lPosition) {
   if (!m_bAutoPunch && !m_bLoopTakes && (size_t)m_nTakeIndex < m_bounds.size()) {
     m_bounds.assign(1, lPosition);
     m_nTakeIndex = 0;
+    m_bTakeDone = FALSE;
   }
 }
 
@@ -233,6 +238,7 @@ HRESULT CRecordSide::Preroll() {
     m_nTakeIndex = 0;
   }
   m_lFramesWritten = 0;
+  m_bTakeDone = FALSE;
   const LONG s = TakeStart(), e = TakeEnd();
   if (s >= 0) {
     if (!m_bAutoPunch && !m_bLoopTakes)
@@ -298,6 +304,7 @@ HRESULT CRecordSide::TakeWindow(LONG lFrom, LONG lTo, LONG* plTakenFrom, LONG* p
     b = e;
     taken = TRUE;
     m_bPunchedIn = FALSE;
+    m_bTakeDone = TRUE;
     const LONG loopFrom = LoopFrom(), loopThru = LoopThru();
     if (loopFrom >= 0) {
       // The next pass of the loop is the next take.
@@ -314,6 +321,7 @@ HRESULT CRecordSide::TakeWindow(LONG lFrom, LONG lTo, LONG* plTakenFrom, LONG* p
           return AudFail(E_OUTOFMEMORY);
         }
         m_nTakeIndex = (int)m_bounds.size() - 2;
+        m_bTakeDone = FALSE;
       }
     }
   }
@@ -427,7 +435,8 @@ HRESULT CRecordSide::FinishChannel(int nChannel) {
     DeleteByName(path);
     return S_OK;
   }
-  // The take file is the engine's own: it goes when no clip uses it.
+  // The take file is the engine's own: it goes when no clip uses it, unless
+  // the take vault keeps it.
   CAudEvent* clip = CAudEvent::Create();
   if (!clip) return AudFail(E_OUTOFMEMORY);
   {
@@ -436,6 +445,10 @@ HRESULT CRecordSide::FinishChannel(int nChannel) {
       CAudEvent::Destroy(clip);
       return AudFail(E_FAIL);
     }
+    // Kept takes stay in the take vault: their file outlives the last clip
+    // that plays it (the engine keeps takes and has not switched the vault off).
+    IGraphDevices* dev = GetGraphDevices();
+    if (theAudCfg.m_nKeepTakes && dev && dev->IsTakeVaultOn()) region.GetFileRef()->SetAutoDelete(FALSE);
   }
   hr = S_OK;
   LONGLONG o = 0;
@@ -484,6 +497,7 @@ HRESULT CRecordSide::Stop() {
   m_bounds.clear();
   m_nTakeIndex = 0;
   m_bPunchedIn = FALSE;
+  m_bTakeDone = FALSE;
   // The next recording begins with its own record start.
   m_bAutoPunch = m_bLoopTakes = FALSE;
   return hr;
@@ -501,5 +515,14 @@ HRESULT CRecordSide::GetRecordEvents(int nChannel, CAudTrack* pTrack) {
 }
 
 BOOL CRecordSide::IsRecording() { return m_bArmed && m_nState != 0 && m_bPunchedIn; }
+
+BOOL CRecordSide::GetTakeToCome(LONG* plStart, LONG* plEnd) {
+  if (!m_bArmed || m_nState == 0 || m_bPunchedIn || m_bTakeDone || IsScrubbing()) return FALSE;
+  const LONG s = TakeStart();
+  if (s < 0) return FALSE;
+  if (plStart) *plStart = s;
+  if (plEnd) *plEnd = TakeEnd();
+  return TRUE;
+}
 
 }  // namespace sonadrive

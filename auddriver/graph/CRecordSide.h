@@ -77,6 +77,8 @@ class CRecordSide : public IDXRecordContext {
   BOOL IsRecording() override;
   HRESULT GetTakeRange(LONG lFrom, LONG lTo, LONG* plFirst, LONG* plEnd) override;
   HRESULT Append(int nChannelBase, const BYTE* pFrames, LONG lCount, LONG lPos) override;
+  BOOL GetTakeToCome(LONG* plStart, LONG* plEnd) override;
+  LONG GetTakeEnd() override { return TakeEnd(); }
 
  private:
   struct Channel {
@@ -107,6 +109,8 @@ class CRecordSide : public IDXRecordContext {
   // Read by the devices' timing on the renderer's thread (IsRecording).
   std::atomic<int> m_nState{0};   // 0 stopped, 1 prerolled, 2 running
   std::atomic<BOOL> m_bArmed{FALSE}, m_bPunchedIn{FALSE};
+  // The input reached the current take's end and no next take followed.
+  std::atomic<BOOL> m_bTakeDone{FALSE};
   BOOL m_bAutoPunch = FALSE, m_bLoopTakes = FALSE;
   BOOL m_bPieceTaken = FALSE, m_bDiskError = FALSE;
   std::vector<LONG> m_wide;   // one piece as left-justified 32-bit words

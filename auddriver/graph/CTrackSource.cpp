@@ -20,6 +20,7 @@
 #include "CFilterGraph.h"
 #include "DriverGraphIds.h"
 #include "IGraphDevices.h"
+#include "CBufferMatcher.h"
 #include "MixKernels.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -379,6 +380,10 @@ HRESULT CTrackSrcStream::FillNext(int nCorrection) {
   return S_OK;
 }
 
+IMediaSample* CTrackSrcStream::PeekNext() const {
+  return m_ring.empty() ? nullptr : m_ring[(size_t)m_nRead].load();
+}
+
 HRESULT CTrackSrcStream::DeliverNext() {
   if (!IsConnected() || m_ring.empty()) return S_OK;
   IMediaSample* s = m_ring[(size_t)m_nRead].load();
@@ -389,6 +394,13 @@ HRESULT CTrackSrcStream::DeliverNext() {
     return 1;
   }
   HRESULT hr;
+  // The matcher behind the track's effects learns the size of the block
+  // that comes through them (bytes).
+  if (IUnknown* u = m_pSource->GetOwnerGraph()->GetTrackBufferMatcher(m_pTrack->GetTrackNumber())) {
+    hr = static_cast<IBufferMatcher*>(u)->SetBlockSize(s->GetActualDataLength());
+    u->Release();
+    if (FAILED(hr)) return AudFail(hr);
+  }
   {
     CAutoLock lock(m_pSource->GetFilterLock());
     hr = Deliver(s);
@@ -560,8 +572,16 @@ HRESULT CTrackSource::PumpBlocks(BOOL bAll) {
 
 HRESULT CTrackSource::DeliverBlocks() {
   HRESULT hr = S_OK;
+  bool bFirst = true;
   for (CTrackSrcStream* s : m_streams) {
     if (!s->IsConnected()) continue;
+    if (bFirst) {
+      // The loops' and masters' matchers take the blocks of the mix: as many
+      // frames as one (mono) track block holds.
+      bFirst = false;
+      if (IMediaSample* next = s->PeekNext())
+        m_pOwner->SetMatcherBlockSize(next->GetActualDataLength() / (s->GetFloat() ? 4 : 2));
+    }
     hr = s->DeliverNext();
     if (FAILED(hr)) break;
   }

@@ -48,6 +48,8 @@ class CTrackSrcStream : public CBaseOutputPin {
   HRESULT FillNext(int nCorrection);
   // Delivers the block at the read index; 1 when the ring ran dry.
   HRESULT DeliverNext();
+  // The block at the read index, null when the ring is empty there.
+  IMediaSample* PeekNext() const;
   void EmptyRing();
   void ResetRing() { m_nWrite = m_nRead = 0; }
   int GetRingSize() const { return m_nRingSize; }

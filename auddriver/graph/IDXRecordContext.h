@@ -15,6 +15,12 @@ public:
   // document position pos, in the device format. A failure (a full disk)
   // ends the recording.
   virtual HRESULT Append(int channelBase, const BYTE* frames, LONG count, LONG pos) = 0;
+  // While prerolled or running and not inside a take: the start and end
+  // (-1: open) of the take still to be recorded. FALSE when none is to come
+  // (a half-duplex card then plays, or stops recording once it is inside none).
+  virtual BOOL GetTakeToCome(LONG* start, LONG* end) = 0;
+  // The current take's end; -1 while it is open or there is none.
+  virtual LONG GetTakeEnd() = 0;
 
 protected:
   ~IDXRecordContext() = default;

@@ -89,6 +89,14 @@ class IGraphDevices {
   // inputs stopped and outputs prepared (the caller cues and starts them).
   virtual HRESULT SwitchToInput() = 0;
   virtual HRESULT SwitchToOutput() = 0;
+  // The input timing record: FALSE when no input device is open; else the
+  // buffers queued at it (0: it has run dry).
+  virtual BOOL GetInputTiming(int* pnQueued) = 0;
+  // Forgets the wake-ups not yet answered (the card changes over).
+  virtual void ClearWakeups() = 0;
+  // Whether the take vault may keep recorded takes (the engine can switch
+  // it off through the effects factory).
+  virtual BOOL IsTakeVaultOn() = 0;
 
  protected:
   ~IGraphDevices() = default;

@@ -22,6 +22,7 @@
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "CAudTransport.h"
+#include "CBufferMatcher.h"
 #include "CTestGainFilter.h"
 #include "ClipTestSupport.h"
 #include "TestEnv.h"
@@ -139,7 +140,7 @@ TEST_F(DriverFxTest, TheTestEffectOnATrackHalvesItUntilBypassed) {
 
   IFxInsert* ins = m_doc->GetFxInsert(1, TRUE);
   ASSERT_NE(ins, nullptr);
-  IFxChain* chain = ins->GetChain();
+  IAudFxChain* chain = ins->GetChain();
   // Unregistered classes never load, whatever a song file says.
   const CLSID unlisted = {0x5E1D0C1F, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x4F}};
   theAudHR = S_OK;
@@ -309,6 +310,57 @@ TEST_F(DriverFxTest, TheMixAutomationFindsTheControlsOfThePlayGraph) {
   ASSERT_GE(n, 44100u);
   Expect(1, n - 1024, n, [](size_t) { return 0.0; }, "output 1 silent");
   EXPECT_TRUE(mix->ClearAutomation());
+}
+
+// The filters of the play graph that pass the test, in the graph's order.
+template <class T>
+std::vector<T*> GraphFilters(CAudDocument* doc, const std::function<bool(IBaseFilter*)>& want) {
+  std::vector<T*> v;
+  IGraphBuilder* b = doc->GetGraphBuilder();
+  if (!b) return v;
+  IEnumFilters* e = nullptr;
+  if (SUCCEEDED(b->EnumFilters(&e)) && e) {
+    IBaseFilter* f = nullptr;
+    ULONG got = 0;
+    while (e->Next(1, &f, &got) == S_OK && got == 1) {
+      if (want(f)) v.push_back(static_cast<T*>(f));
+      f->Release();
+    }
+    e->Release();
+  }
+  b->Release();
+  return v;
+}
+
+TEST_F(DriverFxTest, TheMatchersLearnTheirBlockSizes) {
+  // An effect on track 1's insert, on aux 0's loop and on output 1's master:
+  // three matchers, one behind each chain.
+  ASSERT_TRUE(m_doc->GetFxInsert(1, TRUE)->GetChain()->Insert(-1, &CLSID_TestGainHalf));
+  IFxLoop* loop = m_doc->GetFxLoop(0);
+  loop->SetOutputBus(0);
+  m_doc->GetTrack(2, FALSE)->SetUseAuxBus(0, TRUE);
+  ASSERT_TRUE(loop->GetChain()->Insert(-1, &CLSID_TestGainHalf));
+  ASSERT_TRUE(m_doc->GetFxMaster(1)->GetChain()->Insert(-1, &CLSID_TestGainHalf));
+  Play();
+  std::vector<IBaseFilter*> matchers = GraphFilters<IBaseFilter>(m_doc.get(), [](IBaseFilter* f) {
+    CLSID c{};
+    return SUCCEEDED(f->GetClassID(&c)) && c == CLSID_BufferMatcher;
+  });
+  ASSERT_EQ(matchers.size(), 3u);
+  std::vector<LONG> sizes;
+  for (IBaseFilter* f : matchers) {
+    IBufferMatcher* m = nullptr;
+    ASSERT_EQ(f->QueryInterface(IID_IBufferMatcher, (void**)&m), S_OK);
+    sizes.push_back(static_cast<CBufferMatcher*>(m)->GetBlockSize());
+    m->Release();
+  }
+  std::sort(sizes.begin(), sizes.end());
+  // The track's matcher takes the track's mono float blocks (4 bytes a
+  // frame); the loop's and the master's the stereo mix (8 bytes a frame).
+  EXPECT_GT(sizes[0], 0);
+  EXPECT_EQ(sizes[0] % 4, 0);
+  EXPECT_EQ(sizes[1], 2 * sizes[0]);
+  EXPECT_EQ(sizes[2], 2 * sizes[0]);
 }
 
 }  // namespace

@@ -310,4 +310,35 @@ TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
   EXPECT_LE(std::min(off, 20000 - off), 2205) << "first fall at " << drop << ", the stop at " << q;
 }
 
+TEST_F(HalfDuplexRecord, AutoPunchTurnsTheCardToInputAtTheTakeAndBackAfterIt) {
+  FmWaveFeedInput(0, FedBytes(200000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->EnableAutoPunch(44100, 88200), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  FmWaveTakeOutput(0);   // from the song's first frame on
+  ASSERT_EQ(m_dev->PreRoll(), S_OK);
+  ASSERT_EQ(m_dev->Start(), S_OK);
+  std::vector<int16_t> played = PumpUntil(130000);
+  ASSERT_EQ(m_dev->Stop(), S_OK);
+  // The card stopped playing at the take, recorded it from the moment its
+  // input opened, and played on from the take's end.
+  auto takes = Takes(0);
+  ASSERT_EQ(takes.size(), 1u);
+  EXPECT_EQ(takes[0].first, 44100);
+  ASSERT_EQ(takes[0].second->GetDuration(), 44100);
+  std::vector<int> got = cliptest::Samples16(takes[0].second.get());
+  for (int i = 0; i < 44100; i++) ASSERT_EQ(got[(size_t)i], Fed(i, 0)) << "frame " << i;
+  // The ramp (back to 0 every 20000 samples) played on up to the buffer
+  // that reached the take, then from the take's end: the song's sample
+  // 88200 sounds like its sample 8200.
+  ASSERT_GT(played.size(), 70000u);
+  size_t back = 44100;
+  while (back < played.size() && std::abs(played[back] - played[back - 1]) <= 20) back++;
+  EXPECT_LE(back, 44100u + 16384u) << "it stopped within the buffer that reached the take";
+  ASSERT_GE(played.size(), back + 11800);
+  // (Within the dither's step.)
+  for (size_t j = 0; j < 11800; j++)
+    ASSERT_LE(std::abs(played[back + j] - played[8200 + j]), 1) << "frame " << j << " after " << back;
+}
+
 }  // namespace

@@ -82,7 +82,10 @@ std::vector<AfxWindow*> RadioGroup(AfxWindow* w) {
 }
 
 QImage DrawItemImage(AfxWindow* w, QSize size, UINT type, UINT item, UINT state, const QRect& rc, ULONG_PTR data) {
-  QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  // At the screen's resolution: the item is drawn in logical units, sharp.
+  const qreal dpr = w->widget ? w->widget->devicePixelRatioF() : 1.0;
+  QImage img(size.expandedTo(QSize(1, 1)) * dpr, QImage::Format_RGB32);
+  img.setDevicePixelRatio(dpr);
   img.fill(AfxQColor(GetSysColor(type == ODT_BUTTON ? COLOR_BTNFACE : COLOR_WINDOW)));
   CImageDC dc(&img);
   if (w->font) dc.SelectObject(w->font);

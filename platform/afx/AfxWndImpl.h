@@ -48,7 +48,16 @@ struct AfxWindow {
   HICON icons[2] = {};          // small and big icon (WM_SETICON); not owned
   int trackLine = 1, trackPage = 0;
   QWidget* buddy = nullptr;
+  // A top-level window that draws its own frame (AfxSetOwnFrame): frameless
+  // to the window system, its client area is `client`, inset by ncInsets
+  // (left, top, right, bottom) from the widget's edges; what WM_NCPAINT drew
+  // is kept in ncImage, window-sized.
+  bool ownFrame = false;
+  RECT ncInsets{};
+  QImage ncImage;
+  bool ncInvalid = false;
 };
+
 
 // The dynamic property in which an MDI sub-window keeps its rectangle of
 // the normal state (Qt keeps its own privately).
@@ -122,4 +131,15 @@ public:
 protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
+};
+
+// The client area of a window with its own frame: it shows the window's
+// backing image; mouse events pass on to the window's widget.
+class AfxClientAreaWidget : public QWidget {
+public:
+  explicit AfxClientAreaWidget(QWidget* parent) : QWidget(parent) {}
+  AfxWindow* win = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
 };

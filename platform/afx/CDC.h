@@ -102,6 +102,9 @@ public:
   void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
   BOOL DrawEdge(LPRECT r, UINT edge, UINT flags);
+  // A frame control: only the caption's close button (DFC_CAPTION,
+  // DFCS_CAPTIONCLOSE, with DFCS_PUSHED when pressed).
+  BOOL DrawFrameControl(LPRECT r, UINT type, UINT state);
   COLORREF SetPixel(int x, int y, COLORREF c);
   BOOL SetPixelV(int x, int y, COLORREF c);
   COLORREF GetPixel(int x, int y) const;
@@ -185,9 +188,17 @@ protected:
   CWnd* m_pWnd;
 };
 
-class CWindowDC : public CClientDC {
+// A DC on the whole window, in window coordinates. A window that draws its
+// own frame (AfxSetOwnFrame) draws its caption and border through it; on
+// other windows, whose frame is the window system's, it is the client DC.
+class CWindowDC : public CDC {
 public:
-  explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
+  explicit CWindowDC(CWnd* wnd);
+
+protected:
+  void Flushed() override;
+  CWnd* m_pWnd;
+  bool m_frame = false;
 };
 
 HDC GetDC(HWND wnd);

@@ -17,6 +17,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -53,6 +54,12 @@ std::map<int, bool> g_keys;
 std::map<int, bool> g_keysPressed;
 POINT g_cursor{0, 0};
 AfxWindow* g_capture = nullptr;
+// A window moved by its caption where the window system does not move it:
+// it follows the pointer from where the press was until the release.
+struct CaptionMove {
+  AfxWindow* w = nullptr;
+  QPoint start, origin;
+} g_captionMove;
 
 struct ClassInfo {
   WNDCLASS wc;
@@ -144,6 +151,17 @@ UINT VirtualKey(int qtKey, bool keypad) {
 std::unordered_set<const CWnd*>& LiveObjects() {
   static std::unordered_set<const CWnd*> s;
   return s;
+}
+
+// A window's drawing surface of `size` logical units: as many pixels per unit
+// as the window's screen has, so that what the window draws stays sharp
+// however the screen is scaled.
+QImage SurfaceImage(const QWidget* widget, QSize size, COLORREF fill) {
+  const qreal dpr = widget ? widget->devicePixelRatioF() : 1.0;
+  QImage img(size.expandedTo(QSize(1, 1)) * dpr, QImage::Format_RGB32);
+  img.setDevicePixelRatio(dpr);
+  img.fill(AfxQColor(fill));
+  return img;
 }
 
 std::map<std::string, AfxClassDefProc>& ClassDefProcs() {
@@ -375,8 +393,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
   if (style & WS_DISABLED) widget->setEnabled(false);
   if (w->hasBacking) {
-    w->backing = QImage(std::max(1, widget->width()), std::max(1, widget->height()), QImage::Format_RGB32);
-    w->backing.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+    w->backing = SurfaceImage(widget, widget->size(), GetSysColor(COLOR_WINDOW));
     w->invalid = QRegion(0, 0, widget->width(), widget->height());
     w->erase = true;
   }
@@ -406,6 +423,7 @@ BOOL CWnd::DestroyWindow() {
   w->timers.clear();
   w->destroyed = true;
   if (g_capture == w) g_capture = nullptr;
+  if (g_captionMove.w == w) g_captionMove.w = nullptr;
   if (w->parent) {
     auto& c = w->parent->children;
     c.erase(std::remove(c.begin(), c.end(), w), c.end());
@@ -604,7 +622,45 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
       w->text = (LPCSTR)lp;
       if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(AfxToQString(w->text));
+      if (w->ownFrame && w->widget) {
+        w->ncInvalid = true;   // the caption shows the title
+        w->widget->update();
+      }
       return TRUE;
+    case WM_NCHITTEST: {
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      CRect wr, cr;
+      GetWindowRect(&wr);
+      if (!wr.PtInRect(p)) return HTNOWHERE;
+      GetClientRect(&cr);
+      ClientToScreen(&cr);
+      if (!w->ownFrame || cr.PtInRect(p)) return HTCLIENT;
+      if (p.y < cr.top && p.y >= wr.top + GetSystemMetrics(SM_CYDLGFRAME) && p.x >= cr.left && p.x < cr.right)
+        return HTCAPTION;
+      return HTBORDER;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (wp == HTCAPTION && w->widget && w->widget->isWindow()) {
+        QWindow* handle = w->widget->windowHandle();
+        if (!handle || !handle->startSystemMove()) {
+          POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+          g_captionMove = CaptionMove{w, QPoint(at.x, at.y), w->widget->pos()};
+        }
+      }
+      return 0;
+    case WM_NCACTIVATE:
+      // The frame shows the new state when the window is visible.
+      if (w->ownFrame && (w->style & WS_VISIBLE) && w->widget) {
+        w->ncInvalid = true;
+        w->widget->update();
+      }
+      return TRUE;
+    case WM_NCPAINT:
+      if (w->ownFrame && w->widget) {
+        CWindowDC dc(this);
+        dc.FillSolidRect(0, 0, w->widget->width(), w->widget->height(), GetSysColor(COLOR_BTNFACE));
+      }
+      return 0;
     case WM_GETTEXTLENGTH: return w->text.GetLength();
     case WM_SETICON: {
       HICON old = w->icons[wp == ICON_BIG];
@@ -681,6 +737,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
 // ---- geometry
 
 static QWidget* ClientWidget(const AfxWindow* w) { return w->client ? w->client.data() : w->widget.data(); }
+// The widget that shows the backing image.
+static QWidget* PaintWidget(const AfxWindow* w) { return w->ownFrame && w->client ? w->client.data() : w->widget.data(); }
 
 static QPoint ClientOrigin(const AfxWindow* w) {
   if (!w || !w->widget) return QPoint();
@@ -964,7 +1022,7 @@ void CWnd::AfxEndPaint() {
 
 void CWnd::AfxShowBacking() {
   AfxWindow* w = AfxWin(m_hWnd);
-  if (AfxIsLive(w) && w->widget && w->redraw) w->widget->update();
+  if (AfxIsLive(w) && w->widget && w->redraw) PaintWidget(w)->update();
 }
 
 void CWnd::Invalidate(BOOL erase) {
@@ -977,13 +1035,14 @@ void CWnd::Invalidate(BOOL erase) {
 void CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return;
-  QRect all(0, 0, w->widget->width(), w->widget->height());
+  QWidget* target = PaintWidget(w);
+  QRect all(0, 0, target->width(), target->height());
   QRect q = r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) : all;
   if (w->hasBacking) {
     w->invalid += q.intersected(all);
     if (erase) w->erase = true;
   }
-  if (w->redraw) w->widget->update(q);
+  if (w->redraw) target->update(q);
 }
 
 void CWnd::InvalidateRgn(CRgn* rgn, BOOL erase) {
@@ -1004,7 +1063,7 @@ void CWnd::UpdateWindow() {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->hasBacking || w->invalid.isEmpty()) return;
   SendMessage(WM_PAINT);
-  if (AfxIsLive(w) && w->widget) w->widget->update();
+  if (AfxIsLive(w) && w->widget) PaintWidget(w)->update();
 }
 
 BOOL CWnd::GetUpdateRect(LPRECT r, BOOL) {
@@ -1028,11 +1087,82 @@ QImage CWnd::AfxGrab() {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return QImage();
   if (w->hasBacking && !w->invalid.isEmpty()) SendMessage(WM_PAINT);
+  if (!AfxIsLive(w)) return QImage();
+  return PaintWidget(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage CWnd::AfxGrabWindow() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget) return QImage();
+  if (w->hasBacking && !w->invalid.isEmpty()) SendMessage(WM_PAINT);
+  if (!AfxIsLive(w)) return QImage();
   return w->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage* CWnd::AfxNonClientImage() const {
+  AfxWindow* w = AfxWin(m_hWnd);
+  return AfxIsLive(w) && w->ownFrame ? &w->ncImage : nullptr;
+}
+
+BOOL AfxSetOwnFrame(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !w->widget || (w->style & WS_CHILD) || w->ownFrame || w->client) return FALSE;
+  QWidget* outer = w->widget;
+  const int fx = GetSystemMetrics(SM_CXDLGFRAME), fy = GetSystemMetrics(SM_CYDLGFRAME);
+  const int caption = (w->style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  const QSize inner = outer->size();
+  const QPoint at = outer->pos();
+  const bool shown = outer->isVisible();
+  const bool fixed = outer->minimumSize() == outer->maximumSize();
+  auto* client = new AfxClientAreaWidget(outer);
+  client->win = w;
+  client->setAttribute(Qt::WA_OpaquePaintEvent);
+  client->setGeometry(fx, fy + caption, inner.width(), inner.height());
+  // The children move into the client area, at the same client coordinates.
+  for (AfxWindow* c : w->children) {
+    if (!c->widget || c->widget->parentWidget() != outer) continue;
+    const bool visible = c->widget->isVisibleTo(outer);
+    const QPoint pos = c->widget->pos();
+    c->widget->setParent(client);
+    c->widget->move(pos);
+    if (visible) c->widget->show();
+  }
+  client->show();
+  w->client = client;
+  w->ownFrame = true;
+  w->ncInsets = RECT{fx, fy + caption, fx, fy};
+  const QSize full(inner.width() + 2 * fx, inner.height() + 2 * fy + caption);
+  w->ncImage = SurfaceImage(outer, full, GetSysColor(COLOR_BTNFACE));
+  w->ncInvalid = true;
+  outer->setWindowFlags(outer->windowFlags() | Qt::FramelessWindowHint);
+  if (fixed) outer->setFixedSize(full);
+  else outer->resize(full);
+  outer->move(at);
+  if (shown) outer->show();
+  return TRUE;
+}
+
+HWND GetForegroundWindow() {
+  QWidget* top = QApplication::instance() ? QApplication::activeWindow() : nullptr;
+  AfxWindow* a = top ? AfxWindowOf(top) : nullptr;
+  return AfxIsLive(a) ? AfxHwnd(a) : nullptr;
 }
 
 void AfxPaintBacking(AfxWindow* w, QWidget* widget) {
   if (!AfxIsLive(w)) return;
+  if (w->ownFrame && widget == w->widget.data()) {
+    // The frame: what the window drew of it (the client area lies above).
+    if (w->ncInvalid && w->wnd) {
+      w->ncInvalid = false;
+      w->fromQt = true;
+      w->wnd->SendMessage(WM_NCPAINT, 1, 0);
+      if (!AfxIsLive(w)) return;
+      w->fromQt = false;
+    }
+    QPainter p(widget);
+    p.drawImage(0, 0, w->ncImage);
+    return;
+  }
   if (!w->invalid.isEmpty() && !w->inPaint && w->wnd) {
     w->fromQt = true;
     w->wnd->SendMessage(WM_PAINT);
@@ -1463,6 +1593,34 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
+      if (g_captionMove.w == w) {
+        if (e->type() == QEvent::MouseMove && w->widget) w->widget->move(g_captionMove.origin + (gp - g_captionMove.start));
+        if (e->type() == QEvent::MouseButtonRelease) {
+          g_keys[vk] = false;
+          g_captionMove.w = nullptr;
+        }
+        return true;
+      }
+      if (w->ownFrame && w->client) {
+        // Client coordinates; outside the client area (unless a capture
+        // holds the mouse) the non-client messages with the hit code.
+        lp -= w->client->pos();
+        if (g_capture != w) {
+          LRESULT hit = ::SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(gp.x(), gp.y()));
+          if (!AfxIsLive(w)) return true;
+          if (hit != HTCLIENT) {
+            UINT nc = WM_NCMOUSEMOVE;
+            if (e->type() == QEvent::MouseButtonPress) g_keys[vk] = true;
+            if (e->type() == QEvent::MouseButtonRelease) g_keys[vk] = false;
+            if (b == Qt::LeftButton)
+              nc = e->type() == QEvent::MouseButtonPress ? WM_NCLBUTTONDOWN
+                   : e->type() == QEvent::MouseButtonRelease ? WM_NCLBUTTONUP
+                   : e->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCMOUSEMOVE;
+            send(nc, (WPARAM)hit, MAKELPARAM(gp.x(), gp.y()));
+            return true;
+          }
+        }
+      }
       UINT msg = WM_MOUSEMOVE;
       if (e->type() == QEvent::MouseButtonPress) {
         g_keys[vk] = true;
@@ -1514,20 +1672,32 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       }
       return consumed || !AfxIsLive(w);
     }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      if (w->ownFrame) send(WM_NCACTIVATE, e->type() == QEvent::WindowActivate, 0);
+      return false;
     case QEvent::FocusIn: send(WM_SETFOCUS, 0, 0); return false;
     case QEvent::FocusOut: send(WM_KILLFOCUS, 0, 0); return false;
     case QEvent::Resize: {
       auto* re = static_cast<QResizeEvent*>(e);
+      QSize size = re->size();
+      if (w->ownFrame && w->client) {
+        // The frame keeps its widths; the client area takes the rest.
+        const RECT& in = w->ncInsets;
+        size = QSize(std::max(0, size.width() - (int)(in.left + in.right)), std::max(0, size.height() - (int)(in.top + in.bottom)));
+        w->client->setGeometry(in.left, in.top, size.width(), size.height());
+        w->ncImage = SurfaceImage(w->widget, re->size(), GetSysColor(COLOR_BTNFACE));
+        w->ncInvalid = true;
+      }
       if (w->hasBacking) {
-        QSize s = re->size().expandedTo(QSize(1, 1));
-        QImage img(s, QImage::Format_RGB32);
-        img.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+        QSize s = size.expandedTo(QSize(1, 1));
+        QImage img = SurfaceImage(w->widget, s, GetSysColor(COLOR_WINDOW));
         QPainter(&img).drawImage(0, 0, w->backing);
         w->backing = img;
         w->invalid = QRegion(0, 0, s.width(), s.height());
         w->erase = true;
       }
-      send(WM_SIZE, 0, MAKELPARAM(re->size().width(), re->size().height()));
+      send(WM_SIZE, 0, MAKELPARAM(size.width(), size.height()));
       return false;
     }
     case QEvent::Move: {

@@ -233,8 +233,12 @@ public:
   void AfxEndPaint();
   void AfxShowBacking();
   HFONT AfxGetFontHandle() const;
-  // Grabs what the window shows (with its children) to an image.
+  // Grabs what the window's client area shows (with its children) to an image.
   QImage AfxGrab();
+  // Grabs the whole window: with its own frame when it draws one.
+  QImage AfxGrabWindow();
+  // What WM_NCPAINT draws into on a window with its own frame; null on others.
+  QImage* AfxNonClientImage() const;
 
 protected:
   virtual void PreSubclassWindow() {}
@@ -279,6 +283,22 @@ HWND GetDesktopWindow();
 HWND GetFocus();
 // The top-level window of this layer that is active (a running modal dialog first); null when none is.
 HWND GetActiveWindow();
+
+// The active top-level window of this layer (null when none is).
+HWND GetForegroundWindow();
+
+// A top-level window that draws its own frame: frameless to the window
+// system, it keeps its client area's size and grows by the frame of its
+// styles (a caption band of SM_CYCAPTION with WS_CAPTION, dialog frames of
+// SM_CXDLGFRAME and SM_CYDLGFRAME). The window then hears the non-client
+// messages: WM_NCPAINT (it draws through a CWindowDC), WM_NCACTIVATE,
+// WM_NCHITTEST for every mouse event that no capture holds (the default
+// answers HTCAPTION on the caption band, HTBORDER on the frame), and the
+// WM_NCxxx mouse messages with the hit code. Pressing on HTCAPTION asks the
+// window system to move the window (X11 and Wayland move it themselves);
+// where it cannot, the window follows the pointer until the release.
+// FALSE for child windows and windows already framed.
+BOOL AfxSetOwnFrame(HWND h);
 
 // Window properties by name or atom (MAKEINTATOM).
 #define MAKEINTATOM(i) ((LPCSTR)(uintptr_t)(WORD)(i))

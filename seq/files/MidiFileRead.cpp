@@ -7,6 +7,7 @@
 // file gives result 4 and never a large allocation or a read past its end.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "SongFile.h"
 #include "MmIo.h"
 #include "SeqPatchEvents.h"
+#include "SeqPlainRecord.h"
 #include "win32/CodePage.h"
 
 namespace {
@@ -149,6 +151,67 @@ struct CByteView {
   }
 };
 
+// A clip's records while its chunk is read. A clip of a new song that the
+// chunk finds empty gathers them here (absolute times, in order) and takes them in one step
+// when the chunk ends, so that the edits a read makes as it goes (a note's
+// length at its note-off, an RPN's LSB, a bank select folded into the program
+// change after it) touch a plain array. A clip that already held records is
+// added to directly, one record at a time.
+struct CClipRun {
+  CStream* pClip = nullptr;
+  bool bGather = false;
+  std::vector<CEvent> recs;
+
+  int Count() const { return bGather ? (int)recs.size() : pClip->GetEventCount(); }
+  void Get(CEvent& out, int i) const {
+    if (bGather)
+      out = recs[(size_t)i];
+    else
+      pClip->GetEvent(out, i);
+  }
+  BOOL Set(int i, const CEvent& e) {
+    if (!bGather) return pClip->SetEvent(i, e);
+    recs[(size_t)i] = e;
+    return TRUE;
+  }
+  void RemoveLast() {
+    if (bGather)
+      recs.pop_back();
+    else
+      pClip->RemoveEvents(Count() - 1, 1);
+  }
+  BOOL Add(const CEvent& e) {
+    if (!bGather) return pClip->AddEvent(e);
+    try {
+      recs.push_back(e);
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+    return TRUE;
+  }
+  // A record without a payload, from its words (SeqSetPlainRecord).
+  BOOL AddPlain(DWORD dwKindTime, DWORD dwData) {
+    if (!bGather) {
+      CEvent e;
+      SeqSetPlainRecord(e, dwKindTime, dwData);
+      return pClip->AddEvent(e);
+    }
+    try {
+      SeqSetPlainRecord(recs.emplace_back(), dwKindTime, dwData);
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+    return TRUE;
+  }
+  // Hands the gathered records to the clip; FALSE when memory fails.
+  BOOL Hand() {
+    BOOL ok = !bGather || recs.empty() || pClip->AppendEvents(recs.data(), (int)recs.size());
+    recs.clear();
+    bGather = false;
+    return ok;
+  }
+};
+
 struct CFileReader {
   CByteView& f;
   CSeq* pSeq;
@@ -176,15 +239,22 @@ struct CFileReader {
   BOOL bGathered = FALSE;
   BOOL bResetSeen = FALSE;
   CRpnTranslator rpn;
-  CStream* pLyricClip = nullptr;
+  CClipRun* pLyricRun = nullptr;
   int nLyricIndex = -1;
   ULONGLONG nChunkStart = 0, nDeclaredEnd = 0;
   std::vector<CStream*> touched;  // clips this chunk added to
-  CStream* clipOf[16] = {};        // this chunk's clip of each channel, once looked up
+  // The runs of the clips this chunk reached (at most one per channel), kept
+  // from chunk to chunk so that their arrays keep their room.
+  std::vector<std::unique_ptr<CClipRun>> runs;
+  size_t nRuns = 0;
+  CClipRun* runOf[16] = {};  // this chunk's run of each channel, once looked up
   // Channels that may hold a bank select (controller 0 or 32) in some clip:
   // a program change on any other channel has none to fold in, so its
   // search back through the clip is left out.
   bool bBankSelect[16] = {};
+  // The song had no tracks when the read began: every clip is the reader's
+  // own, with no other clip sharing its records and no one watching it.
+  bool bNewSong = false;
 
   CFileReader(CByteView& file, CSeq* seq, int& result)
       : f(file), pSeq(seq), res(result), opt(SeqGetMidiFileOptions()) {}
@@ -263,17 +333,30 @@ struct CFileReader {
   void NoteTouched(CStream* pClip) {
     if (std::find(touched.begin(), touched.end(), pClip) == touched.end()) touched.push_back(pClip);
   }
-  // The clip of a channel, or of the chunk's track for -1.
-  CStream* Clip(int nChannel) {
-    const bool bCached = nChannel >= 0 && nChannel <= 15;
-    if (bCached && clipOf[nChannel]) return clipOf[nChannel];
-    CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, nChannel, TRUE);
-    if (c) NoteTouched(c);
-    if (bCached) clipOf[nChannel] = c;
-    return c;
+  // The run of the clip of a channel, or of the chunk's track for -1; null
+  // when there is no such clip or memory fails.
+  CClipRun* Clip(int nChannel) {
+    if (nChannel >= 0 && nChannel <= 15 && runOf[nChannel]) return runOf[nChannel];
+    return FindClip(nChannel);
   }
-  BOOL Append(CStream* pClip, const CEvent& e) {
-    if (!pClip || !pClip->AddEvent(e)) {
+  CClipRun* FindClip(int nChannel);
+  // Every run's records into its clip; the runs are then free for the next chunk.
+  void HandRuns() {
+    for (size_t i = 0; i < nRuns; i++)
+      if (!runs[i]->Hand()) Fail(SEQFILE_OUT_OF_MEMORY);
+    nRuns = 0;
+    std::fill(std::begin(runOf), std::end(runOf), nullptr);
+    pLyricRun = nullptr;
+  }
+  BOOL Append(CClipRun* pRun, const CEvent& e) {
+    if (!pRun || !pRun->Add(e)) {
+      Fail(SEQFILE_OUT_OF_MEMORY);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  BOOL AppendPlain(CClipRun& run, DWORD dwKindTime, DWORD dwData) {
+    if (!run.AddPlain(dwKindTime, dwData)) {
       Fail(SEQFILE_OUT_OF_MEMORY);
       return FALSE;
     }
@@ -288,12 +371,15 @@ struct CFileReader {
   BOOL ReadTrackChunk(DWORD nLength);
   BOOL AtChunkBoundary();
   void ChannelMessage(BYTE b);
-  void Note(CStream* pClip, int ch, int key, int vel, BOOL bOff);
+  void Note(CClipRun& run, int ch, int key, int vel, BOOL bOff);
   void CloseWaiting(CStream* pClip, int nChannel, LONG lEnd);
   void EndChunk();
   void MoveTimeZeroTexts();
   void SysxEvent();
-  void StorePending();
+  void StorePending() {
+    if (bPending) StorePendingNow();
+  }
+  void StorePendingNow();
   void MetaEvent();
   void Lyric(std::string text);
   void AppendComments(std::string text);
@@ -301,6 +387,38 @@ struct CFileReader {
   void TextEvent(int type, const std::string& text);
   void AddBankDrop();
 };
+
+CClipRun* CFileReader::FindClip(int nChannel) {
+  CStream* c = SeqGetMidiFileClip(pSeq, nFormat, nChunk, nChannel, TRUE);
+  if (!c) return nullptr;
+  NoteTouched(c);
+  CClipRun* r = nullptr;
+  for (size_t i = 0; i < nRuns && !r; i++)
+    if (runs[i]->pClip == c) r = runs[i].get();
+  if (!r) {
+    try {
+      if (nRuns == runs.size()) runs.push_back(std::make_unique<CClipRun>());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    r = runs[nRuns++].get();
+    r->pClip = c;
+    r->bGather = bNewSong && c->GetEventCount() == 0;
+    // Room for as many records as the rest of the chunk could hold (each
+    // takes two bytes at least), so that the array never moves: what is not
+    // written is never touched. Without that room it grows as it must.
+    ULONGLONG lim = Limit(), at = Pos();
+    size_t room = at < lim ? (size_t)std::min<ULONGLONG>((lim - at) / 2 + 1, 1u << 24) : 1;
+    if (r->bGather && r->recs.capacity() < room) {
+      try {
+        r->recs.reserve(room);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  if (nChannel >= 0 && nChannel <= 15) runOf[nChannel] = r;
+  return r;
+}
 
 void CFileReader::AppendComments(std::string text) {
   std::string out;
@@ -332,7 +450,7 @@ void CFileReader::Marker(const std::string& text, int nBase) {
 }
 
 void CFileReader::TextEvent(int type, const std::string& text) {
-  CStream* c = Clip(-1);
+  CClipRun* c = Clip(-1);
   if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   CEvent e;
   e.InitText(type, text.c_str());
@@ -344,15 +462,14 @@ void CFileReader::AddBankDrop() {
   g_Report.nDroppedBanks++;
 }
 
-void CFileReader::StorePending() {
-  if (!bPending) return;
+void CFileReader::StorePendingNow() {
   bPending = FALSE;
   std::vector<BYTE> msg;
   msg.swap(pending);
   LONG t = SongTime(lPendingTime);
   int ch = nRunning ? (nRunning & 0x0F) : 0;
   if (msg.size() < 255 && !bGathered && !(bSetup && opt.bUseSysxBanksInSetup)) {
-    CStream* c = Clip(ch);
+    CClipRun* c = Clip(ch);
     if (!c) return;  // no track of that channel: the message is dropped
     CEvent e;
     e.InitSysxData(CEvent::SysxData, msg.data(), (int)msg.size());
@@ -371,7 +488,7 @@ void CFileReader::StorePending() {
     pBank->SetSendWithSong(TRUE);
   } else {
     pBank->SetSendWithSong(FALSE);
-    CStream* c = Clip(ch);
+    CClipRun* c = Clip(ch);
     if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
     CEvent e;
     e.SetByte(0, CEvent::SysxBank);
@@ -410,7 +527,7 @@ void CFileReader::SysxEvent() {
 }
 
 void CFileReader::Lyric(std::string text) {
-  CStream* c;
+  CClipRun* c;
   if (nChunk == -1 && nFormat == 0)
     c = Clip(opt.nLyricTrack);
   else if (nChunk == -1)
@@ -431,22 +548,22 @@ void CFileReader::Lyric(std::string text) {
     }
   }
   if (text.size() == 1 && (text[0] == '\r' || text[0] == '\n')) {
-    if (pLyricClip && nLyricIndex >= 0 && nLyricIndex < pLyricClip->GetEventCount()) {
+    if (pLyricRun && nLyricIndex >= 0 && nLyricIndex < pLyricRun->Count()) {
       CEvent e;
-      pLyricClip->GetEvent(e, nLyricIndex);
+      pLyricRun->Get(e, nLyricIndex);
       std::string s = e.GetText() ? e.GetText() : "";
       s += text;
       e.SetText(s.c_str());
-      if (!pLyricClip->SetEvent(nLyricIndex, e)) Fail(SEQFILE_OUT_OF_MEMORY);
+      if (!pLyricRun->Set(nLyricIndex, e)) Fail(SEQFILE_OUT_OF_MEMORY);
     }
     return;
   }
   CEvent e;
   e.InitText(CEvent::Lyric, text.c_str());
   e.SetTime((DWORD)Now());
-  int idx = c->GetEventCount();
+  int idx = c->Count();
   if (Append(c, e)) {
-    pLyricClip = c;
+    pLyricRun = c;
     nLyricIndex = idx;
   }
 }
@@ -571,32 +688,35 @@ void CFileReader::MetaEvent() {
   }
 }
 
-void CFileReader::Note(CStream* pClip, int ch, int key, int vel, BOOL bOff) {
+void CFileReader::Note(CClipRun& run, int ch, int key, int vel, BOOL bOff) {
   LONG t = Now();
   Sounded(t);
   int slot = CNoteTable::Slot(ch, key);
-  CEvent e;
-  e.SetByte(0, (BYTE)(CEvent::Note | ch));
-  e.SetTime((DWORD)t);
-  e.SetByte(4, (BYTE)key);
-  e.SetByte(5, (BYTE)vel);
+  const DWORD kt = SeqKindTime(CEvent::Note | ch, t);
+  const DWORD keyVel = (DWORD)key | (DWORD)vel << 8;  // the length (bytes 6-7) is added
   if (bOff) {
     int idx = notes.Pop(slot);
     if (idx < 0) {
-      e.SetNoteDuration(0);
-      Append(pClip, e);
+      AppendPlain(run, kt, keyVel);
+      return;
+    }
+    auto length = [t](const CEvent& on) {
+      LONGLONG d = (LONGLONG)t - (LONG)on.GetTime();
+      return (WORD)std::clamp<LONGLONG>(d, 0, 0xFFFF);
+    };
+    if (run.bGather) {
+      CEvent& on = run.recs[(size_t)idx];
+      on.SetNoteDuration(length(on));
       return;
     }
     CEvent on;
-    pClip->GetEvent(on, idx);
-    LONGLONG d = (LONGLONG)t - (LONG)on.GetTime();
-    on.SetNoteDuration((WORD)std::clamp<LONGLONG>(d, 0, 0xFFFF));
-    if (!pClip->SetEvent(idx, on)) Fail(SEQFILE_OUT_OF_MEMORY);
+    run.pClip->GetEvent(on, idx);
+    on.SetNoteDuration(length(on));
+    if (!run.pClip->SetEvent(idx, on)) Fail(SEQFILE_OUT_OF_MEMORY);
     return;
   }
-  e.SetNoteDuration(0xFFFF);
-  int idx = pClip->GetEventCount();
-  if (!Append(pClip, e)) return;
+  int idx = run.Count();
+  if (!AppendPlain(run, kt, keyVel | 0xFFFFu << 16)) return;  // length unknown until the note-off
   if (!notes.Push(slot, idx)) Fail(SEQFILE_OUT_OF_MEMORY);
 }
 
@@ -624,25 +744,22 @@ void CFileReader::ChannelMessage(BYTE b) {
     if (!ReadByte(d2)) return;
     d2 &= 0x7F;
   }
-  CStream* c = Clip(ch);
+  CClipRun* c = Clip(ch);
   if (!c) return Fail(SEQFILE_OUT_OF_MEMORY);
   LONG t = Now();
-  CEvent e;
-  e.SetByte(0, status);
-  e.SetTime((DWORD)t);
+  const DWORD kt = SeqKindTime(status, t);
   switch (type) {
     case 0x80:
     case 0x90:
-      Note(c, ch, d1, d2, type == 0x80 || d2 == 0);
+      Note(*c, ch, d1, d2, type == 0x80 || d2 == 0);
       return;
     case 0xA0:
-      e.SetByte(4, d1);
-      e.SetByte(5, d2);
-      Append(c, e);
+    case 0xE0:
+      AppendPlain(*c, kt, (DWORD)d1 | (DWORD)d2 << 8);
       return;
     case 0xB0: {
       if (d1 == 0 || d1 == 32) bBankSelect[ch] = true;
-      CTrack* tr = c->GetTrack();
+      CTrack* tr = c->pClip->GetTrack();
       if (d1 == 7 && bSetup && tr && tr->m_nVolume == -1) {
         tr->SetVolume(d2);
         return;
@@ -651,21 +768,23 @@ void CFileReader::ChannelMessage(BYTE b) {
         tr->SetPan(d2);
         return;
       }
-      if (!rpn.AddToStream(t, ch, d1, d2, c, c->GetEventCount())) Fail(SEQFILE_OUT_OF_MEMORY);
+      BOOL ok = c->bGather ? rpn.AddToRecords(t, ch, d1, d2, c->recs)
+                           : rpn.AddToStream(t, ch, d1, d2, c->pClip, c->Count());
+      if (!ok) Fail(SEQFILE_OUT_OF_MEMORY);
       return;
     }
     case 0xC0: {
-      e.SetByte(4, d1);
-      e.SetByte(5, 0);
-      e.SetBank(0xFFFF);
+      CEvent e;
+      SeqSetPlainRecord(e, kt, (DWORD)d1 | 0xFFFFu << 16);  // no method, no bank
       BOOL bRemove = notes.Waiting() == 0;
-      if (!SeqAddPatchEvent(e, c, c->GetEventCount(), bRemove, bBankSelect[ch])) return Fail(SEQFILE_OUT_OF_MEMORY);
-      CTrack* tr = c->GetTrack();
-      if (bSetup && tr && tr->m_nPatch == -1 && c->GetEventCount() > 0) {
-        int last = c->GetEventCount() - 1;
+      BOOL ok = c->bGather ? SeqAddPatchEventToRecords(e, c->recs, bRemove, bBankSelect[ch])
+                           : SeqAddPatchEvent(e, c->pClip, c->Count(), bRemove, bBankSelect[ch]);
+      if (!ok) return Fail(SEQFILE_OUT_OF_MEMORY);
+      CTrack* tr = c->pClip->GetTrack();
+      if (bSetup && tr && tr->m_nPatch == -1 && c->Count() > 0) {
         CEvent p;
-        c->GetEvent(p, last);
-        if (bRemove) c->RemoveEvents(last, 1);
+        c->Get(p, c->Count() - 1);
+        if (bRemove) c->RemoveLast();
         tr->SetBankSelMethod(p.GetBankSelMethod());
         tr->SetBank((short)p.GetBank());
         tr->SetPatch((signed char)p.GetPatch());
@@ -673,13 +792,7 @@ void CFileReader::ChannelMessage(BYTE b) {
       return;
     }
     case 0xD0:
-      e.SetByte(4, d1);
-      Append(c, e);
-      return;
-    case 0xE0:
-      e.SetByte(4, d1);
-      e.SetByte(5, d2);
-      Append(c, e);
+      AppendPlain(*c, kt, d1);
       return;
   }
 }
@@ -732,6 +845,8 @@ void CFileReader::EndChunk() {
   MoveTimeZeroTexts();
 }
 
+// Runs at the chunk's very end, when its runs are in their clips and no
+// lyric is waiting for a line end any more.
 void CFileReader::MoveTimeZeroTexts() {
   if (lFirstSound <= 0) return;
   // Only the clips this chunk filled, in the order of their tracks' numbers.
@@ -750,10 +865,6 @@ void CFileReader::MoveTimeZeroTexts() {
         std::string& com = pSeq->m_strComments;
         if (!com.empty() && com.back() != '\r' && com.back() != '\n') com += "\r\n";
         AppendComments(e.GetText() ? e.GetText() : "");
-        if (pLyricClip == c) {
-          if (nLyricIndex == i) pLyricClip = nullptr;
-          else if (nLyricIndex > i) nLyricIndex--;
-        }
         c->RemoveEvents(i, 1);
       } else {
         i++;
@@ -775,10 +886,10 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
   bGathered = FALSE;
   bResetSeen = opt.bForceGMSystem;
   rpn.Reset();
-  pLyricClip = nullptr;
+  pLyricRun = nullptr;
   nLyricIndex = -1;
   touched.clear();
-  std::fill(std::begin(clipOf), std::end(clipOf), nullptr);
+  HandRuns();
   nChunkStart = Pos();
   nDeclaredEnd = nChunkStart + nLength;
   BOOL bEndOfTrack = FALSE;
@@ -819,6 +930,8 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
     }
   }
   if (Ok()) StorePending();
+  // What was read stays in the song, also when the chunk is damaged.
+  HandRuns();
   if (!Ok()) return FALSE;
   // The clips grew by half again as they filled: give back the slack.
   for (CStream* c : touched) c->HoldCapacity(FALSE);
@@ -834,7 +947,8 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
 void CFileReader::ReadFile() {
   ULONGLONG start = Pos();
   // Clips the song held before the read may hold bank selects of any channel.
-  if (!pSeq->m_Tracks.IsEmpty()) std::fill(std::begin(bBankSelect), std::end(bBankSelect), true);
+  bNewSong = pSeq->m_Tracks.IsEmpty();
+  if (!bNewSong) std::fill(std::begin(bBankSelect), std::end(bBankSelect), true);
   nFileLength = f.nSize;
   BYTE h[8];
   auto header = [&](ULONGLONG at) {

@@ -15,6 +15,7 @@
 #include "CTrack.h"
 #include "CTrackTuning.h"
 #include "SeqPatchEvents.h"
+#include "SeqPlainRecord.h"
 #include "SongChunkIO.h"
 #include "SongFileHooks.h"
 
@@ -49,22 +50,33 @@ BOOL Insert(CStream* pClip, const CEvent& e, int& r) {
 }
 
 // The event of a channel-kind or 0xF0 record (a controller as it stands,
-// unfolded) into a fresh event.
+// unfolded) into e, which holds no payload.
 void ChannelEventOf(DWORD h, const BYTE* d, CEvent& e) {
-  int kind = (int)(h >> 24);
-  int type = kind & 0xF0;
-  int ch = kind & 0x0F;
-  DWORD t = h & 0xFFFFFF;
-  if (type == CEvent::Control) {
-    CStoredRuns::PlainEvent(e, (LONG)t, ch, d[0], d[1]);
-    return;
+  const int kind = (int)(h >> 24);
+  const int type = kind & 0xF0;
+  const DWORD t = h & 0xFFFFFF;
+  // The data bytes are the event's bytes 4 and on as they stand (the
+  // spelling bits of notes and key aftertouch included); a controller's are
+  // 7-bit, a program change has no bank, a bank record no channel.
+  DWORD data = d[0];
+  switch (type) {
+    case CEvent::Note:
+      data |= (DWORD)d[1] << 8 | (DWORD)d[2] << 16 | (DWORD)d[3] << 24;
+      break;
+    case CEvent::KeyAft:
+    case CEvent::Wheel:
+      data |= (DWORD)d[1] << 8;
+      break;
+    case CEvent::Control:
+      data = (DWORD)(d[0] & 0x7F) | (DWORD)(d[1] & 0x7F) << 8;
+      break;
+    case CEvent::Patch:
+      data |= 0xFFFFu << 16;
+      break;
+    default:  // channel aftertouch, bank record
+      break;
   }
-  // The data bytes are the event's bytes 4 and 5 as they stand (the
-  // spelling bits of notes and key aftertouch included).
-  e.Init(type == CEvent::SysxBank ? CEvent::SysxBank : type | ch, t);
-  e.SetByte(4, d[0]);
-  if (type == CEvent::Note || type == CEvent::KeyAft || type == CEvent::Wheel) e.SetByte(5, d[1]);
-  if (type == CEvent::Note) e.SetNoteDuration((WORD)(d[2] | (d[3] << 8)));
+  SeqSetPlainRecord(e, SeqKindTime(type == CEvent::SysxBank ? CEvent::SysxBank : kind, t), data);
 }
 
 // R event records into the clip, its capacity held, then sorted once. The
@@ -76,6 +88,10 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
   bool bBank[16];
   std::fill(std::begin(bBank), std::end(bBank), pClip->GetEventCount() > 0);
   pClip->HoldCapacity(TRUE);
+  // Room for the records the chunk says it holds, as far as what is left of
+  // it can (a record takes five bytes at least): a damaged count reserves
+  // no more than the bytes could give.
+  pClip->ReserveWhileHeld((int)std::min<size_t>(nRecords, std::min<size_t>(in.Left() / 5, 0x7FFFFF00)));
   // Channel events that go into the clip as they stand wait here and are
   // appended a run at a time; the run is appended before anything else
   // reads or adds to the clip, so the clip sees the same records in the
@@ -100,9 +116,7 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       if (!in.Bytes(d, n, r)) break;
       if (type == CEvent::Control && (d[0] == 0 || d[0] == 32)) bBank[kind & 0x0F] = true;
       if (type == CEvent::Control ? runs.PassesPlain(d[0]) : runs.IsEmpty() && type != CEvent::Patch) {
-        CEvent e;
-        ChannelEventOf(h, d, e);
-        run[nRun++] = e;
+        ChannelEventOf(h, d, run[nRun++]);
         if (nRun == (int)std::size(run) && !flushRun()) break;
         continue;
       }

@@ -11,6 +11,8 @@
 // one file read); it is not shared between threads.
 #pragma once
 
+#include <vector>
+
 #include "CEvent.h"
 #include "win32/Win32Types.h"
 
@@ -37,6 +39,9 @@ class CRpnTranslator {
   // emitted, or writes the amended event back. FALSE only when the clip could
   // not take the event.
   BOOL AddToStream(LONG lTime, int nChannel, int nNumber, int nValue, CStream* pClip, int nCount);
+  // The same at the end of records a reader gathers before a clip takes
+  // them; FALSE only when memory fails.
+  BOOL AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, std::vector<CEvent>& recs);
 
   // The option "TranslateRPN" of the engine's settings (section Options of
   // VNXSEQ.INI, default 1): controllers fold only when it is above 0. Read

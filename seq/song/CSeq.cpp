@@ -455,12 +455,16 @@ int CSeq::GetAudioControllerValue(int nPort, int nChannel, int nController) cons
   return m_pAudDoc->GetCurrentCtrlValue(nChannel, nController);
 }
 
-BOOL CSeq::GetFxLoop(int nIndex, void** ppLoop, void** ppChain) {
+BOOL CSeq::GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain) {
+  if (ppLoop) *ppLoop = nullptr;
+  if (ppChain) *ppChain = nullptr;
   if (!m_pAudBridge) return FALSE;
   return m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
 }
 
-BOOL CSeq::GetFxMaster(int nIndex, void** ppMaster, void** ppChain) {
+BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain) {
+  if (ppMaster) *ppMaster = nullptr;
+  if (ppChain) *ppChain = nullptr;
   if (!m_pAudBridge) return FALSE;
   return m_pAudBridge->GetFxMaster(nIndex, ppMaster, ppChain);
 }

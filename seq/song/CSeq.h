@@ -28,6 +28,9 @@ class CMidiFxInsert;
 class CSysxBank;
 class CFile;
 struct IFxChain;
+struct IAudFxChain;
+class IFxLoop;
+class IFxMaster;
 struct SeqSongLoadReport;
 
 // Loop and auto-shuttle settings.
@@ -138,8 +141,9 @@ class CSeq {
   BOOL IsAudioTrackCountAllowed() const;
   void EnforceAudioTrackLimit();
   int GetAudioControllerValue(int nPort, int nChannel, int nController) const;
-  BOOL GetFxLoop(int nIndex, void** ppLoop, void** ppChain);
-  BOOL GetFxMaster(int nIndex, void** ppMaster, void** ppChain);
+  // The audio document's effect loops and masters with their audio chains.
+  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain);
+  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain);
   int GetFxMasterCount() const;
   void SetSampleRate(LONG nRate);
   void SetBitDepth(int nBits);

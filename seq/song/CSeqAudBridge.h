@@ -21,6 +21,10 @@ class CAudTrack;
 class CFile;
 class IUnknown;
 class IMixAutomation;
+class IFxInsert;
+class IFxLoop;
+class IFxMaster;
+struct IAudFxChain;
 struct SeqAutoShuttle;
 
 class CSeqAudBridge {
@@ -50,9 +54,11 @@ class CSeqAudBridge {
   void SetUseAuxBus(CTrack* pTrack, int nBus, BOOL bOn);
   BOOL GetUseAuxBus(CTrack* pTrack, int nBus);
   CAudTrack* GetAudioTrack(CTrack* pTrack);
-  BOOL GetFxInsert(int nTrack, void** ppInsert, void** ppChain, BOOL bCreate);
-  BOOL GetFxLoop(int nIndex, void** ppLoop, void** ppChain);
-  BOOL GetFxMaster(int nIndex, void** ppMaster, void** ppChain);
+  // The audio document's effect objects and their audio chains (no
+  // references added); out pointers may be null.
+  BOOL GetFxInsert(int nTrack, IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate);
+  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain);
+  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain);
   int GetFxMasterCount() const;
   BOOL HasAudio();
   BOOL TrackHasAudio(int nTrack);

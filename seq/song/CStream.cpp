@@ -187,23 +187,31 @@ class CStream::Imp {
     } else if (!m_bHold && (bTrim ? nReport < nBlock : nReport <= nBlock / 4)) {
       nBlock = nReport;
     }
-    if (nBlock != m_nAllocated) {
-      CEvent* pNew = AllocBlock(nBlock);  // zeroed
-      if (!pNew) {
-        // growth must succeed; a smaller block is only a saving
-        if (nReport > m_nAllocated) return FALSE;
-      } else {
-        CEvent* pOld = Records();
-        int nKeep = Count() < nBlock ? Count() : nBlock;
-        if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
-        m_pRecords.store(pNew, std::memory_order_seq_cst);
-        m_nAllocated = nBlock;
-        RetireBlock(pOld);
-        CStream::ReclaimRetiredBlocks();
-      }
-    }
+    // growth must succeed; a smaller block is only a saving
+    if (nBlock != m_nAllocated && !ReplaceBlock(nBlock) && nReport > m_nAllocated) return FALSE;
     m_nCapacity = nReport;
     return TRUE;
+  }
+  // A new block of nBlock records holding what fits of the old one, which
+  // is retired; FALSE (nothing changed) when memory fails.
+  BOOL ReplaceBlock(int nBlock) {
+    CEvent* pNew = AllocBlock(nBlock);  // zeroed
+    if (!pNew) return FALSE;
+    CEvent* pOld = Records();
+    int nKeep = Count() < nBlock ? Count() : nBlock;
+    if (pOld && nKeep > 0) std::memcpy(static_cast<void*>(pNew), pOld, (size_t)nKeep * sizeof(CEvent));
+    m_pRecords.store(pNew, std::memory_order_seq_cst);
+    m_nAllocated = nBlock;
+    RetireBlock(pOld);
+    CStream::ReclaimRetiredBlocks();
+    return TRUE;
+  }
+  // A block of room for nCount records at least, the reported capacity
+  // unchanged: the steps of growth, taken at once.
+  BOOL Reserve(int nCount) {
+    if (nCount < 0 || nCount >= 0x7FFFFF00) return FALSE;
+    const int nBlock = CapacityFor(nCount);
+    return nBlock <= m_nAllocated || ReplaceBlock(nBlock);
   }
   void SetCount(int n) { m_nCount.store(n, std::memory_order_release); }
   // TRUE when FitCapacity(nCount) would change nothing: the reported
@@ -242,6 +250,10 @@ void CopyInto(CEvent* pSlot, const CEvent& rec) {
   else
     std::memcpy(static_cast<void*>(pSlot), &rec, sizeof(CEvent));
 }
+
+// A record AppendEvents may copy with the others of its run: no payload
+// and not before the clip's start (so its relative time needs no clamping).
+bool IsPlainAfter(const CEvent& rec, LONG nStart) { return !rec.HasPayload() && (LONG)rec.GetTime() >= nStart; }
 
 LONG ClampTime(LONGLONG t) {
   if (t < 0) return 0;
@@ -938,28 +950,34 @@ BOOL CStream::AppendEvents(const CEvent* pRecs, int n) {
     if (!InsertEvent(0, pRecs[0])) return FALSE;  // sets the clip's start
     i = 1;
   }
-  // A store of this clip alone with no event sinks takes the run in one
-  // step: no other clip or sink could see the records arrive one by one.
-  // Records the store must tell others of, or that would move the clip's
-  // start, go the long way.
-  Imp* imp = m_pImp;
-  bool bRun = imp->ClipCount() == 1 && m_EventSinks.GetCount() == 0;
-  for (int k = i; bRun && k < n; k++)
-    bRun = !pRecs[k].HasPayload() && pRecs[k].GetType() != CEvent::Audio && (LONG)pRecs[k].GetTime() >= m_nStart;
-  if (!bRun) {
-    for (; i < n; i++)
-      if (!InsertEvent(m_pImp->Count(), pRecs[i])) return FALSE;
-    return TRUE;
+  while (i < n) {
+    // A store of this clip alone with no event sinks takes plain records in
+    // one step: no other clip or sink could see them arrive one by one. A
+    // record the store must tell others of (a payload, audio), or that would
+    // move the clip's start, goes the long way, and the run goes on after it.
+    Imp* imp = m_pImp;
+    if (imp->ClipCount() != 1 || m_EventSinks.GetCount() != 0) {
+      for (; i < n; i++)
+        if (!InsertEvent(m_pImp->Count(), pRecs[i])) return FALSE;
+      return TRUE;
+    }
+    // The plain records from here on, then room for exactly them: the block
+    // only ever grows during the run.
+    int k = 0;
+    while (i + k < n && IsPlainAfter(pRecs[i + k], m_nStart)) k++;
+    const int c = imp->Count();
+    if (k > 0) {
+      if (c + k < c || !imp->FitCapacity(c + k)) return FALSE;
+      CEvent* r = imp->Records() + c;
+      std::memcpy(static_cast<void*>(r), pRecs + i, (size_t)k * sizeof(CEvent));
+      for (int j = 0; j < k; j++) r[j].SetTime(r[j].GetTime() - (DWORD)m_nStart);
+      imp->SetCount(c + k);  // the records are whole before a reader can see them
+      ResetTrackEventCount();
+      m_bEndStale = TRUE;
+    }
+    i += k;
+    if (i < n && !InsertEvent(m_pImp->Count(), pRecs[i++])) return FALSE;
   }
-  int c = imp->Count(), m = n - i;
-  if (m <= 0) return TRUE;
-  if (c + m < c || !imp->FitCapacity(c + m)) return FALSE;
-  CEvent* r = imp->Records() + c;
-  std::memcpy(static_cast<void*>(r), pRecs + i, (size_t)m * sizeof(CEvent));
-  for (int k = 0; k < m; k++) r[k].SetTime((DWORD)ClampTime((LONGLONG)r[k].GetTime() - m_nStart));
-  imp->SetCount(c + m);  // the records are whole before a reader can see them
-  ResetTrackEventCount();
-  m_bEndStale = TRUE;
   return TRUE;
 }
 
@@ -1063,6 +1081,12 @@ void CStream::SetStartSampleTime(LONG lSample) {
     GetEventSpan(0, &first, nullptr);
     song->m_pAudBridge->MoveAudioEvents(this, oldStart, lSample - first);
   }
+}
+
+BOOL CStream::ReserveWhileHeld(int nMore) {
+  if (!m_pImp->m_bHold || nMore <= 0) return FALSE;
+  const int c = m_pImp->Count();
+  return c + nMore >= c && m_pImp->Reserve(c + nMore);
 }
 
 void CStream::HoldCapacity(BOOL bHold) {

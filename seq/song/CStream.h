@@ -153,6 +153,11 @@ class CStream {
   void SetStartTime(LONG t);
   void SetStartSampleTime(LONG lSample);
   void HoldCapacity(BOOL bHold);
+  // While the capacity is held, makes room behind the clip for nMore records
+  // past its count at once, for a loader that knows how many will come; the
+  // capacity the clip reports does not change. FALSE when the capacity is
+  // not held or memory fails (the clip is as it was, and grows as it must).
+  BOOL ReserveWhileHeld(int nMore);
   // Sets the start field itself (rescaling a song's times); nothing else moves.
   void SetStartField(LONG t) {
     m_nStart = t < 0 ? 0 : t;

@@ -338,18 +338,20 @@ CAudTrack* CTrack::GetAudTrack() const {
 }
 
 BOOL CTrack::GetFxInsert(void** ppInsert, IFxChain** ppChain, BOOL bCreate) {
-  if (!m_pSeq) return FALSE;
-  if (m_nPort >= 0) {
-    CMidiFxInsert* ins = nullptr;
-    BOOL ok = m_pSeq->GetMidiFxInsert(m_nNumber, &ins, ppChain, bCreate);
-    if (ppInsert) *ppInsert = ins;
-    return ok;
-  }
-  if (!m_pSeq->m_pAudBridge) return FALSE;
-  void* chain = nullptr;
-  BOOL ok = m_pSeq->m_pAudBridge->GetFxInsert(m_nNumber, ppInsert, &chain, bCreate);
-  if (ppChain) *ppChain = static_cast<IFxChain*>(chain);
+  if (ppInsert) *ppInsert = nullptr;
+  if (ppChain) *ppChain = nullptr;
+  if (!m_pSeq || IsAudioTrack()) return FALSE;
+  CMidiFxInsert* ins = nullptr;
+  BOOL ok = m_pSeq->GetMidiFxInsert(m_nNumber, &ins, ppChain, bCreate);
+  if (ppInsert) *ppInsert = ins;
   return ok;
+}
+
+BOOL CTrack::GetAudFxInsert(IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate) {
+  if (ppInsert) *ppInsert = nullptr;
+  if (ppChain) *ppChain = nullptr;
+  if (!m_pSeq || !IsAudioTrack() || !m_pSeq->m_pAudBridge) return FALSE;
+  return m_pSeq->m_pAudBridge->GetFxInsert(m_nNumber, ppInsert, ppChain, bCreate);
 }
 
 void CTrack::SetUseAuxBus(int nBus, BOOL bOn) {

@@ -21,7 +21,9 @@ class CPercussionMap;
 class CTrackTuning;
 class CAudTrack;
 class CMidiFxInsert;
+class IFxInsert;
 struct IFxChain;
+struct IAudFxChain;
 
 class CTrack {
  public:
@@ -62,7 +64,12 @@ class CTrack {
   // TRUE when the track belongs to the song the engine is set to play.
   BOOL IsInPlaySong() const;
   CAudTrack* GetAudTrack() const;
+  // A MIDI track's plug-in insert (a CMidiFxInsert) and its MIDI chain; an
+  // audio track has none (FALSE): its insert is GetAudFxInsert's.
   BOOL GetFxInsert(void** ppInsert, IFxChain** ppChain, BOOL bCreate);
+  // An audio track's effect insert in the song's audio document and its audio
+  // chain (no references added); a MIDI track has none (FALSE).
+  BOOL GetAudFxInsert(IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate);
   void SetUseAuxBus(int nBus, BOOL bOn);
   BOOL GetUseAuxBus(int nBus) const;
   int GetAudioControllerValue(int nChannel, int nController) const;

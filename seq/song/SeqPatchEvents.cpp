@@ -1,5 +1,7 @@
 #include "SeqPatchEvents.h"
 
+#include <new>
+
 #include "CRpnTranslator.h"
 #include "CStream.h"
 
@@ -41,10 +43,12 @@ int ExpandBank(int nMethod, int nBank, int nChannel, LONG lTime, CEvent* out) {
   }
 }
 
-// The walk of the two searches: from *pnIndex - 1 down while events lie
-// within the window before the patch; a note met clears *pbRemove.
+// The walk of the two searches over a clip's records (times relative to
+// lStart): from *pnIndex - 1 down while events lie within the window before
+// the patch; a note met clears *pbRemove.
 template <class F>
-BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove, LONG lWindow, F&& fnIsMatch) {
+BOOL FindBefore(const CEvent& patch, const CEvent* pRecords, LONG lStart, int* pnIndex, BOOL* pbRemove, LONG lWindow,
+                F&& fnIsMatch) {
   const LONGLONG lPatchTime = patch.GetTime();
   const int nChannel = patch.GetChannel();
   // Only a note between the event found and the patch keeps that event: a
@@ -53,9 +57,6 @@ BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemov
   // multiply with each save and load.
   BOOL bNoteBetween = FALSE;
   if (*pnIndex <= 0) return FALSE;
-  // The records lie in one block that nothing changes during the walk.
-  const CEvent* pRecords = pClip->GetEventRef(0);
-  const LONG lStart = pClip->GetStart();
   for (int i = *pnIndex - 1; i >= 0; i--) {
     const CEvent* e = &pRecords[i];
     const LONG t = lStart + (LONG)e->GetTime();
@@ -71,6 +72,82 @@ BOOL FindBefore(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemov
     }
   }
   return FALSE;
+}
+
+bool IsBankController(const CEvent& e, int nNumber) {
+  return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber;
+}
+
+bool IsBankPatchChange(const CEvent& e) {
+  return e.GetType() == CEvent::Patch && e.GetPatch() >= 100 && e.GetPatch() <= 127;
+}
+
+// A clip, and a reader's records not yet in one, as SeqAddPatchEvent edits
+// them. The records are fetched afresh for each search: a removal may move
+// them to a smaller block.
+struct ClipRecords {
+  CStream* pClip;
+  const CEvent* Records() const { return pClip->GetEventRef(0); }
+  LONG Start() const { return pClip->GetStart(); }
+  BOOL Remove(int i) { return pClip->RemoveEvents(i, 1); }
+  BOOL Insert(int i, const CEvent& e) { return pClip->InsertEvent(i, e); }
+};
+
+struct VectorRecords {
+  std::vector<CEvent>& recs;
+  const CEvent* Records() const { return recs.data(); }
+  LONG Start() const { return 0; }
+  BOOL Remove(int i) {
+    recs.erase(recs.begin() + i);
+    return TRUE;
+  }
+  BOOL Insert(int i, const CEvent& e) {
+    try {
+      if ((size_t)i == recs.size())
+        recs.push_back(e);
+      else
+        recs.insert(recs.begin() + i, e);
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+    return TRUE;
+  }
+};
+
+template <class R>
+BOOL AddPatch(const CEvent& patch, R r, int nIndex, BOOL bRemove, BOOL bControllers) {
+  int nBank = -1, nMethod = 0;
+  int i = nIndex;
+  if (nIndex > 0 && FindBefore(patch, r.Records(), r.Start(), &i, &bRemove, kBankPatchWindow, IsBankPatchChange)) {
+    nMethod = 3;
+    nBank = r.Records()[i].GetPatch() - 100;
+    if (bRemove && r.Remove(i)) nIndex--;
+  } else if (nIndex > 0 && bControllers) {
+    auto isBank = [](int n) { return [n](const CEvent& e) { return IsBankController(e, n); }; };
+    int i32 = nIndex;
+    BOOL bFound32 = FindBefore(patch, r.Records(), r.Start(), &i32, &bRemove, kBankControllerWindow, isBank(32));
+    if (bFound32) {
+      nMethod = 2;
+      nBank = r.Records()[i32].GetCtrlValue();
+      if (bRemove && r.Remove(i32)) nIndex--;
+    }
+    int i0 = bFound32 ? i32 : nIndex;
+    if (i0 > 0 && FindBefore(patch, r.Records(), r.Start(), &i0, &bRemove, kBankControllerWindow, isBank(0))) {
+      int v = r.Records()[i0].GetCtrlValue();
+      if (bFound32) {
+        nMethod = 0;
+        nBank += v * 128;
+      } else {
+        nMethod = 1;
+        nBank = v;
+      }
+      if (bRemove && r.Remove(i0)) nIndex--;
+    }
+  }
+  CEvent e(patch);
+  e.SetByte(5, (BYTE)nMethod);
+  e.SetBank(nBank < 0 ? kNoBank : (WORD)nBank);
+  return r.Insert(nIndex, e);
 }
 
 }  // namespace
@@ -97,48 +174,23 @@ int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]) {
 }
 
 BOOL SeqFindBankController(const CEvent& patch, int nNumber, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
-  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankControllerWindow,
-                    [nNumber](const CEvent& e) { return e.GetType() == CEvent::Control && e.GetCtrlNum() == nNumber; });
+  if (*pnIndex <= 0) return FALSE;
+  return FindBefore(patch, pClip->GetEventRef(0), pClip->GetStart(), pnIndex, pbRemove, kBankControllerWindow,
+                    [nNumber](const CEvent& e) { return IsBankController(e, nNumber); });
 }
 
 BOOL SeqFindBankPatchChange(const CEvent& patch, CStream* pClip, int* pnIndex, BOOL* pbRemove) {
-  return FindBefore(patch, pClip, pnIndex, pbRemove, kBankPatchWindow, [](const CEvent& e) {
-    return e.GetType() == CEvent::Patch && e.GetPatch() >= 100 && e.GetPatch() <= 127;
-  });
+  if (*pnIndex <= 0) return FALSE;
+  return FindBefore(patch, pClip->GetEventRef(0), pClip->GetStart(), pnIndex, pbRemove, kBankPatchWindow,
+                    IsBankPatchChange);
 }
 
 BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove, BOOL bControllers) {
-  int nBank = -1, nMethod = 0;
-  int i = nIndex;
-  if (nIndex > 0 && SeqFindBankPatchChange(patch, pClip, &i, &bRemove)) {
-    nMethod = 3;
-    nBank = pClip->GetEventRef(i)->GetPatch() - 100;
-    if (bRemove && pClip->RemoveEvents(i, 1)) nIndex--;
-  } else if (nIndex > 0 && bControllers) {
-    int i32 = nIndex;
-    BOOL bFound32 = SeqFindBankController(patch, 32, pClip, &i32, &bRemove);
-    if (bFound32) {
-      nMethod = 2;
-      nBank = pClip->GetEventRef(i32)->GetCtrlValue();
-      if (bRemove && pClip->RemoveEvents(i32, 1)) nIndex--;
-    }
-    int i0 = bFound32 ? i32 : nIndex;
-    if (i0 > 0 && SeqFindBankController(patch, 0, pClip, &i0, &bRemove)) {
-      int v = pClip->GetEventRef(i0)->GetCtrlValue();
-      if (bFound32) {
-        nMethod = 0;
-        nBank += v * 128;
-      } else {
-        nMethod = 1;
-        nBank = v;
-      }
-      if (bRemove && pClip->RemoveEvents(i0, 1)) nIndex--;
-    }
-  }
-  CEvent e(patch);
-  e.SetByte(5, (BYTE)nMethod);
-  e.SetBank(nBank < 0 ? kNoBank : (WORD)nBank);
-  return pClip->InsertEvent(nIndex, e);
+  return AddPatch(patch, ClipRecords{pClip}, nIndex, bRemove, bControllers);
+}
+
+BOOL SeqAddPatchEventToRecords(const CEvent& patch, std::vector<CEvent>& recs, BOOL bRemove, BOOL bControllers) {
+  return AddPatch(patch, VectorRecords{recs}, (int)recs.size(), bRemove, bControllers);
 }
 
 BOOL SeqInsertPatchEvents(int nMethod, int nBank, int nProgram, int nChannel, CStream* pClip, LONG lTime, int nIndex) {
@@ -167,4 +219,17 @@ BOOL CRpnTranslator::AddToStream(LONG lTime, int nChannel, int nNumber, int nVal
     default:
       return TRUE;
   }
+}
+
+BOOL CRpnTranslator::AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, std::vector<CEvent>& recs) {
+  // The event is made in its slot, which goes again when nothing is emitted;
+  // an amended event is completed in place.
+  try {
+    recs.emplace_back();
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  const size_t n = recs.size();
+  if (Translate(lTime, nChannel, nNumber, nValue, n > 1 ? &recs[n - 2] : nullptr, &recs[n - 1]) != Emit) recs.pop_back();
+  return TRUE;
 }

@@ -12,6 +12,8 @@
 // Times of events handed in and out are absolute ticks.
 #pragma once
 
+#include <vector>
+
 #include "CEvent.h"
 #include "win32/Win32Types.h"
 
@@ -36,6 +38,9 @@ int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]);
 // knows the clip holds no controller 0 or 32 of the patch's channel passes
 // bControllers FALSE and the search for them is left out.
 BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove, BOOL bControllers = TRUE);
+// The same at the end of records a reader gathers before a clip takes them
+// (absolute times, in order of time); FALSE when memory fails.
+BOOL SeqAddPatchEventToRecords(const CEvent& patch, std::vector<CEvent>& recs, BOOL bRemove, BOOL bControllers = TRUE);
 
 // Searches from *pnIndex - 1 down for a plain controller nNumber on the
 // patch's channel no more than 480 ticks before it; on TRUE *pnIndex is

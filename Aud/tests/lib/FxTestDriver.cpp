@@ -113,7 +113,7 @@ public:
 };
 
 // A chain of plug-ins made by class id from the factory's list.
-class CTestChain : public IFxChain {
+class CTestChain : public IAudFxChain {
 public:
   ~CTestChain() {
     for (CTestPlugIn* p : m_fx) p->Release();
@@ -149,7 +149,7 @@ public:
     (*out)->AddRef();
     return TRUE;
   }
-  BOOL Move(int, IFxChain*, int) override { return FALSE; }
+  BOOL Move(int, IAudFxChain*, int) override { return FALSE; }
   void RemoveAll() override {
     while (GetCount()) Remove(0);
   }
@@ -173,7 +173,7 @@ private:
 template <class Base>
 class CWithChain : public CCounted<Base> {
 public:
-  IFxChain* GetChain() override { return &m_chain; }
+  IAudFxChain* GetChain() override { return &m_chain; }
   void SetOption(int v) override { m_nOption = v; }
   int GetOption() override { return m_nOption; }
 
@@ -372,11 +372,17 @@ public:
   CAudCoreAdvise* GetCoreAdvise() override { return nullptr; }
   HRESULT Start() override { return E_FAIL; }
   HRESULT PumpData() override { return S_OK; }
-  HRESULT Stop() override { return S_OK; }
+  HRESULT Stop() override { return g_log.hrStop; }
   BOOL IsPlaying() override { return FALSE; }
   BOOL IsRecording() override { return FALSE; }
-  HRESULT SetPosition(LONG, DWORD) override { return S_OK; }
-  HRESULT GetPosition(LONG* p) override { return (*p = 0), S_OK; }
+  HRESULT SetPosition(LONG pos, DWORD) override {
+    g_log.positionsSet.push_back(pos);
+    return S_OK;
+  }
+  HRESULT GetPosition(LONG* p) override {
+    *p = g_log.lDevicePosition;
+    return g_log.hrPosition;
+  }
   HRESULT EnableAutoPunch(LONG, LONG) override { return S_OK; }
   HRESULT DisableAutoPunch() override { return S_OK; }
   HRESULT StartRecord() override { return E_FAIL; }

@@ -44,6 +44,12 @@ struct CFxTestLog {
   // clip) pairs that GetRecordEvents hands over (the caller owns them).
   int nInputs = 0;
   std::vector<std::vector<std::pair<LONG, CAudEvent*>>> recorded;
+  // The transport: the position the device reports (hrPosition: how it
+  // answers), the positions it was set to, and how Stop answers.
+  LONG lDevicePosition = 0;
+  HRESULT hrPosition = 0;
+  std::vector<LONG> positionsSet;
+  HRESULT hrStop = 0;
 };
 
 typedef CFxTestLog* (*LPFXTESTLOG)();

@@ -156,8 +156,50 @@ class CFakeDevices : public IGraphDevices {
     *pllFree = m_llDiskFree;
     return m_llDiskFree >= 0;
   }
-  HRESULT SwitchToInput() override { return S_OK; }
-  HRESULT SwitchToOutput() override { return S_OK; }
+  // A half-duplex change-over: the outputs close and an input runs with
+  // its buffers queued, or the input stops and the outputs open again.
+  HRESULT SwitchToInput() override {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_nToInput++;
+    m_bOpen = FALSE;
+    m_nQueued = 0;
+    m_bInputOpen = TRUE;
+    m_nInQueued = 4;
+    return S_OK;
+  }
+  HRESULT SwitchToOutput() override {
+    m_nToOutput++;
+    m_bOpen = GetOutputPortsUsed() > 0;
+    std::lock_guard<std::mutex> l(m_lock);
+    m_bInputOpen = FALSE;
+    m_nInQueued = 0;
+    return S_OK;
+  }
+  BOOL GetInputTiming(int* pnQueued) override {
+    std::lock_guard<std::mutex> l(m_lock);
+    if (!m_bInputOpen) return FALSE;
+    *pnQueued = m_nInQueued;
+    return TRUE;
+  }
+  void ClearWakeups() override {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_nWakeups = 0;
+  }
+  // The input hands back every buffer and gets none again.
+  void DrainInput() {
+    {
+      std::lock_guard<std::mutex> l(m_lock);
+      m_nInQueued = 0;
+    }
+    SetEvent(m_hEvent);
+  }
+  BOOL IsInputOpen() {
+    std::lock_guard<std::mutex> l(m_lock);
+    return m_bInputOpen;
+  }
+  std::atomic<int> m_nToInput{0}, m_nToOutput{0};
+  BOOL IsTakeVaultOn() override { return m_bTakeVault; }
+  BOOL m_bTakeVault = TRUE;
   // The chase lock: a time master, the correction and drift it gives, the
   // frames it was asked for and the drifts recorded.
   BOOL m_bTimeMaster = FALSE;
@@ -226,6 +268,8 @@ class CFakeDevices : public IGraphDevices {
   int m_nQueued = 0;
   int m_nWakeups = 0;
   std::atomic<BOOL> m_bOpen{FALSE};
+  BOOL m_bInputOpen = FALSE;
+  int m_nInQueued = 0;
   std::atomic<BOOL> m_bRunning{FALSE};
   std::atomic<LONG> m_lStart{0};
 };

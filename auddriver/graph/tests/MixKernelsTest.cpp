@@ -10,6 +10,7 @@
 #include "CAutomationColl.h"
 #include "CLockOrder.h"
 #include "MixKernels.h"
+#include "win32/Win32Memory.h"
 
 namespace {
 
@@ -128,6 +129,30 @@ TEST(MixKernels, RampEdgeCases) {
   MixKernelParams pr{y, ones, 4, 0.0, 0.0, 0.25};
   AddFloatMonoRamp(&pr);
   EXPECT_EQ(std::vector<float>(y, y + 4), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+}
+
+TEST(MixKernels, A24BitRunEndingAtTheEndOfItsPageReadsNothingBeyondIt) {
+  // A wave file's cache page ends where the next page is not mapped: a run
+  // of packed 24-bit samples that ends there, for every length of the last
+  // group of four, must be read without touching the byte after it.
+  const DWORD page = 4096;
+  BYTE* region = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(VirtualAlloc(region, page, MEM_COMMIT, PAGE_READWRITE), region);
+  const MixKernel kernels[] = {StoreInt24MonoRamp, StoreInt24Mono, AddInt24MonoRamp, AddInt24Mono};
+  for (int frames = 1; frames <= 9; frames++) {
+    SCOPED_TRACE("frames " + std::to_string(frames));
+    Source src = MakeSource(kInt24, frames);
+    BYTE* run = region + page - src.bytes.size();
+    std::memcpy(run, src.bytes.data(), src.bytes.size());
+    for (MixKernel k : kernels) {
+      std::vector<float> dst((size_t)frames, 0.0f);
+      MixKernelParams p{dst.data(), run, frames, 1.0};
+      k(&p);
+      for (int f = 0; f < frames; f++) ASSERT_EQ(dst[(size_t)f], (float)src.x[(size_t)f]) << "frame " << f;
+    }
+  }
+  VirtualFree(region, 0, MEM_RELEASE);
 }
 
 TEST(AutomationColl, PositionsAndSeek) {

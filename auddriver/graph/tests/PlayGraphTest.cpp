@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "CFileRef.h"
 #include "CFilterGraph.h"
 #include "CMainMixer.h"
+#include "CRecordSide.h"
 #include "CRegion.h"
 #include "CTrackSource.h"
 #include "GraphTestSupport.h"
@@ -219,6 +221,19 @@ TEST_F(PlayGraphTest, TheGraphHasASourceAMixerPerOutputAndTheRenderer) {
   EXPECT_EQ(m_graph->GetMainMixerAt(0)->GetInputFloat(0), 1);
 }
 
+TEST_F(PlayGraphTest, EachMainMixerHoldsTheOptionOfItsOutputsMaster) {
+  ThreeTracks(1000);
+  IFxMaster* master = m_doc->GetFxMaster(1);
+  ASSERT_NE(master, nullptr);
+  master->SetOption(3);
+  Build();
+  ASSERT_EQ(m_graph->GetMainMixerCount(), 2);
+  for (int i = 0; i < 2; i++) {
+    CMainMixer* m = m_graph->GetMainMixerAt(i);
+    EXPECT_EQ(m->GetMasterOption(), m->GetOutputPort() == 1 ? 3 : 0) << "output " << m->GetOutputPort();
+  }
+}
+
 TEST_F(PlayGraphTest, ThreeTracksPlayToTwoPortsAsTheirMix) {
   struct Config {
     LONG bytes;
@@ -357,6 +372,69 @@ TEST_F(PlayGraphTest, ChaseLockedBlocksTakeTheLocksCorrection) {
     } else {
       EXPECT_TRUE(m_dev.m_drifts.empty());
     }
+  }
+}
+
+// Waits up to ten seconds for a condition of the service thread's work.
+bool Eventually(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return done();
+}
+
+TEST_F(PlayGraphTest, AHalfDuplexCardThatRunsDryBeforeATakeRecordsItAndPlaysOnAfterIt) {
+  ThreeTracks(kRate);
+  struct Case {
+    const char* what;
+    bool halfDuplex, arm, punch;
+    bool records;   // the card turns to recording; otherwise playback ends
+  } cases[] = {
+      {"half duplex with a take ahead", true, true, true, true},
+      {"full duplex", false, true, true, false},
+      {"half duplex, nothing armed", true, false, true, false},
+      {"half duplex, no take", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_dev.m_bHalfDuplex = c.halfDuplex;
+    m_dev.m_nToInput = m_dev.m_nToOutput = 0;
+    Build();
+    sonadrive::CRecordSide* rec = m_graph->GetRecordSide();
+    ASSERT_EQ(rec->Init(4), S_OK);
+    if (c.arm) {
+      ASSERT_EQ(rec->Arm(0, TRUE), S_OK);
+    }
+    if (c.punch) {
+      ASSERT_EQ(rec->SetAutoPunch(4096, 8192), S_OK);
+    }
+    ASSERT_EQ(m_graph->StartRecord(), S_OK);
+    Start();
+    // The card plays what it holds and runs dry.
+    WaitForWorker();
+    ASSERT_GT(m_dev.Complete(m_dev.Queued()), 0);
+    if (!c.records) {
+      EXPECT_TRUE(Eventually([&] { return m_graph->IsStreamFailed() != FALSE; })) << "playback ends";
+      EXPECT_EQ(m_dev.m_nToInput.load(), 0);
+    } else {
+      ASSERT_TRUE(Eventually([&] { return m_dev.m_nToInput.load() == 1; }));
+      EXPECT_FALSE(m_graph->IsStreamFailed());
+      EXPECT_TRUE(rec->IsPunchedIn());
+      EXPECT_EQ(m_dev.StartPosition(), 4096) << "the input starts at the take";
+      // Past the take the input runs dry: the card plays again from the take's end.
+      m_dev.ClearCaptures();
+      m_dev.DrainInput();
+      ASSERT_TRUE(Eventually([&] { return m_dev.m_nToOutput.load() == 1; }));
+      EXPECT_FALSE(rec->IsPunchedIn());
+      EXPECT_EQ(m_dev.StartPosition(), 8192);
+      ASSERT_TRUE(Eventually([&] { return m_dev.Queued() >= 4; }));
+      ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 0, 8192, 4 * 1024);
+      EXPECT_EQ(m_dev.m_nToInput.load(), 1) << "once";
+    }
+    ASSERT_EQ(m_graph->Stop(), S_OK);
+    m_graph->Teardown();
+    m_graph->NonDelegatingRelease();
+    m_graph = nullptr;
+    m_dev.ClearCaptures();
   }
 }
 

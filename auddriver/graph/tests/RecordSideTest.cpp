@@ -11,9 +11,14 @@
 #include "AudError.h"
 #include "AudLibrary.h"
 #include "AudTestPtrs.h"
+#include "CAudConfig.h"
 #include "CAudDocument.h"
+#include "CAudFileSys.h"
+#include "CAudEvent.h"
 #include "CAudTrack.h"
+#include "CFileRef.h"
 #include "CFilterGraph.h"
+#include "CRegion.h"
 #include "CRecordSide.h"
 #include "GraphTestSupport.h"
 #include "TestEnv.h"
@@ -157,6 +162,40 @@ TEST_F(RecordSideTest, RecordingStartsOnlyWithRoomForTenBuffersPerArmedChannel) 
     m_rec->Stop();
     EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), 0);
   }
+}
+
+TEST_F(RecordSideTest, TheTakeVaultKeepsATakesFileOnlyWhenTakesAreKept) {
+  struct Case {
+    int keep;
+    BOOL vault;
+    bool kept;   // the file outlives the take's clip
+  } cases[] = {{0, TRUE, false}, {1, TRUE, true}, {1, FALSE, false}};
+  ASSERT_EQ(m_rec->Arm(0, TRUE), S_OK);
+  std::vector<BYTE> frames(1000 * 4, 0x11);   // 16-bit stereo
+  for (const Case& c : cases) {
+    SCOPED_TRACE("keep " + std::to_string(c.keep) + ", vault " + std::to_string(c.vault));
+    theAudCfg.m_nKeepTakes = c.keep;
+    m_dev.m_bTakeVault = c.vault;
+    m_rec->SetStart(0);
+    ASSERT_EQ(m_rec->Preroll(), S_OK);
+    m_rec->Run();
+    m_dev.m_lTransportPos = 0;
+    ASSERT_EQ(m_rec->StartRecord(TRUE), S_OK);
+    ASSERT_EQ(Piece(0, 1000), Span(0, 1000));
+    ASSERT_EQ(m_rec->AppendFrames(0, frames.data(), 1000, FALSE), S_OK);
+    ASSERT_EQ(m_rec->Stop(), S_OK);
+    CAudTrack t;
+    ASSERT_EQ(m_rec->GetRecordEvents(0, &t), S_OK);
+    ASSERT_EQ(t.GetLength(), 1);
+    CAudEvent* take = t.GetAt(0);
+    const std::string path = take->GetImp()->GetAt(0).GetFileRef()->GetFileName();
+    EXPECT_EQ(take->GetImp()->GetAt(0).GetFileRef()->IsAutoDelete() == FALSE, c.kept);
+    t.RemoveAll();
+    CAudEvent::Destroy(take);
+    EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), c.kept ? 1 : 0);
+    if (c.kept) CAudFileSys::Delete(path.c_str());
+  }
+  theAudCfg.m_nKeepTakes = 0;
 }
 
 }  // namespace

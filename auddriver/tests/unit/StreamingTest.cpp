@@ -27,6 +27,8 @@ public:
     bases.push_back(channelBase);
     return S_OK;
   }
+  BOOL GetTakeToCome(LONG*, LONG*) override { return FALSE; }
+  LONG GetTakeEnd() override { return -1; }
   std::vector<std::pair<LONG, int16_t>> got;   // document position, left sample
   std::vector<int> bases;
 };

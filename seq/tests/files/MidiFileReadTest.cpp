@@ -2,6 +2,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -463,6 +464,99 @@ TEST_F(MidiFileRead, TimeZeroTextsMoveFromTheChunkJustRead) {
   std::vector<std::string> ev = EventList(s);
   ASSERT_EQ(ev.size(), 3u);
   EXPECT_EQ(ev[1], "t0 k01 @0 'kept'");
+}
+
+namespace {
+
+// Random tracks of every kind of message the reader edits as it goes:
+// overlapping notes of one key, note-offs without a note, RPN and NRPN runs
+// whose LSB completes the event before it, bank selects with and without a
+// note before their program change, high programs just before another, the
+// setup area's volume, pan and program, system exclusive and lyrics with
+// line ends.
+Bytes RandomFile(std::mt19937& rng) {
+  auto r = [&](int n) { return (int)(rng() % (unsigned)n); };
+  const int format = r(2);
+  std::vector<Track> tracks(format == 0 ? 1 : 1 + r(3));
+  for (Track& t : tracks) {
+    const int first = r(16), channels = 1 + r(3);
+    for (int i = 0, n = 20 + r(200); i < n; i++) {
+      static const uint32_t kDeltas[] = {0, 0, 0, 1, 5, 14, 16, 479, 481};
+      const uint32_t d = kDeltas[r(9)];
+      const BYTE ch = (BYTE)((first + r(channels)) & 15);
+      const BYTE key = (BYTE)(60 + r(3));
+      static const BYTE kControllers[] = {0, 32, 1, 7, 10, 6, 38, 96, 97, 98, 99, 100, 101};
+      switch (r(10)) {
+        case 0: case 1: case 2: t.Ev(d, {(BYTE)(0x90 | ch), key, (BYTE)(r(4) ? 1 + r(127) : 0)}); break;
+        case 3: case 4: t.Ev(d, {(BYTE)(0x80 | ch), key, 0}); break;
+        case 5: case 6: t.Ev(d, {(BYTE)(0xB0 | ch), kControllers[r(13)], (BYTE)r(128)}); break;
+        case 7: t.Ev(d, {(BYTE)(0xC0 | ch), (BYTE)(r(2) ? 100 + r(28) : r(100))}); break;
+        case 8: t.Ev(d, {(BYTE)(r(2) ? 0xE0 | ch : 0xA0 | ch), (BYTE)r(128), (BYTE)r(128)}); break;
+        default: {
+          static const char* kLyrics[] = {"la", "\r", "lu-", "\n"};
+          if (r(2))
+            t.Meta(d, r(2) ? 0x05 : 0x01, kLyrics[r(4)]);
+          else
+            t.Sysx(d, {0x43, (BYTE)r(128), 0xF7});
+        }
+      }
+    }
+    t.End();
+  }
+  return File(format, r(2) ? 120 : 96, tracks);
+}
+
+// A song's tracks (but one left out), their settings and every record whole.
+std::string DescribeTracks(CSeq* s, int nLeftOut) {
+  std::string out;
+  for (int i = 0; i < s->m_Tracks.GetCount(); i++) {
+    CTrack* t = s->m_Tracks.GetValueAt(i);
+    if (t->m_nNumber == nLeftOut) continue;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "track %d ch %d vol %d pan %d patch %d/%d/%d mute %d clips %d\n", t->m_nNumber,
+                  t->m_nChannel, t->m_nVolume, t->m_nPan, t->m_nBankSelMethod, t->m_nBank, t->m_nPatch, t->m_bMute,
+                  t->GetClipCount());
+    out += buf;
+    for (int c = 0; c < t->GetClipCount(); c++) {
+      CStream* clip = t->GetClip(c);
+      out += "clip start " + std::to_string(clip->GetStart()) + " capacity " + std::to_string(clip->GetCapacity()) + "\n";
+      for (int j = 0; j < clip->GetEventCount(); j++) {
+        const CEvent* e = clip->GetEventRef(j);
+        out += std::to_string(e->GetKind()) + "@" + std::to_string(e->GetTime()) + ":";
+        if (e->HasPayload() && e->GetType() != CEvent::SysxData)
+          out += e->GetText() ? e->GetText() : "";
+        else if (e->GetType() == CEvent::SysxData)
+          out += std::to_string(e->GetSysxDataLength());
+        else
+          for (int k = 4; k < 12; k++) out += std::to_string(e->GetByte(k)) + " ";
+        out += "\n";
+      }
+    }
+  }
+  return out + "comments " + s->m_strComments + "\n";
+}
+
+}  // namespace
+
+// A new song's clips gather their records and take them at a chunk's end;
+// a song that already has tracks is added to record by record. Both give
+// the same tracks, records and capacities.
+TEST_F(MidiFileRead, GatheredClipsEqualClipsFilledRecordByRecord) {
+  std::mt19937 rng(18);
+  for (int i = 0; i < 300; i++) {
+    const Bytes file = RandomFile(rng);
+    CSeq* fresh = Read(file);
+    CSeq* held = CSeq::Create();
+    m_Songs.push_back(held);
+    ASSERT_NE(CTrack::Create(held, 900), nullptr);
+    CMemFile f;
+    f.Write(file.data(), (UINT)file.size());
+    f.SeekToBegin();
+    int res = -1;
+    SeqReadMidiFile(f, held, res);
+    ASSERT_EQ(res, 12);
+    ASSERT_EQ(DescribeTracks(fresh, 900), DescribeTracks(held, 900)) << "file " << i << ": " << Hex(file);
+  }
 }
 
 TEST_F(MidiFileRead, OptionsReadOnceAndHeldInRange) {

@@ -7,12 +7,14 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
+#include "CAudMixer.h"
 #include "CAudTransport.h"
 #include "CSeq.h"
 #include "CSeqAudBridge.h"
 #include "CStream.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
+#include "IFxFactory.h"
 #include "StandInSongEngine.h"
 #include "TestEnv.h"
 #include "AudGainLaws.h"
@@ -241,6 +243,63 @@ namespace {
 
 // The test driver hands out the recorded takes the test gives; track 2
 // records input 1.
+// An audio track's insert comes from the audio document through the audio
+// chain's own interface, never through the MIDI chain's; and in real time a
+// track with an insert keeps a voice where it has no clip, so the insert's
+// tail goes on sounding.
+TEST_F(AudBridgeMix, AnAudioTracksInsertHasItsAudioChainAndKeepsItsVoice) {
+  const CLSID kGain = {0xFA11C0DE, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+  CAudEvent* a = AddWave(1, 0);
+  a->SetVolume(20000);
+  AddWave(3, 0);
+  CTrack* t1 = song->GetTrack(1);
+  CTrack* t3 = song->GetTrack(3);
+  ASSERT_TRUE(t1->IsAudioTrack() && t3->IsAudioTrack());
+  t1->SetVelPlus(2);
+
+  IFxInsert* ins = reinterpret_cast<IFxInsert*>(1);
+  IAudFxChain* chain = reinterpret_cast<IAudFxChain*>(1);
+  EXPECT_FALSE(t1->GetAudFxInsert(&ins, &chain, FALSE));
+  EXPECT_EQ(ins, nullptr);
+  EXPECT_EQ(chain, nullptr);
+  ASSERT_TRUE(t1->GetAudFxInsert(&ins, &chain, TRUE));
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(ins, song->m_pAudDoc->GetFxInsert(1, FALSE));
+  EXPECT_EQ(chain, ins->GetChain());
+  ASSERT_TRUE(chain->Insert(-1, &kGain));
+  FXPLUGININFO info{};
+  ASSERT_TRUE(chain->GetInfo(0, &info));
+  EXPECT_STREQ(info.szName, "Test Gain");
+  EXPECT_EQ(log->fx, std::vector<std::string>{"insert Test Gain"});
+
+  // The MIDI chain's call has nothing for an audio track and makes nothing.
+  void* pMidi = &info;
+  IFxChain* pMidiChain = reinterpret_cast<IFxChain*>(&info);
+  EXPECT_FALSE(t1->GetFxInsert(&pMidi, &pMidiChain, TRUE));
+  EXPECT_EQ(pMidi, nullptr);
+  EXPECT_EQ(pMidiChain, nullptr);
+  EXPECT_FALSE(song->GetMidiFxInsert(1, nullptr, nullptr, FALSE));
+  // And a MIDI track has no audio insert.
+  CTrack* t2 = nullptr;
+  song->FindOrCreateTrack(2, &t2, TRUE);
+  EXPECT_FALSE(t2->GetAudFxInsert(&ins, &chain, TRUE));
+  EXPECT_EQ(song->m_pAudDoc->GetFxInsert(2, FALSE), nullptr);
+
+  song->m_pAudBridge->SetPlayDocument();
+  std::vector<CAudMixer::VolPan> vp(8, CAudMixer::VolPan{127, 64});
+  CAudMixer m(2, 16, 1, 0x8000, 1);
+  m.SetVolPan(vp.data());
+  ASSERT_EQ(m.Flatten(0, &song->m_pAudDoc->GetTracks(), 44100, 500, 0), S_OK);
+  ASSERT_EQ(m.GetNumVoices(0), 1) << "the track without an insert has no voice past its clip";
+  EXPECT_EQ(m.GetVoiceTrackNum(0, 0), 1);
+  EXPECT_EQ(m.GetWaveMix(0)->adwVoice[0] >> 16, 20000u + 512u) << "the last clip's volume and the velocity offset";
+  // Deleting the track takes its insert, and so its voice, away.
+  CTrack::Delete(t1);
+  EXPECT_EQ(song->m_pAudDoc->GetFxInsert(1, FALSE), nullptr);
+  ASSERT_EQ(m.Flatten(0, &song->m_pAudDoc->GetTracks(), 44100, 500, 0), S_OK);
+  EXPECT_EQ(m.GetNumVoices(0), 0);
+}
+
 class AudBridgeRecording : public AudBridgeMix {
  protected:
   void SetUp() override {
