@@ -111,6 +111,26 @@ TEST_F(AudBridge, ASoloGivesAMidiTrackAnAudioEngineTrack) {
   EXPECT_FALSE(t->IsAudioTrack());
 }
 
+// A track silent only because another is soloed starts muted in the audio
+// engine; later the mirror follows the track's own mute flag.
+TEST_F(AudBridge, ANewAudioTrackStartsSilentAndThenFollowsTheMuteFlag) {
+  CTrack* t1 = nullptr;
+  song->FindOrCreateTrack(1, &t1, TRUE);
+  t1->SetSolo(TRUE);
+  AddWave(2, 0);
+  CTrack* t2 = song->GetTrack(2);
+  ASSERT_TRUE(t2->IsAudioTrack());
+  CAudTrack* at = song->m_pAudDoc->GetTrack(2, FALSE);
+  ASSERT_NE(at, nullptr);
+  EXPECT_TRUE(at->GetMute()) << "silent while track 1 is soloed";
+  t2->SetMute(TRUE);
+  t2->SetMute(FALSE);
+  EXPECT_FALSE(at->GetMute()) << "the flag, not the silent state";
+  EXPECT_TRUE(at->IsMuteOrNotSolo()) << "still not soloed";
+  t2->SetMute(TRUE);
+  EXPECT_TRUE(at->GetMute());
+}
+
 TEST_F(AudBridge, ATempoChangePlacesTheAudioAgain) {
   AddWave(1, 480);
   CAudTrack* at = song->m_pAudDoc->GetTrack(1, FALSE);
