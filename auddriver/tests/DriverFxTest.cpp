@@ -378,8 +378,8 @@ TEST_F(DriverFxTest, EffectsFadersAndPointsChangeWhilePlayingAndRecording) {
   ASSERT_EQ(dev->PreRoll(), S_OK);
   ASSERT_EQ(dev->Start(), S_OK);
   IMixAutomation* mix = m_doc->GetMixAutomation();
-  IAudFxChain* insert = m_doc->GetFxInsert(1, TRUE)->GetChain();
-  IAudFxChain* loop = m_doc->GetFxLoop(0)->GetChain();
+  aud::IFxChain* insert = m_doc->GetFxInsert(1, TRUE)->GetChain();
+  aud::IFxChain* loop = m_doc->GetFxLoop(0)->GetChain();
   for (int i = 0; i < 40; i++) {
     IFilterAutomation* f = nullptr;
     DWORD p = 0;
