@@ -120,3 +120,45 @@ TEST(KitScreenshot, AWindowDrawnOffScreenIsCopiedAtTheScreensResolution) {
   }
   w.DestroyWindow();
 }
+
+namespace {
+// The quick start's "open" picture copied from a memory DC, as the program
+// draws its pictures; `touch` draws into the bitmap first.
+class CPictureWnd : public CWnd {
+public:
+  bool touch = false;
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CBitmap picture;
+    if (!picture.LoadBitmap(26743)) return;
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap* old = mem.SelectObject(&picture);
+    if (touch) mem.SetPixelV(0, 0, RGB(255, 0, 0));
+    dc.BitBlt(0, 0, 32, 32, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+  }
+};
+}  // namespace
+
+TEST(KitScreenshot, PicturesHaveTheirOwnDrawingAtTwiceTheScale) {
+  CPictureWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "KitPicture", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 32, 32}, nullptr, 0));
+  w.Invalidate(TRUE);
+  w.UpdateWindow();
+  QImage img = w.AfxGrab();
+  EXPECT_EQ(AfxCompareWithReference(img, Reference("qs_open_drawn"), 8, 0), "");
+  if (Doubled()) {
+    EXPECT_FALSE(EveryPixelDoubled(img));
+  }
+  // Drawn into, the bitmap is what it now holds: the small picture, enlarged.
+  w.touch = true;
+  w.Invalidate(TRUE);
+  w.UpdateWindow();
+  img = w.AfxGrab();
+  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  if (Doubled()) {
+    EXPECT_TRUE(EveryPixelDoubled(img));
+  }
+  w.DestroyWindow();
+}
