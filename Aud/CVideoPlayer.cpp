@@ -264,6 +264,19 @@ HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
   return AudFail(g->RefreshVideo());
 }
 
+HRESULT CVideoPlayer::GetMediaEventInterface(CAudDocument* doc, IMediaEventEx** events) {
+  if (!events) return AudFail(E_POINTER);
+  *events = nullptr;
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  *events = g->GetMediaEvent();
+  if (!*events) return AudFail(E_NOINTERFACE);
+  (*events)->AddRef();
+  return S_OK;
+}
+
 HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y,
                                         BOOL query) {
   CVideoGraph* g = nullptr;
