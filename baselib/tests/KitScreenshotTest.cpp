@@ -52,6 +52,13 @@ public:
   }
 };
 
+// What the window shows once it has painted itself afresh.
+QImage Repainted(CWnd* w) {
+  w->Invalidate(TRUE);
+  w->UpdateWindow();
+  return w->AfxGrab();
+}
+
 // Whether every 2 x 2 block of pixels is of one colour (a picture drawn at
 // half the size and doubled).
 bool EveryPixelDoubled(const QImage& img) {
@@ -108,9 +115,7 @@ TEST(KitScreenshot, TheFlatBarNormalHotCheckedAndDisabled) {
 TEST(KitScreenshot, AWindowDrawnOffScreenIsCopiedAtTheScreensResolution) {
   COffscreenPainted w;
   ASSERT_TRUE(w.CreateEx(0, "KitOffscreen", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 180, 50}, nullptr, 0));
-  w.Invalidate(TRUE);
-  w.UpdateWindow();
-  QImage img = w.AfxGrab();
+  QImage img = Repainted(&w);
   EXPECT_EQ(AfxCompareWithReference(img, Reference("offscreen_drawing"), 16, 20), "");
   // At twice the scale the text and the slanted line are drawn with the
   // screen's own pixels, not enlarged from half as many.
@@ -144,18 +149,14 @@ public:
 TEST(KitScreenshot, PicturesHaveTheirOwnDrawingAtTwiceTheScale) {
   CPictureWnd w;
   ASSERT_TRUE(w.CreateEx(0, "KitPicture", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 32, 32}, nullptr, 0));
-  w.Invalidate(TRUE);
-  w.UpdateWindow();
-  QImage img = w.AfxGrab();
+  QImage img = Repainted(&w);
   EXPECT_EQ(AfxCompareWithReference(img, Reference("qs_open_drawn"), 8, 0), "");
   if (Doubled()) {
-    EXPECT_FALSE(EveryPixelDoubled(img));
+    EXPECT_FALSE(EveryPixelDoubled(img)) << "the picture's own drawing at twice the size";
   }
   // Drawn into, the bitmap is what it now holds: the small picture, enlarged.
   w.touch = true;
-  w.Invalidate(TRUE);
-  w.UpdateWindow();
-  img = w.AfxGrab();
+  img = Repainted(&w);
   EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
   if (Doubled()) {
     EXPECT_TRUE(EveryPixelDoubled(img));
