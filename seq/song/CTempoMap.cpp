@@ -38,6 +38,28 @@ inline Wide Div(Wide n, Wide d) {
   return n / d;
 }
 
+// n / d for 0 <= n < 2^63 and d >= 2, by a multiplication with a reciprocal
+// of d: with m = floor(2^128 / d) + 1 (or 2^128 / d for a power of two),
+// n x m / 2^128 exceeds n / d by less than 2^-65, too little to reach the
+// next whole number (n / d falls short of it by 1 / d at least), so the
+// quotient is exact. Each thread keeps the reciprocal of its last divisor
+// (a song's conversions divide by one divisor over and over).
+inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
+  typedef unsigned __int128 U128;
+  struct Reciprocal {
+    LONGLONG d = 0;
+    U128 m = 0;
+  };
+  static thread_local Reciprocal r;
+  if (r.d != d) {
+    r.m = ~(U128)0 / (U128)d + 1;
+    r.d = d;
+  }
+  const uint64_t hi = (uint64_t)(r.m >> 64), lo = (uint64_t)r.m;
+  const U128 x = (U128)(uint64_t)n * hi + (((U128)(uint64_t)n * lo) >> 64);
+  return (LONGLONG)(x >> 64);
+}
+
 // a + b x c into *pOut when every step fits in 64 bits; false when one
 // would not (the caller then works in 128 bits).
 inline bool Exact64(LONGLONG a, LONGLONG b, LONGLONG c, LONGLONG* pOut) {
@@ -73,9 +95,9 @@ int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
 // also records whether the last answer lay near it, and when it did not the
 // next lookup bisects at once. The hint is only a guess, checked against
 // the entries, so a stale one (or another thread's) costs a bisection and
-// never a wrong answer. The bisection runs over the dense copy of the keys
-// when there is one of the entries' number; its answer stands only when the
-// entries agree (its key at or before v, the next one's after), the one
+// never a wrong answer. A long bisection runs over the dense copy of the
+// keys when there is one of the entries' number; its answer stands only when
+// the entries agree (its key at or before v, the next one's after), the one
 // answer a bisection of the ordered entries can give.
 template <class K, class V>
 int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys, V v,
@@ -100,7 +122,8 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
     }
   }
   int i = -1;
-  if (keys.size() == (size_t)n) {
+  // (A few entries found by the gallop are bisected where they lie.)
+  if (hi - lo > 16 && keys.size() == (size_t)n) {
     i = BisectLast<false>(keys.data(), lo, hi, [v](K k) { return k <= v; });
     if ((i > lo && v < entries[i].*pKey) || (i + 1 < hi && !(v < entries[i + 1].*pKey))) i = -1;
   }
@@ -398,7 +421,7 @@ LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
   const LONGLONG d = (LONGLONG)Timebase() * kUsPerSec;
   const LONGLONG k = ElapsedAt(lTick);
   LONGLONG n;
-  if (Exact64(d / 2, k, lRate, &n)) return SeqClampLong(n / d);
+  if (Exact64(d / 2, k, lRate, &n)) return SeqClampLong(n >= 0 ? DivByReciprocal(n, d) : n / d);
   return SeqClampLong(Div((Wide)k * lRate + d / 2, d));
 }
 
