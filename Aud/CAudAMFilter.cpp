@@ -11,7 +11,7 @@ const IID IID_ITarvelinPlugIn = {0xF7FDEB83, 0xB94C, 0x11CF, {0xBB, 0xF8, 0x00, 
 CAudAMFilter::CAudAMFilter(CAudDocument* doc, IBaseFilter* plugIn)
     : m_pImp(new (std::nothrow) CAudAMFilterImp(doc, plugIn, nullptr)) {}
 
-CAudAMFilter::CAudAMFilter(CAudDocument* doc, IAudFxChain* chain)
+CAudAMFilter::CAudAMFilter(CAudDocument* doc, aud::IFxChain* chain)
     : m_pImp(new (std::nothrow) CAudAMFilterImp(doc, nullptr, chain)) {}
 
 CAudAMFilter::~CAudAMFilter() { delete m_pImp; }

@@ -15,7 +15,9 @@
 class CAudAMFilterImp;
 class CAudDocument;
 class CAudTrack;
-struct IAudFxChain;
+namespace aud {
+struct IFxChain;
+}
 
 enum EAMFilterMixMode {
   // Each clip's part through a mono effect, replaced in place.
@@ -31,7 +33,7 @@ enum EAMFilterMixMode {
 class CAudAMFilter {
  public:
   CAudAMFilter(CAudDocument* doc, IBaseFilter* plugIn);
-  CAudAMFilter(CAudDocument* doc, IAudFxChain* chain);
+  CAudAMFilter(CAudDocument* doc, aud::IFxChain* chain);
   ~CAudAMFilter();
   CAudAMFilter(const CAudAMFilter&) = delete;
   CAudAMFilter& operator=(const CAudAMFilter&) = delete;

@@ -72,7 +72,7 @@ HRESULT ForEachPart(CAudTrack* track, LONG first, LONG end, F&& f) {
 
 }  // namespace
 
-CAudAMFilterImp::CAudAMFilterImp(CAudDocument* doc, IBaseFilter* plugIn, IAudFxChain* chain)
+CAudAMFilterImp::CAudAMFilterImp(CAudDocument* doc, IBaseFilter* plugIn, aud::IFxChain* chain)
     : m_pDoc(doc), m_pPlugIn(plugIn), m_pChain(chain) {
   if (m_pPlugIn) {
     m_pPlugIn->AddRef();

@@ -16,7 +16,7 @@ class ITarvelinPlugIn;
 
 class CAudAMFilterImp final : public ISourceAdvise {
  public:
-  CAudAMFilterImp(CAudDocument* doc, IBaseFilter* plugIn, IAudFxChain* chain);
+  CAudAMFilterImp(CAudDocument* doc, IBaseFilter* plugIn, aud::IFxChain* chain);
   virtual ~CAudAMFilterImp();
   CAudAMFilterImp(const CAudAMFilterImp&) = delete;
   CAudAMFilterImp& operator=(const CAudAMFilterImp&) = delete;
@@ -45,7 +45,7 @@ class CAudAMFilterImp final : public ISourceAdvise {
 
   CAudDocument* m_pDoc;
   IBaseFilter* m_pPlugIn = nullptr;        // with a reference
-  IAudFxChain* m_pChain = nullptr;            // its owner outlives the run
+  aud::IFxChain* m_pChain = nullptr;            // its owner outlives the run
   ITarvelinPlugIn* m_pTarvelin = nullptr;  // with a reference, when the effect has that face
   IGraphBuilder* m_pGraph = nullptr;
   IMediaControl* m_pControl = nullptr;

@@ -46,13 +46,13 @@ const FxCounts& CachedFxCounts() {
 
 template <class T>
 void TellChain(T* fx, CAudDocument* doc) {
-  if (IAudFxChain* chain = fx ? fx->GetChain() : nullptr) chain->SetDocument(doc);
+  if (aud::IFxChain* chain = fx ? fx->GetChain() : nullptr) chain->SetDocument(doc);
 }
 
 // Whether every effect of the object's chain can be reached.
 template <class T>
 bool ChainReadable(T* fx) {
-  IAudFxChain* chain = fx->GetChain();
+  aud::IFxChain* chain = fx->GetChain();
   if (!chain) return false;
   for (int i = 0, n = chain->GetCount(); i < n; i++) {
     IBaseFilter* e = nullptr;

@@ -411,6 +411,9 @@ HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {
   if (SUCCEEDED(GetMediaSeeking(&s))) {
     s->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     s->Release();
+    // Frames from before the seek, and an end already reached, are forgotten.
+    m_pCutSource->GetStream()->DeliverBeginFlush();
+    m_pCutSource->GetStream()->DeliverEndFlush();
   }
   m_llLast = t;
   if (running) {
@@ -514,8 +517,15 @@ void CVideoGraph::StartTicks() {
   if (!m_pRenderer || !m_bAnimate) return;
   m_bStopTicks = false;
   m_ticks = std::thread([this] {
+    bool ended = false;
     while (!m_bStopTicks) {
-      Show(Now());
+      const LONGLONG t = Now();
+      if (!ended) Show(t);
+      // At the end the pictures end: the renderer tells the graph's events (EC_COMPLETE).
+      if (!ended && t >= m_llDuration) {
+        m_pCutSource->EndOfStream();
+        ended = true;
+      }
       std::this_thread::sleep_for(kTick);
     }
   });

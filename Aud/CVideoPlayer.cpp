@@ -68,6 +68,19 @@ void FillTypes(const VideoStreamInfo& in, int clipType, CMediaType* source, CMed
   }
 }
 
+// Waits up to ms for the graph's events and takes them: the code of its
+// end (EC_COMPLETE, EC_ERRORABORT, EC_USERABORT), or 0 while it goes on.
+long WaitForEnd(IMediaEventEx* events, DWORD ms) {
+  OAEVENT handle = 0;
+  events->GetEventHandle(&handle);
+  WaitForSingleObject(reinterpret_cast<HANDLE>(handle), ms);
+  long code = 0, c = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
+    if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+  return code;
+}
+
 }  // namespace
 
 HRESULT CVideoPlayer::GetClipMediaProperties(CVideoClip* clip) {
@@ -112,15 +125,9 @@ HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent
   if (FAILED(graph.GetDuration(&length, TIME_FORMAT_MEDIA_TIME)) || length <= 0) length = clip->GetDuration(TRUE);
   if (SUCCEEDED(hr = graph.Pause())) hr = graph.Run();
   long code = 0;
-  OAEVENT handle = 0;
-  events->GetEventHandle(&handle);
   bool cancelled = false;
   while (SUCCEEDED(hr) && code == 0) {
-    WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 500);
-    long c = 0;
-    LONG_PTR p1 = 0, p2 = 0;
-    while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
-      if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+    code = WaitForEnd(events, 500);
     REFERENCE_TIME at = 0;
     if (FAILED(renderer->GetCurrentPosition(&at))) {
       hr = E_FAIL;
@@ -255,6 +262,19 @@ HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
   return AudFail(g->RefreshVideo());
+}
+
+HRESULT CVideoPlayer::GetMediaEventInterface(CAudDocument* doc, IMediaEventEx** events) {
+  if (!events) return AudFail(E_POINTER);
+  *events = nullptr;
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  *events = g->GetMediaEvent();
+  if (!*events) return AudFail(E_NOINTERFACE);
+  (*events)->AddRef();
+  return S_OK;
 }
 
 HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y,
@@ -559,16 +579,9 @@ HRESULT CVideoPlayer::ExportAVI(CAudDocument* doc, const char* path, const COMPR
   }
   if (SUCCEEDED(hr) && !cancelled) hr = g.DeliverEndOfVideo();
   // The sound may still be on its way: the multiplexer tells when the file is whole.
-  IMediaEventEx* events = g.GetMediaEvent();
-  OAEVENT handle = 0;
-  events->GetEventHandle(&handle);
   long code = 0;
   while (SUCCEEDED(hr) && !cancelled && code == 0) {
-    WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 500);
-    long c = 0;
-    LONG_PTR p1 = 0, p2 = 0;
-    while (events->GetEvent(&c, &p1, &p2, 0) == S_OK)
-      if (c == EC_COMPLETE || c == EC_ERRORABORT || c == EC_USERABORT) code = c;
+    code = WaitForEnd(g.GetMediaEvent(), 500);
     cancelled = !progress.Update((LONG)frames, (LONG)frames);
   }
   g.Stop();   // before the end, the multiplexer leaves no file

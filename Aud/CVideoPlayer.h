@@ -42,6 +42,9 @@ class CVideoPlayer {
   // Connects, then the window.
   HRESULT GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** window);
   HRESULT RefreshWindow(CAudDocument* doc);
+  // Connects, then the graph's events (a reference added; EC_COMPLETE when
+  // the video reached its end).
+  HRESULT GetMediaEventInterface(CAudDocument* doc, IMediaEventEx** events);
   // The property pages of a filter of the graph: 0 the video decoder, 1 the
   // multiplexer, 2 the video renderer (connecting first); E_NOINTERFACE for
   // another value or a filter the graph does not have (this build decodes

@@ -12,13 +12,16 @@ class CEffect;   // the driver's chain entry
 class IBaseFilter;
 struct FXPLUGININFO;
 
+namespace aud {
+
 // An effect chain: the plug-ins of one insert, loop or master, in the order
 // they process. It has no IUnknown: it lives inside its owner (the insert,
 // loop or master) and dies with it. Indexes count from 0; Insert and
 // InsertEffect take -1 to append. Slot order is the contract. The engine's
-// MIDI chains (seq's IFxChain) share only the first slots' shape: the two
-// are different types and a pointer to one is never handed out as the other.
-struct IAudFxChain {
+// MIDI chains (seq's global IFxChain) have the same first seven slots but not
+// the rest: this one lives in its own namespace so that the two are never one
+// type, and a pointer to one is never handed out as the other.
+struct IFxChain {
   virtual int GetCount() = 0;
   // Makes the plug-in of the class and puts it before the entry at index.
   virtual BOOL Insert(int index, const CLSID* clsid) = 0;
@@ -28,7 +31,7 @@ struct IAudFxChain {
   // The entry's filter with one reference for the caller; FALSE for an
   // empty entry.
   virtual BOOL GetObject(int index, IBaseFilter** out) = 0;
-  virtual BOOL Move(int index, IAudFxChain* dest, int destIndex) = 0;
+  virtual BOOL Move(int index, IFxChain* dest, int destIndex) = 0;
   virtual void RemoveAll() = 0;
   virtual int GetBypass() = 0;
   virtual void SetBypass(int value) = 0;
@@ -42,15 +45,17 @@ struct IAudFxChain {
   virtual BOOL InsertEffect(int index, sonadrive::CEffect* effect) = 0;
 
 protected:
-  ~IAudFxChain() = default;
+  ~IFxChain() = default;
 };
+
+}  // namespace aud
 
 // The effect chain of one track. The option value is the engine's: the
 // driver keeps it.
 class IFxInsert : public IUnknown {
 public:
   // The embedded chain: never null, no reference added.
-  STDMETHOD_(IAudFxChain*, GetChain)() = 0;
+  STDMETHOD_(aud::IFxChain*, GetChain)() = 0;
   STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
 
@@ -66,7 +71,7 @@ constexpr DWORD FXLOOP_FLAG_CHAIN = 4;
 // One effect loop (aux bus) of the document: the effects on its return.
 class IFxLoop : public IUnknown {
 public:
-  STDMETHOD_(IAudFxChain*, GetChain)() = 0;
+  STDMETHOD_(aud::IFxChain*, GetChain)() = 0;
   STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
   STDMETHOD_(void, SetOutputBus)(int bus) = 0;
@@ -83,7 +88,7 @@ protected:
 // One master effect of the document: the effects on one output.
 class IFxMaster : public IUnknown {
 public:
-  STDMETHOD_(IAudFxChain*, GetChain)() = 0;
+  STDMETHOD_(aud::IFxChain*, GetChain)() = 0;
   STDMETHOD_(void, SetOption)(int value) = 0;
   STDMETHOD_(int, GetOption)() = 0;
   STDMETHOD_(void, SetOutputBus)(int bus) = 0;

@@ -10,12 +10,17 @@ public:
   explicit CWaveProfilerDialog(HWND parent);
   ~CWaveProfilerDialog() override;
 
+  BOOL OnInitDialog() override;
   void OnCommand(int id, HWND ctl, UINT code) override;
   void SetDevice(const char* name);
-  // The next of the six animation frames.
+  // The next of the six animation frames, shown in the icon.
   void Animate();
   void Destroy();
 
   BOOL m_bRunning = FALSE;
   int m_nFrame = 0;   // 0..5
+  HICON m_icons[6] = {};   // the frames (icons 105 to 110); owned
+
+private:
+  void ShowFrame();
 };

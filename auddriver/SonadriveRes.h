@@ -100,4 +100,12 @@
 #define IDC_DX_PICTUREDIR 1067
 // Wave profiler (104)
 #define IDC_DX_PROF_ICON 1028
+// The profiler's animation: icons 105 to 110.
+#define IDI_DX_PROF_FIRST 105
+#define IDI_DX_PROF_1 105
+#define IDI_DX_PROF_2 106
+#define IDI_DX_PROF_3 107
+#define IDI_DX_PROF_4 108
+#define IDI_DX_PROF_5 109
+#define IDI_DX_PROF_6 110
 #define IDC_DX_PROF_DEVICE 1029

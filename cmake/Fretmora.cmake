@@ -113,6 +113,10 @@ function(fm_test_program name label srcs deps)
     list(APPEND props LABELS jack RUN_SERIAL TRUE)
   elseif(label)
     list(APPEND props LABELS ${label})
+  else()
+    # The other tests expect the virtual devices alone: they stay off a JACK
+    # server that runs for the jack tests.
+    list(APPEND props ENVIRONMENT FRETMORA_NO_JACK=1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -43,7 +43,7 @@ struct ProgressLog : CAudProgressAdvise {
 
 // A chain of effects as the driver's factory would hand one out; a null
 // entry is an empty slot.
-struct TestChain : IAudFxChain {
+struct TestChain : aud::IFxChain {
   int GetCount() override { return (int)fx.size(); }
   BOOL Insert(int, const CLSID*) override { return FALSE; }
   BOOL Remove(int) override { return FALSE; }
@@ -54,7 +54,7 @@ struct TestChain : IAudFxChain {
     (*out)->AddRef();
     return TRUE;
   }
-  BOOL Move(int, IAudFxChain*, int) override { return FALSE; }
+  BOOL Move(int, aud::IFxChain*, int) override { return FALSE; }
   void RemoveAll() override {}
   int GetBypass() override { return 0; }
   void SetBypass(int) override {}

@@ -20,6 +20,7 @@
 #include "CVideoTrack.h"
 #include "CAudioFileRenderer.h"
 #include "CVideoGraph.h"
+#include "ClipTestSupport.h"
 #include "IAudAdvise.h"
 #include "WaveTestSupport.h"
 #include "afxcore/CMemFile.h"
@@ -284,6 +285,27 @@ TEST_F(VideoImportTest, StereoGivesTwoMonoClipsEqualToFfmpegsChannels) {
   EXPECT_EQ(g_theVideoPlayer.ImportAudio(nullptr, nullptr, nullptr, nullptr), S_OK);
 }
 
+// A sound track at another rate comes in at the document's rate.
+TEST_F(VideoImportTest, ASoundTrackAtAnotherRateComesInAtTheDocumentsRate) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string path = fx.dir + "/48k.avi";
+  ASSERT_EQ(videotest::Ffmpeg("-f lavfi -i color=c=red:s=80x60:r=25:d=2 -f lavfi -i \"aevalsrc=0.5*sin(1000*2*PI*t):s=48000:d=2\" "
+                              "-c:v mjpeg -q:v 2 -pix_fmt yuvj444p -c:a pcm_s16le " + path),
+            0);
+  CVideoClip clip(path.c_str(), nullptr, TRUE);
+  CAudEvent *a = nullptr, *b = reinterpret_cast<CAudEvent*>(1);
+  ASSERT_EQ(g_theVideoPlayer.ImportAudio(m_doc.get(), &clip, &a, &b), S_OK);
+  ClipPtr pa(a);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr) << "mono";
+  EXPECT_NEAR(a->GetDuration(), 88200, 64) << "2 s at 44.1 kHz";
+  // Still a 1 kHz tone: 2000 rising zero crossings in 2 s.
+  std::vector<int> x = cliptest::Samples16(a);
+  int rising = 0;
+  for (size_t i = 1; i < x.size(); i++) rising += x[i - 1] < 0 && x[i] >= 0;
+  EXPECT_NEAR(rising, 2000, 3);
+}
+
 // The sound track goes through an import graph: the file's source feeds a
 // file renderer of one mono file per channel at the document's rate. A
 // cancelled import leaves no file and no clip.
@@ -484,6 +506,49 @@ TEST_F(VideoGraphTest, PlaybackIsAFilterGraphOfTheSourceAndTheVideoRenderer) {
   seeking->Release();
   EXPECT_EQ(Graph()->Disconnect(), S_OK);
   EXPECT_EQ(Graph()->GetVideoRenderer(), nullptr);
+}
+
+// The end of the video comes out of the graph's events; a seek back plays on.
+TEST_F(VideoGraphTest, TheEndOfTheVideoIsAnEventAndASeekBackPlaysOn) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  IMediaEventEx* events = nullptr;
+  EXPECT_EQ(g_theVideoPlayer.GetMediaEventInterface(nullptr, nullptr), E_POINTER);
+  ASSERT_EQ(g_theVideoPlayer.GetMediaEventInterface(nullptr, &events), S_OK);
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 19000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.PreRoll(nullptr), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.Start(nullptr), S_OK);
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(10000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  CVideoRenderer* r = Graph()->GetVideoRenderer();
+  const long before = r->GetFramesRendered();
+  ASSERT_EQ(Graph()->SetPosition(0, TIME_FORMAT_MEDIA_TIME), S_OK);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && r->GetFramesRendered() <= before + 1)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(r->GetFramesRendered(), before + 1) << "frames again after the seek";
+  ASSERT_EQ(g_theVideoPlayer.Stop(nullptr), S_OK);
+  events->Release();
+}
+
+// A clip of another size plays scaled to the track's (the first file's) size.
+TEST_F(VideoGraphTest, AClipOfAnotherSizeIsScaledToTheTracks) {
+  VIDEO_FIXTURES_OR_SKIP();
+  const std::string small = fx.dir + "/small.avi";
+  ASSERT_EQ(videotest::Ffmpeg("-f lavfi -i color=c=yellow:s=80x60:r=25:d=1 -c:v mjpeg -q:v 2 -pix_fmt yuvj444p " + small), 0);
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->AddClip(small.c_str(), nullptr, TRUE), S_OK);
+  CVideoWindow* w = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &w), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.SetVideoPosition(nullptr, 25000000, TIME_FORMAT_MEDIA_TIME), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.RefreshWindow(nullptr), S_OK);
+  const QImage img = w->GetFrame();
+  ASSERT_EQ(img.width(), 160);
+  ASSERT_EQ(img.height(), 120);
+  for (QPoint at : {QPoint(0, 0), QPoint(80, 60), QPoint(159, 119)})
+    EXPECT_LE(Dist(img.pixel(at), 0xFFFF00), 40u) << std::hex << img.pixel(at) << " at " << std::dec << at.x();
 }
 
 // The engine's clock makes the video follow the audio: with no audio

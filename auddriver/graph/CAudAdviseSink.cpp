@@ -275,7 +275,7 @@ void CAudAdviseSink::OnTrackRemoved(CAudTrack* pTrack) {
 
 void CAudAdviseSink::OnInsertAdded(CAudTrack* pTrack, IFxInsert* pInsert) {
   CAutoLock lock(&AdviseLock());
-  IAudFxChain* chain = pInsert && pTrack ? pInsert->GetChain() : nullptr;
+  aud::IFxChain* chain = pInsert && pTrack ? pInsert->GetChain() : nullptr;
   if (chain) chain->SetDocument(pTrack->GetDocument());
 }
 

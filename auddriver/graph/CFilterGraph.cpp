@@ -756,7 +756,7 @@ IFxMaster* CFilterGraph::Master(int nPort) const {
   return m_pDoc->GetFxMaster(nPort);
 }
 
-CFxChain* CFilterGraph::ActiveChain(IAudFxChain* pChain) {
+CFxChain* CFilterGraph::ActiveChain(aud::IFxChain* pChain) {
   CFxChain* c = pChain ? CFxChain::FromInterface(pChain) : nullptr;
   return c && c->IsActive() ? c : nullptr;
 }

@@ -176,7 +176,7 @@ class CFilterGraph : public CUnknown, public IFilterAutomation {
   IFxLoop* Loop(int nBus) const;
   IFxMaster* Master(int nPort) const;
   // The driver's chain of the object when it is in the signal path, else null.
-  static CFxChain* ActiveChain(IAudFxChain* pChain);
+  static CFxChain* ActiveChain(aud::IFxChain* pChain);
   CFxChain* TrackChain(int nTrack) const;
   HRESULT BuildAuxMixers();
   HRESULT BuildSubmixSends();

@@ -15,7 +15,7 @@ CFxChain::~CFxChain() {
   m_entries.RemoveAll();
 }
 
-CFxChain* CFxChain::FromInterface(IAudFxChain* p) { return dynamic_cast<CFxChain*>(p); }
+CFxChain* CFxChain::FromInterface(aud::IFxChain* p) { return dynamic_cast<CFxChain*>(p); }
 
 CEffect* CFxChain::GetEffect(int nIndex) const {
   if (nIndex < 0 || nIndex >= m_entries.GetSize()) return nullptr;
@@ -106,7 +106,7 @@ BOOL CFxChain::GetObject(int nIndex, IBaseFilter** ppFilter) {
   return TRUE;
 }
 
-BOOL CFxChain::Move(int nIndex, IAudFxChain* pDest, int nDestIndex) {
+BOOL CFxChain::Move(int nIndex, aud::IFxChain* pDest, int nDestIndex) {
   CEffect* e = GetEffect(nIndex);
   CFxChain* dest = FromInterface(pDest);
   if (!e || !dest) return FALSE;

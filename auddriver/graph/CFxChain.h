@@ -16,7 +16,7 @@ namespace sonadrive {
 class CEffect;
 class CFilterGraph;
 
-class CFxChain : public IAudFxChain {
+class CFxChain : public aud::IFxChain {
  public:
   explicit CFxChain(IUnknown* pOwner) : m_pOwner(pOwner) {}
   virtual ~CFxChain();
@@ -28,7 +28,7 @@ class CFxChain : public IAudFxChain {
   BOOL Remove(int nIndex) override;
   BOOL GetInfo(int nIndex, FXPLUGININFO* pInfo) override;
   BOOL GetObject(int nIndex, IBaseFilter** ppFilter) override;
-  BOOL Move(int nIndex, IAudFxChain* pDest, int nDestIndex) override;
+  BOOL Move(int nIndex, aud::IFxChain* pDest, int nDestIndex) override;
   void RemoveAll() override;
   int GetBypass() override { return m_nBypass; }
   void SetBypass(int nBypass) override;
@@ -42,7 +42,7 @@ class CFxChain : public IAudFxChain {
   // Whether the graph puts this chain into the signal path.
   BOOL IsActive() const { return m_nBypass == 0 && m_entries.GetSize() > 0; }
   // The driver's chain behind an interface, or null for any other.
-  static CFxChain* FromInterface(IAudFxChain* p);
+  static CFxChain* FromInterface(aud::IFxChain* p);
 
  private:
   // The graph of the chain's document when it is the play document.

@@ -39,7 +39,7 @@ class CFxChainOwner : public I {
     if (n == 0) delete this;
     return (ULONG)n;
   }
-  STDMETHOD_(IAudFxChain*, GetChain)() override { return &m_chain; }
+  STDMETHOD_(aud::IFxChain*, GetChain)() override { return &m_chain; }
   STDMETHOD_(void, SetOption)(int nOption) override { m_nOption = nOption; }
   STDMETHOD_(int, GetOption)() override { return m_nOption; }
 

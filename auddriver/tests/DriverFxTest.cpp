@@ -140,7 +140,7 @@ TEST_F(DriverFxTest, TheTestEffectOnATrackHalvesItUntilBypassed) {
 
   IFxInsert* ins = m_doc->GetFxInsert(1, TRUE);
   ASSERT_NE(ins, nullptr);
-  IAudFxChain* chain = ins->GetChain();
+  aud::IFxChain* chain = ins->GetChain();
   // Unregistered classes never load, whatever a song file says.
   const CLSID unlisted = {0x5E1D0C1F, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x4F}};
   theAudHR = S_OK;

@@ -8,6 +8,7 @@
 #include "IFileSys.h"
 #include "IWaveDev.h"
 #include "TestEnv.h"
+#include "afx/AfxShell.h"
 #include "afx/CPropertySheet.h"
 #include "com/ObjBase.h"
 #include "win32/Guid.h"
@@ -35,6 +36,15 @@ protected:
   void TearDown() override {
     if (m_lib) FreeLibrary(m_lib);
     CoUninitialize();
+  }
+  // A new driver object, as the engine makes it (null on failure).
+  IUnknown* NewObject() {
+    IClassFactory* f = nullptr;
+    if (m_get(GUID_NULL, IID_IClassFactory, (void**)&f) != S_OK) return nullptr;
+    IUnknown* obj = nullptr;
+    if (f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj) != S_OK) obj = nullptr;
+    f->Release();
+    return obj;
   }
   HMODULE m_lib = nullptr;
   GetClassObjectFn m_get = nullptr;
@@ -86,13 +96,34 @@ TEST_F(DriverObject, OneDriverObjectAtATimeAndAnotherOnceItIsGone) {
   f->Release();
 }
 
+// The pages' Help opens the driver's help page, shipped beside the library,
+// at the page's topic.
+TEST_F(DriverObject, TheSettingsHelpOpensBesideTheLibraryAtThePage) {
+  IUnknown* obj = NewObject();
+  ASSERT_NE(obj, nullptr);
+  IConfig* cfg = nullptr;
+  ASSERT_EQ(obj->QueryInterface(IID_IConfig, (void**)&cfg), S_OK);
+  std::string opened;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0);
+    opened = AfxLastDesktopRequest();
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  cfg->UserConfigure(nullptr);
+  CPropertySheet::SetModalHook(nullptr);
+  char module[1024] = {0};
+  GetModuleFileName(m_lib, module, sizeof module);
+  std::string page = module;
+  page = page.substr(0, page.find_last_of('/') + 1) + "Sonadrive.html";
+  EXPECT_EQ(opened, "file://" + page + "#ctx1") << "the General page's topic";
+  cfg->Release();
+  obj->Release();
+}
+
 TEST_F(DriverObject, TheSixteenBitCoreIsNotThereAndOnlyTheSettingsRemain) {
   WritePrivateProfileString("Debug", "Core", "16", FmSettingsFile("Sonadrive.INI").c_str());
-  IClassFactory* f = nullptr;
-  ASSERT_EQ(m_get(GUID_NULL, IID_IClassFactory, (void**)&f), S_OK);
-  IUnknown* obj = nullptr;
-  ASSERT_EQ(f->CreateInstance(nullptr, IID_IUnknown, (void**)&obj), S_OK);
-  f->Release();
+  IUnknown* obj = NewObject();
+  ASSERT_NE(obj, nullptr);
   void* p = nullptr;
   EXPECT_EQ(obj->QueryInterface(IID_IWaveDev, &p), E_NOINTERFACE);
   EXPECT_EQ(obj->QueryInterface(IID_IFileSys, &p), E_NOINTERFACE);

@@ -219,3 +219,30 @@ TEST(DialogPainter, TheCaptionMovesTheDialog) {
   EXPECT_EQ(before, after);
   d.DestroyWindow();
 }
+
+TEST(DialogPainter, TheCaptionShowsWhetherTheDialogIsActive) {
+  CGenDialog first(IDD_HEADINGS), second(IDD_HEADINGS);
+  ASSERT_TRUE(first.Create(IDD_HEADINGS));
+  ASSERT_TRUE(second.Create(IDD_HEADINGS));
+  first.ShowWindow(SW_SHOW);
+  second.ShowWindow(SW_SHOW);
+  const int fy = GetSystemMetrics(SM_CYDLGFRAME), cap = GetSystemMetrics(SM_CYCAPTION);
+  // The colour at the foot of the caption band, under no title.
+  auto foot = [&](CGenDialog& d) {
+    QImage img = d.AfxGrabWindow();
+    return img.pixelColor(img.width() - 40, fy + cap - 1);
+  };
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+  };
+  for (CGenDialog* active : {&first, &second, &first}) {
+    active->AfxGetWidget()->activateWindow();
+    AfxPumpMessages();
+    ASSERT_EQ(::GetForegroundWindow(), active->m_hWnd);
+    CGenDialog* other = active == &first ? &second : &first;
+    EXPECT_TRUE(near(foot(*active), Sys(COLOR_ACTIVECAPTION)));
+    EXPECT_TRUE(near(foot(*other), Sys(COLOR_INACTIVECAPTION)));
+  }
+  second.DestroyWindow();
+  first.DestroyWindow();
+}

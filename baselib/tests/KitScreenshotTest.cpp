@@ -1,6 +1,7 @@
 // The kit's looks against reference pictures: a painted dialog with its
-// caption, close button and a heading, and the flat bar with a normal, a hot, a checked and a disabled
-// button. Run again with QT_SCALE_FACTOR=2 (the test KitScreenshotsAtScale2),
+// caption, close button and a heading, the flat bar with a normal, a hot, a
+// checked and a disabled button, and a window drawn through an off-screen
+// DC. Run again with QT_SCALE_FACTOR=2 (the test KitScreenshotsAtScale2),
 // each against its "@2x" reference.
 #include <gtest/gtest.h>
 
@@ -13,12 +14,53 @@
 #include "AfxImageCompare.h"
 #include "CFlatBar.h"
 #include "CGenDialog.h"
+#include "COffscreenDC.h"
 #include "KitTestIds.h"
 
 namespace {
+bool Doubled() { return qApp && qApp->devicePixelRatio() > 1.5; }
+
 std::string Reference(const char* name) {
-  const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
-  return std::string(FM_TEST_DATA_DIR "/") + name + (doubled ? "@2x.png" : ".png");
+  return std::string(FM_TEST_DATA_DIR "/") + name + (Doubled() ? "@2x.png" : ".png");
+}
+
+// Text, a diagonal, a frame and an ellipse drawn off screen, then copied to
+// the window.
+class COffscreenPainted : public CWnd {
+public:
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    COffscreenDC off;
+    if (!off.Begin(&dc, rc.Width(), rc.Height())) return;
+    off.FillSolidRect(&rc, RGB(255, 255, 240));
+    off.SetBkMode(TRANSPARENT);
+    off.SetTextColor(RGB(0, 0, 128));
+    off.TextOut(6, 4, "Off-screen 128");
+    CPen pen(PS_SOLID, 1, RGB(128, 0, 0));
+    CPen* oldPen = off.SelectObject(&pen);
+    off.MoveTo(6, 24);
+    off.LineTo(90, 44);
+    CBrush brush(RGB(0, 160, 0));
+    CBrush* oldBrush = off.SelectObject(&brush);
+    off.Rectangle(100, 22, 130, 44);
+    off.Ellipse(136, 22, 170, 44);
+    off.SelectObject(oldBrush);
+    off.SelectObject(oldPen);
+    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &off, 0, 0, SRCCOPY);
+  }
+};
+
+// Whether every 2 x 2 block of pixels is of one colour (a picture drawn at
+// half the size and doubled).
+bool EveryPixelDoubled(const QImage& img) {
+  for (int y = 0; y + 1 < img.height(); y += 2)
+    for (int x = 0; x + 1 < img.width(); x += 2) {
+      QRgb c = img.pixel(x, y);
+      if (img.pixel(x + 1, y) != c || img.pixel(x, y + 1) != c || img.pixel(x + 1, y + 1) != c) return false;
+    }
+  return true;
 }
 }  // namespace
 
@@ -61,4 +103,20 @@ TEST(KitScreenshot, TheFlatBarNormalHotCheckedAndDisabled) {
   bar.UpdateWindow();
   EXPECT_EQ(AfxCompareWithReference(bar.AfxGrab(), Reference("flat_bar"), 16, 20), "");
   SetCursorPos(-100, -100);
+}
+
+TEST(KitScreenshot, AWindowDrawnOffScreenIsCopiedAtTheScreensResolution) {
+  COffscreenPainted w;
+  ASSERT_TRUE(w.CreateEx(0, "KitOffscreen", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 180, 50}, nullptr, 0));
+  w.Invalidate(TRUE);
+  w.UpdateWindow();
+  QImage img = w.AfxGrab();
+  EXPECT_EQ(AfxCompareWithReference(img, Reference("offscreen_drawing"), 16, 20), "");
+  // At twice the scale the text and the slanted line are drawn with the
+  // screen's own pixels, not enlarged from half as many.
+  if (Doubled()) {
+    ASSERT_EQ(img.width(), 360);
+    EXPECT_FALSE(EveryPixelDoubled(img));
+  }
+  w.DestroyWindow();
 }

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "AfxNotifyIcon.h"
 #include "CGdiObject.h"
 #include "AfxGdiImpl.h"
 #include "AfxText.h"
@@ -82,7 +84,10 @@ std::vector<AfxWindow*> RadioGroup(AfxWindow* w) {
 }
 
 QImage DrawItemImage(AfxWindow* w, QSize size, UINT type, UINT item, UINT state, const QRect& rc, ULONG_PTR data) {
-  QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  // At the screen's resolution: the item is drawn in logical units, sharp.
+  const qreal dpr = w->widget ? w->widget->devicePixelRatioF() : 1.0;
+  QImage img(size.expandedTo(QSize(1, 1)) * dpr, QImage::Format_RGB32);
+  img.setDevicePixelRatio(dpr);
   img.fill(AfxQColor(GetSysColor(type == ODT_BUTTON ? COLOR_BTNFACE : COLOR_WINDOW)));
   CImageDC dc(&img);
   if (w->font) dc.SelectObject(w->font);
@@ -414,7 +419,13 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
     }
     case AfxCtl::Static: {
       DWORD t = w->style & SS_TYPEMASK;
-      if (t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_LEFTNOWORDWRAP) {
+      if (t == SS_ICON) {
+        // Shows the icon STM_SETICON gives it, centred.
+        auto* l = new QLabel(parent);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, !(w->style & SS_NOTIFY));
+        q = l;
+      } else if (t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_LEFTNOWORDWRAP) {
         auto* l = new QLabel(LabelText(text, !(w->style & SS_NOPREFIX)), parent);
         l->setAlignment((t == SS_CENTER ? Qt::AlignHCenter : (t == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft)) |
                         Qt::AlignTop);
@@ -901,6 +912,25 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           if (lp) *(int*)lp = s->maximum();
           return 0;
         default: break;
+      }
+      break;
+    }
+    case AfxCtl::Static: {
+      auto* l = qobject_cast<QLabel*>(q);
+      if (!l || (w->style & SS_TYPEMASK) != SS_ICON) break;
+      if (msg == STM_GETICON) return (LRESULT)l->property("afxIcon").value<quintptr>();
+      if (msg == STM_SETICON) {
+        const LRESULT old = (LRESULT)l->property("afxIcon").value<quintptr>();
+        QIcon* icon = AfxIconOf((HICON)wp);
+        l->setProperty("afxIcon", QVariant::fromValue((quintptr)(icon ? wp : 0)));
+        if (icon) {
+          // The icon's own size when it fits, else as large as the control.
+          QSize size = icon->actualSize(l->size());
+          l->setPixmap(icon->pixmap(size));
+        } else {
+          l->clear();
+        }
+        return old;
       }
       break;
     }

@@ -109,6 +109,10 @@ constexpr UINT BM_GETCHECK = 0x00F0,
     BM_CLICK = 0x00F5,
     BM_SETIMAGE = 0x00F7;
 constexpr UINT IMAGE_BITMAP = 0;
+
+// Statics: the icon of an SS_ICON control (wParam the HICON; answers the one before).
+constexpr UINT STM_SETICON = 0x0170,
+    STM_GETICON = 0x0171;
 constexpr int BST_UNCHECKED = 0,
     BST_CHECKED = 1,
     BST_INDETERMINATE = 2,

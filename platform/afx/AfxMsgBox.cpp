@@ -40,6 +40,18 @@ AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook) {
 
 int AfxMessageBoxDefaultButton(UINT type) { return DefaultButton(type); }
 
+namespace {
+int g_leftOpenGrace = 10000;
+}
+
+int AfxSetLeftOpenDialogGrace(int ms) {
+  const int old = g_leftOpenGrace;
+  g_leftOpenGrace = ms;
+  return old;
+}
+
+int AfxLeftOpenDialogGrace() { return g_leftOpenGrace; }
+
 bool AfxNobodyToAnswer() {
   if (!QApplication::instance()) return true;
   const QString platform = QGuiApplication::platformName();

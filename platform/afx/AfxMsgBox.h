@@ -22,6 +22,10 @@ int AfxMessageBoxDefaultButton(UINT type);
 // True when no one can answer a box or a modal dialog: no application, or
 // the offscreen or minimal platform (test programs, unattended runs).
 bool AfxNobodyToAnswer();
+// With no one to answer, a modal dialog that a test's hook left open (a
+// failed assertion before its last press) is cancelled this many
+// milliseconds later (10000 unless set); returns the previous value.
+int AfxSetLeftOpenDialogGrace(int ms);
 
 struct AfxMessageBoxRecord {
   std::string text, caption;

@@ -1,4 +1,5 @@
 #include "AfxNotifyIcon.h"
+#include "CWnd.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -70,6 +71,7 @@ HICON LoadIcon(HINSTANCE module, LPCSTR name) {
   for (HINSTANCE m : AfxResourceModules())
     if (!img) img = ResFindImage(m, RES_ICON, id);
   if (!img) return nullptr;
+  AfxEnsureApplication();   // a picture needs the application (a driver may load one first)
   QPixmap pm;
   if (!pm.loadFromData(img->pData, (uint)img->cbData, "PNG")) return nullptr;
   auto* icon = new QIcon(pm);

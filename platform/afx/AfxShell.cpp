@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -33,8 +34,22 @@ int AfxOpenWithDesktop(const std::string& pathOrUrl) {
   return OpenUrl(url);
 }
 
-BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD_PTR data) {
-  if (command == HELP_QUIT || !helpFile) return TRUE;
+// A Windows help file's name (".HLP") stands for the HTML page of the same
+// name beside it (".html"), when there is one.
+std::string HelpPage(LPCSTR file) {
+  std::string f = file;
+  if (f.size() > 4 && strcasecmp(f.c_str() + f.size() - 4, ".hlp") == 0) {
+    std::string page = f.substr(0, f.size() - 4) + ".html";
+    struct stat st {};
+    if (stat(page.c_str(), &st) == 0) return page;
+  }
+  return f;
+}
+
+BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD_PTR data) {
+  if (command == HELP_QUIT || !file) return TRUE;
+  const std::string page = HelpPage(file);
+  const char* helpFile = page.c_str();
   QString fragment;
   if (command == HELP_CONTEXT) fragment = QString("ctx%1").arg((qulonglong)data);
   else if ((command == HELP_KEY || command == HELP_PARTIALKEY) && data) fragment = QString::fromUtf8((const char*)data);

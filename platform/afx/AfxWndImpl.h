@@ -102,6 +102,7 @@ void AfxApplyFont(AfxWindow* w);
 // runs a local loop until *result is set and the loop is ended through
 // *loop; `started` runs once inside the loop (the tests' hook).
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loop, std::function<void()> started);
+int AfxLeftOpenDialogGrace();   // AfxSetLeftOpenDialogGrace's value
 
 // A new object of the control's class (CButton for "Button" ...).
 CWnd* AfxNewControlObject(LPCSTR className);

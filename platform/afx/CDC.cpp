@@ -72,12 +72,22 @@ bool RopMode(DWORD rop, QPainter::CompositionMode* mode, bool* usesSource, bool*
 }
 
 int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// An image's extent in logical units: a window's image on a screen of more
+// pixels than logical units holds devicePixelRatio pixels for each unit.
+QRect LogicalRect(const QImage* image) {
+  if (!image) return QRect();
+  const qreal d = image->devicePixelRatio();
+  return QRect(0, 0, (int)std::lround(image->width() / d), (int)std::lround(image->height() / d));
+}
 }  // namespace
 
 // One painting operation on the DC's image, with its origin and clipping.
 struct CDCPainter {
   QPainter p;
-  CDCPainter(const CDC* dc) : p(dc->m_image) {
+  // Pixels per logical unit of the image drawn into (1, or 2 at twice the scale).
+  qreal dpr;
+  CDCPainter(const CDC* dc) : p(dc->m_image), dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
     if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
     p.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
     p.setBrushOrigin(-(dc->m_viewportOrg.x - dc->m_windowOrg.x), -(dc->m_viewportOrg.y - dc->m_windowOrg.y));
@@ -85,6 +95,24 @@ struct CDCPainter {
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setBackground(AfxQColor(dc->Resolve(dc->m_bkColor)));
     p.setBackgroundMode(dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  }
+  // The platform's pixels: each one a whole logical unit, however many
+  // pixels of the image it covers.
+  void Points(const QPolygon& pts, const QColor& c) {
+    if (dpr == 1.0) {
+      QPen pen(c);
+      pen.setWidth(0);
+      pen.setCosmetic(true);
+      p.setPen(pen);
+      p.drawPoints(pts);
+      return;
+    }
+    for (const QPoint& pt : pts) p.fillRect(QRect(pt, QSize(1, 1)), c);
+  }
+  // A thin pen's stroke covers the unit right of and below its line, as
+  // at one pixel per unit.
+  void AlignThinStroke(const QPen& pen) {
+    if (dpr != 1.0 && pen.style() != Qt::NoPen && pen.widthF() <= 1.0) p.translate(0.5, 0.5);
   }
 };
 
@@ -255,8 +283,8 @@ BOOL CDC::IsMonochrome() const { return m_memory && m_bitmap && m_bitmap->mono; 
 
 int CDC::GetDeviceCaps(int index) const {
   switch (index) {
-    case HORZRES: return m_image && !m_ownImage ? m_image->width() : GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES: return m_image && !m_ownImage ? m_image->height() : GetSystemMetrics(SM_CYSCREEN);
+    case HORZRES: return m_image && !m_ownImage ? LogicalRect(m_image).width() : GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return m_image && !m_ownImage ? LogicalRect(m_image).height() : GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return IsMonochrome() ? 1 : AfxGetDisplayBitsPerPixel();
     case PLANES: return 1;
     case NUMCOLORS: return AfxGetDisplayBitsPerPixel() <= 8 ? 20 : -1;
@@ -297,7 +325,7 @@ int CDC::SelectClipRgn(CRgn* rgn) {
 // The clip region combined with a rectangle in logical coordinates.
 static int CombineClip(void*& clip, const QImage* image, QPoint origin, int l, int t, int r, int b, bool intersect) {
   QRegion rr(r > l && b > t ? QRegion(l + origin.x(), t + origin.y(), r - l, b - t) : QRegion());
-  QRegion cur = clip ? *Clip(clip) : QRegion(image ? image->rect() : QRect());
+  QRegion cur = clip ? *Clip(clip) : QRegion(LogicalRect(image));
   delete Clip(clip);
   clip = new QRegion(intersect ? cur.intersected(rr) : cur.subtracted(rr));
   return RegionKind(*Clip(clip));
@@ -312,7 +340,7 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b) {
 }
 
 int CDC::GetClipBox(LPRECT r) const {
-  QRect b = m_clip ? Clip(m_clip)->boundingRect() : (m_image ? m_image->rect() : QRect());
+  QRect b = m_clip ? Clip(m_clip)->boundingRect() : LogicalRect(m_image);
   CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
   *r = RECT{b.left() - o.x, b.top() - o.y, b.left() + b.width() - o.x, b.top() + b.height() - o.y};
   return m_clip ? RegionKind(*Clip(m_clip)) : SIMPLEREGION;
@@ -321,19 +349,20 @@ int CDC::GetClipBox(LPRECT r) const {
 BOOL CDC::PtVisible(int x, int y) const {
   CPoint p(x, y);
   LPtoDP(&p);
-  if (!m_image || !m_image->rect().contains(p.x, p.y)) return FALSE;
+  if (!m_image || !LogicalRect(m_image).contains(p.x, p.y)) return FALSE;
   return !m_clip || Clip(m_clip)->contains(QPoint(p.x, p.y));
 }
 
 // Pens and brushes as Qt draws them.
-static QPen MakePen(HGDIOBJ pen, COLORREF color) {
+static QPen MakePen(HGDIOBJ pen, COLORREF color, qreal dpr = 1.0) {
   const LOGPEN& lp = pen->pen;
   if (lp.lopnStyle == PS_NULL) return QPen(Qt::NoPen);
   QPen qp(AfxQColor(color));
   int w = lp.lopnWidth.x;
   if (w <= 1) {
-    qp.setWidth(0);
-    qp.setCosmetic(true);
+    // One pixel of the platform: one logical unit wide, however many pixels that is.
+    qp.setWidth(dpr == 1.0 ? 0 : 1);
+    qp.setCosmetic(dpr == 1.0);
     switch (lp.lopnStyle) {
       case PS_DASH: qp.setDashPattern({18, 6}); break;
       case PS_DOT: qp.setDashPattern({3, 3}); break;
@@ -418,14 +447,11 @@ BOOL CDC::LineTo(int x, int y) {
         if (err < 0) { cx += sx; err += ady; }
       }
     }
-    QPen pen(AfxQColor(c));
-    pen.setWidth(0);
-    pen.setCosmetic(true);
-    dp.p.setPen(pen);
-    dp.p.drawPoints(pts);
+    dp.Points(pts, AfxQColor(c));
   } else {
-    QPen pen = MakePen(m_pen, c);
+    QPen pen = MakePen(m_pen, c, dp.dpr);
     dp.p.setPen(pen);
+    dp.AlignThinStroke(pen);
     QPoint end(b.x, b.y);
     if (thin) {
       if (std::abs(dx) >= std::abs(dy))
@@ -452,7 +478,8 @@ BOOL CDC::Polygon(const POINT* pts, int count) {
   if (!m_image || count < 2) return FALSE;
   CDCPainter dp(this);
   dp.p.setCompositionMode(Rop2Mode(m_rop2));
-  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor), dp.dpr));
+  dp.AlignThinStroke(dp.p.pen());
   dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
@@ -473,7 +500,8 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
     // Without a pen the filled area is one pixel smaller on the right and bottom.
     dp.p.fillRect(QRect(l, t, r - l - 1, b - t - 1), br);
   } else {
-    dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+    dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor), dp.dpr));
+    dp.AlignThinStroke(dp.p.pen());
     dp.p.setBrush(br);
     dp.p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
   }
@@ -485,7 +513,8 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
   if (!m_image) return FALSE;
   CDCPainter dp(this);
   dp.p.setCompositionMode(Rop2Mode(m_rop2));
-  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor), dp.dpr));
+  dp.AlignThinStroke(dp.p.pen());
   dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
   dp.p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
   Flushed();
@@ -496,7 +525,8 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
   if (!m_image) return FALSE;
   CDCPainter dp(this);
   dp.p.setCompositionMode(Rop2Mode(m_rop2));
-  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor)));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor), dp.dpr));
+  dp.AlignThinStroke(dp.p.pen());
   dp.p.setBrush(MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
   dp.p.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
   Flushed();
@@ -556,10 +586,7 @@ void CDC::DrawFocusRect(LPCRECT r) {
   for (int y = r->top + 2; y < r->bottom - 1; y += 2) pts << QPoint(r->left, y);
   for (int y = r->top + ((r->right - 1 - r->left) & 1); y < r->bottom - 1; y += 2)
     if (y > r->top) pts << QPoint(r->right - 1, y);
-  QPen pen(Qt::white);
-  pen.setWidth(0);
-  dp.p.setPen(pen);
-  dp.p.drawPoints(pts);
+  dp.Points(pts, Qt::white);
   Flushed();
 }
 
@@ -653,9 +680,16 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
 BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
   CPoint p(x, y);
   LPtoDP(&p);
-  if (!m_image || !m_image->rect().contains(p.x, p.y)) return FALSE;
+  if (!m_image || !LogicalRect(m_image).contains(p.x, p.y)) return FALSE;
   if (m_clip && !Clip(m_clip)->contains(QPoint(p.x, p.y))) return FALSE;
-  m_image->setPixel(p.x, p.y, AfxQColor(Resolve(c)).rgb());
+  const qreal d = m_image->devicePixelRatio();
+  if (d == 1.0) {
+    m_image->setPixel(p.x, p.y, AfxQColor(Resolve(c)).rgb());
+  } else {
+    QPainter painter(m_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(p.x, p.y, 1, 1), AfxQColor(Resolve(c)));
+  }
   Flushed();
   return TRUE;
 }
@@ -663,8 +697,9 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
 COLORREF CDC::GetPixel(int x, int y) const {
   CPoint p(x, y);
   LPtoDP(&p);
-  if (!m_image || !m_image->rect().contains(p.x, p.y)) return CLR_INVALID;
-  return AfxColorRef(m_image->pixel(p.x, p.y));
+  if (!m_image || !LogicalRect(m_image).contains(p.x, p.y)) return CLR_INVALID;
+  const qreal d = m_image->devicePixelRatio();
+  return AfxColorRef(m_image->pixel((int)(p.x * d), (int)(p.y * d)));
 }
 
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
@@ -689,7 +724,13 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   }
   if (!src || !src->m_image) return FALSE;
   CPoint so(src->m_viewportOrg.x - src->m_windowOrg.x, src->m_viewportOrg.y - src->m_windowOrg.y);
-  QImage piece = src->m_image->copy(sx + so.x, sy + so.y, sw, sh);
+  // The source's own pixels of the area: several per unit on an image at a
+  // higher resolution, which then lands pixel for pixel on one as fine.
+  const qreal sd = src->m_image->devicePixelRatio();
+  QImage piece = sd == 1.0 ? src->m_image->copy(sx + so.x, sy + so.y, sw, sh)
+                           : src->m_image->copy((int)std::lround((sx + so.x) * sd), (int)std::lround((sy + so.y) * sd),
+                                                (int)std::lround(sw * sd), (int)std::lround(sh * sd));
+  piece.setDevicePixelRatio(1.0);
   bool srcMono = src->IsMonochrome(), dstMono = IsMonochrome();
   if (srcMono && !dstMono) {
     // Monochrome to colour: 0 bits take the text colour, 1 bits the background colour.
@@ -705,6 +746,13 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
       QRgb* line = (QRgb*)piece.scanLine(yy);
       for (int xx = 0; xx < piece.width(); ++xx) line[xx] = (line[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
     }
+  }
+  if (sd != 1.0) {
+    piece.setDevicePixelRatio(sd);
+    if (sw == w && sh == h) dp.p.drawImage(QPoint(x, y), piece);
+    else dp.p.drawImage(QRect(x, y, std::abs(w), std::abs(h)), piece);
+    Flushed();
+    return TRUE;
   }
   if (sw != w || sh != h) piece = piece.scaled(std::abs(w), std::abs(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   dp.p.drawImage(QPoint(x, y), piece);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -271,7 +272,25 @@ void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::funct
   *loopOut = &loop;
   // Tied to the loop: a dialog that ends before the call comes (or never
   // runs its loop) cancels it, rather than leaving it to find a dialog gone.
-  if (started) QTimer::singleShot(0, &loop, [started] { started(); });
+  if (started) {
+    HWND h = wnd->m_hWnd;
+    QTimer::singleShot(0, &loop, [started, h, result, &loop] {
+      started();
+      // A test's hook that returns with the dialog still open (a failed
+      // assertion before its last press) must not leave the run waiting for
+      // ever: offscreen the dialog is cancelled some seconds later.
+      if (*result == -1 && AfxNobodyToAnswer())
+        QTimer::singleShot(AfxLeftOpenDialogGrace(), &loop, [h, result, &loop] {
+          if (*result != -1) return;
+          fprintf(stderr, "A modal dialog that its test left open was cancelled.\n");
+          if (::IsWindow(h)) ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+          if (*result == -1) {
+            *result = IDCANCEL;
+            loop.exit(IDCANCEL);
+          }
+        });
+    });
+  }
   if (*result == -1) loop.exec();
   *loopOut = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "CGdiObject.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -189,7 +190,16 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
   // A memory DC without a bitmap of its own is monochrome, as on the platform.
   bool mono = dc && dc->IsMonochrome();
-  return CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr);
+  if (!CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr)) return FALSE;
+  // Compatible with a window's DC on a screen of more pixels than logical
+  // units: as many pixels as the window has, so that a copy to it is sharp.
+  const qreal dpr = !mono && dc && dc->GetImage() ? dc->GetImage()->devicePixelRatio() : 1.0;
+  if (dpr > 1.0) {
+    m_hObject->image = MakeImage((int)std::ceil(width * dpr), (int)std::ceil(height * dpr));
+    m_hObject->image.fill(0xFF000000u);
+    m_hObject->image.setDevicePixelRatio(dpr);
+  }
+  return TRUE;
 }
 
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
@@ -214,18 +224,19 @@ int CBitmap::GetBitmap(BITMAP* out) const {
   if (!m_hObject || !out) return 0;
   const QImage& img = m_hObject->image;
   out->bmType = 0;
-  out->bmWidth = img.width();
-  out->bmHeight = img.height();
+  out->bmWidth = (LONG)std::lround(img.width() / img.devicePixelRatio());
+  out->bmHeight = (LONG)std::lround(img.height() / img.devicePixelRatio());
   out->bmPlanes = 1;
   out->bmBitsPixel = m_hObject->mono ? 1 : 32;
-  out->bmWidthBytes = m_hObject->mono ? ((img.width() + 15) / 16) * 2 : img.width() * 4;
+  out->bmWidthBytes = m_hObject->mono ? ((out->bmWidth + 15) / 16) * 2 : out->bmWidth * 4;
   out->bmBits = nullptr;
   return sizeof(BITMAP);
 }
 
 CSize CBitmap::GetBitmapDimension() const {
   if (!m_hObject) return CSize();
-  return CSize(m_hObject->image.width(), m_hObject->image.height());
+  const QImage& img = m_hObject->image;
+  return CSize((int)std::lround(img.width() / img.devicePixelRatio()), (int)std::lround(img.height() / img.devicePixelRatio()));
 }
 
 CBitmap* CBitmap::FromHandle(HBITMAP h) { return TempWrapper<CBitmap>(h); }

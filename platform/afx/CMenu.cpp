@@ -431,7 +431,9 @@ public:
       if (auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt))
         if (MenuItem* it = Item(PositionOf(mi->text)); it && (it->flags & MFT_OWNERDRAW)) {
           QRect r = mi->rect;
-          QImage img(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+          const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+          QImage img(r.size().expandedTo(QSize(1, 1)) * dpr, QImage::Format_RGB32);
+          img.setDevicePixelRatio(dpr);
           img.fill(AfxQColor(GetSysColor(COLOR_MENU)));
           {
             CImageDC dc(&img);

@@ -153,6 +153,17 @@ std::unordered_set<const CWnd*>& LiveObjects() {
   return s;
 }
 
+// A window's drawing surface of `size` logical units: as many pixels per unit
+// as the window's screen has, so that what the window draws stays sharp
+// however the screen is scaled.
+QImage SurfaceImage(const QWidget* widget, QSize size, COLORREF fill) {
+  const qreal dpr = widget ? widget->devicePixelRatioF() : 1.0;
+  QImage img(size.expandedTo(QSize(1, 1)) * dpr, QImage::Format_RGB32);
+  img.setDevicePixelRatio(dpr);
+  img.fill(AfxQColor(fill));
+  return img;
+}
+
 std::map<std::string, AfxClassDefProc>& ClassDefProcs() {
   static std::map<std::string, AfxClassDefProc> m;
   return m;
@@ -382,8 +393,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
   if (style & WS_DISABLED) widget->setEnabled(false);
   if (w->hasBacking) {
-    w->backing = QImage(std::max(1, widget->width()), std::max(1, widget->height()), QImage::Format_RGB32);
-    w->backing.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+    w->backing = SurfaceImage(widget, widget->size(), GetSysColor(COLOR_WINDOW));
     w->invalid = QRegion(0, 0, widget->width(), widget->height());
     w->erase = true;
   }
@@ -1122,8 +1132,7 @@ BOOL AfxSetOwnFrame(HWND h) {
   w->ownFrame = true;
   w->ncInsets = RECT{fx, fy + caption, fx, fy};
   const QSize full(inner.width() + 2 * fx, inner.height() + 2 * fy + caption);
-  w->ncImage = QImage(full, QImage::Format_RGB32);
-  w->ncImage.fill(AfxQColor(GetSysColor(COLOR_BTNFACE)));
+  w->ncImage = SurfaceImage(outer, full, GetSysColor(COLOR_BTNFACE));
   w->ncInvalid = true;
   outer->setWindowFlags(outer->windowFlags() | Qt::FramelessWindowHint);
   if (fixed) outer->setFixedSize(full);
@@ -1677,14 +1686,12 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         const RECT& in = w->ncInsets;
         size = QSize(std::max(0, size.width() - (int)(in.left + in.right)), std::max(0, size.height() - (int)(in.top + in.bottom)));
         w->client->setGeometry(in.left, in.top, size.width(), size.height());
-        w->ncImage = QImage(re->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        w->ncImage.fill(AfxQColor(GetSysColor(COLOR_BTNFACE)));
+        w->ncImage = SurfaceImage(w->widget, re->size(), GetSysColor(COLOR_BTNFACE));
         w->ncInvalid = true;
       }
       if (w->hasBacking) {
         QSize s = size.expandedTo(QSize(1, 1));
-        QImage img(s, QImage::Format_RGB32);
-        img.fill(AfxQColor(GetSysColor(COLOR_WINDOW)));
+        QImage img = SurfaceImage(w->widget, s, GetSysColor(COLOR_WINDOW));
         QPainter(&img).drawImage(0, 0, w->backing);
         w->backing = img;
         w->invalid = QRegion(0, 0, s.width(), s.height());

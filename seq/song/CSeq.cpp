@@ -455,14 +455,14 @@ int CSeq::GetAudioControllerValue(int nPort, int nChannel, int nController) cons
   return m_pAudDoc->GetCurrentCtrlValue(nChannel, nController);
 }
 
-BOOL CSeq::GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain) {
+BOOL CSeq::GetFxLoop(int nIndex, IFxLoop** ppLoop, aud::IFxChain** ppChain) {
   if (ppLoop) *ppLoop = nullptr;
   if (ppChain) *ppChain = nullptr;
   if (!m_pAudBridge) return FALSE;
   return m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
 }
 
-BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain) {
+BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, aud::IFxChain** ppChain) {
   if (ppMaster) *ppMaster = nullptr;
   if (ppChain) *ppChain = nullptr;
   if (!m_pAudBridge) return FALSE;

@@ -28,7 +28,9 @@ class CMidiFxInsert;
 class CSysxBank;
 class CFile;
 struct IFxChain;
-struct IAudFxChain;
+namespace aud {
+struct IFxChain;
+}
 class IFxLoop;
 class IFxMaster;
 struct SeqSongLoadReport;
@@ -142,8 +144,8 @@ class CSeq {
   void EnforceAudioTrackLimit();
   int GetAudioControllerValue(int nPort, int nChannel, int nController) const;
   // The audio document's effect loops and masters with their audio chains.
-  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain);
-  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain);
+  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, aud::IFxChain** ppChain);
+  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, aud::IFxChain** ppChain);
   int GetFxMasterCount() const;
   void SetSampleRate(LONG nRate);
   void SetBitDepth(int nBits);

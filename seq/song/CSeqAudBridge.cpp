@@ -158,7 +158,7 @@ CAudTrack* CSeqAudBridge::GetAudioTrack(CTrack* pTrack) {
   return m_pAudDoc && pTrack ? m_pAudDoc->GetTrack(pTrack->m_nNumber, FALSE) : nullptr;
 }
 
-BOOL CSeqAudBridge::GetFxInsert(int nTrack, IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate) {
+BOOL CSeqAudBridge::GetFxInsert(int nTrack, IFxInsert** ppInsert, aud::IFxChain** ppChain, BOOL bCreate) {
   if (ppInsert) *ppInsert = nullptr;
   if (ppChain) *ppChain = nullptr;
   IFxInsert* ins = m_pAudDoc ? m_pAudDoc->GetFxInsert(nTrack, bCreate) : nullptr;
@@ -168,7 +168,7 @@ BOOL CSeqAudBridge::GetFxInsert(int nTrack, IFxInsert** ppInsert, IAudFxChain** 
   return TRUE;
 }
 
-BOOL CSeqAudBridge::GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain) {
+BOOL CSeqAudBridge::GetFxLoop(int nIndex, IFxLoop** ppLoop, aud::IFxChain** ppChain) {
   if (ppLoop) *ppLoop = nullptr;
   if (ppChain) *ppChain = nullptr;
   if (nIndex < 0 || !m_pAudDoc || !m_pAudDoc->GetFxLoops() || nIndex >= CAudDocument::GetFxLoopCount()) return FALSE;
@@ -180,7 +180,7 @@ BOOL CSeqAudBridge::GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChai
   return TRUE;
 }
 
-BOOL CSeqAudBridge::GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain) {
+BOOL CSeqAudBridge::GetFxMaster(int nIndex, IFxMaster** ppMaster, aud::IFxChain** ppChain) {
   if (ppMaster) *ppMaster = nullptr;
   if (ppChain) *ppChain = nullptr;
   if (nIndex < 0 || !m_pAudDoc || !m_pAudDoc->GetFxMasters() || nIndex >= CAudDocument::GetFxMasterCount())
@@ -394,7 +394,7 @@ struct PlugInRec {
 // One loop, insert or master record as it was read.
 struct OwnerRec {
   IUnknown* pOwner = nullptr;   // made from the factory, one reference
-  IAudFxChain* pChain = nullptr;
+  aud::IFxChain* pChain = nullptr;
   DWORD dwNumber = 0;           // index or track number
   DWORD dwOption = 0, dwOutput = 0;
   bool bOutput = false, bChain = true;
@@ -471,7 +471,7 @@ class CFxBodyIO {
   explicit CFxBodyIO(CSeqAudBridge* b) : m_b(b), m_pFactory(FxFactory()) {}
 
   // The chain's records, kept ones in their places.
-  bool PutChain(std::vector<BYTE>& out, IUnknown* owner, IAudFxChain* chain) {
+  bool PutChain(std::vector<BYTE>& out, IUnknown* owner, aud::IFxChain* chain) {
     const std::vector<CSeqAudBridge::KeptPlugIn>* kept = Kept(owner);
     const int n = chain ? chain->GetCount() : 0;
     const int total = n + (kept ? (int)kept->size() : 0);
@@ -487,13 +487,13 @@ class CFxBodyIO {
     }
     return true;
   }
-  int CountOf(IUnknown* owner, IAudFxChain* chain) {
+  int CountOf(IUnknown* owner, aud::IFxChain* chain) {
     const std::vector<CSeqAudBridge::KeptPlugIn>* kept = Kept(owner);
     return (chain ? chain->GetCount() : 0) + (kept ? (int)kept->size() : 0);
   }
 
   // Makes the chain's plug-ins from their records: 0, 1 or 2.
-  int RestoreChain(IUnknown* owner, IAudFxChain* chain, const std::vector<PlugInRec>& recs, bool bReplace) {
+  int RestoreChain(IUnknown* owner, aud::IFxChain* chain, const std::vector<PlugInRec>& recs, bool bReplace) {
     int result = 0, kept = 0;
     for (const PlugInRec& r : recs) {
       // Where a kept record goes back: after what came before it.
@@ -550,7 +550,7 @@ class CFxBodyIO {
     it->second.push_back(CSeqAudBridge::KeptPlugIn{pos, std::vector<BYTE>(r.pBegin, r.pBegin + r.nSize)});
   }
   // The settings to the plug-in just made of the record's own class.
-  static bool LoadState(IAudFxChain* chain, int index, const PlugInRec& r) {
+  static bool LoadState(aud::IFxChain* chain, int index, const PlugInRec& r) {
     IBaseFilter* filter = nullptr;
     if (!chain->GetObject(index, &filter) || !filter) return false;
     IPersistStream* ps = nullptr;
@@ -566,7 +566,7 @@ class CFxBodyIO {
     ps->Release();
     return SUCCEEDED(hr);
   }
-  static bool PutPlugIn(std::vector<BYTE>& out, IAudFxChain* chain, int i) {
+  static bool PutPlugIn(std::vector<BYTE>& out, aud::IFxChain* chain, int i) {
     FXPLUGININFO info{};
     IBaseFilter* filter = nullptr;
     if (!chain->GetInfo(i, &info) || !chain->GetObject(i, &filter) || !filter) return false;

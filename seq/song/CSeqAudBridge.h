@@ -24,7 +24,9 @@ class IMixAutomation;
 class IFxInsert;
 class IFxLoop;
 class IFxMaster;
-struct IAudFxChain;
+namespace aud {
+struct IFxChain;
+}
 struct SeqAutoShuttle;
 
 class CSeqAudBridge {
@@ -56,9 +58,9 @@ class CSeqAudBridge {
   CAudTrack* GetAudioTrack(CTrack* pTrack);
   // The audio document's effect objects and their audio chains (no
   // references added); out pointers may be null.
-  BOOL GetFxInsert(int nTrack, IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate);
-  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IAudFxChain** ppChain);
-  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IAudFxChain** ppChain);
+  BOOL GetFxInsert(int nTrack, IFxInsert** ppInsert, aud::IFxChain** ppChain, BOOL bCreate);
+  BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, aud::IFxChain** ppChain);
+  BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, aud::IFxChain** ppChain);
   int GetFxMasterCount() const;
   BOOL HasAudio();
   BOOL TrackHasAudio(int nTrack);

@@ -347,7 +347,7 @@ BOOL CTrack::GetFxInsert(void** ppInsert, IFxChain** ppChain, BOOL bCreate) {
   return ok;
 }
 
-BOOL CTrack::GetAudFxInsert(IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate) {
+BOOL CTrack::GetFxInsert(IFxInsert** ppInsert, aud::IFxChain** ppChain, BOOL bCreate) {
   if (ppInsert) *ppInsert = nullptr;
   if (ppChain) *ppChain = nullptr;
   if (!m_pSeq || !IsAudioTrack() || !m_pSeq->m_pAudBridge) return FALSE;

@@ -23,7 +23,9 @@ class CAudTrack;
 class CMidiFxInsert;
 class IFxInsert;
 struct IFxChain;
-struct IAudFxChain;
+namespace aud {
+struct IFxChain;
+}
 
 class CTrack {
  public:
@@ -65,11 +67,11 @@ class CTrack {
   BOOL IsInPlaySong() const;
   CAudTrack* GetAudTrack() const;
   // A MIDI track's plug-in insert (a CMidiFxInsert) and its MIDI chain; an
-  // audio track has none (FALSE): its insert is GetAudFxInsert's.
+  // audio track has none (FALSE): its insert comes with the audio chain.
   BOOL GetFxInsert(void** ppInsert, IFxChain** ppChain, BOOL bCreate);
   // An audio track's effect insert in the song's audio document and its audio
   // chain (no references added); a MIDI track has none (FALSE).
-  BOOL GetAudFxInsert(IFxInsert** ppInsert, IAudFxChain** ppChain, BOOL bCreate);
+  BOOL GetFxInsert(IFxInsert** ppInsert, aud::IFxChain** ppChain, BOOL bCreate);
   void SetUseAuxBus(int nBus, BOOL bOn);
   BOOL GetUseAuxBus(int nBus) const;
   int GetAudioControllerValue(int nChannel, int nController) const;

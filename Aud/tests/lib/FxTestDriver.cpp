@@ -113,7 +113,7 @@ public:
 };
 
 // A chain of plug-ins made by class id from the factory's list.
-class CTestChain : public IAudFxChain {
+class CTestChain : public aud::IFxChain {
 public:
   ~CTestChain() {
     for (CTestPlugIn* p : m_fx) p->Release();
@@ -149,7 +149,7 @@ public:
     (*out)->AddRef();
     return TRUE;
   }
-  BOOL Move(int, IAudFxChain*, int) override { return FALSE; }
+  BOOL Move(int, aud::IFxChain*, int) override { return FALSE; }
   void RemoveAll() override {
     while (GetCount()) Remove(0);
   }
@@ -173,7 +173,7 @@ private:
 template <class Base>
 class CWithChain : public CCounted<Base> {
 public:
-  IAudFxChain* GetChain() override { return &m_chain; }
+  aud::IFxChain* GetChain() override { return &m_chain; }
   void SetOption(int v) override { m_nOption = v; }
   int GetOption() override { return m_nOption; }
 

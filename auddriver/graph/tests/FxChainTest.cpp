@@ -95,7 +95,7 @@ class FxChainTest : public ::testing::Test {
 
 TEST_F(FxChainTest, InsertGetAndRemoveByIndex) {
   CFxInsert* ins = new CFxInsert;
-  IAudFxChain* c = ins->GetChain();
+  aud::IFxChain* c = ins->GetChain();
   ASSERT_EQ(c->GetCount(), 0);
   ASSERT_TRUE(c->Insert(-1, &CLSID_TestGainHalf));
   EXPECT_EQ(c->GetCount(), 1);
@@ -136,7 +136,7 @@ TEST_F(FxChainTest, InsertGetAndRemoveByIndex) {
 
 TEST_F(FxChainTest, OnlyTwoPinEffectsOfTheEffectListAreCreated) {
   CFxInsert* ins = new CFxInsert;
-  IAudFxChain* c = ins->GetChain();
+  aud::IFxChain* c = ins->GetChain();
   theAudHR = S_OK;
   // A class id out of a song file that is no registered effect never loads.
   EXPECT_FALSE(c->Insert(-1, &kUnlisted));
@@ -238,7 +238,7 @@ TEST_F(FxChainTest, TheObjectsOwnValues) {
   EXPECT_EQ(loop->QueryInterface(IID_IFxMaster, (void**)&u), E_NOINTERFACE);
   EXPECT_EQ(u, nullptr);
 
-  IAudFxChain* c = loop->GetChain();
+  aud::IFxChain* c = loop->GetChain();
   EXPECT_EQ(c->GetBypass(), 0);
   c->SetBypass(1);
   EXPECT_EQ(c->GetBypass(), 1);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "DriverFixture.h"
@@ -227,6 +228,43 @@ TEST_F(WaveProfiler, FirstUseAsksOnceAndTheAnswerNoMeasuresNothing) {
   theWaveDevices.CloseAll();
   ASSERT_EQ(theWaveDevices.Initialize(), S_OK);
   EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace
+
+#include <QImage>
+
+#include "CWaveProfilerDialog.h"
+#include "SonadriveRes.h"
+#include "afx/CWnd.h"
+
+namespace {
+
+// The progress window's icon shows the six frames (icons 105 to 110) in
+// turn, from the first.
+TEST_F(WaveProfiler, TheProgressWindowStepsThroughItsSixIcons) {
+  CWaveProfilerDialog window(nullptr);
+  ASSERT_TRUE(window.Create());
+  HWND icon = ::GetDlgItem(window.GetHWnd(), IDC_DX_PROF_ICON);
+  ASSERT_TRUE(icon);
+  std::set<HICON> seen;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(window.m_icons[i]) << "icon " << 105 + i;
+    seen.insert(window.m_icons[i]);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ((HICON)::SendMessage(icon, STM_GETICON, 0, 0), window.m_icons[0]);
+  // Drawn: the frame's dial colour fills much of the control.
+  const QImage shown = CWnd::FromHandle(icon)->AfxGrab();
+  int dial = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) dial += (shown.pixel(x, y) & 0xFFFFFF) == 0x283C6Eu;
+  EXPECT_GT(dial, 100);
+  for (int i = 1; i <= 6; ++i) {
+    window.Animate();
+    EXPECT_EQ((HICON)::SendMessage(icon, STM_GETICON, 0, 0), window.m_icons[i % 6]) << i;
+  }
+  window.Destroy();
 }
 
 }  // namespace

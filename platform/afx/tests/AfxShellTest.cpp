@@ -33,4 +33,8 @@ TEST(AfxShell, HelpOpensTheFileAtTheTopicAsked) {
   EXPECT_FALSE(WinHelp(nullptr, (dir + "/none.html").c_str(), HELP_PARTIALKEY, (DWORD_PTR) "x"));
   EXPECT_FALSE(WinHelp(nullptr, "Help.html", HELP_CONTEXT, 1)) << "a help file is named by its whole path";
   EXPECT_TRUE(WinHelp(nullptr, file.c_str(), HELP_QUIT, 0));
+  // A Windows help file's name opens the page of that name beside it.
+  EXPECT_TRUE(WinHelp(nullptr, (dir + "/Help.HLP").c_str(), HELP_CONTEXT, 2));
+  EXPECT_EQ(AfxLastDesktopRequest(), url + "#ctx2");
+  EXPECT_FALSE(WinHelp(nullptr, (dir + "/Other.HLP").c_str(), HELP_CONTEXT, 2)) << "no page of that name";
 }

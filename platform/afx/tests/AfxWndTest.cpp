@@ -261,7 +261,7 @@ public:
 
 // Offscreen, a modal dialog that no test drives is cancelled at once, through
 // its own Cancel, so that an unattended run never waits on it; a test's hook
-// still drives it.
+// still drives it, and one that its hook left open is cancelled after a while.
 TEST(AfxDialog, AModalDialogNobodyCanAnswerIsCancelledAtOnce) {
   ASSERT_TRUE(AfxNobodyToAnswer()) << "test programs run on the offscreen platform";
   CCountingDialog d;
@@ -270,6 +270,13 @@ TEST(AfxDialog, AModalDialogNobodyCanAnswerIsCancelledAtOnce) {
   CDialog::SetModalHook([](CDialog* dlg) { dlg->SendMessage(WM_COMMAND, IDOK, 0); });
   CCountingDialog driven;
   EXPECT_EQ(driven.DoModal(), IDOK);
-  CDialog::SetModalHook(nullptr);
   EXPECT_EQ(driven.cancels, 0);
+  // A hook that returns with the dialog still open: cancelled after the grace.
+  const int grace = AfxSetLeftOpenDialogGrace(50);
+  CDialog::SetModalHook([](CDialog*) {});
+  CCountingDialog left;
+  EXPECT_EQ(left.DoModal(), IDCANCEL);
+  EXPECT_EQ(left.cancels, 1);
+  CDialog::SetModalHook(nullptr);
+  AfxSetLeftOpenDialogGrace(grace);
 }

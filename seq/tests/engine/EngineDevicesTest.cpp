@@ -132,3 +132,35 @@ TEST_F(DevicesTest, AlsaSequencerClientOffersItsPorts) {
   EXPECT_TRUE(SeqFindMidiInDevice("ALSA Sequencer In"));
   EXPECT_EQ(SeqGetOutputPortName(0), "ALSA Sequencer Out");
 }
+
+#include "afx/AfxMsgBox.h"
+#include "afx/CDialog.h"
+
+namespace {
+using FirstStartTest = EngineTest;
+}  // namespace
+
+// The first start with a JACK server up (a fresh settings folder): the driver
+// takes the server's rate, so the JACK wave devices are no unsupported ones:
+// no "Unsupported Audio Format", no notice.
+TEST_F(FirstStartTest, TheDriverTakesTheJackServersRateWithoutADialog) {
+  const DWORD rate = FmJackSampleRate();
+  if (!rate) GTEST_SKIP() << "no JACK server";
+  const DWORD rates[] = {11025, 22050, 44100, 48000, 96000};
+  int want = -1;
+  for (int i = 0; i < 5; i++)
+    if (rates[i] == rate) want = i;
+  if (want < 0) GTEST_SKIP() << "the server runs at a rate the driver has not";
+  int dialogs = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++dialogs;
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  AfxClearMessageBoxLog();
+  const int opened = Open();
+  CDialog::SetModalHook(nullptr);
+  ASSERT_NE(opened, SEQOPEN_FAILED);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(AfxMessageBoxLog().empty()) << AfxMessageBoxLog().front().text;
+  EXPECT_EQ(GetPrivateProfileInt("Wave", "Fs", -1, "Sonadrive.INI"), (UINT)want);
+}

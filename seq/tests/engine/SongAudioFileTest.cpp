@@ -294,9 +294,9 @@ std::string Loops(const std::string& loop0Chain, int count0, const std::string& 
          U32(0x7FFFFFFF) + inserts + U32(0x7FFFFFFF);
 }
 
-IAudFxChain* Loop0(CSeq* s) { return s->m_pAudDoc->GetFxLoop(0)->GetChain(); }
+aud::IFxChain* Loop0(CSeq* s) { return s->m_pAudDoc->GetFxLoop(0)->GetChain(); }
 
-void SetState(IAudFxChain* chain, int i, const std::string& bytes) {
+void SetState(aud::IFxChain* chain, int i, const std::string& bytes) {
   IBaseFilter* f = nullptr;
   ASSERT_TRUE(chain->GetObject(i, &f));
   IPersistStream* ps = nullptr;
@@ -322,7 +322,7 @@ class SongEffects : public SongAudioFile {
 TEST_F(SongEffects, LoopsInsertsAndMastersComeBackByteForByte) {
   CSeq* song = MakeSong();
   CAudDocument* doc = song->m_pAudDoc;
-  IAudFxChain* loop = Loop0(song);
+  aud::IFxChain* loop = Loop0(song);
   ASSERT_TRUE(loop->Insert(-1, &kGain));
   ASSERT_TRUE(loop->Insert(-1, &kPlain));
   SetState(loop, 0, "\x01\x02\x03");
@@ -334,7 +334,7 @@ TEST_F(SongEffects, LoopsInsertsAndMastersComeBackByteForByte) {
   SetState(ins->GetChain(), 0, "abc");
   ins->SetOption(3);
   ASSERT_TRUE(doc->GetFxInsert(2, TRUE)) << "an empty insert";
-  IAudFxChain* master = doc->GetFxMaster(0)->GetChain();
+  aud::IFxChain* master = doc->GetFxMaster(0)->GetChain();
   ASSERT_TRUE(master->Insert(-1, &kGain));
   int r = 0;
   const std::string first = SaveToBytes(song, &r);

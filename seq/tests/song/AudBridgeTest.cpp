@@ -258,11 +258,11 @@ TEST_F(AudBridgeMix, AnAudioTracksInsertHasItsAudioChainAndKeepsItsVoice) {
   t1->SetVelPlus(2);
 
   IFxInsert* ins = reinterpret_cast<IFxInsert*>(1);
-  IAudFxChain* chain = reinterpret_cast<IAudFxChain*>(1);
-  EXPECT_FALSE(t1->GetAudFxInsert(&ins, &chain, FALSE));
+  aud::IFxChain* chain = reinterpret_cast<aud::IFxChain*>(1);
+  EXPECT_FALSE(t1->GetFxInsert(&ins, &chain, FALSE));
   EXPECT_EQ(ins, nullptr);
   EXPECT_EQ(chain, nullptr);
-  ASSERT_TRUE(t1->GetAudFxInsert(&ins, &chain, TRUE));
+  ASSERT_TRUE(t1->GetFxInsert(&ins, &chain, TRUE));
   ASSERT_NE(ins, nullptr);
   EXPECT_EQ(ins, song->m_pAudDoc->GetFxInsert(1, FALSE));
   EXPECT_EQ(chain, ins->GetChain());
@@ -282,7 +282,7 @@ TEST_F(AudBridgeMix, AnAudioTracksInsertHasItsAudioChainAndKeepsItsVoice) {
   // And a MIDI track has no audio insert.
   CTrack* t2 = nullptr;
   song->FindOrCreateTrack(2, &t2, TRUE);
-  EXPECT_FALSE(t2->GetAudFxInsert(&ins, &chain, TRUE));
+  EXPECT_FALSE(t2->GetFxInsert(&ins, &chain, TRUE));
   EXPECT_EQ(song->m_pAudDoc->GetFxInsert(2, FALSE), nullptr);
 
   song->m_pAudBridge->SetPlayDocument();
