@@ -244,9 +244,26 @@ TEST_F(AudTrackMixTest, ARealTimeTrackWithAnInsertKeepsItsVoice) {
   EXPECT_EQ(Voice(m, 0), std::vector<SHORT>(500, 0));
   ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 2000, 500, 0), S_OK);
   EXPECT_EQ(m.GetWaveMix(0)->adwVoice[0] >> 16, 26575u + 256u) << "the last clip's volume";
+  // A clip inside the span: the kept voice covers the whole span, not the clip.
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 900, 500, 0), S_OK);
+  ASSERT_EQ(m.GetNumVoices(0), 1);
+  EXPECT_EQ(m.GetVoiceBufRange(0).lStart, 0);
+  EXPECT_EQ(m.GetVoiceBufRange(0).lEnd, 1000);
+  // Two ranges (a loop): a range without a clip takes a voice of its own.
+  const CAudMixer::Range two[] = {{900, 1100, 1}, {3000, 3100, 1}};
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), two, 2, 0), S_OK);
+  ASSERT_EQ(m.GetNumVoices(0), 2);
+  EXPECT_EQ(m.GetVoiceBufRange(0).lStart, 0);
+  EXPECT_EQ(m.GetVoiceBufRange(0).lEnd, 600);
+  EXPECT_EQ(m.GetVoiceBufRange(1).lStart, 400) << "the second range's pass offset";
+  EXPECT_EQ(m.GetVoiceBufRange(1).lEnd, 600);
   EXPECT_TRUE(m_doc->DestroyFxInsert(1));
   ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 0, 500, 0), S_OK);
   EXPECT_EQ(m.GetNumVoices(0), 0);
+  ASSERT_EQ(m.Flatten(0, &m_doc->GetTracks(), 900, 500, 0), S_OK);
+  ASSERT_EQ(m.GetNumVoices(0), 1);
+  EXPECT_EQ(m.GetVoiceBufRange(0).lStart, 200) << "without an insert the voice holds the clip only";
+  EXPECT_EQ(m.GetVoiceBufRange(0).lEnd, 400);
   CAudTransport::m_pPlayDoc = nullptr;
 }
 

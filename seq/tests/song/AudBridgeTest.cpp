@@ -111,6 +111,26 @@ TEST_F(AudBridge, ASoloGivesAMidiTrackAnAudioEngineTrack) {
   EXPECT_FALSE(t->IsAudioTrack());
 }
 
+// A track silent only because another is soloed starts muted in the audio
+// engine; later the mirror follows the track's own mute flag.
+TEST_F(AudBridge, ANewAudioTrackStartsSilentAndThenFollowsTheMuteFlag) {
+  CTrack* t1 = nullptr;
+  song->FindOrCreateTrack(1, &t1, TRUE);
+  t1->SetSolo(TRUE);
+  AddWave(2, 0);
+  CTrack* t2 = song->GetTrack(2);
+  ASSERT_TRUE(t2->IsAudioTrack());
+  CAudTrack* at = song->m_pAudDoc->GetTrack(2, FALSE);
+  ASSERT_NE(at, nullptr);
+  EXPECT_TRUE(at->GetMute()) << "silent while track 1 is soloed";
+  t2->SetMute(TRUE);
+  t2->SetMute(FALSE);
+  EXPECT_FALSE(at->GetMute()) << "the flag, not the silent state";
+  EXPECT_TRUE(at->IsMuteOrNotSolo()) << "still not soloed";
+  t2->SetMute(TRUE);
+  EXPECT_TRUE(at->GetMute());
+}
+
 TEST_F(AudBridge, ATempoChangePlacesTheAudioAgain) {
   AddWave(1, 480);
   CAudTrack* at = song->m_pAudDoc->GetTrack(1, FALSE);
@@ -298,6 +318,37 @@ TEST_F(AudBridgeMix, AnAudioTracksInsertHasItsAudioChainAndKeepsItsVoice) {
   EXPECT_EQ(song->m_pAudDoc->GetFxInsert(1, FALSE), nullptr);
   ASSERT_EQ(m.Flatten(0, &song->m_pAudDoc->GetTracks(), 44100, 500, 0), S_OK);
   EXPECT_EQ(m.GetNumVoices(0), 0);
+}
+
+// A track handed to another song, or given a new number, takes its
+// audio-engine track and its effect insert with it; the songs' solo states
+// follow.
+TEST_F(AudBridgeMix, ATrackMovedOrRenumberedTakesItsInsert) {
+  AddWave(1, 0);
+  CTrack* t1 = song->GetTrack(1);
+  t1->SetSolo(TRUE);
+  IFxInsert* ins = nullptr;
+  aud::IFxChain* chain = nullptr;
+  ASSERT_TRUE(t1->GetFxInsert(&ins, &chain, TRUE));
+  CAudTrack* at = song->m_pAudDoc->GetTrack(1, FALSE);
+  CSeq* other = CSeq::Create();
+  ASSERT_NE(other->m_pAudDoc, nullptr);
+  t1->MoveToSong(other);
+  EXPECT_EQ(song->m_pAudDoc->GetTrack(1, FALSE), nullptr);
+  EXPECT_EQ(song->m_pAudDoc->GetFxInsert(1, FALSE), nullptr);
+  EXPECT_FALSE(song->m_pAudDoc->HasSoloTracks());
+  EXPECT_EQ(other->m_pAudDoc->GetTrack(1, FALSE), at);
+  EXPECT_EQ(other->m_pAudDoc->GetFxInsert(1, FALSE), ins);
+  EXPECT_TRUE(other->m_pAudDoc->HasSoloTracks());
+  IFxInsert* again = nullptr;
+  ASSERT_TRUE(t1->GetFxInsert(&again, &chain, FALSE));
+  EXPECT_EQ(again, ins);
+  // A new number takes both along too.
+  t1->SetNumber(5);
+  EXPECT_EQ(other->m_pAudDoc->GetTrack(5, FALSE), at);
+  EXPECT_EQ(other->m_pAudDoc->GetFxInsert(5, FALSE), ins);
+  EXPECT_EQ(other->m_pAudDoc->GetFxInsert(1, FALSE), nullptr);
+  CSeq::Destroy(other);
 }
 
 class AudBridgeRecording : public AudBridgeMix {
