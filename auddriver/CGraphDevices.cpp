@@ -36,6 +36,7 @@ const sonadrive::CGraphConfig& CGraphDevices::GetGraphConfig() {
     c.nBitsPerSample = theDXConfig->m_nBitsPerSample;
     c.bUnpackWide = theDXConfig->m_nUnpackWide != 0;
     c.bLeftJustify = theDXConfig->m_nLeftJustify != 0;
+    c.nSmpteMode = theDXConfig->m_nSmpteMode;
     if (std::memcmp(&c, &m_config, sizeof c) != 0) m_config = c;
   }
   return m_config;
@@ -128,6 +129,13 @@ BOOL CGraphDevices::TakeStartRequest() {
 void CGraphDevices::SetRecordContext(IDXRecordContext* pContext) { theWaveDevices.SetRecordContext(pContext); }
 BOOL CGraphDevices::IsHalfDuplex() { return theWaveDevices.m_bHalfDuplex; }
 BOOL CGraphDevices::HasTimeMaster() { return theWaveDevices.HasTimeMaster(); }
+
+HRESULT CGraphDevices::ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) {
+  LONG raw = 0;
+  return theWaveDevices.ChaseCorrection(lFrames, plCorrection, plDrift, &raw);
+}
+
+HRESULT CGraphDevices::AddChaseSample(LONG lDrift) { return theWaveDevices.AddChaseSample(lDrift); }
 LONG CGraphDevices::GetTransportPosition() { return CAudTransport::GetPosition(); }
 
 BOOL CGraphDevices::GetDiskFree(LONGLONG* pllFree) {

@@ -38,6 +38,8 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   void SetRecordContext(IDXRecordContext* pContext) override;
   BOOL IsHalfDuplex() override;
   BOOL HasTimeMaster() override;
+  HRESULT ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) override;
+  HRESULT AddChaseSample(LONG lDrift) override;
   LONG GetTransportPosition() override;
   BOOL GetDiskFree(LONGLONG* pllFree) override;
   HRESULT SwitchToInput() override;

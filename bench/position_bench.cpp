@@ -23,6 +23,7 @@
 #include "CAudTransport.h"
 #include "CRegion.h"
 #include "WaveTestSupport.h"
+#include "mme/MmWaveDevices.h"
 #include "TestEnv.h"
 #include "win32/Win32Profile.h"
 
@@ -56,6 +57,7 @@ void PositionError(benchmark::State& state) {
   IWaveDev* dev = AudGetWaveDev();
 
   for (auto _ : state) {
+    const unsigned underruns = FmWaveUnderrunCount();
     dev->SetPosition(0, 0);
     dev->PreRoll();
     dev->Start();
@@ -64,11 +66,19 @@ void PositionError(benchmark::State& state) {
     std::vector<double> offsets;   // position - clock, in frames
     auto end = t0 + std::chrono::seconds(seconds);
     int pumps = 0;
+    int preempted = 0;
     while (clock::now() < end) {
       LONG pos = 0;
+      // The clock on both sides of the read: a read that took long (this
+      // thread was preempted in it) says nothing of the position's error.
+      const auto before = clock::now();
       dev->GetPosition(&pos);
-      double elapsed = std::chrono::duration<double>(clock::now() - t0).count() * rate;
-      if (pos > 0) offsets.push_back((double)pos - elapsed);
+      const auto after = clock::now();
+      double elapsed = std::chrono::duration<double>(before - t0 + (after - before) / 2).count() * rate;
+      if (after - before > std::chrono::microseconds(200))
+        preempted++;
+      else if (pos > 0)
+        offsets.push_back((double)pos - elapsed);
       if (++pumps % 5 == 0) dev->PumpData();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -91,6 +101,8 @@ void PositionError(benchmark::State& state) {
     state.counters["error_max_ms"] = worst * 1000.0 / rate;
     state.counters["error_sd_ms"] = std::sqrt(var / (double)offsets.size()) * 1000.0 / rate;
     state.counters["reads"] = (double)offsets.size();
+    state.counters["preempted_reads"] = preempted;
+    state.counters["underruns"] = FmWaveUnderrunCount() - underruns;
   }
   CAudTransport::m_pPlayDoc = nullptr;
   clip.reset();

@@ -545,9 +545,21 @@ BOOL CTrackSource::GetMixdownProgress(LONG* plDone, LONG* plTotal) {
 
 HRESULT CTrackSource::PumpBlocks(BOOL bAll) {
   const LONG n = bAll ? m_nRingSize - m_lQueued : 1;
+  IGraphDevices* dev = GetGraphDevices();
   for (LONG b = 0; b < n; b++) {
+    // Locked to a time master, a block is a few frames longer or shorter
+    // than a wave buffer, as the lock says; the devices stretch it back.
+    LONG lCorrection = 0;
+    if (dev && !m_pOwner->IsInMixdown() && !dev->IsScrubbing() && dev->HasTimeMaster() &&
+        dev->GetGraphConfig().nSmpteMode) {
+      const int align = dev->GetFormat().nBlockAlign ? dev->GetFormat().nBlockAlign : 4;
+      LONG lDrift = 0;
+      HRESULT hr = dev->ChaseCorrection(dev->GetOutputBufferBytes() / align, &lCorrection, &lDrift);
+      if (SUCCEEDED(hr)) hr = dev->AddChaseSample(lDrift);
+      if (FAILED(hr)) return AudFail(hr);
+    }
     for (CTrackSrcStream* s : m_streams) {
-      HRESULT hr = s->FillNext(0);
+      HRESULT hr = s->FillNext((int)lCorrection);
       if (FAILED(hr)) {
         NotifyEvent(EC_ERRORABORT, hr, 0);
         return AudFail(hr);

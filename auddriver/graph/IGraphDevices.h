@@ -24,6 +24,7 @@ struct CGraphConfig {
   int nBitsPerSample = 16;
   BOOL bUnpackWide = FALSE;    // wider samples come in 32-bit words
   BOOL bLeftJustify = FALSE;   // ... left-justified in them
+  int nSmpteMode = 0;          // 1: audio locked to the time master (chase lock)
 };
 
 class IGraphDevices {
@@ -72,6 +73,14 @@ class IGraphDevices {
   virtual void SetRecordContext(IDXRecordContext* pContext) = 0;
   virtual BOOL IsHalfDuplex() = 0;
   virtual BOOL HasTimeMaster() = 0;
+  // The chase lock: frames more (or fewer) for the next block of one wave
+  // buffer, and the drift part of them, which the lock records. Devices
+  // without a chase lock give 0.
+  virtual HRESULT ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) {
+    *plCorrection = *plDrift = 0;
+    return S_OK;
+  }
+  virtual HRESULT AddChaseSample(LONG) { return S_OK; }
   // The engine's transport position in samples.
   virtual LONG GetTransportPosition() = 0;
   // Bytes free on the disk of the wave files; FALSE when it cannot be told.

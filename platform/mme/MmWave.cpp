@@ -222,7 +222,8 @@ MMRESULT Position(bool output, const void* h, LPMMTIME time, UINT size) {
   auto hd = Find(h, output);
   if (!hd) return MMSYSERR_INVALHANDLE;
   if (!time || size < sizeof(MMTIME)) return MMSYSERR_INVALPARAM;
-  uint64_t frames = hd->stream->Position();
+  uint64_t frames = 0;
+  if (!hd->port || !hd->port->PositionNow(&frames)) frames = hd->stream->Position();
   uint64_t lag = hd->port ? hd->port->PositionLag() : 0;
   frames = frames > lag ? frames - lag : 0;
   const WAVEFORMATEX& fmt = hd->stream->Format();

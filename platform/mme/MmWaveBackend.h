@@ -59,6 +59,8 @@ public:
   // Whether frames move now: an output not paused (or one that was written
   // and is told to complete anyway), an input recording.
   bool Running() const;
+  // An output that found nothing to play, or an input with no buffer.
+  bool Starved() const { return m_starved.load(); }
   void SetCompleteWhilePaused(bool on) { m_completeWhilePaused = on; }
   void SetNeverComplete(bool on) { m_neverComplete = on; }
 
@@ -66,6 +68,10 @@ public:
   // has called back for the first n (not from the delivery thread itself).
   uint64_t Posted() const { return m_posted.load(); }
   void WaitDelivered(uint64_t n);
+  // The event a completion sets (CALLBACK_EVENT), or null.
+  HANDLE CallbackEvent() const {
+    return (m_flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT ? reinterpret_cast<HANDLE>(m_callback) : nullptr;
+  }
 
   static std::atomic<unsigned> s_underruns;
   static std::atomic<unsigned> s_xruns;
@@ -121,6 +127,11 @@ public:
   virtual ~CWavePort() = default;
   // Frames the device's position lags behind the frames it took.
   virtual uint64_t PositionLag() const { return 0; }
+  // The frames the device has played (or recorded) by its clock now: those
+  // it moved and those due since it last moved frames, so that a device that
+  // moves frames in steps tells where it is between them. False: it cannot
+  // tell, the frames it moved stand.
+  virtual bool PositionNow(uint64_t* frames) const { return false; }
 };
 
 struct CWaveDeviceInfo {

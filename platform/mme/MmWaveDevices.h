@@ -7,8 +7,9 @@
 // when the card names one, into a wave file; an input records what a test
 // fed it, or a wave file, or silence. Frames move with the monotonic clock:
 // under a stepped clock CSteppedClock::Advance returns after every callback
-// that the frames it moved caused; under the real clock a thread of this
-// layer moves them every 2 ms.
+// that the frames it moved caused (for an event callback, after the thread
+// waiting on the event has taken it and waits again); under the real clock a
+// thread of this layer moves them every 2 ms.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct FmWaveVirtualCard {
   bool halfDuplex = false;    // the input can not open while the output is open, and the reverse
   DWORD dmaBytes = 0;         // frames move in chunks of this many bytes (0: frame by frame)
   DWORD outputDelay = 0;      // frames the output position lags behind what was taken
+  int clockPpm = 0;           // the card's clock runs this many millionths fast (negative: slow)
   bool completeWhilePaused = false;   // a faulty card: buffers complete although paused
   bool neverComplete = false;         // a stuck card: no buffer ever completes
   // Bytes an output takes from its queue ahead of the clock while it runs

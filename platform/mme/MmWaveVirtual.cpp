@@ -8,6 +8,7 @@
 #include "MmWaveBackend.h"
 #include "MmWaveDevices.h"
 #include "MmWaveFile.h"
+#include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
 
 namespace mm {
@@ -87,6 +88,25 @@ public:
     m_last = MonotonicNanos();
   }
 
+  // The frames moved and those the clock has made due since the last tick
+  // (the next tick moves them), read under the tick lock as one: a card of
+  // single frames is heard frame by frame, not in the ticker's steps. A card
+  // that moves chunks, or one that plays nothing now, stands where its last
+  // tick left it.
+  bool PositionNow(uint64_t* frames) const override {
+    std::lock_guard<std::mutex> g(g_tickLock);
+    *frames = m_stream->Position();
+    IMonotonicClock* clock = GetMonotonicClock();
+    if (m_chunk != 1 || clock != m_clock || !m_stream->Running() || m_stream->Starved()) return true;
+    uint64_t now = clock->NowNanos();
+    if (now <= m_last) return true;
+    uint64_t elapsed = std::min<uint64_t>(now - m_last, 60ull * 1000000000ull);
+    const int64_t skew = (int64_t)elapsed * m_cfg.clockPpm + m_skewRest;
+    elapsed = (uint64_t)((int64_t)elapsed + skew / 1000000);
+    *frames += m_due + (elapsed * m_stream->Format().nSamplesPerSec + m_rest) / 1000000000ull;
+    return true;
+  }
+
   // Moves the frames that the time since the last tick holds.
   void Tick() {
     IMonotonicClock* clock = GetMonotonicClock();
@@ -101,8 +121,14 @@ public:
     m_last = now;
     if (!m_stream->Running()) {
       m_rest = 0;
+      m_skewRest = 0;
       return;
     }
+    // The card's own time: the elapsed nanoseconds and its millionths more
+    // or less (what is left of a nanosecond carried to the next tick).
+    int64_t skew = (int64_t)elapsed * m_cfg.clockPpm + m_skewRest;
+    m_skewRest = skew % 1000000;
+    elapsed = (uint64_t)((int64_t)elapsed + skew / 1000000);
     uint64_t acc = elapsed * m_stream->Format().nSamplesPerSec + m_rest;
     m_rest = acc % 1000000000ull;
     m_due += acc / 1000000000ull;
@@ -168,6 +194,7 @@ private:
   uint64_t m_ring = 0;   // frames of the output's DMA ring
   IMonotonicClock* m_clock = nullptr;
   uint64_t m_last = 0, m_rest = 0, m_due = 0;
+  int64_t m_skewRest = 0;
   std::atomic<uint64_t> m_ahead{0};   // frames in the ring (taken, not yet heard)
   uint64_t m_taken = 0, m_heard = 0;  // this tick's frames from the queue, of them heard now
   std::vector<BYTE> m_scratch;
@@ -179,15 +206,26 @@ void TickAll() {
 }
 
 // After a stepped clock moved: the frames it moved, then every callback
-// they caused, before the stepping thread goes on.
+// they caused, before the stepping thread goes on. An event callback's work
+// is done by the thread that waits on the event: the step ends when that
+// thread has taken the event and waits again (its pass, such as refilling
+// the buffers and reporting the position, belongs to this step). A thread
+// that does not come back within a second is not waited for longer.
 void OnClockStepped(void*) {
-  std::vector<std::pair<std::shared_ptr<CWaveStream>, uint64_t>> waits;
+  struct CWait {
+    std::shared_ptr<CWaveStream> stream;
+    uint64_t before, after;
+  };
+  std::vector<CWait> waits;
   {
     std::lock_guard<std::mutex> g(g_tickLock);
+    for (CVirtualPort* p : g_ports) waits.push_back({p->Stream(), p->Stream()->Posted(), 0});
     TickAll();
-    for (CVirtualPort* p : g_ports) waits.emplace_back(p->Stream(), p->Stream()->Posted());
+    for (CWait& w : waits) w.after = w.stream->Posted();
   }
-  for (auto& w : waits) w.first->WaitDelivered(w.second);
+  for (CWait& w : waits) w.stream->WaitDelivered(w.after);
+  for (CWait& w : waits)
+    if (HANDLE ev = w.stream->CallbackEvent(); ev && w.after != w.before) FmWaitEventTaken(ev, 1000);
 }
 
 void TickerLoop() {

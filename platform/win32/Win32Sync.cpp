@@ -26,10 +26,13 @@ namespace {
 
 std::mutex g_lock;
 std::condition_variable g_changed;
+int g_takenWaits = 0;   // FmWaitEventTaken calls under way: they look for new waits
 
 struct KObject {
   std::atomic<int> refs{1};
   std::string name;
+  int waiters = 0;       // waits under way that include this object
+  bool waited = false;   // some wait has ever included it
   virtual ~KObject() = default;
   virtual bool Signaled(DWORD tid) const = 0;
   virtual void Take(DWORD tid) {}
@@ -344,7 +347,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     }
     ++objs[i]->refs;  // keep alive across the wait even if closed meanwhile
     pulses[i] = objs[i]->Pulses();
+    ++objs[i]->waiters;
+    objs[i]->waited = true;
   }
+  if (ms != 0 && g_takenWaits) g_changed.notify_all();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   DWORD result = WAIT_TIMEOUT;
   for (;;) {
@@ -381,13 +387,39 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       ms = 0;
     }
   }
-  for (DWORD i = 0; i < count; ++i) Release(objs[i]);
+  for (DWORD i = 0; i < count; ++i) {
+    --objs[i]->waiters;
+    Release(objs[i]);
+  }
   g.unlock();
   JoinEnded();
   return result;
 }
 
 DWORD WaitForSingleObject(HANDLE h, DWORD ms) { return WaitForMultipleObjects(1, &h, FALSE, ms); }
+
+DWORD FmWaitEventTaken(HANDLE event, DWORD ms) {
+  std::unique_lock<std::mutex> g(g_lock);
+  auto* e = dynamic_cast<KEvent*>(Lookup(event));
+  if (!e) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  if (!e->waited) return WAIT_OBJECT_0;
+  ++e->refs;
+  ++g_takenWaits;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  DWORD result = WAIT_OBJECT_0;
+  while (e->state || e->waiters == 0) {
+    if (g_changed.wait_until(g, deadline) == std::cv_status::timeout && std::chrono::steady_clock::now() >= deadline) {
+      if (e->state || e->waiters == 0) result = WAIT_TIMEOUT;
+      break;
+    }
+  }
+  --g_takenWaits;
+  Release(e);
+  return result;
+}
 
 namespace {
 void* ThreadMain(void* arg) {

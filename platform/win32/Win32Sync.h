@@ -58,6 +58,12 @@ BOOL DuplicateHandle(HANDLE h, LPHANDLE out);
 
 DWORD WaitForSingleObject(HANDLE h, DWORD ms);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms);
+// Ours: waits until a set event has been taken and a thread waits on it
+// again, that is until the thread that serves the event has done what the
+// set asked for and came back (WAIT_OBJECT_0); WAIT_TIMEOUT after ms real
+// milliseconds. At once when no wait has ever included the event: nobody
+// serves it. A stepped clock's listeners use it to finish a step's work.
+DWORD FmWaitEventTaken(HANDLE event, DWORD ms);
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID param);
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID param,

@@ -138,7 +138,19 @@ class CFakeDevices : public IGraphDevices {
   BOOL TakeStartRequest() override { return FALSE; }
   void SetRecordContext(IDXRecordContext* pContext) override { m_pRecord = pContext; }
   BOOL IsHalfDuplex() override { return m_bHalfDuplex; }
-  BOOL HasTimeMaster() override { return FALSE; }
+  BOOL HasTimeMaster() override { return m_bTimeMaster; }
+  HRESULT ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) override {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_lChaseFrames = lFrames;
+    *plCorrection = m_lCorrection;
+    *plDrift = m_lDrift;
+    return S_OK;
+  }
+  HRESULT AddChaseSample(LONG lDrift) override {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_drifts.push_back(lDrift);
+    return S_OK;
+  }
   LONG GetTransportPosition() override { return m_lTransportPos; }
   BOOL GetDiskFree(LONGLONG* pllFree) override {
     *pllFree = m_llDiskFree;
@@ -188,6 +200,11 @@ class CFakeDevices : public IGraphDevices {
   std::atomic<int> m_nToInput{0}, m_nToOutput{0};
   BOOL IsTakeVaultOn() override { return m_bTakeVault; }
   BOOL m_bTakeVault = TRUE;
+  // The chase lock: a time master, the correction and drift it gives, the
+  // frames it was asked for and the drifts recorded.
+  BOOL m_bTimeMaster = FALSE;
+  LONG m_lCorrection = 0, m_lDrift = 0, m_lChaseFrames = 0;
+  std::vector<LONG> m_drifts;
   // Recording: what the devices hand the record side, the position the
   // engine's transport reports, the free disk space (negative: unknown).
   IDXRecordContext* m_pRecord = nullptr;

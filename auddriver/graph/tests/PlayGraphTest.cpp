@@ -3,6 +3,7 @@
 // graph's shape, positions, loops and a source that falls behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -325,6 +326,53 @@ TEST_F(PlayGraphTest, ALoopShorterThanABlockIsSeamless) {
   ASSERT_EQ(m_graph->Stop(), S_OK);
   std::vector<int16_t> p0 = m_dev.Capture(0), p1 = m_dev.Capture(1);
   for (int pass = 0; pass < 20; pass++) ExpectMix(p0, p1, (size_t)pass * 300, 5000, 300);
+}
+
+// Locked to a time master (chase lock on), each block is a wave buffer plus
+// the lock's correction, every track stream alike, and the lock records the
+// drift of each block; the streams go on from where the longer block ended.
+// Without the chase lock, or without a master, blocks stay a wave buffer.
+TEST_F(PlayGraphTest, ChaseLockedBlocksTakeTheLocksCorrection) {
+  struct Case {
+    BOOL master;
+    int smpteMode;
+    LONG correction;
+  } cases[] = {{TRUE, 1, 3}, {TRUE, 1, -5}, {TRUE, 0, 3}, {FALSE, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("master " + std::to_string(c.master) + ", mode " + std::to_string(c.smpteMode) + ", correction " +
+                 std::to_string(c.correction));
+    if (m_graph) {
+      m_graph->Teardown();
+      m_graph->NonDelegatingRelease();
+      m_graph = nullptr;
+    }
+    m_clips.clear();
+    m_doc.reset(CAudDocument::Create());
+    ThreeTracks(kRate);
+    m_dev.m_bTimeMaster = c.master;
+    m_dev.m_config.nSmpteMode = c.smpteMode;
+    m_dev.m_lCorrection = c.correction;
+    m_dev.m_lDrift = 2;
+    m_dev.m_drifts.clear();
+    m_dev.ClearCaptures();
+    Build();
+    Start();
+    Play(6);
+    ASSERT_EQ(m_graph->Stop(), S_OK);
+    const bool locked = c.master && c.smpteMode;
+    const LONG block = 1024 + (locked ? c.correction : 0);
+    std::vector<int16_t> p0 = m_dev.Capture(0), p1 = m_dev.Capture(1);
+    ASSERT_EQ(p0.size() % (2 * (size_t)block), 0u) << "blocks of " << block << " frames";
+    ExpectMix(p0, p1, 0, 0, p0.size() / 2);
+    if (locked) {
+      EXPECT_EQ(m_dev.m_lChaseFrames, 1024) << "asked for one wave buffer";
+      // One drift a block computed: those played and those still in the rings.
+      EXPECT_GE(m_dev.m_drifts.size(), p0.size() / 2 / (size_t)block);
+      EXPECT_EQ(std::count(m_dev.m_drifts.begin(), m_dev.m_drifts.end(), 2L), (long)m_dev.m_drifts.size());
+    } else {
+      EXPECT_TRUE(m_dev.m_drifts.empty());
+    }
+  }
 }
 
 // Waits up to ten seconds for a condition of the service thread's work.

@@ -114,6 +114,37 @@ TEST(Sync, AutoResetPulseReleasesOneOfTwoWaits) {
   for (HANDLE h : {e, ta, tb}) CloseHandle(h);
 }
 
+// The thread serving an event has taken it and waits again: its work for
+// the set is done. Nobody ever waited on it: at once; a server that does not
+// come back: a timeout.
+TEST(Sync, WaitEventTakenReturnsWhenTheServerWaitsAgain) {
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ(FmWaitEventTaken(e, 5000), (DWORD)WAIT_OBJECT_0) << "never waited on";
+  std::atomic<int> passes{0};
+  std::atomic<bool> quit{false};
+  std::thread server([&] {
+    while (!quit.load()) {
+      if (WaitForSingleObject(e, 50) == WAIT_OBJECT_0) {
+        Sleep(30);   // the pass the set asked for
+        passes.fetch_add(1);
+      }
+    }
+  });
+  SetEvent(e);   // the first pass: from now on the event has been waited on
+  while (passes.load() == 0) Sleep(1);
+  for (int i = 2; i <= 4; ++i) {
+    SetEvent(e);
+    EXPECT_EQ(FmWaitEventTaken(e, 5000), (DWORD)WAIT_OBJECT_0);
+    EXPECT_EQ(passes.load(), i) << "the pass is over when the wait returns";
+  }
+  quit.store(true);
+  server.join();
+  SetEvent(e);   // nobody takes it
+  EXPECT_EQ(FmWaitEventTaken(e, 50), (DWORD)WAIT_TIMEOUT);
+  CloseHandle(e);
+  EXPECT_EQ(FmWaitEventTaken(e, 0), (DWORD)WAIT_FAILED);
+}
+
 TEST(Sync, FailedWaitOnABadHandleKeepsNoHold) {
   // The good handles before the bad one are let go again: closing the event
   // frees it, so its handle is no longer valid.
