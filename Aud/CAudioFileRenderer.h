@@ -12,6 +12,7 @@
 // render).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -110,7 +111,7 @@ class CAudioFileRenderer : public CBaseFilter {
   int ChannelsOf(const CMediaType& mt) const;
 
   CAudDocument* m_pDoc;
-  DWORD m_dwFlags = 0;
+  std::atomic<DWORD> m_dwFlags{0};   // changed under the stream lock, read while a render is polled
   std::vector<IFile*> m_files;   // one reference each
   std::vector<char*> m_names;    // owned 260-byte buffers, null for "a temporary name"
   int m_bPerChannel;
