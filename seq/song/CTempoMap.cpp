@@ -45,7 +45,7 @@ inline Wide Div(Wide n, Wide d) {
 // quotient is exact. Each thread keeps the reciprocal of its last divisor
 // (a song's conversions divide by one divisor over and over).
 inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
-  typedef unsigned __int128 U128;
+  __extension__ typedef unsigned __int128 U128;
   struct Reciprocal {
     LONGLONG d = 0;
     U128 m = 0;

@@ -460,7 +460,7 @@ TEST_F(TempoMapTest, ExtremeInputsStayDefined) {
 
 namespace {
 
-typedef __int128 Wide128;
+__extension__ typedef __int128 Wide128;
 
 LONG Clamp32(Wide128 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
 LONGLONG Clamp64(Wide128 v) { return v > LLONG_MAX ? LLONG_MAX : v < LLONG_MIN ? LLONG_MIN : (LONGLONG)v; }
