@@ -86,6 +86,8 @@ def helpq(x, y, s):
 
 for nm, fn in (("qs_open", folder), ("qs_recent", recent), ("qs_new", new), ("qs_help", helpq)):
     picture(nm, 32, fn)
+    # The same figure drawn again on 64 pixels for screens scaled to twice the size.
+    picture(nm + "@2x", 64, fn)
 
 
 def wallpaper(x, y, s):

@@ -52,6 +52,13 @@ public:
   }
 };
 
+// What the window shows once it has painted itself afresh.
+QImage Repainted(CWnd* w) {
+  w->Invalidate(TRUE);
+  w->UpdateWindow();
+  return w->AfxGrab();
+}
+
 // Whether every 2 x 2 block of pixels is of one colour (a picture drawn at
 // half the size and doubled).
 bool EveryPixelDoubled(const QImage& img) {
@@ -108,15 +115,51 @@ TEST(KitScreenshot, TheFlatBarNormalHotCheckedAndDisabled) {
 TEST(KitScreenshot, AWindowDrawnOffScreenIsCopiedAtTheScreensResolution) {
   COffscreenPainted w;
   ASSERT_TRUE(w.CreateEx(0, "KitOffscreen", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 180, 50}, nullptr, 0));
-  w.Invalidate(TRUE);
-  w.UpdateWindow();
-  QImage img = w.AfxGrab();
+  QImage img = Repainted(&w);
   EXPECT_EQ(AfxCompareWithReference(img, Reference("offscreen_drawing"), 16, 20), "");
   // At twice the scale the text and the slanted line are drawn with the
   // screen's own pixels, not enlarged from half as many.
   if (Doubled()) {
     ASSERT_EQ(img.width(), 360);
     EXPECT_FALSE(EveryPixelDoubled(img));
+  }
+  w.DestroyWindow();
+}
+
+namespace {
+// The quick start's "open" picture copied from a memory DC, as the program
+// draws its pictures; `touch` draws into the bitmap first.
+class CPictureWnd : public CWnd {
+public:
+  bool touch = false;
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CBitmap picture;
+    if (!picture.LoadBitmap(26743)) return;
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap* old = mem.SelectObject(&picture);
+    if (touch) mem.SetPixelV(0, 0, RGB(255, 0, 0));
+    dc.BitBlt(0, 0, 32, 32, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+  }
+};
+}  // namespace
+
+TEST(KitScreenshot, PicturesHaveTheirOwnDrawingAtTwiceTheScale) {
+  CPictureWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "KitPicture", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 32, 32}, nullptr, 0));
+  QImage img = Repainted(&w);
+  EXPECT_EQ(AfxCompareWithReference(img, Reference("qs_open_drawn"), 8, 0), "");
+  if (Doubled()) {
+    EXPECT_FALSE(EveryPixelDoubled(img)) << "the picture's own drawing at twice the size";
+  }
+  // Drawn into, the bitmap is what it now holds: the small picture, enlarged.
+  w.touch = true;
+  img = Repainted(&w);
+  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  if (Doubled()) {
+    EXPECT_TRUE(EveryPixelDoubled(img));
   }
   w.DestroyWindow();
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -660,10 +661,12 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case BM_SETIMAGE:
           // A picture button (BS_BITMAP) shows the bitmap in place of its caption.
           if (b && wp == IMAGE_BITMAP && lp) {
-            const QImage& img = reinterpret_cast<AfxGdiObj*>(lp)->image;
+            const AfxGdiObj* bitmap = reinterpret_cast<AfxGdiObj*>(lp);
+            QIcon icon(QPixmap::fromImage(bitmap->image));
+            if (!bitmap->hires.isNull()) icon.addPixmap(QPixmap::fromImage(bitmap->hires));
             b->setText(QString());
-            b->setIcon(QPixmap::fromImage(img));
-            b->setIconSize(img.size());
+            b->setIcon(icon);
+            b->setIconSize(bitmap->image.size());
           }
           return 0;
         default: break;

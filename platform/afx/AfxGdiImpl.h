@@ -21,6 +21,7 @@ struct AfxGdiObj {
   bool patternMono = false;
   LOGFONT font{};
   QImage image;               // bitmaps: Format_RGB32; monochrome ones hold only black and white
+  QImage hires;               // a bitmap's picture at twice the resolution, until something draws into it
   bool mono = false;
   std::vector<PALETTEENTRY> palette;
   QRegion region;

@@ -62,6 +62,19 @@ void AfxAddBitmapResource(HINSTANCE module, LPCSTR name, const void* png, size_t
   T().bitmaps.push_back({module, ResName(name), png, size});
 }
 
+bool AfxFindBitmapResource2x(LPCSTR name, QImage* out) {
+  if (!IS_INTRESOURCE(name)) return false;
+  for (HINSTANCE m : AfxResourceModules())
+    if (const ResImage* img = ResFindImage(m, RES_BITMAP_2X, (UINT)(uintptr_t)name)) {
+      QImage q;
+      if (!q.loadFromData(img->pData, (int)img->cbData, "PNG")) return false;
+      q.setDevicePixelRatio(2.0);
+      *out = q;
+      return true;
+    }
+  return false;
+}
+
 bool AfxFindBitmapResource(LPCSTR name, QImage* out) {
   if (IS_INTRESOURCE(name))
     for (HINSTANCE m : AfxResourceModules())

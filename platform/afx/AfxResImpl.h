@@ -7,6 +7,9 @@
 
 // The decoded bitmap resource, searched in the resource module first.
 bool AfxFindBitmapResource(LPCSTR name, QImage* out);
+// The bitmap's picture at twice the resolution (device pixel ratio 2), when
+// its resources have one.
+bool AfxFindBitmapResource2x(LPCSTR name, QImage* out);
 
 struct ResDialog;
 // The dialog template of the id, searched like every resource.

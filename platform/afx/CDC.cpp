@@ -141,6 +141,10 @@ CDC* CDC::FromHandle(HDC h) {
 
 void CDC::AttachImage(QImage* image) { m_image = image; }
 
+void CDC::Flushed() {
+  if (m_memory && m_bitmap && !m_bitmap->hires.isNull()) m_bitmap->hires = QImage();
+}
+
 QImage* CDC::GetImage() const { return m_image; }
 
 void CDC::AfxDrawImage(int x, int y, const QImage& image) {
@@ -726,9 +730,16 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   CPoint so(src->m_viewportOrg.x - src->m_windowOrg.x, src->m_viewportOrg.y - src->m_windowOrg.y);
   // The source's own pixels of the area: several per unit on an image at a
   // higher resolution, which then lands pixel for pixel on one as fine.
-  const qreal sd = src->m_image->devicePixelRatio();
-  QImage piece = sd == 1.0 ? src->m_image->copy(sx + so.x, sy + so.y, sw, sh)
-                           : src->m_image->copy((int)std::lround((sx + so.x) * sd), (int)std::lround((sy + so.y) * sd),
+  // A resource picture unchanged since it was loaded is copied from its
+  // drawing at twice the resolution onto an image as fine.
+  const AfxGdiObj* srcBitmap = src->m_memory ? src->m_bitmap : nullptr;
+  const QImage* from = srcBitmap && !srcBitmap->hires.isNull() && !srcBitmap->mono && dp.dpr == 2.0 && sw == w &&
+                               sh == h && src->m_image == &srcBitmap->image
+                           ? &srcBitmap->hires
+                           : src->m_image;
+  const qreal sd = from->devicePixelRatio();
+  QImage piece = sd == 1.0 ? from->copy(sx + so.x, sy + so.y, sw, sh)
+                           : from->copy((int)std::lround((sx + so.x) * sd), (int)std::lround((sy + so.y) * sd),
                                                 (int)std::lround(sw * sd), (int)std::lround(sh * sd));
   piece.setDevicePixelRatio(1.0);
   bool srcMono = src->IsMonochrome(), dstMono = IsMonochrome();

@@ -136,7 +136,8 @@ public:
 
 protected:
   // Called after each drawing operation: window DCs show what was drawn.
-  virtual void Flushed() {}
+  // A memory DC's bitmap drawn into loses its picture at twice the resolution.
+  virtual void Flushed();
   void AttachImage(QImage* image);
 
 private:

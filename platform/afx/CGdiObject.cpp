@@ -207,6 +207,11 @@ BOOL CBitmap::LoadBitmap(LPCSTR name) {
   if (!AfxFindBitmapResource(name, &img)) return FALSE;
   HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Bitmap);
   h->image = img.convertToFormat(QImage::Format_RGB32);
+  QImage twice;
+  if (AfxFindBitmapResource2x(name, &twice)) {
+    h->hires = twice.convertToFormat(QImage::Format_RGB32);
+    h->hires.setDevicePixelRatio(2.0);
+  }
   return Attach(h);
 }
 

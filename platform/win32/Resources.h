@@ -36,6 +36,9 @@ enum ResKind : UINT {
   RES_ACCELERATOR = 9,
   RES_RCDATA = 10,
   RES_TOOLBAR = 241,
+  // This layer's own: a bitmap's picture at twice the resolution, for
+  // scaled screens (the file beside the bitmap's, named "<name>@2x.png").
+  RES_BITMAP_2X = 0x8002,
 };
 
 // One string-table entry. pszText is zero-terminated; nLength excludes the

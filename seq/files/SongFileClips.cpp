@@ -3,6 +3,7 @@
 // 48), the tablature words of a store's notes (71), and the per-audio-event
 // chunks (65 envelopes, 67 anchors); with the event record they share.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -275,11 +276,11 @@ size_t PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
       return 0;
   }
   const DWORD h = ((DWORD)lAbsTime & 0xFFFFFF) | ((DWORD)rec.GetKind() << 24);
-  p[0] = (BYTE)h;
-  p[1] = (BYTE)(h >> 8);
-  p[2] = (BYTE)(h >> 16);
-  p[3] = (BYTE)(h >> 24);
-  for (size_t i = 0; i < nData; i++) p[4 + i] = rec.GetByte(4 + (int)i);
+  // The header, low byte first, then bytes 4-7 of the record whole: what
+  // lies past its data is written over by the next record, or never sent.
+  const BYTE head[4] = {(BYTE)h, (BYTE)(h >> 8), (BYTE)(h >> 16), (BYTE)(h >> 24)};
+  std::memcpy(p, head, sizeof head);
+  std::memcpy(p + 4, reinterpret_cast<const BYTE*>(&rec) + 4, 4);
   return 4 + nData;
 }
 
@@ -496,11 +497,13 @@ int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsT
 BOOL CanWriteCompactClip(const CStream* pClip) {
   const int n = pClip->GetEventCount();
   const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
+  // By the kind byte: the texts, audio, hairpins and chords (1-7), RPN and
+  // NRPN of any channel (0x60-0x7F), the channel kinds (0x90-0xEF) and the
+  // bank record (0xF0).
   for (int i = 0; i < n; i++) {
-    int type = pRecords[i].GetType();
-    BOOL ok = (type >= CEvent::Text && type <= CEvent::Chord) || type == CEvent::RPN || type == CEvent::NRPN ||
-              (type >= CEvent::Note && type <= CEvent::SysxBank && (type & 0x0F) == 0);
-    if (!ok) return FALSE;
+    const int kind = pRecords[i].GetKind();
+    if (!((kind >= 0x90 && kind <= 0xF0) || (kind >= 0x60 && kind <= 0x7F) || (kind >= CEvent::Text && kind <= CEvent::Chord)))
+      return FALSE;
   }
   return TRUE;
 }

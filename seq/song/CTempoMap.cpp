@@ -38,6 +38,55 @@ inline Wide Div(Wide n, Wide d) {
   return n / d;
 }
 
+// n / d for 0 <= n < 2^63 and d >= 2, by a multiplication with a reciprocal
+// of d: with m = floor(2^128 / d) + 1 (or 2^128 / d for a power of two),
+// n x m / 2^128 exceeds n / d by less than 2^-65, too little to reach the
+// next whole number (n / d falls short of it by 1 / d at least), so the
+// quotient is exact. Each thread keeps the reciprocal of its last divisor
+// (a song's conversions divide by one divisor over and over).
+inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
+  __extension__ typedef unsigned __int128 U128;
+  struct Reciprocal {
+    LONGLONG d = 0;
+    U128 m = 0;
+  };
+  static thread_local Reciprocal r;
+  if (r.d != d) {
+    r.m = ~(U128)0 / (U128)d + 1;
+    r.d = d;
+  }
+  const uint64_t hi = (uint64_t)(r.m >> 64), lo = (uint64_t)r.m;
+  const U128 x = (U128)(uint64_t)n * hi + (((U128)(uint64_t)n * lo) >> 64);
+  return (LONGLONG)(x >> 64);
+}
+
+// a + b x c into *pOut when every step fits in 64 bits; false when one
+// would not (the caller then works in 128 bits).
+inline bool Exact64(LONGLONG a, LONGLONG b, LONGLONG c, LONGLONG* pOut) {
+  LONGLONG p;
+  return !__builtin_mul_overflow(b, c, &p) && !__builtin_add_overflow(a, p, pOut);
+}
+
+// The last index of [lo, hi) whose key is at or before v (lo when none is),
+// by a bisection without branches on the keys: the step is a conditional
+// move. Over the entries, both entries the next step may read are fetched
+// while this one waits; the dense keys are near enough without.
+template <bool bPrefetch, class T, class F>
+int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
+  const T* base = p + lo;
+  int len = hi - lo;
+  while (len > 1) {
+    const int half = len / 2;
+    if (bPrefetch) {
+      __builtin_prefetch(base + half / 2);
+      __builtin_prefetch(base + half + half / 2);
+    }
+    base += fnAtOrBefore(base[half]) ? half : 0;
+    len -= half;
+  }
+  return (int)(base - p);
+}
+
 // The last entry whose key is at or before v (the first when none is).
 // Playback and the views convert times that move forward by a little at a
 // time: the hint's entry is tried first, then a few doubling steps forward
@@ -46,9 +95,13 @@ inline Wide Div(Wide n, Wide d) {
 // also records whether the last answer lay near it, and when it did not the
 // next lookup bisects at once. The hint is only a guess, checked against
 // the entries, so a stale one (or another thread's) costs a bisection and
-// never a wrong answer.
+// never a wrong answer. A long bisection runs over the dense copy of the
+// keys when there is one of the entries' number; its answer stands only when
+// the entries agree (its key at or before v, the next one's after), the one
+// answer a bisection of the ordered entries can give.
 template <class K, class V>
-int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, V v, std::atomic<int>& hint) {
+int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys, V v,
+                   std::atomic<int>& hint) {
   constexpr int kFar = 1 << 30;  // the last answer was not near its hint
   constexpr int kNear = 15;      // entries the gallop below can reach
   const int n = entries.Count();
@@ -68,18 +121,13 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
       lo = next;
     }
   }
-  // Branchless bisection of [lo, hi): the step is a conditional move, and
-  // both entries the next step may read are fetched while this one waits.
-  const CTempoEntry* base = &entries[lo];
-  int len = hi - lo;
-  while (len > 1) {
-    const int half = len / 2;
-    __builtin_prefetch(base + half / 2);
-    __builtin_prefetch(base + half + half / 2);
-    base += (base[half].*pKey <= v) ? half : 0;
-    len -= half;
+  int i = -1;
+  // (A few entries found by the gallop are bisected where they lie.)
+  if (hi - lo > 16 && keys.size() == (size_t)n) {
+    i = BisectLast<false>(keys.data(), lo, hi, [v](K k) { return k <= v; });
+    if ((i > lo && v < entries[i].*pKey) || (i + 1 < hi && !(v < entries[i + 1].*pKey))) i = -1;
   }
-  const int i = (int)(base - &entries[0]);
+  if (i < 0) i = BisectLast<true>(&entries[0], lo, hi, [pKey, v](const CTempoEntry& e) { return e.*pKey <= v; });
   const int last = h & ~kFar;
   hint.store((i >= last && i - last <= kNear) ? i : (i | kFar), std::memory_order_relaxed);
   return i;
@@ -133,6 +181,9 @@ void CTempoMap::Swap(CTempoMap* pOther) {
   std::swap(m_nTempoRatio, pOther->m_nTempoRatio);
   std::swap(m_TempoRatios, pOther->m_TempoRatios);
   m_Entries.Swap(pOther->m_Entries);
+  m_TickKeys.swap(pOther->m_TickKeys);
+  m_ElapsedKeys.swap(pOther->m_ElapsedKeys);
+  m_TempoUs.swap(pOther->m_TempoUs);
   SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
   SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
 }
@@ -195,10 +246,12 @@ LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->
 
 BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
-int CTempoMap::FindIndex(LONG lTick) const { return FindLastHinted(m_Entries, &CTempoEntry::nTick, lTick, m_nTickHint); }
+int CTempoMap::FindIndex(LONG lTick) const {
+  return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, lTick, m_nTickHint);
+}
 
 int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
-  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, k, m_nElapsedHint);
+  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, k, m_nElapsedHint);
 }
 
 const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
@@ -253,6 +306,30 @@ void CTempoMap::Recompute(int nFirst) {
     const CTempoEntry& prev = m_Entries[i - 1];
     m_Entries[i].nElapsed = prev.nElapsed + SafeUsPerQuarter(prev.nTempo) * ((LONGLONG)m_Entries[i].nTick - prev.nTick);
   }
+  const size_t n = (size_t)m_Entries.Count();
+  try {
+    m_TickKeys.resize(n);
+    m_ElapsedKeys.resize(n);
+    m_TempoUs.resize(n);
+  } catch (const std::bad_alloc&) {
+    // without the copies, lookups bisect the entries and divide
+    m_TickKeys.clear();
+    m_ElapsedKeys.clear();
+    m_TempoUs.clear();
+    return;
+  }
+  for (size_t i = 0; i < n; i++) {
+    const CTempoEntry& e = m_Entries[(int)i];
+    m_TickKeys[i] = e.nTick;
+    m_ElapsedKeys[i] = e.nElapsed;
+    m_TempoUs[i] = (uint64_t)e.nTempo << 32 | (uint64_t)SafeUsPerQuarter(e.nTempo);
+  }
+}
+
+LONGLONG CTempoMap::UsPerQuarterAt(int nIndex, const CTempoEntry& e) const {
+  if (nIndex >= 0 && (size_t)nIndex < m_TempoUs.size() && (DWORD)(m_TempoUs[(size_t)nIndex] >> 32) == e.nTempo)
+    return (LONGLONG)(m_TempoUs[(size_t)nIndex] & 0xFFFFFFFF);
+  return SafeUsPerQuarter(e.nTempo);
 }
 
 void CTempoMap::RecalcElapsed(int nFirst) {
@@ -328,27 +405,44 @@ DWORD CTempoMap::UsPerQuarterToTempo(DWORD nUs) {
 }
 
 LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
-  const CTempoEntry& e = EntryInForce(FindIndex(lTick));
+  const int i = FindIndex(lTick);
+  const CTempoEntry& e = EntryInForce(i);
+  const LONGLONG us = UsPerQuarterAt(i, e);
+  LONGLONG v;
+  if (Exact64(e.nElapsed, us, (LONGLONG)lTick - e.nTick, &v)) return v;
   // Within 64 bits for every map the setters accept (ticks from 0, at most
   // 3e9 units per tick); saturated for entries written around them.
-  Wide v = (Wide)e.nElapsed + (Wide)SafeUsPerQuarter(e.nTempo) * ((LONGLONG)lTick - e.nTick);
-  return v > LLONG_MAX ? LLONG_MAX : v < LLONG_MIN ? LLONG_MIN : (LONGLONG)v;
+  Wide w = (Wide)e.nElapsed + (Wide)us * ((LONGLONG)lTick - e.nTick);
+  return w > LLONG_MAX ? LLONG_MAX : w < LLONG_MIN ? LLONG_MIN : (LONGLONG)w;
 }
 
 LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
   if (lRate <= 0) lRate = SampleRate();
-  Wide d = (Wide)Timebase() * kUsPerSec;
-  return SeqClampLong(Div((Wide)ElapsedAt(lTick) * lRate + d / 2, d));
+  const LONGLONG d = (LONGLONG)Timebase() * kUsPerSec;
+  const LONGLONG k = ElapsedAt(lTick);
+  LONGLONG n;
+  if (Exact64(d / 2, k, lRate, &n)) return SeqClampLong(n >= 0 ? DivByReciprocal(n, d) : n / d);
+  return SeqClampLong(Div((Wide)k * lRate + d / 2, d));
 }
 
 LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
   if (lRate <= 0) lRate = SampleRate();
-  Wide scaled = (Wide)Timebase() * lTime * kUsPerSec;  // the time in elapsed units x R
-  Wide k = Div(scaled + lRate / 2, lRate);
+  // The time in elapsed units x R, then in elapsed units; the sums below in
+  // 64 bits whenever they fit (as they do for any song in practice), else
+  // in 128 bits, with the same quotients either way.
+  const LONGLONG tb = Timebase();
+  LONGLONG scaled64, k64;
+  const bool b64 = Exact64(0, tb * kUsPerSec, lTime, &scaled64) && Exact64(lRate / 2, scaled64, 1, &k64);
+  const Wide scaled = b64 ? (Wide)scaled64 : (Wide)tb * lTime * kUsPerSec;
+  const Wide k = b64 ? (Wide)(k64 / lRate) : Div(scaled + lRate / 2, lRate);
   int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
   const CTempoEntry& e = EntryInForce(i);
-  Wide u = (Wide)SafeUsPerQuarter(e.nTempo) * lRate;
-  return SeqClampLong(e.nTick + Div(scaled - (Wide)e.nElapsed * lRate + u / 2, u));
+  const LONGLONG u = UsPerQuarterAt(i, e) * lRate;  // at most 3e9 x 2^31
+  LONGLONG a, n;
+  if (b64 && !__builtin_add_overflow(scaled64, u / 2, &a) && e.nElapsed != LLONG_MIN &&
+      Exact64(a, -e.nElapsed, lRate, &n))
+    return SeqClampLong(e.nTick + (Wide)(n / u));
+  return SeqClampLong(e.nTick + Div(scaled - (Wide)e.nElapsed * lRate + u / 2, (Wide)u));
 }
 
 LONGLONG CTempoMap::SamplesToRefTime(LONG lSamples) const { return (LONGLONG)lSamples * kRefPerSec / SampleRate(); }

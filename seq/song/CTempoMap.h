@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CMapEntries.h"
 #include "win32/Win32Types.h"
@@ -132,6 +134,9 @@ class CTempoMap {
   int LabelRate() const;
   // Elapsed units (us x timebase) at a tick.
   LONGLONG ElapsedAt(LONG lTick) const;
+  // Microseconds per quarter note of the entry at an index (as
+  // EntryInForce gives it), at least the least tempo's.
+  LONGLONG UsPerQuarterAt(int nIndex, const CTempoEntry& e) const;
   // The last entry whose elapsed time is at or before K.
   int FindIndexByElapsed(LONGLONG k) const;
   // The entry at an index, or the default entry for an emptied map, so that
@@ -152,6 +157,18 @@ class CTempoMap {
   // for the next lookup, checked before use (any thread may convert).
   mutable std::atomic<int> m_nTickHint{0};
   mutable std::atomic<int> m_nElapsedHint{0};
+  // The entries' ticks and elapsed times side by side, made again with the
+  // elapsed times: a bisection of these dense arrays touches a fraction of
+  // the memory a bisection of the entries does. What it finds is checked
+  // against the entries, so that copies gone stale (an entry written through
+  // GetEntry, a count set) cost a bisection of the entries, never a wrong
+  // answer.
+  std::vector<LONG> m_TickKeys;
+  std::vector<LONGLONG> m_ElapsedKeys;
+  // Each entry's tempo (high word) with its microseconds per quarter note
+  // (low word), made with the keys; used while the entry's tempo is the one
+  // kept beside it, so that a conversion need not divide for it.
+  std::vector<uint64_t> m_TempoUs;
 };
 
 // Splits "h:m:s:f" (any of ": |." separate) into numbers; a piece longer than

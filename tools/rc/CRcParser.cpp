@@ -668,6 +668,23 @@ void CRcParser::Image(uint32_t id, uint32_t kind, const RcToken& kw) {
     image.yHot = Coord();
   }
   m_script.images.push_back(std::move(image));
+  // A bitmap drawn again at twice the resolution lies beside it as
+  // "<name>@2x.png"; it goes in as the bitmap's second picture.
+  const std::string& file = nameTok.text;
+  const size_t dot = file.rfind('.');
+  if (kind == 2 && dot != std::string::npos) {
+    RcToken twice = nameTok;
+    twice.text = file.substr(0, dot) + "@2x" + file.substr(dot);
+    if (!m_findFile(twice.text, twice.file).empty()) {
+      RcImage hires;
+      hires.kind = 0x8002;
+      hires.id = id;
+      hires.data = ReadBinary(twice);
+      if (!StartsWithPng(hires.data))
+        FailAt(nameTok, "'" + twice.text + "' is not a PNG file (images are PNG)");
+      m_script.images.push_back(std::move(hires));
+    }
+  }
 }
 
 void CRcParser::ToolBar(uint32_t id) {

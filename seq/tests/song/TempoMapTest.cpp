@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -453,4 +456,86 @@ TEST_F(TempoMapTest, ExtremeInputsStayDefined) {
   EXPECT_EQ(map.HmsfToFrames(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, FALSE), INT32_MAX);
   EXPECT_TRUE(CTempoMap::IsValidEntry(Tempo(0, 2)));
   EXPECT_FALSE(CTempoMap::IsValidEntry(Tempo(0, 1)));
+}
+
+namespace {
+
+__extension__ typedef __int128 Wide128;
+
+LONG Clamp32(Wide128 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
+LONGLONG Clamp64(Wide128 v) { return v > LLONG_MAX ? LLONG_MAX : v < LLONG_MIN ? LLONG_MIN : (LONGLONG)v; }
+
+// The conversions worked out from the entries alone, in 128 bits, with a
+// plain walk for the entry in force: what the map's lookups and shortcuts
+// must come to.
+struct Reference {
+  const CTempoMap& map;
+  int tb;
+  LONG rate;
+  static LONGLONG Us(DWORD tempo) { return CTempoMap::UsPerQuarter(tempo < 2 ? 2 : tempo); }
+  template <class F>
+  int Last(F&& atOrBefore) const {
+    int i = 0;
+    for (int j = 1; j < map.GetCount(); j++)
+      if (atOrBefore(*map.GetEntry(j))) i = j;
+    return i;
+  }
+  LONG TicksToSamples(LONG t) const {
+    const CTempoEntry& e = *map.GetEntry(Last([t](const CTempoEntry& x) { return x.nTick <= t; }));
+    LONGLONG k = Clamp64((Wide128)e.nElapsed + (Wide128)Us(e.nTempo) * ((LONGLONG)t - e.nTick));
+    Wide128 d = (Wide128)tb * 1000000;
+    return Clamp32(((Wide128)k * rate + d / 2) / d);
+  }
+  LONG SamplesToTicks(LONG s) const {
+    Wide128 scaled = (Wide128)tb * s * 1000000;
+    LONGLONG k = Clamp64((scaled + rate / 2) / rate);
+    const CTempoEntry& e = *map.GetEntry(Last([k](const CTempoEntry& x) { return x.nElapsed <= k; }));
+    Wide128 u = (Wide128)Us(e.nTempo) * rate;
+    return Clamp32(e.nTick + (scaled - (Wide128)e.nElapsed * rate + u / 2) / u);
+  }
+};
+
+}  // namespace
+
+// Over maps of every size, timebases and rates up to their ends, ticks and
+// sample times near 0 and near the 32-bit limits, in scattered and rising
+// order: the conversions give what 128-bit arithmetic gives. Entries then
+// written behind the map's back (a tempo, a tick) are still what counts.
+TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
+  std::mt19937 rng(142);
+  auto r = [&](uint32_t n) { return rng() % n; };
+  for (int round = 0; round < 60; round++) {
+    const int tb = round % 3 == 0 ? 1 + (int)r(2000) : round % 3 == 1 ? 960 : INT32_MAX - (int)r(10);
+    const LONG rate = round % 4 == 0 ? 1 : round % 4 == 1 ? 44100 : round % 4 == 2 ? 1000 : INT32_MAX;
+    owner.Of(song).nTimebase = tb;
+    owner.Of(song).nSampleRate = rate;
+    ASSERT_TRUE(map.Reset(Tempo(0, 2 + r(30000))));
+    const int n = round % 5 == 0 ? 1 : 1 + (int)r(3000);
+    LONG t = 0;
+    for (int i = 1; i < n; i++) {
+      t += 1 + (LONG)r(round % 2 ? 20 : 200000);
+      ASSERT_TRUE(map.Insert(Tempo(t, round % 7 == 0 ? (r(2) ? 2 : 0xFFFFFFFFu) : 2 + r(30000))));
+    }
+    for (int pass = 0; pass < 2; pass++) {
+      if (pass == 1 && map.GetCount() > 2) {
+        // Behind the map's back: its dense copies and the tempos kept beside
+        // them are now stale.
+        map.GetEntry(1)->nTempo = 7;
+        map.GetEntry(map.GetCount() - 1)->nTick += 1;
+      }
+      Reference ref{map, tb, rate};
+      std::vector<LONG> probes;
+      for (int k = 0; k < 300; k++) {
+        LONG v = (LONG)rng();
+        probes.push_back(k % 3 == 0 ? v : k % 3 == 1 ? (LONG)r((uint32_t)t + 100) : INT32_MAX - (LONG)r(1000));
+      }
+      for (int order = 0; order < 2; order++) {
+        if (order == 1) std::sort(probes.begin(), probes.end());
+        for (LONG p : probes) {
+          ASSERT_EQ(map.TicksToSamples(p), ref.TicksToSamples(p)) << "round " << round << " tick " << p;
+          ASSERT_EQ(map.SamplesToTicks(p), ref.SamplesToTicks(p)) << "round " << round << " samples " << p;
+        }
+      }
+    }
+  }
 }

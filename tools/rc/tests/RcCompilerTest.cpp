@@ -91,7 +91,7 @@ std::string DumpModule(HINSTANCE module) {
             << " rect=" << c.x << "," << c.y << "," << c.cx << "," << c.cy << "\n";
       }
     }
-    for (UINT kind : {RES_BITMAP, RES_ICON, RES_CURSOR}) {
+    for (UINT kind : {RES_BITMAP, RES_ICON, RES_CURSOR, RES_BITMAP_2X}) {
       if (const ResImage* im = ResFindImage(module, kind, id))
         out << "image kind=" << kind << " " << id << " bytes=" << im->cbData << " png=" << (im->pData[1] == 'P')
             << " hotspot=" << im->xHotSpot << "," << im->yHotSpot << "\n";
