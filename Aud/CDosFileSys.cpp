@@ -18,7 +18,7 @@
 #include "CRiffWaveFile.h"
 
 std::vector<CDosFileSys::CachePage>& CDosFileSys::m_aCachePage = *new std::vector<CDosFileSys::CachePage>;
-int CDosFileSys::m_cCachePage = 0;
+std::atomic<int> CDosFileSys::m_cCachePage{0};
 DWORD CDosFileSys::m_cbCacheBuf = 0;
 DWORD CDosFileSys::m_dwCacheLRU = 0;
 LONG CDosFileSys::m_lReadCount = 0;
@@ -189,7 +189,13 @@ HRESULT CDosFileSys::GetFileCLSID(CLSID* clsid) {
 
 // The disk cache.
 
+std::mutex& CDosFileSys::CacheLock() {
+  static std::mutex& lock = *new std::mutex;
+  return lock;
+}
+
 BOOL CDosFileSys::SetCacheSize(int pages) {
+  std::lock_guard<std::mutex> hold(CacheLock());
   m_nSleepAfterIO = AudSettingSleepAfterIO();
   if (pages < 3) pages = 2;
   m_lReadCount = 0;
@@ -199,7 +205,7 @@ BOOL CDosFileSys::SetCacheSize(int pages) {
   DWORD bytes = (DWORD)AudSettingDiskBufSize() * 1024u;
   DWORD size = (bytes + step - 1) / step * step;
   if (pages == m_cCachePage && size == m_cbCacheBuf) return TRUE;
-  FreeCacheMemory();
+  FreeCachePages();
   std::vector<CachePage> cache((size_t)pages);
   for (CachePage& page : cache) {
     page.buf = std::make_unique<CVirtualPages>();
@@ -212,6 +218,11 @@ BOOL CDosFileSys::SetCacheSize(int pages) {
 }
 
 void CDosFileSys::FreeCacheMemory() {
+  std::lock_guard<std::mutex> hold(CacheLock());
+  FreeCachePages();
+}
+
+void CDosFileSys::FreeCachePages() {
   m_aCachePage.clear();
   m_aCachePage.shrink_to_fit();
   m_cCachePage = 0;
@@ -262,6 +273,7 @@ BOOL CDosFileSys::CacheLookup(int hFile, LONGLONG offset, const BYTE** buf, LONG
 }
 
 void CDosFileSys::FlushFileCachePages(int hFile) {
+  std::lock_guard<std::mutex> hold(CacheLock());
   for (CachePage& page : m_aCachePage)
     if (page.hFile == hFile) {
       page.hFile = -1;

@@ -8,7 +8,9 @@
 // driver streams, and each file is read by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,14 @@ public:
   static void FreeCacheMemory();
   // The page holding the block of offset: base + size * floor((offset - base)
   // / size), read from the file on a miss. FALSE when it cannot be read.
+  // The caller holds CacheLock() while it looks up and while it reads the
+  // page: the track workers, the overview renderer and the main thread share
+  // the cache, and another lookup may recycle the page.
   static BOOL CacheLookup(int hFile, LONGLONG offset, const BYTE** buf, LONGLONG* blockOffset, DWORD* valid,
                           LONGLONG base);
   // Frees every page of a file (before its descriptor is closed).
   static void FlushFileCachePages(int hFile);
+  static std::mutex& CacheLock();
   static int GetCacheSize() { return m_cCachePage; }
   static DWORD GetCacheBufSize() { return m_cbCacheBuf; }
   static LONG GetDiskReadCount() { return m_lReadCount; }
@@ -80,6 +86,7 @@ public:
   static LONGLONG WriteAt(int hFile, const void* buf, LONGLONG bytes, LONGLONG offset);
 
 private:
+  static void FreeCachePages();
   class CInner : public IUnknown {
   public:
     explicit CInner(CDosFileSys* owner) : m_pOwner(owner) {}
@@ -98,7 +105,7 @@ private:
   // Never destroyed: pages may still be held when the process exits, after
   // the locked-buffer registry their destructors would reach is gone.
   static std::vector<CachePage>& m_aCachePage;
-  static int m_cCachePage;
+  static std::atomic<int> m_cCachePage;
   static DWORD m_cbCacheBuf;
   static DWORD m_dwCacheLRU;
   static LONG m_lReadCount;

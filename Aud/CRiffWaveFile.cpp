@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "AudError.h"
 #include "AudIds.h"
@@ -223,6 +225,9 @@ LONG CRiffWaveFile::GatherCached(BYTE* dest, LONGLONG bytes, LPGATHERPROC callba
     LONGLONG block = 0;
     DWORD valid = 0;
     LONGLONG inPage = 0;
+    // Other threads share the cache: the page is read under its lock, and a
+    // callback gets a copy of its piece, so that no lock is held while it runs.
+    std::unique_lock<std::mutex> hold(CDosFileSys::CacheLock());
     if (CDosFileSys::CacheLookup(m_hFile, m_llPos, &page, &block, &valid, base)) inPage = block + valid - m_llPos;
     if (inPage <= 0) {
       failed = true;
@@ -232,7 +237,15 @@ LONG CRiffWaveFile::GatherCached(BYTE* dest, LONGLONG bytes, LPGATHERPROC callba
     if (callback) {
       // A piece is whole frames; a frame split by a block comes in the next piece.
       n -= n % align;
-      if (n == 0) {
+      if (n > 0) {
+        thread_local std::vector<BYTE> piece;
+        piece.assign(page + (m_llPos - block), page + (m_llPos - block) + n);
+        hold.unlock();
+        info->lFramesPiece = (LONG)(n / align);
+        info->pPiece = piece.data();
+        if (callback(info) < 0) return -1;
+      } else {
+        hold.unlock();
         // The frame lies across two blocks: it comes on its own.
         n = align;
         BYTE frame[0x10000];
@@ -242,10 +255,6 @@ LONG CRiffWaveFile::GatherCached(BYTE* dest, LONGLONG bytes, LPGATHERPROC callba
         }
         info->lFramesPiece = 1;
         info->pPiece = frame;
-        if (callback(info) < 0) return -1;
-      } else {
-        info->lFramesPiece = (LONG)(n / align);
-        info->pPiece = page + (m_llPos - block);
         if (callback(info) < 0) return -1;
       }
       info->lFramesDone += (LONG)(n / align);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <cstring>
 #include <string>
@@ -272,6 +274,57 @@ TEST_F(RiffWave, InterleavedReadersRecycleTheirOwnPages) {
   EXPECT_EQ(CDosFileSys::GetDiskReadCount(), reads) << "B's block stayed resident";
   fa->Release();
   fb->Release();
+}
+
+// The track workers, the overview renderer and the main thread read through
+// one cache: each reader gets its own file's bytes while the others recycle
+// the pages under it.
+TEST_F(RiffWave, ReadersOnSeveralThreadsShareTheCache) {
+  CDosFileSys::SetCacheSize(2);
+  const DWORD block = CDosFileSys::GetCacheBufSize();
+  const LONG frames = (LONG)(block / 3) * 3;
+  std::vector<std::string> paths, data;
+  for (int k = 0; k < 4; k++) {
+    std::string pcm;
+    for (LONG i = 0; i < frames * 3; i++) pcm += (char)(i * (k + 3) + i / 253 + k * 41);
+    data.push_back(pcm);
+    paths.push_back(Write("t" + std::to_string(k) + ".wav", Riff(Chunk("fmt ", FormatBytes(1, 1, 44100, 24)) + Chunk("data", pcm))));
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int k = 0; k < 4; k++)
+    readers.emplace_back([&, k] {
+      IFile* f = OpenFile(paths[(size_t)k], AUDFILE_READ | AUDFILE_DIRECT);
+      if (!f) {
+        wrong++;
+        return;
+      }
+      IScatterFile* sf = nullptr;
+      if (f->QueryInterface(IID_IScatterFile, (void**)&sf) != S_OK) {
+        wrong++;
+        f->Release();
+        return;
+      }
+      for (int pass = 0; pass < 6; pass++) {
+        f->Seek(0, 0);
+        std::vector<BYTE> got;
+        LONG n = sf->ScatterRead(&got, frames, [](GATHERINFO* gi) -> LONG {
+          auto* out = static_cast<std::vector<BYTE>*>(gi->pDest);
+          out->insert(out->end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * 3);
+          return 0;
+        }, 0);
+        if (n != frames || got.size() != data[(size_t)k].size() || memcmp(got.data(), data[(size_t)k].data(), got.size()) != 0)
+          wrong++;
+        f->Seek(0, 0);
+        std::vector<BYTE> plain((size_t)frames * 3);
+        if (f->Read(plain.data(), frames) != frames || memcmp(plain.data(), data[(size_t)k].data(), plain.size()) != 0)
+          wrong++;
+      }
+      sf->Release();
+      f->Release();
+    });
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(RiffWave, ReservationAndWritesBeyondOneBuffer) {
