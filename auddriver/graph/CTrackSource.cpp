@@ -286,8 +286,13 @@ HRESULT CTrackSrcStream::Fill16(IMediaSample* pSample, LONG lFrames, LONG lFrom,
 HRESULT CTrackSrcStream::MixClip(CAudEvent* pClip, LONG lFrom, LONG lTo, float* pDst, float fGain) {
   CAutomationTrack* env = pClip->GetAutomationTrack(kClipVolumeEnvelope);
   if (env) env->Seek(lFrom, FALSE);
+  // The clip's samples are as deep as its own file, which need not be the
+  // document's depth (a 16-bit clip in a 24-bit document).
   CAudDocument* doc = m_pSource->GetOwnerGraph()->GetDocument();
-  const int bits = doc && doc->GetBitDepth() > 0 ? doc->GetBitDepth() : 16;
+  int bits = doc && doc->GetBitDepth() > 0 ? doc->GetBitDepth() : 16;
+  WAVEFORMATEX wf{};
+  if (pClip->GetImp()->GetWaveFormat(&wf, sizeof wf) && (wf.wBitsPerSample == 16 || wf.wBitsPerSample == 24))
+    bits = wf.wBitsPerSample;
   GatherCtx c{pDst, 0, env, fGain / (double)(1L << (bits - 1)), (bits + 7) / 8};
   t_pGather = &c;
   const BOOL ok = pClip->GetImp()->GetWaveData(lFrom, lTo, pDst, AUDDATA_GATHER, GatherToFloat, 0);
