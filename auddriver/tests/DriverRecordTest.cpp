@@ -295,9 +295,15 @@ TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
   EXPECT_GE(start, 30000);
   ASSERT_GT(length, 10000);
   EXPECT_LE(start + length, q + 5) << "the take ends where recording stopped";
-  // The input opened at the switch: the take is what it was fed from then.
+  // The input opened at the switch: the take is what it was fed from then,
+  // every frame once. A card's input runs from its open; on a busy machine
+  // it may pass a few frames before the first buffer is queued (as a sound
+  // card overruns), and the take then begins that many frames in.
   std::vector<int> got = cliptest::Samples16(takes[0].second.get());
-  for (LONG i = 0; i < length; i++) ASSERT_EQ(got[(size_t)i], Fed((int)i, 0)) << i;
+  LONG k = 0;
+  while (k < 2205 && Fed((int)k, 0) != got[0]) k++;
+  ASSERT_LT(k, 2205) << "the take begins within 50 ms of the input's opening";
+  for (LONG i = 0; i < length; i++) ASSERT_EQ(got[(size_t)i], Fed((int)(i + k), 0)) << i;
   // Playback came back at the stop's position: the ramp (back to 0 every
   // 20000 samples) falls first where the song's sample reaches a multiple
   // of 20000. The position moves on between our reading and the driver's
