@@ -108,4 +108,34 @@ inline HRESULT CreateTestEffect(REFCLSID clsid, REFIID iid, void** out) {
   return hr;
 }
 
+// A static class factory of one test effect class; LockServer counts into
+// locks when it is given.
+class CTestEffectFactory : public IClassFactory {
+ public:
+  explicit CTestEffectFactory(REFCLSID clsid, std::atomic<int>* locks = nullptr) : m_clsid(clsid), m_pLocks(locks) {}
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+      *out = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return CreateTestEffect(m_clsid, iid, out);
+  }
+  HRESULT LockServer(BOOL lock) override {
+    if (m_pLocks) *m_pLocks += lock ? 1 : -1;
+    return S_OK;
+  }
+
+ private:
+  CLSID m_clsid;
+  std::atomic<int>* m_pLocks;
+};
+
 }  // namespace graphtest

@@ -31,28 +31,6 @@ using sonadrive::CFxLoop;
 using sonadrive::CFxMaster;
 
 // The test effects' class objects, as their server library would give them.
-class CEffectFactory : public IClassFactory {
- public:
-  explicit CEffectFactory(REFCLSID clsid) : m_clsid(clsid) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return CreateTestEffect(m_clsid, iid, out);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  CLSID m_clsid;
-};
 
 const CLSID kUnlisted = {0x5E1D0C1F, 0x11AA, 0x4B2C, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x4F}};
 
@@ -67,7 +45,7 @@ class FxChainTest : public ::testing::Test {
     RegisterEffect(CLSID_TestOnePin, "One pin");
     for (size_t i = 0; i < 4; i++) {
       const CLSID& c = i == 0 ? CLSID_TestGainHalf : i == 1 ? CLSID_TestBusGain : i == 2 ? CLSID_TestOnePin : kUnlisted;
-      m_factories.push_back(std::make_unique<CEffectFactory>(c));
+      m_factories.push_back(std::make_unique<CTestEffectFactory>(c));
       DWORD cookie = 0;
       ASSERT_EQ(CoRegisterClassObject(c, m_factories.back().get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
                 S_OK);
@@ -88,7 +66,7 @@ class FxChainTest : public ::testing::Test {
     for (int i = 0; i < c->GetCount(); i++) v.push_back(c->GetEffect(i)->GetClsid());
     return v;
   }
-  std::vector<std::unique_ptr<CEffectFactory>> m_factories;
+  std::vector<std::unique_ptr<CTestEffectFactory>> m_factories;
   std::vector<DWORD> m_cookies;
   std::unique_ptr<CAudAdviseSink> m_sink;
 };

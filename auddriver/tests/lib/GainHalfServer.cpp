@@ -11,36 +11,9 @@ namespace {
 
 std::atomic<int> g_nLocks{0};
 
-class CFactory : public IClassFactory {
-public:
-  explicit CFactory(REFCLSID clsid) : m_clsid(clsid) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return graphtest::CreateTestEffect(m_clsid, iid, out);
-  }
-  HRESULT LockServer(BOOL lock) override {
-    g_nLocks += lock ? 1 : -1;
-    return S_OK;
-  }
-
-private:
-  CLSID m_clsid;
-};
-
-CFactory g_half(graphtest::CLSID_TestGainHalf);
-CFactory g_bus(graphtest::CLSID_TestBusGain);
-CFactory g_onePin(graphtest::CLSID_TestOnePin);
+graphtest::CTestEffectFactory g_half(graphtest::CLSID_TestGainHalf, &g_nLocks);
+graphtest::CTestEffectFactory g_bus(graphtest::CLSID_TestBusGain, &g_nLocks);
+graphtest::CTestEffectFactory g_onePin(graphtest::CLSID_TestOnePin, &g_nLocks);
 
 }  // namespace
 
