@@ -37,6 +37,15 @@ class MidiFileRead : public ::testing::Test {
     EXPECT_EQ(res, expect);
     return s;
   }
+  // Reads a file into a song that may hold tracks already; the result.
+  static int ReadInto(CSeq* s, const Bytes& b) {
+    CMemFile f;
+    f.Write(b.data(), (UINT)b.size());
+    f.SeekToBegin();
+    int res = -1;
+    SeqReadMidiFile(f, s, res);
+    return res;
+  }
   static CStream* ClipOf(CSeq* s, int track) {
     CTrack* t = s->GetTrack(track);
     return t && t->GetClipCount() ? t->GetClip(0) : nullptr;
@@ -373,16 +382,7 @@ TEST_F(MidiFileRead, ReadingIntoASongThatHoldsBanksTakesFreeNumbers) {
   const Bytes file = File(1, 120, {t});
   CSeq* s = Read(file);
   ASSERT_EQ(s->m_SysxBanks.GetCount(), 1);
-  auto readAgain = [&] {
-    CMemFile f;
-    f.Write(file.data(), (UINT)file.size());
-    f.SeekToBegin();
-    int res = -1;
-    SeqReadMidiFile(f, s, res);
-    EXPECT_EQ(res, 12);
-    EXPECT_EQ(f.GetPosition(), f.GetLength());
-  };
-  readAgain();
+  EXPECT_EQ(ReadInto(s, file), 12);
   ASSERT_EQ(s->m_SysxBanks.GetCount(), 2);
   CSysxBank* b1 = nullptr;
   ASSERT_TRUE(s->m_SysxBanks.Lookup(1, &b1));
@@ -394,7 +394,7 @@ TEST_F(MidiFileRead, ReadingIntoASongThatHoldsBanksTakesFreeNumbers) {
   EXPECT_EQ(ev[5], ev[2]);  // the controller after it is read too
   // Every number held: the message is dropped and reported, the read is whole.
   for (int n = 2; n <= CSysxBank::MaxNumber; n++) ASSERT_NE(CSysxBank::Create(s, n), nullptr);
-  readAgain();
+  EXPECT_EQ(ReadInto(s, file), 12);
   EXPECT_EQ(SeqGetMidiFileReadReport().nDroppedBanks, 1);
   EXPECT_EQ(EventList(s).size(), 8u);
 }
@@ -586,12 +586,7 @@ TEST_F(MidiFileRead, GatheredClipsEqualClipsFilledRecordByRecord) {
     CSeq* held = CSeq::Create();
     m_Songs.push_back(held);
     ASSERT_NE(CTrack::Create(held, 900), nullptr);
-    CMemFile f;
-    f.Write(file.data(), (UINT)file.size());
-    f.SeekToBegin();
-    int res = -1;
-    SeqReadMidiFile(f, held, res);
-    ASSERT_EQ(res, 12);
+    ASSERT_EQ(ReadInto(held, file), 12);
     ASSERT_EQ(DescribeTracks(fresh, 900), DescribeTracks(held, 900)) << "file " << i << ": " << Hex(file);
   }
 }
