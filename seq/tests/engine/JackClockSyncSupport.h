@@ -9,8 +9,10 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -113,6 +115,15 @@ struct CHeard {
   double period = 0;        // frames of a server cycle
 };
 
+// The beats of one play as the listener heard them.
+struct CBeatCheck {
+  int exact = 0;      // clicks at the first one's frame plus their song sample
+  int skipped = 0;    // left out of that check: an xrun moved them
+  int nearXrun = 0;   // heard near an xrun: their note-on not measured
+  std::vector<std::string> faults;
+  std::vector<int64_t> offsets;   // note-on to click, on the beats measured
+};
+
 class JackAudioClockTest : public playtest::PlayTest {
 protected:
   JackAudioClockTest() {
@@ -207,6 +218,98 @@ protected:
   // The MIDI output's resolution in frames: the timing core's period and
   // the JACK period the MIDI output adds.
   double Resolution(double period) const { return 0.002 * m_rate + period; }
+
+  // Click k is expected at the first click's frame plus its song sample.
+  // A beat an xrun the server reported came near (between the previous
+  // beat's click and its own, with a few periods either side: the report
+  // comes on another thread, near the cycle missed) is left out of that
+  // check when its click is not where expected; the clicks after it are
+  // then measured from the first one heard after it. Its note-on is left
+  // out of the distances too: a missed cycle may move it by a period.
+  CBeatCheck Check(const CHeard& heard) const {
+    CBeatCheck r;
+    const std::vector<uint64_t>& clicks = heard.clicks;
+    const std::vector<uint64_t>& notes = heard.notes;
+    const int beats = (int)m_samples.size();
+    if (clicks.empty()) {
+      r.faults.push_back("no click heard");
+      return r;
+    }
+    if (clicks.size() > (size_t)beats) r.faults.push_back("a click heard that was not played");
+    const int64_t beat = m_samples[1] - m_samples[0];
+    const int64_t period = (int64_t)heard.period;
+    auto xrunBetween = [&](int64_t from, int64_t to) {
+      for (uint64_t x : heard.xruns)
+        if ((int64_t)x + 4 * period >= from && (int64_t)x <= to + 4 * period) return true;
+      return false;
+    };
+    int64_t anchor = (int64_t)clicks[0], prev = (int64_t)clicks[0] - beat;
+    LONG anchorSample = m_samples[0];
+    size_t ci = 0;
+    for (int k = 0; k < beats; k++) {
+      const int64_t expect = anchor + (m_samples[k] - anchorSample);
+      while (ci < clicks.size() && (int64_t)clicks[ci] < expect - beat / 2) ci++;
+      const bool heardIt = ci < clicks.size() && std::llabs((int64_t)clicks[ci] - expect) < beat / 2;
+      const int64_t c = heardIt ? (int64_t)clicks[ci++] : expect;
+      const bool xrun = xrunBetween(prev, std::max(c, expect));
+      if (heardIt && c == expect) {
+        r.exact++;
+      } else if (xrun) {
+        r.skipped++;
+      } else if (!heardIt) {
+        r.faults.push_back("click " + std::to_string(k) + " not heard");
+      } else {
+        r.faults.push_back("click " + std::to_string(k) + " " + std::to_string(c - expect) +
+                           " frames from the first one's frame plus its song sample");
+      }
+      if (!heardIt) continue;
+      // Measured from here on, so that one fault is told once.
+      anchor = c;
+      anchorSample = m_samples[k];
+      prev = c;
+      if (xrun) {
+        r.nearXrun++;
+        continue;
+      }
+      auto n = std::lower_bound(notes.begin(), notes.end(), (uint64_t)(c - beat / 2));
+      if (n == notes.end() || (int64_t)*n >= c + beat / 2) {
+        r.faults.push_back("no note-on near click " + std::to_string(k));
+        continue;
+      }
+      r.offsets.push_back((int64_t)*n - c);
+    }
+    return r;
+  }
+
+  // Whether a second play may tell more: this one had faults or left out
+  // too many beats, and the server reported missed cycles in it.
+  bool WorthAnotherPlay(const CHeard& heard, const CBeatCheck& r) const {
+    return (!r.faults.empty() || r.skipped > MaxSkipped()) && (!heard.xruns.empty() || heard.missed);
+  }
+
+  // A twentieth of the beats, at least one.
+  int MaxSkipped() const { return std::max(1, (int)m_samples.size() / 20); }
+
+  // Says what the play showed, and fails on a fault: a click away from its
+  // frame with no xrun near, more beats left out than a small share, a
+  // note-on whose distance to its click differs from the others' by more
+  // than the MIDI output's resolution, or drift from the first to the last.
+  void Report(const CHeard& heard, const CBeatCheck& r) const {
+    const int beats = (int)m_samples.size();
+    EXPECT_EQ(heard.underruns, 0u) << "a buffer ran dry";
+    for (const std::string& f : r.faults) ADD_FAILURE() << f;
+    std::printf("[ JACK sync ] %d of %d beats frame-exact; %d left out of the frame-exact check for %zu xrun(s)"
+                " the server reported (%u told to the engine)\n",
+                r.exact, beats, r.skipped, heard.xruns.size(), heard.missed);
+    EXPECT_LE(r.skipped, MaxSkipped()) << "too many beats moved by xruns to tell";
+    ASSERT_FALSE(r.offsets.empty());
+    const double resolution = Resolution(heard.period);
+    const auto [lo, hi] = std::minmax_element(r.offsets.begin(), r.offsets.end());
+    std::printf("[ JACK sync ] note-on to click: %lld to %lld frames on %zu beats (%d near an xrun not measured)\n",
+                (long long)*lo, (long long)*hi, r.offsets.size(), r.nearXrun);
+    EXPECT_LE((double)(*hi - *lo), resolution) << "note-on to click: " << *lo << " to " << *hi << " frames";
+    EXPECT_LE(std::fabs((double)(r.offsets.back() - r.offsets.front())), resolution) << "drift";
+  }
 
   LONG m_rate = 0;
   std::vector<LONG> m_samples;
