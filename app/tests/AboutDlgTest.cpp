@@ -119,9 +119,11 @@ TEST(AboutDlg, ScreenshotMatchesTheReference) {
   d.Invalidate(TRUE);
   d.UpdateWindow();
   const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
-  EXPECT_EQ(AfxCompareWithReference(d.AfxGrab(), std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"),
-                                    16, 60),
+  const QImage img = d.AfxGrab();
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"), 16, 60),
             "");
+  // The banner pixel for pixel: at twice the scale its own drawing at that size.
+  EXPECT_TRUE(AfxImageShows(img, AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/banner")));
   d.DestroyWindow();
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "AfxImageCompare.h"
 #include "CFlatBar.h"
 #include "KitTestIds.h"
 
@@ -43,7 +44,7 @@ struct Bar {
     bar.UpdateWindow();
     return bar.AfxGrab();
   }
-  QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+  QColor At(const QImage& img, int x, int y) { return AfxUnitColor(img, x, y); }
   void CursorOver(int i) {
     CPoint p = Item(i).CenterPoint();
     CPoint s = p;
