@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <QWidget>
 
 #include "AfxImageCompare.h"
@@ -207,8 +208,10 @@ TEST(FlatBar, CaptionsStandUnderTheImagesWhichMoveToTheTop) {
   auto ink = [&](int index) {
     CRect r = t.Item(index);
     int n = 0;
-    for (int y = r.top + 15 + 1; y < r.bottom; ++y)
-      for (int x = r.left + 1; x < r.right - 1; ++x) n += t.At(img, x, y) == Sys(COLOR_BTNTEXT);
+    // Within the bar's window: its buttons may reach below it.
+    const QSize shown = AfxUnitSize(img);
+    for (int y = r.top + 15 + 1; y < std::min<int>(r.bottom, shown.height()); ++y)
+      for (int x = r.left + 1; x < std::min<int>(r.right - 1, shown.width()); ++x) n += t.At(img, x, y) == Sys(COLOR_BTNTEXT);
     return n;
   };
   EXPECT_GT(ink(0), 3);

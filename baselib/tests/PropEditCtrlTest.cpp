@@ -425,7 +425,7 @@ TEST(SpinCtrl, DisabledBuddyIgnoresClicksAndADisabledSpinShowsNoSymbols) {
     int n = 0;
     for (int y = parts[part].top + 2; y < parts[part].bottom - 2; ++y)
       for (int x = parts[part].left + 2; x < parts[part].right - 2; ++x)
-        if (img.pixelColor(x, y) == QColor(0, 0, 0)) ++n;
+        if (AfxUnitColor(img, x, y) == QColor(0, 0, 0)) ++n;
     return n;
   };
   EXPECT_GT(blackIn(CSpinCtrl::Up), 0);

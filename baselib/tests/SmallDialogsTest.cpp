@@ -188,8 +188,8 @@ TEST(PercentDoneDlg, AQuarterDoneShowsTwentyFivePercentAndAQuarterFilled) {
   dlg.Invalidate(TRUE);
   dlg.UpdateWindow();
   QImage img = dlg.AfxGrab();
-  EXPECT_EQ(img.pixelColor(bar.left + bar.Width() / 8, bar.top + 1), Col(dlg.m_clrBar));
-  EXPECT_EQ(img.pixelColor(bar.left + bar.Width() * 7 / 8, bar.top + 1), Col(dlg.m_clrBarText));
+  EXPECT_EQ(AfxUnitColor(img, bar.left + bar.Width() / 8, bar.top + 1), Col(dlg.m_clrBar));
+  EXPECT_EQ(AfxUnitColor(img, bar.left + bar.Width() * 7 / 8, bar.top + 1), Col(dlg.m_clrBarText));
   dlg.SetProgress(300, 200);
   EXPECT_EQ(dlg.m_nPercent, 100);
   // Cancel makes the next call say so.

@@ -40,6 +40,8 @@ QColor AfxUnitColor(const QImage& grab, int x, int y) {
   return grab.pixelColor((int)(x * r), (int)(y * r));
 }
 
+QSize AfxUnitSize(const QImage& grab) { return grab.deviceIndependentSize().toSize(); }
+
 bool AfxImageShows(const QImage& image, const QImage& picture) {
   const QImage a = image.convertToFormat(QImage::Format_RGB32), p = picture.convertToFormat(QImage::Format_RGB32);
   if (p.isNull() || p.width() > a.width() || p.height() > a.height()) return false;

@@ -15,6 +15,8 @@ std::string AfxCompareWithReference(const QImage& image, const std::string& refe
 // The colour of the logical unit (x, y) of a window's grab: its first pixel,
 // so that a test reads the same unit on a screen of any device pixel ratio.
 QColor AfxUnitColor(const QImage& grab, int x, int y);
+// The grab's size in logical units.
+QSize AfxUnitSize(const QImage& grab);
 
 // Whether `picture` appears pixel for pixel (colours only) somewhere in `image`.
 bool AfxImageShows(const QImage& image, const QImage& picture);
