@@ -111,7 +111,7 @@ TEST(AboutDlg, TheCreditsEndAtAClickOrAfterFiveSeconds) {
 }
 
 // Against its reference; run again at QT_SCALE_FACTOR=2 (the test
-// AboutScreenshotAtScale2) against the "@2x" one.
+// AboutAtScale2) against the "@2x" one.
 TEST(AboutDlg, ScreenshotMatchesTheReference) {
   CCountingAbout d;
   ASSERT_TRUE(d.Create(CAboutDlg::IDD));
@@ -136,8 +136,8 @@ TEST(AboutDlg, TheBackgroundIsWhiteAboveTheBannerAndShadedBelow) {
   QImage img = d.AfxGrab();
   CRect rc;
   d.GetClientRect(&rc);
-  EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
-  QColor bottom = img.pixelColor(2, rc.bottom - 2);
+  EXPECT_EQ(AfxUnitColor(img, 2, 2), QColor(255, 255, 255));
+  QColor bottom = AfxUnitColor(img, 2, rc.bottom - 2);
   EXPECT_LT(bottom.red(), 160);
   EXPECT_GT(bottom.blue(), 180);
   d.DestroyWindow();
