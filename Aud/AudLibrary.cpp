@@ -112,6 +112,9 @@ HRESULT LoadDriver(LPCSTR path) {
   TakeOptional(IID_IVUMeter, g_eng.pVUMeter);
   TakeOptional(IID_ISmpte, g_eng.pSmpte);
   TakeOptional(IID_IFxFactory, g_eng.pFxFactory);
+  // Takes belong to the song that recorded them: the driver's own take
+  // vault is switched off for as long as it is loaded.
+  if (g_eng.pFxFactory) g_eng.pFxFactory->DisableTakeVault();
   TakeOptional(IID_IMixdown, g_eng.pMixdown);
   TakeOptional(IID_IOfflineMixdown, g_eng.pOfflineMixdown);
   return S_OK;

@@ -13,6 +13,7 @@
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "TestEnv.h"
+#include "lib/FxTestLog.h"
 #include "win32/Win32Module.h"
 
 namespace {
@@ -291,6 +292,19 @@ TEST_F(AudDocumentTest, FormatIsFixedByTheFirstAcceptedValue) {
   // The limit outlives the close: later tests of this process expect none.
   AudClose();
   ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
+}
+
+// The engine switches the driver's take vault off once, when it takes the
+// effect factory at the open; a second open only counts.
+TEST_F(AudDocumentTest, TakingTheEffectFactorySwitchesTheTakeVaultOff) {
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_NE(log, nullptr);
+  IFxFactory* f = nullptr;
+  ASSERT_TRUE(AudGetFxFactory(&f));
+  EXPECT_EQ(log->nTakeVaultOff, 1);
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
+  EXPECT_EQ(log->nTakeVaultOff, 1);
 }
 
 TEST_F(AudDocumentTest, EffectObjectsFromTheFactoryAreSharedByACopy) {

@@ -284,9 +284,14 @@ TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
   FmWaveTakeOutput(0);
   std::vector<int16_t> during = PumpUntil(CAudTransport::GetPosition() + 30000);
   EXPECT_LE(during.size(), 4096u) << "nothing more plays while the card records";
+  // The driver reads the position it switches at within StopRecord: after
+  // our first reading and before our second.
   const LONG q = CAudTransport::GetPosition();
   ASSERT_EQ(m_dev->StopRecord(), S_OK);
+  const LONG q2 = CAudTransport::GetPosition();
   EXPECT_FALSE(m_dev->IsRecording());
+  ASSERT_GE(q2, q);
+  ASSERT_LT(q2 - q, 20000) << "the switch took longer than one fall of the ramp";
   std::vector<int16_t> after = PumpUntil(CAudTransport::GetPosition() + 26000);
   ASSERT_EQ(m_dev->Stop(), S_OK);
   auto takes = Takes(0);
@@ -294,7 +299,7 @@ TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
   const LONG start = takes[0].first, length = takes[0].second->GetDuration();
   EXPECT_GE(start, 30000);
   ASSERT_GT(length, 10000);
-  EXPECT_LE(start + length, q + 5) << "the take ends where recording stopped";
+  EXPECT_LE(start + length, q2) << "the take ends where recording stopped";
   // The input opened at the switch: the take is what it was fed from then,
   // every frame once. A card's input runs from its open; on a busy machine
   // it may pass a few frames before the first buffer is queued (as a sound
@@ -304,16 +309,16 @@ TEST_F(HalfDuplexRecord, ACardSwitchesToInputAtThePositionAndBack) {
   while (k < 2205 && Fed((int)k, 0) != got[0]) k++;
   ASSERT_LT(k, 2205) << "the take begins within 50 ms of the input's opening";
   for (LONG i = 0; i < length; i++) ASSERT_EQ(got[(size_t)i], Fed((int)(i + k), 0)) << i;
-  // Playback came back at the stop's position: the ramp (back to 0 every
-  // 20000 samples) falls first where the song's sample reaches a multiple
-  // of 20000. The position moves on between our reading and the driver's
-  // (some milliseconds on a busy machine).
+  // Playback came back at the stop's position: the ramp falls from 4999 to
+  // 0 where the song's sample reaches a multiple of 20000. (The dither moves
+  // the ramp by a step either way: that is no fall.)
   ASSERT_GT(after.size(), 20000u);
   size_t drop = 1;
-  while (drop < after.size() && after[drop] >= after[drop - 1]) drop++;
-  const LONG want = (20000 - q % 20000) % 20000;
-  const LONG off = std::labs((LONG)drop - want) % 20000;
-  EXPECT_LE(std::min(off, 20000 - off), 2205) << "first fall at " << drop << ", the stop at " << q;
+  while (drop < after.size() && after[drop] + 1000 > after[drop - 1]) drop++;
+  ASSERT_LT(drop, 20001u) << "the ramp falls within 20000 frames";
+  // The song's sample that played first, within our two readings.
+  const LONG resumed = q + ((20000 - (LONG)drop % 20000) - q % 20000 + 20000) % 20000;
+  EXPECT_LE(resumed, q2) << "first fall at " << drop << ", the stop between " << q << " and " << q2;
 }
 
 TEST_F(HalfDuplexRecord, AutoPunchTurnsTheCardToInputAtTheTakeAndBackAfterIt) {

@@ -478,6 +478,10 @@ void CFileReader::StorePendingNow() {
     if (Append(c, e)) Sounded(t);
     return;
   }
+  // A song read into a second time already holds banks of its own: the
+  // file's messages take the numbers it leaves free, and their references
+  // name those. A new song holds none but this read's, all below the next.
+  while (nNextBank <= CSysxBank::MaxNumber && pSeq->m_SysxBanks.Lookup(nNextBank)) nNextBank++;
   if (nNextBank > CSysxBank::MaxNumber) return AddBankDrop();
   CSysxBank* pBank = CSysxBank::Create(pSeq, nNextBank);
   if (!pBank) return Fail(SEQFILE_OUT_OF_MEMORY);

@@ -274,7 +274,10 @@ public:
   HRESULT CreateMixAutomation(IMixAutomation** out) override { return (*out = new CTestMixAutomation), S_OK; }
   int GetFxLoopCount() override { return 2; }
   int GetFxMasterCount() override { return 1; }
-  HRESULT DisableTakeVault() override { return S_OK; }
+  HRESULT DisableTakeVault() override {
+    g_log.nTakeVaultOff++;
+    return 1;
+  }
 };
 CTestFxFactory g_fxFactory;
 

@@ -37,6 +37,15 @@ class MidiFileRead : public ::testing::Test {
     EXPECT_EQ(res, expect);
     return s;
   }
+  // Reads a file into a song that may hold tracks already; the result.
+  static int ReadInto(CSeq* s, const Bytes& b) {
+    CMemFile f;
+    f.Write(b.data(), (UINT)b.size());
+    f.SeekToBegin();
+    int res = -1;
+    SeqReadMidiFile(f, s, res);
+    return res;
+  }
   static CStream* ClipOf(CSeq* s, int track) {
     CTrack* t = s->GetTrack(track);
     return t && t->GetClipCount() ? t->GetClip(0) : nullptr;
@@ -362,6 +371,34 @@ TEST_F(MidiFileRead, BanksPastTheLastNumberAreReportedNotSilent) {
   EXPECT_FALSE(SeqGetMidiFileReadReport().strWarning.empty());
 }
 
+// Read a second time, a song keeps its banks and the file's messages take
+// the numbers left free; with none left they are dropped and reported. The
+// read itself is whole (before, the number held gave result 4 and the rest
+// of the file was lost).
+TEST_F(MidiFileRead, ReadingIntoASongThatHoldsBanksTakesFreeNumbers) {
+  Track t;
+  t.Ev(0, {0x90, 60, 1}).Ev(1, {0x80, 60, 0});
+  t.Sysx(10, Bytes(300, 0x01)).Ev(10, {0xB0, 1, 1}).End();
+  const Bytes file = File(1, 120, {t});
+  CSeq* s = Read(file);
+  ASSERT_EQ(s->m_SysxBanks.GetCount(), 1);
+  EXPECT_EQ(ReadInto(s, file), 12);
+  ASSERT_EQ(s->m_SysxBanks.GetCount(), 2);
+  CSysxBank* b1 = nullptr;
+  ASSERT_TRUE(s->m_SysxBanks.Lookup(1, &b1));
+  EXPECT_EQ(b1->GetLength(), 301u);
+  std::vector<std::string> ev = EventList(s);
+  ASSERT_EQ(ev.size(), 6u);
+  EXPECT_EQ(ev[1], "t0 kF0 @11 0 0 0 0");
+  EXPECT_EQ(ev[4], "t0 kF0 @11 1 0 0 0");
+  EXPECT_EQ(ev[5], ev[2]);  // the controller after it is read too
+  // Every number held: the message is dropped and reported, the read is whole.
+  for (int n = 2; n <= CSysxBank::MaxNumber; n++) ASSERT_NE(CSysxBank::Create(s, n), nullptr);
+  EXPECT_EQ(ReadInto(s, file), 12);
+  EXPECT_EQ(SeqGetMidiFileReadReport().nDroppedBanks, 1);
+  EXPECT_EQ(EventList(s).size(), 8u);
+}
+
 TEST_F(MidiFileRead, MetaEventsOfTheFirstChunk) {
   Track t;
   t.Meta(0, 0x03, "Song").Meta(0, 0x03, "Part B").Meta(0, 0x03, "Extra");
@@ -549,12 +586,7 @@ TEST_F(MidiFileRead, GatheredClipsEqualClipsFilledRecordByRecord) {
     CSeq* held = CSeq::Create();
     m_Songs.push_back(held);
     ASSERT_NE(CTrack::Create(held, 900), nullptr);
-    CMemFile f;
-    f.Write(file.data(), (UINT)file.size());
-    f.SeekToBegin();
-    int res = -1;
-    SeqReadMidiFile(f, held, res);
-    ASSERT_EQ(res, 12);
+    ASSERT_EQ(ReadInto(held, file), 12);
     ASSERT_EQ(DescribeTracks(fresh, 900), DescribeTracks(held, 900)) << "file " << i << ": " << Hex(file);
   }
 }
