@@ -124,27 +124,17 @@ for nm, fn in (("qs_open", folder), ("qs_recent", recent), ("qs_new", new), ("qs
 
 
 def wallpaper(x, y, s):
-    # The built-in wallpaper: a quiet tile of staff lines on grey.
+    # The built-in wallpaper: a quiet tile of staff lines on grey, 64 units
+    # square. On 128 pixels (twice the resolution) the lines stay one fine
+    # pixel wide, as quiet as the small tile's.
+    k = s // 64
     c = (118, 124, 134, 255)
-    if y % 8 == 0:
+    if y % (8 * k) == 0:
         c = (126, 132, 142, 255)
-    if (x + y) % 32 == 0:
+    if (x + y) % (32 * k) == 0:
         c = (110, 116, 126, 255)
     return c
 
 
 picture("wallpaper", 64, wallpaper)
-
-
-def wallpaper_2x(x, y, s):
-    # The same tile on 128 pixels: the lines one fine pixel wide, so they stay
-    # as quiet as the small tile's.
-    c = (118, 124, 134, 255)
-    if y % 16 == 0:
-        c = (126, 132, 142, 255)
-    if (x + y) % 64 == 0:
-        c = (110, 116, 126, 255)
-    return c
-
-
-picture("wallpaper@2x", 128, wallpaper_2x)
+picture("wallpaper@2x", 128, wallpaper)
