@@ -27,24 +27,6 @@ CLSID Clsid(int n) { return CLSID{0x6B000000u + (unsigned)n, 0x1111, 0x2222, {1,
 
 void Register(REFCLSID clsid, const std::string& name) { EXPECT_EQ(RegisterTestEffect(clsid, name.c_str()), S_OK); }
 
-// A class factory that counts the objects asked of it.
-class CCountingFactory : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = iid == IID_IUnknown || iid == IID_IClassFactory ? static_cast<IClassFactory*>(this) : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown*, REFIID, void** out) override {
-    made++;
-    if (out) *out = nullptr;
-    return E_FAIL;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-  int made = 0;
-};
 TEST(AdviseSinkFilters, RegisteredFiltersAreListedSortedWithoutCase) {
   fmtest::ClearSettingsDir();
   Register(Clsid(1), "echo");
@@ -94,7 +76,8 @@ TEST(AdviseSinkFilters, OnlyAudioInAndOutRegistrationsAreListedAndNoneIsCreated)
   };
   for (size_t i = 0; i < std::size(cases); i++)
     ASSERT_EQ(RegisterTestFilter(Clsid(20 + (int)i), cases[i].name, *cases[i].in, *cases[i].out), S_OK);
-  CCountingFactory factory;
+  std::atomic<int> made{0};
+  CTestEffectFactory factory(Clsid(20), nullptr, &made);
   DWORD cookie = 0;
   ASSERT_EQ(CoRegisterClassObject(Clsid(20), &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
   HRESULT hr = E_FAIL;
@@ -106,7 +89,7 @@ TEST(AdviseSinkFilters, OnlyAudioInAndOutRegistrationsAreListedAndNoneIsCreated)
     EXPECT_EQ(sink.GetFilterCount(), 1);
   }
   CoRevokeClassObject(cookie);
-  EXPECT_EQ(factory.made, 0) << "a filter was created to list it";
+  EXPECT_EQ(made.load(), 0) << "a filter was created to list it";
 }
 
 class AdviseSinkTest : public ::testing::Test {

@@ -125,7 +125,9 @@ inline HRESULT CreateTestEffect(REFCLSID clsid, REFIID iid, void** out) {
 // locks when it is given.
 class CTestEffectFactory : public IClassFactory {
  public:
-  explicit CTestEffectFactory(REFCLSID clsid, std::atomic<int>* locks = nullptr) : m_clsid(clsid), m_pLocks(locks) {}
+  // locks: the server's lock count; made: the objects asked of it.
+  explicit CTestEffectFactory(REFCLSID clsid, std::atomic<int>* locks = nullptr, std::atomic<int>* made = nullptr)
+      : m_clsid(clsid), m_pLocks(locks), m_pMade(made) {}
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IClassFactory) {
@@ -138,6 +140,7 @@ class CTestEffectFactory : public IClassFactory {
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (m_pMade) ++*m_pMade;
     if (outer) return CLASS_E_NOAGGREGATION;
     return CreateTestEffect(m_clsid, iid, out);
   }
@@ -149,6 +152,7 @@ class CTestEffectFactory : public IClassFactory {
  private:
   CLSID m_clsid;
   std::atomic<int>* m_pLocks;
+  std::atomic<int>* m_pMade;
 };
 
 }  // namespace graphtest
