@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -807,6 +807,8 @@ LONG CWaveDevices::LoopFold(LONG pos) const {
 
 LONG CWaveDevices::LoopDistance(LONG from, LONG to) const {
   if (!IsLooping() || to >= from) return to - from;
+  // Before the loop's start nothing comes back.
+  if (to < m_lLoopFrom) return std::numeric_limits<LONG>::max();
   return (m_lLoopThru - from) + (to - m_lLoopFrom);
 }
 
@@ -814,7 +816,7 @@ bool CWaveDevices::ReachesTake(LONG from, LONG to, LONG takeFrom, LONG takeTo) c
   if (!IsLooping()) return to >= takeFrom && (takeTo < 0 || to < takeTo);
   const LONG n = to - from;
   const LONG a = LoopFold(from);
-  const LONG length = takeTo < 0 ? LONG_MAX : LoopDistance(takeFrom, takeTo);
+  const LONG length = takeTo < 0 ? std::numeric_limits<LONG>::max() : LoopDistance(takeFrom, takeTo);
   const LONG ahead = LoopDistance(a, takeFrom);   // from the block's first frame to the take's
   if (ahead <= n) return n - ahead < length;
   // The block begins inside the take (an earlier one reached it).

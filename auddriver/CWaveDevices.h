@@ -146,7 +146,8 @@ private:
   // end) as a song position inside the loop.
   LONG LoopFold(LONG pos) const;
   // Frames of song time from one song position forward to another, over
-  // the loop's end when the second lies behind the first.
+  // the loop's end when the second lies behind the first (the largest LONG when it
+  // lies before the loop's start: play never comes back to it).
   LONG LoopDistance(LONG from, LONG to) const;
   // Whether an output block of the positions [from, to) of the output's
   // count reaches the take [takeFrom, takeTo) (to: -1 while open) and ends

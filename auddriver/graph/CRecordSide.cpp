@@ -229,6 +229,9 @@ HRESULT CRecordSide::Preroll() {
     from = m_lPunchFrom;
     thru = m_lPunchThru;
     if (m_bLoopTakes && from < m_lStart && m_lStart < thru) from = m_lStart;
+    // Over a loop no position comes past its end: a take reaching beyond
+    // it ends there, or it would never end and glue the passes together.
+    if (m_bLoopTakes) thru = std::min(thru, LoopThru());
   } else if (m_bLoopTakes) {
     from = m_lStart;
     thru = LoopThru();

@@ -355,104 +355,125 @@ TEST_F(HalfDuplexRecord, AutoPunchTurnsTheCardToInputAtTheTakeAndBackAfterIt) {
     ASSERT_LE(std::abs(played[back + j] - played[8200 + j]), 1) << "frame " << j << " after " << back;
 }
 
-// Loop recording narrowed by the auto punch, on the stepped clock: each
-// pass the card turns to its input at the punch-in and back to playing at
-// the punch-out.
+// Loop recording with an auto punch, on the stepped clock: each pass the
+// card turns to its input at the pass's take and back to playing after it.
 class HalfDuplexLoopRecord : public HalfDuplexRecord {
  protected:
+  static constexpr LONG kLoopFrom = 22050, kLoopThru = 88200;
   // Buffers of 2048 frames: the card stops playing within 46 ms of a take.
   std::vector<std::pair<const char*, const char*>> WaveSettings() const override { return {{"WaveBufferSize", "8"}}; }
+  // Three passes from song position 0 with the punch given; the takes and
+  // what output 0 played are checked.
+  void ThreePasses(LONG lPunchIn, LONG lPunchOut) {
+    // The first take runs from the punch-in, the later ones are the punch
+    // inside the loop; all end at the punch-out or the loop's end.
+    const LONG takeEnd = std::min(lPunchOut, kLoopThru), passFrom = std::max(lPunchIn, kLoopFrom);
+    auto takeLength = [&](int pass) { return takeEnd - (pass ? passFrom : lPunchIn); };
+    // Each pass's input is fed while the card plays before it, as many
+    // frames as its take: that pass's recording begins with them.
+    auto passInput = [&](int pass) {
+      std::vector<BYTE> b = FedBytes(takeLength(pass) + 100000 * pass);
+      b.erase(b.begin(), b.begin() + (ptrdiff_t)100000 * pass * 4);
+      return b;
+    };
+    ASSERT_EQ(m_dev->SetPosition(0, 0), S_OK);
+    ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+    ASSERT_EQ(m_dev->EnableLoopPlay(kLoopFrom, kLoopThru), S_OK);
+    ASSERT_EQ(m_dev->EnableAutoPunch(lPunchIn, lPunchOut), S_OK);
+    ASSERT_EQ(m_dev->StartRecord(), S_OK);
+    FmWaveFeedInput(0, passInput(0));
+    FmWaveTakeOutput(0);
+    ASSERT_EQ(m_dev->PreRoll(), S_OK);
+    ASSERT_EQ(m_dev->Start(), S_OK);
+    // The left channel of output 0, and where in it each stretch of
+    // playing began; how often the card turned to recording.
+    std::vector<int16_t> played;
+    std::vector<size_t> resumed{0};
+    int toInput = 0;
+    bool wasRecording = false, recorded = false;
+    auto step = [&] {
+      m_clock.AdvanceMs(10);
+      ASSERT_EQ(m_dev->PumpData(), S_OK);
+      // The thread that fills the streams follows the real clock: a moment for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::vector<BYTE> out = FmWaveTakeOutput(0);
+      const bool recording = m_dev->IsRecording() != FALSE;
+      if (recording && !wasRecording) toInput++;
+      wasRecording = recording;
+      recorded = recorded || recording;
+      if (!out.empty() && recorded && !recording) {
+        resumed.push_back(played.size());
+        recorded = false;
+        if (resumed.size() < 4) FmWaveFeedInput(0, passInput((int)resumed.size() - 1));
+      }
+      for (size_t f = 0; f + 4 <= out.size(); f += 4) {
+        int16_t v;
+        std::memcpy(&v, &out[f], 2);
+        played.push_back(v);
+      }
+    };
+    for (int i = 0; i < 4000 && resumed.size() < 4; i++) ASSERT_NO_FATAL_FAILURE(step());
+    // On from the third take, short of the fourth.
+    for (int i = 0; i < 50; i++) ASSERT_NO_FATAL_FAILURE(step());
+    EXPECT_EQ(resumed.size(), 4u) << "no fourth take";
+    ASSERT_EQ(m_dev->Stop(), S_OK);
+    ASSERT_EQ(resumed.size(), 4u) << "the card plays again after each of three passes";
+    EXPECT_EQ(toInput, 3) << "and records three times";
+    // Each take is its pass's input, at its start.
+    auto takes = Takes(0);
+    ASSERT_EQ(takes.size(), 3u);
+    const long first = TakeNumber(takes[0].second->GetDescription(), 0);
+    ASSERT_GT(first, 0) << takes[0].second->GetDescription();
+    for (int k = 0; k < 3; k++) {
+      SCOPED_TRACE("pass " + std::to_string(k));
+      EXPECT_EQ(takes[(size_t)k].first, k ? passFrom : lPunchIn);
+      EXPECT_EQ(TakeNumber(takes[(size_t)k].second->GetDescription(), 0), first + k);
+      ASSERT_EQ(takes[(size_t)k].second->GetDuration(), takeLength(k));
+      std::vector<int> got = cliptest::Samples16(takes[(size_t)k].second.get());
+      for (LONG i = 0; i < takeLength(k); i++) ASSERT_EQ(got[(size_t)i], Fed((int)(100000 * k + i), 0)) << "frame " << i;
+    }
+    // The song is the fixture's ramp (unity gain, within the dither's step).
+    // The card played it from 0 up to the block that reached the first
+    // take; each later stretch from the take's end to the loop's end and on
+    // from the loop's start up to the block that reaches the next take.
+    auto song = [](LONG s) { return (int)(s % 20000) / 4; };
+    ASSERT_GE(resumed[1], (size_t)lPunchIn);
+    EXPECT_LE(resumed[1], (size_t)lPunchIn + 2048) << "it stopped within the buffer that reached the take";
+    for (size_t j = 0; j < resumed[1]; j++) ASSERT_LE(std::abs(played[j] - song((LONG)j)), 1) << "frame " << j;
+    const LONG wrap = kLoopThru - takeEnd, again = passFrom - kLoopFrom;
+    for (int k = 1; k <= 3; k++) {
+      SCOPED_TRACE("after pass " + std::to_string(k));
+      const size_t r = resumed[(size_t)k];
+      const size_t n = (k < 3 ? resumed[(size_t)k + 1] : played.size()) - r;
+      if (k < 3) {
+        ASSERT_GE(n, (size_t)(wrap + again));
+        EXPECT_LE(n, (size_t)(wrap + again + 2048));
+      }
+      for (size_t j = 0; j < n; j++) {
+        const LONG s = j < (size_t)wrap ? takeEnd + (LONG)j : kLoopFrom + (LONG)j - wrap;
+        ASSERT_LE(std::abs(played[r + j] - song(s)), 1) << "frame " << j << ", song " << s;
+      }
+    }
+    ASSERT_EQ(m_dev->DisableAutoPunch(), S_OK);
+  }
+  CSteppedClock m_clock;
 };
 
-TEST_F(HalfDuplexLoopRecord, EachPassRecordsItsPunchedInputAndPlaysOnFromThePunchOut) {
-  const LONG loopFrom = 22050, loopThru = 88200, punchIn = 44100, punchOut = 66150;
-  const LONG take = punchOut - punchIn;
-  // Each pass's input is fed while the card plays before it, so that it
-  // begins that pass's recording.
-  auto passInput = [&](int pass) {
-    std::vector<BYTE> b = FedBytes(take + 100000 * pass);
-    b.erase(b.begin(), b.begin() + (ptrdiff_t)100000 * pass * 4);
-    return b;
+TEST_F(HalfDuplexLoopRecord, EachPassRecordsItsTakeAndPlaysOnFromItsEnd) {
+  SetMonotonicClock(&m_clock);
+  struct Case {
+    const char* what;
+    LONG punchIn, punchOut;
+  } cases[] = {
+      {"a punch inside the loop", 44100, 66150},
+      {"a punch from before the loop's start", 11025, 66150},
+      {"a punch on past the loop's end", 44100, 99225},
   };
-  CSteppedClock clock;
-  SetMonotonicClock(&clock);
-  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
-  ASSERT_EQ(m_dev->EnableLoopPlay(loopFrom, loopThru), S_OK);
-  ASSERT_EQ(m_dev->EnableAutoPunch(punchIn, punchOut), S_OK);
-  ASSERT_EQ(m_dev->StartRecord(), S_OK);
-  FmWaveFeedInput(0, passInput(0));
-  FmWaveTakeOutput(0);
-  ASSERT_EQ(m_dev->PreRoll(), S_OK);
-  ASSERT_EQ(m_dev->Start(), S_OK);
-  // The left channel of output 0, and where in it each stretch of playing
-  // began; how often the card turned to recording.
-  std::vector<int16_t> played;
-  std::vector<size_t> resumed{0};
-  int toInput = 0;
-  bool wasRecording = false, recorded = false;
-  auto step = [&] {
-    clock.AdvanceMs(10);
-    ASSERT_EQ(m_dev->PumpData(), S_OK);
-    // The thread that fills the streams follows the real clock: a moment for it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::vector<BYTE> out = FmWaveTakeOutput(0);
-    const bool recording = m_dev->IsRecording() != FALSE;
-    if (recording && !wasRecording) toInput++;
-    wasRecording = recording;
-    recorded = recorded || recording;
-    if (!out.empty() && recorded && !recording) {
-      resumed.push_back(played.size());
-      recorded = false;
-      FmWaveFeedInput(0, passInput((int)resumed.size() - 1));
-    }
-    for (size_t f = 0; f + 4 <= out.size(); f += 4) {
-      int16_t v;
-      std::memcpy(&v, &out[f], 2);
-      played.push_back(v);
-    }
-  };
-  for (int i = 0; i < 4000 && resumed.size() < 4; i++) ASSERT_NO_FATAL_FAILURE(step());
-  // On from the third punch-out, short of the fourth punch-in.
-  for (int i = 0; i < 60; i++) ASSERT_NO_FATAL_FAILURE(step());
-  EXPECT_EQ(resumed.size(), 4u) << "no fourth take";
-  ASSERT_EQ(m_dev->Stop(), S_OK);
-  ASSERT_EQ(resumed.size(), 4u) << "the card plays again after each of three passes";
-  EXPECT_EQ(toInput, 3) << "and records three times";
-  // Each take is its pass's punched input, at the punch-in.
-  auto takes = Takes(0);
-  ASSERT_EQ(takes.size(), 3u);
-  const long first = TakeNumber(takes[0].second->GetDescription(), 0);
-  ASSERT_GT(first, 0) << takes[0].second->GetDescription();
-  for (int k = 0; k < 3; k++) {
-    SCOPED_TRACE("pass " + std::to_string(k));
-    EXPECT_EQ(takes[(size_t)k].first, punchIn);
-    EXPECT_EQ(TakeNumber(takes[(size_t)k].second->GetDescription(), 0), first + k);
-    ASSERT_EQ(takes[(size_t)k].second->GetDuration(), take);
-    std::vector<int> got = cliptest::Samples16(takes[(size_t)k].second.get());
-    for (LONG i = 0; i < take; i++) ASSERT_EQ(got[(size_t)i], Fed((int)(100000 * k + i), 0)) << "frame " << i;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ThreePasses(c.punchIn, c.punchOut));
   }
-  // The song's ramp repeats every 20000 frames: the first stretch (from 0)
-  // holds the song's sound of any position. It played up to the block that
-  // reached the punch-in; each later one sounds like the song from the
-  // punch-out to the loop's end and on from the loop's start up to the
-  // block that reaches the punch-in again (within the dither's step).
-  auto song = [&](LONG s) { return played[(size_t)(s % 20000)]; };
-  ASSERT_GE(resumed[1], (size_t)punchIn);
-  EXPECT_LE(resumed[1], (size_t)punchIn + 2048) << "it stopped within the buffer that reached the take";
-  for (int k = 1; k <= 3; k++) {
-    SCOPED_TRACE("after pass " + std::to_string(k));
-    const size_t r = resumed[(size_t)k];
-    const size_t n = (k < 3 ? resumed[(size_t)k + 1] : played.size()) - r;
-    const LONG wrap = loopThru - punchOut, again = punchIn - loopFrom;
-    if (k < 3) {
-      ASSERT_GE(n, (size_t)(wrap + again));
-      EXPECT_LE(n, (size_t)(wrap + again + 2048));
-    }
-    for (size_t j = 0; j < n; j++) {
-      const LONG s = j < (size_t)wrap ? punchOut + (LONG)j : loopFrom + (LONG)j - wrap;
-      ASSERT_LE(std::abs(played[r + j] - song(s)), 1) << "frame " << j << ", song " << s;
-    }
-  }
+  SetMonotonicClock(nullptr);
 }
 
 }  // namespace
