@@ -74,8 +74,16 @@ HRESULT CGraphDevices::Stop() {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   return theWaveDevices.Stop();
 }
-void CGraphDevices::SimulateCompletions() { theWaveDevices.SimulateCompletions(); }
-void CGraphDevices::PumpTiming() { theWaveDevices.PumpTiming(); }
+// The renderer's thread takes the completed buffers while the engine may
+// switch a half-duplex card (which starts the outputs' queues anew).
+void CGraphDevices::SimulateCompletions() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  theWaveDevices.SimulateCompletions();
+}
+void CGraphDevices::PumpTiming() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  theWaveDevices.PumpTiming();
+}
 
 BOOL CGraphDevices::GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
