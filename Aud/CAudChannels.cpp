@@ -131,6 +131,12 @@ int CAudChannels::GetOutputMeterCount() {
   return vu ? vu->GetOutputMeterCount() : 0;
 }
 
+BOOL CAudChannels::IsMonoOutput() {
+  IWaveDev* dev = AudGetWaveDev();
+  IVUMeter* vu = AudGetVUMeter();
+  return dev && vu && vu->GetOutputMeterCount() == dev->GetOutputCount();
+}
+
 int CAudChannels::GetInputMeterCount() {
   IVUMeter* vu = AudGetVUMeter();
   return vu ? vu->GetInputMeterCount() : 0;

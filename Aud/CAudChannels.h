@@ -35,6 +35,9 @@ class CAudChannels {
   // Meters (dB of full scale, -1e30 for silence) and input monitoring: 0 or
   // FALSE without the driver's meter interface.
   static int GetOutputMeterCount();
+  // Mono operation: the driver meters each output on its own (one meter
+  // per output). FALSE without a driver or its meter interface.
+  static BOOL IsMonoOutput();
   static int GetInputMeterCount();
   static BOOL GetOutputMeters(float* pLevels);
   static BOOL GetInputMeters(float* pLevels);

@@ -32,5 +32,11 @@ REFERENCE_TIME CAudRefClock::GetPrivateTime() {
     if (dev && doc->GetSampleRate() > 0 && SUCCEEDED(dev->GetPosition(&pos)))
       ms = (DWORD)((LONGLONG)pos * 1000 / doc->GetSampleRate());
   }
-  return (REFERENCE_TIME)ms * 10000;
+  std::lock_guard<std::mutex> lock(m_lock);
+  // A step forward of the 32-bit count (over its wrap too) moves the clock;
+  // a step back only moves the point it is measured from.
+  const int32_t step = (int32_t)(ms - m_dwLastSource);
+  if (step > 0) m_llMs += step;
+  m_dwLastSource = ms;
+  return (REFERENCE_TIME)m_llMs * 10000;
 }

@@ -8,6 +8,7 @@
 #include "AudCtrlValues.h"
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
+#include "CAudChannels.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTransport.h"
@@ -308,10 +309,7 @@ BOOL CAudTrack::ExportRiffWave(LPCSTR pszPath, CDict<int, CAudTrack*>* pTracks, 
     for (int i = 0; i < pTracks->GetCount(); ++i)
       if (CAudTrack* t = pTracks->GetValueAt(i)) lTo = std::max(lTo, t->GetDuration());
   }
-  // Mono when the device meters each output on its own.
-  IWaveDev* pDev = AudGetWaveDev();
-  IVUMeter* pMeter = AudGetVUMeter();
-  const BOOL bMono = pDev && pMeter && pMeter->GetOutputMeterCount() == pDev->GetOutputCount();
+  const BOOL bMono = CAudChannels::IsMonoOutput();
   CAudTrack* pFirst = pTracks->GetValueAt(0);
   WAVEFORMATEX wf{};
   if (!pFirst || !pFirst->GetImp()->GetWaveFormat(&wf, sizeof wf)) {

@@ -6,6 +6,7 @@
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudTrack.h"
+#include "CGraphUtils.h"
 #include "CVideoGraph.h"
 #include "CVideoPlayer.h"
 #include "CVideoTrack.h"
@@ -68,6 +69,14 @@ BOOL CAudTransport::SetPlayDocument(CAudDocument* pDoc) {
   if (pDoc) pDoc->ScanForSoloTracks();
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnPlayDocChanged(pDoc);
   if (pDoc) {
+    // The play document's video runs on the engine's clock: the device's
+    // position while audio leads, else the time master's (a song without
+    // audio). Kept by the graph over its reconnections.
+    IReferenceClock* clock = nullptr;
+    if (SUCCEEDED(CGraphUtils::GetReferenceClock(&clock))) {
+      pDoc->GetVideoGraph()->SetSyncSource(clock);
+      clock->Release();
+    }
     // A clip whose file cannot be opened leaves the video unbuilt; the
     // audio plays all the same.
     if (HasVideoClips()) pDoc->GetVideoGraph()->Connect(FALSE);

@@ -113,7 +113,6 @@ HRESULT CVideoGraph::Connect(BOOL) {
     return AudFail(hr);
   }
   m_llDuration = m_pCutSource ? m_pCutSource->GetDuration() : m_pTrack->GetDuration(FALSE);
-  m_lFrames = m_pTrack->GetFrameCount(FALSE);
   const CVideoClip* first = m_pTrack->GetClip(0);
   m_bCutList = m_pTrack->GetClipCount(TRUE) > 1 || !first->IsFullTrim();
   m_bDirty = FALSE;
@@ -130,6 +129,8 @@ HRESULT CVideoGraph::MakeCutListSource() {
     VideoCut cut;
     cut.fileStart = ts;
     cut.length = c->GetDuration(FALSE);
+    // The frames the track counts for the clip; a file's own when not yet read.
+    cut.frames = c->IsNull() || c->GetFrameCount(TRUE) > 0 ? c->GetFrameCount(FALSE) : -1;
     if (!c->IsNull()) {
       cut.path = c->GetPath();
       if (te == CVideoClip::kUnknownLength) cut.length = -1;   // to the file's end
@@ -261,6 +262,7 @@ void CVideoGraph::ReleaseGraph() {
   drop(m_pClock);
   drop(m_pEvents);
   drop(m_pGraph);
+  m_timeFormat = TIME_FORMAT_MEDIA_TIME;   // a new graph starts in media time
 }
 
 IMediaControl* CVideoGraph::Control() const {
@@ -321,20 +323,35 @@ LONGLONG CVideoGraph::Now() const {
   IMediaSeeking* s = nullptr;
   LONGLONG t = m_llLast;
   if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaSeeking, (void**)&s)) && s) {
-    s->GetCurrentPosition(&t);
+    LONGLONG p = 0;
+    if (SUCCEEDED(s->GetCurrentPosition(&p))) t = Convert(s, p, m_timeFormat, TIME_FORMAT_MEDIA_TIME);
     s->Release();
   }
   return std::clamp<LONGLONG>(t, 0, m_llDuration);
 }
 
-LONGLONG CVideoGraph::ToMedia(LONGLONG p, REFGUID format) const {
-  if (format == TIME_FORMAT_FRAME) return m_lFrames > 0 ? p * m_llDuration / m_lFrames : 0;
-  return p;
+LONGLONG CVideoGraph::Convert(IMediaSeeking* s, LONGLONG p, REFGUID from, REFGUID to) {
+  LONGLONG r = p;
+  if (from != to && s && FAILED(s->ConvertTimeFormat(&r, &to, p, &from))) r = 0;
+  return r;
 }
 
-LONGLONG CVideoGraph::FromMedia(LONGLONG t, REFGUID format) const {
-  if (format == TIME_FORMAT_FRAME) return m_llDuration > 0 ? t * m_lFrames / m_llDuration : 0;
-  return t;
+HRESULT CVideoGraph::FromMedia(LONGLONG t, REFGUID format, LONGLONG* p) const {
+  if (format == TIME_FORMAT_MEDIA_TIME) return *p = t, S_OK;
+  IMediaSeeking* s = nullptr;
+  HRESULT hr = GetMediaSeeking(&s);
+  if (FAILED(hr)) return hr;
+  hr = s->ConvertTimeFormat(p, &format, t, &TIME_FORMAT_MEDIA_TIME);
+  if (hr == E_NOTIMPL) {
+    // The format is switched for the reading, and back.
+    GUID was = m_timeFormat;
+    if (SUCCEEDED(hr = s->SetTimeFormat(&format))) {
+      hr = s->GetCurrentPosition(p);
+      s->SetTimeFormat(&was);
+    }
+  }
+  s->Release();
+  return hr;
 }
 
 HRESULT CVideoGraph::RunFromPosition() {
@@ -396,8 +413,21 @@ HRESULT CVideoGraph::SetDefaultSyncSource() {
 
 HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {
   if (!m_bBuilt || m_bSuspended || IsCaptureGraph()) return S_OK;
-  if (format != TIME_FORMAT_MEDIA_TIME && format != TIME_FORMAT_FRAME) return AudFail(E_INVALIDARG);
-  LONGLONG t = std::clamp<LONGLONG>(ToMedia(p, format), 0, m_llDuration);
+  IMediaSeeking* s = nullptr;
+  HRESULT hr = GetMediaSeeking(&s);
+  if (FAILED(hr)) return AudFail(hr);
+  // A new format is the graph's from now on; the position is kept to the stop.
+  if (format != m_timeFormat) {
+    if (FAILED(s->SetTimeFormat(&format))) {
+      s->Release();
+      return AudFail(E_INVALIDARG);
+    }
+    m_timeFormat = format;
+  }
+  LONGLONG stop = 0;
+  if (SUCCEEDED(s->GetStopPosition(&stop))) p = std::min(p, stop);
+  p = std::max<LONGLONG>(p, 0);
+  const LONGLONG t = std::clamp<LONGLONG>(Convert(s, p, format, TIME_FORMAT_MEDIA_TIME), 0, m_llDuration);
   const bool running = m_state == kRunning;
   if (running) {
     // A running graph moves by pausing, seeking and running from there.
@@ -407,17 +437,14 @@ HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {
       mc->Release();
     }
   }
-  IMediaSeeking* s = nullptr;
-  if (SUCCEEDED(GetMediaSeeking(&s))) {
-    s->SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    s->Release();
-    // Frames from before the seek, and an end already reached, are forgotten.
-    m_pCutSource->GetStream()->DeliverBeginFlush();
-    m_pCutSource->GetStream()->DeliverEndFlush();
-  }
+  s->SetPositions(&p, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning);
+  s->Release();
+  // Frames from before the seek, and an end already reached, are forgotten.
+  m_pCutSource->GetStream()->DeliverBeginFlush();
+  m_pCutSource->GetStream()->DeliverEndFlush();
   m_llLast = t;
   if (running) {
-    HRESULT hr = RunFromPosition();
+    hr = RunFromPosition();
     if (FAILED(hr)) return AudFail(hr);
     StartTicks();
   } else if (m_state == kPaused) {
@@ -429,14 +456,13 @@ HRESULT CVideoGraph::SetPosition(LONGLONG p, REFGUID format) {
 HRESULT CVideoGraph::GetPosition(LONGLONG* p, REFGUID format) {
   if (!p) return AudFail(E_POINTER);
   if (!m_bBuilt || m_bSuspended) return *p = 0, S_OK;
-  *p = FromMedia(Now(), format);
-  return S_OK;
+  return AudFail(FromMedia(Now(), format, p));
 }
 
 HRESULT CVideoGraph::GetDuration(LONGLONG* d, REFGUID format) const {
   if (!d) return AudFail(E_POINTER);
-  *d = m_bBuilt ? FromMedia(m_llDuration, format) : 0;
-  return m_bBuilt ? S_OK : AudFail(E_UNEXPECTED);
+  *d = 0;
+  return m_bBuilt ? AudFail(FromMedia(m_llDuration, format, d)) : AudFail(E_UNEXPECTED);
 }
 
 void CVideoGraph::Halt(long state) {

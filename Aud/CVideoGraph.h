@@ -129,8 +129,11 @@ class CVideoGraph {
   void StopTicks();
   // Pushes the frame at t to the window (the graph active).
   void Show(LONGLONG t);
-  LONGLONG ToMedia(LONGLONG p, REFGUID format) const;
-  LONGLONG FromMedia(LONGLONG t, REFGUID format) const;
+  // Positions between formats through the graph's seeking (0 when it
+  // cannot convert); media time into a format, E_NOINTERFACE for another
+  // format without the playback graph's seeking.
+  static LONGLONG Convert(IMediaSeeking* s, LONGLONG p, REFGUID from, REFGUID to);
+  HRESULT FromMedia(LONGLONG t, REFGUID format, LONGLONG* p) const;
   // The options' data rate, key-frame rate and quality into the video
   // compressor (an export graph with one only).
   HRESULT ApplyCompressionSettings();
@@ -170,9 +173,9 @@ class CVideoGraph {
   CMediaFileSource* m_pSource = nullptr;       // import, and an export's sound; with a reference
   CAudioFileRenderer* m_pWavRenderer = nullptr;   // import, with a reference
   LONGLONG m_llDuration = 0;
-  LONG m_lFrames = 0;
   std::atomic<long> m_state{kStopped};
-  LONGLONG m_llLast = 0;   // the position when the graph last stopped or paused (or was put)
+  LONGLONG m_llLast = 0;   // media time: the position when the graph last stopped or paused (or was put)
+  GUID m_timeFormat = TIME_FORMAT_MEDIA_TIME;   // of the graph's seeking, as last set
   std::thread m_ticks;
   std::atomic<bool> m_bStopTicks{false};
 };

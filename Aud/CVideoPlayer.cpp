@@ -496,19 +496,27 @@ LONG WaveFrames(const char* name) {
   return n;
 }
 
-// The document's tracks mixed by the engine itself into a new 16-bit
-// stereo file of the document's (the caller deletes it).
+// The mixdown's format: 16-bit PCM at the document's rate, one channel
+// when the driver works in mono (one meter per output), else two.
+WAVEFORMATEX MixFormat(CAudDocument* doc) {
+  const WORD channels = CAudChannels::IsMonoOutput() ? 1 : 2;
+  const DWORD rate = (DWORD)doc->GetSampleRate();
+  return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * 2 * channels, (WORD)(2 * channels), 16, 0};
+}
+
+// The document's tracks mixed by the engine itself into a new file of the
+// mixdown's format (the caller deletes it).
 HRESULT EngineMix(CAudDocument* doc, std::string& name) {
   const LONG frames = doc->CalcDuration();
   HRESULT hr = doc->MakeTempName(name, "MX");
   if (FAILED(hr)) return hr;
   IFileSys* fs = CDosFileSys::GetBuiltIn();
-  const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
+  const WAVEFORMATEX wf = MixFormat(doc);
   IFile* f = nullptr;
   hr = fs->Open(name.c_str(), AUDFILE_CREATE, 4, frames, &f);
   if (SUCCEEDED(hr) && f) {
     hr = f->SetWaveFormat(&wf);
-    if (SUCCEEDED(hr) && !CAudTrackImp::Mix(f, &doc->GetTracks(), 0, frames, TRUE, FALSE)) hr = E_FAIL;
+    if (SUCCEEDED(hr) && !CAudTrackImp::Mix(f, &doc->GetTracks(), 0, frames, TRUE, wf.nChannels == 1)) hr = E_FAIL;
     if (FAILED(f->Close()) && SUCCEEDED(hr)) hr = AUDERR_WRITE;
     f->Release();
   }
@@ -519,10 +527,10 @@ HRESULT EngineMix(CAudDocument* doc, std::string& name) {
   return hr;
 }
 
-// The driver's offline mixdown of its own output into a 16-bit stereo
-// file (it goes when the mixdown ends).
+// The driver's offline mixdown of its own output into a file of the
+// mixdown's format (it goes when the mixdown ends).
 HRESULT DriverMix(CAudDocument* doc, std::string& name) {
-  const WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, (DWORD)doc->GetSampleRate(), (DWORD)doc->GetSampleRate() * 4, 4, 16, 0};
+  const WAVEFORMATEX wf = MixFormat(doc);
   LPSTR file = nullptr;
   const bool ok = CAudChannels::EnableOfflineMixdown(-1, TRUE) && CAudChannels::SetOfflineMixdownFormat(&wf, FALSE) &&
                   CAudChannels::DoOfflineMixdown() && CAudChannels::GetOfflineMixdownFiles(-1, &file, nullptr) && file;

@@ -625,6 +625,62 @@ TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {
   EXPECT_EQ(g_theVideoPlayer.Start(nullptr), E_FAIL) << "start needs a paused graph";
 }
 
+// Frames are a time format of the graph's own seeking: the cut-list source
+// counts the track's frames (a gap's included) over its duration, and the
+// graph takes a format the source takes, converts through it and keeps it.
+TEST_F(VideoGraphTest, FramesAreATimeFormatOfTheGraphsSeeking) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->MoveClip(0, 5000000), S_OK) << "a gap of half a second first";
+  const LONGLONG frames = Track()->GetFrameCount(FALSE), length = Track()->GetDuration(FALSE);
+  ASSERT_EQ(frames, 62) << "12 of the gap, 50 of the clip";
+  ASSERT_EQ(Graph()->Connect(FALSE), S_OK);
+  IMediaSeeking* s = nullptr;
+  ASSERT_EQ(Graph()->GetMediaSeeking(&s), S_OK);
+  EXPECT_EQ(s->IsFormatSupported(&TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(s->IsFormatSupported(&TIME_FORMAT_SAMPLE), S_FALSE);
+  EXPECT_EQ(s->SetTimeFormat(&TIME_FORMAT_SAMPLE), E_INVALIDARG);
+  LONGLONG v = 0;
+  ASSERT_EQ(s->ConvertTimeFormat(&v, &TIME_FORMAT_FRAME, 10000000, &TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(v, 24) << "1 s of 62 frames in 2.5 s";
+  ASSERT_EQ(s->ConvertTimeFormat(&v, &TIME_FORMAT_MEDIA_TIME, 31, &TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(v, (31 * length + 61) / 62) << "the frame's start, rounded up";
+
+  // A position in frames makes frames the graph's format.
+  ASSERT_EQ(Graph()->SetPosition(31, TIME_FORMAT_FRAME), S_OK);
+  GUID format = GUID_NULL;
+  ASSERT_EQ(s->GetTimeFormat(&format), S_OK);
+  EXPECT_EQ(format, TIME_FORMAT_FRAME);
+  ASSERT_EQ(s->GetDuration(&v), S_OK);
+  EXPECT_EQ(v, 62) << "the duration in frames";
+  ASSERT_EQ(s->GetCurrentPosition(&v), S_OK);
+  EXPECT_EQ(v, 31);
+  ASSERT_EQ(Graph()->GetPosition(&v, TIME_FORMAT_MEDIA_TIME), S_OK);
+  EXPECT_EQ(v, (31 * length + 61) / 62) << "converted by the graph's seeking";
+  ASSERT_EQ(Graph()->GetDuration(&v, TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(v, 62);
+  ASSERT_EQ(Graph()->SetPosition(1000, TIME_FORMAT_FRAME), S_OK);
+  ASSERT_EQ(Graph()->GetPosition(&v, TIME_FORMAT_FRAME), S_OK);
+  EXPECT_EQ(v, 62) << "kept to the stop position";
+  EXPECT_EQ(Graph()->SetPosition(10, TIME_FORMAT_SAMPLE), E_INVALIDARG) << "a format the source does not take";
+  ASSERT_EQ(s->GetTimeFormat(&format), S_OK);
+  EXPECT_EQ(format, TIME_FORMAT_FRAME) << "and the graph's format stays";
+  // Running in frames, the picture moves on in media time as before.
+  ASSERT_EQ(Graph()->SetPosition(0, TIME_FORMAT_FRAME), S_OK);
+  ASSERT_EQ(Graph()->Pause(), S_OK);
+  ASSERT_EQ(Graph()->Run(), S_OK);
+  LONGLONG p = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && p == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(Graph()->GetPosition(&p, TIME_FORMAT_MEDIA_TIME), S_OK);
+  }
+  EXPECT_GT(p, 0);
+  EXPECT_LT(p, length);
+  ASSERT_EQ(Graph()->Stop(), S_OK);
+  s->Release();
+}
+
 TEST_F(VideoGraphTest, TheTransportKeepsThePlayDocumentsVideoInStep) {
   VIDEO_FIXTURES_OR_SKIP();
   ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);

@@ -28,6 +28,8 @@
 #include "CVideoTrack.h"
 #include "com/ObjBase.h"
 #include "mme/MmWaveDevices.h"
+#include "win32/Win32Profile.h"
+#include "win32/Win32Settings.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ class OfflineMixdown : public ::testing::Test {
  protected:
   void SetUp() override {
     fmtest::ClearSettingsDir();
+    BeforeOpen();
     ASSERT_EQ(AudOpen("Sonadrive", FALSE, 16), 0);
     m_dir = fmtest::MakeTempDir("mixdown");
     m_dither = theAudCfg.m_nDither;
@@ -100,6 +103,8 @@ class OfflineMixdown : public ::testing::Test {
     while (AudGetFileSys()) AudClose();
     theAudCfg.m_nDither = m_dither;
   }
+  // Settings of a derived fixture, written before the driver opens.
+  virtual void BeforeOpen() {}
   CAudEvent* Clip(const std::vector<int>& v) {
     std::string path = m_dir + "/c" + std::to_string(m_clips.size()) + ".wav";
     m_clips.emplace_back(cliptest::NewMonoClip(m_doc.get(), path, v));
@@ -116,7 +121,7 @@ class OfflineMixdown : public ::testing::Test {
     ASSERT_EQ(dev->SetPosition(0, 0), S_OK);
     ASSERT_EQ(dev->PreRoll(), S_OK);
     ASSERT_EQ(dev->Start(), S_OK);
-    const size_t want = (size_t)kFrames * 4 + 65536;
+    const size_t want = (size_t)kFrames * m_nFrameBytes + 65536;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until && (out[0].size() < want || out[1].size() < want)) {
       EXPECT_EQ(dev->PumpData(), S_OK);
@@ -129,6 +134,7 @@ class OfflineMixdown : public ::testing::Test {
     ASSERT_EQ(dev->Stop(), S_OK);
   }
   static constexpr int kFrames = 20000;
+  size_t m_nFrameBytes = 4;   // of the outputs' 16-bit frames
   std::string m_dir;
   std::unique_ptr<CAudDocument> m_doc;
   std::vector<ClipPtr> m_clips;
@@ -259,6 +265,42 @@ TEST_F(OfflineMixdown, AnAviExportCarriesTheDriversMixdown) {
   std::vector<BYTE> again[2];
   ASSERT_NO_FATAL_FAILURE(CaptureRealTime(again));
   EXPECT_GE(again[0].size(), (size_t)kFrames * 4);
+}
+
+// In mono operation (the driver meters each output on its own) the
+// export's sound is the mono mixdown of the driver's output.
+class MonoOfflineMixdown : public OfflineMixdown {
+ protected:
+  void BeforeOpen() override {
+    WritePrivateProfileString("Wave", "Profiled", "1", FmSettingsFile("Sonadrive.INI").c_str());
+    WritePrivateProfileString("Wave", "Fs", "7", FmSettingsFile("Sonadrive.INI").c_str());   // 44.1 kHz mono
+    m_nFrameBytes = 2;
+  }
+};
+
+TEST_F(MonoOfflineMixdown, AnAviExportCarriesTheMonoMixdown) {
+  VIDEO_FIXTURES_OR_SKIP();
+  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  IWaveDev* dev = AudGetWaveDev();
+  ASSERT_EQ(CAudChannels::GetOutputMeterCount(), dev->GetOutputCount()) << "one meter per output";
+  ASSERT_TRUE(CAudChannels::IsMonoOutput());
+  std::vector<BYTE> live[2];
+  ASSERT_NO_FATAL_FAILURE(CaptureRealTime(live));
+  ASSERT_EQ(m_doc->GetVideoTrack()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  const std::string out = m_dir + "/mono.avi";
+  ASSERT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), nullptr), S_OK);
+  std::string probe;
+  ASSERT_EQ(wavetest::RunCommand("ffprobe -v error -select_streams a -show_entries stream=channels -of csv=p=0 " + out,
+                                 &probe),
+            0);
+  EXPECT_EQ(probe.substr(0, probe.find_first_of("\r\n")), "1") << "one channel of sound";
+  const std::string raw = m_dir + "/mono.s16";
+  ASSERT_EQ(videotest::Ffmpeg("-i " + out + " -vn -f s16le -acodec pcm_s16le " + raw), 0);
+  const std::string got = fmtest::ReadFile(raw);
+  ASSERT_GE(got.size(), (size_t)kFrames * 2) << "the whole song";
+  ASSERT_GE(live[0].size(), got.size());
+  EXPECT_NE(got.find_first_not_of('\0'), std::string::npos) << "the mix has sound";
+  EXPECT_EQ(std::memcmp(got.data(), live[0].data(), got.size()), 0) << "the first output's mono mix, byte for byte";
 }
 
 }  // namespace

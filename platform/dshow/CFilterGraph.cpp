@@ -655,7 +655,12 @@ HRESULT CFilterGraph::CheckCapabilities(DWORD* caps) {
 
 HRESULT CFilterGraph::IsFormatSupported(const GUID* format) {
   if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
+  if (*format == TIME_FORMAT_MEDIA_TIME) return S_OK;
+  std::vector<IMediaSeeking*> list = SeekingRenderers();
+  bool all = !list.empty();
+  for (IMediaSeeking* s : list) all = all && s->IsFormatSupported(format) == S_OK;
+  ReleaseAll(list);
+  return all ? S_OK : S_FALSE;
 }
 
 HRESULT CFilterGraph::QueryPreferredFormat(GUID* format) {
@@ -664,13 +669,33 @@ HRESULT CFilterGraph::QueryPreferredFormat(GUID* format) {
   return S_OK;
 }
 
-HRESULT CFilterGraph::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
+HRESULT CFilterGraph::GetTimeFormat(GUID* format) {
+  if (!format) return E_POINTER;
+  CAutoLock lock(&m_lock);
+  *format = m_timeFormat;
+  return S_OK;
+}
 
-HRESULT CFilterGraph::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
+HRESULT CFilterGraph::IsUsingTimeFormat(const GUID* format) {
+  if (!format) return E_POINTER;
+  CAutoLock lock(&m_lock);
+  return *format == m_timeFormat ? S_OK : S_FALSE;
+}
 
 HRESULT CFilterGraph::SetTimeFormat(const GUID* format) {
   if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
+  if (IsFormatSupported(format) != S_OK) return E_INVALIDARG;
+  std::vector<IMediaSeeking*> list = SeekingRenderers();
+  HRESULT result = S_OK;
+  for (IMediaSeeking* s : list)
+    if (FAILED(result = s->SetTimeFormat(format))) break;
+  // A renderer that refused leaves them all in media time.
+  if (FAILED(result))
+    for (IMediaSeeking* s : list) s->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+  ReleaseAll(list);
+  CAutoLock lock(&m_lock);
+  m_timeFormat = SUCCEEDED(result) ? *format : TIME_FORMAT_MEDIA_TIME;
+  return result;
 }
 
 HRESULT CFilterGraph::GetDuration(LONGLONG* duration) {
@@ -715,24 +740,40 @@ HRESULT CFilterGraph::GetCurrentPosition(LONGLONG* current) {
   ReleaseAll(list);
   if (SUCCEEDED(result)) return result;
   // No renderer tracks its position: the graph's own stream time.
-  CAutoLock lock(&m_lock);
-  REFERENCE_TIME now = 0;
-  if (m_state == State_Running && m_pClock && SUCCEEDED(m_pClock->GetTime(&now))) {
-    *current = now - m_tStart;
-  } else {
-    *current = m_tPausedAt;
+  GUID format;
+  {
+    CAutoLock lock(&m_lock);
+    REFERENCE_TIME now = 0;
+    if (m_state == State_Running && m_pClock && SUCCEEDED(m_pClock->GetTime(&now))) {
+      *current = now - m_tStart;
+    } else {
+      *current = m_tPausedAt;
+    }
+    format = m_timeFormat;
   }
-  return S_OK;
+  if (format == TIME_FORMAT_MEDIA_TIME) return S_OK;
+  return ConvertTimeFormat(current, &format, *current, &TIME_FORMAT_MEDIA_TIME);
 }
 
 HRESULT CFilterGraph::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
                                         const GUID* sourceFormat) {
   if (!target) return E_POINTER;
-  bool t = !targetFormat || *targetFormat == TIME_FORMAT_MEDIA_TIME;
-  bool s = !sourceFormat || *sourceFormat == TIME_FORMAT_MEDIA_TIME;
-  if (!t || !s) return E_INVALIDARG;
-  *target = source;
-  return S_OK;
+  GUID to = TIME_FORMAT_MEDIA_TIME, from = TIME_FORMAT_MEDIA_TIME;
+  GetTimeFormat(&to);
+  from = to;
+  if (targetFormat) to = *targetFormat;
+  if (sourceFormat) from = *sourceFormat;
+  if (to == from) {
+    *target = source;
+    return S_OK;
+  }
+  // The renderers know what their other formats count.
+  std::vector<IMediaSeeking*> list = SeekingRenderers();
+  HRESULT result = E_INVALIDARG;
+  for (IMediaSeeking* s : list)
+    if (FAILED(result) && SUCCEEDED(s->ConvertTimeFormat(target, &to, source, &from))) result = S_OK;
+  ReleaseAll(list);
+  return result;
 }
 
 HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) {
@@ -745,8 +786,10 @@ HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLO
   }
   ReleaseAll(list);
   if (SUCCEEDED(result) && current && (currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning) {
+    LONGLONG t = *current;
+    if (FAILED(ConvertTimeFormat(&t, &TIME_FORMAT_MEDIA_TIME, *current, nullptr))) t = *current;
     CAutoLock lock(&m_lock);
-    if (m_state != State_Running) m_tPausedAt = *current;
+    if (m_state != State_Running) m_tPausedAt = t;
   }
   return result;
 }

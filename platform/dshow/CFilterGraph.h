@@ -86,7 +86,11 @@ class CFilterGraph : public CUnknown,
   HRESULT SetSyncSource(IReferenceClock* clock) override;
   HRESULT GetSyncSource(IReferenceClock** clock) override;
 
-  // IMediaSeeking, passed on to the renderers that answer it
+  // IMediaSeeking, passed on to the renderers that answer it. A time
+  // format other than media time is one every such renderer takes; positions
+  // then go to them and come from them in it, and they convert it. The
+  // graph's own stream time (no renderer tracks the position) is converted
+  // by them too. IMediaPosition stays in seconds of media time.
   HRESULT GetCapabilities(DWORD* caps) override;
   HRESULT CheckCapabilities(DWORD* caps) override;
   HRESULT IsFormatSupported(const GUID* format) override;
@@ -145,6 +149,7 @@ class CFilterGraph : public CUnknown,
   REFERENCE_TIME m_tStart = 0;
   REFERENCE_TIME m_tPausedAt = 0;        // stream time when paused from running
   double m_dRate = 1.0;
+  GUID m_timeFormat = TIME_FORMAT_MEDIA_TIME;   // of IMediaSeeking, under m_lock
 
   std::mutex m_eventLock;
   std::condition_variable m_eventArrived;

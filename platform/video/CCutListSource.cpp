@@ -18,8 +18,10 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
   f->NonDelegatingAddRef();
   HRESULT hr = S_OK;
   LONGLONG at = 0;
+  std::vector<LONGLONG> frames;   // of each cut, negative for a gap's to come
   for (const VideoCut& c : cuts) {
     Segment s{at, c.length, c.fileStart, -1};
+    LONGLONG n = c.frames;
     if (!c.path.empty()) {
       auto file = std::make_unique<CVideoFile>();
       if (FAILED(hr = file->Open(c.path))) break;
@@ -30,14 +32,18 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
         if (in.frameRate > 0) f->m_dFrameRate = in.frameRate;
       }
       if (s.length < 0) s.length = in.duration - c.fileStart;
+      if (n < 0) n = in.duration > 0 ? (LONGLONG)((double)in.frameCount * (double)std::max<LONGLONG>(0, s.length) / (double)in.duration) : 0;
       s.file = (int)f->m_files.size();
       f->m_files.push_back(std::move(file));
     }
     s.length = std::max<LONGLONG>(0, s.length);
     f->m_segments.push_back(s);
+    frames.push_back(n);
     at += s.length;
   }
   f->m_llDuration = at;
+  for (size_t i = 0; i < frames.size() && SUCCEEDED(hr); ++i)
+    f->m_llFrames += frames[i] >= 0 ? frames[i] : (LONGLONG)((double)f->m_segments[i].length * f->m_dFrameRate / 1e7);
   if (SUCCEEDED(hr)) {
     // The pin adds itself to the filter, which deletes it.
     f->m_pStream = new (std::nothrow) CCutListStream(f, &hr);

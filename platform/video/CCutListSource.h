@@ -24,6 +24,9 @@ struct VideoCut {
   std::string path;              // empty: a gap of black
   LONGLONG fileStart = 0;        // where in the file the cut starts
   LONGLONG length = 0;           // negative: to the end of the file
+  // The cut's frames; negative: the file's frames over the cut's share of
+  // the file (a gap: its length at the list's frame rate).
+  LONGLONG frames = -1;
 };
 
 class CCutListSource : public CSource {
@@ -34,6 +37,9 @@ class CCutListSource : public CSource {
   DECLARE_IUNKNOWN
 
   LONGLONG GetDuration() const { return m_llDuration; }
+  // The frames of the whole list: what seeking in TIME_FORMAT_FRAME counts,
+  // spread evenly over the list's duration.
+  LONGLONG GetFrameCount() const { return m_llFrames; }
   void GetVideoSize(int* width, int* height) const;
   // Of the first file (25 when there is none).
   double GetFrameRate() const { return m_dFrameRate; }
@@ -58,7 +64,7 @@ class CCutListSource : public CSource {
   std::mutex m_fileLock;   // the readers: one frame at a time
   std::vector<std::unique_ptr<CVideoFile>> m_files;
   std::vector<Segment> m_segments;
-  LONGLONG m_llDuration = 0;
+  LONGLONG m_llDuration = 0, m_llFrames = 0;
   int m_nWidth = 0, m_nHeight = 0;
   double m_dFrameRate = 25.0;
   CCutListStream* m_pStream = nullptr;   // owned as a pin of the source

@@ -102,9 +102,34 @@ HRESULT CCutListStream::CheckCapabilities(DWORD* caps) {
   return *caps == want ? S_OK : (*caps ? S_FALSE : E_FAIL);
 }
 
+LONGLONG CCutListStream::MediaToFrames(LONGLONG t) const {
+  const LONGLONG d = m_pSource->GetDuration();
+  return d > 0 ? t * m_pSource->GetFrameCount() / d : 0;
+}
+
+LONGLONG CCutListStream::FramesToMedia(LONGLONG frames) const {
+  // Rounded up: the time converts back to the same frame.
+  const LONGLONG n = m_pSource->GetFrameCount();
+  return n > 0 ? (frames * m_pSource->GetDuration() + n - 1) / n : 0;
+}
+
+bool CCutListStream::ToMedia(LONGLONG p, const GUID* format, LONGLONG* t) const {
+  const bool frames = format ? *format == TIME_FORMAT_FRAME : m_bFrames.load();
+  if (format && !frames && *format != TIME_FORMAT_MEDIA_TIME) return false;
+  *t = frames ? FramesToMedia(p) : p;
+  return true;
+}
+
+bool CCutListStream::FromMedia(LONGLONG t, const GUID* format, LONGLONG* p) const {
+  const bool frames = format ? *format == TIME_FORMAT_FRAME : m_bFrames.load();
+  if (format && !frames && *format != TIME_FORMAT_MEDIA_TIME) return false;
+  *p = frames ? MediaToFrames(t) : t;
+  return true;
+}
+
 HRESULT CCutListStream::IsFormatSupported(const GUID* format) {
   if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
+  return *format == TIME_FORMAT_MEDIA_TIME || *format == TIME_FORMAT_FRAME ? S_OK : S_FALSE;
 }
 
 HRESULT CCutListStream::QueryPreferredFormat(GUID* format) {
@@ -113,17 +138,27 @@ HRESULT CCutListStream::QueryPreferredFormat(GUID* format) {
   return S_OK;
 }
 
-HRESULT CCutListStream::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-HRESULT CCutListStream::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
+HRESULT CCutListStream::GetTimeFormat(GUID* format) {
+  if (!format) return E_POINTER;
+  *format = m_bFrames ? TIME_FORMAT_FRAME : TIME_FORMAT_MEDIA_TIME;
+  return S_OK;
+}
+
+HRESULT CCutListStream::IsUsingTimeFormat(const GUID* format) {
+  if (!format) return E_POINTER;
+  return *format == (m_bFrames ? TIME_FORMAT_FRAME : TIME_FORMAT_MEDIA_TIME) ? S_OK : S_FALSE;
+}
 
 HRESULT CCutListStream::SetTimeFormat(const GUID* format) {
   if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
+  if (IsFormatSupported(format) != S_OK) return E_INVALIDARG;
+  m_bFrames = *format == TIME_FORMAT_FRAME;
+  return S_OK;
 }
 
 HRESULT CCutListStream::GetDuration(LONGLONG* duration) {
   if (!duration) return E_POINTER;
-  *duration = m_pSource->GetDuration();
+  FromMedia(m_pSource->GetDuration(), nullptr, duration);
   return S_OK;
 }
 
@@ -132,28 +167,30 @@ HRESULT CCutListStream::GetStopPosition(LONGLONG* stop) { return GetDuration(sto
 HRESULT CCutListStream::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
                                           const GUID* sourceFormat) {
   if (!target) return E_POINTER;
-  if ((targetFormat && *targetFormat != TIME_FORMAT_MEDIA_TIME) || (sourceFormat && *sourceFormat != TIME_FORMAT_MEDIA_TIME))
-    return E_INVALIDARG;
-  *target = source;
+  LONGLONG t = 0;
+  if (!ToMedia(source, sourceFormat, &t) || !FromMedia(t, targetFormat, target)) return E_INVALIDARG;
   return S_OK;
 }
 
 HRESULT CCutListStream::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG*, DWORD) {
   const DWORD how = currentFlags & AM_SEEKING_PositioningBitsMask;
-  if (current && how == AM_SEEKING_AbsolutePositioning) m_llNext = std::clamp<LONGLONG>(*current, 0, m_pSource->GetDuration());
-  else if (current && how == AM_SEEKING_RelativePositioning) m_llNext = std::clamp<LONGLONG>(m_llNext + *current, 0, m_pSource->GetDuration());
+  const LONGLONG d = m_pSource->GetDuration();
+  LONGLONG t = 0;
+  if (current) ToMedia(*current, nullptr, &t);
+  if (current && how == AM_SEEKING_AbsolutePositioning) m_llNext = std::clamp<LONGLONG>(t, 0, d);
+  else if (current && how == AM_SEEKING_RelativePositioning) m_llNext = std::clamp<LONGLONG>(m_llNext + t, 0, d);
   return S_OK;
 }
 
 HRESULT CCutListStream::GetPositions(LONGLONG* current, LONGLONG* stop) {
-  if (current) *current = m_llNext;
-  if (stop) *stop = m_pSource->GetDuration();
+  if (current) FromMedia(m_llNext, nullptr, current);
+  if (stop) GetDuration(stop);
   return S_OK;
 }
 
 HRESULT CCutListStream::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
   if (earliest) *earliest = 0;
-  if (latest) *latest = m_pSource->GetDuration();
+  if (latest) GetDuration(latest);
   return S_OK;
 }
 

@@ -1,9 +1,10 @@
 // The picture pin of a cut-list source: 32-bit RGB frames of the list's
 // size, one for each push of its owner (threadless), stamped with the time
-// pushed and a frame's length. It answers seeking in media time: the
-// duration is the list's, a position set is the time of the next frame;
-// its current position is the stream time of the graph, which a renderer
-// follows (E_NOTIMPL here).
+// pushed and a frame's length. It answers seeking in media time and in
+// frames (TIME_FORMAT_FRAME: the list's frames spread evenly over its
+// duration): the duration is the list's, a position set is the time of the
+// next frame; its current position is the stream time of the graph, which a
+// renderer follows (E_NOTIMPL here).
 #pragma once
 
 #include <atomic>
@@ -48,8 +49,18 @@ class CCutListStream : public CSourceStream, public IMediaSeeking {
   HRESULT GetRate(double* rate) override;
   HRESULT GetPreroll(LONGLONG* preroll) override;
 
+  // Between media time and frames (either way).
+  LONGLONG MediaToFrames(LONGLONG t) const;
+  LONGLONG FramesToMedia(LONGLONG frames) const;
+
  private:
+  // A position in the format (null: the one in use) as media time, and back;
+  // FALSE for a format not supported.
+  bool ToMedia(LONGLONG p, const GUID* format, LONGLONG* t) const;
+  bool FromMedia(LONGLONG t, const GUID* format, LONGLONG* p) const;
+
   CCutListSource* m_pSource;
+  std::atomic<bool> m_bFrames{false};   // the time format in use is TIME_FORMAT_FRAME
   std::atomic<LONGLONG> m_llNext{0};
   std::vector<uint32_t> m_frame;   // the picture being delivered, reused
 };

@@ -37,6 +37,15 @@ class MidiFileRead : public ::testing::Test {
     EXPECT_EQ(res, expect);
     return s;
   }
+  // Reads a file into a song that may hold tracks already; the result.
+  static int ReadInto(CSeq* s, const Bytes& b) {
+    CMemFile f;
+    f.Write(b.data(), (UINT)b.size());
+    f.SeekToBegin();
+    int res = -1;
+    SeqReadMidiFile(f, s, res);
+    return res;
+  }
   static CStream* ClipOf(CSeq* s, int track) {
     CTrack* t = s->GetTrack(track);
     return t && t->GetClipCount() ? t->GetClip(0) : nullptr;
@@ -362,6 +371,34 @@ TEST_F(MidiFileRead, BanksPastTheLastNumberAreReportedNotSilent) {
   EXPECT_FALSE(SeqGetMidiFileReadReport().strWarning.empty());
 }
 
+// Read a second time, a song keeps its banks and the file's messages take
+// the numbers left free; with none left they are dropped and reported. The
+// read itself is whole (before, the number held gave result 4 and the rest
+// of the file was lost).
+TEST_F(MidiFileRead, ReadingIntoASongThatHoldsBanksTakesFreeNumbers) {
+  Track t;
+  t.Ev(0, {0x90, 60, 1}).Ev(1, {0x80, 60, 0});
+  t.Sysx(10, Bytes(300, 0x01)).Ev(10, {0xB0, 1, 1}).End();
+  const Bytes file = File(1, 120, {t});
+  CSeq* s = Read(file);
+  ASSERT_EQ(s->m_SysxBanks.GetCount(), 1);
+  EXPECT_EQ(ReadInto(s, file), 12);
+  ASSERT_EQ(s->m_SysxBanks.GetCount(), 2);
+  CSysxBank* b1 = nullptr;
+  ASSERT_TRUE(s->m_SysxBanks.Lookup(1, &b1));
+  EXPECT_EQ(b1->GetLength(), 301u);
+  std::vector<std::string> ev = EventList(s);
+  ASSERT_EQ(ev.size(), 6u);
+  EXPECT_EQ(ev[1], "t0 kF0 @11 0 0 0 0");
+  EXPECT_EQ(ev[4], "t0 kF0 @11 1 0 0 0");
+  EXPECT_EQ(ev[5], ev[2]);  // the controller after it is read too
+  // Every number held: the message is dropped and reported, the read is whole.
+  for (int n = 2; n <= CSysxBank::MaxNumber; n++) ASSERT_NE(CSysxBank::Create(s, n), nullptr);
+  EXPECT_EQ(ReadInto(s, file), 12);
+  EXPECT_EQ(SeqGetMidiFileReadReport().nDroppedBanks, 1);
+  EXPECT_EQ(EventList(s).size(), 8u);
+}
+
 TEST_F(MidiFileRead, MetaEventsOfTheFirstChunk) {
   Track t;
   t.Meta(0, 0x03, "Song").Meta(0, 0x03, "Part B").Meta(0, 0x03, "Extra");
@@ -473,25 +510,39 @@ namespace {
 // whose LSB completes the event before it, bank selects with and without a
 // note before their program change, high programs just before another, the
 // setup area's volume, pan and program, system exclusive and lyrics with
-// line ends.
+// line ends; messages under running status, long deltas, and divisions the
+// song's timebase scales.
 Bytes RandomFile(std::mt19937& rng) {
   auto r = [&](int n) { return (int)(rng() % (unsigned)n); };
   const int format = r(2);
   std::vector<Track> tracks(format == 0 ? 1 : 1 + r(3));
   for (Track& t : tracks) {
     const int first = r(16), channels = 1 + r(3);
+    BYTE running = 0;
+    // A channel message, its status left out now and then when it runs on.
+    auto ev = [&](uint32_t d, Bytes b) {
+      const BYTE status = b[0];
+      if (status == running && r(3) == 0) b.erase(b.begin());
+      running = status;
+      t.Ev(d, b);
+    };
     for (int i = 0, n = 20 + r(200); i < n; i++) {
-      static const uint32_t kDeltas[] = {0, 0, 0, 1, 5, 14, 16, 479, 481};
-      const uint32_t d = kDeltas[r(9)];
+      static const uint32_t kDeltas[] = {0, 0, 0, 1, 5, 14, 16, 479, 481, 20000};
+      const uint32_t d = kDeltas[r(10)];
       const BYTE ch = (BYTE)((first + r(channels)) & 15);
       const BYTE key = (BYTE)(60 + r(3));
-      static const BYTE kControllers[] = {0, 32, 1, 7, 10, 6, 38, 96, 97, 98, 99, 100, 101};
+      static const BYTE kControllers[] = {0, 32, 1, 7, 10, 6, 38, 96, 97, 98, 99, 100, 101, 64};
       switch (r(10)) {
-        case 0: case 1: case 2: t.Ev(d, {(BYTE)(0x90 | ch), key, (BYTE)(r(4) ? 1 + r(127) : 0)}); break;
-        case 3: case 4: t.Ev(d, {(BYTE)(0x80 | ch), key, 0}); break;
-        case 5: case 6: t.Ev(d, {(BYTE)(0xB0 | ch), kControllers[r(13)], (BYTE)r(128)}); break;
-        case 7: t.Ev(d, {(BYTE)(0xC0 | ch), (BYTE)(r(2) ? 100 + r(28) : r(100))}); break;
-        case 8: t.Ev(d, {(BYTE)(r(2) ? 0xE0 | ch : 0xA0 | ch), (BYTE)r(128), (BYTE)r(128)}); break;
+        case 0: case 1: case 2: ev(d, {(BYTE)(0x90 | ch), key, (BYTE)(r(4) ? 1 + r(127) : 0)}); break;
+        case 3: case 4: ev(d, {(BYTE)(0x80 | ch), key, 0}); break;
+        case 5: case 6: ev(d, {(BYTE)(0xB0 | ch), kControllers[r(14)], (BYTE)r(128)}); break;
+        case 7: ev(d, {(BYTE)(0xC0 | ch), (BYTE)(r(2) ? 100 + r(28) : r(100))}); break;
+        case 8:
+          if (r(4) == 0)
+            ev(d, {(BYTE)(0xD0 | ch), (BYTE)r(128)});
+          else
+            ev(d, {(BYTE)(r(2) ? 0xE0 | ch : 0xA0 | ch), (BYTE)r(128), (BYTE)r(128)});
+          break;
         default: {
           static const char* kLyrics[] = {"la", "\r", "lu-", "\n"};
           if (r(2))
@@ -503,7 +554,8 @@ Bytes RandomFile(std::mt19937& rng) {
     }
     t.End();
   }
-  return File(format, r(2) ? 120 : 96, tracks);
+  static const int kDivisions[] = {120, 96, 960, 100};
+  return File(format, kDivisions[r(4)], tracks);
 }
 
 // A song's tracks (but one left out), their settings and every record whole.
@@ -549,12 +601,7 @@ TEST_F(MidiFileRead, GatheredClipsEqualClipsFilledRecordByRecord) {
     CSeq* held = CSeq::Create();
     m_Songs.push_back(held);
     ASSERT_NE(CTrack::Create(held, 900), nullptr);
-    CMemFile f;
-    f.Write(file.data(), (UINT)file.size());
-    f.SeekToBegin();
-    int res = -1;
-    SeqReadMidiFile(f, held, res);
-    ASSERT_EQ(res, 12);
+    ASSERT_EQ(ReadInto(held, file), 12);
     ASSERT_EQ(DescribeTracks(fresh, 900), DescribeTracks(held, 900)) << "file " << i << ": " << Hex(file);
   }
 }
