@@ -970,7 +970,10 @@ BOOL CStream::AppendEvents(const CEvent* pRecs, int n) {
     const DWORD nStart = (DWORD)m_nStart;
     CEvent* pFree = imp->Records() + c;
     const bool bCopied = imp->m_nAllocated - c >= n - i;
-    if (bCopied) {
+    if (bCopied && nStart == 0) {  // (every time is at or after a start of 0, and stays as it is)
+      for (; i + k < n && !pRecs[i + k].HasPayload(); k++)
+        std::memcpy(static_cast<void*>(pFree + k), pRecs + i + k, sizeof(CEvent));
+    } else if (bCopied) {
       for (; i + k < n && IsPlainAfter(pRecs[i + k], m_nStart); k++) {
         std::memcpy(static_cast<void*>(pFree + k), pRecs + i + k, sizeof(CEvent));
         pFree[k].SetTime(pFree[k].GetTime() - nStart);
