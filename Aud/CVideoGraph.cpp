@@ -8,6 +8,7 @@
 #include "CGraphUtils.h"
 #include "CVideoClip.h"
 #include "CVideoTrack.h"
+#include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "dshow/CMediaType.h"
 #include "com/ObjBase.h"
@@ -228,6 +229,12 @@ HRESULT CVideoGraph::ConnectExport() {
   if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
     mf->SetSyncSource(nullptr);
     mf->Release();
+  }
+  if (m_options.bShowProperties) {
+    // The multiplexer's pages over the main window before anything is written.
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    DisplayFilterPropSheet(m_pMuxer, main ? main->m_hWnd : nullptr, "AVI Mux", 50, 50, FALSE);
   }
   return S_OK;
 }

@@ -97,6 +97,8 @@ class CVideoGraph {
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
   CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
   CAviMuxFilter* GetMuxer() const { return m_pMuxer; }
+  // The filter that decodes the clips: the cut-list source (playback, export).
+  CCutListSource* GetDecoder() const { return m_pCutSource; }
   // An export graph (running): the picture at t into the file, and the end
   // of the pictures.
   HRESULT DeliverFrameAt(LONGLONG t);

@@ -31,6 +31,7 @@
 #include "com/ObjBase.h"
 #include "video/CAviMuxFilter.h"
 #include "video/CAviMuxPin.h"
+#include "video/CCutListSource.h"
 #include "win32/Win32Sync.h"
 #include "video/CEncoderFilter.h"
 #include "video/CVideoRenderer.h"
@@ -281,12 +282,12 @@ HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which
                                         BOOL query) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
-  if (which != 2) return AudFail(E_NOINTERFACE);
+  if (which < 0 || which > 2) return AudFail(E_NOINTERFACE);
   HRESULT hr = g->Connect(FALSE);
   if (FAILED(hr)) return AudFail(hr);
-  CVideoRenderer* r = g->GetVideoRenderer();
-  if (!r) return AudFail(E_NOINTERFACE);
-  return DisplayFilterPropSheet(r, owner, caption, x, y, query);
+  IBaseFilter* const filters[3] = {g->GetDecoder(), g->GetMuxer(), g->GetVideoRenderer()};
+  if (!filters[which]) return AudFail(E_NOINTERFACE);
+  return DisplayFilterPropSheet(filters[which], owner, caption, x, y, query);
 }
 
 HRESULT CVideoPlayer::SetVideoPosition(CAudDocument* doc, LONGLONG p, REFGUID format) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dshow/CSource.h"
+#include "dshow/PropPages.h"
 
 extern const CLSID CLSID_CutListSource;   // {5E7C0A13-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
@@ -29,13 +30,19 @@ struct VideoCut {
   LONGLONG frames = -1;
 };
 
-class CCutListSource : public CSource {
+class CCutListSource : public CSource, public ISpecifyPropertyPages {
  public:
   // A filter with a reference; the failure of opening a file (E_INVALIDARG
   // for a name that is no local file, E_FAIL for one that is no media).
   static HRESULT Create(const std::vector<VideoCut>& cuts, CCutListSource** out);
   DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+  // Its page shows the clips, the picture and the length (CCutListPropPage).
+  HRESULT GetPages(CAUUID* pages) override;
 
+  // The cuts, and how many of them are gaps.
+  int GetCutCount() const { return (int)m_segments.size(); }
+  int GetGapCount() const;
   LONGLONG GetDuration() const { return m_llDuration; }
   // The frames of the whole list: what seeking in TIME_FORMAT_FRAME counts,
   // spread evenly over the list's duration.
