@@ -85,7 +85,8 @@ BENCHMARK(BM_LoadSong)->Unit(benchmark::kMillisecond);
 
 // A load and a save of the song, as undo and autosave do; the peer, in the
 // same iteration, copies the file's bytes twice (in and out). x_copy is the
-// song's time over the copy's.
+// song's time over the copy's. The song is saved into a memory file, which
+// is where the bytes stay (no copy of them into a string is timed).
 void BM_LoadAndSave(benchmark::State& state) {
   CSeq* s = MakeSong();
   std::string b = Save(s);
@@ -97,8 +98,9 @@ void BM_LoadAndSave(benchmark::State& state) {
     CMemFile f(reinterpret_cast<BYTE*>(b.data()), (UINT)b.size());
     if (t->Load(f, nullptr) != SEQFILE_SUCCESS) state.SkipWithError("load failed");
     f.Detach();
-    std::string out = Save(t);
-    benchmark::DoNotOptimize(out.data());
+    CMemFile out(1 << 20);
+    if (t->Save(out) != SEQFILE_SUCCESS || out.GetLength() != b.size()) state.SkipWithError("save failed");
+    benchmark::DoNotOptimize(out.GetBufferPtr());
     auto t1 = std::chrono::steady_clock::now();
     std::vector<char> in(b.size()), back(b.size());
     std::memcpy(in.data(), b.data(), b.size());

@@ -23,10 +23,134 @@ def png(path, w, h, px):
         f.write(data)
 
 
+class Shape:
+    """A region in logical units: `inside(x, y)`, `depth(x, y)` (how far a point
+    inside lies from the edge) and its bounding box."""
+
+    def __init__(self, inside, depth, box):
+        self.inside, self.depth, self.box = inside, depth, box
+
+
+def _segment_distance(x, y, a, b):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return ((x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2) ** 0.5
+
+
+def polygon(pts):
+    def inside(x, y):
+        odd = False
+        for i in range(len(pts)):
+            (ax, ay), (bx, by) = pts[i], pts[i - 1]
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                odd = not odd
+        return odd
+
+    def depth(x, y):
+        return min(_segment_distance(x, y, pts[i], pts[i - 1]) for i in range(len(pts)))
+
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return Shape(inside, depth, (min(xs), min(ys), max(xs), max(ys)))
+
+
+def cells(x0, y0, x1, y1):
+    # The rectangle over pixel cells x0..x1, y0..y1 of the small picture.
+    return polygon([(x0, y0), (x1 + 1, y0), (x1 + 1, y1 + 1), (x0, y1 + 1)])
+
+
+def disc(cx, cy, r):
+    return Shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 < r * r,
+                 lambda x, y: r - ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5, (cx - r, cy - r, cx + r, cy + r))
+
+
+def rounded(x0, y0, x1, y1, r):
+    # A rectangle with corners of radius r.
+    def depth(x, y):
+        qx, qy = max(x0 + r - x, 0, x - (x1 - r)), max(y0 + r - y, 0, y - (y1 - r))
+        if qx and qy:
+            return r - (qx * qx + qy * qy) ** 0.5
+        return min(x - x0, x1 - x, y - y0, y1 - y)
+
+    return Shape(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1 and depth(x, y) > 0, depth, (x0, y0, x1, y1))
+
+
+def union(*shapes):
+    return Shape(lambda x, y: any(s.inside(x, y) for s in shapes),
+                 lambda x, y: max(s.depth(x, y) if s.inside(x, y) else -1 for s in shapes),
+                 (min(s.box[0] for s in shapes), min(s.box[1] for s in shapes),
+                  max(s.box[2] for s in shapes), max(s.box[3] for s in shapes)))
+
+
+def line(pts, width):
+    # A stroke along the points.
+    h = width / 2
+
+    def dist(x, y):
+        return min(_segment_distance(x, y, pts[i], pts[i + 1]) for i in range(len(pts) - 1))
+
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return Shape(lambda x, y: dist(x, y) < h, lambda x, y: h - dist(x, y),
+                 (min(xs) - h, min(ys) - h, max(xs) + h, max(ys) + h))
+
+
+def ring(cx, cy, r, width, keep=lambda x, y: True):
+    h = width / 2
+    return Shape(lambda x, y: abs(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r) < h and keep(x, y),
+                 lambda x, y: h - abs(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r), (cx - r - h, cy - r - h, cx + r + h, cy + r + h))
+
+
+class Canvas:
+    """A picture drawn in logical units at `scale` pixels per unit. Each pixel
+    is sampled 4 x 4 times, so that a picture for a screen of twice the
+    resolution gets edges of its own finer pixels, not doubled ones."""
+
+    SAMPLES = 4
+
+    def __init__(self, w, h, scale, background=(0, 0, 0, 0)):
+        self.w, self.h, self.scale = w * scale, h * scale, scale
+        self.px = [tuple(background)] * (self.w * self.h)
+
+    def fill(self, shape, color, inset=0.0):
+        # The shape's points deeper than `inset` from its edge, in `color`.
+        n, s = self.SAMPLES, self.scale
+        x0, y0, x1, y1 = shape.box
+        for py in range(max(0, int(y0 * s)), min(self.h, int(y1 * s) + 1)):
+            for px in range(max(0, int(x0 * s)), min(self.w, int(x1 * s) + 1)):
+                hit = 0
+                for j in range(n):
+                    for i in range(n):
+                        x, y = (px + (i + 0.5) / n) / s, (py + (j + 0.5) / n) / s
+                        if shape.inside(x, y) and (inset <= 0 or shape.depth(x, y) > inset):
+                            hit += 1
+                if hit:
+                    self.blend(px, py, color, hit / (n * n))
+
+    def outlined(self, shape, face, edge=(0, 0, 0, 255), width=None):
+        # The shape in `face` inside an edge one pixel wide.
+        self.fill(shape, edge)
+        self.fill(shape, face, width if width is not None else 1.0 / self.scale)
+
+    def blend(self, x, y, color, cover):
+        r, g, b, a = color
+        a = a / 255 * cover
+        dr, dg, db, da = self.px[y * self.w + x]
+        da /= 255
+        out = a + da * (1 - a)
+        if out <= 0:
+            return
+        mix = [(c * a + d * da * (1 - a)) / out for c, d in ((r, dr), (g, dg), (b, db))]
+        self.px[y * self.w + x] = tuple(int(round(v)) for v in mix) + (int(round(out * 255)),)
+
+    def save(self, path):
+        png(path, self.w, self.h, self.px)
+
+
 COLORS = {
     ".": (0, 0, 0, 0), "k": (0, 0, 0, 255), "w": (255, 255, 255, 255), "g": (128, 128, 128, 255),
     "r": (200, 0, 0, 255), "G": (0, 150, 0, 255), "b": (0, 0, 180, 255), "y": (230, 200, 0, 255),
     "c": (0, 140, 160, 255), "o": (200, 110, 0, 255), "m": (150, 0, 150, 255),
+    "v": (0, 140, 0, 255), "K": (40, 40, 40, 255),
 }
 
 GLYPHS = {
@@ -86,6 +210,133 @@ GLYPHS = {
             "...kwrrrrrwk....", "...krrrrrrrk....", "...krrrrrrrk....", "...krrrrrrrk....",
             "...kwrrrrrwk....", "...kwwrrrwwk....", "...kwwwwwwwk....", "....kkkkkkk.....",
             "................", "................", "................"],
+    "run": ["............v...", "...........vv...", "..........vvv...", ".........vvvv...",
+            ".......vvvvvv...", "......vvvvvvv...", ".....vvvvvvvv...", "...vvvvvvvvvv...",
+            ".....vvvvvvvv...", "......vvvvvvv...", ".......vvvvvv...", ".........vvvv...",
+            "..........vvv...", "...........vv...", "............v..."],
+    "ksl_record": ["................", "................", "................", "......rrrr......",
+                   ".....rrrrrr.....", "....rrrrrrrr....", "....rrrrrrrr....", "....rrrrrrrr....",
+                   "....rrrrrrrr....", "....rrrrrrrr....", ".....rrrrrr.....", "......rrrr......",
+                   "................", "................", "................"],
+    "ksl_stop": ["................", "................", "................", "....KKKKKKKK....",
+                 "....KKKKKKKK....", "....KKKKKKKK....", "....KKKKKKKK....", "....KKKKKKKK....",
+                 "....KKKKKKKK....", "....KKKKKKKK....", "....KKKKKKKK....", "....KKKKKKKK....",
+                 "................", "................", "................"],
+}
+
+
+# The same glyphs drawn again for screens of twice the resolution, on a
+# Canvas of 16 x 15 units (cell x covers units x to x + 1).
+def _text_lines(c, x0, x1, ys, color=COLORS["k"]):
+    for y in ys:
+        c.fill(line([(x0, y), (x1, y)], 0.5), color)
+
+
+def g_new(c):
+    c.outlined(polygon([(2, 0), (10, 0), (13, 3), (13, 14), (2, 14)]), COLORS["w"])
+    c.fill(line([(10, 0), (10, 3), (13, 3)], 0.5), COLORS["k"])
+    _text_lines(c, 4, 11, (6, 8, 10), COLORS["g"])
+
+
+def g_open(c):
+    c.outlined(polygon([(0, 5), (0.5, 4), (3.5, 4), (4.5, 5), (11, 5), (11, 9), (0, 13)]), COLORS["y"])
+    c.outlined(polygon([(3, 8.5), (15, 8.5), (12, 13), (0, 13)]), COLORS["o"])
+    c.fill(line([(9.5, 3), (10.5, 1.5), (12.5, 1.2), (14, 2.2)], 0.75), COLORS["k"])
+    c.fill(polygon([(12.8, 3.6), (15.6, 1.2), (15.6, 4.4)]), COLORS["k"])
+
+
+def g_save(c):
+    c.outlined(rounded(1, 1, 15, 14, 0.75), COLORS["b"])
+    c.outlined(cells(4, 1, 10, 5), COLORS["w"])
+    _text_lines(c, 5, 10, (3, 4.5), COLORS["g"])
+    c.outlined(cells(4, 8, 10, 12), COLORS["k"])
+    c.fill(cells(8, 9, 9, 11), COLORS["w"])
+
+
+def g_cut(c):
+    c.fill(line([(3.5, 1), (7.2, 8.5)], 1.0), COLORS["k"])
+    c.fill(line([(9.5, 1), (5.8, 8.5)], 1.0), COLORS["k"])
+    c.fill(disc(6.5, 7.5, 0.5), COLORS["g"])
+    for cx in (4.2, 8.8):
+        c.fill(ring(cx, 11.6, 1.7, 1.0), COLORS["b"])
+
+
+def g_copy(c):
+    c.outlined(cells(0, 0, 6, 8), COLORS["w"])
+    _text_lines(c, 1.5, 4.5, (2.5, 4.5, 6.5))
+    c.outlined(cells(5, 3, 14, 13), COLORS["w"])
+    _text_lines(c, 7, 12.5, (5.5, 7.5, 9.5, 11.5))
+
+
+def g_paste(c):
+    c.outlined(rounded(0, 1, 12, 13, 0.75), COLORS["o"])
+    c.outlined(rounded(3.5, 0, 8.5, 3, 0.75), COLORS["y"])
+    c.outlined(cells(5, 5, 13, 13), COLORS["w"])
+    _text_lines(c, 6.5, 12, (7.5, 9.5, 11.5))
+
+
+def g_about(c):
+    c.outlined(union(disc(7.5, 5.8, 4.8), polygon([(5.8, 9.5), (9.2, 9.5), (7.5, 13)])), COLORS["w"])
+    c.fill(line([(5.8, 4.6), (6.3, 3.3), (7.6, 2.8), (8.9, 3.3), (9.3, 4.5), (8.6, 5.6), (7.7, 6.3), (7.6, 7.6)], 1.0),
+           COLORS["b"])
+    c.fill(disc(7.6, 9.3, 0.7), COLORS["b"])
+
+
+def g_rewind(c):
+    c.fill(cells(2, 2, 3, 12), COLORS["k"])
+    c.fill(polygon([(3.8, 7.5), (9, 2.3), (9, 12.7)]), COLORS["k"])
+    c.fill(polygon([(8.8, 7.5), (15, 2.3), (15, 12.7)]), COLORS["k"])
+
+
+def g_play(c):
+    c.outlined(polygon([(4, 1), (12, 7.5), (4, 14)]), COLORS["G"])
+
+
+def g_stop(c):
+    c.outlined(rounded(3, 2, 12, 12, 0.5), COLORS["b"])
+
+
+def g_record(c):
+    c.outlined(disc(7.5, 7.5, 5.5), COLORS["r"])
+    c.fill(ring(7.5, 7.5, 3.6, 0.75, lambda x, y: x < 6.5 and y < 6.5), COLORS["w"])
+
+
+def _badge(c, face):
+    c.outlined(rounded(3, 1, 12, 12, 1.5), face)
+
+
+def g_solo(c):
+    _badge(c, COLORS["y"])
+    c.fill(line([(9.5, 3.8), (6, 3.8), (5, 4.8), (5, 5.6), (6, 6.5), (9, 6.5), (10, 7.4), (10, 8.3), (9, 9.2),
+                 (5.5, 9.2)], 1.0), COLORS["k"])
+
+
+def g_mute(c):
+    _badge(c, COLORS["r"])
+    c.fill(line([(4.8, 10), (4.8, 3.5), (7.5, 7.2), (10.2, 3.5), (10.2, 10)], 1.0), COLORS["k"])
+
+
+def g_arm(c):
+    _badge(c, COLORS["w"])
+    c.fill(disc(7.5, 6.5, 3.8), COLORS["r"])
+
+
+def g_run(c):
+    c.fill(polygon([(3, 7.5), (13, 0), (13, 15)]), (0, 140, 0, 255))
+
+
+def g_ksl_record(c):
+    c.fill(disc(8, 7.5, 4), (200, 0, 0, 255))
+
+
+def g_ksl_stop(c):
+    c.fill(cells(4, 3, 11, 11), (40, 40, 40, 255))
+
+
+GLYPHS_2X = {
+    "new": g_new, "open": g_open, "save": g_save, "cut": g_cut, "copy": g_copy, "paste": g_paste, "about": g_about,
+    "rewind": g_rewind, "play": g_play, "stop": g_stop, "record": g_record, "solo": g_solo, "mute": g_mute,
+    "arm": g_arm, "run": g_run, "ksl_record": g_ksl_record, "ksl_stop": g_ksl_stop,
 }
 
 
@@ -103,14 +354,42 @@ def view_glyph(seed, color):
     return ["".join(r) for r in g]
 
 
-def strip(name, glyphs):
+def view_glyph_2x(seed, color):
+    # The framed window again at twice the resolution: the frame one unit,
+    # the pattern on the finer pixels.
+    def draw(c):
+        c.outlined(cells(1, 1, 14, 13), COLORS["w"], width=0.5)
+        c.fill(polygon([(1.5, 1.5), (14.5, 1.5), (14.5, 3), (1.5, 3)]), COLORS["b"])
+        c.fill(polygon([(1.5, 3), (14.5, 3), (14.5, 3.5), (1.5, 3.5)]), COLORS["k"])
+        for y in range(8, 27):
+            for x in range(4, 28):
+                if (x * (seed + 3) + y * (seed + 1)) % (seed % 4 + 3) == 0:
+                    c.px[y * c.w + x] = COLORS[color]
+    return draw
+
+
+def strip(name, glyphs, drawings=None):
+    # The 16 x 15 glyphs side by side; with `drawings`, the same strip drawn
+    # again at twice the resolution as "<name>@2x.png".
     w, h = 16 * len(glyphs), 15
     px = [COLORS["."]] * (w * h)
     for i, gl in enumerate(glyphs):
         for y, row in enumerate(gl):
             for x, ch in enumerate(row):
                 px[y * w + i * 16 + x] = COLORS[ch]
-    png(os.path.join(OUT, name), w, h, px)
+    png(os.path.join(OUT, name + ".png"), w, h, px)
+    if drawings:
+        big = Canvas(w, h, 2)
+        for i, draw in enumerate(drawings):
+            c = Canvas(16, 15, 2)
+            draw(c)
+            for y in range(c.h):
+                big.px[y * big.w + i * 32:y * big.w + i * 32 + 32] = c.px[y * 32:(y + 1) * 32]
+        big.save(os.path.join(OUT, name + "@2x.png"))
+
+
+def named_strip(name, names):
+    strip(name, [GLYPHS[n] for n in names], [GLYPHS_2X[n] for n in names])
 
 
 def icon(path, size):
@@ -136,20 +415,36 @@ def icon(path, size):
     png(path, size, size, px)
 
 
-def banner(path, w, h):
+def banner(path, w, h, scale=1):
     # The About box's banner: strings across a dark neck, fading to the right.
+    # At twice the scale the strings are drawn with their gauges and a shine
+    # on the finer pixels, the fade in steps of half a unit.
+    W, H = w * scale, h * scale
     px = []
-    for y in range(h):
-        for x in range(w):
-            fade = 255 - (x * 160) // w
+    for y in range(H):
+        for x in range(W):
+            fade = 255 - (x * 160) // W
             c = (60 * fade // 255, 35 * fade // 255, 20 * fade // 255, 255)
             for s in range(1, 7):
-                if abs(y - s * h // 7) < 1:
-                    c = (230, 220, 190, 255)
-            if x % (w // 9) == 0 and x:
-                c = (200, 200, 200, 255)
+                if scale == 1:
+                    if abs(y - s * h // 7) < 1:
+                        c = (230, 220, 190, 255)
+                else:
+                    # Thicker strings towards the bottom; the upper pixel row
+                    # of each catches the light.
+                    top = (s * h // 7) * scale
+                    gauge = 1 + (s > 3)
+                    if top <= y < top + gauge:
+                        c = (250, 242, 215, 255) if y == top else (200, 190, 160, 255)
+            if scale == 1:
+                if x % (w // 9) == 0 and x:
+                    c = (200, 200, 200, 255)
+            elif x % (W // 9) == 0 and x:
+                c = (215, 215, 215, 255)
+            elif x % (W // 9) == 1 and x > 1:
+                c = (150, 150, 150, 255)
             px.append(c)
-    png(path, w, h, px)
+    png(path, W, H, px)
 
 
 def activity(path, state):
@@ -224,11 +519,14 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for state in range(4):
         activity(os.path.join(OUT, "midi-activity-%d.png" % state), state)
-    strip("standard.png", [GLYPHS[n] for n in ("new", "open", "save", "cut", "copy", "paste", "about")])
-    strip("transport.png", [GLYPHS[n] for n in ("rewind", "play", "stop", "record")])
-    strip("views.png", [view_glyph(i, c) for i, c in enumerate("rGbcomrGbco")])
-    strip("solo.png", [GLYPHS[n] for n in ("solo", "mute", "arm")])
+    named_strip("standard", ("new", "open", "save", "cut", "copy", "paste", "about"))
+    named_strip("transport", ("rewind", "play", "stop", "record"))
+    strip("views", [view_glyph(i, c) for i, c in enumerate("rGbcomrGbco")],
+          [view_glyph_2x(i, c) for i, c in enumerate("rGbcomrGbco")])
+    named_strip("solo", ("solo", "mute", "arm"))
+    named_strip("kslview", ("run", "ksl_record", "ksl_stop"))
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
     banner(os.path.join(OUT, "banner.png"), 240, 60)
+    banner(os.path.join(OUT, "banner@2x.png"), 240, 60, 2)
     splash(os.path.join(OUT, "SplashFR.dib"))

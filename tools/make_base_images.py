@@ -5,7 +5,7 @@ Run it again after changing a picture; the PNGs are committed."""
 import os
 import sys
 
-from make_app_images import png
+from make_app_images import Canvas, cells, disc, png, polygon, ring, rounded, union
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "baselib", "res")
 
@@ -24,12 +24,34 @@ def glyph(name, rows):
 # The padlock of markers locked to SMPTE time.
 glyph("lock", ["...kkkk...", "..k....k..", ".k......k.", ".k......k.", "kkkkkkkkkk", "kyyyyyyyyk",
                "kyyykkyyyk", "kyyykkyyyk", "kyyyyyyyyk", "kkkkkkkkkk"])
+# The padlock again for screens of twice the resolution: a round shackle over
+# the body, the keyhole a slot under a hole.
+# Bitmaps shown through a DC have no transparency: drawn on white, where the
+# small picture's clear pixels also show white.
+lock = Canvas(10, 10, 2, COLORS["w"])
+lock.fill(ring(5, 4.2, 3.3, 1.0, lambda x, y: y < 4.5), COLORS["k"])
+lock.outlined(cells(0, 4, 9, 9), COLORS["y"])
+lock.fill(disc(5, 6.3, 0.9), COLORS["k"])
+lock.fill(polygon([(4.6, 6.5), (5.4, 6.5), (5.7, 8.5), (4.3, 8.5)]), COLORS["k"])
+lock.save(os.path.join(OUT, "lock@2x.png"))
+
 # The bulb of the tip of the day.
 glyph("bulb", ["......kkkk......", "....kkyyyykk....", "...kyyyyyyyyk...", "..kyyywyyyyyyk..",
                "..kyywyyyyyyyk..", ".kyywyyyyyyyyyk.", ".kyyyyyyyyyyyyk.", ".kyyyyyyyyyyyyk.",
                ".kyyyyyyyyyyyyk.", "..kyyyyyyyyyyk..", "..kyyyyyyyyyyk..", "...kyyyyyyyyk...",
                "....kyyyyyyk....", ".....kggggk.....", ".....kwwwwk.....", ".....kggggk.....",
                ".....kwwwwk.....", ".....kggggk.....", "......kkkk......", "................"])
+
+# Its own drawing at twice the resolution: a round glass with a shine, the
+# threads of the base, the contact at the bottom.
+bulb = Canvas(16, 20, 2, COLORS["w"])
+bulb.outlined(union(disc(8, 6.8, 6.6), polygon([(4.2, 10.5), (11.8, 10.5), (10.6, 13.5), (5.4, 13.5)])), COLORS["y"])
+bulb.fill(ring(8, 6.8, 4.6, 0.9, lambda x, y: x < 6.6 and y < 6.2), COLORS["w"])
+bulb.outlined(rounded(5, 13, 11, 18.2, 0.5), COLORS["g"])
+for y in (14.2, 15.4, 16.6):
+    bulb.fill(polygon([(5.5, y), (10.5, y - 0.4), (10.5, y + 0.2), (5.5, y + 0.6)]), COLORS["w"])
+bulb.fill(rounded(6, 18, 10, 19.2, 0.6), COLORS["k"])
+bulb.save(os.path.join(OUT, "bulb@2x.png"))
 
 # A strip of four 16 x 15 test images (the base library's tool-bar tests).
 
@@ -42,6 +64,17 @@ for y in range(15):
 OUT_TESTS = os.path.join(os.path.dirname(__file__), "..", "baselib", "tests", "data")
 w, h = len(rows[0]), len(rows)
 png(os.path.join(OUT_TESTS, "kitbar.png"), w, h, [COLORS[c] for r in rows for c in r])
+# Its own drawing at twice the size: the same block with a white hairline one
+# pixel wide down the right half of unit 7, which no doubled picture has; the
+# first pixel of every unit keeps the small picture's colour.
+big = []
+for y in range(2 * h):
+    for x in range(2 * w):
+        c = COLORS[rows[y // 2][x // 2]]
+        if c == COLORS["k"] and x % 32 == 15:
+            c = COLORS["w"]
+        big.append(c)
+png(os.path.join(OUT_TESTS, "kitbar@2x.png"), 2 * w, 2 * h, big)
 
 
 def picture(name, size, draw):
@@ -91,13 +124,17 @@ for nm, fn in (("qs_open", folder), ("qs_recent", recent), ("qs_new", new), ("qs
 
 
 def wallpaper(x, y, s):
-    # The built-in wallpaper: a quiet tile of staff lines on grey.
+    # The built-in wallpaper: a quiet tile of staff lines on grey, 64 units
+    # square. On 128 pixels (twice the resolution) the lines stay one fine
+    # pixel wide, as quiet as the small tile's.
+    k = s // 64
     c = (118, 124, 134, 255)
-    if y % 8 == 0:
+    if y % (8 * k) == 0:
         c = (126, 132, 142, 255)
-    if (x + y) % 32 == 0:
+    if (x + y) % (32 * k) == 0:
         c = (110, 116, 126, 255)
     return c
 
 
 picture("wallpaper", 64, wallpaper)
+picture("wallpaper@2x", 128, wallpaper)

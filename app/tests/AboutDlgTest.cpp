@@ -111,7 +111,7 @@ TEST(AboutDlg, TheCreditsEndAtAClickOrAfterFiveSeconds) {
 }
 
 // Against its reference; run again at QT_SCALE_FACTOR=2 (the test
-// AboutScreenshotAtScale2) against the "@2x" one.
+// AboutAtScale2) against the "@2x" one.
 TEST(AboutDlg, ScreenshotMatchesTheReference) {
   CCountingAbout d;
   ASSERT_TRUE(d.Create(CAboutDlg::IDD));
@@ -119,9 +119,11 @@ TEST(AboutDlg, ScreenshotMatchesTheReference) {
   d.Invalidate(TRUE);
   d.UpdateWindow();
   const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
-  EXPECT_EQ(AfxCompareWithReference(d.AfxGrab(), std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"),
-                                    16, 60),
+  const QImage img = d.AfxGrab();
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"), 16, 60),
             "");
+  // The banner pixel for pixel: at twice the scale its own drawing at that size.
+  EXPECT_TRUE(AfxImageShows(img, AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/banner")));
   d.DestroyWindow();
 }
 
@@ -134,8 +136,8 @@ TEST(AboutDlg, TheBackgroundIsWhiteAboveTheBannerAndShadedBelow) {
   QImage img = d.AfxGrab();
   CRect rc;
   d.GetClientRect(&rc);
-  EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
-  QColor bottom = img.pixelColor(2, rc.bottom - 2);
+  EXPECT_EQ(AfxUnitColor(img, 2, 2), QColor(255, 255, 255));
+  QColor bottom = AfxUnitColor(img, 2, rc.bottom - 2);
   EXPECT_LT(bottom.red(), 160);
   EXPECT_GT(bottom.blue(), 180);
   d.DestroyWindow();

@@ -8,6 +8,7 @@
 #include "AudMediaTypes.h"
 #include "CAudMediaSample.h"
 #include "DriverGraphIds.h"
+#include "GraphStringIds.h"
 #include "IGraphDevices.h"
 
 namespace sonadrive {
@@ -56,7 +57,7 @@ CAuxMixer::SumLoop ChooseLoop(int nSources) {
   }
 }
 
-const char* const kNames[2] = {"Aux%dMaster.Vol", "Aux%dMaster.Balance"};   // strings 137, 138
+const UINT kNames[2] = {IDS_DX_PARAM_AUXMASTERVOL, IDS_DX_PARAM_AUXMASTERBAL};
 
 }  // namespace
 
@@ -220,7 +221,7 @@ BOOL CAuxMixer::IsLive() const {
 
 BOOL CAuxMixer::FormatParamName(ULONG nIndex, char* pszName, int cb) const {
   if (nIndex >= 2) return FALSE;
-  std::snprintf(pszName, (size_t)cb, kNames[nIndex], m_nBus + 1);
+  CParamEnvelopes::FormatName(kNames[nIndex], pszName, cb, m_nBus + 1);
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "CAudTrack.h"
 #include "CFilterGraph.h"
 #include "DriverGraphIds.h"
+#include "GraphStringIds.h"
 #include "IGraphDevices.h"
 #include "MixKernels.h"
 #include "com/ObjBase.h"
@@ -282,11 +283,13 @@ BOOL CMainMixer::FormatParamName(ULONG nIndex, char* pszName, int cb) const {
   const int i = (int)nIndex / 2;
   const bool bSecond = nIndex & 1;
   if (i == N)
-    std::snprintf(pszName, (size_t)cb, bSecond ? "Main%dVol.R" : "Main%dVol.L", m_nOutputPort + 1);
+    CParamEnvelopes::FormatName(bSecond ? IDS_DX_PARAM_MAINVOLR : IDS_DX_PARAM_MAINVOLL, pszName, cb, m_nOutputPort + 1);
   else if (i < m_nTracks)
-    std::snprintf(pszName, (size_t)cb, bSecond ? "Track%d.Pan" : "Track%d.Vol", m_aTrackId[(size_t)i] + 1);
+    CParamEnvelopes::FormatName(bSecond ? IDS_DX_PARAM_TRACKPAN : IDS_DX_PARAM_TRACKVOL, pszName, cb,
+                                m_aTrackId[(size_t)i] + 1);
   else
-    std::snprintf(pszName, (size_t)cb, bSecond ? "Aux%dRet.Balance" : "Aux%dRet.Vol", m_aTrackId[(size_t)i] + 1);
+    CParamEnvelopes::FormatName(bSecond ? IDS_DX_PARAM_AUXRETBAL : IDS_DX_PARAM_AUXRETVOL, pszName, cb,
+                                m_aTrackId[(size_t)i] + 1);
   return TRUE;
 }
 

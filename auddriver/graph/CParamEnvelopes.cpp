@@ -5,13 +5,22 @@
 #include <new>
 
 #include "AudError.h"
+#include "GraphStringIds.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
+#include "win32/Resources.h"
+#include "win32/Win32Module.h"
 
 namespace sonadrive {
 
 namespace {
-const char kUnits[] = "Percent (%)";   // the driver's string 130
+
+// A string of the driver's table, from the module the graph is built into.
+void LoadDriverString(UINT nId, char* buf, int cb) {
+  static const HINSTANCE self = ModuleFromAddress((const void*)&LoadDriverString);
+  if (LoadString(self, nId, buf, cb) <= 0 && cb > 0) buf[0] = 0;
+}
+
 }  // namespace
 
 HRESULT CParamEnvelopes::Create(int nCount, const float* pDefaults) {
@@ -30,8 +39,14 @@ void CParamEnvelopes::FillInfo(FILTERPARAMINFO* pInfo, const char* pszName) {
   pInfo->anReserved[2] = 2;
   pInfo->afReserved[0] = 1.0f;
   pInfo->afReserved[1] = 0.5f;
-  std::snprintf(pInfo->szUnits, sizeof pInfo->szUnits, "%s", kUnits);
+  LoadDriverString(IDS_DX_PARAM_UNITS, pInfo->szUnits, (int)sizeof pInfo->szUnits);
   std::snprintf(pInfo->szName, sizeof pInfo->szName, "%s", pszName);
+}
+
+void CParamEnvelopes::FormatName(UINT nId, char* pszName, int cb, int nFirst, int nSecond) {
+  char format[64];
+  LoadDriverString(nId, format, (int)sizeof format);
+  std::snprintf(pszName, (size_t)cb, format, nFirst, nSecond);
 }
 
 HRESULT CParamEnvelopes::CopyName(const char* pszName, WCHAR** ppName, ULONG* pLength) {

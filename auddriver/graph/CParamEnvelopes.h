@@ -23,8 +23,11 @@ class CParamEnvelopes {
   CAutomationColl* GetColl() const { return m_pColl; }
   ULONG GetCount() const { return m_pColl ? (ULONG)m_pColl->GetCount() : 0u; }
 
-  // The shared parameter record (1, 4, 2, 0, 0, 1.0, 0.5, "Percent (%)").
+  // The shared parameter record (1, 4, 2, 0, 0, 1.0, 0.5, the units string).
   static void FillInfo(FILTERPARAMINFO* pInfo, const char* pszName);
+  // A parameter's name: the driver's string nId formatted with the numbers
+  // (a name with one number ignores the second).
+  static void FormatName(UINT nId, char* pszName, int cb, int nFirst, int nSecond = 0);
   // The name as a wide string in task memory; its length counts the terminator.
   static HRESULT CopyName(const char* pszName, WCHAR** ppName, ULONG* pLength);
 

@@ -14,6 +14,7 @@
 #include "CFilterGraph.h"
 #include "CTrackSource.h"
 #include "DriverGraphIds.h"
+#include "GraphStringIds.h"
 #include "IGraphDevices.h"
 #include "MixKernels.h"
 
@@ -21,7 +22,7 @@ namespace sonadrive {
 
 namespace {
 
-const char* const kNames[2] = {"Aux%dSend%d.Vol", "Aux%dSend%d.Pan"};   // strings 135, 136
+const UINT kNames[2] = {IDS_DX_PARAM_SENDVOL, IDS_DX_PARAM_SENDPAN};
 
 const WAVEFORMATEX* WaveFormat(const AM_MEDIA_TYPE* pmt) {
   return pmt && pmt->formattype == FORMAT_WaveFormatEx && pmt->pbFormat && pmt->cbFormat >= sizeof(WAVEFORMATEX)
@@ -420,7 +421,7 @@ HRESULT CSubmixSendOutputPin::MixSend(IMediaSample* pIn, IMediaSample* pOut, BOO
 
 BOOL CSubmixSendOutputPin::FormatParamName(ULONG nIndex, char* pszName, int cb) const {
   if (IsDirect() || nIndex >= 4) return FALSE;
-  std::snprintf(pszName, (size_t)cb, kNames[nIndex & 1], m_nAux + 1, m_pSend->GetTrack() + 1);
+  CParamEnvelopes::FormatName(kNames[nIndex & 1], pszName, cb, m_nAux + 1, m_pSend->GetTrack() + 1);
   return TRUE;
 }
 

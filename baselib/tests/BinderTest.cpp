@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -174,7 +176,11 @@ TEST(Binder, DialogScreenshotMatchesTheReference) {
   ASSERT_TRUE(d.Create(IDD_BOUND));
   d.ShowWindow(SW_SHOW);
   QImage img = d.AfxGrab();
-  EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR "/bound_dialog.png", 16, 40), "");
+  // At twice the scale (the CTest entry BaselibAtScale2) against its "@2x" reference.
+  const bool doubled = img.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR + std::string(doubled ? "/bound_dialog@2x.png" : "/bound_dialog.png"),
+                                    16, 40),
+            "");
 }
 
 namespace {

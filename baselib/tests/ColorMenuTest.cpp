@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 
+#include "AfxImageCompare.h"
 #include "Afx.h"
 #include "CColorMenu.h"
 
@@ -95,8 +96,8 @@ TEST(ColorMenu, APopupOfTheOwnerAsksTheMenuItselfForSizeAndLook) {
   QRect r0 = sub->actionGeometry(sub->actions()[0]), r1 = sub->actionGeometry(sub->actions()[1]);
   EXPECT_EQ(r0.height(), CColorMenu::kItemHeight);
   QImage shot = sub->grab().toImage();
-  EXPECT_EQ(shot.pixel(r0.right() - 4, r0.center().y()), qRgb(255, 0, 0));
-  EXPECT_EQ(shot.pixel(r1.right() - 4, r1.center().y()), qRgb(0, 160, 0));
+  EXPECT_EQ(AfxUnitColor(shot, r0.right() - 4, r0.center().y()).rgb(), qRgb(255, 0, 0));
+  EXPECT_EQ(AfxUnitColor(shot, r1.right() - 4, r1.center().y()).rgb(), qRgb(0, 160, 0));
   sub->hide();
   qm.hide();
   popup.DestroyMenu();

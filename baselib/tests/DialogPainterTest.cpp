@@ -6,12 +6,16 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "AfxImageCompare.h"
 #include "CDialogPainter.h"
 #include "CGenDialog.h"
 #include "CSubclassWndMap.h"
 #include "KitTestIds.h"
 
 namespace {
+// A grab's size in logical units (the screen may have more pixels per unit).
+int W(const QImage& img) { return AfxUnitSize(img).width(); }
+int H(const QImage& img) { return AfxUnitSize(img).height(); }
 CRect ChildRect(CWnd* dlg, CWnd* c) {
   CRect r;
   c->GetWindowRect(&r);
@@ -77,9 +81,9 @@ TEST(DialogPainter, ALabelAndAnEtchedLineBecomeOneHeadingOtherPairsStay) {
   heading->Invalidate(TRUE);
   heading->UpdateWindow();
   QImage img = heading->AfxGrab();
-  QColor end = img.pixelColor(img.width() - 1, img.height() - 1);
+  QColor end = AfxUnitColor(img, W(img) - 1, H(img) - 1);
   EXPECT_LE(std::abs(end.red() - Sys(COLOR_BTNFACE).red()), 2);
-  EXPECT_NE(img.pixelColor(img.width() / 2, img.height() - 1), Sys(COLOR_BTNFACE));
+  EXPECT_NE(AfxUnitColor(img, W(img) / 2, H(img) - 1), Sys(COLOR_BTNFACE));
   // The painter draws the close button itself: the system menu goes.
   EXPECT_FALSE(d.GetStyle() & WS_SYSMENU);
   HWND hd = d.m_hWnd;
@@ -97,8 +101,8 @@ TEST(DialogPainter, ABackgroundWithAShadedStripAlsoForAToolWindowThatKeepsItsSys
   QImage img = d.AfxGrab();
   CRect rc;
   d.GetClientRect(&rc);
-  EXPECT_EQ(img.pixelColor(2, 2), Sys(COLOR_BTNFACE));
-  QColor bottom = img.pixelColor(2, rc.bottom - 1), face = Sys(COLOR_BTNFACE);
+  EXPECT_EQ(AfxUnitColor(img, 2, 2), Sys(COLOR_BTNFACE));
+  QColor bottom = AfxUnitColor(img, 2, rc.bottom - 1), face = Sys(COLOR_BTNFACE);
   EXPECT_LT(bottom.red(), face.red());   // towards the shadow colour
   d.DestroyWindow();
 }
@@ -141,20 +145,20 @@ TEST(DialogPainter, ADialogDrawsItsOwnCaptionAndFrameAroundTheSameClientArea) {
   // The caption shaded towards the caption colour, the button's cross, a
   // raised edge; the client area as it was.
   QImage img = d.AfxGrabWindow();
-  ASSERT_EQ(img.width(), window.Width());
+  ASSERT_EQ(W(img), window.Width());
   const QColor captionColor = Sys(::GetForegroundWindow() == d.m_hWnd ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-  QColor low = img.pixelColor(window.Width() / 3, fy + cap - 1);
+  QColor low = AfxUnitColor(img, window.Width() / 3, fy + cap - 1);
   EXPECT_LE(std::abs(low.blue() - captionColor.blue()), 24);
-  EXPECT_NE(img.pixelColor(window.Width() / 3, fy + 1), low);
+  EXPECT_NE(AfxUnitColor(img, window.Width() / 3, fy + 1), low);
   CRect b = close;
   b.OffsetRect(-window.left, -window.top);
   bool cross = false;
   for (int y = b.top; y < b.bottom; ++y)
-    for (int x = b.left; x < b.right; ++x) cross = cross || img.pixelColor(x, y) == Sys(COLOR_BTNTEXT);
+    for (int x = b.left; x < b.right; ++x) cross = cross || AfxUnitColor(img, x, y) == Sys(COLOR_BTNTEXT);
   EXPECT_TRUE(cross);
-  EXPECT_EQ(img.pixelColor(0, window.Height() / 2), Sys(COLOR_3DLIGHT));
-  EXPECT_EQ(img.pixelColor(window.Width() - 1, window.Height() / 2), Sys(COLOR_3DDKSHADOW));
-  EXPECT_EQ(img.pixelColor(fx + 2, fy + cap + 2), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(AfxUnitColor(img, 0, window.Height() / 2), Sys(COLOR_3DLIGHT));
+  EXPECT_EQ(AfxUnitColor(img, window.Width() - 1, window.Height() / 2), Sys(COLOR_3DDKSHADOW));
+  EXPECT_EQ(AfxUnitColor(img, fx + 2, fy + cap + 2), Sys(COLOR_BTNFACE));
   d.DestroyWindow();
 
   // A tool window keeps the window system's frame.
@@ -230,7 +234,7 @@ TEST(DialogPainter, TheCaptionShowsWhetherTheDialogIsActive) {
   // The colour at the foot of the caption band, under no title.
   auto foot = [&](CGenDialog& d) {
     QImage img = d.AfxGrabWindow();
-    return img.pixelColor(img.width() - 40, fy + cap - 1);
+    return AfxUnitColor(img, W(img) - 40, fy + cap - 1);
   };
   auto near = [](QColor a, QColor b) {
     return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;

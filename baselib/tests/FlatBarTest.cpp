@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <QWidget>
 
+#include "AfxImageCompare.h"
 #include "CFlatBar.h"
 #include "KitTestIds.h"
 
@@ -43,7 +45,7 @@ struct Bar {
     bar.UpdateWindow();
     return bar.AfxGrab();
   }
-  QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+  QColor At(const QImage& img, int x, int y) { return AfxUnitColor(img, x, y); }
   void CursorOver(int i) {
     CPoint p = Item(i).CenterPoint();
     CPoint s = p;
@@ -206,8 +208,10 @@ TEST(FlatBar, CaptionsStandUnderTheImagesWhichMoveToTheTop) {
   auto ink = [&](int index) {
     CRect r = t.Item(index);
     int n = 0;
-    for (int y = r.top + 15 + 1; y < r.bottom; ++y)
-      for (int x = r.left + 1; x < r.right - 1; ++x) n += t.At(img, x, y) == Sys(COLOR_BTNTEXT);
+    // Within the bar's window: its buttons may reach below it.
+    const QSize shown = AfxUnitSize(img);
+    for (int y = r.top + 15 + 1; y < std::min<int>(r.bottom, shown.height()); ++y)
+      for (int x = r.left + 1; x < std::min<int>(r.right - 1, shown.width()); ++x) n += t.At(img, x, y) == Sys(COLOR_BTNTEXT);
     return n;
   };
   EXPECT_GT(ink(0), 3);

@@ -108,7 +108,17 @@ TEST(KitScreenshot, TheFlatBarNormalHotCheckedAndDisabled) {
   bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
   bar.Invalidate(TRUE);
   bar.UpdateWindow();
-  EXPECT_EQ(AfxCompareWithReference(bar.AfxGrab(), Reference("flat_bar"), 16, 20), "");
+  const QImage img = bar.AfxGrab();
+  EXPECT_EQ(AfxCompareWithReference(img, Reference("flat_bar"), 16, 20), "");
+  // At twice the scale the buttons show the strip's own drawing at that size:
+  // its white hairline down the right half of unit 7 of the block.
+  CRect normal;
+  bar.GetItemRect(0, &normal);
+  const CPoint at(normal.left + bar.m_ptImageOffset.x + 7, normal.top + bar.m_ptImageOffset.y + 6);
+  EXPECT_EQ(AfxUnitColor(img, at.x, at.y), QColor(Qt::black));
+  if (Doubled()) {
+    EXPECT_EQ(img.pixelColor(2 * at.x + 1, 2 * at.y), QColor(Qt::white));
+  }
   SetCursorPos(-100, -100);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMdiArea>
+
+#include "AfxImageCompare.h"
 
 #include "CBaseApp.h"
 #include "CMDIClient.h"
@@ -39,6 +42,10 @@ TEST(MDIClient, TheWallpaperSettingChoosesThePicture) {
   EXPECT_EQ(b.color(), QColor(GetRValue(ws), GetGValue(ws), GetBValue(ws)));
   CMDIClient::LoadWallpaper("", client.m_wallpaper);
   client.ApplyWallpaper();
-  EXPECT_EQ(frame.AfxGetMdiArea()->background().textureImage().width(), 64);
+  EXPECT_EQ(frame.AfxGetMdiArea()->background().textureImage().deviceIndependentSize().width(), 64);
+  // Shown, the tile is the picture for the screen's resolution.
+  frame.ShowWindow(SW_SHOW);
+  QImage shown = frame.AfxGetMdiArea()->viewport()->grab().toImage();
+  EXPECT_TRUE(AfxImageShows(shown, AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/wallpaper")));
   frame.DestroyWindow();
 }

@@ -8,6 +8,7 @@
 #include "CBaseApp.h"
 #include "CBaseDocument.h"
 #include "CMarkerList.h"
+#include "AfxImageCompare.h"
 #include "CMarkerPickDlg.h"
 #include "CPropEditCtrl.h"
 #include "CPropPlain.h"
@@ -289,6 +290,13 @@ TEST(MarkerPickDlg, ALockedMarkerShowsTheLock) {
   };
   EXPECT_FALSE(hasYellow(lineImage(9)));
   EXPECT_TRUE(hasYellow(lineImage(10)));
+  // On the screen the list shows the lock's picture for the screen's
+  // resolution (its own drawing at twice the size at scale 2).
+  dlg.ShowWindow(SW_SHOW);
+  dlg.m_list.SetTopIndex(9);
+  dlg.m_list.Invalidate(TRUE);
+  dlg.m_list.UpdateWindow();
+  EXPECT_TRUE(AfxImageShows(dlg.m_list.AfxGrab(), AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/lock")));
   dlg.DestroyWindow();
 }
 
@@ -417,7 +425,7 @@ TEST(SpinCtrl, DisabledBuddyIgnoresClicksAndADisabledSpinShowsNoSymbols) {
     int n = 0;
     for (int y = parts[part].top + 2; y < parts[part].bottom - 2; ++y)
       for (int x = parts[part].left + 2; x < parts[part].right - 2; ++x)
-        if (img.pixelColor(x, y) == QColor(0, 0, 0)) ++n;
+        if (AfxUnitColor(img, x, y) == QColor(0, 0, 0)) ++n;
     return n;
   };
   EXPECT_GT(blackIn(CSpinCtrl::Up), 0);

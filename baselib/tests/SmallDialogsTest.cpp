@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxImageCompare.h"
 #include "AfxMsgBox.h"
 #include "CBaseApp.h"
 #include "CPercentDoneDlg.h"
@@ -118,6 +119,23 @@ TEST(TipDlg, TheShippedFileHasTips) {
   EXPECT_NE(tips[0], tips[1]);
 }
 
+// The bulb beside "Did you know...": the small picture, or its own drawing at
+// twice the resolution on such a screen (run again at scale 2 by CTest).
+TEST(TipDlg, TheBulbIsThePictureForTheScreen) {
+  TipRig r;
+  r.Write(">A tip\n<\n");
+  CTipDlg dlg;
+  ASSERT_TRUE(dlg.Create(CTipDlg::IDD));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.Invalidate(TRUE);
+  dlg.UpdateWindow();
+  // The frame's sunken edge covers the picture's outermost pixels.
+  QImage bulb = AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/bulb");
+  const int edge = bulb.width() / 8;
+  EXPECT_TRUE(AfxImageShows(dlg.AfxGrab(), bulb.copy(edge, edge, bulb.width() - 2 * edge, bulb.height() - 2 * edge)));
+  dlg.DestroyWindow();
+}
+
 TEST(QuickStartDlg, NoRecentFilesDisablesTheListAndItsButton) {
   CRecentFileList* old = AfxGetRecentFileList();
   CRecentFileList empty("", 8);
@@ -170,8 +188,8 @@ TEST(PercentDoneDlg, AQuarterDoneShowsTwentyFivePercentAndAQuarterFilled) {
   dlg.Invalidate(TRUE);
   dlg.UpdateWindow();
   QImage img = dlg.AfxGrab();
-  EXPECT_EQ(img.pixelColor(bar.left + bar.Width() / 8, bar.top + 1), Col(dlg.m_clrBar));
-  EXPECT_EQ(img.pixelColor(bar.left + bar.Width() * 7 / 8, bar.top + 1), Col(dlg.m_clrBarText));
+  EXPECT_EQ(AfxUnitColor(img, bar.left + bar.Width() / 8, bar.top + 1), Col(dlg.m_clrBar));
+  EXPECT_EQ(AfxUnitColor(img, bar.left + bar.Width() * 7 / 8, bar.top + 1), Col(dlg.m_clrBarText));
   dlg.SetProgress(300, 200);
   EXPECT_EQ(dlg.m_nPercent, 100);
   // Cancel makes the next call say so.

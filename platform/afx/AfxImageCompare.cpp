@@ -1,5 +1,7 @@
 #include "AfxImageCompare.h"
 
+#include <QGuiApplication>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -31,4 +33,37 @@ std::string AfxCompareWithReference(const QImage& image, const std::string& path
   s << bad << " pixels differ from " << path << ", the first at (" << firstX << ", " << firstY << ")";
   actual.save(QString::fromStdString(path + ".actual.png"), "PNG");
   return s.str();
+}
+
+QColor AfxUnitColor(const QImage& grab, int x, int y) {
+  const qreal r = grab.devicePixelRatio();
+  return grab.pixelColor((int)(x * r), (int)(y * r));
+}
+
+QSize AfxUnitSize(const QImage& grab) { return grab.deviceIndependentSize().toSize(); }
+
+bool AfxImageShows(const QImage& image, const QImage& picture) {
+  const QImage a = image.convertToFormat(QImage::Format_RGB32), p = picture.convertToFormat(QImage::Format_RGB32);
+  if (p.isNull() || p.width() > a.width() || p.height() > a.height()) return false;
+  for (int y = 0; y + p.height() <= a.height(); ++y)
+    for (int x = 0; x + p.width() <= a.width(); ++x) {
+      bool same = true;
+      for (int yy = 0; same && yy < p.height(); ++yy) {
+        const QRgb* pa = (const QRgb*)a.constScanLine(y + yy) + x;
+        const QRgb* pp = (const QRgb*)p.constScanLine(yy);
+        for (int xx = 0; xx < p.width(); ++xx)
+          if ((pa[xx] ^ pp[xx]) & 0xFFFFFFu) {
+            same = false;
+            break;
+          }
+      }
+      if (same) return true;
+    }
+  return false;
+}
+
+QImage AfxLoadPictureForScreen(const std::string& path) {
+  const bool twice = qApp && qApp->devicePixelRatio() > 1.5;
+  QImage img(QString::fromStdString(path + (twice ? "@2x.png" : ".png")));
+  return img.convertToFormat(QImage::Format_RGB32);
 }

@@ -198,6 +198,10 @@ void AfxSetMdiClientBackground(HWND client, HBITMAP tile, COLORREF color) {
   QMdiArea* area = AreaOf(AfxWin(client));
   if (!area) return;
   auto* obj = reinterpret_cast<AfxGdiObj*>(tile);
-  if (obj && !obj->image.isNull()) area->setBackground(QBrush(obj->image));
+  // A screen of twice the resolution tiles the picture's own drawing at that
+  // size (the brush keeps to logical units by the image's pixel ratio).
+  const bool twice = obj && !obj->hires.isNull() && area->devicePixelRatioF() == 2.0;
+  if (twice) area->setBackground(QBrush(obj->hires));
+  else if (obj && !obj->image.isNull()) area->setBackground(QBrush(obj->image));
   else area->setBackground(QBrush(AfxQColor(color)));
 }

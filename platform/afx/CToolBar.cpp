@@ -41,6 +41,15 @@ BOOL CToolBar::LoadBitmap(UINT id) {
   QImage img;
   if (!AfxFindBitmapResource(MAKEINTRESOURCE(id), &img)) return FALSE;
   m_images = img.convertToFormat(QImage::Format_ARGB32);
+  // Its own drawing for screens of twice the resolution, used only when it
+  // covers the same buttons.
+  QImage twice;
+  m_images2x = QImage();
+  if (AfxFindBitmapResource2x(MAKEINTRESOURCE(id), &twice) && twice.width() == 2 * img.width() &&
+      twice.height() == 2 * img.height()) {
+    m_images2x = twice.convertToFormat(QImage::Format_ARGB32);
+    m_images2x.setDevicePixelRatio(2.0);
+  }
   Invalidate();
   return TRUE;
 }
@@ -271,7 +280,11 @@ void CToolBar::DoPaintImage(QImage* img) {
     if (b.image < 0 || (b.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) || m_images.isNull()) continue;
     QRect src(b.image * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
     if (src.right() >= m_images.width()) continue;
-    QImage glyph = m_images.copy(src);
+    // On an image of twice the resolution the strip's own drawing at that size.
+    QImage glyph = m_images2x.isNull() || img->devicePixelRatio() != 2.0
+                       ? m_images.copy(src)
+                       : m_images2x.copy(src.x() * 2, src.y() * 2, src.width() * 2, src.height() * 2);
+    if (glyph.width() > src.width()) glyph.setDevicePixelRatio(2.0);
     bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
     const CPoint at = ImageOffset();
     int x = b.rect.left + at.x + (pressed ? 1 : 0);

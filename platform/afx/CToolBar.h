@@ -68,6 +68,7 @@ protected:
   };
   std::vector<Button> m_buttons;
   QImage m_images;           // the strip
+  QImage m_images2x;         // the strip drawn at twice the resolution, when the resources have one
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};
   BOOL m_bFlat = TRUE;

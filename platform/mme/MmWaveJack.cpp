@@ -7,6 +7,13 @@
 // The process callback reads the open handles through a reader epoch: it
 // takes no lock and allocates nothing; each handle brings its own
 // conversion buffer.
+//
+// The position moves inside a server period: each cycle leaves a mark (the
+// cycle's first frame on the server's clock, the frames it moved, the
+// stream's position after them), and the position read between cycles is
+// the mark's position less the cycle's frames plus the server frames since
+// the cycle began, so that it follows the server's clock to the frame
+// rather than in steps of a period.
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -27,10 +34,44 @@ constexpr int kMaxChannels = 2;
 constexpr size_t kChunkFrames = 1024;   // converted at a time; longer periods go in pieces
 constexpr size_t kMaxBlockAlign = kMaxChannels * 4;
 
+// The last cycle's mark, written by the process callback under a sequence
+// count (odd while it writes), read by any thread without a lock.
+struct CCycleMark {
+  std::atomic<uint32_t> seq{0};
+  std::atomic<uint32_t> cycle{0};    // the cycle's first frame, server clock
+  std::atomic<uint32_t> frames{0};   // the cycle's frames
+  std::atomic<bool> full{false};     // the stream moved every one of them
+  std::atomic<uint64_t> after{0};    // the stream's position after the cycle
+
+  void Write(uint32_t c, uint32_t n, bool all, uint64_t pos) {
+    const uint32_t s = seq.load(std::memory_order_relaxed);
+    seq.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    cycle.store(c, std::memory_order_relaxed);
+    frames.store(n, std::memory_order_relaxed);
+    full.store(all, std::memory_order_relaxed);
+    after.store(pos, std::memory_order_relaxed);
+    seq.store(s + 2, std::memory_order_release);
+  }
+  // False while the callback writes it (the caller then does without).
+  bool Read(uint32_t* c, uint32_t* n, bool* all, uint64_t* pos) const {
+    const uint32_t s = seq.load(std::memory_order_acquire);
+    if (s & 1) return false;
+    *c = cycle.load(std::memory_order_relaxed);
+    *n = frames.load(std::memory_order_relaxed);
+    *all = full.load(std::memory_order_relaxed);
+    *pos = after.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return seq.load(std::memory_order_relaxed) == s;
+  }
+};
+
 struct CJackWaveHandle {
   std::shared_ptr<CWaveStream> stream;
+  jack_client_t* client = nullptr;
   jack_port_t* ports[kMaxChannels] = {};
   WORD channels = 0;
+  CCycleMark mark;
   BYTE scratch[kChunkFrames * kMaxBlockAlign];
 };
 
@@ -108,19 +149,21 @@ void ProcessHandle(CJackWaveHandle& h, jack_nframes_t frames) {
   const WAVEFORMATEX& f = h.stream->Format();
   const DWORD a = h.stream->BlockAlign();
   const DWORD width = a / f.nChannels;
+  size_t moved = 0;
   for (jack_nframes_t off = 0; off < frames;) {
     size_t n = std::min<size_t>(kChunkFrames, frames - off);
     if (h.stream->IsOutput()) {
-      h.stream->Render(h.scratch, n);
+      moved += h.stream->Render(h.scratch, n);
       for (size_t i = 0; i < n; ++i)
         for (WORD c = 0; c < h.channels; ++c) bufs[c][off + i] = ToFloat(h.scratch + i * a + c * width, f);
     } else {
       for (size_t i = 0; i < n; ++i)
         for (WORD c = 0; c < h.channels; ++c) FromFloat(bufs[c][off + i], h.scratch + i * a + c * width, f);
-      h.stream->Capture(h.scratch, n);
+      moved += h.stream->Capture(h.scratch, n);
     }
     off += (jack_nframes_t)n;
   }
+  h.mark.Write(jack_last_frame_time(h.client), frames, moved == frames, h.stream->Position());
 }
 
 const char* PortName(bool output, int c) {
@@ -130,7 +173,7 @@ const char* PortName(bool output, int c) {
 
 class CJackWavePort : public CWavePort {
 public:
-  explicit CJackWavePort(int dir) : m_dir(dir) {}
+  CJackWavePort(int dir, CJackWaveHandle* h) : m_dir(dir), m_h(h) {}
   ~CJackWavePort() override {
     std::lock_guard<std::mutex> g(g_lock);
     CJackWaveHandle* h = g_open[m_dir];
@@ -142,8 +185,30 @@ public:
     delete h;
   }
 
+  // The last cycle's mark moved on by the server frames since that cycle
+  // began, up to one period past it (a late cycle). A stream that moved
+  // less than a whole cycle (stopped, starved, paused) stands where it is;
+  // so does one whose position is not the mark's any more (reset since).
+  bool PositionNow(uint64_t* frames) const override {
+    const CWaveStream& s = *m_h->stream;
+    if (!s.Running() || s.Starved()) return false;
+    uint32_t cycle = 0, n = 0;
+    bool full = false;
+    uint64_t after = 0;
+    if (!m_h->mark.Read(&cycle, &n, &full, &after) || !full || n == 0) return false;
+    const uint64_t pos = s.Position();
+    // A cycle in progress has moved the stream by up to its frames.
+    if (pos < after || pos > after + n || after < n) return false;
+    // Server frames wrap at 32 bits: the distance is taken in that width.
+    int64_t since = (int32_t)(jack_frame_time(m_h->client) - cycle);
+    since = std::clamp<int64_t>(since, 0, 2 * (int64_t)n);
+    *frames = after - n + (uint64_t)since;
+    return true;
+  }
+
 private:
   int m_dir;
+  CJackWaveHandle* m_h;   // owned by the open list; freed by our destructor
 };
 
 MMRESULT Check(const WAVEFORMATEX& f) {
@@ -159,6 +224,7 @@ MMRESULT Open(bool output, std::shared_ptr<CWaveStream> s, std::unique_ptr<CWave
   std::lock_guard<std::mutex> g(g_lock);
   if (g_open[dir]) return MMSYSERR_ALLOCATED;
   auto* h = new CJackWaveHandle;
+  h->client = c;
   h->channels = s->Format().nChannels;
   h->stream = std::move(s);
   for (WORD i = 0; i < h->channels; ++i) {
@@ -184,7 +250,7 @@ MMRESULT Open(bool output, std::shared_ptr<CWaveStream> s, std::unique_ptr<CWave
     }
     jack_free(phys);
   }
-  *port = std::make_unique<CJackWavePort>(dir);
+  *port = std::make_unique<CJackWavePort>(dir, h);
   return MMSYSERR_NOERROR;
 }
 

@@ -205,7 +205,14 @@ struct CClipRun {
   }
   // Hands the gathered records to the clip; FALSE when memory fails.
   BOOL Hand() {
-    BOOL ok = !bGather || recs.empty() || pClip->AppendEvents(recs.data(), (int)recs.size());
+    BOOL ok = TRUE;
+    if (bGather && !recs.empty()) {
+      // Room for them all at once, so that each is copied once, into its place.
+      pClip->HoldCapacity(TRUE);
+      pClip->ReserveWhileHeld((int)recs.size());
+      ok = pClip->AppendEvents(recs.data(), (int)recs.size());
+      pClip->HoldCapacity(FALSE);
+    }
     recs.clear();
     bGather = false;
     return ok;
@@ -369,6 +376,7 @@ struct CFileReader {
 
   void ReadFile();
   BOOL ReadTrackChunk(DWORD nLength);
+  BOOL ReadPlainMessages();
   BOOL AtChunkBoundary();
   void ChannelMessage(BYTE b);
   void Note(CClipRun& run, int ch, int key, int vel, BOOL bOff);
@@ -801,6 +809,121 @@ void CFileReader::ChannelMessage(BYTE b) {
   }
 }
 
+// The plain channel messages that come next, parsed in one tight loop for
+// clips that gather: notes, key and channel pressure, wheels, controllers
+// that no RPN, setup value or bank fold takes, and program changes with no
+// bank select to fold in. It stops before the first event it cannot take
+// whole (any other message, a delta or message that runs to the chunk's or
+// the file's end, a channel not yet looked up, a full array) and leaves that
+// event to the loop, which reads it as it always has: records and reading
+// state come out as event-by-event reading gives them. TRUE when it took any.
+BOOL CFileReader::ReadPlainMessages() {
+  if (bPending) return FALSE;
+  const BYTE* const d = f.pData;
+  const ULONGLONG first = f.nPos;
+  // The loop looks for the chunk's end only where an event starts.
+  const ULONGLONG stop = (first < nDeclaredEnd && nDeclaredEnd <= nFileLength) ? nDeclaredEnd : nFileLength;
+  const BOOL bGm = opt.bGeneralMidiSMFs;
+  ULONGLONG pos = first;
+  LONGLONG time = lTime;
+  BYTE running = nRunning;
+  int channelUse = nChannelUse;
+  BOOL setup = bSetup;
+  LONG firstSound = lFirstSound;
+  BOOL bFailed = FALSE;
+  while (pos < stop) {
+    ULONGLONG q = pos;
+    DWORD delta = 0;
+    bool bWhole = false;
+    for (int k = 0; k < 4 && q < stop; k++) {  // a longer delta is damaged: the loop fails it
+      const BYTE c = d[q++];
+      delta = delta << 7 | (c & 0x7F);
+      if (!(c & 0x80)) {
+        bWhole = true;
+        break;
+      }
+    }
+    if (!bWhole || q >= stop) break;
+    {
+      const BYTE b = d[q];
+      BYTE status = running;
+      if (b & 0x80) {
+        if (b >= 0xF0) break;
+        status = b;
+        q++;
+      }
+      if (status < 0x80) break;
+      const int type = status & 0xF0, ch = status & 0x0F;
+      const bool bOneByte = type == 0xC0 || type == 0xD0;
+      if (stop - q < (bOneByte ? 1u : 2u)) break;
+      const BYTE d1 = d[q];
+      if (d1 & 0x80) break;
+      const BYTE d2 = bOneByte ? 0 : (BYTE)(d[q + 1] & 0x7F);
+      CClipRun* run = runOf[ch];
+      if (!run || !run->bGather || run->recs.size() == run->recs.capacity()) break;
+      std::vector<CEvent>& recs = run->recs;
+      const LONGLONG t1 = std::min(time + (LONGLONG)delta, kMaxFileTime);
+      const BOOL setup1 = setup && (bGm || t1 == 0);
+      const LONG t = SongTime(t1);
+      if (type == 0xB0) {
+        const bool bRpn = d1 == 6 || d1 == 38 || (d1 >= 96 && d1 <= 101);
+        if (bRpn || ((d1 == 7 || d1 == 10) && setup1)) break;
+        if (d1 >= 6 && d1 <= 101) CRpnTranslator::IsFoldingOn();  // reads the option when first asked, as the loop does
+      } else if (type == 0xC0) {
+        // The search back for a bank program change ends at once at a
+        // record more than its window before; no bank controller to find.
+        if (bBankSelect[ch] || setup1) break;
+        if (!recs.empty() && (LONGLONG)recs.back().GetTime() + 15 >= t) break;
+      }
+      // Taken: the event's state, then its record.
+      pos = q + (bOneByte ? 1 : 2);
+      time = t1;
+      setup = setup1;
+      if (b & 0x80) {
+        running = b;
+        channelUse = channelUse == 16 ? ch : channelUse != ch ? 17 : channelUse;
+      }
+      if (type == 0x80 || type == 0x90) {
+        setup = FALSE;
+        if (t < firstSound) firstSound = t;
+        const int slot = CNoteTable::Slot(ch, d1);
+        const DWORD kt = SeqKindTime(CEvent::Note | ch, t);
+        const DWORD keyVel = (DWORD)d1 | (DWORD)d2 << 8;
+        if (type == 0x80 || d2 == 0) {
+          const int idx = notes.Pop(slot);
+          if (idx < 0) {
+            SeqSetPlainRecord(recs.emplace_back(), kt, keyVel);
+          } else {
+            CEvent& on = recs[(size_t)idx];
+            on.SetNoteDuration((WORD)std::clamp<LONGLONG>((LONGLONG)t - (LONG)on.GetTime(), 0, 0xFFFF));
+          }
+        } else {
+          const int idx = (int)recs.size();
+          SeqSetPlainRecord(recs.emplace_back(), kt, keyVel | 0xFFFFu << 16);
+          if (!notes.Push(slot, idx)) {
+            bFailed = TRUE;
+            break;
+          }
+        }
+        continue;
+      }
+      const DWORD kt = SeqKindTime(status, t);
+      DWORD data = (DWORD)d1 | (DWORD)d2 << 8;
+      if (type == 0xB0 && (d1 == 0 || d1 == 32)) bBankSelect[ch] = true;
+      if (type == 0xC0) data |= 0xFFFFu << 16;  // no method, no bank
+      SeqSetPlainRecord(recs.emplace_back(), kt, data);
+    }
+  }
+  f.nPos = pos;
+  lTime = time;
+  nRunning = running;
+  nChannelUse = channelUse;
+  bSetup = setup;
+  lFirstSound = firstSound;
+  if (bFailed) Fail(SEQFILE_OUT_OF_MEMORY);
+  return pos != first;
+}
+
 BOOL CFileReader::AtChunkBoundary() {
   ULONGLONG at = Pos();
   if (at >= nFileLength) return TRUE;
@@ -901,6 +1024,7 @@ BOOL CFileReader::ReadTrackChunk(DWORD nLength) {
     ULONGLONG p = Pos();
     if (p == nDeclaredEnd && AtChunkBoundary()) break;
     if (p >= nFileLength) break;  // read on past a wrong length to the end of the file
+    if (ReadPlainMessages()) continue;
     DWORD delta;
     if (!ReadVlq(delta)) break;
     lTime = std::min(lTime + (LONGLONG)delta, kMaxFileTime);

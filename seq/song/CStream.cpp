@@ -962,15 +962,32 @@ BOOL CStream::AppendEvents(const CEvent* pRecs, int n) {
       return TRUE;
     }
     // The plain records from here on, then room for exactly them: the block
-    // only ever grows during the run.
+    // only ever grows during the run. Where the block already has room for
+    // the rest, each record is copied as it is found plain, into slots past
+    // the count that no reader looks at (copied again should the block move).
     int k = 0;
-    while (i + k < n && IsPlainAfter(pRecs[i + k], m_nStart)) k++;
     const int c = imp->Count();
+    const DWORD nStart = (DWORD)m_nStart;
+    CEvent* pFree = imp->Records() + c;
+    const bool bCopied = imp->m_nAllocated - c >= n - i;
+    if (bCopied) {
+      for (; i + k < n && IsPlainAfter(pRecs[i + k], m_nStart); k++) {
+        std::memcpy(static_cast<void*>(pFree + k), pRecs + i + k, sizeof(CEvent));
+        pFree[k].SetTime(pFree[k].GetTime() - nStart);
+      }
+    } else {
+      while (i + k < n && IsPlainAfter(pRecs[i + k], m_nStart)) k++;
+    }
     if (k > 0) {
-      if (c + k < c || !imp->FitCapacity(c + k)) return FALSE;
+      if (c + k < c || !imp->FitCapacity(c + k)) {
+        if (bCopied) std::memset(static_cast<void*>(pFree), 0, (size_t)k * sizeof(CEvent));  // slots past the count stay clear
+        return FALSE;
+      }
       CEvent* r = imp->Records() + c;
-      std::memcpy(static_cast<void*>(r), pRecs + i, (size_t)k * sizeof(CEvent));
-      for (int j = 0; j < k; j++) r[j].SetTime(r[j].GetTime() - (DWORD)m_nStart);
+      if (!bCopied || r != pFree) {
+        std::memcpy(static_cast<void*>(r), pRecs + i, (size_t)k * sizeof(CEvent));
+        for (int j = 0; j < k; j++) r[j].SetTime(r[j].GetTime() - nStart);
+      }
       imp->SetCount(c + k);  // the records are whole before a reader can see them
       ResetTrackEventCount();
       m_bEndStale = TRUE;

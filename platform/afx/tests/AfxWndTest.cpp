@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Afx.h"
+#include "AfxImageCompare.h"
 
 namespace {
 class CCounterWnd : public CWnd {
@@ -69,7 +70,7 @@ TEST(AfxWnd, PaintsIntoItsBackingImageAndGrabs) {
   ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 40), nullptr, 0));
   QImage img = w.AfxGrab();
   EXPECT_GE(w.paints, 1);
-  EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0x0A141Eu);
+  EXPECT_EQ(AfxUnitColor(img, 10, 10).rgb() & 0xFFFFFF, 0x0A141Eu);
   int before = w.paints;
   {
     CClientDC dc(&w);
@@ -77,7 +78,7 @@ TEST(AfxWnd, PaintsIntoItsBackingImageAndGrabs) {
   }
   img = w.AfxGrab();
   EXPECT_EQ(w.paints, before);   // drawing outside the paint handler does not repaint
-  EXPECT_EQ(img.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(AfxUnitColor(img, 3, 3).rgb() & 0xFFFFFF, 0xFF0000u);
   QTest::mouseClick(w.AfxGetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(w.clicks, 1);
 }
@@ -201,7 +202,7 @@ TEST(AfxWnd, OwnerDrawnListItemsArePaintedByTheParent) {
   EXPECT_GE(owner.drawn, 2);
   CRect r1;
   list.GetItemRect(1, &r1);
-  QRgb p = img.pixel(r1.left + 10, r1.top + 8);
+  QRgb p = AfxUnitColor(img, r1.left + 10, r1.top + 8).rgb();
   EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
 }
 
@@ -211,17 +212,19 @@ TEST(AfxWnd, ListBoxTabStopsPlaceTheTextAfterATab) {
   CListBox list;
   ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, CRect(0, 0, 300, 60), &parent, 7));
   list.AddString(" \tIIII");
-  // The first column (from the left) where the item's text shows: darker
-  // than the background in the first row.
+  // The first column (from the left, in logical units) where the item's
+  // text shows: darker than the background in the first row. The grab may
+  // have several pixels per unit.
   auto firstInk = [&] {
     QImage img = list.AfxGrab();
+    const int k = (int)img.devicePixelRatio();
     CRect r;
     list.GetItemRect(0, &r);
-    int y0 = r.top + 1, y1 = r.bottom - 1;
-    QRgb bg = img.pixel(img.width() - 8, (y0 + y1) / 2);
-    for (int x = r.left + 1; x < img.width() - 8; ++x)
+    int y0 = (r.top + 1) * k, y1 = (r.bottom - 1) * k;
+    QRgb bg = img.pixel(img.width() - 8 * k, (y0 + y1) / 2);
+    for (int x = (r.left + 1) * k; x < img.width() - 8 * k; ++x)
       for (int y = y0; y < y1; ++y)
-        if (qGray(img.pixel(x, y)) + 60 < qGray(bg)) return x;
+        if (qGray(img.pixel(x, y)) + 60 < qGray(bg)) return x / k;
     return -1;
   };
   const int unit = list.AfxGetWidget()->fontMetrics().averageCharWidth();   // four dialog units

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -270,6 +271,56 @@ TEST(JackWave, AStallCountsAnXrunAndAnEmptyQueueAnUnderrun) {
   EXPECT_EQ(got.back(), 0.0f) << "silence after the queue ran empty";
   waveOutUnprepareHeader(h, &hdr, sizeof hdr);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+}
+
+// The output's position follows the server's clock inside a period, not in
+// its steps: read beside the server's frame time (a read the thread was
+// preempted in is left out), the position less that time stays within a
+// millisecond of one value over a second of play (it moved by a whole
+// period, 5 ms at 256 frames and 48 kHz, before).
+TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
+  DWORD rate = FmJackSampleRate();
+  if (!rate) GTEST_SKIP() << "no JACK server";
+  Clean([&] {
+    CTestClient client;
+    ASSERT_TRUE(client.Ok());
+    int id = FmWaveFindOutDevice(kFmWaveJackOutName);
+    WAVEFORMATEX f = fmtest::PcmFormat(rate, 1, 16);
+    HWAVEOUT h = nullptr;
+    ASSERT_EQ(waveOutOpen(&h, id, &f, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    std::vector<int16_t> data((size_t)rate * 3, 100);
+    WAVEHDR hdr{};
+    hdr.lpData = (LPSTR)data.data();
+    hdr.dwBufferLength = (DWORD)(data.size() * 2);
+    ASSERT_EQ(waveOutPrepareHeader(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const jack_nframes_t period = jack_get_buffer_size(client.Client());
+    std::vector<int64_t> dist;
+    int preempted = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+      MMTIME t{};
+      t.wType = TIME_SAMPLES;
+      const jack_nframes_t before = jack_frame_time(client.Client());
+      ASSERT_EQ(waveOutGetPosition(h, &t, sizeof t), MMSYSERR_NOERROR);
+      const jack_nframes_t after = jack_frame_time(client.Client());
+      if (after - before > 4) {
+        preempted++;
+        continue;
+      }
+      dist.push_back((int64_t)t.u.sample - (int64_t)before);
+      // Reads spread over the period's phases.
+      std::this_thread::sleep_for(std::chrono::microseconds(300 + 37 * (i % 7)));
+    }
+    waveOutReset(h);
+    waveOutUnprepareHeader(h, &hdr, sizeof hdr);
+    EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+    ASSERT_GT(dist.size(), 200u) << preempted << " reads preempted";
+    const auto [lo, hi] = std::minmax_element(dist.begin(), dist.end());
+    EXPECT_LE(*hi - *lo, (int64_t)rate / 1000) << "position less server time: " << *lo << " to " << *hi
+                                               << " frames, period " << period;
+  });
 }
 
 }  // namespace

@@ -510,25 +510,39 @@ namespace {
 // whose LSB completes the event before it, bank selects with and without a
 // note before their program change, high programs just before another, the
 // setup area's volume, pan and program, system exclusive and lyrics with
-// line ends.
+// line ends; messages under running status, long deltas, and divisions the
+// song's timebase scales.
 Bytes RandomFile(std::mt19937& rng) {
   auto r = [&](int n) { return (int)(rng() % (unsigned)n); };
   const int format = r(2);
   std::vector<Track> tracks(format == 0 ? 1 : 1 + r(3));
   for (Track& t : tracks) {
     const int first = r(16), channels = 1 + r(3);
+    BYTE running = 0;
+    // A channel message, its status left out now and then when it runs on.
+    auto ev = [&](uint32_t d, Bytes b) {
+      const BYTE status = b[0];
+      if (status == running && r(3) == 0) b.erase(b.begin());
+      running = status;
+      t.Ev(d, b);
+    };
     for (int i = 0, n = 20 + r(200); i < n; i++) {
-      static const uint32_t kDeltas[] = {0, 0, 0, 1, 5, 14, 16, 479, 481};
-      const uint32_t d = kDeltas[r(9)];
+      static const uint32_t kDeltas[] = {0, 0, 0, 1, 5, 14, 16, 479, 481, 20000};
+      const uint32_t d = kDeltas[r(10)];
       const BYTE ch = (BYTE)((first + r(channels)) & 15);
       const BYTE key = (BYTE)(60 + r(3));
-      static const BYTE kControllers[] = {0, 32, 1, 7, 10, 6, 38, 96, 97, 98, 99, 100, 101};
+      static const BYTE kControllers[] = {0, 32, 1, 7, 10, 6, 38, 96, 97, 98, 99, 100, 101, 64};
       switch (r(10)) {
-        case 0: case 1: case 2: t.Ev(d, {(BYTE)(0x90 | ch), key, (BYTE)(r(4) ? 1 + r(127) : 0)}); break;
-        case 3: case 4: t.Ev(d, {(BYTE)(0x80 | ch), key, 0}); break;
-        case 5: case 6: t.Ev(d, {(BYTE)(0xB0 | ch), kControllers[r(13)], (BYTE)r(128)}); break;
-        case 7: t.Ev(d, {(BYTE)(0xC0 | ch), (BYTE)(r(2) ? 100 + r(28) : r(100))}); break;
-        case 8: t.Ev(d, {(BYTE)(r(2) ? 0xE0 | ch : 0xA0 | ch), (BYTE)r(128), (BYTE)r(128)}); break;
+        case 0: case 1: case 2: ev(d, {(BYTE)(0x90 | ch), key, (BYTE)(r(4) ? 1 + r(127) : 0)}); break;
+        case 3: case 4: ev(d, {(BYTE)(0x80 | ch), key, 0}); break;
+        case 5: case 6: ev(d, {(BYTE)(0xB0 | ch), kControllers[r(14)], (BYTE)r(128)}); break;
+        case 7: ev(d, {(BYTE)(0xC0 | ch), (BYTE)(r(2) ? 100 + r(28) : r(100))}); break;
+        case 8:
+          if (r(4) == 0)
+            ev(d, {(BYTE)(0xD0 | ch), (BYTE)r(128)});
+          else
+            ev(d, {(BYTE)(r(2) ? 0xE0 | ch : 0xA0 | ch), (BYTE)r(128), (BYTE)r(128)});
+          break;
         default: {
           static const char* kLyrics[] = {"la", "\r", "lu-", "\n"};
           if (r(2))
@@ -540,7 +554,8 @@ Bytes RandomFile(std::mt19937& rng) {
     }
     t.End();
   }
-  return File(format, r(2) ? 120 : 96, tracks);
+  static const int kDivisions[] = {120, 96, 960, 100};
+  return File(format, kDivisions[r(4)], tracks);
 }
 
 // A song's tracks (but one left out), their settings and every record whole.

@@ -463,10 +463,17 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
     bool bSink, bLinked;
     std::vector<LONG> times;
   };
-  std::vector<LONG> many;
-  for (int i = 0; i < 700; i++) many.push_back(100 + i);
+  // A block of 256 records: the run fits in it, fills it to the step where
+  // it grows, or outgrows it.
+  auto rising = [](int n) {
+    std::vector<LONG> v;
+    for (int i = 0; i < n; i++) v.push_back(100 + i);
+    return v;
+  };
   const Case cases[] = {
-      {"lone clip", false, false, many},
+      {"lone clip", false, false, rising(700)},
+      {"run within the block", false, false, rising(100)},
+      {"run to the block's end", false, false, rising(256)},
       {"with an event sink", true, false, {100, 100, 120, 130}},
       {"linked clip", false, true, {100, 110, 120}},
       {"a record before the start", false, false, {100, 110, 40, 130}},
