@@ -4,6 +4,13 @@
 // sound-track import against ffmpeg's own decoding.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <thread>
+
+#include "CVideoGraph.h"
+#include "afx/CWnd.h"
+#include "dshow/CMediaType.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,6 +232,46 @@ TEST(VideoPlayer, MediaPropertiesOfTheFixtures) {
   EXPECT_EQ(mov->SetTrim(0, 10000000), E_NOTIMPL);
   EXPECT_EQ(mov->SetTrim(0, mov->GetDuration(TRUE)), S_OK);
   EXPECT_EQ(t.AddClip((fx.dir + "/none.avi").c_str(), nullptr, TRUE), E_INVALIDARG);
+}
+
+// The properties come through a temporary graph that makes no window: a
+// song may validate its clips on any thread while it loads. A connected
+// graph gives the media types of the files it plays.
+TEST(VideoPlayer, ClipPropertiesComeThroughAGraphWithoutAWindow) {
+  VIDEO_FIXTURES_OR_SKIP();
+  AfxEnsureApplication();
+  const qsizetype widgets = QApplication::allWidgets().size();
+  CVideoClip avi(fx.avi.c_str(), nullptr, FALSE);
+  HRESULT hr = E_FAIL;
+  std::thread loader([&] { hr = g_theVideoPlayer.GetClipMediaProperties(&avi); });
+  loader.join();
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "no widget made";
+  EXPECT_EQ(avi.GetDuration(TRUE), 20000000);
+  EXPECT_EQ(avi.GetFrameCount(TRUE), 50);
+
+  CVideoTrack track;
+  ASSERT_EQ(track.AddClip(fx.mono.c_str(), nullptr, TRUE), S_OK);
+  CVideoGraph graph(nullptr, &track, &hr);
+  graph.SetWindowless(TRUE);
+  ASSERT_EQ(graph.Connect(TRUE), S_OK);
+  CMediaType source, video, audio;
+  ASSERT_EQ(graph.GetStreamMediaTypes(fx.mono.c_str(), &source, &video, &audio), S_OK);
+  EXPECT_EQ(source.majortype, MEDIATYPE_Stream);
+  EXPECT_EQ(source.subtype, MEDIASUBTYPE_Avi);
+  ASSERT_EQ(video.majortype, MEDIATYPE_Video);
+  ASSERT_EQ(video.formattype, FORMAT_VideoInfo);
+  const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(video.pbFormat);
+  EXPECT_EQ(vih->bmiHeader.biWidth, 160);
+  EXPECT_EQ(vih->bmiHeader.biHeight, 120);
+  EXPECT_EQ(vih->AvgTimePerFrame, 400000);
+  ASSERT_EQ(audio.majortype, MEDIATYPE_Audio);
+  const auto* wf = reinterpret_cast<const WAVEFORMATEX*>(audio.pbFormat);
+  EXPECT_EQ(wf->nChannels, 1);
+  EXPECT_EQ(wf->nSamplesPerSec, 44100u);
+  EXPECT_EQ(graph.GetStreamMediaTypes(fx.avi.c_str(), &source, nullptr, nullptr), VFW_E_NOT_FOUND)
+      << "a file the graph does not play";
+  EXPECT_EQ(graph.GetVideoWindow(), nullptr);
 }
 
 TEST(VideoPlayer, ALoopNeedsItsEndAfterItsStart) {

@@ -19,10 +19,7 @@ struct Registrar {
 CAviMuxPropPage::CAviMuxPropPage(IUnknown* outer) : CBasePropertyPage("AVI Mux page", outer, IDD_AVIMUX_PAGE) {}
 
 HRESULT CAviMuxPropPage::OnConnect(IUnknown* object) {
-  IBaseFilter* f = nullptr;
-  if (FAILED(object->QueryInterface(IID_IBaseFilter, (void**)&f)) || !f) return E_NOINTERFACE;
-  m_pMux = dynamic_cast<CAviMuxFilter*>(f);
-  f->Release();
+  m_pMux = FilterOf<CAviMuxFilter>(object);
   return m_pMux ? S_OK : E_NOINTERFACE;
 }
 

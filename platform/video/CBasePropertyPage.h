@@ -42,6 +42,15 @@ class CBasePropertyPage : public CUnknown, public IPropertyPage {
   // A page class made through COM (the frame makes pages by class id): the
   // factory, a static object of the page's file, is registered once.
   static void RegisterClass(CClassFactory* factory);
+  // The page's object as the filter class it shows (null for another object).
+  template <class TFilter>
+  static TFilter* FilterOf(IUnknown* object) {
+    IBaseFilter* f = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IBaseFilter, (void**)&f)) || !f) return nullptr;
+    TFilter* t = dynamic_cast<TFilter*>(f);
+    f->Release();   // the page holds the object
+    return t;
+  }
   // A filter's answer to ISpecifyPropertyPages::GetPages: the one page.
   static HRESULT OnePage(REFCLSID page, CAUUID* pages);
   template <class TPage>

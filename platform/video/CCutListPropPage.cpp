@@ -19,10 +19,7 @@ struct Registrar {
 CCutListPropPage::CCutListPropPage(IUnknown* outer) : CBasePropertyPage("Cut list page", outer, IDD_CUTLIST_PAGE) {}
 
 HRESULT CCutListPropPage::OnConnect(IUnknown* object) {
-  IBaseFilter* f = nullptr;
-  if (FAILED(object->QueryInterface(IID_IBaseFilter, (void**)&f)) || !f) return E_NOINTERFACE;
-  m_pSource = dynamic_cast<CCutListSource*>(f);
-  f->Release();
+  m_pSource = FilterOf<CCutListSource>(object);
   return m_pSource ? S_OK : E_NOINTERFACE;
 }
 

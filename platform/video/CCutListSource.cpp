@@ -47,6 +47,7 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
       if (n < 0) n = in.duration > 0 ? (LONGLONG)((double)in.frameCount * (double)std::max<LONGLONG>(0, s.length) / (double)in.duration) : 0;
       s.file = (int)f->m_files.size();
       f->m_files.push_back(std::move(file));
+      f->m_paths.push_back(c.path);
     }
     s.length = std::max<LONGLONG>(0, s.length);
     f->m_segments.push_back(s);
@@ -67,6 +68,12 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
   }
   *out = f;
   return S_OK;
+}
+
+const VideoStreamInfo* CCutListSource::GetFileInfo(const std::string& path) const {
+  for (size_t i = 0; i < m_paths.size(); ++i)
+    if (m_paths[i] == path) return &m_files[i]->GetInfo();
+  return nullptr;
 }
 
 void CCutListSource::GetVideoSize(int* width, int* height) const {

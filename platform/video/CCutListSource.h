@@ -20,6 +20,7 @@ extern const CLSID CLSID_CutListSource;   // {5E7C0A13-6D2B-4F0E-9B1A-3C4D5E6F7A
 
 class CCutListStream;
 class CVideoFile;
+struct VideoStreamInfo;
 
 struct VideoCut {
   std::string path;              // empty: a gap of black
@@ -51,6 +52,8 @@ class CCutListSource : public CSource, public ISpecifyPropertyPages {
   // Of the first file (25 when there is none).
   double GetFrameRate() const { return m_dFrameRate; }
   CCutListStream* GetStream() const { return m_pStream; }
+  // The streams of a file the list reads (null for a path it does not).
+  const VideoStreamInfo* GetFileInfo(const std::string& path) const;
 
   // The picture at t, width x height pixels 0xAARRGGBB: black in a gap and
   // past the end, the file's own size otherwise.
@@ -70,6 +73,7 @@ class CCutListSource : public CSource, public ISpecifyPropertyPages {
 
   std::mutex m_fileLock;   // the readers: one frame at a time
   std::vector<std::unique_ptr<CVideoFile>> m_files;
+  std::vector<std::string> m_paths;   // of the files, in the same order
   std::vector<Segment> m_segments;
   LONGLONG m_llDuration = 0, m_llFrames = 0;
   int m_nWidth = 0, m_nHeight = 0;

@@ -20,10 +20,7 @@ CMediaFilePropPage::CMediaFilePropPage(IUnknown* outer)
     : CBasePropertyPage("Media file page", outer, IDD_MEDIAFILE_PAGE) {}
 
 HRESULT CMediaFilePropPage::OnConnect(IUnknown* object) {
-  IBaseFilter* f = nullptr;
-  if (FAILED(object->QueryInterface(IID_IBaseFilter, (void**)&f)) || !f) return E_NOINTERFACE;
-  m_pSource = dynamic_cast<CMediaFileSource*>(f);
-  f->Release();
+  m_pSource = FilterOf<CMediaFileSource>(object);
   return m_pSource ? S_OK : E_NOINTERFACE;
 }
 
