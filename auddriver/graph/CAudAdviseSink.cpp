@@ -47,16 +47,6 @@ void CopyInfo(const CAudAdviseSink::FilterInfo& f, FXPLUGININFO* p) {
   p->dwReserved = 1;
 }
 
-// A property of a registered filter as text; empty when it has none.
-std::string ReadText(IPropertyBag* bag, LPCOLESTR name) {
-  VARIANT v;
-  VariantInit(&v);
-  std::string s;
-  if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR) s = BstrToAnsi(v.bstrVal);
-  VariantClear(&v);
-  return s;
-}
-
 // Every sink alive, in the order made; under the advise lock.
 std::vector<CAudAdviseSink*>& LiveSinks() {
   static std::vector<CAudAdviseSink*> sinks;
@@ -117,38 +107,48 @@ CAudAdviseSink::~CAudAdviseSink() {
   m_pPlayGraph = nullptr;
 }
 
-// The registered filters are read from their registrations: no filter's
-// library is loaded to list it.
+// The audio effects: the filters registered with an audio input and an
+// audio output, found by the filter mapper's search of the registrations,
+// which creates no filter and loads no filter's library to see its pins
+// (so nothing a library's loading might change needs restoring after).
+// Fetched 128 at a time, all of them.
 HRESULT CAudAdviseSink::BuildFilterList() {
-  ICreateDevEnum* devs = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, (void**)&devs);
+  IFilterMapper* mapper = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper, (void**)&mapper);
   if (FAILED(hr)) return AudFail(hr);
-  IEnumMoniker* e = nullptr;
-  hr = devs->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, &e, 0);
-  devs->Release();
-  if (FAILED(hr)) return AudFail(hr);
-  if (!e) return S_OK;   // no filter registered
-  IMoniker* m = nullptr;
-  while (e->Next(1, &m, nullptr) == S_OK) {
-    IPropertyBag* bag = nullptr;
-    if (SUCCEEDED(m->BindToStorage(nullptr, nullptr, IID_IPropertyBag, (void**)&bag)) && bag) {
-      FilterInfo f;
-      f.strName = ReadText(bag, u"FriendlyName");
-      const std::string id = ReadText(bag, u"CLSID");
-      bag->Release();
-      // A name too long for the record is cut; the list goes on.
-      if (f.strName.size() > 127) f.strName.resize(127);
-      if (SUCCEEDED(CLSIDFromString(id.c_str(), &f.clsid)) && !IsExcludedFilter(f.clsid)) {
+  IEnumRegFilters* e = nullptr;
+  hr = mapper->EnumMatchingFilters(&e, 0, TRUE, MEDIATYPE_Audio, GUID_NULL, FALSE, TRUE, MEDIATYPE_Audio, GUID_NULL);
+  if (FAILED(hr) || !e) {
+    mapper->Release();
+    return AudFail(FAILED(hr) ? hr : E_FAIL);
+  }
+  constexpr ULONG kBatch = 128;
+  REGFILTER* got[kBatch];
+  for (;;) {
+    ULONG n = 0;
+    hr = e->Next(kBatch, got, &n);
+    if (FAILED(hr)) break;
+    for (ULONG i = 0; i < n; i++) {
+      if (!IsExcludedFilter(got[i]->Clsid)) {
+        FilterInfo f;
+        f.clsid = got[i]->Clsid;
+        BSTR name = SysAllocString(got[i]->Name);
+        f.strName = name ? BstrToAnsi(name) : std::string();
+        SysFreeString(name);
+        // A name too long for the record is cut; the list goes on.
+        if (f.strName.size() > 127) f.strName.resize(127);
         // Sorted without case; a new name goes before an equal one.
         size_t at = 0;
         while (at < m_filters.size() && strcasecmp(m_filters[at].strName.c_str(), f.strName.c_str()) < 0) at++;
         m_filters.insert(m_filters.begin() + (long)at, f);
       }
+      CoTaskMemFree(got[i]);
     }
-    m->Release();
+    if (hr != S_OK) break;
   }
   e->Release();
-  return S_OK;
+  mapper->Release();
+  return FAILED(hr) ? AudFail(hr) : S_OK;
 }
 
 void CAudAdviseSink::GetFilterInfo(int nIndex, FXPLUGININFO* pInfo) const {

@@ -1,11 +1,108 @@
 #include "CFilterMapper.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "CEnumRegFilters.h"
+#include "com/OleAuto.h"
 #include "win32/Win32Registry.h"
 
 namespace {
+
+// "FilterData": a registration's pins, in this layer's own layout of 32-bit
+// words in the machine's order: the layout's version, the pin count, then
+// per pin its flags and its type count followed by each type's major and
+// minor GUID (16 bytes each).
+constexpr uint32_t kFilterDataVersion = 1;
+constexpr uint32_t kPinOutput = 1, kPinRendered = 2, kPinZero = 4, kPinMany = 8;
+constexpr uint32_t kMaxPins = 256, kMaxTypes = 256;   // more is a damaged value
+
+struct PinData {
+  uint32_t flags = 0;
+  std::vector<std::pair<GUID, GUID>> types;
+};
+
+void PutWord(std::string& to, uint32_t w) { to.append(reinterpret_cast<const char*>(&w), sizeof w); }
+void PutGuid(std::string& to, const CLSID* g) {
+  const GUID v = g ? *g : GUID_NULL;
+  to.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Empty when there is nothing to keep or more than the layout holds.
+std::string WriteFilterData(const REGFILTER2* rf2) {
+  if (!rf2 || !rf2->cPins || !rf2->rgPins || rf2->cPins > kMaxPins) return std::string();
+  std::string d;
+  PutWord(d, kFilterDataVersion);
+  PutWord(d, (uint32_t)rf2->cPins);
+  for (ULONG i = 0; i < rf2->cPins; i++) {
+    const REGFILTERPINS& p = rf2->rgPins[i];
+    const UINT types = p.lpMediaType ? std::min<UINT>(p.nMediaTypes, kMaxTypes) : 0;
+    PutWord(d, (p.bOutput ? kPinOutput : 0) | (p.bRendered ? kPinRendered : 0) | (p.bZero ? kPinZero : 0) |
+                   (p.bMany ? kPinMany : 0));
+    PutWord(d, types);
+    for (UINT t = 0; t < types; t++) {
+      PutGuid(d, p.lpMediaType[t].clsMajorType);
+      PutGuid(d, p.lpMediaType[t].clsMinorType);
+    }
+  }
+  return d;
+}
+
+// False for a value of another layout or cut short: the registration then
+// has no pins a search can match.
+bool ReadFilterData(const std::string& d, std::vector<PinData>* pins) {
+  size_t at = 0;
+  auto word = [&](uint32_t* w) {
+    if (d.size() - at < sizeof *w) return false;
+    std::memcpy(w, d.data() + at, sizeof *w);
+    at += sizeof *w;
+    return true;
+  };
+  auto guid = [&](GUID* g) {
+    if (d.size() - at < sizeof *g) return false;
+    std::memcpy(g, d.data() + at, sizeof *g);
+    at += sizeof *g;
+    return true;
+  };
+  uint32_t version = 0, count = 0;
+  if (!word(&version) || version != kFilterDataVersion || !word(&count) || count > kMaxPins) return false;
+  for (uint32_t i = 0; i < count; i++) {
+    PinData p;
+    uint32_t types = 0;
+    if (!word(&p.flags) || !word(&types) || types > kMaxTypes) return false;
+    for (uint32_t t = 0; t < types; t++) {
+      GUID major, minor;
+      if (!guid(&major) || !guid(&minor)) return false;
+      p.types.emplace_back(major, minor);
+    }
+    pins->push_back(std::move(p));
+  }
+  return at == d.size();
+}
+
+bool SameOrAny(const GUID& want, const GUID& have) { return want == GUID_NULL || have == GUID_NULL || want == have; }
+
+bool HasPin(const std::vector<PinData>& pins, bool output, bool rendered, const GUID& major, const GUID& minor) {
+  for (const PinData& p : pins) {
+    if (((p.flags & kPinOutput) != 0) != output) continue;
+    if (rendered && !(p.flags & kPinRendered)) continue;
+    for (const auto& [ma, mi] : p.types)
+      if (SameOrAny(major, ma) && SameOrAny(minor, mi)) return true;
+  }
+  return false;
+}
+
+// The registry's ANSI text as UTF-16.
+std::u16string Widen(const char* s) {
+  BSTR b = AnsiToBstr(s);
+  if (!b) return std::u16string();
+  std::u16string r(b, SysStringLen(b));
+  SysFreeString(b);
+  return r;
+}
 
 // UTF-16 to the system's ANSI text (as the registry keeps names).
 std::string Narrow(LPCWSTR s) {
@@ -41,6 +138,7 @@ HRESULT CFilterMapper::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
 
 HRESULT CFilterMapper::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IFilterMapper2) return GetInterface(static_cast<IFilterMapper2*>(this), out);
+  if (iid == IID_IFilterMapper) return GetInterface(static_cast<IFilterMapper*>(this), out);
   return CUnknown::NonDelegatingQueryInterface(iid, out);
 }
 
@@ -70,8 +168,67 @@ HRESULT CFilterMapper::RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** 
   if (rc == ERROR_SUCCESS)
     rc = RegSetValueEx(h, "CLSID", 0, REG_SZ, (const BYTE*)clsid.c_str(), (DWORD)clsid.size() + 1);
   if (rc == ERROR_SUCCESS) rc = RegSetValueEx(h, "Merit", 0, REG_DWORD, (const BYTE*)&merit, sizeof merit);
+  // A registration made again without pins keeps none from before.
+  const std::string pins = WriteFilterData(rf2);
+  if (rc == ERROR_SUCCESS && !pins.empty())
+    rc = RegSetValueEx(h, "FilterData", 0, REG_BINARY, (const BYTE*)pins.data(), (DWORD)pins.size());
+  else if (rc == ERROR_SUCCESS)
+    RegDeleteValue(h, "FilterData");
   RegCloseKey(h);
   return rc == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+HRESULT CFilterMapper::EnumMatchingFilters(IEnumRegFilters** out, DWORD merit, BOOL inputNeeded, CLSID inMajor,
+                                           CLSID inMinor, BOOL render, BOOL outputNeeded, CLSID outMajor,
+                                           CLSID outMinor) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  struct Found {
+    DWORD merit;
+    CEnumRegFilters::Entry entry;
+  };
+  std::vector<Found> found;
+  const std::string key = "CLSID\\" + GuidToString(CLSID_LegacyAmFilterCategory) + "\\Instance";
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) == ERROR_SUCCESS) {
+    char sub[256];
+    for (DWORD i = 0; RegEnumKey(h, i, sub, sizeof sub) == ERROR_SUCCESS; i++) {
+      HKEY inst = nullptr;
+      if (RegOpenKeyEx(h, sub, 0, KEY_QUERY_VALUE, &inst) != ERROR_SUCCESS) continue;
+      char name[512] = {0}, clsid[64] = {0};
+      DWORD cb = sizeof name - 1, type = 0, m = MERIT_NORMAL;
+      if (RegQueryValueEx(inst, "FriendlyName", nullptr, &type, (LPBYTE)name, &cb) != ERROR_SUCCESS || type != REG_SZ)
+        name[0] = 0;
+      Found f{MERIT_NORMAL, {GUID_NULL, std::u16string()}};
+      cb = sizeof clsid - 1;
+      const bool named = RegQueryValueEx(inst, "CLSID", nullptr, &type, (LPBYTE)clsid, &cb) == ERROR_SUCCESS &&
+                         type == REG_SZ && GuidFromString(clsid, &f.entry.clsid);
+      cb = sizeof m;
+      if (RegQueryValueEx(inst, "Merit", nullptr, &type, (LPBYTE)&m, &cb) == ERROR_SUCCESS && type == REG_DWORD &&
+          cb == sizeof m)
+        f.merit = m;
+      std::vector<PinData> pins;
+      DWORD size = 0;
+      if (RegQueryValueEx(inst, "FilterData", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_BINARY) {
+        std::string data(size, '\0');
+        if (RegQueryValueEx(inst, "FilterData", nullptr, &type, (LPBYTE)data.data(), &size) != ERROR_SUCCESS ||
+            !ReadFilterData(data, &pins))
+          pins.clear();
+      }
+      RegCloseKey(inst);
+      if (!named || f.merit < merit) continue;
+      if (inputNeeded && !HasPin(pins, false, render, inMajor, inMinor)) continue;
+      if (outputNeeded && !HasPin(pins, true, false, outMajor, outMinor)) continue;
+      f.entry.name = Widen(name);
+      found.push_back(std::move(f));
+    }
+    RegCloseKey(h);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.merit > b.merit; });
+  std::vector<CEnumRegFilters::Entry> list;
+  list.reserve(found.size());
+  for (Found& f : found) list.push_back(std::move(f.entry));
+  return HandOut(new (std::nothrow) CEnumRegFilters(std::move(list)), out);
 }
 
 HRESULT CFilterMapper::UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) {

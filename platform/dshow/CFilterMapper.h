@@ -1,12 +1,15 @@
-// The filter mapper (class CLSID_FilterMapper2): registers filters in a
-// category of the class root (CLSID\{category}\Instance\{instance}, with
-// "FriendlyName", "CLSID" and "Merit"), where the device enumerator finds
-// them. The legacy filter category is the default.
+// The filter mapper (classes CLSID_FilterMapper2 and CLSID_FilterMapper):
+// registers filters in a category of the class root
+// (CLSID\{category}\Instance\{instance}, with "FriendlyName", "CLSID",
+// "Merit" and, for a registration with pins, "FilterData"), where the device
+// enumerator finds them. The legacy filter category is the default. The
+// older mapper's search reads the legacy category's registrations, pins
+// included, and creates no filter.
 #pragma once
 
 #include "CUnknown.h"
 
-class CFilterMapper : public CUnknown, public IFilterMapper2 {
+class CFilterMapper : public CUnknown, public IFilterMapper2, public IFilterMapper {
  public:
   CFilterMapper(const char* name, IUnknown* outer, HRESULT* hr);
   static HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out);
@@ -17,4 +20,7 @@ class CFilterMapper : public CUnknown, public IFilterMapper2 {
   HRESULT UnregisterFilter(const CLSID* category, LPCOLESTR instance, REFCLSID filter) override;
   HRESULT RegisterFilter(REFCLSID filter, LPCWSTR name, IMoniker** moniker, const CLSID* category,
                          LPCOLESTR instance, const REGFILTER2* rf2) override;
+
+  HRESULT EnumMatchingFilters(IEnumRegFilters** out, DWORD merit, BOOL inputNeeded, CLSID inMajor, CLSID inMinor,
+                              BOOL render, BOOL outputNeeded, CLSID outMajor, CLSID outMinor) override;
 };

@@ -133,7 +133,8 @@ extern const GUID MEDIASUBTYPE_RGB24, MEDIASUBTYPE_RGB32, MEDIASUBTYPE_Avi;
 extern const GUID FORMAT_WaveFormatEx, FORMAT_VideoInfo, FORMAT_None;
 extern const GUID TIME_FORMAT_NONE, TIME_FORMAT_MEDIA_TIME, TIME_FORMAT_SAMPLE, TIME_FORMAT_FRAME;
 
-extern const CLSID CLSID_FilterGraph, CLSID_FilterGraphNoThread, CLSID_SystemDeviceEnum, CLSID_FilterMapper2;
+extern const CLSID CLSID_FilterGraph, CLSID_FilterGraphNoThread, CLSID_SystemDeviceEnum, CLSID_FilterMapper2,
+    CLSID_FilterMapper;
 extern const CLSID CLSID_MemoryAllocator, CLSID_SystemClock;
 // Device and filter categories.
 extern const CLSID CLSID_LegacyAmFilterCategory, CLSID_AudioCompressorCategory, CLSID_VideoCompressorCategory,
@@ -144,7 +145,8 @@ extern const IID IID_IPin, IID_IEnumPins, IID_IEnumMediaTypes, IID_IMediaFilter,
     IID_IEnumFilters, IID_IFilterGraph, IID_IGraphBuilder, IID_IMediaControl, IID_IMediaEvent,
     IID_IMediaEventEx, IID_IMediaEventSink, IID_IMediaSeeking, IID_IMediaPosition, IID_IMemAllocator,
     IID_IMemInputPin, IID_IMediaSample, IID_IReferenceClock, IID_IQualityControl, IID_IAMovieSetup,
-    IID_ICreateDevEnum, IID_IFilterMapper2, IID_IMoniker, IID_IEnumMoniker, IID_IPropertyBag,
+    IID_ICreateDevEnum, IID_IFilterMapper2, IID_IFilterMapper, IID_IEnumRegFilters, IID_IMoniker,
+    IID_IEnumMoniker, IID_IPropertyBag,
     IID_IVideoWindow, IID_IBasicVideo, IID_IBasicAudio, IID_IAMVideoCompression, IID_IAMStreamConfig;
 
 // ---- media types -----------------------------------------------------------
@@ -508,13 +510,64 @@ constexpr DWORD MERIT_NORMAL = 0x600000;
 constexpr DWORD MERIT_UNLIKELY = 0x400000;
 constexpr DWORD MERIT_DO_NOT_USE = 0x200000;
 
-// What a registration says about a filter beyond its name: its merit. (Pin
-// descriptions are not kept: the graph asks pins themselves.)
+// A media type a registered pin takes; a null or GUID_NULL member takes any.
+struct REGPINTYPES {
+  const CLSID* clsMajorType;
+  const CLSID* clsMinorType;
+};
+
+// A registered pin: what it is and the media types it takes. (The graph
+// asks pins themselves when it connects; the registration serves searches
+// that must not create a filter to see its pins.)
+struct REGFILTERPINS {
+  LPCWSTR strName;
+  BOOL bRendered;   // an input that renders what it takes
+  BOOL bOutput;
+  BOOL bZero;       // the filter may have none of this pin
+  BOOL bMany;       // the filter may make several of this pin
+  const CLSID* clsConnectsToFilter;
+  LPCWSTR strConnectsToPin;
+  UINT nMediaTypes;
+  const REGPINTYPES* lpMediaType;
+};
+
+// What a registration says about a filter beyond its name: its merit and
+// its pins.
 struct REGFILTER2 {
   DWORD dwVersion;
   DWORD dwMerit;
   ULONG cPins;
-  const void* rgPins;
+  const REGFILTERPINS* rgPins;
+};
+
+// A filter found by a search of the registrations: one block of task memory
+// with its name inside (freed with one CoTaskMemFree).
+struct REGFILTER {
+  CLSID Clsid;
+  LPWSTR Name;
+};
+
+class IEnumRegFilters : public IUnknown {
+ public:
+  // S_FALSE when fewer than count were left.
+  virtual HRESULT Next(ULONG count, REGFILTER** filters, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumRegFilters** out) = 0;
+};
+
+// The older mapper's search (class CLSID_FilterMapper): the filters
+// registered in the legacy filter category whose registered pins match,
+// highest merit first, read from the registrations alone (no filter is
+// created and no filter's library loaded to ask its pins).
+class IFilterMapper : public IUnknown {
+ public:
+  // Merit at least merit; with inputNeeded an input pin that takes
+  // (inMajor, inMinor) and, with render, renders it; with outputNeeded an
+  // output pin that gives (outMajor, outMinor). GUID_NULL matches any.
+  virtual HRESULT EnumMatchingFilters(IEnumRegFilters** out, DWORD merit, BOOL inputNeeded, CLSID inMajor,
+                                      CLSID inMinor, BOOL render, BOOL outputNeeded, CLSID outMajor,
+                                      CLSID outMinor) = 0;
 };
 
 class IFilterMapper2 : public IUnknown {

@@ -86,6 +86,7 @@ void DShowRegisterClasses() {
   CoRegisterClassObject(CLSID_FilterGraphNoThread, &g_graph, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_SystemDeviceEnum, &g_devEnum, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_FilterMapper2, &g_mapper, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+  CoRegisterClassObject(CLSID_FilterMapper, &g_mapper, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_MemoryAllocator, &g_allocator, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_SystemClock, &g_clock, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   CoRegisterClassObject(CLSID_BufferMatcher, &g_matcher, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);

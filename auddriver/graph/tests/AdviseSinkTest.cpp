@@ -13,6 +13,7 @@
 #include "CFilterGraph.h"
 #include "CMainMixer.h"
 #include "CTrackSource.h"
+#include "CTestGainFilter.h"
 #include "GraphTestSupport.h"
 #include "TestEnv.h"
 #include "com/ObjBase.h"
@@ -24,14 +25,7 @@ using sonadrive::CAudAdviseSink;
 
 CLSID Clsid(int n) { return CLSID{0x6B000000u + (unsigned)n, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}}; }
 
-void Register(REFCLSID clsid, const std::string& name) {
-  IFilterMapper2* m = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&m), S_OK);
-  std::u16string w(name.begin(), name.end());
-  REGFILTER2 rf{1, MERIT_NORMAL, 0, nullptr};
-  EXPECT_EQ(m->RegisterFilter(clsid, w.c_str(), nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf), S_OK);
-  m->Release();
-}
+void Register(REFCLSID clsid, const std::string& name) { EXPECT_EQ(RegisterTestEffect(clsid, name.c_str()), S_OK); }
 
 TEST(AdviseSinkFilters, RegisteredFiltersAreListedSortedWithoutCase) {
   fmtest::ClearSettingsDir();
@@ -60,6 +54,42 @@ TEST(AdviseSinkFilters, RegisteredFiltersAreListedSortedWithoutCase) {
   EXPECT_FALSE(sink.FindFilterInfo(Clsid(9), &info));
   sink.GetFilterInfo(4, &info);
   EXPECT_EQ(std::strlen(info.szName), 127u);
+}
+
+// Only filters registered with an audio input and an audio output are
+// effects; the list is made from the registrations without creating any
+// filter (so without loading a filter's library).
+TEST(AdviseSinkFilters, OnlyAudioInAndOutRegistrationsAreListedAndNoneIsCreated) {
+  fmtest::ClearSettingsDir();
+  struct {
+    const char* name;
+    const GUID* in;
+    const GUID* out;
+    bool listed;
+  } cases[] = {
+      {"Audio effect", &MEDIATYPE_Audio, &MEDIATYPE_Audio, true},
+      {"Audio renderer", &MEDIATYPE_Audio, &GUID_NULL, false},
+      {"Audio source", &GUID_NULL, &MEDIATYPE_Audio, false},
+      {"Video effect", &MEDIATYPE_Video, &MEDIATYPE_Video, false},
+      {"Audio to video", &MEDIATYPE_Audio, &MEDIATYPE_Video, false},
+      {"No pins", &GUID_NULL, &GUID_NULL, false},
+  };
+  for (size_t i = 0; i < std::size(cases); i++)
+    ASSERT_EQ(RegisterTestFilter(Clsid(20 + (int)i), cases[i].name, *cases[i].in, *cases[i].out), S_OK);
+  std::atomic<int> made{0};
+  CTestEffectFactory factory(Clsid(20), nullptr, &made);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(Clsid(20), &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  HRESULT hr = E_FAIL;
+  {
+    CAudAdviseSink sink(&hr);
+    ASSERT_EQ(hr, S_OK);
+    for (size_t i = 0; i < std::size(cases); i++)
+      EXPECT_EQ(sink.FindFilterInfo(Clsid(20 + (int)i), nullptr), cases[i].listed ? TRUE : FALSE) << cases[i].name;
+    EXPECT_EQ(sink.GetFilterCount(), 1);
+  }
+  CoRevokeClassObject(cookie);
+  EXPECT_EQ(made.load(), 0) << "a filter was created to list it";
 }
 
 class AdviseSinkTest : public ::testing::Test {

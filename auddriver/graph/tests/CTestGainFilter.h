@@ -75,18 +75,31 @@ class CTestOnePin : public CTransInPlaceFilter {
   HRESULT Transform(IMediaSample*) override { return S_OK; }
 };
 
-// Lists the class as an audio effect in the filter mapper (where the driver
-// finds its effect filters); S_OK or the mapper's failure.
-inline HRESULT RegisterTestEffect(REFCLSID clsid, const char* pszName) {
+// Registers the class in the filter mapper's legacy category with an input
+// of inMajor and an output of outMajor (GUID_NULL: that pin is left out);
+// S_OK or the mapper's failure.
+inline HRESULT RegisterTestFilter(REFCLSID clsid, const char* pszName, const GUID& inMajor, const GUID& outMajor,
+                                  DWORD dwMerit = MERIT_NORMAL) {
   IFilterMapper2* m = nullptr;
   HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&m);
   if (FAILED(hr)) return hr;
   const std::string n(pszName);
   const std::u16string w(n.begin(), n.end());
-  REGFILTER2 rf{1, MERIT_NORMAL, 0, nullptr};
+  const REGPINTYPES in{&inMajor, &GUID_NULL}, out{&outMajor, &GUID_NULL};
+  REGFILTERPINS pins[2];
+  ULONG count = 0;
+  if (inMajor != GUID_NULL) pins[count++] = {u"In", FALSE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, &in};
+  if (outMajor != GUID_NULL) pins[count++] = {u"Out", FALSE, TRUE, FALSE, FALSE, nullptr, nullptr, 1, &out};
+  REGFILTER2 rf{1, dwMerit, count, pins};
   hr = m->RegisterFilter(clsid, w.c_str(), nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf);
   m->Release();
   return hr;
+}
+
+// Lists the class as an audio effect in the filter mapper (where the driver
+// finds its effect filters: an audio input and an audio output).
+inline HRESULT RegisterTestEffect(REFCLSID clsid, const char* pszName) {
+  return RegisterTestFilter(clsid, pszName, MEDIATYPE_Audio, MEDIATYPE_Audio);
 }
 
 // Makes the test effect of the class.
@@ -112,7 +125,9 @@ inline HRESULT CreateTestEffect(REFCLSID clsid, REFIID iid, void** out) {
 // locks when it is given.
 class CTestEffectFactory : public IClassFactory {
  public:
-  explicit CTestEffectFactory(REFCLSID clsid, std::atomic<int>* locks = nullptr) : m_clsid(clsid), m_pLocks(locks) {}
+  // locks: the server's lock count; made: the objects asked of it.
+  explicit CTestEffectFactory(REFCLSID clsid, std::atomic<int>* locks = nullptr, std::atomic<int>* made = nullptr)
+      : m_clsid(clsid), m_pLocks(locks), m_pMade(made) {}
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IClassFactory) {
@@ -125,6 +140,7 @@ class CTestEffectFactory : public IClassFactory {
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (m_pMade) ++*m_pMade;
     if (outer) return CLASS_E_NOAGGREGATION;
     return CreateTestEffect(m_clsid, iid, out);
   }
@@ -136,6 +152,7 @@ class CTestEffectFactory : public IClassFactory {
  private:
   CLSID m_clsid;
   std::atomic<int>* m_pLocks;
+  std::atomic<int>* m_pMade;
 };
 
 }  // namespace graphtest
