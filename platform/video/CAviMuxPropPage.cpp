@@ -9,11 +9,7 @@
 const CLSID CLSID_AviMuxPropPage = {0x5E7C0A17, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
 
 namespace {
-volatile LONG g_nLocks = 0;
-CClassFactory g_factory(CLSID_AviMuxPropPage, &CBasePropertyPage::Create<CAviMuxPropPage>, &g_nLocks);
-struct Registrar {
-  Registrar() { CBasePropertyPage::RegisterClass(&g_factory); }
-} g_registrar;
+CBasePropertyPage::CRegistration<CAviMuxPropPage> g_class(CLSID_AviMuxPropPage);
 }  // namespace
 
 CAviMuxPropPage::CAviMuxPropPage(IUnknown* outer) : CBasePropertyPage("AVI Mux page", outer, IDD_AVIMUX_PAGE) {}

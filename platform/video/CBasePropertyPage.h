@@ -42,6 +42,15 @@ class CBasePropertyPage : public CUnknown, public IPropertyPage {
   // A page class made through COM (the frame makes pages by class id): the
   // factory, a static object of the page's file, is registered once.
   static void RegisterClass(CClassFactory* factory);
+  // A page class's factory, registered as the static object is made.
+  template <class TPage>
+  struct CRegistration {
+    explicit CRegistration(REFCLSID clsid) : factory(clsid, &CBasePropertyPage::Create<TPage>, &locks) {
+      RegisterClass(&factory);
+    }
+    volatile LONG locks = 0;
+    CClassFactory factory;
+  };
   // The page's object as the filter class it shows (null for another object).
   template <class TFilter>
   static TFilter* FilterOf(IUnknown* object) {

@@ -9,11 +9,7 @@
 const CLSID CLSID_CutListPropPage = {0x5E7C0A18, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
 
 namespace {
-volatile LONG g_nLocks = 0;
-CClassFactory g_factory(CLSID_CutListPropPage, &CBasePropertyPage::Create<CCutListPropPage>, &g_nLocks);
-struct Registrar {
-  Registrar() { CBasePropertyPage::RegisterClass(&g_factory); }
-} g_registrar;
+CBasePropertyPage::CRegistration<CCutListPropPage> g_class(CLSID_CutListPropPage);
 }  // namespace
 
 CCutListPropPage::CCutListPropPage(IUnknown* outer) : CBasePropertyPage("Cut list page", outer, IDD_CUTLIST_PAGE) {}
