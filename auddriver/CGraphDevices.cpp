@@ -5,6 +5,8 @@
 #include "CAudTransport.h"
 #include "CCore32.h"
 #include "CDXConfig.h"
+#include "CDiskMonitor.h"
+#include "CProcessorMonitor.h"
 #include "CWaveDevices.h"
 
 #include <cstring>
@@ -76,6 +78,10 @@ HRESULT CGraphDevices::Stop() {
 }
 void CGraphDevices::SimulateCompletions() { theWaveDevices.SimulateCompletions(); }
 void CGraphDevices::PumpTiming() { theWaveDevices.PumpTiming(); }
+void CGraphDevices::StartProcessorTiming() { theProcessorMonitor.StartTiming(); }
+void CGraphDevices::StopProcessorTiming() { theProcessorMonitor.StopTiming(); }
+void CGraphDevices::StartDiskTiming() { theDiskMonitor.StartTiming(); }
+void CGraphDevices::StopDiskTiming() { theDiskMonitor.StopTiming(); }
 
 BOOL CGraphDevices::GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);

@@ -27,6 +27,10 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   HRESULT Stop() override;
   void SimulateCompletions() override;
   void PumpTiming() override;
+  void StartProcessorTiming() override;
+  void StopProcessorTiming() override;
+  void StartDiskTiming() override;
+  void StopDiskTiming() override;
   BOOL GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) override;
   void AdjustCompletionInterval(int nDelta) override;
   void ConsumeWakeup() override;

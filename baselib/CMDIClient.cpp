@@ -1,10 +1,16 @@
 #include "CMDIClient.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "win32/Win32Registry.h"
 
+CSize CMDIClient::s_lastSize{INT_MAX, INT_MAX};
+
 CMDIClient::CMDIClient() { LoadWallpaper(ReadWallpaperSetting(), m_wallpaper); }
+
+CMDIClient::~CMDIClient() { HookWindow((HWND) nullptr); }
 
 CString CMDIClient::ReadWallpaperSetting() {
   CWinApp* app = AfxGetApp();
@@ -32,10 +38,36 @@ void CMDIClient::LoadWallpaper(LPCSTR setting, CBitmap& out) {
 BOOL CMDIClient::Attach(CMDIFrameWnd* frame) {
   if (!frame || !frame->m_hWndMDIClient) return FALSE;
   // The layer's client object keeps the window (it runs the MDI messages);
-  // this one only gives it its background.
+  // this one gives it its background and watches its size.
   m_hClient = frame->m_hWndMDIClient;
+  if (!IsHooked()) HookWindow(m_hClient);
   ApplyWallpaper();
   return TRUE;
+}
+
+LRESULT CMDIClient::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = CSubclassWnd::WindowProc(msg, wp, lp);
+  if (msg != WM_SIZE || wp == SIZE_MINIMIZED || !m_pWnd) return r;
+  const CSize now(LOWORD(lp), HIWORD(lp));
+  if (now.cx < s_lastSize.cx || now.cy < s_lastSize.cy) {
+    // Shrinking: every minimised document is kept where its icon is still
+    // whole inside, and not above or left of the client.
+    const int maxX = now.cx - GetSystemMetrics(SM_CXMINIMIZED), maxY = now.cy - GetSystemMetrics(SM_CYMINIMIZED);
+    for (CWnd* c = m_pWnd->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+      WINDOWPLACEMENT place{};
+      place.length = sizeof place;
+      if (!::IsIconic(c->m_hWnd) || !GetWindowPlacement(c->m_hWnd, &place)) continue;
+      const POINT was = place.ptMinPosition;
+      place.ptMinPosition.x = std::max(0, std::min<int>(was.x, maxX));
+      place.ptMinPosition.y = std::max(0, std::min<int>(was.y, maxY));
+      if (place.ptMinPosition.x == was.x && place.ptMinPosition.y == was.y) continue;
+      place.flags = WPF_SETMINPOSITION;
+      place.showCmd = SW_SHOWMINNOACTIVE;
+      SetWindowPlacement(c->m_hWnd, &place);
+    }
+  }
+  s_lastSize = now;
+  return r;
 }
 
 void CMDIClient::ApplyWallpaper() {

@@ -256,6 +256,7 @@ void CAudioRenderer::OnThreadWake() {
     WaitForSingleObject(ev, t + t / 4);
   }
   if (m_bStopping) return;
+  dev->StartProcessorTiming();
   const auto t0 = std::chrono::steady_clock::now();
   bool bRefilled = false;
   // A half-duplex card changing over between playing and recording.
@@ -263,6 +264,7 @@ void CAudioRenderer::OnThreadWake() {
   dev->SimulateCompletions();
   if (m_pOwner->IsStreamFailed()) {
     m_lRefillCredits++;
+    dev->StopProcessorTiming();
     return;
   }
   CRankedLock graph(m_pOwner->GetGraphLock(), LOCKRANK_GRAPH);
@@ -328,6 +330,7 @@ void CAudioRenderer::OnThreadWake() {
     m_llLastPass = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
     m_lPasses++;
   }
+  dev->StopProcessorTiming();
 }
 
 }  // namespace sonadrive

@@ -563,14 +563,17 @@ HRESULT CTrackSource::PumpBlocks(BOOL bAll) {
       if (SUCCEEDED(hr)) hr = dev->AddChaseSample(lDrift);
       if (FAILED(hr)) return AudFail(hr);
     }
+    if (dev) dev->StartDiskTiming();
     for (CTrackSrcStream* s : m_streams) {
       HRESULT hr = s->FillNext((int)lCorrection);
       if (FAILED(hr)) {
         NotifyEvent(EC_ERRORABORT, hr, 0);
+        if (dev) dev->StopDiskTiming();
         return AudFail(hr);
       }
     }
     m_lQueued++;
+    if (dev) dev->StopDiskTiming();
   }
   return S_OK;
 }

@@ -53,6 +53,13 @@ class IGraphDevices {
   // Completions the device layer must find by itself (devices without events).
   virtual void SimulateCompletions() = 0;
   virtual void PumpTiming() = 0;
+  // The processor meter times the renderer's service pass, the disk meter
+  // the track source's computing of a block, each between a start and a
+  // stop on the one thread that does that work.
+  virtual void StartProcessorTiming() = 0;
+  virtual void StopProcessorTiming() = 0;
+  virtual void StartDiskTiming() = 0;
+  virtual void StopDiskTiming() = 0;
 
   // The output timing record: FALSE when no output device is open; else the
   // buffers queued at it, how many it should hold, and the wake-ups (buffers

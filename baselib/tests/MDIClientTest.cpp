@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QMdiArea>
+#include <algorithm>
 
 #include "AfxImageCompare.h"
 
 #include "CBaseApp.h"
+#include "CMDIChildWnd.h"
 #include "CMDIClient.h"
 #include "win32/Win32Registry.h"
 
@@ -47,5 +49,65 @@ TEST(MDIClient, TheWallpaperSettingChoosesThePicture) {
   frame.ShowWindow(SW_SHOW);
   QImage shown = frame.AfxGetMdiArea()->viewport()->grab().toImage();
   EXPECT_TRUE(AfxImageShows(shown, AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/wallpaper")));
+  frame.DestroyWindow();
+}
+
+// Minimised documents stay where they are when the main window grows; when
+// it shrinks, those that would fall outside come back just inside.
+TEST(MDIClient, ShrinkingBringsMinimisedDocumentsBackInsideEnlargingMovesNothing) {
+  CMDIFrameWnd frame;
+  frame.m_bAutoDelete = FALSE;
+  ASSERT_TRUE(frame.Create(nullptr, "Icons", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}));
+  CMDIClient client;
+  ASSERT_TRUE(client.Attach(&frame));
+  frame.ShowWindow(SW_SHOW);
+  auto* icon = new CMDIChildWnd;
+  auto* open = new CMDIChildWnd;
+  ASSERT_TRUE(icon->Create(nullptr, "Icon", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 210, 160}, &frame));
+  ASSERT_TRUE(open->Create(nullptr, "Open", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{300, 200, 500, 350}, &frame));
+  icon->ShowWindow(SW_MINIMIZE);
+  AfxPumpMessages();
+  ASSERT_TRUE(::IsIconic(icon->m_hWnd));
+  auto iconAt = [&] {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    EXPECT_TRUE(GetWindowPlacement(icon->m_hWnd, &wp));
+    return CPoint(wp.ptMinPosition.x, wp.ptMinPosition.y);
+  };
+  auto openAt = [&] {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    EXPECT_TRUE(GetWindowPlacement(open->m_hWnd, &wp));
+    return CRect(wp.rcNormalPosition);
+  };
+  // The icon put far into the client, where only a large client shows it.
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(GetWindowPlacement(icon->m_hWnd, &wp));
+  const CRect normal(wp.rcNormalPosition);
+  wp.flags = WPF_SETMINPOSITION;
+  wp.ptMinPosition = POINT{400, 300};
+  ASSERT_TRUE(SetWindowPlacement(icon->m_hWnd, &wp));
+  EXPECT_EQ(iconAt(), CPoint(400, 300));
+  const CRect openBefore = openAt();
+
+  frame.MoveWindow(0, 0, 800, 600);
+  AfxPumpMessages();
+  EXPECT_EQ(iconAt(), CPoint(400, 300)) << "enlarging moves nothing";
+  frame.MoveWindow(0, 0, 420, 300);
+  AfxPumpMessages();
+  CRect inside;
+  ::GetClientRect(frame.m_hWndMDIClient, &inside);
+  const CPoint now = iconAt();
+  EXPECT_EQ(now.x, std::max(0, std::min(400, (int)inside.Width() - GetSystemMetrics(SM_CXMINIMIZED))));
+  EXPECT_EQ(now.y, std::max(0, std::min(300, (int)inside.Height() - GetSystemMetrics(SM_CYMINIMIZED))));
+  EXPECT_LT(now.y, 300);
+  EXPECT_TRUE(::IsIconic(icon->m_hWnd)) << "still minimised";
+  EXPECT_EQ(openAt(), openBefore) << "a document not minimised stays";
+  // Restored, the document takes its normal place again.
+  icon->MDIRestore();
+  AfxPumpMessages();
+  ASSERT_TRUE(GetWindowPlacement(icon->m_hWnd, &wp));
+  EXPECT_EQ(CRect(wp.rcNormalPosition), normal);
   frame.DestroyWindow();
 }

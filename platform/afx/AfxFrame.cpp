@@ -41,6 +41,8 @@ BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* wp) {
   wp->rcNormalPosition = RECT{n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
   wp->ptMinPosition = POINT{-1, -1};
   wp->ptMaxPosition = POINT{-1, -1};
+  // A minimised MDI child: where its icon lies in the client.
+  if (top->isMinimized() && qobject_cast<QMdiSubWindow*>(top)) wp->ptMinPosition = POINT{top->x(), top->y()};
   if (top->isMinimized()) wp->showCmd = SW_SHOWMINIMIZED;
   else if (top->isMaximized()) wp->showCmd = SW_SHOWMAXIMIZED;
   else if (top->isVisible()) wp->showCmd = SW_SHOWNORMAL;
@@ -53,6 +55,16 @@ BOOL SetWindowPlacement(HWND h, const WINDOWPLACEMENT* wp) {
   if (!top || !wp || wp->length != sizeof(WINDOWPLACEMENT)) return FALSE;
   const RECT& r = wp->rcNormalPosition;
   int cx = std::max<LONG>(r.right - r.left, 1), cy = std::max<LONG>(r.bottom - r.top, 1);
+  const bool staysMinimised =
+      wp->showCmd == SW_SHOWMINIMIZED || wp->showCmd == SW_MINIMIZE || wp->showCmd == SW_SHOWMINNOACTIVE;
+  if (qobject_cast<QMdiSubWindow*>(top) && top->isMinimized() && staysMinimised && (wp->flags & WPF_SETMINPOSITION)) {
+    // A minimised MDI child that stays so: its icon moves to the position
+    // asked for, nothing else changes; the normal rectangle is kept for the
+    // next restore.
+    top->setProperty(kAfxNormalGeometry, QRect(r.left, r.top, cx, cy));
+    top->move(wp->ptMinPosition.x, wp->ptMinPosition.y);
+    return TRUE;
+  }
   // A sub-window takes its normal rectangle in the normal state.
   if (qobject_cast<QMdiSubWindow*>(top) && (top->isMaximized() || top->isMinimized())) top->showNormal();
   top->setGeometry(r.left, r.top, cx, cy);

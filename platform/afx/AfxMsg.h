@@ -82,6 +82,8 @@ constexpr UINT WM_NULL = 0x0000,
     WM_APP = 0x8000;
 // The class library's own: command-user-interface updates during idle time.
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+// WM_SIZE's kinds of size change (wParam).
+constexpr UINT SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 
 // Mouse key flags of mouse messages
 constexpr UINT MK_LBUTTON = 0x0001,

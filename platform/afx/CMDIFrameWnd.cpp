@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <utility>
+#include <vector>
 
 #include "AfxGdiImpl.h"
 #include "AfxWndImpl.h"
@@ -102,6 +105,19 @@ protected:
       if (win && AfxDispatchEvent(win, e)) return true;
     }
     return QMdiArea::event(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    // The window hears of its new size first (WM_SIZE; a hook may move
+    // minimised children then). The platform's MDI client leaves minimised
+    // children where they are when it changes size; Qt would line them up
+    // along the new bottom edge.
+    if (win && AfxDispatchEvent(win, e)) return;
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QPoint>> icons;
+    for (QMdiSubWindow* s : subWindowList())
+      if (s->isMinimized()) icons.emplace_back(s, s->pos());
+    QMdiArea::resizeEvent(e);
+    for (auto& [s, at] : icons)
+      if (s && s->isMinimized()) s->move(at);
   }
 
 private:

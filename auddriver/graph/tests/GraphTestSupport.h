@@ -50,6 +50,10 @@ class CFakeDevices : public IGraphDevices {
   LONG m_lLoopFrom = -1, m_lLoopThru = -1;
   std::atomic<int> m_nQueueCount{4};
   std::atomic<int> m_nPrepared{0}, m_nRuns{0}, m_nStops{0};
+  // The meters' timings: finished measurements, and whether a start came
+  // while one was under way or a stop without one.
+  std::atomic<int> m_nProcessorTimings{0}, m_nDiskTimings{0};
+  std::atomic<bool> m_bTimingUnpaired{false};
   std::atomic<HRESULT> m_hrRender{S_OK};
   std::atomic<bool> m_bCapture{true};   // off: blocks are queued, not kept
 
@@ -112,6 +116,10 @@ class CFakeDevices : public IGraphDevices {
   }
   void SimulateCompletions() override {}
   void PumpTiming() override {}
+  void StartProcessorTiming() override { Start(m_bProcessorTiming); }
+  void StopProcessorTiming() override { Stop(m_bProcessorTiming, m_nProcessorTimings); }
+  void StartDiskTiming() override { Start(m_bDiskTiming); }
+  void StopDiskTiming() override { Stop(m_bDiskTiming, m_nDiskTimings); }
   BOOL GetOutputTiming(int* pnQueued, int* pnQueueCount, int* pnWakeups) override {
     std::lock_guard<std::mutex> l(m_lock);
     if (!m_bOpen) return FALSE;
@@ -267,6 +275,14 @@ class CFakeDevices : public IGraphDevices {
   int m_nBlocksThisBuffer = 0;
   int m_nQueued = 0;
   int m_nWakeups = 0;
+  void Start(std::atomic<bool>& on) {
+    if (on.exchange(true)) m_bTimingUnpaired = true;
+  }
+  void Stop(std::atomic<bool>& on, std::atomic<int>& count) {
+    if (!on.exchange(false)) m_bTimingUnpaired = true;
+    count++;
+  }
+  std::atomic<bool> m_bProcessorTiming{false}, m_bDiskTiming{false};
   std::atomic<BOOL> m_bOpen{FALSE};
   BOOL m_bInputOpen = FALSE;
   int m_nInQueued = 0;

@@ -469,6 +469,24 @@ TEST_F(PlayGraphTest, ASourceThatFallsBehindEndsPlaybackUntilTheNextStart) {
   EXPECT_EQ(m_graph->Pump(), S_OK);
   ASSERT_EQ(m_graph->Stop(), S_OK);
   ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 0, 1000, 4 * 1024);
+  EXPECT_FALSE(m_dev.m_bTimingUnpaired) << "a pass of a failed stream stops its timing too";
+}
+
+// The processor meter times each service pass, the disk meter each block
+// the source computes, every start with its stop.
+TEST_F(PlayGraphTest, TheMetersTimeEveryServicePassAndEveryBlockComputed) {
+  ThreeTracks(kRate);
+  Build();
+  ASSERT_EQ(m_graph->PreRoll(), S_OK);
+  const int ring = Source()->GetStream(0)->GetRingSize();
+  EXPECT_GE(m_dev.m_nDiskTimings.load(), ring - 1 + 4) << "the preroll's blocks";
+  ASSERT_EQ(m_graph->Run(), S_OK);
+  const int passes = m_dev.m_nProcessorTimings, blocks = m_dev.m_nDiskTimings;
+  Play(8);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  EXPECT_GE(m_dev.m_nProcessorTimings - passes, 8) << "a pass per buffer returned at least";
+  EXPECT_GE(m_dev.m_nDiskTimings - blocks, 8) << "a block per buffer played at least";
+  EXPECT_FALSE(m_dev.m_bTimingUnpaired);
 }
 
 }  // namespace
