@@ -527,6 +527,9 @@ if __name__ == "__main__":
     named_strip("kslview", ("run", "ksl_record", "ksl_stop"))
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
+    # The About box shows the 32-pixel icon as a bitmap: its drawing on 64
+    # pixels for screens of twice the resolution.
+    icon(os.path.join(OUT, "fretmora-32@2x.png"), 64)
     banner(os.path.join(OUT, "banner.png"), 240, 60)
     banner(os.path.join(OUT, "banner@2x.png"), 240, 60, 2)
     splash(os.path.join(OUT, "SplashFR.dib"))

@@ -122,8 +122,12 @@ TEST(AboutDlg, ScreenshotMatchesTheReference) {
   const QImage img = d.AfxGrab();
   EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + (doubled ? "/about@2x.png" : "/about.png"), 16, 60),
             "");
-  // The banner pixel for pixel: at twice the scale its own drawing at that size.
+  // The banner and the icon pixel for pixel: at twice the scale their own
+  // drawings at that size.
   EXPECT_TRUE(AfxImageShows(img, AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/banner")));
+  const QImage icon = AfxLoadPictureForScreen(FM_TEST_DATA_DIR "/../../res/fretmora-32");
+  const int edge = icon.width() / 8;   // under the picture frame's edge
+  EXPECT_TRUE(AfxImageShows(img, icon.copy(edge, edge, icon.width() - 2 * edge, icon.height() - 2 * edge)));
   d.DestroyWindow();
 }
 
