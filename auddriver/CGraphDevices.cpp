@@ -76,8 +76,16 @@ HRESULT CGraphDevices::Stop() {
   std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
   return theWaveDevices.Stop();
 }
-void CGraphDevices::SimulateCompletions() { theWaveDevices.SimulateCompletions(); }
-void CGraphDevices::PumpTiming() { theWaveDevices.PumpTiming(); }
+// The renderer's thread takes the completed buffers while the engine may
+// switch a half-duplex card (which starts the outputs' queues anew).
+void CGraphDevices::SimulateCompletions() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  theWaveDevices.SimulateCompletions();
+}
+void CGraphDevices::PumpTiming() {
+  std::lock_guard<std::recursive_mutex> lock(theWaveDevices.m_lock);
+  theWaveDevices.PumpTiming();
+}
 void CGraphDevices::StartProcessorTiming() { theProcessorMonitor.StartTiming(); }
 void CGraphDevices::StopProcessorTiming() { theProcessorMonitor.StopTiming(); }
 void CGraphDevices::StartDiskTiming() { theDiskMonitor.StartTiming(); }

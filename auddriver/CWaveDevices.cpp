@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -764,6 +765,7 @@ HRESULT CWaveDevices::PrimeInputs() {
       b->bMaster = m_pMaster && c.m_nSmpteMode == 1 && !outOpen;
     }
     LONG frames = (LONG)(m_cbWaveBuf / a);
+    LONG primed = 0;   // frames of song time the queued buffers reach
     for (int k = 0; k < b->nBuffers; ++k) {
       WAVEHDR& h = b->Header(k);
       h.dwBufferLength = (DWORD)(frames * a);
@@ -778,7 +780,8 @@ HRESULT CWaveDevices::PrimeInputs() {
       if (!e) e = theWaveCore->InAddBuffer(b, &h);
       if (e) hr = DXMmError(e);
       // Recording only up to a take's end: the buffer that reaches it is the last.
-      if (recordEnd >= 0 && r->m_lRunPos >= recordEnd) break;
+      primed += (LONG)b->pFrames[k];
+      if (recordEnd >= 0 && primed >= LoopDistance(m_lStartPos, recordEnd)) break;
     }
   }
   CLockedMemBuf::TouchAll();
@@ -786,14 +789,39 @@ HRESULT CWaveDevices::PrimeInputs() {
 }
 
 LONG CWaveDevices::RecordOnlyEnd() {
-  if (!m_bHalfDuplex || !m_pRecord || m_nOpenOutputs > 0 || m_nPortsUsed == 0 || m_bMonitor || IsLooping())
-    return -1;
+  if (!m_bHalfDuplex || !m_pRecord || m_nOpenOutputs > 0 || m_nPortsUsed == 0 || m_bMonitor) return -1;
   return m_pRecord->GetTakeEnd();
 }
 
 bool CWaveDevices::RecordsPast(const CWaveInDev* r, int k) {
+  // Measured from where the input started: over a loop the buffers' song
+  // positions go back to its start.
   const LONG end = RecordOnlyEnd();
-  return end >= 0 && r->m_starts[(size_t)k] >= end;
+  return end >= 0 && LoopDistance(m_lStartPos, r->m_starts[(size_t)k]) >= LoopDistance(m_lStartPos, end);
+}
+
+LONG CWaveDevices::LoopFold(LONG pos) const {
+  if (!IsLooping() || pos < m_lLoopThru) return pos;
+  return m_lLoopFrom + (pos - m_lLoopThru) % (m_lLoopThru - m_lLoopFrom);
+}
+
+LONG CWaveDevices::LoopDistance(LONG from, LONG to) const {
+  if (!IsLooping() || to >= from) return to - from;
+  // Before the loop's start nothing comes back.
+  if (to < m_lLoopFrom) return std::numeric_limits<LONG>::max();
+  return (m_lLoopThru - from) + (to - m_lLoopFrom);
+}
+
+bool CWaveDevices::ReachesTake(LONG from, LONG to, LONG takeFrom, LONG takeTo) const {
+  if (!IsLooping()) return to >= takeFrom && (takeTo < 0 || to < takeTo);
+  const LONG n = to - from;
+  const LONG a = LoopFold(from);
+  const LONG length = takeTo < 0 ? std::numeric_limits<LONG>::max() : LoopDistance(takeFrom, takeTo);
+  const LONG ahead = LoopDistance(a, takeFrom);   // from the block's first frame to the take's
+  if (ahead <= n) return n - ahead < length;
+  // The block begins inside the take (an earlier one reached it).
+  const LONG into = LoopDistance(takeFrom, a);
+  return into < length && n < length - into;
 }
 
 LONG CWaveDevices::LoopAdvance(LONG pos, LONG frames) const {
@@ -1243,8 +1271,8 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
   // start and then nothing more: it runs dry there, and the renderer turns
   // it over to recording.
   LONG takeFrom = -1, takeTo = -1;
-  if (m_bHalfDuplex && m_pRecord && m_pRecord->GetTakeToCome(&takeFrom, &takeTo) && r->m_lRunPos >= takeFrom &&
-      (takeTo < 0 || r->m_lRunPos < takeTo))
+  if (m_bHalfDuplex && m_pRecord && m_pRecord->GetTakeToCome(&takeFrom, &takeTo) &&
+      ReachesTake(r->m_lRunPos - F, r->m_lRunPos, takeFrom, takeTo))
     DXStore(b->bChase, (WORD)0);
   b->iNext = (WORD)((b->iNext + 1) % b->nBuffers);
   return S_OK;

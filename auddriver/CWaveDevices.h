@@ -84,10 +84,11 @@ public:
   HRESULT PrimeInputs();
   HRESULT ProcessInputs();
   // A half-duplex card that records only (its outputs closed) records up to
-  // the current take's end (without a loop nothing follows it): the end, or
-  // -1 when it records on. The inputs are primed up to it, and a buffer that
-  // would next record from it on is not queued again (RecordsPast), so that
-  // the input runs dry there and the renderer turns the card back to playing.
+  // the current take's end (over a loop: unless the next pass's take follows
+  // at once): the end, or -1 when it records on. The inputs are primed up to
+  // it, and a buffer that would next record from it on is not queued again
+  // (RecordsPast), so that the input runs dry there and the renderer turns
+  // the card back to playing.
   LONG RecordOnlyEnd();
   bool RecordsPast(const CWaveInDev* r, int k);
   HRESULT ProcessInputBuffer(int input, int buffer);
@@ -141,6 +142,17 @@ private:
   // The song position frames after pos: past the loop's end play goes on at
   // its start (a position at or past the end goes to the start at once).
   LONG LoopAdvance(LONG pos, LONG frames) const;
+  // A position of the output's own count (which runs on past the loop's
+  // end) as a song position inside the loop.
+  LONG LoopFold(LONG pos) const;
+  // Frames of song time from one song position forward to another, over
+  // the loop's end when the second lies behind the first (the largest LONG when it
+  // lies before the loop's start: play never comes back to it).
+  LONG LoopDistance(LONG from, LONG to) const;
+  // Whether an output block of the positions [from, to) of the output's
+  // count reaches the take [takeFrom, takeTo) (to: -1 while open) and ends
+  // before the take does: the card plays no more after it.
+  bool ReachesTake(LONG from, LONG to, LONG takeFrom, LONG takeTo) const;
   CDXConfig& Cfg() const;
 
   WAVEFORMATEX* m_pFormat = nullptr;        // lives in the wave core

@@ -69,10 +69,10 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETM
   build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
 # The driver's play graph: effects, faders and envelope points edited from
 # the interface thread while the renderer's and the source's threads play
-# and record.
+# and record; a half-duplex card switched by the engine and by the renderer.
 cmake --build build-tsan -j "$jobs" --target auddriver_tests
 TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
-  build-tsan/tests/auddriver_tests --gtest_filter='DriverFxTest.EffectsFadersAndPointsChangeWhilePlayingAndRecording'
+  build-tsan/tests/auddriver_tests --gtest_filter='DriverFxTest.EffectsFadersAndPointsChangeWhilePlayingAndRecording:HalfDuplex*'
 # The shell's worker threads: the MIDI activity monitor's stop, the step
 # recorder's input against the dialog. Qt is not built with the sanitizer and
 # syncs its own pooled threads where it cannot see: only accesses from our

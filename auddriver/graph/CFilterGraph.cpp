@@ -537,10 +537,19 @@ HRESULT CFilterGraph::RecoverRecording() {
 
 HRESULT CFilterGraph::ServiceRecordOnly() {
   if (m_nTransport == TRANSPORT_STOPPED || !m_pRecord) return S_OK;
+  // The buffers the input filled reach the take first: the engine may not
+  // have handed them on yet. An input that ran dry only because they were
+  // not queued again in time is queued now and records on, still inside
+  // its take; only one whose take has ended turns the card back.
+  // (A failure there, a full disk, ends the take: the card plays again.)
+  IGraphDevices* dev = GetGraphDevices();
+  const HRESULT hrInput = dev ? dev->ProcessInputs() : S_OK;
+  if (SUCCEEDED(hrInput) && m_pRecord->IsPunchedIn()) return S_OK;
   m_pRecord->PunchOut();
   const std::vector<LONG>& b = m_pRecord->GetBoundaries();
   const size_t i = (size_t)m_pRecord->GetTakeIndex() + 1;
-  return SwitchToOutput(i < b.size() ? b[i] : -1);
+  const HRESULT hr = SwitchToOutput(i < b.size() ? b[i] : -1);
+  return FAILED(hrInput) ? AudFail(hrInput) : hr;
 }
 
 HRESULT CFilterGraph::SetPosition(LONG lSample) {

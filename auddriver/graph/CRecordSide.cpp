@@ -229,6 +229,9 @@ HRESULT CRecordSide::Preroll() {
     from = m_lPunchFrom;
     thru = m_lPunchThru;
     if (m_bLoopTakes && from < m_lStart && m_lStart < thru) from = m_lStart;
+    // Over a loop no position comes past its end: a take reaching beyond
+    // it ends there, or it would never end and glue the passes together.
+    if (m_bLoopTakes) thru = std::min(thru, LoopThru());
   } else if (m_bLoopTakes) {
     from = m_lStart;
     thru = LoopThru();
@@ -305,14 +308,10 @@ HRESULT CRecordSide::TakeWindow(LONG lFrom, LONG lTo, LONG* plTakenFrom, LONG* p
     taken = TRUE;
     m_bPunchedIn = FALSE;
     m_bTakeDone = TRUE;
-    const LONG loopFrom = LoopFrom(), loopThru = LoopThru();
-    if (loopFrom >= 0) {
+    if (LoopFrom() >= 0) {
       // The next pass of the loop is the next take.
-      LONG nf = loopFrom, nt = loopThru;
-      if (m_bAutoPunch) {
-        nf = std::max(nf, m_lPunchFrom);
-        nt = std::min(nt, m_lPunchThru);
-      }
+      LONG nf = -1, nt = -1;
+      NextPass(&nf, &nt);
       if (nf < nt) {
         try {
           m_bounds.push_back(nf);
@@ -515,6 +514,26 @@ HRESULT CRecordSide::GetRecordEvents(int nChannel, CAudTrack* pTrack) {
 }
 
 BOOL CRecordSide::IsRecording() { return m_bArmed && m_nState != 0 && m_bPunchedIn; }
+
+LONG CRecordSide::GetTakeEnd() {
+  const LONG e = TakeEnd();
+  const LONG loopFrom = LoopFrom(), loopThru = LoopThru();
+  if (e < 0 || loopFrom < 0 || e < loopThru) return e;
+  // The take runs to the loop's end: when the next pass's take begins at the
+  // loop's start, the input records on over the loop's end.
+  LONG nf = -1, nt = -1;
+  NextPass(&nf, &nt);
+  return nf == loopFrom && nf < nt ? -1 : e;
+}
+
+void CRecordSide::NextPass(LONG* plFrom, LONG* plThru) const {
+  *plFrom = LoopFrom();
+  *plThru = LoopThru();
+  if (m_bAutoPunch) {
+    *plFrom = std::max(*plFrom, m_lPunchFrom);
+    *plThru = std::min(*plThru, m_lPunchThru);
+  }
+}
 
 BOOL CRecordSide::GetTakeToCome(LONG* plStart, LONG* plEnd) {
   if (!m_bArmed || m_nState == 0 || m_bPunchedIn || m_bTakeDone || IsScrubbing()) return FALSE;

@@ -78,7 +78,7 @@ class CRecordSide : public IDXRecordContext {
   HRESULT GetTakeRange(LONG lFrom, LONG lTo, LONG* plFirst, LONG* plEnd) override;
   HRESULT Append(int nChannelBase, const BYTE* pFrames, LONG lCount, LONG lPos) override;
   BOOL GetTakeToCome(LONG* plStart, LONG* plEnd) override;
-  LONG GetTakeEnd() override { return TakeEnd(); }
+  LONG GetTakeEnd() override;
 
  private:
   struct Channel {
@@ -92,6 +92,9 @@ class CRecordSide : public IDXRecordContext {
   LONG TakeEnd() const;
   LONG LoopFrom() const;
   LONG LoopThru() const;
+  // The take of a next pass of the loop: the loop, narrowed to the auto
+  // punch range while auto punch is on (empty when they do not meet).
+  void NextPass(LONG* plFrom, LONG* plThru) const;
   int ChannelsPerPort() const;
   HRESULT OpenFiles();
   void DiscardFiles();

@@ -19,7 +19,8 @@ public:
   // (-1: open) of the take still to be recorded. FALSE when none is to come
   // (a half-duplex card then plays, or stops recording once it is inside none).
   virtual BOOL GetTakeToCome(LONG* start, LONG* end) = 0;
-  // The current take's end; -1 while it is open or there is none.
+  // Where the current take's recording ends: its end; -1 while it is open,
+  // when there is none, or when the next loop pass's take follows at once.
   virtual LONG GetTakeEnd() = 0;
 
 protected:

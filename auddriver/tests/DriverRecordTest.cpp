@@ -26,6 +26,7 @@
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32Profile.h"
 #include "win32/Win32Settings.h"
+#include "win32/Win32Time.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class DriverRecord : public ::testing::Test {
     WritePrivateProfileString("Wave", "Profiled", "1", ini.c_str());
     // The virtual cards play and record at once.
     WritePrivateProfileString("Wave", "HalfDuplex", HalfDuplex() ? "1" : "0", ini.c_str());
+    for (const auto& [key, value] : WaveSettings()) WritePrivateProfileString("Wave", key, value, ini.c_str());
     ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);   // no track limit: 24-bit documents
     m_dev = AudGetWaveDev();
     m_doc.reset(CAudDocument::Create());
@@ -115,6 +117,7 @@ class DriverRecord : public ::testing::Test {
     return v;
   }
   virtual bool HalfDuplex() const { return false; }
+  virtual std::vector<std::pair<const char*, const char*>> WaveSettings() const { return {}; }
   IWaveDev* m_dev = nullptr;
   DocPtr m_doc;
   ClipPtr m_clip;
@@ -350,6 +353,127 @@ TEST_F(HalfDuplexRecord, AutoPunchTurnsTheCardToInputAtTheTakeAndBackAfterIt) {
   // (Within the dither's step.)
   for (size_t j = 0; j < 11800; j++)
     ASSERT_LE(std::abs(played[back + j] - played[8200 + j]), 1) << "frame " << j << " after " << back;
+}
+
+// Loop recording with an auto punch, on the stepped clock: each pass the
+// card turns to its input at the pass's take and back to playing after it.
+class HalfDuplexLoopRecord : public HalfDuplexRecord {
+ protected:
+  static constexpr LONG kLoopFrom = 22050, kLoopThru = 88200;
+  // Buffers of 2048 frames: the card stops playing within 46 ms of a take.
+  std::vector<std::pair<const char*, const char*>> WaveSettings() const override { return {{"WaveBufferSize", "8"}}; }
+  // Three passes from song position 0 with the punch given; the takes and
+  // what output 0 played are checked.
+  void ThreePasses(LONG lPunchIn, LONG lPunchOut) {
+    // The first take runs from the punch-in, the later ones are the punch
+    // inside the loop; all end at the punch-out or the loop's end.
+    const LONG takeEnd = std::min(lPunchOut, kLoopThru), passFrom = std::max(lPunchIn, kLoopFrom);
+    auto takeLength = [&](int pass) { return takeEnd - (pass ? passFrom : lPunchIn); };
+    // Each pass's input is fed while the card plays before it, as many
+    // frames as its take: that pass's recording begins with them.
+    auto passInput = [&](int pass) {
+      std::vector<BYTE> b = FedBytes(takeLength(pass) + 100000 * pass);
+      b.erase(b.begin(), b.begin() + (ptrdiff_t)100000 * pass * 4);
+      return b;
+    };
+    ASSERT_EQ(m_dev->SetPosition(0, 0), S_OK);
+    ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+    ASSERT_EQ(m_dev->EnableLoopPlay(kLoopFrom, kLoopThru), S_OK);
+    ASSERT_EQ(m_dev->EnableAutoPunch(lPunchIn, lPunchOut), S_OK);
+    ASSERT_EQ(m_dev->StartRecord(), S_OK);
+    FmWaveFeedInput(0, passInput(0));
+    FmWaveTakeOutput(0);
+    ASSERT_EQ(m_dev->PreRoll(), S_OK);
+    ASSERT_EQ(m_dev->Start(), S_OK);
+    // The left channel of output 0, and where in it each stretch of
+    // playing began; how often the card turned to recording.
+    std::vector<int16_t> played;
+    std::vector<size_t> resumed{0};
+    int toInput = 0;
+    bool wasRecording = false, recorded = false;
+    auto step = [&] {
+      m_clock.AdvanceMs(10);
+      ASSERT_EQ(m_dev->PumpData(), S_OK);
+      // The thread that fills the streams follows the real clock: a moment for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::vector<BYTE> out = FmWaveTakeOutput(0);
+      const bool recording = m_dev->IsRecording() != FALSE;
+      if (recording && !wasRecording) toInput++;
+      wasRecording = recording;
+      recorded = recorded || recording;
+      if (!out.empty() && recorded && !recording) {
+        resumed.push_back(played.size());
+        recorded = false;
+        if (resumed.size() < 4) FmWaveFeedInput(0, passInput((int)resumed.size() - 1));
+      }
+      for (size_t f = 0; f + 4 <= out.size(); f += 4) {
+        int16_t v;
+        std::memcpy(&v, &out[f], 2);
+        played.push_back(v);
+      }
+    };
+    for (int i = 0; i < 4000 && resumed.size() < 4; i++) ASSERT_NO_FATAL_FAILURE(step());
+    // On from the third take, short of the fourth.
+    for (int i = 0; i < 50; i++) ASSERT_NO_FATAL_FAILURE(step());
+    EXPECT_EQ(resumed.size(), 4u) << "no fourth take";
+    ASSERT_EQ(m_dev->Stop(), S_OK);
+    ASSERT_EQ(resumed.size(), 4u) << "the card plays again after each of three passes";
+    EXPECT_EQ(toInput, 3) << "and records three times";
+    // Each take is its pass's input, at its start.
+    auto takes = Takes(0);
+    ASSERT_EQ(takes.size(), 3u);
+    const long first = TakeNumber(takes[0].second->GetDescription(), 0);
+    ASSERT_GT(first, 0) << takes[0].second->GetDescription();
+    for (int k = 0; k < 3; k++) {
+      SCOPED_TRACE("pass " + std::to_string(k));
+      EXPECT_EQ(takes[(size_t)k].first, k ? passFrom : lPunchIn);
+      EXPECT_EQ(TakeNumber(takes[(size_t)k].second->GetDescription(), 0), first + k);
+      ASSERT_EQ(takes[(size_t)k].second->GetDuration(), takeLength(k));
+      std::vector<int> got = cliptest::Samples16(takes[(size_t)k].second.get());
+      for (LONG i = 0; i < takeLength(k); i++) ASSERT_EQ(got[(size_t)i], Fed((int)(100000 * k + i), 0)) << "frame " << i;
+    }
+    // The song is the fixture's ramp (unity gain, within the dither's step).
+    // The card played it from 0 up to the block that reached the first
+    // take; each later stretch from the take's end to the loop's end and on
+    // from the loop's start up to the block that reaches the next take.
+    auto song = [](LONG s) { return (int)(s % 20000) / 4; };
+    ASSERT_GE(resumed[1], (size_t)lPunchIn);
+    EXPECT_LE(resumed[1], (size_t)lPunchIn + 2048) << "it stopped within the buffer that reached the take";
+    for (size_t j = 0; j < resumed[1]; j++) ASSERT_LE(std::abs(played[j] - song((LONG)j)), 1) << "frame " << j;
+    const LONG wrap = kLoopThru - takeEnd, again = passFrom - kLoopFrom;
+    for (int k = 1; k <= 3; k++) {
+      SCOPED_TRACE("after pass " + std::to_string(k));
+      const size_t r = resumed[(size_t)k];
+      const size_t n = (k < 3 ? resumed[(size_t)k + 1] : played.size()) - r;
+      if (k < 3) {
+        ASSERT_GE(n, (size_t)(wrap + again));
+        EXPECT_LE(n, (size_t)(wrap + again + 2048));
+      }
+      for (size_t j = 0; j < n; j++) {
+        const LONG s = j < (size_t)wrap ? takeEnd + (LONG)j : kLoopFrom + (LONG)j - wrap;
+        ASSERT_LE(std::abs(played[r + j] - song(s)), 1) << "frame " << j << ", song " << s;
+      }
+    }
+    ASSERT_EQ(m_dev->DisableAutoPunch(), S_OK);
+  }
+  CSteppedClock m_clock;
+};
+
+TEST_F(HalfDuplexLoopRecord, EachPassRecordsItsTakeAndPlaysOnFromItsEnd) {
+  SetMonotonicClock(&m_clock);
+  struct Case {
+    const char* what;
+    LONG punchIn, punchOut;
+  } cases[] = {
+      {"a punch inside the loop", 44100, 66150},
+      {"a punch from before the loop's start", 11025, 66150},
+      {"a punch on past the loop's end", 44100, 99225},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ThreePasses(c.punchIn, c.punchOut));
+  }
+  SetMonotonicClock(nullptr);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ std::string FmJackInPortName(UINT id);
 bool FmJackConnect(const std::string& from, const std::string& to);
 // Missed cycles (xruns) the server reported since the client joined it.
 unsigned FmJackXrunCount();
+// Cycles our client began more than a period late by the server's clock.
+unsigned FmJackLateCycleCount();
 // Absolute frames (the server's frame counter): where each message sent to a
 // JACK output was placed, and where each message that reached a JACK input
 // was received; each call hands over what was recorded since the last.

@@ -177,10 +177,17 @@ CJack& Jack() {
   return *j;
 }
 
+// Cycles this client began more than a period after the cycle's first frame
+// by the server's clock: its devices' frames were late there (a test about
+// positions knows when its run was not clean).
+std::atomic<unsigned> g_lateCycles{0};
+
 int Process(jack_nframes_t nframes, void*) {
   CRealtimeSection rt;
-  JackWaveProcess(nframes);
   CJack& j = Jack();
+  if ((int32_t)(jack_frame_time(j.client) - jack_last_frame_time(j.client)) > (int32_t)nframes)
+    g_lateCycles.fetch_add(1, std::memory_order_relaxed);
+  JackWaveProcess(nframes);
   jack_nframes_t cycleStart = jack_last_frame_time(j.client);
   bool gotInput = false;
   for (auto& slot : j.ins) {
@@ -465,6 +472,7 @@ DWORD FmJackSampleRate() {
 }
 
 unsigned FmJackXrunCount() { return g_xruns.load(std::memory_order_relaxed); }
+unsigned FmJackLateCycleCount() { return g_lateCycles.load(std::memory_order_relaxed); }
 
 std::string FmJackOutPortName(UINT id) {
   midiOutGetNumDevs();

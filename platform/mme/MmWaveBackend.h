@@ -113,6 +113,9 @@ private:
   std::atomic<uint64_t> m_position{0};
 
   std::thread m_thread;
+  // The delivery thread's id, set by that thread: a stepping thread may ask
+  // while the opening thread is still storing m_thread.
+  std::atomic<std::thread::id> m_deliveryId{};
   std::atomic<bool> m_quit{false};
   std::atomic<uint64_t> m_posted{0};
   std::mutex m_deliveredLock;

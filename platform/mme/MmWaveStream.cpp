@@ -55,6 +55,7 @@ void CWaveStream::Call(UINT msg, DWORD_PTR p1) {
 }
 
 void CWaveStream::DeliveryLoop() {
+  m_deliveryId.store(std::this_thread::get_id());
   Call(m_output ? WOM_OPEN : WIM_OPEN, 0);
   for (;;) {
     while (sem_wait(&m_wake) != 0) {
@@ -79,7 +80,7 @@ void CWaveStream::DeliveryLoop() {
 }
 
 void CWaveStream::WaitDelivered(uint64_t n) {
-  if (std::this_thread::get_id() == m_thread.get_id()) return;
+  if (std::this_thread::get_id() == m_deliveryId.load()) return;
   std::unique_lock<std::mutex> g(m_deliveredLock);
   // A callback that blocks for long must not hang the stepping thread for ever.
   m_deliveredCv.wait_for(g, std::chrono::seconds(10), [&] { return m_delivered >= n; });

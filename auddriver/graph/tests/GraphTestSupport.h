@@ -142,7 +142,24 @@ class CFakeDevices : public IGraphDevices {
     return S_OK;
   }
   void ClearTimingFlags() override {}
-  HRESULT ProcessInputs() override { return S_OK; }
+  // What the input recorded since it was last handed on reaches the record
+  // context; buffers are queued again unless the take's end is reached.
+  HRESULT ProcessInputs() override {
+    LONG from = 0, to = 0;
+    {
+      std::lock_guard<std::mutex> l(m_lock);
+      from = m_lRecordedFrom;
+      to = m_lRecordedTo;
+      m_lRecordedFrom = to;
+    }
+    if (!m_pRecord || to <= from) return S_OK;
+    LONG first = 0, end = 0;
+    HRESULT hr = m_pRecord->GetTakeRange(from, to, &first, &end);
+    const LONG takeEnd = m_pRecord->GetTakeEnd();
+    std::lock_guard<std::mutex> l(m_lock);
+    if (m_bInputOpen && (takeEnd < 0 || to < takeEnd)) m_nInQueued = 4;
+    return hr;
+  }
   BOOL TakeStartRequest() override { return FALSE; }
   void SetRecordContext(IDXRecordContext* pContext) override { m_pRecord = pContext; }
   BOOL IsHalfDuplex() override { return m_bHalfDuplex; }
@@ -173,6 +190,7 @@ class CFakeDevices : public IGraphDevices {
     m_nQueued = 0;
     m_bInputOpen = TRUE;
     m_nInQueued = 4;
+    m_lRecordedFrom = m_lRecordedTo = m_lStart;
     return S_OK;
   }
   HRESULT SwitchToOutput() override {
@@ -193,13 +211,19 @@ class CFakeDevices : public IGraphDevices {
     std::lock_guard<std::mutex> l(m_lock);
     m_nWakeups = 0;
   }
-  // The input hands back every buffer and gets none again.
-  void DrainInput() {
+  // The input hands back every buffer, having recorded the song up to
+  // lRecordedTo, and gets none again until it is handed on.
+  void DrainInput(LONG lRecordedTo) {
     {
       std::lock_guard<std::mutex> l(m_lock);
       m_nInQueued = 0;
+      m_lRecordedTo = lRecordedTo;
     }
     SetEvent(m_hEvent);
+  }
+  int InputQueued() {
+    std::lock_guard<std::mutex> l(m_lock);
+    return m_bInputOpen ? m_nInQueued : 0;
   }
   BOOL IsInputOpen() {
     std::lock_guard<std::mutex> l(m_lock);
@@ -216,6 +240,7 @@ class CFakeDevices : public IGraphDevices {
   // Recording: what the devices hand the record side, the position the
   // engine's transport reports, the free disk space (negative: unknown).
   IDXRecordContext* m_pRecord = nullptr;
+  LONG m_lRecordedFrom = 0, m_lRecordedTo = 0;   // the input's song time not yet handed on
   BOOL m_bHalfDuplex = FALSE;
   std::atomic<LONG> m_lTransportPos{0};
   LONGLONG m_llDiskFree = 1LL << 40;

@@ -420,9 +420,15 @@ TEST_F(PlayGraphTest, AHalfDuplexCardThatRunsDryBeforeATakeRecordsItAndPlaysOnAf
       EXPECT_FALSE(m_graph->IsStreamFailed());
       EXPECT_TRUE(rec->IsPunchedIn());
       EXPECT_EQ(m_dev.StartPosition(), 4096) << "the input starts at the take";
+      // Inside the take the input ran dry only because the engine had not
+      // handed it on yet: handed on and queued again, it records on.
+      m_dev.DrainInput(6000);
+      ASSERT_TRUE(Eventually([&] { return m_dev.InputQueued() > 0; }));
+      EXPECT_TRUE(rec->IsPunchedIn());
+      EXPECT_EQ(m_dev.m_nToOutput.load(), 0);
       // Past the take the input runs dry: the card plays again from the take's end.
       m_dev.ClearCaptures();
-      m_dev.DrainInput();
+      m_dev.DrainInput(8192);
       ASSERT_TRUE(Eventually([&] { return m_dev.m_nToOutput.load() == 1; }));
       EXPECT_FALSE(rec->IsPunchedIn());
       EXPECT_EQ(m_dev.StartPosition(), 8192);
@@ -436,6 +442,46 @@ TEST_F(PlayGraphTest, AHalfDuplexCardThatRunsDryBeforeATakeRecordsItAndPlaysOnAf
     m_graph = nullptr;
     m_dev.ClearCaptures();
   }
+}
+
+// Loop passes narrowed by the auto punch: each pass the card turns to
+// recording at the punch-in and back to playing at the punch-out.
+TEST_F(PlayGraphTest, AHalfDuplexCardSwitchesTwiceInEachLoopPassOfAnAutoPunch) {
+  ThreeTracks(kRate);
+  m_dev.m_bHalfDuplex = TRUE;
+  m_dev.m_lLoopFrom = 2048;
+  m_dev.m_lLoopThru = 12288;
+  m_dev.m_nToInput = m_dev.m_nToOutput = 0;
+  Build();
+  sonadrive::CRecordSide* rec = m_graph->GetRecordSide();
+  ASSERT_EQ(rec->Init(4), S_OK);
+  ASSERT_EQ(rec->Arm(0, TRUE), S_OK);
+  ASSERT_EQ(rec->SetAutoPunch(4096, 8192), S_OK);
+  ASSERT_EQ(m_graph->StartRecord(), S_OK);
+  ASSERT_EQ(m_graph->SetPosition(2048), S_OK);
+  Start();
+  for (int pass = 1; pass <= 3; pass++) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    // The card plays up to the take and runs dry there.
+    WaitForWorker();
+    ASSERT_GT(m_dev.Complete(m_dev.Queued()), 0);
+    ASSERT_TRUE(Eventually([&] { return m_dev.m_nToInput.load() == pass; }));
+    EXPECT_TRUE(rec->IsPunchedIn());
+    EXPECT_EQ(m_dev.StartPosition(), 4096) << "the input starts at the punch-in";
+    // At the punch-out it plays again, refilled from there to the loop's end.
+    m_dev.ClearCaptures();
+    m_dev.DrainInput(8192);
+    ASSERT_TRUE(Eventually([&] { return m_dev.m_nToOutput.load() == pass; }));
+    EXPECT_FALSE(rec->IsPunchedIn());
+    EXPECT_EQ(m_dev.StartPosition(), 8192);
+    ASSERT_TRUE(Eventually([&] { return m_dev.Queued() >= 4; }));
+    ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 0, 8192, 4 * 1024);
+    EXPECT_FALSE(m_graph->IsStreamFailed());
+  }
+  // Three takes recorded, the fourth pass's to come.
+  EXPECT_EQ(rec->GetBoundaries(), (std::vector<LONG>{4096, 8192, 4096, 8192, 4096, 8192, 4096, 8192}));
+  EXPECT_EQ(rec->GetTakeIndex(), 6);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
 }
 
 TEST_F(PlayGraphTest, ASourceThatFallsBehindEndsPlaybackUntilTheNextStart) {

@@ -114,6 +114,45 @@ TEST_F(RecordSideTest, LoopPassesAddTakesNarrowedToThePunch) {
   m_rec->Stop();
 }
 
+// Where a loop pass's recording ends (loop 1000-3000): at the take's end,
+// at the loop's end for a punch reaching past it, and nowhere when the next
+// pass's take begins at the loop's start (the input records on).
+TEST_F(RecordSideTest, TheEndOfALoopPassesRecording) {
+  struct Case {
+    LONG punchFrom, punchThru;   // -1: no auto punch
+    std::vector<LONG> first;     // the first take
+    LONG end;                    // GetTakeEnd
+    std::vector<LONG> next;      // the boundaries once the input passed 3000
+  } cases[] = {
+      {1500, 2500, {1500, 2500}, 2500, {1500, 2500, 1500, 2500}},
+      {1500, 4000, {1500, 3000}, 3000, {1500, 3000, 1500, 3000}},
+      {500, 2500, {500, 2500}, 2500, {500, 2500, 1000, 2500}},
+      {500, 4000, {500, 3000}, -1, {500, 3000, 1000, 3000}},
+      {-1, -1, {1000, 3000}, -1, {1000, 3000, 1000, 3000}},
+  };
+  m_dev.m_lLoopFrom = 1000;
+  m_dev.m_lLoopThru = 3000;
+  ASSERT_EQ(m_rec->Arm(0, TRUE), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.punchFrom) + "-" + std::to_string(c.punchThru));
+    ASSERT_EQ(m_rec->ClearAutoPunch(), S_OK);
+    if (c.punchFrom >= 0) {
+      ASSERT_EQ(m_rec->SetAutoPunch(c.punchFrom, c.punchThru), S_OK);
+    }
+    m_rec->SetStart(c.punchFrom >= 0 ? 0 : 1000);
+    ASSERT_EQ(m_rec->StartRecord(FALSE), S_OK);
+    ASSERT_EQ(m_rec->Preroll(), S_OK);
+    m_rec->Run();
+    EXPECT_EQ(m_rec->GetBoundaries(), c.first);
+    EXPECT_EQ(m_rec->GetTakeEnd(), c.end);
+    Piece(0, 1000);
+    Piece(1000, 2000);
+    Piece(2000, 3000);
+    EXPECT_EQ(m_rec->GetBoundaries(), c.next);
+    m_rec->Stop();
+  }
+}
+
 TEST_F(RecordSideTest, AManualTakeAndItsRefusals) {
   EXPECT_EQ(m_rec->SetAutoPunch(-1, 10), E_INVALIDARG);
   EXPECT_EQ(m_rec->SetAutoPunch(100, 99), E_INVALIDARG);

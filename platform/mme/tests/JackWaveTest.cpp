@@ -45,6 +45,10 @@ public:
   bool Connect(const std::string& from, const std::string& to) { return jack_connect(m_c, from.c_str(), to.c_str()) == 0; }
   void Record(bool on) { m_recording.store(on); }
   void StallOnce(int ms) { m_stallMs.store(ms); }
+  // The most server frames between a cycle's first frame and our callback's
+  // start, since the last call: a server that runs its cycles late does not
+  // keep time.
+  jack_nframes_t TakeLateness() { return m_late.exchange(0); }
   std::vector<float> Recorded() const {
     return std::vector<float>(m_rec.begin(), m_rec.begin() + (ptrdiff_t)m_used.load());
   }
@@ -52,6 +56,9 @@ public:
 private:
   static int Process(jack_nframes_t n, void* arg) {
     auto* self = (CTestClient*)arg;
+    // The server's estimate of now may fall a frame before the cycle's start.
+    const int32_t late = (int32_t)(jack_frame_time(self->m_c) - jack_last_frame_time(self->m_c));
+    if (late > 0 && (jack_nframes_t)late > self->m_late.load()) self->m_late.store((jack_nframes_t)late);
     auto* in = (float*)jack_port_get_buffer(self->m_in, n);
     auto* out = (float*)jack_port_get_buffer(self->m_out, n);
     for (jack_nframes_t i = 0; i < n; ++i) {
@@ -75,6 +82,7 @@ private:
   std::atomic<size_t> m_used{0};
   std::atomic<bool> m_recording{false};
   std::atomic<int> m_stallMs{0};
+  std::atomic<jack_nframes_t> m_late{0};
   int m_next = 0;
 };
 
@@ -277,11 +285,15 @@ TEST(JackWave, AStallCountsAnXrunAndAnEmptyQueueAnUnderrun) {
 // its steps: read beside the server's frame time (a read the thread was
 // preempted in is left out), the position less that time stays within a
 // millisecond of one value over a second of play (it moved by a whole
-// period, 5 ms at 256 frames and 48 kHz, before).
+// period, 5 ms at 256 frames and 48 kHz, before). The server must keep time
+// for that: a run in which it reported an xrun or began a cycle of ours or
+// the test's more than a period late (the position then stands at two
+// periods past the last cycle until the next) is run once more, and the
+// test skips when that one is too.
 TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
   DWORD rate = FmJackSampleRate();
   if (!rate) GTEST_SKIP() << "no JACK server";
-  Clean([&] {
+  for (int attempt = 1;; ++attempt) {
     CTestClient client;
     ASSERT_TRUE(client.Ok());
     int id = FmWaveFindOutDevice(kFmWaveJackOutName);
@@ -296,6 +308,8 @@ TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
     ASSERT_EQ(waveOutWrite(h, &hdr, sizeof hdr), MMSYSERR_NOERROR);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const jack_nframes_t period = jack_get_buffer_size(client.Client());
+    const unsigned x0 = FmJackXrunCount(), l0 = FmJackLateCycleCount();
+    client.TakeLateness();
     std::vector<int64_t> dist;
     int preempted = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -313,14 +327,21 @@ TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
       // Reads spread over the period's phases.
       std::this_thread::sleep_for(std::chrono::microseconds(300 + 37 * (i % 7)));
     }
+    const unsigned xruns = FmJackXrunCount() - x0, lateCycles = FmJackLateCycleCount() - l0;
+    const jack_nframes_t late = client.TakeLateness();
     waveOutReset(h);
     waveOutUnprepareHeader(h, &hdr, sizeof hdr);
     EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+    if (xruns || lateCycles || late > period) {
+      if (attempt == 1) continue;
+      GTEST_SKIP() << "the server did not keep time in two runs (" << xruns << " xruns, " << lateCycles
+                   << " of our cycles late, one of the test's " << late << " frames late)";
+    }
     ASSERT_GT(dist.size(), 200u) << preempted << " reads preempted";
     const auto [lo, hi] = std::minmax_element(dist.begin(), dist.end());
     EXPECT_LE(*hi - *lo, (int64_t)rate / 1000) << "position less server time: " << *lo << " to " << *hi
                                                << " frames, period " << period;
-  });
+    break;
+  }
 }
-
 }  // namespace

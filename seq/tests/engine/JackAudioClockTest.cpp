@@ -3,8 +3,9 @@
 // output and the MIDI output hears each click at the first one's frame plus
 // the click's song sample, to the frame, and each note-on the same distance
 // from its click, first beat to last. A beat an xrun the server reported
-// moved is left out of the frame-exact check, and the output says so.
-// Skips when no server answers.
+// moved is left out of the frame-exact check, and the output says so; a
+// play with more such beats than a small share is played once more, and
+// the test skips when that one is spoiled too. Skips when no server answers.
 #include "JackClockSyncSupport.h"
 
 namespace {
@@ -20,15 +21,22 @@ TEST_F(JackAudioClock, ClicksAndNotesKeepTheirDistanceOnTheAudioClock) {
   const int beats = 24;   // 12 s at 120 BPM
   MakeSong(beats);
   if (HasFatalFailure()) return;
-  // A play the server's missed cycles spoiled is played once more.
+  // A play the server's missed cycles spoiled is played once more; when the
+  // second is spoiled too, the server did not keep time and the play tells
+  // nothing of ours.
   jacksync::CHeard heard;
   jacksync::CBeatCheck check;
-  for (int attempt = 1; attempt <= 2; ++attempt) {
+  for (int attempt = 1;; ++attempt) {
     heard = jacksync::CHeard();
     Play(&heard);
     if (HasFatalFailure()) return;
     check = Check(heard);
     if (!WorthAnotherPlay(heard, check)) break;
+    if (attempt == 2) {
+      EXPECT_EQ(heard.underruns, 0u) << "a buffer ran dry";
+      GTEST_SKIP() << "the server missed cycles in both plays (" << heard.xruns.size() << " xruns, " << check.skipped
+                   << " of " << beats << " beats moved): the frame-exact check needs a play it kept time in";
+    }
   }
   Report(heard, check);
 }
