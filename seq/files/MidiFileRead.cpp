@@ -824,6 +824,7 @@ BOOL CFileReader::ReadPlainMessages() {
   // The loop looks for the chunk's end only where an event starts.
   const ULONGLONG stop = (first < nDeclaredEnd && nDeclaredEnd <= nFileLength) ? nDeclaredEnd : nFileLength;
   const BOOL bGm = opt.bGeneralMidiSMFs;
+  const bool bScale = nTimebase != nDivision;
   ULONGLONG pos = first;
   LONGLONG time = lTime;
   BYTE running = nRunning;
@@ -833,17 +834,23 @@ BOOL CFileReader::ReadPlainMessages() {
   BOOL bFailed = FALSE;
   while (pos < stop) {
     ULONGLONG q = pos;
-    DWORD delta = 0;
-    bool bWhole = false;
-    for (int k = 0; k < 4 && q < stop; k++) {  // a longer delta is damaged: the loop fails it
-      const BYTE c = d[q++];
-      delta = delta << 7 | (c & 0x7F);
-      if (!(c & 0x80)) {
-        bWhole = true;
-        break;
+    DWORD delta = d[q];
+    if (delta < 0x80) {
+      q++;  // most deltas take one byte
+    } else {
+      delta = 0;
+      bool bWhole = false;
+      for (int k = 0; k < 4 && q < stop; k++) {  // a longer delta is damaged: the loop fails it
+        const BYTE c = d[q++];
+        delta = delta << 7 | (c & 0x7F);
+        if (!(c & 0x80)) {
+          bWhole = true;
+          break;
+        }
       }
+      if (!bWhole) break;
     }
-    if (!bWhole || q >= stop) break;
+    if (q >= stop) break;
     {
       const BYTE b = d[q];
       BYTE status = running;
@@ -864,7 +871,7 @@ BOOL CFileReader::ReadPlainMessages() {
       std::vector<CEvent>& recs = run->recs;
       const LONGLONG t1 = std::min(time + (LONGLONG)delta, kMaxFileTime);
       const BOOL setup1 = setup && (bGm || t1 == 0);
-      const LONG t = SongTime(t1);
+      const LONG t = bScale ? SongTime(t1) : (LONG)std::min<LONGLONG>(t1, CEvent::MaxTime);  // t1 is never negative
       if (type == 0xB0) {
         const bool bRpn = d1 == 6 || d1 == 38 || (d1 >= 96 && d1 <= 101);
         if (bRpn || ((d1 == 7 || d1 == 10) && setup1)) break;
@@ -881,7 +888,7 @@ BOOL CFileReader::ReadPlainMessages() {
       setup = setup1;
       if (b & 0x80) {
         running = b;
-        channelUse = channelUse == 16 ? ch : channelUse != ch ? 17 : channelUse;
+        if (channelUse != ch) channelUse = channelUse == 16 ? ch : 17;
       }
       if (type == 0x80 || type == 0x90) {
         setup = FALSE;
