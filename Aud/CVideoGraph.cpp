@@ -1,13 +1,16 @@
 #include "CVideoGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AudError.h"
+#include "AudMediaTypes.h"
 #include "CAudDocument.h"
 #include "CAudioFileRenderer.h"
 #include "CGraphUtils.h"
 #include "CVideoClip.h"
 #include "CVideoTrack.h"
+#include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "dshow/CMediaType.h"
 #include "com/ObjBase.h"
@@ -18,13 +21,45 @@
 #include "video/CCutListStream.h"
 #include "video/CMediaFileAudioStream.h"
 #include "video/CMediaFileSource.h"
+#include "video/CVideoFile.h"
 #include "video/CVideoRenderer.h"
 #include "video/CVideoWindow.h"
 #include "win32/Win32PostQueue.h"
 
 namespace {
 constexpr auto kTick = std::chrono::milliseconds(20);
+
+// The media types of a file's streams: its source stream (an AVI or other
+// stream), its pictures as 32-bit RGB of the file's size and rate, its sound
+// as 16-bit PCM of the file's rate and channels.
+void FillTypes(const VideoStreamInfo& in, int clipType, CMediaType* source, CMediaType* video, CMediaType* audio) {
+  source->InitMediaType();
+  source->SetType(&MEDIATYPE_Stream);
+  source->SetSubtype(clipType == 1 ? &MEDIASUBTYPE_Avi : &GUID_NULL);
+  video->InitMediaType();
+  if (in.hasVideo) {
+    video->SetType(&MEDIATYPE_Video);
+    video->SetSubtype(&MEDIASUBTYPE_RGB32);
+    video->SetFormatType(&FORMAT_VideoInfo);
+    VIDEOINFOHEADER vih{};
+    vih.rcSource = vih.rcTarget = RECT{0, 0, in.width, in.height};
+    vih.AvgTimePerFrame = in.frameRate > 0 ? std::llround(1e7 / in.frameRate) : 0;
+    vih.bmiHeader.biSize = sizeof vih.bmiHeader;
+    vih.bmiHeader.biWidth = in.width;
+    vih.bmiHeader.biHeight = in.height;
+    vih.bmiHeader.biPlanes = 1;
+    vih.bmiHeader.biBitCount = 32;
+    vih.bmiHeader.biSizeImage = (DWORD)in.width * (DWORD)in.height * 4;
+    video->SetFormat(reinterpret_cast<const BYTE*>(&vih), sizeof vih);
+    video->SetSampleSize(vih.bmiHeader.biSizeImage);
+  }
+  audio->InitMediaType();
+  if (in.hasAudio) {
+    WAVEFORMATEX wf{};
+    InitMediaType16PCM(in.sampleRate, in.channels, audio, &wf);
+  }
 }
+}  // namespace
 
 CVideoGraph::CVideoGraph(CAudDocument* doc, CVideoTrack* track, HRESULT* status) : m_pDoc(doc), m_pTrack(track) {
   if (!m_pTrack) {
@@ -147,7 +182,7 @@ HRESULT CVideoGraph::NewFilterGraph() {
 }
 
 HRESULT CVideoGraph::ConnectPlayback() {
-  if (!m_pWindow) {
+  if (!m_pWindow && !m_bWindowless) {
     AfxEnsureApplication();
     m_pWindow = std::make_unique<CVideoWindow>();
     m_pWindow->SetAutoShow(false);
@@ -228,6 +263,12 @@ HRESULT CVideoGraph::ConnectExport() {
   if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaFilter, (void**)&mf)) && mf) {
     mf->SetSyncSource(nullptr);
     mf->Release();
+  }
+  if (m_options.bShowProperties) {
+    // The multiplexer's pages over the main window before anything is written.
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    DisplayFilterPropSheet(m_pMuxer, main ? main->m_hWnd : nullptr, "AVI Mux", 50, 50, FALSE);
   }
   return S_OK;
 }
@@ -575,4 +616,20 @@ void CVideoGraph::GetVideoSize(int* width, int* height) const {
 HRESULT CVideoGraph::GetFrameAt(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height) {
   if (!m_bBuilt || !m_pCutSource) return AudFail(E_UNEXPECTED);
   return m_pCutSource->GetFrameAt(t, pixels, width, height);
+}
+
+HRESULT CVideoGraph::GetStreamMediaTypes(LPCSTR path, CMediaType* source, CMediaType* video, CMediaType* audio) const {
+  if (!path) return AudFail(E_POINTER);
+  const VideoStreamInfo* in = m_pCutSource ? m_pCutSource->GetFileInfo(path) : nullptr;
+  if (!in) return AudFail(VFW_E_NOT_FOUND);
+  // The clip's kind decides the source stream's subtype.
+  int type = 0;
+  for (int i = 0; i < m_pTrack->GetClipCount(TRUE) && !type; ++i)
+    if (m_pTrack->GetClip(i)->GetPath() == path) type = m_pTrack->GetClip(i)->GetClipType();
+  CMediaType s, v, a;
+  FillTypes(*in, type, &s, &v, &a);
+  if (source) *source = s;
+  if (video) *video = v;
+  if (audio) *audio = a;
+  return S_OK;
 }

@@ -35,6 +35,7 @@ class CAudioFileRenderer;
 class CAviMuxFilter;
 class CCutListSource;
 class CMediaFileSource;
+class CMediaType;
 class CVideoRenderer;
 class CVideoTrack;
 class CVideoWindow;
@@ -61,6 +62,9 @@ class CVideoGraph {
   BOOL IsUsingVideoCutlist() const { return m_bCutList; }
   BOOL IsCaptureGraph() const { return m_captureType != GUID_NULL; }
   void SetSuspended(BOOL on) { m_bSuspended = on; }
+  // A playback graph without a window (a temporary one that only reads a
+  // file's properties): no widget is made, the renderer drops the frames.
+  void SetWindowless(BOOL on) { m_bWindowless = on; }
   BOOL GetAnimate() const { return m_bAnimate; }
   void SetAnimate(BOOL on) { m_bAnimate = on; }
   CVideoTrack* GetVideoTrack() const { return m_pTrack; }
@@ -97,6 +101,8 @@ class CVideoGraph {
   CAudioFileRenderer* GetWAVRenderer() const { return m_pWavRenderer; }
   CVideoRenderer* GetVideoRenderer() const { return m_pRenderer; }
   CAviMuxFilter* GetMuxer() const { return m_pMuxer; }
+  // The filter that decodes the clips: the cut-list source (playback, export).
+  CCutListSource* GetDecoder() const { return m_pCutSource; }
   // An export graph (running): the picture at t into the file, and the end
   // of the pictures.
   HRESULT DeliverFrameAt(LONGLONG t);
@@ -115,6 +121,10 @@ class CVideoGraph {
 
   // The window; with an owner set, a disconnect tells it (0x8075).
   CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
+  // The media types of a file the connected graph plays: its source stream
+  // (MEDIATYPE_Stream), its video and its audio (major type GUID_NULL when it
+  // has none); each out may be null. VFW_E_NOT_FOUND for a file it does not play.
+  HRESULT GetStreamMediaTypes(LPCSTR path, CMediaType* source, CMediaType* video, CMediaType* audio) const;
   void SetOwner(HWND owner) { m_hOwner = owner; }
   // The track's picture at t: black in a gap and past the end.
   HRESULT GetFrameAt(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height);
@@ -159,7 +169,7 @@ class CVideoGraph {
   std::unique_ptr<CVideoWindow> m_pWindow;
   HWND m_hOwner = nullptr;
   BOOL m_bDirty = FALSE, m_bBuilt = FALSE, m_bCutList = FALSE;
-  BOOL m_bAnimate = TRUE, m_bSuspended = FALSE, m_bPaused = FALSE;
+  BOOL m_bAnimate = TRUE, m_bSuspended = FALSE, m_bPaused = FALSE, m_bWindowless = FALSE;
   GUID m_captureType = GUID_NULL;
   std::string m_strOut, m_strAudio;
   CVideoPlayer::COMPRESSION_OPTIONS m_options;

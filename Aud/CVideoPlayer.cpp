@@ -31,6 +31,7 @@
 #include "com/ObjBase.h"
 #include "video/CAviMuxFilter.h"
 #include "video/CAviMuxPin.h"
+#include "video/CCutListSource.h"
 #include "win32/Win32Sync.h"
 #include "video/CEncoderFilter.h"
 #include "video/CVideoRenderer.h"
@@ -40,32 +41,13 @@ CVideoPlayer g_theVideoPlayer;
 
 namespace {
 
-void FillTypes(const VideoStreamInfo& in, int clipType, CMediaType* source, CMediaType* video, CMediaType* audio) {
-  source->InitMediaType();
-  source->SetType(&MEDIATYPE_Stream);
-  source->SetSubtype(clipType == 1 ? &MEDIASUBTYPE_Avi : &GUID_NULL);
-  video->InitMediaType();
-  if (in.hasVideo) {
-    video->SetType(&MEDIATYPE_Video);
-    video->SetSubtype(&MEDIASUBTYPE_RGB32);
-    video->SetFormatType(&FORMAT_VideoInfo);
-    VIDEOINFOHEADER vih{};
-    vih.rcSource = vih.rcTarget = RECT{0, 0, in.width, in.height};
-    vih.AvgTimePerFrame = in.frameRate > 0 ? std::llround(1e7 / in.frameRate) : 0;
-    vih.bmiHeader.biSize = sizeof vih.bmiHeader;
-    vih.bmiHeader.biWidth = in.width;
-    vih.bmiHeader.biHeight = in.height;
-    vih.bmiHeader.biPlanes = 1;
-    vih.bmiHeader.biBitCount = 32;
-    vih.bmiHeader.biSizeImage = (DWORD)in.width * (DWORD)in.height * 4;
-    video->SetFormat(reinterpret_cast<const BYTE*>(&vih), sizeof vih);
-    video->SetSampleSize(vih.bmiHeader.biSizeImage);
-  }
-  audio->InitMediaType();
-  if (in.hasAudio) {
-    WAVEFORMATEX wf{};
-    InitMediaType16PCM(in.sampleRate, in.channels, audio, &wf);
-  }
+// A temporary track of one copy of the clip (validated when asked).
+HRESULT TrackOfCopy(CVideoTrack* track, const CVideoClip& clip, BOOL validate) {
+  HRESULT hr = S_OK;
+  auto copy = std::make_unique<CVideoClip>(clip, &hr, validate);
+  if (SUCCEEDED(hr)) hr = track->AddClip(copy.get(), validate);
+  if (SUCCEEDED(hr)) copy.release();   // the track's now
+  return hr;
 }
 
 // Waits up to ms for the graph's events and takes them: the code of its
@@ -86,16 +68,31 @@ long WaitForEnd(IMediaEventEx* events, DWORD ms) {
 HRESULT CVideoPlayer::GetClipMediaProperties(CVideoClip* clip) {
   if (!clip) return AudFail(E_POINTER);
   if (clip->IsNull()) return S_OK;
-  CVideoFile file;
-  HRESULT hr = file.Open(clip->GetPath());
+  // A temporary playback graph over a track of a copy of the clip, all its
+  // streams kept, without a window (songs validate their clips as they load).
+  CVideoTrack track;
+  HRESULT hr = TrackOfCopy(&track, *clip, FALSE);
   if (FAILED(hr)) return AudFail(hr);
-  const VideoStreamInfo& in = file.GetInfo();
-  if (!in.hasVideo) return AudFail(E_INVALIDARG);
+  CVideoGraph graph(CAudTransport::m_pPlayDoc, &track, &hr);
+  graph.SetWindowless(TRUE);
+  if (FAILED(hr) || FAILED(hr = graph.Connect(TRUE))) return AudFail(hr);
+  IMediaSeeking* s = nullptr;
+  if (FAILED(graph.GetMediaSeeking(&s)) || !s) return AudFail(E_NOINTERFACE);
+  // The length in media time, then in frames.
+  LONGLONG duration = 0, frames = 0;
+  hr = s->GetDuration(&duration);
+  if (SUCCEEDED(hr) && SUCCEEDED(hr = s->SetTimeFormat(&TIME_FORMAT_FRAME))) {
+    hr = s->GetDuration(&frames);
+    s->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+  }
+  s->Release();
+  if (FAILED(hr)) return AudFail(hr);
   CMediaType source, video, audio;
-  FillTypes(in, clip->GetClipType(), &source, &video, &audio);
+  if (FAILED(hr = graph.GetStreamMediaTypes(clip->GetPath().c_str(), &source, &video, &audio))) return AudFail(hr);
+  if (video.majortype != MEDIATYPE_Video) return AudFail(E_INVALIDARG);   // no pictures
   clip->SetMediaTypes(source, video, audio);
-  clip->SetDuration(in.duration, FALSE);
-  clip->SetFrameCount((LONG)std::min<LONGLONG>(in.frameCount, 0x7FFFFFFF));
+  clip->SetDuration(duration, FALSE);
+  clip->SetFrameCount((LONG)std::min<LONGLONG>(frames, 0x7FFFFFFF));
   return S_OK;
 }
 
@@ -108,11 +105,8 @@ HRESULT CVideoPlayer::ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent
   CAudProgress progress(27051, 0);
   // An import graph over a track of a copy of the clip.
   CVideoTrack track;
-  HRESULT hr = S_OK;
-  auto copy = std::make_unique<CVideoClip>(*clip, &hr, TRUE);
-  if (SUCCEEDED(hr)) hr = track.AddClip(copy.get(), TRUE);
+  HRESULT hr = TrackOfCopy(&track, *clip, TRUE);
   if (FAILED(hr)) return AudFail(hr);
-  copy.release();   // the track's now
   CVideoGraph graph(doc, &track, &hr);
   COMPRESSION_OPTIONS options;
   if (FAILED(hr) || FAILED(hr = graph.SetCaptureParams(MEDIATYPE_Audio, nullptr, nullptr, &options)) ||
@@ -281,12 +275,12 @@ HRESULT CVideoPlayer::DisplayProperties(CAudDocument* doc, HWND owner, int which
                                         BOOL query) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;
-  if (which != 2) return AudFail(E_NOINTERFACE);
+  if (which < 0 || which > 2) return AudFail(E_NOINTERFACE);
   HRESULT hr = g->Connect(FALSE);
   if (FAILED(hr)) return AudFail(hr);
-  CVideoRenderer* r = g->GetVideoRenderer();
-  if (!r) return AudFail(E_NOINTERFACE);
-  return DisplayFilterPropSheet(r, owner, caption, x, y, query);
+  IBaseFilter* const filters[3] = {g->GetDecoder(), g->GetMuxer(), g->GetVideoRenderer()};
+  if (!filters[which]) return AudFail(E_NOINTERFACE);
+  return DisplayFilterPropSheet(filters[which], owner, caption, x, y, query);
 }
 
 HRESULT CVideoPlayer::SetVideoPosition(CAudDocument* doc, LONGLONG p, REFGUID format) {

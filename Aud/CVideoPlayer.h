@@ -45,10 +45,10 @@ class CVideoPlayer {
   // Connects, then the graph's events (a reference added; EC_COMPLETE when
   // the video reached its end).
   HRESULT GetMediaEventInterface(CAudDocument* doc, IMediaEventEx** events);
-  // The property pages of a filter of the graph: 0 the video decoder, 1 the
-  // multiplexer, 2 the video renderer (connecting first); E_NOINTERFACE for
-  // another value or a filter the graph does not have (this build decodes
-  // in the source and multiplexes in the AVI writer). query: only whether
+  // The property pages of a filter of the graph: 0 the video decoder (the
+  // cut-list source, which decodes the clips), 1 the multiplexer (an export
+  // graph's), 2 the video renderer (connecting first); E_NOINTERFACE for
+  // another value or a filter the graph does not have. query: only whether
   // it has pages (S_OK, S_FALSE).
   HRESULT DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y, BOOL query);
   // Media time, frames or samples of the document's rate (TIME_FORMAT_SAMPLE).

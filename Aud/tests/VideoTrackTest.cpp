@@ -4,6 +4,13 @@
 // sound-track import against ffmpeg's own decoding.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <thread>
+
+#include "CVideoGraph.h"
+#include "afx/CWnd.h"
+#include "dshow/CMediaType.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +234,46 @@ TEST(VideoPlayer, MediaPropertiesOfTheFixtures) {
   EXPECT_EQ(t.AddClip((fx.dir + "/none.avi").c_str(), nullptr, TRUE), E_INVALIDARG);
 }
 
+// The properties come through a temporary graph that makes no window: a
+// song may validate its clips on any thread while it loads. A connected
+// graph gives the media types of the files it plays.
+TEST(VideoPlayer, ClipPropertiesComeThroughAGraphWithoutAWindow) {
+  VIDEO_FIXTURES_OR_SKIP();
+  AfxEnsureApplication();
+  const qsizetype widgets = QApplication::allWidgets().size();
+  CVideoClip avi(fx.avi.c_str(), nullptr, FALSE);
+  HRESULT hr = E_FAIL;
+  std::thread loader([&] { hr = g_theVideoPlayer.GetClipMediaProperties(&avi); });
+  loader.join();
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "no widget made";
+  EXPECT_EQ(avi.GetDuration(TRUE), 20000000);
+  EXPECT_EQ(avi.GetFrameCount(TRUE), 50);
+
+  CVideoTrack track;
+  ASSERT_EQ(track.AddClip(fx.mono.c_str(), nullptr, TRUE), S_OK);
+  CVideoGraph graph(nullptr, &track, &hr);
+  graph.SetWindowless(TRUE);
+  ASSERT_EQ(graph.Connect(TRUE), S_OK);
+  CMediaType source, video, audio;
+  ASSERT_EQ(graph.GetStreamMediaTypes(fx.mono.c_str(), &source, &video, &audio), S_OK);
+  EXPECT_EQ(source.majortype, MEDIATYPE_Stream);
+  EXPECT_EQ(source.subtype, MEDIASUBTYPE_Avi);
+  ASSERT_EQ(video.majortype, MEDIATYPE_Video);
+  ASSERT_EQ(video.formattype, FORMAT_VideoInfo);
+  const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(video.pbFormat);
+  EXPECT_EQ(vih->bmiHeader.biWidth, 160);
+  EXPECT_EQ(vih->bmiHeader.biHeight, 120);
+  EXPECT_EQ(vih->AvgTimePerFrame, 400000);
+  ASSERT_EQ(audio.majortype, MEDIATYPE_Audio);
+  const auto* wf = reinterpret_cast<const WAVEFORMATEX*>(audio.pbFormat);
+  EXPECT_EQ(wf->nChannels, 1);
+  EXPECT_EQ(wf->nSamplesPerSec, 44100u);
+  EXPECT_EQ(graph.GetStreamMediaTypes(fx.avi.c_str(), &source, nullptr, nullptr), VFW_E_NOT_FOUND)
+      << "a file the graph does not play";
+  EXPECT_EQ(graph.GetVideoWindow(), nullptr);
+}
+
 TEST(VideoPlayer, ALoopNeedsItsEndAfterItsStart) {
   g_theVideoPlayer.ResetLoop();
   EXPECT_FALSE(g_theVideoPlayer.IsLoopPlayEnabled());
@@ -368,7 +415,14 @@ TEST_F(VideoImportTest, TheImportGraphWritesThroughTheFileRendererAndACancelLeav
 #include "CVideoGraph.h"
 #include "CGraphUtils.h"
 #include "TestEffectFilter.h"
+#include "video/CAviMuxPropPage.h"
+#include "video/CMediaFileSource.h"
 #include "video/CVideoRenderer.h"
+#include "video/VideoRes.h"
+#include "afx/CPropertySheet.h"
+#include "com/OleCtl.h"
+#include <map>
+#include <unistd.h>
 #include "video/CVideoWindow.h"
 
 #include <chrono>
@@ -579,11 +633,104 @@ TEST_F(VideoGraphTest, OnTheEnginesClockTheVideoFollowsTheAudio) {
   ASSERT_EQ(Graph()->Stop(), S_OK);
   engine->Release();
 
-  // The renderer is the one filter with property pages to ask for; it has none.
+  // The decoder (the cut-list source) has pages, the renderer none; a
+  // playback graph has no multiplexer.
   EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 2, "Video", 50, 50, TRUE), S_FALSE);
-  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 0, "Decoder", 50, 50, TRUE), E_NOINTERFACE);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 0, "Decoder", 50, 50, TRUE), S_OK);
   EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 1, "Muxer", 50, 50, TRUE), E_NOINTERFACE);
   EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 3, "", 50, 50, TRUE), E_NOINTERFACE);
+}
+
+// What the property frame showed of a page: its tab and the texts of the
+// page's fields by id.
+struct ShownPage {
+  CString title, tab;
+  std::map<int, std::string> texts;
+  int x = -1, y = -1;
+};
+
+// The control of the id anywhere among the window's descendants.
+CWnd* FindItem(CWnd* w, int id) {
+  for (CWnd* c = w->GetTopWindow(); c; c = c->GetNextWindow()) {
+    if (c->GetDlgCtrlID() == id) return c;
+    if (CWnd* found = FindItem(c, id)) return found;
+  }
+  return nullptr;
+}
+
+// The next property frame is read and closed with the button.
+void ReadNextFrame(ShownPage* shown, const std::vector<int>& ids, int button) {
+  CPropertySheet::SetModalHook([shown, ids, button](CPropertySheet* sheet) {
+    sheet->GetWindowText(shown->title);
+    CRect r;
+    sheet->GetWindowRect(&r);
+    shown->x = r.left;
+    shown->y = r.top;
+    if (sheet->GetPageCount() == 1) {
+      shown->tab = sheet->GetPage(0)->GetCaption();
+      for (int id : ids) {
+        CString text;
+        if (CWnd* item = FindItem(sheet, id)) item->GetWindowText(text);
+        shown->texts[id] = (LPCSTR)text;
+      }
+    }
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  });
+}
+
+TEST_F(VideoGraphTest, TheDecoderTheSourcesAndTheMultiplexerShowTheirPages) {
+  VIDEO_FIXTURES_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->MoveClip(0, 5000000), S_OK) << "a gap first";
+  ShownPage decoder;
+  ReadNextFrame(&decoder, {IDC_VIDEO_PAGE_CUTS, IDC_VIDEO_PAGE_SIZE, IDC_VIDEO_PAGE_RATE, IDC_VIDEO_PAGE_LENGTH}, IDOK);
+  EXPECT_EQ(g_theVideoPlayer.DisplayProperties(nullptr, nullptr, 0, "Decoder", 30, 40, FALSE), S_OK);
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(decoder.title, "Decoder");
+  EXPECT_EQ(decoder.tab, "Video Source");
+  EXPECT_EQ(decoder.x, 30);
+  EXPECT_EQ(decoder.y, 40);
+  EXPECT_EQ(decoder.texts[IDC_VIDEO_PAGE_CUTS], "2, 1 of them gaps");
+  EXPECT_EQ(decoder.texts[IDC_VIDEO_PAGE_SIZE], "160 x 120");
+  EXPECT_EQ(decoder.texts[IDC_VIDEO_PAGE_RATE], "25 frames per second");
+  EXPECT_EQ(decoder.texts[IDC_VIDEO_PAGE_LENGTH], "2.50 s, 62 frames");
+
+  // A media file source (an export's sound, an import's file).
+  CMediaFileSource* source = nullptr;
+  ASSERT_EQ(CMediaFileSource::Create(fx.avi, 22050, &source), S_OK);
+  ShownPage sound;
+  ReadNextFrame(&sound, {IDC_VIDEO_PAGE_FILE, IDC_VIDEO_PAGE_AUDIO, IDC_VIDEO_PAGE_LENGTH}, IDCANCEL);
+  EXPECT_EQ(DisplayFilterPropSheet(source, nullptr, "Audio source", 0, 0, FALSE), S_OK);
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(sound.tab, "Audio Source");
+  EXPECT_EQ(sound.texts[IDC_VIDEO_PAGE_FILE], fx.avi);
+  EXPECT_EQ(sound.texts[IDC_VIDEO_PAGE_AUDIO], "22050 Hz, 2 channels, 16-bit");
+  EXPECT_EQ(sound.texts[IDC_VIDEO_PAGE_LENGTH], "2.00 s");
+  // A page refuses an object of another kind.
+  IPropertyPage* page = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_AviMuxPropPage, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, (void**)&page), S_OK);
+  IUnknown* object = static_cast<IBaseFilter*>(source);
+  EXPECT_EQ(page->SetObjects(1, &object), E_NOINTERFACE);
+  page->Release();
+  source->Release();
+
+  // An export with the option shows the multiplexer's pages at (50, 50), then writes.
+  CVideoPlayer::COMPRESSION_OPTIONS options;
+  options.bShowProperties = 1;
+  const std::string out = m_doc->GetDataPath() + std::string("/pages.avi");
+  ShownPage mux;
+  ReadNextFrame(&mux, {IDC_VIDEO_PAGE_FILE, IDC_VIDEO_PAGE_VIDEO, IDC_VIDEO_PAGE_AUDIO, IDC_VIDEO_PAGE_RATE}, IDOK);
+  EXPECT_EQ(g_theVideoPlayer.ExportAVI(m_doc.get(), out.c_str(), &options), S_OK);
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(mux.title, "AVI Mux");
+  EXPECT_EQ(mux.tab, "AVI Mux");
+  EXPECT_EQ(mux.x, 50);
+  EXPECT_EQ(mux.y, 50);
+  EXPECT_EQ(mux.texts[IDC_VIDEO_PAGE_FILE], out);
+  EXPECT_EQ(mux.texts[IDC_VIDEO_PAGE_VIDEO], "Motion JPEG");
+  EXPECT_EQ(mux.texts[IDC_VIDEO_PAGE_AUDIO], "PCM");
+  EXPECT_EQ(mux.texts[IDC_VIDEO_PAGE_RATE], "25 frames per second");
+  EXPECT_EQ(access(out.c_str(), F_OK), 0) << "written after the pages";
 }
 
 TEST_F(VideoGraphTest, PositionsInSamplesFramesAndTheLastFrame) {

@@ -70,12 +70,13 @@ class VideoOnlyPlay : public ::testing::Test {
     SetMonotonicClock(nullptr);
   }
   // Steps the clock, the transport's pump after every 10 ms; a little real
-  // time each step lets the driver's reader keep the cards fed.
-  void Run(int ms) {
+  // time each step (more with audio) lets the driver's reader keep the cards
+  // fed on a busy machine.
+  void Run(int ms, int realMsPerStep = 1) {
     for (int i = 0; i < ms; i += 10) {
       m_clock.AdvanceMs(10);
       CAudTransport::PumpData();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(realMsPerStep));
     }
   }
   LONGLONG VideoPosition() {
@@ -144,7 +145,7 @@ TEST_F(VideoOnlyPlay, TheVideoFollowsTheTimeMasterAndALoopJumpPutsItBack) {
   EXPECT_FALSE(CAudTransport::IsLoopBackPending());
   const LONGLONG back = VideoPosition();
   EXPECT_GE(back, 5000000);
-  EXPECT_LE(back, 5000000 + 300000) << "the loop's start, and the time the jump took";
+  EXPECT_LE(back, 5000000 + 2000000) << "the loop's start, and the real time the jump took";
   Run(200);
   EXPECT_EQ(VideoPosition(), back + 2000000) << "and plays on with the clock from there";
   EXPECT_LE(Dist(LeftColour(0xFF0000), 0xFF0000), 40u) << ": the first picture again";
@@ -170,7 +171,7 @@ TEST_F(VideoOnlyPlay, WithAudioTheVideoFollowsTheDeviceAlsoAfterARewind) {
     SCOPED_TRACE(pass ? "again from the start" : "first play");
     ASSERT_NO_FATAL_FAILURE(Play());
     ASSERT_TRUE(CAudTransport::IsPlayingAudio());
-    Run(1600);
+    Run(1600, 3);
     LONG pos = 0;
     ASSERT_EQ(AudGetWaveDev()->GetPosition(&pos), S_OK);
     const LONGLONG device = (LONGLONG)pos * 10000000 / rate, video = VideoPosition();

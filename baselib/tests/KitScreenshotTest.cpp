@@ -14,6 +14,7 @@
 #include "AfxImageCompare.h"
 #include "CFlatBar.h"
 #include "CGenDialog.h"
+#include "CImageList.h"
 #include "COffscreenDC.h"
 #include "KitTestIds.h"
 
@@ -172,4 +173,28 @@ TEST(KitScreenshot, PicturesHaveTheirOwnDrawingAtTwiceTheScale) {
     EXPECT_TRUE(EveryPixelDoubled(img));
   }
   w.DestroyWindow();
+}
+
+// A bar's strip in an image list (the menus' pictures): on a DC of twice the
+// resolution the strip's own drawing at that size, its hairline included.
+TEST(KitScreenshot, ImageListsDrawTheStripsOwnDrawingAtTheScreensResolution) {
+  CImageList list;
+  ASSERT_TRUE(list.Create(16, 15, ILC_MASK, 0, 4));
+  ASSERT_EQ(list.AddResourceBitmap(IDB_KITBAR, GetSysColor(COLOR_BTNFACE), TRUE), 0);
+  EXPECT_EQ(list.GetImageCount(), 4);
+  const qreal ratio = Doubled() ? 2.0 : 1.0;
+  QImage img((int)(20 * ratio), (int)(20 * ratio), QImage::Format_RGB32);
+  img.setDevicePixelRatio(ratio);
+  img.fill(Qt::white);
+  {
+    CImageDC dc(&img);
+    ASSERT_TRUE(list.Draw(&dc, 0, CPoint(2, 2), ILD_TRANSPARENT));
+  }
+  // The block's unit 7 of row 6: the mapped text colour; at twice the scale
+  // the right half of that unit is the hairline (white, the mapped highlight).
+  EXPECT_EQ(AfxUnitColor(img, 2 + 7, 2 + 6), QColor(Qt::black));
+  if (Doubled()) {
+    EXPECT_EQ(img.pixelColor(2 * (2 + 7) + 1, 2 * (2 + 6)), QColor(Qt::white));
+    EXPECT_FALSE(EveryPixelDoubled(img));
+  }
 }

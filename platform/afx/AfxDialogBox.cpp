@@ -38,7 +38,16 @@ public:
     if (m_bModeless) delete this;
   }
 
-  BOOL CreateModeless() { return CreateFromTemplate(m_nTemplateId, m_pParentWnd, false); }
+  // A template of a child window (a property page's) makes a child of the parent.
+  BOOL CreateModeless() {
+    bool child = false;
+    for (HINSTANCE m : ResGetModules())
+      if (const ResDialog* d = ResFindDialog(m, m_nTemplateId)) {
+        child = (d->dwStyle & WS_CHILD) && m_pParentWnd;
+        break;
+      }
+    return CreateFromTemplate(m_nTemplateId, m_pParentWnd, child);
+  }
 
 private:
   bool m_bModeless;

@@ -24,6 +24,7 @@ constexpr UINT WM_NEXTDLGCTL = 0x0028;
 // the value given to EndDialog.
 INT_PTR DialogBoxParam(HINSTANCE module, LPCSTR templateId, HWND parent, DLGPROC proc, LPARAM init);
 // Modeless: the dialog stays until DestroyWindow; null when it cannot be made.
+// A template with WS_CHILD makes a child window of the parent.
 HWND CreateDialogParam(HINSTANCE module, LPCSTR templateId, HWND parent, DLGPROC proc, LPARAM init);
 // Ends a modal dialog (hides a modeless one); FALSE for a window that is no dialog.
 BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -18,29 +18,51 @@ BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
 BOOL CImageList::DeleteImageList() {
   bool was = m_bCreated;
   m_images.clear();
+  m_images2x.clear();
   m_bCreated = false;
   m_cx = m_cy = 0;
   return was;
 }
 
-int CImageList::AddImage(QImage strip, COLORREF mask) {
-  if (!m_bCreated || strip.isNull() || strip.height() < 1) return -1;
+std::vector<QImage> CImageList::Cut(QImage strip, COLORREF mask, int scale) const {
+  std::vector<QImage> out;
   strip = strip.convertToFormat(QImage::Format_ARGB32);
+  strip.setDevicePixelRatio(1.0);
   QRgb key = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
   for (int y = 0; y < strip.height(); ++y) {
     QRgb* line = (QRgb*)strip.scanLine(y);
     for (int x = 0; x < strip.width(); ++x)
       if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
   }
-  int first = (int)m_images.size();
-  for (int x = 0; x + m_cx <= strip.width(); x += m_cx) {
-    QImage one(m_cx, m_cy, QImage::Format_ARGB32);
+  const int cx = m_cx * scale, cy = m_cy * scale;
+  for (int x = 0; x + cx <= strip.width(); x += cx) {
+    QImage one(cx, cy, QImage::Format_ARGB32);
     one.fill(0);
-    for (int y = 0; y < std::min(m_cy, strip.height()); ++y)
-      for (int i = 0; i < m_cx; ++i) one.setPixel(i, y, strip.pixel(x + i, y));
-    m_images.push_back(one);
+    for (int y = 0; y < std::min(cy, strip.height()); ++y)
+      for (int i = 0; i < cx; ++i) one.setPixel(i, y, strip.pixel(x + i, y));
+    one.setDevicePixelRatio(scale);
+    out.push_back(one);
+  }
+  return out;
+}
+
+int CImageList::AddImage(QImage strip, COLORREF mask, QImage twice) {
+  if (!m_bCreated || strip.isNull() || strip.height() < 1) return -1;
+  std::vector<QImage> ones = Cut(strip, mask, 1), twos;
+  if (!twice.isNull() && twice.width() == 2 * strip.width() && twice.height() == 2 * strip.height())
+    twos = Cut(twice, mask, 2);
+  int first = (int)m_images.size();
+  for (size_t i = 0; i < ones.size(); ++i) {
+    m_images.push_back(ones[i]);
+    m_images2x.push_back(i < twos.size() ? twos[i] : QImage());
   }
   return (int)m_images.size() > first ? first : -1;
+}
+
+const QImage& CImageList::PictureFor(CDC* dc, int image) const {
+  const QImage& twice = m_images2x[(size_t)image];
+  const QImage* target = dc->GetImage();
+  return !twice.isNull() && target && target->devicePixelRatio() == 2.0 ? twice : m_images[(size_t)image];
 }
 
 int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
@@ -49,15 +71,18 @@ int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
 }
 
 int CImageList::AddResourceBitmap(UINT id, COLORREF mask, BOOL map3DColors) {
-  QImage img;
+  QImage img, twice;
   if (!AfxFindBitmapResource(MAKEINTRESOURCE(id), &img)) return -1;
-  img = img.convertToFormat(QImage::Format_ARGB32);
-  if (map3DColors) {
+  if (!AfxFindBitmapResource2x(MAKEINTRESOURCE(id), &twice)) twice = QImage();
+  for (QImage* each : {&img, &twice}) {
+    if (each->isNull()) continue;
+    *each = each->convertToFormat(QImage::Format_ARGB32);
+    if (!map3DColors) continue;
     static const COLORREF keys[4] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 255, 255)};
     static const int sys[4] = {COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
-    for (int y = 0; y < img.height(); ++y) {
-      QRgb* line = (QRgb*)img.scanLine(y);
-      for (int x = 0; x < img.width(); ++x) {
+    for (int y = 0; y < each->height(); ++y) {
+      QRgb* line = (QRgb*)each->scanLine(y);
+      for (int x = 0; x < each->width(); ++x) {
         if (qAlpha(line[x]) == 0) continue;
         COLORREF px = RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
         for (int k = 0; k < 4; ++k)
@@ -69,18 +94,18 @@ int CImageList::AddResourceBitmap(UINT id, COLORREF mask, BOOL map3DColors) {
       }
     }
   }
-  return AddImage(img, mask);
+  return AddImage(img, mask, twice);
 }
 
 BOOL CImageList::Draw(CDC* dc, int image, POINT pt, UINT) {
   if (!dc || image < 0 || image >= (int)m_images.size()) return FALSE;
-  dc->AfxDrawImage(pt.x, pt.y, m_images[(size_t)image]);
+  dc->AfxDrawImage(pt.x, pt.y, PictureFor(dc, image));
   return TRUE;
 }
 
 BOOL CImageList::DrawMask(CDC* dc, int image, POINT pt, COLORREF color, COLORREF leaveOut) {
   if (!dc || image < 0 || image >= (int)m_images.size()) return FALSE;
-  QImage shape = m_images[(size_t)image];
+  QImage shape = PictureFor(dc, image);
   QRgb c = qRgba(GetRValue(color), GetGValue(color), GetBValue(color), 255);
   QRgb skip = qRgb(GetRValue(leaveOut), GetGValue(leaveOut), GetBValue(leaveOut));
   for (int y = 0; y < shape.height(); ++y) {

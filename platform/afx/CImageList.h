@@ -32,6 +32,8 @@ class CImageList {
   // The same for a bitmap resource (its alpha kept), with the tool-bar key
   // colours (black, dark grey, light grey, white) first mapped to the
   // system's 3D colours, as a list loaded with mapped 3D colours has them.
+  // The resource's drawing at twice the resolution, when it has one, is cut
+  // alongside and drawn on a DC of that pixel ratio.
   int AddResourceBitmap(UINT id, COLORREF mask, BOOL map3DColors);
   BOOL Draw(CDC* dc, int image, POINT pt, UINT style);
   // The picture's shape (every pixel of it that is neither transparent nor
@@ -40,8 +42,13 @@ class CImageList {
   BOOL DrawMask(CDC* dc, int image, POINT pt, COLORREF color, COLORREF leaveOut);
 
  private:
-  int AddImage(QImage strip, COLORREF mask);
+  int AddImage(QImage strip, COLORREF mask, QImage twice = QImage());
+  // The pictures of a strip `scale` times the list's size, its mask colour transparent.
+  std::vector<QImage> Cut(QImage strip, COLORREF mask, int scale) const;
+  // The picture to draw on the DC: at twice the resolution where it has one.
+  const QImage& PictureFor(CDC* dc, int image) const;
   bool m_bCreated = false;
   int m_cx = 0, m_cy = 0;
   std::vector<QImage> m_images;
+  std::vector<QImage> m_images2x;   // each picture at twice the resolution, or null
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "CAviMuxPin.h"
+#include "CAviMuxPropPage.h"
 #include "CAviWriter.h"
 
 const CLSID CLSID_AviMuxFilter = {0x5E7C0A15, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
@@ -13,6 +14,13 @@ CAviMuxFilter::CAviMuxFilter(const std::string& path, const AviEncoding& encodin
       m_encoding(encoding),
       m_pVideo(std::make_unique<CAviMuxPin>(this, &m_lock, hr, true)),
       m_pAudio(std::make_unique<CAviMuxPin>(this, &m_lock, hr, false)) {}
+
+HRESULT CAviMuxFilter::NonDelegatingQueryInterface(REFIID iid, void** out) {
+  if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), out);
+  return CBaseFilter::NonDelegatingQueryInterface(iid, out);
+}
+
+HRESULT CAviMuxFilter::GetPages(CAUUID* pages) { return CBasePropertyPage::OnePage(CLSID_AviMuxPropPage, pages); }
 
 CAviMuxFilter::~CAviMuxFilter() = default;
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dshow/CBaseFilter.h"
+#include "dshow/PropPages.h"
 
 class CAviMuxPin;
 class CAviWriter;
@@ -27,12 +28,17 @@ struct AviEncoding {
   double quality = -1.0;                    // 0..1; negative: the encoder's own
 };
 
-class CAviMuxFilter : public CBaseFilter {
+class CAviMuxFilter : public CBaseFilter, public ISpecifyPropertyPages {
  public:
   static HRESULT Create(const std::string& path, const AviEncoding& encoding, CAviMuxFilter** out);
   ~CAviMuxFilter() override;
   DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+  // Its page shows the file and the encoders (CAviMuxPropPage).
+  HRESULT GetPages(CAUUID* pages) override;
 
+  const std::string& GetPath() const { return m_strPath; }
+  const AviEncoding& GetEncoding() const { return m_encoding; }
   CAviMuxPin* GetVideoPin() const { return m_pVideo.get(); }
   CAviMuxPin* GetAudioPin() const { return m_pAudio.get(); }
   // The file was written whole.

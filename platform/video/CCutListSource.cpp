@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <new>
 
+#include "CCutListPropPage.h"
 #include "CCutListStream.h"
 #include "CVideoFile.h"
 
 const CLSID CLSID_CutListSource = {0x5E7C0A13, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
 
 CCutListSource::CCutListSource() : CSource("Cut list source", nullptr, CLSID_CutListSource) {}
+
+HRESULT CCutListSource::NonDelegatingQueryInterface(REFIID iid, void** out) {
+  if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), out);
+  return CSource::NonDelegatingQueryInterface(iid, out);
+}
+
+HRESULT CCutListSource::GetPages(CAUUID* pages) { return CBasePropertyPage::OnePage(CLSID_CutListPropPage, pages); }
+
+int CCutListSource::GetGapCount() const {
+  return (int)std::count_if(m_segments.begin(), m_segments.end(), [](const Segment& s) { return s.file < 0; });
+}
 
 HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource** out) {
   if (!out) return E_POINTER;
@@ -35,6 +47,7 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
       if (n < 0) n = in.duration > 0 ? (LONGLONG)((double)in.frameCount * (double)std::max<LONGLONG>(0, s.length) / (double)in.duration) : 0;
       s.file = (int)f->m_files.size();
       f->m_files.push_back(std::move(file));
+      f->m_paths.push_back(c.path);
     }
     s.length = std::max<LONGLONG>(0, s.length);
     f->m_segments.push_back(s);
@@ -55,6 +68,12 @@ HRESULT CCutListSource::Create(const std::vector<VideoCut>& cuts, CCutListSource
   }
   *out = f;
   return S_OK;
+}
+
+const VideoStreamInfo* CCutListSource::GetFileInfo(const std::string& path) const {
+  for (size_t i = 0; i < m_paths.size(); ++i)
+    if (m_paths[i] == path) return &m_files[i]->GetInfo();
+  return nullptr;
 }
 
 void CCutListSource::GetVideoSize(int* width, int* height) const {

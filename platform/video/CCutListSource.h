@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "dshow/CSource.h"
+#include "dshow/PropPages.h"
 
 extern const CLSID CLSID_CutListSource;   // {5E7C0A13-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
 class CCutListStream;
 class CVideoFile;
+struct VideoStreamInfo;
 
 struct VideoCut {
   std::string path;              // empty: a gap of black
@@ -29,13 +31,19 @@ struct VideoCut {
   LONGLONG frames = -1;
 };
 
-class CCutListSource : public CSource {
+class CCutListSource : public CSource, public ISpecifyPropertyPages {
  public:
   // A filter with a reference; the failure of opening a file (E_INVALIDARG
   // for a name that is no local file, E_FAIL for one that is no media).
   static HRESULT Create(const std::vector<VideoCut>& cuts, CCutListSource** out);
   DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+  // Its page shows the clips, the picture and the length (CCutListPropPage).
+  HRESULT GetPages(CAUUID* pages) override;
 
+  // The cuts, and how many of them are gaps.
+  int GetCutCount() const { return (int)m_segments.size(); }
+  int GetGapCount() const;
   LONGLONG GetDuration() const { return m_llDuration; }
   // The frames of the whole list: what seeking in TIME_FORMAT_FRAME counts,
   // spread evenly over the list's duration.
@@ -44,6 +52,8 @@ class CCutListSource : public CSource {
   // Of the first file (25 when there is none).
   double GetFrameRate() const { return m_dFrameRate; }
   CCutListStream* GetStream() const { return m_pStream; }
+  // The streams of a file the list reads (null for a path it does not).
+  const VideoStreamInfo* GetFileInfo(const std::string& path) const;
 
   // The picture at t, width x height pixels 0xAARRGGBB: black in a gap and
   // past the end, the file's own size otherwise.
@@ -63,6 +73,7 @@ class CCutListSource : public CSource {
 
   std::mutex m_fileLock;   // the readers: one frame at a time
   std::vector<std::unique_ptr<CVideoFile>> m_files;
+  std::vector<std::string> m_paths;   // of the files, in the same order
   std::vector<Segment> m_segments;
   LONGLONG m_llDuration = 0, m_llFrames = 0;
   int m_nWidth = 0, m_nHeight = 0;

@@ -529,6 +529,10 @@ TEST_F(PlayGraphTest, TheMetersTimeEveryServicePassAndEveryBlockComputed) {
   ASSERT_EQ(m_graph->Run(), S_OK);
   const int passes = m_dev.m_nProcessorTimings, blocks = m_dev.m_nDiskTimings;
   Play(8);
+  // The worker computes the blocks played again on its own thread.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Source()->GetQueuedBlocks() < ring && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   ASSERT_EQ(m_graph->Stop(), S_OK);
   EXPECT_GE(m_dev.m_nProcessorTimings - passes, 8) << "a pass per buffer returned at least";
   EXPECT_GE(m_dev.m_nDiskTimings - blocks, 8) << "a block per buffer played at least";

@@ -291,6 +291,9 @@ TEST(JackWave, AStallCountsAnXrunAndAnEmptyQueueAnUnderrun) {
 // periods past the last cycle until the next) is run once more, and the
 // test skips when that one is too.
 TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "real time through the server: run in the optimised build";
+#endif
   DWORD rate = FmJackSampleRate();
   if (!rate) GTEST_SKIP() << "no JACK server";
   for (int attempt = 1;; ++attempt) {

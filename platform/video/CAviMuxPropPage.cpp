@@ -1,0 +1,36 @@
+#include "CAviMuxPropPage.h"
+
+#include <string>
+
+#include "CAviMuxFilter.h"
+#include "CAviMuxPin.h"
+#include "VideoRes.h"
+
+const CLSID CLSID_AviMuxPropPage = {0x5E7C0A17, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
+
+namespace {
+CBasePropertyPage::CRegistration<CAviMuxPropPage> g_class(CLSID_AviMuxPropPage);
+}  // namespace
+
+CAviMuxPropPage::CAviMuxPropPage(IUnknown* outer) : CBasePropertyPage("AVI Mux page", outer, IDD_AVIMUX_PAGE) {}
+
+HRESULT CAviMuxPropPage::OnConnect(IUnknown* object) {
+  m_pMux = FilterOf<CAviMuxFilter>(object);
+  return m_pMux ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT CAviMuxPropPage::OnDisconnect() {
+  m_pMux = nullptr;
+  return S_OK;
+}
+
+HRESULT CAviMuxPropPage::OnActivate() {
+  if (!m_pMux) return E_UNEXPECTED;
+  const AviEncoding& e = m_pMux->GetEncoding();
+  SetItemText(IDC_VIDEO_PAGE_FILE, m_pMux->GetPath().c_str());
+  SetItemText(IDC_VIDEO_PAGE_VIDEO, e.videoEncoder.empty() ? "Motion JPEG" : e.videoEncoder.c_str());
+  SetItemText(IDC_VIDEO_PAGE_AUDIO, e.audioEncoder.empty() ? "PCM" : e.audioEncoder.c_str());
+  const std::string rate = std::to_string(m_pMux->GetVideoPin()->m_nFps) + " frames per second";
+  SetItemText(IDC_VIDEO_PAGE_RATE, rate.c_str());
+  return S_OK;
+}
