@@ -87,6 +87,32 @@ int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
   return (int)(base - p);
 }
 
+// The coarse index of ascending keys from 0 (see m_TickBuckets): the least
+// shift that leaves no more buckets than keys, each bucket the number of
+// keys below its start. Empty for a few keys, or keys out of order (throws
+// bad_alloc as the copies do).
+template <class K>
+void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pnShift) {
+  pBuckets->clear();
+  const size_t n = keys.size();
+  if (n <= 16 || keys[0] < 0) return;
+  for (size_t i = 1; i < n; i++)
+    if (keys[i] < keys[i - 1]) return;
+  const unsigned long long last = (unsigned long long)keys[n - 1];
+  int shift = 0;
+  while ((last >> shift) >= n) shift++;
+  const size_t nBuckets = (size_t)(last >> shift) + 1;
+  pBuckets->resize(nBuckets + 1);
+  size_t j = 0;
+  for (size_t b = 0; b <= nBuckets; b++) {
+    // the last start lies past the last key, so it counts every key
+    const unsigned long long start = (unsigned long long)b << shift;
+    while (j < n && (unsigned long long)keys[j] < start) j++;
+    (*pBuckets)[b] = (int)j;
+  }
+  *pnShift = shift;
+}
+
 // The last entry whose key is at or before v (the first when none is).
 // Playback and the views convert times that move forward by a little at a
 // time: the hint's entry is tried first, then a few doubling steps forward
@@ -96,12 +122,13 @@ int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
 // next lookup bisects at once. The hint is only a guess, checked against
 // the entries, so a stale one (or another thread's) costs a bisection and
 // never a wrong answer. A long bisection runs over the dense copy of the
-// keys when there is one of the entries' number; its answer stands only when
-// the entries agree (its key at or before v, the next one's after), the one
-// answer a bisection of the ordered entries can give.
+// keys when there is one of the entries' number, first narrowed to v's
+// bucket of the copy's coarse index when there is one; its answer stands
+// only when the entries agree (its key at or before v, the next one's
+// after), the one answer a bisection of the ordered entries can give.
 template <class K, class V>
-int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys, V v,
-                   std::atomic<int>& hint) {
+int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys,
+                   const std::vector<int>& buckets, int nShift, V v, std::atomic<int>& hint) {
   constexpr int kFar = 1 << 30;  // the last answer was not near its hint
   constexpr int kNear = 15;      // entries the gallop below can reach
   const int n = entries.Count();
@@ -109,11 +136,21 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
   const int h = hint.load(std::memory_order_relaxed);
   int lo = 0;
   int hi = n;  // the answer lies in [lo, hi)
-  if (!(h & kFar) && h >= 0 && h < n && !(v < entries[h].*pKey)) {
+  const bool bDense = keys.size() == (size_t)n;
+  // Bounds from the copies hold only while they are current.
+  bool bBucketed = false;
+  if (bDense && buckets.size() >= 2) {
+    const size_t nLast = buckets.size() - 2;
+    const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> nShift), nLast);
+    lo = std::max(buckets[b] - 1, 0);
+    hi = std::min(std::max(buckets[b + 1], lo + 1), n);
+    bBucketed = true;
+  }
+  if (hi - lo > 16 && !(h & kFar) && h >= lo && h < hi && !(v < entries[h].*pKey)) {
     lo = h;
     for (int step = 1; step <= 8; step *= 2) {
       const int next = lo + step;
-      if (next >= n) break;
+      if (next >= hi) break;
       if (v < entries[next].*pKey) {
         hi = next;
         break;
@@ -123,9 +160,13 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
   }
   int i = -1;
   // (A few entries found by the gallop are bisected where they lie.)
-  if (hi - lo > 16 && keys.size() == (size_t)n) {
+  if (bDense && (bBucketed || hi - lo > 16)) {
     i = BisectLast<false>(keys.data(), lo, hi, [v](K k) { return k <= v; });
-    if ((i > lo && v < entries[i].*pKey) || (i + 1 < hi && !(v < entries[i + 1].*pKey))) i = -1;
+    if ((i > 0 && v < entries[i].*pKey) || (i + 1 < n && !(v < entries[i + 1].*pKey))) i = -1;
+  }
+  if (i < 0 && bBucketed) {
+    lo = 0;
+    hi = n;
   }
   if (i < 0) i = BisectLast<true>(&entries[0], lo, hi, [pKey, v](const CTempoEntry& e) { return e.*pKey <= v; });
   const int last = h & ~kFar;
@@ -184,6 +225,10 @@ void CTempoMap::Swap(CTempoMap* pOther) {
   m_TickKeys.swap(pOther->m_TickKeys);
   m_ElapsedKeys.swap(pOther->m_ElapsedKeys);
   m_TempoUs.swap(pOther->m_TempoUs);
+  m_TickBuckets.swap(pOther->m_TickBuckets);
+  m_ElapsedBuckets.swap(pOther->m_ElapsedBuckets);
+  std::swap(m_nTickShift, pOther->m_nTickShift);
+  std::swap(m_nElapsedShift, pOther->m_nElapsedShift);
   SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
   SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
 }
@@ -247,11 +292,12 @@ LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->
 BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
 int CTempoMap::FindIndex(LONG lTick) const {
-  return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, lTick, m_nTickHint);
+  return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickBuckets, m_nTickShift, lTick, m_nTickHint);
 }
 
 int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
-  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, k, m_nElapsedHint);
+  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedBuckets, m_nElapsedShift, k,
+                        m_nElapsedHint);
 }
 
 const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
@@ -316,6 +362,8 @@ void CTempoMap::Recompute(int nFirst) {
     m_TickKeys.clear();
     m_ElapsedKeys.clear();
     m_TempoUs.clear();
+    m_TickBuckets.clear();
+    m_ElapsedBuckets.clear();
     return;
   }
   for (size_t i = 0; i < n; i++) {
@@ -323,6 +371,14 @@ void CTempoMap::Recompute(int nFirst) {
     m_TickKeys[i] = e.nTick;
     m_ElapsedKeys[i] = e.nElapsed;
     m_TempoUs[i] = (uint64_t)e.nTempo << 32 | (uint64_t)SafeUsPerQuarter(e.nTempo);
+  }
+  try {
+    MakeBuckets(m_TickKeys, &m_TickBuckets, &m_nTickShift);
+    MakeBuckets(m_ElapsedKeys, &m_ElapsedBuckets, &m_nElapsedShift);
+  } catch (const std::bad_alloc&) {
+    // lookups bisect the whole copies
+    m_TickBuckets.clear();
+    m_ElapsedBuckets.clear();
   }
 }
 

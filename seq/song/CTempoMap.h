@@ -165,6 +165,14 @@ class CTempoMap {
   // answer.
   std::vector<LONG> m_TickKeys;
   std::vector<LONGLONG> m_ElapsedKeys;
+  // A coarse index over each copy, made with it: bucket b holds the number
+  // of keys below b << shift, so that a key's bucket and the next one bound
+  // the bisection to the few entries between them. Empty when the keys are
+  // not ascending from 0 (a lookup then bisects the whole copy).
+  std::vector<int> m_TickBuckets;
+  std::vector<int> m_ElapsedBuckets;
+  int m_nTickShift = 0;
+  int m_nElapsedShift = 0;
   // Each entry's tempo (high word) with its microseconds per quarter note
   // (low word), made with the keys; used while the entry's tempo is the one
   // kept beside it, so that a conversion need not divide for it.
