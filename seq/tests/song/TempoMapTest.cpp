@@ -539,3 +539,45 @@ TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
     }
   }
 }
+
+// Maps whose changes crowd into a short stretch with a few far beyond it,
+// and the same maps with a middle entry moved behind the map's back (the
+// lookups' index of the ticks and elapsed times is then stale): the
+// conversions still give what 128-bit arithmetic gives.
+TEST_F(TempoMapTest, CrowdedAndMovedEntriesConvertAsWideArithmetic) {
+  std::mt19937 rng(18);
+  auto r = [&](uint32_t n) { return rng() % n; };
+  for (int round = 0; round < 12; round++) {
+    owner.Of(song).nTimebase = round % 2 ? 960 : 96;
+    owner.Of(song).nSampleRate = 44100;
+    ASSERT_TRUE(map.Reset(Tempo(0, 2 + r(30000))));
+    LONG t = 0;
+    for (int i = 1; i < 2000; i++) {
+      t += (i % 500 == 0) ? 1 + (LONG)r(50000000) : 1 + (LONG)r(round < 6 ? 3 : 40);
+      ASSERT_TRUE(map.Insert(Tempo(t, 2 + r(30000))));
+    }
+    for (int pass = 0; pass < 3; pass++) {
+      std::vector<LONG> probes;
+      if (pass > 0) {
+        // one of the far entries, so that its old and new ticks lie in
+        // different stretches of the index
+        const int i = pass == 1 ? 500 : 1500;
+        CTempoEntry* e = map.GetEntry(i);
+        const LONG from = e->nTick, prev = map.GetEntry(i - 1)->nTick;
+        e->nTick = prev + 1 + (from - prev) / 2;
+        for (LONG p = e->nTick - 3; p <= from + 3; p += std::max<LONG>(1, (from - e->nTick) / 200)) probes.push_back(p);
+      }
+      Reference ref{map, owner.Of(song).nTimebase, 44100};
+      const LONG lastSamples = map.TicksToSamples(t + 1000);
+      for (int k = 0; k < 3000; k++) probes.push_back(k % 2 ? (LONG)r((uint32_t)t + 1000) : -(LONG)r(3));
+      for (int order = 0; order < 2; order++) {
+        if (order == 1) std::sort(probes.begin(), probes.end());
+        for (LONG p : probes) {
+          ASSERT_EQ(map.TicksToSamples(p), ref.TicksToSamples(p)) << "round " << round << " tick " << p;
+          const LONG s = p < 0 ? p : (LONG)((LONGLONG)p * lastSamples / (t + 1000));
+          ASSERT_EQ(map.SamplesToTicks(s), ref.SamplesToTicks(s)) << "round " << round << " samples " << s;
+        }
+      }
+    }
+  }
+}
