@@ -46,22 +46,23 @@ struct CCycleMark {
   void Write(uint32_t c, uint32_t n, bool all, uint64_t pos) {
     const uint32_t s = seq.load(std::memory_order_relaxed);
     seq.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    cycle.store(c, std::memory_order_relaxed);
-    frames.store(n, std::memory_order_relaxed);
-    full.store(all, std::memory_order_relaxed);
-    after.store(pos, std::memory_order_relaxed);
+    // Each field's release store orders the odd count before it: a reader
+    // that sees a new field then sees the count moved (no fences, which the
+    // thread sanitizer cannot follow).
+    cycle.store(c, std::memory_order_release);
+    frames.store(n, std::memory_order_release);
+    full.store(all, std::memory_order_release);
+    after.store(pos, std::memory_order_release);
     seq.store(s + 2, std::memory_order_release);
   }
   // False while the callback writes it (the caller then does without).
   bool Read(uint32_t* c, uint32_t* n, bool* all, uint64_t* pos) const {
     const uint32_t s = seq.load(std::memory_order_acquire);
     if (s & 1) return false;
-    *c = cycle.load(std::memory_order_relaxed);
-    *n = frames.load(std::memory_order_relaxed);
-    *all = full.load(std::memory_order_relaxed);
-    *pos = after.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    *c = cycle.load(std::memory_order_acquire);
+    *n = frames.load(std::memory_order_acquire);
+    *all = full.load(std::memory_order_acquire);
+    *pos = after.load(std::memory_order_acquire);
     return seq.load(std::memory_order_relaxed) == s;
   }
 };
