@@ -12,25 +12,15 @@ namespace {
 CBasePropertyPage::CRegistration<CAviMuxPropPage> g_class(CLSID_AviMuxPropPage);
 }  // namespace
 
-CAviMuxPropPage::CAviMuxPropPage(IUnknown* outer) : CBasePropertyPage("AVI Mux page", outer, IDD_AVIMUX_PAGE) {}
-
-HRESULT CAviMuxPropPage::OnConnect(IUnknown* object) {
-  m_pMux = FilterOf<CAviMuxFilter>(object);
-  return m_pMux ? S_OK : E_NOINTERFACE;
-}
-
-HRESULT CAviMuxPropPage::OnDisconnect() {
-  m_pMux = nullptr;
-  return S_OK;
-}
+CAviMuxPropPage::CAviMuxPropPage(IUnknown* outer) : CFilterPropPage("AVI Mux page", outer, IDD_AVIMUX_PAGE) {}
 
 HRESULT CAviMuxPropPage::OnActivate() {
-  if (!m_pMux) return E_UNEXPECTED;
-  const AviEncoding& e = m_pMux->GetEncoding();
-  SetItemText(IDC_VIDEO_PAGE_FILE, m_pMux->GetPath().c_str());
+  if (!m_pFilter) return E_UNEXPECTED;
+  const AviEncoding& e = m_pFilter->GetEncoding();
+  SetItemText(IDC_VIDEO_PAGE_FILE, m_pFilter->GetPath().c_str());
   SetItemText(IDC_VIDEO_PAGE_VIDEO, e.videoEncoder.empty() ? "Motion JPEG" : e.videoEncoder.c_str());
   SetItemText(IDC_VIDEO_PAGE_AUDIO, e.audioEncoder.empty() ? "PCM" : e.audioEncoder.c_str());
-  const std::string rate = std::to_string(m_pMux->GetVideoPin()->m_nFps) + " frames per second";
+  const std::string rate = std::to_string(m_pFilter->GetVideoPin()->m_nFps) + " frames per second";
   SetItemText(IDC_VIDEO_PAGE_RATE, rate.c_str());
   return S_OK;
 }

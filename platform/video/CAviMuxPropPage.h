@@ -8,16 +8,10 @@ class CAviMuxFilter;
 
 extern const CLSID CLSID_AviMuxPropPage;   // {5E7C0A17-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
-class CAviMuxPropPage : public CBasePropertyPage {
+class CAviMuxPropPage : public CFilterPropPage<CAviMuxFilter> {
  public:
   explicit CAviMuxPropPage(IUnknown* outer);
 
  protected:
-  // E_NOINTERFACE for an object that is no AVI multiplexer.
-  HRESULT OnConnect(IUnknown* object) override;
-  HRESULT OnDisconnect() override;
   HRESULT OnActivate() override;
-
- private:
-  CAviMuxFilter* m_pMux = nullptr;   // the page's object, held by the base
 };

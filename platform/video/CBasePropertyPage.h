@@ -94,3 +94,24 @@ class CBasePropertyPage : public CUnknown, public IPropertyPage {
   IUnknown* m_pObject = nullptr;          // with a reference, between the connect and the disconnect
   BOOL m_bDirty = FALSE;
 };
+
+// A page over one filter class: connects to an object of that class alone
+// (E_NOINTERFACE for any other) and holds it as that class until the
+// disconnect (the base holds the reference).
+template <class TFilter>
+class CFilterPropPage : public CBasePropertyPage {
+ public:
+  using CBasePropertyPage::CBasePropertyPage;
+
+ protected:
+  HRESULT OnConnect(IUnknown* object) override {
+    m_pFilter = FilterOf<TFilter>(object);
+    return m_pFilter ? S_OK : E_NOINTERFACE;
+  }
+  HRESULT OnDisconnect() override {
+    m_pFilter = nullptr;
+    return S_OK;
+  }
+
+  TFilter* m_pFilter = nullptr;
+};

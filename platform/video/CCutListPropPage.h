@@ -9,16 +9,10 @@ class CCutListSource;
 
 extern const CLSID CLSID_CutListPropPage;   // {5E7C0A18-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
-class CCutListPropPage : public CBasePropertyPage {
+class CCutListPropPage : public CFilterPropPage<CCutListSource> {
  public:
   explicit CCutListPropPage(IUnknown* outer);
 
  protected:
-  // E_NOINTERFACE for an object that is no cut-list source.
-  HRESULT OnConnect(IUnknown* object) override;
-  HRESULT OnDisconnect() override;
   HRESULT OnActivate() override;
-
- private:
-  CCutListSource* m_pSource = nullptr;   // the page's object, held by the base
 };

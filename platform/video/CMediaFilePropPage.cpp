@@ -13,23 +13,13 @@ CBasePropertyPage::CRegistration<CMediaFilePropPage> g_class(CLSID_MediaFileProp
 }  // namespace
 
 CMediaFilePropPage::CMediaFilePropPage(IUnknown* outer)
-    : CBasePropertyPage("Media file page", outer, IDD_MEDIAFILE_PAGE) {}
-
-HRESULT CMediaFilePropPage::OnConnect(IUnknown* object) {
-  m_pSource = FilterOf<CMediaFileSource>(object);
-  return m_pSource ? S_OK : E_NOINTERFACE;
-}
-
-HRESULT CMediaFilePropPage::OnDisconnect() {
-  m_pSource = nullptr;
-  return S_OK;
-}
+    : CFilterPropPage("Media file page", outer, IDD_MEDIAFILE_PAGE) {}
 
 HRESULT CMediaFilePropPage::OnActivate() {
-  if (!m_pSource) return E_UNEXPECTED;
-  SetItemText(IDC_VIDEO_PAGE_FILE, m_pSource->GetPath().c_str());
+  if (!m_pFilter) return E_UNEXPECTED;
+  SetItemText(IDC_VIDEO_PAGE_FILE, m_pFilter->GetPath().c_str());
   char text[128] = "None";
-  const CMediaFileAudioStream* a = m_pSource->GetAudioStream();
+  const CMediaFileAudioStream* a = m_pFilter->GetAudioStream();
   if (a) std::snprintf(text, sizeof text, "%d Hz, %d channel%s, 16-bit", a->GetRate(), a->GetChannels(), a->GetChannels() == 1 ? "" : "s");
   SetItemText(IDC_VIDEO_PAGE_AUDIO, text);
   if (a) std::snprintf(text, sizeof text, "%.2f s", (double)a->GetDuration() / 1e7);

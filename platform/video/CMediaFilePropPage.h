@@ -8,16 +8,10 @@ class CMediaFileSource;
 
 extern const CLSID CLSID_MediaFilePropPage;   // {5E7C0A19-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
-class CMediaFilePropPage : public CBasePropertyPage {
+class CMediaFilePropPage : public CFilterPropPage<CMediaFileSource> {
  public:
   explicit CMediaFilePropPage(IUnknown* outer);
 
  protected:
-  // E_NOINTERFACE for an object that is no media file source.
-  HRESULT OnConnect(IUnknown* object) override;
-  HRESULT OnDisconnect() override;
   HRESULT OnActivate() override;
-
- private:
-  CMediaFileSource* m_pSource = nullptr;   // the page's object, held by the base
 };
