@@ -411,31 +411,29 @@ DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, bool* pbCom
   bool bCompact = true;
   // Plain records gather here and go out a run at a time; anything else
   // goes out after the run before it, in order.
-  enum { RunRecords = 512 };
+  constexpr ptrdiff_t RunRecords = 512;
   BYTE run[8 * RunRecords];
-  // Each plain event is one record; the others count what they wrote.
-  int nPlain = 0;
-  for (int i = 0; i < n && r == SEQFILE_SUCCESS;) {
-    const int nBlock = std::min(n - i, (int)RunRecords);
-    size_t nRun = 0;
-    for (const CEvent* e = pRecords + i; e < pRecords + i + nBlock; e++) {
+  const CEvent* e = pRecords;
+  const CEvent* const pEnd = pRecords + n;
+  while (e < pEnd && r == SEQFILE_SUCCESS) {
+    // The plain events from here on, a run at a time: each is one record.
+    const CEvent* const pBlockEnd = e + std::min<ptrdiff_t>(pEnd - e, RunRecords);
+    const CEvent* const pFrom = e;
+    BYTE* q = run;
+    for (; e < pBlockEnd; e++) {
       const BYTE k = kPlainRecordLengths.n[e->GetKind()];
-      if (k > 0) {
-        PutPlainRecord(run + nRun, *e, lStart + (LONG)e->GetTime());
-        nRun += k;
-        nPlain++;
-        continue;
-      }
-      o.Bytes(run, nRun);
-      nRun = 0;
-      bCompact &= IsCompactKind(e->GetKind());
-      nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, lStart + (LONG)e->GetTime(), TRUE, r);
-      if (r != SEQFILE_SUCCESS) break;
+      if (k == 0) break;
+      PutPlainRecord(q, *e, lStart + (LONG)e->GetTime());
+      q += k;
     }
-    o.Bytes(run, nRun);
-    i += nBlock;
+    o.Bytes(run, (size_t)(q - run));
+    nRecords += (DWORD)(e - pFrom);
+    if (e == pBlockEnd) continue;
+    // Then the event that stopped the run, the long way.
+    bCompact &= IsCompactKind(e->GetKind());
+    nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, lStart + (LONG)e->GetTime(), TRUE, r);
+    e++;
   }
-  nRecords += (DWORD)nPlain;
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
   if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
