@@ -1,7 +1,6 @@
 #include "Win32LargeBlock.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -11,14 +10,6 @@
 #include <unordered_set>
 
 namespace {
-
-size_t PageSize() {
-  static const size_t page = [] {
-    long n = sysconf(_SC_PAGESIZE);
-    return n > 0 ? (size_t)n : (size_t)4096;
-  }();
-  return page;
-}
 
 // The mapping's length: whole huge pages, so that the block's last bytes
 // cost one fault too, not one per 4 KB page of the tail. What is never
@@ -72,8 +63,7 @@ void* HeapStandIn(size_t nBytes, bool bZero) {
 // marked for huge pages; null when the kernel refuses. The kernel may not
 // align a mapping by itself, so a larger one is made and its ends cut off.
 void* MapAligned(size_t nLen) {
-  const size_t page = PageSize();
-  const size_t nSlack = kLargeBlockMin - page;
+  const size_t nSlack = kLargeBlockMin;
   if (nLen > SIZE_MAX - nSlack) return nullptr;
   void* raw = mmap(nullptr, nLen + nSlack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
