@@ -1117,6 +1117,32 @@ BOOL CStream::ReserveWhileHeld(int nMore) {
   return c + nMore >= c && m_pImp->Reserve(c + nMore);
 }
 
+CEvent* CStream::GetAppendRoom(int* pnRoom) {
+  Imp* imp = m_pImp;
+  const int c = imp->Count();
+  *pnRoom = 0;
+  if (!imp->m_bHold || c == 0 || imp->ClipCount() != 1 || m_EventSinks.GetCount() != 0) return nullptr;
+  // One slot is left over: a count that reaches the block's end would step
+  // the reported capacity past it, and the block would move under the
+  // records written in place. (Blocks hold a multiple of 256 records, so any
+  // count below the block's size reports a capacity within it; while held,
+  // the block never shrinks.)
+  const int nRoom = imp->m_nAllocated - c - 1;
+  if (nRoom <= 0) return nullptr;
+  *pnRoom = nRoom;
+  return imp->Records() + c;
+}
+
+void CStream::CommitAppendRoom(int n) {
+  if (n <= 0) return;
+  Imp* imp = m_pImp;
+  const int c = imp->Count();
+  imp->FitCapacity(c + n);  // within the block (see GetAppendRoom): only the reported capacity may step
+  imp->SetCount(c + n);     // the records are whole before a reader can see them
+  ResetTrackEventCount();
+  m_bEndStale = TRUE;
+}
+
 void CStream::HoldCapacity(BOOL bHold) {
   m_pImp->m_bHold = bHold ? TRUE : FALSE;
   if (!bHold) m_pImp->FitCapacity(m_pImp->Count(), true);
