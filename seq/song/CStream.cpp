@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CWArray.h"
+#include "win32/Win32LargeBlock.h"
 
 #include "CAudEvent.h"
 #include "CSeq.h"
@@ -24,18 +25,25 @@ namespace {
 
 struct BlockHeader {
   BlockHeader* pNext;
-  size_t nPad;  // keeps the records 16-byte aligned
+  size_t nBytes;  // the whole block, header included (also keeps the records 16-byte aligned)
 };
 
 std::atomic<int> g_nReaders{0};
 std::atomic<BlockHeader*> g_pRetired{nullptr};
 std::atomic<int> g_nRetired{0};
 
+// A zeroed block: slots past a clip's count are kept zero. Large ones are
+// mappings of their own (huge pages, returned when freed), so a song of big
+// clips does not pay a page fault per 4 KB of records as it loads.
 CEvent* AllocBlock(int nCapacity) {
-  void* p = std::calloc(1, sizeof(BlockHeader) + (size_t)nCapacity * sizeof(CEvent));
+  const size_t nBytes = sizeof(BlockHeader) + (size_t)nCapacity * sizeof(CEvent);
+  void* p = LargeBlockAlloc(nBytes, true);
   if (!p) return nullptr;
+  static_cast<BlockHeader*>(p)->nBytes = nBytes;
   return reinterpret_cast<CEvent*>(static_cast<BYTE*>(p) + sizeof(BlockHeader));
 }
+
+void FreeHeader(BlockHeader* h) { LargeBlockFree(h, h->nBytes); }
 
 BlockHeader* HeaderOf(CEvent* pRecords) {
   return reinterpret_cast<BlockHeader*>(reinterpret_cast<BYTE*>(pRecords) - sizeof(BlockHeader));
@@ -57,7 +65,7 @@ void RetireBlock(CEvent* pRecords) {
 
 // A block no reader can see any more (the last clip of a store left it).
 void FreeBlock(CEvent* pRecords) {
-  if (pRecords) std::free(HeaderOf(pRecords));
+  if (pRecords) FreeHeader(HeaderOf(pRecords));
 }
 
 int CapacityFor(int nCount) { return (nCount / 256 + 1) * 256; }
@@ -81,7 +89,7 @@ void CStream::ReclaimRetiredBlocks() {
   }
   while (list) {
     BlockHeader* next = list->pNext;
-    std::free(list);
+    FreeHeader(list);
     g_nRetired.fetch_sub(1);
     list = next;
   }
