@@ -1,6 +1,7 @@
 // Saving and loading a native song file of a million events, in memory:
 // bytes per second of the file and events per second of the song.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,13 @@
 namespace {
 
 constexpr int kEvents = 1000000;
+
+// Page faults of this process so far (minor: no disk read).
+long MinorFaults() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_minflt;
+}
 constexpr int kTracks = 16;
 
 // Notes with controllers between them, over sixteen tracks of one clip each.
@@ -85,14 +93,18 @@ BENCHMARK(BM_LoadSong)->Unit(benchmark::kMillisecond);
 
 // A load and a save of the song, as undo and autosave do; the peer, in the
 // same iteration, copies the file's bytes twice (in and out). x_copy is the
-// song's time over the copy's. The song is saved into a memory file, which
-// is where the bytes stay (no copy of them into a string is timed).
+// song's time over the copy's, and events/s the song's rate alone (the
+// copy's time left out). The song is saved into a memory file, which is
+// where the bytes stay (no copy of them into a string is timed). faults
+// counts the page faults of a load and save.
 void BM_LoadAndSave(benchmark::State& state) {
   CSeq* s = MakeSong();
   std::string b = Save(s);
   CSeq::Destroy(s);
   double songS = 0, copyS = 0;
+  long faults = 0;
   for (auto _ : state) {
+    const long f0 = MinorFaults();
     auto t0 = std::chrono::steady_clock::now();
     CSeq* t = CSeq::Create();
     CMemFile f(reinterpret_cast<BYTE*>(b.data()), (UINT)b.size());
@@ -102,6 +114,7 @@ void BM_LoadAndSave(benchmark::State& state) {
     if (t->Save(out) != SEQFILE_SUCCESS || out.GetLength() != b.size()) state.SkipWithError("save failed");
     benchmark::DoNotOptimize(out.GetBufferPtr());
     auto t1 = std::chrono::steady_clock::now();
+    faults += MinorFaults() - f0;
     std::vector<char> in(b.size()), back(b.size());
     std::memcpy(in.data(), b.data(), b.size());
     std::memcpy(back.data(), in.data(), in.size());
@@ -113,7 +126,8 @@ void BM_LoadAndSave(benchmark::State& state) {
     CSeq::Destroy(t);
     state.ResumeTiming();
   }
-  state.counters["events/s"] = benchmark::Counter((double)kEvents * state.iterations(), benchmark::Counter::kIsRate);
+  if (songS > 0) state.counters["events/s"] = (double)kEvents * (double)state.iterations() / songS;
+  state.counters["faults"] = (double)faults / (double)state.iterations();
   state.counters["copy_ms"] = copyS * 1000 / (double)state.iterations();
   state.counters["x_copy"] = songS / copyS;
 }

@@ -3,6 +3,7 @@
 // tracks), in events per second; the same file read by midicsv in the same
 // run, so the report shows how our reader compares with an outside one.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,18 +143,28 @@ double MidicsvSeconds(const std::string& path) {
   return best;
 }
 
+// Page faults of this process so far (minor: no disk read).
+long MinorFaults() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_minflt;
+}
+
 // Opening the file by its path as the application does; x_midicsv is how
 // many times faster than midicsv reading the same file in this run, best
 // time against best time (on a busy machine the mean mostly measures the
-// other work).
+// other work). faults counts the page faults of an open.
 void OpenByPath(benchmark::State& state, const std::string& path) {
   double peer = MidicsvSeconds(path);
   double best = 0;
+  long faults = 0;
   for (auto _ : state) {
     CSeq* s = CSeq::Create();
+    const long f0 = MinorFaults();
     auto t0 = std::chrono::steady_clock::now();
     int res = SeqLoadSongFile(s, path.c_str(), nullptr);
     double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    faults += MinorFaults() - f0;
     if (best == 0 || d < best) best = d;
     if (res != SEQFILE_SUCCESS) state.SkipWithError("open failed");
     state.PauseTiming();
@@ -162,6 +173,7 @@ void OpenByPath(benchmark::State& state, const std::string& path) {
   }
   state.SetItemsProcessed(state.iterations() * kTracks * kEventsPerTrack);
   state.counters["best_ms"] = best * 1000;
+  state.counters["faults"] = (double)faults / (double)state.iterations();
   state.counters["midicsv_ms"] = peer * 1000;
   if (peer > 0 && best > 0) state.counters["x_midicsv"] = peer / best;
 }

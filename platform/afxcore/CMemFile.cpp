@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win32/Win32LargeBlock.h"
+
 CMemFile::CMemFile(UINT nGrowBytes)
     : m_nGrowBytes(nGrowBytes), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0), m_lpBuffer(nullptr),
-      m_bAutoDelete(true) {
+      m_bAutoDelete(true), m_bLargeBlock(false) {
   m_strFileName = "";
 }
 
@@ -17,10 +19,16 @@ CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) : CMemFile
 CMemFile::~CMemFile() { Free(); }
 
 void CMemFile::Free() {
-  if (m_bAutoDelete) std::free(m_lpBuffer);
+  if (m_bAutoDelete) {
+    if (m_bLargeBlock)
+      LargeBlockFree(m_lpBuffer, m_nBufferSize);
+    else
+      std::free(m_lpBuffer);
+  }
   m_lpBuffer = nullptr;
   m_nBufferSize = m_nFileSize = m_nPosition = 0;
   m_bAutoDelete = true;
+  m_bLargeBlock = false;
 }
 
 void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) {
@@ -34,9 +42,17 @@ void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) {
 
 BYTE* CMemFile::Detach() {
   BYTE* p = m_lpBuffer;
+  if (m_bLargeBlock && m_nBufferSize >= kLargeBlockMin) {
+    // The caller frees with free(): a large block's bytes move to the heap.
+    p = static_cast<BYTE*>(std::malloc(m_nFileSize ? m_nFileSize : 1));
+    if (!p) CFileException::Throw(CFileException::diskFull);
+    std::memcpy(p, m_lpBuffer, m_nFileSize);
+    LargeBlockFree(m_lpBuffer, m_nBufferSize);
+  }
   m_lpBuffer = nullptr;
   m_nBufferSize = m_nFileSize = m_nPosition = 0;
   m_bAutoDelete = true;
+  m_bLargeBlock = false;
   return p;
 }
 
@@ -48,15 +64,16 @@ void CMemFile::LoadFrom(CFile& file) {
   // One byte more than the length, so that the read which finds the end
   // needs no second block; a file that grows meanwhile doubles the buffer.
   size_t nWant = (size_t)nLength + 1;
-  BYTE* p = static_cast<BYTE*>(std::malloc(nWant));
+  BYTE* p = static_cast<BYTE*>(LargeBlockAlloc(nWant));
   if (!p) CFileException::Throw(CFileException::diskFull);
   m_lpBuffer = p;
   m_nBufferSize = nWant;
   m_bAutoDelete = true;
+  m_bLargeBlock = true;
   for (;;) {
     if (m_nFileSize == m_nBufferSize) {
       size_t nNew = m_nBufferSize * 2;
-      BYTE* q = static_cast<BYTE*>(std::realloc(m_lpBuffer, nNew));
+      BYTE* q = static_cast<BYTE*>(LargeBlockRealloc(m_lpBuffer, m_nBufferSize, nNew));
       if (!q) CFileException::Throw(CFileException::diskFull);
       m_lpBuffer = q;
       m_nBufferSize = nNew;
@@ -106,11 +123,24 @@ void CMemFile::GrowFile(size_t nNewLen) {
     if (next < nNew) CFileException::Throw(CFileException::diskFull);
     nNew = next;
   }
-  BYTE* p = static_cast<BYTE*>(std::realloc(m_lpBuffer, nNew));
+  BYTE* p;
+  if (m_bLargeBlock || !m_lpBuffer) {
+    p = static_cast<BYTE*>(LargeBlockRealloc(m_lpBuffer, m_nBufferSize, nNew));
+  } else if (nNew < kLargeBlockMin) {
+    p = static_cast<BYTE*>(std::realloc(m_lpBuffer, nNew));  // a heap block: a small large block too
+  } else {
+    // A caller's buffer (from malloc, given up by attaching it growable).
+    p = static_cast<BYTE*>(LargeBlockAlloc(nNew));
+    if (p) {
+      std::memcpy(p, m_lpBuffer, m_nFileSize);
+      std::free(m_lpBuffer);
+    }
+  }
   if (!p) CFileException::Throw(CFileException::diskFull);
   m_lpBuffer = p;
   m_nBufferSize = nNew;
   m_bAutoDelete = true;
+  m_bLargeBlock = true;
 }
 
 void CMemFile::Write(const void* lpBuf, UINT nCount) {

@@ -1,6 +1,7 @@
 // A file in memory, for the clipboard and for data embedded in other files.
 // Its own buffer grows by nGrowBytes; a buffer attached with a grow size of
-// 0 never grows, and a write past its end throws diskFull.
+// 0 never grows, and a write past its end throws diskFull. Its own buffer
+// is a large block (Win32LargeBlock.h): a big one grows without a copy.
 #pragma once
 
 #include "CFile.h"
@@ -46,4 +47,5 @@ class CMemFile : public CFile {
   size_t m_nFileSize;
   BYTE* m_lpBuffer;
   bool m_bAutoDelete;
+  bool m_bLargeBlock;  // m_lpBuffer is LargeBlockAlloc's, of m_nBufferSize bytes
 };

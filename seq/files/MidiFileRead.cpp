@@ -160,7 +160,7 @@ struct CByteView {
 struct CClipRun {
   CStream* pClip = nullptr;
   bool bGather = false;
-  std::vector<CEvent> recs;
+  SeqRecordArray recs;
 
   int Count() const { return bGather ? (int)recs.size() : pClip->GetEventCount(); }
   void Get(CEvent& out, int i) const {
@@ -868,7 +868,7 @@ BOOL CFileReader::ReadPlainMessages() {
       const BYTE d2 = bOneByte ? 0 : (BYTE)(d[q + 1] & 0x7F);
       CClipRun* run = runOf[ch];
       if (!run || !run->bGather || run->recs.size() == run->recs.capacity()) break;
-      std::vector<CEvent>& recs = run->recs;
+      SeqRecordArray& recs = run->recs;
       const LONGLONG t1 = std::min(time + (LONGLONG)delta, kMaxFileTime);
       const BOOL setup1 = setup && (bGm || t1 == 0);
       const LONG t = bScale ? SongTime(t1) : (LONG)std::min<LONGLONG>(t1, CEvent::MaxTime);  // t1 is never negative

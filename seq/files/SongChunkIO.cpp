@@ -88,16 +88,10 @@ void EndSongChunk(CFile& file, LONGLONG lLengthPos, int& nResult) {
   file.Seek((LONGLONG)end, CFile::begin);
 }
 
-void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& nResult) {
-  if (nResult != SEQFILE_SUCCESS) return;
-  if (nSize > 0xFFFFFFFFull) {
-    SongFileFail(nResult, SEQFILE_WRITE_ERROR);
-    return;
-  }
-  BYTE h[5] = {(BYTE)nId, (BYTE)nSize, (BYTE)(nSize >> 8), (BYTE)(nSize >> 16), (BYTE)(nSize >> 24)};
-  file.Write(h, 5);
-  // Large bodies go in pieces: the file object counts in 32-bit units.
-  const BYTE* p = static_cast<const BYTE*>(pBody);
+namespace {
+
+// Large bodies go in pieces: the file object counts in 32-bit units.
+void WriteBodyBytes(CFile& file, const BYTE* p, size_t nSize) {
   while (nSize) {
     UINT n = nSize > 0x40000000 ? 0x40000000 : (UINT)nSize;
     file.Write(p, n);
@@ -106,8 +100,33 @@ void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& 
   }
 }
 
+// The chunk's id and length; FALSE (result 5, nothing written) for a body
+// too large for the length field.
+BOOL WriteChunkFrame(CFile& file, int nId, size_t nSize, int& nResult) {
+  if (nResult != SEQFILE_SUCCESS) return FALSE;
+  if (nSize > 0xFFFFFFFFull) {
+    SongFileFail(nResult, SEQFILE_WRITE_ERROR);
+    return FALSE;
+  }
+  BYTE h[5] = {(BYTE)nId, (BYTE)nSize, (BYTE)(nSize >> 8), (BYTE)(nSize >> 16), (BYTE)(nSize >> 24)};
+  file.Write(h, 5);
+  return TRUE;
+}
+
+}  // namespace
+
+void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& nResult) {
+  if (WriteChunkFrame(file, nId, nSize, nResult)) WriteBodyBytes(file, static_cast<const BYTE*>(pBody), nSize);
+}
+
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult) {
   WriteSongChunk(file, nId, body.Data(), body.Size(), nResult);
+}
+
+void WriteSongChunk(CFile& file, int nId, const CChunkOut& head, const CChunkOut& rest, int& nResult) {
+  if (!WriteChunkFrame(file, nId, head.Size() + rest.Size(), nResult)) return;
+  WriteBodyBytes(file, head.Data(), head.Size());
+  WriteBodyBytes(file, rest.Data(), rest.Size());
 }
 
 BOOL KeepSongChunk(std::vector<SeqKeptChunk>& kept, int nId, const BYTE* p, size_t nSize, int& nResult) {

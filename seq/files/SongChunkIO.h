@@ -157,6 +157,8 @@ void EndSongChunk(CFile& file, LONGLONG lLengthPos, int& nResult);
 // length field gives result 5 and writes nothing.
 void WriteSongChunk(CFile& file, int nId, const CChunkOut& body, int& nResult);
 void WriteSongChunk(CFile& file, int nId, const void* pBody, size_t nSize, int& nResult);
+// A body in two parts, the head's bytes before the rest's.
+void WriteSongChunk(CFile& file, int nId, const CChunkOut& head, const CChunkOut& rest, int& nResult);
 void CheckAudioArchiveError(int& nResult);
 // A chunk this build cannot use: its body joins the kept chunks (of the song
 // or a track) and the load notes it. FALSE (result 0) for want of memory.
@@ -299,8 +301,6 @@ void WriteEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
 // form is the current one (spelling bits of notes kept). Returns the number
 // of records written (0 for a kind that is not written).
 int WriteEventRecord(CChunkOut& out, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& nResult);
-// TRUE when every event of the clip's store fits the compact clip chunk.
-BOOL CanWriteCompactClip(const CStream* pClip);
 class CStoredRuns;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
 // of the clip, folding stored controller groups and bank selects (the runs

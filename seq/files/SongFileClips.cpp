@@ -9,6 +9,7 @@
 
 #include "CFile.h"
 #include "CMemFile.h"
+#include "CRpnTranslator.h"
 #include "CSeq.h"
 #include "CSongLoadContext.h"
 #include "CStoredRuns.h"
@@ -80,52 +81,154 @@ void ChannelEventOf(DWORD h, const BYTE* d, CEvent& e) {
   SeqSetPlainRecord(e, SeqKindTime(type == CEvent::SysxBank ? CEvent::SysxBank : kind, t), data);
 }
 
-// R event records into the clip, its capacity held, then sorted once. The
-// clip chunk's id names the chunk in the load's report of kept records.
+// How the loader's tight loop takes a record of each kind: its length with
+// the head (0: not here), the kind of its event (every 0xF kind is the bank
+// record), the data bytes the event keeps, and whether it is a controller.
+// As ChannelEventOf decodes them; program changes (which may fold a bank
+// select in) and the kinds below the channel kinds go the long way.
+struct PlainKind {
+  BYTE nLength = 0;
+  BYTE nKind = 0;
+  bool bControl = false;
+  DWORD dwData = 0;
+};
+struct PlainKinds {
+  PlainKind k[256];
+  constexpr PlainKinds() {
+    for (int kind = CEvent::Note; kind < 256; kind++) {
+      PlainKind& e = k[kind];
+      e.nKind = (BYTE)(kind >= CEvent::SysxBank ? CEvent::SysxBank : kind);
+      switch (kind & 0xF0) {
+        case CEvent::Note: e.nLength = 8, e.dwData = 0xFFFFFFFFu; break;  // key, velocity (spelling bits and all), duration
+        case CEvent::KeyAft:
+        case CEvent::Wheel: e.nLength = 6, e.dwData = 0xFFFFu; break;
+        case CEvent::Control: e.nLength = 6, e.dwData = 0x7F7Fu, e.bControl = true; break;  // 7-bit number and value
+        case CEvent::Patch: break;
+        default: e.nLength = 5, e.dwData = 0xFFu; break;  // channel aftertouch, bank record
+      }
+    }
+  }
+};
+constexpr PlainKinds kPlainKinds;
+
+DWORD LoadU32(const BYTE* p) {
+  return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24;
+}
+
+// What the reader of one clip's records tracks across them.
+struct RecordsState {
+  // Channels with a bank select in the clip: only their program changes
+  // search back for one.
+  bool bBank[16];
+  // Controllers 101 and 99 may begin a group that folds into one event.
+  bool bFold;
+  // The times read so far never went down, and the last of them: records
+  // go in at the end in the order read (a held controller group before
+  // anything read after it), so a clip read into empty is then in order.
+  bool bInOrder = true;
+  DWORD tLast = 0;
+};
+
+// The plain channel records from the chunk's place on, decoded straight
+// into the clip's room (at most nMax of them): notes, aftertouch, wheels,
+// bank records, and controllers that no group holds back. Stops before any
+// other record, one before the clip's start (it moves the start), one that
+// may reach the body's end, or when the room is full; the records are the
+// clip's as when each went in alone. Only while no controller is held back.
+DWORD ReadPlainRecords(CChunkIn& in, CStream* pClip, DWORD nMax, RecordsState& st, int& r) {
+  // Each record is read as eight bytes, its longest form.
+  if (in.Left() < 8) return 0;
+  int nRoom = 0;
+  CEvent* pOut = pClip->GetAppendRoom(&nRoom);
+  if (!pOut) return 0;
+  const DWORD nLimit = std::min<DWORD>(nMax, (DWORD)nRoom);
+  const DWORD nStart = (DWORD)pClip->GetStart();
+  const BYTE* const pFrom = in.Ptr();
+  const BYTE* const pLast = pFrom + in.Left() - 8;
+  const BYTE* p = pFrom;
+  bool bInOrder = st.bInOrder;
+  // Times before the start stop the loop; at or after it, one below the
+  // time before it is out of order.
+  DWORD tPrev = std::max(st.tLast, nStart);
+  CEvent* const pOutFrom = pOut;
+  CEvent* const pOutEnd = pOut + nLimit;
+  bool bStopped = false;
+  while (!bStopped && pOut < pOutEnd && p <= pLast) {
+    // Records of eight bytes at most: this many stay inside the body.
+    const size_t nBlock = std::min<size_t>((size_t)(pOutEnd - pOut), (size_t)(pLast - p) / 8 + 1);
+    CEvent* const pBlockEnd = pOut + nBlock;
+    for (; pOut < pBlockEnd; pOut++) {
+      const DWORD h = LoadU32(p);
+      const PlainKind& e = kPlainKinds.k[h >> 24];
+      const DWORD d = LoadU32(p + 4);
+      if (e.nLength == 0) {
+        bStopped = true;
+        break;
+      }
+      if (e.bControl) {
+        const unsigned num = d & 0x7F;  // as the clip keeps it
+        if (num == 0 || num == 32) st.bBank[(h >> 24) & 0x0F] = true;
+        if (st.bFold && (num == 101 || num == 99)) {
+          bStopped = true;
+          break;
+        }
+      }
+      const DWORD t = h & 0xFFFFFF;
+      if (t < tPrev) {
+        if (t < nStart) {
+          bStopped = true;
+          break;
+        }
+        bInOrder = false;
+      }
+      tPrev = t;
+      SeqSetPlainRecord(*pOut, e.nKind | (t - nStart) << 8, d & e.dwData);
+      p += e.nLength;
+    }
+  }
+  const DWORD k = (DWORD)(pOut - pOutFrom);
+  st.bInOrder = bInOrder;
+  st.tLast = tPrev;
+  pClip->CommitAppendRoom((int)k);
+  in.Skip((size_t)(p - pFrom), r);
+  return k;
+}
+
+// R event records into the clip, its capacity held, then sorted once
+// (unless they were read in order into an empty clip). The clip chunk's id
+// names the chunk in the load's report of kept records.
 void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int& r) {
   CStoredRuns runs;
-  // Channels with a bank select in the clip (all of them for a clip that was
-  // not empty): only their program changes search back for one.
-  bool bBank[16];
-  std::fill(std::begin(bBank), std::end(bBank), pClip->GetEventCount() > 0);
+  RecordsState st;
+  // Every channel counts as having bank selects in a clip that was not empty.
+  const bool bWasEmpty = pClip->GetEventCount() == 0;
+  std::fill(std::begin(st.bBank), std::end(st.bBank), !bWasEmpty);
+  st.bFold = CRpnTranslator::IsFoldingOn() != FALSE;
   pClip->HoldCapacity(TRUE);
   // Room for the records the chunk says it holds, as far as what is left of
   // it can (a record takes five bytes at least): a damaged count reserves
   // no more than the bytes could give.
   pClip->ReserveWhileHeld((int)std::min<size_t>(nRecords, std::min<size_t>(in.Left() / 5, 0x7FFFFF00)));
-  // Channel events that go into the clip as they stand wait here and are
-  // appended a run at a time; the run is appended before anything else
-  // reads or adds to the clip, so the clip sees the same records in the
-  // same order.
-  CEvent run[256];
-  int nRun = 0;
-  auto flushRun = [&]() {
-    BOOL ok = nRun == 0 || pClip->AppendEvents(run, nRun);
-    nRun = 0;
-    if (!ok) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-    return ok;
-  };
   for (DWORD i = 0; i < nRecords && r == SEQFILE_SUCCESS; i++) {
+    if (runs.IsEmpty()) {
+      i += ReadPlainRecords(in, pClip, nRecords - i, st, r);
+      if (i >= nRecords || r != SEQFILE_SUCCESS) break;
+    }
     DWORD h = in.U32(r);
     if (r != SEQFILE_SUCCESS) break;
     int kind = (int)(h >> 24);
     DWORD t = h & 0xFFFFFF;
+    st.bInOrder &= t >= st.tLast;
+    st.tLast = t;
     if (kind >= 0x90) {
       int type = kind & 0xF0;
       size_t n = type == CEvent::Note ? 4 : (type == CEvent::KeyAft || type == CEvent::Control || type == CEvent::Wheel) ? 2 : 1;
       BYTE d[4] = {0, 0, 0, 0};
       if (!in.Bytes(d, n, r)) break;
-      if (type == CEvent::Control && (d[0] == 0 || d[0] == 32)) bBank[kind & 0x0F] = true;
-      if (type == CEvent::Control ? runs.PassesPlain(d[0]) : runs.IsEmpty() && type != CEvent::Patch) {
-        ChannelEventOf(h, d, run[nRun++]);
-        if (nRun == (int)std::size(run) && !flushRun()) break;
-        continue;
-      }
-      if (!flushRun()) break;
-      AddChannelEventRecord(h, d, pClip, runs, r, bBank[kind & 0x0F]);
+      if (type == CEvent::Control && ((d[0] & 0x7F) == 0 || (d[0] & 0x7F) == 32)) st.bBank[kind & 0x0F] = true;
+      AddChannelEventRecord(h, d, pClip, runs, r, st.bBank[kind & 0x0F]);
       continue;
     }
-    if (!flushRun()) break;
     if (!runs.Flush(pClip)) {
       SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
       break;
@@ -232,10 +335,12 @@ void ReadRecords(CChunkIn& in, CStream* pClip, DWORD nRecords, int nChunkId, int
       }
     }
   }
-  flushRun();  // what was read stays, as when each record went in alone
-  if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
+  if (!runs.Flush(pClip)) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);  // what was read stays
   pClip->HoldCapacity(FALSE);
-  pClip->SortEvents();
+  if (bWasEmpty && st.bInOrder)
+    pClip->SetEndStale();
+  else
+    pClip->SortEvents();
 }
 
 // The capacity to reserve for R records: never more than the body holds.
@@ -253,73 +358,159 @@ CTrack* ClipTrack(CSeq* pSeq, int nNumber, int& r) {
   return pTrack;
 }
 
-// The records of every event of the clip's store; their number.
-// The full-form record of a note, key or channel aftertouch, controller,
-// wheel or sysex bank event into p (room for 8 bytes): its length, or 0 for
-// any other kind.
-size_t PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
-  size_t nData;
-  switch (rec.GetType()) {
-    case CEvent::Note:
-      nData = 4;
-      break;
-    case CEvent::KeyAft:
-    case CEvent::Control:
-    case CEvent::Wheel:
-      nData = 2;
-      break;
-    case CEvent::ChanAft:
-    case CEvent::SysxBank:
-      nData = 1;
-      break;
-    default:
-      return 0;
-  }
-  const DWORD h = ((DWORD)lAbsTime & 0xFFFFFF) | ((DWORD)rec.GetKind() << 24);
-  // The header, low byte first, then bytes 4-7 of the record whole: what
-  // lies past its data is written over by the next record, or never sent.
-  const BYTE head[4] = {(BYTE)h, (BYTE)(h >> 8), (BYTE)(h >> 16), (BYTE)(h >> 24)};
-  std::memcpy(p, head, sizeof head);
-  std::memcpy(p + 4, reinterpret_cast<const BYTE*>(&rec) + 4, 4);
-  return 4 + nData;
+// TRUE for a kind the compact clip chunk can carry: the texts, audio,
+// hairpins and chords (1-7), RPN and NRPN of any channel (0x60-0x7F), the
+// channel kinds (0x90-0xEF) and the bank record (0xF0).
+constexpr bool IsCompactKind(int kind) {
+  return (kind >= 0x90 && kind <= 0xF0) || (kind >= 0x60 && kind <= 0x7F) || (kind >= CEvent::Text && kind <= CEvent::Chord);
 }
 
-DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, int& r) {
+// The full-form record length of an event of each kind whose record is its
+// head and data bytes alone (a note, key or channel aftertouch, controller,
+// wheel or sysex bank event), or 0 for any other kind.
+struct PlainRecordLengths {
+  BYTE n[256] = {};
+  constexpr PlainRecordLengths() {
+    for (int kind = 0; kind < 256; kind++) {
+      const bool bChannel = (kind >= 0x90 && kind <= 0xEF) || (kind >= 0x60 && kind <= 0x7F);
+      switch (bChannel ? kind & 0xF0 : kind) {  // the event's type
+        case CEvent::Note: n[kind] = 8; break;
+        case CEvent::KeyAft:
+        case CEvent::Control:
+        case CEvent::Wheel: n[kind] = 6; break;
+        case CEvent::ChanAft:
+        case CEvent::SysxBank: n[kind] = 5; break;
+        default: break;
+      }
+    }
+  }
+};
+constexpr PlainRecordLengths kPlainRecordLengths;
+
+// The full-form record of a plain event (kPlainRecordLengths) at its
+// absolute time into p, which has room for 8 bytes: the head, low byte
+// first, then bytes 4-7 of the event whole (what lies past its data is
+// written over by the next record, or never sent).
+inline void PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
+  const DWORD h = ((DWORD)lAbsTime & 0xFFFFFF) | (DWORD)rec.GetKind() << 24;
+  const BYTE b[4] = {(BYTE)h, (BYTE)(h >> 8), (BYTE)(h >> 16), (BYTE)(h >> 24)};
+  std::memcpy(p, b, sizeof b);
+  std::memcpy(p + 4, reinterpret_cast<const BYTE*>(&rec) + 4, 4);
+}
+
+// The records of every event of the clip's store, handed to emit(bytes,
+// size) in order; their number. *pbCompact tells whether every event fits
+// the compact clip chunk.
+template <class Emit>
+DWORD PutRecords(Emit&& emit, CTrack* pTrack, const CStream* pClip, bool* pbCompact, int& r) {
   DWORD nRecords = 0;
   const int n = pClip->GetEventCount();
-  // Most records are 6 or 8 bytes: room for all of them at once.
-  o.Buffer().reserve(o.Size() + (size_t)n * 8 + pClip->GetKeptRecords().size());
   // The store's records lie in one block, times relative to the clip's start.
   const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
   const LONG lStart = pClip->GetStart();
-  // Channel records of one record each gather here and go out a run at a
-  // time; anything else goes out after the run before it, in order.
-  BYTE run[8 * 512];
-  size_t nRun = 0;
-  for (int i = 0; i < n && r == SEQFILE_SUCCESS; i++) {
-    const CEvent& e = pRecords[i];
-    size_t k = PutPlainRecord(run + nRun, e, lStart + (LONG)e.GetTime());
-    if (k > 0) {
-      nRun += k;
-      nRecords++;
-      if (nRun + 8 > sizeof run) {
-        o.Bytes(run, nRun);
-        nRun = 0;
-      }
-      continue;
+  bool bCompact = true;
+  // Plain records gather here and go out a run at a time; anything else
+  // goes out after the run before it, in order.
+  constexpr ptrdiff_t RunRecords = 512;
+  BYTE run[8 * RunRecords];
+  CChunkOut one;
+  const CEvent* e = pRecords;
+  const CEvent* const pEnd = pRecords + n;
+  while (e < pEnd && r == SEQFILE_SUCCESS) {
+    // The plain events from here on, a run at a time: each is one record.
+    const CEvent* const pBlockEnd = e + std::min<ptrdiff_t>(pEnd - e, RunRecords);
+    const CEvent* const pFrom = e;
+    BYTE* q = run;
+    for (; e < pBlockEnd; e++) {
+      const BYTE k = kPlainRecordLengths.n[e->GetKind()];
+      if (k == 0) break;
+      PutPlainRecord(q, *e, lStart + (LONG)e->GetTime());
+      q += k;
     }
-    o.Bytes(run, nRun);
-    nRun = 0;
-    nRecords += (DWORD)WriteEventRecord(o, pTrack, e, lStart + (LONG)e.GetTime(), TRUE, r);
+    if (q > run) emit(run, (size_t)(q - run));
+    nRecords += (DWORD)(e - pFrom);
+    if (e == pBlockEnd) continue;
+    // Then the event that stopped the run, the long way.
+    bCompact &= IsCompactKind(e->GetKind());
+    one.Buffer().clear();
+    nRecords += (DWORD)WriteEventRecord(one, pTrack, *e, lStart + (LONG)e->GetTime(), TRUE, r);
+    if (one.Size() > 0) emit(one.Data(), one.Size());
+    e++;
   }
-  o.Bytes(run, nRun);
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
   if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
-    o.Bytes(kept.data(), kept.size());
+    emit(kept.data(), kept.size());
     nRecords += pClip->GetKeptRecordCount();
   }
+  *pbCompact = bCompact;
   return nRecords;
+}
+
+// The records of the store gathered in memory.
+DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, bool* pbCompact, int& r) {
+  // Most records are 6 or 8 bytes: room for all of them at once.
+  o.Buffer().reserve(o.Size() + (size_t)pClip->GetEventCount() * 8 + pClip->GetKeptRecords().size());
+  return PutRecords([&](const BYTE* p, size_t n) { o.Bytes(p, n); }, pTrack, pClip, pbCompact, r);
+}
+
+// TRUE when every event of the clip's store fits the compact clip chunk.
+bool HasOnlyCompactKinds(const CStream* pClip) {
+  static constexpr struct Kinds {
+    bool bOut[256] = {};
+    constexpr Kinds() {
+      for (int k = 0; k < 256; k++) bOut[k] = !IsCompactKind(k);
+    }
+  } kKinds;
+  const int n = pClip->GetEventCount();
+  const CEvent* e = n > 0 ? pClip->GetEventRef(0) : nullptr;
+  const CEvent* const pEnd = e + n;
+  // Four at a time without a branch per event.
+  for (; pEnd - e >= 4; e += 4)
+    if (kKinds.bOut[e[0].GetKind()] | kKinds.bOut[e[1].GetKind()] | kKinds.bOut[e[2].GetKind()] | kKinds.bOut[e[3].GetKind()])
+      return false;
+  for (; e < pEnd; e++)
+    if (kKinds.bOut[e->GetKind()]) return false;
+  return true;
+}
+
+// A clip chunk written straight into a file in memory: the frame, the head
+// (which ends with the record count, written as 0), then the records as
+// they are made; the length and the count go in last. Nothing is gathered
+// or copied on the way. The records decide nothing here: the head was
+// chosen before.
+void StreamClipChunk(CMemFile& f, int nId, const CChunkOut& head, CTrack* pTrack, const CStream* pClip, int& r) {
+  if (r != SEQFILE_SUCCESS) return;
+  const ULONGLONG at = f.GetPosition();
+  const BYTE frame[5] = {(BYTE)nId, 0, 0, 0, 0};
+  f.Write(frame, sizeof frame);
+  f.Write(head.Data(), (UINT)head.Size());
+  ULONGLONG nBody = head.Size();
+  bool bCompact = false;
+  const DWORD n = PutRecords(
+      [&](const BYTE* p, size_t k) {
+        for (size_t done = 0; done < k;) {  // the file counts in 32-bit units
+          const UINT m = k - done > 0x40000000 ? 0x40000000 : (UINT)(k - done);
+          f.Write(p + done, m);
+          done += m;
+        }
+        nBody += k;
+      },
+      pTrack, pClip, &bCompact, r);
+  if (r != SEQFILE_SUCCESS) return;
+  if (nBody > 0xFFFFFFFFull) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return;
+  }
+  const ULONGLONG end = f.GetPosition();
+  const DWORD nLength = (DWORD)nBody;
+  const BYTE length[4] = {(BYTE)nLength, (BYTE)(nLength >> 8), (BYTE)(nLength >> 16), (BYTE)(nLength >> 24)};
+  const BYTE count[4] = {(BYTE)n, (BYTE)(n >> 8), (BYTE)(n >> 16), (BYTE)(n >> 24)};
+  f.Seek((LONGLONG)at + 1, CFile::begin);
+  f.Write(length, sizeof length);
+  f.Seek((LONGLONG)(at + sizeof frame + head.Size() - sizeof count), CFile::begin);
+  f.Write(count, sizeof count);
+  f.Seek((LONGLONG)end, CFile::begin);
 }
 
 BOOL IsGeneratedTuning(const CTrack* pTrack) { return pTrack->m_pTuning && pTrack->m_pTuning->m_bGenerated; }
@@ -381,8 +572,9 @@ void ForEachAudioEvent(CSeq* pSeq, Visit visit) {
 
 int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& r) {
   if (bFullForm) {
-    BYTE b[8];
-    if (size_t k = PutPlainRecord(b, rec, lAbsTime)) {
+    if (const BYTE k = kPlainRecordLengths.n[rec.GetKind()]) {
+      BYTE b[8];
+      PutPlainRecord(b, rec, lAbsTime);
       o.Bytes(b, k);
       return 1;
     }
@@ -492,20 +684,6 @@ int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsT
     default:
       return 0;
   }
-}
-
-BOOL CanWriteCompactClip(const CStream* pClip) {
-  const int n = pClip->GetEventCount();
-  const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
-  // By the kind byte: the texts, audio, hairpins and chords (1-7), RPN and
-  // NRPN of any channel (0x60-0x7F), the channel kinds (0x90-0xEF) and the
-  // bank record (0xF0).
-  for (int i = 0; i < n; i++) {
-    const int kind = pRecords[i].GetKind();
-    if (!((kind >= 0x90 && kind <= 0xF0) || (kind >= 0x60 && kind <= 0x7F) || (kind >= CEvent::Text && kind <= CEvent::Chord)))
-      return FALSE;
-  }
-  return TRUE;
 }
 
 BOOL ReadChannelEventRecord(CChunkIn& in, DWORD h, CStream* pClip, CStoredRuns& runs, int& r) {
@@ -628,40 +806,62 @@ void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& 
     auto known = written.linked.find(pStore);
     if (known == written.linked.end()) known = written.linked.emplace(pStore, pClip->HasLinkedClipInSong() != FALSE).first;
     BOOL linked = known->second;
-    if (!linked && pClip->GetColor() == DefaultColor && CanWriteCompactClip(pClip) && !IsGeneratedTuning(pTrack)) {
-      CChunkOut o;
-      o.U16(pTrack->m_nNumber);
-      o.Text8(pClip->GetName() ? pClip->GetName() : "");
-      size_t countAt = o.Size();
-      o.U32(0);
-      DWORD n = PutRecords(o, pTrack, pClip, r);
-      o.PatchU32(countAt, n);
-      WriteSongChunk(f, 45, o, r);
-      continue;
-    }
+    const bool bMayBeCompact = !linked && pClip->GetColor() == DefaultColor && !IsGeneratedTuning(pTrack);
     // Store keys number the stores in the order the file carries them.
     auto it = written.keys.find(pStore);
-    DWORD key = it != written.keys.end() ? it->second : (DWORD)written.keys.size() + 1;
-    CChunkOut o;
-    o.U16(pTrack->m_nNumber);
-    o.U32((DWORD)pClip->GetStartTime());
-    o.U32(key);
-    if (it != written.keys.end()) {
+    // A store written already: its clip chunk only links to it.
+    auto writeLink = [&]() {
+      CChunkOut o;
+      o.U16(pTrack->m_nNumber);
+      o.U32((DWORD)pClip->GetStartTime());
+      o.U32(it->second);
       o.U32(0);
       WriteSongChunk(f, 49, o, r);
+    };
+    if (!bMayBeCompact && it != written.keys.end()) {
+      writeLink();
       continue;
     }
-    written.keys.emplace(pStore, key);
-    o.U32(1);
+    // A file in memory takes the records as they are made, under a head
+    // chosen first (their count goes in last). Elsewhere (and where the
+    // tablature words read the records back) they are gathered first, and
+    // the head they go under follows from the kinds met.
+    CMemFile* pImage = IsGeneratedTuning(pTrack) ? nullptr : dynamic_cast<CMemFile*>(&f);
+    CChunkOut records;
+    DWORD n = 0;
+    bool bCompact = false;
+    if (pImage)
+      bCompact = bMayBeCompact && HasOnlyCompactKinds(pClip);
+    else
+      n = PutRecords(records, pTrack, pClip, &bCompact, r);
+    bCompact = bCompact && bMayBeCompact;
+    if (!bCompact && it != written.keys.end()) {
+      writeLink();
+      continue;
+    }
+    CChunkOut o;
+    o.U16(pTrack->m_nNumber);
+    DWORD key = 0;
+    if (!bCompact) {
+      o.U32((DWORD)pClip->GetStartTime());
+      key = (DWORD)written.keys.size() + 1;
+      written.keys.emplace(pStore, key);
+      o.U32(key);
+      o.U32(1);
+    }
     o.Text8(pClip->GetName() ? pClip->GetName() : "");
-    o.U32(pClip->GetColor());
-    o.Zeros(16);
-    size_t countAt = o.Size();
-    o.U32(0);
-    DWORD n = PutRecords(o, pTrack, pClip, r);
-    o.PatchU32(countAt, n);
-    WriteSongChunk(f, 49, o, r);
-    if (IsGeneratedTuning(pTrack) && r == SEQFILE_SUCCESS) WriteTabWords(f, pClip, key, o, countAt + 4, n, r);
+    if (!bCompact) {
+      o.U32(pClip->GetColor());
+      o.Zeros(16);
+    }
+    o.U32(n);
+    const int nId = bCompact ? 45 : 49;
+    if (pImage) {
+      StreamClipChunk(*pImage, nId, o, pTrack, pClip, r);
+      continue;
+    }
+    WriteSongChunk(f, nId, o, records, r);
+    if (IsGeneratedTuning(pTrack) && r == SEQFILE_SUCCESS) WriteTabWords(f, pClip, key, records, 0, n, r);
   }
 }
 

@@ -192,6 +192,9 @@ void ReadSongChunks(CFile& file, CSeq* pSeq, int& nResult) {
     return;
   }
   ULONGLONG nFileLength = file.GetLength();
+  // A file in memory is parsed where it lies; any other is read a body at
+  // a time into memory first.
+  CMemFile* pImage = dynamic_cast<CMemFile*>(&file);
   std::vector<BYTE> body;
   while (nResult > SEQFILE_WRITE_ERROR) {
     BYTE id = 0;
@@ -220,17 +223,24 @@ void ReadSongChunks(CFile& file, CSeq* pSeq, int& nResult) {
         if (pCtx->pReport) pCtx->pReport->shortChunks.push_back(id);
       continue;
     }
-    try {
-      body.resize(nLength);
-    } catch (const std::bad_alloc&) {
-      nResult = SEQFILE_OUT_OF_MEMORY;
-      break;
+    const BYTE* pBody;
+    if (pImage) {
+      pBody = pImage->GetBufferPtr() + pos;
+      file.Seek((LONGLONG)nLength, CFile::current);
+    } else {
+      try {
+        body.resize(nLength);
+      } catch (const std::bad_alloc&) {
+        nResult = SEQFILE_OUT_OF_MEMORY;
+        break;
+      }
+      if (nLength && file.Read(body.data(), nLength) != nLength) {
+        nResult = SEQFILE_READ_ERROR;
+        break;
+      }
+      pBody = body.data();
     }
-    if (nLength && file.Read(body.data(), nLength) != nLength) {
-      nResult = SEQFILE_READ_ERROR;
-      break;
-    }
-    CChunkIn in(body.data(), nLength);
+    CChunkIn in(pBody, nLength);
     pfn(in, pSeq, nResult);
     if (nResult != SEQFILE_SUCCESS) {
       nWarning = nResult;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CEvent.h"
+#include "SeqRecordArray.h"
 #include "win32/Win32Types.h"
 
 class CStream;
@@ -41,7 +42,7 @@ class CRpnTranslator {
   BOOL AddToStream(LONG lTime, int nChannel, int nNumber, int nValue, CStream* pClip, int nCount);
   // The same at the end of records a reader gathers before a clip takes
   // them; FALSE only when memory fails.
-  BOOL AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, std::vector<CEvent>& recs);
+  BOOL AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, SeqRecordArray& recs);
 
   // The option "TranslateRPN" of the engine's settings (section Options of
   // VNXSEQ.INI, default 1): controllers fold only when it is above 0. Read

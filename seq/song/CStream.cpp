@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CWArray.h"
+#include "win32/Win32LargeBlock.h"
 
 #include "CAudEvent.h"
 #include "CSeq.h"
@@ -24,18 +25,25 @@ namespace {
 
 struct BlockHeader {
   BlockHeader* pNext;
-  size_t nPad;  // keeps the records 16-byte aligned
+  size_t nBytes;  // the whole block, header included (also keeps the records 16-byte aligned)
 };
 
 std::atomic<int> g_nReaders{0};
 std::atomic<BlockHeader*> g_pRetired{nullptr};
 std::atomic<int> g_nRetired{0};
 
+// A zeroed block: slots past a clip's count are kept zero. Large ones are
+// mappings of their own (huge pages, returned when freed), so a song of big
+// clips does not pay a page fault per 4 KB of records as it loads.
 CEvent* AllocBlock(int nCapacity) {
-  void* p = std::calloc(1, sizeof(BlockHeader) + (size_t)nCapacity * sizeof(CEvent));
+  const size_t nBytes = sizeof(BlockHeader) + (size_t)nCapacity * sizeof(CEvent);
+  void* p = LargeBlockAlloc(nBytes, true);
   if (!p) return nullptr;
+  static_cast<BlockHeader*>(p)->nBytes = nBytes;
   return reinterpret_cast<CEvent*>(static_cast<BYTE*>(p) + sizeof(BlockHeader));
 }
+
+void FreeHeader(BlockHeader* h) { LargeBlockFree(h, h->nBytes); }
 
 BlockHeader* HeaderOf(CEvent* pRecords) {
   return reinterpret_cast<BlockHeader*>(reinterpret_cast<BYTE*>(pRecords) - sizeof(BlockHeader));
@@ -57,7 +65,7 @@ void RetireBlock(CEvent* pRecords) {
 
 // A block no reader can see any more (the last clip of a store left it).
 void FreeBlock(CEvent* pRecords) {
-  if (pRecords) std::free(HeaderOf(pRecords));
+  if (pRecords) FreeHeader(HeaderOf(pRecords));
 }
 
 int CapacityFor(int nCount) { return (nCount / 256 + 1) * 256; }
@@ -81,7 +89,7 @@ void CStream::ReclaimRetiredBlocks() {
   }
   while (list) {
     BlockHeader* next = list->pNext;
-    std::free(list);
+    FreeHeader(list);
     g_nRetired.fetch_sub(1);
     list = next;
   }
@@ -1107,6 +1115,32 @@ BOOL CStream::ReserveWhileHeld(int nMore) {
   if (!m_pImp->m_bHold || nMore <= 0) return FALSE;
   const int c = m_pImp->Count();
   return c + nMore >= c && m_pImp->Reserve(c + nMore);
+}
+
+CEvent* CStream::GetAppendRoom(int* pnRoom) {
+  Imp* imp = m_pImp;
+  const int c = imp->Count();
+  *pnRoom = 0;
+  if (!imp->m_bHold || c == 0 || imp->ClipCount() != 1 || m_EventSinks.GetCount() != 0) return nullptr;
+  // One slot is left over: a count that reaches the block's end would step
+  // the reported capacity past it, and the block would move under the
+  // records written in place. (Blocks hold a multiple of 256 records, so any
+  // count below the block's size reports a capacity within it; while held,
+  // the block never shrinks.)
+  const int nRoom = imp->m_nAllocated - c - 1;
+  if (nRoom <= 0) return nullptr;
+  *pnRoom = nRoom;
+  return imp->Records() + c;
+}
+
+void CStream::CommitAppendRoom(int n) {
+  if (n <= 0) return;
+  Imp* imp = m_pImp;
+  const int c = imp->Count();
+  imp->FitCapacity(c + n);  // within the block (see GetAppendRoom): only the reported capacity may step
+  imp->SetCount(c + n);     // the records are whole before a reader can see them
+  ResetTrackEventCount();
+  m_bEndStale = TRUE;
 }
 
 void CStream::HoldCapacity(BOOL bHold) {

@@ -158,6 +158,16 @@ class CStream {
   // capacity the clip reports does not change. FALSE when the capacity is
   // not held or memory fails (the clip is as it was, and grows as it must).
   BOOL ReserveWhileHeld(int nMore);
+  // For a loader that decodes records straight into the store: the cleared
+  // slots past the count that the block already holds, their number in
+  // *pnRoom, while the capacity is held, the store is this clip's alone, no
+  // event sink listens and the clip has its start (it holds a record). Null
+  // (room 0) otherwise: append the usual way. The loader writes whole
+  // records there, without payload, their times relative to the clip's start;
+  // CommitAppendRoom(n) then makes the first n of them the clip's, the same
+  // as appending them one by one. The room never needs the block to move.
+  CEvent* GetAppendRoom(int* pnRoom);
+  void CommitAppendRoom(int n);
   // Sets the start field itself (rescaling a song's times); nothing else moves.
   void SetStartField(LONG t) {
     m_nStart = t < 0 ? 0 : t;

@@ -94,7 +94,7 @@ struct ClipRecords {
 };
 
 struct VectorRecords {
-  std::vector<CEvent>& recs;
+  SeqRecordArray& recs;
   const CEvent* Records() const { return recs.data(); }
   LONG Start() const { return 0; }
   BOOL Remove(int i) {
@@ -189,7 +189,7 @@ BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRem
   return AddPatch(patch, ClipRecords{pClip}, nIndex, bRemove, bControllers);
 }
 
-BOOL SeqAddPatchEventToRecords(const CEvent& patch, std::vector<CEvent>& recs, BOOL bRemove, BOOL bControllers) {
+BOOL SeqAddPatchEventToRecords(const CEvent& patch, SeqRecordArray& recs, BOOL bRemove, BOOL bControllers) {
   return AddPatch(patch, VectorRecords{recs}, (int)recs.size(), bRemove, bControllers);
 }
 
@@ -221,7 +221,7 @@ BOOL CRpnTranslator::AddToStream(LONG lTime, int nChannel, int nNumber, int nVal
   }
 }
 
-BOOL CRpnTranslator::AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, std::vector<CEvent>& recs) {
+BOOL CRpnTranslator::AddToRecords(LONG lTime, int nChannel, int nNumber, int nValue, SeqRecordArray& recs) {
   // The event is made in its slot, which goes again when nothing is emitted;
   // an amended event is completed in place.
   try {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CEvent.h"
+#include "SeqRecordArray.h"
 #include "win32/Win32Types.h"
 
 class CStream;
@@ -40,7 +41,7 @@ int SeqPatchMessages(const CEvent& patch, int nChannel, DWORD msgs[3]);
 BOOL SeqAddPatchEvent(const CEvent& patch, CStream* pClip, int nIndex, BOOL bRemove, BOOL bControllers = TRUE);
 // The same at the end of records a reader gathers before a clip takes them
 // (absolute times, in order of time); FALSE when memory fails.
-BOOL SeqAddPatchEventToRecords(const CEvent& patch, std::vector<CEvent>& recs, BOOL bRemove, BOOL bControllers = TRUE);
+BOOL SeqAddPatchEventToRecords(const CEvent& patch, SeqRecordArray& recs, BOOL bRemove, BOOL bControllers = TRUE);
 
 // Searches from *pnIndex - 1 down for a plain controller nNumber on the
 // patch's channel no more than 480 ticks before it; on TRUE *pnIndex is

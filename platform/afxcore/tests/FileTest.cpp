@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CAtomicFile.h"
 #include "CFile.h"
@@ -83,6 +86,49 @@ TEST(MemFile, GrowsReadsBackAndRefusesToOutgrowAFixedBuffer) {
   EXPECT_THROW(f.Write("c", 1), CFileException);
   EXPECT_EQ(f.Detach(), fixed);
   EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
+}
+
+// Buffers past 2 MB live in mappings of their own: growing into one, and
+// out of a caller's buffer, keeps every byte; a whole-file image of a big
+// file reads back; a detached big buffer is the caller's, freed with free().
+TEST(MemFile, BigBuffersGrowLoadAndDetachWithTheirBytes) {
+  const size_t kBig = 5u << 20;
+  auto byteAt = [](size_t i) { return (BYTE)(i * 7 + (i >> 16)); };
+  std::vector<BYTE> bytes(kBig);
+  for (size_t i = 0; i < kBig; i++) bytes[i] = byteAt(i);
+  auto holds = [&](const BYTE* p, size_t n) { return std::memcmp(p, bytes.data(), n) == 0; };
+
+  CMemFile grown(1 << 20);
+  for (size_t at = 0; at < kBig; at += 100000) grown.Write(&bytes[at], (UINT)std::min<size_t>(100000, kBig - at));
+  ASSERT_EQ(grown.GetLength(), kBig);
+  EXPECT_TRUE(holds(grown.GetBufferPtr(), kBig));
+
+  // A caller's malloc buffer attached growable is taken over as it grows.
+  auto* own = static_cast<BYTE*>(std::malloc(1000));
+  std::memcpy(own, bytes.data(), 1000);
+  CMemFile attached(own, 1000, 4096);
+  attached.SeekToEnd();
+  attached.Write(&bytes[1000], (UINT)(kBig - 1000));
+  EXPECT_TRUE(holds(attached.GetBufferPtr(), kBig));
+
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/big.bin";
+  ASSERT_TRUE(fmtest::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+  CFile disk;
+  ASSERT_TRUE(disk.Open(path.c_str(), CFile::modeRead));
+  CMemFile image;
+  image.LoadFrom(disk);
+  ASSERT_EQ(image.GetLength(), kBig);
+  EXPECT_TRUE(holds(image.GetBufferPtr(), kBig));
+  image.Seek(-10, CFile::end);
+  BYTE tail[10];
+  ASSERT_EQ(image.Read(tail, 10), 10u);
+  EXPECT_TRUE(std::memcmp(tail, &bytes[kBig - 10], 10) == 0);
+
+  BYTE* p = grown.Detach();
+  EXPECT_EQ(grown.GetLength(), 0u);
+  EXPECT_TRUE(holds(p, kBig));
+  std::free(p);
 }
 
 TEST(AtomicFile, TargetChangesOnlyOnCommit) {

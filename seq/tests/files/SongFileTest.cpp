@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "CFile.h"
@@ -11,11 +12,13 @@
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
+#include "CStoredRuns.h"
 #include "CStream.h"
 #include "CSysxBank.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "SeqEngine.h"
+#include "SongChunkIO.h"
 #include "SongFile.h"
 #include "SongFileHooks.h"
 #include "SongFileTestSupport.h"
@@ -298,6 +301,106 @@ TEST_F(SongFile, EventRecordsReadAsTheyAreWritten) {
   CSeq::Destroy(back);
 }
 
+TEST_F(SongFile, ClipRecordsLoadAsWhenTakenOneByOne) {
+  // The loader decodes a clip's plain records in place and skips the sort of
+  // records read in order. Against it, the same records taken one at a time
+  // into a clip, then sorted: channel records of every kind (the data bytes'
+  // high bits too), bank selects before program changes, controller groups
+  // that fold into one event and ones that break off, texts among them, times
+  // that repeat, go back or lie before the first one, and bodies that end
+  // with a short record.
+  std::mt19937 rng(18);
+  auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
+  const int kNumbers[] = {0, 32, 7, 64, 101, 100, 99, 98, 6, 38, 0x80 | 7, 0x80 | 32};
+  for (int round = 0; round < 400; round++) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> recs;
+    DWORD t = (DWORD)pick(3000);
+    auto head = [&](int kind) { return U32((t & 0xFFFFFF) | (DWORD)kind << 24); };
+    auto byte = [&]() { return std::string(1, (char)pick(256)); };
+    const int n = 1 + pick(round % 10 == 0 ? 700 : 40);
+    for (int i = 0; i < n; i++) {
+      int w = pick(100);
+      if (w < 70)
+        t += (DWORD)pick(60);
+      else if (w < 75)
+        t = t > 200 ? t - (DWORD)pick(200) : 0;
+      const int ch = pick(16);
+      w = pick(100);
+      if (w < 35) {
+        recs.push_back(head(0x90 | ch) + byte() + byte() + byte() + byte());
+      } else if (w < 60) {
+        const int num = kNumbers[pick((int)std::size(kNumbers))];
+        recs.push_back(head(0xB0 | ch) + std::string(1, (char)num) + byte());
+      } else if (w < 68) {  // a group of four at one time and channel
+        const bool nrpn = pick(2) == 1;
+        const int nums[4] = {nrpn ? 99 : 101, nrpn ? 98 : 100, 6, 38};
+        const int nTake = pick(5) == 0 ? 1 + pick(3) : 4;
+        for (int g = 0; g < nTake; g++) recs.push_back(head(0xB0 | ch) + std::string(1, (char)nums[g]) + byte());
+      } else if (w < 74) {
+        recs.push_back(head(0xC0 | ch) + byte());
+      } else if (w < 80) {
+        recs.push_back(head(0xA0 | ch) + byte() + byte());
+      } else if (w < 86) {
+        recs.push_back(head(0xE0 | ch) + byte() + byte());
+      } else if (w < 91) {
+        recs.push_back(head(0xD0 | ch) + byte());
+      } else if (w < 95) {
+        recs.push_back(head(0xF0 | pick(16)) + byte());
+      } else {
+        recs.push_back(head(CEvent::Text) + U32(3) + "abc");
+      }
+    }
+    std::string body;
+    for (const std::string& r : recs) body += r;
+    std::string file = Header() + Chunk(45, U16(1) + std::string(1, '\0') + U32((DWORD)recs.size()) + body) + End();
+
+    CSeq* loaded = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(loaded, file), SEQFILE_SUCCESS);
+    ASSERT_NE(loaded->GetTrack(1), nullptr);
+    ASSERT_EQ(loaded->GetTrack(1)->GetClipCount(), 1);
+    const CStream* a = loaded->GetTrack(1)->GetClip(0);
+
+    CSeq* byOne = CSeq::Create();
+    CTrack* tr = nullptr;
+    byOne->FindOrCreateTrack(1, &tr, TRUE);
+    CStream* b = CStream::Create(tr, 0, TRUE);
+    CStoredRuns runs;
+    int r = SEQFILE_SUCCESS;
+    for (const std::string& rec : recs) {
+      CChunkIn in(reinterpret_cast<const BYTE*>(rec.data()), rec.size());
+      const DWORD h = in.U32(r);
+      if ((h >> 24) >= 0x90) {
+        ASSERT_TRUE(ReadChannelEventRecord(in, h, b, runs, r));
+        continue;
+      }
+      ASSERT_TRUE(runs.Flush(b));
+      CEvent e;
+      e.InitText(CEvent::Text, "abc");
+      e.SetTime(h & 0xFFFFFF);
+      ASSERT_TRUE(b->InsertEvent(b->GetEventCount(), e));
+    }
+    ASSERT_TRUE(runs.Flush(b));
+    b->SortEvents();
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+
+    ASSERT_EQ(a->GetEventCount(), b->GetEventCount());
+    EXPECT_EQ(a->GetStartTime(), b->GetStartTime());
+    EXPECT_EQ(a->GetCapacity(), b->GetCapacity());
+    for (int i = 0; i < a->GetEventCount(); i++) {
+      const CEvent* x = a->GetEventRef(i);
+      const CEvent* y = b->GetEventRef(i);
+      ASSERT_EQ(x->GetKind(), y->GetKind()) << i;
+      if (x->HasPayload())
+        EXPECT_STREQ(x->GetText(), y->GetText()) << i;
+      else
+        EXPECT_EQ(std::memcmp(x, y, sizeof(CEvent)), 0) << i;
+    }
+    CSeq::Destroy(byOne);
+    CSeq::Destroy(loaded);
+  }
+}
+
 TEST_F(SongFile, BankSelectsBeforeAPatchDoNotMultiplyOnReloading) {
   // A note shortly before a patch with a bank, and a plain bank select of
   // its own: each save and load keeps exactly these events.
@@ -411,6 +514,51 @@ TEST_F(SongFile, MergedFileSetsOnlyItsOwnTracksAndReplacesBags) {
   EXPECT_EQ(song->m_Bags.GetSize(), 1);
   ASSERT_EQ(report.replacedBags.size(), 1u);
   EXPECT_EQ(report.replacedBags[0], "VIEWS");
+}
+
+TEST_F(SongFile, ClipsWrittenToMemoryAndToADiskFileAreTheSameBytes) {
+  // A file in memory takes a clip's records as they are made; any other file
+  // gets them gathered first. Clips of every form: the rich song's (linked,
+  // coloured, tuned, every kind), and clips of default colour whose kinds
+  // decide the chunk: plain records with texts among them (compact), and
+  // plain records with a system-exclusive message among them (not compact).
+  CSeq* rich = MakeRichSong();
+  ASSERT_NE(rich, nullptr);
+  CTrack* t = nullptr;
+  ASSERT_TRUE(rich->FindOrCreateTrack(40, &t, TRUE));
+  for (int form = 0; form < 2; form++) {
+    CStream* c = CStream::Create(t, 0, TRUE);
+    for (int i = 0; i < 3000; i++) {
+      CEvent e;
+      if (i % 700 == 350) {
+        if (form == 0) {
+          e.InitText(CEvent::Text, "words");
+        } else {
+          const BYTE msg[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+          e.InitSysxData(CEvent::SysxData, msg, (int)sizeof msg);
+        }
+        e.SetTime((DWORD)(100 + i * 10));
+      } else {
+        e.Init(CEvent::Note | (i % 16), (DWORD)(100 + i * 10));
+        e.SetKey(30 + i % 60);
+      }
+      ASSERT_TRUE(c->InsertEvent(c->GetEventCount(), e));
+    }
+  }
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/rich.wrk";
+  ASSERT_EQ(SeqSaveSongFile(rich, path.c_str()), SEQFILE_SUCCESS);
+  const std::string inMemory = SaveToBytes(rich);
+  EXPECT_EQ(fmtest::ReadFile(path), inMemory);
+  std::vector<int> ids;  // of the clip chunks of track 40, in order
+  for (const auto& chunk : SplitChunks(inMemory))
+    if ((chunk.first == 45 || chunk.first == 49) && chunk.second.compare(0, 2, U16(40)) == 0) ids.push_back(chunk.first);
+  EXPECT_EQ(ids, (std::vector<int>{45, 49}));
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, inMemory), SEQFILE_SUCCESS);
+  EXPECT_EQ(Describe(back), Describe(rich));
+  CSeq::Destroy(back);
+  CSeq::Destroy(rich);
 }
 
 TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {

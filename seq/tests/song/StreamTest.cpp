@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -457,6 +458,38 @@ TEST_F(Stream, RemovingTheFirstRecordMovesEveryLinkedStart) {
 // A run appended at once leaves what the same records appended one by one
 // leave: records, start, capacity, the track's count, and what sinks and
 // linked clips hear (one notice per record, as before).
+// Appends the records as a loader that decodes in place does: into the
+// room past the count while the clip offers it, each other record alone.
+// The room is never offered to a clip whose insertions others must hear of.
+void AppendInPlace(CStream* c, const std::vector<CEvent>& recs, bool bRoomAllowed) {
+  size_t at = 0;
+  while (at < recs.size()) {
+    int nRoom = -1;
+    CEvent* pRoom = c->GetAppendRoom(&nRoom);
+    EXPECT_TRUE(pRoom == nullptr ? nRoom == 0 : nRoom > 0);
+    if (!bRoomAllowed) {
+      EXPECT_EQ(pRoom, nullptr);
+    }
+    const CEvent* pBlock = c->GetEventCount() > 0 ? c->GetEventRef(0) : nullptr;
+    const DWORD nStart = (DWORD)c->GetStart();
+    int k = 0;
+    for (; pRoom && k < nRoom && at + k < recs.size(); k++) {
+      const CEvent& e = recs[at + k];
+      if (e.HasPayload() || e.GetTime() < nStart) break;
+      pRoom[k] = e;
+      pRoom[k].SetTime(e.GetTime() - nStart);
+    }
+    c->CommitAppendRoom(k);
+    if (k > 0) {
+      EXPECT_EQ(c->GetEventRef(0), pBlock);  // the block stayed where the records were written
+    }
+    at += (size_t)k;
+    if (at < recs.size()) {
+      ASSERT_TRUE(c->InsertEvent(c->GetEventCount(), recs[at++]));
+    }
+  }
+}
+
 TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
   struct Case {
     const char* name;
@@ -484,10 +517,11 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
     SCOPED_TRACE(k.name);
     std::vector<CEvent> recs;
     for (LONG t : k.times) recs.push_back(t < 0 ? TextAt(110, "words") : NoteAt(t, 60 + (int)recs.size() % 12));
-    CStream* clips[2] = {};
-    CStream* links[2] = {};
-    Recorder sinks[2];
-    for (int w = 0; w < 2; w++) {
+    // One by one, as a run, in place.
+    CStream* clips[3] = {};
+    CStream* links[3] = {};
+    Recorder sinks[3];
+    for (int w = 0; w < 3; w++) {
       CTrack* tr = CTrack::Create(song, nTrack++);
       ASSERT_NE(tr, nullptr);
       clips[w] = CStream::Create(tr, 1, TRUE);
@@ -497,32 +531,38 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
       clips[w]->HoldCapacity(TRUE);
       if (w == 0) {
         for (const CEvent& e : recs) ASSERT_TRUE(clips[w]->InsertEvent(clips[w]->GetEventCount(), e));
-      } else {
+      } else if (w == 1) {
         ASSERT_TRUE(clips[w]->AppendEvents(recs.data(), (int)recs.size()));
+      } else {
+        AppendInPlace(clips[w], recs, !k.bSink && !k.bLinked);
       }
       clips[w]->HoldCapacity(FALSE);
       EXPECT_EQ(tr->GetEventCount(), (int)recs.size() * (linked ? 2 : 1));
     }
-    EXPECT_EQ(Times(clips[1]), Times(clips[0]));
-    EXPECT_EQ(clips[1]->GetStartTime(), clips[0]->GetStartTime());
-    EXPECT_EQ(clips[1]->GetCapacity(), clips[0]->GetCapacity());
-    for (int i = 0; i < clips[0]->GetEventCount(); i++) {
-      CEvent a, b;
-      clips[0]->GetEvent(a, i);
-      clips[1]->GetEvent(b, i);
-      EXPECT_EQ(a.GetKind(), b.GetKind());
-      if (!a.HasPayload()) {
-        EXPECT_EQ(a.GetByte(4), b.GetByte(4));
+    for (int w = 1; w < 3; w++) {
+      SCOPED_TRACE(w == 1 ? "as a run" : "in place");
+      EXPECT_EQ(Times(clips[w]), Times(clips[0]));
+      EXPECT_EQ(clips[w]->GetStartTime(), clips[0]->GetStartTime());
+      EXPECT_EQ(clips[w]->GetCapacity(), clips[0]->GetCapacity());
+      ASSERT_EQ(clips[w]->GetEventCount(), clips[0]->GetEventCount());
+      for (int i = 0; i < clips[0]->GetEventCount(); i++) {
+        CEvent a, b;
+        clips[0]->GetEvent(a, i);
+        clips[w]->GetEvent(b, i);
+        EXPECT_EQ(a.GetKind(), b.GetKind());
+        if (!a.HasPayload()) {
+          EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+        }
+        if (a.GetType() == CEvent::Text) {
+          EXPECT_STREQ(a.GetText(), b.GetText());
+        }
       }
-      if (a.GetType() == CEvent::Text) {
-        EXPECT_STREQ(a.GetText(), b.GetText());
-      }
+      EXPECT_EQ(sinks[w].log, sinks[0].log);
     }
-    EXPECT_EQ(sinks[1].log, sinks[0].log);
     if (k.bSink || k.bLinked) {
       EXPECT_EQ(sinks[0].log.size(), recs.size() * (k.bSink && k.bLinked ? 2 : 1));
     }
-    for (int w = 0; w < 2; w++) {  // the sinks go before the song does
+    for (int w = 0; w < 3; w++) {  // the sinks go before the song does
       clips[w]->UnadviseEvents(&sinks[w]);
       if (links[w]) links[w]->UnadviseEvents(&sinks[w]);
     }
