@@ -398,52 +398,119 @@ inline void PutPlainRecord(BYTE* p, const CEvent& rec, LONG lAbsTime) {
   std::memcpy(p + 4, reinterpret_cast<const BYTE*>(&rec) + 4, 4);
 }
 
-// The records of every event of the clip's store; their number. *pbCompact
-// tells whether every event fits the compact clip chunk.
-DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, bool* pbCompact, int& r) {
+// The records of every event of the clip's store, handed to emit(bytes,
+// size) in order; their number. *pbCompact tells whether every event fits
+// the compact clip chunk.
+template <class Emit>
+DWORD PutRecords(Emit&& emit, CTrack* pTrack, const CStream* pClip, bool* pbCompact, int& r) {
   DWORD nRecords = 0;
   const int n = pClip->GetEventCount();
-  // Most records are 6 or 8 bytes: room for all of them at once.
-  o.Buffer().reserve(o.Size() + (size_t)n * 8 + pClip->GetKeptRecords().size());
   // The store's records lie in one block, times relative to the clip's start.
   const CEvent* pRecords = n > 0 ? pClip->GetEventRef(0) : nullptr;
   const LONG lStart = pClip->GetStart();
   bool bCompact = true;
   // Plain records gather here and go out a run at a time; anything else
   // goes out after the run before it, in order.
-  enum { RunRecords = 512 };
+  constexpr ptrdiff_t RunRecords = 512;
   BYTE run[8 * RunRecords];
-  // Each plain event is one record; the others count what they wrote.
-  int nPlain = 0;
-  for (int i = 0; i < n && r == SEQFILE_SUCCESS;) {
-    const int nBlock = std::min(n - i, (int)RunRecords);
-    size_t nRun = 0;
-    for (const CEvent* e = pRecords + i; e < pRecords + i + nBlock; e++) {
+  CChunkOut one;
+  const CEvent* e = pRecords;
+  const CEvent* const pEnd = pRecords + n;
+  while (e < pEnd && r == SEQFILE_SUCCESS) {
+    // The plain events from here on, a run at a time: each is one record.
+    const CEvent* const pBlockEnd = e + std::min<ptrdiff_t>(pEnd - e, RunRecords);
+    const CEvent* const pFrom = e;
+    BYTE* q = run;
+    for (; e < pBlockEnd; e++) {
       const BYTE k = kPlainRecordLengths.n[e->GetKind()];
-      if (k > 0) {
-        PutPlainRecord(run + nRun, *e, lStart + (LONG)e->GetTime());
-        nRun += k;
-        nPlain++;
-        continue;
-      }
-      o.Bytes(run, nRun);
-      nRun = 0;
-      bCompact &= IsCompactKind(e->GetKind());
-      nRecords += (DWORD)WriteEventRecord(o, pTrack, *e, lStart + (LONG)e->GetTime(), TRUE, r);
-      if (r != SEQFILE_SUCCESS) break;
+      if (k == 0) break;
+      PutPlainRecord(q, *e, lStart + (LONG)e->GetTime());
+      q += k;
     }
-    o.Bytes(run, nRun);
-    i += nBlock;
+    if (q > run) emit(run, (size_t)(q - run));
+    nRecords += (DWORD)(e - pFrom);
+    if (e == pBlockEnd) continue;
+    // Then the event that stopped the run, the long way.
+    bCompact &= IsCompactKind(e->GetKind());
+    one.Buffer().clear();
+    nRecords += (DWORD)WriteEventRecord(one, pTrack, *e, lStart + (LONG)e->GetTime(), TRUE, r);
+    if (one.Size() > 0) emit(one.Data(), one.Size());
+    e++;
   }
-  nRecords += (DWORD)nPlain;
   // Records a load kept unread follow the store's own, as the file held them.
   const std::vector<BYTE>& kept = pClip->GetKeptRecords();
   if (!kept.empty() && pClip->GetKeptRecordForm() == CStream::KeptClipRecords) {
-    o.Bytes(kept.data(), kept.size());
+    emit(kept.data(), kept.size());
     nRecords += pClip->GetKeptRecordCount();
   }
   *pbCompact = bCompact;
   return nRecords;
+}
+
+// The records of the store gathered in memory.
+DWORD PutRecords(CChunkOut& o, CTrack* pTrack, const CStream* pClip, bool* pbCompact, int& r) {
+  // Most records are 6 or 8 bytes: room for all of them at once.
+  o.Buffer().reserve(o.Size() + (size_t)pClip->GetEventCount() * 8 + pClip->GetKeptRecords().size());
+  return PutRecords([&](const BYTE* p, size_t n) { o.Bytes(p, n); }, pTrack, pClip, pbCompact, r);
+}
+
+// TRUE when every event of the clip's store fits the compact clip chunk.
+bool HasOnlyCompactKinds(const CStream* pClip) {
+  static constexpr struct Kinds {
+    bool bOut[256] = {};
+    constexpr Kinds() {
+      for (int k = 0; k < 256; k++) bOut[k] = !IsCompactKind(k);
+    }
+  } kKinds;
+  const int n = pClip->GetEventCount();
+  const CEvent* e = n > 0 ? pClip->GetEventRef(0) : nullptr;
+  const CEvent* const pEnd = e + n;
+  // Four at a time without a branch per event.
+  for (; pEnd - e >= 4; e += 4)
+    if (kKinds.bOut[e[0].GetKind()] | kKinds.bOut[e[1].GetKind()] | kKinds.bOut[e[2].GetKind()] | kKinds.bOut[e[3].GetKind()])
+      return false;
+  for (; e < pEnd; e++)
+    if (kKinds.bOut[e->GetKind()]) return false;
+  return true;
+}
+
+// A clip chunk written straight into a file in memory: the frame, the head
+// (which ends with the record count, written as 0), then the records as
+// they are made; the length and the count go in last. Nothing is gathered
+// or copied on the way. The records decide nothing here: the head was
+// chosen before.
+void StreamClipChunk(CMemFile& f, int nId, const CChunkOut& head, CTrack* pTrack, const CStream* pClip, int& r) {
+  if (r != SEQFILE_SUCCESS) return;
+  const ULONGLONG at = f.GetPosition();
+  const BYTE frame[5] = {(BYTE)nId, 0, 0, 0, 0};
+  f.Write(frame, sizeof frame);
+  f.Write(head.Data(), (UINT)head.Size());
+  ULONGLONG nBody = head.Size();
+  bool bCompact = false;
+  const DWORD n = PutRecords(
+      [&](const BYTE* p, size_t k) {
+        for (size_t done = 0; done < k;) {  // the file counts in 32-bit units
+          const UINT m = k - done > 0x40000000 ? 0x40000000 : (UINT)(k - done);
+          f.Write(p + done, m);
+          done += m;
+        }
+        nBody += k;
+      },
+      pTrack, pClip, &bCompact, r);
+  if (r != SEQFILE_SUCCESS) return;
+  if (nBody > 0xFFFFFFFFull) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return;
+  }
+  const ULONGLONG end = f.GetPosition();
+  const DWORD nLength = (DWORD)nBody;
+  const BYTE length[4] = {(BYTE)nLength, (BYTE)(nLength >> 8), (BYTE)(nLength >> 16), (BYTE)(nLength >> 24)};
+  const BYTE count[4] = {(BYTE)n, (BYTE)(n >> 8), (BYTE)(n >> 16), (BYTE)(n >> 24)};
+  f.Seek((LONGLONG)at + 1, CFile::begin);
+  f.Write(length, sizeof length);
+  f.Seek((LONGLONG)(at + sizeof frame + head.Size() - sizeof count), CFile::begin);
+  f.Write(count, sizeof count);
+  f.Seek((LONGLONG)end, CFile::begin);
 }
 
 BOOL IsGeneratedTuning(const CTrack* pTrack) { return pTrack->m_pTuning && pTrack->m_pTuning->m_bGenerated; }
@@ -743,45 +810,57 @@ void WriteTrackClips(CFile& f, CTrack* pTrack, SongWrittenStores& written, int& 
     // Store keys number the stores in the order the file carries them.
     auto it = written.keys.find(pStore);
     // A store written already: its clip chunk only links to it.
-    if (!bMayBeCompact && it != written.keys.end()) {
+    auto writeLink = [&]() {
       CChunkOut o;
       o.U16(pTrack->m_nNumber);
       o.U32((DWORD)pClip->GetStartTime());
       o.U32(it->second);
       o.U32(0);
       WriteSongChunk(f, 49, o, r);
+    };
+    if (!bMayBeCompact && it != written.keys.end()) {
+      writeLink();
       continue;
     }
-    // The records come first; the head they go under depends on whether
-    // every event fits the compact chunk.
+    // A file in memory takes the records as they are made, under a head
+    // chosen first (their count goes in last). Elsewhere (and where the
+    // tablature words read the records back) they are gathered first, and
+    // the head they go under follows from the kinds met.
+    CMemFile* pImage = IsGeneratedTuning(pTrack) ? nullptr : dynamic_cast<CMemFile*>(&f);
     CChunkOut records;
+    DWORD n = 0;
     bool bCompact = false;
-    const DWORD n = PutRecords(records, pTrack, pClip, &bCompact, r);
+    if (pImage)
+      bCompact = bMayBeCompact && HasOnlyCompactKinds(pClip);
+    else
+      n = PutRecords(records, pTrack, pClip, &bCompact, r);
+    bCompact = bCompact && bMayBeCompact;
+    if (!bCompact && it != written.keys.end()) {
+      writeLink();
+      continue;
+    }
     CChunkOut o;
     o.U16(pTrack->m_nNumber);
-    if (bMayBeCompact && bCompact) {
-      o.Text8(pClip->GetName() ? pClip->GetName() : "");
-      o.U32(n);
-      WriteSongChunk(f, 45, o, records, r);
-      continue;
-    }
-    if (it != written.keys.end()) {
+    DWORD key = 0;
+    if (!bCompact) {
       o.U32((DWORD)pClip->GetStartTime());
-      o.U32(it->second);
-      o.U32(0);
-      WriteSongChunk(f, 49, o, r);
+      key = (DWORD)written.keys.size() + 1;
+      written.keys.emplace(pStore, key);
+      o.U32(key);
+      o.U32(1);
+    }
+    o.Text8(pClip->GetName() ? pClip->GetName() : "");
+    if (!bCompact) {
+      o.U32(pClip->GetColor());
+      o.Zeros(16);
+    }
+    o.U32(n);
+    const int nId = bCompact ? 45 : 49;
+    if (pImage) {
+      StreamClipChunk(*pImage, nId, o, pTrack, pClip, r);
       continue;
     }
-    const DWORD key = (DWORD)written.keys.size() + 1;
-    written.keys.emplace(pStore, key);
-    o.U32((DWORD)pClip->GetStartTime());
-    o.U32(key);
-    o.U32(1);
-    o.Text8(pClip->GetName() ? pClip->GetName() : "");
-    o.U32(pClip->GetColor());
-    o.Zeros(16);
-    o.U32(n);
-    WriteSongChunk(f, 49, o, records, r);
+    WriteSongChunk(f, nId, o, records, r);
     if (IsGeneratedTuning(pTrack) && r == SEQFILE_SUCCESS) WriteTabWords(f, pClip, key, records, 0, n, r);
   }
 }

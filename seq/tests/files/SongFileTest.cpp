@@ -516,6 +516,51 @@ TEST_F(SongFile, MergedFileSetsOnlyItsOwnTracksAndReplacesBags) {
   EXPECT_EQ(report.replacedBags[0], "VIEWS");
 }
 
+TEST_F(SongFile, ClipsWrittenToMemoryAndToADiskFileAreTheSameBytes) {
+  // A file in memory takes a clip's records as they are made; any other file
+  // gets them gathered first. Clips of every form: the rich song's (linked,
+  // coloured, tuned, every kind), and clips of default colour whose kinds
+  // decide the chunk: plain records with texts among them (compact), and
+  // plain records with a system-exclusive message among them (not compact).
+  CSeq* rich = MakeRichSong();
+  ASSERT_NE(rich, nullptr);
+  CTrack* t = nullptr;
+  ASSERT_TRUE(rich->FindOrCreateTrack(40, &t, TRUE));
+  for (int form = 0; form < 2; form++) {
+    CStream* c = CStream::Create(t, 0, TRUE);
+    for (int i = 0; i < 3000; i++) {
+      CEvent e;
+      if (i % 700 == 350) {
+        if (form == 0) {
+          e.InitText(CEvent::Text, "words");
+        } else {
+          const BYTE msg[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+          e.InitSysxData(CEvent::SysxData, msg, (int)sizeof msg);
+        }
+        e.SetTime((DWORD)(100 + i * 10));
+      } else {
+        e.Init(CEvent::Note | (i % 16), (DWORD)(100 + i * 10));
+        e.SetKey(30 + i % 60);
+      }
+      ASSERT_TRUE(c->InsertEvent(c->GetEventCount(), e));
+    }
+  }
+  std::string dir = fmtest::MakeTempDir();
+  std::string path = dir + "/rich.wrk";
+  ASSERT_EQ(SeqSaveSongFile(rich, path.c_str()), SEQFILE_SUCCESS);
+  const std::string inMemory = SaveToBytes(rich);
+  EXPECT_EQ(fmtest::ReadFile(path), inMemory);
+  std::vector<int> ids;  // of the clip chunks of track 40, in order
+  for (const auto& chunk : SplitChunks(inMemory))
+    if ((chunk.first == 45 || chunk.first == 49) && chunk.second.compare(0, 2, U16(40)) == 0) ids.push_back(chunk.first);
+  EXPECT_EQ(ids, (std::vector<int>{45, 49}));
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, inMemory), SEQFILE_SUCCESS);
+  EXPECT_EQ(Describe(back), Describe(rich));
+  CSeq::Destroy(back);
+  CSeq::Destroy(rich);
+}
+
 TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
   std::string dir = fmtest::MakeTempDir();
   std::string path = dir + "/song.wrk";
