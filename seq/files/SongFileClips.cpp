@@ -120,7 +120,9 @@ struct RecordsState {
   // Channels with a bank select in the clip: only their program changes
   // search back for one.
   bool bBank[16];
-  // Controllers 101 and 99 may begin a group that folds into one event.
+  // Controllers 101 and 99 may begin a group that folds into one event
+  // (CStoredRuns::Add holds them back); every other one, and every one
+  // while folding is off, goes in as it stands when nothing is held.
   bool bFold;
   // The times read so far never went down, and the last of them: records
   // go in at the end in the order read (a held controller group before
