@@ -398,6 +398,31 @@ TEST(StreamThreads, RetiredBlocksWaitForOpenGuards) {
   CStream::Destroy(c);
 }
 
+// Blocks past 2 MB are mappings of their own, unmapped when freed: a block a
+// guard still holds stays readable until the guard closes, and a clip
+// growing past the edge and shrinking back keeps its records.
+TEST(StreamThreads, LargeRetiredBlocksStayReadableUnderAGuard) {
+  CStream* c = CStream::Create(nullptr, 1, FALSE);
+  const int kBig = 400000;  // 4.8 MB of records
+  for (int i = 0; i < kBig / 2; i++) ASSERT_TRUE(c->AddEvent(NoteAt(i)));
+  {
+    CStream::ReadGuard guard;
+    const CEvent* held = c->GetEventRef(kBig / 2 - 1);
+    for (int i = kBig / 2; i < kBig; i++) ASSERT_TRUE(c->AddEvent(NoteAt(i)));
+    EXPECT_GT(CStream::GetRetiredBlockCount(), 0);
+    EXPECT_EQ(held->GetTime(), (DWORD)(kBig / 2 - 1));  // the replaced block is still there
+  }
+  CStream::ReclaimRetiredBlocks();
+  EXPECT_EQ(CStream::GetRetiredBlockCount(), 0);
+  ASSERT_EQ(c->GetEventCount(), kBig);
+  ASSERT_TRUE(c->RemoveEvents(10, kBig - 20));
+  ASSERT_EQ(c->GetEventCount(), 20);
+  for (int i = 0; i < 20; i++) EXPECT_EQ(c->GetEventRef(i)->GetTime(), (DWORD)(i < 10 ? i : kBig - 20 + i));
+  EXPECT_EQ(c->GetCapacity(), 256);
+  CStream::ReclaimRetiredBlocks();
+  CStream::Destroy(c);
+}
+
 // An audio record's clip starts where its audio starts and ends where its
 // audio ends, in ticks of the song's tempo map.
 TEST_F(Stream, AudioRecordsPlaceTheClipBySample) {
