@@ -86,6 +86,9 @@ class CAudDocument {
   BOOL SetSampleRate(LONG lRate, BOOL bForce);
   BOOL SetBitDepth(int nBits, BOOL bForce);
   LONG GetSampleRate() const { return m_p.lSampleRate; }
+  // Where the rate is kept, for readers that follow it live (the song's time
+  // maps); the same address for the document's whole life.
+  const LONG* GetSampleRateAddress() const { return &m_p.lSampleRate; }
   int GetBitDepth() const { return m_p.nBitDepth; }
   static BOOL QuerySampleRate(LONG lRate);
   static LONG GetDefaultSampleRate();

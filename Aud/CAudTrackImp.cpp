@@ -13,7 +13,7 @@
 #include "CAudTrack.h"
 
 LONG CAudEventInTrack::GetStartSample() const {
-  return m_lPosition - m_pEvent->GetAnchorPoint() - m_pEvent->GetHotSpot();
+  return ClampSample((int64_t)m_lPosition - m_pEvent->GetAnchorPoint() - m_pEvent->GetHotSpot());
 }
 
 LONG CAudEventInTrack::GetDuration() const { return m_pEvent->GetDuration(); }

@@ -24,13 +24,19 @@ struct CFxCtx;
 
 // A clip placed on a track. The position is the song time of the clip's
 // reference point; its audio starts anchor point plus hot spot earlier.
+// Start and end stop at the ends of the sample range instead of wrapping
+// round (a song can place a clip anywhere a position can be stored).
 struct CAudEventInTrack {
   CAudEvent* m_pEvent = nullptr;
   LONG m_lPosition = 0;
 
   LONG GetStartSample() const;
-  LONG GetEndSample() const { return GetStartSample() + GetDuration(); }
+  LONG GetEndSample() const { return ClampSample((int64_t)GetStartSample() + GetDuration()); }
   LONG GetDuration() const;
+
+  static LONG ClampSample(int64_t l) {
+    return l < INT32_MIN ? INT32_MIN : l > INT32_MAX ? INT32_MAX : (LONG)l;
+  }
 };
 
 // One clip sounding over [from, to) of track time; nEvent indexes the track.

@@ -2,6 +2,7 @@
 // and what they tell the device, clones.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,29 @@ TEST(AudTrackPlacement, PositionsStartsAndLookups) {
   EXPECT_TRUE(t.Remove(1000, a.get()));
   EXPECT_EQ(t.GetLength(), 0);
   EXPECT_EQ(t.GetDuration(), 0);
+}
+
+// A song can place a clip at any position it can store: at the ends of the
+// sample range its start and end stop there instead of wrapping round.
+TEST(AudTrackPlacement, AClipAtTheEndsOfTheSampleRangeStopsThere) {
+  constexpr LONG kFirst = INT32_MIN, kLast = INT32_MAX;
+  ClipPtr late = Silence(200), early = Silence(100, 50);
+  early->SetAnchorPoint(kLast);
+  CAudTrack t;
+  ASSERT_TRUE(t.Add(kFirst + 10, early.get()));
+  ASSERT_TRUE(t.Add(kLast - 100, late.get()));
+  LONG lStart = 0;
+  t.GetAt(0, &lStart, nullptr);
+  EXPECT_EQ(lStart, kFirst);
+  t.GetAt(1, &lStart, nullptr);
+  EXPECT_EQ(lStart, kLast - 100);
+  EXPECT_EQ(t.GetDuration(), kLast) << "the late clip ends at the last sample";
+  EXPECT_EQ(t.IndexForSampleGE(kLast - 100), 1);
+  for (bool bMono : {false, true}) {
+    const std::vector<Node> v = Nodes(t, kLast - 300, kLast, bMono);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], (Node{1, kLast - 100, kLast}));
+  }
 }
 
 // Sort orders by start sample while lookups bisect positions: a removed clip

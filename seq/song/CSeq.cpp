@@ -15,11 +15,32 @@
 
 namespace {
 
+const int kNoSongTimebase = 120;
+// The rate of no song, and of a song without an audio half.
+const LONG kDefaultSampleRate = 44100;
+
 // What the time maps read of their song.
 class CSeqMapOwner : public ISeqMapOwner {
  public:
-  int GetTimebase(const CSeq* pSeq) override { return pSeq && pSeq->m_nTimebase > 0 ? pSeq->m_nTimebase : 120; }
-  LONG GetSampleRate(const CSeq* pSeq) override { return pSeq ? pSeq->GetSampleRate() : 44100; }
+  int GetTimebase(const CSeq* pSeq) override {
+    return pSeq && pSeq->m_nTimebase > 0 ? pSeq->m_nTimebase : kNoSongTimebase;
+  }
+  LONG GetSampleRate(const CSeq* pSeq) override { return pSeq ? pSeq->GetSampleRate() : kDefaultSampleRate; }
+  // The timebase is the song's member, the rate its audio document's (the
+  // maps ask again if the song is given another audio document).
+  SeqTimeBasis GetTimeBasis(const CSeq* pSeq) override {
+    SeqTimeBasis b;
+    if (!pSeq) {
+      b.pTimebase = &kNoSongTimebase;
+      b.pSampleRate = &kDefaultSampleRate;
+      return b;
+    }
+    b.pTimebase = &pSeq->m_nTimebase;
+    b.ppAudDoc = &pSeq->m_pAudDoc;
+    b.pAudDoc = pSeq->m_pAudDoc;
+    b.pSampleRate = pSeq->m_pAudDoc ? pSeq->m_pAudDoc->GetSampleRateAddress() : &kDefaultSampleRate;
+    return b;
+  }
   CTempoMap* GetTempoMap(const CSeq* pSeq) override { return pSeq ? pSeq->m_pTempoMap : nullptr; }
   CMeterKeyMap* GetMeterKeyMap(const CSeq* pSeq) override { return pSeq ? pSeq->m_pMeterKeyMap : nullptr; }
   void OnTempoMapRetimed(CSeq* pSeq) override {
@@ -36,8 +57,6 @@ CSeqMapOwner g_MapOwner;
 // Installs the song model as the maps' owner, unless another owner (a test
 // of the maps alone) is installed.
 void InstallMapOwner() { SeqInstallMapOwnerIfNone(&g_MapOwner); }
-
-const LONG kDefaultSampleRate = 44100;
 
 // x * num / den with a 64-bit product, truncated toward zero, kept in range.
 LONGLONG Scale(LONGLONG x, int num, int den) { return x * num / den; }

@@ -21,6 +21,19 @@ typedef SeqWide Wide;
 const LONGLONG kUsPerSec = 1000000;
 const LONGLONG kRefPerSec = 10000000;  // 100-ns units per second
 const CTempoEntry kDefaultEntry = {0, CTempoMap::DefaultTempo, 0};
+// What a map without a basis reads: its conversions ask the owner.
+const int kAskTheOwner = 0;
+const LONG kAskTheOwnerRate = 0;
+CAudDocument* const kNoAudDoc = nullptr;
+
+// The basis of a map that has none.
+SeqTimeBasis NoBasis() {
+  SeqTimeBasis b;
+  b.pTimebase = &kAskTheOwner;
+  b.pSampleRate = &kAskTheOwnerRate;
+  b.ppAudDoc = &kNoAudDoc;
+  return b;
+}
 
 // Microseconds per quarter note for the conversions. Entries below the least
 // tempo are refused by the setters; one written directly through GetEntry is
@@ -38,26 +51,45 @@ inline Wide Div(Wide n, Wide d) {
   return n / d;
 }
 
-// n / d for 0 <= n < 2^63 and d >= 2, by a multiplication with a reciprocal
-// of d: with m = floor(2^128 / d) + 1 (or 2^128 / d for a power of two),
-// n x m / 2^128 exceeds n / d by less than 2^-65, too little to reach the
-// next whole number (n / d falls short of it by 1 / d at least), so the
-// quotient is exact. Each thread keeps the reciprocal of its last divisor
-// (a song's conversions divide by one divisor over and over).
+// The reciprocal of a divisor d >= 2 for quotients of 0 <= n < 2^63: with
+// l = ceil(log2 d) and m = ceil(2^(63 + l) / d), m x d exceeds 2^(63 + l)
+// by less than d <= 2^l, so floor(n x m / 2^(63 + l)) is floor(n / d) for
+// every such n (the bound of Granlund and Montgomery), and m fits in 64 bits.
+struct Reciprocal {
+  LONGLONG d = 0;
+  uint64_t m = 0;
+  int nShift = 0;  // l - 1
+};
+
+// Made apart from the division: the 128-bit division that makes it is a
+// library call, and the divisor changes rarely.
+__attribute__((noinline)) void MakeReciprocal(Reciprocal* r, LONGLONG d) {
+  __extension__ typedef unsigned __int128 U128;
+  const int l = 64 - __builtin_clzll((uint64_t)d - 1);
+  const U128 p = (U128)1 << (63 + l);
+  r->m = (uint64_t)(p / (uint64_t)d) + (p % (uint64_t)d != 0);
+  r->nShift = l - 1;
+  r->d = d;
+}
+
+// n / d for 0 <= n < 2^63 and d >= 2, by a multiplication with the
+// reciprocal of d. Each thread keeps the reciprocal of its last divisor in
+// each slot (a song's conversions divide by one divisor over and over; each
+// kind of division has a slot of its own).
+template <int nSlot>
 inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
   __extension__ typedef unsigned __int128 U128;
-  struct Reciprocal {
-    LONGLONG d = 0;
-    U128 m = 0;
-  };
   static thread_local Reciprocal r;
-  if (r.d != d) {
-    r.m = ~(U128)0 / (U128)d + 1;
-    r.d = d;
-  }
-  const uint64_t hi = (uint64_t)(r.m >> 64), lo = (uint64_t)r.m;
-  const U128 x = (U128)(uint64_t)n * hi + (((U128)(uint64_t)n * lo) >> 64);
-  return (LONGLONG)(x >> 64);
+  if (__builtin_expect(r.d != d, 0)) MakeReciprocal(&r, d);
+  return (LONGLONG)((uint64_t)(((U128)(uint64_t)n * r.m) >> 64) >> r.nShift);
+}
+
+// v in the 32-bit range of song times.
+inline LONG ClampToLong(LONGLONG v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (LONG)v; }
+
+// lTick + q in the 32-bit range, for any q.
+inline LONG ClampTickSum(LONG lTick, LONGLONG q) {
+  return q > (LONGLONG)INT32_MAX - lTick ? INT32_MAX : q < (LONGLONG)INT32_MIN - lTick ? INT32_MIN : (LONG)(lTick + q);
 }
 
 // a + b x c into *pOut when every step fits in 64 bits; false when one
@@ -88,19 +120,22 @@ int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
 }
 
 // The coarse index of ascending keys from 0 (see m_TickBuckets): the least
-// shift that leaves no more buckets than keys, each bucket the number of
-// keys below its start. Empty for a few keys, or keys out of order (throws
-// bad_alloc as the copies do).
+// shift that leaves no more than two buckets a key (so that a bucket holds
+// no key or one in evenly spread maps), each bucket the last key below its
+// start. Empty for a few keys, or keys out of order (throws
+// bad_alloc as the copies do); *pnIndexed is the keys' count, or -1 when
+// empty.
 template <class K>
-void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pnShift) {
+void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pnShift, int* pnIndexed) {
   pBuckets->clear();
+  *pnIndexed = -1;
   const size_t n = keys.size();
   if (n <= 16 || keys[0] < 0) return;
   for (size_t i = 1; i < n; i++)
     if (keys[i] < keys[i - 1]) return;
   const unsigned long long last = (unsigned long long)keys[n - 1];
   int shift = 0;
-  while ((last >> shift) >= n) shift++;
+  while ((last >> shift) >= 2 * n) shift++;
   const size_t nBuckets = (size_t)(last >> shift) + 1;
   pBuckets->resize(nBuckets + 1);
   size_t j = 0;
@@ -108,9 +143,33 @@ void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pn
     // the last start lies past the last key, so it counts every key
     const unsigned long long start = (unsigned long long)b << shift;
     while (j < n && (unsigned long long)keys[j] < start) j++;
-    (*pBuckets)[b] = (int)j;
+    (*pBuckets)[b] = j > 0 ? (int)j - 1 : 0;
   }
   *pnShift = shift;
+  *pnIndexed = (int)n;
+}
+
+// The entry in force at v found through the coarse index alone (see
+// m_TickBuckets): the entries between v's bucket and the next are stepped
+// through, the first step without a branch (a bucket holds no key or one
+// in most maps). -1 when the index was made for another count, or the
+// entries around the answer disagree with it (written since): the caller
+// then looks up the long way.
+template <class K, class V>
+inline int FindLastIndexed(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey,
+                           const std::vector<int>& buckets, int nShift, int nIndexed, V v) {
+  const int n = entries.Count();
+  if (n != nIndexed) return -1;
+  const size_t nLast = buckets.size() - 2;
+  const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> nShift), nLast);
+  int i = buckets[b];
+  const int last = buckets[b + 1];  // the answer lies in [i, last], last < n
+  const int more = i < last;
+  i += more & !(v < entries[i + more].*pKey);
+  while (i < last && !(v < entries[i + 1].*pKey)) i++;
+  if (i > 0 && v < entries[i].*pKey) return -1;
+  if (i == last && i + 1 < n && !(v < entries[i + 1].*pKey)) return -1;
+  return i;
 }
 
 // The last entry whose key is at or before v (the first when none is).
@@ -142,8 +201,8 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
   if (bDense && buckets.size() >= 2) {
     const size_t nLast = buckets.size() - 2;
     const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> nShift), nLast);
-    lo = std::max(buckets[b] - 1, 0);
-    hi = std::min(std::max(buckets[b + 1], lo + 1), n);
+    lo = buckets[b];
+    hi = std::min(buckets[b + 1] + 1, n);
     bBucketed = true;
   }
   if (hi - lo > 16 && !(h & kFar) && h >= lo && h < hi && !(v < entries[h].*pKey)) {
@@ -181,7 +240,7 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
 CTempoMap* CTempoMap::Create(CSeq* pSeq) {
   CTempoMap* p = new (std::nothrow) CTempoMap;
   if (!p) return nullptr;
-  p->m_pSeq = pSeq;
+  p->SetSeq(pSeq);
   if (!p->SetCount(1)) {
     delete p;
     return nullptr;
@@ -192,12 +251,14 @@ CTempoMap* CTempoMap::Create(CSeq* pSeq) {
 
 void CTempoMap::Destroy(CTempoMap* pMap) { delete pMap; }
 
+CTempoMap::CTempoMap() : m_Basis(NoBasis()) {}
+
 CTempoMap::~CTempoMap() = default;
 
 CTempoMap* CTempoMap::Clone(CSeq* pSeq) const {
   CTempoMap* p = new (std::nothrow) CTempoMap;
   if (!p) return nullptr;
-  p->m_pSeq = pSeq;
+  p->SetSeq(pSeq);
   CopySettings(p);
   if (!p->m_Entries.CopyFrom(m_Entries)) {
     delete p;
@@ -229,6 +290,8 @@ void CTempoMap::Swap(CTempoMap* pOther) {
   m_ElapsedBuckets.swap(pOther->m_ElapsedBuckets);
   std::swap(m_nTickShift, pOther->m_nTickShift);
   std::swap(m_nElapsedShift, pOther->m_nElapsedShift);
+  std::swap(m_nTickIndexed, pOther->m_nTickIndexed);
+  std::swap(m_nElapsedIndexed, pOther->m_nElapsedIndexed);
   SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
   SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
 }
@@ -283,19 +346,59 @@ BOOL CTempoMap::SelectTempoRatio(int nIndex) {
 
 BOOL CTempoMap::IsValidEntry(const CTempoEntry& e) { return e.nTempo >= MinTempo && e.nTick >= 0; }
 
-int CTempoMap::Timebase() const { return std::max(1, SeqGetMapOwner()->GetTimebase(m_pSeq)); }
+int CTempoMap::Timebase() const {
+  int tb;
+  LONG lRate = 1;
+  return ReadBasis(&tb, &lRate) ? tb : std::max(1, SeqGetMapOwner()->GetTimebase(m_pSeq));
+}
 
-LONG CTempoMap::SampleRate() const { return std::max<LONG>(1, SeqGetMapOwner()->GetSampleRate(m_pSeq)); }
+LONG CTempoMap::SampleRate() const {
+  int tb;
+  LONG lRate = 0;
+  return ReadBasis(&tb, &lRate) ? lRate : std::max<LONG>(1, SeqGetMapOwner()->GetSampleRate(m_pSeq));
+}
+
+inline bool CTempoMap::ReadBasis(int* pnTimebase, LONG* plRate) const {
+  if (SeqInstalledMapOwner() != m_pBasisOwner || *m_Basis.ppAudDoc != m_Basis.pAudDoc) return false;
+  const int tb = *m_Basis.pTimebase;
+  if (tb < 1) return false;
+  if (*plRate <= 0) {
+    const LONG lRate = *m_Basis.pSampleRate;
+    if (lRate < 1) return false;
+    *plRate = lRate;
+  }
+  *pnTimebase = tb;
+  return true;
+}
+
+void CTempoMap::TakeBasis() {
+  const ISeqMapOwner* pFrom;
+  SeqTimeBasis b = SeqGetTimeBasis(m_pSeq, &pFrom);
+  if (!b.pTimebase || !b.pSampleRate) {
+    b = NoBasis();
+  } else if (!b.ppAudDoc) {
+    b.ppAudDoc = &kNoAudDoc;
+    b.pAudDoc = nullptr;
+  }
+  // written only when it changed: a map is converted on other threads
+  if (pFrom != m_pBasisOwner) m_pBasisOwner = pFrom;
+  if (std::memcmp(&b, &m_Basis, sizeof b) != 0) m_Basis = b;
+}
 
 // --------------------------------------------------------------- entries
 
 BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
 int CTempoMap::FindIndex(LONG lTick) const {
+  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickBuckets, m_nTickShift, m_nTickIndexed, lTick);
+  if (i >= 0) return i;
   return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickBuckets, m_nTickShift, lTick, m_nTickHint);
 }
 
 int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
+  const int i =
+      FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedBuckets, m_nElapsedShift, m_nElapsedIndexed, k);
+  if (i >= 0) return i;
   return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedBuckets, m_nElapsedShift, k,
                         m_nElapsedHint);
 }
@@ -342,6 +445,8 @@ BOOL CTempoMap::Reset(const CTempoEntry& entry) {
 }
 
 void CTempoMap::Recompute(int nFirst) {
+  TakeBasis();
+  m_nTickIndexed = m_nElapsedIndexed = -1;
   if (m_Entries.Count() == 0) return;
   if (nFirst <= 0) {
     m_Entries[0].nTick = 0;
@@ -373,12 +478,13 @@ void CTempoMap::Recompute(int nFirst) {
     m_TempoUs[i] = (uint64_t)e.nTempo << 32 | (uint64_t)SafeUsPerQuarter(e.nTempo);
   }
   try {
-    MakeBuckets(m_TickKeys, &m_TickBuckets, &m_nTickShift);
-    MakeBuckets(m_ElapsedKeys, &m_ElapsedBuckets, &m_nElapsedShift);
+    MakeBuckets(m_TickKeys, &m_TickBuckets, &m_nTickShift, &m_nTickIndexed);
+    MakeBuckets(m_ElapsedKeys, &m_ElapsedBuckets, &m_nElapsedShift, &m_nElapsedIndexed);
   } catch (const std::bad_alloc&) {
     // lookups bisect the whole copies
     m_TickBuckets.clear();
     m_ElapsedBuckets.clear();
+    m_nTickIndexed = m_nElapsedIndexed = -1;
   }
 }
 
@@ -472,21 +578,67 @@ LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
   return w > LLONG_MAX ? LLONG_MAX : w < LLONG_MIN ? LLONG_MIN : (LONGLONG)w;
 }
 
+// The common case first, in one piece: the basis holds, the index finds the
+// entry, the entry's tempo is the one kept beside it, and every step fits
+// in 64 bits with a quotient not below 0. The same arithmetic as below.
 LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
-  if (lRate <= 0) lRate = SampleRate();
-  const LONGLONG d = (LONGLONG)Timebase() * kUsPerSec;
+  int tb;
+  if (!ReadBasis(&tb, &lRate)) {
+    if (lRate <= 0) lRate = SampleRate();
+    return TicksToSamplesAt(lTick, Timebase(), lRate);
+  }
+  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickBuckets, m_nTickShift, m_nTickIndexed, lTick);
+  if (i >= 0) {
+    const CTempoEntry& e = m_Entries[i];
+    const uint64_t tu = m_TempoUs[(size_t)i];
+    const LONGLONG d = (LONGLONG)tb * kUsPerSec;
+    LONGLONG k, n;
+    if ((DWORD)(tu >> 32) == e.nTempo && Exact64(e.nElapsed, (LONGLONG)(tu & 0xFFFFFFFF), (LONGLONG)lTick - e.nTick, &k) &&
+        Exact64(d / 2, k, lRate, &n) && n >= 0)
+      return ClampToLong(DivByReciprocal<0>(n, d));
+  }
+  return TicksToSamplesAt(lTick, tb, lRate);
+}
+
+LONG CTempoMap::TicksToSamplesAt(LONG lTick, int nTimebase, LONG lRate) const {
+  const LONGLONG d = (LONGLONG)nTimebase * kUsPerSec;
   const LONGLONG k = ElapsedAt(lTick);
   LONGLONG n;
-  if (Exact64(d / 2, k, lRate, &n)) return SeqClampLong(n >= 0 ? DivByReciprocal(n, d) : n / d);
+  if (Exact64(d / 2, k, lRate, &n)) return ClampToLong(n >= 0 ? DivByReciprocal<0>(n, d) : n / d);
   return SeqClampLong(Div((Wide)k * lRate + d / 2, d));
 }
 
+// As TicksToSamples: the common case first, the same arithmetic as the
+// 64-bit way below.
 LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
-  if (lRate <= 0) lRate = SampleRate();
+  int tb;
+  if (!ReadBasis(&tb, &lRate)) {
+    if (lRate <= 0) lRate = SampleRate();
+    return SamplesToTicksAt(lTime, Timebase(), lRate);
+  }
+  LONGLONG scaled, a;
+  if (Exact64(0, (LONGLONG)tb * kUsPerSec, lTime, &scaled) && !__builtin_add_overflow(scaled, (LONGLONG)(lRate / 2), &a)) {
+    const LONGLONG k = a / lRate;
+    const int i =
+        FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedBuckets, m_nElapsedShift, m_nElapsedIndexed, k);
+    if (i >= 0) {
+      const CTempoEntry& e = m_Entries[i];
+      const uint64_t tu = m_TempoUs[(size_t)i];
+      const LONGLONG u = (LONGLONG)(tu & 0xFFFFFFFF) * lRate;  // at most 3e9 x 2^31
+      LONGLONG b, n;
+      if ((DWORD)(tu >> 32) == e.nTempo && !__builtin_add_overflow(scaled, u / 2, &b) && e.nElapsed != LLONG_MIN &&
+          Exact64(b, -e.nElapsed, lRate, &n))
+        return ClampTickSum(e.nTick, n / u);
+    }
+  }
+  return SamplesToTicksAt(lTime, tb, lRate);
+}
+
+LONG CTempoMap::SamplesToTicksAt(LONG lTime, int nTimebase, LONG lRate) const {
   // The time in elapsed units x R, then in elapsed units; the sums below in
   // 64 bits whenever they fit (as they do for any song in practice), else
   // in 128 bits, with the same quotients either way.
-  const LONGLONG tb = Timebase();
+  const LONGLONG tb = nTimebase;
   LONGLONG scaled64, k64;
   const bool b64 = Exact64(0, tb * kUsPerSec, lTime, &scaled64) && Exact64(lRate / 2, scaled64, 1, &k64);
   const Wide scaled = b64 ? (Wide)scaled64 : (Wide)tb * lTime * kUsPerSec;
@@ -497,7 +649,7 @@ LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
   LONGLONG a, n;
   if (b64 && !__builtin_add_overflow(scaled64, u / 2, &a) && e.nElapsed != LLONG_MIN &&
       Exact64(a, -e.nElapsed, lRate, &n))
-    return SeqClampLong(e.nTick + (Wide)(n / u));
+    return ClampTickSum(e.nTick, n / u);
   return SeqClampLong(e.nTick + Div(scaled - (Wide)e.nElapsed * lRate + u / 2, (Wide)u));
 }
 
@@ -513,13 +665,30 @@ LONGLONG CTempoMap::TicksToRefTime(LONG lTick) const { return SamplesToRefTime(T
 LONG CTempoMap::RefTimeToTicks(LONGLONG rt) const { return SamplesToTicks(RefTimeToSamples(rt), SampleRate()); }
 
 LONG CTempoMap::TicksToFrames(LONG lTick) const {
-  Wide d = (Wide)Timebase() * 100000000;
-  return SeqClampLong(Div((Wide)GetFramesPer100Sec() * ElapsedAt(lTick) + d / 2, d) + m_nSmpteOffset);
+  const LONGLONG d = (LONGLONG)Timebase() * 100000000;
+  const LONGLONG k = ElapsedAt(lTick);
+  LONGLONG n;
+  if (Exact64(d / 2, GetFramesPer100Sec(), k, &n)) return SeqClampLong((Wide)(n / d) + m_nSmpteOffset);
+  return SeqClampLong(Div((Wide)GetFramesPer100Sec() * k + d / 2, d) + m_nSmpteOffset);
 }
 
 LONG CTempoMap::FramesToTicks(LONG lFrames, int nMode) const {
   const int f100 = GetFramesPer100Sec();
-  Wide scaled = ((Wide)lFrames - m_nSmpteOffset) * Timebase() * 100000000;
+  const int tb = Timebase();
+  // In 64 bits when every step fits, with the quotients of the 128-bit way
+  // below.
+  LONGLONG scaled64, a;
+  if (!__builtin_mul_overflow((LONGLONG)lFrames - m_nSmpteOffset, (LONGLONG)tb * 100000000, &scaled64) &&
+      !__builtin_add_overflow(scaled64, (LONGLONG)(f100 / 2), &a)) {
+    const int i = FindIndexByElapsed(a / f100);
+    const CTempoEntry& e = EntryInForce(i);
+    const LONGLONG v = (LONGLONG)f100 * UsPerQuarterAt(i, e);
+    const LONGLONG add = nMode == RoundNearest ? v / 2 : nMode == RoundUp ? v - 1 : 0;
+    LONGLONG b, n;
+    if (!__builtin_add_overflow(scaled64, add, &b) && e.nElapsed != LLONG_MIN && Exact64(b, -e.nElapsed, f100, &n))
+      return ClampTickSum(e.nTick, n / v);
+  }
+  Wide scaled = ((Wide)lFrames - m_nSmpteOffset) * tb * 100000000;
   Wide k = Div(scaled + f100 / 2, f100);
   int i = FindIndexByElapsed(k > LLONG_MAX ? LLONG_MAX : k < LLONG_MIN ? LLONG_MIN : (LONGLONG)k);
   const CTempoEntry& e = EntryInForce(i);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CMapEntries.h"
+#include "ISeqMapOwner.h"
 #include "win32/Win32Types.h"
 
 class CSeq;
@@ -47,7 +48,10 @@ class CTempoMap {
   BOOL IsDifferent(const CTempoMap* pOther) const;
 
   CSeq* GetSeq() const { return m_pSeq; }
-  void SetSeq(CSeq* pSeq) { m_pSeq = pSeq; }
+  void SetSeq(CSeq* pSeq) {
+    m_pSeq = pSeq;
+    TakeBasis();
+  }
 
   int GetSmpteFormat() const { return m_nSmpteFormat; }
   // FALSE (nothing changed) for a format outside 0..3.
@@ -124,13 +128,24 @@ class CTempoMap {
   static DWORD UsPerQuarterToTempo(DWORD nUs);
 
  private:
-  CTempoMap() = default;
+  CTempoMap();
   ~CTempoMap();
   CTempoMap(const CTempoMap&) = delete;
   CTempoMap& operator=(const CTempoMap&) = delete;
 
+  // The song's timebase and rate: through the basis when it holds, else
+  // from the owner (see SeqTimeBasis).
   int Timebase() const;
   LONG SampleRate() const;
+  // The timebase, and the rate when *plRate is not positive, through the
+  // basis; false (nothing written) when the owner must be asked.
+  bool ReadBasis(int* pnTimebase, LONG* plRate) const;
+  // Asks the owner installed now where the song keeps them.
+  void TakeBasis();
+  // The conversions at a given timebase and rate, for every input and every
+  // state of the entries; the public ones take shortcuts where they can.
+  LONG TicksToSamplesAt(LONG lTick, int nTimebase, LONG lRate) const;
+  LONG SamplesToTicksAt(LONG lTime, int nTimebase, LONG lRate) const;
   int LabelRate() const;
   // Elapsed units (us x timebase) at a tick.
   LONGLONG ElapsedAt(LONG lTick) const;
@@ -148,6 +163,11 @@ class CTempoMap {
   void Recompute(int nFirst);
 
   CSeq* m_pSeq = nullptr;
+  // Where the song keeps its timebase and rate, and the owner (as installed)
+  // that said so. Every pointer is set by TakeBasis (to a timebase of 0 when
+  // the owner computes them, which sends the conversions to the owner).
+  SeqTimeBasis m_Basis;
+  const ISeqMapOwner* m_pBasisOwner = nullptr;
   int m_nSmpteFormat = Smpte30;
   LONG m_nSmpteOffset = 0;
   int m_nTempoRatio = 1;
@@ -165,14 +185,18 @@ class CTempoMap {
   // answer.
   std::vector<LONG> m_TickKeys;
   std::vector<LONGLONG> m_ElapsedKeys;
-  // A coarse index over each copy, made with it: bucket b holds the number
-  // of keys below b << shift, so that a key's bucket and the next one bound
-  // the bisection to the few entries between them. Empty when the keys are
-  // not ascending from 0 (a lookup then bisects the whole copy).
+  // A coarse index over each copy, made with it (two buckets or fewer a
+  // key): bucket b holds the last entry whose key is below b << shift (0
+  // for bucket 0), so that a key's bucket and the next one bound the search
+  // to the few entries between them. Empty when the keys are not ascending from 0 (a lookup then
+  // bisects the whole copy). The counts are the entries' count the index
+  // was made for, -1 for none: an index of another count is never used.
   std::vector<int> m_TickBuckets;
   std::vector<int> m_ElapsedBuckets;
   int m_nTickShift = 0;
   int m_nElapsedShift = 0;
+  int m_nTickIndexed = -1;
+  int m_nElapsedIndexed = -1;
   // Each entry's tempo (high word) with its microseconds per quarter note
   // (low word), made with the keys; used while the entry's tempo is the one
   // kept beside it, so that a conversion need not divide for it.

@@ -11,11 +11,29 @@
 // 120 at 44100 Hz, has no sibling maps, and notifications go nowhere.
 #pragma once
 
+#include <atomic>
+
 #include "win32/Win32Types.h"
 
 class CSeq;
 class CTempoMap;
 class CMeterKeyMap;
+class CAudDocument;
+
+// Where a song keeps its live timebase and sample rate, so that a map can
+// read them at each conversion without asking the owner (playback and the
+// views convert millions of times a second). A value read there that is 1
+// or more is what GetTimebase or GetSampleRate would give at that moment;
+// one below 1 sends the map to the owner. Both addresses stay valid as long
+// as the song's maps live. When ppAudDoc is set, the rate lives in the
+// song's audio document: the addresses hold only while *ppAudDoc is still
+// pAudDoc (a song given another audio document is asked again).
+struct SeqTimeBasis {
+  const int* pTimebase = nullptr;
+  const LONG* pSampleRate = nullptr;
+  CAudDocument* const* ppAudDoc = nullptr;
+  const CAudDocument* pAudDoc = nullptr;
+};
 
 class ISeqMapOwner {
  public:
@@ -27,6 +45,9 @@ class ISeqMapOwner {
   virtual LONG GetSampleRate(const CSeq* pSeq) = 0;
   virtual CTempoMap* GetTempoMap(const CSeq* pSeq) = 0;
   virtual CMeterKeyMap* GetMeterKeyMap(const CSeq* pSeq) = 0;
+  // Where the song keeps its timebase and rate; null addresses (an owner
+  // that computes them) make the maps call the two getters above.
+  virtual SeqTimeBasis GetTimeBasis(const CSeq* pSeq) { return {}; }
 
   // The song's tempo map has new elapsed times: its audio events are placed
   // again (when the song has an audio bridge).
@@ -50,3 +71,11 @@ ISeqMapOwner* SeqSetMapOwner(ISeqMapOwner* pOwner);
 BOOL SeqInstallMapOwnerIfNone(ISeqMapOwner* pOwner);
 // The installed owner, or the built-in default one; never null.
 ISeqMapOwner* SeqGetMapOwner();
+// The basis of a song as the owner installed now gives it, with that owner
+// as installed (null while the built-in one answers) in *ppFrom.
+SeqTimeBasis SeqGetTimeBasis(const CSeq* pSeq, const ISeqMapOwner** ppFrom);
+
+// The owner as installed, null while the built-in one answers: a map holding
+// a basis checks with it that the owner it had the basis from still answers.
+extern std::atomic<ISeqMapOwner*> g_pSeqMapOwner;
+inline const ISeqMapOwner* SeqInstalledMapOwner() { return g_pSeqMapOwner.load(std::memory_order_acquire); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -155,4 +157,45 @@ TEST(LargeBlock, AContainerGrowsIntoMappings) {
   for (uint32_t i = 0; i < 3000000; i++) ASSERT_EQ(v[i], i * 7);
   LargeBlockAllocator<uint32_t> a;
   EXPECT_THROW(a.allocate((size_t)1 << 62), std::bad_alloc);
+}
+
+// When the kernel refuses the mapping (here: an address-space limit leaves
+// room for the block but not for the aligned mapping's slack) the block
+// comes from the heap, zeroed when asked, and later grows into a mapping. Run in
+// a child process, whose limit goes with it.
+TEST(LargeBlock, ARefusedMappingFallsBackToTheHeap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's own mappings do not fit an address-space limit";
+#else
+  const size_t n = 8 * kLargeBlockMin;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const size_t used = pages * (size_t)sysconf(_SC_PAGESIZE);
+    struct rlimit lim {used + n + kLargeBlockMin / 2, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(10);
+    void* p = LargeBlockAlloc(n, true);
+    if (!p) _exit(11);
+    if (LargeBlockIsMapped(p, n)) _exit(12);
+    auto* b = static_cast<unsigned char*>(p);
+    for (size_t i = 0; i < n; i += 4096)
+      if (b[i] != 0) _exit(13);
+    Fill(p, n);
+    lim.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_AS, &lim);
+    // Once the kernel agrees again, growth moves the bytes into a mapping
+    // and the heap block goes back to the heap.
+    void* q = LargeBlockRealloc(p, n, 2 * n);
+    if (!q || !LargeBlockIsMapped(q, 2 * n) || PatternHolds(q, n) != n) _exit(14);
+    LargeBlockFree(q, 2 * n);
+    _exit(0);
+  }
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "step that failed (10 = no limit could be set)";
+#endif
 }

@@ -1,5 +1,8 @@
 // A stand-in for the song as the time maps see it: timebase, sample rate and
-// sibling maps per song pointer, and a record of what the maps told it.
+// sibling maps per song pointer, and a record of what the maps told it. The
+// maps read the timebase and rate where the stand-in keeps them, or, while
+// m_bOfferBasis is false when they are made or recomputed, through the
+// getters.
 #pragma once
 
 #include <map>
@@ -42,6 +45,15 @@ class CTestMapOwner : public ISeqMapOwner {
 
   int GetTimebase(const CSeq* p) override { return m_Songs.count(p) ? m_Songs[p].nTimebase : 120; }
   LONG GetSampleRate(const CSeq* p) override { return m_Songs.count(p) ? m_Songs[p].nSampleRate : 44100; }
+  SeqTimeBasis GetTimeBasis(const CSeq* p) override {
+    SeqTimeBasis b;
+    auto it = m_Songs.find(p);
+    if (m_bOfferBasis && it != m_Songs.end()) {
+      b.pTimebase = &it->second.nTimebase;
+      b.pSampleRate = &it->second.nSampleRate;
+    }
+    return b;
+  }
   CTempoMap* GetTempoMap(const CSeq* p) override { return m_Songs.count(p) ? m_Songs[p].pTempo : nullptr; }
   CMeterKeyMap* GetMeterKeyMap(const CSeq* p) override { return m_Songs.count(p) ? m_Songs[p].pMeter : nullptr; }
   void OnTempoMapRetimed(CSeq*) override { m_nRetimed++; }
@@ -50,6 +62,7 @@ class CTestMapOwner : public ISeqMapOwner {
   void OnSmpteOffsetChanged(CSeq*, int h, int m, int s, int f) override { m_LastOffset = {h, m, s, f}; }
   void OnTempoRatioChanged(CSeq*, int nRatio) override { m_nLastRatio = nRatio; }
 
+  bool m_bOfferBasis = true;
   int m_nRetimed = 0;
   std::vector<int> m_ChangedEntries;
   int m_nLastFormat = -1;

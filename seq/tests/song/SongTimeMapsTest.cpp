@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "CAudDocument.h"
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CTempoMap.h"
+#include "MapTestOwner.h"
 
 namespace {
 
@@ -65,4 +67,47 @@ TEST_F(SongTimeMapsTest, ChangingTheTimebaseKeepsRealTimesAndMeasures) {
   EXPECT_EQ(markers.GetAt(0)->nTime, 30);  // locked to its frame
   EXPECT_EQ(markers.GetTicks(*markers.GetAt(0)), 800);
   EXPECT_EQ(markers.GetAt(1)->nTime, 3840);
+}
+
+// The tempo map reads the song's timebase and rate where the song keeps them,
+// so every way they change is seen by the next conversion: a timebase
+// written straight into the song, another audio document given to the song,
+// its rate changed, and another owner installed over the song model.
+TEST_F(SongTimeMapsTest, ConversionsSeeEachChangeOfTimebaseAndRateAtOnce) {
+  CTempoMap& tempo = *song->GetTempoMap();
+  for (LONG t = 1; t < 100; t++) ASSERT_TRUE(tempo.Insert(CTempoEntry{t * 1000, 10000, 0}));  // 100 BPM
+  const LONG rate = song->GetSampleRate();
+  EXPECT_EQ(tempo.TicksToMsecs(120), 600);
+  EXPECT_EQ(tempo.TicksToSamples(120), rate * 6 / 10);
+  song->m_nTimebase = 480;  // as a test or a reader may write it, without recomputing
+  EXPECT_EQ(tempo.TicksToMsecs(480), 600);
+  EXPECT_EQ(tempo.SamplesToTicks(rate * 6 / 10), 480);
+  song->m_nTimebase = 0;  // the song then counts as timebase 120
+  EXPECT_EQ(tempo.TicksToMsecs(120), 600);
+  song->m_nTimebase = 120;
+
+  if (song->m_pAudDoc) {
+    CAudDocument* other = CAudDocument::Create();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->SetSampleRate(96000, TRUE));
+    CAudDocument* own = song->m_pAudDoc;
+    song->m_pAudDoc = other;
+    EXPECT_EQ(tempo.TicksToSamples(120), 57600);
+    EXPECT_EQ(tempo.FramesToTicks(tempo.TicksToFrames(1200), CTempoMap::RoundNearest), 1200);
+    song->m_pAudDoc = nullptr;  // no audio half: 44100 Hz
+    EXPECT_EQ(tempo.TicksToSamples(120), 26460);
+    song->m_pAudDoc = own;
+    delete other;
+    EXPECT_EQ(tempo.TicksToSamples(120), rate * 6 / 10);
+    ASSERT_TRUE(own->SetSampleRate(48000, TRUE));
+    EXPECT_EQ(tempo.TicksToSamples(120), 28800);
+  }
+
+  {
+    // a stand-in that does not know this song counts it as 120 at 44100 Hz
+    song->m_nTimebase = 960;
+    CTestMapOwner stranger;
+    EXPECT_EQ(tempo.TicksToSamples(120), 26460);
+  }
+  EXPECT_EQ(tempo.TicksToMsecs(960), 600);
 }

@@ -480,11 +480,26 @@ struct Reference {
       if (atOrBefore(*map.GetEntry(j))) i = j;
     return i;
   }
-  LONG TicksToSamples(LONG t) const {
+  LONGLONG ElapsedAt(LONG t) const {
     const CTempoEntry& e = *map.GetEntry(Last([t](const CTempoEntry& x) { return x.nTick <= t; }));
-    LONGLONG k = Clamp64((Wide128)e.nElapsed + (Wide128)Us(e.nTempo) * ((LONGLONG)t - e.nTick));
+    return Clamp64((Wide128)e.nElapsed + (Wide128)Us(e.nTempo) * ((LONGLONG)t - e.nTick));
+  }
+  LONG TicksToSamples(LONG t) const {
     Wide128 d = (Wide128)tb * 1000000;
-    return Clamp32(((Wide128)k * rate + d / 2) / d);
+    return Clamp32(((Wide128)ElapsedAt(t) * rate + d / 2) / d);
+  }
+  LONG TicksToFrames(LONG t) const {
+    Wide128 d = (Wide128)tb * 100000000;
+    return Clamp32(((Wide128)map.GetFramesPer100Sec() * ElapsedAt(t) + d / 2) / d + map.GetSmpteOffset());
+  }
+  LONG FramesToTicks(LONG f, int mode) const {
+    const int f100 = map.GetFramesPer100Sec();
+    Wide128 scaled = ((Wide128)f - map.GetSmpteOffset()) * tb * 100000000;
+    LONGLONG k = Clamp64((scaled + f100 / 2) / f100);
+    const CTempoEntry& e = *map.GetEntry(Last([k](const CTempoEntry& x) { return x.nElapsed <= k; }));
+    Wide128 n = scaled - (Wide128)f100 * e.nElapsed, v = (Wide128)f100 * Us(e.nTempo);
+    Wide128 add = mode == CTempoMap::RoundNearest ? v / 2 : mode == CTempoMap::RoundUp ? v - 1 : 0;
+    return Clamp32(e.nTick + (n + add) / v);
   }
   LONG SamplesToTicks(LONG s) const {
     Wide128 scaled = (Wide128)tb * s * 1000000;
@@ -501,6 +516,8 @@ struct Reference {
 // sample times near 0 and near the 32-bit limits, in scattered and rising
 // order: the conversions give what 128-bit arithmetic gives. Entries then
 // written behind the map's back (a tempo, a tick) are still what counts.
+// Every other pair of rounds the map asks the song for its timebase and rate
+// instead of reading them where the song keeps them.
 TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
   std::mt19937 rng(142);
   auto r = [&](uint32_t n) { return rng() % n; };
@@ -509,7 +526,10 @@ TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
     const LONG rate = round % 4 == 0 ? 1 : round % 4 == 1 ? 44100 : round % 4 == 2 ? 1000 : INT32_MAX;
     owner.Of(song).nTimebase = tb;
     owner.Of(song).nSampleRate = rate;
+    owner.m_bOfferBasis = round / 2 % 2 == 0;
     ASSERT_TRUE(map.Reset(Tempo(0, 2 + r(30000))));
+    ASSERT_TRUE(map.SetSmpteFormat(round % 4));
+    map.SetSmpteOffset(round % 3 == 0 ? 0 : round % 3 == 1 ? (LONG)r(200000) : -(LONG)r(1000));
     const int n = round % 5 == 0 ? 1 : 1 + (int)r(3000);
     LONG t = 0;
     for (int i = 1; i < n; i++) {
@@ -534,6 +554,11 @@ TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
         for (LONG p : probes) {
           ASSERT_EQ(map.TicksToSamples(p), ref.TicksToSamples(p)) << "round " << round << " tick " << p;
           ASSERT_EQ(map.SamplesToTicks(p), ref.SamplesToTicks(p)) << "round " << round << " samples " << p;
+          ASSERT_EQ(map.TicksToFrames(p), ref.TicksToFrames(p)) << "round " << round << " tick " << p;
+          // frames as given, and the frames of the tick (inside the map)
+          for (LONG f : {p, ref.TicksToFrames(p)})
+            for (int mode = 0; mode < 3; mode++)
+              ASSERT_EQ(map.FramesToTicks(f, mode), ref.FramesToTicks(f, mode)) << "round " << round << " frames " << f;
         }
       }
     }
@@ -543,13 +568,15 @@ TEST_F(TempoMapTest, ConversionsAgreeWithWideArithmetic) {
 // Maps whose changes crowd into a short stretch with a few far beyond it,
 // and the same maps with a middle entry moved behind the map's back (the
 // lookups' index of the ticks and elapsed times is then stale): the
-// conversions still give what 128-bit arithmetic gives.
+// conversions still give what 128-bit arithmetic gives, read the song's
+// timebase and rate where it keeps them or ask for them.
 TEST_F(TempoMapTest, CrowdedAndMovedEntriesConvertAsWideArithmetic) {
   std::mt19937 rng(18);
   auto r = [&](uint32_t n) { return rng() % n; };
   for (int round = 0; round < 12; round++) {
     owner.Of(song).nTimebase = round % 2 ? 960 : 96;
     owner.Of(song).nSampleRate = 44100;
+    owner.m_bOfferBasis = round / 2 % 2 == 0;
     ASSERT_TRUE(map.Reset(Tempo(0, 2 + r(30000))));
     LONG t = 0;
     for (int i = 1; i < 2000; i++) {
