@@ -36,11 +36,6 @@ bool CStoredRuns::Continues(const CCtl& c) const {
   return c.t == first.t && c.ch == first.ch && c.num == want[m_nPending];
 }
 
-bool CStoredRuns::PassesPlain(int num) const {
-  num &= 0x7F;
-  return m_nPending == 0 && ((num != 101 && num != 99) || !CRpnTranslator::IsFoldingOn());
-}
-
 void CStoredRuns::PlainEvent(CEvent& e, LONG t, int ch, int num, int val) {
   e.InitChannel(CEvent::Control | (ch & 0x0F), num & 0x7F, val & 0x7F);
   e.SetTime((DWORD)t);

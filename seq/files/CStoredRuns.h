@@ -21,9 +21,6 @@ public:
   // The controllers of a group that did not complete, as controllers. Called
   // before anything else is appended and at the end of the list.
   BOOL Flush(CStream* pClip);
-  // TRUE when Add would append controller number num as it stands, holding
-  // nothing back (a reader may then append it with others in a run).
-  bool PassesPlain(int num) const;
   // TRUE when no controller is held back.
   bool IsEmpty() const { return m_nPending == 0; }
   // The controller event Add appends for a controller that stays one.

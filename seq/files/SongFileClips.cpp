@@ -81,15 +81,17 @@ void ChannelEventOf(DWORD h, const BYTE* d, CEvent& e) {
   SeqSetPlainRecord(e, SeqKindTime(type == CEvent::SysxBank ? CEvent::SysxBank : kind, t), data);
 }
 
-// How the loader's tight loop takes a record of each kind: its length with
-// the head (0: not here), the kind of its event (every 0xF kind is the bank
-// record), the data bytes the event keeps, and whether it is a controller.
+// How the loader's tight loop takes a record of each kind: whether it stops
+// there, takes the record as it is, or looks at a controller's number first;
+// the record's length with the head, the kind of its event (every 0xF kind
+// is the bank record), and the data bytes the event keeps.
 // As ChannelEventOf decodes them; program changes (which may fold a bank
 // select in) and the kinds below the channel kinds go the long way.
 struct PlainKind {
+  enum { Stop = 0, Plain = 1, Controller = 2 };
+  BYTE nClass = Stop;
   BYTE nLength = 0;
   BYTE nKind = 0;
-  bool bControl = false;
   DWORD dwData = 0;
 };
 struct PlainKinds {
@@ -98,12 +100,13 @@ struct PlainKinds {
     for (int kind = CEvent::Note; kind < 256; kind++) {
       PlainKind& e = k[kind];
       e.nKind = (BYTE)(kind >= CEvent::SysxBank ? CEvent::SysxBank : kind);
+      e.nClass = PlainKind::Plain;
       switch (kind & 0xF0) {
         case CEvent::Note: e.nLength = 8, e.dwData = 0xFFFFFFFFu; break;  // key, velocity (spelling bits and all), duration
         case CEvent::KeyAft:
         case CEvent::Wheel: e.nLength = 6, e.dwData = 0xFFFFu; break;
-        case CEvent::Control: e.nLength = 6, e.dwData = 0x7F7Fu, e.bControl = true; break;  // 7-bit number and value
-        case CEvent::Patch: break;
+        case CEvent::Control: e.nLength = 6, e.dwData = 0x7F7Fu, e.nClass = PlainKind::Controller; break;  // 7-bit number and value
+        case CEvent::Patch: e.nClass = PlainKind::Stop; break;
         default: e.nLength = 5, e.dwData = 0xFFu; break;  // channel aftertouch, bank record
       }
     }
@@ -120,7 +123,9 @@ struct RecordsState {
   // Channels with a bank select in the clip: only their program changes
   // search back for one.
   bool bBank[16];
-  // Controllers 101 and 99 may begin a group that folds into one event.
+  // Controllers 101 and 99 may begin a group that folds into one event
+  // (CStoredRuns::Add holds them back); every other one, and every one
+  // while folding is off, goes in as it stands when nothing is held.
   bool bFold;
   // The times read so far never went down, and the last of them: records
   // go in at the end in the order read (a held controller group before
@@ -161,12 +166,12 @@ DWORD ReadPlainRecords(CChunkIn& in, CStream* pClip, DWORD nMax, RecordsState& s
       const DWORD h = LoadU32(p);
       const PlainKind& e = kPlainKinds.k[h >> 24];
       const DWORD d = LoadU32(p + 4);
-      if (e.nLength == 0) {
-        bStopped = true;
-        break;
-      }
-      if (e.bControl) {
-        const unsigned num = d & 0x7F;  // as the clip keeps it
+      if (e.nClass != PlainKind::Plain) {
+        if (e.nClass == PlainKind::Stop) {
+          bStopped = true;
+          break;
+        }
+        const unsigned num = d & 0x7F;  // a controller's number, as the clip keeps it
         if (num == 0 || num == 32) st.bBank[(h >> 24) & 0x0F] = true;
         if (st.bFold && (num == 101 || num == 99)) {
           bStopped = true;
