@@ -80,9 +80,12 @@ __attribute__((noinline)) void MakeReciprocal(Reciprocal* r, LONGLONG d) {
 // reciprocal of d. Each thread keeps the reciprocal of its last divisor in
 // each slot (a song's conversions divide by one divisor over and over; each
 // kind of division has a slot of its own).
+// The slot is reached at a fixed offset from the thread pointer: the general
+// model's lookup is a call to the compiler, which makes the conversions
+// that inline this keep their registers on the stack around it.
 template <int nSlot>
 inline Reciprocal& ReciprocalSlot() {
-  static thread_local Reciprocal r;
+  static thread_local Reciprocal r __attribute__((tls_model("initial-exec")));
   return r;
 }
 
