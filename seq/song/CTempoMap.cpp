@@ -59,6 +59,10 @@ struct Reciprocal {
   LONGLONG d = 0;
   uint64_t m = 0;
   int nShift = 0;  // l - 1
+  LONGLONG Div(LONGLONG n) const {
+    __extension__ typedef unsigned __int128 U128;
+    return (LONGLONG)((uint64_t)(((U128)(uint64_t)n * m) >> 64) >> nShift);
+  }
 };
 
 // Made apart from the division: the 128-bit division that makes it is a
@@ -77,11 +81,16 @@ __attribute__((noinline)) void MakeReciprocal(Reciprocal* r, LONGLONG d) {
 // each slot (a song's conversions divide by one divisor over and over; each
 // kind of division has a slot of its own).
 template <int nSlot>
-inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
-  __extension__ typedef unsigned __int128 U128;
+inline Reciprocal& ReciprocalSlot() {
   static thread_local Reciprocal r;
+  return r;
+}
+
+template <int nSlot>
+inline LONGLONG DivByReciprocal(LONGLONG n, LONGLONG d) {
+  Reciprocal& r = ReciprocalSlot<nSlot>();
   if (__builtin_expect(r.d != d, 0)) MakeReciprocal(&r, d);
-  return (LONGLONG)((uint64_t)(((U128)(uint64_t)n * r.m) >> 64) >> r.nShift);
+  return r.Div(n);
 }
 
 // v in the 32-bit range of song times.
@@ -119,16 +128,14 @@ int BisectLast(const T* p, int lo, int hi, F&& fnAtOrBefore) {
   return (int)(base - p);
 }
 
-// The coarse index of ascending keys from 0 (see m_TickBuckets): the least
+// The coarse index of ascending keys from 0 (see CTempoKeyIndex): the least
 // shift that leaves no more than two buckets a key (so that a bucket holds
-// no key or one in evenly spread maps), each bucket the last key below its
-// start. Empty for a few keys, or keys out of order (throws
-// bad_alloc as the copies do); *pnIndexed is the keys' count, or -1 when
-// empty.
+// no key or one in evenly spread maps). None for a few keys, or keys out of
+// order (throws bad_alloc as the copies do).
 template <class K>
-void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pnShift, int* pnIndexed) {
-  pBuckets->clear();
-  *pnIndexed = -1;
+void MakeIndex(const std::vector<K>& keys, CTempoKeyIndex* pIndex) {
+  pIndex->nCount = -1;
+  pIndex->buckets.clear();
   const size_t n = keys.size();
   if (n <= 16 || keys[0] < 0) return;
   for (size_t i = 1; i < n; i++)
@@ -137,38 +144,43 @@ void MakeBuckets(const std::vector<K>& keys, std::vector<int>* pBuckets, int* pn
   int shift = 0;
   while ((last >> shift) >= 2 * n) shift++;
   const size_t nBuckets = (size_t)(last >> shift) + 1;
-  pBuckets->resize(nBuckets + 1);
+  pIndex->buckets.resize(nBuckets + 1);
   size_t j = 0;
   for (size_t b = 0; b <= nBuckets; b++) {
     // the last start lies past the last key, so it counts every key
     const unsigned long long start = (unsigned long long)b << shift;
     while (j < n && (unsigned long long)keys[j] < start) j++;
-    (*pBuckets)[b] = j > 0 ? (int)j - 1 : 0;
+    pIndex->buckets[b] = j > 0 ? (int)j - 1 : 0;
   }
-  *pnShift = shift;
-  *pnIndexed = (int)n;
+  pIndex->nShift = shift;
+  pIndex->nLastBucket = (int)nBuckets - 1;
+  pIndex->nCount = (int)n;
 }
 
-// The entry in force at v found through the coarse index alone (see
-// m_TickBuckets): the entries between v's bucket and the next are stepped
-// through, the first step without a branch (a bucket holds no key or one
-// in most maps). -1 when the index was made for another count, or the
-// entries around the answer disagree with it (written since): the caller
-// then looks up the long way.
+// The entry in force at v found through the coarse index alone: the entries
+// between v's bucket and the next are tried. One step without a branch
+// covers a bucket of no key or one (most buckets of most maps), a short
+// walk a few keys, a bisection of the dense copy a crowded bucket. -1 when
+// the index was made for another count, or the entries around the answer
+// disagree with it (written since): the caller then looks up the long way.
 template <class K, class V>
-inline int FindLastIndexed(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey,
-                           const std::vector<int>& buckets, int nShift, int nIndexed, V v) {
+inline int FindLastIndexed(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys,
+                           const CTempoKeyIndex& index, V v) {
   const int n = entries.Count();
-  if (n != nIndexed) return -1;
-  const size_t nLast = buckets.size() - 2;
-  const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> nShift), nLast);
-  int i = buckets[b];
-  const int last = buckets[b + 1];  // the answer lies in [i, last], last < n
-  const int more = i < last;
-  i += more & !(v < entries[i + more].*pKey);
-  while (i < last && !(v < entries[i + 1].*pKey)) i++;
-  if (i > 0 && v < entries[i].*pKey) return -1;
-  if (i == last && i + 1 < n && !(v < entries[i + 1].*pKey)) return -1;
+  if (n != index.nCount) return -1;
+  const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> index.nShift), (size_t)index.nLastBucket);
+  int i = index.buckets[b];
+  const int last = index.buckets[b + 1];  // the answer lies in [i, last], last < n
+  if (last - i <= 1) {
+    const int more = last - i;
+    i += more & !(v < entries[i + more].*pKey);
+  } else if (last - i <= 8) {
+    while (i < last && !(v < entries[i + 1].*pKey)) i++;
+  } else {
+    i = BisectLast<false>(keys.data(), i, last + 1, [v](K k) { return k <= v; });
+  }
+  const int next = std::min(i + 1, n - 1);
+  if ((i > 0 && v < entries[i].*pKey) || (next > i && !(v < entries[next].*pKey))) return -1;
   return i;
 }
 
@@ -187,7 +199,7 @@ inline int FindLastIndexed(const CMapEntries<CTempoEntry>& entries, K CTempoEntr
 // after), the one answer a bisection of the ordered entries can give.
 template <class K, class V>
 int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey, const std::vector<K>& keys,
-                   const std::vector<int>& buckets, int nShift, V v, std::atomic<int>& hint) {
+                   const CTempoKeyIndex& index, V v, std::atomic<int>& hint) {
   constexpr int kFar = 1 << 30;  // the last answer was not near its hint
   constexpr int kNear = 15;      // entries the gallop below can reach
   const int n = entries.Count();
@@ -198,11 +210,10 @@ int FindLastHinted(const CMapEntries<CTempoEntry>& entries, K CTempoEntry::*pKey
   const bool bDense = keys.size() == (size_t)n;
   // Bounds from the copies hold only while they are current.
   bool bBucketed = false;
-  if (bDense && buckets.size() >= 2) {
-    const size_t nLast = buckets.size() - 2;
-    const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> nShift), nLast);
-    lo = buckets[b];
-    hi = std::min(buckets[b + 1] + 1, n);
+  if (bDense && index.nCount == n) {
+    const size_t b = v < 0 ? 0 : std::min((size_t)((unsigned long long)v >> index.nShift), (size_t)index.nLastBucket);
+    lo = index.buckets[b];
+    hi = index.buckets[b + 1] + 1;
     bBucketed = true;
   }
   if (hi - lo > 16 && !(h & kFar) && h >= lo && h < hi && !(v < entries[h].*pKey)) {
@@ -286,12 +297,8 @@ void CTempoMap::Swap(CTempoMap* pOther) {
   m_TickKeys.swap(pOther->m_TickKeys);
   m_ElapsedKeys.swap(pOther->m_ElapsedKeys);
   m_TempoUs.swap(pOther->m_TempoUs);
-  m_TickBuckets.swap(pOther->m_TickBuckets);
-  m_ElapsedBuckets.swap(pOther->m_ElapsedBuckets);
-  std::swap(m_nTickShift, pOther->m_nTickShift);
-  std::swap(m_nElapsedShift, pOther->m_nElapsedShift);
-  std::swap(m_nTickIndexed, pOther->m_nTickIndexed);
-  std::swap(m_nElapsedIndexed, pOther->m_nElapsedIndexed);
+  std::swap(m_TickIndex, pOther->m_TickIndex);
+  std::swap(m_ElapsedIndex, pOther->m_ElapsedIndex);
   SeqGetMapOwner()->OnTempoMapRetimed(m_pSeq);
   SeqGetMapOwner()->OnTempoMapRetimed(pOther->m_pSeq);
 }
@@ -390,17 +397,15 @@ void CTempoMap::TakeBasis() {
 BOOL CTempoMap::SetCount(int n) { return m_Entries.SetCount(n); }
 
 int CTempoMap::FindIndex(LONG lTick) const {
-  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickBuckets, m_nTickShift, m_nTickIndexed, lTick);
+  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickIndex, lTick);
   if (i >= 0) return i;
-  return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickBuckets, m_nTickShift, lTick, m_nTickHint);
+  return FindLastHinted(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickIndex, lTick, m_nTickHint);
 }
 
 int CTempoMap::FindIndexByElapsed(LONGLONG k) const {
-  const int i =
-      FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedBuckets, m_nElapsedShift, m_nElapsedIndexed, k);
+  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedIndex, k);
   if (i >= 0) return i;
-  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedBuckets, m_nElapsedShift, k,
-                        m_nElapsedHint);
+  return FindLastHinted(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedIndex, k, m_nElapsedHint);
 }
 
 const CTempoEntry& CTempoMap::EntryInForce(int nIndex) const {
@@ -446,7 +451,7 @@ BOOL CTempoMap::Reset(const CTempoEntry& entry) {
 
 void CTempoMap::Recompute(int nFirst) {
   TakeBasis();
-  m_nTickIndexed = m_nElapsedIndexed = -1;
+  m_TickIndex.nCount = m_ElapsedIndex.nCount = -1;
   if (m_Entries.Count() == 0) return;
   if (nFirst <= 0) {
     m_Entries[0].nTick = 0;
@@ -467,8 +472,6 @@ void CTempoMap::Recompute(int nFirst) {
     m_TickKeys.clear();
     m_ElapsedKeys.clear();
     m_TempoUs.clear();
-    m_TickBuckets.clear();
-    m_ElapsedBuckets.clear();
     return;
   }
   for (size_t i = 0; i < n; i++) {
@@ -478,13 +481,11 @@ void CTempoMap::Recompute(int nFirst) {
     m_TempoUs[i] = (uint64_t)e.nTempo << 32 | (uint64_t)SafeUsPerQuarter(e.nTempo);
   }
   try {
-    MakeBuckets(m_TickKeys, &m_TickBuckets, &m_nTickShift, &m_nTickIndexed);
-    MakeBuckets(m_ElapsedKeys, &m_ElapsedBuckets, &m_nElapsedShift, &m_nElapsedIndexed);
+    MakeIndex(m_TickKeys, &m_TickIndex);
+    MakeIndex(m_ElapsedKeys, &m_ElapsedIndex);
   } catch (const std::bad_alloc&) {
     // lookups bisect the whole copies
-    m_TickBuckets.clear();
-    m_ElapsedBuckets.clear();
-    m_nTickIndexed = m_nElapsedIndexed = -1;
+    m_TickIndex.nCount = m_ElapsedIndex.nCount = -1;
   }
 }
 
@@ -583,24 +584,26 @@ LONGLONG CTempoMap::ElapsedAt(LONG lTick) const {
 // in 64 bits with a quotient not below 0. The same arithmetic as below.
 LONG CTempoMap::TicksToSamples(LONG lTick, LONG lRate) const {
   int tb;
-  if (!ReadBasis(&tb, &lRate)) {
-    if (lRate <= 0) lRate = SampleRate();
-    return TicksToSamplesAt(lTick, Timebase(), lRate);
-  }
-  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickBuckets, m_nTickShift, m_nTickIndexed, lTick);
+  if (!ReadBasis(&tb, &lRate)) return TicksToSamplesAt(lTick, 0, lRate);
+  const int i = FindLastIndexed(m_Entries, &CTempoEntry::nTick, m_TickKeys, m_TickIndex, lTick);
   if (i >= 0) {
     const CTempoEntry& e = m_Entries[i];
     const uint64_t tu = m_TempoUs[(size_t)i];
     const LONGLONG d = (LONGLONG)tb * kUsPerSec;
+    const Reciprocal& r = ReciprocalSlot<0>();  // made by the way below when it is not d's
     LONGLONG k, n;
     if ((DWORD)(tu >> 32) == e.nTempo && Exact64(e.nElapsed, (LONGLONG)(tu & 0xFFFFFFFF), (LONGLONG)lTick - e.nTick, &k) &&
-        Exact64(d / 2, k, lRate, &n) && n >= 0)
-      return ClampToLong(DivByReciprocal<0>(n, d));
+        Exact64(d / 2, k, lRate, &n) && n >= 0 && r.d == d)
+      return (LONG)std::min<LONGLONG>(r.Div(n), INT32_MAX);
   }
   return TicksToSamplesAt(lTick, tb, lRate);
 }
 
 LONG CTempoMap::TicksToSamplesAt(LONG lTick, int nTimebase, LONG lRate) const {
+  if (nTimebase <= 0) {
+    if (lRate <= 0) lRate = SampleRate();
+    nTimebase = Timebase();
+  }
   const LONGLONG d = (LONGLONG)nTimebase * kUsPerSec;
   const LONGLONG k = ElapsedAt(lTick);
   LONGLONG n;
@@ -612,15 +615,11 @@ LONG CTempoMap::TicksToSamplesAt(LONG lTick, int nTimebase, LONG lRate) const {
 // 64-bit way below.
 LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
   int tb;
-  if (!ReadBasis(&tb, &lRate)) {
-    if (lRate <= 0) lRate = SampleRate();
-    return SamplesToTicksAt(lTime, Timebase(), lRate);
-  }
+  if (!ReadBasis(&tb, &lRate)) return SamplesToTicksAt(lTime, 0, lRate);
   LONGLONG scaled, a;
   if (Exact64(0, (LONGLONG)tb * kUsPerSec, lTime, &scaled) && !__builtin_add_overflow(scaled, (LONGLONG)(lRate / 2), &a)) {
     const LONGLONG k = a / lRate;
-    const int i =
-        FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedBuckets, m_nElapsedShift, m_nElapsedIndexed, k);
+    const int i = FindLastIndexed(m_Entries, &CTempoEntry::nElapsed, m_ElapsedKeys, m_ElapsedIndex, k);
     if (i >= 0) {
       const CTempoEntry& e = m_Entries[i];
       const uint64_t tu = m_TempoUs[(size_t)i];
@@ -635,6 +634,10 @@ LONG CTempoMap::SamplesToTicks(LONG lTime, LONG lRate) const {
 }
 
 LONG CTempoMap::SamplesToTicksAt(LONG lTime, int nTimebase, LONG lRate) const {
+  if (nTimebase <= 0) {
+    if (lRate <= 0) lRate = SampleRate();
+    nTimebase = Timebase();
+  }
   // The time in elapsed units x R, then in elapsed units; the sums below in
   // 64 bits whenever they fit (as they do for any song in practice), else
   // in 128 bits, with the same quotients either way.

@@ -21,6 +21,18 @@
 
 class CSeq;
 
+// A coarse index over ascending keys from 0 (a tempo map's ticks, or its
+// elapsed times), made with the map's dense copy of them: bucket b holds the
+// last entry whose key is below b << nShift (0 for bucket 0), so that a
+// key's bucket and the next one bound the search to the few entries between
+// them. At most two buckets a key.
+struct CTempoKeyIndex {
+  std::vector<int> buckets;
+  int nShift = 0;
+  int nLastBucket = -1;  // the last key's bucket (buckets.size() - 2)
+  int nCount = -1;       // the entries' count it was made for; -1: none
+};
+
 struct CTempoEntry {
   LONG nTick;         // song time of the change, ticks
   DWORD nTempo;       // hundredths of a quarter note per minute, 2 or more
@@ -142,8 +154,9 @@ class CTempoMap {
   bool ReadBasis(int* pnTimebase, LONG* plRate) const;
   // Asks the owner installed now where the song keeps them.
   void TakeBasis();
-  // The conversions at a given timebase and rate, for every input and every
-  // state of the entries; the public ones take shortcuts where they can.
+  // The conversions at a given timebase and rate (both asked of the song
+  // for a timebase of 0), for every input and every state of the entries;
+  // the public ones take shortcuts where they can.
   LONG TicksToSamplesAt(LONG lTick, int nTimebase, LONG lRate) const;
   LONG SamplesToTicksAt(LONG lTime, int nTimebase, LONG lRate) const;
   int LabelRate() const;
@@ -185,18 +198,11 @@ class CTempoMap {
   // answer.
   std::vector<LONG> m_TickKeys;
   std::vector<LONGLONG> m_ElapsedKeys;
-  // A coarse index over each copy, made with it (two buckets or fewer a
-  // key): bucket b holds the last entry whose key is below b << shift (0
-  // for bucket 0), so that a key's bucket and the next one bound the search
-  // to the few entries between them. Empty when the keys are not ascending from 0 (a lookup then
-  // bisects the whole copy). The counts are the entries' count the index
-  // was made for, -1 for none: an index of another count is never used.
-  std::vector<int> m_TickBuckets;
-  std::vector<int> m_ElapsedBuckets;
-  int m_nTickShift = 0;
-  int m_nElapsedShift = 0;
-  int m_nTickIndexed = -1;
-  int m_nElapsedIndexed = -1;
+  // A coarse index over each copy, made with it; none when the keys are not
+  // ascending from 0 (a lookup then bisects the whole copy). An index made
+  // for another count of entries is never used.
+  CTempoKeyIndex m_TickIndex;
+  CTempoKeyIndex m_ElapsedIndex;
   // Each entry's tempo (high word) with its microseconds per quarter note
   // (low word), made with the keys; used while the entry's tempo is the one
   // kept beside it, so that a conversion need not divide for it.
