@@ -107,6 +107,9 @@ class CChunkIn {
 // One chunk body being written.
 class CChunkOut {
  public:
+  // Room for a chunk's head fields from the start: most bodies are a few
+  // words, and they then grow without a move.
+  CChunkOut() { m_b.reserve(64); }
   void U8(int v) { m_b.push_back((BYTE)v); }
   // Little-endian, as one insertion each (a record is several of these).
   void U16(int v) {
