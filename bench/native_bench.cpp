@@ -1,13 +1,13 @@
 // Saving and loading a native song file of a million events, in memory:
 // bytes per second of the file and events per second of the song.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchFaults.h"
 #include "CEvent.h"
 #include "CMemFile.h"
 #include "CSeq.h"
@@ -18,13 +18,6 @@
 namespace {
 
 constexpr int kEvents = 1000000;
-
-// Page faults of this process so far (minor: no disk read).
-long MinorFaults() {
-  struct rusage ru {};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_minflt;
-}
 constexpr int kTracks = 16;
 
 // Notes with controllers between them, over sixteen tracks of one clip each.

@@ -3,7 +3,6 @@
 // tracks), in events per second; the same file read by midicsv in the same
 // run, so the report shows how our reader compares with an outside one.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFaults.h"
 #include "CMemFile.h"
 #include "CSeq.h"
 #include "MidiFile.h"
@@ -143,12 +143,6 @@ double MidicsvSeconds(const std::string& path) {
   return best;
 }
 
-// Page faults of this process so far (minor: no disk read).
-long MinorFaults() {
-  struct rusage ru {};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_minflt;
-}
 
 // Opening the file by its path as the application does; x_midicsv is how
 // many times faster than midicsv reading the same file in this run, best
