@@ -162,3 +162,7 @@ BOOL CSeqSongAudioIO::ImportWaveFile(const char* pszWavePath, const char*, CSeq*
   if (ppSecond) *ppSecond = second;
   return TRUE;
 }
+
+BOOL CSeqSongAudioIO::ExportWaveFile(const CAudEvent* pAudio, LONG lRate, const char* pszWavePath) {
+  return pAudio && pszWavePath && pAudio->ExportRiffWave(lRate, pszWavePath);
+}

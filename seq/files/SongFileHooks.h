@@ -81,6 +81,13 @@ class ISongAudioIO {
     (void)pszWavePath, (void)pszSongPath, (void)pSeq, (void)ppFirst, (void)ppSecond;
     return FALSE;
   }
+  // An audio clip's samples as a new wave file at the path, for the
+  // embedded audio records of the old event lists (lRate: the song's sample
+  // rate, used for a clip that holds only silence). FALSE: not exported.
+  virtual BOOL ExportWaveFile(const CAudEvent* pAudio, LONG lRate, const char* pszWavePath) {
+    (void)pAudio, (void)lRate, (void)pszWavePath;
+    return FALSE;
+  }
 
  protected:
   ~ISongAudioIO() = default;
