@@ -11,6 +11,7 @@
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudTrack.h"
 #include "CAutomationTrack.h"
 #include "CEvent.h"
 #include "CFileRef.h"
@@ -575,4 +576,58 @@ TEST_F(SongAudioFile, AnEmbeddedWaveOfAVersion2FileSurvivesTheNextSave) {
     EXPECT_EQ(notes, 1);
     CSeq::Destroy(back);
   }
+}
+
+// The audio engine's last controller values, of the song's document and of
+// each audio track, come back from a save and load, negative channels and
+// controllers included, each table in ascending key order.
+TEST_F(SongAudioFile, TheAudioEnginesControllerValuesComeBack) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  struct Value {
+    int track;  // 0: the song's document
+    int channel, controller, value;
+  };
+  const Value values[] = {{0, 0, 80, 100}, {0, 3, 7, 64}, {0, -1, 91, 5},  {0, 2, -2, 0},
+                          {1, 0, 55, 33},  {1, 1, 10, 0}, {2, 15, 55, 127}};
+  CSeq* song = MakeSong();
+  CTrack* midi = nullptr;
+  song->FindOrCreateTrack(3, &midi, TRUE);
+  ASSERT_EQ(midi->GetAudTrack(), nullptr);
+  for (const Value& v : values) {
+    if (v.track == 0) {
+      song->m_pAudDoc->SetCurrentCtrlValue(v.channel, v.controller, v.value);
+    } else {
+      ASSERT_NE(song->GetTrack(v.track)->GetAudTrack(), nullptr) << v.track;
+      song->GetTrack(v.track)->GetAudTrack()->SetCurrentCtrlValue(v.channel, v.controller, v.value);
+    }
+  }
+  int r = 0;
+  const std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+
+  // Song: keys (controller << 16 | channel) as signed numbers, ascending.
+  auto key = [](int ch, int ctl) { return U32(((DWORD)ctl << 16) | ((DWORD)ch & 0xFFFF)); };
+  const std::string expected = U32(4) + key(2, -2) + U32(0) + key(3, 7) + U32(64) + key(0, 80) + U32(100) +
+                               key(-1, 91) + U32(5) + U32(2) + key(1, 10) + U32(0) + key(0, 55) + U32(33) + U32(1) +
+                               key(15, 55) + U32(127) + U32(0);
+  std::string got59;
+  for (const auto& [id, body] : SplitChunks(first))
+    if (id == 59) got59 = body;
+  EXPECT_EQ(got59, expected);
+
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  for (const Value& v : values) {
+    SCOPED_TRACE(::testing::Message() << v.track << " " << v.channel << " " << v.controller);
+    if (v.track == 0) {
+      EXPECT_EQ(back->m_pAudDoc->GetCurrentCtrlValue(v.channel, v.controller), v.value);
+    } else {
+      ASSERT_NE(back->GetTrack(v.track)->GetAudTrack(), nullptr);
+      EXPECT_EQ(back->GetTrack(v.track)->GetAudTrack()->GetCurrentCtrlValue(v.channel, v.controller), v.value);
+    }
+  }
+  EXPECT_EQ(back->m_pAudDoc->GetCurrentCtrlValue(0, 55), -1) << "a track's value stays the track's";
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
 }
