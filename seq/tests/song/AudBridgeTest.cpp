@@ -14,6 +14,8 @@
 #include "CStream.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
+#include "CVideoClip.h"
+#include "CVideoTrack.h"
 #include "IFxFactory.h"
 #include "StandInSongEngine.h"
 #include "TestEnv.h"
@@ -168,6 +170,40 @@ TEST_F(AudBridge, ThePlayDocumentAndTheLoop) {
   CSeq::Destroy(song);
   song = CSeq::Create();
   EXPECT_EQ(CAudTransport::GetPlayDocument(), nullptr);
+}
+
+// The song lasts as long as its video when that runs on past its clips:
+// the video's played length (its clips' trims) in ticks of the tempo map.
+TEST_F(AudBridge, TheSongEndsNoEarlierThanItsVideo) {
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 1, TRUE);
+  CEvent n;
+  n.Init(CEvent::Note, 240);
+  n.SetKey(60);
+  n.SetNoteDuration(240);
+  ASSERT_TRUE(c->InsertEvent(0, n));
+  const LONG clipEnd = song->GetEndTime();
+  ASSERT_EQ(clipEnd, t->GetEndTime());
+  ASSERT_LT(clipEnd, 720);
+
+  CVideoTrack* video = song->m_pAudDoc->GetVideoTrack();
+  auto* gap = new CVideoClip();
+  gap->SetDuration(20000000, TRUE);   // 2 s
+  ASSERT_EQ(video->AddClip(gap, FALSE), S_OK);
+  auto* trimmed = new CVideoClip();
+  trimmed->SetDuration(40000000, TRUE);   // 4 s of which 1 s plays
+  ASSERT_EQ(trimmed->SetTrim(10000000, 20000000), S_OK);
+  ASSERT_EQ(video->AddClip(trimmed, FALSE), S_OK);
+  EXPECT_EQ(song->GetEndTime(), 720) << "3 s at 120 BPM, timebase 120";
+
+  // A clip that ends later is the end again.
+  CEvent late = n;
+  late.SetTime(2000);
+  ASSERT_TRUE(c->InsertEvent(1, late));
+  EXPECT_EQ(song->GetEndTime(), t->GetEndTime());
+  EXPECT_GT(song->GetEndTime(), 720);
+  video->RemoveAllClips();
 }
 
 // The mix automation of the test driver finds every control (parameter
