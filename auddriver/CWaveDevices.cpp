@@ -15,6 +15,7 @@
 #include "CAudTrack.h"
 #include "CAudMediaSample.h"
 #include "CAudTransport.h"
+#include "CAudAdviseSink.h"
 #include "CBadFormatDlg.h"
 #include "CCore32.h"
 #include "CDXConfig.h"
@@ -616,6 +617,9 @@ HRESULT CWaveDevices::Reconfigure() {
       doc->SetSampleRate(CDXConfig::RateOf(Cfg().m_nFs), TRUE);
     }
   }
+  // A built graph sized its stream buffers and rings by the old wave
+  // buffers: every graph builds again before it next plays.
+  sonadrive::CAudAdviseSink::InvalidateLiveGraphs();
   return hr;
 }
 
