@@ -14,6 +14,7 @@
 
 #include "AppViews.h"
 #include "CAboutDlg.h"
+#include "CCommand.h"
 #include "CQuickStartDlg.h"
 #include "CScriptDialog.h"
 #include "CTipDlg.h"
@@ -339,6 +340,8 @@ void CTarvelinApp::LoadOptions() {
   m_bRpnMsbLsb = GetIniInt("RPN_MSB_LSB", m_bJapanese ? 1 : 0) != 0;
   m_bGradientBackgrounds = user.GetDword("GradientBackgrounds", 1) != 0;
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
+  // The commands' auditions play for this long.
+  CCommand::SetAuditionDuration(m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
   m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
   CWindowLayoutsDlg::LoadOptions();
@@ -420,6 +423,9 @@ BOOL CTarvelinApp::InitInstance() {
     HideSplash(TRUE);
     return FALSE;
   }
+  // A command's name (the undo texts, the history) is its item's text in
+  // this window's menu.
+  CCommand::SetMenuTextLookup(&CMainFrame::MenuTextOfCommand);
   if (!SeqLoadInstrumentDefinitions()) MessageBoxId(IDS_NO_MASTER_INS, 0);
   AutoConfigureMidiDevices();
   m_pRecentFileList = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);
@@ -655,6 +661,7 @@ int CTarvelinApp::ExitInstance() {
     m_pDde.reset();
   }
   CloseEngine();
+  CCommand::SetMenuTextLookup(nullptr);
   m_exitSteps.push_back("FreeScreenColors");
   FreeScreenPens();
   m_exitSteps.push_back("ClearPanelPalette");
