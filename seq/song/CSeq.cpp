@@ -385,7 +385,7 @@ int CSeq::RoundTimebase(int v) {
 
 BOOL CSeq::SetTimebase(int nNew) {
   if (SeqSongEngine()->IsPlayingSong(this)) return FALSE;
-  if (nNew <= 0 || RoundTimebase(nNew) != nNew) return FALSE;
+  if (!IsUsableTimebase(nNew)) return FALSE;
   int old = m_nTimebase;
   if (nNew == old) return TRUE;
   auto scale = [&](LONGLONG x) { return Scale(x, nNew, old); };
