@@ -8,7 +8,7 @@
 # (the one failure retried; tools/testrun.sh) and the line
 # "tests: N passed, N failed".
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bash tools/deps.sh --test || exit 1
 jobs=$(nproc)
 source tools/testrun.sh
