@@ -26,6 +26,11 @@
 #include "CInstanceLock.h"
 #include "CInstrMgrHostApp.h"
 #include "CInstrument.h"
+#include "CPlaybackSuspend.h"
+#include "CSeq.h"
+#include "DocHints.h"
+#include "CStream.h"
+#include "CTrack.h"
 #include "CKeyBindings.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
@@ -705,6 +710,31 @@ BOOL IsActiveChildMaximized() {
   BOOL max = FALSE;
   if (f) f->MDIGetActive(&max);
   return max;
+}
+
+BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated) {
+  CTrack* t = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+  if (t && t->GetClipCount() > 0) {
+    if (pCreated) *pCreated = 0;
+    return TRUE;
+  }
+  if (pCreated) *pCreated = 1;
+  BOOL ok = FALSE;
+  if (pSeq) {
+    CPlaybackSuspend suspend(pSeq);
+    CTarvelinDoc* doc = bNotify ? CTarvelinDoc::FromSeq(pSeq) : nullptr;
+    if (!t && (t = CTrack::Create(pSeq, nTrack)) != nullptr) {
+      t->SetMute(FALSE);
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
+    }
+    if (t && t->GetClipCount() == 0) CStream::Create(t, 0, TRUE);
+    if (t && t->GetClipCount() > 0) {
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, nTrack);
+      ok = TRUE;
+    }
+  }
+  if (!ok && bMessage) AfxMessageBox(AfxLoadResString(IDS_CANNOT_ALLOCATE_TRACK).c_str(), MB_ICONEXCLAMATION);
+  return ok;
 }
 
 void SetStatusText(LPCSTR format, ...) {
