@@ -107,7 +107,7 @@ TEST_F(WaveDevices, AStereoRefusalFallsBackToMonoAndSaysSo) {
   EXPECT_EQ(Cfg().m_nFs, 8) << "the same rate in mono";
   EXPECT_EQ(GetPrivateProfileInt("Wave", "Fs", 0, Cfg().GetPath()), 8u);
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
-  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "DirectShow Audio");
+  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "Audio Hardware");
   EXPECT_EQ(AfxMessageBoxLog()[0].text.rfind("One or more sound cards do not support stereo.", 0), 0u);
   CDXWave wave(&m_owner);
   EXPECT_EQ(wave.GetInputCount(), 2) << "two mono inputs";

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTransport.h"
 #include "CAudioTimerManager.h"
