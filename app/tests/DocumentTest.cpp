@@ -18,6 +18,7 @@
 #include "DocTestSupport.h"
 #include "SeqEngineOpen.h"
 #include "SongFile.h"
+#include "TestEnv.h"
 
 using namespace doctest;
 namespace fs = std::filesystem;
@@ -136,7 +137,7 @@ TEST_F(DocumentTest, ABundleOpensAsAChangedSongAndMergesLikeASong) {
 }
 
 TEST_F(DocumentTest, MidiFileStaysStandardMidiOfItsType) {
-  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed (tools/deps.sh --test installs it)";
+  FM_NEED(HaveMido(), "the Python module mido (package python3-mido)");
   for (int type : {0, 1}) {
     std::string path = m_dir + "/mido" + std::to_string(type) + ".mid";
     ASSERT_TRUE(MakeMidiFile(path, type));
@@ -443,7 +444,7 @@ bool MakeSongEndingAt(const std::string& path, int lastTick) {
 }  // namespace
 
 TEST_F(DocumentTest, MergeReadsAFileIntoTheClipboardSongMeasuredFromZero) {
-  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+  FM_NEED(HaveMido(), "the Python module mido (package python3-mido)");
   auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
   ASSERT_NE(nullptr, doc);
   struct Case {

@@ -37,6 +37,9 @@ struct CFxTestLog {
   std::vector<std::string> params;
   // Point lists sent: "<lookup> <index> p<param> t<time> v<value> s<shape>".
   std::vector<std::string> points;
+  // Envelope modes set: "<lookup> <index> p<param> hold" (the current value
+  // stays) or "... follow" (the envelope leads again).
+  std::vector<std::string> modes;
   // The effect chains' plug-ins: "insert <name>" (also refused ones, name
   // "unknown" for a class the list lacks), "load <name> <hex bytes>".
   std::vector<std::string> fx;

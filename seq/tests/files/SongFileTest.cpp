@@ -228,7 +228,8 @@ TEST_F(SongFile, DamagedLengthsAndValuesAreRefusedBeforeUse) {
       {"percussion map chunk without a map", Chunk(50, U16(3))},
       {"key byte of 12", Chunk(3, vars)},
       {"timebase 0", Chunk(10, U16(0))},
-      {"timebase no song uses", Chunk(10, U16(130))},
+      {"timebase with no whole tick per MIDI clock", Chunk(10, U16(23))},
+      {"timebase a MIDI file could not carry", Chunk(10, U16(0x8000))},
       {"tempo 0", Chunk(15, U16(1) + U32(0) + U32(0) + U16(0) + std::string(8, '\0'))},
       {"tempo count beyond the chunk", Chunk(15, U16(5000))},
       {"meter of no beats", Chunk(23, U16(1) + U16(1) + std::string("\x00\x02\x00", 3))},
@@ -695,4 +696,67 @@ TEST_F(SongFile, AShortChunkIsPassedOverAndReported) {
   EXPECT_EQ(song->m_nTimebase, 120);
   EXPECT_EQ(song->GetTrack(1), nullptr);
   EXPECT_EQ(report.shortChunks, (std::vector<int>{10, 19}));
+}
+
+// Every timebase a song can take loads from a native file and comes back
+// from a save with nothing rescaled; the others are damage (4) and leave the
+// song's own.
+TEST_F(SongFile, TimebasesTheSongTakesLoadAndComeBackTheOthersAreRefused) {
+  struct Case {
+    int timebase;
+    bool taken;
+  };
+  const Case cases[] = {{24, true},     {25, true},    {48, true},    {100, true},   {130, true},
+                        {481, true},    {960, true},   {1000, true},  {1920, true},  {15360, true},
+                        {32767, true},  {0, false},    {1, false},    {23, false},   {0x8000, false},
+                        {0xFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timebase);
+    // A hand-made file: the timebase first, then a note four beats in.
+    std::string note = U32(0x90000000u | (DWORD)(4 * c.timebase)) + "\x3C\x64" + U16(c.timebase & 0xFFFF);
+    std::string clip = U16(1) + std::string(1, '\0') + U32(1) + note;
+    std::string file = Header() + Chunk(10, U16(c.timebase)) + Title("After") +
+                       Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(45, clip) + End();
+    CSeq* s = CSeq::Create();
+    if (!c.taken) {
+      EXPECT_EQ(LoadFromBytes(s, file), SEQFILE_READ_ERROR);
+      EXPECT_EQ(s->m_nTimebase, 120);
+      EXPECT_EQ(s->m_strTitle, "untitled") << "nothing after the damage is read";
+      EXPECT_FALSE(s->SetTimebase(c.timebase));
+      EXPECT_EQ(s->m_nTimebase, 120);
+      CSeq::Destroy(s);
+      continue;
+    }
+    ASSERT_EQ(LoadFromBytes(s, file), SEQFILE_SUCCESS);
+    EXPECT_EQ(s->m_nTimebase, c.timebase);
+    EXPECT_EQ(s->m_nTicksPerClock, c.timebase / 24);
+    ASSERT_NE(s->GetTrack(1), nullptr);
+    ASSERT_EQ(s->GetTrack(1)->GetClipCount(), 1);
+    const CStream* got = s->GetTrack(1)->GetClip(0);
+    ASSERT_EQ(got->GetEventCount(), 1);
+    EXPECT_EQ(got->GetEventTime(0), 4 * c.timebase);
+    EXPECT_EQ(got->GetEventRef(0)->GetNoteDuration(), c.timebase);
+    int r = 0;
+    const std::string saved = SaveToBytes(s, &r);
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+    bool written = false;
+    for (const auto& [id, body] : SplitChunks(saved))
+      if (id == 10) {
+        EXPECT_EQ(body, U16(c.timebase));
+        written = true;
+      }
+    EXPECT_TRUE(written);
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, saved), SEQFILE_SUCCESS);
+    EXPECT_EQ(back->m_nTimebase, c.timebase);
+    ASSERT_NE(back->GetTrack(1), nullptr);
+    ASSERT_EQ(back->GetTrack(1)->GetClipCount(), 1);
+    const CStream* again = back->GetTrack(1)->GetClip(0);
+    ASSERT_EQ(again->GetEventCount(), 1);
+    EXPECT_EQ(again->GetEventTime(0), 4 * c.timebase);
+    EXPECT_EQ(again->GetEventRef(0)->GetNoteDuration(), c.timebase);
+    EXPECT_EQ(SaveToBytes(back), saved);
+    CSeq::Destroy(back);
+    CSeq::Destroy(s);
+  }
 }
