@@ -18,6 +18,7 @@
 #include "CDosFileSys.h"
 #include "CFileRef.h"
 #include "CVirtualPages.h"
+#include "IVariTimeStretch.h"
 #include "afx/AfxMsg.h"
 #include "afx/AfxMsgBox.h"
 #include "com/ObjBase.h"
@@ -43,7 +44,7 @@ struct Engine {
   IMixdown* pMixdown = nullptr;
   IOfflineMixdown* pOfflineMixdown = nullptr;
   IUnknown* pStretchUnk = nullptr;
-  IUnknown* pStretch = nullptr;
+  IVariTimeStretch* pStretch = nullptr;
   CVirtualPages* pPages = nullptr;
   bool bComInit = false;
 };
@@ -261,7 +262,7 @@ IVUMeter* AudGetVUMeter() { return g_eng.pVUMeter; }
 ISmpte* AudGetSmpte() { return g_eng.pSmpte; }
 IMixdown* AudGetMixdown() { return g_eng.pMixdown; }
 IOfflineMixdown* AudGetOfflineMixdown() { return g_eng.pOfflineMixdown; }
-IUnknown* AudGetTimeStretch() { return g_eng.pStretch; }
+IVariTimeStretch* AudGetTimeStretch() { return g_eng.pStretch; }
 CVirtualPages* AudGetPageBuffer() { return g_eng.pPages; }
 
 // Temporary names.

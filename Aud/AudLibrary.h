@@ -71,7 +71,8 @@ IVUMeter* AudGetVUMeter();
 ISmpte* AudGetSmpte();
 IMixdown* AudGetMixdown();
 IOfflineMixdown* AudGetOfflineMixdown();
-IUnknown* AudGetTimeStretch();   // the optional component's IVariTimeStretch
+class IVariTimeStretch;
+IVariTimeStretch* AudGetTimeStretch();   // the optional component, or null
 class CVirtualPages;
 CVirtualPages* AudGetPageBuffer();
 // The base-36 stamp of the next temporary name: a process-wide 32-bit
