@@ -293,7 +293,10 @@ public:
     g_log.controllers.push_back(CFxTestLog::Controller{port, reserved, msg});
     return S_OK;
   }
-  HRESULT ResetControllers() override { return S_OK; }
+  HRESULT ResetControllers() override {
+    g_log.nControllerResets++;
+    return S_OK;
+  }
   int GetControllerCount() override { return 0; }
   HRESULT GetControllerInfo(int, int*, LPSTR, int) override { return E_INVALIDARG; }
 };

@@ -28,6 +28,7 @@ struct CFxTestLog {
     DWORD dwMsg;
   };
   std::vector<Controller> controllers;
+  int nControllerResets = 0;   // IMidiController::ResetControllers calls
   // Offered only when set before the engine opens: the output meters.
   int nOutputMeters = -1;
   // The mix automation finds a control for every lookup, each its own

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -560,6 +566,61 @@ TEST_F(SongFile, ClipsWrittenToMemoryAndToADiskFileAreTheSameBytes) {
   EXPECT_EQ(Describe(back), Describe(rich));
   CSeq::Destroy(back);
   CSeq::Destroy(rich);
+}
+
+// A save killed half-way (kill -9) leaves the old file whole and its
+// temporary file beside it; the next save of that file removes every
+// temporary file a killed save of it left, and nothing else: not another
+// file's, nor files of other kinds in the folder.
+TEST_F(SongFile, TheNextSaveRemovesTheTemporaryFilesOfKilledSaves) {
+  const std::string dir = fmtest::MakeTempDir();
+  const std::string path = dir + "/song.wrk";
+  song->m_strTitle = "Old";
+  ASSERT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  const std::string old = fmtest::ReadFile(path);
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (int i = 0; i < 2; i++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SeqGetSongFileHooks().pfnWriteSongFileV2 = [](CFile& f, CSeq*, int&) {
+        f.Write("half a song", 11);
+        raise(SIGKILL);
+      };
+      song->m_nFileFormat = SEQFMT_NATIVE2;
+      SeqSaveSongFile(song, path.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(fmtest::ReadFile(path), old) << "a killed save leaves the old file whole";
+    // The second killed save removed the first one's temporary file.
+    std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), 2u) << "the song and the last killed save's temporary file";
+    EXPECT_EQ(left[0].rfind(".song.wrk.tmp-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+  }
+  // A planted one of the same pattern, and files the save must not touch.
+  const std::vector<std::string> others = {".other.wrk.tmp-1-0", ".song.wrk.lock", "song.wrk.tmp-1-0", ".song.wrk~",
+                                           "~song.wav"};
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/.song.wrk.tmp-99999-3", "stale"));
+  for (const std::string& n : others) ASSERT_TRUE(fmtest::WriteFile(dir + "/" + n, "keep"));
+
+  song->m_strTitle = "New";
+  ASSERT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  std::vector<std::string> want = others;
+  want.push_back("song.wrk");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(), want);
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(SeqLoadSongFile(back, path.c_str()), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_strTitle, "New");
+  CSeq::Destroy(back);
 }
 
 TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
