@@ -474,7 +474,7 @@ BOOL CAudDocument::SetDataPath(LPCSTR pszDir) {
 }
 
 LONG CAudDocument::GetNow() const {
-  if (CAudTransport::GetPlayDocument() == this && CAudTransport::IsPlaying()) {
+  if (!m_bNowPinned && CAudTransport::GetPlayDocument() == this && CAudTransport::IsPlaying()) {
     // A position the device could not read (-1) is no position: the last stays.
     const LONG l = CAudTransport::GetPosition();
     if (l >= 0) m_p.lNow = l;

@@ -10,6 +10,7 @@
 // graph per document.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -123,8 +124,15 @@ class CAudDocument : public IAudFormatOwner {
   static void DiscardTempName(const std::string& strName);
 
   // While this document plays, the transport's position (stored as now).
+  // A now set while it plays is a locate the transport has not been given
+  // yet: it is what GetNow answers until the transport is positioned
+  // (CAudTransport::SetPosition calls FollowTransport).
   LONG GetNow() const;
-  void SetNow(LONG l) { m_p.lNow = l; }
+  void SetNow(LONG l) {
+    m_p.lNow = l;
+    m_bNowPinned = true;
+  }
+  void FollowTransport() { m_bNowPinned = false; }
   void SetLoop(LONG lFrom, LONG lThru) { m_p.lLoopFrom = lFrom, m_p.lLoopThru = lThru; }
   LONG GetLoopFrom() const { return m_p.lLoopFrom; }
   LONG GetLoopThru() const { return m_p.lLoopThru; }
@@ -192,5 +200,6 @@ class CAudDocument : public IAudFormatOwner {
   BOOL m_bOwnsVideoGraph = FALSE, m_bOwnsThumbGraph = FALSE;
   CDict<int, int> m_ctrlValues;
   std::unique_ptr<CAutomationTrkColl> m_pEnvelopes;
+  std::atomic<bool> m_bNowPinned{false};
   Props m_p;
 };

@@ -445,6 +445,8 @@ TEST_F(AudDocumentTest, NowFollowsTheTransportWhileTheDocumentPlays) {
   log->lDevicePosition = 4410;
   EXPECT_EQ(doc->GetNow(), 10) << "not playing";
   log->bPlaying = true;
+  EXPECT_EQ(doc->GetNow(), 10) << "a locate the transport was not given yet";
+  ASSERT_TRUE(CAudTransport::SetPosition(10));
   EXPECT_EQ(doc->GetNow(), 4410);
   EXPECT_EQ(other->GetNow(), 20) << "not the play document";
   log->lDevicePosition = 8820;
@@ -455,6 +457,14 @@ TEST_F(AudDocumentTest, NowFollowsTheTransportWhileTheDocumentPlays) {
   log->bPlaying = false;
   log->lDevicePosition = 100;
   EXPECT_EQ(doc->GetNow(), 8820) << "stopped: the last position stays";
+  // A locate while it plays holds until the transport is positioned.
+  log->bPlaying = true;
+  doc->SetNow(300);
+  EXPECT_EQ(doc->GetNow(), 300);
+  ASSERT_TRUE(CAudTransport::SetPosition(300));
+  EXPECT_EQ(doc->GetNow(), 100);
+  log->bPlaying = false;
+  doc->SetNow(8820);
   DocPtr copy(doc->CreateCopy());
   EXPECT_EQ(copy->GetNow(), 8820);
   CAudTransport::Stop();
