@@ -107,7 +107,7 @@ private:
   CRate m_history[kHistory] = {};
   int m_historyPos = 0;
   int m_historyCount = 0;
-  std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
+  mutable std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
   std::atomic<std::thread::id> m_callbackThread{};   // the thread running one, while it runs
   CRelaxed<int> m_jumps = 0;
 };

@@ -65,7 +65,7 @@ FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seqcore_tests
 FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
 # Recording while the play thread plays the track that records.
 cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
+TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
   build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
 # The driver's play graph: effects, faders and envelope points edited from
 # the interface thread while the renderer's and the source's threads play

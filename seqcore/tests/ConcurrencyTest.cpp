@@ -1,8 +1,10 @@
 // Client threads changing what the timer reads while it plays: run under
 // AddressSanitizer and ThreadSanitizer these show what the core's
 // ownership rules keep safe.
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "CoreFixture.h"
 
@@ -64,6 +66,97 @@ TEST_F(Concurrency, StartsAndStopsWhileTheTimerRuns) {
   client.join();
   m_core->Stop();
   Take();
+}
+
+// The engine's input thread queues delayed output (what plug-ins make of live
+// input) while the timer counts the list down: every message goes out once,
+// whole.
+TEST_F(Concurrency, DelayedOutputIsQueuedWhileTheTimerCountsItDown) {
+  StartInternal();
+  constexpr int kEvents = 400;   // fewer than the list holds, however far ahead the thread runs
+  std::vector<DWORD> sent;
+  for (int i = 0; i < kEvents; ++i) sent.push_back(0xB0u | (DWORD)(i % 128) << 8 | (DWORD)(i / 128) << 16);
+  std::atomic<bool> queued{false};
+  std::thread input([&] {
+    for (int i = 0; i < kEvents; ++i) {
+      SeqOutputEvent ev = {};
+      ev.lTime = 1 + i % 5;
+      ev.Set(SEQEV_SHORT, sent[i]);
+      ev.SetOut(m_cap);
+      m_core->QueueDelayedOutput(1, &ev);
+      std::this_thread::yield();
+    }
+    queued = true;
+  });
+  while (!queued.load()) Run(1);
+  input.join();
+  Run(10);
+  std::vector<DWORD> got;
+  for (auto& m : Take())
+    if ((m.msg & 0xF0) == 0xB0) got.push_back(m.msg);
+  std::sort(got.begin(), got.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(got, sent);
+}
+
+// The engine's side of the buffer hand-over on its own thread, as its pump
+// does it: it refills the buffer the timer has left, reads the song time and
+// asks whether the output is drained, all while the timer plays and switches.
+// Each window of 10 ticks holds one note at its start; every note plays once,
+// in order.
+TEST_F(Concurrency, TheEngineRefillsTheBuffersWhileTheTimerPlays) {
+  constexpr int kWindows = 60;
+  SeqBufferControl* ctl = m_core->GetOutputBuffers();
+  auto key = [](int window) { return (DWORD)(30 + window % 90); };
+  auto fill = [&](SeqOutputBuffer* b, int window) {
+    std::atomic_ref<WORD>(b->wCount).store(0, std::memory_order_relaxed);
+    Add(b, window * 10, 0x400090u | key(window) << 8);
+    Ready(b, window * 10, window * 10 + 10);
+  };
+  auto ready = [](SeqOutputBuffer* b) { return std::atomic_ref<WORD>(b->wReady).load(std::memory_order_acquire) != 0; };
+  auto active = [&] { return std::atomic_ref<WORD>(ctl->wActive).load(std::memory_order_acquire); };
+  fill(Buf(0), 0);
+  StartInternal();
+  std::atomic<int> filled{1};
+  std::atomic<bool> stop{false};
+  std::thread pump([&] {
+    LONG last = 0;
+    while (!stop.load()) {
+      WORD a = active();
+      if ((a == 1 || a == 2) && filled.load() < kWindows) {
+        SeqOutputBuffer* other = Buf(a == 1 ? 1 : 0);
+        if (!ready(other)) {
+          fill(other, filled.load());
+          filled.fetch_add(1);
+        }
+      }
+      LONG song = std::atomic_ref<LONG>(ctl->lSongTime).load(std::memory_order_acquire);
+      EXPECT_GE(song - last, 0);
+      last = song;
+      (void)m_core->IsOutputDrained();
+      std::this_thread::yield();
+    }
+  });
+  // The clock moves only while the buffer after the playing one is ready (or
+  // none follows): the timer never runs dry, however slowly the pump thread
+  // is scheduled.
+  for (int ms = 0; ms < kWindows * 10 * 1000 / 240 + 50; ++ms) {
+    for (;;) {
+      WORD a = active();
+      if (a != 1 && a != 2) break;
+      if (filled.load() >= kWindows || ready(Buf(a == 1 ? 1 : 0))) break;
+      std::this_thread::yield();
+    }
+    Run(1);
+  }
+  stop = true;
+  pump.join();
+  m_core->Stop();
+  std::vector<DWORD> keys, want;
+  for (auto& m : Take())
+    if ((m.msg & 0xF0) == 0x90 && (m.msg >> 16)) keys.push_back((m.msg >> 8) & 0x7F);
+  for (int w = 0; w < kWindows; ++w) want.push_back(key(w));
+  EXPECT_EQ(keys, want);
 }
 
 }  // namespace
