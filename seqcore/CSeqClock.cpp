@@ -218,7 +218,7 @@ void CSeqClock::OnTimer(DWORD deadline) {
   m_jumps = 0;
   while ((LONG)(timeGetTime() - m_nextDue) >= 0) {
     m_nextDue += m_period;
-    if (m_running) {
+    if (m_running.Acquire()) {
       m_count += m_increment;
       while ((LONG)(m_count - m_threshold) >= 0) {
         m_source->SongTick();

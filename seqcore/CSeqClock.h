@@ -32,7 +32,9 @@ public:
     m_running = 0;
     WaitForCallback();
   }
-  void Run() { m_running = 1; }
+  // What the caller did to the player while the clock stood is the timer's
+  // once the callback sees the clock run.
+  void Run() { m_running.Publish(1); }
   void SetCount(DWORD c);
   // SetCount for a start: the song's zero is the beginning of the period in
   // progress, so a period whose deadline has passed but whose callback has

@@ -159,4 +159,58 @@ TEST_F(Concurrency, TheEngineRefillsTheBuffersWhileTheTimerPlays) {
   EXPECT_EQ(keys, want);
 }
 
+// Stopping under MIDI clock while the master's clocks arrive: the timer
+// callback that dispatches them steps the player (long notes put note-offs
+// on the heap) while the client stops, which flushes that heap, and starts
+// and confirms again.
+TEST_F(Concurrency, MidiClockStopsAndStartsWhileClocksArrive) {
+  HMIDIOUT master = nullptr;
+  HMIDIIN in = nullptr;
+  ASSERT_EQ(midiOutOpen(&master, (UINT)FmMidiFindOutDevice(kMmLoopbackName), 0, 0, 0), MMSYSERR_NOERROR);
+  ASSERT_EQ(m_core->OpenMidiIn(&in, (UINT)FmMidiFindInDevice(kMmLoopbackName)), MMSYSERR_NOERROR);
+  m_core->StartMidiIn(in);
+  m_core->SetEcho(0, nullptr, -1, 0, 0, nullptr, -1);
+  SeqSyncSettings settings = {25, 0, 0, 0x20};
+  ASSERT_TRUE(m_core->SelectSyncSource(1, &settings));
+  m_core->SetTimebase(120);
+  m_core->SetTrackState(0, 0, 0, 0);
+  m_core->SetLoop(1, 0, 9);
+  SeqOutputBuffer* a = Buf(0);
+  for (int i = 0; i < 200; ++i) Add(a, i % 10, 0x400090u | (DWORD)(40 + i % 40) << 8, 30);
+  Ready(a, 0, 10);
+  ASSERT_TRUE(m_core->Locate(0));
+  std::atomic_ref<WORD>(m_core->GetOutputBuffers()->wActive).store(1, std::memory_order_release);
+  std::atomic<bool> done{false};
+  std::atomic<int> steps{0};
+  std::thread client([&] {
+    while (!done.load()) {
+      m_core->Start(0);
+      m_core->ConfirmSyncStart();
+      // Each run lasts a few of the master's starts and many clocks.
+      for (int until = steps.load() + 15; steps.load() < until && !done.load();) {
+        (void)m_core->IsSyncLocked();
+        (void)m_core->IsSyncStopped();
+        std::this_thread::yield();
+      }
+      m_core->Stop();
+    }
+  });
+  for (int ms = 0; ms < 600; ++ms) {
+    midiOutShortMsg(master, ms % 10 == 0 ? 0xFA : 0xF8);
+    Run(1);
+    steps.fetch_add(1);
+  }
+  done = true;
+  client.join();
+  m_core->Stop();
+  // Every note that began has ended, once: the heap was never shared.
+  size_t on = 0, off = 0;
+  for (auto& m : Take())
+    if ((m.msg & 0xF0) == 0x90) ++((m.msg >> 16) ? on : off);
+  EXPECT_GT(on, 0u);
+  EXPECT_EQ(on, off);
+  m_core->CloseMidiIn(in);
+  midiOutClose(master);
+}
+
 }  // namespace
