@@ -213,4 +213,31 @@ TEST_F(Concurrency, MidiClockStopsAndStartsWhileClocksArrive) {
   midiOutClose(master);
 }
 
+// A client locates while the timer steps the song on: the step in progress
+// never puts back the time it had read, so each locate's time stands.
+TEST_F(Concurrency, ALocateIsNeverUndoneByTheStepInProgress) {
+  Ready(Buf(0), 0, 0x40000000);   // one long empty window: the song only moves on
+  StartInternal();
+  SeqBufferControl* ctl = m_core->GetOutputBuffers();
+  std::atomic<int> steps{0};
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    for (LONG i = 1; i <= 300; ++i) {
+      const LONG to = i * 100000;
+      m_core->Locate(to);
+      // 30 ms: a few player steps.
+      for (int until = steps.load() + 30; steps.load() < until;) std::this_thread::yield();
+      LONG song = std::atomic_ref<LONG>(ctl->lSongTime).load(std::memory_order_acquire);
+      EXPECT_GE(song, to);
+      EXPECT_LT(song, to + 1000);   // an undone locate would be 100000 behind
+    }
+    done = true;
+  });
+  while (!done.load()) {
+    Run(1);
+    steps.fetch_add(1);
+  }
+  client.join();
+}
+
 }  // namespace
