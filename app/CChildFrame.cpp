@@ -7,6 +7,7 @@
 #include "CBaseAppViewFactory.h"
 #include "AfxNotifyIcon.h"
 #include "CBaseDocument.h"
+#include "DocRes.h"
 #include "CSet.h"
 #include "CTarvelinApp.h"
 #include "CDocTemplate.h"
@@ -71,17 +72,18 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
   }
   if (!made || !CDocTemplate::CreateView(pFrame, pContext)) return FALSE;
   auto* frame = dynamic_cast<CChildFrame*>(pFrame);
-  CBaseAppView* view = frame ? CBaseAppView::FromWnd(frame) : nullptr;
-  if (!view) return TRUE;
-  CBaseAppViewFactory* factory = view->GetFactory();
-  if (UINT icon = factory ? factory->GetIconId() : 0) {
-    // Icons live as long as the program (the frames of a kind share one).
-    static auto* icons = new std::map<UINT, HICON>;
-    HICON& h = (*icons)[icon];
-    if (!h) h = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(icon));
-    if (h) frame->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)h);
-  }
-  frame->m_nViewId = view->GetViewId();
+  if (!frame) return TRUE;
+  CBaseAppView* view = CBaseAppView::FromWnd(frame);
+  CBaseAppViewFactory* factory = view ? view->GetFactory() : nullptr;
+  // The view's kind has an icon of its own, else the window is a song's.
+  UINT icon = factory ? factory->GetIconId() : 0;
+  if (!icon) icon = IDR_SONGTYPE;
+  // Icons live as long as the program (the frames of a kind share one).
+  static auto* icons = new std::map<UINT, HICON>;
+  HICON& h = (*icons)[icon];
+  if (!h) h = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(icon));
+  if (h) frame->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)h);
+  if (view) frame->m_nViewId = view->GetViewId();
   return TRUE;
 }
 

@@ -3,7 +3,7 @@
 // document whether it may close (the save prompt for its last frame). It
 // joins its document's list of frames while its window lives. Inside the
 // main window it is an MDI child; without one (tests) a top-level window.
-// Its icon is its view's kind's (the factory's), its caption the document's
+// Its icon is its view's kind's (the factory's), else the song icon; its caption the document's
 // title as its view formats it. When the active window moves to another song, the advise sinks hear of
 // it; the click that activates an inactive frame can be swallowed
 // ("WinEat1stClick"), so that it does not also edit.

@@ -5,6 +5,7 @@
 
 #include "CEvent.h"
 #include "CInsertEvent.h"
+#include "CTarvelinApp.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
@@ -358,12 +359,10 @@ KSL_HANDLER(KslInsert) {
   } else if (ISongDocument* pDoc = pCtx->m_pDoc) {
     CSeq* seq = pDoc->GetSeq();
     const int nTrack = KslDocCurrentTrack(pCtx);
+    // The current track, made with an empty clip when it has none, takes
+    // the event; the error is the program's, so no box of its own.
+    if (seq && !EnsureTrackExists(seq, nTrack, FALSE, TRUE, nullptr)) KslRaise(KSLERR_OUT_OF_MEMORY, "Creating stream");
     CTrack* track = seq ? seq->GetTrack(nTrack) : nullptr;
-    if (seq && !track) {
-      track = CTrack::Create(seq, nTrack);
-      if (!track) KslRaise(KSLERR_OUT_OF_MEMORY, "Creating stream");
-      pDoc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
-    }
     if (CStream* clip = track ? track->FindClipAt((LONG)t) : nullptr) {
       if (!CInsertEvent::DoUndoable(clip, clip->FindFirstAtOrAfter((LONG)t), e, nullptr))
         KslRaise(KSLERR_OUT_OF_MEMORY, ppTokens[0]);

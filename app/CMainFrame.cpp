@@ -308,6 +308,18 @@ void CMainFrame::OnContextMenu(CWnd* wnd, CPoint p) {
   }
 }
 
+BOOL CMainFrame::MenuTextOfCommand(UINT nId, std::string& strOut) {
+  strOut.clear();
+  CMainFrame* frame = GetMainFrame();
+  CMenu* menu = frame ? frame->GetMenu() : nullptr;
+  HMENU h = menu ? menu->m_hMenu : nullptr;
+  if (!h || menu->GetMenuState(nId, MF_BYCOMMAND) == 0xFFFFFFFF) return FALSE;
+  CString text;
+  if (!frame->m_menuManager.GetMenuItemText(h, nId, FALSE, text)) menu->GetMenuString(nId, text, MF_BYCOMMAND);
+  strOut = text.GetString();
+  return TRUE;
+}
+
 bool CMainFrame::IsSongFile(const std::string& path) {
   size_t dot = path.find_last_of('.');
   size_t slash = path.find_last_of('/');

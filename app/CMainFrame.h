@@ -70,6 +70,12 @@ public:
   void OnDropFiles(HDROP drop) override;
   void OnActivateApp(BOOL active, DWORD thread) override;
 
+  // The text of the main window's menu item of a command (found by command
+  // in any popup; an item the menu manager draws keeps its text there).
+  // FALSE when there is no main window or its menu has no such item. The
+  // commands take their display names from it.
+  static BOOL MenuTextOfCommand(UINT nId, std::string& strOut);
+
   // Song files a drop opens (by extension, without regard to case).
   static bool IsSongFile(const std::string& path);
   // Whether the frame is closing (GetActiveDocument answers nothing then).

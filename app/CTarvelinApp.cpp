@@ -14,6 +14,7 @@
 
 #include "AppViews.h"
 #include "CAboutDlg.h"
+#include "CCommand.h"
 #include "CQuickStartDlg.h"
 #include "CScriptDialog.h"
 #include "CTipDlg.h"
@@ -25,6 +26,11 @@
 #include "CInstanceLock.h"
 #include "CInstrMgrHostApp.h"
 #include "CInstrument.h"
+#include "CPlaybackSuspend.h"
+#include "CSeq.h"
+#include "DocHints.h"
+#include "CStream.h"
+#include "CTrack.h"
 #include "CKeyBindings.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
@@ -339,6 +345,8 @@ void CTarvelinApp::LoadOptions() {
   m_bRpnMsbLsb = GetIniInt("RPN_MSB_LSB", m_bJapanese ? 1 : 0) != 0;
   m_bGradientBackgrounds = user.GetDword("GradientBackgrounds", 1) != 0;
   m_nAuditionDuration = (int)user.GetDword("AuditionDuration", (DWORD)m_nAuditionDuration);
+  // The commands' auditions play for this long.
+  CCommand::SetAuditionDuration(m_nAuditionDuration);
   m_bDisplayTimeMBT = user.GetDword("DisplayTimeMBT", 1) != 0;
   m_nInputKindMask = (int)user.GetDword("RxEventMask", (DWORD)m_nInputKindMask);
   CWindowLayoutsDlg::LoadOptions();
@@ -420,6 +428,9 @@ BOOL CTarvelinApp::InitInstance() {
     HideSplash(TRUE);
     return FALSE;
   }
+  // A command's name (the undo texts, the history) is its item's text in
+  // this window's menu.
+  CCommand::SetMenuTextLookup(&CMainFrame::MenuTextOfCommand);
   if (!SeqLoadInstrumentDefinitions()) MessageBoxId(IDS_NO_MASTER_INS, 0);
   AutoConfigureMidiDevices();
   m_pRecentFileList = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);
@@ -655,6 +666,7 @@ int CTarvelinApp::ExitInstance() {
     m_pDde.reset();
   }
   CloseEngine();
+  CCommand::SetMenuTextLookup(nullptr);
   m_exitSteps.push_back("FreeScreenColors");
   FreeScreenPens();
   m_exitSteps.push_back("ClearPanelPalette");
@@ -698,6 +710,31 @@ BOOL IsActiveChildMaximized() {
   BOOL max = FALSE;
   if (f) f->MDIGetActive(&max);
   return max;
+}
+
+BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated) {
+  CTrack* t = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+  if (t && t->GetClipCount() > 0) {
+    if (pCreated) *pCreated = 0;
+    return TRUE;
+  }
+  if (pCreated) *pCreated = 1;
+  BOOL ok = FALSE;
+  if (pSeq) {
+    CPlaybackSuspend suspend(pSeq);
+    CTarvelinDoc* doc = bNotify ? CTarvelinDoc::FromSeq(pSeq) : nullptr;
+    if (!t && (t = CTrack::Create(pSeq, nTrack)) != nullptr) {
+      t->SetMute(FALSE);
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
+    }
+    if (t && t->GetClipCount() == 0) CStream::Create(t, 0, TRUE);
+    if (t && t->GetClipCount() > 0) {
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, nTrack);
+      ok = TRUE;
+    }
+  }
+  if (!ok && bMessage) AfxMessageBox(AfxLoadResString(IDS_CANNOT_ALLOCATE_TRACK).c_str(), MB_ICONEXCLAMATION);
+  return ok;
 }
 
 void SetStatusText(LPCSTR format, ...) {

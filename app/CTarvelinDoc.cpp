@@ -52,6 +52,13 @@ bool LeavesSongClean(int nHint) {
 }
 
 void ShowId(UINT id) { AfxMessageBox(AfxLoadResString(id).c_str(), MB_ICONEXCLAMATION); }
+
+// Chunks too short for their own fields were passed over and the rest of the
+// file was read: the song opens with what could be read, and the user hears
+// once that part of the file could not be (the short read's message).
+void WarnOfDamagedChunks(const SeqSongLoadReport& report) {
+  if (!report.shortChunks.empty()) ShowId(IDS_SEQFILE_CANNOT_READ);
+}
 }  // namespace
 
 CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CSelectionHolder(this)) {
@@ -207,6 +214,7 @@ void CTarvelinDoc::Serialize(CArchive& ar) {
     case SEQFILE_MISSING_VIDEO: ShowId(IDS_WARN_MISSING_VIDEO); break;
     default: throw CSeqFileException(nResult);
   }
+  WarnOfDamagedChunks(report);
   // Plug-ins that are not installed keep their places and settings; the
   // user hears once which they are.
   if (!report.missingPlugIns.empty()) {
@@ -404,7 +412,8 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
     if (!file.Open(p.c_str(), CFile::modeRead)) {
       result = SEQFILE_CANNOT_OPEN;
     } else {
-      result = g_ClipboardSeq.m_pSeq->Load(file, p.c_str());
+      SeqSongLoadReport report;
+      result = g_ClipboardSeq.m_pSeq->Load(file, p.c_str(), &report);
       file.Close();
       if (result == SEQFILE_UNKNOWN_FORMAT) switch (LoadBundle(g_ClipboardSeq.m_pSeq, p, &result)) {
           case BundleLoad::Loaded: result = SEQFILE_SUCCESS; break;
@@ -416,6 +425,7 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
         AfxMessageBox(AfxLoadResString(IDS_WARN_MISSING_AUDIO).c_str(), MB_ICONEXCLAMATION);
         result = SEQFILE_SUCCESS;
       }
+      if (result == SEQFILE_SUCCESS) WarnOfDamagedChunks(report);
     }
   }
   if (result != SEQFILE_SUCCESS) {

@@ -1,7 +1,7 @@
 // Resource ids of the song document, its template and its files.
 #pragma once
 
-#define IDR_SONGTYPE 158  // the song template's document strings
+#define IDR_SONGTYPE 158  // the song template's document strings and a song window's icon
 
 #define IDS_SEQFILE_OUT_OF_MEMORY 16411
 #define IDS_SEQFILE_GENERAL_ERROR 16413

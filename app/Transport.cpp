@@ -38,6 +38,7 @@
 #include "IOurStartPlayAdvise.h"
 #include "RecordingTake.h"
 #include "SeqAudioArm.h"
+#include "SeqAudioLink.h"
 #include "SeqEngine.h"
 #include "SeqRecord.h"
 #include "SeqRecordSwitches.h"
@@ -457,7 +458,9 @@ void OnTransportPanic() {
     if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), 0)) cancelled = true;
     else all(kResets[i]);
   }
-  // The audio engine's MIDI controllers reset with its channels.
+  // Last, the audio engine's MIDI controllers; a cancelled reset stops
+  // before them.
+  if (!cancelled) SeqAudioResetControllers();
   ShowPercentDone(nullptr, 0, 0, nullptr, 0);
   SetStatusText("");
 }

@@ -14,7 +14,7 @@ const CLSID CLSID_WaveDXDriver = {0x6B19A6E0, 0x292F, 0x11D1, {0x9A, 0x6F, 0x00,
 
 namespace {
 CClassFactory g_factory;
-const char kDriverName[] = "Tarvelin DirectShow Audio";
+const char kDriverName[] = "Tarvelin Audio";
 }  // namespace
 
 HINSTANCE DXGetModule() {

@@ -211,6 +211,8 @@ BOOL CDXConfig::UpdateData(BOOL write) {
     if (!fs[0]) m_bFormatUnset = TRUE;
   }
   XferInt(write, kWave, "Fs", &m_nFs, 2, 0, 9, 2);
+  XferInt(write, kWave, "KeptServerRate", &m_nKeptServerRate, 0, 0, 1000000, 0);
+  XferInt(write, kWave, "KeptServerFs", &m_nKeptServerFs, -1, -1, 9, -1);
   XferInt(write, kWave, "SyncMaxErr", &m_nSyncMaxErr, 10, 1, 1000000, 10);
   XferInt(write, kWave, "SyncDivisor", &m_nSyncDivisor, 8, 1, 1000000, 8);
   XferInt(write, kWave, "Profiled", &m_nProfiled, 0, 0, 1, 0);

@@ -60,6 +60,11 @@ struct DXSETTINGS {
   int m_nTraceISR = 0;          // "Debug"
   int m_nCore = 0;              // "Debug": 16, 32, other = by platform
   int m_nRecBufFill = 0;        // "Debug"
+  // "KeptServerRate" and "KeptServerFs": the JACK server's rate that the
+  // user chose not to follow, and the format index kept then (0 and -1:
+  // none); asked again when either changes.
+  int m_nKeptServerRate = 0;
+  int m_nKeptServerFs = -1;
 };
 
 class CDXConfig : public IConfig, public CIniFile, public DXSETTINGS {

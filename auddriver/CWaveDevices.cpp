@@ -15,6 +15,7 @@
 #include "CAudTrack.h"
 #include "CAudMediaSample.h"
 #include "CAudTransport.h"
+#include "CAudAdviseSink.h"
 #include "CBadFormatDlg.h"
 #include "CCore32.h"
 #include "CDXConfig.h"
@@ -22,6 +23,7 @@
 #include "WaveProfiler.h"
 #include "afx/AfxMsgBox.h"
 #include "dshow/DShow.h"
+#include "mme/MmDevices.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Resources.h"
 #include "win32/Win32Module.h"
@@ -30,6 +32,7 @@
 
 CWaveDevices theWaveDevices;
 int CWaveDevices::s_nOutDevs = 0;
+DWORD (*CWaveDevices::s_pfnServerRate)() = FmJackSampleRate;
 int CWaveDevices::s_nInDevs = 0;
 int CWaveDevices::s_nOutPorts = 0;
 int CWaveDevices::s_nInPorts = 0;
@@ -229,6 +232,57 @@ void CWaveDevices::FindBadPorts(const WAVEFORMATEX& f) {
   }
 }
 
+int CWaveDevices::ServerOutDevice() {
+  return s_pfnServerRate && s_pfnServerRate() ? FmWaveFindOutDevice(kFmWaveJackOutName) : -1;
+}
+
+int CWaveDevices::ServerInDevice() {
+  return s_pfnServerRate && s_pfnServerRate() ? FmWaveFindInDevice(kFmWaveJackInName) : -1;
+}
+
+namespace {
+// The format index 0..4 of a rate, -1 for a rate outside the table.
+int FsOfRate(DWORD rate) {
+  for (int fs = 0; fs < 5; ++fs)
+    if ((DWORD)CDXConfig::RateOf(fs) == rate) return fs;
+  return -1;
+}
+}  // namespace
+
+void CWaveDevices::CheckServerRate() {
+  CDXConfig& c = Cfg();
+  m_bKeepServerDevices = false;
+  const DWORD server = s_pfnServerRate ? s_pfnServerRate() : 0;
+  if (!server || (ServerOutDevice() < 0 && ServerInDevice() < 0)) return;
+  const int stored = CDXConfig::RateOf(c.m_nFs);
+  if ((DWORD)stored == server) {
+    if (c.m_nKeptServerRate) {
+      c.m_nKeptServerRate = 0;
+      c.m_nKeptServerFs = -1;
+      c.Save();
+    }
+    return;
+  }
+  if ((DWORD)c.m_nKeptServerRate == server && c.m_nKeptServerFs == c.m_nFs) {
+    m_bKeepServerDevices = true;
+    return;
+  }
+  const int serverFs = FsOfRate(server);
+  if (serverFs < 0) return;   // no format of ours: the format check offers the devices
+  char text[512];
+  snprintf(text, sizeof text, Str(IDS_DX_SERVERRATE).c_str(), (long)server, (long)stored, (long)server, (long)stored);
+  if (MessageBox(nullptr, text, Str(IDS_DX_CAPTION).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    c.m_nFs = serverFs + (c.m_nFs >= 5 ? 5 : 0);   // mono stays mono
+    c.m_nKeptServerRate = 0;
+    c.m_nKeptServerFs = -1;
+  } else {
+    c.m_nKeptServerRate = (int)server;
+    c.m_nKeptServerFs = c.m_nFs;
+    m_bKeepServerDevices = true;
+  }
+  c.Save();
+}
+
 void CWaveDevices::ChooseFirstFormat() {
   // The rate that the most ports take in stereo at the configured depth;
   // among equals the configured one (44.1 kHz unless set), then 48, 96,
@@ -236,6 +290,14 @@ void CWaveDevices::ChooseFirstFormat() {
   // server's) so sets the rate on the first start rather than being offered
   // for disabling.
   CDXConfig& c = Cfg();
+  const int serverFs = ServerOutDevice() >= 0 || ServerInDevice() >= 0 ? FsOfRate(s_pfnServerRate()) : -1;
+  if (serverFs >= 0) {
+    if (serverFs != c.m_nFs) {
+      c.m_nFs = serverFs;
+      c.Save();
+    }
+    return;
+  }
   const int order[] = {c.m_nFs % 5, 3, 4, 2, 1, 0};
   int best = c.m_nFs % 5;
   size_t bestBad = SIZE_MAX;
@@ -264,6 +326,7 @@ HRESULT CWaveDevices::CheckFormatAtPorts() {
     c.m_bFormatUnset = FALSE;
     ChooseFirstFormat();
   }
+  CheckServerRate();
   const int fs = c.m_nFs;
   bool switchedToMono = false;
   for (int pass = 0; pass < 2; ++pass) {
@@ -271,7 +334,20 @@ HRESULT CWaveDevices::CheckFormatAtPorts() {
     MakeFormat(&f, CDXConfig::RateOf(c.m_nFs), c.m_nFs < 5 ? 2 : 1, c.m_nBitsPerSample);
     f.wFormatTag = WAVE_FORMAT_PCM;
     FindBadPorts(f);
+    // The devices of a server whose rate the user chose not to follow stay
+    // enabled and out of the format checks (which skip the failed sets),
+    // and are not offered for disabling.
+    std::set<int> keptOut, keptIn;
+    if (m_bKeepServerDevices) {
+      if (m_badOut.erase(ServerOutDevice())) keptOut.insert(ServerOutDevice());
+      if (m_badIn.erase(ServerInDevice())) keptIn.insert(ServerInDevice());
+    }
+    auto restoreKept = [&] {
+      m_badOut.insert(keptOut.begin(), keptOut.end());
+      m_badIn.insert(keptIn.begin(), keptIn.end());
+    };
     if (m_badOut.empty() && m_badIn.empty()) {
+      restoreKept();
       if (switchedToMono) Notice(IDS_DX_NOSTEREO);
       return S_OK;
     }
@@ -294,6 +370,7 @@ HRESULT CWaveDevices::CheckFormatAtPorts() {
       c.Save();
       return S_FALSE;
     }
+    restoreKept();
   }
   return S_OK;
 }
@@ -540,6 +617,9 @@ HRESULT CWaveDevices::Reconfigure() {
       doc->SetSampleRate(CDXConfig::RateOf(Cfg().m_nFs), TRUE);
     }
   }
+  // A built graph sized its stream buffers and rings by the old wave
+  // buffers: every graph builds again before it next plays.
+  sonadrive::CAudAdviseSink::InvalidateLiveGraphs();
   return hr;
 }
 

@@ -41,6 +41,10 @@ public:
   static MMRESULT GetOutPortCaps(int port, WAVEOUTCAPS* caps);
   static MMRESULT GetInPortCaps(int port, WAVEINCAPS* caps);
   static bool IsRunning();
+  // The rate of the JACK server, whose wave devices ("JACK Wave Out" and
+  // "JACK Wave In") take only that rate; 0 when no server answers. A test
+  // puts a stand-in here.
+  static DWORD (*s_pfnServerRate)();
 
   // Set-up (the host's thread that opens the engine or shows the settings).
   HRESULT PairPorts();
@@ -134,8 +138,16 @@ private:
   void MakeFormat(WAVEFORMATEX* f, int rate, int channels, int bits) const;
   // The failed sets: the output and input ports that can not take the format.
   void FindBadPorts(const WAVEFORMATEX& f);
-  // A settings folder without a format: "Fs" becomes the rate the ports take.
+  // A settings folder without a format: "Fs" becomes the server's rate when
+  // a server answers, else the rate the ports take.
   void ChooseFirstFormat();
+  // A stored format whose rate is not the server's: the user chooses to
+  // follow the server or to keep the format (remembered until either rate
+  // changes); kept, the server's devices are not offered for disabling.
+  void CheckServerRate();
+  // The device ids of the server's wave output and input, -1 when absent.
+  static int ServerOutDevice();
+  static int ServerInDevice();
   BOOL IsSync(int outPort);
   DXDEVBLOCK* TimingBlock();
   bool IsLooping() const { return m_lLoopFrom >= 0 && m_lLoopThru > m_lLoopFrom; }
@@ -165,6 +177,8 @@ private:
   CWaveInDev** m_ppIn = nullptr;
   int m_pair[128];
   std::set<int> m_badOut, m_badIn;
+  // The user kept a format the server's devices do not take.
+  bool m_bKeepServerDevices = false;
   // The last SetFormat: rate, bits, channels (0: none yet).
   int m_nLastRate = 0, m_nLastBits = 0, m_nLastChannels = 0;
 

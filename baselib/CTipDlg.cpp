@@ -48,8 +48,17 @@ CTipDlg::CTipDlg(CWnd* parent) : CGenDialog(IDD, parent) {
       app->WriteProfileString(kSection, "TimeStamp", stamp);
     }
   }
-  if (pos < 0 || fseek(m_pTipFile, pos, SEEK_SET) != 0) ShowCorrupt();
-  else GetNextTipString(m_strTip);
+  if (pos < 0 || fseek(m_pTipFile, pos, SEEK_SET) != 0) {
+    ShowCorrupt();
+    return;
+  }
+  // A saved position normally follows the end of a tip; one that does not
+  // (a file edited in place) starts a line only after a line feed.
+  if (pos > 0) {
+    m_bLineStart = fseek(m_pTipFile, pos - 1, SEEK_SET) == 0 && fgetc(m_pTipFile) == '\n';
+    fseek(m_pTipFile, pos, SEEK_SET);
+  }
+  GetNextTipString(m_strTip);
 }
 
 CTipDlg::~CTipDlg() {
@@ -97,11 +106,15 @@ void CTipDlg::GetNextTipString(CString& tip) {
         ShowCorrupt();
         break;
       }
+      m_bLineStart = true;
       continue;
     }
     ++read;
+    const bool lineStart = m_bLineStart;
+    m_bLineStart = c == '\n';
     if (!inTip) {
-      if (c == '>') {
+      // A '>' in the running text of a comment is part of the comment.
+      if (c == '>' && lineStart) {
         inTip = true;
         int n = ReadChar();
         if (n == '\n') ++read;
@@ -111,7 +124,10 @@ void CTipDlg::GetNextTipString(CString& tip) {
     }
     if (c == '<') {
       int n = ReadChar();
-      if (n == '\n') break;   // the end of the tip
+      if (n == '\n') {   // the end of the tip
+        m_bLineStart = true;
+        break;
+      }
       if (n != EOF) ungetc(n, m_pTipFile);
       continue;   // a '<' elsewhere is dropped
     }

@@ -1,8 +1,9 @@
 // The tip of the day: one tip at a time from "TipOfTheDay.txt" (the user's
 // own copy in the settings folder, else the shipped one), resuming where it
 // stopped last time, and the show-at-start-up choice. A tip starts with '>'
-// and ends with '<' at the end of a line; "\n" and "\p" make line and
-// paragraph breaks; text between tips is ignored.
+// at the start of a line and ends with '<' at the end of a line; "\n" and
+// "\p" make line and paragraph breaks; text between tips is ignored, so a
+// comment may name the markers in its running text.
 #pragma once
 
 #include <cstdio>
@@ -32,4 +33,7 @@ public:
 
 private:
   int ReadChar();
+  // Whether the next character read stands at the start of a line: only
+  // there does '>' open a tip.
+  bool m_bLineStart = true;
 };

@@ -27,6 +27,7 @@ std::string Dir() {
     setenv("FRETMORA_CONFIG_DIR", d.c_str(), 1);
     WritePrivateProfileString("Synth", "Audio", "none", "VNXSEQ.INI");
     WritePrivateProfileString("Synth", "Polyphony", "64", "VNXSEQ.INI");
+    WritePrivateProfileString("Synth", "SoundFont", synthwave::kTestSoundFont, "VNXSEQ.INI");
     return d;
   }();
   return dir;
@@ -57,7 +58,7 @@ void SynthDevice(benchmark::State& state) {
   Dir();
   std::vector<synthwave::Timed> song = DenseSong();
   int id = FmMidiFindOutDevice(kMmSynthName);
-  if (id < 0 || !synthwave::Exists(synthwave::kGm)) {
+  if (id < 0 || !synthwave::Exists(synthwave::kTestSoundFont)) {
     state.SkipWithError("no synthesizer or no GM SoundFont");
     return;
   }
@@ -96,7 +97,7 @@ void FluidsynthFileRenderer(benchmark::State& state) {
     state.SkipWithError("no fluidsynth");
     return;
   }
-  std::string cmd = "fluidsynth -ni -q -o synth.polyphony=64 -F '" + wav + "' -r 44100 '" + synthwave::kGm + "' '" +
+  std::string cmd = "fluidsynth -ni -q -o synth.polyphony=64 -F '" + wav + "' -r 44100 '" + synthwave::kTestSoundFont + "' '" +
                     smf + "' >/dev/null 2>&1";
   for (auto _ : state)
     if (system(cmd.c_str()) != 0) state.SkipWithError("fluidsynth failed");

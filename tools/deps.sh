@@ -18,7 +18,7 @@ test_pkgs=(
   jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth timgm6mb-soundfont sndfile-programs
-  desktop-file-utils xdg-utils shared-mime-info
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   xvfb libxtst-dev
   ffmpeg
 )

@@ -415,6 +415,19 @@ def icon(path, size):
     png(path, size, size, px)
 
 
+def song_icon(path, size):
+    # A song's window: a sheet with a turned corner and a piece of fretboard.
+    c = Canvas(16, 16, size // 16)
+    c.outlined(polygon([(2.5, 0.5), (10.5, 0.5), (13.5, 3.5), (13.5, 15.5), (2.5, 15.5)]), COLORS["w"])
+    c.fill(line([(10.5, 0.5), (10.5, 3.5), (13.5, 3.5)], 0.5), COLORS["k"])
+    c.fill(rounded(4, 6, 12, 13.5, 0.75), (120, 70, 30, 255))
+    for x in (6.5, 9.5):
+        c.fill(line([(x, 6.2), (x, 13.3)], 0.4), (220, 220, 220, 255))
+    for y in (7.6, 9.75, 11.9):
+        c.fill(line([(4.2, y), (11.8, y)], 0.35), (250, 235, 180, 255))
+    c.save(path)
+
+
 def banner(path, w, h, scale=1):
     # The About box's banner: strings across a dark neck, fading to the right.
     # At twice the scale the strings are drawn with their gauges and a shine
@@ -530,6 +543,7 @@ if __name__ == "__main__":
     # The About box shows the 32-pixel icon as a bitmap: its drawing on 64
     # pixels for screens of twice the resolution.
     icon(os.path.join(OUT, "fretmora-32@2x.png"), 64)
+    song_icon(os.path.join(OUT, "song-32.png"), 32)
     banner(os.path.join(OUT, "banner.png"), 240, 60)
     banner(os.path.join(OUT, "banner@2x.png"), 240, 60, 2)
     splash(os.path.join(OUT, "SplashFR.dib"))

@@ -332,7 +332,7 @@ TEST_F(AudClipTest, ImportsAndExportsKeepTheEnginesDiskCache) {
 }
 
 TEST_F(AudClipTest, ImportsAndExportsAgreeWithSox) {
-  if (!HaveTool("sox") || !HaveTool("sndfile-cmp")) GTEST_SKIP() << "sox and sndfile-cmp are needed";
+  FM_NEED(HaveTool("sox") && HaveTool("sndfile-cmp"), "sox and sndfile-cmp (packages sox and sndfile-programs)");
   std::string st = m_dir + "/stereo.wav";
   ASSERT_EQ(RunCommand("sox -r 44100 -n -b 16 -c 2 " + st + " synth 3000s sine 300 sine 500 gain -3"), 0);
   ClipPtr left(CAudEvent::Create()), right(CAudEvent::Create()), mono(CAudEvent::Create());

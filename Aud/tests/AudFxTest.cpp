@@ -119,7 +119,7 @@ TEST_F(AudFxTest, NormalizeDoublesAHalfScalePartAndLeavesSilence) {
 }
 
 TEST_F(AudFxTest, ReverseEqualsSox) {
-  if (!HaveTool("sox") || !HaveTool("sndfile-cmp")) GTEST_SKIP() << "sox and sndfile-cmp are needed";
+  FM_NEED(HaveTool("sox") && HaveTool("sndfile-cmp"), "sox and sndfile-cmp (packages sox and sndfile-programs)");
   CAudEvent* c = Clip(Sine(330, 70000, 0.3));
   const std::string in = m_path, ref = m_dir + "/ref.wav", got = m_dir + "/got.wav";
   ASSERT_EQ(RunCommand("sox " + in + " " + ref + " reverse"), 0);
@@ -240,7 +240,7 @@ TEST_F(AudFxTest, ShelvesPeaksAndRipple) {
 
 // The same quantised sections run by scipy in double precision.
 TEST_F(AudFxTest, TheCascadeEqualsScipyOnTheSameCoefficients) {
-  if (RunCommand("/usr/bin/python3 -c 'import scipy.signal'") != 0) GTEST_SKIP() << "python3-scipy is needed";
+  FM_NEED(fmtest::HavePythonModule("scipy.signal"), "the Python module scipy (package python3-scipy)");
   const EqParams bands[] = {{1, 1, 1000, 0, 2, 0, -400}, {1, 2, 300, 3000, 1, 3, -400}, {0, 0, 0, 0, 0, 0, 0}};
   std::vector<int> x = Sine(700, 20000, 0.4);
   std::vector<int> noise = Sine(5300, 20000, 0.3);

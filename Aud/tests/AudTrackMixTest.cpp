@@ -289,7 +289,7 @@ TEST_F(AudTrackMixTest, OfflineStereoAtEveryPanEqualsTheReference) {
 class AudTrackPeerMix : public AudTrackMixTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AudTrackPeerMix, EqualsSoxWithinOneStep) {
-  if (!HaveTool("sox")) GTEST_SKIP() << "sox is needed";
+  FM_NEED(HaveTool("sox"), "sox (package sox)");
   const int bits = GetParam();
   const char* synth[3] = {"sine 440", "sine 1000", "square 300"};
   const char* remix[3] = {"1 1", "1 0", "0 1"};
@@ -375,7 +375,7 @@ TEST_P(AudTrackPeerMix, EqualsSoxWithinOneStep) {
   ASSERT_EQ(got.nChannels, 2);
   ASSERT_EQ(got.x.size(), want.x.size());
   for (size_t i = 0; i < got.x.size(); i++) ASSERT_NEAR(got.x[i], want.x[i], 1) << i;
-  if (HaveTool("sndfile-info")) {
+  if (FM_HAVE(HaveTool("sndfile-info"), "sndfile-info (package sndfile-programs)")) {
     std::string info;
     ASSERT_EQ(RunCommand("sndfile-info " + exported, &info), 0);
     EXPECT_NE(info.find("Channels    : 2"), std::string::npos) << info;

@@ -176,6 +176,24 @@ TEST(AudChannelsRoute, MixControllersGoToTheAutomationOthersToTheDevice) {
   while (AudGetFileSys()) AudClose();
 }
 
+// The MIDI engine resets the audio outputs' controllers through the entry
+// point it looks up by name; it reaches the driver, and nothing without one.
+TEST(AudChannelsRoute, TheControllerResetReachesTheDriver) {
+  fmtest::ClearSettingsDir();
+  HMODULE self = GetModuleHandle("Sonacore");
+  ASSERT_NE(self, nullptr);
+  auto reset = reinterpret_cast<void (*)()>(GetProcAddress(self, "AudChannelsResetControllers"));
+  ASSERT_NE(reset, nullptr);
+  reset();   // no driver: nothing to reach
+  ASSERT_EQ(AudOpen("FmFxTestDriver", FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_TRUE(log);
+  log->nControllerResets = 0;
+  reset();
+  EXPECT_EQ(log->nControllerResets, 1);
+  while (AudGetFileSys()) AudClose();
+}
+
 TEST(AudChannelsRoute, WithoutADriverNothingIsArmedOrNamed) {
   ASSERT_EQ(AudGetWaveDev(), nullptr);
   EXPECT_FALSE(CAudChannels::ArmRecord(0, TRUE, 0));

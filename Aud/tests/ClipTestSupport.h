@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CRegion.h"
 #include "WaveTestSupport.h"

@@ -11,6 +11,7 @@
 #include "CAudConfig.h"
 #include "CAudFileConverter.h"
 #include "CDosFileSys.h"
+#include "TestEnv.h"
 #include "WaveTestSupport.h"
 
 using namespace wavetest;
@@ -113,7 +114,7 @@ TEST_F(Import, AMonoFileInTheProjectFormatIsUsedAsItStands) {
 }
 
 TEST_F(Import, StereoAtTheProjectFormatSplitsExactlyAsSoxRemixes) {
-  if (!Tools()) GTEST_SKIP() << "sox and sndfile-programs are test tools";
+  FM_NEED(Tools(), "sox and sndfile-cmp (packages sox and sndfile-programs)");
   std::string s16 = Make("s16.wav", Pcm16(2, 30000, 48000));
   std::string s24 = src + "/s24.wav";
   ASSERT_EQ(RunCommand("sox " + s16 + " -b 24 " + s24), 0);
@@ -131,7 +132,7 @@ TEST_F(Import, StereoAtTheProjectFormatSplitsExactlyAsSoxRemixes) {
 }
 
 TEST_F(Import, ARateChangeMatchesSoxWithinATolerance) {
-  if (!Tools()) GTEST_SKIP() << "sox and sndfile-programs are test tools";
+  FM_NEED(Tools(), "sox and sndfile-cmp (packages sox and sndfile-programs)");
   std::string in = Make("in.wav", Pcm16(2, 44100, 44100, true));
   CAudFileConverter c;
   ASSERT_EQ(Run(c, in, 48000, 24), S_OK);
@@ -179,7 +180,7 @@ TEST_F(Import, MakeMonoAveragesTheChannels) {
 }
 
 TEST_F(Import, FloatEightThirtyTwoBitAndExtensibleFilesImportRight) {
-  if (!Tools()) GTEST_SKIP() << "sox and sndfile-programs are test tools";
+  FM_NEED(Tools(), "sox and sndfile-cmp (packages sox and sndfile-programs)");
   std::string base = Make("base.wav", Pcm16(1, 8000, 44100));
   Samples want = ReadSamples(fs, base);
   struct Case { const char* name; const char* args; bool exact; } cases[] = {
@@ -210,7 +211,7 @@ TEST_F(Import, FloatEightThirtyTwoBitAndExtensibleFilesImportRight) {
 
 TEST_F(Import, OtherFormatsAndCancelsLeaveNothing) {
   std::string in = Make("in.wav", Pcm16(2, 50000, 44100));
-  if (HaveTool("sox")) {
+  if (FM_HAVE(HaveTool("sox"), "sox (package sox)")) {
     std::string mu = src + "/mu.wav";
     ASSERT_EQ(RunCommand("sox " + in + " -e u-law " + mu), 0);
     CAudFileConverter c;

@@ -14,6 +14,7 @@
 #include "CDosFileSys.h"
 #include "CAudConfig.h"
 #include "CRiffWaveFile.h"
+#include "TestEnv.h"
 #include "win32/Win32Profile.h"
 #include "WaveTestSupport.h"
 
@@ -82,7 +83,7 @@ TEST_F(RiffWave, WrittenFilesHaveTheHeaderPageLayoutByteForByte) {
 }
 
 TEST_F(RiffWave, OutsideReadersSeeOneChannelOfHundredFrames) {
-  if (!HaveTool("sndfile-info") || !HaveTool("soxi")) GTEST_SKIP() << "sndfile-programs and sox are test tools";
+  FM_NEED(HaveTool("sndfile-info") && HaveTool("soxi"), "sndfile-info and soxi (packages sndfile-programs and sox)");
   for (int mode : {AUDFILE_CREATE | AUDFILE_DIRECT, AUDFILE_CREATE}) {
     std::string path = WriteHundred(mode);
     std::string out;

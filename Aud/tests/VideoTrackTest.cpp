@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CVideoGraph.h"
+#include "TestEnv.h"
 #include "afx/CWnd.h"
 #include "dshow/CMediaType.h"
 
@@ -877,7 +878,7 @@ struct Cancel : CAudProgressAdvise {
 
 TEST_F(VideoGraphTest, ExportWritesTheTrackAndTheMixdownAndACancelLeavesNoFile) {
   VIDEO_FIXTURES_OR_SKIP();
-  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  FM_NEED(wavetest::HaveTool("ffprobe"), "ffprobe (package ffmpeg)");
   ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
   std::vector<int> tone(44100);
   for (int i = 0; i < 44100; i++) tone[(size_t)i] = (int)(8000 * std::sin(i * 0.05));
@@ -940,7 +941,7 @@ struct Compressors {
 
 TEST_F(VideoGraphTest, ExportEncodesWithTheChosenCompressorsAndTheirSettings) {
   VIDEO_FIXTURES_OR_SKIP();
-  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  FM_NEED(wavetest::HaveTool("ffprobe"), "ffprobe (package ffmpeg)");
   Compressors c;
   ASSERT_EQ(g_theVideoPlayer.EnumerateCompressors(&c.video, &c.audio), S_OK);
   IBaseFilter* mjpeg = Compressors::Make(c.video, "mjpeg");
@@ -951,8 +952,8 @@ TEST_F(VideoGraphTest, ExportEncodesWithTheChosenCompressorsAndTheirSettings) {
   if (!video || !audio) {
     if (video) video->Release();
     if (audio) audio->Release();
-    GTEST_SKIP() << "this FFmpeg has no MPEG-4 or MPEG audio layer 2 encoder";
   }
+  FM_NEED(video && audio, "FFmpeg's MPEG-4 and MPEG audio layer 2 encoders (Debian's libavcodec)");
   EXPECT_EQ(Compressors::Make(c.audio, "mpeg4"), nullptr) << "a video encoder is no audio compressor";
 
   ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);

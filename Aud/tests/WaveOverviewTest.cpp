@@ -95,7 +95,7 @@ class WaveOverviewTest : public ::testing::Test {
 };
 
 TEST_F(WaveOverviewTest, RendersOnePairPer64FramesAndPicturesAgreeWithTheSamples) {
-  if (!HaveTool("sox")) GTEST_SKIP() << "sox is needed";
+  FM_NEED(HaveTool("sox"), "sox (package sox)");
   // 2 MB of old overviews and a file that is not one, with a 1 MB cache.
   theAudCfg.m_nPicCacheMB = 1;
   for (int i = 0; i < 8; i++) {
@@ -203,7 +203,7 @@ TEST_F(WaveOverviewTest, RendersOnePairPer64FramesAndPicturesAgreeWithTheSamples
 }
 
 TEST_F(WaveOverviewTest, ARenderStoppedHalfwayLeavesNothingTrusted) {
-  if (!HaveTool("sox")) GTEST_SKIP() << "sox is needed";
+  FM_NEED(HaveTool("sox"), "sox (package sox)");
   // 600 s of 44.1 kHz: about 1600 steps of the renderer, one a millisecond.
   const std::string path = Sox("long.wav", "-b 16", "600");
   CFileRef* r = CFileRef::CreateExisting(nullptr, path.c_str(), FALSE);
@@ -231,7 +231,7 @@ TEST_F(WaveOverviewTest, ARenderStoppedHalfwayLeavesNothingTrusted) {
 }
 
 TEST_F(WaveOverviewTest, ClipPicturesWaitForTheOverviewAndCoverSilence) {
-  if (!HaveTool("sox")) GTEST_SKIP() << "sox is needed";
+  FM_NEED(HaveTool("sox"), "sox (package sox)");
   const std::string path = Sox("c.wav", "-b 16", "6400s");
   const std::vector<LONG> s = Samples32(path);
   ASSERT_EQ(s.size(), 6400u);

@@ -58,7 +58,7 @@ inline int RunCommand(const std::string& cmd, std::string* out = nullptr) {
   if (out) *out = fmtest::ReadFile(file);
   return rc;
 }
-inline bool HaveTool(const char* name) { return RunCommand(std::string("command -v ") + name) == 0; }
+inline bool HaveTool(const char* name) { return fmtest::HaveProgram(name); }
 
 // The files of a folder whose names begin with the prefix.
 inline int CountFiles(const std::string& dir, const char* prefix) {

@@ -84,7 +84,7 @@ TEST_F(ShellTest, DirectShowCheckCreatesTheMapperAndReportsAMissingOne) {
   EXPECT_TRUE(BoxTexts().empty());
   const GUID nobody = {0x5eb0c1a2, 0x11d3, 0x4f00, {0x8a, 0x51, 0, 0, 0, 0, 0, 0x19}};
   EXPECT_FALSE(a.CheckDirectShow(&nobody));
-  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"DirectShow 5.1 is not installed on this computer.  Audio plug-ins "
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"The audio components could not be started.  Audio plug-ins "
                                                  "may not work, and many other audio functions may be unavailable."});
   EXPECT_EQ(AfxMessageBoxLog()[0].type, (UINT)MB_OK);
 }

@@ -25,10 +25,12 @@
 #include "CMDIChildWnd.h"
 #include "CMemFile.h"
 #include "CRegKey.h"
+#include "DocRes.h"
 #include "DocTestSupport.h"
 #include "TarvelinRes.h"
 #include "ViewLayout.h"
 #include "WindowLayoutFiles.h"
+#include "win32/Resources.h"
 
 using apptest::ShellTest;
 
@@ -174,6 +176,34 @@ TEST_F(AppViewsTest, OnePerSongKindComesForwardRestoredAndEachSongHasItsOwn) {
   EXPECT_EQ(live, CBaseAppView::LiveViews().size());
 }
 
+// A window's icon as it shows, and an icon resource's own picture.
+QImage IconImage(HICON icon) {
+  QIcon* q = AfxIconOf(icon);
+  return q ? q->pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+QImage ResourceIcon(UINT id) {
+  const ResImage* r = ResFindImage(nullptr, RES_ICON, id);
+  if (!r) return QImage();
+  return QImage::fromData(r->pData, (int)r->cbData).scaled(32, 32).convertToFormat(QImage::Format_ARGB32);
+}
+
+// A new song's window (the template's own frame and view) shows the song
+// icon, in the window and in its frame in the main window.
+TEST_F(AppViewsTest, ASongsWindowShowsTheSongIcon) {
+  CTarvelinDoc* doc = NewSong();
+  ASSERT_NE(nullptr, doc);
+  auto* frame = dynamic_cast<CMDIChildWnd*>(GetActiveMDIChild());
+  ASSERT_NE(nullptr, frame);
+  ASSERT_FALSE(ResourceIcon(IDR_SONGTYPE).isNull()) << "the song icon is a resource";
+  EXPECT_NE(ResourceIcon(IDR_SONGTYPE), ResourceIcon(IDR_MAINFRAME));
+  auto icon = (HICON)frame->SendMessage(WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(IconImage(icon), ResourceIcon(IDR_SONGTYPE));
+  ASSERT_NE(nullptr, frame->AfxGetSubWindow());
+  EXPECT_EQ(frame->AfxGetSubWindow()->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            ResourceIcon(IDR_SONGTYPE));
+}
+
 TEST_F(AppViewsTest, FramesTakeTheirKindsIconAndTheTitleAsTheirViewFormatsIt) {
   g_kinds[1]->m_nIcon = IDR_MAINFRAME;
   CTarvelinDoc* doc = NewSong();
@@ -181,7 +211,9 @@ TEST_F(AppViewsTest, FramesTakeTheirKindsIconAndTheTitleAsTheirViewFormatsIt) {
   ASSERT_TRUE(OpenViewOfKind(doc, kManyId));
   CWnd* plain = Views<0>()[0]->GetFrame();
   CWnd* many = Views<1>()[0]->GetFrame();
-  EXPECT_EQ(0, plain->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "a kind without an icon sets none";
+  auto plainIcon = (HICON)plain->SendMessage(WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(nullptr, plainIcon) << "a kind without an icon shows the song icon";
+  EXPECT_EQ(IconImage(plainIcon), ResourceIcon(IDR_SONGTYPE));
   auto icon = (HICON)many->SendMessage(WM_GETICON, ICON_SMALL, 0);
   ASSERT_NE(nullptr, icon);
   EXPECT_NE(nullptr, AfxIconOf(icon));

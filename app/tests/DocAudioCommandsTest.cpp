@@ -32,7 +32,7 @@ class DocAudioTest : public DocCommandTest {
  protected:
   void SetUp() override {
     DocCommandTest::SetUp();
-    if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is needed";
+    FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
     ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
     m_opened = true;
     m_dir = fmtest::MakeTempDir("docaud");

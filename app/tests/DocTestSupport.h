@@ -48,7 +48,7 @@ inline void AnswerFileDialog(const std::string& path) {
   timer->start();
 }
 
-inline bool HaveMido() { return system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") == 0; }
+inline bool HaveMido() { return fmtest::HavePythonModule("mido"); }
 
 // Runs a Python program with the system interpreter (which sees Debian's
 // mido); the program finds the output path in argv[1], `arg` in argv[2].

@@ -18,6 +18,7 @@
 #include "DocTestSupport.h"
 #include "SeqEngineOpen.h"
 #include "SongFile.h"
+#include "TestEnv.h"
 
 using namespace doctest;
 namespace fs = std::filesystem;
@@ -136,7 +137,7 @@ TEST_F(DocumentTest, ABundleOpensAsAChangedSongAndMergesLikeASong) {
 }
 
 TEST_F(DocumentTest, MidiFileStaysStandardMidiOfItsType) {
-  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed (tools/deps.sh --test installs it)";
+  FM_NEED(HaveMido(), "the Python module mido (package python3-mido)");
   for (int type : {0, 1}) {
     std::string path = m_dir + "/mido" + std::to_string(type) + ".mid";
     ASSERT_TRUE(MakeMidiFile(path, type));
@@ -325,6 +326,42 @@ TEST_F(DocumentTest, APlugInThatIsNotInstalledIsNamedOnceAndKept) {
   SeqClose();
 }
 
+// A file whose fixed-size chunks are too short for their fields opens with
+// the rest of what it holds and says once that it could not all be read;
+// merging it says the same. A whole file says nothing.
+TEST_F(DocumentTest, ADamagedChunkOpensWithTheRestAndAWarning) {
+  auto u32 = [](DWORD v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; };
+  auto chunk = [&](int id, const std::string& body) { return std::string(1, (char)id) + u32((DWORD)body.size()) + body; };
+  std::string title("Title");
+  title.resize(32, '\0');
+  const std::string head("TARVELIN\x1A\x00\x03", 11);
+  const std::string whole = head + chunk(26, title + "After") + '\xFF';
+  const std::string damaged = head + chunk(10, std::string(1, '\x60')) + chunk(26, title + "After") +
+                              chunk(19, std::string("\x01\x00\x5A\x00", 4)) + '\xFF';
+  struct Case {
+    const char* name;
+    const std::string& bytes;
+    std::vector<std::string> boxes;
+  } cases[] = {{"whole.wrk", whole, {}}, {"damaged.wrk", damaged, {"Cannot read file"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_dir + "/" + c.name;
+    ASSERT_TRUE(fmtest::WriteFile(path, c.bytes));
+    AfxClearMessageBoxLog();
+    CTarvelinDoc* doc = OpenThroughDialog(path);
+    ASSERT_NE(nullptr, doc);
+    EXPECT_EQ("After", doc->GetSeq()->m_strTitle);
+    EXPECT_EQ(nullptr, doc->GetSeq()->GetTrack(1)) << "the short chunk made nothing";
+    EXPECT_EQ(c.boxes, Boxes());
+    AfxClearMessageBoxLog();
+    ASSERT_TRUE(doc->OnFileMerge(path.c_str()));
+    ASSERT_TRUE(g_ClipboardSeq.HasSeq());
+    EXPECT_EQ("After", g_ClipboardSeq.m_pSeq->m_strTitle);
+    EXPECT_EQ(c.boxes, Boxes());
+  }
+  g_ClipboardSeq.Clear();
+}
+
 TEST_F(DocumentTest, UntouchedUntitledSongClosesWhenAnotherOpens) {
   std::string path = Copy(kRichWrk, "second.wrk");
   CDocument* untitled = GetDocTemplate()->OpenDocumentFile(nullptr);
@@ -443,7 +480,7 @@ bool MakeSongEndingAt(const std::string& path, int lastTick) {
 }  // namespace
 
 TEST_F(DocumentTest, MergeReadsAFileIntoTheClipboardSongMeasuredFromZero) {
-  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+  FM_NEED(HaveMido(), "the Python module mido (package python3-mido)");
   auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
   ASSERT_NE(nullptr, doc);
   struct Case {

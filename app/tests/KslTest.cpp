@@ -428,6 +428,38 @@ TEST_F(KslTest, InsertInABodyIsNotVisitedAndOutsideIsItsOwnStep) {
   EXPECT_EQ(0u, LastBox().find("KSL Error 003:"));
 }
 
+// Outside a body the current track takes the event: a track that is
+// missing, or has no clip, is made with an empty clip first.
+TEST_F(KslTest, InsertOutsideABodyMakesTheCurrentTracksClip) {
+  CSeq* seq = m_doc->GetSeq();
+  const int n = m_doc->GetCurrentTrack();
+  for (bool bTrackFirst : {false, true}) {
+    SCOPED_TRACE(bTrackFirst ? "a track without clips" : "no track");
+    if (CTrack* old = seq->GetTrack(n)) CTrack::Delete(old);
+    if (bTrackFirst) {
+      ASSERT_NE(nullptr, CTrack::Create(seq, n));
+    }
+    const int undo = m_doc->GetUndoHistory().GetSize();
+    EXPECT_EQ("NIL", Run("(insert 30 2 NOTE 64 90 10)"));
+    EXPECT_TRUE(m_boxes.empty()) << LastBox();
+    CTrack* t = seq->GetTrack(n);
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(1, t->GetClipCount());
+    ASSERT_EQ(1, t->GetClip(0)->GetEventCount());
+    CEvent e;
+    t->GetClip(0)->GetEvent(e, 0);
+    EXPECT_EQ(CEvent::Note, e.GetType());
+    EXPECT_EQ(30u, e.GetTime());
+    EXPECT_EQ(64, e.GetKey());
+    EXPECT_EQ(2, e.GetChannel());
+    EXPECT_EQ(undo + 1, m_doc->GetUndoHistory().GetSize()) << "the insert is one undo step";
+    // A second insert goes into the same clip.
+    Run("(insert 10 2 NOTE 60 90 10)");
+    EXPECT_EQ(1, t->GetClipCount());
+    EXPECT_EQ(2, t->GetClip(0)->GetEventCount());
+  }
+}
+
 TEST_F(KslTest, ABodyThatDeletesEveryEventDestroysTheClip) {
   SelectedNotes({0, 120, 240});
   Run("(forEachEvent (delete))");

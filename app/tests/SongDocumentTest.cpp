@@ -8,6 +8,8 @@
 #include "CCanDoCmdUI.h"
 #include "CClipboardSeq.h"
 #include "CCommand.h"
+#include "CStream.h"
+#include "CTarvelinApp.h"
 #include "CTrack.h"
 #include "DocHints.h"
 #include "DocTestSupport.h"
@@ -209,6 +211,70 @@ TEST_F(SongDocumentTest, ServerItemSerialisesTheSongAtAFixedExtent) {
   EXPECT_EQ("Embedded", s->m_strTitle);
   CSeq::Destroy(s);
   EXPECT_TRUE(item.OnDraw(nullptr, size));
+}
+
+}  // namespace
+
+namespace {
+
+// Making sure a track exists with a clip: what is made, what the views hear
+// (the new track's contents, then its settings), and the failure's box.
+TEST_F(SongDocumentTest, EnsureTrackExistsMakesWhatIsMissingAndTellsTheViews) {
+  enum Start { kNone, kNoClip, kWithClip };
+  struct Case {
+    const char* what;
+    Start start;
+    int nTrack;
+    BOOL bMessage, bNotify;
+    BOOL bResult;
+    int nCreated;
+    std::vector<std::pair<int, LPARAM>> hints;
+    size_t nBoxes;
+  };
+  const Case cases[] = {
+      {"missing track", kNone, 3, TRUE, TRUE, TRUE, 1, {{HINT_TRACK_CONTENTS, 3}, {HINT_TRACK_SETTINGS, 3}}, 0},
+      {"missing track, quietly", kNone, 3, TRUE, FALSE, TRUE, 1, {}, 0},
+      {"track without a clip", kNoClip, 4, TRUE, TRUE, TRUE, 1, {{HINT_TRACK_SETTINGS, 4}}, 0},
+      {"track with a clip", kWithClip, 5, TRUE, TRUE, TRUE, 0, {}, 0},
+      {"a track that cannot be", kNone, -2, TRUE, TRUE, FALSE, 1, {}, 1},
+      {"a track that cannot be, no box", kNone, -2, FALSE, TRUE, FALSE, 1, {}, 0},
+  };
+  CSeq* seq = m_doc->GetSeq();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int n = 0; n < 8; n++)
+      if (CTrack* t = seq->GetTrack(n)) CTrack::Delete(t);
+    CStream* kept = nullptr;
+    if (c.start != kNone) {
+      CTrack* t = CTrack::Create(seq, c.nTrack);
+      ASSERT_NE(nullptr, t);
+      t->SetMute(TRUE);
+      if (c.start == kWithClip) kept = CStream::Create(t, 0, TRUE);
+    }
+    for (CHintView* v : m_views) v->hints.clear();
+    AfxClearMessageBoxLog();
+    CMessageBoxAnswer ok(IDOK);
+    int created = -1;
+    EXPECT_EQ(c.bResult, EnsureTrackExists(seq, c.nTrack, c.bMessage, c.bNotify, &created));
+    EXPECT_EQ(c.nCreated, created);
+    EXPECT_EQ(c.hints, m_views[0]->hints);
+    ASSERT_EQ(c.nBoxes, AfxMessageBoxLog().size());
+    if (c.nBoxes) {
+      EXPECT_EQ("Cannot allocate new track", AfxMessageBoxLog()[0].text);
+    }
+    CTrack* t = seq->GetTrack(c.nTrack);
+    if (!c.bResult) {
+      EXPECT_EQ(nullptr, t);
+      continue;
+    }
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(1, t->GetClipCount());
+    if (kept) {
+      EXPECT_EQ(kept, t->GetClip(0)) << "nothing changes";
+    }
+    EXPECT_EQ(c.start != kNone, t->m_bMute != FALSE) << "only a new track is unmuted";
+  }
+  EXPECT_TRUE(EnsureTrackExists(seq, 5, FALSE, FALSE, nullptr)) << "the out value may be left out";
 }
 
 }  // namespace

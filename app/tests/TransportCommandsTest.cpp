@@ -3,6 +3,8 @@
 #include "CDialog.h"
 #include "CMarkerList.h"
 #include "TransportTestSupport.h"
+#include "AppTestSupport.h"
+#include "SeqAudioLink.h"
 #include "win32/Win32Profile.h"
 
 using transporttest::TransportTest;
@@ -85,6 +87,44 @@ TEST_F(TransportTest, PanicSendsItsMessagesOnEveryChannelOfEveryDeviceByteForByt
   for (const transporttest::Msg& m : Captured()) got.push_back(m.msg);
   EXPECT_LT(got.size(), ResetBytes(true).size());
   EXPECT_FALSE(IsEscapePromptActive());
+}
+
+// The same program over the engine's stand-in audio library, which counts
+// the resets of its controllers.
+class PanicAudioTest : public TransportTest {
+ protected:
+  void BeforeAppStart() override {
+    SeqSetAudioLibraryName("FmTestAudio");
+    apptest::SetFakeAudioStatus(0);
+  }
+  void TearDown() override {
+    TransportTest::TearDown();
+    SeqSetAudioLibraryName(nullptr);
+  }
+  static int Resets() {
+    static HMODULE h = LoadLibrary("FmTestAudio");
+    auto fn = h ? reinterpret_cast<int (*)()>(GetProcAddress(h, "FakeAudioControllerResets")) : nullptr;
+    return fn ? fn() : -1;
+  }
+};
+
+// The reset ends with the audio engine's controllers, after the MIDI
+// messages; a cancelled reset stops before it.
+TEST_F(PanicAudioTest, PanicResetsTheAudioEnginesControllersLast) {
+  ASSERT_TRUE(SeqAudioIsLinked());
+  const int before = Resets();
+  ASSERT_GE(before, 0);
+  Command(ID_TRANSPORT_PANIC);
+  EXPECT_EQ(Resets(), before + 1);
+  EXPECT_EQ(Captured().size(), ResetBytes(false).size());
+  WritePrivateProfileString("WINTARV", "PanicStrength", "1", "TARVELIN.INI");
+  Command(ID_TRANSPORT_PANIC);
+  EXPECT_EQ(Resets(), before + 2);
+  EXPECT_EQ(Captured().size(), ResetBytes(true).size());
+  QTimer::singleShot(0, [&] { QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Escape); });
+  Command(ID_TRANSPORT_PANIC);
+  EXPECT_LT(Captured().size(), ResetBytes(true).size());
+  EXPECT_EQ(Resets(), before + 2) << "cancelled before the audio engine's turn";
 }
 
 TEST_F(TransportTest, LoopPunchAndTheirPointsFollowTheSelection) {

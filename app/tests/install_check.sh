@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the desktop files:
-# the entry validates, and the file types map .wrk to ours, .mid to audio/midi.
-# Exits 77 (skipped) when the desktop tools are not installed.
+# the entry validates, and the file types map .wrk to ours, .mid to audio/midi
+# through each way xdg-mime answers: File::MimeInfo's mimetype outside a
+# known desktop, GLib's gio on a GNOME one (when installed, as on a desktop).
+# Never the file command, which knows nothing of installed MIME packages.
 set -euo pipefail
 build=$1
-for tool in desktop-file-validate update-mime-database xdg-mime; do
-  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
-done
+source "$(dirname "$0")/../../tools/need.sh"
+need_tool desktop-file-validate desktop-file-utils
+need_tool update-mime-database shared-mime-info
+need_tool xdg-mime xdg-utils
+need_tool mimetype libfile-mimeinfo-perl
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -16,12 +20,20 @@ grep -q '^Exec=fretmora %F$' "$share/applications/fretmora.desktop"
 for size in 16 32 48 128; do
   test -s "$share/icons/hicolor/${size}x${size}/apps/fretmora.png"
 done
-export XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$prefix/nohome" XDG_CURRENT_DESKTOP=X-Generic
+export XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$prefix/nohome"
 update-mime-database "$share/mime"
 printf 'TARVELIN\032rest' > "$prefix/song.wrk"
 printf 'MThd\0\0\0\6\0\0\0\1\0\140' > "$prefix/song.mid"
-wrk=$(xdg-mime query filetype "$prefix/song.wrk")
-mid=$(xdg-mime query filetype "$prefix/song.mid")
-echo "wrk: $wrk, mid: $mid"
-[ "${wrk%%;*}" = application/x-fretmora-song ]
-[ "${mid%%;*}" = audio/midi ]
+# The desktop xdg-mime takes its backend from: X-Generic asks mimetype,
+# GNOME asks gio.
+desktops=(X-Generic)
+command -v gio >/dev/null 2>&1 && desktops+=(GNOME)
+bad=0
+for desktop in "${desktops[@]}"; do
+  wrk=$(XDG_CURRENT_DESKTOP=$desktop xdg-mime query filetype "$prefix/song.wrk")
+  mid=$(XDG_CURRENT_DESKTOP=$desktop xdg-mime query filetype "$prefix/song.mid")
+  echo "$desktop: wrk: $wrk, mid: $mid"
+  [ "${wrk%%;*}" = application/x-fretmora-song ] || bad=1
+  [ "${mid%%;*}" = audio/midi ] || bad=1
+done
+exit $bad

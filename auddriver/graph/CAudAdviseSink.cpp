@@ -75,6 +75,11 @@ BOOL CAudAdviseSink::FindEffectInfo(REFCLSID clsid, FXPLUGININFO* pInfo) {
   return FALSE;
 }
 
+void CAudAdviseSink::InvalidateLiveGraphs() {
+  CAutoLock lock(&AdviseLock());
+  for (CAudAdviseSink* sink : LiveSinks()) sink->InvalidateAllGraphs();
+}
+
 CCritSec& CAudAdviseSink::AdviseLock() {
   static CCritSec lock;   // made on first use, gone with the library
   return lock;

@@ -71,6 +71,9 @@ class CAudAdviseSink : public IAudProjectAdvise, public IAudTrackAdvise {
   static CFilterGraph* FindGraph(CAudDocument* pDoc);
   static BOOL IsEffectClass(REFCLSID clsid);
   static BOOL FindEffectInfo(REFCLSID clsid, FXPLUGININFO* pInfo);
+  // Marks the graphs of every live sink for rebuilding (the device set's
+  // buffers or format changed under them).
+  static void InvalidateLiveGraphs();
 
  private:
   HRESULT BuildFilterList();

@@ -359,10 +359,12 @@ HRESULT CTrackSrcStream::FillNext(int nCorrection) {
   if (dev) dev->GetLoop(&lFrom, &lThru);
   const bool bLoop = lFrom >= 0 && lThru > lFrom;
   const LONG N = BlockFrames() + nCorrection;
-  s->SetActualDataLength(N * m_format.nBlockAlign);
+  // A block that does not fit the stream's buffers (they were sized for
+  // smaller wave buffers) fails the fill: nothing is written past them.
+  hr = s->SetActualDataLength(N * m_format.nBlockAlign);
   if (bLoop && m_lPlayPos >= lThru) m_lPlayPos = lFrom;
   BOOL bSound = FALSE;
-  hr = m_bFloat ? FillFloat(s, N, lFrom, lThru, &bSound) : Fill16(s, N, lFrom, lThru);
+  if (SUCCEEDED(hr)) hr = m_bFloat ? FillFloat(s, N, lFrom, lThru, &bSound) : Fill16(s, N, lFrom, lThru);
   if (FAILED(hr)) {
     s->Release();
     m_pSource->NotifyEvent(EC_ERRORABORT, AudFail(hr), 0);

@@ -81,7 +81,7 @@ std::vector<int> Tone(int n, double f, int amp) {
 class JackPlaySoak : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (FmJackSampleRate() != kRate) GTEST_SKIP() << "needs a JACK server at 48 kHz";
+    FM_NEED(FmJackSampleRate() == kRate, "a JACK server at 48 kHz (jackd2; tools/test.sh starts one)");
     fmtest::ClearSettingsDir();
     // The virtual card 1 and the JACK output, at 48 kHz; the profiler has run.
     int jackOut = FmWaveFindOutDevice(kFmWaveJackOutName);

@@ -151,7 +151,7 @@ TEST_F(DriverRecord, AutoPunchWritesExactlyThePunchedFramesPerArmedChannel) {
     const CRegion& r = e->GetImp()->GetAt(0);
     std::string path = r.GetFileRef()->GetFileName();
     EXPECT_EQ(path.rfind(m_doc->GetDataPath(), 0), 0u) << path;
-    if (wavetest::HaveTool("sndfile-info")) {
+    if (FM_HAVE(wavetest::HaveTool("sndfile-info"), "sndfile-info (package sndfile-programs)")) {
       std::string out;
       ASSERT_EQ(wavetest::RunCommand("sndfile-info " + path, &out), 0) << out;
       EXPECT_NE(out.find("Frames      : 44100"), std::string::npos) << out;

@@ -166,7 +166,7 @@ TEST_F(OfflineMixdown, EachOutputsFileEqualsItsRealTimeCapture) {
     ASSERT_GE(live[port].size(), data.size());
     EXPECT_NE(data.find_first_not_of('\0'), std::string::npos) << "the mix has sound";
     EXPECT_EQ(std::memcmp(data.data(), live[port].data(), data.size()), 0) << "byte for byte";
-    if (wavetest::HaveTool("sndfile-info")) {
+    if (FM_HAVE(wavetest::HaveTool("sndfile-info"), "sndfile-info (package sndfile-programs)")) {
       std::string out;
       ASSERT_EQ(wavetest::RunCommand("sndfile-info " + path, &out), 0) << out;
       EXPECT_NE(out.find("Channels    : 2"), std::string::npos) << out;
@@ -280,7 +280,7 @@ class MonoOfflineMixdown : public OfflineMixdown {
 
 TEST_F(MonoOfflineMixdown, AnAviExportCarriesTheMonoMixdown) {
   VIDEO_FIXTURES_OR_SKIP();
-  if (!wavetest::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is needed";
+  FM_NEED(wavetest::HaveTool("ffprobe"), "ffprobe (package ffmpeg)");
   IWaveDev* dev = AudGetWaveDev();
   ASSERT_EQ(CAudChannels::GetOutputMeterCount(), dev->GetOutputCount()) << "one meter per output";
   ASSERT_TRUE(CAudChannels::IsMonoOutput());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ TEST(TipDlg, TheTipFileFormat) {
       {">a\\n\n\nb<c>d\n<\n", "a\r\nbcd"},
       {">\r\nCRLF\r\nreads\r\n<\r\n", "CRLF reads"},
       {">two\n<\n>three\n<\n", "two"},
+      // A comment may name the markers in its running text: only a '>' that
+      // starts a line opens a tip.
+      {"Each tip starts with '>' and ends with '<' at the end of a\nline; a > b.\n\n>\nReal\n<\n", "Real"},
+      {"x >not\n<\n>yes\n<\n", "yes"},
+      {"\r\n>\r\nafter CRLF\r\n<\r\n", "after CRLF"},
   };
   for (auto& c : cases) {
     r.Write(c.file);
@@ -77,6 +83,16 @@ TEST(TipDlg, AfterTheLastTipTheFirstAndTheDialogResumesWhereItStopped) {
   EXPECT_EQ(r.Tips(1)[0], "two");
   // A file with another modification time starts again from its beginning.
   r.Write("# tips\n>one\n<\n>two\n<\n>three\n<\n", 1100000000);
+  EXPECT_EQ(r.Tips(1)[0], "one");
+  // A saved position in the middle of a line (the file edited in place) does
+  // not take a '>' there for the start of a tip.
+  r.Write("# a > b\n>one\n<\n", 1200000000);
+  r.app.WriteProfileString("Tip", "TimeStamp", [] {
+    time_t t = 1200000000;
+    CString s(ctime(&t));
+    return s.Left(s.GetLength() - 1);
+  }());
+  r.app.WriteProfileInt("Tip", "FilePos", 4);
   EXPECT_EQ(r.Tips(1)[0], "one");
 }
 
@@ -117,6 +133,9 @@ TEST(TipDlg, TheShippedFileHasTips) {
   EXPECT_TRUE(AfxMessageBoxLog().empty());
   for (auto& t : tips) EXPECT_FALSE(t.empty());
   EXPECT_NE(tips[0], tips[1]);
+  // The first start shows the first real tip, not the file's own header.
+  EXPECT_EQ(tips[0].rfind("Press F5 in any time field", 0), 0u) << tips[0];
+  for (auto& t : tips) EXPECT_EQ(t.find("starts with"), std::string::npos) << t;
 }
 
 // The bulb beside "Did you know...": the small picture, or its own drawing at

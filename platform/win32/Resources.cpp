@@ -113,6 +113,17 @@ std::vector<HINSTANCE> ResGetModules() {
   return modules;
 }
 
+std::vector<const ResModuleTable*> ResGetTables(HINSTANCE module) {
+  if (!module)
+    module = GetModuleHandle(nullptr);
+  std::lock_guard<std::mutex> lock(g_resLock);
+  std::vector<const ResModuleTable*> tables;
+  for (const Registered& r : Tables())
+    if (r.module == module)
+      tables.push_back(r.table);
+  return tables;
+}
+
 ResControlKind ResGetControlKind(const ResDialogItem& item) {
   std::string_view cls = item.pszClass ? item.pszClass : "";
   auto is = [&](const char* name) { return strcasecmp(std::string(cls).c_str(), name) == 0; };

@@ -188,6 +188,9 @@ const ResData* ResFindData(HINSTANCE module, UINT id);
 
 // The modules that registered resources, in the order they did.
 std::vector<HINSTANCE> ResGetModules();
+// The tables one module registered (null: the program), in the order it did:
+// for checks that walk every text a module can show.
+std::vector<const ResModuleTable*> ResGetTables(HINSTANCE module);
 
 // The kind of control a dialog item is, from its class and style.
 enum ResControlKind {

@@ -6,6 +6,7 @@
 #include "CAudArchive.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudTrack.h"
 #include "CEvent.h"
 #include "CFile.h"
 #include "CMemFile.h"
@@ -161,4 +162,43 @@ BOOL CSeqSongAudioIO::ImportWaveFile(const char* pszWavePath, const char*, CSeq*
   *ppFirst = first;
   if (ppSecond) *ppSecond = second;
   return TRUE;
+}
+
+BOOL CSeqSongAudioIO::ExportWaveFile(const CAudEvent* pAudio, LONG lRate, const char* pszWavePath) {
+  return pAudio && pszWavePath && pAudio->ExportRiffWave(lRate, pszWavePath);
+}
+
+namespace {
+
+// The table of last controller values of the document or of the track's
+// audio engine track; null where there is none.
+CDict<int, int>* CtrlValueDict(CSeq* pSeq, CTrack* pTrack) {
+  if (!pSeq) return nullptr;
+  if (!pTrack) return pSeq->m_pAudDoc ? &pSeq->m_pAudDoc->GetCtrlValDict() : nullptr;
+  CAudTrack* a = pTrack->GetAudTrack();
+  return a ? &a->GetCtrlValDict() : nullptr;
+}
+
+}  // namespace
+
+void CSeqSongAudioIO::GetCtrlValues(CSeq* pSeq, CTrack* pTrack, CtrlValueTable& values) {
+  values.clear();
+  const CDict<int, int>* d = CtrlValueDict(pSeq, pTrack);
+  if (!d) return;
+  values.reserve((size_t)d->GetCount());
+  for (int i = 0; i < d->GetCount(); i++) values.emplace_back((DWORD)d->GetKeyAt(i), (DWORD)d->GetValueAt(i));
+}
+
+void CSeqSongAudioIO::SetCtrlValues(CSeq* pSeq, CTrack* pTrack, const CtrlValueTable& values) {
+  if (!pSeq || values.empty()) return;
+  CAudTrack* a = pTrack ? pTrack->GetAudTrack() : nullptr;
+  if (pTrack ? !a : !pSeq->m_pAudDoc) return;
+  for (const auto& [key, value] : values) {
+    // The key's halves, each a signed 16-bit number: channel, controller.
+    const int nChannel = (SHORT)(key & 0xFFFF), nController = (SHORT)(key >> 16);
+    if (a)
+      a->SetCurrentCtrlValue(nChannel, nController, (int)value);
+    else
+      pSeq->m_pAudDoc->SetCurrentCtrlValue(nChannel, nController, (int)value);
+  }
 }

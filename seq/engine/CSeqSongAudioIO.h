@@ -40,6 +40,9 @@ class CSeqSongAudioIO : public ISongAudioIO {
   BOOL GetFileRefs(CFile& body, std::vector<std::string>& fullPaths, std::vector<std::string>& secondPaths) override;
   BOOL ImportWaveFile(const char* pszWavePath, const char* pszSongPath, CSeq* pSeq, CAudEvent** ppFirst,
                       CAudEvent** ppSecond) override;
+  void GetCtrlValues(CSeq* pSeq, CTrack* pTrack, CtrlValueTable& values) override;
+  void SetCtrlValues(CSeq* pSeq, CTrack* pTrack, const CtrlValueTable& values) override;
+  BOOL ExportWaveFile(const CAudEvent* pAudio, LONG lRate, const char* pszWavePath) override;
 
  private:
   // The body kept under its chunk id: 1, the song's "effects lost".

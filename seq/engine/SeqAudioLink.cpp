@@ -18,6 +18,7 @@ struct AudioLink {
   AUDGETCOUNTPROC pfnGetControllerCount = nullptr;
   AUDGETCONTROLLERINFOPROC pfnGetControllerInfo = nullptr;
   AUDONCONTROLLERPROC pfnOnController = nullptr;
+  AUDVOIDPROC pfnResetControllers = nullptr;
   AUDTRACKONCONTROLLERPROC pfnTrackOnController = nullptr;
   AUDBOOLPROC pfnIsRecordEnabled = nullptr;
   AUDLONGPROC pfnGetAudioDuration = nullptr;
@@ -59,6 +60,7 @@ AudStatus SeqAudioOpen(IMidiOutPorts* pPorts, LPCSTR pszDriverPath, BOOL bLimite
     g_link.pfnGetControllerCount = Entry<AUDGETCOUNTPROC>("AudChannelsGetControllerCount");
     g_link.pfnGetControllerInfo = Entry<AUDGETCONTROLLERINFOPROC>("AudChannelsGetControllerInfo");
     g_link.pfnOnController = Entry<AUDONCONTROLLERPROC>("AudChannelsOnController");
+    g_link.pfnResetControllers = Entry<AUDVOIDPROC>("AudChannelsResetControllers");
     g_link.pfnTrackOnController = Entry<AUDTRACKONCONTROLLERPROC>("AudTrackOnController");
     g_link.pfnIsRecordEnabled = Entry<AUDBOOLPROC>("AudTransportIsRecordEnabled");
     g_link.pfnGetAudioDuration = Entry<AUDLONGPROC>("AudTransportGetAudioDuration");
@@ -104,6 +106,10 @@ BOOL SeqAudioGetControllerInfo(int nIndex, int* pnController, LPSTR pszBuf, int 
 
 void SeqAudioOnController(int nOutput, int nChannel, int nController, int nValue) {
   if (g_link.bOpened && g_link.pfnOnController) g_link.pfnOnController(nOutput, nChannel, nController, nValue);
+}
+
+void SeqAudioResetControllers() {
+  if (g_link.bOpened && g_link.pfnResetControllers) g_link.pfnResetControllers();
 }
 
 void SeqAudioTrackOnController(CAudTrack* pTrack, int nChannel, int nController, int nValue) {

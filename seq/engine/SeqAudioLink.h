@@ -32,6 +32,7 @@ typedef int (*AUDGETCOUNTPROC)();
 typedef BOOL (*AUDGETOUTPUTDESCPROC)(int nOutput, LPSTR pszBuf, int cbBuf);
 typedef BOOL (*AUDGETCONTROLLERINFOPROC)(int nIndex, int* pnController, LPSTR pszBuf, int cbBuf);
 typedef void (*AUDONCONTROLLERPROC)(int nOutput, int nChannel, int nController, int nValue);
+typedef void (*AUDVOIDPROC)();
 typedef BOOL (*AUDBOOLPROC)();
 typedef void (*AUDTRACKONCONTROLLERPROC)(CAudTrack* pTrack, int nChannel, int nController, int nValue);
 typedef LONG (*AUDLONGPROC)();
@@ -56,6 +57,9 @@ BOOL SeqAudioGetOutputDescription(int nOutput, LPSTR pszBuf, int cbBuf);
 int SeqAudioGetControllerCount();
 BOOL SeqAudioGetControllerInfo(int nIndex, int* pnController, LPSTR pszBuf, int cbBuf);
 void SeqAudioOnController(int nOutput, int nChannel, int nController, int nValue);
+// Every MIDI controller of the audio outputs back to its rest value (the
+// MIDI reset's last step).
+void SeqAudioResetControllers();
 // CAudTrack::OnController.
 void SeqAudioTrackOnController(CAudTrack* pTrack, int nChannel, int nController, int nValue);
 // CAudTransport, as the clock reads it.

@@ -304,6 +304,12 @@ void WriteEventListChunk(CFile&, CTrack* pTrack, const CStream* pClip, int&);
 // form is the current one (spelling bits of notes kept). Returns the number
 // of records written (0 for a kind that is not written).
 int WriteEventRecord(CChunkOut& out, CTrack* pTrack, const CEvent& rec, LONG lAbsTime, BOOL bFullForm, int& nResult);
+// An audio event of an old event list: its clip exported as a whole wave
+// file (lRate: the song's sample rate) and embedded after the head and a
+// length. Returns 1 when written; a failed export writes nothing, returns 0
+// and fails the save (the engine's error, else 5), so no wave is dropped
+// from a save that reports success.
+int WriteEmbeddedAudioRecord(LONG lRate, CChunkOut& out, const CEvent& rec, LONG lAbsTime, int& nResult);
 class CStoredRuns;
 // Turns one channel-kind or 0xF0 record (head h, data d[0..3]) into an event
 // of the clip, folding stored controller groups and bank selects (the runs

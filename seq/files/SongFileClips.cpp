@@ -674,8 +674,16 @@ int WriteEventRecord(CChunkOut& o, CTrack* pTrack, const CEvent& rec, LONG lAbsT
       return 1;
     }
     case CEvent::Audio: {
+      if (!bFullForm) {
+        // The old lists carry the wave itself, at the rate of the song.
+        if (!pTrack || !pTrack->m_pSeq) {
+          SongFileFail(r, SEQFILE_WRITE_ERROR);
+          return 0;
+        }
+        return WriteEmbeddedAudioRecord(pTrack->m_pSeq->GetSampleRate(), o, rec, lAbsTime, r);
+      }
       ISongAudioIO* pAudio = SeqGetSongAudioIO();
-      if (!pAudio || !bFullForm || !rec.GetAudEvent()) return 0;
+      if (!pAudio || !rec.GetAudEvent()) return 0;
       CMemFile audio;
       if (!pAudio->WriteAudioRecord(audio, rec.GetAudEvent())) {
         SongFileFail(r, SEQFILE_WRITE_ERROR);

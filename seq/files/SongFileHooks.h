@@ -8,12 +8,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/Win32Types.h"
 
 class CFile;
 class CSeq;
+class CTrack;
 class CAudEvent;
 class CChunkIn;
 
@@ -79,6 +81,27 @@ class ISongAudioIO {
   virtual BOOL ImportWaveFile(const char* pszWavePath, const char* pszSongPath, CSeq* pSeq, CAudEvent** ppFirst,
                               CAudEvent** ppSecond) {
     (void)pszWavePath, (void)pszSongPath, (void)pSeq, (void)ppFirst, (void)ppSecond;
+    return FALSE;
+  }
+  // Chunk 59: the last controller values of the song's audio document
+  // (pTrack null) or of a track's audio engine track, as {key, value} pairs
+  // in ascending key order (key: controller << 16 | channel, each half a
+  // signed 16-bit number, the pair compared as a signed number). None
+  // without the document or the engine track.
+  typedef std::vector<std::pair<DWORD, DWORD>> CtrlValueTable;
+  virtual void GetCtrlValues(CSeq* pSeq, CTrack* pTrack, CtrlValueTable& values) {
+    (void)pSeq, (void)pTrack;
+    values.clear();
+  }
+  // A table read back into the same place; dropped where there is none.
+  virtual void SetCtrlValues(CSeq* pSeq, CTrack* pTrack, const CtrlValueTable& values) {
+    (void)pSeq, (void)pTrack, (void)values;
+  }
+  // An audio clip's samples as a new wave file at the path, for the
+  // embedded audio records of the old event lists (lRate: the song's sample
+  // rate, used for a clip that holds only silence). FALSE: not exported.
+  virtual BOOL ExportWaveFile(const CAudEvent* pAudio, LONG lRate, const char* pszWavePath) {
+    (void)pAudio, (void)lRate, (void)pszWavePath;
     return FALSE;
   }
 

@@ -113,6 +113,12 @@ void ReadEmbeddedAudioRecord(CChunkIn& in, DWORD nTime, CStream* pClip, CSeq* pS
   CheckAudioArchiveError(r);
 }
 
+// Removes a private temporary folder and what an export left in it.
+void RemoveTempFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 // One 8-byte record of chunk 2; FALSE for a kind that is no channel kind.
 BOOL PackOldEventRecord(BYTE out[OldRecordSize], const CEvent& e, LONG lAbsTime) {
   std::memset(out, 0, OldRecordSize);
@@ -201,6 +207,56 @@ int WriteOldEventRecords(CChunkOut& o, CTrack* pTrack, const CEvent& e, LONG t, 
 }
 
 }  // namespace
+
+int WriteEmbeddedAudioRecord(LONG lRate, CChunkOut& o, const CEvent& rec, LONG lAbsTime, int& r) {
+  const CAudEvent* pAud = rec.GetAudEvent();
+  if (!pAud || r != SEQFILE_SUCCESS) return 0;
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  if (!pAudio) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return 0;
+  }
+  // The engine exports into a folder of this save's own (exclusive create),
+  // so that no other file can be taken for the wave; it goes afterwards.
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  std::string dir = (ec ? std::filesystem::path("/tmp") : tmp).string() + "/fretmora-embed-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return 0;
+  }
+  const std::string wave = dir + "/wave.wav";
+  BOOL exported = pAudio->ExportWaveFile(pAud, lRate, wave.c_str());
+  CheckAudioArchiveError(r);
+  if (!exported || r != SEQFILE_SUCCESS) {
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    RemoveTempFolder(dir);
+    return 0;
+  }
+  // Head, length, then the wave file's bytes as they are.
+  const size_t at = o.Size();
+  o.U32(((DWORD)lAbsTime & 0xFFFFFF) | ((DWORD)CEvent::Audio << 24));
+  o.U32(0);
+  BOOL ok = FALSE;
+  int fd = open(wave.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    BYTE block[4096];
+    ssize_t n;
+    while ((n = read(fd, block, sizeof block)) > 0) o.Bytes(block, (size_t)n);
+    ok = n == 0;
+    close(fd);
+  }
+  RemoveTempFolder(dir);
+  const size_t nWave = o.Size() - at - 8;
+  if (!ok || nWave > 0xFFFFFFFFull) {
+    // Nothing of a record half read stays in the list.
+    o.Buffer().resize(at);
+    SongFileFail(r, SEQFILE_WRITE_ERROR);
+    return 0;
+  }
+  o.PatchU32(at + 4, (DWORD)nWave);
+  return 1;
+}
 
 void ReadEventKindTableChunk(CChunkIn& in, CSeq*, int& r) {
   CSongLoadContext* pCtx = CSongLoadContext::Current();

@@ -37,9 +37,9 @@ int SongCountInMeasures(CSeq* pSeq) {
 void ReadTimebaseChunk(CChunkIn& in, CSeq* pSeq, int& r) {
   WORD w = in.U16(r);
   if (r != SEQFILE_SUCCESS) return;
-  // A timebase the song cannot use (0 among them, which every time
+  // A timebase the song cannot take (0 among them, which every time
   // conversion would divide by) is a damaged file, not a setting.
-  if (w == 0 || CSeq::RoundTimebase(w) != w) {
+  if (!CSeq::IsUsableTimebase(w)) {
     SongFileFail(r, SEQFILE_READ_ERROR);
     return;
   }

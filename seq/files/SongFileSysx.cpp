@@ -11,7 +11,9 @@
 namespace {
 
 // The common tail of the three readers: a bank with data is created and
-// filled; a bank stored with no data is not created.
+// filled; a bank stored with no data is not created. A bank of that number
+// that the song holds already (a merged file's) stays until the file's bank
+// has been read whole; a damaged one leaves it as it was.
 void MakeBank(CChunkIn& in, CSeq* pSeq, int nNumber, DWORD nLength, BOOL bSend, int nPort, BOOL bSetPort,
               const std::string& name, int& r) {
   if (nLength == 0 || r != SEQFILE_SUCCESS) return;
@@ -20,28 +22,42 @@ void MakeBank(CChunkIn& in, CSeq* pSeq, int nNumber, DWORD nLength, BOOL bSend, 
     SongFileFail(r, SEQFILE_READ_ERROR);
     return;
   }
+  // The bytes must be framed as system-exclusive data, as the bank takes them.
+  const BYTE* pData = in.Ptr();
+  if (pData[0] != 0xF0 || pData[nLength - 1] != 0xF7) {
+    SongFileFail(r, SEQFILE_READ_ERROR);
+    return;
+  }
   CSysxBank* pOld = nullptr;
-  if (pSeq->m_SysxBanks.Lookup(nNumber, &pOld)) {
+  if (pSeq->m_SysxBanks.Lookup(nNumber, &pOld)) pSeq->m_SysxBanks.RemoveKey(nNumber);
+  CSysxBank* pBank = CSysxBank::Create(pSeq, nNumber);
+  int n = 1;
+  if (pBank) {
+    pBank->SetSendWithSong(bSend);
+    if (bSetPort) pBank->SetPort(nPort);
+    pBank->SetName(name.c_str());
+    CMemFile data(const_cast<BYTE*>(pData), (UINT)nLength);
+    n = pBank->AppendFromFile(data, nLength);
+    data.Detach();
+  }
+  if (n != 0) {
+    // The song's own bank goes back in its place.
+    CSysxBank::Destroy(pBank);
+    if (pOld && !pSeq->m_SysxBanks.Add(nNumber, pOld)) {
+      SeqDestroySysxBank(pOld);
+      n = 1;
+    }
+    SongFileFail(r, n == 1 ? SEQFILE_OUT_OF_MEMORY : SEQFILE_READ_ERROR);
+    return;
+  }
+  in.Skip(nLength, r);
+  if (pOld) {
     // A merged file's bank takes the place of the song's bank of that
     // number; the caller hears of it through the load's report.
-    CSysxBank::Destroy(pOld);
+    SeqDestroySysxBank(pOld);
     if (CSongLoadContext* pCtx = CSongLoadContext::Current())
       if (pCtx->pReport) pCtx->pReport->replacedBanks.push_back(nNumber);
   }
-  CSysxBank* pBank = CSysxBank::Create(pSeq, nNumber);
-  if (!pBank) {
-    SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-    return;
-  }
-  pBank->SetSendWithSong(bSend);
-  if (bSetPort) pBank->SetPort(nPort);
-  pBank->SetName(name.c_str());
-  CMemFile data(const_cast<BYTE*>(in.Ptr()), (UINT)nLength);
-  int n = pBank->AppendFromFile(data, nLength);
-  data.Detach();
-  in.Skip(nLength, r);
-  if (n == 1) SongFileFail(r, SEQFILE_OUT_OF_MEMORY);
-  else if (n != 0) SongFileFail(r, SEQFILE_READ_ERROR);
 }
 
 }  // namespace

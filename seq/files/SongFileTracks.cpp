@@ -375,9 +375,15 @@ void ReadAuxSendsChunk(CChunkIn& in, CSeq* pSeq, int& r) {
 }
 
 void ReadCtrlValuesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
-  // The song's table, then one per track. The values belong to the audio
-  // engine's documents and tracks; until it is there they are passed over.
+  // The song's table, then one per track, for the audio engine's document
+  // and tracks. Without the engine the body is kept as read for the next
+  // save (when it holds any value).
+  const BYTE* pBody = in.Ptr();
+  const size_t nBody = in.Left();
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
   std::vector<CTrack*> tracks = ListTracks(pSeq);
+  ISongAudioIO::CtrlValueTable table;
+  BOOL any = FALSE;
   for (size_t i = 0; i <= tracks.size() && r == SEQFILE_SUCCESS; i++) {
     DWORD n = in.U32(r);
     if (r != SEQFILE_SUCCESS) return;
@@ -385,26 +391,56 @@ void ReadCtrlValuesChunk(CChunkIn& in, CSeq* pSeq, int& r) {
       SongFileFail(r, SEQFILE_READ_ERROR);
       return;
     }
-    in.Skip((size_t)n * 8, r);
+    any = any || n > 0;
+    if (!pAudio || n == 0) {
+      in.Skip((size_t)n * 8, r);
+      continue;
+    }
+    table.resize(n);
+    for (auto& [key, value] : table) {
+      key = in.U32(r);
+      value = in.U32(r);
+    }
+    if (r == SEQFILE_SUCCESS) pAudio->SetCtrlValues(pSeq, i == 0 ? nullptr : tracks[i - 1], table);
+  }
+  if (!pAudio && any && r == SEQFILE_SUCCESS) KeepSongChunk(pSeq->m_KeptChunks, 59, pBody, nBody, r);
+}
+
+namespace {
+
+void PutCtrlValues(CChunkOut& o, ISongAudioIO* pAudio, CSeq* pSeq, CTrack* pTrack, ISongAudioIO::CtrlValueTable& t) {
+  if (pAudio)
+    pAudio->GetCtrlValues(pSeq, pTrack, t);
+  else
+    t.clear();
+  o.U32((DWORD)t.size());
+  for (const auto& [key, value] : t) {
+    o.U32(key);
+    o.U32(value);
   }
 }
+
+}  // namespace
 
 void WriteTrackListChunks(CFile& f, CSeq* pSeq, int& r) {
   int n = pSeq->m_Tracks.GetCount();
   CChunkOut in57, in58, in60, in59, in62;
-  in59.U32(0);
+  ISongAudioIO* pAudio = SeqGetSongAudioIO();
+  ISongAudioIO::CtrlValueTable table;
+  PutCtrlValues(in59, pAudio, pSeq, nullptr, table);
   for (int i = 0; i < n; i++) {
     CTrack* t = pSeq->m_Tracks.GetValueAt(i);
     in57.U32((DWORD)t->m_nRecInput);
     in58.U32(t->m_nRecInputMask);
     in60.U32((DWORD)t->m_bConsoleAutomation);
-    in59.U32(0);
+    PutCtrlValues(in59, pAudio, pSeq, t, table);
     for (int bus = 0; bus < AuxBusCount; bus++)
       in62.U32(t->IsAudioTrack() && t->GetUseAuxBus(bus) ? 1 : 0);
   }
   WriteSongChunk(f, 57, in57, r);
   WriteSongChunk(f, 58, in58, r);
   WriteSongChunk(f, 60, in60, r);
-  WriteSongChunk(f, 59, in59, r);
+  // Values a load without the audio engine kept go back as they came.
+  if (!WriteKeptSongChunks(f, pSeq->m_KeptChunks, 59, r)) WriteSongChunk(f, 59, in59, r);
   WriteSongChunk(f, 62, in62, r);
 }

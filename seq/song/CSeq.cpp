@@ -10,6 +10,8 @@
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "CSysxBank.h"
+#include "CVideoPlayer.h"
+#include "CVideoTrack.h"
 #include "ISeqMapOwner.h"
 #include "ISeqSongEngine.h"
 
@@ -357,7 +359,14 @@ LONG CSeq::GetEndTime() const {
     LONG v = m_Tracks.GetValueAt(i)->GetEndTime();
     if (i == 0 || v > t) t = v;
   }
-  // a video of the audio document would count here once audio is present
+  // The song lasts at least as long as the video that goes with it.
+  if (CVideoTrack* v = m_pAudDoc ? g_theVideoPlayer.GetVideoTrack(m_pAudDoc) : nullptr) {
+    const LONGLONG length = v->GetDuration(FALSE);
+    if (length > 0 && m_pTempoMap) {
+      const LONG ticks = m_pTempoMap->RefTimeToTicks(length);
+      if (ticks > t) t = ticks;
+    }
+  }
   return t;
 }
 
@@ -376,7 +385,7 @@ int CSeq::RoundTimebase(int v) {
 
 BOOL CSeq::SetTimebase(int nNew) {
   if (SeqSongEngine()->IsPlayingSong(this)) return FALSE;
-  if (nNew <= 0 || RoundTimebase(nNew) != nNew) return FALSE;
+  if (!IsUsableTimebase(nNew)) return FALSE;
   int old = m_nTimebase;
   if (nNew == old) return TRUE;
   auto scale = [&](LONGLONG x) { return Scale(x, nNew, old); };

@@ -133,9 +133,15 @@ class CSeq {
   LONG GetLastEventTime() const;
   LONG GetEndTime() const;
   void SetClock(Clock eClock);
-  // FALSE (the song as it was) while playing, and for a timebase that no
-  // song uses: 0, or any value RoundTimebase would change.
+  // FALSE (the song as it was) while playing, and for a timebase no song
+  // can take (IsUsableTimebase).
   BOOL SetTimebase(int nTicks);
+  // The timebases a song takes: at least one whole tick per MIDI clock (the
+  // engine counts clocks and beats in them), and no more than a Standard
+  // MIDI File's division can carry in ticks per quarter note.
+  enum { MinTimebase = 24, MaxTimebase = 0x7FFF };
+  static BOOL IsUsableTimebase(int nTicks) { return nTicks >= MinTimebase && nTicks <= MaxTimebase; }
+  // The nearest of the timebases the MIDI file reader gives a song.
   static int RoundTimebase(int nValue);
 
   // --- audio ---

@@ -820,6 +820,28 @@ bool Find(IMixAutomation* a, FindFn fn, int nIndex, CMixControl& c) {
 
 }  // namespace
 
+int CSeqAudBridge::GetControllerValue(CTrack* pTrack, int nChannel, int nController) {
+  CAudTrack* at = GetAudioTrack(pTrack);
+  return at ? at->GetCurrentCtrlValue(nChannel, nController) : -1;
+}
+
+void CSeqAudBridge::HoldTrackAutomation(CTrack* pTrack, int nChannel, int nController, BOOL bHold) {
+  if (!pTrack || (nController != 7 && nController != 10)) return;
+  if (IMixAutomation* a = m_pAudDoc ? m_pAudDoc->GetMixAutomation() : nullptr) {
+    CMixControl track;
+    if (Find(a, &IMixAutomation::FindTrack, pTrack->m_nNumber, track)) {
+      // The track's entry holds its volume; its pan is the parameter after.
+      const ULONG param = track.dwParam + (nController == 10 ? 1u : 0u);
+      track.p->SetEnvelopeMode(&param, 1, bHold ? FALSE : TRUE);
+    }
+  }
+  if (bHold) return;
+  CAudTrack* at = GetAudioTrack(pTrack);
+  const int ch = nChannel < 0 ? 0 : nChannel;
+  const int value = at ? at->GetCurrentCtrlValue(ch, nController) : -1;
+  if (value != -1) at->OnController(ch, nController, value);
+}
+
 BOOL CSeqAudBridge::LoadMixAutomation() {
   IMixAutomation* a = m_pAudDoc ? m_pAudDoc->GetMixAutomation() : nullptr;
   if (!a || !m_pSeq || !a->ClearAutomation()) return FALSE;

@@ -56,6 +56,13 @@ class CSeqAudBridge {
   void SetUseAuxBus(CTrack* pTrack, int nBus, BOOL bOn);
   BOOL GetUseAuxBus(CTrack* pTrack, int nBus);
   CAudTrack* GetAudioTrack(CTrack* pTrack);
+  // The audio-engine track's last value of a controller; -1 when it has
+  // none or there is no audio-engine track.
+  int GetControllerValue(CTrack* pTrack, int nChannel, int nController);
+  // Holds (bHold) or releases the play document's mix automation of the
+  // track's volume (controller 7) or pan (10); a release applies the
+  // audio-engine track's current value of the controller again.
+  void HoldTrackAutomation(CTrack* pTrack, int nChannel, int nController, BOOL bHold);
   // The audio document's effect objects and their audio chains (no
   // references added); out pointers may be null.
   BOOL GetFxInsert(int nTrack, IFxInsert** ppInsert, aud::IFxChain** ppChain, BOOL bCreate);

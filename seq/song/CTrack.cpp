@@ -268,22 +268,25 @@ void CTrack::SetPatch(int p) {
   SendPatchIfPlaying();
 }
 
-void CTrack::SendControllerIfPlaying(int nController, int nValue) {
-  if (!IsInPlaySong() || nValue == -1) return;
+BOOL CTrack::SendControllerIfPlaying(int nController, int nValue) {
+  if (!IsInPlaySong() || nValue == -1) return FALSE;
   CEvent e;
   e.InitChannel(CEvent::Control, nController, nValue);
   SeqSongEngine()->SendTrackEvent(this, e);
+  return TRUE;
 }
 
+// Outside the play song the value is only stored: the audio-engine track
+// keeps its own level until the song is played.
 void CTrack::SetVolume(int v) {
   m_nVolume = v;
-  SendControllerIfPlaying(7, v);
+  if (!SendControllerIfPlaying(7, v)) return;
   if (m_pSeq && m_pSeq->m_pAudBridge) m_pSeq->m_pAudBridge->OnVolumeChanged(this);
 }
 
 void CTrack::SetPan(int v) {
   m_nPan = v;
-  SendControllerIfPlaying(10, v);
+  if (!SendControllerIfPlaying(10, v)) return;
   if (m_pSeq && m_pSeq->m_pAudBridge) m_pSeq->m_pAudBridge->OnPanChanged(this);
 }
 
@@ -363,10 +366,10 @@ BOOL CTrack::GetUseAuxBus(int nBus) const {
   return m_pSeq->m_pAudBridge->GetUseAuxBus(const_cast<CTrack*>(this), nBus);
 }
 
-int CTrack::GetAudioControllerValue(int, int) const {
-  // A MIDI track has none, and neither has a track without an audio-engine
-  // track; the audio-engine track keeps the values once audio is present.
-  return -1;
+int CTrack::GetAudioControllerValue(int nChannel, int nController) const {
+  // A MIDI track has none, even when a solo gave it an audio-engine track.
+  if (!IsAudioTrack() || !m_pSeq || !m_pSeq->m_pAudBridge) return -1;
+  return m_pSeq->m_pAudBridge->GetControllerValue(const_cast<CTrack*>(this), nChannel, nController);
 }
 
 int CTrack::GetEventCount() {
@@ -478,8 +481,10 @@ void CTrack::SetKeyAftFilter(BOOL bOn, int nChannel, int nKey) {
 void CTrack::SetControllerFilter(BOOL bOn, int nChannel, int nController) {
   if (!IsInPlaySong()) return;
   SeqSongEngine()->SetTrackFilter(SEQ_FILTER_CONTROLLER, m_nNumber, bOn, nChannel, nController);
-  // Holding the mix automation of an audio track's volume or pan needs the
-  // audio document's automation, which a song without audio does not have.
+  // While a console moves an audio track's fader or pan knob, the mix
+  // automation must not pull the level back to the song's envelope.
+  if (IsAudioTrack() && (nController == 7 || nController == 10) && m_pSeq->m_pAudBridge)
+    m_pSeq->m_pAudBridge->HoldTrackAutomation(this, nChannel, nController, bOn);
 }
 
 void CTrack::SetRpnFilter(BOOL bOn, int nChannel, int nNumber) {

@@ -134,5 +134,5 @@ class CTrack {
   void TellEngine();
   void TakeBankSelMethodFromInstrument();
   void SendPatchIfPlaying();
-  void SendControllerIfPlaying(int nController, int nValue);
+  BOOL SendControllerIfPlaying(int nController, int nValue);
 };

@@ -215,7 +215,12 @@ public:
   HRESULT GetParamValues(const ULONG*, ULONG, float*) override { return E_NOTIMPL; }
   HRESULT SetParamValues(const ULONG*, ULONG, const float*) override { return E_NOTIMPL; }
   HRESULT ClearEnvelopes(const ULONG*, ULONG) override { return E_NOTIMPL; }
-  HRESULT SetEnvelopeMode(const ULONG*, ULONG, BOOL) override { return E_NOTIMPL; }
+  HRESULT SetEnvelopeMode(const ULONG* params, ULONG count, BOOL follow) override {
+    if (!params) return E_INVALIDARG;
+    for (ULONG i = 0; i < count; i++)
+      g_log.modes.push_back(m_strName + " p" + std::to_string(params[i]) + (follow ? " follow" : " hold"));
+    return S_OK;
+  }
   HRESULT Reserved1() override { return E_NOTIMPL; }
   HRESULT Reserved2() override { return E_NOTIMPL; }
   HRESULT Reserved3() override { return E_NOTIMPL; }
@@ -288,7 +293,10 @@ public:
     g_log.controllers.push_back(CFxTestLog::Controller{port, reserved, msg});
     return S_OK;
   }
-  HRESULT ResetControllers() override { return S_OK; }
+  HRESULT ResetControllers() override {
+    g_log.nControllerResets++;
+    return S_OK;
+  }
   int GetControllerCount() override { return 0; }
   HRESULT GetControllerInfo(int, int*, LPSTR, int) override { return E_INVALIDARG; }
 };

@@ -28,6 +28,7 @@ struct CFxTestLog {
     DWORD dwMsg;
   };
   std::vector<Controller> controllers;
+  int nControllerResets = 0;   // IMidiController::ResetControllers calls
   // Offered only when set before the engine opens: the output meters.
   int nOutputMeters = -1;
   // The mix automation finds a control for every lookup, each its own
@@ -37,6 +38,9 @@ struct CFxTestLog {
   std::vector<std::string> params;
   // Point lists sent: "<lookup> <index> p<param> t<time> v<value> s<shape>".
   std::vector<std::string> points;
+  // Envelope modes set: "<lookup> <index> p<param> hold" (the current value
+  // stays) or "... follow" (the envelope leads again).
+  std::vector<std::string> modes;
   // The effect chains' plug-ins: "insert <name>" (also refused ones, name
   // "unknown" for a class the list lacks), "load <name> <hex bytes>".
   std::vector<std::string> fx;

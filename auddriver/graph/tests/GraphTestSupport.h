@@ -64,6 +64,8 @@ class CFakeDevices : public IGraphDevices {
   int GetInputPortCount() override { return 2; }
   const WAVEFORMATEX& GetFormat() override { return m_format; }
   LONG GetOutputBufferBytes() override { return m_lBufferBytes; }
+  // Wave buffers made again at another size (a built graph is not told).
+  void SetOutputBufferBytes(LONG lBytes) { m_lBufferBytes = lBytes; }
   HANDLE GetWaveEvent() override { return m_hEvent; }
   void SetPortUsed(int nPort, BOOL bUsed) override {
     std::lock_guard<std::mutex> l(m_lock);

@@ -382,6 +382,27 @@ bool Eventually(const std::function<bool()>& done) {
   return done();
 }
 
+// The wave buffers grew twelvefold under a graph that was built and played,
+// and nobody marked it for rebuilding: its streams' buffers no longer hold a
+// block. The fill fails and playback ends; nothing is written past them.
+TEST_F(PlayGraphTest, ABlockLargerThanItsStreamBufferFailsTheFill) {
+  // Float streams: a 16-bit block is bounded by the voice mixer's own size.
+  Track(1, 0, Tone(kRate, 440, 1310))->SetTrim(0.5f);
+  Track(2, 1, Tone(kRate, 880, 3000))->SetInPhase(FALSE);
+  Build();
+  Start();
+  Play(2);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  EXPECT_FALSE(m_graph->IsStreamFailed());
+  m_dev.SetOutputBufferBytes(12 * 4096);
+  m_dev.ClearCaptures();
+  m_graph->PreRoll();
+  EXPECT_TRUE(m_graph->IsStreamFailed()) << "the preroll's blocks failed";
+  EXPECT_EQ(m_graph->Pump(), E_FAIL);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  EXPECT_TRUE(m_dev.Capture(0).empty() && m_dev.Capture(1).empty()) << "no block reached the devices";
+}
+
 TEST_F(PlayGraphTest, AHalfDuplexCardThatRunsDryBeforeATakeRecordsItAndPlaysOnAfterIt) {
   ThreeTracks(kRate);
   struct Case {

@@ -76,7 +76,7 @@ TEST_F(ConfigSheet, CancelAfterEditsOnEveryPageRestoresAndSavesBothFiles) {
     ASSERT_EQ(s->GetActiveIndex(), 0);
     CString title;
     s->GetWindowText(title);
-    EXPECT_EQ(title, "DirectShow Audio");
+    EXPECT_EQ(title, "Audio Hardware");
     EXPECT_EQ(s->GetDlgItem(ID_APPLY_NOW), nullptr) << "no Apply button";
     EXPECT_NE(s->GetDlgItem(IDHELP), nullptr);
     CWnd* general = Page(s);
@@ -166,7 +166,7 @@ TEST_F(ConfigSheet, OkAppliesTheSettingsAndAsksForARestartWhenPortsChange) {
   EXPECT_EQ(Cfg().m_nWaveBufferSize, 16);
   EXPECT_EQ(theWaveDevices.m_cbWaveBuf, 16u * 1024) << "the buffers were made again";
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
-  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "DirectShow Audio");
+  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "Audio Hardware");
   EXPECT_EQ(AfxMessageBoxLog()[0].text.rfind("Changes will not take effect until the next time", 0), 0u);
   // It opens again on the page it was left on; a plain OK asks nothing.
   AfxClearMessageBoxLog();

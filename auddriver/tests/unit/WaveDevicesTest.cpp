@@ -107,7 +107,7 @@ TEST_F(WaveDevices, AStereoRefusalFallsBackToMonoAndSaysSo) {
   EXPECT_EQ(Cfg().m_nFs, 8) << "the same rate in mono";
   EXPECT_EQ(GetPrivateProfileInt("Wave", "Fs", 0, Cfg().GetPath()), 8u);
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
-  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "DirectShow Audio");
+  EXPECT_EQ(AfxMessageBoxLog()[0].caption, "Audio Hardware");
   EXPECT_EQ(AfxMessageBoxLog()[0].text.rfind("One or more sound cards do not support stereo.", 0), 0u);
   CDXWave wave(&m_owner);
   EXPECT_EQ(wave.GetInputCount(), 2) << "two mono inputs";
@@ -244,3 +244,104 @@ TEST_F(WaveDevices, ABusyTimingMasterIsNoHardware) {
 }
 
 }  // namespace
+
+namespace {
+// The JACK server as the driver sees it: its rate from a stand-in, and its
+// two wave devices as virtual cards of the JACK devices' names that take
+// only that rate.
+DWORD g_serverRate = 0;
+DWORD StandInServerRate() { return g_serverRate; }
+
+std::vector<FmWaveVirtualCard> CardsWithServerAt(DWORD rate) {
+  std::vector<FmWaveVirtualCard> cards{Card("Any Rate")};
+  FmWaveVirtualCard out = Card(kFmWaveJackOutName), in = Card(kFmWaveJackInName);
+  out.hasIn = false;
+  in.hasOut = false;
+  for (DWORD r : {11025u, 22050u, 44100u, 48000u, 96000u})
+    if (r != rate) {
+      out.refusedRates.push_back(r);
+      in.refusedRates.push_back(r);
+    }
+  cards.push_back(out);
+  cards.push_back(in);
+  return cards;
+}
+}  // namespace
+
+// Starts one after another in one settings folder, the server's rate and the
+// user's answer to the rate notice changing between them: a fresh folder
+// takes the server's rate; a stored rate that differs is named beside the
+// server's, OK follows the server, Cancel keeps the format and the devices
+// and is not asked again until either rate changes. No start offers the
+// server's devices for disabling.
+TEST_F(WaveDevices, AStoredRateThatIsNotTheServersIsAskedOnceAndTheAnswerHolds) {
+  struct Start {
+    const char* what;
+    const char* fs;         // "Fs" written before the start; null: as the last start left it
+    DWORD server;           // 0: no server answers
+    int answer;             // the answer to a notice
+    bool notice;
+    int fs_after;
+  } starts[] = {
+      {"fresh folder, server at 48 kHz", "", 48000, IDOK, false, 3},
+      {"stored 44.1 kHz (a start without a server)", "2", 0, IDOK, false, 2},
+      {"server at 48 kHz, Cancel", nullptr, 48000, IDCANCEL, true, 2},
+      {"the next start, the same rates", nullptr, 48000, IDOK, false, 2},
+      {"and the next", nullptr, 48000, IDOK, false, 2},
+      {"the server's rate changes, Cancel again", nullptr, 96000, IDCANCEL, true, 2},
+      {"the stored rate changes", "1", 96000, IDOK, true, 4},
+      {"the server and the format agree", nullptr, 96000, IDCANCEL, false, 4},
+      {"mono stays mono when it follows", "7", 48000, IDOK, true, 8},
+  };
+  DWORD (*old)() = CWaveDevices::s_pfnServerRate;
+  CWaveDevices::s_pfnServerRate = StandInServerRate;
+  fmtest::ClearSettingsDir();
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.what);
+    AfxClearMessageBoxLog();
+    g_serverRate = s.server;
+    std::vector<std::pair<std::string, std::string>> wave;
+    if (s.fs && *s.fs) wave.push_back({"Fs", s.fs});
+    if (s.fs && !*s.fs) WritePrivateProfileString("Wave", "Fs", nullptr, FmSettingsFile("Sonadrive.INI").c_str());
+    Build(s.server ? CardsWithServerAt(s.server) : std::vector<FmWaveVirtualCard>{Card("Any Rate")}, wave);
+    const int before = Cfg().m_nFs;
+    int dialogs = 0;
+    CDialog::SetModalHook([&](CDialog* d) {
+      ++dialogs;
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    {
+      CMessageBoxAnswer answer(s.answer);
+      EXPECT_EQ(theWaveDevices.Initialize(), S_OK);
+    }
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(dialogs, 0) << "the server's devices are not offered for disabling";
+    if (s.notice) {
+      ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+      const AfxMessageBoxRecord& box = AfxMessageBoxLog()[0];
+      EXPECT_EQ(box.caption, "Audio Hardware");
+      EXPECT_EQ(box.type, (UINT)(MB_OKCANCEL | MB_ICONQUESTION));
+      const std::string server = std::to_string(s.server) + " Hz", stored = std::to_string(CDXConfig::RateOf(before)) + " Hz";
+      EXPECT_NE(box.text.find("The JACK server runs at " + server), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find("set to " + stored), std::string::npos) << box.text;
+    } else {
+      EXPECT_TRUE(AfxMessageBoxLog().empty()) << AfxMessageBoxLog()[0].text;
+    }
+    EXPECT_EQ(Cfg().m_nFs, s.fs_after);
+    EXPECT_EQ(GetPrivateProfileInt("Wave", "Fs", 99, Cfg().GetPath()), (UINT)s.fs_after) << "saved";
+    for (int d = 0; d < CWaveDevices::GetOutDeviceCount(); ++d) EXPECT_TRUE(Cfg().m_bUseWaveOut[d]) << d;
+    for (int d = 0; d < CWaveDevices::GetInDeviceCount(); ++d) EXPECT_TRUE(Cfg().m_bUseWaveIn[d]) << d;
+    theWaveDevices.CloseAll();
+    delete m_cfg;
+    m_cfg = nullptr;
+    while (theCore32.GetOpenCount()) theCore32.Close();
+  }
+  CWaveDevices::s_pfnServerRate = old;
+}
+
+// The stand-in finds the devices by the names the JACK layer gives them.
+TEST_F(WaveDevices, TheServersDevicesAreFoundByTheirNames) {
+  Build(CardsWithServerAt(48000));
+  EXPECT_GE(FmWaveFindOutDevice(kFmWaveJackOutName), 0);
+  EXPECT_GE(FmWaveFindInDevice(kFmWaveJackInName), 0);
+}

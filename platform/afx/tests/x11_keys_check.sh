@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the X key-state tests of a test program (those the filter names,
 # AfxX11Keys.* unless another is given) on a virtual X server of their own.
-# Exits 77 (skipped) when Xvfb is not installed.
+# Without Xvfb it is skipped (exit 77), and fails in a CI run (tools/need.sh).
 set -euo pipefail
 tests=$1
 filter=${2:-AfxX11Keys.*}
-command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 77; }
+source "$(dirname "$0")/../../../tools/need.sh"
+need_tool Xvfb xvfb
 fd=$(mktemp)
 Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24 >"$fd" 2>/dev/null &
 pid=$!

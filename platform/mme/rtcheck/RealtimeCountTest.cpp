@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AlsaTestHome.h"
+#include "TestEnv.h"
 #include "mme/MmDevices.h"
 #include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
@@ -169,7 +170,7 @@ size_t Stream(int outId, int inId, const WAVEFORMATEX& f, int ms) {
 TEST(RealtimeCount, TheJackProcessCallbackAllocatesNothingAndTakesNoLock) {
   if (!FM_RT_COUNT) GTEST_SKIP() << "the sanitizer replaces the allocator";
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   // MIDI through the same callback meanwhile.
   int midiOut = FmMidiFindOutDevice("JACK MIDI Out");
   HMIDIOUT mo = nullptr;

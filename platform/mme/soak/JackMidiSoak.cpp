@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TestEnv.h"
 #include "mme/MmDevices.h"
 #include "mme/MmSystem.h"
 
@@ -32,7 +33,7 @@ size_t ResidentBytes() {
 }
 
 TEST(JackMidiSoak, DenseMidiThroughTheServerKeepsMemoryFlat) {
-  if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+  FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
   const char* env = getenv("FM_SOAK_SECONDS");
   long seconds = env && atol(env) > 0 ? atol(env) : 60;
   int outId = FmMidiFindOutDevice("JACK MIDI Out"), inId = FmMidiFindInDevice("JACK MIDI In");

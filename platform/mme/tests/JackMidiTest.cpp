@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "TestEnv.h"
 #include "mme/MmDevices.h"
 #include "mme/MmSystem.h"
 #include "win32/Win32Time.h"
@@ -32,7 +33,7 @@ void InProc(HMIDIIN, UINT msg, DWORD_PTR inst, DWORD_PTR p1, DWORD_PTR) {
 // Needs a running JACK server (tools/services.sh starts one with the dummy driver).
 TEST(JackMidi, NoteArrivesAtTheFrameItWasSentFor) {
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   int outId = FmMidiFindOutDevice("JACK MIDI Out"), inId = FmMidiFindInDevice("JACK MIDI In");
   ASSERT_GE(outId, 0);
   ASSERT_GE(inId, 0);
@@ -102,9 +103,9 @@ namespace {
 // An outside peer: jack_midi_dump prints what reaches its port with absolute
 // frames. Started for the test, stopped by its process id.
 TEST(JackMidi, OutsideMonitorSeesTheFramesWePlaced) {
-  if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
-  if (system("command -v jack_midi_dump >/dev/null 2>&1 && command -v stdbuf >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no jack_midi_dump";
+  FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
+  FM_NEED(fmtest::HaveProgram("jack_midi_dump") && fmtest::HaveProgram("stdbuf"),
+          "jack_midi_dump (package jackd2) and stdbuf (coreutils)");
   FILE* p = popen("sh -c 'echo $$; exec stdbuf -oL jack_midi_dump -a 2>/dev/null'", "r");
   ASSERT_NE(p, nullptr);
   char line[256];

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestEnv.h"
 #include "mme/MmDevices.h"
 #include "mme/MmWave.h"
 #include "WaveTestFormat.h"
@@ -115,7 +116,7 @@ void Clean(const std::function<void()>& run) {
 
 TEST(JackWave, DevicesAreListedAfterTheVirtualOnesAtTheServersRate) {
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   int out = FmWaveFindOutDevice(kFmWaveJackOutName), in = FmWaveFindInDevice(kFmWaveJackInName);
   ASSERT_GE(out, 2);
   ASSERT_GE(in, 2);
@@ -149,7 +150,7 @@ TEST(JackWave, DevicesAreListedAfterTheVirtualOnesAtTheServersRate) {
 // frames the server took.
 TEST(JackWave, ARampThroughTheOutputReachesAClientExactly) {
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   Clean([&] {
     CTestClient client;
     ASSERT_TRUE(client.Ok());
@@ -199,7 +200,7 @@ TEST(JackWave, ARampThroughTheOutputReachesAClientExactly) {
 // What a client plays reaches the input's buffers exactly, on both channels.
 TEST(JackWave, TheInputRecordsAClientsOutputExactly) {
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   Clean([&] {
     CTestClient client;
     ASSERT_TRUE(client.Ok());
@@ -247,7 +248,7 @@ TEST(JackWave, TheInputRecordsAClientsOutputExactly) {
 // silence and counts one underrun. Neither stops the device.
 TEST(JackWave, AStallCountsAnXrunAndAnEmptyQueueAnUnderrun) {
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   CTestClient client;
   ASSERT_TRUE(client.Ok());
   int id = FmWaveFindOutDevice(kFmWaveJackOutName);
@@ -295,7 +296,7 @@ TEST(JackWave, ThePositionFollowsTheServersClockInsideAPeriod) {
   GTEST_SKIP() << "real time through the server: run in the optimised build";
 #endif
   DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   for (int attempt = 1;; ++attempt) {
     CTestClient client;
     ASSERT_TRUE(client.Ok());

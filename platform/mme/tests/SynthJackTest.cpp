@@ -15,9 +15,11 @@
 namespace {
 
 TEST(SynthJack, PlaysThroughTwoPortsJoinedToTheSystemPlayback) {
-  if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
-  if (!synthwave::Exists(synthwave::kGm)) GTEST_SKIP() << "no GM SoundFont";
+  FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
+  FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+          synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
   fmtest::ClearSettingsDir();
+  ASSERT_TRUE(WritePrivateProfileString("Synth", "SoundFont", synthwave::kTestSoundFont, "VNXSEQ.INI"));
   ASSERT_TRUE(WritePrivateProfileString("Synth", "Audio", "auto", "VNXSEQ.INI"));
   HMIDIOUT h = nullptr;
   ASSERT_EQ(midiOutOpen(&h, FmMidiFindOutDevice(kMmSynthName), 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)

@@ -101,7 +101,11 @@ class SynthRender : public Synth {
 protected:
   void SetUp() override {
     Synth::SetUp();
-    if (!Exists(kGm) || !Exists("/usr/bin/fluidsynth")) GTEST_SKIP() << "needs fluidsynth and a GM SoundFont";
+    FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont), synthwave::kTestSoundFont << " (package "
+                                                                    << synthwave::kTestSoundFontPackage << ")");
+    FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
+    // Named, never the default link: what the tests measure is this file's.
+    SetSynth("SoundFont", synthwave::kTestSoundFont);
     SetMonotonicClock(&clock);
   }
   void TearDown() override {

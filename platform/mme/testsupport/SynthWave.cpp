@@ -96,7 +96,7 @@ bool WriteSmf(const std::vector<Timed>& msgs, const std::string& path) {
 }
 
 bool RenderWithFluidsynth(const std::string& smf, const std::string& wav) {
-  std::string cmd = "fluidsynth -ni -q -F '" + wav + "' -r 44100 '" + kGm + "' '" + smf + "' >/dev/null 2>&1";
+  std::string cmd = "fluidsynth -ni -q -F '" + wav + "' -r 44100 '" + kTestSoundFont + "' '" + smf + "' >/dev/null 2>&1";
   return system(cmd.c_str()) == 0;
 }
 

@@ -8,7 +8,15 @@
 
 namespace synthwave {
 
+// The system's default General MIDI SoundFont: a link that points at
+// whichever GM SoundFont package the machine has (FluidR3 on many desktops).
+// The program uses it; a test that renders never does.
 constexpr const char* kGm = "/usr/share/sounds/sf2/default-GM.sf2";
+// The one SoundFont every rendering test names (package timgm6mb-soundfont,
+// installed by tools/deps.sh --test): levels and release tails the tests
+// measure belong to this file, whatever the default link points at.
+constexpr const char* kTestSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr const char* kTestSoundFontPackage = "timgm6mb-soundfont";
 
 bool Exists(const char* path);
 
@@ -31,7 +39,7 @@ struct Timed {
 // A one-track Standard MIDI File of the messages (in time order) at 120 BPM
 // and 500 ticks a quarter: one tick is one millisecond.
 bool WriteSmf(const std::vector<Timed>& msgs, const std::string& path);
-// fluidsynth -F of the file with the General MIDI SoundFont at 44100 Hz.
+// fluidsynth -F of the file with the tests' SoundFont at 44100 Hz.
 bool RenderWithFluidsynth(const std::string& smf, const std::string& wav);
 
 }  // namespace synthwave

@@ -13,7 +13,7 @@
 
 namespace videotest {
 
-inline bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0; }
+inline bool HaveFfmpeg() { return fmtest::HaveProgram("ffmpeg") && fmtest::HaveProgram("ffprobe"); }
 
 inline int Ffmpeg(const std::string& args) {
   return std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " >/dev/null 2>&1").c_str());
@@ -55,4 +55,4 @@ inline const Fixtures& GetFixtures() {
 
 #define VIDEO_FIXTURES_OR_SKIP()                                           \
   const videotest::Fixtures& fx = videotest::GetFixtures();                \
-  if (!fx.ok) GTEST_SKIP() << "ffmpeg is needed to make the test media"
+  FM_NEED(fx.ok, "ffmpeg and ffprobe to make the test media (package ffmpeg)")

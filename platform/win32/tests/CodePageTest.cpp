@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestEnv.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -163,8 +164,7 @@ TEST(CodePage, OemAndAnsiConvertWhereBothHoldTheCharacter) {
 // Checks both tables against an independent implementation of the code
 // pages (Python's codecs) where the machine has one.
 TEST(CodePage, TablesAgreeWithPythonsCodecs) {
-  if (access("/usr/bin/python3", X_OK) != 0)
-    GTEST_SKIP() << "no /usr/bin/python3";
+  FM_NEED(fmtest::HaveProgram("/usr/bin/python3"), "/usr/bin/python3 (package python3)");
   const char* script =
       "/usr/bin/python3 -c \"import sys\n"
       "for cp in ('cp1252','cp437'):\n"

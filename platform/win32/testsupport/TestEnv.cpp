@@ -93,6 +93,42 @@ int RunCommand(const std::string& cmd, std::string* pOut) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+bool InCi() {
+  const char* ci = getenv("CI");
+  if (!ci) return false;
+  std::string v(ci);
+  return v == "true" || v == "TRUE" || v == "True" || v == "1" || v == "yes";
+}
+
+bool HaveProgram(const char* nameOrPath) {
+  std::string name(nameOrPath);
+  if (name.empty()) return false;
+  std::error_code ec;
+  if (name.find('/') != std::string::npos) return fs::is_regular_file(name, ec) && access(name.c_str(), X_OK) == 0;
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path full = end > at ? fs::path(dirs.substr(at, end - at)) : fs::path(".");
+    full /= name;
+    if (fs::is_regular_file(full, ec) && access(full.c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+bool HaveFile(const char* path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool HavePythonModule(const char* module) {
+  return HaveProgram("/usr/bin/python3") &&
+         RunCommand(std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1", nullptr) == 0;
+}
+
 }  // namespace fmtest
 
 // The JACK client library keeps a little memory of its metadata store (in

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTransport.h"
 #include "CAudioTimerManager.h"

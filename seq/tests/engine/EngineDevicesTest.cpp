@@ -98,7 +98,7 @@ TEST_F(DevicesTest, LoopbackCarriesEventsFromOutputPortToInputPort) {
 
 // Needs a running JACK server (the test run starts one with the dummy driver).
 TEST_F(DevicesTest, JackPortsAppearAndCarryTheMessages) {
-  if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+  FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
   SetOutPorts({"JACK MIDI Out"});
   SetIni("MIDI Input Devices", "0", "JACK MIDI In");
   SetIni("MIDI Input Devices", "MaxInPort", "0");
@@ -133,6 +133,7 @@ TEST_F(DevicesTest, AlsaSequencerClientOffersItsPorts) {
   EXPECT_EQ(SeqGetOutputPortName(0), "ALSA Sequencer Out");
 }
 
+#include "TestEnv.h"
 #include "afx/AfxMsgBox.h"
 #include "afx/CDialog.h"
 
@@ -145,7 +146,7 @@ using FirstStartTest = EngineTest;
 // no "Unsupported Audio Format", no notice.
 TEST_F(FirstStartTest, TheDriverTakesTheJackServersRateWithoutADialog) {
   const DWORD rate = FmJackSampleRate();
-  if (!rate) GTEST_SKIP() << "no JACK server";
+  FM_NEED(rate, "a JACK server (jackd2; tools/test.sh starts one)");
   const DWORD rates[] = {11025, 22050, 44100, 48000, 96000};
   int want = -1;
   for (int i = 0; i < 5; i++)

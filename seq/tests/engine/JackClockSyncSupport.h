@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudTransport.h"
 #include "CAudioTimerManager.h"
@@ -131,7 +132,7 @@ protected:
     m_strOut = "JACK MIDI Out";
   }
   void SetUp() override {
-    if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+    FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
     PlayTest::SetUp();
   }
   // The driver plays to the JACK wave output alone, at the server's rate.

@@ -8,6 +8,7 @@
 #include "CMidiOutDev.h"
 #include "PlayTestSupport.h"
 #include "SeqPorts.h"
+#include "TestEnv.h"
 
 using playtest::Add;
 using playtest::Note;
@@ -23,7 +24,7 @@ protected:
     m_strIn = "JACK MIDI In";
   }
   void SetUp() override {
-    if (!FmJackSampleRate()) GTEST_SKIP() << "no JACK server";
+    FM_NEED(FmJackSampleRate(), "a JACK server (jackd2; tools/test.sh starts one)");
     PlayTest::SetUp();
   }
   void BeforeOpen() override { enginetest::MatchDriverRateToJack(); }

@@ -20,6 +20,7 @@
 #include "CFile.h"
 #include "MidiFile.h"
 #include "RecordTestSupport.h"
+#include "TestEnv.h"
 
 namespace recordtest {
 
@@ -132,7 +133,7 @@ protected:
 
   // The song as a Standard MIDI File, read by midicsv: the same notes.
   void CheckWithMidicsv() {
-    if (access("/usr/bin/midicsv", X_OK) != 0) GTEST_SKIP() << "midicsv is not installed (tools/deps.sh installs it)";
+    FM_NEED(fmtest::HaveProgram("/usr/bin/midicsv"), "midicsv (package midicsv)");
     std::string path = (std::filesystem::temp_directory_path() / ("fm-record-" + std::to_string(getpid()) + ".mid")).string();
     {
       CFile f;

@@ -11,6 +11,7 @@
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudTrack.h"
 #include "CAutomationTrack.h"
 #include "CEvent.h"
 #include "CFileRef.h"
@@ -431,3 +432,202 @@ TEST_F(SongEffects, APlugInWhoseSettingsCannotBeWrittenFailsTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole 16-bit RIFF WAVE file: frame i of channel c holds from + 100 * c + i.
+std::string RiffWave(int nChannels, int nFrames, int from) {
+  std::string data;
+  for (int i = 0; i < nFrames; i++)
+    for (int c = 0; c < nChannels; c++) data += U16(from + 100 * c + i);
+  std::string fmt = U16(1) + U16(nChannels) + U32(44100) + U32(44100u * 2 * nChannels) + U16(2 * nChannels) + U16(16);
+  std::string body = "WAVE" + std::string("fmt ") + U32(16) + fmt + "data" + U32((DWORD)data.size()) + data;
+  return "RIFF" + U32((DWORD)body.size()) + body;
+}
+
+std::vector<LONG> Ramp(int nFrames, int from) {
+  std::vector<LONG> v;
+  for (int i = 0; i < nFrames; i++) v.push_back(from + i);
+  return v;
+}
+
+std::string Text8(const std::string& s) { return std::string(1, (char)s.size()) + s; }
+
+// A version-2 file of one track whose event list holds a note and a wave
+// file embedded at tick 480, under the kind codes the version-2 writer uses.
+std::string V2FileWithEmbeddedWave(const std::string& wave) {
+  std::string kinds = U16(4) + Text8("MCICmd") + "\x03" + Text8("Text") + "\x01" + Text8("Lyric") + "\x02" +
+                      Text8("Wave") + "\x04";
+  std::string track = U16(1) + Text8("Drums") + Text8("") + std::string("\x00\x00\x00\x00\x00", 5);
+  std::string list = U16(1) + U32(2) + U32(0x90u << 24) + "\x3C\x64" + U16(120) + U32((4u << 24) | 480) +
+                     U32((DWORD)wave.size()) + wave;
+  return Header(0x0200) + Chunk(22, kinds) + Chunk(1, track) + Chunk(18, list) + End();
+}
+
+// The embedded wave records of a file's event lists: their times and the
+// wave files they hold.
+std::vector<std::pair<DWORD, std::string>> EmbeddedWaves(const std::string& file) {
+  std::vector<std::pair<DWORD, std::string>> out;
+  for (const auto& [id, body] : SplitChunks(file)) {
+    if (id != 18) continue;
+    size_t at = 6;
+    auto u32 = [&](size_t p) {
+      return (DWORD)(BYTE)body[p] | (DWORD)(BYTE)body[p + 1] << 8 | (DWORD)(BYTE)body[p + 2] << 16 |
+             (DWORD)(BYTE)body[p + 3] << 24;
+    };
+    while (at + 4 <= body.size()) {
+      DWORD head = u32(at);
+      int kind = (int)(head >> 24);
+      at += 4;
+      if (kind >= 0x90) {
+        int type = kind & 0xF0;
+        at += type == 0x90 ? 4 : (type == 0xA0 || type == 0xB0 || type == 0xE0) ? 2 : 1;
+        continue;
+      }
+      DWORD n = u32(at);
+      at += 4;
+      if (kind == 4) out.emplace_back(head & 0xFFFFFF, body.substr(at, n));
+      at += n;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A song with wave events saved in the format before clips embeds each wave
+// as a whole wave file in its track's event list: every one comes back.
+TEST_F(SongAudioFile, AVersion2SaveEmbedsEveryWaveAndTheyAllComeBack) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  CSeq* song = MakeSong();
+  song->m_nFileFormat = SEQFMT_NATIVE2;
+  std::vector<std::vector<LONG>> before;
+  for (CAudEvent* e : WaveEvents(song)) before.push_back(Samples(e));
+  ASSERT_EQ(before.size(), 4u);
+  int r = 0;
+  const std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+  EXPECT_EQ(first.substr(9, 2), U16(0x0200));
+  const auto waves = EmbeddedWaves(first);
+  ASSERT_EQ(waves.size(), 4u);
+  std::vector<DWORD> times;
+  for (const auto& w : waves) {
+    EXPECT_EQ(w.second.substr(0, 4), "RIFF");
+    EXPECT_EQ(w.second.substr(8, 4), "WAVE");
+    times.push_back(w.first);
+  }
+  EXPECT_EQ(times, (std::vector<DWORD>{480, 960, 1440, 0}));
+
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_nFileFormat, SEQFMT_NATIVE2);
+  EXPECT_EQ(back->m_eClock, CSeq::ClockAudio);
+  std::vector<CAudEvent*> events = WaveEvents(back);
+  ASSERT_EQ(events.size(), before.size());
+  for (size_t i = 0; i < events.size(); i++) EXPECT_EQ(Samples(events[i]), before[i]) << i;
+  // Saved again, the same file.
+  const std::string second = SaveToBytes(back, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  EXPECT_EQ(EmbeddedWaves(second), waves);
+  CSeq::Destroy(back);
+}
+
+// A version-2 file that embeds a wave loads it and keeps it through the next
+// save and load; a stereo wave becomes two clips, and both are kept.
+TEST_F(SongAudioFile, AnEmbeddedWaveOfAVersion2FileSurvivesTheNextSave) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  struct Case {
+    int channels;
+    std::vector<std::vector<LONG>> clips;
+  };
+  const Case cases[] = {{1, {Ramp(300, 5)}}, {2, {Ramp(300, 5), Ramp(300, 105)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channels);
+    CSeq* song = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(song, V2FileWithEmbeddedWave(RiffWave(c.channels, 300, 5))), SEQFILE_SUCCESS);
+    std::vector<std::vector<LONG>> got;
+    for (CAudEvent* e : WaveEvents(song)) got.push_back(Samples(e));
+    ASSERT_EQ(got, c.clips);
+    int r = 0;
+    const std::string saved = SaveToBytes(song, &r);
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+    CSeq::Destroy(song);
+    EXPECT_EQ(saved.substr(9, 2), U16(0x0200));
+    EXPECT_EQ(EmbeddedWaves(saved).size(), c.clips.size());
+
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, saved), SEQFILE_SUCCESS);
+    got.clear();
+    for (CAudEvent* e : WaveEvents(back)) got.push_back(Samples(e));
+    EXPECT_EQ(got, c.clips);
+    CTrack* t = back->GetTrack(1);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->GetClipCount(), 1);
+    // The note is kept beside the waves, each at its time.
+    int notes = 0;
+    for (int k = 0; k < t->GetClip(0)->GetEventCount(); k++) {
+      const CEvent* e = t->GetClip(0)->GetEventRef(k);
+      if (e->GetType() == CEvent::Note) notes++;
+      if (e->GetType() == CEvent::Audio) {
+        EXPECT_EQ(e->GetTime(), 480u);
+      }
+    }
+    EXPECT_EQ(notes, 1);
+    CSeq::Destroy(back);
+  }
+}
+
+// The audio engine's last controller values, of the song's document and of
+// each audio track, come back from a save and load, negative channels and
+// controllers included, each table in ascending key order.
+TEST_F(SongAudioFile, TheAudioEnginesControllerValuesComeBack) {
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  struct Value {
+    int track;  // 0: the song's document
+    int channel, controller, value;
+  };
+  const Value values[] = {{0, 0, 80, 100}, {0, 3, 7, 64}, {0, -1, 91, 5},  {0, 2, -2, 0},
+                          {1, 0, 55, 33},  {1, 1, 10, 0}, {2, 15, 55, 127}};
+  CSeq* song = MakeSong();
+  CTrack* midi = nullptr;
+  song->FindOrCreateTrack(3, &midi, TRUE);
+  ASSERT_EQ(midi->GetAudTrack(), nullptr);
+  for (const Value& v : values) {
+    if (v.track == 0) {
+      song->m_pAudDoc->SetCurrentCtrlValue(v.channel, v.controller, v.value);
+    } else {
+      ASSERT_NE(song->GetTrack(v.track)->GetAudTrack(), nullptr) << v.track;
+      song->GetTrack(v.track)->GetAudTrack()->SetCurrentCtrlValue(v.channel, v.controller, v.value);
+    }
+  }
+  int r = 0;
+  const std::string first = SaveToBytes(song, &r);
+  ASSERT_EQ(r, SEQFILE_SUCCESS);
+  CSeq::Destroy(song);
+
+  // Song: keys (controller << 16 | channel) as signed numbers, ascending.
+  auto key = [](int ch, int ctl) { return U32(((DWORD)ctl << 16) | ((DWORD)ch & 0xFFFF)); };
+  const std::string expected = U32(4) + key(2, -2) + U32(0) + key(3, 7) + U32(64) + key(0, 80) + U32(100) +
+                               key(-1, 91) + U32(5) + U32(2) + key(1, 10) + U32(0) + key(0, 55) + U32(33) + U32(1) +
+                               key(15, 55) + U32(127) + U32(0);
+  std::string got59;
+  for (const auto& [id, body] : SplitChunks(first))
+    if (id == 59) got59 = body;
+  EXPECT_EQ(got59, expected);
+
+  CSeq* back = CSeq::Create();
+  ASSERT_EQ(LoadFromBytes(back, first), SEQFILE_SUCCESS);
+  for (const Value& v : values) {
+    SCOPED_TRACE(::testing::Message() << v.track << " " << v.channel << " " << v.controller);
+    if (v.track == 0) {
+      EXPECT_EQ(back->m_pAudDoc->GetCurrentCtrlValue(v.channel, v.controller), v.value);
+    } else {
+      ASSERT_NE(back->GetTrack(v.track)->GetAudTrack(), nullptr);
+      EXPECT_EQ(back->GetTrack(v.track)->GetAudTrack()->GetCurrentCtrlValue(v.channel, v.controller), v.value);
+    }
+  }
+  EXPECT_EQ(back->m_pAudDoc->GetCurrentCtrlValue(0, 55), -1) << "a track's value stays the track's";
+  EXPECT_EQ(SaveToBytes(back), first);
+  CSeq::Destroy(back);
+}

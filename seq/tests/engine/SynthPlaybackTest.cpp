@@ -26,13 +26,15 @@ public:
 
 protected:
   void SetUp() override {
-    if (!synthwave::Exists(synthwave::kGm) || !synthwave::Exists("/usr/bin/fluidsynth"))
-      GTEST_SKIP() << "needs fluidsynth and a GM SoundFont";
+    FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+            synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
+    FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
     m_dir = fmtest::MakeTempDir("synthplay");
     PlayTest::SetUp();
   }
   void BeforeOpen() override {
     enginetest::SetIni("Synth", "Audio", "file");
+    enginetest::SetIni("Synth", "SoundFont", synthwave::kTestSoundFont);
     enginetest::SetIni("Synth", "File", (m_dir + "/engine.wav").c_str());
   }
   // Closes the synthesizer (which finishes its file) by loading the ports

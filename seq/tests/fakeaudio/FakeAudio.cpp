@@ -24,6 +24,7 @@ int g_adviseAsked = 0;
 IMidiOutPorts* g_ports = nullptr;
 int g_lastController[4] = {-1, -1, -1, -1};
 int g_trackController[3] = {-1, -1, -1};
+int g_controllerResets = 0;
 
 }  // namespace
 
@@ -36,6 +37,7 @@ __attribute__((visibility("default"))) int FakeAudioAdviseAsked() { return g_adv
 __attribute__((visibility("default"))) IMidiOutPorts* FakeAudioPorts() { return g_ports; }
 __attribute__((visibility("default"))) const int* FakeAudioLastController() { return g_lastController; }
 __attribute__((visibility("default"))) const int* FakeAudioLastTrackController() { return g_trackController; }
+__attribute__((visibility("default"))) int FakeAudioControllerResets() { return g_controllerResets; }
 
 __attribute__((visibility("default"))) int AudOpen(const char* path, BOOL, int) {
   g_opens++;
@@ -61,6 +63,7 @@ __attribute__((visibility("default"))) BOOL AudChannelsGetControllerInfo(int i, 
   std::snprintf(buf, (size_t)cb, "%s", i == 0 ? "Fader 1" : "Fader 2");
   return TRUE;
 }
+__attribute__((visibility("default"))) void AudChannelsResetControllers() { g_controllerResets++; }
 __attribute__((visibility("default"))) void AudChannelsOnController(int out, int ch, int num, int val) {
   g_lastController[0] = out;
   g_lastController[1] = ch;

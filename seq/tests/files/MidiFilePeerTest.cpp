@@ -41,8 +41,8 @@ std::string PeerScript() { return (fs::path(FM_TEST_DATA_DIR) / "smf_peer.py").s
 // Runs a command line made of our own fixed paths; its output and status.
 int RunPeer(const std::string& cmd, std::string* pOut) { return fmtest::RunCommand(cmd, pOut); }
 
-bool HaveMidicsv() { return access(kMidicsv, X_OK) == 0; }
-bool HaveMido() { return access(kPython, X_OK) == 0 && RunPeer(std::string(kPython) + " -c 'import mido' 2>/dev/null", nullptr) == 0; }
+bool HaveMidicsv() { return fmtest::HaveProgram(kMidicsv); }
+bool HaveMido() { return fmtest::HavePythonModule("mido"); }
 
 // One CSV line of midicsv's layout: fields split at commas outside quotes,
 // quoted strings unescaped (\\, \" and \ooo).
@@ -292,8 +292,8 @@ Bytes ReadBytes(const std::string& path) {
 class MidiFilePeers : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveMidicsv()) GTEST_SKIP() << "midicsv is not installed (tools/deps.sh installs it)";
-    if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed (tools/deps.sh installs it)";
+    FM_NEED(HaveMidicsv(), "midicsv (package midicsv)");
+    FM_NEED(HaveMido(), "the Python module mido (package python3-mido)");
     ResetOptions();
     // Lyrics as they stand, so the peers' texts compare without a conversion.
     SetOption("RolandStyleLyrics", 0);

@@ -123,7 +123,7 @@ TEST_F(SongFileBundle, TheSongAfterOtherTopLevelChunksOpens) {
   CSeq::Destroy(s);
 
   // The wave part is a wave file to a reader of wave files: its sizes.
-  if (access(kSndfileInfo, X_OK) != 0) GTEST_SKIP() << "sndfile-info is not installed";
+  FM_NEED(fmtest::HaveProgram(kSndfileInfo), "sndfile-info (package sndfile-programs)");
   std::string out;
   ASSERT_EQ(fmtest::RunCommand(std::string(kSndfileInfo) + " '" + path + "' 2>&1", &out), 0) << out;
   EXPECT_NE(out.find("Sample Rate : 8000"), std::string::npos) << out;

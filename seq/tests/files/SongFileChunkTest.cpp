@@ -4,6 +4,7 @@
 #include "CAudEvent.h"
 #include "CEvent.h"
 #include "CMarkerList.h"
+#include "CMemFile.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -159,6 +160,56 @@ TEST_F(SongChunks, BankChunksOfEveryForm) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->GetData()), b->GetLength()), data);
   EXPECT_EQ(Load(Chunk(6, std::string("\x40", 1) + U16(6) + std::string("\x01\x00", 2) + data)),
             SEQFILE_GENERAL_ERROR);
+}
+
+// A file merged into a song that holds a bank of the same number: the
+// file's bank replaces it only once read whole; a damaged one (its bytes not
+// framed as system-exclusive data) leaves the song's bank as it was.
+TEST_F(SongChunks, AMergedBankReplacesTheSongsOnlyWhenReadWhole) {
+  const std::string good("\xF0\x41\x10\xF7", 4), damaged("\x41\x10\x42\xF7", 4), open("\xF0\x41\x10\x42", 4);
+  auto forms = [](const std::string& data) {
+    const DWORD n = (DWORD)data.size();
+    return std::vector<std::string>{
+        Chunk(44, U16(5) + U32(n) + U16(1) + std::string("\x01\x03", 2) + "new" + data),
+        Chunk(20, U16(5) + U32(n) + std::string("\x11\x03", 2) + "new" + data),
+        Chunk(6, std::string("\x05", 1) + U16((int)n) + std::string("\x01\x03", 2) + "new" + data),
+    };
+  };
+  const std::string oldData("\xF0\x7E\x7F\xF7", 4);
+  for (const std::string* data : {&good, &damaged, &open}) {
+    const bool whole = data == &good;
+    for (const std::string& chunk : forms(*data)) {
+      SCOPED_TRACE(::testing::Message() << "chunk " << (int)(BYTE)chunk[0] << (whole ? " whole" : " damaged"));
+      CSeq::Destroy(song);
+      song = CSeq::Create();
+      CSysxBank* old = CSysxBank::Create(song, 5);
+      ASSERT_NE(old, nullptr);
+      old->SetName("old");
+      old->SetPort(2);
+      ASSERT_TRUE(old->AppendData(reinterpret_cast<const BYTE*>(oldData.data()), (DWORD)oldData.size()));
+      const std::string file = Header() + chunk + End();
+      CMemFile f(reinterpret_cast<BYTE*>(const_cast<char*>(file.data())), (UINT)file.size());
+      SeqSongLoadReport report;
+      const int r = song->Load(f, nullptr, &report);
+      f.Detach();
+      CSysxBank* b = nullptr;
+      ASSERT_TRUE(song->m_SysxBanks.Lookup(5, &b));
+      ASSERT_EQ(song->m_SysxBanks.GetCount(), 1);
+      if (whole) {
+        EXPECT_EQ(r, SEQFILE_SUCCESS);
+        EXPECT_EQ(b->GetName(), "new");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->GetData()), b->GetLength()), good);
+        EXPECT_EQ(report.replacedBanks, std::vector<int>{5});
+      } else {
+        EXPECT_EQ(r, SEQFILE_READ_ERROR);
+        EXPECT_EQ(b, old);
+        EXPECT_EQ(b->GetName(), "old");
+        EXPECT_EQ(b->GetPort(), 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->GetData()), b->GetLength()), oldData);
+        EXPECT_TRUE(report.replacedBanks.empty());
+      }
+    }
+  }
 }
 
 TEST_F(SongChunks, MapChunks) {

@@ -22,7 +22,8 @@ std::string NoteRecord(DWORD t) { return U32(0x90000000u | t) + "\x3C\x64" + U16
 // A song holding every kind of data that this build keeps unread: the audio
 // archive, effects loops and masters, a MIDI plug-in insert, wave events in a
 // clip (with a note after them that cannot be reached without the audio
-// engine), envelopes, video and anchors.
+// engine), envelopes, video, anchors and the audio engine's controller
+// values.
 struct KeptFixture {
   std::string archive = "archive bytes \x01\x02";
   std::string insert = U32(1) + std::string(152, 'i') + U32(5) + "state";
@@ -33,11 +34,12 @@ struct KeptFixture {
   std::string envelopes = "envelopes";
   std::string video = U16(0) + "video clips";
   std::string anchors = U32(7) + U32(9);
+  std::string ctrlValues = U32(1) + U32(80u << 16) + U32(100) + U32(1) + U32(55u << 16) + U32(33);
 
   std::string File() const {
     return Header() + Chunk(33, archive) + Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(63, U32(1) + insert) +
            Chunk(45, clip) + Chunk(51, loops) + Chunk(56, masters) + Chunk(65, envelopes) + Chunk(66, video) +
-           Chunk(67, anchors) + End();
+           Chunk(67, anchors) + Chunk(59, ctrlValues) + End();
   }
 };
 
@@ -67,7 +69,7 @@ TEST_F(SongFileKept, EveryChunkThisBuildCannotUseComesBackFromALoadAndSave) {
   SeqSongLoadReport report;
   ASSERT_EQ(SeqLoadSongFile(song, path.c_str(), &report), SEQFILE_EFFECTS_LOST);
   // Reported once per chunk id, in the order met.
-  EXPECT_EQ(report.keptChunks, (std::vector<int>{33, 63, 45, 51, 56, 65, 66, 67}));
+  EXPECT_EQ(report.keptChunks, (std::vector<int>{33, 63, 45, 51, 56, 65, 66, 67, 59}));
   // The MIDI part before the first wave event is in the song.
   ASSERT_NE(song->GetTrack(1), nullptr);
   ASSERT_EQ(song->GetTrack(1)->GetClipCount(), 1);
@@ -85,9 +87,10 @@ TEST_F(SongFileKept, EveryChunkThisBuildCannotUseComesBackFromALoadAndSave) {
   const Want wants[] = {
       {33, fx.archive},   {63, U32(1) + fx.insert}, {45, fx.clip},  {51, fx.loops},
       {56, fx.masters},   {65, fx.envelopes},       {66, fx.video}, {67, fx.anchors},
+      {59, fx.ctrlValues},
   };
   for (const Want& w : wants) EXPECT_EQ(CountChunk(chunks, w.id, w.body), 1) << "chunk " << w.id;
-  for (int id : {51, 56, 65, 66, 67, 33}) {
+  for (int id : {51, 56, 65, 66, 67, 33, 59}) {
     int n = 0;
     for (const auto& c : chunks) n += c.first == id;
     EXPECT_EQ(n, 1) << "chunk " << id << " written once";

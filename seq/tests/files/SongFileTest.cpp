@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -228,7 +234,8 @@ TEST_F(SongFile, DamagedLengthsAndValuesAreRefusedBeforeUse) {
       {"percussion map chunk without a map", Chunk(50, U16(3))},
       {"key byte of 12", Chunk(3, vars)},
       {"timebase 0", Chunk(10, U16(0))},
-      {"timebase no song uses", Chunk(10, U16(130))},
+      {"timebase with no whole tick per MIDI clock", Chunk(10, U16(23))},
+      {"timebase a MIDI file could not carry", Chunk(10, U16(0x8000))},
       {"tempo 0", Chunk(15, U16(1) + U32(0) + U32(0) + U16(0) + std::string(8, '\0'))},
       {"tempo count beyond the chunk", Chunk(15, U16(5000))},
       {"meter of no beats", Chunk(23, U16(1) + U16(1) + std::string("\x00\x02\x00", 3))},
@@ -561,6 +568,61 @@ TEST_F(SongFile, ClipsWrittenToMemoryAndToADiskFileAreTheSameBytes) {
   CSeq::Destroy(rich);
 }
 
+// A save killed half-way (kill -9) leaves the old file whole and its
+// temporary file beside it; the next save of that file removes every
+// temporary file a killed save of it left, and nothing else: not another
+// file's, nor files of other kinds in the folder.
+TEST_F(SongFile, TheNextSaveRemovesTheTemporaryFilesOfKilledSaves) {
+  const std::string dir = fmtest::MakeTempDir();
+  const std::string path = dir + "/song.wrk";
+  song->m_strTitle = "Old";
+  ASSERT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  const std::string old = fmtest::ReadFile(path);
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (int i = 0; i < 2; i++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SeqGetSongFileHooks().pfnWriteSongFileV2 = [](CFile& f, CSeq*, int&) {
+        f.Write("half a song", 11);
+        raise(SIGKILL);
+      };
+      song->m_nFileFormat = SEQFMT_NATIVE2;
+      SeqSaveSongFile(song, path.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(fmtest::ReadFile(path), old) << "a killed save leaves the old file whole";
+    // The second killed save removed the first one's temporary file.
+    std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), 2u) << "the song and the last killed save's temporary file";
+    EXPECT_EQ(left[0].rfind(".song.wrk.tmp-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+  }
+  // A planted one of the same pattern, and files the save must not touch.
+  const std::vector<std::string> others = {".other.wrk.tmp-1-0", ".song.wrk.lock", "song.wrk.tmp-1-0", ".song.wrk~",
+                                           "~song.wav"};
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/.song.wrk.tmp-99999-3", "stale"));
+  for (const std::string& n : others) ASSERT_TRUE(fmtest::WriteFile(dir + "/" + n, "keep"));
+
+  song->m_strTitle = "New";
+  ASSERT_EQ(SeqSaveSongFile(song, path.c_str()), SEQFILE_SUCCESS);
+  std::vector<std::string> want = others;
+  want.push_back("song.wrk");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(), want);
+  CSeq* back = CSeq::Create();
+  EXPECT_EQ(SeqLoadSongFile(back, path.c_str()), SEQFILE_SUCCESS);
+  EXPECT_EQ(back->m_strTitle, "New");
+  CSeq::Destroy(back);
+}
+
 TEST_F(SongFile, SavingByPathReplacesTheOldFileOnlyWhenComplete) {
   std::string dir = fmtest::MakeTempDir();
   std::string path = dir + "/song.wrk";
@@ -695,4 +757,67 @@ TEST_F(SongFile, AShortChunkIsPassedOverAndReported) {
   EXPECT_EQ(song->m_nTimebase, 120);
   EXPECT_EQ(song->GetTrack(1), nullptr);
   EXPECT_EQ(report.shortChunks, (std::vector<int>{10, 19}));
+}
+
+// Every timebase a song can take loads from a native file and comes back
+// from a save with nothing rescaled; the others are damage (4) and leave the
+// song's own.
+TEST_F(SongFile, TimebasesTheSongTakesLoadAndComeBackTheOthersAreRefused) {
+  struct Case {
+    int timebase;
+    bool taken;
+  };
+  const Case cases[] = {{24, true},     {25, true},    {48, true},    {100, true},   {130, true},
+                        {481, true},    {960, true},   {1000, true},  {1920, true},  {15360, true},
+                        {32767, true},  {0, false},    {1, false},    {23, false},   {0x8000, false},
+                        {0xFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timebase);
+    // A hand-made file: the timebase first, then a note four beats in.
+    std::string note = U32(0x90000000u | (DWORD)(4 * c.timebase)) + "\x3C\x64" + U16(c.timebase & 0xFFFF);
+    std::string clip = U16(1) + std::string(1, '\0') + U32(1) + note;
+    std::string file = Header() + Chunk(10, U16(c.timebase)) + Title("After") +
+                       Chunk(36, U16(1) + std::string(23, '\0')) + Chunk(45, clip) + End();
+    CSeq* s = CSeq::Create();
+    if (!c.taken) {
+      EXPECT_EQ(LoadFromBytes(s, file), SEQFILE_READ_ERROR);
+      EXPECT_EQ(s->m_nTimebase, 120);
+      EXPECT_EQ(s->m_strTitle, "untitled") << "nothing after the damage is read";
+      EXPECT_FALSE(s->SetTimebase(c.timebase));
+      EXPECT_EQ(s->m_nTimebase, 120);
+      CSeq::Destroy(s);
+      continue;
+    }
+    ASSERT_EQ(LoadFromBytes(s, file), SEQFILE_SUCCESS);
+    EXPECT_EQ(s->m_nTimebase, c.timebase);
+    EXPECT_EQ(s->m_nTicksPerClock, c.timebase / 24);
+    ASSERT_NE(s->GetTrack(1), nullptr);
+    ASSERT_EQ(s->GetTrack(1)->GetClipCount(), 1);
+    const CStream* got = s->GetTrack(1)->GetClip(0);
+    ASSERT_EQ(got->GetEventCount(), 1);
+    EXPECT_EQ(got->GetEventTime(0), 4 * c.timebase);
+    EXPECT_EQ(got->GetEventRef(0)->GetNoteDuration(), c.timebase);
+    int r = 0;
+    const std::string saved = SaveToBytes(s, &r);
+    ASSERT_EQ(r, SEQFILE_SUCCESS);
+    bool written = false;
+    for (const auto& [id, body] : SplitChunks(saved))
+      if (id == 10) {
+        EXPECT_EQ(body, U16(c.timebase));
+        written = true;
+      }
+    EXPECT_TRUE(written);
+    CSeq* back = CSeq::Create();
+    ASSERT_EQ(LoadFromBytes(back, saved), SEQFILE_SUCCESS);
+    EXPECT_EQ(back->m_nTimebase, c.timebase);
+    ASSERT_NE(back->GetTrack(1), nullptr);
+    ASSERT_EQ(back->GetTrack(1)->GetClipCount(), 1);
+    const CStream* again = back->GetTrack(1)->GetClip(0);
+    ASSERT_EQ(again->GetEventCount(), 1);
+    EXPECT_EQ(again->GetEventTime(0), 4 * c.timebase);
+    EXPECT_EQ(again->GetEventRef(0)->GetNoteDuration(), c.timebase);
+    EXPECT_EQ(SaveToBytes(back), saved);
+    CSeq::Destroy(back);
+    CSeq::Destroy(s);
+  }
 }

@@ -14,6 +14,8 @@
 #include "CStream.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
+#include "CVideoClip.h"
+#include "CVideoTrack.h"
 #include "IFxFactory.h"
 #include "StandInSongEngine.h"
 #include "TestEnv.h"
@@ -22,6 +24,7 @@
 #include "../../../Aud/tests/lib/FxTestLog.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -170,6 +173,40 @@ TEST_F(AudBridge, ThePlayDocumentAndTheLoop) {
   EXPECT_EQ(CAudTransport::GetPlayDocument(), nullptr);
 }
 
+// The song lasts as long as its video when that runs on past its clips:
+// the video's played length (its clips' trims) in ticks of the tempo map.
+TEST_F(AudBridge, TheSongEndsNoEarlierThanItsVideo) {
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  CStream* c = CStream::Create(t, 1, TRUE);
+  CEvent n;
+  n.Init(CEvent::Note, 240);
+  n.SetKey(60);
+  n.SetNoteDuration(240);
+  ASSERT_TRUE(c->InsertEvent(0, n));
+  const LONG clipEnd = song->GetEndTime();
+  ASSERT_EQ(clipEnd, t->GetEndTime());
+  ASSERT_LT(clipEnd, 720);
+
+  CVideoTrack* video = song->m_pAudDoc->GetVideoTrack();
+  auto* gap = new CVideoClip();
+  gap->SetDuration(20000000, TRUE);   // 2 s
+  ASSERT_EQ(video->AddClip(gap, FALSE), S_OK);
+  auto* trimmed = new CVideoClip();
+  trimmed->SetDuration(40000000, TRUE);   // 4 s of which 1 s plays
+  ASSERT_EQ(trimmed->SetTrim(10000000, 20000000), S_OK);
+  ASSERT_EQ(video->AddClip(trimmed, FALSE), S_OK);
+  EXPECT_EQ(song->GetEndTime(), 720) << "3 s at 120 BPM, timebase 120";
+
+  // A clip that ends later is the end again.
+  CEvent late = n;
+  late.SetTime(2000);
+  ASSERT_TRUE(c->InsertEvent(1, late));
+  EXPECT_EQ(song->GetEndTime(), t->GetEndTime());
+  EXPECT_GT(song->GetEndTime(), 720);
+  video->RemoveAllClips();
+}
+
 // The mix automation of the test driver finds every control (parameter
 // 10 x index) and logs the points it is given.
 class AudBridgeMix : public AudBridge {
@@ -253,6 +290,118 @@ TEST_F(AudBridgeMix, ThePlayDocumentsAutomationComesFromTheSong) {
   // The pan points go last first.
   auto at = [&](const std::string& p) { return std::find(log->points.begin(), log->points.end(), p); };
   EXPECT_LT(at(Point("track", 1, 11, 20000000, 1.0f)), at(Point("track", 1, 11, 0, 30.0f / 127)));
+}
+
+// What a track's volume, pan and controller filter reach, by whether its
+// song is the play song and whether it is an audio track: the engine (sends
+// and filters), the audio-engine track's level, and the play document's mix
+// automation (held while a control moves; on release the audio-engine
+// track's value is applied again).
+TEST_F(AudBridgeMix, VolumePanAndControllerFiltersReachTheAudioEngineOnlyInThePlaySong) {
+  const int kSame = -100;   // the audio-engine track's value as it was (11 volume, 22 pan)
+  auto gain = [](const char* what, int param, float v) {
+    char b[96];
+    snprintf(b, sizeof b, "%s p%d %.6g", what, param, (double)v);
+    return std::string(b);
+  };
+  const std::string filter = "filter " + std::to_string(SEQ_FILTER_CONTROLLER) + " track 1 ";
+  struct Case {
+    const char* what;
+    bool bPlaySong;
+    bool bAudio;   // else a MIDI track that a solo gave an audio-engine track
+    std::function<void(CTrack*)> act;
+    int nVolume, nPan;   // the audio-engine track's afterwards
+    std::vector<std::string> pushed, modes, params;
+  };
+  const Case cases[] = {
+      {"volume outside the play song", false, true, [](CTrack* t) { t->SetVolume(100); }, kSame, kSame, {}, {}, {}},
+      {"pan outside the play song", false, true, [](CTrack* t) { t->SetPan(30); }, kSame, kSame, {}, {}, {}},
+      {"volume in the play song", true, true, [](CTrack* t) { t->SetVolume(100); }, 100, kSame,
+       {"send 1 controller 7 100"}, {}, {}},
+      {"pan in the play song", true, true, [](CTrack* t) { t->SetPan(30); }, kSame, 30,
+       {"send 1 controller 10 30"}, {}, {}},
+      {"no volume in the play song", true, true, [](CTrack* t) { t->SetVolume(-1); }, kSame, kSame, {}, {}, {}},
+      {"holding the volume", true, true, [](CTrack* t) { t->SetControllerFilter(TRUE, 0, 7); }, kSame, kSame,
+       {filter + "on 0 7"}, {"track 1 p10 hold"}, {}},
+      {"holding the pan", true, true, [](CTrack* t) { t->SetControllerFilter(TRUE, 0, 10); }, kSame, kSame,
+       {filter + "on 0 10"}, {"track 1 p11 hold"}, {}},
+      {"releasing the volume", true, true, [](CTrack* t) { t->SetControllerFilter(FALSE, 0, 7); }, kSame, kSame,
+       {filter + "off 0 7"}, {"track 1 p10 follow"}, {gain("track 1", 10, AudMidiVolToGain(90))}},
+      {"releasing the pan", true, true, [](CTrack* t) { t->SetControllerFilter(FALSE, 0, 10); }, kSame, kSame,
+       {filter + "off 0 10"}, {"track 1 p11 follow"}, {gain("track 1", 11, 40.0f / 127)}},
+      {"another controller is not held", true, true, [](CTrack* t) { t->SetControllerFilter(TRUE, 0, 91); }, kSame,
+       kSame, {filter + "on 0 91"}, {}, {}},
+      {"a MIDI track holds nothing", true, false, [](CTrack* t) { t->SetControllerFilter(TRUE, 0, 7); }, kSame,
+       kSame, {filter + "on 0 7"}, {}, {}},
+      {"outside the play song no filter", false, true, [](CTrack* t) { t->SetControllerFilter(TRUE, 0, 7); }, kSame,
+       kSame, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAudTransport::SetPlayDocument(nullptr);
+    engine.state.pPlaySong = nullptr;
+    CSeq::Destroy(song);
+    song = CSeq::Create();
+    CTrack* t = nullptr;
+    if (c.bAudio) {
+      AddWave(1, 0);
+      t = song->GetTrack(1);
+    } else {
+      song->FindOrCreateTrack(1, &t, TRUE);
+      t->SetSolo(TRUE);
+    }
+    ASSERT_EQ(t->IsAudioTrack(), c.bAudio);
+    CAudTrack* at = t->GetAudTrack();
+    ASSERT_NE(at, nullptr);
+    at->SetVolume(11);
+    at->SetPan(22);
+    at->SetCurrentCtrlValue(0, 7, 90);
+    at->SetCurrentCtrlValue(0, 10, 40);
+    if (c.bPlaySong) {
+      engine.state.pPlaySong = song;
+      song->m_pAudBridge->SetPlayDocument();
+    }
+    engine.Take();
+    log->points.clear();
+    log->params.clear();
+    log->modes.clear();
+
+    c.act(t);
+    EXPECT_EQ(at->GetVolume(), c.nVolume == kSame ? 11 : c.nVolume);
+    EXPECT_EQ(at->GetPan(), c.nPan == kSame ? 22 : c.nPan);
+    EXPECT_EQ(engine.Take(), c.pushed);
+    EXPECT_EQ(log->modes, c.modes);
+    EXPECT_EQ(log->params, c.params);
+  }
+  engine.state.pPlaySong = nullptr;
+  log->modes.clear();
+}
+
+// The controller values an audio track reports are its audio-engine
+// track's; a MIDI track has none, also with an audio-engine track.
+TEST_F(AudBridgeMix, AnAudioTracksControllerValuesAreItsAudioEngineTracks) {
+  AddWave(1, 0);
+  CTrack* audio = song->GetTrack(1);
+  CTrack* midi = nullptr;
+  song->FindOrCreateTrack(2, &midi, TRUE);
+  midi->SetSolo(TRUE);
+  ASSERT_NE(midi->GetAudTrack(), nullptr);
+  audio->GetAudTrack()->SetCurrentCtrlValue(0, 7, 90);
+  audio->GetAudTrack()->SetCurrentCtrlValue(3, 91, 12);
+  midi->GetAudTrack()->SetCurrentCtrlValue(0, 7, 33);
+  const struct {
+    CTrack* t;
+    int nChannel, nController, nWant;
+  } cases[] = {{audio, 0, 7, 90}, {audio, 3, 91, 12}, {audio, 0, 10, -1}, {audio, 1, 7, -1}, {midi, 0, 7, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.t->GetAudioControllerValue(c.nChannel, c.nController), c.nWant)
+        << c.t->m_nNumber << " " << c.nChannel << " " << c.nController;
+  CTrack* none = nullptr;
+  song->FindOrCreateTrack(3, &none, TRUE);
+  none->SetPort(-1);
+  CAudTrack* made = none->GetAudTrack();
+  if (made) song->m_pAudDoc->DestroyTrack(3);
+  EXPECT_EQ(none->GetAudioControllerValue(0, 7), -1) << "no audio-engine track";
 }
 
 }  // namespace

@@ -107,17 +107,35 @@ TEST_F(Song, TimebaseDownTruncatesTimesButRoundsDurations) {
   EXPECT_EQ(c->GetEventRef(1)->GetNoteDuration(), 0);
 }
 
-// A timebase no song uses never reaches the song.
+// A timebase no song can play by (no whole tick per MIDI clock) or that a
+// MIDI file could not carry never reaches the song.
 TEST_F(Song, UnusableTimebaseIsRefused) {
   CTrack* t = CTrack::Create(song, 1);
   CStream* c = ClipWith(t, {100});
-  for (int bad : {0, -120, 100, 121, 1000, 481}) {
+  for (int bad : {0, -120, 1, 23, 0x8000, 100000}) {
     EXPECT_FALSE(song->SetTimebase(bad)) << bad;
     EXPECT_EQ(song->m_nTimebase, 120);
     EXPECT_EQ(song->m_nTicksPerClock, 5);
     EXPECT_EQ(c->GetEventTime(0), 100);
   }
   EXPECT_TRUE(song->SetTimebase(120));
+}
+
+// Every other timebase is taken, whether or not the MIDI file reader would
+// round to it, with its ticks per MIDI clock.
+TEST_F(Song, EveryPlayableTimebaseIsTaken) {
+  CTrack* t = CTrack::Create(song, 1);
+  CStream* c = ClipWith(t, {120});
+  LONG at = 120;
+  int tb = 120;
+  for (int good : {24, 25, 100, 121, 481, 960, 1000, 32767, 120}) {
+    EXPECT_TRUE(song->SetTimebase(good)) << good;
+    EXPECT_EQ(song->m_nTimebase, good);
+    EXPECT_EQ(song->m_nTicksPerClock, good / 24) << good;
+    at = (LONG)((LONGLONG)at * good / tb);
+    tb = good;
+    EXPECT_EQ(c->GetEventTime(0), at) << good;
+  }
 }
 
 // Scaling past 16-bit durations or 24-bit times holds them at the limit.

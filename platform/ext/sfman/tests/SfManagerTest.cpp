@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr const char* kGm = "/usr/share/sounds/sf2/default-GM.sf2";
+// A GM SoundFont the test install provides by name (timgm6mb-soundfont),
+// never the system's default link, which may point at another.
+constexpr const char* kGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 class SfManager : public ::testing::Test {
 protected:
@@ -70,8 +72,7 @@ TEST_F(SfManager, OneDeviceNamedAsTheSynthesizerOutput) {
 }
 
 TEST_F(SfManager, LoadsABankNamesItsPresetsAndClearsIt) {
-  struct stat st;
-  if (stat(kGm, &st) != 0) GTEST_SKIP() << "needs a GM SoundFont";
+  FM_NEED(fmtest::HaveFile(kGm), kGm << " (package timgm6mb-soundfont)");
   ASSERT_EQ(Op<SfDeviceOp>(4)(0), 0u);
   EXPECT_EQ(Op<SfDeviceOp>(4)(0), kSfErrDeviceInUse) << "a second open";
   EXPECT_EQ(Op<SfValueOp>(10)(0, 0), 0u);

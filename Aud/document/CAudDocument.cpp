@@ -14,7 +14,7 @@
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "CAutomationTrack.h"
-#include "CVideoGraph.h"
+#include "IAudVideoSide.h"
 #include "CVideoTrack.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
@@ -342,18 +342,20 @@ void CAudDocument::SetFxMaster(int i, IFxMaster* pMaster) {
 
 // Format and files.
 
+void CAudDocument::CVideoGraphFree::operator()(CVideoGraph* p) const { AudVideoSide().DeleteGraph(p); }
+
 CVideoTrack* CAudDocument::GetVideoTrack() {
   if (!m_pVideoTrack) m_pVideoTrack = std::make_unique<CVideoTrack>();
   return m_pVideoTrack.get();
 }
 
 CVideoGraph* CAudDocument::GetVideoGraph() {
-  if (!m_pVideoGraph) m_pVideoGraph = std::make_unique<CVideoGraph>(this, GetVideoTrack(), nullptr);
+  if (!m_pVideoGraph) m_pVideoGraph.reset(AudVideoSide().NewGraph(this, GetVideoTrack()));
   return m_pVideoGraph.get();
 }
 
 CVideoGraph* CAudDocument::GetThumbnailGraph() {
-  if (!m_pThumbGraph) m_pThumbGraph = std::make_unique<CVideoGraph>(this, GetVideoTrack(), nullptr);
+  if (!m_pThumbGraph) m_pThumbGraph.reset(AudVideoSide().NewGraph(this, GetVideoTrack()));
   return m_pThumbGraph.get();
 }
 

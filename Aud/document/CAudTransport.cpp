@@ -7,9 +7,8 @@
 #include "CAudDocument.h"
 #include "CAudTrack.h"
 #include "CGraphUtils.h"
-#include "CVideoGraph.h"
-#include "CVideoPlayer.h"
 #include "CVideoTrack.h"
+#include "IAudVideoSide.h"
 #include "win32/Win32Time.h"
 
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
@@ -26,6 +25,13 @@ std::atomic<LONGLONG> CAudTransport::m_rtLoopDelta{0};
 std::mutex CAudTransport::m_lock;
 std::atomic<int> CAudTransport::m_nLockWanted{0};
 CAudTimeAdvise* CAudTransport::m_pTimeAdvise = nullptr;
+
+namespace {
+constinit IAudVideoSide* g_pVideoSide = nullptr;
+}  // namespace
+
+IAudVideoSide& AudVideoSide() { return *g_pVideoSide; }
+void AudSetVideoSide(IAudVideoSide* side) { g_pVideoSide = side; }
 
 CAudTransport::CLockHold::CLockHold() {
   m_nLockWanted.fetch_add(1);
@@ -74,12 +80,12 @@ BOOL CAudTransport::SetPlayDocument(CAudDocument* pDoc) {
     // audio). Kept by the graph over its reconnections.
     IReferenceClock* clock = nullptr;
     if (SUCCEEDED(CGraphUtils::GetReferenceClock(&clock))) {
-      pDoc->GetVideoGraph()->SetSyncSource(clock);
+      AudVideoSide().SetGraphSyncSource(pDoc->GetVideoGraph(), clock);
       clock->Release();
     }
     // A clip whose file cannot be opened leaves the video unbuilt; the
     // audio plays all the same.
-    if (HasVideoClips()) pDoc->GetVideoGraph()->Connect(FALSE);
+    if (HasVideoClips()) AudVideoSide().ConnectGraph(pDoc->GetVideoGraph(), FALSE);
     RecalcDurations();
   }
   return TRUE;
@@ -103,7 +109,7 @@ BOOL CAudTransport::SetPosition(LONG lPosition) {
   lPosition = LoopTarget(lPosition);
   IWaveDev* dev = AudGetWaveDev();
   // The video goes first; without clips its positioning succeeds.
-  const BOOL video = SUCCEEDED(g_theVideoPlayer.SetVideoPosition(nullptr, lPosition, TIME_FORMAT_SAMPLE));
+  const BOOL video = SUCCEEDED(AudVideoSide().SetVideoPosition(nullptr, lPosition, TIME_FORMAT_SAMPLE));
   return dev && video ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : video;
 }
 
@@ -115,7 +121,7 @@ LONG CAudTransport::GetPosition() {
     r = SUCCEEDED(AudFail(dev->GetPosition(&pos))) ? pos : -1;
   } else if (m_lVidDuration > 0) {
     LONGLONG pos = 0;
-    r = SUCCEEDED(g_theVideoPlayer.GetVideoPosition(nullptr, &pos, TIME_FORMAT_SAMPLE))
+    r = SUCCEEDED(AudVideoSide().GetVideoPosition(nullptr, &pos, TIME_FORMAT_SAMPLE))
             ? (LONG)std::clamp<LONGLONG>(pos, 0, 0x7FFFFFFF)
             : -1;
   }
@@ -141,7 +147,7 @@ BOOL CAudTransport::IsPlayingAudio() {
   return dev && dev->IsPlaying();
 }
 
-BOOL CAudTransport::IsPlayingVideo() { return m_pPlayDoc && g_theVideoPlayer.IsPlaying(nullptr); }
+BOOL CAudTransport::IsPlayingVideo() { return m_pPlayDoc && AudVideoSide().IsPlaying(nullptr); }
 
 BOOL CAudTransport::IsRecording() {
   IWaveDev* dev = AudGetWaveDev();
@@ -150,14 +156,14 @@ BOOL CAudTransport::IsRecording() {
 
 BOOL CAudTransport::PreRoll() {
   if (!m_pPlayDoc) return FALSE;
-  if (!g_theVideoPlayer.IsScrubbing()) RecalcDurations();
-  g_theVideoPlayer.PreRoll(nullptr);
+  if (!AudVideoSide().IsScrubbing()) RecalcDurations();
+  AudVideoSide().PreRoll(nullptr);
   IWaveDev* dev = AudGetWaveDev();
   return dev ? SUCCEEDED(AudFail(dev->PreRoll())) : TRUE;
 }
 
 BOOL CAudTransport::Start() {
-  const BOOL video = m_pPlayDoc ? SUCCEEDED(g_theVideoPlayer.Start(nullptr)) : TRUE;
+  const BOOL video = m_pPlayDoc ? SUCCEEDED(AudVideoSide().Start(nullptr)) : TRUE;
   IWaveDev* dev = AudGetWaveDev();
   return dev ? SUCCEEDED(AudFail(dev->Start())) : video;
 }
@@ -169,14 +175,14 @@ BOOL CAudTransport::PumpData() {
   if (m_nLockWanted.fetch_add(1) == 0) {
     std::lock_guard<std::mutex> g(m_lock);
     CAudDocument* doc = m_pPlayDoc;
-    const BOOL video = doc && m_lVidDuration > 0 && !g_theVideoPlayer.IsScrubbing();
-    if (video && g_theVideoPlayer.IsPaused(nullptr)) g_theVideoPlayer.Start(nullptr);
+    const BOOL video = doc && m_lVidDuration > 0 && !AudVideoSide().IsScrubbing();
+    if (video && AudVideoSide().IsPaused(nullptr)) AudVideoSide().Start(nullptr);
     ok = SUCCEEDED(AudFail(dev->PumpData()));
-    if (doc && m_lVidDuration > 0 && g_theVideoPlayer.GetLoopFrom() >= 0 && m_bLoopBack.exchange(FALSE)) {
+    if (doc && m_lVidDuration > 0 && AudVideoSide().GetLoopFrom() >= 0 && m_bLoopBack.exchange(FALSE)) {
       // The audio jumped back at the report; the video follows, less the
       // time since.
       const LONGLONG since = (LONGLONG)(timeGetTime() - m_dwMsecLoopNotify.load()) * 10000;
-      g_theVideoPlayer.Loop(TRUE, m_rtLoopDelta.load() - since);
+      AudVideoSide().Loop(TRUE, m_rtLoopDelta.load() - since);
       m_rtLoopDelta = 0;
     }
   }
@@ -193,7 +199,7 @@ BOOL CAudTransport::IsMoreAudioRemaining() {
   return SUCCEEDED(dev->GetPosition(&pos)) && pos < m_lAudDuration;
 }
 
-BOOL CAudTransport::IsMoreVideoRemaining() { return g_theVideoPlayer.IsMoreVideoRemaining(nullptr, nullptr); }
+BOOL CAudTransport::IsMoreVideoRemaining() { return AudVideoSide().IsMoreVideoRemaining(nullptr, nullptr); }
 
 BOOL CAudTransport::Stop() {
   BOOL ok = TRUE;
@@ -202,8 +208,8 @@ BOOL CAudTransport::Stop() {
     ok = SUCCEEDED(AudFail(dev->Stop()));
     ok = SUCCEEDED(AudFail(dev->EndStop())) && ok;
     // A cut list keeps its graph built when paused.
-    const HRESULT hr = g_theVideoPlayer.IsUsingCutList(nullptr) ? g_theVideoPlayer.Pause(nullptr)
-                                                               : g_theVideoPlayer.Stop(nullptr);
+    const HRESULT hr = AudVideoSide().IsUsingCutList(nullptr) ? AudVideoSide().Pause(nullptr)
+                                                               : AudVideoSide().Stop(nullptr);
     ok = SUCCEEDED(hr) && ok;
   }
   m_bEnableRecord = FALSE;
@@ -222,7 +228,7 @@ BOOL CAudTransport::EnableLoopPlay(LONG lFrom, LONG lThru) {
   if (m_bLoopEnabled) m_lLoopFrom = lFrom, m_lLoopThru = lThru;
   if (m_bLoopEnabled && HasVideoClips()) {
     const LONG rate = m_pPlayDoc->GetSampleRate();
-    m_bLoopEnabled = SUCCEEDED(g_theVideoPlayer.SetLoop(SamplesToMediaTime(lFrom, rate), SamplesToMediaTime(lThru, rate)));
+    m_bLoopEnabled = SUCCEEDED(AudVideoSide().SetLoop(SamplesToMediaTime(lFrom, rate), SamplesToMediaTime(lThru, rate)));
   }
   m_bLoopBack = FALSE;
   m_rtLoopDelta = 0;
@@ -234,7 +240,7 @@ BOOL CAudTransport::DisableLoopPlay() {
   IWaveDev* dev = AudGetWaveDev();
   BOOL ok = dev ? SUCCEEDED(AudFail(dev->DisableLoopPlay())) : TRUE;
   if (HasVideoClips()) {
-    g_theVideoPlayer.ResetLoop();
+    AudVideoSide().ResetLoop();
     ok = TRUE;
   }
   m_bLoopBack = FALSE;
@@ -278,14 +284,14 @@ BOOL CAudTransport::EnableScrubbing(BOOL bOn) {
   if (bOn) RecalcDurations();
   IScrub* scrub = AudGetScrub();
   const BOOL audio = scrub && SUCCEEDED(AudFail(scrub->EnableScrub(bOn)));
-  const BOOL video = SUCCEEDED(g_theVideoPlayer.EnableScrubbing(bOn));
+  const BOOL video = SUCCEEDED(AudVideoSide().EnableScrubbing(bOn));
   return audio && video;
 }
 
 BOOL CAudTransport::ScrubTo(LONG lPosition) {
   IScrub* scrub = AudGetScrub();
   const BOOL audio = scrub && SUCCEEDED(AudFail(scrub->ScrubTo(lPosition)));
-  const BOOL video = SUCCEEDED(g_theVideoPlayer.ScrubTo(lPosition));
+  const BOOL video = SUCCEEDED(AudVideoSide().ScrubTo(lPosition));
   return audio && video;
 }
 

@@ -40,6 +40,26 @@
 CVideoPlayer g_theVideoPlayer;
 
 namespace {
+// The document and the transport reach the video through this player from
+// the moment the library is loaded.
+const bool s_bVideoSideInstalled = (AudSetVideoSide(&g_theVideoPlayer), true);
+}  // namespace
+
+CVideoGraph* CVideoPlayer::NewGraph(CAudDocument* doc, CVideoTrack* track) {
+  return new CVideoGraph(doc, track, nullptr);
+}
+
+void CVideoPlayer::DeleteGraph(CVideoGraph* graph) { delete graph; }
+
+HRESULT CVideoPlayer::SetGraphSyncSource(CVideoGraph* graph, IReferenceClock* clock) {
+  return graph ? graph->SetSyncSource(clock) : E_POINTER;
+}
+
+HRESULT CVideoPlayer::ConnectGraph(CVideoGraph* graph, BOOL allStreams) {
+  return graph ? graph->Connect(allStreams) : E_POINTER;
+}
+
+namespace {
 
 // A temporary track of one copy of the clip (validated when asked).
 HRESULT TrackOfCopy(CVideoTrack* track, const CVideoClip& clip, BOOL validate) {

@@ -227,6 +227,7 @@ __attribute__((visibility("default"))) void AudChannelsOnController(int nOutput,
                                                                     int nValue) {
   CAudChannels::OnController(nOutput, nChannel, nController, nValue);
 }
+__attribute__((visibility("default"))) void AudChannelsResetControllers() { CAudChannels::ResetControllers(); }
 __attribute__((visibility("default"))) void AudTrackOnController(CAudTrack* pTrack, int nChannel, int nController,
                                                                  int nValue) {
   if (pTrack) pTrack->OnController(nChannel, nController, nValue);

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "IAudFormatOwner.h"
 #include "mme/MmReg.h"
 #include "win32/Win32Types.h"
 
-class CAudDocument;
 class CFileRef;
 
 class CRegion {
@@ -20,7 +20,7 @@ class CRegion {
   ~CRegion() { Release(); }
 
   // The whole of an existing file; the first file fixes the document's format.
-  BOOL Init(CAudDocument* pDoc, LPCSTR pszPath);
+  BOOL Init(IAudFormatOwner* pDoc, LPCSTR pszPath);
   // A new file to write, of the given format; the region is empty until
   // CloseOutput takes the file's length.
   BOOL OpenOutput(LPCSTR pszPath, LONG lFrames, const WAVEFORMATEX* pFormat);

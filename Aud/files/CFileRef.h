@@ -13,9 +13,9 @@
 #include <string>
 
 #include "CMappedFile.h"
+#include "IAudFormatOwner.h"
 #include "IFileSys.h"
 
-class CAudDocument;
 struct ScanMinMaxParams;
 
 class CFileRef {
@@ -25,7 +25,7 @@ class CFileRef {
   // for reading; the document must accept its rate and depth.
   // Opened through pFs when given (a file system that outlives the
   // reference), else through the driver's.
-  static CFileRef* CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs = nullptr);
+  static CFileRef* CreateExisting(IAudFormatOwner* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs = nullptr);
   // A new file on the driver's file system (auto-delete); null when a
   // reference to that file exists.
   static CFileRef* CreateNew(LPCSTR pszPath, int nBlockAlign, LONG lFrames);

@@ -9,6 +9,7 @@
 
 #include "CDict.h"
 #include "afx/CString.h"
+#include "IAudVideoSide.h"
 #include "dshow/DShow.h"
 
 class CAudDocument;
@@ -19,7 +20,7 @@ class CVideoGraph;
 class CVideoTrack;
 class CVideoWindow;
 
-class CVideoPlayer {
+class CVideoPlayer : public IAudVideoSide {
  public:
   struct COMPRESSION_OPTIONS {
     IBaseFilter* pVideoCompressor = nullptr;
@@ -32,11 +33,17 @@ class CVideoPlayer {
 
   virtual ~CVideoPlayer() = default;
 
+  // The document's graphs, made and freed here where their class is known.
+  CVideoGraph* NewGraph(CAudDocument* doc, CVideoTrack* track) override;
+  void DeleteGraph(CVideoGraph* graph) override;
+  HRESULT SetGraphSyncSource(CVideoGraph* graph, IReferenceClock* clock) override;
+  HRESULT ConnectGraph(CVideoGraph* graph, BOOL allStreams) override;
+
   // Every operation taking a document takes null for the transport's play
   // document; with none, or a track without clips, it does nothing (S_OK).
   HRESULT SetAnimate(CAudDocument* doc, BOOL on);
   BOOL GetAnimate(CAudDocument* doc);
-  BOOL IsUsingCutList(CAudDocument* doc);
+  BOOL IsUsingCutList(CAudDocument* doc) override;
   CVideoTrack* GetVideoTrack(CAudDocument* doc);
   HRESULT GetCapability() const { return E_NOINTERFACE; }
   // Connects, then the window.
@@ -52,24 +59,24 @@ class CVideoPlayer {
   // it has pages (S_OK, S_FALSE).
   HRESULT DisplayProperties(CAudDocument* doc, HWND owner, int which, LPCSTR caption, int x, int y, BOOL query);
   // Media time, frames or samples of the document's rate (TIME_FORMAT_SAMPLE).
-  HRESULT SetVideoPosition(CAudDocument* doc, LONGLONG position, REFGUID format);
-  HRESULT GetVideoPosition(CAudDocument* doc, LONGLONG* position, REFGUID format);
-  HRESULT PreRoll(CAudDocument* doc);
-  HRESULT Start(CAudDocument* doc);
-  HRESULT Stop(CAudDocument* doc);
-  HRESULT Pause(CAudDocument* doc);
-  BOOL IsPlaying(CAudDocument* doc);
-  BOOL IsPaused(CAudDocument* doc);
+  HRESULT SetVideoPosition(CAudDocument* doc, LONGLONG position, REFGUID format) override;
+  HRESULT GetVideoPosition(CAudDocument* doc, LONGLONG* position, REFGUID format) override;
+  HRESULT PreRoll(CAudDocument* doc) override;
+  HRESULT Start(CAudDocument* doc) override;
+  HRESULT Stop(CAudDocument* doc) override;
+  HRESULT Pause(CAudDocument* doc) override;
+  BOOL IsPlaying(CAudDocument* doc) override;
+  BOOL IsPaused(CAudDocument* doc) override;
   // While the play document's video plays: its length and position, TRUE
   // before the start of its last frame.
-  BOOL IsMoreVideoRemaining(LONGLONG* duration, LONGLONG* position);
+  BOOL IsMoreVideoRemaining(LONGLONG* duration, LONGLONG* position) override;
   // S_FALSE without clips or animation.
-  HRESULT EnableScrubbing(BOOL on);
-  BOOL IsScrubbing() const { return m_bScrubbing; }
-  HRESULT ScrubTo(LONG samples);
+  HRESULT EnableScrubbing(BOOL on) override;
+  BOOL IsScrubbing() const override { return m_bScrubbing; }
+  HRESULT ScrubTo(LONG samples) override;
   // Moves the video by the loop when it reached the loop's end (forced: at
   // once, the audio having jumped), offset early; S_FALSE when it had not.
-  HRESULT Loop(BOOL forced, LONGLONG offset);
+  HRESULT Loop(BOOL forced, LONGLONG offset) override;
   // Rebuilds the graph after the track changed, keeping the position.
   HRESULT OnModifyTrack(CAudDocument* doc);
   // The devices of the video and the audio compressor categories (the
@@ -83,16 +90,16 @@ class CVideoPlayer {
   // is the play document, else the engine's own mix of the tracks.
   HRESULT ExportAVI(CAudDocument* doc, const char* path, const COMPRESSION_OPTIONS* options);
   // The clip's length, frames and media types from its file; nothing for a gap.
-  HRESULT GetClipMediaProperties(CVideoClip* clip);
+  HRESULT GetClipMediaProperties(CVideoClip* clip) override;
   // Each channel of the clip's sound track as a new mono clip of the
   // document (first: the left or only channel, second: the right); S_OK and
   // no clips for a clip without sound. The files go when no clip uses them.
   HRESULT ImportAudio(CAudDocument* doc, CVideoClip* clip, CAudEvent** first, CAudEvent** second);
 
-  HRESULT SetLoop(LONGLONG from, LONGLONG thru);
+  HRESULT SetLoop(LONGLONG from, LONGLONG thru) override;
   HRESULT GetLoop(LONGLONG* from, LONGLONG* thru) const;
-  void ResetLoop();
-  LONGLONG GetLoopFrom() const { return m_llLoopFrom; }
+  void ResetLoop() override;
+  LONGLONG GetLoopFrom() const override { return m_llLoopFrom; }
   // Latencies of the last calls, in milliseconds.
   LONG m_lStartLatency = 0, m_lStopLatency = 0, m_lPauseLatency = 0, m_lSeekLatency = 0;
   LONGLONG GetLoopThru() const { return m_llLoopThru; }

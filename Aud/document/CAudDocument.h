@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CDict.h"
+#include "IAudFormatOwner.h"
 #include "IFxFactory.h"
 #include "win32/Win32Types.h"
 
@@ -21,7 +22,7 @@ class IGraphBuilder;
 class CVideoGraph;
 class CVideoTrack;
 
-class CAudDocument {
+class CAudDocument : public IAudFormatOwner {
  public:
   // A new document at the device's default format with the driver's effect
   // loops, masters and mix automation; null when an effect cannot be made.
@@ -83,8 +84,8 @@ class CAudDocument {
   CVideoGraph* GetThumbnailGraph();
 
   // Format. The first accepted value fixes it; only force changes it later.
-  BOOL SetSampleRate(LONG lRate, BOOL bForce);
-  BOOL SetBitDepth(int nBits, BOOL bForce);
+  BOOL SetSampleRate(LONG lRate, BOOL bForce) override;
+  BOOL SetBitDepth(int nBits, BOOL bForce) override;
   LONG GetSampleRate() const { return m_p.lSampleRate; }
   // Where the rate is kept, for readers that follow it live (the song's time
   // maps); the same address for the document's whole life.
@@ -162,7 +163,11 @@ class CAudDocument {
   IGraphBuilder* m_pGraphBuilder = nullptr;
   // The graphs go before the track they play.
   std::unique_ptr<CVideoTrack> m_pVideoTrack;
-  std::unique_ptr<CVideoGraph> m_pVideoGraph, m_pThumbGraph;
+  // The graphs' class belongs to the video side, which frees them.
+  struct CVideoGraphFree {
+    void operator()(CVideoGraph* p) const;
+  };
+  std::unique_ptr<CVideoGraph, CVideoGraphFree> m_pVideoGraph, m_pThumbGraph;
   CDict<int, int> m_ctrlValues;
   Props m_p;
 };

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "AudError.h"
-#include "CVideoPlayer.h"
+#include "IAudVideoSide.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ HRESULT CVideoClip::InitFromPath(const char* path, BOOL validate) {
     m_llTrimEnd = m_llDuration;
     m_llTrimStart = 0;
   }
-  if (validate && !IsValid()) return AudFail(g_theVideoPlayer.GetClipMediaProperties(this));
+  if (validate && !IsValid()) return AudFail(AudVideoSide().GetClipMediaProperties(this));
   return S_OK;
 }
 

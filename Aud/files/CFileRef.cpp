@@ -18,7 +18,6 @@
 #include "CRiffWaveFile.h"
 #include "AudSettings.h"
 #include "CAudConfig.h"
-#include "CAudDocument.h"
 
 CFileRef* CFileRef::m_pInstList = nullptr;
 
@@ -225,7 +224,7 @@ CFileRef* CFileRef::Probe(LPCSTR pszPath, LPSTR pszCanon, int nSize) {
   return nullptr;
 }
 
-CFileRef* CFileRef::CreateExisting(CAudDocument* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs) {
+CFileRef* CFileRef::CreateExisting(IAudFormatOwner* pDoc, LPCSTR pszPath, BOOL bAutoDelete, IFileSys* pFs) {
   IFileSys* fs = pFs ? pFs : AudGetFileSys();
   if (!fs || !pszPath) {
     AudFail(AUDERR_WAVEFILE);

@@ -43,7 +43,7 @@ void CRegion::SetFileRef(CFileRef* pFile) {
   m_pFile = pFile;
 }
 
-BOOL CRegion::Init(CAudDocument* pDoc, LPCSTR pszPath) {
+BOOL CRegion::Init(IAudFormatOwner* pDoc, LPCSTR pszPath) {
   CFileRef* f = CFileRef::CreateExisting(pDoc, pszPath, TRUE);
   if (!f) return FALSE;
   Release();
