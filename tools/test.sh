@@ -4,11 +4,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
 # tests under ThreadSanitizer and the fuzz targets. The soaks that need no
 # JACK server run beside the other stages, and each build after the first
-# beside the JACK tests of the build before (which leave the cores idle). Warnings are errors here
-# (FM_WERROR); any failure or sanitizer report fails the run, which ends with
-# each stage's time, the tests run again after LeakSanitizer's tracer crashed
-# (the one failure retried; tools/testrun.sh) and the line
-# "tests: N passed, N failed".
+# beside the JACK tests of the build before (which leave the cores idle).
+# Warnings are errors here (FM_WERROR); any failure or sanitizer report fails
+# the run, which ends with each stage's time, the tests run again after
+# LeakSanitizer's tracer crashed (the one failure retried; tools/testrun.sh)
+# and the line "tests: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 bash tools/deps.sh --test || exit 1
