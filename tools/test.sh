@@ -43,6 +43,9 @@ build() {
 # their build, in the background: their results are added up at the end.
 soaks_beside() {
   local name=$1 dir=$2
+  # The test lists of the build are read from its programs once, here, so
+  # that the two CTest runs that follow never write them at the same time.
+  ctest --test-dir "$dir" -N > /dev/null
   (
     t=$(date +%s)
     # shellcheck disable=SC2046
