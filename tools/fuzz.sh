@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and libFuzzer and runs each for a
-# bounded time on its seed corpus, as many at once as the machine has cores.
+# bounded time on its seed corpus, as many at once as the machine has cores
+# (--build: only the build; FM_FUZZ_TARGETS: only the runs, of the targets
+# in that folder).
 # A seed that no longer passes, and a crash, hang, leak or sanitizer report
 # found by the search, fail the run: the input that shows it is kept in
 # build-fuzz/findings/ and named in the output. FM_FUZZ_RESULTS, when set,
@@ -23,6 +25,7 @@ if [ -z "$targets_dir" ]; then
     exit 0
   fi
   cmake --build build-fuzz -j "${FM_JOBS:-$(nproc)}" --target fuzz_all
+  [ "${1:-}" != --build ] || exit 0
   targets_dir=build-fuzz/fuzz
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

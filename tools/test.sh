@@ -2,11 +2,13 @@
 # Installs the build and test dependencies, then builds and runs the whole
 # test suite twice: the Release build a user makes, and a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
-# tests under ThreadSanitizer and the fuzz targets. Warnings are errors here
-# (FM_WERROR); any failure or sanitizer report fails the run, which ends with
-# each stage's time, the tests run again after LeakSanitizer's tracer crashed
-# (the one failure retried; tools/testrun.sh) and the line
-# "tests: N passed, N failed".
+# tests under ThreadSanitizer and the fuzz targets. The soaks that need no
+# JACK server run beside the other stages, and each build after the first
+# beside the JACK tests of the build before (which leave the cores idle).
+# Warnings are errors here (FM_WERROR); any failure or sanitizer report fails
+# the run, which ends with each stage's time, the tests run again after
+# LeakSanitizer's tracer crashed (the one failure retried; tools/testrun.sh)
+# and the line "tests: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 bash tools/deps.sh --test || exit 1
@@ -26,6 +28,7 @@ finish() {
     [ -n "$p" ] && kill "$p" 2>/dev/null || true
   done
   stop_services
+  [ -z "${logdir:-}" ] || rm -rf "$logdir"
 }
 trap finish EXIT
 
@@ -40,6 +43,9 @@ build() {
 # their build, in the background: their results are added up at the end.
 soaks_beside() {
   local name=$1 dir=$2
+  # The test lists of the build are read from its programs once, here, so
+  # that the two CTest runs that follow never write them at the same time.
+  ctest --test-dir "$dir" -N > /dev/null
   (
     t=$(date +%s)
     # shellcheck disable=SC2046
@@ -52,30 +58,48 @@ soaks_beside() {
 }
 soak_runs=()
 
-# suite NAME DIR: the tests of one build, less the soaks beside it: the
-# tests off the JACK server all at once, then those labelled jack, which
-# share the one JACK server, one at a time.
-suite() {
-  local name=$1 dir=$2
-  FRETMORA_NO_JACK=1 fm_stage "$name tests" fm_ctest "$name" "$dir" -j "$jobs" --timeout 900 -LE 'jack|soak'
-  fm_stage "$name JACK tests, one at a time" fm_ctest "$name-jack" "$dir" --timeout 900 -L jack
+# quick NAME DIR: the tests of one build off the JACK server, all at once
+# (less the soaks, which run beside); jack NAME DIR: those labelled jack,
+# which share the one JACK server, one at a time.
+quick() {
+  FRETMORA_NO_JACK=1 fm_stage "$1 tests" fm_ctest "$1" "$2" -j "$jobs" --timeout 900 -LE 'jack|soak'
+}
+jack() {
+  fm_stage "$1 JACK tests, one at a time" fm_ctest "$1-jack" "$2" --timeout 900 -L jack
 }
 
-# The optimised build runs as Release, the type a user builds for use (GCC
-# at -O3 warns where -O2 does not); the sanitizer build covers Debug.
-if fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON; then
-  soaks_beside release-soaks build
-  suite release build
-else
-  fm_fail "release build"
-fi
-
-if fm_stage "sanitizer build" build build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF; then
-  soaks_beside sanitizer-soaks build-asan
-  suite sanitizer build-asan
-else
-  fm_fail "sanitizer build"
-fi
+# The next builds run beside the JACK tests, which leave the cores idle,
+# at a lower priority: build_beside NAME COMMAND... starts one, build_done
+# NAME waits for it (its output is shown then) and says whether it built.
+declare -A build_pid
+logdir=$(mktemp -d -t fm-test.XXXXXX)
+build_beside() {
+  local name=$1
+  shift
+  echo "== $name build (beside the stages that follow) =="
+  (
+    t0=$(date +%s)
+    renice -n 10 "$BASHPID" > /dev/null
+    "$@" && rc=0 || rc=$?
+    echo $(($(date +%s) - t0)) > "$logdir/$name.build.seconds"
+    exit $rc
+  ) > "$logdir/$name.build.log" 2>&1 &
+  build_pid[$name]=$!
+  bg_pids+=($!)
+}
+build_done() {
+  local name=$1 rc t
+  t=$(date +%s)
+  wait "${build_pid[$name]}" && rc=0 || rc=$?
+  echo "== $name build =="
+  if ((rc)); then cat "$logdir/$name.build.log"; else tail -n 3 "$logdir/$name.build.log"; fi
+  fm_time "$name build (beside)" "$(cat "$logdir/$name.build.seconds" 2>/dev/null || echo 0)"
+  rm -f "$logdir/$name.build.log" "$logdir/$name.build.seconds"
+  t=$(($(date +%s) - t))
+  ((t == 0)) || fm_time "waiting for the $name build" $t
+  ((rc == 0)) || fm_fail "$name build"
+  return $rc
+}
 
 # The cross-thread tests under ThreadSanitizer: every program they need in
 # one build step.
@@ -99,7 +123,7 @@ tsan_runs() {
   fm_program tsan-engine FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 $t/seq_tests \
     --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
   # Recording while the play thread plays the track that records.
-  fm_program tsan-recording TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
+  fm_program tsan-recording TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
     $t/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
   # The driver's play graph: effects, faders and envelope points edited from
   # the interface thread while the renderer's and the source's threads play
@@ -113,24 +137,44 @@ tsan_runs() {
   fm_program tsan-shell TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
     $t/app_tests --gtest_filter='MidiActivityTest.*:StepRecordDlgTest.*'
 }
-if fm_stage "thread sanitizer build" tsan_build; then
-  fm_stage "thread sanitizer: messages across threads, the timing core, the engine, the driver, the shell" tsan_runs
-else
-  fm_fail "thread sanitizer build"
-fi
 
 # The fuzz targets, one per core: a seed that fails or a find fails the run.
-fuzz() {
-  local results=build-fuzz-results.txt verdict name
-  FM_FUZZ_RESULTS=$PWD/$results bash tools/fuzz.sh || true
+fuzz_runs() {
+  local results=build-fuzz/results.txt verdict name
+  FM_FUZZ_TARGETS=build-fuzz/fuzz FM_FUZZ_RESULTS=$PWD/$results bash tools/fuzz.sh || true
   [ -s "$results" ] || { fm_fail "fuzz targets: no results"; return; }
   while read -r verdict name; do
     if [ "$verdict" = pass ]; then FM_PASSED=$((FM_PASSED + 1)); else fm_fail "fuzz target $name: a find (see above)"; fi
   done < "$results"
-  rm -f "$results"
 }
-if [ -f fuzz/CMakeLists.txt ]; then
-  fm_stage "fuzz targets" fuzz
+
+# The optimised build runs as Release, the type a user builds for use (GCC
+# at -O3 warns where -O2 does not); the sanitizer build covers Debug.
+release=0
+fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON && release=1 || fm_fail "release build"
+if ((release)); then
+  soaks_beside release-soaks build
+  quick release build
+fi
+build_beside sanitizer build build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
+((release == 0)) || jack release build
+fuzz=0
+[ -f fuzz/CMakeLists.txt ] && fuzz=1
+if build_done sanitizer; then
+  soaks_beside sanitizer-soaks build-asan
+  quick sanitizer build-asan
+  build_beside tsan tsan_build
+  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
+  jack sanitizer build-asan
+else
+  build_beside tsan tsan_build
+  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
+fi
+if build_done tsan; then
+  fm_stage "thread sanitizer tests" tsan_runs
+fi
+if ((fuzz)) && build_done fuzz; then
+  fm_stage "fuzz targets" fuzz_runs
 fi
 
 # The soaks beside: their own time, and their results.
