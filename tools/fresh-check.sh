@@ -44,13 +44,29 @@ command -v debootstrap >/dev/null || {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
 }
 
+# A command in the tree, as a new user's shell at the top of the checkout.
+# It takes the place of the (sub)shell that runs it: a process id taken of
+# `(in_tree ...) &` is the command's own.
+in_tree() {
+  exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+# The processes running in the tree, by id.
+in_tree_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && echo "${p#/proc/}"
+  done
+  return 0
+}
+
 mounts=()
 cleanup() {
   local p m i
   # Whatever still runs inside the tree (a server a failed run left) is
   # ended by its process id, found by its root directory: never by name.
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -KILL "${p#/proc/}" 2>/dev/null || true
+  for p in $(in_tree_pids); do
+    kill -KILL "$p" 2>/dev/null || true
   done
   sleep 1
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
@@ -109,12 +125,6 @@ for m in proc sys dev dev/pts dev/shm; do
   mounts+=("$root/$m")
 done
 
-# A command in the tree, as a new user's shell at the top of the checkout.
-in_tree() {
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-}
-
 echo "== bash tools/run.sh (offscreen, until the main window is up) =="
 mkdir -p "$root/tmp/run"
 chmod 700 "$root/tmp/run"
@@ -122,8 +132,8 @@ chmod 700 "$root/tmp/run"
 t2=$(stamp)
 # The program writes a byte to FRETMORA_FIRST_PAINT_FD when its main window
 # first paints; run.sh ends by exec'ing the program, so the id stays its.
-in_tree QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/run FRETMORA_FIRST_PAINT_FD=3 \
-  bash -c 'cd /root/fretmora && exec bash tools/run.sh 3>/tmp/painted' > "$root.run.log" 2>&1 &
+(in_tree QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/run FRETMORA_FIRST_PAINT_FD=3 \
+  bash -c 'cd /root/fretmora && exec bash tools/run.sh 3>/tmp/painted') > "$root.run.log" 2>&1 &
 run=$!
 up=0
 while kill -0 "$run" 2>/dev/null; do
@@ -135,9 +145,21 @@ while kill -0 "$run" 2>/dev/null; do
 done
 t3=$(stamp)
 if ((up)); then
+  # SIGTERM closes the program as closing its main window does.
   kill -TERM "$run"
   wait "$run" && rc=0 || rc=$?
+  left=$(in_tree_pids)
+  if [ -n "$left" ]; then
+    echo "fresh-check: processes left running after the program closed: $left" >&2
+    kill -KILL $left 2>/dev/null || true
+    rc=1
+  fi
   echo "the main window is up; closed (exit status $rc)"
+  if ((rc)); then
+    tail -n 30 "$root.run.log"
+    echo "fresh-check: the program did not close cleanly" >&2
+    exit 1
+  fi
 else
   wait "$run" && rc=0 || rc=$?
   tail -n 30 "$root.run.log"
@@ -149,7 +171,7 @@ fi
 
 echo "== bash tools/test.sh =="
 t4=$(stamp)
-in_tree CI=true bash -c 'cd /root/fretmora && bash tools/test.sh' 2>&1 | tee "$root.test.log" && trc=0 || trc=${PIPESTATUS[0]}
+(in_tree CI=true bash -c 'cd /root/fretmora && bash tools/test.sh') 2>&1 | tee "$root.test.log" && trc=0 || trc=${PIPESTATUS[0]}
 t5=$(stamp)
 
 echo "== times =="

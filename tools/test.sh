@@ -4,11 +4,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
 # tests under ThreadSanitizer and the fuzz targets. The soaks that need no
 # JACK server run beside the other stages, and each build after the first
-# beside the JACK tests of the build before (which leave the cores idle). Warnings are errors here
-# (FM_WERROR); any failure or sanitizer report fails the run, which ends with
-# each stage's time, the tests run again after LeakSanitizer's tracer crashed
-# (the one failure retried; tools/testrun.sh) and the line
-# "tests: N passed, N failed".
+# beside the JACK tests of the build before (which leave the cores idle).
+# Warnings are errors here (FM_WERROR); any failure or sanitizer report fails
+# the run, which ends with each stage's time, the tests run again after
+# LeakSanitizer's tracer crashed (the one failure retried; tools/testrun.sh)
+# and the line "tests: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 bash tools/deps.sh --test || exit 1
@@ -43,6 +43,9 @@ build() {
 # their build, in the background: their results are added up at the end.
 soaks_beside() {
   local name=$1 dir=$2
+  # The test lists of the build are read from its programs once, here, so
+  # that the two CTest runs that follow never write them at the same time.
+  ctest --test-dir "$dir" -N > /dev/null
   (
     t=$(date +%s)
     # shellcheck disable=SC2046
@@ -120,7 +123,7 @@ tsan_runs() {
   fm_program tsan-engine FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 $t/seq_tests \
     --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
   # Recording while the play thread plays the track that records.
-  fm_program tsan-recording TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
+  fm_program tsan-recording TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
     $t/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
   # The driver's play graph: effects, faders and envelope points edited from
   # the interface thread while the renderer's and the source's threads play
