@@ -84,7 +84,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdFitImprovisation>(factory);
   AddUnbuilt<CCmdDeglitch>(factory);
   AddUnbuilt<CCmdTempoChange>(factory);
-  Add<CCmdAudJoinEvents>(factory);
+  AddUnbuilt<CCmdAudJoinEvents>(factory);
   AddUnbuilt<CCmdAudRemSilence>(factory);
   AddUnbuilt<CCmdAudExtractTiming>(factory);
   AddUnbuilt<CCmdAudPitchDetect>(factory);
@@ -113,5 +113,5 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdTrackWipe>(factory);
   AddUnbuilt<CCmdInsertTime>(factory);
   AddUnbuilt<CCmdInsertControllers>(factory);
-  AddUnbuilt<CCmdAudMixdown>(factory);
+  Add<CCmdAudMixdown>(factory);
 }

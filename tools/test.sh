@@ -106,7 +106,7 @@ build_done() {
 tsan_build() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON &&
     cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests \
-      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests
+      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests delay_tests
 }
 tsan_runs() {
   local t=build-tsan/tests
@@ -114,6 +114,7 @@ tsan_runs() {
   fm_program tsan-postqueue TSAN_OPTIONS=halt_on_error=1 $t/win32_tests --gtest_filter='PostQueue.*'
   fm_program tsan-afxloop TSAN_OPTIONS=halt_on_error=1 $t/afx_tests --gtest_filter='AfxLoop.*'
   fm_program tsan-dshow TSAN_OPTIONS=halt_on_error=1 $t/dshow_tests
+  fm_program tsan-delay TSAN_OPTIONS=halt_on_error=1 $t/delay_tests --gtest_filter='DelayEngine.PutsFromAnotherThread*'
   # The MIDI send path while outputs open and close, and the JACK rings.
   fm_program tsan-sendpath TSAN_OPTIONS=halt_on_error=1 $t/mme_tests --gtest_filter='SendPath.*'
   fm_program tsan-jackmidi TSAN_OPTIONS=halt_on_error=1 $t/mme_tests_jack --gtest_filter='JackMidi.*'

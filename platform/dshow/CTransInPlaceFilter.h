@@ -12,12 +12,20 @@
 
 class CTransInPlaceFilter : public CBaseFilter {
  public:
-  CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr);
+  // The pins are named inName and outName ("In" and "Out" unless given).
+  CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr, LPCWSTR inName = u"In",
+                      LPCWSTR outName = u"Out");
   ~CTransInPlaceFilter() override;
 
   int GetPinCount() override { return 2; }
   // Pin 0 is the input, pin 1 the output.
   CBasePin* GetPin(int n) override;
+
+  // Leaving the stopped state calls StartStreaming (under the filter and the
+  // receive lock) before the pins are activated; a failure stays stopped.
+  HRESULT Pause() override;
+  // StopStreaming, under both locks, after the pins were deactivated.
+  HRESULT Stop() override;
 
  protected:
   // S_OK for a type the filter takes (the output offers the same).
@@ -25,10 +33,31 @@ class CTransInPlaceFilter : public CBaseFilter {
   // Works on the sample in place; a failure stops its delivery.
   virtual HRESULT Transform(IMediaSample* sample) = 0;
 
+  // Hooks a derived filter may replace; each default does what the filter
+  // did without it.
+  virtual HRESULT StartStreaming() { return S_OK; }
+  virtual HRESULT StopStreaming() { return S_OK; }
+  // A type was set on a pin (after the pin took it).
+  virtual HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* pmt) { return S_OK; }
+  // The input ended: passes end-of-stream on (under the receive lock).
+  virtual HRESULT EndOfStream();
+  // Passes the flush on downstream.
+  virtual HRESULT BeginFlush();
+  virtual HRESULT EndFlush();
+  // A buffer for output of the filter's own (a tail after the input ended):
+  // from the allocator whose samples the filter passes on, the input's.
+  HRESULT GetOutputBuffer(IMediaSample** sample);
+  // Asks the graph to connect the input again (after an output type that
+  // differs from it); E_UNEXPECTED outside a graph.
+  HRESULT ReconnectInput();
+  CBaseOutputPin* OutputPin() { return &m_output; }
+  CBaseInputPin* InputPin() { return &m_input; }
+
   class CInputPin : public CBaseInputPin {
    public:
-    CInputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    CInputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT Receive(IMediaSample* sample) override;
     HRESULT EndOfStream() override;
     HRESULT BeginFlush() override;
@@ -41,8 +70,9 @@ class CTransInPlaceFilter : public CBaseFilter {
 
   class COutputPin : public CBaseOutputPin {
    public:
-    COutputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    COutputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int position, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     // The samples are the input's: this pin's allocator is never used.
