@@ -1,13 +1,13 @@
 #include "CShellHooks.h"
 
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 
 CShellHooks::CShellHooks() {
   transportPlay = [] {
-    if (CTarvelinApp* app = CTarvelinApp::Get()) app->m_bPlaying = TRUE;
+    if (CAppShell* app = CAppShell::Get()) app->m_bPlaying = TRUE;
   };
   transportStop = [](BOOL) {
-    if (CTarvelinApp* app = CTarvelinApp::Get()) {
+    if (CAppShell* app = CAppShell::Get()) {
       app->m_bPlaying = FALSE;
       app->m_bRecording = FALSE;
     }

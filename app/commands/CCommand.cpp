@@ -6,7 +6,6 @@
 #include "AuditionHooks.h"
 #include "CBaseApp.h"
 #include "CDuperSwapper.h"
-#include "KslSong.h"
 #include "CRangeSet.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -94,18 +93,6 @@ void CCommand::StripMenuAccel(std::string& s, BOOL bJapanese) {
     }
   }
   s = out;
-}
-
-KslValue* CCommand::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
-                                      KslContext* pCtx) {
-  CProperty* props[65] = {};
-  int n = GetScriptProperties(props, 64);
-  if (n < 0 || n > 64) n = 0;
-  props[n] = nullptr;
-  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
-  Do(pSel);
-  *pResult = KslValue::Nil();
-  return pResult;
 }
 
 void CCommand::ForgetTrack(CTrack* pCopy) {

@@ -3,18 +3,30 @@
 #include <new>
 
 #include "CCommand.h"
-#include "DocCommandClasses.h"
 
 namespace {
 BOOL g_bFailAllocations = FALSE;
-}
+// Both constant-initialised: the class list is handed over while the
+// program loads, maybe before the factory is made.
+CCommandFactory::ClassList g_classList = nullptr;
+CCommandFactory* g_pFactory = nullptr;
+}  // namespace
 
 CCommandFactory& CCommandFactory::Get() {
   static CCommandFactory factory;
   return factory;
 }
 
-CCommandFactory::CCommandFactory() { RegisterDocCommandClasses(*this); }
+CCommandFactory::CCommandFactory() {
+  g_pFactory = this;
+  if (g_classList) g_classList(*this);
+}
+
+bool CCommandFactory::SetClassList(ClassList fn) {
+  g_classList = fn;
+  if (g_pFactory && fn) fn(*g_pFactory);
+  return true;
+}
 
 void CCommandFactory::Register(UINT nCommandId, Creator fn) { m_creators[nCommandId] = std::move(fn); }
 

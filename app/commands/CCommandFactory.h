@@ -1,9 +1,10 @@
 // Makes command objects by command id. The song document's menu handlers
 // and KSL's built-ins both create their commands here, so that a menu item
 // and the script form of a command build the same object with the same
-// construction values. The document's own command classes are registered
-// on first use; a subsystem that lands later registers (or replaces) its
-// classes with Register.
+// construction values. The program's command classes are registered on
+// first use, from the list the program hands over (SetClassList; the list
+// lives above the views, whose classes it names); a subsystem that lands
+// later registers (or replaces) its classes with Register.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,11 @@ class CCommandFactory {
   using Creator = std::function<CCommand*()>;
 
   static CCommandFactory& Get();
+
+  // The function that registers the program's classes: the factory calls it
+  // when it is made (or at once when it exists already). Returns true.
+  using ClassList = void (*)(CCommandFactory& factory);
+  static bool SetClassList(ClassList fn);
 
   // Replaces any creator the id had.
   void Register(UINT nCommandId, Creator fn);

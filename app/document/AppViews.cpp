@@ -12,9 +12,8 @@
 #include "CDocTemplate.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
-#include "CMainFrame.h"
 #include "CRegKey.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -40,7 +39,7 @@ CBaseAppViewFactory* FactoryOf(int nViewId) {
 // sees the end state only.
 class CMainWindowUpdateLock {
  public:
-  CMainWindowUpdateLock() : m_pMain(GetMainFrame()) {
+  CMainWindowUpdateLock() : m_pMain(GetMainFrameWnd()) {
     if (m_pMain) m_pMain->SendMessage(WM_LOCKMAINUPDATE, 1);
   }
   ~CMainWindowUpdateLock() {
@@ -50,7 +49,7 @@ class CMainWindowUpdateLock {
   CMainWindowUpdateLock& operator=(const CMainWindowUpdateLock&) = delete;
 
  private:
-  CMainFrame* m_pMain;
+  CMDIFrameWnd* m_pMain;
 };
 }  // namespace
 
@@ -132,7 +131,7 @@ BOOL LoadLayoutFileForDoc(CTarvelinDoc* pDoc, LPCSTR lpszPath, BOOL bKeepViews) 
 BOOL LoadChosenLayout(CTarvelinDoc* pDoc, const CString& strName, int nKind) {
   CString name = strName;
   if (!pDoc || !ValidateLayoutName(name)) return FALSE;
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   if (!app) return FALSE;
   BOOL panel = nKind != LAYOUT_KIND_WINDOWS;
   const CUserPath& folder = panel ? app->m_pathPanels : app->m_pathLayouts;

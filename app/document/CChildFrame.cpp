@@ -9,7 +9,7 @@
 #include "CBaseDocument.h"
 #include "DocRes.h"
 #include "CSet.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CDocTemplate.h"
 #include "CMDIFrameWnd.h"
 #include "CWinApp.h"
@@ -29,7 +29,7 @@ CChildFrame* g_pClickFrame = nullptr;
 BOOL g_bClickActivation = FALSE;
 
 BOOL EatFirstClick() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   return app ? app->m_bWinEat1stClick : TRUE;
 }
 

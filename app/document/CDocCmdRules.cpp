@@ -1,19 +1,19 @@
 #include "CDocCmdRules.h"
 
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrkEvtSelection.h"
 #include "SeqEngine.h"
 #include "SniffAudioEvents.h"
 
 BOOL CDocCmdRules::IsPlaying() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   return app && app->m_bPlaying;
 }
 
 BOOL CDocCmdRules::IsRecording() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   return app && app->m_bRecording;
 }
 

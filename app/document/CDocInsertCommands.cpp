@@ -9,7 +9,7 @@
 #include "CDocEditCommands.h"
 #include "CExtToolTable.h"
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "SongCmdRes.h"
 #include "TarvelinRes.h"
@@ -44,7 +44,7 @@ void CDocInsertCommands::SetClockSource(CTarvelinDoc* pDoc, int nClock) {
 }
 
 void CDocInsertCommands::UpdatePatchCache(CTarvelinDoc* pDoc) {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   if (app && app->m_bNoCachePatches) return;
   CSeq* seq = pDoc->GetSeq();
   if (!seq->AnyPortCachesPatches()) return;

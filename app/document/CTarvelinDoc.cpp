@@ -17,24 +17,26 @@
 #include "CClipboardSeq.h"
 #include "CFileDialog.h"
 #include "CMeterKeyMap.h"
+#include "CPlaybackSuspend.h"
 #include "MacroRecord.h"
 #include "CDocCommandMap.h"
 #include "CRegKey.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CSeqFileException.h"
-#include "CTarvelinApp.h"
+#include "CStream.h"
+#include "CAppShell.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
 #include "DocHints.h"
 #include "DocRes.h"
-#include "HardwareState.h"
+#include "IDocTransport.h"
 #include "SeqEngine.h"
 #include "SeqInput.h"
 #include "SeqTransport.h"
 #include "ISeqSongEngine.h"
 #include "SongFile.h"
-#include "Transport.h"
+#include "TarvelinRes.h"
 #include "ViewLayout.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
@@ -67,7 +69,7 @@ CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CS
 }
 
 CTarvelinDoc::~CTarvelinDoc() {
-  ForgetHardwareStateDocument(this);
+  DocTransport().DocumentClosing(this);
   m_undo.Clear();
   m_pSelectionHolder->Reset(nullptr);
   delete m_pSelectionHolder;
@@ -117,7 +119,7 @@ int CTarvelinDoc::SetCurrentTrack(int nTrack) {
   if (nTrack == nOld) return nOld;
   m_nCurrentTrack = nTrack;
   if (m_pSeq->GetTrack(nTrack)) SetEchoTrack(nTrack);
-  RecordFollowsCurrentTrack(this, nTrack);
+  DocTransport().CurrentTrackChanged(this, nTrack);
   return nOld;
 }
 
@@ -243,7 +245,7 @@ void CTarvelinDoc::InitSongOwner() {
     CRegKey machine("", FALSE, REGHIVE_LOCAL_MACHINE);
     machine.GetStringCS("User Name", "", m_pSeq->m_strAuthor);
   }
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   if (!app || !app->m_bAutoNotice || !m_pSeq->m_strCopyright.empty() || m_pSeq->m_strAuthor.empty()) return;
   int year = 1998;
   time_t now = time(nullptr);
@@ -385,7 +387,7 @@ BOOL CTarvelinDoc::LoadTemplate(LPCSTR lpszPathName) {
 }
 
 BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   CString path;
   if (lpszPath) {
     path = lpszPath;
@@ -445,4 +447,29 @@ BOOL CTarvelinDoc::OnFileMerge(LPCSTR lpszPath) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
   return result == SEQFILE_SUCCESS;
+}
+
+BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated) {
+  CTrack* t = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+  if (t && t->GetClipCount() > 0) {
+    if (pCreated) *pCreated = 0;
+    return TRUE;
+  }
+  if (pCreated) *pCreated = 1;
+  BOOL ok = FALSE;
+  if (pSeq) {
+    CPlaybackSuspend suspend(pSeq);
+    CTarvelinDoc* doc = bNotify ? CTarvelinDoc::FromSeq(pSeq) : nullptr;
+    if (!t && (t = CTrack::Create(pSeq, nTrack)) != nullptr) {
+      t->SetMute(FALSE);
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
+    }
+    if (t && t->GetClipCount() == 0) CStream::Create(t, 0, TRUE);
+    if (t && t->GetClipCount() > 0) {
+      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, nTrack);
+      ok = TRUE;
+    }
+  }
+  if (!ok && bMessage) AfxMessageBox(AfxLoadResString(IDS_CANNOT_ALLOCATE_TRACK).c_str(), MB_ICONEXCLAMATION);
+  return ok;
 }

@@ -125,3 +125,11 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
 // The editing clock: the tick count (milliseconds) when editing time was
 // last added to a song. Tests set it.
 extern DWORD g_dwFileStatsTick;
+
+// Makes sure the song has the track and that the track has a clip: a
+// missing track is made (unmuted), a track without clips gets an empty one,
+// with the song's playback suspended meanwhile. *pCreated (when given) is 1
+// when anything had to be made. With bNotify the song's document hears of
+// the new track and of its clip; with bMessage a failure is shown. FALSE
+// when the track or its clip cannot be made.
+BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated);

@@ -14,8 +14,7 @@
 #include "CBaseApp.h"
 #include "CRegKey.h"
 #include "CSinglePropDlg.h"
-#include "CMainFrame.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "KeyBindingsRes.h"
 #include "ResString.h"
@@ -30,7 +29,7 @@ CString Format1(UINT id, LPCSTR arg) {
 }
 
 CString LayoutFolder() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   if (!app) return CString();
   return app->m_pathLayouts.GetCurrent().IsEmpty() ? app->m_pathLayouts.GetFolder() : app->m_pathLayouts.GetCurrent();
 }
@@ -290,7 +289,7 @@ void CWindowLayoutsDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 
 void RunWindowLayouts(CTarvelinDoc* pDoc) {
   if (!pDoc) return;
-  CWindowLayoutsDlg dlg(pDoc, GetMainFrame());
+  CWindowLayoutsDlg dlg(pDoc, GetMainFrameWnd());
   if (dlg.DoModal() == IDCANCEL || dlg.m_strName.IsEmpty()) return;
   LoadChosenLayout(pDoc, dlg.m_strName, dlg.m_nKind ? dlg.m_nKind : CWindowLayoutsDlg::kKindLayout);
 }

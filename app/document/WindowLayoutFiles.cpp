@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "CBaseAppView.h"
-#include "CMainFrame.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "ViewLayout.h"
 
@@ -31,7 +30,7 @@ BOOL IsBareFileName(LPCSTR name) {
 
 BOOL ApplyLayoutFile(CTarvelinDoc* pDoc, LPCSTR path, BOOL bPanel) {
   if (!pDoc || !path) return FALSE;
-  CMainFrame* main = GetMainFrame();
+  CMDIFrameWnd* main = GetMainFrameWnd();
   if (main) main->SendMessage(WM_LOCKMAINUPDATE, 1);
   std::vector<CWnd*> old = pDoc->m_frames;
   BOOL ok = LoadWindowLayoutFile(pDoc, path);

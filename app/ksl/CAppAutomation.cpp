@@ -3,7 +3,7 @@
 #include "AppViews.h"
 #include "CBaseApp.h"
 #include "CDocAutomation.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 
 namespace {
 const DISPNAME kMembers[] = {{"Play", CAppAutomation::kPlay},
@@ -36,7 +36,7 @@ HRESULT CAppAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
                                UINT*) {
   if (result) VariantInit(result);
   const UINT args = params ? params->cArgs : 0;
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   switch (id) {
     case kPlay:
       if (flags & DISPATCH_PROPERTYPUT) {

@@ -5,7 +5,8 @@
 
 #include "CEvent.h"
 #include "CInsertEvent.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
+#include "CTarvelinDoc.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"

@@ -13,7 +13,7 @@
 #include "CKslDoc.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CWinApp.h"
@@ -36,7 +36,7 @@ const DWORD kKslViewHelpContext = 0x10000 + 32888;
 // otherwise the one installed with the program's data.
 std::string KslHelpFile() {
   const char* kName = "/KslHelp.html";
-  if (CTarvelinApp* app = CTarvelinApp::Get()) {
+  if (CAppShell* app = CAppShell::Get()) {
     std::string mine = std::string(app->m_pathHelp.GetFolder().GetString()) + kName;
     struct stat st {};
     if (stat(mine.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return mine;

@@ -19,7 +19,7 @@
 #include "CFrameWnd.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTrkEvtSelection.h"
 #include "CWinApp.h"
 #include "CWnd.h"
@@ -785,7 +785,7 @@ int KslRunProgram(ISongDocument* pDoc, const char* pszText, char* pReply, int nR
 }
 
 int KslRunFile(ISongDocument* pDoc, const char* pszPath) {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   std::string path;
   BOOL bAutoExec = FALSE;
   std::string folder = app ? std::string(app->m_pathKsl.GetCurrent().GetString()) : std::string();

@@ -15,7 +15,7 @@
 #include "CBaseDocument.h"
 #include "CCmdKslForEachEvent.h"
 #include "CEventFilter.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "DocRes.h"
@@ -140,6 +140,20 @@ int KslArgsToProps(int nTokens, char** t, KslContext* pCtx, ...) {
   va_end(ap);
   props.push_back(nullptr);
   return KslArgsToPropList(nTokens, t, pCtx, props.data());
+}
+
+// A command's script form is defined here, beside the language that
+// evaluates its arguments: the commands include nothing of KSL.
+KslValue* CCommand::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
+                                      KslContext* pCtx) {
+  CProperty* props[65] = {};
+  int n = GetScriptProperties(props, 64);
+  if (n < 0 || n > 64) n = 0;
+  props[n] = nullptr;
+  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
+  Do(pSel);
+  *pResult = KslValue::Nil();
+  return pResult;
 }
 
 KslValue* KslRunCommand(KslValue* pResult, CTrkEvtSelection* pSel, CCommand* pCmd, int nTokens, char** t,
@@ -345,7 +359,7 @@ KSL_HANDLER(KslFileNew) {
   if (nTokens > 2) KslRaiseIfRunning(ppTokens[0]);
   if (nTokens > 2) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
   std::string name = nTokens == 2 ? StringArg(ppTokens, 1, pCtx) : GetCachedResString(nullptr, IDS_KSL_NORMAL_TEMPLATE);
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   const CString folder = app ? app->m_pathTemplates.GetFolder() : CString();
   CString path(folder.IsEmpty() ? "./" : folder.GetString());
   if (path[path.GetLength() - 1] != '/') path += "/";
@@ -568,7 +582,7 @@ void SettingsRecordFilter(int nTokens, char** t, KslContext* pCtx) {
   if (page.m_sysxBuffers.m_nValue > SEQ_SYSX_MAX_BUFFERS) KslRaise(KSLERR_RANGE, t[8]);
   const DWORD mask = page.GetKindMask();
   CRegKey("", TRUE, REGHIVE_CURRENT_USER).SetDword("RxEventMask", mask);
-  if (CTarvelinApp* app = CTarvelinApp::Get()) app->m_nInputKindMask = (int)mask;
+  if (CAppShell* app = CAppShell::Get()) app->m_nInputKindMask = (int)mask;
   CSeq* seq = Seq(pCtx);
   SeqInputFilter f = seq->m_InputFilter;
   f.dwKindMask = mask;

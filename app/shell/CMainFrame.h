@@ -11,6 +11,7 @@
 #include "CMainStatusBar.h"
 #include "CFlatBar.h"
 #include "CMDIClient.h"
+#include "CAppShell.h"
 #include "CCoolMenuManager.h"
 
 // Private messages of the main window; the engine posts WM_SEQ_REMOTE.
@@ -18,9 +19,9 @@
 constexpr UINT WM_CHECKWATCHEDFILES = WM_APP + 0x6E;
 constexpr UINT WM_OPENFILEINFOVIEW = WM_APP + 0x70;
 constexpr UINT WM_OPENDOCUMENTPATH = WM_APP + 0x71;
-constexpr UINT WM_LOCKMAINUPDATE = WM_APP + 0x72;
+// WM_LOCKMAINUPDATE: CAppShell.h.
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IMainFrame {
 public:
   CMainFrame();
   ~CMainFrame() override;
@@ -43,7 +44,13 @@ public:
   // pane at once; no format: the idle text. Nothing before the bar exists.
   void SetMessageText(LPCSTR format, ...);
   void SetMessageText(UINT id) { CMDIFrameWnd::SetMessageText(id); }
-  void RecalcLayoutUntilStable();
+  void RecalcLayoutUntilStable() override;
+
+  // IMainFrame
+  CMDIFrameWnd* GetFrameWnd() override { return this; }
+  CMainStatusBar* GetStatusBar() override { return &m_wndStatusBar; }
+  CMDIClient* GetMDIClientWnd() override { return &m_wndMDIClient; }
+  void ShowMessageText(LPCSTR text) override { SetMessageText(text ? "%s" : nullptr, text); }
   void DockControlBarLeftOf(CControlBar* bar, CControlBar* leftOf);
   void OnToggleFlatToolbars();
   void ApplyToolTips();

@@ -1,4 +1,5 @@
 #include "CTarvelinApp.h"
+#include "DocCommandClasses.h"
 
 #include <unistd.h>
 
@@ -88,18 +89,7 @@ std::string FileNamePart(const std::string& p) {
 }  // namespace
 
 CTarvelinApp::CTarvelinApp()
-    : CBaseApp(kTitle),
-      m_pathSongs(0, "WrkFolder", nullptr),
-      m_pathTemplates(0, "TplFolder", &m_pathSongs),
-      m_pathKsl(0, "KslFolder", &m_pathSongs),
-      m_pathLayouts(0, "LayoutFolder", &m_pathSongs),
-      m_pathWaves(0, "WavFileFolder", nullptr),
-      m_pathVideos(0, "VideoFileFolder", &m_pathWaves),
-      m_pathSysx(0, "SysxFileFolder", &m_pathSongs),
-      m_pathPlayLists(0, "PlayListFolder", &m_pathSongs),
-      m_pathGrooves(0, "GrooveFolder", &m_pathSongs),
-      m_pathPanels(0, "PanelFolder", &m_pathSongs),
-      m_pathHelp(0, "HelpFolder", nullptr, CUserPath::DocFolder()) {
+    : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
@@ -693,55 +683,4 @@ int CTarvelinApp::ExitInstance() {
 CMainFrame* GetMainFrame() {
   CWinApp* app = AfxGetApp();
   return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
-}
-
-CMDIChildWnd* GetActiveMDIChild() {
-  CMainFrame* f = GetMainFrame();
-  return f ? f->MDIGetActive() : nullptr;
-}
-
-CWnd* GetMDIClient() {
-  CMainFrame* f = GetMainFrame();
-  return f ? f->GetClientWindow() : nullptr;
-}
-
-BOOL IsActiveChildMaximized() {
-  CMainFrame* f = GetMainFrame();
-  BOOL max = FALSE;
-  if (f) f->MDIGetActive(&max);
-  return max;
-}
-
-BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated) {
-  CTrack* t = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
-  if (t && t->GetClipCount() > 0) {
-    if (pCreated) *pCreated = 0;
-    return TRUE;
-  }
-  if (pCreated) *pCreated = 1;
-  BOOL ok = FALSE;
-  if (pSeq) {
-    CPlaybackSuspend suspend(pSeq);
-    CTarvelinDoc* doc = bNotify ? CTarvelinDoc::FromSeq(pSeq) : nullptr;
-    if (!t && (t = CTrack::Create(pSeq, nTrack)) != nullptr) {
-      t->SetMute(FALSE);
-      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, nTrack);
-    }
-    if (t && t->GetClipCount() == 0) CStream::Create(t, 0, TRUE);
-    if (t && t->GetClipCount() > 0) {
-      if (doc) doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, nTrack);
-      ok = TRUE;
-    }
-  }
-  if (!ok && bMessage) AfxMessageBox(AfxLoadResString(IDS_CANNOT_ALLOCATE_TRACK).c_str(), MB_ICONEXCLAMATION);
-  return ok;
-}
-
-void SetStatusText(LPCSTR format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format ? format : "", ap);
-  va_end(ap);
-  if (CMainFrame* f = GetMainFrame()) f->SetMessageText(format ? "%s" : nullptr, buf);
 }

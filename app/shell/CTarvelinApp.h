@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CBaseApp.h"
-#include "CUserPath.h"
+#include "CAppShell.h"
 
 class CMainFrame;
 class CInstanceLock;
@@ -18,40 +17,10 @@ class CKeyBindings;
 class CMDIChildWnd;
 class CSeq;
 
-class CTarvelinApp : public CBaseApp {
+class CTarvelinApp : public CAppShell {
 public:
   CTarvelinApp();
   ~CTarvelinApp() override;
-
-  // The eleven remembered folders, in the order of their settings.
-  CUserPath m_pathSongs, m_pathTemplates, m_pathKsl, m_pathLayouts, m_pathWaves, m_pathVideos, m_pathSysx,
-      m_pathPlayLists, m_pathGrooves, m_pathPanels, m_pathHelp;
-  int m_nAutoSaveMinutes = 0;
-  int m_nAutoSaveChanges = 0;
-  int m_nAuditionDuration = 3;
-  HACCEL m_hAccelViews = nullptr;
-  BOOL m_bPlaying = FALSE;
-  BOOL m_bRecording = FALSE;
-  BOOL m_bPanelHold = FALSE;
-  BOOL m_bPanelRecording = FALSE;  // a control panel records widget moves
-  BOOL m_bAllowUnArmedRecord = FALSE;
-  BOOL m_bNoCachePatches = FALSE;
-  int m_nTransportAux = 0;
-  BOOL m_bAskSysxAutoSend = FALSE;
-  BOOL m_bWinEat1stClick = TRUE;
-  int m_nInputKindMask = 91;
-  int m_nInputChannelMask = -1;
-  HINSTANCE m_hResourceLib = nullptr;
-  CString m_strOriginalAppName;
-  int m_nLanguage = 0;
-  int m_nCharSet = 0;
-  BOOL m_bJapanese = FALSE;
-  BOOL m_bAutoNotice = FALSE;
-  int m_nBaseOctave = 0;
-  BOOL m_bRpnMsbLsb = FALSE;
-  BOOL m_bGradientBackgrounds = TRUE;
-  BOOL m_bDisplayTimeMBT = TRUE;
-  BOOL m_bToolTips = TRUE;
 
   static CTarvelinApp* Get();
 
@@ -112,13 +81,13 @@ public:
   // New Project: the New Project File dialog's choice made (a song from a
   // template of the templates folder, a script, a panel on the active song).
   void OnFileNewProject();
-  void TransportPlay();
-  void TransportStop();
+  void TransportPlay() override;
+  void TransportStop() override;
   void TransportStopOther();
   // A request to end from outside (SIGTERM): stop playing, close the main window.
   void OnTerminateRequest();
   // A second start asked the first to come forward (with its activation token).
-  void Activate(const std::string& token);
+  void Activate(const std::string& token) override;
 
   // After a plain start: the tip of the day when its own setting says so,
   // then the quick-start dialog unless "ShowQuickStart" is 0.
@@ -148,14 +117,3 @@ private:
 
 // The application's main window when it is the main frame, else null.
 CMainFrame* GetMainFrame();
-CMDIChildWnd* GetActiveMDIChild();
-CWnd* GetMDIClient();
-BOOL IsActiveChildMaximized();
-void SetStatusText(LPCSTR format, ...);
-// Makes sure the song has the track and that the track has a clip: a
-// missing track is made (unmuted), a track without clips gets an empty one,
-// with the song's playback suspended meanwhile. *pCreated (when given) is 1
-// when anything had to be made. With bNotify the song's document hears of
-// the new track and of its clip; with bMessage a failure is shown. FALSE
-// when the track or its clip cannot be made.
-BOOL EnsureTrackExists(CSeq* pSeq, int nTrack, BOOL bMessage, BOOL bNotify, int* pCreated);

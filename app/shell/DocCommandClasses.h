@@ -2,6 +2,10 @@
 // into the command factory by command id.
 #pragma once
 
-class CCommandFactory;
+#include "CCommandFactory.h"
 
 void RegisterDocCommandClasses(CCommandFactory& factory);
+
+// Every program (and test program) that includes this header hands the
+// list to the factory while it loads, before any command is made.
+inline const bool g_bDocCommandClassesListed = CCommandFactory::SetClassList(RegisterDocCommandClasses);

@@ -1,7 +1,7 @@
 #include "CLoopDlg.h"
 
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "DocHints.h"
 #include "Transport.h"
@@ -33,7 +33,7 @@ SeqAutoShuttle CLoopDlg::GetLoop() const {
 }
 
 void RunLoopSettings(CTarvelinDoc* pDoc) {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
   if (!s || (app && app->m_bRecording)) return;
   CLoopDlg dlg(s->m_Shuttle);

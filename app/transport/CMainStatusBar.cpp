@@ -7,9 +7,8 @@
 #include "CBaseApp.h"
 #include "CDC.h"
 #include "CFrameWnd.h"
-#include "CMainFrame.h"
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "TransportRes.h"
@@ -26,8 +25,8 @@ const UINT kIndicators[] = {ID_SEPARATOR,     ID_INDICATOR_MUTE, ID_INDICATOR_SO
 constexpr COLORREF kMuteColour = 0x00FFFF, kSoloColour = 0x00FF00, kArmColour = 0x0000FF;
 
 CMainStatusBar* Bar() {
-  CMainFrame* f = GetMainFrame();
-  return f ? &f->m_wndStatusBar : nullptr;
+  IMainFrame* f = GetMainFrameSide();
+  return f ? f->GetStatusBar() : nullptr;
 }
 }  // namespace
 
@@ -52,7 +51,7 @@ BOOL CMainStatusBar::CreatePanes() {
 }
 
 void CMainStatusBar::UpdateDiskPane() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   DWORD every = app && app->m_bRecording ? 1000 : 5000;
   DWORD now = GetTickCount();
   if (s_dwLastDiskUpdate != 0 && (DWORD)(now - s_dwLastDiskUpdate) <= every) return;
@@ -180,14 +179,15 @@ void SetEscapePromptText(LPCSTR text) {
 void EndEscapePrompt() {
   if (!g_bEscapePrompt) return;
   g_bEscapePrompt = FALSE;
-  CMainFrame* f = GetMainFrame();
+  IMainFrame* f = GetMainFrameSide();
   if (!f) return;
   f->RecalcLayoutUntilStable();
-  f->SetFocus();
-  f->m_wndStatusBar.SetFont(&g_fontNormal, FALSE);
-  f->m_wndStatusBar.m_bCancelKey = FALSE;
-  f->m_wndStatusBar.SetPaneText(0, "");
-  f->m_wndStatusBar.UpdateWindow();
+  f->GetFrameWnd()->SetFocus();
+  CMainStatusBar* bar = f->GetStatusBar();
+  bar->SetFont(&g_fontNormal, FALSE);
+  bar->m_bCancelKey = FALSE;
+  bar->SetPaneText(0, "");
+  bar->UpdateWindow();
 }
 
 BOOL CheckEscapePressed() {

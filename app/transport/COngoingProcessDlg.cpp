@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "CBaseApp.h"
-#include "CMainFrame.h"
 #include "CMainStatusBar.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CWaitCursor.h"
 #include "TransportRes.h"
 
@@ -17,7 +16,7 @@ std::unique_ptr<COngoingProcessDlg> g_pOngoing;
 bool g_bPercentShown = false;
 bool g_bPercentCancelled = false;
 
-CWnd* MainWnd() { return GetMainFrame(); }
+CWnd* MainWnd() { return GetMainFrameWnd(); }
 }  // namespace
 
 COngoingProcessDlg::COngoingProcessDlg(LPCSTR title, LPCSTR text, UINT flags, CWnd* pParent)

@@ -1,7 +1,7 @@
 #include "CRecordModeDlg.h"
 
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "DocHints.h"
 #include "Transport.h"
@@ -59,7 +59,7 @@ void CRecordModeDlg::Store(CSeq* pSeq) {
 }
 
 void RunRecordOptions() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   CSeq* s = GetTransportSeq();
   if (!s || (app && app->m_bRecording)) return;
   CRecordModeDlg dlg(s);

@@ -10,7 +10,7 @@
 #include "CSinglePropDlg.h"
 #include "CStepRecorder.h"
 #include "CStream.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "CUndoStepRecording.h"
@@ -20,7 +20,7 @@
 
 namespace {
 void ShowMessage(UINT id) {
-  if (CTarvelinApp* app = CTarvelinApp::Get()) app->MessageBoxId(id, 0);
+  if (CAppShell* app = CAppShell::Get()) app->MessageBoxId(id, 0);
 }
 }  // namespace
 

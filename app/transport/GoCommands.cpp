@@ -10,7 +10,7 @@
 #include "CPropTime.h"
 #include "CSeq.h"
 #include "CSinglePropDlg.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrackCommands.h"
 #include "CTrkEvtSelection.h"
@@ -20,7 +20,7 @@
 #include "Transport.h"
 
 namespace {
-bool Playing() { return CTarvelinApp::Get() && CTarvelinApp::Get()->m_bPlaying; }
+bool Playing() { return CAppShell::Get() && CAppShell::Get()->m_bPlaying; }
 
 // Now moves under the engine's guard; the song's views learn the new time.
 void MoveNow(CSeq* s, long now, bool hint) {

@@ -1,8 +1,7 @@
 #include "HardwareState.h"
 
-#include "CMainFrame.h"
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CWaitCursor.h"
 #include "CWnd.h"
@@ -17,19 +16,19 @@ UINT g_nTimerMs = 0;
 int g_nSends = 0;
 
 bool Playing() {
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   return app && app->m_bPlaying;
 }
 }  // namespace
 
 void StartHardwareStateTimer(UINT nMs) {
   g_nTimerMs = nMs;
-  if (CMainFrame* f = GetMainFrame()) f->SetTimer(kSendTimer, nMs);
+  if (CMDIFrameWnd* f = GetMainFrameWnd()) f->SetTimer(kSendTimer, nMs);
 }
 
 void StopHardwareStateTimer() {
   g_nTimerMs = 0;
-  if (CMainFrame* f = GetMainFrame()) f->KillTimer(kSendTimer);
+  if (CMDIFrameWnd* f = GetMainFrameWnd()) f->KillTimer(kSendTimer);
 }
 
 int GetHardwareStateSendCount() { return g_nSends; }
@@ -44,8 +43,7 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   g_pSent = pDoc;
   ++g_nSends;
   CWaitCursor wait;
-  CMainFrame* f = GetMainFrame();
-  if (f) f->SetMessageText(AfxLoadResString(IDS_UPDATING_HARDWARE).c_str(), (LPCSTR)pDoc->GetTitleString());
+  SetStatusText(AfxLoadResString(IDS_UPDATING_HARDWARE).c_str(), (LPCSTR)pDoc->GetTitleString());
   CSeq* pSeq = pDoc->GetSeq();
   SeqSetPlaySong(pSeq);
   // The song's system-exclusive banks marked for sending, and the patch
@@ -53,7 +51,7 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   // project's path come with their engines.
   pSeq->SendMarkedSysxBanks();
   pSeq->UpdatePatchCache();
-  if (f) f->SetMessageText("");
+  SetStatusText("");
 }
 
 void OnHardwareStateTimer(UINT_PTR nId) {
@@ -76,7 +74,7 @@ void OnHardwareStateTimer(UINT_PTR nId) {
     g_pWaiting = nullptr;
     return;
   }
-  CMainFrame* f = GetMainFrame();
+  CMDIFrameWnd* f = GetMainFrameWnd();
   bool enabled = f && f->IsWindowEnabled();
   if (enabled && !CWnd::GetCapture() && GetKeyState(VK_CONTROL) >= 0) SendHardwareState(g_pWaiting);
   else StartHardwareStateTimer(1000);

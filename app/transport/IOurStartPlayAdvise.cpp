@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "CMainFrame.h"
 #include "CMainStatusBar.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "TransportRes.h"
 #include "win32/Win32Profile.h"
 
@@ -46,7 +45,7 @@ BOOL IOurStartPlayAdvise::OnWaitSmpte(int nFormat) {
 BOOL IOurStartPlayAdvise::OnSmptePosition(int h, int m, int s, int f) {
   if (f != m_nLastFrame) {
     if (m_nLastFrame == -1 && m_bForegroundForSmpte)
-      if (CTarvelinApp* app = CTarvelinApp::Get()) app->Activate("");
+      if (CAppShell* app = CAppShell::Get()) app->Activate("");
     char text[256];
     std::snprintf(text, sizeof text, m_szChaseFormat, (unsigned)h, (unsigned)m, (unsigned)s, (unsigned)f);
     BeginEscapePrompt();

@@ -12,11 +12,10 @@
 #include "CCmdInsertRecTracks.h"
 #include "CEvent.h"
 #include "CInstrument.h"
-#include "CMainFrame.h"
 #include "CNameList.h"
 #include "CSeq.h"
 #include "CStream.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "CUndoComposite.h"
@@ -33,7 +32,7 @@ namespace {
 constexpr DWORD kAnyChannel = 0x80000000;
 
 void ShowOutOfMemory() {
-  if (CTarvelinApp* app = CTarvelinApp::Get()) app->MessageBoxId(IDS_OUT_OF_MEMORY, 0);
+  if (CAppShell* app = CAppShell::Get()) app->MessageBoxId(IDS_OUT_OF_MEMORY, 0);
 }
 
 BOOL IsChannelKind(BYTE kind) { return (kind >= 0x90 && kind <= 0xEF) || (kind >= 0x60 && kind <= 0x7F); }
@@ -77,8 +76,7 @@ void SplitByChannel(CSeq* pSeq, std::vector<CStream*>& takes, std::vector<CStrea
     if (t->m_bArmed && t->m_nRecInputMask != 0) targets.push_back(t);
   }
   if (targets.empty()) return;
-  CMainFrame* frame = GetMainFrame();
-  if (frame) frame->SetMessageText(AfxLoadResString(IDS_SPLITTING_TRACKS).c_str());
+  SetStatusText(AfxLoadResString(IDS_SPLITTING_TRACKS).c_str());
   bool failed = false;
   for (int k = (int)takes.size() - 1; k >= 0 && !failed; --k) {
     CStream* take = takes[(size_t)k];
@@ -117,7 +115,7 @@ void SplitByChannel(CSeq* pSeq, std::vector<CStream*>& takes, std::vector<CStrea
     }
   }
   if (failed) ShowOutOfMemory();
-  if (frame) frame->SetMessageText("");
+  SetStatusText("");
 }
 
 // Whether a take stays on its track (see the rules of armed tracks).
@@ -125,7 +123,7 @@ bool TakeStays(CStream* take, BOOL anyArmed) {
   CTrack* t = take->GetTrack();
   if (!t) return false;
   if (!t->m_bArmed) {
-    CTarvelinApp* app = CTarvelinApp::Get();
+    CAppShell* app = CAppShell::Get();
     return app && app->m_bAllowUnArmedRecord && t->m_nRecInput == -1 && t->m_nRecInputMask == 0 && !anyArmed;
   }
   if (t->m_nRecInput != -1) return take->GetAudioCount() > 0;
@@ -238,7 +236,7 @@ void FinishRecordingTake(CTarvelinDoc* pDoc, BOOL bFailedStart) {
     UINT code = 0;
     LONG hr = 0;
     if (AudGetLastError(&code, &hr) == 17 && (code & 0xFFFF) == 0x106)
-      if (CTarvelinApp* app = CTarvelinApp::Get()) app->MessageBoxId(IDS_RECORD_DISK_FULL, 0);
+      if (CAppShell* app = CAppShell::Get()) app->MessageBoxId(IDS_RECORD_DISK_FULL, 0);
   }
   std::vector<CStream*> takes;
   if (const std::vector<CStream*>* rec = SeqGetRecordedClips())

@@ -14,7 +14,7 @@
 #include "CSeq.h"
 #include "CShellHooks.h"
 #include "CStream.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTempoMap.h"
 #include "CTrack.h"
@@ -35,6 +35,7 @@
 #include "CDuperSwapper.h"
 #include "DocHints.h"
 #include "HardwareState.h"
+#include "IDocTransport.h"
 #include "IOurStartPlayAdvise.h"
 #include "RecordingTake.h"
 #include "SeqAudioArm.h"
@@ -52,7 +53,7 @@ namespace {
 std::vector<int> g_mutedForOverwrite;
 int g_nFailAutoPunchAt = -1;
 
-CTarvelinApp* App() { return CTarvelinApp::Get(); }
+CAppShell* App() { return CAppShell::Get(); }
 bool Playing() { return App() && App()->m_bPlaying; }
 bool Recording() { return App() && App()->m_bRecording; }
 
@@ -141,7 +142,7 @@ void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop) {
 }
 
 BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   if (!app || app->m_bPlaying || !pSeq) return FALSE;
   // The play list comes later: the given song plays.
   if (bSetPlaySong) SeqSetPlaySong(pSeq);
@@ -168,7 +169,7 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
 
 void TransportStop(BOOL bByCommand) {
   (void)bByCommand;  // what the play list hears
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   if (!app || !app->m_bPlaying) return;
   CSeq* s = SeqGetPlaySong();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
@@ -183,7 +184,7 @@ void TransportStop(BOOL bByCommand) {
 }
 
 void BeginRecording() {
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   if (!app || app->m_bRecording) return;
   CSeq* s = GetTransportSeq();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
@@ -235,7 +236,7 @@ void BeginRecording() {
 }
 
 void RecordFollowsCurrentTrack(CTarvelinDoc* pDoc, int nTrack) {
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
   if (!app || !s || s != SeqGetPlaySong() || !app->m_bPlaying) return;
   if (app->m_bRecording) {
@@ -274,7 +275,7 @@ void RecordFollowsCurrentTrack(CTarvelinDoc* pDoc, int nTrack) {
 }
 
 void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording) {
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   if (!pSeq || !app) return;
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq);
   if (pSeq->m_bRecOverwrite && !pSeq->m_bRecAutoPunch) {
@@ -292,7 +293,7 @@ void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording) {
 }
 
 void PollTransport() {
-  CTarvelinApp* app = App();
+  CAppShell* app = App();
   if (!app) return;
   int r = SeqPollTransport();
   if (r == 2 || r == 0 || !app->m_bPlaying) return;
@@ -476,7 +477,7 @@ void InstallTransportCommands(CCmdTarget* f) {
   f->OnCommandId(ID_TRANSPORT_RECORD, [] { OnTransportRecord(); });
   f->OnUpdateCommandUI(ID_TRANSPORT_RECORD, [](CCmdUI* ui) {
     CSeq* s = GetActiveSeq();
-    CTarvelinApp* app = App();
+    CAppShell* app = App();
     ui->Enable(s && (AnyTrackArmed(s) || (app && app->m_bAllowUnArmedRecord)));
     ui->SetCheck(app && (app->m_bRecording || app->m_bPanelRecording));
   });
@@ -540,3 +541,16 @@ void InstallTransportCommands(CCmdTarget* f) {
   hooks.transportStop = [](BOOL bUser) { TransportStop(bUser); };
   hooks.transportPoll = [] { PollTransport(); };
 }
+
+namespace {
+// The transport as the song document sees it, installed while the program
+// loads.
+class CDocTransport final : public IDocTransport {
+ public:
+  void CurrentTrackChanged(CTarvelinDoc* pDoc, int nTrack) override { RecordFollowsCurrentTrack(pDoc, nTrack); }
+  void DocumentClosing(CTarvelinDoc* pDoc) override { ForgetHardwareStateDocument(pDoc); }
+};
+
+CDocTransport g_docTransport;
+const bool g_bDocTransportInstalled = (SetDocTransport(&g_docTransport), true);
+}  // namespace
