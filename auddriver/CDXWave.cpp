@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -27,6 +28,8 @@
 #include "SonadriveRes.h"
 #include "graph/CRecordSide.h"
 #include "graph/CTrackSource.h"
+#include "afx/AfxMsg.h"
+#include "afx/AfxMsgBox.h"
 #include "com/ObjBase.h"
 #include "win32/Resources.h"
 
@@ -202,7 +205,17 @@ HRESULT CDXWave::PumpData() {
 
 HRESULT CDXWave::Stop() {
   sonadrive::CFilterGraph* g = m_pSink ? m_pSink->GetPlayGraph() : nullptr;
-  return g && g->IsBuilt() ? g->Stop() : S_OK;
+  if (!g || !g->IsBuilt()) return S_OK;
+  const HRESULT hr = g->Stop();
+  // A take that could not become a clip is still on disk: the user learns
+  // where, once the graph has stopped (the failure itself is the result).
+  if (sonadrive::CRecordSide* rec = g->GetRecordSide())
+    for (const std::string& path : rec->TakeKeptFiles()) {
+      char text[1024];
+      std::snprintf(text, sizeof text, DriverString(IDS_DX_TAKEKEPT).c_str(), path.c_str());
+      MessageBox(nullptr, text, DriverString(IDS_DX_CAPTION).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+  return hr;
 }
 
 BOOL CDXWave::IsPlaying() {

@@ -601,6 +601,8 @@ void CWaveDevices::CloseAll() {
   m_pRecord = nullptr;
   m_pFormat = nullptr;
   m_lLoopFrom = m_lLoopThru = -1;
+  // The drift block was the closed core's: the next lock starts afresh.
+  m_dwChaseFrames = 0;
 }
 
 HRESULT CWaveDevices::Reconfigure() {
@@ -944,18 +946,47 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     memset(h.lpData + h.dwBytesRecorded, 0, h.dwBufferLength - h.dwBytesRecorded);
   bool chase = m_pMaster && c.m_nSmpteMode == 1;
   if (c.m_nAltTiming && chase && r == m_pInTiming) DXAdd(b->lPosition, (LONG)b->pFrames[k] - recorded);
-  // The recorded frames run from the buffer's start position; over a loop
-  // they go on at the loop's start each time they reach its end, so one
-  // buffer may be handed on in several pieces.
   const BYTE* data = reinterpret_cast<const BYTE*>(h.lpData);
+  HRESULT hrRecord = S_OK;
+  // Locked to a time master, the buffer stands for its planned frame count
+  // of song time (the device's frames corrected by the lock): the recorded
+  // frames are stretched to it before they are handed on. A buffer cut
+  // short (the stop) plans its share of the count.
+  LONG frames = recorded;
+  if (chase && recorded > 0) {
+    const LONG full = (LONG)(h.dwBufferLength / (DWORD)a);
+    LONG planned = (LONG)b->pFrames[k];
+    if (recorded < full && full > 0) planned = (LONG)((int64_t)planned * recorded / full);
+    if (planned > 0 && planned != recorded && m_pRecord) {
+      BYTE* work = static_cast<BYTE*>(m_scratch[1].GetData());
+      const size_t need = (size_t)std::max(planned, recorded) * (size_t)a;
+      if (work && m_scratch[1].GetSize() >= need) {
+        memcpy(work, data, (size_t)recorded * (size_t)a);
+        const int extra = (int)(planned - recorded);
+        if (m_pFormat->wFormatTag == WAVE_FORMAT_IEEE_FLOAT)
+          StretchBufferFloat(channels, reinterpret_cast<float*>(work), (int)recorded, extra);
+        else if (m_pFormat->wBitsPerSample == 16)
+          StretchBuffer16(channels, reinterpret_cast<SHORT*>(work), (int)recorded, extra);
+        else
+          StretchBuffer32(channels, work, (int)recorded, extra, a == channels * 4);
+        data = work;
+      } else {
+        hrRecord = AudFail(E_OUTOFMEMORY);   // the song time goes on; nothing is handed on
+      }
+    }
+    if (planned > 0) frames = planned;
+  }
+  // The frames run from the buffer's start position; over a loop they go
+  // on at the loop's start each time they reach its end, so one buffer may
+  // be handed on in several pieces.
   const bool loop = IsLooping();
   LONG p = r->m_starts[(size_t)k];
-  LONG left = recorded, offset = 0;   // frames still to hand on, frames handed on
-  HRESULT hrRecord = S_OK;
+  LONG left = frames, offset = 0;   // frames still to hand on, frames handed on
+  const bool hand = SUCCEEDED(hrRecord);
   while (left > 0) {
     if (loop && p >= m_lLoopThru) p = m_lLoopFrom;
     const LONG n = loop ? std::min(left, m_lLoopThru - p) : left;
-    if (m_pRecord) {
+    if (m_pRecord && hand) {
       LONG first = p, end = p + n;
       HRESULT hr = m_pRecord->GetTakeRange(p, p + n, &first, &end);
       first = std::max(first, p);
@@ -970,9 +1001,8 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     p += n;
     if (loop && p >= m_lLoopThru) m_nLoopPasses++;
   }
-  // Queued again behind the others.
-  r->m_starts[(size_t)k] = LoopAdvance(r->m_lRunPos, 0);
-  r->m_lRunPos = LoopAdvance(r->m_lRunPos, recorded);
+  // Queued again behind the others, for as many frames of song time as it
+  // plans (without a lock, the frames it records).
   LONG corr = 0, drift = 0, raw = 0;
   ChaseCorrection(recorded, &corr, &drift, &raw);
   LONG next;
@@ -983,6 +1013,8 @@ HRESULT CWaveDevices::ProcessInputBuffer(int input, int k) {
     next = std::clamp(raw - drift, -m_lMaxCorrection, m_lMaxCorrection);
   }
   b->pFrames[k] = (DWORD)(next + recorded);
+  r->m_starts[(size_t)k] = LoopAdvance(r->m_lRunPos, 0);
+  r->m_lRunPos = LoopAdvance(r->m_lRunPos, (LONG)b->pFrames[k]);
   b->pEnds[k] = r->m_lRunPos;
   return hrRecord;
 }
@@ -1531,7 +1563,8 @@ void StretchBufferFloat(int channels, float* data, int frames, int extra) {
 }
 
 void StretchBuffer32(int channels, BYTE* data, int frames, int extra, BOOL unpacked) {
-  auto lerp = [](int32_t a, int32_t b, double f) { return (int32_t)std::lround(a + (b - a) * f); };
+  // In double: two full-scale samples of opposite sign lie more than 2^31 apart.
+  auto lerp = [](int32_t a, int32_t b, double f) { return (int32_t)std::lround(a + ((double)b - a) * f); };
   if (unpacked) {
     Stretch(channels, reinterpret_cast<int32_t*>(data), frames, extra, lerp);
     return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "AfxFrame.h"
 #include "CGenDialog.h"
 
 class CQuickStartDlg : public CGenDialog {
@@ -32,4 +33,3 @@ private:
 
 // The main window's messages the buttons post.
 constexpr UINT WM_QS_OPENDOCUMENTPATH = WM_APP + 0x71;   // lParam: the path (owned by the recent-file list)
-constexpr UINT WM_COMMANDHELP = 0x0365;                  // lParam: the help context

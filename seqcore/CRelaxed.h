@@ -22,6 +22,14 @@ public:
     m_v.store(v, std::memory_order_relaxed);
     return *this;
   }
+  // For a value that hands something over: what the writer did before
+  // Publish is seen by a reader whose Acquire reads the published value (a
+  // client's flush of the player before it lets the timer step it again).
+  void Publish(T v) { m_v.store(v, std::memory_order_release); }
+  T Acquire() const { return m_v.load(std::memory_order_acquire); }
+  // Changes the value only if it is still `from`: a change another thread
+  // made meanwhile stands.
+  bool Change(T from, T to) { return m_v.compare_exchange_strong(from, to, std::memory_order_relaxed); }
   // Read-modify-write as one atomic step, so that two writers never lose one
   // another's change.
   CRelaxed& operator+=(T d) requires std::is_integral_v<T> {

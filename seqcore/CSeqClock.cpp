@@ -192,7 +192,12 @@ private:
 
 void CSeqClock::WaitForCallback() const {
   if (m_callbackThread.load(std::memory_order_seq_cst) == std::this_thread::get_id()) return;
-  DWORD seen = m_passes.load(std::memory_order_seq_cst);
+  // Read by a read-modify-write, not a load: the passes are then one order
+  // with the callbacks' own marks. A callback that marks itself after this
+  // sees what the caller stored before (Pause's stopped clock); one that
+  // marked itself before is seen here running and waited for. A plain load
+  // could miss a callback that has begun and still read the old flag.
+  DWORD seen = m_passes.fetch_add(0, std::memory_order_seq_cst);
   if (!(seen & 1)) return;
   while (m_passes.load(std::memory_order_seq_cst) == seen) std::this_thread::yield();
 }
@@ -213,7 +218,7 @@ void CSeqClock::OnTimer(DWORD deadline) {
   m_jumps = 0;
   while ((LONG)(timeGetTime() - m_nextDue) >= 0) {
     m_nextDue += m_period;
-    if (m_running) {
+    if (m_running.Acquire()) {
       m_count += m_increment;
       while ((LONG)(m_count - m_threshold) >= 0) {
         m_source->SongTick();

@@ -32,7 +32,9 @@ public:
     m_running = 0;
     WaitForCallback();
   }
-  void Run() { m_running = 1; }
+  // What the caller did to the player while the clock stood is the timer's
+  // once the callback sees the clock run.
+  void Run() { m_running.Publish(1); }
   void SetCount(DWORD c);
   // SetCount for a start: the song's zero is the beginning of the period in
   // progress, so a period whose deadline has passed but whose callback has
@@ -107,7 +109,7 @@ private:
   CRate m_history[kHistory] = {};
   int m_historyPos = 0;
   int m_historyCount = 0;
-  std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
+  mutable std::atomic<DWORD> m_passes{0};   // timer callbacks begun and ended: odd while one runs
   std::atomic<std::thread::id> m_callbackThread{};   // the thread running one, while it runs
   CRelaxed<int> m_jumps = 0;
 };

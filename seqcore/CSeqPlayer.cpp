@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "SeqCoreClient.h"
@@ -50,7 +51,11 @@ BOOL CSeqPlayer::Locate(LONG ticks) {
     }
   m_shortLoop = (LONG)(m_loopEnd1 - m_loopStart) < 2 * (LONG)m_source->m_timebase;
   m_inputTime = ticks;
-  std::atomic_ref<LONG>(m_control.lSongTime).store(ticks, std::memory_order_relaxed);
+  // A loop jump the timer has not made yet belongs to the old position. The
+  // flag is cleared before the time is published: a step that reads the new
+  // time (acquire) sees no jump of the old one.
+  m_jumpPending = 0;
+  std::atomic_ref<LONG>(m_control.lSongTime).store(ticks, std::memory_order_release);
   return 1;
 }
 
@@ -61,7 +66,14 @@ void CSeqPlayer::SetLoop(BOOL on, LONG start, LONG end) {
 }
 
 BOOL CSeqPlayer::IsDrained() const {
-  return m_bufA->wRead == m_bufA->wCount && m_bufB->wRead == m_bufB->wCount && m_heapCount == 0;
+  // Asked on a client thread while the timer plays and the engine fills:
+  // the read indexes (the timer's), the counts (the engine's) and the heap's
+  // count are each read whole.
+  auto played = [](SeqOutputBuffer* b) {
+    return std::atomic_ref<WORD>(b->wRead).load(std::memory_order_relaxed) ==
+           std::atomic_ref<WORD>(b->wCount).load(std::memory_order_relaxed);
+  };
+  return played(m_bufA) && played(m_bufB) && m_heapCount.Get() == 0;
 }
 
 // ---- note-off heap ----
@@ -82,7 +94,8 @@ void CSeqPlayer::PushNoteOff(LONG time, HMIDIOUT out, WORD msg) {
 }
 
 void CSeqPlayer::PopNoteOff() {
-  CNoteOff last = m_heap[m_heapCount--];
+  CNoteOff last = m_heap[m_heapCount.Get()];
+  --m_heapCount;
   int i = 1;
   for (;;) {
     int c = i * 2;
@@ -104,32 +117,44 @@ void CSeqPlayer::FlushNoteOffs() {
 
 // ---- delayed output ----
 
+// An entry's time is its owner flag: while it is 0 or less the entry is the
+// client's (the timer only reads the time), once it is above 0 the timer's.
+// The client writes the rest of the entry first and publishes it with the
+// time (release); the timer hands it back by storing the time that ends it
+// (release) after its last read of the entry. Only the engine's input thread
+// queues, so the free entries have one writer.
 void CSeqPlayer::QueueDelayed(int count, const SeqOutputEvent* events) {
   if (!events) return;
-  int e = 0;
-  for (int i = 0; i < 512 && e < count; ++i) {
-    if (m_delayed[i].lTime > 0) continue;
-    // The time goes in last: the timer treats an entry with a delay as in use.
-    SeqOutputEvent ev = events[e++];
-    LONG delay = ev.lTime;
-    ev.lTime = 0;
-    m_delayed[i] = ev;
-    if (delay > 0) {
-      ++m_delayedInUse;
-      InterlockedExchange(&m_delayed[i].lTime, delay);
-    }
+  int i = 0;
+  for (int e = 0; e < count; ++e) {
+    const SeqOutputEvent& ev = events[e];
+    if (ev.lTime <= 0) continue;   // no delay: nothing to count down
+    while (i < 512 && std::atomic_ref<LONG>(m_delayed[i].lTime).load(std::memory_order_acquire) > 0) ++i;
+    if (i == 512) return;   // full: the rest is dropped
+    SeqOutputEvent& slot = m_delayed[i++];
+    slot.dwKind = ev.dwKind;
+    slot.wTrack = ev.wTrack;
+    memcpy(slot.hOut, ev.hOut, sizeof slot.hOut);
+    slot.wDuration = ev.wDuration;
+    ++m_delayedInUse;
+    std::atomic_ref<LONG>(slot.lTime).store(ev.lTime, std::memory_order_release);
   }
 }
 
 void CSeqPlayer::CountDownDelayed(DWORD periodMs) {
   if (m_delayedInUse <= 0) return;
   for (auto& ev : m_delayed) {
-    if (ev.lTime <= 0) continue;
-    ev.lTime -= (LONG)periodMs;
-    if (ev.lTime <= 0) {
-      if (ev.Kind() == SEQEV_SHORT) SeqSend(ev.Out(), ev.Payload() & 0xFFFFFF);
-      --m_delayedInUse;
+    std::atomic_ref<LONG> time(ev.lTime);
+    LONG left = time.load(std::memory_order_acquire);
+    if (left <= 0) continue;
+    left -= (LONG)periodMs;
+    if (left > 0) {
+      time.store(left, std::memory_order_relaxed);
+      continue;
     }
+    if (ev.Kind() == SEQEV_SHORT) SeqSend(ev.Out(), ev.Payload() & 0xFFFFFF);
+    --m_delayedInUse;
+    time.store(left, std::memory_order_release);   // the entry is free again
   }
 }
 
@@ -239,30 +264,40 @@ void CSeqPlayer::PlayEvent(const SeqOutputEvent& ev) {
   }
 }
 
-bool CSeqPlayer::SwitchBuffers(LONG* nextStart) {
+// The hand-over of the two buffers (the engine's side is in its timer
+// manager): a buffer whose ready flag is 0 is the engine's; it fills it and
+// publishes it by setting the flag (release). A ready buffer is the core's
+// from the moment the core reads the flag (acquire) until it clears it
+// (release) after its last read. The active number is set by the engine at a
+// locate and a stop and by the core at a switch; the core changes it only
+// from the value it found, so an engine's change made meanwhile stands.
+bool CSeqPlayer::SwitchBuffers(WORD active, LONG* nextStart) {
   SeqBufferControl& c = m_control;
-  SeqOutputBuffer* cur = c.wActive == 1 ? m_bufA : m_bufB;
-  SeqOutputBuffer* other = c.wActive == 1 ? m_bufB : m_bufA;
+  std::atomic_ref<WORD> activeRef(c.wActive);
+  SeqOutputBuffer* cur = active == 1 ? m_bufA : m_bufB;
+  SeqOutputBuffer* other = active == 1 ? m_bufB : m_bufA;
   SeqOutputBuffer* now = nullptr;
   std::atomic_ref<WORD> otherReady(other->wReady);
+  WORD next = 0;
+  *nextStart = cur->lEnd;   // where the song is when no buffer follows
   if (m_loopOn && m_shortLoop && !otherReady.load(std::memory_order_acquire)) {
     // A loop shorter than two quarter notes replays this buffer until the
-    // engine delivers the next one.
+    // engine delivers the next one. The buffer stays the core's: it never
+    // stopped being ready.
     cur->wLoop = 1;
-    cur->wReady = 1;
-    cur->wRead = 0;
+    std::atomic_ref<WORD>(cur->wRead).store(0, std::memory_order_relaxed);
     now = cur;
+    next = active;
   } else {
-    std::atomic_ref<WORD>(cur->wReady).store(0, std::memory_order_release);
     if (otherReady.load(std::memory_order_acquire)) {
-      c.wActive = c.wActive == 1 ? 2 : 1;
+      next = active == 1 ? 2 : 1;
       now = other;
-    } else {
-      c.wActive = 0;
     }
+    if (!activeRef.compare_exchange_strong(active, next, std::memory_order_acq_rel)) return false;
+    std::atomic_ref<WORD>(cur->wReady).store(0, std::memory_order_release);
   }
-  if (!c.wActive) c.wStarved = 1;
-  *nextStart = now ? now->lStart : cur->lEnd;
+  if (!next) std::atomic_ref<WORD>(c.wStarved).store(1, std::memory_order_release);
+  if (now) *nextStart = now->lStart;
   if (now && now->wLoop) {
     PutInput(std::atomic_ref<LONG>(c.lSongTime).load(std::memory_order_relaxed), SEQIN_LOOP);
     m_jumpPending = 1;
@@ -289,16 +324,20 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     return perClock < 1 ? 1 : perClock;
   }
   // The song time is read by the engine and set by Locate on client
-  // threads: whole values only.
+  // threads. It is moved on only from the value this step found: a locate
+  // that came in between is never undone, its time is the song's.
   std::atomic_ref<LONG> songTime(m_control.lSongTime);
-  LONG song = songTime.load(std::memory_order_relaxed);
+  LONG song = songTime.load(std::memory_order_acquire);
+  auto moveSong = [&](LONG to) {
+    if (songTime.compare_exchange_strong(song, to, std::memory_order_relaxed)) song = to;
+  };
   if (m_jumpPending) {
     m_jumpPending = 0;
-    m_inputTime = song = m_jumpTime;
+    m_inputTime = m_jumpTime.Get();
+    moveSong(m_jumpTime);
   } else {
-    song += elapsed;
+    moveSong(song + elapsed);
   }
-  songTime.store(song, std::memory_order_relaxed);
   LONG next = perClock;
   while (m_heapCount > 0 && m_heap[1].time - song <= 0) {
     SeqSend(m_heap[1].out, m_heap[1].msg);
@@ -313,22 +352,24 @@ LONG CSeqPlayer::Step(LONG elapsed, BOOL running) {
     WORD active = std::atomic_ref<WORD>(m_control.wActive).load(std::memory_order_acquire);
     if (active != 1 && active != 2) break;
     SeqOutputBuffer* b = active == 1 ? m_bufA : m_bufB;
+    std::atomic_ref<WORD> read(b->wRead);
     WORD count = std::min<WORD>(b->wCount, SEQ_OUTPUT_EVENTS);
-    while (b->wRead < count && b->events[b->wRead].lTime - song <= 0) {
-      PlayEvent(b->events[b->wRead]);
-      ++b->wRead;
+    WORD r = read.load(std::memory_order_relaxed);
+    while (r < count && b->events[r].lTime - song <= 0) {
+      PlayEvent(b->events[r]);
+      read.store(++r, std::memory_order_relaxed);
     }
-    if (b->wRead < count) {
-      next = std::min(next, std::max<LONG>(0, b->events[b->wRead].lTime - song));
+    if (r < count) {
+      next = std::min(next, std::max<LONG>(0, b->events[r].lTime - song));
     } else if (song - b->lEnd >= 0) {
       LONG t;
-      jumped = SwitchBuffers(&t);
+      jumped = SwitchBuffers(active, &t);
       if (jumped) {
         // The loop end and the loop start are the same moment: the song
         // jumps now, not a tick later, so that a loop never drifts.
         m_jumpPending = 0;
-        m_inputTime = song = m_jumpTime;
-        songTime.store(song, std::memory_order_relaxed);
+        m_inputTime = m_jumpTime.Get();
+        moveSong(m_jumpTime);
       }
       next = std::min(next, std::max<LONG>(0, t - song));
       continue;

@@ -52,7 +52,9 @@ public:
   CRelaxed<CSyncSource*> m_source = nullptr;
   CRelaxed<LONG> m_inputTime = 0;
   CRelaxed<LONG> m_countIn = 0;
-  SeqBufferControl m_control = {};
+  // Shared with the engine, which reads and writes its fields as whole
+  // atomic values: aligned for that, whatever the block's packing.
+  alignas(8) SeqBufferControl m_control = {};
   SeqInputRing m_ring = {};
   std::atomic<CSeqTrackFilter*> m_tracks[256] = {};   // made by client threads, read by the timer
   CRelaxed<CAudCoreAdvise*> m_audioAdvise = nullptr;
@@ -74,13 +76,13 @@ private:
   void PlayEvent(const SeqOutputEvent& ev);
   void PushNoteOff(LONG time, HMIDIOUT out, WORD msg);
   void PopNoteOff();
-  bool SwitchBuffers(LONG* nextStart);   // true when it made a loop jump
+  bool SwitchBuffers(WORD active, LONG* nextStart);   // true when it made a loop jump
 
   SeqCoreClient* m_client;
   SeqOutputBuffer* m_bufA = nullptr;
   SeqOutputBuffer* m_bufB = nullptr;
   CNoteOff m_heap[256] = {};   // slots 1..m_heapCount form a min-heap by time
-  int m_heapCount = 0;
-  SeqOutputEvent m_delayed[512] = {};
+  CRelaxed<int> m_heapCount = 0;   // read whole by IsDrained on client threads
+  alignas(8) SeqOutputEvent m_delayed[512] = {};   // the times are atomic owner flags (QueueDelayed)
   CRelaxed<int> m_delayedInUse = 0;
 };

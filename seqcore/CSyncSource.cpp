@@ -210,7 +210,12 @@ void CMidiClockSource::Start(LONG t) {
 }
 
 void CMidiClockSource::Stop() {
+  // The clocks are dispatched by the timer callback, which steps the player:
+  // once the state is 0 no callback begun after this steps it, and one that
+  // began before is waited for, so the note-offs the core flushes next are
+  // no longer the callback's.
   m_state = 0;
+  m_client->clock.WaitForCallback();
   CommonStop();
 }
 
@@ -223,8 +228,7 @@ void CMidiClockSource::OnSongPosition(DWORD p) {
 
 void CMidiClockSource::OnStart() {
   if (m_state >= 1 && m_state <= 3) m_clocks = 0;
-  if (m_state == 1) {
-    m_state = 2;
+  if (m_state.Change(1, 2)) {   // a stop meanwhile stands
     m_startPending = 1;
     m_startTime = 0;
   }
@@ -233,25 +237,25 @@ void CMidiClockSource::OnStart() {
 
 void CMidiClockSource::OnContinue() {
   if (m_state >= 1 && m_state <= 3) m_clocks = 0;
-  if (m_state == 1) {
-    m_state = 2;
+  if (m_state.Change(1, 2)) {   // a stop meanwhile stands
     m_startPending = 1;
   }
   m_started = 1;
 }
 
 void CMidiClockSource::OnClock() {
-  if (m_state == 2) {
+  const int state = m_state.Acquire();
+  if (state == 2) {
     if (m_started) ++m_clocks;
-  } else if (m_state == 3) {
+  } else if (state == 3) {
     if (m_started) {
       LONG n = m_ticksPerClock * m_clocks + 1;
       for (LONG i = 0; i < n; ++i) TickStep();
       AudioStartNotice();
       m_clocks = 0;
-      m_state = 4;
+      m_state.Change(3, 4);   // a stop meanwhile stands
     }
-  } else if (m_state == 4) {
+  } else if (state == 4) {
     for (LONG i = 0; i < m_ticksPerClock; ++i) TickStep();
   }
 }

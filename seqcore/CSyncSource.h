@@ -126,7 +126,9 @@ public:
   BOOL Open(const SeqSyncSettings* settings) override;
   void Close() override;
   void Start(LONG ticks) override;
-  void ConfirmStart() override { m_state = 3; }
+  // From here the clocks step the player: what the client did to it before
+  // (a stop's flush) is the callback's once it reads this state.
+  void ConfirmStart() override { m_state.Publish(3); }
   BOOL IsInputActive() override { return m_running ? m_state > 2 : m_inputEnabled.Get(); }
   void Stop() override;
   void OnSongPosition(DWORD sixteenths) override;
@@ -140,10 +142,12 @@ public:
   LONG TicksPerStep() override { return m_ticksPerClock; }
 
 private:
-  int m_state = 0;
-  LONG m_clocks = 0;
-  BOOL m_started = 0;
-  BOOL m_stopped = 0;
+  // Set by the client (Start, ConfirmStart, Stop, the two queries) and by the
+  // timer callback that dispatches the incoming clocks: whole values.
+  CRelaxed<int> m_state = 0;
+  CRelaxed<LONG> m_clocks = 0;
+  CRelaxed<BOOL> m_started = 0;
+  CRelaxed<BOOL> m_stopped = 0;
 };
 
 // Chases incoming MIDI time code and keeps the clock on it.
@@ -175,8 +179,10 @@ private:
   void LoseSync();
   LONG StartQuarterFrame() const;
 
-  int m_state = 0;
-  BOOL m_waiting = 0, m_chasing = 0, m_playing = 0, m_lost = 0;
+  // Read or set by the client (Start, ConfirmStart, Stop, the queries) and
+  // by the timer callback: whole values.
+  CRelaxed<int> m_state = 0;
+  CRelaxed<BOOL> m_waiting = 0, m_chasing = 0, m_playing = 0, m_lost = 0;
   BYTE m_hours = 0, m_minutes = 0, m_seconds = 0, m_frames = 0;
   BYTE m_expected = 0;
   int m_largeErrors = 0;
@@ -186,7 +192,7 @@ private:
   LONG m_remainderPerQf = 0;
   DWORD m_target = 0;
   LONG m_accumulator = 0;
-  LONG m_qfCount = 0;
+  CRelaxed<LONG> m_qfCount = 0;   // read by GetPosition on client threads
   LONG m_qfSinceCorrection = 0;
   DWORD m_lastCorrection = 0;
   int m_inSequence = 0;

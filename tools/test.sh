@@ -2,87 +2,195 @@
 # Installs the build and test dependencies, then builds and runs the whole
 # test suite twice: the Release build a user makes, and a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
-# posting tests under ThreadSanitizer. Warnings are errors here (FM_WERROR);
-# any failure or sanitizer report fails.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/deps.sh --test
+# tests under ThreadSanitizer and the fuzz targets. The soaks that need no
+# JACK server run beside the other stages, and each build after the first
+# beside the JACK tests of the build before (which leave the cores idle).
+# Warnings are errors here (FM_WERROR); any failure or sanitizer report fails
+# the run, which ends with each stage's time, the tests run again after
+# LeakSanitizer's tracer crashed (the one failure retried; tools/testrun.sh)
+# and the line "tests: N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+bash tools/deps.sh --test || exit 1
 jobs=$(nproc)
-
-passed=0
-failed=0
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DFM_WERROR=ON -DFM_TESTS=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  # Tests labelled jack share the one JACK server and run one at a time after
-  # the rest; the rest stay off the JACK server altogether. The soaks
-  # (label soak) are part of both; a developer leaves them out with -LE soak.
-  # A test that fails is run once more: LeakSanitizer's tracer can crash
-  # while a thread of the process is ending at its exit, whatever the test.
-  FRETMORA_NO_JACK=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -LE jack \
-    --repeat until-pass:2 | tee "$dir/ctest.log"
-  count_results "$dir/ctest.log"
-  ctest --test-dir "$dir" --output-on-failure --timeout 900 -L jack | tee "$dir/ctest-serial.log"
-  count_results "$dir/ctest-serial.log"
-}
-
-count_results() {
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
-  [ -n "$line" ] || return 0
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
-}
+source tools/testrun.sh
+t_run=$(date +%s)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 source tools/services.sh
 start_services
-trap stop_services EXIT
+bg_pids=()
+finish() {
+  local p
+  for p in "${bg_pids[@]:-}"; do
+    [ -n "$p" ] && kill "$p" 2>/dev/null || true
+  done
+  stop_services
+  [ -z "${logdir:-}" ] || rm -rf "$logdir"
+}
+trap finish EXIT
+
+# build DIR CMAKE-OPTIONS...: configures and builds one build folder whole.
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DFM_WERROR=ON -DFM_TESTS=ON "$@" && cmake --build "$dir" -j "$jobs"
+}
+
+# The soaks that need no JACK server run beside the stages that follow
+# their build, in the background: their results are added up at the end.
+soaks_beside() {
+  local name=$1 dir=$2
+  # The test lists of the build are read from its programs once, here, so
+  # that the two CTest runs that follow never write them at the same time.
+  ctest --test-dir "$dir" -N > /dev/null
+  (
+    t=$(date +%s)
+    # shellcheck disable=SC2046
+    FRETMORA_NO_JACK=1 ctest --test-dir "$dir" $(fm_ctest_opts) --output-junit "$PWD/$dir/$name.junit.xml" \
+      -j "$jobs" --timeout 900 -L soak -LE jack > "$dir/$name.log" 2>&1
+    echo $(($(date +%s) - t)) > "$dir/$name.seconds"
+  ) &
+  bg_pids+=($!)
+  soak_runs+=("$name $dir")
+}
+soak_runs=()
+
+# quick NAME DIR: the tests of one build off the JACK server, all at once
+# (less the soaks, which run beside); jack NAME DIR: those labelled jack,
+# which share the one JACK server, one at a time.
+quick() {
+  FRETMORA_NO_JACK=1 fm_stage "$1 tests" fm_ctest "$1" "$2" -j "$jobs" --timeout 900 -LE 'jack|soak'
+}
+jack() {
+  fm_stage "$1 JACK tests, one at a time" fm_ctest "$1-jack" "$2" --timeout 900 -L jack
+}
+
+# The next builds run beside the JACK tests, which leave the cores idle,
+# at a lower priority: build_beside NAME COMMAND... starts one, build_done
+# NAME waits for it (its output is shown then) and says whether it built.
+declare -A build_pid
+logdir=$(mktemp -d -t fm-test.XXXXXX)
+build_beside() {
+  local name=$1
+  shift
+  echo "== $name build (beside the stages that follow) =="
+  (
+    t0=$(date +%s)
+    renice -n 10 "$BASHPID" > /dev/null
+    "$@" && rc=0 || rc=$?
+    echo $(($(date +%s) - t0)) > "$logdir/$name.build.seconds"
+    exit $rc
+  ) > "$logdir/$name.build.log" 2>&1 &
+  build_pid[$name]=$!
+  bg_pids+=($!)
+}
+build_done() {
+  local name=$1 rc t
+  t=$(date +%s)
+  wait "${build_pid[$name]}" && rc=0 || rc=$?
+  echo "== $name build =="
+  if ((rc)); then cat "$logdir/$name.build.log"; else tail -n 3 "$logdir/$name.build.log"; fi
+  fm_time "$name build (beside)" "$(cat "$logdir/$name.build.seconds" 2>/dev/null || echo 0)"
+  rm -f "$logdir/$name.build.log" "$logdir/$name.build.seconds"
+  t=$(($(date +%s) - t))
+  ((t == 0)) || fm_time "waiting for the $name build" $t
+  ((rc == 0)) || fm_fail "$name build"
+  return $rc
+}
+
+# The cross-thread tests under ThreadSanitizer: every program they need in
+# one build step.
+tsan_build() {
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON &&
+    cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests \
+      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests
+}
+tsan_runs() {
+  local t=build-tsan/tests
+  FM_LOGS=build-tsan
+  fm_program tsan-postqueue TSAN_OPTIONS=halt_on_error=1 $t/win32_tests --gtest_filter='PostQueue.*'
+  fm_program tsan-afxloop TSAN_OPTIONS=halt_on_error=1 $t/afx_tests --gtest_filter='AfxLoop.*'
+  fm_program tsan-dshow TSAN_OPTIONS=halt_on_error=1 $t/dshow_tests
+  # The MIDI send path while outputs open and close, and the JACK rings.
+  fm_program tsan-sendpath TSAN_OPTIONS=halt_on_error=1 $t/mme_tests --gtest_filter='SendPath.*'
+  fm_program tsan-jackmidi TSAN_OPTIONS=halt_on_error=1 $t/mme_tests_jack --gtest_filter='JackMidi.*'
+  # The timing core whole, and the engine's tests with the loads on two
+  # threads (the rest of seq_tests is single-threaded song model and file code).
+  fm_program tsan-seqcore FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 $t/seqcore_tests
+  fm_program tsan-engine FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 $t/seq_tests \
+    --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
+  # Recording while the play thread plays the track that records.
+  fm_program tsan-recording TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
+    $t/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
+  # The driver's play graph: effects, faders and envelope points edited from
+  # the interface thread while the renderer's and the source's threads play
+  # and record; a half-duplex card switched by the engine and by the renderer.
+  fm_program tsan-driver TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
+    $t/auddriver_tests --gtest_filter='DriverFxTest.EffectsFadersAndPointsChangeWhilePlayingAndRecording:HalfDuplex*'
+  # The shell's worker threads: the MIDI activity monitor's stop, the step
+  # recorder's input against the dialog. Qt is not built with the sanitizer
+  # and syncs its own pooled threads where it cannot see: only accesses from
+  # our code are checked.
+  fm_program tsan-shell TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
+    $t/app_tests --gtest_filter='MidiActivityTest.*:StepRecordDlgTest.*'
+}
+
+# The fuzz targets, one per core: a seed that fails or a find fails the run.
+fuzz_runs() {
+  local results=build-fuzz/results.txt verdict name
+  FM_FUZZ_TARGETS=build-fuzz/fuzz FM_FUZZ_RESULTS=$PWD/$results bash tools/fuzz.sh || true
+  [ -s "$results" ] || { fm_fail "fuzz targets: no results"; return; }
+  while read -r verdict name; do
+    if [ "$verdict" = pass ]; then FM_PASSED=$((FM_PASSED + 1)); else fm_fail "fuzz target $name: a find (see above)"; fi
+  done < "$results"
+}
 
 # The optimised build runs as Release, the type a user builds for use (GCC
 # at -O3 warns where -O2 does not); the sanitizer build covers Debug.
-echo "== release build =="
-run_suite build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON
-echo "== sanitizer build =="
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
-echo "== thread sanitizer: messages posted across threads, the timing core, the engine =="
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests Tempocore seq_tests dshow_tests
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/win32_tests --gtest_filter='PostQueue.*'
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/afx_tests --gtest_filter='AfxLoop.*'
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/dshow_tests
-# The MIDI send path while outputs open and close, and the JACK rings.
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests --gtest_filter='SendPath.*'
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/mme_tests_jack --gtest_filter='JackMidi.*'
-# The timing core whole, and the engine's tests with the loads on two threads
-# (the rest of seq_tests is single-threaded song model and file code).
-FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seqcore_tests
-FRETMORA_NO_JACK=1 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/seq_tests --gtest_filter='PlayTest.*:PortsTest.*:EngineTest.*:PumpTest.*:Mfx*:Delayed*:DevicesTest.*:SysxInputTest.*:SyncPlayTest.*:AudioTest.*:TimeMaster.*:SongEngineSide.*:SmpteWaitPosition.*:MidiOutDev.*:InputPulses.*:AudioTimerManager.*:MidiFileRead.ReadsOnTwoThreads*:SongFile.LoadsOnTwoThreads*:PlugInTest.*:FxInsertFileTest.*:PulseTest.*'
-# Recording while the play thread plays the track that records.
-cmake --build build-tsan -j "$jobs" --target seq_tests Tempocore FmTestAudio
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-recording.supp" FRETMORA_NO_JACK=1 \
-  build-tsan/tests/seq_tests --gtest_filter='RecordThreads.*:RecordTest.*:LiveInputTest.*'
-# The driver's play graph: effects, faders and envelope points edited from
-# the interface thread while the renderer's and the source's threads play
-# and record; a half-duplex card switched by the engine and by the renderer.
-cmake --build build-tsan -j "$jobs" --target auddriver_tests
-TSAN_OPTIONS=halt_on_error=1 FRETMORA_NO_JACK=1 \
-  build-tsan/tests/auddriver_tests --gtest_filter='DriverFxTest.EffectsFadersAndPointsChangeWhilePlayingAndRecording:HalfDuplex*'
-# The shell's worker threads: the MIDI activity monitor's stop, the step
-# recorder's input against the dialog. Qt is not built with the sanitizer and
-# syncs its own pooled threads where it cannot see: only accesses from our
-# code are checked.
-cmake --build build-tsan -j "$jobs" --target app_tests
-TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
-  build-tsan/tests/app_tests --gtest_filter='MidiActivityTest.*:StepRecordDlgTest.*'
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets =="
-  bash tools/fuzz.sh
+release=0
+fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON && release=1 || fm_fail "release build"
+if ((release)); then
+  soaks_beside release-soaks build
+  quick release build
+fi
+build_beside sanitizer build build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
+((release == 0)) || jack release build
+fuzz=0
+[ -f fuzz/CMakeLists.txt ] && fuzz=1
+if build_done sanitizer; then
+  soaks_beside sanitizer-soaks build-asan
+  quick sanitizer build-asan
+  build_beside tsan tsan_build
+  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
+  jack sanitizer build-asan
+else
+  build_beside tsan tsan_build
+  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
+fi
+if build_done tsan; then
+  fm_stage "thread sanitizer tests" tsan_runs
+fi
+if ((fuzz)) && build_done fuzz; then
+  fm_stage "fuzz targets" fuzz_runs
 fi
 
-echo "tests: $passed passed, $failed failed"
+# The soaks beside: their own time, and their results.
+t=$(date +%s)
+for p in "${bg_pids[@]:-}"; do
+  [ -n "$p" ] && wait "$p" 2>/dev/null || true
+done
+bg_pids=()
+waited=$(($(date +%s) - t))
+for r in "${soak_runs[@]:-}"; do
+  [ -n "$r" ] || continue
+  read -r name dir <<<"$r"
+  cat "$dir/$name.log"
+  fm_time "$name (beside the stages)" "$(cat "$dir/$name.seconds" 2>/dev/null || echo 0)"
+  FRETMORA_NO_JACK=1 fm_ctest_results "$name" "$dir" --timeout 900 -L soak -LE jack
+done
+((waited == 0)) || fm_time "waiting for the soaks at the end" "$waited"
+fm_time "whole run" $(($(date +%s) - t_run))
+fm_summary

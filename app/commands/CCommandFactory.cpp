@@ -28,9 +28,20 @@ bool CCommandFactory::SetClassList(ClassList fn) {
   return true;
 }
 
-void CCommandFactory::Register(UINT nCommandId, Creator fn) { m_creators[nCommandId] = std::move(fn); }
+void CCommandFactory::Register(UINT nCommandId, Creator fn) {
+  m_creators[nCommandId] = std::move(fn);
+  m_unbuilt.erase(nCommandId);
+}
 
-void CCommandFactory::Unregister(UINT nCommandId) { m_creators.erase(nCommandId); }
+void CCommandFactory::Unregister(UINT nCommandId) {
+  m_creators.erase(nCommandId);
+  m_unbuilt.erase(nCommandId);
+}
+
+void CCommandFactory::SetBuilt(UINT nCommandId, BOOL bBuilt) {
+  if (bBuilt) m_unbuilt.erase(nCommandId);
+  else m_unbuilt.insert(nCommandId);
+}
 
 BOOL CCommandFactory::IsRegistered(UINT nCommandId) const { return m_creators.count(nCommandId) != 0; }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <set>
 #include <utility>
 
 #include "win32/Win32Types.h"
@@ -38,6 +39,13 @@ class CCommandFactory {
   // when the allocation failed.
   CCommand* Create(UINT nCommandId) const;
 
+  // Whether the id's class does its work: a class registered before its
+  // body lands (so that KSL and the menus already know its id and values)
+  // is registered unbuilt, and its menu items stay disabled until the class
+  // that does the work replaces it. Register marks an id built.
+  BOOL IsBuilt(UINT nCommandId) const { return IsRegistered(nCommandId) && !m_unbuilt.count(nCommandId); }
+  void SetBuilt(UINT nCommandId, BOOL bBuilt);
+
   // Tests: every allocation of a command made by the factory fails while set.
   static void SetFailAllocations(BOOL bFail);
   static BOOL FailAllocations();
@@ -51,6 +59,7 @@ class CCommandFactory {
  private:
   CCommandFactory();
   std::map<UINT, Creator> m_creators;
+  std::set<UINT> m_unbuilt;
 };
 
 // Allocates a command the way the handlers do: null (never an exception)

@@ -89,6 +89,8 @@ BOOL HasViewOfKind(CTarvelinDoc* pDoc, int nViewId) {
   return f && pDoc && f->OnePerDocument() && f->FindView(pDoc) != nullptr;
 }
 
+BOOL HasViewFactory(int nViewId) { return FactoryOf(nViewId) != nullptr; }
+
 BOOL OpenViewOfKind(CTarvelinDoc* pDoc, int nViewId) {
   CBaseAppViewFactory* f = FactoryOf(nViewId);
   if (!f || !pDoc) return FALSE;
@@ -185,7 +187,11 @@ void InstallViewCommands(CTarvelinDoc* pDoc) {
                                        ID_VIEW_MARKERS,   ID_VIEW_STAFF,   ID_VIEW_LYRICS,    ID_VIEW_PANEL,
                                        ID_VIEW_MIXBRIDGE, ID_VIEW_TEMPO,   ID_VIEW_METERKEY,  ID_VIEW_SYSX,
                                        ID_VIEW_BIGTIME,   ID_VIEW_VIDEO,   ID_VIEW_NO_FACTORY};
-  for (UINT id : kViewCommands) pDoc->OnCommandId(id, [pDoc, id] { OpenViewOfKind(pDoc, (int)id); });
+  for (UINT id : kViewCommands) {
+    pDoc->OnCommandId(id, [pDoc, id] { OpenViewOfKind(pDoc, (int)id); });
+    // A kind of view that is not built yet has no factory: its item is disabled.
+    pDoc->OnUpdateCommandUI(id, [id](CCmdUI* ui) { ui->Enable(HasViewFactory((int)id)); });
+  }
   // Templates of the song's document strings, made on first use and kept
   // for the program's life.
   pDoc->OnCommandId(ID_VIEW_AUDIO_METERS, [pDoc] {

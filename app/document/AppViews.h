@@ -34,6 +34,8 @@ BOOL ExitAppViewFactories();
 BOOL LoadWindowLayoutOptions();
 void SaveWindowLayoutOptions();
 
+// Whether a kind of view is built: its factory is in the registry.
+BOOL HasViewFactory(int nViewId);
 // Opens a view of the kind on the song, or brings its one view forward; a
 // new view starts with the settings of the latest view of its kind and opens
 // maximised when the active window is. FALSE when no factory has the id.

@@ -73,7 +73,10 @@ void CDocEditCommands::Install(CTarvelinDoc* pDoc) {
     pDoc->OnCommandId(id, [pDoc, id] { RunCommandObject(pDoc, id); });
     // The document's own Paste rule is the one in the table: the command
     // table holds one update handler per id.
-    pDoc->OnUpdateCommandUI(id, [pDoc, rule](CCmdUI* ui) { ui->Enable(rule(pDoc)); });
+    // A command whose class does no work yet stays disabled.
+    pDoc->OnUpdateCommandUI(id, [pDoc, rule, id](CCmdUI* ui) {
+      ui->Enable(CCommandFactory::Get().IsBuilt(id) && rule(pDoc));
+    });
   }
 
   struct Range {

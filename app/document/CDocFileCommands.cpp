@@ -94,13 +94,15 @@ void CDocFileCommands::OnFileClose(CTarvelinDoc* pDoc) {
 
 void CDocFileCommands::Install(CTarvelinDoc* pDoc) {
   pDoc->OnCommandId(ID_FILE_INFO, [pDoc] { OpenViewOfKind(pDoc, ID_FILE_INFO); });
-  pDoc->OnUpdateCommandUI(ID_FILE_INFO, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  pDoc->OnUpdateCommandUI(ID_FILE_INFO, [](CCmdUI* ui) { ui->Enable(HasViewFactory(ID_FILE_INFO)); });
 
   pDoc->OnCommandId(ID_FILE_CLOSE, [pDoc] { OnFileClose(pDoc); });
   pDoc->OnUpdateCommandUI(ID_FILE_CLOSE, [pDoc](CCmdUI* ui) { ui->Enable(!CDocCmdRules::IsThisSongPlaying(pDoc)); });
 
-  pDoc->OnCommandId(ID_FILE_SEND_MAIL, [pDoc] { OnFileSend(pDoc); });
-  pDoc->OnUpdateCommandUI(ID_FILE_SEND_MAIL, [](CCmdUI* ui) { ui->Enable(!FindMailOpener().empty()); });
+  for (UINT id : {ID_FILE_SEND_MAIL, ID_FILE_SEND}) {
+    pDoc->OnCommandId(id, [pDoc] { OnFileSend(pDoc); });
+    pDoc->OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(!FindMailOpener().empty()); });
+  }
 
   pDoc->OnCommandId(ID_EDIT_UNDO, [pDoc] { pDoc->GetUndoHistory().Undo(); });
   pDoc->OnUpdateCommandUI(ID_EDIT_UNDO, [pDoc](CCmdUI* ui) {
@@ -128,5 +130,5 @@ void CDocFileCommands::Install(CTarvelinDoc* pDoc) {
     pDoc->OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
   }
 
-  pDoc->OnUpdateCommandUI(ID_VIEW_VIDEO, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  pDoc->OnUpdateCommandUI(ID_VIEW_VIDEO, [](CCmdUI* ui) { ui->Enable(HasViewFactory(ID_VIEW_VIDEO)); });
 }

@@ -4,6 +4,7 @@
 #include "AfxRes.h"
 #include "CCmdTarget.h"
 #include "CCommand.h"
+#include "CCommandFactory.h"
 #include "CDocCmdRules.h"
 #include "CDocCommandHooks.h"
 #include "CDocEditCommands.h"
@@ -22,6 +23,9 @@ void Call(const CDocCommandHooks::DocFn& fn, CTarvelinDoc* pDoc) {
 }
 
 BOOL NotPlaying() { return !CDocCmdRules::IsPlaying(); }
+
+// Whether the command object's class does its work.
+BOOL Built(UINT nId) { return CCommandFactory::Get().IsBuilt(nId); }
 }  // namespace
 
 void CDocInsertCommands::ToggleMetronomeValue(CTarvelinDoc* pDoc, LONG* pValue) {
@@ -91,25 +95,26 @@ void CDocInsertCommands::Install(CTarvelinDoc* pDoc) {
     auto hook = e.hook;
     Rule rule = e.rule;
     pDoc->OnCommandId(e.id, [pDoc, hook] { Call(Hooks().*hook, pDoc); });
-    pDoc->OnUpdateCommandUI(e.id, [rule](CCmdUI* ui) { ui->Enable(rule()); });
+    // Disabled until the part that does the work installs it.
+    pDoc->OnUpdateCommandUI(e.id, [rule, hook](CCmdUI* ui) { ui->Enable(Hooks().*hook && rule()); });
   }
 
   // Insert menu: the rest.
   pDoc->OnCommandId(ID_INSERT_TIME, [pDoc] { CDocEditCommands::RunCommandObject(pDoc, ID_INSERT_TIME); });
-  pDoc->OnUpdateCommandUI(ID_INSERT_TIME, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_INSERT_TIME, [](CCmdUI* ui) { ui->Enable(Built(ID_INSERT_TIME) && NotPlaying()); });
   pDoc->OnCommandId(ID_INSERT_CONTROLLERS, [pDoc] { CDocEditCommands::RunCommandObject(pDoc, ID_INSERT_CONTROLLERS); });
-  pDoc->OnUpdateCommandUI(ID_INSERT_CONTROLLERS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  pDoc->OnUpdateCommandUI(ID_INSERT_CONTROLLERS, [](CCmdUI* ui) { ui->Enable(Built(ID_INSERT_CONTROLLERS)); });
   pDoc->OnCommandId(ID_INSERT_WAVEFILE, [pDoc] {
     if (Hooks().importWaveFile) Hooks().importWaveFile(pDoc, pDoc->GetCurrentTrack(), pDoc->GetSeq()->GetNow());
   });
-  pDoc->OnUpdateCommandUI(ID_INSERT_WAVEFILE, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_INSERT_WAVEFILE, [](CCmdUI* ui) { ui->Enable(Hooks().importWaveFile && NotPlaying()); });
   pDoc->OnCommandId(ID_INSERT_VIDEOFILE, [pDoc] {
     // A video that came in is shown: the View > Video command opens or
     // activates the video view.
     if (Hooks().importVideoFile && Hooks().importVideoFile(pDoc))
       pDoc->OnCmdMsg(ID_VIEW_VIDEO, CN_COMMAND, nullptr, nullptr);
   });
-  pDoc->OnUpdateCommandUI(ID_INSERT_VIDEOFILE, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_INSERT_VIDEOFILE, [](CCmdUI* ui) { ui->Enable(Hooks().importVideoFile && NotPlaying()); });
 
   // Realtime.
   pDoc->OnCommandId(ID_UPDATE_PATCH_CACHE, [pDoc] { UpdatePatchCache(pDoc); });
@@ -159,7 +164,7 @@ void CDocInsertCommands::Install(CTarvelinDoc* pDoc) {
   pDoc->OnCommandId(ID_METRO_SETTINGS, [pDoc] {
     if (Hooks().showProjectOptions) Hooks().showProjectOptions(pDoc, 1);
   });
-  pDoc->OnUpdateCommandUI(ID_METRO_SETTINGS, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_METRO_SETTINGS, [](CCmdUI* ui) { ui->Enable(Hooks().showProjectOptions && NotPlaying()); });
   // These reach the document only when no other window took them: they do
   // nothing here.
   pDoc->OnCommandId(ID_TRANSMIT_MMC, [] {});
@@ -171,21 +176,23 @@ void CDocInsertCommands::Install(CTarvelinDoc* pDoc) {
   pDoc->OnCommandId(ID_TOOLS_COMPACTAUDIO, [pDoc] {
     if (Hooks().compactAudioData) Hooks().compactAudioData(pDoc->GetSeq());
   });
-  pDoc->OnUpdateCommandUI(ID_TOOLS_COMPACTAUDIO, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_TOOLS_COMPACTAUDIO, [](CCmdUI* ui) { ui->Enable(Hooks().compactAudioData && NotPlaying()); });
   pDoc->OnCommandId(ID_TOOLS_AUDIOFORMAT, [pDoc] {
     if (Hooks().changeAudioFormat) Hooks().changeAudioFormat(pDoc->GetSeq());
   });
-  pDoc->OnUpdateCommandUI(ID_TOOLS_AUDIOFORMAT, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_TOOLS_AUDIOFORMAT, [](CCmdUI* ui) { ui->Enable(Hooks().changeAudioFormat && NotPlaying()); });
   pDoc->OnCommandId(ID_TOOLS_MIXDOWN, [pDoc] { CDocEditCommands::RunCommandObject(pDoc, ID_TOOLS_MIXDOWN); });
   pDoc->OnUpdateCommandUI(ID_TOOLS_MIXDOWN, [pDoc](CCmdUI* ui) {
-    ui->Enable(NotPlaying() && Hooks().mixdownSupported && Hooks().mixdownSupported() && pDoc->GetSeq()->HasAudio());
+    // The command object's class does the work once it is built.
+    ui->Enable(Built(ID_TOOLS_MIXDOWN) && NotPlaying() && Hooks().mixdownSupported && Hooks().mixdownSupported() &&
+               pDoc->GetSeq()->HasAudio());
   });
   pDoc->OnCommandId(ID_TOOLS_SOUNDFONTS, [pDoc] { Call(Hooks().showSoundFonts, pDoc); });
   pDoc->OnUpdateCommandUI(ID_TOOLS_SOUNDFONTS, [](CCmdUI* ui) {
-    ui->Enable(Hooks().soundFontDeviceExists && Hooks().soundFontDeviceExists() && NotPlaying());
+    ui->Enable(Hooks().showSoundFonts && Hooks().soundFontDeviceExists && Hooks().soundFontDeviceExists() && NotPlaying());
   });
   pDoc->OnCommandId(ID_TOOLS_TUNER, [pDoc] { RunTuner(pDoc); });
-  pDoc->OnUpdateCommandUI(ID_TOOLS_TUNER, [](CCmdUI* ui) { ui->Enable(NotPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_TOOLS_TUNER, [](CCmdUI* ui) { ui->Enable(Hooks().runTunerDialog && NotPlaying()); });
   pDoc->OnCommandRange(ID_TOOL_FIRST, ID_TOOL_LAST,
                        [pDoc](UINT id) { CExtToolTable::Get().ExecuteToolCommand(pDoc, id); });
   pDoc->OnUpdateCommandUIRange(ID_TOOL_FIRST, ID_TOOL_LAST, [pDoc](CCmdUI* ui) {

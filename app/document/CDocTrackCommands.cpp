@@ -1,6 +1,7 @@
 #include "CDocTrackCommands.h"
 
 #include "CCmdTarget.h"
+#include "CCommandFactory.h"
 #include "CDocCmdRules.h"
 #include "CDocCommandHooks.h"
 #include "CDocEditCommands.h"
@@ -11,14 +12,21 @@
 void CDocTrackCommands::Install(CTarvelinDoc* pDoc) {
   // The property commands: always enabled but Port, which the track test
   // guards; the commands themselves decide when they run.
+  // A command whose class does no work yet stays disabled.
+  auto built = [](UINT id) { return CCommandFactory::Get().IsBuilt(id); };
   for (UINT id : {ID_TRACK_NAME, ID_TRACK_STATUS, ID_TRACK_PORT, ID_TRACK_CHANNEL, ID_TRACK_KEYPLUS, ID_TRACK_VELPLUS,
                   ID_TRACK_TIMEPLUS, ID_TRACK_BANK, ID_TRACK_PATCH, ID_TRACK_VOLUME, ID_TRACK_PAN}) {
     pDoc->OnCommandId(id, [pDoc, id] { CDocEditCommands::RunCommandObject(pDoc, id); });
+    if (id != ID_TRACK_PORT) pDoc->OnUpdateCommandUI(id, [id, built](CCmdUI* ui) { ui->Enable(built(id)); });
   }
-  pDoc->OnUpdateCommandUI(ID_TRACK_PORT, [pDoc](CCmdUI* ui) { ui->Enable(CTrackCommands::CanRunTrackCommand(pDoc)); });
+  pDoc->OnUpdateCommandUI(ID_TRACK_PORT, [pDoc, built](CCmdUI* ui) {
+    ui->Enable(built(ID_TRACK_PORT) && CTrackCommands::CanRunTrackCommand(pDoc));
+  });
   for (UINT id : {ID_TRACK_KILL, ID_TRACK_WIPE}) {
     pDoc->OnCommandId(id, [pDoc, id] { CDocEditCommands::RunCommandObject(pDoc, id); });
-    pDoc->OnUpdateCommandUI(id, [pDoc](CCmdUI* ui) { ui->Enable(CTrackCommands::CanRunTrackCommand(pDoc)); });
+    pDoc->OnUpdateCommandUI(id, [pDoc, id, built](CCmdUI* ui) {
+      ui->Enable(built(id) && CTrackCommands::CanRunTrackCommand(pDoc));
+    });
   }
 
   struct Toggle {
@@ -43,17 +51,24 @@ void CDocTrackCommands::Install(CTarvelinDoc* pDoc) {
     });
   }
 
+  // The dialogs of their own parts: disabled until the part installs them.
   CDocCommandHooks& hooks = CDocCommandHooks::Get();
   pDoc->OnCommandId(ID_TRACK_CLONE, [pDoc, &hooks] {
     if (hooks.runTrackClone) hooks.runTrackClone(pDoc);
   });
-  pDoc->OnUpdateCommandUI(ID_TRACK_CLONE, [pDoc](CCmdUI* ui) { ui->Enable(CDocCmdRules::CurrentTrackExists(pDoc)); });
+  pDoc->OnUpdateCommandUI(ID_TRACK_CLONE, [pDoc, &hooks](CCmdUI* ui) {
+    ui->Enable(hooks.runTrackClone && CDocCmdRules::CurrentTrackExists(pDoc));
+  });
   pDoc->OnCommandId(ID_TRACK_SORT, [pDoc, &hooks] {
     if (hooks.runSortTracks) hooks.runSortTracks(pDoc);
   });
-  pDoc->OnUpdateCommandUI(ID_TRACK_SORT, [](CCmdUI* ui) { ui->Enable(!CDocCmdRules::IsPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_TRACK_SORT, [&hooks](CCmdUI* ui) {
+    ui->Enable(hooks.runSortTracks && !CDocCmdRules::IsPlaying());
+  });
   pDoc->OnCommandId(ID_TRACK_SOURCES, [pDoc, &hooks] {
     if (hooks.runTrackSources) hooks.runTrackSources(pDoc);
   });
-  pDoc->OnUpdateCommandUI(ID_TRACK_SOURCES, [](CCmdUI* ui) { ui->Enable(!CDocCmdRules::IsPlaying()); });
+  pDoc->OnUpdateCommandUI(ID_TRACK_SOURCES, [&hooks](CCmdUI* ui) {
+    ui->Enable(hooks.runTrackSources && !CDocCmdRules::IsPlaying());
+  });
 }

@@ -84,6 +84,11 @@ CMainFrame::CMainFrame() {
     CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
     WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, 123145);
   });
+  // Window: the song windows in the main window's client.
+  OnCommandId(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+  OnCommandId(ID_WINDOW_TILE_HORZ, [this] { MDITile(1); });   // in rows
+  OnCommandId(ID_WINDOW_TILE_VERT, [this] { MDITile(0); });   // in columns
+  OnCommandId(ID_WINDOW_ARRANGE, [this] { ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); });
   // Play, Stop, Record and the other transport commands with their enabling.
   InstallTransportCommands(this);
   // Go and the Solo bar's switches.

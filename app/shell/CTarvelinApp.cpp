@@ -120,6 +120,7 @@ CTarvelinApp::CTarvelinApp()
     about.DoModal();
   });
   OnCommandId(ID_APP_TEST_AUTOMATION, [] { RunScriptDialog(); });
+  OnCommandId(ID_HELP_QUICKSTART, [this] { ShowQuickStart(); });
   OnCommandId(ID_HELP_TIPOFDAY, [this] {
     CTipDlg tip(m_pMainWnd);
     tip.DoModal();
@@ -456,11 +457,16 @@ void CTarvelinApp::ShowStartupDialogs() {
     if (tip.m_bStartup) tip.DoModal();
   }
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
-  DWORD show = user.GetDword("ShowQuickStart", 1);
-  if (show == 0) return;
-  // Its new-project button runs New Project.
+  if (user.GetDword("ShowQuickStart", 1) == 0) return;
+  ShowQuickStart();
+}
+
+void CTarvelinApp::ShowQuickStart() {
+  // The settings root is made when it does not exist yet, so the choice is kept.
+  CRegKey user("", TRUE, REGHIVE_CURRENT_USER);
+  // Its new-project button runs New Project; its check box is the start-up choice.
   CQuickStartDlg quick(ID_FILE_NEWPROJECT, kGettingStartedHelp, m_pMainWnd);
-  quick.m_bShowAtStartup = TRUE;
+  quick.m_bShowAtStartup = user.GetDword("ShowQuickStart", 1) != 0;
   quick.DoModal();
   user.SetDword("ShowQuickStart", quick.m_bShowAtStartup ? 1 : 0);
 }

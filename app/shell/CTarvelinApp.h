@@ -92,6 +92,8 @@ public:
   // After a plain start: the tip of the day when its own setting says so,
   // then the quick-start dialog unless "ShowQuickStart" is 0.
   void ShowStartupDialogs();
+  // Help > Quick Start: the dialog with the start-up choice ("ShowQuickStart").
+  void ShowQuickStart();
 
   // The steps ExitInstance ran, in order (for the tests of its order).
   std::vector<std::string> m_exitSteps;

@@ -57,54 +57,61 @@ void Add(CCommandFactory& factory, const Args&... args) {
   UINT id = probe.GetCommandId();
   factory.Register(id, [args...]() -> CCommand* { return NewCommand<T>(args...); });
 }
+// The same for a class whose work is not built yet (its object has the id,
+// the KSL name and the construction values, and no body).
+template <class T, class... Args>
+void AddUnbuilt(CCommandFactory& factory, const Args&... args) {
+  Add<T>(factory, args...);
+  factory.SetBuilt(T(args...).GetCommandId(), FALSE);
+}
 }  // namespace
 
 void RegisterDocCommandClasses(CCommandFactory& factory) {
-  Add<CCmdCopy>(factory);
-  Add<CCmdCut>(factory);
-  Add<CCmdDelete>(factory);
-  Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
-  Add<CCmdCreateClips>(factory);
-  Add<CCmdSlide>(factory);
-  Add<CCmdQuantize>(factory);
-  Add<CCmdGrooveQuantize>(factory);
-  Add<CCmdInterpolate>(factory);
-  Add<CCmdLength>(factory);
-  Add<CCmdRetrograde>(factory);
-  Add<CCmdTranspose>(factory);
-  Add<CCmdVelocityScale>(factory);
-  Add<CCmdFitToTime>(factory);
-  Add<CCmdFitImprovisation>(factory);
-  Add<CCmdDeglitch>(factory);
-  Add<CCmdTempoChange>(factory);
-  Add<CCmdAudJoinEvents>(factory);
-  Add<CCmdAudRemSilence>(factory);
-  Add<CCmdAudExtractTiming>(factory);
-  Add<CCmdAudPitchDetect>(factory);
-  Add<CCmdAudGraphEq>(factory);
-  Add<CCmdAudParamEq>(factory);
+  AddUnbuilt<CCmdCopy>(factory);
+  AddUnbuilt<CCmdCut>(factory);
+  AddUnbuilt<CCmdDelete>(factory);
+  AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
+  AddUnbuilt<CCmdCreateClips>(factory);
+  AddUnbuilt<CCmdSlide>(factory);
+  AddUnbuilt<CCmdQuantize>(factory);
+  AddUnbuilt<CCmdGrooveQuantize>(factory);
+  AddUnbuilt<CCmdInterpolate>(factory);
+  AddUnbuilt<CCmdLength>(factory);
+  AddUnbuilt<CCmdRetrograde>(factory);
+  AddUnbuilt<CCmdTranspose>(factory);
+  AddUnbuilt<CCmdVelocityScale>(factory);
+  AddUnbuilt<CCmdFitToTime>(factory);
+  AddUnbuilt<CCmdFitImprovisation>(factory);
+  AddUnbuilt<CCmdDeglitch>(factory);
+  AddUnbuilt<CCmdTempoChange>(factory);
+  AddUnbuilt<CCmdAudJoinEvents>(factory);
+  AddUnbuilt<CCmdAudRemSilence>(factory);
+  AddUnbuilt<CCmdAudExtractTiming>(factory);
+  AddUnbuilt<CCmdAudPitchDetect>(factory);
+  AddUnbuilt<CCmdAudGraphEq>(factory);
+  AddUnbuilt<CCmdAudParamEq>(factory);
   Add<CCmdAudLouder>(factory);
   Add<CCmdAudSofter>(factory);
   Add<CCmdAudNormalize>(factory);
-  Add<CCmdAudFade>(factory);
-  Add<CCmdAudXFade>(factory);
+  AddUnbuilt<CCmdAudFade>(factory);
+  AddUnbuilt<CCmdAudXFade>(factory);
   Add<CCmdAudReverse>(factory);
-  Add<CCmdApplyMidiFx>(factory);
-  Add<CCmdApplyAudioFx>(factory);
-  Add<CCmdTrackName>(factory);
-  Add<CCmdTrackMute>(factory);
-  Add<CCmdTrackPort>(factory);
-  Add<CCmdTrackChan>(factory);
-  Add<CCmdTrackKeyPlus>(factory);
-  Add<CCmdTrackVelPlus>(factory);
-  Add<CCmdTrackTimePlus>(factory);
-  Add<CCmdTrackBank>(factory);
-  Add<CCmdTrackPatch>(factory);
-  Add<CCmdTrackVolume>(factory);
-  Add<CCmdTrackPan>(factory);
-  Add<CCmdTrackKill>(factory);
-  Add<CCmdTrackWipe>(factory);
-  Add<CCmdInsertTime>(factory);
-  Add<CCmdInsertControllers>(factory);
-  Add<CCmdAudMixdown>(factory);
+  AddUnbuilt<CCmdApplyMidiFx>(factory);
+  AddUnbuilt<CCmdApplyAudioFx>(factory);
+  AddUnbuilt<CCmdTrackName>(factory);
+  AddUnbuilt<CCmdTrackMute>(factory);
+  AddUnbuilt<CCmdTrackPort>(factory);
+  AddUnbuilt<CCmdTrackChan>(factory);
+  AddUnbuilt<CCmdTrackKeyPlus>(factory);
+  AddUnbuilt<CCmdTrackVelPlus>(factory);
+  AddUnbuilt<CCmdTrackTimePlus>(factory);
+  AddUnbuilt<CCmdTrackBank>(factory);
+  AddUnbuilt<CCmdTrackPatch>(factory);
+  AddUnbuilt<CCmdTrackVolume>(factory);
+  AddUnbuilt<CCmdTrackPan>(factory);
+  AddUnbuilt<CCmdTrackKill>(factory);
+  AddUnbuilt<CCmdTrackWipe>(factory);
+  AddUnbuilt<CCmdInsertTime>(factory);
+  AddUnbuilt<CCmdInsertControllers>(factory);
+  AddUnbuilt<CCmdAudMixdown>(factory);
 }

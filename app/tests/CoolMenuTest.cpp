@@ -209,7 +209,7 @@ TEST_F(ShellTest, TheMenuOnTheScreenIsDrawnByTheManagerUntilItCloses) {
   ASSERT_NE(bar, nullptr);
   QMenu* realtime = nullptr;
   for (QAction* a : bar->actions())
-    if (a->text() == "&Transport") realtime = a->menu();
+    if (a->text() == "&Realtime") realtime = a->menu();
   ASSERT_NE(realtime, nullptr);
   realtime->popup(QPoint(10, 10));
   AfxPumpMessages();

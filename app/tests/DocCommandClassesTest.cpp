@@ -323,6 +323,7 @@ TEST_F(DocCommandTest, CopyNeverEntersTheHistoryAndTheFactoryTakesNewClasses) {
 
   // A later part registers its own class under an id: the menu builds it.
   int made = 0;
+  const BOOL wasBuilt = CCommandFactory::Get().IsBuilt(ID_EDIT_CUT);
   CCommandFactory::Get().Register(ID_EDIT_CUT, [&]() -> CCommand* {
     ++made;
     auto* cmd = new undotest::CTransposeCmd;
@@ -332,4 +333,5 @@ TEST_F(DocCommandTest, CopyNeverEntersTheHistoryAndTheFactoryTakesNewClasses) {
   EXPECT_EQ(1, made);
   EXPECT_EQ(1, m_doc->GetUndoHistory().GetCount()) << "a command that was done enters the history";
   CCommandFactory::Get().Register(ID_EDIT_CUT, [] { return (CCommand*)NewCommand<CCmdCut>(); });
+  CCommandFactory::Get().SetBuilt(ID_EDIT_CUT, wasBuilt);
 }

@@ -1,12 +1,19 @@
 // The enabling rules of every command the song document answers, as one
 // table over the transport states and the states of the selection, the
-// song's markers, the clipboard and the current track.
+// song's markers, the clipboard and the current track: the rules as they
+// stand once every part the commands call is built (stand-ins here). Until
+// a part is built its commands are disabled whatever the rule says.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 
+#include "AppViews.h"
+#include "CAppView.h"
+#include "CChildFrame.h"
 #include "CClipboardSeq.h"
+#include "CCommandFactory.h"
+#include "CDocCommandHooks.h"
 #include "CEvent.h"
 #include "CMarkerList.h"
 #include "CStream.h"
@@ -39,6 +46,60 @@ bool Records(const Cond& c) { return c.state == Recording; }
 bool TrackCmd(const Cond& c) { return !Records(c) && (c.sel || c.cur); }
 
 // Every id with its rule; ranges by their ends and one id inside.
+// A kind of view that opens nothing: enough for the menus to see it built.
+class CStandInFactory : public CBaseAppViewFactory {
+ public:
+  void GetGUID(GUID* pGuid) override { *pGuid = GUID{}; }
+  const CRuntimeClass* GetFrameClass() override { return RUNTIME_CLASS(CChildFrame); }
+  const CRuntimeClass* GetViewClass() override { return RUNTIME_CLASS(CAppView); }
+};
+
+// Every part the document's commands call, as if it were built: each
+// command class does its work, each dialog of another part is a stand-in
+// that counts its runs, and File > Info and View > Video have views. Put
+// back as it was at the end.
+class CEveryPartBuilt {
+ public:
+  CEveryPartBuilt() : m_saved(CDocCommandHooks::Get()) {
+    CCommandFactory& f = CCommandFactory::Get();
+    f.ForEach([&](UINT id) {
+      if (!f.IsBuilt(id)) m_unbuilt.push_back(id);
+    });
+    for (UINT id : m_unbuilt) f.SetBuilt(id, TRUE);
+    CDocCommandHooks& h = CDocCommandHooks::Get();
+    auto count = [this](CTarvelinDoc*) { ++m_nRuns; };
+    for (CDocCommandHooks::DocFn CDocCommandHooks::*fn :
+         {&CDocCommandHooks::runTrackClone, &CDocCommandHooks::runSortTracks, &CDocCommandHooks::runTrackSources,
+          &CDocCommandHooks::insertBankPatchChange, &CDocCommandHooks::runMeterKeyCommand,
+          &CDocCommandHooks::runTempoCommand, &CDocCommandHooks::insertMarkerAtNow,
+          &CDocCommandHooks::runSeriesOfTempos, &CDocCommandHooks::runStepRecord, &CDocCommandHooks::runGotoSearch,
+          &CDocCommandHooks::runGotoSearchNext, &CDocCommandHooks::showSoundFonts, &CDocCommandHooks::runKslFile,
+          &CDocCommandHooks::exportVideoFile, &CDocCommandHooks::runDragDropOptions,
+          &CDocCommandHooks::runTunerDialog})
+      h.*fn = count;
+    h.importWaveFile = [this](CTarvelinDoc*, int, LONG) { ++m_nRuns; };
+    h.importVideoFile = [this](CTarvelinDoc*) { ++m_nRuns; return FALSE; };
+    h.showProjectOptions = [this](CTarvelinDoc*, int) { ++m_nRuns; };
+    h.compactAudioData = h.changeAudioFormat = [this](CSeq*) { ++m_nRuns; };
+    m_oldRegistry = CBaseAppViewFactory::GetRegistry();
+    for (UINT id : {(UINT)ID_FILE_INFO, (UINT)ID_VIEW_VIDEO}) m_registry[id] = &m_factory;
+    CBaseAppViewFactory::InitAll(&m_registry);
+  }
+  ~CEveryPartBuilt() {
+    for (UINT id : m_unbuilt) CCommandFactory::Get().SetBuilt(id, FALSE);
+    CDocCommandHooks::Get() = m_saved;
+    CBaseAppViewFactory::InitAll(m_oldRegistry);
+  }
+  int m_nRuns = 0;
+
+ private:
+  CDocCommandHooks m_saved;
+  std::vector<UINT> m_unbuilt;
+  CStandInFactory m_factory;
+  CBaseAppViewFactory::Registry m_registry;
+  CBaseAppViewFactory::Registry* m_oldRegistry = nullptr;
+};
+
 std::map<UINT, Rule> Rules() {
   const Rule always = [](const Cond&) { return true; };
   const Rule never = [](const Cond&) { return false; };
@@ -149,6 +210,7 @@ class DocEnablingTest : public DocCommandTest {
 }  // namespace
 
 TEST_F(DocEnablingTest, EveryCommandOverTransportSelectionMarkersClipboardAndCurrentTrack) {
+  CEveryPartBuilt built;
   const std::map<UINT, Rule> rules = Rules();
   int checked = 0;
   for (int state = Stopped; state <= Recording; state++)
@@ -207,6 +269,7 @@ TEST_F(DocEnablingTest, SelectSiblingsNeedsAWholeClipOfASelectedTrackInTheRange)
 }
 
 TEST_F(DocEnablingTest, PasteFollowsTheInternalClipboardWhateverTheSystemClipboardHolds) {
+  CEveryPartBuilt built;
   ASSERT_TRUE(g_ClipboardSeq.Create(seq));
   EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
   // A song on the system clipboard alone does not enable Paste.
@@ -215,4 +278,57 @@ TEST_F(DocEnablingTest, PasteFollowsTheInternalClipboardWhateverTheSystemClipboa
   EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
   UiState s = Ui(ID_EDIT_PASTE);
   EXPECT_TRUE(s.bHandled) << "the document's own rule answers";
+}
+
+// Until the part that does a command's work is built, its item is disabled
+// in every state, whatever its rule; a stand-in for the part enables it and
+// the command reaches the stand-in.
+TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
+  const CDocCommandHooks saved = CDocCommandHooks::Get();
+  CDocCommandHooks::Get() = CDocCommandHooks();
+  const UINT waiting[] = {
+      // Track > Clone, Sort, Sources
+      ID_TRACK_CLONE, ID_TRACK_SORT, ID_TRACK_SOURCES,
+      // Insert
+      ID_INSERT_BANKPATCH, ID_INSERT_METERKEY, ID_INSERT_TEMPO, ID_INSERT_MARKER, ID_INSERT_TEMPOSERIES,
+      ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE, ID_INSERT_TIME, ID_INSERT_CONTROLLERS,
+      // Tools
+      ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER, ID_TOOLS_EXPORTVIDEO,
+      ID_TOOLS_MIXDOWN, ID_METRO_SETTINGS,
+      // Edit and the track view's edit commands
+      ID_EDIT_INTERPOLATE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_CREATECLIPS,
+      ID_EDIT_SLIDE, ID_EDIT_QUANTIZE, ID_EDIT_GROOVEQUANTIZE, ID_EDIT_LENGTH, ID_EDIT_RETROGRADE,
+      ID_EDIT_TRANSPOSE, ID_EDIT_VELOCITYSCALE, ID_EDIT_FITTOTIME, ID_EDIT_FITIMPROV, ID_EDIT_DEGLITCH,
+      ID_EDIT_TEMPOCHANGE, ID_AUDIO_COMBINE, ID_AUDIO_REMSILENCE, ID_AUDIO_EXTRACTTIMING, ID_AUDIO_PITCHDETECT, ID_AUDIO_GRAPHEQ,
+      ID_AUDIO_PARAMEQ, ID_AUDIO_FADE, ID_AUDIO_XFADE,
+      // Track properties, Kill and Wipe
+      ID_TRACK_NAME, ID_TRACK_PORT, ID_TRACK_CHANNEL, ID_TRACK_KEYPLUS, ID_TRACK_VELPLUS, ID_TRACK_TIMEPLUS,
+      ID_TRACK_BANK, ID_TRACK_PATCH, ID_TRACK_VOLUME, ID_TRACK_PAN, ID_TRACK_KILL, ID_TRACK_WIPE,
+      // Views that are not built yet
+      ID_FILE_INFO, ID_VIEW_VIDEO, ID_VIEW_EVENTLIST, ID_VIEW_PIANOROLL, ID_VIEW_STAFF, ID_VIEW_CONSOLE,
+      ID_VIEW_TEMPO, ID_VIEW_MARKERS,
+  };
+  g_ClipboardSeq.Create(seq);
+  for (int state = Stopped; state <= Recording; state++) {
+    Cond c{state, true, false, true, true, true};
+    Apply(c);
+    for (UINT id : waiting) EXPECT_FALSE(Enabled(id)) << "command " << id << " when " << c.Text();
+  }
+  // Built, the same items follow their rules, and a command reaches its part.
+  CDocCommandHooks::Get() = saved;
+  {
+    CEveryPartBuilt built;
+    Apply(Cond{Stopped, true, false, true, true, true});
+    for (UINT id : {ID_TRACK_CLONE, ID_INSERT_TEMPO, ID_TOOLS_TUNER, ID_EDIT_INTERPOLATE, ID_FILE_INFO})
+      EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(Exec(ID_TRACK_CLONE));
+    EXPECT_TRUE(Exec(ID_INSERT_TEMPO));
+    EXPECT_EQ(built.m_nRuns, 2);
+  }
+  // The commands whose work is built stay enabled by their rules.
+  CDocCommandHooks::Get() = CDocCommandHooks();
+  Apply(Cond{Stopped, true, true, false, false, true});
+  for (UINT id : {ID_AUDIO_LOUDER, ID_AUDIO_SOFTER, ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE})
+    EXPECT_TRUE(Enabled(id)) << id;
+  CDocCommandHooks::Get() = saved;
 }

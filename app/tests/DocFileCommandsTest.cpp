@@ -120,15 +120,15 @@ TEST_F(DocCommandTest, CloseRefusesWhileThisSongPlaysAndWorksWhileAnotherPlays) 
   EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
 }
 
-TEST_F(DocCommandTest, EmbeddingEntriesStayDisabledInfoAndVideoEnabled) {
+TEST_F(DocCommandTest, EmbeddingEntriesStayDisabledAndInfoAndVideoWaitForTheirViews) {
   for (UINT id : {ID_EDIT_PASTE_LINK, ID_OLE_EDIT_LINKS, ID_OLE_EDIT_CONVERT, ID_OLE_VERB_FIRST}) {
     UiState s = Ui(id);
     EXPECT_TRUE(s.bHandled) << id;
     EXPECT_FALSE(s.bEnabled) << id;
   }
-  EXPECT_TRUE(Enabled(ID_FILE_INFO));
-  EXPECT_TRUE(Enabled(ID_VIEW_VIDEO));
-  EXPECT_TRUE(Exec(ID_FILE_INFO)) << "with no information view registered it does nothing";
+  // The information view and the video view are not built: their items wait.
+  EXPECT_FALSE(Enabled(ID_FILE_INFO));
+  EXPECT_FALSE(Enabled(ID_VIEW_VIDEO));
 }
 
 TEST_F(DocCommandTest, SendWritesACopyNamedByTheTitleAndStartsTheMailOpenerWithoutAShell) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "AfxShell.h"
 #include "AppTestSupport.h"
 #include "CAssignInstrumentsDlg.h"
 #include "CInstrMgrHostApp.h"
@@ -65,4 +66,28 @@ TEST_F(ShellTest, ToolsInstrumentsOpensTheAssignDialogOnTheEnginesPorts) {
   EXPECT_STREQ(Frame()->m_wndStatusBar.GetPaneText(0), "For Help, press F1");
   Stop();
   EXPECT_EQ(SeqGetInstrumentChangeSink(), nullptr);
+}
+
+// The dialog's Help opens the program's help on the dialog's topic.
+TEST_F(ShellTest, TheAssignDialogsHelpOpensItsTopicInTheProgramsHelp) {
+  ASSERT_TRUE(Start());
+  const std::string help = fmtest::MakeTempDir("help");
+  fmtest::WriteFile(help + "/index.html", "<html><body><p id=\"ctx132025\">Assign</p></body></html>\n");
+  app->m_pathHelp.SetFolder(help.c_str(), FALSE);
+  bool opened = false;
+  CDialog::SetModalHook([&](CDialog* d) {
+    auto* dlg = dynamic_cast<CAssignInstrumentsDlg*>(d);
+    if (!dlg) return;
+    opened = true;
+    EXPECT_FALSE(dlg->GetDlgItem(8809)->IsWindowEnabled()) << "Define waits for the instrument manager";
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(57670, BN_CLICKED), (LPARAM)dlg->GetDlgItem(57670)->m_hWnd);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  Frame()->PostMessage(WM_COMMAND, ID_OPTIONS_INSTRUMENTS, 0);
+  AfxPumpMessages();
+  CDialog::SetModalHook(nullptr);
+  ASSERT_TRUE(opened);
+  const std::string asked = AfxLastDesktopRequest();
+  EXPECT_EQ(asked.rfind("file://", 0), 0u) << asked;
+  EXPECT_NE(asked.find("/index.html#ctx132025"), std::string::npos) << asked;
 }

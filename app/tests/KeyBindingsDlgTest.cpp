@@ -106,7 +106,7 @@ TEST_F(KeyBindingsDlgTest, BindUnbindAndZapActAtOnceAndCancelRestoresEverySlot) 
     SelectList(d, IDC_KB_KEYS, 0);
     int play = FindTarget(d, kRowPlay);
     ASSERT_GE(play, 0);
-    EXPECT_EQ(std::string(Text(List(d, IDC_KB_TARGETS), play).GetString()), "Transport | Play");
+    EXPECT_EQ(std::string(Text(List(d, IDC_KB_TARGETS), play).GetString()), "Realtime | Play");
     SelectList(d, IDC_KB_TARGETS, play);
     Click(d, IDC_KB_BIND);
     EXPECT_EQ(kb->m_aComputerKeys[0], (DWORD)kRowPlay) << "at once";
@@ -248,7 +248,7 @@ TEST_F(KeyBindingsDlgTest, ThePanelChooserListsButtonsAndCommandsAndNoChoiceIsUn
   EXPECT_EQ((DWORD)combo.GetItemData(4), (DWORD)CKeyBindings::kRowCancel);
   ASSERT_GE(combo.GetCurSel(), 0);
   combo.GetLBText(combo.GetCurSel(), text);
-  EXPECT_STREQ(text, "Transport | Play");
+  EXPECT_STREQ(text, "Realtime | Play");
   DWORD value = 0;
   CDialvaneHostApp::GetSelectedCommand(&combo, &value);
   EXPECT_EQ(value, (DWORD)kRowPlay);

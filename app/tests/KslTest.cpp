@@ -101,6 +101,7 @@ class KslTest : public ::testing::Test {
     m_oldSink = SetBeepSink(&m_beeps);
     for (const auto& c : kTestCommands) {
       m_saved.push_back(CCommandFactory::Get().GetCreator(c.id));
+      m_savedBuilt.push_back(CCommandFactory::Get().IsBuilt(c.id));
       UINT id = c.id;
       int n = c.nProps;
       if (n < 0) CCommandFactory::Get().Unregister(id);
@@ -113,6 +114,7 @@ class KslTest : public ::testing::Test {
     for (size_t i = 0; i < m_saved.size(); i++) {
       if (m_saved[i]) CCommandFactory::Get().Register(kTestCommands[i].id, m_saved[i]);
       else CCommandFactory::Get().Unregister(kTestCommands[i].id);
+      if (m_saved[i]) CCommandFactory::Get().SetBuilt(kTestCommands[i].id, m_savedBuilt[i]);
     }
     KslSetEvalHook(nullptr);
     AfxSetAsyncKeyState(VK_ESCAPE, false);
@@ -159,6 +161,7 @@ class KslTest : public ::testing::Test {
   IBeepSink* m_oldSink = nullptr;
   std::vector<std::string> m_boxes;
   std::vector<CCommandFactory::Creator> m_saved;
+  std::vector<BOOL> m_savedBuilt;
 };
 
 }  // namespace

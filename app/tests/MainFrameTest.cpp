@@ -43,7 +43,7 @@ TEST_F(ShellTest, MainFrameShowsItsMenusAndThreePlainBarsDockedInARow) {
   ASSERT_NE(menu, nullptr);
   QStringList titles;
   for (QAction* a : menu->actions()) titles << a->text();
-  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Insert", "&Realtime", "Trac&k", "&Go", "&Transport", "&Options", "T&ools", "&Help"}));
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Insert", "&Realtime", "Trac&k", "&Go", "T&ools", "&Window", "&Help"}));
   EXPECT_TRUE(f->m_wndStandardBar.IsVisible());
   EXPECT_TRUE(f->m_wndTransportBar.IsVisible());
   EXPECT_TRUE(f->m_wndViewBar.IsVisible());

@@ -44,3 +44,24 @@ TEST_F(ShellTest, APlainStartShowsTheTipThenTheQuickStartEachByItsSetting) {
   EXPECT_EQ(shown, (std::vector<UINT>{892}));
   CDialog::SetModalHook(nullptr);
 }
+
+// Help > Quick Start shows the dialog whatever the start-up setting, its box
+// showing the setting, and writes back what the user chose.
+TEST_F(ShellTest, TheQuickStartCommandShowsItWhateverItsSettingAndKeepsTheChoice) {
+  ASSERT_TRUE(Start());
+  CRegKey("", TRUE, REGHIVE_CURRENT_USER).SetDword("ShowQuickStart", 0);
+  int shown = 0;
+  UINT boxWas = 99;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++shown;
+    EXPECT_EQ(d->m_nTemplateId, 889u);
+    boxWas = d->IsDlgButtonChecked(IDC_QS_SHOW_AT_STARTUP);
+    d->CheckDlgButton(IDC_QS_SHOW_AT_STARTUP, BST_CHECKED);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)d->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_QUICKSTART, 0);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(boxWas, (UINT)BST_UNCHECKED) << "the box shows the setting";
+  EXPECT_EQ(CRegKey("", FALSE, REGHIVE_CURRENT_USER).GetDword("ShowQuickStart", 0), 1u);
+}

@@ -415,21 +415,37 @@ HRESULT CRecordSide::AppendFrames(int c0, const BYTE* pData, LONG lFrames, BOOL 
   return S_OK;
 }
 
+HRESULT CRecordSide::KeepTakeFile(const std::string& path, HRESULT hr) {
+  try {
+    m_kept.push_back(path);
+  } catch (const std::bad_alloc&) {
+  }
+  return AudFail(hr);
+}
+
+std::vector<std::string> CRecordSide::TakeKeptFiles() {
+  std::vector<std::string> v;
+  v.swap(m_kept);
+  return v;
+}
+
 HRESULT CRecordSide::FinishChannel(int nChannel) {
   Channel& c = m_channels[(size_t)nChannel];
   HRESULT hr = c.pFile->Close();
   c.pFile->Release();
   c.pFile = nullptr;
-  if (FAILED(hr)) return AudFail(hr);
-  LONG length = 0;
-  {
-    CRiffWaveFile r;
-    if (FAILED(hr = r.Open(c.strPath.c_str(), AUDFILE_READ, 0, 0))) return AudFail(hr);
-    length = r.GetDuration();
-    r.Close();
-  }
+  // From here the file is no longer discarded with the recording: what
+  // cannot become a clip stays on disk, the only copy of what was played.
   const std::string path = c.strPath;
   c.strPath.clear();
+  LONG length = 0;
+  if (SUCCEEDED(hr)) {
+    CRiffWaveFile r;
+    hr = r.Open(path.c_str(), AUDFILE_READ, 0, 0);
+    if (SUCCEEDED(hr)) length = r.GetDuration();
+    r.Close();
+  }
+  if (FAILED(hr)) return KeepTakeFile(path, hr);
   if (length <= 0) {
     DeleteByName(path);
     return S_OK;
@@ -437,12 +453,14 @@ HRESULT CRecordSide::FinishChannel(int nChannel) {
   // The take file is the engine's own: it goes when no clip uses it, unless
   // the take vault keeps it.
   CAudEvent* clip = CAudEvent::Create();
-  if (!clip) return AudFail(E_OUTOFMEMORY);
+  if (!clip) return KeepTakeFile(path, E_OUTOFMEMORY);
   {
     CRegion region;
     if (!region.Init(m_pGraph->GetDocument(), path.c_str()) || !clip->GetImp()->PasteRegion(region, 0)) {
+      // The file's reference must not take the file with it.
+      if (CFileRef* ref = region.GetFileRef()) ref->SetAutoDelete(FALSE);
       CAudEvent::Destroy(clip);
-      return AudFail(E_FAIL);
+      return KeepTakeFile(path, E_FAIL);
     }
     // Kept takes stay in the take vault: their file outlives the last clip
     // that plays it (the engine keeps takes and has not switched the vault off).

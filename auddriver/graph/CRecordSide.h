@@ -66,6 +66,9 @@ class CRecordSide : public IDXRecordContext {
   HRESULT Stop();
   // Hands the channel's clips to the track (the caller owns them then).
   HRESULT GetRecordEvents(int nChannel, CAudTrack* pTrack);
+  // The take files that the stops since the last call could not make into
+  // clips: they stay on disk, the user's to recover. Emptied by the call.
+  std::vector<std::string> TakeKeptFiles();
 
   BOOL IsPunchedIn() const { return m_bPunchedIn; }
   BOOL HasDiskError() const { return m_bDiskError; }
@@ -99,6 +102,8 @@ class CRecordSide : public IDXRecordContext {
   HRESULT OpenFiles();
   void DiscardFiles();
   HRESULT FinishChannel(int nChannel);
+  // A take file that cannot become a clip: left on disk and listed.
+  HRESULT KeepTakeFile(const std::string& path, HRESULT hr);
   int ArmedCount() const;
   BOOL IsScrubbing() const;
 
@@ -116,6 +121,7 @@ class CRecordSide : public IDXRecordContext {
   std::atomic<BOOL> m_bTakeDone{FALSE};
   BOOL m_bAutoPunch = FALSE, m_bLoopTakes = FALSE;
   BOOL m_bPieceTaken = FALSE, m_bDiskError = FALSE;
+  std::vector<std::string> m_kept;   // take files no clip could be made of
   std::vector<LONG> m_wide;   // one piece as left-justified 32-bit words
   std::vector<BYTE> m_block;  // one channel's samples in the file's format
   uint32_t m_nDitherSeed = 0x9E3779B9u;

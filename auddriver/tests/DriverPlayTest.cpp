@@ -218,9 +218,11 @@ TEST_F(DriverReplayTest, PlayAfterTheSheetEnlargedTheWaveBuffersPlaysEveryFrame)
   ASSERT_EQ(hr, 0);
   ASSERT_EQ(GetPrivateProfileInt("Wave", "WaveBufferSize", 0, FmSettingsFile("Sonadrive.INI").c_str()), 48);
 
-  // Three blocks of the new size (48 KB of 16-bit stereo each).
+  // Three blocks of the new size (48 KB of 16-bit stereo each); the
+  // position runs on the clock between completions, a little ahead of the
+  // frames played.
   const size_t frames = 3 * 12288;
-  ASSERT_NO_FATAL_FAILURE(PlayFor((LONG)frames));
+  ASSERT_NO_FATAL_FAILURE(PlayFor((LONG)frames + kRate / 10));
   std::vector<BYTE> out[2] = {FmWaveTakeOutput(0), FmWaveTakeOutput(1)};
   float l, r;
   AudPanToStereoVolume(0.5f, &l, &r);

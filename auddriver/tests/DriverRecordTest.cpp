@@ -21,8 +21,11 @@
 #include "CRegion.h"
 #include "CFileRef.h"
 #include "ClipTestSupport.h"
+#include "FileFaults.h"
 #include "TestEnv.h"
 #include "WaveTestSupport.h"
+#include "afx/AfxMsg.h"
+#include "afx/AfxMsgBox.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32Profile.h"
 #include "win32/Win32Settings.h"
@@ -197,6 +200,25 @@ TEST_F(DriverRecord, ARecordingStoppedBeforeAnyFrameLeavesNoFileAndNoClip) {
   ASSERT_EQ(m_dev->Stop(), S_OK);
   EXPECT_EQ(TakeFiles(m_doc->GetDataPath()), 0);
   EXPECT_TRUE(Takes(0).empty());
+}
+
+// The disk fails under a recording, so that its take file cannot become a
+// clip: the file stays on disk, the stop fails, and its notice names the file.
+TEST_F(DriverRecord, ATakeThatCannotBecomeAClipStaysOnDiskAndTheNoticeNamesIt) {
+  FmWaveFeedInput(0, FedBytes(60000));
+  ASSERT_EQ(m_dev->ArmRecord(0, 0, TRUE), S_OK);
+  ASSERT_EQ(m_dev->StartRecord(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(PlayUntil(30000));
+  const std::vector<std::string> files = graphtest::FilesNamed(m_doc->GetDataPath(), "RC");
+  ASSERT_EQ(files.size(), 1u);
+  CMessageBoxAnswer answer(IDOK);
+  ASSERT_EQ(graphtest::FailWritesTo(files[0]), 1);
+  EXPECT_TRUE(FAILED(m_dev->Stop()));
+  EXPECT_EQ(graphtest::FilesNamed(m_doc->GetDataPath(), "RC"), files) << "the recording stays on disk";
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_NE(AfxMessageBoxLog()[0].text.find(files[0]), std::string::npos) << AfxMessageBoxLog()[0].text;
+  EXPECT_TRUE(Takes(0).empty());
+  std::remove(files[0].c_str());
 }
 
 TEST_F(DriverRecord, ARightChannelAloneWritesOnlyItsFile) {

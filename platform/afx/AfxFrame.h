@@ -32,7 +32,11 @@ constexpr UINT WM_ACTIVATEAPP = 0x001C,
     WM_DROPFILES = 0x0233,
     WM_SETMESSAGESTRING = 0x0362,
     WM_SIZEPARENT = 0x0361,
+    WM_COMMANDHELP = 0x0365,   // lParam: the help context; TRUE when handled
     WM_RECALCPARENT = 0x0368;
+
+// A dialog's help context: this base plus its template id.
+constexpr DWORD HID_BASE_RESOURCE = 0x20000;
 
 // WM_MOUSEACTIVATE answers and the hit-test codes it carries.
 constexpr LRESULT MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <vector>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -47,7 +48,27 @@ LRESULT MdiClientProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handle
       if (QMdiSubWindow* s = SubOf(CWnd::FromHandle((HWND)wp))) area->setActiveSubWindow(s);
       return 0;
     case WM_MDICASCADE: area->cascadeSubWindows(); return TRUE;
-    case WM_MDITILE: area->tileSubWindows(); return TRUE;
+    case WM_MDITILE: {
+      // 1 (horizontal): the windows in rows, each as wide as the client;
+      // 0 (vertical): in columns; others: Qt's own tiling.
+      if (wp > 1) {
+        area->tileSubWindows();
+        return TRUE;
+      }
+      std::vector<QMdiSubWindow*> shown;
+      for (QMdiSubWindow* s : area->subWindowList())
+        if (s->isVisible() && !s->isMinimized()) shown.push_back(s);
+      const QRect r = area->viewport()->rect();
+      const int n = (int)shown.size();
+      for (int i = 0; i < n; ++i) {
+        shown[i]->showNormal();
+        if (wp == 1)
+          shown[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
+        else
+          shown[i]->setGeometry(r.width() * i / n, 0, r.width() * (i + 1) / n - r.width() * i / n, r.height());
+      }
+      return TRUE;
+    }
     case WM_MDIICONARRANGE: area->tileSubWindows(); return 0;
     case WM_MDINEXT:
       if (lp) area->activatePreviousSubWindow();

@@ -26,8 +26,16 @@ CMidiTimerManager g_midi;
 CSmpteTimerManager g_smpte;
 CAudioTimerManager g_audio;
 
+// The control block and the buffers' flags are shared with the core's timer
+// thread: every access is a whole atomic one. A flag set to 1 publishes what
+// was written before it; a buffer's contents are the engine's only while its
+// ready flag is 0.
 void Publish(WORD& w, WORD v) { std::atomic_ref<WORD>(w).store(v, std::memory_order_release); }
 WORD Read(WORD& w) { return std::atomic_ref<WORD>(w).load(std::memory_order_acquire); }
+// The read index and the count are read by the core's IsOutputDrained on
+// whichever thread polls the end of play.
+void Store(WORD& w, WORD v) { std::atomic_ref<WORD>(w).store(v, std::memory_order_relaxed); }
+LONG SongTime() { return std::atomic_ref<LONG>(g_pControl->lSongTime).load(std::memory_order_acquire); }
 
 void ResetBuffers() {
   if (!g_pControl) return;
@@ -117,6 +125,10 @@ void CTimerManager::CheckAudio() {
   m_bVideoActive = m_bVideoActive || at->HasVideo();
 }
 
+// The core plays no buffer here: a locate comes while its source is stopped,
+// or (external sync) before the source has confirmed the start and begins to
+// step the player. The buffers are taken back (not ready, none active) before
+// buffer A is written again.
 void CTimerManager::Locate(LONG lTick) {
   ISeqCore* core = SeqGetCore();
   if (core) core->Locate(lTick);
@@ -156,8 +168,8 @@ void CTimerManager::FillBuffer(SeqOutputBuffer* pBuf, LONG lStart, BOOL bAtLocat
   pBuf->lEnd = lEnd;
   pBuf->wFirst = bAtLocate ? 1 : 0;
   pBuf->wLoop = bAfterLoopJump ? 1 : 0;
-  pBuf->wRead = 0;
-  pBuf->wCount = 0;
+  Store(pBuf->wRead, 0);
+  Store(pBuf->wCount, 0);
   SeqPump(pBuf);
   Publish(pBuf->wReady, 1);
 }
@@ -175,7 +187,7 @@ BOOL CTimerManager::BasePump() {
       if (CanLoop() && SeqSongLoops(pSeq) && playing->wEnd) {
         FillBuffer(next, pSeq->m_Shuttle.nStart, FALSE, TRUE);
         if (m_bVideoActive) {
-          m_lLoopBackPos = g_pControl->lSongTime;
+          m_lLoopBackPos = SongTime();
           m_bLoopBackPending = TRUE;
         }
       } else {
@@ -184,7 +196,7 @@ BOOL CTimerManager::BasePump() {
     }
   }
   if (m_bLoopBackPending && pSeq) {
-    LONG t = g_pControl->lSongTime;
+    LONG t = SongTime();
     LONG ls = pSeq->m_Shuttle.nStart, le = pSeq->m_Shuttle.nEnd;
     LONG d = t == ls ? -1 : t == le ? 0 : t < m_lLoopBackPos ? ls - t - 1 : le - t;
     if (d >= 10) {

@@ -360,7 +360,8 @@ void SeqRunPlugInChains(LONG lStart, LONG lEnd) {
 void SeqScheduleOutput(SeqOutputBuffer* pBuf) {
   CSeq* pSeq = g_ctx.pSeq;
   Writer w{pBuf, 0};
-  pBuf->wCount = 0;
+  // Read whole by the core's IsOutputDrained on the thread that polls.
+  std::atomic_ref<WORD>(pBuf->wCount).store(0, std::memory_order_relaxed);
   if (!pSeq) return;
   CTempoMap* tm = pSeq->GetTempoMap();
   CMeterKeyMap* mm = pSeq->GetMeterKeyMap();
@@ -450,7 +451,7 @@ void SeqScheduleOutput(SeqOutputBuffer* pBuf) {
   }
   for (int q = 0; q < nq; q++)
     if (g_readPos[q]) g_ctx.outQueues.GetValueAt(q)->RemoveAt(0, g_readPos[q]);
-  pBuf->wCount = (WORD)w.n;
+  std::atomic_ref<WORD>(pBuf->wCount).store((WORD)w.n, std::memory_order_relaxed);
 }
 
 BOOL SeqPump(SeqOutputBuffer* pBuf) {

@@ -11,6 +11,7 @@ constexpr int IDC_PORT_CHANNELS = 8806;
 constexpr int IDC_INSTRUMENTS = 8807;
 constexpr int IDC_SAVE = 8808;
 constexpr int IDC_DEFINE = 8809;
+constexpr int IDC_HELP = 57670;
 constexpr UINT IDS_CLOSE = 28009;
 constexpr UINT IDS_OUT_OF_MEMORY = 28069;
 constexpr UINT IDS_MAP_NOT_SAVED = 28070;
@@ -27,17 +28,6 @@ void Message(UINT id) {
     AfxMessageBox(text);
 }
 
-// A map key back into its pair: the port is the signed high part, channel
-// 255 stands for -1 (SeqInstrumentMapKey).
-void SplitKey(LONG key, int* port, int* channel) {
-  *port = (int)(key >> 8);
-  *channel = (int)(signed char)(BYTE)(key & 0xFF);
-}
-
-bool InSet(CInstrument* inst) {
-  int i = 0;
-  return inst && SeqGetInstruments()->Find(inst, &i);
-}
 }  // namespace
 
 void CAssignInstrumentsDlg::SetDefineProc(DefineProc proc) { g_pDefine = proc; }
@@ -54,13 +44,6 @@ BOOL CAssignInstrumentsDlg::OnInitDialog() {
   m_ports.SubclassDlgItem(IDC_PORT_CHANNELS, this);
   m_instruments.SubclassDlgItem(IDC_INSTRUMENTS, this);
   CheckDlgButton(IDC_SAVE, m_bSave ? BST_CHECKED : BST_UNCHECKED);
-
-  m_before.clear();
-  for (int i = 0; i < SeqGetInstrumentMapCount(); ++i) {
-    LONG key;
-    CInstrument* inst;
-    if (SeqGetInstrumentMapEntry(i, &key, &inst)) m_before.emplace_back(key, inst);
-  }
 
   IInstrMgrHostApp* host = SeqGetInstrumentChangeSink();
   const int nPorts = host ? host->GetOutputPortCount() : 0;
@@ -171,6 +154,12 @@ BOOL CAssignInstrumentsDlg::OnCommand(WPARAM w, LPARAM l) {
     Define();
     return TRUE;
   }
+  if (id == IDC_HELP && code == BN_CLICKED) {
+    // The main window opens the program's help; the topic is the dialog's.
+    CWinApp* app = AfxGetApp();
+    if (CWnd* main = app ? app->m_pMainWnd : nullptr) main->SendMessage(WM_COMMANDHELP, 0, (LPARAM)(HID_BASE_RESOURCE + IDD));
+    return TRUE;
+  }
   return CDialog::OnCommand(w, l);
 }
 
@@ -189,21 +178,9 @@ void CAssignInstrumentsDlg::ReadSaveFlag() {
 
 void CAssignInstrumentsDlg::OnCancel() {
   ReadSaveFlag();
-  // Every pair goes back to what it had when the dialog opened, also the
-  // pairs the map file does not name; an instrument the manager deleted in
-  // the meantime has already handed its pairs to "<default>".
-  for (int i = SeqGetInstrumentMapCount() - 1; i >= 0; --i) {
-    LONG key;
-    if (!SeqGetInstrumentMapEntry(i, &key, nullptr)) continue;
-    int port, channel;
-    SplitKey(key, &port, &channel);
-    SeqClearInstrumentFor(port, channel);
-  }
-  for (const auto& [key, inst] : m_before) {
-    int port, channel;
-    SplitKey(key, &port, &channel);
-    SeqSetInstrumentFor(port, channel, InSet(inst) ? inst : SeqGetDefaultInstrument());
-  }
+  // The saved assignments come back for the pairs the file names; no file
+  // (nothing saved yet) leaves every pair as the dialog left it.
+  SeqReadInstrumentMap(SeqGetInstrumentMapFile().c_str());
   CDialog::OnCancel();
 }
 

@@ -1,12 +1,13 @@
 // "Assign Instruments": the instrument that plays on each pair of MIDI
 // output port and channel. A click on an instrument assigns it at once to
 // every selected pair; OK keeps the assignments (and writes INSTRMAP.INI
-// when "Save Changes for Next Session" is checked), Cancel puts the whole
-// map back as it was when the dialog opened.
+// when "Save Changes for Next Session" is checked), Cancel reads INSTRMAP.INI
+// again: every pair the file names gets its saved instrument back, the
+// others keep what the dialog gave them. Help opens the program's help on
+// the dialog's topic.
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "Afx.h"
@@ -53,8 +54,6 @@ class CAssignInstrumentsDlg : public CDialog {
   int m_nChannel;
   int m_bSave;
   std::unique_ptr<CListBoxPairLine> m_pLine;
-  // The map as the dialog found it, entry by entry (map key, instrument).
-  std::vector<std::pair<LONG, CInstrument*>> m_before;
 };
 
 // Builds the dialog for that pair and runs it modally.

@@ -20,6 +20,7 @@
 #include "CFilterGraph.h"
 #include "CRegion.h"
 #include "CRecordSide.h"
+#include "FileFaults.h"
 #include "GraphTestSupport.h"
 #include "TestEnv.h"
 #include "WaveTestSupport.h"
@@ -235,6 +236,50 @@ TEST_F(RecordSideTest, TheTakeVaultKeepsATakesFileOnlyWhenTakesAreKept) {
     if (c.kept) CAudFileSys::Delete(path.c_str());
   }
   theAudCfg.m_nKeepTakes = 0;
+}
+
+// A take file that fails at the stop can not become a clip: it stays on
+// disk, named among the kept files, and the stop reports the failure. The
+// disk fails as the file is closed, or the file read back is damaged (its
+// last writes were lost).
+TEST_F(RecordSideTest, ATakeFileThatFailsAtTheStopStaysOnDisk) {
+  struct Case {
+    const char* what;
+    bool lost;
+  } cases[] = {{"closing fails", false}, {"reopening fails", true}};
+  ASSERT_EQ(m_rec->Arm(0, TRUE), S_OK);
+  std::vector<BYTE> frames(1000 * 4, 0x11);   // 16-bit stereo
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_rec->SetStart(0);
+    ASSERT_EQ(m_rec->Preroll(), S_OK);
+    m_rec->Run();
+    m_dev.m_lTransportPos = 0;
+    ASSERT_EQ(m_rec->StartRecord(TRUE), S_OK);
+    ASSERT_EQ(Piece(0, 1000), Span(0, 1000));
+    ASSERT_EQ(m_rec->AppendFrames(0, frames.data(), 1000, FALSE), S_OK);
+    const std::vector<std::string> files = FilesNamed(m_doc->GetDataPath(), "RC");
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(FailWritesTo(files[0], c.lost), 1);
+    AudGetLastError(nullptr, nullptr);
+    EXPECT_TRUE(FAILED(m_rec->Stop()));
+    LONG hr = 0;
+    EXPECT_NE(AudGetLastError(nullptr, &hr), AUDSTAT_OK) << "the engine learns of the failure";
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(FilesNamed(m_doc->GetDataPath(), "RC"), files) << "the recording stays on disk";
+    EXPECT_EQ(m_rec->TakeKeptFiles(), files);
+    EXPECT_TRUE(m_rec->TakeKeptFiles().empty()) << "named once";
+    CAudTrack t;
+    ASSERT_EQ(m_rec->GetRecordEvents(0, &t), S_OK);
+    EXPECT_EQ(t.GetLength(), 0) << "no clip";
+    // The next recording starts clean and keeps nothing of it.
+    m_rec->SetStart(0);
+    ASSERT_EQ(m_rec->Preroll(), S_OK);
+    EXPECT_EQ(m_rec->Stop(), S_OK);
+    EXPECT_TRUE(m_rec->TakeKeptFiles().empty());
+    EXPECT_EQ(FilesNamed(m_doc->GetDataPath(), "RC"), files);
+    CAudFileSys::Delete(files[0].c_str());
+  }
 }
 
 }  // namespace

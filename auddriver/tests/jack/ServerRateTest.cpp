@@ -5,13 +5,14 @@
 #include <string>
 
 #include "../unit/DriverFixture.h"
+#include "TestEnv.h"
 #include "mme/MmDevices.h"
 
 using ServerRate = DriverFixture;
 
 TEST_F(ServerRate, AFreshFolderTakesTheServersRateAndADifferentStoredOneIsAskedOnce) {
   const DWORD server = FmJackSampleRate();
-  if (!server) GTEST_SKIP() << "no JACK server";
+  FM_NEED(server, "a JACK server (jackd2; tools/test.sh starts one)");
   ASSERT_EQ(CWaveDevices::s_pfnServerRate, &FmJackSampleRate) << "the driver reads the real server";
   ASSERT_GE(FmWaveFindOutDevice(kFmWaveJackOutName), 0);
   int fsOfServer = -1;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -161,24 +162,62 @@ TEST_F(AssignInstrumentsDlgTest, OkWithSaveWritesTheMapFileForTheNextRun) {
   rmdir(SeqGetInstrumentMapFile().c_str());
 }
 
-TEST_F(AssignInstrumentsDlgTest, CancelPutsEveryPairBackAsItWasIncludingPairsTheFileDoesNotName) {
-  // The file names (0, 0) only; (0, 2) was assigned this run without saving;
-  // (0, 3) has no entry at all.
+TEST_F(AssignInstrumentsDlgTest, CancelReadsTheMapFileAgainAndPairsItDoesNotNameKeepTheirClick) {
+  // The file names (0, 0) Alpha and (0, 1) Bravo. Since it was saved,
+  // (0, 0) became Charlie and (0, 2) Bravo in this run; (0, 3) has no entry.
   SeqSetInstrumentFor(0, 0, m_a);
+  SeqSetInstrumentFor(0, 1, m_b);
   ASSERT_TRUE(SeqSaveInstrumentMap());
+  SeqSetInstrumentFor(0, 0, m_c);
   SeqSetInstrumentFor(0, 2, m_b);
-  const int entries = SeqGetInstrumentMapCount();
   Run(0, 0, [&](CAssignInstrumentsDlg* d) {
-    SelectPairs(d, {0, 2, 3});
+    SelectPairs(d, {0, 1, 2, 3});
     Click(d, "Charlie");
+    EXPECT_EQ(SeqGetInstrument(0, 1), m_c);
     EXPECT_EQ(SeqGetInstrument(0, 3), m_c);
     Press(d, IDCANCEL);
   });
-  EXPECT_EQ(SeqGetInstrument(0, 0), m_a);
-  EXPECT_EQ(SeqGetInstrument(0, 2), m_b);
-  EXPECT_EQ(SeqGetInstrument(0, 3), SeqGetDefaultInstrument());
-  EXPECT_EQ(SeqGetInstrumentMapCount(), entries) << "no entry is left behind for (0, 3)";
+  EXPECT_EQ(SeqGetInstrument(0, 0), m_a) << "the file's instrument, not the one the dialog opened with";
+  EXPECT_EQ(SeqGetInstrument(0, 1), m_b);
+  EXPECT_EQ(SeqGetInstrument(0, 2), m_c) << "the file does not name it: the click stays";
+  EXPECT_EQ(SeqGetInstrument(0, 3), m_c);
   EXPECT_EQ(m_host.changed, 0);
+  // Without a map file Cancel keeps every click.
+  ASSERT_EQ(remove(SeqGetInstrumentMapFile().c_str()), 0);
+  Run(1, 5, [&](CAssignInstrumentsDlg* d) {
+    Click(d, "Alpha");
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(SeqGetInstrument(1, 5), m_a);
+  EXPECT_FALSE(Exists(SeqGetInstrumentMapFile())) << "Cancel writes nothing";
+}
+
+TEST_F(AssignInstrumentsDlgTest, HelpAsksTheMainWindowForTheDialogsTopic) {
+  CWinApp* app = AfxGetApp();
+  std::unique_ptr<CWinApp> own;
+  if (!app) {
+    own = std::make_unique<CWinApp>("AssignTest");
+    app = own.get();
+  }
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "MainWnd", "m", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  std::vector<LPARAM> asked;
+  main.OnMessage(WM_COMMANDHELP, [&](WPARAM, LPARAM l) {
+    asked.push_back(l);
+    return (LRESULT)TRUE;
+  });
+  CWnd* before = app->m_pMainWnd;
+  app->m_pMainWnd = &main;
+  bool open = false;
+  Run(0, 0, [&](CAssignInstrumentsDlg* d) {
+    Press(d, 57670);
+    open = ::IsWindow(d->m_hWnd) && d->IsWindowVisible();
+    Press(d, IDCANCEL);
+  });
+  app->m_pMainWnd = before;
+  main.DestroyWindow();
+  EXPECT_EQ(asked, (std::vector<LPARAM>{0x20000 + 953}));
+  EXPECT_TRUE(open) << "the dialog stays open beside its help";
 }
 
 TEST_F(AssignInstrumentsDlgTest, DefineOpensTheManagerAndRefillsTheInstruments) {
@@ -192,6 +231,7 @@ TEST_F(AssignInstrumentsDlgTest, DefineOpensTheManagerAndRefillsTheInstruments) 
     SeqAddInstrument(SeqGetInstruments(), s_made);
   });
   SeqSetInstrumentFor(0, 4, m_c);
+  ASSERT_TRUE(SeqSaveInstrumentMap());
   Run(0, 4, [&](CAssignInstrumentsDlg* d) {
     ASSERT_TRUE(d->GetDlgItem(8809)->IsWindowEnabled());
     QApplication::setActiveWindow(d->AfxGetWidget());

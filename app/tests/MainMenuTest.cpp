@@ -1,0 +1,379 @@
+// The main window's menu: every command the key-bindings table gives a menu
+// path sits in that menu; every enabled item reaches a handler, and the items
+// whose work is not built yet are disabled; Ctrl+S saves.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "CMDIChildWnd.h"
+#include "CDocTemplate.h"
+#include "CKeyBindings.h"
+#include "CMenu.h"
+#include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "SongCmdRes.h"
+#include "TarvelinRes.h"
+#include "TransportRes.h"
+#include "win32/Win32Settings.h"
+
+using apptest::ShellTest;
+
+namespace {
+
+// A menu text as a path names it: no mnemonic mark, no shortcut, no dots.
+std::string Plain(const CString& text) {
+  std::string s;
+  for (const char* p = text.GetString(); *p && *p != '\t'; ++p)
+    if (*p != '&') s += *p;
+  while (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t at; (at = path.find(" > ", from)) != std::string::npos; from = at + 3) parts.push_back(path.substr(from, at - from));
+  parts.push_back(path.substr(from));
+  return parts;
+}
+
+CMenu* SubMenuNamed(CMenu* menu, const std::string& name) {
+  for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    if (Plain(text) == name)
+      if (CMenu* sub = menu->GetSubMenu(i)) return sub;
+  }
+  return nullptr;
+}
+
+bool HoldsCommand(CMenu* menu, UINT id) {
+  for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i)
+    if (!menu->GetSubMenu(i) && menu->GetMenuItemID(i) == id) return true;
+  return false;
+}
+
+// Each item of the menu and its popups: the popup that holds it, its id and
+// its path of texts.
+struct Item {
+  CMenu* popup;
+  UINT id;
+  std::string path;
+};
+void Walk(CMenu* menu, const std::string& path, std::vector<Item>& out) {
+  for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    const std::string here = path.empty() ? Plain(text) : path + " > " + Plain(text);
+    if (CMenu* sub = menu->GetSubMenu(i)) Walk(sub, here, out);
+    else if (UINT id = menu->GetMenuItemID(i); id != 0 && id != (UINT)-1) out.push_back({menu, id, here});
+  }
+}
+
+}  // namespace
+
+// The rows of the bindable command table that name a menu path: the command
+// is in the popup the path names (the item's own text may differ).
+TEST_F(ShellTest, EveryCommandTheBindingsTableGivesAMenuPathIsInThatMenu) {
+  struct Row {
+    int row;
+    UINT id;
+    const char* path;
+  } const rows[] = {
+      {1,32947, "File > New"},
+      {2,57601, "File > Open"},
+      {3,57603, "File > Save"},
+      {4,57604, "File > Save As"},
+      {7,57609, "File > Print Preview"},
+      {8,57607, "File > Print"},
+      {9,57606, "File > Print Setup"},
+      {10,57665, "File > Exit"},
+      {11,57664, "Help > About Tarvelin"},
+      {16,32797, "Realtime > Play"},
+      {17,32796, "Realtime > Record"},
+      {18,32798, "Realtime > Rewind"},
+      {19,32899, "Realtime > Step Record"},
+      {20,32901, "Realtime > Record Options"},
+      {21,32902, "Realtime > Reject Loop Take"},
+      {22,32900, "Realtime > Loop and Auto Shuttle"},
+      {26,32848, "Edit > Select > From = Now"},
+      {27,32849, "Edit > Select > Thru = Now"},
+      {28,32850, "Edit > Select > From = Start"},
+      {29,32851, "Edit > Select > Thru = End"},
+      {30,32844, "Edit > Select > All"},
+      {31,32845, "Edit > Select > None"},
+      {32,32905, "Go > Time"},
+      {33,32906, "Go > From"},
+      {34,32907, "Go > Thru"},
+      {35,32908, "Go > Beginning"},
+      {36,32909, "Go > End"},
+      {37,32910, "Go > Previous Measure"},
+      {38,32911, "Go > Next Measure"},
+      {39,32912, "Go > Search"},
+      {40,32913, "Go > Search Next"},
+      {41,57643, "Edit > Undo"},
+      {42,57634, "Edit > Copy"},
+      {43,57635, "Edit > Cut"},
+      {44,57637, "Edit > Paste"},
+      {46,32865, "Edit > Quantize"},
+      {47,32867, "Edit > Interpolate"},
+      {48,32868, "Edit > Length"},
+      {49,32835, "Edit > Slide"},
+      {50,32869, "Edit > Retrograde"},
+      {51,32870, "Edit > Transpose"},
+      {52,32872, "Edit > Fit to Time"},
+      {53,32873, "Edit > Fit Improvisation"},
+      {54,32874, "Tools > Run KSL"},
+      {55,32897, "Insert > Series of Controllers"},
+      {56,32915, "Track > Property > Name"},
+      {57,32993, "Track > Mute"},
+      {58,32917, "Track > Archive"},
+      {60,32922, "Track > Property > Time+"},
+      {61,32920, "Track > Property > Key+"},
+      {62,32921, "Track > Property > Vel+"},
+      {63,32918, "Track > Property > Port"},
+      {64,32919, "Track > Property > Channel"},
+      {65,32924, "Track > Property > Patch"},
+      {66,32925, "Track > Property > Volume"},
+      {67,32926, "Track > Property > Pan"},
+      {68,32929, "Track > Clone"},
+      {69,32930, "Track > Kill"},
+      {70,32931, "Track > Wipe"},
+      {71,32932, "Track > Sort"},
+      {72,32927, "Track > Solo"},
+      {73,32928, "Track > Un-Solo"},
+      {74,32801, "View > Event List"},
+      {75,32803, "View > Piano Roll"},
+      {76,32875, "View > Staff"},
+      {84,57651, "Window > Tile in Rows"},
+      {85,57652, "Window > Tile in Columns"},
+      {86,57650, "Window > Cascade"},
+      {88,57649, "Window > Arrange Icons"},
+      {89,32914, "Tools > Project Options"},
+      {90,32914, "Tools > Project Options"},
+      {91,32914, "Tools > Project Options"},
+      {92,32914, "Tools > Project Options"},
+      {93,32914, "Tools > Project Options"},
+      {94,33015, "Tools > Global Options"},
+      {95,32914, "Tools > Project Options"},
+      {96,32914, "Tools > Project Options"},
+      {97,33015, "Tools > Global Options"},
+      {98,32933, "Tools > MIDI Devices"},
+      {100,32966, "Tools > Key Bindings"},
+      {101,32967, "Tools > Initialization File"},
+      {102,32881, "Tools > Colors"},
+      {103,32882, "View > Tempo"},
+      {104,32883, "View > Meter/Key"},
+      {105,32826, "View > Markers"},
+      {106,32809, "View > Console"},
+      {108,32885, "View > Sysx"},
+      {110,32903, "Realtime > Update Patch Cache"},
+      {111,32871, "Edit > Scale Velocity"},
+      {113,32822, "Realtime > Reset"},
+      {118,32891, "Insert > Bank/Patch Change"},
+      {119,32892, "Insert > Wave File"},
+      {120,32893, "Insert > Tempo Change"},
+      {121,32894, "Insert > Meter/Key Change"},
+      {123,32898, "Insert > Series of Tempos"},
+      {124,32866, "Edit > Groove Quantize"},
+      {125,32842, "File > Info"},
+      {126,32923, "Track > Property > Bank"},
+      {127,32876, "View > Lyrics"},
+      {128,32886, "View > Big Time"},
+      {130,32864, "Edit > Audio > Reverse"},
+      {131,32854, "Edit > Audio > Remove Silence"},
+      {132,32855, "Edit > Audio > Extract Timing"},
+      {133,32859, "Edit > Audio > 3dB Louder"},
+      {134,32860, "Edit > Audio > 3dB Quieter"},
+      {135,32861, "Edit > Audio > Normalize"},
+      {136,32862, "Edit > Audio > Fade/Envelope"},
+      {137,32863, "Edit > Audio > Crossfade"},
+      {138,32857, "Edit > Audio > Graphic EQ"},
+      {139,32858, "Edit > Audio > Parametric EQ"},
+      {141,32853, "Edit > Audio > Combine"},
+      {142,32846, "Edit > Select > By Filter"},
+      {143,32847, "Edit > Select > By Time"},
+      {144,32837, "Tools > Compact Audio Data"},
+      {145,32838, "Tools > Clean Audio Disk"},
+      {146,32839, "Tools > Export Audio"},
+      {147,32802, "View > Audio"},
+      {148,32809, "View > Console"},
+      {149,32935, "Tools > Audio Options"},
+      {150,32777, "View > Layouts"},
+      {151,32895, "Insert > Marker"},
+      {152,57644, "Edit > Redo"},
+      {153,33015, "Tools > Global Options"},
+      {154,32877, "View > Dialvane"},
+      {155,32774, "Realtime > Tempo Ratio 1"},
+      {156,32775, "Realtime > Tempo Ratio 2"},
+      {157,32776, "Realtime > Tempo Ratio 3"},
+      {159,32938, "Tools > Mixdown Audio"},
+      {160,33015, "Tools > Global Options"},
+      {161,32972, "Tools > Clavora (the on-screen keyboard program)"},
+      {162,32843, "Tools > SoundFonts"},
+      {163,32982, "File > Send"},
+      {164,32800, "Edit > Delete"},
+      {165,32852, "Edit > Create Clips"},
+      {166,32934, "Tools > Audio Hardware"},
+      {167,32856, "Edit > Audio > Pitch Detection"},
+      {168,32823, "Go > Previous Marker"},
+      {169,32824, "Go > Next Marker"},
+      {170,32799, "Realtime > Stop"},
+      {171,33028, "Track > Property > Sources"},
+      {172,32994, "Track > Arm"},
+      {173,57602, "File > Close"},
+      {174,32836, "Edit > History"},
+      {175,33055, "Insert > Time/Measures"},
+      {176,32936, "Tools > Instruments"},
+      {177,32946, "View > Toolbars > Standard"},
+      {178,33023, "View > Toolbars > Loop"},
+      {179,32973, "View > Toolbars > Markers"},
+      {180,33025, "View > Toolbars > Position"},
+      {181,32974, "View > Toolbars > Record"},
+      {182,33024, "View > Toolbars > Select"},
+      {183,33011, "View > Toolbars > Sync"},
+      {184,32975, "View > Toolbars > Tempo"},
+      {185,32944, "View > Toolbars > Transport"},
+      {186,32968, "View > Toolbars > Transport (Large)"},
+      {187,32945, "View > Toolbars > Views"},
+      {188,57667, "Help > Help Topics"},
+      {189,32983, "Help > View README.RTF"},
+      {190,33016, "Help > Quick Start"},
+      {191,32939, "Help > Tip of the Day"},
+      {192,32984, "Help > Tarvelin Web Site"},
+      {193,32904, "View > Video"},
+      {194,33134, "Insert > Video File"},
+      {195,33135, "Tools > Export Video to AVI"},
+      {196,33261, "Edit > Deglitch"},
+      {197,33140, "Tools > Tuner"},
+  };
+  ASSERT_TRUE(Start());
+  CMenu* bar = Frame()->GetMenu();
+  ASSERT_NE(bar, nullptr);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.row) + " " + r.path);
+    EXPECT_EQ(CKeyBindings::CommandOfIndex(r.row), (int)r.id) << "the table's row";
+    std::vector<std::string> parts = Split(r.path);
+    // "Tools > Clavora (the on-screen keyboard program)": the last part names
+    // the item, the ones before it the popups.
+    parts.pop_back();
+    CMenu* popup = bar;
+    for (const std::string& p : parts) {
+      popup = SubMenuNamed(popup, p);
+      ASSERT_NE(popup, nullptr) << "no popup " << p;
+    }
+    EXPECT_TRUE(HoldsCommand(popup, r.id)) << "command " << r.id << " is not in " << parts.back();
+  }
+}
+
+// With a new song in the main window every item is either disabled or
+// reaches a handler; the items whose work is not built yet are disabled,
+// and the ones a new user needs first are enabled.
+TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisabled) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(GetDocTemplate()->OpenDocumentFile(nullptr), nullptr);
+  AfxPumpMessages();
+  std::vector<Item> items;
+  Walk(Frame()->GetMenu(), "", items);
+  ASSERT_GT(items.size(), 150u);
+  std::set<CMenu*> opened;
+  std::map<UINT, bool> enabled;
+  for (const Item& it : items) {
+    if (opened.insert(it.popup).second) Frame()->SendMessage(WM_INITMENUPOPUP, (WPARAM)it.popup->m_hMenu, 0);
+    const UINT state = it.popup->GetMenuState(it.id, MF_BYCOMMAND);
+    enabled[it.id] = !(state & (MF_GRAYED | MF_DISABLED));
+    if (enabled[it.id]) {
+      EXPECT_TRUE(Frame()->OnCmdMsg(it.id, CN_COMMAND, nullptr, (void*)1))
+          << it.path << " (" << it.id << ") is enabled and nothing answers it";
+    }
+  }
+  // Not built yet: printing, the views, the dialogs of later parts and the
+  // command classes that do no work.
+  const UINT waiting[] = {57609, 57607, 57606, ID_FILE_INFO, ID_VIEW_EVENTLIST, ID_VIEW_PIANOROLL, ID_VIEW_STAFF,
+                          ID_VIEW_LYRICS, 32802, ID_VIEW_VIDEO, ID_VIEW_CONSOLE, 32877, ID_VIEW_TEMPO, ID_VIEW_METERKEY,
+                          ID_VIEW_MARKERS, ID_VIEW_SYSX, ID_VIEW_BIGTIME, ID_TRACK_CLONE, ID_TRACK_SORT,
+                          ID_TRACK_SOURCES, ID_TRACK_UNSOLO, ID_INSERT_BANKPATCH, ID_INSERT_METERKEY, ID_INSERT_TEMPO,
+                          ID_INSERT_MARKER, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE,
+                          ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
+                          ID_TOOLS_EXPORTVIDEO, ID_TOOLS_MIXDOWN, ID_TOOLS_PROJECTOPTIONS, ID_TOOLS_CLEANAUDIODISK,
+                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE, ID_EDIT_CUT, ID_EDIT_DELETE, ID_EDIT_QUANTIZE,
+                          ID_TRACK_NAME, ID_TRACK_KILL, ID_TRACK_WIPE};
+  for (UINT id : waiting) {
+    ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
+    EXPECT_FALSE(enabled[id]) << id << " waits for its part";
+  }
+  const UINT ready[] = {57600, 57601, 57602, 57603, 57604, 57665, ID_SELECT_ALL, ID_TRANSPORT_PLAY, ID_GO_BEGINNING,
+                        ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650};
+  for (UINT id : ready) {
+    ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
+    EXPECT_TRUE(enabled[id]) << id;
+  }
+}
+
+// Ctrl+S saves the active song, also when nothing changed since it was opened.
+TEST_F(ShellTest, CtrlSSavesAnUnchangedSong) {
+  ASSERT_TRUE(Start());
+  CDocument* doc = GetDocTemplate()->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  AfxPumpMessages();
+  const std::string path = FmSettingsFile("CtrlS.wrk");
+  remove(path.c_str());
+  doc->SetPathName(path.c_str(), FALSE);
+  doc->SetModifiedFlag(FALSE);
+  // The key as the user presses it, through the window system's road.
+  QWidget* target = Frame()->MDIGetActive() ? Frame()->MDIGetActive()->AfxGetWidget() : Frame()->AfxGetWidget();
+  QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+  AfxSetAsyncKeyState(VK_CONTROL, false);
+  AfxPumpMessages();
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << "the song was written";
+  EXPECT_GT(st.st_size, 0);
+  remove(path.c_str());
+}
+
+// Window > Tile in Rows puts the song windows one above the other, each as
+// wide as the client; Tile in Columns side by side, each as high.
+TEST_F(ShellTest, TileInRowsAndInColumns) {
+  ASSERT_TRUE(Start());
+  for (int i = 0; i < 2; ++i) {
+    CDocument* doc = GetDocTemplate()->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);   // the next new song does not replace it
+  }
+  AfxPumpMessages();
+  std::vector<CMDIChildWnd*> children = Frame()->MDIGetChildren();
+  ASSERT_EQ(children.size(), 2u);
+  CRect client;
+  Frame()->GetClientWindow()->GetClientRect(&client);
+  auto rectOf = [&](CMDIChildWnd* c) {
+    CRect r;
+    c->GetWindowRect(&r);
+    Frame()->GetClientWindow()->ScreenToClient(&r);
+    return r;
+  };
+  Frame()->SendMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ, 0);
+  AfxPumpMessages();
+  // (The client's own edge takes a few pixels.)
+  CRect a = rectOf(children[0]), b = rectOf(children[1]);
+  EXPECT_EQ(a.Width(), b.Width());
+  EXPECT_GT(a.Width(), client.Width() - 40);
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_LE(std::min(a.bottom, b.bottom), std::max(a.top, b.top)) << "one above the other";
+  Frame()->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT, 0);
+  AfxPumpMessages();
+  a = rectOf(children[0]);
+  b = rectOf(children[1]);
+  EXPECT_EQ(a.Height(), b.Height());
+  EXPECT_GT(a.Height(), client.Height() - 40);
+  EXPECT_EQ(a.top, b.top);
+  EXPECT_LE(std::min(a.right, b.right), std::max(a.left, b.left)) << "side by side";
+  for (CMDIChildWnd* c : children) c->GetActiveDocument()->SetModifiedFlag(FALSE);
+}
