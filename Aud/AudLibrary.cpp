@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 
 #include "AudIds.h"
@@ -17,6 +18,7 @@
 #include "CDosFileSys.h"
 #include "CFileRef.h"
 #include "CVirtualPages.h"
+#include "IVariTimeStretch.h"
 #include "afx/AfxMsg.h"
 #include "afx/AfxMsgBox.h"
 #include "com/ObjBase.h"
@@ -42,7 +44,7 @@ struct Engine {
   IMixdown* pMixdown = nullptr;
   IOfflineMixdown* pOfflineMixdown = nullptr;
   IUnknown* pStretchUnk = nullptr;
-  IUnknown* pStretch = nullptr;
+  IVariTimeStretch* pStretch = nullptr;
   CVirtualPages* pPages = nullptr;
   bool bComInit = false;
 };
@@ -260,21 +262,38 @@ IVUMeter* AudGetVUMeter() { return g_eng.pVUMeter; }
 ISmpte* AudGetSmpte() { return g_eng.pSmpte; }
 IMixdown* AudGetMixdown() { return g_eng.pMixdown; }
 IOfflineMixdown* AudGetOfflineMixdown() { return g_eng.pOfflineMixdown; }
-IUnknown* AudGetTimeStretch() { return g_eng.pStretch; }
+IVariTimeStretch* AudGetTimeStretch() { return g_eng.pStretch; }
 CVirtualPages* AudGetPageBuffer() { return g_eng.pPages; }
 
 // Temporary names.
 
 namespace {
-std::atomic<unsigned> g_tempCount{0};
+std::atomic<uint32_t> g_tempCount{0};
+
+// Where this process's stamps start: fixed for the process, different from
+// one process to the next, so that two programs making names in one folder
+// rarely meet (when they do, the exclusive create sends one on to the next
+// stamp). Names never depend on the clock: any number of them a second.
+uint32_t TempStampBase() {
+  static const uint32_t base = [] {
+    uint32_t v = (uint32_t)getpid() * 2654435761u;
+    try {
+      std::random_device rd;
+      v ^= (uint32_t)rd();
+    } catch (...) {
+      // Without a random source the process id alone spreads the starts.
+    }
+    return v;
+  }();
+  return base;
+}
 
 }  // namespace
 
 std::string AudNextTempStamp(BOOL lower) {
   const char* digits = lower ? "0123456789abcdefghijklmnopqrstuvwxyz" : "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  unsigned count = g_tempCount++;
-  // Ten names a second, then the clock moves on; 32-bit arithmetic, as stored names were made.
-  uint32_t v = (uint32_t)(count % 10 + 10u * (uint32_t)time(nullptr) + 390574592u);
+  // 32-bit arithmetic: a process gives 2^32 different stamps before one repeats.
+  uint32_t v = TempStampBase() + g_tempCount++;
   std::string s;
   do {
     s.insert(s.begin(), digits[v % 36]);

@@ -71,11 +71,14 @@ IVUMeter* AudGetVUMeter();
 ISmpte* AudGetSmpte();
 IMixdown* AudGetMixdown();
 IOfflineMixdown* AudGetOfflineMixdown();
-IUnknown* AudGetTimeStretch();   // the optional component's IVariTimeStretch
+class IVariTimeStretch;
+IVariTimeStretch* AudGetTimeStretch();   // the optional component, or null
 class CVirtualPages;
 CVirtualPages* AudGetPageBuffer();
-// The base-36 stamp of the next temporary name (the process-wide counter
-// advances by one at every call).
+// The base-36 stamp of the next temporary name: a process-wide 32-bit
+// value that advances by one at every call, from a start that differs
+// between processes. Uniqueness on disk comes from the exclusive create of
+// the callers, not from the stamp.
 std::string AudNextTempStamp(BOOL lower);
 // The library's own module (for its resources).
 HINSTANCE AudGetModule();

@@ -12,6 +12,8 @@
 // bytes; counts are per channel unless a routine says frames.
 #pragma once
 
+#include <cstddef>
+
 #include "win32/Win32Types.h"
 
 // Integer <-> float with a caller-given scale (2^(bits - 1) maps full-scale
@@ -20,6 +22,10 @@
 // so that a block may be widened in place (same start address); float to
 // integer runs forward and may narrow in place. Float to integer rounds to
 // nearest, ties to even.
+// Samples those routines touch for a count: the count rounded up to whole
+// groups of four, nothing for counts below 1. Size every buffer they write
+// (and every buffer they read) for this many samples.
+inline size_t AudPaddedCount(long nCount) { return nCount > 0 ? ((size_t)nCount + 3) & ~(size_t)3 : 0; }
 void CopyInt16ToFloat(float* pDst, const SHORT* pSrc, int nCount, double dScale);
 void SumInt16ToFloat(float* pDst, const SHORT* pSrc, int nCount, double dScale);
 void CopyInt24ToFloat(float* pDst, const BYTE* pSrc, int nCount, double dScale);

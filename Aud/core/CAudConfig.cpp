@@ -78,6 +78,11 @@ BOOL CAudConfig::UpdateData(BOOL write) {
   return ok;
 }
 
+BOOL CAudConfig::ResolveDataDir() {
+  Transfer(FALSE, kSection, "DataDir", sizeof m_szDataDir, m_szDataDir, "");
+  return ResolveDir(FALSE, "DataDir", m_szDataDir, "WaveData");
+}
+
 BOOL CAudConfig::ResolveDir(BOOL write, LPCSTR key, char* value, LPCSTR defaultName) {
   bool changed = false;
   if (!value[0]) {

@@ -23,6 +23,11 @@ class CAudConfig : public CIniFile {
   // After a read, a DiskBufSize below 1 becomes 64.
   BOOL UpdateData(BOOL write) override;
 
+  // The wave-file folder alone, for users of the engine that run before
+  // (or without) the engine's open: the key is read and the folder made
+  // sure of as UpdateData does. FALSE as UpdateData when it fails.
+  BOOL ResolveDataDir();
+
   // Clip (saturate) when mixing instead of keeping the low bits.
   BOOL GetClipMix() const { return m_nClipMix != 0; }
   // Volume law, 0 (0.75 dB a step) or 1 (square law, cubed above unity).

@@ -1,6 +1,7 @@
 #include "CAudDocument.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include "AudCtrlValues.h"
 #include "AudGainLaws.h"
 #include "AudLibrary.h"
+#include "AudSettings.h"
+#include "CAudTransport.h"
 #include "CAudEvent.h"
 #include "CAudTrack.h"
 #include "CAutomationTrack.h"
+#include "CFileRef.h"
 #include "IAudVideoSide.h"
 #include "CVideoTrack.h"
 #include "com/ObjBase.h"
@@ -62,14 +66,49 @@ bool ChainReadable(T* fx) {
   return true;
 }
 
+// A graph over the document's video track; null when it cannot be made.
+CVideoGraph* NewGraph(CAudDocument* doc) {
+  CVideoTrack* track = doc->GetVideoTrack();
+  if (!track) return nullptr;
+  return AudVideoSide().NewGraph(doc, track);
+}
+
+// The copy's graph for one of the source's: a new one over the copy's track
+// when the source owns its graph, the same one (shared) otherwise; either
+// plays with the source graph's animate setting. FALSE when one cannot be made.
+bool CopyGraph(CAudDocument* copy, CVideoGraph* src, BOOL bOwns, CVideoGraph*& dst, BOOL& bDstOwns) {
+  if (!src) return true;
+  if (!bOwns) {
+    dst = src;
+    bDstOwns = FALSE;
+    return true;
+  }
+  if (!(dst = NewGraph(copy))) return false;
+  bDstOwns = TRUE;
+  AudVideoSide().SetGraphAnimate(dst, AudVideoSide().GetGraphAnimate(src));
+  return true;
+}
+
+// Stores a graph in one of the document's two slots.
+void ReplaceGraph(CVideoGraph*& slot, BOOL& bOwns, CVideoGraph* pGraph, BOOL bNewOwns, CVideoGraph** ppOld) {
+  CVideoGraph* old = slot;
+  if (ppOld) {
+    *ppOld = old;
+  } else if (old && bOwns && old != pGraph) {
+    AudVideoSide().DeleteGraph(old);   // disconnects it first
+  }
+  slot = pGraph;
+  bOwns = bNewOwns;
+}
+
 }  // namespace
 
-CAudDocument::CAudDocument() = default;
+CAudDocument::CAudDocument() : m_pEnvelopes(new (std::nothrow) CAutomationTrkColl) {}
 
 CAudDocument* CAudDocument::Create() {
   CAudDocument* doc = new (std::nothrow) CAudDocument();
   if (!doc) return nullptr;
-  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+  if (!doc->m_pEnvelopes || FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                               (void**)&doc->m_pGraphBuilder))) {
     delete doc;
     return nullptr;
@@ -104,6 +143,16 @@ CAudDocument* CAudDocument::Create() {
     }
     if (FAILED(f->CreateMixAutomation(&doc->m_pMixAutomation))) doc->m_pMixAutomation = nullptr;
   }
+  if (!(doc->m_pVideoGraph = NewGraph(doc))) {
+    delete doc;
+    return nullptr;
+  }
+  doc->m_bOwnsVideoGraph = TRUE;
+  if (!(doc->m_pThumbGraph = NewGraph(doc))) {
+    delete doc;
+    return nullptr;
+  }
+  doc->m_bOwnsThumbGraph = TRUE;
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
   return doc;
 }
@@ -111,6 +160,10 @@ CAudDocument* CAudDocument::Create() {
 CAudDocument* CAudDocument::CreateCopy() const {
   CAudDocument* doc = new (std::nothrow) CAudDocument();
   if (!doc) return nullptr;
+  if (!doc->m_pEnvelopes) {
+    delete doc;
+    return nullptr;
+  }
   for (int i = 0; i < m_inserts.GetCount(); i++) {
     IFxInsert* ins = m_inserts.GetValueAt(i);
     ins->AddRef();
@@ -141,6 +194,18 @@ CAudDocument* CAudDocument::CreateCopy() const {
   if ((doc->m_pMixAutomation = m_pMixAutomation)) m_pMixAutomation->AddRef();
   if ((doc->m_pGraphBuilder = m_pGraphBuilder)) m_pGraphBuilder->AddRef();
   CopyPropsTo(doc);
+  try {
+    if (m_pEnvelopes) doc->m_pEnvelopes = std::make_unique<CAutomationTrkColl>(*m_pEnvelopes);
+  } catch (const std::bad_alloc&) {
+    delete doc;
+    return nullptr;
+  }
+  if (!CopyGraph(doc, m_pVideoGraph, m_bOwnsVideoGraph, doc->m_pVideoGraph, doc->m_bOwnsVideoGraph) ||
+      !CopyGraph(doc, m_pThumbGraph, m_bOwnsThumbGraph, doc->m_pThumbGraph, doc->m_bOwnsThumbGraph) ||
+      (m_pVideoTrack && (!doc->GetVideoTrack() || FAILED(m_pVideoTrack->CopyPropsTo(doc->GetVideoTrack()))))) {
+    delete doc;
+    return nullptr;
+  }
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocCreated(doc);
   return doc;
 }
@@ -162,6 +227,11 @@ CAudDocument::~CAudDocument() {
   delete[] m_ppLoop;
   delete[] m_ppMaster;
   if (m_pMixAutomation) m_pMixAutomation->Release();
+  // The graphs go before the clips and the track they play.
+  if (m_bOwnsThumbGraph && m_pThumbGraph && m_pThumbGraph != m_pVideoGraph) AudVideoSide().DeleteGraph(m_pThumbGraph);
+  if (m_bOwnsVideoGraph && m_pVideoGraph) AudVideoSide().DeleteGraph(m_pVideoGraph);
+  m_pThumbGraph = m_pVideoGraph = nullptr;
+  if (m_pVideoTrack) m_pVideoTrack->RemoveAllClips();
   if (m_pGraphBuilder) m_pGraphBuilder->Release();
   if (IAudProjectAdvise* a = AudGetProjectAdvise()) a->OnDocDestroyed(this);
 }
@@ -342,21 +412,17 @@ void CAudDocument::SetFxMaster(int i, IFxMaster* pMaster) {
 
 // Format and files.
 
-void CAudDocument::CVideoGraphFree::operator()(CVideoGraph* p) const { AudVideoSide().DeleteGraph(p); }
-
 CVideoTrack* CAudDocument::GetVideoTrack() {
-  if (!m_pVideoTrack) m_pVideoTrack = std::make_unique<CVideoTrack>();
+  if (!m_pVideoTrack) m_pVideoTrack.reset(new (std::nothrow) CVideoTrack);
   return m_pVideoTrack.get();
 }
 
-CVideoGraph* CAudDocument::GetVideoGraph() {
-  if (!m_pVideoGraph) m_pVideoGraph.reset(AudVideoSide().NewGraph(this, GetVideoTrack()));
-  return m_pVideoGraph.get();
+void CAudDocument::SetVideoGraph(CVideoGraph* pGraph, BOOL bOwns, CVideoGraph** ppOld) {
+  ReplaceGraph(m_pVideoGraph, m_bOwnsVideoGraph, pGraph, bOwns, ppOld);
 }
 
-CVideoGraph* CAudDocument::GetThumbnailGraph() {
-  if (!m_pThumbGraph) m_pThumbGraph.reset(AudVideoSide().NewGraph(this, GetVideoTrack()));
-  return m_pThumbGraph.get();
+void CAudDocument::SetThumbnailGraph(CVideoGraph* pGraph, BOOL bOwns, CVideoGraph** ppOld) {
+  ReplaceGraph(m_pThumbGraph, m_bOwnsThumbGraph, pGraph, bOwns, ppOld);
 }
 
 IGraphBuilder* CAudDocument::GetGraphBuilder() const {
@@ -407,8 +473,19 @@ BOOL CAudDocument::SetDataPath(LPCSTR pszDir) {
   return TRUE;
 }
 
+LONG CAudDocument::GetNow() const {
+  if (!m_bNowPinned && CAudTransport::GetPlayDocument() == this && CAudTransport::IsPlaying()) {
+    // A position the device could not read (-1) is no position: the last stays.
+    const LONG l = CAudTransport::GetPosition();
+    if (l >= 0) m_p.lNow = l;
+  }
+  return m_p.lNow;
+}
+
 HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR pszExt, LPCSTR pszDir) const {
-  std::string dir = pszDir ? pszDir : m_p.strDataPath;
+  std::string dir = pszDir ? pszDir : !m_p.strDataPath.empty() ? m_p.strDataPath : AudSettingDataDir();
+  // A name without a folder would be made in the working folder.
+  if (dir.empty()) return AUDERR_CANTOPEN;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const char* prefix = pszPrefix ? pszPrefix : "~";
   const char* ext = pszExt ? pszExt : "WAV";
@@ -424,6 +501,15 @@ HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR ps
     if (errno != EEXIST) break;
   }
   return AUDERR_CANTOPEN;
+}
+
+void CAudDocument::DiscardTempName(const std::string& strName) {
+  // A file reference made over the name owns the file from then on (and
+  // deletes it with its last release).
+  if (strName.empty() || CFileRef::Probe(strName.c_str())) return;
+  struct stat st;
+  if (!strName.empty() && stat(strName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+    unlink(strName.c_str());
 }
 
 // Controllers and properties.
@@ -445,6 +531,7 @@ void CAudDocument::CopyPropsTo(CAudDocument* pOther) const {
 void CAudDocument::SwapPropsWith(CAudDocument* pOther) {
   if (!pOther || pOther == this) return;
   std::swap(m_p, pOther->m_p);
+  std::swap(m_pEnvelopes, pOther->m_pEnvelopes);
   CDict<int, int> mine;
   AudCopyCtrlValues(m_ctrlValues, mine);
   AudCopyCtrlValues(pOther->m_ctrlValues, m_ctrlValues);

@@ -2,16 +2,19 @@
 // objects the driver's factory makes for it (one insert per track, the
 // document's effect loops and master effects, the mix automation), the
 // format its wave files share, the folder its new wave files go to and the
-// last value of every controller sent to it.
+// last value of every controller sent to it, the envelopes that travel with
+// its properties, and its video track with the two graphs over it.
 //
 // Made only by Create or CreateCopy, deleted by the caller. Every structural
 // change is told to the driver's IAudTrackAdvise, which keeps one mixing
 // graph per document.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
+#include "CAutomationTrkColl.h"
 #include "CDict.h"
 #include "IAudFormatOwner.h"
 #include "IFxFactory.h"
@@ -28,7 +31,9 @@ class CAudDocument : public IAudFormatOwner {
   // loops, masters and mix automation; null when an effect cannot be made.
   static CAudDocument* Create();
   // A document sharing this one's effect objects (one more reference each)
-  // with a copy of its properties and controller values; null on failure.
+  // with a copy of its properties, controller values, envelopes and video
+  // clips; a graph this one owns is made anew over the copy's video track,
+  // a shared one is shared. Null on failure.
   CAudDocument* CreateCopy() const;
   virtual ~CAudDocument();
   CAudDocument(const CAudDocument&) = delete;
@@ -77,11 +82,19 @@ class CAudDocument : public IAudFormatOwner {
   LONG SetupMixAutomation();
   // The document's filter graph, with a reference for the caller.
   IGraphBuilder* GetGraphBuilder() const;
-  // The video track and the graphs over it (playing, thumbnails), made on
-  // first use and owned by the document.
+  // The video track and the graphs over it (playing, thumbnails). Create
+  // makes both graphs and owns them; a graph set from outside may be owned
+  // or shared (another document's, never destroyed by this one).
   CVideoTrack* GetVideoTrack();
-  CVideoGraph* GetVideoGraph();
-  CVideoGraph* GetThumbnailGraph();
+  CVideoGraph* GetVideoGraph() const { return m_pVideoGraph; }
+  CVideoGraph* GetThumbnailGraph() const { return m_pThumbGraph; }
+  BOOL IsSharedVideoGraph() const { return !m_bOwnsVideoGraph; }
+  BOOL IsSharedThumbnailGraph() const { return !m_bOwnsThumbGraph; }
+  // Stores the graph and whether the document owns it. With ppOld the
+  // previous graph is handed back and the caller takes it over; without,
+  // a previous graph the document owned is disconnected and destroyed.
+  void SetVideoGraph(CVideoGraph* pGraph, BOOL bOwns, CVideoGraph** ppOld = nullptr);
+  void SetThumbnailGraph(CVideoGraph* pGraph, BOOL bOwns, CVideoGraph** ppOld = nullptr);
 
   // Format. The first accepted value fixes it; only force changes it later.
   BOOL SetSampleRate(LONG lRate, BOOL bForce) override;
@@ -99,13 +112,27 @@ class CAudDocument : public IAudFormatOwner {
   BOOL SetDataPath(LPCSTR pszDir);
   std::string GetDataPath() const { return m_p.strDataPath; }
   // A new file name <dir>/<prefix><base-36 stamp>.<ext> (defaults "~",
-  // "WAV", the data path), reserved by creating the file empty and
-  // exclusively. AUDERR_CANTOPEN when five stamps in a row are taken.
+  // "WAV", the data path, else the engine's audio data folder: never the
+  // process's working folder), reserved by creating the file empty and
+  // exclusively. AUDERR_CANTOPEN when the folder cannot take a file or
+  // five stamps in a row are taken.
   HRESULT MakeTempName(std::string& out, LPCSTR pszPrefix = nullptr, LPCSTR pszExt = nullptr,
                        LPCSTR pszDir = nullptr) const;
+  // Gives a reserved name back after the step that was to fill it failed:
+  // the file goes while it is still the empty reservation, and is kept
+  // once anything was written into it.
+  static void DiscardTempName(const std::string& strName);
 
-  LONG GetNow() const { return m_p.lNow; }
-  void SetNow(LONG l) { m_p.lNow = l; }
+  // While this document plays, the transport's position (stored as now).
+  // A now set while it plays is a locate the transport has not been given
+  // yet: it is what GetNow answers until the transport is positioned
+  // (CAudTransport::SetPosition calls FollowTransport).
+  LONG GetNow() const;
+  void SetNow(LONG l) {
+    m_p.lNow = l;
+    m_bNowPinned = true;
+  }
+  void FollowTransport() { m_bNowPinned = false; }
   void SetLoop(LONG lFrom, LONG lThru) { m_p.lLoopFrom = lFrom, m_p.lLoopThru = lThru; }
   LONG GetLoopFrom() const { return m_p.lLoopFrom; }
   LONG GetLoopThru() const { return m_p.lLoopThru; }
@@ -130,13 +157,17 @@ class CAudDocument : public IAudFormatOwner {
 
   // The properties: now, loop and punch ranges, auto punch, format with its
   // fixed flags, the solo flag, the data path, loop play, frames per foot.
+  // Copying leaves the other's envelopes alone; swapping exchanges them.
   void CopyPropsTo(CAudDocument* pOther) const;
   void SwapPropsWith(CAudDocument* pOther);
+  // Envelopes by parameter id, owned by the document; they only travel with
+  // the properties (swapped, and copied deeply by CreateCopy).
+  CAutomationTrkColl* GetEnvelopes() const { return m_pEnvelopes.get(); }
 
  private:
   CAudDocument();
   struct Props {
-    LONG lNow = 0;
+    mutable LONG lNow = 0;   // GetNow follows the transport
     LONG lLoopFrom = -1, lLoopThru = -1;
     LONG lPunchFrom = -1, lPunchThru = -1;
     BOOL bAutoPunch = FALSE;
@@ -161,13 +192,14 @@ class CAudDocument : public IAudFormatOwner {
   IFxMaster** m_ppMaster = nullptr;
   IMixAutomation* m_pMixAutomation = nullptr;
   IGraphBuilder* m_pGraphBuilder = nullptr;
-  // The graphs go before the track they play.
+  // The graphs are destroyed before the track they play; their class
+  // belongs to the video side, which makes and frees them.
   std::unique_ptr<CVideoTrack> m_pVideoTrack;
-  // The graphs' class belongs to the video side, which frees them.
-  struct CVideoGraphFree {
-    void operator()(CVideoGraph* p) const;
-  };
-  std::unique_ptr<CVideoGraph, CVideoGraphFree> m_pVideoGraph, m_pThumbGraph;
+  CVideoGraph* m_pVideoGraph = nullptr;
+  CVideoGraph* m_pThumbGraph = nullptr;
+  BOOL m_bOwnsVideoGraph = FALSE, m_bOwnsThumbGraph = FALSE;
   CDict<int, int> m_ctrlValues;
+  std::unique_ptr<CAutomationTrkColl> m_pEnvelopes;
+  std::atomic<bool> m_bNowPinned{false};
   Props m_p;
 };

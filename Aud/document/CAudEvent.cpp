@@ -15,6 +15,8 @@
 #include "CFileRef.h"
 #include "CFile.h"
 #include "CFileException.h"
+#include "IAudStretchSide.h"
+#include "IVariTimeStretch.h"
 #include "win32/Resources.h"
 
 namespace {
@@ -381,25 +383,135 @@ BOOL CAudEvent::SetPolyStretchFormat(const WAVEFORMATEX* pwf) {
   return TRUE;
 }
 
-BOOL CAudEvent::Stretch(CAudDocument*, LONG lFrom, LONG lTo, double, double, int nMaterial, IUnknown*) {
-  if (!CheckRange(lFrom, lTo)) return FALSE;
+namespace {
+// Zero before any library code runs: the offline side installs itself from
+// a static initializer of its own.
+IAudStretchSide* g_pStretchSide = nullptr;
+}  // namespace
+
+IAudStretchSide* AudStretchSide() { return g_pStretchSide; }
+void AudSetStretchSide(IAudStretchSide* pSide) { g_pStretchSide = pSide; }
+
+namespace {
+
+constexpr int kVocal = 12;
+
+// The installed component's filter face (a reference for the caller), or
+// null with the last error set.
+IBaseFilter* StretchFilter(IVariTimeStretch* pStretch) {
+  IBaseFilter* f = nullptr;
+  if (!pStretch || !AudStretchSide()) {
+    AudFail(REGDB_E_CLASSNOTREG);
+    return nullptr;
+  }
+  if (FAILED(pStretch->QueryInterface(IID_IBaseFilter, (void**)&f)) || !f) {
+    AudFail(E_NOINTERFACE);
+    return nullptr;
+  }
+  return f;
+}
+
+// What the graph is fed: the clip's own format, with depths above 16 bits
+// as 32-bit float.
+WAVEFORMATEX SourceFormat(const WAVEFORMATEX& wf) {
+  WAVEFORMATEX src = wf;
+  src.cbSize = 0;
+  if (wf.wBitsPerSample > 16) {
+    src.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
+    src.wBitsPerSample = 32;
+    src.nBlockAlign = (WORD)(wf.nChannels * 4);
+    src.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nChannels * 4;
+  }
+  return src;
+}
+
+}  // namespace
+
+int CAudEvent::MaterialFor(int nMaterial) const {
   int material = nMaterial % 14;
   if (material == 0) material = GetMaterialType();
+  return material < 1 ? 0 : material;
+}
+
+BOOL CAudEvent::Stretch(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dRatio, double dPitch, int nMaterial,
+                        IVariTimeStretch* pLinked) {
+  if (!CheckRange(lFrom, lTo)) return FALSE;
+  const int material = MaterialFor(nMaterial);
   if (material == kUnstretchable) {
     CAudProgress progress(27002, 0);
     progress.Update(0, lTo - lFrom);
     progress.Update(lTo - lFrom, lTo - lFrom);
     return TRUE;
   }
-  // No time-stretch component in this build.
-  return FALSE;
+  IVariTimeStretch* pStretch = AudGetTimeStretch();
+  IBaseFilter* pFilter = StretchFilter(pStretch);
+  if (!pFilter) return FALSE;
+  WAVEFORMATEX wf{};
+  if (!m_imp.GetWaveFormat(&wf, sizeof wf) || wf.wFormatTag == 0) {
+    pFilter->Release();
+    return AudFail(AUDERR_BADFORMAT), FALSE;
+  }
+  pStretch->put_SourceMaterial(material);
+  pStretch->put_TimeRatio(dRatio);
+  pStretch->put_Transpose(dPitch);
+  pStretch->SetLinkedStretch(pLinked);
+  pStretch->put_Algorithm(dRatio == 1.0 && !pLinked && material == kVocal ? 1 : 0);
+  if (!BeginPolyStretch(pDoc)) {
+    pFilter->Release();
+    return FALSE;
+  }
+  HRESULT hr = SetPolyStretchFormat(&wf) ? S_OK : AUDERR_WRITE;
+  CFileRef* pFile = g_stretch.pFile;
+  const LONG lBefore = SUCCEEDED(hr) ? std::max<LONG>(0, pFile->GetFile()->GetDuration()) : 0;
+  LONG lWritten = 0;
+  const WAVEFORMATEX src = SourceFormat(wf);
+  if (SUCCEEDED(hr))
+    hr = AudStretchSide()->RunThrough(pDoc, this, lFrom, lTo, pFilter, &src, wf.wBitsPerSample > 16 ? 24 : 16, pFile,
+                                      &lWritten);
+  if (SUCCEEDED(hr)) {
+    // The stretched frames replace the range; a failure on the way puts the
+    // clip back as it was.
+    CRegion r;
+    r.SetFileRef(pFile);
+    r.SetOffset(lBefore);
+    r.SetLength(lWritten);
+    const CAudEventImp kept = m_imp;
+    if (!Delete(lFrom, lTo) || (lWritten > 0 && !m_imp.PasteRegion(r, lFrom))) {
+      m_imp = kept;
+      hr = AUDERR_WRITE;
+    }
+  }
+  pFilter->Release();
+  if (!EndPolyStretch() && SUCCEEDED(hr)) hr = AUDERR_WRITE;
+  AudFail(hr);
+  return SUCCEEDED(hr);
 }
 
-BOOL CAudEvent::PitchDetect(CAudDocument*, LONG lFrom, LONG lTo, double, double, IUnknown*, int nMaterial) {
+BOOL CAudEvent::PitchDetect(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dLow, double dHigh,
+                            IPitchAdviseSink* pSink, int nMaterial) {
   if (!CheckRange(lFrom, lTo)) return FALSE;
-  int material = nMaterial % 14;
-  if (material == 0) material = GetMaterialType();
-  return material == kUnstretchable ? TRUE : FALSE;
+  const int material = MaterialFor(nMaterial);
+  IVariTimeStretch* pStretch = AudGetTimeStretch();
+  IBaseFilter* pFilter = StretchFilter(pStretch);
+  if (!pFilter) return FALSE;
+  WAVEFORMATEX wf{};
+  if (!m_imp.GetWaveFormat(&wf, sizeof wf) || wf.wFormatTag == 0) {
+    pFilter->Release();
+    return AudFail(AUDERR_BADFORMAT), FALSE;
+  }
+  pStretch->put_SourceMaterial(material);
+  pStretch->put_TimeRatio(1.0);
+  pStretch->put_Transpose(0.0);
+  pStretch->put_Algorithm(1);
+  pStretch->SetPitchRange(dLow, dHigh);
+  pStretch->SetPitchAdviseSink(pSink);
+  const WAVEFORMATEX src = SourceFormat(wf);
+  HRESULT hr = AudStretchSide()->RunThrough(pDoc, this, lFrom, lTo, pFilter, &src, 16, nullptr, nullptr);
+  // The sink is the caller's: the component is not left holding it.
+  pStretch->SetPitchAdviseSink(nullptr);
+  pFilter->Release();
+  AudFail(hr);
+  return SUCCEEDED(hr);
 }
 
 CAutomationTrack* CAudEvent::CreateAutomationTrack(DWORD dwId) {

@@ -17,6 +17,8 @@
 class CAudDocument;
 class CAutomationTrack;
 class CAutomationTrkColl;
+class IPitchAdviseSink;
+class IVariTimeStretch;
 class CFile;
 
 // Envelope ids: the high half 0xFFFF, the low half the parameter.
@@ -115,12 +117,16 @@ class CAudEvent {
   static CFileRef* GetPolyStretchFile();
   static BOOL SetPolyStretchFormat(const WAVEFORMATEX* pwf);
 
-  // Time stretch and pitch detection need the optional time-stretch
-  // component, which this build does not have: both give 0, except material
-  // 13 ("<Unstretchable>"), which is left untouched with 1.
+  // Time stretch and pitch detection through the optional time-stretch
+  // component (FALSE without it). The material is nMaterial modulo 14, the
+  // clip's own type for 0; 13 ("<Unstretchable>") is left untouched with
+  // TRUE. Stretch replaces [from, to) with the component's output, written
+  // into the stretch group's shared file (the clip is unchanged when it
+  // fails); pLinked is a second component the installed one follows.
+  // PitchDetect changes nothing: the component reports to the sink.
   BOOL Stretch(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dRatio, double dPitch, int nMaterial,
-               IUnknown* pStretch);
-  BOOL PitchDetect(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dLow, double dHigh, IUnknown* pSink,
+               IVariTimeStretch* pLinked);
+  BOOL PitchDetect(CAudDocument* pDoc, LONG lFrom, LONG lTo, double dLow, double dHigh, IPitchAdviseSink* pSink,
                    int nMaterial);
 
   // Envelopes by id. A new one copies the volume template (default 1.0) or
@@ -157,6 +163,8 @@ class CAudEvent {
   CAudEvent& operator=(const CAudEvent&) = delete;
   virtual ~CAudEvent();
   BOOL CheckRange(LONG lFrom, LONG lTo) const;
+  // The material a stretch or an analysis tells the component.
+  int MaterialFor(int nMaterial) const;
   BOOL Export(IFileSys* pFs, LONG lRate, LPCSTR pszPath, BOOL bNative) const;
   // The envelope under the id, made when missing; null when it cannot be.
   CAutomationTrack* EnvelopeFor(DWORD dwId);

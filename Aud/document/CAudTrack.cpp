@@ -280,13 +280,20 @@ BOOL CAudTrack::Mixdown(CAudEvent* pEvent, LONG lFrom, LONG lTo, BOOL bPoly) {
   }
   std::string strName;
   if (FAILED(AudFail(m_pDoc->MakeTempName(strName, "MX")))) return FALSE;
+  // Until the region's file holds the name, a failure gives the empty
+  // reservation back; after, the region's file deletes itself unless pasted.
   WAVEFORMATEX wf{};
   if (!m_pImp->GetWaveFormat(&wf, sizeof wf)) {
+    CAudDocument::DiscardTempName(strName);
     AudFail(AUDERR_BADFORMAT);
     return FALSE;
   }
   CRegion region;
-  if (!region.OpenOutput(strName.c_str(), lTo - lFrom, &wf)) return FALSE;
+  if (!region.OpenOutput(strName.c_str(), lTo - lFrom, &wf)) {
+    region.Release();
+    CAudDocument::DiscardTempName(strName);
+    return FALSE;
+  }
   CDict<int, CAudTrack*> tracks;
   tracks.SetAt(m_nTrack, this);
   // Hard left keeps the whole of every clip in the channel kept.

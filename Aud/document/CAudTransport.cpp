@@ -110,7 +110,10 @@ BOOL CAudTransport::SetPosition(LONG lPosition) {
   IWaveDev* dev = AudGetWaveDev();
   // The video goes first; without clips its positioning succeeds.
   const BOOL video = SUCCEEDED(AudVideoSide().SetVideoPosition(nullptr, lPosition, TIME_FORMAT_SAMPLE));
-  return dev && video ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : video;
+  const BOOL ok = dev && video ? SUCCEEDED(AudFail(dev->SetPosition(lPosition, 0))) : video;
+  // The play document's now is the transport's again.
+  if (ok && m_pPlayDoc) m_pPlayDoc->FollowTransport();
+  return ok;
 }
 
 LONG CAudTransport::GetPosition() {

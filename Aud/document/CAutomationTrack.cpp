@@ -433,7 +433,15 @@ BOOL CAutomationTrack::Load(CFile* pFile) {
       pts[i] = AutomationPoint{(LONG)Get32(p), BitsFloat(Get32(p + 4)), (LONG)Get32(p + 8)};
     }
   }
-  m_nPlayIndex = (int)(LONG)Get32(&h[0]);
+  // The play index names a point of the envelope as loaded, or none (-1):
+  // any other value would index past the points when the envelope plays.
+  const LONG nPlayIndex = (LONG)Get32(&h[0]);
+  const LONG nPoints = nCount > 0 ? nCount : (LONG)GetSize();
+  if (nPlayIndex < -1 || nPlayIndex >= nPoints) {
+    AudFail(AUDERR_READ);
+    return FALSE;
+  }
+  m_nPlayIndex = (int)nPlayIndex;
   m_lPlaySample = (LONG)Get32(&h[4]);
   m_bOverride = (BOOL)Get32(&h[8]);
   m_fOverride = BitsFloat(Get32(&h[12]));

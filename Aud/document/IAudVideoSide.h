@@ -21,6 +21,9 @@ class IAudVideoSide {
   virtual void DeleteGraph(CVideoGraph* graph) = 0;
   virtual HRESULT SetGraphSyncSource(CVideoGraph* graph, IReferenceClock* clock) = 0;
   virtual HRESULT ConnectGraph(CVideoGraph* graph, BOOL allStreams) = 0;
+  // Whether the graph shows the pictures while it plays.
+  virtual BOOL GetGraphAnimate(CVideoGraph* graph) = 0;
+  virtual void SetGraphAnimate(CVideoGraph* graph, BOOL on) = 0;
   virtual HRESULT GetClipMediaProperties(CVideoClip* clip) = 0;
 
   virtual BOOL IsUsingCutList(CAudDocument* doc) = 0;

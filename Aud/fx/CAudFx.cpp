@@ -367,9 +367,14 @@ BOOL CAudFx::Apply(CDict<int, CAudTrack*>* pTracks, int bPerEvent, LONG lFirst, 
     std::string strName;
     WAVEFORMATEX wf = ctx.wf;
     wf.cbSize = 0;
-    if (!ctx.pDoc || FAILED(ctx.pDoc->MakeTempName(strName, "MX")) || ctx.nTotal > 0x7FFFFFFF ||
-        !ctx.out.OpenOutput(strName.c_str(), (LONG)ctx.nTotal, &wf))
+    if (!ctx.pDoc || FAILED(ctx.pDoc->MakeTempName(strName, "MX"))) return AudFail(AUDERR_WRITE), FALSE;
+    // Once the output region's file holds the name it deletes itself unless
+    // pasted; before, a failure gives the empty reservation back.
+    if (ctx.nTotal > 0x7FFFFFFF || !ctx.out.OpenOutput(strName.c_str(), (LONG)ctx.nTotal, &wf)) {
+      ctx.out.Release();
+      CAudDocument::DiscardTempName(strName);
       return AudFail(AUDERR_WRITE), FALSE;
+    }
   }
   CAudProgress progress(27002, 0);
   ctx.pProgress = &progress;

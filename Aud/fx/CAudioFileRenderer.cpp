@@ -34,6 +34,22 @@ void DeleteByName(const char* path) {
   }
 }
 
+// Converts exactly nCount samples into dst, which holds AudPaddedCount(nCount)
+// samples of `bytes` each. The whole groups of four go straight from the
+// source; the last part-group goes through a zero-padded copy, so nothing
+// past the sample's data is read however its buffer was sized.
+template <class T>
+void ConvertFloat(void (*fn)(T*, const float*, int, double), BYTE* dst, const float* src, int nCount, int bytes,
+                  double scale) {
+  const int whole = nCount & ~3;
+  if (whole > 0) fn(reinterpret_cast<T*>(dst), src, whole, scale);
+  if (const int rest = nCount - whole; rest > 0) {
+    float tail[4] = {};
+    std::memcpy(tail, src + whole, (size_t)rest * sizeof(float));
+    fn(reinterpret_cast<T*>(dst + (size_t)whole * (size_t)bytes), tail, rest, scale);
+  }
+}
+
 }  // namespace
 
 // ---- the pin ---------------------------------------------------------------
@@ -383,6 +399,9 @@ HRESULT CAudioFileRenderer::WriteSamples(IMediaSample* sample) {
   } else {
     need = (size_t)dst->nBlockAlign * (size_t)files * (size_t)frames;
   }
+  // The float converters write whole groups of four samples.
+  if (src->wFormatTag == WAVE_FORMAT_IEEE_FLOAT && need < AudPaddedCount(samples) * (size_t)dstBytes)
+    need = AudPaddedCount(samples) * (size_t)dstBytes;
   // Room for the zero fill of a deferred sample, whatever the formats.
   size_t zeros = (size_t)frames * src->nBlockAlign;
   if ((size_t)frames * (size_t)files * 4 > zeros) zeros = (size_t)frames * (size_t)files * 4;
@@ -416,13 +435,13 @@ HRESULT CAudioFileRenderer::WriteSamples(IMediaSample* sample) {
       bool clip = theAudCfg.GetClipMix();
       switch (dstBytes) {
         case 2:
-          (clip ? CopyFloatToInt16Clip : CopyFloatToInt16Wrap)(reinterpret_cast<SHORT*>(m_pConv), f, (int)samples, scale);
+          ConvertFloat(clip ? CopyFloatToInt16Clip : CopyFloatToInt16Wrap, m_pConv, f, (int)samples, 2, scale);
           break;
         case 3:
-          (clip ? CopyFloatToInt24Clip : CopyFloatToInt24Wrap)(m_pConv, f, (int)samples, scale);
+          ConvertFloat(clip ? CopyFloatToInt24Clip : CopyFloatToInt24Wrap, m_pConv, f, (int)samples, 3, scale);
           break;
         case 4:
-          (clip ? CopyFloatToInt32Clip : CopyFloatToInt32Wrap)(reinterpret_cast<LONG*>(m_pConv), f, (int)samples, scale);
+          ConvertFloat(clip ? CopyFloatToInt32Clip : CopyFloatToInt32Wrap, m_pConv, f, (int)samples, 4, scale);
           break;
         default:
           return E_NOTIMPL;

@@ -15,11 +15,6 @@
 
 const CLSID CLSID_AudPlugInRender = {0x6F6FCB81, 0xB891, 0x11CF, {0xBB, 0xF8, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x8E}};
 
-namespace {
-// The converters work in groups of four samples.
-size_t Padded(LONG frames) { return ((size_t)frames + 3) & ~(size_t)3; }
-}  // namespace
-
 HRESULT CPlugInDst::CreateInstance(CPlugInDst** out, CAudDocument* doc, int outChannels, int bits) {
   if (!out) return E_POINTER;
   *out = nullptr;
@@ -119,7 +114,7 @@ HRESULT CPlugInDst::DoRenderSample(IMediaSample* sample) {
   if (frames <= 0) return S_OK;
   try {
     for (auto& w : m_work)
-      if (w.size() < Padded(frames)) w.resize(Padded(frames));
+      if (w.size() < AudPaddedCount(frames)) w.resize(AudPaddedCount(frames));
   } catch (const std::bad_alloc&) {
     return AudFail(E_OUTOFMEMORY);
   }
@@ -166,7 +161,7 @@ HRESULT CPlugInDst::DoRenderSample(IMediaSample* sample) {
 
 HRESULT CPlugInDst::WriteFrames(const float* left, const float* right, LONG frames) {
   try {
-    if (m_bytes.size() < Padded(frames) * 3) m_bytes.resize(Padded(frames) * 3);
+    if (m_bytes.size() < AudPaddedCount(frames) * 3) m_bytes.resize(AudPaddedCount(frames) * 3);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

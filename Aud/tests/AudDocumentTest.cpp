@@ -2,16 +2,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AudLibrary.h"
+#include "AudSettings.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudFx.h"
 #include "CAudTrack.h"
+#include "CAudTransport.h"
+#include "CAutomationTrack.h"
+#include "CVideoGraph.h"
+#include "CVideoTrack.h"
 #include "TestEnv.h"
 #include "lib/FxTestLog.h"
 #include "win32/Win32Module.h"
@@ -235,27 +243,233 @@ TEST_F(AudDocumentTest, MakeTempNameReservesAndGivesUpAfterFiveTakenNames) {
   EXPECT_EQ(access(a.c_str(), F_OK), 0) << "the name is reserved by its file";
   for (char ch : a.substr(dir.size() + 2, a.size() - dir.size() - 6)) EXPECT_TRUE(islower(ch) || isdigit(ch)) << a;
 
-  // Every stamp of this second and the next is taken: five attempts, no wait.
+  // The next five stamps are taken: five attempts, no wait, nothing given;
+  // the one after them is free again.
   auto base36 = [](uint32_t v) {
     std::string t;
     do t.insert(t.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
     while (v /= 36);
     return t;
   };
-  uint32_t now = (uint32_t)time(nullptr);
-  for (uint32_t sec = now; sec <= now + 1; sec++)
-    for (uint32_t k = 0; k < 10; k++) {
-      std::string n = dir + "/T" + base36(10u * sec + k + 390574592u) + ".WAV";
-      int fd = open(n.c_str(), O_WRONLY | O_CREAT, 0644);
-      ASSERT_GE(fd, 0);
-      close(fd);
-    }
+  const std::string last = AudNextTempStamp(TRUE);
+  const uint32_t at = (uint32_t)std::stoul(last, nullptr, 36);
+  for (uint32_t k = 1; k <= 5; k++) {
+    std::string n = dir + "/T" + base36(at + k) + ".WAV";
+    int fd = open(n.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
   std::string n = "unchanged";
   time_t start = time(nullptr);
   EXPECT_EQ(doc->MakeTempName(n, "T"), AUDERR_CANTOPEN);
   EXPECT_EQ(n, "unchanged");
   EXPECT_LE(time(nullptr) - start, 1) << "no waiting between attempts";
+  ASSERT_EQ(doc->MakeTempName(n, "T"), S_OK);
+  EXPECT_EQ(n, dir + "/T" + base36(at + 6) + ".WAV");
   EXPECT_EQ(doc->MakeTempName(n, "T", nullptr, (dir + "/missing").c_str()), AUDERR_CANTOPEN);
+}
+
+// Effects and mixdowns may run many times a second: every run gets a name
+// of its own, reserved on disk, however fast they come.
+TEST_F(AudDocumentTest, TempNamesComeAsFastAsTheyAreAskedFor) {
+  DocPtr doc(CAudDocument::Create());
+  std::string dir = fmtest::MakeTempDir("tmpfast");
+  ASSERT_TRUE(doc->SetDataPath(dir.c_str()));
+  std::vector<std::string> names;
+  const time_t start = time(nullptr);
+  for (int i = 0; i < 60; i++) {
+    std::string n;
+    ASSERT_EQ(doc->MakeTempName(n, "MX"), S_OK) << "name " << i;
+    EXPECT_EQ(access(n.c_str(), F_OK), 0) << n;
+    names.push_back(n);
+  }
+  ASSERT_LE(time(nullptr) - start, 1) << "the names came within a second or two";
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+// A document nobody gave a data path (no driver, or before the driver saw
+// it) makes its files in the engine's audio data folder, never in the
+// process's working folder.
+TEST_F(AudDocumentTest, WithoutADataPathTempNamesAreInTheAudioDataFolder) {
+  std::string work = fmtest::MakeTempDir("workdir");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  DocPtr doc(CAudDocument::Create());
+  ASSERT_EQ(doc->GetDataPath(), "");
+  std::string n;
+  EXPECT_EQ(doc->MakeTempName(n, "MX"), S_OK);
+  EXPECT_EQ(chdir(old), 0);
+  const std::string data = AudSettingDataDir();
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data[0], '/');
+  EXPECT_EQ(n.rfind(data + "/MX", 0), 0u) << n << " not in " << data;
+  EXPECT_EQ(access(n.c_str(), F_OK), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing in the working folder";
+  unlink(n.c_str());
+}
+
+// A mixdown or an effect whose next step fails after the name was reserved
+// gives the empty file back.
+TEST_F(AudDocumentTest, AFailedMixdownOrEffectLeavesNoReservedFile) {
+  // Without the engine's file system no output file can be made, and
+  // without a wave device a track without clips has no format.
+  DocPtr doc(CAudDocument::Create());
+  std::string dir = fmtest::MakeTempDir("tmpfail");
+  ASSERT_TRUE(doc->SetDataPath(dir.c_str()));
+  CAudTrack* t = doc->GetTrack(1, TRUE);
+  CAudEvent* out = CAudEvent::Create();
+  EXPECT_FALSE(t->Mixdown(out, 0, 100, FALSE));
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "mixdown without a format";
+  CAudEvent* quiet = CAudEvent::Create();
+  ASSERT_TRUE(quiet->InsertSilence(0, 1000));
+  ASSERT_TRUE(t->Add(0, quiet));
+  EXPECT_FALSE(t->Mixdown(out, 0, 100, FALSE));
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "mixdown without an output file";
+  CAudFxReverse reverse;
+  EXPECT_FALSE(reverse.Apply(doc.get(), 0, quiet, 0, -1));
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "effect without an output file";
+  EXPECT_EQ(quiet->GetDuration(), 1000) << "the clip is as it was";
+  doc->DestroyTrack(1);
+  CAudEvent::Destroy(quiet);
+  CAudEvent::Destroy(out);
+  // A reserved name that a file reference of the engine holds is not given
+  // back (the reference deletes it); one it does not is, while it is empty.
+  std::string n;
+  ASSERT_EQ(doc->MakeTempName(n, "MX"), S_OK);
+  CAudDocument::DiscardTempName(n);
+  EXPECT_NE(access(n.c_str(), F_OK), 0);
+  ASSERT_EQ(doc->MakeTempName(n, "MX"), S_OK);
+  ASSERT_TRUE(fmtest::WriteFile(n, "x"));
+  CAudDocument::DiscardTempName(n);
+  EXPECT_EQ(access(n.c_str(), F_OK), 0) << "a file with something in it stays";
+  unlink(n.c_str());
+}
+
+// A copy carries the video clips and envelopes of its source as copies of
+// its own; each graph the source owns is made anew over the copy's track
+// (with the source graph's animate setting), a shared one stays shared.
+TEST_F(AudDocumentTest, ACopyHasTheVideoClipsEnvelopesAndGraphsOfItsSource) {
+  DocPtr doc(CAudDocument::Create());
+  ASSERT_TRUE(doc->GetVideoGraph() && doc->GetThumbnailGraph());
+  EXPECT_FALSE(doc->IsSharedVideoGraph());
+  EXPECT_FALSE(doc->IsSharedThumbnailGraph());
+  EXPECT_NE(doc->GetVideoGraph(), doc->GetThumbnailGraph());
+  EXPECT_EQ(doc->GetVideoGraph()->GetVideoTrack(), doc->GetVideoTrack());
+  ASSERT_EQ(doc->GetVideoTrack()->AddClip("/x/a.avi", nullptr, FALSE), S_OK);
+  ASSERT_EQ(doc->GetVideoTrack()->AddClip("/x/b.avi", nullptr, FALSE), S_OK);
+  doc->GetVideoGraph()->SetAnimate(FALSE);
+  auto* env = new CAutomationTrack(0.5f);
+  ASSERT_GE(env->Insert(AutomationPoint{100, 0.25f, 0}), 0);
+  ASSERT_TRUE(doc->GetEnvelopes()->Add(0xFFFF0007, env));
+
+  DocPtr copy(doc->CreateCopy());
+  ASSERT_TRUE(copy);
+  CVideoTrack* track = copy->GetVideoTrack();
+  ASSERT_NE(track, doc->GetVideoTrack());
+  ASSERT_EQ(track->GetClipCount(TRUE), doc->GetVideoTrack()->GetClipCount(TRUE));
+  ASSERT_EQ(track->GetClipCount(FALSE), 2);
+  for (int i = 0; i < track->GetClipCount(TRUE); i++) {
+    EXPECT_NE(track->GetClip(i), doc->GetVideoTrack()->GetClip(i)) << "a clip of its own";
+    EXPECT_EQ(track->GetClip(i)->GetPath(), doc->GetVideoTrack()->GetClip(i)->GetPath());
+  }
+  for (CVideoGraph* (CAudDocument::*get)() const : {&CAudDocument::GetVideoGraph, &CAudDocument::GetThumbnailGraph}) {
+    CVideoGraph* g = (copy.get()->*get)();
+    ASSERT_TRUE(g);
+    EXPECT_NE(g, (doc.get()->*get)());
+    EXPECT_EQ(g->GetVideoTrack(), track) << "over the copy's own track";
+    EXPECT_EQ(g->GetDocument(), copy.get());
+    EXPECT_EQ(g->GetAnimate(), (doc.get()->*get)()->GetAnimate());
+  }
+  EXPECT_FALSE(copy->IsSharedVideoGraph());
+  EXPECT_FALSE(copy->GetVideoGraph()->GetAnimate());
+  ASSERT_EQ(copy->GetEnvelopes()->GetCount(), 1);
+  CAutomationTrack* copied = copy->GetEnvelopes()->Lookup(0xFFFF0007);
+  ASSERT_TRUE(copied);
+  EXPECT_NE(copied, env) << "a deep copy";
+  EXPECT_EQ(copied->GetSize(), env->GetSize());
+  EXPECT_FLOAT_EQ((*copied)[copied->GetSize() - 1].fValue, 0.25f);
+
+  // A copy of a document that shares its graph shares the same graph.
+  DocPtr other(CAudDocument::Create());
+  CVideoGraph* mine = nullptr;
+  other->SetVideoGraph(doc->GetVideoGraph(), FALSE, &mine);
+  ASSERT_TRUE(mine) << "the previous graph is handed back";
+  EXPECT_TRUE(other->IsSharedVideoGraph());
+  DocPtr shared(other->CreateCopy());
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->GetVideoGraph(), doc->GetVideoGraph());
+  EXPECT_TRUE(shared->IsSharedVideoGraph());
+  EXPECT_FALSE(shared->IsSharedThumbnailGraph());
+  // Without an out pointer a shared graph that is replaced stays, an owned
+  // one is destroyed (the sanitizer run sees a leak or a double free).
+  DocPtr third(CAudDocument::Create());
+  third->SetThumbnailGraph(doc->GetThumbnailGraph(), FALSE);
+  EXPECT_TRUE(third->IsSharedThumbnailGraph());
+  third->SetThumbnailGraph(mine, TRUE);
+  EXPECT_FALSE(third->IsSharedThumbnailGraph());
+  EXPECT_EQ(third->GetThumbnailGraph(), mine);
+  third.reset();
+  shared.reset();
+  other.reset();
+  EXPECT_EQ(doc->GetVideoGraph()->GetVideoTrack(), doc->GetVideoTrack()) << "a sharer never destroys the graph";
+  EXPECT_EQ(doc->GetThumbnailGraph()->GetDocument(), doc.get());
+}
+
+// The envelopes travel with a swap of the properties and stay with a copy
+// of them.
+TEST_F(AudDocumentTest, EnvelopesAreSwappedWithThePropertiesAndNotCopied) {
+  DocPtr a(CAudDocument::Create()), b(CAudDocument::Create());
+  auto* env = new CAutomationTrack(1.0f);
+  ASSERT_TRUE(a->GetEnvelopes()->Add(0xFFFF000A, env));
+  a->CopyPropsTo(b.get());
+  EXPECT_EQ(b->GetEnvelopes()->GetCount(), 0);
+  EXPECT_EQ(a->GetEnvelopes()->Lookup(0xFFFF000A), env);
+  a->SwapPropsWith(b.get());
+  EXPECT_EQ(a->GetEnvelopes()->GetCount(), 0);
+  EXPECT_EQ(b->GetEnvelopes()->Lookup(0xFFFF000A), env);
+}
+
+// While the transport plays a document, its "now" is the transport's
+// position; another document, or a stopped transport, keeps its own.
+TEST_F(AudDocumentTest, NowFollowsTheTransportWhileTheDocumentPlays) {
+  ASSERT_EQ(AudOpen(kFxDriver, FALSE, 0x7FFFFFFF), 0);
+  CFxTestLog* log = FxTestDriverLog();
+  ASSERT_NE(log, nullptr);
+  DocPtr doc(CAudDocument::Create()), other(CAudDocument::Create());
+  doc->SetNow(10);
+  other->SetNow(20);
+  ASSERT_TRUE(CAudTransport::SetPlayDocument(doc.get()));
+  CAudTransport::BeginStartRecord();   // the device is asked for its position
+  log->lDevicePosition = 4410;
+  EXPECT_EQ(doc->GetNow(), 10) << "not playing";
+  log->bPlaying = true;
+  EXPECT_EQ(doc->GetNow(), 10) << "a locate the transport was not given yet";
+  ASSERT_TRUE(CAudTransport::SetPosition(10));
+  EXPECT_EQ(doc->GetNow(), 4410);
+  EXPECT_EQ(other->GetNow(), 20) << "not the play document";
+  log->lDevicePosition = 8820;
+  EXPECT_EQ(doc->GetNow(), 8820);
+  log->hrPosition = E_FAIL;
+  EXPECT_EQ(doc->GetNow(), 8820) << "a position the device cannot read keeps the last";
+  log->hrPosition = S_OK;
+  log->bPlaying = false;
+  log->lDevicePosition = 100;
+  EXPECT_EQ(doc->GetNow(), 8820) << "stopped: the last position stays";
+  // A locate while it plays holds until the transport is positioned.
+  log->bPlaying = true;
+  doc->SetNow(300);
+  EXPECT_EQ(doc->GetNow(), 300);
+  ASSERT_TRUE(CAudTransport::SetPosition(300));
+  EXPECT_EQ(doc->GetNow(), 100);
+  log->bPlaying = false;
+  doc->SetNow(8820);
+  DocPtr copy(doc->CreateCopy());
+  EXPECT_EQ(copy->GetNow(), 8820);
+  CAudTransport::Stop();
+  CAudTransport::SetPlayDocument(nullptr);
+  log->lDevicePosition = 0;
 }
 
 // With the test driver: its device's formats and its effect factory.

@@ -231,6 +231,81 @@ TEST_F(AudFileRenderer, FloatIntoSixteenBitsSaturatesWithClipMixAndWrapsWithout)
   }
 }
 
+// Every frame count a float block can end on inside a group of four, into
+// every integer depth and file layout. A renderer's conversion buffer is sized
+// by the first block it meets, so each case starts a fresh renderer with that
+// one block: a converter that writes or reads past it is caught by the
+// address checker, and a wrong sample by the comparison.
+TEST_F(AudFileRenderer, FloatBlocksOfAnyFrameCountConvertExactlyIntoEveryDepth) {
+  struct Layout {
+    int channels;
+    int perChannel;
+  } layouts[] = {{1, FALSE}, {2, FALSE}, {2, TRUE}};
+  const int oldDither = theAudCfg.m_nDither;
+  theAudCfg.m_nDither = 0;
+  theAudCfg.m_nClipMix = 0;  // the wide routine's clip range is 24 bits; wrap keeps every test value
+  int n = 0;
+  for (int bits : {16, 24, 32}) {
+    for (const Layout& l : layouts) {
+      for (int frames : {1, 2, 3, 5, 6, 7}) {
+        SCOPED_TRACE(::testing::Message() << bits << " bits, " << l.channels << " channels"
+                                          << (l.perChannel ? " per file" : "") << ", " << frames << " frames");
+        std::vector<float> in;
+        for (int i = 0; i < frames * l.channels; i++) in.push_back((float)((i % 2 ? -1 : 1) * (0.125 + 0.0625 * i)));
+        ASSERT_EQ(CAudioFileRenderer::CreateInstance(&m_renderer, m_doc, l.channels, l.perChannel), S_OK);
+        WAVEFORMATEX wf = {};
+        wf.wFormatTag = WAVE_FORMAT_PCM;
+        wf.nChannels = (WORD)l.channels;
+        wf.nSamplesPerSec = 44100;
+        wf.wBitsPerSample = (WORD)bits;
+        wf.nBlockAlign = (WORD)(l.channels * bits / 8);
+        wf.nAvgBytesPerSec = wf.nBlockAlign * wf.nSamplesPerSec;
+        ASSERT_EQ(m_renderer->SetOutputFormat(&wf, l.perChannel), S_OK);
+        const int files = l.perChannel ? l.channels : 1;
+        std::vector<std::string> names;
+        for (int f = 0; f < files; f++) names.push_back(m_dir + "/w" + std::to_string(n++) + ".wav");
+        for (size_t i = 0; i < names.size(); i++) ASSERT_EQ(m_renderer->SetFileName((int)i, names[i].c_str()), S_OK);
+        m_src = new CChunkSource(AudioType(WAVE_FORMAT_IEEE_FLOAT, l.channels, 44100));
+        m_src->NonDelegatingAddRef();
+        m_src->m_stream->m_chunks = {Bytes(in)};
+        ASSERT_EQ(m_graph->AddFilter(m_src, u"src"), S_OK);
+        ASSERT_EQ(m_graph->AddFilter(m_renderer, u"render"), S_OK);
+        ASSERT_EQ(m_graph->ConnectDirect(m_src->GetPin(0), m_renderer->GetPin(0), nullptr), S_OK);
+        ASSERT_EQ(m_control->Run(), S_OK);
+        while (m_src->m_stream->DoBufferProcessingOnce() == S_OK) {
+        }
+        long code = 0;
+        ASSERT_EQ(m_events->WaitForCompletion(2000, &code), S_OK);
+        ASSERT_EQ(m_control->Stop(), S_OK);
+        m_graph->RemoveFilter(m_renderer);
+        m_renderer->NonDelegatingRelease();
+        m_renderer = nullptr;
+        m_graph->RemoveFilter(m_src);
+        m_src->NonDelegatingRelease();
+        m_src = nullptr;
+        const int bytes = bits / 8, perFile = files == 1 ? l.channels : 1;
+        for (int f = 0; f < files; f++) {
+          CRiffWaveFile file(names[f].c_str(), AUDFILE_READ, 0, 0);
+          ASSERT_TRUE(file.IsOpen());
+          ASSERT_EQ(file.GetDuration(), frames);
+          std::vector<BYTE> raw((size_t)frames * perFile * bytes);
+          ASSERT_EQ(file.Read(raw.data(), frames), frames);
+          file.Close();
+          for (int i = 0; i < frames * perFile; i++) {
+            const float v = in[files == 1 ? i : i * l.channels + f];
+            const int64_t want = std::llround(v * std::ldexp(1.0, bits - 1));
+            int64_t got = 0;
+            for (int b = bytes - 1; b >= 0; b--) got = (got << 8) | raw[(size_t)i * bytes + b];
+            if (got & ((int64_t)1 << (bits - 1))) got -= (int64_t)1 << bits;
+            EXPECT_EQ(got, want) << "file " << f << " sample " << i;
+          }
+        }
+      }
+    }
+  }
+  theAudCfg.m_nDither = oldDither;
+}
+
 TEST_F(AudFileRenderer, DeferredSilenceIsWrittenAsZerosWithoutReadingTheSample) {
   std::vector<SHORT> tone(64, 1234);
   std::string path = m_dir + "/quiet.wav";

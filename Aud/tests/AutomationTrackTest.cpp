@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AudError.h"
 #include "CAutomationTrack.h"
 #include "CMemFile.h"
 #include "IAutomationColl.h"
@@ -264,6 +265,50 @@ TEST(AutomationTrack, SavedBytesAndLoading) {
     EXPECT_EQ(v.Load(&g), c.bOk);
     EXPECT_EQ(Points(v), (std::vector<Pt>{{0, 0.1f, 1}, {10, 0.2f, 0}}));
     EXPECT_EQ(v.GetPlaySample(), c.bOk ? 7 : 3);
+  }
+}
+
+// The stored play index must name one of the envelope's points after the
+// load (or none): the driver indexes the points with it while it plays.
+TEST(AutomationTrack, APlayIndexOutsideThePointsIsRefusedAndChangesNothing) {
+  CAutomationTrack src = Make({{0, 0.25f, 1}, {100, 1.0f, 0}, {200, 0.5f, 0}});
+  CMemFile f;
+  src.Save(&f);
+  std::vector<BYTE> three((size_t)f.GetLength());
+  f.SeekToBegin();
+  ASSERT_EQ(f.Read(three.data(), (UINT)three.size()), three.size());
+  std::vector<BYTE> none(three.begin(), three.begin() + 28);  // no points: the loaded envelope keeps its two
+  none[24] = 0;
+  struct Case {
+    const std::vector<BYTE>* record;
+    LONG index;
+    BOOL bOk;
+  } cases[] = {
+      {&three, -1, TRUE}, {&three, 0, TRUE},  {&three, 2, TRUE},  {&three, 3, FALSE},
+      {&three, -2, FALSE}, {&three, 0x7FFFFFFF, FALSE}, {&three, (LONG)0x80000000, FALSE},
+      {&none, 1, TRUE},    {&none, 2, FALSE},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> bytes = *c.record;
+    for (int i = 0; i < 4; i++) bytes[(size_t)i] = (BYTE)((DWORD)c.index >> (8 * i));
+    bytes[4] = 7;  // play sample
+    CMemFile g;
+    g.Write(bytes.data(), (UINT)bytes.size());
+    g.SeekToBegin();
+    CAutomationTrack v = Make({{0, 0.1f, 1}, {10, 0.2f, 0}});
+    v.Seek(3, FALSE);
+    theAudHR = S_OK;
+    EXPECT_EQ(v.Load(&g), c.bOk) << "play index " << c.index << (c.record == &none ? " of no points" : "");
+    if (c.bOk) {
+      EXPECT_EQ(v.GetPlayIndex(), c.index);
+      EXPECT_EQ(v.GetPlaySample(), 7);
+      EXPECT_EQ((LONG)Points(v).size(), c.record == &none ? 2 : 3);
+    } else {
+      EXPECT_EQ(theAudHR.load(), AUDERR_READ) << c.index;
+      EXPECT_EQ(Points(v), (std::vector<Pt>{{0, 0.1f, 1}, {10, 0.2f, 0}})) << c.index;
+      EXPECT_EQ(v.GetPlaySample(), 3) << c.index;
+      EXPECT_EQ(v.GetPlayIndex(), 0) << c.index;
+    }
   }
 }
 

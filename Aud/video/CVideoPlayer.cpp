@@ -59,6 +59,12 @@ HRESULT CVideoPlayer::ConnectGraph(CVideoGraph* graph, BOOL allStreams) {
   return graph ? graph->Connect(allStreams) : E_POINTER;
 }
 
+BOOL CVideoPlayer::GetGraphAnimate(CVideoGraph* graph) { return graph && graph->GetAnimate(); }
+
+void CVideoPlayer::SetGraphAnimate(CVideoGraph* graph, BOOL on) {
+  if (graph) graph->SetAnimate(on);
+}
+
 namespace {
 
 // A temporary track of one copy of the clip (validated when asked).

@@ -38,6 +38,8 @@ class CVideoPlayer : public IAudVideoSide {
   void DeleteGraph(CVideoGraph* graph) override;
   HRESULT SetGraphSyncSource(CVideoGraph* graph, IReferenceClock* clock) override;
   HRESULT ConnectGraph(CVideoGraph* graph, BOOL allStreams) override;
+  BOOL GetGraphAnimate(CVideoGraph* graph) override;
+  void SetGraphAnimate(CVideoGraph* graph, BOOL on) override;
 
   // Every operation taking a document takes null for the transport's play
   // document; with none, or a track without clips, it does nothing (S_OK).

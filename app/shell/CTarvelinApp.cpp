@@ -17,6 +17,7 @@
 #include "CAboutDlg.h"
 #include "CCommand.h"
 #include "CQuickStartDlg.h"
+#include "CAudChannels.h"
 #include "CScriptDialog.h"
 #include "CTipDlg.h"
 #include "AfxAccel.h"
@@ -398,6 +399,8 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  // Mixdown Audio mixes offline (the kind the program's driver offers).
+  CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {

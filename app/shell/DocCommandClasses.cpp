@@ -113,5 +113,5 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdTrackWipe>(factory);
   AddUnbuilt<CCmdInsertTime>(factory);
   AddUnbuilt<CCmdInsertControllers>(factory);
-  AddUnbuilt<CCmdAudMixdown>(factory);
+  Add<CCmdAudMixdown>(factory);
 }

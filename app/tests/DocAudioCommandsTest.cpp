@@ -10,7 +10,15 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AfxCtrl.h"
 #include "AudLibrary.h"
+#include "CAudChannels.h"
+#include "CAudTrack.h"
+#include "CAudTransport.h"
+#include "CDocCommandHooks.h"
+#include "CTrack.h"
+#include "SeqEngine.h"
+#include "SeqTransport.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudEventImp.h"
@@ -152,6 +160,89 @@ TEST_F(DocAudioTest, AFailedRunShowsTheEnginesErrorAndChangesNothing) {
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_EQ(Samples(), m_original);
   EXPECT_EQ(undotest::Bytes(seq), before);
+}
+
+
+// Tools > Mixdown Audio renders the song's audio offline and puts each
+// output's two channels into new tracks from the one chosen in its dialog
+// (the first pair of free tracks is offered); Undo takes them away, Redo
+// brings them back.
+TEST_F(DocAudioTest, MixdownPutsTheRenderedMixIntoNewTracksAndUndoTakesThemAway) {
+  ASSERT_TRUE(CAudChannels::IsOfflineMixdownSupported());
+  // The engine renders the song's audio document: the tone on output 0 of
+  // its track 3.
+  CAudTrack* at = m_aud->GetTrack(3, TRUE);
+  ASSERT_NE(at, nullptr);
+  at->SetOutputChannel(0);
+  ASSERT_TRUE(at->Add(0, wave->GetEventRef(0)->GetAudEvent()->CreateClone()));
+  CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
+  EXPECT_TRUE(Enabled(ID_TOOLS_MIXDOWN)) << "the song holds audio";
+  const std::string before = undotest::Bytes(seq);
+  int firstFree = 0;
+  while (seq->GetTrack(firstFree) || seq->GetTrack(firstFree + 1)) ++firstFree;
+  int offered = -1, dialogs = 0;
+  CString okText;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++dialogs;
+    auto* list = static_cast<CComboBox*>(d->GetDlgItem(1021));
+    offered = list ? list->GetCurSel() : -2;
+    d->GetDlgItemText(IDOK, okText);
+    EXPECT_FALSE(d->GetDlgItem(1284)->IsWindowVisible()) << "one mix for all devices";
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+  });
+  EXPECT_TRUE(Exec(ID_TOOLS_MIXDOWN));
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_STREQ(okText, "OK") << "the offline kind's button";
+  ASSERT_GE(offered, 0);
+  EXPECT_EQ(offered, firstFree) << "the first pair of free tracks";
+  for (const auto& box : AfxMessageBoxLog()) ADD_FAILURE() << "message: " << box.text;
+  // Left and right of output 0, each a wave event at the song's start.
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    CTrack* t = seq->GetTrack(offered + c);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_nPort, SeqWrapAudioPort(0));
+    EXPECT_EQ(t->m_nPan, c == 0 ? 0 : 127);
+    ASSERT_EQ(t->GetClipCount(), 1);
+    CStream* clip = t->GetClip(0);
+    ASSERT_EQ(clip->GetEventCount(), 1);
+    const CEvent* e = clip->GetEventRef(0);
+    ASSERT_EQ(e->GetType(), CEvent::Audio);
+    EXPECT_EQ(e->GetTime(), 0);
+    const CAudEvent* a = e->GetAudEvent();
+    ASSERT_NE(a, nullptr);
+    EXPECT_GE(a->GetDuration(), (LONG)m_original.size()) << "the whole song";
+    std::vector<SHORT> v((size_t)a->GetDuration());
+    ASSERT_TRUE(a->GetWaveData(0, a->GetDuration(), v.data()));
+    int peak = 0;
+    for (SHORT x : v) peak = std::max(peak, std::abs((int)x));
+    EXPECT_GT(peak, 1000) << "the tone is in the mix";
+  }
+  ASSERT_TRUE(m_doc->GetUndoHistory().CanUndo());
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(seq->GetTrack(offered), nullptr);
+  EXPECT_EQ(seq->GetTrack(offered + 1), nullptr);
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Redo());
+  EXPECT_NE(seq->GetTrack(offered), nullptr);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  SeqSetPlaySong(nullptr);
+  CAudTransport::SetPlayDocument(nullptr);
+  CDocCommandHooks::Get().mixdownSupported = nullptr;
+}
+
+// Cancel in the dialog changes nothing and leaves no output mixing.
+TEST_F(DocAudioTest, MixdownCancelledChangesNothing) {
+  CAudTransport::SetPlayDocument(m_aud);
+  const std::string before = undotest::Bytes(seq);
+  CDialog::SetModalHook([](CDialog* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  Exec(ID_TOOLS_MIXDOWN);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  EXPECT_FALSE(CAudChannels::DoOfflineMixdown()) << "no output is left switched on";
+  CAudTransport::SetPlayDocument(nullptr);
 }
 
 }  // namespace

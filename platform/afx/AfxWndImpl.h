@@ -18,6 +18,7 @@ class QTimer;
 enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab };
 
 struct AfxWindow {
+  HWND handle = nullptr;   // its slot and the slot's generation (AfxWin)
   QPointer<QWidget> widget;
   // Where the window's children live and its client area lies, when that is
   // not the widget itself (a frame's area between its menu and its edges).
@@ -73,8 +74,17 @@ inline constexpr char kAfxClickActivated[] = "afxClickActivated";
 // (WM_MOUSEACTIVATE). True when the click is eaten.
 bool AfxMdiMouseActivate(AfxWindow* w, UINT msg, POINT pt);
 
-inline AfxWindow* AfxWin(HWND h) { return reinterpret_cast<AfxWindow*>(h); }
-inline HWND AfxHwnd(AfxWindow* w) { return reinterpret_cast<HWND>(w); }
+// A window handle names a slot of the window table and the slot's
+// generation, which grows when the slot's window is destroyed: a handle kept
+// (or posted) past its window's end never names the window made next in that
+// slot. AfxWin answers null for a handle that names no window record (a
+// destroyed window's, or none ever made); the user-interface thread only.
+// Messages posted from other threads carry the handle as it was and are
+// checked here when they are dispatched, so a post reads no window data.
+AfxWindow* AfxWin(HWND h);
+inline HWND AfxHwnd(AfxWindow* w) { return w ? w->handle : nullptr; }
+// The slot a handle names (a new window takes the slot last given back).
+UINT AfxHandleSlot(HWND h);
 AfxWindow* AfxWindowOf(const QWidget* w);
 bool AfxIsLive(const AfxWindow* w);
 

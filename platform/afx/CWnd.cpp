@@ -39,6 +39,46 @@
 #include "win32/Win32Time.h"
 
 namespace {
+// The window table: a slot holds a window record and the generation of the
+// handles that name it; a freed slot's generation moves on, and the slot
+// freed last is taken first. Generation 0 is never given, so a handle with
+// it names nothing (the desktop's).
+struct HandleSlot {
+  AfxWindow* w = nullptr;
+  uint32_t gen = 1;
+};
+std::vector<HandleSlot>& Slots() {
+  static std::vector<HandleSlot> s;
+  return s;
+}
+std::vector<uint32_t>& FreeSlots() {
+  static std::vector<uint32_t> f;
+  return f;
+}
+HWND MakeHandle(uint32_t slot, uint32_t gen) {
+  return reinterpret_cast<HWND>((uintptr_t)gen << 32 | (uintptr_t)(slot + 1));
+}
+void GiveHandle(AfxWindow* w) {
+  uint32_t slot;
+  if (!FreeSlots().empty()) {
+    slot = FreeSlots().back();
+    FreeSlots().pop_back();
+  } else {
+    slot = (uint32_t)Slots().size();
+    Slots().emplace_back();
+  }
+  Slots()[slot].w = w;
+  w->handle = MakeHandle(slot, Slots()[slot].gen);
+}
+void TakeHandleBack(AfxWindow* w) {
+  const uint32_t slot = AfxHandleSlot(w->handle);
+  if (slot >= Slots().size() || Slots()[slot].w != w) return;
+  HandleSlot& s = Slots()[slot];
+  s.w = nullptr;
+  if (++s.gen == 0) s.gen = 1;
+  FreeSlots().push_back(slot);
+}
+
 std::set<const AfxWindow*>& Live() {
   static std::set<const AfxWindow*> s;
   return s;
@@ -233,6 +273,17 @@ AfxWindow* AfxWindowOf(const QWidget* w) {
 
 bool AfxIsLive(const AfxWindow* w) { return w && Live().count(w) && !w->destroyed; }
 
+UINT AfxHandleSlot(HWND h) { return (UINT)((uintptr_t)h & 0xFFFFFFFFu) - 1; }
+
+AfxWindow* AfxWin(HWND h) {
+  const uintptr_t v = reinterpret_cast<uintptr_t>(h);
+  const uint32_t gen = (uint32_t)(v >> 32);
+  const uint32_t slot = AfxHandleSlot(h);
+  if (!gen || slot >= Slots().size()) return nullptr;
+  const HandleSlot& s = Slots()[slot];
+  return s.gen == gen ? s.w : nullptr;
+}
+
 // The user-interface thread owns the post queue; Qt's loop (and every
 // nested one) drains it when its descriptor turns readable.
 static void BindPostQueue() {
@@ -353,6 +404,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   style = (DWORD)cs.style;
   className = cs.lpszClass;  // PreCreateWindow may choose the class (an edit view)
   auto* w = new AfxWindow;
+  GiveHandle(w);
   std::string up = Upper(IS_INTRESOURCE(className) ? "" : className);
   w->ctl = CtlOfClass(up);
   w->className = CanonicalClass(w->ctl, className);
@@ -433,6 +485,7 @@ BOOL CWnd::DestroyWindow() {
   ByWidget().erase(widget);
   Live().erase(w);
   CWnd* obj = w->wnd;
+  TakeHandleBack(w);
   delete w;
   if (widget) {
     widget->hide();
@@ -1396,9 +1449,9 @@ BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
 }
 
 HWND GetDesktopWindow() {
-  // A handle that is no window of this layer; the screen stands behind it.
-  static char desktop;
-  return reinterpret_cast<HWND>(&desktop);
+  // A handle that is no window of this layer (generation 0 names none); the
+  // screen stands behind it.
+  return reinterpret_cast<HWND>((uintptr_t)0xFFFFFFFFu);
 }
 
 HWND GetFocus() {

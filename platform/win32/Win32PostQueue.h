@@ -4,7 +4,9 @@
 // a fixed ring without a lock or an allocation and wakes the thread that
 // owns the queue, which drains it and dispatches each message in order. The
 // window layer binds the queue to its thread and checks, when it dispatches,
-// that the window still exists; a post never touches a window's data.
+// that the handle still names its window (a handle carries its slot's
+// generation, so a destroyed window's handle never names the window made
+// later in that slot); a post never touches a window's data.
 #pragma once
 
 #include <atomic>

@@ -384,7 +384,7 @@ public:
   HRESULT Start() override { return E_FAIL; }
   HRESULT PumpData() override { return S_OK; }
   HRESULT Stop() override { return g_log.hrStop; }
-  BOOL IsPlaying() override { return FALSE; }
+  BOOL IsPlaying() override { return g_log.bPlaying; }
   BOOL IsRecording() override { return FALSE; }
   HRESULT SetPosition(LONG pos, DWORD) override {
     g_log.positionsSet.push_back(pos);

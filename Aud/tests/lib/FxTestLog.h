@@ -54,6 +54,8 @@ struct CFxTestLog {
   HRESULT hrPosition = 0;
   std::vector<LONG> positionsSet;
   HRESULT hrStop = 0;
+  // What the device's IsPlaying answers.
+  bool bPlaying = false;
   // IFxFactory::DisableTakeVault calls.
   int nTakeVaultOff = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Afx.h"
+#include "AfxWndImpl.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -152,6 +153,44 @@ TEST(AfxLoop, PostsFromAnotherThreadWhileWindowsComeAndGo) {
   EXPECT_EQ(keeper.got, accepted.load());
   EXPECT_GT(passingGot, 0);
   keeper.DestroyWindow();
+}
+
+// A handle outlives its window: posts made with it, from this thread or
+// another, never reach the window created next in the same slot, which
+// gets its own posts.
+TEST(AfxLoop, APostForADestroyedWindowNeverReachesTheNextWindowInItsSlot) {
+  AfxEnsureApplication();
+  class CCount : public CWnd {
+  public:
+    std::vector<WPARAM> got;
+    CCount() {
+      OnMessage(WM_APP + 5, [this](WPARAM w, LPARAM) {
+        got.push_back(w);
+        return (LRESULT)0;
+      });
+    }
+  };
+  CCount first, second;
+  ASSERT_TRUE(first.CreateEx(0, "First", "a", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  const HWND old = first.m_hWnd;
+  // Posted while it lived, dispatched after it is gone.
+  EXPECT_TRUE(PostMessage(old, WM_APP + 5, 1, 0));
+  first.DestroyWindow();
+  ASSERT_TRUE(second.CreateEx(0, "Second", "b", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_EQ(AfxHandleSlot(second.m_hWnd), AfxHandleSlot(old)) << "the new window sits in the old one's slot";
+  EXPECT_NE(second.m_hWnd, old);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(CWnd::FromHandle(old), nullptr);
+  EXPECT_EQ(::SendMessage(old, WM_APP + 5, 2, 0), 0);
+  PostMessage(old, WM_APP + 5, 3, 0);
+  std::thread other([&] { PostMessage(old, WM_APP + 5, 4, 0); });
+  other.join();
+  EXPECT_TRUE(PostMessage(second.m_hWnd, WM_APP + 5, 5, 0));
+  AfxPumpMessages();
+  EXPECT_TRUE(first.got.empty());
+  EXPECT_EQ(second.got, (std::vector<WPARAM>{5}));
+  second.DestroyWindow();
+  EXPECT_FALSE(IsWindow(GetDesktopWindow())) << "the desktop's handle names no window of ours";
 }
 
 // The base idle rule: a mouse move starts idle work only when the mouse
