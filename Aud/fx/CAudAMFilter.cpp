@@ -6,7 +6,6 @@
 #include "CAudAMFilterImp.h"
 #include "ITarvelinPlugIn.h"
 
-const IID IID_ITarvelinPlugIn = {0xF7FDEB83, 0xB94C, 0x11CF, {0xBB, 0xF8, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x8E}};
 
 CAudAMFilter::CAudAMFilter(CAudDocument* doc, IBaseFilter* plugIn)
     : m_pImp(new (std::nothrow) CAudAMFilterImp(doc, plugIn, nullptr)) {}

@@ -11,6 +11,42 @@ CBasePin* CTransInPlaceFilter::GetPin(int n) {
   return nullptr;
 }
 
+HRESULT CTransInPlaceFilter::Pause() {
+  CAutoLock lock(&m_csFilter);
+  if (m_State == State_Stopped) {
+    CAutoLock receive(&m_csReceive);
+    HRESULT hr = StartStreaming();
+    if (FAILED(hr)) return hr;
+  }
+  return CBaseFilter::Pause();
+}
+
+HRESULT CTransInPlaceFilter::Stop() {
+  CAutoLock lock(&m_csFilter);
+  const bool wasStopped = m_State == State_Stopped;
+  HRESULT hr = CBaseFilter::Stop();
+  if (FAILED(hr) || wasStopped) return hr;
+  CAutoLock receive(&m_csReceive);
+  return StopStreaming();
+}
+
+HRESULT CTransInPlaceFilter::EndOfStream() {
+  return m_output.IsConnected() ? m_output.DeliverEndOfStream() : S_OK;
+}
+
+HRESULT CTransInPlaceFilter::BeginFlush() {
+  return m_output.IsConnected() ? m_output.DeliverBeginFlush() : S_OK;
+}
+
+HRESULT CTransInPlaceFilter::EndFlush() {
+  return m_output.IsConnected() ? m_output.DeliverEndFlush() : S_OK;
+}
+
+HRESULT CTransInPlaceFilter::ReconnectInput() {
+  if (!m_pGraph) return E_UNEXPECTED;
+  return m_pGraph->Reconnect(&m_input);
+}
+
 CTransInPlaceFilter::CInputPin::CInputPin(CTransInPlaceFilter* filter, HRESULT* hr)
     : CBaseInputPin("In-place input", filter, &filter->m_csFilter, hr, u"In"), m_pFilter(filter) {}
 
@@ -20,6 +56,12 @@ HRESULT CTransInPlaceFilter::CInputPin::CheckMediaType(const CMediaType* pmt) {
   // A new input type must suit what the output already feeds.
   if (m_pFilter->m_output.IsConnected()) return m_pFilter->m_output.GetConnected()->QueryAccept(pmt);
   return S_OK;
+}
+
+HRESULT CTransInPlaceFilter::CInputPin::SetMediaType(const CMediaType* pmt) {
+  HRESULT hr = CBaseInputPin::SetMediaType(pmt);
+  if (FAILED(hr)) return hr;
+  return m_pFilter->SetMediaType(PINDIR_INPUT, pmt);
 }
 
 HRESULT CTransInPlaceFilter::CInputPin::Receive(IMediaSample* sample) {
@@ -34,17 +76,17 @@ HRESULT CTransInPlaceFilter::CInputPin::Receive(IMediaSample* sample) {
 
 HRESULT CTransInPlaceFilter::CInputPin::EndOfStream() {
   CAutoLock lock(&m_pFilter->m_csReceive);
-  return m_pFilter->m_output.IsConnected() ? m_pFilter->m_output.DeliverEndOfStream() : S_OK;
+  return m_pFilter->EndOfStream();
 }
 
 HRESULT CTransInPlaceFilter::CInputPin::BeginFlush() {
   HRESULT hr = CBaseInputPin::BeginFlush();
   if (FAILED(hr)) return hr;
-  return m_pFilter->m_output.IsConnected() ? m_pFilter->m_output.DeliverBeginFlush() : S_OK;
+  return m_pFilter->BeginFlush();
 }
 
 HRESULT CTransInPlaceFilter::CInputPin::EndFlush() {
-  HRESULT hr = m_pFilter->m_output.IsConnected() ? m_pFilter->m_output.DeliverEndFlush() : S_OK;
+  HRESULT hr = m_pFilter->EndFlush();
   if (FAILED(hr)) return hr;
   return CBaseInputPin::EndFlush();
 }
@@ -61,6 +103,12 @@ CTransInPlaceFilter::COutputPin::COutputPin(CTransInPlaceFilter* filter, HRESULT
 HRESULT CTransInPlaceFilter::COutputPin::CheckMediaType(const CMediaType* pmt) {
   if (!m_pFilter->m_input.IsConnected()) return VFW_E_NOT_CONNECTED;
   return *pmt == m_pFilter->m_input.CurrentMediaType() ? S_OK : S_FALSE;
+}
+
+HRESULT CTransInPlaceFilter::COutputPin::SetMediaType(const CMediaType* pmt) {
+  HRESULT hr = CBaseOutputPin::SetMediaType(pmt);
+  if (FAILED(hr)) return hr;
+  return m_pFilter->SetMediaType(PINDIR_OUTPUT, pmt);
 }
 
 HRESULT CTransInPlaceFilter::COutputPin::GetMediaType(int position, CMediaType* pmt) {

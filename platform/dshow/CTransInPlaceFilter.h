@@ -19,16 +19,40 @@ class CTransInPlaceFilter : public CBaseFilter {
   // Pin 0 is the input, pin 1 the output.
   CBasePin* GetPin(int n) override;
 
+  // Leaving the stopped state calls StartStreaming (under the filter and the
+  // receive lock) before the pins are activated; a failure stays stopped.
+  HRESULT Pause() override;
+  // StopStreaming, under both locks, after the pins were deactivated.
+  HRESULT Stop() override;
+
  protected:
   // S_OK for a type the filter takes (the output offers the same).
   virtual HRESULT CheckInputType(const CMediaType* pmt) = 0;
   // Works on the sample in place; a failure stops its delivery.
   virtual HRESULT Transform(IMediaSample* sample) = 0;
 
+  // Hooks a derived filter may replace; each default does what the filter
+  // did without it.
+  virtual HRESULT StartStreaming() { return S_OK; }
+  virtual HRESULT StopStreaming() { return S_OK; }
+  // A type was set on a pin (after the pin took it).
+  virtual HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* pmt) { return S_OK; }
+  // The input ended: passes end-of-stream on (under the receive lock).
+  virtual HRESULT EndOfStream();
+  // Passes the flush on downstream.
+  virtual HRESULT BeginFlush();
+  virtual HRESULT EndFlush();
+  // Asks the graph to connect the input again (after an output type that
+  // differs from it); E_UNEXPECTED outside a graph.
+  HRESULT ReconnectInput();
+  CBaseOutputPin* OutputPin() { return &m_output; }
+  CBaseInputPin* InputPin() { return &m_input; }
+
   class CInputPin : public CBaseInputPin {
    public:
     CInputPin(CTransInPlaceFilter* filter, HRESULT* hr);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT Receive(IMediaSample* sample) override;
     HRESULT EndOfStream() override;
     HRESULT BeginFlush() override;
@@ -43,6 +67,7 @@ class CTransInPlaceFilter : public CBaseFilter {
    public:
     COutputPin(CTransInPlaceFilter* filter, HRESULT* hr);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int position, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     // The samples are the input's: this pin's allocator is never used.

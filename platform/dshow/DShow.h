@@ -578,6 +578,14 @@ class IFilterMapper2 : public IUnknown {
                                  LPCOLESTR instance, const REGFILTER2* rf2) = 0;
 };
 
+// A filter's own registration: it registers (or removes) its setup data
+// with the filter mapper.
+class IAMovieSetup : public IUnknown {
+ public:
+  virtual HRESULT Register() = 0;
+  virtual HRESULT Unregister() = 0;
+};
+
 // Filters built into the process (no server library, no registry entry):
 // listed in their category by the device enumerator and created by the
 // function when bound. The registration lasts for the process.

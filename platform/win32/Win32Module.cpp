@@ -275,10 +275,29 @@ HMODULE LoadLibraryIn(LPCSTR subfolder, LPCSTR name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(g_libLock);
-  LoadedLib& lib = Loaded()[module];
-  lib.handle = handle;
-  lib.refs++;
+  bool first;
+  {
+    std::lock_guard<std::mutex> lock(g_libLock);
+    LoadedLib& lib = Loaded()[module];
+    lib.handle = handle;
+    first = lib.refs++ == 0;
+  }
+  // The library's DllMain sees its first load attach; a FALSE refuses the
+  // load (nothing of the library stays).
+  if (first) {
+    if (auto main = reinterpret_cast<LPFNDLLMAIN>(dlsym(handle, "DllMain"));
+        main && ModuleFromAddress(reinterpret_cast<const void*>(main)) == module &&
+        !main(module, DLL_PROCESS_ATTACH, nullptr)) {
+      {
+        std::lock_guard<std::mutex> lock(g_libLock);
+        auto it = Loaded().find(module);
+        if (it != Loaded().end() && --it->second.refs == 0) Loaded().erase(it);
+      }
+      dlclose(handle);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
+  }
   return module;
 }
 
@@ -286,6 +305,7 @@ HMODULE LoadLibraryA(LPCSTR name) { return LoadLibrary(name); }
 
 BOOL FreeLibrary(HMODULE module) {
   void* handle = nullptr;
+  bool last = false;
   {
     std::lock_guard<std::mutex> lock(g_libLock);
     auto it = Loaded().find(module);
@@ -294,9 +314,14 @@ BOOL FreeLibrary(HMODULE module) {
       return FALSE;
     }
     handle = it->second.handle;
-    if (--it->second.refs == 0)
+    last = --it->second.refs == 0;
+    if (last)
       Loaded().erase(it);
   }
+  if (last)
+    if (auto main = reinterpret_cast<LPFNDLLMAIN>(dlsym(handle, "DllMain"));
+        main && ModuleFromAddress(reinterpret_cast<const void*>(main)) == module)
+      main(module, DLL_PROCESS_DETACH, nullptr);
   // Outside the lock: the library's static destructors may call back in.
   dlclose(handle);
   return TRUE;

@@ -38,6 +38,20 @@ HMODULE LoadLibraryA(LPCSTR name);
 // The same in one folder of the library folder, named bare ("ksl"); null
 // is the library folder itself.
 HMODULE LoadLibraryIn(LPCSTR subfolder, LPCSTR name);
+// A library may export DllMain (by that plain name): LoadLibrary calls it
+// with DLL_PROCESS_ATTACH when it loads the library for the first time, and
+// a FALSE answer fails the load (null, ERROR_DLL_INIT_FAILED, the library
+// unloaded again); the FreeLibrary that drops the last reference calls it
+// with DLL_PROCESS_DETACH before the library unloads.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
+constexpr LONG ERROR_DLL_INIT_FAILED = 1114;
+typedef BOOL (*LPFNDLLMAIN)(HINSTANCE instance, DWORD reason, LPVOID reserved);
+// Stands for the platform's call that stops thread notifications: this
+// layer sends none.
+inline BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
 // Drops one reference taken by LoadLibrary; the library unloads with the last.
 // FALSE with ERROR_INVALID_HANDLE for a module LoadLibrary did not return.
 BOOL FreeLibrary(HMODULE module);
