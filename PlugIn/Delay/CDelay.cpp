@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <climits>
 #include <limits>
 
 #include "com/ObjBase.h"
@@ -393,8 +394,53 @@ void CDelay::LfoStep() {
   m_nNext = m_nQuadrant > 1 ? m_nCentre - m_table[m_nIndex + m_nDir] : m_nCentre + m_table[m_nIndex + m_nDir];
 }
 
+// The unmodulated line in runs where neither the read nor the write index
+// wraps and no sample read was written in the same run (a run is at most D
+// long): plain loops over separate stretches of the line, which the compiler
+// can vectorise.
+namespace {
+
+void Plain16(int32_t* __restrict write, const int32_t* __restrict read, short* __restrict io, int n, bool tail,
+             int64_t wet, int64_t dry, int64_t fb) {
+  for (int i = 0; i < n; i++) {
+    const int64_t x = tail ? 0 : io[i];
+    const int64_t delayed = read[i];
+    const int64_t y = ((delayed * wet) >> 16) + ((x * dry) >> 16);
+    io[i] = (short)(y < -32768 ? -32768 : y > 32767 ? 32767 : y);
+    const int64_t v = ((delayed * fb) >> 16) + x;
+    write[i] = (int32_t)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+  }
+}
+
+void PlainFloat(float* __restrict write, const float* __restrict read, float* __restrict io, int n, bool tail,
+                double wet, double dry, double fb) {
+  for (int i = 0; i < n; i++) {
+    const float x = tail ? 0.0f : io[i];
+    const float delayed = read[i];
+    io[i] = (float)(delayed * wet + x * dry);
+    write[i] = (float)(x + delayed * fb);
+  }
+}
+
+}  // namespace
+
 template <bool Modulated>
 void CDelay::Run16(short* io, int frames, bool tail) {
+  if constexpr (!Modulated) {
+    const int len = m_nMask + 1;
+    int32_t* line = &m_line.data()->i;
+    static_assert(sizeof(Cell) == sizeof(int32_t));
+    int w = m_nWrite;
+    for (int i = 0; i < frames;) {
+      const int r = m_nMask & (w - m_D);
+      const int n = std::min({frames - i, len - w, len - r, m_D});
+      Plain16(line + w, line + r, io + i, n, tail, m_nWet, m_nDry, m_nFB);
+      i += n;
+      w = (w + n) & m_nMask;
+    }
+    m_nWrite = w;
+    return;
+  }
   Cell* line = m_line.data();
   const int mask = m_nMask;
   const int64_t wet = m_nWet, dry = m_nDry, fb = m_nFB;
@@ -422,6 +468,20 @@ void CDelay::Run16(short* io, int frames, bool tail) {
 
 template <bool Modulated>
 void CDelay::RunFloat(float* io, int frames, bool tail) {
+  if constexpr (!Modulated) {
+    const int len = m_nMask + 1;
+    float* line = &m_line.data()->f;
+    int w = m_nWrite;
+    for (int i = 0; i < frames;) {
+      const int r = m_nMask & (w - m_D);
+      const int n = std::min({frames - i, len - w, len - r, m_D});
+      PlainFloat(line + w, line + r, io + i, n, tail, m_s.GainWet, m_s.GainDry, m_s.GainFB);
+      i += n;
+      w = (w + n) & m_nMask;
+    }
+    m_nWrite = w;
+    return;
+  }
   Cell* line = m_line.data();
   const int mask = m_nMask;
   const double wet = m_s.GainWet, dry = m_s.GainDry, fb = m_s.GainFB;
