@@ -6,6 +6,7 @@
 #include <climits>
 #include <limits>
 
+#include "PlugInTypeLibrary.h"
 #include "com/ObjBase.h"
 
 const CLSID CLSID_DelayEcho = {0x1F9B6B40, 0x4CB0, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
@@ -363,17 +364,70 @@ HRESULT CDelay::put_MinDelayTime(double v) {
 
 // --- IDispatch ---
 
+namespace {
+
+// Properties in slot order: get, then put.
+const PlugInTypeProperty kProperties[] = {
+    {"MinDelayTime", 1, "Minimum Delay Time (msec)", VT_R8, 7, 8},
+    {"MaxDelayTime", 2, "Maximum Delay Time (msec)", VT_R8, 9, 10},
+    {"DelayTime", 3, "Delay Time (msec)", VT_R8, 11, 12},
+    {"GainDry", 4, "Dry Gain (%)", VT_R8, 13, 14},
+    {"GainWet", 5, "Wet Gain (%)", VT_R8, 15, 16},
+    {"GainFB", 6, "Feedback Gain (%)", VT_R8, 17, 18},
+    {"ModRate", 7, "Modulation Rate (%)", VT_R8, 19, 20},
+    {"ModWidth", 8, "Modulation Width (%)", VT_R8, 21, 22},
+};
+
+}  // namespace
+
+// The library's type library, found by the registration under this name.
+extern "C" __attribute__((visibility("default"))) const PlugInTypeLibrary PlugInTypeLibrary = {
+    LIBID_DelayTypeLibrary,
+    1,
+    0,
+    "PlugInTypeLibrary",
+    "Tarvelin Delay/Chorus/Flanger ActiveMovie Filter Type Library",
+    &IID_IDelayParams,
+    kProperties,
+    sizeof kProperties / sizeof kProperties[0]};
+
+static bool TypeLibLoads() { return PlugInLoadRegTypeLib(&PlugInTypeLibrary, 1, 0) == S_OK; }
+
 HRESULT CDelay::GetTypeInfoCount(UINT* count) {
   if (!count) return E_POINTER;
-  *count = 0;
+  *count = TypeLibLoads() ? 1 : 0;
   return S_OK;
 }
-HRESULT CDelay::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
+
+HRESULT CDelay::GetTypeInfo(UINT index, LCID, ITypeInfo** out) {
   if (out) *out = nullptr;
+  if (index != 0) return E_INVALIDARG;
+  // Names and calls are served through this object itself.
   return E_NOTIMPL;
 }
-HRESULT CDelay::GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT CDelay::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
+
+HRESULT CDelay::GetIDsOfNames(REFIID, OLECHAR** names, UINT count, LCID, DISPID* ids) {
+  if (!TypeLibLoads()) return E_NOTIMPL;
+  return PlugInGetIDsOfNames(&PlugInTypeLibrary, names, count, ids);
+}
+
+HRESULT CDelay::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                       UINT*) {
+  if (!TypeLibLoads()) return E_NOTIMPL;
+  if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  // Property k's slots are get 7 + 2k and put 8 + 2k, in this order.
+  HRESULT (CDelay::*const gets[])(double*) = {&CDelay::get_MinDelayTime, &CDelay::get_MaxDelayTime,
+                                              &CDelay::get_DelayTime,    &CDelay::get_GainDry,
+                                              &CDelay::get_GainWet,      &CDelay::get_GainFB,
+                                              &CDelay::get_ModRate,      &CDelay::get_ModWidth};
+  HRESULT (CDelay::*const puts[])(double) = {&CDelay::put_MinDelayTime, &CDelay::put_MaxDelayTime,
+                                             &CDelay::put_DelayTime,    &CDelay::put_GainDry,
+                                             &CDelay::put_GainWet,      &CDelay::put_GainFB,
+                                             &CDelay::put_ModRate,      &CDelay::put_ModWidth};
+  return PlugInInvoke(
+      &PlugInTypeLibrary, id, flags, params, result, [&](UINT k, double* v) { return (this->*gets[k])(v); },
+      [&](UINT k, double v) { return (this->*puts[k])(v); });
+}
 
 // --- processing ---
 

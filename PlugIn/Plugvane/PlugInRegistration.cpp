@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PlugInTypeLibrary.h"
 #include "com/OleAuto.h"
 #include "dshow/DShow.h"
 #include "win32/Win32Registry.h"
@@ -128,6 +129,12 @@ HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& row
   const DWORD n = GetModuleFileName(library, path, sizeof path);
   if (n == 0 || n >= sizeof path) return E_FAIL;
   HRESULT hr = S_OK;
+  // The library's type library, when it has one; a library without one is
+  // registered all the same.
+  if (auto lib = reinterpret_cast<const PlugInTypeLibrary*>(GetProcAddress(library, "PlugInTypeLibrary"))) {
+    hr = RegisterPlugInTypeLib(lib, path);
+    if (FAILED(hr)) return hr;
+  }
   for (const PlugInClassRow& r : rows) {
     hr = WriteClassKey(r, path);
     if (FAILED(hr)) return hr;
@@ -143,8 +150,11 @@ HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& row
   return hr;
 }
 
-HRESULT PlugInUnregister(const std::vector<PlugInClassRow>& rows) {
+HRESULT PlugInUnregister(HINSTANCE library, const std::vector<PlugInClassRow>& rows) {
   HRESULT hr = S_OK;
+  if (library)
+    if (auto lib = reinterpret_cast<const PlugInTypeLibrary*>(GetProcAddress(library, "PlugInTypeLibrary")))
+      UnregisterPlugInTypeLib(lib);
   for (const PlugInClassRow& r : rows) {
     if (!r.clsid) continue;
     const std::string id = GuidToString(*r.clsid);

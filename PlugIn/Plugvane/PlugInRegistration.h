@@ -23,4 +23,4 @@ HRESULT RegisterPlugInFilter(REFCLSID clsid, const WCHAR* name, DWORD merit);
 HRESULT UnregisterPlugInFilter(REFCLSID clsid);
 
 HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& rows);
-HRESULT PlugInUnregister(const std::vector<PlugInClassRow>& rows);
+HRESULT PlugInUnregister(HINSTANCE library, const std::vector<PlugInClassRow>& rows);
