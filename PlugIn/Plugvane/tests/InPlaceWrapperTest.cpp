@@ -4,6 +4,7 @@
 
 #include "GraphSupport.h"
 #include "TestPlugIns.h"
+#include "dshow/CBasePin.h"
 
 using namespace pvtest;
 
@@ -143,6 +144,31 @@ TEST_F(InPlaceWrapper, MeasuresItsLoadWhileEnabled) {
   EXPECT_FALSE(t->Enable(FALSE));
   t->Release();
   fx->Release();
+  dst->NonDelegatingRelease();
+}
+
+TEST_F(InPlaceWrapper, AnOutputTypeOfItsOwnReconnectsTheInput) {
+  CGainFactory f(TestClsid(25));
+  IBaseFilter* fx = Make(f);
+  ASSERT_NE(fx, nullptr);
+  auto* src = Hold(new CPcmSource(1, 64));
+  auto* dst = Hold(new CCollector);
+  Chain(src, fx, dst);
+  const int formats = f.m_last->m_formats;
+  EXPECT_GE(formats, 1);
+  IPin* out = Pin(fx, 1);
+  auto* pin = dynamic_cast<CBasePin*>(out);
+  ASSERT_NE(pin, nullptr);
+  CMediaType same = Pcm16Mono();
+  ASSERT_EQ(pin->SetMediaType(&same), S_OK);
+  EXPECT_EQ(f.m_last->m_formats, formats) << "the input's own type: nothing to do";
+  CMediaType other = Pcm16Mono(48000);
+  ASSERT_EQ(pin->SetMediaType(&other), S_OK);
+  EXPECT_EQ(f.m_last->m_formats, formats + 1) << "the input was connected again";
+  out->Release();
+  m_control->Stop();
+  fx->Release();
+  src->NonDelegatingRelease();
   dst->NonDelegatingRelease();
 }
 

@@ -50,7 +50,10 @@ class CGain final : public IInPlaceFilter {
     return TRUE;
   }
   BOOL IsFormatSupported(const WAVEFORMATEX* f) override { return f->wFormatTag == 1 && f->wBitsPerSample == 16; }
-  BOOL SetFormat(const WAVEFORMATEX*) override { return TRUE; }
+  BOOL SetFormat(const WAVEFORMATEX*) override {
+    m_formats++;
+    return TRUE;
+  }
   BOOL StartStreaming() override {
     m_starts++;
     m_tailLeft = m_tail;
@@ -77,7 +80,7 @@ class CGain final : public IInPlaceFilter {
     return TRUE;
   }
   double m_gain = 0.5;
-  int m_starts = 0, m_stops = 0;
+  int m_starts = 0, m_stops = 0, m_formats = 0;
   int m_tail = 0, m_tailLeft = 0;
   bool m_failProcess = false;
 
