@@ -2,9 +2,8 @@
 # Installs the build and test dependencies, then builds and runs the whole
 # test suite twice: the Release build a user makes, and a Debug build with
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the cross-thread
-# tests under ThreadSanitizer and the fuzz targets. The soaks that need no
-# JACK server run beside the other stages, and each build after the first
-# beside the JACK tests of the build before (which leave the cores idle).
+# tests under ThreadSanitizer and the fuzz targets (one per core). The soaks
+# that need no JACK server run beside the other stages.
 # Warnings are errors here (FM_WERROR); any failure or sanitizer report fails
 # the run, which ends with each stage's time, the tests run again after
 # LeakSanitizer's tracer crashed (the one failure retried; tools/testrun.sh)
@@ -28,7 +27,6 @@ finish() {
     [ -n "$p" ] && kill "$p" 2>/dev/null || true
   done
   stop_services
-  [ -z "${logdir:-}" ] || rm -rf "$logdir"
 }
 trap finish EXIT
 
@@ -68,45 +66,12 @@ jack() {
   fm_stage "$1 JACK tests, one at a time" fm_ctest "$1-jack" "$2" --timeout 900 -L jack
 }
 
-# The next builds run beside the JACK tests, which leave the cores idle,
-# at a lower priority: build_beside NAME COMMAND... starts one, build_done
-# NAME waits for it (its output is shown then) and says whether it built.
-declare -A build_pid
-logdir=$(mktemp -d -t fm-test.XXXXXX)
-build_beside() {
-  local name=$1
-  shift
-  echo "== $name build (beside the stages that follow) =="
-  (
-    t0=$(date +%s)
-    renice -n 10 "$BASHPID" > /dev/null
-    "$@" && rc=0 || rc=$?
-    echo $(($(date +%s) - t0)) > "$logdir/$name.build.seconds"
-    exit $rc
-  ) > "$logdir/$name.build.log" 2>&1 &
-  build_pid[$name]=$!
-  bg_pids+=($!)
-}
-build_done() {
-  local name=$1 rc t
-  t=$(date +%s)
-  wait "${build_pid[$name]}" && rc=0 || rc=$?
-  echo "== $name build =="
-  if ((rc)); then cat "$logdir/$name.build.log"; else tail -n 3 "$logdir/$name.build.log"; fi
-  fm_time "$name build (beside)" "$(cat "$logdir/$name.build.seconds" 2>/dev/null || echo 0)"
-  rm -f "$logdir/$name.build.log" "$logdir/$name.build.seconds"
-  t=$(($(date +%s) - t))
-  ((t == 0)) || fm_time "waiting for the $name build" $t
-  ((rc == 0)) || fm_fail "$name build"
-  return $rc
-}
-
 # The cross-thread tests under ThreadSanitizer: every program they need in
 # one build step.
 tsan_build() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON &&
     cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests \
-      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests
+      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests delay_tests
 }
 tsan_runs() {
   local t=build-tsan/tests
@@ -114,6 +79,7 @@ tsan_runs() {
   fm_program tsan-postqueue TSAN_OPTIONS=halt_on_error=1 $t/win32_tests --gtest_filter='PostQueue.*'
   fm_program tsan-afxloop TSAN_OPTIONS=halt_on_error=1 $t/afx_tests --gtest_filter='AfxLoop.*'
   fm_program tsan-dshow TSAN_OPTIONS=halt_on_error=1 $t/dshow_tests
+  fm_program tsan-delay TSAN_OPTIONS=halt_on_error=1 $t/delay_tests --gtest_filter='DelayEngine.PutsFromAnotherThread*'
   # The MIDI send path while outputs open and close, and the JACK rings.
   fm_program tsan-sendpath TSAN_OPTIONS=halt_on_error=1 $t/mme_tests --gtest_filter='SendPath.*'
   fm_program tsan-jackmidi TSAN_OPTIONS=halt_on_error=1 $t/mme_tests_jack --gtest_filter='JackMidi.*'
@@ -149,32 +115,33 @@ fuzz_runs() {
 }
 
 # The optimised build runs as Release, the type a user builds for use (GCC
-# at -O3 warns where -O2 does not); the sanitizer build covers Debug.
-release=0
-fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON && release=1 || fm_fail "release build"
-if ((release)); then
+# at -O3 warns where -O2 does not); the sanitizer build covers Debug. The
+# builds never run beside the JACK tests: those keep time with the server.
+if fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON; then
   soaks_beside release-soaks build
   quick release build
+  jack release build
+else
+  fm_fail "release build"
 fi
-build_beside sanitizer build build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF
-((release == 0)) || jack release build
-fuzz=0
-[ -f fuzz/CMakeLists.txt ] && fuzz=1
-if build_done sanitizer; then
+if fm_stage "sanitizer build" build build-asan -DCMAKE_BUILD_TYPE=Debug -DFM_SANITIZE=ON -DFM_BENCH=OFF; then
   soaks_beside sanitizer-soaks build-asan
   quick sanitizer build-asan
-  build_beside tsan tsan_build
-  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
   jack sanitizer build-asan
 else
-  build_beside tsan tsan_build
-  ((fuzz == 0)) || build_beside fuzz bash tools/fuzz.sh --build
+  fm_fail "sanitizer build"
 fi
-if build_done tsan; then
+if fm_stage "thread sanitizer build" tsan_build; then
   fm_stage "thread sanitizer tests" tsan_runs
+else
+  fm_fail "thread sanitizer build"
 fi
-if ((fuzz)) && build_done fuzz; then
-  fm_stage "fuzz targets" fuzz_runs
+if [ -f fuzz/CMakeLists.txt ]; then
+  if fm_stage "fuzz build" bash tools/fuzz.sh --build; then
+    fm_stage "fuzz targets" fuzz_runs
+  else
+    fm_fail "fuzz build"
+  fi
 fi
 
 # The soaks beside: their own time, and their results.

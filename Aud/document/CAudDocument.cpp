@@ -486,7 +486,7 @@ HRESULT CAudDocument::MakeTempName(std::string& out, LPCSTR pszPrefix, LPCSTR ps
   std::string dir = pszDir ? pszDir : !m_p.strDataPath.empty() ? m_p.strDataPath : AudSettingDataDir();
   // A name without a folder would be made in the working folder.
   if (dir.empty()) return AUDERR_CANTOPEN;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (dir.back() != '/') dir += '/';
   const char* prefix = pszPrefix ? pszPrefix : "~";
   const char* ext = pszExt ? pszExt : "WAV";
   for (int attempt = 0; attempt < 5; attempt++) {
@@ -508,7 +508,7 @@ void CAudDocument::DiscardTempName(const std::string& strName) {
   // deletes it with its last release).
   if (strName.empty() || CFileRef::Probe(strName.c_str())) return;
   struct stat st;
-  if (!strName.empty() && stat(strName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+  if (stat(strName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
     unlink(strName.c_str());
 }
 

@@ -277,6 +277,7 @@ HRESULT CAudioFileRenderer::CreateDestFiles() {
       if (FAILED(hr)) break;
       m_names[(size_t)i] = new (std::nothrow) char[kNameSize];
       if (!m_names[(size_t)i]) {
+        CAudDocument::DiscardTempName(temp);
         hr = E_OUTOFMEMORY;
         break;
       }

@@ -82,7 +82,12 @@ HRESULT CPlugInDst::InitFileRefs(CFileRef* first, CFileRef* second) {
     std::string name;
     HRESULT hr = m_pDoc->MakeTempName(name, "FX");
     if (FAILED(hr)) return AudFail(hr);
-    if (!m_out[i].OpenOutput(name.c_str(), 0, &wf)) return AudFail(AUDERR_WRITE);
+    if (!m_out[i].OpenOutput(name.c_str(), 0, &wf)) {
+      // The region's file, when it was made, deletes itself with the region.
+      m_out[i].Release();
+      CAudDocument::DiscardTempName(name);
+      return AudFail(AUDERR_WRITE);
+    }
   }
   return S_OK;
 }

@@ -18,6 +18,7 @@
 #include "CAudTrack.h"
 #include "CAudTransport.h"
 #include "CAutomationTrack.h"
+#include "CPlugInDst.h"
 #include "CVideoGraph.h"
 #include "CVideoTrack.h"
 #include "TestEnv.h"
@@ -331,6 +332,11 @@ TEST_F(AudDocumentTest, AFailedMixdownOrEffectLeavesNoReservedFile) {
   EXPECT_FALSE(reverse.Apply(doc.get(), 0, quiet, 0, -1));
   EXPECT_TRUE(std::filesystem::is_empty(dir)) << "effect without an output file";
   EXPECT_EQ(quiet->GetDuration(), 1000) << "the clip is as it was";
+  CPlugInDst* dst = nullptr;
+  ASSERT_EQ(CPlugInDst::CreateInstance(&dst, doc.get(), 1, 16), S_OK);
+  EXPECT_TRUE(FAILED(dst->InitFileRefs(nullptr, nullptr)));
+  dst->Release();
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "plug-in output without an output file";
   doc->DestroyTrack(1);
   CAudEvent::Destroy(quiet);
   CAudEvent::Destroy(out);

@@ -5,7 +5,8 @@
 #include "PlugInRegistration.h"
 
 CPlugInInPlaceFilter::CPlugInInPlaceFilter(IInPlaceFactory* factory, IUnknown* outer, HRESULT* hr)
-    : CTransInPlaceFilter("Plug-In Filter", outer, *factory->GetClassID(), hr), CPlugInFilterBase(factory, hr) {
+    : CTransInPlaceFilter("Plug-In Filter", outer, *factory->GetClassID(), hr, u"Input", u"Output"),
+      CPlugInFilterBase(factory, hr) {
   if (FAILED(*hr)) return;
   // Kept without a reference of its own: the one on ITarvelinPlugIn holds it.
   if (FAILED(m_pPlugIn->QueryInterface(IID_IInPlaceFilter, (void**)&m_pInPlace)) || !m_pInPlace) {
@@ -28,10 +29,10 @@ HRESULT CPlugInInPlaceFilter::NonDelegatingQueryInterface(REFIID iid, void** out
 }
 
 HRESULT CPlugInInPlaceFilter::Register() {
-  return RegisterPlugInFilter(*m_pFactory->GetClassID(), m_pFactory->GetName(), kPlugInSetupMerit);
+  return RegisterPlugInSetup(*m_pFactory->GetClassID(), m_pFactory->GetName());
 }
 
-HRESULT CPlugInInPlaceFilter::Unregister() { return UnregisterPlugInFilter(*m_pFactory->GetClassID()); }
+HRESULT CPlugInInPlaceFilter::Unregister() { return UnregisterPlugInSetup(*m_pFactory->GetClassID()); }
 
 HRESULT CPlugInInPlaceFilter::Abort(HRESULT hr) {
   NotifyEvent(EC_ERRORABORT, hr, 0);
@@ -77,7 +78,7 @@ HRESULT CPlugInInPlaceFilter::EndOfStream() {
   if (!m_output.IsConnected()) return S_OK;
   for (;;) {
     IMediaSample* out = nullptr;
-    if (FAILED(m_output.GetDeliveryBuffer(&out, nullptr, nullptr, 0)) || !out) break;
+    if (FAILED(GetOutputBuffer(&out)) || !out) break;
     BYTE* data = nullptr;
     const int room = out->GetSize() / m_nBlockAlign;
     int written = room;

@@ -1,7 +1,8 @@
 #include "CTransInPlaceFilter.h"
 
-CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr)
-    : CBaseFilter(name, outer, &m_csFilter, clsid, hr), m_input(this, hr), m_output(this, hr) {}
+CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr,
+                                         LPCWSTR inName, LPCWSTR outName)
+    : CBaseFilter(name, outer, &m_csFilter, clsid, hr), m_input(this, hr, inName), m_output(this, hr, outName) {}
 
 CTransInPlaceFilter::~CTransInPlaceFilter() = default;
 
@@ -42,13 +43,21 @@ HRESULT CTransInPlaceFilter::EndFlush() {
   return m_output.IsConnected() ? m_output.DeliverEndFlush() : S_OK;
 }
 
+HRESULT CTransInPlaceFilter::GetOutputBuffer(IMediaSample** sample) {
+  if (!sample) return E_POINTER;
+  *sample = nullptr;
+  IMemAllocator* a = m_input.PeekAllocator();
+  if (!a || !m_output.IsConnected()) return VFW_E_NOT_CONNECTED;
+  return a->GetBuffer(sample, nullptr, nullptr, 0);
+}
+
 HRESULT CTransInPlaceFilter::ReconnectInput() {
   if (!m_pGraph) return E_UNEXPECTED;
   return m_pGraph->Reconnect(&m_input);
 }
 
-CTransInPlaceFilter::CInputPin::CInputPin(CTransInPlaceFilter* filter, HRESULT* hr)
-    : CBaseInputPin("In-place input", filter, &filter->m_csFilter, hr, u"In"), m_pFilter(filter) {}
+CTransInPlaceFilter::CInputPin::CInputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name)
+    : CBaseInputPin("In-place input", filter, &filter->m_csFilter, hr, name), m_pFilter(filter) {}
 
 HRESULT CTransInPlaceFilter::CInputPin::CheckMediaType(const CMediaType* pmt) {
   HRESULT hr = m_pFilter->CheckInputType(pmt);
@@ -97,8 +106,8 @@ HRESULT CTransInPlaceFilter::CInputPin::NewSegment(REFERENCE_TIME start, REFEREN
   return m_pFilter->m_output.IsConnected() ? m_pFilter->m_output.DeliverNewSegment(start, stop, rate) : S_OK;
 }
 
-CTransInPlaceFilter::COutputPin::COutputPin(CTransInPlaceFilter* filter, HRESULT* hr)
-    : CBaseOutputPin("In-place output", filter, &filter->m_csFilter, hr, u"Out"), m_pFilter(filter) {}
+CTransInPlaceFilter::COutputPin::COutputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name)
+    : CBaseOutputPin("In-place output", filter, &filter->m_csFilter, hr, name), m_pFilter(filter) {}
 
 HRESULT CTransInPlaceFilter::COutputPin::CheckMediaType(const CMediaType* pmt) {
   if (!m_pFilter->m_input.IsConnected()) return VFW_E_NOT_CONNECTED;

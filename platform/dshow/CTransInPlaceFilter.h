@@ -12,7 +12,9 @@
 
 class CTransInPlaceFilter : public CBaseFilter {
  public:
-  CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr);
+  // The pins are named inName and outName ("In" and "Out" unless given).
+  CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr, LPCWSTR inName = u"In",
+                      LPCWSTR outName = u"Out");
   ~CTransInPlaceFilter() override;
 
   int GetPinCount() override { return 2; }
@@ -42,6 +44,9 @@ class CTransInPlaceFilter : public CBaseFilter {
   // Passes the flush on downstream.
   virtual HRESULT BeginFlush();
   virtual HRESULT EndFlush();
+  // A buffer for output of the filter's own (a tail after the input ended):
+  // from the allocator whose samples the filter passes on, the input's.
+  HRESULT GetOutputBuffer(IMediaSample** sample);
   // Asks the graph to connect the input again (after an output type that
   // differs from it); E_UNEXPECTED outside a graph.
   HRESULT ReconnectInput();
@@ -50,7 +55,7 @@ class CTransInPlaceFilter : public CBaseFilter {
 
   class CInputPin : public CBaseInputPin {
    public:
-    CInputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    CInputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT Receive(IMediaSample* sample) override;
@@ -65,7 +70,7 @@ class CTransInPlaceFilter : public CBaseFilter {
 
   class COutputPin : public CBaseOutputPin {
    public:
-    COutputPin(CTransInPlaceFilter* filter, HRESULT* hr);
+    COutputPin(CTransInPlaceFilter* filter, HRESULT* hr, LPCWSTR name);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int position, CMediaType* pmt) override;

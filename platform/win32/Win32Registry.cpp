@@ -57,7 +57,23 @@ struct HiveCache {
   std::string path;
   fm::FileStamp stamp;
   std::shared_ptr<const RegHive> hive;
+  fm::FileStamp machineStamp;   // of the machine file read beneath it
 };
+
+// The install's machine registry: files of the same form in the data
+// folder's "registry" folder, written when the system is installed (the
+// classes its libraries register). The classes-root and local-machine roots
+// read it beneath the user's own files; every change goes to the user's
+// file. "" for the current-user root, and when the settings folder is the
+// machine folder itself (the install step registering into it).
+std::string MachinePath(int root) {
+  if (root == 1) return std::string();
+  const std::string data = FmGetDataDir();
+  if (data.empty()) return std::string();
+  const std::string dir = data + "/registry";
+  if (dir == FmGetSettingsDir()) return std::string();
+  return dir + "/" + kRootNames[root] + ".reg";
+}
 
 std::mutex g_lock;  // the handle table and the caches; never held across file work
 std::unordered_map<uintptr_t, OpenKey> g_handles;
@@ -88,19 +104,33 @@ HKEY NewHandle(OpenKey k) {
 // The root as its file stands now.
 std::shared_ptr<const RegHive> Snapshot(int root) {
   std::string path = HivePath(root);
+  const std::string machine = MachinePath(root);
   fm::FileStamp now = fm::StatFile(path);
+  fm::FileStamp machineNow = machine.empty() ? fm::FileStamp{} : fm::StatFile(machine);
   {
     std::lock_guard<std::mutex> g(g_lock);
     HiveCache& c = g_cache[root];
-    if (now.Settled() && c.hive && c.path == path && c.stamp == now) return c.hive;
+    if (now.Settled() && (!machineNow.exists || machineNow.Settled()) && c.hive && c.path == path &&
+        c.stamp == now && c.machineStamp == machineNow)
+      return c.hive;
   }
   auto hive = std::make_shared<RegHive>(kRootNames[root]);
   std::string text;
-  fm::FileStamp stamp;
-  if (!fm::ReadWholeFile(path, text, &stamp)) return hive;
-  fm::ParseRegFile(text, *hive);
+  fm::FileStamp stamp, machineStamp;
+  // The machine's keys first; the user's file read over them, so that the
+  // user's values win where both have one.
+  bool any = false;
+  if (!machine.empty() && fm::ReadWholeFile(machine, text, &machineStamp)) {
+    fm::ParseRegFile(text, *hive);
+    any = true;
+  }
+  if (fm::ReadWholeFile(path, text, &stamp)) {
+    fm::ParseRegFile(text, *hive);
+    any = true;
+  }
+  if (!any) return hive;
   std::lock_guard<std::mutex> g(g_lock);
-  g_cache[root] = HiveCache{path, stamp, hive};
+  g_cache[root] = HiveCache{path, stamp, hive, machineStamp};
   return hive;
 }
 
@@ -128,7 +158,12 @@ LONG Modify(int root, const std::function<LONG(RegHive&, bool& changed)>& change
   if (rc != ERROR_SUCCESS) return rc;
   if (written && stamp.exists) {
     std::lock_guard<std::mutex> g(g_lock);
-    g_cache[root] = HiveCache{path, stamp, std::move(written)};
+    // The user's file alone is the view only where no machine file lies
+    // beneath it; else the next read merges the two again.
+    if (MachinePath(root).empty())
+      g_cache[root] = HiveCache{path, stamp, std::move(written), fm::FileStamp{}};
+    else
+      g_cache[root] = HiveCache{};
   }
   return result;
 }

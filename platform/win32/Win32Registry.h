@@ -9,6 +9,12 @@
 // leaves the old file whole. Reads see the file as it stands (a parsed copy is
 // reused while the file is unchanged).
 //
+// Beneath the user's files of HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE lies
+// the install's machine registry (the data folder's "registry" folder, the
+// same file form), which the install step fills with the classes of the
+// shipped libraries: reads see its keys and values where the user's file
+// has none of its own; changes go to the user's file alone.
+//
 // Handles name a key by its path: a key deleted while a handle is open makes
 // that handle's operations return ERROR_KEY_DELETED. Key classes and
 // last-write times are not kept (read back as "" and zero).

@@ -50,26 +50,39 @@ class CGain final : public IInPlaceFilter {
     return TRUE;
   }
   BOOL IsFormatSupported(const WAVEFORMATEX* f) override { return f->wFormatTag == 1 && f->wBitsPerSample == 16; }
-  BOOL SetFormat(const WAVEFORMATEX*) override { return TRUE; }
-  BOOL StartStreaming() override {
-    m_starts++;
+  BOOL SetFormat(const WAVEFORMATEX*) override {
+    m_formats++;
     return TRUE;
   }
-  BOOL GetTail(void*, int, int* written) override {
+  BOOL StartStreaming() override {
+    m_starts++;
+    m_tailLeft = m_tail;
+    return TRUE;
+  }
+  // m_tail buffers of 7s (the room given, at most 100 frames), then over.
+  BOOL GetTail(void* buffer, int room, int* written) override {
     *written = 0;
-    return FALSE;
+    if (m_tailLeft <= 0) return FALSE;
+    m_tailLeft--;
+    const int n = room < 100 ? room : 100;
+    for (int i = 0; i < n; i++) static_cast<short*>(buffer)[i] = 7;
+    *written = n;
+    return TRUE;
   }
   BOOL StopStreaming() override {
     m_stops++;
     return TRUE;
   }
   BOOL Process(void* buffer, int frames) override {
+    if (m_failProcess) return FALSE;
     auto* s = static_cast<short*>(buffer);
     for (int i = 0; i < frames; i++) s[i] = (short)(s[i] * m_gain);
     return TRUE;
   }
   double m_gain = 0.5;
-  int m_starts = 0, m_stops = 0;
+  int m_starts = 0, m_stops = 0, m_formats = 0;
+  int m_tail = 0, m_tailLeft = 0;
+  bool m_failProcess = false;
 
  private:
   int m_refs = 0;
@@ -83,7 +96,11 @@ class CGainFactory : public IInPlaceFactory, public IPlugInMenuUI {
   const WCHAR* GetName() override { return m_name; }
   IUnknown* CreateInstance() override {
     m_made++;
-    return m_fail ? nullptr : new CGain;
+    if (m_fail) return nullptr;
+    m_last = new CGain;
+    m_last->m_tail = m_tail;
+    m_last->m_failProcess = m_failProcess;
+    return m_last;
   }
   const char* GetMenuText() override { return m_menu; }
   const char* GetHelpFilePath() override { return "Gain.hlp"; }
@@ -93,6 +110,9 @@ class CGainFactory : public IInPlaceFactory, public IPlugInMenuUI {
   const char* m_menu;
   int m_made = 0;
   bool m_fail = false;
+  int m_tail = 0;
+  bool m_failProcess = false;
+  CGain* m_last = nullptr;   // the latest object made (owned by its wrapper)
 };
 
 class CPageFactory : public IPropPageFactory {

@@ -72,7 +72,7 @@ protected:
       }
       done = true;
     });
-    PollWhilePerforming(done, performer);
+    PollWhilePerforming(done, performer, [&] { return (long)piece.size(); });
     m_lStopTick = song->GetNow();
     SeqStopPlay(FALSE);
   }

@@ -44,7 +44,7 @@ TEST_F(RecordThreads, ThePumpPlaysTheTrackThatRecords) {
     }
     done = true;
   });
-  PollWhilePerforming(done, performer);
+  PollWhilePerforming(done, performer, [&] { return 2L * sent.load(); });
   SeqStopPlay(FALSE);
   int notes = 0;
   for (CStream* clip : *SeqGetRecordedClips()) notes += clip->GetEventCount();
