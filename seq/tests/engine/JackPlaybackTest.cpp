@@ -43,7 +43,7 @@ TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
   for (int attempt = 1;; ++attempt) {
     std::vector<uint64_t> in, sent;
     unsigned xruns = 0;
-    ASSERT_NO_FATAL_FAILURE(PlayUnstarved([&] {
+    auto play = [&] {
       // The ports wired and the song made, once for each fixture (a starved
       // run is played again on a fresh one).
       if (!song->GetTrack(1)) {
@@ -67,7 +67,8 @@ TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       in = FmJackTakeInFrames(inId);
       sent = FmJackTakeOutFrames(outId);
-    }));
+    };
+    ASSERT_NO_FATAL_FAILURE(PlayUnstarved(play));
     const bool clean = FmJackXrunCount() == xruns;
     // Note-ons and note-offs: two messages a note, none lost.
     ASSERT_EQ(in.size(), 2 * ticks.size());

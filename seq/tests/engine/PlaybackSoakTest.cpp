@@ -41,7 +41,7 @@ TEST_F(PlaybackSoak, DenseMusicInRealTimeLosesNothingAndLeavesNothingSounding) {
   std::vector<std::vector<DWORD>> want;
   std::vector<Msg> got;
   int result = 0;
-  ASSERT_NO_FATAL_FAILURE(PlayUnstarved([&] {
+  auto play = [&] {
     want.assign(tracks, {});
     for (int n = 0; n < tracks; n++) {
       CStream* c = Clip(Track(n + 1, n));
@@ -63,7 +63,8 @@ TEST_F(PlaybackSoak, DenseMusicInRealTimeLosesNothingAndLeavesNothingSounding) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     SeqStopPlay(FALSE);
     got = Captured();
-  }));
+  };
+  ASSERT_NO_FATAL_FAILURE(PlayUnstarved(play));
   EXPECT_EQ(result, 1) << "the poll found the end of the song";
   std::vector<std::vector<DWORD>> heard(tracks);
   std::map<DWORD, int> sounding;

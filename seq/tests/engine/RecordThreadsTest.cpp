@@ -24,7 +24,7 @@ protected:
 
 TEST_F(RecordThreads, ThePumpPlaysTheTrackThatRecords) {
   std::atomic<int> sent{0};
-  ASSERT_NO_FATAL_FAILURE(PlayUnstarved([&] {
+  auto performance = [&] {
     CStream* c = Clip(song->GetTrack(1));
     for (LONG t = 0; t < 480; t += 10) Add(c, Note(t, 0, 40 + (int)(t / 10) % 40, 90, 8));
     song->m_Shuttle.bStopAtEnd = TRUE;
@@ -49,7 +49,8 @@ TEST_F(RecordThreads, ThePumpPlaysTheTrackThatRecords) {
     });
     PollWhilePerforming(done, performer, [&] { return 2L * sent.load(); });
     SeqStopPlay(FALSE);
-  }));
+  };
+  ASSERT_NO_FATAL_FAILURE(PlayUnstarved(performance));
   int notes = 0;
   for (CStream* clip : *SeqGetRecordedClips()) notes += clip->GetEventCount();
   EXPECT_GT(sent.load(), 500);
