@@ -153,7 +153,12 @@ double CPlugInFilterBase::GetLoad() {
 }
 
 CPlugInFilterBase::CCall::CCall(CPlugInFilterBase* base, int64_t frames) : m_base(base), m_frames(frames) {
+#if defined(__x86_64__)
+  __asm__ volatile("stmxcsr %0" : "=m"(m_mxcsr));
+  __asm__ volatile("fnstcw %0" : "=m"(m_x87));
+#else
   fegetenv(&m_env);
+#endif
   if (frames >= 0 && base->m_bTiming) {
     LARGE_INTEGER t{};
     QueryPerformanceCounter(&t);
@@ -170,7 +175,15 @@ CPlugInFilterBase::CCall::~CCall() {
   }
   // A plug-in that changed the rounding or the exception masks leaves them
   // changed for itself only.
+#if defined(__x86_64__)
+  unsigned mxcsr;
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr = (mxcsr & 0x3Fu) | (m_mxcsr & ~0x3Fu);   // its flags stay, its controls go
+  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ volatile("fldcw %0" : : "m"(m_x87));
+#else
   fesetenv(&m_env);
+#endif
 }
 
 bool CPlugInFilterBase::ReadWaveFormat(const CMediaType* pmt, WAVEFORMATEX* out) {
