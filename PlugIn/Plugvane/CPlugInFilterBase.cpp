@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "com/ObjBase.h"
+#include "win32/Win32Float.h"
 #include "win32/Win32Time.h"
 
 CPlugInFilterBase::CPlugInFilterBase(IPlugInFactory* factory, HRESULT* hr) : m_pFactory(factory) {
@@ -216,6 +217,7 @@ HRESULT CPlugInFilterBase::StartStreamingCommon() {
   // Every floating-point exception stays masked for the plug-in (the
   // platform's default); the state is restored after the call.
   CCall call(this, -1);
+  _control87(_MCW_EM, _MCW_EM);
   return m_pPlugIn->StartStreaming() ? S_OK : E_FAIL;
 }
 
