@@ -124,6 +124,31 @@ HRESULT UnregisterPlugInFilter(REFCLSID clsid) {
   return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
 }
 
+HRESULT RegisterPlugInSetup(REFCLSID clsid, const WCHAR* name) {
+  IFilterMapper* mapper = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper,
+                                (void**)&mapper);
+  if (FAILED(hr)) return hr;
+  hr = mapper->RegisterFilter(clsid, name, kPlugInSetupMerit);
+  for (const REGFILTERPINS& p : kPins) {
+    if (SUCCEEDED(hr))
+      hr = mapper->RegisterPin(clsid, p.strName, p.bRendered, p.bOutput, p.bZero, p.bMany, GUID_NULL, nullptr);
+    if (SUCCEEDED(hr)) hr = mapper->RegisterPinType(clsid, p.strName, MEDIATYPE_Audio, GUID_NULL);
+  }
+  mapper->Release();
+  return hr;
+}
+
+HRESULT UnregisterPlugInSetup(REFCLSID clsid) {
+  IFilterMapper* mapper = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper,
+                                (void**)&mapper);
+  if (FAILED(hr)) return hr;
+  hr = mapper->UnregisterFilter(clsid);
+  mapper->Release();
+  return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
+}
+
 HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& rows) {
   char path[260];
   const DWORD n = GetModuleFileName(library, path, sizeof path);
