@@ -71,7 +71,7 @@ Data& Load() {
       all.push_back(plain);
     }
   }
-  std::mt19937 rng(104);
+  std::mt19937 rng(20261227);
   std::shuffle(all.begin(), all.end(), rng);
   while (d.words.size() < 100000 && !all.empty())
     for (size_t i = 0; i < all.size() && d.words.size() < 100000; ++i)

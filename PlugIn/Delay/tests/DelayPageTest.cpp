@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "CDelayPage.h"
 #include "DelayRes.h"
 #include "afx/AfxDialogBox.h"
+#include "afx/AfxImageCompare.h"
 #include "afx/AfxMsg.h"
 #include "afx/CWnd.h"
 #include "com/OleCtl.h"
@@ -166,6 +168,12 @@ TEST_F(DelayPage, ApplyBeepsAndSelectsTheFirstInvalidEdit) {
   RECT r{0, 0, 400, 240};
   ASSERT_EQ(m_page->Activate(m_host, &r, FALSE), S_OK);
   SetBeepSink(old);
+}
+
+TEST_F(DelayPage, LooksAsItsReference) {
+  QApplication::processEvents();
+  const QImage grab = CWnd::FromHandle(m_wnd)->AfxGetWidget()->grab().toImage();
+  EXPECT_EQ(AfxCompareWithReference(grab, std::string(FM_TEST_DATA_DIR) + "/DelayPage.png", 8, 40), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 
 #include "GraphSupport.h"
 #include "TestPlugIns.h"
@@ -170,6 +171,21 @@ TEST_F(InPlaceWrapper, AnOutputTypeOfItsOwnReconnectsTheInput) {
   fx->Release();
   src->NonDelegatingRelease();
   dst->NonDelegatingRelease();
+}
+
+TEST_F(InPlaceWrapper, APlugInsFloatingPointStateStaysItsOwn) {
+  CGainFactory f(TestClsid(26));
+  IBaseFilter* fx = Make(f);
+  ASSERT_NE(fx, nullptr);
+  f.m_last->m_roundUp = true;
+  ASSERT_EQ(fegetround(), FE_TONEAREST);
+  ASSERT_EQ(fx->Pause(), S_OK);
+  EXPECT_EQ(f.m_last->m_starts, 1);
+  EXPECT_EQ(fegetround(), FE_TONEAREST) << "restored after the call";
+  EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT) & FE_INVALID, 0);
+  fesetround(FE_TONEAREST);
+  fx->Stop();
+  fx->Release();
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ std::string Samples(size_t n) {
   return s;
 }
 
-struct WaveSpec {
+struct WaveShape {
   int channels = 1;
   int rate = 8000;
   int bits = 16;
@@ -66,7 +66,7 @@ struct WaveSpec {
   std::string after = Chunk("LIST", std::string(500, 'x'));   // after the data
 };
 
-std::string Wave(const WaveSpec& w) {
+std::string Wave(const WaveShape& w) {
   std::string fmt;
   Put16(fmt, 1);
   Put16(fmt, (uint16_t)w.channels);
@@ -159,7 +159,7 @@ protected:
 
   static void SetPath(char* field, const std::string& path) { strcpy(field, path.c_str()); }
 
-  void WriteInput(const WaveSpec& spec) { ASSERT_TRUE(fmtest::WriteFile(m_dir + "/in.wav", Wave(spec))); }
+  void WriteInput(const WaveShape& shape) { ASSERT_TRUE(fmtest::WriteFile(m_dir + "/in.wav", Wave(shape))); }
 
   // The ids of the boxes shown, by their texts.
   std::vector<std::string> Boxes() const {
@@ -205,7 +205,7 @@ const char kInitFailed[] = "Encoder failed to initialize! -- error code ";
 TEST_F(StreampressNoEngine, InitAndEncodeShowTheLoadersCodeAndEncodeNothing) {
   EXPECT_FALSE(DoInit(m_window.m_hWnd));
   EXPECT_EQ(std::vector<std::string>{std::string(kInitFailed) + "126."}, Boxes());
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   AfxClearMessageBoxLog();
   EXPECT_TRUE(Encode()) << "the input file was opened and closed";
   EXPECT_EQ(std::vector<std::string>{std::string(kInitFailed) + "126."}, Boxes());
@@ -214,7 +214,7 @@ TEST_F(StreampressNoEngine, InitAndEncodeShowTheLoadersCodeAndEncodeNothing) {
 }
 
 TEST_F(StreampressTest, TenThousandBytesMakeThreeEncodeCallsWithTheLastPadded) {
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   ASSERT_TRUE(DoInit(m_window.m_hWnd));
   EXPECT_TRUE(Encode());
   EXPECT_TRUE(Boxes().empty());
@@ -276,8 +276,8 @@ TEST_F(StreampressTest, TenThousandBytesMakeThreeEncodeCallsWithTheLastPadded) {
 
 struct FileCase {
   const char* name;
-  std::function<void(WaveSpec&, SP_ENCODE_PARAMS&)> change;
-  std::function<std::string(const WaveSpec&)> write;   // null: Wave
+  std::function<void(WaveShape&, SP_ENCODE_PARAMS&)> change;
+  std::function<std::string(const WaveShape&)> write;   // null: Wave
   const char* box;                                     // null: none, encoded
 };
 
@@ -287,10 +287,10 @@ class StreampressFiles : public StreampressTest, public ::testing::WithParamInte
 
 TEST_P(StreampressFiles, EncodeOrShowTheirMessage) {
   const FileCase& c = GetParam();
-  WaveSpec spec;
+  WaveShape shape;
   if (c.change)
-    c.change(spec, m_params);
-  ASSERT_TRUE(fmtest::WriteFile(m_dir + "/in.wav", c.write ? c.write(spec) : Wave(spec)));
+    c.change(shape, m_params);
+  ASSERT_TRUE(fmtest::WriteFile(m_dir + "/in.wav", c.write ? c.write(shape) : Wave(shape)));
   ASSERT_TRUE(DoInit(m_window.m_hWnd));
   BOOL closed = Encode();
   if (!c.box) {
@@ -312,14 +312,14 @@ std::string Replace(std::string s, const char* from, const char* to) {
 
 const FileCase kFiles[] = {
     {"Plain", nullptr, nullptr, nullptr},
-    {"JunkBeforeFormat", [](WaveSpec& w, SP_ENCODE_PARAMS&) { w.before = Chunk("JUNK", std::string(28, '\0')); },
+    {"JunkBeforeFormat", [](WaveShape& w, SP_ENCODE_PARAMS&) { w.before = Chunk("JUNK", std::string(28, '\0')); },
      nullptr, nullptr},
-    {"OddListBeforeFormat", [](WaveSpec& w, SP_ENCODE_PARAMS&) { w.before = Chunk("LIST", "INFOabc"); }, nullptr,
+    {"OddListBeforeFormat", [](WaveShape& w, SP_ENCODE_PARAMS&) { w.before = Chunk("LIST", "INFOabc"); }, nullptr,
      nullptr},
-    {"ListBeforeData", [](WaveSpec& w, SP_ENCODE_PARAMS&) { w.between = Chunk("LIST", std::string(40, 'i')); },
+    {"ListBeforeData", [](WaveShape& w, SP_ENCODE_PARAMS&) { w.between = Chunk("LIST", std::string(40, 'i')); },
      nullptr, nullptr},
     {"LongFormatChunk", nullptr,
-     [](const WaveSpec& w) {
+     [](const WaveShape& w) {
        // An 18-byte format (with its extension size) is read past its extra bytes.
        std::string s = Wave(w);
        size_t at = s.find("fmt ");
@@ -328,22 +328,22 @@ const FileCase kFiles[] = {
        return s;
      },
      nullptr},
-    {"StereoFileMonoCodec", [](WaveSpec& w, SP_ENCODE_PARAMS&) { w.channels = 2; }, nullptr, nullptr},
-    {"MonoFileStereoCodec", [](WaveSpec&, SP_ENCODE_PARAMS& p) { p.nOption = 3; }, nullptr,
+    {"StereoFileMonoCodec", [](WaveShape& w, SP_ENCODE_PARAMS&) { w.channels = 2; }, nullptr, nullptr},
+    {"MonoFileStereoCodec", [](WaveShape&, SP_ENCODE_PARAMS& p) { p.nOption = 3; }, nullptr,
      "Please choose a mono codec to encode a mono clip."},
-    {"EightBit", [](WaveSpec& w, SP_ENCODE_PARAMS&) { w.bits = 8; }, nullptr,
+    {"EightBit", [](WaveShape& w, SP_ENCODE_PARAMS&) { w.bits = 8; }, nullptr,
      "Wav file must contain 16 bit samples."},
-    {"NotRiff", nullptr, [](const WaveSpec& w) { return Replace(Wave(w), "RIFF", "RIFX"); }, "Bad WAV header."},
-    {"NotWave", nullptr, [](const WaveSpec& w) { return Replace(Wave(w), "WAVE", "AVI "); }, "Bad WAV header."},
-    {"NoFormatBeforeData", nullptr, [](const WaveSpec& w) { return Replace(Wave(w), "fmt ", "junk"); },
+    {"NotRiff", nullptr, [](const WaveShape& w) { return Replace(Wave(w), "RIFF", "RIFX"); }, "Bad WAV header."},
+    {"NotWave", nullptr, [](const WaveShape& w) { return Replace(Wave(w), "WAVE", "AVI "); }, "Bad WAV header."},
+    {"NoFormatBeforeData", nullptr, [](const WaveShape& w) { return Replace(Wave(w), "fmt ", "junk"); },
      "Bad WAV header."},
-    {"EndsBeforeData", nullptr, [](const WaveSpec& w) { return Wave(w).substr(0, 40); }, "Bad WAV header."},
-    {"Empty", nullptr, [](const WaveSpec&) { return std::string(); }, "Bad WAV header."},
-    {"Missing", [](WaveSpec&, SP_ENCODE_PARAMS& p) { strcpy(p.szInputPath, "/nonexistent/in.wav"); }, nullptr,
+    {"EndsBeforeData", nullptr, [](const WaveShape& w) { return Wave(w).substr(0, 40); }, "Bad WAV header."},
+    {"Empty", nullptr, [](const WaveShape&) { return std::string(); }, "Bad WAV header."},
+    {"Missing", [](WaveShape&, SP_ENCODE_PARAMS& p) { strcpy(p.szInputPath, "/nonexistent/in.wav"); }, nullptr,
      "Couldn't open WAV file for input."},
-    {"OptionWithoutCodec", [](WaveSpec&, SP_ENCODE_PARAMS& p) { p.nOption = 0; }, nullptr,
+    {"OptionWithoutCodec", [](WaveShape&, SP_ENCODE_PARAMS& p) { p.nOption = 0; }, nullptr,
      "Bad flavor index. Check your system for duplicate/obsolete codec DLLs."},
-    {"OptionOutOfRange", [](WaveSpec&, SP_ENCODE_PARAMS& p) { p.nOption = 18; }, nullptr,
+    {"OptionOutOfRange", [](WaveShape&, SP_ENCODE_PARAMS& p) { p.nOption = 18; }, nullptr,
      "Bad flavor index. Check your system for duplicate/obsolete codec DLLs."},
 };
 
@@ -364,7 +364,7 @@ class StreampressEngineFailures : public StreampressTest, public ::testing::With
 
 TEST_P(StreampressEngineFailures, ShowTheEnginesCodeAndCloseWhatWasOpen) {
   const EngineFailure& c = GetParam();
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   m_state->failCall = c.call;
   m_state->failNth = c.nth;
   m_state->failCode = 4321;
@@ -413,7 +413,7 @@ TEST_F(StreampressTest, OptionNames) {
 // The option map follows the engine's list in order: of two codecs with the
 // same option the later decides (here by its channel count).
 TEST_F(StreampressTest, ALaterCodecOfTheSameOptionReplacesAnEarlierOne) {
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   m_params.nOption = 5;   // "dnet" flavour 3
   m_state->codecs = {{PNCodecId("dnet"), 3, 1}, {PNCodecId("cook"), 3, 1}, {PNCodecId("dnet"), 3, 2}};
   ASSERT_TRUE(DoInit(m_window.m_hWnd));
@@ -438,7 +438,7 @@ TEST_F(StreampressTest, ALaterCodecOfTheSameOptionReplacesAnEarlierOne) {
 }
 
 TEST_F(StreampressTest, AbortFromTheProgressWindowClosesTheStreamAndEndsTheLoop) {
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   ASSERT_TRUE(DoInit(m_window.m_hWnd));
   // The cancel button's click arrives as a posted message, handled in the
   // encode's message pass.
@@ -467,7 +467,7 @@ TEST_F(StreampressTest, AbortFromTheProgressWindowClosesTheStreamAndEndsTheLoop)
 }
 
 TEST_F(StreampressTest, QuitDuringAnEncodeEndsItCleanly) {
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   ASSERT_TRUE(DoInit(m_window.m_hWnd));
   m_window.onProgress = [](int percent) {
     if (percent == 40)
@@ -491,7 +491,7 @@ TEST_F(StreampressTest, QuitDuringAnEncodeEndsItCleanly) {
 // The record's texts are read within their fields: one that fills its
 // field ends there, and does not run into the next.
 TEST_F(StreampressTest, TextsEndWithTheirFields) {
-  WriteInput(WaveSpec{});
+  WriteInput(WaveShape{});
   memset(m_params.szTitle, 'T', sizeof m_params.szTitle);
   memset(m_params.szAuthor, 'A', sizeof m_params.szAuthor);
   memset(m_params.szCopyright, 'C', sizeof m_params.szCopyright);
@@ -509,11 +509,11 @@ TEST_F(StreampressTest, TextsEndWithTheirFields) {
 }
 
 TEST_F(StreampressTest, WaveInfo) {
-  WaveSpec spec;
-  spec.channels = 2;
-  spec.rate = 44100;
-  spec.before = Chunk("JUNK", std::string(12, '\0'));
-  std::string file = Wave(spec);
+  WaveShape shape;
+  shape.channels = 2;
+  shape.rate = 44100;
+  shape.before = Chunk("JUNK", std::string(12, '\0'));
+  std::string file = Wave(shape);
   ASSERT_TRUE(fmtest::WriteFile(m_dir + "/in.wav", file));
   int32_t rate = -1, bits = -1, channels = -1, size = -1;
   int before = OpenFiles();
