@@ -70,9 +70,11 @@ protected:
       Sleep(5);
     }
     performer.join();
+    // Once play has ended by itself (a starved output) nothing more is
+    // recorded: there is no point in waiting for the rest.
     if (messagesSent) {
       const long want = messagesSent();
-      for (int i = 0; i < 2000 && written < want; i++) {
+      for (int i = 0; i < 2000 && written < want && SeqIsPlaying(); i++) {
         SeqPollTransport();
         count();
         Sleep(5);
