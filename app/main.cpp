@@ -16,6 +16,7 @@
 
 #include "CMainFrame.h"
 #include "CTarvelinApp.h"
+#include "DocCommandClasses.h"
 
 namespace {
 

@@ -10,6 +10,7 @@ pkgs=(
   qt6-base-dev qt6-declarative-dev libgl-dev libx11-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
+  wamerican hyphen-en-us libhyphen-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # Testing only.

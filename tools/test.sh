@@ -79,7 +79,7 @@ tsan_runs() {
   fm_program tsan-postqueue TSAN_OPTIONS=halt_on_error=1 $t/win32_tests --gtest_filter='PostQueue.*'
   fm_program tsan-afxloop TSAN_OPTIONS=halt_on_error=1 $t/afx_tests --gtest_filter='AfxLoop.*'
   fm_program tsan-dshow TSAN_OPTIONS=halt_on_error=1 $t/dshow_tests
-  fm_program tsan-delay TSAN_OPTIONS=halt_on_error=1 $t/delay_tests --gtest_filter='DelayEngine.PutsFromAnotherThread*'
+  fm_program tsan-delay TSAN_OPTIONS=halt_on_error=1 $t/delay_tests --gtest_filter='DelayEngine.PutsFromAnotherThread*:DelayStream.*'
   # The MIDI send path while outputs open and close, and the JACK rings.
   fm_program tsan-sendpath TSAN_OPTIONS=halt_on_error=1 $t/mme_tests --gtest_filter='SendPath.*'
   fm_program tsan-jackmidi TSAN_OPTIONS=halt_on_error=1 $t/mme_tests_jack --gtest_filter='JackMidi.*'

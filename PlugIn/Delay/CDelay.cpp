@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <climits>
 #include <limits>
 
+#include "PlugInTypeLibrary.h"
 #include "com/ObjBase.h"
 
 const CLSID CLSID_DelayEcho = {0x1F9B6B40, 0x4CB0, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
@@ -362,17 +364,70 @@ HRESULT CDelay::put_MinDelayTime(double v) {
 
 // --- IDispatch ---
 
+namespace {
+
+// Properties in slot order: get, then put.
+const PlugInTypeProperty kProperties[] = {
+    {"MinDelayTime", 1, "Minimum Delay Time (msec)", VT_R8, 7, 8},
+    {"MaxDelayTime", 2, "Maximum Delay Time (msec)", VT_R8, 9, 10},
+    {"DelayTime", 3, "Delay Time (msec)", VT_R8, 11, 12},
+    {"GainDry", 4, "Dry Gain (%)", VT_R8, 13, 14},
+    {"GainWet", 5, "Wet Gain (%)", VT_R8, 15, 16},
+    {"GainFB", 6, "Feedback Gain (%)", VT_R8, 17, 18},
+    {"ModRate", 7, "Modulation Rate (%)", VT_R8, 19, 20},
+    {"ModWidth", 8, "Modulation Width (%)", VT_R8, 21, 22},
+};
+
+}  // namespace
+
+// The library's type library, found by the registration under this name.
+extern "C" __attribute__((visibility("default"))) const PlugInTypeLibrary PlugInTypeLibrary = {
+    LIBID_DelayTypeLibrary,
+    1,
+    0,
+    "PlugInTypeLibrary",
+    "Tarvelin Delay/Chorus/Flanger ActiveMovie Filter Type Library",
+    &IID_IDelayParams,
+    kProperties,
+    sizeof kProperties / sizeof kProperties[0]};
+
+static bool TypeLibLoads() { return PlugInLoadRegTypeLib(&PlugInTypeLibrary, 1, 0) == S_OK; }
+
 HRESULT CDelay::GetTypeInfoCount(UINT* count) {
   if (!count) return E_POINTER;
-  *count = 0;
+  *count = TypeLibLoads() ? 1 : 0;
   return S_OK;
 }
-HRESULT CDelay::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
+
+HRESULT CDelay::GetTypeInfo(UINT index, LCID, ITypeInfo** out) {
   if (out) *out = nullptr;
+  if (index != 0) return E_INVALIDARG;
+  // Names and calls are served through this object itself.
   return E_NOTIMPL;
 }
-HRESULT CDelay::GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT CDelay::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
+
+HRESULT CDelay::GetIDsOfNames(REFIID, OLECHAR** names, UINT count, LCID, DISPID* ids) {
+  if (!TypeLibLoads()) return E_NOTIMPL;
+  return PlugInGetIDsOfNames(&PlugInTypeLibrary, names, count, ids);
+}
+
+HRESULT CDelay::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                       UINT*) {
+  if (!TypeLibLoads()) return E_NOTIMPL;
+  if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  // Property k's slots are get 7 + 2k and put 8 + 2k, in this order.
+  HRESULT (CDelay::*const gets[])(double*) = {&CDelay::get_MinDelayTime, &CDelay::get_MaxDelayTime,
+                                              &CDelay::get_DelayTime,    &CDelay::get_GainDry,
+                                              &CDelay::get_GainWet,      &CDelay::get_GainFB,
+                                              &CDelay::get_ModRate,      &CDelay::get_ModWidth};
+  HRESULT (CDelay::*const puts[])(double) = {&CDelay::put_MinDelayTime, &CDelay::put_MaxDelayTime,
+                                             &CDelay::put_DelayTime,    &CDelay::put_GainDry,
+                                             &CDelay::put_GainWet,      &CDelay::put_GainFB,
+                                             &CDelay::put_ModRate,      &CDelay::put_ModWidth};
+  return PlugInInvoke(
+      &PlugInTypeLibrary, id, flags, params, result, [&](UINT k, double* v) { return (this->*gets[k])(v); },
+      [&](UINT k, double v) { return (this->*puts[k])(v); });
+}
 
 // --- processing ---
 
@@ -393,8 +448,53 @@ void CDelay::LfoStep() {
   m_nNext = m_nQuadrant > 1 ? m_nCentre - m_table[m_nIndex + m_nDir] : m_nCentre + m_table[m_nIndex + m_nDir];
 }
 
+// The unmodulated line in runs where neither the read nor the write index
+// wraps and no sample read was written in the same run (a run is at most D
+// long): plain loops over separate stretches of the line, which the compiler
+// can vectorise.
+namespace {
+
+void Plain16(int32_t* __restrict write, const int32_t* __restrict read, short* __restrict io, int n, bool tail,
+             int64_t wet, int64_t dry, int64_t fb) {
+  for (int i = 0; i < n; i++) {
+    const int64_t x = tail ? 0 : io[i];
+    const int64_t delayed = read[i];
+    const int64_t y = ((delayed * wet) >> 16) + ((x * dry) >> 16);
+    io[i] = (short)(y < -32768 ? -32768 : y > 32767 ? 32767 : y);
+    const int64_t v = ((delayed * fb) >> 16) + x;
+    write[i] = (int32_t)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+  }
+}
+
+void PlainFloat(float* __restrict write, const float* __restrict read, float* __restrict io, int n, bool tail,
+                double wet, double dry, double fb) {
+  for (int i = 0; i < n; i++) {
+    const float x = tail ? 0.0f : io[i];
+    const float delayed = read[i];
+    io[i] = (float)(delayed * wet + x * dry);
+    write[i] = (float)(x + delayed * fb);
+  }
+}
+
+}  // namespace
+
 template <bool Modulated>
 void CDelay::Run16(short* io, int frames, bool tail) {
+  if constexpr (!Modulated) {
+    const int len = m_nMask + 1;
+    int32_t* line = &m_line.data()->i;
+    static_assert(sizeof(Cell) == sizeof(int32_t));
+    int w = m_nWrite;
+    for (int i = 0; i < frames;) {
+      const int r = m_nMask & (w - m_D);
+      const int n = std::min({frames - i, len - w, len - r, m_D});
+      Plain16(line + w, line + r, io + i, n, tail, m_nWet, m_nDry, m_nFB);
+      i += n;
+      w = (w + n) & m_nMask;
+    }
+    m_nWrite = w;
+    return;
+  }
   Cell* line = m_line.data();
   const int mask = m_nMask;
   const int64_t wet = m_nWet, dry = m_nDry, fb = m_nFB;
@@ -422,6 +522,20 @@ void CDelay::Run16(short* io, int frames, bool tail) {
 
 template <bool Modulated>
 void CDelay::RunFloat(float* io, int frames, bool tail) {
+  if constexpr (!Modulated) {
+    const int len = m_nMask + 1;
+    float* line = &m_line.data()->f;
+    int w = m_nWrite;
+    for (int i = 0; i < frames;) {
+      const int r = m_nMask & (w - m_D);
+      const int n = std::min({frames - i, len - w, len - r, m_D});
+      PlainFloat(line + w, line + r, io + i, n, tail, m_s.GainWet, m_s.GainDry, m_s.GainFB);
+      i += n;
+      w = (w + n) & m_nMask;
+    }
+    m_nWrite = w;
+    return;
+  }
   Cell* line = m_line.data();
   const int mask = m_nMask;
   const double wet = m_s.GainWet, dry = m_s.GainDry, fb = m_s.GainFB;

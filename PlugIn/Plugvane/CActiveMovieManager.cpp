@@ -230,10 +230,10 @@ HRESULT CActiveMovieManager::RegisterServer(HINSTANCE library) {
   return PlugInRegister(library, RowsOf(library, library == nullptr));
 }
 
-HRESULT CActiveMovieManager::UnregisterServer() { return PlugInUnregister(RowsOf(nullptr, true)); }
+HRESULT CActiveMovieManager::UnregisterServer() { return PlugInUnregister(nullptr, RowsOf(nullptr, true)); }
 
 HRESULT CActiveMovieManager::UnregisterServer(HINSTANCE library) {
-  return PlugInUnregister(RowsOf(library, library == nullptr));
+  return PlugInUnregister(library, RowsOf(library, library == nullptr));
 }
 
 extern "C" BOOL RegisterAX(const char* path) {

@@ -23,9 +23,9 @@ class CPlugInCopyFilter : public CTransformFilter, public CPlugInFilterBase, pub
   }
   HRESULT GetClassID(CLSID* clsid) override { return CPlugInFilterBase::GetClassID(clsid); }
   HRESULT Register() override {
-    return RegisterPlugInFilter(*m_pFactory->GetClassID(), m_pFactory->GetName(), kPlugInSetupMerit);
+    return RegisterPlugInSetup(*m_pFactory->GetClassID(), m_pFactory->GetName());
   }
-  HRESULT Unregister() override { return UnregisterPlugInFilter(*m_pFactory->GetClassID()); }
+  HRESULT Unregister() override { return UnregisterPlugInSetup(*m_pFactory->GetClassID()); }
 
   // Candidate i as a wave format: rate {11025, 22050, 44100, 48000}[i % 4],
   // stereo for 0-3 and 8-11, mono for 4-7 and 12-15, 16-bit PCM for 0-7 and

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "com/ObjBase.h"
+#include "win32/Win32Float.h"
 #include "win32/Win32Time.h"
 
 CPlugInFilterBase::CPlugInFilterBase(IPlugInFactory* factory, HRESULT* hr) : m_pFactory(factory) {
@@ -153,7 +154,12 @@ double CPlugInFilterBase::GetLoad() {
 }
 
 CPlugInFilterBase::CCall::CCall(CPlugInFilterBase* base, int64_t frames) : m_base(base), m_frames(frames) {
+#if defined(__x86_64__)
+  __asm__ volatile("stmxcsr %0" : "=m"(m_mxcsr));
+  __asm__ volatile("fnstcw %0" : "=m"(m_x87));
+#else
   fegetenv(&m_env);
+#endif
   if (frames >= 0 && base->m_bTiming) {
     LARGE_INTEGER t{};
     QueryPerformanceCounter(&t);
@@ -170,7 +176,15 @@ CPlugInFilterBase::CCall::~CCall() {
   }
   // A plug-in that changed the rounding or the exception masks leaves them
   // changed for itself only.
+#if defined(__x86_64__)
+  unsigned mxcsr;
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr = (mxcsr & 0x3Fu) | (m_mxcsr & ~0x3Fu);   // its flags stay, its controls go
+  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ volatile("fldcw %0" : : "m"(m_x87));
+#else
   fesetenv(&m_env);
+#endif
 }
 
 bool CPlugInFilterBase::ReadWaveFormat(const CMediaType* pmt, WAVEFORMATEX* out) {
@@ -203,6 +217,7 @@ HRESULT CPlugInFilterBase::StartStreamingCommon() {
   // Every floating-point exception stays masked for the plug-in (the
   // platform's default); the state is restored after the call.
   CCall call(this, -1);
+  _control87(_MCW_EM, _MCW_EM);
   return m_pPlugIn->StartStreaming() ? S_OK : E_FAIL;
 }
 

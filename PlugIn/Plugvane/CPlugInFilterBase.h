@@ -59,7 +59,14 @@ class CPlugInFilterBase : public IPersistStream, public ISpecifyPropertyPages, p
     CPlugInFilterBase* m_base;
     int64_t m_frames;
     int64_t m_start = 0;
+#if defined(__x86_64__)
+    // The control words only (rounding, precision, exception masks): what a
+    // plug-in may change; the status flags it raised do not matter here.
+    unsigned m_mxcsr;
+    unsigned short m_x87;
+#else
     fenv_t m_env;
+#endif
   };
 
   static bool ReadWaveFormat(const CMediaType* pmt, WAVEFORMATEX* out);

@@ -29,10 +29,10 @@ HRESULT CPlugInInPlaceFilter::NonDelegatingQueryInterface(REFIID iid, void** out
 }
 
 HRESULT CPlugInInPlaceFilter::Register() {
-  return RegisterPlugInFilter(*m_pFactory->GetClassID(), m_pFactory->GetName(), kPlugInSetupMerit);
+  return RegisterPlugInSetup(*m_pFactory->GetClassID(), m_pFactory->GetName());
 }
 
-HRESULT CPlugInInPlaceFilter::Unregister() { return UnregisterPlugInFilter(*m_pFactory->GetClassID()); }
+HRESULT CPlugInInPlaceFilter::Unregister() { return UnregisterPlugInSetup(*m_pFactory->GetClassID()); }
 
 HRESULT CPlugInInPlaceFilter::Abort(HRESULT hr) {
   NotifyEvent(EC_ERRORABORT, hr, 0);

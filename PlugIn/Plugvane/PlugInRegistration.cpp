@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PlugInTypeLibrary.h"
 #include "com/OleAuto.h"
 #include "dshow/DShow.h"
 #include "win32/Win32Registry.h"
@@ -123,11 +124,42 @@ HRESULT UnregisterPlugInFilter(REFCLSID clsid) {
   return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
 }
 
+HRESULT RegisterPlugInSetup(REFCLSID clsid, const WCHAR* name) {
+  IFilterMapper* mapper = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper,
+                                (void**)&mapper);
+  if (FAILED(hr)) return hr;
+  hr = mapper->RegisterFilter(clsid, name, kPlugInSetupMerit);
+  for (const REGFILTERPINS& p : kPins) {
+    if (SUCCEEDED(hr))
+      hr = mapper->RegisterPin(clsid, p.strName, p.bRendered, p.bOutput, p.bZero, p.bMany, GUID_NULL, nullptr);
+    if (SUCCEEDED(hr)) hr = mapper->RegisterPinType(clsid, p.strName, MEDIATYPE_Audio, GUID_NULL);
+  }
+  mapper->Release();
+  return hr;
+}
+
+HRESULT UnregisterPlugInSetup(REFCLSID clsid) {
+  IFilterMapper* mapper = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper,
+                                (void**)&mapper);
+  if (FAILED(hr)) return hr;
+  hr = mapper->UnregisterFilter(clsid);
+  mapper->Release();
+  return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : hr;
+}
+
 HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& rows) {
   char path[260];
   const DWORD n = GetModuleFileName(library, path, sizeof path);
   if (n == 0 || n >= sizeof path) return E_FAIL;
   HRESULT hr = S_OK;
+  // The library's type library, when it has one; a library without one is
+  // registered all the same.
+  if (auto lib = reinterpret_cast<const PlugInTypeLibrary*>(GetProcAddress(library, "PlugInTypeLibrary"))) {
+    hr = RegisterPlugInTypeLib(lib, path);
+    if (FAILED(hr)) return hr;
+  }
   for (const PlugInClassRow& r : rows) {
     hr = WriteClassKey(r, path);
     if (FAILED(hr)) return hr;
@@ -143,8 +175,11 @@ HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& row
   return hr;
 }
 
-HRESULT PlugInUnregister(const std::vector<PlugInClassRow>& rows) {
+HRESULT PlugInUnregister(HINSTANCE library, const std::vector<PlugInClassRow>& rows) {
   HRESULT hr = S_OK;
+  if (library)
+    if (auto lib = reinterpret_cast<const PlugInTypeLibrary*>(GetProcAddress(library, "PlugInTypeLibrary")))
+      UnregisterPlugInTypeLib(lib);
   for (const PlugInClassRow& r : rows) {
     if (!r.clsid) continue;
     const std::string id = GuidToString(*r.clsid);

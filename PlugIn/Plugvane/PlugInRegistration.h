@@ -21,6 +21,10 @@ constexpr DWORD kPlugInSetupMerit = 0x200000;   // the wrapper's own setup data
 // any audio, at the merit given.
 HRESULT RegisterPlugInFilter(REFCLSID clsid, const WCHAR* name, DWORD merit);
 HRESULT UnregisterPlugInFilter(REFCLSID clsid);
+// A wrapper's own setup data, through the older mapper: the same two pins at
+// merit 0x200000.
+HRESULT RegisterPlugInSetup(REFCLSID clsid, const WCHAR* name);
+HRESULT UnregisterPlugInSetup(REFCLSID clsid);
 
 HRESULT PlugInRegister(HINSTANCE library, const std::vector<PlugInClassRow>& rows);
-HRESULT PlugInUnregister(const std::vector<PlugInClassRow>& rows);
+HRESULT PlugInUnregister(HINSTANCE library, const std::vector<PlugInClassRow>& rows);

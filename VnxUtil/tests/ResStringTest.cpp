@@ -27,7 +27,7 @@ TEST(GetCachedResString, CutsAt255) {
 // A string table registered while the test runs, in the program's module.
 const ResString kLate[] = {{7777u, 4, "late"}};
 const ResModuleTable kLateTable = {RES_TABLE_VERSION, "late.rc", kLate, 1, nullptr, 0, nullptr, 0,
-                                   nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+                                   nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
 TEST(GetCachedResString, MissingGivesEmptyAndIsTriedAgainLater) {
   LPCSTR missing = GetCachedResString(Program(), 7777);

@@ -10,7 +10,7 @@
 #include "CAudTrack.h"
 #include "CAudTransport.h"
 #include "CSeq.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "MixdownRes.h"
@@ -78,7 +78,7 @@ BOOL CMixdownDlg::EnableMix(int nBus, BOOL bOn) {
 BOOL CMixdownDlg::OnCommand(WPARAM w, LPARAM l) {
   if (LOWORD(w) == IDHELP) {
     // The command's page of the program's help.
-    CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
+    CString help = CAppShell::Get() ? CAppShell::Get()->m_pathHelp.GetFolder() : CString();
     WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, 32938);
     return TRUE;
   }

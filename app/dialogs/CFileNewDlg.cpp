@@ -3,7 +3,7 @@
 #include <string>
 
 #include "AfxCtrl.h"
-#include "CTarvelinApp.h"
+#include "CAppShell.h"
 #include "CUserPath.h"
 #include "DocRes.h"
 #include "KslRes.h"
@@ -15,7 +15,7 @@ BOOL CFileNewDlg::OnInitDialog() {
   CGenDialog::OnInitDialog();
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_FILE_NEW_LIST));
   if (!list) return TRUE;
-  CTarvelinApp* app = CTarvelinApp::Get();
+  CAppShell* app = CAppShell::Get();
   const std::string ext = GetCachedResString(nullptr, IDS_EXT_TPL);
   if (app)
     for (const std::string& file : CUserPath::FilesOf(app->m_pathTemplates.GetFolder(), ext.c_str()))

@@ -5,7 +5,7 @@
 #include "AfxCtrl.h"
 #include "CColorDialog.h"
 #include "CFileDialog.h"
-#include "CMainFrame.h"
+#include "CAppShell.h"
 #include "CMDIClient.h"
 #include "CRegKey.h"
 #include "CWinApp.h"
@@ -166,11 +166,11 @@ void CScreenColorsDlg::OnDefaults() {
 
 void CScreenColorsDlg::SetWallpaper(LPCSTR setting) {
   CRegKey("", TRUE, REGHIVE_CURRENT_USER).SetString("Wallpaper", setting);
-  CWinApp* app = AfxGetApp();
-  if (auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) {
-    CMDIClient::LoadWallpaper(setting, frame->m_wndMDIClient.m_wallpaper);
-    frame->m_wndMDIClient.ApplyWallpaper();
-    frame->Invalidate(TRUE);
+  if (IMainFrame* frame = GetMainFrameSide()) {
+    CMDIClient* client = frame->GetMDIClientWnd();
+    CMDIClient::LoadWallpaper(setting, client->m_wallpaper);
+    client->ApplyWallpaper();
+    frame->GetFrameWnd()->Invalidate(TRUE);
   }
   // The change is made: Cancel no longer takes anything back.
   SetDlgItemText(IDCANCEL, GetCachedResString(nullptr, IDS_SC_CLOSE));

@@ -28,6 +28,7 @@
 #include "CCmdTranspose.h"
 #include "CCmdVelocityScale.h"
 #include "CCommandFactory.h"
+#include "DocCommandClasses.h"
 #include "CPlugInManager.h"
 #include "CTarvelinDocTemplate.h"
 #include "CUndoHistory.h"

@@ -21,6 +21,7 @@
 #include "CSeqBag.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "DocCommandClasses.h"
 #include "testsupport/TestEnv.h"
 
 namespace doctest {

@@ -14,6 +14,7 @@
 #include "CClipboardSeq.h"
 #include "CCmdKslForEachEvent.h"
 #include "CCommandFactory.h"
+#include "DocCommandClasses.h"
 #include "CDialog.h"
 #include "CEventFilter.h"
 #include "CPropPlain.h"

@@ -14,6 +14,7 @@
 typedef struct HWND__* HWND;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+inline int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) { return MessageBox(owner, text, caption, type); }
 int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = (UINT)-1);
 

@@ -13,6 +13,9 @@
 
 namespace {
 CWinApp* g_app = nullptr;
+// A PostQuitMessage that PeekMessage has not yet answered with WM_QUIT.
+bool g_quitPending = false;
+int g_quitCode = 0;
 
 // Turns the input Qt delivers while Run runs into the queued messages it
 // stands for, so that the application's idle rule sees them. Posted
@@ -147,6 +150,7 @@ int CWinApp::Run() {
   }
   QCoreApplication::instance()->removeEventFilter(&input);
   m_bQuit = false;
+  g_quitPending = false;   // the loop took the quit
   return ExitInstance();
 }
 
@@ -159,9 +163,44 @@ void CWinApp::Quit(int code) {
 }
 
 void PostQuitMessage(int code) {
+  g_quitPending = true;
+  g_quitCode = code;
   if (g_app) g_app->Quit(code);
   else if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
 }
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+  (void)hwnd;
+  (void)first;
+  (void)last;
+  if (!g_quitPending && (remove & PM_REMOVE)) {
+    AfxEnsureApplication();
+    if (auto* disp = QAbstractEventDispatcher::instance()) disp->processEvents(QEventLoop::AllEvents);
+    // Posts whose wake-up the pass did not see yet go now too.
+    AfxDispatchPosted();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  if (!g_quitPending) return FALSE;
+  if (msg) *msg = MSG{nullptr, WM_QUIT, (WPARAM)g_quitCode, 0, 0, {0, 0}};
+  if (remove & PM_REMOVE) g_quitPending = false;
+  return TRUE;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+  return PeekMessage(msg, hwnd, first, last, remove);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  (void)msg;
+  return FALSE;   // no character message made: keys reach windows as Qt delivers them
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  (void)msg;
+  return 0;   // PeekMessage dispatched it already
+}
+
+LRESULT DispatchMessageA(const MSG* msg) { return DispatchMessage(msg); }
 
 int AfxWinMain(int argc, char** argv) {
   (void)argc;

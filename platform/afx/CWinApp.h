@@ -14,6 +14,7 @@
 #include "CString.h"
 
 class CWnd;
+typedef struct HWND__* HWND;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -68,5 +69,27 @@ protected:
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 void PostQuitMessage(int code);
+
+// One pass of the message loop for code that keeps the user interface alive
+// inside a long task (an encode that reports progress). PeekMessage with
+// PM_REMOVE handles everything waiting -- Qt's events, timers, messages
+// posted to windows and threads -- each dispatched to its handler as Run
+// would; it then answers TRUE with a WM_QUIT (wParam the code) when
+// PostQuitMessage was called since the last WM_QUIT it answered, FALSE when
+// nothing is left. The quit stays asked for the application's own loop,
+// which ends at its next turn. The window and range filters are not offered
+// (null and 0, 0 only). TranslateMessage and DispatchMessage have nothing
+// left to do for the messages PeekMessage answers, so the platform's loop
+//   while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+//     if (msg.message == WM_QUIT) ...;
+//     TranslateMessage(&msg); DispatchMessage(&msg);
+//   }
+// runs unchanged.
+constexpr UINT PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001;
+BOOL PeekMessage(struct MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+BOOL PeekMessageA(struct MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const struct MSG* msg);
+LRESULT DispatchMessage(const struct MSG* msg);
+LRESULT DispatchMessageA(const struct MSG* msg);
 // The program's entry: InitInstance, then Run when it succeeded, ExitInstance.
 int AfxWinMain(int argc, char** argv);

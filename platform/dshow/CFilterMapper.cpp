@@ -235,3 +235,112 @@ HRESULT CFilterMapper::UnregisterFilter(const CLSID* category, LPCOLESTR instanc
   LONG rc = RegDeleteKey(HKEY_CLASSES_ROOT, InstanceKey(category, instance, filter).c_str());
   return rc == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(rc);
 }
+
+namespace {
+
+// The older registration keeps its pins by name beside the filter data:
+// "PinNames", one name per pin in the order of the filter data.
+LONG ReadOlder(HKEY h, std::vector<PinData>* pins, std::vector<std::string>* names) {
+  DWORD size = 0, type = 0;
+  if (RegQueryValueEx(h, "FilterData", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_BINARY) {
+    std::string data(size, '\0');
+    if (RegQueryValueEx(h, "FilterData", nullptr, &type, (LPBYTE)data.data(), &size) == ERROR_SUCCESS)
+      ReadFilterData(data, pins);
+  }
+  size = 0;
+  if (RegQueryValueEx(h, "PinNames", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
+    std::string text(size, '\0');
+    if (RegQueryValueEx(h, "PinNames", nullptr, &type, (LPBYTE)text.data(), &size) == ERROR_SUCCESS)
+      for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos || end == at) break;
+        names->push_back(text.substr(at, end - at));
+        at = end + 1;
+      }
+  }
+  names->resize(pins->size());
+  return ERROR_SUCCESS;
+}
+
+LONG WriteOlder(HKEY h, const std::vector<PinData>& pins, const std::vector<std::string>& names) {
+  std::string d;
+  PutWord(d, kFilterDataVersion);
+  PutWord(d, (uint32_t)pins.size());
+  for (const PinData& p : pins) {
+    PutWord(d, p.flags);
+    PutWord(d, (uint32_t)p.types.size());
+    for (const auto& [ma, mi] : p.types) {
+      PutGuid(d, &ma);
+      PutGuid(d, &mi);
+    }
+  }
+  LONG rc = RegSetValueEx(h, "FilterData", 0, REG_BINARY, (const BYTE*)d.data(), (DWORD)d.size());
+  std::string text;
+  for (const std::string& n : names) text += n + std::string(1, '\0');
+  text += '\0';
+  if (rc == ERROR_SUCCESS) rc = RegSetValueEx(h, "PinNames", 0, REG_MULTI_SZ, (const BYTE*)text.data(), (DWORD)text.size());
+  return rc;
+}
+
+}  // namespace
+
+HRESULT CFilterMapper::RegisterFilter(CLSID filter, LPCWSTR name, DWORD merit) {
+  const REGFILTER2 rf2 = {1, merit, 0, nullptr};
+  HRESULT hr = RegisterFilter(filter, name, nullptr, &CLSID_LegacyAmFilterCategory, nullptr, &rf2);
+  if (FAILED(hr)) return hr;
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, InstanceKey(nullptr, nullptr, filter).c_str(), 0, KEY_ALL_ACCESS, &h) ==
+      ERROR_SUCCESS) {
+    RegDeleteValue(h, "PinNames");
+    RegCloseKey(h);
+  }
+  return S_OK;
+}
+
+HRESULT CFilterMapper::RegisterPin(CLSID filter, LPCWSTR name, BOOL rendered, BOOL output, BOOL zero, BOOL many,
+                                   CLSID, LPCWSTR) {
+  if (!name) return E_POINTER;
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, InstanceKey(nullptr, nullptr, filter).c_str(), 0, KEY_ALL_ACCESS, &h) !=
+      ERROR_SUCCESS)
+    return VFW_E_NOT_FOUND;
+  std::vector<PinData> pins;
+  std::vector<std::string> names;
+  ReadOlder(h, &pins, &names);
+  PinData p;
+  p.flags = (output ? kPinOutput : 0) | (rendered ? kPinRendered : 0) | (zero ? kPinZero : 0) | (many ? kPinMany : 0);
+  pins.push_back(p);
+  names.push_back(Narrow(name));
+  LONG rc = pins.size() > kMaxPins ? ERROR_INVALID_PARAMETER : WriteOlder(h, pins, names);
+  RegCloseKey(h);
+  return rc == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+HRESULT CFilterMapper::RegisterPinType(CLSID filter, LPCWSTR pin, CLSID major, CLSID minor) {
+  if (!pin) return E_POINTER;
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, InstanceKey(nullptr, nullptr, filter).c_str(), 0, KEY_ALL_ACCESS, &h) !=
+      ERROR_SUCCESS)
+    return VFW_E_NOT_FOUND;
+  std::vector<PinData> pins;
+  std::vector<std::string> names;
+  ReadOlder(h, &pins, &names);
+  const std::string want = Narrow(pin);
+  HRESULT hr = VFW_E_NOT_FOUND;
+  for (size_t i = 0; i < names.size(); i++) {
+    if (names[i] != want) continue;
+    if (pins[i].types.size() >= kMaxTypes) {
+      hr = E_FAIL;
+      break;
+    }
+    pins[i].types.emplace_back(major, minor);
+    hr = WriteOlder(h, pins, names) == ERROR_SUCCESS ? S_OK : E_FAIL;
+    break;
+  }
+  RegCloseKey(h);
+  return hr;
+}
+
+HRESULT CFilterMapper::UnregisterFilter(CLSID filter) {
+  return UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, filter);
+}

@@ -23,4 +23,10 @@ class CFilterMapper : public CUnknown, public IFilterMapper2, public IFilterMapp
 
   HRESULT EnumMatchingFilters(IEnumRegFilters** out, DWORD merit, BOOL inputNeeded, CLSID inMajor, CLSID inMinor,
                               BOOL render, BOOL outputNeeded, CLSID outMajor, CLSID outMinor) override;
+
+  HRESULT RegisterFilter(CLSID filter, LPCWSTR name, DWORD merit) override;
+  HRESULT RegisterPin(CLSID filter, LPCWSTR name, BOOL rendered, BOOL output, BOOL zero, BOOL many,
+                      CLSID connectsToFilter, LPCWSTR connectsToPin) override;
+  HRESULT RegisterPinType(CLSID filter, LPCWSTR pin, CLSID major, CLSID minor) override;
+  HRESULT UnregisterFilter(CLSID filter) override;
 };

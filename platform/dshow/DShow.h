@@ -568,6 +568,16 @@ class IFilterMapper : public IUnknown {
   virtual HRESULT EnumMatchingFilters(IEnumRegFilters** out, DWORD merit, BOOL inputNeeded, CLSID inMajor,
                                       CLSID inMinor, BOOL render, BOOL outputNeeded, CLSID outMajor,
                                       CLSID outMinor) = 0;
+  // The older registration, into the same store (the legacy category):
+  // the filter first (without pins; pins registered before go), then each
+  // pin, then each pin's types. A pin or type of a filter not registered
+  // gives VFW_E_NOT_FOUND; a type of a pin not registered the same.
+  virtual HRESULT RegisterFilter(CLSID filter, LPCWSTR name, DWORD merit) = 0;
+  virtual HRESULT RegisterPin(CLSID filter, LPCWSTR name, BOOL rendered, BOOL output, BOOL zero, BOOL many,
+                              CLSID connectsToFilter, LPCWSTR connectsToPin) = 0;
+  virtual HRESULT RegisterPinType(CLSID filter, LPCWSTR pin, CLSID major, CLSID minor) = 0;
+  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a filter not registered.
+  virtual HRESULT UnregisterFilter(CLSID filter) = 0;
 };
 
 class IFilterMapper2 : public IUnknown {

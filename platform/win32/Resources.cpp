@@ -199,3 +199,60 @@ int CopyString(HINSTANCE module, UINT id, Char* buffer, int size) {
 int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) { return CopyString(module, id, buffer, size); }
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) { return CopyString(module, id, buffer, size); }
 int LoadStringW(HINSTANCE module, UINT id, WCHAR* buffer, int size) { return CopyString(module, id, buffer, size); }
+
+namespace {
+
+// A type or name as the platform passes it: a text, or a number in the
+// pointer (MAKEINTRESOURCE).
+bool MatchesKey(LPCSTR want, LPCSTR text, UINT id) {
+  if (IS_INTRESOURCE(want))
+    return !text && id == (UINT)(uintptr_t)want;
+  return text && strcasecmp(text, want) == 0;
+}
+
+}  // namespace
+
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
+  if (!name || !type) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  if (!module)
+    module = GetModuleHandle(nullptr);
+  std::lock_guard<std::mutex> lock(g_resLock);
+  for (const Registered& r : Tables()) {
+    if (r.module != module)
+      continue;
+    for (int i = 0; i < r.table->nCustom; ++i) {
+      const ResCustom& c = r.table->pCustom[i];
+      if (MatchesKey(type, c.pszType, c.nTypeId) && MatchesKey(name, c.pszName, c.nNameId))
+        return &c;
+    }
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) { return FindResource(module, name, type); }
+
+HGLOBAL LoadResource(HMODULE module, HRSRC res) {
+  (void)module;
+  return res ? const_cast<ResCustom*>(res) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL data) {
+  if (!data)
+    return nullptr;
+  const ResCustom* c = static_cast<const ResCustom*>(data);
+  return const_cast<BYTE*>(c->pData);
+}
+
+DWORD SizeofResource(HMODULE module, HRSRC res) {
+  (void)module;
+  return res ? res->cbData : 0;
+}
+
+BOOL FreeResource(HGLOBAL data) {
+  (void)data;
+  return FALSE;   // as the platform answers: nothing was released
+}

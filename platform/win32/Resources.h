@@ -148,8 +148,23 @@ struct ResData {
   DWORD cbData;
 };
 
+// A resource of a type the script names itself ("DICT") rather than one of
+// the kinds above: the bytes of one file. Type and name are each a text or a
+// number (the text null, the number in nTypeId / nNameId); texts are kept as
+// written and matched without case.
+struct ResCustom {
+  LPCSTR pszType;
+  UINT nTypeId;
+  LPCSTR pszName;
+  UINT nNameId;
+  WORD wLanguage;       // the LANGUAGE in force, 0 when none
+  const BYTE* pData;
+  DWORD cbData;
+};
+
 // What one compiled script holds; every array sorted by id (images by kind
-// and id). nVersion lets the runtime refuse tables of another layout.
+// and id; custom resources in script order). nVersion lets the runtime
+// refuse tables of another layout.
 struct ResModuleTable {
   UINT nVersion;
   LPCSTR pszScript;     // the script's file name, for messages
@@ -160,8 +175,9 @@ struct ResModuleTable {
   const ResImage* pImages; int nImages;
   const ResToolBar* pToolBars; int nToolBars;
   const ResData* pData; int nData;
+  const ResCustom* pCustom; int nCustom;
 };
-constexpr UINT RES_TABLE_VERSION = 1;
+constexpr UINT RES_TABLE_VERSION = 2;
 
 // Registration, called by the compiled tables themselves: the module is the
 // one whose image holds the table.
@@ -185,6 +201,22 @@ const ResDialog* ResFindDialog(HINSTANCE module, UINT id);
 const ResImage* ResFindImage(HINSTANCE module, UINT kind, UINT id);
 const ResToolBar* ResFindToolBar(HINSTANCE module, UINT id);
 const ResData* ResFindData(HINSTANCE module, UINT id);
+
+// Resources of named types, as the platform reaches them. Type and name are
+// texts or MAKEINTRESOURCE numbers, texts matched without case; the first
+// match among the module's tables wins. A found resource is read-only and
+// lives as long as its module: LoadResource and LockResource only hand it
+// out, FreeResource has nothing to release.
+typedef const struct ResCustom* HRSRC;
+typedef HANDLE HGLOBAL;
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+// Null for a null resource.
+HGLOBAL LoadResource(HMODULE module, HRSRC res);
+LPVOID LockResource(HGLOBAL data);
+// The resource's size in bytes (0 for a null resource).
+DWORD SizeofResource(HMODULE module, HRSRC res);
+BOOL FreeResource(HGLOBAL data);
 
 // The modules that registered resources, in the order they did.
 std::vector<HINSTANCE> ResGetModules();

@@ -9,6 +9,7 @@
 #include "Win32Module.h"
 #include "Win32PostQueue.h"
 #include "Win32Profile.h"
+#include "Win32Ref32.h"
 #include "Win32Registry.h"
 #include "Win32Settings.h"
 #include "Win32Sync.h"

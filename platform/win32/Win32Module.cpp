@@ -352,6 +352,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     own = handle != nullptr;
   }
   void* sym = handle ? dlsym(handle, name) : nullptr;
+  if (!sym && handle && strchr(name, '@')) {
+    // The decorated name as WIN32_EXPORT_STDCALL spells it.
+    std::string spelt(name);
+    spelt[spelt.rfind('@')] = '$';
+    sym = dlsym(handle, spelt.c_str());
+  }
   if (own)
     dlclose(handle);
   // dlsym also searches the module's dependencies; the platform answers

@@ -56,8 +56,19 @@ inline BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
 // FALSE with ERROR_INVALID_HANDLE for a module LoadLibrary did not return.
 BOOL FreeLibrary(HMODULE module);
 // An entry point that the module itself defines (not one of a library it
-// depends on); null with ERROR_PROC_NOT_FOUND.
+// depends on); null with ERROR_PROC_NOT_FOUND. A decorated name of the
+// standard calling convention ("_HyphenOpen@0") finds the export that
+// WIN32_EXPORT_STDCALL made for it.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+// Exports a function of C linkage a second time under its decorated name,
+// an underscore, the name, '@' and the bytes of its arguments on the
+// platform, for hosts that ask for that name. ELF keeps '@' for symbol
+// versions, so the symbol is spelt with '$' in its place
+// ("_HyphenOpen$0"); GetProcAddress knows the spelling.
+#define WIN32_EXPORT_STDCALL(fn, argBytes)                                                    \
+  extern "C" __attribute__((alias(#fn), copy(fn), visibility("default"))) decltype(fn) fn##_stdcall_alias \
+      __asm__("_" #fn "$" #argBytes)
 
 // The module whose image holds an address; null when none does.
 HMODULE ModuleFromAddress(const void* address);

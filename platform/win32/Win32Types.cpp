@@ -55,4 +55,6 @@ int _strnicmp(LPCSTR a, LPCSTR b, size_t n) {
   return 0;
 }
 
+int _strcmpi(LPCSTR a, LPCSTR b) { return _strnicmp(a, b, SIZE_MAX); }
+
 int lstrcmpi(LPCSTR a, LPCSTR b) { return _strnicmp(a ? a : "", b ? b : "", SIZE_MAX); }

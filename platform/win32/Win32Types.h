@@ -194,3 +194,6 @@ BOOL GetVersionEx(LPOSVERSIONINFO info);
 // Case-insensitive ASCII comparisons, as the platform compares names.
 int lstrcmpi(LPCSTR a, LPCSTR b);
 int _strnicmp(LPCSTR a, LPCSTR b, size_t n);
+// The C library's form: both texts compared as if in lower case, byte by
+// byte (so '_' sorts before the letters); negative, 0 or positive.
+int _strcmpi(LPCSTR a, LPCSTR b);

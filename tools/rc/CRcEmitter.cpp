@@ -229,6 +229,30 @@ std::string CRcEmitter::Emit(RcScript s, const std::string& scriptName) {
     tables << "};\n";
   }
 
+  std::string custom = "nullptr";
+  if (!s.custom.empty()) {
+    std::vector<std::string> names;
+    for (const RcCustom& c : s.custom) {
+      if (c.data.empty()) {
+        names.emplace_back();
+        continue;
+      }
+      std::string name = w.Name("kCustomData");
+      w.defs << "const BYTE " << name << "[] = {\n    " << Bytes(c.data) << "\n};\n";
+      names.push_back(name);
+    }
+    auto text = [](const std::string& t) { return t.empty() ? std::string("nullptr") : Literal(t); };
+    custom = "kCustom";
+    tables << "const ResCustom kCustom[] = {\n";
+    for (size_t i = 0; i < s.custom.size(); ++i) {
+      const RcCustom& c = s.custom[i];
+      tables << "    {" << text(c.type) << ", " << c.typeId << "u, " << text(c.name) << ", " << c.nameId << "u, "
+             << c.language << ", " << (names[i].empty() ? "nullptr" : names[i]) << ", " << c.data.size()
+             << "u},\n";
+    }
+    tables << "};\n";
+  }
+
   std::ostringstream out;
   out << "// Made by fmrc from " << scriptName << " at build time: edit the script, not this file.\n"
       << "#include \"win32/Resources.h\"\n\n"
@@ -243,6 +267,7 @@ std::string CRcEmitter::Emit(RcScript s, const std::string& scriptName) {
       << "    " << images << ", " << s.images.size() << ",\n"
       << "    " << toolBars << ", " << s.toolBars.size() << ",\n"
       << "    " << data << ", " << s.data.size() << ",\n"
+      << "    " << custom << ", " << s.custom.size() << ",\n"
       << "};\n\n"
       << "const ResAutoRegister kRegister(&kTable);\n\n"
       << "}  // namespace\n";

@@ -50,6 +50,20 @@ const ControlKind kControls[] = {
 
 const char* const kClassNames[] = {WC_BUTTON, WC_EDIT, WC_STATIC, WC_LISTBOX, WC_SCROLLBAR, WC_COMBOBOX};
 
+// The resource kinds the compiler knows by keyword; any other word after a
+// resource's name is a type of the script's own.
+bool IsKnownType(const RcToken& t) {
+  static const char* const kinds[] = {"MENU", "MENUEX", "ACCELERATORS", "DIALOG", "DIALOGEX", "BITMAP", "ICON",
+                                      "CURSOR", "TOOLBAR", "RCDATA", "VERSIONINFO", "STRINGTABLE",
+                                      "DESIGNINFO", "TEXTINCLUDE"};
+  if (t.kind != RcTok::Ident)
+    return false;
+  for (const char* k : kinds)
+    if (strcasecmp(t.text.c_str(), k) == 0)
+      return true;
+  return false;
+}
+
 const char* const kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
                                       "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
 
@@ -186,9 +200,10 @@ int16_t CRcParser::Coord() {
 
 bool CRcParser::InfoStatement() {
   if (AcceptKeyword("LANGUAGE")) {
-    Expr();
+    int64_t primary = Expr();
     ExpectPunct(",", "between the language and sublanguage");
-    Expr();
+    int64_t sub = Expr();
+    m_language = (uint16_t)(((sub & 0x3F) << 10) | (primary & 0x3FF));
     return true;
   }
   if (AcceptKeyword("CHARACTERISTICS") || AcceptKeyword("VERSION")) {
@@ -243,6 +258,15 @@ RcScript CRcParser::Parse() {
     const RcToken& idTok = Peek();
     if (idTok.kind == RcTok::String)
       Fail("resources are named by number: define the name in a header");
+    // A resource named by a text: only resources of a type the script names
+    // itself ("A DICT \"a.txt\"") are; the system's own kinds go by number.
+    if (idTok.kind == RcTok::Ident && (Peek(1).kind == RcTok::Ident || Peek(1).kind == RcTok::String) &&
+        !IsKnownType(Peek(1))) {
+      RcToken nameTok = Next();
+      RcToken typeTok = Next();
+      Custom(nameTok, 0, typeTok);
+      continue;
+    }
     int64_t idValue = Expr();
     const RcToken& kw = Next();
     if (kw.kind != RcTok::Ident)
@@ -271,7 +295,9 @@ RcScript CRcParser::Parse() {
         Next();
       }
       SkipBlock();
-    } else
+    } else if (Peek().kind == RcTok::String)
+      Custom(idTok, ResourceId(idTok, idValue, "resource"), kw);
+    else
       FailAt(kw, "unknown resource type '" + kw.text + "'");
   }
   return std::move(m_script);
@@ -711,6 +737,30 @@ void CRcParser::ToolBar(uint32_t id) {
   }
   ExpectEnd("to close the tool bar");
   m_script.toolBars.push_back(std::move(bar));
+}
+
+void CRcParser::Custom(const RcToken& nameTok, uint32_t nameId, const RcToken& typeTok) {
+  RcCustom res;
+  if (nameTok.kind == RcTok::Ident)
+    res.name = nameTok.text;
+  else
+    res.nameId = nameId;
+  res.type = typeTok.text;
+  if (res.name.empty() && res.nameId == 0)
+    FailAt(nameTok, "a resource's number must not be 0");
+  auto same = [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; };
+  for (const RcCustom& c : m_script.custom)
+    if (same(c.type, res.type) && same(c.name, res.name) && c.nameId == res.nameId)
+      FailAt(nameTok, res.type + " resource " + (res.name.empty() ? std::to_string(res.nameId) : res.name) +
+                          " is defined twice");
+  SkipMemoryOptions();
+  if (Peek().kind != RcTok::String)
+    Fail("file name in double quotes expected for the " + res.type + " resource");
+  RcToken fileTok = Peek();
+  fileTok.text = Text("the resource file");
+  res.data = ReadBinary(fileTok);
+  res.language = m_language;
+  m_script.custom.push_back(std::move(res));
 }
 
 void CRcParser::Data(uint32_t id) {

@@ -64,10 +64,13 @@ private:
   void Image(uint32_t id, uint32_t kind, const RcToken& kw);
   void ToolBar(uint32_t id);
   void Data(uint32_t id);
+  // nameTok is the name's token: a text name when it is an identifier.
+  void Custom(const RcToken& nameTok, uint32_t nameId, const RcToken& typeTok);
   std::vector<uint8_t> ReadBinary(const RcToken& nameTok);
 
   const std::vector<RcToken>& m_toks;
   std::function<std::string(const std::string&, const std::string&)> m_findFile;
   size_t m_pos = 0;
+  uint16_t m_language = 0;   // the last top-level LANGUAGE
   RcScript m_script;
 };

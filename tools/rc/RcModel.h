@@ -77,6 +77,15 @@ struct RcData {
   std::vector<uint8_t> data;
 };
 
+// A resource of a type the script names itself: "A DICT \"a.txt\"". Type
+// and name are each a text (kept as written) or a number (the text empty).
+struct RcCustom {
+  std::string type, name;
+  uint32_t typeId = 0, nameId = 0;
+  uint16_t language = 0;   // the LANGUAGE in force, 0 when none
+  std::vector<uint8_t> data;
+};
+
 struct RcScript {
   std::vector<RcString> strings;
   std::vector<RcMenu> menus;
@@ -85,5 +94,6 @@ struct RcScript {
   std::vector<RcImage> images;
   std::vector<RcToolBar> toolBars;
   std::vector<RcData> data;
+  std::vector<RcCustom> custom;   // in script order
   std::vector<std::string> files;  // every file read (script, headers, images)
 };

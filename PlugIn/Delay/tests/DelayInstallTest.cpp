@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "AudLibrary.h"
 #include "CDelay.h"
+#include "IFxFactory.h"
 #include "TestEnv.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
@@ -91,6 +93,34 @@ TEST_F(DelayInstall, AStagedInstallWritesTheFinalPaths) {
       << out;
   EXPECT_EQ(InprocPath(CLSID_DelayEcho), lib.substr(stage.size()) + "/libDelay.so");
   ASSERT_EQ(RegSvr("--machine -u Delay", &out), 0) << out;
+}
+
+}  // namespace
+
+
+namespace {
+
+int QovexEffects() {
+  IFxFactory* fx = nullptr;
+  if (!AudGetFxFactory(&fx) || !fx) return -1;
+  int n = 0;
+  for (int i = 0; i < fx->GetPlugInCount(); i++) {
+    FXPLUGININFO info{};
+    if (fx->GetPlugInInfo(i, &info) == S_OK && std::string(info.szName).rfind("Qovex ", 0) == 0) n++;
+  }
+  return n;
+}
+
+TEST_F(DelayInstall, TheDriversEffectFactoryListsTheInstalledEffects) {
+  std::string out;
+  ASSERT_EQ(RegSvr("--machine Delay", &out), 0) << out;
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 16), 0);
+  EXPECT_EQ(QovexEffects(), 3);
+  AudClose();
+  ASSERT_EQ(RegSvr("--machine -u Delay", &out), 0) << out;
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 16), 0);
+  EXPECT_EQ(QovexEffects(), 0);
+  AudClose();
 }
 
 }  // namespace

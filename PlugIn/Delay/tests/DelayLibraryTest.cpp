@@ -169,3 +169,58 @@ TEST_F(DelayLibrary, EachClassStartsWithItsOwnValues) {
 }
 
 }  // namespace
+
+namespace {
+
+bool KeyThere(const std::string& key) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+TEST_F(DelayLibrary, ScriptsSetParametersByName) {
+  EXPECT_TRUE(KeyThere("TypeLib\\{DA753260-EB92-11CF-BBFE-00AA00A8658E}\\1.0"));
+  IBaseFilter* f = Make(CLSID_DelayChorus);
+  ASSERT_NE(f, nullptr);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IDispatch, (void**)&d), S_OK);
+  UINT n = 0;
+  ASSERT_EQ(d->GetTypeInfoCount(&n), S_OK);
+  EXPECT_EQ(n, 1u);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(d->GetTypeInfo(1, 0, &ti), E_INVALIDARG);
+  OLECHAR name[] = u"delaytime";
+  OLECHAR* names[] = {name};
+  DISPID id = 0;
+  ASSERT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_I4;
+  arg.lVal = 66;
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS put = {&arg, &putId, 1, 1};
+  EXPECT_EQ(d->Invoke(id, IID_IDispatch, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+  ASSERT_EQ(d->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  VARIANT got;
+  VariantInit(&got);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  ASSERT_EQ(d->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr), S_OK);
+  EXPECT_EQ(got.vt, VT_R8);
+  EXPECT_EQ(got.dblVal, 66.0);
+  OLECHAR bad[] = u"Volume";
+  names[0] = bad;
+  EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
+  // Without the registered library the names are not served.
+  ASSERT_EQ(CoRegisterServerLibrary(LibraryPath().c_str(), TRUE), S_OK);
+  EXPECT_FALSE(KeyThere("TypeLib\\{DA753260-EB92-11CF-BBFE-00AA00A8658E}"));
+  ASSERT_EQ(d->GetTypeInfoCount(&n), S_OK);
+  EXPECT_EQ(n, 0u);
+  names[0] = name;
+  EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), E_NOTIMPL);
+  d->Release();
+  f->Release();
+}
+
+}  // namespace

@@ -77,6 +77,10 @@ class CCollector : public CBaseRenderer {
     m_buffers++;
     return S_OK;
   }
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_samples.size();
+  }
   std::mutex m_lock;
   std::vector<short> m_samples;
   int m_buffers = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 
 #include "GraphSupport.h"
 #include "TestPlugIns.h"
+#include "dshow/CBasePin.h"
 
 using namespace pvtest;
 
@@ -144,6 +146,46 @@ TEST_F(InPlaceWrapper, MeasuresItsLoadWhileEnabled) {
   t->Release();
   fx->Release();
   dst->NonDelegatingRelease();
+}
+
+TEST_F(InPlaceWrapper, AnOutputTypeOfItsOwnReconnectsTheInput) {
+  CGainFactory f(TestClsid(25));
+  IBaseFilter* fx = Make(f);
+  ASSERT_NE(fx, nullptr);
+  auto* src = Hold(new CPcmSource(1, 64));
+  auto* dst = Hold(new CCollector);
+  Chain(src, fx, dst);
+  const int formats = f.m_last->m_formats;
+  EXPECT_GE(formats, 1);
+  IPin* out = Pin(fx, 1);
+  auto* pin = dynamic_cast<CBasePin*>(out);
+  ASSERT_NE(pin, nullptr);
+  CMediaType same = Pcm16Mono();
+  ASSERT_EQ(pin->SetMediaType(&same), S_OK);
+  EXPECT_EQ(f.m_last->m_formats, formats) << "the input's own type: nothing to do";
+  CMediaType other = Pcm16Mono(48000);
+  ASSERT_EQ(pin->SetMediaType(&other), S_OK);
+  EXPECT_EQ(f.m_last->m_formats, formats + 1) << "the input was connected again";
+  out->Release();
+  m_control->Stop();
+  fx->Release();
+  src->NonDelegatingRelease();
+  dst->NonDelegatingRelease();
+}
+
+TEST_F(InPlaceWrapper, APlugInsFloatingPointStateStaysItsOwn) {
+  CGainFactory f(TestClsid(26));
+  IBaseFilter* fx = Make(f);
+  ASSERT_NE(fx, nullptr);
+  f.m_last->m_roundUp = true;
+  ASSERT_EQ(fegetround(), FE_TONEAREST);
+  ASSERT_EQ(fx->Pause(), S_OK);
+  EXPECT_EQ(f.m_last->m_starts, 1);
+  EXPECT_EQ(fegetround(), FE_TONEAREST) << "restored after the call";
+  EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT) & FE_INVALID, 0);
+  fesetround(FE_TONEAREST);
+  fx->Stop();
+  fx->Release();
 }
 
 }  // namespace

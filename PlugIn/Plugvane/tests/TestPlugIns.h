@@ -3,6 +3,7 @@
 // factories that count what they make.
 #pragma once
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -50,8 +51,12 @@ class CGain final : public IInPlaceFilter {
     return TRUE;
   }
   BOOL IsFormatSupported(const WAVEFORMATEX* f) override { return f->wFormatTag == 1 && f->wBitsPerSample == 16; }
-  BOOL SetFormat(const WAVEFORMATEX*) override { return TRUE; }
+  BOOL SetFormat(const WAVEFORMATEX*) override {
+    m_formats++;
+    return TRUE;
+  }
   BOOL StartStreaming() override {
+    if (m_roundUp) fesetround(FE_UPWARD);   // a plug-in that leaves the rounding changed
     m_starts++;
     m_tailLeft = m_tail;
     return TRUE;
@@ -77,9 +82,10 @@ class CGain final : public IInPlaceFilter {
     return TRUE;
   }
   double m_gain = 0.5;
-  int m_starts = 0, m_stops = 0;
+  int m_starts = 0, m_stops = 0, m_formats = 0;
   int m_tail = 0, m_tailLeft = 0;
   bool m_failProcess = false;
+  bool m_roundUp = false;
 
  private:
   int m_refs = 0;

@@ -214,3 +214,38 @@ TEST(AfxLoop, IdleRuleOfTheBaseApplication) {
     EXPECT_EQ(app.IsIdleMessage(&msg), c.idle);
   }
 }
+
+// The loop a long task runs between its steps: one pass handles what is
+// waiting, and a quit asked for meanwhile is answered once.
+TEST(AfxLoop, PeekMessageRunsOnePassAndAnswersAQuitOnce) {
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "PumpWnd", "p", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  std::vector<int> seen;
+  w.OnMessage(WM_USER + 7, [&](WPARAM wp, LPARAM) -> LRESULT {
+    seen.push_back((int)wp);
+    if (wp == 2) PostQuitMessage(5);
+    return 0;
+  });
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "nothing waits";
+  ASSERT_TRUE(w.PostMessage(WM_USER + 7, 1));
+  ASSERT_TRUE(w.PostMessage(WM_USER + 7, 3));
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ADD_FAILURE() << "no quit was asked for";
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ((std::vector<int>{1, 3}), seen) << "both posts, in order, in one pass";
+  ASSERT_TRUE(w.PostMessage(WM_USER + 7, 2));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_QUIT, msg.message);
+  EXPECT_EQ(5u, msg.wParam);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "removed with the first answer";
+  // Without removal the quit is seen and stays.
+  PostQuitMessage(6);
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(6u, msg.wParam);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  w.DestroyWindow();
+}

@@ -189,4 +189,23 @@ TEST_F(FilterMapperSearch, TheEnumeratorSkipsResetsAndClones) {
             E_POINTER);
 }
 
+TEST_F(FilterMapperSearch, TheOlderRegistrationBuildsPinsByNameInTheSameStore) {
+  const CLSID id = Clsid(40);
+  EXPECT_EQ(m_search->RegisterPin(id, u"In", FALSE, FALSE, FALSE, FALSE, GUID_NULL, nullptr), VFW_E_NOT_FOUND);
+  ASSERT_EQ(m_search->RegisterFilter(id, u"Older", MERIT_DO_NOT_USE), S_OK);
+  ASSERT_EQ(m_search->RegisterPin(id, u"In", FALSE, FALSE, FALSE, FALSE, GUID_NULL, nullptr), S_OK);
+  ASSERT_EQ(m_search->RegisterPin(id, u"Out", FALSE, TRUE, FALSE, FALSE, GUID_NULL, nullptr), S_OK);
+  ASSERT_EQ(m_search->RegisterPinType(id, u"In", MEDIATYPE_Audio, GUID_NULL), S_OK);
+  EXPECT_EQ(m_search->RegisterPinType(id, u"Side", MEDIATYPE_Audio, GUID_NULL), VFW_E_NOT_FOUND);
+  EXPECT_TRUE(Search(0, TRUE, MEDIATYPE_Audio, FALSE, TRUE, MEDIATYPE_Audio).empty()) << "the output has no type yet";
+  ASSERT_EQ(m_search->RegisterPinType(id, u"Out", MEDIATYPE_Audio, GUID_NULL), S_OK);
+  EXPECT_EQ(Names(Search(0, TRUE, MEDIATYPE_Audio, FALSE, TRUE, MEDIATYPE_Audio)), std::vector<std::string>{"Older"});
+  EXPECT_TRUE(Search(MERIT_NORMAL, TRUE, MEDIATYPE_Audio, FALSE, TRUE, MEDIATYPE_Audio).empty());
+  // Registering the filter again starts its pins afresh.
+  ASSERT_EQ(m_search->RegisterFilter(id, u"Older", MERIT_DO_NOT_USE), S_OK);
+  EXPECT_TRUE(Search(0, TRUE, MEDIATYPE_Audio, FALSE, FALSE, GUID_NULL).empty());
+  EXPECT_EQ(m_search->UnregisterFilter(id), S_OK);
+  EXPECT_EQ(m_search->UnregisterFilter(id), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
 }  // namespace

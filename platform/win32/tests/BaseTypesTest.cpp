@@ -114,6 +114,13 @@ TEST(BaseTypes, NamesCompareWithoutCase) {
   EXPECT_LT(lstrcmpi("abc", "ABD"), 0);
   EXPECT_GT(lstrcmpi("abcd", "ABC"), 0);
   EXPECT_EQ(_strnicmp("Track1", "TRACK2", 5), 0);
+  // _strcmpi compares as if in lower case: '_' (0x5F) lies between the
+  // capitals and the small letters, so it sorts before either.
+  EXPECT_EQ(_strcmpi("Ap-Ple", "aP-pLE"), 0);
+  EXPECT_LT(_strcmpi("a_b", "AAB"), 0);
+  EXPECT_LT(_strcmpi("a'b", "aab"), 0);
+  EXPECT_LT(_strcmpi("ab", "ABC"), 0);
+  EXPECT_GT(_strcmpi("b", "A"), 0);
 }
 
 }  // namespace

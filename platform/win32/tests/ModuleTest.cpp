@@ -105,6 +105,12 @@ TEST(Loader, LoadsCountsReferencesAndUnloadsWithTheLast) {
   // Defined by a library it depends on, not by the module itself.
   EXPECT_EQ(nullptr, GetProcAddress(a, "LoadString"));
   EXPECT_EQ(nullptr, GetProcAddress(a, MAKEINTRESOURCE(1)));
+  // The decorated name of an entry point exported under both.
+  auto decorated = reinterpret_cast<int (*)()>(GetProcAddress(a, "_FmLoaderTestAnswer@0"));
+  ASSERT_NE(nullptr, decorated);
+  EXPECT_EQ(reinterpret_cast<FARPROC>(answer), reinterpret_cast<FARPROC>(decorated));
+  EXPECT_EQ(nullptr, GetProcAddress(a, "_FmLoaderTestAnswer@4"));
+  EXPECT_EQ(nullptr, GetProcAddress(a, "_FmLoaderTestModule@0")) << "exported under its plain name only";
   // The platform library answers for its own entry points.
   EXPECT_NE(nullptr, GetProcAddress(PlatformModule(), "_Z17ModuleFromAddressPKv"));
 

@@ -33,32 +33,42 @@ protected:
 }  // namespace
 
 TEST_F(JackPlayTest, NotesArriveAtAConnectedJackInputAtTheirFrameDistances) {
-  ASSERT_EQ(SeqGetMidiOutPortCount(), 1);
-  ASSERT_EQ(SeqGetMidiInPortCount(), 1);
-  UINT outId = SeqGetMidiOutPort(0)->GetDeviceId();
-  UINT inId = SeqGetMidiInPort(0)->GetDeviceId();
-  ASSERT_TRUE(FmJackConnect(FmJackOutPortName(outId), FmJackInPortName(inId)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // Quarter notes and eighth notes: 500 and 250 ms at 120 BPM.
-  CStream* c = Clip(Track(1, 0));
   std::vector<LONG> ticks = {0, 120, 240, 300, 360, 480, 720};
-  for (LONG t : ticks) Add(c, Note(t, 0, 60, 100, 20));
+  UINT outId = 0, inId = 0;
   double rate = FmJackSampleRate();
   // Frame-exact distances hold only for a run in which the server missed no
   // cycle (on a loaded machine one may slip): a run with an xrun is played
   // once more, and only a clean run that disagrees fails.
   for (int attempt = 1;; ++attempt) {
-    FmJackTakeOutFrames(outId);
-    FmJackTakeInFrames(inId);
-    const unsigned xruns = FmJackXrunCount();
-    song->SetNow(0);
-    ASSERT_TRUE(Start());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!SeqPollTransport() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<uint64_t> in = FmJackTakeInFrames(inId);
-    std::vector<uint64_t> sent = FmJackTakeOutFrames(outId);
+    std::vector<uint64_t> in, sent;
+    unsigned xruns = 0;
+    auto play = [&] {
+      // The ports wired and the song made, once for each fixture (a starved
+      // run is played again on a fresh one).
+      if (!song->GetTrack(1)) {
+        ASSERT_EQ(SeqGetMidiOutPortCount(), 1);
+        ASSERT_EQ(SeqGetMidiInPortCount(), 1);
+        outId = SeqGetMidiOutPort(0)->GetDeviceId();
+        inId = SeqGetMidiInPort(0)->GetDeviceId();
+        ASSERT_TRUE(FmJackConnect(FmJackOutPortName(outId), FmJackInPortName(inId)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CStream* c = Clip(Track(1, 0));
+        for (LONG t : ticks) Add(c, Note(t, 0, 60, 100, 20));
+      }
+      FmJackTakeOutFrames(outId);
+      FmJackTakeInFrames(inId);
+      xruns = FmJackXrunCount();
+      song->SetNow(0);
+      ASSERT_TRUE(Start());
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!SeqPollTransport() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      in = FmJackTakeInFrames(inId);
+      sent = FmJackTakeOutFrames(outId);
+    };
+    ASSERT_NO_FATAL_FAILURE(PlayUnstarved(play));
     const bool clean = FmJackXrunCount() == xruns;
     // Note-ons and note-offs: two messages a note, none lost.
     ASSERT_EQ(in.size(), 2 * ticks.size());

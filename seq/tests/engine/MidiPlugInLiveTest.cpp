@@ -105,6 +105,9 @@ TEST_F(PulseTest, AChainEditedWhileLiveInputRunsItIsNeverSeenHalfMade) {
       passes++;
     }
   });
+  // The edits overlap the thread's passes even when every core is busy and
+  // the thread is slow to start.
+  while (passes.load() == 0) std::this_thread::yield();
   for (int i = 0; i < 40; i++) {
     ASSERT_TRUE(c->Insert(0, kTranspose));
     ASSERT_TRUE(c->Insert(1, kTranspose));

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,33 @@ protected:
       if (i % 10 == 0 && SeqPollTransport()) return TRUE;
     }
     return FALSE;
+  }
+  // TRUE when the timing core finished a play-out buffer and found the
+  // other one not filled: the play thread missed its fill window (each
+  // buffer holds half a second) and play ended by itself, as it does when a
+  // buffer runs dry. The flag stands from then until the next start.
+  static bool OutputStarved() {
+    SeqBufferControl* c = SeqGetOutputControl();
+    return c && std::atomic_ref<WORD>(c->wStarved).load(std::memory_order_acquire) != 0;
+  }
+  // Plays a real-time run (what run does: build the song, start, play, stop)
+  // so that the checks that follow see a run whose buffers were filled in
+  // time. A machine whose every core is busy can hold the play thread past
+  // its fill window now and then; such a run shows nothing of what is
+  // checked, so it is played once more on a clean fixture (the engine opened
+  // anew, an empty song: run builds everything it needs). A second starved
+  // run is a fatal failure; use it as ASSERT_NO_FATAL_FAILURE(PlayUnstarved(…)).
+  void PlayUnstarved(const std::function<void()>& run) {
+    for (int attempt = 1;; attempt++) {
+      run();
+      if (HasFatalFailure() || IsSkipped() || !OutputStarved()) return;
+      if (attempt == 2)
+        FAIL() << "the play thread missed its fill window in two runs: the output starved and play ended by itself";
+      std::printf("  the output starved (the play thread missed its fill window): once more on a clean run\n");
+      TearDown();
+      SetUp();
+      if (HasFatalFailure() || IsSkipped()) return;
+    }
   }
   std::vector<Msg> Captured() {
     std::vector<Msg> out;

@@ -1,7 +1,8 @@
 // Dense music played in real time (the real timer and the engine's own play
 // thread) through the capture device: nothing lost, nothing twice, nothing
 // left sounding. Two minutes of music by default; FRETMORA_SOAK_SECONDS
-// changes the length.
+// changes the length. A run in which the play thread missed its fill window
+// is played again (PlayUnstarved).
 #include <chrono>
 #include <map>
 #include <cstdlib>
@@ -37,29 +38,34 @@ TEST_F(PlaybackSoak, DenseMusicInRealTimeLosesNothingAndLeavesNothingSounding) {
   const int seconds = SoakSeconds();
   const LONG end = 240 * seconds;
   const int tracks = 16;
-  std::vector<std::vector<DWORD>> want(tracks);
-  for (int n = 0; n < tracks; n++) {
-    CStream* c = Clip(Track(n + 1, n));
-    int i = 0;
-    // Thirty-second notes, with a controller on every sixteenth.
-    for (LONG t = 0; t < end; t += 15, i++) {
-      int key = 36 + (i * 7 + n) % 64, vel = 1 + (i + n) % 127;
-      Add(c, Note(t, 0, key, vel, 10));
-      want[n].push_back(0x90u | (DWORD)n | (DWORD)key << 8 | (DWORD)vel << 16);
-      if (i % 2 == 0) {
-        Add(c, Ctrl(t, 0, 74, i % 128));
-        want[n].push_back(0xB0u | (DWORD)n | 74u << 8 | (DWORD)(i % 128) << 16);
+  std::vector<std::vector<DWORD>> want;
+  std::vector<Msg> got;
+  int result = 0;
+  auto play = [&] {
+    want.assign(tracks, {});
+    for (int n = 0; n < tracks; n++) {
+      CStream* c = Clip(Track(n + 1, n));
+      int i = 0;
+      // Thirty-second notes, with a controller on every sixteenth.
+      for (LONG t = 0; t < end; t += 15, i++) {
+        int key = 36 + (i * 7 + n) % 64, vel = 1 + (i + n) % 127;
+        Add(c, Note(t, 0, key, vel, 10));
+        want[n].push_back(0x90u | (DWORD)n | (DWORD)key << 8 | (DWORD)vel << 16);
+        if (i % 2 == 0) {
+          Add(c, Ctrl(t, 0, 74, i % 128));
+          want[n].push_back(0xB0u | (DWORD)n | 74u << 8 | (DWORD)(i % 128) << 16);
+        }
       }
     }
-  }
-  ASSERT_TRUE(Start());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 60);
-  int result = 0;
-  while (!(result = SeqPollTransport()) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Start());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 60);
+    while (!(result = SeqPollTransport()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SeqStopPlay(FALSE);
+    got = Captured();
+  };
+  ASSERT_NO_FATAL_FAILURE(PlayUnstarved(play));
   EXPECT_EQ(result, 1) << "the poll found the end of the song";
-  SeqStopPlay(FALSE);
-  std::vector<Msg> got = Captured();
   std::vector<std::vector<DWORD>> heard(tracks);
   std::map<DWORD, int> sounding;
   for (const Msg& m : got) {

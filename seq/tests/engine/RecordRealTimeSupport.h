@@ -51,7 +51,14 @@ protected:
     return ev;
   }
 
+  // Plays the piece into a recording, on a clean run once more where the
+  // first one starved; use it as ASSERT_NO_FATAL_FAILURE(Perform(…)).
   void Perform(int nSeconds) {
+    PlayUnstarved([&] { PerformOnce(nSeconds); });
+  }
+  void PerformOnce(int nSeconds) {
+    m_played.clear();
+    m_lStopTick = 0;
     auto piece = Piece(nSeconds, 22);
     ASSERT_TRUE(StartRecording());
     std::atomic<bool> done{false};
@@ -72,7 +79,7 @@ protected:
       }
       done = true;
     });
-    PollWhilePerforming(done, performer);
+    PollWhilePerforming(done, performer, [&] { return (long)piece.size(); });
     m_lStopTick = song->GetNow();
     SeqStopPlay(FALSE);
   }

@@ -4,7 +4,7 @@
 using recordtest::RealTimeRecord;
 
 TEST_F(RealTimeRecord, ADensePerformanceIsRecordedAsItWasPlayed) {
-  Perform(6);
+  ASSERT_NO_FATAL_FAILURE(Perform(6));
   CheckTake();
   CheckWithMidicsv();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
   }
   BOOL StartRecording() {
     if (!SeqSetPlaySong(song) || !SeqStartRecording()) return FALSE;
+    if (SeqInputRing* r = SeqGetInputRing()) m_ringStart = std::atomic_ref<WORD>(r->wWrite).load();
     return Start();
   }
   void Send(DWORD msg) { midiOutShortMsg(m_master, msg); }
@@ -44,13 +46,40 @@ protected:
     LeaveCriticalSection(&rec->lock);
   }
   // The user interface's poll while a performer thread plays in real time;
-  // then the performer is joined and the last of its input read.
-  void PollWhilePerforming(std::atomic<bool>& done, std::thread& performer) {
+  // then the performer is joined and the last of its input read. Given the
+  // number of messages the performer sent, it also waits until the core has
+  // put that many entries into the input ring since recording started: on a
+  // busy machine the core's timer, which moves input into the ring, may run
+  // well behind the performer, and the last notes would still be on their
+  // way when the test stops.
+  void PollWhilePerforming(std::atomic<bool>& done, std::thread& performer,
+                           const std::function<long()>& messagesSent = {}) {
+    SeqInputRing* r = SeqGetInputRing();
+    WORD last = m_ringStart;
+    long written = 0;
+    // Sampled far more often than the ring can wrap (4096 entries).
+    auto count = [&] {
+      if (!r) return;
+      WORD w = std::atomic_ref<WORD>(r->wWrite).load();
+      written += (w - last + SEQ_INPUT_ENTRIES) % SEQ_INPUT_ENTRIES;
+      last = w;
+    };
     while (!done) {
       SeqPollTransport();
+      count();
       Sleep(5);
     }
     performer.join();
+    // Once play has ended by itself (a starved output) nothing more is
+    // recorded: there is no point in waiting for the rest.
+    if (messagesSent) {
+      const long want = messagesSent();
+      for (int i = 0; i < 2000 && written < want && SeqIsPlaying(); i++) {
+        SeqPollTransport();
+        count();
+        Sleep(5);
+      }
+    }
     Sleep(50);
     Drain();
   }
@@ -73,6 +102,7 @@ protected:
   }
 
   HMIDIOUT m_master = nullptr;
+  WORD m_ringStart = 0;   // the input ring's write index when recording started
 };
 
 }  // namespace recordtest

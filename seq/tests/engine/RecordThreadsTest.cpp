@@ -2,7 +2,8 @@
 // appends to takes the pump reads and the user interface adds spares as the
 // loop passes go by. Built for ThreadSanitizer too (tools/test.sh runs it in
 // the thread-sanitizer build); in every build it checks that nothing was
-// lost.
+// lost. A run in which the play thread missed its fill window is played
+// again (PlayUnstarved).
 #include <atomic>
 #include <thread>
 
@@ -22,30 +23,34 @@ protected:
 }  // namespace
 
 TEST_F(RecordThreads, ThePumpPlaysTheTrackThatRecords) {
-  CStream* c = Clip(song->GetTrack(1));
-  for (LONG t = 0; t < 480; t += 10) Add(c, Note(t, 0, 40 + (int)(t / 10) % 40, 90, 8));
-  song->m_Shuttle.bStopAtEnd = TRUE;
-  song->m_Shuttle.bLoop = TRUE;
-  song->m_Shuttle.nStart = 0;
-  song->m_Shuttle.nEnd = 480;   // a pass of 2 s
-  ASSERT_TRUE(StartRecording());
-  std::atomic<bool> done{false};
   std::atomic<int> sent{0};
-  std::thread performer([&] {
-    DWORD end = timeGetTime() + 5000;
-    int key = 0;
-    while ((LONG)(timeGetTime() - end) < 0) {
-      Send(0x90u | ((DWORD)(60 + key) << 8) | (100u << 16));
-      Sleep(2);
-      Send(0x80u | ((DWORD)(60 + key) << 8));
-      key = (key + 1) % 24;
-      sent++;
-      Sleep(1);
-    }
-    done = true;
-  });
-  PollWhilePerforming(done, performer);
-  SeqStopPlay(FALSE);
+  auto performance = [&] {
+    CStream* c = Clip(song->GetTrack(1));
+    for (LONG t = 0; t < 480; t += 10) Add(c, Note(t, 0, 40 + (int)(t / 10) % 40, 90, 8));
+    song->m_Shuttle.bStopAtEnd = TRUE;
+    song->m_Shuttle.bLoop = TRUE;
+    song->m_Shuttle.nStart = 0;
+    song->m_Shuttle.nEnd = 480;   // a pass of 2 s
+    sent = 0;
+    ASSERT_TRUE(StartRecording());
+    std::atomic<bool> done{false};
+    std::thread performer([&] {
+      DWORD end = timeGetTime() + 5000;
+      int key = 0;
+      while ((LONG)(timeGetTime() - end) < 0) {
+        Send(0x90u | ((DWORD)(60 + key) << 8) | (100u << 16));
+        Sleep(2);
+        Send(0x80u | ((DWORD)(60 + key) << 8));
+        key = (key + 1) % 24;
+        sent++;
+        Sleep(1);
+      }
+      done = true;
+    });
+    PollWhilePerforming(done, performer, [&] { return 2L * sent.load(); });
+    SeqStopPlay(FALSE);
+  };
+  ASSERT_NO_FATAL_FAILURE(PlayUnstarved(performance));
   int notes = 0;
   for (CStream* clip : *SeqGetRecordedClips()) notes += clip->GetEventCount();
   EXPECT_GT(sent.load(), 500);

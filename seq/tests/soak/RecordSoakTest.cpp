@@ -6,7 +6,7 @@
 using recordtest::RealTimeRecord;
 
 TEST_F(RealTimeRecord, TwoMinutesOfDensePlayingAreRecordedAsPlayed) {
-  Perform(120);
+  ASSERT_NO_FATAL_FAILURE(Perform(120));
   CheckTake();
   CheckWithMidicsv();
 }

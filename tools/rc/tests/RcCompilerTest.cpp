@@ -103,6 +103,13 @@ std::string DumpModule(HINSTANCE module) {
       out << "\n";
     }
   }
+  for (const ResModuleTable* t : ResGetTables(module))
+    for (int i = 0; i < t->nCustom; ++i) {
+      const ResCustom& c = t->pCustom[i];
+      out << "custom type=" << (c.pszType ? Quote(c.pszType) : std::to_string(c.nTypeId))
+          << " name=" << (c.pszName ? Quote(c.pszName) : std::to_string(c.nNameId)) << " language=" << c.wLanguage
+          << " bytes=" << c.cbData << "\n";
+    }
   return out.str();
 }
 
@@ -139,6 +146,33 @@ TEST(ResourceCompiler, TextsAreWindows1252) {
   EXPECT_EQ("Options \x96 Gr\xF6\xDF" "e", std::string(ResFindDialog(nullptr, IDD_OPTIONS)->pszCaption));
 }
 
+TEST(ResourceCompiler, NamedTypesAreFoundByTextOrNumberWithoutCase) {
+  HMODULE program = GetModuleHandle(nullptr);
+  HRSRC a = FindResource(program, "a", "dict");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(a, FindResource(nullptr, "A", "DICT"));
+  EXPECT_EQ(a, FindResourceA(program, "A", "Dict"));
+  HGLOBAL h = LoadResource(program, a);
+  ASSERT_NE(nullptr, h);
+  const BYTE* bytes = static_cast<const BYTE*>(LockResource(h));
+  ASSERT_NE(nullptr, bytes);
+  ASSERT_EQ(5u, SizeofResource(program, a));
+  EXPECT_EQ(std::string("\x01\x02\x03\x00\xFF", 5), std::string((const char*)bytes, 5));
+  FreeResource(h);
+  EXPECT_NE(nullptr, FindResource(program, "ZETA", "words"));
+  EXPECT_NE(nullptr, FindResource(program, MAKEINTRESOURCE(IDR_WORDS), "DICT"));
+  // A number never matches a text name, nor the other way round.
+  EXPECT_EQ(nullptr, FindResource(program, "405", "DICT"));
+  EXPECT_EQ(nullptr, FindResource(program, MAKEINTRESOURCE(405), "Words"));
+  EXPECT_EQ(nullptr, FindResource(program, "C", "DICT"));
+  EXPECT_EQ(nullptr, FindResource(program, "A", "WORDS"));
+  // Only the module that links the script holds them.
+  EXPECT_EQ(nullptr, FindResource(ModuleFromAddress((const void*)&LoadString), "A", "DICT"));
+  EXPECT_EQ(0u, SizeofResource(program, nullptr));
+  EXPECT_EQ(nullptr, LoadResource(program, nullptr));
+  EXPECT_EQ(nullptr, LockResource(nullptr));
+}
+
 struct BadScript {
   const char* name;
   const char* text;
@@ -172,7 +206,10 @@ const BadScript kBadScripts[] = {
     {"UnknownControl", "1 DIALOG 0,0,1,1\nBEGIN\n SLIDER \"x\", 1, 0,0,1,1\nEND\n", "unknown control", 3},
     {"NotPng", "\n\n1 BITMAP \"notpng.png\"\n", "not a PNG", 3},
     {"MissingImage", "1 ICON \"absent.png\"\n", "cannot find", 1},
-    {"UnknownType", "1 WIDGET \"x\"\n", "unknown resource type", 1},
+    {"UnknownType", "1 WIDGET 5\n", "unknown resource type", 1},
+    {"NamedTypeFileMissing", "\nA DICT \"absent.txt\"\n", "cannot find file 'absent.txt'", 2},
+    {"NamedTypeTwice", "A DICT \"notpng.png\"\na dict \"notpng.png\"\n", "defined twice", 2},
+    {"NamedTypeWithoutFile", "A DICT 5\n", "file name in double quotes expected", 1},
     {"IdOutOfRange", "STRINGTABLE\nBEGIN\n 70000 \"x\"\nEND\n", "outside 0..65535", 3},
     {"ErrorDirective", "#define A 1\n#if A\n#error stop here\n#endif\n", "stop here", 3},
     {"UnterminatedIf", "#ifdef X\n", "#if without #endif", 1},

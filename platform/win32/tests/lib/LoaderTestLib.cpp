@@ -2,6 +2,7 @@
 #include "win32/Win32.h"
 
 extern "C" __attribute__((visibility("default"))) int FmLoaderTestAnswer() { return 42; }
+WIN32_EXPORT_STDCALL(FmLoaderTestAnswer, 0);
 
 // The library's own module handle, as the library sees it.
 extern "C" __attribute__((visibility("default"))) HMODULE FmLoaderTestModule() {

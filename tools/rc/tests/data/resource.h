@@ -21,6 +21,7 @@
 #define IDC_PEN 402
 #define IDR_BLOB 403
 #define IDR_TABLE 404
+#define IDR_WORDS       405
 
 #define ID_FILE_NEW 0x1001
 #define ID_FILE_OPEN 0x1002
