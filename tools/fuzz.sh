@@ -20,7 +20,8 @@ targets_dir=${FM_FUZZ_TARGETS:-}
 if [ -z "$targets_dir" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFM_FUZZ=ON -DFM_TESTS=OFF -DFM_BENCH=OFF -DFM_WERROR=OFF
-  if ! cmake --build build-fuzz --target help | grep -q '^fuzz_all'; then
+  # grep reads the whole list: a pipe closed early would fail under pipefail.
+  if ! cmake --build build-fuzz --target help | grep '^fuzz_all' > /dev/null; then
     echo "no fuzz targets"
     exit 0
   fi

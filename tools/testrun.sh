@@ -92,8 +92,11 @@ fm_ctest_results() {
       [ "$verdict" = pass ] && passed+=("$test")
     done < <(python3 "$FM_TOOLS/ctest_junit.py" "$again")
   fi
+  local p ok
   for test in "${retry[@]}"; do
-    if printf '%s\n' "${passed[@]}" | grep -qxF -- "$test"; then
+    ok=0
+    for p in "${passed[@]}"; do [ "$p" != "$test" ] || ok=1; done
+    if ((ok)); then
       FM_PASSED=$((FM_PASSED + 1))
       FM_RETRIED+=("$name: $test")
     else

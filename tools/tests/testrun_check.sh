@@ -62,20 +62,20 @@ out=$(cd "$work" && source "$tools/testrun.sh" &&
   fm_summary 2>&1) && status=0 || status=$?
 echo "$out" | sed 's/^/  | /'
 check "the run fails" '[ "$status" -ne 0 ]'
-check "it ends with the count" '[ "$(echo "$out" | tail -n 1)" = "tests: 7 passed, 6 failed" ]'
-check "the stage's time is printed" 'echo "$out" | grep -qE "^  stand-ins +[0-9]+m[0-9]{2}s$"'
+check "it ends with the count" '[ "$(tail -n 1 <<<"$out")" = "tests: 7 passed, 6 failed" ]'
+check "the stage's time is printed" 'grep -qE "^  stand-ins +[0-9]+m[0-9]{2}s$" <<<"$out"'
 check "a test that fails once and then passes ran once and failed" \
-  '[ "$(runs flaky)" = 1 ] && echo "$out" | grep -qx "  standins: flaky"'
+  '[ "$(runs flaky)" = 1 ] && grep -qx "  standins: flaky" <<<"$out"'
 check "the tracer crash ran again, passed and is listed" \
-  '[ "$(runs tracer)" = 2 ] && echo "$out" | sed -n "/^run again/,/^failed/p" | grep -qx "  standins: tracer"'
+  '[ "$(runs tracer)" = 2 ] && sed -n "/^run again/,/^failed/p" <<<"$out" | grep -x "  standins: tracer" >/dev/null'
 check "a tracer crash after a failed test is not run again" \
-  '[ "$(runs tracer.after/failure)" = 1 ] && echo "$out" | grep -qx "  standins: tracer.after/failure"'
+  '[ "$(runs tracer.after/failure)" = 1 ] && grep -qx "  standins: tracer.after/failure" <<<"$out"'
 check "a tracer crash twice fails" \
-  '[ "$(runs tracer.twice)" = 2 ] && echo "$out" | grep -q "standins: tracer.twice (failed again"'
-check "a leak report is not run again" '[ "$(runs leak)" = 1 ] && echo "$out" | grep -qx "  standins: leak"'
-check "a missing program fails" 'echo "$out" | grep -qx "  standins: gone"'
-check "a skip is no failure" 'echo "$out" | grep -qx "skipped: 1"'
-check "a program run alone counts its tests" 'echo "$out" | grep -q "prog-bad (exit status 1"'
+  '[ "$(runs tracer.twice)" = 2 ] && grep -q "standins: tracer.twice (failed again" <<<"$out"'
+check "a leak report is not run again" '[ "$(runs leak)" = 1 ] && grep -qx "  standins: leak" <<<"$out"'
+check "a missing program fails" 'grep -qx "  standins: gone" <<<"$out"'
+check "a skip is no failure" 'grep -qx "skipped: 1" <<<"$out"'
+check "a program run alone counts its tests" 'grep -q "prog-bad (exit status 1" <<<"$out"'
 
 # The fuzz stage with two stand-in targets that answer as libFuzzer does:
 # one finds nothing, the other writes the input it found and fails.
@@ -98,7 +98,7 @@ fout=$(FM_FUZZ_TARGETS=$work/fuzz FM_FUZZ_OUT=$work/fuzz-out FM_FUZZ_RESULTS=$wo
 echo "$fout" | sed 's/^/  | /'
 check "a find fails the fuzz stage" '[ "$fstatus" -ne 0 ]'
 check "the find's input is kept and named" \
-  '[ -s "$work/fuzz-out/findings/finds_fuzz-crash-0123abcd" ] && echo "$fout" | grep -q "input kept: $work/fuzz-out/findings/finds_fuzz-crash-0123abcd"'
+  '[ -s "$work/fuzz-out/findings/finds_fuzz-crash-0123abcd" ] && grep -q "input kept: $work/fuzz-out/findings/finds_fuzz-crash-0123abcd" <<<"$fout"'
 check "the results name each target" \
   '[ "$(sort "$work/fuzz-results" | tr "\n" " ")" = "fail finds_fuzz pass clean_fuzz " ]'
 exit $bad

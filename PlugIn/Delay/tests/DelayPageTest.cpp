@@ -11,6 +11,7 @@
 #include "DelayRes.h"
 #include "afx/AfxDialogBox.h"
 #include "afx/AfxImageCompare.h"
+#include "afx/AfxPropFrame.h"
 #include "afx/AfxMsg.h"
 #include "afx/CWnd.h"
 #include "com/OleCtl.h"
@@ -174,6 +175,17 @@ TEST_F(DelayPage, LooksAsItsReference) {
   QApplication::processEvents();
   const QImage grab = CWnd::FromHandle(m_wnd)->AfxGetWidget()->grab().toImage();
   EXPECT_EQ(AfxCompareWithReference(grab, std::string(FM_TEST_DATA_DIR) + "/DelayPage.png", 8, 40), "");
+}
+
+TEST_F(DelayPage, OpensInThePropertyFrame) {
+  // Offscreen with nobody to answer, the frame is cancelled as a user's
+  // Cancel would: the page was made, shown and taken down, nothing applied.
+  IUnknown* obj = m_filter;
+  const CLSID page = CLSID_DelayPage;
+  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"Qovex Delay/Echo", 1, &obj, 1, &page, 0, 0, nullptr), S_OK);
+  double v = 0;
+  m_params->get_DelayTime(&v);
+  EXPECT_EQ(v, 200.0);
 }
 
 }  // namespace
