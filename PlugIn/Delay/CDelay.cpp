@@ -382,51 +382,61 @@ const PlugInTypeProperty kProperties[] = {
 
 // The library's type library, found by the registration under this name.
 extern "C" __attribute__((visibility("default"))) const PlugInTypeLibrary PlugInTypeLibrary = {
-    LIBID_DelayTypeLibrary,
-    1,
-    0,
-    "PlugInTypeLibrary",
-    "Tarvelin Delay/Chorus/Flanger ActiveMovie Filter Type Library",
-    &IID_IDelayParams,
-    kProperties,
-    sizeof kProperties / sizeof kProperties[0]};
+    {LIBID_DelayTypeLibrary, 1, 0, "PlugInTypeLibrary",
+     "Tarvelin Delay/Chorus/Flanger ActiveMovie Filter Type Library", &IID_IDelayParams, kProperties,
+     sizeof kProperties / sizeof kProperties[0]}};
 
-static bool TypeLibLoads() { return PlugInLoadRegTypeLib(&PlugInTypeLibrary, 1, 0) == S_OK; }
+namespace {
+
+// The registered library's description of the parameter interface; null
+// (and E_NOTIMPL) while the library is not registered.
+HRESULT ParamsTypeInfo(ITypeInfo** out) {
+  *out = nullptr;
+  ITypeLib* lib = nullptr;
+  if (LoadRegTypeLib(LIBID_DelayTypeLibrary, 1, 0, 0, &lib) != S_OK) return E_NOTIMPL;
+  const HRESULT hr = lib->GetTypeInfoOfGuid(IID_IDelayParams, out);
+  lib->Release();
+  return SUCCEEDED(hr) ? S_OK : E_NOTIMPL;
+}
+
+}  // namespace
 
 HRESULT CDelay::GetTypeInfoCount(UINT* count) {
   if (!count) return E_POINTER;
-  *count = TypeLibLoads() ? 1 : 0;
+  ITypeInfo* ti = nullptr;
+  *count = ParamsTypeInfo(&ti) == S_OK ? 1 : 0;
+  if (ti) ti->Release();
   return S_OK;
 }
 
 HRESULT CDelay::GetTypeInfo(UINT index, LCID, ITypeInfo** out) {
-  if (out) *out = nullptr;
+  if (!out) return E_POINTER;
+  *out = nullptr;
   if (index != 0) return E_INVALIDARG;
-  // Names and calls are served through this object itself.
-  return E_NOTIMPL;
+  ITypeInfo* ti = nullptr;
+  if (ParamsTypeInfo(&ti) != S_OK) return TYPE_E_LIBNOTREGISTERED;
+  *out = ti;
+  return S_OK;
 }
 
 HRESULT CDelay::GetIDsOfNames(REFIID, OLECHAR** names, UINT count, LCID, DISPID* ids) {
-  if (!TypeLibLoads()) return E_NOTIMPL;
-  return PlugInGetIDsOfNames(&PlugInTypeLibrary, names, count, ids);
+  ITypeInfo* ti = nullptr;
+  if (ParamsTypeInfo(&ti) != S_OK) return E_NOTIMPL;
+  const HRESULT hr = DispGetIDsOfNames(ti, names, count, ids);
+  ti->Release();
+  return hr;
 }
 
-HRESULT CDelay::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                       UINT*) {
-  if (!TypeLibLoads()) return E_NOTIMPL;
+HRESULT CDelay::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                       EXCEPINFO* excep, UINT* argErr) {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  // Property k's slots are get 7 + 2k and put 8 + 2k, in this order.
-  HRESULT (CDelay::*const gets[])(double*) = {&CDelay::get_MinDelayTime, &CDelay::get_MaxDelayTime,
-                                              &CDelay::get_DelayTime,    &CDelay::get_GainDry,
-                                              &CDelay::get_GainWet,      &CDelay::get_GainFB,
-                                              &CDelay::get_ModRate,      &CDelay::get_ModWidth};
-  HRESULT (CDelay::*const puts[])(double) = {&CDelay::put_MinDelayTime, &CDelay::put_MaxDelayTime,
-                                             &CDelay::put_DelayTime,    &CDelay::put_GainDry,
-                                             &CDelay::put_GainWet,      &CDelay::put_GainFB,
-                                             &CDelay::put_ModRate,      &CDelay::put_ModWidth};
-  return PlugInInvoke(
-      &PlugInTypeLibrary, id, flags, params, result, [&](UINT k, double* v) { return (this->*gets[k])(v); },
-      [&](UINT k, double v) { return (this->*puts[k])(v); });
+  ITypeInfo* ti = nullptr;
+  if (ParamsTypeInfo(&ti) != S_OK) return E_NOTIMPL;
+  // The description calls the slots of the parameter interface.
+  const HRESULT hr =
+      DispInvoke(static_cast<IDelayParams*>(this), ti, id, flags, params, result, excep, argErr);
+  ti->Release();
+  return hr;
 }
 
 // --- processing ---

@@ -54,31 +54,3 @@ HRESULT UnregisterPlugInTypeLib(const PlugInTypeLibrary* lib) {
   }
   return S_OK;
 }
-
-HRESULT PlugInLoadRegTypeLib(const PlugInTypeLibrary* lib, WORD major, WORD minor) {
-  if (!lib) return E_POINTER;
-  HKEY h = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, (VersionKey(lib, major, minor) + "\\0\\linux").c_str(), 0, KEY_READ, &h) !=
-      ERROR_SUCCESS)
-    return TYPE_E_LIBNOTREGISTERED;
-  char path[1024] = {0};
-  DWORD cb = sizeof path - 1, type = 0;
-  LONG rc = RegQueryValueEx(h, nullptr, nullptr, &type, (LPBYTE)path, &cb);
-  RegCloseKey(h);
-  if (rc != ERROR_SUCCESS) return TYPE_E_LIBNOTREGISTERED;
-  // The registered file must be the one whose table this is.
-  char own[1024] = {0};
-  GetModuleFileName(ModuleFromAddress(lib), own, sizeof own);
-  return std::strcmp(path, own) == 0 ? S_OK : TYPE_E_LIBNOTREGISTERED;
-}
-
-HRESULT PlugInGetIDsOfNames(const PlugInTypeLibrary* lib, OLECHAR** names, UINT count, DISPID* ids) {
-  if (!names || !ids || count == 0) return E_INVALIDARG;
-  for (UINT i = 1; i < count; i++) ids[i] = DISPID_UNKNOWN;   // no named arguments
-  for (UINT k = 0; k < lib->count; k++) {
-    DISPNAME one = {lib->properties[k].name, lib->properties[k].dispid};
-    if (DispIdOfName(&one, 1, names[0], &ids[0]) == S_OK) return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-  }
-  ids[0] = DISPID_UNKNOWN;
-  return DISP_E_UNKNOWNNAME;
-}

@@ -89,7 +89,7 @@ struct EXCEPINFO {
   HRESULT scode;
 };
 
-class ITypeInfo;   // never handed out by this layer's objects
+class ITypeInfo;   // a type library's description of an interface (com/TypeLib.h)
 
 extern const IID IID_IDispatch;   // {00020400-0000-0000-C000-000000000046}
 

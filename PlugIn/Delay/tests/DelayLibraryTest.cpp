@@ -7,6 +7,7 @@
 
 #include "CActiveMovieManager.h"
 #include "CDelay.h"
+#include "com/TypeLib.h"
 #include "dshow/DShow.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
@@ -221,6 +222,87 @@ TEST_F(DelayLibrary, ScriptsSetParametersByName) {
   EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), E_NOTIMPL);
   d->Release();
   f->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The registered type library as a script host reaches it: found by its id,
+// its description of the parameter interface names the properties and
+// calls their slots on the object.
+TEST_F(DelayLibrary, TheRegisteredTypeLibraryDescribesTheParameters) {
+  ITypeLib* lib = nullptr;
+  EXPECT_EQ(LoadRegTypeLib(LIBID_DelayTypeLibrary, 2, 0, 0, &lib), TYPE_E_LIBNOTREGISTERED) << "no such version";
+  EXPECT_EQ(lib, nullptr);
+  ASSERT_EQ(LoadRegTypeLib(LIBID_DelayTypeLibrary, 1, 0, 0, &lib), S_OK);
+  ASSERT_NE(lib, nullptr);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(lib->GetTypeInfoOfGuid(IID_IDispatch, &ti), TYPE_E_ELEMENTNOTFOUND);
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(IID_IDelayParams, &ti), S_OK);
+  lib->Release();   // the description keeps its library
+
+  OLECHAR name[] = u"DelayTime";
+  OLECHAR* names[] = {name};
+  MEMBERID id = 0;
+  ASSERT_EQ(ti->GetIDsOfNames(names, 1, &id), S_OK);
+  EXPECT_EQ(id, 3);
+  BSTR doc = nullptr;
+  ASSERT_EQ(ti->GetDocumentation(id, nullptr, &doc, nullptr, nullptr), S_OK);
+  EXPECT_EQ(BstrToAnsi(doc), "Delay Time (msec)");
+  SysFreeString(doc);
+  OLECHAR bad[] = u"Volume";
+  names[0] = bad;
+  MEMBERID badId = 0;
+  EXPECT_EQ(ti->GetIDsOfNames(names, 1, &badId), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(badId, DISPID_UNKNOWN);
+
+  IBaseFilter* f = Make(CLSID_DelayEcho);
+  ASSERT_NE(f, nullptr);
+  IDelayParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IDelayParams, (void**)&p), S_OK);
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_R8;
+  arg.dblVal = 250.0;
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS put = {&arg, &putId, 1, 1};
+  ASSERT_EQ(ti->Invoke(p, id, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  double direct = 0;
+  ASSERT_EQ(p->get_DelayTime(&direct), S_OK);
+  EXPECT_EQ(direct, 250.0) << "the put reached the object's own slot";
+  ASSERT_EQ(p->put_DelayTime(125.0), S_OK);
+  VARIANT got;
+  VariantInit(&got);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  ASSERT_EQ(ti->Invoke(p, id, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr), S_OK);
+  EXPECT_EQ(got.vt, VT_R8);
+  EXPECT_EQ(got.dblVal, 125.0);
+  // A value the object refuses comes back as the object's answer.
+  arg.dblVal = 0.0;
+  EXPECT_NE(ti->Invoke(p, id, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(p->get_DelayTime(&direct), S_OK);
+  EXPECT_EQ(direct, 125.0);
+
+  // The object's IDispatch hands out the same description.
+  IDispatch* d = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IDispatch, (void**)&d), S_OK);
+  ITypeInfo* own = nullptr;
+  ASSERT_EQ(d->GetTypeInfo(0, 0, &own), S_OK);
+  ASSERT_NE(own, nullptr);
+  names[0] = name;
+  MEMBERID ownId = 0;
+  EXPECT_EQ(own->GetIDsOfNames(names, 1, &ownId), S_OK);
+  EXPECT_EQ(ownId, id);
+  own->Release();
+  d->Release();
+  p->Release();
+  f->Release();
+  ti->Release();
+
+  // Unregistered, the library is no longer found.
+  ASSERT_EQ(CoRegisterServerLibrary(LibraryPath().c_str(), TRUE), S_OK);
+  EXPECT_EQ(LoadRegTypeLib(LIBID_DelayTypeLibrary, 1, 0, 0, &lib), TYPE_E_LIBNOTREGISTERED);
 }
 
 }  // namespace
