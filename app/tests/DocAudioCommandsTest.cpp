@@ -174,6 +174,12 @@ TEST_F(DocAudioTest, MixdownPutsTheRenderedMixIntoNewTracksAndUndoTakesThemAway)
   CAudTrack* at = m_aud->GetTrack(3, TRUE);
   ASSERT_NE(at, nullptr);
   at->SetOutputChannel(0);
+  // The track's clips are the song's events' and the track never frees them:
+  // this clip is the test's own, freed with the track's list at the end.
+  struct CToneClip {
+    CAudTrack* track;
+    ~CToneClip() { track->DestroyAndRemoveAll(); }
+  } tone{at};
   ASSERT_TRUE(at->Add(0, wave->GetEventRef(0)->GetAudEvent()->CreateClone()));
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   EXPECT_TRUE(Enabled(ID_TOOLS_MIXDOWN)) << "the song holds audio";
