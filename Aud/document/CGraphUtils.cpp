@@ -184,3 +184,28 @@ HRESULT DisplayFilterPropSheet(IBaseFilter* filter, HWND owner, LPCSTR caption, 
   if (pages.pElems) CoTaskMemFree(pages.pElems);
   return FAILED(hr) ? AudFail(hr) : hr;
 }
+
+HRESULT CGraphUtils::FindPins(IBaseFilter* filter, IPin** in, IPin** out) {
+  *in = *out = nullptr;
+  IEnumPins* pins = nullptr;
+  HRESULT hr = filter->EnumPins(&pins);
+  if (FAILED(hr)) return hr;
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION dir;
+    if (SUCCEEDED(pin->QueryDirection(&dir))) {
+      IPin** slot = dir == PINDIR_INPUT ? in : out;
+      if (!*slot) {
+        *slot = pin;
+        continue;
+      }
+    }
+    pin->Release();
+  }
+  pins->Release();
+  if (*in && *out) return S_OK;
+  if (*in) (*in)->Release();
+  if (*out) (*out)->Release();
+  *in = *out = nullptr;
+  return VFW_E_NOT_FOUND;
+}

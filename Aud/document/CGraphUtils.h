@@ -18,6 +18,9 @@ class CGraphUtils {
   static HRESULT FindFilterByInterface(REFIID iid, IBaseFilter** filter, IEnumFilters** filters);
   // Disconnects every pin and removes every filter.
   static HRESULT DisconnectAndRemoveAllFilters(IGraphBuilder* graph);
+  // A filter's first input and first output pin, each with a reference;
+  // VFW_E_NOT_FOUND (and neither) unless it has both.
+  static HRESULT FindPins(IBaseFilter* filter, IPin** in, IPin** out);
   // Walks the filter's connected output pins: the first whose stream is of
   // the major type is disconnected and returned when pin is given (left
   // connected otherwise); outputs of other types are disconnected at both

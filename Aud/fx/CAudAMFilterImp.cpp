@@ -28,30 +28,6 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
-// The filter's first input and first output pin (with references).
-HRESULT FindPins(IBaseFilter* filter, IPin** in, IPin** out) {
-  *in = *out = nullptr;
-  IEnumPins* pins = nullptr;
-  HRESULT hr = filter->EnumPins(&pins);
-  if (FAILED(hr)) return hr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION dir;
-    if (SUCCEEDED(pin->QueryDirection(&dir))) {
-      IPin** slot = dir == PINDIR_INPUT ? in : out;
-      if (!*slot) {
-        *slot = pin;
-        continue;
-      }
-    }
-    pin->Release();
-  }
-  pins->Release();
-  if (*in && *out) return S_OK;
-  SafeRelease(*in);
-  SafeRelease(*out);
-  return VFW_E_NOT_FOUND;
-}
 
 // Every event part of a track within [first, end): the clip's extent cut to
 // the range, in track time.
@@ -153,7 +129,7 @@ HRESULT CAudAMFilterImp::BuildGraph(int inChannels, int outChannels) {
 
 HRESULT CAudAMFilterImp::BuildPlugInPath(const CMediaType&, const CMediaType& out, int inChannels, int outChannels) {
   if (!m_pPlugIn) return E_POINTER;
-  HRESULT hr = FindPins(m_pPlugIn, &m_pXformIn, &m_pXformOut);
+  HRESULT hr = CGraphUtils::FindPins(m_pPlugIn, &m_pXformIn, &m_pXformOut);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = m_pGraph->AddFilter(m_pPlugIn, u"PlugIn xform"))) return hr;
   if (FAILED(hr = m_pGraph->AddFilter(m_pSrc, u"PlugIn source"))) return hr;
@@ -204,7 +180,7 @@ HRESULT CAudAMFilterImp::BuildChainPath(const CMediaType& in, const CMediaType& 
     // An empty slot holds no effect: the audio passes it by.
     if (!m_pChain->GetObject(i, &filter) || !filter) continue;
     IPin *fin = nullptr, *fout = nullptr;
-    hr = FindPins(filter, &fin, &fout);
+    hr = CGraphUtils::FindPins(filter, &fin, &fout);
     if (SUCCEEDED(hr)) hr = m_pGraph->AddFilter(filter, u"PlugIn xform");
     filter->Release();
     if (SUCCEEDED(hr)) hr = m_pGraph->ConnectDirect(prev, fin, &in);

@@ -33,30 +33,6 @@ class CDropRenderer : public CBaseRenderer {
   HRESULT DoRenderSample(IMediaSample*) override { return S_OK; }
 };
 
-// The component's input and output pin (with references).
-HRESULT FindPins(IBaseFilter* filter, IPin** in, IPin** out) {
-  *in = *out = nullptr;
-  IEnumPins* pins = nullptr;
-  HRESULT hr = filter->EnumPins(&pins);
-  if (FAILED(hr)) return hr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION dir;
-    if (SUCCEEDED(pin->QueryDirection(&dir))) {
-      IPin** slot = dir == PINDIR_INPUT ? in : out;
-      if (!*slot) {
-        *slot = pin;
-        continue;
-      }
-    }
-    pin->Release();
-  }
-  pins->Release();
-  if (*in && *out) return S_OK;
-  SafeRelease(*in);
-  SafeRelease(*out);
-  return VFW_E_NOT_FOUND;
-}
 
 // Counts what the source delivered, for the progress report.
 struct CDelivered : ISourceAdvise {
@@ -95,7 +71,7 @@ HRESULT CAudStretchRunner::RunThrough(CAudDocument* pDoc, const CAudEvent* pEven
       renderer = drop;
     }
   }
-  if (SUCCEEDED(hr)) hr = FindPins(pComponent, &in, &out);
+  if (SUCCEEDED(hr)) hr = CGraphUtils::FindPins(pComponent, &in, &out);
   if (SUCCEEDED(hr)) hr = graph->AddFilter(src, u"Src");
   if (SUCCEEDED(hr)) hr = graph->AddFilter(renderer, u"Dst");
   if (SUCCEEDED(hr)) hr = graph->AddFilter(pComponent, u"Stretch");
