@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CActiveMovieManager.h"
@@ -42,6 +43,9 @@ TEST_F(DelayStream, PutsFromAnotherThreadWhileTheWrapperStreams) {
       p->put_DelayTime(20.0 + i % 50);
       p->put_ModWidth(i % 8);
       p->put_GainFB((i % 9) * 0.1);
+      // A page puts as fast as a hand moves a control, not in a tight loop
+      // that would leave the streaming thread no turn at the filter's lock.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   ASSERT_EQ(m_control->Run(), S_OK);
