@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "EventFilter.h"
 
 #include <unistd.h>
 
@@ -207,6 +208,8 @@ BOOL CTarvelinApp::InitApplication() {
     m_nStartExit = 1;
     return FALSE;
   }
+  // The three event filters, every kind included and every range open.
+  AllocEventFilters(-1, 1);
   return TRUE;
 }
 
@@ -675,6 +678,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {
