@@ -398,6 +398,10 @@ void CTrkEvtSelection::DeselectStream(CStream* pClip) {
   if (bOverlaps) RecomputeRange();
 }
 
+void CTrkEvtSelection::DeselectAllEvents() {
+  for (int i = 0; i < m_evtSels.GetCount(); i++) m_evtSels.GetValueAt(i)->m_ranges.RemoveAll();
+}
+
 void CTrkEvtSelection::SelectLinkedClips() {
   CStream* first = nullptr;
   for (int i = 0; i < m_evtSels.GetCount() && !first; i++)

@@ -66,6 +66,8 @@ class CTrkEvtSelection : public CSelection, public IStreamAdviseSink {
   BOOL DeselectEvent(CStream* pClip, int nIndex);
   void SelectStream(CStream* pClip);
   void DeselectStream(CStream* pClip);
+  // Every event out of the selection; the tracks and the time range stay.
+  void DeselectAllEvents();
   BOOL HasLinkedClips();
   BOOL IsStreamWhollySelected(CStream* pClip, BOOL bCheckAudio);
   BOOL IsStreamInRange(CStream* pClip);

@@ -1,6 +1,8 @@
 #include "AppViews.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "CAppView.h"
 #include "CAudioMetersView.h"
@@ -53,10 +55,23 @@ class CMainWindowUpdateLock {
 };
 }  // namespace
 
+namespace {
+std::vector<AppViewFactoryRegistrar>& Registrars() {
+  static std::vector<AppViewFactoryRegistrar> registrars;
+  return registrars;
+}
+}  // namespace
+
+void AddAppViewFactoryRegistrar(AppViewFactoryRegistrar pfnRegister) {
+  auto& r = Registrars();
+  if (pfnRegister && std::find(r.begin(), r.end(), pfnRegister) == r.end()) r.push_back(pfnRegister);
+}
+
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry) {
   // Each kind of view enters its factory here, by the id of its menu entry,
   // as the kind comes to exist.
-  (void)pRegistry;
+  if (!pRegistry) return;
+  for (AppViewFactoryRegistrar r : Registrars()) r(pRegistry);
 }
 
 BOOL InitAppViewFactories() {

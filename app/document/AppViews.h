@@ -26,6 +26,10 @@ constexpr int LAYOUT_KIND_WINDOWS = 1, LAYOUT_KIND_PANEL = 2;
 
 // Enters the program's factories into the registry (by view id).
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry);
+// The view folders' factories come through registrars the shell adds (this
+// room includes no view folder); each is called by RegisterAppViewFactories.
+typedef void (*AppViewFactoryRegistrar)(CBaseAppViewFactory::Registry* pRegistry);
+void AddAppViewFactoryRegistrar(AppViewFactoryRegistrar pfnRegister);
 // Fills the registry and initialises every factory; FALSE ends the start-up.
 BOOL InitAppViewFactories();
 BOOL ExitAppViewFactories();

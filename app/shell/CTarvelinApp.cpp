@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "CEventViewFactory.h"
 #include "EventFilter.h"
 
 #include <unistd.h>
@@ -95,6 +96,7 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  AddAppViewFactoryRegistrar(RegisterEventViewFactories);
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {

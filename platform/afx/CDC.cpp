@@ -314,7 +314,7 @@ int CDC::GetDeviceCaps(int index) const {
     case BITSPIXEL: return IsMonochrome() ? 1 : AfxGetDisplayBitsPerPixel();
     case PLANES: return 1;
     case NUMCOLORS: return AfxGetDisplayBitsPerPixel() <= 8 ? 20 : -1;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case LOGPIXELSX: case LOGPIXELSY: return m_printer && m_nPrinterDpi > 0 ? m_nPrinterDpi : 96;
     case RASTERCAPS: return AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0;
     case SIZEPALETTE: return AfxGetDisplayBitsPerPixel() <= 8 ? (1 << AfxGetDisplayBitsPerPixel()) : 0;
     case TECHNOLOGY: return m_printer ? DT_RASPRINTER : DT_RASDISPLAY;
@@ -1078,8 +1078,9 @@ int GetDeviceCaps(HDC dc, int index) {
   return d ? d->GetDeviceCaps(index) : 0;
 }
 
-CPrinterDC::CPrinterDC(QPrinter* printer) : m_pPrinter(printer) {
+CPrinterDC::CPrinterDC(QPrinter* printer, bool bPreview) : m_pPrinter(printer), m_bPreview(bPreview) {
   m_printer = true;
+  m_nPrinterDpi = printer ? printer->resolution() : 96;
   const QRect page = printer ? printer->pageLayout().paintRectPixels(printer->resolution()) : QRect(0, 0, 1, 1);
   m_pPage = new QImage(std::max(1, page.width()), std::max(1, page.height()), QImage::Format_RGB32);
   m_pPage->fill(Qt::white);
@@ -1099,6 +1100,12 @@ CPrinterDC::~CPrinterDC() {
 // The page drawn so far goes to the printer (the first one opens the
 // printer's document), and the next page starts blank.
 int CPrinterDC::EndPage() {
+  if (m_bPreview) {
+    m_previewPages.push_back(m_pPage->copy());
+    m_pPage->fill(Qt::white);
+    m_drawn = false;
+    return 1;
+  }
   if (!m_pPrinter) return -1;
   if (!m_pOut) {
     m_pOut = new QPainter;

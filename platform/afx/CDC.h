@@ -4,6 +4,10 @@
 // pixel, raster operations including the inverting ones.
 #pragma once
 
+#include <vector>
+
+#include <QImage>
+
 #include "CGdiObject.h"
 #include "CString.h"
 
@@ -173,6 +177,7 @@ private:
   int m_mapMode = MM_TEXT;
   CSize m_windowExt{1, 1}, m_viewportExt{1, 1};
   bool m_printer = false;           // a printer's page (GetDeviceCaps(TECHNOLOGY))
+  int m_nPrinterDpi = 0;            // a printer's resolution (LOGPIXELSX/Y); 0 on screens
   void* m_clip = nullptr;           // QRegion* in device coordinates; null: no clipping
   void* m_saved = nullptr;          // stack of saved states
 
@@ -232,16 +237,21 @@ int GetDeviceCaps(HDC dc, int index);
 // page was drawn since). GetDeviceCaps(TECHNOLOGY) answers DT_RASPRINTER.
 class CPrinterDC : public CDC {
 public:
-  explicit CPrinterDC(QPrinter* printer);
+  // bPreview: pages are kept as images (GetPreviewPages) and nothing goes to
+  // the printer.
+  explicit CPrinterDC(QPrinter* printer, bool bPreview = false);
   ~CPrinterDC() override;
   int EndPage();
   QImage* GetPageImage() { return m_pPage; }
+  const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
 
 private:
   QPrinter* m_pPrinter;             // not owned
   QImage* m_pPage = nullptr;        // owned
   QPainter* m_pOut = nullptr;       // open from the first page to the end
   bool m_drawn = false;
+  bool m_bPreview = false;
+  std::vector<QImage> m_previewPages;
   void Flushed() override { m_drawn = true; }
 };
 

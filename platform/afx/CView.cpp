@@ -1,5 +1,15 @@
 #include "CView.h"
 
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "CPrintInfo.h"
+
 #include "CSplitterWnd.h"
 
 #include "CDocument.h"
@@ -42,4 +52,75 @@ CScrollBar* CView::GetScrollBarCtrl(int nBar) const {
   int row = 0, col = 0;
   if (!splitter || !splitter->IsChildPane(this, &row, &col)) return nullptr;
   return splitter->GetSharedScrollBar(nBar, nBar == SB_HORZ ? col : row);
+}
+
+// ---- printing
+
+namespace {
+std::string g_printToFile;
+}  // namespace
+
+void AfxSetPrintToFile(const char* pszPath) { g_printToFile = pszPath ? pszPath : ""; }
+
+CPrintInfo::CPrintInfo() = default;
+CPrintInfo::~CPrintInfo() = default;
+
+void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  // Without a known last page the view decides; past it printing ends.
+  if (pInfo && pInfo->m_nCurPage > pInfo->GetMaxPage()) pInfo->m_bContinuePrinting = FALSE;
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+  if (!pInfo) return FALSE;
+  pInfo->m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrinter* printer = pInfo->m_pPrinter.get();
+  // A fixed page and resolution: what a page holds never depends on the
+  // machine's default printer.
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setResolution(150);
+  if (pInfo->m_bPreview) return TRUE;
+  if (!g_printToFile.empty()) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(g_printToFile));
+    return TRUE;
+  }
+  QPrintDialog dialog(printer, AfxGetWidget());
+  dialog.setMinMax((int)pInfo->GetMinPage(), (int)std::min<UINT>(pInfo->GetMaxPage(), 0xFFFF));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+namespace {
+// The page loop the print and preview paths share.
+int RunPrintJob(CView* view, CPrintInfo& info, CPrinterDC& dc) {
+  int pages = 0;
+  view->OnBeginPrinting(&dc, &info);
+  for (UINT page = info.GetMinPage(); page <= info.GetMaxPage(); page++) {
+    info.m_nCurPage = page;
+    view->OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    view->OnPrint(&dc, &info);
+    if (dc.EndPage() < 0) break;
+    pages++;
+  }
+  view->OnEndPrinting(&dc, &info);
+  return pages;
+}
+}  // namespace
+
+BOOL CView::OnFilePrint() {
+  CPrintInfo info;
+  if (!OnPreparePrinting(&info) || !info.GetPrinter()) return FALSE;
+  CPrinterDC dc(info.GetPrinter());
+  return RunPrintJob(this, info, dc) > 0;
+}
+
+BOOL CView::RenderPrintPreview(std::vector<QImage>* pPages) {
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  if (!OnPreparePrinting(&info) || !info.GetPrinter()) return FALSE;
+  CPrinterDC dc(info.GetPrinter(), true);
+  if (RunPrintJob(this, info, dc) == 0) return FALSE;
+  if (pPages) *pPages = dc.GetPreviewPages();
+  return TRUE;
 }

@@ -7,6 +7,11 @@
 #include "AfxFrame.h"
 #include "CWnd.h"
 
+#include <vector>
+
+class CPrintInfo;
+class QImage;
+
 class CDocument;
 class CDocTemplate;
 class CView;
@@ -49,6 +54,26 @@ class CView : public CWnd {
 
   void OnPaint() override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+
+  // Printing. The print path asks OnPreparePrinting (which calls
+  // DoPreparePrinting for the printer), then OnBeginPrinting once, and for
+  // each page from the first while printing continues OnPrepareDC and
+  // OnPrint; OnEndPrinting at the end. The pages go to the printer, or are
+  // kept as images for the print preview.
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); }
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  // The printer: Qt's print dialog (a printer or a PDF file), or the file
+  // AfxSetPrintToFile names; for a preview the default printer's page.
+  // FALSE when the user cancels.
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // File > Print: TRUE when at least one page went out.
+  BOOL OnFilePrint();
+  // The pages the print path draws, as images; FALSE when the view prints
+  // nothing.
+  BOOL RenderPrintPreview(std::vector<QImage>* pPages);
 
  protected:
   void PostNcDestroy() override { delete this; }

@@ -1604,7 +1604,32 @@ SHORT GetAsyncKeyState(int vk) {
   }
   return state;
 }
-SHORT GetKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
+namespace {
+std::map<int, bool> g_keyToggles;
+bool g_bCursorClipped = false;
+RECT g_cursorClip = {};
+}  // namespace
+
+SHORT GetKeyState(int vk) {
+  SHORT state = g_keys[vk] ? (SHORT)0x8000 : 0;
+  auto t = g_keyToggles.find(vk);
+  if (t != g_keyToggles.end() && t->second) state |= 1;
+  return state;
+}
+
+void AfxSetKeyToggle(int vk, bool on) { g_keyToggles[vk] = on; }
+
+BOOL ClipCursor(const RECT* r) {
+  g_bCursorClipped = r != nullptr;
+  if (r) g_cursorClip = *r;
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* r) {
+  if (!g_bCursorClipped) return FALSE;
+  if (r) *r = g_cursorClip;
+  return TRUE;
+}
 void AfxSetAsyncKeyState(int vk, bool down) {
   g_keys[vk] = down;
   if (down) g_keysPressed[vk] = true;

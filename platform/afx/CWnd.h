@@ -329,6 +329,14 @@ BOOL SetCursorPos(int x, int y);
 // pressed since the last call for it. Tests set the state the layer reports
 // for a key or mouse button (down also counts as a press).
 void AfxSetAsyncKeyState(int vk, bool down);
+// The toggle keys' state (Scroll Lock, Caps Lock, Num Lock): GetKeyState
+// reports it in bit 0. The layer keeps its own, set by the program or tests.
+void AfxSetKeyToggle(int vk, bool on);
+// The rectangle (screen coordinates) the pointer is confined to, recorded:
+// nothing depends on a real pointer being held there. Null frees it.
+BOOL ClipCursor(const RECT* r);
+// FALSE (and r untouched) while the pointer is free.
+BOOL GetClipCursor(RECT* r);
 
 // Runs what is posted and due in the event queue (tests and local loops).
 void AfxPumpMessages();

@@ -1,0 +1,85 @@
+// Resource ids of the event list: its frame's accelerators and tool bar,
+// the context menu, the two kind dialogs, the commands and the texts.
+#pragma once
+
+#define IDR_EVENTLIST_ACCEL 509
+#define IDR_EVENTLIST_BAR 563
+#define IDR_EVENTLIST_MENU 570
+#define IDI_EVENTLIST 410
+#define IDD_EVENTLIST_PREVIEW_BAR 505
+
+// The kind commands, in the order of the kinds' table.
+#define ID_EVL_SHOW_NOTE 33183
+#define ID_EVL_SHOW_KEYAFT 33184
+#define ID_EVL_SHOW_CONTROL 33185
+#define ID_EVL_SHOW_PATCH 33186
+#define ID_EVL_SHOW_CHANAFT 33187
+#define ID_EVL_SHOW_WHEEL 33188
+#define ID_EVL_SHOW_RPN 33189
+#define ID_EVL_SHOW_NRPN 33190
+#define ID_EVL_SHOW_SYSXBANK 33191
+#define ID_EVL_SHOW_SYSXDATA 33192
+#define ID_EVL_SHOW_TEXT 33193
+#define ID_EVL_SHOW_LYRIC 33194
+#define ID_EVL_SHOW_MCI 33195
+#define ID_EVL_SHOW_AUDIO 33196
+#define ID_EVL_SHOW_EXPRESSION 33197
+#define ID_EVL_SHOW_HAIRPIN 33198
+#define ID_EVL_SHOW_CHORD 33199
+#define ID_EVL_MANAGER 33200
+#define ID_EVL_INSERT 33201
+#define ID_EVL_DELETE 33202
+#define ID_EVL_PICK_TRACK 33217
+#define ID_EVL_PRINT_FONT 33117
+
+#define IDS_EVL_TITLE 17235
+#define IDS_EVL_TRACK 17274
+#define IDS_EVL_MULTIPLE 17275
+#define IDS_EVL_ONE_TRACK 17276
+#define IDS_EVL_PAGE_HEADER 17277
+#define IDS_EVL_PRINT_FACE 16742
+// The kind names, in the order of the kinds' table.
+#define IDS_EVL_KIND_FIRST 17280
+
+// Kind of Event (the radio buttons in the order of the values 0..16).
+#define IDD_EVENT_KIND 239
+#define IDC_KIND_NOTE 1125
+#define IDC_KIND_KEYAFT 1126
+#define IDC_KIND_CONTROL 1127
+#define IDC_KIND_PATCH 1128
+#define IDC_KIND_CHANAFT 1129
+#define IDC_KIND_WHEEL 1193
+#define IDC_KIND_RPN 1194
+#define IDC_KIND_NRPN 1195
+#define IDC_KIND_SYSXBANK 1202
+#define IDC_KIND_SYSXDATA 1203
+#define IDC_KIND_TEXT 1204
+#define IDC_KIND_LYRIC 1205
+#define IDC_KIND_MCI 1206
+#define IDC_KIND_AUDIO 1207
+#define IDC_KIND_EXPRESSION 1208
+#define IDC_KIND_HAIRPIN 1209
+#define IDC_KIND_CHORD 1210
+
+// Event Manager.
+#define IDD_EVENT_MANAGER 567
+#define IDC_EVM_MIDI 1757
+#define IDC_EVM_SPECIAL 1758
+#define IDC_EVM_NOTATION 1759
+#define IDC_EVM_NOTE 1760
+#define IDC_EVM_CONTROL 1761
+#define IDC_EVM_PATCH 1762
+#define IDC_EVM_CHANAFT 1763
+#define IDC_EVM_WHEEL 1764
+#define IDC_EVM_NRPN 1765
+#define IDC_EVM_SYSXBANK 1766
+#define IDC_EVM_SYSXDATA 1767
+#define IDC_EVM_TEXT 1768
+#define IDC_EVM_LYRIC 1769
+#define IDC_EVM_MCI 1770
+#define IDC_EVM_AUDIO 1771
+#define IDC_EVM_EXPRESSION 1772
+#define IDC_EVM_HAIRPIN 1773
+#define IDC_EVM_CHORD 1774
+#define IDC_EVM_KEYAFT 1778
+#define IDC_EVM_RPN 1779
