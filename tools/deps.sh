@@ -23,6 +23,7 @@ test_pkgs=(
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   xvfb libxtst-dev
   ffmpeg
+  poppler-utils
 )
 list=0
 for a in "$@"; do

@@ -1697,9 +1697,7 @@ void CEventView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int w = std::max(1, (int)tm.tmAveCharWidth);
   const int pageW = pDC->GetDeviceCaps(HORZRES), pageH = pDC->GetDeviceCaps(VERTRES);
   const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
-  CString header;
-  header.Format(GetCachedResString(nullptr, IDS_EVL_PAGE_HEADER), GetDoc() ? GetDoc()->GetTitleString().GetString() : "",
-                page);
+  const CString header = GetPrintHeader(page);
   const CSize ext = pDC->GetTextExtent(header);
   const PrintLayout lay(pageH, dpi, ext.cy);
   if (lay.rows <= 0) {
@@ -1749,6 +1747,13 @@ void CEventView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CEventView::OnEndPrinting(CDC*, CPrintInfo*) { DeletePrintFonts(); }
+
+CString CEventView::GetPrintHeader(int nPage) {
+  CString header;
+  header.Format(GetCachedResString(nullptr, IDS_EVL_PAGE_HEADER), GetDoc() ? GetDoc()->GetTitleString().GetString() : "",
+                nPage);
+  return header;
+}
 
 void CEventView::OnConfigurePrintFont() {
   CHOOSEFONT cf;

@@ -114,6 +114,8 @@ class CEventView : public CAppView {
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void OnConfigurePrintFont();
+  // The header of a printed page: the song's title and the page number.
+  CString GetPrintHeader(int nPage);
 
   // --- the class library
   void OnInitialUpdate() override;
