@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "EventFilter.h"
 
 #include <unistd.h>
 
@@ -209,6 +210,8 @@ BOOL CTarvelinApp::InitApplication() {
     m_nStartExit = 1;
     return FALSE;
   }
+  // The three event filters, every kind included and every range open.
+  AllocEventFilters(-1, 1);
   return TRUE;
 }
 
@@ -697,6 +700,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {
