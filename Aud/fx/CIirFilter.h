@@ -42,7 +42,8 @@ class CIirFilter {
   // The effect libraries' form: the sections as seven 32-bit cells each
   // (c0 .. c4 in 16.16 for w = x + c0 w1 + c1 w2, y = c4 (w + c2 w1 + c3 w2),
   // then the state w1, w2, zeroed). FALSE, with no sections, for an order
-  // below 1 or a corner (either one, for every type) above rate / 2. A
+  // below 1, a corner (either one, for every type) above rate / 2, or a
+  // corner the type uses below 1 Hz. A
   // corner at rate / 2 exactly is designed at 0.49 x rate: the prewarp of
   // the Nyquist frequency itself is infinite.
   BOOL Design(int rate, const IirDesignRecord& record);

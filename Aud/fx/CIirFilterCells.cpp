@@ -21,6 +21,8 @@ BOOL CIirFilter::Design(int rate, const IirDesignRecord& r) {
   // against the rate: no rounding of rate / 2 for odd rates).
   if ((int64_t)r.nFreq1 * 2 > rate || (int64_t)r.nFreq2 * 2 > rate || r.nFreq1 < 0 || r.nFreq2 < 0) return FALSE;
   const bool bBand = r.nType == 2 || r.nType == 3;
+  // A corner the band uses must be a frequency: 0 Hz has no design.
+  if (r.nFreq1 < 1 || (bBand && r.nFreq2 < 1)) return FALSE;
   auto corner = [rate](int f) -> LONG {
     // rate / 2 itself would prewarp to infinity.
     return (int64_t)f * 2 == rate ? (LONG)(rate * 0.49) : (LONG)f;
