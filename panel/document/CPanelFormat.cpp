@@ -125,13 +125,8 @@ BOOL CPanel::WriteBitmapChunk(CFile* file, const CSharedBitmap& bitmap) {
       file->Write(info.data(), 40);
       file->Write(dib.data() + 40, l.colours * 4 + l.imageSize);
     }
-    ULONGLONG p2 = file->GetPosition();
-    if (p2 > p0) {
-      h.nLength = (DWORD)(p2 - p0);
-      file->Seek((LONGLONG)p0, CFile::begin);
-      file->Write(&h, sizeof h);
-      file->Seek((LONGLONG)p2, CFile::begin);
-    }
+    // A bitmap chunk's length counts its own header.
+    RewriteChunkHeader(file, p0, kBitmapChunk, p0);
   } catch (const CFileException&) {
     return FALSE;
   }

@@ -6,6 +6,7 @@
 
 #include "CFile.h"
 #include "CPanel.h"
+#include "win32/Guid.h"
 
 BYTE SwapNibbles(BYTE b) { return (BYTE)(((b & 0x0F) << 4) | ((b & 0xF0) >> 4)); }
 
@@ -38,4 +39,14 @@ LPSTR ReadPanelString(CFile* file, BOOL bExchange) {
   if (bExchange)
     for (LONG i = 0; i < n; ++i) text[i] = (char)SwapNibbles((BYTE)text[i]);
   return text;
+}
+
+void RewriteChunkHeader(CFile* file, ULONGLONG p0, const GUID& guid, ULONGLONG countFrom) {
+  ULONGLONG end = file->GetPosition();
+  if (end <= countFrom) return;
+  DWORD length = (DWORD)(end - countFrom);
+  file->Seek((LONGLONG)p0, CFile::begin);
+  file->Write(&guid, 16);
+  file->Write(&length, 4);
+  file->Seek((LONGLONG)end, CFile::begin);
 }

@@ -14,3 +14,9 @@ BOOL WritePanelString(CFile* file, LPCSTR text);
 // 0 or less, a length beyond the bytes left in the chunk being read, or a
 // short read. The length is checked before anything is allocated.
 LPSTR ReadPanelString(CFile* file, BOOL bExchange);
+
+struct GUID;
+// Writes a chunk's 20-byte header again at p0 with the length of what was
+// written from countFrom to the file's position, and returns there; nothing
+// when nothing was written since countFrom. Throws as the file does.
+void RewriteChunkHeader(CFile* file, ULONGLONG p0, const GUID& guid, ULONGLONG countFrom);

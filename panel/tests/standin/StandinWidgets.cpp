@@ -242,13 +242,7 @@ BOOL CWidget::Save(CFile* file) {
           return FALSE;
         }
     }
-    ULONGLONG p2 = file->GetPosition();
-    if (p2 > p1) {
-      h.nLength = (DWORD)(p2 - p1);
-      file->Seek((LONGLONG)p0, CFile::begin);
-      file->Write(&h, sizeof h);
-      file->Seek((LONGLONG)p2, CFile::begin);
-    }
+    RewriteChunkHeader(file, p0, h.guid, p1);
   } catch (const CFileException&) {
     return FALSE;
   }
