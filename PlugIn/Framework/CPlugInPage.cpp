@@ -104,7 +104,9 @@ BOOL CPlugInPage::Update() {
 
 HWND CPlugInPage::Create(HWND parent) {
   CPlugInModuleState state;
-  if (!CDialog::Create(kDialogId, CWnd::FromHandle(parent))) return nullptr;
+  // The page lives inside the host's frame: a child of the given window.
+  if (!CreateFromTemplate(kDialogId, CWnd::FromHandle(parent), true)) return nullptr;
+  if (CWnd* w = CWnd::FromHandle(m_hWnd)) w->ShowWindow(SW_SHOW);
   return m_hWnd;
 }
 
