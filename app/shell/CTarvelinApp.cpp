@@ -50,6 +50,7 @@
 #include "ResString.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
+#include "CMidiPortsDlg.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -482,6 +483,7 @@ void CTarvelinApp::ShowStartupDialogs() {
     CTipDlg tip(m_pMainWnd);
     if (tip.m_bStartup) tip.DoModal();
   }
+  OfferMidiPortSetup(m_pMainWnd);
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   if (user.GetDword("ShowQuickStart", 1) == 0) return;
   ShowQuickStart();
