@@ -19,3 +19,9 @@
 
 // The help button of every dialog.
 #define IDC_SETTINGS_HELP 57670
+
+// Clone.
+#define IDD_CLONE 235
+#define IDC_CLONE_EVENTS 1007
+#define IDC_CLONE_PROPERTIES 1192
+#define IDC_CLONE_TO_TRACK 1021
