@@ -35,6 +35,7 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "CKeyBindings.h"
+#include "CPanelCommandCatalogue.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -98,6 +99,8 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // The panels' hosts reach the bindings through their catalogue.
+  CPanelCommandCatalogue::Install();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
     CDocument* doc = GetActiveDocument();
