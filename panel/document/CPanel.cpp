@@ -596,7 +596,8 @@ void CPanel::DrawDragOutline(HDC hdc, CWidget* w) {
   CPoint origin = GetScrollOrigin();
   int saved = dc->SaveDC();
   dc->SelectStockObject(NULL_BRUSH);
-  dc->SelectStockObject(BLACK_PEN);
+  // White under XOR inverts: drawn twice, the outline is gone.
+  dc->SelectStockObject(WHITE_PEN);
   dc->SetROP2(R2_XORPEN);
   w->GetCtl()->DrawDragOutline(hdc, dx - origin.x, dy - origin.y, dw, dh);
   dc->RestoreDC(saved);
