@@ -52,6 +52,7 @@
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -426,6 +427,8 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  // The Metronome button opens Project Options on its page.
+  CDocCommandHooks::Get().showProjectOptions = [](CTarvelinDoc* pDoc, int nPage) { ShowProjectOptions(pDoc, nPage); };
   // Mixdown Audio mixes offline (the kind the program's driver offers).
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
