@@ -733,19 +733,13 @@ void CEventView::DoNavigationKey(UINT nKey) {
       }
       break;
     case VK_NEXT:
-      if (m_nCurRow + V < Count()) {
+    case VK_END:
+      // Page Down short of a page from the end acts as End.
+      if (nKey == VK_NEXT && m_nCurRow + V < Count()) {
         m_nTopRow += V - 1;
         Invalidate();
-      } else {
-        if (m_nCurRow == Count()) return;
-        ShowCursor(FALSE);
-        m_nCurRow = Count();
-        ComputeTopRow(FALSE);
-        s = m_nCurRow - m_nTopRow;
-        Invalidate();
+        break;
       }
-      break;
-    case VK_END:
       if (m_nCurRow == Count()) return;
       ShowCursor(FALSE);
       m_nCurRow = Count();
@@ -1374,6 +1368,17 @@ void CEventView::EditCell(UINT nKey, UINT nFirstChar) {
     *out = p.m_nValue;
     return TRUE;
   };
+  // Enter without a character on a patch cell: the patch dialog edits the
+  // method (0), bank (1) or patch (2). TRUE when it handled the edit.
+  auto patchDialog = [&](int field) {
+    auto& patch = EventListHooks::Get().editPatchEvent;
+    if (!enter || nFirstChar || !patch) return FALSE;
+    if (patch(seq, track ? track->m_nNumber : 0, e, field)) {
+      InvalidateRow(m_nCurRow);
+      Commit(clip, index, e);
+    }
+    return TRUE;
+  };
   int v = 0;
   switch (m_nCurCol) {
     case 1: TrackEdit(clip, index, e, enter ? nFirstChar : nKey); return;
@@ -1417,13 +1422,7 @@ void CEventView::EditCell(UINT nKey, UINT nFirstChar) {
           return;
         }
         case CEvent::Patch: {
-          auto& patch = EventListHooks::Get().editPatchEvent;
-          if (enter && !nFirstChar && patch) {
-            if (!patch(seq, track ? track->m_nNumber : 0, e, 0)) return;
-            InvalidateRow(m_nCurRow);
-            Commit(clip, index, e);
-            return;
-          }
+          if (patchDialog(0)) return;
           CPropBankSel p(e.GetBankSelMethod());
           if (EditCellValue(nKey, nFirstChar, p, TRUE)) e.SetByte(5, (BYTE)p.GetInt()), Commit(clip, index, e);
           return;
@@ -1506,13 +1505,7 @@ void CEventView::EditCell(UINT nKey, UINT nFirstChar) {
           return;
         }
         case CEvent::Patch: {
-          auto& patch = EventListHooks::Get().editPatchEvent;
-          if (enter && !nFirstChar && patch) {
-            if (!patch(seq, track ? track->m_nNumber : 0, e, 1)) return;
-            InvalidateRow(m_nCurRow);
-            Commit(clip, index, e);
-            return;
-          }
+          if (patchDialog(1)) return;
           if (intEdit((short)e.GetBank(), -1, 16383, TRUE, &v)) e.SetBank((WORD)v), Commit(clip, index, e);
           return;
         }
@@ -1528,13 +1521,7 @@ void CEventView::EditCell(UINT nKey, UINT nFirstChar) {
           return;
         }
         case CEvent::Patch: {
-          auto& patch = EventListHooks::Get().editPatchEvent;
-          if (enter && !nFirstChar && patch) {
-            if (!patch(seq, track ? track->m_nNumber : 0, e, 2)) return;
-            InvalidateRow(m_nCurRow);
-            Commit(clip, index, e);
-            return;
-          }
+          if (patchDialog(2)) return;
           if (intEdit(e.GetPatch(), 0, 127, TRUE, &v)) e.SetByte(4, (BYTE)v), Commit(clip, index, e);
           return;
         }
