@@ -20,10 +20,9 @@
 #include "CHallmere.h"
 #include "CReverbEffect.h"
 #include "CTwinband.h"
+#include "EffectsBench.h"
 
 namespace {
-
-constexpr double kRate = 44100.0;
 
 // The reverb's implementation choice lives in the settings folder: the
 // benchmark gets one of its own, so that it never writes the user's.
@@ -42,30 +41,9 @@ const OwnSettings& Settings() {
   return s;
 }
 
-WAVEFORMATEX Format(bool flt, int channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = flt ? 3 : 1;
-  f.nChannels = (WORD)channels;
-  f.nSamplesPerSec = 44100;
-  f.wBitsPerSample = flt ? 32 : 16;
-  f.nBlockAlign = (WORD)(channels * f.wBitsPerSample / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * 44100;
-  return f;
-}
-
-template <class T>
-std::vector<T> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> d(-12000, 12000);
-  std::vector<T> v(n);
-  for (T& s : v) s = std::is_same_v<T, float> ? (T)(d(rng) / 32768.0) : (T)d(rng);
-  return v;
-}
-
-void Realtime(benchmark::State& state, int frames) {
-  state.counters["xRealtime"] =
-      benchmark::Counter(frames / kRate * (double)state.iterations(), benchmark::Counter::kIsRate);
-}
+using effectsbench::Format;
+using effectsbench::Noise;
+using effectsbench::Realtime;
 
 // Hallmere on a stereo float stream, dense reflections and a low-pass.
 void BM_HallmereStereo(benchmark::State& state) {
