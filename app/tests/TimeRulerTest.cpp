@@ -615,4 +615,28 @@ TEST_F(TimeRulerTest, CursorsAreTheRulersOwnOverItsRows) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
+TEST(ProgramCursors, EachLoadsWithItsHotSpotAndIsFreedAgain) {
+  AfxEnsureApplication();
+  const struct {
+    UINT id;
+    POINT hot;
+  } cursors[] = {{IDC_CURSOR_TABLETOP, {1, 15}},   {IDC_CURSOR_MARKERDRAG, {1, 15}}, {IDC_CURSOR_MARKERCOPY, {1, 15}},
+                 {IDC_CURSOR_MARKERMOVE, {1, 15}}, {IDC_CURSOR_SIZEBARH, {8, 5}},    {IDC_CURSOR_SPINCTRL_DRAG, {4, 6}}};
+  for (const auto& c : cursors) {
+    HCURSOR h = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(c.id));
+    ASSERT_NE(h, nullptr) << c.id;
+    POINT hot{-1, -1};
+    SIZE size{};
+    ASSERT_TRUE(AfxGetCursorInfo(h, &hot, &size));
+    EXPECT_EQ(hot.x, c.hot.x) << c.id;
+    EXPECT_EQ(hot.y, c.hot.y) << c.id;
+    EXPECT_EQ(size.cx, 32);
+    HCURSOR second = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(c.id));
+    EXPECT_NE(second, h) << "each load is a cursor of its own";
+    DestroyCursor(second);
+    EXPECT_TRUE(DestroyCursor(h));
+    EXPECT_FALSE(DestroyCursor(h)) << "freed once";
+  }
+}
+
 }  // namespace
