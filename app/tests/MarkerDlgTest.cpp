@@ -16,6 +16,7 @@
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "DocTestSupport.h"
 #include "MarkerDlgRes.h"
 
 namespace {
@@ -24,8 +25,7 @@ class MarkerDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AfxEnsureApplication();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    m_doc = doctest::OpenPlainSong();
     ASSERT_NE(m_doc, nullptr);
     m_seq = m_doc->GetSeq();
     m_saved = g_bTimesAsSmpte;
@@ -34,8 +34,7 @@ class MarkerDlgTest : public ::testing::Test {
   void TearDown() override {
     CDialog::SetModalHook(nullptr);
     g_bTimesAsSmpte = m_saved;
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
+    doctest::CloseSongsUnsaved();
   }
   BOOL Edit(CMarkerEntry& m, std::function<void(CDialog*)> body) {
     CDialog::SetModalHook(body);

@@ -18,6 +18,7 @@
 #include "CSnapGrid.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "DocTestSupport.h"
 #include "TimeRulerRes.h"
 #include "win32/Win32Beep.h"
 
@@ -27,16 +28,14 @@ class SnapGridTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AfxEnsureApplication();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    m_doc = doctest::OpenPlainSong();
     ASSERT_NE(m_doc, nullptr);
     ASSERT_EQ(m_doc->GetSeq()->m_nTimebase, 120);
     m_grid.SetOwner(m_doc);
   }
   void TearDown() override {
     CDialog::SetModalHook(nullptr);
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
+    doctest::CloseSongsUnsaved();
   }
   // The song's meter from measure 1.
   void Meter(int beats, int exp) {

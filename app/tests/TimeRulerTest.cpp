@@ -26,6 +26,7 @@
 #include "CSplitterWndEx.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "DocTestSupport.h"
 #include "CTimeRulerView.h"
 #include "CTrkEvtSelection.h"
 #include "CUndoHistory.h"
@@ -87,8 +88,7 @@ class TimeRulerTest : public ::testing::Test {
     AfxEnsureApplication();
     InstallMarkerDialog();
     m_oldBeeps = SetBeepSink(&m_beeps);
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    m_doc = doctest::OpenPlainSong();
     ASSERT_NE(m_doc, nullptr);
     m_seq = m_doc->GetSeq();
     ASSERT_TRUE(m_host.CreateEx(0, nullptr, "Ruler", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 300), nullptr, 0));
@@ -133,8 +133,7 @@ class TimeRulerTest : public ::testing::Test {
     m_fader.reset();
     m_splitter.reset();
     m_host.DestroyWindow();
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
+    doctest::CloseSongsUnsaved();
     SetBeepSink(m_oldBeeps);
   }
 

@@ -901,15 +901,19 @@ BOOL CTimeRulerView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   return CView::OnWndMsg(msg, w, l, result);
 }
 
-void CTimeRulerView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+BOOL CTimeRulerView::SwitchCopyCursor(UINT ch, BOOL bCtrl) {
   const BOOL marking = m_nDragMode == ModeMarkerPressed || m_nDragMode == ModeMarkerDragged;
-  if (ch == VK_CONTROL && marking) {
-    SetDragCursor(TRUE);
-    POINT at;
-    GetCursorPos(&at);
-    SetCursorPos(at.x, at.y);
-    return;
-  }
+  if (ch != VK_CONTROL || !marking) return FALSE;
+  SetDragCursor(bCtrl);
+  // Putting the pointer where it is makes the new shape show at once.
+  POINT at;
+  GetCursorPos(&at);
+  SetCursorPos(at.x, at.y);
+  return TRUE;
+}
+
+void CTimeRulerView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+  if (SwitchCopyCursor(ch, TRUE)) return;
   if (ch == VK_DELETE) {
     POINT at;
     GetCursorPos(&at);
@@ -923,14 +927,7 @@ void CTimeRulerView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CTimeRulerView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
-  const BOOL marking = m_nDragMode == ModeMarkerPressed || m_nDragMode == ModeMarkerDragged;
-  if (ch == VK_CONTROL && marking) {
-    SetDragCursor(FALSE);
-    POINT at;
-    GetCursorPos(&at);
-    SetCursorPos(at.x, at.y);
-    return;
-  }
+  if (SwitchCopyCursor(ch, FALSE)) return;
   if (ch == VK_ESCAPE) {
     OnCancelMode();
     return;

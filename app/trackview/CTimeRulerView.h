@@ -155,5 +155,7 @@ class CTimeRulerView : public CView {
   void SetLoopPoint(LONG t);
   void SetPunchPoint(LONG t);
   void SetDragCursor(BOOL bCtrl);
+  // Ctrl pressed or released while a marker is held: the copy cursor or not.
+  BOOL SwitchCopyCursor(UINT ch, BOOL bCtrl);
   void AutoScroll(CPoint p);
 };
