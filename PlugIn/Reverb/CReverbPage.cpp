@@ -12,8 +12,8 @@
 #include "win32/Win32Beep.h"
 
 const CReverbPage::Control CReverbPage::kControls[kValues] = {
-    {IDC_DECAY_EDIT, IDC_DECAY_SLIDER, 20, 500, false}, {IDC_DRY_EDIT, IDC_DRY_SLIDER, 0, 10000, true},
-    {IDC_WET_EDIT, IDC_WET_SLIDER, 0, 10000, true},     {IDC_HPF_EDIT, 0, 4000, 2205000, false},
+    {IDC_DECAY_EDIT, IDC_DECAY_SLIDER, 20, 500, false}, {IDC_DRY_EDIT, IDC_DRY_SLIDER, 0, 100, true},
+    {IDC_WET_EDIT, IDC_WET_SLIDER, 0, 100, true},     {IDC_HPF_EDIT, 0, 4000, 2205000, false},
     {IDC_LPF_EDIT, 0, 4000, 2205000, false},
 };
 
@@ -132,9 +132,8 @@ BOOL CReverbPage::Activate() {
   for (int v = kDecay; v <= kWet; v++) {
     CWnd* s = Item(m_hWnd, kControls[v].slider);
     if (!s) continue;
-    const int scale = kControls[v].whole ? 100 : 1;
-    s->SendMessage(TBM_SETRANGEMIN, FALSE, kControls[v].min / scale);
-    s->SendMessage(TBM_SETRANGEMAX, TRUE, kControls[v].max / scale);
+    s->SendMessage(TBM_SETRANGEMIN, FALSE, kControls[v].min);
+    s->SendMessage(TBM_SETRANGEMAX, TRUE, kControls[v].max);
     // Decay: marks every 0.48 s from the start (0.68 s, 1.16 s ...); the
     // mixes every 10 %.
     s->SendMessage(TBM_SETTICFREQ, v == kDecay ? 48 : 10, 0);
@@ -142,12 +141,12 @@ BOOL CReverbPage::Activate() {
   return Update();
 }
 
-void CReverbPage::ShowValue(int v, int h) {
+void CReverbPage::ShowValue(int v, int pos) {
   char text[32];
   if (kControls[v].whole)
-    snprintf(text, sizeof text, "%d", h / 100);
+    snprintf(text, sizeof text, "%d", pos);
   else
-    snprintf(text, sizeof text, "%d.%02d", h / 100, h % 100);
+    snprintf(text, sizeof text, "%d.%02d", pos / 100, pos % 100);
   if (CWnd* e = Item(m_hWnd, kControls[v].edit)) e->SetWindowText(text);
 }
 
@@ -171,9 +170,9 @@ BOOL CReverbPage::Update() {
   for (int v = kDecay; v <= kWet; v++) {
     double d = 0;
     GetValue(v, &d);
-    const int h = (int)std::lround(d * 100);
-    ShowValue(v, h);
-    if (CWnd* s = Item(m_hWnd, kControls[v].slider)) s->SendMessage(TBM_SETPOS, TRUE, kControls[v].whole ? h / 100 : h);
+    const int pos = (int)std::lround(d * 100);
+    ShowValue(v, pos);
+    if (CWnd* s = Item(m_hWnd, kControls[v].slider)) s->SendMessage(TBM_SETPOS, TRUE, pos);
   }
   ShowFilter(kHigh);
   ShowFilter(kLow);
@@ -190,10 +189,12 @@ int CReverbPage::ReadEdit(int v) {
   if (!e) return -1;
   char text[64] = {0};
   e->GetWindowText(text, sizeof text);
-  int h = ReadHundredths(text);
-  if (h < 0 || (kControls[v].whole && h % 100)) return -1;
-  if (h < kControls[v].min || h > kControls[v].max) return -1;
-  return h;
+  int pos = ReadHundredths(text);
+  // Whole percent for the mixes, hundredths for the rest.
+  if (pos < 0 || (kControls[v].whole && pos % 100)) return -1;
+  if (kControls[v].whole) pos /= 100;
+  if (pos < kControls[v].min || pos > kControls[v].max) return -1;
+  return pos;
 }
 
 BOOL CReverbPage::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -207,9 +208,8 @@ BOOL CReverbPage::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     for (int v = kDecay; v <= kWet; v++) {
       if (kControls[v].slider != id) continue;
       const int pos = (int)SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0);
-      const int h = kControls[v].whole ? pos * 100 : pos;
-      ShowValue(v, h);
-      PutFromPage(v, h * 0.01);
+      ShowValue(v, pos);
+      PutFromPage(v, pos * 0.01);
     }
     return FALSE;
   }
@@ -227,7 +227,7 @@ BOOL CReverbPage::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       PutFromPage(v, value);
       if (kControls[v].slider)
         if (CWnd* s = Item(m_hWnd, kControls[v].slider))
-          s->SendMessage(TBM_SETPOS, TRUE, kControls[v].whole ? h / 100 : h);
+          s->SendMessage(TBM_SETPOS, TRUE, h);
     }
   } else if (code == BN_CLICKED) {
     for (int k = 0; k < 3; k++)

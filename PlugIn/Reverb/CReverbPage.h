@@ -33,7 +33,8 @@ class CReverbPage final : public IPlugInPropPage {
 
  private:
   // The edited values, each with its edit, slider (0 for none), range in
-  // hundredths and whether it shows whole numbers.
+  // positions (the value x 100: decay and corners in hundredths, the mixes
+  // in whole percent) and whether it shows whole numbers.
   enum Value { kDecay, kDry, kWet, kHigh, kLow, kValues };
   struct Control {
     int edit, slider, min, max;
@@ -44,7 +45,7 @@ class CReverbPage final : public IPlugInPropPage {
   HRESULT GetValue(int v, double* out);
   HRESULT PutValue(int v, double value);
   void PutFromPage(int v, double value);
-  // The edit's value in hundredths, -1 when invalid.
+  // The edit's value as a position, -1 when invalid.
   int ReadEdit(int v);
   void ShowValue(int v, int hundredths);
   void ShowFilter(int v);
