@@ -225,3 +225,21 @@ TEST_F(ShellTest, CloneDialogBindsTheCallersValues) {
     EXPECT_EQ(toTrack.m_nValue, c.wantTrack);
   }
 }
+
+// The editor writes any key, but a driver library named there reaches the
+// engine no more than one named by hand: the next start puts the install's
+// own back.
+TEST_F(IniFilesTest, ADriverLibrarySetInTheEditorIsReplacedAtTheNextStart) {
+  ASSERT_TRUE(Start());
+  const std::string other = fmtest::MakeTempDir("drv") + "/libSonadrive.so";
+  ASSERT_TRUE(fmtest::WriteFile(other, "not the install's"));
+  Run([&](CIniFilesDlg* d) {
+    d->SetDlgItemText(IDC_INIFILES_OPTION, "AudExtDLL");
+    d->SetDlgItemText(IDC_INIFILES_VALUE, other.c_str());
+    Press(d, IDC_INIFILES_SET);
+  });
+  EXPECT_EQ(Ini("AudExtDLL"), other);
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(CTarvelinApp::InstalledDriverPath(), app->GetIniString("AudExtDLL", "").GetString());
+}
