@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "AfxFolderBrowser.h"
+#include "AfxNotifyIcon.h"
 #include "AppTestSupport.h"
 #include "CFoldersPropPage.h"
 #include "CGenPropertySheet.h"
 #include "CGeneralPropPage.h"
+#include "CMidiActivityMonitor.h"
 #include "CMidiPropPage.h"
 #include "CRegKey.h"
 #include "CSeq.h"
@@ -221,4 +223,22 @@ TEST_F(GlobalOptionsTest, ARegisteredDragAndDropPageIsTheFourth) {
   int opened = -1;
   Run(false, [&](CPropertySheet* s) { opened = s->GetActiveIndex(); });
   EXPECT_EQ(opened, 2);
+}
+
+// The notification-area light follows its box; the monitor remembers it.
+TEST_F(GlobalOptionsTest, TheMidiActivityBoxStartsAndStopsTheLight) {
+  // A notification area that takes the icon (offscreen has none).
+  AfxSetNotifyIconSink([](DWORD, const NOTIFYICONDATA&) { return TRUE; });
+  for (int round = 0; round < 2; round++) {
+    const BOOL was = CMidiActivityMonitor::IsRunning();
+    Run(true, [&](CPropertySheet* s) {
+      CWnd* gen = Page(s, 0);
+      EXPECT_EQ(gen->IsDlgButtonChecked(IDC_GEN_MIDI_ACTIVITY), was ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED);
+      gen->CheckDlgButton(IDC_GEN_MIDI_ACTIVITY, was ? BST_UNCHECKED : BST_CHECKED);
+    });
+    EXPECT_NE(CMidiActivityMonitor::IsRunning(), was);
+    EXPECT_EQ(CRegKey("MIDI Activity Monitor", FALSE, REGHIVE_CURRENT_USER).GetDword("Enabled", 7), was ? 0u : 1u);
+  }
+  CMidiActivityMonitor::Stop();
+  AfxSetNotifyIconSink(nullptr);
 }
