@@ -34,7 +34,7 @@ class StaffRhythm : public ::testing::TestWithParam<RhythmCase> {};
 TEST_P(StaffRhythm, SpellsTheMeasure) {
   const RhythmCase& c = GetParam();
   StaffSong song;
-  song.Meter(1, c.nBeats, c.nBeatExp);
+  ASSERT_TRUE(song.Meter(1, c.nBeats, c.nBeatExp));
   song.doc.m_Options.SetResolution(c.nResolution);
   song.doc.m_Options.m_bDurationTrim = (BYTE)c.bTrim;
   song.doc.m_Options.m_bChanSeparateVoices = (BYTE)c.bSeparate;
@@ -112,7 +112,7 @@ TEST(StaffLayoutEngine, AHyphenatedLyricBeforeTheLineIsCarried) {
 
 TEST(StaffLayoutEngine, AccidentalsFollowTheKeyAndTheMeasure) {
   StaffSong song;
-  song.Meter(1, 4, 2, 1);  // G major
+  ASSERT_TRUE(song.Meter(1, 4, 2, 1));  // G major
   song.Note(1, 0, Fs5, 480);
   song.Note(1, 480, F5, 480);
   song.Note(1, 960, Fs5, 480);
@@ -124,9 +124,9 @@ TEST(StaffLayoutEngine, AccidentalsFollowTheKeyAndTheMeasure) {
 
 TEST(StaffLayoutEngine, AKeyChangeToCAfterThreeFlatsShowsThreeNaturals) {
   StaffSong song;
-  song.Meter(1, 4, 2, -3);
-  song.Meter(2, 4, 2, 0);
-  song.Meter(3, 4, 2, 2);
+  ASSERT_TRUE(song.Meter(1, 4, 2, -3));
+  ASSERT_TRUE(song.Meter(2, 4, 2, 0));
+  ASSERT_TRUE(song.Meter(3, 4, 2, 2));
   song.Note(1, 0, C5, 480);
   ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
   const auto& m = song.layout.m_Measures;
@@ -309,7 +309,7 @@ TEST(StaffLayoutEngine, WholeRestMeasuresTakeTwoNoteWidthsPerUnit) {
                {12, 3, MulDiv(2 * 12 * 32 / 4, 8, 12)}, {9, 2, MulDiv(2 * 12 * 32 / 8, 8, 9)}};
   for (const auto& c : cases) {
     StaffSong song;
-    song.Meter(1, c.beats, c.exp);
+    ASSERT_TRUE(song.Meter(1, c.beats, c.exp));
     song.Track(1)->m_nClef = CLEF_TREBLE;
     ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
     EXPECT_EQ(song.layout.m_Measures[2].scale, c.scale) << c.beats << "/" << (1 << c.exp);
@@ -467,4 +467,22 @@ TEST(StaffNoteValues, NoteValueAtSpellsTheBeat) {
   for (const auto& c : cases)
     EXPECT_EQ(CStaffLayout::NoteValueAt(c.a, c.d, c.n, c.c, c.b, c.note), c.want)
         << "a " << c.a << " d " << c.d << " " << c.n << "/" << 32 / c.b << (c.note ? " note" : " rest");
+}
+
+// --- the fuzz target's songs, from a fixed stream of pseudo-random bytes ---
+
+#include "StaffFuzzSong.h"
+
+TEST(StaffLayoutEngine, EveryVoiceFillsItsMeasureInSongsMadeFromBytes) {
+  unsigned state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (uint8_t)(state >> 16);
+  };
+  for (int round = 0; round < 300; round++) {
+    std::vector<uint8_t> bytes(20 + round * 7 % 900);
+    for (auto& x : bytes) x = next();
+    std::string fault = stafffuzz::LayOutBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(fault, "") << "round " << round;
+  }
 }

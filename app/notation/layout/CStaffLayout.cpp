@@ -44,9 +44,21 @@ int ClefKeyReferenceStep(int nClef) {
   }
 }
 
+namespace {
+const CStaffOptions& DefaultOptions() {
+  static const CStaffOptions s_defaults = [] {
+    CStaffOptions o;
+    for (int i = 0; i < CStaffOptions::FONT_DESC_COUNT; i++) o.SetFontDefaults(i);
+    o.SetTimebase(480);
+    return o;
+  }();
+  return s_defaults;
+}
+}  // namespace
+
 // --- life ---
 
-CStaffLayout::CStaffLayout() {
+CStaffLayout::CStaffLayout() : m_pOptions(&DefaultOptions()) {
   // Only the user-interface thread lays out: the heap needs no locking.
   m_hHeap = HeapCreate(HEAP_NO_SERIALIZE, 4096, 0);
   if (!m_hHeap) ShowMessage(IDS_OUT_OF_MEMORY);
@@ -59,19 +71,11 @@ CStaffLayout::~CStaffLayout() {
   if (m_hHeap) HeapDestroy(m_hHeap);
 }
 
+
 void CStaffLayout::AttachSong(CSeq* pSeq, CStaffDoc* pStaffDoc) {
   m_pSeq = pSeq;
   m_pStaffDoc = pStaffDoc;
-}
-
-const CStaffOptions& CStaffLayout::Options() const {
-  static const CStaffOptions s_defaults = [] {
-    CStaffOptions o;
-    for (int i = 0; i < CStaffOptions::FONT_DESC_COUNT; i++) o.SetFontDefaults(i);
-    o.SetTimebase(480);
-    return o;
-  }();
-  return m_pStaffDoc ? m_pStaffDoc->m_Options : s_defaults;
+  m_pOptions = pStaffDoc ? &pStaffDoc->m_Options : &DefaultOptions();
 }
 
 void CStaffLayout::ShowMessage(UINT nStringId) {
