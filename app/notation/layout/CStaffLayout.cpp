@@ -392,6 +392,8 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
       StaffRecord& s = m_Staves[nStaff];
       int baseAbove = nCount == 2 && k == 1 ? MulDiv(S, 7, 2) : 4 * S;
       int baseBelow = nCount == 2 && k == 0 ? MulDiv(S, 7, 2) : 4 * S;
+      // The staff's own space below, before its tablature asks for more.
+      int staffBelow = baseBelow;
       if (!pChanged) {
         s.nAbove = baseAbove;
         s.nBelow = baseBelow;
@@ -412,6 +414,7 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
           s.nBelow = below;
           *pChanged = TRUE;
         }
+        staffBelow = below;
       }
       if (nStaff == 0) {
         y = s.nAbove + 2 * S;
@@ -420,8 +423,8 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
       }
       s.y = y;
       if (s.bHasTab) {
-        s.nTabY = y + 6 * S + s.nBelow;
-        int need = s.nBelow + (s.nStrings - 1) * MulDiv(S, 9, 8) + 4 * S;
+        s.nTabY = y + 6 * S + staffBelow;
+        int need = staffBelow + (s.nStrings - 1) * MulDiv(S, 9, 8) + 4 * S;
         if (need > s.nBelow) {
           s.nBelow = need;
           if (pChanged) *pChanged = TRUE;
