@@ -137,6 +137,8 @@ public:
   virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnContextMenu(CWnd* wnd, CPoint p) { Default(); }
+  // WM_SETCURSOR: TRUE when the window set the cursor itself (AfxCursor.h).
+  virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) { return (BOOL)Default(); }
   // Owner-drawn controls and menu items draw themselves when their object
   // knows how (a menu item: the object attached to its menu).
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
@@ -329,8 +331,9 @@ BOOL SetCursorPos(int x, int y);
 // pressed since the last call for it. Tests set the state the layer reports
 // for a key or mouse button (down also counts as a press).
 void AfxSetAsyncKeyState(int vk, bool down);
-// The toggle keys' state (Scroll Lock, Caps Lock, Num Lock): GetKeyState
-// reports it in bit 0. The layer keeps its own, set by the program or tests.
+// Sets the layer's own toggle of a lock key (Scroll Lock, Caps Lock, Num
+// Lock), which GetKeyState reports in bit 0 where no X server's indicator
+// tells; tests set it.
 void AfxSetKeyToggle(int vk, bool on);
 // The rectangle (screen coordinates) the pointer is confined to, recorded:
 // nothing depends on a real pointer being held there. Null frees it.
