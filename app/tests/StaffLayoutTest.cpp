@@ -176,6 +176,7 @@ class StaffDrums : public ::testing::Test {
   void TearDown() override {
     SeqClearInstrumentFor(0, 9);
     SeqRemoveInstrument(SeqGetInstruments(), m_pInst);
+    delete m_pInst;  // the set lets go of it without deleting it
   }
   CInstrument* m_pInst = nullptr;
 };
