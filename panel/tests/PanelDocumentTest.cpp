@@ -430,3 +430,63 @@ TEST_F(Document, APastedBindingIsInertUntilTrusted) {
   EXPECT_FALSE(other.GetSelected(0)->GetPrimaryAction().Send());
   EXPECT_TRUE(host.bindings.empty());
 }
+
+TEST_F(Document, SaveAsPanelWritesIntoThePanelFolderAndKeepsTheOldNameWhenItFails) {
+  host.folder = fmtest::MakeTempDir("panelsaveas");
+  std::string name, password;
+  CPanel::s_askSaveAs = [&](std::string& n, std::string& p) {
+    n = name;
+    p = password;
+    return TRUE;
+  };
+  // A name that is empty or begins with a blank is refused at once.
+  for (const char* bad : {"", " Mix"}) {
+    name = bad;
+    EXPECT_FALSE(panel->SaveAs()) << bad;
+  }
+  name = "Mix";
+  password = "  Key";
+  int before = host.modified;
+  panel->MarkModified();
+  ASSERT_TRUE(panel->SaveAs());
+  EXPECT_STREQ(panel->GetName(), "Mix");
+  EXPECT_STREQ(panel->GetPassword(), "Key");
+  EXPECT_FALSE(panel->IsCustomized());
+  EXPECT_GT(host.modified, before + 1);
+  EXPECT_FALSE(ReadAll(host.folder + "/Mix.TarvelinDialvane").empty());
+  // A folder that cannot be written: the message, the old name and
+  // password back, and no file. (The password is asked first now.)
+  CPanel::s_askPassword = [](std::string& typed) {
+    typed = "key";
+    return TRUE;
+  };
+  host.folder = "/nonexistent-folder-of-panels";
+  name = "Other";
+  password = "";
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(panel->SaveAs());
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Cannot create file: \"/nonexistent-folder-of-panels/Other.TarvelinDialvane\"");
+  EXPECT_STREQ(panel->GetName(), "Mix");
+  EXPECT_STREQ(panel->GetPassword(), "Key");
+  CPanel::s_askSaveAs = nullptr;
+}
+
+TEST_F(Document, SaveAsPanelAsksForThePasswordFirst) {
+  panel->SetPassword("Key");
+  int asked = 0;
+  CPanel::s_askPassword = [&](std::string&) {
+    ++asked;
+    return FALSE;
+  };
+  bool dialog = false;
+  CPanel::s_askSaveAs = [&](std::string&, std::string&) {
+    dialog = true;
+    return FALSE;
+  };
+  EXPECT_FALSE(panel->SaveAs());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(dialog);
+  CPanel::s_askSaveAs = nullptr;
+}
