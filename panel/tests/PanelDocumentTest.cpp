@@ -15,6 +15,7 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "PanelTestSupport.h"
+#include "StandinImages.h"
 #include "TestEnv.h"
 #include "win32/Win32Ui.h"
 
@@ -489,4 +490,31 @@ TEST_F(Document, SaveAsPanelAsksForThePasswordFirst) {
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(dialog);
   CPanel::s_askSaveAs = nullptr;
+}
+
+TEST_F(Document, AppearanceChangesOnlyWhatIsGivenAndTheExtentIsTheRoots) {
+  CWidget* a = Add(kKindKnob, 10, 10);
+  CWidget* b = Add(kKindKnob, 50, 10);
+  COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  CSharedBitmap picture = CSharedBitmap::FromDib(MakeTestDib(2, 2, 9));
+  COLORREF backBefore = b->GetCtl()->m_clrBack;
+  panel->ToggleSelect(a);
+  panel->ToggleSelect(b);
+  panel->SetSelectionAppearance(&picture, &red, nullptr, nullptr);
+  for (CWidget* w : {a, b}) {
+    EXPECT_EQ(w->GetCtl()->m_clrFore, red);
+    EXPECT_TRUE(w->GetCtl()->GetForeBitmap() == picture);
+    EXPECT_EQ(w->GetCtl()->m_clrBack, backBefore);
+  }
+  panel->SetAppearance(a, nullptr, nullptr, nullptr, &blue);
+  EXPECT_EQ(a->GetCtl()->m_clrBack, blue);
+  EXPECT_EQ(b->GetCtl()->m_clrBack, backBefore);
+  EXPECT_EQ(a->GetCtl()->m_rcFrame, CRect(10, 10, 40, 50));
+  RECT extent;
+  ASSERT_TRUE(panel->GetExtent(&extent));
+  EXPECT_EQ(CRect(extent), CRect(0, 0, 1000, 1000));
+  EXPECT_EQ(panel->WidgetAt(55, 20), b);
+  EXPECT_EQ(panel->WidgetAt(45, 20), panel->GetRoot());
+  EXPECT_TRUE(panel->IsSelectedOrInside(b));
+  EXPECT_FALSE(panel->IsSelectedOrInside(panel->GetRoot()));
 }
