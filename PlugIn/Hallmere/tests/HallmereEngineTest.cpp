@@ -398,3 +398,62 @@ TEST_F(Hallmere, TheDecayTimeGrowsWithDecay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HallmereStereo, BothChannelsReverberateEachWithItsOwnTaps) {
+  for (bool isFloat : {false, true}) {
+    CHallmere* h = new CHallmere;
+    h->AddRef();
+    const WAVEFORMATEX f = Format(44100, isFloat, 2);
+    ASSERT_TRUE(h->SetFormat(&f));
+    ASSERT_EQ(h->put_Preset(3), S_OK);
+    ASSERT_TRUE(h->StartStreaming());
+    const int n = 8192;
+    std::vector<int16_t> pcm(2 * n, 0);
+    std::vector<float> fl(2 * n, 0.0f);
+    pcm[0] = pcm[1] = 20000;
+    fl[0] = fl[1] = 20000.0f / 32768.0f;
+    ASSERT_TRUE(h->Process(isFloat ? (void*)fl.data() : (void*)pcm.data(), n));
+    double e[2] = {}, diff = 0;
+    for (int i = 1000; i < n; i++)
+      for (int ch = 0; ch < 2; ch++) {
+        const double v = isFloat ? fl[2 * i + ch] * 32768.0 : pcm[2 * i + ch];
+        e[ch] += v * v;
+        if (ch == 1) diff += std::fabs(v - (isFloat ? fl[2 * i] * 32768.0 : pcm[2 * i]));
+      }
+    EXPECT_GT(e[0], 0.0) << isFloat;
+    EXPECT_GT(e[1], 0.0) << isFloat;
+    EXPECT_GT(diff, 0.0) << "the right channel's stretched taps differ from the left's";
+    h->Release();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HallmereDispatch, WithoutTheRegisteredTypeLibraryEveryMemberSaysSo) {
+  CHallmere* h = new CHallmere;
+  h->AddRef();
+  IHallmereParams* p = h;
+  UINT count = 7;
+  EXPECT_EQ(p->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(p->GetTypeInfo(0, 0, &ti), E_NOTIMPL);
+  EXPECT_EQ(p->GetTypeInfo(1, 0, &ti), E_INVALIDARG);
+  OLECHAR name[] = u"Decay";
+  OLECHAR* names[] = {name};
+  DISPID id = 0;
+  EXPECT_EQ(p->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), E_NOTIMPL);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(p->Invoke(4, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(p->Invoke(4, IID_IHallmereParams, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+  double d = 0;
+  EXPECT_EQ(p->get_Decay(&d), S_OK) << "the slots themselves are unaffected";
+  h->Release();
+}
+
+}  // namespace
