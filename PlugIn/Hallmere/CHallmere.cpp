@@ -325,7 +325,7 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
   if (!buffer || room <= 0 || !m_bBuilt || !m_chain[0].IsReady() || !m_chain[1].IsReady()) return FALSE;
   if (!GrowBuffers(room)) return FALSE;
   // Each channel plays its own progress (the right one's taps are longer);
-  // the block is as long as the longer piece, the shorter one padded with
+  // the block is as long as the longer run, the shorter one padded with
   // silence.
   int produced = 0;
   for (int ch = 0; ch < m_nChannels; ch++) {
