@@ -198,7 +198,8 @@ QFont AfxQFont(const LOGFONT& lf) {
   QString family = "DejaVu Sans";
   static const char* const fixed[] = {"Courier New", "Courier", "Fixedsys", "Terminal", "Lucida Console",
                                       "Consolas"};
-  static const char* const serif[] = {"Times New Roman", "Times", "MS Serif", "Georgia"};
+  // "Time New Roman" is how the level meters of the consoles name their scale font.
+  static const char* const serif[] = {"Times New Roman", "Time New Roman", "Times", "MS Serif", "Georgia"};
   bool isFixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
   for (auto* f : fixed)
     if (lstrcmpi(face, f) == 0) isFixed = true;
