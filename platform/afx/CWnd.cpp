@@ -1652,6 +1652,13 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
+      if (e->type() != QEvent::MouseMove) {
+        // A click's handler reads Ctrl and Shift as the click came with them.
+        Qt::KeyboardModifiers m = me->modifiers();
+        g_keys[VK_CONTROL] = (m & Qt::ControlModifier) != 0;
+        g_keys[VK_SHIFT] = (m & Qt::ShiftModifier) != 0;
+        g_keys[VK_MENU] = (m & Qt::AltModifier) != 0;
+      }
       if (g_captionMove.w == w) {
         if (e->type() == QEvent::MouseMove && w->widget) w->widget->move(g_captionMove.origin + (gp - g_captionMove.start));
         if (e->type() == QEvent::MouseButtonRelease) {

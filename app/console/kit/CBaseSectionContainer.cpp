@@ -47,20 +47,23 @@ void CBaseSectionContainer::Collapse() {
 void CBaseSectionContainer::Expand() {
   if (!m_bCollapsed) return;
   m_bCollapsed = FALSE;
-  Reposition();
+  // Shown first: hidden members take no room.
   if (m_bVisible) ShowMembers(TRUE);
+  Reposition();
 }
 
 void CBaseSectionContainer::Show() {
   CBaseSection::Show();
   if (m_bCollapsed) m_pPrimary->Show();
   else ShowMembers(TRUE);
+  Reposition();
 }
 
 void CBaseSectionContainer::Hide() {
   CBaseSection::Hide();
   if (m_bCollapsed) m_pPrimary->Hide();
   else ShowMembers(FALSE);
+  Reposition();
 }
 
 void CBaseSectionContainer::ShowMembers(BOOL show) {

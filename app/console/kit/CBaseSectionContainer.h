@@ -1,5 +1,7 @@
 // A collapsible group of strip sections with one primary section that stays
-// visible when collapsed. It does not own its members.
+// visible when collapsed. Members are stacked top to bottom; a hidden member
+// takes no room, so showing, hiding, collapsing and expanding lay the
+// members out again. It does not own its members.
 #pragma once
 
 #include "AfxColl.h"
