@@ -664,16 +664,6 @@ void CBaseConsoleView::ScrollV(int nNewPos) {
   ScrollWindow(0, -d);
 }
 
-namespace {
-
-// The thumb's position in full (the message carries 16 bits of it).
-int ThumbPos(CWnd* w, int nBar, UINT pos) {
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  return w->GetScrollInfo(nBar, &si, SIF_TRACKPOS) ? si.nTrackPos : (int)pos;
-}
-
-}  // namespace
-
 void CBaseConsoleView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   const int cur = m_nHScrollPos, limit = GetHScrollLimit(), page = m_nHScrollPage * kStripUnit;
   int np;
@@ -683,7 +673,7 @@ void CBaseConsoleView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_PAGEUP: ScrollH(cur - std::min(page, cur), TRUE); return;
     case SB_PAGEDOWN: ScrollH(cur + std::max(0, std::min(page, limit - cur)), TRUE); return;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: np = std::clamp(ThumbPos(this, SB_HORZ, pos), 0, limit); break;
+    case SB_THUMBTRACK: np = std::clamp((int)pos, 0, limit); break;
     case SB_TOP: np = 0; break;
     case SB_BOTTOM: np = limit; break;
     default: return;
@@ -700,7 +690,7 @@ void CBaseConsoleView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_PAGEUP: np = cur - std::min(kVPage, cur); break;
     case SB_PAGEDOWN: np = cur + std::max(0, std::min(kVPage, limit - cur)); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: np = std::clamp(ThumbPos(this, SB_VERT, pos), 0, limit); break;
+    case SB_THUMBTRACK: np = std::clamp((int)pos, 0, limit); break;
     case SB_TOP: np = 0; break;
     case SB_BOTTOM: np = limit; break;
     default: return;
