@@ -88,16 +88,16 @@ int CReverb::Tail(float*, int) { return 0; }
 
 // --- CComb ---
 
-void CComb::Setup(int index, int rate, int delay, float g, float c) {
+int CombRingCells(int longestDelay) { return std::max(8192, PowerOfTwoAbove(longestDelay)); }
+
+void CComb::Setup(int index, int rate, int delay, float g, float c, int ringCells) {
   m_ring.clear();
   m_nIndex = index;
   m_fC = c;
   m_fF = (1.0f - c) * g;
   m_nC16 = ToQ16(m_fC);
   m_nF16 = ToQ16(m_fF);
-  // 8,192 cells hold the longest comb up to about 105 kHz; above, the ring
-  // grows with the delay rather than wrap it.
-  Build(rate, delay, c + m_fF, std::max(8192, PowerOfTwoAbove(delay)) - 1);
+  Build(rate, delay, c + m_fF, ringCells - 1);
 }
 
 void CComb::Reset() {

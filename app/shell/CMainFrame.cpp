@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 #include "CIniFilesDlg.h"
 #include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
+#include "SongCmdRes.h"
 
 #include <QWidget>
 #include <QUrl>
@@ -78,6 +80,12 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_OPTIONS_MIDIDEVICES, notPlaying);
   OnCommandId(ID_OPTIONS_INIFILE, [this] { RunIniFilesDialog(this); });
   OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
+  // Project Options on the active song, opened on the page it was left on.
+  OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
+  OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {
+    if (!CTarvelinDoc::FromSeq(GetActiveSeq())) ui->Enable(FALSE);
+    else notPlaying(ui);
+  });
   // Tools > Instruments: the assignments of every port and channel, opened on the first.
   OnCommandId(ID_OPTIONS_INSTRUMENTS, [this] { SeqRunAssignInstrumentsDlg(0, 0, this); });
   OnUpdateCommandUI(ID_OPTIONS_INSTRUMENTS, [](CCmdUI* ui) { ui->Enable(TRUE); });

@@ -35,6 +35,7 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "CKeyBindings.h"
+#include "CPanelCommandCatalogue.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -51,6 +52,7 @@
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -97,6 +99,8 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // The panels' hosts reach the bindings through their catalogue.
+  CPanelCommandCatalogue::Install();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
     CDocument* doc = GetActiveDocument();
@@ -423,6 +427,8 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  // The Metronome button opens Project Options on its page.
+  CDocCommandHooks::Get().showProjectOptions = [](CTarvelinDoc* pDoc, int nPage) { ShowProjectOptions(pDoc, nPage); };
   // Mixdown Audio mixes offline (the kind the program's driver offers).
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
