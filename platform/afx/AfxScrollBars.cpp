@@ -56,17 +56,12 @@ AfxScrollBars::Bar* EnsureBar(AfxWindow* w, int nBar) {
     std::shared_ptr<AfxScrollBars> bars = w->bars;
     QObject::connect(q, &QScrollBar::actionTriggered, [w, nBar, q, bars](int action) {
       if (bars->programmatic || !AfxIsLive(w)) return;
-      UINT code;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: SendScroll(w, nBar, SB_THUMBTRACK, q->sliderPosition()); return;
-        default: return;
+      if (action == QAbstractSlider::SliderMove) {
+        SendScroll(w, nBar, SB_THUMBTRACK, q->sliderPosition());
+        return;
       }
+      const UINT code = AfxScrollCodeOfAction(action);
+      if (code == SB_ENDSCROLL) return;
       SendScroll(w, nBar, code, q->sliderPosition());
       // The thumb stays where the program put it.
       if (AfxIsLive(w)) q->setSliderPosition(bars->bar[nBar].si.nPos);
@@ -82,6 +77,18 @@ AfxScrollBars::Bar* EnsureBar(AfxWindow* w, int nBar) {
 }
 
 }  // namespace
+
+UINT AfxScrollCodeOfAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    default: return SB_ENDSCROLL;
+  }
+}
 
 QSize AfxClientSizeOf(const AfxWindow* w, QSize size) {
   if (!w || !w->bars) return size;

@@ -69,6 +69,9 @@ struct AfxWindow {
 QSize AfxClientSizeOf(const AfxWindow* w, QSize widgetSize);
 // Places the scroll bars along the widget's edges, above the children.
 void AfxLayoutScrollBars(AfxWindow* w);
+// The scroll code of a scroll bar's step and end actions (SB_ENDSCROLL for
+// the others, thumb moves among them).
+UINT AfxScrollCodeOfAction(int action);
 // A plain window made with WS_HSCROLL or WS_VSCROLL shows those bars.
 void AfxInitScrollBars(AfxWindow* w);
 
