@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "PlugInFactories.h"
-#include "PlugInTypeLibrary.h"
 #include "com/ObjBase.h"
 
 const CLSID CLSID_Hallmere = {0xFEE47160, 0x4E50, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
@@ -287,10 +286,11 @@ BOOL CHallmere::Process(void* buffer, int frames) {
   if (!m_bBuilt || !m_chain[0].IsReady() || !m_chain[1].IsReady()) return FALSE;
   if (!GrowBuffers(frames)) return FALSE;
   Split(buffer, frames);
-  for (int ch = 0; ch < m_nChannels; ch++) {
-    m_chain[ch].Run(m_x[ch].data(), m_a[ch].data(), m_b[ch].data(), frames);
-    Mix(m_x[ch].data(), m_a[ch].data(), frames);
-  }
+  const bool stereo = m_nChannels == 2;
+  for (int ch = 0; ch < m_nChannels; ch++)
+    m_chain[ch].Run(m_x[ch].data(), m_a[ch].data(), m_b[ch].data(), frames, !stereo);
+  if (stereo) CReverbChain::FilterPair(m_chain[0], m_chain[1], m_a[0].data(), m_a[1].data(), frames);
+  for (int ch = 0; ch < m_nChannels; ch++) Mix(m_x[ch].data(), m_a[ch].data(), frames);
   Join(buffer, frames);
   return TRUE;
 }
@@ -396,32 +396,3 @@ HRESULT CHallmere::GetName(int index, WCHAR* buffer, int chars) {
   buffer[n] = 0;
   return S_OK;
 }
-
-// --- the type library ---
-
-namespace {
-
-// Properties in slot order: get, then put.
-const TypeLibProperty kProperties[] = {
-    {"LinkMirror", 1, "Link mirror", VT_I4, 7, 8},
-    {"Bypass", 2, "Bypass", VT_I4, 9, 10},
-    {"ParamsChanged", 3, "Parameters changed", VT_I4, 11, 12},
-    {"Decay", 4, "Decay time (sec)", VT_R8, 13, 14},
-    {"PresetValue", 5, "Preset value", VT_R8, 15, 16},
-    {"HighPassFreq", 6, "High pass filter cutoff", VT_R8, 17, 18},
-    {"LowPassFreq", 7, "Low pass filter cutoff", VT_R8, 19, 20},
-    {"DryMix", 8, "Dry mix level", VT_R8, 21, 22},
-    {"WetMix", 9, "Wet mix level", VT_R8, 23, 24},
-    {"EarlyReflections", 10, "Early reflections type", VT_R8, 25, 26},
-    {"Preset", 11, "Preset", VT_I4, 27, 28},
-    {"HighPassActive", 12, "High pass active", VT_I4, 29, 30},
-    {"LowPassActive", 13, "Low pass active", VT_I4, 31, 32},
-    {"Link", 14, "Link wet and dry", VT_I4, 33, 34},
-};
-
-}  // namespace
-
-// The library's type library, found by the registration under this name.
-extern "C" __attribute__((visibility("default"))) const PlugInTypeLibrary PlugInTypeLibrary = {
-    {LIBID_HallmereTypeLibrary, 1, 0, "PlugInTypeLibrary", "Tarvelin FX Hallmere Type Library", &IID_IHallmereParams,
-     kProperties, sizeof kProperties / sizeof kProperties[0]}};

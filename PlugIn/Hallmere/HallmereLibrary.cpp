@@ -7,6 +7,7 @@
 #include "CPlugInApp.h"
 #include "HallmereRes.h"
 #include "PlugInFactories.h"
+#include "PlugInTypeLibrary.h"
 
 namespace {
 
@@ -31,3 +32,32 @@ class CHallmereApp final : public CPlugInApp {
 CHallmereApp theApp;
 
 }  // namespace
+
+// --- the type library ---
+
+namespace {
+
+// Properties in slot order: get, then put.
+const TypeLibProperty kProperties[] = {
+    {"LinkMirror", 1, "Link mirror", VT_I4, 7, 8},
+    {"Bypass", 2, "Bypass", VT_I4, 9, 10},
+    {"ParamsChanged", 3, "Parameters changed", VT_I4, 11, 12},
+    {"Decay", 4, "Decay time (sec)", VT_R8, 13, 14},
+    {"PresetValue", 5, "Preset value", VT_R8, 15, 16},
+    {"HighPassFreq", 6, "High pass filter cutoff", VT_R8, 17, 18},
+    {"LowPassFreq", 7, "Low pass filter cutoff", VT_R8, 19, 20},
+    {"DryMix", 8, "Dry mix level", VT_R8, 21, 22},
+    {"WetMix", 9, "Wet mix level", VT_R8, 23, 24},
+    {"EarlyReflections", 10, "Early reflections type", VT_R8, 25, 26},
+    {"Preset", 11, "Preset", VT_I4, 27, 28},
+    {"HighPassActive", 12, "High pass active", VT_I4, 29, 30},
+    {"LowPassActive", 13, "Low pass active", VT_I4, 31, 32},
+    {"Link", 14, "Link wet and dry", VT_I4, 33, 34},
+};
+
+}  // namespace
+
+// The library's type library, found by the registration under this name.
+extern "C" __attribute__((visibility("default"))) const PlugInTypeLibrary PlugInTypeLibrary = {
+    {LIBID_HallmereTypeLibrary, 1, 0, "PlugInTypeLibrary", "Tarvelin FX Hallmere Type Library", &IID_IHallmereParams,
+     kProperties, sizeof kProperties / sizeof kProperties[0]}};

@@ -87,7 +87,16 @@ void CReverbChain::Reset() {
   allPassIndex = 0;
 }
 
-void CReverbChain::Run(const float* x, float* a, float* b, int count) {
+void CReverbChain::FilterPair(CReverbChain& l, CReverbChain& r, float* a, float* b, int count) {
+  if (l.filterCount == r.filterCount)
+    FloatCascadePair(l.filter, r.filter, l.filterCount, a, b, count);
+  else {
+    FloatCascadeSingle(l.filter, l.filterCount, a, count);
+    FloatCascadeSingle(r.filter, r.filterCount, b, count);
+  }
+}
+
+void CReverbChain::Run(const float* x, float* a, float* b, int count, bool filter) {
   if (early)
     early->Process(x, b, count);
   else
@@ -95,7 +104,7 @@ void CReverbChain::Run(const float* x, float* a, float* b, int count) {
   CombBank(combs, b, a, count);
   allPass[0]->Process(a, b, count);
   allPass[1]->Process(b, a, count);
-  if (filterCount) FloatCascade(filter, filterCount, a, count);
+  if (filter && filterCount) FloatCascadeSingle(this->filter, filterCount, a, count);
 }
 
 int CReverbChain::TailStep(float* a, float* b, int count) {
@@ -104,7 +113,7 @@ int CReverbChain::TailStep(float* a, float* b, int count) {
     CombBank(combs, b, a, m);
     allPass[0]->Process(a, b, m);
     allPass[1]->Process(b, a, m);
-    if (filterCount) FloatCascade(filter, filterCount, a, m);
+    if (filterCount) FloatCascadeSingle(filter, filterCount, a, m);
     return m;
   }
   if (!combsDone) {
@@ -115,7 +124,7 @@ int CReverbChain::TailStep(float* a, float* b, int count) {
       for (int i = 0; i < m; i++) a[i] *= 1.0f / 6.0f;
       allPass[0]->Process(a, b, m);
       allPass[1]->Process(b, a, m);
-      if (filterCount) FloatCascade(filter, filterCount, a, m);
+      if (filterCount) FloatCascadeSingle(filter, filterCount, a, m);
       return m;
     }
     combsDone = true;
@@ -124,7 +133,7 @@ int CReverbChain::TailStep(float* a, float* b, int count) {
     const int m = allPass[allPassIndex]->Tail(a, count);
     if (m > 0) {
       if (allPassIndex == 0) allPass[1]->Process(a, a, m);
-      if (filterCount) FloatCascade(filter, filterCount, a, m);
+      if (filterCount) FloatCascadeSingle(filter, filterCount, a, m);
       return m;
     }
     allPassIndex++;

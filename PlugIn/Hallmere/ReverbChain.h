@@ -39,8 +39,11 @@ struct CReverbChain {
 
   // The reverberated signal of x (count samples) into a, with b as work
   // space: early reflections x -> b (b = x without them), combs b -> a,
-  // all-pass 1 a -> b, all-pass 2 b -> a, the filter on a.
-  void Run(const float* x, float* a, float* b, int count);
+  // all-pass 1 a -> b, all-pass 2 b -> a, the filter on a (unless the
+  // caller runs the filter itself, as FilterPair does for two channels).
+  void Run(const float* x, float* a, float* b, int count, bool filter = true);
+  // The filters of two chains (the same design) over their signals at once.
+  static void FilterPair(CReverbChain& l, CReverbChain& r, float* a, float* b, int count);
   // The next piece of the tail into a (b work space): the early
   // reflections' remaining tail through the rest of the chain, then the
   // combs' ringing (summed x 1/6), then all-pass 1's and all-pass 2's

@@ -161,6 +161,13 @@ int CombRun(const CComb* c, int w, int mask, int left, int minDelay, const int* 
   return n;
 }
 
+// ring[n + j] = x[j] + f e[j] + c e[j - 1] for j from 1 (the first sample
+// takes the comb's own previous output).
+void CombRunLoop(float* __restrict dst, const float* __restrict e, const float* __restrict x, float f, float c,
+                 int n) {
+  for (int j = 1; j < n; j++) dst[j] = x[j] + f * e[j] + c * e[j - 1];
+}
+
 }  // namespace
 
 void CombBank(CComb* combs, const float* in, float* out, int count) {
@@ -170,32 +177,43 @@ void CombBank(CComb* combs, const float* in, float* out, int count) {
     delays[k] = combs[k].m_nDelay;
     minDelay = std::min(minDelay, delays[k]);
   }
+  float f[6], d[6];
+  for (int k = 0; k < 6; k++) {
+    f[k] = combs[k].m_fF;
+    d[k] = combs[k].m_fC;
+  }
   int w = combs[0].m_nWrite;
   for (int i = 0; i < count;) {
     const int n = CombRun(combs, w, mask, count - i, minDelay, delays);
     const float* x = in + i;
     float* y = out + i;
+    const float* e[6];
+    float* dst[6];
     for (int k = 0; k < 6; k++) {
-      CComb& c = combs[k];
-      const float* __restrict e = &c.m_ring[(size_t)((w - delays[k]) & mask)].f;
-      float* __restrict dst = &c.m_ring[(size_t)w].f;
-      const float f = c.m_fF, d = c.m_fC;
-      // p for sample j is e[j - 1]; for the run's first sample the comb's own.
-      dst[0] = x[0] + f * e[0] + d * c.m_prev.f;
-      if (k == 0)
-        y[0] = e[0];
-      else
-        y[0] += e[0];
-      for (int j = 1; j < n; j++) {
-        dst[j] = x[j] + f * e[j] + d * e[j - 1];
-        if (k == 0)
-          y[j] = e[j];
-        else
-          y[j] += e[j];
-      }
-      c.m_prev.f = e[n - 1];
+      e[k] = &combs[k].m_ring[(size_t)((w - delays[k]) & mask)].f;
+      dst[k] = &combs[k].m_ring[(size_t)w].f;
     }
-    for (int j = 0; j < n; j++) y[j] *= 0.166666f;
+    // p for sample j is e[j - 1]; for the run's first sample the comb's own.
+    {
+      float sum = 0;
+      for (int k = 0; k < 6; k++) {
+        dst[k][0] = x[0] + f[k] * e[k][0] + d[k] * combs[k].m_prev.f;
+        sum = k == 0 ? e[k][0] : sum + e[k][0];
+      }
+      y[0] = sum * 0.166666f;
+    }
+    // Comb by comb over the run: a run reads no cell it writes, so the
+    // samples are independent and each loop vectorises.
+    for (int k = 0; k < 6; k++) CombRunLoop(dst[k], e[k], x, f[k], d[k], n);
+    const float* __restrict e0 = e[0];
+    const float* __restrict e1 = e[1];
+    const float* __restrict e2 = e[2];
+    const float* __restrict e3 = e[3];
+    const float* __restrict e4 = e[4];
+    const float* __restrict e5 = e[5];
+    float* __restrict yy = y;
+    for (int j = 1; j < n; j++) yy[j] = (((((e0[j] + e1[j]) + e2[j]) + e3[j]) + e4[j]) + e5[j]) * 0.166666f;
+    for (int k = 0; k < 6; k++) combs[k].m_prev.f = e[k][n - 1];
     w = (w + n) & mask;
     i += n;
   }
@@ -303,7 +321,13 @@ void CMultiTap::Reset() {
 }
 
 void CMultiTap::Process(const float* in, float* out, int count) {
-  for (int i = 0; i < count; i++) m_dSum += in[i];
+  // Four partial sums: the additions need not wait for each other.
+  double part[4] = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (int q = 0; q < 4; q++) part[q] += in[i + q];
+  for (; i < count; i++) part[0] += in[i];
+  m_dSum += (part[0] + part[1]) + (part[2] + part[3]);
   m_nCount += count;
   const float mean = m_nCount ? (float)(m_dSum / (double)m_nCount) : 0.0f;
   RunFloat(in, out, count, mean, false);
@@ -317,6 +341,22 @@ int CMultiTap::Tail(float* out, int count) {
   return n;
 }
 
+namespace {
+
+// y[j] (+)= g[0] x p0[j] + ... + g[5] x p5[j], added in the taps' order:
+// six taps a pass keep the streams in registers and the loop vectorised.
+void SumSixTaps(const float* __restrict p0, const float* __restrict p1, const float* __restrict p2,
+                const float* __restrict p3, const float* __restrict p4, const float* __restrict p5, const float* g,
+                float* __restrict y, int n, bool first) {
+  const float g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3], g4 = g[4], g5 = g[5];
+  for (int j = 0; j < n; j++) {
+    const float v = first ? 0.0f : y[j];
+    y[j] = (((((v + g0 * p0[j]) + g1 * p1[j]) + g2 * p2[j]) + g3 * p3[j]) + g4 * p4[j]) + g5 * p5[j];
+  }
+}
+
+}  // namespace
+
 void CMultiTap::RunFloat(const float* in, float* out, int count, float mean, bool zeros) {
   const int mask = kRing - 1;
   const int maxDelay = m_nTailLength;
@@ -328,16 +368,27 @@ void CMultiTap::RunFloat(const float* in, float* out, int count, float mean, boo
     const int n = std::min(count - i, kRing - maxDelay);
     for (int j = 0; j < n; j++) ring[(m_nPos + j) & mask].f = zeros ? 0.0f : in[i + j] - mean;
     float* y = out + i;
-    for (int j = 0; j < n; j++) y[j] = 0.0f;
-    for (int k = 0; k < m_nTaps; k++) {
-      const float g = m_aGain[k];
-      for (int j = 0; j < n;) {
+    for (int j = 0; j < n;) {
+      // A stretch in which no tap's read index wraps.
+      int m = n - j;
+      const ReverbCell* src[18];
+      for (int k = 0; k < m_nTaps; k++) {
         const int r = (m_nPos + j - m_aDelay[k]) & mask;
-        const int m = std::min(n - j, kRing - r);
-        const ReverbCell* src = ring + r;
-        for (int q = 0; q < m; q++) y[j + q] += g * src[q].f;
-        j += m;
+        m = std::min(m, kRing - r);
+        src[k] = ring + r;
       }
+      if (m_nTaps % 6 == 0) {
+        for (int k = 0; k < m_nTaps; k += 6)
+          SumSixTaps(&src[k]->f, &src[k + 1]->f, &src[k + 2]->f, &src[k + 3]->f, &src[k + 4]->f, &src[k + 5]->f,
+                     m_aGain + k, y + j, m, k == 0);
+      } else {
+        for (int q = 0; q < m; q++) {
+          float v = 0.0f;
+          for (int k = 0; k < m_nTaps; k++) v += m_aGain[k] * src[k][q].f;
+          y[j + q] = v;
+        }
+      }
+      j += m;
     }
     m_nPos = (m_nPos + n) & mask;
     i += n;

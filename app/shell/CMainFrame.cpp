@@ -25,6 +25,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "CMarkerDlg.h"
 #include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame() {
   InstallTransportCommands(this);
   // Go and the Solo bar's switches.
   InstallGoCommands(this);
+  InstallMarkerDialog();
 
   // Messages other parts of the program send or post to the main window.
   // A MIDI key played while the trigger is held runs its binding.

@@ -319,18 +319,21 @@ void CTarvelinApp::ReadLanguage() {
 }
 
 void CTarvelinApp::InstallNotationFont() {
-  // The notation font ships beside the shipped data; it is added for this
-  // process only. Not there yet: nothing to add.
+  // The notation font ships with the shipped data and is handed to the
+  // drawing layer, which draws "VnxNote" from it and from nothing else.
+  // Without it the program goes on; the staff views then cannot open.
   std::string font = FmFindDataFile("VNXNOTE.TTR");
   struct stat st {};
-  if (font.empty() || stat(font.c_str(), &st) != 0) return;
-  m_nNotationFontId = QFontDatabase::addApplicationFont(QString::fromStdString(font));
-  if (m_nNotationFontId < 0) MessageBoxId(IDS_NOTATION_FONT_ADD, 0);
+  if (font.empty() || stat(font.c_str(), &st) != 0 || !AfxSetNotationFontFile(font.c_str())) {
+    MessageBoxId(IDS_NOTATION_FONT_CREATE, 0);
+    return;
+  }
+  m_nNotationFontId = 0;
 }
 
 void CTarvelinApp::RemoveNotationFont() {
   m_exitSteps.push_back("RemoveNotationFont");
-  if (m_nNotationFontId >= 0) QFontDatabase::removeApplicationFont(m_nNotationFontId);
+  if (m_nNotationFontId >= 0) AfxSetNotationFontFile(nullptr);
   m_nNotationFontId = -1;
 }
 

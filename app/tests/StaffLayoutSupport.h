@@ -1,146 +1,16 @@
-// Songs built in the test and laid out by the staff engine without a window,
-// with a fixed glyph metric (note width 12, staff space 8) unless a test
-// creates the fonts; and a text dump of the layout records.
+// The staff engine's tests: songs laid out without a window (StaffTestSong.h)
+// and what every laid-out line must hold.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <cstdlib>
 
-#include "CEvent.h"
-#include "CMeterKeyMap.h"
-#include "CSeq.h"
-#include "CStaffDoc.h"
-#include "CStaffLayout.h"
-#include "CStream.h"
-#include "CTrack.h"
-#include "CTrackTuning.h"
+#include "StaffTestSong.h"
 
 namespace stafftest {
-
-// The engine with its hooks recorded.
-class CTestLayout : public CStaffLayout {
- public:
-  std::vector<UINT> messages;
-  int closes = 0;
-  void CloseFrame() override { closes++; }
-  void ShowMessage(UINT id) override { messages.push_back(id); }
-  using CStaffLayout::m_bClosing;
-};
-
-// A note width of 12 and a staff space of 8; the other glyphs in proportion.
-inline const SHORT kFakeMetrics[7][2] = {{12, 8}, {12, 16}, {12, 8}, {10, 20}, {24, 28}, {18, 8}, {20, 16}};
-
-class StaffSong {
- public:
-  explicit StaffSong(int nTimebase = 480) : seq(CSeq::Create()), doc(nullptr) {
-    seq->SetTimebase(nTimebase);
-    doc.m_Options.SetTimebase(nTimebase);
-    doc.m_Options.SetResolution(2);
-    doc.m_Options.m_bDurationFill = 1;
-    doc.m_Options.m_bDurationTrim = 1;
-    doc.m_Options.m_bChanSeparateVoices = 1;
-    for (int i = 0; i < CStaffOptions::FONT_DESC_COUNT; i++) doc.m_Options.SetFontDefaults(i);
-    layout.AttachSong(seq, &doc);
-    layout.SetGlyphMetrics(kFakeMetrics);
-  }
-  ~StaffSong() {
-    layout.FreeAllLayout();
-    CSeq::Destroy(seq);
-  }
-  StaffSong(const StaffSong&) = delete;
-  StaffSong& operator=(const StaffSong&) = delete;
-
-  int PPQ() const { return seq->m_nTimebase; }
-  // The meter (and key) from a measure on.
-  void Meter(int nMeasure, int nBeats, int nBeatExp, int nKey = 0) {
-    CMeterEntry e{nMeasure, nBeats, nBeatExp, nKey, 0, 0, 0};
-    CMeterKeyMap* map = seq->GetMeterKeyMap();
-    if (nMeasure == 1) {
-      ASSERT_TRUE(map->Reset(e));
-    } else {
-      ASSERT_TRUE(map->Insert(e));
-    }
-  }
-  CTrack* Track(int n) {
-    CTrack* t = seq->GetTrack(n);
-    if (!t) {
-      t = CTrack::Create(seq, n);
-      CStream::Create(t, 0, TRUE);
-    }
-    return t;
-  }
-  CStream* Clip(int n) { return Track(n)->GetClip(0); }
-  LONG Tick(int nMeasure, int nBeat = 1, int nTick = 0) const {
-    return seq->GetMeterKeyMap()->MbtToTicks(nMeasure, nBeat, nTick);
-  }
-  void Note(int nTrack, LONG t, int nPitch, int nDur, int nChannel = 0, int nVel = 100, int nSpelling = 0) {
-    CEvent e;
-    e.Init(CEvent::Note, (DWORD)t);
-    e.SetChannel(nChannel);
-    e.SetKey(nPitch);
-    e.SetVelocity(nVel);
-    e.SetNoteDuration((WORD)nDur);
-    e.SetEnharmonic(nSpelling);
-    Clip(nTrack)->AddEvent(e);
-  }
-  void Text(int nTrack, int nType, LONG t, const char* psz) {
-    CEvent e;
-    e.InitText(nType, psz);
-    e.SetTime((DWORD)t);
-    Clip(nTrack)->AddEvent(e);
-  }
-  // Shows the tracks (in number order) and lays out from the measure.
-  WORD Show(std::vector<int> tracks, int nFirst = 1, int nWidth = 100000) {
-    auto* d = new CDict<int, CTrack*>;
-    for (int n : tracks) d->SetAt(n, Track(n));
-    EXPECT_TRUE(layout.BuildStaffList(d));
-    layout.m_lTimeLeft = Tick(nFirst);
-    return layout.LayoutLine(STAFF_LAYOUT_ALL, nFirst, nWidth, nullptr);
-  }
-
-  CSeq* seq;
-  CStaffDoc doc;
-  CTestLayout layout;
-};
-
-// One staff of one record: voices separated by " | ", slots by blanks; a
-// slot is "r" (rest) or "n" (chord) with its duration, "t" before it for a
-// triplet, and for a chord its steps in brackets, each with "b" "#" "x" "\""
-// or "n" when its accidental is printed, "~" when tied forward, "^" when
-// tied back; a shared rest ends in "=".
-inline std::string DumpStaff(const CStaffLayout& l, int r, int s) {
-  std::string out;
-  for (const VoiceNode* v = l.m_Measures[r].pVoices[s]; v; v = v->pNext) {
-    if (!out.empty()) out += " | ";
-    bool first = true;
-    for (const RhythmSlot* slot = v->pSlots; slot; slot = slot->pNext) {
-      if (!first) out += ' ';
-      first = false;
-      if (slot->nScale == STAFF_SCALE_TRIPLET) out += 't';
-      out += slot->pNotes ? 'n' : 'r';
-      out += std::to_string(slot->nDuration);
-      if (slot->pNotes) {
-        out += '[';
-        for (const NoteNode* n = slot->pNotes; n; n = n->pNext) {
-          if (n != slot->pNotes) out += ',';
-          out += std::to_string(n->nStep);
-          if (!(n->nAccidental & ACC_HIDDEN)) {
-            char c = (char)n->nAccidental;
-            out += c == ' ' ? 'n' : c;
-          }
-          if (n->nFlags & NOTE_TIE_BACK) out += '^';
-          if (n->nFlags & NOTE_TIE_FORWARD) out += '~';
-        }
-        out += ']';
-      }
-      if (slot->pSharedRest) out += '=';
-    }
-  }
-  return out;
-}
 
 // Every voice of every staff in records 1 .. measures-in-line fills its
 // measure exactly (in real 32nds), with durations that are not zero.
@@ -164,6 +34,82 @@ inline ::testing::AssertionResult VoicesFillTheirMeasures(const CStaffLayout& l)
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+}  // namespace stafftest
+
+namespace stafftest {
+
+// The whole laid-out line as text: staves, then each record's geometry and
+// each staff's voices (DumpStaff, with tablature words and percussion
+// attributes where set) and event marks.
+inline std::string DumpLayout(const CStaffLayout& l) {
+  std::string out;
+  char sz[256];
+  std::snprintf(sz, sizeof sz, "line: %d headers, %d staves, %d measures, x origin %d, height %d\n", l.m_nHeaders,
+                l.m_nStaves, l.m_nMeasuresInLine, l.m_nXOrigin, l.m_nLineHeight);
+  out += sz;
+  for (int h = 0; h < l.m_nHeaders; h++) {
+    std::snprintf(sz, sizeof sz, "header %d: track %d, staff %d, split %d\n", h, l.m_Headers[h].nTrack,
+                  l.m_Headers[h].nFirstStaff, l.m_Headers[h].nSplit);
+    out += sz;
+  }
+  for (int s = 0; s < l.m_nStaves; s++) {
+    const StaffRecord& st = l.m_Staves[s];
+    std::snprintf(sz, sizeof sz, "staff %d: clef %d, top step %d, y %d, above %d, below %d, tab %d/%d at %d, lyric carry %d%s\n",
+                  s, st.nClef, st.nTopStep, st.y, st.nAbove, st.nBelow, st.bHasTab, st.nStrings, st.nTabY,
+                  st.nLyricIndex, st.bLyricHyphen ? " (hyphen)" : "");
+    out += sz;
+  }
+  for (int r = 0; r <= l.m_nMeasuresInLine; r++) {
+    const MeasureRecord& m = l.m_Measures[r];
+    std::snprintf(sz, sizeof sz, "record %d: measure %d, %d x %d, x %d, lead %d, scale %d, flags %02X\n", r, m.nMeasure,
+                  m.nNumerator, m.nUnit, m.x, m.lead, m.scale, m.nFlags);
+    out += sz;
+    for (int s = 0; s < l.m_nStaves; s++) {
+      std::snprintf(sz, sizeof sz, "  staff %d key %d change %02X: ", s, m.nKey[s], m.nKeyChange[s]);
+      out += sz + DumpStaff(l, r, s) + "\n";
+      std::string extra;
+      for (const VoiceNode* v = m.pVoices[s]; v; v = v->pNext)
+        for (const RhythmSlot* slot = v->pSlots; slot; slot = slot->pNext)
+          for (const NoteNode* n = slot->pNotes; n; n = n->pNext)
+            if (n->wTab || n->nPercAttr || (n->nFlags & NOTE_SIDE_MASK)) {
+              std::snprintf(sz, sizeof sz, " %d:tab%d/%d,perc%02X,side%d", n->nStep, TabWordString(n->wTab),
+                            TabWordFret(n->wTab), n->nPercAttr, n->nFlags & NOTE_SIDE_MASK);
+              extra += sz;
+            }
+      if (!extra.empty()) out += "    notes" + extra + "\n";
+      for (const EventMark* e = m.pMarks[s]; e; e = e->pNext) {
+        std::snprintf(sz, sizeof sz, "    mark at %d: event %d\n", e->nOffset, e->nEvent);
+        out += sz;
+      }
+    }
+  }
+  return out;
+}
+
+// Compares a text with its golden file in tests/data/staff (rewritten instead
+// when FM_UPDATE_GOLDEN is set, a deliberate act whose result is committed).
+inline ::testing::AssertionResult MatchesGolden(const std::string& text, const std::string& name) {
+  std::string path = std::string(FM_TEST_DATA_DIR) + "/staff/" + name;
+  if (std::getenv("FM_UPDATE_GOLDEN")) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return ::testing::AssertionFailure() << "cannot write " << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return ::testing::AssertionSuccess();
+  }
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return ::testing::AssertionFailure() << "no golden file " << path;
+  std::string want;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) want.append(buf, n);
+  std::fclose(f);
+  if (want == text) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < want.size() && i < text.size() && want[i] == text[i]) i++;
+  size_t line = (size_t)std::count(text.begin(), text.begin() + (long)i, '\n') + 1;
+  return ::testing::AssertionFailure() << name << " differs from line " << line << ":\n" << text;
 }
 
 }  // namespace stafftest

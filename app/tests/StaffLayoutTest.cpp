@@ -34,7 +34,7 @@ class StaffRhythm : public ::testing::TestWithParam<RhythmCase> {};
 TEST_P(StaffRhythm, SpellsTheMeasure) {
   const RhythmCase& c = GetParam();
   StaffSong song;
-  song.Meter(1, c.nBeats, c.nBeatExp);
+  ASSERT_TRUE(song.Meter(1, c.nBeats, c.nBeatExp));
   song.doc.m_Options.SetResolution(c.nResolution);
   song.doc.m_Options.m_bDurationTrim = (BYTE)c.bTrim;
   song.doc.m_Options.m_bChanSeparateVoices = (BYTE)c.bSeparate;
@@ -112,7 +112,7 @@ TEST(StaffLayoutEngine, AHyphenatedLyricBeforeTheLineIsCarried) {
 
 TEST(StaffLayoutEngine, AccidentalsFollowTheKeyAndTheMeasure) {
   StaffSong song;
-  song.Meter(1, 4, 2, 1);  // G major
+  ASSERT_TRUE(song.Meter(1, 4, 2, 1));  // G major
   song.Note(1, 0, Fs5, 480);
   song.Note(1, 480, F5, 480);
   song.Note(1, 960, Fs5, 480);
@@ -124,9 +124,9 @@ TEST(StaffLayoutEngine, AccidentalsFollowTheKeyAndTheMeasure) {
 
 TEST(StaffLayoutEngine, AKeyChangeToCAfterThreeFlatsShowsThreeNaturals) {
   StaffSong song;
-  song.Meter(1, 4, 2, -3);
-  song.Meter(2, 4, 2, 0);
-  song.Meter(3, 4, 2, 2);
+  ASSERT_TRUE(song.Meter(1, 4, 2, -3));
+  ASSERT_TRUE(song.Meter(2, 4, 2, 0));
+  ASSERT_TRUE(song.Meter(3, 4, 2, 2));
   song.Note(1, 0, C5, 480);
   ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
   const auto& m = song.layout.m_Measures;
@@ -309,7 +309,7 @@ TEST(StaffLayoutEngine, WholeRestMeasuresTakeTwoNoteWidthsPerUnit) {
                {12, 3, MulDiv(2 * 12 * 32 / 4, 8, 12)}, {9, 2, MulDiv(2 * 12 * 32 / 8, 8, 9)}};
   for (const auto& c : cases) {
     StaffSong song;
-    song.Meter(1, c.beats, c.exp);
+    ASSERT_TRUE(song.Meter(1, c.beats, c.exp));
     song.Track(1)->m_nClef = CLEF_TREBLE;
     ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
     EXPECT_EQ(song.layout.m_Measures[2].scale, c.scale) << c.beats << "/" << (1 << c.exp);
@@ -467,4 +467,112 @@ TEST(StaffNoteValues, NoteValueAtSpellsTheBeat) {
   for (const auto& c : cases)
     EXPECT_EQ(CStaffLayout::NoteValueAt(c.a, c.d, c.n, c.c, c.b, c.note), c.want)
         << "a " << c.a << " d " << c.d << " " << c.n << "/" << 32 / c.b << (c.note ? " note" : " rest");
+}
+
+// --- the fuzz target's songs, from a fixed stream of pseudo-random bytes ---
+
+#include "StaffFuzzSong.h"
+
+TEST(StaffLayoutEngine, EveryVoiceFillsItsMeasureInSongsMadeFromBytes) {
+  unsigned state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (uint8_t)(state >> 16);
+  };
+  for (int round = 0; round < 300; round++) {
+    std::vector<uint8_t> bytes(20 + round * 7 % 900);
+    for (auto& x : bytes) x = next();
+    std::string fault = stafffuzz::LayOutBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(fault, "") << "round " << round;
+  }
+}
+
+// --- whole lines against their golden dumps ---
+
+TEST(StaffLayoutGolden, APianoSongWithLyricsTripletsAndAKeyChange) {
+  StaffSong song;
+  ASSERT_TRUE(song.Meter(1, 4, 2, 0));
+  ASSERT_TRUE(song.Meter(3, 3, 2, -3));
+  song.Track(1)->m_nClef = (LONGLONG)(((ULONGLONG)60 << 32) | (DWORD)(LONG)CLEF_AUTOMATIC);
+  // Right hand: quarters, triplets, a tied whole, a chord with a second.
+  song.Note(1, 0, 72, 480);
+  song.Note(1, 480, 74, 480);
+  for (int i = 0; i < 3; i++) song.Note(1, 960 + i * 160, 76 + i, 160);
+  song.Note(1, 1440, 79, 1920);
+  song.Note(1, song.Tick(3), 63, 480);
+  song.Note(1, song.Tick(3), 65, 480);
+  song.Note(1, song.Tick(3), 67, 480);
+  song.Note(1, song.Tick(3, 2), 64, 960);  // E natural against three flats
+  // Left hand: half notes.
+  for (int m = 1; m <= 4; m++) song.Note(1, song.Tick(m), 48, 960);
+  song.Text(1, CEvent::Lyric, 0, "Hel-");
+  song.Text(1, CEvent::Lyric, 480, "lo");
+  song.Text(1, CEvent::Lyric, 960, "world");
+  // A second track: a melody on another channel.
+  for (int i = 0; i < 8; i++) song.Note(2, i * 240, 60 + (i % 4) * 2, 240, 1);
+  ASSERT_EQ(song.Show({1, 2}, 1, 1400), STAFF_LAYOUT_ALL);
+  EXPECT_TRUE(VoicesFillTheirMeasures(song.layout));
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "piano.txt"));
+}
+
+TEST_F(StaffDrums, ADrumLineAgainstItsGoldenDump) {
+  StaffSong song;
+  CTrack* t = song.Track(1);
+  t->SetPort(0);
+  t->SetChannel(9);
+  for (int i = 0; i < 8; i++) {
+    song.Note(1, i * 240, 42, 120, 9, i % 2 ? 20 : 100);  // closed hi-hat, every other one a ghost
+    if (i % 4 == 0) song.Note(1, i * 240, 36, 120, 9);      // bass drum
+    if (i % 4 == 2) song.Note(1, i * 240, 38, 120, 9);      // snare
+  }
+  ASSERT_EQ(song.Show({1}, 1, 800), STAFF_LAYOUT_ALL);
+  EXPECT_TRUE(VoicesFillTheirMeasures(song.layout));
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "drums.txt"));
+}
+
+TEST(StaffLayoutGolden, AGuitarTrackWithTablature) {
+  StaffSong song;
+  CTrack* t = song.Track(1);
+  CTrackTuning* tuning = CTrackTuning::Create();
+  tuning->SetStringCount(6);
+  const int open[6] = {64, 59, 55, 50, 45, 40};
+  for (int s = 1; s <= 6; s++) tuning->SetStringNote(s, open[s - 1]);
+  tuning->m_nFrets = 19;
+  tuning->m_bTablature = TRUE;
+  t->SetTuning(tuning);
+  struct {
+    int pitch, string;
+  } notes[] = {{40, 6}, {47, 5}, {52, 4}, {55, 3}, {59, 2}, {64, 1}, {88, 1}, {30, 0}};
+  for (int i = 0; i < 8; i++) {
+    CEvent e;
+    e.Init(CEvent::Note, (DWORD)(i * 480));
+    e.SetKey(notes[i].pitch);
+    e.SetVelocity(90);
+    e.SetNoteDuration(480);
+    e.SetTabString(notes[i].string);
+    song.Clip(1)->AddEvent(e);
+  }
+  ASSERT_EQ(song.Show({1}, 1, 1000), STAFF_LAYOUT_ALL);
+  EXPECT_EQ(song.layout.m_Staves[0].nClef, CLEF_TREBLE_8VB);
+  EXPECT_TRUE(song.layout.m_Staves[0].bHasTab);
+  EXPECT_EQ(song.layout.m_Staves[0].nTabY, song.layout.m_Staves[0].y + 6 * 8 + 4 * 8 + 12);
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "guitar.txt"));
+}
+
+TEST(StaffLayoutEngine, DefaultStringsForPitches) {
+  CTrackTuning* t = CTrackTuning::Create();
+  t->SetStringCount(6);
+  const int open[6] = {64, 59, 55, 50, 45, 40};
+  for (int s = 1; s <= 6; s++) t->SetStringNote(s, open[s - 1]);
+  struct {
+    int pitch, string, want;
+  } cases[] = {{60, 9, 6}, {60, -1, 1}, {89, 0, 1}, {88, 0, 1}, {39, 0, 6},
+               {40, 0, 0},  // no string's open pitch lies below it, and it is not below the lowest
+               {41, 0, 6}, {65, 0, 1}, {64, 0, 2}, {56, 0, 3}, {46, 0, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultStringForPitch(t, c.pitch, c.string), c.want) << c.pitch << " on " << c.string;
+  EXPECT_EQ(DefaultStringForPitch(nullptr, 60, 0), 0);
+  t->SetStringCount(0);
+  EXPECT_EQ(DefaultStringForPitch(t, 60, 0), 0);
+  CTrackTuning::Destroy(t);
 }

@@ -275,22 +275,14 @@ void CWidgetCtl::Paint(HDC hdc, const RECT* clip) {
   DrawValueText(hdc);
   DrawLabel(hdc);
   if (!m_bEnabled) {
-    // The disabled stipple: rows 0x44 and 0x11 in turn, its dots blackened,
-    // the rest left as drawn.
-    static const WORD rows[8] = {0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11};
-    CBitmap pattern;
-    CBrush brush;
-    if (pattern.CreateBitmap(8, 8, 1, 1, rows) && brush.CreatePatternBrush(&pattern)) {
-      CBrush* oldBrush = dc->SelectObject(&brush);
-      CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-      int oldRop = dc->SetROP2(R2_MASKNOTPEN);
-      COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0)), oldBk = dc->SetBkColor(RGB(255, 255, 255));
-      dc->Rectangle(m_rcFrame.left, m_rcFrame.top, m_rcFrame.right + 1, m_rcFrame.bottom + 1);
-      dc->SetTextColor(oldText);
-      dc->SetBkColor(oldBk);
-      dc->SetROP2(oldRop);
-      if (oldPen) dc->SelectObject(oldPen->GetSafeHandle());
-      dc->SelectObject(oldBrush);
+    // The disabled stipple over the frame: an 8 x 8 pattern of rows 0x44
+    // and 0x11 in turn whose dots are blackened, the rest left as drawn
+    // (what masking with the pattern does).
+    static const BYTE rows[2] = {0x44, 0x11};
+    for (int y = m_rcFrame.top; y < m_rcFrame.bottom; ++y) {
+      BYTE row = rows[(y & 7) % 2];
+      for (int x = m_rcFrame.left; x < m_rcFrame.right; ++x)
+        if (row & (0x80 >> (x & 7))) dc->FillSolidRect(x, y, 1, 1, RGB(0, 0, 0));
     }
   }
 }

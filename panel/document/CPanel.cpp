@@ -48,9 +48,19 @@ std::set<CPanel*>& Live() {
   return live;
 }
 
+// Names compare byte by byte without letter case.
+inline int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+bool FoldedLess(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
+    if (ca != cb || !ca) return ca < cb;
+  }
+}
+
 std::string Folded(LPCSTR s) {
   std::string f = s ? s : "";
-  for (char& c : f) c = (char)tolower((unsigned char)c);
+  for (char& c : f) c = (char)Fold((unsigned char)c);
   return f;
 }
 
@@ -79,6 +89,10 @@ bool ListHolds(const std::string& list, const std::string& digest) {
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 }  // namespace
 
+bool CAliasOrder::operator()(const CVariable* a, const CVariable* b) const {
+  return FoldedLess(a->GetName(), b->GetName());
+}
+
 IWidgetPanel* WidgetPanelOf(const CWidget* widget) { return widget ? widget->GetPanel() : nullptr; }
 
 // ---------------------------------------------------------------------------
@@ -104,7 +118,7 @@ CPanel::~CPanel() {
   Live().erase(this);
   ClearPanel();
   m_pRoot.reset();
-  for (CVariable* v : std::vector<CVariable*>(m_aliases)) delete v;
+  while (!m_aliases.empty()) delete *m_aliases.rbegin();
   if (Live().empty()) UnregisterGlobals();
 }
 
@@ -163,8 +177,7 @@ void CPanel::ClearPanel() {
     m_pRoot->DeleteAllChildren();
     m_pRoot->SetAlias(nullptr);
   }
-  for (CVariable* v : std::vector<CVariable*>(m_aliases)) delete v;
-  m_aliases.clear();
+  while (!m_aliases.empty()) delete *m_aliases.rbegin();
   m_aliasIndex.clear();
   m_formulas.clear();
   m_expressions.clear();
@@ -257,11 +270,9 @@ void CPanel::Register(CDependent* d) {
 
 void CPanel::AddAlias(CVariable* v) {
   if (!v) return;
-  std::string key = Folded(v->GetName());
-  auto at = std::find_if(m_aliases.begin(), m_aliases.end(),
-                         [&](CVariable* a) { return Folded(a->GetName()) >= key; });
-  m_aliases.insert(at, v);
-  m_aliasIndex.emplace(key, v);
+  // Before the first alias whose name is not less: the list stays sorted.
+  m_aliases.insert(m_aliases.lower_bound(v), v);
+  m_aliasIndex.emplace(Folded(v->GetName()), v);
 }
 void CPanel::AddExpression(CExpression* e) {
   if (e) m_expressions.insert(e);
@@ -277,10 +288,12 @@ void CPanel::AddWidget(CWidget* w) {
 }
 
 void CPanel::RemoveAlias(CVariable* v) {
-  m_aliases.erase(std::remove(m_aliases.begin(), m_aliases.end(), v), m_aliases.end());
-  for (auto it = m_aliasIndex.begin(); it != m_aliasIndex.end(); ++it)
-    if (it->second == v) {
-      m_aliasIndex.erase(it);
+  auto it = m_aliasIndex.find(Folded(v->GetName()));
+  if (it != m_aliasIndex.end() && it->second == v) m_aliasIndex.erase(it);
+  auto [from, to] = m_aliases.equal_range(v);
+  for (auto at = from; at != to; ++at)
+    if (*at == v) {
+      m_aliases.erase(at);
       break;
     }
 }
@@ -583,7 +596,8 @@ void CPanel::DrawDragOutline(HDC hdc, CWidget* w) {
   CPoint origin = GetScrollOrigin();
   int saved = dc->SaveDC();
   dc->SelectStockObject(NULL_BRUSH);
-  dc->SelectStockObject(BLACK_PEN);
+  // White under XOR inverts: drawn twice, the outline is gone.
+  dc->SelectStockObject(WHITE_PEN);
   dc->SetROP2(R2_XORPEN);
   w->GetCtl()->DrawDragOutline(hdc, dx - origin.x, dy - origin.y, dw, dh);
   dc->RestoreDC(saved);

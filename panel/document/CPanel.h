@@ -71,6 +71,12 @@ class IPanelWindowLink {
   virtual HWND GetSafeHwnd() const = 0;
 };
 
+// The aliases' order: by name without letter case.
+struct CAliasOrder {
+  bool operator()(const CVariable* a, const CVariable* b) const;
+};
+using CAliasList = std::multiset<CVariable*, CAliasOrder>;
+
 class CPanel : public IWidgetPanel {
  public:
   CPanel(IDialvaneHostApp* pHost, CSeq* pSeq);
@@ -150,7 +156,7 @@ class CPanel : public IWidgetPanel {
   // without letter case).
   CVariable* GetAlias(LPCSTR name);
   CVariable* FindAlias(LPCSTR name) const;
-  const std::vector<CVariable*>& GetAliases() const { return m_aliases; }
+  const CAliasList& GetAliases() const { return m_aliases; }
   CWidget* FindWidget(DWORD id) const;
   const std::set<CWidget*>& GetWidgets() const { return m_widgets; }
   const std::set<CAction*>& GetActions() const { return m_actions; }
@@ -268,7 +274,7 @@ class CPanel : public IWidgetPanel {
   std::unique_ptr<CWCluster> m_pRoot;
   std::set<CWidget*> m_widgets;
   std::set<CAction*> m_actions;
-  std::vector<CVariable*> m_aliases;
+  CAliasList m_aliases;
   // The aliases by case-folded name, beside the sorted list.
   std::unordered_map<std::string, CVariable*> m_aliasIndex;
   std::set<CFormula*> m_formulas;

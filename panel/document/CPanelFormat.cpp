@@ -331,7 +331,9 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   m_bFromOutside = TRUE;
   m_bTrustAllowed = FALSE;
   m_bTrustAsked = FALSE;
-  m_strBodyDigest = PanelDigest(body);
+  // The digest is the trust's key: only a panel that can run something
+  // needs it.
+  m_strBodyDigest = HasRiskyActions() ? PanelDigest(body) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
   return TRUE;
 }

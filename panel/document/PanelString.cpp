@@ -1,5 +1,6 @@
 #include "PanelString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -14,10 +15,13 @@ BOOL WritePanelString(CFile* file, LPCSTR text) {
   try {
     LONG n = text ? (LONG)strlen(text) : 0;
     file->Write(&n, 4);
-    if (n > 0) {
-      std::vector<BYTE> bytes(text, text + n);
-      for (BYTE& b : bytes) b = SwapNibbles(b);
-      file->Write(bytes.data(), (UINT)n);
+    // Exchanged in pieces of a small buffer: no allocation per text.
+    BYTE piece[256];
+    for (LONG at = 0; at < n;) {
+      LONG count = std::min<LONG>(n - at, (LONG)sizeof piece);
+      for (LONG i = 0; i < count; ++i) piece[i] = SwapNibbles((BYTE)text[at + i]);
+      file->Write(piece, (UINT)count);
+      at += count;
     }
   } catch (const CFileException&) {
     return FALSE;

@@ -11,6 +11,7 @@
 #include "CWCluster.h"
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
+#include "PanelLayoutView.h"
 #include "PanelString.h"
 #include "PanelTestSupport.h"
 #include "StandinImages.h"
@@ -435,4 +436,25 @@ TEST_F(Format, ASelectionPutOnTheSystemClipboardReadsBack) {
   EXPECT_TRUE(other.CanPaste());
   ASSERT_TRUE(other.Paste());
   EXPECT_EQ(other.GetSelectionCount(), 1);
+}
+
+TEST_F(Format, APanelFileOpensThroughTheLayoutReader) {
+  BuildRich();
+  std::string dir = fmtest::MakeTempDir("panellayout");
+  ASSERT_TRUE(panel->WritePanelFile(dir.c_str(), "Mix"));
+  std::string file = ReadAll(dir + "/Mix.TarvelinDialvane");
+  CPanelLayoutFactory factory(&host);
+  CBaseAppViewFactory::Registry reg{{1, &factory}};
+  CBaseAppViewFactory::InitAll(&reg);
+  CPanelLayoutDoc doc;
+  doc.m_pSeq = song.seq;
+  CMemFile f((BYTE*)file.data(), (UINT)file.size());
+  EXPECT_TRUE(LoadViewLayout(&doc, &f, 1));
+  f.Detach();
+  CBaseAppViewFactory::InitAll(nullptr);
+  ASSERT_EQ(factory.m_views.size(), 1u);
+  CPanel& read = *factory.m_views[0]->m_panel;
+  EXPECT_EQ(read.GetRoot()->GetChildren().size(), 4u);
+  EXPECT_EQ(read.GetTrackCount(), 0);
+  EXPECT_FALSE(read.IsTrusted() && read.HasRiskyActions());
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QPainter>
 #include <QPolygon>
@@ -929,9 +930,12 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOI
     glyphs = raw.glyphIndexesForString(AfxToQString(&c, 1));
   }
   if (glyphs.isEmpty()) return GDI_ERROR;
-  QRectF box = raw.boundingRect(glyphs[0]);
-  int left = (int)std::floor(box.left()), right = (int)std::ceil(box.right());
-  int top = (int)std::floor(box.top()), bottom = (int)std::ceil(box.bottom());
+  // The outline's own extent (the engine's bounding box pads it for drawing).
+  QRectF box = raw.pathForGlyph(glyphs[0]).boundingRect();
+  // The pixels the outline covers at least half of, as the unhinted outline
+  // is rasterised.
+  int left = (int)std::lround(box.left()), right = (int)std::lround(box.right());
+  int top = (int)std::lround(box.top()), bottom = (int)std::lround(box.bottom());
   gm->gmBlackBoxX = (UINT)std::max(right - left, 1);
   gm->gmBlackBoxY = (UINT)std::max(bottom - top, 1);
   gm->gmptGlyphOrigin = POINT{left, -top};

@@ -398,3 +398,35 @@ TEST_F(Hallmere, TheDecayTimeGrowsWithDecay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HallmereStereo, BothChannelsReverberateEachWithItsOwnTaps) {
+  for (bool isFloat : {false, true}) {
+    CHallmere* h = new CHallmere;
+    h->AddRef();
+    const WAVEFORMATEX f = Format(44100, isFloat, 2);
+    ASSERT_TRUE(h->SetFormat(&f));
+    ASSERT_EQ(h->put_Preset(3), S_OK);
+    ASSERT_TRUE(h->StartStreaming());
+    const int n = 8192;
+    std::vector<int16_t> pcm(2 * n, 0);
+    std::vector<float> fl(2 * n, 0.0f);
+    pcm[0] = pcm[1] = 20000;
+    fl[0] = fl[1] = 20000.0f / 32768.0f;
+    ASSERT_TRUE(h->Process(isFloat ? (void*)fl.data() : (void*)pcm.data(), n));
+    double e[2] = {}, diff = 0;
+    for (int i = 1000; i < n; i++)
+      for (int ch = 0; ch < 2; ch++) {
+        const double v = isFloat ? fl[2 * i + ch] * 32768.0 : pcm[2 * i + ch];
+        e[ch] += v * v;
+        if (ch == 1) diff += std::fabs(v - (isFloat ? fl[2 * i] * 32768.0 : pcm[2 * i]));
+      }
+    EXPECT_GT(e[0], 0.0) << isFloat;
+    EXPECT_GT(e[1], 0.0) << isFloat;
+    EXPECT_GT(diff, 0.0) << "the right channel's stretched taps differ from the left's";
+    h->Release();
+  }
+}
+
+}  // namespace

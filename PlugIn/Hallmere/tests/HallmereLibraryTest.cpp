@@ -76,6 +76,11 @@ TEST_F(HallmereLibrary, LoadingAddsExactlyItsTwoFactoriesAndKeepsTheProgramsAppl
   cf->Release();
   ASSERT_EQ(CActiveMovieManager::GetClassObject(lib, CLSID_HallmerePage, IID_IClassFactory, (void**)&cf), S_OK);
   cf->Release();
+  // The base UI library's pitch names leave the library as that library
+  // exports them.
+  EXPECT_NE(GetProcAddress(lib, "_ZNK9CPitchStr13PitchToStringEiiPcN15IDiatonicString18EnharmonicSpellingE"), nullptr);
+  EXPECT_NE(GetProcAddress(lib, "_ZN9CPitchStr9KeysigOfsEii"), nullptr);
+  EXPECT_EQ(GetProcAddress(lib, "_ZN9CHallmere7ProcessEPvi"), nullptr) << "the effect's own code stays inside";
   FreeLibrary(lib);
   EXPECT_EQ(CActiveMovieManager::GetRowCount(), rows);
 }

@@ -44,9 +44,21 @@ int ClefKeyReferenceStep(int nClef) {
   }
 }
 
+namespace {
+const CStaffOptions& DefaultOptions() {
+  static const CStaffOptions s_defaults = [] {
+    CStaffOptions o;
+    for (int i = 0; i < CStaffOptions::FONT_DESC_COUNT; i++) o.SetFontDefaults(i);
+    o.SetTimebase(480);
+    return o;
+  }();
+  return s_defaults;
+}
+}  // namespace
+
 // --- life ---
 
-CStaffLayout::CStaffLayout() {
+CStaffLayout::CStaffLayout() : m_pOptions(&DefaultOptions()) {
   // Only the user-interface thread lays out: the heap needs no locking.
   m_hHeap = HeapCreate(HEAP_NO_SERIALIZE, 4096, 0);
   if (!m_hHeap) ShowMessage(IDS_OUT_OF_MEMORY);
@@ -59,19 +71,11 @@ CStaffLayout::~CStaffLayout() {
   if (m_hHeap) HeapDestroy(m_hHeap);
 }
 
+
 void CStaffLayout::AttachSong(CSeq* pSeq, CStaffDoc* pStaffDoc) {
   m_pSeq = pSeq;
   m_pStaffDoc = pStaffDoc;
-}
-
-const CStaffOptions& CStaffLayout::Options() const {
-  static const CStaffOptions s_defaults = [] {
-    CStaffOptions o;
-    for (int i = 0; i < CStaffOptions::FONT_DESC_COUNT; i++) o.SetFontDefaults(i);
-    o.SetTimebase(480);
-    return o;
-  }();
-  return m_pStaffDoc ? m_pStaffDoc->m_Options : s_defaults;
+  m_pOptions = pStaffDoc ? &pStaffDoc->m_Options : &DefaultOptions();
 }
 
 void CStaffLayout::ShowMessage(UINT nStringId) {
@@ -388,6 +392,8 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
       StaffRecord& s = m_Staves[nStaff];
       int baseAbove = nCount == 2 && k == 1 ? MulDiv(S, 7, 2) : 4 * S;
       int baseBelow = nCount == 2 && k == 0 ? MulDiv(S, 7, 2) : 4 * S;
+      // The staff's own space below, before its tablature asks for more.
+      int staffBelow = baseBelow;
       if (!pChanged) {
         s.nAbove = baseAbove;
         s.nBelow = baseBelow;
@@ -408,6 +414,7 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
           s.nBelow = below;
           *pChanged = TRUE;
         }
+        staffBelow = below;
       }
       if (nStaff == 0) {
         y = s.nAbove + 2 * S;
@@ -416,8 +423,8 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
       }
       s.y = y;
       if (s.bHasTab) {
-        s.nTabY = y + 6 * S + s.nBelow;
-        int need = s.nBelow + (s.nStrings - 1) * MulDiv(S, 9, 8) + 4 * S;
+        s.nTabY = y + 6 * S + staffBelow;
+        int need = staffBelow + (s.nStrings - 1) * MulDiv(S, 9, 8) + 4 * S;
         if (need > s.nBelow) {
           s.nBelow = need;
           if (pChanged) *pChanged = TRUE;

@@ -5,6 +5,8 @@
 // engine itself needs no window, so that it is built and tested alone.
 #pragma once
 
+#include <vector>
+
 #include "CDict.h"
 #include "StaffRecords.h"
 #include "win32/Win32Heap.h"
@@ -48,7 +50,7 @@ class CStaffLayout {
   void AttachSong(CSeq* pSeq, CStaffDoc* pStaffDoc);
   CSeq* GetSeq() const { return m_pSeq; }
   CStaffDoc* GetStaffDoc() const { return m_pStaffDoc; }
-  const CStaffOptions& Options() const;
+  const CStaffOptions& Options() const { return *m_pOptions; }
 
   // --- records and nodes ---
   VoiceNode* NewVoice(int nNumerator, int nUnit, BOOL bTickMode);
@@ -162,6 +164,7 @@ class CStaffLayout {
   int HeaderOfStaff(int nStaff) const;
   const CTrack* TrackOfStaff(int nStaff) const;
   int RecordTicks(int r) const;
+  int GridTicks(int r) const;
   void FitVoice(VoiceNode* pVoice, int nLength32);
   void InsertChord32(int nStaff, int r, RhythmSlot* pChord, int nStartT, int nGroupStartT, int nGroupEndT,
                      int nChannel);
@@ -172,9 +175,16 @@ class CStaffLayout {
 
   CSeq* m_pSeq = nullptr;
   CStaffDoc* m_pStaffDoc = nullptr;
+  const CStaffOptions* m_pOptions;  // the staff state's, or defaults without one
   CFont* m_pFonts[FONT_COUNT] = {};
   SHORT m_Glyph[7][2] = {{12, 8}, {12, 8}, {12, 8}, {10, 8}, {24, 24}, {16, 8}, {20, 16}};
   CDC* m_pMemDC = nullptr;  // owned, made on first use
+  int m_nPlaceRecord = 0;   // the record notes are being placed in or fitted
+  struct {
+    std::vector<RhythmSlot*> slotList, kept;
+    std::vector<int> ends;
+    std::vector<char> freeIt;
+  } m_Scratch;
 };
 
 // The string a pitch is shown on when its own does not take it (0 none).

@@ -41,7 +41,10 @@ BOOL GlyphBoxFromBitmap(CDC* pDC, char ch, StaffGlyphBox* pBox) {
   int first = -1, last = -1;
   for (int y = 0; y < h; y++) {
     for (int x = 0; x < w; x++) {
-      if ((mem.GetPixel(x, y) & 0xFFFFFF) == 0) {
+      // A pixel is black when the outline covers its centre; drawn smoothly,
+      // a pixel whose centre is covered is at least about a quarter dark.
+      COLORREF c = mem.GetPixel(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) {
         if (first < 0) first = y;
         last = y;
         break;

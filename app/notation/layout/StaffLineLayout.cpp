@@ -79,6 +79,14 @@ int CStaffLayout::RecordTicks(int r) const {
   return (Options().m_nTimebase >> 3) * m.Length32();
 }
 
+int CStaffLayout::GridTicks(int r) const {
+  // A measure shorter than the grid (an eighth at quarter resolution) is
+  // its own grid: half a grid must stay inside the measure.
+  int G = std::max<int>(Options().m_nResTicks, 1);
+  int L = RecordTicks(r);
+  return L > 0 ? std::min(G, L) : G;
+}
+
 void CStaffLayout::InitLineMeasures(int nTrack, int nMeasureBefore) {
   const BOOL bFirst = nMeasureBefore + 1 == 1;
   if (nTrack == STAFF_LAYOUT_ALL) {
@@ -133,7 +141,7 @@ void CStaffLayout::InitLineMeasures(int nTrack, int nMeasureBefore) {
 void CStaffLayout::AddNoteEvent(const CEvent& e, int nHeader, CStream* pClip, int nEvent, int nStaff, int r,
                                 LONG lRecordStart) {
   const CStaffOptions& o = Options();
-  const int G = std::max<int>(o.m_nResTicks, 1), H = o.m_nHalfResTicks;
+  int G = GridTicks(r), H = G / 2;
   int L = RecordTicks(r);
   int t = (int)((LONG)e.GetTime() - lRecordStart);
   if (t < H) t = 0;
@@ -141,6 +149,8 @@ void CStaffLayout::AddNoteEvent(const CEvent& e, int nHeader, CStream* pClip, in
     if (++r >= STAFF_MAX_MEASURES) return;
     t = 0;
     L = RecordTicks(r);
+    G = GridTicks(r);
+    H = G / 2;
   }
   if (e.GetType() != CEvent::Note) {
     AddEventMark(nStaff, r, t, pClip, nEvent);
@@ -183,8 +193,10 @@ void CStaffLayout::AddNoteEvent(const CEvent& e, int nHeader, CStream* pClip, in
     t = 0;
     n.nFlags = (BYTE)((n.nFlags | NOTE_TIE_BACK) & ~NOTE_TIE_FORWARD);
     if (!bPerc) setStep(r);
-    d = std::max(d - part, G);
     L = RecordTicks(r);
+    G = GridTicks(r);
+    H = G / 2;
+    d = std::max(d - part, G);
   }
   if (t + d >= L - H) d = L - t;
   n.nFlags &= ~NOTE_TIE_FORWARD;
@@ -195,6 +207,7 @@ void CStaffLayout::InsertNoteTicks(int nStaff, int r, int t, int d, const NoteNo
   // A measure without length (a meter of no beats) shows no notes.
   if (RecordTicks(r) <= 0 || d <= 0) return;
   NoteNode* p = CopyNote(tmpl);
+  m_nPlaceRecord = r;
   VoiceNode** pp = &m_Measures[r].pVoices[nStaff];
   for (; *pp; pp = &(*pp)->pNext)
     if (PlaceInVoiceTicks(*pp, t, d, p, nChannel)) return;
@@ -215,7 +228,7 @@ void CStaffLayout::InsertNoteTicks(int nStaff, int r, int t, int d, const NoteNo
 
 BOOL CStaffLayout::PlaceInVoiceTicks(VoiceNode* pVoice, int t, int d, NoteNode* pNote, int nChannel) {
   const CStaffOptions& o = Options();
-  const int G = std::max<int>(o.m_nResTicks, 1), H = o.m_nHalfResTicks;
+  const int G = GridTicks(m_nPlaceRecord), H = G / 2;
   const BOOL bEmpty = !pVoice->pSlots->pNotes && !pVoice->pSlots->pNext;
   if (o.m_bChanSeparateVoices && !bEmpty && pVoice->nChannel != nChannel) return FALSE;
   // The slot in which t + H falls.

@@ -54,16 +54,22 @@ void CStaffLayout::MoveChordNotes(RhythmSlot* pFrom, RhythmSlot* pTo) {
 
 void CStaffLayout::FitToGrid(int nStaff, int r) {
   const int len = m_Measures[r].Length32();
+  m_nPlaceRecord = r;
   for (VoiceNode* v = m_Measures[r].pVoices[nStaff]; v; v = v->pNext) FitVoice(v, len);
 }
 
 void CStaffLayout::FitVoice(VoiceNode* pVoice, int len) {
   const CStaffOptions& o = Options();
-  const int G = std::max<int>(o.m_nResTicks, 1), H = o.m_nHalfResTicks;
-  const int g = std::max(8 >> o.m_nResolution, 1);
+  const int G = GridTicks(m_nPlaceRecord), H = G / 2;
+  // The grid in 32nds, no longer than the measure as its ticks are.
+  const int g = std::max(G == o.m_nResTicks ? 8 >> o.m_nResolution : len, 1);
   const BOOL bFill = o.m_bDurationFill;
-  std::vector<RhythmSlot*> slots;
-  std::vector<int> ends;
+  // Scratch lists of the engine, kept between calls so that fitting a
+  // measure allocates nothing once they have grown.
+  std::vector<RhythmSlot*>& slots = m_Scratch.slotList;
+  std::vector<int>& ends = m_Scratch.ends;
+  slots.clear();
+  ends.clear();
   int e = 0;
   for (RhythmSlot* s = pVoice->pSlots; s; s = s->pNext) {
     e += s->nDuration;
@@ -84,8 +90,10 @@ void CStaffLayout::FitVoice(VoiceNode* pVoice, int len) {
   };
   auto oddMultiple = [&](int v) { return v % g == 0 && (v / g) % 2 == 1; };
   auto evenMultiple = [&](int v) { return v % g == 0 && (v / g) % 2 == 0; };
-  std::vector<RhythmSlot*> kept;
-  std::vector<BOOL> freeIt(n, FALSE);
+  std::vector<RhythmSlot*>& kept = m_Scratch.kept;
+  std::vector<char>& freeIt = m_Scratch.freeIt;
+  kept.clear();
+  freeIt.assign(n, 0);
   int q = 0;
   RhythmSlot* prev = nullptr;
   for (int i = 0; i < n; i++) {
@@ -198,7 +206,15 @@ BOOL CStaffLayout::PlaceInVoice32(VoiceNode* pVoice, RhythmSlot* pChord, int nSt
     return TRUE;
   }
   auto unitT = [](int scale) { return scale == STAFF_SCALE_TRIPLET ? 2 : 3; };
-  std::vector<std::pair<int, int>> pieces;  // (length in T, scale); the chord is marked by scale 0
+  // At most five pieces: (length in T, scale); the chord is marked by scale 0.
+  struct Pieces {
+    std::pair<int, int> p[5];
+    int n = 0;
+    void push_back(std::pair<int, int> x) { p[n++] = x; }
+    std::pair<int, int>* begin() { return p; }
+    std::pair<int, int>* end() { return p + n; }
+    std::pair<int, int>& operator[](size_t i) { return p[i]; }
+  } pieces;
   if (slot->nScale == pChord->nScale) {
     if (endT > slotEnd) return FALSE;
     int u = unitT(slot->nScale);
@@ -219,18 +235,20 @@ BOOL CStaffLayout::PlaceInVoice32(VoiceNode* pVoice, RhythmSlot* pChord, int nSt
     return FALSE;
   }
   // Build the pieces, then put them in the rest's place.
-  std::vector<RhythmSlot*> made;
+  RhythmSlot* made[5] = {};
+  int nMade = 0;
   try {
     for (auto& p : pieces) {
       int scale = p.second ? p.second : pChord->nScale;
-      made.push_back(NewSlot(p.first / unitT(scale), scale));
+      made[nMade] = NewSlot(p.first / unitT(scale), scale);
+      nMade++;
     }
   } catch (...) {
-    for (RhythmSlot* s : made) FreeSlot(s);
+    for (int k = 0; k < nMade; k++) FreeSlot(made[k]);
     throw;
   }
-  for (size_t k = 0; k < made.size(); k++) {
-    made[k]->pNext = k + 1 < made.size() ? made[k + 1] : slot->pNext;
+  for (int k = 0; k < nMade; k++) {
+    made[k]->pNext = k + 1 < nMade ? made[k + 1] : slot->pNext;
     if (pieces[k].second == 0) MoveChordNotes(pChord, made[k]);
   }
   *pp = made[0];

@@ -155,6 +155,7 @@ DWORD CWidget::GetId() {
 }
 
 void CWidget::SetAlias(const char* text) {
+  if (text && m_pAlias && m_alias == text) return;  // compiled already
   m_alias = text ? text : "";
   bool blank = m_alias.find_first_not_of(" \t") == std::string::npos;
   m_pAlias = blank || !m_pPanel ? nullptr : m_pPanel->GetAlias(m_alias.c_str());

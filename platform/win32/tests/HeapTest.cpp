@@ -17,6 +17,20 @@ TEST(PrivateHeap, BlocksAreZeroFilledAndGoWithTheHeap) {
   EXPECT_TRUE(HeapFree(h, 0, a));
   EXPECT_FALSE(HeapFree(h, 0, a));  // already freed: refused, not freed twice
   EXPECT_EQ(Win32HeapBlockCount(h), 1u);
+  HANDLE other = HeapCreate(0, 0, 0);
+  EXPECT_FALSE(HeapFree(other, 0, b));  // a block of another heap is refused
+  EXPECT_EQ(Win32HeapBlockCount(h), 1u);
+  HeapDestroy(other);
+  // A freed small block comes back zero-filled when asked so.
+  auto* c = static_cast<unsigned char*>(HeapAlloc(h, 0, 100));
+  std::memset(c, 0x55, 100);
+  HeapFree(h, 0, c);
+  auto* d = static_cast<unsigned char*>(HeapAlloc(h, HEAP_ZERO_MEMORY, 100));
+  for (int i = 0; i < 100; i++) ASSERT_EQ(d[i], 0) << i;
+  auto* big = static_cast<unsigned char*>(HeapAlloc(h, HEAP_ZERO_MEMORY, 100000));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big[99999], 0);
+  EXPECT_EQ(Win32HeapBlockCount(h), 3u);
   // The remaining block goes with the heap (the sanitizer run sees no leak).
   EXPECT_TRUE(HeapDestroy(h));
   EXPECT_EQ(HeapAlloc(nullptr, 0, 8), nullptr);
