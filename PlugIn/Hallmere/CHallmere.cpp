@@ -71,17 +71,7 @@ ULONG CHallmere::Release() {
   return (ULONG)n;
 }
 
-HRESULT CHallmere::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_HallmerePage;
-  return S_OK;
-}
+HRESULT CHallmere::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_HallmerePage); }
 
 // --- building ---
 

@@ -90,17 +90,7 @@ ULONG CReverbEffect::Release() {
   return (ULONG)n;
 }
 
-HRESULT CReverbEffect::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_ReverbPage;
-  return S_OK;
-}
+HRESULT CReverbEffect::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_ReverbPage); }
 
 // --- building ---
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CIirFilter.h"
+#include "PlugInFactories.h"
 #include "com/ObjBase.h"
 
 const CLSID CLSID_Twinband = {0x6E4FD240, 0x5431, 0x11D0, {0xB2, 0xDE, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -34,17 +35,7 @@ ULONG CTwinband::Release() {
   return (ULONG)n;
 }
 
-HRESULT CTwinband::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_TwinbandPage;
-  return S_OK;
-}
+HRESULT CTwinband::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_TwinbandPage); }
 
 HRESULT CTwinband::Design() {
   m_nSections = 0;
