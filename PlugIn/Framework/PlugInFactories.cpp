@@ -20,6 +20,23 @@ CPlugInModuleState::CPlugInModuleState() : m_hPrevious(AfxGetResourceHandle()) {
 
 CPlugInModuleState::~CPlugInModuleState() { AfxSetResourceHandle(m_hPrevious); }
 
+HRESULT PlugInQueryInterface(REFIID iid, void** out, IInPlaceFilter* filter, IDispatch* params,
+                             const IID& paramsIid, IStaticFilterPreset* presets) {
+  if (!out) return E_POINTER;
+  IUnknown* part = nullptr;
+  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
+      iid == IID_ISpecifyPropertyPages)
+    part = filter;
+  else if (iid == IID_IDispatch || iid == paramsIid)
+    part = params;
+  else if (iid == IID_IStaticFilterPreset)
+    part = presets;
+  *out = part;
+  if (!part) return E_NOINTERFACE;
+  part->AddRef();
+  return S_OK;
+}
+
 HRESULT PlugInOnePage(CAUUID* pages, const CLSID& page) {
   if (!pages) return E_POINTER;
   pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));

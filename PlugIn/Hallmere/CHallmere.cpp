@@ -49,20 +49,8 @@ CHallmere::CHallmere() {
 }
 
 HRESULT CHallmere::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_IHallmereParams)
-    *out = static_cast<IHallmereParams*>(this);
-  else if (iid == IID_IStaticFilterPreset)
-    *out = static_cast<IStaticFilterPreset*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<IHallmereParams*>(this), IID_IHallmereParams,
+                              static_cast<IStaticFilterPreset*>(this));
 }
 
 ULONG CHallmere::Release() {

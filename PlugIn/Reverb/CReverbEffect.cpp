@@ -68,20 +68,8 @@ CReverbEffect::CReverbEffect() {
 }
 
 HRESULT CReverbEffect::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_IReverbParams)
-    *out = static_cast<IReverbParams*>(this);
-  else if (iid == IID_IStaticFilterPreset)
-    *out = static_cast<IStaticFilterPreset*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<IReverbParams*>(this), IID_IReverbParams,
+                              static_cast<IStaticFilterPreset*>(this));
 }
 
 ULONG CReverbEffect::Release() {

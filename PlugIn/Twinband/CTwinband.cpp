@@ -15,18 +15,8 @@ CTwinband::CTwinband() {
 }
 
 HRESULT CTwinband::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_ITwinbandParams)
-    *out = static_cast<ITwinbandParams*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<ITwinbandParams*>(this), IID_ITwinbandParams,
+                              nullptr);
 }
 
 ULONG CTwinband::Release() {
