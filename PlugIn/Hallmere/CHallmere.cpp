@@ -26,9 +26,6 @@ EarlyKind KindOf(double mode) {
   return mode == 0 ? EarlyKind::kSparse : EarlyKind::kDense;
 }
 
-// Gains stay well inside the float range.
-bool GainOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1000.0; }
-
 }  // namespace
 
 CHallmere::CHallmere() {
@@ -148,7 +145,7 @@ bool CHallmere::GrowBuffers(int frames) {
 bool CHallmere::StateOk(const HallmereState& s) {
   for (double v : {s.EarlyReflections, s.PresetValue, s.LowPassFreq, s.HighPassFreq, s.WetMix, s.DryMix, s.Decay})
     if (!std::isfinite(v)) return false;
-  return s.Preset >= 0 && s.Preset < kPresets && s.Decay >= kMinDecay && s.Decay <= kMaxDecay && GainOk(s.WetMix) &&
+  return s.Preset >= 0 && s.Preset < kPresets && ReverbDecayOk(s.Decay) && GainOk(s.WetMix) &&
          GainOk(s.DryMix);
 }
 
@@ -320,31 +317,9 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
 
 // --- parameters ---
 
-HRESULT CHallmere::GetInt(LONG* out, int32_t HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
-HRESULT CHallmere::PutInt(LONG v, int32_t HallmereState::*field) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
-}
-
-HRESULT CHallmere::GetDouble(double* out, double HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
 HRESULT CHallmere::PutGain(double v, double HallmereState::*field) {
   if (!GainOk(v)) return E_INVALIDARG;
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
+  return PutParam(m_lock, m_s, field, v);
 }
 
 HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
@@ -356,7 +331,7 @@ HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
 
 HRESULT CHallmere::put_Decay(double v) {
   // Outside 0.2 .. 5 s the combs' gain is unstable or undefined.
-  if (!std::isfinite(v) || v < kMinDecay || v > kMaxDecay) return E_INVALIDARG;
+  if (!ReverbDecayOk(v)) return E_INVALIDARG;
   std::lock_guard<std::mutex> lock(m_lock);
   m_s.Decay = v;
   return BuildCombs();

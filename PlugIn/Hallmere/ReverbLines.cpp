@@ -354,11 +354,16 @@ void CMultiTap::Process(const float* in, float* out, int count) {
   RunFloat(in, out, count, mean, false);
 }
 
-int CMultiTap::Tail(float* out, int count) {
+int CMultiTap::TakeTail(int count) {
   const int n = std::min(count, m_nTailLeft);
   if (n <= 0 || !m_bReady) return 0;
-  RunFloat(nullptr, out, n, 0.0f, true);
   m_nTailLeft -= n;
+  return n;
+}
+
+int CMultiTap::Tail(float* out, int count) {
+  const int n = TakeTail(count);
+  RunFloat(nullptr, out, n, 0.0f, true);
   return n;
 }
 
@@ -436,10 +441,8 @@ void CMultiTap::ProcessInt(const int32_t* weights, const int32_t* in, int32_t* o
 }
 
 int CMultiTap::TailInt(const int32_t* weights, int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
+  const int n = TakeTail(count);
   RunInt(weights, nullptr, out, n, 0, true);
-  m_nTailLeft -= n;
   return n;
 }
 

@@ -157,6 +157,7 @@ class CMultiTap {
   int TailInt(const int32_t* weights, int32_t* out, int count);
 
  private:
+  int TakeTail(int count);
   void RunFloat(const float* in, float* out, int count, float mean, bool zeros);
   void RunInt(const int32_t* weights, const int32_t* in, int32_t* out, int count, int32_t mean, bool zeros);
 

@@ -120,13 +120,6 @@ BOOL CTwinband::Process(void* buffer, int frames) {
   return TRUE;
 }
 
-HRESULT CTwinband::Get(int* out, int32_t TwinbandState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
 HRESULT CTwinband::Put(int v, int32_t TwinbandState::*field) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_s.*field == v) return S_OK;
