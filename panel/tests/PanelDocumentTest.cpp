@@ -427,9 +427,27 @@ TEST_F(Document, APastedBindingIsInertUntilTrusted) {
   ASSERT_TRUE(panel->Copy());
   CPanel other(&host, song.seq);
   ASSERT_TRUE(other.Paste());
+  {
+    CMessageBoxAnswer no(IDNO);
+    EXPECT_FALSE(other.GetSelected(0)->GetPrimaryAction().Send());
+    EXPECT_TRUE(host.bindings.empty());
+  }
+  // A panel once allowed asks again for what a paste brings.
+  CPanel third(&host, song.seq);
+  ASSERT_TRUE(third.Paste());
+  {
+    CMessageBoxAnswer yes(IDYES);
+    EXPECT_TRUE(third.GetSelected(0)->GetPrimaryAction().Send());
+  }
+  EXPECT_EQ(host.bindings, std::vector<DWORD>{0x20005});
+  k->GetPrimaryAction().Set(CAction::kBinding, "", "", "", 0x20006, 0);
+  ASSERT_TRUE(panel->Copy());
+  ASSERT_TRUE(third.Paste());
   CMessageBoxAnswer no(IDNO);
-  EXPECT_FALSE(other.GetSelected(0)->GetPrimaryAction().Send());
-  EXPECT_TRUE(host.bindings.empty());
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(third.GetSelected(0)->GetPrimaryAction().Send());
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(host.bindings.size(), 1u);
 }
 
 TEST_F(Document, SaveAsPanelWritesIntoThePanelFolderAndKeepsTheOldNameWhenItFails) {
