@@ -1,4 +1,6 @@
 #include "CMainFrame.h"
+#include "CIniFilesDlg.h"
+#include "CMidiPortsDlg.h"
 
 #include <QWidget>
 #include <QUrl>
@@ -70,6 +72,12 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_OPTIONS_COLORS, [] { CScreenColorsDlg::Run(); });
   OnUpdateCommandUI(ID_OPTIONS_COLORS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  // The settings dialogs change what a playing song uses: not while playing.
+  auto notPlaying = [](CCmdUI* ui) { ui->Enable(!(CTarvelinApp::Get() && CTarvelinApp::Get()->m_bPlaying)); };
+  OnCommandId(ID_OPTIONS_MIDIDEVICES, [this] { RunMidiPortsDialog(this); });
+  OnUpdateCommandUI(ID_OPTIONS_MIDIDEVICES, notPlaying);
+  OnCommandId(ID_OPTIONS_INIFILE, [this] { RunIniFilesDialog(this); });
+  OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
   // Tools > Instruments: the assignments of every port and channel, opened on the first.
   OnCommandId(ID_OPTIONS_INSTRUMENTS, [this] { SeqRunAssignInstrumentsDlg(0, 0, this); });
   OnUpdateCommandUI(ID_OPTIONS_INSTRUMENTS, [](CCmdUI* ui) { ui->Enable(TRUE); });

@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "EventFilter.h"
 
 #include <unistd.h>
 
@@ -49,6 +50,7 @@
 #include "ResString.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
+#include "CMidiPortsDlg.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -61,6 +63,7 @@
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "dshow/DShow.h"
+#include "mme/MmDevices.h"
 #include "SeqPorts.h"
 #include "SeqTransport.h"
 #include "TarvelinRes.h"
@@ -207,6 +210,8 @@ BOOL CTarvelinApp::InitApplication() {
     m_nStartExit = 1;
     return FALSE;
   }
+  // The three event filters, every kind included and every range open.
+  AllocEventFilters(-1, 1);
   return TRUE;
 }
 
@@ -355,6 +360,10 @@ int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* f
       fb = i;
     }
   }
+  if (choice < 0) {
+    for (int i = 0; i < (int)devices.size() && choice < 0; ++i)
+      if (devices[(size_t)i].bSWSynth) choice = i;
+  }
   if (fallback) *fallback = fb;
   return choice;
 }
@@ -373,12 +382,27 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
   CMidiOutDevList* outs = SeqGetMidiOutDevices();
   if (!outs) return;
   std::vector<SynthCandidate> cands;
-  for (int i = 0; i < outs->GetCount(); ++i)
-    cands.push_back({outs->GetAt(i)->m_bFMSynth != FALSE, outs->GetAt(i)->m_nFMVoicesAndNotes});
+  for (int i = 0; i < outs->GetCount(); ++i) {
+    CMidiOutDev* dev = outs->GetAt(i);
+    MIDIOUTCAPS caps{};
+    bool sw = dev->GetDeviceId() != MIDI_MAPPER &&
+              midiOutGetDevCaps(dev->GetDeviceId(), &caps, sizeof caps) == MMSYSERR_NOERROR &&
+              caps.wTechnology == MOD_SWSYNTH;
+    cands.push_back({dev->m_bFMSynth != FALSE, dev->m_nFMVoicesAndNotes, sw});
+  }
   int fallback = -1;
   int choice = ChooseSynth(cands, &fallback);
   if (choice < 0) return;
   if (!SeqFindMidiOutDevice(outs->GetAt(choice)->GetName())) {
+    // The software synthesiser does not open without a SoundFont: the user
+    // is told once, with the remedy, and the start-up offers the ports.
+    if (cands[(size_t)choice].bSWSynth) {
+      std::string why = FmSynthLastError();
+      CString text;
+      text.Format("The software synthesizer \"%s\" could not be opened%s%s.", outs->GetAt(choice)->GetName(),
+                  why.empty() ? "" : ": ", why.c_str());
+      MessageBoxText(text, 0);
+    }
     if (fallback < 0 || !SeqFindMidiOutDevice(outs->GetAt(fallback)->GetName())) return;
   }
   SeqSaveMidiOutDevices();
@@ -459,6 +483,7 @@ void CTarvelinApp::ShowStartupDialogs() {
     CTipDlg tip(m_pMainWnd);
     if (tip.m_bStartup) tip.DoModal();
   }
+  OfferMidiPortSetup(m_pMainWnd);
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   if (user.GetDword("ShowQuickStart", 1) == 0) return;
   ShowQuickStart();
@@ -675,6 +700,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {

@@ -125,6 +125,16 @@ constexpr UINT BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_TOPLEFT 
 constexpr int HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38,
               LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
 constexpr int RC_PALETTE = 0x100;
+constexpr int TECHNOLOGY = 2;
+constexpr int DT_PLOTTER = 0, DT_RASDISPLAY = 1, DT_RASPRINTER = 2;
+
+// Mapping modes (the three the system sets: one unit per pixel, and the
+// scaled ones whose extents relate logical to device units).
+constexpr int MM_TEXT = 1, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
+
+// Printer escapes: the support query, and the pattern rectangle a printer
+// may draw itself (none of ours does).
+constexpr int QUERYESCSUPPORT = 8, DRAWPATTERNRECT = 25;
 
 // System colours. Their values are fixed (the classic grey scheme) so that
 // every window looks the same on every machine and in every test:
