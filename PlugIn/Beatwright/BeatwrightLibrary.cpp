@@ -13,7 +13,7 @@
 #include "win32/Guid.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
-#include "win32/Win32Settings.h"
+#include "win32/Resources.h"
 
 #define BW_EXPORT extern "C" __attribute__((visibility("default")))
 

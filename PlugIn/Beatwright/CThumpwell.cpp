@@ -143,7 +143,7 @@ HRESULT CThumpwell::OnEvents(LONG lFrom, LONG lThru, IMfxEventQueue* pqIn, IMfxE
   // An offline application takes the whole arrangement at once; a live
   // window that happens to be [0, 0] is just that window.
   if (m_bOffline) {
-    RenderSong(0, LONG_MAX, true, pqOut);
+    RenderSong(0, INT32_MAX, true, pqOut);
     return S_OK;
   }
   if (m_bPreviewMode) return RenderPreview(lFrom, lThru, pqOut);

@@ -16,6 +16,7 @@
 #include "afx/CDC.h"
 #include "afx/CFileDialog.h"
 #include "afx/CWaitCursor.h"
+#include "win32/CodePage.h"
 #include "win32/Resources.h"
 #include "win32/Win32Beep.h"
 
@@ -144,7 +145,7 @@ HRESULT CThumpwellPropPage::Deactivate() {
 }
 
 namespace {
-INT_PTR CALLBACK AcceptAll(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
+INT_PTR AcceptAll(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
 }  // namespace
 
 HRESULT CThumpwellPropPage::GetPageInfo(PROPPAGEINFO* info) {
@@ -167,7 +168,7 @@ HRESULT CThumpwellPropPage::GetPageInfo(PROPPAGEINFO* info) {
   // The size of the template, measured on a copy made to be measured.
   if (HWND probe = CreateDialogParam(m_hModule, MAKEINTRESOURCE(IDD_THUMPWELL_PAGE), GetDesktopWindow(), &AcceptAll, 0)) {
     RECT r{};
-    GetWindowRect(probe, &r);
+    ::GetWindowRect(probe, &r);
     info->size.cx = r.right - r.left;
     info->size.cy = r.bottom - r.top;
     if (CWnd* w = CWnd::FromHandle(probe)) w->DestroyWindow();
@@ -457,11 +458,11 @@ void CThumpwellPropPage::ContentFolderChanged() {
 bool CThumpwellPropPage::ConfirmFolderSwitch(const std::string& folder) {
   const std::string text = "This song file uses the styles of the folder " + folder +
                            ".\n\nSwitch to that folder? The current song and patterns are closed.";
-  return MessageBox(m_hWnd, text.c_str(), "Beatwright", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return ::MessageBox(m_hWnd, text.c_str(), "Beatwright", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CThumpwellPropPage::ShowMessage(const std::string& text) {
-  MessageBox(m_hWnd, text.c_str(), "Beatwright", MB_OK | MB_ICONEXCLAMATION);
+  ::MessageBox(m_hWnd, text.c_str(), "Beatwright", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CThumpwellPropPage::SongCleared() { m_song.DeleteAllItems(); }

@@ -7,7 +7,9 @@
 #include "BeatwrightTestSupport.h"
 #include "CMidiPlugInManager.h"
 #include "MidiPlugInTestSupport.h"
+#include "com/CClassFactory.h"
 #include "com/ObjBase.h"
+#include "com/OleCtl.h"
 #include "win32/Guid.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
@@ -136,7 +138,32 @@ TEST_F(BeatwrightLibrary, ThePlugInAnswersItsInterfacesAndNamesItsPage) {
 
 // --- in the engine ---
 
-using BeatwrightInTheEngine = mfxtest::PlugInTest;
+// The plug-in class served by this program's own copy of the code (asked
+// before the registry), listed as the library registers it: the test holds
+// the object the chain makes.
+class BeatwrightInTheEngine : public mfxtest::PlugInTest {
+ protected:
+  void SetUp() override {
+    PlugInTest::SetUp();
+    ASSERT_EQ(CoRegisterServerLibrary("Beatwright", FALSE), S_OK);
+    ASSERT_EQ(CoRegisterClassObject(CLSID_Thumpwell, &m_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie),
+              S_OK);
+  }
+  void TearDown() override {
+    CoRevokeClassObject(m_cookie);
+    CoRegisterServerLibrary("Beatwright", TRUE);
+    PlugInTest::TearDown();
+  }
+  static HRESULT Make(IUnknown*, REFIID iid, void** out) {
+    auto* t = new CThumpwell;
+    const HRESULT hr = t->QueryInterface(iid, out);
+    t->Release();
+    return hr;
+  }
+  volatile LONG m_locks = 0;
+  CClassFactory m_factory{CLSID_Thumpwell, &Make, &m_locks};
+  DWORD m_cookie = 0;
+};
 
 TEST_F(BeatwrightInTheEngine, ASongOfPatternsPlaysBesideTheTracksOwnNotes) {
   FM_NEED(bwtest::HaveMido(), "python3-mido");
@@ -146,13 +173,19 @@ TEST_F(BeatwrightInTheEngine, ASongOfPatternsPlaysBesideTheTracksOwnNotes) {
   // measure of 4/4 with 36 at its start and 38 half-way.
   ASSERT_TRUE(bwtest::MakeSmf(folder + "/Kit.mid", 480, "[('marker',0,'Beat')],[('note',0,36,9,60),('note',960,38,9,60)]"));
   CTrack* t = Track(0, 0);
-  playtest::Add(Clip(t), playtest::Note(60, 0, 64, 100, 30));
+  CStream* clip = Clip(t);
+  playtest::Add(clip, playtest::Note(60, 0, 64, 100, 30));
+  playtest::Add(clip, playtest::Note(470, 0, 65, 100, 5));   // the song lasts a measure
   IFxChain* chain = Chain(0);
   ASSERT_NE(chain, nullptr);
-  // Connected to the song as a chain connects its plug-ins, then put in.
-  auto* bw = new CThumpwell;
-  ASSERT_EQ(bw->Connect(static_cast<IMfxTempoMap*>(new CMidiFxContext(song))), S_OK);
-  ASSERT_TRUE(chain->InsertExisting(0, bw));   // the chain holds its reference
+  ASSERT_TRUE(chain->Insert(0, CLSID_Thumpwell));
+  IUnknown* unk = nullptr;
+  ASSERT_TRUE(chain->GetAt(0, &unk));
+  IMfxEventFilter* filter = nullptr;
+  ASSERT_EQ(unk->QueryInterface(IID_IMfxEventFilter, (void**)&filter), S_OK);
+  unk->Release();
+  auto* bw = static_cast<CThumpwell*>(filter);   // this program's own class
+  filter->Release();                              // the chain holds it
   ASSERT_TRUE(bw->LoadStyle("Kit"));
   const int beat = bw->FindPattern("Kit", "Beat");
   ASSERT_GE(beat, 0);

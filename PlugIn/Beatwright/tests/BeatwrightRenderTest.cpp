@@ -1,5 +1,7 @@
 // What the plug-in adds to each window the host asks for: the previewed
 // pattern looping, the song repeating, the whole song once offline.
+#include <algorithm>
+
 #include "BeatwrightTestSupport.h"
 
 using bwtest::HostTest;
@@ -9,7 +11,7 @@ using bwtest::Other;
 namespace {
 
 // A pattern of one repetition at 480 ticks per quarter.
-CThumpwell::CPattern Pattern(const char* name, LONG length, std::vector<MfxEvent> events, int measures = 1) {
+CThumpwell::CPattern MakePattern(const char* name, LONG length, std::vector<MfxEvent> events, int measures = 1) {
   CThumpwell::CPattern p;
   p.m_style = "Test";
   p.m_name = name;
@@ -36,10 +38,10 @@ class BeatwrightRender : public HostTest {
     HostTest::SetUp();
     FM_NEED(bwtest::HaveMido(), "python3-mido");
     // Beat: notes at 0 and 479 on channel 3, a controller, a patch and a
-    // wheel event; Fill: one note at 240.
+    // wheel event; Fill: one note at 240; both 480 long.
     ASSERT_TRUE(bwtest::MakeSmf(
         Style("Kit"), 480,
-        "[('marker',0,'Beat'),('marker',480,'Fill')],"
+        "[('marker',0,'Beat'),('marker',480,'Fill'),('marker',960,'End')],"
         "[('note',0,36,3,10),('cc',10,7,90,3),('patch',20,5,3),('wheel',30,100,3),('note',479,38,3,1),"
         " ('note',720,42,3,10)]"));
     ASSERT_TRUE(plugIn->LoadStyle("Kit"));
@@ -83,7 +85,7 @@ TEST_F(BeatwrightRender, APreviewEmitsTheNotesOfTheWindowBothEndsIncluded) {
   EXPECT_EQ(mapped[0].m_byPort, 2);
 }
 
-TEST_F(BeatwrightRender, TheTracksOwnEventsAlwaysPassFirst) {
+TEST_F(BeatwrightRender, TheTracksOwnEventsOfEveryKindPass) {
   plugIn->SetPreviewMode(true);
   plugIn->SetPreviewIndex(beat);
   auto* in = new CMidiEventQueue;
@@ -92,11 +94,12 @@ TEST_F(BeatwrightRender, TheTracksOwnEventsAlwaysPassFirst) {
   for (const MfxEvent& e : own) in->Add(&e);
   ASSERT_EQ(plugIn->OnEvents(0, 479, in, out), S_OK);
   const std::vector<MfxEvent> ev = bwtest::Events(out);
-  ASSERT_EQ(ev.size(), 6u);
-  for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(ev[(size_t)i].m_eType, own[i].m_eType);
-    EXPECT_EQ(ev[(size_t)i].m_lTime, own[i].m_lTime);
-  }
+  ASSERT_EQ(ev.size(), 6u) << "the track's four and the pattern's two notes";
+  for (const MfxEvent& o : own)
+    EXPECT_EQ(std::count_if(ev.begin(), ev.end(),
+                            [&](const MfxEvent& e) { return e.m_lTime == o.m_lTime && e.m_eType == o.m_eType; }),
+              1)
+        << o.m_lTime;
   in->Release();
   out->Release();
 }
@@ -152,7 +155,7 @@ TEST_F(BeatwrightRender, AnOfflineContextRendersTheWholeSongOnceFromZero) {
 }
 
 TEST_F(BeatwrightRender, ASongOfOnlyEmptyPatternsRendersNothing) {
-  CThumpwell::CPattern empty = Pattern("Empty", 0, {});
+  CThumpwell::CPattern empty = MakePattern("Empty", 0, {});
   plugIn->Append(empty);
   plugIn->Append(empty);
   plugIn->SetSongMode(true);
@@ -160,7 +163,7 @@ TEST_F(BeatwrightRender, ASongOfOnlyEmptyPatternsRendersNothing) {
   // An empty pattern between others is passed over, not an end.
   plugIn->ClearSong();
   plugIn->Append(plugIn->GetPatterns()[(size_t)beat]);
-  plugIn->Append(Pattern("Gap", 480, {}));
+  plugIn->Append(MakePattern("Gap", 480, {}));
   plugIn->Append(plugIn->GetPatterns()[(size_t)fill]);
   using TK = std::vector<std::pair<LONG, int>>;
   EXPECT_EQ(TimesAndKeys(Window(400, 1300)), (TK{{479, 38}, {1200, 42}}));

@@ -3,6 +3,7 @@
 #include "CFile.h"
 #include "CMarkerList.h"
 #include "CTrack.h"
+#include "SongFile.h"
 #include "PlayTestSupport.h"
 
 using bwtest::HostTest;
@@ -33,8 +34,9 @@ TEST_F(BeatwrightStyle, AStyleFileBecomesPatternsAtTheHostsTimebase) {
     int measures;
     std::vector<LONG> times;
   };
-  // Every time and length x 5; Verse ends where measure 8 starts.
-  const Want want[] = {{"Silence", 1920, 1, {1919}},
+  // Every time and length x 5; Verse ends where measure 8 starts; the
+  // silence's event is placed a tick before its end in the file's own ticks.
+  const Want want[] = {{"Silence", 1920, 1, {1915}},
                        {"Intro", 1920, 1, {0, 0, 480}},
                        {"Intro 1", 1920, 1, {0}},
                        {"Verse", 9600, 5, {0, 8160}}};
@@ -135,7 +137,7 @@ TEST_F(BeatwrightStyle, AMarkerOfAnotherTimeBaseEndsAPatternAndStartsNone) {
   for (LONG at : {0, 480, 1200, 1920}) playtest::Add(clip, playtest::Note(at, 9, 36, 100, 10));
   {
     CFile f(Style("Native").c_str(), CFile::modeCreate | CFile::modeWrite);
-    ASSERT_EQ(song->Save(f), 0);
+    ASSERT_EQ(song->Save(f), SEQFILE_SUCCESS);
   }
   CSeq::Destroy(song);
   ASSERT_TRUE(plugIn->LoadStyle("Native"));
