@@ -191,7 +191,9 @@ HRESULT CThumpwell::RenderPreview(LONG lFrom, LONG lThru, IMfxEventQueue* out) {
 }
 
 // The song's repetitions in order, their events on the song's timeline;
-// repeating, the whole song comes again every S ticks.
+// repeating, the whole song comes again every S ticks. Entries, their
+// repetitions and the events in each lie in time order, so the window's
+// start is found by halving, not by walking the song.
 void CThumpwell::RenderSong(LONG lFrom, LONG lThru, bool bOnce, IMfxEventQueue* out) {
   if (m_song.empty()) return;
   const int64_t S = m_song.back().End();
@@ -199,7 +201,23 @@ void CThumpwell::RenderSong(LONG lFrom, LONG lThru, bool bOnce, IMfxEventQueue* 
   const int64_t from = lFrom, thru = lThru;
   int64_t base = bOnce ? 0 : S * (from / S);
   if (!bOnce && from < 0 && from % S) base -= S;
-  size_t entry = 0, loop = 0;
+  // The first repetition that ends at or after the window's start.
+  auto entryIt = std::partition_point(m_song.begin(), m_song.end(),
+                                      [&](const CPattern& e) { return e.End() + base < from; });
+  if (entryIt == m_song.end()) {
+    if (bOnce) return;
+    entryIt = m_song.begin();   // the window starts exactly at a period's end
+    base += S;
+  }
+  size_t entry = (size_t)(entryIt - m_song.begin());
+  const CPattern& first = m_song[entry];
+  size_t loop = (size_t)(std::partition_point(first.m_loops.begin(), first.m_loops.end(),
+                                              [&](const CPattern::CPatLoop& l) {
+                                                return l.m_lStart + first.m_lLength + base < from;
+                                              }) -
+                         first.m_loops.begin());
+  if (loop >= first.m_loops.size()) loop = first.m_loops.size() - 1;
+  if (first.m_loops[loop].m_lStart + first.m_lLength + base <= 0) return;
   // Steps to the next repetition; false when a song played once ends.
   auto nextLoop = [&]() -> bool {
     if (++loop < m_song[entry].m_loops.size()) return true;
@@ -210,35 +228,26 @@ void CThumpwell::RenderSong(LONG lFrom, LONG lThru, bool bOnce, IMfxEventQueue* 
     base += S;
     return true;
   };
-  // The first repetition that ends at or after the window's start. A pass
-  // over the whole song at most: the base lies within one period of it.
-  for (;;) {
-    const CPattern& e = m_song[entry];
-    if (!e.m_loops.empty() && e.m_loops[loop].m_lStart + e.m_lLength + base >= from) break;
-    if (!nextLoop()) return;
-  }
-  {
-    const CPattern& e = m_song[entry];
-    if (e.m_loops[loop].m_lStart + e.m_lLength + base <= 0) return;
-  }
+  // Within the first repetition, the first event at or after the start.
+  const std::vector<MfxEvent>& ev0 = first.m_loops[loop].m_events;
+  size_t i = (size_t)(std::partition_point(ev0.begin(), ev0.end(),
+                                           [&](const MfxEvent& e) { return e.m_lTime + base < from; }) -
+                      ev0.begin());
   // Repetitions without events are passed over; a song whose every
   // repetition is empty ends after one fruitless pass.
   size_t emptyRun = 0, total = 0;
-  for (const CPattern& e : m_song) total += e.m_loops.size();
-  size_t i = 0;
-  bool skipping = true;
   for (;;) {
-    const CPattern& e = m_song[entry];
-    const std::vector<MfxEvent>& ev = e.m_loops[loop].m_events;
+    const std::vector<MfxEvent>& ev = m_song[entry].m_loops[loop].m_events;
     if (ev.empty()) {
+      if (!total)
+        for (const CPattern& e : m_song) total += e.m_loops.size();
       if (++emptyRun > total) return;
     } else {
       emptyRun = 0;
       m_nPlayingEntry = (int)entry;
       for (; i < ev.size(); i++) {
         const int64_t t = ev[i].m_lTime + base;
-        if (skipping && t < from) continue;
-        skipping = false;
+        if (t < from) continue;
         if (t > thru) return;
         Emit(ev[i], (LONG)t, out);
       }
@@ -331,6 +340,7 @@ BOOL CThumpwell::SetContentFolder(const std::string& folder) {
 }
 
 void CThumpwell::SetPortAndChannel(int nPort, int nChannel) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_nPort = std::clamp(nPort, 0, 15);
   m_nChannel = std::clamp(nChannel, 0, 16);
 }

@@ -143,7 +143,10 @@ class CThumpwell final : public IMfxEventFilter, public IPersistStream, public I
   // FALSE (nothing changes) for a folder longer than the state block holds.
   BOOL SetContentFolder(const std::string& folder);
   BYTE GetDrumMap(int n) const { return m_drumMap[n & 127]; }
-  void SetDrumMap(int n, BYTE note) { m_drumMap[n & 127] = (BYTE)(note & 127); }
+  void SetDrumMap(int n, BYTE note) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_drumMap[n & 127] = (BYTE)(note & 127);
+  }
   int GetPort() const { return m_nPort; }
   int GetChannel() const { return m_nChannel; }
   void SetPortAndChannel(int nPort, int nChannel);

@@ -327,6 +327,7 @@ void CThumpwellPropPage::LoadSelectedStyle() {
 }
 
 void CThumpwellPropPage::ListPatterns() {
+  std::lock_guard<std::recursive_mutex> lock(m_pPlugIn->Lock());
   m_bFilling = true;
   m_patterns.DeleteAllItems();
   int row = 0;
@@ -348,6 +349,7 @@ void CThumpwellPropPage::SetPreviewFromSelection() {
 }
 
 void CThumpwellPropPage::ShowSongRow(int i) {
+  std::lock_guard<std::recursive_mutex> lock(m_pPlugIn->Lock());
   const CThumpwell::CPattern& e = m_pPlugIn->GetSong()[(size_t)i];
   if (i >= m_song.GetItemCount()) m_song.InsertItem(i, "");
   m_song.SetItemText(i, 0, std::to_string(e.GetLoops()).c_str());
@@ -379,9 +381,12 @@ void CThumpwellPropPage::AddSelectedPattern() {
   if (!m_pPlugIn) return;
   const int row = m_patterns.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
-  const int index = m_pPlugIn->FindPattern(m_strStyle, std::string(m_patterns.GetItemText(row, 0).GetString()));
-  if (index < 0) return;
-  m_pPlugIn->Append(m_pPlugIn->GetPatterns()[(size_t)index]);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_pPlugIn->Lock());
+    const int index = m_pPlugIn->FindPattern(m_strStyle, std::string(m_patterns.GetItemText(row, 0).GetString()));
+    if (index < 0) return;
+    m_pPlugIn->Append(m_pPlugIn->GetPatterns()[(size_t)index]);
+  }
   SongEntryAdded((int)m_pPlugIn->GetSong().size() - 1);
   m_song.SetFocus();
 }

@@ -70,7 +70,9 @@ void CThumpwell::DropPatternsAndSong() {
 }
 
 void CThumpwell::AddEvent(CPattern::CPatLoop& loop, const MfxEvent& e) {
-  auto at = std::upper_bound(loop.m_events.begin(), loop.m_events.end(), e.m_lTime,
+  // The record is packed: its time is read out, never bound by reference.
+  const LONG time = e.m_lTime;
+  auto at = std::upper_bound(loop.m_events.begin(), loop.m_events.end(), time,
                              [](LONG t, const MfxEvent& x) { return t < x.m_lTime; });
   loop.m_events.insert(at, e);
 }

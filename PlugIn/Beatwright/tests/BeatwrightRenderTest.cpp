@@ -1,6 +1,8 @@
 // What the plug-in adds to each window the host asks for: the previewed
 // pattern looping, the song repeating, the whole song once offline.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "BeatwrightTestSupport.h"
 
@@ -25,7 +27,7 @@ CThumpwell::CPattern MakePattern(const char* name, LONG length, std::vector<MfxE
 
 std::vector<std::pair<LONG, int>> TimesAndKeys(const std::vector<MfxEvent>& ev) {
   std::vector<std::pair<LONG, int>> out;
-  for (const MfxEvent& e : ev) out.emplace_back(e.m_lTime, e.m_Note.m_byKey);
+  for (const MfxEvent& e : ev) out.emplace_back(+e.m_lTime, +e.m_Note.m_byKey);
   return out;
 }
 
@@ -72,7 +74,7 @@ TEST_F(BeatwrightRender, APreviewEmitsTheNotesOfTheWindowBothEndsIncluded) {
   for (const Case& c : cases) EXPECT_EQ(TimesAndKeys(Window(c.from, c.thru)), c.want) << c.from << ".." << c.thru;
   // Only notes leave the pattern, on channel 3 as written (setting 0).
   for (const MfxEvent& e : Window(0, 479)) {
-    EXPECT_EQ(e.m_eType, MfxEvent::Note);
+    EXPECT_EQ(+e.m_eType, MfxEvent::Note);
     EXPECT_EQ(e.m_byChan, 3);
   }
   // The drum map, the port and the channel setting: 10 is channel 9.
@@ -184,4 +186,46 @@ TEST_F(BeatwrightRender, ALengthZeroPatternPreviewsEveryTick) {
   plugIn->SetPreviewIndex(hit);
   using TK = std::vector<std::pair<LONG, int>>;
   EXPECT_EQ(TimesAndKeys(Window(10, 13)), (TK{{10, 50}, {11, 50}, {12, 50}, {13, 50}}));
+}
+
+// The editor changes the song on its thread while the engine's renders
+// windows on its own.
+TEST_F(BeatwrightRender, TheSongIsEditedWhileWindowsRender) {
+  const CThumpwell::CPattern b = plugIn->GetPatterns()[(size_t)beat], f = plugIn->GetPatterns()[(size_t)fill];
+  plugIn->Append(b);
+  plugIn->SetSongMode(true);
+  std::atomic<bool> stop{false};
+  std::atomic<int> windows{0};
+  std::thread engine([&] {
+    auto* in = new CMidiEventQueue;
+    for (LONG from = 0; !stop; from += 60) {
+      auto* out = new CMidiEventQueue;
+      plugIn->OnEvents(from, from + 59, in, out);
+      out->Release();
+      windows++;
+    }
+    in->Release();
+  });
+  for (int round = 0; round < 300; round++) {
+    plugIn->Append(round % 2 ? f : b);
+    plugIn->AddLoops(0, 2);
+    plugIn->MoveDown(0);
+    plugIn->SetLoops(1, 1 + round % 5);
+    plugIn->SetDrumMap(36, (BYTE)(36 + round % 3));
+    plugIn->SetPortAndChannel(round % 16, round % 17);
+    if (plugIn->GetSong().size() > 6) plugIn->RemoveEntry(2);
+    if (round % 50 == 49) {
+      plugIn->ClearSong();
+      plugIn->Append(b);
+    }
+  }
+  while (windows < 50) std::this_thread::yield();
+  stop = true;
+  engine.join();
+  // Entries still lie end to end.
+  LONG next = 0;
+  for (const CThumpwell::CPattern& e : plugIn->GetSong()) {
+    EXPECT_EQ(e.m_loops[0].m_lStart, next);
+    next = e.End();
+  }
 }

@@ -43,8 +43,8 @@ void ExpectEventsPlaced(const CThumpwell* t) {
       const CThumpwell::CPattern::CPatLoop& loop = e.m_loops[(size_t)k];
       EXPECT_EQ(loop.m_lStart, e.m_loops[0].m_lStart + k * e.m_lLength);
       ASSERT_EQ(loop.m_events.size(), 2u);
-      EXPECT_EQ(loop.m_events[0].m_lTime, loop.m_lStart);
-      EXPECT_EQ(loop.m_events[1].m_lTime, loop.m_lStart + 480);
+      EXPECT_EQ(+loop.m_events[0].m_lTime, loop.m_lStart);
+      EXPECT_EQ(+loop.m_events[1].m_lTime, loop.m_lStart + 480);
     }
 }
 

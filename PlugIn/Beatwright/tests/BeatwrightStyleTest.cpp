@@ -50,15 +50,15 @@ TEST_F(BeatwrightStyle, AStyleFileBecomesPatternsAtTheHostsTimebase) {
     ASSERT_EQ(p->GetLoops(), 1);
     EXPECT_EQ(p->m_loops[0].m_lStart, 0);
     std::vector<LONG> times;
-    for (const MfxEvent& e : p->m_loops[0].m_events) times.push_back(e.m_lTime);
+    for (const MfxEvent& e : p->m_loops[0].m_events) times.push_back(+e.m_lTime);
     EXPECT_EQ(times, w.times) << w.name;
   }
   const CThumpwell::CPattern* intro = Pattern("Groove", "Intro");
-  EXPECT_EQ(intro->m_loops[0].m_events[0].m_Note.m_dwDuration, 240u) << "durations scale too";
-  EXPECT_EQ(intro->m_loops[0].m_events[1].m_eType, MfxEvent::Control) << "every kind is kept";
+  EXPECT_EQ(+intro->m_loops[0].m_events[0].m_Note.m_dwDuration, 240u) << "durations scale too";
+  EXPECT_EQ(+intro->m_loops[0].m_events[1].m_eType, MfxEvent::Control) << "every kind is kept";
   const MfxEvent& wheel = Pattern("Groove", "Silence")->m_loops[0].m_events[0];
-  EXPECT_EQ(wheel.m_eType, MfxEvent::Wheel);
-  EXPECT_EQ(wheel.m_nWheel, 0);
+  EXPECT_EQ(+wheel.m_eType, MfxEvent::Wheel);
+  EXPECT_EQ(+wheel.m_nWheel, 0);
   EXPECT_EQ(wheel.m_byChan, 9) << "the silence takes the first event's channel";
 
   // Loading again adds nothing.
@@ -164,8 +164,8 @@ TEST(BeatwrightRescale, TimesLengthsAndDurationsScaleIn64Bits) {
   CThumpwell::Rescale(p, 480);
   EXPECT_EQ(p.m_lLength, 1920);
   EXPECT_EQ(p.m_loops[0].m_lStart, 480);
-  EXPECT_EQ(p.m_loops[0].m_events[0].m_lTime, 475);
-  EXPECT_EQ(p.m_loops[0].m_events[0].m_Note.m_dwDuration, 35u);
+  EXPECT_EQ(+p.m_loops[0].m_events[0].m_lTime, 475);
+  EXPECT_EQ(+p.m_loops[0].m_events[0].m_Note.m_dwDuration, 35u);
   // A long pattern at a high timebase: 32-bit products would overflow.
   CThumpwell::CPattern big;
   big.m_nTimebase = 960;
@@ -177,4 +177,27 @@ TEST(BeatwrightRescale, TimesLengthsAndDurationsScaleIn64Bits) {
   EXPECT_EQ(big.m_loops[0].m_lStart, 15'000'000);
   CThumpwell::Rescale(big, 480);
   EXPECT_EQ(big.m_lLength, 20'000'000) << "the same timebase changes nothing";
+}
+
+// With no folder chosen, the content folder is the styles that ship.
+TEST(BeatwrightShippedStyles, TheDataFoldersStylesAreTheFirstContent) {
+  fmtest::ClearSettingsDir();
+  CSeq* host = CSeq::Create();
+  ASSERT_TRUE(host->SetTimebase(960));
+  auto* context = new CMidiFxContext(host);
+  auto* plugIn = new CThumpwell;
+  ASSERT_EQ(plugIn->Connect(static_cast<IMfxTempoMap*>(context)), S_OK);
+  EXPECT_EQ(plugIn->GetStyles(), (std::vector<std::string>{"Bossa Nova", "Rock", "Shuffle"}));
+  ASSERT_TRUE(plugIn->LoadStyle("Rock"));
+  std::vector<std::string> names;
+  for (const CThumpwell::CPattern& p : plugIn->GetPatterns()) names.push_back(p.m_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Silence", "Intro", "Verse", "Chorus", "Fill", "Ending"}));
+  const CThumpwell::CPattern& verse = plugIn->GetPatterns()[2];
+  EXPECT_EQ(verse.m_nMeasures, 2);
+  EXPECT_EQ(verse.m_lLength, 2 * 4 * 960);
+  EXPECT_FLOAT_EQ(verse.m_fTempo, 112.0f);
+  EXPECT_EQ(verse.m_loops[0].m_events.size(), 2u * (5 + 8));
+  plugIn->Disconnect();
+  plugIn->Release();
+  CSeq::Destroy(host);
 }
