@@ -70,6 +70,12 @@ const char* PercussionName(int note) {
   return note >= 35 && note <= 81 ? kNames[note - 35] : "---";
 }
 
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return tolower((unsigned char)x) == tolower((unsigned char)y);
+         });
+}
+
 std::string NoteName(int note) {
   static const char* const kPitch[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   note = std::clamp(note, 0, 127);

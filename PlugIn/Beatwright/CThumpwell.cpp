@@ -10,12 +10,6 @@
 namespace {
 std::atomic<LONG> g_nLive{0};
 
-bool SameFolder(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return tolower((unsigned char)x) == tolower((unsigned char)y);
-         });
-}
-
 void PutLong(BYTE* p, LONG v) {
   const DWORD u = (DWORD)v;
   p[0] = (BYTE)u, p[1] = (BYTE)(u >> 8), p[2] = (BYTE)(u >> 16), p[3] = (BYTE)(u >> 24);
@@ -313,7 +307,7 @@ void CThumpwell::ApplyState(const BYTE* b) {
   char folder[kFolderField];
   std::memcpy(folder, b + 140, kFolderField);
   folder[kFolderField - 1] = '\0';
-  if (SameFolder(folder, m_folder)) return;
+  if (thumpwell::SameText(folder, m_folder)) return;
   m_folder = folder;
   DropPatternsAndSong();
   FillStyleList();

@@ -127,8 +127,8 @@ class CThumpwell final : public IMfxEventFilter, public IPersistStream, public I
   // Sets an entry's loop count (1..999); FALSE and nothing changes outside.
   BOOL SetLoops(int nIndex, int nLoops);
   BOOL RemoveEntry(int nIndex);
-  BOOL MoveUp(int nIndex);
-  BOOL MoveDown(int nIndex);
+  BOOL MoveUp(int nIndex) { return MoveEntry(nIndex, -1); }
+  BOOL MoveDown(int nIndex) { return MoveEntry(nIndex, +1); }
   void ClearSong();
   // The song as a ".bwx" file, written whole or not at all; the error's text
   // in *pError.
@@ -182,6 +182,7 @@ class CThumpwell final : public IMfxEventFilter, public IPersistStream, public I
   void Emit(const MfxEvent& e, LONG lTime, IMfxEventQueue* out) const;
   void ApplyState(const BYTE* block);
   void NextFree(int nBefore, LONG* plTick, int* pnMeasure) const;
+  BOOL MoveEntry(int nIndex, int nBy);
   void MoveLater(int nFrom, LONG lTicks, int nMeasures);
   int HostTimebase() const;
 
@@ -220,4 +221,6 @@ void ReadDefaultPreset(BYTE map[128], int* pnPort, int* pnChannel);
 const char* PercussionName(int note);
 // "C3" for note 36.
 std::string NoteName(int note);
+// Folder, style and pattern names compare without regard to case.
+bool SameText(const std::string& a, const std::string& b);
 }  // namespace thumpwell

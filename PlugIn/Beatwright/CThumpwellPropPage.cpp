@@ -496,12 +496,7 @@ void CThumpwellPropPage::ApplySettings(const std::string& folder, int nPort, int
   CWaitCursor wait;
   if (folder.size() < CThumpwell::kFolderField) {
     m_strFolder = folder;
-    const std::string& current = m_pPlugIn->GetContentFolder();
-    const bool same = current.size() == folder.size() &&
-                      std::equal(current.begin(), current.end(), folder.begin(), [](char a, char b) {
-                        return tolower((unsigned char)a) == tolower((unsigned char)b);
-                      });
-    if (!same) {
+    if (!thumpwell::SameText(m_pPlugIn->GetContentFolder(), folder)) {
       m_pPlugIn->SetContentFolder(folder);
       m_pPlugIn->DropPatternsAndSong();
       m_pPlugIn->FillStyleList();

@@ -17,12 +17,6 @@
 
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return tolower((unsigned char)x) == tolower((unsigned char)y);
-         });
-}
-
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\v\f");
   if (a == std::string::npos) return "";
@@ -122,31 +116,20 @@ BOOL CThumpwell::RemoveEntry(int nIndex) {
   return TRUE;
 }
 
-BOOL CThumpwell::MoveUp(int nIndex) {
+// The entry comes out, its repetitions made relative again, and goes back
+// one place earlier or later, behind the entry that then precedes it.
+BOOL CThumpwell::MoveEntry(int nIndex, int nBy) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (nIndex <= 0 || nIndex >= (int)m_song.size()) return FALSE;
+  const int to = nIndex + nBy;
+  if (nIndex < 0 || nIndex >= (int)m_song.size() || to < 0 || to >= (int)m_song.size()) return FALSE;
   CPattern e = m_song[nIndex];
   RemoveEntry(nIndex);
   const LONG first = e.m_loops[0].m_lStart;
   for (CPattern::CPatLoop& loop : e.m_loops) Shift(loop, -first);
   LONG tick;
   int measure;
-  NextFree(nIndex - 1, &tick, &measure);
-  Insert(e, nIndex - 1, measure, tick);
-  return TRUE;
-}
-
-BOOL CThumpwell::MoveDown(int nIndex) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (nIndex < 0 || nIndex + 1 >= (int)m_song.size()) return FALSE;
-  CPattern e = m_song[nIndex];
-  RemoveEntry(nIndex);
-  const LONG first = e.m_loops[0].m_lStart;
-  for (CPattern::CPatLoop& loop : e.m_loops) Shift(loop, -first);
-  LONG tick;
-  int measure;
-  NextFree(nIndex + 1, &tick, &measure);
-  Insert(e, nIndex + 1, measure, tick);
+  NextFree(to, &tick, &measure);
+  Insert(e, to, measure, tick);
   return TRUE;
 }
 
@@ -214,7 +197,7 @@ BOOL CThumpwell::ReadSongFile(const std::string& path) {
     folder = lines[0].substr(0, s);
   else if (size_t p = LastSeparator(path); p != std::string::npos)
     folder = path.substr(0, p);
-  if (!SameText(folder, m_folder)) {
+  if (!thumpwell::SameText(folder, m_folder)) {
     // Another folder replaces every loaded pattern and the song: only when
     // the user says so.
     if (folder.size() >= kFolderField || !view->ConfirmFolderSwitch(folder)) return FALSE;

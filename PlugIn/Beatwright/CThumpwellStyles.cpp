@@ -13,12 +13,6 @@
 
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return tolower((unsigned char)x) == tolower((unsigned char)y);
-         });
-}
-
 // A style is a file name of the content folder: nothing that could name a
 // file elsewhere.
 bool IsPlainStyleName(const std::string& s) {
@@ -57,7 +51,7 @@ void CThumpwell::FillStyleList() {
 
 int CThumpwell::FindPattern(const std::string& style, const std::string& name) const {
   for (size_t i = 0; i < m_patterns.size(); i++)
-    if (SameText(m_patterns[i].m_style, style) && SameText(m_patterns[i].m_name, name)) return (int)i;
+    if (thumpwell::SameText(m_patterns[i].m_style, style) && thumpwell::SameText(m_patterns[i].m_name, name)) return (int)i;
   return -1;
 }
 
@@ -105,7 +99,7 @@ BOOL CThumpwell::LoadStyle(const std::string& style) {
   {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (const CPattern& p : m_patterns)
-      if (SameText(p.m_style, style)) return TRUE;
+      if (thumpwell::SameText(p.m_style, style)) return TRUE;
     folder = m_folder;
   }
   if (!m_pDocFactory || !IsPlainStyleName(style)) return TRUE;
@@ -269,7 +263,7 @@ BOOL CThumpwell::LoadStyle(const std::string& style) {
   if (host > 0) Rescale(silence, host);
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   for (const CPattern& p : m_patterns)
-    if (SameText(p.m_style, style)) return TRUE;   // loaded meanwhile
+    if (thumpwell::SameText(p.m_style, style)) return TRUE;   // loaded meanwhile
   m_patterns.push_back(std::move(silence));
   for (CPattern& p : made) m_patterns.push_back(std::move(p));
   return TRUE;
