@@ -12,34 +12,15 @@
 #include <vector>
 
 #include "CDelay.h"
+#include "EffectsBench.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using effectsbench::kRate;
+using effectsbench::Noise;
+using effectsbench::Realtime;
 
-WAVEFORMATEX Mono(bool flt) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = flt ? 3 : 1;
-  f.nChannels = 1;
-  f.nSamplesPerSec = 44100;
-  f.wBitsPerSample = flt ? 32 : 16;
-  f.nBlockAlign = flt ? 4 : 2;
-  f.nAvgBytesPerSec = f.nBlockAlign * 44100;
-  return f;
-}
-
-template <class T>
-std::vector<T> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> d(-12000, 12000);
-  std::vector<T> v(n);
-  for (T& s : v) s = std::is_same_v<T, float> ? (T)(d(rng) / 32768.0) : (T)d(rng);
-  return v;
-}
-
-void Realtime(benchmark::State& state, int block) {
-  state.counters["xRealtime"] = benchmark::Counter(block / kRate * (double)state.iterations(), benchmark::Counter::kIsRate);
-}
+WAVEFORMATEX Mono(bool flt) { return effectsbench::Format(flt, 1); }
 
 template <class T>
 void BM_Delay(benchmark::State& state) {

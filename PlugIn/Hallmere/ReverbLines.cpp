@@ -88,16 +88,16 @@ int CReverb::Tail(float*, int) { return 0; }
 
 // --- CComb ---
 
-void CComb::Setup(int index, int rate, int delay, float g, float c) {
+int CombRingCells(int longestDelay) { return std::max(8192, PowerOfTwoAbove(longestDelay)); }
+
+void CComb::Setup(int index, int rate, int delay, float g, float c, int ringCells) {
   m_ring.clear();
   m_nIndex = index;
   m_fC = c;
   m_fF = (1.0f - c) * g;
   m_nC16 = ToQ16(m_fC);
   m_nF16 = ToQ16(m_fF);
-  // 8,192 cells hold the longest comb up to about 105 kHz; above, the ring
-  // grows with the delay rather than wrap it.
-  Build(rate, delay, c + m_fF, std::max(8192, PowerOfTwoAbove(delay)) - 1);
+  Build(rate, delay, c + m_fF, ringCells - 1);
 }
 
 void CComb::Reset() {
@@ -161,6 +161,13 @@ int CombRun(const CComb* c, int w, int mask, int left, int minDelay, const int* 
   return n;
 }
 
+// ring[n + j] = x[j] + f e[j] + c e[j - 1] for j from 1 (the first sample
+// takes the comb's own previous output).
+void CombRunLoop(float* __restrict dst, const float* __restrict e, const float* __restrict x, float f, float c,
+                 int n) {
+  for (int j = 1; j < n; j++) dst[j] = x[j] + f * e[j] + c * e[j - 1];
+}
+
 }  // namespace
 
 void CombBank(CComb* combs, const float* in, float* out, int count) {
@@ -170,32 +177,43 @@ void CombBank(CComb* combs, const float* in, float* out, int count) {
     delays[k] = combs[k].m_nDelay;
     minDelay = std::min(minDelay, delays[k]);
   }
+  float f[6], d[6];
+  for (int k = 0; k < 6; k++) {
+    f[k] = combs[k].m_fF;
+    d[k] = combs[k].m_fC;
+  }
   int w = combs[0].m_nWrite;
   for (int i = 0; i < count;) {
     const int n = CombRun(combs, w, mask, count - i, minDelay, delays);
     const float* x = in + i;
     float* y = out + i;
+    const float* e[6];
+    float* dst[6];
     for (int k = 0; k < 6; k++) {
-      CComb& c = combs[k];
-      const float* __restrict e = &c.m_ring[(size_t)((w - delays[k]) & mask)].f;
-      float* __restrict dst = &c.m_ring[(size_t)w].f;
-      const float f = c.m_fF, d = c.m_fC;
-      // p for sample j is e[j - 1]; for the run's first sample the comb's own.
-      dst[0] = x[0] + f * e[0] + d * c.m_prev.f;
-      if (k == 0)
-        y[0] = e[0];
-      else
-        y[0] += e[0];
-      for (int j = 1; j < n; j++) {
-        dst[j] = x[j] + f * e[j] + d * e[j - 1];
-        if (k == 0)
-          y[j] = e[j];
-        else
-          y[j] += e[j];
-      }
-      c.m_prev.f = e[n - 1];
+      e[k] = &combs[k].m_ring[(size_t)((w - delays[k]) & mask)].f;
+      dst[k] = &combs[k].m_ring[(size_t)w].f;
     }
-    for (int j = 0; j < n; j++) y[j] *= 0.166666f;
+    // p for sample j is e[j - 1]; for the run's first sample the comb's own.
+    {
+      float sum = 0;
+      for (int k = 0; k < 6; k++) {
+        dst[k][0] = x[0] + f[k] * e[k][0] + d[k] * combs[k].m_prev.f;
+        sum = k == 0 ? e[k][0] : sum + e[k][0];
+      }
+      y[0] = sum * 0.166666f;
+    }
+    // Comb by comb over the run: a run reads no cell it writes, so the
+    // samples are independent and each loop vectorises.
+    for (int k = 0; k < 6; k++) CombRunLoop(dst[k], e[k], x, f[k], d[k], n);
+    const float* __restrict e0 = e[0];
+    const float* __restrict e1 = e[1];
+    const float* __restrict e2 = e[2];
+    const float* __restrict e3 = e[3];
+    const float* __restrict e4 = e[4];
+    const float* __restrict e5 = e[5];
+    float* __restrict yy = y;
+    for (int j = 1; j < n; j++) yy[j] = (((((e0[j] + e1[j]) + e2[j]) + e3[j]) + e4[j]) + e5[j]) * 0.166666f;
+    for (int k = 0; k < 6; k++) combs[k].m_prev.f = e[k][n - 1];
     w = (w + n) & mask;
     i += n;
   }
@@ -204,19 +222,34 @@ void CombBank(CComb* combs, const float* in, float* out, int count) {
 
 void CombBankInt(CComb* combs, const int32_t* in, int32_t* out, int count) {
   const int mask = combs[0].m_nMask;
+  int delays[6], minDelay = 1 << 30;
+  for (int k = 0; k < 6; k++) {
+    delays[k] = combs[k].m_nDelay;
+    minDelay = std::min(minDelay, delays[k]);
+  }
   int w = combs[0].m_nWrite;
-  for (int i = 0; i < count; i++) {
-    const int32_t x = in[i];
-    int32_t sum = 0;
+  for (int i = 0; i < count;) {
+    // Runs as in the float bank: the samples of a run are independent.
+    const int n = CombRun(combs, w, mask, count - i, minDelay, delays);
+    const int32_t* x = in + i;
+    const int32_t* e[6];
     for (int k = 0; k < 6; k++) {
       CComb& c = combs[k];
-      const int32_t e = c.m_ring[(size_t)((w - c.m_nDelay) & mask)].i;
-      c.m_ring[(size_t)w].i = AddWrap(AddWrap(x, MulQ16(c.m_nC16, c.m_prev.i)), MulQ16(e, c.m_nF16));
-      c.m_prev.i = e;
-      sum = AddWrap(sum, e);
+      const int32_t* __restrict src = &c.m_ring[(size_t)((w - delays[k]) & mask)].i;
+      int32_t* __restrict dst = &c.m_ring[(size_t)w].i;
+      const int32_t c16 = c.m_nC16, f16 = c.m_nF16;
+      dst[0] = AddWrap(AddWrap(x[0], MulQ16(c16, c.m_prev.i)), MulQ16(src[0], f16));
+      for (int j = 1; j < n; j++) dst[j] = AddWrap(AddWrap(x[j], MulQ16(c16, src[j - 1])), MulQ16(src[j], f16));
+      c.m_prev.i = src[n - 1];
+      e[k] = src;
     }
-    out[i] = (int32_t)(((int64_t)sum * 21) >> 7);
-    w = (w + 1) & mask;
+    for (int j = 0; j < n; j++) {
+      int32_t sum = 0;
+      for (int k = 0; k < 6; k++) sum = AddWrap(sum, e[k][j]);
+      out[i + j] = (int32_t)(((int64_t)sum * 21) >> 7);
+    }
+    w = (w + n) & mask;
+    i += n;
   }
   for (int k = 0; k < 6; k++) combs[k].m_nWrite = w;
 }
@@ -250,12 +283,19 @@ int CAllPass::ProcessInt(const int32_t* in, int32_t* out, int count) {
   if (!m_bReady) return 0;
   const int mask = m_nMask, D = m_nDelay;
   int w = m_nWrite;
-  for (int i = 0; i < count; i++) {
-    const int32_t x = in[i], d = m_ring[(size_t)((w - D) & mask)].i;
-    const int32_t t = MulQ16((int32_t)((uint32_t)x - (uint32_t)d), m_nGain16);
-    out[i] = AddWrap(d, t);
-    m_ring[(size_t)w].i = AddWrap(x, t);
-    w = (w + 1) & mask;
+  for (int i = 0; i < count;) {
+    const int r = (w - D) & mask;
+    const int n = std::min({count - i, D, mask + 1 - w, mask + 1 - r});
+    const int32_t* src = &m_ring[(size_t)r].i;
+    int32_t* dst = &m_ring[(size_t)w].i;
+    for (int j = 0; j < n; j++) {
+      const int32_t x = in[i + j], d = src[j];
+      const int32_t t = MulQ16((int32_t)((uint32_t)x - (uint32_t)d), m_nGain16);
+      out[i + j] = AddWrap(d, t);
+      dst[j] = AddWrap(x, t);
+    }
+    w = (w + n) & mask;
+    i += n;
   }
   m_nWrite = w;
   return count;
@@ -303,7 +343,13 @@ void CMultiTap::Reset() {
 }
 
 void CMultiTap::Process(const float* in, float* out, int count) {
-  for (int i = 0; i < count; i++) m_dSum += in[i];
+  // Four partial sums: the additions need not wait for each other.
+  double part[4] = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (int q = 0; q < 4; q++) part[q] += in[i + q];
+  for (; i < count; i++) part[0] += in[i];
+  m_dSum += (part[0] + part[1]) + (part[2] + part[3]);
   m_nCount += count;
   const float mean = m_nCount ? (float)(m_dSum / (double)m_nCount) : 0.0f;
   RunFloat(in, out, count, mean, false);
@@ -317,6 +363,34 @@ int CMultiTap::Tail(float* out, int count) {
   return n;
 }
 
+namespace {
+
+// y[j] (+)= g[0] x p0[j] + ... + g[5] x p5[j], added in the taps' order:
+// six taps a pass keep the streams in registers and the loop vectorised.
+void SumSixTaps(const float* __restrict p0, const float* __restrict p1, const float* __restrict p2,
+                const float* __restrict p3, const float* __restrict p4, const float* __restrict p5, const float* g,
+                float* __restrict y, int n, bool first) {
+  const float g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3], g4 = g[4], g5 = g[5];
+  for (int j = 0; j < n; j++) {
+    const float v = first ? 0.0f : y[j];
+    y[j] = (((((v + g0 * p0[j]) + g1 * p1[j]) + g2 * p2[j]) + g3 * p3[j]) + g4 * p4[j]) + g5 * p5[j];
+  }
+}
+
+// The integer form: y[j] (+)= w[0] x p0[j] + ... + w[5] x p5[j] (exact).
+void SumSixTapsInt(const ReverbCell* __restrict p0, const ReverbCell* __restrict p1,
+                   const ReverbCell* __restrict p2, const ReverbCell* __restrict p3,
+                   const ReverbCell* __restrict p4, const ReverbCell* __restrict p5, const int32_t* w,
+                   int32_t* __restrict y, int n, bool first) {
+  const int32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5];
+  for (int j = 0; j < n; j++) {
+    const int32_t v = first ? 0 : y[j];
+    y[j] = v + w0 * p0[j].i + w1 * p1[j].i + w2 * p2[j].i + w3 * p3[j].i + w4 * p4[j].i + w5 * p5[j].i;
+  }
+}
+
+}  // namespace
+
 void CMultiTap::RunFloat(const float* in, float* out, int count, float mean, bool zeros) {
   const int mask = kRing - 1;
   const int maxDelay = m_nTailLength;
@@ -328,16 +402,27 @@ void CMultiTap::RunFloat(const float* in, float* out, int count, float mean, boo
     const int n = std::min(count - i, kRing - maxDelay);
     for (int j = 0; j < n; j++) ring[(m_nPos + j) & mask].f = zeros ? 0.0f : in[i + j] - mean;
     float* y = out + i;
-    for (int j = 0; j < n; j++) y[j] = 0.0f;
-    for (int k = 0; k < m_nTaps; k++) {
-      const float g = m_aGain[k];
-      for (int j = 0; j < n;) {
+    for (int j = 0; j < n;) {
+      // A stretch in which no tap's read index wraps.
+      int m = n - j;
+      const ReverbCell* src[18];
+      for (int k = 0; k < m_nTaps; k++) {
         const int r = (m_nPos + j - m_aDelay[k]) & mask;
-        const int m = std::min(n - j, kRing - r);
-        const ReverbCell* src = ring + r;
-        for (int q = 0; q < m; q++) y[j + q] += g * src[q].f;
-        j += m;
+        m = std::min(m, kRing - r);
+        src[k] = ring + r;
       }
+      if (m_nTaps % 6 == 0) {
+        for (int k = 0; k < m_nTaps; k += 6)
+          SumSixTaps(&src[k]->f, &src[k + 1]->f, &src[k + 2]->f, &src[k + 3]->f, &src[k + 4]->f, &src[k + 5]->f,
+                     m_aGain + k, y + j, m, k == 0);
+      } else {
+        for (int q = 0; q < m; q++) {
+          float v = 0.0f;
+          for (int k = 0; k < m_nTaps; k++) v += m_aGain[k] * src[k][q].f;
+          y[j + q] = v;
+        }
+      }
+      j += m;
     }
     m_nPos = (m_nPos + n) & mask;
     i += n;
@@ -361,12 +446,35 @@ int CMultiTap::TailInt(const int32_t* weights, int32_t* out, int count) {
 
 void CMultiTap::RunInt(const int32_t* weights, const int32_t* in, int32_t* out, int count, int32_t mean, bool zeros) {
   const int mask = kRing - 1;
+  const int maxDelay = m_nTailLength;
   ReverbCell* ring = m_ring.data();
-  for (int i = 0; i < count; i++) {
-    int32_t sum = 0;
-    for (int k = 0; k < m_nTaps; k++) sum += weights[k] * ring[(m_nPos - m_aDelay[k]) & mask].i;
-    out[i] = sum / 128;
-    ring[m_nPos].i = zeros ? 0 : in[i] - mean;
-    m_nPos = (m_nPos + 1) & mask;
+  for (int i = 0; i < count;) {
+    // As the float line: the run's cells first, then the taps.
+    const int n = std::min(count - i, kRing - maxDelay);
+    for (int j = 0; j < n; j++) ring[(m_nPos + j) & mask].i = zeros ? 0 : in[i + j] - mean;
+    for (int j = 0; j < n;) {
+      int m = n - j;
+      const ReverbCell* src[18];
+      for (int k = 0; k < m_nTaps; k++) {
+        const int r = (m_nPos + j - m_aDelay[k]) & mask;
+        m = std::min(m, kRing - r);
+        src[k] = ring + r;
+      }
+      int32_t* y = out + i + j;
+      if (m_nTaps % 6 == 0) {
+        for (int k = 0; k < m_nTaps; k += 6)
+          SumSixTapsInt(src[k], src[k + 1], src[k + 2], src[k + 3], src[k + 4], src[k + 5], weights + k, y, m, k == 0);
+        for (int q = 0; q < m; q++) y[q] /= 128;
+      } else {
+        for (int q = 0; q < m; q++) {
+          int32_t sum = 0;
+          for (int k = 0; k < m_nTaps; k++) sum += weights[k] * src[k][q].i;
+          y[q] = sum / 128;
+        }
+      }
+      j += m;
+    }
+    m_nPos = (m_nPos + n) & mask;
+    i += n;
   }
 }

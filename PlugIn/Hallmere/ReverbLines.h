@@ -77,9 +77,9 @@ class CReverb {
 // A damped comb: e = ring[n - D]; ring[n] = x + f e + c p; p = e.
 class CComb final : public CReverb {
  public:
-  // g the decay gain, c the damping; the ring is at least 8,192 cells (more
-  // when a high rate makes the delay longer).
-  void Setup(int index, int rate, int delay, float g, float c);
+  // g the decay gain, c the damping; ringCells a power of two above the
+  // delay (the bank's combs share one).
+  void Setup(int index, int rate, int delay, float g, float c, int ringCells);
   void Reset() override;
   // The comb's own ringing from zero input, up to count samples added into
   // out; the count produced.
@@ -98,6 +98,11 @@ class CComb final : public CReverb {
   float m_fC = 0, m_fF = 0;
   int32_t m_nC16 = 0, m_nF16 = 0;
 };
+
+// The ring of a channel's combs: 8,192 cells, which hold the longest comb
+// up to about 105 kHz; above, the ring grows with the delay rather than
+// wrap it.
+int CombRingCells(int longestDelay);
 
 // The six combs of one channel over one shared write index: the output is
 // (e_0 + ... + e_5) x 0.166666 (the float nearest 0.166666).

@@ -195,8 +195,12 @@ void CTwinbandPage::LeaveEdit(int band, int field) {
   }
   if (v < min || v > max) {
     MessageBeep((UINT)-1);
+    // Taking the focus back makes another control lose it: no reaction to
+    // that while the edit is given the focus.
+    m_bRefocusing = true;
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
+    m_bRefocusing = false;
     return;
   }
   PutFromPage(band, field, v);
@@ -207,7 +211,7 @@ BOOL CTwinbandPage::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     m_hWnd = window;
     return FALSE;
   }
-  if (message != WM_COMMAND || !m_pParams || m_bFilling || !m_hWnd) return FALSE;
+  if (message != WM_COMMAND || !m_pParams || m_bFilling || m_bRefocusing || !m_hWnd) return FALSE;
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   for (int band = 0; band < 2; band++) {
     const int step = band * IDC_BAND_STEP;

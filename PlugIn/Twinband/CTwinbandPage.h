@@ -44,5 +44,6 @@ class CTwinbandPage final : public IPlugInPropPage {
   IPlugInPageSite* m_pSink = nullptr;
   HWND m_hWnd = nullptr;
   bool m_bFilling = false;
+  bool m_bRefocusing = false;
   int m_snapshot[2][kFields] = {};
 };

@@ -44,10 +44,65 @@ inline int32_t Q16CascadeSample(IirSection* s, int count, int32_t x) {
   return acc;
 }
 
+namespace iir_detail {
+// T the sample type: int16_t results saturate, int32_t keep the whole acc.
+template <int N, class T>
+void Q16Run(IirSection* s, T* io, int frames) {
+  struct Local {
+    int32_t c0, c1, c2, c3, c4, w1, w2;
+  } q[N];
+  for (int k = 0; k < N; k++)
+    q[k] = Local{s[k].c[0].i, s[k].c[1].i, s[k].c[2].i, s[k].c[3].i, s[k].c[4].i, s[k].c[5].i, s[k].c[6].i};
+  for (int i = 0; i < frames; i++) {
+    int32_t acc = io[i];
+    for (Local& l : q) {
+      const int32_t o1 = l.w1, o2 = l.w2;
+      // Wrapping sums are associative: the products' sums are formed off
+      // the accumulator's path, with the same bits.
+      acc = AddWrap(acc, AddWrap(MulQ16(l.c0, o1), MulQ16(l.c1, o2)));
+      l.w2 = o1;
+      l.w1 = acc;
+      acc = MulQ16(AddWrap(acc, AddWrap(MulQ16(l.c2, o1), MulQ16(l.c3, o2))), l.c4);
+    }
+    if constexpr (sizeof(T) == 2)
+      io[i] = Saturate16(acc);
+    else
+      io[i] = acc;
+  }
+  for (int k = 0; k < N; k++) {
+    s[k].c[5].i = q[k].w1;
+    s[k].c[6].i = q[k].w2;
+  }
+}
+}  // namespace iir_detail
+
 // 16-bit audio in place through the integer cascade, any number of frames;
-// the results saturate to the 16-bit range.
+// the results saturate to the 16-bit range. The same arithmetic as
+// Q16CascadeSample, with the state kept in registers.
 inline void Q16Cascade16(IirSection* s, int count, int16_t* io, int frames) {
-  for (int i = 0; i < frames; i++) io[i] = Saturate16(Q16CascadeSample(s, count, io[i]));
+  switch (count) {
+    case 0: return;
+    case 1: return iir_detail::Q16Run<1>(s, io, frames);
+    case 2: return iir_detail::Q16Run<2>(s, io, frames);
+    case 3: return iir_detail::Q16Run<3>(s, io, frames);
+    case 4: return iir_detail::Q16Run<4>(s, io, frames);
+    default:
+      for (int i = 0; i < frames; i++) io[i] = Saturate16(Q16CascadeSample(s, count, io[i]));
+  }
+}
+
+// 32-bit samples in place through the integer cascade, the whole acc kept
+// (the reverb's integer path clamps where it mixes).
+inline void Q16Cascade32(IirSection* s, int count, int32_t* io, int frames) {
+  switch (count) {
+    case 0: return;
+    case 1: return iir_detail::Q16Run<1>(s, io, frames);
+    case 2: return iir_detail::Q16Run<2>(s, io, frames);
+    case 3: return iir_detail::Q16Run<3>(s, io, frames);
+    case 4: return iir_detail::Q16Run<4>(s, io, frames);
+    default:
+      for (int i = 0; i < frames; i++) io[i] = Q16CascadeSample(s, count, io[i]);
+  }
 }
 
 // Float audio through the float cascade: per section w = x + c0 w1 + c1 w2,
@@ -69,6 +124,49 @@ inline void FloatCascade(IirSection* s, int count, float* io, int frames) {
     }
     c[5].f = w1;
     c[6].f = w2;
+  }
+}
+
+// The reverbs' filter: the same sections in single precision throughout
+// (w = x + c0 w1 + c1 w2, with x + c1 w2 formed first, off the recursion's
+// path). Two channels may run side by side: their recursions overlap.
+inline void FloatCascadeSingle(IirSection* s, int count, float* io, int frames) {
+  for (int k = 0; k < count; k++) {
+    IirCell* c = s[k].c;
+    const float c0 = c[0].f, c1 = c[1].f, c2 = c[2].f, c3 = c[3].f, c4 = c[4].f;
+    float w1 = c[5].f, w2 = c[6].f;
+    for (int i = 0; i < frames; i++) {
+      const float w = (io[i] + c1 * w2) + c0 * w1;
+      io[i] = (w + c2 * w1 + c3 * w2) * c4;
+      w2 = w1;
+      w1 = w;
+    }
+    c[5].f = w1;
+    c[6].f = w2;
+  }
+}
+
+inline void FloatCascadePair(IirSection* sa, IirSection* sb, int count, float* a, float* b, int frames) {
+  for (int k = 0; k < count; k++) {
+    IirCell* p = sa[k].c;
+    IirCell* q = sb[k].c;
+    const float c0 = p[0].f, c1 = p[1].f, c2 = p[2].f, c3 = p[3].f, c4 = p[4].f;
+    const float d0 = q[0].f, d1 = q[1].f, d2 = q[2].f, d3 = q[3].f, d4 = q[4].f;
+    float w1 = p[5].f, w2 = p[6].f, v1 = q[5].f, v2 = q[6].f;
+    for (int i = 0; i < frames; i++) {
+      const float w = (a[i] + c1 * w2) + c0 * w1;
+      const float v = (b[i] + d1 * v2) + d0 * v1;
+      a[i] = (w + c2 * w1 + c3 * w2) * c4;
+      b[i] = (v + d2 * v1 + d3 * v2) * d4;
+      w2 = w1;
+      w1 = w;
+      v2 = v1;
+      v1 = v;
+    }
+    p[5].f = w1;
+    p[6].f = w2;
+    q[5].f = v1;
+    q[6].f = v2;
   }
 }
 

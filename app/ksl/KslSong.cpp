@@ -508,8 +508,11 @@ void ArgsToPage(int nTokens, char** t, KslContext* pCtx, CGenPropertyPage& page)
 // The Metronome page: the click during playback and recording, the accent,
 // the count-in, the click note's port, channel, keys, velocities and length.
 void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
+  // The count-in units came later as an optional fourteenth value: older
+  // macros with thirteen still replay, keeping the song's units.
+  if (nTokens - 1 != 13 && nTokens - 1 != 14) KslRaise(KSLERR_ARG_COUNT, t[0]);
   CMetroPropPage page;
-  ArgsToPage(nTokens, t, pCtx, page);
+  ArgsToPage(nTokens, t, pCtx, page, 0, nTokens - 1);
   CMetronome& m = Seq(pCtx)->m_Metronome;
   m.bPlayback = page.m_playback.m_bValue;
   m.bRecording = page.m_recording.m_bValue;
@@ -524,6 +527,7 @@ void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
   m.nFirstVelocity = page.m_firstVelocity.m_nValue;
   m.nOtherVelocity = page.m_otherVelocity.m_nValue;
   m.nNoteLength = page.m_duration.m_nValue;
+  if (nTokens - 1 == 14) m.eCountInUnits = page.m_countInUnits.GetInt();
 }
 
 // The echo of the MIDI Input page, applied at once.
@@ -577,7 +581,7 @@ void SettingsMidiOut(int nTokens, char** t, KslContext* pCtx) {
 // and buffers.
 void SettingsRecordFilter(int nTokens, char** t, KslContext* pCtx) {
   CMidiPropPage page;
-  ArgsToPage(nTokens, t, pCtx, page);
+  ArgsToPage(nTokens, t, pCtx, page, 0, CMidiPropPage::kRecordFilterValues);
   // The engine gives every input port this many buffers: a count past its
   // limit is the script's error, before anything changes.
   if (page.m_sysxBuffers.m_nValue > SEQ_SYSX_MAX_BUFFERS) KslRaise(KSLERR_RANGE, t[8]);

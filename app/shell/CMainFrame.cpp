@@ -1,6 +1,9 @@
 #include "CMainFrame.h"
 #include "CIniFilesDlg.h"
 #include "CMidiPortsDlg.h"
+#include "GlobalOptions.h"
+#include "ProjectOptions.h"
+#include "SongCmdRes.h"
 
 #include <QWidget>
 #include <QUrl>
@@ -23,6 +26,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "CMarkerDlg.h"
 #include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
@@ -78,6 +82,14 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_OPTIONS_MIDIDEVICES, notPlaying);
   OnCommandId(ID_OPTIONS_INIFILE, [this] { RunIniFilesDialog(this); });
   OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
+  OnCommandId(ID_OPTIONS_GLOBAL, [this] { ShowGlobalOptions(this, -1, [this] { ApplyToolTips(); }); });
+  OnUpdateCommandUI(ID_OPTIONS_GLOBAL, notPlaying);
+  // Project Options on the active song, opened on the page it was left on.
+  OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
+  OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {
+    if (!CTarvelinDoc::FromSeq(GetActiveSeq())) ui->Enable(FALSE);
+    else notPlaying(ui);
+  });
   // Tools > Instruments: the assignments of every port and channel, opened on the first.
   OnCommandId(ID_OPTIONS_INSTRUMENTS, [this] { SeqRunAssignInstrumentsDlg(0, 0, this); });
   OnUpdateCommandUI(ID_OPTIONS_INSTRUMENTS, [](CCmdUI* ui) { ui->Enable(TRUE); });
@@ -101,6 +113,7 @@ CMainFrame::CMainFrame() {
   InstallTransportCommands(this);
   // Go and the Solo bar's switches.
   InstallGoCommands(this);
+  InstallMarkerDialog();
 
   // Messages other parts of the program send or post to the main window.
   // A MIDI key played while the trigger is held runs its binding.

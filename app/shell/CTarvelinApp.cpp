@@ -35,6 +35,7 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "CKeyBindings.h"
+#include "CPanelCommandCatalogue.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -51,6 +52,7 @@
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -97,6 +99,8 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // The panels' hosts reach the bindings through their catalogue.
+  CPanelCommandCatalogue::Install();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
     CDocument* doc = GetActiveDocument();
@@ -315,18 +319,21 @@ void CTarvelinApp::ReadLanguage() {
 }
 
 void CTarvelinApp::InstallNotationFont() {
-  // The notation font ships beside the shipped data; it is added for this
-  // process only. Not there yet: nothing to add.
+  // The notation font ships with the shipped data and is handed to the
+  // drawing layer, which draws "VnxNote" from it and from nothing else.
+  // Without it the program goes on; the staff views then cannot open.
   std::string font = FmFindDataFile("VNXNOTE.TTR");
   struct stat st {};
-  if (font.empty() || stat(font.c_str(), &st) != 0) return;
-  m_nNotationFontId = QFontDatabase::addApplicationFont(QString::fromStdString(font));
-  if (m_nNotationFontId < 0) MessageBoxId(IDS_NOTATION_FONT_ADD, 0);
+  if (font.empty() || stat(font.c_str(), &st) != 0 || !AfxSetNotationFontFile(font.c_str())) {
+    MessageBoxId(IDS_NOTATION_FONT_CREATE, 0);
+    return;
+  }
+  m_nNotationFontId = 0;
 }
 
 void CTarvelinApp::RemoveNotationFont() {
   m_exitSteps.push_back("RemoveNotationFont");
-  if (m_nNotationFontId >= 0) QFontDatabase::removeApplicationFont(m_nNotationFontId);
+  if (m_nNotationFontId >= 0) AfxSetNotationFontFile(nullptr);
   m_nNotationFontId = -1;
 }
 
@@ -423,6 +430,8 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  // The Metronome button opens Project Options on its page.
+  CDocCommandHooks::Get().showProjectOptions = [](CTarvelinDoc* pDoc, int nPage) { ShowProjectOptions(pDoc, nPage); };
   // Mixdown Audio mixes offline (the kind the program's driver offers).
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();

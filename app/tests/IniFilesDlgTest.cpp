@@ -9,6 +9,7 @@
 
 #include "AfxCtrl.h"
 #include "AppTestSupport.h"
+#include "CCloneDlg.h"
 #include "CIniFilesDlg.h"
 #include "MessageBoxes.h"
 #include "TarvelinRes.h"
@@ -181,4 +182,64 @@ TEST_F(ShellTest, MessageBoxHelpersAddTheirButtonsAndDefaultHelp) {
     EXPECT_EQ(AfxMessageBoxLog()[0].type, c.type);
     EXPECT_EQ(AfxMessageBoxLog()[0].helpId, c.help);
   }
+}
+
+// The Clone dialog shows the caller's three values and gives back what the
+// user set; Cancel leaves them.
+TEST_F(ShellTest, CloneDialogBindsTheCallersValues) {
+  ASSERT_TRUE(Start());
+  CPropBool events(TRUE), properties(FALSE);
+  CPropInt toTrack(3, 1, 256);
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* track;
+    BOOL wantEvents, wantProperties;
+    int wantTrack;
+  };
+  const Case cases[] = {
+      {"cancel", false, "9", TRUE, FALSE, 3},
+      {"ok", true, "12", FALSE, TRUE, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    CDialog::SetModalHook([&](CDialog* d) {
+      EXPECT_EQ(d->IsDlgButtonChecked(IDC_CLONE_EVENTS), events.m_bValue ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED);
+      EXPECT_EQ(d->IsDlgButtonChecked(IDC_CLONE_PROPERTIES), properties.m_bValue ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED);
+      CString t;
+      d->GetDlgItem(IDC_CLONE_TO_TRACK)->GetWindowText(t);
+      EXPECT_EQ(atoi(t), toTrack.m_nValue);
+      shown = true;
+      d->CheckDlgButton(IDC_CLONE_EVENTS, BST_UNCHECKED);
+      d->CheckDlgButton(IDC_CLONE_PROPERTIES, BST_CHECKED);
+      d->SetDlgItemText(IDC_CLONE_TO_TRACK, c.track);
+      Press(d, c.ok ? IDOK : IDCANCEL);
+    });
+    CCloneDlg dlg(events, properties, toTrack);
+    EXPECT_EQ(dlg.DoModal(), c.ok ? IDOK : IDCANCEL);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(events.m_bValue, c.wantEvents);
+    EXPECT_EQ(properties.m_bValue, c.wantProperties);
+    EXPECT_EQ(toTrack.m_nValue, c.wantTrack);
+  }
+}
+
+// The editor writes any key, but a driver library named there reaches the
+// engine no more than one named by hand: the next start puts the install's
+// own back.
+TEST_F(IniFilesTest, ADriverLibrarySetInTheEditorIsReplacedAtTheNextStart) {
+  ASSERT_TRUE(Start());
+  const std::string other = fmtest::MakeTempDir("drv") + "/libSonadrive.so";
+  ASSERT_TRUE(fmtest::WriteFile(other, "not the install's"));
+  Run([&](CIniFilesDlg* d) {
+    d->SetDlgItemText(IDC_INIFILES_OPTION, "AudExtDLL");
+    d->SetDlgItemText(IDC_INIFILES_VALUE, other.c_str());
+    Press(d, IDC_INIFILES_SET);
+  });
+  EXPECT_EQ(Ini("AudExtDLL"), other);
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(CTarvelinApp::InstalledDriverPath(), app->GetIniString("AudExtDLL", "").GetString());
 }

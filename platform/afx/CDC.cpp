@@ -1,6 +1,9 @@
 #include "CDC.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
@@ -315,7 +318,7 @@ int CDC::GetDeviceCaps(int index) const {
     case PLANES: return 1;
     case NUMCOLORS: return AfxGetDisplayBitsPerPixel() <= 8 ? 20 : -1;
     case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case RASTERCAPS: return AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0;
+    case RASTERCAPS: return RC_BITBLT | (AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0);
     case SIZEPALETTE: return AfxGetDisplayBitsPerPixel() <= 8 ? (1 << AfxGetDisplayBitsPerPixel()) : 0;
     case TECHNOLOGY: return m_printer ? DT_RASPRINTER : DT_RASDISPLAY;
     default: return 0;
@@ -876,7 +879,62 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return StretchBlt(x, y, w, h, nullptr, 0, 0, w, h, rop); }
 
+namespace {
+// The glyphs of the notation font at the bytes of a text, one for each.
+QVector<quint32> NotationGlyphs(const QRawFont& raw, LPCSTR text, int len) {
+  QString s;
+  for (int i = 0; i < len; i++) s.append(QChar((ushort)(unsigned char)text[i]));
+  return raw.glyphIndexesForString(s);
+}
+qreal NotationAdvance(const QRawFont& raw, const QVector<quint32>& glyphs) {
+  qreal w = 0;
+  for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) w += a.x();
+  return w;
+}
+}  // namespace
+
+DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOID, const MAT2* mat) const {
+  if (format != GGO_METRICS || !gm) return GDI_ERROR;
+  if (mat && (mat->eM11.value != 1 || mat->eM11.fract || mat->eM22.value != 1 || mat->eM22.fract ||
+              mat->eM12.value || mat->eM12.fract || mat->eM21.value || mat->eM21.fract))
+    return GDI_ERROR;
+  QRawFont raw;
+  char c = (char)ch;
+  QVector<quint32> glyphs;
+  if (m_font->notation) {
+    raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return GDI_ERROR;
+    glyphs = NotationGlyphs(raw, &c, 1);
+  } else {
+    QFont f = AfxQFont(m_font->font);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    raw = QRawFont::fromFont(f);
+    if (!raw.isValid()) return GDI_ERROR;
+    glyphs = raw.glyphIndexesForString(AfxToQString(&c, 1));
+  }
+  if (glyphs.isEmpty()) return GDI_ERROR;
+  // The outline's own extent (the engine's bounding box pads it for drawing).
+  QRectF box = raw.pathForGlyph(glyphs[0]).boundingRect();
+  // The pixels the outline covers at least half of, as the unhinted outline
+  // is rasterised.
+  int left = (int)std::lround(box.left()), right = (int)std::lround(box.right());
+  int top = (int)std::lround(box.top()), bottom = (int)std::lround(box.bottom());
+  gm->gmBlackBoxX = (UINT)std::max(right - left, 1);
+  gm->gmBlackBoxY = (UINT)std::max(bottom - top, 1);
+  gm->gmptGlyphOrigin = POINT{left, -top};
+  gm->gmCellIncX = (short)std::lround(NotationAdvance(raw, glyphs));
+  gm->gmCellIncY = 0;
+  return 1;
+}
+
 CSize CDC::GetTextExtent(LPCSTR text, int len) const {
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid() || !text) return CSize(0, 0);
+    if (len < 0) len = (int)strlen(text);
+    return CSize((int)std::lround(NotationAdvance(raw, NotationGlyphs(raw, text, len))),
+                 (int)std::ceil(raw.ascent() + raw.descent()));
+  }
   QFontMetrics fm(AfxQFont(m_font->font));
   QString s = AfxToQString(text, len);
   return CSize(fm.horizontalAdvance(s), fm.height());
@@ -888,6 +946,25 @@ BOOL CDC::GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const {
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return FALSE;
+    *tm = TEXTMETRIC{};
+    tm->tmAscent = (LONG)std::ceil(raw.ascent());
+    tm->tmDescent = (LONG)std::ceil(raw.descent());
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmAveCharWidth = (LONG)std::lround(raw.averageCharWidth());
+    tm->tmMaxCharWidth = (LONG)std::lround(raw.maxCharWidth());
+    tm->tmWeight = FW_NORMAL;
+    tm->tmCharSet = SYMBOL_CHARSET;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = (CHAR)0x7E;
+    tm->tmDefaultChar = ' ';
+    tm->tmBreakChar = ' ';
+    tm->tmPitchAndFamily = 1 | 6;
+    tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+    return TRUE;
+  }
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
   *tm = TEXTMETRIC{};
@@ -916,6 +993,32 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
 
 void CDC::TextLine(int x, int y, const CString& s) {
   CDCPainter dp(this);
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return;
+    QVector<quint32> glyphs = NotationGlyphs(raw, s, s.GetLength());
+    QVector<QPointF> pos;
+    qreal w = 0;
+    for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) {
+      pos.append(QPointF(w, 0));
+      w += a.x();
+    }
+    int iw = (int)std::lround(w), ascent = (int)std::ceil(raw.ascent());
+    int height = ascent + (int)std::ceil(raw.descent());
+    if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= iw / 2;
+    else if (m_textAlign & TA_RIGHT) x -= iw;
+    int top = y;
+    if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - ascent;
+    else if (m_textAlign & TA_BOTTOM) top = y - height;
+    if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, iw, height), AfxQColor(Resolve(m_bkColor)));
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    dp.p.setPen(AfxQColor(Resolve(m_textColor)));
+    dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
+    return;
+  }
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
   QString q = AfxToQString(s);

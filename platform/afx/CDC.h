@@ -142,6 +142,11 @@ public:
   CSize GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }
   BOOL GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const;
   BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
+  // GGO_METRICS only: the black box, origin and advance of one character of
+  // the selected font, measured without hinting; GDI_ERROR for other formats
+  // or a transformation other than the identity.
+  DWORD GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD cbBuffer, LPVOID buffer,
+                        const MAT2* mat) const;
 
   // The image this DC draws into (for the layer and for tests).
   QImage* GetImage() const;
