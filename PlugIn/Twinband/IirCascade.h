@@ -25,7 +25,12 @@ inline int32_t MulQ16(int32_t p, int32_t q) { return (int32_t)(uint32_t)(((int64
 // a + b with 32-bit wrap, as the integer cascade's accumulator does.
 inline int32_t AddWrap(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 
-inline int16_t Saturate16(int64_t v) { return (int16_t)std::clamp<int64_t>(v, -32768, 32767); }
+// Without branches: a loud band sits at the rails often.
+inline int16_t Saturate16(int64_t v) {
+  v = v < -32768 ? -32768 : v;
+  v = v > 32767 ? 32767 : v;
+  return (int16_t)v;
+}
 
 // One sample through the integer cascade: acc = x; per section acc += [c0 w1]
 // + [c1 w2], the state shifts (w1 = acc, w2 = old w1), y = acc + [c2 old w1]

@@ -117,6 +117,40 @@ TEST_F(ConsoleControlsTest, ADragOfThreeLengthsRunsEndToEndAndShiftClickResets) 
   EXPECT_EQ(codes.back(), CZoomFader::NotifyReleased);
 }
 
+TEST_F(ConsoleControlsTest, KeysStepTheFaderWithinItsLimitsAndReportToTheParent) {
+  std::unique_ptr<CZoomFader> z(Fader(0.0f, 50.0f, FALSE));
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 100, 12), &m_owner, 8));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    float from, to;
+    std::vector<int> codes;
+  } cases[] = {
+      {Qt::Key_Plus, Qt::KeypadModifier, 10.0f, 11.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Equal, Qt::NoModifier, 49.5f, 50.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Minus, Qt::NoModifier, 0.5f, 0.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_BracketRight, Qt::NoModifier, 10.0f, 15.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_BracketLeft, Qt::NoModifier, 10.0f, 5.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Tab, Qt::NoModifier, 10.0f, 10.0f, {0x80EA, 0x8001, 0x0100}},
+      {Qt::Key_Backtab, Qt::ShiftModifier, 10.0f, 10.0f, {0x80EB, 0x8001, 0x0100}},
+      {Qt::Key_A, Qt::NoModifier, 10.0f, 10.0f, {}},
+  };
+  for (const auto& c : cases) {
+    z->m_fValue = c.from;
+    m_owner.codes.clear();
+    QTest::keyClick(z->AfxGetWidget(), c.key, c.mods);
+    AfxPumpMessages();
+    EXPECT_FLOAT_EQ(z->m_fValue, c.to) << "key " << c.key;
+    EXPECT_EQ(m_owner.Codes(8), c.codes) << "key " << c.key;
+  }
+  // Escape takes back what the last press changed.
+  z->m_fValue = 20.0f;
+  QTest::mouseClick(z->AfxGetWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 5));
+  EXPECT_FLOAT_EQ(z->m_fValue, 0.0f) << "Shift-click: the reset value";
+  QTest::keyClick(z->AfxGetWidget(), Qt::Key_Escape);
+  EXPECT_FLOAT_EQ(z->m_fValue, 20.0f);
+}
+
 TEST_F(ConsoleControlsTest, ACheckBoxStyleButtonTogglesInsideAndReturnsOutside) {
   CChkBit b(1, FALSE);
   ASSERT_TRUE(b.Create("On", WS_VISIBLE | BS_AUTOCHECKBOX | WS_BORDER, CRect(0, 0, 40, 20), &m_owner, 11, 0));
