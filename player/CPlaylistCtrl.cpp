@@ -376,11 +376,7 @@ BOOL CPlaylistCtrl::ReadPlaylistFile(LPCSTR path) {
   std::vector<char> buf;
   try {
     buf.assign((size_t)st.st_size + 1, 0);
-  } catch (const std::bad_alloc&) {
-    std::fclose(f);
-    ShowPlaylistMessage(IDS_PLAYLIST_TOO_BIG);
-    return FALSE;
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) {  // bad_alloc or a size past what a vector holds
     std::fclose(f);
     ShowPlaylistMessage(IDS_PLAYLIST_TOO_BIG);
     return FALSE;
