@@ -1,5 +1,7 @@
 #include "CDialog.h"
 
+#include "CListCtrl.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -72,6 +74,7 @@ CWnd* AfxNewControlObject(LPCSTR cls) {
   if (lstrcmpi(c.c_str(), "msctls_trackbar32") == 0) return new CSliderCtrl;
   if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
   if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
+  if (lstrcmpi(c.c_str(), WC_LISTVIEW) == 0) return new CListCtrl;
   return new CWnd;
 }
 
