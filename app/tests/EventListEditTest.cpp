@@ -13,6 +13,8 @@
 #include "CDialog.h"
 #include "CEventKindDlg.h"
 #include "CEventListManagerDlg.h"
+#include "CEvtSel.h"
+#include "CTrkEvtSelection.h"
 #include "CUndoHistory.h"
 #include "EventListRes.h"
 #include "EventListTestSupport.h"
@@ -325,4 +327,62 @@ TEST_F(EventListEditTest, TheEventManagerShowsAndHidesGroups) {
   v->SendMessage(WM_COMMAND, ID_EVL_MANAGER);
   EXPECT_EQ((std::vector<int>{BST_CHECKED}), states);
   EXPECT_EQ(2, v->m_rows.GetCount());
+}
+
+// Pick Track takes the chosen numbers, making missing tracks; it is
+// disabled while no track picker is installed.
+TEST_F(EventListEditTest, PickTrackRenewsTheListedTracks) {
+  AddEvent(Clip(0), Note(0, 60));
+  CEventView* v = Open({0});
+  ASSERT_NE(nullptr, v);
+  CCmdUI off;
+  off.m_nID = ID_EVL_PICK_TRACK;
+  off.DoUpdate(v, TRUE);
+  EXPECT_FALSE(off.m_bEnabled);
+  std::vector<int> offered;
+  EventListHooks::Get().pickTracks = [&offered](CTarvelinDoc*, CSet<int>& numbers) {
+    for (int i = 0; i < numbers.GetCount(); i++) offered.push_back(numbers[i]);
+    numbers.RemoveAll();
+    numbers.Add(0);
+    numbers.Add(5);
+    return TRUE;
+  };
+  CCmdUI on;
+  on.m_nID = ID_EVL_PICK_TRACK;
+  on.DoUpdate(v, TRUE);
+  EXPECT_TRUE(on.m_bEnabled);
+  ASSERT_EQ(nullptr, m_seq->GetTrack(5));
+  v->SendMessage(WM_COMMAND, ID_EVL_PICK_TRACK);
+  EXPECT_EQ((std::vector<int>{0}), offered);
+  EXPECT_EQ(2, v->m_tracks.GetCount());
+  EXPECT_NE(nullptr, m_seq->GetTrack(5)) << "a picked track is made";
+}
+
+// The mark column: a click toggles the event in the document's selection,
+// a drag down the column extends it, Shift+click selects a run.
+TEST_F(EventListEditTest, TheMarkColumnSelects) {
+  CStream* c = Clip(0);
+  for (int k = 0; k < 6; k++) AddEvent(c, Note(k * 10, 60));
+  CEventView* v = Open({0});
+  ASSERT_NE(nullptr, v);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  const int H = CEventView::LineHeight();
+  auto selected = [&] {
+    std::vector<int> out;
+    CEvtSel* es = sel->FindEvtSel(c);
+    for (int i = 0; i < c->GetEventCount(); i++)
+      if (es && es->Contains(i)) out.push_back(i);
+    return out;
+  };
+  v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, H + H / 2));
+  v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 3 * H + H / 2));
+  v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 3 * H + H / 2));
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), selected());
+  v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2 * H + H / 2));
+  v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2 * H + H / 2));
+  EXPECT_EQ((std::vector<int>{1, 3}), selected()) << "a second click deselects";
+  v->m_nCurRow = 0;
+  v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(EventListColumns::Start(5) * CEventView::CharWidth(),
+                                                                   4 * H + H / 2));
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), selected()) << "from the cursor row to the clicked one";
 }
