@@ -9,6 +9,7 @@
 #include "CString.h"
 
 class CAppView;
+class CAppViewMixIn;
 class CDocTemplate;
 class CDocument;
 class CMDIChildWnd;
@@ -64,7 +65,7 @@ const CString& GetLastOpenedPath();
 void SetLastOpenedPath(LPCSTR lpszName);
 
 // The application view of the song's track view; null when it has none.
-CAppView* FindTrackViewAppView(CTarvelinDoc* pDoc);
+CAppViewMixIn* FindTrackViewAppView(CTarvelinDoc* pDoc);
 // The tracks selected in the song's track view; FALSE when it has none.
 BOOL SendToTrackViewAppView(CTarvelinDoc* pDoc, BOOL bFlag, CSet<CTrack*>* pTracks);
 
