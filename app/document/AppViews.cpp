@@ -25,6 +25,7 @@
 
 namespace {
 CBaseAppViewFactory::Registry g_registry;
+AppViewKindsFn g_pfnViewKinds = nullptr;
 CString g_strLastOpenedPath;
 constexpr char kLayoutKey[] = "Window Layouts";
 
@@ -54,10 +55,12 @@ class CMainWindowUpdateLock {
 }  // namespace
 
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry) {
-  // Each kind of view enters its factory here, by the id of its menu entry,
-  // as the kind comes to exist.
-  (void)pRegistry;
+  // Each kind of view enters its factory by the id of its menu entry (the
+  // track view by the template's own id), as the kind comes to exist.
+  if (g_pfnViewKinds && pRegistry) g_pfnViewKinds(pRegistry);
 }
+
+void SetAppViewKinds(AppViewKindsFn fn) { g_pfnViewKinds = fn; }
 
 BOOL InitAppViewFactories() {
   g_registry.clear();

@@ -27,6 +27,10 @@ constexpr int LAYOUT_KIND_WINDOWS = 1, LAYOUT_KIND_PANEL = 2;
 
 // Enters the program's factories into the registry (by view id).
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry);
+// The kinds whose rooms stand above the document (the views' folders): the
+// shell hands over the function that enters them, before the registry fills.
+using AppViewKindsFn = void (*)(CBaseAppViewFactory::Registry* pRegistry);
+void SetAppViewKinds(AppViewKindsFn fn);
 // Fills the registry and initialises every factory; FALSE ends the start-up.
 BOOL InitAppViewFactories();
 BOOL ExitAppViewFactories();

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "AppViews.h"
+#include "CAppView.h"
 #include "CAboutDlg.h"
 #include "CCommand.h"
 #include "CQuickStartDlg.h"
@@ -55,6 +56,9 @@
 #include "CShellHooks.h"
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTrackView.h"
+#include "CTrackViewFactory.h"
+#include "CTrackViewFrame.h"
 #include "DocRes.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
@@ -93,6 +97,8 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  // The track view is the kind of the song template's own frame and view.
+  SetAppViewKinds([](CBaseAppViewFactory::Registry* r) { (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance(); });
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
@@ -390,6 +396,8 @@ BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
   LoadScreenColors();
   LoadWindowLayoutOptions();
+  // A song opens in its track view.
+  SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();

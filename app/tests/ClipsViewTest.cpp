@@ -27,10 +27,9 @@ TEST_F(ClipsViewTest, ClipsAtThePanesEdges) {
   EXPECT_EQ(-2000, c->GetClipRect(early).left);
   EXPECT_EQ(c->GetRowHeight(), c->GetClipRect(early).top);
   // Start and end in one column: one pixel, or the minimum width when asked.
-  CStream* point = AddClip(Track(2), 480 * 102, 480 * 102);
-  CRect p = c->GetClipRect(point);
-  EXPECT_LE(p.Width(), 2);
-  EXPECT_GE(p.Width(), 1);
+  CStream* point = AddClip(Track(2), 480 * 102, 480 * 102, "Point", 0);
+  ASSERT_EQ(point->GetStartTime(), point->GetEndTime());
+  EXPECT_EQ(1, c->GetClipRect(point).Width());
   CClipsView::GetOptions().bUseMinClipWidth = TRUE;
   CClipsView::GetOptions().nMinClipWidth = 9;
   EXPECT_EQ(9, c->GetClipRect(point).Width());

@@ -8,7 +8,9 @@
 #include "AppTestSupport.h"
 #include "AudLibrary.h"
 #include "IAudAdvise.h"
+#include "AppViews.h"
 #include "CAppView.h"
+#include "CTrackViewFrame.h"
 #include "CChildFrame.h"
 #include "CRecentFileList.h"
 #include "CRegKey.h"
@@ -49,11 +51,14 @@ TEST_F(ShellTest, CommandLineFileOpensInAChildFrameWithItsTitle) {
   EXPECT_TRUE(CShellHooks::Get().hasActiveSong());
   auto* frame = dynamic_cast<CChildFrame*>(GetActiveMDIChild());
   ASSERT_NE(nullptr, frame->AfxGetSubWindow());
-  EXPECT_EQ("cmdline.wrk", frame->AfxGetSubWindow()->windowTitle().toStdString());
-  auto* view = dynamic_cast<CAppView*>(frame->GetPane());
-  ASSERT_NE(nullptr, view);
-  EXPECT_EQ(0x7FFFFFFEu, view->GetViewId());
-  EXPECT_EQ(view, frame->GetActiveView());
+  // The song's track view: the frame is the application view of the
+  // template's id, the grid its active pane.
+  EXPECT_EQ("cmdline.wrk - Track", frame->AfxGetSubWindow()->windowTitle().toStdString());
+  auto* trackView = dynamic_cast<CTrackViewFrame*>(frame);
+  ASSERT_NE(nullptr, trackView);
+  EXPECT_EQ(0x7FFFFFFEu, trackView->GetViewId());
+  EXPECT_EQ((CWnd*)trackView->GetTrackView(), frame->GetActiveView());
+  EXPECT_EQ(trackView, FindTrackViewAppView(doc));
 }
 
 TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {

@@ -54,7 +54,7 @@ TEST_F(TrackFrameTest, VerticalZoomStepsAndLimits) {
   f->VertZoomBack();
   EXPECT_EQ(9, f->m_nTrackLines);
   f->VertZoomBack();
-  EXPECT_EQ(2, f->m_nTrackLines);
+  EXPECT_EQ(1, f->m_nTrackLines) << "what it was before 9";
 }
 
 TEST_F(TrackFrameTest, TheVerticalFaderOutsideItsRangeDoesNothing) {
@@ -123,7 +123,8 @@ TEST_F(TrackFrameTest, TheLayoutRecordRoundTripsThroughTheChunkAndViewData) {
   CMemFile chunk;
   ASSERT_TRUE(f->SaveLayout(&chunk));
   ASSERT_EQ(68u, chunk.GetLength());
-  // Another song's track view takes it.
+  // Another song's track view takes it (the first song stays: modified).
+  m_doc->SetModifiedFlag(TRUE);
   CTarvelinDoc* first = m_doc;
   CTrackViewFrame* firstFrame = m_frame;
   Open();
@@ -185,7 +186,8 @@ TEST_F(TrackFrameTest, ARecordOutsideTheRulesOrOfAnotherKindChangesNothing) {
     chunk.SeekToBegin();
     LayoutChunkHeader h{CTrackViewFactory::kGuid, 68};
     EXPECT_FALSE(f->LoadLayout(&chunk, &h, 68, 0));
-    EXPECT_EQ(0, std::memcmp(&good.nTrackPaneChars, &Record(f).nTrackPaneChars, 24));
+    const TRACKVIEWLAYOUT now = Record(f);
+    EXPECT_EQ(0, std::memcmp(&good.nTrackPaneChars, &now.nTrackPaneChars, 24));
   }
   CMemFile chunk;
   chunk.Write(&good, sizeof good);
@@ -250,5 +252,5 @@ TEST_F(TrackFrameTest, ClosingTheWindowIsFileClose) {
   m_frame->SendMessage(WM_CLOSE);
   EXPECT_NE(nullptr, m_frame->m_hWnd) << "closes through the command";
   AfxPumpMessages();
-  EXPECT_TRUE(GetDocTemplate()->m_docList.empty()) << "the song closed";
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty()) << "the song closed";
 }

@@ -94,6 +94,7 @@ TEST_F(TrackGridTest, TheTableIsWrittenBackWhenTheViewGoes) {
   {
     CTrackView view;
     view.m_columns[1].nWidth = 20;
+    view.RecalcColumnPositions();
   }
   std::vector<BYTE> b = StoredLayout();
   ASSERT_EQ(256u, b.size());
@@ -101,7 +102,7 @@ TEST_F(TrackGridTest, TheTableIsWrittenBackWhenTheViewGoes) {
   std::memcpy(back, b.data(), sizeof back);
   EXPECT_EQ(TRKCOL_NAME, back[1].nId);
   EXPECT_EQ(20, back[1].nWidth);
-  EXPECT_EQ(4, back[2].nStart) << "the starts are stored as well";
+  EXPECT_EQ(25, back[2].nStart) << "the starts are stored as well";
 }
 
 TEST_F(TrackGridTest, DefaultOrdersAndWidths) {

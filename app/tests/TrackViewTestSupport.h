@@ -36,9 +36,9 @@ inline CEvent Note(LONG t, int key, int dur = 100) {
 }
 
 // A clip of notes from..to (ticks) every quarter note on the track.
-inline CStream* AddClip(CTrack* t, LONG from, LONG to, LPCSTR name = "Clip") {
+inline CStream* AddClip(CTrack* t, LONG from, LONG to, LPCSTR name = "Clip", int dur = 60) {
   CStream* c = CStream::Create(t, 0, TRUE);
-  for (LONG at = from; at <= to; at += 120) c->AddEvent(Note(at, 60, 60));
+  for (LONG at = from; at <= to; at += 120) c->AddEvent(Note(at, 60, dur));
   c->SetName(name);
   t->SortClips();
   return c;

@@ -163,6 +163,8 @@ int CClipsView::OnStream(CTrkEvtSelection*, CStream* pClip) {
 // --- painting ---
 
 BOOL CClipsView::OnEraseBkgnd(CDC* pDC) {
+  // The rows are the grid's from the start of every paint.
+  if (m_pTrackView) m_nTopTrack = m_pTrackView->m_nTopTrack;
   CRect client;
   GetClientRect(&client);
   const int bottom = GetRowHeight() * (TRACK_ROW_COUNT - m_nTopTrack);

@@ -462,7 +462,10 @@ BOOL CTrackViewFrame::IsValidLayout(const TRACKVIEWLAYOUT& layout) {
   if (layout.nTrackLines < 1 || layout.nTrackLines > kMaxTrackLines) return FALSE;
   if (layout.nTrackPaneChars < 2 || layout.nTrackPaneChars > 255 * TRACK_COLUMN_COUNT + TRACK_COLUMN_COUNT)
     return FALSE;
-  return CSnapGrid::IsValidLength(layout.nSnapLength);
+  // The grid lengths the Snap dialog gives: a tick count up to 32767, the
+  // measure, unset (-1), or 1 for snapping off.
+  const int n = layout.nSnapLength;
+  return n == -1 || (n >= 1 && n <= 32767) || (n % 4000 == 0 && n / 4000 >= 1 && n / 4000 <= 32767);
 }
 
 BOOL CTrackViewFrame::ApplyLayout(const TRACKVIEWLAYOUT& layout) {
