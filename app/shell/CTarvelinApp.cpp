@@ -683,6 +683,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  SetSongFrameAndView(nullptr, nullptr);
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {

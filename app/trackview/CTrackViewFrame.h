@@ -78,6 +78,9 @@ class CTrackViewFrame : public CChildFrame,
   UINT GetViewId() override;
   CView* GetView() override;
   CWnd* GetFrame() override { return this; }
+  // The song's own window: it stays while the song's other views are
+  // replaced, and closing it closes the song.
+  BOOL ClosesWithDocument() override { return FALSE; }
   void GetFrameTitle(CString& strTitle) override;
   BOOL SaveLayout(CFile* pFile) override;
   BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
