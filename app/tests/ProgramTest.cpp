@@ -23,6 +23,7 @@
 #include <QImage>
 
 #include "AfxImageCompare.h"
+#include "RoadSong.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -288,32 +289,6 @@ TEST(Program, ToolBarIsSharpAtTwiceTheScale) {
   EXPECT_LT(differ, two.width() * two.height() / 4) << "the bar's layout and look kept";
 }
 
-namespace {
-// Three tracks (the second unnamed), each with notes in measures 1-4 and
-// 9-12 of 4/4 at 480 ticks a quarter, a channel and a patch of its own.
-const char kThreeTrackSong[] =
-    "import mido,sys\n"
-    "m=mido.MidiFile(type=1,ticks_per_beat=480)\n"
-    "for i,(name,ch,prog) in enumerate([('Piano',0,0),(None,1,33),('Strings',2,48)]):\n"
-    "  t=mido.MidiTrack();m.tracks.append(t)\n"
-    "  if name: t.append(mido.MetaMessage('track_name',name=name,time=0))\n"
-    "  if i==0: t.append(mido.MetaMessage('set_tempo',tempo=500000,time=0))\n"
-    "  t.append(mido.Message('program_change',channel=ch,program=prog,time=0))\n"
-    "  now=0\n"
-    "  for start in (0,8*1920):\n"
-    "    for k in range(16):\n"
-    "      at=start+k*480\n"
-    "      t.append(mido.Message('note_on',channel=ch,note=48+12*i+k%8,velocity=90,time=at-now))\n"
-    "      t.append(mido.Message('note_off',channel=ch,note=48+12*i+k%8,velocity=0,time=240))\n"
-    "      now=at+240\n"
-    "m.save(sys.argv[1])\n";
-
-bool MakeThreeTrackSong(const std::string& path) {
-  std::string script = fmtest::MakeTempDir("py") + "/make.py";
-  std::ofstream(script) << kThreeTrackSong;
-  return system(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str()) == 0;
-}
-}  // namespace
 
 // The real program, fresh settings: a Standard MIDI File named on the
 // command line opens in its track view (the tracks with name, port, channel
@@ -325,7 +300,7 @@ TEST(Program, ASongOpensInItsTrackView) {
     SCOPED_TRACE(scale);
     Program prog(false);
     std::string song = prog.root + "/song.mid", file = prog.root + "/view.png";
-    ASSERT_TRUE(MakeThreeTrackSong(song));
+    ASSERT_TRUE(roadsong::Make(song));
     prog.env = {{"QT_SCALE_FACTOR", std::to_string(scale)}, {"FRETMORA_GRAB_ACTIVE_VIEW", file}};
     prog.pid = prog.Spawn({song});
     for (int i = 0; i < 1500 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
