@@ -9,6 +9,8 @@
 #include "CSelectionHolder.h"
 #include "CTrkEvtSelection.h"
 #include "SongCmdRes.h"
+#include "CChkBit.h"
+#include "TrackViewRes.h"
 #include "TrackViewTestSupport.h"
 
 using namespace trackviewtest;
@@ -380,4 +382,77 @@ TEST_F(TrackHeaderTest, ScrollsByColumns) {
   EXPECT_FALSE(h->OnScroll(MAKEWORD(SB_THUMBTRACK, 0xFF), 15, TRUE));
   EXPECT_TRUE(h->OnScroll(MAKEWORD(SB_THUMBTRACK, 0xFF), 4, TRUE));
   EXPECT_EQ(4, h->m_nFirstColumn);
+}
+
+// The grid's keys reach the frame and its ruler: both zooms in (and out) as
+// posted commands of code 2, the snap toggle, zoom back in both directions,
+// and Ctrl+Alt+Z holding the Lasso button until the key comes up.
+TEST_F(TrackGridTest, TheGridsKeyCommandsReachTheFrameAndTheRuler) {
+  CTrackView* g = Grid();
+  const int zoom = Ruler()->m_nZoom;
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_ZOOM_IN_BOTH, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(2, m_frame->m_nTrackLines) << "posted, not yet run";
+  AfxPumpMessages();
+  EXPECT_EQ(3, m_frame->m_nTrackLines);
+  EXPECT_GT(Ruler()->m_nZoom, zoom);
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_ZOOM_OUT_BOTH, CN_COMMAND, nullptr, nullptr));
+  AfxPumpMessages();
+  EXPECT_EQ(2, m_frame->m_nTrackLines);
+  // Zoom back undoes the last vertical step.
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_ZOOM_BACK, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(3, m_frame->m_nTrackLines);
+  const BOOL snap = Ruler()->m_snapGrid.m_bOn;
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_SNAP_KEY, CN_COMMAND, nullptr, nullptr));
+  AfxPumpMessages();
+  EXPECT_NE(snap, Ruler()->m_snapGrid.m_bOn) << "Snap to Grid toggled through the ruler";
+  // The held lasso.
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_LASSO_KEY, CN_COMMAND, nullptr, nullptr));
+  EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_LASSO_KEY, CN_COMMAND, nullptr, nullptr));  // the key repeats
+  AfxPumpMessages();
+  EXPECT_TRUE(Clips()->m_bLasso);
+  EXPECT_EQ(1, m_frame->m_buttons[2]->GetCheck());
+  g->SendMessage(WM_KEYUP, 'Z', 0);
+  AfxPumpMessages();
+  EXPECT_FALSE(Clips()->m_bLasso);
+  EXPECT_EQ(0, m_frame->m_buttons[2]->GetCheck());
+}
+
+TEST_F(TrackGridTest, HintsRepaintWhatTheyChange) {
+  CTrack::Create(Seq(), 1);
+  m_frame->OnDoubleClick(CSplitterWnd::hSplitterBar1);  // every column in view
+  AfxPumpMessages();
+  CTrackView* g = Grid();
+  CRect got, client;
+  g->GetClientRect(&client);
+  struct Case {
+    int hint;
+    LPARAM param;
+    CRect expect;
+  };
+  const int R = g->GetRowHeight();
+  CRect vol = g->GetCellRect(TRKCOL_VOLUME, 1), pan = g->GetCellRect(TRKCOL_PAN, 1);
+  const Case cases[] = {
+      {7, 1, CRect(0, R, client.right, 2 * R)},
+      {14, 1, CRect(0, R, client.right, 2 * R)},
+      {10, 1, CRect(vol.left + 1, vol.top + 1, pan.right - 1, pan.bottom - 1)},
+      {12, 0, CRect(0, 0, (g->m_columns[0].nWidth + 1) * CTrackView::GetCharWidth(), client.bottom)},
+      {19, 0, client},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.hint);
+    Shown(g);
+    m_doc->NotifyViews(nullptr, k.hint, k.param);
+    ASSERT_TRUE(g->GetUpdateRect(&got));
+    EXPECT_EQ(k.expect, got);
+  }
+  for (int hint : {2, 3, 13}) {
+    Shown(g);
+    m_doc->NotifyViews(nullptr, hint, 0);
+    EXPECT_FALSE(g->GetUpdateRect(&got)) << hint;
+  }
+  const int builds = g->m_nPictureBuilds;
+  m_doc->NotifyViews(nullptr, 24, -1);
+  EXPECT_EQ(builds + 1, g->m_nPictureBuilds) << "the cell pictures are made again";
+  Shown(g);
+  EXPECT_EQ(builds + 1, g->m_nPictureBuilds) << "and only copied while drawing";
 }
