@@ -196,15 +196,21 @@ void CClipsView::OnDraw(CDC* pDC) {
   const int firstRow = std::max(0, box.top / rh), lastRow = (box.bottom + rh - 1) / rh;
   const int width = m_rcClient.Width();
 
+  pDC->AfxBeginBatch();
   // Background: a gradient band per row, or the window colour with a line
   // under each row.
   const BOOL gradient = CAppShell::Get() && CAppShell::Get()->m_bGradientBackgrounds && IsHighColorDisplay();
   if (gradient) {
-    COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT);
-    for (int row = firstRow; row <= lastRow && m_nTopTrack + row < TRACK_ROW_COUNT; ++row) {
-      CRect band(0, row * rh, width, (row + 1) * rh);
-      GradientFillVert(pDC, &band, hi, ScaleColor(hi, 80, 100), hi);
+    const COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT);
+    if (m_bandSize != CSize(width, rh) || m_bandColor != hi) {
+      m_band.Begin(pDC, std::max(1, width), rh);
+      CRect band(0, 0, std::max(1, width), rh);
+      GradientFillVert(&m_band, &band, hi, ScaleColor(hi, 80, 100), hi);
+      m_bandSize = CSize(width, rh);
+      m_bandColor = hi;
     }
+    for (int row = firstRow; row <= lastRow && m_nTopTrack + row < TRACK_ROW_COUNT; ++row)
+      pDC->BitBlt(0, row * rh, width, rh, &m_band, 0, 0, SRCCOPY);
   } else {
     CRect fill = box;
     fill.bottom = std::min<LONG>(fill.bottom, rh * (TRACK_ROW_COUNT - m_nTopTrack));
@@ -224,6 +230,7 @@ void CClipsView::OnDraw(CDC* pDC) {
   }
 
   CFont* oldFont = pDC->SelectObject(&g_fontNormal);
+  m_textWidths.Clear();
   CTrkEvtSelection* sel = doc->GetSelection();
   const LONG from = sel->GetFrom(), thru = sel->GetThru();
   for (int row = firstRow; row <= lastRow && m_nTopTrack + row < TRACK_ROW_COUNT; ++row) {
@@ -249,6 +256,7 @@ void CClipsView::OnDraw(CDC* pDC) {
   }
   pDC->SelectObject(oldFont);
   if (m_nOrigin <= m_nNow) DrawNowLine(pDC, m_nNow);
+  pDC->AfxEndBatch();
 }
 
 void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
@@ -281,7 +289,7 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
     CString name = pClip->GetName();
     CBaseApp* app = CBaseApp::Get();
     CRect tr(r.left + 4, r.top + (app && app->IsJapanese() ? 1 : 0), 0, r.bottom);
-    tr.right = std::min<LONG>(tr.left + pDC->GetTextExtent(name).cx + 1, r.right);
+    tr.right = std::min<LONG>(tr.left + m_textWidths.Width(pDC, name) + 1, r.right);
     if (tr.left < tr.right) {
       pDC->SetTextColor(text);
       pDC->SetBkColor(bk);

@@ -8,6 +8,8 @@
 
 #include "AfxGdi.h"
 #include "CGdiObject.h"
+#include "COffscreenDC.h"
+#include "CTextWidthCache.h"
 #include "CView.h"
 #include "IForEach.h"
 
@@ -85,4 +87,8 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
 
   CBitmap m_bmpPattern;
   CBrush m_brPattern;
+  COffscreenDC m_band;  // the gradient of one row, copied into every row
+  CSize m_bandSize;
+  COLORREF m_bandColor = 0;
+  CTextWidthCache m_textWidths;
 };

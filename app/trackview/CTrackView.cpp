@@ -89,6 +89,24 @@ void RenderPicture(COffscreenDC& dc, CDC* pTarget, CSize size, COLORREF c0, COLO
   GradientFillVert(&dc, &r, c0, c1, c1);
   if (nFrame) FrameCell(&dc, r, nFrame == 2);
 }
+// A mark's picture with its top-left colour made transparent.
+QImage TransparentMark(CBitmap& bmp) {
+  if (!bmp.m_hObject) return QImage();
+  CClientDC screen(nullptr);
+  CDC mem;
+  if (!mem.CreateCompatibleDC(&screen)) return QImage();
+  CBitmap* old = mem.SelectObject(&bmp);
+  QImage pic;
+  if (QImage* img = mem.GetImage(); img && !img->isNull()) {
+    pic = img->convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = pic.pixel(0, 0);
+    for (int y = 0; y < pic.height(); ++y)
+      for (int x = 0; x < pic.width(); ++x)
+        if (pic.pixel(x, y) == key) pic.setPixel(x, y, qRgba(0, 0, 0, 0));
+  }
+  mem.SelectObject(old);
+  return pic;
+}
 }  // namespace
 
 CString GainToDbText(double gain) {
@@ -107,6 +125,8 @@ CTrackView::CTrackView() {
   CreateViewFont();
   m_bmpDestMidi.LoadBitmap((UINT)IDB_DESTMIDI);
   m_bmpDestAudio.LoadBitmap((UINT)IDB_DESTAUDIO);
+  m_markMidi = TransparentMark(m_bmpDestMidi);
+  m_markAudio = TransparentMark(m_bmpDestAudio);
   InstallCommands();
 }
 
@@ -688,10 +708,15 @@ void CTrackView::OnDraw(CDC* pDC) {
   pDC->SetBkColor(GetScreenColor(0));
   pDC->SetTextColor(GetScreenColor(1));
   CFont* oldFont = pDC->SelectObject(m_bOwnFont ? &m_font : &g_fontNormal);
+  // The row frames are made before the paint shares one painter.
+  EnsureRowFrames(m_rcClient.Width() > 0 ? m_rcClient.Width() : clip.right);
+  pDC->AfxBeginBatch();
+  m_textWidths.Clear();
   for (int row = std::max(0, clip.top / R); row <= clip.bottom / R && m_nTopTrack + row < TRACK_ROW_COUNT; ++row)
     DrawRow(pDC, row, clip);
   pDC->SelectObject(oldFont);
   DrawFocusFrame(pDC, doc->GetCurrentTrack());
+  pDC->AfxEndBatch();
 }
 
 void CTrackView::DrawRow(CDC* pDC, int nRow, const CRect&) {
@@ -700,39 +725,49 @@ void CTrackView::DrawRow(CDC* pDC, int nRow, const CRect&) {
   const BOOL current = track == doc->GetCurrentTrack();
   CRect client;
   GetClientRect(&client);
-  COffscreenDC& pic = m_pictures[current ? PIC_CURRENT_ROW : PIC_ROW];
-  pDC->StretchBlt(0, nRow * R, client.Width(), R, &pic, 0, 0, m_pictureSizes[PIC_ROW].cx, m_pictureSizes[PIC_ROW].cy,
-                  SRCCOPY);
+  // The background and every cell's frame come in one copy.
+  EnsureRowFrames(client.Width());
+  pDC->BitBlt(0, nRow * R, client.Width(), R, &m_rowFrames[current ? 1 : 0], 0, 0, SRCCOPY);
   CTrack* t = doc->GetSeq()->GetTrack(track);
   for (int i = m_nFirstColumn; i < TRACK_COLUMN_COUNT; ++i) {
     CRect cell = GetCellRect(m_columns[i].nId, track);
     cell.bottom -= 1;
     if (cell.left >= client.right) break;
-    FrameCell(pDC, cell, FALSE);
     if (!t && m_columns[i].nId != TRKCOL_NUMBER && !(current && m_columns[i].nId == TRKCOL_SOURCE)) continue;
     DrawCell(pDC, i, track, cell, t, current);
   }
 }
 
-void CTrackView::DrawMark(CDC* pDC, CBitmap& bmp, int x, const CRect& rcCell, int* pRight) {
+void CTrackView::DrawMark(CDC* pDC, const QImage& mark, int x, const CRect& rcCell, int* pRight) {
   *pRight = x;
-  if (!bmp.m_hObject) return;
-  CDC mem;
-  if (!mem.CreateCompatibleDC(pDC)) return;
-  CBitmap* old = mem.SelectObject(&bmp);
-  QImage* img = mem.GetImage();
-  if (img && !img->isNull()) {
-    // The picture's top-left colour is its transparent one.
-    QImage pic = img->convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = pic.pixel(0, 0);
-    for (int y = 0; y < pic.height(); ++y)
-      for (int px = 0; px < pic.width(); ++px)
-        if (pic.pixel(px, y) == key) pic.setPixel(px, y, qRgba(0, 0, 0, 0));
-    int y = rcCell.top + (rcCell.Height() - pic.height()) / 2;
-    pDC->AfxDrawImage(x, y, pic);
-    *pRight = x + pic.width();
+  if (mark.isNull()) return;
+  // The picture's own size in logical units (a picture at twice the
+  // resolution covers the same units).
+  const qreal dpr = mark.devicePixelRatio() > 0 ? mark.devicePixelRatio() : 1.0;
+  const int w = (int)(mark.width() / dpr), h = (int)(mark.height() / dpr);
+  pDC->AfxDrawImage(x, rcCell.top + (rcCell.Height() - h) / 2, mark);
+  *pRight = x + w;
+}
+
+void CTrackView::EnsureRowFrames(int cx) {
+  const int R = std::max(1, GetRowHeight()), W = GetCharWidth();
+  std::vector<int> key{cx, R, W, m_nFirstColumn, m_nPictureBuilds};
+  for (const TRACKCOLUMN& c : m_columns) key.push_back(c.nWidth);
+  if (key == m_rowFramesKey) return;
+  m_rowFramesKey = key;
+  CClientDC screen(nullptr);
+  for (int k = 0; k < 2; ++k) {
+    COffscreenDC& dc = m_rowFrames[k];
+    dc.Begin(&screen, std::max(1, cx), R);
+    COffscreenDC& pic = m_pictures[k ? PIC_CURRENT_ROW : PIC_ROW];
+    dc.StretchBlt(0, 0, std::max(1, cx), R, &pic, 0, 0, m_pictureSizes[PIC_ROW].cx, m_pictureSizes[PIC_ROW].cy, SRCCOPY);
+    for (int i = m_nFirstColumn; i < TRACK_COLUMN_COUNT; ++i) {
+      CRect cell = GetCellRect(m_columns[i].nId, m_nTopTrack);
+      cell.bottom -= 1;
+      if (cell.left >= cx) break;
+      FrameCell(&dc, cell, FALSE);
+    }
   }
-  mem.SelectObject(old);
 }
 
 void CTrackView::DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell, CTrack* pTrack, BOOL bCurrent) {
@@ -741,8 +776,8 @@ void CTrackView::DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell,
   auto text = [&](const CString& s, int align) {
     CRect r = rcCell;
     int x = r.left + W / 2;
-    if (align == 1) x = std::max(x, r.right - W / 2 - pDC->GetTextExtent(s).cx);
-    if (align == 2) x = r.left + (r.Width() - pDC->GetTextExtent(s).cx) / 2;
+    if (align == 1) x = std::max(x, r.right - W / 2 - m_textWidths.Width(pDC, s));
+    if (align == 2) x = r.left + (r.Width() - m_textWidths.Width(pDC, s)) / 2;
     pDC->ExtTextOut(x, ty, ETO_CLIPPED, &r, s, nullptr);
   };
   auto picture = [&](int nPic) {
@@ -790,7 +825,7 @@ void CTrackView::DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell,
       int kind = GetTrackSource(nTrack, &value);
       if (kind == 3 || (kind == 2 && AnyTrackArmed())) break;
       int right = 0;
-      DrawMark(pDC, kind == 0 ? m_bmpDestAudio : m_bmpDestMidi, rcCell.left + W / 2, rcCell, &right);
+      DrawMark(pDC, kind == 0 ? m_markAudio : m_markMidi, rcCell.left + W / 2, rcCell, &right);
       CRect r = rcCell;
       COLORREF old = pDC->SetTextColor(kind == 2 ? RGB(255, 0, 0) : pDC->GetTextColor());
       pDC->ExtTextOut(right + 2, ty, ETO_CLIPPED, &r, GetCellText(id, nTrack), nullptr);
@@ -800,7 +835,7 @@ void CTrackView::DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell,
     case TRKCOL_PORT: {
       CRect inner = rcCell;
       int right = 0;
-      DrawMark(pDC, pTrack->IsAudioTrack() ? m_bmpDestAudio : m_bmpDestMidi, rcCell.left + W / 2, inner, &right);
+      DrawMark(pDC, pTrack->IsAudioTrack() ? m_markAudio : m_markMidi, rcCell.left + W / 2, inner, &right);
       pDC->ExtTextOut(right + 2, ty, ETO_CLIPPED, &inner, GetCellText(id, nTrack), nullptr);
       break;
     }

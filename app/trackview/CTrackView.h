@@ -12,12 +12,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include <QImage>
 
 #include "AfxGdi.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
 #include "CSet.h"
 #include "CString.h"
+#include "CTextWidthCache.h"
 #include "CView.h"
 
 class CClipsView;
@@ -177,12 +181,19 @@ class CTrackView : public CView {
   void PostToFrame(UINT nId, int nCode);
   void DrawRow(CDC* pDC, int nRow, const CRect& rcClip);
   void DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell, CTrack* pTrack, BOOL bCurrent);
-  void DrawMark(CDC* pDC, CBitmap& bmp, int x, const CRect& rcCell, int* pRight);
+  void DrawMark(CDC* pDC, const QImage& mark, int x, const CRect& rcCell, int* pRight);
+  // The row's background with every cell's frame, one picture for all rows
+  // (and one for the current row), made again when the layout changes.
+  void EnsureRowFrames(int cx);
   BOOL AnyTrackArmed();
 
   CFont m_font;          // from the profile; else the standard font is used
   BOOL m_bOwnFont = FALSE;
   CBitmap m_bmpDestMidi, m_bmpDestAudio;
+  QImage m_markMidi, m_markAudio;  // the marks with their key colour transparent
+  COffscreenDC m_rowFrames[2];     // other rows, the current row
+  std::vector<int> m_rowFramesKey;  // what they were drawn for
+  CTextWidthCache m_textWidths;
 };
 
 // The decibel text of a gain factor ("-inf dB" for silence).
