@@ -5,11 +5,11 @@
 
 void CGenDialog::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  m_binder.Exchange(dx, GetActiveSeq());
+  m_binder.Exchange(dx, m_pSong ? m_pSong : GetActiveSeq());
 }
 
 BOOL CGenDialog::OnInitDialog() {
-  m_binder.CreateItems(this, GetActiveSeq());
+  m_binder.CreateItems(this, m_pSong ? m_pSong : GetActiveSeq());
   CDialog::OnInitDialog();
   m_pPainter = new CDialogPainter;
   m_pPainter->Attach(this);

@@ -23,6 +23,8 @@ public:
   BOOL OnCommand(WPARAM w, LPARAM l) override;
 
   CPropertyBinder m_binder;
+  // The song the bound times convert with; null: the active one.
+  CSeq* m_pSong = nullptr;
   CDialogPainter* m_pPainter = nullptr;   // the painted look comes with the painting kit
 };
 

@@ -6,3 +6,12 @@ endif()
 if(TARGET effects_bench)
   target_include_directories(effects_bench PRIVATE "${PROJECT_SOURCE_DIR}/PlugIn/Delay")
 endif()
+# The reverbs and the equaliser, built in from their sources.
+if(TARGET effects_bench)
+  target_sources(effects_bench PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/reverb_effects_bench.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Hallmere/CHallmere.cpp" "${PROJECT_SOURCE_DIR}/PlugIn/Reverb/CReverbEffect.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Twinband/CTwinband.cpp" ${FM_REVERB_SOURCES})
+  fm_effect_sources(effects_bench)
+  target_include_directories(effects_bench PRIVATE "${PROJECT_SOURCE_DIR}/PlugIn/Hallmere"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Reverb" "${PROJECT_SOURCE_DIR}/PlugIn/Twinband")
+endif()

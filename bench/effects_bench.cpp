@@ -4,40 +4,23 @@
 // per second of processing: how many such streams one core could carry.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "CDelay.h"
+#include "EffectsBench.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using effectsbench::kRate;
+using effectsbench::Noise;
+using effectsbench::Realtime;
 
-WAVEFORMATEX Mono(bool flt) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = flt ? 3 : 1;
-  f.nChannels = 1;
-  f.nSamplesPerSec = 44100;
-  f.wBitsPerSample = flt ? 32 : 16;
-  f.nBlockAlign = flt ? 4 : 2;
-  f.nAvgBytesPerSec = f.nBlockAlign * 44100;
-  return f;
-}
-
-template <class T>
-std::vector<T> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> d(-12000, 12000);
-  std::vector<T> v(n);
-  for (T& s : v) s = std::is_same_v<T, float> ? (T)(d(rng) / 32768.0) : (T)d(rng);
-  return v;
-}
-
-void Realtime(benchmark::State& state, int block) {
-  state.counters["xRealtime"] = benchmark::Counter(block / kRate * (double)state.iterations(), benchmark::Counter::kIsRate);
-}
+WAVEFORMATEX Mono(bool flt) { return effectsbench::Format(flt, 1); }
 
 template <class T>
 void BM_Delay(benchmark::State& state) {
@@ -219,64 +202,146 @@ IPin* PinOf(IBaseFilter* f, int n) {
   return p;
 }
 
+// One running graph: source -> effect -> sink, pushed a buffer at a time on
+// the calling thread.
+class CGraphRig {
+ public:
+  CGraphRig(IBaseFilter* fx, int block) {
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_graph);
+    m_graph->QueryInterface(IID_IMediaControl, (void**)&m_control);
+    m_src = new CBlockSource(block);
+    m_src->NonDelegatingAddRef();
+    m_sink = new CDropSink;
+    m_sink->NonDelegatingAddRef();
+    m_graph->AddFilter(m_src, u"src");
+    m_graph->AddFilter(fx, u"fx");
+    m_graph->AddFilter(m_sink, u"sink");
+    m_pins[0] = PinOf(m_src, 0);
+    m_pins[1] = PinOf(fx, 0);
+    m_pins[2] = PinOf(fx, 1);
+    m_pins[3] = PinOf(m_sink, 0);
+    m_ok = m_graph->ConnectDirect(m_pins[0], m_pins[1], nullptr) == S_OK &&
+           m_graph->ConnectDirect(m_pins[2], m_pins[3], nullptr) == S_OK && m_control->Run() == S_OK;
+  }
+  ~CGraphRig() {
+    m_control->Stop();
+    for (IPin* p : m_pins)
+      if (p) p->Release();
+    m_control->Release();
+    m_graph->Release();
+    m_src->NonDelegatingRelease();
+    m_sink->NonDelegatingRelease();
+  }
+  bool Ok() const { return m_ok; }
+  void Push() { m_src->m_stream->DoBufferProcessingOnce(); }
+
+ private:
+  IGraphBuilder* m_graph = nullptr;
+  IMediaControl* m_control = nullptr;
+  CBlockSource* m_src = nullptr;
+  CDropSink* m_sink = nullptr;
+  IPin* m_pins[4] = {};
+  bool m_ok = false;
+};
+
 void RunGraph(benchmark::State& state, IBaseFilter* fx) {
   const int block = (int)state.range(0);
-  IGraphBuilder* graph = nullptr;
-  CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph);
-  IMediaControl* control = nullptr;
-  graph->QueryInterface(IID_IMediaControl, (void**)&control);
-  auto* src = new CBlockSource(block);
-  src->NonDelegatingAddRef();
-  auto* sink = new CDropSink;
-  sink->NonDelegatingAddRef();
-  graph->AddFilter(src, u"src");
-  graph->AddFilter(fx, u"fx");
-  graph->AddFilter(sink, u"sink");
-  IPin *a = PinOf(src, 0), *b = PinOf(fx, 0), *c = PinOf(fx, 1), *d = PinOf(sink, 0);
-  if (graph->ConnectDirect(a, b, nullptr) != S_OK || graph->ConnectDirect(c, d, nullptr) != S_OK ||
-      control->Run() != S_OK) {
+  CGraphRig rig(fx, block);
+  if (!rig.Ok()) {
     state.SkipWithError("the graph does not run");
-  } else {
-    for (auto _ : state) src->m_stream->DoBufferProcessingOnce();
-    Realtime(state, block / 2);   // one mono stream: half a stereo one
+    return;
   }
-  control->Stop();
-  for (IPin* p : {a, b, c, d})
-    if (p) p->Release();
-  control->Release();
-  graph->Release();
-  src->NonDelegatingRelease();
-  sink->NonDelegatingRelease();
+  for (auto _ : state) rig.Push();
+  Realtime(state, block / 2);   // one mono stream: half a stereo one
+}
+
+IBaseFilter* NewDirectDelay() {
+  HRESULT hr = S_OK;
+  auto* fx = new CDirectDelay(&hr);
+  fx->NonDelegatingAddRef();
+  return fx;
+}
+
+// The delay's own library through the wrapper; null when it is not there.
+IBaseFilter* NewWrappedDelay(const std::string& lib) {
+  IBaseFilter* fx = nullptr;
+  if (!RegisterAX(lib.c_str()) ||
+      CoCreateInstance(CLSID_DelayEcho, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&fx) != S_OK)
+    return nullptr;
+  IDelayParams* p = nullptr;
+  fx->QueryInterface(IID_IDelayParams, (void**)&p);
+  p->put_DelayTime(250.0);
+  p->Release();
+  return fx;
 }
 
 void BM_GraphDirectProcess(benchmark::State& state) {
   CoInitialize(nullptr);
-  HRESULT hr = S_OK;
-  auto* fx = new CDirectDelay(&hr);
-  fx->NonDelegatingAddRef();
+  IBaseFilter* fx = NewDirectDelay();
   RunGraph(state, fx);
-  fx->NonDelegatingRelease();
+  static_cast<CDirectDelay*>(fx)->NonDelegatingRelease();
 }
 
 void BM_GraphPlugInWrapper(benchmark::State& state) {
   CoInitialize(nullptr);
   const std::string lib = GetLibraryFolder() + "/libDelay.so";
-  IBaseFilter* fx = nullptr;
-  if (!RegisterAX(lib.c_str()) ||
-      CoCreateInstance(CLSID_DelayEcho, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&fx) != S_OK) {
+  IBaseFilter* fx = NewWrappedDelay(lib);
+  if (!fx) {
     state.SkipWithError("the delay library is not registered");
     return;
   }
-  IDelayParams* p = nullptr;
-  fx->QueryInterface(IID_IDelayParams, (void**)&p);
-  p->put_DelayTime(250.0);
-  p->Release();
   RunGraph(state, fx);
   fx->Release();
   CoRegisterServerLibrary(lib.c_str(), TRUE);
 }
 
+// The wrapper's share of a buffer's time, measured so that a busy machine
+// cannot decide it: both graphs run side by side in one process, batches of
+// pushes alternate between them (which goes first alternates too), and each
+// side keeps its fastest batch, the one least disturbed. "wrapperShare%" is
+// how much longer the wrapped graph's fastest batch took than the direct
+// one's: what the wrapper adds around the same engine.
+void BM_WrapperShare(benchmark::State& state) {
+  CoInitialize(nullptr);
+  const int block = (int)state.range(0);
+  const std::string lib = GetLibraryFolder() + "/libDelay.so";
+  IBaseFilter* wrapped = NewWrappedDelay(lib);
+  if (!wrapped) {
+    state.SkipWithError("the delay library is not registered");
+    return;
+  }
+  IBaseFilter* direct = NewDirectDelay();
+  {
+    CGraphRig a(direct, block), b(wrapped, block);
+    if (!a.Ok() || !b.Ok()) {
+      state.SkipWithError("the graphs do not run");
+    } else {
+      constexpr int kBatch = 16;
+      double best[2] = {1e300, 1e300};
+      CGraphRig* rigs[2] = {&a, &b};
+      bool flip = false;
+      for (auto _ : state) {
+        for (int k = 0; k < 2; k++) {
+          const int side = flip ? 1 - k : k;
+          const auto t0 = std::chrono::steady_clock::now();
+          for (int i = 0; i < kBatch; i++) rigs[side]->Push();
+          const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+          best[side] = std::min(best[side], dt);
+        }
+        flip = !flip;
+      }
+      state.counters["wrapperShare%"] = (best[1] / best[0] - 1.0) * 100.0;
+      state.counters["directNs"] = best[0] / kBatch * 1e9;
+      state.counters["wrappedNs"] = best[1] / kBatch * 1e9;
+    }
+  }
+  static_cast<CDirectDelay*>(direct)->NonDelegatingRelease();
+  wrapped->Release();
+  CoRegisterServerLibrary(lib.c_str(), TRUE);
+}
+
 BENCHMARK(BM_GraphDirectProcess)->Arg(256)->Arg(4096)->Arg(12288);
 BENCHMARK(BM_GraphPlugInWrapper)->Arg(256)->Arg(4096)->Arg(12288);
+BENCHMARK(BM_WrapperShare)->Arg(256)->Arg(4096)->Arg(12288)->Iterations(400);
 
 }  // namespace

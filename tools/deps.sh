@@ -10,6 +10,7 @@ pkgs=(
   qt6-base-dev qt6-declarative-dev libgl-dev libx11-dev fonts-dejavu-core
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
+  timgm6mb-soundfont
   wamerican hyphen-en-us libhyphen-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
@@ -18,7 +19,7 @@ test_pkgs=(
   libgtest-dev libbenchmark-dev
   jackd2
   clang libclang-rt-14-dev
-  midicsv python3-mido python3-scipy sox fluidsynth timgm6mb-soundfont sndfile-programs
+  midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   xvfb libxtst-dev
   ffmpeg

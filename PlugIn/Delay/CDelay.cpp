@@ -464,14 +464,20 @@ void CDelay::LfoStep() {
 // can vectorise.
 namespace {
 
+// The gains are Q16 ints and the line's cells int32, so each product is a
+// widening 32 x 32 -> 64 bit multiply; where the processor has AVX2 a clone
+// of the loop does eight of them at once (chosen when the library loads).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void Plain16(int32_t* __restrict write, const int32_t* __restrict read, short* __restrict io, int n, bool tail,
-             int64_t wet, int64_t dry, int64_t fb) {
+             int32_t wet, int32_t dry, int32_t fb) {
   for (int i = 0; i < n; i++) {
-    const int64_t x = tail ? 0 : io[i];
-    const int64_t delayed = read[i];
-    const int64_t y = ((delayed * wet) >> 16) + ((x * dry) >> 16);
+    const int32_t x = tail ? 0 : io[i];
+    const int32_t delayed = read[i];
+    const int64_t y = (((int64_t)delayed * wet) >> 16) + (((int64_t)x * dry) >> 16);
     io[i] = (short)(y < -32768 ? -32768 : y > 32767 ? 32767 : y);
-    const int64_t v = ((delayed * fb) >> 16) + x;
+    const int64_t v = (((int64_t)delayed * fb) >> 16) + x;
     write[i] = (int32_t)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
   }
 }

@@ -27,6 +27,7 @@ CShellHooks::CShellHooks() {
   initPlugInManagers = [] { return TRUE; };
   initViewFactories = [] { return TRUE; };
   shutdownPlugInsAndViews = [] {};
+  reopenSoundFontDevice = [] {};
 }
 
 CShellHooks& CShellHooks::Get() {

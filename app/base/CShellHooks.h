@@ -44,6 +44,10 @@ public:
   std::function<BOOL()> initViewFactories;
   std::function<void()> shutdownPlugInsAndViews;
 
+  // The SoundFont device closed and opened again for new MIDI ports, with the
+  // current song's banks loaded again (nothing until SoundFonts come).
+  std::function<void()> reopenSoundFontDevice;
+
   CShellHooks();
   static CShellHooks& Get();
 };

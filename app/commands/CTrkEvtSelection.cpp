@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CDuperSwapper.h"
-#include "CEventFilter.h"
+#include "EventFilter.h"
 #include "CEvtSel.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
@@ -227,7 +227,7 @@ BOOL CTrkEvtSelection::GetSelectedEventExtent(CStream* pClip, int nIndex, int nM
   if (IsFilterActive()) {
     CEvent abs;
     pClip->GetEvent(abs, nIndex);
-    if (!EventMatchesFilter(0, abs)) return FALSE;
+    if (!EventMatchesFilter(0, abs, pClip->GetSeq())) return FALSE;
   }
   if (nMode == 1) {
     LONG t = pClip->GetEventTime(nIndex);
@@ -425,7 +425,7 @@ void CTrkEvtSelection::ApplyEventFilter() {
       for (int k = 0; k < s->GetEventCount(); k++) {
         CEvent e;
         s->GetEvent(e, k);
-        BOOL pass = EventMatchesFilter(0, e);
+        BOOL pass = EventMatchesFilter(0, e, s->GetSeq());
         if (rec->Contains(k) && !pass)
           rec->m_ranges.RemoveRange(k, k + 1);
         else if (!rec->Contains(k) && pass && k >= lo && k < hi)
@@ -442,7 +442,7 @@ void CTrkEvtSelection::SelectByFilter() {
     for (int k = NextSelected(rec, 0); k >= 0; k = NextSelected(rec, k + 1)) {
       CEvent e;
       s->GetEvent(e, k);
-      if (!EventMatchesFilter(0, e)) rec->m_ranges.RemoveRange(k, k + 1);
+      if (!EventMatchesFilter(0, e, s->GetSeq())) rec->m_ranges.RemoveRange(k, k + 1);
     }
   }
   if (m_pDoc) m_pDoc->GetSelectionHolder().NotifyRangeChanged(nullptr);
@@ -633,7 +633,7 @@ BOOL CTrkEvtSelection::ForEachEvent(IForEachEvent* p, BOOL bPerClip) {
       if (bFilter) {
         CEvent e;
         c->GetEvent(e, i);
-        if (!EventMatchesFilter(0, e)) {
+        if (!EventMatchesFilter(0, e, c->GetSeq())) {
           i = NextSelected(rec, i + 1);
           continue;
         }

@@ -63,23 +63,32 @@ void MacroRecordWrite(const char* pszText) {
   g_pTarget->SendMessage(EM_REPLACESEL, FALSE, (LPARAM)pszText);
 }
 
-void MacroRecordCommand(CSeq* pSeq, const char* pszName, ...) {
+void MacroRecordCommandList(CSeq* pSeq, const char* pszName, CProperty* const* ppProps, int nCount) {
   if (!IsMacroRecording()) return;
   std::string form = "(";
   form += pszName ? pszName : "";
   form += " ";
-  va_list ap;
-  va_start(ap, pszName);
-  int n = 0;
-  while (CProperty* p = va_arg(ap, CProperty*)) {
-    if (++n > 64) break;
+  for (int i = 0; i < nCount && i < 64; ++i) {
     CString text;
-    p->ToRawString(text, pSeq);
+    ppProps[i]->ToRawString(text, pSeq);
     form += text.GetString();
     form += " ";
   }
-  va_end(ap);
   form += ")";
   if (form.size() > kMaxLine) form.resize(kMaxLine);
   Take(form.c_str());
+}
+
+void MacroRecordCommand(CSeq* pSeq, const char* pszName, ...) {
+  if (!IsMacroRecording()) return;
+  CProperty* props[64];
+  int n = 0;
+  va_list ap;
+  va_start(ap, pszName);
+  while (CProperty* p = va_arg(ap, CProperty*)) {
+    if (n == 64) break;
+    props[n++] = p;
+  }
+  va_end(ap);
+  MacroRecordCommandList(pSeq, pszName, props, n);
 }

@@ -32,3 +32,5 @@ void MacroRecordWrite(const char* pszText);
 // the property writes itself for scripts against the song (times in
 // ticks); the list ends with null (at most 64). Cut at 255 characters.
 void MacroRecordCommand(CSeq* pSeq, const char* pszName, ...);
+// The same line from an array of count properties.
+void MacroRecordCommandList(CSeq* pSeq, const char* pszName, CProperty* const* ppProps, int nCount);

@@ -12,6 +12,7 @@
 
 class CTarvelinDoc;
 class CSeq;
+struct CMarkerEntry;
 
 // A console view that monitors audio input, as the tuner sees it.
 class IMonitoringConsole {
@@ -50,6 +51,10 @@ class CDocCommandHooks {
   std::function<IMonitoringConsole*()> findMonitoringConsole;
   // Whether a SoundFont device exists; whether the audio engine can mix down.
   std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
+
+  // The Marker dialog on a marker copy (the song's marker list converts its
+  // time); TRUE on OK with the copy changed. The stand-in answers Cancel.
+  std::function<BOOL(CMarkerEntry& marker, CSeq* pSeq)> editMarker;
 
   static CDocCommandHooks& Get();
 };

@@ -5,7 +5,7 @@
 #include "AfxMsgBox.h"
 #include "CBaseDocument.h"
 #include "CDocCommandHooks.h"
-#include "CEventFilter.h"
+#include "EventFilter.h"
 #include "CEvtFiltPropPage.h"
 #include "CGenPropertySheet.h"
 #include "CSeq.h"
@@ -70,13 +70,12 @@ BOOL GotoSearch(ISongDocument* pDoc, BOOL bNext) {
 
 BOOL RunGotoSearch(ISongDocument* pDoc) {
   if (!pDoc || !pDoc->GetSeq()) return FALSE;
-  CEvtFiltPropPage page(1);
+  CEvtFiltPropPage page(pDoc->GetSeq(), GetEvtFiltProps(), 1);
   CString title;
   title.Format(GetCachedResString(nullptr, IDS_FILTER_TITLE), GetCachedResString(nullptr, IDS_FILTER_SEARCH));
   CGenPropertySheet sheet(title.GetString());
   sheet.AddPage(&page);
   if (sheet.DoModal() != IDOK) return FALSE;
-  page.StoreFilter();
   page.RecordFilterScript();
   MacroRecordf("(GotoSearch 1)");
   return GotoSearch(pDoc, FALSE);

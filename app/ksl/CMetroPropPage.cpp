@@ -13,10 +13,17 @@ CMetroPropPage::CMetroPropPage()
       m_otherVelocity(1, 1, 127),
       m_duration(0, 0, INT_MAX),
       m_firstKey(0),
-      m_firstVelocity(1, 1, 127) {
-  for (CProperty* p : {(CProperty*)&m_playback, (CProperty*)&m_recording, (CProperty*)&m_accent,
-                       (CProperty*)&m_countIn, (CProperty*)&m_port, (CProperty*)&m_channel, (CProperty*)&m_otherKey,
-                       (CProperty*)&m_otherVelocity, (CProperty*)&m_duration, (CProperty*)&m_speaker,
-                       (CProperty*)&m_midiNote, (CProperty*)&m_firstKey, (CProperty*)&m_firstVelocity})
-    BindProperty(-1, p);
+      m_firstVelocity(1, 1, 127),
+      m_countInUnits(0, 0, 1) {
+  const struct {
+    int id;
+    CProperty* value;
+  } bound[] = {{IDC_METRO_PLAYBACK, &m_playback},      {IDC_METRO_RECORDING, &m_recording},
+               {IDC_METRO_ACCENT, &m_accent},          {IDC_METRO_COUNTIN, &m_countIn},
+               {IDC_METRO_PORT, &m_port},              {IDC_METRO_CHANNEL, &m_channel},
+               {IDC_METRO_OTHER_KEY, &m_otherKey},     {IDC_METRO_OTHER_VELOCITY, &m_otherVelocity},
+               {IDC_METRO_DURATION, &m_duration},      {IDC_METRO_SPEAKER, &m_speaker},
+               {IDC_METRO_MIDINOTE, &m_midiNote},      {IDC_METRO_FIRST_KEY, &m_firstKey},
+               {IDC_METRO_FIRST_VELOCITY, &m_firstVelocity}, {IDC_METRO_MEASURES, &m_countInUnits}};
+  for (const auto& b : bound) BindProperty(b.id, b.value);
 }

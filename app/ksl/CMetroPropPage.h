@@ -1,8 +1,9 @@
 // The Metronome page of the project options: the click during playback and
 // recording, the accent on the first beat, the count-in, the click note's
 // port (1-based) and channel (1..16), the keys and velocities of the first
-// and the other beats and the note's length in ticks. Its values are those a
-// script sets with SettingsMetronome, in that order.
+// and the other beats and the note's length in ticks, and the count-in's
+// units (0 measures, 1 beats). Its values are those a script sets with
+// SettingsMetronome, in that order; the units are the optional last one.
 #pragma once
 
 #include "CGenPropertyPage.h"
@@ -19,4 +20,5 @@ class CMetroPropPage : public CGenPropertyPage {
   CPropBool m_speaker, m_midiNote;
   CPropPitch m_firstKey;
   CPropInt m_firstVelocity;
+  CPropEnum m_countInUnits;
 };

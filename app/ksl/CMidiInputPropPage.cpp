@@ -12,8 +12,31 @@ CMidiInputPropPage::CMidiInputPropPage()
       m_keyOffset(0, -127, 127),
       m_velocityOffset(0, -127, 127),
       m_localOnPort(0, 0, INT_MAX) {
-  for (CPropBool& c : m_channels) BindProperty(-1, &c);
-  for (CProperty* p : {(CProperty*)&m_echoMode, (CProperty*)&m_echoPort, (CProperty*)&m_echoChannel,
-                       (CProperty*)&m_keyOffset, (CProperty*)&m_velocityOffset, (CProperty*)&m_localOnPort})
-    BindProperty(-1, p);
+  for (int i = 0; i < 16; i++) BindProperty(IDC_MIDIIN_CHANNEL1 + i, &m_channels[i]);
+  const struct {
+    int id;
+    CProperty* value;
+  } bound[] = {{IDC_MIDIIN_ECHO_NONE, &m_echoMode},       {IDC_MIDIIN_ECHO_PORT, &m_echoPort},
+               {IDC_MIDIIN_ECHO_CHANNEL, &m_echoChannel}, {IDC_MIDIIN_KEY_OFFSET, &m_keyOffset},
+               {IDC_MIDIIN_VELOCITY_OFFSET, &m_velocityOffset}, {IDC_MIDIIN_LOCAL_ON_PORT, &m_localOnPort}};
+  for (const auto& b : bound) BindProperty(b.id, b.value);
+}
+
+BOOL CMidiInputPropPage::OnInitDialog() {
+  CGenPropertyPage::OnInitDialog();
+  UpdateEnabling();
+  return TRUE;
+}
+
+void CMidiInputPropPage::UpdateEnabling() {
+  const BOOL manual = IsDlgButtonChecked(IDC_MIDIIN_ECHO_MANUAL) == BST_CHECKED;
+  for (int id : {IDC_MIDIIN_ECHO_PORT, IDC_MIDIIN_ECHO_CHANNEL, IDC_MIDIIN_KEY_OFFSET, IDC_MIDIIN_VELOCITY_OFFSET})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(manual);
+}
+
+BOOL CMidiInputPropPage::OnCommand(WPARAM w, LPARAM l) {
+  BOOL done = CGenPropertyPage::OnCommand(w, l);
+  const UINT id = LOWORD(w);
+  if (HIWORD(w) == BN_CLICKED && id >= IDC_MIDIIN_ECHO_NONE && id <= IDC_MIDIIN_ECHO_AUTO) UpdateEnabling();
+  return done;
 }

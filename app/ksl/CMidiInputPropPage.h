@@ -11,6 +11,11 @@ class CMidiInputPropPage : public CGenPropertyPage {
  public:
   CMidiInputPropPage();
 
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
+  // The echo's port, channel and offsets are offered only in Manual mode.
+  void UpdateEnabling();
+
   CPropBool m_channels[16];
   CPropInt m_echoMode, m_echoPort, m_echoChannel, m_keyOffset, m_velocityOffset, m_localOnPort;
 };

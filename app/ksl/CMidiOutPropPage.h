@@ -13,6 +13,13 @@ class CMidiOutPropPage : public CGenPropertyPage {
  public:
   CMidiOutPropPage();
 
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
+  // Start-never-continue, the pointer and the sync port follow the clock
+  // box; the locate delay needs the clock and the pointer; the unit id the
+  // machine control box.
+  void UpdateEnabling();
+
   CPropBool m_clock, m_useStart, m_spp;
   CPropInt m_locateDelay;
   CPropBool m_zeroControllers, m_searchback, m_mmc;

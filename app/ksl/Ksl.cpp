@@ -127,7 +127,7 @@ KslBuiltin g_table[] = {
     {"SetFilterRange", 5, KslSetFilterRange, 0},
     {"SettingsChannelTable", 17, KslSettingsProc, 0},
     {"SettingsChannelTable70", 3, KslSettingsProc, 0},
-    {"SettingsMetronome", 13, KslSettingsProc, 0},
+    {"SettingsMetronome", -1, KslSettingsProc, 0},   // 13, or 14 with the count-in units
     {"SettingsMidiIn", 16, KslSettingsProc, 0},
     {"SettingsMidiOut", 9, KslSettingsProc, 0},
     {"SettingsMidiThru", 6, KslSettingsProc, 0},

@@ -14,7 +14,8 @@
 
 #include "CBaseDocument.h"
 #include "CCmdKslForEachEvent.h"
-#include "CEventFilter.h"
+#include "CPropPlain.h"
+#include "EventFilter.h"
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -431,41 +432,41 @@ KSL_HANDLER(KslFileExtract) {
 // ---- the event filters (0 selection, 1 search, 2 replace)
 
 KSL_HANDLER(KslResetFilter) {
-  const int filter = KslEvalInt(ppTokens[1], pCtx);
-  const int flag = KslEvalInt(ppTokens[2], pCtx);
-  // Every range back to its full extent; the kinds become the flag, or stay
-  // as they were with -1.
-  for (int n = 0; n < EVENT_FILTER_COUNT; n++) {
-    if (filter != -1 && filter != n) continue;
-    const DWORD kinds = GetEventFilter(n)->dwKinds;
-    ResetEventFilter(n, TRUE);
-    if (flag != -1) GetEventFilter(n)->dwKinds = flag ? 0xFFFFFFFFu : 0;
-    else GetEventFilter(n)->dwKinds = kinds;
-  }
+  CPropInt index(0);
+  CPropBool flag;
+  KslArgsToProps(nTokens, ppTokens, pCtx, &index, &flag, nullptr);
+  AllocEventFilters(index.m_nValue, flag.m_bValue ? 1 : 0);
   *pResult = KslValue::Nil();
   return pResult;
 }
 
-KSL_HANDLER(KslSetFilterKind) {
-  const int filter = KslEvalInt(ppTokens[1], pCtx);
-  const int kind = KslEvalInt(ppTokens[2], pCtx);
-  const int flag = KslEvalInt(ppTokens[3], pCtx);
-  if (filter >= 0 && filter < EVENT_FILTER_COUNT && std::strcmp(KslEventKindName(kind), "Unknown!") != 0)
-    SetEventFilterKind(filter, KslKindToRecord(kind), flag != 0);
-  // The selection follows its filter again.
+namespace {
+// A script that changed a filter: the active song's selection keeps only
+// what the select filter passes again.
+void ReapplySelectFilter(KslContext* pCtx) {
   if (pCtx->m_pDoc && IsEventFilterActive())
     if (CTrkEvtSelection* sel = pCtx->m_pDoc->GetSelection()) sel->ApplyEventFilter();
+}
+}  // namespace
+
+KSL_HANDLER(KslSetFilterKind) {
+  CPropInt index(0), code(0);
+  CPropBool included;
+  KslArgsToProps(nTokens, ppTokens, pCtx, &index, &code, &included, nullptr);
+  SetEventFilterKind(index.m_nValue, code.m_nValue, included.m_bValue ? 1 : 0);
+  ReapplySelectFilter(pCtx);
   *pResult = KslValue::Nil();
   return pResult;
 }
 
 KSL_HANDLER(KslSetFilterRange) {
-  const int filter = KslEvalInt(ppTokens[1], pCtx);
-  const int field = KslEvalInt(ppTokens[2], pCtx);
-  const int flag = KslEvalInt(ppTokens[3], pCtx);
-  const WORD lo = KslEvalWord(ppTokens[4], pCtx), hi = KslEvalWord(ppTokens[5], pCtx);
-  // The flag includes the range; the filter takes its opposite, "outside".
-  SetEventFilterRange(filter, field, lo, hi, flag == 0);
+  CPropInt index(0), k(0);
+  CPropBool included;
+  CPropWord low, high;
+  KslArgsToProps(nTokens, ppTokens, pCtx, &index, &k, &included, &low, &high, nullptr);
+  // The script names the included ranges; the record keeps the excluded.
+  SetEventFilterRange(index.m_nValue, k.m_nValue, included.m_bValue ? 0 : 1, low.m_wValue, high.m_wValue);
+  ReapplySelectFilter(pCtx);
   *pResult = KslValue::Nil();
   return pResult;
 }
@@ -507,8 +508,11 @@ void ArgsToPage(int nTokens, char** t, KslContext* pCtx, CGenPropertyPage& page)
 // The Metronome page: the click during playback and recording, the accent,
 // the count-in, the click note's port, channel, keys, velocities and length.
 void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
+  // The count-in units came later as an optional fourteenth value: older
+  // macros with thirteen still replay, keeping the song's units.
+  if (nTokens - 1 != 13 && nTokens - 1 != 14) KslRaise(KSLERR_ARG_COUNT, t[0]);
   CMetroPropPage page;
-  ArgsToPage(nTokens, t, pCtx, page);
+  ArgsToPage(nTokens, t, pCtx, page, 0, nTokens - 1);
   CMetronome& m = Seq(pCtx)->m_Metronome;
   m.bPlayback = page.m_playback.m_bValue;
   m.bRecording = page.m_recording.m_bValue;
@@ -523,6 +527,7 @@ void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
   m.nFirstVelocity = page.m_firstVelocity.m_nValue;
   m.nOtherVelocity = page.m_otherVelocity.m_nValue;
   m.nNoteLength = page.m_duration.m_nValue;
+  if (nTokens - 1 == 14) m.eCountInUnits = page.m_countInUnits.GetInt();
 }
 
 // The echo of the MIDI Input page, applied at once.

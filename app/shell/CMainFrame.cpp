@@ -1,4 +1,8 @@
 #include "CMainFrame.h"
+#include "CIniFilesDlg.h"
+#include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
+#include "SongCmdRes.h"
 
 #include <QWidget>
 #include <QUrl>
@@ -21,6 +25,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "CMarkerDlg.h"
 #include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
@@ -70,6 +75,18 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_OPTIONS_COLORS, [] { CScreenColorsDlg::Run(); });
   OnUpdateCommandUI(ID_OPTIONS_COLORS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  // The settings dialogs change what a playing song uses: not while playing.
+  auto notPlaying = [](CCmdUI* ui) { ui->Enable(!(CTarvelinApp::Get() && CTarvelinApp::Get()->m_bPlaying)); };
+  OnCommandId(ID_OPTIONS_MIDIDEVICES, [this] { RunMidiPortsDialog(this); });
+  OnUpdateCommandUI(ID_OPTIONS_MIDIDEVICES, notPlaying);
+  OnCommandId(ID_OPTIONS_INIFILE, [this] { RunIniFilesDialog(this); });
+  OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
+  // Project Options on the active song, opened on the page it was left on.
+  OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
+  OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {
+    if (!CTarvelinDoc::FromSeq(GetActiveSeq())) ui->Enable(FALSE);
+    else notPlaying(ui);
+  });
   // Tools > Instruments: the assignments of every port and channel, opened on the first.
   OnCommandId(ID_OPTIONS_INSTRUMENTS, [this] { SeqRunAssignInstrumentsDlg(0, 0, this); });
   OnUpdateCommandUI(ID_OPTIONS_INSTRUMENTS, [](CCmdUI* ui) { ui->Enable(TRUE); });
@@ -93,6 +110,7 @@ CMainFrame::CMainFrame() {
   InstallTransportCommands(this);
   // Go and the Solo bar's switches.
   InstallGoCommands(this);
+  InstallMarkerDialog();
 
   // Messages other parts of the program send or post to the main window.
   // A MIDI key played while the trigger is held runs its binding.

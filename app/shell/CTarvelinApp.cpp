@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "EventFilter.h"
 
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "CKeyBindings.h"
+#include "CPanelCommandCatalogue.h"
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -50,6 +52,8 @@
 #include "ResString.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
+#include "CMidiPortsDlg.h"
+#include "ProjectOptions.h"
 #include "CRegKey.h"
 #include "CDocument.h"
 #include "CRecentFileList.h"
@@ -65,6 +69,7 @@
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "dshow/DShow.h"
+#include "mme/MmDevices.h"
 #include "SeqPorts.h"
 #include "SeqTransport.h"
 #include "TarvelinRes.h"
@@ -100,6 +105,8 @@ CTarvelinApp::CTarvelinApp()
   // The track view is the kind of the song template's own frame and view.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) { (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance(); });
   m_pKeyBindings = std::make_unique<CKeyBindings>();
+  // The panels' hosts reach the bindings through their catalogue.
+  CPanelCommandCatalogue::Install();
   // Keys reach the bindings while no document or a song is active.
   CShellHooks::Get().keyBindingsApply = [] {
     CDocument* doc = GetActiveDocument();
@@ -213,6 +220,8 @@ BOOL CTarvelinApp::InitApplication() {
     m_nStartExit = 1;
     return FALSE;
   }
+  // The three event filters, every kind included and every range open.
+  AllocEventFilters(-1, 1);
   return TRUE;
 }
 
@@ -316,18 +325,21 @@ void CTarvelinApp::ReadLanguage() {
 }
 
 void CTarvelinApp::InstallNotationFont() {
-  // The notation font ships beside the shipped data; it is added for this
-  // process only. Not there yet: nothing to add.
+  // The notation font ships with the shipped data and is handed to the
+  // drawing layer, which draws "VnxNote" from it and from nothing else.
+  // Without it the program goes on; the staff views then cannot open.
   std::string font = FmFindDataFile("VNXNOTE.TTR");
   struct stat st {};
-  if (font.empty() || stat(font.c_str(), &st) != 0) return;
-  m_nNotationFontId = QFontDatabase::addApplicationFont(QString::fromStdString(font));
-  if (m_nNotationFontId < 0) MessageBoxId(IDS_NOTATION_FONT_ADD, 0);
+  if (font.empty() || stat(font.c_str(), &st) != 0 || !AfxSetNotationFontFile(font.c_str())) {
+    MessageBoxId(IDS_NOTATION_FONT_CREATE, 0);
+    return;
+  }
+  m_nNotationFontId = 0;
 }
 
 void CTarvelinApp::RemoveNotationFont() {
   m_exitSteps.push_back("RemoveNotationFont");
-  if (m_nNotationFontId >= 0) QFontDatabase::removeApplicationFont(m_nNotationFontId);
+  if (m_nNotationFontId >= 0) AfxSetNotationFontFile(nullptr);
   m_nNotationFontId = -1;
 }
 
@@ -361,6 +373,10 @@ int CTarvelinApp::ChooseSynth(const std::vector<SynthCandidate>& devices, int* f
       fb = i;
     }
   }
+  if (choice < 0) {
+    for (int i = 0; i < (int)devices.size() && choice < 0; ++i)
+      if (devices[(size_t)i].bSWSynth) choice = i;
+  }
   if (fallback) *fallback = fb;
   return choice;
 }
@@ -379,12 +395,27 @@ void CTarvelinApp::AutoConfigureMidiDevices() {
   CMidiOutDevList* outs = SeqGetMidiOutDevices();
   if (!outs) return;
   std::vector<SynthCandidate> cands;
-  for (int i = 0; i < outs->GetCount(); ++i)
-    cands.push_back({outs->GetAt(i)->m_bFMSynth != FALSE, outs->GetAt(i)->m_nFMVoicesAndNotes});
+  for (int i = 0; i < outs->GetCount(); ++i) {
+    CMidiOutDev* dev = outs->GetAt(i);
+    MIDIOUTCAPS caps{};
+    bool sw = dev->GetDeviceId() != MIDI_MAPPER &&
+              midiOutGetDevCaps(dev->GetDeviceId(), &caps, sizeof caps) == MMSYSERR_NOERROR &&
+              caps.wTechnology == MOD_SWSYNTH;
+    cands.push_back({dev->m_bFMSynth != FALSE, dev->m_nFMVoicesAndNotes, sw});
+  }
   int fallback = -1;
   int choice = ChooseSynth(cands, &fallback);
   if (choice < 0) return;
   if (!SeqFindMidiOutDevice(outs->GetAt(choice)->GetName())) {
+    // The software synthesiser does not open without a SoundFont: the user
+    // is told once, with the remedy, and the start-up offers the ports.
+    if (cands[(size_t)choice].bSWSynth) {
+      std::string why = FmSynthLastError();
+      CString text;
+      text.Format("The software synthesizer \"%s\" could not be opened%s%s.", outs->GetAt(choice)->GetName(),
+                  why.empty() ? "" : ": ", why.c_str());
+      MessageBoxText(text, 0);
+    }
     if (fallback < 0 || !SeqFindMidiOutDevice(outs->GetAt(fallback)->GetName())) return;
   }
   SeqSaveMidiOutDevices();
@@ -407,6 +438,8 @@ BOOL CTarvelinApp::InitInstance() {
   KslReadSettings();
   // Tools > Run KSL: null asks for the program with the Open dialog.
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
+  // The Metronome button opens Project Options on its page.
+  CDocCommandHooks::Get().showProjectOptions = [](CTarvelinDoc* pDoc, int nPage) { ShowProjectOptions(pDoc, nPage); };
   // Mixdown Audio mixes offline (the kind the program's driver offers).
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
@@ -467,6 +500,7 @@ void CTarvelinApp::ShowStartupDialogs() {
     CTipDlg tip(m_pMainWnd);
     if (tip.m_bStartup) tip.DoModal();
   }
+  OfferMidiPortSetup(m_pMainWnd);
   CRegKey user("", FALSE, REGHIVE_CURRENT_USER);
   if (user.GetDword("ShowQuickStart", 1) == 0) return;
   ShowQuickStart();
@@ -684,6 +718,7 @@ int CTarvelinApp::ExitInstance() {
   ExitAppViewFactories();
   DestroyDocTemplate();
   SetSongFrameAndView(nullptr, nullptr);
+  FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
   if (m_hResourceLib) {

@@ -62,10 +62,14 @@ public:
   void ReadLanguage();
   void AutoConfigureMidiDevices();
   // The choice among FM synthesisers by voices + notes: the index of the
-  // choice (or -1) and the fallback (or -1).
+  // choice (or -1) and the fallback (or -1). Where no output is an FM
+  // synthesiser, the first software synthesiser is the choice (no
+  // fallback); every other kind (loopback, capture, ALSA and JACK ports) is
+  // never chosen.
   struct SynthCandidate {
     bool bFMSynth;
     int nRank;
+    bool bSWSynth = false;
   };
   static int ChooseSynth(const std::vector<SynthCandidate>& devices, int* fallback);
 

@@ -203,6 +203,11 @@ TEST_F(ShellTest, FirstRunMidiChoiceTakesTheRichestSynthAndAFallback) {
       {{{true, 10}, {true, 30}, {true, 20}}, 1, 2},   // the earlier choice is not demoted
       {{{true, 30}, {true, 30}}, 0, 1},               // the first of equals is the choice
       {{{true, 20}, {false, 99}, {true, 10}, {true, 15}}, 0, 3},
+      // No FM synthesiser: the first software synthesiser, without a fallback;
+      // an FM synthesiser is still preferred to it.
+      {{{false, 0, false}, {false, 0, true}, {false, 0, true}}, 1, -1},
+      {{{false, 0, true}, {true, 10}}, 1, -1},
+      {{{false, 0, true}, {true, 10}, {true, 5}}, 1, 2},
   };
   for (const Case& c : cases) {
     int fallback = -2;

@@ -15,6 +15,7 @@
 #include <vector>
 #include <string>
 
+#include "AfxMsgBox.h"
 #include "CMemFile.h"
 #include "CWnd.h"
 #include "CSeq.h"
@@ -47,6 +48,17 @@ inline void AnswerFileDialog(const std::string& path) {
     QMetaObject::invokeMethod(dlg, "accept");
   });
   timer->start();
+}
+
+// A new song in the template's plain window, and closing every song again
+// without saving.
+inline CTarvelinDoc* OpenPlainSong() {
+  SetSongFrameAndView(nullptr, nullptr);
+  return dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+}
+inline void CloseSongsUnsaved() {
+  CMessageBoxAnswer no(IDNO);
+  DestroyDocTemplate();
 }
 
 inline bool HaveMido() { return fmtest::HavePythonModule("mido"); }

@@ -9,13 +9,14 @@
 
 #include "AfxMsgBox.h"
 #include "CDocCommandHooks.h"
-#include "CEventFilter.h"
+#include "EventFilter.h"
 #include "CEvtFiltPropPage.h"
 #include "CPropertySheet.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrkEvtSelection.h"
+#include "CPropPlain.h"
 #include "EvtFiltRes.h"
 #include "GotoSearch.h"
 #include "MacroRecord.h"
@@ -32,7 +33,7 @@ class GotoSearchTest : public ::testing::Test {
     m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(nullptr, m_doc);
     m_seq = m_doc->GetSeq();
-    ResetEventFilter(1, TRUE);
+    AllocEventFilters(-1, 1);
     ForgetLastSearchMatch();
     SetMacroRecorder([this](const char* line) { m_lines.push_back(line); });
     AfxClearMessageBoxLog();
@@ -40,7 +41,7 @@ class GotoSearchTest : public ::testing::Test {
   void TearDown() override {
     SetMacroRecorder(nullptr);
     CPropertySheet::SetModalHook(nullptr);
-    ResetEventFilter(1, TRUE);
+    AllocEventFilters(-1, 1);
     CMessageBoxAnswer no(IDNO);
     DestroyDocTemplate();
   }
@@ -95,7 +96,7 @@ TEST_F(GotoSearchTest, NextGoesPastTheMatchAndTheStartIsOffered) {
     EXPECT_EQ(c.boxes, Boxes()) << c.after;
   }
   // Notes with key 61 only: none from 401 on; from the start, 400 again.
-  SetEventFilterRange(1, CEventFilter::FieldValue1, 61, 61);
+  SetEventFilterRange(1, EFR_NOTE_KEY, 0, 61, 61);
   m_seq->SetNow(401);
   AfxClearMessageBoxLog();
   {
@@ -104,7 +105,7 @@ TEST_F(GotoSearchTest, NextGoesPastTheMatchAndTheStartIsOffered) {
   }
   EXPECT_EQ(400, m_seq->GetNow());
   // A key no event has: after the offer, the user is told.
-  SetEventFilterRange(1, CEventFilter::FieldValue1, 100, 100);
+  SetEventFilterRange(1, EFR_NOTE_KEY, 0, 100, 100);
   AfxClearMessageBoxLog();
   {
     CMessageBoxAnswer yes(IDYES);
@@ -135,10 +136,17 @@ TEST_F(GotoSearchTest, TheDialogSetsTheSearchFilterAndRecordsIt) {
     CPropertyPage* page = s->GetActivePage();
     page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILT_NONE, BN_CLICKED), 0);
     EXPECT_EQ((UINT)BST_UNCHECKED, page->IsDlgButtonChecked(IDC_FILT_NOTE));
+    EXPECT_FALSE(page->GetDlgItem(IDC_FILT_NOTE_KEY_MIN)->IsWindowEnabled()) << "a left-out kind's ranges are off";
     page->CheckDlgButton(IDC_FILT_NOTE, BST_CHECKED);
-    page->SetDlgItemText(IDC_FILT_VALUE1_MIN, "61");
-    page->SetDlgItemText(IDC_FILT_VALUE1_MAX, "62");
-    page->CheckDlgButton(IDC_FILT_VALUE1_EXC, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILT_NOTE, BN_CLICKED), 0);
+    EXPECT_TRUE(page->GetDlgItem(IDC_FILT_NOTE_KEY_MIN)->IsWindowEnabled());
+    // Keys are typed as the page shows them.
+    CString k61, k62;
+    CPropPitch(61).ToString(k61, nullptr);
+    CPropPitch(62).ToString(k62, nullptr);
+    page->SetDlgItemText(IDC_FILT_NOTE_KEY_MIN, k61);
+    page->SetDlgItemText(IDC_FILT_NOTE_KEY_MAX, k62);
+    page->CheckDlgButton(IDC_FILT_NOTE_KEY_EXC, BST_CHECKED);
     s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   m_seq->SetNow(50);
@@ -147,28 +155,32 @@ TEST_F(GotoSearchTest, TheDialogSetsTheSearchFilterAndRecordsIt) {
     EXPECT_TRUE(RunGotoSearch(m_doc));
   }
   EXPECT_EQ(100, m_seq->GetNow());
-  const CEventFilter* f = GetEventFilter(1);
-  EXPECT_EQ(CEventFilter::TypeBit(CEvent::Note), f->dwKinds & 0x1FFFF);
-  EXPECT_EQ(61, f->lo[CEventFilter::FieldValue1]);
-  EXPECT_EQ(62, f->hi[CEventFilter::FieldValue1]);
-  EXPECT_TRUE(f->bOutside[CEventFilter::FieldValue1]);
+  const EventFilter* f = GetEventFilter(1);
+  for (int k = 0; k < EVENT_FILTER_KINDS; k++) EXPECT_EQ(k == EFK_NOTE ? 1u : 0u, f->kinds[k]) << k;
+  EXPECT_EQ(61u, f->ranges[EFR_NOTE_KEY].low);
+  EXPECT_EQ(62u, f->ranges[EFR_NOTE_KEY].high);
+  EXPECT_TRUE(f->ranges[EFR_NOTE_KEY].exclude);
   ASSERT_GE(m_lines.size(), 3u);
   EXPECT_EQ("(ResetFilter 1 1)", m_lines.front());
-  EXPECT_EQ("(SetFilterRange 1 2 0 61 62)", m_lines[m_lines.size() - 2]);
+  EXPECT_EQ("(SetFilterRange 1 0 0 61 62)", m_lines[1]);
   EXPECT_EQ("(GotoSearch 1)", m_lines.back());
   // Every kind but notes left out, each on its own line, in the page's order.
   std::vector<std::string> kinds;
   for (const auto& l : m_lines)
     if (l.rfind("(SetFilterKind 1 ", 0) == 0) kinds.push_back(l);
-  ASSERT_EQ((size_t)CEvtFiltPropPage::kKindCount - 1, kinds.size());
+  ASSERT_EQ((size_t)EVENT_FILTER_KINDS - 1, kinds.size());
   EXPECT_EQ("(SetFilterKind 1 KEYAFT 0)", kinds.front());
+  EXPECT_EQ("(SetFilterKind 1 HAIRPIN 0)", kinds.back());
   // The page shows the filter as it was left.
-  CEvtFiltPropPage page(1);
-  EXPECT_TRUE(page.m_kinds[0].m_bValue);
-  EXPECT_FALSE(page.m_kinds[1].m_bValue);
-  EXPECT_EQ(61, page.m_value1Min.m_nValue);
-  EXPECT_EQ(1, page.m_channelMin.m_nValue);
-  EXPECT_EQ(16, page.m_channelMax.m_nValue);
+  CEvtFiltPropPage page(m_seq, GetEvtFiltProps(), 1);
+  ASSERT_TRUE(page.SelectFilter());
+  page.LoadFilter();
+  auto boolOf = [](int id) { return static_cast<CPropBool*>(GetEvtFiltProps()->Find(id))->m_bValue; };
+  EXPECT_TRUE(boolOf(IDC_FILT_NOTE));
+  EXPECT_FALSE(boolOf(IDC_FILT_KEYAFT));
+  EXPECT_EQ(61, static_cast<CPropPitch*>(GetEvtFiltProps()->Find(IDC_FILT_NOTE_KEY_MIN))->m_nValue);
+  EXPECT_EQ(1, static_cast<CPropWord*>(GetEvtFiltProps()->Find(IDC_FILT_CHANNEL_MIN))->m_wValue);
+  EXPECT_EQ(16, static_cast<CPropWord*>(GetEvtFiltProps()->Find(IDC_FILT_CHANNEL_MAX))->m_wValue);
 }
 
 // The menu's Search Next (the document's hook) records itself and searches

@@ -7,7 +7,7 @@
 #include "AppTestSupport.h"
 #include "CKeyBindings.h"
 #include "CKeyBindingsDlg.h"
-#include "CDialvaneHostApp.h"
+#include "CPanelCommandCatalogue.h"
 #include "CRegKey.h"
 #include "CTarvelinDocTemplate.h"
 #include "KeyBindingsRes.h"
@@ -239,7 +239,7 @@ TEST_F(KeyBindingsDlgTest, ThePanelChooserListsButtonsAndCommandsAndNoChoiceIsUn
   ASSERT_TRUE(Start());
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 200, 200), Frame(), 4242));
-  CDialvaneHostApp::FillCommandList(&combo, kRowPlay);
+  CPanelCommandCatalogue::FillList(&combo, kRowPlay);
   CString text;
   combo.GetLBText(0, text);
   EXPECT_STREQ(text, "--- Standard Buttons ---");
@@ -250,13 +250,13 @@ TEST_F(KeyBindingsDlgTest, ThePanelChooserListsButtonsAndCommandsAndNoChoiceIsUn
   combo.GetLBText(combo.GetCurSel(), text);
   EXPECT_STREQ(text, "Realtime | Play");
   DWORD value = 0;
-  CDialvaneHostApp::GetSelectedCommand(&combo, &value);
+  CPanelCommandCatalogue::GetSelected(&combo, &value);
   EXPECT_EQ(value, (DWORD)kRowPlay);
   // A value that is not listed selects nothing, and nothing chosen is unbound.
   combo.ResetContent();
-  CDialvaneHostApp::FillCommandList(&combo, CKeyBindings::MakeFileBinding(CKeyBindings::kKindKsl, "x.ksl"));
+  CPanelCommandCatalogue::FillList(&combo, CKeyBindings::MakeFileBinding(CKeyBindings::kKindKsl, "x.ksl"));
   EXPECT_EQ(combo.GetCurSel(), -1);
-  CDialvaneHostApp::GetSelectedCommand(&combo, &value);
+  CPanelCommandCatalogue::GetSelected(&combo, &value);
   EXPECT_EQ(value, kUnbound);
   for (int i = 0; i < combo.GetCount(); ++i) {
     combo.GetLBText(i, text);

@@ -16,7 +16,7 @@
 #include "CCommandFactory.h"
 #include "DocCommandClasses.h"
 #include "CDialog.h"
-#include "CEventFilter.h"
+#include "EventFilter.h"
 #include "CPropPlain.h"
 #include "CRegKey.h"
 #include "CTarvelinDoc.h"
@@ -714,41 +714,61 @@ TEST_F(KslTest, GetIntWordAndTimeAskInTheOneFieldDialog) {
   }
 }
 
-// The event filters from a program: a reset keeps or sets the kinds and
-// opens every range; one kind by its KSL number (others change nothing);
-// one range, included or left out; the active selection filter follows.
+// The event filters from a program: a reset sets the kinds and opens every
+// range; one kind by its script code (others change nothing); one range,
+// included or left out; the active selection filter follows; a wrong
+// argument count is the script's error.
 TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
-  const DWORD note = CEventFilter::TypeBit(CEvent::Note), patch = CEventFilter::TypeBit(CEvent::Patch);
+  auto kinds = [](int n) {
+    std::vector<int> on;
+    for (int k = 0; k < EVENT_FILTER_KINDS; k++)
+      if (GetEventFilter(n)->kinds[k]) on.push_back(k);
+    return on;
+  };
   Run("(ResetFilter -1 0)");
-  for (int n = 0; n < EVENT_FILTER_COUNT; n++) EXPECT_EQ(0u, GetEventFilter(n)->dwKinds) << n;
+  for (int n = 0; n < EVENT_FILTER_COUNT; n++) EXPECT_TRUE(kinds(n).empty()) << n;
   Run("(SetFilterKind 1 NOTE 1)");
   Run("(SetFilterKind 1 PATCH 1)");
   Run("(SetFilterKind 1 99 1)");
   Run("(SetFilterKind 3 NOTE 1)");
-  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
-  EXPECT_EQ(0u, GetEventFilter(0)->dwKinds);
-  Run("(SetFilterRange 1 2 1 60 72)");
-  Run("(SetFilterRange 1 3 0 0 63)");
+  EXPECT_EQ((std::vector<int>{EFK_NOTE, EFK_PATCH}), kinds(1));
+  EXPECT_TRUE(kinds(0).empty());
+  Run("(SetFilterRange 1 0 1 60 72)");  // keys 60..72
+  Run("(SetFilterRange 1 1 0 0 63)");   // velocities 0..63 left out
   Run("(ResetFilter 2 -1)");
-  EXPECT_EQ(0u, GetEventFilter(2)->dwKinds) << "-1 keeps the kinds";
+  EXPECT_EQ(EVENT_FILTER_KINDS, (int)kinds(2).size()) << "the flag is a boolean: -1 includes";
+  EXPECT_EQ((std::vector<int>{EFK_NOTE, EFK_PATCH}), kinds(1)) << "another filter's reset leaves this one";
   const struct {
     CEvent e;
     BOOL pass;
   } events[] = {
       {Note(0, 64, 100), TRUE}, {Note(0, 64, 40), FALSE}, {Note(0, 73, 100), FALSE}, {Note(0, 60, 64), TRUE},
   };
-  for (const auto& c : events) EXPECT_EQ(c.pass, EventMatchesFilter(1, c.e)) << c.e.GetKey() << "/" << c.e.GetVelocity();
-  Run("(ResetFilter 1 -1)");
-  EXPECT_EQ(note | patch, GetEventFilter(1)->dwKinds);
-  EXPECT_TRUE(EventMatchesFilter(1, Note(0, 80, 10))) << "every range open again";
+  for (const auto& c : events)
+    EXPECT_EQ(c.pass, EventMatchesFilter(1, c.e, m_doc->GetSeq())) << c.e.GetKey() << "/" << c.e.GetVelocity();
+  Run("(ResetFilter 1 1)");
+  EXPECT_EQ(EVENT_FILTER_KINDS, (int)kinds(1).size());
+  EXPECT_TRUE(EventMatchesFilter(1, Note(0, 80, 10), m_doc->GetSeq())) << "every range open again";
   EXPECT_TRUE(m_boxes.empty()) << LastBox();
-  // With the selection's filter on, leaving notes out deselects them.
+  // With the selection's filter on, leaving notes out deselects them; a
+  // range does so too.
   Run("(ResetFilter 0 1)");
   SelectedNotes({0, 120});
   SetEventFilterActive(TRUE);
   Run("(SetFilterKind 0 NOTE 0)");
   EXPECT_TRUE(m_doc->GetSelection()->IsEventSelectionEmpty());
+  Run("(ResetFilter 0 1)");
+  SelectedNotes({0, 120});
+  Run("(SetFilterRange 0 0 1 100 127)");
+  EXPECT_TRUE(m_doc->GetSelection()->IsEventSelectionEmpty()) << "keys 60 and 61 are outside 100..127";
   SetEventFilterActive(FALSE);
+  // The built-ins take exactly their arguments.
+  for (const char* wrong : {"(ResetFilter 1)", "(SetFilterKind 1 NOTE)", "(SetFilterRange 1 0 1 60)"}) {
+    m_boxes.clear();
+    EXPECT_EQ("#ERROR#", Run(wrong)) << wrong;
+    EXPECT_EQ(0u, LastBox().find("KSL Error 003:")) << wrong << " -> " << LastBox();
+  }
+  m_boxes.clear();
   Run("(ResetFilter -1 1)");
 }
 
@@ -762,7 +782,10 @@ TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
   m_doc->GetSelection()->SelectTrack(1, TRUE);
   ForgetLastSearchMatch();
   Run("(ResetFilter 1 1)");
-  Run("(SetFilterRange 1 1 1 200 1000)");  // times 200..1000
+  // Ticks 0..99 within the beat: of the events at 100, 250, 400 and 900
+  // (120 ticks a beat) only the first one's tick 100 is outside.
+  ASSERT_EQ(120, s->m_nTimebase);
+  Run("(SetFilterRange 1 12 1 0 99)");
   s->SetNow(0);
   const struct {
     const char* program;

@@ -303,7 +303,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                           ID_TRACK_SOURCES, ID_TRACK_UNSOLO, ID_INSERT_BANKPATCH, ID_INSERT_METERKEY, ID_INSERT_TEMPO,
                           ID_INSERT_MARKER, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
-                          ID_TOOLS_EXPORTVIDEO, ID_TOOLS_PROJECTOPTIONS, ID_TOOLS_CLEANAUDIODISK,
+                          ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
                           ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE, ID_EDIT_CUT, ID_EDIT_DELETE, ID_EDIT_QUANTIZE,
                           ID_TRACK_NAME, ID_TRACK_KILL, ID_TRACK_WIPE};
   for (UINT id : waiting) {
@@ -313,7 +313,8 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   ASSERT_TRUE(enabled.count(ID_TOOLS_MIXDOWN));
   EXPECT_FALSE(enabled[ID_TOOLS_MIXDOWN]) << "a new song holds no audio to mix";
   const UINT ready[] = {57600, 57601, 57602, 57603, 57604, 57665, ID_SELECT_ALL, ID_TRANSPORT_PLAY, ID_GO_BEGINNING,
-                        ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650};
+                        ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650,
+                        ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;

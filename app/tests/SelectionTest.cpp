@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CAudEvent.h"
-#include "CEventFilter.h"
+#include "EventFilter.h"
 #include "CEvtSel.h"
 #include "UndoTestSupport.h"
 
@@ -232,24 +232,26 @@ TEST(Selection, FilteredIterationOffersOnlyWhatPasses) {
   } all, notes;
   s->ForEachEvent(&all, TRUE);
   EXPECT_EQ(all.n, 4);
-  ResetEventFilter(0, FALSE);
-  SetEventFilterKind(0, CEvent::Note, TRUE);
-  SetEventFilterRange(0, CEventFilter::FieldChannel, 0, 15);
-  SetEventFilterRange(0, CEventFilter::FieldTime, 0, 1000);
-  SetEventFilterRange(0, CEventFilter::FieldValue1, 0, 127);
-  SetEventFilterRange(0, CEventFilter::FieldValue2, 0, 127);
+  // Notes only, on every channel, key and beat.
+  ASSERT_TRUE(AllocEventFilters(0, 0));
+  SetEventFilterKind(0, 144, 1);
+  SetEventFilterRange(0, EFR_CHANNEL, 0, 0, 15);
+  SetEventFilterRange(0, EFR_BEAT, 0, 1, 99);
+  SetEventFilterRange(0, EFR_NOTE_KEY, 0, 0, 127);
+  SetEventFilterRange(0, EFR_NOTE_VEL, 0, 0, 127);
   s->SetFilterActive(TRUE);
   s->ForEachEvent(&notes, TRUE);
   EXPECT_EQ(notes.n, 3);
   EXPECT_FALSE(s->IsStreamWhollySelected(c, FALSE));
   s->SetFilterActive(FALSE);
-  ResetEventFilter(0, TRUE);
+  AllocEventFilters(0, 1);
   EXPECT_TRUE(s->IsStreamWhollySelected(c, FALSE));
   s->SetFilterActive(TRUE);  // a reset filter lets every value through
   Count again;
   s->ForEachEvent(&again, TRUE);
   EXPECT_EQ(again.n, 4);
   s->SetFilterActive(FALSE);
+  AllocEventFilters(-1, 1);
 }
 
 TEST(Selection, LinkedClipsExtentsAndRuns) {

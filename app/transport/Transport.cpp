@@ -20,7 +20,7 @@
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
 #include "CUndoComposite.h"
-#include "CLoopDlg.h"
+#include "CAutoShuttleDlg.h"
 #include "CMidiOutDev.h"
 #include "COngoingProcessDlg.h"
 #include "CPropPlain.h"

@@ -67,6 +67,32 @@ struct TEXTMETRIC {
 };
 typedef TEXTMETRIC* LPTEXTMETRIC;
 
+// Glyph metrics
+struct FIXED {
+  WORD fract;
+  short value;
+};
+struct MAT2 {
+  FIXED eM11, eM12, eM21, eM22;
+};
+struct GLYPHMETRICS {
+  UINT gmBlackBoxX, gmBlackBoxY;
+  POINT gmptGlyphOrigin;  // upper left corner of the black box, y up from the baseline
+  short gmCellIncX, gmCellIncY;
+};
+typedef GLYPHMETRICS* LPGLYPHMETRICS;
+constexpr UINT GGO_METRICS = 0;
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+
+// The notation font: the face "VnxNote" in the symbol character set is the
+// font file the program hands the layer at start-up, drawn glyph by glyph
+// at the character codes (no shaping, no fallback to another font). Without
+// the file, creating that font fails; no other face stands in for it.
+constexpr char AFX_NOTATION_FACE[] = "VnxNote";
+// TRUE when the file holds a font the layer can draw; null forgets it.
+BOOL AfxSetNotationFontFile(LPCSTR path);
+BOOL AfxHasNotationFont();
+
 // Bitmaps
 struct BITMAP {
   LONG bmType, bmWidth, bmHeight, bmWidthBytes;
@@ -124,7 +150,17 @@ constexpr UINT BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_TOPLEFT 
 // Device capabilities
 constexpr int HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38,
               LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
-constexpr int RC_PALETTE = 0x100;
+constexpr int RC_BITBLT = 0x1, RC_PALETTE = 0x100;
+constexpr int TECHNOLOGY = 2;
+constexpr int DT_PLOTTER = 0, DT_RASDISPLAY = 1, DT_RASPRINTER = 2;
+
+// Mapping modes (the three the system sets: one unit per pixel, and the
+// scaled ones whose extents relate logical to device units).
+constexpr int MM_TEXT = 1, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
+
+// Printer escapes: the support query, and the pattern rectangle a printer
+// may draw itself (none of ours does).
+constexpr int QUERYESCSUPPORT = 8, DRAWPATTERNRECT = 25;
 
 // System colours. Their values are fixed (the classic grey scheme) so that
 // every window looks the same on every machine and in every test:

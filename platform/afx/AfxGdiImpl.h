@@ -20,6 +20,7 @@ struct AfxGdiObj {
   QImage pattern;             // BS_PATTERN: the pattern bitmap (monochrome drawn in text/bk colours)
   bool patternMono = false;
   LOGFONT font{};
+  bool notation = false;     // the notation font (AFX_NOTATION_FACE)
   QImage image;               // bitmaps: Format_RGB32; monochrome ones hold only black and white
   QImage hires;               // a bitmap's picture at twice the resolution, until something draws into it
   bool mono = false;
@@ -40,3 +41,8 @@ QFont AfxQFont(const LOGFONT& lf);
 LOGFONT AfxDefaultLogFont();
 
 HGDIOBJ AfxNewGdiObj(AfxGdiKind kind);
+
+// The notation font at a logical font's height (its pixel size the em for a
+// negative height, the cell for a positive one); invalid without the file.
+class QRawFont;
+QRawFont AfxNotationRawFont(const LOGFONT& lf);

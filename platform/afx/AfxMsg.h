@@ -247,7 +247,7 @@ constexpr UINT SB_LINEUP = 0,
     SB_TOP = 6,
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8;
-// The same codes as a horizontal bar names them.
+// The same codes of a horizontal bar.
 constexpr UINT SB_LINELEFT = 0, SB_LINERIGHT = 1, SB_PAGELEFT = 2, SB_PAGERIGHT = 3, SB_LEFT = 6, SB_RIGHT = 7;
 // Scroll bar controls: the position and range are the program's to set
 // (SBM_SETRANGE wParam minimum, lParam maximum).

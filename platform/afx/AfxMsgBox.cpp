@@ -61,8 +61,15 @@ bool AfxNobodyToAnswer() {
 const std::vector<AfxMessageBoxRecord>& AfxMessageBoxLog() { return Log(); }
 void AfxClearMessageBoxLog() { Log().clear(); }
 
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  AfxMessageBoxRecord rec{text ? text : "", caption ? caption : "", type};
+namespace {
+int ShowBox(LPCSTR text, LPCSTR caption, UINT type, UINT helpId);
+}  // namespace
+
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) { return ShowBox(text, caption, type, 0); }
+
+namespace {
+int ShowBox(LPCSTR text, LPCSTR caption, UINT type, UINT helpId) {
+  AfxMessageBoxRecord rec{text ? text : "", caption ? caption : "", type, helpId};
   if (rec.caption.empty()) {
     CWinApp* app = AfxGetApp();
     rec.caption = app && app->m_pszAppName ? app->m_pszAppName : "Error";
@@ -100,12 +107,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (box.clickedButton() == qb[i]) return buttons[i].id;
   return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
 }
+}  // namespace
 
-int AfxMessageBox(LPCSTR text, UINT type, UINT) {
-  CWinApp* app = AfxGetApp();
-  CWnd* main = app ? app->m_pMainWnd : nullptr;
-  return MessageBox(main ? main->m_hWnd : nullptr, text, nullptr, type);
-}
+// The box's owner is the main window; its help context goes with the record.
+int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) { return ShowBox(text, nullptr, type, helpId); }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
   std::string s = AfxLoadResString(stringId);

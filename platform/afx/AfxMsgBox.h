@@ -31,6 +31,7 @@ int AfxSetLeftOpenDialogGrace(int ms);
 struct AfxMessageBoxRecord {
   std::string text, caption;
   UINT type;
+  UINT helpId = 0;   // the help context AfxMessageBox was given
 };
 typedef std::function<int(const AfxMessageBoxRecord&)> AfxMessageBoxHook;
 // Installs the hook (an empty function removes it); returns the previous one.

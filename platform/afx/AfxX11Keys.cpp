@@ -6,6 +6,7 @@
 
 // The X headers come last: their macros would clash with the layer's names.
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -61,4 +62,18 @@ int AfxX11KeyDown(int vk) {
   for (KeySym s : syms)
     if (s != NoSymbol && Down(d, map.keys, s)) return 1;
   return 0;
+}
+
+int AfxX11LockOn(int vk) {
+  const char* name = vk == 0x14 ? "Caps Lock" : vk == 0x90 ? "Num Lock" : vk == 0x91 ? "Scroll Lock" : nullptr;
+  if (!name || !QCoreApplication::instance()) return -1;
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return -1;
+  Display* d = X11Display();
+  if (!d) return -1;
+  const Atom atom = XInternAtom(d, name, True);
+  if (atom == None) return -1;
+  int index = 0;
+  Bool on = False;
+  if (!XkbGetNamedIndicator(d, atom, &index, &on, nullptr, nullptr)) return -1;
+  return on ? 1 : 0;
 }

@@ -8,3 +8,8 @@
 // 1 down, 0 up; -1 when it cannot be known (no X display, or a key code it
 // does not map: Escape, Shift, Control and Alt are mapped).
 int AfxX11KeyDown(int vk);
+
+// Whether the lock key's indicator (Caps Lock, Num Lock or Scroll Lock by
+// their virtual-key codes) is lit at the X server: 1 on, 0 off, -1 when it
+// cannot be known (no X display, no such indicator).
+int AfxX11LockOn(int vk);

@@ -1,8 +1,12 @@
 #include "CDC.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPainter>
 #include <QPolygon>
+#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,8 @@ struct CDC::State {
   int bkMode, rop2;
   UINT textAlign;
   CPoint curPos, viewportOrg, windowOrg;
+  int mapMode;
+  CSize windowExt, viewportExt;
   bool hasClip;
   QRegion clip;
 };
@@ -98,8 +104,14 @@ struct CDCPainter {
     if (batched) p.save();
     else if (dc->m_image) own.begin(dc->m_image);
     if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
-    p.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
-    p.setBrushOrigin(-(dc->m_viewportOrg.x - dc->m_windowOrg.x), -(dc->m_viewportOrg.y - dc->m_windowOrg.y));
+    if (dc->Scaled()) {
+      p.translate(dc->m_viewportOrg.x, dc->m_viewportOrg.y);
+      p.scale((qreal)dc->m_viewportExt.cx / dc->m_windowExt.cx, (qreal)dc->m_viewportExt.cy / dc->m_windowExt.cy);
+      p.translate(-dc->m_windowOrg.x, -dc->m_windowOrg.y);
+    } else {
+      p.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+      p.setBrushOrigin(-(dc->m_viewportOrg.x - dc->m_windowOrg.x), -(dc->m_viewportOrg.y - dc->m_windowOrg.y));
+    }
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setBackground(AfxQColor(dc->Resolve(dc->m_bkColor)));
@@ -125,6 +137,18 @@ struct CDCPainter {
   }
   // A thin pen's stroke covers the unit right of and below its line, as
   // at one pixel per unit.
+  // A rectangle in logical units as the device's pixels it covers: its
+  // corners mapped, right and bottom exclusive; the painter then draws in
+  // device units. Without scaling it is the rectangle itself, drawn through
+  // the origin's translation.
+  QRect Area(const CDC* dc, int l, int t, int r, int b) {
+    if (!dc->Scaled()) return QRect(l, t, r - l, b - t);
+    POINT c[2] = {{l, t}, {r, b}};
+    dc->LPtoDP(c, 2);
+    p.resetTransform();
+    return QRect(QPoint(std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y)),
+                 QPoint(std::max(c[0].x, c[1].x) - 1, std::max(c[0].y, c[1].y) - 1));
+  }
   void AlignThinStroke(const QPen& pen) {
     if (dpr != 1.0 && pen.style() != Qt::NoPen && pen.widthF() <= 1.0) p.translate(0.5, 0.5);
   }
@@ -215,7 +239,7 @@ int CDC::SaveDC() {
   auto*& v = reinterpret_cast<std::vector<State>*&>(m_saved);
   if (!v) v = new std::vector<State>;
   State s{m_pen, m_brush, m_font, m_bitmap, m_palette, m_textColor, m_bkColor, m_bkMode, m_rop2,
-          m_textAlign, m_curPos, m_viewportOrg, m_windowOrg, m_clip != nullptr,
+          m_textAlign, m_curPos, m_viewportOrg, m_windowOrg, m_mapMode, m_windowExt, m_viewportExt, m_clip != nullptr,
           m_clip ? *Clip(m_clip) : QRegion()};
   v->push_back(s);
   return (int)v->size();
@@ -232,6 +256,7 @@ BOOL CDC::RestoreDC(int saved) {
   if (m_memory && s.bitmap) { m_bitmap = s.bitmap; m_image = &m_bitmap->image; }
   m_textColor = s.textColor; m_bkColor = s.bkColor; m_bkMode = s.bkMode; m_rop2 = s.rop2;
   m_textAlign = s.textAlign; m_curPos = s.curPos; m_viewportOrg = s.viewportOrg; m_windowOrg = s.windowOrg;
+  m_mapMode = s.mapMode; m_windowExt = s.windowExt; m_viewportExt = s.viewportExt;
   delete Clip(m_clip);
   m_clip = s.hasClip ? new QRegion(s.clip) : nullptr;
   return TRUE;
@@ -318,9 +343,63 @@ int CDC::GetDeviceCaps(int index) const {
     case PLANES: return 1;
     case NUMCOLORS: return AfxGetDisplayBitsPerPixel() <= 8 ? 20 : -1;
     case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case RASTERCAPS: return AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0;
+    case RASTERCAPS: return RC_BITBLT | (AfxGetDisplayBitsPerPixel() <= 8 ? RC_PALETTE : 0);
     case SIZEPALETTE: return AfxGetDisplayBitsPerPixel() <= 8 ? (1 << AfxGetDisplayBitsPerPixel()) : 0;
+    case TECHNOLOGY: return m_printer ? DT_RASPRINTER : DT_RASDISPLAY;
     default: return 0;
+  }
+}
+
+int CDC::Escape(int escape, int inCount, LPCSTR, LPVOID) {
+  // The query for an escape's support answers "not supported" for every one,
+  // so callers take their own drawing path; other escapes are not
+  // implemented (0).
+  (void)escape;
+  (void)inCount;
+  return 0;
+}
+
+int CDC::SetMapMode(int mode) {
+  if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return 0;
+  int old = m_mapMode;
+  m_mapMode = mode;
+  if (mode == MM_TEXT) {
+    m_windowExt = CSize(1, 1);
+    m_viewportExt = CSize(1, 1);
+  } else if (mode == MM_ISOTROPIC) {
+    FixIsotropic();
+  }
+  return old;
+}
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+  CSize old = m_windowExt;
+  if (!Scaled() || cx == 0 || cy == 0) return old;
+  m_windowExt = CSize(cx, cy);
+  FixIsotropic();
+  return old;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+  CSize old = m_viewportExt;
+  if (!Scaled() || cx == 0 || cy == 0) return old;
+  m_viewportExt = CSize(cx, cy);
+  FixIsotropic();
+  return old;
+}
+
+// Isotropic: the axis that would stretch more is cut to the other's scale,
+// each keeping its sign.
+void CDC::FixIsotropic() {
+  if (m_mapMode != MM_ISOTROPIC) return;
+  const double sx = std::abs((double)m_viewportExt.cx / m_windowExt.cx);
+  const double sy = std::abs((double)m_viewportExt.cy / m_windowExt.cy);
+  if (sx > sy) {
+    int cx = MulDiv(std::abs(m_windowExt.cx), std::abs(m_viewportExt.cy), std::abs(m_windowExt.cy));
+    m_viewportExt.cx = m_viewportExt.cx < 0 ? -cx : cx;
+  } else if (sy > sx) {
+    int cy = MulDiv(std::abs(m_windowExt.cy), std::abs(m_viewportExt.cx), std::abs(m_windowExt.cx));
+    m_viewportExt.cy = m_viewportExt.cy < 0 ? -cy : cy;
   }
 }
 
@@ -332,10 +411,16 @@ CPoint CDC::OffsetViewportOrg(int dx, int dy) {
 }
 CPoint CDC::SetWindowOrg(int x, int y) { CPoint o = m_windowOrg; m_windowOrg = CPoint(x, y); return o; }
 void CDC::LPtoDP(LPPOINT p, int n) const {
-  for (int i = 0; i < n; ++i) { p[i].x += m_viewportOrg.x - m_windowOrg.x; p[i].y += m_viewportOrg.y - m_windowOrg.y; }
+  for (int i = 0; i < n; ++i) {
+    p[i].x = MulDiv(p[i].x - m_windowOrg.x, m_viewportExt.cx, m_windowExt.cx) + m_viewportOrg.x;
+    p[i].y = MulDiv(p[i].y - m_windowOrg.y, m_viewportExt.cy, m_windowExt.cy) + m_viewportOrg.y;
+  }
 }
 void CDC::DPtoLP(LPPOINT p, int n) const {
-  for (int i = 0; i < n; ++i) { p[i].x -= m_viewportOrg.x - m_windowOrg.x; p[i].y -= m_viewportOrg.y - m_windowOrg.y; }
+  for (int i = 0; i < n; ++i) {
+    p[i].x = MulDiv(p[i].x - m_viewportOrg.x, m_windowExt.cx, m_viewportExt.cx) + m_windowOrg.x;
+    p[i].y = MulDiv(p[i].y - m_viewportOrg.y, m_windowExt.cy, m_viewportExt.cy) + m_windowOrg.y;
+  }
 }
 
 static int RegionKind(const QRegion& r) {
@@ -351,9 +436,11 @@ int CDC::SelectClipRgn(CRgn* rgn) {
   return RegionKind(*Clip(m_clip));
 }
 
-// The clip region combined with a rectangle in logical coordinates.
-static int CombineClip(void*& clip, const QImage* image, QPoint origin, int l, int t, int r, int b, bool intersect) {
-  QRegion rr(r > l && b > t ? QRegion(l + origin.x(), t + origin.y(), r - l, b - t) : QRegion());
+// The clip region combined with a rectangle in device coordinates.
+static int CombineClip(void*& clip, const QImage* image, int l, int t, int r, int b, bool intersect) {
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  QRegion rr(r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion());
   QRegion cur = clip ? *Clip(clip) : QRegion(LogicalRect(image));
   delete Clip(clip);
   clip = new QRegion(intersect ? cur.intersected(rr) : cur.subtracted(rr));
@@ -361,17 +448,22 @@ static int CombineClip(void*& clip, const QImage* image, QPoint origin, int l, i
 }
 
 int CDC::IntersectClipRect(int l, int t, int r, int b) {
-  return CombineClip(m_clip, m_image, QPoint(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y), l, t, r, b, true);
+  POINT c[2] = {{l, t}, {r, b}};
+  LPtoDP(c, 2);
+  return CombineClip(m_clip, m_image, c[0].x, c[0].y, c[1].x, c[1].y, true);
 }
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b) {
-  return CombineClip(m_clip, m_image, QPoint(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y), l, t, r, b, false);
+  POINT c[2] = {{l, t}, {r, b}};
+  LPtoDP(c, 2);
+  return CombineClip(m_clip, m_image, c[0].x, c[0].y, c[1].x, c[1].y, false);
 }
 
 int CDC::GetClipBox(LPRECT r) const {
   QRect b = m_clip ? Clip(m_clip)->boundingRect() : LogicalRect(m_image);
-  CPoint o(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
-  *r = RECT{b.left() - o.x, b.top() - o.y, b.left() + b.width() - o.x, b.top() + b.height() - o.y};
+  POINT c[2] = {{b.left(), b.top()}, {b.left() + b.width(), b.top() + b.height()}};
+  DPtoLP(c, 2);
+  *r = RECT{std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::max(c[0].x, c[1].x), std::max(c[0].y, c[1].y)};
   return m_clip ? RegionKind(*Clip(m_clip)) : SIMPLEREGION;
 }
 
@@ -455,7 +547,16 @@ BOOL CDC::LineTo(int x, int y) {
   int dx = b.x - a.x, dy = b.y - a.y;
   bool thin = m_pen->pen.lopnWidth.x <= 1;
   if (thin && m_pen->pen.lopnStyle == PS_SOLID) {
-    // The platform's lines leave out their last pixel.
+    // The platform's lines leave out their last pixel. A thin pen is one
+    // device pixel whatever the scale: a scaled line runs between its
+    // mapped ends.
+    if (Scaled()) {
+      LPtoDP(&a);
+      LPtoDP(&b);
+      dp.p.resetTransform();
+      dx = b.x - a.x;
+      dy = b.y - a.y;
+    }
     QPolygon pts;
     int adx = std::abs(dx), ady = std::abs(dy), sx = Sign(dx), sy = Sign(dy);
     int cx = a.x, cy = a.y;
@@ -566,7 +667,7 @@ void CDC::FillRect(LPCRECT r, CBrush* brush) {
   if (!m_image || !brush || !brush->m_hObject || IsRectEmpty(r)) return;
   CDCPainter dp(this);
   dp.p.setCompositionMode(QPainter::CompositionMode_Source);
-  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top),
+  dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom),
                 MakeBrush(brush->m_hObject, Resolve(brush->m_hObject->brush.lbColor), Resolve(m_textColor),
                           Resolve(m_bkColor)));
   Flushed();
@@ -578,7 +679,7 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
   if (!m_image || IsRectEmpty(r)) return;
   CDCPainter dp(this);
   dp.p.setCompositionMode(QPainter::CompositionMode_Source);
-  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(c)));
+  dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), AfxQColor(Resolve(c)));
   Flushed();
 }
 
@@ -600,7 +701,7 @@ void CDC::InvertRect(LPCRECT r) {
   if (!m_image || IsRectEmpty(r)) return;
   CDCPainter dp(this);
   dp.p.setCompositionMode(QPainter::RasterOp_NotDestination);
-  dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Qt::black);
+  dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), Qt::black);
   Flushed();
 }
 
@@ -744,6 +845,11 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   if (!RopMode(rop, &mode, &usesSource, &usesPattern)) return FALSE;
   CDCPainter dp(this);
   dp.p.setCompositionMode(mode);
+  if (Scaled()) {
+    // Scaled: the area's device pixels, the source stretched onto them.
+    QRect area = dp.Area(this, x, y, x + w, y + h);
+    x = area.x(); y = area.y(); w = area.width(); h = area.height();
+  }
   QRect dst(x, y, w, h);
   if (!usesSource) {
     if (usesPattern)
@@ -800,7 +906,62 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return StretchBlt(x, y, w, h, nullptr, 0, 0, w, h, rop); }
 
+namespace {
+// The glyphs of the notation font at the bytes of a text, one for each.
+QVector<quint32> NotationGlyphs(const QRawFont& raw, LPCSTR text, int len) {
+  QString s;
+  for (int i = 0; i < len; i++) s.append(QChar((ushort)(unsigned char)text[i]));
+  return raw.glyphIndexesForString(s);
+}
+qreal NotationAdvance(const QRawFont& raw, const QVector<quint32>& glyphs) {
+  qreal w = 0;
+  for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) w += a.x();
+  return w;
+}
+}  // namespace
+
+DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOID, const MAT2* mat) const {
+  if (format != GGO_METRICS || !gm) return GDI_ERROR;
+  if (mat && (mat->eM11.value != 1 || mat->eM11.fract || mat->eM22.value != 1 || mat->eM22.fract ||
+              mat->eM12.value || mat->eM12.fract || mat->eM21.value || mat->eM21.fract))
+    return GDI_ERROR;
+  QRawFont raw;
+  char c = (char)ch;
+  QVector<quint32> glyphs;
+  if (m_font->notation) {
+    raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return GDI_ERROR;
+    glyphs = NotationGlyphs(raw, &c, 1);
+  } else {
+    QFont f = AfxQFont(m_font->font);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    raw = QRawFont::fromFont(f);
+    if (!raw.isValid()) return GDI_ERROR;
+    glyphs = raw.glyphIndexesForString(AfxToQString(&c, 1));
+  }
+  if (glyphs.isEmpty()) return GDI_ERROR;
+  // The outline's own extent (the engine's bounding box pads it for drawing).
+  QRectF box = raw.pathForGlyph(glyphs[0]).boundingRect();
+  // The pixels the outline covers at least half of, as the unhinted outline
+  // is rasterised.
+  int left = (int)std::lround(box.left()), right = (int)std::lround(box.right());
+  int top = (int)std::lround(box.top()), bottom = (int)std::lround(box.bottom());
+  gm->gmBlackBoxX = (UINT)std::max(right - left, 1);
+  gm->gmBlackBoxY = (UINT)std::max(bottom - top, 1);
+  gm->gmptGlyphOrigin = POINT{left, -top};
+  gm->gmCellIncX = (short)std::lround(NotationAdvance(raw, glyphs));
+  gm->gmCellIncY = 0;
+  return 1;
+}
+
 CSize CDC::GetTextExtent(LPCSTR text, int len) const {
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid() || !text) return CSize(0, 0);
+    if (len < 0) len = (int)strlen(text);
+    return CSize((int)std::lround(NotationAdvance(raw, NotationGlyphs(raw, text, len))),
+                 (int)std::ceil(raw.ascent() + raw.descent()));
+  }
   QFontMetrics fm(AfxQFont(m_font->font));
   QString s = AfxToQString(text, len);
   return CSize(fm.horizontalAdvance(s), fm.height());
@@ -812,6 +973,25 @@ BOOL CDC::GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const {
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return FALSE;
+    *tm = TEXTMETRIC{};
+    tm->tmAscent = (LONG)std::ceil(raw.ascent());
+    tm->tmDescent = (LONG)std::ceil(raw.descent());
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmAveCharWidth = (LONG)std::lround(raw.averageCharWidth());
+    tm->tmMaxCharWidth = (LONG)std::lround(raw.maxCharWidth());
+    tm->tmWeight = FW_NORMAL;
+    tm->tmCharSet = SYMBOL_CHARSET;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = (CHAR)0x7E;
+    tm->tmDefaultChar = ' ';
+    tm->tmBreakChar = ' ';
+    tm->tmPitchAndFamily = 1 | 6;
+    tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+    return TRUE;
+  }
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
   *tm = TEXTMETRIC{};
@@ -840,6 +1020,32 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
 
 void CDC::TextLine(int x, int y, const CString& s) {
   CDCPainter dp(this);
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid()) return;
+    QVector<quint32> glyphs = NotationGlyphs(raw, s, s.GetLength());
+    QVector<QPointF> pos;
+    qreal w = 0;
+    for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) {
+      pos.append(QPointF(w, 0));
+      w += a.x();
+    }
+    int iw = (int)std::lround(w), ascent = (int)std::ceil(raw.ascent());
+    int height = ascent + (int)std::ceil(raw.descent());
+    if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= iw / 2;
+    else if (m_textAlign & TA_RIGHT) x -= iw;
+    int top = y;
+    if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - ascent;
+    else if (m_textAlign & TA_BOTTOM) top = y - height;
+    if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, iw, height), AfxQColor(Resolve(m_bkColor)));
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    dp.p.setPen(AfxQColor(Resolve(m_textColor)));
+    dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
+    return;
+  }
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
   QString q = AfxToQString(s);
@@ -1000,4 +1206,42 @@ int ReleaseDC(HWND, HDC dc) {
 int GetDeviceCaps(HDC dc, int index) {
   CDC* d = CDC::FromHandle(dc);
   return d ? d->GetDeviceCaps(index) : 0;
+}
+
+CPrinterDC::CPrinterDC(QPrinter* printer) : m_pPrinter(printer) {
+  m_printer = true;
+  const QRect page = printer ? printer->pageLayout().paintRectPixels(printer->resolution()) : QRect(0, 0, 1, 1);
+  m_pPage = new QImage(std::max(1, page.width()), std::max(1, page.height()), QImage::Format_RGB32);
+  m_pPage->fill(Qt::white);
+  AttachImage(m_pPage);
+}
+
+CPrinterDC::~CPrinterDC() {
+  if (m_drawn) EndPage();
+  if (m_pOut) {
+    m_pOut->end();
+    delete m_pOut;
+  }
+  AttachImage(nullptr);
+  delete m_pPage;
+}
+
+// The page drawn so far goes to the printer (the first one opens the
+// printer's document), and the next page starts blank.
+int CPrinterDC::EndPage() {
+  if (!m_pPrinter) return -1;
+  if (!m_pOut) {
+    m_pOut = new QPainter;
+    if (!m_pOut->begin(m_pPrinter)) {
+      delete m_pOut;
+      m_pOut = nullptr;
+      return -1;
+    }
+  } else if (!m_pPrinter->newPage()) {
+    return -1;
+  }
+  m_pOut->drawImage(QPoint(0, 0), *m_pPage);
+  m_pPage->fill(Qt::white);
+  m_drawn = false;
+  return 1;
 }

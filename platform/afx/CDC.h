@@ -10,6 +10,7 @@
 class CWnd;
 class QImage;
 class QPainter;
+class QPrinter;
 
 class CDC {
 public:
@@ -59,6 +60,8 @@ public:
   UINT GetTextAlign() const { return m_textAlign; }
   int GetDeviceCaps(int index) const;
   BOOL IsMonochrome() const;
+  // Device escapes: none is supported; QUERYESCSUPPORT says so for each.
+  int Escape(int escape, int inCount, LPCSTR inData, LPVOID outData);
 
   // Coordinates
   CPoint SetViewportOrg(int x, int y);
@@ -67,6 +70,18 @@ public:
   CPoint GetViewportOrg() const { return m_viewportOrg; }
   CPoint SetWindowOrg(int x, int y);
   CPoint GetWindowOrg() const { return m_windowOrg; }
+  // The mapping: device = (logical - window origin) * viewport extent /
+  // window extent + viewport origin. In MM_TEXT both extents are 1 and
+  // setting them is ignored; in MM_ISOTROPIC the viewport extent is cut so
+  // that a unit is as long across as down.
+  int SetMapMode(int mode);
+  int GetMapMode() const { return m_mapMode; }
+  CSize SetWindowExt(int cx, int cy);
+  CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
+  CSize GetWindowExt() const { return m_windowExt; }
+  CSize SetViewportExt(int cx, int cy);
+  CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
+  CSize GetViewportExt() const { return m_viewportExt; }
   void LPtoDP(LPPOINT p, int count = 1) const;
   void DPtoLP(LPPOINT p, int count = 1) const;
 
@@ -127,6 +142,11 @@ public:
   CSize GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }
   BOOL GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const;
   BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
+  // GGO_METRICS only: the black box, origin and advance of one character of
+  // the selected font, measured without hinting; GDI_ERROR for other formats
+  // or a transformation other than the identity.
+  DWORD GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD cbBuffer, LPVOID buffer,
+                        const MAT2* mat) const;
 
   // The image this DC draws into (for the layer and for tests).
   QImage* GetImage() const;
@@ -160,12 +180,18 @@ private:
   UINT m_textAlign = 0;
   CPoint m_curPos;
   CPoint m_viewportOrg, m_windowOrg;
+  int m_mapMode = MM_TEXT;
+  CSize m_windowExt{1, 1}, m_viewportExt{1, 1};
+  bool m_printer = false;           // a printer's page (GetDeviceCaps(TECHNOLOGY))
   void* m_clip = nullptr;           // QRegion* in device coordinates; null: no clipping
   void* m_saved = nullptr;          // stack of saved states
   QPainter* m_batch = nullptr;      // the shared painter of a batch
   int m_nBatch = 0;
 
   COLORREF Resolve(COLORREF c) const;
+  bool Scaled() const { return m_mapMode != MM_TEXT; }
+  void FixIsotropic();
+  friend class CPrinterDC;
   void TextLine(int x, int y, const CString& s);
 };
 
@@ -212,6 +238,24 @@ protected:
 HDC GetDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+
+// A DC on a printer: each page is drawn into an image at the printer's
+// resolution and goes to the printer at EndPage (and at the end, when a
+// page was drawn since). GetDeviceCaps(TECHNOLOGY) answers DT_RASPRINTER.
+class CPrinterDC : public CDC {
+public:
+  explicit CPrinterDC(QPrinter* printer);
+  ~CPrinterDC() override;
+  int EndPage();
+  QImage* GetPageImage() { return m_pPage; }
+
+private:
+  QPrinter* m_pPrinter;             // not owned
+  QImage* m_pPage = nullptr;        // owned
+  QPainter* m_pOut = nullptr;       // open from the first page to the end
+  bool m_drawn = false;
+  void Flushed() override { m_drawn = true; }
+};
 
 // A DC that draws into an image the caller owns (owner-drawn items, tests).
 class CImageDC : public CDC {

@@ -128,8 +128,14 @@ CBrush* CBrush::FromHandle(HBRUSH h) { return TempWrapper<CBrush>(h); }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
   if (!lf) return FALSE;
+  char face[LF_FACESIZE + 1] = {};
+  memcpy(face, lf->lfFaceName, LF_FACESIZE);
+  bool notation = lstrcmpi(face, AFX_NOTATION_FACE) == 0;
+  // The notation font is its own file or nothing: never a substitute face.
+  if (notation && (lf->lfCharSet != SYMBOL_CHARSET || !AfxHasNotationFont())) return FALSE;
   HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Font);
   h->font = *lf;
+  h->notation = notation;
   return Attach(h);
 }
 

@@ -55,21 +55,45 @@ private:
 };
 }  // namespace
 
+namespace {
+// The application objects of loaded libraries, by module.
+std::map<HINSTANCE, CWinApp*>& LibraryApps() {
+  static std::map<HINSTANCE, CWinApp*> apps;
+  return apps;
+}
+}  // namespace
+
 CWinApp::CWinApp(LPCSTR appName) {
-  g_app = this;
+  // An object in a library's own image is that library's application object
+  // (constructed when the library loads): it never replaces the program's.
+  const HMODULE module = ModuleFromAddress(this);
+  if (module && module != GetModuleHandle(nullptr)) {
+    LibraryApps()[module] = this;
+    m_hInstance = module;
+  } else {
+    g_app = this;
+    m_hInstance = AfxGetInstanceHandle();
+  }
   if (appName) {
     m_strAppName = appName;
     m_pszAppName = m_strAppName;
   }
-  m_hInstance = AfxGetInstanceHandle();
   m_nThreadID = GetCurrentThreadId();
 }
 
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
+  auto& apps = LibraryApps();
+  if (auto it = apps.find(m_hInstance); it != apps.end() && it->second == this) apps.erase(it);
 }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+CWinApp* AfxGetModuleApp(HINSTANCE module) {
+  auto& apps = LibraryApps();
+  auto it = apps.find(module);
+  return it == apps.end() ? nullptr : it->second;
+}
 
 HINSTANCE AfxGetInstanceHandle() { return GetModuleHandle(nullptr); }
 

@@ -67,6 +67,11 @@ protected:
 };
 
 CWinApp* AfxGetApp();
+// The application object of a library: a CWinApp whose object lies in the
+// library's image is constructed as the library loads and belongs to that
+// library (its m_hInstance), never becoming AfxGetApp; the library's
+// DllMain runs its InitInstance at attach. Null for a module without one.
+CWinApp* AfxGetModuleApp(HINSTANCE module);
 HINSTANCE AfxGetInstanceHandle();
 void PostQuitMessage(int code);
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QStyleFactory>
@@ -24,6 +25,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AfxCursor.h"
 #include "AfxFrame.h"
 #include "CMenu.h"
 #include "AfxGdiImpl.h"
@@ -37,6 +39,9 @@
 #include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
+
+// The widget that shows the current cursor (AfxCursor.cpp).
+extern QPointer<QWidget> g_afxCursorWidget;
 
 namespace {
 // The window table: a slot holds a window record and the generation of the
@@ -94,6 +99,14 @@ std::map<int, bool> g_keys;
 std::map<int, bool> g_keysPressed;
 POINT g_cursor{0, 0};
 AfxWindow* g_capture = nullptr;
+// Caps Lock, Num Lock and Scroll Lock as the presses this layer received
+// turned them, where no X server's indicators tell (AfxX11LockOn).
+std::map<int, bool> g_lockToggles;
+bool IsLockKey(int vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
+// A key went down: a lock key turns its toggle.
+void NoteKeyDown(int vk) {
+  if (IsLockKey(vk) && !g_keys[vk]) g_lockToggles[vk] = !g_lockToggles[vk];
+}
 // A window moved by its caption where the window system does not move it:
 // it follows the pointer from where the press was until the release.
 struct CaptionMove {
@@ -183,6 +196,9 @@ UINT VirtualKey(int qtKey, bool keypad) {
     case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
     case Qt::Key_Equal: return VK_OEM_PLUS;
     case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
     default: return 0;
   }
 }
@@ -622,6 +638,7 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_HSCROLL: OnHScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
     case WM_VSCROLL: OnVScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
     case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
+    case WM_SETCURSOR: r = OnSetCursor(FromHandle((HWND)w), LOWORD(l), HIWORD(l)); return TRUE;
     case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_MEASUREITEM: OnMeasureItem((int)w, (LPMEASUREITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
@@ -672,6 +689,19 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_SETCURSOR: {
+      // The parent may set it for its children; else the class's cursor.
+      if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent) &&
+          ::SendMessage(AfxHwnd(w->parent), WM_SETCURSOR, wp, lp))
+        return TRUE;
+      WNDCLASS wc{};
+      if (LOWORD(lp) == HTCLIENT && !w->className.empty() && GetClassInfo(nullptr, w->className.c_str(), &wc) &&
+          wc.hCursor) {
+        ::SetCursor(wc.hCursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_SETTEXT:
       w->text = (LPCSTR)lp;
       if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(AfxToQString(w->text));
@@ -1604,8 +1634,16 @@ SHORT GetAsyncKeyState(int vk) {
   }
   return state;
 }
-SHORT GetKeyState(int vk) { return g_keys[vk] ? (SHORT)0x8000 : 0; }
+SHORT GetKeyState(int vk) {
+  SHORT state = g_keys[vk] ? (SHORT)0x8000 : 0;
+  if (IsLockKey(vk)) {
+    const int on = AfxX11LockOn(vk);
+    if (on == 1 || (on < 0 && g_lockToggles[vk])) state |= 1;
+  }
+  return state;
+}
 void AfxSetAsyncKeyState(int vk, bool down) {
+  if (down) NoteKeyDown(vk);
   g_keys[vk] = down;
   if (down) g_keysPressed[vk] = true;
 }
@@ -1674,6 +1712,17 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
           }
         }
       }
+      // The pointer's shape is the capture's, else the window's under it,
+      // which is asked first.
+      g_afxCursorWidget = AfxIsLive(g_capture) && g_capture->widget ? g_capture->widget.data() : w->widget.data();
+      if (!AfxIsLive(g_capture) && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress)) {
+        const UINT asking = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE
+                            : b == Qt::LeftButton         ? WM_LBUTTONDOWN
+                            : b == Qt::RightButton        ? WM_RBUTTONDOWN
+                                                          : WM_MBUTTONDOWN;
+        ::SendMessage(h, WM_SETCURSOR, (WPARAM)h, MAKELPARAM(HTCLIENT, asking));
+        if (!AfxIsLive(w)) return true;
+      }
       UINT msg = WM_MOUSEMOVE;
       if (e->type() == QEvent::MouseButtonPress) {
         g_keys[vk] = true;
@@ -1704,6 +1753,7 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       auto* ke = static_cast<QKeyEvent*>(e);
       UINT vk = VirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
       bool down = e->type() == QEvent::KeyPress;
+      if (vk && down) NoteKeyDown((int)vk);
       if (vk) g_keys[(int)vk] = down;
       if (vk && down) g_keysPressed[(int)vk] = true;
       if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {

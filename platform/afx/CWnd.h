@@ -137,6 +137,8 @@ public:
   virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
   virtual void OnContextMenu(CWnd* wnd, CPoint p) { Default(); }
+  // WM_SETCURSOR: TRUE when the window set the cursor itself (AfxCursor.h).
+  virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) { return (BOOL)Default(); }
   // Owner-drawn controls and menu items draw themselves when their object
   // knows how (a menu item: the object attached to its menu).
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);

@@ -121,27 +121,34 @@ HRESULT CTableTypeInfo::Invoke(void* instance, MEMBERID id, WORD flags, DISPPARA
   for (UINT k = 0; k < t->count; k++) {
     const TypeLibProperty& p = t->properties[k];
     if (p.dispid != id) continue;
-    if (p.type != VT_R8) return DISP_E_MEMBERNOTFOUND;   // the only kind described
+    if (p.type != VT_R8 && p.type != VT_I4) return DISP_E_MEMBERNOTFOUND;   // the kinds described
+    const bool isInt = p.type == VT_I4;
     if (flags & DISPATCH_PROPERTYPUT) {
       if (!params || params->cArgs != 1 || !params->rgvarg) return DISP_E_BADPARAMCOUNT;
       VARIANT v;
       VariantInit(&v);
-      const HRESULT hr = VariantChangeType(&v, &params->rgvarg[0], 0, VT_R8);
+      const HRESULT hr = VariantChangeType(&v, &params->rgvarg[0], 0, p.type);
       if (FAILED(hr)) {
         if (argErr) *argErr = 0;
         return hr;
       }
+      if (isInt) return Slot<HRESULT (*)(void*, LONG)>(instance, p.putSlot)(instance, v.lVal);
       return Slot<HRESULT (*)(void*, double)>(instance, p.putSlot)(instance, v.dblVal);
     }
     if (flags & DISPATCH_PROPERTYGET) {
       if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-      double v = 0;
-      const HRESULT hr = Slot<HRESULT (*)(void*, double*)>(instance, p.getSlot)(instance, &v);
+      double d = 0;
+      LONG n = 0;
+      const HRESULT hr = isInt ? Slot<HRESULT (*)(void*, LONG*)>(instance, p.getSlot)(instance, &n)
+                               : Slot<HRESULT (*)(void*, double*)>(instance, p.getSlot)(instance, &d);
       if (FAILED(hr)) return hr;
       if (result) {
         VariantInit(result);
-        result->vt = VT_R8;
-        result->dblVal = v;
+        result->vt = p.type;
+        if (isInt)
+          result->lVal = n;
+        else
+          result->dblVal = d;
       }
       return S_OK;
     }

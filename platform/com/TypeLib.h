@@ -19,7 +19,7 @@ struct TypeLibProperty {
   const char* name;
   DISPID dispid;
   const char* help;
-  VARTYPE type;        // VT_R8 is the kind served
+  VARTYPE type;        // VT_R8 (double) or VT_I4 (32-bit int)
   int getSlot, putSlot;
 };
 

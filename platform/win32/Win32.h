@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "Win32Beep.h"
 #include "Win32Memory.h"
+#include "Win32Heap.h"
 #include "Win32Module.h"
 #include "Win32PostQueue.h"
 #include "Win32Profile.h"

@@ -1,0 +1,163 @@
+// The biquad cascades of the equaliser and the reverb's filter: second-order
+// sections of seven 32-bit cells, c0, c1 (feedback on the two delayed
+// values), c2, c3 (feed-forward on them), c4 (the section's output gain),
+// then the state w1, w2. The coefficients are 16.16 integers for the
+// integer path and floats for the float path, in the same cells.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+union IirCell {
+  int32_t i;
+  float f;
+};
+
+struct IirSection {
+  IirCell c[7];
+};
+static_assert(sizeof(IirSection) == 28);
+
+// [p x q]: the 64-bit product shifted right by 16 (arithmetically) and cut
+// to 32 bits.
+inline int32_t MulQ16(int32_t p, int32_t q) { return (int32_t)(uint32_t)(((int64_t)p * q) >> 16); }
+// a + b with 32-bit wrap, as the integer cascade's accumulator does.
+inline int32_t AddWrap(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
+
+inline int16_t Saturate16(int64_t v) { return (int16_t)std::clamp<int64_t>(v, -32768, 32767); }
+
+// One sample through the integer cascade: acc = x; per section acc += [c0 w1]
+// + [c1 w2], the state shifts (w1 = acc, w2 = old w1), y = acc + [c2 old w1]
+// + [c3 old w2], acc = [y c4]. The whole 32-bit acc is returned.
+inline int32_t Q16CascadeSample(IirSection* s, int count, int32_t x) {
+  int32_t acc = x;
+  for (int k = 0; k < count; k++) {
+    IirCell* c = s[k].c;
+    const int32_t w1 = c[5].i, w2 = c[6].i;
+    acc = AddWrap(AddWrap(acc, MulQ16(c[0].i, w1)), MulQ16(c[1].i, w2));
+    c[6].i = w1;
+    c[5].i = acc;
+    const int32_t y = AddWrap(AddWrap(acc, MulQ16(c[2].i, w1)), MulQ16(c[3].i, w2));
+    acc = MulQ16(y, c[4].i);
+  }
+  return acc;
+}
+
+namespace iir_detail {
+template <int N>
+void Q16Run(IirSection* s, int16_t* io, int frames) {
+  struct Local {
+    int32_t c0, c1, c2, c3, c4, w1, w2;
+  } q[N];
+  for (int k = 0; k < N; k++)
+    q[k] = Local{s[k].c[0].i, s[k].c[1].i, s[k].c[2].i, s[k].c[3].i, s[k].c[4].i, s[k].c[5].i, s[k].c[6].i};
+  for (int i = 0; i < frames; i++) {
+    int32_t acc = io[i];
+    for (Local& l : q) {
+      const int32_t o1 = l.w1, o2 = l.w2;
+      // Wrapping sums are associative: the products' sums are formed off
+      // the accumulator's path, with the same bits.
+      acc = AddWrap(acc, AddWrap(MulQ16(l.c0, o1), MulQ16(l.c1, o2)));
+      l.w2 = o1;
+      l.w1 = acc;
+      acc = MulQ16(AddWrap(acc, AddWrap(MulQ16(l.c2, o1), MulQ16(l.c3, o2))), l.c4);
+    }
+    io[i] = Saturate16(acc);
+  }
+  for (int k = 0; k < N; k++) {
+    s[k].c[5].i = q[k].w1;
+    s[k].c[6].i = q[k].w2;
+  }
+}
+}  // namespace iir_detail
+
+// 16-bit audio in place through the integer cascade, any number of frames;
+// the results saturate to the 16-bit range. The same arithmetic as
+// Q16CascadeSample, with the state kept in registers.
+inline void Q16Cascade16(IirSection* s, int count, int16_t* io, int frames) {
+  switch (count) {
+    case 0: return;
+    case 1: return iir_detail::Q16Run<1>(s, io, frames);
+    case 2: return iir_detail::Q16Run<2>(s, io, frames);
+    case 3: return iir_detail::Q16Run<3>(s, io, frames);
+    case 4: return iir_detail::Q16Run<4>(s, io, frames);
+    default:
+      for (int i = 0; i < frames; i++) io[i] = Saturate16(Q16CascadeSample(s, count, io[i]));
+  }
+}
+
+// Float audio through the float cascade: per section w = x + c0 w1 + c1 w2,
+// y = (w + c2 w1 + c3 w2) c4, then w2 = w1, w1 = w (stored as float); the
+// sums are formed in double, and each section's y is a float on its way to
+// the next.
+inline void FloatCascade(IirSection* s, int count, float* io, int frames) {
+  for (int k = 0; k < count; k++) {
+    IirCell* c = s[k].c;
+    const double c0 = c[0].f, c1 = c[1].f, c2 = c[2].f, c3 = c[3].f, c4 = c[4].f;
+    float w1 = c[5].f, w2 = c[6].f;
+    // Section by section over the whole block, the state in registers.
+    for (int i = 0; i < frames; i++) {
+      const double w = io[i] + c0 * w1 + c1 * w2;
+      const double y = (w + c2 * w1 + c3 * w2) * c4;
+      w2 = w1;
+      w1 = (float)w;
+      io[i] = (float)y;
+    }
+    c[5].f = w1;
+    c[6].f = w2;
+  }
+}
+
+// The reverbs' filter: the same sections in single precision throughout
+// (w = x + c0 w1 + c1 w2, with x + c1 w2 formed first, off the recursion's
+// path). Two channels may run side by side: their recursions overlap.
+inline void FloatCascadeSingle(IirSection* s, int count, float* io, int frames) {
+  for (int k = 0; k < count; k++) {
+    IirCell* c = s[k].c;
+    const float c0 = c[0].f, c1 = c[1].f, c2 = c[2].f, c3 = c[3].f, c4 = c[4].f;
+    float w1 = c[5].f, w2 = c[6].f;
+    for (int i = 0; i < frames; i++) {
+      const float w = (io[i] + c1 * w2) + c0 * w1;
+      io[i] = (w + c2 * w1 + c3 * w2) * c4;
+      w2 = w1;
+      w1 = w;
+    }
+    c[5].f = w1;
+    c[6].f = w2;
+  }
+}
+
+inline void FloatCascadePair(IirSection* sa, IirSection* sb, int count, float* a, float* b, int frames) {
+  for (int k = 0; k < count; k++) {
+    IirCell* p = sa[k].c;
+    IirCell* q = sb[k].c;
+    const float c0 = p[0].f, c1 = p[1].f, c2 = p[2].f, c3 = p[3].f, c4 = p[4].f;
+    const float d0 = q[0].f, d1 = q[1].f, d2 = q[2].f, d3 = q[3].f, d4 = q[4].f;
+    float w1 = p[5].f, w2 = p[6].f, v1 = q[5].f, v2 = q[6].f;
+    for (int i = 0; i < frames; i++) {
+      const float w = (a[i] + c1 * w2) + c0 * w1;
+      const float v = (b[i] + d1 * v2) + d0 * v1;
+      a[i] = (w + c2 * w1 + c3 * w2) * c4;
+      b[i] = (v + d2 * v1 + d3 * v2) * d4;
+      w2 = w1;
+      w1 = w;
+      v2 = v1;
+      v1 = v;
+    }
+    p[5].f = w1;
+    p[6].f = w2;
+    q[5].f = v1;
+    q[6].f = v2;
+  }
+}
+
+// Integer coefficients (16.16) to floats in place: value / 65536.
+inline void SectionsToFloat(IirSection* s, int count) {
+  for (int k = 0; k < count; k++)
+    for (int j = 0; j < 5; j++) s[k].c[j].f = (float)(s[k].c[j].i / 65536.0);
+}
+
+inline void ClearSectionStates(IirSection* s, int count) {
+  for (int k = 0; k < count; k++) s[k].c[5].i = s[k].c[6].i = 0;
+}

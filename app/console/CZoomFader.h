@@ -1,0 +1,87 @@
+// A slim fader: a bar that fills from one end (or the middle) to the value.
+// Its value is a float in a range that may run either way (m_fMax below
+// m_fMin), mapped to the position linearly or logarithmically. Everything it
+// does is reported to its owner as WM_COMMAND (its id in the low word, the
+// code in the high word, its window as lParam), posted, never sent: 0x8000
+// the left button released, 0x8001 the value changed, 0x8002 a press began.
+// The editing frames use it as their zoom control: a drag along it sets the
+// value, Shift-click the reset value, and the owner reads m_fValue.
+#pragma once
+
+#include "CMarkings.h"
+#include "CWnd.h"
+#include "IZoomControl.h"
+
+class CZoomFader : public CWnd, public CMarkings, public IZoomControl {
+ public:
+  enum {
+    NotifyReleased = 0x8000,
+    NotifyChanged = 0x8001,
+    NotifyPressed = 0x8002,
+  };
+
+  CZoomFader(float fMin, float fMax, float fLo, float fHi, float fInitial, float fReset, BOOL bLogMode,
+             BOOL bHorizontal, LPCSTR pszLabel, LPCSTR pszText2, BOOL bPopupMode, COLORREF crSpare, COLORREF crBar,
+             BOOL bBipolar, BOOL bAxisFlip, BOOL bEndButtons, BOOL bToolTips, float fStep, int nPlacement,
+             BOOL bFocusOnRelease, COLORREF crLabel, BOOL bShowLabel);
+  ~CZoomFader() override;
+
+  // A child window of the class "KN:ZoomFader".
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId);
+  // Shows a value as it is (no clamping); with bNotify the owner hears 0x8001.
+  void SetPos(float fValue, BOOL bNotify) override;
+  float GetPos() const override { return m_fValue; }
+  // The position fraction of the value (0 at m_fMin, 1 at m_fMax) and back.
+  float GetNormPos() const { return ValueToNorm(m_fValue); }
+  float ValueToNorm(float fValue) const;
+  float NormToValue(float fFraction) const;
+  // Into the closed interval between m_fLo and m_fHi.
+  float ClampToLimits(float fValue) const;
+  void SetBarColour(COLORREF c);
+  void SetLabelColour(COLORREF c);
+  void SetSpareColour(COLORREF c);
+  void SetSize(int cx, int cy, BOOL bRedraw);
+  void SetPopupMode(BOOL b) { m_bPopupMode = b; }
+  // The window the notifications go to (null: the parent).
+  void SetOwnerWnd(CWnd* pOwner) { m_pOwnerWnd = pOwner; }
+
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+
+  float m_fMin, m_fMax, m_fLo, m_fHi;
+  float m_fResetValue;
+  float m_fValue;
+  float m_fSavedValue;
+  float m_fLogFactor;
+  float m_fDragStartFraction = 0.0f;
+  BOOL m_bLogMode;
+  BOOL m_bHorizontal;
+  CString m_strLabel;
+  CString m_strText2;
+  BOOL m_bPopupMode;
+  BOOL m_bDragging = FALSE;
+  CPoint m_ptDragStart;
+  BOOL m_bAxisFlip;
+  BOOL m_bEndButtons;
+  BOOL m_bHiPressed = FALSE, m_bLoPressed = FALSE;
+  float m_fStep;
+  int m_nPlacement;
+  COLORREF m_crSpare, m_crBar, m_crLabel;
+  BOOL m_bBipolar;
+  int m_nThickness = 0, m_nLength = 0;
+  int m_nMargin = 1;
+  BOOL m_bFocusOnRelease;
+  BOOL m_bShowLabel;
+  BOOL m_bToolTips;
+
+ private:
+  void Notify(WORD nCode);
+  // The drag axis runs left to right when the fader's axis and the flip differ.
+  BOOL DragIsHorizontal() const { return (m_bHorizontal != 0) != (m_bAxisFlip != 0); }
+  CWnd* m_pOwnerWnd = nullptr;
+};

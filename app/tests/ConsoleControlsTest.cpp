@@ -1,0 +1,203 @@
+// The console kit's small controls as the editing frames use them: the zoom
+// fader's value mapping (linear, logarithmic, inverted ranges), SetPos and
+// its notification, a drag along it and the Shift-click reset; the
+// check-bit button as push button, check box and auto-repeat button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "AfxGdi.h"
+#include "CChkBit.h"
+#include "CZoomFader.h"
+#include "win32/Win32Time.h"
+
+namespace {
+
+// Records the WM_COMMAND notifications its children post.
+class COwner : public CWnd {
+ public:
+  BOOL OnCommand(WPARAM w, LPARAM) override {
+    codes.push_back({LOWORD(w), HIWORD(w)});
+    return TRUE;
+  }
+  std::vector<std::pair<int, int>> codes;
+  std::vector<int> Codes(int id) const {
+    std::vector<int> out;
+    for (auto [i, c] : codes)
+      if (i == id) out.push_back(c);
+    return out;
+  }
+};
+
+class ConsoleControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxEnsureApplication();
+    ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 200), nullptr, 0));
+    m_owner.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override { m_owner.DestroyWindow(); }
+  static CZoomFader* Fader(float lo, float hi, BOOL log, float reset = 0.0f) {
+    return new CZoomFader(lo, hi, lo, hi, lo, reset, log, TRUE, "Zoom", "(?)", FALSE, 128, 64, FALSE, FALSE, FALSE,
+                          FALSE, 0.0f, 4, FALSE, GetSysColor(COLOR_BTNTEXT), FALSE);
+  }
+  COwner m_owner;
+};
+
+TEST_F(ConsoleControlsTest, TheFaderMapsValuesLinearlyOrLogarithmicallyEitherWay) {
+  const struct {
+    float min, max;
+    BOOL log;
+    float f, value;
+  } cases[] = {
+      {0.0f, 1.0f, FALSE, 0.25f, 0.25f},       {10.0f, 0.0f, FALSE, 0.25f, 7.5f},
+      {10000.0f, 0.03125f, TRUE, 0.5f, 17.68f}, {10000.0f, 0.03125f, TRUE, 0.0f, 10000.0f},
+      {10000.0f, 0.03125f, TRUE, 1.0f, 0.03125f}, {1.0f, 100.0f, TRUE, 0.5f, 10.0f},
+      {1.0f, 100.0f, TRUE, 0.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CZoomFader> z(Fader(c.min, c.max, c.log));
+    EXPECT_NEAR(z->NormToValue(c.f), c.value, c.value * 0.001f) << c.min << ".." << c.max << " at " << c.f;
+    EXPECT_NEAR(z->ValueToNorm(c.value), c.f, 0.001f);
+  }
+  std::unique_ptr<CZoomFader> inverted(Fader(10000.0f, 0.03125f, TRUE));
+  EXPECT_FLOAT_EQ(inverted->ClampToLimits(20000.0f), 10000.0f);
+  EXPECT_FLOAT_EQ(inverted->ClampToLimits(0.0f), 0.03125f);
+  EXPECT_FLOAT_EQ(inverted->ClampToLimits(7.0f), 7.0f);
+}
+
+TEST_F(ConsoleControlsTest, SetPosShowsTheValueAsItIsAndNotifiesOnlyWhenAsked) {
+  std::unique_ptr<CZoomFader> z(Fader(0.0f, 100.0f, FALSE));
+  z->SetPos(250.0f, TRUE);  // no window yet: only stored
+  EXPECT_FLOAT_EQ(z->m_fValue, 250.0f);
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(10, 10, 110, 22), &m_owner, 33125));
+  z->SetPos(40.0f, FALSE);
+  z->SetPos(-5.0f, TRUE);
+  AfxPumpMessages();
+  EXPECT_FLOAT_EQ(z->m_fValue, -5.0f) << "no clamping";
+  EXPECT_EQ(m_owner.Codes(33125), (std::vector<int>{CZoomFader::NotifyChanged}));
+  z->SetMarkingCount(2);
+  z->SetMarking(1, "x1", 10.0f, 0);
+  z->SetMarking(5, "ignored", 1.0f, 0);
+  ASSERT_EQ(z->GetMarkingCount(), 2);
+  EXPECT_STREQ(z->GetMarking(1)->strLabel, "x1");
+  EXPECT_EQ(z->GetMarking(2), nullptr);
+}
+
+TEST_F(ConsoleControlsTest, ADragOfThreeLengthsRunsEndToEndAndShiftClickResets) {
+  std::unique_ptr<CZoomFader> z(Fader(0.0f, 100.0f, FALSE, 30.0f));
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 100, 12), &m_owner, 7));
+  QWidget* w = z->AfxGetWidget();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(160, 5), w->mapToGlobal(QPointF(160, 5)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_NEAR(z->m_fValue, 50.0f, 0.01f) << "150 pixels of 300";
+  QMouseEvent back(QEvent::MouseMove, QPointF(-400, 5), w->mapToGlobal(QPointF(-400, 5)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &back);
+  EXPECT_FLOAT_EQ(z->m_fValue, 0.0f) << "stops at the end";
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(-400, 5));
+  QTest::mouseClick(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 5));
+  EXPECT_FLOAT_EQ(z->m_fValue, 30.0f);
+  AfxPumpMessages();
+  const std::vector<int> codes = m_owner.Codes(7);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), CZoomFader::NotifyPressed);
+  EXPECT_EQ(codes.back(), CZoomFader::NotifyReleased);
+}
+
+TEST_F(ConsoleControlsTest, ACheckBoxStyleButtonTogglesInsideAndReturnsOutside) {
+  CChkBit b(1, FALSE);
+  ASSERT_TRUE(b.Create("On", WS_VISIBLE | BS_AUTOCHECKBOX | WS_BORDER, CRect(0, 0, 40, 20), &m_owner, 11, 0));
+  EXPECT_TRUE(b.m_bBordered);
+  EXPECT_FALSE(b.GetStyle() & WS_BORDER) << "the button draws its own edge";
+  QWidget* w = b.AfxGetWidget();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  AfxPumpMessages();
+  EXPECT_EQ(b.GetCheck(), 1);
+  EXPECT_EQ(m_owner.Codes(11), (std::vector<int>{CChkBit::NotifyPushed, CChkBit::NotifyClicked}));
+  m_owner.codes.clear();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  AfxPumpMessages();
+  EXPECT_EQ(b.GetCheck(), 1) << "released outside: as before";
+  EXPECT_TRUE(b.m_bPressed);
+  EXPECT_TRUE(m_owner.Codes(11).empty()) << "an already pushed button posts no push";
+  // The button messages and SetCheck with the current state.
+  EXPECT_EQ(b.SendMessage(BM_GETCHECK), 1);
+  b.SendMessage(BM_SETSTATE, 6);
+  EXPECT_EQ(b.GetCheck(), 1) << "state 6 (& 3 = 2) leaves it";
+  b.SendMessage(BM_SETSTATE, 0);
+  EXPECT_EQ(b.GetCheck(), 0);
+  EXPECT_EQ(b.SendMessage(WM_GETDLGCODE), 0x2040);
+}
+
+TEST_F(ConsoleControlsTest, APushButtonPostsPushThenClickAndDoubleClickModeStaysChecked) {
+  CChkBit push(0, FALSE);
+  ASSERT_TRUE(push.Create("", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 20, 20), &m_owner, 12, 0));
+  QTest::mouseClick(push.AfxGetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  AfxPumpMessages();
+  EXPECT_EQ(m_owner.Codes(12), (std::vector<int>{CChkBit::NotifyPushed, CChkBit::NotifyClicked}));
+  EXPECT_EQ(push.GetCheck(), 0);
+  EXPECT_FALSE(push.m_bPressed);
+  CChkBit dbl(0, TRUE);
+  ASSERT_TRUE(dbl.Create("", WS_VISIBLE | BS_PUSHBUTTON, CRect(30, 0, 50, 20), &m_owner, 13, 0));
+  dbl.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  dbl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  AfxPumpMessages();
+  EXPECT_EQ(m_owner.Codes(13), (std::vector<int>{CChkBit::NotifyClicked, CChkBit::NotifyDoubleClicked}));
+  EXPECT_EQ(dbl.GetCheck(), 1);
+  EXPECT_TRUE(dbl.m_bPressed) << "the release after a double-click is ignored";
+}
+
+TEST_F(ConsoleControlsTest, AnAutoRepeatButtonRepeatsWhileHeldAndStopsWhenReleased) {
+  CChkBit b(0, FALSE);
+  b.m_bAutoRepeat = TRUE;
+  ASSERT_TRUE(b.Create("", WS_VISIBLE, CRect(0, 0, 20, 20), &m_owner, 14, 0));
+  QWidget* w = b.AfxGetWidget();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  CPoint at(5, 5);
+  b.ClientToScreen(&at);
+  SetCursorPos(at.x, at.y);
+  AfxSetAsyncKeyState(VK_LBUTTON, true);
+  AfxPumpMessages();
+  EXPECT_EQ(m_owner.Codes(14), (std::vector<int>{CChkBit::NotifyClicked, CChkBit::NotifyPushed})) << "at once";
+  // Held for 800 ms: the second after 500 ms, then about every 50 ms.
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800)) {
+    AfxWaitAndPumpMessages();
+  }
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const size_t held = m_owner.Codes(14).size();
+  EXPECT_GE(held, 4u) << "at least one repeat after the first delay";
+  // One repeat at 500 ms, then one per 50 ms (the window system's timers
+  // may come up to a tenth early).
+  const size_t most = 2u + 2u * (1u + (size_t)std::max<long long>(0, elapsed - 450) / 45u);
+  EXPECT_LE(held, most) << elapsed << " ms held";
+  AfxSetAsyncKeyState(VK_LBUTTON, false);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  AfxPumpMessages();
+  const size_t after = m_owner.Codes(14).size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  AfxPumpMessages();
+  EXPECT_EQ(m_owner.Codes(14).size(), after) << "no repeat after the release";
+  EXPECT_EQ(b.GetCheck(), 0) << "an auto-repeat button never checks";
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  const std::vector<int> codes = m_owner.Codes(14);
+  for (size_t i = 0; i + 1 < codes.size(); i += 2) {
+    EXPECT_EQ(codes[i], CChkBit::NotifyClicked);
+    EXPECT_EQ(codes[i + 1], CChkBit::NotifyPushed);
+  }
+}
+
+}  // namespace

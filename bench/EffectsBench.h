@@ -1,0 +1,44 @@
+// What the effect benchmarks share: the stream formats, a noise input and
+// the "xRealtime" counter (audio time processed per second of processing:
+// how many such streams one core could carry).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "win32/Win32Types.h"
+#include "mme/MmReg.h"
+
+namespace effectsbench {
+
+constexpr double kRate = 44100.0;
+
+inline WAVEFORMATEX Format(bool flt, int channels) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = flt ? 3 : 1;
+  f.nChannels = (WORD)channels;
+  f.nSamplesPerSec = 44100;
+  f.wBitsPerSample = flt ? 32 : 16;
+  f.nBlockAlign = (WORD)(channels * f.wBitsPerSample / 8);
+  f.nAvgBytesPerSec = f.nBlockAlign * 44100;
+  return f;
+}
+
+template <class T>
+std::vector<T> Noise(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> d(-12000, 12000);
+  std::vector<T> v(n);
+  for (T& s : v) s = std::is_same_v<T, float> ? (T)(d(rng) / 32768.0) : (T)d(rng);
+  return v;
+}
+
+inline void Realtime(benchmark::State& state, int frames) {
+  state.counters["xRealtime"] =
+      benchmark::Counter(frames / kRate * (double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
+}  // namespace effectsbench

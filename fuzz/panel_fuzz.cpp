@@ -1,0 +1,62 @@
+// Panel bodies, selection streams and panel files from untrusted bytes: a
+// read never crashes, hangs or reads outside its data, takes memory in
+// proportion to what it reads, and what it read writes out again. The first
+// byte picks the reader: the body (from a song or from a file), the
+// selection stream, the panel file, or the panel file through the
+// view-layout reader.
+#include <cstdlib>
+
+#include "CMemFile.h"
+#include "CPanel.h"
+#include "CPanelMemFile.h"
+#include "CWnd.h"
+#include "PanelLayoutView.h"
+#include "ViewLayout.h"
+
+namespace {
+void SaveAgain(CPanel& panel) {
+  CPanelMemFile out;
+  panel.Save(&out);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+  static bool init = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    AfxEnsureApplication();
+    return true;
+  }();
+  (void)init;
+  if (size < 1) return 0;
+  int mode = data[0] % 5;
+  BYTE* bytes = const_cast<BYTE*>(data + 1);
+  UINT n = (UINT)(size - 1);
+  CPanel panel(nullptr, nullptr);
+  CPanelMemFile f(bytes, n);
+  switch (mode) {
+    case 0:
+    case 1:
+      if (panel.Load(&f, kPanelViewChunk, n, mode)) SaveAgain(panel);
+      break;
+    case 2:
+      if (panel.LoadSelection(&f)) {
+        CPanelMemFile out;
+        panel.SaveSelection(&out);
+      }
+      break;
+    case 3:
+      if (panel.ReadPanelFile(&f)) SaveAgain(panel);
+      break;
+    default: {
+      CPanelLayoutFactory factory;
+      CBaseAppViewFactory::Registry reg{{1, &factory}};
+      CBaseAppViewFactory::InitAll(&reg);
+      CPanelLayoutDoc doc;
+      LoadViewLayout(&doc, &f, 1);
+      CBaseAppViewFactory::InitAll(nullptr);
+      break;
+    }
+  }
+  f.Detach();
+  return 0;
+}

@@ -1,0 +1,116 @@
+// The control of one panel widget: its geometry, colours, fonts, bitmaps
+// and display flags; it lays itself out, draws, and fills and reads its
+// part of the widget record. Every widget kind derives from it.
+#pragma once
+
+#include "AfxGdi.h"
+#include "CRect.h"
+#include "CSharedBitmap.h"
+#include "WidgetRecord.h"
+
+class CWidget;
+class CWidgetCtlFactory;
+
+class CWidgetCtl {
+ public:
+  explicit CWidgetCtl(CWidget* pWidget);
+  CWidgetCtl(const CWidgetCtl&) = delete;
+  CWidgetCtl& operator=(const CWidgetCtl&) = delete;
+
+  // The slots in their order; the kinds supply the pure ones.
+  virtual int GetKind() const = 0;
+  virtual int GetDefaultMin() const { return 0; }
+  virtual int GetDefaultMax() const { return 127; }
+  virtual ~CWidgetCtl();
+  virtual BOOL QueryFlag() const { return TRUE; }
+  // A control of the same kind for another widget, with this one's settings.
+  virtual CWidgetCtl* Clone(CWidget* pNewOwner) const;
+  virtual CWidgetCtlFactory* GetFactory() const = 0;
+  virtual void SetBounds(int x, int y, int w, int h);
+  virtual void GetPosition(int* x, int* y) const;
+  virtual void GetSize(int* w, int* h) const;
+  virtual int GetSizeEx(int* w, int* h) const;
+  virtual CSharedBitmap GetDefaultForeBitmap() const { return {}; }
+  virtual CSharedBitmap GetDefaultBackBitmap() const { return {}; }
+  virtual void DrawValueText(HDC hdc);
+  virtual void DrawLabel(HDC hdc);
+  virtual void InvertSelectionFrame(HDC hdc, int dx, int dy, int dw, int dh);
+  virtual void FillBackground(HDC hdc, const RECT* rect);
+  virtual void Paint(HDC hdc, const RECT* clip);
+  virtual void DrawBody(HDC hdc) = 0;
+  virtual void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) = 0;
+  virtual void DrawValueChange(HDC hdc);
+  virtual void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) {}
+  virtual void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int reserved) {}
+  virtual void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {}
+  virtual void OnCancelMode(HWND hwnd) {}
+  virtual void Redraw(int n, HDC hdc) { DrawBody(hdc); }
+  virtual void SetSelected(BOOL bSelected) {}
+
+  void CopyFrom(const CWidgetCtl& src);
+  CWidget* GetWidget() const { return m_pWidget; }
+
+  // The label: a copy; an empty or null text clears it.
+  void SetLabelText(LPCSTR text);
+  // Copies the label into the buffer (empty when there is none).
+  void GetLabelText(LPSTR buffer, int size) const;
+  LPCSTR GetLabel() const { return m_pszLabel ? m_pszLabel : ""; }
+
+  void SetVisible(BOOL b);
+  BOOL IsVisible() const;
+  HFONT SetLabelFont(HFONT f);
+  HFONT SetValueFont(HFONT f);
+  HFONT GetLabelFont() const;
+  HFONT GetValueFont() const;
+  BOOL HasForeBitmap() const { return m_nForeKey != 0 && m_foreBitmap.IsValid(); }
+  BOOL HasBackBitmap() const { return m_nBackKey != 0 && m_backBitmap.IsValid(); }
+  void SetForeBitmap(const CSharedBitmap& b);
+  void SetBackBitmap(const CSharedBitmap& b);
+  const CSharedBitmap& GetForeBitmap() const { return m_foreBitmap; }
+  const CSharedBitmap& GetBackBitmap() const { return m_backBitmap; }
+  DWORD GetForeKey() const { return m_nForeKey; }
+  DWORD GetBackKey() const { return m_nBackKey; }
+  // Clips the DC to the frame moved by (dx, dy) and grown by (dw, dh).
+  void ClipToMovedFrame(HDC hdc, int dx, int dy, int dw, int dh);
+
+  // The control's fields of the widget record, and back; loading clamps the
+  // value into the range and lays the control out from the frame.
+  void SaveToRecord(WIDGETRECORD& r) const;
+  void LoadFromRecord(const WIDGETRECORD& r);
+  // After a whole stream was read: the keys become images of the stream, or
+  // the kind's defaults for keys the stream does not hold.
+  void ResolveBitmaps();
+
+  // FALSE for the key of one of the kinds' default images.
+  static BOOL IsCustomBitmapKey(DWORD key);
+
+  CRect m_rcFrame, m_rcInner, m_rcBody, m_rcValue, m_rcLabel;
+  int m_nMin = 0, m_nMax = 127, m_nValue = 0;
+  int m_nReleaseMode = 0;
+  COLORREF m_clrFore, m_clrBack, m_clrLabel, m_clrValue;
+  BOOL m_bSquareBody = FALSE;
+  BOOL m_bVisible = TRUE;
+  BOOL m_bRaised = FALSE;
+  BOOL m_bShowLabel = TRUE;
+  BOOL m_bShowValue = TRUE;
+  BOOL m_bEnabled = TRUE;
+  BOOL m_bCluster = FALSE;
+
+ protected:
+  CWidget* m_pWidget;
+  LPSTR m_pszLabel = nullptr;
+  CSharedBitmap m_backBitmap, m_foreBitmap;
+  DWORD m_nBackKey = 0, m_nForeKey = 0;
+  HFONT m_hLabelFont = nullptr, m_hValueFont = nullptr;
+
+ private:
+  // The rectangle the value and label texts may spill into sideways.
+  CRect TextSpillBounds(BOOL bOwnFrame) const;
+  void DrawStripText(HDC hdc, const CRect& strip, const char* text, COLORREF color, HFONT font, BOOL bOwnFrame);
+};
+
+// A value pulled into the range of a and b taken in either order.
+inline int ClampToRange(int v, int a, int b) {
+  int lo = a <= b ? a : b, hi = a <= b ? b : a;
+  return v < lo ? lo : v > hi ? hi : v;
+}

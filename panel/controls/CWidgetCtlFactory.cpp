@@ -1,0 +1,90 @@
+#include "CWidgetCtlFactory.h"
+
+#include <set>
+
+#include "CWCluster.h"
+#include "CWidget.h"
+#include "CWidgetCtl.h"
+#include "WidgetRecord.h"
+
+namespace {
+std::set<DWORD>& DefaultKeys() {
+  static std::set<DWORD> keys;
+  return keys;
+}
+}  // namespace
+
+bool GetWidgetKindGuid(int kind, GUID* guid) {
+  static const DWORD data1[kWidgetKindCount] = {0x636E46A7, 0x872E7F67, 0xA4495D47, 0xBEF732C7,
+                                                0xD81B5B07, 0xF3696827, 0x036449C7, 0x224BF867};
+  if (kind < 0 || kind >= kWidgetKindCount || !guid) return false;
+  *guid = {data1[kind], (WORD)(kind >= kKindText ? 0x7F5B : 0x7F5A), 0x11D0,
+           {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
+  return true;
+}
+
+std::map<int, CWidgetCtlFactory*>& CWidgetCtlFactory::Registry() {
+  static std::map<int, CWidgetCtlFactory*> registry;
+  return registry;
+}
+
+BOOL CWidgetCtlFactory::RegisterFactories() {
+  for (int k = 0; k < kWidgetKindCount; ++k)
+    if (CWidgetCtlFactory* f = WidgetKindFactory(k)) Registry()[k] = f;
+  for (auto& [k, f] : Registry())
+    if (!f->Initialize()) return FALSE;
+  return TRUE;
+}
+
+BOOL CWidgetCtlFactory::LoadAllDefaultBitmaps() {
+  for (auto& [k, f] : Registry())
+    if (!f->LoadDefaultBitmaps()) return FALSE;
+  return TRUE;
+}
+
+BOOL CWidgetCtlFactory::FreeAllDefaultBitmaps() {
+  for (auto& [k, f] : Registry())
+    if (!f->FreeDefaultBitmaps()) return FALSE;
+  ForgetDefaultBitmaps();
+  return TRUE;
+}
+
+int CWidgetCtlFactory::GetFactoryCount() { return (int)Registry().size(); }
+
+CWidgetCtlFactory* CWidgetCtlFactory::GetFactoryOfKind(int kind) {
+  auto it = Registry().find(kind);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
+  int i = 0;
+  for (auto& [k, f] : Registry()) {
+    if (f == factory) return i;
+    ++i;
+  }
+  return -1;
+}
+
+CWidgetCtlFactory* CWidgetCtlFactory::FindByGUID(const GUID& guid) {
+  for (auto& [k, f] : Registry()) {
+    GUID g{};
+    if (f->GetGUID(&g) && g == guid) return f;
+  }
+  return nullptr;
+}
+
+CWidget* CWidgetCtlFactory::CreateControl(int kind, CPanel* pPanel, CWidget* pParent) {
+  CWidgetCtlFactory* f = GetFactoryOfKind(kind);
+  if (!f) return nullptr;
+  CWCluster* parent = pParent ? pParent->AsCluster() : nullptr;
+  CWidget* w = kind == kKindCluster ? new CWCluster(pPanel, nullptr) : new CWidget(pPanel, nullptr);
+  if (CWidgetCtl* ctl = f->Create(w)) w->AttachCtl(ctl);
+  if (parent) w->SetParent(parent);
+  return w;
+}
+
+void CWidgetCtlFactory::NoteDefaultBitmap(const CSharedBitmap& bitmap) {
+  if (bitmap.IsValid()) DefaultKeys().insert(bitmap.GetKey());
+}
+void CWidgetCtlFactory::ForgetDefaultBitmaps() { DefaultKeys().clear(); }
+BOOL CWidgetCtlFactory::IsDefaultBitmapKey(DWORD key) { return DefaultKeys().count(key) != 0; }

@@ -1,0 +1,309 @@
+// The document of one control panel: the tree of widgets under one root
+// cluster, the indexes through which the panel finds its widgets, actions,
+// aliases, formulas and expressions, the design selection, the tracks the
+// panel was built for and its state. It reads and writes itself as the
+// panel body, the selection stream and the panel file, and keeps a panel
+// that came from outside inert until the user trusts it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AfxGdi.h"
+#include "CPanelShared.h"
+#include "CRect.h"
+#include "CSharedBitmap.h"
+#include "CString.h"
+#include "win32/Guid.h"
+
+class CAction;
+class CDependent;
+class CExpression;
+class CFile;
+class CFormula;
+class CPalette;
+class CPanelWindow;
+class CSeq;
+class CTrack;
+class CVariable;
+class CWCluster;
+class CWidget;
+class IDialvaneHostApp;
+
+// The panel view's chunk in a view-layout stream, and the panel file's
+// extension.
+extern const GUID kPanelViewChunk;
+extern const char kPanelFileExtension[];
+// The 88-byte panel header of a body.
+struct PANELHEADER {
+  LONG placement[11];  // WINDOWPLACEMENT: length, flags, show, min x/y, max x/y, normal l/t/r/b
+  LONG nRecordMode;
+  LONG nUpdateMode;
+  LONG bCustomized;
+  LONG bSnapOn;
+  LONG nSnapX;
+  LONG nSnapY;
+  LONG nScreenWidth;
+  LONG nScreenHeight;
+  LONG nAvgCharWidth;
+  LONG nLineHeight;
+  DWORD nTracks;
+};
+static_assert(sizeof(PANELHEADER) == 88, "a file record");
+
+// What a panel needs of the window that shows it (the panel window object
+// implements it); a panel without one uses zero offsets and no snap.
+class IPanelWindowLink {
+ public:
+  virtual ~IPanelWindowLink() = default;
+  virtual void GetSnap(BOOL* on, int* x, int* y) const = 0;
+  virtual void SetSnap(BOOL on, int x, int y) = 0;
+  virtual CPoint GetScrollOrigin() const = 0;
+  virtual void GetDragOffsets(int* dx, int* dy, int* dw, int* dh) const = 0;
+  virtual void RecalcSize() = 0;
+  // Repaints a rectangle given in panel pixels.
+  virtual void InvalidatePanelRect(const RECT& r) = 0;
+  virtual HWND GetSafeHwnd() const = 0;
+};
+
+// The aliases' order: by name without letter case.
+struct CAliasOrder {
+  bool operator()(const CVariable* a, const CVariable* b) const;
+};
+using CAliasList = std::multiset<CVariable*, CAliasOrder>;
+
+class CPanel : public IWidgetPanel {
+ public:
+  CPanel(IDialvaneHostApp* pHost, CSeq* pSeq);
+  virtual ~CPanel();
+  CPanel(const CPanel&) = delete;
+  CPanel& operator=(const CPanel&) = delete;
+
+  // The virtual operations in their order.
+  virtual BOOL CanCopy() const { return !m_selection.empty(); }
+  virtual BOOL CanPaste() const;
+  virtual BOOL Copy();
+  virtual BOOL Cut();
+  virtual BOOL Paste();
+
+  // Shared set-up of the first panel and release by the last.
+  static BOOL RegisterGlobals();
+  static void UnregisterGlobals();
+  static UINT GetClipboardFormat() { return s_nClipboardFormat; }
+  static void SetAppPalette(CPalette* palette);
+  static CPalette* GetPalette();
+  static CPalette* SelectPanelPalette(HDC hdc);
+  static void RestorePalette(HDC hdc, CPalette* previous);
+  static const std::set<CPanel*>& LivePanels();
+  // The host settings read at the last construction.
+  static int s_nMaxUndoSteps;
+  static int s_nBaseOctave;
+  static BOOL s_bShowWidgetBitmaps;
+
+  void SetWindowLink(IPanelWindowLink* link) { m_pWindow = link; }
+  IPanelWindowLink* GetWindowLink() const { return m_pWindow; }
+  IDialvaneHostApp* GetHost() const { return m_pHost; }
+  CSeq* GetSeq() const { return m_pSeq; }
+  CWCluster* GetRoot() const { return m_pRoot.get(); }
+
+  // State.
+  void MarkModified();
+  void ClearModified();
+  void ClearCustomized();
+  BOOL IsModified() const { return m_bModified; }
+  BOOL IsCustomized() const { return m_bCustomized; }
+  void BeginUpdate();
+  void EndUpdate();
+  void SetRedraw(BOOL b) { m_bRedraw = b; }
+  BOOL GetRedraw() const { return m_bRedraw; }
+  BOOL ShowWidgetBitmaps() const override;
+  void SetName(LPCSTR text);
+  const CString& GetName() const { return m_strName; }
+  void SetPassword(LPCSTR text);
+  const CString& GetPassword() const { return m_strPassword; }
+  BOOL IsUnlocked() const { return m_bUnlocked; }
+  void SetModes(BOOL record, BOOL update);
+  void GetModes(BOOL* record, BOOL* update) const;
+  void SetDesignMode(BOOL b) { m_bDesignMode = b; }
+  BOOL GetDesignMode() const { return m_bDesignMode; }
+  const PANELHEADER& GetHeader() const { return m_header; }
+
+  // Tracks.
+  void AddTrack(int nTrack);
+  int GetTrackCount() const { return (int)m_tracks.size(); }
+  int GetTrackNumber(int index) const;
+  void ClearTracks() { m_tracks.clear(); }
+
+  // Indexes; the graph's objects enter and leave them themselves.
+  void Register(CDependent* d);
+  void AddAlias(CVariable* v);
+  void AddExpression(CExpression* e);
+  void AddFormula(CFormula* f);
+  void AddAction(CAction* a);
+  void AddWidget(CWidget* w);
+  void RemoveAlias(CVariable* v);
+  void RemoveExpression(CExpression* e);
+  void RemoveFormula(CFormula* f);
+  void RemoveAction(CAction* a);
+  // Takes a widget out of the widget index and the selection.
+  void RemoveWidget(CWidget* w);
+  // The alias of the name, made when the panel has none (names compare
+  // without letter case).
+  CVariable* GetAlias(LPCSTR name);
+  CVariable* FindAlias(LPCSTR name) const;
+  const CAliasList& GetAliases() const { return m_aliases; }
+  CWidget* FindWidget(DWORD id) const;
+  const std::set<CWidget*>& GetWidgets() const { return m_widgets; }
+  const std::set<CAction*>& GetActions() const { return m_actions; }
+
+  // Selection.
+  BOOL IsSelected(CWidget* w) const;
+  BOOL IsSelectedOrInside(CWidget* w) const;
+  CWidget* GetFirstSelected() const { return m_selection.empty() ? nullptr : m_selection.front(); }
+  int GetSelectionCount() const { return (int)m_selection.size(); }
+  CWidget* GetSelected(int i) const { return m_selection[(size_t)i]; }
+  BOOL ToggleSelect(CWidget* w);
+  void Deselect(CWidget* w);
+  void DeselectAll();
+  BOOL GetSelectionBounds(RECT* r) const;
+  CWidget* SelectedWidgetAt(int x, int y) const;
+  CWidget* WidgetAt(int x, int y) const;
+  CWCluster* ClusterAt(int x, int y, BOOL flag) const;
+  BOOL IsTreeConsistent() const;
+  BOOL GetExtent(RECT* r) const;
+
+  // Design editing.
+  void MoveSelection(int dx, int dy, int dw, int dh);
+  void CopyMoveSelection(int dx, int dy, int dw, int dh);
+  int ClampLeftDelta(int delta) const;
+  int ClampRightDelta(int delta) const;
+  int ClampTopDelta(int delta) const;
+  int ClampBottomDelta(int delta) const;
+  void DeleteSelection();
+  void ChangeStacking(BOOL toFront);
+  void SetAppearance(CWidget* w, const CSharedBitmap* fore, const COLORREF* foreColor, const CSharedBitmap* back,
+                     const COLORREF* backColor);
+  void SetSelectionAppearance(const CSharedBitmap* fore, const COLORREF* foreColor, const CSharedBitmap* back,
+                              const COLORREF* backColor);
+  void GroupSelection(BOOL radio);
+
+  // Drawing.
+  void Paint(HDC hdc, const RECT* update);
+  void DrawSelectionMarks(HDC hdc);
+  void DrawDragOutlines(HDC hdc);
+  void DrawDragOutline(HDC hdc, CWidget* w);
+
+  // The default panel of the given track numbers.
+  BOOL BuildDefaultPanel(const std::vector<int>& tracks);
+
+  // The design password: TRUE at once without a password or once unlocked.
+  BOOL CheckPassword();
+  // Asks for the password into the buffer; FALSE when cancelled. The panel
+  // window's dialog kit installs the dialog; without it nothing is typed.
+  static std::function<BOOL(std::string& typed)> s_askPassword;
+  // Asks for the name and password of Save as panel; FALSE when cancelled.
+  static std::function<BOOL(std::string& name, std::string& password)> s_askSaveAs;
+  BOOL SaveAs();
+  BOOL WritePanelFile(LPCSTR folder, LPCSTR name);
+
+  // The stored forms.
+  BOOL Save(CFile* file);
+  BOOL Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile);
+  BOOL SaveSelection(CFile* file);
+  BOOL LoadSelection(CFile* file);
+  // Reads a whole panel file (a view-layout stream holding the panel view's
+  // chunk) into this panel; FALSE, the panel unchanged, on any damage.
+  BOOL ReadPanelFile(CFile* file);
+  BOOL WriteBitmapSection(CFile* file);
+  BOOL ReadBitmapSection(CFile* file);
+  BOOL WriteBitmapChunk(CFile* file, const CSharedBitmap& bitmap);
+  BOOL ReadBitmapChunk(CFile* file);
+  DWORD EnterBitmapForWrite(const CSharedBitmap& bitmap) override;
+  BOOL ResolveBitmapKey(DWORD key, CSharedBitmap& bitmap) override;
+  CPoint GetScrollOrigin() const override;
+
+  // Trust: a panel that came from a file, a layout, a song or the clipboard
+  // runs no KSL, bound command or MCI string until the user allows it; the
+  // answer is kept by the body's digest in the user's settings.
+  BOOL IsTrusted() const;
+  BOOL HasRiskyActions() const;
+  // The one question, listing the actions' texts; TRUE when allowed.
+  BOOL AskTrust();
+  // The gates the actions run through.
+  int RunScript(LPCSTR program);
+  int RunBinding(DWORD binding);
+  BOOL RunMci(LPCSTR command);
+  // Runs an MCI string for an allowed action; the program installs it.
+  static std::function<BOOL(LPCSTR)> s_runMci;
+
+  // The undo history's list of parent ids for a selection stream (null:
+  // none active).
+  // The screen height the default panel is laid out for; 0: the display's.
+  static int s_nScreenHeight;
+
+  static std::vector<DWORD>* s_pUndoParents;
+  static size_t s_nUndoParentCursor;
+
+ private:
+  struct BodyState;
+  void ClearPanel();
+  BOOL LoadBody(CFile* file, DWORD nLength, int nFromFile);
+  BOOL ReadRoot(CFile* file, ULONGLONG end);
+  void SwapContents(CPanel& other);
+  void AfterStreamRead();
+  void RepaintPanelRect(const RECT& r);
+  std::string BodyDigest() const;
+  CWCluster* ParentForChunk();
+
+  IPanelWindowLink* m_pWindow = nullptr;
+  IDialvaneHostApp* m_pHost;
+  CSeq* m_pSeq;
+  BOOL m_bModified = FALSE;
+  BOOL m_bCustomized = FALSE;
+  CString m_strPassword;
+  BOOL m_bUnlocked = FALSE;
+  CString m_strName;
+  int m_nBatchDepth = 0;
+  BOOL m_bRedraw = TRUE;
+  BOOL m_bDesignMode = FALSE;
+  std::unique_ptr<CWCluster> m_pRoot;
+  std::set<CWidget*> m_widgets;
+  std::set<CAction*> m_actions;
+  CAliasList m_aliases;
+  // The aliases by case-folded name, beside the sorted list.
+  std::unordered_map<std::string, CVariable*> m_aliasIndex;
+  std::set<CFormula*> m_formulas;
+  std::set<CExpression*> m_expressions;
+  std::vector<CWidget*> m_selection;
+  std::map<int, CTrack*> m_tracks;
+  PANELHEADER m_header{};
+  // The digest of the body this panel was read from; empty for a panel made
+  // here (trusted) and for one never asked about.
+  std::string m_strBodyDigest;
+  BOOL m_bFromOutside = FALSE;
+  BOOL m_bTrustAllowed = FALSE;
+  BOOL m_bTrustAsked = FALSE;
+
+  static UINT s_nClipboardFormat;
+  static BOOL s_bRegistered;
+  static CPalette* s_pAppPalette;
+  static CPalette* s_pHalftone;
+  // The stream's bitmaps: to write, by key; read, by the key in the stream.
+  static std::map<DWORD, CSharedBitmap> s_writeBitmaps;
+  static std::map<DWORD, CSharedBitmap> s_readBitmaps;
+  // Bytes a read may still take from the chunk being read.
+  static ULONGLONG s_nReadEnd;
+
+  friend struct PanelReadBound;
+};
+
+// Every reader of a panel stream keeps within the chunk it reads: the
+// end position of the innermost bounded chunk (the file's end without one).
+struct PanelReadBound {
+  static ULONGLONG BytesLeft(CFile* file);
+};

@@ -1,0 +1,500 @@
+// The panel's stored forms: the panel body, the selection stream, the
+// bitmap section and the panel file.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "AfxMsg.h"
+#include "AfxMsgBox.h"
+#include "win32/Win32Ui.h"
+#include "CAtomicFile.h"
+#include "CPanel.h"
+#include "CPanelMemFile.h"
+#include "CSeq.h"
+#include "CVariable.h"
+#include "CWCluster.h"
+#include "CWidget.h"
+#include "CWidgetCtl.h"
+#include "IDialvaneHostApp.h"
+#include "PanelDigest.h"
+#include "PanelString.h"
+#include "ViewLayout.h"
+
+const GUID kPanelViewChunk = {0x8DAE1E00, 0x8003, 0x11D0, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
+
+std::map<DWORD, CSharedBitmap> CPanel::s_writeBitmaps;
+std::map<DWORD, CSharedBitmap> CPanel::s_readBitmaps;
+ULONGLONG CPanel::s_nReadEnd = 0;
+
+namespace {
+const GUID kBitmapChunk = {0xBCAB9320, 0x6B24, 0x11D0, {0xBB, 0xF2, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x9C}};
+// The smallest widget chunk: header, record and nine empty strings.
+constexpr ULONGLONG kMinWidgetChunk = 20 + 196 + 9 * 4;
+constexpr ULONGLONG kMinBitmapChunk = 24;
+
+bool ReadExactly(CFile* f, void* p, UINT n) { return f->Read(p, n) == n; }
+
+ULONGLONG Left(CFile* f) {
+  ULONGLONG len = f->GetLength(), pos = f->GetPosition();
+  return pos < len ? len - pos : 0;
+}
+
+// The DIB's parts as a BMP file writes them.
+struct DibLayout {
+  DWORD colours = 0, imageSize = 0;
+};
+bool MeasureDib(const std::vector<BYTE>& dib, DibLayout* out) {
+  if (dib.size() < 40) return false;
+  DWORD headerSize;
+  LONG width, height;
+  WORD bpp;
+  DWORD compression, used;
+  memcpy(&headerSize, &dib[0], 4);
+  memcpy(&width, &dib[4], 4);
+  memcpy(&height, &dib[8], 4);
+  memcpy(&bpp, &dib[14], 2);
+  memcpy(&compression, &dib[16], 4);
+  memcpy(&out->imageSize, &dib[20], 4);
+  memcpy(&used, &dib[32], 4);
+  if (headerSize != 40) return false;
+  used &= 0xFFFF;
+  out->colours = used ? used : bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+  const DWORD kRle8 = 1, kRle4 = 2;
+  if (compression != kRle8 && compression != kRle4) {
+    if (width < 0 || bpp == 0) return false;
+    unsigned long long stride = (((unsigned long long)width * bpp + 31) / 32) * 4;
+    unsigned long long size = stride * (unsigned long long)(height < 0 ? -(long long)height : height);
+    if (size > 0xFFFFFFFFull) return false;
+    out->imageSize = (DWORD)size;
+  }
+  return 40ull + out->colours * 4ull + out->imageSize <= dib.size();
+}
+}  // namespace
+
+ULONGLONG PanelReadBound::BytesLeft(CFile* file) {
+  ULONGLONG left = Left(file);
+  if (CPanel::s_nReadEnd) {
+    ULONGLONG pos = file->GetPosition();
+    left = std::min(left, CPanel::s_nReadEnd > pos ? CPanel::s_nReadEnd - pos : 0);
+  }
+  return left;
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+
+DWORD CPanel::EnterBitmapForWrite(const CSharedBitmap& bitmap) {
+  DWORD key = bitmap.GetKey();
+  if (CWidgetCtl::IsCustomBitmapKey(key) && bitmap.IsValid() && !s_writeBitmaps.count(key))
+    s_writeBitmaps.emplace(key, bitmap);
+  return key;
+}
+
+BOOL CPanel::ResolveBitmapKey(DWORD key, CSharedBitmap& bitmap) {
+  if (key == 0) return TRUE;
+  auto it = s_readBitmaps.find(key);
+  if (it == s_readBitmaps.end()) return FALSE;
+  bitmap = it->second;
+  return TRUE;
+}
+
+BOOL CPanel::WriteBitmapChunk(CFile* file, const CSharedBitmap& bitmap) {
+  try {
+    ULONGLONG p0 = file->GetPosition();
+    LayoutChunkHeader h{kBitmapChunk, 0};
+    file->Write(&h, sizeof h);
+    DWORD key = bitmap.GetKey();
+    file->Write(&key, 4);
+    if (!bitmap.IsValid()) {
+      const BYTE none[2] = {0, 0};
+      file->Write(none, 2);
+    } else {
+      const std::vector<BYTE>& dib = bitmap.GetDib();
+      DibLayout l;
+      if (!MeasureDib(dib, &l)) return FALSE;
+      std::vector<BYTE> info(dib.begin(), dib.begin() + 40);
+      memcpy(&info[20], &l.imageSize, 4);
+      DWORD offset = 14 + 40 + l.colours * 4, total = offset + l.imageSize;
+      BYTE fh[14] = {'B', 'M'};
+      memcpy(fh + 2, &total, 4);
+      memcpy(fh + 10, &offset, 4);
+      file->Write(fh, 14);
+      file->Write(info.data(), 40);
+      file->Write(dib.data() + 40, l.colours * 4 + l.imageSize);
+    }
+    // A bitmap chunk's length counts its own header.
+    RewriteChunkHeader(file, p0, kBitmapChunk, p0);
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CPanel::WriteBitmapSection(CFile* file) {
+  std::map<DWORD, CSharedBitmap> table;
+  table.swap(s_writeBitmaps);  // empty afterwards whatever happens
+  try {
+    DWORD count = (DWORD)table.size();
+    file->Write(&count, 4);
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  for (auto& [key, bitmap] : table)
+    if (!WriteBitmapChunk(file, bitmap)) return FALSE;
+  return TRUE;
+}
+
+BOOL CPanel::ReadBitmapChunk(CFile* file) {
+  ULONGLONG p0 = file->GetPosition();
+  LayoutChunkHeader h;
+  if (!ReadExactly(file, &h, sizeof h)) return FALSE;
+  // A chunk names itself and holds at least its key and an empty body's
+  // two bytes' room; its image is read only inside it.
+  if (!(h.guid == kBitmapChunk) || h.nLength < kMinBitmapChunk || h.nLength - 20 > PanelReadBound::BytesLeft(file))
+    return FALSE;
+  ULONGLONG end = p0 + h.nLength;
+  DWORD key = 0;
+  if (!ReadExactly(file, &key, 4)) return FALSE;
+  CSharedBitmap bitmap;
+  DWORD bodyBytes = h.nLength - 24;
+  BYTE two[2] = {1, 1};
+  if (bodyBytes >= 2 && ReadExactly(file, two, 2) && two[0] == 0 && two[1] == 0) {
+    // An empty image.
+  } else {
+    if (bodyBytes < 2) return FALSE;
+    file->Seek(-2, CFile::current);
+    if (!bitmap.ReadBmp(file, bodyBytes, key)) return FALSE;
+  }
+  s_readBitmaps[key] = bitmap;
+  file->Seek((LONGLONG)end, CFile::begin);
+  return TRUE;
+}
+
+BOOL CPanel::ReadBitmapSection(CFile* file) {
+  DWORD count = 0;
+  if (!ReadExactly(file, &count, 4)) return FALSE;
+  if ((ULONGLONG)count * kMinBitmapChunk > PanelReadBound::BytesLeft(file)) return FALSE;
+  for (DWORD i = 0; i < count; ++i)
+    if (!ReadBitmapChunk(file)) return FALSE;
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The panel body
+
+BOOL CPanel::Save(CFile* file) {
+  s_writeBitmaps.clear();
+  try {
+    if (!WritePanelString(file, m_strPassword)) return FALSE;
+    PANELHEADER h = m_header;
+    h.bCustomized = m_bCustomized ? 1 : 0;
+    h.bSnapOn = h.nSnapX = h.nSnapY = 0;
+    if (m_pWindow) {
+      BOOL on = FALSE;
+      int x = 0, y = 0;
+      m_pWindow->GetSnap(&on, &x, &y);
+      h.bSnapOn = on, h.nSnapX = x, h.nSnapY = y;
+    }
+    h.nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    h.nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    h.nAvgCharWidth = CPanelShared::s_nAvgCharWidth;
+    h.nLineHeight = CPanelShared::s_nLineHeight;
+    h.nTracks = (DWORD)m_tracks.size();
+    file->Write(&h, sizeof h);
+    for (auto& [n, t] : m_tracks) {
+      DWORD number = (DWORD)n;
+      file->Write(&number, 4);
+    }
+    if (!m_pRoot->Save(file)) {
+      s_writeBitmaps.clear();
+      return FALSE;
+    }
+    if (!WriteBitmapSection(file)) return FALSE;
+  } catch (const CFileException&) {
+    s_writeBitmaps.clear();
+    return FALSE;
+  }
+  ClearModified();
+  return TRUE;
+}
+
+void CPanel::AfterStreamRead() {
+  if (m_pWindow) m_pWindow->RecalcSize();
+}
+
+BOOL CPanel::ReadRoot(CFile* file, ULONGLONG end) {
+  CWidget::ClearLoadMap();
+  s_readBitmaps.clear();
+  CWidget* root = m_pRoot.get();
+  CWidget::s_bKeepRecordIds = TRUE;
+  BOOL ok = CWidget::CreateFromStream(file, this, nullptr, &root);
+  CWidget::s_bKeepRecordIds = FALSE;
+  ok = ok && ReadBitmapSection(file);
+  if (ok) m_pRoot->ResolveLinks();
+  s_readBitmaps.clear();
+  CWidget::ClearLoadMap();
+  return ok;
+}
+
+BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
+  // The body is read from memory: no read can leave it.
+  ULONGLONG end = file->GetLength();
+  LONG passwordLength = 0;
+  if (!ReadExactly(file, &passwordLength, 4) || (passwordLength > 0 && (ULONGLONG)passwordLength > Left(file)))
+    return FALSE;
+  file->Seek(-4, CFile::current);
+  LPSTR password = ReadPanelString(file, TRUE);
+  SetPassword(password);
+  delete[] password;
+  m_bUnlocked = FALSE;
+  PANELHEADER h;
+  if (!ReadExactly(file, &h, sizeof h)) return FALSE;
+  m_header = h;
+  m_bCustomized = h.bCustomized != 0;
+  if (m_pWindow) m_pWindow->SetSnap(h.bSnapOn, h.nSnapX, h.nSnapY);
+  if (nFromFile == 1) {
+    m_strName = m_pHost ? (const char*)m_pHost->GetLastOpenedPath() : "";
+    m_bCustomized = FALSE;
+  }
+  if (m_pHost) m_pHost->UpdateTitle();
+  if ((ULONGLONG)h.nTracks * 4 > Left(file)) return FALSE;
+  if (h.nTracks > 0) ClearPanel();
+  std::vector<DWORD> numbers(h.nTracks);
+  if (h.nTracks && !ReadExactly(file, numbers.data(), h.nTracks * 4)) return FALSE;
+  m_tracks.clear();
+  if (nFromFile == 0)
+    for (DWORD n : numbers)
+      if (n < 256) AddTrack((int)n);
+  m_header.nTracks = (DWORD)m_tracks.size();
+  BeginUpdate();
+  SetRedraw(FALSE);
+  BOOL ok = TRUE;
+  // Header and track numbers alone: a panel of the root cluster only.
+  if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
+  if (ok) AfterStreamRead();
+  SetRedraw(TRUE);
+  EndUpdate();
+  return ok;
+}
+
+void CPanel::SwapContents(CPanel& o) {
+  std::swap(m_pRoot, o.m_pRoot);
+  std::swap(m_widgets, o.m_widgets);
+  std::swap(m_actions, o.m_actions);
+  std::swap(m_aliases, o.m_aliases);
+  std::swap(m_aliasIndex, o.m_aliasIndex);
+  std::swap(m_formulas, o.m_formulas);
+  std::swap(m_expressions, o.m_expressions);
+  std::swap(m_selection, o.m_selection);
+  std::swap(m_tracks, o.m_tracks);
+  std::swap(m_header, o.m_header);
+  std::swap(m_strPassword, o.m_strPassword);
+  std::swap(m_bUnlocked, o.m_bUnlocked);
+  std::swap(m_strName, o.m_strName);
+  std::swap(m_bCustomized, o.m_bCustomized);
+  // Every object of the graph knows its panel.
+  for (CPanel* p : {this, &o}) {
+    for (CWidget* w : p->m_widgets) w->SetPanel(p);
+    for (CAction* a : p->m_actions) a->SetPanel(p);
+    for (CVariable* v : p->m_aliases) v->SetPanel(p);
+  }
+}
+
+BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) {
+  if (!(chunk == kPanelViewChunk) || (nFromFile != 0 && nFromFile != 1)) return FALSE;
+  std::string body;
+  try {
+    if (nLength > Left(file)) return FALSE;
+    body.resize(nLength);
+    if (nLength && !ReadExactly(file, body.data(), nLength)) return FALSE;
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  // The body is read into a scratch panel that replaces this one's
+  // contents only when the whole body was read.
+  CPanel scratch(m_pHost, m_pSeq);
+  scratch.m_pWindow = m_pWindow;
+  CPanelMemFile mem((BYTE*)body.data(), (UINT)body.size());
+  BOOL ok = FALSE;
+  try {
+    ok = scratch.LoadBody(&mem, nLength, nFromFile);
+  } catch (const CFileException&) {
+    ok = FALSE;
+  }
+  mem.Detach();
+  scratch.m_pWindow = nullptr;
+  if (!ok) return FALSE;
+  SwapContents(scratch);
+  m_bFromOutside = TRUE;
+  m_bTrustAllowed = FALSE;
+  m_bTrustAsked = FALSE;
+  // The digest is the trust's key: only a panel that can run something
+  // needs it.
+  m_strBodyDigest = HasRiskyActions() ? PanelDigest(body) : std::string();
+  if (m_pHost) m_pHost->RestoreFramePlacement();
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The selection stream
+
+BOOL CPanel::SaveSelection(CFile* file) {
+  s_writeBitmaps.clear();
+  try {
+    DWORD count = (DWORD)m_selection.size();
+    file->Write(&count, 4);
+    if (CWidget::s_pSaveIds)
+      for (CWidget* w : m_selection) w->CollectIds();
+    for (CWidget* w : m_selection) {
+      if (s_pUndoParents) s_pUndoParents->push_back(w->GetParent() ? w->GetParent()->GetId() : 0);
+      if (!w->Save(file)) {
+        s_writeBitmaps.clear();
+        return FALSE;
+      }
+    }
+  } catch (const CFileException&) {
+    s_writeBitmaps.clear();
+    return FALSE;
+  }
+  return WriteBitmapSection(file);
+}
+
+CWCluster* CPanel::ParentForChunk() {
+  if (s_pUndoParents && s_nUndoParentCursor < s_pUndoParents->size()) {
+    DWORD id = (*s_pUndoParents)[s_nUndoParentCursor++];
+    if (id == 0) return nullptr;
+    CWidget* w = FindWidget(id);
+    if (w && w->AsCluster()) return w->AsCluster();
+  }
+  return m_pRoot.get();
+}
+
+BOOL CPanel::LoadSelection(CFile* file) {
+  BeginUpdate();
+  SetRedraw(FALSE);
+  CWidget::ClearLoadMap();
+  s_readBitmaps.clear();
+  std::vector<CWidget*> made;
+  std::vector<CWidget*> read;
+  BOOL ok = TRUE;
+  DWORD count = 0;
+  if (!ReadExactly(file, &count, 4) || (ULONGLONG)count * kMinWidgetChunk > PanelReadBound::BytesLeft(file)) ok = FALSE;
+  for (DWORD i = 0; ok && i < count; ++i) {
+    CWCluster* parent = ParentForChunk();
+    CWidget* w = parent ? nullptr : m_pRoot.get();
+    if (!CWidget::CreateFromStream(file, this, parent ? parent : nullptr, &w)) {
+      if (w && w != m_pRoot.get()) made.push_back(w);
+      ok = FALSE;
+      break;
+    }
+    if (w != m_pRoot.get()) made.push_back(w);
+    read.push_back(w);
+  }
+  if (ok) ok = ReadBitmapSection(file);
+  if (ok) {
+    for (CWidget* w : read) w->ResolveLinks();
+  }
+  s_readBitmaps.clear();
+  CWidget::ClearLoadMap();
+  if (!ok) {
+    // What a damaged stream had begun to add goes again.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) delete *it;
+    SetRedraw(TRUE);
+    EndUpdate();
+    return FALSE;
+  }
+  m_pRoot->Arrange();
+  for (CWidget* w : read)
+    if (w != m_pRoot.get() && !IsSelected(w)) m_selection.push_back(w);
+  for (auto it = read.rbegin(); it != read.rend(); ++it)
+    if (CWCluster* p = (*it)->GetParent()) p->BringChildToFront(*it);
+  AfterStreamRead();
+  SetRedraw(TRUE);
+  EndUpdate();
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The panel file
+
+BOOL CPanel::ReadPanelFile(CFile* file) {
+  try {
+    GUID magic;
+    if (!ReadExactly(file, &magic, sizeof magic) || !(magic == kLayoutMagic)) return FALSE;
+    BOOL read = FALSE;
+    for (;;) {
+      LayoutChunkHeader h;
+      if (!ReadExactly(file, &h, sizeof h)) return FALSE;
+      if (h.guid == kLayoutEndChunk) return read;
+      if (h.nLength > Left(file)) return FALSE;
+      ULONGLONG end = file->GetPosition() + h.nLength;
+      if (h.guid == kPanelViewChunk && !read) {
+        if (!Load(file, h.guid, h.nLength, 1)) return FALSE;
+        read = TRUE;
+      }
+      file->Seek((LONGLONG)end, CFile::begin);
+    }
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+}
+
+BOOL CPanel::WritePanelFile(LPCSTR folder, LPCSTR name) {
+  std::string n = name ? name : "";
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!n.empty() && blank(n.front())) n.erase(n.begin());
+  while (!n.empty() && blank(n.back())) n.pop_back();
+  bool bad = n.empty();
+  for (unsigned char c : n)
+    if (c < 0x20 || c == 0x7F || strchr("\"*+,./:;<=>?[\\]|", c)) bad = true;
+  HWND owner = m_pHost ? m_pHost->GetActiveWindow() : nullptr;
+  if (bad) {
+    std::string text = "Invalid name: \"" + n + "\"";
+    MessageBox(owner, text.c_str(), "Dialvane", MB_ICONEXCLAMATION | MB_OK);
+    return FALSE;
+  }
+  std::string path = folder ? folder : "";
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += n + kPanelFileExtension;
+  std::string cannot = "Cannot create file: \"" + path + "\"";
+  if (path.size() >= 260) {
+    MessageBox(owner, cannot.c_str(), "Dialvane", MB_ICONEXCLAMATION | MB_OK);
+    return FALSE;
+  }
+  if (access(path.c_str(), F_OK) == 0) {
+    std::string ask = "Replace existing layout? : \"" + path + "\"";
+    if (MessageBox(owner, ask.c_str(), "Dialvane", MB_ICONEXCLAMATION | MB_OKCANCEL) != IDOK) return FALSE;
+  }
+  CPanelMemFile body;
+  BOOL ok = Save(&body);
+  if (ok) {
+    CAtomicFile out;
+    try {
+      if (!out.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite)) throw CFileException();
+      out.Write(&kLayoutMagic, sizeof kLayoutMagic);
+      LayoutChunkHeader doc{kLayoutDocChunk, 4};
+      out.Write(&doc, sizeof doc);
+      DWORD value = m_pHost ? m_pHost->GetLayoutDocValue() : 0;
+      out.Write(&value, 4);
+      if (body.GetLength() > 0) {
+        LayoutChunkHeader view{kPanelViewChunk, (DWORD)body.GetLength()};
+        out.Write(&view, sizeof view);
+        out.Write(body.GetBufferPtr(), (UINT)body.GetLength());
+      }
+      LayoutChunkHeader endChunk{kLayoutEndChunk, 0};
+      out.Write(&endChunk, sizeof endChunk);
+      out.Commit();
+    } catch (const CFileException&) {
+      out.Abort();
+      ok = FALSE;
+    }
+  }
+  if (!ok) {
+    MessageBox(owner, cannot.c_str(), "Dialvane", MB_ICONEXCLAMATION | MB_OK);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,93 @@
+// The default panel as the widgets draw it, against its reference picture;
+// a disabled control's stipple; selection marks that erase themselves.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "AfxImageCompare.h"
+#include "CDC.h"
+#include "CPanelShared.h"
+#include "CWCluster.h"
+#include "CWidgetCtl.h"
+#include "CWidgetCtlFactory.h"
+#include "PanelTestSupport.h"
+
+namespace {
+struct Picture : PanelTest {
+  void SetUp() override {
+    PanelTest::SetUp();
+    panel = std::make_unique<CPanel>(&host, song.seq);
+    CPanelShared::s_nAvgCharWidth = 6;
+    CPanelShared::s_nLineHeight = 13;
+  }
+  void TearDown() override {
+    panel.reset();
+    PanelTest::TearDown();
+  }
+  QImage Draw(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(&image);
+    panel->Paint(dc, nullptr);
+    return image;
+  }
+  CTestHost host;
+  TestSong song{{{0, -1}, {2, 0}}};
+  std::unique_ptr<CPanel> panel;
+};
+}  // namespace
+
+TEST_F(Picture, TheDefaultPanelLooksAsItsReference) {
+  ASSERT_TRUE(panel->BuildDefaultPanel({0, 2}));
+  for (CWidget* c : panel->GetRoot()->GetChildren()) {
+    c->GetCtl()->m_clrBack = RGB(200, 200, 220);
+    c->GetCtl()->m_bRaised = TRUE;
+    for (CWidget* w : c->AsCluster()->GetChildren()) w->GetCtl()->m_clrFore = RGB(60, 90, 160);
+  }
+  QImage image = Draw(100, 420);
+  // The text rendering of the platform's font may differ by a few pixels.
+  EXPECT_EQ(AfxCompareWithReference(image, std::string(FM_TEST_DATA_DIR) + "/default-panel.png", 48, 120), "");
+}
+
+TEST_F(Picture, ADisabledControlIsStippledAndAnEnabledOneIsNot) {
+  CWidget* w = CWidgetCtlFactory::CreateControl(kKindKnob, panel.get(), panel->GetRoot());
+  w->GetCtl()->m_bShowValue = FALSE;
+  w->GetCtl()->m_clrFore = RGB(255, 255, 255);
+  w->MoveTo(8, 8, 16, 16);
+  QImage enabled = Draw(32, 32);
+  w->GetCtl()->m_bEnabled = FALSE;
+  QImage disabled = Draw(32, 32);
+  int blackened = 0, elsewhere = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      bool changed = enabled.pixel(x, y) != disabled.pixel(x, y);
+      bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+      if (changed && inside) {
+        EXPECT_EQ(qGray(disabled.pixel(x, y)), 0) << x << "," << y;
+        ++blackened;
+      }
+      if (changed && !inside) ++elsewhere;
+    }
+  // The 0x44 / 0x11 pattern blackens a quarter of the dots.
+  EXPECT_EQ(blackened, 16 * 16 / 4);
+  EXPECT_EQ(qGray(disabled.pixel(9, 8)), 0);
+  EXPECT_NE(qGray(disabled.pixel(8, 8)), 0);
+  EXPECT_EQ(qGray(disabled.pixel(11, 9)), 0);
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(Picture, SelectionMarksDrawnTwiceLeaveThePicture) {
+  ASSERT_TRUE(panel->BuildDefaultPanel({2}));
+  for (CWidget* w : panel->GetRoot()->GetChildren()[0]->AsCluster()->GetChildren()) panel->ToggleSelect(w);
+  QImage image = Draw(60, 420);
+  QImage before = image.copy();
+  CImageDC dc(&image);
+  panel->DrawSelectionMarks(dc);
+  EXPECT_NE(image, before);
+  panel->DrawSelectionMarks(dc);
+  EXPECT_EQ(image, before);
+  panel->DrawDragOutlines(dc);
+  EXPECT_NE(image, before);
+  panel->DrawDragOutlines(dc);
+  EXPECT_EQ(image, before);
+}
