@@ -63,6 +63,7 @@
 #include "CTrackView.h"
 #include "CTrackViewFactory.h"
 #include "CTrackViewFrame.h"
+#include "FrameControls.h"
 #include "DocRes.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
@@ -104,6 +105,7 @@ CTarvelinApp::CTarvelinApp()
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   // The track view is the kind of the song template's own frame and view.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) { (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance(); });
+  InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // The panels' hosts reach the bindings through their catalogue.
   CPanelCommandCatalogue::Install();

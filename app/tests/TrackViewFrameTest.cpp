@@ -9,7 +9,7 @@
 #include "CMemFile.h"
 #include "CSnapGrid.h"
 #include "CTrackViewFactory.h"
-#include "CZoomFader.h"
+#include "IZoomControl.h"
 #include "DocCommandTestSupport.h"
 #include "TrackViewRes.h"
 #include "TrackViewTestSupport.h"
@@ -37,7 +37,7 @@ TEST_F(TrackFrameTest, VerticalZoomStepsAndLimits) {
   EXPECT_EQ(32, f->m_nTrackLines);
   EXPECT_FALSE(Enabled(f, ID_TRKV_ZOOM_IN_VERT));
   AfxPumpMessages();
-  EXPECT_EQ(32.0f, f->m_vertFader->m_fValue) << "the fader follows";
+  EXPECT_EQ(32.0f, f->VertFader()->GetPos()) << "the fader follows";
   f->SetTrackLines(5);
   f->ZoomInVertical(TRUE);
   EXPECT_EQ(32, f->m_nTrackLines) << "Shift: at once";
@@ -68,7 +68,7 @@ TEST_F(TrackFrameTest, TheVerticalFaderOutsideItsRangeDoesNothing) {
   f->OnVertFader(7);
   EXPECT_EQ(7, f->m_nTrackLines);
   // Through the fader's own notification.
-  f->m_vertFader->SetPos(12.0f, TRUE);
+  f->VertFader()->SetPos(12.0f, TRUE);
   AfxPumpMessages();
   EXPECT_EQ(12, f->m_nTrackLines);
 }

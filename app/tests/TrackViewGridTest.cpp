@@ -9,7 +9,6 @@
 #include "CSelectionHolder.h"
 #include "CTrkEvtSelection.h"
 #include "SongCmdRes.h"
-#include "CChkBit.h"
 #include "TrackViewRes.h"
 #include "TrackViewTestSupport.h"
 
@@ -410,11 +409,11 @@ TEST_F(TrackGridTest, TheGridsKeyCommandsReachTheFrameAndTheRuler) {
   EXPECT_TRUE(g->OnCmdMsg(ID_TRKV_LASSO_KEY, CN_COMMAND, nullptr, nullptr));  // the key repeats
   AfxPumpMessages();
   EXPECT_TRUE(Clips()->m_bLasso);
-  EXPECT_EQ(1, m_frame->m_buttons[2]->GetCheck());
+  EXPECT_EQ(1, m_frame->m_buttons[2]->SendMessage(BM_GETCHECK));
   g->SendMessage(WM_KEYUP, 'Z', 0);
   AfxPumpMessages();
   EXPECT_FALSE(Clips()->m_bLasso);
-  EXPECT_EQ(0, m_frame->m_buttons[2]->GetCheck());
+  EXPECT_EQ(0, m_frame->m_buttons[2]->SendMessage(BM_GETCHECK));
 }
 
 TEST_F(TrackGridTest, HintsRepaintWhatTheyChange) {

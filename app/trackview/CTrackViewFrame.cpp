@@ -8,7 +8,6 @@
 #include "AfxRes.h"
 #include "CAppView.h"
 #include "CBaseDocument.h"
-#include "CChkBit.h"
 #include "CClipsView.h"
 #include "CDocument.h"
 #include "CFile.h"
@@ -20,7 +19,8 @@
 #include "CTrackPropsHeaderView.h"
 #include "CTrackView.h"
 #include "CTrackViewFactory.h"
-#include "CZoomFader.h"
+#include "CShellHooks.h"
+#include "IZoomControl.h"
 #include "TrackViewRes.h"
 
 IMPLEMENT_DYNCREATE(CTrackViewFrame, CChildFrame)
@@ -30,6 +30,7 @@ constexpr UINT kFileClose = 57602;
 constexpr int kMaxTrackLines = 32;
 constexpr int kVertBarRow1 = 59921, kHorzBarCol1 = 59905;
 constexpr int kHitColumnBar = 201;
+constexpr int kFaderChanged = 0x8001;  // a fader's value moved
 
 // The six buttons: id, tip, bitmap, toggle.
 struct ButtonDef {
@@ -85,31 +86,21 @@ BOOL CTrackViewFrame::CreatePanes(CCreateContext* pContext) {
   if (!m_splitter.CreateStatic(this, 2, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL)) return FALSE;
   m_toolTips = std::make_unique<CToolTipCtrl>();
   if (!m_toolTips->Create(this)) return FALSE;
-  // The controls are the frame's own children over the splitter's bars, so
-  // that what they report reaches the frame directly.
-  for (int i = 0; i < 6; ++i) {
-    m_buttons[i] = std::make_unique<CChkBit>(0, FALSE);
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | (kButtons[i].bToggle ? 3 : 0);
-    if (!m_buttons[i]->Create("", style, CRect(0, 0, 0, 0), this, kButtons[i].nId, kButtons[i].nBitmap)) return FALSE;
-    m_buttons[i]->m_bAutoRepeat = !kButtons[i].bToggle;
-    m_toolTips->AddTool(m_buttons[i].get(), kButtons[i].pszTip);
+  // The controls sit over the splitter's bars as its children; what they
+  // report comes up to the frame.
+  CShellHooks& hooks = CShellHooks::Get();
+  if (hooks.makeFrameButton && hooks.makeZoomFader) {
+    for (int i = 0; i < 6; ++i) {
+      m_buttons[i].reset(hooks.makeFrameButton(&m_splitter, kButtons[i].nId, kButtons[i].nBitmap, kButtons[i].bToggle));
+      if (!m_buttons[i]) return FALSE;
+      m_toolTips->AddTool(m_buttons[i].get(), kButtons[i].pszTip);
+    }
+    m_horzFader.reset(hooks.makeZoomFader(&m_splitter, this, ID_TRKV_HORZ_FADER, 1000, 10, TRUE));
+    m_vertFader.reset(hooks.makeZoomFader(&m_splitter, this, ID_TRKV_VERT_FADER, kMaxTrackLines, 2, FALSE));
+    if (!m_horzFader || !m_vertFader) return FALSE;
+    m_toolTips->AddTool(m_horzFader.get(), "Horizontal Zoom Control");
+    m_toolTips->AddTool(m_vertFader.get(), "Vertical Zoom Control");
   }
-  const COLORREF text = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
-  m_horzFader = std::make_unique<CZoomFader>(1.0f, 1000.0f, 1.0f, 1000.0f, 10.0f, 10.0f, FALSE, TRUE, "Zoom", "",
-                                             FALSE, face, text, FALSE, FALSE, FALSE, TRUE, 1.0f, 0, FALSE, text, FALSE);
-  m_vertFader = std::make_unique<CZoomFader>(1.0f, 32.0f, 1.0f, 32.0f, 2.0f, 2.0f, FALSE, FALSE, "Zoom", "", FALSE,
-                                             face, text, FALSE, FALSE, FALSE, TRUE, 1.0f, 0, FALSE, text, FALSE);
-  for (CZoomFader* f : {m_horzFader.get(), m_vertFader.get()}) {
-    f->SetMarkingCount(2);
-    const float top = f == m_horzFader.get() ? 1000.0f : 32.0f;
-    f->SetMarking(0, "Out", 1.0f, 0);
-    f->SetMarking(1, "In", top, 0);
-  }
-  if (!m_horzFader->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 0, 0), this, ID_TRKV_HORZ_FADER) ||
-      !m_vertFader->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 0, 0), this, ID_TRKV_VERT_FADER))
-    return FALSE;
-  m_toolTips->AddTool(m_horzFader.get(), "Horizontal Zoom Control");
-  m_toolTips->AddTool(m_vertFader.get(), "Vertical Zoom Control");
 
   if (!m_splitter.CreateView(0, 0, RUNTIME_CLASS(CTrackPropsHeaderView), CSize(1, 2 * L), pContext) ||
       !m_splitter.CreateView(0, 1, RUNTIME_CLASS(CTimeRulerView), CSize(1, 2 * L), pContext) ||
@@ -137,10 +128,14 @@ BOOL CTrackViewFrame::CreatePanes(CCreateContext* pContext) {
     m_bRegistered = TRUE;
   }
   LoadViewData();
-  m_vertFader->SetPos((float)m_nTrackLines, TRUE);
-  if (CTimeRulerView* ruler = GetRuler()) m_horzFader->SetPos((float)ruler->m_nZoom, TRUE);
+  if (IZoomControl* f = VertFader()) f->SetPos((float)m_nTrackLines, TRUE);
+  if (CTimeRulerView* ruler = GetRuler())
+    if (IZoomControl* f = HorzFader()) f->SetPos((float)ruler->m_nZoom, TRUE);
   return TRUE;
 }
+
+IZoomControl* CTrackViewFrame::VertFader() const { return dynamic_cast<IZoomControl*>(m_vertFader.get()); }
+IZoomControl* CTrackViewFrame::HorzFader() const { return dynamic_cast<IZoomControl*>(m_horzFader.get()); }
 
 CDocument* CTrackViewFrame::GetActiveDocument() const {
   CTrackView* grid = GetTrackView();
@@ -196,10 +191,13 @@ void CTrackViewFrame::InstallCommands() {
   OnControlNotify(ID_TRKV_ZOOM_OUT_VERT, 2, [this] { ZoomOutVertical(ShiftHeld()); });
   OnUpdateCommandUI(ID_TRKV_ZOOM_IN_VERT, [this](CCmdUI* ui) { ui->Enable(m_nTrackLines < kMaxTrackLines); });
   OnUpdateCommandUI(ID_TRKV_ZOOM_OUT_VERT, [this](CCmdUI* ui) { ui->Enable(m_nTrackLines >= 2); });
-  OnControlNotify(ID_TRKV_VERT_FADER, CZoomFader::NotifyChanged,
-                  [this] { OnVertFader((int)m_vertFader->m_fValue); });
-  OnControlNotify(ID_TRKV_HORZ_FADER, CZoomFader::NotifyChanged, [this] {
-    if (CTimeRulerView* ruler = GetRuler()) ruler->SetZoom((int)m_horzFader->m_fValue);
+  OnControlNotify(ID_TRKV_VERT_FADER, kFaderChanged, [this] {
+    if (IZoomControl* f = VertFader()) OnVertFader((int)f->GetPos());
+  });
+  OnControlNotify(ID_TRKV_HORZ_FADER, kFaderChanged, [this] {
+    CTimeRulerView* ruler = GetRuler();
+    IZoomControl* f = HorzFader();
+    if (ruler && f) ruler->SetZoom((int)f->GetPos());
   });
   OnCommandId(ID_TRKV_LASSO, [this] {
     CClipsView* clips = GetClipsView();
@@ -269,13 +267,13 @@ void CTrackViewFrame::SetTrackLines(int n) {
 void CTrackViewFrame::ZoomInVertical(BOOL bShift) {
   if (m_nTrackLines >= kMaxTrackLines) return;
   SetTrackLines(bShift ? kMaxTrackLines : m_nTrackLines + 1);
-  if (m_vertFader) m_vertFader->SetPos((float)m_nTrackLines, TRUE);
+  if (IZoomControl* f = VertFader()) f->SetPos((float)m_nTrackLines, TRUE);
 }
 
 void CTrackViewFrame::ZoomOutVertical(BOOL bShift) {
   if (m_nTrackLines <= 1) return;
   SetTrackLines(bShift ? 1 : m_nTrackLines - 1);
-  if (m_vertFader) m_vertFader->SetPos((float)m_nTrackLines, TRUE);
+  if (IZoomControl* f = VertFader()) f->SetPos((float)m_nTrackLines, TRUE);
 }
 
 void CTrackViewFrame::OnVertFader(int n) {
@@ -287,7 +285,7 @@ void CTrackViewFrame::VertZoomBack() {
   CZoomHistoryStep step = m_vertZoomHistory.front();
   m_vertZoomHistory.erase(m_vertZoomHistory.begin());
   m_nTrackLines = step.nTrackLines;
-  if (m_vertFader) m_vertFader->SetPos((float)m_nTrackLines, TRUE);
+  if (IZoomControl* f = VertFader()) f->SetPos((float)m_nTrackLines, TRUE);
   if (CClipsView* clips = GetClipsView()) clips->m_nTopTrack = step.nTopTrack;
   if (CTrackView* grid = GetTrackView()) grid->m_nTopTrack = step.nTopTrack;
   AfterTrackLinesChanged(TRUE);
@@ -322,7 +320,7 @@ void CTrackViewFrame::ZoomBackBoth() {
 }
 
 void CTrackViewFrame::SetLassoButton(BOOL bDown) {
-  if (m_buttons[BTN_LASSO]) m_buttons[BTN_LASSO]->SetCheck(bDown ? 1 : 0);
+  if (m_buttons[BTN_LASSO]) m_buttons[BTN_LASSO]->SendMessage(BM_SETCHECK, bDown ? 1 : 0);
 }
 
 // --- the splitter's hooks ---
@@ -368,19 +366,20 @@ void CTrackViewFrame::PlaceControls() {
                            m_buttons[BTN_ZOOM_IN_V].get()};
   CWnd* horzControls[4] = {m_buttons[BTN_SNAP].get(), m_buttons[BTN_ZOOM_OUT_H].get(), m_horzFader.get(),
                            m_buttons[BTN_ZOOM_IN_H].get()};
+  // In the splitter's client coordinates: the controls are its children.
+  auto place = [this](CWnd* bar, CRect& r) {
+    bar->GetWindowRect(&r);
+    m_splitter.ScreenToClient(&r);
+  };
   if (vbar) {
     CRect r;
-    vbar->GetWindowRect(&r);
-    ScreenToClient(&r);
+    place(vbar, r);
     const int w = r.Width();
     if (3 * w + 8 > r.Height()) {
       for (CWnd* c : vertControls) Hide(c);
     } else {
       r.bottom -= 3 * w + 8;
-      CRect inSplitter = r;
-      ClientToScreen(&inSplitter);
-      m_splitter.ScreenToClient(&inSplitter);
-      vbar->MoveWindow(&inSplitter);
+      vbar->MoveWindow(&r);
       int y = r.bottom;
       const int heights[4] = {w, w, 8, w};
       for (int i = 0; i < 4; ++i) {
@@ -391,17 +390,13 @@ void CTrackViewFrame::PlaceControls() {
   }
   if (hbar) {
     CRect r;
-    hbar->GetWindowRect(&r);
-    ScreenToClient(&r);
+    place(hbar, r);
     const int h = r.Height();
     if (3 * h + 8 > r.Width()) {
       for (CWnd* c : horzControls) Hide(c);
     } else {
       r.right -= 3 * h + 8;
-      CRect inSplitter = r;
-      ClientToScreen(&inSplitter);
-      m_splitter.ScreenToClient(&inSplitter);
-      hbar->MoveWindow(&inSplitter);
+      hbar->MoveWindow(&r);
       int x = r.right;
       const int widths[4] = {h, h, 8, h};
       for (int i = 0; i < 4; ++i) {
@@ -480,8 +475,8 @@ BOOL CTrackViewFrame::ApplyLayout(const TRACKVIEWLAYOUT& layout) {
     ruler->m_snapGrid.m_bOn = layout.bSnapOn != 0;
   }
   m_nTrackLines = layout.nTrackLines;
-  if (m_horzFader && m_horzFader->m_hWnd) m_horzFader->SetPos((float)layout.nZoom, TRUE);
-  if (m_vertFader && m_vertFader->m_hWnd) m_vertFader->SetPos((float)m_nTrackLines, TRUE);
+  if (IZoomControl* f = HorzFader()) f->SetPos((float)layout.nZoom, TRUE);
+  if (IZoomControl* f = VertFader()) f->SetPos((float)m_nTrackLines, TRUE);
   if (ruler) {
     ruler->m_bSnapMoveTo = layout.bSnapMoveTo != 0;
     ruler->m_snapGrid.m_nLength = layout.nSnapLength;

@@ -16,13 +16,12 @@
 #include "CChildFrame.h"
 #include "CSplitterWndEx.h"
 
-class CChkBit;
 class CClipsView;
 class CTimeRulerView;
 class CToolTipCtrl;
 class CTrackPropsHeaderView;
 class CTrackView;
-class CZoomFader;
+class IZoomControl;
 
 // The body of the view's layout chunk and of its "View Data": 68 bytes of
 // 32-bit little-endian fields.
@@ -117,8 +116,12 @@ class CTrackViewFrame : public CChildFrame,
   int m_nTrackLines = 2;
   int m_nTrackPaneWidth = 0;
   std::vector<CZoomHistoryStep> m_vertZoomHistory;  // newest first
-  std::unique_ptr<CChkBit> m_buttons[6];  // zoom in/out horz, Lasso, zoom in/out vert, Snap
-  std::unique_ptr<CZoomFader> m_vertFader, m_horzFader;
+  // The controls (children of the splitter, made by the console kit): zoom
+  // in and out horizontal, Lasso, zoom in and out vertical, Snap to Grid.
+  std::unique_ptr<CWnd> m_buttons[6];
+  std::unique_ptr<CWnd> m_vertFader, m_horzFader;
+  IZoomControl* VertFader() const;
+  IZoomControl* HorzFader() const;
 
  private:
   void PushVertZoom();
