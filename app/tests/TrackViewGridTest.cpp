@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AfxCursor.h"
 #include "CRegKey.h"
 #include "CSelectionHolder.h"
 #include "CTrkEvtSelection.h"
@@ -454,4 +455,25 @@ TEST_F(TrackGridTest, HintsRepaintWhatTheyChange) {
   EXPECT_EQ(builds + 1, g->m_nPictureBuilds) << "the cell pictures are made again";
   Shown(g);
   EXPECT_EQ(builds + 1, g->m_nPictureBuilds) << "and only copied while drawing";
+}
+
+TEST_F(TrackHeaderTest, TheCursorTellsWhatAPressWouldDo) {
+  CWnd* h = Header();
+  struct Case {
+    int x;
+    LPCSTR standard;  // null: the program's "SIZEBARH"
+  };
+  const Case cases[] = {
+      {2, IDC_ARROW},             // the number column's title: select all or none
+      {Edge(1), nullptr},         // a column's edge: resize
+      {Middle(1), IDC_SIZEALL},   // a title: move
+      {Edge(2), IDC_SIZEALL},     // the mute column's edge does not resize
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.x);
+    h->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(k.x, 5));
+    if (k.standard) EXPECT_EQ(LoadCursor(nullptr, k.standard), GetCursor());
+    else EXPECT_EQ(Header()->m_hSizeBar, GetCursor());
+  }
+  ASSERT_NE(nullptr, Header()->m_hSizeBar) << "the cursor resource";
 }

@@ -3,16 +3,30 @@
 #include <algorithm>
 
 #include "AfxCtrl.h"
+#include "AfxCursor.h"
 #include "AfxRes.h"
 #include "CBaseApp.h"
 #include "CClipsView.h"
 #include "CDC.h"
 #include "CTrackView.h"
+#include "CursorRes.h"
 #include "SongCmdRes.h"
 
 IMPLEMENT_DYNCREATE(CTrackPropsHeaderView, CView)
 
-CTrackPropsHeaderView::CTrackPropsHeaderView() = default;
+CTrackPropsHeaderView::CTrackPropsHeaderView()
+    : m_hSizeBar(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_CURSOR_SIZEBARH))) {}
+
+CTrackPropsHeaderView::~CTrackPropsHeaderView() {
+  if (m_hSizeBar) DestroyCursor(m_hSizeBar);
+}
+
+HCURSOR CTrackPropsHeaderView::CursorAt(int x) const {
+  if (HitTestEdge(x) >= 0 && m_hSizeBar) return m_hSizeBar;
+  if (m_pTrackView && m_nFirstColumn == 0 && x < m_pTrackView->m_columns[0].nWidth * CTrackView::GetCharWidth())
+    return LoadCursor(nullptr, IDC_ARROW);
+  return LoadCursor(nullptr, IDC_SIZEALL);
+}
 
 BOOL CTrackPropsHeaderView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
@@ -48,21 +62,7 @@ void CTrackPropsHeaderView::OnDraw(CDC* pDC) {
 BOOL CTrackPropsHeaderView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   const UINT code = LOBYTE(nScrollCode);
   if (code == 0xFF) return FALSE;
-  int first = m_nFirstColumn;
-  switch (code) {
-    case SB_LINELEFT:
-    case SB_PAGELEFT:
-      if (first >= 1) --first;
-      break;
-    case SB_LINERIGHT:
-    case SB_PAGERIGHT:
-      if (first < TRACK_COLUMN_COUNT - 1) ++first;
-      break;
-    case SB_THUMBTRACK: first = std::clamp((int)nPos, 0, TRACK_COLUMN_COUNT - 1); break;
-    case SB_LEFT: first = 0; break;
-    case SB_RIGHT: first = TRACK_COLUMN_COUNT - 1; break;
-    default: break;
-  }
+  const int first = CTrackView::ScrollColumns(m_nFirstColumn, code, nPos);
   if (first == m_nFirstColumn) return FALSE;
   if (!bDoScroll) return TRUE;
   m_nFirstColumn = first;
@@ -144,6 +144,7 @@ void CTrackPropsHeaderView::OnLButtonDown(UINT, CPoint p) {
   if (edge >= 0) {
     m_iSizeColumn = edge;
     SetCapture();
+    if (m_hSizeBar) ::SetCursor(m_hSizeBar);
     m_xSizeLine = p.x;
     DrawSizeLine(m_xSizeLine);
     return;
@@ -158,11 +159,16 @@ void CTrackPropsHeaderView::OnLButtonDown(UINT, CPoint p) {
                    client.bottom);
   m_xGrab = p.x - m_rcMove.left;
   SetCapture();
+  ::SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
   DrawMoveOutline();
 }
 
 void CTrackPropsHeaderView::OnMouseMove(UINT, CPoint p) {
-  if (!m_pTrackView || GetCapture() != this) return;
+  if (!m_pTrackView) return;
+  if (GetCapture() != this) {
+    ::SetCursor(CursorAt(p.x));
+    return;
+  }
   const TRACKCOLUMN* cols = m_pTrackView->m_columns;
   const int W = CTrackView::GetCharWidth(), first = cols[m_nFirstColumn].nStart;
   if (m_iMoveColumn >= 0) {
@@ -228,5 +234,10 @@ void CTrackPropsHeaderView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 
 BOOL CTrackPropsHeaderView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   if (msg == WM_CANCELMODE) EndTracking();
+  if (msg == WM_SETCURSOR) {
+    // The pane sets its cursors itself as the pointer moves.
+    *result = TRUE;
+    return TRUE;
+  }
   return CView::OnWndMsg(msg, w, l, result);
 }

@@ -12,6 +12,7 @@ class CTrackPropsHeaderView : public CView {
   DECLARE_DYNCREATE(CTrackPropsHeaderView)
  public:
   CTrackPropsHeaderView();
+  ~CTrackPropsHeaderView() override;
 
   // The column whose right edge lies within 2 pixels of x; -1 when none or
   // when that column cannot be resized (number, mute, solo, arm).
@@ -39,10 +40,13 @@ class CTrackPropsHeaderView : public CView {
   int m_iMoveColumn = -1;
   CRect m_rcMove;
   int m_xGrab = 0;
+  HCURSOR m_hSizeBar = nullptr;  // "SIZEBARH", over a column's edge
 
  private:
   void DrawSizeLine(int x);
   void DrawMoveOutline();
   void EndTracking();
   void RepaintBoth();
+  // The cursor for the point while nothing is dragged.
+  HCURSOR CursorAt(int x) const;
 };

@@ -502,25 +502,23 @@ CString CTrackView::GetCellText(int nId, int nTrack) {
 
 // --- scrolling ---
 
+int CTrackView::ScrollColumns(int nFirst, UINT nCode, UINT nPos) {
+  switch (nCode) {
+    case SB_LINELEFT:
+    case SB_PAGELEFT: return nFirst > 0 ? nFirst - 1 : nFirst;
+    case SB_LINERIGHT:
+    case SB_PAGERIGHT: return nFirst < TRACK_COLUMN_COUNT - 1 ? nFirst + 1 : nFirst;
+    case SB_THUMBTRACK: return std::clamp((int)nPos, 0, TRACK_COLUMN_COUNT - 1);
+    case SB_LEFT: return 0;
+    case SB_RIGHT: return TRACK_COLUMN_COUNT - 1;
+    default: return nFirst;
+  }
+}
+
 BOOL CTrackView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   const UINT h = LOBYTE(nScrollCode), v = HIBYTE(nScrollCode);
   int first = m_nFirstColumn, top = m_nTopTrack;
-  if (h != 0xFF) {
-    switch (h) {
-      case SB_LINELEFT:
-      case SB_PAGELEFT:
-        if (first > 0) --first;
-        break;
-      case SB_LINERIGHT:
-      case SB_PAGERIGHT:
-        if (first < TRACK_COLUMN_COUNT - 1) ++first;
-        break;
-      case SB_THUMBTRACK: first = std::clamp((int)nPos, 0, TRACK_COLUMN_COUNT - 1); break;
-      case SB_LEFT: first = 0; break;
-      case SB_RIGHT: first = TRACK_COLUMN_COUNT - 1; break;
-      default: break;
-    }
-  }
+  if (h != 0xFF) first = ScrollColumns(first, h, nPos);
   if (v != 0xFF) {
     const int rows = GetVisibleRows(), max = std::max(0, TRACK_ROW_COUNT - rows);
     switch (v) {

@@ -125,6 +125,9 @@ class CTrackView : public CView {
   CString GetCellText(int nId, int nTrack);
 
   // --- scrolling ---
+  // The first visible column after a horizontal scroll code (the header
+  // scrolls alike).
+  static int ScrollColumns(int nFirst, UINT nCode, UINT nPos);
   BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
   void UpdateVScrollBar();
   void UpdateHScrollBar();
