@@ -255,6 +255,30 @@ void CHallmere::Join(void* buffer, int frames) const {
   }
 }
 
+void CHallmere::MixJoin(void* buffer, int frames) const {
+  // The mix of Mix and the conversion of Join in one pass per channel.
+  const int nc = m_nChannels;
+  const double wet = m_s.WetMix, dry = m_s.DryMix;
+  const int mode = dry != 0 ? 0 : wet != 1 ? 1 : 2;
+  for (int ch = 0; ch < nc; ch++) {
+    const float* x = m_x[ch].data();
+    const float* r = m_a[ch].data();
+    auto mixed = [&](int i) {
+      return mode == 0 ? (float)(wet * r[i] + dry * x[i]) : mode == 1 ? (float)(wet * r[i]) : r[i];
+    };
+    if (m_nBits == 16) {
+      int16_t* out = static_cast<int16_t*>(buffer);
+      for (int i = 0; i < frames; i++) {
+        const float v = std::trunc(mixed(i));
+        out[i * nc + ch] = (int16_t)(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : (int)v);
+      }
+    } else {
+      float* out = static_cast<float*>(buffer);
+      for (int i = 0; i < frames; i++) out[i * nc + ch] = mixed(i);
+    }
+  }
+}
+
 void CHallmere::Mix(float* x, const float* r, int count) const {
   const double wet = m_s.WetMix, dry = m_s.DryMix;
   if (dry != 0) {
@@ -290,8 +314,7 @@ BOOL CHallmere::Process(void* buffer, int frames) {
   for (int ch = 0; ch < m_nChannels; ch++)
     m_chain[ch].Run(m_x[ch].data(), m_a[ch].data(), m_b[ch].data(), frames, !stereo);
   if (stereo) CReverbChain::FilterPair(m_chain[0], m_chain[1], m_a[0].data(), m_a[1].data(), frames);
-  for (int ch = 0; ch < m_nChannels; ch++) Mix(m_x[ch].data(), m_a[ch].data(), frames);
-  Join(buffer, frames);
+  MixJoin(buffer, frames);
   return TRUE;
 }
 
@@ -302,7 +325,7 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
   if (!buffer || room <= 0 || !m_bBuilt || !m_chain[0].IsReady() || !m_chain[1].IsReady()) return FALSE;
   if (!GrowBuffers(room)) return FALSE;
   // Each channel plays its own progress (the right one's taps are longer);
-  // the block is as long as the longer piece, the shorter one padded with
+  // the block is as long as the longer run, the shorter one padded with
   // silence.
   int produced = 0;
   for (int ch = 0; ch < m_nChannels; ch++) {

@@ -140,6 +140,8 @@ class CHallmere final : public IInPlaceFilter,
   // The channel buffers from the interleaved block and back.
   void Split(const void* buffer, int frames);
   void Join(void* buffer, int frames) const;
+  // Mix and Join at once, for Process.
+  void MixJoin(void* buffer, int frames) const;
 
   std::mutex m_lock;
   int m_refs = 0;

@@ -44,7 +44,7 @@ struct CReverbChain {
   void Run(const float* x, float* a, float* b, int count, bool filter = true);
   // The filters of two chains (the same design) over their signals at once.
   static void FilterPair(CReverbChain& l, CReverbChain& r, float* a, float* b, int count);
-  // The next piece of the tail into a (b work space): the early
+  // The next stretch of the tail into a (b work space): the early
   // reflections' remaining tail through the rest of the chain, then the
   // combs' ringing (summed x 1/6), then all-pass 1's and all-pass 2's
   // ringing; 0 when the tail is over.

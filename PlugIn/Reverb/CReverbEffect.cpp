@@ -226,8 +226,7 @@ void CReverbEffect::MixFloat(void* buffer, const float* x, const float* y, int f
 
 void CReverbEffect::FilterInt(int32_t* a, int count) {
   for (int i = 0; i < count; i++) a[i] = Clamp16(a[i]);
-  if (m_chain.filterCount)
-    for (int i = 0; i < count; i++) a[i] = Q16CascadeSample(m_chain.filter, m_chain.filterCount, a[i]);
+  Q16Cascade32(m_chain.filter, m_chain.filterCount, a, count);
 }
 
 void CReverbEffect::MixInt(int16_t* io, const int32_t* x, const int32_t* y, int frames) {

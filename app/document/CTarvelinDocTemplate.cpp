@@ -48,6 +48,8 @@ std::function<bool()>& CTarvelinDocTemplate::IsPlaying() {
 
 BOOL CTarvelinDocTemplate::IsSingleDocMode() { return g_bSingleDocMode; }
 
+BOOL CTarvelinDocTemplate::IsSingleDocModeOverridden() { return g_bOverridden; }
+
 void CTarvelinDocTemplate::OverrideSingleDocMode(BOOL bOverride) {
   if (bOverride && !g_bOverridden) {
     g_bSavedSingleDocMode = g_bSingleDocMode;

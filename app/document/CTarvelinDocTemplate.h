@@ -25,6 +25,7 @@ class CTarvelinDocTemplate : public CBaseDocTemplate {
   // program's key. Override switches it off until the override is undone.
   static BOOL IsSingleDocMode();
   static void OverrideSingleDocMode(BOOL bOverride);
+  static BOOL IsSingleDocModeOverridden();
   static void SaveSingleDocMode(BOOL bValue);
   // Whether the transport plays (the song engine's answer unless replaced).
   static std::function<bool()>& IsPlaying();

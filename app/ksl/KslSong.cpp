@@ -581,7 +581,7 @@ void SettingsMidiOut(int nTokens, char** t, KslContext* pCtx) {
 // and buffers.
 void SettingsRecordFilter(int nTokens, char** t, KslContext* pCtx) {
   CMidiPropPage page;
-  ArgsToPage(nTokens, t, pCtx, page);
+  ArgsToPage(nTokens, t, pCtx, page, 0, CMidiPropPage::kRecordFilterValues);
   // The engine gives every input port this many buffers: a count past its
   // limit is the script's error, before anything changes.
   if (page.m_sysxBuffers.m_nValue > SEQ_SYSX_MAX_BUFFERS) KslRaise(KSLERR_RANGE, t[8]);

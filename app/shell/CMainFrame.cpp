@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 #include "CIniFilesDlg.h"
 #include "CMidiPortsDlg.h"
+#include "GlobalOptions.h"
 #include "ProjectOptions.h"
 #include "SongCmdRes.h"
 
@@ -81,6 +82,8 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_OPTIONS_MIDIDEVICES, notPlaying);
   OnCommandId(ID_OPTIONS_INIFILE, [this] { RunIniFilesDialog(this); });
   OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
+  OnCommandId(ID_OPTIONS_GLOBAL, [this] { ShowGlobalOptions(this, -1, [this] { ApplyToolTips(); }); });
+  OnUpdateCommandUI(ID_OPTIONS_GLOBAL, notPlaying);
   // Project Options on the active song, opened on the page it was left on.
   OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
   OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {

@@ -314,7 +314,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   EXPECT_FALSE(enabled[ID_TOOLS_MIXDOWN]) << "a new song holds no audio to mix";
   const UINT ready[] = {57600, 57601, 57602, 57603, 57604, 57665, ID_SELECT_ALL, ID_TRANSPORT_PLAY, ID_GO_BEGINNING,
                         ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650,
-                        ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE};
+                        ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE, ID_OPTIONS_GLOBAL};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;

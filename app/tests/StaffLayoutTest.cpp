@@ -176,6 +176,7 @@ class StaffDrums : public ::testing::Test {
   void TearDown() override {
     SeqClearInstrumentFor(0, 9);
     SeqRemoveInstrument(SeqGetInstruments(), m_pInst);
+    delete m_pInst;  // the set lets go of it without deleting it
   }
   CInstrument* m_pInst = nullptr;
 };
@@ -485,4 +486,214 @@ TEST(StaffLayoutEngine, EveryVoiceFillsItsMeasureInSongsMadeFromBytes) {
     std::string fault = stafffuzz::LayOutBytes(bytes.data(), bytes.size());
     ASSERT_EQ(fault, "") << "round " << round;
   }
+}
+
+// --- whole lines against their golden dumps ---
+
+TEST(StaffLayoutGolden, APianoSongWithLyricsTripletsAndAKeyChange) {
+  StaffSong song;
+  ASSERT_TRUE(song.Meter(1, 4, 2, 0));
+  ASSERT_TRUE(song.Meter(3, 3, 2, -3));
+  song.Track(1)->m_nClef = (LONGLONG)(((ULONGLONG)60 << 32) | (DWORD)(LONG)CLEF_AUTOMATIC);
+  // Right hand: quarters, triplets, a tied whole, a chord with a second.
+  song.Note(1, 0, 72, 480);
+  song.Note(1, 480, 74, 480);
+  for (int i = 0; i < 3; i++) song.Note(1, 960 + i * 160, 76 + i, 160);
+  song.Note(1, 1440, 79, 1920);
+  song.Note(1, song.Tick(3), 63, 480);
+  song.Note(1, song.Tick(3), 65, 480);
+  song.Note(1, song.Tick(3), 67, 480);
+  song.Note(1, song.Tick(3, 2), 64, 960);  // E natural against three flats
+  // Left hand: half notes.
+  for (int m = 1; m <= 4; m++) song.Note(1, song.Tick(m), 48, 960);
+  song.Text(1, CEvent::Lyric, 0, "Hel-");
+  song.Text(1, CEvent::Lyric, 480, "lo");
+  song.Text(1, CEvent::Lyric, 960, "world");
+  // A second track: a melody on another channel.
+  for (int i = 0; i < 8; i++) song.Note(2, i * 240, 60 + (i % 4) * 2, 240, 1);
+  ASSERT_EQ(song.Show({1, 2}, 1, 1400), STAFF_LAYOUT_ALL);
+  EXPECT_TRUE(VoicesFillTheirMeasures(song.layout));
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "piano.txt"));
+}
+
+TEST_F(StaffDrums, ADrumLineAgainstItsGoldenDump) {
+  StaffSong song;
+  CTrack* t = song.Track(1);
+  t->SetPort(0);
+  t->SetChannel(9);
+  for (int i = 0; i < 8; i++) {
+    song.Note(1, i * 240, 42, 120, 9, i % 2 ? 20 : 100);  // closed hi-hat, every other one a ghost
+    if (i % 4 == 0) song.Note(1, i * 240, 36, 120, 9);      // bass drum
+    if (i % 4 == 2) song.Note(1, i * 240, 38, 120, 9);      // snare
+  }
+  ASSERT_EQ(song.Show({1}, 1, 800), STAFF_LAYOUT_ALL);
+  EXPECT_TRUE(VoicesFillTheirMeasures(song.layout));
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "drums.txt"));
+}
+
+TEST(StaffLayoutGolden, AGuitarTrackWithTablature) {
+  StaffSong song;
+  CTrack* t = song.Track(1);
+  CTrackTuning* tuning = CTrackTuning::Create();
+  tuning->SetStringCount(6);
+  const int open[6] = {64, 59, 55, 50, 45, 40};
+  for (int s = 1; s <= 6; s++) tuning->SetStringNote(s, open[s - 1]);
+  tuning->m_nFrets = 19;
+  tuning->m_bTablature = TRUE;
+  t->SetTuning(tuning);
+  struct {
+    int pitch, string;
+  } notes[] = {{40, 6}, {47, 5}, {52, 4}, {55, 3}, {59, 2}, {64, 1}, {88, 1}, {30, 0}};
+  for (int i = 0; i < 8; i++) {
+    CEvent e;
+    e.Init(CEvent::Note, (DWORD)(i * 480));
+    e.SetKey(notes[i].pitch);
+    e.SetVelocity(90);
+    e.SetNoteDuration(480);
+    e.SetTabString(notes[i].string);
+    song.Clip(1)->AddEvent(e);
+  }
+  ASSERT_EQ(song.Show({1}, 1, 1000), STAFF_LAYOUT_ALL);
+  EXPECT_EQ(song.layout.m_Staves[0].nClef, CLEF_TREBLE_8VB);
+  EXPECT_TRUE(song.layout.m_Staves[0].bHasTab);
+  EXPECT_EQ(song.layout.m_Staves[0].nTabY, song.layout.m_Staves[0].y + 6 * 8 + 4 * 8 + 12);
+  EXPECT_TRUE(MatchesGolden(DumpLayout(song.layout), "guitar.txt"));
+}
+
+TEST(StaffLayoutEngine, DefaultStringsForPitches) {
+  CTrackTuning* t = CTrackTuning::Create();
+  t->SetStringCount(6);
+  const int open[6] = {64, 59, 55, 50, 45, 40};
+  for (int s = 1; s <= 6; s++) t->SetStringNote(s, open[s - 1]);
+  struct {
+    int pitch, string, want;
+  } cases[] = {{60, 9, 6}, {60, -1, 1}, {89, 0, 1}, {88, 0, 1}, {39, 0, 6},
+               {40, 0, 0},  // no string's open pitch lies below it, and it is not below the lowest
+               {41, 0, 6}, {65, 0, 1}, {64, 0, 2}, {56, 0, 3}, {46, 0, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultStringForPitch(t, c.pitch, c.string), c.want) << c.pitch << " on " << c.string;
+  EXPECT_EQ(DefaultStringForPitch(nullptr, 60, 0), 0);
+  t->SetStringCount(0);
+  EXPECT_EQ(DefaultStringForPitch(t, 60, 0), 0);
+  CTrackTuning::Destroy(t);
+}
+
+TEST(StaffLayoutEngine, LayingOutOneTrackRedoesAllOnlyWhenSpaceGrew) {
+  StaffSong song;
+  song.Note(1, 0, C5, 480);
+  song.Note(2, 0, E5, 480);
+  ASSERT_EQ(song.Show({1, 2}), STAFF_LAYOUT_ALL);
+  // Nothing new: the one track's pass keeps the line's widths and heights.
+  EXPECT_EQ(song.layout.LayoutLine(2, 1, 100000, nullptr), 2);
+  EXPECT_EQ(DumpStaff(song.layout, 1, 1), "n8[44] r8 r16");
+  // A long lyric on track 2 widens a measure and deepens the staff: all tracks again.
+  song.Text(2, CEvent::Lyric, 0, "Supercalifragilisticexpialidocious");
+  EXPECT_EQ(song.layout.LayoutLine(2, 1, 100000, nullptr), STAFF_LAYOUT_ALL);
+  EXPECT_EQ(DumpStaff(song.layout, 1, 0), "n8[42] r8 r16");
+  EXPECT_EQ(DumpStaff(song.layout, 1, 1), "n8[44] r8 r16");
+}
+
+TEST(StaffLayoutEngine, PedalMarksGoBelowASplitTrackWhenShown) {
+  for (int shown : {0, 1}) {
+    StaffSong song;
+    song.doc.m_Options.m_bShowPedalEvents = (BYTE)shown;
+    song.Track(1)->m_nClef = (LONGLONG)(((ULONGLONG)60 << 32) | (DWORD)(LONG)CLEF_AUTOMATIC);
+    song.Note(1, 0, C5, 480);
+    CEvent pedal;
+    pedal.InitChannel(CEvent::Control, 64, 127);
+    pedal.SetTime(480);
+    song.Clip(1)->AddEvent(pedal);
+    CEvent other;
+    other.InitChannel(CEvent::Control, 7, 100);  // not the sustain pedal: ignored
+    other.SetTime(960);
+    song.Clip(1)->AddEvent(other);
+    ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
+    EXPECT_EQ(song.layout.m_Measures[1].pMarks[0], nullptr);
+    const EventMark* m = song.layout.m_Measures[1].pMarks[1];
+    if (!shown) {
+      EXPECT_EQ(m, nullptr);
+      continue;
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->nOffset, 480);
+    EXPECT_EQ(m->pNext, nullptr);
+    BOOL chords, grids, lyrics, expr, pedalRow;
+    song.layout.ScanStaffContent(1, &chords, &grids, &lyrics, &expr, &pedalRow);
+    EXPECT_TRUE(pedalRow);
+    EXPECT_FALSE(lyrics);
+  }
+}
+
+TEST_F(StaffDrums, ADisplayNoteLeadsBackToItsInputNotes) {
+  StaffSong song;
+  CTrack* t = song.Track(1);
+  t->SetPort(0);
+  t->SetChannel(9);
+  song.Note(1, 0, 36, 240, 9);
+  song.Note(1, 0, 40, 240, 9);
+  ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
+  // 38 and 40 both show at 72 (the snare's line); 51 and 50 at 77.
+  NoteNode n{};
+  std::vector<int> inputs;
+  for (int i = 0;; i++) {
+    int in = song.layout.MapPercussionPosition(t, 72, i, &n);
+    if (in < 0) break;
+    inputs.push_back(in);
+  }
+  std::sort(inputs.begin(), inputs.end());
+  EXPECT_EQ(inputs, (std::vector<int>{38, 40}));
+  EXPECT_EQ(song.layout.MapPercussionPosition(t, 77, 0, &n) >= 50, true);
+  // Where no note is bound, the map's default input note stands, once.
+  EXPECT_EQ(song.layout.MapPercussionPosition(t, 61, 0, &n), 58);
+  EXPECT_EQ(song.layout.MapPercussionPosition(t, 61, 1, &n), -1);
+  EXPECT_EQ(song.layout.MapPercussionPosition(song.Track(2), 72, 0, &n), -1);  // a track without a map
+}
+
+TEST(StaffLayoutEngine, TablatureIsLeftAloneUntilItsGeneratorExists) {
+  StaffSong song;
+  CTrackTuning* tuning = CTrackTuning::Create();
+  tuning->SetStringCount(6);
+  tuning->m_bTablature = TRUE;
+  tuning->m_bGenerated = TRUE;
+  tuning->m_nGenerateValue = 3;
+  song.Track(1)->SetTuning(tuning);
+  song.Note(1, 0, 64, 480);
+  ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
+  const CEvent before = song.Clip(1)->GetEventAt(0);
+  song.layout.RegenerateShownTabs();
+  EXPECT_FALSE(RegenerateTrackTab(song.seq, 1, 0));
+  EXPECT_EQ(song.Clip(1)->GetEventAt(0).GetTabWord(), before.GetTabWord());
+  EXPECT_EQ(song.Track(1)->m_pTuning->m_nGenerateValue, 3);
+}
+
+TEST(StaffLayoutEngine, ChordNamesAndTheirGridsTakeRoomAboveAndAcross) {
+  int scale[2] = {}, above[2] = {};
+  for (int grids : {0, 1}) {
+    StaffSong song;
+    song.doc.m_Options.m_bShowChordGrids = (BYTE)grids;
+    for (int i = 0; i < 4; i++) {
+      song.Note(1, i * 480, C5, 480);
+      CEvent e;
+      e.Init(CEvent::Chord, (DWORD)(i * 480));
+      ASSERT_TRUE(e.GetChord()->SetName("  C [alt]"));  // the name is "C": blanks and the bracket go
+      ASSERT_TRUE(e.SetChordStringCount(6));
+      song.Clip(1)->AddEvent(e);
+    }
+    ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
+    BOOL chords, g, lyrics, expr, pedal;
+    song.layout.ScanStaffContent(0, &chords, &g, &lyrics, &expr, &pedal);
+    EXPECT_TRUE(chords);
+    EXPECT_EQ(g, grids);
+    scale[grids] = song.layout.m_Measures[1].scale;
+    above[grids] = song.layout.m_Staves[0].nAbove;
+  }
+  const int NW = 12, S = 8;
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  int gap = dc.GetTextExtent("-", 1).cx;
+  // A grid is 7/4 of a note width each side of its time; a quarter apart they keep a gap.
+  EXPECT_GE(scale[1], 4 * (2 * MulDiv(NW, 7, 4) + gap));
+  EXPECT_GT(scale[1], scale[0]);
+  EXPECT_EQ(above[0], 4 * S + MulDiv(MulDiv(192, 4, 3), S, 128));
+  EXPECT_EQ(above[1], above[0] + 3 * S);
 }

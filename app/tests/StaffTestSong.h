@@ -89,7 +89,11 @@ class StaffSong {
   // Shows the tracks (in number order) and lays out from the measure.
   WORD Show(std::vector<int> tracks, int nFirst = 1, int nWidth = 100000) {
     auto* d = new CDict<int, CTrack*>;
-    for (int n : tracks) d->SetAt(n, Track(n));
+    for (int n : tracks) {
+      // The notes were added in any order; a clip keeps its events by time.
+      for (int c = 0; c < Track(n)->GetClipCount(); c++) Track(n)->GetClip(c)->SortEvents();
+      d->SetAt(n, Track(n));
+    }
     if (!layout.BuildStaffList(d)) return STAFF_LAYOUT_FAILED;
     layout.m_lTimeLeft = Tick(nFirst);
     return layout.LayoutLine(STAFF_LAYOUT_ALL, nFirst, nWidth, nullptr);

@@ -32,7 +32,11 @@
 #include "CUndoHistory.h"
 #include "CView.h"
 #include "CZoomFader.h"
+#include "CMenu.h"
 #include "CursorRes.h"
+#include "ScreenColors.h"
+#include "SongCmdRes.h"
+#include "TransportRes.h"
 #include "DocHints.h"
 #include "MarkerDlgRes.h"
 #include "TimeRulerRes.h"
@@ -61,6 +65,20 @@ class CTimePane : public CView {
   std::vector<int> m_hints;
 };
 IMPLEMENT_DYNCREATE(CTimePane, CView)
+
+// The ruler with the clip boxes of its paints recorded.
+class CRecordingRuler : public CTimeRulerView {
+  DECLARE_DYNCREATE(CRecordingRuler)
+ public:
+  void OnDraw(CDC* pDC) override {
+    CRect clip;
+    pDC->GetClipBox(&clip);
+    m_paints.push_back(clip);
+    CTimeRulerView::OnDraw(pDC);
+  }
+  std::vector<CRect> m_paints;
+};
+IMPLEMENT_DYNCREATE(CRecordingRuler, CTimeRulerView)
 
 class CPlainPane : public CView {
   DECLARE_DYNCREATE(CPlainPane)
@@ -100,13 +118,13 @@ class TimeRulerTest : public ::testing::Test {
     ctx.m_pCurrentFrame = &m_host;
     const int rowHeight = 2 * 16 + 2;
     ASSERT_TRUE(m_splitter->CreateView(0, 0, RUNTIME_CLASS(CPlainPane), CSize(100, rowHeight), &ctx));
-    ASSERT_TRUE(m_splitter->CreateView(0, 1, RUNTIME_CLASS(CTimeRulerView), CSize(600, rowHeight), &ctx));
+    ASSERT_TRUE(m_splitter->CreateView(0, 1, RUNTIME_CLASS(CRecordingRuler), CSize(600, rowHeight), &ctx));
     ASSERT_TRUE(m_splitter->CreateView(1, 0, RUNTIME_CLASS(CPlainPane), CSize(100, 200), &ctx));
     ASSERT_TRUE(m_splitter->CreateView(1, 1, RUNTIME_CLASS(CTimePane), CSize(600, 200), &ctx));
     CRect client;
     m_host.GetClientRect(&client);
     m_splitter->MoveWindow(&client);
-    ruler = dynamic_cast<CTimeRulerView*>(m_splitter->GetPane(0, 1));
+    ruler = dynamic_cast<CRecordingRuler*>(m_splitter->GetPane(0, 1));
     pane = dynamic_cast<CTimePane*>(m_splitter->GetPane(1, 1));
     ASSERT_TRUE(ruler && pane);
     pane->m_pRuler = ruler;
@@ -185,7 +203,7 @@ class TimeRulerTest : public ::testing::Test {
   CHost m_host;
   std::unique_ptr<CSplitterWndEx> m_splitter;
   std::unique_ptr<CZoomFader> m_fader;
-  CTimeRulerView* ruler = nullptr;
+  CRecordingRuler* ruler = nullptr;
   CTimePane* pane = nullptr;
   int W = 0, H = 0;
   Beeps m_beeps;
@@ -326,6 +344,17 @@ TEST_F(TimeRulerTest, ZoomToARangeFitsItAndPutsNowInItsMiddle) {
     EXPECT_EQ(ruler->m_nZoom, 20);
   }
   EXPECT_EQ(ruler->m_zoomHistory.size(), 1u);
+  // A range from the origin scrolls nothing, yet the column repaints at the
+  // new zoom and the fader shows it.
+  ruler->ScrollColumnTo(0);
+  pane->UpdateWindow();
+  CRect stale;
+  ASSERT_FALSE(pane->GetUpdateRect(&stale));
+  ruler->ZoomToRange(0, (LONG)W * 120 / 40);
+  EXPECT_EQ(ruler->m_nZoom, 40);
+  EXPECT_TRUE(pane->GetUpdateRect(&stale)) << "the pane below is to be repainted";
+  EXPECT_FLOAT_EQ(m_fader->m_fValue, 40.0f);
+  ruler->ZoomBack();
   // Centring keeps the zoom (within rounding) and puts t in the middle.
   ruler->CenterOnTime(20000);
   EXPECT_NEAR(ruler->m_nZoom, 20, 1);
@@ -412,15 +441,21 @@ TEST_F(TimeRulerTest, TheNowLineIsInvertedAndMovingItBackRestoresEveryPixel) {
   ruler->Invalidate(TRUE);
   ruler->UpdateWindow();
   const QImage before = ruler->AfxGrab();
+  // Logical coordinates on a grab of any device pixel ratio.
+  auto at = [](const QImage& img, int x, int y) {
+    const qreal d = img.devicePixelRatio();
+    return img.pixel((int)(x * d), (int)(y * d)) & 0xFFFFFF;
+  };
   const int x = X(ruler->m_nNow);
-  const int y = 2 * H + 1 < before.height() ? 2 * H + 1 : before.height() - 1;
-  const QRgb face = before.pixel(x + 3, y);
-  EXPECT_EQ(before.pixel(x, y) & 0xFFFFFF, ~face & 0xFFFFFF) << "the line inverts what is under it";
+  const int y = (int)(before.height() / before.devicePixelRatio()) - 1;
+  ASSERT_GT(y, 2 * H) << "below the measure row";
+  const QRgb face = at(before, x + 3, y);
+  EXPECT_EQ(at(before, x, y), ~face & 0xFFFFFF) << "the line inverts what is under it";
   // Moved within the view and back: drawn and erased by inversion alone.
   m_doc->NotifyViews(nullptr, HINT_NOW_TIME, 1200);
   const QImage moved = ruler->AfxGrab();
-  EXPECT_EQ(moved.pixel(X(1200), y) & 0xFFFFFF, ~face & 0xFFFFFF);
-  EXPECT_EQ(moved.pixel(x, y), face) << "the old line is erased";
+  EXPECT_EQ(at(moved, X(1200), y), ~face & 0xFFFFFF);
+  EXPECT_EQ(at(moved, x, y), face) << "the old line is erased";
   m_doc->NotifyViews(nullptr, HINT_NOW_TIME, 0);
   EXPECT_EQ(ruler->AfxGrab(), before);
   // The same column: only the time changes.
@@ -612,6 +647,187 @@ TEST_F(TimeRulerTest, CursorsAreTheRulersOwnOverItsRows) {
   ruler->SendMessage(WM_CANCELMODE, 0, 0);
   EXPECT_EQ(ruler->m_nDragMode, CTimeRulerView::ModeIdle);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(TimeRulerTest, MarkersLoopAndPunchShowInTheirColoursAboveTheMeasureNumbers) {
+  AddMarker(480, "Verse");
+  m_seq->m_Shuttle.bLoop = TRUE;
+  m_seq->m_Shuttle.nStart = 960;
+  m_seq->m_Shuttle.nEnd = 1920;
+  m_seq->m_bRecAutoPunch = TRUE;
+  m_seq->m_nPunchIn = 2400;
+  m_seq->m_nPunchOut = 2880;
+  ruler->Invalidate(TRUE);
+  ruler->UpdateWindow();
+  const QImage img = ruler->AfxGrab().convertToFormat(QImage::Format_RGB32);
+  const int F = ruler->GetFlagWidth();
+  auto at = [&](int x, int y) {
+    const qreal d = img.devicePixelRatio();
+    const QRgb p = img.pixel((int)(x * d), (int)(y * d));
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  EXPECT_EQ(at(X(480) + F / 2, H / 2), GetScreenColor(19)) << "the marker's flag";
+  EXPECT_EQ(at(X(480), 3 * H / 4 + 1), GetScreenColor(19)) << "and its line";
+  EXPECT_EQ(at(X(960) + 1, H / 2), GetScreenColor(20)) << "the loop start, pointing right";
+  EXPECT_EQ(at(X(1920) - 1, H / 2), GetScreenColor(20)) << "the loop end, pointing left";
+  EXPECT_EQ(at(X(2400), H / 4 + 1), GetScreenColor(21)) << "punch in, pointing down";
+  EXPECT_EQ(at(X(2880), 13 * H / 16 - 1), GetScreenColor(21)) << "punch out, pointing up";
+  // Measure numbers: text in row 1 after each labelled measure's start.
+  auto inked = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = H + 1; y < 2 * H - 1; ++y) n += at(x, y) == GetSysColor(COLOR_BTNTEXT);
+    return n;
+  };
+  EXPECT_GT(inked(X(0) + 1, X(0) + 4 * F), 0) << "measure 1's number";
+  EXPECT_GT(inked(X(1920) + 1, X(1920) + 4 * F), 0) << "measure 5's number";
+}
+
+TEST_F(TimeRulerTest, ASelectionChangeRepaintsOnlyTheColumnsThatChanged) {
+  CSelRange ranges[2];
+  ranges[0].nFrom = 480;
+  ranges[0].nThru = 1440;
+  ranges[1].nFrom = 960;
+  ranges[1].nThru = 1440;
+  ruler->m_paints.clear();
+  ruler->OnUpdate(nullptr, HINT_SELECTION_RANGE, reinterpret_cast<CObject*>(ranges));
+  ASSERT_EQ(ruler->m_paints.size(), 1u) << "repainted at once";
+  EXPECT_EQ(ruler->m_paints[0].left, X(480));
+  EXPECT_EQ(ruler->m_paints[0].right, X(960));
+  EXPECT_EQ(ruler->m_paints[0].top, H) << "from row 1 down";
+  // Without the ranges everything is repainted.
+  ruler->m_paints.clear();
+  ruler->OnUpdate(nullptr, HINT_SELECTION_RANGE, nullptr);
+  ruler->UpdateWindow();
+  ASSERT_EQ(ruler->m_paints.size(), 1u);
+  EXPECT_EQ(ruler->m_paints[0].Width(), W);
+}
+
+TEST_F(TimeRulerTest, DraggingPastTheEdgeScrollsAWholeNoteAndKeepsTheAnchor) {
+  ruler->m_snapGrid.m_bOn = FALSE;
+  Press(100, Row1());
+  EXPECT_EQ(ruler->m_nLineBeats, 4) << "four quarter notes a line while the button is held";
+  Move(W + 10, Row1());
+  EXPECT_EQ(ruler->m_nOrigin, 480);
+  EXPECT_EQ(pane->m_nOrigin, 480);
+  EXPECT_TRUE(ruler->m_bAutoScrolled);
+  Release(W + 10, Row1());
+  EXPECT_EQ(ruler->m_nLineBeats, 1);
+  EXPECT_FALSE(ruler->m_bAutoScrolled);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  EXPECT_EQ(sel->GetFrom(), 1200) << "the press's time, though the view moved";
+  EXPECT_EQ(sel->GetThru(), 480 + ruler->XToTime(W + 10) - 1);
+}
+
+TEST_F(TimeRulerTest, TheEmptyMarkerRowPrefersTheLaterStartingLoopOrPunch) {
+  AddMarker(960, "B");
+  AddMarker(3840, "C");
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  const struct {
+    BOOL loop;
+    LONG ls, le;
+    BOOL punch;
+    LONG pi, po;
+    LONG t, from, thru;
+  } cases[] = {
+      {TRUE, 1000, 2000, TRUE, 1200, 1800, 1500, 1200, 1800},  // the punch starts later
+      {TRUE, 1200, 2000, TRUE, 1000, 1800, 1500, 1200, 2000},  // the loop starts later
+      {TRUE, 960, 2000, FALSE, 0, 0, 1500, 960, 2000},         // same start, ends before Thru
+      {TRUE, 960, 4000, FALSE, 0, 0, 1500, 960, 3839},         // same start, ends after: the markers
+      {TRUE, 1000, 2000, FALSE, 0, 0, 2500, 960, 3839},        // the time is outside the loop
+      {FALSE, 1000, 2000, TRUE, 1000, 2000, 1000, 960, 3839},  // strictly inside only
+      {FALSE, 1000, 2000, FALSE, 0, 0, 4100, 3840, 3840},      // after the last marker: to the song end
+  };
+  for (const auto& c : cases) {
+    m_seq->m_Shuttle.bLoop = c.loop;
+    m_seq->m_Shuttle.nStart = c.ls;
+    m_seq->m_Shuttle.nEnd = c.le;
+    m_seq->m_bRecAutoPunch = c.punch;
+    m_seq->m_nPunchIn = c.pi;
+    m_seq->m_nPunchOut = c.po;
+    Press(X(c.t), Row0());
+    Release(X(c.t), Row0());
+    EXPECT_EQ(sel->GetFrom(), c.from) << "at " << c.t;
+    EXPECT_EQ(sel->GetThru(), std::max(c.thru, c.from)) << "at " << c.t;
+  }
+  EXPECT_EQ(m_beeps.n, 0);
+}
+
+TEST_F(TimeRulerTest, SnapToGridTogglesAndWithShiftOpensTheDialog) {
+  ruler->m_snapGrid.m_bOn = FALSE;
+  Command(ID_SNAP_TO_GRID, 0);
+  EXPECT_TRUE(ruler->m_snapGrid.m_bOn);
+  CCmdUI ui;
+  ui.m_nID = ID_SNAP_TO_GRID;
+  ui.DoUpdate(ruler, FALSE);
+  EXPECT_EQ(ui.m_nCheck, 1);
+  Command(ID_SNAP_TO_GRID, 0);
+  EXPECT_FALSE(ruler->m_snapGrid.m_bOn);
+  // Shift: the dialog, with the mode; OK turns snapping on.
+  int dialogs = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++dialogs;
+    EXPECT_EQ(d->m_nTemplateId, (UINT)IDD_SNAP);
+    EXPECT_EQ(d->IsDlgButtonChecked(IDC_SNAP_MOVE_TO), 1u);
+    d->GetDlgItem(IDC_SNAP_RESOLUTION)->SetWindowText("Sixteenth");
+    d->CheckDlgButton(IDC_SNAP_MOVE_TO, 0);
+    d->CheckDlgButton(IDC_SNAP_MOVE_BY, 1);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  AfxSetAsyncKeyState(VK_SHIFT, true);
+  Command(ID_SNAP_TO_GRID, 0);
+  AfxSetAsyncKeyState(VK_SHIFT, false);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(ruler->m_snapGrid.m_bOn);
+  EXPECT_EQ(ruler->m_snapGrid.m_nLength, 30);
+  EXPECT_FALSE(ruler->m_bSnapMoveTo);
+  // Cancel leaves snapping as it was.
+  ruler->m_snapGrid.m_bOn = FALSE;
+  CDialog::SetModalHook([](CDialog* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  EXPECT_FALSE(ruler->EditSnap(nullptr));
+  EXPECT_FALSE(ruler->m_snapGrid.m_bOn);
+}
+
+TEST_F(TimeRulerTest, TheContextMenuEditsAMarkerUndoablyElseOffersTheRulersMenu) {
+  AddMarker(480, "Old");
+  CDialog::SetModalHook([](CDialog* d) {
+    d->GetDlgItem(IDC_MARKER_NAME)->SetWindowText("New");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  CPoint at(X(480) + 1, Row0());
+  ruler->ClientToScreen(&at);
+  ruler->SendMessage(WM_CONTEXTMENU, (WPARAM)ruler->m_hWnd, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(Markers(), (std::vector<std::pair<LONG, std::string>>{{480, "New"}}));
+  EXPECT_EQ(UndoSteps(), 1);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Markers()[0].second, "Old");
+  // The menu elsewhere: its items in order.
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(IDR_RULER_POPUP));
+  CMenu* popup = menu.GetSubMenu(0);
+  ASSERT_NE(popup, nullptr);
+  const UINT ids[] = {ID_INSERT_MARKER, ID_TRANSPORT_LOOP_SETTINGS, ID_TRANSPORT_SET_LOOP, ID_SELECT_LOOP,
+                      ID_TRANSPORT_RECORD_OPTIONS, ID_TRANSPORT_SET_PUNCH, ID_SELECT_PUNCH, ID_SNAP_PROPERTIES};
+  ASSERT_EQ(popup->GetMenuItemCount(), (int)std::size(ids));
+  for (int i = 0; i < (int)std::size(ids); ++i) EXPECT_EQ(popup->GetMenuItemID(i), ids[i]) << i;
+  CString text;
+  popup->GetMenuString(7, text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Snap Properties...");
+}
+
+TEST_F(TimeRulerTest, MarkerHintsResortTheListAndTrackHintsResizeTheBar) {
+  AddMarker(960, "late");
+  AddMarker(480, "early");
+  m_seq->GetMarkers()->GetAt(0)->nTime = 1500;  // out of order behind the list's back
+  m_doc->NotifyViews(nullptr, HINT_MARKERS, -1);
+  EXPECT_EQ(Markers()[0].second, "late");
+  EXPECT_EQ(Markers()[1].first, 1500);
+  CScrollBar* bar = m_splitter->GetSharedScrollBar(SB_HORZ, 1);
+  bar->SetScrollRange(0, 5);
+  m_doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, 1);
+  int lo = 0, hi = 0;
+  bar->GetScrollRange(&lo, &hi);
+  EXPECT_EQ(hi, m_seq->GetEndTime() + ruler->GetPaneSpan());
 }
 
 TEST(ProgramCursors, EachLoadsWithItsHotSpotAndIsFreedAgain) {

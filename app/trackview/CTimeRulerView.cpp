@@ -258,8 +258,9 @@ void CTimeRulerView::ZoomToRange(LONG nFrom, LONG nTo) {
   if (zoom < 1 || zoom > m_nMaxZoom) return;
   PushZoomStep();
   m_nZoom = zoom;
-  ShowZoomOnFader();
-  ScrollColumnTo(nFrom);
+  // As every zoom change does: the fader shows it and the column repaints
+  // (a range starting at the origin scrolls nothing).
+  SetOrigin(nFrom);
   if (CTarvelinDoc* pDoc = GetDocument(); pDoc && pDoc->GetSeq()) {
     const LONG now = nFrom + (nTo - nFrom) / 2;
     pDoc->GetSeq()->SetNow(now);
@@ -949,8 +950,17 @@ void CTimeRulerView::OnContextMenu(CWnd*, CPoint p) {
     return;
   }
   CMenu menu;
-  if (!menu.LoadMenu(IDR_RULER_POPUP)) return;
-  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, p.x, p.y, (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr));
+  CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;
+  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  if (!popup) return;
+  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
+  // The snap grid is the ruler's own; the other commands are the main window's.
+  if (id == ID_SNAP_PROPERTIES) {
+    POINT at{p.x, p.y};
+    EditSnap(&at);
+  } else if (id && main) {
+    main->SendMessage(WM_COMMAND, id, 0);
+  }
 }
 
 // ---- what a release does

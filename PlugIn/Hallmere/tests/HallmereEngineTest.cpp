@@ -430,3 +430,30 @@ TEST(HallmereStereo, BothChannelsReverberateEachWithItsOwnTaps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HallmereDispatch, WithoutTheRegisteredTypeLibraryEveryMemberSaysSo) {
+  CHallmere* h = new CHallmere;
+  h->AddRef();
+  IHallmereParams* p = h;
+  UINT count = 7;
+  EXPECT_EQ(p->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(p->GetTypeInfo(0, 0, &ti), E_NOTIMPL);
+  EXPECT_EQ(p->GetTypeInfo(1, 0, &ti), E_INVALIDARG);
+  OLECHAR name[] = u"Decay";
+  OLECHAR* names[] = {name};
+  DISPID id = 0;
+  EXPECT_EQ(p->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), E_NOTIMPL);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(p->Invoke(4, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(p->Invoke(4, IID_IHallmereParams, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+  double d = 0;
+  EXPECT_EQ(p->get_Decay(&d), S_OK) << "the slots themselves are unaffected";
+  h->Release();
+}
+
+}  // namespace

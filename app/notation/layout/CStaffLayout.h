@@ -187,6 +187,11 @@ class CStaffLayout {
   } m_Scratch;
 };
 
+// Regenerates a track's tablature with the tablature generator and stores
+// the new regeneration request in its tuning. The generator belongs to the
+// guitar views, which are not built yet: until then the track's tablature
+// is left exactly as it is and FALSE is returned.
+BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest);
 // The string a pitch is shown on when its own does not take it (0 none).
 int DefaultStringForPitch(const CTrackTuning* pTuning, int nPitch, int nString);
 // A new percussion map: kind 1 the one-line staff's (empty, default 58
