@@ -26,9 +26,6 @@ EarlyKind KindOf(double mode) {
   return mode == 0 ? EarlyKind::kSparse : EarlyKind::kDense;
 }
 
-// Gains stay well inside the float range.
-bool GainOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1000.0; }
-
 }  // namespace
 
 CHallmere::CHallmere() {
@@ -49,20 +46,8 @@ CHallmere::CHallmere() {
 }
 
 HRESULT CHallmere::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_IHallmereParams)
-    *out = static_cast<IHallmereParams*>(this);
-  else if (iid == IID_IStaticFilterPreset)
-    *out = static_cast<IStaticFilterPreset*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<IHallmereParams*>(this), IID_IHallmereParams,
+                              static_cast<IStaticFilterPreset*>(this));
 }
 
 ULONG CHallmere::Release() {
@@ -71,17 +56,7 @@ ULONG CHallmere::Release() {
   return (ULONG)n;
 }
 
-HRESULT CHallmere::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_HallmerePage;
-  return S_OK;
-}
+HRESULT CHallmere::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_HallmerePage); }
 
 // --- building ---
 
@@ -170,7 +145,7 @@ bool CHallmere::GrowBuffers(int frames) {
 bool CHallmere::StateOk(const HallmereState& s) {
   for (double v : {s.EarlyReflections, s.PresetValue, s.LowPassFreq, s.HighPassFreq, s.WetMix, s.DryMix, s.Decay})
     if (!std::isfinite(v)) return false;
-  return s.Preset >= 0 && s.Preset < kPresets && s.Decay >= kMinDecay && s.Decay <= kMaxDecay && GainOk(s.WetMix) &&
+  return s.Preset >= 0 && s.Preset < kPresets && ReverbDecayOk(s.Decay) && GainOk(s.WetMix) &&
          GainOk(s.DryMix);
 }
 
@@ -342,31 +317,9 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
 
 // --- parameters ---
 
-HRESULT CHallmere::GetInt(LONG* out, int32_t HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
-HRESULT CHallmere::PutInt(LONG v, int32_t HallmereState::*field) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
-}
-
-HRESULT CHallmere::GetDouble(double* out, double HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
 HRESULT CHallmere::PutGain(double v, double HallmereState::*field) {
   if (!GainOk(v)) return E_INVALIDARG;
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
+  return PutParam(m_lock, m_s, field, v);
 }
 
 HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
@@ -378,7 +331,7 @@ HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
 
 HRESULT CHallmere::put_Decay(double v) {
   // Outside 0.2 .. 5 s the combs' gain is unstable or undefined.
-  if (!std::isfinite(v) || v < kMinDecay || v > kMaxDecay) return E_INVALIDARG;
+  if (!ReverbDecayOk(v)) return E_INVALIDARG;
   std::lock_guard<std::mutex> lock(m_lock);
   m_s.Decay = v;
   return BuildCombs();

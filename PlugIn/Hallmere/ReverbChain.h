@@ -10,6 +10,11 @@
 #include "ReverbLines.h"
 #include "win32/Win32Types.h"
 
+// The decay times (s) the combs take: g = 1 - 0.366 / decay stays a stable
+// feedback from 0.2 to 5 s; outside, and for anything not finite, a put or
+// a state block is refused.
+inline bool ReverbDecayOk(double v) { return v >= 0.2 && v <= 5.0; }
+
 // The early-reflection kinds of a chain.
 enum class EarlyKind { kNone, kSparse, kDense };
 

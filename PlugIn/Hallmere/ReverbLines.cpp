@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "IirCascade.h"
 #include "win32/Win32Types.h"
@@ -105,45 +106,47 @@ void CComb::Reset() {
   m_prev.i = 0;
 }
 
-int CComb::Tail(float* out, int count) {
+namespace {
+
+// A ring cell as the path's sample type.
+inline float& CellOf(ReverbCell& c, float) { return c.f; }
+inline int32_t& CellOf(ReverbCell& c, int32_t) { return c.i; }
+inline float SumOf(float a, float b) { return a + b; }
+inline int32_t SumOf(int32_t a, int32_t b) { return AddWrap(a, b); }
+
+}  // namespace
+
+int CReverb::TakeTail(int count) {
   const int n = std::min(count, m_nTailLeft);
   if (n <= 0 || !m_bReady) return 0;
-  ReverbCell* ring = m_ring.data();
-  const int mask = m_nMask;
-  float p = m_prev.f;
-  int w = m_nWrite;
-  for (int i = 0; i < n; i++) {
-    const float e = ring[(w - m_nDelay) & mask].f;
-    ring[w].f = m_fF * e + m_fC * p;
-    p = e;
-    out[i] += e;
-    w = (w + 1) & mask;
-  }
-  m_prev.f = p;
-  m_nWrite = w;
   m_nTailLeft -= n;
   return n;
 }
 
-int CComb::TailInt(int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
+template <class T>
+int CComb::Ring(T* out, int count) {
+  const int n = TakeTail(count);
   ReverbCell* ring = m_ring.data();
   const int mask = m_nMask;
-  int32_t p = m_prev.i;
+  T p = CellOf(m_prev, T());
   int w = m_nWrite;
   for (int i = 0; i < n; i++) {
-    const int32_t e = ring[(w - m_nDelay) & mask].i;
-    ring[w].i = AddWrap(MulQ16(m_nC16, p), MulQ16(e, m_nF16));
+    const T e = CellOf(ring[(w - m_nDelay) & mask], T());
+    if constexpr (std::is_same_v<T, float>)
+      ring[w].f = m_fF * e + m_fC * p;
+    else
+      ring[w].i = AddWrap(MulQ16(m_nC16, p), MulQ16(e, m_nF16));
     p = e;
-    out[i] = AddWrap(out[i], e);
+    out[i] = SumOf(out[i], e);
     w = (w + 1) & mask;
   }
-  m_prev.i = p;
+  CellOf(m_prev, T()) = p;
   m_nWrite = w;
-  m_nTailLeft -= n;
   return n;
 }
+
+int CComb::Tail(float* out, int count) { return Ring(out, count); }
+int CComb::TailInt(int32_t* out, int count) { return Ring(out, count); }
 
 namespace {
 
@@ -302,20 +305,16 @@ int CAllPass::ProcessInt(const int32_t* in, int32_t* out, int count) {
 }
 
 int CAllPass::Tail(float* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
-  for (int i = 0; i < n; i++) out[i] = 0.0f;
+  const int n = TakeTail(count);
+  std::fill(out, out + n, 0.0f);
   Process(out, out, n);
-  m_nTailLeft -= n;
   return n;
 }
 
 int CAllPass::TailInt(int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
-  for (int i = 0; i < n; i++) out[i] = 0;
+  const int n = TakeTail(count);
+  std::fill(out, out + n, 0);
   ProcessInt(out, out, n);
-  m_nTailLeft -= n;
   return n;
 }
 
@@ -355,11 +354,16 @@ void CMultiTap::Process(const float* in, float* out, int count) {
   RunFloat(in, out, count, mean, false);
 }
 
-int CMultiTap::Tail(float* out, int count) {
+int CMultiTap::TakeTail(int count) {
   const int n = std::min(count, m_nTailLeft);
   if (n <= 0 || !m_bReady) return 0;
-  RunFloat(nullptr, out, n, 0.0f, true);
   m_nTailLeft -= n;
+  return n;
+}
+
+int CMultiTap::Tail(float* out, int count) {
+  const int n = TakeTail(count);
+  RunFloat(nullptr, out, n, 0.0f, true);
   return n;
 }
 
@@ -437,10 +441,8 @@ void CMultiTap::ProcessInt(const int32_t* weights, const int32_t* in, int32_t* o
 }
 
 int CMultiTap::TailInt(const int32_t* weights, int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
+  const int n = TakeTail(count);
   RunInt(weights, nullptr, out, n, 0, true);
-  m_nTailLeft -= n;
   return n;
 }
 

@@ -4,6 +4,15 @@
 #include "win32/Win32Types.h"
 #include "win32/Win32Ui.h"
 
+typedef struct HWND__* HWND;
+
+// The head of every WM_NOTIFY record.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 // Messages
 constexpr UINT WM_NULL = 0x0000,
     WM_CREATE = 0x0001,
@@ -26,6 +35,8 @@ constexpr UINT WM_NULL = 0x0000,
     WM_SETCURSOR = 0x0020,
     WM_DRAWITEM = 0x002B,
     WM_CTLCOLOREDIT = 0x0133,
+    WM_CTLCOLORLISTBOX = 0x0134,
+    WM_CTLCOLORSTATIC = 0x0138,
     WM_MEASUREITEM = 0x002C,
     WM_VKEYTOITEM = 0x002E,
     WM_SETFONT = 0x0030,
@@ -123,7 +134,7 @@ constexpr UINT BN_CLICKED = 0,
     BN_DOUBLECLICKED = 5;
 
 // Edits
-constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_STATIC = 6;
 
 constexpr UINT EM_GETSEL = 0x00B0,
     EM_SETSEL = 0x00B1,
@@ -318,6 +329,27 @@ constexpr UINT RDW_INVALIDATE = 0x1,
     RDW_ERASE = 0x4,
     RDW_UPDATENOW = 0x100,
     RDW_ALLCHILDREN = 0x80;
+
+// A window's own scroll bars (SetScrollInfo, GetScrollInfo): the range
+// nMin..nMax, the page and the position, which runs from nMin to
+// nMax - max(nPage - 1, 0).
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+constexpr UINT SIF_RANGE = 0x1,
+    SIF_PAGE = 0x2,
+    SIF_POS = 0x4,
+    SIF_DISABLENOSCROLL = 0x8,
+    SIF_TRACKPOS = 0x10,
+    SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
 
 // Standard command and dialog ids
 

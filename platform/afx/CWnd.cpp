@@ -139,6 +139,7 @@ AfxCtl CtlOfClass(const std::string& up) {
   if (up == "MSCTLS_UPDOWN32") return AfxCtl::UpDown;
   if (up == "SCROLLBAR") return AfxCtl::ScrollBar;
   if (up == "SYSTABCONTROL32") return AfxCtl::Tab;
+  if (up == "SYSLISTVIEW32") return AfxCtl::ListView;
   return AfxCtl::None;
 }
 
@@ -154,6 +155,7 @@ std::string CanonicalClass(AfxCtl c, LPCSTR given) {
     case AfxCtl::UpDown: return "msctls_updown32";
     case AfxCtl::ScrollBar: return "ScrollBar";
     case AfxCtl::Tab: return "SysTabControl32";
+    case AfxCtl::ListView: return "SysListView32";
     default: return IS_INTRESOURCE(given) || !given ? std::string("AfxWnd") : std::string(given);
   }
 }
@@ -269,6 +271,7 @@ CWnd* CWnd::SetParent(CWnd* parent) {
   }
   w->parent = parent && AfxIsLive(AfxWin(parent->m_hWnd)) ? AfxWin(parent->m_hWnd) : nullptr;
   if (w->parent) w->parent->children.push_back(w);
+  if (w->parent && w->parent->bars) AfxLayoutScrollBars(w->parent);
   if (w->widget) {
     bool shown = w->widget->isVisibleTo(w->widget->parentWidget()) || !w->widget->parentWidget();
     QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
@@ -456,12 +459,14 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   Live().insert(w);
   ByWidget()[widget] = w;
   if (w->parent) w->parent->children.push_back(w);
+  if (w->parent && w->parent->bars) AfxLayoutScrollBars(w->parent);
   m_hWnd = AfxHwnd(w);
   if (!(style & WS_CHILD) && !w->text.IsEmpty()) widget->setWindowTitle(AfxToQString(w->text));
   if (w->parent && !w->font) w->font = w->parent->font;
   AfxApplyFont(w);
   widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
   if (style & WS_DISABLED) widget->setEnabled(false);
+  if (style & (WS_HSCROLL | WS_VSCROLL)) AfxInitScrollBars(w);
   if (w->hasBacking) {
     w->backing = SurfaceImage(widget, widget->size(), GetSysColor(COLOR_WINDOW));
     w->invalid = QRegion(0, 0, widget->width(), widget->height());
@@ -472,7 +477,10 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
     DestroyWindow();
     return FALSE;
   }
-  if (AfxIsLive(w)) SendMessage(WM_SIZE, 0, MAKELPARAM(widget->width(), widget->height()));
+  if (AfxIsLive(w)) {
+    QSize client = AfxClientSizeOf(w, widget->size());
+    SendMessage(WM_SIZE, 0, MAKELPARAM(client.width(), client.height()));
+  }
   if (AfxIsLive(w) && (style & WS_VISIBLE)) widget->show();
   return AfxIsLive(w);
 }
@@ -645,6 +653,8 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_MEASUREITEM: OnMeasureItem((int)w, (LPMEASUREITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
     case WM_CTLCOLOREDIT: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_EDIT); return TRUE;
+    case WM_CTLCOLORLISTBOX: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_LISTBOX); return TRUE;
+    case WM_CTLCOLORSTATIC: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_STATIC); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
     case WM_NOTIFY: return OnNotify(w, l, result);
     // A window asks the update handlers for its own controls; a control
@@ -833,8 +843,8 @@ static QPoint ClientOrigin(const AfxWindow* w) {
 void CWnd::GetClientRect(LPRECT r) const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
-  QWidget* c = ClientWidget(w);
-  *r = RECT{0, 0, c->width(), c->height()};
+  QSize c = AfxClientSizeOf(w, ClientWidget(w)->size());
+  *r = RECT{0, 0, c.width(), c.height()};
 }
 
 void CWnd::GetWindowRect(LPRECT r) const {
@@ -1113,7 +1123,7 @@ void CWnd::AfxShowBacking() {
 void CWnd::Invalidate(BOOL erase) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return;
-  if (w->ctl == AfxCtl::Edit) AfxAskEditColors(w);
+  if (w->ctl == AfxCtl::Edit || w->ctl == AfxCtl::ListBox || w->ctl == AfxCtl::Static) AfxAskEditColors(w);
   InvalidateRect(nullptr, erase);
 }
 
@@ -1686,6 +1696,13 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
+      if (e->type() != QEvent::MouseMove) {
+        // A click's handler reads Ctrl and Shift as the click came with them.
+        Qt::KeyboardModifiers m = me->modifiers();
+        g_keys[VK_CONTROL] = (m & Qt::ControlModifier) != 0;
+        g_keys[VK_SHIFT] = (m & Qt::ShiftModifier) != 0;
+        g_keys[VK_MENU] = (m & Qt::AltModifier) != 0;
+      }
       if (g_captionMove.w == w) {
         if (e->type() == QEvent::MouseMove && w->widget) w->widget->move(g_captionMove.origin + (gp - g_captionMove.start));
         if (e->type() == QEvent::MouseButtonRelease) {
@@ -1793,6 +1810,10 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         w->client->setGeometry(in.left, in.top, size.width(), size.height());
         w->ncImage = SurfaceImage(w->widget, re->size(), GetSysColor(COLOR_BTNFACE));
         w->ncInvalid = true;
+      }
+      if (w->bars) {
+        AfxLayoutScrollBars(w);
+        size = AfxClientSizeOf(w, size);
       }
       if (w->hasBacking) {
         QSize s = size.expandedTo(QSize(1, 1));
