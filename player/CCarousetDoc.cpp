@@ -103,27 +103,21 @@ BOOL CCarousetDoc::OnSaveDocument(LPCSTR lpszPathName) {
   return TRUE;
 }
 
-void CCarousetDoc::OnDelete() {
+void CCarousetDoc::RemoveSelected(int undoKind) {
   CPlaylistCtrl* c = GetCtrl();
   if (!c) return;
   int sel = c->GetSelection();
   if (sel >= c->GetEntryCount()) return;
-  c->RecordUndo(PLUNDO_DELETE, sel, 0);
-  c->DeleteCurrentEntry();
+  c->RecordUndo(undoKind, sel, 0);
+  if (undoKind == PLUNDO_CUT) c->CutEntry(sel);
+  else c->DeleteCurrentEntry();
   SetModifiedFlag();
   if (CCarousetView* v = GetView()) v->UpdateButtons();
 }
 
-void CCarousetDoc::OnCut() {
-  CPlaylistCtrl* c = GetCtrl();
-  if (!c) return;
-  int sel = c->GetSelection();
-  if (sel >= c->GetEntryCount()) return;
-  c->RecordUndo(PLUNDO_CUT, sel, 0);
-  c->CutEntry(sel);
-  SetModifiedFlag();
-  if (CCarousetView* v = GetView()) v->UpdateButtons();
-}
+void CCarousetDoc::OnDelete() { RemoveSelected(PLUNDO_DELETE); }
+
+void CCarousetDoc::OnCut() { RemoveSelected(PLUNDO_CUT); }
 
 void CCarousetDoc::OnCopy() {
   CPlaylistCtrl* c = GetCtrl();

@@ -30,5 +30,7 @@ public:
 private:
   // Empties the list to its end line, line 0 selected, focus on the list.
   void ResetList();
+  // Delete or cut of the selected entry (never the end line), undoable.
+  void RemoveSelected(int undoKind);
   BOOL HasEntry() const;
 };
