@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "AppViews.h"
+#include "CAppView.h"
 #include "CAboutDlg.h"
 #include "CCommand.h"
 #include "CQuickStartDlg.h"
@@ -60,6 +61,10 @@
 #include "CShellHooks.h"
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTrackView.h"
+#include "CTrackViewFactory.h"
+#include "CTrackViewFrame.h"
+#include "FrameControls.h"
 #include "DocRes.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
@@ -99,7 +104,13 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
-  AddAppViewFactoryRegistrar(RegisterEventViewFactories);
+  // The track view is the kind of the song template's own frame and view;
+  // the event list is View > Event List's.
+  SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
+    (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
+    RegisterEventViewFactories(r);
+  });
+  InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // The panels' hosts reach the bindings through their catalogue.
   CPanelCommandCatalogue::Install();
@@ -423,6 +434,8 @@ BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
   LoadScreenColors();
   LoadWindowLayoutOptions();
+  // A song opens in its track view.
+  SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -711,6 +724,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  SetSongFrameAndView(nullptr, nullptr);
   FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();
