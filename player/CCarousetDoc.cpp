@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "CCarousetView.h"
+#include "CFileDialog.h"
 #include "CPlaylistCtrl.h"
 #include "resource.h"
 
@@ -13,6 +14,8 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_EDIT_CUT, [this] { OnCut(); });
   OnCommandId(ID_EDIT_COPY, [this] { OnCopy(); });
   OnCommandId(ID_EDIT_PASTE, [this] { OnPaste(); });
+  OnCommandId(ID_ADD_FILES, [this] { OnAddFiles(); });
+  OnCommandId(ID_INSERT, [this] { OnAddFiles(); });
   OnCommandId(ID_EDIT_UNDO, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->UndoEdit();
     if (CCarousetView* v = GetView()) v->UpdateButtons();
@@ -135,5 +138,22 @@ void CCarousetDoc::OnPaste() {
   c->RecordUndo(PLUNDO_PASTE, sel, 0);
   c->PasteEntry(sel);
   SetModifiedFlag();
+  if (CCarousetView* v = GetView()) v->UpdateButtons();
+}
+
+void CCarousetDoc::OnAddFiles() {
+  CPlaylistCtrl* c = GetCtrl();
+  if (!c) return;
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                  "Playable Files|*.wrk;*.bun;*.mid;*.mff;*.rmi;*.wav;*.wa~|All Files|*||", GetView());
+  const int before = c->GetList()->GetCount();
+  if (dlg.DoModal() == IDOK)
+    for (const std::string& path : dlg.GetPathNames())
+      if (!c->AddEntry(path.c_str())) break;  // a full list refuses the rest silently
+  if (c->GetList()->GetCount() > before) {
+    SetModifiedFlag();
+    c->RecordUndo(PLUNDO_ADDFILES, c->GetSelection(), 0);
+  }
+  c->SelectEntry(c->GetSelection());
   if (CCarousetView* v = GetView()) v->UpdateButtons();
 }

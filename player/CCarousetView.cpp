@@ -96,7 +96,7 @@ void CCarousetView::UpdateButtons() {
   for (int i = 0; i < 6; ++i) {
     BOOL on;
     switch (kButtons[i].id) {
-      case ID_INSERT: on = FALSE; break;  // the Add-files box is not here yet
+      case ID_INSERT: on = TRUE; break;
       case ID_DELETE: on = entries; break;
       default: on = FALSE; break;          // playback is not here yet
     }

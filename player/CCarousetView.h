@@ -23,9 +23,8 @@ public:
   CButton& GetButton(int row) { return m_buttons[row]; }
   CStatic& GetTimeDisplay() { return m_time; }
 
-  // Enables the buttons for the list as it now is: with no entry only
-  // Insert; otherwise those whose commands can run (playback is not here
-  // yet: its buttons stay disabled).
+  // Enables the buttons for the list as it now is: Insert always, Delete
+  // with an entry (playback is not here yet: its buttons stay disabled).
   void UpdateButtons();
   // Adds the files of a drop that landed on the list (wave, MIDI and song
   // files only).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -225,13 +228,38 @@ TEST_F(PlayerWindow, DeletingTheLastEntryLeavesNoButtonButInsertToPress) {
   EXPECT_EQ(Lines(), std::vector<std::string>{m_end});
   const std::vector<bool> b = Buttons();
   for (int i = 0; i < 6; ++i)
-    if (CCarousetView::kButtons[i].id != ID_INSERT) {
-      EXPECT_FALSE(b[i]) << i;
-    }
+    EXPECT_EQ(b[i], CCarousetView::kButtons[i].id == ID_INSERT) << i;
   // Undo brings it back; the edit commands follow the list.
   View()->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
   EXPECT_EQ(Ctrl()->GetEntryCount(), 1);
   EXPECT_TRUE(Buttons()[5]);
+}
+
+// Answers the next file box with the files (as typed into its name field).
+void ChooseFilesInNextBox(const std::vector<std::string>& files) {
+  QTimer::singleShot(0, [files] {
+    auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!box) return ChooseFilesInNextBox(files);
+    QStringList quoted;
+    for (auto& f : files) quoted << ("\"" + QString::fromStdString(f) + "\"");
+    if (auto* edit = box->findChild<QLineEdit*>("fileNameEdit")) edit->setText(quoted.join(' '));
+    QMetaObject::invokeMethod(box, "accept");
+  });
+}
+
+TEST_F(PlayerWindow, AddFilesTakesSeveralFilesAndOffersNoUndo) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  std::string a = Touch("add/a.wrk"), b = Touch("add/b.wav"), t = Touch("add/c.txt");
+  View()->GetList().SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop({Touch("first.mid")}));
+  View()->GetList().SetCurSel(0);
+  Doc()->SetModifiedFlag(FALSE);
+  ChooseFilesInNextBox({a, b, t});
+  View()->SendMessage(WM_COMMAND, ID_INSERT);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{a, b, m_dir + "/first.mid", m_end}));
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_FALSE(Ctrl()->CanUndo());
+  EXPECT_FALSE(Ctrl()->CanRedo());
 }
 
 }  // namespace
