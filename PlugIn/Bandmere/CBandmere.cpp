@@ -253,10 +253,7 @@ HRESULT CBandmere::GetCount(int* count) {
 
 HRESULT CBandmere::GetName(int index, WCHAR* buffer, int chars) {
   if (index < 0 || index >= kPresets || !buffer || chars <= 0) return E_INVALIDARG;
-  const WCHAR* name = LoadWideString(kPresetTable[index].nameId);
-  int n = 0;
-  for (; n < chars - 1 && name[n]; n++) buffer[n] = name[n];
-  buffer[n] = 0;
+  LoadWideInto(kPresetTable[index].nameId, buffer, chars);
   return S_OK;
 }
 
