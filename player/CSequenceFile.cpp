@@ -6,7 +6,10 @@
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CSysxBank.h"
+#include "CMemFile.h"
 #include "CTempoMap.h"
+#include "MmIo.h"
+#include "SongFileHooks.h"
 #include "SeqTransport.h"
 #include "SongFile.h"
 #include "resource.h"
@@ -43,9 +46,14 @@ BOOL CSequenceFile::Open() {
         case SEQFILE_SUCCESS:
           ok = true;
           break;
+        case SEQFILE_UNKNOWN_FORMAT:
+          // A bundle starts with its audio: the song is a chunk after it.
+          if (LoadBundle(song, m_strPath)) {
+            m_bNative = TRUE;
+            ok = true;
+          }
+          break;
         default:
-          // A bundle's song (format not recognised at the top) is read by
-          // the bundle reader, which is not here yet.
           break;
       }
     }
@@ -131,4 +139,40 @@ std::vector<int> SendSysxBanks(CSeq* pSeq) {
     sent += bank->GetLength();
   }
   return results;
+}
+
+BOOL ReadBundleSongChunk(const std::string& path, std::vector<BYTE>& song) {
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back(0);
+  HMMIO h = mmioOpen(name.data(), nullptr, MMIO_READ);
+  if (!h) return FALSE;
+  BOOL ok = FALSE;
+  MMCKINFO form{};
+  form.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+  if (mmioDescend(h, &form, nullptr, MMIO_FINDRIFF) == 0 && mmioAscend(h, &form, 0) == 0) {
+    MMCKINFO chunk{};
+    chunk.ckid = mmioFOURCC('w', 'r', 'k', '4');
+    if (mmioDescend(h, &chunk, nullptr, MMIO_FINDCHUNK) == 0) {
+      try {
+        song.assign(chunk.cksize, 0);
+        ok = chunk.cksize == 0 || mmioRead(h, (char*)song.data(), (LONG)chunk.cksize) == (LONG)chunk.cksize;
+      } catch (const std::exception&) {
+        ok = FALSE;
+      }
+    }
+  }
+  mmioClose(h, 0);
+  if (!ok) song.clear();
+  return ok;
+}
+
+BOOL LoadBundle(CSeq* pSeq, const std::string& path) {
+  ISongAudioIO* audio = SeqGetSongAudioIO();
+  if (!pSeq || !audio || !audio->PreLoadBundle(path.c_str(), pSeq)) return FALSE;
+  std::vector<BYTE> bytes;
+  if (!ReadBundleSongChunk(path, bytes) || bytes.empty()) return FALSE;
+  CMemFile mem(bytes.data(), (UINT)bytes.size());
+  const int result = pSeq->Load(mem, nullptr);
+  mem.Detach();
+  return result == SEQFILE_SUCCESS;
 }

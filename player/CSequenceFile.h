@@ -60,6 +60,14 @@ public:
   int m_nReserved = -1;
 };
 
+// The song of a bundle: the data of the chunk "wrk4" at the top level of
+// the file after its RIFF form of type "WAVE" (one inside the form does not
+// count). FALSE when there is none or it cannot be read whole.
+BOOL ReadBundleSongChunk(const std::string& path, std::vector<BYTE>& song);
+// Takes the bundle's wave form as the song's audio, then loads its song
+// chunk into the song; TRUE only when the song loads without any warning.
+BOOL LoadBundle(CSeq* pSeq, const std::string& path);
+
 // Sends the banks of the song marked to go with it, in bank order; a bank
 // that cannot go to a port does not stop the next. The results, in order.
 std::vector<int> SendSysxBanks(CSeq* pSeq);

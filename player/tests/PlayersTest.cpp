@@ -7,9 +7,12 @@
 
 #include "Afx.h"
 #include "CMciFile.h"
+#include "CMemFile.h"
 #include "CSeq.h"
 #include "CSequenceFile.h"
 #include "CSysxBank.h"
+#include "SeqEngineOpen.h"
+#include "SeqTransport.h"
 #include "testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -122,6 +125,78 @@ TEST_F(SequencePlayer, MarkedBanksGoInBankOrderAndAPortlessBankDoesNotStopTheNex
   }
   std::vector<int> results = SendSysxBanks(m_song);
   EXPECT_EQ(results, (std::vector<int>{3, 3}));
+}
+
+std::string Chunk(const char* id, const std::string& data) {
+  std::string c(id, 4);
+  uint32_t n = (uint32_t)data.size();
+  c.append((const char*)&n, 4);
+  c += data;
+  if (n & 1) c += '\0';
+  return c;
+}
+
+// A wave form of a few silent 16-bit mono samples.
+std::string WaveForm(const std::string& inside = {}) {
+  std::string fmt = {1, 0, 1, 0, 0x44, (char)0xAC, 0, 0, (char)0x88, 0x58, 1, 0, 2, 0, 16, 0};
+  std::string body = "WAVE" + Chunk("fmt ", fmt) + Chunk("data", std::string(16, '\0')) + inside;
+  return Chunk("RIFF", body);
+}
+
+std::string NativeSongBytes() {
+  CSeq* s = CSeq::Create();
+  CMemFile mem;
+  s->Save(mem);
+  std::string bytes((const char*)mem.GetBufferPtr(), (size_t)mem.GetLength());
+  CSeq::Destroy(s);
+  return bytes;
+}
+
+TEST_F(SequencePlayer, ABundlesSongIsTheTopLevelChunkAfterTheForm) {
+  const std::string song = NativeSongBytes();
+  ASSERT_FALSE(song.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool found;
+  } cases[] = {
+      {"after the form", WaveForm() + Chunk("wrk4", song), true},
+      {"after another chunk", WaveForm() + Chunk("junk", "abc") + Chunk("wrk4", song), true},
+      {"inside the form", WaveForm(Chunk("wrk4", song)), false},
+      {"missing", WaveForm(), false},
+      {"no form", Chunk("wrk4", song), false},
+      {"cut short", (WaveForm() + Chunk("wrk4", song)).substr(0, WaveForm().size() + 8 + song.size() / 2), false},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> got;
+    EXPECT_EQ(ReadBundleSongChunk(Write("b.bun", c.bytes), got) != FALSE, c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(std::string(got.begin(), got.end()), song) << c.name;
+    }
+  }
+  // Without an audio engine to take the wave form the bundle is refused,
+  // and the former song stays.
+  CSeq* former = m_song;
+  CSequenceFile player(Write("c.bun", cases[0].bytes), TRUE, &m_song, &m_playing);
+  EXPECT_FALSE(player.Open());
+  EXPECT_EQ(m_song, former);
+}
+
+TEST_F(SequencePlayer, WithTheEngineABundleLoadsThroughItsSongChunk) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_NE(SeqOpen("Sonadrive", 16, TRUE), SEQOPEN_FAILED);
+  const std::string song = NativeSongBytes();
+  CSeq* former = m_song;
+  CSequenceFile good(Write("g.bun", WaveForm() + Chunk("wrk4", song)), FALSE, &m_song, &m_playing);
+  EXPECT_TRUE(good.Open());
+  EXPECT_TRUE(good.IsNative());
+  EXPECT_NE(m_song, former);
+  former = m_song;
+  CSequenceFile inside(Write("i.bun", WaveForm(Chunk("wrk4", song))), TRUE, &m_song, &m_playing);
+  EXPECT_FALSE(inside.Open());
+  EXPECT_EQ(m_song, former);
+  SeqSetPlaySong(nullptr);
+  SeqClose();
 }
 
 }  // namespace
