@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "CCarousetView.h"
+#include "CFileDialog.h"
 #include "CPlaylistCtrl.h"
 #include "resource.h"
 
@@ -13,6 +14,8 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_EDIT_CUT, [this] { OnCut(); });
   OnCommandId(ID_EDIT_COPY, [this] { OnCopy(); });
   OnCommandId(ID_EDIT_PASTE, [this] { OnPaste(); });
+  OnCommandId(ID_ADD_FILES, [this] { OnAddFiles(); });
+  OnCommandId(ID_INSERT, [this] { OnAddFiles(); });
   OnCommandId(ID_EDIT_UNDO, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->UndoEdit();
     if (CCarousetView* v = GetView()) v->UpdateButtons();
@@ -24,8 +27,24 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_SORT, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->SortEntries();
   });
+  auto transport = [this](void (CPlaylistCtrl::*fn)()) {
+    if (CPlaylistCtrl* c = GetCtrl()) {
+      (c->*fn)();
+      c->GetList()->SetFocus();
+    }
+    if (CCarousetView* v = GetView()) v->UpdateButtons();
+  };
+  OnCommandId(ID_PLAY, [transport] { transport(&CPlaylistCtrl::OnPlay); });
+  OnCommandId(ID_STOP, [transport] { transport(&CPlaylistCtrl::OnStop); });
+  OnCommandId(ID_NEXT, [transport] { transport(&CPlaylistCtrl::OnNext); });
+  OnCommandId(ID_PREV, [transport] { transport(&CPlaylistCtrl::OnPrev); });
+  auto playing = [this] { return GetCtrl() && GetCtrl()->IsPlaying(); };
+  OnUpdateCommandUI(ID_PLAY, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
+  OnUpdateCommandUI(ID_STOP, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && playing()); });
   auto anEntry = [this](CCmdUI* ui) { ui->Enable(HasEntry()); };
-  OnUpdateCommandUI(ID_DELETE, anEntry);
+  OnUpdateCommandUI(ID_NEXT, anEntry);
+  OnUpdateCommandUI(ID_PREV, anEntry);
+  OnUpdateCommandUI(ID_DELETE, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
   OnUpdateCommandUI(ID_EDIT_CUT, anEntry);
   OnUpdateCommandUI(ID_EDIT_COPY, anEntry);
   OnUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) { ui->Enable(GetCtrl() && GetCtrl()->HasClipboard()); });
@@ -58,6 +77,10 @@ void CCarousetDoc::ResetList() {
 }
 
 BOOL CCarousetDoc::OnNewDocument() {
+  if (CPlaylistCtrl* c = GetCtrl()) {
+    c->StopPlayback();
+    c->CloseEntry();
+  }
   if (!CDocument::OnNewDocument()) return FALSE;
   ResetList();
   return TRUE;
@@ -105,7 +128,8 @@ BOOL CCarousetDoc::OnSaveDocument(LPCSTR lpszPathName) {
 
 void CCarousetDoc::RemoveSelected(int undoKind) {
   CPlaylistCtrl* c = GetCtrl();
-  if (!c) return;
+  if (!c || (undoKind == PLUNDO_DELETE && c->IsPlaying())) return;
+  c->CloseEntry();
   int sel = c->GetSelection();
   if (sel >= c->GetEntryCount()) return;
   c->RecordUndo(undoKind, sel, 0);
@@ -135,5 +159,22 @@ void CCarousetDoc::OnPaste() {
   c->RecordUndo(PLUNDO_PASTE, sel, 0);
   c->PasteEntry(sel);
   SetModifiedFlag();
+  if (CCarousetView* v = GetView()) v->UpdateButtons();
+}
+
+void CCarousetDoc::OnAddFiles() {
+  CPlaylistCtrl* c = GetCtrl();
+  if (!c) return;
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                  "Playable Files|*.wrk;*.bun;*.mid;*.mff;*.rmi;*.wav;*.wa~|All Files|*||", GetView());
+  const int before = c->GetList()->GetCount();
+  if (dlg.DoModal() == IDOK)
+    for (const std::string& path : dlg.GetPathNames())
+      if (!c->AddEntry(path.c_str())) break;  // a full list refuses the rest silently
+  if (c->GetList()->GetCount() > before) {
+    SetModifiedFlag();
+    c->RecordUndo(PLUNDO_ADDFILES, c->GetSelection(), 0);
+  }
+  c->SelectEntry(c->GetSelection());
   if (CCarousetView* v = GetView()) v->UpdateButtons();
 }

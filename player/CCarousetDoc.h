@@ -26,6 +26,9 @@ public:
   void OnCut();
   void OnCopy();
   void OnPaste();
+  // Add files and Insert: a file box for several files, each added before
+  // the selection; one undo step that offers neither undo nor redo.
+  void OnAddFiles();
 
 private:
   // Empties the list to its end line, line 0 selected, focus on the list.
