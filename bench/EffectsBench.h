@@ -9,23 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "win32/Win32Types.h"
-#include "mme/MmReg.h"
+#include "WaveFormats.h"
 
 namespace effectsbench {
 
 constexpr double kRate = 44100.0;
 
-inline WAVEFORMATEX Format(bool flt, int channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = flt ? 3 : 1;
-  f.nChannels = (WORD)channels;
-  f.nSamplesPerSec = 44100;
-  f.wBitsPerSample = flt ? 32 : 16;
-  f.nBlockAlign = (WORD)(channels * f.wBitsPerSample / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * 44100;
-  return f;
-}
+inline WAVEFORMATEX Format(bool flt, int channels) { return WaveFormat(44100, flt, channels); }
 
 template <class T>
 std::vector<T> Noise(int n, unsigned seed) {

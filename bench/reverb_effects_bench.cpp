@@ -167,6 +167,9 @@ void BM_PlainQ16Biquads(benchmark::State& state) {
     int32_t a1, a2, b1, b2, g, w1 = 0, w2 = 0;
   } q[4] = {{120000, -60000, 0, -65536, 3000}, {110000, -58000, 0, -65536, 3000},
             {100000, -50000, -90000, 65536, 60000}, {95000, -48000, -90000, 65536, 60000}};
+  // The coefficients come at run time, as a real filter's do: folded as
+  // constants, the multiplications by 0 and by 1.0 would vanish.
+  benchmark::DoNotOptimize(q);
   std::vector<short> buf = Noise<short>(block, 3);
   for (auto _ : state) {
     for (int i = 0; i < block; i++) {

@@ -21,12 +21,13 @@ void SaveAgain(CPanel& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  static bool init = [] {
+  // One panel lives throughout, so that what panels share is made once.
+  static CPanel* keeper = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     AfxEnsureApplication();
-    return true;
+    return new CPanel(nullptr, nullptr);
   }();
-  (void)init;
+  (void)keeper;
   if (size < 1) return 0;
   int mode = data[0] % 5;
   BYTE* bytes = const_cast<BYTE*>(data + 1);

@@ -30,6 +30,9 @@ if [ -z "$targets_dir" ]; then
   targets_dir=build-fuzz/fuzz
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# What system libraries keep to the end of the process (the panels' fonts
+# reach the font configuration) is not a leak of ours.
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$out/findings"
 

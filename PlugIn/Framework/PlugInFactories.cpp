@@ -2,6 +2,7 @@
 
 #include "PlugInModule.h"
 #include "afx/AfxRes.h"
+#include "com/ObjBase.h"
 #include "win32/CodePage.h"
 #include "win32/Resources.h"
 #include "win32/Win32Module.h"
@@ -18,6 +19,35 @@ CPlugInModuleState::CPlugInModuleState() : m_hPrevious(AfxGetResourceHandle()) {
 }
 
 CPlugInModuleState::~CPlugInModuleState() { AfxSetResourceHandle(m_hPrevious); }
+
+HRESULT PlugInQueryInterface(REFIID iid, void** out, IInPlaceFilter* filter, IDispatch* params,
+                             const IID& paramsIid, IStaticFilterPreset* presets) {
+  if (!out) return E_POINTER;
+  IUnknown* part = nullptr;
+  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
+      iid == IID_ISpecifyPropertyPages)
+    part = filter;
+  else if (iid == IID_IDispatch || iid == paramsIid)
+    part = params;
+  else if (iid == IID_IStaticFilterPreset)
+    part = presets;
+  *out = part;
+  if (!part) return E_NOINTERFACE;
+  part->AddRef();
+  return S_OK;
+}
+
+HRESULT PlugInOnePage(CAUUID* pages, const CLSID& page) {
+  if (!pages) return E_POINTER;
+  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+  if (!pages->pElems) {
+    pages->cElems = 0;
+    return E_OUTOFMEMORY;
+  }
+  pages->cElems = 1;
+  pages->pElems[0] = page;
+  return S_OK;
+}
 
 void LoadWideInto(UINT id, WCHAR* buffer, int chars) {
   if (!buffer || chars <= 0) return;

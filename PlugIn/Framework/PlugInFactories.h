@@ -52,6 +52,17 @@ class CPropPageFactory final : public IPropPageFactory {
   WCHAR m_name[128] = {};
 };
 
+// An effect object's QueryInterface over its parts: the filter part for
+// IUnknown and the contract's interfaces, the parameter part for IDispatch
+// and the library's parameter interface, the preset part (null: none) for
+// IStaticFilterPreset. The answer carries a reference.
+HRESULT PlugInQueryInterface(REFIID iid, void** out, IInPlaceFilter* filter, IDispatch* params,
+                             const IID& paramsIid, IStaticFilterPreset* presets);
+
+// An effect's ISpecifyPropertyPages answer: its one page class, in an
+// array from the task allocator (E_OUTOFMEMORY when it cannot be had).
+HRESULT PlugInOnePage(CAUUID* pages, const CLSID& page);
+
 // Two small rings of string buffers, used alternately: a returned string
 // stays valid until the second following load (not thread-safe; the pages
 // and the preset names run on the user-interface thread).

@@ -26,9 +26,6 @@ EarlyKind KindOf(double mode) {
   return mode == 0 ? EarlyKind::kSparse : EarlyKind::kDense;
 }
 
-// Gains stay well inside the float range.
-bool GainOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1000.0; }
-
 }  // namespace
 
 CHallmere::CHallmere() {
@@ -49,20 +46,8 @@ CHallmere::CHallmere() {
 }
 
 HRESULT CHallmere::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_IHallmereParams)
-    *out = static_cast<IHallmereParams*>(this);
-  else if (iid == IID_IStaticFilterPreset)
-    *out = static_cast<IStaticFilterPreset*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<IHallmereParams*>(this), IID_IHallmereParams,
+                              static_cast<IStaticFilterPreset*>(this));
 }
 
 ULONG CHallmere::Release() {
@@ -71,17 +56,7 @@ ULONG CHallmere::Release() {
   return (ULONG)n;
 }
 
-HRESULT CHallmere::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_HallmerePage;
-  return S_OK;
-}
+HRESULT CHallmere::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_HallmerePage); }
 
 // --- building ---
 
@@ -170,7 +145,7 @@ bool CHallmere::GrowBuffers(int frames) {
 bool CHallmere::StateOk(const HallmereState& s) {
   for (double v : {s.EarlyReflections, s.PresetValue, s.LowPassFreq, s.HighPassFreq, s.WetMix, s.DryMix, s.Decay})
     if (!std::isfinite(v)) return false;
-  return s.Preset >= 0 && s.Preset < kPresets && s.Decay >= kMinDecay && s.Decay <= kMaxDecay && GainOk(s.WetMix) &&
+  return s.Preset >= 0 && s.Preset < kPresets && ReverbDecayOk(s.Decay) && GainOk(s.WetMix) &&
          GainOk(s.DryMix);
 }
 
@@ -255,6 +230,30 @@ void CHallmere::Join(void* buffer, int frames) const {
   }
 }
 
+void CHallmere::MixJoin(void* buffer, int frames) const {
+  // The mix of Mix and the conversion of Join in one pass per channel.
+  const int nc = m_nChannels;
+  const double wet = m_s.WetMix, dry = m_s.DryMix;
+  const int mode = dry != 0 ? 0 : wet != 1 ? 1 : 2;
+  for (int ch = 0; ch < nc; ch++) {
+    const float* x = m_x[ch].data();
+    const float* r = m_a[ch].data();
+    auto mixed = [&](int i) {
+      return mode == 0 ? (float)(wet * r[i] + dry * x[i]) : mode == 1 ? (float)(wet * r[i]) : r[i];
+    };
+    if (m_nBits == 16) {
+      int16_t* out = static_cast<int16_t*>(buffer);
+      for (int i = 0; i < frames; i++) {
+        const float v = std::trunc(mixed(i));
+        out[i * nc + ch] = (int16_t)(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : (int)v);
+      }
+    } else {
+      float* out = static_cast<float*>(buffer);
+      for (int i = 0; i < frames; i++) out[i * nc + ch] = mixed(i);
+    }
+  }
+}
+
 void CHallmere::Mix(float* x, const float* r, int count) const {
   const double wet = m_s.WetMix, dry = m_s.DryMix;
   if (dry != 0) {
@@ -290,8 +289,7 @@ BOOL CHallmere::Process(void* buffer, int frames) {
   for (int ch = 0; ch < m_nChannels; ch++)
     m_chain[ch].Run(m_x[ch].data(), m_a[ch].data(), m_b[ch].data(), frames, !stereo);
   if (stereo) CReverbChain::FilterPair(m_chain[0], m_chain[1], m_a[0].data(), m_a[1].data(), frames);
-  for (int ch = 0; ch < m_nChannels; ch++) Mix(m_x[ch].data(), m_a[ch].data(), frames);
-  Join(buffer, frames);
+  MixJoin(buffer, frames);
   return TRUE;
 }
 
@@ -302,7 +300,7 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
   if (!buffer || room <= 0 || !m_bBuilt || !m_chain[0].IsReady() || !m_chain[1].IsReady()) return FALSE;
   if (!GrowBuffers(room)) return FALSE;
   // Each channel plays its own progress (the right one's taps are longer);
-  // the block is as long as the longer piece, the shorter one padded with
+  // the block is as long as the longer run, the shorter one padded with
   // silence.
   int produced = 0;
   for (int ch = 0; ch < m_nChannels; ch++) {
@@ -319,31 +317,9 @@ BOOL CHallmere::GetTail(void* buffer, int room, int* written) {
 
 // --- parameters ---
 
-HRESULT CHallmere::GetInt(LONG* out, int32_t HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
-HRESULT CHallmere::PutInt(LONG v, int32_t HallmereState::*field) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
-}
-
-HRESULT CHallmere::GetDouble(double* out, double HallmereState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
 HRESULT CHallmere::PutGain(double v, double HallmereState::*field) {
   if (!GainOk(v)) return E_INVALIDARG;
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
+  return PutParam(m_lock, m_s, field, v);
 }
 
 HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
@@ -355,7 +331,7 @@ HRESULT CHallmere::PutCorner(double v, double HallmereState::*field) {
 
 HRESULT CHallmere::put_Decay(double v) {
   // Outside 0.2 .. 5 s the combs' gain is unstable or undefined.
-  if (!std::isfinite(v) || v < kMinDecay || v > kMaxDecay) return E_INVALIDARG;
+  if (!ReverbDecayOk(v)) return E_INVALIDARG;
   std::lock_guard<std::mutex> lock(m_lock);
   m_s.Decay = v;
   return BuildCombs();

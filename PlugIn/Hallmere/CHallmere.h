@@ -15,6 +15,7 @@
 
 #include "IHallmereParams.h"
 #include "ITarvelinPlugIn.h"
+#include "ParamAccess.h"
 #include "ParamsDispatch.h"
 #include "ReverbChain.h"
 
@@ -50,7 +51,6 @@ class CHallmere final : public IInPlaceFilter,
                         public IStaticFilterPreset {
  public:
   static constexpr int kPresets = 8;
-  static constexpr double kMinDecay = 0.2, kMaxDecay = 5.0;
   struct PresetRecord {
     UINT nameId;
     double early, decay, value, wet, dry, highPass, lowPass;
@@ -120,9 +120,9 @@ class CHallmere final : public IInPlaceFilter,
   int GetRebuildCount() const { return m_nRebuilds; }
 
  private:
-  HRESULT GetInt(LONG* out, int32_t HallmereState::*field);
-  HRESULT PutInt(LONG v, int32_t HallmereState::*field);
-  HRESULT GetDouble(double* out, double HallmereState::*field);
+  HRESULT GetInt(LONG* out, int32_t HallmereState::*field) { return GetParam(m_lock, m_s, field, out); }
+  HRESULT PutInt(LONG v, int32_t HallmereState::*field) { return PutParam(m_lock, m_s, field, v); }
+  HRESULT GetDouble(double* out, double HallmereState::*field) { return GetParam(m_lock, m_s, field, out); }
   HRESULT PutGain(double v, double HallmereState::*field);
   HRESULT PutCorner(double v, double HallmereState::*field);
   static bool StateOk(const HallmereState& s);
@@ -140,6 +140,8 @@ class CHallmere final : public IInPlaceFilter,
   // The channel buffers from the interleaved block and back.
   void Split(const void* buffer, int frames);
   void Join(void* buffer, int frames) const;
+  // Mix and Join at once, for Process.
+  void MixJoin(void* buffer, int frames) const;
 
   std::mutex m_lock;
   int m_refs = 0;

@@ -70,7 +70,7 @@ HRESULT CReverbChain::BuildCombs(int rate, double decay) {
 
 void CReverbChain::SetFilter(const IirSection* sections, int count) {
   filterCount = std::min(count, kMaxFilter);
-  std::memcpy(filter, sections, sizeof(IirSection) * (size_t)filterCount);
+  if (filterCount > 0) std::memcpy(filter, sections, sizeof(IirSection) * (size_t)filterCount);
   ClearSectionStates(filter, filterCount);
 }
 

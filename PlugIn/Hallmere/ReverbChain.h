@@ -10,6 +10,11 @@
 #include "ReverbLines.h"
 #include "win32/Win32Types.h"
 
+// The decay times (s) the combs take: g = 1 - 0.366 / decay stays a stable
+// feedback from 0.2 to 5 s; outside, and for anything not finite, a put or
+// a state block is refused.
+inline bool ReverbDecayOk(double v) { return v >= 0.2 && v <= 5.0; }
+
 // The early-reflection kinds of a chain.
 enum class EarlyKind { kNone, kSparse, kDense };
 
@@ -44,7 +49,7 @@ struct CReverbChain {
   void Run(const float* x, float* a, float* b, int count, bool filter = true);
   // The filters of two chains (the same design) over their signals at once.
   static void FilterPair(CReverbChain& l, CReverbChain& r, float* a, float* b, int count);
-  // The next piece of the tail into a (b work space): the early
+  // The next stretch of the tail into a (b work space): the early
   // reflections' remaining tail through the rest of the chain, then the
   // combs' ringing (summed x 1/6), then all-pass 1's and all-pass 2's
   // ringing; 0 when the tail is over.

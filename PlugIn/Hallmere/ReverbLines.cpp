@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "IirCascade.h"
 #include "win32/Win32Types.h"
@@ -105,45 +106,47 @@ void CComb::Reset() {
   m_prev.i = 0;
 }
 
-int CComb::Tail(float* out, int count) {
+namespace {
+
+// A ring cell as the path's sample type.
+inline float& CellOf(ReverbCell& c, float) { return c.f; }
+inline int32_t& CellOf(ReverbCell& c, int32_t) { return c.i; }
+inline float SumOf(float a, float b) { return a + b; }
+inline int32_t SumOf(int32_t a, int32_t b) { return AddWrap(a, b); }
+
+}  // namespace
+
+int CReverb::TakeTail(int count) {
   const int n = std::min(count, m_nTailLeft);
   if (n <= 0 || !m_bReady) return 0;
-  ReverbCell* ring = m_ring.data();
-  const int mask = m_nMask;
-  float p = m_prev.f;
-  int w = m_nWrite;
-  for (int i = 0; i < n; i++) {
-    const float e = ring[(w - m_nDelay) & mask].f;
-    ring[w].f = m_fF * e + m_fC * p;
-    p = e;
-    out[i] += e;
-    w = (w + 1) & mask;
-  }
-  m_prev.f = p;
-  m_nWrite = w;
   m_nTailLeft -= n;
   return n;
 }
 
-int CComb::TailInt(int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
+template <class T>
+int CComb::Ring(T* out, int count) {
+  const int n = TakeTail(count);
   ReverbCell* ring = m_ring.data();
   const int mask = m_nMask;
-  int32_t p = m_prev.i;
+  T p = CellOf(m_prev, T());
   int w = m_nWrite;
   for (int i = 0; i < n; i++) {
-    const int32_t e = ring[(w - m_nDelay) & mask].i;
-    ring[w].i = AddWrap(MulQ16(m_nC16, p), MulQ16(e, m_nF16));
+    const T e = CellOf(ring[(w - m_nDelay) & mask], T());
+    if constexpr (std::is_same_v<T, float>)
+      ring[w].f = m_fF * e + m_fC * p;
+    else
+      ring[w].i = AddWrap(MulQ16(m_nC16, p), MulQ16(e, m_nF16));
     p = e;
-    out[i] = AddWrap(out[i], e);
+    out[i] = SumOf(out[i], e);
     w = (w + 1) & mask;
   }
-  m_prev.i = p;
+  CellOf(m_prev, T()) = p;
   m_nWrite = w;
-  m_nTailLeft -= n;
   return n;
 }
+
+int CComb::Tail(float* out, int count) { return Ring(out, count); }
+int CComb::TailInt(int32_t* out, int count) { return Ring(out, count); }
 
 namespace {
 
@@ -222,19 +225,34 @@ void CombBank(CComb* combs, const float* in, float* out, int count) {
 
 void CombBankInt(CComb* combs, const int32_t* in, int32_t* out, int count) {
   const int mask = combs[0].m_nMask;
+  int delays[6], minDelay = 1 << 30;
+  for (int k = 0; k < 6; k++) {
+    delays[k] = combs[k].m_nDelay;
+    minDelay = std::min(minDelay, delays[k]);
+  }
   int w = combs[0].m_nWrite;
-  for (int i = 0; i < count; i++) {
-    const int32_t x = in[i];
-    int32_t sum = 0;
+  for (int i = 0; i < count;) {
+    // Runs as in the float bank: the samples of a run are independent.
+    const int n = CombRun(combs, w, mask, count - i, minDelay, delays);
+    const int32_t* x = in + i;
+    const int32_t* e[6];
     for (int k = 0; k < 6; k++) {
       CComb& c = combs[k];
-      const int32_t e = c.m_ring[(size_t)((w - c.m_nDelay) & mask)].i;
-      c.m_ring[(size_t)w].i = AddWrap(AddWrap(x, MulQ16(c.m_nC16, c.m_prev.i)), MulQ16(e, c.m_nF16));
-      c.m_prev.i = e;
-      sum = AddWrap(sum, e);
+      const int32_t* __restrict src = &c.m_ring[(size_t)((w - delays[k]) & mask)].i;
+      int32_t* __restrict dst = &c.m_ring[(size_t)w].i;
+      const int32_t c16 = c.m_nC16, f16 = c.m_nF16;
+      dst[0] = AddWrap(AddWrap(x[0], MulQ16(c16, c.m_prev.i)), MulQ16(src[0], f16));
+      for (int j = 1; j < n; j++) dst[j] = AddWrap(AddWrap(x[j], MulQ16(c16, src[j - 1])), MulQ16(src[j], f16));
+      c.m_prev.i = src[n - 1];
+      e[k] = src;
     }
-    out[i] = (int32_t)(((int64_t)sum * 21) >> 7);
-    w = (w + 1) & mask;
+    for (int j = 0; j < n; j++) {
+      int32_t sum = 0;
+      for (int k = 0; k < 6; k++) sum = AddWrap(sum, e[k][j]);
+      out[i + j] = (int32_t)(((int64_t)sum * 21) >> 7);
+    }
+    w = (w + n) & mask;
+    i += n;
   }
   for (int k = 0; k < 6; k++) combs[k].m_nWrite = w;
 }
@@ -268,32 +286,35 @@ int CAllPass::ProcessInt(const int32_t* in, int32_t* out, int count) {
   if (!m_bReady) return 0;
   const int mask = m_nMask, D = m_nDelay;
   int w = m_nWrite;
-  for (int i = 0; i < count; i++) {
-    const int32_t x = in[i], d = m_ring[(size_t)((w - D) & mask)].i;
-    const int32_t t = MulQ16((int32_t)((uint32_t)x - (uint32_t)d), m_nGain16);
-    out[i] = AddWrap(d, t);
-    m_ring[(size_t)w].i = AddWrap(x, t);
-    w = (w + 1) & mask;
+  for (int i = 0; i < count;) {
+    const int r = (w - D) & mask;
+    const int n = std::min({count - i, D, mask + 1 - w, mask + 1 - r});
+    const int32_t* src = &m_ring[(size_t)r].i;
+    int32_t* dst = &m_ring[(size_t)w].i;
+    for (int j = 0; j < n; j++) {
+      const int32_t x = in[i + j], d = src[j];
+      const int32_t t = MulQ16((int32_t)((uint32_t)x - (uint32_t)d), m_nGain16);
+      out[i + j] = AddWrap(d, t);
+      dst[j] = AddWrap(x, t);
+    }
+    w = (w + n) & mask;
+    i += n;
   }
   m_nWrite = w;
   return count;
 }
 
 int CAllPass::Tail(float* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
-  for (int i = 0; i < n; i++) out[i] = 0.0f;
+  const int n = TakeTail(count);
+  std::fill(out, out + n, 0.0f);
   Process(out, out, n);
-  m_nTailLeft -= n;
   return n;
 }
 
 int CAllPass::TailInt(int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
-  for (int i = 0; i < n; i++) out[i] = 0;
+  const int n = TakeTail(count);
+  std::fill(out, out + n, 0);
   ProcessInt(out, out, n);
-  m_nTailLeft -= n;
   return n;
 }
 
@@ -333,11 +354,16 @@ void CMultiTap::Process(const float* in, float* out, int count) {
   RunFloat(in, out, count, mean, false);
 }
 
-int CMultiTap::Tail(float* out, int count) {
+int CMultiTap::TakeTail(int count) {
   const int n = std::min(count, m_nTailLeft);
   if (n <= 0 || !m_bReady) return 0;
-  RunFloat(nullptr, out, n, 0.0f, true);
   m_nTailLeft -= n;
+  return n;
+}
+
+int CMultiTap::Tail(float* out, int count) {
+  const int n = TakeTail(count);
+  RunFloat(nullptr, out, n, 0.0f, true);
   return n;
 }
 
@@ -352,6 +378,18 @@ void SumSixTaps(const float* __restrict p0, const float* __restrict p1, const fl
   for (int j = 0; j < n; j++) {
     const float v = first ? 0.0f : y[j];
     y[j] = (((((v + g0 * p0[j]) + g1 * p1[j]) + g2 * p2[j]) + g3 * p3[j]) + g4 * p4[j]) + g5 * p5[j];
+  }
+}
+
+// The integer form: y[j] (+)= w[0] x p0[j] + ... + w[5] x p5[j] (exact).
+void SumSixTapsInt(const ReverbCell* __restrict p0, const ReverbCell* __restrict p1,
+                   const ReverbCell* __restrict p2, const ReverbCell* __restrict p3,
+                   const ReverbCell* __restrict p4, const ReverbCell* __restrict p5, const int32_t* w,
+                   int32_t* __restrict y, int n, bool first) {
+  const int32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5];
+  for (int j = 0; j < n; j++) {
+    const int32_t v = first ? 0 : y[j];
+    y[j] = v + w0 * p0[j].i + w1 * p1[j].i + w2 * p2[j].i + w3 * p3[j].i + w4 * p4[j].i + w5 * p5[j].i;
   }
 }
 
@@ -403,21 +441,42 @@ void CMultiTap::ProcessInt(const int32_t* weights, const int32_t* in, int32_t* o
 }
 
 int CMultiTap::TailInt(const int32_t* weights, int32_t* out, int count) {
-  const int n = std::min(count, m_nTailLeft);
-  if (n <= 0 || !m_bReady) return 0;
+  const int n = TakeTail(count);
   RunInt(weights, nullptr, out, n, 0, true);
-  m_nTailLeft -= n;
   return n;
 }
 
 void CMultiTap::RunInt(const int32_t* weights, const int32_t* in, int32_t* out, int count, int32_t mean, bool zeros) {
   const int mask = kRing - 1;
+  const int maxDelay = m_nTailLength;
   ReverbCell* ring = m_ring.data();
-  for (int i = 0; i < count; i++) {
-    int32_t sum = 0;
-    for (int k = 0; k < m_nTaps; k++) sum += weights[k] * ring[(m_nPos - m_aDelay[k]) & mask].i;
-    out[i] = sum / 128;
-    ring[m_nPos].i = zeros ? 0 : in[i] - mean;
-    m_nPos = (m_nPos + 1) & mask;
+  for (int i = 0; i < count;) {
+    // As the float line: the run's cells first, then the taps.
+    const int n = std::min(count - i, kRing - maxDelay);
+    for (int j = 0; j < n; j++) ring[(m_nPos + j) & mask].i = zeros ? 0 : in[i + j] - mean;
+    for (int j = 0; j < n;) {
+      int m = n - j;
+      const ReverbCell* src[18];
+      for (int k = 0; k < m_nTaps; k++) {
+        const int r = (m_nPos + j - m_aDelay[k]) & mask;
+        m = std::min(m, kRing - r);
+        src[k] = ring + r;
+      }
+      int32_t* y = out + i + j;
+      if (m_nTaps % 6 == 0) {
+        for (int k = 0; k < m_nTaps; k += 6)
+          SumSixTapsInt(src[k], src[k + 1], src[k + 2], src[k + 3], src[k + 4], src[k + 5], weights + k, y, m, k == 0);
+        for (int q = 0; q < m; q++) y[q] /= 128;
+      } else {
+        for (int q = 0; q < m; q++) {
+          int32_t sum = 0;
+          for (int k = 0; k < m_nTaps; k++) sum += weights[k] * src[k][q].i;
+          y[q] = sum / 128;
+        }
+      }
+      j += m;
+    }
+    m_nPos = (m_nPos + n) & mask;
+    i += n;
   }
 }

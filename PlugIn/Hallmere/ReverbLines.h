@@ -58,6 +58,9 @@ class CReverb {
 
  protected:
   void Build(int rate, int delay, float gain, int ringMask);
+  // Up to count samples of the remaining tail, taken off it (0 for a line
+  // that was not built).
+  int TakeTail(int count);
 
   bool m_bReady = false;
   float m_fGain = 0;
@@ -93,6 +96,8 @@ class CComb final : public CReverb {
  private:
   friend void CombBank(CComb* combs, const float* in, float* out, int count);
   friend void CombBankInt(CComb* combs, const int32_t* in, int32_t* out, int count);
+  template <class T>
+  int Ring(T* out, int count);
   int m_nIndex = 0;
   ReverbCell m_prev{};
   float m_fC = 0, m_fF = 0;
@@ -152,6 +157,7 @@ class CMultiTap {
   int TailInt(const int32_t* weights, int32_t* out, int count);
 
  private:
+  int TakeTail(int count);
   void RunFloat(const float* in, float* out, int count, float mean, bool zeros);
   void RunInt(const int32_t* weights, const int32_t* in, int32_t* out, int count, int32_t mean, bool zeros);
 

@@ -30,8 +30,6 @@ EarlyKind KindOf(double echo) {
   return echo == 1 ? EarlyKind::kSparse : EarlyKind::kDense;
 }
 
-bool GainOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1000.0; }
-
 int16_t Clamp16(int64_t v) { return (int16_t)std::clamp<int64_t>(v, -32768, 32767); }
 
 void Serialize(const ReverbState& s, unsigned char* b) {
@@ -68,20 +66,8 @@ CReverbEffect::CReverbEffect() {
 }
 
 HRESULT CReverbEffect::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_IReverbParams)
-    *out = static_cast<IReverbParams*>(this);
-  else if (iid == IID_IStaticFilterPreset)
-    *out = static_cast<IStaticFilterPreset*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<IReverbParams*>(this), IID_IReverbParams,
+                              static_cast<IStaticFilterPreset*>(this));
 }
 
 ULONG CReverbEffect::Release() {
@@ -90,17 +76,7 @@ ULONG CReverbEffect::Release() {
   return (ULONG)n;
 }
 
-HRESULT CReverbEffect::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_ReverbPage;
-  return S_OK;
-}
+HRESULT CReverbEffect::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_ReverbPage); }
 
 // --- building ---
 
@@ -148,7 +124,7 @@ bool CReverbEffect::GrowBuffers(int frames) {
 bool CReverbEffect::StateOk(const ReverbState& s) {
   for (double v : {s.EchoType, s.WetMix, s.DryMix, s.FreqLPF, s.FreqHPF, s.Delay, s.Decay})
     if (!std::isfinite(v)) return false;
-  return s.RoomType >= 0 && s.RoomType < kPresets && s.Decay >= kMinDecay && s.Decay <= kMaxDecay &&
+  return s.RoomType >= 0 && s.RoomType < kPresets && ReverbDecayOk(s.Decay) &&
          s.EchoType >= 0 && s.EchoType <= 2 && GainOk(s.WetMix) && GainOk(s.DryMix);
 }
 
@@ -226,8 +202,7 @@ void CReverbEffect::MixFloat(void* buffer, const float* x, const float* y, int f
 
 void CReverbEffect::FilterInt(int32_t* a, int count) {
   for (int i = 0; i < count; i++) a[i] = Clamp16(a[i]);
-  if (m_chain.filterCount)
-    for (int i = 0; i < count; i++) a[i] = Q16CascadeSample(m_chain.filter, m_chain.filterCount, a[i]);
+  Q16Cascade32(m_chain.filter, m_chain.filterCount, a, count);
 }
 
 void CReverbEffect::MixInt(int16_t* io, const int32_t* x, const int32_t* y, int frames) {
@@ -342,25 +317,11 @@ BOOL CReverbEffect::GetTail(void* buffer, int room, int* written) {
 
 // --- parameters ---
 
-HRESULT CReverbEffect::Get(double* out, double ReverbState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
-}
-
-HRESULT CReverbEffect::get_RoomType(LONG* v) {
-  if (!v) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *v = m_s.RoomType;
-  return S_OK;
-}
+HRESULT CReverbEffect::get_RoomType(LONG* v) { return GetParam(m_lock, m_s, &ReverbState::RoomType, v); }
 
 HRESULT CReverbEffect::PutPlain(double v, double ReverbState::*field) {
   if (!GainOk(v)) return E_INVALIDARG;
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_s.*field = v;
-  return S_OK;
+  return PutParam(m_lock, m_s, field, v);
 }
 
 HRESULT CReverbEffect::PutCorner(double v, double ReverbState::*field) {
@@ -372,7 +333,7 @@ HRESULT CReverbEffect::PutCorner(double v, double ReverbState::*field) {
 
 HRESULT CReverbEffect::put_Decay(double v) {
   // Outside 0.2 .. 5 s the combs' gain is unstable or undefined.
-  if (!std::isfinite(v) || v < kMinDecay || v > kMaxDecay) return E_INVALIDARG;
+  if (!ReverbDecayOk(v)) return E_INVALIDARG;
   std::lock_guard<std::mutex> lock(m_lock);
   m_s.Decay = v;
   return m_chain.BuildCombs(m_nRate, v);

@@ -15,6 +15,7 @@
 
 #include "IReverbParams.h"
 #include "ITarvelinPlugIn.h"
+#include "ParamAccess.h"
 #include "ParamsDispatch.h"
 #include "ReverbChain.h"
 
@@ -45,7 +46,6 @@ class CReverbEffect final : public IInPlaceFilter,
  public:
   static constexpr int kPresets = 8;
   static const ReverbState kPresetTable[kPresets];
-  static constexpr double kMinDecay = 0.2, kMaxDecay = 5.0;
   // Q16 tap weights of the integer early reflections (1/128 steps).
   static const int32_t kSparseWeights[6], kDenseWeights[18];
 
@@ -99,7 +99,7 @@ class CReverbEffect final : public IInPlaceFilter,
   const CReverbChain& GetChain() const { return m_chain; }
 
  private:
-  HRESULT Get(double* out, double ReverbState::*field);
+  HRESULT Get(double* out, double ReverbState::*field) { return GetParam(m_lock, m_s, field, out); }
   HRESULT PutPlain(double v, double ReverbState::*field);
   HRESULT PutCorner(double v, double ReverbState::*field);
   static bool StateOk(const ReverbState& s);

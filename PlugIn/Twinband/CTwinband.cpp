@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CIirFilter.h"
+#include "PlugInFactories.h"
 #include "com/ObjBase.h"
 
 const CLSID CLSID_Twinband = {0x6E4FD240, 0x5431, 0x11D0, {0xB2, 0xDE, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -14,18 +15,8 @@ CTwinband::CTwinband() {
 }
 
 HRESULT CTwinband::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_ITarvelinPlugIn || iid == IID_IInPlaceFilter ||
-      iid == IID_ISpecifyPropertyPages)
-    *out = static_cast<IInPlaceFilter*>(this);
-  else if (iid == IID_IDispatch || iid == IID_ITwinbandParams)
-    *out = static_cast<ITwinbandParams*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return PlugInQueryInterface(iid, out, static_cast<IInPlaceFilter*>(this), static_cast<ITwinbandParams*>(this), IID_ITwinbandParams,
+                              nullptr);
 }
 
 ULONG CTwinband::Release() {
@@ -34,17 +25,7 @@ ULONG CTwinband::Release() {
   return (ULONG)n;
 }
 
-HRESULT CTwinband::GetPages(CAUUID* pages) {
-  if (!pages) return E_POINTER;
-  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-  if (!pages->pElems) {
-    pages->cElems = 0;
-    return E_OUTOFMEMORY;
-  }
-  pages->cElems = 1;
-  pages->pElems[0] = CLSID_TwinbandPage;
-  return S_OK;
-}
+HRESULT CTwinband::GetPages(CAUUID* pages) { return PlugInOnePage(pages, CLSID_TwinbandPage); }
 
 HRESULT CTwinband::Design() {
   m_nSections = 0;
@@ -137,13 +118,6 @@ BOOL CTwinband::Process(void* buffer, int frames) {
   else
     Q16Cascade16(m_aSection, m_nSections, static_cast<int16_t*>(buffer), frames);
   return TRUE;
-}
-
-HRESULT CTwinband::Get(int* out, int32_t TwinbandState::*field) {
-  if (!out) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
-  *out = m_s.*field;
-  return S_OK;
 }
 
 HRESULT CTwinband::Put(int v, int32_t TwinbandState::*field) {

@@ -15,6 +15,7 @@
 #include "IirCascade.h"
 #include "ITarvelinPlugIn.h"
 #include "ITwinbandParams.h"
+#include "ParamAccess.h"
 #include "ParamsDispatch.h"
 
 // The 48-byte state block: twelve little-endian int32, the bands interleaved.
@@ -95,7 +96,7 @@ class CTwinband final : public IInPlaceFilter, public TParamsDispatch<ITwinbandP
   void CopySections(IirSection* out);
 
  private:
-  HRESULT Get(int* out, int32_t TwinbandState::*field);
+  HRESULT Get(int* out, int32_t TwinbandState::*field) { return GetParam(m_lock, m_s, field, out); }
   HRESULT Put(int v, int32_t TwinbandState::*field);
   // Rebuilds the cascade from the state (under the lock): S_OK, E_FAIL for a
   // band the designer refuses (that band and the later one are left out),

@@ -25,7 +25,12 @@ inline int32_t MulQ16(int32_t p, int32_t q) { return (int32_t)(uint32_t)(((int64
 // a + b with 32-bit wrap, as the integer cascade's accumulator does.
 inline int32_t AddWrap(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 
-inline int16_t Saturate16(int64_t v) { return (int16_t)std::clamp<int64_t>(v, -32768, 32767); }
+// Without branches: a loud band sits at the rails often.
+inline int16_t Saturate16(int64_t v) {
+  v = v < -32768 ? -32768 : v;
+  v = v > 32767 ? 32767 : v;
+  return (int16_t)v;
+}
 
 // One sample through the integer cascade: acc = x; per section acc += [c0 w1]
 // + [c1 w2], the state shifts (w1 = acc, w2 = old w1), y = acc + [c2 old w1]
@@ -45,8 +50,9 @@ inline int32_t Q16CascadeSample(IirSection* s, int count, int32_t x) {
 }
 
 namespace iir_detail {
-template <int N>
-void Q16Run(IirSection* s, int16_t* io, int frames) {
+// T the sample type: int16_t results saturate, int32_t keep the whole acc.
+template <int N, class T>
+void Q16Run(IirSection* s, T* io, int frames) {
   struct Local {
     int32_t c0, c1, c2, c3, c4, w1, w2;
   } q[N];
@@ -63,7 +69,10 @@ void Q16Run(IirSection* s, int16_t* io, int frames) {
       l.w1 = acc;
       acc = MulQ16(AddWrap(acc, AddWrap(MulQ16(l.c2, o1), MulQ16(l.c3, o2))), l.c4);
     }
-    io[i] = Saturate16(acc);
+    if constexpr (sizeof(T) == 2)
+      io[i] = Saturate16(acc);
+    else
+      io[i] = acc;
   }
   for (int k = 0; k < N; k++) {
     s[k].c[5].i = q[k].w1;
@@ -84,6 +93,20 @@ inline void Q16Cascade16(IirSection* s, int count, int16_t* io, int frames) {
     case 4: return iir_detail::Q16Run<4>(s, io, frames);
     default:
       for (int i = 0; i < frames; i++) io[i] = Saturate16(Q16CascadeSample(s, count, io[i]));
+  }
+}
+
+// 32-bit samples in place through the integer cascade, the whole acc kept
+// (the reverb's integer path clamps where it mixes).
+inline void Q16Cascade32(IirSection* s, int count, int32_t* io, int frames) {
+  switch (count) {
+    case 0: return;
+    case 1: return iir_detail::Q16Run<1>(s, io, frames);
+    case 2: return iir_detail::Q16Run<2>(s, io, frames);
+    case 3: return iir_detail::Q16Run<3>(s, io, frames);
+    case 4: return iir_detail::Q16Run<4>(s, io, frames);
+    default:
+      for (int i = 0; i < frames; i++) io[i] = Q16CascadeSample(s, count, io[i]);
   }
 }
 

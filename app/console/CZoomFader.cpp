@@ -70,6 +70,11 @@ void CZoomFader::Notify(WORD nCode) {
   if (pTo) pTo->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
 }
 
+void CZoomFader::NotifyParent(WORD nCode) {
+  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
+    p->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
+}
+
 void CZoomFader::SetPos(float fValue, BOOL bNotify) {
   m_fValue = fValue;
   if (!m_hWnd) return;
@@ -163,6 +168,7 @@ void CZoomFader::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CZoomFader::OnMouseMove(UINT, CPoint p) {
+  Notify(NotifyMouseMoved);
   if (!m_bDragging || CWnd::GetCapture() != this || m_nLength <= 0) return;
   // Three pixels of mouse travel per pixel of bar.
   const int delta = DragIsHorizontal() ? p.x - m_ptDragStart.x : m_ptDragStart.y - p.y;
@@ -177,4 +183,57 @@ void CZoomFader::OnLButtonUp(UINT, CPoint) {
   m_bDragging = FALSE;
   if (CWnd::GetCapture() == this) ReleaseCapture();
   Notify(NotifyReleased);
+}
+
+void CZoomFader::OnRButtonDown(UINT, CPoint) {
+  if (!m_bEndButtons) Notify(NotifyRightPressed);
+}
+
+void CZoomFader::OnRButtonUp(UINT, CPoint) {
+  if (m_bHiPressed || m_bLoPressed) {
+    m_bHiPressed = m_bLoPressed = FALSE;
+    Invalidate(FALSE);
+  }
+  Notify(NotifyRightReleased);
+}
+
+BOOL CZoomFader::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_CANCELMODE) {
+    OnCancelMode();
+    *result = 0;
+    return TRUE;
+  }
+  return CWnd::OnWndMsg(msg, w, l, result);
+}
+
+void CZoomFader::OnCancelMode() {
+  if (CWnd::GetCapture() != this) return;
+  ReleaseCapture();
+  m_bDragging = m_bHiPressed = m_bLoPressed = FALSE;
+  Invalidate(FALSE);
+  Notify(NotifyCancelled);
+}
+
+void CZoomFader::OnKeyDown(UINT ch, UINT, UINT) {
+  float step = 0.0f;
+  switch (ch) {
+    case VK_ESCAPE:
+      m_fValue = m_fSavedValue;
+      Invalidate(FALSE);
+      Notify(NotifyChanged);
+      OnCancelMode();
+      return;
+    case VK_OEM_PLUS:
+    case VK_ADD: step = 1.0f; break;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: step = -1.0f; break;
+    case VK_OEM_6: step = 0.1f * std::fabs(m_fMax - m_fMin); break;
+    case VK_OEM_4: step = -0.1f * std::fabs(m_fMax - m_fMin); break;
+    case VK_TAB: NotifyParent(GetKeyState(VK_SHIFT) < 0 ? NotifyBackTab : NotifyTab); break;
+    default: return;
+  }
+  if (step != 0.0f) SetPos(ClampToLimits(m_fValue + step), TRUE);
+  // Every handled key ends with these two, also when the value did not move.
+  NotifyParent(NotifyChanged);
+  NotifyParent(NotifyKey);
 }

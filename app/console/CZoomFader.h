@@ -3,9 +3,12 @@
 // m_fMin), mapped to the position linearly or logarithmically. Everything it
 // does is reported to its owner as WM_COMMAND (its id in the low word, the
 // code in the high word, its window as lParam), posted, never sent: 0x8000
-// the left button released, 0x8001 the value changed, 0x8002 a press began.
-// The editing frames use it as their zoom control: a drag along it sets the
-// value, Shift-click the reset value, and the owner reads m_fValue.
+// the left button released, 0x8001 the value changed, 0x8002 a press began,
+// 0x8003 the right button released, 0x8005 the mouse moved over it, 0x8006
+// the capture lost, 0x0204 a right press, 0x0100 a key handled, 0x80EA and
+// 0x80EB Tab and Shift+Tab. The editing frames use it as their zoom
+// control: a drag along it sets the value, Shift-click the reset value, the
+// keys step it, and the owner reads m_fValue.
 #pragma once
 
 #include "CMarkings.h"
@@ -18,6 +21,13 @@ class CZoomFader : public CWnd, public CMarkings, public IZoomControl {
     NotifyReleased = 0x8000,
     NotifyChanged = 0x8001,
     NotifyPressed = 0x8002,
+    NotifyRightReleased = 0x8003,
+    NotifyMouseMoved = 0x8005,
+    NotifyCancelled = 0x8006,
+    NotifyRightPressed = 0x0204,
+    NotifyKey = 0x0100,
+    NotifyTab = 0x80EA,
+    NotifyBackTab = 0x80EB,
   };
 
   CZoomFader(float fMin, float fMax, float fLo, float fHi, float fInitial, float fReset, BOOL bLogMode,
@@ -52,6 +62,14 @@ class CZoomFader : public CWnd, public CMarkings, public IZoomControl {
   void OnLButtonDown(UINT flags, CPoint p) override;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnRButtonDown(UINT flags, CPoint p) override;
+  void OnRButtonUp(UINT flags, CPoint p) override;
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+  void OnSetFocus(CWnd*) override { Invalidate(FALSE); }
+  void OnKillFocus(CWnd*) override { Invalidate(FALSE); }
+  UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS; }
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  void OnCancelMode();
 
   float m_fMin, m_fMax, m_fLo, m_fHi;
   float m_fResetValue;
@@ -80,7 +98,9 @@ class CZoomFader : public CWnd, public CMarkings, public IZoomControl {
   BOOL m_bToolTips;
 
  private:
+  // To the owner (the parent when none is set), or to the parent.
   void Notify(WORD nCode);
+  void NotifyParent(WORD nCode);
   // The drag axis runs left to right when the fader's axis and the flip differ.
   BOOL DragIsHorizontal() const { return (m_bHorizontal != 0) != (m_bAxisFlip != 0); }
   CWnd* m_pOwnerWnd = nullptr;

@@ -16,6 +16,8 @@
 
 #include "AfxGdi.h"
 #include "CChkBit.h"
+#include "CFrameWnd.h"
+#include "CGdiObject.h"
 #include "CZoomFader.h"
 #include "win32/Win32Time.h"
 
@@ -115,6 +117,40 @@ TEST_F(ConsoleControlsTest, ADragOfThreeLengthsRunsEndToEndAndShiftClickResets) 
   EXPECT_EQ(codes.back(), CZoomFader::NotifyReleased);
 }
 
+TEST_F(ConsoleControlsTest, KeysStepTheFaderWithinItsLimitsAndReportToTheParent) {
+  std::unique_ptr<CZoomFader> z(Fader(0.0f, 50.0f, FALSE));
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 100, 12), &m_owner, 8));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    float from, to;
+    std::vector<int> codes;
+  } cases[] = {
+      {Qt::Key_Plus, Qt::KeypadModifier, 10.0f, 11.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Equal, Qt::NoModifier, 49.5f, 50.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Minus, Qt::NoModifier, 0.5f, 0.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_BracketRight, Qt::NoModifier, 10.0f, 15.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_BracketLeft, Qt::NoModifier, 10.0f, 5.0f, {0x8001, 0x8001, 0x0100}},
+      {Qt::Key_Tab, Qt::NoModifier, 10.0f, 10.0f, {0x80EA, 0x8001, 0x0100}},
+      {Qt::Key_Backtab, Qt::ShiftModifier, 10.0f, 10.0f, {0x80EB, 0x8001, 0x0100}},
+      {Qt::Key_A, Qt::NoModifier, 10.0f, 10.0f, {}},
+  };
+  for (const auto& c : cases) {
+    z->m_fValue = c.from;
+    m_owner.codes.clear();
+    QTest::keyClick(z->AfxGetWidget(), c.key, c.mods);
+    AfxPumpMessages();
+    EXPECT_FLOAT_EQ(z->m_fValue, c.to) << "key " << c.key;
+    EXPECT_EQ(m_owner.Codes(8), c.codes) << "key " << c.key;
+  }
+  // Escape takes back what the last press changed.
+  z->m_fValue = 20.0f;
+  QTest::mouseClick(z->AfxGetWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 5));
+  EXPECT_FLOAT_EQ(z->m_fValue, 0.0f) << "Shift-click: the reset value";
+  QTest::keyClick(z->AfxGetWidget(), Qt::Key_Escape);
+  EXPECT_FLOAT_EQ(z->m_fValue, 20.0f);
+}
+
 TEST_F(ConsoleControlsTest, ACheckBoxStyleButtonTogglesInsideAndReturnsOutside) {
   CChkBit b(1, FALSE);
   ASSERT_TRUE(b.Create("On", WS_VISIBLE | BS_AUTOCHECKBOX | WS_BORDER, CRect(0, 0, 40, 20), &m_owner, 11, 0));
@@ -198,6 +234,69 @@ TEST_F(ConsoleControlsTest, AnAutoRepeatButtonRepeatsWhileHeldAndStopsWhenReleas
     EXPECT_EQ(codes[i], CChkBit::NotifyClicked);
     EXPECT_EQ(codes[i + 1], CChkBit::NotifyPushed);
   }
+}
+
+TEST_F(ConsoleControlsTest, TheFramesUpdateHandlersKeepTheButtonUpToDate) {
+  // A frame deletes itself when its window goes.
+  CFrameWnd& frame = *new CFrameWnd;
+  ASSERT_TRUE(frame.Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+  CChkBit handled(0, FALSE), unhandled(0, FALSE);
+  ASSERT_TRUE(handled.Create("", WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 20, 20), &frame, 40001, 0));
+  ASSERT_TRUE(unhandled.Create("", WS_VISIBLE | BS_AUTOCHECKBOX, CRect(30, 0, 50, 20), &frame, 40002, 0));
+  unhandled.SetCheck(1);
+  frame.OnUpdateCommandUI(40001, [](CCmdUI* ui) {
+    ui->Enable(FALSE);
+    ui->SetCheck(1);
+  });
+  handled.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  unhandled.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_FALSE(handled.IsWindowEnabled());
+  EXPECT_EQ(handled.GetCheck(), 1);
+  EXPECT_TRUE(unhandled.IsWindowEnabled()) << "no handler: left as it is";
+  EXPECT_EQ(unhandled.GetCheck(), 1);
+  // With the flag off the frame is not asked.
+  frame.OnUpdateCommandUI(40002, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  unhandled.m_bCmdUIUpdate = FALSE;
+  unhandled.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_TRUE(unhandled.IsWindowEnabled());
+  handled.DestroyWindow();
+  unhandled.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+TEST_F(ConsoleControlsTest, ALargerBitmapIsStretchedAndARightCaptionEndsFourPixelsIn) {
+  CBitmap big;
+  ASSERT_TRUE(big.CreateBitmap(40, 40, 1, 32, nullptr));
+  {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&big);
+    CRect all(0, 0, 40, 40);
+    mem.FillSolidRect(&all, RGB(200, 0, 0));
+    mem.SelectObject(old);
+  }
+  CChkBit pic(0, FALSE);
+  ASSERT_TRUE(pic.Create2("", WS_VISIBLE, CRect(0, 0, 20, 20), &m_owner, 21, (HBITMAP)big.m_hObject));
+  pic.Invalidate(TRUE);
+  pic.UpdateWindow();
+  const QImage shot = pic.AfxGrab().convertToFormat(QImage::Format_RGB32);
+  const qreal d = shot.devicePixelRatio();
+  EXPECT_EQ(QColor(shot.pixel((int)(10 * d), (int)(10 * d))), QColor(200, 0, 0)) << "the middle";
+  EXPECT_EQ(QColor(shot.pixel((int)(19 * d), (int)(19 * d))), QColor(200, 0, 0)) << "to the far corner";
+  CChkBit caption(1, FALSE);
+  ASSERT_TRUE(caption.Create("II", WS_VISIBLE | BS_RIGHT, CRect(0, 30, 80, 50), &m_owner, 22, 0));
+  caption.Invalidate(TRUE);
+  caption.UpdateWindow();
+  const QImage text = caption.AfxGrab().convertToFormat(QImage::Format_RGB32);
+  const qreal t = text.devicePixelRatio();
+  const QRgb face = text.pixel(1, 1);
+  int rightmost = -1;
+  for (int x = 0; x < text.width(); ++x)
+    for (int y = 0; y < text.height(); ++y)
+      if (text.pixel(x, y) != face) rightmost = std::max(rightmost, x);
+  ASSERT_GE(rightmost, 0) << "the caption shows";
+  EXPECT_LE(rightmost / t, 80 - 4);
+  EXPECT_GE(rightmost / t, 80 - 4 - 4) << "right-aligned";
 }
 
 }  // namespace

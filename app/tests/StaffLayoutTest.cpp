@@ -176,6 +176,7 @@ class StaffDrums : public ::testing::Test {
   void TearDown() override {
     SeqClearInstrumentFor(0, 9);
     SeqRemoveInstrument(SeqGetInstruments(), m_pInst);
+    delete m_pInst;  // the set lets go of it without deleting it
   }
   CInstrument* m_pInst = nullptr;
 };
@@ -663,4 +664,36 @@ TEST(StaffLayoutEngine, TablatureIsLeftAloneUntilItsGeneratorExists) {
   EXPECT_FALSE(RegenerateTrackTab(song.seq, 1, 0));
   EXPECT_EQ(song.Clip(1)->GetEventAt(0).GetTabWord(), before.GetTabWord());
   EXPECT_EQ(song.Track(1)->m_pTuning->m_nGenerateValue, 3);
+}
+
+TEST(StaffLayoutEngine, ChordNamesAndTheirGridsTakeRoomAboveAndAcross) {
+  int scale[2] = {}, above[2] = {};
+  for (int grids : {0, 1}) {
+    StaffSong song;
+    song.doc.m_Options.m_bShowChordGrids = (BYTE)grids;
+    for (int i = 0; i < 4; i++) {
+      song.Note(1, i * 480, C5, 480);
+      CEvent e;
+      e.Init(CEvent::Chord, (DWORD)(i * 480));
+      ASSERT_TRUE(e.GetChord()->SetName("  C [alt]"));  // the name is "C": blanks and the bracket go
+      ASSERT_TRUE(e.SetChordStringCount(6));
+      song.Clip(1)->AddEvent(e);
+    }
+    ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
+    BOOL chords, g, lyrics, expr, pedal;
+    song.layout.ScanStaffContent(0, &chords, &g, &lyrics, &expr, &pedal);
+    EXPECT_TRUE(chords);
+    EXPECT_EQ(g, grids);
+    scale[grids] = song.layout.m_Measures[1].scale;
+    above[grids] = song.layout.m_Staves[0].nAbove;
+  }
+  const int NW = 12, S = 8;
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  int gap = dc.GetTextExtent("-", 1).cx;
+  // A grid is 7/4 of a note width each side of its time; a quarter apart they keep a gap.
+  EXPECT_GE(scale[1], 4 * (2 * MulDiv(NW, 7, 4) + gap));
+  EXPECT_GT(scale[1], scale[0]);
+  EXPECT_EQ(above[0], 4 * S + MulDiv(MulDiv(192, 4, 3), S, 128));
+  EXPECT_EQ(above[1], above[0] + 3 * S);
 }

@@ -202,3 +202,40 @@ TEST(TuningFrets, FretsAndPitchesOnTheStrings) {
   EXPECT_EQ(PitchForFret(nullptr, 0, 1), -1);
   CTrackTuning::Destroy(t);
 }
+
+#include "CBaseApp.h"
+
+TEST_F(StaffOptionsTest, TheProfileSwitchesAreReadButNeverWritten) {
+  CBaseApp app;
+  std::string ini = fmtest::MakeTempDir("staffini") + "/TARVELIN.INI";
+  app.m_strIniFile = ini.c_str();
+  app.m_strIniSection = "Options";
+  ASSERT_EQ(CBaseApp::Get(), &app);
+  CStaffOptions d = Loaded();
+  EXPECT_TRUE(d.m_bChanSeparateVoices);
+  EXPECT_TRUE(d.m_bDisplayMissingTab);
+  EXPECT_FALSE(d.m_bLyricsLeadingHyphen);
+  app.WriteIniString("StaffViewChanSeparateVoices", "0");
+  app.WriteIniString("DisplayMissingTab", "-1");  // any value but 0 is on
+  app.WriteIniString("StaffViewLyricsLeadingHyphen", "1");
+  app.WriteIniString("StaffViewPrintWintarvText", "2");
+  app.WriteIniString("StaffViewPrintWindowText", "-3");  // not above 0: off
+  app.WriteIniString("StaffViewMinHiliteDur", "240");
+  app.WriteIniString("StaffViewPreScanMeasures", "5000");
+  CStaffOptions o = Loaded();
+  EXPECT_FALSE(o.m_bChanSeparateVoices);
+  EXPECT_TRUE(o.m_bDisplayMissingTab);
+  EXPECT_TRUE(o.m_bLyricsLeadingHyphen);
+  EXPECT_TRUE(o.m_bPrintProgramText);
+  EXPECT_FALSE(o.m_bPrintWindowText);
+  EXPECT_EQ(o.m_nMinHiliteDur, 240);
+  LoadPreScanMeasures();
+  EXPECT_EQ(GetPreScanMeasures(), 1024);
+  SetPreScanMeasures(16);
+  // Saving writes the registry only.
+  o.m_bChanSeparateVoices = 1;
+  o.Save();
+  EXPECT_EQ(app.GetIniInt("StaffViewChanSeparateVoices", 7), 0u);
+  CRegKey key("Staff View", FALSE, REGHIVE_CURRENT_USER);
+  EXPECT_EQ(key.GetDword("StaffViewChanSeparateVoices", 77), 77u);
+}

@@ -344,6 +344,17 @@ TEST_F(TimeRulerTest, ZoomToARangeFitsItAndPutsNowInItsMiddle) {
     EXPECT_EQ(ruler->m_nZoom, 20);
   }
   EXPECT_EQ(ruler->m_zoomHistory.size(), 1u);
+  // A range from the origin scrolls nothing, yet the column repaints at the
+  // new zoom and the fader shows it.
+  ruler->ScrollColumnTo(0);
+  pane->UpdateWindow();
+  CRect stale;
+  ASSERT_FALSE(pane->GetUpdateRect(&stale));
+  ruler->ZoomToRange(0, (LONG)W * 120 / 40);
+  EXPECT_EQ(ruler->m_nZoom, 40);
+  EXPECT_TRUE(pane->GetUpdateRect(&stale)) << "the pane below is to be repainted";
+  EXPECT_FLOAT_EQ(m_fader->m_fValue, 40.0f);
+  ruler->ZoomBack();
   // Centring keeps the zoom (within rounding) and puts t in the middle.
   ruler->CenterOnTime(20000);
   EXPECT_NEAR(ruler->m_nZoom, 20, 1);

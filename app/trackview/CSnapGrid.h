@@ -41,8 +41,10 @@ class CSnapGrid {
 
   void EnableZeroCrossing(BOOL bOn);
   // The nearest zero crossing to a sample position within 2048 samples
-  // either way (the backward one when both are as near); the position
-  // unchanged when zero-crossing snapping is off or nothing is found.
+  // either way (the backward one when both are as near). The position is
+  // first taken into 0 .. the event's length, and comes back so when
+  // nothing is found, the window is empty or the samples cannot be read;
+  // unchanged when zero-crossing snapping is off.
   LONG SnapToZeroCrossing(const CAudEvent* pEvent, LONG nPos);
   // The same over any source: nLength samples, read by fnRead(lo, hi, buf)
   // for samples lo .. hi - 1.

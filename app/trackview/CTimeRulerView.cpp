@@ -258,8 +258,9 @@ void CTimeRulerView::ZoomToRange(LONG nFrom, LONG nTo) {
   if (zoom < 1 || zoom > m_nMaxZoom) return;
   PushZoomStep();
   m_nZoom = zoom;
-  ShowZoomOnFader();
-  ScrollColumnTo(nFrom);
+  // As every zoom change does: the fader shows it and the column repaints
+  // (a range starting at the origin scrolls nothing).
+  SetOrigin(nFrom);
   if (CTarvelinDoc* pDoc = GetDocument(); pDoc && pDoc->GetSeq()) {
     const LONG now = nFrom + (nTo - nFrom) / 2;
     pDoc->GetSeq()->SetNow(now);

@@ -22,14 +22,12 @@ std::map<HFONT, int>& Heights() {
   return heights;
 }
 
+// The font's handle, which DeleteFonts deletes.
 HFONT MakeFont(int points, LPCSTR face, int dpi) {
-  auto* f = new CFont;
-  if (!f->CreateFont(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                     face)) {
-    delete f;
+  CFont f;
+  if (!f.CreateFont(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, face))
     return nullptr;
-  }
-  return (HFONT)f->Detach();
+  return (HFONT)f.Detach();
 }
 }  // namespace
 

@@ -206,8 +206,12 @@ void CWidgetCtl::LoadFromRecord(const WIDGETRECORD& r) {
   m_rcBody = FromRecord(r.rcBody);
   m_rcValue = FromRecord(r.rcValue);
   m_rcLabel = FromRecord(r.rcLabel);
-  CRect f = FromRecord(r.rcFrame);
-  SetBounds(f.left, f.top, f.Width(), f.Height());
+  // A frame from a file is brought within the pixels a panel can have, so
+  // that no arithmetic of the layout overflows; an inverted one is empty.
+  static constexpr LONG kFar = 1 << 24;
+  auto pull = [](LONG v) { return std::clamp<LONG>(v, -kFar, kFar); };
+  CRect f(pull(r.rcFrame.left), pull(r.rcFrame.top), pull(r.rcFrame.right), pull(r.rcFrame.bottom));
+  SetBounds(f.left, f.top, std::max(0, f.Width()), std::max(0, f.Height()));
 }
 
 void CWidgetCtl::ResolveBitmaps() {

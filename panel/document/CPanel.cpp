@@ -774,7 +774,12 @@ BOOL CPanel::Paste() {
   }
   file.Detach();
   // What the clipboard brought comes from outside the panel.
-  if (ok && HasRiskyActions()) m_bFromOutside = TRUE, m_strBodyDigest = PanelDigest(bytes);
+  if (ok && HasRiskyActions()) {
+    m_bFromOutside = TRUE;
+    m_bTrustAllowed = FALSE;
+    m_bTrustAsked = FALSE;
+    m_strBodyDigest = PanelDigest(bytes);
+  }
   return ok;
 }
 
@@ -795,7 +800,12 @@ BOOL CPanel::IsTrusted() const {
 }
 
 BOOL CPanel::AskTrust() {
-  if (IsTrusted()) return TRUE;
+  if (IsTrusted()) {
+    // Kept, so that actions firing with every incoming event do not read
+    // the settings each time.
+    m_bTrustAllowed = TRUE;
+    return TRUE;
+  }
   if (m_bTrustAsked) return FALSE;
   m_bTrustAsked = TRUE;
   std::string text =

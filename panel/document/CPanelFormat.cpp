@@ -234,6 +234,7 @@ BOOL CPanel::ReadRoot(CFile* file, ULONGLONG end) {
   CWidget::s_bKeepRecordIds = FALSE;
   ok = ok && ReadBitmapSection(file);
   if (ok) m_pRoot->ResolveLinks();
+  CWidget::MendRings(m_widgets);
   s_readBitmaps.clear();
   CWidget::ClearLoadMap();
   return ok;
@@ -397,6 +398,7 @@ BOOL CPanel::LoadSelection(CFile* file) {
   if (ok) {
     for (CWidget* w : read) w->ResolveLinks();
   }
+  CWidget::MendRings(m_widgets);
   s_readBitmaps.clear();
   CWidget::ClearLoadMap();
   if (!ok) {

@@ -15,6 +15,7 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "PanelTestSupport.h"
+#include "StandinImages.h"
 #include "TestEnv.h"
 #include "win32/Win32Ui.h"
 
@@ -426,7 +427,112 @@ TEST_F(Document, APastedBindingIsInertUntilTrusted) {
   ASSERT_TRUE(panel->Copy());
   CPanel other(&host, song.seq);
   ASSERT_TRUE(other.Paste());
+  {
+    CMessageBoxAnswer no(IDNO);
+    EXPECT_FALSE(other.GetSelected(0)->GetPrimaryAction().Send());
+    EXPECT_TRUE(host.bindings.empty());
+  }
+  // A panel once allowed asks again for what a paste brings.
+  CPanel third(&host, song.seq);
+  ASSERT_TRUE(third.Paste());
+  {
+    CMessageBoxAnswer yes(IDYES);
+    EXPECT_TRUE(third.GetSelected(0)->GetPrimaryAction().Send());
+  }
+  EXPECT_EQ(host.bindings, std::vector<DWORD>{0x20005});
+  k->GetPrimaryAction().Set(CAction::kBinding, "", "", "", 0x20006, 0);
+  ASSERT_TRUE(panel->Copy());
+  ASSERT_TRUE(third.Paste());
   CMessageBoxAnswer no(IDNO);
-  EXPECT_FALSE(other.GetSelected(0)->GetPrimaryAction().Send());
-  EXPECT_TRUE(host.bindings.empty());
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(third.GetSelected(0)->GetPrimaryAction().Send());
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(host.bindings.size(), 1u);
+}
+
+TEST_F(Document, SaveAsPanelWritesIntoThePanelFolderAndKeepsTheOldNameWhenItFails) {
+  host.folder = fmtest::MakeTempDir("panelsaveas");
+  std::string name, password;
+  CPanel::s_askSaveAs = [&](std::string& n, std::string& p) {
+    n = name;
+    p = password;
+    return TRUE;
+  };
+  // A name that is empty or begins with a blank is refused at once.
+  for (const char* bad : {"", " Mix"}) {
+    name = bad;
+    EXPECT_FALSE(panel->SaveAs()) << bad;
+  }
+  name = "Mix";
+  password = "  Key";
+  int before = host.modified;
+  panel->MarkModified();
+  ASSERT_TRUE(panel->SaveAs());
+  EXPECT_STREQ(panel->GetName(), "Mix");
+  EXPECT_STREQ(panel->GetPassword(), "Key");
+  EXPECT_FALSE(panel->IsCustomized());
+  EXPECT_GT(host.modified, before + 1);
+  EXPECT_FALSE(ReadAll(host.folder + "/Mix.TarvelinDialvane").empty());
+  // A folder that cannot be written: the message, the old name and
+  // password back, and no file. (The password is asked first now.)
+  CPanel::s_askPassword = [](std::string& typed) {
+    typed = "key";
+    return TRUE;
+  };
+  host.folder = "/nonexistent-folder-of-panels";
+  name = "Other";
+  password = "";
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(panel->SaveAs());
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Cannot create file: \"/nonexistent-folder-of-panels/Other.TarvelinDialvane\"");
+  EXPECT_STREQ(panel->GetName(), "Mix");
+  EXPECT_STREQ(panel->GetPassword(), "Key");
+  CPanel::s_askSaveAs = nullptr;
+}
+
+TEST_F(Document, SaveAsPanelAsksForThePasswordFirst) {
+  panel->SetPassword("Key");
+  int asked = 0;
+  CPanel::s_askPassword = [&](std::string&) {
+    ++asked;
+    return FALSE;
+  };
+  bool dialog = false;
+  CPanel::s_askSaveAs = [&](std::string&, std::string&) {
+    dialog = true;
+    return FALSE;
+  };
+  EXPECT_FALSE(panel->SaveAs());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(dialog);
+  CPanel::s_askSaveAs = nullptr;
+}
+
+TEST_F(Document, AppearanceChangesOnlyWhatIsGivenAndTheExtentIsTheRoots) {
+  CWidget* a = Add(kKindKnob, 10, 10);
+  CWidget* b = Add(kKindKnob, 50, 10);
+  COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  CSharedBitmap picture = CSharedBitmap::FromDib(MakeTestDib(2, 2, 9));
+  COLORREF backBefore = b->GetCtl()->m_clrBack;
+  panel->ToggleSelect(a);
+  panel->ToggleSelect(b);
+  panel->SetSelectionAppearance(&picture, &red, nullptr, nullptr);
+  for (CWidget* w : {a, b}) {
+    EXPECT_EQ(w->GetCtl()->m_clrFore, red);
+    EXPECT_TRUE(w->GetCtl()->GetForeBitmap() == picture);
+    EXPECT_EQ(w->GetCtl()->m_clrBack, backBefore);
+  }
+  panel->SetAppearance(a, nullptr, nullptr, nullptr, &blue);
+  EXPECT_EQ(a->GetCtl()->m_clrBack, blue);
+  EXPECT_EQ(b->GetCtl()->m_clrBack, backBefore);
+  EXPECT_EQ(a->GetCtl()->m_rcFrame, CRect(10, 10, 40, 50));
+  RECT extent;
+  ASSERT_TRUE(panel->GetExtent(&extent));
+  EXPECT_EQ(CRect(extent), CRect(0, 0, 1000, 1000));
+  EXPECT_EQ(panel->WidgetAt(55, 20), b);
+  EXPECT_EQ(panel->WidgetAt(45, 20), panel->GetRoot());
+  EXPECT_TRUE(panel->IsSelectedOrInside(b));
+  EXPECT_FALSE(panel->IsSelectedOrInside(panel->GetRoot()));
 }

@@ -458,3 +458,33 @@ TEST_F(Format, APanelFileOpensThroughTheLayoutReader) {
   EXPECT_EQ(read.GetTrackCount(), 0);
   EXPECT_FALSE(read.IsTrusted() && read.HasRiskyActions());
 }
+
+// Ring links a damaged stream gives that make no ring (two widgets naming a
+// third that names itself) leave those widgets alone; true rings stay.
+TEST_F(Format, RingLinksThatMakeNoRingAreUndone) {
+  CWidget* a = Add(kKindKnob, nullptr, 10, 10);
+  CWidget* b = Add(kKindKnob, nullptr, 50, 10);
+  CWidget* c = Add(kKindKnob, nullptr, 90, 10);
+  CWidget* d = Add(kKindKnob, nullptr, 130, 10);
+  CWidget* e = Add(kKindKnob, nullptr, 170, 10);
+  d->JoinGroup(e, FALSE);
+  for (CWidget* w : {a, b, c, d, e}) panel->ToggleSelect(w);
+  std::string stream = Selection(*panel);
+  const size_t chunk = 20 + 196 + 36;
+  ASSERT_EQ(stream.size(), 4 + 5 * chunk + 4);
+  DWORD idB;
+  memcpy(&idB, &stream[4 + chunk + 20], 4);
+  for (int k : {0, 1, 2}) memcpy(&stream[4 + k * chunk + 20 + 8], &idB, 4);
+  CPanel p(&host, song.seq);
+  p.GetRoot()->MoveTo(0, 0, 400, 300);
+  CPanelMemFile f((BYTE*)stream.data(), (UINT)stream.size());
+  ASSERT_TRUE(p.LoadSelection(&f));
+  f.Detach();
+  ASSERT_EQ(p.GetSelectionCount(), 5);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.GetSelected(i)->m_pGroupNext, p.GetSelected(i)) << i;
+  EXPECT_EQ(p.GetSelected(3)->m_pGroupNext, p.GetSelected(4));
+  EXPECT_EQ(p.GetSelected(4)->m_pGroupNext, p.GetSelected(3));
+  // Deleting them walks the rings: nothing points at a deleted widget.
+  p.DeleteSelection();
+  EXPECT_TRUE(p.GetRoot()->GetChildren().empty());
+}

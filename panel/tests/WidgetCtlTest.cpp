@@ -246,3 +246,26 @@ TEST_F(WidgetKinds, EachKindIsFoundByItsGuidAndMakesItsWidget) {
   EXPECT_EQ(CWidgetCtlFactory::CreateControl(8, panel.get(), panel->GetRoot()), nullptr);
   EXPECT_EQ(CWidgetCtlFactory::CreateControl(-1, panel.get(), panel->GetRoot()), nullptr);
 }
+
+TEST_F(WidgetCtl, AFrameFromAFileIsBroughtWithinThePanelsPixels) {
+  struct Case {
+    WIDGETRECT32 in;
+    CRect want;
+  } cases[] = {
+      {{0x7FFFFFF0, 5, 0x7FFFFFFF, 60}, CRect(1 << 24, 5, 1 << 24, 60)},
+      {{-0x7FFFFFFF - 1, -0x7FFFFFFF - 1, 0x7FFFFFFF, 0x7FFFFFFF}, CRect(-(1 << 24), -(1 << 24), 1 << 24, 1 << 24)},
+      {{50, 50, 10, 10}, CRect(50, 50, 50, 50)},
+  };
+  for (auto& c : cases) {
+    CWidgetCtl* ctl = Make(kKindKnob)->GetCtl();
+    WIDGETRECORD r{};
+    r.rcFrame = c.in;
+    r.nMax = 127;
+    r.nFlags = 0xC00F;
+    r.bSquareBody = 1;
+    ctl->LoadFromRecord(r);
+    EXPECT_EQ(ctl->m_rcFrame, c.want);
+    EXPECT_LE(ctl->m_rcInner.left, ctl->m_rcInner.right);
+    EXPECT_LE(ctl->m_rcBody.top, ctl->m_rcBody.bottom);
+  }
+}

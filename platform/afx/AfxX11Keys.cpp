@@ -65,15 +65,31 @@ int AfxX11KeyDown(int vk) {
 }
 
 int AfxX11LockOn(int vk) {
-  const char* name = vk == 0x14 ? "Caps Lock" : vk == 0x90 ? "Num Lock" : vk == 0x91 ? "Scroll Lock" : nullptr;
-  if (!name || !QCoreApplication::instance()) return -1;
+  const int which = vk == 0x14 ? 0 : vk == 0x90 ? 1 : vk == 0x91 ? 2 : -1;
+  if (which < 0 || !QCoreApplication::instance()) return -1;
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) return -1;
   Display* d = X11Display();
   if (!d) return -1;
-  const Atom atom = XInternAtom(d, name, True);
-  if (atom == None) return -1;
-  int index = 0;
-  Bool on = False;
-  if (!XkbGetNamedIndicator(d, atom, &index, &on, nullptr, nullptr)) return -1;
-  return on ? 1 : 0;
+  // The three indicators, asked together and kept for a few milliseconds.
+  static const char* const names[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+  static Atom atoms[3] = {None, None, None};
+  static bool atomsKnown = false;
+  static int lit[3] = {-1, -1, -1};
+  static std::chrono::steady_clock::time_point at{};
+  static bool valid = false;
+  if (!atomsKnown) {
+    for (int i = 0; i < 3; ++i) atoms[i] = XInternAtom(d, names[i], True);
+    atomsKnown = true;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!valid || now - at >= kFresh) {
+    for (int i = 0; i < 3; ++i) {
+      int index = 0;
+      Bool on = False;
+      lit[i] = atoms[i] != None && XkbGetNamedIndicator(d, atoms[i], &index, &on, nullptr, nullptr) ? (on ? 1 : 0) : -1;
+    }
+    at = now;
+    valid = true;
+  }
+  return lit[which];
 }

@@ -9,19 +9,9 @@
 
 #include "CHallmere.h"
 #include "ReverbLines.h"
+#include "WaveFormats.h"
 
 namespace {
-
-WAVEFORMATEX Format(int rate, bool isFloat, int channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = isFloat ? 3 : 1;
-  f.nChannels = (WORD)channels;
-  f.nSamplesPerSec = (DWORD)rate;
-  f.wBitsPerSample = isFloat ? 32 : 16;
-  f.nBlockAlign = (WORD)(channels * f.wBitsPerSample / 8);
-  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  return f;
-}
 
 class Hallmere : public ::testing::Test {
  protected:
@@ -154,7 +144,7 @@ TEST_F(Hallmere, NeutralMixAndBypassLeaveTheBufferBitIdentical) {
   std::uniform_int_distribution<int> d(-32768, 32767);
   for (bool isFloat : {false, true})
     for (int mode = 0; mode < 2; mode++) {
-      const WAVEFORMATEX f = Format(44100, isFloat, 2);
+      const WAVEFORMATEX f = WaveFormat(44100, isFloat, 2);
       ASSERT_TRUE(h->SetFormat(&f));
       ASSERT_EQ(h->put_Preset(6), S_OK);
       if (mode == 0) {
@@ -178,7 +168,7 @@ TEST_F(Hallmere, NeutralMixAndBypassLeaveTheBufferBitIdentical) {
 }
 
 TEST_F(Hallmere, PutsCheckTheirValues) {
-  const WAVEFORMATEX f = Format(44100, true, 2);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 2);
   ASSERT_TRUE(h->SetFormat(&f));
   const struct {
     HRESULT (CHallmere::*put)(double);
@@ -218,7 +208,7 @@ TEST_F(Hallmere, PutsCheckTheirValues) {
 }
 
 TEST_F(Hallmere, ACornerAtHalfTheRateIsDesignedJustBelowIt) {
-  const WAVEFORMATEX f = Format(44100, true, 1);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
   ASSERT_TRUE(h->SetFormat(&f));
   ASSERT_EQ(h->put_LowPassActive(1), S_OK);
   ASSERT_EQ(h->put_LowPassFreq(22050), S_OK);
@@ -257,7 +247,7 @@ TEST_F(Hallmere, StateBlocksAreCheckedWholeAndRebuildEvenAtTheSameRate) {
   const HallmereState now = State();
   EXPECT_EQ(std::memcmp(&s, &now, 88), 0) << "nothing of a refused block was taken";
   // A channel count alone does not rebuild; a rate does.
-  const WAVEFORMATEX mono = Format(44100, true, 1), stereo = Format(44100, true, 2), r48 = Format(48000, true, 2);
+  const WAVEFORMATEX mono = WaveFormat(44100, true, 1), stereo = WaveFormat(44100, true, 2), r48 = WaveFormat(48000, true, 2);
   ASSERT_TRUE(h->SetFormat(&mono));
   const int n = h->GetRebuildCount();
   ASSERT_TRUE(h->SetFormat(&stereo));
@@ -292,7 +282,7 @@ std::vector<float> Render(CHallmere* h, int frames, int impulseAt = 0) {
 }
 
 TEST_F(Hallmere, ANewObjectSoundsAsItsStateSays) {
-  const WAVEFORMATEX f = Format(44100, true, 1);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
   const HallmereState s = State();
   EXPECT_EQ(s.HighPassActive, 0);
   EXPECT_EQ(s.LowPassActive, 0);
@@ -310,7 +300,7 @@ TEST_F(Hallmere, ANewObjectSoundsAsItsStateSays) {
 }
 
 TEST_F(Hallmere, TheChangeCheckRebuildsWhatThePageWrote) {
-  const WAVEFORMATEX f = Format(44100, true, 1);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
   ASSERT_TRUE(h->SetFormat(&f));
   ASSERT_EQ(h->put_LowPassActive(1), S_OK);
   EXPECT_EQ(h->GetChain(0).filterCount, 0) << "the switch alone rebuilds nothing";
@@ -326,7 +316,7 @@ TEST_F(Hallmere, TheChangeCheckRebuildsWhatThePageWrote) {
 TEST_F(Hallmere, SixteenBitResultsSaturate) {
   // Dry 2 and wet 0: twice the input, which leaves the 16-bit range and
   // must stop at its rails rather than wrap around.
-  const WAVEFORMATEX f = Format(44100, false, 2);
+  const WAVEFORMATEX f = WaveFormat(44100, false, 2);
   ASSERT_TRUE(h->SetFormat(&f));
   h->put_DryMix(2.0);
   h->put_WetMix(0.0);
@@ -339,7 +329,7 @@ TEST_F(Hallmere, SixteenBitResultsSaturate) {
 }
 
 TEST_F(Hallmere, TheTailPlaysReflectionsCombsAllPassesThenNothing) {
-  const WAVEFORMATEX f = Format(44100, true, 1);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
   ASSERT_TRUE(h->SetFormat(&f));
   ASSERT_EQ(h->put_Preset(3), S_OK);   // sparse reflections
   ASSERT_TRUE(h->StartStreaming());
@@ -382,7 +372,7 @@ double T60(CHallmere* h, double decay) {
 }
 
 TEST_F(Hallmere, TheDecayTimeGrowsWithDecay) {
-  const WAVEFORMATEX f = Format(44100, true, 1);
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
   ASSERT_TRUE(h->SetFormat(&f));
   h->put_DryMix(0);
   h->put_WetMix(1);
@@ -405,7 +395,7 @@ TEST(HallmereStereo, BothChannelsReverberateEachWithItsOwnTaps) {
   for (bool isFloat : {false, true}) {
     CHallmere* h = new CHallmere;
     h->AddRef();
-    const WAVEFORMATEX f = Format(44100, isFloat, 2);
+    const WAVEFORMATEX f = WaveFormat(44100, isFloat, 2);
     ASSERT_TRUE(h->SetFormat(&f));
     ASSERT_EQ(h->put_Preset(3), S_OK);
     ASSERT_TRUE(h->StartStreaming());
@@ -427,6 +417,33 @@ TEST(HallmereStereo, BothChannelsReverberateEachWithItsOwnTaps) {
     EXPECT_GT(diff, 0.0) << "the right channel's stretched taps differ from the left's";
     h->Release();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HallmereDispatch, WithoutTheRegisteredTypeLibraryEveryMemberSaysSo) {
+  CHallmere* h = new CHallmere;
+  h->AddRef();
+  IHallmereParams* p = h;
+  UINT count = 7;
+  EXPECT_EQ(p->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(p->GetTypeInfo(0, 0, &ti), E_NOTIMPL);
+  EXPECT_EQ(p->GetTypeInfo(1, 0, &ti), E_INVALIDARG);
+  OLECHAR name[] = u"Decay";
+  OLECHAR* names[] = {name};
+  DISPID id = 0;
+  EXPECT_EQ(p->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), E_NOTIMPL);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(p->Invoke(4, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(p->Invoke(4, IID_IHallmereParams, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+  double d = 0;
+  EXPECT_EQ(p->get_Decay(&d), S_OK) << "the slots themselves are unaffected";
+  h->Release();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "CActiveMovieManager.h"
 #include "CHallmere.h"
 #include "CHallmerePropPage.h"
+#include "PlugInModule.h"
+#include "afx/AfxRes.h"
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "afx/AfxDialogBox.h"
@@ -125,11 +127,15 @@ class CProbePage final : public CPlugInPage {
   explicit CProbePage(bool* deleted) : CPlugInPage(IID_IHallmereParams, true), m_deleted(deleted) {}
   ~CProbePage() override { *m_deleted = true; }
   int reads = 0, writes = 0, refreshes = 0;
+  HINSTANCE resourceSeen = nullptr;
   int Presets() const { return m_nPresets; }
   bool HasParams() const { return m_pParams != nullptr; }
 
  protected:
-  void ReadParams() override { reads++; }
+  void ReadParams() override {
+    reads++;
+    resourceSeen = AfxGetResourceHandle();
+  }
   void WriteParams() override { writes++; }
   void Refresh() override { refreshes++; }
 
@@ -152,7 +158,15 @@ TEST(HallmerePage, AttachesOnlyToItsPlugInAndDeletesItselfOnTheLastRelease) {
   page->AddRef();
   auto* reverb = new CHallmere;
   reverb->AddRef();
+  // A call runs with the page's library as the resource module, and gives
+  // the caller's back.
+  const HINSTANCE callers = AfxGetResourceHandle();
+  int marker = 0;
+  AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(&marker));
   EXPECT_TRUE(page->SetObject(static_cast<IInPlaceFilter*>(reverb)));
+  EXPECT_EQ(page->resourceSeen, PlugInInstance());
+  EXPECT_EQ(AfxGetResourceHandle(), reinterpret_cast<HINSTANCE>(&marker));
+  AfxSetResourceHandle(callers);
   EXPECT_EQ(page->reads, 1);
   EXPECT_EQ(page->Presets(), 8);
   EXPECT_EQ(reverb->AddRef(), 4u) << "the page holds the parameters and the presets";

@@ -10,19 +10,9 @@
 #include "CReverbEffect.h"
 #include "TestEnv.h"
 #include "win32/Win32Profile.h"
+#include "WaveFormats.h"
 
 namespace {
-
-WAVEFORMATEX Format(int rate, bool isFloat) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = isFloat ? 3 : 1;
-  f.nChannels = 1;
-  f.nSamplesPerSec = (DWORD)rate;
-  f.wBitsPerSample = isFloat ? 32 : 16;
-  f.nBlockAlign = isFloat ? 4 : 2;
-  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  return f;
-}
 
 // QOVEX.INI in the settings folder, for the objects made while it lives.
 class IniChoice {
@@ -54,7 +44,7 @@ TEST(ReverbChoice, WithoutQovexIniSixteenBitAudioRunsTheFloatPath) {
   std::remove((fmtest::SettingsDir() + "/QOVEX.INI").c_str());
   Effect e;
   EXPECT_TRUE(e->GetFloatingPointChoice());
-  const WAVEFORMATEX f = Format(44100, false);
+  const WAVEFORMATEX f = WaveFormat(44100, false);
   ASSERT_TRUE(e->SetFormat(&f));
   EXPECT_FALSE(e->RunsIntegerPath());
   IniChoice ini("0");
@@ -62,7 +52,7 @@ TEST(ReverbChoice, WithoutQovexIniSixteenBitAudioRunsTheFloatPath) {
   EXPECT_FALSE(i->GetFloatingPointChoice());
   ASSERT_TRUE(i->SetFormat(&f));
   EXPECT_TRUE(i->RunsIntegerPath());
-  const WAVEFORMATEX fl = Format(44100, true);
+  const WAVEFORMATEX fl = WaveFormat(44100, true);
   ASSERT_TRUE(i->SetFormat(&fl));
   EXPECT_FALSE(i->RunsIntegerPath()) << "float audio always runs the float path";
 }
@@ -74,7 +64,7 @@ TEST(ReverbChoice, WithoutQovexIniSixteenBitAudioRunsTheFloatPath) {
 // the start of the tail.
 std::vector<int16_t> RenderPreset(int preset) {
   Effect e;
-  const WAVEFORMATEX f = Format(44100, false);
+  const WAVEFORMATEX f = WaveFormat(44100, false);
   EXPECT_TRUE(e->SetFormat(&f));
   EXPECT_EQ(e->put_RoomType(preset), S_OK);
   if (preset == 4) {
@@ -202,7 +192,7 @@ std::vector<double> DoubleReference(const CReverbChain& c, const std::vector<flo
 TEST(ReverbFloat, FollowsADoubleReference) {
   for (int preset : {1, 3, 6}) {
     Effect e;
-    const WAVEFORMATEX f = Format(44100, true);
+    const WAVEFORMATEX f = WaveFormat(44100, true);
     ASSERT_TRUE(e->SetFormat(&f));
     ASSERT_EQ(e->put_RoomType(preset), S_OK);
     ASSERT_TRUE(e->StartStreaming());
@@ -224,7 +214,7 @@ TEST(ReverbFloat, FollowsADoubleReference) {
 TEST(ReverbFloat, FullScaleComesBackAtFullScale) {
   // Dry 0, wet 1: the input taken at 2^-15 and given back at 32767.
   Effect e;
-  const WAVEFORMATEX f = Format(44100, false);
+  const WAVEFORMATEX f = WaveFormat(44100, false);
   ASSERT_TRUE(e->SetFormat(&f));
   ASSERT_EQ(e->put_EchoType(0), S_OK);
   e->put_DryMix(0);
@@ -236,7 +226,7 @@ TEST(ReverbFloat, FullScaleComesBackAtFullScale) {
   std::vector<float> fl(20000, 0.0f);
   fl[0] = -1.0f;
   Effect g;
-  const WAVEFORMATEX ff = Format(44100, true);
+  const WAVEFORMATEX ff = WaveFormat(44100, true);
   ASSERT_TRUE(g->SetFormat(&ff));
   ASSERT_EQ(g->put_EchoType(0), S_OK);
   g->put_DryMix(0);
@@ -253,7 +243,7 @@ TEST(ReverbFloat, FullScaleComesBackAtFullScale) {
 
 TEST(ReverbParams, PutsAndStateBlocks) {
   Effect e;
-  const WAVEFORMATEX f = Format(44100, false);
+  const WAVEFORMATEX f = WaveFormat(44100, false);
   ASSERT_TRUE(e->SetFormat(&f));
   // EchoType: 1.5 is dense, 3 refused.
   ASSERT_EQ(e->put_EchoType(1.5), S_OK);
@@ -323,7 +313,7 @@ TEST(ReverbParams, PutsAndStateBlocks) {
 TEST(ReverbParams, NeutralMixLeavesTheBufferAndHasNoTail) {
   for (bool isFloat : {false, true}) {
     Effect e;
-    const WAVEFORMATEX f = Format(44100, isFloat);
+    const WAVEFORMATEX f = WaveFormat(44100, isFloat);
     ASSERT_TRUE(e->SetFormat(&f));
     e->put_WetMix(0);
     e->put_DryMix(1);
@@ -345,7 +335,7 @@ TEST(ReverbTail, BothPathsPlayTheTailToItsEnd) {
   for (const char* choice : {"1", "0"}) {
     IniChoice ini(choice);
     Effect e;
-    const WAVEFORMATEX f = Format(44100, false);
+    const WAVEFORMATEX f = WaveFormat(44100, false);
     ASSERT_TRUE(e->SetFormat(&f));
     ASSERT_EQ(e->put_RoomType(2), S_OK);
     ASSERT_TRUE(e->StartStreaming());

@@ -9,19 +9,9 @@
 #include "CAudFx.h"
 #include "CIirFilter.h"
 #include "CTwinband.h"
+#include "WaveFormats.h"
 
 namespace {
-
-WAVEFORMATEX Format(int rate, bool isFloat) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = isFloat ? 3 : 1;
-  f.nChannels = 1;
-  f.nSamplesPerSec = (DWORD)rate;
-  f.wBitsPerSample = isFloat ? 32 : 16;
-  f.nBlockAlign = isFloat ? 4 : 2;
-  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  return f;
-}
 
 // A reference of the integer cascade written from its definition: 64-bit
 // products shifted by 16 and cut to 32 bits, a 32-bit accumulator that
@@ -99,7 +89,7 @@ TEST_F(Twinband, BothBandsOffLeaveTheAudioUnchanged) {
   ASSERT_EQ(t->put_Enable2(0), S_OK);
   EXPECT_EQ(t->GetSectionCount(), 0);
   for (bool isFloat : {false, true}) {
-    const WAVEFORMATEX f = Format(44100, isFloat);
+    const WAVEFORMATEX f = WaveFormat(44100, isFloat);
     ASSERT_TRUE(t->SetFormat(&f));
     ASSERT_TRUE(t->StartStreaming());
     std::vector<int16_t> pcm = Noise(4096, 7);
@@ -146,7 +136,7 @@ double ResponseDb(const std::vector<IirSection>& s, double f, double rate) {
 
 TEST_F(Twinband, AChebyshevHighPassKeepsItsRippleAndItsStopBand) {
   ASSERT_EQ(t->put_Enable2(0), S_OK);   // band 1 alone: high-pass at 1 kHz, 0 dB, -60 dB floor
-  const WAVEFORMATEX f = Format(44100, true);
+  const WAVEFORMATEX f = WaveFormat(44100, true);
   ASSERT_TRUE(t->SetFormat(&f));
   ASSERT_TRUE(t->StartStreaming());
   const int n = 1 << 16;
@@ -217,7 +207,7 @@ TEST_F(Twinband, ABandPassTakesTheLowerAndTheHigherCorner) {
 
 TEST_F(Twinband, AChangeOfSampleTypeRedesigns) {
   const std::vector<IirSection> q16 = Sections();
-  const WAVEFORMATEX fl = Format(44100, true), pcm = Format(44100, false);
+  const WAVEFORMATEX fl = WaveFormat(44100, true), pcm = WaveFormat(44100, false);
   ASSERT_TRUE(t->SetFormat(&fl));
   const std::vector<IirSection> asFloat = Sections();
   ASSERT_EQ(asFloat.size(), q16.size());
@@ -227,7 +217,7 @@ TEST_F(Twinband, AChangeOfSampleTypeRedesigns) {
   const std::vector<IirSection> again = Sections();
   EXPECT_EQ(std::memcmp(again.data(), q16.data(), sizeof(IirSection) * q16.size()), 0);
   // A new rate alone redesigns too.
-  const WAVEFORMATEX r48 = Format(48000, false);
+  const WAVEFORMATEX r48 = WaveFormat(48000, false);
   ASSERT_TRUE(t->SetFormat(&r48));
   EXPECT_NE(std::memcmp(Sections().data(), q16.data(), sizeof(IirSection) * q16.size()), 0);
 }
@@ -257,7 +247,7 @@ TEST_F(Twinband, StateBlockAndContract) {
     bool ok;
   } formats[] = {{1, 1, 16, true}, {3, 1, 32, true}, {1, 2, 16, false}, {1, 1, 24, false}, {3, 1, 16, false}};
   for (const auto& c : formats) {
-    WAVEFORMATEX f = Format(44100, c.tag == 3);
+    WAVEFORMATEX f = WaveFormat(44100, c.tag == 3);
     f.nChannels = c.channels;
     f.wBitsPerSample = c.bits;
     EXPECT_EQ(!!t->IsFormatSupported(&f), c.ok) << c.tag << " " << c.channels << " " << c.bits;

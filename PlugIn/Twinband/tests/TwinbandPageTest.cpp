@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "CActiveMovieManager.h"
 #include "CTwinband.h"
+#include "EffectPageTest.h"
 #include "TwinbandRes.h"
 #include "afx/AfxDialogBox.h"
 #include "afx/AfxImageCompare.h"
@@ -23,101 +23,22 @@
 
 namespace {
 
-class CBeeps final : public IBeepSink {
- public:
-  void Tone(DWORD freq, DWORD) override {
-    if (freq) tones++;
-  }
-  int tones = 0;
-};
-
-class CSite final : public IPropertyPageSite {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = (iid == IID_IUnknown || iid == IID_IPropertyPageSite) ? static_cast<IPropertyPageSite*>(this) : nullptr;
-    if (!*out) return E_NOINTERFACE;
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT OnStatusChange(DWORD) override {
-    changes++;
-    return S_OK;
-  }
-  HRESULT GetLocaleID(LCID* l) override {
-    *l = 0;
-    return S_OK;
-  }
-  HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
-  HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
-  int changes = 0;
-};
-
-INT_PTR HostProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+using effectpage::CBeeps;
 
 std::string TwinbandPath() { return GetLibraryFolder() + "/libTwinband.so"; }
 
-class TwinbandPage : public ::testing::Test {
+class TwinbandPage : public effectpage::EffectPageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    ASSERT_TRUE(RegisterAX(TwinbandPath().c_str()));
-    ASSERT_EQ(CoCreateInstance(CLSID_Twinband, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&m_filter),
-              S_OK);
+    MakeEffect("Twinband", CLSID_Twinband);
     ASSERT_EQ(m_filter->QueryInterface(IID_ITwinbandParams, (void**)&m_params), S_OK);
-    ASSERT_EQ(CoCreateInstance(CLSID_TwinbandPage, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
-                               (void**)&m_page),
-              S_OK);
-    m_host = CreateDialogParam(ModuleFromAddress(reinterpret_cast<const void*>(&HostProc)), MAKEINTRESOURCE(300),
-                               nullptr, &HostProc, 0);
-    ASSERT_NE(m_host, nullptr);
-    ASSERT_EQ(m_page->SetPageSite(&m_site), S_OK);
-    IUnknown* obj = m_filter;
-    ASSERT_EQ(m_page->SetObjects(1, &obj), S_OK);
-    Activate();
-  }
-  void Activate() {
-    RECT r{0, 0, 400, 240};
-    ASSERT_EQ(m_page->Activate(m_host, &r, FALSE), S_OK);
-    CWnd* child = CWnd::FromHandle(m_host)->GetWindow(GW_CHILD);
-    ASSERT_NE(child, nullptr);
-    m_wnd = static_cast<HWND>(*child);
+    OpenPage(CLSID_TwinbandPage);
   }
   void TearDown() override {
-    if (m_page) {
-      m_page->Deactivate();
-      m_page->SetObjects(0, nullptr);
-      m_page->Release();
-    }
-    if (m_host) CWnd::FromHandle(m_host)->DestroyWindow();
     if (m_params) m_params->Release();
-    if (m_filter) m_filter->Release();
-    CoRegisterServerLibrary(TwinbandPath().c_str(), TRUE);
-    CoUninitialize();
+    EffectPageTest::TearDown();
   }
-  CWnd* Item(int id) { return CWnd::FromHandle(GetDlgItem(m_wnd, id)); }
-  std::string Text(int id) {
-    char buf[64] = {0};
-    Item(id)->GetWindowText(buf, sizeof buf);
-    return buf;
-  }
-  void Type(int id, const char* text) {
-    Item(id)->SetWindowText(text);
-    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(m_wnd, id));
-  }
-  void Select(int id, int index) {
-    Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);
-    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(m_wnd, id));
-  }
-  void Click(int id) {
-    CWnd::FromHandle(m_wnd)->CheckDlgButton(id, CWnd::FromHandle(m_wnd)->IsDlgButtonChecked(id) ? 0 : 1);
-    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(m_wnd, id));
-  }
-  IBaseFilter* m_filter = nullptr;
   ITwinbandParams* m_params = nullptr;
-  IPropertyPage* m_page = nullptr;
-  CSite m_site;
-  HWND m_host = nullptr, m_wnd = nullptr;
 };
 
 TEST_F(TwinbandPage, ShowsBothBandsAndEnablesByTypeAndSwitch) {
@@ -156,9 +77,7 @@ TEST_F(TwinbandPage, ShowsBothBandsAndEnablesByTypeAndSwitch) {
 TEST_F(TwinbandPage, AnEditOutOfRangeBeepsAndTakesTheFocusBack) {
   CBeeps beeps;
   IBeepSink* old = SetBeepSink(&beeps);
-  CWnd::FromHandle(m_host)->ShowWindow(SW_SHOW);
-  QApplication::setActiveWindow(CWnd::FromHandle(m_host)->AfxGetWidget());
-  QApplication::processEvents();
+  ShowHost();
   Type(IDC_F1_EDIT, "5");
   EXPECT_EQ(beeps.tones, 1);
   QApplication::processEvents();

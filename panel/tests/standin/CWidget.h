@@ -3,6 +3,7 @@
 // radio rings, and its chunk written and read as the panel stream carries it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class CWidget : public CDependent {
   // Ring links.
   void JoinGroup(CWidget* member, BOOL radio);
   void LeaveGroup(BOOL radio);
+  // After a read: links that make no ring (a damaged stream) are undone.
+  static void MendRings(const std::set<CWidget*>& widgets);
   CWidget* m_pGroupNext;
   CWidget* m_pRadioNext;
   DWORD m_nGroupNextId = 0, m_nRadioNextId = 0;

@@ -24,9 +24,10 @@ namespace {
 }
 DWORD CSharedBitmap::s_nNextKey = 0x1000;
 namespace {
+// Never destroyed: images held by static objects go after it at exit.
 std::set<DWORD>& LiveKeys() {
-  static std::set<DWORD> keys;
-  return keys;
+  static auto* keys = new std::set<DWORD>;
+  return *keys;
 }
 }
 
@@ -170,6 +171,24 @@ void CWidget::JoinGroup(CWidget* member, BOOL radio) {
   CWidget*& theirs = radio ? member->m_pRadioNext : member->m_pGroupNext;
   mine = theirs;
   theirs = this;
+}
+
+void CWidget::MendRings(const std::set<CWidget*>& widgets) {
+  // A widget whose walk along its links does not come back to it within as
+  // many steps as there are widgets is not in a ring: it stands alone.
+  // Walks that stay on a ring never pass through a widget put alone, so
+  // what remains are rings.
+  for (int radio = 0; radio < 2; ++radio) {
+    auto next = [radio](CWidget* w) -> CWidget*& { return radio ? w->m_pRadioNext : w->m_pGroupNext; };
+    std::vector<CWidget*> alone;
+    for (CWidget* w : widgets) {
+      CWidget* p = next(w);
+      size_t steps = 0;
+      while (p != w && steps <= widgets.size() && widgets.count(p)) p = next(p), ++steps;
+      if (p != w) alone.push_back(w);
+    }
+    for (CWidget* w : alone) next(w) = w;
+  }
 }
 
 void CWidget::LeaveGroup(BOOL radio) {
@@ -324,10 +343,8 @@ void CWidget::ResolveLinks() {
     auto it = LoadMap().find(id);
     return id && it != LoadMap().end() ? it->second : this;
   };
-  CWidget* g = find(m_nGroupNextId);
-  CWidget* r = find(m_nRadioNextId);
-  if (g != this && g->m_pGroupNext == g) JoinGroup(g, FALSE);
-  if (r != this && r->m_pRadioNext == r) JoinGroup(r, TRUE);
+  m_pGroupNext = find(m_nGroupNextId);
+  m_pRadioNext = find(m_nRadioNextId);
   if (m_pCtl) m_pCtl->ResolveBitmaps();
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <thread>
 
+#include "AfxX11Keys.h"
 #include "CWnd.h"
 #include "win32/Win32Ui.h"
 
@@ -41,6 +42,32 @@ TEST(AfxX11Keys, AQueuedEscapeIsSeenWithoutDispatching) {
   EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE) & 0x8000) << "up again";
   // Keys the server is not asked about keep the dispatched state only.
   EXPECT_EQ(0, GetAsyncKeyState('A') & 0x8001);
+  QCoreApplication::processEvents();
+}
+
+// A lock key's state is the server's indicator, whatever the program saw.
+TEST(AfxX11Keys, ALockKeysStateIsTheServersIndicator) {
+  AfxEnsureApplication();
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
+  Display* d = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  const KeyCode caps = XKeysymToKeycode(d, XK_Caps_Lock);
+  ASSERT_NE(0, caps);
+  const int before = AfxX11LockOn(VK_CAPITAL);
+  ASSERT_GE(before, 0) << "the server has a Caps Lock indicator";
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+  auto press = [&] {
+    XTestFakeKeyEvent(d, caps, True, 0);
+    XTestFakeKeyEvent(d, caps, False, 0);
+    XFlush(d);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  press();
+  EXPECT_EQ(AfxX11LockOn(VK_CAPITAL), before ^ 1);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before ^ 1) << "without any key event dispatched";
+  press();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+  EXPECT_EQ(AfxX11LockOn(0x41), -1) << "no indicator for other keys";
   QCoreApplication::processEvents();
 }
 #endif

@@ -1,0 +1,129 @@
+// The frame of the effect pages' tests: the installed library's effect and
+// its page through the page wrapper, activated in a host window of the
+// test's own (dialog 300 of the test's resources), with helpers that act
+// as a user on the page's controls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+
+#include "CActiveMovieManager.h"
+#include "afx/AfxDialogBox.h"
+#include "afx/AfxMsg.h"
+#include "afx/CWnd.h"
+#include "com/OleCtl.h"
+#include "dshow/DShow.h"
+#include "win32/Resources.h"
+#include "win32/Win32Beep.h"
+#include "win32/Win32Module.h"
+
+namespace effectpage {
+
+class CBeeps final : public IBeepSink {
+ public:
+  void Tone(DWORD freq, DWORD) override {
+    if (freq) tones++;
+  }
+  int tones = 0;
+};
+
+class CSite final : public IPropertyPageSite {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = (iid == IID_IUnknown || iid == IID_IPropertyPageSite) ? static_cast<IPropertyPageSite*>(this) : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnStatusChange(DWORD) override {
+    changes++;
+    return S_OK;
+  }
+  HRESULT GetLocaleID(LCID* l) override {
+    *l = 0;
+    return S_OK;
+  }
+  HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
+  int changes = 0;
+};
+
+inline INT_PTR HostProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+class EffectPageTest : public ::testing::Test {
+ protected:
+  // Registers the library and makes its effect.
+  void MakeEffect(const char* library, REFCLSID effect) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    m_lib = GetLibraryFolder() + "/lib" + library + ".so";
+    ASSERT_TRUE(RegisterAX(m_lib.c_str()));
+    ASSERT_EQ(CoCreateInstance(effect, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&m_filter), S_OK);
+  }
+  // The page for the effect, activated in the host window.
+  void OpenPage(REFCLSID page) {
+    ASSERT_EQ(CoCreateInstance(page, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, (void**)&m_page), S_OK);
+    m_host = CreateDialogParam(ModuleFromAddress(reinterpret_cast<const void*>(&HostProc)), MAKEINTRESOURCE(300),
+                               nullptr, &HostProc, 0);
+    ASSERT_NE(m_host, nullptr);
+    ASSERT_EQ(m_page->SetPageSite(&m_site), S_OK);
+    IUnknown* obj = m_filter;
+    ASSERT_EQ(m_page->SetObjects(1, &obj), S_OK);
+    Activate();
+  }
+  void Activate() {
+    RECT r{0, 0, 400, 240};
+    ASSERT_EQ(m_page->Activate(m_host, &r, FALSE), S_OK);
+    CWnd* child = CWnd::FromHandle(m_host)->GetWindow(GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    m_wnd = static_cast<HWND>(*child);
+  }
+  // With the host active, so that the focus can move within it.
+  void ShowHost() {
+    CWnd::FromHandle(m_host)->ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(CWnd::FromHandle(m_host)->AfxGetWidget());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (m_page) {
+      m_page->Deactivate();
+      m_page->SetObjects(0, nullptr);
+      m_page->Release();
+    }
+    if (m_host) CWnd::FromHandle(m_host)->DestroyWindow();
+    if (m_filter) m_filter->Release();
+    if (!m_lib.empty()) CoRegisterServerLibrary(m_lib.c_str(), TRUE);
+    CoUninitialize();
+  }
+  CWnd* Item(int id) { return CWnd::FromHandle(GetDlgItem(m_wnd, id)); }
+  std::string Text(int id) {
+    char buf[64] = {0};
+    Item(id)->GetWindowText(buf, sizeof buf);
+    return buf;
+  }
+  // Typing into an edit and leaving it.
+  void Type(int id, const char* text) {
+    Item(id)->SetWindowText(text);
+    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(m_wnd, id));
+  }
+  void Select(int id, int index) {
+    Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);
+    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(m_wnd, id));
+  }
+  // A check box toggles; a radio button is checked.
+  void Click(int id, bool radio = false) {
+    CWnd* page = CWnd::FromHandle(m_wnd);
+    page->CheckDlgButton(id, radio || !page->IsDlgButtonChecked(id) ? 1 : 0);
+    SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(m_wnd, id));
+  }
+
+  std::string m_lib;
+  IBaseFilter* m_filter = nullptr;
+  IPropertyPage* m_page = nullptr;
+  CSite m_site;
+  HWND m_host = nullptr, m_wnd = nullptr;
+};
+
+}  // namespace effectpage
