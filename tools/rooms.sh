@@ -4,7 +4,9 @@
 #
 #     room: rooms whose headers it may include
 #
-# A room is a folder of the library; "." is the library's own top folder and
+# A room is a folder of the library, or a folder inside one named by its
+# path ("console/kit": the inner room of a view folder); "." is the
+# library's own top folder and
 # ".:GLOB" only those of its headers whose names match GLOB; "*" allows
 # every room. A room always includes its own headers. Every header of a
 # library is named without its folder, so an include is placed by the room
@@ -26,12 +28,10 @@ check_library() {
   local table
   table=$(
     for f in "$lib"/*.h; do [ -e "$f" ] && printf '.\t%s\n' "${f##*/}"; done
-    for d in "$lib"/*/; do
-      d=${d%/}
-      local room=${d##*/}
-      [ "$room" = tests ] && continue
-      for f in "$d"/*.h; do [ -e "$f" ] && printf '%s\t%s\n' "$room" "${f##*/}"; done
-    done)
+    # Rooms may nest: a room inside a room is named by its path ("console/kit").
+    while IFS= read -r room; do
+      for f in "$lib/$room"/*.h; do [ -e "$f" ] && printf '%s\t%s\n' "$room" "${f##*/}"; done
+    done < <(cd "$lib" && find . -mindepth 1 -type d \( -name tests -prune -o -print \) | sed 's|^\./||' | sort))
   local status=0 line room allowed sources f
   while IFS= read -r line; do
     line=${line%%#*}

@@ -491,17 +491,9 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
         // position it wants (SBM_SETPOS), else the bar keeps Qt's.
         QObject::connect(s, &QScrollBar::actionTriggered, [w, vert, s](int action) {
           if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
-          UINT code = SB_ENDSCROLL;
-          switch (action) {
-            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-            case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-            case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-            case QAbstractSlider::SliderMove: code = s->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
-            default: return;
-          }
+          UINT code = AfxScrollCodeOfAction(action);
+          if (action == QAbstractSlider::SliderMove) code = s->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
+          else if (code == SB_ENDSCROLL) return;
           ::SendMessage(AfxHwnd(w->parent), vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, s->sliderPosition()),
                         (LPARAM)AfxHwnd(w));
         });

@@ -68,10 +68,17 @@ HBRUSH GetSysColorBrush(int index) {
   return brushes[index];
 }
 
+static int g_screenCx = 0, g_screenCy = 0;
+
+void AfxSetScreenSize(int cx, int cy) {
+  g_screenCx = cx;
+  g_screenCy = cy;
+}
+
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return 1280;
-    case SM_CYSCREEN: return 1024;
+    case SM_CXSCREEN: return g_screenCx > 0 ? g_screenCx : 1280;
+    case SM_CYSCREEN: return g_screenCy > 0 ? g_screenCy : 1024;
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
     case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
     case SM_CYCAPTION: return 19;
@@ -191,7 +198,8 @@ QFont AfxQFont(const LOGFONT& lf) {
   QString family = "DejaVu Sans";
   static const char* const fixed[] = {"Courier New", "Courier", "Fixedsys", "Terminal", "Lucida Console",
                                       "Consolas"};
-  static const char* const serif[] = {"Times New Roman", "Times", "MS Serif", "Georgia"};
+  // "Time New Roman" is how the level meters of the consoles name their scale font.
+  static const char* const serif[] = {"Times New Roman", "Time New Roman", "Times", "MS Serif", "Georgia"};
   bool isFixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
   for (auto* f : fixed)
     if (lstrcmpi(face, f) == 0) isFixed = true;

@@ -214,3 +214,6 @@ BOOL SystemParametersInfo(UINT action, UINT param, LPVOID out, UINT winIni);
 void AfxSetDisplayBitsPerPixel(int bits);
 int AfxGetDisplayBitsPerPixel();
 void AfxSetDesktopWorkArea(const RECT* area);
+// Pretends another screen size for SM_CXSCREEN and SM_CYSCREEN (tests of
+// layouts that follow the screen); 0, 0 restores the fixed one.
+void AfxSetScreenSize(int cx, int cy);

@@ -319,6 +319,27 @@ constexpr UINT RDW_INVALIDATE = 0x1,
     RDW_UPDATENOW = 0x100,
     RDW_ALLCHILDREN = 0x80;
 
+// A window's own scroll bars (SetScrollInfo, GetScrollInfo): the range
+// nMin..nMax, the page and the position, which runs from nMin to
+// nMax - max(nPage - 1, 0).
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+constexpr UINT SIF_RANGE = 0x1,
+    SIF_PAGE = 0x2,
+    SIF_POS = 0x4,
+    SIF_DISABLENOSCROLL = 0x8,
+    SIF_TRACKPOS = 0x10,
+    SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
 // Standard command and dialog ids
 
 

@@ -8,12 +8,14 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CWnd.h"
 
 class QTimer;
+struct AfxScrollBars;
 
 enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab };
 
@@ -57,7 +59,21 @@ struct AfxWindow {
   RECT ncInsets{};
   QImage ncImage;
   bool ncInvalid = false;
+  // The window's own scroll bars, made when the style asks for one or the
+  // program first sets one.
+  std::shared_ptr<AfxScrollBars> bars;
 };
+
+// The client size of a window whose widget has the given size: less the
+// scroll bars that show.
+QSize AfxClientSizeOf(const AfxWindow* w, QSize widgetSize);
+// Places the scroll bars along the widget's edges, above the children.
+void AfxLayoutScrollBars(AfxWindow* w);
+// The scroll code of a scroll bar's step and end actions (SB_ENDSCROLL for
+// the others, thumb moves among them).
+UINT AfxScrollCodeOfAction(int action);
+// A plain window made with WS_HSCROLL or WS_VSCROLL shows those bars.
+void AfxInitScrollBars(AfxWindow* w);
 
 
 // The dynamic property in which an MDI sub-window keeps its rectangle of

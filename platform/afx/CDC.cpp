@@ -623,6 +623,23 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
   return TRUE;
 }
 
+BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  if (!m_image) return FALSE;
+  const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+  // Degrees counter-clockwise from three o'clock, y upwards.
+  const double a1 = std::atan2(cy - y1, x1 - cx) * 180.0 / M_PI, a2 = std::atan2(cy - y2, x2 - cx) * 180.0 / M_PI;
+  double span = a2 - a1;
+  if (span <= 0) span += 360.0;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(Rop2Mode(m_rop2));
+  dp.p.setPen(MakePen(m_pen, Resolve(m_pen->pen.lopnColor), dp.dpr));
+  dp.AlignThinStroke(dp.p.pen());
+  dp.p.setBrush(Qt::NoBrush);
+  dp.p.drawArc(QRect(l, t, r - l - 1, b - t - 1), (int)std::lround(a1 * 16), (int)std::lround(span * 16));
+  Flushed();
+  return TRUE;
+}
+
 BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
   if (!m_image) return FALSE;
   CDCPainter dp(this);

@@ -106,6 +106,9 @@ public:
   BOOL Rectangle(LPCRECT r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
   BOOL Ellipse(int l, int t, int r, int b);
   BOOL Ellipse(LPCRECT r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
+  // The part of the ellipse in the box, counter-clockwise from the radial
+  // through the start point to the radial through the end point, in the pen.
+  BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
   BOOL RoundRect(int l, int t, int r, int b, int w, int h);
   void FillRect(LPCRECT r, CBrush* brush);
   void FillSolidRect(LPCRECT r, COLORREF c);

@@ -330,8 +330,21 @@ UINT CMenu::CheckMenuItem(UINT idOrPos, UINT flags) {
   return old;
 }
 
+static AfxTrackPopupHook& TrackHook() {
+  static AfxTrackPopupHook hook;
+  return hook;
+}
+
+void AfxSetTrackPopupHook(AfxTrackPopupHook hook) { TrackHook() = std::move(hook); }
+
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   if (!M(m_hMenu)) return FALSE;
+  if (TrackHook()) {
+    UINT chosen = TrackHook()(m_hMenu, POINT{x, y}, owner);
+    if (flags & TPM_RETURNCMD) return (BOOL)chosen;
+    if (chosen && owner && !(flags & TPM_NONOTIFY)) owner->SendMessage(WM_COMMAND, chosen, 0);
+    return TRUE;
+  }
   QString platform = QGuiApplication::platformName();
   if (!QApplication::instance() || platform == "offscreen" || platform == "minimal") return FALSE;
   QMenu menu;

@@ -4,6 +4,7 @@
 // what OnInitMenuPopup changes shows at once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,12 @@ public:
 private:
   bool m_own = false;
 };
+
+// Tests: while set, TrackPopupMenu hands the menu, the screen point and the
+// owner to the hook instead of showing it (also offscreen); the command the
+// hook returns (0 for none) is chosen as a user's choice would be.
+typedef std::function<UINT(HMENU menu, POINT at, CWnd* owner)> AfxTrackPopupHook;
+void AfxSetTrackPopupHook(AfxTrackPopupHook hook);
 
 // The menu whose owner-drawn item is being measured (WM_MEASUREITEM names
 // no menu), null outside the question.

@@ -19,6 +19,12 @@ BOOL CToolTipCtrl::AddTool(CWnd* control, LPCSTR text) {
   return TRUE;
 }
 
+void CToolTipCtrl::DelTool(CWnd* control) {
+  if (!control || !m_tools.erase(control->m_hWnd)) return;
+  AfxWindow* w = AfxWin(control->m_hWnd);
+  if (AfxIsLive(w) && w->widget) w->widget->setToolTip(QString());
+}
+
 void CToolTipCtrl::Activate(BOOL active) {
   m_bActive = active;
   Apply();

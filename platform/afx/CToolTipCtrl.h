@@ -16,6 +16,8 @@ public:
   BOOL Create(CWnd* parent, DWORD style = 0);
   // The control's tip; TRUE.
   BOOL AddTool(CWnd* control, LPCSTR text);
+  // The control is no tool any more: its tip goes.
+  void DelTool(CWnd* control);
   void Activate(BOOL active);
   BOOL IsActive() const { return m_bActive; }
   // The text shown for the control now (empty while inactive).

@@ -48,6 +48,8 @@ class CView : public CWnd {
   CScrollBar* GetScrollBarCtrl(int nBar) const;
 
   void OnPaint() override;
+  // With adjustOutside, the scroll bars of the view's style as well.
+  void CalcWindowRect(LPRECT clientRect, UINT nAdjustType = adjustBorder) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
  protected:

@@ -269,6 +269,7 @@ CWnd* CWnd::SetParent(CWnd* parent) {
   }
   w->parent = parent && AfxIsLive(AfxWin(parent->m_hWnd)) ? AfxWin(parent->m_hWnd) : nullptr;
   if (w->parent) w->parent->children.push_back(w);
+  if (w->parent && w->parent->bars) AfxLayoutScrollBars(w->parent);
   if (w->widget) {
     bool shown = w->widget->isVisibleTo(w->widget->parentWidget()) || !w->widget->parentWidget();
     QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
@@ -456,12 +457,14 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   Live().insert(w);
   ByWidget()[widget] = w;
   if (w->parent) w->parent->children.push_back(w);
+  if (w->parent && w->parent->bars) AfxLayoutScrollBars(w->parent);
   m_hWnd = AfxHwnd(w);
   if (!(style & WS_CHILD) && !w->text.IsEmpty()) widget->setWindowTitle(AfxToQString(w->text));
   if (w->parent && !w->font) w->font = w->parent->font;
   AfxApplyFont(w);
   widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
   if (style & WS_DISABLED) widget->setEnabled(false);
+  if (style & (WS_HSCROLL | WS_VSCROLL)) AfxInitScrollBars(w);
   if (w->hasBacking) {
     w->backing = SurfaceImage(widget, widget->size(), GetSysColor(COLOR_WINDOW));
     w->invalid = QRegion(0, 0, widget->width(), widget->height());
@@ -472,7 +475,10 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
     DestroyWindow();
     return FALSE;
   }
-  if (AfxIsLive(w)) SendMessage(WM_SIZE, 0, MAKELPARAM(widget->width(), widget->height()));
+  if (AfxIsLive(w)) {
+    QSize client = AfxClientSizeOf(w, widget->size());
+    SendMessage(WM_SIZE, 0, MAKELPARAM(client.width(), client.height()));
+  }
   if (AfxIsLive(w) && (style & WS_VISIBLE)) widget->show();
   return AfxIsLive(w);
 }
@@ -833,8 +839,8 @@ static QPoint ClientOrigin(const AfxWindow* w) {
 void CWnd::GetClientRect(LPRECT r) const {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) { *r = RECT{}; return; }
-  QWidget* c = ClientWidget(w);
-  *r = RECT{0, 0, c->width(), c->height()};
+  QSize c = AfxClientSizeOf(w, ClientWidget(w)->size());
+  *r = RECT{0, 0, c.width(), c.height()};
 }
 
 void CWnd::GetWindowRect(LPRECT r) const {
@@ -1686,6 +1692,13 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
+      if (e->type() != QEvent::MouseMove) {
+        // A click's handler reads Ctrl and Shift as the click came with them.
+        Qt::KeyboardModifiers m = me->modifiers();
+        g_keys[VK_CONTROL] = (m & Qt::ControlModifier) != 0;
+        g_keys[VK_SHIFT] = (m & Qt::ShiftModifier) != 0;
+        g_keys[VK_MENU] = (m & Qt::AltModifier) != 0;
+      }
       if (g_captionMove.w == w) {
         if (e->type() == QEvent::MouseMove && w->widget) w->widget->move(g_captionMove.origin + (gp - g_captionMove.start));
         if (e->type() == QEvent::MouseButtonRelease) {
@@ -1793,6 +1806,10 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         w->client->setGeometry(in.left, in.top, size.width(), size.height());
         w->ncImage = SurfaceImage(w->widget, re->size(), GetSysColor(COLOR_BTNFACE));
         w->ncInvalid = true;
+      }
+      if (w->bars) {
+        AfxLayoutScrollBars(w);
+        size = AfxClientSizeOf(w, size);
       }
       if (w->hasBacking) {
         QSize s = size.expandedTo(QSize(1, 1));

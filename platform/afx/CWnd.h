@@ -208,6 +208,33 @@ public:
   void SetRedraw(BOOL redraw = TRUE);
   CDC* GetDC();
   int ReleaseDC(CDC* dc);
+  // RDW_INVALIDATE (with RDW_ERASE) invalidates the rectangle (null: the
+  // client area); RDW_UPDATENOW paints what is invalid now; RDW_ALLCHILDREN
+  // does both for every descendant too.
+  BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  // Moves the client area's pixels and every child window by (dx, dy) and
+  // invalidates what the move uncovered. The rectangles are not supported
+  // beyond null (the whole client area).
+  void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr);
+
+  // The window's own scroll bars (SB_HORZ, SB_VERT), shown along the
+  // bottom and right edges inside the window and outside its client area.
+  // A bar is shown (and the style gets WS_HSCROLL or WS_VSCROLL) while its
+  // range can scroll, shown disabled when SIF_DISABLENOSCROLL came with the
+  // range or page, hidden otherwise; a change of what shows sends WM_SIZE
+  // with the new client size. The user's actions arrive as WM_HSCROLL and
+  // WM_VSCROLL (lParam 0); the position moves only when the program sets it.
+  int SetScrollInfo(int nBar, LPSCROLLINFO info, BOOL redraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+  int GetScrollPos(int nBar) const;
+  // Tests: whether the bar shows, and whether it is enabled.
+  BOOL AfxIsScrollBarShown(int nBar) const;
+  BOOL AfxIsScrollBarEnabled(int nBar) const;
+
+  // The window rectangle that holds a client rectangle: the borders of the
+  // styles (adjustBorder); a view adds its scroll bars too (adjustOutside).
+  enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+  virtual void CalcWindowRect(LPRECT clientRect, UINT nAdjustType = adjustBorder);
 
   // Timers, focus, capture
   UINT_PTR SetTimer(UINT_PTR id, UINT ms, void* unused = nullptr);

@@ -1,0 +1,699 @@
+#include "CBaseConsoleView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "AfxClipboard.h"
+#include "CAudChannels.h"
+#include "CAudTransport.h"
+#include "CBaseApp.h"
+#include "CBaseConsoleStrip.h"
+#include "CBaseDocument.h"
+#include "CDocument.h"
+#include "CDocCommandHooks.h"
+#include "CMDIFrameWnd.h"
+#include "CWinApp.h"
+#include "COffscreenDC.h"
+#include "CScheduleThread.h"
+#include "ConsoleKitRes.h"
+#include "VnxDraw.h"
+#include "win32/Win32Message.h"
+
+IMPLEMENT_DYNAMIC(CBaseConsoleView, CView)
+
+UINT CBaseConsoleView::s_cfStrip = 0;
+
+namespace {
+
+// The open console views, in pointer order.
+CSet<CBaseConsoleView*>& OpenViews() {
+  static CSet<CBaseConsoleView*> s_views(16);
+  return s_views;
+}
+
+CScheduleThread* g_pTestScheduleThread = nullptr;
+CBaseConsoleView::ZoomPopupSetter g_pfnZoomPopup = nullptr;
+
+// The consoles as they are now: a notification may open or close views.
+std::vector<CBaseConsoleView*> OpenViewList() {
+  std::vector<CBaseConsoleView*> out;
+  for (int i = 0; i < OpenViews().GetCount(); ++i) out.push_back(OpenViews().GetAt(i));
+  return out;
+}
+
+bool IsOpen(CBaseConsoleView* v) { return OpenViews().Contains(v); }
+
+CBaseDocument* BaseDocOf(CDocument* doc) { return dynamic_cast<CBaseDocument*>(doc); }
+
+bool ShowsDocument(CBaseConsoleView* v, CDocument* doc) {
+  if (!doc) return false;
+  CDocument* mine = v->GetDocument();
+  if (mine == doc) return true;
+  CBaseDocument* b = BaseDocOf(doc);
+  return b && BaseDocOf(mine) == b;
+}
+
+// Every console open on the document, in the set's order.
+std::vector<CBaseConsoleView*> ConsolesOf(CDocument* doc) {
+  std::vector<CBaseConsoleView*> out;
+  for (CBaseConsoleView* v : OpenViewList())
+    if (ShowsDocument(v, doc)) out.push_back(v);
+  return out;
+}
+
+// The tuner's view of a console that monitors.
+class CMonitoringSide final : public IMonitoringConsole {
+public:
+  BOOL IsMonitoring() override { return CBaseConsoleView::FindMonitoringView() != nullptr; }
+  void SuspendMonitoring() override {
+    if (CBaseConsoleView* v = CBaseConsoleView::FindMonitoringView()) v->SuspendMonitoring();
+    m_pSuspended = nullptr;
+    for (CBaseConsoleView* v : OpenViewList())
+      if (v->m_bMonitorOption && !v->m_bMonitoring) m_pSuspended = v;
+  }
+  void ResumeMonitoring() override {
+    if (m_pSuspended && IsOpen(m_pSuspended)) m_pSuspended->ResumeMonitoring();
+    m_pSuspended = nullptr;
+  }
+
+private:
+  CBaseConsoleView* m_pSuspended = nullptr;
+};
+
+CMonitoringSide g_monitoringSide;
+
+}  // namespace
+
+CBaseConsoleView::CBaseConsoleView() {
+  InitializeCriticalSection(&m_csStrips);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  m_crStripBack[0] = m_crStripBack[1] = m_crStripBack[2] = m_crStripBack[4] = face;
+  m_crStripBack[3] = 0;
+  if (!s_cfStrip) s_cfStrip = RegisterClipboardFormat("TNSTRIP");
+  m_nLevelsMsg = RegisterWindowMessage("FretmoraConsoleLevelsReady");
+  OnMessage(m_nLevelsMsg, [this](WPARAM, LPARAM) {
+    OnLevelsReady();
+    return (LRESULT)0;
+  });
+  OnCommandId(ID_CONSOLE_REMOTE_CONTROL, [this] { OnRemoteControl(); });
+  // The tuner finds the console that monitors through the document's hooks.
+  CDocCommandHooks& hooks = CDocCommandHooks::Get();
+  if (!hooks.findMonitoringConsole)
+    hooks.findMonitoringConsole = []() -> IMonitoringConsole* {
+      return CBaseConsoleView::FindMonitoringView() ? &g_monitoringSide : nullptr;
+    };
+  OpenViews().Add(this);
+}
+
+CBaseConsoleView::~CBaseConsoleView() {
+  // The concrete view stopped the timer on destroy; a view that never had a
+  // window may still hold one.
+  StopMeterTimer();
+  for (COffscreenDC*& img : m_backgrounds) {
+    delete img;
+    img = nullptr;
+  }
+  OpenViews().Remove(this);
+  EnterCriticalSection(&m_csStrips);
+  m_layoutStrips.RemoveAll();
+  while (!m_allStrips.IsEmpty()) delete m_allStrips.RemoveHead();
+  LeaveCriticalSection(&m_csStrips);
+  DeleteCriticalSection(&m_csStrips);
+}
+
+BOOL CBaseConsoleView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPCHILDREN | WS_HSCROLL;
+  return CView::PreCreateWindow(cs);
+}
+
+// ---- the transport's entry points
+
+CBaseConsoleView* CBaseConsoleView::FindForSeq(CDocument* pDoc) {
+  std::vector<CBaseConsoleView*> all = ConsolesOf(pDoc);
+  return all.empty() ? nullptr : all.front();
+}
+
+CBaseConsoleView* CBaseConsoleView::FindForBaseDocument(CBaseDocument* pDoc) {
+  for (CBaseConsoleView* v : OpenViewList())
+    if (pDoc && BaseDocOf(v->GetDocument()) == pDoc) return v;
+  return nullptr;
+}
+
+CBaseConsoleView* CBaseConsoleView::FindMonitoringView() {
+  for (CBaseConsoleView* v : OpenViewList())
+    if (v->m_bMonitoring) return v;
+  return nullptr;
+}
+
+void CBaseConsoleView::NotifyRecordStart(CDocument* pDoc) {
+  for (CBaseConsoleView* v : ConsolesOf(pDoc))
+    if (IsOpen(v)) v->OnRecordStart();
+}
+
+void CBaseConsoleView::StartMeters(CDocument* pDoc) {
+  for (CBaseConsoleView* v : ConsolesOf(pDoc))
+    if (IsOpen(v)) v->StartMeterTimer();
+}
+
+void CBaseConsoleView::NotifyReset(CDocument* pDoc) {
+  std::vector<CBaseConsoleView*> consoles = ConsolesOf(pDoc);
+  if (consoles.empty()) return;
+  for (CBaseConsoleView* v : consoles)
+    if (IsOpen(v)) v->OnTransportReset();
+  CDocument* active = GetActiveDocument();
+  if (active && active != pDoc)
+    for (CBaseConsoleView* v : ConsolesOf(active))
+      if (IsOpen(v)) v->StartInputMonitoring(FALSE);
+}
+
+void CBaseConsoleView::NotifyPlayStart(CDocument* pDoc) {
+  for (CBaseConsoleView* v : ConsolesOf(pDoc))
+    if (IsOpen(v)) v->OnPlayStart();
+}
+
+void CBaseConsoleView::ResumeMeters(CDocument* pDoc) {
+  for (CBaseConsoleView* v : ConsolesOf(pDoc)) {
+    if (!IsOpen(v)) continue;
+    v->StartMeterTimer();
+    v->m_bMonitoring = v->m_bMonitorOption;
+  }
+}
+
+void CBaseConsoleView::NotifyStop(CDocument* pDoc) {
+  for (CBaseConsoleView* v : ConsolesOf(pDoc))
+    if (IsOpen(v)) v->OnStop();
+}
+
+void CBaseConsoleView::NotifyStopped(CDocument* pDoc) {
+  CDocument* active = GetActiveDocument();
+  if (pDoc == active) {
+    for (CBaseConsoleView* v : ConsolesOf(pDoc)) {
+      if (!IsOpen(v)) continue;
+      v->OnStopped();
+      if (IsOpen(v)) v->StartInputMonitoring(TRUE);
+    }
+  } else if (active) {
+    for (CBaseConsoleView* v : ConsolesOf(active))
+      if (IsOpen(v)) v->StartInputMonitoring(TRUE);
+  }
+}
+
+BOOL CBaseConsoleView::SuspendMonitoring() {
+  if (!m_bMonitoring) return FALSE;
+  StopInputMonitoring();
+  SuspendStripMeters();
+  return TRUE;
+}
+
+BOOL CBaseConsoleView::ResumeMonitoring() {
+  if (!m_bMonitorOption) return FALSE;
+  StartInputMonitoring(TRUE);
+  ResumeStripMeters();
+  return TRUE;
+}
+
+void CBaseConsoleView::OnRecordStart() {
+  if (m_bMonitoring) {
+    StopMeterTimer();
+    m_bMonitoring = FALSE;
+    CAudChannels::EnableInputMonitor(FALSE);
+  }
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    s->StartMetering();
+    s->OnPlayStart();
+  }
+}
+
+void CBaseConsoleView::OnTransportReset() {
+  StopInputMonitoring();
+  SuspendStripMeters();
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    s->StopMetering();
+    s->OnPlayStop();
+  }
+  m_bMonitoring = FALSE;
+}
+
+void CBaseConsoleView::ChangeStripLayout(int nWhat, int nHow) {
+  BOOL changed = FALSE;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;)
+    if (m_allStrips.GetNext(pos)->strip->ChangeLayout(nWhat, nHow)) changed = TRUE;
+  if (changed) LayoutStrips();
+}
+
+void CBaseConsoleView::ApplyStripOptions() {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    s->SetOutputMetering(m_bOutputMeters);
+    s->SetPeaksOnly(m_bPeaksOnly);
+    s->SetInputMetering(m_bInputMeters);
+  }
+}
+
+// ---- the meter schedule
+
+void CBaseConsoleView::SetScheduleThreadForTests(CScheduleThread* pThread) { g_pTestScheduleThread = pThread; }
+
+void CBaseConsoleView::OnSchedule(int) {
+  m_nTicks.fetch_add(1, std::memory_order_relaxed);
+  // The user interface has not taken the last levels yet: skip this tick.
+  if (m_bPending.load(std::memory_order_acquire)) return;
+  const int back = 1 - m_nFront.load(std::memory_order_relaxed);
+  m_nLevelCount[back] = std::clamp(GatherLevels(m_levelBuf[back], kMaxLevels), 0, kMaxLevels);
+  m_nFront.store(back, std::memory_order_release);
+  m_bPending.store(true, std::memory_order_release);
+  // m_hWnd is written once, before the timer starts; the post reads no
+  // window data.
+  ::PostMessage(m_hWnd, m_nLevelsMsg, 0, 0);
+}
+
+void CBaseConsoleView::OnLevelsReady() {
+  if (!m_bPending.load(std::memory_order_acquire)) return;
+  const int front = m_nFront.load(std::memory_order_acquire);
+  m_pLevels = m_levelBuf[front];
+  ShowLevels(m_levelBuf[front], m_nLevelCount[front]);
+  m_bPending.store(false, std::memory_order_release);
+}
+
+void CBaseConsoleView::ShowLevels(const float* pLevels, int) {
+  ShowInputLevels(pLevels);
+  ShowOutputLevels(pLevels);
+}
+
+BOOL CBaseConsoleView::StartMeterTimer() {
+  if (m_nMeterTimer) return FALSE;
+  m_pScheduleThread = g_pTestScheduleThread ? g_pTestScheduleThread : &GetScheduleThread();
+  if (!m_pScheduleThread->IsRunning()) m_pScheduleThread->Start(THREAD_PRIORITY_NORMAL);
+  int id = 0;
+  if (!m_pScheduleThread->AddTimer(this, (DWORD)std::max(1, m_nMeterPeriod), &id)) return FALSE;
+  m_nMeterTimer = (UINT)id;
+  return TRUE;
+}
+
+BOOL CBaseConsoleView::StopMeterTimer() {
+  if (!m_nMeterTimer) return FALSE;
+  // Waits for a tick that is running: afterwards none touches this view.
+  m_pScheduleThread->RemoveTimer((int)m_nMeterTimer);
+  m_nMeterTimer = 0;
+  return TRUE;
+}
+
+// ---- strips and layout
+
+CBaseConsoleView::SStripInfo* CBaseConsoleView::AddStrip(CBaseConsoleStrip* pStrip, BOOL bInLayout) {
+  auto* info = new SStripInfo{pStrip, FALSE, bInLayout};
+  EnterCriticalSection(&m_csStrips);
+  m_allStrips.AddTail(info);
+  LeaveCriticalSection(&m_csStrips);
+  return info;
+}
+
+BOOL CBaseConsoleView::RemoveStrip(CBaseConsoleStrip* pStrip) {
+  EnterCriticalSection(&m_csStrips);
+  SStripInfo* info = nullptr;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    POSITION at = pos;
+    SStripInfo* s = m_allStrips.GetNext(pos);
+    if (s->strip != pStrip) continue;
+    m_allStrips.RemoveAt(at);
+    info = s;
+    break;
+  }
+  if (info)
+    if (POSITION at = m_layoutStrips.Find(info)) m_layoutStrips.RemoveAt(at);
+  LeaveCriticalSection(&m_csStrips);
+  if (pStrip == m_pContextStrip) m_pContextStrip = nullptr;
+  delete info;
+  return info != nullptr;
+}
+
+void CBaseConsoleView::RebuildLayoutList() {
+  EnterCriticalSection(&m_csStrips);
+  m_layoutStrips.RemoveAll();
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* s = m_allStrips.GetNext(pos);
+    if (s->bInLayout) m_layoutStrips.AddTail(s);
+  }
+  LeaveCriticalSection(&m_csStrips);
+}
+
+CBaseConsoleView::SStripInfo* CBaseConsoleView::FindStripInfo(CBaseConsoleStrip* pStrip) {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* s = m_allStrips.GetNext(pos);
+    if (s->strip == pStrip) return s;
+  }
+  return nullptr;
+}
+
+CBaseConsoleStrip* CBaseConsoleView::StripFromPoint(int x, int y) {
+  // Stored rectangles are in the unscrolled row.
+  const CPoint pt(x + m_nHScrollPos, y + m_nVScrollPos);
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* s = m_allStrips.GetNext(pos);
+    if (s->strip->GetStripRect()->PtInRect(pt)) return s->strip;
+  }
+  return nullptr;
+}
+
+void CBaseConsoleView::ShowStripKind(int nKind, BOOL bShow) {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* s = m_allStrips.GetNext(pos);
+    if (s->strip->GetKind() != nKind) continue;
+    s->bKindHidden = !bShow;
+    if (s->bInLayout && s->strip->m_hWnd) s->strip->ShowWindow(bShow ? SW_SHOWNORMAL : SW_HIDE);
+  }
+}
+
+void CBaseConsoleView::LayoutStrips() {
+  m_sizeStrips = CSize(0, 0);
+  BOOL allPreferred = TRUE;
+  int preferredHeight = 0;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (!s->HasPreferredSize()) {
+      allPreferred = FALSE;
+      m_sizeStrips.cy = std::max<LONG>(m_sizeStrips.cy, s->GetStripRect()->Height());
+    } else {
+      preferredHeight = s->GetPreferredSize().cy;
+    }
+  }
+  if (allPreferred) m_sizeStrips.cy = preferredHeight;
+  int x = 0;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    CRect wr;
+    s->GetWindowRect(&wr);
+    const int w = wr.Width();
+    s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    s->SetOrigin(x, 0, TRUE);
+    s->Invalidate();
+    x += w;
+  }
+  m_sizeStrips.cx = x;
+  Invalidate();
+}
+
+int CBaseConsoleView::GetHScrollLimit() const {
+  return std::max(0, m_nHScrollMax - std::max(m_nHScrollPage, 1) + 1);
+}
+
+int CBaseConsoleView::GetVScrollLimit() const {
+  return std::max(0, m_nVScrollMax - std::max(m_nVScrollPage, 1) + 1);
+}
+
+void CBaseConsoleView::SetBar(int nBar, int nPos, int nPage, int nMax, BOOL bDisableNoScroll) {
+  SCROLLINFO cur{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  const BOOL known = GetScrollInfo(nBar, &cur, SIF_ALL);
+  SCROLLINFO si{sizeof(SCROLLINFO), 0, 0, nMax, (UINT)nPage, nPos, 0};
+  if (!known || cur.nMin != 0 || cur.nMax != nMax) si.fMask |= SIF_RANGE;
+  if (!known || cur.nPage != (UINT)nPage) si.fMask |= SIF_PAGE;
+  if (!known || cur.nPos != nPos) si.fMask |= SIF_POS;
+  if (!si.fMask) return;
+  if (bDisableNoScroll && ((si.fMask & SIF_RANGE) || nMax == 0)) si.fMask |= SIF_DISABLENOSCROLL;
+  SetScrollInfo(nBar, &si, TRUE);
+}
+
+void CBaseConsoleView::RecalcScrollBars(BOOL bScrollToPos, BOOL bGrewX, BOOL bGrewY) {
+  if (!m_bStripsCreated || !m_hWnd) return;
+  CRect rc;
+  GetClientRect(&rc);
+  const int W = rc.Width(), H = rc.Height();
+  // Positions run in pixels from 0 to the limit, max - page + 1, at which
+  // the row's far edge meets the client area's.
+  m_nHScrollPage = W / kStripUnit;
+  m_nHScrollMax = std::max(0, (int)m_sizeStrips.cx - W + std::max(m_nHScrollPage, 1) - 1);
+  int dx = 0;
+  if (m_nHScrollPos > GetHScrollLimit()) {
+    dx = GetHScrollLimit() - m_nHScrollPos;
+    m_nHScrollPos = GetHScrollLimit();
+  }
+  m_nVScrollPage = H / kVPage;
+  m_nVScrollMax = std::max(0, (int)m_sizeStrips.cy - H + std::max(m_nVScrollPage, 1) - 1);
+  int dy = 0;
+  if (m_nVScrollPos > GetVScrollLimit()) {
+    dy = GetVScrollLimit() - m_nVScrollPos;
+    m_nVScrollPos = GetVScrollLimit();
+  }
+  SetBar(SB_HORZ, m_nHScrollPos, m_nHScrollPage, m_nHScrollMax, TRUE);
+  SetBar(SB_VERT, m_nVScrollPos, m_nVScrollPage, m_nVScrollMax, FALSE);
+  if (bScrollToPos) {
+    RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ScrollWindow(-m_nHScrollPos, -m_nVScrollPos);
+  } else if ((bGrewX || bGrewY) && (dx || dy)) {
+    RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ScrollWindow(-dx, -dy);
+  }
+}
+
+void CBaseConsoleView::FitFrameToStrips(BOOL) {
+  m_bSkipNextSize = TRUE;
+  CSize minimum(0, 0);
+  GetMinimumContentSize(&minimum);
+  if (m_sizeStrips.cx >= minimum.cx) {
+    SizeFrameToStrips();
+  } else {
+    CRect rc;
+    GetClientRect(&rc);
+    SizeFrameTo(minimum.cx, rc.Height());
+  }
+  RecalcScrollBars(TRUE, FALSE, FALSE);
+}
+
+BOOL CBaseConsoleView::SizeFrameToStrips() { return SizeFrameTo(m_sizeStrips.cx, m_sizeStrips.cy); }
+
+BOOL CBaseConsoleView::SizeFrameTo(int cx, int cy) {
+  if (auto* main = AfxGetApp() ? dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd) : nullptr) {
+    BOOL maximized = FALSE;
+    if (main->MDIGetActive(&maximized) && maximized) return FALSE;
+  }
+  CWnd* frame = GetParentFrame() ? GetParentFrame() : GetParent();
+  if (!frame) return FALSE;
+  CRect rc(0, 0, cx, cy);
+  CalcWindowRect(&rc, adjustOutside);
+  rc.OffsetRect(std::max<LONG>(0, -rc.left), std::max<LONG>(0, -rc.top));
+  CRect wr, cr;
+  frame->GetWindowRect(&wr);
+  frame->GetClientRect(&cr);
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  const int available = screen - wr.left;
+  BOOL beyond = FALSE;
+  int width = rc.Width();
+  if (wr.right <= screen) {
+    if (width > available) width = available;
+    else width += wr.Width() - cr.Width();
+  } else {
+    beyond = TRUE;
+  }
+  CSize minimum(0, 0);
+  GetMinimumContentSize(&minimum);
+  const int height = rc.Height() + (wr.Height() - cr.Height()) + minimum.cy;
+  frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return beyond;
+}
+
+void CBaseConsoleView::ResetMetersExcept(CBaseConsoleStrip* pExcept) {
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (s != pExcept && s->GetKind() != 3) s->ResetMeter();
+  }
+}
+
+void CBaseConsoleView::SetZoomPopupSetter(ZoomPopupSetter fn) { g_pfnZoomPopup = fn; }
+
+void CBaseConsoleView::ApplyZoomPopupMode() {
+  if (!g_pfnZoomPopup) return;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CPtrList controls(10);
+    m_allStrips.GetNext(pos)->strip->GetFaderControls(&controls);
+    for (POSITION c = controls.GetHeadPosition(); c;)
+      g_pfnZoomPopup(static_cast<CBaseConsoleControl*>(controls.GetNext(c)), m_bZoomPopup);
+  }
+}
+
+COffscreenDC* CBaseConsoleView::GetBackgroundImage(int nKind, CWnd* pWnd) {
+  if (nKind < 0 || nKind >= kBackgroundKinds) return nullptr;
+  if (m_backgrounds[nKind]) return m_backgrounds[nKind];
+  CWnd* src = nKind == 10 ? this : pWnd;
+  if (!src || !src->m_hWnd) return nullptr;
+  CRect rc;
+  if (nKind == 10) {
+    // The strip background: made once the strips have their height.
+    if (m_sizeStrips.cy <= 0) return nullptr;
+    rc = CRect(0, 0, 100, m_sizeStrips.cy);
+  } else {
+    src->GetClientRect(&rc);
+  }
+  auto* img = new (std::nothrow) COffscreenDC;
+  if (!img) return nullptr;
+  CClientDC dc(src);
+  img->Begin(&dc, std::max<LONG>(1, rc.Width()), std::max<LONG>(1, rc.Height()));
+  const COLORREF btnFace = GetSysColor(COLOR_BTNFACE);
+  if (nKind == 10) {
+    GradientFillVert(img, &rc, ScaleColor(btnFace, 70, 100), btnFace, btnFace);
+  } else {
+    const bool fewColours = GetDisplayColorCount() <= 256;
+    const COLORREF face = fewColours ? btnFace : GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF shade = fewColours ? GetSysColor(COLOR_BTNSHADOW) : btnFace;
+    COLORREF top = face, bottom = shade;
+    switch (nKind) {
+      case 4: top = 0x0200FFFF; bottom = 0x02C0FFFF; break;
+      case 5: top = btnFace; bottom = 0x02C0FFFF; break;
+      case 6: top = 0x0200FF00; bottom = 0x02C0FFC0; break;
+      case 7: top = 0x020000FF; bottom = 0x02C0C0FF; break;
+      case 8: case 9: top = 0x02FF0000; bottom = 0x02FFC0C0; break;
+      default: break;
+    }
+    GradientFillVertDithered(img, &rc, top, bottom, (COLORREF)-1);
+  }
+  m_backgrounds[nKind] = img;
+  return img;
+}
+
+// ---- the decibel text
+
+void CBaseConsoleView::GainToDbText(CString& out, float gain) {
+  auto load = [](UINT id, LPCSTR fallback) {
+    CString s;
+    if (!s.LoadString(id)) s = fallback;
+    return s;
+  };
+  const double db = gain > 0.0f ? 20.0 * std::log10((double)gain) : -HUGE_VAL;
+  if (!std::isfinite(db)) {
+    out = load(IDS_DB_MINUS_INF, "-INF");
+    return;
+  }
+  CString text;
+  if (std::fabs(db) < 0.005) {
+    // Rounding would print "-0": a level this close to unity is 0 dB.
+    text = "0";
+  } else {
+    // Three significant digits and the place of the decimal point, as a
+    // conversion to 3 digits gives them: "6.02e+00" is 602 with the point
+    // after the first digit.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2e", std::fabs(db));
+    const CString digits = CString(buf[0]) + CString(buf[2]) + CString(buf[3]);
+    const int p = std::atoi(buf + 5) + 1;
+    if (p > 0) {
+      text = digits.Left(std::min(p, 3));
+      for (int i = 3; i < p; ++i) text += '0';
+    } else if (p == 0) {
+      text = load(IDS_DB_ZERO_POINT, "0.") + digits.Left(2);
+    } else if (p == -1) {
+      text = (load(IDS_DB_ZERO_POINT, "0.") + "0" + digits).Left(4);
+    } else {
+      text = "0";
+    }
+    // A text of zero carries no sign.
+    if (db < 0 && text.FindOneOf("123456789") >= 0) text = "-" + text;
+  }
+  out = text + load(IDS_DB_SUFFIX, " dB");
+}
+
+// ---- messages
+
+void CBaseConsoleView::OnDraw(CDC* pDC) {
+  if (m_bMonitorOption == 1) CAudTransport::PumpData();
+  CPalette* old = g_palHalftone.m_hObject ? pDC->SelectPalette(&g_palHalftone, FALSE) : nullptr;
+  CRect rc;
+  GetClientRect(&rc);
+  pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+  if (old) pDC->SelectPalette(old, FALSE);
+}
+
+void CBaseConsoleView::OnRButtonDown(UINT, CPoint point) {
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_CONSOLE_MENU)) return;
+  m_pContextStrip = StripFromPoint(point.x, point.y);
+  if (!m_pContextStrip) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  ClientToScreen(&point);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CBaseConsoleView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  switch (ch) {
+    case VK_ESCAPE:
+      if (!m_layoutStrips.IsEmpty()) {
+        CBaseConsoleStrip* first = m_layoutStrips.GetHead()->strip;
+        first->SetFocus();
+        first->FocusStrip(TRUE);
+      }
+      break;
+    case VK_PRIOR: OnVScroll(SB_PAGEUP, 0, nullptr); break;
+    case VK_NEXT: OnVScroll(SB_PAGEDOWN, 0, nullptr); break;
+    case VK_HOME: OnVScroll(SB_TOP, 0, nullptr); break;
+    case VK_END: OnVScroll(SB_BOTTOM, 0, nullptr); break;
+    case VK_UP: OnVScroll(ctrl ? SB_TOP : SB_LINEUP, 0, nullptr); break;
+    case VK_DOWN: OnVScroll(ctrl ? SB_BOTTOM : SB_LINEDOWN, 0, nullptr); break;
+    case VK_LEFT: OnHScroll(ctrl ? SB_TOP : SB_LINEUP, 0, nullptr); break;
+    case VK_RIGHT: OnHScroll(ctrl ? SB_BOTTOM : SB_LINEDOWN, 0, nullptr); break;
+    default: break;
+  }
+  CView::OnKeyDown(ch, repeat, flags);
+}
+
+void CBaseConsoleView::OnSize(UINT, int cx, int cy) {
+  if (m_bSkipNextSize) m_bSkipNextSize = FALSE;
+  else RecalcScrollBars(FALSE, cx > m_sizeClient.cx, cy > m_sizeClient.cy);
+  m_sizeClient = CSize(cx, cy);
+}
+
+void CBaseConsoleView::ScrollH(int nNewPos, BOOL bRecalcAfter) {
+  const int d = nNewPos - m_nHScrollPos;
+  m_nHScrollPos = nNewPos;
+  if (!bRecalcAfter) RecalcScrollBars(FALSE, FALSE, FALSE);
+  RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ScrollWindow(-d, 0);
+  if (bRecalcAfter) RecalcScrollBars(FALSE, FALSE, FALSE);
+}
+
+void CBaseConsoleView::ScrollV(int nNewPos) {
+  const int d = nNewPos - m_nVScrollPos;
+  m_nVScrollPos = nNewPos;
+  RecalcScrollBars(FALSE, FALSE, FALSE);
+  RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ScrollWindow(0, -d);
+}
+
+void CBaseConsoleView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  const int cur = m_nHScrollPos, limit = GetHScrollLimit(), page = m_nHScrollPage * kStripUnit;
+  int np;
+  switch (code) {
+    case SB_LINEUP: np = cur - std::min(kStripUnit, cur); break;
+    case SB_LINEDOWN: np = cur + std::max(0, std::min(kStripUnit, limit - cur)); break;
+    case SB_PAGEUP: ScrollH(cur - std::min(page, cur), TRUE); return;
+    case SB_PAGEDOWN: ScrollH(cur + std::max(0, std::min(page, limit - cur)), TRUE); return;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: np = std::clamp((int)pos, 0, limit); break;
+    case SB_TOP: np = 0; break;
+    case SB_BOTTOM: np = limit; break;
+    default: return;
+  }
+  ScrollH(np, FALSE);
+}
+
+void CBaseConsoleView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  const int cur = m_nVScrollPos, limit = GetVScrollLimit();
+  int np;
+  switch (code) {
+    case SB_LINEUP: np = cur - std::min(kVLine, cur); break;
+    case SB_LINEDOWN: np = cur + std::max(0, std::min(kVLine, limit - cur)); break;
+    case SB_PAGEUP: np = cur - std::min(kVPage, cur); break;
+    case SB_PAGEDOWN: np = cur + std::max(0, std::min(kVPage, limit - cur)); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: np = std::clamp((int)pos, 0, limit); break;
+    case SB_TOP: np = 0; break;
+    case SB_BOTTOM: np = limit; break;
+    default: return;
+  }
+  ScrollV(np);
+}
