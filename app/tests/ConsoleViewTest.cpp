@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +23,7 @@
 #include "CBaseConsoleStrip.h"
 #include "CBaseConsoleView.h"
 #include "CBaseDocument.h"
+#include "CDocCommandHooks.h"
 #include "CDocument.h"
 #include "CMenu.h"
 #include "CScheduleThread.h"
@@ -153,7 +156,9 @@ public:
     for (auto [kind, width] : kindsAndWidths) {
       auto strip = std::make_unique<CTestStrip>(this, kind, width, height);
       strip->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), this, 100 + (UINT)m_strips.size());
-      strip->SetName(("S" + std::to_string(m_strips.size())).c_str());
+      char name[16];
+      std::snprintf(name, sizeof name, "S%zu", m_strips.size());
+      strip->SetName(name);
       strip->CreateControls(TRUE);
       strip->m_nNumber = (int)m_strips.size();
       AddStrip(strip.get());
@@ -810,6 +815,23 @@ TEST_F(ConsoleView, StoppedAndResetRestartMonitoringOnTheActiveSongsConsoles) {
   EXPECT_EQ(active->m_monitorStarts.back(), FALSE);
 }
 
+// A console that forgets to stop its meters when its window goes.
+class CForgetfulConsole : public CTestConsole {
+public:
+  void OnDestroy() override { Default(); }
+};
+
+TEST_F(ConsoleSchedule, NoTickOutlivesTheWindow) {
+  CTestConsole* v = MakeView<CForgetfulConsole>(&m_song);
+  v->Strips(Uniform(2));
+  ASSERT_TRUE(Start(v));
+  ASSERT_EQ(m_sched.GetTimerCount(), 1);
+  m_views.erase(std::find(m_views.begin(), m_views.end(), v));
+  v->DestroyWindow();   // the view goes with its window
+  EXPECT_EQ(m_sched.GetTimerCount(), 0);
+  Step(40);
+}
+
 TEST_F(ConsoleSchedule, TheTunerSuspendsAndResumesTheMonitoringConsole) {
   EXPECT_EQ(CBaseConsoleView::FindMonitoringView(), nullptr);
   EXPECT_FALSE(m_view->SuspendMonitoring());
@@ -819,6 +841,10 @@ TEST_F(ConsoleSchedule, TheTunerSuspendsAndResumesTheMonitoringConsole) {
   EXPECT_NE(m_view->m_nMeterTimer, 0u);
   m_view->StopMeterTimer();
   EXPECT_EQ(CBaseConsoleView::FindMonitoringView(), m_view);
+  // The tuner reaches it through the document's hooks.
+  IMonitoringConsole* side = CDocCommandHooks::Get().findMonitoringConsole ? CDocCommandHooks::Get().findMonitoringConsole() : nullptr;
+  ASSERT_NE(side, nullptr);
+  EXPECT_TRUE(side->IsMonitoring());
   EXPECT_TRUE(m_view->SuspendMonitoring());
   EXPECT_EQ(m_view->m_nMonitorStops, 1);
   EXPECT_TRUE(m_view->ResumeMonitoring());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -356,6 +357,26 @@ TEST_F(SnapDialogTest, TheExtraChoiceAndTheModeShowAndReturn) {
   CDialog::SetModalHook([](CDialog* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
   EXPECT_FALSE(m_grid.DoSnapDialog(-1, -1, nullptr, nullptr));
   EXPECT_EQ(m_grid.m_nLength, 50);
+}
+
+TEST_F(SnapDialogTest, AtAPointTheDialogOpensThereAndStaysInsideTheWorkArea) {
+  CRect work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT points[] = {{work.left + 20, work.top + 30}, {work.right - 5, work.bottom - 5}};
+  for (const POINT& p : points) {
+    CRect placed;
+    CDialog::SetModalHook([&](CDialog* d) {
+      d->GetWindowRect(&placed);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    m_grid.DoSnapDialog(-1, -1, nullptr, &p);
+    CDialog::SetModalHook(nullptr);
+    ASSERT_FALSE(placed.IsRectEmpty());
+    EXPECT_LE(placed.right, work.right) << "at " << p.x << "," << p.y;
+    EXPECT_LE(placed.bottom, work.bottom);
+    EXPECT_EQ(placed.left, std::min<LONG>(p.x, work.right - placed.Width()));
+    EXPECT_EQ(placed.top, std::min<LONG>(p.y, work.bottom - placed.Height()));
+  }
 }
 
 }  // namespace

@@ -182,10 +182,17 @@ public:
       Notify(w, BN_DOUBLECLICKED);
       return r;
     }
-    if (w->ctl == AfxCtl::Edit && e->type() == QEvent::Show) AfxAskEditColors(w);
+    if ((w->ctl == AfxCtl::Edit || w->ctl == AfxCtl::ListBox || w->ctl == AfxCtl::Static) && e->type() == QEvent::Show)
+      AfxAskEditColors(w);
     if (w->ctl == AfxCtl::Edit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
       AfxDispatchEvent(w, e);
       Notify(w, e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
+      return false;
+    }
+    if (w->ctl == AfxCtl::ListBox && (w->style & LBS_NOTIFY) &&
+        (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+      AfxDispatchEvent(w, e);
+      Notify(w, e->type() == QEvent::FocusIn ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return false;
     }
     return AfxDispatchEvent(w, e);
@@ -513,6 +520,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       break;
     }
     case AfxCtl::Tab: q = new QTabBar(parent); break;
+    case AfxCtl::ListView: q = AfxMakeListView(w, parent); break;
     default: q = new QWidget(parent); break;
   }
   auto* filter = new ControlFilter(w);
@@ -521,24 +529,33 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   return q;
 }
 
+// Edits, list boxes and labels take the colours their parent answers
+// (WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORSTATIC) when shown and
+// when invalidated; a parent that answers nothing leaves them as they are.
 void AfxAskEditColors(AfxWindow* w) {
-  if (!AfxIsLive(w) || w->ctl != AfxCtl::Edit || !w->widget) return;
+  if (!AfxIsLive(w) || !w->widget) return;
+  const bool label = w->ctl == AfxCtl::Static;
+  if (w->ctl != AfxCtl::Edit && w->ctl != AfxCtl::ListBox && !label) return;
+  if (label && !qobject_cast<QLabel*>(w->widget.data())) return;
+  const UINT msg = w->ctl == AfxCtl::Edit ? WM_CTLCOLOREDIT : (label ? WM_CTLCOLORSTATIC : WM_CTLCOLORLISTBOX);
+  const QPalette::ColorRole textRole = label ? QPalette::WindowText : QPalette::Text;
+  const QPalette::ColorRole backRole = label ? QPalette::Window : QPalette::Base;
   QWidget* q = w->widget.data();
   QPalette pal = q->palette();
   CDC dc;
-  const QColor was = pal.color(QPalette::Text);
+  const QColor was = pal.color(textRole);
   dc.SetTextColor(RGB(was.red(), was.green(), was.blue()));
   HWND self = AfxHwnd(w);
-  auto brush = (HBRUSH)::SendMessage(w->parent ? AfxHwnd(w->parent) : self, WM_CTLCOLOREDIT, (WPARAM)dc.GetSafeHdc(),
-                                     (LPARAM)self);
+  auto brush = (HBRUSH)::SendMessage(w->parent ? AfxHwnd(w->parent) : self, msg, (WPARAM)dc.GetSafeHdc(), (LPARAM)self);
   LOGBRUSH lb{};
   CBrush* b = brush && AfxIsLive(w) ? CBrush::FromHandle(brush) : nullptr;
   if (!b || !b->GetObject(sizeof lb, &lb)) return;
   const QColor text = AfxQColor(dc.GetTextColor()), back = AfxQColor(lb.lbColor);
   // Only a change repaints (the answer is asked again then).
-  if (pal.color(QPalette::Text) == text && pal.color(QPalette::Base) == back) return;
-  pal.setColor(QPalette::Text, text);
-  pal.setColor(QPalette::Base, back);
+  if (pal.color(textRole) == text && pal.color(backRole) == back) return;
+  pal.setColor(textRole, text);
+  pal.setColor(backRole, back);
+  if (label) q->setAutoFillBackground(true);
   q->setPalette(pal);
 }
 
@@ -546,6 +563,11 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
   *handled = true;
   QWidget* q = w->widget.data();
   if (!q) return 0;
+  if (w->ctl == AfxCtl::ListView) {
+    bool done = false;
+    const LRESULT r = AfxListViewMessage(w, msg, wp, lp, &done);
+    if (done) return r;
+  }
   switch (msg) {
     // Input and painting: the control's own (Qt's) processing.
     case WM_KEYDOWN:

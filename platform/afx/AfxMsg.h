@@ -4,6 +4,15 @@
 #include "win32/Win32Types.h"
 #include "win32/Win32Ui.h"
 
+typedef struct HWND__* HWND;
+
+// The head of every WM_NOTIFY record.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 // Messages
 constexpr UINT WM_NULL = 0x0000,
     WM_CREATE = 0x0001,
@@ -26,6 +35,8 @@ constexpr UINT WM_NULL = 0x0000,
     WM_SETCURSOR = 0x0020,
     WM_DRAWITEM = 0x002B,
     WM_CTLCOLOREDIT = 0x0133,
+    WM_CTLCOLORLISTBOX = 0x0134,
+    WM_CTLCOLORSTATIC = 0x0138,
     WM_MEASUREITEM = 0x002C,
     WM_VKEYTOITEM = 0x002E,
     WM_SETFONT = 0x0030,
@@ -123,7 +134,7 @@ constexpr UINT BN_CLICKED = 0,
     BN_DOUBLECLICKED = 5;
 
 // Edits
-constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_STATIC = 6;
 
 constexpr UINT EM_GETSEL = 0x00B0,
     EM_SETSEL = 0x00B1,

@@ -14,14 +14,10 @@
 #pragma once
 
 #include "AfxDialogBox.h"
+#include "AfxMsg.h"
 #include "CPropertySheet.h"
 
 struct ResDialog;
-struct NMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-};
 struct PSHNOTIFY {
   NMHDR hdr;
   LPARAM lParam;

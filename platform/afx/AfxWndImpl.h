@@ -17,7 +17,7 @@
 class QTimer;
 struct AfxScrollBars;
 
-enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab };
+enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab, ListView };
 
 struct AfxWindow {
   HWND handle = nullptr;   // its slot and the slot's generation (AfxWin)
@@ -119,6 +119,10 @@ void AfxSetClassDefProc(LPCSTR className, AfxClassDefProc proc);
 // The virtual-key code of a Qt key (0 when there is none).
 UINT AfxVirtualKey(int qtKey, bool keypad = false);
 LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+// The list-view control (CListCtrl.h): its widget, and its messages (done
+// false for what the common control handling takes).
+QWidget* AfxMakeListView(AfxWindow* w, QWidget* parent);
+LRESULT AfxListViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* done);
 // An edit control takes the colours its parent answers to WM_CTLCOLOREDIT
 // (when shown and when invalidated).
 void AfxAskEditColors(AfxWindow* w);

@@ -1,5 +1,7 @@
 #include "CDialog.h"
 
+#include "CListCtrl.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -72,6 +74,7 @@ CWnd* AfxNewControlObject(LPCSTR cls) {
   if (lstrcmpi(c.c_str(), "msctls_trackbar32") == 0) return new CSliderCtrl;
   if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
   if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
+  if (lstrcmpi(c.c_str(), WC_LISTVIEW) == 0) return new CListCtrl;
   return new CWnd;
 }
 
@@ -252,13 +255,18 @@ void AfxDialogWidget::reject() {
   if (AfxIsLive(win)) ::SendMessage(AfxHwnd(win), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
+// Set on a dialog that moved itself in OnInitDialog: the modal run leaves
+// it where it went rather than centring it.
+constexpr char kPlacedProp[] = "afxPlacedByInit";
+
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::function<void()> started) {
   CRect me, area;
   wnd->GetWindowRect(&me);
   if (owner && owner->m_hWnd) owner->GetWindowRect(&area);
   else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  wnd->MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2,
-                  me.Width(), me.Height());
+  if (!GetProp(wnd->m_hWnd, kPlacedProp))
+    wnd->MoveWindow(area.left + (area.Width() - me.Width()) / 2, area.top + (area.Height() - me.Height()) / 2,
+                    me.Width(), me.Height());
   wnd->ShowWindow(SW_SHOW);
   if (!started && AfxNobodyToAnswer()) {
     // Nothing drives the dialog and no one can see it: it is cancelled as a
@@ -487,8 +495,13 @@ BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
 
 BOOL CDialog::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   if (msg == WM_INITDIALOG) {
+    CRect before, after;
+    GetWindowRect(&before);
     auto it = CWnd::OnWndMsg(msg, w, l, result);   // a message-map entry may take it
     if (!it) *result = OnInitDialog();
+    // A dialog that placed itself while it initialised stays there.
+    GetWindowRect(&after);
+    if (m_hWnd && after.TopLeft() != before.TopLeft()) SetProp(m_hWnd, kPlacedProp, (HANDLE)1);
     return TRUE;
   }
   return CWnd::OnWndMsg(msg, w, l, result);

@@ -139,6 +139,7 @@ AfxCtl CtlOfClass(const std::string& up) {
   if (up == "MSCTLS_UPDOWN32") return AfxCtl::UpDown;
   if (up == "SCROLLBAR") return AfxCtl::ScrollBar;
   if (up == "SYSTABCONTROL32") return AfxCtl::Tab;
+  if (up == "SYSLISTVIEW32") return AfxCtl::ListView;
   return AfxCtl::None;
 }
 
@@ -154,6 +155,7 @@ std::string CanonicalClass(AfxCtl c, LPCSTR given) {
     case AfxCtl::UpDown: return "msctls_updown32";
     case AfxCtl::ScrollBar: return "ScrollBar";
     case AfxCtl::Tab: return "SysTabControl32";
+    case AfxCtl::ListView: return "SysListView32";
     default: return IS_INTRESOURCE(given) || !given ? std::string("AfxWnd") : std::string(given);
   }
 }
@@ -651,6 +653,8 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_MEASUREITEM: OnMeasureItem((int)w, (LPMEASUREITEMSTRUCT)l); r = TRUE; return TRUE;
     case WM_GETDLGCODE: r = OnGetDlgCode(); return TRUE;
     case WM_CTLCOLOREDIT: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_EDIT); return TRUE;
+    case WM_CTLCOLORLISTBOX: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_LISTBOX); return TRUE;
+    case WM_CTLCOLORSTATIC: r = (LRESULT)OnCtlColor(CDC::FromHandle((HDC)w), FromHandle((HWND)l), CTLCOLOR_STATIC); return TRUE;
     case WM_COMMAND: r = OnCommand(w, l); return r != 0;
     case WM_NOTIFY: return OnNotify(w, l, result);
     // A window asks the update handlers for its own controls; a control
@@ -1119,7 +1123,7 @@ void CWnd::AfxShowBacking() {
 void CWnd::Invalidate(BOOL erase) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return;
-  if (w->ctl == AfxCtl::Edit) AfxAskEditColors(w);
+  if (w->ctl == AfxCtl::Edit || w->ctl == AfxCtl::ListBox || w->ctl == AfxCtl::Static) AfxAskEditColors(w);
   InvalidateRect(nullptr, erase);
 }
 

@@ -183,7 +183,9 @@ void CBaseConsoleStrip::Paint(CDC* pDC) {
       int xOff = GetBackgroundOffset();
       for (int x = 0; x < rc.Width();) {
         const int piece = std::min(100 - xOff, rc.Width() - x);
-        pDC->BitBlt(x, 0, piece, rc.Height(), img, xOff, 0, SRCCOPY);
+        // The tile keeps the height it was made with; a taller strip shows
+        // its face colour below.
+        pDC->BitBlt(x, 0, piece, std::min<int>(rc.Height(), m_pView->m_nStripBackHeight), img, xOff, 0, SRCCOPY);
         xOff = 0;
         x += piece;
       }

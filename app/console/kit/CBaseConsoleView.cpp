@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "AfxClipboard.h"
@@ -123,6 +125,11 @@ CBaseConsoleView::~CBaseConsoleView() {
   while (!m_allStrips.IsEmpty()) delete m_allStrips.RemoveHead();
   LeaveCriticalSection(&m_csStrips);
   DeleteCriticalSection(&m_csStrips);
+}
+
+BOOL CBaseConsoleView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_DESTROY) StopMeterTimer();
+  return CView::OnWndMsg(msg, w, l, result);
 }
 
 BOOL CBaseConsoleView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -526,6 +533,7 @@ COffscreenDC* CBaseConsoleView::GetBackgroundImage(int nKind, CWnd* pWnd) {
     // The strip background: made once the strips have their height.
     if (m_sizeStrips.cy <= 0) return nullptr;
     rc = CRect(0, 0, 100, m_sizeStrips.cy);
+    m_nStripBackHeight = m_sizeStrips.cy;
   } else {
     src->GetClientRect(&rc);
   }
@@ -568,32 +576,51 @@ void CBaseConsoleView::GainToDbText(CString& out, float gain) {
     out = load(IDS_DB_MINUS_INF, "-INF");
     return;
   }
-  CString text;
+  // The text is put together in a buffer of its own: a sign, at most six
+  // digits and the point, and the suffix.
+  char text[64];
+  int n = 0;
+  auto put = [&](LPCSTR s, int len) {
+    for (int i = 0; i < len && s[i] && n < (int)sizeof text - 1; ++i) text[n++] = s[i];
+  };
+  if (db < 0) text[n++] = '-';
   if (std::fabs(db) < 0.005) {
     // Rounding would print "-0": a level this close to unity is 0 dB.
-    text = "0";
+    n = 0;
+    put("0", 1);
   } else {
     // Three significant digits and the place of the decimal point, as a
     // conversion to 3 digits gives them: "6.02e+00" is 602 with the point
     // after the first digit.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2e", std::fabs(db));
-    const CString digits = CString(buf[0]) + CString(buf[2]) + CString(buf[3]);
+    const char digits[4] = {buf[0], buf[2], buf[3], 0};
     const int p = std::atoi(buf + 5) + 1;
+    const CString point = load(IDS_DB_ZERO_POINT, "0.");
+    const int start = n;
     if (p > 0) {
-      text = digits.Left(std::min(p, 3));
-      for (int i = 3; i < p; ++i) text += '0';
+      put(digits, std::min(p, 3));
+      for (int i = 3; i < p; ++i) put("0", 1);
     } else if (p == 0) {
-      text = load(IDS_DB_ZERO_POINT, "0.") + digits.Left(2);
+      put(point, point.GetLength());
+      put(digits, 2);
     } else if (p == -1) {
-      text = (load(IDS_DB_ZERO_POINT, "0.") + "0" + digits).Left(4);
+      // The first four characters of "0." + "0" + the digits.
+      char tail[16];
+      const int len = std::snprintf(tail, sizeof tail, "%s0%s", point.GetString(), digits);
+      put(tail, std::min(len, 4));
     } else {
-      text = "0";
+      put("0", 1);
     }
     // A text of zero carries no sign.
-    if (db < 0 && text.FindOneOf("123456789") >= 0) text = "-" + text;
+    if (std::strpbrk(std::string(text + start, (size_t)(n - start)).c_str(), "123456789") == nullptr) {
+      n = 0;
+      put("0", 1);
+    }
   }
-  out = text + load(IDS_DB_SUFFIX, " dB");
+  const CString suffix = load(IDS_DB_SUFFIX, " dB");
+  put(suffix, suffix.GetLength());
+  out = CString(text, n);
 }
 
 // ---- messages

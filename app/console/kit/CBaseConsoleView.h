@@ -177,6 +177,9 @@ public:
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The meter timer stops before the window goes, whatever the concrete
+  // view's OnDestroy does: no tick outlives the window it posts to.
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
 
   // ---- fields
   BOOL m_bStripsCreated = FALSE;
@@ -211,6 +214,7 @@ public:
   int m_nCharWidth = 0;
   int m_nLineHeight = 0;
   COffscreenDC* m_backgrounds[kBackgroundKinds] = {};
+  int m_nStripBackHeight = 0;   // the height the strip background (kind 10) was made with
 
   static UINT s_cfStrip;   // the "TNSTRIP" clipboard format
 

@@ -1,0 +1,121 @@
+// The play list's controller: the list box holds the play list (its lines in
+// order, each an entry "path[ mode]", the last line always the end line) and
+// this class edits, searches, sorts, reads and writes it. Playback of the
+// entries lives beside it in the same class.
+#pragma once
+
+#include <string>
+
+#include "Afx.h"
+#include "CDocument.h"
+
+class CCarousetOptions;
+
+// Kinds of entry, by extension.
+enum PlaylistKind : int {
+  PLKIND_NONE = 0,      // not playable
+  PLKIND_WAVE = 2,      // wav, wa~
+  PLKIND_MIDIFILE = 3,  // mid, mff, rmi
+  PLKIND_SONG = 4,      // wrk
+  PLKIND_BUNDLE = 6,    // bun
+};
+
+// Modes: 0 plays at once when reached, -1 waits for the user, n >= 1 starts
+// n seconds after it is reached. Other negative values behave like 0.
+constexpr int PLMODE_AUTO = 0;
+constexpr int PLMODE_WAIT = -1;
+
+// Longest path or line of the list, in bytes.
+constexpr int kPlaylistMaxLine = 259;
+// Lines of a full list: 999 entries and the end line.
+constexpr int kPlaylistMaxLines = 1000;
+
+// Kinds of the single undo step.
+enum PlaylistUndoKind : int {
+  PLUNDO_NONE = 0,
+  PLUNDO_ADDFILES = 1,
+  PLUNDO_DELETE = 2,
+  PLUNDO_MOVE = 3,
+  PLUNDO_CUT = 4,
+  PLUNDO_DUPLICATE = 5,
+  PLUNDO_PASTE = 6,
+};
+
+// Splits an entry line at its last '.': the extension runs to the first blank
+// or the end; a blank ending it starts the mode (atoi of the rest) and ends
+// the path. Returns the kind; path and mode may be null.
+int ParseEntryLine(const std::string& line, std::string* path, int* mode);
+
+class CPlaylistCtrl {
+public:
+  CPlaylistCtrl();
+
+  // The list box that stores the lines, the options that steer showing,
+  // looping and sorting, and the document marked modified by edits. None is
+  // owned.
+  void Attach(CListBox* list, const CCarousetOptions* options, CDocument* doc);
+  CListBox* GetList() const { return m_pList; }
+
+  static std::string EndLineText();
+  // Entries, not counting the end line.
+  int GetEntryCount() const;
+  // The selected line, or the end line when nothing is selected.
+  int GetSelection() const;
+  void AppendEndLine();
+
+  BOOL AddEntry(LPCSTR path);
+  void InsertEntryText(LPCSTR text);
+  void SelectEntry(int index);
+  void DeleteCurrentEntry();
+  void CutEntry(int index);
+  void CopyEntry(int index);
+  void PasteEntry(int index);
+  void MoveEntry(int source, int target);
+  void DuplicateEntry(int source, int target);
+  void SetModeForEntries(int mode, BOOL all);
+
+  void RecordUndo(int kind, int index, int second);
+  void UndoEdit();
+  void RedoEdit();
+  BOOL CanUndo() const { return m_nUndoKind != PLUNDO_NONE && m_bUndoState; }
+  BOOL CanRedo() const { return m_nUndoKind != PLUNDO_NONE && m_nUndoKind != PLUNDO_ADDFILES && !m_bUndoState; }
+  BOOL HasClipboard() const { return m_bClipFull && !m_strClip.empty(); }
+
+  int FindEntry(LPCSTR text);
+  int FindNextEntry();
+  const std::string& GetSearchText() const { return m_strSearch; }
+  void SortEntries();
+
+  // The raw line (split off); else its path (withPath) or its file name
+  // without folder and extension.
+  std::string EntryText(int index, BOOL split, BOOL withPath) const;
+
+  // Replaces the lines by the entries of text; entries without a folder are
+  // taken to be in folder. The end line is not appended.
+  BOOL ParsePlaylistText(const char* text, const std::string& folder);
+  BOOL ReadPlaylistFile(LPCSTR path);
+  BOOL WritePlaylistFile(LPCSTR path) const;
+
+  // Set by the main frame before the time-delay box runs for all entries.
+  BOOL m_bDelayForAll = FALSE;
+
+private:
+  std::string LineText(int index) const;
+  void MarkModified();
+  void SwapLines(int a, int b);
+
+  CListBox* m_pList = nullptr;
+  const CCarousetOptions* m_pOptions = nullptr;
+  CDocument* m_pDoc = nullptr;
+
+  std::string m_strClip;
+  BOOL m_bClipFull = FALSE;
+
+  int m_nUndoKind = PLUNDO_NONE;
+  int m_nUndoIndex = 0;
+  int m_nUndoSecond = 0;
+  std::string m_strUndoText;
+  BOOL m_bUndoState = TRUE;  // TRUE: undo available; FALSE: redo available
+
+  std::string m_strSearch;
+};
