@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "CMainFrame.h"
@@ -93,19 +94,20 @@ void ReportFirstPaint() {
 // FRETMORA_GRAB_TOOLBAR names a PNG file that gets the Standard bar's
 // picture at the screen's scale once the main window has shown and the bar
 // has settled (two looks 100 ms apart agree: the buttons' states are
-// updated by idle work). The program's scale test reads it. Written beside
-// and renamed, so that a reader never sees half a file.
-void GrabToolBarWhenShown() {
-  const char* path = std::getenv("FRETMORA_GRAB_TOOLBAR");
+// updated by idle work); FRETMORA_GRAB_ACTIVE_VIEW one that gets the active
+// song window's (its frame and panes, without the MDI caption). The
+// program's tests read them. Written beside and renamed, so that a reader
+// never sees half a file.
+void GrabWhenSettled(const char* env, std::function<QWidget*()> find) {
+  const char* path = std::getenv(env);
   if (!path || !*path) return;
   auto* timer = new QTimer(QApplication::instance());
   auto last = std::make_shared<QImage>();
   QString file = QString::fromLocal8Bit(path);
-  QObject::connect(timer, &QTimer::timeout, [timer, file, last] {
-    CMainFrame* frame = GetMainFrame();
-    QWidget* bar = frame ? frame->m_wndStandardBar.AfxGetWidget() : nullptr;
-    if (!bar || !bar->isVisible()) return;
-    QImage now = bar->grab().toImage();
+  QObject::connect(timer, &QTimer::timeout, [timer, file, last, find] {
+    QWidget* w = find();
+    if (!w || !w->isVisible()) return;
+    QImage now = w->grab().toImage();
     if (now != *last) {
       *last = now;
       return;
@@ -117,6 +119,18 @@ void GrabToolBarWhenShown() {
   timer->start(100);
 }
 
+void GrabWhenShown() {
+  GrabWhenSettled("FRETMORA_GRAB_TOOLBAR", [] {
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_wndStandardBar.AfxGetWidget() : nullptr;
+  });
+  GrabWhenSettled("FRETMORA_GRAB_ACTIVE_VIEW", []() -> QWidget* {
+    CMainFrame* frame = GetMainFrame();
+    CWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? child->AfxGetWidget() : nullptr;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +138,7 @@ int main(int argc, char** argv) {
   WatchTerminate();
   LogMessageBoxes();
   ReportFirstPaint();
-  GrabToolBarWhenShown();
+  GrabWhenShown();
   theApp.SetCommandLine(argc, argv);
   if (!theApp.InitApplication()) return theApp.m_nStartExit;
   return AfxWinMain(argc, argv);

@@ -148,8 +148,9 @@ BOOL LoadViewLayout(CBaseDocument* pDoc, CFile* pFile, int nSource) {
         CBaseAppView* v = factory->OpenView(pDoc);
         if (!v) return FALSE;
         if (!v->LoadLayout(pFile, &h, h.nLength, nSource)) {
-          // The view that failed goes entirely, its frame with it.
-          if (CWnd* frame = v->GetFrame(); frame && frame->m_hWnd) frame->DestroyWindow();
+          // The view that failed goes entirely, its frame with it; a song's
+          // own window (one that does not close with it) stays as it was.
+          if (CWnd* frame = v->GetFrame(); frame && frame->m_hWnd && v->ClosesWithDocument()) frame->DestroyWindow();
           return FALSE;
         }
         if (CWnd* frame = v->GetFrame()) {

@@ -102,6 +102,10 @@ tsan_runs() {
   # our code are checked.
   fm_program tsan-shell TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
     $t/app_tests --gtest_filter='MidiActivityTest.*:StepRecordDlgTest.*'
+  # The consoles' meter schedule: ticks on the scheduling thread while strips
+  # come and go and timers stop and start on the interface thread.
+  fm_program tsan-console TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
+    $t/app_tests --gtest_filter='ConsoleSchedule.*'
 }
 
 # The fuzz targets, one per core: a seed that fails or a find fails the run.

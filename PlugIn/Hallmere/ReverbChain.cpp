@@ -56,7 +56,10 @@ HRESULT CReverbChain::BuildAllPasses(int rate) {
 
 HRESULT CReverbChain::BuildCombs(int rate, double decay) {
   combsBuilt = false;
-  const float g = (float)(1.0 - 0.366 / decay);
+  // Below 0.366 s the formula turns negative, and a negative feedback rings
+  // longer the further it goes: held at 0, the comb keeps its damping alone,
+  // so a shorter decay never rings longer. From 0.366 s on g is as before.
+  const float g = (float)std::max(0.0, 1.0 - 0.366 / decay);
   int delays[6];
   for (int i = 0; i < 6; i++) delays[i] = NextPrime(MulDiv(rate, ReverbTables::kCombMs[i], 1000));
   const int cells = CombRingCells(*std::max_element(delays, delays + 6));

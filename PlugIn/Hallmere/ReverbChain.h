@@ -10,8 +10,8 @@
 #include "ReverbLines.h"
 #include "win32/Win32Types.h"
 
-// The decay times (s) the combs take: g = 1 - 0.366 / decay stays a stable
-// feedback from 0.2 to 5 s; outside, and for anything not finite, a put or
+// The decay times (s) the combs take: g = max(0, 1 - 0.366 / decay) stays a
+// stable feedback from 0.2 to 5 s; outside, and for anything not finite, a put or
 // a state block is refused.
 inline bool ReverbDecayOk(double v) { return v >= 0.2 && v <= 5.0; }
 
@@ -32,7 +32,8 @@ struct CReverbChain {
   // cannot be had (the line is left out and the chain not ready).
   HRESULT BuildEarly(int rate, EarlyKind kind, bool stretch);
   HRESULT BuildAllPasses(int rate);
-  // g = 1 - 0.366 / decay.
+  // g = max(0, 1 - 0.366 / decay): never negative, so the ringing does not
+  // grow again below 0.366 s.
   HRESULT BuildCombs(int rate, double decay);
   // Copies the sections (float coefficients already, or Q16 for the
   // integer path) with cleared states.

@@ -50,64 +50,67 @@ inline int32_t Q16CascadeSample(IirSection* s, int count, int32_t x) {
 }
 
 namespace iir_detail {
-// T the sample type: int16_t results saturate, int32_t keep the whole acc.
-template <int N, class T>
-void Q16Run(IirSection* s, T* io, int frames) {
+// Sections first..first+N-1 (N = 1 or 2) over a block of whole 32-bit
+// accumulators in place, their states in registers: a pass holds at most
+// two sections, so that nothing spills, and two recursions overlap.
+template <int N>
+void Q16Pass(IirSection* s, int32_t* acc, int frames) {
   struct Local {
     int32_t c0, c1, c2, c3, c4, w1, w2;
   } q[N];
   for (int k = 0; k < N; k++)
     q[k] = Local{s[k].c[0].i, s[k].c[1].i, s[k].c[2].i, s[k].c[3].i, s[k].c[4].i, s[k].c[5].i, s[k].c[6].i};
   for (int i = 0; i < frames; i++) {
-    int32_t acc = io[i];
+    int32_t a = acc[i];
     for (Local& l : q) {
       const int32_t o1 = l.w1, o2 = l.w2;
       // Wrapping sums are associative: the products' sums are formed off
       // the accumulator's path, with the same bits.
-      acc = AddWrap(acc, AddWrap(MulQ16(l.c0, o1), MulQ16(l.c1, o2)));
+      a = AddWrap(a, AddWrap(MulQ16(l.c0, o1), MulQ16(l.c1, o2)));
       l.w2 = o1;
-      l.w1 = acc;
-      acc = MulQ16(AddWrap(acc, AddWrap(MulQ16(l.c2, o1), MulQ16(l.c3, o2))), l.c4);
+      l.w1 = a;
+      a = MulQ16(AddWrap(a, AddWrap(MulQ16(l.c2, o1), MulQ16(l.c3, o2))), l.c4);
     }
-    if constexpr (sizeof(T) == 2)
-      io[i] = Saturate16(acc);
-    else
-      io[i] = acc;
+    acc[i] = a;
   }
   for (int k = 0; k < N; k++) {
     s[k].c[5].i = q[k].w1;
     s[k].c[6].i = q[k].w2;
   }
 }
+
+// The whole cascade over 32-bit accumulators in place, two sections a pass:
+// each sample meets the sections in the same order with the same
+// arithmetic as Q16CascadeSample, only the loops are turned.
+inline void Q16Passes(IirSection* s, int count, int32_t* acc, int frames) {
+  int k = 0;
+  for (; k + 2 <= count; k += 2) Q16Pass<2>(s + k, acc, frames);
+  if (k < count) Q16Pass<1>(s + k, acc, frames);
+}
+
+// The passes run over pieces small enough to stay in the first-level cache.
+constexpr int kPiece = 1024;
 }  // namespace iir_detail
 
 // 16-bit audio in place through the integer cascade, any number of frames;
 // the results saturate to the 16-bit range. The same arithmetic as
 // Q16CascadeSample, with the state kept in registers.
 inline void Q16Cascade16(IirSection* s, int count, int16_t* io, int frames) {
-  switch (count) {
-    case 0: return;
-    case 1: return iir_detail::Q16Run<1>(s, io, frames);
-    case 2: return iir_detail::Q16Run<2>(s, io, frames);
-    case 3: return iir_detail::Q16Run<3>(s, io, frames);
-    case 4: return iir_detail::Q16Run<4>(s, io, frames);
-    default:
-      for (int i = 0; i < frames; i++) io[i] = Saturate16(Q16CascadeSample(s, count, io[i]));
+  if (count <= 0) return;
+  int32_t acc[iir_detail::kPiece];
+  for (int done = 0; done < frames; done += iir_detail::kPiece) {
+    const int n = std::min(iir_detail::kPiece, frames - done);
+    int16_t* p = io + done;
+    for (int i = 0; i < n; i++) acc[i] = p[i];
+    iir_detail::Q16Passes(s, count, acc, n);
+    for (int i = 0; i < n; i++) p[i] = Saturate16(acc[i]);
   }
 }
 
 // 32-bit samples in place through the integer cascade, the whole acc kept
 // (the reverb's integer path clamps where it mixes).
 inline void Q16Cascade32(IirSection* s, int count, int32_t* io, int frames) {
-  switch (count) {
-    case 0: return;
-    case 1: return iir_detail::Q16Run<1>(s, io, frames);
-    case 2: return iir_detail::Q16Run<2>(s, io, frames);
-    case 3: return iir_detail::Q16Run<3>(s, io, frames);
-    case 4: return iir_detail::Q16Run<4>(s, io, frames);
-    default:
-      for (int i = 0; i < frames; i++) io[i] = Q16CascadeSample(s, count, io[i]);
-  }
+  if (count > 0) iir_detail::Q16Passes(s, count, io, frames);
 }
 
 // Float audio through the float cascade: per section w = x + c0 w1 + c1 w2,

@@ -48,6 +48,13 @@ public:
   // current song's banks loaded again (nothing until SoundFonts come).
   std::function<void()> reopenSoundFontDevice;
 
+  // The small controls of an editing frame's scroll bars, made by the
+  // console kit: a bitmap button (a toggle, else a push button that repeats
+  // while held) and a zoom fader over 1..nMax (an IZoomControl telling its
+  // owner). Null until the kit is installed: the frame has no controls.
+  std::function<CWnd*(CWnd* pParent, UINT nId, UINT nBitmap, BOOL bToggle)> makeFrameButton;
+  std::function<CWnd*(CWnd* pParent, CWnd* pOwner, UINT nId, int nMax, int nPos, BOOL bHorizontal)> makeZoomFader;
+
   CShellHooks();
   static CShellHooks& Get();
 };

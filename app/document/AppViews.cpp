@@ -25,6 +25,7 @@
 
 namespace {
 CBaseAppViewFactory::Registry g_registry;
+AppViewKindsFn g_pfnViewKinds = nullptr;
 CString g_strLastOpenedPath;
 constexpr char kLayoutKey[] = "Window Layouts";
 
@@ -54,10 +55,12 @@ class CMainWindowUpdateLock {
 }  // namespace
 
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry) {
-  // Each kind of view enters its factory here, by the id of its menu entry,
-  // as the kind comes to exist.
-  (void)pRegistry;
+  // Each kind of view enters its factory by the id of its menu entry (the
+  // track view by the template's own id), as the kind comes to exist.
+  if (g_pfnViewKinds && pRegistry) g_pfnViewKinds(pRegistry);
 }
+
+void SetAppViewKinds(AppViewKindsFn fn) { g_pfnViewKinds = fn; }
 
 BOOL InitAppViewFactories() {
   g_registry.clear();
@@ -152,22 +155,24 @@ BOOL ValidateLayoutName(CString& strName) {
 const CString& GetLastOpenedPath() { return g_strLastOpenedPath; }
 void SetLastOpenedPath(LPCSTR lpszName) { g_strLastOpenedPath = lpszName ? lpszName : ""; }
 
-CAppView* FindTrackViewAppView(CTarvelinDoc* pDoc) {
+CAppViewMixIn* FindTrackViewAppView(CTarvelinDoc* pDoc) {
   if (!pDoc) return nullptr;
-  // The track view is the song's view of the template's own id; the
-  // application view may be the view itself or a window around it inside
-  // its frame.
+  // The track view is the song's window of the template's own id; the
+  // application view may be the view itself or a window around it up to
+  // its frame (the track view's frame is its own application view).
   for (CView* view : pDoc->GetViews())
-    for (CWnd* w = view; w && !dynamic_cast<CMDIChildWnd*>(w); w = w->GetParent())
-      if (auto* app = dynamic_cast<CAppView*>(w)) {
+    for (CWnd* w = view; w; w = w->GetParent()) {
+      if (auto* app = dynamic_cast<CAppViewMixIn*>(w)) {
         if (app->GetViewId() == ID_VIEW_PLAIN) return app;
         break;
       }
+      if (dynamic_cast<CMDIChildWnd*>(w)) break;
+    }
   return nullptr;
 }
 
 BOOL SendToTrackViewAppView(CTarvelinDoc* pDoc, BOOL bFlag, CSet<CTrack*>* pTracks) {
-  CAppView* v = FindTrackViewAppView(pDoc);
+  CAppViewMixIn* v = FindTrackViewAppView(pDoc);
   return v && v->GetSelectedTracks(bFlag, pTracks);
 }
 

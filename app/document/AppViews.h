@@ -9,6 +9,7 @@
 #include "CString.h"
 
 class CAppView;
+class CAppViewMixIn;
 class CDocTemplate;
 class CDocument;
 class CMDIChildWnd;
@@ -26,6 +27,10 @@ constexpr int LAYOUT_KIND_WINDOWS = 1, LAYOUT_KIND_PANEL = 2;
 
 // Enters the program's factories into the registry (by view id).
 void RegisterAppViewFactories(CBaseAppViewFactory::Registry* pRegistry);
+// The kinds whose rooms stand above the document (the views' folders): the
+// shell hands over the function that enters them, before the registry fills.
+using AppViewKindsFn = void (*)(CBaseAppViewFactory::Registry* pRegistry);
+void SetAppViewKinds(AppViewKindsFn fn);
 // Fills the registry and initialises every factory; FALSE ends the start-up.
 BOOL InitAppViewFactories();
 BOOL ExitAppViewFactories();
@@ -64,7 +69,7 @@ const CString& GetLastOpenedPath();
 void SetLastOpenedPath(LPCSTR lpszName);
 
 // The application view of the song's track view; null when it has none.
-CAppView* FindTrackViewAppView(CTarvelinDoc* pDoc);
+CAppViewMixIn* FindTrackViewAppView(CTarvelinDoc* pDoc);
 // The tracks selected in the song's track view; FALSE when it has none.
 BOOL SendToTrackViewAppView(CTarvelinDoc* pDoc, BOOL bFlag, CSet<CTrack*>* pTracks);
 

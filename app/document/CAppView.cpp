@@ -4,7 +4,6 @@
 
 #include "AppViews.h"
 #include "CBaseDocument.h"
-#include "CTrack.h"
 #include "CTarvelinDoc.h"
 
 IMPLEMENT_DYNCREATE(CAppView, CView)
@@ -36,12 +35,4 @@ void CAppView::OnDraw(CDC* pDC) {
 void CAppView::OnDestroy() {
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   CView::OnDestroy();
-}
-
-BOOL CAppView::CollectSelectedTrackNumbers(CTarvelinDoc* pDoc, CSet<int>* pNumbers) {
-  CSet<CTrack*> tracks;
-  if (!GetSelectedTracks(TRUE, &tracks)) SendToTrackViewAppView(pDoc, TRUE, &tracks);
-  if (pNumbers)
-    for (int i = 0; i < tracks.GetCount(); ++i) pNumbers->Add(tracks[i]->m_nNumber);
-  return TRUE;
 }

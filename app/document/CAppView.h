@@ -1,19 +1,19 @@
-// A view of a song: it shows the song's title. The program's windows of a
-// song derive from it; alone it is the view a song opens in until the track
-// view takes that place.
+// A view of a song: it shows the song's title. The program's views of a
+// song derive from it; alone it is a plain window of no registered kind.
 #pragma once
 
-#include "CBaseAppView.h"
-#include "CSet.h"
+#include "CAppViewMixIn.h"
 #include "CView.h"
 
 class CTarvelinDoc;
 class CTrack;
 
-// The view id of the plain song view.
-constexpr UINT ID_VIEW_PLAIN = 0x7FFFFFFE;
+// The view id of the song's main view, the track view: the id of the song
+// template's own frame and view.
+constexpr UINT ID_VIEW_TRACK = 0x7FFFFFFE;
+constexpr UINT ID_VIEW_PLAIN = ID_VIEW_TRACK;
 
-class CAppView : public CView, public CBaseAppView {
+class CAppView : public CView, public CAppViewMixIn {
   DECLARE_DYNCREATE(CAppView)
  public:
   CAppView();
@@ -27,12 +27,4 @@ class CAppView : public CView, public CBaseAppView {
   void OnInitialUpdate() override;
   void OnDestroy() override;
 
-  // Whether the view (its frame) is of a kind its caller asks about by number.
-  virtual BOOL IsViewKind(int nKind) { return FALSE; }
-  // Adds the tracks the view has selected; TRUE when it added any.
-  virtual BOOL GetSelectedTracks(BOOL bFlag, CSet<CTrack*>* pTracks) { return FALSE; }
-  // The numbers of the tracks selected here, else in the song's track view.
-  virtual BOOL CollectSelectedTrackNumbers(CTarvelinDoc* pDoc, CSet<int>* pNumbers);
-  // Whether the view is, while active, of a kind its caller asks about.
-  virtual BOOL IsActiveViewKind(int nKind) { return FALSE; }
 };

@@ -70,9 +70,10 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
   } else {
     made = pFrame->CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CRect(0, 0, 640, 480), nullptr, 0);
   }
-  if (!made || !CDocTemplate::CreateView(pFrame, pContext)) return FALSE;
+  if (!made) return FALSE;
   auto* frame = dynamic_cast<CChildFrame*>(pFrame);
-  if (!frame) return TRUE;
+  if (!frame) return CDocTemplate::CreateView(pFrame, pContext) != nullptr;
+  if (!frame->CreatePanes(pContext)) return FALSE;
   CBaseAppView* view = CBaseAppView::FromWnd(frame);
   CBaseAppViewFactory* factory = view ? view->GetFactory() : nullptr;
   // The view's kind has an icon of its own, else the window is a song's.
@@ -86,6 +87,8 @@ BOOL CChildFrame::LoadSongFrame(CWnd* pFrame, UINT, CCreateContext* pContext) {
   if (view) frame->m_nViewId = view->GetViewId();
   return TRUE;
 }
+
+BOOL CChildFrame::CreatePanes(CCreateContext* pContext) { return CDocTemplate::CreateView(this, pContext) != nullptr; }
 
 void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* doc = GetActiveDocument();

@@ -40,6 +40,9 @@ class CChildFrame : public CMDIChildWnd {
   // Makes the frame's window and its view from the context: an MDI child
   // of the program's main window when there is one.
   static BOOL LoadSongFrame(CWnd* pFrame, UINT nIDResource, struct CCreateContext* pContext);
+  // Makes the frame's panes once its window exists: the context's view as
+  // the one pane; frames of several panes make them their way.
+  virtual BOOL CreatePanes(struct CCreateContext* pContext);
 
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;

@@ -95,3 +95,11 @@ void CSplitterWndEx::OnLButtonDblClk(UINT flags, CPoint p) {
 }
 
 BOOL CSplitterWndEx::OnMouseWheel(UINT, short, CPoint) { return TRUE; }
+
+BOOL CSplitterWndEx::OnCommand(WPARAM w, LPARAM l) {
+  if (CSplitterWnd::OnCommand(w, l)) return TRUE;
+  CWnd* parent = GetParent();
+  if (!parent) return FALSE;
+  parent->SendMessage(WM_COMMAND, w, l);
+  return TRUE;
+}

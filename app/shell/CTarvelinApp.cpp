@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "AppViews.h"
+#include "CAppView.h"
 #include "CAboutDlg.h"
 #include "CCommand.h"
 #include "CQuickStartDlg.h"
@@ -59,6 +60,10 @@
 #include "CShellHooks.h"
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTrackView.h"
+#include "CTrackViewFactory.h"
+#include "CTrackViewFrame.h"
+#include "FrameControls.h"
 #include "DocRes.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
@@ -98,6 +103,9 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  // The track view is the kind of the song template's own frame and view.
+  SetAppViewKinds([](CBaseAppViewFactory::Registry* r) { (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance(); });
+  InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // The panels' hosts reach the bindings through their catalogue.
   CPanelCommandCatalogue::Install();
@@ -421,6 +429,8 @@ BOOL CTarvelinApp::InitInstance() {
   LoadOptions();
   LoadScreenColors();
   LoadWindowLayoutOptions();
+  // A song opens in its track view.
+  SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -709,6 +719,7 @@ int CTarvelinApp::ExitInstance() {
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
   DestroyDocTemplate();
+  SetSongFrameAndView(nullptr, nullptr);
   FreeEventFilters();
   m_exitSteps.push_back("FreeEventFilters");
   m_strOriginalAppName.Empty();

@@ -404,6 +404,36 @@ TEST_F(ConsoleMeterWnd, ALevelChangeInvalidatesOnlyItsBandAndTwoPixels) {
   EXPECT_FALSE(m_meter.GetUpdateRect(&upd));
 }
 
+TEST_F(ConsoleMeterWnd, TheScaleLabelsEachStepBelowTheRange) {
+  Make(TRUE);
+  struct Case {
+    int range, step;
+    std::vector<int> labels;
+  } cases[] = {
+      {24, 3, {3, 6, 9, 12, 15, 18, 21}},
+      {90, 6, {6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84}},
+      {42, 3, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39}},
+      {24, 12, {12}},
+  };
+  for (const Case& c : cases) {
+    m_meter.SetRange(c.range);
+    m_meter.SetScaleStep(c.step);
+    std::vector<int> got;
+    int lastY = -1;
+    for (auto [n, y] : m_meter.ScaleLabels()) {
+      got.push_back(n);
+      EXPECT_GT(y, lastY);
+      lastY = y;
+    }
+    EXPECT_EQ(got, c.labels) << c.range << "/" << c.step;
+  }
+  // 24 over 180 rows: a label every 22 or 23 rows from the bar's top.
+  m_meter.SetRange(24);
+  m_meter.SetScaleStep(3);
+  const CRect bar = m_meter.BarRect(0);
+  EXPECT_EQ(m_meter.ScaleLabels()[0].second, bar.top + 3 * bar.Height() / 24);
+}
+
 TEST_F(ConsoleMeterWnd, ACeilingAtTheFloorDividesByNothing) {
   Make(FALSE);
   m_meter.SetCeiling(-90.0f);

@@ -545,6 +545,13 @@ TEST_F(ConsoleView, CtrlWithARightClickOnAControlOpensTheStripMenu) {
   knob.DestroyWindow();
 }
 
+TEST_F(ConsoleView, RemoteControlStaysDisabledUntilAConsoleBuildsIt) {
+  CCmdUI ui;
+  ui.m_nID = ID_CONSOLE_REMOTE_CONTROL;
+  EXPECT_TRUE(ui.DoUpdate(m_view, TRUE));
+  EXPECT_FALSE(ui.m_bEnabled);
+}
+
 TEST_F(ConsoleView, ARightClickOnTheViewTracksTheStripPopup) {
   std::vector<CTestStrip*> s = m_view->Strips(Uniform(3));
   UINT firstItem = 0;

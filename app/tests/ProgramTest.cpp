@@ -22,6 +22,8 @@
 
 #include <QImage>
 
+#include "AfxImageCompare.h"
+#include "RoadSong.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -285,4 +287,28 @@ TEST(Program, ToolBarIsSharpAtTwiceTheScale) {
       for (int d = 0; d < 4; ++d) differ += two.pixel(2 * x + d % 2, 2 * y + d / 2) != one.pixel(x, y);
   EXPECT_GT(differ, 200) << "glyphs drawn afresh";
   EXPECT_LT(differ, two.width() * two.height() / 4) << "the bar's layout and look kept";
+}
+
+
+// The real program, fresh settings: a Standard MIDI File named on the
+// command line opens in its track view (the tracks with name, port, channel
+// and patch in the grid, one clip per track, the measure numbers in the
+// ruler), as the reference pictures show, at scale 1 and 2.
+TEST(Program, ASongOpensInItsTrackView) {
+  if (!fmtest::HavePythonModule("mido")) GTEST_SKIP() << "python3-mido (tools/deps.sh --test)";
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Program prog(false);
+    std::string song = prog.root + "/song.mid", file = prog.root + "/view.png";
+    ASSERT_TRUE(roadsong::Make(song));
+    prog.env = {{"QT_SCALE_FACTOR", std::to_string(scale)}, {"FRETMORA_GRAB_ACTIVE_VIEW", file}};
+    prog.pid = prog.Spawn({song});
+    for (int i = 0; i < 1500 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(file)) << prog.Boxes();
+    QImage img = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) +
+                                                (scale == 2 ? "/trackview@2x.png" : "/trackview.png"),
+                                      24, 300),
+              "");
+  }
 }

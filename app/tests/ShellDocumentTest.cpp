@@ -8,7 +8,13 @@
 #include "AppTestSupport.h"
 #include "AudLibrary.h"
 #include "IAudAdvise.h"
+#include "AppViews.h"
 #include "CAppView.h"
+#include "CClipsView.h"
+#include "CTrackView.h"
+#include "CTrackViewFrame.h"
+#include "RoadSong.h"
+#include "CTrack.h"
 #include "CChildFrame.h"
 #include "CRecentFileList.h"
 #include "CRegKey.h"
@@ -49,11 +55,14 @@ TEST_F(ShellTest, CommandLineFileOpensInAChildFrameWithItsTitle) {
   EXPECT_TRUE(CShellHooks::Get().hasActiveSong());
   auto* frame = dynamic_cast<CChildFrame*>(GetActiveMDIChild());
   ASSERT_NE(nullptr, frame->AfxGetSubWindow());
-  EXPECT_EQ("cmdline.wrk", frame->AfxGetSubWindow()->windowTitle().toStdString());
-  auto* view = dynamic_cast<CAppView*>(frame->GetPane());
-  ASSERT_NE(nullptr, view);
-  EXPECT_EQ(0x7FFFFFFEu, view->GetViewId());
-  EXPECT_EQ(view, frame->GetActiveView());
+  // The song's track view: the frame is the application view of the
+  // template's id, the grid its active pane.
+  EXPECT_EQ("cmdline.wrk - Track", frame->AfxGetSubWindow()->windowTitle().toStdString());
+  auto* trackView = dynamic_cast<CTrackViewFrame*>(frame);
+  ASSERT_NE(nullptr, trackView);
+  EXPECT_EQ(0x7FFFFFFEu, trackView->GetViewId());
+  EXPECT_EQ((CWnd*)trackView->GetTrackView(), frame->GetActiveView());
+  EXPECT_EQ(trackView, FindTrackViewAppView(doc));
 }
 
 TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
@@ -220,3 +229,36 @@ TEST_F(ShellTest, NewProjectMakesTheChosenKindFromTheTemplatesFolder) {
 }
 
 }  // namespace
+
+// The road's song through the shell: its track view shows each track's name,
+// port, channel and patch, one clip a track at the columns of its time, and
+// closing the window is File Close of the song.
+TEST_F(ShellTest, AMidiFileOpensInItsTrackView) {
+  if (!doctest::HaveMido()) GTEST_SKIP() << "python3-mido (tools/deps.sh --test)";
+  std::string song = fmtest::MakeTempDir("road") + "/song.mid";
+  ASSERT_TRUE(roadsong::Make(song));
+  ASSERT_TRUE(Start({song}));
+  auto* frame = dynamic_cast<CTrackViewFrame*>(GetActiveMDIChild());
+  ASSERT_NE(nullptr, frame);
+  CTrackView* grid = frame->GetTrackView();
+  CClipsView* clips = frame->GetClipsView();
+  CSeq* seq = grid->GetDocument()->GetSeq();
+  ASSERT_EQ(3, seq->m_Tracks.GetCount());
+  const char* names[] = {"Piano", "", "Strings"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_STREQ(names[n], (LPCSTR)grid->GetCellText(TRKCOL_NAME, n));
+    EXPECT_EQ(0, grid->GetCellText(TRKCOL_PORT, n).Find("1-"));
+    EXPECT_EQ(std::to_string(n + 1), (LPCSTR)grid->GetCellText(TRKCOL_CHANNEL, n));
+    EXPECT_FALSE(grid->GetCellText(TRKCOL_PATCH, n).IsEmpty());
+    CTrack* t = seq->GetTrack(n);
+    ASSERT_EQ(1, t->GetClipCount());
+    CRect r = clips->GetClipRect(t->GetClip(0));
+    EXPECT_EQ(clips->TimeToX(0 - clips->m_nOrigin), r.left);
+    EXPECT_EQ(n * clips->GetRowHeight(), r.top);
+  }
+  EXPECT_NE(grid->GetCellText(TRKCOL_PATCH, 0), grid->GetCellText(TRKCOL_PATCH, 1));
+  frame->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+  EXPECT_EQ(nullptr, GetActiveMDIChild()) << "the song closed with its window";
+}

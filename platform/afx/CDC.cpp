@@ -90,10 +90,19 @@ QRect LogicalRect(const QImage* image) {
 
 // One painting operation on the DC's image, with its origin and clipping.
 struct CDCPainter {
-  QPainter p;
+  QPainter own;
+  // The context's own painter for this call, or the batch's shared one (its
+  // state kept around the call).
+  QPainter& p;
+  const bool batched;
   // Pixels per logical unit of the image drawn into (1, or 2 at twice the scale).
   qreal dpr;
-  CDCPainter(const CDC* dc) : p(dc->m_image), dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
+  CDCPainter(const CDC* dc)
+      : p(dc->m_batch ? *dc->m_batch : own),
+        batched(dc->m_batch != nullptr),
+        dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
+    if (batched) p.save();
+    else if (dc->m_image) own.begin(dc->m_image);
     if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
     if (dc->Scaled()) {
       p.translate(dc->m_viewportOrg.x, dc->m_viewportOrg.y);
@@ -108,6 +117,11 @@ struct CDCPainter {
     p.setBackground(AfxQColor(dc->Resolve(dc->m_bkColor)));
     p.setBackgroundMode(dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   }
+  ~CDCPainter() {
+    if (batched) p.restore();
+  }
+  CDCPainter(const CDCPainter&) = delete;
+  CDCPainter& operator=(const CDCPainter&) = delete;
   // The platform's pixels: each one a whole logical unit, however many
   // pixels of the image it covers.
   void Points(const QPolygon& pts, const QColor& c) {
@@ -152,6 +166,7 @@ CDC::CDC() {
 }
 
 CDC::~CDC() {
+  delete m_batch;
   DeleteDC();
   DcMap().erase(m_hDC);
   delete Clip(m_clip);
@@ -170,6 +185,16 @@ void CDC::Flushed() {
 }
 
 QImage* CDC::GetImage() const { return m_image; }
+
+void CDC::AfxBeginBatch() {
+  if (m_nBatch++ == 0 && m_image) m_batch = new QPainter(m_image);
+}
+
+void CDC::AfxEndBatch() {
+  if (m_nBatch == 0 || --m_nBatch != 0) return;
+  delete m_batch;
+  m_batch = nullptr;
+}
 
 void CDC::AfxDrawImage(int x, int y, const QImage& image) {
   if (!m_image || image.isNull()) return;
@@ -805,9 +830,11 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
   if (d == 1.0) {
     m_image->setPixel(p.x, p.y, AfxQColor(Resolve(c)).rgb());
   } else {
-    QPainter painter(m_image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(p.x, p.y, 1, 1), AfxQColor(Resolve(c)));
+    CDCPainter dp(this);
+    dp.p.resetTransform();
+    dp.p.setClipping(false);
+    dp.p.setCompositionMode(QPainter::CompositionMode_Source);
+    dp.p.fillRect(QRect(p.x, p.y, 1, 1), AfxQColor(Resolve(c)));
   }
   Flushed();
   return TRUE;

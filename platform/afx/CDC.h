@@ -156,6 +156,11 @@ public:
   // Draws a picture at a point in logical units, its alpha kept (the layer's
   // image lists draw through it).
   void AfxDrawImage(int x, int y, const QImage& image);
+  // A paint of many calls at once: until the matching end, the calls share
+  // one painter of the context's image instead of opening one each (nothing
+  // else may paint that image meanwhile). Begins and ends nest.
+  void AfxBeginBatch();
+  void AfxEndBatch();
 
 protected:
   // Called after each drawing operation: window DCs show what was drawn.
@@ -183,6 +188,8 @@ private:
   bool m_printer = false;           // a printer's page (GetDeviceCaps(TECHNOLOGY))
   void* m_clip = nullptr;           // QRegion* in device coordinates; null: no clipping
   void* m_saved = nullptr;          // stack of saved states
+  QPainter* m_batch = nullptr;      // the shared painter of a batch
+  int m_nBatch = 0;
 
   COLORREF Resolve(COLORREF c) const;
   bool Scaled() const { return m_mapMode != MM_TEXT; }

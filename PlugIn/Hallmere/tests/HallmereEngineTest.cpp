@@ -387,6 +387,41 @@ TEST_F(Hallmere, TheDecayTimeGrowsWithDecay) {
   RecordProperty("T60_0.2", std::to_string(T60(h, 0.2)));
 }
 
+// An impulse through a second of processing, then the whole tail: the frames
+// played in all and the last one within 60 dB of the peak.
+struct RingOut {
+  int frames = 0, lastLoud = 0;
+};
+RingOut RingOutOf(CHallmere* h, double decay) {
+  EXPECT_EQ(h->put_Decay(decay), S_OK);
+  std::vector<float> y = Render(h, 44100);
+  std::vector<float> tail(8192);
+  int written = 0;
+  for (int calls = 0; h->GetTail(tail.data(), (int)tail.size(), &written) && calls < 10000; calls++)
+    y.insert(y.end(), tail.begin(), tail.begin() + written);
+  EXPECT_EQ(written, 0) << "the tail ends";
+  double peak = 0;
+  for (float v : y) peak = std::max(peak, (double)std::fabs(v));
+  RingOut r{(int)y.size(), 0};
+  for (int i = 0; i < (int)y.size(); i++)
+    if (std::fabs(y[i]) > peak * 1e-3) r.lastLoud = i;
+  return r;
+}
+
+TEST_F(Hallmere, AShorterDecayNeverRingsLonger) {
+  const WAVEFORMATEX f = WaveFormat(44100, true, 1);
+  ASSERT_TRUE(h->SetFormat(&f));
+  h->put_DryMix(0);
+  h->put_WetMix(1);
+  RingOut previous;
+  for (double decay : {0.2, 0.25, 0.3, 0.35, 0.366, 0.4, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0}) {
+    const RingOut r = RingOutOf(h, decay);
+    EXPECT_GE(r.frames, previous.frames) << decay;
+    EXPECT_GE(r.lastLoud, previous.lastLoud) << decay;
+    previous = r;
+  }
+}
+
 }  // namespace
 
 namespace {

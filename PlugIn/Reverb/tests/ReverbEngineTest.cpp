@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -328,6 +329,39 @@ TEST(ReverbParams, NeutralMixLeavesTheBufferAndHasNoTail) {
     int written = 7;
     EXPECT_FALSE(e->GetTail(in.data(), 4096, &written));
     EXPECT_EQ(written, 0);
+  }
+}
+
+// An impulse through a second of processing, then the whole tail: the frames
+// played in all and the last one within 60 dB of the peak. The combs' gain
+// follows the decay, so a shorter decay must never ring longer.
+TEST(ReverbTail, AShorterDecayNeverRingsLonger) {
+  Effect e;
+  const WAVEFORMATEX f = WaveFormat(44100, true);
+  ASSERT_TRUE(e->SetFormat(&f));
+  e->put_DryMix(0);
+  e->put_WetMix(1);
+  int previousFrames = 0, previousLoud = 0;
+  for (double decay : {0.2, 0.25, 0.3, 0.35, 0.366, 0.4, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0}) {
+    ASSERT_EQ(e->put_Decay(decay), S_OK);
+    ASSERT_TRUE(e->StartStreaming());
+    std::vector<float> y(44100, 0.0f);
+    y[0] = 0.5f;
+    ASSERT_TRUE(e->Process(y.data(), (int)y.size()));
+    std::vector<float> tail(8192);
+    int written = 0;
+    for (int calls = 0; e->GetTail(tail.data(), (int)tail.size(), &written) && calls < 10000; calls++)
+      y.insert(y.end(), tail.begin(), tail.begin() + written);
+    EXPECT_EQ(written, 0) << "the tail ends";
+    double peak = 0;
+    for (float v : y) peak = std::max(peak, (double)std::fabs(v));
+    int lastLoud = 0;
+    for (int i = 0; i < (int)y.size(); i++)
+      if (std::fabs(y[i]) > peak * 1e-3) lastLoud = i;
+    EXPECT_GE((int)y.size(), previousFrames) << decay;
+    EXPECT_GE(lastLoud, previousLoud) << decay;
+    previousFrames = (int)y.size();
+    previousLoud = lastLoud;
   }
 }
 

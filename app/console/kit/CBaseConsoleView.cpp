@@ -102,6 +102,9 @@ CBaseConsoleView::CBaseConsoleView() {
     return (LRESULT)0;
   });
   OnCommandId(ID_CONSOLE_REMOTE_CONTROL, [this] { OnRemoteControl(); });
+  // Disabled until a console that has remote control says otherwise (it
+  // installs its own update handler for the command).
+  OnUpdateCommandUI(ID_CONSOLE_REMOTE_CONTROL, [](CCmdUI* ui) { ui->Enable(FALSE); });
   // The tuner finds the console that monitors through the document's hooks.
   CDocCommandHooks& hooks = CDocCommandHooks::Get();
   if (!hooks.findMonitoringConsole)

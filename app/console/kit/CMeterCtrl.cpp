@@ -297,6 +297,15 @@ void CMeterCtrl::OnPaint() {
   m_bDirty = FALSE;
 }
 
+std::vector<std::pair<int, int>> CMeterCtrl::ScaleLabels() const {
+  std::vector<std::pair<int, int>> out;
+  if (m_nScaleStep <= 0) return out;
+  const CRect bar = BarRect(0);
+  // Equal spacing of H / (range / step) rows down from the top.
+  for (int n = m_nScaleStep; n < m_nRange; n += m_nScaleStep) out.emplace_back(n, bar.top + n * bar.Height() / m_nRange);
+  return out;
+}
+
 void CMeterCtrl::DrawScale(CDC* dc) {
   if (!g_pScaleFont || m_nScaleStep <= 0) return;
   CFont* oldFont = dc->SelectObject(g_pScaleFont);
@@ -304,10 +313,8 @@ void CMeterCtrl::DrawScale(CDC* dc) {
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(0, 0, 0));
   const CRect left = BarRect(0), right = BarRect(1);
-  const int H = left.Height();
   const int nch = m_bStereo ? 2 : 1;
-  for (int n = m_nScaleStep; n < m_nRange; n += m_nScaleStep) {
-    const int y = left.top + n * H / m_nRange;
+  for (auto [n, y] : ScaleLabels()) {
     char label[16];
     const int len = std::snprintf(label, sizeof label, "%d", n);
     const int ty = y - m_sizeLabel.cy / 2;

@@ -6,6 +6,9 @@
 // scale with the schedule's period. Painting only reads.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Afx.h"
 
 class CMeterCtrl : public CWnd {
@@ -59,6 +62,9 @@ public:
   float GetHeld(int ch) const { return m_ch[ch & 1].held; }
   float GetLevel(int ch) const { return m_ch[ch & 1].level; }
 
+  // The scale's labels (positive dB: step, 2 x step, ... below the range)
+  // with the row each is centred on.
+  std::vector<std::pair<int, int>> ScaleLabels() const;
   // The pixel row (client coordinates) of a level on a bar.
   int LevelToY(float dB) const;
   // The rectangle of a channel's bar and of its clip lamp strip.

@@ -102,3 +102,42 @@ TEST(AfxText, AnsiRoundTripAndReplacement) {
   EXPECT_EQ(AfxFromQString(q), s);
   EXPECT_EQ(AfxFromQString(QString::fromUtf8("日")), CString("?"));
 }
+
+// A batch shares one painter among its calls: every call's state (clip,
+// origin, colours, pens) stays its own, so the picture is the one the same
+// calls give one painter each, at either resolution.
+TEST(AfxDraw, ABatchDrawsWhatSingleCallsDraw) {
+  auto draw = [](qreal dpr, bool batch) {
+    QImage img(int(60 * dpr), int(40 * dpr), QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::white);
+    CImageDC dc(&img);
+    if (batch) dc.AfxBeginBatch();
+    CRect r(2, 2, 30, 20);
+    dc.FillSolidRect(&r, RGB(255, 255, 0));
+    dc.Draw3dRect(&r, RGB(255, 255, 255), RGB(128, 128, 128));
+    dc.SetTextColor(RGB(0, 0, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.ExtTextOut(4, 4, ETO_CLIPPED, &r, CString("Clip"), nullptr);
+    dc.IntersectClipRect(0, 0, 40, 25);
+    dc.SetViewportOrg(5, 3);
+    CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(0, 30);
+    dc.LineTo(50, 30);  // clipped away below 25
+    dc.MoveTo(0, 10);
+    dc.LineTo(50, 10);
+    dc.SelectObject(old);
+    CRect inv(20, 0, 21, 40);
+    dc.InvertRect(&inv);
+    dc.SetPixelV(1, 1, RGB(0, 128, 0));
+    if (batch) dc.AfxEndBatch();
+    return img;
+  };
+  for (qreal dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    QImage single = draw(dpr, false), batched = draw(dpr, true);
+    EXPECT_EQ(single, batched);
+    EXPECT_NE(QColor(single.pixel(int(10 * dpr), int(15 * dpr))), QColor(Qt::white)) << "something was drawn";
+  }
+}

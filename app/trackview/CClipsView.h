@@ -1,0 +1,94 @@
+// The clips pane of the track view: time from left to right (the frame's
+// time ruler converts ticks and pixels), one row for each track number on
+// the grid's rows. Every clip is a filled rectangle over its time extent
+// with its name, a mark when its events are linked and the shading of the
+// selection; behind the clips the background and the measure rules, on top
+// the Now line (drawn by inverting, so that drawing it twice removes it).
+#pragma once
+
+#include "AfxGdi.h"
+#include "CGdiObject.h"
+#include "COffscreenDC.h"
+#include "CTextWidthCache.h"
+#include "CView.h"
+#include "IForEach.h"
+
+class CStream;
+class CTarvelinDoc;
+class CTimeRulerView;
+class CTrackView;
+
+// The pane's display options: "Track View" values of the settings root and
+// two of the profile (section WINTARV), read when a pane is made.
+struct CLIPSVIEWOPTIONS {
+  BOOL bDrawClipContents = TRUE;
+  BOOL bDrawClipNames = TRUE;
+  BOOL bVerticalRules = FALSE;
+  BOOL bSetNowOnRightClick = TRUE;
+  BOOL bDrawPlayingAudio = TRUE;
+  BOOL bAudioAsDb = TRUE;
+  BOOL bUseMinClipWidth = FALSE;
+  int nMinClipWidth = 1;
+  int nScanBack = 128;  // quarter notes before the left edge
+  int nAudioViewer = 1;
+  int nMidiViewer = 4;
+};
+
+class CClipsView : public CView, public IForEachTrack, public IForEachStream {
+  DECLARE_DYNCREATE(CClipsView)
+ public:
+  CClipsView();
+  ~CClipsView() override;
+  CTarvelinDoc* GetDocument() const;
+
+  // The options as last read (every pane shares them).
+  static CLIPSVIEWOPTIONS& GetOptions();
+  static void ReadOptions();
+
+  int GetRowHeight() const;
+  // Pixel column of a time relative to the origin, and back (the ruler's).
+  int TimeToX(LONG nTicks) const;
+  LONG XToTime(int x) const;
+  // The time at the right edge of the pane.
+  LONG GetRightTime() const;
+  CRect GetClipRect(CStream* pClip);
+  void InvalidateClip(CStream* pClip);
+  void InvalidateTrackRow(int nTrack);
+  void InvalidateSelection();
+  void DrawNowLine(CDC* pDC, LONG t);
+
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
+  int OnStream(CTrkEvtSelection* pSel, CStream* pClip) override;
+
+  BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void OnDraw(CDC* pDC) override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  CTimeRulerView* m_pRuler = nullptr;
+  CTrackView* m_pTrackView = nullptr;
+  int m_nTopTrack = 0;
+  LONG m_nOrigin = 0;
+  LONG m_nNow = 0;
+  CRect m_rcClient;
+  int m_nTimebase = 120;
+  BOOL m_bLasso = FALSE;  // the frame's Lasso button (the lasso itself is the pane's editing)
+
+ private:
+  CTimeRulerView* Ruler() const;
+  void DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected);
+  void ShadeDense(CDC* pDC, const CRect& r);
+  void InvalidateRange(int nTrack, LONG nFrom, LONG nThru);
+
+  CBitmap m_bmpPattern;
+  CBrush m_brPattern;
+  COffscreenDC m_band;  // the gradient of one row, copied into every row
+  CSize m_bandSize;
+  COLORREF m_bandColor = 0;
+  CTextWidthCache m_textWidths;
+};

@@ -1,0 +1,3 @@
+if(TARGET fmapp)
+  fm_bench(trackview_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/trackview_bench.cpp DEPS fmapp)
+endif()
