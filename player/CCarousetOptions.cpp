@@ -43,3 +43,8 @@ void CCarousetOptions::SaveSearch(const CCarousetSearchOptions& s) {
   key.SetDword("CaseSensitive", s.bCaseSensitive ? 1 : 0);
   key.SetDword("Backwards", s.bBackwards ? 1 : 0);
 }
+
+CCarousetOptions& CarousetOptions() {
+  static CCarousetOptions options;
+  return options;
+}

@@ -29,3 +29,7 @@ public:
   static CCarousetSearchOptions ReadSearch();
   static void SaveSearch(const CCarousetSearchOptions& s);
 };
+
+// The program's one set of options (the application reads them at start and
+// writes them on close).
+CCarousetOptions& CarousetOptions();

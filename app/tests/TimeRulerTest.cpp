@@ -19,6 +19,8 @@
 #include "AfxCursor.h"
 #include "AfxMsgBox.h"
 #include "CAppShell.h"
+#include "CAppViewMixIn.h"
+#include "CTrack.h"
 #include "CDialog.h"
 #include "CMarkerDlg.h"
 #include "CMarkerList.h"
@@ -85,14 +87,22 @@ class CPlainPane : public CView {
 };
 IMPLEMENT_DYNCREATE(CPlainPane, CView)
 
-// The frame's fader hears of the zoom: the notifications it posts.
-class CHost : public CWnd {
+// The frame: it hears the fader's notifications, and as an application
+// view it works on the tracks the test names.
+class CHost : public CWnd, public CAppViewMixIn {
  public:
   BOOL OnCommand(WPARAM w, LPARAM l) override {
     m_commands.push_back({LOWORD(w), HIWORD(w)});
     return TRUE;
   }
+  CBaseAppViewFactory* GetFactory() override { return nullptr; }
+  UINT GetViewId() override { return 0; }
+  BOOL GetAllTracks(BOOL, CSet<int>* pNumbers) override {
+    for (int n : m_tracks) pNumbers->Add(n);
+    return !m_tracks.empty();
+  }
   std::vector<std::pair<int, int>> m_commands;
+  std::vector<int> m_tracks;
 };
 
 struct Beeps : IBeepSink {
@@ -499,6 +509,30 @@ TEST_F(TimeRulerTest, ADragInTheMeasureRowSelectsTheSnappedRangeWithOneHint) {
   Drag(ruler->TimeToX(1100), ruler->TimeToX(130), Row1());
   EXPECT_EQ(sel->GetFrom(), 120);
   EXPECT_EQ(sel->GetThru(), 1079);
+}
+
+TEST_F(TimeRulerTest, TheRulerOfAOneTrackViewSelectsThatTrackWithTheRange) {
+  SnapQuarters();
+  for (int n : {1, 2}) CTrack::Create(m_seq, n);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  // A frame that works on two tracks: the range only.
+  m_host.m_tracks = {1, 2};
+  Drag(ruler->TimeToX(120), ruler->TimeToX(480), Row1());
+  EXPECT_EQ(sel->GetFrom(), 120);
+  EXPECT_EQ(sel->GetThru(), 479);
+  EXPECT_FALSE(sel->IsTrackSelected(2, FALSE));
+  // On one track: that track is selected too, by a drag or a Shift-click.
+  m_host.m_tracks = {2};
+  Drag(ruler->TimeToX(240), ruler->TimeToX(960), Row1());
+  EXPECT_EQ(sel->GetFrom(), 240);
+  EXPECT_EQ(sel->GetThru(), 959);
+  EXPECT_TRUE(sel->IsTrackSelected(2, FALSE));
+  EXPECT_FALSE(sel->IsTrackSelected(1, FALSE));
+  sel->SelectNone();
+  Press(ruler->TimeToX(1440), Row1(), Qt::ShiftModifier);
+  Release(ruler->TimeToX(1440), Row1(), Qt::ShiftModifier);
+  EXPECT_TRUE(sel->IsTrackSelected(2, FALSE));
+  EXPECT_EQ(sel->GetThru(), 1440);
 }
 
 TEST_F(TimeRulerTest, AMarkerPressedAndReleasedInPlaceStaysCtrlAddsACopy) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AfxAccel.h"
 #include "AfxCursor.h"
 #include "CRegKey.h"
 #include "CSelectionHolder.h"
@@ -476,4 +477,25 @@ TEST_F(TrackHeaderTest, TheCursorTellsWhatAPressWouldDo) {
     else EXPECT_EQ(Header()->m_hSizeBar, GetCursor());
   }
   ASSERT_NE(nullptr, Header()->m_hSizeBar) << "the cursor resource";
+}
+
+// The grid's keys are entries of the main accelerator table.
+TEST_F(TrackGridTest, TheGridsKeysAreMainAccelerators) {
+  HACCEL table = LoadAccelerators(nullptr, MAKEINTRESOURCE(156));
+  ASSERT_NE(nullptr, table);
+  ACCEL entries[64];
+  const int n = CopyAcceleratorTable(table, entries, 64);
+  auto has = [&](char key, BYTE mods, UINT cmd) {
+    for (int i = 0; i < n; ++i)
+      if (entries[i].key == key && (entries[i].fVirt & (FCONTROL | FALT | FSHIFT)) == mods && entries[i].cmd == cmd)
+        return true;
+    return false;
+  };
+  const BYTE ca = FCONTROL | FALT;
+  EXPECT_TRUE(has('G', ca, ID_TRKV_CENTER_NOW));
+  EXPECT_TRUE(has('I', ca, ID_TRKV_ZOOM_IN_BOTH) && has('I', ca | FSHIFT, ID_TRKV_ZOOM_IN_BOTH));
+  EXPECT_TRUE(has('O', ca, ID_TRKV_ZOOM_OUT_BOTH) && has('O', ca | FSHIFT, ID_TRKV_ZOOM_OUT_BOTH));
+  EXPECT_TRUE(has('U', ca, ID_TRKV_ZOOM_BACK));
+  EXPECT_TRUE(has('N', ca, ID_TRKV_SNAP_KEY) && has('N', ca | FSHIFT, ID_TRKV_SNAP_KEY));
+  EXPECT_TRUE(has('Z', ca, ID_TRKV_LASSO_KEY));
 }

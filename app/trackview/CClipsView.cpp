@@ -318,8 +318,12 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
 }
 
 void CClipsView::DrawNowLine(CDC* pDC, LONG t) {
-  CRect r(TimeToX(t - m_nOrigin), 0, TimeToX(t - m_nOrigin) + 1, m_rcClient.bottom);
-  pDC->InvertRect(&r);
+  // A line of the inverting raster operation: drawn twice, it is gone.
+  const int x = TimeToX(t - m_nOrigin);
+  const int oldRop = pDC->SetROP2(R2_NOT);
+  pDC->MoveTo(x, 0);
+  pDC->LineTo(x, m_rcClient.bottom);
+  pDC->SetROP2(oldRop);
 }
 
 // --- life and hints ---

@@ -9,6 +9,7 @@
 #include "AfxGdi.h"
 #include "CAddMarker.h"
 #include "CAppShell.h"
+#include "CAppViewMixIn.h"
 #include "CBaseApp.h"
 #include "CDC.h"
 #include "CFrameWnd.h"
@@ -725,12 +726,13 @@ void CTimeRulerView::SelectEmptyRowRegion(LONG t) {
 }
 
 void CTimeRulerView::SelectOneViewTrack() {
-  if (!m_fnViewTracks) return;
-  const std::vector<int> tracks = m_fnViewTracks();
+  // The frame's application view tells which tracks the frame works on.
+  auto* view = dynamic_cast<CAppViewMixIn*>(CBaseAppView::FromWnd(GetParentFrame()));
+  CSet<int> numbers;
   CTrkEvtSelection* sel = GetDocument()->GetSelection();
-  if (tracks.size() != 1 || !sel) return;
+  if (!view || !sel || !view->GetAllTracks(FALSE, &numbers) || numbers.GetCount() != 1) return;
   sel->SelectNone();
-  sel->SelectTrack(tracks[0], TRUE);
+  sel->SelectTrack(numbers.GetAt(0), TRUE);
 }
 
 void CTimeRulerView::SetSelectionRange(LONG nFrom, LONG nThru) {

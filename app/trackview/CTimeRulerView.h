@@ -12,7 +12,6 @@
 // and drag the loop and punch points.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "CMarkerList.h"
@@ -73,10 +72,6 @@ class CTimeRulerView : public CView {
   // --- the pane's geometry: row height H and flag width W ---
   int GetRowHeight() const;
   int GetFlagWidth() const;
-
-  // The tracks of the frame's view, when a frame tells (the ruler of a view
-  // that works on one track selects it along with a time range).
-  std::function<std::vector<int>()> m_fnViewTracks;
 
   // --- the view ---
   void OnInitialUpdate() override;

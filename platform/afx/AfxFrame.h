@@ -100,6 +100,15 @@ BOOL SetWindowPlacement(HWND h, const WINDOWPLACEMENT* wp);
 BOOL IsIconic(HWND h);
 BOOL IsZoomed(HWND h);
 
+// A top-level window's limits, as WM_GETMINMAXINFO fills them (pixels).
+struct MINMAXINFO {
+  POINT ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
+};
+// Asks the top-level window for its limits (WM_GETMINMAXINFO, lParam the
+// record filled with the screen's size and no smallest size) and keeps the
+// window between its smallest and largest tracking sizes from then on.
+void AfxApplyMinMaxInfo(HWND h);
+
 // Dropped files: the handle of one drop, read by DragQueryFile and freed by DragFinish.
 typedef struct HDROP__* HDROP;
 // index 0xFFFFFFFF gives the count; otherwise the length of the path (copied

@@ -22,7 +22,9 @@ INT_PTR CFileDialog::DoModal() {
   QFileDialog dlg(parent);
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dlg.setFileMode(m_bOpen && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setFileMode(m_bOpen && (m_ofn.Flags & OFN_ALLOWMULTISELECT)  ? QFileDialog::ExistingFiles
+                  : m_bOpen && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile);
   if (!m_bOpen && !(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (m_ofn.lpstrTitle) dlg.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
   if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) dlg.setDirectory(QString::fromUtf8(m_ofn.lpstrInitialDir));
@@ -43,7 +45,9 @@ INT_PTR CFileDialog::DoModal() {
   }
   if (!m_strFileName.empty()) dlg.selectFile(QString::fromUtf8(m_strFileName.c_str()));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
-  m_strPath = dlg.selectedFiles().front().toUtf8().toStdString();
+  m_paths.clear();
+  for (const QString& f : dlg.selectedFiles()) m_paths.push_back(f.toUtf8().toStdString());
+  m_strPath = m_paths.front();
   int n = (int)filters.indexOf(dlg.selectedNameFilter());
   if (n >= 0) m_ofn.nFilterIndex = (DWORD)n + 1;
   return IDOK;

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CDialog.h"
 
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
-                OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
+                OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
                 OFN_EXPLORER = 0x80000;
 
 struct OPENFILENAME {
@@ -31,6 +32,9 @@ class CFileDialog {
   virtual INT_PTR DoModal();
 
   std::string GetPathName() const { return m_strPath; }
+  // Every chosen file, in the order of the choice; with OFN_ALLOWMULTISELECT
+  // an open box takes several existing files (GetPathName is the first).
+  const std::vector<std::string>& GetPathNames() const { return m_paths; }
   // The name without its folder, and its extension without the dot.
   std::string GetFileName() const;
   std::string GetFileExt() const;
@@ -41,5 +45,6 @@ class CFileDialog {
  private:
   BOOL m_bOpen;
   std::string m_strDefExt, m_strFileName, m_strFilter, m_strPath;
+  std::vector<std::string> m_paths;
   CWnd* m_pParent;
 };

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
@@ -896,9 +897,32 @@ BOOL CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL repaint) {
   return TRUE;
 }
 
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget) return FALSE;
+  if ((after == &wndTopMost || after == &wndNoTopMost) && w->widget->isWindow()) {
+    const bool top = after == &wndTopMost;
+    if (top) w->exStyle |= WS_EX_TOPMOST;
+    else w->exStyle &= ~WS_EX_TOPMOST;
+    QWidget* tw = w->widget;
+    if (((tw->windowFlags() & Qt::WindowStaysOnTopHint) != 0) != top) {
+      // Changing the hint hides a shown window: it comes back where it was,
+      // without taking the focus.
+      const bool shown = tw->isVisible();
+      const QRect g = tw->geometry();
+      tw->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+      if (shown) {
+        const bool noActivate = tw->testAttribute(Qt::WA_ShowWithoutActivating);
+        tw->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        tw->setGeometry(g);
+        tw->show();
+        tw->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+      }
+    }
+  }
   QRect g = w->widget->geometry();
   if (!(flags & SWP_NOMOVE)) g.moveTo(x, y);
   if (!(flags & SWP_NOSIZE)) g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
@@ -1875,4 +1899,19 @@ void AfxApplyFont(AfxWindow* w) {
 LRESULT DefWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   CWnd* wnd = CWnd::FromHandle(h);
   return wnd ? wnd->CWnd::DefWindowProc(msg, w, l) : 0;
+}
+
+void AfxApplyMinMaxInfo(HWND h) {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !w->widget || !w->widget->isWindow()) return;
+  QSize screen(1920, 1080);
+  if (QScreen* sc = w->widget->screen()) screen = sc->size();
+  MINMAXINFO mmi{};
+  mmi.ptMaxSize = {screen.width(), screen.height()};
+  mmi.ptMaxPosition = {0, 0};
+  mmi.ptMinTrackSize = {0, 0};
+  mmi.ptMaxTrackSize = {screen.width(), screen.height()};
+  if (CWnd* wnd = CWnd::FromHandle(h)) wnd->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+  w->widget->setMinimumSize(std::max<int>(mmi.ptMinTrackSize.x, 0), std::max<int>(mmi.ptMinTrackSize.y, 0));
+  w->widget->setMaximumSize(std::max<int>(mmi.ptMaxTrackSize.x, 1), std::max<int>(mmi.ptMaxTrackSize.y, 1));
 }

@@ -166,6 +166,12 @@ public:
     return MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
   }
   BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+  // Places for SetWindowPos's first argument: into the band of windows that
+  // stay above all others, or back into the normal band. A top-level window
+  // keeps its place and size and is not activated; GetExStyle then reports
+  // WS_EX_TOPMOST or not.
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
   void CenterWindow(CWnd* alternateOwner = nullptr);
 
   // State

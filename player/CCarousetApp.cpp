@@ -1,0 +1,188 @@
+#include "CCarousetApp.h"
+
+#include "CCarousetDoc.h"
+#include "CCarousetOptions.h"
+#include "CCarousetView.h"
+#include "CFileDialog.h"
+#include "CMainFrame.h"
+#include "CSeq.h"
+#include "SeqEngineOpen.h"
+#include "SeqTransport.h"
+#include "resource.h"
+#include "win32/Win32Module.h"
+#include "win32/Win32Profile.h"
+
+namespace {
+constexpr const char* kIni = "TARVELIN.INI";
+constexpr const char* kSection = "WinTarv";
+// Timer 1 of the main frame: a message at least this often, for the polling.
+constexpr UINT kFrameTimerMs = 300;
+
+void Exclaim(UINT id) {
+  std::string caption = AfxLoadResString(IDS_CAROUSET_TITLE);
+  std::string text = AfxLoadResString(id);
+  MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+CCarousetApp::CCarousetApp() : CWinApp("Carouset") {
+  OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
+  OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
+  OnCommandId(ID_APP_EXIT, [this] {
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+  });
+  RegisterOptionCommands();
+}
+
+CCarousetApp::~CCarousetApp() = default;
+
+void CCarousetApp::RegisterOptionCommands() {
+  struct Toggle {
+    UINT id;
+    BOOL CCarousetOptions::*flag;
+  };
+  static const Toggle toggles[] = {
+      {ID_ALWAYS_ON_TOP, &CCarousetOptions::m_bAlwaysOnTop},
+      {ID_SHOW_FULL_PATH, &CCarousetOptions::m_bShowFullPath},
+      {ID_LOOP_AT_END, &CCarousetOptions::m_bPlayLoop},
+      {ID_RANDOMIZE_PLAY, &CCarousetOptions::m_bRandomizePlay},
+  };
+  for (const Toggle& t : toggles) {
+    OnCommandId(t.id, [this, t] {
+      CCarousetOptions& o = CarousetOptions();
+      o.*t.flag = !(o.*t.flag);
+      if (t.id == ID_ALWAYS_ON_TOP && GetMainFrame()) GetMainFrame()->SetTopmost(o.m_bAlwaysOnTop);
+      if (t.id == ID_SHOW_FULL_PATH && GetMainFrame() && GetMainFrame()->GetPlaylistView())
+        GetMainFrame()->GetPlaylistView()->GetList().Invalidate();
+    });
+    OnUpdateCommandUI(t.id, [t](CCmdUI* ui) { ui->SetCheck(CarousetOptions().*t.flag ? 1 : 0); });
+  }
+  // The time format of the open player: there is none yet, so only the
+  // option changes.
+  OnCommandId(ID_TIME_HMSF, [] { CarousetOptions().m_bHmsfTarvDisplay = TRUE; });
+  OnCommandId(ID_TIME_MBT, [] { CarousetOptions().m_bHmsfTarvDisplay = FALSE; });
+  OnUpdateCommandUI(ID_TIME_HMSF, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 1 : 0); });
+  OnUpdateCommandUI(ID_TIME_MBT, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 0 : 1); });
+}
+
+CMainFrame* CCarousetApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+BOOL CCarousetApp::CheckAcmVersion() {
+  // There is no audio compression manager to be too old: wave formats are
+  // converted by the layer itself.
+  m_steps.push_back("CheckAcmVersion");
+  return TRUE;
+}
+
+std::string CCarousetApp::ChooseAudioDriver() {
+  char buf[MAX_PATH];
+  GetPrivateProfileString(kSection, "AudExtDLL", "", buf, sizeof buf, kIni);
+  std::string path = buf;
+  if (path.empty()) path = GetLibraryFolder() + "/" + LibraryFileName("Sonadrive");
+  return path;
+}
+
+UINT CCarousetApp::OpenResultMessage(int result) {
+  switch (result) {
+    case SEQOPEN_OK: return 0;
+    case SEQOPEN_ALREADY_OPEN: return IDS_SEQ_ALREADY_OPEN;
+    case SEQOPEN_NO_AUDIO_LIBRARY: return IDS_SEQ_NO_AUDIO_DLL;
+    case SEQOPEN_BAD_AUDIO_LIBRARY: return IDS_SEQ_BAD_AUDIO_DLL;
+    case SEQOPEN_AUDIO_NO_MEMORY: return IDS_SEQ_AUDIO_NO_MEMORY;
+    case SEQOPEN_AUDIO_HARDWARE: return IDS_SEQ_AUDIO_HARDWARE;
+    default: return IDS_SEQ_UNKNOWN_ERROR;
+  }
+}
+
+BOOL CCarousetApp::OpenResultContinues(int result) {
+  return result == SEQOPEN_OK || (result >= SEQOPEN_NO_AUDIO_LIBRARY && result <= SEQOPEN_AUDIO_HARDWARE);
+}
+
+BOOL CCarousetApp::OpenEngine() {
+  m_steps.push_back("OpenEngine");
+  const std::string driver = ChooseAudioDriver();
+  const int result = SeqOpen(driver.c_str(), 0x7FFFFFFF, FALSE);
+  if (UINT msg = OpenResultMessage(result)) Exclaim(msg);
+  if (!OpenResultContinues(result)) return FALSE;
+  m_bEngineOpen = TRUE;
+  m_pSong = CSeq::Create();
+  if (!m_pSong) {
+    CloseEngine();
+    Exclaim(IDS_SEQ_UNKNOWN_ERROR);
+    return FALSE;
+  }
+  SeqSetPlaySong(m_pSong);
+  return TRUE;
+}
+
+void CCarousetApp::CloseEngine() {
+  if (!m_bEngineOpen) return;
+  SeqSetPlaySong(nullptr);
+  if (m_pSong) CSeq::Destroy(m_pSong);
+  m_pSong = nullptr;
+  SeqClose();
+  m_bEngineOpen = FALSE;
+}
+
+BOOL CCarousetApp::InitInstance() { return Start({}); }
+
+BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
+  m_pszRegistryKey = "Tarvelin Music Software\\Tarvelin Carouset";
+  m_pszProfileName = "8.0";
+  CarousetOptions().ReadOptions();
+  m_steps.push_back("ReadOptions");
+  if (!CheckAcmVersion()) return FALSE;
+  if (!OpenEngine()) return FALSE;
+  m_pTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CCarousetDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CCarousetView));
+  CDocTemplate::SetFrameLoader([](CWnd* pFrame, UINT id, CCreateContext* ctx) {
+    auto* frame = dynamic_cast<CMainFrame*>(pFrame);
+    if (!frame) return FALSE;
+    if (!frame->LoadFrame(id, WS_OVERLAPPEDWINDOW, nullptr, ctx)) return FALSE;
+    CRect r = CMainFrame::ReadWindowRect();
+    frame->MoveWindow(&r);
+    AfxApplyMinMaxInfo(frame->m_hWnd);
+    // Topmost before it is first shown, so it never appears below others.
+    frame->SetTopmost(CarousetOptions().m_bAlwaysOnTop);
+    return TRUE;
+  });
+  // A file on the command line opens into a window that is already shown.
+  std::string file;
+  for (const std::string& a : args)
+    if (!a.empty() && a[0] != '-') file = a;
+  if (!m_pTemplate->OpenDocumentFile(nullptr)) return FALSE;
+  m_pMainWnd = m_pTemplate->GetOnlyFrame();
+  m_steps.push_back("Shown");
+  if (CMainFrame* frame = GetMainFrame()) {
+    DragAcceptFiles(frame->m_hWnd, TRUE);
+    frame->SetTimer(1, kFrameTimerMs);
+    frame->SetStatusText(nullptr);
+  }
+  if (!file.empty()) {
+    m_steps.push_back("OpenFile");
+    if (!m_pTemplate->OpenDocumentFile(file.c_str())) return FALSE;
+  }
+  return TRUE;
+}
+
+void CCarousetApp::OnMainFrameClosed() {
+  m_pMainWnd = nullptr;
+  if (m_pTemplate) m_pTemplate->CloseAllDocuments(TRUE);
+  Quit(0);
+}
+
+int CCarousetApp::ExitInstance() {
+  CloseEngine();
+  return CWinApp::ExitInstance();
+}
+
+void CCarousetApp::OnFileNew() {
+  if (m_pTemplate) m_pTemplate->OpenDocumentFile(nullptr);
+}
+
+void CCarousetApp::OnFileOpen() {
+  if (!m_pTemplate) return;
+  CFileDialog dlg(TRUE, "ply", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "CRZ Files (*.ply)|*.ply||", m_pMainWnd);
+  if (dlg.DoModal() != IDOK) return;
+  m_pTemplate->OpenDocumentFile(dlg.GetPathName().c_str());
+}

@@ -1,0 +1,54 @@
+// The player's application object: start-up (options, the engine, the one
+// document template, the command line), the option commands and the end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Afx.h"
+#include "CSingleDocTemplate.h"
+#include "CWinApp.h"
+
+class CMainFrame;
+class CSeq;
+
+class CCarousetApp : public CWinApp {
+public:
+  CCarousetApp();
+  ~CCarousetApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // Start-up's steps, in order; each FALSE ends the start.
+  BOOL CheckAcmVersion();
+  BOOL OpenEngine();
+  void CloseEngine();
+  // The wave-device driver the engine is opened with: AudExtDLL of
+  // TARVELIN.INI, else the install's own driver.
+  static std::string ChooseAudioDriver();
+  // The message of an open result (0 for none) and whether start-up goes on.
+  static UINT OpenResultMessage(int result);
+  static BOOL OpenResultContinues(int result);
+
+  // Starts with the given command-line arguments (argv without the program).
+  BOOL Start(const std::vector<std::string>& args);
+
+  CSingleDocTemplate* GetDocTemplate() const { return m_pTemplate.get(); }
+  CMainFrame* GetMainFrame() const;
+  void OnMainFrameClosed();
+
+  // The song the engine plays and the document carries.
+  CSeq* m_pSong = nullptr;
+  BOOL m_bEngineOpen = FALSE;
+  // Every start-up step reached, for the tests and for a start that fails.
+  std::vector<std::string> m_steps;
+
+private:
+  void OnFileNew();
+  void OnFileOpen();
+  void RegisterOptionCommands();
+
+  std::unique_ptr<CSingleDocTemplate> m_pTemplate;
+};

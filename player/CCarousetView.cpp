@@ -1,0 +1,122 @@
+#include "CCarousetView.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+#include "CCarousetDoc.h"
+#include "CCarousetOptions.h"
+#include "VnxDraw.h"
+#include "resource.h"
+
+IMPLEMENT_DYNCREATE(CCarousetView, CView)
+
+// Place of each button in the row below the time display (pixels of the
+// view's client area).
+const CCarousetView::ButtonRow CCarousetView::kButtons[6] = {
+    {ID_PREV, 5, 30, 40, 14, IDS_TIP_PREV},     {ID_NEXT, 44, 30, 40, 14, IDS_TIP_NEXT},
+    {ID_PLAY, 83, 30, 40, 14, IDS_TIP_PLAY},     {ID_STOP, 122, 30, 40, 14, IDS_TIP_STOP},
+    {ID_INSERT, 161, 30, 40, 14, IDS_TIP_INSERT}, {ID_DELETE, 200, 30, 40, 14, IDS_TIP_DELETE},
+};
+
+namespace {
+// Until the buttons draw their glyphs, each shows a short label.
+const char* const kButtonLabels[6] = {"|<", ">|", ">", "[]", "+", "-"};
+const int kListLeft = 4, kListTop = 48;
+
+bool AcceptedDrop(const std::string& path) {
+  return ParseEntryLine(path, nullptr, nullptr) != PLKIND_NONE && path.find(' ', path.rfind('.')) == std::string::npos;
+}
+}  // namespace
+
+CCarousetView::CCarousetView() {
+  m_list.OnMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) {
+    AddDroppedFiles((HDROP)w);
+    return (LRESULT)0;
+  });
+  // A drop on the view outside the list adds nothing.
+  OnMessage(WM_DROPFILES, [](WPARAM w, LPARAM) {
+    DragFinish((HDROP)w);
+    return (LRESULT)0;
+  });
+}
+
+CCarousetView::~CCarousetView() = default;
+
+CCarousetDoc* CCarousetView::GetDocument() const { return dynamic_cast<CCarousetDoc*>(m_pDocument); }
+
+int CCarousetView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  m_pCtrl = std::make_unique<CPlaylistCtrl>();
+  CRect client;
+  GetClientRect(&client);
+  if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                     CRect(kListLeft, kListTop, client.right - 4, client.bottom - 4), this, IDC_PLAYLIST))
+    return -1;
+  m_pCtrl->Attach(&m_list, &CarousetOptions(), m_pDocument);
+  m_pCtrl->AppendEndLine();
+  m_list.SetCurSel(0);
+  for (int i = 0; i < 6; ++i) {
+    const ButtonRow& b = kButtons[i];
+    if (!m_buttons[i].Create(kButtonLabels[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                             CRect(b.left, b.top, b.left + b.width, b.top + b.height), this, b.id))
+      return -1;
+  }
+  m_position.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(130, 8, 230, 23), this, IDC_POSITION);
+  m_position.SetScrollRange(0, 100, FALSE);
+  m_position.EnableWindow(FALSE);
+  m_time.Create("", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_SUNKEN, CRect(10, 7, 106, 25), this, IDC_TIMEDISPLAY);
+  std::srand((unsigned)std::time(nullptr));
+  DragAcceptFiles(m_list.m_hWnd, TRUE);
+  DragAcceptFiles(m_hWnd, TRUE);
+  UpdateButtons();
+  m_list.SetFocus();
+  return 0;
+}
+
+void CCarousetView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (m_list.m_hWnd) m_list.MoveWindow(kListLeft, kListTop, std::max(cx - 8, 0), std::max(cy - 52, 0));
+}
+
+void CCarousetView::OnDraw(CDC* pDC) {
+  CRect client;
+  GetClientRect(&client);
+  CRect top(0, 0, client.right, 2);
+  DrawSunkenFrame(pDC->GetSafeHdc(), &top);
+  CRect buttons(4, 29, 241, 45);
+  DrawSunkenFrame(pDC->GetSafeHdc(), &buttons);
+  CRect bar(129, 7, 231, 24);
+  DrawRaisedFrame(pDC->GetSafeHdc(), &bar);
+}
+
+void CCarousetView::UpdateButtons() {
+  if (!m_pCtrl || !m_list.m_hWnd) return;
+  const BOOL entries = m_pCtrl->GetEntryCount() > 0;
+  for (int i = 0; i < 6; ++i) {
+    BOOL on;
+    switch (kButtons[i].id) {
+      case ID_INSERT: on = TRUE; break;
+      case ID_DELETE: on = entries; break;
+      default: on = FALSE; break;          // playback is not here yet
+    }
+    m_buttons[i].EnableWindow(on);
+  }
+}
+
+void CCarousetView::AddDroppedFiles(HDROP drop) {
+  const UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  m_list.SetRedraw(FALSE);
+  for (UINT i = 0; i < n; ++i) {
+    char path[4096];
+    DragQueryFile(drop, i, path, sizeof path);
+    if (!AcceptedDrop(path)) continue;
+    if (m_pDocument) m_pDocument->SetModifiedFlag();
+    m_pCtrl->AddEntry(path);
+    m_pCtrl->SelectEntry(m_pCtrl->GetSelection());
+  }
+  DragFinish(drop);
+  m_list.SetRedraw(TRUE);
+  m_list.Invalidate();
+  UpdateButtons();
+}

@@ -1,0 +1,94 @@
+#include "CMainFrame.h"
+
+#include "CCarousetApp.h"
+#include "CCarousetDoc.h"
+#include "CCarousetOptions.h"
+#include "CCarousetView.h"
+#include "CDocTemplate.h"
+#include "CRegKeyBase.h"
+#include "resource.h"
+
+// The layer's frame has no run-time class of its own.
+IMPLEMENT_DYNCREATE(CMainFrame, CObject)
+
+namespace {
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+constexpr DWORD kDefaultPlace = 0x80000000u;
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  OnMessage(WM_GETMINMAXINFO, [](WPARAM, LPARAM l) {
+    auto* mmi = (MINMAXINFO*)l;
+    mmi->ptMaxPosition = {0, 0};
+    mmi->ptMinTrackSize = {kMinWidth, kMinHeight};
+    return (LRESULT)0;
+  });
+  auto entries = [this] {
+    CCarousetView* v = GetPlaylistView();
+    return v && v->GetCtrl() ? v->GetCtrl()->GetEntryCount() : 0;
+  };
+  auto setAll = [this](int mode) {
+    if (CCarousetView* v = GetPlaylistView()) v->GetCtrl()->SetModeForEntries(mode, TRUE);
+  };
+  OnCommandId(ID_MODE_AUTO_ALL, [setAll] { setAll(PLMODE_AUTO); });
+  OnCommandId(ID_MODE_WAIT_ALL, [setAll] { setAll(PLMODE_WAIT); });
+  auto anEntry = [entries](CCmdUI* ui) { ui->Enable(entries() > 0); };
+  OnUpdateCommandUI(ID_MODE_AUTO_ALL, anEntry);
+  OnUpdateCommandUI(ID_MODE_WAIT_ALL, anEntry);
+}
+
+CRect CMainFrame::ReadWindowRect() {
+  CRegKeyBase key(kCarousetRegRoot, "Window", FALSE, REGHIVE_CURRENT_USER);
+  int x = (int)key.GetDword("X", kDefaultPlace), y = (int)key.GetDword("Y", kDefaultPlace);
+  int cx = (int)key.GetDword("CX", 254), cy = (int)key.GetDword("CY", 480);
+  if ((DWORD)x == kDefaultPlace || (DWORD)y == kDefaultPlace) x = y = 40;
+  return CRect(x, y, x + std::max(cx, kMinWidth), y + std::max(cy, kMinHeight));
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 4)) return -1;
+  return 0;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, void* context) {
+  auto* ctx = (CCreateContext*)context;
+  if (!ctx) return TRUE;
+  CView* view = CDocTemplate::CreateView(this, ctx);
+  if (!view) return FALSE;
+  SetActiveView(view);
+  return TRUE;
+}
+
+void CMainFrame::SetTopmost(BOOL topmost) {
+  SetWindowPos(topmost ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+CCarousetView* CMainFrame::GetPlaylistView() const { return dynamic_cast<CCarousetView*>(GetActiveView()); }
+
+void CMainFrame::SetStatusText(LPCSTR text) {
+  if (text) m_wndStatusBar.SetPaneText(0, text);
+  m_wndStatusBar.UpdateWindow();
+}
+
+void CMainFrame::SaveWindowAndOptions() {
+  CRect r;
+  GetWindowRect(&r);
+  CRegKeyBase key(kCarousetRegRoot, "Window", TRUE, REGHIVE_CURRENT_USER);
+  key.SetDword("X", (DWORD)r.left);
+  key.SetDword("Y", (DWORD)r.top);
+  key.SetDword("CX", (DWORD)r.Width());
+  key.SetDword("CY", (DWORD)r.Height());
+  CarousetOptions().SaveOptions();
+}
+
+void CMainFrame::OnClose() {
+  // The play list may be kept first; cancelling leaves everything running.
+  if (CDocument* doc = GetActiveDocument())
+    if (!doc->SaveModified()) return;
+  SaveWindowAndOptions();
+  auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp());
+  if (app) app->CloseEngine();
+  CFrameWnd::OnClose();  // the frame is gone after this
+  if (app) app->OnMainFrameClosed();
+}

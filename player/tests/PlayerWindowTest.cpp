@@ -1,0 +1,265 @@
+// The player's window as a user meets it: start-up with and without a list
+// on the command line, the document's New, Open and Save, drops and edits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Afx.h"
+#include "CCarousetApp.h"
+#include "CCarousetDoc.h"
+#include "CCarousetOptions.h"
+#include "CCarousetView.h"
+#include "CMainFrame.h"
+#include "CRegKeyBase.h"
+#include "SeqEngineOpen.h"
+#include "resource.h"
+#include "testsupport/TestEnv.h"
+#include "win32/Win32Profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class PlayerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fmtest::MakeTempDir("crz");
+    CRegKeyBase(kCarousetRegRoot, "", FALSE, REGHIVE_CURRENT_USER).DeleteSubKeyTree("Options");
+    CRegKeyBase(kCarousetRegRoot, "", FALSE, REGHIVE_CURRENT_USER).DeleteSubKeyTree("Window");
+    CarousetOptions() = CCarousetOptions();
+  }
+  void TearDown() override {
+    if (m_app && m_app->GetMainFrame()) {
+      CMessageBoxAnswer no(IDNO);
+      m_app->GetMainFrame()->SendMessage(WM_CLOSE);
+    }
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+  }
+  BOOL Start(const std::vector<std::string>& args = {}) {
+    m_app = std::make_unique<CCarousetApp>();
+    return m_app->Start(args);
+  }
+  std::string Touch(const std::string& rel) {
+    fs::path p = fs::path(m_dir) / rel;
+    WriteFile(p, "x");
+    return p.string();
+  }
+  CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+  CCarousetView* View() const { return Frame()->GetPlaylistView(); }
+  CCarousetDoc* Doc() const { return View()->GetDocument(); }
+  CPlaylistCtrl* Ctrl() const { return View()->GetCtrl(); }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < View()->GetList().GetCount(); ++i) out.push_back(Ctrl()->EntryText(i, FALSE, TRUE));
+    return out;
+  }
+  // Which of the six buttons are enabled, in table order.
+  std::vector<bool> Buttons() const {
+    std::vector<bool> out;
+    for (int i = 0; i < 6; ++i) out.push_back(View()->GetButton(i).IsWindowEnabled());
+    return out;
+  }
+
+  std::unique_ptr<CCarousetApp> m_app;
+  std::string m_dir;
+  const std::string m_end = CPlaylistCtrl::EndLineText();
+};
+
+TEST_F(PlayerWindow, StartsEmptyThenOpensTheListOfTheCommandLine) {
+  std::string wave = Touch("a.wav");
+  fs::path list = fs::path(m_dir) / "list.ply";
+  WriteFile(list, "a.wav 3\r\n");
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start({list.string()}));
+  // The empty window was shown before the file was opened into it.
+  auto& s = m_app->m_steps;
+  auto at = [&](const char* step) { return std::find(s.begin(), s.end(), step) - s.begin(); };
+  EXPECT_LT(at("ReadOptions"), at("OpenEngine"));
+  EXPECT_LT(at("OpenEngine"), at("Shown"));
+  EXPECT_LT(at("Shown"), at("OpenFile"));
+  EXPECT_EQ(at("OpenFile"), (long)s.size() - 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{wave + " 3", m_end}));
+  EXPECT_EQ(std::string(Doc()->GetTitle()), "list.ply");
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_TRUE(SeqIsOpen());
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+}
+
+TEST_F(PlayerWindow, EngineOpenResultsDecideTheStartAndEachShowsItsMessage) {
+  struct Case {
+    int result;
+    const char* text;
+    bool goesOn;
+  } cases[] = {
+      {SEQOPEN_OK, nullptr, true},
+      {SEQOPEN_ALREADY_OPEN, "Sequencer engine is already open.", false},
+      {SEQOPEN_NO_AUDIO_LIBRARY, "Audio extension DLL cannot be found.", true},
+      {SEQOPEN_BAD_AUDIO_LIBRARY, "Bad audio extension DLL.", true},
+      {SEQOPEN_AUDIO_NO_MEMORY, "Audio engine is out of memory.", true},
+      {SEQOPEN_AUDIO_HARDWARE, "Audio hardware failed to initalize.", true},
+      {SEQOPEN_FAILED, "Unknown error in sequencer DLL.", false},
+      {7, "Unknown error in sequencer DLL.", false},
+  };
+  for (const Case& c : cases) {
+    UINT id = CCarousetApp::OpenResultMessage(c.result);
+    EXPECT_EQ(id == 0, c.text == nullptr) << c.result;
+    if (c.text) {
+      EXPECT_EQ(AfxLoadResString(id), c.text) << c.result;
+    }
+    EXPECT_EQ(CCarousetApp::OpenResultContinues(c.result) != FALSE, c.goesOn) << c.result;
+  }
+}
+
+TEST_F(PlayerWindow, ADriverOutsideTheLibraryFolderStartsWithoutAudio) {
+  WritePrivateProfileString("WinTarv", "AudExtDLL", (m_dir + "/Elsewhere.so").c_str(), "TARVELIN.INI");
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  WritePrivateProfileString("WinTarv", "AudExtDLL", nullptr, "TARVELIN.INI");
+  bool shown = false;
+  for (auto& r : AfxMessageBoxLog()) shown |= r.text == "Audio extension DLL cannot be found.";
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(SeqIsOpen());
+}
+
+TEST_F(PlayerWindow, FrameKeepsItsSmallestSizeAndTheTopmostOption) {
+  CarousetOptions().m_bAlwaysOnTop = TRUE;
+  CarousetOptions().SaveOptions();
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Frame()->GetExStyle() & WS_EX_TOPMOST);
+  QWidget* w = Frame()->AfxGetWidget();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(w->minimumSize(), QSize(CMainFrame::kMinWidth, CMainFrame::kMinHeight));
+  Frame()->MoveWindow(10, 10, 50, 40);
+  CRect r;
+  Frame()->GetWindowRect(&r);
+  EXPECT_GE(r.Width(), CMainFrame::kMinWidth);
+  EXPECT_GE(r.Height(), CMainFrame::kMinHeight);
+
+  // Toggling takes effect at once without moving the window, and is saved on close.
+  CRect before;
+  Frame()->GetWindowRect(&before);
+  Frame()->SendMessage(WM_COMMAND, ID_ALWAYS_ON_TOP);
+  EXPECT_FALSE(Frame()->GetExStyle() & WS_EX_TOPMOST);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  CRect after;
+  Frame()->GetWindowRect(&after);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft());
+  Frame()->SendMessage(WM_CLOSE);
+  CCarousetOptions saved;
+  saved.ReadOptions();
+  EXPECT_FALSE(saved.m_bAlwaysOnTop);
+  EXPECT_FALSE(SeqIsOpen());
+}
+
+TEST_F(PlayerWindow, EmptyFileOpensAsAnEmptyListWithItsTitleAndSavesEmpty) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  fs::path empty = fs::path(m_dir) / "empty.ply";
+  WriteFile(empty, "");
+  CDocument* doc = m_app->GetDocTemplate()->OpenDocumentFile(empty.string().c_str());
+  ASSERT_EQ(doc, Doc());  // the one document is reused
+  EXPECT_EQ(std::string(doc->GetTitle()), "empty.ply");
+  EXPECT_EQ(Lines(), std::vector<std::string>{m_end});
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  ASSERT_TRUE(doc->OnSaveDocument(empty.string().c_str()));
+  EXPECT_EQ(fs::file_size(empty), 0u);
+}
+
+TEST_F(PlayerWindow, NewAndOpenReuseTheOneFrameAndView) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  CMainFrame* frame = Frame();
+  CCarousetView* view = View();
+  std::string song = Touch("s.wrk");
+  fs::path list = fs::path(m_dir) / "l.ply";
+  WriteFile(list, song + "\r\n");
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  EXPECT_EQ(Frame(), frame);
+  EXPECT_EQ(View(), view);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{song, m_end}));
+  m_app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(View(), view);
+  EXPECT_EQ(Lines(), std::vector<std::string>{m_end});
+  EXPECT_EQ(m_app->GetDocTemplate()->GetDocuments().size(), 1u);
+
+  // A list that cannot be parsed leaves an empty list and its message.
+  WriteFile(list, std::string(300, 'q') + "\r\n");
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  EXPECT_EQ(Lines(), std::vector<std::string>{m_end});
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "File not opened.  Format not recognized.");
+}
+
+TEST_F(PlayerWindow, DropsOnTheListAddOnlyPlayableFiles) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  std::string ply = Touch("x.ply"), txt = Touch("x.txt"), wav = Touch("x.WAV");
+  View()->SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop({wav}));  // beside the list: nothing
+  EXPECT_EQ(Ctrl()->GetEntryCount(), 0);
+  EXPECT_FALSE(Doc()->IsModified());
+  View()->GetList().SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop({ply, txt, wav}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{wav, m_end}));
+  EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(PlayerWindow, DeletingTheLastEntryLeavesNoButtonButInsertToPress) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  View()->GetList().SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop({Touch("a.wrk")}));
+  View()->GetList().SetCurSel(0);
+  EXPECT_TRUE(Buttons()[5]);  // Delete
+  View()->SendMessage(WM_COMMAND, ID_DELETE);
+  EXPECT_EQ(Lines(), std::vector<std::string>{m_end});
+  const std::vector<bool> b = Buttons();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(b[i], CCarousetView::kButtons[i].id == ID_INSERT) << i;
+  // Undo brings it back; the edit commands follow the list.
+  View()->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+  EXPECT_EQ(Ctrl()->GetEntryCount(), 1);
+  EXPECT_TRUE(Buttons()[5]);
+}
+
+// Answers the next file box with the files (as typed into its name field).
+void ChooseFilesInNextBox(const std::vector<std::string>& files) {
+  QTimer::singleShot(0, [files] {
+    auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!box) return ChooseFilesInNextBox(files);
+    QStringList quoted;
+    for (auto& f : files) quoted << ("\"" + QString::fromStdString(f) + "\"");
+    if (auto* edit = box->findChild<QLineEdit*>("fileNameEdit")) edit->setText(quoted.join(' '));
+    QMetaObject::invokeMethod(box, "accept");
+  });
+}
+
+TEST_F(PlayerWindow, AddFilesTakesSeveralFilesAndOffersNoUndo) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  std::string a = Touch("add/a.wrk"), b = Touch("add/b.wav"), t = Touch("add/c.txt");
+  View()->GetList().SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop({Touch("first.mid")}));
+  View()->GetList().SetCurSel(0);
+  Doc()->SetModifiedFlag(FALSE);
+  ChooseFilesInNextBox({a, b, t});
+  View()->SendMessage(WM_COMMAND, ID_INSERT);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{a, b, m_dir + "/first.mid", m_end}));
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_FALSE(Ctrl()->CanUndo());
+  EXPECT_FALSE(Ctrl()->CanRedo());
+}
+
+}  // namespace
