@@ -27,8 +27,24 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_SORT, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->SortEntries();
   });
+  auto transport = [this](void (CPlaylistCtrl::*fn)()) {
+    if (CPlaylistCtrl* c = GetCtrl()) {
+      (c->*fn)();
+      c->GetList()->SetFocus();
+    }
+    if (CCarousetView* v = GetView()) v->UpdateButtons();
+  };
+  OnCommandId(ID_PLAY, [transport] { transport(&CPlaylistCtrl::OnPlay); });
+  OnCommandId(ID_STOP, [transport] { transport(&CPlaylistCtrl::OnStop); });
+  OnCommandId(ID_NEXT, [transport] { transport(&CPlaylistCtrl::OnNext); });
+  OnCommandId(ID_PREV, [transport] { transport(&CPlaylistCtrl::OnPrev); });
+  auto playing = [this] { return GetCtrl() && GetCtrl()->IsPlaying(); };
+  OnUpdateCommandUI(ID_PLAY, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
+  OnUpdateCommandUI(ID_STOP, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && playing()); });
   auto anEntry = [this](CCmdUI* ui) { ui->Enable(HasEntry()); };
-  OnUpdateCommandUI(ID_DELETE, anEntry);
+  OnUpdateCommandUI(ID_NEXT, anEntry);
+  OnUpdateCommandUI(ID_PREV, anEntry);
+  OnUpdateCommandUI(ID_DELETE, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
   OnUpdateCommandUI(ID_EDIT_CUT, anEntry);
   OnUpdateCommandUI(ID_EDIT_COPY, anEntry);
   OnUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) { ui->Enable(GetCtrl() && GetCtrl()->HasClipboard()); });
@@ -61,6 +77,10 @@ void CCarousetDoc::ResetList() {
 }
 
 BOOL CCarousetDoc::OnNewDocument() {
+  if (CPlaylistCtrl* c = GetCtrl()) {
+    c->StopPlayback();
+    c->CloseEntry();
+  }
   if (!CDocument::OnNewDocument()) return FALSE;
   ResetList();
   return TRUE;
@@ -108,7 +128,8 @@ BOOL CCarousetDoc::OnSaveDocument(LPCSTR lpszPathName) {
 
 void CCarousetDoc::RemoveSelected(int undoKind) {
   CPlaylistCtrl* c = GetCtrl();
-  if (!c) return;
+  if (!c || (undoKind == PLUNDO_DELETE && c->IsPlaying())) return;
+  c->CloseEntry();
   int sel = c->GetSelection();
   if (sel >= c->GetEntryCount()) return;
   c->RecordUndo(undoKind, sel, 0);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "CCarousetApp.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "VnxDraw.h"
@@ -66,6 +67,8 @@ int CCarousetView::OnCreate(LPCREATESTRUCT cs) {
   m_position.SetScrollRange(0, 100, FALSE);
   m_position.EnableWindow(FALSE);
   m_time.Create("", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_SUNKEN, CRect(10, 7, 106, 25), this, IDC_TIMEDISPLAY);
+  auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp());
+  m_pCtrl->AttachPlayback(GetParentFrame(), &m_time, app ? &app->m_pSong : nullptr);
   std::srand((unsigned)std::time(nullptr));
   DragAcceptFiles(m_list.m_hWnd, TRUE);
   DragAcceptFiles(m_hWnd, TRUE);
@@ -97,8 +100,10 @@ void CCarousetView::UpdateButtons() {
     BOOL on;
     switch (kButtons[i].id) {
       case ID_INSERT: on = TRUE; break;
-      case ID_DELETE: on = entries; break;
-      default: on = FALSE; break;          // playback is not here yet
+      case ID_DELETE: on = entries && !m_pCtrl->IsPlaying(); break;
+      case ID_PLAY: on = entries && !m_pCtrl->IsPlaying(); break;
+      case ID_STOP: on = entries && m_pCtrl->IsPlaying(); break;
+      default: on = entries; break;  // Prev, Next
     }
     m_buttons[i].EnableWindow(on);
   }

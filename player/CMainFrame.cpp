@@ -82,7 +82,22 @@ void CMainFrame::SaveWindowAndOptions() {
   CarousetOptions().SaveOptions();
 }
 
+void CMainFrame::OnTimer(UINT_PTR id) {
+  CCarousetView* v = GetPlaylistView();
+  if (!v || !v->GetCtrl()) {
+    KillTimer(kTimerDelay);
+    return;
+  }
+  const BOOL wasPlaying = v->GetCtrl()->IsPlaying();
+  v->GetCtrl()->OnTimer(id);
+  if (wasPlaying != v->GetCtrl()->IsPlaying()) v->UpdateButtons();
+}
+
 void CMainFrame::OnClose() {
+  if (CCarousetView* v = GetPlaylistView(); v && v->GetCtrl()) {
+    v->GetCtrl()->StopPlayback();
+    v->GetCtrl()->CloseEntry();
+  }
   // The play list may be kept first; cancelling leaves everything running.
   if (CDocument* doc = GetActiveDocument())
     if (!doc->SaveModified()) return;

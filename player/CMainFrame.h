@@ -34,6 +34,7 @@ protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT cs, void* context) override;
   void OnClose() override;
+  void OnTimer(UINT_PTR id) override;
 
 private:
   CStatusBar m_wndStatusBar;

@@ -14,6 +14,8 @@
 
 #include "AfxRes.h"
 #include "CCarousetOptions.h"
+#include "CSequenceFile.h"
+#include "SeqTransport.h"
 #include "resource.h"
 #include "win32/Win32Beep.h"
 
@@ -65,6 +67,7 @@ int ParseEntryLine(const std::string& line, std::string* path, int* mode) {
 }
 
 CPlaylistCtrl::CPlaylistCtrl() = default;
+CPlaylistCtrl::~CPlaylistCtrl() = default;
 
 void CPlaylistCtrl::Attach(CListBox* list, const CCarousetOptions* options, CDocument* doc) {
   m_pList = list;
@@ -419,4 +422,223 @@ BOOL CPlaylistCtrl::WritePlaylistFile(LPCSTR path) const {
   if (ok && std::rename(name.data(), file.c_str()) != 0) ok = false;
   if (!ok) ::unlink(name.data());
   return ok ? TRUE : FALSE;
+}
+
+// ---- playback
+
+void CPlaylistCtrl::AttachPlayback(CWnd* timerWnd, CWnd* timeDisplay, CSeq** ppSong) {
+  m_pTimerWnd = timerWnd;
+  m_pTimeDisplay = timeDisplay;
+  m_ppSong = ppSong;
+}
+
+void CPlaylistCtrl::ShowTime(const std::string& text) {
+  // The display is one line: a closing line feed does not show.
+  std::string shown = text;
+  if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  m_strTimeShown = shown;
+  if (m_pTimeDisplay && m_pTimeDisplay->m_hWnd) m_pTimeDisplay->SetWindowText(shown.c_str());
+}
+
+BOOL CPlaylistCtrl::OpenCurrentEntry() {
+  const int sel = GetSelection();
+  if (sel >= GetEntryCount() || !m_ppSong) return FALSE;
+  ShowTime("");
+  std::string path;
+  int mode = 0;
+  const int kind = ParseEntryLine(LineText(sel), &path, &mode);
+  m_nDelaySeconds = mode;
+  if (mode >= 1 && sel != 0) {
+    if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerDelay);
+    m_bDelayRunning = m_pTimerWnd && m_pTimerWnd->SetTimer(kTimerDelay, 1000) != 0;
+  }
+  // Waves need the multimedia device's player, which is not here yet.
+  if (kind != PLKIND_MIDIFILE && kind != PLKIND_SONG && kind != PLKIND_BUNDLE) return FALSE;
+  m_pPlayer = std::make_unique<CSequenceFile>(path, kind != PLKIND_MIDIFILE, m_ppSong, &m_bPlaying);
+  m_pPlayer->SetIsWave(FALSE);
+  if (!m_pPlayer->Open()) {
+    std::string caption = AfxLoadResString(IDS_CAROUSET_TITLE);
+    std::string text = AfxLoadResString(IDS_CORRUPT_ENTRY);
+    MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  SendSysxBanks(*m_ppSong);
+  m_nPosition = 0;
+  m_pPlayer->Scan(0);
+  m_bRefresh = TRUE;
+  m_bOpen = TRUE;
+  m_pPlayer->FindMediaLength();
+  m_pPlayer->m_bTimeFormat = m_pOptions ? m_pOptions->m_bHmsfTarvDisplay : TRUE;
+  UpdatePosition();
+  return TRUE;
+}
+
+BOOL CPlaylistCtrl::StartPlayback() {
+  if (m_bPlaying || !m_bOpen || !m_pPlayer) return TRUE;
+  if (!m_pPlayer->Play()) {
+    std::string caption = AfxLoadResString(IDS_CAROUSET_TITLE);
+    std::string text = AfxLoadResString(IDS_PLAYBACK_ERROR);
+    MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  m_bPlaying = TRUE;
+  m_bStopped = FALSE;
+  // The end of a song is noticed by polling the transport on a short timer
+  // (and at every message), never by spinning.
+  if (m_pTimerWnd) m_pTimerWnd->SetTimer(kTimerPoll, 10);
+  return TRUE;
+}
+
+void CPlaylistCtrl::StopPlayback() {
+  ResetDelay();
+  if (m_bPlaying) {
+    m_bPlaying = FALSE;
+    m_bStopped = TRUE;
+    if (m_pPlayer) m_pPlayer->Stop();
+  }
+  if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerPoll);
+}
+
+void CPlaylistCtrl::CloseEntry() {
+  if (m_bOpen) {
+    if (m_pPlayer) m_pPlayer->Close();
+    m_bOpen = FALSE;
+  }
+  if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerDelay);
+  m_bDelayRunning = FALSE;
+}
+
+void CPlaylistCtrl::ResetDelay() {
+  m_nDelayCount = m_nDelaySeconds = 0;
+  if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerDelay);
+  m_bDelayRunning = FALSE;
+}
+
+void CPlaylistCtrl::MoveSelection(BOOL forward, BOOL randomAllowed) {
+  ResetDelay();
+  const int sel = GetSelection();
+  const int entries = GetEntryCount();
+  if (m_pOptions && m_pOptions->m_bRandomizePlay && randomAllowed) {
+    // Uniform over the entries, never the end line, never the one that ended.
+    if (entries >= 2) {
+      int index;
+      do {
+        index = (int)((double)std::rand() / ((double)RAND_MAX + 1.0) * entries);
+      } while (index == sel);
+      SelectEntry(index);
+    }
+  } else if (forward) {
+    SelectEntry(sel + 1);
+  } else if (entries >= 1) {
+    SelectEntry(sel - 1 >= 1 ? sel - 1 : 0);
+  }
+  m_bEndedSequence = FALSE;
+}
+
+void CPlaylistCtrl::AdvanceWhilePlaying(BOOL forward) {
+  StopPlayback();
+  CloseEntry();
+  MoveSelection(forward, FALSE);
+  OpenCurrentEntry();
+  m_nPosition = 0;
+  UpdatePosition();
+  m_bPendingPlay = TRUE;
+  m_nLastPlayed = GetSelection();
+  if (!StartPlayback()) CloseEntry();
+  m_bPendingPlay = FALSE;
+}
+
+void CPlaylistCtrl::UpdatePosition() {
+  if (!m_bOpen || !m_pPlayer) return;
+  int pos = m_nPosition;
+  std::string text = m_pPlayer->CurrentTimeText(&pos);
+  m_nPosition = pos;
+  std::string shown = text;
+  if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  if (shown != m_strTimeShown) ShowTime(text);
+}
+
+void CPlaylistCtrl::PollTransport() {
+  if (SeqPollTransport() == 1) OnSequenceEnded();
+}
+
+void CPlaylistCtrl::OnSequenceEnded() {
+  m_bEndedSequence = TRUE;
+  m_bPlaying = FALSE;
+  if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerPoll);
+}
+
+void CPlaylistCtrl::OnTimer(UINT_PTR id) {
+  if (id == kTimerPoll) {
+    if (m_bPlaying) {
+      PollTransport();
+      UpdatePosition();
+    }
+    if (!m_bEndedSequence) return;
+    // The end is handled as at a tick of the main timer, at once.
+    id = kTimerTick;
+  }
+  if (id == kTimerDelay && !m_bPlaying) {
+    if (m_nDelayCount == m_nDelaySeconds) {
+      if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerDelay);
+      m_bDelayRunning = FALSE;
+      StartPlayback();
+      m_nDelayCount = m_nDelaySeconds = 0;
+    } else {
+      char text[32];
+      std::snprintf(text, sizeof text, AfxLoadResString(IDS_DELAY_COUNT).c_str(), m_nDelaySeconds - m_nDelayCount);
+      ShowTime(text);
+      ++m_nDelayCount;
+    }
+    return;
+  }
+  if (m_bRefresh) {
+    m_bRefresh = FALSE;
+    if (m_bResume) {
+      StartPlayback();
+      m_bResume = FALSE;
+    }
+    return;
+  }
+  if (!m_bEndedSequence) {
+    if (!m_bPlaying && !m_bStopped) return;
+    if (m_bPendingPlay && m_bStopped) {
+      m_bPendingPlay = FALSE;
+      StartPlayback();
+    }
+    return;
+  }
+  // The entry ended by itself: on to the next, by its mode.
+  StopPlayback();
+  CloseEntry();
+  MoveSelection(TRUE, TRUE);
+  if (!OpenCurrentEntry()) return;
+  if (m_nDelaySeconds == PLMODE_WAIT) {
+    m_nLastPlayed = GetSelection();
+    return;
+  }
+  if (!m_bDelayRunning) StartPlayback();
+}
+
+void CPlaylistCtrl::OnPlay() {
+  if (m_bPlaying) return;
+  if (m_nLastPlayed != GetSelection()) CloseEntry();
+  if (!m_bOpen) OpenCurrentEntry();
+  if (!StartPlayback()) CloseEntry();
+  m_nLastPlayed = GetSelection();
+}
+
+void CPlaylistCtrl::OnStop() {
+  StopPlayback();
+  m_nLastPlayed = GetSelection();
+}
+
+void CPlaylistCtrl::OnNext() {
+  if (m_bPlaying) AdvanceWhilePlaying(TRUE);
+  else MoveSelection(TRUE, FALSE);
+}
+
+void CPlaylistCtrl::OnPrev() {
+  if (m_bPlaying) AdvanceWhilePlaying(FALSE);
+  else MoveSelection(FALSE, FALSE);
 }

@@ -4,12 +4,20 @@
 // entries lives beside it in the same class.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Afx.h"
 #include "CDocument.h"
 
 class CCarousetOptions;
+class CMediaFile;
+class CSeq;
+
+// Timers of the main frame the controller runs: 1 every 300 ms (started by
+// the application), 2 the one-second countdown of a delayed entry, 3 the
+// 10 ms transport poll while an entry plays.
+constexpr UINT_PTR kTimerTick = 1, kTimerDelay = 2, kTimerPoll = 3;
 
 // Kinds of entry, by extension.
 enum PlaylistKind : int {
@@ -49,6 +57,7 @@ int ParseEntryLine(const std::string& line, std::string* path, int* mode);
 class CPlaylistCtrl {
 public:
   CPlaylistCtrl();
+  ~CPlaylistCtrl();
 
   // The list box that stores the lines, the options that steer showing,
   // looping and sorting, and the document marked modified by edits. None is
@@ -99,6 +108,34 @@ public:
   // Set by the main frame before the time-delay box runs for all entries.
   BOOL m_bDelayForAll = FALSE;
 
+  // --- playback ---
+  // The window whose timers drive playback (the main frame), the time
+  // display, and the document's current song that sequence players replace.
+  void AttachPlayback(CWnd* timerWnd, CWnd* timeDisplay, CSeq** ppSong);
+  BOOL OpenCurrentEntry();
+  BOOL StartPlayback();
+  void StopPlayback();
+  void CloseEntry();
+  void ResetDelay();
+  void MoveSelection(BOOL forward, BOOL randomAllowed);
+  void AdvanceWhilePlaying(BOOL forward);
+  void UpdatePosition();
+  void PollTransport();
+  void OnTimer(UINT_PTR id);
+  // The engine reported that the song stopped by itself.
+  void OnSequenceEnded();
+  // Transport commands.
+  void OnPlay();
+  void OnStop();
+  void OnNext();
+  void OnPrev();
+
+  BOOL IsPlaying() const { return m_bPlaying; }
+  BOOL IsOpen() const { return m_bOpen; }
+  BOOL IsDelayRunning() const { return m_bDelayRunning; }
+  CMediaFile* GetPlayer() const { return m_pPlayer.get(); }
+  std::string GetTimeText() const { return m_strTimeShown; }
+
 private:
   std::string LineText(int index) const;
   void MarkModified();
@@ -118,4 +155,16 @@ private:
   BOOL m_bUndoState = TRUE;  // TRUE: undo available; FALSE: redo available
 
   std::string m_strSearch;
+
+  void ShowTime(const std::string& text);
+
+  CWnd* m_pTimerWnd = nullptr;
+  CWnd* m_pTimeDisplay = nullptr;
+  CSeq** m_ppSong = nullptr;
+  std::unique_ptr<CMediaFile> m_pPlayer;
+  BOOL m_bOpen = FALSE, m_bPlaying = FALSE, m_bStopped = FALSE;
+  BOOL m_bEndedSequence = FALSE, m_bPendingPlay = FALSE, m_bRefresh = FALSE, m_bResume = FALSE;
+  BOOL m_bDelayRunning = FALSE;
+  int m_nLastPlayed = -1, m_nPosition = 0, m_nDelayCount = 0, m_nDelaySeconds = 0;
+  std::string m_strTimeShown;
 };

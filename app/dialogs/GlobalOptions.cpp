@@ -19,6 +19,7 @@
 #include "DocHints.h"
 #include "MacroRecord.h"
 #include "OptionPages.h"
+#include "OptionsSheet.h"
 #include "ResString.h"
 #include "SeqEngine.h"
 #include "SeqSysxInput.h"
@@ -172,13 +173,10 @@ void ShowGlobalOptions(CFrameWnd* pFrame, int nStartPage, std::function<void()> 
   CFoldersPropPage folders;
   std::unique_ptr<CGenPropertyPage> dragDrop(CreateOptionPage("CDragDropPropPage"));
   Fill(app, pFrame, gen, midi, folders);
-  const int start = nStartPage < 0 ? g_nRememberedPage : nStartPage;
-  CGenPropertySheet sheet(GetCachedResString(nullptr, IDS_GLOBAL_OPTIONS), pFrame, (UINT)start);
+  CGenPropertySheet sheet(GetCachedResString(nullptr, IDS_GLOBAL_OPTIONS), pFrame);
   sheet.AddPage(&gen);
   sheet.AddPage(&midi);
   sheet.AddPage(&folders);
   if (dragDrop) sheet.AddPage(dragDrop.get());
-  const INT_PTR result = sheet.DoModal();
-  if (nStartPage < 0) g_nRememberedPage = std::max(sheet.GetActiveIndex(), 0);
-  if (result == IDOK) Apply(app, pFrame, applyToolTips, gen, midi, folders);
+  if (RunOptionsSheet(sheet, nStartPage, &g_nRememberedPage) == IDOK) Apply(app, pFrame, applyToolTips, gen, midi, folders);
 }

@@ -16,6 +16,7 @@
 #include "DocHints.h"
 #include "MacroRecord.h"
 #include "MessageBoxes.h"
+#include "OptionsSheet.h"
 #include "ResString.h"
 #include "SeqEngine.h"
 #include "SettingsRes.h"
@@ -103,53 +104,23 @@ void ApplyPages(CTarvelinDoc* pDoc, CClockPropPage& clock, CMetroPropPage& metro
 
   // 7. The channels; the kinds recorded are not this sheet's.
   SeqInputFilter f = s->m_InputFilter;
-  f.dwChannelMask = 0;
-  for (int i = 0; i < 16; ++i)
-    if (in.m_channels[i].m_bValue) f.dwChannelMask |= 1u << i;
+  f.dwChannelMask = in.GetChannelMask();
   s->SetInputFilter(f);
   Record(s, "SettingsMidiIn", in, 0, 16);
 
   // 8. The echo, each value applied at once; 0 on the page is -1 stored.
-  CMidiEcho& e = s->m_Echo;
-  e.SetMode(in.m_echoMode.m_nValue, TRUE);
-  e.SetPort(in.m_echoPort.m_nValue - 1, TRUE);
-  e.SetChannel(in.m_echoChannel.m_nValue - 1, TRUE);
-  e.SetKeyOffset(in.m_keyOffset.m_nValue, TRUE);
-  e.SetVelocityOffset(in.m_velocityOffset.m_nValue, TRUE);
-  e.SetLocalOnPort(in.m_localOnPort.m_nValue - 1, TRUE);
+  in.StoreEcho(s->m_Echo, TRUE);
   Record(s, "SettingsMidiThru", in, 16, 6);
   pDoc->SetEchoTrack(pDoc->GetCurrentTrack());
 
   // 9. Sync output.
   SeqMidiOutOptions o = s->m_MidiOut;
-  o.bChase = out.m_searchback.m_bValue;
-  o.bZeroControllers = out.m_zeroControllers.m_bValue;
-  o.bSendSongPosition = out.m_spp.m_bValue;
-  o.bSendClock = out.m_clock.m_bValue;
-  o.bStartNeverContinue = out.m_useStart.m_bValue;
-  o.nSyncPort = out.m_port.m_nValue - 1;
-  o.nLocateDelay = out.m_locateDelay.m_nValue;
-  o.bSendMmc = out.m_mmc.m_bValue;
-  o.nMmcUnit = out.m_mmcUnit.m_nValue;
+  out.StoreTo(o);
   s->SetSyncSettings(o);
   Record(s, "SettingsMidiOut", out, 0, out.m_persisted.GetSize());
 
   // 10. The metronome, recorded with its count-in units as the fourteenth.
-  CMetronome& m = s->m_Metronome;
-  m.bPlayback = metro.m_playback.m_bValue;
-  m.bRecording = metro.m_recording.m_bValue;
-  m.bAccent = metro.m_accent.m_bValue;
-  m.nCountIn = metro.m_countIn.m_nValue;
-  m.eCountInUnits = metro.m_countInUnits.GetInt();
-  m.bSpeaker = metro.m_speaker.m_bValue;
-  m.bMidiNote = metro.m_midiNote.m_bValue;
-  m.nPort = metro.m_port.m_nValue - 1;
-  m.nChannel = metro.m_channel.m_nValue - 1;
-  m.nFirstKey = metro.m_firstKey.m_nValue;
-  m.nOtherKey = metro.m_otherKey.m_nValue;
-  m.nFirstVelocity = metro.m_firstVelocity.m_nValue;
-  m.nOtherVelocity = metro.m_otherVelocity.m_nValue;
-  m.nNoteLength = metro.m_duration.m_nValue;
+  metro.StoreTo(s->m_Metronome, TRUE);
   Record(s, "SettingsMetronome", metro, 0, metro.m_persisted.GetSize());
 }
 }  // namespace
@@ -164,15 +135,12 @@ void ShowProjectOptions(CTarvelinDoc* pDoc, int nStartPage) {
   CMidiInputPropPage in;
   CMidiOutPropPage out;
   FillPages(s, clock, metro, in, out);
-  const int start = nStartPage < 0 ? g_nRememberedPage : nStartPage;
-  CGenPropertySheet sheet(GetCachedResString(nullptr, IDS_PROJECT_OPTIONS), nullptr, (UINT)start);
+  CGenPropertySheet sheet(GetCachedResString(nullptr, IDS_PROJECT_OPTIONS));
   sheet.AddPage(&clock);
   sheet.AddPage(&metro);
   sheet.AddPage(&in);
   sheet.AddPage(&out);
-  const INT_PTR result = sheet.DoModal();
-  if (nStartPage < 0) g_nRememberedPage = std::max(sheet.GetActiveIndex(), 0);
-  if (result == IDOK) ApplyPages(pDoc, clock, metro, in, out);
+  if (RunOptionsSheet(sheet, nStartPage, &g_nRememberedPage) == IDOK) ApplyPages(pDoc, clock, metro, in, out);
 }
 
 int ApplySmpteOffsetChange(CTarvelinDoc* pDoc, LONG nNewOffset, LONG nOldOffset, int nOldFramesPer100) {

@@ -27,3 +27,20 @@ CMetroPropPage::CMetroPropPage()
                {IDC_METRO_FIRST_VELOCITY, &m_firstVelocity}, {IDC_METRO_MEASURES, &m_countInUnits}};
   for (const auto& b : bound) BindProperty(b.id, b.value);
 }
+
+void CMetroPropPage::StoreTo(CMetronome& m, BOOL bUnits) const {
+  m.bPlayback = m_playback.m_bValue;
+  m.bRecording = m_recording.m_bValue;
+  m.bAccent = m_accent.m_bValue;
+  m.nCountIn = m_countIn.m_nValue;
+  m.bSpeaker = m_speaker.m_bValue;
+  m.bMidiNote = m_midiNote.m_bValue;
+  m.nPort = m_port.m_nValue - 1;
+  m.nChannel = m_channel.m_nValue - 1;
+  m.nFirstKey = m_firstKey.m_nValue;
+  m.nOtherKey = m_otherKey.m_nValue;
+  m.nFirstVelocity = m_firstVelocity.m_nValue;
+  m.nOtherVelocity = m_otherVelocity.m_nValue;
+  m.nNoteLength = m_duration.m_nValue;
+  if (bUnits) m.eCountInUnits = m_countInUnits.GetInt();
+}

@@ -8,10 +8,14 @@
 
 #include "CGenPropertyPage.h"
 #include "CPropPlain.h"
+#include "CSeq.h"
 
 class CMetroPropPage : public CGenPropertyPage {
  public:
   CMetroPropPage();
+  // The values into the song's record (port and channel 0-based); the
+  // count-in units only with bUnits.
+  void StoreTo(CMetronome& m, BOOL bUnits) const;
 
   CPropBool m_playback, m_recording, m_accent;
   CPropInt m_countIn, m_port, m_channel;

@@ -40,3 +40,19 @@ BOOL CMidiInputPropPage::OnCommand(WPARAM w, LPARAM l) {
   if (HIWORD(w) == BN_CLICKED && id >= IDC_MIDIIN_ECHO_NONE && id <= IDC_MIDIIN_ECHO_AUTO) UpdateEnabling();
   return done;
 }
+
+DWORD CMidiInputPropPage::GetChannelMask() const {
+  DWORD mask = 0;
+  for (int i = 0; i < 16; i++)
+    if (m_channels[i].m_bValue) mask |= 1u << i;
+  return mask;
+}
+
+void CMidiInputPropPage::StoreEcho(CMidiEcho& e, BOOL bApply) const {
+  e.SetMode(m_echoMode.m_nValue, bApply);
+  e.SetPort(m_echoPort.m_nValue - 1, bApply);
+  e.SetChannel(m_echoChannel.m_nValue - 1, bApply);
+  e.SetKeyOffset(m_keyOffset.m_nValue, bApply);
+  e.SetVelocityOffset(m_velocityOffset.m_nValue, bApply);
+  e.SetLocalOnPort(m_localOnPort.m_nValue - 1, bApply);
+}

@@ -5,11 +5,17 @@
 #pragma once
 
 #include "CGenPropertyPage.h"
+#include "CMidiEcho.h"
 #include "CPropPlain.h"
 
 class CMidiInputPropPage : public CGenPropertyPage {
  public:
   CMidiInputPropPage();
+  // The channels ticked (bit n for channel n + 1).
+  DWORD GetChannelMask() const;
+  // The echo into the song's options (0-based; a page's 0 becomes -1) and
+  // the process's local-on port, each applied at once with bApply.
+  void StoreEcho(CMidiEcho& e, BOOL bApply) const;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;

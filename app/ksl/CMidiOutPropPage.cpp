@@ -47,3 +47,15 @@ BOOL CMidiOutPropPage::OnCommand(WPARAM w, LPARAM l) {
     UpdateEnabling();
   return done;
 }
+
+void CMidiOutPropPage::StoreTo(SeqMidiOutOptions& o) const {
+  o.bChase = m_searchback.m_bValue;
+  o.bZeroControllers = m_zeroControllers.m_bValue;
+  o.bSendSongPosition = m_spp.m_bValue;
+  o.bSendClock = m_clock.m_bValue;
+  o.bStartNeverContinue = m_useStart.m_bValue;
+  o.nSyncPort = m_port.m_nValue - 1;
+  o.nLocateDelay = m_locateDelay.m_nValue;
+  o.bSendMmc = m_mmc.m_bValue;
+  o.nMmcUnit = m_mmcUnit.m_nValue;
+}

@@ -8,10 +8,13 @@
 
 #include "CGenPropertyPage.h"
 #include "CPropPlain.h"
+#include "CSeq.h"
 
 class CMidiOutPropPage : public CGenPropertyPage {
  public:
   CMidiOutPropPage();
+  // The nine values into the song's sync options (the port 0-based).
+  void StoreTo(SeqMidiOutOptions& o) const;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;

@@ -513,21 +513,7 @@ void SettingsMetronome(int nTokens, char** t, KslContext* pCtx) {
   if (nTokens - 1 != 13 && nTokens - 1 != 14) KslRaise(KSLERR_ARG_COUNT, t[0]);
   CMetroPropPage page;
   ArgsToPage(nTokens, t, pCtx, page, 0, nTokens - 1);
-  CMetronome& m = Seq(pCtx)->m_Metronome;
-  m.bPlayback = page.m_playback.m_bValue;
-  m.bRecording = page.m_recording.m_bValue;
-  m.bAccent = page.m_accent.m_bValue;
-  m.nCountIn = page.m_countIn.m_nValue;
-  m.bSpeaker = page.m_speaker.m_bValue;
-  m.bMidiNote = page.m_midiNote.m_bValue;
-  m.nPort = page.m_port.m_nValue - 1;
-  m.nChannel = page.m_channel.m_nValue - 1;
-  m.nFirstKey = page.m_firstKey.m_nValue;
-  m.nOtherKey = page.m_otherKey.m_nValue;
-  m.nFirstVelocity = page.m_firstVelocity.m_nValue;
-  m.nOtherVelocity = page.m_otherVelocity.m_nValue;
-  m.nNoteLength = page.m_duration.m_nValue;
-  if (nTokens - 1 == 14) m.eCountInUnits = page.m_countInUnits.GetInt();
+  page.StoreTo(Seq(pCtx)->m_Metronome, nTokens - 1 == 14);
 }
 
 // The echo of the MIDI Input page, applied at once.
@@ -535,12 +521,7 @@ void SettingsMidiThru(int nTokens, char** t, KslContext* pCtx) {
   CMidiInputPropPage page;
   ArgsToPage(nTokens, t, pCtx, page, 16, 6);
   CMidiEcho& e = Seq(pCtx)->m_Echo;
-  e.SetMode(page.m_echoMode.m_nValue, FALSE);
-  e.SetPort(page.m_echoPort.m_nValue - 1, FALSE);
-  e.SetChannel(page.m_echoChannel.m_nValue - 1, FALSE);
-  e.SetKeyOffset(page.m_keyOffset.m_nValue, FALSE);
-  e.SetVelocityOffset(page.m_velocityOffset.m_nValue, FALSE);
-  e.SetLocalOnPort(page.m_localOnPort.m_nValue - 1, FALSE);
+  page.StoreEcho(e, FALSE);
   e.Apply();
 }
 
@@ -551,9 +532,7 @@ void SettingsMidiIn(int nTokens, char** t, KslContext* pCtx) {
   ArgsToPage(nTokens, t, pCtx, page, 0, 16);
   CSeq* seq = Seq(pCtx);
   SeqInputFilter f = seq->m_InputFilter;
-  f.dwChannelMask = 0;
-  for (int i = 0; i < 16; i++)
-    if (page.m_channels[i].m_bValue) f.dwChannelMask |= 1u << i;
+  f.dwChannelMask = page.GetChannelMask();
   seq->SetInputFilter(f);
 }
 
@@ -564,15 +543,7 @@ void SettingsMidiOut(int nTokens, char** t, KslContext* pCtx) {
   ArgsToPage(nTokens, t, pCtx, page);
   CSeq* seq = Seq(pCtx);
   SeqMidiOutOptions o = seq->m_MidiOut;
-  o.bChase = page.m_searchback.m_bValue;
-  o.bZeroControllers = page.m_zeroControllers.m_bValue;
-  o.bSendSongPosition = page.m_spp.m_bValue;
-  o.bSendClock = page.m_clock.m_bValue;
-  o.bStartNeverContinue = page.m_useStart.m_bValue;
-  o.nSyncPort = page.m_port.m_nValue - 1;
-  o.nLocateDelay = page.m_locateDelay.m_nValue;
-  o.bSendMmc = page.m_mmc.m_bValue;
-  o.nMmcUnit = page.m_mmcUnit.m_nValue;
+  page.StoreTo(o);
   seq->SetSyncSettings(o);
 }
 

@@ -5,26 +5,18 @@
 
 #include <QWidget>
 
+#include "DialogTestSupport.h"
 #include "CAutoShuttleDlg.h"
 #include "DocTestSupport.h"
 #include "SeqRecordSwitches.h"
 #include "TransportTestSupport.h"
-#include "win32/Win32Beep.h"
 
 using transporttest::TransportTest;
 
+using dlgtest::BeepCount;
+using dlgtest::Press;
+
 namespace {
-
-struct BeepCount : IBeepSink {
-  int tones = 0;
-  IBeepSink* previous = SetBeepSink(this);
-  ~BeepCount() override { SetBeepSink(previous); }
-  void Tone(DWORD freq, DWORD) override { tones += freq != 0; }
-};
-
-void Press(CDialog* d, int id) {
-  d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)d->GetDlgItem(id)->m_hWnd);
-}
 
 int g_editsBegun = 0;
 void CountEdit() { ++g_editsBegun; }

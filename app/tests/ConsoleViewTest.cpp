@@ -836,7 +836,11 @@ TEST_F(ConsoleSchedule, NoTickOutlivesTheWindow) {
   m_views.erase(std::find(m_views.begin(), m_views.end(), v));
   v->DestroyWindow();   // the view goes with its window
   EXPECT_EQ(m_sched.GetTimerCount(), 0);
-  Step(40);
+  // Nothing is due any more: the thread sleeps, and nothing reaches the
+  // window that went.
+  m_clock.AdvanceMs(40);
+  Sleep(20);
+  AfxPumpMessages();
 }
 
 TEST_F(ConsoleSchedule, TheTunerSuspendsAndResumesTheMonitoringConsole) {

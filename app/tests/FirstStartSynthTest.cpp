@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AppTestSupport.h"
 #include "CMainFrame.h"
 #include "CMidiOutDev.h"
 #include "CSeq.h"
@@ -38,51 +39,15 @@ std::string OutDevice(const char* key) {
   return buf;
 }
 
-class FirstStartTest : public ::testing::Test {
+class FirstStartTest : public apptest::ShellTest {
 protected:
-  void SetUp() override {
-    SeqClose();
-    fmtest::ClearSettingsDir();
-    AfxEnsureApplication();
-    m_answer = std::make_unique<CMessageBoxAnswer>(IDOK);
-    AfxClearMessageBoxLog();
-  }
   void TearDown() override {
-    Stop();
+    ShellTest::TearDown();
     CTarvelinApp::s_bEngineWithoutPlayThread = FALSE;
     SetMonotonicClock(nullptr);
     FmTimerCount();
-    m_answer.reset();
-  }
-  bool Start() {
-    app = std::make_unique<CTarvelinApp>();
-    char* argv[] = {const_cast<char*>("fretmora"), const_cast<char*>("--no-splash")};
-    app->SetCommandLine(2, argv);
-    if (!app->InitApplication()) return false;
-    started = true;
-    if (!app->InitInstance()) return false;
-    AfxPumpMessages();
-    return true;
-  }
-  void Stop() {
-    if (!app) return;
-    if (app->m_bPlaying) SeqStopPlay(FALSE);
-    app->m_bPlaying = app->m_bRecording = FALSE;
-    if (app->m_pMainWnd) {
-      for (CDocument* d : GetDocTemplate()->GetDocuments()) d->SetModifiedFlag(FALSE);
-      app->m_pMainWnd->DestroyWindow();
-    }
-    if (started) app->ExitInstance();
-    AfxPumpMessages();
-    app.reset();
-    started = false;
-    SeqClose();
   }
   void Command(UINT id) { GetMainFrame()->SendMessage(WM_COMMAND, id, 0); }
-
-  std::unique_ptr<CMessageBoxAnswer> m_answer;
-  std::unique_ptr<CTarvelinApp> app;
-  bool started = false;
 };
 
 }  // namespace
@@ -93,6 +58,7 @@ TEST_F(FirstStartTest, AFreshStartAlonePicksTheSynthesizerAndASecondChangesNothi
   enginetest::SetIni("Synth", "SoundFont", synthwave::kTestSoundFont);
   enginetest::SetIni("Synth", "Audio", "none");
   enginetest::SetIni("Options", "AutoConfigureMidi", "1");
+  AfxClearMessageBoxLog();
   ASSERT_TRUE(Start());
   EXPECT_EQ(OutDevice("0"), kMmSynthName);
   ASSERT_EQ(SeqGetMidiOutPortCount(), 1);
@@ -115,6 +81,7 @@ TEST_F(FirstStartTest, WithoutASoundFontTheFirstStartSaysSoOnceWithTheRemedy) {
   enginetest::SetIni("Synth", "SoundFont", missing.c_str());
   enginetest::SetIni("Synth", "Audio", "none");
   enginetest::SetIni("Options", "AutoConfigureMidi", "1");
+  AfxClearMessageBoxLog();
   ASSERT_TRUE(Start());
   EXPECT_EQ(SeqGetMidiOutPortCount(), 0);
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);

@@ -7,28 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "DialogTestSupport.h"
 #include "AfxCtrl.h"
 #include "AppTestSupport.h"
 #include "CCloneDlg.h"
 #include "CIniFilesDlg.h"
 #include "MessageBoxes.h"
 #include "TarvelinRes.h"
-#include "win32/Win32Beep.h"
 
 using apptest::ShellTest;
 
+using dlgtest::BeepCount;
+using dlgtest::Press;
+
 namespace {
-
-struct BeepCount : IBeepSink {
-  int tones = 0;
-  IBeepSink* previous = SetBeepSink(this);
-  ~BeepCount() override { SetBeepSink(previous); }
-  void Tone(DWORD freq, DWORD) override { tones += freq != 0; }
-};
-
-void Press(CDialog* d, int id) {
-  d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)d->GetDlgItem(id)->m_hWnd);
-}
 
 std::string Text(CDialog* d, int id) {
   CString s;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogTestSupport.h"
 #include "AppTestSupport.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
@@ -20,22 +21,17 @@
 #include "SeqPorts.h"
 #include "SynthWave.h"
 #include "TarvelinRes.h"
-#include "win32/Win32Beep.h"
 #include "mme/MmDevices.h"
 #include "win32/Win32Profile.h"
 
 using apptest::ShellTest;
 
+using dlgtest::BeepCount;
+using dlgtest::Press;
+
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct BeepCount : IBeepSink {
-  int tones = 0;
-  IBeepSink* previous = SetBeepSink(this);
-  ~BeepCount() override { SetBeepSink(previous); }
-  void Tone(DWORD freq, DWORD) override { tones += freq != 0; }
-};
 
 struct HintView : CView {
   std::vector<std::pair<LPARAM, LPARAM>> hints;
@@ -58,10 +54,6 @@ std::string Ini(const char* section, const char* key) {
   char buf[256] = {};
   GetPrivateProfileString(section, key, "", buf, sizeof buf, SeqGetIniFile());
   return buf;
-}
-
-void Press(CDialog* d, int id) {
-  d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)d->GetDlgItem(id)->m_hWnd);
 }
 
 // Every output device opens in these tests: the synthesizer without sound.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "DialogTestSupport.h"
 #include "CClockPropPage.h"
 #include "CDocCommandHooks.h"
 #include "CGenPropertySheet.h"
@@ -30,6 +31,7 @@
 #include "SongCmdRes.h"
 
 using apptest::ShellTest;
+using dlgtest::Press;
 
 namespace {
 
@@ -44,13 +46,10 @@ struct HintView : CView {
   }
 };
 
-void Click(CWnd* page, int id) {
-  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)page->GetDlgItem(id)->m_hWnd);
-}
 // A radio button chosen as a click does: it alone of its group checked.
 void Choose(CWnd* page, int first, int count, int which) {
   for (int i = 0; i < count; i++) page->CheckDlgButton(first + i, i == which ? BST_CHECKED : BST_UNCHECKED);
-  Click(page, first + which);
+  Press(page, first + which);
 }
 
 class ProjectOptionsTest : public ShellTest {
@@ -223,7 +222,7 @@ TEST_F(ProjectOptionsTest, PagesOfferTheirFieldsByTheirBoxes) {
       out->CheckDlgButton(IDC_MIDIOUT_CLOCK, st.clock);
       out->CheckDlgButton(IDC_MIDIOUT_SPP, st.spp);
       out->CheckDlgButton(IDC_MIDIOUT_MMC, st.mmc);
-      Click(out, IDC_MIDIOUT_MMC);
+      Press(out, IDC_MIDIOUT_MMC);
       EXPECT_EQ(enabled(out, IDC_MIDIOUT_USE_START), st.useStart);
       EXPECT_EQ(enabled(out, IDC_MIDIOUT_SPP), st.useStart);
       EXPECT_EQ(enabled(out, IDC_MIDIOUT_LOCATE_DELAY), st.locate);
@@ -272,7 +271,7 @@ TEST_F(ProjectOptionsTest, TheMetronomeButtonOpensItsPageAndLeavesTheRememberedO
 TEST_F(ProjectOptionsTest, OkRecordsTheFourCallsThatReplayTheSameSongAndCancelNothing) {
   std::vector<std::string> lines;
   SetMacroRecorder([&](const char* l) { lines.push_back(l); });
-  Run(0, false, [&](CPropertySheet* s) { Click(Page(s, 1), IDC_METRO_PLAYBACK); });
+  Run(0, false, [&](CPropertySheet* s) { Press(Page(s, 1), IDC_METRO_PLAYBACK); });
   EXPECT_TRUE(lines.empty()) << "Cancel records nothing";
   const CMetronome before = song->m_Metronome;
   Run(0, true, [&](CPropertySheet* s) {
@@ -288,7 +287,7 @@ TEST_F(ProjectOptionsTest, OkRecordsTheFourCallsThatReplayTheSameSongAndCancelNo
     CWnd* out = Page(s, 3);
     out->CheckDlgButton(IDC_MIDIOUT_CLOCK, BST_CHECKED);
     out->CheckDlgButton(IDC_MIDIOUT_MMC, BST_CHECKED);
-    Click(out, IDC_MIDIOUT_MMC);
+    Press(out, IDC_MIDIOUT_MMC);
     out->SetDlgItemText(IDC_MIDIOUT_MMC_UNIT, "9");
   });
   SetMacroRecorder(nullptr);

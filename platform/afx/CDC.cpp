@@ -447,17 +447,14 @@ static int CombineClip(void*& clip, const QImage* image, int l, int t, int r, in
   return RegionKind(*Clip(clip));
 }
 
-int CDC::IntersectClipRect(int l, int t, int r, int b) {
+int CDC::CombineClipRect(int l, int t, int r, int b, bool intersect) {
   POINT c[2] = {{l, t}, {r, b}};
   LPtoDP(c, 2);
-  return CombineClip(m_clip, m_image, c[0].x, c[0].y, c[1].x, c[1].y, true);
+  return CombineClip(m_clip, m_image, c[0].x, c[0].y, c[1].x, c[1].y, intersect);
 }
 
-int CDC::ExcludeClipRect(int l, int t, int r, int b) {
-  POINT c[2] = {{l, t}, {r, b}};
-  LPtoDP(c, 2);
-  return CombineClip(m_clip, m_image, c[0].x, c[0].y, c[1].x, c[1].y, false);
-}
+int CDC::IntersectClipRect(int l, int t, int r, int b) { return CombineClipRect(l, t, r, b, true); }
+int CDC::ExcludeClipRect(int l, int t, int r, int b) { return CombineClipRect(l, t, r, b, false); }
 
 int CDC::GetClipBox(LPRECT r) const {
   QRect b = m_clip ? Clip(m_clip)->boundingRect() : LogicalRect(m_image);

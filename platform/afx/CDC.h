@@ -193,6 +193,8 @@ private:
 
   COLORREF Resolve(COLORREF c) const;
   bool Scaled() const { return m_mapMode != MM_TEXT; }
+  // The clip region with a rectangle in logical units added or cut out.
+  int CombineClipRect(int l, int t, int r, int b, bool intersect);
   void FixIsotropic();
   friend class CPrinterDC;
   void TextLine(int x, int y, const CString& s);

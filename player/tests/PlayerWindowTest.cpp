@@ -19,6 +19,8 @@
 #include "CMainFrame.h"
 #include "CRegKeyBase.h"
 #include "SeqEngineOpen.h"
+#include "SeqTransport.h"
+#include "CPlaylistCtrl.h"
 #include "resource.h"
 #include "testsupport/TestEnv.h"
 #include "win32/Win32Profile.h"
@@ -233,6 +235,108 @@ TEST_F(PlayerWindow, DeletingTheLastEntryLeavesNoButtonButInsertToPress) {
   View()->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
   EXPECT_EQ(Ctrl()->GetEntryCount(), 1);
   EXPECT_TRUE(Buttons()[5]);
+}
+
+// A Standard MIDI File of one track with one short note.
+std::string SmallMidi() {
+  std::string trk = {0x00, (char)0x90, 0x3C, 0x64, 0x60, (char)0x80, 0x3C, 0x40, 0x00, (char)0xFF, 0x2F, 0x00};
+  return std::string("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk\0\0\0", 21) + (char)trk.size() + trk;
+}
+
+TEST_F(PlayerWindow, EntriesFollowEachOtherByTheirModes) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  std::string a = m_dir + "/a.mid", b = m_dir + "/b.mid", c = m_dir + "/c.mid";
+  for (auto& p : {a, b, c}) WriteFile(p, SmallMidi());
+  fs::path list = fs::path(m_dir) / "three.ply";
+  WriteFile(list, a + "\r\n" + b + " 5\r\n" + c + " -1\r\n");
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  CPlaylistCtrl* ctrl = Ctrl();
+  // A song that ends by itself: the engine stops and reports it.
+  auto endSong = [ctrl] {
+    SeqStopPlay(FALSE);
+    ctrl->OnSequenceEnded();
+  };
+  View()->GetList().SetCurSel(0);
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  ASSERT_TRUE(ctrl->IsPlaying());
+  EXPECT_FALSE(Buttons()[2]);  // Play
+  EXPECT_TRUE(Buttons()[3]);   // Stop
+  EXPECT_FALSE(Buttons()[5]);  // Delete while playing
+
+  // Timer 1 ticks while it plays: the first tick after an open only refreshes.
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  EXPECT_TRUE(ctrl->IsPlaying());
+  // The first ends: the second opens and counts down from 5, starting on
+  // the sixth tick.
+  endSong();
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 1);
+  EXPECT_TRUE(ctrl->IsOpen());
+  EXPECT_FALSE(ctrl->IsPlaying());
+  ASSERT_TRUE(ctrl->IsDelayRunning());
+  for (int n = 5; n >= 1; --n) {
+    Frame()->SendMessage(WM_TIMER, kTimerDelay);
+    EXPECT_EQ(ctrl->GetTimeText(), "Delay  -" + std::to_string(n) + " ");
+    EXPECT_FALSE(ctrl->IsPlaying()) << n;
+  }
+  Frame()->SendMessage(WM_TIMER, kTimerDelay);
+  EXPECT_TRUE(ctrl->IsPlaying());
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+
+  // The third opens and waits for Play.
+  endSong();
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 2);
+  EXPECT_TRUE(ctrl->IsOpen());
+  EXPECT_FALSE(ctrl->IsPlaying());
+  EXPECT_FALSE(ctrl->IsDelayRunning());
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  EXPECT_TRUE(ctrl->IsPlaying());
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+
+  // At its end everything stops on the end line.
+  endSong();
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 3);
+  EXPECT_FALSE(ctrl->IsPlaying());
+  EXPECT_FALSE(ctrl->IsOpen());
+
+  // With the loop on, the first follows the last.
+  CarousetOptions().m_bPlayLoop = TRUE;
+  View()->GetList().SetCurSel(2);
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  ASSERT_TRUE(ctrl->IsPlaying());
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  endSong();
+  Frame()->SendMessage(WM_TIMER, kTimerTick);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 0);
+  EXPECT_TRUE(ctrl->IsPlaying());
+  View()->SendMessage(WM_COMMAND, ID_STOP);
+  EXPECT_FALSE(ctrl->IsPlaying());
+}
+
+TEST_F(PlayerWindow, RandomAdvanceDrawsEveryEntryButTheOneThatEnded) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  for (int i = 0; i < 4; ++i) Ctrl()->InsertEntryText(("/r/" + std::to_string(i) + ".mid").c_str());
+  CarousetOptions().m_bRandomizePlay = TRUE;
+  std::vector<int> seen(5, 0);
+  for (int round = 0; round < 400; ++round) {
+    const int from = round % 4;
+    View()->GetList().SetCurSel(from);
+    Ctrl()->MoveSelection(TRUE, TRUE);
+    const int to = View()->GetList().GetCurSel();
+    ASSERT_NE(to, from);
+    ASSERT_GE(to, 0);
+    ASSERT_LT(to, 4);  // never the end line
+    ++seen[to];
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_GT(seen[i], 60) << i;  // 100 expected for each
+  // Without the random option, or when it is not allowed, the next line.
+  View()->GetList().SetCurSel(1);
+  Ctrl()->MoveSelection(TRUE, FALSE);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 2);
 }
 
 // Answers the next file box with the files (as typed into its name field).
