@@ -7,6 +7,7 @@
 #include "ISeqCore.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
+#include "SeqRecord.h"
 #include "SeqRecordSwitches.h"
 #include "SeqSysxBanks.h"
 #include "SeqTransport.h"
@@ -108,3 +109,5 @@ CMidiFxInsert* CSeqSongEngine::CreateMidiFxInsert(CSeq* pSeq) { return SeqCreate
 void CSeqSongEngine::DestroyMidiFxInsert(CMidiFxInsert* pInsert) { SeqDestroyMidiFxInsert(pInsert); }
 
 IFxChain* CSeqSongEngine::GetMidiFxChain(CMidiFxInsert* pInsert) { return SeqGetMidiFxChain(pInsert); }
+
+void CSeqSongEngine::SongDestroyed(CSeq* pSeq) { SeqForgetRecordedClipsOf(pSeq); }

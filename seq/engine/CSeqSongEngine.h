@@ -32,4 +32,5 @@ class CSeqSongEngine final : public ISeqSongEngine {
   CMidiFxInsert* CreateMidiFxInsert(CSeq* pSeq) override;
   void DestroyMidiFxInsert(CMidiFxInsert* pInsert) override;
   IFxChain* GetMidiFxChain(CMidiFxInsert* pInsert) override;
+  void SongDestroyed(CSeq* pSeq) override;
 };

@@ -242,6 +242,9 @@ void SeqClose() {
   g_open.bOpen = FALSE;
   g_SeqEngine.bOpen = FALSE;
   SeqAudioClose();
+  // Songs destroyed while the engine is closed tell it nothing: the last
+  // recording's clips are let go of now.
+  SeqForgetRecordedClips();
   FmMciCloseAll();
   ClosePortsAndTransport();
   SeqRemovePlugInHost();

@@ -351,6 +351,12 @@ int SeqDropLastTake() {
 BOOL SeqIsRecordingTakes() { return g_rec.nTakeIndex > 0; }
 const std::vector<CStream*>* SeqGetRecordedClips() { return &g_rec.recorded; }
 void SeqForgetRecordedClips() { g_rec.recorded.clear(); }
+void SeqForgetRecordedClipsOf(const CSeq* pSeq) {
+  auto& r = g_rec.recorded;
+  r.erase(std::remove_if(r.begin(), r.end(),
+                         [pSeq](CStream* c) { return !c->GetTrack() || c->GetTrack()->m_pSeq == pSeq; }),
+          r.end());
+}
 void SeqRecordEditBegin() { g_rec.nEditNesting++; }
 void SeqRecordEditEnd() {
   if (g_rec.nEditNesting > 0) g_rec.nEditNesting--;

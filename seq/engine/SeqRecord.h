@@ -41,6 +41,8 @@ BOOL SeqIsRecordingTakes();
 const std::vector<CStream*>* SeqGetRecordedClips();
 // The command that made the undo step has taken them over.
 void SeqForgetRecordedClips();
+// The song's clips leave the list (the song is going).
+void SeqForgetRecordedClipsOf(const CSeq* pSeq);
 void SeqRecordEditBegin();
 void SeqRecordEditEnd();
 

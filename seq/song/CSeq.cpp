@@ -157,6 +157,7 @@ CSeq* CSeq::Create() {
 
 void CSeq::Destroy(CSeq* pSeq) {
   if (!pSeq || SeqSongEngine()->IsPlayingSong(pSeq)) return;
+  SeqSongEngine()->SongDestroyed(pSeq);
   while (pSeq->m_Tracks.GetCount() > 0) CTrack::Delete(pSeq->m_Tracks.GetValueAt(0));
   for (int i = 0; i < pSeq->m_SysxBanks.GetCount(); i++) SeqDestroySysxBank(pSeq->m_SysxBanks.GetValueAt(i));
   pSeq->m_SysxBanks.RemoveAll();

@@ -95,6 +95,9 @@ class ISeqSongEngine {
   virtual CMidiFxInsert* CreateMidiFxInsert(CSeq* pSeq) = 0;
   virtual void DestroyMidiFxInsert(CMidiFxInsert* pInsert) = 0;
   virtual IFxChain* GetMidiFxChain(CMidiFxInsert* pInsert) = 0;
+  // A song is about to be destroyed: the engine lets go of what it keeps of
+  // it (the clips of its last recording).
+  virtual void SongDestroyed(CSeq* pSeq) {}
 
   // --- reads built on GetState() ---
   // TRUE when pSeq is the song the engine is set to play.

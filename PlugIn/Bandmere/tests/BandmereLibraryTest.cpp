@@ -4,37 +4,17 @@
 
 #include "CActiveMovieManager.h"
 #include "CBandmere.h"
-#include "PlugInModule.h"
+#include "EffectLibraryTest.h"
 #include "afx/CWinApp.h"
 #include "dshow/DShow.h"
-#include "win32/Win32Module.h"
-#include "win32/Win32Registry.h"
 
 namespace {
 
-std::string LibraryPath() { return GetLibraryFolder() + "/libBandmere.so"; }
+using effecttest::ClassesText;
 
-// A text value under HKEY_CLASSES_ROOT, "<none>" when there is none.
-std::string ClassesText(const std::string& key, const char* value) {
-  HKEY h = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<none>";
-  char buf[256] = {0};
-  DWORD cb = sizeof buf - 1, type = 0;
-  const LONG rc = RegQueryValueEx(h, value, nullptr, &type, (LPBYTE)buf, &cb);
-  RegCloseKey(h);
-  return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(buf, strnlen(buf, cb)) : "<none>";
-}
-
-class BandmereLibrary : public ::testing::Test {
+class BandmereLibrary : public effecttest::RegisteredLibrary {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    ASSERT_TRUE(RegisterAX(LibraryPath().c_str()));
-  }
-  void TearDown() override {
-    CoRegisterServerLibrary(LibraryPath().c_str(), TRUE);
-    CoUninitialize();
-  }
+  BandmereLibrary() : RegisteredLibrary("Bandmere") {}
 };
 
 TEST_F(BandmereLibrary, RegistersTheEqualiserWithItsMenuHelpAndPage) {

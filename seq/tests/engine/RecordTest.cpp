@@ -363,3 +363,20 @@ TEST_F(RecordTest, ALoopJumpWithoutASpareGoesOnFillingTheTake) {
   EXPECT_EQ(ev[1].GetNoteDuration(), 90);   // closed at the loop end
   EXPECT_EQ(ev[2].GetNoteDuration(), 50);
 }
+
+// A song destroyed with the clips of its last recording still listed: the
+// list lets go of them, so finishing a later song's take reads no freed clip.
+TEST_F(RecordTest, ADestroyedSongsRecordedClipsLeaveTheList) {
+  ASSERT_TRUE(StartRecording());
+  SeqRecordInputEvent(10, On(0, 60, 90));
+  SeqRecordInputEvent(20, Off(0, 60));
+  SeqStopPlay(FALSE);
+  ASSERT_EQ(SeqGetRecordedClips()->size(), 1u);
+  CSeq* other = CSeq::Create();
+  CSeq::Destroy(other);
+  EXPECT_EQ(SeqGetRecordedClips()->size(), 1u) << "another song's end keeps them";
+  SeqSetPlaySong(nullptr);
+  CSeq::Destroy(song);
+  song = nullptr;
+  EXPECT_TRUE(SeqGetRecordedClips()->empty());
+}
