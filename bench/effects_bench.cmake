@@ -15,3 +15,11 @@ if(TARGET effects_bench)
   target_include_directories(effects_bench PRIVATE "${PROJECT_SOURCE_DIR}/PlugIn/Hallmere"
     "${PROJECT_SOURCE_DIR}/PlugIn/Reverb" "${PROJECT_SOURCE_DIR}/PlugIn/Twinband")
 endif()
+# The framework effects (delay/chorus, equaliser, amplifier), from their sources.
+if(TARGET effects_bench)
+  target_sources(effects_bench PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/framework_effects_bench.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Echomere/CEchomere.cpp" "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere/CBandmere.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere/CBandDesigner.cpp" "${PROJECT_SOURCE_DIR}/PlugIn/Tubeforge/CTubeforge.cpp")
+  target_include_directories(effects_bench PRIVATE "${PROJECT_SOURCE_DIR}/PlugIn/Echomere"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere" "${PROJECT_SOURCE_DIR}/PlugIn/Tubeforge")
+endif()
