@@ -584,13 +584,6 @@ void CEventView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   const LPARAM param = (LPARAM)pHint;
   auto listed = [this, param] { return param == -1 || m_tracks.Lookup((int)param); };
   switch (lHint) {
-    case 0:
-      if (!pHint && !pSender) {
-        Rebuild();
-        return;
-      }
-      Rebuild();
-      return;
     case HINT_TEMPO: {
       CRect r;
       GetClientRect(&r);
