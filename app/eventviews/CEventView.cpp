@@ -213,7 +213,13 @@ BOOL CEventView::SaveLayout(CFile* pFile) {
 
 BOOL CEventView::LoadLayout(CFile* pFile, const LayoutChunkHeader*, DWORD nLength, int nSource) {
   auto* f = dynamic_cast<CEventViewFrame*>(m_pFrame);
-  return f ? f->LoadLayout(pFile, nLength, FALSE) : FALSE;
+  return f ? f->LoadLayout(pFile, nLength, m_bPlacementOnly) : FALSE;
+}
+
+void CEventView::LoadViewData() {
+  m_bPlacementOnly = TRUE;
+  CAppView::LoadViewData();
+  m_bPlacementOnly = FALSE;
 }
 
 BOOL CEventView::GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) {

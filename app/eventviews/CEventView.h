@@ -69,6 +69,9 @@ class CEventView : public CAppView {
   BOOL SaveLayout(CFile* pFile) override;
   BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
   BOOL IsViewKind(int nKind) override { return nKind == 0; }
+  // The latest list's settings give a new list its placement, never its
+  // tracks (another song need not have them).
+  void LoadViewData() override;
   BOOL GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) override;
   BOOL WantsOwnKeys() override { return TRUE; }
 
@@ -194,4 +197,5 @@ class CEventView : public CAppView {
   UINT m_nChordGate = 0;
   UINT m_nChordOpened = (UINT)-1;
   BOOL m_bRightHeld = FALSE;
+  BOOL m_bPlacementOnly = FALSE;
 };

@@ -307,3 +307,20 @@ TEST_F(EventListViewTest, TheJapaneseColumnsAreWider) {
     EXPECT_EQ(c.japanese ? 73 : 70, EventListColumns::Start(8) + 3) << c.japanese;
   }
 }
+
+// A new list takes the latest list's placement from the settings, not its
+// tracks: a song without them keeps its new list open.
+TEST_F(EventListViewTest, ANewListTakesOnlyThePlacementOfTheLatest) {
+  Track(7);
+  CEventView* first = Open({7});
+  ASSERT_NE(nullptr, first);
+  Frame(first)->DestroyWindow();  // its settings are stored
+  AfxPumpMessages();
+  CTrack::Delete(Track(7));
+  AddEvent(Clip(0), Note(0, 60));
+  ASSERT_TRUE(OpenViewOfKind(m_doc, ID_VIEW_EVENTLIST));
+  AfxPumpMessages();
+  auto* v = dynamic_cast<CEventView*>(CEventViewFactory::GetInstance()->FindView(m_doc));
+  ASSERT_NE(nullptr, v) << "the list stays open";
+  EXPECT_FALSE(v->m_tracks.Lookup(7));
+}
