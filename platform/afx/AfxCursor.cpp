@@ -20,9 +20,11 @@ struct Cursor {
   SIZE size{32, 32};
 };
 
+// The tables live as long as the process (never destroyed at exit), so the
+// shared cursors they hold stay theirs to the end.
 std::set<Cursor*>& Live() {
-  static std::set<Cursor*> live;
-  return live;
+  static auto* live = new std::set<Cursor*>;
+  return *live;
 }
 
 Cursor* Of(HCURSOR h) {
@@ -63,8 +65,8 @@ HCURSOR LoadCursor(HINSTANCE module, LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   const UINT id = (UINT)(uintptr_t)name;
   if (!module && IsStandardId(id)) {
-    static std::map<UINT, Cursor*> shared;
-    Cursor*& c = shared[id];
+    static auto* shared = new std::map<UINT, Cursor*>;
+    Cursor*& c = (*shared)[id];
     if (!c) {
       c = new Cursor;
       c->shape = QCursor(StandardShape(id));
