@@ -467,7 +467,10 @@ namespace {
 // The gains are Q16 ints and the line's cells int32, so each product is a
 // widening 32 x 32 -> 64 bit multiply; where the processor has AVX2 a clone
 // of the loop does eight of them at once (chosen when the library loads).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// (The choice is made while the library is relocated, before a sanitizer's
+// runtime is up: sanitized builds keep the one default loop.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void Plain16(int32_t* __restrict write, const int32_t* __restrict read, short* __restrict io, int n, bool tail,
