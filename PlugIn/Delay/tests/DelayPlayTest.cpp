@@ -21,6 +21,7 @@
 #include "CAudTransport.h"
 #include "CDelay.h"
 #include "ClipTestSupport.h"
+#include "DriverPlayTestSupport.h"
 #include "IDelayParams.h"
 #include "IFxFactory.h"
 #include "TestEnv.h"
@@ -35,66 +36,14 @@ constexpr int kRate = 44100;
 constexpr int kDelayFrames = kRate / 4;   // 250 ms
 constexpr int kImpulse = 2000;   // about 16000 at the card after the track's gain
 
-class DelayPlay : public ::testing::Test {
+class DelayPlay : public DriverPlayTest {
  protected:
   void SetUp() override {
-    fmtest::ClearSettingsDir();
-    m_data = fmtest::MakeTempDir("data");
-    setenv("FRETMORA_DATA_DIR", m_data.c_str(), 1);
-    std::string out;
-    ASSERT_EQ(fmtest::RunCommand(std::string(FM_REGSVR) + " --machine Delay 2>&1", &out), 0) << out;
-    SetMonotonicClock(&m_clock);
-    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 16), 0);
-    m_dither = theAudCfg.m_nDither;
-    theAudCfg.m_nDither = 0;
-    m_doc.reset(CAudDocument::Create());
-    ASSERT_TRUE(m_doc);
     std::vector<int> v(2 * kRate, 0);
     v[0] = kImpulse;
-    m_clip.reset(cliptest::NewMonoClip(m_doc.get(), fmtest::MakeTempDir("dlyplay") + "/impulse.wav", v));
-    m_clip->SetVolume(32767);
-    CAudTrack* t = m_doc->GetTrack(1, TRUE);
-    ASSERT_TRUE(t->SetOutputChannel(0));
-    ASSERT_TRUE(t->Add(0, m_clip.get()));
-    CAudTransport::m_pPlayDoc = m_doc.get();
-  }
-  void TearDown() override {
-    if (IWaveDev* dev = AudGetWaveDev()) dev->Stop();
-    CAudTransport::m_pPlayDoc = nullptr;
-    theAudCfg.m_nDither = m_dither;
-    m_clip.reset();
-    m_doc.reset();
-    while (AudGetFileSys()) AudClose();
-    SetMonotonicClock(nullptr);
-    std::string out;
-    fmtest::RunCommand(std::string(FM_REGSVR) + " --machine -u Delay 2>&1", &out);
-    unsetenv("FRETMORA_DATA_DIR");
-  }
-  // Plays from 0 for ms of the stepped clock; the left channel of card 0.
-  // A little real time each step lets the driver's reader keep the card fed.
-  std::vector<int> Play(int ms) {
-    std::vector<int> left;
-    IWaveDev* dev = AudGetWaveDev();
-    FmWaveTakeOutput(0);
-    EXPECT_EQ(dev->SetPosition(0, 0), S_OK);
-    EXPECT_EQ(dev->PreRoll(), S_OK) << std::hex << theAudHR.load();
-    EXPECT_EQ(dev->Start(), S_OK);
-    for (int i = 0; i < ms; i += 10) {
-      m_clock.AdvanceMs(10);
-      EXPECT_EQ(dev->PumpData(), S_OK);
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
-    EXPECT_EQ(dev->Stop(), S_OK);
-    const std::vector<BYTE> b = FmWaveTakeOutput(0);
-    for (size_t f = 0; 4 * f + 3 < b.size(); f++) left.push_back((int16_t)(b[4 * f] | b[4 * f + 1] << 8));
-    return left;
+    Open("Delay", v, "dlyplay");
   }
 
-  std::string m_data;
-  CSteppedClock m_clock;
-  int m_dither = 0;
-  std::unique_ptr<CAudDocument> m_doc;
-  ClipPtr m_clip;
 };
 
 TEST_F(DelayPlay, TheEchoOnTrackOnePlaysToTheVirtualCard) {
