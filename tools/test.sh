@@ -124,6 +124,8 @@ fuzz_runs() {
 if fm_stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DFM_BENCH=ON; then
   soaks_beside release-soaks build
   quick release build
+  # The JACK tests keep time with the server: the soaks beside end first.
+  wait "${bg_pids[-1]}" 2>/dev/null || true
   jack release build
 else
   fm_fail "release build"

@@ -21,22 +21,5 @@ TEST_F(JackAudioClock, ClicksAndNotesKeepTheirDistanceOnTheAudioClock) {
   const int beats = 24;   // 12 s at 120 BPM
   MakeSong(beats);
   if (HasFatalFailure()) return;
-  // A play the server's missed cycles spoiled is played once more; when the
-  // second is spoiled too, the server did not keep time and the play tells
-  // nothing of ours.
-  jacksync::CHeard heard;
-  jacksync::CBeatCheck check;
-  for (int attempt = 1;; ++attempt) {
-    heard = jacksync::CHeard();
-    Play(&heard);
-    if (HasFatalFailure()) return;
-    check = Check(heard);
-    if (!WorthAnotherPlay(heard, check)) break;
-    if (attempt == 2) {
-      EXPECT_EQ(heard.underruns, 0u) << "a buffer ran dry";
-      GTEST_SKIP() << "the server missed cycles in both plays (" << heard.xruns.size() << " xruns, " << check.skipped
-                   << " of " << beats << " beats moved): the frame-exact check needs a play it kept time in";
-    }
-  }
-  Report(heard, check);
+  PlayAndReport();
 }

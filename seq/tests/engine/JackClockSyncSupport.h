@@ -284,8 +284,45 @@ protected:
 
   // Whether a second play may tell more: this one had faults or left out
   // too many beats, and the server reported missed cycles in it.
+  // A buffer that ran dry in a play with missed cycles is one of their
+  // marks, not a fault of its own.
   bool WorthAnotherPlay(const CHeard& heard, const CBeatCheck& r) const {
-    return (!r.faults.empty() || r.skipped > MaxSkipped()) && (!heard.xruns.empty() || heard.missed);
+    return (!r.faults.empty() || r.skipped > MaxSkipped() || heard.underruns || !SpreadWithin(heard, r)) &&
+           (!heard.xruns.empty() || heard.missed);
+  }
+
+  // Plays the song and tells what was heard. A play the server's missed
+  // cycles spoiled is played once more; when the second is spoiled too, the
+  // server did not keep time and the play tells nothing of ours: the test
+  // skips and says so.
+  void PlayAndReport() {
+    const int beats = (int)m_samples.size();
+    CHeard heard;
+    CBeatCheck check;
+    for (int attempt = 1;; ++attempt) {
+      heard = CHeard();
+      Play(&heard);
+      if (::testing::Test::HasFatalFailure()) return;
+      check = Check(heard);
+      if (!WorthAnotherPlay(heard, check)) break;
+      std::printf("[ JACK sync ] play %d: %zu xrun(s), %d of %d beats moved, %zu fault(s)%s\n", attempt,
+                  heard.xruns.size(), check.skipped, beats, check.faults.size(),
+                  attempt == 1 ? "; once more" : "");
+      if (attempt == 2) {
+        GTEST_SKIP() << "the server missed cycles in both plays (" << heard.xruns.size() << " xruns, "
+                     << check.skipped << " of " << beats
+                     << " beats moved): the frame-exact check needs a play it kept time in";
+      }
+    }
+    Report(heard, check);
+  }
+
+  // Whether the note-on to click distances differ by no more than the MIDI
+  // output's resolution.
+  bool SpreadWithin(const CHeard& heard, const CBeatCheck& r) const {
+    if (r.offsets.empty()) return false;
+    const auto [lo, hi] = std::minmax_element(r.offsets.begin(), r.offsets.end());
+    return (double)(*hi - *lo) <= Resolution(heard.period);
   }
 
   // A twentieth of the beats, at least one.

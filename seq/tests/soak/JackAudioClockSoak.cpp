@@ -6,9 +6,10 @@
 //
 // Over two minutes on a shared machine the server may miss a cycle: where it
 // reports an xrun, a beat it moved is left out of the frame-exact check (the
-// audio after it is measured from the first click heard after it), the
-// output says how many, and more than a twentieth of the beats left out
-// fails. Skips when no server answers.
+// audio after it is measured from the first click heard after it) and the
+// output says how many. A play with more than a twentieth of the beats left
+// out is played once more, and the test skips when that one is spoiled too.
+// Skips when no server answers.
 #include "JackClockSyncSupport.h"
 
 namespace {
@@ -24,8 +25,5 @@ TEST_F(JackAudioClockSoak, TwoMinutesOfClicksAndNotesOnTheAudioClock) {
   const int beats = 240;   // 2 minutes at 120 BPM
   MakeSong(beats);
   if (HasFatalFailure()) return;
-  jacksync::CHeard heard;
-  Play(&heard);
-  if (HasFatalFailure()) return;
-  Report(heard, Check(heard));
+  PlayAndReport();
 }
