@@ -8,9 +8,7 @@
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrkEvtSelection.h"
-#include "Ksl.h"
-#include "KslSong.h"
-#include "KslValue.h"
+#include "ScriptForms.h"
 #include "MacroRecord.h"
 
 CCmdCopy::CCmdCopy() {}
@@ -51,21 +49,11 @@ BOOL CCmdCopy::Execute(CTrkEvtSelection* pSel) {
 
 KslValue* CCmdCopy::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
                                       KslContext* pCtx) {
-  const int nArgs = nTokens - 1;
-  if (nArgs < 4 || nArgs > 6) {
-    KslRaiseIfRunning(ppTokens[0]);
-    *pResult = KslValue::Nil();
-    return pResult;
-  }
   m_bSplitAudio.m_bValue = FALSE;
   m_bLinkedClips.m_bValue = FALSE;
-  CProperty* props[7] = {};
+  CProperty* props[6];
   GetList(props);
-  props[nArgs] = nullptr;
-  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
-  Do(pSel);
-  *pResult = KslValue::Nil();
-  return pResult;
+  return RunScriptForm(this, props, {4, 5, 6}, pResult, pSel, nTokens, ppTokens, pCtx);
 }
 
 BOOL CCmdCopy::DoForDrag(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, BOOL bPlaceBySamples) {

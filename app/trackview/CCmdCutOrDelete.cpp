@@ -15,9 +15,7 @@
 #include "CTempoMap.h"
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
-#include "Ksl.h"
-#include "KslSong.h"
-#include "KslValue.h"
+#include "ScriptForms.h"
 #include "MacroRecord.h"
 #include "MeasureRounding.h"
 #include "SelectionAudio.h"
@@ -43,21 +41,11 @@ BOOL CCmdCutOrDelete::Execute(CTrkEvtSelection* pSel) {
 
 KslValue* CCmdCutOrDelete::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
                                              KslContext* pCtx) {
-  const int nArgs = nTokens - 1;
-  if (nArgs != 5 && nArgs != 7) {
-    KslRaiseIfRunning(ppTokens[0]);
-    *pResult = KslValue::Nil();
-    return pResult;
-  }
   m_bSplitAudio.m_bValue = FALSE;
   m_bAlignToMeasures.m_bValue = FALSE;
-  CProperty* props[8] = {};
+  CProperty* props[7];
   GetList(props);
-  props[nArgs] = nullptr;
-  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
-  Do(pSel);
-  *pResult = KslValue::Nil();
-  return pResult;
+  return RunScriptForm(this, props, {5, 7}, pResult, pSel, nTokens, ppTokens, pCtx);
 }
 
 BOOL CCmdCutOrDelete::DoForDrag(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, BOOL bPlaceBySamples) {
