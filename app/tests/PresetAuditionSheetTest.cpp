@@ -22,6 +22,7 @@
 #include "CRegKey.h"
 #include "DialogTestSupport.h"
 #include "EditCmdRes.h"
+#include "QuantizeTestSupport.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
 
@@ -54,11 +55,6 @@ class PresetSheetTest : public ::testing::Test {
   void SetUp() override {
     CPlugInPresets::ForgetAllSelections();
     CQuantizeProps& p = CCmdQuantize::Props();
-    for (int i = 0; i < CQuantizeProps::Count; i++) {
-      COleVariant v;
-      p.At(i)->GetValue(v);
-      m_saved.push_back((int)v.lVal);
-    }
     p.m_resolution.m_nValue = 0;
     p.m_strength.m_nValue = 100;
     p.m_bStartTimes.m_bValue = p.m_bDurations.m_bValue = TRUE;
@@ -69,8 +65,6 @@ class PresetSheetTest : public ::testing::Test {
   void TearDown() override {
     CPropertySheet::SetModalHook(nullptr);
     SetActiveSeqOverride(nullptr);
-    for (int i = 0; i < CQuantizeProps::Count; i++)
-      CCmdQuantize::Props().At(i)->SetValue(COleVariant((long)m_saved[(size_t)i]));
   }
   // Runs the Quantize sheet; the hook plays the user and ends it.
   INT_PTR RunSheet(const std::function<void(CPresetAuditionPropertySheet*)>& user) {
@@ -103,9 +97,9 @@ class PresetSheetTest : public ::testing::Test {
     s->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESET_LIST, CBN_SELCHANGE), (LPARAM)s->m_presetList.m_hWnd);
   }
 
+  CKeepQuantizeProps m_keep;
   CTestDoc m_doc;
   CCmdQuantize m_cmd;
-  std::vector<int> m_saved;
 };
 
 TEST_F(PresetSheetTest, TheResolutionBoxShowsNamesAndTakesNamesOrTicks) {

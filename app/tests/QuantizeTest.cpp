@@ -16,6 +16,7 @@
 #include "CTarvelinDocTemplate.h"
 #include "Ksl.h"
 #include "NoteValues.h"
+#include "QuantizeTestSupport.h"
 #include "UndoTestSupport.h"
 #include "com/Unknwn.h"
 #include "com/VariantArchive.h"
@@ -76,20 +77,6 @@ BOOL Quantize(CTestDoc& doc) {
 
 class QuantizeTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_saved = Snapshot(); }
-  void TearDown() override { Restore(m_saved); }
-  static std::vector<int> Snapshot() {
-    std::vector<int> v;
-    for (int i = 0; i < CQuantizeProps::Count; i++) {
-      COleVariant x;
-      CCmdQuantize::Props().At(i)->GetValue(x);
-      v.push_back((int)x.lVal);
-    }
-    return v;
-  }
-  static void Restore(const std::vector<int>& v) {
-    for (int i = 0; i < CQuantizeProps::Count; i++) CCmdQuantize::Props().At(i)->SetValue(COleVariant((long)v[(size_t)i]));
-  }
   // A clip on track 0 with the events, all selected.
   CStream* Clip(CTestDoc& doc, const std::vector<CEvent>& events) {
     CTrack* t = CTrack::Create(doc.m_pSeq, 0);
@@ -99,7 +86,7 @@ class QuantizeTest : public ::testing::Test {
     doc.GetSelection()->SetTimeRange(0, 0xFFFFFF);
     return c;
   }
-  std::vector<int> m_saved;
+  CKeepQuantizeProps m_keep;
 };
 
 TEST_F(QuantizeTest, MovesStartsAndEndsTowardTheGrid) {
