@@ -67,9 +67,9 @@ void AddUnbuilt(CCommandFactory& factory, const Args&... args) {
 }  // namespace
 
 void RegisterDocCommandClasses(CCommandFactory& factory) {
-  AddUnbuilt<CCmdCopy>(factory);
-  AddUnbuilt<CCmdCut>(factory);
-  AddUnbuilt<CCmdDelete>(factory);
+  Add<CCmdCopy>(factory);
+  Add<CCmdCut>(factory);
+  Add<CCmdDelete>(factory);
   AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
