@@ -73,7 +73,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
-  AddUnbuilt<CCmdQuantize>(factory);
+  Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
   AddUnbuilt<CCmdLength>(factory);
