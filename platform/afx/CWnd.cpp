@@ -319,6 +319,13 @@ static void BindPostQueue() {
   QObject::connect(n, &QSocketNotifier::activated, [] { AfxDispatchPosted(); });
 }
 
+namespace {
+// Whether the message a window's procedure runs for now came from the queue:
+// set for the one call the dispatch of a posted message makes.
+thread_local bool t_bDispatchingPosted = false;
+thread_local bool t_bCurrentPosted = false;
+}  // namespace
+
 void AfxDispatchPosted() {
   Win32PostQueue::Instance().Drain([](const Win32PostedMsg& m) {
     g_messageTime = m.time;
@@ -328,7 +335,10 @@ void AfxDispatchPosted() {
     }
     if (m.hwnd) {
       // A window destroyed since the post does not get it.
-      if (AfxIsLive(AfxWin(m.hwnd))) ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+      if (AfxIsLive(AfxWin(m.hwnd))) {
+        t_bDispatchingPosted = true;
+        ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+      }
     } else if (CWinApp* app = AfxGetApp()) {
       MSG msg{nullptr, m.message, m.wParam, m.lParam, m.time, {0, 0}};
       if (!app->PreTranslateMessage(&msg)) app->DispatchThreadMessageEx(&msg);
@@ -567,10 +577,18 @@ LRESULT AfxWndProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM w, LPARAM l) { return proc ? proc(h, msg, w, l) : 0; }
 
+BOOL AfxCurrentMessageWasPosted() { return t_bCurrentPosted; }
+
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
   AfxWindow* win = AfxWin(h);
+  const bool posted = t_bDispatchingPosted;
+  t_bDispatchingPosted = false;
   if (!AfxIsLive(win)) return 0;
-  return win->proc(h, msg, w, l);
+  const bool outer = t_bCurrentPosted;
+  t_bCurrentPosted = posted;
+  const LRESULT r = win->proc(h, msg, w, l);
+  t_bCurrentPosted = outer;
+  return r;
 }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM w, LPARAM l) { return ::SendMessage(m_hWnd, msg, w, l); }
