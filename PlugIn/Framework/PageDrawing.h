@@ -1,0 +1,25 @@
+// The drawing the framework's pages, controls and About boxes share.
+#pragma once
+
+#include "afx/CWnd.h"
+
+// Rows from colour top to colour bottom: row i of h gets
+// top + MulDiv(bottom - top, i, h) in each channel. The DC's background
+// colour is left as it was.
+void FillVerticalGradient(CDC* dc, const CRect& r, COLORREF top, COLORREF bottom);
+
+// The colours of the display, 2 ^ (planes x bits per pixel), 2 ^ 31 from 31
+// bits on.
+long long DisplayColourCount();
+
+// A page's background: flat button face on a display of 256 colours or
+// fewer, else the button face fading to 80 % of itself at the bottom.
+void PaintPageBackground(CDC* dc, const CRect& client, long long colours);
+
+// The accelerator letter of a label: the character after its first "&",
+// else a blank.
+char LabelMnemonic(const char* label);
+
+// What a transparent control shows under itself: the parent's painted pixels
+// behind the control's client area, copied into dc (the control's size).
+void CopyParentBackground(CWnd* control, CDC* dc);
