@@ -318,7 +318,7 @@ void CMFC_Knob::OnKeyDown(UINT ch, UINT, UINT) {
     case VK_OEM_4: v -= tenth; break;
     case VK_OEM_6: v += tenth; break;
     case VK_TAB: Notify(GetKeyState(VK_SHIFT) < 0 ? kShiftTab : kTab); return;
-    default: return;
+    default: Default(); return;   // F1 and the rest take their usual way
   }
   SetValue(v, FALSE);
   Notify(kValueChanged);

@@ -1,12 +1,54 @@
-// Hallmere's page: the framework's page over dialog 129. Its controls come
-// with the framework's controls; until then it shows the template and
-// writes nothing of its own.
+// Hallmere's page: the framework's page over dialog 129, whose placeholders
+// become five knobs with their edit boxes and seven lamps, each with its
+// label. The page writes the reverb on every committed change (a lamp
+// click, a knob's release, an edit box left), on Apply and as it leaves.
 #pragma once
 
+#include <memory>
+
+#include "CMFC_Knob.h"
+#include "CMFC_LEDButton.h"
+#include "CMFC_Text.h"
 #include "CPlugInPage.h"
 #include "IHallmereParams.h"
 
 class CHallmerePropPage final : public CPlugInPage {
  public:
-  CHallmerePropPage() : CPlugInPage(IID_IHallmereParams, false) {}
+  CHallmerePropPage();
+  ~CHallmerePropPage() override;
+
+  BOOL Show(int showCommand) override;
+
+  // The knobs in the order of their ids (dry, wet, decay, high-pass,
+  // low-pass) and the lamps likewise (sparse, dense, none, high-pass on,
+  // low-pass on, link, bypass).
+  static constexpr int kKnobs = 5, kLamps = 7;
+
+ protected:
+  void CreateControls() override;
+  void DestroyControls() override;
+  void WriteParams() override;
+  void Refresh() override;
+  void FocusFirst() override;
+  BOOL OnPageCommand(UINT id, UINT code, HWND control) override;
+
+ private:
+  IHallmereParams* Params() const { return static_cast<IHallmereParams*>(m_pParams); }
+  // The controls exist and still have their windows (a frame that closes
+  // takes the page's windows with it before it deactivates the page).
+  bool HasControls() const { return m_knobs[0] != nullptr && ::IsWindow(m_edits[0]->m_hWnd); }
+  // The knob's value into its edit box ("%2.2f").
+  void ShowKnob(int knob);
+  // Sets a knob (clamped into its limits, no forced notification) and its edit box.
+  void SetKnob(int knob, double v);
+  // The dry and wet knobs follow each other while the link lamp is on.
+  void FollowLink(int knob);
+  // An edit box's value, corrected in place when out of the knob's range.
+  double ReadEdit(int knob);
+  void SetEarlyLamps(int lit);
+
+  std::unique_ptr<CMFC_Knob> m_knobs[kKnobs];
+  std::unique_ptr<CEdit> m_edits[kKnobs];
+  std::unique_ptr<CMFC_LEDButton> m_lamps[kLamps];
+  std::unique_ptr<CMFC_Text> m_labels[kKnobs + kLamps];
 };

@@ -1919,7 +1919,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
 }
 
 bool AfxHostWidget::event(QEvent* e) {
-  if (win && AfxDispatchEvent(win, e)) return true;
+  // A destroyed window's widget lives on until its deferred deletion; its
+  // events must not reach a window made since at the same address.
+  if (win && AfxIsLive(win) && win->widget.data() == this && AfxDispatchEvent(win, e)) return true;
   return QWidget::event(e);
 }
 
