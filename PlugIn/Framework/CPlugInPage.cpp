@@ -306,6 +306,69 @@ void CPlugInPage::PlaceLampGroup(int placeholder, UINT labelString, CMFC_Text& l
   DestroyPlaceholder(placeholder);
 }
 
+CPageKnob::CPageKnob() = default;
+CPageKnob::~CPageKnob() = default;
+void CPageKnob::Reset() {
+  knob.reset();
+  edit.reset();
+  label.reset();
+}
+CPageLamp::CPageLamp() = default;
+CPageLamp::~CPageLamp() = default;
+void CPageLamp::Reset() {
+  lamp.reset();
+  label.reset();
+}
+int CPageLamp::State() const { return lamp ? lamp->GetState() : 0; }
+void CPageLamp::SetState(int on) {
+  if (lamp) lamp->SetState(on ? 1 : 0);
+}
+
+void CPlugInPage::MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value) {
+  group.knob = std::make_unique<CMFC_Knob>();
+  group.edit = std::make_unique<CEdit>();
+  group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
+  const float v = std::min(std::max(value, spec.minimum), spec.maximum);
+  group.knob->Init(spec.minimum, spec.maximum, v, 0, spec.minimum, spec.maximum, 18, 0, 0, 0, 1,
+                   GetSysColor(COLOR_BTNFACE), spec.pointer);
+  PlaceKnobGroup(spec.placeholder, spec.label, *group.label, spec.labelId, *group.knob, spec.knobId, *group.edit,
+                 spec.editId);
+}
+
+void CPlugInPage::MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state) {
+  group.lamp = std::make_unique<CMFC_LEDButton>();
+  group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
+  group.lamp->Init(CMFC_LEDButton::kRound, state ? 1 : 0, RGB(255, 0, 0), RGB(128, 0, 0), 1, GetSysColor(COLOR_BTNFACE));
+  PlaceLampGroup(spec.placeholder, spec.label, *group.label, spec.labelId, *group.lamp, spec.lampId);
+}
+
+void CPlugInPage::ShowKnobValue(CPageKnob& group, const char* format) {
+  SetEditValue(*group.edit, group.knob->GetValue(), format);
+}
+
+void CPlugInPage::SetKnobShown(CPageKnob& group, double v, const char* format) {
+  CMFC_Knob& k = *group.knob;
+  const float f = std::min(std::max((float)v, k.GetLowerLimit()), k.GetUpperLimit());
+  SetEditValue(*group.edit, f, format);
+  k.SetValue(f, FALSE);
+}
+
+double CPlugInPage::ReadKnobEdit(CPageKnob& group, const char* format) {
+  CEdit& edit = *group.edit;
+  const CMFC_Knob& k = *group.knob;
+  double v = EditValue(edit);
+  if (v == 0) {
+    edit.SetWindowText("0.00");
+  } else if (v > k.GetMax()) {
+    v = k.GetMax();
+    SetEditValue(edit, v, format);
+  } else if (v < k.GetMin()) {
+    v = k.GetMin();
+    SetEditValue(edit, v, format);
+  }
+  return v;
+}
+
 double CPlugInPage::EditValue(const CEdit& edit) const {
   char buf[20] = {0};
   edit.GetWindowText(buf, sizeof buf);

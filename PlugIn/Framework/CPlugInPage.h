@@ -23,6 +23,38 @@ class CMFC_Knob;
 class CMFC_LEDButton;
 class CMFC_Text;
 
+// A knob group of a page: where it goes, its label, its ids and range.
+struct KnobSpec {
+  int placeholder;
+  UINT label;
+  int knobId, labelId, editId;
+  float minimum, maximum;
+  COLORREF pointer;
+};
+struct LampSpec {
+  int placeholder;
+  UINT label;
+  int lampId, labelId;
+};
+// The controls of a knob group and of a lamp group, made on activation.
+struct CPageKnob {
+  std::unique_ptr<CMFC_Knob> knob;
+  std::unique_ptr<CEdit> edit;
+  std::unique_ptr<CMFC_Text> label;
+  CPageKnob();
+  ~CPageKnob();
+  void Reset();
+};
+struct CPageLamp {
+  std::unique_ptr<CMFC_LEDButton> lamp;
+  std::unique_ptr<CMFC_Text> label;
+  CPageLamp();
+  ~CPageLamp();
+  void Reset();
+  int State() const;
+  void SetState(int on);
+};
+
 class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
  public:
   static constexpr UINT kDialogId = 129;
@@ -114,6 +146,18 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
                       CEdit& edit, int editId);
   void PlaceLampGroup(int placeholder, UINT labelString, CMFC_Text& label, int labelId, CMFC_LEDButton& lamp,
                       int lampId);
+  // Makes a group's controls (knob initial radius 18, the range as its
+  // limits; round lamps, red on a dark red, transparent) and lays it out.
+  void MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value);
+  void MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state);
+  // The knob's value into its edit box.
+  void ShowKnobValue(CPageKnob& group, const char* format);
+  // A value clamped into the knob's limits, into its edit box and onto the
+  // knob (no forced notification).
+  void SetKnobShown(CPageKnob& group, double v, const char* format);
+  // An edit box's value: 0 is rewritten as "0.00", a value outside the
+  // knob's range becomes its end, rewritten in format.
+  double ReadKnobEdit(CPageKnob& group, const char* format);
   // A placeholder's rectangle in the page's client coordinates.
   CRect PlaceholderRect(int placeholder) const;
   void DestroyPlaceholder(int placeholder);

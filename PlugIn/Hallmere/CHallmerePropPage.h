@@ -36,19 +36,14 @@ class CHallmerePropPage final : public CPlugInPage {
   IHallmereParams* Params() const { return static_cast<IHallmereParams*>(m_pParams); }
   // The controls exist and still have their windows (a frame that closes
   // takes the page's windows with it before it deactivates the page).
-  bool HasControls() const { return m_knobs[0] != nullptr && ::IsWindow(m_edits[0]->m_hWnd); }
-  // The knob's value into its edit box ("%2.2f").
-  void ShowKnob(int knob);
-  // Sets a knob (clamped into its limits, no forced notification) and its edit box.
-  void SetKnob(int knob, double v);
+  bool HasControls() const { return m_knobs[0].edit && ::IsWindow(m_knobs[0].edit->m_hWnd); }
+  // Sets a knob and its edit box ("%2.2f").
+  void SetKnob(int knob, double v) { SetKnobShown(m_knobs[knob], v, "%2.2f"); }
   // The dry and wet knobs follow each other while the link lamp is on.
   void FollowLink(int knob);
-  // An edit box's value, corrected in place when out of the knob's range.
-  double ReadEdit(int knob);
   void SetEarlyLamps(int lit);
+  double EditOf(int knob) const { return EditValue(*m_knobs[knob].edit); }
 
-  std::unique_ptr<CMFC_Knob> m_knobs[kKnobs];
-  std::unique_ptr<CEdit> m_edits[kKnobs];
-  std::unique_ptr<CMFC_LEDButton> m_lamps[kLamps];
-  std::unique_ptr<CMFC_Text> m_labels[kKnobs + kLamps];
+  CPageKnob m_knobs[kKnobs];
+  CPageLamp m_lamps[kLamps];
 };
