@@ -16,17 +16,8 @@ BOOL CAboutDlg::OnInitDialog() {
   return TRUE;
 }
 
-CRect CAboutDlg::ItemRect(int id) const {
-  CRect r(0, 0, 0, 0);
-  if (CWnd* item = GetDlgItem(id)) {
-    item->GetWindowRect(&r);
-    ScreenToClient(&r);
-  }
-  return r;
-}
-
-CRect CAboutDlg::PictureRect() const { return ItemRect(m_nPictureFrame); }
-CRect CAboutDlg::IconRect() const { return ItemRect(m_nIconFrame); }
+CRect CAboutDlg::PictureRect() const { return ChildRect(this, m_nPictureFrame); }
+CRect CAboutDlg::IconRect() const { return ChildRect(this, m_nIconFrame); }
 
 void CAboutDlg::OnPaint() {
   CPaintDC dc(this);

@@ -29,7 +29,6 @@ class CAboutDlg : public CDialog {
   int m_nIconFrame;
 
  private:
-  CRect ItemRect(int id) const;
   UINT m_nBitmap, m_nIcon;
   int m_nPictureFrame;
 };

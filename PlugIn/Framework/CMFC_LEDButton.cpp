@@ -23,14 +23,8 @@ void CMFC_LEDButton::SetState(int state) {
 }
 
 void CMFC_LEDButton::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  CDC dc;
-  dc.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, rc.Width(), rc.Height());
-  CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+  COffscreenPaint dc(this);
+  const CRect& rc = dc.Client();
   if (m_bTransparent)
     CopyParentBackground(this, &dc);
   else
@@ -81,8 +75,6 @@ void CMFC_LEDButton::OnPaint() {
   line(m_nState ? &highlightPen : &shadowPen, {{40, 1}, {40, 12}, {15, 12}});
   dc.SelectObject(oldPen);
   dc.SelectObject(oldBrush);
-  paint.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
-  dc.SelectObject(oldBitmap);
 }
 
 void CMFC_LEDButton::Toggle() {

@@ -26,14 +26,7 @@ void CMFC_Text::SetCaption(const char* text) {
 }
 
 void CMFC_Text::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  CDC dc;
-  dc.CreateCompatibleDC(&paint);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&paint, rc.Width(), rc.Height());
-  CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+  COffscreenPaint dc(this);
   CopyParentBackground(this, &dc);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(0, 0, 0));
@@ -54,6 +47,4 @@ void CMFC_Text::OnPaint() {
     }
   }
   dc.SelectObject(oldFont);
-  paint.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
-  dc.SelectObject(oldBitmap);
 }

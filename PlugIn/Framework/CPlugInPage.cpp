@@ -251,14 +251,7 @@ void CPlugInPage::PresetMenu(CPoint client) {
 
 // --- the layout of the control groups ---
 
-CRect CPlugInPage::PlaceholderRect(int placeholder) const {
-  CRect r(0, 0, 0, 0);
-  if (CWnd* p = GetDlgItem(placeholder)) {
-    p->GetWindowRect(&r);
-    ScreenToClient(&r);
-  }
-  return r;
-}
+CRect CPlugInPage::PlaceholderRect(int placeholder) const { return ChildRect(this, placeholder); }
 
 void CPlugInPage::DestroyPlaceholder(int placeholder) {
   if (CWnd* p = GetDlgItem(placeholder)) p->DestroyWindow();

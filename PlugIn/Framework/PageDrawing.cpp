@@ -51,3 +51,24 @@ void CopyParentBackground(CWnd* control, CDC* dc) {
   CClientDC under(parent);
   dc->BitBlt(0, 0, rc.Width(), rc.Height(), &under, at.left, at.top, SRCCOPY);
 }
+
+COffscreenPaint::COffscreenPaint(CWnd* control) : m_paint(control) {
+  control->GetClientRect(&m_client);
+  CreateCompatibleDC(&m_paint);
+  m_bitmap.CreateCompatibleBitmap(&m_paint, m_client.Width(), m_client.Height());
+  m_pOld = SelectObject(&m_bitmap);
+}
+
+COffscreenPaint::~COffscreenPaint() {
+  m_paint.BitBlt(0, 0, m_client.Width(), m_client.Height(), this, 0, 0, SRCCOPY);
+  SelectObject(m_pOld);
+}
+
+CRect ChildRect(const CWnd* parent, int id) {
+  CRect r(0, 0, 0, 0);
+  if (CWnd* item = parent->GetDlgItem(id)) {
+    item->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+  }
+  return r;
+}

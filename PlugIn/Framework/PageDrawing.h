@@ -23,3 +23,22 @@ char LabelMnemonic(const char* label);
 // What a transparent control shows under itself: the parent's painted pixels
 // behind the control's client area, copied into dc (the control's size).
 void CopyParentBackground(CWnd* control, CDC* dc);
+
+// A control's paint drawn off screen: a bitmap of the client area's size,
+// copied to the window when the object goes.
+class COffscreenPaint : public CDC {
+ public:
+  explicit COffscreenPaint(CWnd* control);
+  ~COffscreenPaint() override;
+  const CRect& Client() const { return m_client; }
+
+ private:
+  CPaintDC m_paint;
+  CRect m_client;
+  CBitmap m_bitmap;
+  CBitmap* m_pOld = nullptr;
+};
+
+// A child window's rectangle in its parent's client coordinates (empty when
+// the parent has no child of the id).
+CRect ChildRect(const CWnd* parent, int id);
