@@ -67,13 +67,13 @@ void AddUnbuilt(CCommandFactory& factory, const Args&... args) {
 }  // namespace
 
 void RegisterDocCommandClasses(CCommandFactory& factory) {
-  AddUnbuilt<CCmdCopy>(factory);
-  AddUnbuilt<CCmdCut>(factory);
-  AddUnbuilt<CCmdDelete>(factory);
+  Add<CCmdCopy>(factory);
+  Add<CCmdCut>(factory);
+  Add<CCmdDelete>(factory);
   AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
-  AddUnbuilt<CCmdQuantize>(factory);
+  Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
   AddUnbuilt<CCmdLength>(factory);

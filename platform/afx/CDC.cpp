@@ -1012,6 +1012,29 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOI
   return 1;
 }
 
+// Text in a font of the symbol face: its codes stand for the symbols the
+// face draws there, shown from a font that has them (the rest as ANSI).
+static QString FontText(const LOGFONT& lf, LPCSTR text, int len) {
+  char face[LF_FACESIZE + 1] = {};
+  memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  if (lstrcmpi(face, "Symbol") != 0) return AfxToQString(text, len);
+  static const struct {
+    unsigned char code;
+    char16_t ch;
+  } symbols[] = {{0xA3, u'\u2264'}, {0xA5, u'\u221E'}, {0xB0, u'\u00B0'}, {0xB1, u'\u00B1'},
+                 {0xB3, u'\u2265'}, {0xB4, u'\u00D7'}, {0xB8, u'\u00F7'}, {0xAE, u'\u2192'}};
+  if (len < 0) len = (int)strlen(text);
+  QString out;
+  for (int i = 0; i < len; ++i) {
+    const unsigned char c = (unsigned char)text[i];
+    QChar q;
+    for (const auto& s : symbols)
+      if (s.code == c) q = QChar(s.ch);
+    out += q.isNull() ? AfxToQString(text + i, 1) : QString(q);
+  }
+  return out;
+}
+
 CSize CDC::GetTextExtent(LPCSTR text, int len) const {
   if (m_font->notation) {
     QRawFont raw = AfxNotationRawFont(m_font->font);
@@ -1021,7 +1044,7 @@ CSize CDC::GetTextExtent(LPCSTR text, int len) const {
                  (int)std::ceil(raw.ascent() + raw.descent()));
   }
   QFontMetrics fm(AfxQFont(m_font->font));
-  QString s = AfxToQString(text, len);
+  QString s = FontText(m_font->font, text, len);
   return CSize(fm.horizontalAdvance(s), fm.height());
 }
 
@@ -1145,7 +1168,7 @@ void CDC::TextLine(int x, int y, const CString& s) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
-  const ShapedLine& line = Shaped(m_font->font, AfxToQString(s));
+  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, s.GetString(), s.GetLength()));
   const int w = line.width;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
   else if (m_textAlign & TA_RIGHT) x -= w;
@@ -1197,7 +1220,7 @@ int CDC::DrawText(LPCSTR text, int len, LPRECT r, UINT format) {
   if (len < 0) len = (int)strlen(text);
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
-  QString q = AfxToQString(text, len);
+  QString q = FontText(m_font->font, text, len);
   q.replace("\r\n", "\n");
   int flags = 0;
   if (format & DT_CENTER) flags |= Qt::AlignHCenter;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include "Afx.h"
+#include "AfxGdiImpl.h"
 #include "AfxText.h"
 
 namespace {
@@ -178,4 +180,23 @@ TEST(AfxDraw, ABatchDrawsWhatSingleCallsDraw) {
     EXPECT_EQ(single, batched);
     EXPECT_NE(QColor(single.pixel(int(10 * dpr), int(15 * dpr))), QColor(Qt::white)) << "something was drawn";
   }
+}
+
+TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont symbol, sans;
+  symbol.CreateFont(12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Symbol");
+  sans.CreateFont(12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  LOGFONT lf{};
+  symbol.GetLogFont(&lf);
+  const QFontMetrics fm(AfxQFont(lf));
+  CFont* old = dc.SelectObject(&symbol);
+  // 0xA5 is minus infinity's sign in the symbol face, the yen sign in ANSI.
+  EXPECT_EQ(dc.GetTextExtent("\xA5", 1).cx, fm.horizontalAdvance(QString(QChar(0x221E))));
+  EXPECT_EQ(dc.GetTextExtent("-\xA5", 2).cx, fm.horizontalAdvance(QString::fromUtf16(u"-\u221E")));
+  EXPECT_EQ(dc.GetTextExtent("12", 2).cx, fm.horizontalAdvance("12")) << "digits stay digits";
+  dc.SelectObject(&sans);
+  EXPECT_EQ(dc.GetTextExtent("\xA5", 1).cx, fm.horizontalAdvance(QString(QChar(0x00A5))));
+  dc.SelectObject(old);
 }
