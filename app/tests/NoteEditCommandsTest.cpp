@@ -39,12 +39,6 @@ CStream* Clip(CTestDoc& doc, const std::vector<CEvent>& events, LONG from = 0, L
   return c;
 }
 
-std::vector<LONG> Times(CStream* c) {
-  std::vector<LONG> t;
-  for (int i = 0; i < c->GetEventCount(); i++) t.push_back((LONG)c->GetEventAt(i).GetTime());
-  return t;
-}
-
 CEvent KeyAft(LONG t, int key, int value) {
   CEvent e;
   e.InitChannel(CEvent::KeyAft, key, value);
@@ -58,7 +52,7 @@ TEST(RetrogradeTest, EachEndLandsWhereItsStartIsMirrored) {
   CTestDoc doc;
   CStream* c = Clip(doc, {Note(0, 60, 100, 10), Note(100, 62, 100, 20)}, 0, 199);
   ASSERT_TRUE(DoFiled(doc, new CCmdRetrograde));
-  EXPECT_EQ(Times(c), (std::vector<LONG>{79, 189}));
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{79, 189}));
   EXPECT_EQ(Keys(c), (std::vector<int>{62, 60}));
 }
 
@@ -66,7 +60,7 @@ TEST(RetrogradeTest, NothingGoesBeforeZero) {
   CTestDoc doc;
   CStream* c = Clip(doc, {Note(10, 60, 100, 500), Note(50, 62, 100, 5)}, 0, 100);
   ASSERT_TRUE(DoFiled(doc, new CCmdRetrograde));
-  EXPECT_EQ(Times(c), (std::vector<LONG>{0, 45}));
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{0, 45}));
 }
 
 // ---- Scale Velocity
@@ -199,12 +193,10 @@ TEST(NoteEditUndoTest, UndoGivesTheSongBackByteForByteAndRedoTheEdit) {
 
 // ---- dialogs and script forms, through the program's document
 
-class NoteEditDocTest : public ::testing::Test {
+class NoteEditDocTest : public CEditDocTest {
  protected:
   void SetUp() override {
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
+    CEditDocTest::SetUp();
     m_transpose = std::make_unique<CTransposeDlg::CValues>(CTransposeDlg::Values());
     m_velocity = std::make_unique<CScaleVelocityDlg::CValues>(CScaleVelocityDlg::Values());
     SetMacroRecorder([this](const char* line) { m_lines.push_back(line); });
@@ -214,29 +206,11 @@ class NoteEditDocTest : public ::testing::Test {
     CDialog::SetModalHook(nullptr);
     CTransposeDlg::Values() = *m_transpose;
     CScaleVelocityDlg::Values() = *m_velocity;
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
-    SetSongFrameAndView(nullptr, nullptr);
+    CEditDocTest::TearDown();
   }
-  std::string RunKsl(const std::string& text) {
-    CMessageBoxAnswer ok(IDOK);
-    AfxClearMessageBoxLog();
-    char reply[64] = "";
-    KslRunProgram(m_doc, text.c_str(), reply, sizeof reply);
-    m_box = AfxMessageBoxLog().empty() ? std::string() : AfxMessageBoxLog().back().text;
-    return reply;
-  }
-  CStream* SelectedNotes(const std::vector<LONG>& times) {
-    CStream* c = AddClip(m_doc->GetSeq(), 0, times);
-    m_doc->GetSelection()->SelectTrack(0, TRUE);
-    m_doc->GetSelection()->SetTimeRange(0, 100000);
-    return c;
-  }
-  CTarvelinDoc* m_doc = nullptr;
   std::unique_ptr<CTransposeDlg::CValues> m_transpose;
   std::unique_ptr<CScaleVelocityDlg::CValues> m_velocity;
   std::vector<std::string> m_lines;
-  std::string m_box;
 };
 
 TEST_F(NoteEditDocTest, ATransposeScriptSetsTheDialogsNextValues) {
@@ -325,7 +299,7 @@ TEST_F(NoteEditDocTest, RetrogradeRecordsItsNameAndIgnoresScriptArguments) {
   ASSERT_FALSE(m_lines.empty());
   EXPECT_EQ(m_lines.back().find("(EditRetrograde40)"), 0u) << m_lines.back();
   EXPECT_EQ(RunKsl("(EditRetrograde40 1 2 3)"), "NIL") << m_box;
-  EXPECT_EQ(Times(c), (std::vector<LONG>{0, 100})) << "twice reversed";
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{0, 100})) << "twice reversed";
 }
 
 }  // namespace

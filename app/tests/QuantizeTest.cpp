@@ -239,41 +239,9 @@ TEST_F(QuantizeTest, WritePresetTakesTheOldBlockAsThePageWouldSaveIt) {
 
 // ---- the script forms, through the program's own language and factory
 
-class QuantizeScriptTest : public QuantizeTest {
+class QuantizeScriptTest : public CEditDocTest {
  protected:
-  void SetUp() override {
-    QuantizeTest::SetUp();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
-  }
-  void TearDown() override {
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
-    SetSongFrameAndView(nullptr, nullptr);
-    QuantizeTest::TearDown();
-  }
-  std::string Run(const std::string& text) {
-    CMessageBoxAnswer ok(IDOK);
-    AfxClearMessageBoxLog();
-    char reply[64] = "";
-    KslRunProgram(m_doc, text.c_str(), reply, sizeof reply);
-    m_box = AfxMessageBoxLog().empty() ? std::string() : AfxMessageBoxLog().back().text;
-    return reply;
-  }
-  CStream* SelectedNotes(const std::vector<LONG>& times) {
-    CStream* c = AddClip(m_doc->GetSeq(), 0, times);
-    m_doc->GetSelection()->SelectTrack(0, TRUE);
-    m_doc->GetSelection()->SetTimeRange(0, 100000);
-    return c;
-  }
-  std::vector<LONG> Times(CStream* c) {
-    std::vector<LONG> t;
-    for (int i = 0; i < c->GetEventCount(); i++) t.push_back((LONG)c->GetEventAt(i).GetTime());
-    return t;
-  }
-  CTarvelinDoc* m_doc = nullptr;
-  std::string m_box;
+  CKeepQuantizeProps m_keep;
 };
 
 TEST_F(QuantizeScriptTest, TheShortFormRunsWithTheDefaultsWhateverTheDialogSet) {
@@ -284,8 +252,8 @@ TEST_F(QuantizeScriptTest, TheShortFormRunsWithTheDefaultsWhateverTheDialogSet) 
   dialog.onlyNotes = FALSE;
   SetValues(dialog);
   CStream* c = SelectedNotes({37, 45, 50});
-  EXPECT_EQ(Run("(EditQuantize40 30 100 1 1)"), "NIL");
-  EXPECT_EQ(Times(c), (std::vector<LONG>{30, 60, 60}));
+  EXPECT_EQ(RunKsl("(EditQuantize40 30 100 1 1)"), "NIL");
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{30, 60, 60}));
   const CQuantizeProps& p = CCmdQuantize::Props();
   EXPECT_EQ(p.m_swing.m_nValue, 50);
   EXPECT_EQ(p.m_window.m_nValue, 100);
@@ -307,7 +275,7 @@ TEST_F(QuantizeScriptTest, LongerFormsAssignTheRest) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.program);
-    EXPECT_EQ(Run(k.program), "NIL") << m_box;
+    EXPECT_EQ(RunKsl(k.program), "NIL") << m_box;
     const CQuantizeProps& p = CCmdQuantize::Props();
     EXPECT_EQ(p.m_swing.m_nValue, k.swing);
     EXPECT_EQ(p.m_window.m_nValue, k.window);
@@ -323,10 +291,10 @@ TEST_F(QuantizeScriptTest, AWrongCountOrAGridBelowOneRaisesErrorThreeAndRunsNoth
   for (const char* program : {"(EditQuantize40 30 100 1 1 60)", "(EditQuantize40 0 100 1 1)",
                               "(EditQuantize40 -30 100 1 1)"}) {
     SCOPED_TRACE(program);
-    EXPECT_EQ(Run(program), "#ERROR#");
+    EXPECT_EQ(RunKsl(program), "#ERROR#");
     EXPECT_EQ(m_box.find("KSL Error 003:"), 0u) << m_box;
   }
-  EXPECT_EQ(Times(c), (std::vector<LONG>{37, 45}));
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{37, 45}));
   EXPECT_EQ(Bytes(m_doc->GetSeq()), before);
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
 }
@@ -348,17 +316,17 @@ TEST_F(QuantizeScriptTest, TheRecordedLineOfADialogRunReplaysToTheSameSong) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].find("(EditQuantize40 60 50 1 1 60 100 0 1 0"), 0u) << lines[0];
   const std::string edited = Bytes(m_doc->GetSeq());
-  EXPECT_NE(Times(c), (std::vector<LONG>{37, 45, 50, 200}));
+  EXPECT_NE(EventTimes(c), (std::vector<LONG>{37, 45, 50, 200}));
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   SetValues(Values{});
-  EXPECT_EQ(Run(lines[0]), "NIL") << m_box;
+  EXPECT_EQ(RunKsl(lines[0]), "NIL") << m_box;
   EXPECT_EQ(Bytes(m_doc->GetSeq()), edited);
 }
 
 TEST_F(QuantizeScriptTest, TheOldFormTakesFromThruAndFilterFirst) {
   CStream* c = SelectedNotes({37, 45, 50});
-  EXPECT_EQ(Run("(EditQuantize 0 1000 0 30 100 1 1)"), "NIL") << m_box;
-  EXPECT_EQ(Times(c), (std::vector<LONG>{30, 60, 60}));
+  EXPECT_EQ(RunKsl("(EditQuantize 0 1000 0 30 100 1 1)"), "NIL") << m_box;
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{30, 60, 60}));
 }
 
 }  // namespace
