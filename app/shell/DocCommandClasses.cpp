@@ -77,9 +77,9 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
   AddUnbuilt<CCmdLength>(factory);
-  AddUnbuilt<CCmdRetrograde>(factory);
-  AddUnbuilt<CCmdTranspose>(factory);
-  AddUnbuilt<CCmdVelocityScale>(factory);
+  Add<CCmdRetrograde>(factory);
+  Add<CCmdTranspose>(factory);
+  Add<CCmdVelocityScale>(factory);
   AddUnbuilt<CCmdFitToTime>(factory);
   AddUnbuilt<CCmdFitImprovisation>(factory);
   AddUnbuilt<CCmdDeglitch>(factory);
