@@ -4,7 +4,9 @@
 // redone to the edited song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,4 +387,197 @@ TEST_F(ClipboardCommandsTest, TheDeleteKeyDeletesTheSelectedEventsInOneStep) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("(EditDelete40 1 0 0 0 0 1 0 )"), std::string::npos) << lines[0];
   ExpectUndoRedo(doc, before);
+}
+
+// ----------------------------------------------------------- wave events
+
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudEventImp.h"
+#include "CCmdSlideOrWipe.h"
+#include "CRegion.h"
+#include "TestEnv.h"
+
+namespace {
+
+// A song whose wave events hold a second of a tone that sox made (44100
+// samples, 16-bit mono), placed by tick.
+class ClipboardAudioTest : public ClipboardCommandsTest {
+ protected:
+  void SetUp() override {
+    ClipboardCommandsTest::SetUp();
+    FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_opened = true;
+    m_dir = fmtest::MakeTempDir("clipaud");
+    m_path = m_dir + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + m_path + " synth 1 sine 441 vol 0.25").c_str()), 0);
+    m_aud = CAudDocument::Create();
+    ASSERT_NE(m_aud, nullptr);
+    ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    // A wave file goes with its last region: this one keeps the tone for
+    // every song the test makes.
+    ASSERT_TRUE(m_keep.Init(m_aud, m_path.c_str()));
+    NewDoc();
+  }
+  void TearDown() override {
+    g_ClipboardSeq.Clear();
+    DropDoc();
+    m_keep = CRegion();
+    delete m_aud;
+    if (m_opened) AudClose();
+    ClipboardCommandsTest::TearDown();
+  }
+  // A fresh document whose song uses the fixture's audio document (the
+  // song's own is given back before the song goes).
+  void NewDoc() {
+    DropDoc();
+    m_doc = std::make_unique<CTestDoc>();
+    seq = m_doc->m_pSeq;
+    m_songAud = seq->m_pAudDoc;
+    seq->m_pAudDoc = m_aud;
+  }
+  void DropDoc() {
+    if (seq) seq->m_pAudDoc = m_songAud;
+    m_doc.reset();
+    seq = nullptr;
+  }
+  CStream* AddWave(int nTrack, LONG tick) {
+    CTrack* t = seq->GetTrack(nTrack);
+    if (!t) t = CTrack::Create(seq, nTrack);
+    CStream* c = t->GetClipCount() ? t->GetClip(0) : CStream::Create(t, 0, TRUE);
+    CAudEvent* a = CAudEvent::Create();
+    CRegion r;
+    EXPECT_TRUE(r.Init(m_aud, m_path.c_str()));
+    EXPECT_TRUE(a->GetImp()->PasteRegion(r, 0));
+    CEvent e;
+    e.InitWave(a);
+    e.SetTime((DWORD)tick);
+    AddEvent(c, e);
+    return c;
+  }
+  // Every wave event of a track: {sample start, duration}.
+  static std::vector<std::pair<LONG, LONG>> Waves(CSeq* s, int nTrack) {
+    std::vector<std::pair<LONG, LONG>> v;
+    CTrack* t = s ? s->GetTrack(nTrack) : nullptr;
+    for (int c = 0; t && c < t->GetClipCount(); c++)
+      for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++) {
+        LONG a = 0, b = 0;
+        if (t->GetClip(c)->GetEventSpan(i, &a, &b)->GetType() == CEvent::Audio) v.push_back({a, b - a});
+      }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  LONG S(LONG tick) const { return SeqTicksToSamples(seq, tick); }
+
+  bool m_opened = false;
+  std::string m_dir, m_path;
+  CAudDocument* m_aud = nullptr;
+  CAudDocument* m_songAud = nullptr;
+  CRegion m_keep;
+  std::unique_ptr<CTestDoc> m_doc;
+  CSeq* seq = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ClipboardAudioTest, SplittingAtAnEventsEdgeDoesNothingAndInsideMakesTwoParts) {
+  CStream* c = AddWave(0, 10);
+  undotest::AddEvent(c, Note(20, 60));
+  LONG start = 0, end = 0;
+  c->GetEventSpan(0, &start, &end);
+  ASSERT_EQ(end - start, 44100);
+  struct Case {
+    int index;
+    LONG sample;
+    int result;
+  } cases[] = {{0, start, 0}, {0, end, 0}, {0, start - 5, 0}, {1, start + 100, 0}, {0, start + 1000, 1}};
+  for (const Case& k : cases) EXPECT_EQ(SplitAudioEventAt(c, k.index, k.sample), k.result) << k.sample;
+  ASSERT_EQ(c->GetEventCount(), 3);
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{start, 1000}, {start + 1000, 43100}}));
+  EXPECT_EQ(c->GetEventRef(2)->GetType(), CEvent::Audio) << "the tail is appended";
+}
+
+TEST_F(ClipboardAudioTest, CopyDropsOrTrimsAWaveEventThatStartsBeforeFrom) {
+  AddWave(0, 0);    // starts before From, sounds through the range
+  AddWave(1, 60);   // starts inside, ends after Thru
+  SelectRange(*m_doc, {0, 1}, 50, 100);
+  const LONG from = S(50), thru = m_doc->GetSelection()->GetThruSample();
+  for (BOOL split : {FALSE, TRUE}) {
+    CCmdCopy* cmd = new CCmdCopy;
+    cmd->m_bSplitAudio.m_bValue = split;
+    ASSERT_TRUE(Run(*m_doc, cmd));
+    if (!split) {
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{}));
+      EXPECT_EQ(Waves(Clip(), 1), (std::vector<std::pair<LONG, LONG>>{{S(60) - from, 44100}}));
+    } else {
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{{0, thru - from}}));
+      EXPECT_EQ(Waves(Clip(), 1), (std::vector<std::pair<LONG, LONG>>{{S(60) - from, thru - S(60)}}));
+    }
+  }
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, 44100}})) << "the song keeps its audio";
+}
+
+TEST_F(ClipboardAudioTest, DeleteRemovesAnUnsplitWaveEventThatStartsBeforeFromAndCutLeavesIt) {
+  for (BOOL bCut : {TRUE, FALSE}) {
+    NewDoc();
+    AddWave(0, 0);
+    SelectRange(*m_doc, {0}, 50, 100);
+    const std::string before = Bytes(seq);
+    CCmdCutOrDelete* cmd = bCut ? (CCmdCutOrDelete*)new CCmdCut : new CCmdDelete;
+    ASSERT_TRUE(Run(*m_doc, cmd));
+    if (bCut) {
+      EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, 44100}}));
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{}));
+    } else {
+      EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{}));
+    }
+    ExpectUndoRedo(*m_doc, before);
+  }
+}
+
+TEST_F(ClipboardAudioTest, TheDeleteKeySplitsAudioAndCutTakesTheMiddle) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 50, 100);
+  const LONG from = m_doc->GetSelection()->GetFromSample(), thru = m_doc->GetSelection()->GetThruSample();
+  const std::string before = Bytes(seq);
+  ASSERT_TRUE(CCmdDelete::RunOnSelection(m_doc->GetSelection()));
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, from}, {thru, 44100 - thru}}));
+  EXPECT_EQ(m_doc->m_history.GetSize(), 1);
+  ExpectUndoRedo(*m_doc, before);
+  ASSERT_TRUE(m_doc->m_history.Undo());
+  SelectRange(*m_doc, {0}, 50, 100);
+  CCmdCut* cut = new CCmdCut;
+  cut->m_bSplitAudio.m_bValue = TRUE;
+  ASSERT_TRUE(Run(*m_doc, cut));
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, from}, {thru, 44100 - thru}}));
+  EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{{0, thru - from}}));
+}
+
+TEST_F(ClipboardAudioTest, AWipeWithSplitAudioLeavesHeadAndTailAndASlideMovesOnlyThePartAfterFrom) {
+  struct Case {
+    BOOL bSplit;
+    LONG slideTicks;  // 0: wipe
+  } cases[] = {{TRUE, 0}, {TRUE, 40}, {FALSE, 40}, {FALSE, 0}};
+  for (const Case& k : cases) {
+    NewDoc();
+    AddWave(0, 0);
+    AddClip(seq, 0, {70});
+    SelectRange(*m_doc, {0}, 50, 100);
+    const LONG from = m_doc->GetSelection()->GetFromSample(), thru = m_doc->GetSelection()->GetThruSample();
+    const LONG slide = k.slideTicks ? S(k.slideTicks) : 0;
+    const std::string before = Bytes(seq);
+    ASSERT_TRUE(Run(*m_doc, new CCmdSlideOrWipe(k.bSplit, nullptr, slide, k.slideTicks)));
+    std::vector<std::pair<LONG, LONG>> want;
+    if (!k.bSplit) want = {{0, 44100}};  // it starts outside the range: it stays
+    else if (!k.slideTicks) want = {{0, from}, {thru, 44100 - thru}};
+    else want = {{0, from}, {from + slide, 44100 - from}};
+    EXPECT_EQ(Waves(seq, 0), want) << k.bSplit << " " << k.slideTicks;
+    std::vector<LONG> notes;
+    for (LONG t : TrackTimes(seq, 0))
+      if (t == 70 || t == 70 + k.slideTicks) notes.push_back(t);
+    EXPECT_EQ(notes, k.slideTicks ? std::vector<LONG>{110} : std::vector<LONG>{});
+    ExpectUndoRedo(*m_doc, before);
+  }
 }
