@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "AfxImageCompare.h"
 #include "AfxMsgBox.h"
 #include "CClipboardSeq.h"
 #include "CCmdCopy.h"
@@ -350,12 +353,18 @@ TEST_F(ClipboardCommandsTest, TheCutDialogEnablesByDeleteHole) {
   std::vector<BOOL> before, after;
   const int ids[] = {IDC_EDIT_EVENTS, IDC_EDIT_TEMPOS, IDC_EDIT_METERKEYS, IDC_EDIT_MARKERS, IDC_EDIT_SPLITAUDIO,
                      IDC_EDIT_ALIGN};
-  std::string caption;
+  std::string caption, picture;
   CDialog::SetModalHook([&](CDialog* d) {
     for (int id : ids) before.push_back(d->GetDlgItem(id)->IsWindowEnabled());
     d->CheckDlgButton(IDC_EDIT_DELETEHOLE, BST_CHECKED);
     d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EDIT_DELETEHOLE, BN_CLICKED), 0);
     for (int id : ids) after.push_back(d->GetDlgItem(id)->IsWindowEnabled());
+    d->Invalidate(TRUE);
+    d->UpdateWindow();
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    picture = AfxCompareWithReference(d->AfxGrab(), std::string(FM_TEST_DATA_DIR) +
+                                                        (doubled ? "/delete-hole@2x.png" : "/delete-hole.png"),
+                                      16, 60);
     CString s;
     d->GetWindowText(s);
     caption = (LPCSTR)s;
@@ -365,6 +374,7 @@ TEST_F(ClipboardCommandsTest, TheCutDialogEnablesByDeleteHole) {
   EXPECT_EQ(before, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE}));
   EXPECT_EQ(after, (std::vector<BOOL>{TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));
   EXPECT_EQ(caption, "Delete");
+  EXPECT_EQ(picture, "");
   EXPECT_EQ(doc.m_history.GetSize(), 0) << "cancelled";
 }
 
@@ -580,4 +590,242 @@ TEST_F(ClipboardAudioTest, AWipeWithSplitAudioLeavesHeadAndTailAndASlideMovesOnl
     EXPECT_EQ(notes, k.slideTicks ? std::vector<LONG>{110} : std::vector<LONG>{});
     ExpectUndoRedo(*m_doc, before);
   }
+}
+
+// ----------------------------------------------------------------- Paste
+
+#include "CCmdPaste.h"
+#include "CEditPasteDlg.h"
+#include "CTarvelinDocTemplate.h"
+#include "win32/Win32Registry.h"
+
+namespace {
+
+// A paste of the clipboard without its dialog, by the menu's values with
+// these changes.
+CCmdPaste* NewPaste(LONG time, int track, int existing = CCmdPaste::Blend, int reps = 1, LONG interval = 0) {
+  CCmdPaste* p = new CCmdPaste(CCmdPaste::kMenuDefaults);
+  p->m_bShowDialog = FALSE;
+  p->m_Time = time;
+  p->m_nTrack = track;
+  p->m_Existing = existing;
+  p->m_nRepetitions = reps;
+  p->m_Interval = interval ? interval : g_ClipboardSeq.m_nLength;
+  return p;
+}
+
+}  // namespace
+
+TEST_F(ClipboardCommandsTest, APasteFromAFinerTimebaseRescalesTheClipboardOnce) {
+  CTestDoc a, b;
+  ASSERT_TRUE(a.m_pSeq->SetTimebase(480));
+  AddClip(a.m_pSeq, 0, {480, 960});
+  SelectRange(a, {0}, 480, 1439);
+  ASSERT_TRUE(Run(a, new CCmdCopy));
+  EXPECT_EQ(g_ClipboardSeq.m_nLength, 960);
+  ASSERT_EQ(b.m_pSeq->m_nTimebase, 120);
+  const std::string before = Bytes(b.m_pSeq);
+  ASSERT_TRUE(b.DoCommand(NewPaste(0, 2, CCmdPaste::Blend, 1, 240)));
+  const std::string once = Bytes(b.m_pSeq);
+  EXPECT_EQ(TrackTimes(b.m_pSeq, 2), (std::vector<LONG>{0, 120}));
+  EXPECT_EQ(Clip()->m_nTimebase, 120);
+  EXPECT_EQ(g_ClipboardSeq.m_nLength, 240);
+  ASSERT_TRUE(b.DoCommand(NewPaste(480, 2)));
+  EXPECT_EQ(TrackTimes(b.m_pSeq, 2), (std::vector<LONG>{0, 120, 480, 600})) << "found converted";
+  ExpectUndoRedo(b, once);
+  ASSERT_TRUE(b.m_history.Undo());
+  ASSERT_TRUE(b.m_history.Undo());
+  EXPECT_EQ(Bytes(b.m_pSeq), before);
+}
+
+TEST_F(ClipboardCommandsTest, ClipboardTracksKeepTheirSpacingAndTwoPastesShareOneStore) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 0, 479);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  ASSERT_TRUE(doc.DoCommand(NewPaste(960, 10)));
+  ASSERT_TRUE(doc.DoCommand(NewPaste(1920, 10)));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 10), (std::vector<LONG>{970, 1930}));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 14), (std::vector<LONG>{980, 1940}));
+  CTrack* t = doc.m_pSeq->GetTrack(10);
+  ASSERT_EQ(t->GetClipCount(), 2);
+  EXPECT_TRUE(t->GetClip(0)->IsLinkedTo(t->GetClip(1))) << "the first repetition links to the clipboard clip";
+  EXPECT_TRUE(t->GetClip(0)->IsLinkedTo(Clip()->GetTrack(3)->GetClip(0)));
+}
+
+TEST_F(ClipboardCommandsTest, ATrackMapSkipsWhatItLacksAndATrackPast256FailsThePaste) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 0, 479);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CDict<int, int> map;
+  map.Add(7, 20);
+  CCmdPaste* p = NewPaste(960, 0);
+  p->m_pTrackMap = &map;
+  ASSERT_TRUE(doc.DoCommand(p));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 20), (std::vector<LONG>{980}));
+  EXPECT_EQ(doc.m_pSeq->GetTrack(0), nullptr) << "track 3 is not in the map: it goes nowhere";
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(doc.DoCommand(NewPaste(960, 252)));  // 7 lands on 256
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(doc.DoCommand(NewPaste(CEvent::MaxTime - 5, 3))) << "past the clip time field";
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  EXPECT_EQ(doc.m_history.GetSize(), 1);
+}
+
+TEST_F(ClipboardCommandsTest, ReplaceWipesExactlyTheSpanAndSlideMovesWhatFollows) {
+  struct Case {
+    int existing;
+    std::vector<LONG> want;
+  } cases[] = {
+      {CCmdPaste::Blend, {0, 1000, 1005, 1099, 1100, 1500}},
+      {CCmdPaste::Replace, {0, 1005, 1100, 1500}},
+      {CCmdPaste::Slide, {0, 1005, 1100, 1199, 1200, 1600}},
+  };
+  for (const Case& c : cases) {
+    g_ClipboardSeq.Clear();
+    CTestDoc doc;
+    AddClip(doc.m_pSeq, 1, {0, 1000, 1099, 1100, 1500});
+    AddClip(doc.m_pSeq, 5, {10});
+    SelectRange(doc, {5}, 5, 104);
+    ASSERT_TRUE(Run(doc, new CCmdCopy));
+    ASSERT_EQ(g_ClipboardSeq.m_nLength, 100);
+    AddTempo(doc.m_pSeq, 1100, 9000);
+    CTrkEvtSelection* sel = doc.GetSelection();
+    sel->SelectNone();
+    const std::string before = Bytes(doc.m_pSeq);
+    CCmdPaste* p = NewPaste(1000, 1, c.existing);
+    ASSERT_TRUE(doc.DoCommand(p)) << c.existing;
+    EXPECT_EQ(TrackTimes(doc.m_pSeq, 1), c.want) << c.existing;
+    // The tempo change after the span moves with a slide, which opens the
+    // gap with the tempo in force at the paste time.
+    CTempoMap* tm = doc.m_pSeq->GetTempoMap();
+    EXPECT_EQ(tm->GetEntry(tm->GetCount() - 1)->nTick, c.existing == CCmdPaste::Slide ? 1200 : 1100);
+    EXPECT_EQ(tm->GetCount(), c.existing == CCmdPaste::Slide ? 3 : 2);
+    ExpectUndoRedo(doc, before);
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Bytes(doc.m_pSeq), before) << "the paste and its wipe or slide are one step";
+  }
+}
+
+TEST_F(ClipboardCommandsTest, TranspositionMovesByScaleStepsOrSemitonesAndKeepsKeysInRange) {
+  struct Case {
+    BOOL chromatic;
+    int amount;
+    int key, want;
+  } cases[] = {
+      {FALSE, 2, 60, 64},   // C to E in C major
+      {FALSE, 1, 64, 65},   // E to F
+      {FALSE, -1, 60, 59},  // C to B
+      {TRUE, 5, 125, 118},  // above 127: the top octave, same pitch class
+      {TRUE, -5, 2, 9},     // below 0: up by octaves
+      {TRUE, 0, 61, 61},
+  };
+  CSeq* song = CSeq::Create();
+  for (const Case& c : cases) {
+    CCmdPaste p(CCmdPaste::kMenuDefaults);
+    p.m_bChromatic = c.chromatic;
+    p.m_nTranspose = c.amount;
+    CEvent e = Note(0, c.key);
+    p.TransposeNote(e, song);
+    EXPECT_EQ(e.GetKey(), c.want) << c.key << " by " << c.amount;
+    EXPECT_EQ(e.GetKey() % 12, c.chromatic ? (c.key + c.amount + 120) % 12 : e.GetKey() % 12);
+  }
+  CSeq::Destroy(song);
+}
+
+TEST_F(ClipboardCommandsTest, TenScriptArgumentsBlendWithoutSplitAlignOrLink) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 200});
+  SelectRange(doc, {0}, 0, 99);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_bSplit.m_bValue = d.m_bAlign.m_bValue = d.m_bLink.m_bValue = TRUE;
+  d.m_existing.m_int.m_nValue = CCmdPaste::Slide;
+  KslRunProgram(&doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1)");
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 150, 200, 250})) << "blended, two repetitions";
+  EXPECT_FALSE(d.m_bSplit.m_bValue || d.m_bAlign.m_bValue || d.m_bLink.m_bValue);
+  EXPECT_EQ(d.m_existing.GetInt(), CCmdPaste::Blend);
+  CTrack* t = doc.m_pSeq->GetTrack(0);
+  ASSERT_EQ(t->GetClipCount(), 3);
+  EXPECT_FALSE(t->GetClip(1)->IsLinkedTo(t->GetClip(2))) << "the second repetition is a copy";
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1 0)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+}
+
+TEST_F(ClipboardCommandsTest, TheDialogRoundsTheIntervalToMeasuresAtThePasteTime) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 400});
+  SelectRange(doc, {0}, 0, 499);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_bAlign.m_bValue = TRUE;
+  d.m_repetitions.m_nValue = 2;
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  doc.m_pSeq->SetNow(960);
+  CDialog::SetModalHook([](CDialog* dlg) { dlg->EndDialog(IDOK); });
+  CCmdPaste* p = new CCmdPaste(CCmdPaste::kMenuDefaults);
+  ASSERT_TRUE(doc.DoCommand(p));
+  EXPECT_EQ(p->m_Interval, 480) << "500 ticks at 960 round to one measure";
+  EXPECT_EQ(p->m_Time, 960);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 400, 960, 1360, 1440, 1840}));
+  d.m_bAlign.m_bValue = FALSE;
+  d.m_repetitions.m_nValue = 1;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogKeepsItsFormAndLaysOutBoth) {
+  fmtest::ClearSettingsDir();
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 400});
+  SelectRange(doc, {0}, 0, 499);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_nAdvanced = -1;
+  std::vector<std::string> failures;
+  std::vector<BOOL> shown;
+  std::vector<int> widths;
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    for (int form = 0; form < 2; form++) {
+      shown.push_back(dlg->GetDlgItem(IDC_PASTE_INTOCLIPS)->IsWindowVisible());
+      CRect r;
+      dlg->GetWindowRect(&r);
+      widths.push_back(r.Width());
+      CString label;
+      dlg->GetDlgItem(IDC_PASTE_ADVANCED)->GetWindowText(label);
+      failures.push_back(std::string((LPCSTR)label));
+      dlg->Invalidate(TRUE);
+      dlg->UpdateWindow();
+      const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+      const std::string name = std::string(FM_TEST_DATA_DIR) + (form ? "/paste-advanced" : "/paste-compact") +
+                               (doubled ? "@2x.png" : ".png");
+      failures.push_back(AfxCompareWithReference(dlg->AfxGrab(), name, 16, 60));
+      if (form == 0)
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_ADVANCED, BN_CLICKED),
+                         (LPARAM)dlg->GetDlgItem(IDC_PASTE_ADVANCED)->m_hWnd);
+    }
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  EXPECT_EQ(failures, (std::vector<std::string>{"Advanced >>", "", "Advanced <<", ""}));
+  EXPECT_EQ(shown, (std::vector<BOOL>{FALSE, TRUE}));
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_GT(widths[1], widths[0]);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kTarvelinRootKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0, type = 0, cb = sizeof value;
+  EXPECT_EQ(RegQueryValueEx(key, "PasteAdvanced", nullptr, &type, (LPBYTE)&value, &cb), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(value, 1u) << "stored at the toggle";
+  d.m_nAdvanced = -1;
+  fmtest::ClearSettingsDir();
 }
