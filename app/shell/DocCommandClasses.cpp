@@ -73,13 +73,13 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
-  AddUnbuilt<CCmdQuantize>(factory);
+  Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
   AddUnbuilt<CCmdLength>(factory);
-  AddUnbuilt<CCmdRetrograde>(factory);
-  AddUnbuilt<CCmdTranspose>(factory);
-  AddUnbuilt<CCmdVelocityScale>(factory);
+  Add<CCmdRetrograde>(factory);
+  Add<CCmdTranspose>(factory);
+  Add<CCmdVelocityScale>(factory);
   AddUnbuilt<CCmdFitToTime>(factory);
   AddUnbuilt<CCmdFitImprovisation>(factory);
   AddUnbuilt<CCmdDeglitch>(factory);
