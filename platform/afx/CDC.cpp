@@ -1185,7 +1185,17 @@ void CDC::TextLine(int x, int y, const CString& s) {
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {
   if (!m_image || !text) return FALSE;
   if (len < 0) len = (int)strlen(text);
-  TextLine(x, y, CString(text, len));
+  if (m_textAlign & TA_UPDATECP) {
+    // The text starts at the current position, which moves on past it
+    // (labels drawn in pieces of different fonts).
+    const UINT align = m_textAlign;
+    m_textAlign &= ~(UINT)TA_UPDATECP;
+    TextLine(m_curPos.x, m_curPos.y, CString(text, len));
+    m_textAlign = align;
+    m_curPos.x += GetTextExtent(text, len).cx;
+  } else {
+    TextLine(x, y, CString(text, len));
+  }
   Flushed();
   return TRUE;
 }
