@@ -22,7 +22,7 @@
 #include "CRegKey.h"
 #include "DialogTestSupport.h"
 #include "EditCmdRes.h"
-#include "QuantizeTestSupport.h"
+#include "EditCommandTestSupport.h"
 #include "UndoTestSupport.h"
 #include "testsupport/TestEnv.h"
 

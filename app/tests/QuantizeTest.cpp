@@ -12,11 +12,14 @@
 #include "AfxMsgBox.h"
 #include "CCmdQuantize.h"
 #include "CMeterKeyMap.h"
+#include "CPropertySheet.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "EditCmdRes.h"
+#include "MacroRecord.h"
 #include "Ksl.h"
 #include "NoteValues.h"
-#include "QuantizeTestSupport.h"
+#include "EditCommandTestSupport.h"
 #include "UndoTestSupport.h"
 #include "com/Unknwn.h"
 #include "com/VariantArchive.h"
@@ -61,18 +64,6 @@ std::vector<TimeDur> Events(CStream* c) {
     out.push_back({(LONG)e.GetTime(), e.GetType() == CEvent::Note ? (LONG)e.GetNoteDuration() : -1});
   }
   return out;
-}
-
-// Runs a Quantize on the document's selection with the program's values (no
-// dialog) and files it as the document would.
-BOOL Quantize(CTestDoc& doc) {
-  auto* cmd = new CCmdQuantize;
-  if (cmd->Do(doc.GetSelection())) {
-    doc.m_history.Add(cmd);
-    return TRUE;
-  }
-  delete cmd;
-  return FALSE;
 }
 
 class QuantizeTest : public ::testing::Test {
@@ -132,7 +123,7 @@ TEST_F(QuantizeTest, MovesStartsAndEndsTowardTheGrid) {
     std::vector<CEvent> notes;
     for (const TimeDur& n : k.in) notes.push_back(Note(n.time, 60, 100, (WORD)n.dur));
     CStream* c = Clip(doc, notes);
-    ASSERT_TRUE(Quantize(doc));
+    ASSERT_TRUE(DoFiled(doc, new CCmdQuantize));
     EXPECT_EQ(Events(c), k.out);
   }
 }
@@ -148,7 +139,7 @@ TEST_F(QuantizeTest, OnlyNotesLyricsAndAudioLeavesControllersUnlessOff) {
     lyric.InitText(CEvent::Lyric, "la");
     lyric.SetTime(41);
     CStream* c = Clip(doc, {Ctrl(37, 7, 100), lyric});
-    ASSERT_TRUE(Quantize(doc));
+    ASSERT_TRUE(DoFiled(doc, new CCmdQuantize));
     std::vector<LONG> times;
     for (int i = 0; i < c->GetEventCount(); i++) times.push_back((LONG)c->GetEventAt(i).GetTime());
     EXPECT_EQ(times, only ? (std::vector<LONG>{30, 37}) : (std::vector<LONG>{30, 30}));
@@ -162,7 +153,7 @@ TEST_F(QuantizeTest, TimesStayAtOrAfterZeroAndLengthsWithinSixteenBits) {
   SetValues(v);
   CTestDoc doc;
   CStream* c = Clip(doc, {Note(3, 60, 100, 60000)});
-  ASSERT_TRUE(Quantize(doc));
+  ASSERT_TRUE(DoFiled(doc, new CCmdQuantize));
   ASSERT_EQ(c->GetEventCount(), 1);
   EXPECT_EQ(c->GetEventAt(0).GetTime(), 0u);
   EXPECT_EQ(c->GetEventAt(0).GetNoteDuration(), 65535);
@@ -176,7 +167,7 @@ TEST_F(QuantizeTest, AMoveOutOfTheTimeFieldFailsAndChangesNothing) {
   const std::string before = Bytes(doc.m_pSeq);
   CMessageBoxAnswer ok(IDOK);
   AfxClearMessageBoxLog();
-  EXPECT_FALSE(Quantize(doc));
+  EXPECT_FALSE(DoFiled(doc, new CCmdQuantize));
   EXPECT_EQ(Bytes(doc.m_pSeq), before);
   EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_FALSE(doc.m_history.CanUndo());
@@ -187,7 +178,7 @@ TEST_F(QuantizeTest, UndoGivesTheSongBackByteForByteAndRedoTheEdit) {
   CTestDoc doc;
   Clip(doc, {Note(37, 60, 100, 50), Note(45, 62), Ctrl(46, 7, 1), Note(700, 64, 90, 5)});
   const std::string before = Bytes(doc.m_pSeq);
-  ASSERT_TRUE(Quantize(doc));
+  ASSERT_TRUE(DoFiled(doc, new CCmdQuantize));
   const std::string after = Bytes(doc.m_pSeq);
   EXPECT_NE(after, before);
   ASSERT_TRUE(doc.m_history.Undo());
@@ -248,41 +239,9 @@ TEST_F(QuantizeTest, WritePresetTakesTheOldBlockAsThePageWouldSaveIt) {
 
 // ---- the script forms, through the program's own language and factory
 
-class QuantizeScriptTest : public QuantizeTest {
+class QuantizeScriptTest : public CEditDocTest {
  protected:
-  void SetUp() override {
-    QuantizeTest::SetUp();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
-  }
-  void TearDown() override {
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
-    SetSongFrameAndView(nullptr, nullptr);
-    QuantizeTest::TearDown();
-  }
-  std::string Run(const std::string& text) {
-    CMessageBoxAnswer ok(IDOK);
-    AfxClearMessageBoxLog();
-    char reply[64] = "";
-    KslRunProgram(m_doc, text.c_str(), reply, sizeof reply);
-    m_box = AfxMessageBoxLog().empty() ? std::string() : AfxMessageBoxLog().back().text;
-    return reply;
-  }
-  CStream* SelectedNotes(const std::vector<LONG>& times) {
-    CStream* c = AddClip(m_doc->GetSeq(), 0, times);
-    m_doc->GetSelection()->SelectTrack(0, TRUE);
-    m_doc->GetSelection()->SetTimeRange(0, 100000);
-    return c;
-  }
-  std::vector<LONG> Times(CStream* c) {
-    std::vector<LONG> t;
-    for (int i = 0; i < c->GetEventCount(); i++) t.push_back((LONG)c->GetEventAt(i).GetTime());
-    return t;
-  }
-  CTarvelinDoc* m_doc = nullptr;
-  std::string m_box;
+  CKeepQuantizeProps m_keep;
 };
 
 TEST_F(QuantizeScriptTest, TheShortFormRunsWithTheDefaultsWhateverTheDialogSet) {
@@ -293,8 +252,8 @@ TEST_F(QuantizeScriptTest, TheShortFormRunsWithTheDefaultsWhateverTheDialogSet) 
   dialog.onlyNotes = FALSE;
   SetValues(dialog);
   CStream* c = SelectedNotes({37, 45, 50});
-  EXPECT_EQ(Run("(EditQuantize40 30 100 1 1)"), "NIL");
-  EXPECT_EQ(Times(c), (std::vector<LONG>{30, 60, 60}));
+  EXPECT_EQ(RunKsl("(EditQuantize40 30 100 1 1)"), "NIL");
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{30, 60, 60}));
   const CQuantizeProps& p = CCmdQuantize::Props();
   EXPECT_EQ(p.m_swing.m_nValue, 50);
   EXPECT_EQ(p.m_window.m_nValue, 100);
@@ -316,7 +275,7 @@ TEST_F(QuantizeScriptTest, LongerFormsAssignTheRest) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.program);
-    EXPECT_EQ(Run(k.program), "NIL") << m_box;
+    EXPECT_EQ(RunKsl(k.program), "NIL") << m_box;
     const CQuantizeProps& p = CCmdQuantize::Props();
     EXPECT_EQ(p.m_swing.m_nValue, k.swing);
     EXPECT_EQ(p.m_window.m_nValue, k.window);
@@ -332,18 +291,42 @@ TEST_F(QuantizeScriptTest, AWrongCountOrAGridBelowOneRaisesErrorThreeAndRunsNoth
   for (const char* program : {"(EditQuantize40 30 100 1 1 60)", "(EditQuantize40 0 100 1 1)",
                               "(EditQuantize40 -30 100 1 1)"}) {
     SCOPED_TRACE(program);
-    EXPECT_EQ(Run(program), "#ERROR#");
+    EXPECT_EQ(RunKsl(program), "#ERROR#");
     EXPECT_EQ(m_box.find("KSL Error 003:"), 0u) << m_box;
   }
-  EXPECT_EQ(Times(c), (std::vector<LONG>{37, 45}));
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{37, 45}));
   EXPECT_EQ(Bytes(m_doc->GetSeq()), before);
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
 }
 
+TEST_F(QuantizeScriptTest, TheRecordedLineOfADialogRunReplaysToTheSameSong) {
+  CStream* c = SelectedNotes({37, 45, 50, 200});
+  std::vector<std::string> lines;
+  SetMacroRecorder([&](const char* line) { lines.push_back(line); });
+  CPropertySheet::SetModalHook([](CPropertySheet* s) {
+    s->GetActivePage()->SetDlgItemText(IDC_QUANT_RESOLUTION, "Eighth");
+    s->GetActivePage()->SetDlgItemText(IDC_QUANT_STRENGTH, "50");
+    s->GetActivePage()->SetDlgItemText(IDC_QUANT_SWING, "60");
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)s->GetDlgItem(IDOK)->m_hWnd);
+  });
+  const BOOL done = m_doc->DoCommand(new CCmdQuantize);
+  CPropertySheet::SetModalHook(nullptr);
+  SetMacroRecorder(nullptr);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].find("(EditQuantize40 60 50 1 1 60 100 0 1 0"), 0u) << lines[0];
+  const std::string edited = Bytes(m_doc->GetSeq());
+  EXPECT_NE(EventTimes(c), (std::vector<LONG>{37, 45, 50, 200}));
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  SetValues(Values{});
+  EXPECT_EQ(RunKsl(lines[0]), "NIL") << m_box;
+  EXPECT_EQ(Bytes(m_doc->GetSeq()), edited);
+}
+
 TEST_F(QuantizeScriptTest, TheOldFormTakesFromThruAndFilterFirst) {
   CStream* c = SelectedNotes({37, 45, 50});
-  EXPECT_EQ(Run("(EditQuantize 0 1000 0 30 100 1 1)"), "NIL") << m_box;
-  EXPECT_EQ(Times(c), (std::vector<LONG>{30, 60, 60}));
+  EXPECT_EQ(RunKsl("(EditQuantize 0 1000 0 30 100 1 1)"), "NIL") << m_box;
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{30, 60, 60}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrkEvtSelection.h"
+#include "EditSong.h"
 #include "EditTimeFit.h"
 #include "ISongDocument.h"
 #include "Ksl.h"
@@ -26,14 +27,6 @@
 namespace {
 
 LONG ClampLong(LONGLONG v) { return (LONG)std::clamp<LONGLONG>(v, 0, INT_MAX); }
-
-// The song whose meters and tempos the pass reads: the live one (a shadow
-// song holds only the parts a command copied).
-CSeq* LiveSong(CTrkEvtSelection* pSel) {
-  ISongDocument* doc = pSel->GetDoc();
-  CSeq* s = doc ? doc->GetSeq() : nullptr;
-  return s ? s : pSel->GetSeq();
-}
 
 // The pass's values, taken once so that every event sees the same ones.
 struct QuantizePass {
@@ -81,7 +74,7 @@ BOOL CCmdQuantize::Execute(CTrkEvtSelection* pSel) {
   if (sheet.DoModal() != IDOK) return FALSE;
   CProperty* props[CQuantizeProps::Count];
   for (int i = 0; i < CQuantizeProps::Count; i++) props[i] = Props().At(i);
-  MacroRecordCommandList(LiveSong(pSel), GetKslName(), props, CQuantizeProps::Count);
+  MacroRecordCommandList(EditLiveSong(pSel), GetKslName(), props, CQuantizeProps::Count);
   return Do(pSel);
 }
 
@@ -188,7 +181,7 @@ BOOL CCmdQuantize::QuantizeToGrid(const CSeq* pSeq, LONG* pt, LONG r, int nStren
 BOOL CCmdQuantize::Body(CTrkEvtSelection* pDupSel) {
   const CQuantizeProps& p = Props();
   m_bOutOfRange = m_bStretchFailed = FALSE;
-  CSeq* seq = LiveSong(pDupSel);
+  CSeq* seq = EditLiveSong(pDupSel);
   g_pass.pSeq = seq;
   g_pass.nResolution = p.m_resolution.m_nValue;
   // A grid of no length (only a direct call can bring one) is a sixteenth,
