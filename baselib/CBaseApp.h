@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Afx.h"
+#include "AfxRes.h"
 
 class CSeq;
 class CBaseDocument;
@@ -50,7 +51,7 @@ public:
   static void SetModuleFileNameForTest(LPCSTR path);
 };
 
-class CResourceException {};
+// CResourceException is the layer's (AfxRes.h).
 
 // The user-interface face at the screen size; the same in the ANSI character
 // set; bold (the weight given at creation); italic.

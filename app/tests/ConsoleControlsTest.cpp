@@ -300,3 +300,66 @@ TEST_F(ConsoleControlsTest, ALargerBitmapIsStretchedAndARightCaptionEndsFourPixe
 }
 
 }  // namespace
+
+namespace {
+
+// The check-bit button's repeat on a clock the test steps.
+class ConsoleChkBitRepeat : public ConsoleControlsTest {
+ protected:
+  void SetUp() override {
+    ConsoleControlsTest::SetUp();
+    SetMonotonicClock(&m_clock);
+  }
+  void TearDown() override {
+    AfxSetAsyncKeyState(VK_LBUTTON, false);
+    SetMonotonicClock(nullptr);
+    ConsoleControlsTest::TearDown();
+  }
+  // The times (ms after the press) of the clicks while the clock runs on in
+  // steps of 10 ms.
+  std::vector<DWORD> Hold(CChkBit& b, DWORD ms, DWORD leaveAt = 0) {
+    const DWORD t0 = GetTickCount();
+    std::vector<DWORD> clicks;
+    m_owner.codes.clear();
+    QWidget* w = b.AfxGetWidget();
+    CPoint at(5, 5);
+    b.ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    AfxSetAsyncKeyState(VK_LBUTTON, true);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    for (DWORD t = 0;; t += 10) {
+      if (leaveAt && t == leaveAt) {
+        QMouseEvent out(QEvent::MouseMove, QPointF(40, 5), w->mapToGlobal(QPointF(40, 5)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &out);
+      }
+      const size_t before = m_owner.codes.size();
+      AfxPumpMessages();
+      for (size_t i = before; i < m_owner.codes.size(); ++i)
+        if (m_owner.codes[i].second == CChkBit::NotifyClicked) clicks.push_back(GetTickCount() - t0);
+      if (t >= ms) break;
+      m_clock.AdvanceMs(10);
+    }
+    AfxSetAsyncKeyState(VK_LBUTTON, false);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    AfxPumpMessages();
+    return clicks;
+  }
+  CSteppedClock m_clock;
+};
+
+TEST_F(ConsoleChkBitRepeat, HeldForASecondItClicksAtOnceThenAfterHalfASecondThenEveryFiftyMilliseconds) {
+  CChkBit b(0, FALSE);
+  b.m_bAutoRepeat = TRUE;
+  ASSERT_TRUE(b.Create("", WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 20, 20), &m_owner, 15, 0));
+  std::vector<DWORD> want{0};
+  for (DWORD t = 500; t <= 1000; t += 50) want.push_back(t);
+  EXPECT_EQ(Hold(b, 1000), want);
+  EXPECT_EQ(b.GetCheck(), 0) << "a repeating button never checks, whatever its style";
+  EXPECT_FALSE(b.m_bPressed);
+  // Leaving it stops the repeats at once.
+  EXPECT_EQ(Hold(b, 1000, 560), (std::vector<DWORD>{0, 500, 550}));
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+}  // namespace

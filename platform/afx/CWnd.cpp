@@ -461,6 +461,10 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   } else if (pw && widget->parentWidget() != pw) {
     widget->setParent(pw);
   }
+  // A pop-up window with an owner is a window of its own above the owner,
+  // framed by itself and placed in screen coordinates.
+  if ((style & WS_POPUP) && !(style & WS_CHILD) && pw && w->ctl == AfxCtl::None)
+    widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   if (w->ctl == AfxCtl::None) {
     w->hasBacking = true;
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -993,7 +997,14 @@ BOOL CWnd::ShowWindow(int cmd) {
     if (cmd == SW_MAXIMIZE) target->showMaximized();
     else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) target->showMinimized();
     else if (sub && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE)) sub->showNormal();
-    else w->widget->show();
+    else if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE) {
+      // Shown without taking the activation (or the focus) from the window
+      // that has it.
+      const bool before = w->widget->testAttribute(Qt::WA_ShowWithoutActivating);
+      w->widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+      w->widget->show();
+      w->widget->setAttribute(Qt::WA_ShowWithoutActivating, before);
+    } else w->widget->show();
   }
   return was;
 }
@@ -1797,6 +1808,14 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         gp = QPoint(held.x, held.y);
       }
       g_cursor = POINT{gp.x(), gp.y()};
+      // The window that holds the capture gets the mouse wherever it is, as
+      // the window system does where it can grab the pointer.
+      if (AfxIsLive(g_capture) && g_capture != w && g_capture->widget && g_capture->wnd && g_capture->ctl == AfxCtl::None &&
+          !g_capture->ownFrame) {
+        w = g_capture;
+        h = AfxHwnd(w);
+        lp = w->widget->mapFromGlobal(gp);
+      }
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
       if (e->type() != QEvent::MouseMove) {
