@@ -135,8 +135,14 @@ void CZoomedFader::OnPaint() {
     // starts the measuring instead.
     m_ptVirtual = m_bHorizontal ? CPoint(PixelOf(f), m_nTrackLine) : CPoint(m_nTrackLine, PixelOf(f));
     const CPoint screen = m_ptVirtual + m_rcWindow.TopLeft();
-    m_bHaveLast = SetCursorPos(screen.x, screen.y);
-    m_ptLast = screen;
+    // Where the pointer cannot be put, the hand goes on from where it is,
+    // held inside the popup as its moves will be.
+    POINT hand;
+    GetCursorPos(&hand);
+    hand.x = std::clamp<LONG>(hand.x, m_rcWindow.left, m_rcWindow.right - 1);
+    hand.y = std::clamp<LONG>(hand.y, m_rcWindow.top, m_rcWindow.bottom - 1);
+    m_ptLast = SetCursorPos(screen.x, screen.y) ? screen : CPoint(hand.x, hand.y);
+    m_bHaveLast = TRUE;
     m_nMarkPos.clear();
     const float span = m_pOwner->m_fMax - m_pOwner->m_fMin;
     for (int i = 0; i < m_pOwner->GetMarkingCount(); ++i) {
