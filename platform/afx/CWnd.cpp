@@ -703,6 +703,19 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_KEYDOWN:
+      // F1 asks for help on the window that has the keys.
+      if (wp == VK_F1) {
+        HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, w->id, (HANDLE)m_hWnd, 0, {}};
+        GetCursorPos(&hi.MousePos);
+        ::SendMessage(m_hWnd, WM_HELP, 0, (LPARAM)&hi);
+      }
+      return 0;
+    case WM_HELP:
+      // Unanswered, it goes on to the parent.
+      if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent))
+        return ::SendMessage(AfxHwnd(w->parent), WM_HELP, wp, lp);
+      return 0;
     case WM_SETCURSOR: {
       // The parent may set it for its children; else the class's cursor.
       if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent) &&
@@ -1933,7 +1946,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
 }
 
 bool AfxHostWidget::event(QEvent* e) {
-  if (win && AfxDispatchEvent(win, e)) return true;
+  // A destroyed window's widget lives on until its deferred deletion; its
+  // events must not reach a window made since at the same address.
+  if (win && AfxIsLive(win) && win->widget.data() == this && AfxDispatchEvent(win, e)) return true;
   return QWidget::event(e);
 }
 
