@@ -51,9 +51,8 @@ int CCarousetView::OnCreate(LPCREATESTRUCT cs) {
   m_pCtrl = std::make_unique<CPlaylistCtrl>();
   CRect client;
   GetClientRect(&client);
-  if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                     CRect(kListLeft, kListTop, client.right - 4, client.bottom - 4), this, IDC_PLAYLIST))
-    return -1;
+  if (!m_list.Create(this, CRect(kListLeft, kListTop, client.right - 4, client.bottom - 4), IDC_PLAYLIST)) return -1;
+  m_list.SetController(m_pCtrl.get());
   m_pCtrl->Attach(&m_list, &CarousetOptions(), m_pDocument);
   m_pCtrl->AppendEndLine();
   m_list.SetCurSel(0);
@@ -91,6 +90,20 @@ void CCarousetView::OnDraw(CDC* pDC) {
   DrawSunkenFrame(pDC->GetSafeHdc(), &buttons);
   CRect bar(129, 7, 231, 24);
   DrawRaisedFrame(pDC->GetSafeHdc(), &bar);
+}
+
+BOOL CCarousetView::OnCommand(WPARAM w, LPARAM l) {
+  if (LOWORD(w) == IDC_PLAYLIST && m_list.m_hWnd && (HWND)l == m_list.m_hWnd) {
+    if (!m_pCtrl) return TRUE;
+    switch (HIWORD(w)) {
+      case LBN_SELCHANGE: m_pCtrl->OnListSelChange(); break;
+      case LBN_DBLCLK: m_pCtrl->OnListDblClk(); break;
+      default: m_pCtrl->EndDragSelect(); break;
+    }
+    UpdateButtons();
+    return TRUE;
+  }
+  return CView::OnCommand(w, l);
 }
 
 void CCarousetView::UpdateButtons() {
