@@ -114,11 +114,11 @@ void CCarousetView::UpdateButtons() {
     switch (kButtons[i].id) {
       case ID_INSERT: on = TRUE; break;
       case ID_DELETE: on = entries && !m_pCtrl->IsPlaying(); break;
-      case ID_PLAY: on = entries && !m_pCtrl->IsPlaying(); break;
-      case ID_STOP: on = entries && m_pCtrl->IsPlaying(); break;
-      default: on = entries; break;  // Prev, Next
+      default: on = entries; break;  // Prev, Next, Play, Stop
     }
     m_buttons[i].EnableWindow(on);
+    // Play is drawn down while its entry plays.
+    if (kButtons[i].id == ID_PLAY) m_buttons[i].SetState(m_pCtrl->IsPlaying());
   }
 }
 

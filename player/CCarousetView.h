@@ -24,9 +24,9 @@ public:
   CButton& GetButton(int row) { return m_buttons[row]; }
   CStatic& GetTimeDisplay() { return m_time; }
 
-  // Enables the buttons for the list as it now is: Insert always, Prev and
-  // Next with an entry, Play and Delete with an entry while nothing plays,
-  // Stop while an entry plays.
+  // Enables the buttons for the list as it now is: Insert always, Prev,
+  // Next, Play and Stop with an entry, Delete with an entry while nothing
+  // plays. Play is drawn down while an entry plays.
   void UpdateButtons();
   // Adds the files of a drop that landed on the list (wave, MIDI and song
   // files only).

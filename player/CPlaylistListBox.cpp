@@ -179,24 +179,32 @@ void CPlaylistListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
 
 // ---- keys
 
-BOOL CPlaylistListBox::PressButton(UINT id, BOOL down) {
+CButton* CPlaylistListBox::Button(UINT id) const {
   auto* view = dynamic_cast<CCarousetView*>(GetParent());
-  if (!view) return FALSE;
-  for (int i = 0; i < 6; ++i) {
-    if (CCarousetView::kButtons[i].id != id) continue;
-    CButton& b = view->GetButton(i);
-    if (!b.m_hWnd) return FALSE;
-    const BOOL enabled = b.IsWindowEnabled();
-    // A disabled button keeps its look.
-    if (enabled) b.SetState(down);
-    return enabled;
-  }
-  return FALSE;
+  if (!view) return nullptr;
+  for (int i = 0; i < 6; ++i)
+    if (CCarousetView::kButtons[i].id == id) return view->GetButton(i).m_hWnd ? &view->GetButton(i) : nullptr;
+  return nullptr;
+}
+
+BOOL CPlaylistListBox::PressButton(UINT id, BOOL down) {
+  CButton* b = Button(id);
+  if (!b) return FALSE;
+  const BOOL enabled = b->IsWindowEnabled();
+  // A disabled button is not drawn pressed.
+  if (enabled || !down) b->SetState(down);
+  return enabled;
+}
+
+void CPlaylistListBox::SendButtonCommand(UINT id) {
+  CButton* b = Button(id);
+  CWnd* frame = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  // As the button's own press: a command of a button, not of a menu.
+  if (b && frame) frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)b->m_hWnd);
 }
 
 void CPlaylistListBox::PressAndSend(UINT id) {
-  if (!PressButton(id, TRUE)) return;
-  if (CWnd* frame = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr) frame->SendMessage(WM_COMMAND, id, 0);
+  if (PressButton(id, TRUE)) SendButtonCommand(id);
 }
 
 BOOL CPlaylistListBox::OverListOrFrame() const {
@@ -217,11 +225,8 @@ void CPlaylistListBox::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     case VK_SPACE:
       if (!Playing() && !(m_pCtrl && m_pCtrl->IsDelayRunning())) {
         if (SelectionIsEntry()) PressAndSend(ID_PLAY);
-        else if (CWnd* frame = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr) {
-          // On the end line Play is not drawn pressed, but it is still asked.
-          if (auto* view = dynamic_cast<CCarousetView*>(GetParent()); view && view->GetButton(2).IsWindowEnabled())
-            frame->SendMessage(WM_COMMAND, ID_PLAY, 0);
-        }
+        else if (CButton* play = Button(ID_PLAY); play && play->IsWindowEnabled())
+          SendButtonCommand(ID_PLAY);  // not drawn pressed on the end line
       } else {
         PressAndSend(ID_STOP);
       }
@@ -277,8 +282,9 @@ void CPlaylistListBox::OnLButtonDown(UINT flags, CPoint p) {
 void CPlaylistListBox::OnMouseMove(UINT flags, CPoint p) {
   const BOOL leftDown = (flags & MK_LBUTTON) != 0;
   if (m_bTracking && leftDown && !Playing() && m_nDragSource >= 0) {
+    const BOOL ctrl = CtrlHeld() || (flags & MK_CONTROL);
     if (m_nDragMode == PLDRAG_NONE) {
-      if (CtrlHeld()) {
+      if (ctrl) {
         m_nDragMode = PLDRAG_DUPLICATE;
         SetCursor(m_hDuplicate);
       } else {
@@ -297,7 +303,7 @@ void CPlaylistListBox::OnMouseMove(UINT flags, CPoint p) {
         DropEntryOnWindow();
         return;
       }
-      if (CtrlHeld()) {
+      if (ctrl) {
         m_nDragMode = PLDRAG_DUPLICATE;
         SetCursor(m_hDuplicate);
       } else {

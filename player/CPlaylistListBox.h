@@ -54,8 +54,11 @@ private:
   // The selection is an entry (not the end line).
   BOOL SelectionIsEntry() const;
   BOOL Playing() const;
+  // The view's player button of a command; null when there is none.
+  CButton* Button(UINT id) const;
   // A player button drawn pressed (or up again); whether it is enabled.
   BOOL PressButton(UINT id, BOOL down);
+  void SendButtonCommand(UINT id);
   // Presses the button and, when it is enabled, sends its command to the
   // main frame.
   void PressAndSend(UINT id);

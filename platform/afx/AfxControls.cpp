@@ -176,6 +176,16 @@ public:
   AfxWindow* w;
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (!AfxIsLive(w)) return false;
+    if (obj != w->widget.data()) {
+      // A list's lines: the mouse there is the list's, in client coordinates.
+      switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: return AfxDispatchEvent(w, e);
+        default: return false;
+      }
+    }
     if (e->type() == QEvent::MouseButtonDblClick && w->ctl == AfxCtl::Button &&
         (IsRadio(w) || ButtonType(w) == BS_OWNERDRAW)) {
       bool r = AfxDispatchEvent(w, e);
@@ -526,6 +536,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   auto* filter = new ControlFilter(w);
   filter->setParent(q);
   q->installEventFilter(filter);
+  if (auto* l = qobject_cast<QListWidget*>(q)) l->viewport()->installEventFilter(filter);
   return q;
 }
 
