@@ -115,6 +115,10 @@ private:
     }
     if (m_target && m_accepting) {
       QDragMoveEvent move(m_target->mapFromGlobal(global), Qt::CopyAction, m_mime, Qt::LeftButton, me->modifiers());
+      // As the desktop does: a target that took the drag keeps it unless it
+      // says otherwise.
+      move.setDropAction(Qt::CopyAction);
+      move.accept();
       QApplication::sendEvent(m_target, &move);
       m_accepting = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
     }
