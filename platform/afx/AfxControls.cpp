@@ -175,9 +175,13 @@ public:
   explicit ControlFilter(AfxWindow* win) : w(win) {}
   AfxWindow* w;
   bool eventFilter(QObject* obj, QEvent* e) override {
+    // The widget of a destroyed control waits for its deferred deletion: a
+    // window made since may live at the old window's address.
     if (!AfxIsLive(w)) return false;
     if (obj != w->widget.data()) {
       // A list's lines: the mouse there is the list's, in client coordinates.
+      auto* l = qobject_cast<QListWidget*>(w->widget.data());
+      if (!l || obj != l->viewport()) return false;
       switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
