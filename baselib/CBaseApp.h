@@ -7,7 +7,6 @@
 #pragma once
 
 #include "Afx.h"
-#include "AfxRes.h"
 
 class CSeq;
 class CBaseDocument;
@@ -51,7 +50,6 @@ public:
   static void SetModuleFileNameForTest(LPCSTR path);
 };
 
-// CResourceException is the layer's (AfxRes.h).
 
 // The user-interface face at the screen size; the same in the ANSI character
 // set; bold (the weight given at creation); italic.
