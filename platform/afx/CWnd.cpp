@@ -464,7 +464,8 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   }
   // A pop-up window with an owner is a window of its own above the owner,
   // framed by itself and placed in screen coordinates.
-  if ((style & WS_POPUP) && !(style & WS_CHILD) && pw && w->ctl == AfxCtl::None)
+  if ((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME)) && pw &&
+      w->ctl == AfxCtl::None && !(exStyle & WS_EX_DLGMODALFRAME))
     widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   if (w->ctl == AfxCtl::None) {
     w->hasBacking = true;
