@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CCarousetBoxes.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
@@ -59,6 +60,12 @@ void CCarousetApp::RegisterOptionCommands() {
     });
     OnUpdateCommandUI(t.id, [t](CCmdUI* ui) { ui->SetCheck(CarousetOptions().*t.flag ? 1 : 0); });
   }
+  OnCommandId(ID_CONFIGURE_MIDI, [this] { RunMidiPortsBox(m_pMainWnd); });
+  OnUpdateCommandUI(ID_CONFIGURE_MIDI, [this](CCmdUI* ui) {
+    CMainFrame* f = GetMainFrame();
+    CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+    ui->Enable(!(v && v->GetCtrl() && v->GetCtrl()->IsPlaying()));
+  });
   // The time format of the open player: there is none yet, so only the
   // option changes.
   OnCommandId(ID_TIME_HMSF, [] { CarousetOptions().m_bHmsfTarvDisplay = TRUE; });

@@ -650,6 +650,22 @@ void CPlaylistCtrl::BeginDragSelect(int lastPlayed) {
   m_bDragSelect = TRUE;
 }
 
+void CPlaylistCtrl::GoToFound(int index) {
+  if (index < 0) return;
+  if (!m_bPlaying) {
+    SelectEntry(index);
+    return;
+  }
+  StopPlayback();
+  CloseEntry();
+  SelectEntry(index);
+  OpenCurrentEntry();
+  m_nPosition = 0;
+  UpdatePosition();
+  StartPlayback();
+  m_bEndedSequence = FALSE;
+}
+
 void CPlaylistCtrl::OnPlay() {
   if (m_bPlaying) return;
   if (m_nLastPlayed != GetSelection()) CloseEntry();

@@ -1,0 +1,268 @@
+// The player's boxes as a user meets them: MIDI Ports, Search for title,
+// Add files, File Information and About.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "AfxImageCompare.h"
+#include "CAddFilesDlg.h"
+#include "CCarousetBoxes.h"
+#include "CMidiInDev.h"
+#include "CMidiOutDev.h"
+#include "PlayerWindowFixture.h"
+#include "SeqEngine.h"
+#include "SeqOptions.h"
+#include "SeqPorts.h"
+#include "resource.h"
+#include "win32/Win32Profile.h"
+
+namespace {
+
+using fmplayertest::SmallMidi;
+using fmplayertest::WriteFile;
+namespace fs = std::filesystem;
+
+[[maybe_unused]] std::string Reference(const char* name) { return std::string(FM_TEST_DATA_DIR) + "/" + name + ".png"; }
+
+class PlayerBoxes : public fmplayertest::PlayerWindowFixture {
+protected:
+  void SetUp() override {
+    PlayerWindowFixture::SetUp();
+    for (const char* key : {"Search", "FileInfo"})
+      CRegKeyBase(kCarousetRegRoot, "", FALSE, REGHIVE_CURRENT_USER).DeleteSubKeyTree(key);
+    m_ok = std::make_unique<CMessageBoxAnswer>(IDOK);
+    ASSERT_TRUE(Start());
+  }
+  void TearDown() override {
+    CDialog::SetModalHook(nullptr);
+    PlayerWindowFixture::TearDown();
+    m_ok.reset();
+  }
+  std::unique_ptr<CMessageBoxAnswer> m_ok;
+};
+
+std::vector<std::string> ListLines(CWnd* dlg, int id) {
+  auto* list = static_cast<CListBox*>(dlg->GetDlgItem(id));
+  std::vector<std::string> out;
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    CString s;
+    list->GetText(i, s);
+    out.push_back(s.GetString());
+  }
+  return out;
+}
+
+// ---- MIDI Ports
+
+TEST_F(PlayerBoxes, MidiPortsOrderTheOutputsAndOpenOrCloseTheInputs) {
+  CMidiOutDevList* outs = SeqGetMidiOutDevices();
+  CMidiInDevList* ins = SeqGetMidiInDevices();
+  ASSERT_TRUE(outs && outs->GetCount() >= 3) << "the virtual MIDI outputs";
+  ASSERT_TRUE(ins && ins->GetCount() >= 1);
+  // One port to begin with: the last device.
+  SeqRebuildMidiOutPorts();
+  const std::string first = outs->GetAt(outs->GetCount() - 1)->GetName();
+  ASSERT_TRUE(SeqFindMidiOutDevice(first.c_str()));
+  CMidiInDev* in = ins->GetAt(0);
+  in->Close();
+
+  std::vector<std::string> shown, moved;
+  std::string b, a;
+  CDialog::SetModalHook([&](CDialog* d) {
+    shown = ListLines(d, IDC_PORTS_OUT);
+    auto* out = static_cast<CListBox*>(d->GetDlgItem(IDC_PORTS_OUT));
+    auto* inList = static_cast<CListBox*>(d->GetDlgItem(IDC_PORTS_IN));
+    // The current port comes first, selected; the others follow unselected.
+    ASSERT_GE(out->GetCount(), 3);
+    EXPECT_GT(out->GetSel(0), 0);
+    EXPECT_EQ(out->GetSel(1), 0);
+    EXPECT_EQ(inList->GetSel(0), 0);  // a closed input
+    // The port is given up; two lower devices, B above A, are chosen.
+    out->SetSel(0, FALSE);
+    b = shown[1];
+    a = shown[2];
+    out->SetSel(1, TRUE);
+    out->SetSel(2, TRUE);
+    inList->SetSel(0, TRUE);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PORTS_TOP, BN_CLICKED), 0);
+    moved = ListLines(d, IDC_PORTS_OUT);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_CONFIGURE_MIDI);
+  ASSERT_EQ(shown.size(), (size_t)outs->GetCount());
+  EXPECT_EQ(shown[0], first);
+  ASSERT_GE(moved.size(), 3u);
+  EXPECT_EQ(moved[0], b);
+  EXPECT_EQ(moved[1], a);
+  EXPECT_EQ(moved[2], first);
+  // B and A are ports 0 and 1 now, and saved so.
+  ASSERT_EQ(SeqGetMidiOutPortCount(), 2);
+  EXPECT_EQ(std::string(SeqGetMidiOutPort(0)->GetName()), b);
+  EXPECT_EQ(std::string(SeqGetMidiOutPort(1)->GetName()), a);
+  char saved[64];
+  GetPrivateProfileString("MIDI Output Devices", "0", "", saved, sizeof saved, SeqGetIniFile());
+  EXPECT_EQ(std::string(saved), b);
+  GetPrivateProfileString("MIDI Output Devices", "1", "", saved, sizeof saved, SeqGetIniFile());
+  EXPECT_EQ(std::string(saved), a);
+  EXPECT_TRUE(in->IsOpen());
+
+  // An open input that is not selected closes; Cancel changes nothing.
+  CDialog::SetModalHook([&](CDialog* d) {
+    static_cast<CListBox*>(d->GetDlgItem(IDC_PORTS_IN))->SetSel(0, FALSE);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_CONFIGURE_MIDI);
+  EXPECT_TRUE(in->IsOpen());
+  CDialog::SetModalHook([&](CDialog* d) {
+    static_cast<CListBox*>(d->GetDlgItem(IDC_PORTS_IN))->SetSel(0, FALSE);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_CONFIGURE_MIDI);
+  EXPECT_FALSE(in->IsOpen());
+  EXPECT_EQ(SeqGetMidiOutPortCount(), 2);
+}
+
+// ---- Search for title
+
+TEST_F(PlayerBoxes, SearchWritesItsOptionsOnOkAndTheFindUsesThem) {
+  for (const char* line : {"/Live/zeta.mid", "/Songs/Alpha.wrk", "/Live/beta.wrk"}) {
+    View()->GetList().SetCurSel(0);
+    Ctrl()->InsertEntryText(line);
+  }
+  View()->GetList().SetCurSel(0);
+  View()->UpdateButtons();
+  struct Case {
+    const char* text;
+    int path, cases, back;
+    int from, found;
+  } cases[] = {
+      {"live", 1, 0, 0, 0, 2},    // the folder counts, case aside
+      {"live", 0, 0, 0, 0, 0},    // names only: nothing; the selection stays
+      {"Alpha", 0, 1, 0, 0, 1},   // case as typed
+      {"alpha", 0, 1, 0, 2, 2},   // not found with the case
+      {"a", 0, 0, 1, 2, 1},       // backwards from line 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string shown;
+    View()->GetList().SetCurSel(c.from);
+    CDialog::SetModalHook([&](CDialog* d) {
+      CString s;
+      d->GetDlgItemText(IDC_SEARCH_TEXT, s);
+      shown = s.GetString();
+      d->SetDlgItemText(IDC_SEARCH_TEXT, c.text);
+      d->CheckDlgButton(IDC_SEARCH_PATH, c.path);
+      d->CheckDlgButton(IDC_SEARCH_CASE, c.cases);
+      d->CheckDlgButton(IDC_SEARCH_BACK, c.back);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    View()->SendMessage(WM_COMMAND, ID_FIND);
+    EXPECT_EQ(View()->GetList().GetCurSel(), c.found);
+    const CCarousetSearchOptions saved = CCarousetOptions::ReadSearch();
+    EXPECT_EQ(saved.bIncludePath != FALSE, c.path != 0);
+    EXPECT_EQ(saved.bCaseSensitive != FALSE, c.cases != 0);
+    EXPECT_EQ(saved.bBackwards != FALSE, c.back != 0);
+  }
+  // The box opens with the last text and the saved switches; Cancel keeps them.
+  std::string shown;
+  int back = -1;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItemText(IDC_SEARCH_TEXT, s);
+    shown = s.GetString();
+    back = (int)d->IsDlgButtonChecked(IDC_SEARCH_BACK);
+    d->CheckDlgButton(IDC_SEARCH_BACK, 0);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  View()->SendMessage(WM_COMMAND, ID_FIND);
+  EXPECT_EQ(shown, "a");
+  EXPECT_EQ(back, 1);
+  EXPECT_TRUE(CCarousetOptions::ReadSearch().bBackwards);
+  // Repeat Last Find goes on with the same text and switches.
+  View()->GetList().SetCurSel(1);
+  View()->SendMessage(WM_COMMAND, ID_FIND_NEXT);
+  EXPECT_EQ(View()->GetList().GetCurSel(), 0);
+}
+
+// ---- Add files
+
+TEST(CarousetAddFiles, FilterPairsAreSplitAtTheCarets) {
+  EXPECT_EQ(CAddFilesDlg::FilterOfString("a^*.a^B (*.b)^*.b^"), "a|*.a|B (*.b)|*.b||");
+  const std::string head = "*.wrk;*.bun;*.mid;*.mff;*.rmi;*.wav;|*.wrk;*.bun;*.mid;*.rmi;*.wav;|Tarvelin (*.wrk)|";
+  EXPECT_EQ(CAddFilesDlg::FilterOfString(AfxLoadResString(IDS_ADD_FILTER)).substr(0, head.size()), head);
+}
+
+TEST(CarousetAddFiles, TheThreeFormsOfAChoice) {
+  const std::string dir = fmtest::MakeTempDir("addform");
+  WriteFile(dir + "/one.wrk", "x");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"one file", dir + "/one.wrk", true, {dir + "/one.wrk"}},
+      {"folder and names", "", true, {}},  // its zeros are put in below
+      {"quoted names", dir + "/\"a.wrk\" \"b c.mid\"", true, {dir + "/a.wrk", dir + "/b c.mid"}},
+      {"a quote left open", dir + "/\"a.wrk\" \"b.mid", false, {dir + "/a.wrk"}},
+  };
+  cases[1].text = dir + std::string("\0a.wrk\0b c.mid\0\0", 16);
+  cases[1].paths = {dir + "/a.wrk", dir + "/b c.mid"};
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    EXPECT_EQ(CAddFilesDlg::ParseChoice(c.text, dir, &paths) != FALSE, c.ok) << c.name;
+    EXPECT_EQ(paths, c.paths) << c.name;
+  }
+  // A folder that ends with its separator gets no second one.
+  std::vector<std::string> paths;
+  CAddFilesDlg::ParseChoice(dir + "/" + std::string("\0x.wav\0\0", 8), dir + "/", &paths);
+  EXPECT_EQ(paths, std::vector<std::string>{dir + "/x.wav"});
+}
+
+TEST_F(PlayerBoxes, AddFilesAddsThreeFilesInTheOrderGivenAndNoList) {
+  const std::string c = m_dir + "/add/c.wav", a = m_dir + "/add/a.mid", b = m_dir + "/add/b.wrk",
+                    ply = m_dir + "/add/list.ply";
+  for (const auto& p : {a, b, c, ply}) WriteFile(p, "x");
+  QString title;
+  QStringList buttons, filters;
+  auto answer = [&](const std::vector<std::string>& files) {
+    QTimer::singleShot(0, [&, files] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      title = box->windowTitle();
+      buttons.clear();
+      for (QPushButton* p : box->findChildren<QPushButton*>()) buttons << p->text();
+      filters = box->nameFilters();
+      QStringList quoted;
+      for (auto& f : files) quoted << ("\"" + QString::fromStdString(f) + "\"");
+      if (auto* edit = box->findChild<QLineEdit*>("fileNameEdit")) edit->setText(quoted.join(' '));
+      QMetaObject::invokeMethod(box, "accept");
+    });
+  };
+  answer({c, a, b});
+  View()->SendMessage(WM_COMMAND, ID_ADD_FILES);
+  EXPECT_EQ(title, "Add files to Playlist");
+  EXPECT_TRUE(buttons.contains("&Add")) << buttons.join(",").toStdString();
+  EXPECT_TRUE(buttons.contains("&Close")) << buttons.join(",").toStdString();
+  ASSERT_EQ(filters.size(), 5);
+  EXPECT_EQ(filters[1], "Tarvelin (*.wrk) (*.wrk)");
+  ASSERT_EQ(Ctrl()->GetEntryCount(), 3);
+  // Each is added before the selection, which stays on the line after them.
+  EXPECT_EQ(Ctrl()->EntryText(0, FALSE, TRUE), c);
+  EXPECT_EQ(Ctrl()->EntryText(1, FALSE, TRUE), a);
+  EXPECT_EQ(Ctrl()->EntryText(2, FALSE, TRUE), b);
+  EXPECT_TRUE(Doc()->IsModified());
+  // A play list is no entry.
+  Doc()->SetModifiedFlag(FALSE);
+  answer({ply});
+  View()->SendMessage(WM_COMMAND, ID_INSERT);
+  EXPECT_EQ(Ctrl()->GetEntryCount(), 3);
+  EXPECT_FALSE(Doc()->IsModified());
+}
+
+}  // namespace
