@@ -4,6 +4,9 @@
 
 #include "CCarousetView.h"
 #include "CAddFilesDlg.h"
+#include "CCarousetApp.h"
+#include "CCarousetOptions.h"
+#include "CFileInfoDlg.h"
 #include "CSearchDlg.h"
 #include "CPlaylistCtrl.h"
 #include "resource.h"
@@ -33,6 +36,11 @@ CCarousetDoc::CCarousetDoc() {
   OnUpdateCommandUI(ID_FIND, [this](CCmdUI* ui) { ui->Enable(HasEntry()); });
   OnUpdateCommandUI(ID_FIND_NEXT, [this](CCmdUI* ui) {
     ui->Enable(GetCtrl() && GetCtrl()->GetEntryCount() >= 2 && !GetCtrl()->GetSearchText().empty());
+  });
+  OnCommandId(ID_SHOW_FILE_INFO, [this] { OnShowFileInfo(); });
+  OnUpdateCommandUI(ID_SHOW_FILE_INFO, [this](CCmdUI* ui) {
+    ui->Enable(HasEntry());
+    ui->SetCheck(CarousetOptions().m_bShowTarvFileInfo ? 1 : 0);
   });
   OnCommandId(ID_SORT, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->SortEntries();
@@ -170,6 +178,25 @@ void CCarousetDoc::OnPaste() {
   c->PasteEntry(sel);
   SetModifiedFlag();
   if (CCarousetView* v = GetView()) v->UpdateButtons();
+}
+
+void CCarousetDoc::OnShowFileInfo() {
+  CCarousetOptions& o = CarousetOptions();
+  CPlaylistCtrl* c = GetCtrl();
+  if (o.m_bShowTarvFileInfo) {
+    o.m_bShowTarvFileInfo = FALSE;
+    CFileInfoDlg::CloseCurrent();
+  } else {
+    o.m_bShowTarvFileInfo = TRUE;
+    if (c && c->GetSelection() < c->GetEntryCount()) {
+      std::string path;
+      const int kind = ParseEntryLine(c->EntryText(c->GetSelection(), FALSE, TRUE), &path, nullptr);
+      auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp());
+      if ((kind == PLKIND_SONG || kind == PLKIND_BUNDLE || kind == PLKIND_MIDIFILE) && app)
+        CFileInfoDlg::Show(app->m_pMainWnd, path, app->m_pSong);
+    }
+  }
+  if (c) c->GetList()->SetFocus();
 }
 
 void CCarousetDoc::OnFind() {

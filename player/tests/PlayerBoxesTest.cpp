@@ -12,6 +12,12 @@
 #include "AfxImageCompare.h"
 #include "CAddFilesDlg.h"
 #include "CCarousetBoxes.h"
+#include "CFileInfoDlg.h"
+#include "CSeq.h"
+#include "CSeqBag.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "win32/Win32Beep.h"
 #include "CMidiInDev.h"
 #include "CMidiOutDev.h"
 #include "PlayerWindowFixture.h"
@@ -263,6 +269,147 @@ TEST_F(PlayerBoxes, AddFilesAddsThreeFilesInTheOrderGivenAndNoList) {
   View()->SendMessage(WM_COMMAND, ID_INSERT);
   EXPECT_EQ(Ctrl()->GetEntryCount(), 3);
   EXPECT_FALSE(Doc()->IsModified());
+}
+
+// ---- File Information
+
+class CBeepCount : public IBeepSink {
+public:
+  void Tone(DWORD freq, DWORD) override { tones += freq != 0; }
+  int tones = 0;
+};
+
+std::string ItemText(CWnd* d, int id) {
+  CString s;
+  d->GetDlgItemText(id, s);
+  return s.GetString();
+}
+
+TEST_F(PlayerBoxes, FileInformationShowsTheSongsTextsAndComesBackWhereItWas) {
+  CSeq* song = m_app->m_pSong;
+  ASSERT_NE(song, nullptr);
+  song->m_strTitle = "Night Train";
+  song->m_strAuthor = "R. Vale";
+  song->m_strComments = "first\r\nsecond";
+  CFileInfoDlg* d = CFileInfoDlg::Show(Frame(), "/songs/night.wrk", song);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(CFileInfoDlg::Current(), d);
+  CString caption;
+  d->GetWindowText(caption);
+  EXPECT_EQ(std::string(caption.GetString()), "Tarvelin File Information");
+  EXPECT_EQ(ItemText(d, IDC_FI_PATH), "/songs/night.wrk");
+  EXPECT_EQ(ItemText(d, IDC_FI_TITLE), "Night Train");
+  EXPECT_EQ(ItemText(d, IDC_FI_AUTHOR), "R. Vale");
+  EXPECT_EQ(ItemText(d, IDC_FI_SUBTITLE), "");
+  EXPECT_EQ(ItemText(d, IDC_FI_COMMENTS), "first\r\nsecond");
+  // The default place, then a place of the user's.
+  CRect r;
+  d->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(256, 0, 256 + 520, 480));
+  d->MoveWindow(100, 50, 400, 300);
+  // The comments take the width and the height that is left.
+  CRect client, comments;
+  d->GetClientRect(&client);
+  d->GetDlgItem(IDC_FI_COMMENTS)->GetWindowRect(&comments);
+  d->ScreenToClient(&comments);
+  EXPECT_EQ(comments.right, client.right - comments.left);
+  EXPECT_EQ(comments.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL) * 3 / 4);
+  d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(CFileInfoDlg::Current(), nullptr);
+  CFileInfoDlg* again = CFileInfoDlg::Show(Frame(), "/songs/night.wrk", song);
+  ASSERT_NE(again, nullptr);
+  again->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 50, 500, 350));
+  // Each showing is a new box; the last is the one the program knows.
+  CFileInfoDlg* third = CFileInfoDlg::Show(Frame(), "/songs/other.wrk", song);
+  EXPECT_EQ(CFileInfoDlg::Current(), third);
+  EXPECT_TRUE(::IsWindow(again->m_hWnd));
+  again->DestroyWindow();
+  CFileInfoDlg::CloseCurrent();
+  EXPECT_EQ(CFileInfoDlg::Current(), nullptr);
+}
+
+void SetStats(CSeq* song, const std::vector<DWORD>& fields) {
+  song->m_Bags.Remove("FILESTATS", TRUE);
+  CSeqBag* bag = CSeqBag::Create();
+  bag->SetName("FILESTATS");
+  std::string bytes;
+  for (DWORD f : fields)
+    for (int i = 0; i < 4; ++i) bytes += (char)((f >> (8 * i)) & 0xFF);
+  if (!bytes.empty()) bag->SetData(bytes.data(), (DWORD)bytes.size());
+  song->m_Bags.Add(bag);
+}
+
+TEST_F(PlayerBoxes, StatsShowCreationEditingTimeRevisionAndEventsOfEveryClip) {
+  CSeq* song = m_app->m_pSong;
+  // Two tracks, three clips, six events.
+  const int counts[2][2] = {{2, 3}, {1, 0}};
+  for (int t = 0; t < 2; ++t) {
+    CTrack* track = nullptr;
+    ASSERT_TRUE(song->FindOrCreateTrack(t, &track, TRUE));
+    for (int c = 0; c < 2 && counts[t][c]; ++c) {
+      CStream* clip = CStream::Create(track, 0, TRUE);
+      ASSERT_NE(clip, nullptr);
+      for (int e = 0; e < counts[t][c]; ++e) {
+        CEvent ev;
+        ev.Init(CEvent::Note, (DWORD)(e * 10));
+        clip->AddEvent(ev);
+      }
+    }
+  }
+  CFileInfoDlg* d = CFileInfoDlg::Show(Frame(), "/songs/s.wrk", song);
+  ASSERT_NE(d, nullptr);
+  CBeepCount beeps;
+  IBeepSink* old = SetBeepSink(&beeps);
+  auto stats = [&] {
+    AfxClearMessageBoxLog();
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FI_STATS, BN_CLICKED), (LPARAM)d->GetDlgItem(IDC_FI_STATS)->m_hWnd);
+  };
+  // No block: nothing at all.
+  song->m_Bags.Remove("FILESTATS", TRUE);
+  stats();
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(beeps.tones, 0);
+  // An empty block: a beep.
+  SetStats(song, {});
+  stats();
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(beeps.tones, 1);
+  // A full one.
+  const time_t created = 946728000;  // 1 January 2000, 12:00 UTC
+  SetStats(song, {99, (DWORD)created, 3723, 7});
+  stats();
+  SetBeepSink(old);
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  const std::string when = std::asctime(std::localtime(&created));
+  EXPECT_EQ(AfxMessageBoxLog()[0].text,
+            "Created " + when + "\nEditing time:  01:02:03\nRevision:  7\nEvents:  6");
+  EXPECT_EQ(AfxMessageBoxLog()[0].type & MB_ICONMASK, (UINT)MB_ICONINFORMATION);
+  CFileInfoDlg::CloseCurrent();
+}
+
+TEST_F(PlayerBoxes, OpeningASongShowsItsInformationAndMovingOnClosesIt) {
+  const std::string a = m_dir + "/a.mid", b = m_dir + "/b.mid";
+  for (auto& p : {a, b}) WriteFile(p, SmallMidi());
+  for (const std::string& p : {b, a}) {
+    View()->GetList().SetCurSel(0);
+    Ctrl()->InsertEntryText(p.c_str());
+  }
+  View()->GetList().SetCurSel(0);
+  ASSERT_TRUE(Ctrl()->OpenCurrentEntry());
+  ASSERT_NE(CFileInfoDlg::Current(), nullptr);
+  EXPECT_EQ(ItemText(CFileInfoDlg::Current(), IDC_FI_PATH), a);
+  Ctrl()->MoveSelection(TRUE, FALSE);
+  EXPECT_EQ(CFileInfoDlg::Current(), nullptr);
+  // The option off: no box; turned on, the box for the selection.
+  View()->SendMessage(WM_COMMAND, ID_SHOW_FILE_INFO);
+  EXPECT_FALSE(CarousetOptions().m_bShowTarvFileInfo);
+  ASSERT_TRUE(Ctrl()->OpenCurrentEntry());
+  EXPECT_EQ(CFileInfoDlg::Current(), nullptr);
+  View()->SendMessage(WM_COMMAND, ID_SHOW_FILE_INFO);
+  ASSERT_NE(CFileInfoDlg::Current(), nullptr);
+  EXPECT_EQ(ItemText(CFileInfoDlg::Current(), IDC_FI_PATH), b);
+  CFileInfoDlg::CloseCurrent();
 }
 
 }  // namespace
