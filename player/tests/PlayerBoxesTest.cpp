@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include "AfxImageCompare.h"
+#include "CAboutDlg.h"
 #include "CAddFilesDlg.h"
 #include "CCarousetBoxes.h"
 #include "CFileInfoDlg.h"
@@ -33,7 +35,7 @@ using fmplayertest::SmallMidi;
 using fmplayertest::WriteFile;
 namespace fs = std::filesystem;
 
-[[maybe_unused]] std::string Reference(const char* name) { return std::string(FM_TEST_DATA_DIR) + "/" + name + ".png"; }
+std::string Reference(const char* name) { return std::string(FM_TEST_DATA_DIR) + "/" + name + ".png"; }
 
 class PlayerBoxes : public fmplayertest::PlayerWindowFixture {
 protected:
@@ -410,6 +412,131 @@ TEST_F(PlayerBoxes, OpeningASongShowsItsInformationAndMovingOnClosesIt) {
   ASSERT_NE(CFileInfoDlg::Current(), nullptr);
   EXPECT_EQ(ItemText(CFileInfoDlg::Current(), IDC_FI_PATH), b);
   CFileInfoDlg::CloseCurrent();
+}
+
+// ---- About
+
+TEST_F(PlayerBoxes, AboutShowsTheLogoOnItsGradientAndKeepsTheCreditsInsideTheBox) {
+  Frame()->ShowWindow(SW_SHOW);
+  const QImage frameBefore = Frame()->AfxGrabWindow();
+  bool ran = false;
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    ran = true;
+    auto* d = static_cast<CAboutDlg*>(dlg);
+    CString caption;
+    d->GetWindowText(caption);
+    EXPECT_EQ(std::string(caption.GetString()), "About CRZ");
+    EXPECT_EQ(ItemText(d, IDC_ABOUT_NAME), "Carouset(TM) for Windows 95 9.00.360");
+    EXPECT_FALSE(d->GetDlgItem(IDC_ABOUT_LOGO)->IsWindowVisible());
+    d->Invalidate(TRUE);
+    d->UpdateWindow();
+    const QImage before = d->AfxGrab();
+    // The logo as drawn, white above its bottom, the gradient's blue below.
+    QImage logo(QString::fromStdString(std::string(FM_PLAYER_RES_DIR) + "/logo.png"));
+    EXPECT_TRUE(AfxImageShows(before, logo.convertToFormat(QImage::Format_RGB32)));
+    CRect client;
+    d->GetClientRect(&client);
+    EXPECT_EQ(AfxUnitColor(before, 2, 2), QColor(Qt::white));
+    const QColor low = AfxUnitColor(before, 2, client.bottom - 2);
+    EXPECT_NEAR(low.red(), 128, 12);
+    EXPECT_NEAR(low.green(), 128, 12);
+    EXPECT_NEAR(low.blue(), 200, 12);
+    EXPECT_EQ(AfxCompareWithReference(before, Reference("about_box"), 24, 400), "");
+
+    // A click on the icon starts the show: the tiles are swapped in the box.
+    QWidget* icon = d->GetDlgItem(IDC_ABOUT_ICON)->AfxGetWidget();
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_SWAPPING);
+    for (int i = 0; i < CAboutDlg::kSwaps; ++i) d->SendMessage(WM_TIMER, CAboutDlg::kTimerSwap);
+    EXPECT_EQ(d->GetSwapsDone(), CAboutDlg::kSwaps);
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_SHOWING);
+    EXPECT_NE(d->AfxGrab(), before);
+    // Never on the screen: the window behind is as it was.
+    EXPECT_EQ(Frame()->AfxGrabWindow(), frameBefore);
+    // A click ends the credits; the swaps are undone and the box is whole.
+    d->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_RESTORING);
+    for (int i = 0; i < CAboutDlg::kSwaps; ++i) d->SendMessage(WM_TIMER, CAboutDlg::kTimerSwap);
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_NONE);
+    EXPECT_EQ(d->AfxGrab(), before);
+    // The second click shows nothing; the third again, and its time ends it.
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_NONE);
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_SWAPPING);
+    for (int i = 0; i < CAboutDlg::kSwaps; ++i) d->SendMessage(WM_TIMER, CAboutDlg::kTimerSwap);
+    d->SendMessage(WM_TIMER, CAboutDlg::kTimerHold);
+    EXPECT_EQ(d->GetCreditsPhase(), CAboutDlg::CREDITS_RESTORING);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(PlayerBoxes, TheProgramPaletteHoldsItsFixedColoursAndRamps) {
+  ASSERT_TRUE(m_app->m_palette.GetSafeHandle());
+  EXPECT_EQ(m_app->m_palette.GetEntryCount(), 256u);
+  PALETTEENTRY e[256];
+  ASSERT_EQ(m_app->m_palette.GetPaletteEntries(0, 256, e), 256u);
+  auto rgb = [&](int i) { return RGB(e[i].peRed, e[i].peGreen, e[i].peBlue); };
+  EXPECT_EQ(rgb(0), RGB(0, 0, 0));
+  EXPECT_EQ(rgb(1), RGB(255, 255, 255));
+  EXPECT_EQ(rgb(2), RGB(255, 128, 0));
+  EXPECT_EQ(rgb(6), RGB(128, 128, 0));
+  EXPECT_EQ(rgb(7), GetSysColor(COLOR_BTNSHADOW));  // the first blend starts at the shadow
+  // After 7 + 32 + 31 + 15 entries the ramps: (32,0,0) first, then (255,0,0)'s light ramp.
+  EXPECT_EQ(rgb(85), RGB(32, 0, 0));
+  EXPECT_EQ(rgb(91), RGB(224, 0, 0));
+  EXPECT_EQ(rgb(92), RGB(255, 0, 0));
+  EXPECT_EQ(rgb(93), RGB(255, 32, 32));
+  EXPECT_EQ(rgb(174), RGB(255, 255, 224));  // the last ramp's last colour
+  EXPECT_EQ(rgb(175), RGB(0, 0, 0));        // the rest black
+  EXPECT_EQ(rgb(255), RGB(0, 0, 0));
+}
+
+// ---- every box as it looks
+
+TEST_F(PlayerBoxes, EveryBoxLooksAsItsReference) {
+  Ctrl()->InsertEntryText("/songs/night.wrk 4");
+  View()->GetList().SetCurSel(0);
+  m_app->m_pSong->m_strTitle = "Night Train";
+  m_app->m_pSong->m_strCopyright = "(C) R. Vale";
+  // A modal box: its picture once it shows, then Cancel.
+  auto modal = [](std::function<void()> open) {
+    QImage img;
+    CDialog::SetModalHook([&](CDialog* d) {
+      d->Invalidate(TRUE);
+      d->UpdateWindow();
+      img = d->AfxGrab();
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    open();
+    CDialog::SetModalHook(nullptr);
+    return img;
+  };
+  struct Box {
+    const char* reference;
+    std::function<QImage()> grab;
+  } boxes[] = {
+      {"box_time_delay", [&] { return modal([&] { Frame()->SendMessage(WM_COMMAND, ID_MODE_DELAY_ALL); }); }},
+      {"box_search", [&] { return modal([&] { View()->SendMessage(WM_COMMAND, ID_FIND); }); }},
+      {"box_midi_ports", [&] { return modal([&] { Frame()->SendMessage(WM_COMMAND, ID_CONFIGURE_MIDI); }); }},
+      {"box_file_info",
+       [&] {
+         CFileInfoDlg* d = CFileInfoDlg::Show(Frame(), "/songs/night.wrk", m_app->m_pSong);
+         if (!d) return QImage();
+         d->Invalidate(TRUE);
+         d->UpdateWindow();
+         QImage img = d->AfxGrab();
+         d->DestroyWindow();
+         return img;
+       }},
+  };
+  for (const Box& b : boxes) {
+    const QImage img = b.grab();
+    ASSERT_FALSE(img.isNull()) << b.reference;
+    EXPECT_EQ(AfxCompareWithReference(img, Reference(b.reference), 24, 400), "") << b.reference;
+  }
 }
 
 }  // namespace
