@@ -497,6 +497,10 @@ TEST_F(PlayerBoxes, TheProgramPaletteHoldsItsFixedColoursAndRamps) {
 // ---- every box as it looks
 
 TEST_F(PlayerBoxes, EveryBoxLooksAsItsReference) {
+  // The MIDI devices as a fresh start has them: no output port, no input open.
+  SeqRebuildMidiOutPorts();
+  if (CMidiInDevList* ins = SeqGetMidiInDevices())
+    for (int i = 0; i < ins->GetCount(); ++i) ins->GetAt(i)->Close();
   Ctrl()->InsertEntryText("/songs/night.wrk 4");
   View()->GetList().SetCurSel(0);
   m_app->m_pSong->m_strTitle = "Night Train";
