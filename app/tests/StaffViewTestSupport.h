@@ -24,6 +24,7 @@
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
 #include "DocHints.h"
+#include "FrameControls.h"
 #include "StaffRes.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
@@ -46,6 +47,8 @@ class StaffViewTest : public ::testing::Test {
       fonts.CreateScreenFonts(8, ANSI_CHARSET, FW_SEMIBOLD);
     }
     ASSERT_TRUE(AfxSetNotationFontFile(FmFindDataFile("VNXNOTE.TTR").c_str()));
+    // The zoom fader of the frame is the console kit's, as in the program.
+    InstallFrameControls();
     SetSongFrameAndView(nullptr, nullptr);
     m_doc = NewSong();
     ASSERT_NE(nullptr, m_doc);

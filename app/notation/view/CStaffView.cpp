@@ -185,6 +185,7 @@ void CStaffView::OnInitialUpdate() {
   SetHorzBar(ViewMeasure());
   SetVertPos(0);
   RenewFrameTitle();
+  if (CStaffViewFrame* f = GetStaffFrame()) f->SelectResolution(Options().m_nResolution);
   m_bInitialised = TRUE;
 }
 

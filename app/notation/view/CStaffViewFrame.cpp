@@ -71,6 +71,15 @@ void CNonFloatingToolBar::OnLButtonDblClk(UINT flags, CPoint p) {
 
 // ---- the duration field
 
+namespace {
+// The frame around a control of its bars (the bars live in dock bars).
+CStaffViewFrame* FrameOf(CWnd* w) {
+  for (CWnd* p = w ? w->GetParent() : nullptr; p; p = p->GetParent())
+    if (auto* f = dynamic_cast<CStaffViewFrame*>(p)) return f;
+  return nullptr;
+}
+}  // namespace
+
 BOOL CDurationEdit::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN) {
     const BOOL ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -128,7 +137,7 @@ void CDurationEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
 void CDurationEdit::OnSetFocus(CWnd* old) {
   m_bDone = FALSE;
   m_bAccepted = TRUE;
-  if (auto* f = dynamic_cast<CStaffViewFrame*>(GetParent() ? GetParent()->GetParent() : nullptr)) {
+  if (CStaffViewFrame* f = FrameOf(this)) {
     // Letters and digits reach the field, not the frame's accelerators.
     if (f->m_hAccel) f->m_hAccelSaved = f->m_hAccel, f->m_hAccel = nullptr;
   }
@@ -144,7 +153,7 @@ void CDurationEdit::Leave(BOOL bAccept) {
   if (m_bDone) return;
   m_bDone = TRUE;
   m_bAccepted = bAccept;
-  if (auto* f = dynamic_cast<CStaffViewFrame*>(GetParent() ? GetParent()->GetParent() : nullptr)) {
+  if (CStaffViewFrame* f = FrameOf(this)) {
     if (f->m_hAccelSaved) f->m_hAccel = f->m_hAccelSaved, f->m_hAccelSaved = nullptr;
     f->OnDurationDone(bAccept);
     if (GetFocus() == this) f->SetFocus();
@@ -238,7 +247,7 @@ BOOL CStaffViewFrame::CreateBars() {
                                CRect(0, 0, 0, 0), &m_paletteBar, IDC_STAFF_DURATION))
     return FALSE;
   m_paletteBar.SetButtonInfo(kPositionIndex, ID_SEPARATOR, TBBS_SEPARATOR, TextWidth(this, "18:888 G#8 (88)") + 8);
-  if (!m_position.Create("18:888 G#8 (88)", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_LEFTNOWORDWRAP, CRect(0, 0, 0, 0),
+  if (!m_position.Create("18:888 G#8 (88)", WS_CHILD | WS_VISIBLE | SS_CENTER, CRect(0, 0, 0, 0),
                          &m_paletteBar, IDC_STAFF_POSITION))
     return FALSE;
   m_toolBar.EnableDocking(CBRS_ALIGN_TOP);
