@@ -104,6 +104,8 @@ class CStaffPainter : public CStaffLayout {
   void NowLineSegment(CDC* pDC, int yTop, int yBottom);
   void RedrawToolNote(CDC* pDC);
   void RedrawToolFret(CDC* pDC);
+  // The colour of the tool's note, by the rules of NoteColor.
+  COLORREF ToolNoteColor(const NoteNode* pNote) const;
 
   // --- time to x ---
   // x (line coordinates) of a time, or STAFF_NO_X when the line does not
@@ -154,6 +156,7 @@ class CStaffPainter : public CStaffLayout {
   void TextCentred(CDC* pDC, int nFont, int x, int y, const char* psz, int nLen, UINT nAlign, COLORREF color);
   void NowLineInBand(CDC* pDC, int yTop, int yBottom, BOOL* pErased);
   int MinHiliteDur() const;
+  const NoteNode* FindToolNote(int* pDur32, int* pX) const;
   BOOL m_bDrawing = FALSE;  // inside PaintNotes of record 0 (nothing shows)
 };
 

@@ -491,56 +491,54 @@ void CStaffPainter::RedrawForNow(CDC* pDC, LONG lOld, LONG lNew, BOOL bFull, BOO
   pDC->RestoreDC(saved);
 }
 
-void CStaffPainter::RedrawToolNote(CDC* pDC) {
+// The tool's note in the laid-out line, with its slot's duration and x.
+const NoteNode* CStaffPainter::FindToolNote(int* pDur32, int* pX) const {
   if (!m_pToolClip || m_nToolRecord < 1 || m_nToolRecord > m_nMeasuresInLine || m_nToolStaff < 0 ||
       m_nToolStaff >= m_nStaves)
-    return;
+    return nullptr;
   const MeasureRecord& rec = m_Measures[m_nToolRecord];
-  const StaffRecord& st = m_Staves[m_nToolStaff];
   for (const VoiceNode* v = rec.pVoices[m_nToolStaff]; v; v = v->pNext) {
     int pos3 = 0;
     for (const RhythmSlot* slot = v->pSlots; slot; slot = slot->pNext) {
       const int x = rec.x + (int)(((long long)pos3 * rec.scale + 48) / 96);
       pos3 += SlotLen3(slot);
-      for (const NoteNode* n = slot->pNotes; n; n = n->pNext) {
-        if (n->pClip != m_pToolClip || n->nEvent != m_nToolEvent) continue;
-        LONG t = 0;
-        const CEvent* e = n->pClip->GetEventRef(n->nEvent, &t);
-        const COLORREF c = NoteColor(n->pClip, n->nEvent, t, e ? e->GetNoteDuration() : 0, m_lNow);
-        const int y = StepY(st, n->nStep);
-        NowLineSegment(pDC, y - StaffSpace(), y + StaffSpace());
-        pDC->SelectObject(GetFont(FONT_NOTATION));
-        DrawGhostNote(pDC, st, n, slot->nDuration, x, x, 0, c, FALSE, TRUE, FALSE);
-        NowLineSegment(pDC, y - StaffSpace(), y + StaffSpace());
-        return;
-      }
+      for (const NoteNode* n = slot->pNotes; n; n = n->pNext)
+        if (n->pClip == m_pToolClip && n->nEvent == m_nToolEvent) {
+          *pDur32 = slot->nDuration;
+          *pX = x;
+          return n;
+        }
     }
   }
+  return nullptr;
+}
+
+COLORREF CStaffPainter::ToolNoteColor(const NoteNode* pNote) const {
+  LONG t = 0;
+  const CEvent* e = pNote->pClip ? pNote->pClip->GetEventRef(pNote->nEvent, &t) : nullptr;
+  return NoteColor(pNote->pClip, pNote->nEvent, t, e ? e->GetNoteDuration() : 0, m_lNow);
+}
+
+void CStaffPainter::RedrawToolNote(CDC* pDC) {
+  int d = 0, x = 0;
+  const NoteNode* n = FindToolNote(&d, &x);
+  if (!n) return;
+  const StaffRecord& st = m_Staves[m_nToolStaff];
+  const int y = StepY(st, n->nStep);
+  NowLineSegment(pDC, y - StaffSpace(), y + StaffSpace());
+  pDC->SelectObject(GetFont(FONT_NOTATION));
+  DrawGhostNote(pDC, st, n, d, x, x, 0, ToolNoteColor(n), FALSE, TRUE, FALSE);
+  NowLineSegment(pDC, y - StaffSpace(), y + StaffSpace());
 }
 
 void CStaffPainter::RedrawToolFret(CDC* pDC) {
-  if (!m_pToolClip || m_nToolRecord < 1 || m_nToolRecord > m_nMeasuresInLine || m_nToolStaff < 0 ||
-      m_nToolStaff >= m_nStaves || !m_Staves[m_nToolStaff].bHasTab)
-    return;
-  const MeasureRecord& rec = m_Measures[m_nToolRecord];
+  int d = 0, x = 0;
+  const NoteNode* n = FindToolNote(&d, &x);
+  if (!n || !m_Staves[m_nToolStaff].bHasTab) return;
   const StaffRecord& st = m_Staves[m_nToolStaff];
-  for (const VoiceNode* v = rec.pVoices[m_nToolStaff]; v; v = v->pNext) {
-    int pos3 = 0;
-    for (const RhythmSlot* slot = v->pSlots; slot; slot = slot->pNext) {
-      const int x = rec.x + (int)(((long long)pos3 * rec.scale + 48) / 96);
-      pos3 += SlotLen3(slot);
-      for (const NoteNode* n = slot->pNotes; n; n = n->pNext) {
-        if (n->pClip != m_pToolClip || n->nEvent != m_nToolEvent) continue;
-        LONG t = 0;
-        const CEvent* e = n->pClip->GetEventRef(n->nEvent, &t);
-        const COLORREF c = NoteColor(n->pClip, n->nEvent, t, e ? e->GetNoteDuration() : 0, m_lNow);
-        NowLineSegment(pDC, st.nTabY, st.nTabY + st.nStrings * StaffSpace());
-        DrawFretNumber(pDC, st, n, x, c);
-        NowLineSegment(pDC, st.nTabY, st.nTabY + st.nStrings * StaffSpace());
-        return;
-      }
-    }
-  }
+  NowLineSegment(pDC, st.nTabY, st.nTabY + st.nStrings * StaffSpace());
+  DrawFretNumber(pDC, st, n, x, ToolNoteColor(n));
+  NowLineSegment(pDC, st.nTabY, st.nTabY + st.nStrings * StaffSpace());
 }
 
 BOOL CStaffPainter::IsFarFromOrigin(LONG lTime) const {
