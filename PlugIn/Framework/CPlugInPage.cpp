@@ -164,7 +164,8 @@ BOOL CPlugInPage::OnCommand(WPARAM w, LPARAM l) {
     OpenAbout();
     return TRUE;
   }
-  if (m_bWantsPresets && id >= ID_PAGE_PRESET_FIRST && (int)(id - ID_PAGE_PRESET_FIRST) < m_nPresetItems) {
+  if (m_bWantsPresets && id >= ID_PAGE_PRESET_FIRST + (UINT)FirstMenuPreset() &&
+      (int)(id - ID_PAGE_PRESET_FIRST) < m_nPresetItems) {
     OnPreset((int)(id - ID_PAGE_PRESET_FIRST));
     return TRUE;
   }
@@ -233,18 +234,23 @@ void CPlugInPage::PresetMenu(CPoint client) {
   menu.CreatePopupMenu();
   presets.CreatePopupMenu();
   m_nPresetItems = 0;
+  const int first = FirstMenuPreset();
+  int listed = 0;
   if (m_pPresets) {
-    for (int i = 0; i < 1024; i++) {
+    for (int i = first; i < 1024; i++) {
       WCHAR wide[256] = {0};
       if (FAILED(m_pPresets->GetName(i, wide, 256))) break;
       char name[256] = {0};
       WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr);
       presets.AppendMenu(MF_STRING, ID_PAGE_PRESET_FIRST + i, name);
-      m_nPresetItems++;
+      m_nPresetItems = i + 1;
+      listed++;
     }
   }
-  menu.AppendMenu(MF_POPUP, (UINT_PTR)presets.Detach(), kPresetsTitle);
-  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  if (first == 0 || listed > 0) {
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)presets.Detach(), PresetMenuTitle());
+    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  }
   menu.AppendMenu(MF_STRING, ID_PAGE_HELP, "Help");
   menu.AppendMenu(MF_STRING, ID_PAGE_ABOUT, "About");
   CPoint screen = client;

@@ -135,7 +135,12 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OpenHelp();
-  void OpenAbout();
+  virtual void OpenAbout();
+  // The preset menu's sub-menu: its title and the first preset it offers
+  // (a page that offers none from 0 shows the sub-menu only when there are
+  // presets to offer).
+  virtual const char* PresetMenuTitle() const { return kPresetsTitle; }
+  virtual int FirstMenuPreset() const { return 0; }
   // Builds and tracks the pop-up menu (presets, Help, About) at a point of
   // the page.
   void PresetMenu(CPoint client);
