@@ -72,7 +72,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdDelete>(factory);
   Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
-  AddUnbuilt<CCmdSlide>(factory);
+  Add<CCmdSlide>(factory);
   Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
