@@ -196,6 +196,12 @@ public:
       Notify(w, BN_DOUBLECLICKED);
       return r;
     }
+    if (w->ctl == AfxCtl::Static && (w->style & SS_NOTIFY) && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      const bool r = AfxDispatchEvent(w, e);
+      Notify(w, STN_CLICKED);
+      return r;
+    }
     if ((w->ctl == AfxCtl::Edit || w->ctl == AfxCtl::ListBox || w->ctl == AfxCtl::Static) && e->type() == QEvent::Show)
       AfxAskEditColors(w);
     if (w->ctl == AfxCtl::Edit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {

@@ -10,6 +10,9 @@ typedef int* LPINT;
 // (WM_MEASUREITEM, wParam the id, lParam the MEASUREITEMSTRUCT) back to the
 // control as this message, for the control to answer itself.
 constexpr UINT OCM_MEASUREITEM = 0xBC00 + 0x002C;
+// A static control with SS_NOTIFY tells its parent of a left click
+// (WM_COMMAND, the control's id and this code).
+constexpr UINT STN_CLICKED = 0;
 
 class CButton : public CWnd {
 public:
