@@ -62,6 +62,7 @@
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrackView.h"
+#include "CStaffViewFactory.h"
 #include "CTrackViewFactory.h"
 #include "CTrackViewFrame.h"
 #include "FrameControls.h"
@@ -109,6 +110,7 @@ CTarvelinApp::CTarvelinApp()
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
+    RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();
