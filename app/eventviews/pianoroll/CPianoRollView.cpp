@@ -335,6 +335,7 @@ BOOL CPianoRollView::OnEraseBkgnd(CDC* pDC) {
 }
 
 void CPianoRollView::OnDraw(CDC* pDC) {
+  ++m_nDraws;
   CRect clip;
   pDC->GetClipBox(&clip);
   if (clip.IsRectEmpty()) GetClientRect(&clip);
@@ -669,14 +670,14 @@ void CPianoRollView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
       return;
     case 'I':
       if (m_pFrame) {
-        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_IN_VERT, 2), 0);
-        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_IN_HORZ, 2), 0);
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_IN_VERT, 2), (LPARAM)m_hWnd);
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_IN_HORZ, 2), (LPARAM)m_hWnd);
       }
       return;
     case 'O':
       if (m_pFrame) {
-        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_OUT_VERT, 2), 0);
-        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_OUT_HORZ, 2), 0);
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_OUT_VERT, 2), (LPARAM)m_hWnd);
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROLL_ZOOM_OUT_HORZ, 2), (LPARAM)m_hWnd);
       }
       return;
     case 'U':

@@ -135,6 +135,8 @@ class CPianoRollView : public CView {
   BOOL m_bZHeld = FALSE;
   BOOL m_bButtonDown = FALSE;
   CMenu m_menu;
+  // How often the grid has been painted.
+  int m_nDraws = 0;
   // The recording display's cursor, one for the program: the clip being
   // recorded and the next index to paint.
   static CStream* s_pRecordClip;
