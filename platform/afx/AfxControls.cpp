@@ -175,7 +175,9 @@ public:
   explicit ControlFilter(AfxWindow* win) : w(win) {}
   AfxWindow* w;
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (!AfxIsLive(w)) return false;
+    // The widget of a destroyed control waits for its deferred deletion: a
+    // window made since may live at the old window's address.
+    if (!AfxIsLive(w) || w->widget.data() != obj) return false;
     if (e->type() == QEvent::MouseButtonDblClick && w->ctl == AfxCtl::Button &&
         (IsRadio(w) || ButtonType(w) == BS_OWNERDRAW)) {
       bool r = AfxDispatchEvent(w, e);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
@@ -702,6 +703,19 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_KEYDOWN:
+      // F1 asks for help on the window that has the keys.
+      if (wp == VK_F1) {
+        HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, w->id, (HANDLE)m_hWnd, 0, {}};
+        GetCursorPos(&hi.MousePos);
+        ::SendMessage(m_hWnd, WM_HELP, 0, (LPARAM)&hi);
+      }
+      return 0;
+    case WM_HELP:
+      // Unanswered, it goes on to the parent.
+      if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent))
+        return ::SendMessage(AfxHwnd(w->parent), WM_HELP, wp, lp);
+      return 0;
     case WM_SETCURSOR: {
       // The parent may set it for its children; else the class's cursor.
       if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent) &&
@@ -1361,6 +1375,11 @@ CWnd* CWnd::GetFocus() {
 CWnd* CWnd::SetCapture() {
   CWnd* old = GetCapture();
   AfxWindow* w = AfxWin(m_hWnd);
+  // The window that loses the capture to another ends what it tracked.
+  if (old && AfxIsLive(w) && g_capture != w) {
+    old->SendMessage(WM_CANCELMODE);
+    if (!AfxIsLive(w)) return old;
+  }
   if (AfxIsLive(w)) {
     g_capture = w;
     if (w->widget) w->widget->grabMouse();
@@ -1710,6 +1729,14 @@ void AfxSetKeyToggle(int vk, bool on) {
   if (IsLockKey(vk)) g_lockToggles[vk] = on;
 }
 
+// The nearest point inside the clip rectangle (right and bottom exclusive).
+static POINT ClampToCursorClip(POINT p) {
+  const RECT& r = g_cursorClip;
+  if (r.right > r.left) p.x = std::clamp<LONG>(p.x, r.left, r.right - 1);
+  if (r.bottom > r.top) p.y = std::clamp<LONG>(p.y, r.top, r.bottom - 1);
+  return p;
+}
+
 BOOL ClipCursor(const RECT* r) {
   g_bCursorClipped = r != nullptr;
   if (r) g_cursorClip = *r;
@@ -1733,7 +1760,14 @@ BOOL GetCursorPos(LPPOINT p) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  g_cursor = POINT{x, y};
+  POINT at{x, y};
+  if (g_bCursorClipped) at = ClampToCursorClip(at);
+  g_cursor = at;
+  // Only the X server lets a program move the pointer; elsewhere (offscreen,
+  // Wayland) the position is kept for GetCursorPos and the answer is FALSE,
+  // so that a drag that puts the pointer back measures its moves itself.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return FALSE;
+  QCursor::setPos(at.x, at.y);
   return TRUE;
 }
 
@@ -1760,6 +1794,12 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       QPoint lp = me->position().toPoint();
       QPoint gp = w->widget ? w->widget->mapToGlobal(lp) : lp;
+      if (g_bCursorClipped) {
+        // A confined pointer is reported where the confinement holds it.
+        const POINT held = ClampToCursorClip(POINT{gp.x(), gp.y()});
+        lp += QPoint(held.x, held.y) - gp;
+        gp = QPoint(held.x, held.y);
+      }
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
@@ -1928,7 +1968,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
 }
 
 bool AfxHostWidget::event(QEvent* e) {
-  if (win && AfxDispatchEvent(win, e)) return true;
+  // A destroyed window's widget lives on until its deferred deletion; its
+  // events must not reach a window made since at the same address.
+  if (win && AfxIsLive(win) && win->widget.data() == this && AfxDispatchEvent(win, e)) return true;
   return QWidget::event(e);
 }
 

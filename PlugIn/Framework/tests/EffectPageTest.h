@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <string>
 
 #include "CActiveMovieManager.h"
@@ -107,6 +108,35 @@ class EffectPageTest : public ::testing::Test {
   void Type(int id, const char* text) {
     Item(id)->SetWindowText(text);
     SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(m_wnd, id));
+  }
+  // What the page's controls posted, delivered.
+  void Pump() { AfxPumpMessages(); }
+  // A click on a lamp switch's button body.
+  void ClickLamp(int id) {
+    HWND h = GetDlgItem(m_wnd, id);
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 8));
+    SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(25, 8));
+    Pump();
+  }
+  // A knob pressed at its centre and dragged up (pixels > 0) or down in
+  // steps of 10 pixels, released unless asked not to.
+  void DragKnob(int id, int pixels, bool release = true) {
+    HWND h = GetDlgItem(m_wnd, id);
+    RECT r{};
+    GetClientRect(h, &r);
+    const int cx = r.right / 2, cy = r.right / 2;
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    for (int left = pixels; left != 0;) {
+      const int step = left > 0 ? std::min(left, 10) : std::max(left, -10);
+      SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx, cy - step));
+      left -= step;
+      Pump();
+    }
+    if (release) ReleaseKnob(id);
+  }
+  void ReleaseKnob(int id) {
+    SendMessage(GetDlgItem(m_wnd, id), WM_LBUTTONUP, 0, 0);
+    Pump();
   }
   void Select(int id, int index) {
     Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);
