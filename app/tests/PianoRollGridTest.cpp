@@ -3,7 +3,11 @@
 // the hit test, the ScanBack window, and the document's hints.
 #include <string>
 
+#include "CAppShell.h"
+#include "CEmptyPaneView.h"
+#include "CPropTime.h"
 #include "DocHints.h"
+#include "SeqRecordSwitches.h"
 #include "PianoRollTestSupport.h"
 #include "ScreenColors.h"
 
@@ -66,9 +70,11 @@ TEST_F(PianoRollGridTest, DrumNotesAreDiamondsAndZoom8DrawsOnlyOctaveLines) {
   FourQuarters();
   ASSERT_NE(nullptr, Open());
   Grid()->m_bDrumMode = TRUE;
+  Ruler()->m_nZoom = 96;  // thirty-seconds 12 pixels wide
   Grid()->Invalidate();
   EXPECT_EQ("", AfxCompareWithReference(Shown(Grid()), std::string(FM_TEST_DATA_DIR) + "/pianoroll-drum.png", 8, 40));
   Grid()->m_bDrumMode = FALSE;
+  Ruler()->m_nZoom = 24;
   m_frame->SetVerticalZoom(8);
   m_frame->SetTopPitch(72);
   Grid()->Invalidate();
@@ -215,4 +221,64 @@ TEST_F(PianoRollGridTest, HintsRepaintRescaleMoveNowAndClose) {
   m_doc->NotifyViews(nullptr, HINT_TRACK_REMOVED, -1);
   AfxPumpMessages();
   EXPECT_EQ(nullptr, CPianoRollViewFactory::GetInstance()->FindView(m_doc));
+}
+
+// While the song records into this track, the notes recorded so far are
+// painted straight onto the grid up to the Now column; a note still
+// sounding keeps the record cursor and grows on the next tick.
+TEST_F(PianoRollGridTest, TheRecordingDisplayGrowsTheNotesBeingRecorded) {
+  CAppShell shell("Fretmora Test");
+  ASSERT_EQ(&shell, CAppShell::Get());
+  ASSERT_NE(nullptr, Open());
+  CStream* rec = CStream::Create(Track(0), 0, TRUE);
+  rec->AddEvent(Note(40, 68, 30));
+  rec->AddEvent(Note(100, 70, 0xFFFF));
+  static CStream* s_rec = nullptr;
+  s_rec = rec;
+  const SeqRecorderHooks saved = SeqGetRecorderHooks();
+  SeqRecorderHooks hooks = saved;
+  hooks.pfnGetStream = [](int) { return s_rec; };
+  SeqSetRecorderHooks(hooks);
+  shell.m_bRecording = TRUE;
+  Shown(Grid());
+  const COLORREF events = GetScreenColor(16);
+  const QRgb fill = QColor(GetRValue(events), GetGValue(events), GetBValue(events)).rgb();
+  Grid()->m_nNow = 0;
+  Grid()->SetNowTime(120);
+  QImage grab = Grid()->AfxGrab().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(fill, grab.pixel(10, RowY(68)));
+  EXPECT_EQ(fill, grab.pixel(21, RowY(70)));
+  EXPECT_NE(fill, grab.pixel(40, RowY(70))) << "not yet past Now";
+  EXPECT_EQ(1, CPianoRollView::s_nRecordNext) << "the sounding note keeps the cursor";
+  Grid()->SetNowTime(240);
+  grab = Grid()->AfxGrab().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(fill, grab.pixel(40, RowY(70)));
+  // Not recording: nothing is painted and the cursor starts again.
+  shell.m_bRecording = FALSE;
+  Grid()->SetNowTime(300);
+  EXPECT_EQ(nullptr, CPianoRollView::s_pRecordClip);
+  EXPECT_EQ(0, CPianoRollView::s_nRecordNext);
+  SeqSetRecorderHooks(saved);
+}
+
+// The corner shows the time under the mouse and the pitch with its name
+// and number; the same point again shows nothing new.
+TEST_F(PianoRollGridTest, TheReadoutShowsTimeAndPitchInTheCorner) {
+  ASSERT_NE(nullptr, Open());
+  CString time, shown;
+  CPropTime(125).ToString(time, m_seq);
+  Grid()->OnMouseMove(0, CPoint(25, RowY(D4)));
+  m_frame->GetCorner()->GetWindowText(shown);
+  EXPECT_EQ(std::string(time.GetString()) + "\nD 5 (62)", std::string(shown.GetString()));
+  m_frame->ShowCornerText("other");
+  Grid()->ShowReadout(125, D4, FALSE);
+  m_frame->GetCorner()->GetWindowText(shown);
+  EXPECT_EQ("other", std::string(shown.GetString())) << "unchanged tick and pitch";
+  Grid()->ShowReadout(-40, -1, TRUE);
+  CPropTime(0).ToString(time, m_seq);
+  m_frame->GetCorner()->GetWindowText(shown);
+  EXPECT_EQ(std::string(time.GetString()), std::string(shown.GetString()));
+  Grid()->ShowDurationReadout(FALSE, 0);
+  m_frame->GetCorner()->GetWindowText(shown);
+  EXPECT_EQ("", std::string(shown.GetString()));
 }

@@ -94,7 +94,9 @@ TEST_F(PianoRollKeysTest, TheKeyboardNamesItsCsAndDropsTheBlackKeysWhenZoomedOut
   ASSERT_NE(nullptr, Open());
   CString c4;
   Keys()->UpdateWindow();
-  EXPECT_EQ("C4", std::string(Grid()->PitchName(C4).GetString()));
+  // The program's own spelling: middle C is in octave 5.
+  EXPECT_EQ("C 5", std::string(Grid()->PitchName(C4).GetString()));
+  EXPECT_EQ("C 4", std::string(Grid()->PitchName(48).GetString()));
   QImage grab = Shown(Keys());
   const QRgb ink = qRgb(0, 0, 64), black = qRgb(0, 0, 0);
   // Text just above the C4 line, none at D4's row.

@@ -762,6 +762,7 @@ void CPianoRollView::RefreshNoteNames(LONG nTick, BOOL bFresh, BOOL* pbNamesChan
   CDict<int, CTrack*> one;
   one.Add(m_pTrack->m_nNumber, m_pTrack);
   CTrackEventIter cursor(one);
+  cursor.Reset(nTick);
   m_patchCache.FindForIter(m_pTrack, &cursor, nTick);
   const int bank = m_patchCache.m_nBank, patch = m_patchCache.m_nPatch;
   CNameList* names = ins->GetNoteNames(bank, patch);
