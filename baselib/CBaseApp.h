@@ -50,6 +50,7 @@ public:
   static void SetModuleFileNameForTest(LPCSTR path);
 };
 
+
 // The user-interface face at the screen size; the same in the ANSI character
 // set; bold (the weight given at creation); italic.
 extern CFont g_fontNormal;

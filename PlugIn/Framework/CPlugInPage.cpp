@@ -69,11 +69,14 @@ BOOL CPlugInPage::SetObject(IUnknown* plugIn) {
   if (FAILED(plugIn->QueryInterface(m_iidParams, (void**)&params)) || !params) return FALSE;
   m_pParams = params;
   if (m_bWantsPresets) {
+    // A page with a preset menu needs the presets as well.
     IStaticFilterPreset* presets = nullptr;
-    if (SUCCEEDED(plugIn->QueryInterface(IID_IStaticFilterPreset, (void**)&presets)) && presets) {
-      m_pPresets = presets;
-      if (FAILED(presets->GetCount(&m_nPresets))) m_nPresets = 0;
+    if (FAILED(plugIn->QueryInterface(IID_IStaticFilterPreset, (void**)&presets)) || !presets) {
+      ReleaseObject();
+      return FALSE;
     }
+    m_pPresets = presets;
+    if (FAILED(presets->GetCount(&m_nPresets))) m_nPresets = 0;
   }
   ReadParams();
   return TRUE;

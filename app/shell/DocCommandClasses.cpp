@@ -70,7 +70,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdCopy>(factory);
   Add<CCmdCut>(factory);
   Add<CCmdDelete>(factory);
-  AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
+  Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
   Add<CCmdQuantize>(factory);

@@ -4,10 +4,15 @@
 // redone to the edited song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "AfxImageCompare.h"
 #include "AfxMsgBox.h"
 #include "CClipboardSeq.h"
 #include "CCmdCopy.h"
@@ -348,12 +353,18 @@ TEST_F(ClipboardCommandsTest, TheCutDialogEnablesByDeleteHole) {
   std::vector<BOOL> before, after;
   const int ids[] = {IDC_EDIT_EVENTS, IDC_EDIT_TEMPOS, IDC_EDIT_METERKEYS, IDC_EDIT_MARKERS, IDC_EDIT_SPLITAUDIO,
                      IDC_EDIT_ALIGN};
-  std::string caption;
+  std::string caption, picture;
   CDialog::SetModalHook([&](CDialog* d) {
     for (int id : ids) before.push_back(d->GetDlgItem(id)->IsWindowEnabled());
     d->CheckDlgButton(IDC_EDIT_DELETEHOLE, BST_CHECKED);
     d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EDIT_DELETEHOLE, BN_CLICKED), 0);
     for (int id : ids) after.push_back(d->GetDlgItem(id)->IsWindowEnabled());
+    d->Invalidate(TRUE);
+    d->UpdateWindow();
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    picture = AfxCompareWithReference(d->AfxGrab(), std::string(FM_TEST_DATA_DIR) +
+                                                        (doubled ? "/delete-hole@2x.png" : "/delete-hole.png"),
+                                      16, 60);
     CString s;
     d->GetWindowText(s);
     caption = (LPCSTR)s;
@@ -363,6 +374,7 @@ TEST_F(ClipboardCommandsTest, TheCutDialogEnablesByDeleteHole) {
   EXPECT_EQ(before, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE}));
   EXPECT_EQ(after, (std::vector<BOOL>{TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));
   EXPECT_EQ(caption, "Delete");
+  EXPECT_EQ(picture, "");
   EXPECT_EQ(doc.m_history.GetSize(), 0) << "cancelled";
 }
 
@@ -385,4 +397,435 @@ TEST_F(ClipboardCommandsTest, TheDeleteKeyDeletesTheSelectedEventsInOneStep) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("(EditDelete40 1 0 0 0 0 1 0 )"), std::string::npos) << lines[0];
   ExpectUndoRedo(doc, before);
+}
+
+// ----------------------------------------------------------- wave events
+
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudEventImp.h"
+#include "CCmdSlideOrWipe.h"
+#include "CRegion.h"
+#include "TestEnv.h"
+
+namespace {
+
+// A song whose wave events hold a second of a tone that sox made (44100
+// samples, 16-bit mono), placed by tick.
+class ClipboardAudioTest : public ClipboardCommandsTest {
+ protected:
+  void SetUp() override {
+    ClipboardCommandsTest::SetUp();
+    FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_opened = true;
+    m_dir = fmtest::MakeTempDir("clipaud");
+    m_path = m_dir + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + m_path + " synth 1 sine 441 vol 0.25").c_str()), 0);
+    m_aud = CAudDocument::Create();
+    ASSERT_NE(m_aud, nullptr);
+    ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    // A wave file goes with its last region: this one keeps the tone for
+    // every song the test makes.
+    ASSERT_TRUE(m_keep.Init(m_aud, m_path.c_str()));
+    NewDoc();
+  }
+  void TearDown() override {
+    g_ClipboardSeq.Clear();
+    DropDoc();
+    m_keep = CRegion();
+    delete m_aud;
+    if (m_opened) AudClose();
+    ClipboardCommandsTest::TearDown();
+  }
+  // A fresh document whose song uses the fixture's audio document (the
+  // song's own is given back before the song goes).
+  void NewDoc() {
+    DropDoc();
+    m_doc = std::make_unique<CTestDoc>();
+    seq = m_doc->m_pSeq;
+    m_songAud = seq->m_pAudDoc;
+    seq->m_pAudDoc = m_aud;
+  }
+  void DropDoc() {
+    if (seq) seq->m_pAudDoc = m_songAud;
+    m_doc.reset();
+    seq = nullptr;
+  }
+  CStream* AddWave(int nTrack, LONG tick) {
+    CTrack* t = seq->GetTrack(nTrack);
+    if (!t) t = CTrack::Create(seq, nTrack);
+    CStream* c = t->GetClipCount() ? t->GetClip(0) : CStream::Create(t, 0, TRUE);
+    CAudEvent* a = CAudEvent::Create();
+    CRegion r;
+    EXPECT_TRUE(r.Init(m_aud, m_path.c_str()));
+    EXPECT_TRUE(a->GetImp()->PasteRegion(r, 0));
+    CEvent e;
+    e.InitWave(a);
+    e.SetTime((DWORD)tick);
+    AddEvent(c, e);
+    return c;
+  }
+  // Every wave event of a track: {sample start, duration}.
+  static std::vector<std::pair<LONG, LONG>> Waves(CSeq* s, int nTrack) {
+    std::vector<std::pair<LONG, LONG>> v;
+    CTrack* t = s ? s->GetTrack(nTrack) : nullptr;
+    for (int c = 0; t && c < t->GetClipCount(); c++)
+      for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++) {
+        LONG a = 0, b = 0;
+        if (t->GetClip(c)->GetEventSpan(i, &a, &b)->GetType() == CEvent::Audio) v.push_back({a, b - a});
+      }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  LONG S(LONG tick) const { return SeqTicksToSamples(seq, tick); }
+
+  bool m_opened = false;
+  std::string m_dir, m_path;
+  CAudDocument* m_aud = nullptr;
+  CAudDocument* m_songAud = nullptr;
+  CRegion m_keep;
+  std::unique_ptr<CTestDoc> m_doc;
+  CSeq* seq = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ClipboardAudioTest, SplittingAtAnEventsEdgeDoesNothingAndInsideMakesTwoParts) {
+  CStream* c = AddWave(0, 10);
+  undotest::AddEvent(c, Note(20, 60));
+  LONG start = 0, end = 0;
+  c->GetEventSpan(0, &start, &end);
+  ASSERT_EQ(end - start, 44100);
+  struct Case {
+    int index;
+    LONG sample;
+    int result;
+  } cases[] = {{0, start, 0}, {0, end, 0}, {0, start - 5, 0}, {1, start + 100, 0}, {0, start + 1000, 1}};
+  for (const Case& k : cases) EXPECT_EQ(SplitAudioEventAt(c, k.index, k.sample), k.result) << k.sample;
+  ASSERT_EQ(c->GetEventCount(), 3);
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{start, 1000}, {start + 1000, 43100}}));
+  EXPECT_EQ(c->GetEventRef(2)->GetType(), CEvent::Audio) << "the tail is appended";
+}
+
+TEST_F(ClipboardAudioTest, CopyDropsOrTrimsAWaveEventThatStartsBeforeFrom) {
+  AddWave(0, 0);    // starts before From, sounds through the range
+  AddWave(1, 60);   // starts inside, ends after Thru
+  SelectRange(*m_doc, {0, 1}, 50, 100);
+  const LONG from = S(50), thru = m_doc->GetSelection()->GetThruSample();
+  for (BOOL split : {FALSE, TRUE}) {
+    CCmdCopy* cmd = new CCmdCopy;
+    cmd->m_bSplitAudio.m_bValue = split;
+    ASSERT_TRUE(Run(*m_doc, cmd));
+    if (!split) {
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{}));
+      EXPECT_EQ(Waves(Clip(), 1), (std::vector<std::pair<LONG, LONG>>{{S(60) - from, 44100}}));
+    } else {
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{{0, thru - from}}));
+      EXPECT_EQ(Waves(Clip(), 1), (std::vector<std::pair<LONG, LONG>>{{S(60) - from, thru - S(60)}}));
+    }
+  }
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, 44100}})) << "the song keeps its audio";
+}
+
+TEST_F(ClipboardAudioTest, DeleteRemovesAnUnsplitWaveEventThatStartsBeforeFromAndCutLeavesIt) {
+  for (BOOL bCut : {TRUE, FALSE}) {
+    NewDoc();
+    AddWave(0, 0);
+    SelectRange(*m_doc, {0}, 50, 100);
+    const std::string before = Bytes(seq);
+    CCmdCutOrDelete* cmd = bCut ? (CCmdCutOrDelete*)new CCmdCut : new CCmdDelete;
+    ASSERT_TRUE(Run(*m_doc, cmd));
+    if (bCut) {
+      EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, 44100}}));
+      EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{}));
+    } else {
+      EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{}));
+    }
+    ExpectUndoRedo(*m_doc, before);
+  }
+}
+
+TEST_F(ClipboardAudioTest, TheDeleteKeySplitsAudioAndCutTakesTheMiddle) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 50, 100);
+  const LONG from = m_doc->GetSelection()->GetFromSample(), thru = m_doc->GetSelection()->GetThruSample();
+  const std::string before = Bytes(seq);
+  ASSERT_TRUE(CCmdDelete::RunOnSelection(m_doc->GetSelection()));
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, from}, {thru, 44100 - thru}}));
+  EXPECT_EQ(m_doc->m_history.GetSize(), 1);
+  ExpectUndoRedo(*m_doc, before);
+  ASSERT_TRUE(m_doc->m_history.Undo());
+  SelectRange(*m_doc, {0}, 50, 100);
+  CCmdCut* cut = new CCmdCut;
+  cut->m_bSplitAudio.m_bValue = TRUE;
+  ASSERT_TRUE(Run(*m_doc, cut));
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{0, from}, {thru, 44100 - thru}}));
+  EXPECT_EQ(Waves(Clip(), 0), (std::vector<std::pair<LONG, LONG>>{{0, thru - from}}));
+}
+
+TEST_F(ClipboardAudioTest, AWipeWithSplitAudioLeavesHeadAndTailAndASlideMovesOnlyThePartAfterFrom) {
+  struct Case {
+    BOOL bSplit;
+    LONG slideTicks;  // 0: wipe
+  } cases[] = {{TRUE, 0}, {TRUE, 40}, {FALSE, 40}, {FALSE, 0}};
+  for (const Case& k : cases) {
+    NewDoc();
+    AddWave(0, 0);
+    AddClip(seq, 0, {70});
+    SelectRange(*m_doc, {0}, 50, 100);
+    const LONG from = m_doc->GetSelection()->GetFromSample(), thru = m_doc->GetSelection()->GetThruSample();
+    const LONG slide = k.slideTicks ? S(k.slideTicks) : 0;
+    const std::string before = Bytes(seq);
+    ASSERT_TRUE(Run(*m_doc, new CCmdSlideOrWipe(k.bSplit, nullptr, slide, k.slideTicks)));
+    std::vector<std::pair<LONG, LONG>> want;
+    if (!k.bSplit) want = {{0, 44100}};  // it starts outside the range: it stays
+    else if (!k.slideTicks) want = {{0, from}, {thru, 44100 - thru}};
+    else want = {{0, from}, {from + slide, 44100 - from}};
+    EXPECT_EQ(Waves(seq, 0), want) << k.bSplit << " " << k.slideTicks;
+    std::vector<LONG> notes;
+    for (LONG t : TrackTimes(seq, 0))
+      if (t == 70 || t == 70 + k.slideTicks) notes.push_back(t);
+    EXPECT_EQ(notes, k.slideTicks ? std::vector<LONG>{110} : std::vector<LONG>{});
+    ExpectUndoRedo(*m_doc, before);
+  }
+}
+
+// ----------------------------------------------------------------- Paste
+
+#include "CCmdPaste.h"
+#include "CEditPasteDlg.h"
+#include "CTarvelinDocTemplate.h"
+#include "win32/Win32Registry.h"
+
+namespace {
+
+// A paste of the clipboard without its dialog, by the menu's values with
+// these changes.
+CCmdPaste* NewPaste(LONG time, int track, int existing = CCmdPaste::Blend, int reps = 1, LONG interval = 0) {
+  CCmdPaste* p = new CCmdPaste(CCmdPaste::kMenuDefaults);
+  p->m_bShowDialog = FALSE;
+  p->m_Time = time;
+  p->m_nTrack = track;
+  p->m_Existing = existing;
+  p->m_nRepetitions = reps;
+  p->m_Interval = interval ? interval : g_ClipboardSeq.m_nLength;
+  return p;
+}
+
+}  // namespace
+
+TEST_F(ClipboardCommandsTest, APasteFromAFinerTimebaseRescalesTheClipboardOnce) {
+  CTestDoc a, b;
+  ASSERT_TRUE(a.m_pSeq->SetTimebase(480));
+  AddClip(a.m_pSeq, 0, {480, 960});
+  SelectRange(a, {0}, 480, 1439);
+  ASSERT_TRUE(Run(a, new CCmdCopy));
+  EXPECT_EQ(g_ClipboardSeq.m_nLength, 960);
+  ASSERT_EQ(b.m_pSeq->m_nTimebase, 120);
+  const std::string before = Bytes(b.m_pSeq);
+  ASSERT_TRUE(b.DoCommand(NewPaste(0, 2, CCmdPaste::Blend, 1, 240)));
+  const std::string once = Bytes(b.m_pSeq);
+  EXPECT_EQ(TrackTimes(b.m_pSeq, 2), (std::vector<LONG>{0, 120}));
+  EXPECT_EQ(Clip()->m_nTimebase, 120);
+  EXPECT_EQ(g_ClipboardSeq.m_nLength, 240);
+  ASSERT_TRUE(b.DoCommand(NewPaste(480, 2)));
+  EXPECT_EQ(TrackTimes(b.m_pSeq, 2), (std::vector<LONG>{0, 120, 480, 600})) << "found converted";
+  ExpectUndoRedo(b, once);
+  ASSERT_TRUE(b.m_history.Undo());
+  ASSERT_TRUE(b.m_history.Undo());
+  EXPECT_EQ(Bytes(b.m_pSeq), before);
+}
+
+TEST_F(ClipboardCommandsTest, ClipboardTracksKeepTheirSpacingAndTwoPastesShareOneStore) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 0, 479);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  ASSERT_TRUE(doc.DoCommand(NewPaste(960, 10)));
+  ASSERT_TRUE(doc.DoCommand(NewPaste(1920, 10)));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 10), (std::vector<LONG>{970, 1930}));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 14), (std::vector<LONG>{980, 1940}));
+  CTrack* t = doc.m_pSeq->GetTrack(10);
+  ASSERT_EQ(t->GetClipCount(), 2);
+  EXPECT_TRUE(t->GetClip(0)->IsLinkedTo(t->GetClip(1))) << "the first repetition links to the clipboard clip";
+  EXPECT_TRUE(t->GetClip(0)->IsLinkedTo(Clip()->GetTrack(3)->GetClip(0)));
+}
+
+TEST_F(ClipboardCommandsTest, ATrackMapSkipsWhatItLacksAndATrackPast256FailsThePaste) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 0, 479);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CDict<int, int> map;
+  map.Add(7, 20);
+  CCmdPaste* p = NewPaste(960, 0);
+  p->m_pTrackMap = &map;
+  ASSERT_TRUE(doc.DoCommand(p));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 20), (std::vector<LONG>{980}));
+  EXPECT_EQ(doc.m_pSeq->GetTrack(0), nullptr) << "track 3 is not in the map: it goes nowhere";
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(doc.DoCommand(NewPaste(960, 252)));  // 7 lands on 256
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(doc.DoCommand(NewPaste(CEvent::MaxTime - 5, 3))) << "past the clip time field";
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  EXPECT_EQ(doc.m_history.GetSize(), 1);
+}
+
+TEST_F(ClipboardCommandsTest, ReplaceWipesExactlyTheSpanAndSlideMovesWhatFollows) {
+  struct Case {
+    int existing;
+    std::vector<LONG> want;
+  } cases[] = {
+      {CCmdPaste::Blend, {0, 1000, 1005, 1099, 1100, 1500}},
+      {CCmdPaste::Replace, {0, 1005, 1100, 1500}},
+      {CCmdPaste::Slide, {0, 1005, 1100, 1199, 1200, 1600}},
+  };
+  for (const Case& c : cases) {
+    g_ClipboardSeq.Clear();
+    CTestDoc doc;
+    AddClip(doc.m_pSeq, 1, {0, 1000, 1099, 1100, 1500});
+    AddClip(doc.m_pSeq, 5, {10});
+    SelectRange(doc, {5}, 5, 104);
+    ASSERT_TRUE(Run(doc, new CCmdCopy));
+    ASSERT_EQ(g_ClipboardSeq.m_nLength, 100);
+    AddTempo(doc.m_pSeq, 1100, 9000);
+    CTrkEvtSelection* sel = doc.GetSelection();
+    sel->SelectNone();
+    const std::string before = Bytes(doc.m_pSeq);
+    CCmdPaste* p = NewPaste(1000, 1, c.existing);
+    ASSERT_TRUE(doc.DoCommand(p)) << c.existing;
+    EXPECT_EQ(TrackTimes(doc.m_pSeq, 1), c.want) << c.existing;
+    // The tempo change after the span moves with a slide, which opens the
+    // gap with the tempo in force at the paste time.
+    CTempoMap* tm = doc.m_pSeq->GetTempoMap();
+    EXPECT_EQ(tm->GetEntry(tm->GetCount() - 1)->nTick, c.existing == CCmdPaste::Slide ? 1200 : 1100);
+    EXPECT_EQ(tm->GetCount(), c.existing == CCmdPaste::Slide ? 3 : 2);
+    ExpectUndoRedo(doc, before);
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Bytes(doc.m_pSeq), before) << "the paste and its wipe or slide are one step";
+  }
+}
+
+TEST_F(ClipboardCommandsTest, TranspositionMovesByScaleStepsOrSemitonesAndKeepsKeysInRange) {
+  struct Case {
+    BOOL chromatic;
+    int amount;
+    int key, want;
+  } cases[] = {
+      {FALSE, 2, 60, 64},   // C to E in C major
+      {FALSE, 1, 64, 65},   // E to F
+      {FALSE, -1, 60, 59},  // C to B
+      {TRUE, 5, 125, 118},  // above 127: the top octave, same pitch class
+      {TRUE, -5, 2, 9},     // below 0: up by octaves
+      {TRUE, 0, 61, 61},
+  };
+  CSeq* song = CSeq::Create();
+  for (const Case& c : cases) {
+    CCmdPaste p(CCmdPaste::kMenuDefaults);
+    p.m_bChromatic = c.chromatic;
+    p.m_nTranspose = c.amount;
+    CEvent e = Note(0, c.key);
+    p.TransposeNote(e, song);
+    EXPECT_EQ(e.GetKey(), c.want) << c.key << " by " << c.amount;
+    EXPECT_EQ(e.GetKey() % 12, c.chromatic ? (c.key + c.amount + 120) % 12 : e.GetKey() % 12);
+  }
+  CSeq::Destroy(song);
+}
+
+TEST_F(ClipboardCommandsTest, TenScriptArgumentsBlendWithoutSplitAlignOrLink) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 200});
+  SelectRange(doc, {0}, 0, 99);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_bSplit.m_bValue = d.m_bAlign.m_bValue = d.m_bLink.m_bValue = TRUE;
+  d.m_existing.m_int.m_nValue = CCmdPaste::Slide;
+  KslRunProgram(&doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1)");
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 150, 200, 250})) << "blended, two repetitions";
+  EXPECT_FALSE(d.m_bSplit.m_bValue || d.m_bAlign.m_bValue || d.m_bLink.m_bValue);
+  EXPECT_EQ(d.m_existing.GetInt(), CCmdPaste::Blend);
+  CTrack* t = doc.m_pSeq->GetTrack(0);
+  ASSERT_EQ(t->GetClipCount(), 3);
+  EXPECT_FALSE(t->GetClip(1)->IsLinkedTo(t->GetClip(2))) << "the second repetition is a copy";
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1 0)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+}
+
+TEST_F(ClipboardCommandsTest, TheDialogRoundsTheIntervalToMeasuresAtThePasteTime) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 400});
+  SelectRange(doc, {0}, 0, 499);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_bAlign.m_bValue = TRUE;
+  d.m_repetitions.m_nValue = 2;
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  doc.m_pSeq->SetNow(960);
+  CDialog::SetModalHook([](CDialog* dlg) { dlg->EndDialog(IDOK); });
+  CCmdPaste* p = new CCmdPaste(CCmdPaste::kMenuDefaults);
+  ASSERT_TRUE(doc.DoCommand(p));
+  EXPECT_EQ(p->m_Interval, 480) << "500 ticks at 960 round to one measure";
+  EXPECT_EQ(p->m_Time, 960);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 400, 960, 1360, 1440, 1840}));
+  d.m_bAlign.m_bValue = FALSE;
+  d.m_repetitions.m_nValue = 1;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogKeepsItsFormAndLaysOutBoth) {
+  fmtest::ClearSettingsDir();
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 400});
+  SelectRange(doc, {0}, 0, 499);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_nAdvanced = -1;
+  std::vector<std::string> failures;
+  std::vector<BOOL> shown;
+  std::vector<int> widths;
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    for (int form = 0; form < 2; form++) {
+      shown.push_back(dlg->GetDlgItem(IDC_PASTE_INTOCLIPS)->IsWindowVisible());
+      CRect r;
+      dlg->GetWindowRect(&r);
+      widths.push_back(r.Width());
+      CString label;
+      dlg->GetDlgItem(IDC_PASTE_ADVANCED)->GetWindowText(label);
+      failures.push_back(std::string((LPCSTR)label));
+      dlg->Invalidate(TRUE);
+      dlg->UpdateWindow();
+      const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+      const std::string name = std::string(FM_TEST_DATA_DIR) + (form ? "/paste-advanced" : "/paste-compact") +
+                               (doubled ? "@2x.png" : ".png");
+      failures.push_back(AfxCompareWithReference(dlg->AfxGrab(), name, 16, 60));
+      if (form == 0)
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_ADVANCED, BN_CLICKED),
+                         (LPARAM)dlg->GetDlgItem(IDC_PASTE_ADVANCED)->m_hWnd);
+    }
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  EXPECT_EQ(failures, (std::vector<std::string>{"Advanced >>", "", "Advanced <<", ""}));
+  EXPECT_EQ(shown, (std::vector<BOOL>{FALSE, TRUE}));
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_GT(widths[1], widths[0]);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kTarvelinRootKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0, type = 0, cb = sizeof value;
+  EXPECT_EQ(RegQueryValueEx(key, "PasteAdvanced", nullptr, &type, (LPBYTE)&value, &cb), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(value, 1u) << "stored at the toggle";
+  d.m_nAdvanced = -1;
+  fmtest::ClearSettingsDir();
 }

@@ -131,7 +131,7 @@ TEST(DocCommandClasses, EachIdBuildsItsClassWithItsScriptNameAndClassIdentifier)
 
 TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   auto length = Make(ID_EDIT_LENGTH);
-  ExpectRange(As<CCmdLength>(length)->m_percent, 100, 1, INT_MAX, "Length percent");
+  ExpectRange(As<CCmdLength>(length)->m_nPercent, 100, 1, INT_MAX, "Length percent");
   EXPECT_TRUE(As<CCmdLength>(length)->m_bStartTimes.m_bValue && As<CCmdLength>(length)->m_bDurations.m_bValue);
   EXPECT_FALSE(As<CCmdLength>(length)->m_bStretchAudio.m_bValue);
 

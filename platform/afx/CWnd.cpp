@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AfxCtrl.h"
 #include "AfxCursor.h"
 #include "AfxFrame.h"
 #include "CMenu.h"
@@ -475,6 +476,13 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
     w->erase = true;
   }
   PreSubclassWindow();
+  if (w->ctl == AfxCtl::ListBox && (style & LBS_OWNERDRAWFIXED) && w->parent) {
+    // A list of fixed owner-drawn lines asks its parent once for their height.
+    MEASUREITEMSTRUCT mis{ODT_LISTBOX, id, 0, (UINT)std::max<LONG>(rect.right - rect.left, 0), 13, 0};
+    ::SendMessage(AfxHwnd(w->parent), WM_MEASUREITEM, (WPARAM)id, (LPARAM)&mis);
+    if (!AfxIsLive(w)) return FALSE;
+    SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(std::max<UINT>(mis.itemHeight, 1), 0));
+  }
   if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == (LRESULT)-1) {
     DestroyWindow();
     return FALSE;
@@ -825,7 +833,12 @@ void CWnd::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 }
 
 void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
-  if (mis->CtlType != ODT_MENU) return;
+  if (mis->CtlType != ODT_MENU) {
+    // An owner-drawn control measures itself when its object knows how: the
+    // question goes back to it as OCM_MEASUREITEM.
+    if (CWnd* ctl = GetDlgItem((int)mis->CtlID)) ctl->SendMessage(OCM_MEASUREITEM, (WPARAM)mis->CtlID, (LPARAM)mis);
+    return;
+  }
   if (CMenu* menu = CMenu::FromHandlePermanent(AfxGetMeasuringMenu())) menu->MeasureItem(mis);
 }
 
@@ -1388,6 +1401,13 @@ CWnd* CWnd::SetCapture() {
 }
 
 CWnd* CWnd::GetCapture() { return AfxIsLive(g_capture) ? g_capture->wnd : nullptr; }
+
+void AfxCancelMode() {
+  CWnd* target = CWnd::GetCapture();
+  if (!target) target = CWnd::GetFocus();
+  if (target && target->m_hWnd) target->SendMessage(WM_CANCELMODE);
+  if (CWnd::GetCapture()) ReleaseCapture();
+}
 
 BOOL ReleaseCapture() {
   if (AfxIsLive(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CActiveMovieManager.h"
 #include "afx/AfxDialogBox.h"
 #include "afx/AfxMsg.h"
+#include "afx/CMenu.h"
 #include "afx/CWnd.h"
 #include "com/OleCtl.h"
 #include "dshow/DShow.h"
@@ -137,6 +139,35 @@ class EffectPageTest : public ::testing::Test {
   void ReleaseKnob(int id) {
     SendMessage(GetDlgItem(m_wnd, id), WM_LBUTTONUP, 0, 0);
     Pump();
+  }
+  // The page's pop-up menu as a right click at (x, y) shows it, each item
+  // as "id text" ("popup text" and its items indented, "-" a separator);
+  // choose is the command picked (0: none).
+  std::vector<std::string> RightClickMenu(int x, int y, UINT choose = 0) {
+    std::vector<std::string> items;
+    AfxSetTrackPopupHook([&](HMENU menu, POINT, CWnd*) -> UINT {
+      ListMenu(CMenu::FromHandle(menu), "", &items);
+      return choose;
+    });
+    SendMessage(m_wnd, WM_RBUTTONDOWN, 0, MAKELPARAM(x, y));
+    AfxSetTrackPopupHook(nullptr);
+    Pump();
+    return items;
+  }
+  static void ListMenu(CMenu* menu, const std::string& indent, std::vector<std::string>* out) {
+    for (int i = 0; i < menu->GetMenuItemCount(); i++) {
+      CString text;
+      menu->GetMenuString(i, text, MF_BYPOSITION);
+      const UINT id = menu->GetMenuItemID(i);
+      if (id == (UINT)-1) {
+        out->push_back(indent + "popup " + (const char*)text);
+        ListMenu(menu->GetSubMenu(i), indent + "  ", out);
+      } else if (id == 0) {
+        out->push_back(indent + "-");
+      } else {
+        out->push_back(indent + std::to_string(id) + " " + (const char*)text);
+      }
+    }
   }
   void Select(int id, int index) {
     Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);
