@@ -34,11 +34,18 @@
 #include "CTrack.h"
 #include "ScreenColors.h"
 #include "SeqRecordSwitches.h"
+#include "TarvelinRes.h"
 
 namespace {
 
 constexpr int kNotes = 100000, kClips = 16, kMeasures = 2000, kTimebase = 120, kMeasure = 4 * kTimebase;
 constexpr int kWidth = 1920, kHeight = 1080;
+
+// The mouse's path over the grid: one step per move.
+void NextMouseMove(int& x, int& y) {
+  x = (x + 37) % kWidth;
+  y = (y + 11) % kHeight;
+}
 
 struct PlainNote {
   LONG start;
@@ -177,8 +184,7 @@ void BM_HitTestPerMouseMove(benchmark::State& state) {
     int index = -1;
     LONG tick = 0;
     benchmark::DoNotOptimize(r.grid->HitTest(x, y, &clip, &index, &tick));
-    x = (x + 37) % kWidth;
-    y = (y + 11) % kHeight;
+    NextMouseMove(x, y);
   }
 }
 BENCHMARK(BM_HitTestPerMouseMove)->Unit(benchmark::kMicrosecond);
@@ -199,8 +205,7 @@ void BM_PeerHitTestOverAVector(benchmark::State& state) {
       if (it->key == pitch && g->TimeToX(it->start - L) <= x && x <= g->TimeToX(it->start - L + g->GetDisplayDuration(it->dur)))
         best = &*it;
     benchmark::DoNotOptimize(best);
-    x = (x + 37) % kWidth;
-    y = (y + 11) % kHeight;
+    NextMouseMove(x, y);
   }
 }
 BENCHMARK(BM_PeerHitTestOverAVector)->Unit(benchmark::kMicrosecond);

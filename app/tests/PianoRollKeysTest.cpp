@@ -236,3 +236,29 @@ TEST_F(PianoRollKeysTest, ZHeldIsTheLassoAndUAndGMoveBack) {
   EXPECT_EQ(4, m_frame->GetVerticalZoom());
   EXPECT_EQ(zoom, Ruler()->m_nZoom);
 }
+
+// The keys scroll the note row through the splitter: the keyboard follows
+// the grid, the bar shows min(R, 127) - top + 127, and the pitch rule
+// keeps the top within R..127.
+TEST_F(PianoRollKeysTest, TheScrollKeysMoveBothPanesByThePitchRule) {
+  ASSERT_NE(nullptr, Open());
+  const int R = 600 / 16;
+  auto* bar = m_frame->GetSplitter().GetSharedScrollBar(SB_VERT, 1);
+  ASSERT_NE(nullptr, bar);
+  const struct {
+    UINT key;
+    int top;
+  } steps[] = {{VK_UP, 73}, {VK_DOWN, 72}, {VK_PRIOR, 72 + R}, {VK_PRIOR, 127}, {VK_NEXT, 127 - R},
+               {VK_NEXT, 127 - 2 * R}, {VK_NEXT, R}, {VK_DOWN, R}, {VK_HOME, 127}, {VK_UP, 127}, {VK_END, R}};
+  for (const auto& s : steps) {
+    Grid()->OnKeyDown(s.key, 1, 0);
+    EXPECT_EQ(s.top, Grid()->GetTopPitch()) << s.key;
+    EXPECT_EQ(s.top, Keys()->GetTopPitch()) << s.key;
+    EXPECT_EQ(R - s.top + 127, bar->GetScrollPos()) << s.key;
+  }
+  // The thumb's rule is the inverse of the bar's position.
+  int top = 90;
+  EXPECT_TRUE(Keys()->ComputeVScroll(MAKEWORD(0xFF, SB_THUMBPOSITION), R - 60 + 127, TRUE, top));
+  EXPECT_EQ(60, top);
+  EXPECT_FALSE(Keys()->ComputeVScroll(MAKEWORD(0xFF, SB_THUMBPOSITION), R - 60 + 127, TRUE, top));
+}

@@ -27,17 +27,12 @@
 #include "FrameControls.h"
 #include "TarvelinRes.h"
 #include "TestEnv.h"
+#include "UndoTestSupport.h"
 
 namespace prolltest {
 
-inline CEvent Note(LONG t, int key, int dur = 120) {
-  CEvent e;
-  e.Init(CEvent::Note, (DWORD)t);
-  e.SetKey(key);
-  e.SetVelocity(100);
-  e.SetNoteDuration(dur);
-  return e;
-}
+// A note at velocity 100, a quarter note long unless said.
+inline CEvent Note(LONG t, int key, int dur = 120) { return undotest::Note(t, key, 100, (WORD)dur); }
 
 constexpr int C4 = 60, D4 = 62, E4 = 64, F4 = 65;
 
@@ -110,7 +105,9 @@ class PianoRollTest : public ::testing::Test {
     m_frame->MoveWindow(0, 0, cx, cy);
     m_frame->ShowWindow(SW_SHOW);
     AfxPumpMessages();
-    Grid()->MoveWindow(Grid()->m_rcClient.left + 200, 60, 1000, 600);
+    // The two panes of the note row as high as each other, as the splitter keeps them.
+    Grid()->MoveWindow(200, 60, 1000, 600);
+    Keys()->MoveWindow(0, 60, 190, 600);
     AfxPumpMessages();
     Ruler()->m_nZoom = 24;
     Ruler()->m_nOrigin = 0;

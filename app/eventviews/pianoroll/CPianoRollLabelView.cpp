@@ -96,16 +96,11 @@ BOOL CPianoRollLabelView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) 
     Invalidate(TRUE);
     UpdateWindow();
   }
+  if (m_pGrid) m_pGrid->UpdateVScrollBarFor(m_nTopPitch);
   return TRUE;
 }
 
-void CPianoRollLabelView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
-  if (auto* splitter = dynamic_cast<CSplitterWndEx*>(GetParent())) {
-    splitter->DoScroll(this, MAKEWORD(0xFF, code), TRUE);
-    return;
-  }
-  OnScroll(MAKEWORD(0xFF, code), pos, TRUE);
-}
+void CPianoRollLabelView::OnVScroll(UINT code, UINT pos, CScrollBar*) { CSplitterWndEx::ScrollPane(this, code, pos, FALSE); }
 
 void CPianoRollLabelView::OnInitialUpdate() {
   CWnd* splitter = GetParent();
@@ -279,8 +274,7 @@ void CPianoRollLabelView::OnMouseMove(UINT, CPoint p) {
   InvertBand(std::min(s_nAnchor, m_nSounding), std::max(s_nAnchor, m_nSounding));
   int next = pitch;
   if (above || below) {
-    if (auto* splitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-      splitter->DoScroll(this, MAKEWORD(0xFF, above ? SB_LINEUP : SB_LINEDOWN), TRUE);
+    CSplitterWndEx::ScrollPane(this, above ? SB_LINEUP : SB_LINEDOWN, 0, FALSE);
     next = PitchAtY(above ? 0 : r.bottom - 1);
   }
   if (next != m_nSounding) {

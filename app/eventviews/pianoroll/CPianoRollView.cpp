@@ -203,13 +203,15 @@ int CPianoRollView::ComputeCenteredTopPitch() const {
   return std::clamp(std::max((low + high) / 2 + R / 2, R), 0, 127);
 }
 
-void CPianoRollView::UpdateVScrollBar() {
+void CPianoRollView::UpdateVScrollBar() { UpdateVScrollBarFor(m_nTopPitch); }
+
+void CPianoRollView::UpdateVScrollBarFor(int nTop) {
   auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
   CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_VERT, 1) : nullptr;
   if (!bar) return;
   const int m = std::min(VisibleRows(), 127);
   bar->SetScrollRange(m, 127, FALSE);
-  bar->SetScrollPos(m - m_nTopPitch + 127);
+  bar->SetScrollPos(m - nTop + 127);
   bar->EnableWindow(m < 127);
 }
 
@@ -567,21 +569,9 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   return TRUE;
 }
 
-void CPianoRollView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
-  if (auto* splitter = dynamic_cast<CSplitterWndEx*>(GetParent())) {
-    splitter->DoScroll(this, MAKEWORD(code, 0xFF), TRUE);
-    return;
-  }
-  OnScroll(MAKEWORD(code, 0xFF), pos, TRUE);
-}
+void CPianoRollView::OnHScroll(UINT code, UINT pos, CScrollBar*) { CSplitterWndEx::ScrollPane(this, code, pos, TRUE); }
 
-void CPianoRollView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
-  if (auto* splitter = dynamic_cast<CSplitterWndEx*>(GetParent())) {
-    splitter->DoScroll(this, MAKEWORD(0xFF, code), TRUE);
-    return;
-  }
-  OnScroll(MAKEWORD(0xFF, code), pos, TRUE);
-}
+void CPianoRollView::OnVScroll(UINT code, UINT pos, CScrollBar*) { CSplitterWndEx::ScrollPane(this, code, pos, FALSE); }
 
 // --- tools ---
 
@@ -632,13 +622,8 @@ BOOL CPianoRollView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 void CPianoRollView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-  auto* splitter = dynamic_cast<CSplitterWndEx*>(GetParent());
-  auto vscroll = [&](UINT code) {
-    if (splitter) splitter->DoScroll(this, MAKEWORD(0xFF, code), TRUE);
-  };
-  auto hscroll = [&](UINT code) {
-    if (splitter) splitter->DoScroll(this, MAKEWORD(code, 0xFF), TRUE);
-  };
+  auto vscroll = [this](UINT code) { CSplitterWndEx::ScrollPane(this, code, 0, FALSE); };
+  auto hscroll = [this](UINT code) { CSplitterWndEx::ScrollPane(this, code, 0, TRUE); };
   const BOOL captured = CWnd::GetCapture() == this;
   switch (ch) {
     case VK_CONTROL:

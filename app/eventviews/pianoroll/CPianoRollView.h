@@ -57,6 +57,8 @@ class CPianoRollView : public CView {
   LONG SnapTimeAtX(int x) const;
   int ComputeCenteredTopPitch() const;
   void UpdateVScrollBar();
+  // The bar as it stands for a top pitch (the keyboard's, as it scrolls).
+  void UpdateVScrollBarFor(int nTop);
   void SetTopPitch(int nTop) { m_nTopPitch = nTop; }
   int GetTopPitch() const { return m_nTopPitch; }
 

@@ -75,24 +75,17 @@ CPianoRollViewFrame::~CPianoRollViewFrame() = default;
 
 // --- panes ---
 
-CEmptyPaneView* CPianoRollViewFrame::GetCorner() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CEmptyPaneView*>(m_splitter.GetPane(0, 0)) : nullptr;
+template <class T>
+T* CPianoRollViewFrame::Pane(int row, int col) const {
+  return m_splitter.m_hWnd ? dynamic_cast<T*>(m_splitter.GetPane(row, col)) : nullptr;
 }
-CTimeRulerView* CPianoRollViewFrame::GetRuler() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CTimeRulerView*>(m_splitter.GetPane(0, 1)) : nullptr;
-}
-CPianoRollLabelView* CPianoRollViewFrame::GetKeyboard() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CPianoRollLabelView*>(m_splitter.GetPane(1, 0)) : nullptr;
-}
-CPianoRollView* CPianoRollViewFrame::GetGrid() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CPianoRollView*>(m_splitter.GetPane(1, 1)) : nullptr;
-}
-CView* CPianoRollViewFrame::GetControllerLabels() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CView*>(m_splitter.GetPane(2, 0)) : nullptr;
-}
-CControllerView* CPianoRollViewFrame::GetControllerView() const {
-  return m_splitter.m_hWnd ? dynamic_cast<CControllerView*>(m_splitter.GetPane(2, 1)) : nullptr;
-}
+
+CEmptyPaneView* CPianoRollViewFrame::GetCorner() const { return Pane<CEmptyPaneView>(0, 0); }
+CTimeRulerView* CPianoRollViewFrame::GetRuler() const { return Pane<CTimeRulerView>(0, 1); }
+CPianoRollLabelView* CPianoRollViewFrame::GetKeyboard() const { return Pane<CPianoRollLabelView>(1, 0); }
+CPianoRollView* CPianoRollViewFrame::GetGrid() const { return Pane<CPianoRollView>(1, 1); }
+CView* CPianoRollViewFrame::GetControllerLabels() const { return Pane<CView>(2, 0); }
+CControllerView* CPianoRollViewFrame::GetControllerView() const { return Pane<CControllerView>(2, 1); }
 CView* CPianoRollViewFrame::GetView() { return GetGrid(); }
 
 CDocument* CPianoRollViewFrame::GetActiveDocument() const {

@@ -148,6 +148,8 @@ class CPianoRollViewFrame : public CChildFrame,
   enum { BTN_ZOOM_IN_H, BTN_ZOOM_OUT_H, BTN_LASSO, BTN_ZOOM_IN_V, BTN_ZOOM_OUT_V, BTN_COUNT };
 
  private:
+  template <class T>
+  T* Pane(int row, int col) const;
   void InstallCommands();
   void PushZoomHistory();
   void AfterVerticalChange();
