@@ -1168,7 +1168,8 @@ void CDC::TextLine(int x, int y, const CString& s) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
-  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, s.GetString(), s.GetLength()));
+  const QString text = FontText(m_font->font, s.GetString(), s.GetLength());
+  const ShapedLine& line = Shaped(m_font->font, text);
   const int w = line.width;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
   else if (m_textAlign & TA_RIGHT) x -= w;
@@ -1178,8 +1179,15 @@ void CDC::TextLine(int x, int y, const CString& s) {
   if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)));
   dp.p.setBackgroundMode(Qt::TransparentMode);
   dp.p.setPen(AfxQColor(Resolve(m_textColor)));
-  // The layout's baseline is at its ascent, which is the font's.
-  for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
+  if (dp.p.deviceTransform().type() <= QTransform::TxTranslate) {
+    // The layout's baseline is at its ascent, which is the font's.
+    for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
+  } else {
+    // Scaled, the painter shapes for the pixels it draws: their advances
+    // are not the layout's.
+    dp.p.setFont(AfxQFont(m_font->font));
+    dp.p.drawText(QPoint(x, top + line.ascent), text);
+  }
 }
 
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {

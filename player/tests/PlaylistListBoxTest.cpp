@@ -363,6 +363,8 @@ protected:
 
 TEST_F(PlaylistListBox, AnEntryDraggedOutArrivesAsOneFileUrl) {
   const std::vector<std::string> p = MidiEntries(3);
+  // No File Information box over the other window when the entry opens.
+  CarousetOptions().m_bShowTarvFileInfo = FALSE;
   for (bool accepts : {true, false}) {
     SCOPED_TRACE(accepts ? "accepts drops" : "accepts none");
     DropTarget target(accepts);
