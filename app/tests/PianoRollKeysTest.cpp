@@ -261,4 +261,8 @@ TEST_F(PianoRollKeysTest, TheScrollKeysMoveBothPanesByThePitchRule) {
   EXPECT_TRUE(Keys()->ComputeVScroll(MAKEWORD(0xFF, SB_THUMBPOSITION), R - 60 + 127, TRUE, top));
   EXPECT_EQ(60, top);
   EXPECT_FALSE(Keys()->ComputeVScroll(MAKEWORD(0xFF, SB_THUMBPOSITION), R - 60 + 127, TRUE, top));
+  EXPECT_TRUE(bar->IsWindowEnabled());
+  // At zoom 12 all 128 pitches fit: the bar shows disabled.
+  m_frame->SetVerticalZoom(12);
+  EXPECT_FALSE(bar->IsWindowEnabled());
 }

@@ -209,10 +209,10 @@ void CPianoRollView::UpdateVScrollBarFor(int nTop) {
   auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
   CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_VERT, 1) : nullptr;
   if (!bar) return;
+  // Disabled while all 128 pitches fit.
   const int m = std::min(VisibleRows(), 127);
-  bar->SetScrollRange(m, 127, FALSE);
-  bar->SetScrollPos(m - nTop + 127);
-  bar->EnableWindow(m < 127);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL, m, 127, 0, m - nTop + 127, 0};
+  bar->SetScrollInfo(&si);
 }
 
 // --- readouts ---
@@ -543,8 +543,12 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   BOOL horz = FALSE;
   if (h != 0xFF && m_pRuler) {
     LONG pos = (LONG)nPos;
+    // A thumb drag goes by the bar's 32-bit track position.
     if (h == SB_THUMBTRACK || h == SB_THUMBPOSITION)
-      if (CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_HORZ, 1) : nullptr) pos = bar->GetScrollPos();
+      if (CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_HORZ, 1) : nullptr) {
+        SCROLLINFO si{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+        if (bar->GetScrollInfo(&si, SIF_POS | SIF_TRACKPOS)) pos = h == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
+      }
     horz = m_pRuler->ComputeHScroll(h, pos, TRUE, left);
   }
   int top = m_nTopPitch;
