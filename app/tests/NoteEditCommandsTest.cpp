@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AudLibrary.h"
+#include "CAudAdviseScope.h"
 #include "CAudEvent.h"
 #include "CCmdRetrograde.h"
 #include "CCmdTranspose.h"
@@ -154,6 +156,46 @@ TEST(TransposeTest, KeyAftertouchFollowsControllersStayAndTheSpellingGoes) {
   EXPECT_EQ(a.GetByte(5) & 0x7F, 40) << "its pressure stays";
   EXPECT_EQ(k.GetCtrlNum(), 61);
   EXPECT_EQ(k.GetCtrlValue(), 61);
+}
+
+// ---- the audio scope of the edit commands
+
+TEST(AudAdviseScopeTest, CountsSelectedWaveEventsAndNestsItsProgressOnlyForThem) {
+  struct CRecord : CAudProgressAdvise {
+    int n = 0;
+    BOOL OnProgress(LONG, LONG, LPCSTR, DWORD) override { return ++n, TRUE; }
+  } outer;
+  CAudProgressAdvise* const saved = AudGetProgressAdvise();
+  AudSetProgressAdvise(&outer);
+  CTestDoc doc;
+  CStream* c = Clip(doc, {Note(0, 60)});
+  {
+    CAudAdviseScope none(doc.GetSelection(), TRUE);
+    EXPECT_EQ(none.GetAudioCount(), 0);
+    EXPECT_EQ(AudGetProgressAdvise(), &outer) << "no wave event: nothing nested";
+  }
+  for (int i = 0; i < 2; i++) {
+    CEvent wave;
+    wave.InitWave(CAudEvent::Create());
+    wave.SetTime((DWORD)(10 + i));
+    AddEvent(c, wave);
+  }
+  doc.GetSelection()->SetTimeRange(0, 1000);
+  {
+    CAudAdviseScope off(doc.GetSelection(), FALSE);
+    EXPECT_EQ(off.GetAudioCount(), 0) << "audio progress not asked for";
+    EXPECT_EQ(AudGetProgressAdvise(), &outer);
+  }
+  {
+    CAudAdviseScope scope(doc.GetSelection(), TRUE);
+    EXPECT_EQ(scope.GetAudioCount(), 2);
+    ASSERT_EQ(AudGetProgressAdvise(), &scope);
+    EXPECT_TRUE(AudGetProgressAdvise()->OnProgress(1, 2, "x", 0));
+    EXPECT_EQ(outer.n, 1) << "reports go on to the program's display";
+  }
+  EXPECT_EQ(AudGetProgressAdvise(), &outer) << "restored when the scope ends";
+  AudSetProgressAdvise(saved);
+  EXPECT_TRUE(AcceptAnyEvent(c, 1, doc.GetSelection(), 2.0, 3.0));
 }
 
 // ---- undo of each
