@@ -12,7 +12,9 @@
 #include "AudLibrary.h"
 #include "CAudAdviseScope.h"
 #include "CAudEvent.h"
+#include "CCmdQuantize.h"
 #include "CCmdRetrograde.h"
+#include "CCmdSlide.h"
 #include "CCmdTranspose.h"
 #include "CCmdVelocityScale.h"
 #include "CMeterKeyMap.h"
@@ -156,6 +158,36 @@ TEST(TransposeTest, KeyAftertouchFollowsControllersStayAndTheSpellingGoes) {
   EXPECT_EQ(a.GetByte(5) & 0x7F, 40) << "its pressure stays";
   EXPECT_EQ(k.GetCtrlNum(), 61);
   EXPECT_EQ(k.GetCtrlValue(), 61);
+}
+
+// ---- names and prompts
+
+TEST(EditCommandNamesTest, IdsScriptNamesAndPrompts) {
+  struct Case {
+    std::function<CCommand*()> make;
+    UINT id;
+    const char* ksl;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {[] { return new CCmdQuantize; }, 32865, "EditQuantize40",
+       "Round off the starting times and/or durations of Note events\nQuantize"},
+      {[] { return new CCmdRetrograde; }, 32869, "EditRetrograde40", "Reverse the order of events\nRetrograde"},
+      {[] { return new CCmdTranspose; }, 32870, "EditTranspose40",
+       "Change the pitches of Note, KeyAft, and Audio events\nTranspose"},
+      {[] { return new CCmdVelocityScale; }, 32871, "EditVelocityScale40",
+       "Scale note velocities from one value to another over time\nScale Velocity"},
+      {[] { return new CCmdSlide; }, 32835, "EditSlide40", "Slide events and markers earlier or later in time"},
+  };
+  for (const Case& k : cases) {
+    std::unique_ptr<CCommand> cmd(k.make());
+    SCOPED_TRACE(k.ksl);
+    EXPECT_EQ(cmd->GetCommandId(), k.id);
+    EXPECT_STREQ(cmd->GetKslName(), k.ksl);
+    CString prompt;
+    prompt.LoadString(k.id);
+    EXPECT_STREQ(prompt, k.prompt);
+  }
 }
 
 // ---- the audio scope of the edit commands
