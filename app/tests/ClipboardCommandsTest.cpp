@@ -916,7 +916,25 @@ TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Times(s), want) << c.percent;
     EXPECT_EQ(s->GetEventRef(s->GetEventCount() - 1)->GetNoteDuration(), c.duration) << c.percent;
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Times(s), (std::vector<LONG>{0, 3, 480}));
+    ASSERT_TRUE(doc.m_history.Redo());
+    EXPECT_EQ(Times(s), want);
   }
+  // The script form: percent, start times, durations (and stretch audio).
+  CTestDoc doc;
+  CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+  SelectRange(doc, {0}, 0, 600);
+  const std::string before = Bytes(doc.m_pSeq);
+  KslRunProgram(&doc, "(EditLength40 150 1 0)");
+  EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
+  EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
+  ExpectUndoRedo(doc, before);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditLength40 150 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
 }
 
 TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
@@ -1034,6 +1052,19 @@ TEST_F(ClipboardCommandsTest, ASeriesStepsByOneAndKeepsBothEnds) {
     EXPECT_EQ(got.back(), c.last) << c.from << ".." << c.thru;
     EXPECT_EQ(got.front().first, c.from);
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASeriesPastTheClipTimeFieldFailsWithAMessage) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  SetSeries(CEvent::MaxTime - 5, CEvent::MaxTime + 100, CCmdInsertControllers::Controller, 7, 0, 127);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, new CCmdInsertControllers));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
 }
 
 TEST_F(ClipboardCommandsTest, AWheelSeriesGivesEveryTrackTheStoredValues) {
