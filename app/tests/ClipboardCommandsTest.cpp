@@ -1275,3 +1275,38 @@ TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
   song->m_pAudDoc = own;
   delete aud;
 }
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWhatIsChosen) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {10});
+  AddClip(doc.m_pSeq, 4, {20});
+  SelectRange(doc, {0, 4}, 5, 100);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  d.m_repetitions.m_nValue = 1;
+  d.m_bAlign.m_bValue = FALSE;
+  std::vector<BOOL> seen;
+  const int ids[] = {IDC_PASTE_ONETRACK, IDC_EDIT_SPLITAUDIO, IDC_PASTE_INTERVAL, IDC_EDIT_ALIGN, IDC_EDIT_LINKED,
+                     IDC_EDIT_TEMPOS, IDC_EDIT_MARKERS};
+  auto look = [&](CDialog* dlg) {
+    for (int id : ids) seen.push_back(dlg->GetDlgItem(id)->IsWindowEnabled());
+  };
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    look(dlg);
+    dlg->CheckDlgButton(IDC_PASTE_BLEND, BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_PASTE_SLIDE, BST_CHECKED);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_SLIDE, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDC_PASTE_SLIDE)->m_hWnd);
+    dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->SetWindowText("3");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_REPETITIONS, EN_CHANGE),
+                     (LPARAM)dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->m_hWnd);
+    look(dlg);
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  // Two clipboard tracks: one track is offered; blend and one repetition:
+  // no split, interval, align or link; the clipboard has no tempo change or
+  // marker in its range, so those wait for Slide.
+  EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
+                                     TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
+}
