@@ -33,7 +33,17 @@ shot() { ffmpeg -loglevel error -y -f x11grab -video_size 800x600 -i "$DISPLAY" 
 "$prefix/bin/carouset" >"$prefix/carouset.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Carouset' | head -1)
+# A first start offers to profile the audio hardware: a new user declines.
+for _ in $(seq 100); do
+  if prof=$(xdotool search --onlyvisible --name 'Wave Profiler' 2>/dev/null | head -1) && [ -n "$prof" ]; then
+    xdotool windowfocus --sync "$prof"
+    xdotool key n
+    break
+  fi
+  xdotool search --onlyvisible --name '^Untitled' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled' | head -1)
 xdotool windowfocus --sync "$win"
 sleep 1
 xdotool key Insert
