@@ -155,6 +155,15 @@ public:
   void GetScrollRange(int* min, int* max) const {
     const_cast<CScrollBar*>(this)->SendMessage(SBM_GETRANGE, (WPARAM)min, (LPARAM)max);
   }
+  BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE) {
+    SendMessage(SBM_SETSCROLLINFO, (WPARAM)redraw, (LPARAM)info);
+    return TRUE;
+  }
+  BOOL GetScrollInfo(LPSCROLLINFO info, UINT mask = SIF_ALL) {
+    if (!info) return FALSE;
+    info->fMask = mask;
+    return (BOOL)SendMessage(SBM_GETSCROLLINFO, 0, (LPARAM)info);
+  }
 };
 
 
