@@ -916,7 +916,25 @@ TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Times(s), want) << c.percent;
     EXPECT_EQ(s->GetEventRef(s->GetEventCount() - 1)->GetNoteDuration(), c.duration) << c.percent;
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Times(s), (std::vector<LONG>{0, 3, 480}));
+    ASSERT_TRUE(doc.m_history.Redo());
+    EXPECT_EQ(Times(s), want);
   }
+  // The script form: percent, start times, durations (and stretch audio).
+  CTestDoc doc;
+  CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+  SelectRange(doc, {0}, 0, 600);
+  const std::string before = Bytes(doc.m_pSeq);
+  KslRunProgram(&doc, "(EditLength40 150 1 0)");
+  EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
+  EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
+  ExpectUndoRedo(doc, before);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditLength40 150 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
 }
 
 TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
@@ -1034,6 +1052,19 @@ TEST_F(ClipboardCommandsTest, ASeriesStepsByOneAndKeepsBothEnds) {
     EXPECT_EQ(got.back(), c.last) << c.from << ".." << c.thru;
     EXPECT_EQ(got.front().first, c.from);
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASeriesPastTheClipTimeFieldFailsWithAMessage) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  SetSeries(CEvent::MaxTime - 5, CEvent::MaxTime + 100, CCmdInsertControllers::Controller, 7, 0, 127);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, new CCmdInsertControllers));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
 }
 
 TEST_F(ClipboardCommandsTest, AWheelSeriesGivesEveryTrackTheStoredValues) {
@@ -1181,4 +1212,101 @@ TEST_F(ClipboardCommandsTest, InsertTimeRefusesANegativeAmountOfTicksAndAsksAbou
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(AfxMessageBoxLog()[0].text, "Slide locked markers too?");
   EXPECT_EQ(doc.m_history.GetSize(), 0);
+}
+
+// ------------------------------------------------------ drag and drop
+
+TEST_F(ClipboardCommandsTest, DragEntriesCollectWholeClipsAndKeepTheViewsOutOfTheSwap) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 1, {100, 200});
+  AddClip(doc.m_pSeq, 2, {100});
+  AddClip(doc.m_pSeq, 3, {150});
+  SelectRange(doc, {1, 2, 3}, 0, 479);
+  CDict<int, int> only;
+  only.Add(1, 1);
+  only.Add(3, 3);
+  doc.ClearHints();
+  CCmdCut* cut = new CCmdCut;
+  ASSERT_TRUE(cut->DoForDrag(doc.GetSelection(), &only, FALSE));
+  doc.m_history.Add(cut);
+  EXPECT_EQ(g_DragClips.GetCount(), 2) << "the whole clips of tracks 1 and 3";
+  EXPECT_EQ(Clip()->GetTrack(2), nullptr) << "track 2 is not in the drag's tracks";
+  EXPECT_EQ(doc.m_pSeq->GetTrack(2)->GetClipCount(), 1);
+  for (const std::string& h : doc.HintTexts()) {
+    EXPECT_NE(h.rfind(std::to_string(HINT_CLIP_REMOVED) + ":", 0), 0u) << h;
+    EXPECT_NE(h.rfind(std::to_string(HINT_TRACK_REMOVED) + ":", 0), 0u) << h;
+  }
+  EXPECT_FALSE(doc.m_hints.empty()) << "the other hints still come";
+
+  doc.ClearHints();
+  CCmdPaste* p = NewPaste(960, 5);
+  ASSERT_TRUE(p->PasteForDrag(doc.GetSelection(), FALSE));
+  doc.m_history.Add(p);
+  EXPECT_TRUE(doc.m_hints.empty()) << "the views heard nothing of the drop";
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 5), (std::vector<LONG>{1060, 1160}));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 7), (std::vector<LONG>{1110}));
+  CTrack* t = doc.m_pSeq->GetTrack(5);
+  ASSERT_EQ(t->GetClipCount(), 1);
+  EXPECT_TRUE(doc.GetSelection()->IsStreamWhollySelected(t->GetClip(0), FALSE)) << "what was dropped is selected";
+}
+
+TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 0, 300);
+  ASSERT_TRUE(Run(*m_doc, new CCmdCopy));
+  ASSERT_EQ(Clip()->GetSampleRate(), 44100);
+  CTestDoc other;  // a song of the default project format
+  CSeq* song = other.m_pSeq;
+  CAudDocument* aud = CAudDocument::Create();
+  CAudDocument* own = song->m_pAudDoc;
+  song->m_pAudDoc = aud;
+  aud->SetSampleRate(48000, FALSE);
+  const std::string before = Bytes(song);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  CCmdPaste* p = NewPaste(0, 0);
+  p->m_bShowDialog = TRUE;
+  CDialog::SetModalHook(NoDialog);
+  EXPECT_FALSE(other.DoCommand(p));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text,
+            "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth).");
+  EXPECT_EQ(Bytes(song), before);
+  song->m_pAudDoc = own;
+  delete aud;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWhatIsChosen) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {10});
+  AddClip(doc.m_pSeq, 4, {20});
+  SelectRange(doc, {0, 4}, 5, 100);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  d.m_repetitions.m_nValue = 1;
+  d.m_bAlign.m_bValue = FALSE;
+  std::vector<BOOL> seen;
+  const int ids[] = {IDC_PASTE_ONETRACK, IDC_EDIT_SPLITAUDIO, IDC_PASTE_INTERVAL, IDC_EDIT_ALIGN, IDC_EDIT_LINKED,
+                     IDC_EDIT_TEMPOS, IDC_EDIT_MARKERS};
+  auto look = [&](CDialog* dlg) {
+    for (int id : ids) seen.push_back(dlg->GetDlgItem(id)->IsWindowEnabled());
+  };
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    look(dlg);
+    dlg->CheckDlgButton(IDC_PASTE_BLEND, BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_PASTE_SLIDE, BST_CHECKED);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_SLIDE, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDC_PASTE_SLIDE)->m_hWnd);
+    dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->SetWindowText("3");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_REPETITIONS, EN_CHANGE),
+                     (LPARAM)dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->m_hWnd);
+    look(dlg);
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  // Two clipboard tracks: one track is offered; blend and one repetition:
+  // no split, interval, align or link; the clipboard has no tempo change or
+  // marker in its range, so those wait for Slide.
+  EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
+                                     TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
 }

@@ -588,6 +588,15 @@ void AfxAskEditColors(AfxWindow* w) {
   LOGBRUSH lb{};
   CBrush* b = brush && AfxIsLive(w) ? CBrush::FromHandle(brush) : nullptr;
   if (!b || !b->GetObject(sizeof lb, &lb)) return;
+  if (lb.lbStyle == BS_NULL) {
+    // The hollow brush: the text colour on what lies behind the control.
+    const QColor text = AfxQColor(dc.GetTextColor());
+    if (pal.color(textRole) == text && !q->autoFillBackground()) return;
+    pal.setColor(textRole, text);
+    q->setAutoFillBackground(false);
+    q->setPalette(pal);
+    return;
+  }
   const QColor text = AfxQColor(dc.GetTextColor()), back = AfxQColor(lb.lbColor);
   // Only a change repaints (the answer is asked again then).
   if (pal.color(textRole) == text && pal.color(backRole) == back) return;
