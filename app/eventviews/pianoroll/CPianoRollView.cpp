@@ -110,11 +110,15 @@ void CPianoRollView::ForEachNoteInView(Fn&& fn) const {
   for (int c = 0; c < m_pTrack->GetClipCount(); ++c) {
     CStream* clip = m_pTrack->GetClip(c);
     const int n = clip->GetEventCount();
+    if (n == 0) continue;
+    // A clip's records lie in one array, times relative to the clip's start.
+    const CEvent* recs = clip->GetEventRef(0);
+    const LONG start = clip->GetStart();
     for (int i = clip->FindFirstAtOrAfter(from); i < n; ++i) {
-      LONG t = 0;
-      const CEvent* e = clip->GetEventRef(i, &t);
-      if (!e || t >= E) break;
-      if (IsNote(*e)) fn(clip, i, *e, t);
+      const CEvent& e = recs[i];
+      const LONG t = start + (LONG)e.GetTime();
+      if (t >= E) break;
+      if (IsNote(e)) fn(clip, i, e, t);
     }
   }
 }
@@ -285,39 +289,75 @@ void CPianoRollView::RestoreLayout(int nTrack, BOOL bCurrentTrack, int nSnapLeng
 
 // --- drawing ---
 
-void CPianoRollView::PaintNote(CDC* pDC, CRect r, BOOL bSelected, EPaintMode mode) const {
-  r.left = Clamp16(r.left);
-  r.right = Clamp16(r.right);
-  r.top = Clamp16(r.top);
-  r.bottom = Clamp16(r.bottom);
-  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), events = GetScreenColor(kEvents);
-  CPen outline(PS_SOLID, 1, mode == PaintRecording ? events : text);
-  CBrush fill(mode != PaintRecording && bSelected ? text : events);
-  CPen* oldPen = pDC->SelectObject(&outline);
-  CBrush* oldBrush = pDC->SelectObject(&fill);
-  if (mode == PaintDrum) {
-    const int w = r.Width(), h = r.Height(), mx = r.left + w / 2, my = r.top + h / 2;
-    const POINT pts[4] = {{mx, r.top}, {mx + w / 2, my}, {mx, my + h / 2}, {r.left, my}};
-    pDC->Polygon(pts, 4);
-  } else {
-    pDC->Rectangle(&r);
-    if (mode == PaintNormal && r.top + 5 < r.bottom) {
-      CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-      pDC->SelectObject(&light);
-      pDC->MoveTo(r.left + 1, r.top + 1);
-      pDC->LineTo(r.right - 1, r.top + 1);
-      pDC->MoveTo(r.left + 1, r.top + 1);
-      pDC->LineTo(r.left + 1, r.bottom - 1);
-      pDC->SelectObject(&dark);
-      pDC->MoveTo(r.right - 2, r.top + 2);
-      pDC->LineTo(r.right - 2, r.bottom - 1);
-      pDC->MoveTo(r.left + 1, r.bottom - 2);
-      pDC->LineTo(r.right - 1, r.bottom - 2);
-      pDC->SelectObject(&outline);
-    }
+namespace {
+// The bar painter: its pens and brushes made once for all the bars of a
+// paint, and selected only when a bar needs other ones than the last.
+class CNotePainter {
+ public:
+  CNotePainter(CDC* pDC, CPianoRollView::EPaintMode mode)
+      : m_pDC(pDC),
+        m_mode(mode),
+        m_text(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)),
+        m_events(PS_SOLID, 1, GetScreenColor(kEvents)),
+        m_light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)),
+        m_dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)),
+        m_textFill(GetSysColor(COLOR_WINDOWTEXT)),
+        m_eventsFill(GetScreenColor(kEvents)) {
+    m_pOldPen = pDC->SelectObject(mode == CPianoRollView::PaintRecording ? &m_events : &m_text);
+    m_pOldBrush = pDC->SelectObject(&m_eventsFill);
   }
-  pDC->SelectObject(oldBrush);
-  pDC->SelectObject(oldPen);
+  ~CNotePainter() {
+    m_pDC->SelectObject(m_pOldBrush);
+    m_pDC->SelectObject(m_pOldPen);
+  }
+  CNotePainter(const CNotePainter&) = delete;
+  CNotePainter& operator=(const CNotePainter&) = delete;
+
+  void Paint(CRect r, BOOL bSelected) {
+    r.left = Clamp16(r.left);
+    r.right = Clamp16(r.right);
+    r.top = Clamp16(r.top);
+    r.bottom = Clamp16(r.bottom);
+    const BOOL dark = m_mode != CPianoRollView::PaintRecording && bSelected;
+    if (dark != m_bDarkFill) {
+      m_pDC->SelectObject(dark ? &m_textFill : &m_eventsFill);
+      m_bDarkFill = dark;
+    }
+    if (m_mode == CPianoRollView::PaintDrum) {
+      const int w = r.Width(), h = r.Height(), mx = r.left + w / 2, my = r.top + h / 2;
+      const POINT pts[4] = {{mx, r.top}, {mx + w / 2, my}, {mx, my + h / 2}, {r.left, my}};
+      m_pDC->Polygon(pts, 4);
+      return;
+    }
+    m_pDC->Rectangle(&r);
+    if (m_mode != CPianoRollView::PaintNormal || r.top + 5 >= r.bottom) return;
+    // The bevel inside the outline.
+    m_pDC->SelectObject(&m_light);
+    m_pDC->MoveTo(r.left + 1, r.top + 1);
+    m_pDC->LineTo(r.right - 1, r.top + 1);
+    m_pDC->MoveTo(r.left + 1, r.top + 1);
+    m_pDC->LineTo(r.left + 1, r.bottom - 1);
+    m_pDC->SelectObject(&m_dark);
+    m_pDC->MoveTo(r.right - 2, r.top + 2);
+    m_pDC->LineTo(r.right - 2, r.bottom - 1);
+    m_pDC->MoveTo(r.left + 1, r.bottom - 2);
+    m_pDC->LineTo(r.right - 1, r.bottom - 2);
+    m_pDC->SelectObject(&m_text);
+  }
+
+ private:
+  CDC* m_pDC;
+  CPianoRollView::EPaintMode m_mode;
+  CPen m_text, m_events, m_light, m_dark;
+  CBrush m_textFill, m_eventsFill;
+  CPen* m_pOldPen;
+  CBrush* m_pOldBrush;
+  BOOL m_bDarkFill = FALSE;
+};
+}  // namespace
+
+void CPianoRollView::PaintNote(CDC* pDC, CRect r, BOOL bSelected, EPaintMode mode) const {
+  CNotePainter(pDC, mode).Paint(r, bSelected);
 }
 
 void CPianoRollView::DrawNowLine(CDC* pDC, LONG t) {
@@ -377,14 +417,14 @@ void CPianoRollView::OnDraw(CDC* pDC) {
   pDC->SelectObject(oldPen);
   if (m_pTrack && !m_bNotesHidden) {
     const int R = VisibleRows(), lowest = m_nTopPitch > R ? m_nTopPitch - R : 0;
-    const EPaintMode mode = m_bDrumMode ? PaintDrum : PaintNormal;
+    CNotePainter painter(pDC, m_bDrumMode ? PaintDrum : PaintNormal);
     ForEachNoteInView([&](CStream* c, int i, const CEvent& e, LONG start) {
       const int p = e.GetKey(), D = GetDisplayDuration(e.GetNoteDuration());
       if (p < lowest || p > m_nTopPitch || start + D < m_nLeft) return;
       const int left = TimeToX(start - m_nLeft), top = (m_nTopPitch - p) * K;
       CRect r(left, top, left + TimeToX(D), top + K - 1);
       if (r.right < clip.left || r.left > clip.right || r.bottom < clip.top || r.top > clip.bottom) return;
-      PaintNote(pDC, r, IsSelected(c, i), mode);
+      painter.Paint(r, IsSelected(c, i));
     });
   }
   if (!m_bButtonDown && m_nLeft <= m_nNow && m_nNow < E) DrawNowLine(pDC, m_nNow);
@@ -427,6 +467,7 @@ void CPianoRollView::DrawRecording(LONG t) {
   const int K = std::max(1, KH()), R = VisibleRows(), lowest = m_nTopPitch > R ? m_nTopPitch - R : 0;
   const int nowX = TimeToX(t - m_nLeft);
   const int n = rec->GetEventCount();
+  CNotePainter painter(&dc, PaintRecording);
   int i = s_nRecordNext;
   BOOL stay = FALSE;
   for (; i < n; ++i) {
@@ -441,7 +482,7 @@ void CPianoRollView::DrawRecording(LONG t) {
       const int left = TimeToX(start - m_nLeft), right = std::min(left + TimeToX(D), nowX);
       if (right > left) {
         const int top = (m_nTopPitch - p) * K;
-        PaintNote(&dc, CRect(left, top, right, top + K - 1), FALSE, PaintRecording);
+        painter.Paint(CRect(left, top, right, top + K - 1), FALSE);
       }
     }
     // A note still sounding keeps the cursor so that it grows next time.
