@@ -1310,3 +1310,39 @@ TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWha
   EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
                                      TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
 }
+
+// ------------------------------------------------ in the track view
+
+#include "TrackViewTestSupport.h"
+
+namespace {
+class ClipboardTrackViewTest : public trackviewtest::TrackViewTest {};
+}  // namespace
+
+// Paste offers the grid's current track while the track view is the active
+// view; the clipboard's first track otherwise.
+TEST_F(ClipboardTrackViewTest, PasteStartsAtTheCurrentTrackOfTheActiveTrackView) {
+  trackviewtest::AddClip(CTrack::Create(Seq(), 3), 0, 240);
+  m_doc->GetSelection()->SelectTrack(3, TRUE);
+  m_doc->GetSelection()->SetTimeRange(0, 479);
+  CCmdCopy copy;
+  ASSERT_TRUE(copy.Do(m_doc->GetSelection()));
+  m_doc->SetCurrentTrack(6);
+  static CView* s_active = nullptr;
+  SetActiveViewFinder([] { return s_active; });
+  std::vector<std::string> tracks;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItem(1021)->GetWindowText(s);
+    tracks.push_back((LPCSTR)s);
+    d->EndDialog(IDCANCEL);
+  });
+  for (CView* active : {(CView*)nullptr, (CView*)Grid()}) {
+    s_active = active;
+    EXPECT_FALSE(m_doc->DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  }
+  CDialog::SetModalHook(nullptr);
+  SetActiveViewFinder(nullptr);
+  g_ClipboardSeq.Clear();
+  EXPECT_EQ(tracks, (std::vector<std::string>{"4", "7"}));
+}
