@@ -26,9 +26,8 @@
 
 namespace {
 
+// A time limited to 0..2147483647 ticks.
 LONG ClampLong(LONGLONG v) { return (LONG)std::clamp<LONGLONG>(v, 0, INT_MAX); }
-
-
 }  // namespace
 
 CProperty* CQuantizeProps::At(int i) {
