@@ -326,6 +326,24 @@ TEST_F(PlaylistListBox, DraggingMovesOrDuplicatesAnEntry) {
   EXPECT_TRUE(Ctrl()->IsOpen());
 }
 
+TEST_F(PlaylistListBox, EscapeOrACancelledModeEndsADragWhereItBegan) {
+  const std::vector<std::string> p = MidiEntries(4);
+  for (bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "WM_CANCELMODE");
+    QTest::mousePress(Lines(), Qt::LeftButton, {}, LinePoint(1));
+    QTest::mouseMove(Lines(), LinePoint(1) + QPoint(0, 2));
+    QTest::mouseMove(Lines(), LinePoint(3));
+    ASSERT_EQ(List().GetDragMode(), PLDRAG_MOVE);
+    ASSERT_EQ(List().GetCurSel(), 3);
+    if (byEscape) QTest::keyClick(Widget(), Qt::Key_Escape);
+    else List().SendMessage(WM_CANCELMODE);
+    EXPECT_EQ(List().GetDragMode(), PLDRAG_NONE);
+    EXPECT_EQ(List().GetCurSel(), 1);
+    QTest::mouseRelease(Lines(), Qt::LeftButton, {}, LinePoint(3));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ctrl()->EntryText(i, FALSE, TRUE), p[i]);
+  }
+}
+
 TEST_F(PlaylistListBox, NoDragWhilePlayingOrFromTheEndLine) {
   const std::vector<std::string> p = MidiEntries(3);
   View()->SendMessage(WM_COMMAND, ID_PLAY);
