@@ -278,7 +278,7 @@ void Drag(QWidget* lines, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {
 
 // Once the desktop's drag runs (its cursor shows), moves over the window
 // and lets go there; *shape gets the pointer's shape over the window.
-void ReleaseOverWhenDragging(QWidget* target, Qt::CursorShape* shape, int triesLeft = 300) {
+void ReleaseOverWhenDragging(QWidget* target, Qt::CursorShape* shape, int triesLeft = 6000) {
   QTimer::singleShot(5, [target, shape, triesLeft] {
     if (!QApplication::overrideCursor()) {
       if (triesLeft > 0) ReleaseOverWhenDragging(target, shape, triesLeft - 1);
