@@ -916,7 +916,25 @@ TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Times(s), want) << c.percent;
     EXPECT_EQ(s->GetEventRef(s->GetEventCount() - 1)->GetNoteDuration(), c.duration) << c.percent;
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Times(s), (std::vector<LONG>{0, 3, 480}));
+    ASSERT_TRUE(doc.m_history.Redo());
+    EXPECT_EQ(Times(s), want);
   }
+  // The script form: percent, start times, durations (and stretch audio).
+  CTestDoc doc;
+  CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+  SelectRange(doc, {0}, 0, 600);
+  const std::string before = Bytes(doc.m_pSeq);
+  KslRunProgram(&doc, "(EditLength40 150 1 0)");
+  EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
+  EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
+  ExpectUndoRedo(doc, before);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditLength40 150 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
 }
 
 TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
@@ -1034,6 +1052,19 @@ TEST_F(ClipboardCommandsTest, ASeriesStepsByOneAndKeepsBothEnds) {
     EXPECT_EQ(got.back(), c.last) << c.from << ".." << c.thru;
     EXPECT_EQ(got.front().first, c.from);
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASeriesPastTheClipTimeFieldFailsWithAMessage) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  SetSeries(CEvent::MaxTime - 5, CEvent::MaxTime + 100, CCmdInsertControllers::Controller, 7, 0, 127);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, new CCmdInsertControllers));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
 }
 
 TEST_F(ClipboardCommandsTest, AWheelSeriesGivesEveryTrackTheStoredValues) {
@@ -1243,4 +1274,121 @@ TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
   EXPECT_EQ(Bytes(song), before);
   song->m_pAudDoc = own;
   delete aud;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWhatIsChosen) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {10});
+  AddClip(doc.m_pSeq, 4, {20});
+  SelectRange(doc, {0, 4}, 5, 100);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  d.m_repetitions.m_nValue = 1;
+  d.m_bAlign.m_bValue = FALSE;
+  std::vector<BOOL> seen;
+  const int ids[] = {IDC_PASTE_ONETRACK, IDC_EDIT_SPLITAUDIO, IDC_PASTE_INTERVAL, IDC_EDIT_ALIGN, IDC_EDIT_LINKED,
+                     IDC_EDIT_TEMPOS, IDC_EDIT_MARKERS};
+  auto look = [&](CDialog* dlg) {
+    for (int id : ids) seen.push_back(dlg->GetDlgItem(id)->IsWindowEnabled());
+  };
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    look(dlg);
+    dlg->CheckDlgButton(IDC_PASTE_BLEND, BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_PASTE_SLIDE, BST_CHECKED);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_SLIDE, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDC_PASTE_SLIDE)->m_hWnd);
+    dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->SetWindowText("3");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_REPETITIONS, EN_CHANGE),
+                     (LPARAM)dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->m_hWnd);
+    look(dlg);
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  // Two clipboard tracks: one track is offered; blend and one repetition:
+  // no split, interval, align or link; the clipboard has no tempo change or
+  // marker in its range, so those wait for Slide.
+  EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
+                                     TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
+}
+
+// ------------------------------------------------ in the track view
+
+#include "TrackViewTestSupport.h"
+
+namespace {
+class ClipboardTrackViewTest : public trackviewtest::TrackViewTest {};
+}  // namespace
+
+// Paste offers the grid's current track while the track view is the active
+// view; the clipboard's first track otherwise.
+TEST_F(ClipboardTrackViewTest, PasteStartsAtTheCurrentTrackOfTheActiveTrackView) {
+  trackviewtest::AddClip(CTrack::Create(Seq(), 3), 0, 240);
+  m_doc->GetSelection()->SelectTrack(3, TRUE);
+  m_doc->GetSelection()->SetTimeRange(0, 479);
+  CCmdCopy copy;
+  ASSERT_TRUE(copy.Do(m_doc->GetSelection()));
+  m_doc->SetCurrentTrack(6);
+  static CView* s_active = nullptr;
+  SetActiveViewFinder([] { return s_active; });
+  std::vector<std::string> tracks;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItem(1021)->GetWindowText(s);
+    tracks.push_back((LPCSTR)s);
+    d->EndDialog(IDCANCEL);
+  });
+  for (CView* active : {(CView*)nullptr, (CView*)Grid()}) {
+    s_active = active;
+    EXPECT_FALSE(m_doc->DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  }
+  CDialog::SetModalHook(nullptr);
+  SetActiveViewFinder(nullptr);
+  g_ClipboardSeq.Clear();
+  EXPECT_EQ(tracks, (std::vector<std::string>{"4", "7"}));
+}
+
+TEST_F(ClipboardCommandsTest, PasteIntoExistingClipsAndIntoOneTrack) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 5, 104);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CStream* there = AddClip(doc.m_pSeq, 1, {0, 2000});
+  const std::string before = Bytes(doc.m_pSeq);
+  // Into the clip that is there; track 7's material lands on track 5, which
+  // has no clip, and gets one.
+  CCmdPaste* into = NewPaste(1000, 1, CCmdPaste::Blend, 2, 100);
+  into->m_Method = CCmdPaste::IntoExistingClips;
+  ASSERT_TRUE(doc.DoCommand(into));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(1)->GetClipCount(), 1);
+  EXPECT_EQ(Times(there), (std::vector<LONG>{0, 1005, 1105, 2000}));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(5)->GetClipCount(), 1);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 5), (std::vector<LONG>{1015, 1115}));
+  ExpectUndoRedo(doc, before);
+  ASSERT_TRUE(doc.m_history.Undo());
+  // Both clipboard tracks into one new clip of track 9.
+  CCmdPaste* one = NewPaste(3000, 9);
+  one->m_bOneTrack = TRUE;
+  ASSERT_TRUE(doc.DoCommand(one));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(9)->GetClipCount(), 1);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 9), (std::vector<LONG>{3005, 3015}));
+  EXPECT_EQ(doc.m_pSeq->GetTrack(13), nullptr);
+}
+
+TEST_F(ClipboardAudioTest, ADragCollectsWholeAudioClipsPlacedAtTheirStartLessFrom) {
+  AddWave(2, 100);
+  SelectRange(*m_doc, {2}, 40, 400);
+  const LONG from = m_doc->GetSelection()->GetFromSample();
+  for (BOOL bySamples : {FALSE, TRUE}) {
+    CCmdCopy copy;
+    ASSERT_TRUE(copy.DoForDrag(m_doc->GetSelection(), nullptr, bySamples));
+    ASSERT_EQ(g_DragClips.GetCount(), 1);
+    CStream* c = g_DragClips.GetAt(0);
+    LONG a = 0;
+    c->GetEventSpan(0, &a, nullptr);
+    if (bySamples)
+      EXPECT_EQ(a, S(100) - from);
+    else
+      EXPECT_EQ(c->GetStartTime(), 60);
+  }
 }
