@@ -56,6 +56,7 @@ class HallmerePageTest : public effectpage::EffectPageTest {
 
 TEST_F(HallmerePageTest, ShowsTheReverbsValuesInItsBoxes) {
   OpenPage(CLSID_HallmerePage);
+
   EXPECT_EQ(Text(IDC_DRY_EDIT), "0.50");
   EXPECT_EQ(Text(IDC_WET_EDIT), "0.50");
   EXPECT_EQ(Text(IDC_DECAY_EDIT), "1.50");
@@ -222,11 +223,15 @@ TEST_F(HallmerePageTest, AnEightBitDisplayGetsAFlatBackground) {
 
 TEST_F(HallmerePageTest, RunsInThePropertyFrame) {
   bool seen = false;
+  CSize frameSize(0, 0);
   CPropertySheet::SetModalHook([&](CPropertySheet* s) {
     CWnd* frame = s->GetActivePage();
     ASSERT_NE(frame, nullptr);
     CWnd* page = frame->GetWindow(GW_CHILD);
     ASSERT_NE(page, nullptr);
+    CRect fr;
+    frame->GetClientRect(&fr);
+    frameSize = fr.Size();
     HWND knob = GetDlgItem(*page, IDC_DRY);
     ASSERT_NE(knob, nullptr);
     seen = true;
@@ -245,6 +250,8 @@ TEST_F(HallmerePageTest, RunsInThePropertyFrame) {
   CPropertySheet::SetModalHook(nullptr);
   EXPECT_TRUE(seen);
   EXPECT_NEAR(Get(&IHallmereParams::get_DryMix), 0.8, 1e-6) << "the drag reached the reverb";
+  EXPECT_GE(frameSize.cx, 345) << "the frame's page holds the whole template";
+  EXPECT_GE(frameSize.cy, 258);
 }
 
 }  // namespace
