@@ -1182,3 +1182,65 @@ TEST_F(ClipboardCommandsTest, InsertTimeRefusesANegativeAmountOfTicksAndAsksAbou
   EXPECT_EQ(AfxMessageBoxLog()[0].text, "Slide locked markers too?");
   EXPECT_EQ(doc.m_history.GetSize(), 0);
 }
+
+// ------------------------------------------------------ drag and drop
+
+TEST_F(ClipboardCommandsTest, DragEntriesCollectWholeClipsAndKeepTheViewsOutOfTheSwap) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 1, {100, 200});
+  AddClip(doc.m_pSeq, 2, {100});
+  AddClip(doc.m_pSeq, 3, {150});
+  SelectRange(doc, {1, 2, 3}, 0, 479);
+  CDict<int, int> only;
+  only.Add(1, 1);
+  only.Add(3, 3);
+  doc.ClearHints();
+  CCmdCut* cut = new CCmdCut;
+  ASSERT_TRUE(cut->DoForDrag(doc.GetSelection(), &only, FALSE));
+  doc.m_history.Add(cut);
+  EXPECT_EQ(g_DragClips.GetCount(), 2) << "the whole clips of tracks 1 and 3";
+  EXPECT_EQ(Clip()->GetTrack(2), nullptr) << "track 2 is not in the drag's tracks";
+  EXPECT_EQ(doc.m_pSeq->GetTrack(2)->GetClipCount(), 1);
+  for (const std::string& h : doc.HintTexts()) {
+    EXPECT_NE(h.rfind(std::to_string(HINT_CLIP_REMOVED) + ":", 0), 0u) << h;
+    EXPECT_NE(h.rfind(std::to_string(HINT_TRACK_REMOVED) + ":", 0), 0u) << h;
+  }
+  EXPECT_FALSE(doc.m_hints.empty()) << "the other hints still come";
+
+  doc.ClearHints();
+  CCmdPaste* p = NewPaste(960, 5);
+  ASSERT_TRUE(p->PasteForDrag(doc.GetSelection(), FALSE));
+  doc.m_history.Add(p);
+  EXPECT_TRUE(doc.m_hints.empty()) << "the views heard nothing of the drop";
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 5), (std::vector<LONG>{1060, 1160}));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 7), (std::vector<LONG>{1110}));
+  CTrack* t = doc.m_pSeq->GetTrack(5);
+  ASSERT_EQ(t->GetClipCount(), 1);
+  EXPECT_TRUE(doc.GetSelection()->IsStreamWhollySelected(t->GetClip(0), FALSE)) << "what was dropped is selected";
+}
+
+TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 0, 300);
+  ASSERT_TRUE(Run(*m_doc, new CCmdCopy));
+  ASSERT_EQ(Clip()->GetSampleRate(), 44100);
+  CTestDoc other;  // a song of the default project format
+  CSeq* song = other.m_pSeq;
+  CAudDocument* aud = CAudDocument::Create();
+  CAudDocument* own = song->m_pAudDoc;
+  song->m_pAudDoc = aud;
+  aud->SetSampleRate(48000, FALSE);
+  const std::string before = Bytes(song);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  CCmdPaste* p = NewPaste(0, 0);
+  p->m_bShowDialog = TRUE;
+  CDialog::SetModalHook(NoDialog);
+  EXPECT_FALSE(other.DoCommand(p));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text,
+            "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth).");
+  EXPECT_EQ(Bytes(song), before);
+  song->m_pAudDoc = own;
+  delete aud;
+}
