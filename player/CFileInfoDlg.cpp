@@ -6,7 +6,6 @@
 
 #include "CCarousetApp.h"
 #include "CCarousetOptions.h"
-#include "CRegKeyBase.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
 #include "CStream.h"
@@ -68,10 +67,8 @@ BOOL CFileInfoDlg::OnInitDialog() {
                                    &m_pSong->m_strComments};
     for (int i = 0; i < 7; ++i) SetDlgItemText(IDC_FI_TITLE + i, texts[i]->c_str());
   }
-  CRegKeyBase key(kCarousetRegRoot, "FileInfo", FALSE, REGHIVE_CURRENT_USER);
-  const int x = (int)key.GetDword("X", 256), y = (int)key.GetDword("Y", 0);
-  const int cx = (int)key.GetDword("CX", 520), cy = (int)key.GetDword("CY", 480);
-  MoveWindow(x, y, cx, cy);
+  const CCarousetPlacement p = ReadCarousetPlacement("FileInfo", {256, 0, 520, 480});
+  MoveWindow((int)p.x, (int)p.y, (int)p.cx, (int)p.cy);
   return TRUE;
 }
 
@@ -102,11 +99,7 @@ BOOL CFileInfoDlg::OnCommand(WPARAM w, LPARAM l) {
 void CFileInfoDlg::OnDestroy() {
   CRect r;
   GetWindowRect(&r);
-  CRegKeyBase key(kCarousetRegRoot, "FileInfo", TRUE, REGHIVE_CURRENT_USER);
-  key.SetDword("X", (DWORD)r.left);
-  key.SetDword("Y", (DWORD)r.top);
-  key.SetDword("CX", (DWORD)r.Width());
-  key.SetDword("CY", (DWORD)r.Height());
+  SaveCarousetPlacement("FileInfo", {(DWORD)r.left, (DWORD)r.top, (DWORD)r.Width(), (DWORD)r.Height()});
   if (g_hCurrent == m_hWnd) g_hCurrent = nullptr;
   CDialog::OnDestroy();
 }

@@ -916,7 +916,25 @@ TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Times(s), want) << c.percent;
     EXPECT_EQ(s->GetEventRef(s->GetEventCount() - 1)->GetNoteDuration(), c.duration) << c.percent;
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Times(s), (std::vector<LONG>{0, 3, 480}));
+    ASSERT_TRUE(doc.m_history.Redo());
+    EXPECT_EQ(Times(s), want);
   }
+  // The script form: percent, start times, durations (and stretch audio).
+  CTestDoc doc;
+  CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+  SelectRange(doc, {0}, 0, 600);
+  const std::string before = Bytes(doc.m_pSeq);
+  KslRunProgram(&doc, "(EditLength40 150 1 0)");
+  EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
+  EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
+  ExpectUndoRedo(doc, before);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditLength40 150 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
 }
 
 TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
@@ -1034,6 +1052,19 @@ TEST_F(ClipboardCommandsTest, ASeriesStepsByOneAndKeepsBothEnds) {
     EXPECT_EQ(got.back(), c.last) << c.from << ".." << c.thru;
     EXPECT_EQ(got.front().first, c.from);
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASeriesPastTheClipTimeFieldFailsWithAMessage) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  SetSeries(CEvent::MaxTime - 5, CEvent::MaxTime + 100, CCmdInsertControllers::Controller, 7, 0, 127);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, new CCmdInsertControllers));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
 }
 
 TEST_F(ClipboardCommandsTest, AWheelSeriesGivesEveryTrackTheStoredValues) {
@@ -1243,4 +1274,39 @@ TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
   EXPECT_EQ(Bytes(song), before);
   song->m_pAudDoc = own;
   delete aud;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWhatIsChosen) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {10});
+  AddClip(doc.m_pSeq, 4, {20});
+  SelectRange(doc, {0, 4}, 5, 100);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  d.m_repetitions.m_nValue = 1;
+  d.m_bAlign.m_bValue = FALSE;
+  std::vector<BOOL> seen;
+  const int ids[] = {IDC_PASTE_ONETRACK, IDC_EDIT_SPLITAUDIO, IDC_PASTE_INTERVAL, IDC_EDIT_ALIGN, IDC_EDIT_LINKED,
+                     IDC_EDIT_TEMPOS, IDC_EDIT_MARKERS};
+  auto look = [&](CDialog* dlg) {
+    for (int id : ids) seen.push_back(dlg->GetDlgItem(id)->IsWindowEnabled());
+  };
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    look(dlg);
+    dlg->CheckDlgButton(IDC_PASTE_BLEND, BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_PASTE_SLIDE, BST_CHECKED);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_SLIDE, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDC_PASTE_SLIDE)->m_hWnd);
+    dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->SetWindowText("3");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_REPETITIONS, EN_CHANGE),
+                     (LPARAM)dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->m_hWnd);
+    look(dlg);
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  // Two clipboard tracks: one track is offered; blend and one repetition:
+  // no split, interval, align or link; the clipboard has no tempo change or
+  // marker in its range, so those wait for Slide.
+  EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
+                                     TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
 }

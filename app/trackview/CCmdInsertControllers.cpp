@@ -151,7 +151,11 @@ BOOL CCmdInsertControllers::WriteRamp(CTrack* pTrack) {
   CStream* target = pTrack->FindClipAt(m_lFrom);
   if (!target) return FALSE;
   auto insert = [&](LONG t, int value) {
-    if (t > CEvent::MaxTime) return FALSE;
+    if (t > CEvent::MaxTime) {
+      AfxMessageBox("The series would place events later than the latest time a clip can hold.",
+                    MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     CEvent e;
     if (type == CEvent::Wheel) {
       e.Init(type | m_nChannel, (DWORD)t);
