@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CHallmere.h"
+#include "EffectPageTest.h"
 #include "HallmereRes.h"
 #include "afx/AfxPropFrame.h"
 #include "afx/CPropertySheet.h"
@@ -46,31 +47,22 @@ TEST(HallmereInstalled, ThePageInThePropertyFrameTakesAKnobDrag) {
   ASSERT_EQ(reverb->QueryInterface(IID_IHallmereParams, (void**)&params), S_OK);
   params->put_Decay(1);
   bool dragged = false, saved = false;
-  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
-    CWnd* frame = s->GetActivePage();
-    CWnd* page = frame ? frame->GetWindow(GW_CHILD) : nullptr;
-    HWND knob = page ? GetDlgItem(*page, IDC_DECAY) : nullptr;
-    if (knob) {
-      RECT r{};
-      GetClientRect(knob, &r);
-      const int c = r.right / 2;
-      SendMessage(knob, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c, c));
-      for (int i = 0; i < 8; i++) SendMessage(knob, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c, c - 10));
-      SendMessage(knob, WM_LBUTTONUP, 0, 0);
-      dragged = true;
-    }
-    // Let the window system show the frame, then take the screen.
-    for (int i = 0; i < 20; i++) {
-      AfxPumpMessages();
-      QGuiApplication::processEvents();
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) saved = screen->grabWindow(0).save(shot, "PNG");
-    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  IUnknown* obj = reverb;
-  const CLSID page = CLSID_HallmerePage;
-  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"Tarvelin FX Hallmere", 1, &obj, 1, &page, 0, 0, nullptr), S_OK);
-  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(effectpage::InPropertyFrame(reverb, CLSID_HallmerePage,
+                                        [&](CPropertySheet*, CWnd* page) {
+                                          HWND knob = page ? GetDlgItem(*page, IDC_DECAY) : nullptr;
+                                          if (knob) {
+                                            effectpage::DragKnobUp(knob, 8);
+                                            dragged = true;
+                                          }
+                                          // Let the window system show the frame, then take the screen.
+                                          for (int i = 0; i < 20; i++) {
+                                            AfxPumpMessages();
+                                            QGuiApplication::processEvents();
+                                          }
+                                          if (QScreen* screen = QGuiApplication::primaryScreen())
+                                            saved = screen->grabWindow(0).save(shot, "PNG");
+                                        }),
+            S_OK);
   EXPECT_TRUE(dragged);
   EXPECT_TRUE(saved) << shot;
   double decay = 0;
