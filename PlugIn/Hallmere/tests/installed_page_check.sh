@@ -17,7 +17,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 data=$prefix/share/fretmora
 test -s "$data/registry/HKEY_CLASSES_ROOT.reg"
 shot=$prefix/hallmere-page.png
-FRETMORA_DATA_DIR=$data FRETMORA_CONFIG_DIR=$config XDG_RUNTIME_DIR=$runtime FM_INSTALL_PREFIX=$prefix \
+# The installed libraries before the build's: the library folder, where
+# plug-ins are loaded from, is then the install's.
+libdir=$(dirname "$(find "$prefix" -name libHallmere.so | head -n1)")
+LD_LIBRARY_PATH=$libdir FRETMORA_DATA_DIR=$data FRETMORA_CONFIG_DIR=$config XDG_RUNTIME_DIR=$runtime FM_INSTALL_PREFIX=$prefix \
   FM_SCREENSHOT=$shot QT_QPA_PLATFORM=xcb FRETMORA_NO_JACK=1 \
   xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$tests" --gtest_filter='HallmereInstalled.*'
 test -s "$shot"
