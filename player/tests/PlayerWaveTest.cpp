@@ -9,6 +9,7 @@
 #include "Afx.h"
 #include "CMciFile.h"
 #include "PlayerWindowFixture.h"
+#include "WaveTestFormat.h"
 #include "mme/MmMciCommand.h"
 #include "mme/MmWaveDevices.h"
 #include "resource.h"
@@ -22,25 +23,7 @@ using fmplayertest::SmallMidi;
 using fmplayertest::WriteFile;
 
 // A PCM wave of 8 kHz, mono, 16 bits, ms long.
-std::string Wave(unsigned ms) {
-  const unsigned n = 8 * ms * 2;
-  std::string w = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) w.push_back((char)(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-  u32(36 + n);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(n);
-  w.append(n, '\1');
-  return w;
-}
+std::string Wave(unsigned ms) { return fmtest::MonoPcm16WaveFile(8000, std::vector<int16_t>(8 * ms, 257)); }
 
 class PlayerWave : public fmplayertest::PlayerWindowFixture {
 protected:
