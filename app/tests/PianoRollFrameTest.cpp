@@ -373,3 +373,80 @@ TEST_F(PianoRollFrameTest, TheTitleNamesTheTrackAndTheFactoryItsKind) {
   RegisterPianoRollViewFactories(&reg);
   EXPECT_EQ(f, reg[32803]);
 }
+
+// The frame's height goes to the note row: the controller pane keeps its
+// size (never below nothing); a frame for one track keeps its rows.
+TEST_F(PianoRollFrameTest, ResizingGivesTheNoteRowWhatTheFrameGains) {
+  ASSERT_NE(nullptr, Open());
+  CSplitterWndEx& sp = m_frame->GetSplitter();
+  auto height = [&](int row) {
+    int cur = 0, min = 0;
+    sp.GetRowInfo(row, cur, min);
+    return cur;
+  };
+  sp.SetRowInfo(1, height(1) - 100, 2 * Grid()->KH());
+  sp.RecalcLayout();
+  const int notes = height(1), ctl = height(2);
+  ASSERT_GT(ctl, 50);
+  CRect w;
+  m_frame->GetWindowRect(&w);
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() - 40);
+  EXPECT_EQ(notes - 40, height(1));
+  EXPECT_EQ(ctl, height(2)) << "the controller pane keeps its height";
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() + 60);
+  EXPECT_EQ(notes + 60, height(1));
+  EXPECT_EQ(ctl, height(2));
+  // Opened for one track, the note row stays as it is.
+  m_frame->SetOpenedForOneTrack(TRUE);
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() - 20);
+  EXPECT_EQ(notes + 60, height(1));
+  EXPECT_EQ(ctl - 80, height(2));
+}
+
+// The consoles' way in: a roll on the active song for one controller of one
+// track, the note row collapsed, "Controllers" for an audio track, and its
+// settings never become the next roll's.
+TEST_F(PianoRollFrameTest, OpeningForOneTrackEditsOneControllerAndKeepsNoSettings) {
+  CTrack* audio = Track(3);
+  audio->m_nPort = -1;
+  Track(0);
+  static CTarvelinDoc* s_doc = nullptr;
+  s_doc = m_doc;
+  SetActiveViewFinder([]() -> CView* { return s_doc->GetViews().empty() ? nullptr : s_doc->GetViews().front(); });
+  ASSERT_NE(nullptr, Open());
+  m_frame->SetVerticalZoom(8);
+  m_frame->DestroyWindow();  // its settings start the next roll
+  AfxPumpMessages();
+  EXPECT_EQ(1, OpenPianoRollForTracks(CPianoRollViewFactory::GetInstance(), 3, 10, 2));
+  AfxPumpMessages();
+  CBaseAppView* v = CPianoRollViewFactory::GetInstance()->FindView(m_doc);
+  ASSERT_NE(nullptr, v);
+  m_frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
+  ASSERT_NE(nullptr, m_frame);
+  EXPECT_TRUE(m_frame->IsOpenedForOneTrack());
+  EXPECT_EQ(3, Grid()->GetTrackNumber());
+  EXPECT_EQ(audio, m_frame->GetControllerView()->m_pTrack);
+  EXPECT_EQ(10, m_frame->GetControllerView()->m_nNumber);
+  EXPECT_EQ(2, m_frame->GetControllerView()->m_nChannel);
+  EXPECT_NE(std::string::npos, std::string(m_frame->MakeTitle().GetString()).find(" - Controllers - Track 4"));
+  int notes = -1, min = 0;
+  m_frame->GetSplitter().GetRowInfo(1, notes, min);
+  EXPECT_LE(notes, 2 * Grid()->KH()) << "the note row collapsed";
+  CRect ctl;
+  m_frame->GetControllerView()->GetClientRect(&ctl);
+  EXPECT_LE(ctl.Height(), 128);
+  m_frame->SetVerticalZoom(3);
+  m_frame->DestroyWindow();
+  AfxPumpMessages();
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ(8, m_frame->GetVerticalZoom()) << "the one-track roll kept its settings to itself";
+  // A track the song lacks leaves an ordinary roll.
+  m_frame->DestroyWindow();
+  AfxPumpMessages();
+  EXPECT_EQ(1, OpenPianoRollForTracks(CPianoRollViewFactory::GetInstance(), 42, 7, 0));
+  v = CPianoRollViewFactory::GetInstance()->FindView(m_doc);
+  ASSERT_NE(nullptr, v);
+  m_frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
+  EXPECT_NE(42, Grid()->GetTrackNumber());
+  SetActiveViewFinder(nullptr);
+}
