@@ -43,8 +43,6 @@ TEST_F(BandmerePlay, InEitherPlaceTheFiltersAreHeardAndTheFlatOrBypassedBandsAre
       EXPECT_EQ(h.insert, h.dry) << "the track as it is";
       EXPECT_EQ(Energy(h.aux, 2, h.aux.size()), 0.0);
     }
-    m_doc->GetFxLoop(0)->GetChain()->RemoveAll();
-    m_doc->GetTrack(1, FALSE)->SetUseAuxBus(0, FALSE);
   }
 }
 

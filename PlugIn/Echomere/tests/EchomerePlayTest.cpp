@@ -55,8 +55,6 @@ TEST_F(EchomerePlay, EachKindIsHeardInEitherPlaceAndTheDelaysEchoComesAtItsDista
         EXPECT_GT(Energy(*out, kEcho - 2, kEcho + 4), 0.0) << "the first echo at 200 ms";
       }
     }
-    m_doc->GetFxLoop(0)->GetChain()->RemoveAll();
-    m_doc->GetTrack(1, FALSE)->SetUseAuxBus(0, FALSE);
   }
 }
 

@@ -79,7 +79,7 @@ class EffectPlay : public DriverPlayTest {
   }
   // The card's left channel for ms: dry, with the effect on track 1's
   // insert, then on aux 0's loop instead; `setup` sets the effect made in
-  // each place before it plays.
+  // each place before it plays. Both places are empty again after.
   struct Heard {
     std::vector<int> dry, insert, aux;
   };
@@ -98,7 +98,9 @@ class EffectPlay : public DriverPlayTest {
       setup(f);
       f->Release();
       h.aux = Play(ms);
+      m_doc->GetFxLoop(0)->GetChain()->RemoveAll();
     }
+    m_doc->GetTrack(1, FALSE)->SetUseAuxBus(0, FALSE);
     return h;
   }
 };

@@ -46,8 +46,6 @@ TEST_F(TubeforgePlay, InEitherPlaceTheAmpIsHeardAndBypassedItIsNot) {
       ASSERT_EQ(h.aux.size(), h.dry.size());
       EXPECT_NE(h.aux, h.dry);
     }
-    m_doc->GetFxLoop(0)->GetChain()->RemoveAll();
-    m_doc->GetTrack(1, FALSE)->SetUseAuxBus(0, FALSE);
   }
 }
 
