@@ -1,6 +1,7 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
 #include "CEventViewFactory.h"
+#include "CPianoRollViewFactory.h"
 #include "EventFilter.h"
 
 #include <unistd.h>
@@ -106,10 +107,11 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   // The track view is the kind of the song template's own frame and view;
-  // the event list is View > Event List's.
+  // the event list is View > Event List's, the piano roll View > Piano Roll's.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
+    RegisterPianoRollViewFactories(r);
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
