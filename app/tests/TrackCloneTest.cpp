@@ -16,16 +16,16 @@
 #include "EditCommandTestSupport.h"
 #include "MacroRecord.h"
 #include "SettingsRes.h"
+#include "TrackCommandTestSupport.h"
 
 using namespace undotest;
 
 namespace {
 
-class TrackCloneTest : public CEditDocTest {
+class TrackCloneTest : public CTrackDocTest {
  protected:
   void SetUp() override {
-    CEditDocTest::SetUp();
-    SetMacroRecorder([this](const char* line) { m_lines.push_back(line); });
+    CTrackDocTest::SetUp();
     CTrack* src = CTrack::Create(Seq(), 2);
     src->SetName("Bass");
     src->SetChannel(3);
@@ -34,14 +34,6 @@ class TrackCloneTest : public CEditDocTest {
     AddClip(Seq(), 2, {0, 120});
     m_doc->SetCurrentTrack(2);
   }
-  void TearDown() override {
-    SetMacroRecorder(nullptr);
-    CDialog::SetModalHook(nullptr);
-    CEditDocTest::TearDown();
-  }
-  CSeq* Seq() { return m_doc->GetSeq(); }
-  CTrack* Track(int n) { return Seq()->GetTrack(n); }
-  std::vector<std::string> m_lines;
 };
 
 TEST_F(TrackCloneTest, SettingsOntoAnEmptyNumberGiveANewTrackWithoutClipsThatUndoRemoves) {
