@@ -13,6 +13,8 @@
 class CMainFrame;
 class CSeq;
 
+class CRecentFileList;
+
 class CCarousetApp : public CWinApp {
 public:
   CCarousetApp();
@@ -64,4 +66,5 @@ private:
   void RegisterOptionCommands();
 
   std::unique_ptr<CSingleDocTemplate> m_pTemplate;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
 };

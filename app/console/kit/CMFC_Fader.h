@@ -12,19 +12,10 @@
 #include "CFaderValue.h"
 #include "CGdiObject.h"
 #include "CWnd.h"
+#include "KitNotifyCodes.h"
 
-class CMFC_Fader : public CWnd, public CFaderValue {
+class CMFC_Fader : public CWnd, public CFaderValue, public CKitNotifyCodes {
  public:
-  enum {
-    NotifyFocus = 0x0007,
-    NotifyKey = 0x0100,
-    NotifyDrag = 0x0200,
-    NotifyPressed = 0x0201,
-    NotifyReleased = 0x0202,
-    NotifyDoubleClicked = 0x0203,
-    NotifyRightPressed = 0x0204,
-    NotifyChanged = 0x8000,
-  };
   CMFC_Fader();
   ~CMFC_Fader() override;
 
