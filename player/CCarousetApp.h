@@ -13,6 +13,8 @@
 class CMainFrame;
 class CSeq;
 
+class CRecentFileList;
+
 class CCarousetApp : public CWinApp {
 public:
   CCarousetApp();
@@ -25,6 +27,9 @@ public:
   BOOL CheckAcmVersion();
   BOOL OpenEngine();
   void CloseEngine();
+  // The instrument definitions MASTER.INS (message 2541 when it does not
+  // read) and AUDIO.INS (silently), then the instrument map INSTRMAP.INI.
+  void ReadInstrumentFiles();
   // The wave-device driver the engine is opened with: AudExtDLL of
   // TARVELIN.INI, else the install's own driver.
   static std::string ChooseAudioDriver();
@@ -61,4 +66,5 @@ private:
   void RegisterOptionCommands();
 
   std::unique_ptr<CSingleDocTemplate> m_pTemplate;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
 };

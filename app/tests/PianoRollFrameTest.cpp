@@ -3,7 +3,9 @@
 // of the controller pane's boxes; the tools; the 100-byte layout record
 // (and the older 96-byte one) with what it restores and what it mends; the
 // title, the factory's entry and a song saved and opened again.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "CControllerView.h"
 #include "CMemFile.h"
@@ -449,4 +451,82 @@ TEST_F(PianoRollFrameTest, OpeningForOneTrackEditsOneControllerAndKeepsNoSetting
   m_frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
   EXPECT_NE(42, Grid()->GetTrackNumber());
   SetActiveViewFinder(nullptr);
+}
+
+// The separator after the tools becomes the place of the controller pane's
+// three boxes: 12, 25 and 13 characters wide, S pixels in, each dropping 17
+// key rows below the bar.
+TEST_F(PianoRollFrameTest, TheToolBarSeparatorHoldsTheControllerBoxes) {
+  ASSERT_NE(nullptr, Open());
+  CToolBar& bar = m_frame->GetToolBar();
+  ASSERT_EQ(8, bar.GetCount());
+  EXPECT_EQ((UINT)ID_SEPARATOR, bar.GetItemID(5));
+  CRect sep, snap;
+  bar.GetItemRect(5, &sep);
+  bar.GetItemRect(6, &snap);
+  const int AW = g_nAveCharWidth;
+  const int S = sep.Width() - 50 * AW;
+  EXPECT_GT(S, 0) << "12 + 25 + 13 characters and twice the separator";
+  EXPECT_EQ(sep.right, snap.left);
+  int x = sep.left + S / 2;
+  const int widths[3] = {12 * AW, 25 * AW, 13 * AW};
+  for (int i = 0; i < 3; ++i) {
+    CRect r;
+    m_frame->GetCombo(i).GetWindowRect(&r);
+    bar.ScreenToClient(&r);
+    EXPECT_EQ(x, r.left) << i;
+    EXPECT_EQ(widths[i], r.Width()) << i;
+    x += widths[i];
+  }
+  EXPECT_EQ((UINT)ID_PROLL_SNAP, bar.GetItemID(6));
+  EXPECT_EQ((UINT)ID_PROLL_PICK_TRACK, bar.GetItemID(7));
+}
+
+// The frame's keys come before any other handling of a key: S chooses
+// Select, Shift+E Erase, as the accelerators 198 say.
+TEST_F(PianoRollFrameTest, TheToolKeysChooseTheTools) {
+  ASSERT_NE(nullptr, Open());
+  Grid()->SetFocus();
+  const struct {
+    UINT key;
+    BOOL shift;
+    int tool;
+  } keys[] = {{'S', FALSE, 5}, {'D', FALSE, 6}, {'E', TRUE, 7}, {'B', FALSE, 8}, {'L', TRUE, 9}};
+  for (const auto& k : keys) {
+    AfxSetAsyncKeyState(VK_SHIFT, k.shift);
+    MSG msg{Grid()->m_hWnd, WM_KEYDOWN, k.key, 0, 0, {0, 0}};
+    EXPECT_TRUE(m_frame->PreTranslateMessage(&msg)) << (char)k.key;
+    AfxSetAsyncKeyState(VK_SHIFT, false);
+    AfxPumpMessages();
+    EXPECT_EQ(k.tool, m_frame->GetToolIndex()) << (char)k.key;
+  }
+}
+
+// Right-clicking the grid off the notes opens the first submenu of menu 571
+// with the edit commands; on a note, and in lasso mode, nothing opens.
+TEST_F(PianoRollFrameTest, TheGridsMenuOffersTheEditCommands) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  std::vector<UINT> items;
+  int shown = 0;
+  AfxSetTrackPopupHook([&](HMENU h, POINT, CWnd*) -> UINT {
+    ++shown;
+    CMenu* m = CMenu::FromHandle(h);
+    for (int i = 0; i < m->GetMenuItemCount(); ++i) items.push_back(m->GetMenuItemID(i));
+    return 0;
+  });
+  CPoint off(500, 500), on(30, 165);
+  Grid()->ClientToScreen(&off);
+  Grid()->ClientToScreen(&on);
+  Grid()->OnContextMenu(Grid(), off);
+  EXPECT_EQ(1, shown);
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_QUANTIZE));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_FIT_IMPROV));
+  EXPECT_EQ(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_PLUGIN_ROOT)) << "no plug-in manager fills it";
+  Grid()->OnContextMenu(Grid(), on);
+  EXPECT_EQ(1, shown) << "on a note";
+  Grid()->m_bLasso = TRUE;
+  Grid()->OnContextMenu(Grid(), off);
+  EXPECT_EQ(1, shown) << "in lasso mode";
+  AfxSetTrackPopupHook(nullptr);
 }

@@ -16,7 +16,10 @@
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
+#include "CInstrument.h"
 #include "CMainFrame.h"
+#include "CMediaFile.h"
+#include "CRecentFileList.h"
 #include "CRegKeyBase.h"
 #include "SeqEngineOpen.h"
 #include "SeqTransport.h"
@@ -317,3 +320,115 @@ TEST_F(PlayerWindow, AddFilesTakesSeveralFilesAndOffersNoUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up reads the instrument files after the engine opened: the user's
+// copies in the settings folder over the shipped ones, AUDIO.INS silently,
+// and the map last so that its names are found.
+class PlayerInstruments : public fmplayertest::PlayerWindowFixture {
+protected:
+  void SetUp() override {
+    PlayerWindowFixture::SetUp();
+    m_data = fmtest::MakeTempDir("crzdata");
+    setenv("FRETMORA_DATA_DIR", m_data.c_str(), 1);
+  }
+  void TearDown() override {
+    PlayerWindowFixture::TearDown();
+    for (const char* f : {"MASTER.INS", "AUDIO.INS", "INSTRMAP.INI"}) fs::remove(fs::path(fmtest::SettingsDir()) / f);
+    unsetenv("FRETMORA_DATA_DIR");
+  }
+  static CInstrument* Named(const char* name) {
+    CInstrument* inst = nullptr;
+    return SeqFindInstrumentByName(SeqGetInstruments(), name, &inst) ? inst : nullptr;
+  }
+  std::string m_data;
+};
+
+}  // namespace
+
+TEST_F(PlayerInstruments, DefinitionsAndTheMapAreReadAfterTheEngineOpens) {
+  const fs::path settings = fmtest::SettingsDir();
+  // The shipped MASTER.INS is passed over for the user's copy.
+  WriteFile(fs::path(m_data) / "MASTER.INS", ".Instrument Definitions\n[Shipped Synth]\n");
+  WriteFile(settings / "MASTER.INS", ".Patch Names\n[Bank]\n0=Piano\n.Instrument Definitions\n[Studio Synth]\nPatch[*]=Bank\n");
+  WriteFile(fs::path(m_data) / "AUDIO.INS", ".Instrument Definitions\n[Wave Bank]\n");
+  WriteFile(settings / "INSTRMAP.INI", "; map\r\n258=Studio Synth\r\n");
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  ASSERT_NE(Named("Studio Synth"), nullptr);
+  EXPECT_NE(Named("Wave Bank"), nullptr);
+  EXPECT_EQ(Named("Shipped Synth"), nullptr);
+  EXPECT_EQ(SeqGetInstrument(1, 2), Named("Studio Synth"));
+  auto& s = m_app->m_steps;
+  auto at = [&](const char* step) { return std::find(s.begin(), s.end(), step) - s.begin(); };
+  EXPECT_LT(at("OpenEngine"), at("ReadInstrumentFiles"));
+  EXPECT_LT(at("ReadInstrumentFiles"), at("Shown"));
+}
+
+TEST_F(PlayerInstruments, WithoutMasterInsTheStartShowsItsMessageAndGoesOn) {
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  ASSERT_TRUE(Start());
+  // One message: a missing AUDIO.INS says nothing.
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Cannot open MASTER.INS. No instrument definitions will be available.");
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+}
+
+TEST_F(PlayerWindow, OpenedListsAreKeptAcrossRunsAndReopenFromTheRecentFiles) {
+  CRegKeyBase("Software\\Tarvelin Music Software\\Tarvelin Carouset\\8.0", "", FALSE, REGHIVE_CURRENT_USER)
+      .DeleteSubKeyTree("Recent File List");
+  const std::string a = (fs::path(m_dir) / "a.ply").string(), b = (fs::path(m_dir) / "b.ply").string();
+  WriteFile(a, Touch("one.mid") + "\r\n");
+  WriteFile(b, Touch("two.mid") + "\r\n");
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(a.c_str()), nullptr);
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(b.c_str()), nullptr);
+  ASSERT_NE(AfxGetRecentFileList(), nullptr);
+  ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 2);
+  EXPECT_EQ((*AfxGetRecentFileList())[0], b);
+  // The next run starts with them and opens the older one by its command.
+  {
+    CMessageBoxAnswer no(IDNO);
+    Frame()->SendMessage(WM_CLOSE);
+  }
+  m_app->ExitInstance();
+  m_app.reset();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 2);
+  EXPECT_EQ((*AfxGetRecentFileList())[1], a);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(std::string(Doc()->GetTitle()), "a.ply");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{m_dir + "/one.mid", m_end}));
+  EXPECT_EQ((*AfxGetRecentFileList())[0], a);
+}
+
+TEST_F(PlayerWindow, TheTimeFormatCommandsChangeTheOpenPlayerWithTheOption) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  const std::string mid = m_dir + "/one.mid";
+  WriteFile(mid, SmallMidi());
+  fs::path list = fs::path(m_dir) / "one.ply";
+  WriteFile(list, mid + "\r\n");
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  View()->GetList().SetCurSel(0);
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  ASSERT_TRUE(Ctrl()->IsOpen());
+  View()->SendMessage(WM_COMMAND, ID_STOP);
+  CMediaFile* player = Ctrl()->GetPlayer();
+  ASSERT_TRUE(player->m_bTimeFormat);
+  int pos = 0;
+  const std::string hmsf = player->CurrentTimeText(&pos);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_MBT);
+  EXPECT_FALSE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_FALSE(player->m_bTimeFormat);
+  EXPECT_NE(player->CurrentTimeText(&pos), hmsf);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_HMSF);
+  EXPECT_TRUE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_TRUE(player->m_bTimeFormat);
+  EXPECT_EQ(player->CurrentTimeText(&pos), hmsf);
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestEnv.h"
+#include "WaveTestFormat.h"
 #include "mme/MmMciCommand.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32PostQueue.h"
@@ -16,23 +17,9 @@ namespace {
 // A PCM wave of 8 kHz, mono, 16 bits whose sample n holds n (mod 2^16), so
 // what the card played shows where in the file it came from.
 std::string RampWave(unsigned ms) {
-  const unsigned frames = 8 * ms, n = frames * 2;
-  std::string w = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) w.push_back((char)(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-  u32(36 + n);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(n);
-  for (unsigned i = 0; i < frames; ++i) u16((uint16_t)i);
-  return w;
+  std::vector<int16_t> samples(8 * ms);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (int16_t)i;
+  return fmtest::MonoPcm16WaveFile(8000, samples);
 }
 
 const HWND kWindow = (HWND)0x5150;
