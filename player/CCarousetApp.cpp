@@ -13,6 +13,7 @@
 #include "CInstrument.h"
 #include "InstrumentFile.h"
 #include "CMainFrame.h"
+#include "CMediaFile.h"
 #include "CRecentFileList.h"
 #include "CSeq.h"
 #include "SeqEngineOpen.h"
@@ -85,10 +86,17 @@ void CCarousetApp::RegisterOptionCommands() {
     CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
     ui->Enable(!(v && v->GetCtrl() && v->GetCtrl()->IsPlaying()));
   });
-  // The time format of the open player: there is none yet, so only the
-  // option changes.
-  OnCommandId(ID_TIME_HMSF, [] { CarousetOptions().m_bHmsfTarvDisplay = TRUE; });
-  OnCommandId(ID_TIME_MBT, [] { CarousetOptions().m_bHmsfTarvDisplay = FALSE; });
+  // The option and the open player's time format change together.
+  auto timeFormat = [this](BOOL hmsf) {
+    CCarousetOptions& o = CarousetOptions();
+    if (o.m_bHmsfTarvDisplay == hmsf) return;
+    o.m_bHmsfTarvDisplay = hmsf;
+    CMainFrame* f = GetMainFrame();
+    CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+    if (v && v->GetCtrl() && v->GetCtrl()->GetPlayer()) v->GetCtrl()->GetPlayer()->m_bTimeFormat = hmsf;
+  };
+  OnCommandId(ID_TIME_HMSF, [timeFormat] { timeFormat(TRUE); });
+  OnCommandId(ID_TIME_MBT, [timeFormat] { timeFormat(FALSE); });
   OnUpdateCommandUI(ID_TIME_HMSF, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 1 : 0); });
   OnUpdateCommandUI(ID_TIME_MBT, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 0 : 1); });
 }

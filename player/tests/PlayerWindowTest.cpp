@@ -18,6 +18,7 @@
 #include "CCarousetView.h"
 #include "CInstrument.h"
 #include "CMainFrame.h"
+#include "CMediaFile.h"
 #include "CRecentFileList.h"
 #include "CRegKeyBase.h"
 #include "SeqEngineOpen.h"
@@ -404,4 +405,30 @@ TEST_F(PlayerWindow, OpenedListsAreKeptAcrossRunsAndReopenFromTheRecentFiles) {
   EXPECT_EQ(std::string(Doc()->GetTitle()), "a.ply");
   EXPECT_EQ(Lines(), (std::vector<std::string>{m_dir + "/one.mid", m_end}));
   EXPECT_EQ((*AfxGetRecentFileList())[0], a);
+}
+
+TEST_F(PlayerWindow, TheTimeFormatCommandsChangeTheOpenPlayerWithTheOption) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  const std::string mid = m_dir + "/one.mid";
+  WriteFile(mid, SmallMidi());
+  fs::path list = fs::path(m_dir) / "one.ply";
+  WriteFile(list, mid + "\r\n");
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  View()->GetList().SetCurSel(0);
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  ASSERT_TRUE(Ctrl()->IsOpen());
+  View()->SendMessage(WM_COMMAND, ID_STOP);
+  CMediaFile* player = Ctrl()->GetPlayer();
+  ASSERT_TRUE(player->m_bTimeFormat);
+  int pos = 0;
+  const std::string hmsf = player->CurrentTimeText(&pos);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_MBT);
+  EXPECT_FALSE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_FALSE(player->m_bTimeFormat);
+  EXPECT_NE(player->CurrentTimeText(&pos), hmsf);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_HMSF);
+  EXPECT_TRUE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_TRUE(player->m_bTimeFormat);
+  EXPECT_EQ(player->CurrentTimeText(&pos), hmsf);
 }
