@@ -27,6 +27,7 @@
 #include "CTrackCommands.h"
 #include "DialogTestSupport.h"
 #include "EditCommandTestSupport.h"
+#include "TrackCommandTestSupport.h"
 #include "MacroRecord.h"
 #include "TransportRes.h"
 
@@ -34,23 +35,8 @@ using namespace undotest;
 
 namespace {
 
-class TrackPropertyTest : public CEditDocTest {
+class TrackPropertyTest : public CTrackDocTest {
  protected:
-  void SetUp() override {
-    CEditDocTest::SetUp();
-    SetMacroRecorder([this](const char* line) { m_lines.push_back(line); });
-  }
-  void TearDown() override {
-    SetMacroRecorder(nullptr);
-    CDialog::SetModalHook(nullptr);
-    CEditDocTest::TearDown();
-  }
-  CSeq* Seq() { return m_doc->GetSeq(); }
-  CTrack* Track(int n) { return Seq()->GetTrack(n); }
-  CTrack* MakeTrack(int n) {
-    CTrack* t = Track(n);
-    return t ? t : CTrack::Create(Seq(), n);
-  }
   // Runs the menu form with the dialog answered by typing text and OK
   // (null: Cancel); files the command as the document does.
   BOOL RunMenu(CCommand* cmd, const char* pszTyped) {
@@ -66,7 +52,6 @@ class TrackPropertyTest : public CEditDocTest {
       delete cmd;
     return ok;
   }
-  std::vector<std::string> m_lines;
 };
 
 TEST(TrackScriptPort, FoldsOntoThePortsThereAre) {

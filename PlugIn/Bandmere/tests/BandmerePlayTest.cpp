@@ -1,11 +1,12 @@
 // The installed equaliser in a song: as track 1's insert and on aux 0's loop
-// to the virtual card, and applied to a clip by the offline host.
+// to the virtual card, and applied to a clip by the offline host; and its settings kept by a song.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "CBandmere.h"
 #include "EffectPlayTest.h"
+#include "EffectSongTest.h"
 #include "IBandmereParams.h"
 
 namespace {
@@ -57,6 +58,24 @@ TEST(BandmereOffline, TheOfflineHostAppliesTheBandsInPlace) {
   ASSERT_GE(out.size(), clip.size());
   EXPECT_NE(std::vector<int>(out.begin(), out.begin() + clip.size()), clip) << "the clip was filtered";
   EXPECT_GT(Energy(out, 2, out.size()), 0.0) << "the low pass smears the impulse";
+}
+
+class BandmereSong : public effecttest::EffectSong {
+ protected:
+  void SetUp() override { OpenWith("Bandmere"); }
+};
+
+TEST_F(BandmereSong, TheInsertsAndTheLoopsStateBlocksComeBackByteForByte) {
+  ExpectTheSongKeepsTheStateBlocks(CLSID_Bandmere, [](IBaseFilter* f, bool onLoop) {
+    IBandmereParams* p = nullptr;
+    ASSERT_EQ(f->QueryInterface(IID_IBandmereParams, (void**)&p), S_OK);
+    // The current band is not among them: a loaded block starts again at
+    // band 0.
+    EXPECT_EQ(p->put_Preset(onLoop ? 3 : 1), S_OK);
+    EXPECT_EQ(p->put_Spare(onLoop ? 7 : -2), S_OK);
+    EXPECT_EQ(p->put_Bypass(onLoop ? 1 : 0), S_OK);
+    p->Release();
+  });
 }
 
 }  // namespace

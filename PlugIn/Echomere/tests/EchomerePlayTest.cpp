@@ -1,12 +1,13 @@
 // The installed delay, chorus and flanger in a song: as track 1's insert and
 // on aux 0's loop to the virtual card, and applied to a clip by the offline
-// host.
+// host; and its settings kept by a song.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "CEchomere.h"
 #include "EffectPlayTest.h"
+#include "EffectSongTest.h"
 #include "IEchomereParams.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST(EchomereOffline, TheOfflineHostAppliesTheDelayWithItsTail) {
   ASSERT_GT(out.size(), 8820u + 4) << "the tail goes past the clip's end";
   EXPECT_EQ(Energy(out, 2, 8818), 0.0);
   EXPECT_GT(Energy(out, 8818, 8824), 0.0) << "the first echo, inside the tail";
+}
+
+class EchomereSong : public effecttest::EffectSong {
+ protected:
+  void SetUp() override { OpenWith("Echomere"); }
+};
+
+TEST_F(EchomereSong, TheInsertsAndTheLoopsStateBlocksComeBackByteForByte) {
+  ExpectTheSongKeepsTheStateBlocks(CLSID_EchomereDelay, [](IBaseFilter* f, bool onLoop) {
+    IEchomereParams* p = nullptr;
+    ASSERT_EQ(f->QueryInterface(IID_IEchomereParams, (void**)&p), S_OK);
+    EXPECT_EQ(p->put_LeftDelay(onLoop ? 123.5f : 80.25f), S_OK);
+    EXPECT_EQ(p->put_CrossFeedback(onLoop ? 30.0f : 0.0f), S_OK);
+    EXPECT_EQ(p->put_LfoShape(onLoop ? 1 : 0), S_OK);
+    p->Release();
+  });
 }
 
 }  // namespace

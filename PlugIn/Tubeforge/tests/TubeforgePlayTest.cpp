@@ -1,11 +1,12 @@
 // The installed amplifier in a song: as track 1's insert and on aux 0's
-// loop to the virtual card, and applied to a clip by the offline host.
+// loop to the virtual card, and applied to a clip by the offline host; and its settings kept by a song.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "CTubeforge.h"
 #include "EffectPlayTest.h"
+#include "EffectSongTest.h"
 #include "ITubeforgeParams.h"
 
 namespace {
@@ -60,6 +61,22 @@ TEST(TubeforgeOffline, TheOfflineHostAppliesTheAmpInPlace) {
   ASSERT_GE(out.size(), clip.size());
   EXPECT_NE(std::vector<int>(out.begin(), out.begin() + clip.size()), clip) << "the clip was processed";
   EXPECT_GT(Energy(out, 2, out.size()), 0.0) << "the cabinet rings after the impulse";
+}
+
+class TubeforgeSong : public effecttest::EffectSong {
+ protected:
+  void SetUp() override { OpenWith("Tubeforge"); }
+};
+
+TEST_F(TubeforgeSong, TheInsertsAndTheLoopsStateBlocksComeBackByteForByte) {
+  ExpectTheSongKeepsTheStateBlocks(CLSID_Tubeforge, [](IBaseFilter* f, bool onLoop) {
+    ITubeforgeParams* p = nullptr;
+    ASSERT_EQ(f->QueryInterface(IID_ITubeforgeParams, (void**)&p), S_OK);
+    EXPECT_EQ(p->put_Preset(onLoop ? 2 : 1), S_OK);
+    EXPECT_EQ(p->put_Drive(onLoop ? 7.25f : 1.5f), S_OK);
+    EXPECT_EQ(p->put_OffAxis(onLoop ? 1 : 0), S_OK);
+    p->Release();
+  });
 }
 
 }  // namespace
