@@ -13,6 +13,7 @@ CShellHooks::CShellHooks() {
     }
   };
   transportPoll = [] {};
+  transportEvent = [](int, long, CDocument*) {};
   getNow = [](bool) { return -1L; };
   sendNow = [](long, bool) {};
   offerKeyToBindings = [](MSG*) { return FALSE; };

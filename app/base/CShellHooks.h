@@ -10,12 +10,19 @@
 
 #include "Afx.h"
 
+class CDocument;
+
 class CShellHooks {
 public:
   // The transport (the main frame's Play and Stop commands).
   std::function<void()> transportPlay;
   std::function<void(BOOL bUser)> transportStop;
   std::function<void()> transportPoll;
+  // What the views that follow playback hear of the transport: the song's
+  // document is about to stop (kTransportStopping), playback started at
+  // Now (kTransportStarted), or it stopped or ended at Now (kTransportStopped).
+  enum { kTransportStopping, kTransportStarted, kTransportStopped };
+  std::function<void(int nEvent, long now, CDocument* pDoc)> transportEvent;
   // The Now time of the song that follows the transport, or of the active
   // song; -1 when there is none.
   std::function<long(bool bPlaySong)> getNow;

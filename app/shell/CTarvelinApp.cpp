@@ -1,7 +1,9 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "CBaseConsoleView.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
+#include "CStaffView.h"
 #include "EventFilter.h"
 
 #include <unistd.h>
@@ -116,6 +118,18 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
+  // The views that follow playback hear the transport start and stop.
+  CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
+    switch (nEvent) {
+      case CShellHooks::kTransportStopping: CBaseConsoleView::NotifyStop(pDoc); break;
+      case CShellHooks::kTransportStarted: NotifyStaffViewsTransport(TRUE, now); break;
+      case CShellHooks::kTransportStopped:
+        NotifyStaffViewsTransport(FALSE, now);
+        CBaseConsoleView::NotifyStopped(pDoc);
+        break;
+      default: break;
+    }
+  };
   m_pKeyBindings = std::make_unique<CKeyBindings>();
   // The panels' hosts reach the bindings through their catalogue.
   CPanelCommandCatalogue::Install();

@@ -3,7 +3,12 @@
 #include "DocTestSupport.h"
 #include "TransportTestSupport.h"
 
+#include "CStaffView.h"
+#include "TarvelinRes.h"
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using playtest::IsOn;
 using transporttest::TransportTest;
@@ -188,4 +193,43 @@ TEST_F(TransportTest, SpaceInTheStatusLineAlsoCancelsTheCountIn) {
   EXPECT_FALSE(app->m_bPlaying) << "Space is not Play here: the start is cancelled";
   EXPECT_FALSE(app->m_bRecording);
   EXPECT_EQ(doc->GetUndoHistory().GetSize(), 0);
+}
+
+// The staff views hear the transport start at Now and stop at Now, by a
+// posted message, whether the user stops the song or it ends by itself.
+TEST_F(TransportTest, TheStaffViewsHearPlaybackStartAndStop) {
+  CStream* c = Clip(song->GetTrack(1));
+  playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+  playtest::Add(c, playtest::Note(240, 0, 62, 90, 60));
+  Command(ID_VIEW_STAFF);
+  AfxPumpMessages();
+  CStaffView* view = nullptr;
+  for (CBaseAppView* a : CBaseAppView::LiveViews())
+    if (auto* v = dynamic_cast<CStaffView*>(a)) view = v;
+  ASSERT_NE(view, nullptr);
+  std::vector<std::pair<WPARAM, LPARAM>> heard;
+  view->OnMessage(WM_STAFF_NOWTIME, [&](WPARAM w, LPARAM l) -> LRESULT {
+    heard.push_back({w, l});
+    return 0;
+  });
+  song->SetNow(120);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  AfxPumpMessages();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], std::make_pair((WPARAM)1, (LPARAM)120));
+  Run(100);
+  Command(ID_TRANSPORT_STOP);
+  AfxPumpMessages();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].first, 0u);
+  EXPECT_EQ(heard[1].second, (LPARAM)song->GetNow());
+  // Played to its end, the song stops by itself.
+  song->SetNow(0);
+  Command(ID_TRANSPORT_PLAY);
+  EXPECT_TRUE(Run(6000)) << "the song ends by itself";
+  AfxPumpMessages();
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[2], std::make_pair((WPARAM)1, (LPARAM)0));
+  EXPECT_EQ(heard[3].first, 0u);
 }

@@ -159,6 +159,7 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
     FinishRecordingTake(doc, TRUE);
     return FALSE;
   }
+  CShellHooks::Get().transportEvent(CShellHooks::kTransportStarted, pSeq->GetNow(), doc);
   if (pSeq->m_pMarkers) pSeq->m_pMarkers->NextNameLetter();
   if (pSeq->m_bAudioLimitMuted) {
     pSeq->m_bAudioLimitMuted = FALSE;
@@ -173,6 +174,7 @@ void TransportStop(BOOL bByCommand) {
   if (!app || !app->m_bPlaying) return;
   CSeq* s = SeqGetPlaySong();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
+  CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (app->m_bRecording) EndRecording(s, TRUE);
   SeqStopPlay(FALSE);
   app->m_bPlaying = FALSE;
@@ -181,6 +183,7 @@ void TransportStop(BOOL bByCommand) {
   DisarmAudioRecordInputs();
   CAudTransport::DisableAutoPunch();
   if (s && s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
+  CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s ? s->GetNow() : 0, doc);
 }
 
 void BeginRecording() {
@@ -303,11 +306,14 @@ void PollTransport() {
   app->m_bRecording = FALSE;
   app->m_bPlaying = FALSE;
   FinishRecordingTake(doc, FALSE);
+  CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (!s) return;
   // No play list takes over: the song rewinds or plays again as it says.
   if (s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
   const SeqAutoShuttle& sh = s->m_Shuttle;
   if (sh.bLoop && !(InternalOrAudioClock(s) && sh.bStopAtEnd && sh.nStart == sh.nEnd)) TransportStartPlay(s, nullptr, TRUE);
+  // Played again, the views heard it start.
+  if (!app->m_bPlaying) CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s->GetNow(), doc);
 }
 
 void OnTransportPlay() {
