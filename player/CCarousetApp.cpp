@@ -276,6 +276,19 @@ BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
   return TRUE;
 }
 
+void CCarousetApp::PollWhilePlaying() {
+  CMainFrame* f = GetMainFrame();
+  CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+  if (!v || !v->GetCtrl() || !v->GetCtrl()->IsPlaying()) return;
+  // The poll timer's work: an entry that ended moves the list on at once.
+  f->SendMessage(WM_TIMER, kTimerPoll);
+}
+
+BOOL CCarousetApp::OnIdle(LONG count) {
+  PollWhilePlaying();
+  return CWinApp::OnIdle(count);
+}
+
 void CCarousetApp::OnMainFrameClosed() {
   m_pMainWnd = nullptr;
   if (m_pTemplate) m_pTemplate->CloseAllDocuments(TRUE);

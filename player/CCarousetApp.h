@@ -22,6 +22,11 @@ public:
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // While an entry plays, each idle call polls the transport and the
+  // position once (the frame's 10 ms timer keeps polling meanwhile, so the
+  // loop never spins), then the class library's idle work runs.
+  BOOL OnIdle(LONG count) override;
+  void PollWhilePlaying();
 
   // Start-up's steps, in order; each FALSE ends the start.
   BOOL CheckAcmVersion();

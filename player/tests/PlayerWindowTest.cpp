@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <thread>
 
 #include "Afx.h"
+#include "AfxImageCompare.h"
 #include "CCarousetApp.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
@@ -431,4 +434,18 @@ TEST_F(PlayerWindow, TheTimeFormatCommandsChangeTheOpenPlayerWithTheOption) {
   EXPECT_TRUE(CarousetOptions().m_bHmsfTarvDisplay);
   EXPECT_TRUE(player->m_bTimeFormat);
   EXPECT_EQ(player->CurrentTimeText(&pos), hmsf);
+}
+
+TEST_F(PlayerWindow, TheWindowWithThreeEntriesLooksAsItsReference) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  for (const char* line : {"/songs/night.wrk 4", "/songs/intro.mid", "/waves/rain.wav -1"})
+    Ctrl()->InsertEntryText(line);
+  View()->GetList().SetCurSel(1);
+  View()->UpdateButtons();
+  Frame()->Invalidate(TRUE);
+  Frame()->UpdateWindow();
+  const QImage img = Frame()->AfxGrabWindow();
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/window_three_entries.png", 24, 400), "");
 }
