@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "CAudioViewFactory.h"
 #include "CEventViewFactory.h"
 #include "EventFilter.h"
 
@@ -109,6 +110,7 @@ CTarvelinApp::CTarvelinApp()
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
+    RegisterAudioViewFactories(r);
   });
   InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();
