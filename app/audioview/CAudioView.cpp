@@ -59,6 +59,7 @@ IMPLEMENT_DYNCREATE(CAudioView, CAppView)
 float CAudioView::s_fHorzScale = 1000.0f;
 float CAudioView::s_fVertScale = 1000.0f;
 int CAudioView::s_nTimeFormat = 0;
+int CAudioView::s_nScreenWidth = 0;
 
 namespace {
 // Colour slots of the screen colours.
@@ -107,10 +108,11 @@ CAudioView::CAudioView() : m_snap(TRUE, TRUE) {
   CBaseApp* app = CBaseApp::Get();
   m_bPanRightAtBottom = !(app && (int)app->GetIniInt("PanEnvelopeRightOnTop", 0, "Audio View") != 0);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  m_nScreenWidth = screen ? std::max(screen->geometry().width(), 1) : 1920;
+  m_nScreenWidth = s_nScreenWidth > 0 ? s_nScreenWidth : screen ? std::max(screen->virtualGeometry().width(), 1) : 1920;
 }
 
 CAudioView::~CAudioView() {
+  if (m_pAudioFrame) m_pAudioFrame->ForgetView(this);
   for (HCURSOR& c : m_cursors)
     if (c) DestroyCursor(c);
   m_pending.RemoveAll();
@@ -754,7 +756,8 @@ CRect CAudioView::ComputeSelectionRect() {
 
 BOOL CAudioView::IsTransportRunning() const {
   CAppShell* app = CAppShell::Get();
-  return app && (app->m_bPlaying || app->m_bRecording);
+  if (app && (app->m_bPlaying || app->m_bRecording)) return TRUE;
+  return CAudTransport::IsPlaying() || CAudTransport::IsRecording();
 }
 
 CString CAudioView::GetNameLabel(const CAudEvent* pEvent) {
@@ -773,7 +776,8 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
   int first = nLane, last = nLane;
   if (nLane < 0) {
     first = std::max<LONG>(m_vert.FromPixel(rect.top), 0) / kLaneUnits;
-    last = std::min<int>((int)std::ceil(m_vert.FromPixel(rect.bottom) / (double)kLaneUnits), GetLaneCount() - 1);
+    // The lane of the paint's last row is the last one it reaches.
+    last = std::min<int>((int)std::ceil(m_vert.FromPixel(rect.bottom) / (double)kLaneUnits) - 1, GetLaneCount() - 1);
   }
   CDotPattern dots(pDC->GetSafeHdc(), 64, std::min<int>(client.Height(), 512), -m_horz.ToPixel(0),
                    -m_vert.ToPixel(0), 0);
@@ -802,7 +806,9 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
     };
     for (int i = 0; i < trk->GetCount(); i++) {
       const CAudViewTrk::Ref& r = trk->GetAt(i);
-      cut(r.nStart, r.nEnd);
+      // A clip of no length keeps a small box, so that it can be seen.
+      const int emptyBox = 2 * m_nCharWidth;
+      cut(r.nStart, r.nStart == r.nEnd ? m_horz.FromPixel(m_horz.ToPixel(r.nStart) + emptyBox) : r.nEnd);
       if (r.nStart >= t1) break;
       if (r.nEnd < t0) continue;
       const CEvent* ev = r.pClip->GetEventRef(r.nIndex);
@@ -816,8 +822,7 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
       ctx.nEnd = r.nEnd;
       const LONG from = std::max(r.nStart, t0), to = std::min(r.nEnd, t1);
       ctx.rc = CRect(m_horz.ToPixel(from), band.top, m_horz.ToPixel(to), band.bottom);
-      // A clip of no length keeps a small box, so that it can be seen.
-      if (r.nStart == r.nEnd) ctx.rc.right = ctx.rc.left + 2 * m_nCharWidth;
+      if (r.nStart == r.nEnd) ctx.rc.right = ctx.rc.left + emptyBox;
       ctx.crBack = GetScreenColor(kSlotBack);
       ctx.crSelBack = GetScreenColor(kSlotWave);
       ctx.crWave = GetScreenColor(kSlotWave);

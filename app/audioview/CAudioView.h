@@ -93,6 +93,9 @@ class CAudioView : public CAppView, public IForEachTrack {
   static void ResetSharedSettings();
   static float s_fHorzScale, s_fVertScale;
   static int s_nTimeFormat;
+  // The widest picture the cache builds: the screen's width unless set
+  // (benchmarks of panes wider than a test's screen).
+  static int s_nScreenWidth;
 
   // --- screen metrics (scroll-bar width W and height H, row unit U, ruler
   // height R, label column L)

@@ -26,7 +26,9 @@ constexpr int kStatusGap = 32;
 }  // namespace
 
 CAudioViewFrame::CAudioViewFrame() = default;
-CAudioViewFrame::~CAudioViewFrame() = default;
+CAudioViewFrame::~CAudioViewFrame() {
+  if (m_pView) m_pView->SetAudioFrame(nullptr);
+}
 
 BOOL CAudioViewFrame::IsViewCommand(UINT id) {
   return (id >= 32810 && id <= 32812) || (id >= 32815 && id <= 32818) || (id >= 32831 && id <= 32833) ||
@@ -53,7 +55,6 @@ BOOL CAudioViewFrame::CreatePanes(CCreateContext* pContext) {
 
 void CAudioViewFrame::OnDestroy() {
   if (CBaseAppView* v = CBaseAppView::FromWnd(this)) v->SaveViewData();
-  if (m_pView) m_pView->SetAudioFrame(nullptr);
   CChildFrame::OnDestroy();
 }
 

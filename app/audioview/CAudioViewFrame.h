@@ -22,6 +22,10 @@ class CAudioViewFrame : public CChildFrame {
   ~CAudioViewFrame() override;
 
   CAudioView* GetAudioView() const { return m_pView; }
+  // The view tells its frame when it goes (its window may go first).
+  void ForgetView(CAudioView* pView) {
+    if (m_pView == pView) m_pView = nullptr;
+  }
   CToolBar& GetToolBar() { return m_toolBar; }
 
   // The document's title, " - Audio - ", then "Track %d %s" for one shown

@@ -127,7 +127,7 @@ class AudioViewTest : public ::testing::Test {
   }
   // An audio view over the tracks (the current track first when none are
   // given) in a frame of the given size.
-  CAudioView* Open(std::vector<int> tracks, int cx = 900, int cy = 500) {
+  CAudioView* Open(std::vector<int> tracks, int cx = 760, int cy = 500) {
     for (int n : tracks) Track(n);
     if (!tracks.empty()) m_doc->SetCurrentTrack(tracks[0]);
     CTrkEvtSelection* sel = m_doc->GetSelection();
