@@ -1189,7 +1189,13 @@ void CAudioView::ShowContextMenu(int x, int y) {
 // ------------------------------------------------------------- keys
 
 void CAudioView::DeleteSelection() {
-  if (CTarvelinDoc* doc = GetDoc()) doc->DoCommand(CCommandFactory::Get().Create(ID_EDIT_DELETE));
+  // The song's Delete command, as Edit > Delete runs it: one undo step.
+  CTarvelinDoc* doc = GetDoc();
+  if (!doc || !CCommandFactory::Get().IsBuilt(ID_EDIT_DELETE)) {
+    MessageBeep(0);
+    return;
+  }
+  doc->DoCommand(CCommandFactory::Get().Create(ID_EDIT_DELETE));
 }
 
 void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {

@@ -192,3 +192,178 @@ TEST_F(AudioViewSongTest, SnapsToTheMeasureItIsInAndToEventEdges) {
   EXPECT_EQ(from, 1000);
   EXPECT_EQ(thru, 3000);
 }
+
+TEST_F(AudioViewSongTest, OpensOncePerSongWithTheTitleOfItsTracks) {
+  Track(3)->SetName("Bass");
+  CAudioView* v = Open({3});
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->GetLaneCount(), 1) << "a track without audio still has its lane";
+  CString title = "Song";
+  v->GetFrameTitle(title);
+  EXPECT_EQ(title, CString("Song - Audio - Track 4 Bass"));
+  Track(5);
+  v->SetShownTracks({3, 5});
+  title = "Song";
+  v->GetFrameTitle(title);
+  EXPECT_EQ(title, CString("Song - Audio - Multiple tracks"));
+  v->SetShownTracks({});
+  title = "Song";
+  v->GetFrameTitle(title);
+  EXPECT_EQ(title, CString("Song - Audio - Multiple tracks"));
+  // Opening again brings the song's one audio view forward.
+  ASSERT_TRUE(OpenViewOfKind(m_doc, ID_VIEW_AUDIO));
+  int views = 0;
+  for (CBaseAppView* a : CBaseAppView::LiveViews())
+    if (dynamic_cast<CAudioView*>(a)) views++;
+  EXPECT_EQ(views, 1);
+  EXPECT_EQ(GetAudioViewFactory().FindView(m_doc), v);
+  EXPECT_TRUE(GetAudioViewFactory().AcceptsChunk(&CAudioViewFactory::kOldGuid, 0));
+  EXPECT_TRUE(GetAudioViewFactory().AcceptsChunk(&CAudioViewFactory::kGuid, 0));
+  const GUID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  EXPECT_FALSE(GetAudioViewFactory().AcceptsChunk(&other, 0));
+}
+
+TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
+  CAudioView* v = Open({0});
+  ASSERT_NE(v, nullptr);
+  auto* frame = dynamic_cast<CAudioViewFrame*>(v->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  struct Case {
+    UINT key;
+    UINT command;
+  } cases[] = {{'S', ID_AUDV_TOOL_SELECT}, {'C', ID_AUDV_TOOL_SPLIT}, {'L', ID_AUDV_TOOL_LINE}, {'B', ID_AUDV_TOOL_SCRUB}};
+  for (bool shift : {false, true}) {
+    AfxSetAsyncKeyState(VK_SHIFT, shift);
+    for (const Case& c : cases) {
+      v->m_nLastOfferedCommand = 0;
+      MSG msg = {};
+      msg.hwnd = v->m_pane.m_hWnd;
+      msg.message = WM_KEYDOWN;
+      msg.wParam = c.key;
+      EXPECT_TRUE(frame->PreTranslateMessage(&msg)) << (char)c.key << " shift " << shift;
+      EXPECT_EQ(v->m_nLastOfferedCommand, c.command) << (char)c.key << " shift " << shift;
+    }
+  }
+  AfxSetAsyncKeyState(VK_SHIFT, false);
+  // The frame cannot be made smaller than the lanes need.
+  const CSize least = frame->MinimumSize();
+  RECT r = {100, 100, 120, 110};
+  frame->SendMessage(WM_SIZING, WMSZ_BOTTOMRIGHT, (LPARAM)&r);
+  EXPECT_EQ(r.right - r.left, least.cx);
+  EXPECT_EQ(r.bottom - r.top, least.cy);
+  EXPECT_EQ(r.left, 100);
+  RECT l = {100, 100, 120, 110};
+  frame->SendMessage(WM_SIZING, WMSZ_TOPLEFT, (LPARAM)&l);
+  EXPECT_EQ(l.right, 120) << "the dragged edge gives way";
+  EXPECT_EQ(l.left, 120 - least.cx);
+}
+
+TEST_F(AudioViewSongTest, RenumberingHintsKeepTheLanesAndRemovalsRebuildThem) {
+  CAudioView* v = Open({3, 5, 7});
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->GetLaneCount(), 3);
+  CAudViewTrk* lane7 = v->GetLane(2);
+  // Track 5 went: the tracks from 5 on move down by one.
+  v->OnUpdate(nullptr, HINT_TRACKS_SHIFTED, reinterpret_cast<CObject*>((LPARAM)MAKELONG(5, (WORD)-1)));
+  EXPECT_FALSE(v->m_bRebuildPending);
+  EXPECT_EQ(v->GetLane(2), lane7) << "no rebuild";
+  ASSERT_EQ(v->m_shown.GetCount(), 3);
+  EXPECT_EQ(v->m_shown.GetKeyAt(0), 3);
+  EXPECT_EQ(v->m_shown.GetKeyAt(1), 4);
+  EXPECT_EQ(v->m_shown.GetKeyAt(2), 6) << "former track 7";
+  // A shown track removed: its lane goes at the next paint.
+  v->OnUpdate(nullptr, HINT_TRACK_REMOVED, reinterpret_cast<CObject*>((LPARAM)4));
+  EXPECT_TRUE(v->m_bRebuildPending);
+  EXPECT_FALSE(v->m_shown.Lookup(4));
+  AfxPumpMessages();
+  EXPECT_FALSE(v->m_bRebuildPending);
+  EXPECT_EQ(v->GetLaneCount(), 2);
+  // Any track's contents: the lanes are built again before the next paint.
+  v->OnUpdate(nullptr, HINT_TRACK_CONTENTS, reinterpret_cast<CObject*>((LPARAM)-1));
+  EXPECT_TRUE(v->m_bRebuildPending);
+  AfxPumpMessages();
+  EXPECT_FALSE(v->m_bRebuildPending);
+  EXPECT_NE(v->GetLane(0), nullptr);
+  // A removed track not shown changes nothing.
+  v->OnUpdate(nullptr, HINT_TRACK_REMOVED, reinterpret_cast<CObject*>((LPARAM)11));
+  EXPECT_FALSE(v->m_bRebuildPending);
+}
+
+TEST_F(AudioViewSongTest, KeysCentreOnNowZoomBothAxesAndPopTheZoom) {
+  CAudioView* v = Open({0, 1, 2});
+  ASSERT_NE(v, nullptr);
+  v->m_nNow = 2000000;
+  v->UpdateLayout(-1);
+  v->m_horz.m_nExtent = 100000000;
+  v->m_horz.m_nOrigin = 0;
+  v->m_horz.UpdateScrollBar();
+  v->OnKeyDown('G', 1, 0);
+  EXPECT_EQ(v->m_horz.m_nOrigin, 2000000 - v->m_horz.VisibleSpan() / 2);
+  const float h = v->m_horz.m_fScale, u = v->m_vert.m_fScale;
+  v->PushZoom();
+  v->OnKeyDown('I', 1, 0);
+  EXPECT_FLOAT_EQ(v->m_horz.m_fScale, h / 1.2f);
+  EXPECT_FLOAT_EQ(v->m_vert.m_fScale, u / 1.2f);
+  v->OnKeyDown('O', 1, 0);
+  v->OnKeyDown('O', 1, 0);
+  EXPECT_FLOAT_EQ(v->m_horz.m_fScale, h / 1.2f * 1.2f * 1.2f);
+  EXPECT_FLOAT_EQ(v->m_vert.m_fScale, u / 1.2f * 1.2f * 1.2f);
+  v->OnKeyDown('U', 1, 0);
+  EXPECT_FLOAT_EQ(v->m_horz.m_fScale, h);
+  EXPECT_FLOAT_EQ(v->m_vert.m_fScale, u);
+  EXPECT_TRUE(v->m_zoomHistory.empty());
+  v->OnKeyDown('U', 1, 0);  // an empty history: nothing
+  EXPECT_FLOAT_EQ(v->m_horz.m_fScale, h);
+}
+
+TEST_F(AudioViewSongTest, NowPastTheRightEdgePagesUnlessScrollLockIsOn) {
+  CAudioView* v = Open({0});
+  ASSERT_NE(v, nullptr);
+  v->m_horz.m_nExtent = 100000000;
+  v->m_horz.m_nOrigin = 0;
+  v->m_horz.UpdateScrollBar();
+  const LONG span = v->m_horz.VisibleSpan();
+  ASSERT_GT(span, 0);
+  v->MoveNowLine(span + 5000, TRUE);
+  EXPECT_EQ(v->m_horz.m_nOrigin, span + 5000) << "Now becomes the left edge";
+  EXPECT_EQ(v->m_nNowPixel, 0);
+  v->MoveNowLine(1000, TRUE);
+  EXPECT_EQ(v->m_horz.m_nOrigin, 0) << "before the left edge: Now becomes the right edge (clamped)";
+  AfxSetKeyToggle(VK_SCROLL, true);
+  v->MoveNowLine(3 * span, TRUE);
+  EXPECT_EQ(v->m_horz.m_nOrigin, 0) << "Scroll Lock keeps the view";
+  EXPECT_EQ(v->m_nNow, 3 * span);
+  AfxSetKeyToggle(VK_SCROLL, false);
+  // Now as ticks through the document's hint.
+  v->OnUpdate(nullptr, HINT_NOW_TIME, reinterpret_cast<CObject*>((LPARAM)0));
+  EXPECT_EQ(v->m_nNow, 0);
+}
+
+TEST_F(AudioViewSongTest, ScrollingMovesPixelsAboveASamplePerPixelAndRepaintsBelow) {
+  CAudioView* v = Open({0});
+  ASSERT_NE(v, nullptr);
+  CRect pane;
+  v->m_pane.GetClientRect(&pane);
+  struct Case {
+    float scale;
+    bool strip;
+  } cases[] = {{1000.0f, true}, {10.0f, true}, {1.0f, false}, {0.5f, false}};
+  for (const Case& c : cases) {
+    v->m_horz.m_fScale = c.scale;
+    v->m_horz.m_nExtent = 100000000;
+    v->m_horz.m_nOrigin = 1000000;
+    v->m_horz.UpdateScrollBar();
+    v->m_pane.Invalidate(FALSE);
+    AfxPumpMessages();
+    CAudioViewAxis before = v->m_horz;
+    v->OnHScroll(SB_LINEDOWN, 0, nullptr);
+    AfxPumpMessages();
+    const CRect r = v->m_pane.m_rcLastPaint;
+    if (c.strip) {
+      EXPECT_EQ(r.Width(), before.ToPixel(v->m_horz.m_nOrigin)) << c.scale << ": the uncovered strip only";
+      EXPECT_EQ(r.right, pane.right) << c.scale;
+    } else {
+      EXPECT_EQ(r.Width(), pane.Width()) << c.scale;
+    }
+  }
+}
