@@ -50,7 +50,6 @@ public:
   static void SetModuleFileNameForTest(LPCSTR path);
 };
 
-class CResourceException {};
 
 // The user-interface face at the screen size; the same in the ANSI character
 // set; bold (the weight given at creation); italic.

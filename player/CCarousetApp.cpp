@@ -1,5 +1,7 @@
 #include "CCarousetApp.h"
 
+#include <algorithm>
+
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
@@ -124,6 +126,28 @@ void CCarousetApp::CloseEngine() {
   m_bEngineOpen = FALSE;
 }
 
+BOOL CCarousetApp::CreateListFonts() {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  const int height = -MulDiv(8, dc.GetDeviceCaps(LOGPIXELSY), 72);
+  const std::string face = AfxLoadResString(IDS_LIST_FONT_FACE);
+  constexpr BYTE kSwissVariable = 0x22;
+  auto make = [&](CFont& f, int weight, BYTE italic) {
+    if (f.GetSafeHandle()) f.DeleteObject();
+    return f.CreateFont(height, 0, 0, 0, weight, italic, 0, 0, 0, 0, 0, 0, kSwissVariable, face.c_str());
+  };
+  const BOOL ok = make(m_fontNormal, 400, 0) && make(m_fontName, 600, 0) && make(m_fontEnd, 400, 1);
+  if (m_fontNormal.GetSafeHandle()) {
+    CFont* old = dc.SelectObject(&m_fontNormal);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading));
+    m_nCharWidth = std::max(1, (int)tm.tmAveCharWidth);
+    dc.SelectObject(old);
+  }
+  return ok;
+}
+
 BOOL CCarousetApp::InitInstance() { return Start({}); }
 
 BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
@@ -133,6 +157,7 @@ BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
   m_steps.push_back("ReadOptions");
   if (!CheckAcmVersion()) return FALSE;
   if (!OpenEngine()) return FALSE;
+  CreateListFonts();  // a failure leaves the default font
   m_pTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CCarousetDoc),
                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CCarousetView));
   CDocTemplate::SetFrameLoader([](CWnd* pFrame, UINT id, CCreateContext* ctx) {

@@ -39,6 +39,13 @@ public:
   CMainFrame* GetMainFrame() const;
   void OnMainFrameClosed();
 
+  // The list's fonts (normal, the names' semi-bold, the end line's italic)
+  // and the measures taken from the normal one: the line height and the
+  // average character width, the unit of the list's drawing.
+  BOOL CreateListFonts();
+  CFont m_fontNormal, m_fontName, m_fontEnd;
+  int m_nLineHeight = 8, m_nCharWidth = 4;
+
   // The song the engine plays and the document carries.
   CSeq* m_pSong = nullptr;
   BOOL m_bEngineOpen = FALSE;

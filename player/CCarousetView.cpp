@@ -51,9 +51,8 @@ int CCarousetView::OnCreate(LPCREATESTRUCT cs) {
   m_pCtrl = std::make_unique<CPlaylistCtrl>();
   CRect client;
   GetClientRect(&client);
-  if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                     CRect(kListLeft, kListTop, client.right - 4, client.bottom - 4), this, IDC_PLAYLIST))
-    return -1;
+  if (!m_list.Create(this, CRect(kListLeft, kListTop, client.right - 4, client.bottom - 4), IDC_PLAYLIST)) return -1;
+  m_list.SetController(m_pCtrl.get());
   m_pCtrl->Attach(&m_list, &CarousetOptions(), m_pDocument);
   m_pCtrl->AppendEndLine();
   m_list.SetCurSel(0);
@@ -93,6 +92,20 @@ void CCarousetView::OnDraw(CDC* pDC) {
   DrawRaisedFrame(pDC->GetSafeHdc(), &bar);
 }
 
+BOOL CCarousetView::OnCommand(WPARAM w, LPARAM l) {
+  if (LOWORD(w) == IDC_PLAYLIST && m_list.m_hWnd && (HWND)l == m_list.m_hWnd) {
+    if (!m_pCtrl) return TRUE;
+    switch (HIWORD(w)) {
+      case LBN_SELCHANGE: m_pCtrl->OnListSelChange(); break;
+      case LBN_DBLCLK: m_pCtrl->OnListDblClk(); break;
+      default: m_pCtrl->EndDragSelect(); break;
+    }
+    UpdateButtons();
+    return TRUE;
+  }
+  return CView::OnCommand(w, l);
+}
+
 void CCarousetView::UpdateButtons() {
   if (!m_pCtrl || !m_list.m_hWnd) return;
   const BOOL entries = m_pCtrl->GetEntryCount() > 0;
@@ -101,11 +114,11 @@ void CCarousetView::UpdateButtons() {
     switch (kButtons[i].id) {
       case ID_INSERT: on = TRUE; break;
       case ID_DELETE: on = entries && !m_pCtrl->IsPlaying(); break;
-      case ID_PLAY: on = entries && !m_pCtrl->IsPlaying(); break;
-      case ID_STOP: on = entries && m_pCtrl->IsPlaying(); break;
-      default: on = entries; break;  // Prev, Next
+      default: on = entries; break;  // Prev, Next, Play, Stop
     }
     m_buttons[i].EnableWindow(on);
+    // Play is drawn down while its entry plays.
+    if (kButtons[i].id == ID_PLAY) m_buttons[i].SetState(m_pCtrl->IsPlaying());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Afx.h"
 #include "CPlaylistCtrl.h"
+#include "CPlaylistListBox.h"
 #include "CView.h"
 
 class CCarousetDoc;
@@ -19,13 +20,13 @@ public:
 
   CCarousetDoc* GetDocument() const;
   CPlaylistCtrl* GetCtrl() const { return m_pCtrl.get(); }
-  CListBox& GetList() { return m_list; }
+  CPlaylistListBox& GetList() { return m_list; }
   CButton& GetButton(int row) { return m_buttons[row]; }
   CStatic& GetTimeDisplay() { return m_time; }
 
-  // Enables the buttons for the list as it now is: Insert always, Prev and
-  // Next with an entry, Play and Delete with an entry while nothing plays,
-  // Stop while an entry plays.
+  // Enables the buttons for the list as it now is: Insert always, Prev,
+  // Next, Play and Stop with an entry, Delete with an entry while nothing
+  // plays. Play is drawn down while an entry plays.
   void UpdateButtons();
   // Adds the files of a drop that landed on the list (wave, MIDI and song
   // files only).
@@ -42,10 +43,12 @@ protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDraw(CDC* pDC) override;
+  // The list's notifications reach the controller.
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
 
 private:
   std::unique_ptr<CPlaylistCtrl> m_pCtrl;
-  CListBox m_list;
+  CPlaylistListBox m_list;
   CButton m_buttons[6];
   CStatic m_time;
   CScrollBar m_position;

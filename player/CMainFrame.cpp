@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CCarousetApp.h"
+#include "CCarousetBoxes.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
@@ -35,6 +36,13 @@ CMainFrame::CMainFrame() {
   auto anEntry = [entries](CCmdUI* ui) { ui->Enable(entries() > 0); };
   OnUpdateCommandUI(ID_MODE_AUTO_ALL, anEntry);
   OnUpdateCommandUI(ID_MODE_WAIT_ALL, anEntry);
+  OnCommandId(ID_MODE_DELAY_ALL, [this] {
+    CCarousetView* v = GetPlaylistView();
+    if (!v || !v->GetCtrl()) return;
+    v->GetCtrl()->m_bDelayForAll = TRUE;
+    RunTimeDelayBox(this, v->GetCtrl());
+  });
+  OnUpdateCommandUI(ID_MODE_DELAY_ALL, anEntry);
 }
 
 CRect CMainFrame::ReadWindowRect() {

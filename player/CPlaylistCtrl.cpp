@@ -14,6 +14,7 @@
 
 #include "AfxRes.h"
 #include "CCarousetOptions.h"
+#include "CPlaylistListBox.h"
 #include "CSequenceFile.h"
 #include "SeqTransport.h"
 #include "resource.h"
@@ -448,9 +449,13 @@ BOOL CPlaylistCtrl::OpenCurrentEntry() {
   int mode = 0;
   const int kind = ParseEntryLine(LineText(sel), &path, &mode);
   m_nDelaySeconds = mode;
+  auto* listBox = dynamic_cast<CPlaylistListBox*>(m_pList);
+  const BOOL clicked = listBox && listBox->m_bSelectedByClick;
+  if (listBox) listBox->m_bSelectedByClick = FALSE;
   if (mode >= 1 && sel != 0) {
     if (m_pTimerWnd) m_pTimerWnd->KillTimer(kTimerDelay);
-    m_bDelayRunning = m_pTimerWnd && m_pTimerWnd->SetTimer(kTimerDelay, 1000) != 0;
+    // An entry the user clicked waits for Play rather than counting down.
+    if (!clicked) m_bDelayRunning = m_pTimerWnd && m_pTimerWnd->SetTimer(kTimerDelay, 1000) != 0;
   }
   // Waves need the multimedia device's player, which is not here yet.
   if (kind != PLKIND_MIDIFILE && kind != PLKIND_SONG && kind != PLKIND_BUNDLE) return FALSE;
@@ -618,6 +623,31 @@ void CPlaylistCtrl::OnTimer(UINT_PTR id) {
     return;
   }
   if (!m_bDelayRunning) StartPlayback();
+}
+
+void CPlaylistCtrl::OnListSelChange() {
+  if (m_bDragSelect) return;
+  ResetDelay();
+  if (m_bPlaying) m_bPendingPlay = TRUE;
+  StopPlayback();
+  CloseEntry();
+  OpenCurrentEntry();
+  m_nPosition = 0;
+  UpdatePosition();
+  m_nLastPlayed = GetSelection();
+}
+
+void CPlaylistCtrl::OnListDblClk() {
+  if (m_bPlaying) m_bPendingPlay = TRUE;
+  StartPlayback();
+  m_nPosition = 0;
+  UpdatePosition();
+  m_nLastPlayed = GetSelection();
+}
+
+void CPlaylistCtrl::BeginDragSelect(int lastPlayed) {
+  m_nLastPlayed = lastPlayed;
+  m_bDragSelect = TRUE;
 }
 
 void CPlaylistCtrl::OnPlay() {

@@ -64,6 +64,7 @@ public:
   // owned.
   void Attach(CListBox* list, const CCarousetOptions* options, CDocument* doc);
   CListBox* GetList() const { return m_pList; }
+  CDocument* GetDocument() const { return m_pDoc; }
 
   static std::string EndLineText();
   // Entries, not counting the end line.
@@ -124,6 +125,15 @@ public:
   void OnTimer(UINT_PTR id);
   // The engine reported that the song stopped by itself.
   void OnSequenceEnded();
+  // The list's notifications: a new selection opens its entry (and plays it
+  // at the next tick when one was playing); a double click plays it.
+  void OnListSelChange();
+  void OnListDblClk();
+  // A drag in the list moves the selection: those changes open nothing
+  // until the drag ends. The entry dragged counts as the one last played.
+  void BeginDragSelect(int lastPlayed);
+  void EndDragSelect() { m_bDragSelect = FALSE; }
+  BOOL IsDragSelect() const { return m_bDragSelect; }
   // Transport commands.
   void OnPlay();
   void OnStop();
@@ -165,6 +175,7 @@ private:
   BOOL m_bOpen = FALSE, m_bPlaying = FALSE, m_bStopped = FALSE;
   BOOL m_bEndedSequence = FALSE, m_bPendingPlay = FALSE, m_bRefresh = FALSE, m_bResume = FALSE;
   BOOL m_bDelayRunning = FALSE;
+  BOOL m_bDragSelect = FALSE;
   int m_nLastPlayed = -1, m_nPosition = 0, m_nDelayCount = 0, m_nDelaySeconds = 0;
   std::string m_strTimeShown;
 };

@@ -14,6 +14,55 @@
 
 #define IDR_MAINFRAME 128
 
+// The list's pictures, cursors and context menu.
+#define IDR_LIST_CONTEXT 130
+#define IDC_CURSOR_DUPLICATE 139
+#define IDC_CURSOR_MOVE 140
+#define IDC_CURSOR_DROP 170
+#define IDB_KIND_SONG 144
+#define IDB_KIND_MIDIFILE 145
+#define IDB_KIND_WAVE 146
+#define IDB_MODE_AUTO 147
+#define IDB_MODE_WAIT 148
+#define IDB_MODE_DELAY 149
+#define IDB_KIND_OTHER 162
+#define IDB_ABOUT_LOGO 165
+#define IDS_WAIT_SECONDS 12
+
+// Boxes.
+#define IDD_ABOUTBOX 100
+#define IDD_FILEINFO 133
+#define IDD_MIDIPORTS 134
+#define IDD_SEARCH 136
+#define IDD_TIMEDELAY 137
+#define IDS_DIALOG_ERROR 8
+#define IDS_ADD_FILTER 15
+#define IDS_ADD_TITLE 17
+#define IDS_ADD_BUTTON 31
+#define IDS_CLOSE_BUTTON 32
+#define IDS_FILE_STATS 39
+#define IDC_FI_PATH 105
+#define IDC_FI_TITLE 106
+#define IDC_FI_SUBTITLE 107
+#define IDC_FI_INSTRUCTIONS 108
+#define IDC_FI_AUTHOR 109
+#define IDC_FI_COPYRIGHT 110
+#define IDC_FI_KEYWORDS 111
+#define IDC_FI_COMMENTS 112
+#define IDC_FI_STATS 1000
+#define IDC_DELAY_SECONDS 1017
+#define IDC_SEARCH_TEXT 1019
+#define IDC_SEARCH_PATH 1030
+#define IDC_SEARCH_CASE 1031
+#define IDC_SEARCH_BACK 1032
+#define IDC_PORTS_IN 1035
+#define IDC_PORTS_OUT 1036
+#define IDC_PORTS_TOP 1037
+#define IDC_ABOUT_ICON 1000
+#define IDC_ABOUT_LOGO 1005
+#define IDC_ABOUT_NAME 724
+#define IDC_ABOUT_COPYRIGHT 725
+
 // Controls of the view.
 #define IDC_PLAYLIST 1
 #define IDC_POSITION 2
@@ -42,6 +91,11 @@
 #define ID_NEXT 32791
 #define ID_PLAY 32792
 #define ID_STOP 32793
+// The list's context menu: the mode of the selected entry alone.
+#define ID_ENTRY_AUTO 32782
+#define ID_ENTRY_WAIT 32783
+#define ID_ENTRY_DELAY 32784
+#define ID_APP_ABOUT 57664
 
 #define IDS_TIP_PREV 42
 #define IDS_TIP_NEXT 43

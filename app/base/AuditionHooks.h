@@ -23,6 +23,8 @@ class IAuditionTransport {
   virtual BOOL IsPlaying() = 0;
   // Lets the transport find the end of the song (it may stop playback).
   virtual void Poll() = 0;
+  // Ends the playing early (the user pressed Stop).
+  virtual void Stop() {}
 
  protected:
   ~IAuditionTransport() = default;

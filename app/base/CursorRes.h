@@ -9,3 +9,6 @@
 #define IDC_CURSOR_MARKERMOVE 3104
 #define IDC_CURSOR_SIZEBARH 3105
 #define IDC_CURSOR_SPINCTRL_DRAG 3106
+
+// The knob's vertical drag (an up-and-down arrow).
+#define IDC_CURSOR_DRAG_VERTICAL 3107

@@ -33,6 +33,7 @@ class CEngineTransport : public IAuditionTransport {
   BOOL Play(CSeq* pSeq) override { return SeqSetPlaySong(pSeq) && SeqStartPlay(nullptr, nullptr); }
   BOOL IsPlaying() override { return SeqIsPlaying(); }
   void Poll() override { SeqPollTransport(); }
+  void Stop() override { SeqStopPlay(FALSE); }
 };
 
 IAuditionTransport& Transport() {
@@ -158,6 +159,10 @@ void CCommand::SetAuditionDuration(int nSeconds) { g_nAuditionDuration = nSecond
 int CCommand::GetAuditionDuration() { return g_nAuditionDuration; }
 void CCommand::SetAuditionTransport(IAuditionTransport* p) { g_pTransport = p; }
 BOOL CCommand::IsAuditioning() { return g_bAuditioning; }
+
+void CCommand::StopAudition() {
+  if (g_bAuditioning) Transport().Stop();
+}
 
 BOOL CCommand::RefuseWhileAuditioning() {
   if (!g_bAuditioning) return FALSE;

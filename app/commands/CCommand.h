@@ -84,6 +84,9 @@ class CCommand : public CUndoAction {
   // bindings are refused meanwhile, so that the audition's final undo swaps
   // the copies it made over the song it left.
   static BOOL IsAuditioning();
+  // Ends a playing audition early; its Audition call then takes the change
+  // back as at the natural end.
+  static void StopAudition();
   // TRUE (with a beep) while an audition plays: the caller refuses.
   static BOOL RefuseWhileAuditioning();
 

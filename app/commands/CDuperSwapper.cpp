@@ -250,8 +250,10 @@ BOOL CDuperSwapper::CheckMoves() const {
 BOOL CDuperSwapper::Swap(BOOL bFirstSwap) {
   if (!CheckMoves()) return FALSE;
   ISongDocument* pDoc = ISongDocument::FromSeq(m_pSeq);
-  auto notify = [pDoc](int nHint, LPARAM l) {
-    if (pDoc) pDoc->NotifyViews(nullptr, nHint, l);
+  auto notify = [this, pDoc](int nHint, LPARAM l) {
+    if (!pDoc || !m_bNotifyViews) return;
+    if (m_bNoRemoveHints && (nHint == HINT_TRACK_REMOVED || nHint == HINT_CLIP_REMOVED)) return;
+    pDoc->NotifyViews(nullptr, nHint, l);
   };
   CPlaybackSuspend suspend(m_pSeq);
   m_pShadowSeq->m_nNow = m_pSeq->m_nNow;
@@ -324,6 +326,6 @@ BOOL CDuperSwapper::Swap(BOOL bFirstSwap) {
       live->SwapRange(shadow);
     }
   }
-  if (pDoc) pDoc->GetSelectionHolder().NotifyRangeChanged(nullptr);
+  if (pDoc && m_bNotifyViews) pDoc->GetSelectionHolder().NotifyRangeChanged(nullptr);
   return TRUE;
 }

@@ -55,6 +55,12 @@ class CDuperSwapper : public ISelectionAdviseSink {
   BOOL m_bTempoDuped;
   BOOL m_bMeterKeyDuped;
   BOOL m_bMarkersDuped;
+  // Drag and drop moves material between views that redraw themselves:
+  // with m_bNotifyViews off a swap tells no view; with m_bNoRemoveHints
+  // the views hear no track-removed or clip-removed hint (the other hints
+  // still come).
+  BOOL m_bNotifyViews = TRUE;
+  BOOL m_bNoRemoveHints = FALSE;
 
  private:
   CDuperSwapper();

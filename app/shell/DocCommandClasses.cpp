@@ -67,19 +67,19 @@ void AddUnbuilt(CCommandFactory& factory, const Args&... args) {
 }  // namespace
 
 void RegisterDocCommandClasses(CCommandFactory& factory) {
-  AddUnbuilt<CCmdCopy>(factory);
-  AddUnbuilt<CCmdCut>(factory);
-  AddUnbuilt<CCmdDelete>(factory);
-  AddUnbuilt<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
+  Add<CCmdCopy>(factory);
+  Add<CCmdCut>(factory);
+  Add<CCmdDelete>(factory);
+  Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
   AddUnbuilt<CCmdCreateClips>(factory);
   AddUnbuilt<CCmdSlide>(factory);
-  AddUnbuilt<CCmdQuantize>(factory);
+  Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
   AddUnbuilt<CCmdLength>(factory);
-  AddUnbuilt<CCmdRetrograde>(factory);
-  AddUnbuilt<CCmdTranspose>(factory);
-  AddUnbuilt<CCmdVelocityScale>(factory);
+  Add<CCmdRetrograde>(factory);
+  Add<CCmdTranspose>(factory);
+  Add<CCmdVelocityScale>(factory);
   AddUnbuilt<CCmdFitToTime>(factory);
   AddUnbuilt<CCmdFitImprovisation>(factory);
   AddUnbuilt<CCmdDeglitch>(factory);

@@ -131,7 +131,7 @@ TEST(DocCommandClasses, EachIdBuildsItsClassWithItsScriptNameAndClassIdentifier)
 
 TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   auto length = Make(ID_EDIT_LENGTH);
-  ExpectRange(As<CCmdLength>(length)->m_percent, 100, 1, INT_MAX, "Length percent");
+  ExpectRange(As<CCmdLength>(length)->m_nPercent, 100, 1, INT_MAX, "Length percent");
   EXPECT_TRUE(As<CCmdLength>(length)->m_bStartTimes.m_bValue && As<CCmdLength>(length)->m_bDurations.m_bValue);
   EXPECT_FALSE(As<CCmdLength>(length)->m_bStretchAudio.m_bValue);
 
@@ -166,7 +166,7 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   EXPECT_EQ(0, it->m_at.m_nValue);
   ExpectRange(it->m_units.m_int, 0, 0, 3, "Insert units");
   EXPECT_TRUE(it->m_bEvents.m_bValue);
-  EXPECT_FALSE(it->m_bMarkers.m_bValue || it->m_bMeters.m_bValue || it->m_bTempos.m_bValue);
+  EXPECT_FALSE(it->m_bMarkers.m_bValue || it->m_bMeterKeys.m_bValue || it->m_bTempos.m_bValue);
 
   auto paste = Make(ID_EDIT_PASTE);
   const int want[20] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 0};
@@ -187,7 +187,7 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   EXPECT_TRUE(As<CCmdCut>(cut)->m_bCut);
   EXPECT_FALSE(As<CCmdDelete>(del)->m_bCut);
   for (CCmdCutOrDelete* c : {(CCmdCutOrDelete*)As<CCmdCut>(cut), (CCmdCutOrDelete*)As<CCmdDelete>(del)}) {
-    EXPECT_TRUE(c->m_bEvents.m_bValue && c->m_bTempos.m_bValue && c->m_bMeters.m_bValue && c->m_bMarkers.m_bValue);
+    EXPECT_TRUE(c->m_bEvents.m_bValue && c->m_bTempos.m_bValue && c->m_bMeterKeys.m_bValue && c->m_bMarkers.m_bValue);
     EXPECT_FALSE(c->m_bSplitAudio.m_bValue || c->m_bDeleteHole.m_bValue || c->m_bAlignToMeasures.m_bValue);
     EXPECT_EQ(0, c->m_nRemoved);
   }
@@ -232,7 +232,7 @@ TEST(DocCommandClasses, CopyLinksClipsWhenTheDragAndDropSettingSaysSo) {
   auto copy = Make(ID_EDIT_COPY);
   CCmdCopy* c = As<CCmdCopy>(copy);
   EXPECT_TRUE(c->m_bLinkedClips.m_bValue);
-  EXPECT_TRUE(c->m_bEvents.m_bValue && c->m_bTempos.m_bValue && c->m_bMeters.m_bValue && c->m_bMarkers.m_bValue);
+  EXPECT_TRUE(c->m_bEvents.m_bValue && c->m_bTempos.m_bValue && c->m_bMeterKeys.m_bValue && c->m_bMarkers.m_bValue);
   EXPECT_FALSE(c->m_bSplitAudio.m_bValue);
   // Copy changes no song: it answers FALSE to every undo question, done or not.
   c->m_nState = CCommand::StateDone;

@@ -304,7 +304,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                           ID_INSERT_MARKER, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
                           ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
-                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE, ID_EDIT_CUT, ID_EDIT_DELETE, ID_EDIT_QUANTIZE,
+                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE,
                           ID_TRACK_NAME, ID_TRACK_KILL, ID_TRACK_WIPE};
   for (UINT id : waiting) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";

@@ -4,7 +4,7 @@
 #include "CTarvelinDocTemplate.h"
 #include "win32/Win32Registry.h"
 
-CCmdCopyProps::CCmdCopyProps() : m_bEvents(TRUE), m_bTempos(TRUE), m_bMeters(TRUE), m_bMarkers(TRUE), m_bSplitAudio(FALSE), m_bLinkedClips(ReadLinkedClipsSetting()) {}
+CCmdCopyProps::CCmdCopyProps() : m_bEvents(TRUE), m_bTempos(TRUE), m_bMeterKeys(TRUE), m_bMarkers(TRUE), m_bSplitAudio(FALSE), m_bLinkedClips(ReadLinkedClipsSetting()) {}
 
 BOOL CCmdCopyProps::ReadLinkedClipsSetting() {
   HKEY key = nullptr;
@@ -16,4 +16,9 @@ BOOL CCmdCopyProps::ReadLinkedClipsSetting() {
     value = 0;
   RegCloseKey(key);
   return value != 0;
+}
+
+CCmdCopyProps& CCmdCopyProps::Remembered() {
+  static CCmdCopyProps s_props;
+  return s_props;
 }

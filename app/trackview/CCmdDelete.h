@@ -8,4 +8,9 @@ class CCmdDelete : public CCmdCutOrDelete {
   CCmdDelete();
   UINT GetCommandId() override { return 32800; }
   LPCSTR GetKslName() override { return "EditDelete40"; }
+
+  // The Delete key of the views: the selected events go, wave events split
+  // at the range's edges, in one undo step of the selection's document,
+  // without a dialog. TRUE when it ran and entered the history.
+  static BOOL RunOnSelection(CTrkEvtSelection* pSel);
 };

@@ -19,7 +19,7 @@ class CCmdInsertTimeProps {
   UnitsProp m_units;
   CPropBool m_bEvents;
   CPropBool m_bMarkers;
-  CPropBool m_bMeters;
+  CPropBool m_bMeterKeys;
   CPropBool m_bTempos;
   int m_nReserved;
 };

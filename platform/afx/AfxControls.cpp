@@ -175,7 +175,21 @@ public:
   explicit ControlFilter(AfxWindow* win) : w(win) {}
   AfxWindow* w;
   bool eventFilter(QObject* obj, QEvent* e) override {
+    // The widget of a destroyed control waits for its deferred deletion: a
+    // window made since may live at the old window's address.
     if (!AfxIsLive(w)) return false;
+    if (obj != w->widget.data()) {
+      // A list's lines: the mouse there is the list's, in client coordinates.
+      auto* l = qobject_cast<QListWidget*>(w->widget.data());
+      if (!l || obj != l->viewport()) return false;
+      switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: return AfxDispatchEvent(w, e);
+        default: return false;
+      }
+    }
     if (e->type() == QEvent::MouseButtonDblClick && w->ctl == AfxCtl::Button &&
         (IsRadio(w) || ButtonType(w) == BS_OWNERDRAW)) {
       bool r = AfxDispatchEvent(w, e);
@@ -526,6 +540,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   auto* filter = new ControlFilter(w);
   filter->setParent(q);
   q->installEventFilter(filter);
+  if (auto* l = qobject_cast<QListWidget*>(q)) l->viewport()->installEventFilter(filter);
   return q;
 }
 

@@ -6,6 +6,11 @@
 
 typedef int* LPINT;
 
+// An owner-drawn control's parent hands the question of its lines' height
+// (WM_MEASUREITEM, wParam the id, lParam the MEASUREITEMSTRUCT) back to the
+// control as this message, for the control to answer itself.
+constexpr UINT OCM_MEASUREITEM = 0xBC00 + 0x002C;
+
 class CButton : public CWnd {
 public:
   BOOL Create(LPCSTR caption, DWORD style, const RECT& r, CWnd* parent, UINT id) {

@@ -130,3 +130,10 @@ UINT AfxStandardCursorId(HCURSOR h) {
   Cursor* c = Of(h);
   return c ? c->standardId : 0;
 }
+
+// The Qt shape of a cursor handle, for the layer's drags (the arrow for an
+// unknown handle).
+QCursor AfxQCursorOf(HCURSOR h) {
+  Cursor* c = Of(h);
+  return c ? c->shape : QCursor(Qt::ArrowCursor);
+}

@@ -13,6 +13,18 @@ struct NMHDR {
   UINT code;
 };
 
+// What WM_HELP carries (lParam): the window F1 was pressed in.
+struct HELPINFO {
+  UINT cbSize;
+  int iContextType;   // HELPINFO_WINDOW
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+};
+typedef HELPINFO* LPHELPINFO;
+constexpr int HELPINFO_WINDOW = 1;
+
 // Messages
 constexpr UINT WM_NULL = 0x0000,
     WM_CREATE = 0x0001,
@@ -42,6 +54,7 @@ constexpr UINT WM_NULL = 0x0000,
     WM_SETFONT = 0x0030,
     WM_GETFONT = 0x0031,
     WM_NOTIFY = 0x004E,
+    WM_HELP = 0x0053,
     WM_CONTEXTMENU = 0x007B,
     WM_GETICON = 0x007F,
     WM_SETICON = 0x0080,
@@ -135,7 +148,7 @@ constexpr UINT BN_CLICKED = 0,
     BN_DOUBLECLICKED = 5;
 
 // Edits
-constexpr UINT CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_STATIC = 6;
+constexpr UINT CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3, CTLCOLOR_DLG = 4, CTLCOLOR_STATIC = 6;
 
 constexpr UINT EM_GETSEL = 0x00B0,
     EM_SETSEL = 0x00B1,

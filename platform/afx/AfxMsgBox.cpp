@@ -1,4 +1,5 @@
 #include "AfxMsgBox.h"
+#include "AfxWndImpl.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -75,6 +76,7 @@ int ShowBox(LPCSTR text, LPCSTR caption, UINT type, UINT helpId) {
     rec.caption = app && app->m_pszAppName ? app->m_pszAppName : "Error";
   }
   Log().push_back(rec);
+  AfxCancelMode();
   if (Hook()) return Hook()(rec);
   if (AfxNobodyToAnswer()) return DefaultButton(type);
   QMessageBox box;

@@ -88,6 +88,16 @@ BOOL DestroyIcon(HICON h) {
   return TRUE;
 }
 
+BOOL DrawIcon(HDC h, int x, int y, HICON icon) {
+  CDC* dc = CDC::FromHandle(h);
+  QIcon* picture = AfxIconOf(icon);
+  if (!dc || !picture) return FALSE;
+  const QList<QSize> sizes = picture->availableSizes();
+  const QSize size = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+  dc->AfxDrawImage(x, y, picture->pixmap(size).toImage());
+  return TRUE;
+}
+
 namespace {
 // Calls from other threads, oldest first. They travel under our own lock, not
 // inside Qt's queued call (which only wakes the user-interface thread), so

@@ -12,6 +12,9 @@
 // An icon resource (a PNG) of the resource modules; null when there is none.
 HICON LoadIcon(HINSTANCE module, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
+// Draws the icon at its own size with its top-left corner at (x, y) in the
+// DC's logical units; FALSE for an unknown handle.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // The picture of a live icon; null for any other handle.
 class QIcon;
 QIcon* AfxIconOf(HICON icon);

@@ -29,3 +29,8 @@ void AfxAddBitmapResource(HINSTANCE module, LPCSTR name, const void* png, size_t
 // resource modules; null when none has the id.
 struct ResToolBar;
 const ResToolBar* AfxFindToolBarResource(UINT id);
+
+// What the class library throws when a resource or a system object it needs
+// cannot be had (a window class that will not register).
+class CResourceException {};
+[[noreturn]] inline void AfxThrowResourceException() { throw CResourceException(); }

@@ -17,7 +17,7 @@ int AfxOpenWithDesktop(const std::string& pathOrUrl);
 // are HTML pages: a topic (HELP_CONTEXT n) is the element "ctx<n>", a keyword
 // (HELP_KEY, HELP_PARTIALKEY: data is the text) the element of that id. A
 // name ending in ".HLP" opens the ".html" page of that name when there is one.
-constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_FINDER = 0x000B,
+constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_CONTENTS = 0x0003, HELP_FINDER = 0x000B,
                HELP_KEY = 0x0101, HELP_PARTIALKEY = 0x0105;
 BOOL WinHelp(HWND h, LPCSTR helpFile, UINT command, DWORD_PTR data);
 

@@ -131,6 +131,10 @@ void AfxApplyFont(AfxWindow* w);
 // Shows a dialog-like window centred on its owner (or the work area) and
 // runs a local loop until *result is set and the loop is ended through
 // *loop; `started` runs once inside the loop (the tests' hook).
+// A modal dialog or message box is about to take the input: the window
+// that holds the mouse capture (else the one with the focus) hears
+// WM_CANCELMODE and the capture ends, as the platform does.
+void AfxCancelMode();
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loop, std::function<void()> started);
 int AfxLeftOpenDialogGrace();   // AfxSetLeftOpenDialogGrace's value
 

@@ -4,13 +4,17 @@
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "AfxGdiImpl.h"
@@ -35,6 +39,30 @@ QRegion* Clip(void* p) { return static_cast<QRegion*>(p); }
 std::map<HDC, CDC*>& DcMap() {
   static std::map<HDC, CDC*> m;
   return m;
+}
+
+// Inverts a rectangle's pixels in place, as the raster operation that
+// inverts the destination does, on the 32-bit images windows paint into.
+// The painter's own path splits a tall thin rectangle (a Now line, a caret)
+// into a span per row and hands the spans to worker threads, which costs
+// far more than the pixels. Returns false where it cannot stand in.
+bool InvertInPlace(QPainter& p, QImage* img, const QRect& r) {
+  if (!img || img->format() != QImage::Format_RGB32 || p.compositionMode() != QPainter::RasterOp_NotDestination)
+    return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+  QRegion area(t.mapRect(r.normalized()));
+  area &= QRegion(img->rect());
+  if (p.hasClipping()) area &= t.map(p.clipRegion());
+  uchar* bits = img->bits();
+  const qsizetype stride = img->bytesPerLine();
+  for (const QRect& a : area) {
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = a.left(); x <= a.right(); ++x) line[x] = ~line[x] | 0xFF000000u;
+    }
+  }
+  return true;
 }
 
 QPainter::CompositionMode Rop2Mode(int rop2) {
@@ -554,6 +582,14 @@ BOOL CDC::LineTo(int x, int y) {
       dx = b.x - a.x;
       dy = b.y - a.y;
     }
+    if (dx == 0 || dy == 0) {
+      // Along an axis the run of pixels is one rectangle, last pixel left out.
+      const int x0 = dx >= 0 ? a.x : b.x + 1, y0 = dy >= 0 ? a.y : b.y + 1;
+      const QRect run(x0, y0, dx ? std::abs(dx) : 1, dy ? std::abs(dy) : 1);
+      if (!InvertInPlace(dp.p, m_image, run)) dp.p.fillRect(run, AfxQColor(c));
+      Flushed();
+      return TRUE;
+    }
     QPolygon pts;
     int adx = std::abs(dx), ady = std::abs(dy), sx = Sign(dx), sy = Sign(dy);
     int cx = a.x, cy = a.y;
@@ -715,7 +751,8 @@ void CDC::InvertRect(LPCRECT r) {
   if (!m_image || IsRectEmpty(r)) return;
   CDCPainter dp(this);
   dp.p.setCompositionMode(QPainter::RasterOp_NotDestination);
-  dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), Qt::black);
+  const QRect area = dp.Area(this, r->left, r->top, r->right, r->bottom);
+  if (!InvertInPlace(dp.p, m_image, area)) dp.p.fillRect(area, Qt::black);
   Flushed();
 }
 
@@ -868,7 +905,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   if (!usesSource) {
     if (usesPattern)
       dp.p.fillRect(dst, MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
-    else
+    else if (!InvertInPlace(dp.p, m_image, dst))
       dp.p.fillRect(dst, Qt::black);
     Flushed();
     return TRUE;
@@ -885,11 +922,18 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
                            ? &srcBitmap->hires
                            : src->m_image;
   const qreal sd = from->devicePixelRatio();
+  bool srcMono = src->IsMonochrome(), dstMono = IsMonochrome();
+  const QRect srcArea(sx + so.x, sy + so.y, sw, sh);
+  if (sd == 1.0 && sw == w && sh == h && srcMono == dstMono && from != m_image && from->rect().contains(srcArea)) {
+    // Pixel for pixel from inside another image: drawn from it in place.
+    dp.p.drawImage(QPoint(x, y), *from, srcArea);
+    Flushed();
+    return TRUE;
+  }
   QImage piece = sd == 1.0 ? from->copy(sx + so.x, sy + so.y, sw, sh)
                            : from->copy((int)std::lround((sx + so.x) * sd), (int)std::lround((sy + so.y) * sd),
                                                 (int)std::lround(sw * sd), (int)std::lround(sh * sd));
   piece.setDevicePixelRatio(1.0);
-  bool srcMono = src->IsMonochrome(), dstMono = IsMonochrome();
   if (srcMono && !dstMono) {
     // Monochrome to colour: 0 bits take the text colour, 1 bits the background colour.
     QRgb t = AfxQColor(Resolve(m_textColor)).rgb(), b = AfxQColor(Resolve(m_bkColor)).rgb();
@@ -968,6 +1012,29 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOI
   return 1;
 }
 
+// Text in a font of the symbol face: its codes stand for the symbols the
+// face draws there, shown from a font that has them (the rest as ANSI).
+static QString FontText(const LOGFONT& lf, LPCSTR text, int len) {
+  char face[LF_FACESIZE + 1] = {};
+  memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  if (lstrcmpi(face, "Symbol") != 0) return AfxToQString(text, len);
+  static const struct {
+    unsigned char code;
+    char16_t ch;
+  } symbols[] = {{0xA3, u'\u2264'}, {0xA5, u'\u221E'}, {0xB0, u'\u00B0'}, {0xB1, u'\u00B1'},
+                 {0xB3, u'\u2265'}, {0xB4, u'\u00D7'}, {0xB8, u'\u00F7'}, {0xAE, u'\u2192'}};
+  if (len < 0) len = (int)strlen(text);
+  QString out;
+  for (int i = 0; i < len; ++i) {
+    const unsigned char c = (unsigned char)text[i];
+    QChar q;
+    for (const auto& s : symbols)
+      if (s.code == c) q = QChar(s.ch);
+    out += q.isNull() ? AfxToQString(text + i, 1) : QString(q);
+  }
+  return out;
+}
+
 CSize CDC::GetTextExtent(LPCSTR text, int len) const {
   if (m_font->notation) {
     QRawFont raw = AfxNotationRawFont(m_font->font);
@@ -977,7 +1044,7 @@ CSize CDC::GetTextExtent(LPCSTR text, int len) const {
                  (int)std::ceil(raw.ascent() + raw.descent()));
   }
   QFontMetrics fm(AfxQFont(m_font->font));
-  QString s = AfxToQString(text, len);
+  QString s = FontText(m_font->font, text, len);
   return CSize(fm.horizontalAdvance(s), fm.height());
 }
 
@@ -1032,6 +1099,47 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
   return TRUE;
 }
 
+namespace {
+// A line of text shaped once: its width and glyph runs laid out from the
+// origin with the baseline at the font's ascent. Views draw the same texts
+// on every repaint (names, numbers, cell values), and shaping dominated
+// their paint: the lines are kept per thread, keyed by the font and the
+// text, and the whole set is dropped when it grows past a bound.
+struct ShapedLine {
+  int width = 0, ascent = 0, height = 0;
+  QList<QGlyphRun> runs;
+};
+
+const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
+  thread_local std::unordered_map<QString, ShapedLine> lines;
+  // The font is all of the logical font but the unused tail of its name.
+  const size_t faceAt = offsetof(LOGFONT, lfFaceName);
+  QString key = QString::fromLatin1(reinterpret_cast<const char*>(&lf), (qsizetype)faceAt);
+  key += QString::fromLatin1(lf.lfFaceName, (qsizetype)strnlen(lf.lfFaceName, LF_FACESIZE));
+  key += QChar(0);
+  key += text;
+  auto it = lines.find(key);
+  if (it != lines.end()) return it->second;
+  if (lines.size() >= 4096) lines.clear();
+  const QFont f = AfxQFont(lf);
+  const QFontMetrics fm(f);
+  ShapedLine line;
+  QTextLayout layout(text, f);
+  layout.beginLayout();
+  QTextLine l = layout.createLine();
+  if (l.isValid()) {
+    l.setLineWidth(1e6);
+    l.setPosition(QPointF(0, 0));
+  }
+  layout.endLayout();
+  line.runs = layout.glyphRuns();
+  line.width = fm.horizontalAdvance(text);
+  line.ascent = fm.ascent();
+  line.height = fm.height();
+  return lines.emplace(std::move(key), std::move(line)).first->second;
+}
+}  // namespace
+
 void CDC::TextLine(int x, int y, const CString& s) {
   CDCPainter dp(this);
   if (m_font->notation) {
@@ -1060,26 +1168,34 @@ void CDC::TextLine(int x, int y, const CString& s) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
-  QFont f = AfxQFont(m_font->font);
-  QFontMetrics fm(f);
-  QString q = AfxToQString(s);
-  int w = fm.horizontalAdvance(q);
+  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, s.GetString(), s.GetLength()));
+  const int w = line.width;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
   else if (m_textAlign & TA_RIGHT) x -= w;
   int top = y;
-  if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - fm.ascent();
-  else if (m_textAlign & TA_BOTTOM) top = y - fm.height();
-  if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, fm.height()), AfxQColor(Resolve(m_bkColor)));
+  if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - line.ascent;
+  else if (m_textAlign & TA_BOTTOM) top = y - line.height;
+  if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)));
   dp.p.setBackgroundMode(Qt::TransparentMode);
-  dp.p.setFont(f);
   dp.p.setPen(AfxQColor(Resolve(m_textColor)));
-  dp.p.drawText(QPoint(x, top + fm.ascent()), q);
+  // The layout's baseline is at its ascent, which is the font's.
+  for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
 }
 
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {
   if (!m_image || !text) return FALSE;
   if (len < 0) len = (int)strlen(text);
-  TextLine(x, y, CString(text, len));
+  if (m_textAlign & TA_UPDATECP) {
+    // The text starts at the current position, which moves on past it
+    // (labels drawn in pieces of different fonts).
+    const UINT align = m_textAlign;
+    m_textAlign &= ~(UINT)TA_UPDATECP;
+    TextLine(m_curPos.x, m_curPos.y, CString(text, len));
+    m_textAlign = align;
+    m_curPos.x += GetTextExtent(text, len).cx;
+  } else {
+    TextLine(x, y, CString(text, len));
+  }
   Flushed();
   return TRUE;
 }
@@ -1114,7 +1230,7 @@ int CDC::DrawText(LPCSTR text, int len, LPRECT r, UINT format) {
   if (len < 0) len = (int)strlen(text);
   QFont f = AfxQFont(m_font->font);
   QFontMetrics fm(f);
-  QString q = AfxToQString(text, len);
+  QString q = FontText(m_font->font, text, len);
   q.replace("\r\n", "\n");
   int flags = 0;
   if (format & DT_CENTER) flags |= Qt::AlignHCenter;

@@ -260,6 +260,7 @@ void AfxDialogWidget::reject() {
 constexpr char kPlacedProp[] = "afxPlacedByInit";
 
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::function<void()> started) {
+  AfxCancelMode();
   CRect me, area;
   wnd->GetWindowRect(&me);
   if (owner && owner->m_hWnd) owner->GetWindowRect(&area);

@@ -36,6 +36,7 @@ INT_PTR CFileDialog::DoModal() {
     if (parts[i].isEmpty()) break;
     QString pats = parts[i + 1];
     pats.replace(';', ' ');
+    pats = pats.trimmed();
     filters << (parts[i] + " (" + pats + ")");
   }
   if (!filters.isEmpty()) {
@@ -43,6 +44,8 @@ INT_PTR CFileDialog::DoModal() {
     int n = (int)m_ofn.nFilterIndex - 1;
     if (n >= 0 && n < filters.size()) dlg.selectNameFilter(filters[n]);
   }
+  if (!m_strOkText.empty()) dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8(m_strOkText.c_str()));
+  if (!m_strCancelText.empty()) dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8(m_strCancelText.c_str()));
   if (!m_strFileName.empty()) dlg.selectFile(QString::fromUtf8(m_strFileName.c_str()));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
   m_paths.clear();

@@ -40,11 +40,18 @@ class CFileDialog {
   std::string GetFileExt() const;
   std::string GetFileTitle() const;
 
+  // The texts of the box's OK and Cancel buttons in place of the standard
+  // ones ('&' marks the mnemonic); null keeps a button's own.
+  void SetButtonTexts(LPCSTR ok, LPCSTR cancel) {
+    m_strOkText = ok ? ok : "";
+    m_strCancelText = cancel ? cancel : "";
+  }
+
   OPENFILENAME m_ofn;
 
  private:
   BOOL m_bOpen;
-  std::string m_strDefExt, m_strFileName, m_strFilter, m_strPath;
+  std::string m_strDefExt, m_strFileName, m_strFilter, m_strPath, m_strOkText, m_strCancelText;
   std::vector<std::string> m_paths;
   CWnd* m_pParent;
 };

@@ -341,6 +341,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   if (!M(m_hMenu)) return FALSE;
   if (TrackHook()) {
     UINT chosen = TrackHook()(m_hMenu, POINT{x, y}, owner);
+    if (owner) owner->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (flags & TPM_RETURNCMD) return (BOOL)chosen;
     if (chosen && owner && !(flags & TPM_NONOTIFY)) owner->SendMessage(WM_COMMAND, chosen, 0);
     return TRUE;
@@ -353,6 +354,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   // (who still measures and draws owner-drawn items).
   if (flags & TPM_RETURNCMD) menu.setProperty("afxReturnCmd", true);
   AfxFillQMenu(&menu, m_hMenu, owner);
+  // The popup closing: the owner hears it, as from the menu bar.
+  HWND hw = owner ? owner->m_hWnd : nullptr;
+  QObject::connect(&menu, &QMenu::aboutToHide, &menu, [hw] { ::SendMessage(hw, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
   if (flags & TPM_RETURNCMD)
     QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a->data().toUInt(); });
   menu.exec(QPoint(x, y));
@@ -568,6 +572,13 @@ void FillActions(QMenu* qm, AfxMenu* m, CWnd* owner, QWidget* host) {
       HWND hw = owner->m_hWnd;
       QObject::connect(a, &QAction::triggered, host, [hw, id, host] {
         if (!ReturnsCommand(host)) ::SendMessage(hw, WM_COMMAND, id, 0);
+      });
+      // The item under the pointer or the keys: the owner hears which (for
+      // its prompt in the status bar).
+      const UINT flags = it.flags & 0xFFFF;
+      HMENU hm = H(m);
+      QObject::connect(a, &QAction::hovered, host, [hw, id, flags, hm] {
+        ::SendMessage(hw, WM_MENUSELECT, MAKEWPARAM(id, flags), (LPARAM)hm);
       });
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
@@ -26,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AfxCtrl.h"
 #include "AfxCursor.h"
 #include "AfxFrame.h"
 #include "CMenu.h"
@@ -474,6 +476,13 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
     w->erase = true;
   }
   PreSubclassWindow();
+  if (w->ctl == AfxCtl::ListBox && (style & LBS_OWNERDRAWFIXED) && w->parent) {
+    // A list of fixed owner-drawn lines asks its parent once for their height.
+    MEASUREITEMSTRUCT mis{ODT_LISTBOX, id, 0, (UINT)std::max<LONG>(rect.right - rect.left, 0), 13, 0};
+    ::SendMessage(AfxHwnd(w->parent), WM_MEASUREITEM, (WPARAM)id, (LPARAM)&mis);
+    if (!AfxIsLive(w)) return FALSE;
+    SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(std::max<UINT>(mis.itemHeight, 1), 0));
+  }
   if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == (LRESULT)-1) {
     DestroyWindow();
     return FALSE;
@@ -702,6 +711,19 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_KEYDOWN:
+      // F1 asks for help on the window that has the keys.
+      if (wp == VK_F1) {
+        HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, w->id, (HANDLE)m_hWnd, 0, {}};
+        GetCursorPos(&hi.MousePos);
+        ::SendMessage(m_hWnd, WM_HELP, 0, (LPARAM)&hi);
+      }
+      return 0;
+    case WM_HELP:
+      // Unanswered, it goes on to the parent.
+      if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent))
+        return ::SendMessage(AfxHwnd(w->parent), WM_HELP, wp, lp);
+      return 0;
     case WM_SETCURSOR: {
       // The parent may set it for its children; else the class's cursor.
       if ((w->style & WS_CHILD) && w->parent && AfxIsLive(w->parent) &&
@@ -811,7 +833,12 @@ void CWnd::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 }
 
 void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
-  if (mis->CtlType != ODT_MENU) return;
+  if (mis->CtlType != ODT_MENU) {
+    // An owner-drawn control measures itself when its object knows how: the
+    // question goes back to it as OCM_MEASUREITEM.
+    if (CWnd* ctl = GetDlgItem((int)mis->CtlID)) ctl->SendMessage(OCM_MEASUREITEM, (WPARAM)mis->CtlID, (LPARAM)mis);
+    return;
+  }
   if (CMenu* menu = CMenu::FromHandlePermanent(AfxGetMeasuringMenu())) menu->MeasureItem(mis);
 }
 
@@ -1339,6 +1366,11 @@ CWnd* CWnd::GetFocus() {
 CWnd* CWnd::SetCapture() {
   CWnd* old = GetCapture();
   AfxWindow* w = AfxWin(m_hWnd);
+  // The window that loses the capture to another ends what it tracked.
+  if (old && AfxIsLive(w) && g_capture != w) {
+    old->SendMessage(WM_CANCELMODE);
+    if (!AfxIsLive(w)) return old;
+  }
   if (AfxIsLive(w)) {
     g_capture = w;
     if (w->widget) w->widget->grabMouse();
@@ -1347,6 +1379,13 @@ CWnd* CWnd::SetCapture() {
 }
 
 CWnd* CWnd::GetCapture() { return AfxIsLive(g_capture) ? g_capture->wnd : nullptr; }
+
+void AfxCancelMode() {
+  CWnd* target = CWnd::GetCapture();
+  if (!target) target = CWnd::GetFocus();
+  if (target && target->m_hWnd) target->SendMessage(WM_CANCELMODE);
+  if (CWnd::GetCapture()) ReleaseCapture();
+}
 
 BOOL ReleaseCapture() {
   if (AfxIsLive(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();
@@ -1723,6 +1762,14 @@ void AfxSetKeyToggle(int vk, bool on) {
   if (IsLockKey(vk)) g_lockToggles[vk] = on;
 }
 
+// The nearest point inside the clip rectangle (right and bottom exclusive).
+static POINT ClampToCursorClip(POINT p) {
+  const RECT& r = g_cursorClip;
+  if (r.right > r.left) p.x = std::clamp<LONG>(p.x, r.left, r.right - 1);
+  if (r.bottom > r.top) p.y = std::clamp<LONG>(p.y, r.top, r.bottom - 1);
+  return p;
+}
+
 BOOL ClipCursor(const RECT* r) {
   g_bCursorClipped = r != nullptr;
   if (r) g_cursorClip = *r;
@@ -1746,7 +1793,14 @@ BOOL GetCursorPos(LPPOINT p) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  g_cursor = POINT{x, y};
+  POINT at{x, y};
+  if (g_bCursorClipped) at = ClampToCursorClip(at);
+  g_cursor = at;
+  // Only the X server lets a program move the pointer; elsewhere (offscreen,
+  // Wayland) the position is kept for GetCursorPos and the answer is FALSE,
+  // so that a drag that puts the pointer back measures its moves itself.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return FALSE;
+  QCursor::setPos(at.x, at.y);
   return TRUE;
 }
 
@@ -1773,6 +1827,12 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       QPoint lp = me->position().toPoint();
       QPoint gp = w->widget ? w->widget->mapToGlobal(lp) : lp;
+      if (g_bCursorClipped) {
+        // A confined pointer is reported where the confinement holds it.
+        const POINT held = ClampToCursorClip(POINT{gp.x(), gp.y()});
+        lp += QPoint(held.x, held.y) - gp;
+        gp = QPoint(held.x, held.y);
+      }
       g_cursor = POINT{gp.x(), gp.y()};
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
@@ -1942,7 +2002,9 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
 }
 
 bool AfxHostWidget::event(QEvent* e) {
-  if (win && AfxDispatchEvent(win, e)) return true;
+  // A destroyed window's widget lives on until its deferred deletion; its
+  // events must not reach a window made since at the same address.
+  if (win && AfxIsLive(win) && win->widget.data() == this && AfxDispatchEvent(win, e)) return true;
   return QWidget::event(e);
 }
 

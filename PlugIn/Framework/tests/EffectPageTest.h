@@ -8,11 +8,14 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CActiveMovieManager.h"
 #include "afx/AfxDialogBox.h"
 #include "afx/AfxMsg.h"
+#include "afx/CMenu.h"
 #include "afx/CWnd.h"
 #include "com/OleCtl.h"
 #include "dshow/DShow.h"
@@ -107,6 +110,64 @@ class EffectPageTest : public ::testing::Test {
   void Type(int id, const char* text) {
     Item(id)->SetWindowText(text);
     SendMessage(m_wnd, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(m_wnd, id));
+  }
+  // What the page's controls posted, delivered.
+  void Pump() { AfxPumpMessages(); }
+  // A click on a lamp switch's button body.
+  void ClickLamp(int id) {
+    HWND h = GetDlgItem(m_wnd, id);
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 8));
+    SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(25, 8));
+    Pump();
+  }
+  // A knob pressed at its centre and dragged up (pixels > 0) or down in
+  // steps of 10 pixels, released unless asked not to.
+  void DragKnob(int id, int pixels, bool release = true) {
+    HWND h = GetDlgItem(m_wnd, id);
+    RECT r{};
+    GetClientRect(h, &r);
+    const int cx = r.right / 2, cy = r.right / 2;
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    for (int left = pixels; left != 0;) {
+      const int step = left > 0 ? std::min(left, 10) : std::max(left, -10);
+      SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx, cy - step));
+      left -= step;
+      Pump();
+    }
+    if (release) ReleaseKnob(id);
+  }
+  void ReleaseKnob(int id) {
+    SendMessage(GetDlgItem(m_wnd, id), WM_LBUTTONUP, 0, 0);
+    Pump();
+  }
+  // The page's pop-up menu as a right click at (x, y) shows it, each item
+  // as "id text" ("popup text" and its items indented, "-" a separator);
+  // choose is the command picked (0: none).
+  std::vector<std::string> RightClickMenu(int x, int y, UINT choose = 0) {
+    std::vector<std::string> items;
+    AfxSetTrackPopupHook([&](HMENU menu, POINT, CWnd*) -> UINT {
+      ListMenu(CMenu::FromHandle(menu), "", &items);
+      return choose;
+    });
+    SendMessage(m_wnd, WM_RBUTTONDOWN, 0, MAKELPARAM(x, y));
+    AfxSetTrackPopupHook(nullptr);
+    Pump();
+    return items;
+  }
+  static void ListMenu(CMenu* menu, const std::string& indent, std::vector<std::string>* out) {
+    for (int i = 0; i < menu->GetMenuItemCount(); i++) {
+      CString text;
+      menu->GetMenuString(i, text, MF_BYPOSITION);
+      const UINT id = menu->GetMenuItemID(i);
+      if (id == (UINT)-1) {
+        out->push_back(indent + "popup " + (const char*)text);
+        ListMenu(menu->GetSubMenu(i), indent + "  ", out);
+      } else if (id == 0) {
+        out->push_back(indent + "-");
+      } else {
+        out->push_back(indent + std::to_string(id) + " " + (const char*)text);
+      }
+    }
   }
   void Select(int id, int index) {
     Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);

@@ -8,6 +8,7 @@
 #include "CActiveMovieManager.h"
 #include "CHallmere.h"
 #include "CHallmerePropPage.h"
+#include "HallmereRes.h"
 #include "PlugInModule.h"
 #include "afx/AfxRes.h"
 #include "afx/CWinApp.h"
@@ -223,7 +224,7 @@ TEST(HallmerePage, MakesItsDialogAsAChildOfTheFrame) {
   HWND wnd = page->Create(host.m_hWnd);
   ASSERT_NE(wnd, nullptr);
   EXPECT_EQ(host.GetWindow(GW_CHILD)->m_hWnd, wnd) << "a child of the frame's window";
-  EXPECT_NE(GetDlgItem(wnd, 1000), nullptr) << "the template's placeholder";
+  EXPECT_NE(GetDlgItem(wnd, IDC_PH_DRY), nullptr) << "the template's placeholders, until the page is activated";
   EXPECT_TRUE(page->Destroy());
   page->Release();
   EXPECT_TRUE(deleted);

@@ -35,3 +35,7 @@
 #define IDS_CONSOLE_GROUP 26763   // "&Group"
 #define IDS_CONSOLE_UNGROUP 26764 // "Ungroup"
 #define IDS_CONSOLE_REMOTE 26765  // "Remote Control..."
+
+// The fader's cap: 12 x 30 pixels, a grey body with a dark-red disc and a
+// grip line.
+#define IDB_FADER_THUMB 885

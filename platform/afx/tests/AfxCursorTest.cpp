@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <vector>
+
 #include "Afx.h"
 #include "AfxCursor.h"
 #include "AfxX11Keys.h"
@@ -169,4 +171,84 @@ TEST(AfxDraw, InvertingOutsideThePaintHandlerTwiceRestoresEveryPixel) {
     for (int x = 0; x < before.width(); ++x) differ += before.pixel(x, y) != twice.pixel(x, y);
   EXPECT_EQ(differ, 0) << "at device pixel ratio " << w.AfxGetWidget()->devicePixelRatioF();
   w.DestroyWindow();
+}
+
+namespace {
+// Records the points of its mouse moves and whether it was told to cancel.
+class CTrackWnd : public CWnd {
+ public:
+  void OnMouseMove(UINT, CPoint p) override { m_moves.push_back(p); }
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override {
+    if (msg == WM_CANCELMODE) {
+      m_bCancelled = CWnd::GetCapture() == this;  // still the holder when told
+      ReleaseCapture();
+      *result = 0;
+      return TRUE;
+    }
+    return CWnd::OnWndMsg(msg, w, l, result);
+  }
+  std::vector<CPoint> m_moves;
+  bool m_bCancelled = false;
+};
+}  // namespace
+
+TEST(AfxCursor, AConfinedPointerIsReportedInsideItsRectangle) {
+  AfxEnsureApplication();
+  CTrackWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "Track", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200), nullptr, 0));
+  w.ShowWindow(SW_SHOW);
+  CPoint origin(0, 0);
+  w.ClientToScreen(&origin);
+  const RECT column{origin.x + 50, origin.y + 10, origin.x + 51, origin.y + 100};
+  ASSERT_TRUE(ClipCursor(&column));
+  const struct {
+    QPoint at;
+    CPoint reported;
+  } cases[] = {
+      {QPoint(50, 50), CPoint(50, 50)},  // inside
+      {QPoint(80, 50), CPoint(50, 50)},  // right of the column
+      {QPoint(20, 5), CPoint(50, 10)},   // above and left
+      {QPoint(50, 150), CPoint(50, 99)}, // below: the last row inside
+  };
+  for (const auto& c : cases) {
+    w.m_moves.clear();
+    MoveOver(&w, c.at.x(), c.at.y());
+    ASSERT_EQ(w.m_moves.size(), 1u);
+    EXPECT_EQ(w.m_moves[0], c.reported) << c.at.x() << "," << c.at.y();
+    POINT at;
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, origin.x + c.reported.x);
+    EXPECT_EQ(at.y, origin.y + c.reported.y);
+  }
+  // Putting the pointer somewhere keeps it inside too; only the X server
+  // lets it really move.
+  EXPECT_EQ(SetCursorPos(origin.x + 90, origin.y + 20) != FALSE,
+            QGuiApplication::platformName() == QLatin1String("xcb"));
+  POINT at;
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, origin.x + 50);
+  EXPECT_EQ(at.y, origin.y + 20);
+  ClipCursor(nullptr);
+  w.m_moves.clear();
+  MoveOver(&w, 80, 150);
+  ASSERT_EQ(w.m_moves.size(), 1u);
+  EXPECT_EQ(w.m_moves[0], CPoint(80, 150)) << "free again";
+  w.DestroyWindow();
+}
+
+TEST(AfxCursor, TheWindowThatLosesTheCaptureIsToldToCancel) {
+  AfxEnsureApplication();
+  CTrackWnd a, b;
+  ASSERT_TRUE(a.CreateEx(0, nullptr, "A", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(b.CreateEx(0, nullptr, "B", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+  a.SetCapture();
+  a.SetCapture();
+  EXPECT_FALSE(a.m_bCancelled) << "taking it again is no loss";
+  b.SetCapture();
+  EXPECT_TRUE(a.m_bCancelled);
+  EXPECT_EQ(CWnd::GetCapture(), &b);
+  ReleaseCapture();
+  EXPECT_FALSE(b.m_bCancelled) << "a release is no loss";
+  a.DestroyWindow();
+  b.DestroyWindow();
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include "Afx.h"
+#include "AfxGdiImpl.h"
 #include "AfxText.h"
 
 namespace {
@@ -53,6 +56,43 @@ TEST(AfxDraw, RasterOperationsInvertAndMask) {
   c.dc.LineTo(10, 20);
   EXPECT_EQ(c.at(4, 20), RGB(255, 255, 255));
   c.dc.SelectStockObject(BLACK_PEN);
+}
+
+// Inverting along an axis, a rectangle or a blit without source is done on
+// the pixels themselves: the result must be the painter's own inverting
+// raster operation, inside the clip only, at the viewport's origin, with
+// lines leaving out their last pixel whichever way they run.
+TEST(AfxDraw, InvertingInPlaceMatchesThePaintersRasterOperation) {
+  QImage start(40, 30, QImage::Format_RGB32);
+  for (int y = 0; y < start.height(); ++y)
+    for (int x = 0; x < start.width(); ++x) start.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
+  QImage got = start;
+  CImageDC dc(&got);
+  CRgn clip;
+  clip.CreateRectRgn(2, 1, 30, 25);
+  dc.SelectClipRgn(&clip);
+  dc.SetViewportOrg(3, 2);
+  dc.SetROP2(R2_NOT);
+  dc.MoveTo(5, 0);    // down: (8, 2)..(8, 26) before the clip
+  dc.LineTo(5, 25);
+  dc.MoveTo(20, 20);  // left: (9..23, 22)
+  dc.LineTo(5, 20);
+  CRect r(10, 3, 14, 40);
+  dc.InvertRect(&r);
+  dc.PatBlt(0, 0, 4, 4, DSTINVERT);
+  dc.SetROP2(R2_COPYPEN);
+
+  QImage want = start;
+  {
+    QPainter p(&want);
+    p.setClipRegion(QRegion(2, 1, 28, 24));
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const QRect& a : {QRect(8, 2, 1, 25), QRect(9, 22, 15, 1), QRect(13, 5, 4, 37), QRect(3, 2, 4, 4)})
+      p.fillRect(a, Qt::black);
+  }
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << "at " << x << ", " << y;
 }
 
 TEST(AfxDraw, MonochromeBlitUsesTextAndBackgroundColours) {
@@ -140,4 +180,23 @@ TEST(AfxDraw, ABatchDrawsWhatSingleCallsDraw) {
     EXPECT_EQ(single, batched);
     EXPECT_NE(QColor(single.pixel(int(10 * dpr), int(15 * dpr))), QColor(Qt::white)) << "something was drawn";
   }
+}
+
+TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont symbol, sans;
+  symbol.CreateFont(12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Symbol");
+  sans.CreateFont(12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  LOGFONT lf{};
+  symbol.GetLogFont(&lf);
+  const QFontMetrics fm(AfxQFont(lf));
+  CFont* old = dc.SelectObject(&symbol);
+  // 0xA5 is minus infinity's sign in the symbol face, the yen sign in ANSI.
+  EXPECT_EQ(dc.GetTextExtent("\xA5", 1).cx, fm.horizontalAdvance(QString(QChar(0x221E))));
+  EXPECT_EQ(dc.GetTextExtent("-\xA5", 2).cx, fm.horizontalAdvance(QString::fromUtf16(u"-\u221E")));
+  EXPECT_EQ(dc.GetTextExtent("12", 2).cx, fm.horizontalAdvance("12")) << "digits stay digits";
+  dc.SelectObject(&sans);
+  EXPECT_EQ(dc.GetTextExtent("\xA5", 1).cx, fm.horizontalAdvance(QString(QChar(0x00A5))));
+  dc.SelectObject(old);
 }

@@ -1,5 +1,5 @@
-// The scale markings of a fader: a label, a value in the control's units
-// and flags (0 and 2 an ordinary label, 1 a label in the symbol font, any
+// The scale markings of a fader: a caption over the scale, and for each
+// marking a label, a value in the control's units and flags (0 and 2 an ordinary label, 1 a label in the symbol font, any
 // other value a tick only). The controls only read them.
 #pragma once
 
@@ -21,7 +21,10 @@ class CMarkings {
   void SetMarking(int i, LPCSTR pszLabel, float fValue, int nFlags);
   const CMarking* GetMarking(int i) const;
   int GetMarkingCount() const { return (int)m_markings.size(); }
+  void SetMarkingsCaption(LPCSTR pszCaption) { m_strCaption = pszCaption ? pszCaption : ""; }
+  const CString& GetMarkingsCaption() const { return m_strCaption; }
 
  protected:
+  CString m_strCaption;
   std::vector<CMarking> m_markings;
 };

@@ -1,0 +1,55 @@
+// Resource ids of the edit commands' dialogs (Quantize, Slide, Transpose,
+// Scale Velocity) and of the preset-and-audition property sheet.
+#pragma once
+
+// Quantize page
+#define IDD_EDIT_QUANTIZE 338
+#define IDC_QUANT_RESOLUTION 1252
+#define IDC_QUANT_WINDOW 1212
+#define IDC_QUANT_START_TIMES 1481
+#define IDC_QUANT_DURATIONS 1482
+#define IDC_QUANT_ONLY_NOTES 1483
+#define IDC_QUANT_STRETCH_AUDIO 1484
+#define IDC_QUANT_STRENGTH 1485
+#define IDC_QUANT_SWING 1486
+#define IDC_QUANT_OFFSET 1487
+
+// Slide
+#define IDD_EDIT_SLIDE 202
+#define IDC_SLIDE_EVENTS 1007
+#define IDC_SLIDE_MARKERS 1010
+#define IDC_SLIDE_BY 1060
+#define IDC_SLIDE_MEASURES 1061
+#define IDC_SLIDE_TICKS 1062
+#define IDC_SLIDE_SECONDS 1063
+#define IDC_SLIDE_FRAMES 1064
+
+// Transpose
+#define IDD_TRANSPOSE 301
+#define IDC_TRANSPOSE_AMOUNT 1060
+#define IDC_TRANSPOSE_DIATONIC 1439
+#define IDC_TRANSPOSE_AUDIO 1207
+
+// Scale Velocity
+#define IDD_SCALE_VELOCITY 303
+#define IDC_VELSCALE_BEGIN 1198
+#define IDC_VELSCALE_END 1199
+#define IDC_VELSCALE_PERCENT 1442
+
+// The preset-and-audition sheet's own controls
+#define IDC_PRESET_LIST 1448
+#define IDC_PRESET_SAVE 1449
+#define IDC_PRESET_DELETE 1450
+#define IDC_AUDITION 1452
+#define IDB_PRESET_DELETE 329
+#define IDB_PRESET_SAVE 331
+
+// Strings
+#define IDS_LOCKED_MARKERS_TOO 17006
+#define IDS_AUDITION_STOP 17185
+#define IDS_AUDITION 17186
+#define IDS_PRESET_SAVE 17187
+#define IDS_PRESET_DELETE 17188
+#define IDS_PRESET_OVERWRITE 17189
+#define IDS_QUANT_ILLEGAL_VALUE 17190
+#define IDS_EDIT_TIME_TOO_LATE 26800

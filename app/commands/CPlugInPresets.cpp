@@ -1,0 +1,259 @@
+#include "CPlugInPresets.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "AfxMsg.h"
+#include "AfxMsgBox.h"
+#include "CRegKey.h"
+#include "EditCmdRes.h"
+#include "com/ObjBase.h"
+#include "win32/Win32Beep.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Settings.h"
+
+namespace {
+
+// The table of last selections: one entry per class id, for the whole run.
+struct Remembered {
+  GUID clsid;
+  int nPosition;  // in the sorted list; -1 none
+  int nPage;      // -1 none
+};
+std::vector<Remembered>& Table() {
+  static std::vector<Remembered> table;
+  return table;
+}
+
+// The whole file, or nothing (FALSE) when it cannot be read.
+BOOL ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return FALSE;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+// Writes beside the target and renames, so a failed write leaves no
+// half-written preset in place of a good one.
+BOOL WriteWholeFile(const std::string& path, const std::vector<BYTE>& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (ec) return FALSE;
+  const std::string tmp = path + ".new";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return FALSE;
+    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    f.flush();
+    if (!f) {
+      std::remove(tmp.c_str());
+      return FALSE;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::remove(tmp.c_str());
+  return !ec;
+}
+
+}  // namespace
+
+CPlugInPresets::CPlugInPresets(CComboBox* pList, REFGUID clsid, IAdviseNewPreset* pAdvise, IPersistStream* pPersist,
+                               IUnknown* pObject)
+    : m_pList(pList),
+      m_clsid(clsid),
+      m_pAdvise(pAdvise),
+      m_pPersist(pPersist),
+      m_pObject(pObject),
+      m_nFactoryCount(0),
+      m_bLoading(FALSE),
+      m_nRemembered(-1) {}
+
+void CPlugInPresets::ForgetAllSelections() { Table().clear(); }
+
+void CPlugInPresets::FindRemembered() {
+  if (!m_pPersist) return;
+  auto& t = Table();
+  for (size_t i = 0; i < t.size(); i++)
+    if (t[i].clsid == m_clsid) {
+      m_nRemembered = (int)i;
+      return;
+    }
+  t.push_back({m_clsid, -1, -1});
+  m_nRemembered = (int)t.size() - 1;
+}
+
+void CPlugInPresets::RememberSelection(int nPage) {
+  if (m_nRemembered >= 0 && nPage != -1) Table()[(size_t)m_nRemembered].nPage = nPage;
+}
+
+void CPlugInPresets::ForgetPosition() {
+  if (m_nRemembered >= 0) Table()[(size_t)m_nRemembered].nPosition = -1;
+}
+
+int CPlugInPresets::GetRememberedPosition() const {
+  return m_nRemembered >= 0 ? Table()[(size_t)m_nRemembered].nPosition : -1;
+}
+
+int CPlugInPresets::GetRememberedPage() const {
+  return m_nRemembered >= 0 ? Table()[(size_t)m_nRemembered].nPage : -1;
+}
+
+std::string CPlugInPresets::ClassIdName(REFGUID clsid) {
+  char sz[64];
+  StringFromGUID2(clsid, sz, sizeof sz);
+  return sz;
+}
+
+CRegKey* CPlugInPresets::NewAppKey(REFGUID clsid, BOOL bCreate) {
+  const std::string sub = "Presets\\" + ClassIdName(clsid);
+  return new CRegKey(sub.c_str(), bCreate, REGHIVE_CURRENT_USER);
+}
+
+CRegKey* CPlugInPresets::OpenKey(BOOL bCreate) const {
+  // Plug-in objects keep theirs under the plug-in kinds' keys, which come
+  // with the plug-in hosts; the program's own settings under its key.
+  if (m_pObject) return nullptr;
+  return NewAppKey(m_clsid, bCreate);
+}
+
+std::string CPlugInPresets::PresetFilePath(REFGUID clsid, const char* pszName) {
+  return FmGetSettingsDir() + "/Presets/" + ClassIdName(clsid) + "/" + pszName;
+}
+
+std::string CPlugInPresets::EditText() const {
+  CString s;
+  m_pList->GetWindowText(s);
+  std::string text = s.GetString();
+  if (text.size() > MaxNameLength) text.resize(MaxNameLength);
+  return text;
+}
+
+int CPlugInPresets::AddName(const char* pszName, DWORD_PTR nData) {
+  int at = m_pList->FindStringExact(-1, pszName);
+  if (at < 0) at = m_pList->AddString(pszName);
+  if (at < 0) return -1;
+  m_pList->SetItemData(at, nData);
+  m_pList->SetCurSel(at);
+  return at;
+}
+
+BOOL CPlugInPresets::FillList(BOOL bSelectRemembered) {
+  if (!m_pPersist) return FALSE;
+  std::unique_ptr<CRegKey> key(OpenKey(FALSE));
+  if (!key || !key->IsOpen()) return FALSE;
+  for (DWORD i = 0;; i++) {
+    char name[MaxValueName + 1];
+    DWORD cch = sizeof name;
+    DWORD type = 0;
+    if (RegEnumValue(key->GetHKey(), i, name, &cch, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (name[0]) AddName(name, (DWORD_PTR)(LONG_PTR)UserPreset);
+  }
+  const int pos = GetRememberedPosition();
+  m_pList->SetCurSel(bSelectRemembered && pos >= 0 ? pos : -1);
+  Apply();
+  return TRUE;
+}
+
+BOOL CPlugInPresets::LoadFromBytes(const std::vector<BYTE>& bytes) {
+  if (!m_pPersist || bytes.empty()) return FALSE;
+  CMemoryStream* stream = new CMemoryStream(bytes);
+  m_bLoading = TRUE;
+  const HRESULT hr = m_pPersist->Load(stream);
+  m_bLoading = FALSE;
+  stream->Release();
+  return SUCCEEDED(hr);
+}
+
+BOOL CPlugInPresets::LoadFromValue(CRegKey& key, const char* pszName, DWORD nSize) {
+  std::vector<BYTE> bytes(nSize);
+  DWORD got = nSize, type = 0;
+  if (nSize == 0 || RegQueryValueEx(key.GetHKey(), pszName, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS ||
+      got != nSize)
+    return FALSE;
+  return LoadFromBytes(bytes);
+}
+
+BOOL CPlugInPresets::LoadFromFile(CRegKey& key, const char* pszName) {
+  std::string path;
+  key.GetStringCS(pszName, "", path);
+  if (path.empty()) return FALSE;
+  std::vector<BYTE> bytes;
+  return ReadWholeFile(path, bytes) && LoadFromBytes(bytes);
+}
+
+BOOL CPlugInPresets::Apply() {
+  if (!m_pPersist) return FALSE;
+  const int sel = m_pList->GetCurSel();
+  if (sel < 0) return FALSE;
+  // Factory presets come from plug-in objects; this list holds user presets.
+  if ((LONG_PTR)m_pList->GetItemData(sel) != UserPreset) return FALSE;
+  std::unique_ptr<CRegKey> key(OpenKey(FALSE));
+  if (!key || !key->IsOpen()) return FALSE;
+  CString name;
+  m_pList->GetLBText(sel, name);
+  DWORD type = 0, size = 0;
+  if (RegQueryValueEx(key->GetHKey(), name.GetString(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return FALSE;
+  const BOOL bOk = type == REG_SZ ? LoadFromFile(*key, name.GetString()) : LoadFromValue(*key, name.GetString(), size);
+  if (!bOk) return FALSE;
+  if (m_pAdvise) m_pAdvise->OnNewPreset();
+  if (m_nRemembered >= 0) Table()[(size_t)m_nRemembered].nPosition = m_pList->GetCurSel();
+  return TRUE;
+}
+
+BOOL CPlugInPresets::Save() {
+  if (!m_pPersist) return FALSE;
+  const std::string name = EditText();
+  if (name.empty()) return FALSE;
+  if (m_pList->FindStringExact(-1, name.c_str()) >= 0 &&
+      AfxMessageBox(IDS_PRESET_OVERWRITE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return FALSE;
+  std::unique_ptr<CRegKey> key(OpenKey(TRUE));
+  if (!key || !key->IsOpen()) return FALSE;
+  CMemoryStream* stream = new CMemoryStream;
+  const HRESULT hr = m_pPersist->Save(stream, TRUE);
+  const std::vector<BYTE> bytes = stream->Bytes();
+  stream->Release();
+  if (FAILED(hr) || bytes.empty()) return FALSE;
+  if (bytes.size() < FileThreshold) {
+    if (key->SetBinary(name.c_str(), bytes.data(), (DWORD)bytes.size()) != ERROR_SUCCESS) return FALSE;
+  } else {
+    const std::string path = PresetFilePath(m_clsid, name.c_str());
+    if (!WriteWholeFile(path, bytes)) return FALSE;
+    key->SetString(name.c_str(), path.c_str());
+  }
+  const int at = AddName(name.c_str(), (DWORD_PTR)(LONG_PTR)UserPreset);
+  if (m_nRemembered >= 0) Table()[(size_t)m_nRemembered].nPosition = at;
+  return TRUE;
+}
+
+BOOL CPlugInPresets::Delete() {
+  if (!m_pPersist) return FALSE;
+  const std::string name = EditText();
+  const int at = name.empty() ? -1 : m_pList->FindStringExact(-1, name.c_str());
+  if (at < 0) return FALSE;
+  if ((LONG_PTR)m_pList->GetItemData(at) != UserPreset) {
+    MessageBeep(0);  // a factory preset stays
+    return FALSE;
+  }
+  CString stored;
+  m_pList->GetLBText(at, stored);
+  m_pList->DeleteString((UINT)at);
+  m_pList->SetCurSel(-1);
+  m_pList->SetWindowText("");
+  std::unique_ptr<CRegKey> key(OpenKey(TRUE));
+  if (key && key->IsOpen()) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueEx(key->GetHKey(), stored.GetString(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ) {
+      std::string path;
+      key->GetStringCS(stored.GetString(), "", path);
+      if (!path.empty()) std::remove(path.c_str());
+    }
+    RegDeleteValue(key->GetHKey(), stored.GetString());
+  }
+  ForgetPosition();
+  return TRUE;
+}
