@@ -69,6 +69,27 @@ constexpr int kFaderSteps = 1000;
 constexpr int kNameChars = 63;
 constexpr LONG kLongMax = 0x7FFFFFFF;
 
+// The waveform's pixels as rectangles of one colour, filled together: a
+// paint of many lanes draws tens of thousands of them.
+class CWaveRuns {
+ public:
+  explicit CWaveRuns(CDC* pDC) : m_pDC(pDC) {}
+  void Add(COLORREF c, int l, int t, int r, int b) {
+    if (c != m_color) Flush();
+    m_color = c;
+    m_rects.push_back(RECT{l, t, r, b});
+  }
+  void Flush() {
+    if (!m_rects.empty()) m_pDC->AfxFillRects(m_rects.data(), (int)m_rects.size(), m_color);
+    m_rects.clear();
+  }
+
+ private:
+  CDC* m_pDC;
+  COLORREF m_color = (COLORREF)-1;
+  std::vector<RECT> m_rects;
+};
+
 int FaderPos(const CAudioViewAxis& a) {
   // Logarithmic: "In" (the finest scale) at the top of the fader.
   const double span = std::log(a.m_fMaxScale / a.m_fMinScale);
@@ -772,6 +793,8 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
   CRect client(0, 0, 0, 0);
   m_pane.GetClientRect(&client);
   CFont* oldFont = pDC->SelectObject(&g_fontNormal);
+  // Thousands of short lines: one painter for all of them.
+  pDC->AfxBeginBatch();
   const LONG t0 = m_horz.FromPixel(rect.left - 1), t1 = m_horz.FromPixel(rect.right + 1) + 1;
   int first = nLane, last = nLane;
   if (nLane < 0) {
@@ -849,7 +872,9 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
         CRect d(std::max(m_horz.ToPixel(sa), a), band.top, std::min(m_horz.ToPixel(sb), b), band.bottom);
         if (d.right > d.left) {
           const COLORREF oldText = pDC->SetTextColor(RGB(0, 0, 0));
+          pDC->AfxEndBatch();
           dots.Draw(pDC->GetSafeHdc(), &d);
+          pDC->AfxBeginBatch();
           pDC->SetTextColor(oldText);
         }
       }
@@ -902,6 +927,7 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
     m_nNowPixel = a.ToPixel(m_nNow);
     DrawNowLine(pDC);
   }
+  pDC->AfxEndBatch();
   pDC->SelectObject(oldFont);
   m_bPainting = FALSE;
 }
@@ -909,7 +935,6 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
 void CAudioView::DrawEvent(CDC* pDC, DrawContext& ctx, LONG from, LONG to) {
   const CRect rc = ctx.rc;
   const int h = rc.Height() - 2, m = rc.top + h / 2;
-  CSeq* seq = GetSeq();
   const CEvent* ev = ctx.pClip->GetEventRef(ctx.nIndex);
   const CAudEvent* aud = ev ? ev->GetAudEvent() : nullptr;
   if (!aud) return;
@@ -970,7 +995,8 @@ void CAudioView::DrawEvent(CDC* pDC, DrawContext& ctx, LONG from, LONG to) {
     border();
     return;
   }
-  CPen wave(PS_SOLID, 1, ctx.crWave), selWave(PS_SOLID, 1, ctx.crSelWave), line(PS_SOLID, 1, GetScreenColor(kSlotBorder));
+  const COLORREF crLine = GetScreenColor(kSlotBorder);
+  CWaveRuns runs(pDC);
   const int saved = pDC->SaveDC();
   pDC->IntersectClipRect(&rc);
   CFileRef* pending = nullptr;
@@ -987,34 +1013,34 @@ void CAudioView::DrawEvent(CDC* pDC, DrawContext& ctx, LONG from, LONG to) {
       return;
     }
     const BOOL preview = m_linePreview.nStart >= 0 && m_linePreview.nLane == ctx.nLane;
-    CPen* current = nullptr;
-    CPen* old = pDC->SelectObject(&wave);
+    // Each column a vertical run from its first value to its second, joined
+    // to where the column before it ended.
+    int last = 0;
     for (int x = rc.left, i = 0; x < rc.right; x++, i++) {
-      LONG lo = cols[2 * i], hi = cols[2 * i + 1];
-      CPen* want = inSel(m_horz.FromPixel(x)) ? &selWave : &wave;
+      int a = row(cols[2 * i]), b = row(cols[2 * i + 1]);
+      COLORREF color = inSel(m_horz.FromPixel(x)) ? ctx.crSelWave : ctx.crWave;
       if (preview) {
-        want = &wave;
+        color = ctx.crWave;
         const LONG t = m_horz.FromPixel(x);
         const LinePreview& lp = m_linePreview;
         if (t >= lp.nStart && t < lp.nEnd && lp.nEnd > lp.nStart) {
           const LONG g = lp.nStartHeight + MulDivTrunc(t - lp.nStart, lp.nHeightChange, lp.nEnd - lp.nStart);
-          int y1 = std::clamp<int>(MulDivTrunc(m - row(lo), g, 16384), -h / 2, h / 2);
-          int y2 = std::clamp<int>(MulDivTrunc(m - row(hi), g, 16384), -h / 2, h / 2);
-          if (current != &line) pDC->SelectObject(current = &line);
-          if (x == rc.left) pDC->MoveTo(x, m - y1);
-          else pDC->LineTo(x, m - y1);
-          pDC->LineTo(x, m - y2);
-          continue;
+          a = m - std::clamp<int>(MulDivTrunc(m - a, g, 16384), -h / 2, h / 2);
+          b = m - std::clamp<int>(MulDivTrunc(m - b, g, 16384), -h / 2, h / 2);
+          color = crLine;
         }
       }
-      if (want != current) pDC->SelectObject(current = want);
-      if (x == rc.left) pDC->MoveTo(x, row(lo));
-      else pDC->LineTo(x, row(lo));
-      pDC->LineTo(x, row(hi));
+      int top = std::min(a, b), bottom = std::max(a, b);
+      if (x > rc.left) {
+        top = std::min(top, last);
+        bottom = std::max(bottom, last);
+      }
+      runs.Add(color, x, top, x + 1, bottom + 1);
+      last = b;
     }
-    pDC->SelectObject(old);
   } else {
-    // One pixel or more a sample: each sample a flat step.
+    // One pixel or more a sample: each sample a flat step, the steps joined
+    // by a vertical line in the first column of the next.
     const LONG a = std::max(from - 1, ctx.nStart), b = std::min(to + 1, ctx.nEnd);
     const int x0 = m_horz.ToPixel(a), x1 = m_horz.ToPixel(b);
     const LONG n = b - a;
@@ -1029,24 +1055,23 @@ void CAudioView::DrawEvent(CDC* pDC, DrawContext& ctx, LONG from, LONG to) {
       return;
     }
     const int width = std::max(x1 - x0, 1);
-    CPen* current = inSel(a) ? &selWave : &wave;
-    CPen* old = pDC->SelectObject(current);
     LONG k = 0;
-    pDC->MoveTo(x0, row(s[0]));
+    int stepFrom = x0;
+    auto color = [&](LONG i) { return inSel(a + i) ? ctx.crSelWave : ctx.crWave; };
     for (int x = x0; x < x1; x++) {
       const LONG want = std::min<LONG>((LONGLONG)(x - x0) * n / width, n - 1);
       if (want == k) continue;
-      pDC->LineTo(x, row(s[k]));
+      const int y0 = row(s[k]), y1 = row(s[want]);
+      runs.Add(color(k), stepFrom, y0, x, y0 + 1);
+      runs.Add(color(want), x, std::min(y0, y1), x + 1, std::max(y0, y1) + 1);
       k = want;
-      CPen* p = inSel(a + k) ? &selWave : &wave;
-      if (p != current) pDC->SelectObject(current = p);
-      pDC->LineTo(x, row(s[k]));
+      stepFrom = x + 1;
     }
-    pDC->LineTo(x1, row(s[k]));
-    pDC->SelectObject(old);
+    const int y = row(s[k]);
+    runs.Add(color(k), stepFrom, y, x1 + 1, y + 1);
   }
+  runs.Flush();
   pDC->RestoreDC(saved);
-  (void)seq;
   border();
 }
 

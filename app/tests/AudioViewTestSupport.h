@@ -39,10 +39,6 @@ namespace audviewtest {
 class AudioViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (g_nLineHeight == 0) {
-      CBaseApp fonts;
-      fonts.CreateScreenFonts(8, ANSI_CHARSET, FW_SEMIBOLD);
-    }
     SetSongFrameAndView(nullptr, nullptr);
     m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(nullptr, m_doc);
