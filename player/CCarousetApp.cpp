@@ -1,7 +1,11 @@
 #include "CCarousetApp.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "CAboutDlg.h"
+#include "CCarousetBoxes.h"
+#include "VnxDraw.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
@@ -59,6 +63,13 @@ void CCarousetApp::RegisterOptionCommands() {
     });
     OnUpdateCommandUI(t.id, [t](CCmdUI* ui) { ui->SetCheck(CarousetOptions().*t.flag ? 1 : 0); });
   }
+  OnCommandId(ID_APP_ABOUT, [this] { CAboutDlg(m_pMainWnd).DoModal(); });
+  OnCommandId(ID_CONFIGURE_MIDI, [this] { RunMidiPortsBox(m_pMainWnd); });
+  OnUpdateCommandUI(ID_CONFIGURE_MIDI, [this](CCmdUI* ui) {
+    CMainFrame* f = GetMainFrame();
+    CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+    ui->Enable(!(v && v->GetCtrl() && v->GetCtrl()->IsPlaying()));
+  });
   // The time format of the open player: there is none yet, so only the
   // option changes.
   OnCommandId(ID_TIME_HMSF, [] { CarousetOptions().m_bHmsfTarvDisplay = TRUE; });
@@ -148,6 +159,43 @@ BOOL CCarousetApp::CreateListFonts() {
   return ok;
 }
 
+BOOL CCarousetApp::BuildAppPalette() {
+  std::vector<BYTE> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY), 0);
+  auto* lp = (LOGPALETTE*)block.data();
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 256;
+  int n = 0;
+  auto put = [&](COLORREF c) {
+    if (n < 256) lp->palPalEntry[n++] = PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), 0};
+  };
+  for (COLORREF c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 128, 0), RGB(128, 0, 255), RGB(255, 0, 128),
+                     RGB(128, 64, 0), RGB(128, 128, 0)})
+    put(c);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE),
+                 light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  COLORREF select = GetSysColor(COLOR_HIGHLIGHT);
+  if (select == RGB(255, 255, 255)) select = RGB(255, 255, 0);
+  for (int i = 0; i < 32; ++i) put(BlendColor(shadow, face, i, 32));
+  for (int i = 1; i < 32; ++i) put(BlendColor(face, light, i, 32));
+  for (int i = 1; i < 16; ++i) put(BlendColor(RGB(255, 255, 255), select, i, 16));
+  // Twelve ramps with t = 32 i; each channel is 0, 255 or t ('0', 'f', 't').
+  static const struct {
+    const char* rgb;
+    int from;
+  } kRamps[12] = {{"t00", 1}, {"ftt", 0}, {"0t0", 1}, {"tft", 0}, {"00t", 1}, {"ttf", 0},
+                  {"0tt", 1}, {"tff", 0}, {"t0t", 1}, {"ftf", 0}, {"tt0", 1}, {"fft", 0}};
+  for (const auto& ramp : kRamps)
+    for (int i = ramp.from; i < 8; ++i) {
+      int c[3];
+      for (int k = 0; k < 3; ++k) c[k] = ramp.rgb[k] == '0' ? 0 : ramp.rgb[k] == 'f' ? 255 : 32 * i;
+      put(RGB(c[0], c[1], c[2]));
+    }
+  if (m_palette.GetSafeHandle()) m_palette.DeleteObject();
+  if (!m_palette.CreatePalette(lp)) return FALSE;
+  SetGradientPalette((HPALETTE)m_palette.GetSafeHandle());
+  return TRUE;
+}
+
 BOOL CCarousetApp::InitInstance() { return Start({}); }
 
 BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
@@ -158,6 +206,7 @@ BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
   if (!CheckAcmVersion()) return FALSE;
   if (!OpenEngine()) return FALSE;
   CreateListFonts();  // a failure leaves the default font
+  BuildAppPalette();
   m_pTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CCarousetDoc),
                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CCarousetView));
   CDocTemplate::SetFrameLoader([](CWnd* pFrame, UINT id, CCreateContext* ctx) {

@@ -45,6 +45,9 @@ public:
   BOOL CreateListFonts();
   CFont m_fontNormal, m_fontName, m_fontEnd;
   int m_nLineHeight = 8, m_nCharWidth = 4;
+  // The program's palette of 256 colours, for the gradients and the logo.
+  BOOL BuildAppPalette();
+  CPalette m_palette;
 
   // The song the engine plays and the document carries.
   CSeq* m_pSong = nullptr;

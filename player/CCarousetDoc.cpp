@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 
 #include "CCarousetView.h"
-#include "CFileDialog.h"
+#include "CAddFilesDlg.h"
+#include "CCarousetApp.h"
+#include "CCarousetOptions.h"
+#include "CFileInfoDlg.h"
+#include "CSearchDlg.h"
 #include "CPlaylistCtrl.h"
 #include "resource.h"
 
@@ -23,6 +27,20 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_EDIT_REDO, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->RedoEdit();
     if (CCarousetView* v = GetView()) v->UpdateButtons();
+  });
+  OnCommandId(ID_FIND, [this] { OnFind(); });
+  OnCommandId(ID_FIND_NEXT, [this] {
+    if (CPlaylistCtrl* c = GetCtrl()) c->GoToFound(c->FindNextEntry());
+    if (CCarousetView* v = GetView()) v->UpdateButtons();
+  });
+  OnUpdateCommandUI(ID_FIND, [this](CCmdUI* ui) { ui->Enable(HasEntry()); });
+  OnUpdateCommandUI(ID_FIND_NEXT, [this](CCmdUI* ui) {
+    ui->Enable(GetCtrl() && GetCtrl()->GetEntryCount() >= 2 && !GetCtrl()->GetSearchText().empty());
+  });
+  OnCommandId(ID_SHOW_FILE_INFO, [this] { OnShowFileInfo(); });
+  OnUpdateCommandUI(ID_SHOW_FILE_INFO, [this](CCmdUI* ui) {
+    ui->Enable(HasEntry());
+    ui->SetCheck(CarousetOptions().m_bShowTarvFileInfo ? 1 : 0);
   });
   OnCommandId(ID_SORT, [this] {
     if (CPlaylistCtrl* c = GetCtrl()) c->SortEntries();
@@ -162,15 +180,40 @@ void CCarousetDoc::OnPaste() {
   if (CCarousetView* v = GetView()) v->UpdateButtons();
 }
 
+void CCarousetDoc::OnShowFileInfo() {
+  CCarousetOptions& o = CarousetOptions();
+  CPlaylistCtrl* c = GetCtrl();
+  if (o.m_bShowTarvFileInfo) {
+    o.m_bShowTarvFileInfo = FALSE;
+    CFileInfoDlg::CloseCurrent();
+  } else {
+    o.m_bShowTarvFileInfo = TRUE;
+    if (c && c->GetSelection() < c->GetEntryCount()) {
+      std::string path;
+      const int kind = ParseEntryLine(c->EntryText(c->GetSelection(), FALSE, TRUE), &path, nullptr);
+      auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp());
+      if ((kind == PLKIND_SONG || kind == PLKIND_BUNDLE || kind == PLKIND_MIDIFILE) && app)
+        CFileInfoDlg::Show(app->m_pMainWnd, path, app->m_pSong);
+    }
+  }
+  if (c) c->GetList()->SetFocus();
+}
+
+void CCarousetDoc::OnFind() {
+  CPlaylistCtrl* c = GetCtrl();
+  if (!c) return;
+  CSearchDlg dlg(AfxGetApp() ? AfxGetApp()->m_pMainWnd : GetView(), c->GetSearchText());
+  if (dlg.DoModal() != IDOK || dlg.m_strText.IsEmpty()) return;
+  c->GoToFound(c->FindEntry(dlg.m_strText.GetString()));
+  if (CCarousetView* v = GetView()) v->UpdateButtons();
+}
+
 void CCarousetDoc::OnAddFiles() {
   CPlaylistCtrl* c = GetCtrl();
   if (!c) return;
-  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                  "Playable Files|*.wrk;*.bun;*.mid;*.mff;*.rmi;*.wav;*.wa~|All Files|*||", GetView());
+  CAddFilesDlg dlg(AfxGetApp() ? AfxGetApp()->m_pMainWnd : GetView());
   const int before = c->GetList()->GetCount();
-  if (dlg.DoModal() == IDOK)
-    for (const std::string& path : dlg.GetPathNames())
-      if (!c->AddEntry(path.c_str())) break;  // a full list refuses the rest silently
+  dlg.AddChosenFiles(c);
   if (c->GetList()->GetCount() > before) {
     SetModifiedFlag();
     c->RecordUndo(PLUNDO_ADDFILES, c->GetSelection(), 0);

@@ -29,6 +29,11 @@ public:
   // Add files and Insert: a file box for several files, each added before
   // the selection; one undo step that offers neither undo nor redo.
   void OnAddFiles();
+  // Find: the Search for title box with the last text, then to what it finds.
+  void OnFind();
+  // Show Tarvelin File Information: on shows the box for the selected song,
+  // bundle or MIDI file; off closes it.
+  void OnShowFileInfo();
 
 private:
   // Empties the list to its end line, line 0 selected, focus on the list.

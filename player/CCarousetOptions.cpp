@@ -48,3 +48,16 @@ CCarousetOptions& CarousetOptions() {
   static CCarousetOptions options;
   return options;
 }
+
+CCarousetPlacement ReadCarousetPlacement(const char* name, const CCarousetPlacement& d) {
+  CRegKeyBase key(kCarousetRegRoot, name, FALSE, REGHIVE_CURRENT_USER);
+  return {key.GetDword("X", d.x), key.GetDword("Y", d.y), key.GetDword("CX", d.cx), key.GetDword("CY", d.cy)};
+}
+
+void SaveCarousetPlacement(const char* name, const CCarousetPlacement& p) {
+  CRegKeyBase key(kCarousetRegRoot, name, TRUE, REGHIVE_CURRENT_USER);
+  key.SetDword("X", p.x);
+  key.SetDword("Y", p.y);
+  key.SetDword("CX", p.cx);
+  key.SetDword("CY", p.cy);
+}

@@ -30,6 +30,14 @@ public:
   static void SaveSearch(const CCarousetSearchOptions& s);
 };
 
+// A window's place under a key of the root: X, Y, CX and CY (left, top,
+// width, height), each defaulting to the value given.
+struct CCarousetPlacement {
+  DWORD x, y, cx, cy;
+};
+CCarousetPlacement ReadCarousetPlacement(const char* key, const CCarousetPlacement& defaults);
+void SaveCarousetPlacement(const char* key, const CCarousetPlacement& place);
+
 // The program's one set of options (the application reads them at start and
 // writes them on close).
 CCarousetOptions& CarousetOptions();

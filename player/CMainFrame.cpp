@@ -46,9 +46,9 @@ CMainFrame::CMainFrame() {
 }
 
 CRect CMainFrame::ReadWindowRect() {
-  CRegKeyBase key(kCarousetRegRoot, "Window", FALSE, REGHIVE_CURRENT_USER);
-  int x = (int)key.GetDword("X", kDefaultPlace), y = (int)key.GetDword("Y", kDefaultPlace);
-  int cx = (int)key.GetDword("CX", 254), cy = (int)key.GetDword("CY", 480);
+  const CCarousetPlacement p = ReadCarousetPlacement("Window", {kDefaultPlace, kDefaultPlace, 254, 480});
+  int x = (int)p.x, y = (int)p.y;
+  const int cx = (int)p.cx, cy = (int)p.cy;
   if ((DWORD)x == kDefaultPlace || (DWORD)y == kDefaultPlace) x = y = 40;
   return CRect(x, y, x + std::max(cx, kMinWidth), y + std::max(cy, kMinHeight));
 }
@@ -82,11 +82,7 @@ void CMainFrame::SetStatusText(LPCSTR text) {
 void CMainFrame::SaveWindowAndOptions() {
   CRect r;
   GetWindowRect(&r);
-  CRegKeyBase key(kCarousetRegRoot, "Window", TRUE, REGHIVE_CURRENT_USER);
-  key.SetDword("X", (DWORD)r.left);
-  key.SetDword("Y", (DWORD)r.top);
-  key.SetDword("CX", (DWORD)r.Width());
-  key.SetDword("CY", (DWORD)r.Height());
+  SaveCarousetPlacement("Window", {(DWORD)r.left, (DWORD)r.top, (DWORD)r.Width(), (DWORD)r.Height()});
   CarousetOptions().SaveOptions();
 }
 

@@ -14,6 +14,7 @@
 
 #include "AfxRes.h"
 #include "CCarousetOptions.h"
+#include "CFileInfoDlg.h"
 #include "CPlaylistListBox.h"
 #include "CSequenceFile.h"
 #include "SeqTransport.h"
@@ -467,6 +468,10 @@ BOOL CPlaylistCtrl::OpenCurrentEntry() {
     MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
+  if (m_pOptions && m_pOptions->m_bShowTarvFileInfo) {
+    CFileInfoDlg::Show(m_pTimerWnd, path, *m_ppSong);
+    if (m_pList) m_pList->SetFocus();
+  }
   SendSysxBanks(*m_ppSong);
   m_nPosition = 0;
   m_pPlayer->Scan(0);
@@ -537,6 +542,7 @@ void CPlaylistCtrl::MoveSelection(BOOL forward, BOOL randomAllowed) {
   } else if (entries >= 1) {
     SelectEntry(sel - 1 >= 1 ? sel - 1 : 0);
   }
+  if (!m_bPlaying) CFileInfoDlg::CloseCurrent();
   m_bEndedSequence = FALSE;
 }
 
@@ -648,6 +654,22 @@ void CPlaylistCtrl::OnListDblClk() {
 void CPlaylistCtrl::BeginDragSelect(int lastPlayed) {
   m_nLastPlayed = lastPlayed;
   m_bDragSelect = TRUE;
+}
+
+void CPlaylistCtrl::GoToFound(int index) {
+  if (index < 0) return;
+  if (!m_bPlaying) {
+    SelectEntry(index);
+    return;
+  }
+  StopPlayback();
+  CloseEntry();
+  SelectEntry(index);
+  OpenCurrentEntry();
+  m_nPosition = 0;
+  UpdatePosition();
+  StartPlayback();
+  m_bEndedSequence = FALSE;
 }
 
 void CPlaylistCtrl::OnPlay() {

@@ -134,6 +134,9 @@ public:
   void BeginDragSelect(int lastPlayed);
   void EndDragSelect() { m_bDragSelect = FALSE; }
   BOOL IsDragSelect() const { return m_bDragSelect; }
+  // To the line a find gave (-1: the selection stays): while playing, that
+  // entry plays instead.
+  void GoToFound(int index);
   // Transport commands.
   void OnPlay();
   void OnStop();

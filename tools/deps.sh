@@ -21,7 +21,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
-  xvfb libxtst-dev
+  xvfb libxtst-dev xdotool
   ffmpeg
   poppler-utils
 )

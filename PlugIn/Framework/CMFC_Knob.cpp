@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FrameworkRes.h"
+#include "PageDrawing.h"
 #include "PlugInModule.h"
 #include "afx/AfxCursor.h"
 #include "afx/AfxRes.h"
@@ -39,16 +40,7 @@ CMFC_Knob::~CMFC_Knob() {
 }
 
 BOOL CMFC_Knob::PreCreateWindow(CREATESTRUCT& cs) {
-  WNDCLASS wc{};
-  if (!GetClassInfo(PlugInInstance(), kClassName, &wc)) {
-    wc = WNDCLASS{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = PlugInInstance();
-    wc.lpszClassName = kClassName;
-    if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-  }
-  cs.lpszClass = kClassName;
+  UseLibraryWindowClass(cs, kClassName);
   return TRUE;
 }
 

@@ -124,7 +124,7 @@ BOOL CPlugInPage::Show(int cmd) {
 
 BOOL CPlugInPage::Apply() {
   CPlugInModuleState state;
-  if (WritesOnLeave() && m_pParams) {
+  if (WritesOnApply() && m_pParams) {
     WriteParams();
     m_bWritten = true;
     if (m_pSink) m_pSink->SetDirty();
@@ -164,7 +164,8 @@ BOOL CPlugInPage::OnCommand(WPARAM w, LPARAM l) {
     OpenAbout();
     return TRUE;
   }
-  if (m_bWantsPresets && id >= ID_PAGE_PRESET_FIRST && (int)(id - ID_PAGE_PRESET_FIRST) < m_nPresetItems) {
+  if (m_bWantsPresets && id >= ID_PAGE_PRESET_FIRST + (UINT)FirstMenuPreset() &&
+      (int)(id - ID_PAGE_PRESET_FIRST) < m_nPresetItems) {
     OnPreset((int)(id - ID_PAGE_PRESET_FIRST));
     return TRUE;
   }
@@ -233,18 +234,23 @@ void CPlugInPage::PresetMenu(CPoint client) {
   menu.CreatePopupMenu();
   presets.CreatePopupMenu();
   m_nPresetItems = 0;
+  const int first = FirstMenuPreset();
+  int listed = 0;
   if (m_pPresets) {
-    for (int i = 0; i < 1024; i++) {
+    for (int i = first; i < 1024; i++) {
       WCHAR wide[256] = {0};
       if (FAILED(m_pPresets->GetName(i, wide, 256))) break;
       char name[256] = {0};
       WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr);
       presets.AppendMenu(MF_STRING, ID_PAGE_PRESET_FIRST + i, name);
-      m_nPresetItems++;
+      m_nPresetItems = i + 1;
+      listed++;
     }
   }
-  menu.AppendMenu(MF_POPUP, (UINT_PTR)presets.Detach(), kPresetsTitle);
-  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  if (first == 0 || listed > 0) {
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)presets.Detach(), PresetMenuTitle());
+    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  }
   menu.AppendMenu(MF_STRING, ID_PAGE_HELP, "Help");
   menu.AppendMenu(MF_STRING, ID_PAGE_ABOUT, "About");
   CPoint screen = client;
@@ -267,9 +273,8 @@ int CPlugInPage::DialogFontHeight() const {
   return -11;
 }
 
-void CPlugInPage::PlaceKnobGroup(int placeholder, UINT labelString, CMFC_Text& label, int labelId, CMFC_Knob& knob,
+void CPlugInPage::PlaceKnobGroup(const CRect& p, UINT labelString, CMFC_Text& label, int labelId, CMFC_Knob& knob,
                                  int knobId, CEdit& edit, int editId) {
-  const CRect p = PlaceholderRect(placeholder);
   const char* text = LoadAnsiString(labelString);
   label.SetCaption(text);
   const int h = DialogFontHeight();
@@ -286,12 +291,10 @@ void CPlugInPage::PlaceKnobGroup(int placeholder, UINT labelString, CMFC_Text& l
   edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, CRect(ex, p.bottom - 15, ex + 60, p.bottom),
               this, editId);
   edit.SetFont(GetFont());
-  DestroyPlaceholder(placeholder);
 }
 
-void CPlugInPage::PlaceLampGroup(int placeholder, UINT labelString, CMFC_Text& label, int labelId, CMFC_LEDButton& lamp,
+void CPlugInPage::PlaceLampGroup(const CRect& p, UINT labelString, CMFC_Text& label, int labelId, CMFC_LEDButton& lamp,
                                  int lampId) {
-  const CRect p = PlaceholderRect(placeholder);
   label.SetCaption(LoadAnsiString(labelString));
   label.Create("KN:MFC_Text", label.GetCaption(), WS_CHILD | WS_VISIBLE, CRect(p.left, p.top, p.right, p.top + 15), this,
                labelId);
@@ -299,7 +302,6 @@ void CPlugInPage::PlaceLampGroup(int placeholder, UINT labelString, CMFC_Text& l
   lamp.SetCaption(label.GetCaption());
   lamp.Create("KN:MFC_LEDButton", accel, WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(p.left, p.bottom - 18, p.right, p.bottom), this,
               lampId);
-  DestroyPlaceholder(placeholder);
 }
 
 CPageKnob::CPageKnob() = default;
@@ -320,22 +322,25 @@ void CPageLamp::SetState(int on) {
   if (lamp) lamp->SetState(on ? 1 : 0);
 }
 
-void CPlugInPage::MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value) {
+void CPlugInPage::MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value, const CRect* at) {
   group.knob = std::make_unique<CMFC_Knob>();
   group.edit = std::make_unique<CEdit>();
   group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
   const float v = std::min(std::max(value, spec.minimum), spec.maximum);
   group.knob->Init(spec.minimum, spec.maximum, v, 0, spec.minimum, spec.maximum, 18, 0, 0, 0, 1,
                    GetSysColor(COLOR_BTNFACE), spec.pointer);
-  PlaceKnobGroup(spec.placeholder, spec.label, *group.label, spec.labelId, *group.knob, spec.knobId, *group.edit,
-                 spec.editId);
+  PlaceKnobGroup(at ? *at : PlaceholderRect(spec.placeholder), spec.label, *group.label, spec.labelId, *group.knob,
+                 spec.knobId, *group.edit, spec.editId);
+  if (!at) DestroyPlaceholder(spec.placeholder);
 }
 
-void CPlugInPage::MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state) {
+void CPlugInPage::MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state, const CRect* at) {
   group.lamp = std::make_unique<CMFC_LEDButton>();
   group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
   group.lamp->Init(CMFC_LEDButton::kRound, state ? 1 : 0, RGB(255, 0, 0), RGB(128, 0, 0), 1, GetSysColor(COLOR_BTNFACE));
-  PlaceLampGroup(spec.placeholder, spec.label, *group.label, spec.labelId, *group.lamp, spec.lampId);
+  PlaceLampGroup(at ? *at : PlaceholderRect(spec.placeholder), spec.label, *group.label, spec.labelId, *group.lamp,
+                 spec.lampId);
+  if (!at) DestroyPlaceholder(spec.placeholder);
 }
 
 void CPlugInPage::ShowKnobValue(CPageKnob& group, const char* format) {
@@ -350,16 +355,18 @@ void CPlugInPage::SetKnobShown(CPageKnob& group, double v, const char* format) {
 }
 
 double CPlugInPage::ReadKnobEdit(CPageKnob& group, const char* format) {
-  CEdit& edit = *group.edit;
-  const CMFC_Knob& k = *group.knob;
+  return ReadEditClamped(*group.edit, group.knob->GetMin(), group.knob->GetMax(), format);
+}
+
+double CPlugInPage::ReadEditClamped(CEdit& edit, double lo, double hi, const char* format) {
   double v = EditValue(edit);
   if (v == 0) {
     edit.SetWindowText("0.00");
-  } else if (v > k.GetMax()) {
-    v = k.GetMax();
+  } else if (v > hi) {
+    v = hi;
     SetEditValue(edit, v, format);
-  } else if (v < k.GetMin()) {
-    v = k.GetMin();
+  } else if (v < lo) {
+    v = lo;
     SetEditValue(edit, v, format);
   }
   return v;

@@ -111,6 +111,7 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   // Whether Deactivate and Apply write (the reverb's page does; pages that
   // write on every change do not).
   virtual bool WritesOnLeave() const { return true; }
+  virtual bool WritesOnApply() const { return WritesOnLeave(); }
 
   // The page's own commands (WM_COMMAND from its controls); the menu's
   // commands are the frame's.
@@ -134,7 +135,12 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OpenHelp();
-  void OpenAbout();
+  virtual void OpenAbout();
+  // The preset menu's sub-menu: its title and the first preset it offers
+  // (a page that offers none from 0 shows the sub-menu only when there are
+  // presets to offer).
+  virtual const char* PresetMenuTitle() const { return kPresetsTitle; }
+  virtual int FirstMenuPreset() const { return 0; }
   // Builds and tracks the pop-up menu (presets, Help, About) at a point of
   // the page.
   void PresetMenu(CPoint client);
@@ -142,14 +148,15 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   // The layout of a control group over the template's placeholder (which it
   // then destroys): a knob with its label above and its edit box below, or a
   // lamp with its label above. Labels come from the string table.
-  void PlaceKnobGroup(int placeholder, UINT labelString, CMFC_Text& label, int labelId, CMFC_Knob& knob, int knobId,
+  void PlaceKnobGroup(const CRect& p, UINT labelString, CMFC_Text& label, int labelId, CMFC_Knob& knob, int knobId,
                       CEdit& edit, int editId);
-  void PlaceLampGroup(int placeholder, UINT labelString, CMFC_Text& label, int labelId, CMFC_LEDButton& lamp,
+  void PlaceLampGroup(const CRect& p, UINT labelString, CMFC_Text& label, int labelId, CMFC_LEDButton& lamp,
                       int lampId);
   // Makes a group's controls (knob initial radius 18, the range as its
   // limits; round lamps, red on a dark red, transparent) and lays it out.
-  void MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value);
-  void MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state);
+  // With at, the group goes there and the caller destroys the placeholder.
+  void MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value, const CRect* at = nullptr);
+  void MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state, const CRect* at = nullptr);
   // The knob's value into its edit box.
   void ShowKnobValue(CPageKnob& group, const char* format);
   // A value clamped into the knob's limits, into its edit box and onto the
@@ -158,6 +165,8 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   // An edit box's value: 0 is rewritten as "0.00", a value outside the
   // knob's range becomes its end, rewritten in format.
   double ReadKnobEdit(CPageKnob& group, const char* format);
+  // The same within lo to hi.
+  double ReadEditClamped(CEdit& edit, double lo, double hi, const char* format);
   // A placeholder's rectangle in the page's client coordinates.
   CRect PlaceholderRect(int placeholder) const;
   void DestroyPlaceholder(int placeholder);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "PlugInModule.h"
+#include "afx/AfxRes.h"
+
 void FillVerticalGradient(CDC* dc, const CRect& r, COLORREF top, COLORREF bottom) {
   const COLORREF oldBk = dc->GetBkColor();
   const int h = r.Height();
@@ -71,4 +74,17 @@ CRect ChildRect(const CWnd* parent, int id) {
     parent->ScreenToClient(&r);
   }
   return r;
+}
+
+void UseLibraryWindowClass(CREATESTRUCT& cs, const char* name) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(PlugInInstance(), name, &wc)) {
+    wc = WNDCLASS{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = PlugInInstance();
+    wc.lpszClassName = name;
+    if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
+  }
+  cs.lpszClass = name;
 }

@@ -42,3 +42,8 @@ class COffscreenPaint : public CDC {
 // A child window's rectangle in its parent's client coordinates (empty when
 // the parent has no child of the id).
 CRect ChildRect(const CWnd* parent, int id);
+
+// A control's window class of this library (CS_DBLCLKS, the default window
+// procedure, no cursor, icon or brush), registered on first use; a failed
+// registration throws the class library's resource exception.
+void UseLibraryWindowClass(CREATESTRUCT& cs, const char* name);

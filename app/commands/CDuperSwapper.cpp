@@ -1,6 +1,8 @@
 #include "CDuperSwapper.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
@@ -16,6 +18,12 @@
 
 namespace {
 constexpr LONG kMaxTime = 0x7fffffff;
+
+int ClipIndex(const CTrack* t, const CStream* c) {
+  for (int i = 0; t && i < t->GetClipCount(); i++)
+    if (t->GetClip(i) == c) return i;
+  return -1;
+}
 
 // Every track number of the song holding a clip of pClip's store.
 void AddSharingTracks(CStream* pClip, CSet<int>& numbers, BOOL bExceptOwn) {
@@ -260,6 +268,7 @@ BOOL CDuperSwapper::Swap(BOOL bFirstSwap) {
   m_pSeq->SwapProperties(m_pShadowSeq);
   if (m_bChanged) {
     CSet<int> settings, contents;
+    std::vector<CStream*> returning;
     for (int i = 0; i < m_tracks.GetCount(); i++) {
       CTrack* live = m_tracks.GetKeyAt(i);
       CTrack* copy = m_tracks.GetValueAt(i);
@@ -286,6 +295,8 @@ BOOL CDuperSwapper::Swap(BOOL bFirstSwap) {
         CSeq* here = live->GetSeq();
         CTrack* target = OtherSong(here)->GetTrack(live->GetTrack()->m_nNumber);
         if (target) {
+          if (here == m_pSeq) m_clipPlaces.SetAt(live, ClipIndex(live->GetTrack(), live));
+          else if (m_clipPlaces.Lookup(live)) returning.push_back(live);
           if (here == m_pSeq) {
             notify(HINT_CLIP_REMOVED, (LPARAM)live);
             contents.Add(live->GetTrack()->m_nNumber);
@@ -300,6 +311,20 @@ BOOL CDuperSwapper::Swap(BOOL bFirstSwap) {
       }
       for (int k = 0; k < m_selections.GetCount(); k++)
         m_selections.GetKeyAt(k)->OnStreamSwapped(m_selections.GetValueAt(k), live, copy, bFirstSwap);
+    }
+    // Clips that came back stand where they stood, the earliest place first.
+    std::sort(returning.begin(), returning.end(), [this](CStream* a, CStream* b) {
+      int ia = 0, ib = 0;
+      m_clipPlaces.Lookup(a, &ia);
+      m_clipPlaces.Lookup(b, &ib);
+      return ia < ib;
+    });
+    for (CStream* c : returning) {
+      int place = 0;
+      m_clipPlaces.Lookup(c, &place);
+      CTrack* t = c->GetTrack();
+      const int now = ClipIndex(t, c);
+      if (now > place && t->m_Clips.RemoveAt(now) && !t->m_Clips.InsertAt(place, c)) t->m_Clips.Add(c);
     }
     for (int i = 0; i < settings.GetCount(); i++) notify(HINT_TRACK_SETTINGS, settings.GetAt(i));
     for (int i = 0; i < contents.GetCount(); i++) notify(HINT_TRACK_CONTENTS, contents.GetAt(i));

@@ -61,6 +61,10 @@ class CDuperSwapper : public ISelectionAdviseSink {
   // still come).
   BOOL m_bNotifyViews = TRUE;
   BOOL m_bNoRemoveHints = FALSE;
+  // Where a clip stood in its live track when a swap took it out, so that
+  // the swap that brings it back puts it there again (a track's clip order
+  // is part of the song).
+  CDict<CStream*, int> m_clipPlaces;
 
  private:
   CDuperSwapper();

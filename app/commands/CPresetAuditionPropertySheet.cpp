@@ -94,6 +94,10 @@ void CPresetAuditionPropertySheet::LayOut() {
     m_save.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, save, this, IDC_PRESET_SAVE);
     CRect del(save.right, top, save.right + 3 * ux, rowBottom);
     m_delete.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, del, this, IDC_PRESET_DELETE);
+    if (m_tips.Create(this)) {
+      m_tips.AddTool(&m_save, IDS_PRESET_SAVE);
+      m_tips.AddTool(&m_delete, IDS_PRESET_DELETE);
+    }
     rowHeight = 4 * uy + uy;
   }
   // The pages (and the tab) below the preset row.

@@ -14,6 +14,7 @@
 #include "AfxCtrl.h"
 #include "AuditionHooks.h"
 #include "CGenPropertySheet.h"
+#include "COurToolTipCtrl.h"
 #include "CPlugInPresets.h"
 #include "win32/Guid.h"
 
@@ -47,6 +48,7 @@ class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNew
   CComboBox m_presetList;
   CButton m_save;
   CButton m_delete;
+  COurToolTipCtrl m_tips;  // of Save and Delete
 
  private:
   void LayOut();

@@ -63,6 +63,7 @@
 #include "CSplashWnd.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrackView.h"
+#include "CStaffViewFactory.h"
 #include "CTrackViewFactory.h"
 #include "CTrackViewFrame.h"
 #include "FrameControls.h"
@@ -111,6 +112,7 @@ CTarvelinApp::CTarvelinApp()
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
     RegisterAudioViewFactories(r);
+    RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
   m_pKeyBindings = std::make_unique<CKeyBindings>();

@@ -71,12 +71,12 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdCut>(factory);
   Add<CCmdDelete>(factory);
   Add<CCmdPaste>(factory, CCmdPaste::kMenuDefaults);
-  AddUnbuilt<CCmdCreateClips>(factory);
-  AddUnbuilt<CCmdSlide>(factory);
+  Add<CCmdCreateClips>(factory);
+  Add<CCmdSlide>(factory);
   Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
   AddUnbuilt<CCmdInterpolate>(factory);
-  AddUnbuilt<CCmdLength>(factory);
+  Add<CCmdLength>(factory);
   Add<CCmdRetrograde>(factory);
   Add<CCmdTranspose>(factory);
   Add<CCmdVelocityScale>(factory);
@@ -111,7 +111,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdTrackPan>(factory);
   AddUnbuilt<CCmdTrackKill>(factory);
   AddUnbuilt<CCmdTrackWipe>(factory);
-  AddUnbuilt<CCmdInsertTime>(factory);
-  AddUnbuilt<CCmdInsertControllers>(factory);
+  Add<CCmdInsertTime>(factory);
+  Add<CCmdInsertControllers>(factory);
   Add<CCmdAudMixdown>(factory);
 }

@@ -19,8 +19,10 @@
 #include "CCmdCut.h"
 #include "CCmdDelete.h"
 #include "CDialog.h"
+#include "DialogTestSupport.h"
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
+#include "CTarvelinApp.h"
 #include "CTempoMap.h"
 #include "EditCmdsRes.h"
 #include "Ksl.h"
@@ -347,6 +349,8 @@ TEST_F(ClipboardCommandsTest, CutScriptFormTakesFiveOrSevenArguments) {
 }
 
 TEST_F(ClipboardCommandsTest, TheCutDialogEnablesByDeleteHole) {
+  CTarvelinApp app;
+  app.CreateScreenFonts(8, 0, 600);
   CTestDoc doc;
   AddClip(doc.m_pSeq, 0, {10, 20});
   SelectRange(doc, {0}, 5, 100);
@@ -784,12 +788,28 @@ TEST_F(ClipboardCommandsTest, TheDialogRoundsTheIntervalToMeasuresAtThePasteTime
 }
 
 TEST_F(ClipboardCommandsTest, ThePasteDialogKeepsItsFormAndLaysOutBoth) {
+  // The program's screen fonts, by which the value fields place their spin
+  // buttons, as it makes them at start-up.
+  CTarvelinApp app;
+  app.CreateScreenFonts(8, 0, 600);
   fmtest::ClearSettingsDir();
   CTestDoc doc;
   AddClip(doc.m_pSeq, 0, {0, 400});
   SelectRange(doc, {0}, 0, 499);
   ASSERT_TRUE(Run(doc, new CCmdCopy));
   CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  {
+    // The settings a program starts with.
+    CEditPasteDlg fresh;
+    for (auto [to, from] : {std::pair{&d.m_bOneTrack, &fresh.m_bOneTrack}, {&d.m_bAlign, &fresh.m_bAlign},
+                            {&d.m_bLink, &fresh.m_bLink}, {&d.m_bSplit, &fresh.m_bSplit}, {&d.m_bEvents, &fresh.m_bEvents},
+                            {&d.m_bTempos, &fresh.m_bTempos}, {&d.m_bMeterKeys, &fresh.m_bMeterKeys},
+                            {&d.m_bMarkers, &fresh.m_bMarkers}})
+      *to = *from;
+    d.m_repetitions = fresh.m_repetitions;
+    d.m_existing = fresh.m_existing;
+    d.m_method = fresh.m_method;
+  }
   d.m_nAdvanced = -1;
   std::vector<std::string> failures;
   std::vector<BOOL> shown;
@@ -828,4 +848,465 @@ TEST_F(ClipboardCommandsTest, ThePasteDialogKeepsItsFormAndLaysOutBoth) {
   EXPECT_EQ(value, 1u) << "stored at the toggle";
   d.m_nAdvanced = -1;
   fmtest::ClearSettingsDir();
+}
+
+// --------------------------- Create Clips, Length, Series, Insert Time
+
+#include "CCmdCreateClips.h"
+#include "CCmdInsertControllers.h"
+#include "CCmdInsertTime.h"
+#include "CCmdLength.h"
+#include "CLengthDlg.h"
+#include "CSeriesOfControllersDlg.h"
+
+TEST_F(ClipboardCommandsTest, CreateClipsMakesOneClipOfTwoAndTheEmptiedOnesGo) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 2, {100, 200});
+  AddClip(doc.m_pSeq, 2, {600, 700, 2000});
+  SelectRange(doc, {2}, 50, 800);
+  const std::string before = Bytes(doc.m_pSeq);
+  ASSERT_TRUE(Run(doc, new CCmdCreateClips));
+  CTrack* t = doc.m_pSeq->GetTrack(2);
+  ASSERT_EQ(t->GetClipCount(), 2) << "the first clip emptied and went";
+  std::vector<std::vector<LONG>> clips;
+  for (int i = 0; i < t->GetClipCount(); i++) clips.push_back(Times(t->GetClip(i)));
+  std::sort(clips.begin(), clips.end());
+  EXPECT_EQ(clips, (std::vector<std::vector<LONG>>{{100, 200, 600, 700}, {2000}}));
+  ExpectUndoRedo(doc, before);
+}
+
+TEST_F(ClipboardAudioTest, CreateClipsCutsAWaveEventHalfInside) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 50, 100);
+  const LONG from = m_doc->GetSelection()->GetFromSample(), thru = m_doc->GetSelection()->GetThruSample();
+  const std::string before = Bytes(seq);
+  CStream* old = seq->GetTrack(0)->GetClip(0);
+  ASSERT_TRUE(Run(*m_doc, new CCmdCreateClips));
+  CTrack* t = seq->GetTrack(0);
+  ASSERT_EQ(t->GetClipCount(), 2);
+  CStream* made = t->GetClip(0) == old ? t->GetClip(1) : t->GetClip(0);
+  LONG a = 0, b = 0;
+  ASSERT_EQ(made->GetEventCount(), 1);
+  made->GetEventSpan(0, &a, &b);
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(from, thru)) << "the middle";
+  std::vector<std::pair<LONG, LONG>> kept;
+  for (int i = 0; i < old->GetEventCount(); i++) {
+    old->GetEventSpan(i, &a, &b);
+    kept.push_back({a, b});
+  }
+  EXPECT_EQ(kept, (std::vector<std::pair<LONG, LONG>>{{0, from}, {thru, 44100}})) << "head and tail";
+  ExpectUndoRedo(*m_doc, before);
+}
+
+TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
+  struct Case {
+    int percent;
+    std::vector<LONG> times;
+    WORD duration;
+  } cases[] = {{200, {0, 960, 6}, 120}, {50, {0, 240, 1}, 30}, {100, {0, 480, 3}, 60}};
+  for (const Case& c : cases) {
+    CTestDoc doc;
+    CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+    undotest::AddEvent(s, Note(3, 70));
+    SelectRange(doc, {0}, 0, 600);
+    CCmdLength* cmd = new CCmdLength;
+    cmd->m_nPercent.m_nValue = c.percent;
+    ASSERT_TRUE(Run(doc, cmd));
+    std::vector<LONG> want = c.times;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Times(s), want) << c.percent;
+    EXPECT_EQ(s->GetEventRef(s->GetEventCount() - 1)->GetNoteDuration(), c.duration) << c.percent;
+    ASSERT_TRUE(doc.m_history.Undo());
+    EXPECT_EQ(Times(s), (std::vector<LONG>{0, 3, 480}));
+    ASSERT_TRUE(doc.m_history.Redo());
+    EXPECT_EQ(Times(s), want);
+  }
+  // The script form: percent, start times, durations (and stretch audio).
+  CTestDoc doc;
+  CStream* s = AddClip(doc.m_pSeq, 0, {0, 480});
+  SelectRange(doc, {0}, 0, 600);
+  const std::string before = Bytes(doc.m_pSeq);
+  KslRunProgram(&doc, "(EditLength40 150 1 0)");
+  EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
+  EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
+  ExpectUndoRedo(doc, before);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditLength40 150 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+}
+
+TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 5000000});
+  SelectRange(doc, {0}, 0, 5000001);
+  const std::string before = Bytes(doc.m_pSeq);
+  CCmdLength* cmd = new CCmdLength;
+  cmd->m_nPercent.m_nValue = 1000;  // 5,000,000 x 1000 overflows 32 bits
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, cmd));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  CCmdLength* three = new CCmdLength;
+  three->m_nPercent.m_nValue = 300;
+  EXPECT_TRUE(Run(doc, three));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 15000000}));
+}
+
+TEST_F(ClipboardAudioTest, LengthWithTheDefaultsLeavesAudioAlone) {
+  AddWave(0, 480);
+  AddClip(seq, 1, {480});
+  SelectRange(*m_doc, {0, 1}, 0, 1000);
+  CCmdLength* cmd = new CCmdLength;
+  cmd->m_nPercent.m_nValue = 200;
+  ASSERT_TRUE(Run(*m_doc, cmd));
+  EXPECT_EQ(Waves(seq, 0), (std::vector<std::pair<LONG, LONG>>{{S(480), 44100}}));
+  EXPECT_EQ(TrackTimes(seq, 1), (std::vector<LONG>{960}));
+}
+
+TEST_F(ClipboardCommandsTest, TheLengthDialogRefusesZeroAndFiveThousandOneAndOffersTheLastValue) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0, 100});
+  SelectRange(doc, {0}, 0, 200);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  std::vector<std::string> shown;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItem(IDC_LENGTH_PERCENT)->GetWindowText(s);
+    shown.push_back((LPCSTR)s);
+    EXPECT_FALSE(d->GetDlgItem(IDC_LENGTH_STRETCH)->IsWindowVisible());
+    for (const char* v : {"0", "5001", "150"}) {
+      d->GetDlgItem(IDC_LENGTH_PERCENT)->SetWindowText(v);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+    }
+  });
+  EXPECT_TRUE(doc.DoCommand(new CCmdLength));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 2u) << "0 and 5001 were refused";
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 0), (std::vector<LONG>{0, 150}));
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItem(IDC_LENGTH_PERCENT)->GetWindowText(s);
+    shown.push_back((LPCSTR)s);
+    d->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdLength));
+  EXPECT_EQ(shown, (std::vector<std::string>{"100", "150"}));
+  CLengthDlg::Get().m_percent.m_nValue = 100;
+}
+
+namespace {
+void SetSeries(LONG from, LONG thru, int kind, int number, int begin, int end) {
+  CCmdInsertControllers::Values& v = CCmdInsertControllers::Block();
+  v.from.m_nValue = from;
+  v.thru.m_nValue = thru;
+  v.kind.m_int.m_nValue = kind;
+  v.number.m_nValue = number;
+  v.channel.m_nValue = 1;
+  v.begin.SetRange(-8192, 16383);
+  v.end.SetRange(-8192, 16383);
+  v.begin.m_nValue = begin;
+  v.end.m_nValue = end;
+}
+std::vector<std::pair<LONG, int>> Series(CSeq* s, int nTrack) {
+  std::vector<std::pair<LONG, int>> v;
+  CTrack* t = s->GetTrack(nTrack);
+  for (int c = 0; t && c < t->GetClipCount(); c++)
+    for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++) {
+      const CEvent* e = t->GetClip(c)->GetEventRef(i);
+      if (e->GetType() == CEvent::Wheel) v.push_back({t->GetClip(c)->GetEventTime(i), e->GetValue14()});
+      else if (e->GetType() != CEvent::Note) v.push_back({t->GetClip(c)->GetEventTime(i), e->GetCtrlValue()});
+    }
+  return v;
+}
+}  // namespace
+
+TEST_F(ClipboardCommandsTest, ASeriesStepsByOneAndKeepsBothEnds) {
+  struct Case {
+    LONG from, thru;
+    int begin, end;
+    size_t count;
+    std::pair<LONG, int> last;
+  } cases[] = {{0, 127, 0, 127, 128, {127, 127}},
+               {0, 10, 0, 127, 11, {10, 127}},
+               {100, 100, 5, 90, 1, {100, 90}},
+               {100, 400, 64, 64, 1, {100, 64}},
+               {0, 20, 127, 120, 8, {20, 120}},
+               {0, 10, -40, 300, 11, {10, 127}}};  // held to 0..127
+  for (const Case& c : cases) {
+    CTestDoc doc;
+    AddClip(doc.m_pSeq, 0, {0});
+    undotest::AddEvent(doc.m_pSeq->GetTrack(0)->GetClip(0), Ctrl(c.from, 7, 33));  // replaced
+    undotest::AddEvent(doc.m_pSeq->GetTrack(0)->GetClip(0), Ctrl(c.from, 8, 33));  // another number: kept
+    SelectRange(doc, {0}, 0, 1000);
+    SetSeries(c.from, c.thru, CCmdInsertControllers::Controller, 7, c.begin, c.end);
+    ASSERT_TRUE(Run(doc, new CCmdInsertControllers));
+    std::vector<std::pair<LONG, int>> got = Series(doc.m_pSeq, 0);
+    auto kept = std::find(got.begin(), got.end(), std::make_pair(c.from, 33));
+    ASSERT_NE(kept, got.end()) << "controller 8 stays";
+    got.erase(kept);
+    EXPECT_EQ(got.size(), c.count) << c.from << ".." << c.thru;
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), c.last) << c.from << ".." << c.thru;
+    EXPECT_EQ(got.front().first, c.from);
+  }
+}
+
+TEST_F(ClipboardCommandsTest, ASeriesPastTheClipTimeFieldFailsWithAMessage) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  SetSeries(CEvent::MaxTime - 5, CEvent::MaxTime + 100, CCmdInsertControllers::Controller, 7, 0, 127);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  EXPECT_FALSE(Run(doc, new CCmdInsertControllers));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(Bytes(doc.m_pSeq), before);
+}
+
+TEST_F(ClipboardCommandsTest, AWheelSeriesGivesEveryTrackTheStoredValues) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  AddClip(doc.m_pSeq, 3, {0});
+  SelectRange(doc, {0, 3}, 0, 100);
+  SetSeries(0, 16383, CCmdInsertControllers::PitchWheel, 0, -8192, 8191);
+  const std::string before = Bytes(doc.m_pSeq);
+  ASSERT_TRUE(Run(doc, new CCmdInsertControllers));
+  for (int t : {0, 3}) {
+    std::vector<std::pair<LONG, int>> got = Series(doc.m_pSeq, t);
+    ASSERT_EQ(got.size(), 16384u) << t;
+    EXPECT_EQ(got.front(), std::make_pair(LONG(0), 0));
+    EXPECT_EQ(got.back(), std::make_pair(LONG(16383), 16383));
+  }
+  ExpectUndoRedo(doc, before);
+}
+
+TEST_F(ClipboardCommandsTest, SeriesScriptFormTakesSixOrSevenValues) {
+  CTestDoc doc;
+  CTrkEvtSelection* sel = doc.GetSelection();
+  sel->SelectNone();
+  sel->SetTimeRange(0, 0);
+  SetSeries(0, 0, CCmdInsertControllers::PitchWheel, 0, 0, 0);
+  // No track selected: the current track (0) gets one, made for it.
+  KslRunProgram(&doc, "(EditControlFill 0 10 10 2 0 10)");
+  std::vector<std::pair<LONG, int>> got = Series(doc.m_pSeq, 0);
+  ASSERT_EQ(got.size(), 11u);
+  EXPECT_EQ(doc.m_pSeq->GetTrack(0)->GetClip(0)->GetEventRef(0)->GetChannel(), 1);
+  EXPECT_EQ(CCmdInsertControllers::Block().kind.GetInt(), CCmdInsertControllers::Controller);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditControlFill 0 10 10 2 0)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+}
+
+TEST_F(ClipboardCommandsTest, TheSeriesDialogResetsTheValuesByKind) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {0});
+  SelectRange(doc, {0}, 0, 100);
+  CCmdInsertControllers::Values& v = CCmdInsertControllers::Block();
+  v.kind.m_int.m_nValue = CCmdInsertControllers::Controller;
+  std::vector<int> ranges;
+  std::vector<BOOL> numberEnabled;
+  dlgtest::BeepCount beeps;
+  CDialog::SetModalHook([&](CDialog* d) {
+    for (int id : {1193, 1194}) {
+      for (int k : {1193, 1153, 1194, 1195}) d->CheckDlgButton(k, k == id ? BST_CHECKED : BST_UNCHECKED);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)d->GetDlgItem(id)->m_hWnd);
+      numberEnabled.push_back(d->GetDlgItem(1196)->IsWindowEnabled());
+      ranges.push_back(v.begin.m_nMin);
+      ranges.push_back(v.end.m_nMax);
+    }
+    for (int k : {1193, 1153, 1194, 1195}) d->CheckDlgButton(k, k == 1153 ? BST_CHECKED : BST_UNCHECKED);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(1153, BN_CLICKED), (LPARAM)d->GetDlgItem(1153)->m_hWnd);
+    d->GetDlgItem(1196)->SetWindowText("200");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+    numberEnabled.push_back(d->IsWindowVisible());
+    d->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdInsertControllers));
+  EXPECT_EQ(ranges, (std::vector<int>{-8192, 8191, 0, 16383}));
+  EXPECT_EQ(numberEnabled, (std::vector<BOOL>{FALSE, TRUE, TRUE})) << "the wheel has no number; 200 keeps it open";
+  EXPECT_EQ(beeps.tones, 1);
+}
+
+TEST_F(ClipboardCommandsTest, InsertTimeProposesMeasuresOrTicksFromTheSelection) {
+  CTestDoc doc;
+  struct Case {
+    LONG from, thru;
+    LONG time;
+    int amount, units;
+  } cases[] = {{480, 959, 480, 1, CCmdInsertTime::Measures},
+               {480, 1439, 480, 2, CCmdInsertTime::Measures},
+               {480, 700, 480, 221, CCmdInsertTime::Ticks}};
+  for (const Case& c : cases) {
+    SelectRange(doc, {}, c.from, c.thru);
+    LONG t = 0;
+    int amount = 0, units = 0;
+    CCmdInsertTime::Propose(doc.GetSelection(), &t, &amount, &units);
+    EXPECT_EQ(t, c.time);
+    EXPECT_EQ(amount, c.amount) << c.thru;
+    EXPECT_EQ(units, c.units) << c.thru;
+  }
+}
+
+TEST_F(ClipboardCommandsTest, InsertingMeasuresKeepsTheMeterThereAndCutsASpanningClip) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {100, 500, 900});
+  AddMeter(doc.m_pSeq, 3, 3);
+  AddTempo(doc.m_pSeq, 700, 9000);
+  AddMarker(doc.m_pSeq, 600, "M");
+  CTrkEvtSelection* sel = doc.GetSelection();
+  sel->SelectNone();
+  sel->SetTimeRange(0, 0);
+  const std::string before = Bytes(doc.m_pSeq);
+  CCmdInsertTime* cmd = new CCmdInsertTime;
+  cmd->m_at.m_nValue = 480;
+  cmd->m_amount.m_nValue = 2;
+  cmd->m_bMarkers.m_bValue = cmd->m_bMeterKeys.m_bValue = cmd->m_bTempos.m_bValue = TRUE;
+  ASSERT_TRUE(Run(doc, cmd));
+  EXPECT_EQ(cmd->m_lGap, 840) << "measures 2 (4/4) and 3 (3/4) from the time";
+  CTrack* t = doc.m_pSeq->GetTrack(0);
+  ASSERT_EQ(t->GetClipCount(), 2) << "the clip spanning the time became two";
+  std::vector<std::vector<LONG>> clips;
+  for (int i = 0; i < 2; i++) clips.push_back(Times(t->GetClip(i)));
+  std::sort(clips.begin(), clips.end());
+  EXPECT_EQ(clips, (std::vector<std::vector<LONG>>{{100}, {1340, 1740}}));
+  EXPECT_EQ(Meters(doc.m_pSeq), (std::vector<std::pair<LONG, LONG>>{{1, 4}, {2, 4}, {5, 3}}))
+      << "the opened measures take the meter in force there";
+  EXPECT_EQ(doc.m_pSeq->GetMeterKeyMap()->GetEntry(2)->nTick, 1920);
+  EXPECT_EQ(Tempos(doc.m_pSeq), (std::vector<std::pair<LONG, DWORD>>{{0, CTempoMap::DefaultTempo}, {480, CTempoMap::DefaultTempo}, {1540, 9000}}));
+  EXPECT_EQ(MarkerTicks(doc.m_pSeq), (std::vector<LONG>{1440}));
+  ExpectUndoRedo(doc, before);
+}
+
+TEST_F(ClipboardCommandsTest, InsertTimeRefusesANegativeAmountOfTicksAndAsksAboutLockedMarkers) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {100, 500});
+  const std::string before = Bytes(doc.m_pSeq);
+  for (int units : {CCmdInsertTime::Ticks, CCmdInsertTime::Seconds, CCmdInsertTime::Frames}) {
+    CMessageBoxAnswer ok(IDOK);
+    AfxClearMessageBoxLog();
+    CCmdInsertTime* cmd = new CCmdInsertTime;
+    cmd->m_at.m_nValue = 200;
+    cmd->m_amount.m_nValue = -10;
+    cmd->m_units.m_int.m_nValue = units;
+    EXPECT_FALSE(Run(doc, cmd)) << units;
+    ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+    EXPECT_EQ(AfxMessageBoxLog()[0].text, "Invalid value.");
+    EXPECT_EQ(Bytes(doc.m_pSeq), before);
+  }
+  CMarkerEntry locked{0, CMarkerEntry::Samples, "L"};
+  doc.m_pSeq->GetMarkers()->SetTime(locked, 300);
+  ASSERT_TRUE(doc.m_pSeq->GetMarkers()->Add(locked));
+  SelectRange(doc, {0}, 200, 400);
+  CDialog::SetModalHook([](CDialog* d) { d->EndDialog(IDOK); });
+  CMessageBoxAnswer cancel(IDCANCEL);
+  AfxClearMessageBoxLog();
+  CCmdInsertTime* cmd = new CCmdInsertTime;
+  cmd->m_bMarkers.m_bValue = TRUE;
+  EXPECT_FALSE(doc.DoCommand(cmd));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Slide locked markers too?");
+  EXPECT_EQ(doc.m_history.GetSize(), 0);
+}
+
+// ------------------------------------------------------ drag and drop
+
+TEST_F(ClipboardCommandsTest, DragEntriesCollectWholeClipsAndKeepTheViewsOutOfTheSwap) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 1, {100, 200});
+  AddClip(doc.m_pSeq, 2, {100});
+  AddClip(doc.m_pSeq, 3, {150});
+  SelectRange(doc, {1, 2, 3}, 0, 479);
+  CDict<int, int> only;
+  only.Add(1, 1);
+  only.Add(3, 3);
+  doc.ClearHints();
+  CCmdCut* cut = new CCmdCut;
+  ASSERT_TRUE(cut->DoForDrag(doc.GetSelection(), &only, FALSE));
+  doc.m_history.Add(cut);
+  EXPECT_EQ(g_DragClips.GetCount(), 2) << "the whole clips of tracks 1 and 3";
+  EXPECT_EQ(Clip()->GetTrack(2), nullptr) << "track 2 is not in the drag's tracks";
+  EXPECT_EQ(doc.m_pSeq->GetTrack(2)->GetClipCount(), 1);
+  for (const std::string& h : doc.HintTexts()) {
+    EXPECT_NE(h.rfind(std::to_string(HINT_CLIP_REMOVED) + ":", 0), 0u) << h;
+    EXPECT_NE(h.rfind(std::to_string(HINT_TRACK_REMOVED) + ":", 0), 0u) << h;
+  }
+  EXPECT_FALSE(doc.m_hints.empty()) << "the other hints still come";
+
+  doc.ClearHints();
+  CCmdPaste* p = NewPaste(960, 5);
+  ASSERT_TRUE(p->PasteForDrag(doc.GetSelection(), FALSE));
+  doc.m_history.Add(p);
+  EXPECT_TRUE(doc.m_hints.empty()) << "the views heard nothing of the drop";
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 5), (std::vector<LONG>{1060, 1160}));
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 7), (std::vector<LONG>{1110}));
+  CTrack* t = doc.m_pSeq->GetTrack(5);
+  ASSERT_EQ(t->GetClipCount(), 1);
+  EXPECT_TRUE(doc.GetSelection()->IsStreamWhollySelected(t->GetClip(0), FALSE)) << "what was dropped is selected";
+}
+
+TEST_F(ClipboardAudioTest, AudioOfAnotherRateIsNotPasted) {
+  AddWave(0, 0);
+  SelectRange(*m_doc, {0}, 0, 300);
+  ASSERT_TRUE(Run(*m_doc, new CCmdCopy));
+  ASSERT_EQ(Clip()->GetSampleRate(), 44100);
+  CTestDoc other;  // a song of the default project format
+  CSeq* song = other.m_pSeq;
+  CAudDocument* aud = CAudDocument::Create();
+  CAudDocument* own = song->m_pAudDoc;
+  song->m_pAudDoc = aud;
+  aud->SetSampleRate(48000, FALSE);
+  const std::string before = Bytes(song);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  CCmdPaste* p = NewPaste(0, 0);
+  p->m_bShowDialog = TRUE;
+  CDialog::SetModalHook(NoDialog);
+  EXPECT_FALSE(other.DoCommand(p));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text,
+            "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth).");
+  EXPECT_EQ(Bytes(song), before);
+  song->m_pAudDoc = own;
+  delete aud;
+}
+
+TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWhatIsChosen) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 0, {10});
+  AddClip(doc.m_pSeq, 4, {20});
+  SelectRange(doc, {0, 4}, 5, 100);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CEditPasteDlg& d = CEditPasteDlg::Remembered();
+  d.m_existing.m_int.m_nValue = CCmdPaste::Blend;
+  d.m_repetitions.m_nValue = 1;
+  d.m_bAlign.m_bValue = FALSE;
+  std::vector<BOOL> seen;
+  const int ids[] = {IDC_PASTE_ONETRACK, IDC_EDIT_SPLITAUDIO, IDC_PASTE_INTERVAL, IDC_EDIT_ALIGN, IDC_EDIT_LINKED,
+                     IDC_EDIT_TEMPOS, IDC_EDIT_MARKERS};
+  auto look = [&](CDialog* dlg) {
+    for (int id : ids) seen.push_back(dlg->GetDlgItem(id)->IsWindowEnabled());
+  };
+  CDialog::SetModalHook([&](CDialog* dlg) {
+    look(dlg);
+    dlg->CheckDlgButton(IDC_PASTE_BLEND, BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_PASTE_SLIDE, BST_CHECKED);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_SLIDE, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDC_PASTE_SLIDE)->m_hWnd);
+    dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->SetWindowText("3");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE_REPETITIONS, EN_CHANGE),
+                     (LPARAM)dlg->GetDlgItem(IDC_PASTE_REPETITIONS)->m_hWnd);
+    look(dlg);
+    dlg->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  // Two clipboard tracks: one track is offered; blend and one repetition:
+  // no split, interval, align or link; the clipboard has no tempo change or
+  // marker in its range, so those wait for Slide.
+  EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
+                                     TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
 }

@@ -5,6 +5,7 @@
 
 #include "AuditionHooks.h"
 #include "PlayTestSupport.h"
+#include "SteppedAuditionTransport.h"
 #include "UndoTestSupport.h"
 
 using playtest::IsOff;
@@ -51,35 +52,6 @@ TEST_F(PlayTest, ACommitWhilePlayingSoundsFromTheRestartAndLeavesNoNoteHanging) 
   EXPECT_EQ(c->GetEventRef(0)->GetKey(), 60);
 }
 
-namespace {
-// The engine's transport for an audition on the stepped clock: every poll
-// moves the clock on by 10 ms with the play thread's work done by hand, and
-// after a while the user presses Stop.
-class CSteppedTransport : public IAuditionTransport {
- public:
-  CSteppedTransport(PlayTest* pTest, CSteppedClock* pClock, DWORD nStopAfterMs)
-      : m_pTest(pTest), m_pClock(pClock), m_nLeftMs(nStopAfterMs) {}
-  BOOL Play(CSeq* pSeq) override {
-    m_loop = pSeq->m_Shuttle;
-    return SeqSetPlaySong(pSeq) && SeqStartPlay(nullptr, nullptr);
-  }
-  BOOL IsPlaying() override { return SeqIsPlaying(); }
-  void Poll() override {
-    for (int i = 0; i < 10; i++) {
-      m_pClock->AdvanceMs(1);
-      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
-    }
-    SeqPollTransport();
-    m_nLeftMs = m_nLeftMs > 10 ? m_nLeftMs - 10 : 0;
-    if (m_nLeftMs == 0) SeqStopPlay(FALSE);
-  }
-  PlayTest* m_pTest;
-  CSteppedClock* m_pClock;
-  DWORD m_nLeftMs;
-  SeqAutoShuttle m_loop{};
-};
-}  // namespace
-
 TEST_F(PlayTest, AnAuditionLoopsTheChangedRangeOnTheSelectedTrackOnly) {
   CStream* c = Clip(Track(1, 0));
   CStream* other = Clip(Track(2, 1));
@@ -91,7 +63,7 @@ TEST_F(PlayTest, AnAuditionLoopsTheChangedRangeOnTheSelectedTrackOnly) {
   CTrkEvtSelection* sel = doc.GetSelection();
   sel->SelectTrack(1, TRUE);
   sel->SetTimeRange(0, 3839);  // longer than the three seconds
-  CSteppedTransport transport(this, &m_clock, 7000);
+  CSteppedTransport transport(&m_clock, 7000);
   CCommand::SetAuditionTransport(&transport);
   FmCaptureTake();
   m_t0 = timeGetTime();

@@ -153,6 +153,9 @@ TEST_F(PresetSheetTest, OkNeedsStartTimesOrDurationsAndTheSheetHoldsItsRow) {
     EXPECT_GE(okRc.left, page.right);
     EXPECT_GT(audition.top, okRc.top);
     EXPECT_STREQ(Text(&s->m_audition), "Audition");
+    COurToolTipCtrl::ActivateAll(TRUE);
+    EXPECT_EQ(s->m_tips.GetShownText(&s->m_save), "Save");
+    EXPECT_EQ(s->m_tips.GetShownText(&s->m_delete), "Delete");
     s->GetTabControl()->GetWindowRect(&tab);
     EXPECT_EQ(tab.Width(), 0) << "one page shows no tab";
     QWidget* w = s->AfxGetWidget();

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
 #include "CCmdQuantize.h"
 #include "CMeterKeyMap.h"
 #include "CPropertySheet.h"
@@ -22,6 +25,7 @@
 #include "EditCommandTestSupport.h"
 #include "UndoTestSupport.h"
 #include "com/Unknwn.h"
+#include "testsupport/TestEnv.h"
 #include "com/VariantArchive.h"
 
 using namespace undotest;
@@ -321,6 +325,35 @@ TEST_F(QuantizeScriptTest, TheRecordedLineOfADialogRunReplaysToTheSameSong) {
   SetValues(Values{});
   EXPECT_EQ(RunKsl(lines[0]), "NIL") << m_box;
   EXPECT_EQ(Bytes(m_doc->GetSeq()), edited);
+}
+
+TEST_F(QuantizeScriptTest, AStretchGroupIsEndedAlsoWhenThePassFails) {
+  // The group's shared file is made through the audio engine's file system,
+  // in the song's audio folder.
+  ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+  struct Closer {
+    ~Closer() { AudClose(); }
+  } closer;
+  ASSERT_NE(m_doc->GetSeq()->m_pAudDoc, nullptr);
+  ASSERT_TRUE(m_doc->GetSeq()->m_pAudDoc->SetDataPath(fmtest::MakeTempDir("aud").c_str()));
+  CStream* c = SelectedNotes({37});
+  CEvent wave;
+  wave.InitWave(CAudEvent::Create());
+  wave.SetTime(45);
+  AddEvent(c, wave);
+  m_doc->GetSelection()->SetTimeRange(0, CEvent::MaxTime);
+  const char* program = "(EditQuantize40 30 100 1 1 50 100 0 1 1)";
+  EXPECT_EQ(RunKsl(program), "NIL") << m_box;
+  EXPECT_TRUE(m_doc->GetUndoHistory().CanUndo()) << "the group was begun and ended";
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), nullptr);
+  // A note at the last tick moves past it: the pass fails after the group began.
+  AddEvent(c, Note(CEvent::MaxTime, 60));
+  m_doc->GetSelection()->SetTimeRange(0, CEvent::MaxTime);
+  const int before = m_doc->GetUndoHistory().GetSize();
+  EXPECT_EQ(RunKsl(program), "NIL");
+  EXPECT_EQ(m_box, "The edit would move an event past the latest time a song can hold. Nothing was changed.");
+  EXPECT_EQ(m_doc->GetUndoHistory().GetSize(), before);
+  EXPECT_EQ(CAudEvent::GetPolyStretchFile(), nullptr) << "no group is left open for the next command";
 }
 
 TEST_F(QuantizeScriptTest, TheOldFormTakesFromThruAndFilterFirst) {

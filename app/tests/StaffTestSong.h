@@ -31,9 +31,11 @@ class CTestLayout : public CStaffLayout {
 // A note width of 12 and a staff space of 8; the other glyphs in proportion.
 inline const SHORT kFakeMetrics[7][2] = {{12, 8}, {12, 16}, {12, 8}, {10, 20}, {24, 28}, {18, 8}, {20, 16}};
 
-class StaffSong {
+// A song and the layout (or a painter, which derives from it) that shows it.
+template <class TLayout>
+class StaffSongOf {
  public:
-  explicit StaffSong(int nTimebase = 480) : seq(CSeq::Create()), doc(nullptr) {
+  explicit StaffSongOf(int nTimebase = 480) : seq(CSeq::Create()), doc(nullptr) {
     seq->SetTimebase(nTimebase);
     doc.m_Options.SetTimebase(nTimebase);
     doc.m_Options.SetResolution(2);
@@ -44,12 +46,12 @@ class StaffSong {
     layout.AttachSong(seq, &doc);
     layout.SetGlyphMetrics(kFakeMetrics);
   }
-  ~StaffSong() {
+  ~StaffSongOf() {
     layout.FreeAllLayout();
     CSeq::Destroy(seq);
   }
-  StaffSong(const StaffSong&) = delete;
-  StaffSong& operator=(const StaffSong&) = delete;
+  StaffSongOf(const StaffSongOf&) = delete;
+  StaffSongOf& operator=(const StaffSongOf&) = delete;
 
   int PPQ() const { return seq->m_nTimebase; }
   // The meter (and key) from a measure on.
@@ -101,8 +103,9 @@ class StaffSong {
 
   CSeq* seq;
   CStaffDoc doc;
-  CTestLayout layout;
+  TLayout layout;
 };
+using StaffSong = StaffSongOf<CTestLayout>;
 
 // One staff of one record: voices separated by " | ", slots by blanks; a
 // slot is "r" (rest) or "n" (chord) with its duration, "t" before it for a

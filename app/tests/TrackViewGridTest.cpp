@@ -254,6 +254,20 @@ TEST_F(TrackGridTest, ScrollingByColumnsAndTracks) {
     EXPECT_EQ(s.first, g->m_nFirstColumn);
     EXPECT_EQ(s.top, g->m_nTopTrack);
   }
+  // The row's bar shows the rows in view as its page, and its thumb runs to
+  // the last page.
+  CScrollBar* bar = g->GetScrollBarCtrl(SB_VERT);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(g->OnScroll(V(SB_BOTTOM), 0, TRUE));
+  SCROLLINFO si{};
+  si.cbSize = sizeof(SCROLLINFO);
+  ASSERT_TRUE(bar->GetScrollInfo(&si));
+  EXPECT_EQ(0, si.nMin);
+  EXPECT_EQ(TRACK_ROW_COUNT - 1, si.nMax);
+  EXPECT_EQ((UINT)rows, si.nPage);
+  EXPECT_EQ(max, si.nPos);
+  bar->SetScrollPos(TRACK_ROW_COUNT - 1);
+  EXPECT_EQ(max, bar->GetScrollPos()) << "no further than the last page";
 }
 
 TEST_F(TrackGridTest, TheTracksItAnswersFor) {

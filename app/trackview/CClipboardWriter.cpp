@@ -60,6 +60,7 @@ CTrack* CClipboardWriter::ClipTrack(int nNumber) { return ClipSeq() ? ClipSeq()-
 
 BOOL CClipboardWriter::CopyTrack(const CTrack* pTrack) {
   if (!m_bActive || ClipTrack(pTrack->m_nNumber)) return TRUE;
+  if (m_drag.pTracks && !m_drag.pTracks->Lookup(pTrack->m_nNumber)) return TRUE;  // not part of the drag
   if (!const_cast<CTrack*>(pTrack)->Clone(ClipSeq(), 0, 1)) return OutOfMemory();
   return TRUE;
 }

@@ -351,8 +351,16 @@ CTrack* CCmdPaste::TakeTrack(CSeq* pSong, int nNumber, const CTrack* pProps) {
   return t;
 }
 
-void CCmdPaste::SelectPasted(CStream* pClip) {
-  if (m_bForDrag && m_pDupSel) m_pDupSel->SelectStream(pClip);
+void CCmdPaste::SelectPasted(CStream* pClip, int nIndex) {
+  if (!m_bForDrag || !m_pSwapper) return;
+  // The selections the swap hands to the document's selection.
+  for (int i = 0; i < m_pSwapper->m_selections.GetCount(); i++)
+    if (auto* s = dynamic_cast<CTrkEvtSelection*>(m_pSwapper->m_selections.GetValueAt(i))) {
+      if (nIndex < 0)
+        s->SelectStream(pClip);
+      else
+        s->SelectEvent(pClip, nIndex);
+    }
 }
 
 BOOL CCmdPaste::AppendMoved(CStream* pTarget, CEvent& e, const CStream* pFrom, int nIndex, int r) {
@@ -369,7 +377,7 @@ BOOL CCmdPaste::AppendMoved(CStream* pTarget, CEvent& e, const CStream* pFrom, i
   }
   TransposeNote(e, pTarget->GetSeq());
   if (!pTarget->InsertEvent(pTarget->GetEventCount(), e)) return FALSE;
-  if (m_bForDrag && m_pDupSel) m_pDupSel->SelectEvent(pTarget, pTarget->GetEventCount() - 1);
+  SelectPasted(pTarget, pTarget->GetEventCount() - 1);
   return TRUE;
 }
 
@@ -379,7 +387,9 @@ BOOL CCmdPaste::Body(CTrkEvtSelection* pDupSel) {
   CSeq* song = pDupSel->GetSeq();
   CSeq* clip = g_ClipboardSeq.m_pSeq;
   if (!clip) return FALSE;
-  if (m_bForDrag) pDupSel->SelectNone();
+  if (m_bForDrag && m_pSwapper)
+    for (int i = 0; i < m_pSwapper->m_selections.GetCount(); i++)
+      if (auto* s = dynamic_cast<CTrkEvtSelection*>(m_pSwapper->m_selections.GetValueAt(i))) s->SelectNone();
   if (clip->m_nTimebase != m_pLive->m_nTimebase) {
     const int old = clip->m_nTimebase;
     if (!clip->SetTimebase(m_pLive->m_nTimebase)) return FALSE;

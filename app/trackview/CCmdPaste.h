@@ -95,7 +95,8 @@ class CCmdPaste : public CCommand {
   BOOL AppendMoved(CStream* pTarget, CEvent& e, const CStream* pFrom, int nIndex, int r);
   LONG OffsetTicks(int r) const;
   LONG OffsetSamples(int r) const;
-  void SelectPasted(CStream* pClip);
+  // For a drag, what was pasted is selected: a whole clip (nIndex -1) or one event.
+  void SelectPasted(CStream* pClip, int nIndex = -1);
   BOOL TimeFault();
 
   CSeq* m_pLive = nullptr;

@@ -16,3 +16,7 @@ class CCmdSlideProps {
   CPropBool m_bEvents;
   CPropBool m_bMarkers;
 };
+
+// Copies the value, minimum and maximum of one enumeration into another,
+// leaving the other's kind (its class) as it is.
+void AssignValueFields(CPropEnum& dst, const CPropEnum& src);

@@ -571,8 +571,10 @@ void CTrackView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 void CTrackView::UpdateVScrollBar() {
   CScrollBar* bar = GetScrollBarCtrl(SB_VERT);
   if (!bar) return;
-  bar->SetScrollRange(0, TRACK_ROW_COUNT - 1, FALSE);
-  bar->SetScrollPos(m_nTopTrack, TRUE);
+  // The page is the rows the pane shows.
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, TRACK_ROW_COUNT - 1,
+                (UINT)std::max(0, GetVisibleRows()), m_nTopTrack, 0};
+  bar->SetScrollInfo(&si, TRUE);
 }
 
 void CTrackView::UpdateHScrollBar() {

@@ -196,6 +196,12 @@ public:
       Notify(w, BN_DOUBLECLICKED);
       return r;
     }
+    if (w->ctl == AfxCtl::Static && (w->style & SS_NOTIFY) && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      const bool r = AfxDispatchEvent(w, e);
+      Notify(w, STN_CLICKED);
+      return r;
+    }
     if ((w->ctl == AfxCtl::Edit || w->ctl == AfxCtl::ListBox || w->ctl == AfxCtl::Static) && e->type() == QEvent::Show)
       AfxAskEditColors(w);
     if (w->ctl == AfxCtl::Edit && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
@@ -218,6 +224,23 @@ QComboBox* Combo(AfxWindow* w) { return qobject_cast<QComboBox*>(w->widget.data(
 QAbstractButton* Button(AfxWindow* w) { return qobject_cast<QAbstractButton*>(w->widget.data()); }
 QSlider* Slider(AfxWindow* w) { return qobject_cast<QSlider*>(w->widget.data()); }
 QScrollBar* Scroll(AfxWindow* w) { return qobject_cast<QScrollBar*>(w->widget.data()); }
+
+// A scroll bar control's range is min..max with a page of the range shown:
+// its position runs from min to max - (page - 1), which is the bar's own
+// maximum; the range's end and the page are kept beside it.
+int BarMax(const QScrollBar* s) {
+  const QVariant v = s->property("afxBarMax");
+  return v.isValid() ? v.toInt() : s->maximum();
+}
+UINT BarPage(const QScrollBar* s) { return s->property("afxBarPage").toUInt(); }
+void SetBarRange(QScrollBar* s, int lo, int hi, UINT page) {
+  const int span = hi - lo + 1;
+  if ((int)page > span) page = (UINT)std::max(span, 0);
+  s->setProperty("afxBarMax", hi);
+  s->setProperty("afxBarPage", page);
+  s->setRange(lo, std::max(lo, hi - std::max((int)page - 1, 0)));
+  if (page) s->setPageStep((int)page);
+}
 
 struct Guard {
   bool& flag;
@@ -565,6 +588,15 @@ void AfxAskEditColors(AfxWindow* w) {
   LOGBRUSH lb{};
   CBrush* b = brush && AfxIsLive(w) ? CBrush::FromHandle(brush) : nullptr;
   if (!b || !b->GetObject(sizeof lb, &lb)) return;
+  if (lb.lbStyle == BS_NULL) {
+    // The hollow brush: the text colour on what lies behind the control.
+    const QColor text = AfxQColor(dc.GetTextColor());
+    if (pal.color(textRole) == text && !q->autoFillBackground()) return;
+    pal.setColor(textRole, text);
+    q->setAutoFillBackground(false);
+    q->setPalette(pal);
+    return;
+  }
   const QColor text = AfxQColor(dc.GetTextColor()), back = AfxQColor(lb.lbColor);
   // Only a change repaints (the answer is asked again then).
   if (pal.color(textRole) == text && pal.color(backRole) == back) return;
@@ -936,13 +968,36 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case SBM_GETPOS: return s->value();
         case SBM_SETRANGE: {
           int o = s->value();
-          s->setRange((int)wp, (int)lp);
+          SetBarRange(s, (int)wp, (int)lp, BarPage(s));
           return o;
         }
         case SBM_GETRANGE:
           if (wp) *(int*)wp = s->minimum();
-          if (lp) *(int*)lp = s->maximum();
+          if (lp) *(int*)lp = BarMax(s);
           return 0;
+        case SBM_SETSCROLLINFO: {
+          const SCROLLINFO* si = (const SCROLLINFO*)lp;
+          if (!si) return 0;
+          int lo = s->minimum(), hi = BarMax(s);
+          UINT page = BarPage(s);
+          if (si->fMask & SIF_RANGE) lo = si->nMin, hi = std::max(si->nMin, si->nMax);
+          if (si->fMask & SIF_PAGE) page = si->nPage;
+          SetBarRange(s, lo, hi, page);
+          if (si->fMask & SIF_POS) {
+            s->setValue(si->nPos);
+            s->setSliderPosition(s->value());
+          }
+          return s->value();
+        }
+        case SBM_GETSCROLLINFO: {
+          SCROLLINFO* si = (SCROLLINFO*)lp;
+          if (!si) return FALSE;
+          if (si->fMask & SIF_RANGE) si->nMin = s->minimum(), si->nMax = BarMax(s);
+          if (si->fMask & SIF_PAGE) si->nPage = BarPage(s);
+          if (si->fMask & SIF_POS) si->nPos = s->value();
+          if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s->sliderPosition();
+          return TRUE;
+        }
         default: break;
       }
       break;

@@ -10,6 +10,9 @@ typedef int* LPINT;
 // (WM_MEASUREITEM, wParam the id, lParam the MEASUREITEMSTRUCT) back to the
 // control as this message, for the control to answer itself.
 constexpr UINT OCM_MEASUREITEM = 0xBC00 + 0x002C;
+// A static control with SS_NOTIFY tells its parent of a left click
+// (WM_COMMAND, the control's id and this code).
+constexpr UINT STN_CLICKED = 0;
 
 class CButton : public CWnd {
 public:
@@ -151,6 +154,15 @@ public:
   void SetScrollRange(int min, int max, BOOL redraw = TRUE) { SendMessage(SBM_SETRANGE, (WPARAM)min, (LPARAM)max); }
   void GetScrollRange(int* min, int* max) const {
     const_cast<CScrollBar*>(this)->SendMessage(SBM_GETRANGE, (WPARAM)min, (LPARAM)max);
+  }
+  BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE) {
+    SendMessage(SBM_SETSCROLLINFO, (WPARAM)redraw, (LPARAM)info);
+    return TRUE;
+  }
+  BOOL GetScrollInfo(LPSCROLLINFO info, UINT mask = SIF_ALL) {
+    if (!info) return FALSE;
+    info->fMask = mask;
+    return (BOOL)SendMessage(SBM_GETSCROLLINFO, 0, (LPARAM)info);
   }
 };
 

@@ -1120,6 +1120,10 @@ namespace {
 struct ShapedLine {
   int width = 0, ascent = 0, height = 0;
   QList<QGlyphRun> runs;
+  // The font's underline and strike-out, drawn as rectangles below the
+  // runs (a run's own decoration does not show on every device).
+  bool underline = false, strikeOut = false;
+  qreal underlinePos = 0, strikeOutPos = 0, lineWidth = 1;
 };
 
 const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
@@ -1145,6 +1149,15 @@ const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
   }
   layout.endLayout();
   line.runs = layout.glyphRuns();
+  for (QGlyphRun& run : line.runs) {
+    run.setUnderline(false);
+    run.setStrikeOut(false);
+  }
+  line.underline = f.underline();
+  line.strikeOut = f.strikeOut();
+  line.underlinePos = fm.underlinePos();
+  line.strikeOutPos = fm.strikeOutPos();
+  line.lineWidth = std::max<qreal>(1, fm.lineWidth());
   line.width = fm.horizontalAdvance(text);
   line.ascent = fm.ascent();
   line.height = fm.height();
@@ -1180,7 +1193,8 @@ void CDC::TextLine(int x, int y, const CString& s) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
-  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, s.GetString(), s.GetLength()));
+  const QString text = FontText(m_font->font, s.GetString(), s.GetLength());
+  const ShapedLine& line = Shaped(m_font->font, text);
   const int w = line.width;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
   else if (m_textAlign & TA_RIGHT) x -= w;
@@ -1190,8 +1204,20 @@ void CDC::TextLine(int x, int y, const CString& s) {
   if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)));
   dp.p.setBackgroundMode(Qt::TransparentMode);
   dp.p.setPen(AfxQColor(Resolve(m_textColor)));
-  // The layout's baseline is at its ascent, which is the font's.
-  for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
+  if (dp.p.deviceTransform().type() <= QTransform::TxTranslate) {
+    // The layout's baseline is at its ascent, which is the font's.
+    for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
+    const QColor ink = AfxQColor(Resolve(m_textColor));
+    const qreal baseline = top + line.ascent;
+    // One row below the metrics' position, where the painter's own underline lies.
+    if (line.underline) dp.p.fillRect(QRectF(x, baseline + line.underlinePos + 1, w, line.lineWidth), ink);
+    if (line.strikeOut) dp.p.fillRect(QRectF(x, baseline - line.strikeOutPos, w, line.lineWidth), ink);
+  } else {
+    // Scaled, the painter shapes for the pixels it draws: their advances
+    // are not the layout's. The font's own decorations come with the text.
+    dp.p.setFont(AfxQFont(m_font->font));
+    dp.p.drawText(QPoint(x, top + line.ascent), text);
+  }
 }
 
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {

@@ -277,15 +277,16 @@ void Drag(QWidget* lines, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {
 }
 
 // Once the desktop's drag runs (its cursor shows), moves over the window
-// and lets go there.
-void ReleaseOverWhenDragging(QWidget* target, int triesLeft = 300) {
-  QTimer::singleShot(5, [target, triesLeft] {
+// and lets go there; *shape gets the pointer's shape over the window.
+void ReleaseOverWhenDragging(QWidget* target, Qt::CursorShape* shape, int triesLeft = 300) {
+  QTimer::singleShot(5, [target, shape, triesLeft] {
     if (!QApplication::overrideCursor()) {
-      if (triesLeft > 0) ReleaseOverWhenDragging(target, triesLeft - 1);
+      if (triesLeft > 0) ReleaseOverWhenDragging(target, shape, triesLeft - 1);
       return;
     }
     QTest::mouseMove(target, QPoint(20, 20));
     QTest::mouseMove(target, QPoint(30, 30));
+    *shape = QApplication::overrideCursor()->shape();
     QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(30, 30));
   });
 }
@@ -363,6 +364,8 @@ protected:
 
 TEST_F(PlaylistListBox, AnEntryDraggedOutArrivesAsOneFileUrl) {
   const std::vector<std::string> p = MidiEntries(3);
+  // No File Information box over the other window when the entry opens.
+  CarousetOptions().m_bShowTarvFileInfo = FALSE;
   for (bool accepts : {true, false}) {
     SCOPED_TRACE(accepts ? "accepts drops" : "accepts none");
     DropTarget target(accepts);
@@ -371,11 +374,15 @@ TEST_F(PlaylistListBox, AnEntryDraggedOutArrivesAsOneFileUrl) {
     AfxPumpMessages();
     // Out of the window: the desktop's drag follows the pointer to the
     // other window and ends there.
-    ReleaseOverWhenDragging(&target);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    ReleaseOverWhenDragging(&target, &shape);
     QTest::mousePress(Lines(), Qt::LeftButton, {}, LinePoint(1));
     QTest::mouseMove(Lines(), LinePoint(1) + QPoint(0, 2));
     const QPoint outside = Lines()->mapFromGlobal(target.mapToGlobal(QPoint(10, 10)));
     QTest::mouseMove(Lines(), outside);
+    // The drop cursor over a window that takes the file, the slashed circle
+    // over one that does not.
+    EXPECT_EQ(shape, accepts ? Qt::BitmapCursor : Qt::ForbiddenCursor);
     if (accepts) {
       EXPECT_EQ(target.drops, 1);
       ASSERT_EQ(target.urls.size(), 1);
@@ -434,10 +441,21 @@ TEST_F(PlaylistListBox, ContextMenuSetsTheModeOfTheSelectedEntryOnly) {
 TEST_F(PlaylistListBox, MenuPromptsGoToTheStatusBar) {
   CStatusBar& bar = Frame()->GetStatusBar();
   auto text = [&] { return std::string(bar.GetPaneText(0).GetString()); };
-  Frame()->SetStatusText("before");
-  // A command of the program's own range has no prompt: the pane empties.
-  List().SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_ENTRY_WAIT, 0), (LPARAM)1);
-  EXPECT_EQ(text(), "");
+  struct Case {
+    UINT id, flags;
+    const char* status;
+  } cases[] = {
+      {ID_FILE_NEW, 0, "Create a new playlist"},  // a prompt's first line
+      {ID_FILE_NEW, MF_POPUP, ""},                 // no popup, separator or system item
+      {ID_FILE_NEW, MF_SEPARATOR, ""},
+      {ID_FILE_NEW, 0x2000, ""},
+      {ID_ENTRY_WAIT, 0, ""},  // a command of the program's own range has none
+  };
+  for (const Case& c : cases) {
+    Frame()->SetStatusText("before");
+    List().SendMessage(WM_MENUSELECT, MAKEWPARAM(c.id, c.flags), (LPARAM)1);
+    EXPECT_EQ(text(), c.status) << c.id << " " << c.flags;
+  }
   // The menus closing only updates the bar.
   Frame()->SetStatusText("kept");
   List().SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

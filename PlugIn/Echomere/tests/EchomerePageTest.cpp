@@ -4,7 +4,6 @@
 // preset and the delay knobs keep to each effect's range.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 
 #include <string>
 #include <vector>
@@ -149,18 +148,9 @@ TEST_F(EchomerePageTest, TheShapeLampsAreRadioButtons) {
   }
 }
 
-bool Doubled() { return qApp && qApp->devicePixelRatio() > 1.5; }
-
 TEST_F(EchomerePageTest, LooksAsItsReference) {
   Open(CLSID_EchomereDelay, CLSID_EchomereDelayPage);
-  ShowHost();
-  m_page->Show(SW_SHOW);
-  CWnd* page = CWnd::FromHandle(m_wnd);
-  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  EXPECT_EQ(AfxCompareWithReference(page->AfxGrab(), std::string(FM_TEST_DATA_DIR) +
-                                                         (Doubled() ? "/EchomerePage@2x.png" : "/EchomerePage.png"),
-                                    12, 60),
-            "");
+  EXPECT_EQ(CompareWithReference("EchomerePage"), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "CActiveMovieManager.h"
 #include "afx/AfxDialogBox.h"
+#include "afx/AfxImageCompare.h"
 #include "afx/AfxMsg.h"
 #include "afx/CMenu.h"
 #include "afx/CWnd.h"
@@ -168,6 +169,19 @@ class EffectPageTest : public ::testing::Test {
         out->push_back(indent + std::to_string(id) + " " + (const char*)text);
       }
     }
+  }
+  // The page, shown with its first box focused and painted afresh, against
+  // its reference picture ("<name>.png", "<name>@2x.png" on a screen of
+  // twice the resolution); empty when it matches.
+  std::string CompareWithReference(const std::string& name, int maxBadPixels = 60) {
+    ShowHost();
+    m_page->Show(SW_SHOW);
+    CWnd* page = CWnd::FromHandle(m_wnd);
+    page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    return AfxCompareWithReference(page->AfxGrab(),
+                                   std::string(FM_TEST_DATA_DIR) + "/" + name + (doubled ? "@2x.png" : ".png"), 12,
+                                   maxBadPixels);
   }
   void Select(int id, int index) {
     Item(id)->SendMessage(CB_SETCURSEL, (WPARAM)index);

@@ -16,18 +16,11 @@
 #include "afx/AfxImageCompare.h"
 #include "afx/AfxMsg.h"
 #include "afx/CWnd.h"
+#include "CommandRecorder.h"
 
 namespace {
 
-// A parent that keeps every notification its children send or post.
-class CRecorder : public CWnd {
- public:
-  BOOL OnCommand(WPARAM w, LPARAM) override {
-    codes.push_back(HIWORD(w));
-    return TRUE;
-  }
-  std::vector<UINT> codes;
-};
+using controltest::CRecorder;
 
 class Controls : public ::testing::Test {
  protected:

@@ -3,7 +3,6 @@
 // lamps reaches the reverb as the page's rules say.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <fstream>
@@ -190,16 +189,9 @@ TEST_F(HallmerePageTest, DoubleClickOpensTheAboutBoxAndF1TheShippedHelp) {
   EXPECT_NE(AfxLastDesktopRequest().find("HALLMERE.html"), std::string::npos) << AfxLastDesktopRequest();
 }
 
-bool Doubled() { return qApp && qApp->devicePixelRatio() > 1.5; }
-
 TEST_F(HallmerePageTest, LooksAsItsReference) {
   OpenPage(CLSID_HallmerePage);
-  ShowHost();
-  m_page->Show(SW_SHOW);   // the dry box takes the focus
-  CWnd* page = CWnd::FromHandle(m_wnd);
-  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const QImage grab = page->AfxGrab();
-  EXPECT_EQ(AfxCompareWithReference(grab, std::string(FM_TEST_DATA_DIR) + (Doubled() ? "/HallmerePage@2x.png" : "/HallmerePage.png"), 12, 60), "");
+  EXPECT_EQ(CompareWithReference("HallmerePage"), "");
 }
 
 TEST_F(HallmerePageTest, AnEightBitDisplayGetsAFlatBackground) {

@@ -1,0 +1,194 @@
+// The staff view: a set of a song's tracks as staff notation with
+// tablature, lyrics, chord names, dynamics and pedal marks, one line of
+// measures at a time. It is the layout engine and its painter (from which
+// it derives) in a window: it binds to the staff state its song's staff
+// views share, follows the document's change notifications, scrolls by
+// beat, measure and staff, follows Now while the song plays, and keeps its
+// state in window layouts. Its frame (CStaffViewFrame) carries the tool
+// bars and the fields the view keeps up to date. Main thread only.
+#pragma once
+
+#include "CAppView.h"
+#include "CEvent.h"
+#include "CStaffPainter.h"
+
+class CFretControlBar;
+class CStaffTimeRulerWnd;
+class CStaffTool;
+class CStaffViewFrame;
+class CTrack;
+
+// Window messages of the staff views.
+constexpr UINT WM_STAFF_NOWTIME = 0x80C8;       // wParam 1 play started, 0 stopped; lParam Now
+constexpr UINT WM_STAFF_RESOLUTION = 0x80CB;    // the options' resolution changed
+constexpr UINT WM_STAFF_FILL_CHANGED = 0x80CC;  // Fill Durations switched
+constexpr UINT WM_STAFF_TRIM_CHANGED = 0x80CD;  // Trim Durations switched
+
+// The staff tools (the numbers a layout record keeps).
+enum StaffToolKind { STAFF_TOOL_SELECT = 0, STAFF_TOOL_DRAW = 1, STAFF_TOOL_ERASE = 2, STAFF_TOOL_SCRUB = 3 };
+
+// The palette entries of note values.
+enum StaffPaletteEntry {
+  PALETTE_WHOLE, PALETTE_HALF, PALETTE_QUARTER, PALETTE_EIGHTH, PALETTE_SIXTEENTH, PALETTE_THIRTYSECOND,
+  PALETTE_DOTTED_WHOLE, PALETTE_DOTTED_HALF, PALETTE_DOTTED_QUARTER, PALETTE_DOTTED_EIGHTH, PALETTE_DOTTED_SIXTEENTH,
+  PALETTE_NONE = -1
+};
+
+class CStaffView : public CAppView, public CStaffPainter {
+  DECLARE_DYNCREATE(CStaffView)
+ public:
+  CStaffView();
+  ~CStaffView() override;
+
+  // --- the application view
+  CBaseAppViewFactory* GetFactory() override;
+  UINT GetViewId() override;
+  void GetFrameTitle(CString& strTitle) override;
+  BOOL SaveLayout(CFile* pFile) override;
+  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
+  BOOL GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) override;
+  BOOL WantsOwnKeys() override { return TRUE; }
+
+  // --- the window layout record
+  // Version 2 (76 + 4N bytes) is written; version 1 (68 + 4N) is read.
+  static constexpr DWORD kRecordV1 = 68, kRecordV2 = 76;
+  // bSkip: the record is read past and nothing applied.
+  BOOL ReadLayoutRecord(CFile* pFile, DWORD nLength, int nVersion, BOOL bSkip);
+
+  // --- binding and the shown tracks
+  void BindStaffDoc();
+  using CAppView::GetDocument;
+  using CStaffPainter::GetFont;
+  using CStaffPainter::GetSeq;
+  CStaffViewFrame* GetStaffFrame() const;
+  CStaffTimeRulerWnd* GetRuler() const;
+  CFretControlBar* GetFretBar() const;
+  // Takes ownership of the set; FALSE (set deleted) when no staff list is made.
+  BOOL SetTrackSet(CDict<int, CTrack*>* pTracks);
+  int ShownTrackCount() const { return m_pTracks ? m_pTracks->GetCount() : 0; }
+  BOOL IsTrackShown(int nTrack) const { return m_pTracks && m_pTracks->Lookup(nTrack); }
+  // Whether a meter of the song reaches 16 quarter notes (128 32nds).
+  static BOOL HasOverlongMeter(CSeq* pSeq);
+  static void ShowStaffMessage(UINT nStringId);
+  // The frame's title after the document's.
+  void BuildFrameTitle(CString& strTitle);
+  // Lays the line out from the view time's measure (one track or all) and
+  // invalidates what it changed; FALSE when the layout failed.
+  BOOL Relayout(int nTrack = STAFF_LAYOUT_ALL, BOOL bTellBar = FALSE, LPARAM lHint = 0, LPARAM lParam = 0);
+  int ViewMeasure() const;
+  int ClientWidth() const;
+  // The point size of the notation (7..128, else 26); fonts made again.
+  void SetPointSize(int nPoints);
+
+  // --- navigation, input and playback display
+  BOOL ScrollHorz(UINT nCode, int nPos);
+  BOOL ScrollVert(UINT nCode, int nPos);
+  void SetVertPos(int nPos);
+  void SetHorzBar(int nMeasure);
+  void UpdatePosition(BOOL bSnap, LONG lTime, int nPitch = -1, int nStaff = -1, CTrack* pTrack = nullptr);
+  void ShowSnap(LONG nGrid);
+  void ShowDuration(LONG nTicks);
+  void FitSnapToNote();
+  // A clicked note (hit code 1 or 19) or another hit: its length and position.
+  void AdoptNoteLength(int nHitCode, int nBeatPos, int nNoteValue, BOOL bTie, LONG nDuration, int nChannel,
+                       int nVelocity, BYTE nTuplet);
+  static StaffPaletteEntry PaletteForLength(double d32);
+  void ChoosePalette(StaffPaletteEntry e, BOOL bReset);
+  void FollowNow(LONG lNow);
+  BOOL DrawRecordingNotes(CDC* pDC, LONG lOld, LONG lNew);
+  void OnResolutionChanged();
+  void StepTime(BOOL bForward);
+  void QuickTab();
+  BOOL CanQuickTab() const;
+
+  // --- the class library
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void OnDraw(CDC* pDC) override;
+  BOOL OnEraseBkgnd(CDC* pDC) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  void OnRButtonDown(UINT flags, CPoint p) override;
+  void OnRButtonUp(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnTimer(UINT_PTR id) override;
+
+  // The closing flag of the program: set while a staff frame is closed by
+  // its view; the layout engine fails at once meanwhile.
+  static BOOL IsClosingFrame() { return s_bClosingFrame; }
+
+  // --- the tool state
+  CStaffTool* m_pTool = nullptr;  // owned
+  int m_nTool = STAFF_TOOL_DRAW;
+  StaffPaletteEntry m_nPalette = PALETTE_NONE;
+  int m_nNoteValue = 8;    // 32nds
+  BOOL m_bDotted = FALSE;
+  BOOL m_bTie = FALSE;
+  BYTE m_nTuplet = 0;      // '3' while entering triplets
+  LONG m_nDuration = 0;    // the current duration, ticks
+  int m_nChannel = 0;
+  int m_nVelocity = 100;
+  BYTE m_nBeatPos = 0;
+  BOOL m_bPaletteLength = FALSE;
+  BOOL m_bSnapping = TRUE;  // the tools' copy of the snap grid's flag
+  // The snap grid of the view (ticks; on flag).
+  LONG m_nSnapLength = 0;
+  BOOL m_bSnapOn = TRUE;
+
+  BOOL m_bShowNotesDuringRecording = TRUE;
+  BOOL m_bInitialised = FALSE;
+  BOOL m_bPaintHeld = FALSE;
+  BOOL m_bRepaintOwed = FALSE;
+  int m_nPaints = 0;  // OnDraw calls that painted the line
+  // Recording display: first index not yet drawn, first still to scan,
+  // finished notes counted, and the clip they belong to.
+  int m_nRecDrawn = 0, m_nRecScanned = 0, m_nRecFinished = 0;
+  CStream* m_pRecClip = nullptr;
+  // The position field's cache.
+  LONG m_lShownTime = -2;
+  int m_nShownPitch = -2;
+  LONG m_nShownDuration = -1, m_nShownSnap = -1;
+
+  // The templates the context menu's dialogs and the Draw tool share.
+  static CEvent s_LastChord, s_LastHairpin, s_LastPedal, s_LastPedalDown;
+
+ protected:
+  // The layout engine's and painter's hooks.
+  void CloseFrame() override;
+  void ShowMessage(UINT nStringId) override;
+  CStream* GetRecordingClip() const override;
+  BOOL ShowNotesDuringRecording() const override { return m_bShowNotesDuringRecording; }
+  void GetPaintRect(CRect* pRect) const override;
+  BOOL IsSongPlaying() const override;
+  BOOL IsEventSelected(CStream* pClip, int nEvent) const override;
+  void OnLineMoved() override;
+  void TellFretBoard(CStream* pClip, int nEvent, BOOL bOn) override;
+
+ private:
+  void InstallCommands();
+  void InvalidateBand(int nTrack);
+  void TellBar(LPARAM lHint, LPARAM lParam);
+  void RenewFrameTitle();
+  void OnNowTimeMessage(WPARAM w, LPARAM l);
+  BOOL HasCapture() const;
+  void SetBar(int nBar, int nPos, int nMax);
+  LONG TimebaseTicks() const;
+  static BOOL s_bClosingFrame;
+  BOOL m_bSwallowRButtonUp = FALSE;
+};
+
+// Posts a message to every staff view of a song (all songs when null).
+void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l);
+// Playback started (1) or stopped (0) at the time: every staff view is told.
+void NotifyStaffViewsTransport(BOOL bPlaying, LONG lTime);
