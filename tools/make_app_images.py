@@ -667,6 +667,101 @@ def audio_view_images():
         _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
 
 
+def _grid(draw):
+    # A 16 x 15 glyph from a function that colours cells: draw(put).
+    g = [["." for _ in range(16)] for _ in range(15)]
+
+    def put(x, y, ch):
+        if 0 <= x < 16 and 0 <= y < 15:
+            g[y][x] = ch
+    draw(put)
+    return ["".join(r) for r in g]
+
+
+def _pr_select(put):
+    for y in range(2, 13):
+        for x in range(3, 3 + (y - 1) // 1):
+            if x - 3 <= (y - 2) * 0.6:
+                put(x, y, "k")
+    for y in range(10, 14):
+        put(7 + (y - 10), y, "k")
+
+
+def _pr_draw(put):
+    for i in range(9):
+        put(4 + i, 11 - i, "o")
+        put(5 + i, 11 - i, "y")
+        put(4 + i, 12 - i, "k")
+    put(3, 12, "k")
+    put(13, 2, "r")
+    put(12, 2, "r")
+
+
+def _pr_line(put):
+    for i in range(11):
+        put(2 + i, 12 - i, "b")
+    put(2, 12, "k")
+    put(12, 2, "k")
+
+
+def _pr_erase(put):
+    for y in range(6, 11):
+        for x in range(3 + (10 - y), 10 + (10 - y)):
+            put(x, y, "r" if x < 7 + (10 - y) else "w")
+    for x in range(3, 13):
+        put(x, 12, "k")
+
+
+def _pr_scrub(put):
+    for y in range(5, 10):
+        for x in range(3, 6):
+            put(x, y, "k")
+    for y in range(2, 13):
+        w = min(y - 2, 12 - y, 3)
+        for x in range(6, 7 + w):
+            put(x, y, "k")
+    for y in (4, 7, 10):
+        put(12, y, "G")
+        put(13, y, "G")
+
+
+def _pr_snap(put):
+    for y in range(2, 13, 3):
+        for x in range(2, 14):
+            put(x, y, "g")
+    for x in range(2, 14, 3):
+        for y in range(2, 13):
+            put(x, y, "g")
+    for x in range(5, 11):
+        put(x, 8, "b")
+
+
+def _pr_pick(put):
+    for y in (3, 6, 9, 12):
+        for x in range(2, 14):
+            put(x, y, "k" if y != 6 else "b")
+        put(2, y - 1, "k")
+
+
+def pianoroll_icon(path, size):
+    # A keyboard down the left, note bars to its right.
+    px = []
+    for y in range(size):
+        for x in range(size):
+            c = (255, 255, 239, 255)
+            key = (y * 12) // size
+            if x < size // 4:
+                c = (0, 0, 0, 255) if key in (1, 3, 6, 8, 10) and x < size // 6 else (250, 250, 250, 255)
+                if y % (size // 12 or 1) == 0:
+                    c = (90, 90, 90, 255)
+            elif (key, (x * 4) // size) in ((2, 1), (5, 2), (8, 1), (3, 3), (9, 3)):
+                c = (0, 140, 160, 255)
+            if x in (0, size - 1) or y in (0, size - 1):
+                c = (0, 0, 0, 255)
+            px.append(c)
+    png(path, size, size, px)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for state in range(4):
@@ -677,6 +772,8 @@ if __name__ == "__main__":
           [view_glyph_2x(i, c) for i, c in enumerate("rGbcomrGbco")])
     named_strip("solo", ("solo", "mute", "arm"))
     named_strip("kslview", ("run", "ksl_record", "ksl_stop"))
+    strip("pianoroll", [_grid(d) for d in (_pr_select, _pr_draw, _pr_line, _pr_erase, _pr_scrub, _pr_snap, _pr_pick)])
+    pianoroll_icon(os.path.join(OUT, "pianoroll-32.png"), 32)
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
     # The About box shows the 32-pixel icon as a bitmap: its drawing on 64

@@ -103,3 +103,10 @@ BOOL CSplitterWndEx::OnCommand(WPARAM w, LPARAM l) {
   parent->SendMessage(WM_COMMAND, w, l);
   return TRUE;
 }
+
+BOOL CSplitterWndEx::ScrollPane(CView* pView, UINT nCode, UINT nPos, BOOL bHorz) {
+  if (!pView) return FALSE;
+  const UINT code = bHorz ? MAKEWORD(nCode, 0xFF) : MAKEWORD(0xFF, nCode);
+  if (auto* splitter = dynamic_cast<CSplitterWndEx*>(pView->GetParent())) return splitter->DoScroll(pView, code, TRUE);
+  return pView->OnScroll(code, nPos, TRUE);
+}

@@ -35,6 +35,10 @@ class CSplitterWndEx : public CSplitterWnd {
   void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
   int HitTest(CPoint pt) const override;
   BOOL DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll = TRUE) override;
+  // A pane's own scroll message (a bar code, bHorz its direction) through
+  // its splitter, so that the panes sharing the axis follow; a pane outside
+  // a splitter scrolls alone. FALSE when nothing scrolled.
+  static BOOL ScrollPane(CView* pView, UINT nCode, UINT nPos, BOOL bHorz);
   // The larger of the system's size and the hook's.
   int GetVScrollAreaWidth() const override;
   int GetHScrollAreaHeight() const override;

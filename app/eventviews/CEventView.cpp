@@ -390,6 +390,12 @@ BOOL CEventView::OnEraseBkgnd(CDC* pDC) {
   return TRUE;
 }
 
+BOOL CEventView::UsesAnsiTextFont(int nEventType, int nColumn) {
+  CAppShell* app = CAppShell::Get();
+  return nColumn == 6 && (nEventType == CEvent::Text || nEventType == CEvent::Lyric) && app && app->m_bJapanese &&
+         GetTextCharSet() != SHIFTJIS_CHARSET;
+}
+
 void CEventView::OnDraw(CDC* pDC) {
   const int H = LineHeight(), W = CharWidth();
   CRect clip;
@@ -423,6 +429,8 @@ void CEventView::OnDraw(CDC* pDC) {
         if (FormatCell(t, e, c, text, &right, &clipped) == 0) continue;
         const int x = ColumnX(c);
         CRect cell(x + W / 2, y, x + W / 2 + g_widths[c] * W, y + H);
+        const BOOL ansi = UsesAnsiTextFont(e.GetType(), c);
+        if (ansi) pDC->SelectObject(&g_fontNormalAnsi);
         if (right) {
           const CSize ext = pDC->GetTextExtent(text);
           pDC->TextOut(cell.right - ext.cx, y, text, text.GetLength());
@@ -431,6 +439,7 @@ void CEventView::OnDraw(CDC* pDC) {
         } else {
           pDC->TextOut(cell.left, y, text, text.GetLength());
         }
+        if (ansi) pDC->SelectObject(&g_fontNormal);
       }
     }
     pDC->MoveTo(clip.left, y + H - 1);
@@ -1159,8 +1168,16 @@ BOOL CEventView::EditCellValue(UINT nKey, UINT nFirstChar, CProperty& value, BOO
             (m_nCurRow - m_nTopRow + 1) * H);
     if (bWide) r.right = client.right;
     ShowCursor(FALSE);
+    CFont* font = &g_fontNormal;
+    CStream* s = nullptr;
+    int i = 0;
+    if (m_rows.GetAt(m_nCurRow, &s, &i)) {
+      CEvent e;
+      s->GetEvent(e, i);
+      if (UsesAnsiTextFont(e.GetType(), m_nCurCol)) font = &g_fontNormalAnsi;
+    }
     CCellPropEditCtrl* edit = new CCellPropEditCtrl(GetDoc(), &value);
-    changed = edit->Edit(this, r, 0x800080, nFirstChar, 2, &g_fontNormal, 1);
+    changed = edit->Edit(this, r, 0x800080, nFirstChar, 2, font, 1);
     const UINT endKey = edit->m_nEndKey;
     delete edit;
     ShowCursor(TRUE);
@@ -1721,8 +1738,11 @@ void CEventView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       BOOL right = TRUE;
       if (FormatCell(s->GetTrack(), e, c, text, &right, nullptr) == 0) continue;
       const int x = (g_starts[c] - g_starts[1]) * w + lay.m;
+      const BOOL ansi = UsesAnsiTextFont(e.GetType(), c) && m_printFontAnsi.GetSafeHandle();
+      if (ansi) pDC->SelectObject(&m_printFontAnsi);
       if (right) pDC->TextOut(x + g_widths[c] * w - pDC->GetTextExtent(text).cx, y, text, text.GetLength());
       else pDC->TextOut(x, y, text, text.GetLength());
+      if (ansi) pDC->SelectObject(&m_printFont);
     }
   }
   if (endRow >= Count()) {

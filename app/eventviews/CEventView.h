@@ -102,6 +102,10 @@ class CEventView : public CAppView {
   // --- editing
   void EditCell(UINT nKey, UINT nFirstChar);
   BOOL EditCellValue(UINT nKey, UINT nFirstChar, CProperty& value, BOOL bWide);
+  // Whether the text column of a text or lyric event shows in the ANSI
+  // variant of its font: in the Japanese interface while the text character
+  // set is not Shift-JIS.
+  static BOOL UsesAnsiTextFont(int nEventType, int nColumn);
   BOOL ModifyEvent(CStream* pClip, int nIndex, CStream* pNewClip, const CEvent& e, int* pnNewIndex = nullptr);
   BOOL EditEventKind(CStream* pClip, int nIndex, CEvent& e);
   void InsertEvent();

@@ -2,6 +2,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CEventViewFactory.h"
+#include "CPianoRollViewFactory.h"
 #include "EventFilter.h"
 
 #include <unistd.h>
@@ -107,11 +108,12 @@ CTarvelinApp::CTarvelinApp()
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
   // The track view is the kind of the song template's own frame and view;
-  // the event list is View > Event List's.
+  // the event list is View > Event List's, the piano roll View > Piano Roll's.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
     RegisterAudioViewFactories(r);
+    RegisterPianoRollViewFactories(r);
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();

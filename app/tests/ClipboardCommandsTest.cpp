@@ -1310,3 +1310,85 @@ TEST_F(ClipboardCommandsTest, ThePasteDialogEnablesByWhatTheClipboardHoldsAndWha
   EXPECT_EQ(seen, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,  // blend, 1
                                      TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}));      // slide, 3
 }
+
+// ------------------------------------------------ in the track view
+
+#include "TrackViewTestSupport.h"
+
+namespace {
+class ClipboardTrackViewTest : public trackviewtest::TrackViewTest {};
+}  // namespace
+
+// Paste offers the grid's current track while the track view is the active
+// view; the clipboard's first track otherwise.
+TEST_F(ClipboardTrackViewTest, PasteStartsAtTheCurrentTrackOfTheActiveTrackView) {
+  trackviewtest::AddClip(CTrack::Create(Seq(), 3), 0, 240);
+  m_doc->GetSelection()->SelectTrack(3, TRUE);
+  m_doc->GetSelection()->SetTimeRange(0, 479);
+  CCmdCopy copy;
+  ASSERT_TRUE(copy.Do(m_doc->GetSelection()));
+  m_doc->SetCurrentTrack(6);
+  static CView* s_active = nullptr;
+  SetActiveViewFinder([] { return s_active; });
+  std::vector<std::string> tracks;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString s;
+    d->GetDlgItem(1021)->GetWindowText(s);
+    tracks.push_back((LPCSTR)s);
+    d->EndDialog(IDCANCEL);
+  });
+  for (CView* active : {(CView*)nullptr, (CView*)Grid()}) {
+    s_active = active;
+    EXPECT_FALSE(m_doc->DoCommand(new CCmdPaste(CCmdPaste::kMenuDefaults)));
+  }
+  CDialog::SetModalHook(nullptr);
+  SetActiveViewFinder(nullptr);
+  g_ClipboardSeq.Clear();
+  EXPECT_EQ(tracks, (std::vector<std::string>{"4", "7"}));
+}
+
+TEST_F(ClipboardCommandsTest, PasteIntoExistingClipsAndIntoOneTrack) {
+  CTestDoc doc;
+  AddClip(doc.m_pSeq, 3, {10});
+  AddClip(doc.m_pSeq, 7, {20});
+  SelectRange(doc, {3, 7}, 5, 104);
+  ASSERT_TRUE(Run(doc, new CCmdCopy));
+  CStream* there = AddClip(doc.m_pSeq, 1, {0, 2000});
+  const std::string before = Bytes(doc.m_pSeq);
+  // Into the clip that is there; track 7's material lands on track 5, which
+  // has no clip, and gets one.
+  CCmdPaste* into = NewPaste(1000, 1, CCmdPaste::Blend, 2, 100);
+  into->m_Method = CCmdPaste::IntoExistingClips;
+  ASSERT_TRUE(doc.DoCommand(into));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(1)->GetClipCount(), 1);
+  EXPECT_EQ(Times(there), (std::vector<LONG>{0, 1005, 1105, 2000}));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(5)->GetClipCount(), 1);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 5), (std::vector<LONG>{1015, 1115}));
+  ExpectUndoRedo(doc, before);
+  ASSERT_TRUE(doc.m_history.Undo());
+  // Both clipboard tracks into one new clip of track 9.
+  CCmdPaste* one = NewPaste(3000, 9);
+  one->m_bOneTrack = TRUE;
+  ASSERT_TRUE(doc.DoCommand(one));
+  ASSERT_EQ(doc.m_pSeq->GetTrack(9)->GetClipCount(), 1);
+  EXPECT_EQ(TrackTimes(doc.m_pSeq, 9), (std::vector<LONG>{3005, 3015}));
+  EXPECT_EQ(doc.m_pSeq->GetTrack(13), nullptr);
+}
+
+TEST_F(ClipboardAudioTest, ADragCollectsWholeAudioClipsPlacedAtTheirStartLessFrom) {
+  AddWave(2, 100);
+  SelectRange(*m_doc, {2}, 40, 400);
+  const LONG from = m_doc->GetSelection()->GetFromSample();
+  for (BOOL bySamples : {FALSE, TRUE}) {
+    CCmdCopy copy;
+    ASSERT_TRUE(copy.DoForDrag(m_doc->GetSelection(), nullptr, bySamples));
+    ASSERT_EQ(g_DragClips.GetCount(), 1);
+    CStream* c = g_DragClips.GetAt(0);
+    LONG a = 0;
+    c->GetEventSpan(0, &a, nullptr);
+    if (bySamples)
+      EXPECT_EQ(a, S(100) - from);
+    else
+      EXPECT_EQ(c->GetStartTime(), 60);
+  }
+}

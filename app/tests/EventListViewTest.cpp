@@ -4,14 +4,17 @@
 #include <QImage>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AfxImageCompare.h"
+#include "CAppShell.h"
 #include "CAudEvent.h"
 #include "CEventViewHeader.h"
 #include "CMemFile.h"
 #include "CMeterKeyMap.h"
+#include "CProperty.h"
 #include "DocHints.h"
 #include "EventListRes.h"
 #include "EventListTestSupport.h"
@@ -306,6 +309,36 @@ TEST_F(EventListViewTest, TheJapaneseColumnsAreWider) {
     EXPECT_EQ(c.ch, EventListColumns::Start(4)) << c.japanese;
     EXPECT_EQ(c.japanese ? 73 : 70, EventListColumns::Start(8) + 3) << c.japanese;
   }
+}
+
+// The text column of text and lyric events takes the ANSI variant of the
+// font in the Japanese interface while the text character set is not
+// Shift-JIS; every other case keeps the list's own font.
+TEST_F(EventListViewTest, TheTextColumnTakesTheAnsiFontOnlyWhereTheCharacterSetsDiffer) {
+  std::unique_ptr<CAppShell> own;
+  if (!CAppShell::Get()) own = std::make_unique<CAppShell>("EventListTest");
+  CAppShell* app = CAppShell::Get();
+  ASSERT_NE(nullptr, app);
+  const BOOL savedJapanese = app->m_bJapanese;
+  const BYTE savedSet = GetTextCharSet();
+  const struct {
+    BOOL japanese;
+    BYTE charSet;
+    int type, column;
+    BOOL ansi;
+  } cases[] = {
+      {TRUE, ANSI_CHARSET, CEvent::Text, 6, TRUE},      {TRUE, ANSI_CHARSET, CEvent::Lyric, 6, TRUE},
+      {TRUE, SHIFTJIS_CHARSET, CEvent::Text, 6, FALSE}, {FALSE, ANSI_CHARSET, CEvent::Text, 6, FALSE},
+      {TRUE, ANSI_CHARSET, CEvent::Note, 6, FALSE},     {TRUE, ANSI_CHARSET, CEvent::Text, 5, FALSE},
+  };
+  for (const auto& c : cases) {
+    app->m_bJapanese = c.japanese;
+    SetTextCharSet(c.charSet);
+    EXPECT_EQ(c.ansi, CEventView::UsesAnsiTextFont(c.type, c.column))
+        << c.japanese << " " << (int)c.charSet << " " << c.type << " " << c.column;
+  }
+  app->m_bJapanese = savedJapanese;
+  SetTextCharSet(savedSet);
 }
 
 // A new list takes the latest list's placement from the settings, not its

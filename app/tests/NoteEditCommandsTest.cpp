@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AudLibrary.h"
+#include "CAudAdviseScope.h"
 #include "CAudEvent.h"
+#include "CCmdQuantize.h"
 #include "CCmdRetrograde.h"
+#include "CCmdSlide.h"
 #include "CCmdTranspose.h"
 #include "CCmdVelocityScale.h"
 #include "CMeterKeyMap.h"
@@ -154,6 +158,76 @@ TEST(TransposeTest, KeyAftertouchFollowsControllersStayAndTheSpellingGoes) {
   EXPECT_EQ(a.GetByte(5) & 0x7F, 40) << "its pressure stays";
   EXPECT_EQ(k.GetCtrlNum(), 61);
   EXPECT_EQ(k.GetCtrlValue(), 61);
+}
+
+// ---- names and prompts
+
+TEST(EditCommandNamesTest, IdsScriptNamesAndPrompts) {
+  struct Case {
+    std::function<CCommand*()> make;
+    UINT id;
+    const char* ksl;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {[] { return new CCmdQuantize; }, 32865, "EditQuantize40",
+       "Round off the starting times and/or durations of Note events\nQuantize"},
+      {[] { return new CCmdRetrograde; }, 32869, "EditRetrograde40", "Reverse the order of events\nRetrograde"},
+      {[] { return new CCmdTranspose; }, 32870, "EditTranspose40",
+       "Change the pitches of Note, KeyAft, and Audio events\nTranspose"},
+      {[] { return new CCmdVelocityScale; }, 32871, "EditVelocityScale40",
+       "Scale note velocities from one value to another over time\nScale Velocity"},
+      {[] { return new CCmdSlide; }, 32835, "EditSlide40", "Slide events and markers earlier or later in time"},
+  };
+  for (const Case& k : cases) {
+    std::unique_ptr<CCommand> cmd(k.make());
+    SCOPED_TRACE(k.ksl);
+    EXPECT_EQ(cmd->GetCommandId(), k.id);
+    EXPECT_STREQ(cmd->GetKslName(), k.ksl);
+    CString prompt;
+    prompt.LoadString(k.id);
+    EXPECT_STREQ(prompt, k.prompt);
+  }
+}
+
+// ---- the audio scope of the edit commands
+
+TEST(AudAdviseScopeTest, CountsSelectedWaveEventsAndNestsItsProgressOnlyForThem) {
+  struct CRecord : CAudProgressAdvise {
+    int n = 0;
+    BOOL OnProgress(LONG, LONG, LPCSTR, DWORD) override { return ++n, TRUE; }
+  } outer;
+  CAudProgressAdvise* const saved = AudGetProgressAdvise();
+  AudSetProgressAdvise(&outer);
+  CTestDoc doc;
+  CStream* c = Clip(doc, {Note(0, 60)});
+  {
+    CAudAdviseScope none(doc.GetSelection(), TRUE);
+    EXPECT_EQ(none.GetAudioCount(), 0);
+    EXPECT_EQ(AudGetProgressAdvise(), &outer) << "no wave event: nothing nested";
+  }
+  for (int i = 0; i < 2; i++) {
+    CEvent wave;
+    wave.InitWave(CAudEvent::Create());
+    wave.SetTime((DWORD)(10 + i));
+    AddEvent(c, wave);
+  }
+  doc.GetSelection()->SetTimeRange(0, 1000);
+  {
+    CAudAdviseScope off(doc.GetSelection(), FALSE);
+    EXPECT_EQ(off.GetAudioCount(), 0) << "audio progress not asked for";
+    EXPECT_EQ(AudGetProgressAdvise(), &outer);
+  }
+  {
+    CAudAdviseScope scope(doc.GetSelection(), TRUE);
+    EXPECT_EQ(scope.GetAudioCount(), 2);
+    ASSERT_EQ(AudGetProgressAdvise(), &scope);
+    EXPECT_TRUE(AudGetProgressAdvise()->OnProgress(1, 2, "x", 0));
+    EXPECT_EQ(outer.n, 1) << "reports go on to the program's display";
+  }
+  EXPECT_EQ(AudGetProgressAdvise(), &outer) << "restored when the scope ends";
+  AudSetProgressAdvise(saved);
+  EXPECT_TRUE(AcceptAnyEvent(c, 1, doc.GetSelection(), 2.0, 3.0));
 }
 
 // ---- undo of each

@@ -6,6 +6,7 @@
 
 #include "AfxMsg.h"
 #include "AfxMsgBox.h"
+#include "CBaseApp.h"
 #include "CAudEvent.h"
 #include "CClipboardSeq.h"
 #include "CClipboardWriter.h"
@@ -22,7 +23,9 @@
 #include "CStream.h"
 #include "CString.h"
 #include "CTempoMap.h"
+#include "CTarvelinDoc.h"
 #include "CTrack.h"
+#include "CTrackView.h"
 #include "CTrkEvtSelection.h"
 #include "EditCmdsRes.h"
 #include "ISongDocument.h"
@@ -129,7 +132,12 @@ BOOL CCmdPaste::Execute(CTrkEvtSelection* pSel) {
     const CSeq* c = g_ClipboardSeq.m_pSeq;
     dlg.m_time.m_nValue = song->GetNow();
     const ClipTracks ct = ClipboardTracks();
-    dlg.m_track.m_nValue = std::clamp(ct.nFirst, 0, 255) + 1;
+    // The track view's current track when that view is the active one, else
+    // where the clipboard's tracks begin.
+    int nTrack = ct.nFirst;
+    if (auto* view = dynamic_cast<CTrackView*>(GetActiveView()))
+      if (CTarvelinDoc* doc = view->GetDocument(); doc && doc->GetSeq() == song) nTrack = doc->GetCurrentTrack();
+    dlg.m_track.m_nValue = std::clamp(nTrack, 0, 255) + 1;
     const LONG natural = (LONG)((LONGLONG)g_ClipboardSeq.m_nLength * song->m_nTimebase / c->m_nTimebase);
     dlg.m_interval.m_nValue = natural;
     dlg.m_lNaturalInterval = natural;

@@ -26,17 +26,8 @@
 
 namespace {
 
+// A time limited to 0..2147483647 ticks.
 LONG ClampLong(LONGLONG v) { return (LONG)std::clamp<LONGLONG>(v, 0, INT_MAX); }
-
-// The pass's values, taken once so that every event sees the same ones.
-struct QuantizePass {
-  CSeq* pSeq = nullptr;
-  LONG nResolution = 0;
-  int nStrength = 100, nSwing = 50, nWindow = 100;
-  LONG nOffset = 0;
-  BOOL bStartTimes = TRUE, bDurations = TRUE, bOnlyNotes = TRUE, bStretch = FALSE;
-} g_pass;
-
 }  // namespace
 
 CProperty* CQuantizeProps::At(int i) {
@@ -182,21 +173,21 @@ BOOL CCmdQuantize::Body(CTrkEvtSelection* pDupSel) {
   const CQuantizeProps& p = Props();
   m_bOutOfRange = m_bStretchFailed = FALSE;
   CSeq* seq = EditLiveSong(pDupSel);
-  g_pass.pSeq = seq;
-  g_pass.nResolution = p.m_resolution.m_nValue;
+  m_pass.pSeq = seq;
+  m_pass.nResolution = p.m_resolution.m_nValue;
   // A grid of no length (only a direct call can bring one) is a sixteenth,
   // as the page shows it.
-  if (g_pass.nResolution < 1) g_pass.nResolution = std::max<LONG>(1, NoteValueTicks(seq ? seq->m_nTimebase : 120, 16));
-  g_pass.nStrength = p.m_strength.m_nValue;
-  g_pass.nSwing = p.m_swing.m_nValue;
-  g_pass.nWindow = p.m_window.m_nValue;
-  g_pass.nOffset = p.m_offset.m_nValue;
-  g_pass.bStartTimes = p.m_bStartTimes.m_bValue;
-  g_pass.bDurations = p.m_bDurations.m_bValue;
-  g_pass.bOnlyNotes = p.m_bOnlyNotes.m_bValue;
-  g_pass.bStretch = p.m_bStretchAudio.m_bValue;
+  if (m_pass.nResolution < 1) m_pass.nResolution = std::max<LONG>(1, NoteValueTicks(seq ? seq->m_nTimebase : 120, 16));
+  m_pass.nStrength = p.m_strength.m_nValue;
+  m_pass.nSwing = p.m_swing.m_nValue;
+  m_pass.nWindow = p.m_window.m_nValue;
+  m_pass.nOffset = p.m_offset.m_nValue;
+  m_pass.bStartTimes = p.m_bStartTimes.m_bValue;
+  m_pass.bDurations = p.m_bDurations.m_bValue;
+  m_pass.bOnlyNotes = p.m_bOnlyNotes.m_bValue;
+  m_pass.bStretch = p.m_bStretchAudio.m_bValue;
 
-  CAudAdviseScope scope(pDupSel, g_pass.bDurations && g_pass.bStretch);
+  CAudAdviseScope scope(pDupSel, m_pass.bDurations && m_pass.bStretch);
   const BOOL bGroup = scope.GetAudioCount() > 0;
   if (bGroup && !CAudEvent::BeginPolyStretch(seq ? seq->m_pAudDoc : nullptr)) return FALSE;
   BOOL bOk = pDupSel->ForEachEvent(this, FALSE);
@@ -212,7 +203,7 @@ BOOL CCmdQuantize::Body(CTrkEvtSelection* pDupSel) {
 }
 
 int CCmdQuantize::OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex) {
-  const QuantizePass& q = g_pass;
+  const Pass& q = m_pass;
   CEvent e;
   pClip->GetEvent(e, nIndex);
   const int k = e.GetType();

@@ -63,6 +63,14 @@ class CCmdQuantize : public CCommand, public IForEachEvent, public IForEachStrea
   BOOL m_bCanAudition;
 
  private:
+  // The pass's values, taken once so that every event sees the same ones.
+  struct Pass {
+    CSeq* pSeq = nullptr;  // the live song, whose meters the grid follows
+    LONG nResolution = 0;
+    int nStrength = 100, nSwing = 50, nWindow = 100;
+    LONG nOffset = 0;
+    BOOL bStartTimes = TRUE, bDurations = TRUE, bOnlyNotes = TRUE, bStretch = FALSE;
+  } m_pass;
   BOOL m_bOutOfRange;  // a pass met a time the clip cannot hold
   BOOL m_bStretchFailed;
 };

@@ -987,6 +987,9 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
             s->setValue(si->nPos);
             s->setSliderPosition(s->value());
           }
+          // A bar whose range cannot scroll shows disabled, as a window's own
+          // bar does; one that can scroll again comes back enabled.
+          if (si->fMask & SIF_DISABLENOSCROLL) s->setEnabled(s->minimum() < s->maximum());
           return s->value();
         }
         case SBM_GETSCROLLINFO: {

@@ -1222,6 +1222,28 @@ BOOL CWnd::GetUpdateRect(LPRECT r, BOOL) {
 
 void CWnd::SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, redraw, 0); }
 
+namespace {
+HWND g_hLockedWindow = nullptr;
+}
+
+BOOL CWnd::LockWindowUpdate() {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || (g_hLockedWindow && g_hLockedWindow != m_hWnd)) return FALSE;
+  g_hLockedWindow = m_hWnd;
+  if (w->widget) w->widget->setUpdatesEnabled(false);
+  return TRUE;
+}
+
+void CWnd::UnlockWindowUpdate() {
+  if (g_hLockedWindow != m_hWnd) return;
+  g_hLockedWindow = nullptr;
+  AfxWindow* w = AfxWin(m_hWnd);
+  // Enabling the updates again repaints what was held.
+  if (AfxIsLive(w) && w->widget) w->widget->setUpdatesEnabled(true);
+}
+
+CWnd* CWnd::AfxGetLockedWindow() { return g_hLockedWindow ? CWnd::FromHandle(g_hLockedWindow) : nullptr; }
+
 CDC* CWnd::GetDC() { return new CClientDC(this); }
 
 int CWnd::ReleaseDC(CDC* dc) {

@@ -212,6 +212,11 @@ public:
   void UpdateWindow();
   BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE);
   void SetRedraw(BOOL redraw = TRUE);
+  // Holds the window's repaints (and its children's) until unlocked; one
+  // window of the program at a time: FALSE while another holds the lock.
+  BOOL LockWindowUpdate();
+  void UnlockWindowUpdate();
+  static CWnd* AfxGetLockedWindow();
   CDC* GetDC();
   int ReleaseDC(CDC* dc);
   // RDW_INVALIDATE (with RDW_ERASE) invalidates the rectangle (null: the

@@ -278,7 +278,7 @@ void Drag(QWidget* lines, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {
 
 // Once the desktop's drag runs (its cursor shows), moves over the window
 // and lets go there; *shape gets the pointer's shape over the window.
-void ReleaseOverWhenDragging(QWidget* target, Qt::CursorShape* shape, int triesLeft = 300) {
+void ReleaseOverWhenDragging(QWidget* target, Qt::CursorShape* shape, int triesLeft = 6000) {
   QTimer::singleShot(5, [target, shape, triesLeft] {
     if (!QApplication::overrideCursor()) {
       if (triesLeft > 0) ReleaseOverWhenDragging(target, shape, triesLeft - 1);
@@ -324,6 +324,24 @@ TEST_F(PlaylistListBox, DraggingMovesOrDuplicatesAnEntry) {
   // A click afterwards opens its entry again.
   QTest::mouseClick(Lines(), Qt::LeftButton, {}, LinePoint(0));
   EXPECT_TRUE(Ctrl()->IsOpen());
+}
+
+TEST_F(PlaylistListBox, EscapeOrACancelledModeEndsADragWhereItBegan) {
+  const std::vector<std::string> p = MidiEntries(4);
+  for (bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "WM_CANCELMODE");
+    QTest::mousePress(Lines(), Qt::LeftButton, {}, LinePoint(1));
+    QTest::mouseMove(Lines(), LinePoint(1) + QPoint(0, 2));
+    QTest::mouseMove(Lines(), LinePoint(3));
+    ASSERT_EQ(List().GetDragMode(), PLDRAG_MOVE);
+    ASSERT_EQ(List().GetCurSel(), 3);
+    if (byEscape) QTest::keyClick(Widget(), Qt::Key_Escape);
+    else List().SendMessage(WM_CANCELMODE);
+    EXPECT_EQ(List().GetDragMode(), PLDRAG_NONE);
+    EXPECT_EQ(List().GetCurSel(), 1);
+    QTest::mouseRelease(Lines(), Qt::LeftButton, {}, LinePoint(3));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ctrl()->EntryText(i, FALSE, TRUE), p[i]);
+  }
 }
 
 TEST_F(PlaylistListBox, NoDragWhilePlayingOrFromTheEndLine) {

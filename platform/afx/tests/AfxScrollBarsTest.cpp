@@ -144,3 +144,32 @@ TEST(AfxScrollBars, ScreenSizeCanBePretended) {
 }
 
 }  // namespace
+
+// A scroll-bar control (a splitter's shared bar) takes the same scroll
+// information: a page, a disabled look while nothing can scroll, and a
+// thumb's track position across the whole 32-bit range.
+TEST(AfxScrollBars, AControlBarTakesPageDisabledLookAndTrackPosition) {
+  CScrollWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP, CRect(0, 0, 200, 50), nullptr, 0));
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 30, 200, 48), &w, 7));
+  SCROLLINFO si = Info(SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL, 127, 127, 0, 127);
+  bar.SetScrollInfo(&si);
+  EXPECT_FALSE(bar.IsWindowEnabled()) << "all of the range fits";
+  si = Info(SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL, 37, 127, 0, 92);
+  bar.SetScrollInfo(&si);
+  EXPECT_TRUE(bar.IsWindowEnabled());
+  EXPECT_EQ(92, bar.GetScrollPos());
+  si = Info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95);
+  bar.SetScrollInfo(&si);
+  EXPECT_EQ(90, bar.GetScrollPos()) << "at most max - page + 1";
+  si = Info(SIF_RANGE | SIF_POS, 0, 0x7FFFFFF0, 0, 0x60000000);
+  bar.SetScrollInfo(&si);
+  SCROLLINFO got = Info(SIF_ALL, 0, 0, 0, 0);
+  ASSERT_TRUE(bar.GetScrollInfo(&got));
+  EXPECT_EQ(0x60000000, got.nPos);
+  EXPECT_EQ(0x60000000, got.nTrackPos);
+  EXPECT_EQ(0x7FFFFFF0, got.nMax);
+  bar.DestroyWindow();
+  w.DestroyWindow();
+}

@@ -283,3 +283,31 @@ TEST(AfxDialog, AModalDialogNobodyCanAnswerIsCancelledAtOnce) {
   CDialog::SetModalHook(nullptr);
   AfxSetLeftOpenDialogGrace(grace);
 }
+
+// A locked window's repaints wait for the unlock; one window holds the lock.
+TEST(AfxWnd, LockWindowUpdateHoldsRepaintsUntilUnlocked) {
+  CCounterWnd w, other;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 40), nullptr, 0));
+  ASSERT_TRUE(other.CreateEx(0, "TestWnd", "o", WS_POPUP | WS_VISIBLE, CRect(60, 0, 110, 40), nullptr, 0));
+  w.AfxGrab();
+  AfxPumpMessages();
+  ASSERT_TRUE(w.LockWindowUpdate());
+  EXPECT_EQ(&w, CWnd::AfxGetLockedWindow());
+  EXPECT_FALSE(other.LockWindowUpdate()) << "one lock at a time";
+  const int before = w.paints;
+  w.Invalidate();
+  AfxPumpMessages();
+  QApplication::processEvents();
+  EXPECT_EQ(before, w.paints);
+  EXPECT_FALSE(w.AfxGetWidget()->updatesEnabled());
+  other.UnlockWindowUpdate();  // not its lock: nothing
+  EXPECT_EQ(&w, CWnd::AfxGetLockedWindow());
+  w.UnlockWindowUpdate();
+  EXPECT_EQ(nullptr, CWnd::AfxGetLockedWindow());
+  EXPECT_TRUE(w.AfxGetWidget()->updatesEnabled());
+  for (int i = 0; i < 20 && w.paints == before; ++i) {
+    QApplication::processEvents();
+    AfxPumpMessages();
+  }
+  EXPECT_GT(w.paints, before);
+}

@@ -1,0 +1,3 @@
+if(TARGET fmapp)
+  fm_bench(pianoroll_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/pianoroll_bench.cpp DEPS fmapp)
+endif()
