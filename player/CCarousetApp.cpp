@@ -10,6 +10,8 @@
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
 #include "CFileDialog.h"
+#include "CInstrument.h"
+#include "InstrumentFile.h"
 #include "CMainFrame.h"
 #include "CSeq.h"
 #include "SeqEngineOpen.h"
@@ -17,6 +19,7 @@
 #include "resource.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Profile.h"
+#include "win32/Win32Settings.h"
 
 namespace {
 constexpr const char* kIni = "TARVELIN.INI";
@@ -128,6 +131,15 @@ BOOL CCarousetApp::OpenEngine() {
   return TRUE;
 }
 
+void CCarousetApp::ReadInstrumentFiles() {
+  m_steps.push_back("ReadInstrumentFiles");
+  // The user's own copies in the settings folder, else the shipped ones.
+  if (!SeqReadInstrumentFile(FmFindDataFile("MASTER.INS").c_str())) Exclaim(IDS_NO_MASTER_INS);
+  SeqReadInstrumentFile(FmFindDataFile("AUDIO.INS").c_str());
+  // After the definitions, so that the names the map gives are found.
+  SeqReadInstrumentMap(SeqGetInstrumentMapFile().c_str());
+}
+
 void CCarousetApp::CloseEngine() {
   if (!m_bEngineOpen) return;
   SeqSetPlaySong(nullptr);
@@ -205,6 +217,7 @@ BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
   m_steps.push_back("ReadOptions");
   if (!CheckAcmVersion()) return FALSE;
   if (!OpenEngine()) return FALSE;
+  ReadInstrumentFiles();
   CreateListFonts();  // a failure leaves the default font
   BuildAppPalette();
   m_pTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CCarousetDoc),

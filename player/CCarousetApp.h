@@ -25,6 +25,9 @@ public:
   BOOL CheckAcmVersion();
   BOOL OpenEngine();
   void CloseEngine();
+  // The instrument definitions MASTER.INS (message 2541 when it does not
+  // read) and AUDIO.INS (silently), then the instrument map INSTRMAP.INI.
+  void ReadInstrumentFiles();
   // The wave-device driver the engine is opened with: AudExtDLL of
   // TARVELIN.INI, else the install's own driver.
   static std::string ChooseAudioDriver();

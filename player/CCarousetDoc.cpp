@@ -56,12 +56,14 @@ CCarousetDoc::CCarousetDoc() {
   OnCommandId(ID_STOP, [transport] { transport(&CPlaylistCtrl::OnStop); });
   OnCommandId(ID_NEXT, [transport] { transport(&CPlaylistCtrl::OnNext); });
   OnCommandId(ID_PREV, [transport] { transport(&CPlaylistCtrl::OnPrev); });
+  OnCommandId(ID_REWIND, [transport] { transport(&CPlaylistCtrl::OnRewind); });
   auto playing = [this] { return GetCtrl() && GetCtrl()->IsPlaying(); };
   OnUpdateCommandUI(ID_PLAY, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
   OnUpdateCommandUI(ID_STOP, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && playing()); });
   auto anEntry = [this](CCmdUI* ui) { ui->Enable(HasEntry()); };
   OnUpdateCommandUI(ID_NEXT, anEntry);
   OnUpdateCommandUI(ID_PREV, anEntry);
+  OnUpdateCommandUI(ID_REWIND, anEntry);
   OnUpdateCommandUI(ID_DELETE, [this, playing](CCmdUI* ui) { ui->Enable(HasEntry() && !playing()); });
   OnUpdateCommandUI(ID_EDIT_CUT, anEntry);
   OnUpdateCommandUI(ID_EDIT_COPY, anEntry);

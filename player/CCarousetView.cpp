@@ -68,6 +68,7 @@ int CCarousetView::OnCreate(LPCREATESTRUCT cs) {
   m_time.Create("", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_SUNKEN, CRect(10, 7, 106, 25), this, IDC_TIMEDISPLAY);
   auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp());
   m_pCtrl->AttachPlayback(GetParentFrame(), &m_time, app ? &app->m_pSong : nullptr);
+  m_pCtrl->AttachPositionBar(&m_position);
   std::srand((unsigned)std::time(nullptr));
   DragAcceptFiles(m_list.m_hWnd, TRUE);
   DragAcceptFiles(m_hWnd, TRUE);
@@ -106,6 +107,11 @@ BOOL CCarousetView::OnCommand(WPARAM w, LPARAM l) {
   return CView::OnCommand(w, l);
 }
 
+void CCarousetView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+  if (m_pCtrl && bar == &m_position) m_pCtrl->OnPositionScroll(code, pos);
+  CView::OnHScroll(code, pos, bar);
+}
+
 void CCarousetView::UpdateButtons() {
   if (!m_pCtrl || !m_list.m_hWnd) return;
   const BOOL entries = m_pCtrl->GetEntryCount() > 0;
@@ -120,6 +126,8 @@ void CCarousetView::UpdateButtons() {
     // Play is drawn down while its entry plays.
     if (kButtons[i].id == ID_PLAY) m_buttons[i].SetState(m_pCtrl->IsPlaying());
   }
+  // The bar seeks only while an entry is open.
+  if (m_position.m_hWnd) m_position.EnableWindow(m_pCtrl->IsOpen());
 }
 
 void CCarousetView::AddDroppedFiles(HDROP drop) {

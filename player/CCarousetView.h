@@ -23,6 +23,7 @@ public:
   CPlaylistListBox& GetList() { return m_list; }
   CButton& GetButton(int row) { return m_buttons[row]; }
   CStatic& GetTimeDisplay() { return m_time; }
+  CScrollBar& GetPositionBar() { return m_position; }
 
   // Enables the buttons for the list as it now is: Insert always, Prev,
   // Next, Play and Stop with an entry, Delete with an entry while nothing
@@ -45,6 +46,8 @@ protected:
   void OnDraw(CDC* pDC) override;
   // The list's notifications reach the controller.
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  // The position bar seeks the open entry.
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
 private:
   std::unique_ptr<CPlaylistCtrl> m_pCtrl;

@@ -7,6 +7,7 @@
 #include "CCarousetView.h"
 #include "CDocTemplate.h"
 #include "CRegKeyBase.h"
+#include "mme/MmMciCommand.h"
 #include "resource.h"
 
 // The layer's frame has no run-time class of its own.
@@ -31,6 +32,13 @@ CMainFrame::CMainFrame() {
   auto setAll = [this](int mode) {
     if (CCarousetView* v = GetPlaylistView()) v->GetCtrl()->SetModeForEntries(mode, TRUE);
   };
+  OnMessage(MM_MCINOTIFY, [this](WPARAM, LPARAM) {
+    if (CCarousetView* v = GetPlaylistView(); v && v->GetCtrl()) {
+      v->GetCtrl()->OnMciNotify();
+      v->UpdateButtons();
+    }
+    return (LRESULT)0;
+  });
   OnCommandId(ID_MODE_AUTO_ALL, [setAll] { setAll(PLMODE_AUTO); });
   OnCommandId(ID_MODE_WAIT_ALL, [setAll] { setAll(PLMODE_WAIT); });
   auto anEntry = [entries](CCmdUI* ui) { ui->Enable(entries() > 0); };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "AfxRes.h"
 #include "CCarousetOptions.h"
 #include "CFileInfoDlg.h"
+#include "CMciFile.h"
 #include "CPlaylistListBox.h"
 #include "CSequenceFile.h"
 #include "SeqTransport.h"
@@ -458,26 +460,37 @@ BOOL CPlaylistCtrl::OpenCurrentEntry() {
     // An entry the user clicked waits for Play rather than counting down.
     if (!clicked) m_bDelayRunning = m_pTimerWnd && m_pTimerWnd->SetTimer(kTimerDelay, 1000) != 0;
   }
-  // Waves need the multimedia device's player, which is not here yet.
-  if (kind != PLKIND_MIDIFILE && kind != PLKIND_SONG && kind != PLKIND_BUNDLE) return FALSE;
-  m_pPlayer = std::make_unique<CSequenceFile>(path, kind != PLKIND_MIDIFILE, m_ppSong, &m_bPlaying);
-  m_pPlayer->SetIsWave(FALSE);
+  if (kind == PLKIND_WAVE) {
+    m_pPlayer = std::make_unique<CWaveFile>(m_pTimerWnd, path);
+  } else if (kind == PLKIND_MIDIFILE || kind == PLKIND_SONG || kind == PLKIND_BUNDLE) {
+    m_pPlayer = std::make_unique<CSequenceFile>(path, kind != PLKIND_MIDIFILE, m_ppSong, &m_bPlaying);
+  } else {
+    return FALSE;
+  }
+  m_pPlayer->SetIsWave(kind == PLKIND_WAVE);
   if (!m_pPlayer->Open()) {
     std::string caption = AfxLoadResString(IDS_CAROUSET_TITLE);
     std::string text = AfxLoadResString(IDS_CORRUPT_ENTRY);
     MessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  if (m_pOptions && m_pOptions->m_bShowTarvFileInfo) {
-    CFileInfoDlg::Show(m_pTimerWnd, path, *m_ppSong);
-    if (m_pList) m_pList->SetFocus();
+  if (kind != PLKIND_WAVE) {
+    if (m_pOptions && m_pOptions->m_bShowTarvFileInfo) {
+      CFileInfoDlg::Show(m_pTimerWnd, path, *m_ppSong);
+      if (m_pList) m_pList->SetFocus();
+    }
+    SendSysxBanks(*m_ppSong);
+    m_bWaveStopPending = FALSE;
+    m_nPosition = 0;
+    m_pPlayer->Scan(0);
+    m_bRefresh = TRUE;
+    ShowTimeAt();
+    MoveThumb(0);
   }
-  SendSysxBanks(*m_ppSong);
-  m_nPosition = 0;
-  m_pPlayer->Scan(0);
-  m_bRefresh = TRUE;
   m_bOpen = TRUE;
   m_pPlayer->FindMediaLength();
+  m_bSeeking = FALSE;
+  m_nPosition = 0;
   m_pPlayer->m_bTimeFormat = m_pOptions ? m_pOptions->m_bHmsfTarvDisplay : TRUE;
   UpdatePosition();
   return TRUE;
@@ -543,11 +556,13 @@ void CPlaylistCtrl::MoveSelection(BOOL forward, BOOL randomAllowed) {
     SelectEntry(sel - 1 >= 1 ? sel - 1 : 0);
   }
   if (!m_bPlaying) CFileInfoDlg::CloseCurrent();
-  m_bEndedSequence = FALSE;
+  m_bEndedWave = m_bEndedSequence = FALSE;
 }
 
 void CPlaylistCtrl::AdvanceWhilePlaying(BOOL forward) {
   StopPlayback();
+  // The stop's notification is still to come: it is no end of the entry.
+  if (m_pPlayer && m_pPlayer->GetIsWave()) m_bWaveStopPending = TRUE;
   CloseEntry();
   MoveSelection(forward, FALSE);
   OpenCurrentEntry();
@@ -564,9 +579,73 @@ void CPlaylistCtrl::UpdatePosition() {
   int pos = m_nPosition;
   std::string text = m_pPlayer->CurrentTimeText(&pos);
   m_nPosition = pos;
+  if (m_bSeeking) {
+    // The user holds the thumb: only the stored position follows the player.
+    if (m_pPositionBar && m_pPositionBar->m_hWnd) m_pPositionBar->SetScrollPos(pos, FALSE);
+    return;
+  }
   std::string shown = text;
   if (!shown.empty() && shown.back() == '\n') shown.pop_back();
   if (shown != m_strTimeShown) ShowTime(text);
+  if (pos != m_nThumbShown) MoveThumb(pos);
+}
+
+void CPlaylistCtrl::MoveThumb(int pos) {
+  m_nThumbShown = pos;
+  if (m_pPositionBar && m_pPositionBar->m_hWnd) m_pPositionBar->SetScrollPos(pos, TRUE);
+}
+
+void CPlaylistCtrl::ShowTimeAt() {
+  if (m_bOpen && m_pPlayer) ShowTime(m_pPlayer->TimeTextAt(m_nPosition));
+}
+
+void CPlaylistCtrl::OnMciNotify() {
+  if (m_bPlaying && !m_bWaveStopPending && !m_bSeeking) m_bEndedWave = TRUE;
+  else m_bStopped = TRUE;
+  m_bWaveStopPending = m_bSeeking = FALSE;
+}
+
+void CPlaylistCtrl::OnPositionScroll(UINT code, UINT thumb) {
+  if (!m_bOpen || !m_pPlayer) return;
+  int value = std::max(m_nPosition, 0);
+  auto seek = [this](int to) {
+    // A seek during play stops the player; the refresh tick plays on.
+    if (m_bPlaying) {
+      m_bResume = TRUE;
+      StopPlayback();
+      m_bSeeking = TRUE;
+      m_pPlayer->Scan(to);
+      m_bRefresh = TRUE;
+    } else {
+      m_pPlayer->Scan(to);
+    }
+    m_bSeeking = FALSE;
+  };
+  switch (code) {
+    case SB_LINELEFT: value = std::max(value - 1, 0); seek(value); break;
+    case SB_PAGELEFT: value = std::max(value - 11, 0); seek(value); break;
+    case SB_LINERIGHT: value = std::min(value + 1, 100); seek(value); break;
+    case SB_PAGERIGHT: value = std::min(value + 11, 100); seek(value); break;
+    case SB_THUMBPOSITION:
+      if (m_bPlaying) {
+        m_bResume = TRUE;
+        StopPlayback();
+      }
+      m_bSeeking = FALSE;
+      m_pPlayer->Scan(std::clamp((int)thumb, 0, 100));
+      m_bRefresh = TRUE;
+      break;
+    case SB_THUMBTRACK:
+      m_bSeeking = TRUE;
+      value = std::clamp((int)thumb, 0, 100);
+      break;
+    case SB_LEFT: value = 0; break;
+    case SB_RIGHT: value = 100; break;
+    default: return;
+  }
+  m_nPosition = value;
+  ShowTimeAt();
+  MoveThumb(value);
 }
 
 void CPlaylistCtrl::PollTransport() {
@@ -582,7 +661,8 @@ void CPlaylistCtrl::OnSequenceEnded() {
 void CPlaylistCtrl::OnTimer(UINT_PTR id) {
   if (id == kTimerPoll) {
     if (m_bPlaying) {
-      PollTransport();
+      // A wave's end comes as a notification; the engine plays nothing then.
+      if (!m_pPlayer || !m_pPlayer->GetIsWave()) PollTransport();
       UpdatePosition();
     }
     if (!m_bEndedSequence) return;
@@ -611,7 +691,7 @@ void CPlaylistCtrl::OnTimer(UINT_PTR id) {
     }
     return;
   }
-  if (!m_bEndedSequence) {
+  if (!m_bEndedWave && !m_bEndedSequence) {
     if (!m_bPlaying && !m_bStopped) return;
     if (m_bPendingPlay && m_bStopped) {
       m_bPendingPlay = FALSE;
@@ -663,13 +743,14 @@ void CPlaylistCtrl::GoToFound(int index) {
     return;
   }
   StopPlayback();
+  if (m_pPlayer && m_pPlayer->GetIsWave()) m_bWaveStopPending = TRUE;
   CloseEntry();
   SelectEntry(index);
   OpenCurrentEntry();
   m_nPosition = 0;
   UpdatePosition();
   StartPlayback();
-  m_bEndedSequence = FALSE;
+  m_bEndedWave = m_bEndedSequence = FALSE;
 }
 
 void CPlaylistCtrl::OnPlay() {
@@ -692,5 +773,20 @@ void CPlaylistCtrl::OnNext() {
 
 void CPlaylistCtrl::OnPrev() {
   if (m_bPlaying) AdvanceWhilePlaying(FALSE);
+  // In the middle of an entry Prev goes back to its start first.
+  else if (m_nPosition != 0) OnRewind();
   else MoveSelection(FALSE, FALSE);
+}
+
+void CPlaylistCtrl::OnRewind() {
+  if (m_bPlaying) return;
+  if (m_nLastPlayed != GetSelection()) CloseEntry();
+  if (!m_bOpen) OpenCurrentEntry();
+  m_nLastPlayed = GetSelection();
+  m_bWaveStopPending = FALSE;
+  m_nPosition = 0;
+  if (m_bOpen && m_pPlayer) m_pPlayer->Scan(0);
+  m_bRefresh = TRUE;
+  ShowTimeAt();
+  MoveThumb(0);
 }

@@ -121,7 +121,16 @@ public:
   void MoveSelection(BOOL forward, BOOL randomAllowed);
   void AdvanceWhilePlaying(BOOL forward);
   void UpdatePosition();
+  // The player's time text at the stored position, in the time display.
+  void ShowTimeAt();
   void PollTransport();
+  // The position bar (range 0..100) that UpdatePosition moves and whose
+  // scroll codes seek.
+  void AttachPositionBar(CScrollBar* bar) { m_pPositionBar = bar; }
+  void OnPositionScroll(UINT code, UINT thumb);
+  // An MCI notification of the wave player: the end of the entry, unless
+  // the controller stopped it itself or a seek is under way.
+  void OnMciNotify();
   void OnTimer(UINT_PTR id);
   // The engine reported that the song stopped by itself.
   void OnSequenceEnded();
@@ -142,10 +151,14 @@ public:
   void OnStop();
   void OnNext();
   void OnPrev();
+  // Back to the start of the selected entry (nothing while playing).
+  void OnRewind();
 
   BOOL IsPlaying() const { return m_bPlaying; }
   BOOL IsOpen() const { return m_bOpen; }
   BOOL IsDelayRunning() const { return m_bDelayRunning; }
+  BOOL IsSeeking() const { return m_bSeeking; }
+  int GetPosition() const { return m_nPosition; }
   CMediaFile* GetPlayer() const { return m_pPlayer.get(); }
   std::string GetTimeText() const { return m_strTimeShown; }
 
@@ -170,6 +183,7 @@ private:
   std::string m_strSearch;
 
   void ShowTime(const std::string& text);
+  void MoveThumb(int pos);
 
   CWnd* m_pTimerWnd = nullptr;
   CWnd* m_pTimeDisplay = nullptr;
@@ -178,6 +192,9 @@ private:
   BOOL m_bOpen = FALSE, m_bPlaying = FALSE, m_bStopped = FALSE;
   BOOL m_bEndedSequence = FALSE, m_bPendingPlay = FALSE, m_bRefresh = FALSE, m_bResume = FALSE;
   BOOL m_bDelayRunning = FALSE;
+  BOOL m_bEndedWave = FALSE, m_bWaveStopPending = FALSE, m_bSeeking = FALSE;
+  CScrollBar* m_pPositionBar = nullptr;
+  int m_nThumbShown = -1;
   BOOL m_bDragSelect = FALSE;
   int m_nLastPlayed = -1, m_nPosition = 0, m_nDelayCount = 0, m_nDelaySeconds = 0;
   std::string m_strTimeShown;

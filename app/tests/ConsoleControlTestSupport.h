@@ -1,7 +1,7 @@
 // What the console controls' tests share: a parent that records every
-// WM_COMMAND its children deliver, in arrival order, each marked sent (it
-// came while the control's handler ran) or posted (it came while the test
-// pumped the queue), and the mouse input the tests give a control.
+// WM_COMMAND its children deliver, in arrival order, each marked sent or
+// posted (it came from the queue), and the mouse input the tests give a
+// control.
 #pragma once
 
 #include <QApplication>
@@ -27,14 +27,10 @@ class CCodeRecorder : public CWnd {
     DWORD nAt;  // GetTickCount at arrival
   };
   BOOL OnCommand(WPARAM w, LPARAM) override {
-    m_codes.push_back({LOWORD(w), HIWORD(w), !m_bPumping, GetTickCount()});
+    m_codes.push_back({LOWORD(w), HIWORD(w), !AfxCurrentMessageWasPosted(), GetTickCount()});
     return TRUE;
   }
-  void Pump() {
-    m_bPumping = true;
-    AfxPumpMessages();
-    m_bPumping = false;
-  }
+  void Pump() { AfxPumpMessages(); }
   // "8000p 0203s …": each code of the control in hex with p (posted) or s (sent).
   std::string Trace(int nId) {
     Pump();
@@ -52,7 +48,6 @@ class CCodeRecorder : public CWnd {
     m_codes.clear();
   }
   std::vector<CCode> m_codes;
-  bool m_bPumping = false;
 };
 
 inline void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "CFrameWnd.h"
 #include "CGdiObject.h"
 #include "CZoomFader.h"
+#include "CZoomedFader.h"
 #include "win32/Win32Time.h"
 
 namespace {
@@ -297,6 +299,272 @@ TEST_F(ConsoleControlsTest, ALargerBitmapIsStretchedAndARightCaptionEndsFourPixe
   ASSERT_GE(rightmost, 0) << "the caption shows";
   EXPECT_LE(rightmost / t, 80 - 4);
   EXPECT_GE(rightmost / t, 80 - 4 - 4) << "right-aligned";
+}
+
+}  // namespace
+
+namespace {
+
+// The check-bit button's repeat on a clock the test steps.
+class ConsoleChkBitRepeat : public ConsoleControlsTest {
+ protected:
+  void SetUp() override {
+    ConsoleControlsTest::SetUp();
+    SetMonotonicClock(&m_clock);
+  }
+  void TearDown() override {
+    AfxSetAsyncKeyState(VK_LBUTTON, false);
+    SetMonotonicClock(nullptr);
+    ConsoleControlsTest::TearDown();
+  }
+  // The times (ms after the press) of the clicks while the clock runs on in
+  // steps of 10 ms.
+  std::vector<DWORD> Hold(CChkBit& b, DWORD ms, DWORD leaveAt = 0) {
+    const DWORD t0 = GetTickCount();
+    std::vector<DWORD> clicks;
+    m_owner.codes.clear();
+    QWidget* w = b.AfxGetWidget();
+    CPoint at(5, 5);
+    b.ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    AfxSetAsyncKeyState(VK_LBUTTON, true);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    for (DWORD t = 0;; t += 10) {
+      if (leaveAt && t == leaveAt) {
+        QMouseEvent out(QEvent::MouseMove, QPointF(40, 5), w->mapToGlobal(QPointF(40, 5)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &out);
+      }
+      const size_t before = m_owner.codes.size();
+      AfxPumpMessages();
+      for (size_t i = before; i < m_owner.codes.size(); ++i)
+        if (m_owner.codes[i].second == CChkBit::NotifyClicked) clicks.push_back(GetTickCount() - t0);
+      if (t >= ms) break;
+      m_clock.AdvanceMs(10);
+    }
+    AfxSetAsyncKeyState(VK_LBUTTON, false);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    AfxPumpMessages();
+    return clicks;
+  }
+  CSteppedClock m_clock;
+};
+
+TEST_F(ConsoleChkBitRepeat, HeldForASecondItClicksAtOnceThenAfterHalfASecondThenEveryFiftyMilliseconds) {
+  CChkBit b(0, FALSE);
+  b.m_bAutoRepeat = TRUE;
+  ASSERT_TRUE(b.Create("", WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 20, 20), &m_owner, 15, 0));
+  std::vector<DWORD> want{0};
+  for (DWORD t = 500; t <= 1000; t += 50) want.push_back(t);
+  EXPECT_EQ(Hold(b, 1000), want);
+  EXPECT_EQ(b.GetCheck(), 0) << "a repeating button never checks, whatever its style";
+  EXPECT_FALSE(b.m_bPressed);
+  // Leaving it stops the repeats at once.
+  EXPECT_EQ(Hold(b, 1000, 560), (std::vector<DWORD>{0, 500, 550}));
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom fader's end squares and zoomed fader.
+class ConsoleZoom : public ConsoleControlsTest {
+ protected:
+  void SetUp() override {
+    ConsoleControlsTest::SetUp();
+    SetMonotonicClock(&m_clock);
+  }
+  void TearDown() override {
+    AfxSetAsyncKeyState(VK_LBUTTON, false);
+    AfxSetAsyncKeyState(VK_RBUTTON, false);
+    ClipCursor(nullptr);
+    SetMonotonicClock(nullptr);
+    ConsoleControlsTest::TearDown();
+  }
+  static std::unique_ptr<CZoomFader> Make(float lo, float hi, float at, BOOL endButtons, BOOL popup, float step = 0) {
+    return std::make_unique<CZoomFader>(lo, hi, lo, hi, at, lo, FALSE, TRUE, "Gain", "(?)", popup, 128, 64, FALSE,
+                                        FALSE, endButtons, FALSE, step, 4, FALSE, GetSysColor(COLOR_BTNTEXT), FALSE);
+  }
+  std::vector<int> CodesSince(size_t from, int id) {
+    AfxPumpMessages();
+    std::vector<int> out;
+    for (size_t i = from; i < m_owner.codes.size(); ++i)
+      if (m_owner.codes[i].first == id) out.push_back(m_owner.codes[i].second);
+    return out;
+  }
+  CSteppedClock m_clock;
+};
+
+TEST_F(ConsoleZoom, TheEndSquaresStepWhileHeldAndTheRightButtonFiveTimesAsFast) {
+  const struct {
+    Qt::MouseButton button;
+    QPoint at;        // the plus square at the right, the minus square at the left
+    float after0, after500, after550;
+    int stepCode;
+  } cases[] = {
+      {Qt::LeftButton, QPoint(115, 5), 51.0f, 52.0f, 53.0f, 0x8002},
+      {Qt::LeftButton, QPoint(4, 5), 49.0f, 48.0f, 47.0f, 0x8002},
+      {Qt::RightButton, QPoint(115, 5), 55.0f, 60.0f, 65.0f, 0x8004},
+      {Qt::RightButton, QPoint(4, 5), 45.0f, 40.0f, 35.0f, 0x8004},
+  };
+  for (const auto& c : cases) {
+    // 120 x 10: squares of 10 at both ends; a step of 1.
+    auto z = Make(0.0f, 100.0f, 50.0f, TRUE, FALSE, 1.0f);
+    ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 120, 10), &m_owner, 9));
+    QWidget* w = z->AfxGetWidget();
+    CPoint screen(c.at.x(), c.at.y());
+    z->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    const int vk = c.button == Qt::LeftButton ? VK_LBUTTON : VK_RBUTTON;
+    AfxSetAsyncKeyState(vk, true);
+    const size_t from = m_owner.codes.size();
+    QTest::mousePress(w, c.button, Qt::NoModifier, c.at);
+    AfxPumpMessages();
+    EXPECT_FLOAT_EQ(z->m_fValue, c.after0) << "the first step at once";
+    for (int t = 10; t <= 550; t += 10) {
+      m_clock.AdvanceMs(10);
+      AfxPumpMessages();
+      if (t == 490) {
+        EXPECT_FLOAT_EQ(z->m_fValue, c.after0);
+      }
+      if (t == 500) {
+        EXPECT_FLOAT_EQ(z->m_fValue, c.after500);
+      }
+    }
+    EXPECT_FLOAT_EQ(z->m_fValue, c.after550);
+    AfxSetAsyncKeyState(vk, false);
+    QTest::mouseRelease(w, c.button, Qt::NoModifier, c.at);
+    m_clock.AdvanceMs(100);
+    AfxPumpMessages();
+    EXPECT_FLOAT_EQ(z->m_fValue, c.after550) << "no step after the release";
+    const std::vector<int> codes = CodesSince(from, 9);
+    const int steps = (int)std::count(codes.begin(), codes.end(), c.stepCode) - (c.button == Qt::LeftButton ? 1 : 0);
+    EXPECT_EQ(steps, 3) << "one report per step";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), c.button == Qt::LeftButton ? 0x8004 : 0x8002), 0);
+    EXPECT_EQ(codes.back(), c.button == Qt::LeftButton ? 0x8000 : 0x8003);
+  }
+  // A step stops at the limit.
+  auto z = Make(0.0f, 100.0f, 98.0f, TRUE, FALSE, 1.0f);
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 120, 10), &m_owner, 10));
+  QTest::mousePress(z->AfxGetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(115, 5));
+  EXPECT_FLOAT_EQ(z->m_fValue, 100.0f);
+  QTest::mouseRelease(z->AfxGetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(115, 5));
+}
+
+TEST_F(ConsoleZoom, ShiftClickSetsTheResetValueEvenOutsideTheLimitsAndTheSquaresTheirLimits) {
+  auto z = std::make_unique<CZoomFader>(0.0f, 100.0f, 10.0f, 90.0f, 50.0f, 500.0f, FALSE, TRUE, "", "(?)", FALSE,
+                                        128, 64, FALSE, FALSE, TRUE, FALSE, 0.0f, 4, FALSE, 0, FALSE);
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(0, 0, 120, 10), &m_owner, 11));
+  const struct {
+    QPoint at;
+    float value;
+  } cases[] = {{QPoint(60, 5), 500.0f}, {QPoint(3, 5), 10.0f}, {QPoint(117, 5), 90.0f}};
+  for (const auto& c : cases) {
+    QTest::mouseClick(z->AfxGetWidget(), Qt::LeftButton, Qt::ShiftModifier, c.at);
+    EXPECT_FLOAT_EQ(z->m_fValue, c.value) << c.at.x();
+  }
+  // Log mode with a minimum of 1, and ranges that map nothing, stay defined.
+  const struct {
+    float min, max;
+    BOOL log;
+  } degenerate[] = {{1.0f, 1.0f, TRUE}, {5.0f, 5.0f, FALSE}, {1.0f, 64.0f, TRUE}, {0.0f, 8.0f, TRUE}};
+  for (const auto& d : degenerate) {
+    std::unique_ptr<CZoomFader> f(Fader(d.min, d.max, d.log));
+    for (float v : {d.min, d.max, 2.0f}) {
+      EXPECT_TRUE(std::isfinite(f->ValueToNorm(v))) << d.min << ".." << d.max << " " << v;
+      EXPECT_TRUE(std::isfinite(f->NormToValue(0.5f))) << d.min << ".." << d.max;
+    }
+  }
+}
+
+TEST_F(ConsoleZoom, APopupThatWouldLeaveTheScreenIsMovedInside) {
+  const int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
+  auto z = std::make_unique<CZoomFader>(0.0f, 100.0f, 0.0f, 100.0f, 50.0f, 0.0f, FALSE, TRUE, "Zoom", "(?)", TRUE,
+                                        128, 64, FALSE, FALSE, FALSE, FALSE, 0.0f, 1, FALSE, 0, FALSE);
+  m_owner.MoveWindow(sx - 150, sy - 60, 150, 60);
+  ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(20, 30, 120, 42), &m_owner, 12));
+  QTest::mousePress(z->AfxGetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+  ASSERT_NE(z->GetPopup(), nullptr);
+  CRect r;
+  z->GetPopup()->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 200);
+  EXPECT_EQ(r.Height(), 40);
+  EXPECT_GE(r.left, 0);
+  EXPECT_LE(r.right, sx);
+  EXPECT_LE(r.bottom, sy);
+  EXPECT_EQ(r.right, sx) << "moved back to the right edge";
+  EXPECT_FALSE(z->GetPopup()->AfxGetWidget()->parentWidget() &&
+               !z->GetPopup()->AfxGetWidget()->isWindow())
+      << "a window of its own";
+  QTest::keyClick(z->GetPopup()->AfxGetWidget(), Qt::Key_Escape);
+  AfxPumpMessages();
+  EXPECT_EQ(z->GetPopup(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The zoomed fader's drag. Also run on a virtual X server, where the
+// pointer is put onto the value when the popup opens.
+class ConsoleDragZoom : public ConsoleControlsTest {
+ protected:
+  void TearDown() override {
+    ClipCursor(nullptr);
+    ConsoleControlsTest::TearDown();
+  }
+};
+
+TEST_F(ConsoleDragZoom, TheZoomedFaderFollowsTheHandAndEscapeRestoresTheValueBeforeThePress) {
+  for (bool escape : {false, true}) {
+    // 0..168 over the popup's travel of 168 pixels: a unit a pixel.
+    auto z = std::make_unique<CZoomFader>(0.0f, 168.0f, 0.0f, 168.0f, 50.0f, 0.0f, FALSE, TRUE, "Zoom", "(?)",
+                                          TRUE, 128, 64, FALSE, FALSE, FALSE, FALSE, 0.0f, 4, FALSE, 0, FALSE);
+    ASSERT_TRUE(z->Create(WS_VISIBLE, CRect(10, 10, 110, 22), &m_owner, 13));
+    m_owner.codes.clear();
+    QWidget* w = z->AfxGetWidget();
+    const QPoint press(50, 5);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, press);
+    CZoomedFader* popup = z->GetPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(CWnd::GetCapture(), popup);
+    popup->UpdateWindow();  // its first paint puts the pointer on the value
+    CRect r;
+    popup->GetWindowRect(&r);
+    RECT clip;
+    ASSERT_TRUE(GetClipCursor(&clip));
+    EXPECT_EQ(CRect(clip), r) << "the pointer confined to the popup";
+    // The hand: from the value's pixel where the pointer was put there, else
+    // from the press point.
+    const QPoint valueAt = w->mapFromGlobal(QPoint(r.left + 16 + 50, r.top + 20));
+    const bool warps = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPoint start = warps ? valueAt : press;
+    for (int dx : {10, 30, 42}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), w->mapToGlobal(QPointF(start + QPoint(dx, 0))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);  // the capture takes it
+      AfxPumpMessages();
+    }
+    EXPECT_NEAR(z->m_fValue, 92.0f, 0.5f) << "42 pixels to the right";
+    if (escape) {
+      QTest::keyClick(popup->AfxGetWidget(), Qt::Key_Escape);
+    } else {
+      QMouseEvent up(QEvent::MouseButtonRelease, QPointF(start + QPoint(42, 0)),
+                     w->mapToGlobal(QPointF(start + QPoint(42, 0))), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &up);
+    }
+    AfxPumpMessages();
+    EXPECT_EQ(z->GetPopup(), nullptr);
+    EXPECT_FALSE(GetClipCursor(&clip)) << "the pointer is free again";
+    EXPECT_FLOAT_EQ(z->m_fValue, escape ? 50.0f : 92.0f);
+    // The pointer's own moves (where it moves for real) only add 0x8005.
+    std::vector<int> codes = m_owner.Codes(13);
+    codes.erase(std::remove(codes.begin(), codes.end(), (int)CZoomFader::NotifyMouseMoved), codes.end());
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), CZoomFader::NotifyPressed);
+    EXPECT_EQ(codes.back(), escape ? CZoomFader::NotifyChanged : CZoomFader::NotifyReleased) << escape;
+  }
 }
 
 }  // namespace

@@ -304,8 +304,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                           ID_INSERT_MARKER, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
                           ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
-                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE,
-                          ID_TRACK_NAME, ID_TRACK_KILL, ID_TRACK_WIPE};
+                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE};
   for (UINT id : waiting) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_FALSE(enabled[id]) << id << " waits for its part";
@@ -315,7 +314,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   const UINT ready[] = {57600, 57601, 57602, 57603, 57604, 57665, ID_SELECT_ALL, ID_TRANSPORT_PLAY, ID_GO_BEGINNING,
                         ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650,
                         ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE, ID_OPTIONS_GLOBAL,
-                        ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, 32802};
+                        ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;

@@ -3,7 +3,9 @@
 // of the controller pane's boxes; the tools; the 100-byte layout record
 // (and the older 96-byte one) with what it restores and what it mends; the
 // title, the factory's entry and a song saved and opened again.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "CControllerView.h"
 #include "CMemFile.h"
@@ -372,4 +374,159 @@ TEST_F(PianoRollFrameTest, TheTitleNamesTheTrackAndTheFactoryItsKind) {
   CBaseAppViewFactory::Registry reg;
   RegisterPianoRollViewFactories(&reg);
   EXPECT_EQ(f, reg[32803]);
+}
+
+// The frame's height goes to the note row: the controller pane keeps its
+// size (never below nothing); a frame for one track keeps its rows.
+TEST_F(PianoRollFrameTest, ResizingGivesTheNoteRowWhatTheFrameGains) {
+  ASSERT_NE(nullptr, Open());
+  CSplitterWndEx& sp = m_frame->GetSplitter();
+  auto height = [&](int row) {
+    int cur = 0, min = 0;
+    sp.GetRowInfo(row, cur, min);
+    return cur;
+  };
+  sp.SetRowInfo(1, height(1) - 100, 2 * Grid()->KH());
+  sp.RecalcLayout();
+  const int notes = height(1), ctl = height(2);
+  ASSERT_GT(ctl, 50);
+  CRect w;
+  m_frame->GetWindowRect(&w);
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() - 40);
+  EXPECT_EQ(notes - 40, height(1));
+  EXPECT_EQ(ctl, height(2)) << "the controller pane keeps its height";
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() + 60);
+  EXPECT_EQ(notes + 60, height(1));
+  EXPECT_EQ(ctl, height(2));
+  // Opened for one track, the note row stays as it is.
+  m_frame->SetOpenedForOneTrack(TRUE);
+  m_frame->MoveWindow(0, 0, w.Width(), w.Height() - 20);
+  EXPECT_EQ(notes + 60, height(1));
+  EXPECT_EQ(ctl - 80, height(2));
+}
+
+// The consoles' way in: a roll on the active song for one controller of one
+// track, the note row collapsed, "Controllers" for an audio track, and its
+// settings never become the next roll's.
+TEST_F(PianoRollFrameTest, OpeningForOneTrackEditsOneControllerAndKeepsNoSettings) {
+  CTrack* audio = Track(3);
+  audio->m_nPort = -1;
+  Track(0);
+  static CTarvelinDoc* s_doc = nullptr;
+  s_doc = m_doc;
+  SetActiveViewFinder([]() -> CView* { return s_doc->GetViews().empty() ? nullptr : s_doc->GetViews().front(); });
+  ASSERT_NE(nullptr, Open());
+  m_frame->SetVerticalZoom(8);
+  m_frame->DestroyWindow();  // its settings start the next roll
+  AfxPumpMessages();
+  EXPECT_EQ(1, OpenPianoRollForTracks(CPianoRollViewFactory::GetInstance(), 3, 10, 2));
+  AfxPumpMessages();
+  CBaseAppView* v = CPianoRollViewFactory::GetInstance()->FindView(m_doc);
+  ASSERT_NE(nullptr, v);
+  m_frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
+  ASSERT_NE(nullptr, m_frame);
+  EXPECT_TRUE(m_frame->IsOpenedForOneTrack());
+  EXPECT_EQ(3, Grid()->GetTrackNumber());
+  EXPECT_EQ(audio, m_frame->GetControllerView()->m_pTrack);
+  EXPECT_EQ(10, m_frame->GetControllerView()->m_nNumber);
+  EXPECT_EQ(2, m_frame->GetControllerView()->m_nChannel);
+  EXPECT_NE(std::string::npos, std::string(m_frame->MakeTitle().GetString()).find(" - Controllers - Track 4"));
+  int notes = -1, min = 0;
+  m_frame->GetSplitter().GetRowInfo(1, notes, min);
+  EXPECT_LE(notes, 2 * Grid()->KH()) << "the note row collapsed";
+  CRect ctl;
+  m_frame->GetControllerView()->GetClientRect(&ctl);
+  EXPECT_LE(ctl.Height(), 128);
+  m_frame->SetVerticalZoom(3);
+  m_frame->DestroyWindow();
+  AfxPumpMessages();
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ(8, m_frame->GetVerticalZoom()) << "the one-track roll kept its settings to itself";
+  // A track the song lacks leaves an ordinary roll.
+  m_frame->DestroyWindow();
+  AfxPumpMessages();
+  EXPECT_EQ(1, OpenPianoRollForTracks(CPianoRollViewFactory::GetInstance(), 42, 7, 0));
+  v = CPianoRollViewFactory::GetInstance()->FindView(m_doc);
+  ASSERT_NE(nullptr, v);
+  m_frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
+  EXPECT_NE(42, Grid()->GetTrackNumber());
+  SetActiveViewFinder(nullptr);
+}
+
+// The separator after the tools becomes the place of the controller pane's
+// three boxes: 12, 25 and 13 characters wide, S pixels in, each dropping 17
+// key rows below the bar.
+TEST_F(PianoRollFrameTest, TheToolBarSeparatorHoldsTheControllerBoxes) {
+  ASSERT_NE(nullptr, Open());
+  CToolBar& bar = m_frame->GetToolBar();
+  ASSERT_EQ(8, bar.GetCount());
+  EXPECT_EQ((UINT)ID_SEPARATOR, bar.GetItemID(5));
+  CRect sep, snap;
+  bar.GetItemRect(5, &sep);
+  bar.GetItemRect(6, &snap);
+  const int AW = g_nAveCharWidth;
+  const int S = sep.Width() - 50 * AW;
+  EXPECT_GT(S, 0) << "12 + 25 + 13 characters and twice the separator";
+  EXPECT_EQ(sep.right, snap.left);
+  int x = sep.left + S / 2;
+  const int widths[3] = {12 * AW, 25 * AW, 13 * AW};
+  for (int i = 0; i < 3; ++i) {
+    CRect r;
+    m_frame->GetCombo(i).GetWindowRect(&r);
+    bar.ScreenToClient(&r);
+    EXPECT_EQ(x, r.left) << i;
+    EXPECT_EQ(widths[i], r.Width()) << i;
+    x += widths[i];
+  }
+  EXPECT_EQ((UINT)ID_PROLL_SNAP, bar.GetItemID(6));
+  EXPECT_EQ((UINT)ID_PROLL_PICK_TRACK, bar.GetItemID(7));
+}
+
+// The frame's keys come before any other handling of a key: S chooses
+// Select, Shift+E Erase, as the accelerators 198 say.
+TEST_F(PianoRollFrameTest, TheToolKeysChooseTheTools) {
+  ASSERT_NE(nullptr, Open());
+  Grid()->SetFocus();
+  const struct {
+    UINT key;
+    BOOL shift;
+    int tool;
+  } keys[] = {{'S', FALSE, 5}, {'D', FALSE, 6}, {'E', TRUE, 7}, {'B', FALSE, 8}, {'L', TRUE, 9}};
+  for (const auto& k : keys) {
+    AfxSetAsyncKeyState(VK_SHIFT, k.shift);
+    MSG msg{Grid()->m_hWnd, WM_KEYDOWN, k.key, 0, 0, {0, 0}};
+    EXPECT_TRUE(m_frame->PreTranslateMessage(&msg)) << (char)k.key;
+    AfxSetAsyncKeyState(VK_SHIFT, false);
+    AfxPumpMessages();
+    EXPECT_EQ(k.tool, m_frame->GetToolIndex()) << (char)k.key;
+  }
+}
+
+// Right-clicking the grid off the notes opens the first submenu of menu 571
+// with the edit commands; on a note, and in lasso mode, nothing opens.
+TEST_F(PianoRollFrameTest, TheGridsMenuOffersTheEditCommands) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  std::vector<UINT> items;
+  int shown = 0;
+  AfxSetTrackPopupHook([&](HMENU h, POINT, CWnd*) -> UINT {
+    ++shown;
+    CMenu* m = CMenu::FromHandle(h);
+    for (int i = 0; i < m->GetMenuItemCount(); ++i) items.push_back(m->GetMenuItemID(i));
+    return 0;
+  });
+  CPoint off(500, 500), on(30, 165);
+  Grid()->ClientToScreen(&off);
+  Grid()->ClientToScreen(&on);
+  Grid()->OnContextMenu(Grid(), off);
+  EXPECT_EQ(1, shown);
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_QUANTIZE));
+  EXPECT_NE(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_FIT_IMPROV));
+  EXPECT_EQ(items.end(), std::find(items.begin(), items.end(), (UINT)ID_PROLL_PLUGIN_ROOT)) << "no plug-in manager fills it";
+  Grid()->OnContextMenu(Grid(), on);
+  EXPECT_EQ(1, shown) << "on a note";
+  Grid()->m_bLasso = TRUE;
+  Grid()->OnContextMenu(Grid(), off);
+  EXPECT_EQ(1, shown) << "in lasso mode";
+  AfxSetTrackPopupHook(nullptr);
 }

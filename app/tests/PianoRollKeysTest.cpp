@@ -17,6 +17,7 @@
 #include "EngineTestSupport.h"
 #include "PianoRollRes.h"
 #include "PianoRollTestSupport.h"
+#include "ScreenColors.h"
 #include "SeqEngine.h"
 
 using namespace prolltest;
@@ -148,6 +149,9 @@ TEST_F(PianoRollKeysTest, ADrumPatchShortensNewNotesOnlyOnTheWayIn) {
   m_doc->NotifyViews(nullptr, HINT_NOW_TIME, 0);
   EXPECT_FALSE(Grid()->m_bDrumMode);
   EXPECT_EQ(15, Grid()->m_nDefDuration) << "switching back does not lengthen it";
+  // The kit and the instrument go with this test.
+  SeqSetInstrumentFor(0, 0, nullptr);
+  Grid()->m_pNoteNames = nullptr;
 }
 
 TEST_F(PianoRollKeysTest, TheNoteNamesDialogInMode0KeepsItsValuesAndDisablesTheChoice) {
@@ -265,4 +269,35 @@ TEST_F(PianoRollKeysTest, TheScrollKeysMoveBothPanesByThePitchRule) {
   // At zoom 12 all 128 pitches fit: the bar shows disabled.
   m_frame->SetVerticalZoom(12);
   EXPECT_FALSE(bar->IsWindowEnabled());
+}
+
+// With an instrument's note names the keyboard turns into a list of names
+// on the button face, one per row; the built-in names draw the keys.
+TEST_F(PianoRollKeysTest, AKitsNamesReplaceTheKeyboard) {
+  CRealNameList kit(128, "Test Kit", nullptr);
+  kit.SetName(38, "Snare");
+  ASSERT_NE(nullptr, Open());
+  QImage grab = Shown(Keys());
+  const QRgb ivory = qRgb(255, 255, 239);
+  EXPECT_EQ(ivory, grab.pixel(grab.width() - 2, RowY(62)));
+  Grid()->m_pNoteNames = &kit;
+  m_frame->SetTopPitch(45);
+  Keys()->Invalidate();
+  grab = Shown(Keys());
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(qRgb(GetRValue(face), GetGValue(face), GetBValue(face)), grab.pixel(grab.width() - 2, 4));
+  // Ink in the Snare row (pitch 38, row 7), none in an unnamed row's text
+  // beyond its number.
+  const COLORREF text = GetScreenColor(1);
+  const QRgb ink = qRgb(GetRValue(text), GetGValue(text), GetBValue(text));
+  auto inkIn = [&](int row) {
+    int n = 0;
+    for (int y = row * 16; y < row * 16 + 16; ++y)
+      for (int x = 0; x < grab.width(); ++x) n += grab.pixel(x, y) == ink;
+    return n;
+  };
+  EXPECT_GT(inkIn(45 - 38), inkIn(45 - 40)) << "\"Snare\" is longer than \"40\"";
+  EXPECT_EQ("Snare", std::string(Grid()->PitchName(38).GetString()));
+  EXPECT_EQ("40", std::string(Grid()->PitchName(40).GetString()));
+  Grid()->m_pNoteNames = nullptr;  // the kit goes with this test
 }

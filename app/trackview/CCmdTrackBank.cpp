@@ -1,3 +1,13 @@
 #include "CCmdTrackBank.h"
 
+#include <climits>
+
+#include "CTrack.h"
+
 CCmdTrackBank::CCmdTrackBank() : CCmdSetTrackProperty(-1) {}
+
+const TrackPropSpec& CCmdTrackBank::Spec() const {
+  static const TrackPropSpec spec = {"TrackBank", TrackPropSpec::Int, "Track Bank", "Bank:", 533, -1, 16383, -1, 0, 8,
+                                     [](CTrack* t, int v) { t->SetBank(v); }};
+  return spec;
+}

@@ -1,4 +1,4 @@
-// Track > Property > Bank.
+// Track > Property > Bank (-1: none).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackBank : public CCmdSetTrackProperty {
  public:
   CCmdTrackBank();
   UINT GetCommandId() override { return 32923; }
+  const TrackPropSpec& Spec() const override;
 };

@@ -1,4 +1,4 @@
-// Track > Property > Channel.
+// Track > Property > Channel: shown 0..16, stored one less (-1: each event's own).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackChan : public CCmdSetTrackProperty {
  public:
   CCmdTrackChan();
   UINT GetCommandId() override { return 32919; }
+  const TrackPropSpec& Spec() const override;
 };

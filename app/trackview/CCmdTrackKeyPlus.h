@@ -1,4 +1,4 @@
-// Track > Property > Key+.
+// Track > Property > Key+: a transposition in semitones.
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackKeyPlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackKeyPlus();
   UINT GetCommandId() override { return 32920; }
+  const TrackPropSpec& Spec() const override;
 };

@@ -1,4 +1,5 @@
-// Track > Property > Status: its interactive execution toggles (value -1).
+// Track > Property > Status: 0 mutes, 1 unmutes, -1 (the menu's form)
+// toggles each track from its own state; another value fails.
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,6 +8,17 @@ class CCmdTrackMute : public CCmdSetTrackProperty {
  public:
   CCmdTrackMute();
   UINT GetCommandId() override { return 32916; }
+  const TrackPropSpec& Spec() const override;
+  std::string RecordedText(CTrkEvtSelection* pSel) const override;
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
+};
 
-  BOOL Execute(CTrkEvtSelection* pSel) override;
+// The same rule for the archive flag (the KSL TrackArchive).
+class CCmdTrackArchive : public CCmdSetTrackProperty {
+ public:
+  CCmdTrackArchive();
+  UINT GetCommandId() override { return 32917; }
+  const TrackPropSpec& Spec() const override;
+  std::string RecordedText(CTrkEvtSelection* pSel) const override;
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 };

@@ -8,6 +8,12 @@ class CCmdTrackName : public CCmdSetTrackProperty {
  public:
   CCmdTrackName();
   UINT GetCommandId() override { return 32915; }
+  const TrackPropSpec& Spec() const override;
+  std::string RecordedText(CTrkEvtSelection* pSel) const override;
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 
   std::string m_strName;
+
+ protected:
+  void SetTextValue(const char* psz) override { m_strName = psz; }
 };

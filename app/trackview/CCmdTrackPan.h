@@ -1,4 +1,4 @@
-// Track > Property > Pan.
+// Track > Property > Pan (-1: not set).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackPan : public CCmdSetTrackProperty {
  public:
   CCmdTrackPan();
   UINT GetCommandId() override { return 32926; }
+  const TrackPropSpec& Spec() const override;
 };

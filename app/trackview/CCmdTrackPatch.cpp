@@ -1,3 +1,13 @@
 #include "CCmdTrackPatch.h"
 
+#include <climits>
+
+#include "CTrack.h"
+
 CCmdTrackPatch::CCmdTrackPatch() : CCmdSetTrackProperty(-1) {}
+
+const TrackPropSpec& CCmdTrackPatch::Spec() const {
+  static const TrackPropSpec spec = {"TrackPatch", TrackPropSpec::Int, "Track Patch", "Patch:", 534, -1, 127, -1, 0, 9,
+                                     [](CTrack* t, int v) { t->SetPatch(v); }};
+  return spec;
+}

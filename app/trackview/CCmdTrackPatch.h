@@ -1,4 +1,4 @@
-// Track > Property > Patch.
+// Track > Property > Patch (-1: none).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackPatch : public CCmdSetTrackProperty {
  public:
   CCmdTrackPatch();
   UINT GetCommandId() override { return 32924; }
+  const TrackPropSpec& Spec() const override;
 };

@@ -1,4 +1,4 @@
-// Track > Property > Port.
+// Track > Property > Port: the output port (audio outputs below 0).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackPort : public CCmdSetTrackProperty {
  public:
   CCmdTrackPort();
   UINT GetCommandId() override { return 32918; }
+  const TrackPropSpec& Spec() const override;
 };

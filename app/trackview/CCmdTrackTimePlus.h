@@ -1,4 +1,4 @@
-// Track > Property > Time+.
+// Track > Property > Time+: an offset in ticks.
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackTimePlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackTimePlus();
   UINT GetCommandId() override { return 32922; }
+  const TrackPropSpec& Spec() const override;
 };

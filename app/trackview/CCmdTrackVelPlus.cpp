@@ -1,3 +1,13 @@
 #include "CCmdTrackVelPlus.h"
 
+#include <climits>
+
+#include "CTrack.h"
+
 CCmdTrackVelPlus::CCmdTrackVelPlus() : CCmdSetTrackProperty(0) {}
+
+const TrackPropSpec& CCmdTrackVelPlus::Spec() const {
+  static const TrackPropSpec spec = {"TrackVel+", TrackPropSpec::Int, "Track Vel+", "Amount:", 530, -127, 127, 0, 0, 0,
+                                     [](CTrack* t, int v) { t->SetVelPlus(v); }};
+  return spec;
+}

@@ -1,4 +1,4 @@
-// Track > Property > Vel+.
+// Track > Property > Vel+: an offset added to every velocity.
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackVelPlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackVelPlus();
   UINT GetCommandId() override { return 32921; }
+  const TrackPropSpec& Spec() const override;
 };

@@ -1,4 +1,4 @@
-// Track > Property > Volume.
+// Track > Property > Volume (-1: not set).
 #pragma once
 
 #include "CCmdSetTrackProperty.h"
@@ -7,4 +7,5 @@ class CCmdTrackVolume : public CCmdSetTrackProperty {
  public:
   CCmdTrackVolume();
   UINT GetCommandId() override { return 32925; }
+  const TrackPropSpec& Spec() const override;
 };

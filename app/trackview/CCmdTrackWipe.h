@@ -1,4 +1,5 @@
-// Track > Wipe: empties the selected tracks (or the current track) of events.
+// Track > Wipe: empties the selected tracks (or the current track) of clips
+// and keeps their settings.
 #pragma once
 
 #include "CCommand.h"
@@ -9,5 +10,7 @@ class CCmdTrackWipe : public CCommand, public IForEachTrack {
   CCmdTrackWipe();
   UINT GetCommandId() override { return 32931; }
 
-  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override { return FOREACH_NEXT; }
+  BOOL Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) override;
+  BOOL Body(CTrkEvtSelection* pDupSel) override;
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 };

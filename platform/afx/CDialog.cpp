@@ -346,7 +346,9 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
     m_baseY = tm.tmHeight;
   }
   std::vector<ResDialogItem> items(t->pItems, t->pItems + t->nItems);
-  bool placed = std::any_of(items.begin(), items.end(), [](const ResDialogItem& i) { return i.cx || i.cy; });
+  // A template without controls (a frame's page, a host) keeps its own size.
+  bool placed = items.empty() ||
+                std::any_of(items.begin(), items.end(), [](const ResDialogItem& i) { return i.cx || i.cy; });
   if (!placed) AutoLayout(items);
   CRect rc(t->x, t->y, t->x + t->cx, t->y + t->cy);
   if (!placed) {

@@ -255,7 +255,7 @@ CMenu* CMenu::GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_hMenu
 UINT CMenu::GetMenuState(UINT idOrPos, UINT flags) const {
   MenuItem* it = Find(M(m_hMenu), idOrPos, flags);
   if (!it) return 0xFFFFFFFF;
-  UINT state = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP);
+  UINT state = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_MENUBREAK | MF_MENUBARBREAK);
   if (it->sub) state |= (UINT)it->sub->items.size() << 8;
   return state;
 }

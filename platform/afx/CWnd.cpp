@@ -320,6 +320,13 @@ static void BindPostQueue() {
   QObject::connect(n, &QSocketNotifier::activated, [] { AfxDispatchPosted(); });
 }
 
+namespace {
+// Whether the message a window's procedure runs for now came from the queue:
+// set for the one call the dispatch of a posted message makes.
+thread_local bool t_bDispatchingPosted = false;
+thread_local bool t_bCurrentPosted = false;
+}  // namespace
+
 void AfxDispatchPosted() {
   Win32PostQueue::Instance().Drain([](const Win32PostedMsg& m) {
     g_messageTime = m.time;
@@ -329,7 +336,10 @@ void AfxDispatchPosted() {
     }
     if (m.hwnd) {
       // A window destroyed since the post does not get it.
-      if (AfxIsLive(AfxWin(m.hwnd))) ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+      if (AfxIsLive(AfxWin(m.hwnd))) {
+        t_bDispatchingPosted = true;
+        ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+      }
     } else if (CWinApp* app = AfxGetApp()) {
       MSG msg{nullptr, m.message, m.wParam, m.lParam, m.time, {0, 0}};
       if (!app->PreTranslateMessage(&msg)) app->DispatchThreadMessageEx(&msg);
@@ -452,6 +462,11 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   } else if (pw && widget->parentWidget() != pw) {
     widget->setParent(pw);
   }
+  // A pop-up window with an owner is a window of its own above the owner,
+  // framed by itself and placed in screen coordinates.
+  if ((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME)) && pw &&
+      w->ctl == AfxCtl::None && !(exStyle & WS_EX_DLGMODALFRAME))
+    widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   if (w->ctl == AfxCtl::None) {
     w->hasBacking = true;
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -575,10 +590,18 @@ LRESULT AfxWndProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM w, LPARAM l) { return proc ? proc(h, msg, w, l) : 0; }
 
+BOOL AfxCurrentMessageWasPosted() { return t_bCurrentPosted; }
+
 LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
   AfxWindow* win = AfxWin(h);
+  const bool posted = t_bDispatchingPosted;
+  t_bDispatchingPosted = false;
   if (!AfxIsLive(win)) return 0;
-  return win->proc(h, msg, w, l);
+  const bool outer = t_bCurrentPosted;
+  t_bCurrentPosted = posted;
+  const LRESULT r = win->proc(h, msg, w, l);
+  t_bCurrentPosted = outer;
+  return r;
 }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM w, LPARAM l) { return ::SendMessage(m_hWnd, msg, w, l); }
@@ -988,7 +1011,14 @@ BOOL CWnd::ShowWindow(int cmd) {
     if (cmd == SW_MAXIMIZE) target->showMaximized();
     else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) target->showMinimized();
     else if (sub && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE)) sub->showNormal();
-    else w->widget->show();
+    else if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE) {
+      // Shown without taking the activation (or the focus) from the window
+      // that has it.
+      const bool before = w->widget->testAttribute(Qt::WA_ShowWithoutActivating);
+      w->widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+      w->widget->show();
+      w->widget->setAttribute(Qt::WA_ShowWithoutActivating, before);
+    } else w->widget->show();
   }
   return was;
 }
@@ -1856,6 +1886,14 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         gp = QPoint(held.x, held.y);
       }
       g_cursor = POINT{gp.x(), gp.y()};
+      // The window that holds the capture gets the mouse wherever it is, as
+      // the window system does where it can grab the pointer.
+      if (AfxIsLive(g_capture) && g_capture != w && g_capture->widget && g_capture->wnd && g_capture->ctl == AfxCtl::None &&
+          !g_capture->ownFrame) {
+        w = g_capture;
+        h = AfxHwnd(w);
+        lp = w->widget->mapFromGlobal(gp);
+      }
       Qt::MouseButton b = me->button();
       int vk = b == Qt::LeftButton ? VK_LBUTTON : (b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON);
       if (e->type() != QEvent::MouseMove) {

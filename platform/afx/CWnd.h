@@ -389,6 +389,9 @@ BOOL ClipCursor(const RECT* r);
 // FALSE (and r untouched) while the pointer is free.
 BOOL GetClipCursor(RECT* r);
 
+// Whether the message the current window procedure handles was posted (it
+// came from the queue) rather than sent; FALSE outside any message.
+BOOL AfxCurrentMessageWasPosted();
 // Runs what is posted and due in the event queue (tests and local loops).
 void AfxPumpMessages();
 // Sleeps until the window system or a timer has something, then runs what is

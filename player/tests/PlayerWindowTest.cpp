@@ -16,6 +16,7 @@
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
+#include "CInstrument.h"
 #include "CMainFrame.h"
 #include "CRegKeyBase.h"
 #include "SeqEngineOpen.h"
@@ -317,3 +318,60 @@ TEST_F(PlayerWindow, AddFilesTakesSeveralFilesAndOffersNoUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up reads the instrument files after the engine opened: the user's
+// copies in the settings folder over the shipped ones, AUDIO.INS silently,
+// and the map last so that its names are found.
+class PlayerInstruments : public fmplayertest::PlayerWindowFixture {
+protected:
+  void SetUp() override {
+    PlayerWindowFixture::SetUp();
+    m_data = fmtest::MakeTempDir("crzdata");
+    setenv("FRETMORA_DATA_DIR", m_data.c_str(), 1);
+  }
+  void TearDown() override {
+    PlayerWindowFixture::TearDown();
+    for (const char* f : {"MASTER.INS", "AUDIO.INS", "INSTRMAP.INI"}) fs::remove(fs::path(fmtest::SettingsDir()) / f);
+    unsetenv("FRETMORA_DATA_DIR");
+  }
+  static CInstrument* Named(const char* name) {
+    CInstrument* inst = nullptr;
+    return SeqFindInstrumentByName(SeqGetInstruments(), name, &inst) ? inst : nullptr;
+  }
+  std::string m_data;
+};
+
+}  // namespace
+
+TEST_F(PlayerInstruments, DefinitionsAndTheMapAreReadAfterTheEngineOpens) {
+  const fs::path settings = fmtest::SettingsDir();
+  // The shipped MASTER.INS is passed over for the user's copy.
+  WriteFile(fs::path(m_data) / "MASTER.INS", ".Instrument Definitions\n[Shipped Synth]\n");
+  WriteFile(settings / "MASTER.INS", ".Patch Names\n[Bank]\n0=Piano\n.Instrument Definitions\n[Studio Synth]\nPatch[*]=Bank\n");
+  WriteFile(fs::path(m_data) / "AUDIO.INS", ".Instrument Definitions\n[Wave Bank]\n");
+  WriteFile(settings / "INSTRMAP.INI", "; map\r\n258=Studio Synth\r\n");
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  ASSERT_NE(Named("Studio Synth"), nullptr);
+  EXPECT_NE(Named("Wave Bank"), nullptr);
+  EXPECT_EQ(Named("Shipped Synth"), nullptr);
+  EXPECT_EQ(SeqGetInstrument(1, 2), Named("Studio Synth"));
+  auto& s = m_app->m_steps;
+  auto at = [&](const char* step) { return std::find(s.begin(), s.end(), step) - s.begin(); };
+  EXPECT_LT(at("OpenEngine"), at("ReadInstrumentFiles"));
+  EXPECT_LT(at("ReadInstrumentFiles"), at("Shown"));
+}
+
+TEST_F(PlayerInstruments, WithoutMasterInsTheStartShowsItsMessageAndGoesOn) {
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  ASSERT_TRUE(Start());
+  // One message: a missing AUDIO.INS says nothing.
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Cannot open MASTER.INS. No instrument definitions will be available.");
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+}

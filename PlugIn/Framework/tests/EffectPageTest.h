@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "afx/AfxDialogBox.h"
 #include "afx/AfxImageCompare.h"
 #include "afx/AfxMsg.h"
+#include "afx/AfxPropFrame.h"
+#include "afx/CPropertySheet.h"
 #include "afx/CMenu.h"
 #include "afx/CWnd.h"
 #include "com/OleCtl.h"
@@ -56,6 +59,31 @@ class CSite final : public IPropertyPageSite {
 };
 
 inline INT_PTR HostProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A knob pressed at its centre, dragged up in steps of 10 pixels and let go.
+inline void DragKnobUp(HWND knob, int steps) {
+  RECT r{};
+  GetClientRect(knob, &r);
+  const int c = r.right / 2;
+  SendMessage(knob, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c, c));
+  for (int i = 0; i < steps; i++) SendMessage(knob, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c, c - 10));
+  SendMessage(knob, WM_LBUTTONUP, 0, 0);
+  AfxPumpMessages();
+}
+
+// An object's page in the property frame: act has the frame and the
+// plug-in's page window, then the frame's OK is pressed.
+inline HRESULT InPropertyFrame(IUnknown* object, REFCLSID page, const std::function<void(CPropertySheet*, CWnd*)>& act) {
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    CWnd* frame = s->GetActivePage();
+    act(s, frame ? frame->GetWindow(GW_CHILD) : nullptr);
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const CLSID pages[1] = {page};
+  const HRESULT hr = OleCreatePropertyFrame(nullptr, 0, 0, u"Properties", 1, &object, 1, pages, 0, 0, nullptr);
+  CPropertySheet::SetModalHook(nullptr);
+  return hr;
+}
 
 class EffectPageTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CAboutDlg.h"
 #include "CMFC_Knob.h"
 #include "CMFC_LEDButton.h"
 #include "CMFC_Text.h"
@@ -15,6 +16,7 @@
 #include "PlugInModule.h"
 #include "afx/AfxImageCompare.h"
 #include "afx/AfxMsg.h"
+#include "afx/CDialog.h"
 #include "afx/CWnd.h"
 #include "CommandRecorder.h"
 
@@ -331,6 +333,30 @@ TEST_F(ControlPicture, LampsOnOffAndFocused) {
     lamp.UpdateWindow();
     EXPECT_EQ(AfxCompareWithReference(lamp.AfxGrab(), Reference(c.name), 8, 2), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The About box against its reference: the white band, the picture and
+// icon, the gradient to light violet below, the texts on it.
+TEST(AboutBox, LooksAsItsReference) {
+  std::string result = "not shown";
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage grab = d->AfxGrab();
+    result = AfxCompareWithReference(grab, Reference("AboutBox"), 12, 40);
+    // Below the picture the background fades from white towards RGB(128, 128, 200).
+    const QSize size = AfxUnitSize(grab);
+    const QColor foot = AfxUnitColor(grab, size.width() - 3, size.height() - 3);
+    if (!(foot.blue() > foot.red() && foot.red() < 150)) result += " no gradient at the foot";
+    d->EndDialog(IDOK);
+  });
+  CAboutDlg about;
+  about.DoModal();
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(result, "");
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ class HallmerePageTest : public effectpage::EffectPageTest {
 
 TEST_F(HallmerePageTest, ShowsTheReverbsValuesInItsBoxes) {
   OpenPage(CLSID_HallmerePage);
+
   EXPECT_EQ(Text(IDC_DRY_EDIT), "0.50");
   EXPECT_EQ(Text(IDC_WET_EDIT), "0.50");
   EXPECT_EQ(Text(IDC_DECAY_EDIT), "1.50");
@@ -222,29 +223,23 @@ TEST_F(HallmerePageTest, AnEightBitDisplayGetsAFlatBackground) {
 
 TEST_F(HallmerePageTest, RunsInThePropertyFrame) {
   bool seen = false;
-  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
-    CWnd* frame = s->GetActivePage();
-    ASSERT_NE(frame, nullptr);
-    CWnd* page = frame->GetWindow(GW_CHILD);
-    ASSERT_NE(page, nullptr);
-    HWND knob = GetDlgItem(*page, IDC_DRY);
-    ASSERT_NE(knob, nullptr);
-    seen = true;
-    RECT r{};
-    GetClientRect(knob, &r);
-    const int c = r.right / 2;
-    SendMessage(knob, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c, c));
-    for (int i = 0; i < 6; i++) SendMessage(knob, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c, c - 10));
-    SendMessage(knob, WM_LBUTTONUP, 0, 0);
-    AfxPumpMessages();
-    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  IUnknown* obj = m_filter;
-  const CLSID page = CLSID_HallmerePage;
-  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"Tarvelin FX Hallmere", 1, &obj, 1, &page, 0, 0, nullptr), S_OK);
-  CPropertySheet::SetModalHook(nullptr);
+  CSize frameSize(0, 0);
+  EXPECT_EQ(effectpage::InPropertyFrame(m_filter, CLSID_HallmerePage,
+                                        [&](CPropertySheet* s, CWnd* page) {
+                                          ASSERT_NE(page, nullptr);
+                                          CRect fr;
+                                          s->GetActivePage()->GetClientRect(&fr);
+                                          frameSize = fr.Size();
+                                          HWND knob = GetDlgItem(*page, IDC_DRY);
+                                          ASSERT_NE(knob, nullptr);
+                                          seen = true;
+                                          effectpage::DragKnobUp(knob, 6);
+                                        }),
+            S_OK);
   EXPECT_TRUE(seen);
   EXPECT_NEAR(Get(&IHallmereParams::get_DryMix), 0.8, 1e-6) << "the drag reached the reverb";
+  EXPECT_GE(frameSize.cx, 345) << "the frame's page holds the whole template";
+  EXPECT_GE(frameSize.cy, 258);
 }
 
 }  // namespace

@@ -143,3 +143,22 @@ TEST_F(TubeforgePageTest, TheSecondClickOnTheIconShowsTheCreditsInsideTheBox) {
 TEST_F(TubeforgePageTest, LooksAsItsReference) { EXPECT_EQ(CompareWithReference("TubeforgePage", 80), ""); }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TubeforgePageTest, TheAboutBoxLooksAsItsReference) {
+  std::string result = "not shown";
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    result = AfxCompareWithReference(d->AfxGrab(),
+                                     std::string(FM_TEST_DATA_DIR) + (doubled ? "/TubeforgeAbout@2x.png" : "/TubeforgeAbout.png"),
+                                     12, 40);
+    d->EndDialog(IDOK);
+  });
+  SendMessage(m_wnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(300, 10));
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(result, "");
+}
+
+}  // namespace

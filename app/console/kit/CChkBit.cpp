@@ -188,7 +188,7 @@ void CChkBit::OnLButtonDown(UINT, CPoint) {
     m_bRepeating = TRUE;
     Post(NotifyClicked);
     Post(NotifyPushed);
-    SetTimer(kRepeatTimer, kFirstRepeatMs);
+    m_repeat.Start(this, kRepeatTimer);
     return;
   }
   SetCapture();
@@ -279,7 +279,7 @@ void CChkBit::OnCancelMode() {
 
 void CChkBit::StopRepeat() {
   m_bRepeating = FALSE;
-  KillTimer(kRepeatTimer);
+  m_repeat.Stop();
   if (CWnd::GetCapture() == this) ReleaseCapture();
   m_bPressed = FALSE;
   Redraw();
@@ -299,9 +299,9 @@ void CChkBit::OnTimer(UINT_PTR id) {
     StopRepeat();
     return;
   }
+  if (!m_repeat.Due()) return;
   Post(NotifyClicked);
   Post(NotifyPushed);
-  SetTimer(kRepeatTimer, kNextRepeatMs);
 }
 
 void CChkBitCmdUI::Enable(BOOL bOn) {

@@ -8,6 +8,7 @@
 // in double-click mode, 8 for the right button released on it.
 #pragma once
 
+#include "CAutoRepeat.h"
 #include "CCmdTarget.h"
 #include "CWnd.h"
 
@@ -61,7 +62,7 @@ class CChkBit : public CWnd {
   BOOL m_bCmdUIUpdate = TRUE;
 
   // The repeat timing of an auto-repeat button, in milliseconds.
-  static constexpr UINT kFirstRepeatMs = 500, kNextRepeatMs = 50;
+  static constexpr UINT kFirstRepeatMs = CAutoRepeat::kFirstDelayMs, kNextRepeatMs = CAutoRepeat::kNextDelayMs;
 
  private:
   BOOL CreateCommon(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId);
@@ -70,6 +71,7 @@ class CChkBit : public CWnd {
   void Redraw();
   void StopRepeat();
   BOOL m_bRepeating = FALSE;
+  CAutoRepeat m_repeat;
 };
 
 // Updates a CChkBit through the command-user-interface handlers of its frame.

@@ -378,6 +378,13 @@ BOOL CPianoRollView::OnEraseBkgnd(CDC* pDC) {
 
 void CPianoRollView::OnDraw(CDC* pDC) {
   ++m_nDraws;
+  // The rules and bars share one painter of the backing image.
+  pDC->AfxBeginBatch();
+  DrawGrid(pDC);
+  pDC->AfxEndBatch();
+}
+
+void CPianoRollView::DrawGrid(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
   if (clip.IsRectEmpty()) GetClientRect(&clip);
@@ -464,6 +471,7 @@ void CPianoRollView::DrawRecording(LONG t) {
   }
   if (t <= m_nNow || !m_hWnd) return;
   CClientDC dc(this);
+  dc.AfxBeginBatch();
   const int K = std::max(1, KH()), R = VisibleRows(), lowest = m_nTopPitch > R ? m_nTopPitch - R : 0;
   const int nowX = TimeToX(t - m_nLeft);
   const int n = rec->GetEventCount();
@@ -489,6 +497,7 @@ void CPianoRollView::DrawRecording(LONG t) {
     if (e->GetNoteDuration() == 0xFFFF) stay = TRUE;
     if (!stay) s_nRecordNext = i + 1;
   }
+  dc.AfxEndBatch();
 }
 
 // --- hints ---

@@ -145,6 +145,7 @@ class CPianoRollView : public CView {
   static int s_nRecordNext;
 
  private:
+  void DrawGrid(CDC* pDC);
   // Calls fn(clip, index, event, start) for the notes of every clip that
   // start from L - ScanBack (not before 0) up to, not including, E.
   template <class Fn>

@@ -175,10 +175,15 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext) {
   return TRUE;
 }
 
-void CPianoRollViewFrame::OnDestroy() {
+BOOL CPianoRollViewFrame::DestroyWindow() {
   // The latest roll's settings start the next one, unless this one edits
-  // one controller for the consoles.
-  if (!m_bOneTrack && GetGrid()) SaveViewData();
+  // one controller for the consoles; taken while the panes still live
+  // (they go before the frame hears of its end).
+  if (m_hWnd && !m_bOneTrack && GetGrid()) SaveViewData();
+  return CChildFrame::DestroyWindow();
+}
+
+void CPianoRollViewFrame::OnDestroy() {
   if (m_bRegistered)
     if (auto* base = dynamic_cast<CBaseDocument*>(GetActiveDocument())) UnregisterFromDocument(base);
   m_bRegistered = FALSE;

@@ -135,6 +135,7 @@ class CPianoRollViewFrame : public CChildFrame,
   BOOL CreatePanes(CCreateContext* pContext) override;
   CDocument* GetActiveDocument() const override;
   int OnCreate(LPCREATESTRUCT cs) override;
+  BOOL DestroyWindow() override;
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnSetFocus(CWnd* pOld) override;

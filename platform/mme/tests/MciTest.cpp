@@ -10,32 +10,16 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestEnv.h"
+#include "WaveTestFormat.h"
 #include "mme/MmMci.h"
 
 namespace {
 
 // A PCM wave file of silence: 8 kHz, mono, 16 bits.
-std::string Wave(unsigned ms) {
-  unsigned n = 8 * ms * 2;
-  std::string w = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) w.push_back((char)(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-  u32(36 + n);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(n);
-  w.append(n, '\0');
-  return w;
-}
+std::string Wave(unsigned ms) { return fmtest::MonoPcm16WaveFile(8000, std::vector<int16_t>(8 * ms, 0)); }
 
 class MciTest : public ::testing::Test {
 protected:
