@@ -13,6 +13,8 @@
 #include "CInstrument.h"
 #include "InstrumentFile.h"
 #include "CMainFrame.h"
+#include "CMediaFile.h"
+#include "CRecentFileList.h"
 #include "CSeq.h"
 #include "SeqEngineOpen.h"
 #include "SeqTransport.h"
@@ -26,6 +28,8 @@ constexpr const char* kIni = "TARVELIN.INI";
 constexpr const char* kSection = "WinTarv";
 // Timer 1 of the main frame: a message at least this often, for the polling.
 constexpr UINT kFrameTimerMs = 300;
+constexpr int kRecentFiles = 6;
+constexpr const char* kRecentFilesKey = "Software\\Tarvelin Music Software\\Tarvelin Carouset\\8.0";
 
 void Exclaim(UINT id) {
   std::string caption = AfxLoadResString(IDS_CAROUSET_TITLE);
@@ -41,9 +45,18 @@ CCarousetApp::CCarousetApp() : CWinApp("Carouset") {
     if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
   });
   RegisterOptionCommands();
+  // The recent play lists, newest first.
+  OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kRecentFiles - 1, [this](UINT id) {
+    const int n = (int)(id - ID_FILE_MRU_FILE1);
+    if (!m_pRecentFileList || !m_pTemplate || n >= m_pRecentFileList->GetCount()) return;
+    const std::string path = (*m_pRecentFileList)[n];
+    m_pTemplate->OpenDocumentFile(path.c_str());
+  });
 }
 
-CCarousetApp::~CCarousetApp() = default;
+CCarousetApp::~CCarousetApp() {
+  if (AfxGetRecentFileList() == m_pRecentFileList.get()) AfxSetRecentFileList(nullptr);
+}
 
 void CCarousetApp::RegisterOptionCommands() {
   struct Toggle {
@@ -73,10 +86,17 @@ void CCarousetApp::RegisterOptionCommands() {
     CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
     ui->Enable(!(v && v->GetCtrl() && v->GetCtrl()->IsPlaying()));
   });
-  // The time format of the open player: there is none yet, so only the
-  // option changes.
-  OnCommandId(ID_TIME_HMSF, [] { CarousetOptions().m_bHmsfTarvDisplay = TRUE; });
-  OnCommandId(ID_TIME_MBT, [] { CarousetOptions().m_bHmsfTarvDisplay = FALSE; });
+  // The option and the open player's time format change together.
+  auto timeFormat = [this](BOOL hmsf) {
+    CCarousetOptions& o = CarousetOptions();
+    if (o.m_bHmsfTarvDisplay == hmsf) return;
+    o.m_bHmsfTarvDisplay = hmsf;
+    CMainFrame* f = GetMainFrame();
+    CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+    if (v && v->GetCtrl() && v->GetCtrl()->GetPlayer()) v->GetCtrl()->GetPlayer()->m_bTimeFormat = hmsf;
+  };
+  OnCommandId(ID_TIME_HMSF, [timeFormat] { timeFormat(TRUE); });
+  OnCommandId(ID_TIME_MBT, [timeFormat] { timeFormat(FALSE); });
   OnUpdateCommandUI(ID_TIME_HMSF, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 1 : 0); });
   OnUpdateCommandUI(ID_TIME_MBT, [](CCmdUI* ui) { ui->SetCheck(CarousetOptions().m_bHmsfTarvDisplay ? 0 : 1); });
 }
@@ -213,6 +233,10 @@ BOOL CCarousetApp::InitInstance() { return Start({}); }
 BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
   m_pszRegistryKey = "Tarvelin Music Software\\Tarvelin Carouset";
   m_pszProfileName = "8.0";
+  // The class library's profile: the six recent play lists.
+  m_pRecentFileList = std::make_unique<CRecentFileList>(kRecentFilesKey, kRecentFiles);
+  m_pRecentFileList->ReadList();
+  AfxSetRecentFileList(m_pRecentFileList.get());
   CarousetOptions().ReadOptions();
   m_steps.push_back("ReadOptions");
   if (!CheckAcmVersion()) return FALSE;
@@ -250,6 +274,19 @@ BOOL CCarousetApp::Start(const std::vector<std::string>& args) {
     if (!m_pTemplate->OpenDocumentFile(file.c_str())) return FALSE;
   }
   return TRUE;
+}
+
+void CCarousetApp::PollWhilePlaying() {
+  CMainFrame* f = GetMainFrame();
+  CCarousetView* v = f ? f->GetPlaylistView() : nullptr;
+  if (!v || !v->GetCtrl() || !v->GetCtrl()->IsPlaying()) return;
+  // The poll timer's work: an entry that ended moves the list on at once.
+  f->SendMessage(WM_TIMER, kTimerPoll);
+}
+
+BOOL CCarousetApp::OnIdle(LONG count) {
+  PollWhilePlaying();
+  return CWinApp::OnIdle(count);
 }
 
 void CCarousetApp::OnMainFrameClosed() {

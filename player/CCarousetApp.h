@@ -13,6 +13,8 @@
 class CMainFrame;
 class CSeq;
 
+class CRecentFileList;
+
 class CCarousetApp : public CWinApp {
 public:
   CCarousetApp();
@@ -20,6 +22,11 @@ public:
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // While an entry plays, each idle call polls the transport and the
+  // position once (the frame's 10 ms timer keeps polling meanwhile, so the
+  // loop never spins), then the class library's idle work runs.
+  BOOL OnIdle(LONG count) override;
+  void PollWhilePlaying();
 
   // Start-up's steps, in order; each FALSE ends the start.
   BOOL CheckAcmVersion();
@@ -64,4 +71,5 @@ private:
   void RegisterOptionCommands();
 
   std::unique_ptr<CSingleDocTemplate> m_pTemplate;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
 };

@@ -105,6 +105,11 @@ void CMainFrame::OnTimer(UINT_PTR id) {
   if (wasPlaying != v->GetCtrl()->IsPlaying()) v->UpdateButtons();
 }
 
+void CMainFrame::OnEnterIdle(UINT, CWnd*) {
+  // A menu or a dialog box holds the loop: its idle moments poll too.
+  if (auto* app = dynamic_cast<CCarousetApp*>(AfxGetApp())) app->PollWhilePlaying();
+}
+
 void CMainFrame::OnClose() {
   if (CCarousetView* v = GetPlaylistView(); v && v->GetCtrl()) {
     v->GetCtrl()->StopPlayback();

@@ -35,6 +35,7 @@ protected:
   BOOL OnCreateClient(LPCREATESTRUCT cs, void* context) override;
   void OnClose() override;
   void OnTimer(UINT_PTR id) override;
+  void OnEnterIdle(UINT reason, CWnd* who) override;
 
 private:
   CStatusBar m_wndStatusBar;

@@ -15,9 +15,9 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file_
 INK = {"#": (0, 0, 0, 255), "+": (128, 128, 128, 255), "o": (255, 255, 255, 255)}
 
 
-def grid(rows, w, h):
+def grid(rows, w, h, bg=(0, 0, 0, 0)):
     """The grid centred in a w x h picture."""
-    px = [(0, 0, 0, 0)] * (w * h)
+    px = [bg] * (w * h)
     gh, gw = len(rows), max(len(r) for r in rows)
     oy, ox = (h - gh) // 2, (w - gw) // 2
     for y, r in enumerate(rows):
@@ -88,7 +88,8 @@ def main():
           [WHOLE, note(0, filled=False), note(0), note(1), note(2), note(3), DOT, TRIPLET, LYRIC, CHORD, EXPR,
            HAIRPIN, PEDAL])
     for name, flags in (("Note04", 0), ("Note08", 1), ("Note16", 2), ("Note32", 3)):
-        png(os.path.join(OUT, "staff-%s.png" % name.lower()), 16, 16, grid(note(flags), 16, 16))
+        # Opaque: the resolution box copies them onto its lines.
+        png(os.path.join(OUT, "staff-%s.png" % name.lower()), 16, 16, grid(note(flags), 16, 16, (255, 255, 255, 255)))
     icon = ["################################", "", "", "################################", "", "",
             "################################", "          #", "          #", "##########  ####################",
             "        ####", "       #####", "################################", "        ##", "", "",

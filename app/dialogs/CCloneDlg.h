@@ -11,3 +11,10 @@ class CCloneDlg : public CGenDialog {
 public:
   CCloneDlg(CPropBool& events, CPropBool& properties, CPropInt& toTrack, CWnd* pParent = nullptr);
 };
+
+class CTarvelinDoc;
+
+// Track > Clone from the menu: proposes the values, asks, records the line
+// and clones. FALSE on Cancel or when the current track is missing.
+BOOL RunTrackClone(CTarvelinDoc* pDoc);
+void InstallTrackClone();

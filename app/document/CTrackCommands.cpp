@@ -6,6 +6,7 @@
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
+#include "MacroRecord.h"
 
 namespace {
 BOOL HasFlag(const CTrack* t, CTrackCommands::Flag f) {
@@ -20,11 +21,23 @@ BOOL HasFlag(const CTrack* t, CTrackCommands::Flag f) {
 
 void SetFlag(CTrack* t, CTrackCommands::Flag f, BOOL on) {
   switch (f) {
-    case CTrackCommands::Muted: t->m_bMute = on; break;
-    case CTrackCommands::Archived: t->m_bArchive = on; break;
+    case CTrackCommands::Muted: t->SetMute(on); break;
+    case CTrackCommands::Archived: t->SetArchive(on); break;
     case CTrackCommands::Soloed: t->SetSolo(on); break;
     case CTrackCommands::Armed: t->SetRecordArm(on); break;
   }
+}
+// The script line that sets the flag a toggle gave a track: 0 sets it, 1
+// clears it, so that a replayed macro ends in the same state whatever the
+// tracks held before.
+const char* ScriptName(CTrackCommands::Flag f) {
+  switch (f) {
+    case CTrackCommands::Muted: return "TrackActive";
+    case CTrackCommands::Archived: return "TrackArchive";
+    case CTrackCommands::Soloed: return "TrackSolo";
+    case CTrackCommands::Armed: return "TrackRecordEnable";
+  }
+  return "";
 }
 }  // namespace
 
@@ -52,9 +65,12 @@ void CTrackCommands::ToggleFlag(CTarvelinDoc* pDoc, Flag eFlag) {
   std::vector<CTrack*> tracks = TargetTracks(pDoc);
   if (tracks.empty()) return;
   const BOOL on = !GetFlagState(pDoc, eFlag);
-  for (CTrack* t : tracks)
+  for (CTrack* t : tracks) {
     if (HasFlag(t, eFlag) != on) SetFlag(t, eFlag, on);
-  pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
+    MacroRecordf("(%s %d %d)", ScriptName(eFlag), on ? 0 : 1, t->m_nNumber);
+    if (eFlag == Archived) pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, t->m_nNumber);
+  }
+  if (eFlag != Archived) pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
 }
 
 BOOL CTrackCommands::AnyTrackHasFlag(CTarvelinDoc* pDoc, Flag eFlag) {

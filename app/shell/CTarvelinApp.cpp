@@ -47,6 +47,7 @@
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
 #include "GotoSearch.h"
+#include "CCloneDlg.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -456,6 +457,7 @@ BOOL CTarvelinApp::InitInstance() {
   // Mixdown Audio mixes offline (the kind the program's driver offers).
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
+  InstallTrackClone();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "AfxImageCompare.h"
 #include "CChkBit.h"
 #include "CFrameWnd.h"
 #include "CGdiObject.h"
@@ -565,6 +566,33 @@ TEST_F(ConsoleDragZoom, TheZoomedFaderFollowsTheHandAndEscapeRestoresTheValueBef
     EXPECT_EQ(codes.front(), CZoomFader::NotifyPressed);
     EXPECT_EQ(codes.back(), escape ? CZoomFader::NotifyChanged : CZoomFader::NotifyReleased) << escape;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsoleControlsTest, ASmallerBitmapIsCentredAndTransparentOnItsCornerColour) {
+  CBitmap small;
+  ASSERT_TRUE(small.CreateBitmap(10, 10, 1, 32, nullptr));
+  {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&small);
+    CRect all(0, 0, 10, 10), mid(3, 3, 7, 7);
+    mem.FillSolidRect(&all, RGB(0, 255, 0));  // the corner colour: transparent
+    mem.FillSolidRect(&mid, RGB(200, 0, 0));
+    mem.SelectObject(old);
+  }
+  CChkBit pic(0, FALSE);
+  ASSERT_TRUE(pic.Create2("", WS_VISIBLE, CRect(0, 0, 20, 20), &m_owner, 23, (HBITMAP)small.m_hObject));
+  pic.Invalidate(TRUE);
+  pic.UpdateWindow();
+  const QImage shot = pic.AfxGrab();
+  EXPECT_EQ(AfxUnitColor(shot, 10, 10), QColor(200, 0, 0)) << "centred: 5 + 3 .. 5 + 7";
+  EXPECT_EQ(AfxUnitColor(shot, 6, 6), QColor(GetSysColor(COLOR_BTNFACE) & 0xFF, (GetSysColor(COLOR_BTNFACE) >> 8) & 0xFF,
+                                              (GetSysColor(COLOR_BTNFACE) >> 16) & 0xFF))
+      << "the corner colour lets the face show";
 }
 
 }  // namespace

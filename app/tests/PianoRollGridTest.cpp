@@ -4,6 +4,9 @@
 #include <string>
 
 #include "CAppShell.h"
+#include "CEvtSel.h"
+#include "CTrkEvtSelection.h"
+#include "CUndoHistory.h"
 #include "CEmptyPaneView.h"
 #include "CPropTime.h"
 #include "DocHints.h"
@@ -281,4 +284,32 @@ TEST_F(PianoRollGridTest, TheReadoutShowsTimeAndPitchInTheCorner) {
   Grid()->ShowDurationReadout(FALSE, 0);
   m_frame->GetCorner()->GetWindowText(shown);
   EXPECT_EQ("", std::string(shown.GetString()));
+}
+
+// The tools' helpers: erasing the note under a point and replacing a note
+// are one undo step each, a replaced selected note stays selected, and a
+// point's time snaps to the ruler's grid (a sixteenth from the start).
+TEST_F(PianoRollGridTest, EraseModifyAndSnapAreTheToolsHelpers) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  CStream* c = Clip(0);
+  const int steps = m_doc->GetUndoHistory().GetSize();
+  EXPECT_FALSE(Grid()->EraseNoteAt(500, RowY(D4))) << "nothing there";
+  EXPECT_TRUE(Grid()->EraseNoteAt(30, RowY(D4)));
+  EXPECT_EQ(3, c->GetEventCount());
+  EXPECT_EQ(steps + 1, m_doc->GetUndoHistory().GetSize());
+  m_doc->GetSelection()->SelectEvent(c, 0);
+  CEvent louder = Note(0, C4 + 1, 240);
+  ASSERT_TRUE(Grid()->ModifyNote(c, 0, louder));
+  EXPECT_EQ(steps + 2, m_doc->GetUndoHistory().GetSize());
+  int index = -1;
+  for (int i = 0; i < c->GetEventCount(); ++i)
+    if (c->GetEventRef(i)->GetKey() == C4 + 1) index = i;
+  ASSERT_GE(index, 0);
+  CEvtSel* es = m_doc->GetSelection()->FindEvtSel(c);
+  EXPECT_TRUE(es && es->Contains(index)) << "the replacement is selected";
+  EXPECT_EQ(30, Grid()->m_pRuler->m_snapGrid.m_nLength) << "a sixteenth at timebase 120";
+  EXPECT_EQ(30, Grid()->SnapTimeAtX(7));   // tick 35
+  EXPECT_EQ(0, Grid()->SnapTimeAtX(2));    // tick 10
+  EXPECT_EQ(0, Grid()->SnapTimeAtX(-50));  // never before 0
 }

@@ -13,6 +13,7 @@
 #include "AfxImageCompare.h"
 #include "CDC.h"
 #include "CStaffPainter.h"
+#include "ScreenColors.h"
 #include "StaffLayoutSupport.h"
 #include "win32/Win32Settings.h"
 
@@ -298,4 +299,37 @@ TEST_F(StaffPaint, APlaybackStepRedrawsOnlyWhatChangesColour) {
   CRecordingDC full(&img);
   p.RedrawForNow(&full, 0, 0, TRUE, FALSE);
   EXPECT_GT(p.m_nItemsRedrawn, 20);
+}
+
+// A selected note is drawn in the selection's colour, a sounding one in
+// the playback colour while the song plays; heads and stems alike.
+TEST_F(StaffPaint, NotesTakeTheSelectionAndPlaybackColours) {
+  struct Case {
+    bool selected, playing;
+    int slot;  // the screen colour expected, -1 black
+  } const kCases[] = {{false, false, -1}, {true, false, 4}, {true, true, 15}, {false, true, 15}};
+  for (const Case& c : kCases) {
+    PaintSong s;
+    s.Meter(1, 4, 2);
+    s.Note(0, 0, 72, s.PPQ() - 10);
+    CTestPainter& p = s.layout;
+    ASSERT_TRUE(p.CreateFonts(nullptr, FALSE));
+    s.Show({0}, 1, 150);
+    if (c.selected) p.selected.insert({s.Clip(0), 0});
+    p.playing = c.playing;
+    QImage img = PaintLaidOut(s);
+    // PaintLaidOut sets Now off the song: paint again with Now on the note.
+    p.m_lNow = 0;
+    CImageDC dc(&img);
+    p.PaintStrip(&dc, 1, p.ScreenXOrigin(), LineEnd(p), FALSE);
+    const QRgb want = c.slot < 0 ? qRgb(0, 0, 0) : (QRgb)(0xFF000000u | ((GetScreenColor(c.slot) & 0xFF) << 16) |
+                                                          (GetScreenColor(c.slot) & 0xFF00) |
+                                                          ((GetScreenColor(c.slot) >> 16) & 0xFF));
+    // The note stands right of the meter: look for its colour there.
+    const int x0 = p.BarX(1) - p.ScreenXOrigin(), x1 = x0 + 3 * p.NoteWidth();
+    int count = 0;
+    for (int y = 0; y < img.height(); y++)
+      for (int x = x0; x < x1; x++) count += (img.pixel(x, y) | 0xFF000000u) == want;
+    EXPECT_GT(count, 20) << "selected " << c.selected << ", playing " << c.playing;
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "AfxImageCompare.h"
 #include "CDockBar.h"
+#include "CMenu.h"
 #include "CStaffDoc.h"
 #include "StaffViewTestSupport.h"
 
@@ -145,4 +146,46 @@ TEST_F(StaffViewFrameTest, ThePaletteBarSitsBesideTheToolBarOrOnTheNextRow) {
     const QImage grab = f->AfxGrab().copy(0, 0, c.width, 64);
     EXPECT_EQ("", AfxCompareWithReference(grab, std::string(FM_TEST_DATA_DIR) + "/" + c.picture, 24, 400)) << c.width;
   }
+}
+
+// The Layout button has an arrow part of its own; pressing it drops menu
+// 614 under the button.
+TEST_F(StaffViewFrameTest, TheLayoutButtonDropsItsMenuUnderItself) {
+  CStaffView* v = Open({0});
+  ASSERT_NE(nullptr, v);
+  CStaffViewFrame* f = Frame(v);
+  CToolBar& bar = f->GetToolBar();
+  const int layout = bar.CommandToIndex(ID_STAFF_LAYOUT);
+  ASSERT_GE(layout, 0);
+  EXPECT_TRUE(bar.GetButtonStyle(layout) & TBSTYLE_DROPDOWN);
+  EXPECT_FALSE(bar.GetDropArrowRect(layout).IsRectEmpty());
+  std::vector<std::pair<UINT, std::string>> items;
+  POINT shownAt{};
+  AfxSetTrackPopupHook([&](HMENU menu, POINT at, CWnd*) -> UINT {
+    shownAt = at;
+    CMenu* m = CMenu::FromHandle(menu);
+    for (int i = 0; i < m->GetMenuItemCount(); i++) {
+      CString text;
+      m->GetMenuString((UINT)i, text, MF_BYPOSITION);
+      items.push_back({m->GetMenuItemID(i), std::string(text)});
+    }
+    return 0;
+  });
+  CRect button;
+  bar.GetItemRect(layout, &button);
+  NMTOOLBAR nm{};
+  nm.hdr.hwndFrom = bar.m_hWnd;
+  nm.hdr.idFrom = (UINT_PTR)bar.GetDlgCtrlID();
+  nm.hdr.code = TBN_DROPDOWN;
+  nm.iItem = ID_STAFF_LAYOUT;
+  nm.rcButton = button;
+  f->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+  AfxSetTrackPopupHook(nullptr);
+  const std::vector<std::pair<UINT, std::string>> want = {{ID_STAFF_QUICK_TAB, "&Quick TAB"},
+                                                          {ID_STAFF_REGENERATE_TAB, "Regenerate &TAB..."}};
+  EXPECT_EQ(want, items);
+  CPoint corner(button.left, button.bottom);
+  bar.ClientToScreen(&corner);
+  EXPECT_EQ(corner.x, shownAt.x);
+  EXPECT_EQ(corner.y, shownAt.y);
 }

@@ -26,6 +26,7 @@
 #include "DocHints.h"
 #include "FrameControls.h"
 #include "StaffRes.h"
+#include "StaffViewRes.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Settings.h"

@@ -24,8 +24,10 @@
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
+#include "CTrackCommands.h"
 #include "DialogTestSupport.h"
 #include "EditCommandTestSupport.h"
+#include "TrackCommandTestSupport.h"
 #include "MacroRecord.h"
 #include "TransportRes.h"
 
@@ -33,23 +35,8 @@ using namespace undotest;
 
 namespace {
 
-class TrackPropertyTest : public CEditDocTest {
+class TrackPropertyTest : public CTrackDocTest {
  protected:
-  void SetUp() override {
-    CEditDocTest::SetUp();
-    SetMacroRecorder([this](const char* line) { m_lines.push_back(line); });
-  }
-  void TearDown() override {
-    SetMacroRecorder(nullptr);
-    CDialog::SetModalHook(nullptr);
-    CEditDocTest::TearDown();
-  }
-  CSeq* Seq() { return m_doc->GetSeq(); }
-  CTrack* Track(int n) { return Seq()->GetTrack(n); }
-  CTrack* MakeTrack(int n) {
-    CTrack* t = Track(n);
-    return t ? t : CTrack::Create(Seq(), n);
-  }
   // Runs the menu form with the dialog answered by typing text and OK
   // (null: Cancel); files the command as the document does.
   BOOL RunMenu(CCommand* cmd, const char* pszTyped) {
@@ -65,7 +52,6 @@ class TrackPropertyTest : public CEditDocTest {
       delete cmd;
     return ok;
   }
-  std::vector<std::string> m_lines;
 };
 
 TEST(TrackScriptPort, FoldsOntoThePortsThereAre) {
@@ -257,6 +243,60 @@ TEST_F(TrackPropertyTest, KillRemovesTheTracksAndWipeTheirClipsEachUndoneByOneUn
   EXPECT_NE(nullptr, Track(5));
   EXPECT_FALSE(RunMenu(new CCmdTrackKill, nullptr));
   EXPECT_NE(nullptr, Track(5));
+}
+
+// Each toggle sets or clears its flag on every selected track and the
+// current one, and records the value it set per track: the recorded lines,
+// replayed over any other state, give the same tracks.
+TEST_F(TrackPropertyTest, TogglesRecordTheValueTheySetSoAReplayGivesTheSameState) {
+  struct Case {
+    CTrackCommands::Flag flag;
+    const char* name;
+    std::function<BOOL(CTrack*)> get;
+    std::function<void(CTrack*, BOOL)> set;
+  };
+  const Case cases[] = {
+      {CTrackCommands::Muted, "TrackActive", [](CTrack* t) { return t->m_bMute; },
+       [](CTrack* t, BOOL b) { t->SetMute(b); }},
+      {CTrackCommands::Archived, "TrackArchive", [](CTrack* t) { return t->m_bArchive; },
+       [](CTrack* t, BOOL b) { t->SetArchive(b); }},
+      {CTrackCommands::Soloed, "TrackSolo", [](CTrack* t) { return t->m_bSolo; },
+       [](CTrack* t, BOOL b) { t->SetSolo(b); }},
+      {CTrackCommands::Armed, "TrackRecordEnable", [](CTrack* t) { return t->m_bArmed; },
+       [](CTrack* t, BOOL b) { t->SetRecordArm(b); }},
+  };
+  MakeTrack(1);
+  MakeTrack(2);
+  MakeTrack(6);
+  m_doc->GetSelection()->SelectTrack(1, TRUE);
+  m_doc->GetSelection()->SelectTrack(2, TRUE);
+  m_doc->SetCurrentTrack(2);
+  for (const Case& c : cases) {
+    c.set(Track(1), FALSE);
+    c.set(Track(2), TRUE);
+    c.set(Track(6), FALSE);
+    m_lines.clear();
+    CTrackCommands::ToggleFlag(m_doc, c.flag);
+    EXPECT_TRUE(c.get(Track(1)) && c.get(Track(2))) << c.name << ": one was off, so both go on";
+    EXPECT_FALSE(c.get(Track(6))) << c.name;
+    ASSERT_EQ(2u, m_lines.size()) << c.name;
+    EXPECT_NE(std::string::npos, m_lines[0].find(std::string("(") + c.name + " 0 1)")) << m_lines[0];
+    EXPECT_NE(std::string::npos, m_lines[1].find(std::string("(") + c.name + " 0 2)")) << m_lines[1];
+    // Replayed over the other state, the lines set the flags again.
+    const std::vector<std::string> on = m_lines;
+    c.set(Track(1), FALSE);
+    c.set(Track(2), TRUE);
+    m_doc->GetSelection()->SelectNone();
+    for (const std::string& line : on) EXPECT_EQ("NIL", RunKsl(line)) << line << ": " << m_box;
+    EXPECT_TRUE(c.get(Track(1)) && c.get(Track(2))) << c.name << " replayed";
+    m_doc->GetSelection()->SelectTrack(1, TRUE);
+    m_doc->GetSelection()->SelectTrack(2, TRUE);
+    m_lines.clear();
+    CTrackCommands::ToggleFlag(m_doc, c.flag);
+    EXPECT_FALSE(c.get(Track(1)) || c.get(Track(2))) << c.name << ": both on, so both go off";
+    ASSERT_EQ(2u, m_lines.size()) << c.name;
+    EXPECT_NE(std::string::npos, m_lines[1].find(std::string("(") + c.name + " 1 2)")) << m_lines[1];
+  }
 }
 
 }  // namespace

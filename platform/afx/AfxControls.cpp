@@ -98,6 +98,51 @@ QImage DrawItemImage(AfxWindow* w, QSize size, UINT type, UINT item, UINT state,
   return img;
 }
 
+// An owner-drawn drop-down list (CBS_OWNERDRAWFIXED): its lines in the list
+// and the chosen one in the closed box are drawn by the owner (WM_DRAWITEM,
+// ODT_COMBOBOX; the closed box's item with ODS_COMBOBOXEDIT), at the height
+// the owner gave when the box was made (WM_MEASUREITEM).
+class ComboDelegate : public QStyledItemDelegate {
+public:
+  ComboDelegate(AfxWindow* win, QObject* parent) : QStyledItemDelegate(parent), w(win) {}
+  AfxWindow* w;
+  int height = 13;
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    return QSize(QStyledItemDelegate::sizeHint(o, i).width(), height);
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    if (!AfxIsLive(w)) return;
+    UINT state = ((o.state & QStyle::State_Selected) ? ODS_SELECTED : 0) | ((o.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0);
+    QRect rc(0, 0, o.rect.width(), o.rect.height());
+    QImage img = DrawItemImage(w, rc.size(), ODT_COMBOBOX, (UINT)i.row(), state, rc,
+                               (ULONG_PTR)i.data(Qt::UserRole).toULongLong());
+    p->drawImage(o.rect.topLeft(), img);
+  }
+};
+
+class OwnerDrawCombo : public QComboBox {
+public:
+  OwnerDrawCombo(AfxWindow* win, QWidget* parent) : QComboBox(parent), w(win) {}
+  AfxWindow* w;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    if (!AfxIsLive(w)) return;
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const int i = currentIndex();
+    UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_FOCUS | ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    QImage img = DrawItemImage(w, field.size(), ODT_COMBOBOX, i < 0 ? (UINT)-1 : (UINT)i, state,
+                               QRect(QPoint(0, 0), field.size()), i < 0 ? 0 : (ULONG_PTR)itemData(i).toULongLong());
+    p.drawImage(field.topLeft(), img);
+  }
+};
+
 class OwnerDrawButton : public QPushButton {
 public:
   OwnerDrawButton(AfxWindow* win, QWidget* parent) : QPushButton(parent), w(win) {}
@@ -455,7 +500,9 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       break;
     }
     case AfxCtl::ComboBox: {
-      auto* c = new QComboBox(parent);
+      const bool ownerDrawn = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+      auto* c = ownerDrawn ? new OwnerDrawCombo(w, parent) : new QComboBox(parent);
+      if (ownerDrawn) c->setItemDelegate(new ComboDelegate(w, c));
       DWORD kind = w->style & 3;
       c->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
       QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [w] { Notify(w, CBN_SELCHANGE); });
@@ -910,6 +957,16 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           c->removeItem((int)wp);
           return c->count();
         case CB_RESETCONTENT: c->clear(); return 0;
+        case CB_SETITEMHEIGHT:
+          if (auto* d = dynamic_cast<ComboDelegate*>(c->itemDelegate())) {
+            d->height = std::max(1, (int)LOWORD(lp));
+            c->update();
+            return 0;
+          }
+          return CB_ERR;
+        case CB_GETITEMHEIGHT:
+          if (auto* d = dynamic_cast<ComboDelegate*>(c->itemDelegate())) return d->height;
+          return CB_ERR;
         case CB_GETCOUNT: return n;
         case CB_GETCURSEL: return c->currentIndex();
         case CB_SETCURSEL:

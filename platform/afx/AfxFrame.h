@@ -64,6 +64,20 @@ constexpr DWORD CBRS_ALIGN_LEFT = 0x1000, CBRS_ALIGN_TOP = 0x2000, CBRS_ALIGN_RI
                 CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, CBRS_LEFT = CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT,
                 CBRS_RIGHT = CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT, CBRS_ALL = 0x0040FFFF;
 constexpr DWORD TBSTYLE_FLAT = 0x0800, TBSTYLE_TOOLTIPS = 0x0100;
+// A bar's extended style: its drop-down buttons show an arrow part of their own.
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
+// A drop-down button (button style): pressing it, or its arrow part with
+// TBSTYLE_EX_DRAWDDARROWS, asks the owner (WM_NOTIFY, TBN_DROPDOWN) to drop
+// its menu instead of sending the command.
+constexpr UINT TBSTYLE_DROPDOWN = 0x0008;
+constexpr UINT TBN_DROPDOWN = (UINT)(0u - 700u - 10u);
+constexpr LRESULT TBDDRET_DEFAULT = 0;
+// What TBN_DROPDOWN carries: the button's command and its place in the bar.
+struct NMTOOLBAR {
+  NMHDR hdr;
+  int iItem;
+  RECT rcButton;
+};
 // Tool bar button styles.
 constexpr UINT TBBS_BUTTON = 0x00, TBBS_SEPARATOR = 0x01, TBBS_CHECKBOX = 0x02, TBBS_GROUP = 0x04,
                TBBS_CHECKED = 0x0100, TBBS_PRESSED = 0x0200, TBBS_DISABLED = 0x0400, TBBS_INDETERMINATE = 0x0800,

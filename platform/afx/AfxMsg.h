@@ -218,7 +218,9 @@ constexpr UINT CB_GETEDITSEL = 0x0140,
     CB_SETCURSEL = 0x014E,
     CB_GETITEMDATA = 0x0150,
     CB_SETITEMDATA = 0x0151,
-    CB_FINDSTRINGEXACT = 0x0158;
+    CB_FINDSTRINGEXACT = 0x0158,
+    CB_SETITEMHEIGHT = 0x0153,
+    CB_GETITEMHEIGHT = 0x0154;
 constexpr int CB_ERR = -1;
 constexpr UINT CBN_SELCHANGE = 1,
     CBN_DBLCLK = 2,
@@ -312,7 +314,8 @@ constexpr UINT ODS_SELECTED = 0x1,
     ODS_DISABLED = 0x4,
     ODS_CHECKED = 0x8,
     ODS_FOCUS = 0x10,
-    ODS_DEFAULT = 0x20;
+    ODS_DEFAULT = 0x20,
+    ODS_COMBOBOXEDIT = 0x1000;  // the closed box's own item
 
 // Show and position
 constexpr int SW_HIDE = 0,

@@ -11,6 +11,7 @@
 namespace {
 constexpr int kSeparatorWidth = 8;
 constexpr int kGripperWidth = 8;
+constexpr int kDropArrowWidth = 11;
 }  // namespace
 
 CToolBar::CToolBar() { m_rectBorders = CRect(1, 2, 1, 2); }
@@ -167,6 +168,7 @@ void CToolBar::Layout() {
     // A separator's image field is its width (a control placed on the bar).
     int sepWidth = sep && b.image > 0 ? b.image : kSeparatorWidth;
     int w = sep ? (horz ? sepWidth : m_sizeButton.cx) : m_sizeButton.cx;
+    if (!sep && (b.style & TBSTYLE_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) w += kDropArrowWidth;
     int h = sep ? (horz ? m_sizeButton.cy : sepWidth) : m_sizeButton.cy;
     b.rect = CRect(x, y, x + w, y + h);
     if (horz) x += w;
@@ -212,9 +214,42 @@ int CToolBar::HitTest(CPoint p) const {
   return -1;
 }
 
+DWORD CToolBar::SetExtendedStyle(DWORD exStyle) {
+  const DWORD old = m_dwExStyle;
+  m_dwExStyle = exStyle;
+  Layout();
+  Invalidate(FALSE);
+  return old;
+}
+
+CRect CToolBar::GetDropArrowRect(int index) const {
+  if (index < 0 || index >= GetCount()) return CRect();
+  const Button& b = m_buttons[(size_t)index];
+  if (!(b.style & TBSTYLE_DROPDOWN) || !(m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) return CRect();
+  return CRect(b.rect.right - kDropArrowWidth, b.rect.top, b.rect.right, b.rect.bottom);
+}
+
 void CToolBar::OnLButtonDown(UINT, CPoint p) {
   int i = HitTest(p);
   if (i < 0 || (m_buttons[(size_t)i].style & TBBS_DISABLED)) return;
+  const Button& b = m_buttons[(size_t)i];
+  const BOOL arrows = (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS) != 0;
+  if ((b.style & TBSTYLE_DROPDOWN) && (!arrows || GetDropArrowRect(i).PtInRect(p))) {
+    // The owner drops the button's menu; the button stays down meanwhile.
+    NMTOOLBAR nm{};
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+    nm.hdr.code = TBN_DROPDOWN;
+    nm.iItem = (int)b.id;
+    nm.rcButton = b.rect;
+    m_nDropped = i;
+    Invalidate(FALSE);
+    if (CWnd* target = m_pDockSite ? (CWnd*)m_pDockSite : GetParent())
+      target->SendMessage(WM_NOTIFY, (WPARAM)nm.hdr.idFrom, (LPARAM)&nm);
+    m_nDropped = -1;
+    Invalidate(FALSE);
+    return;
+  }
   m_nPressed = i;
   SetCapture();
   Invalidate(FALSE);
@@ -262,11 +297,21 @@ void CToolBar::DoPaint(CDC* pdc) {
                         GetSysColor(COLOR_BTNHIGHLIGHT));
         continue;
       }
-      bool pressed = i == m_nPressed || (b.style & TBBS_CHECKED);
+      bool pressed = i == m_nPressed || i == m_nDropped || (b.style & TBBS_CHECKED);
       bool hot = i == m_nHot && !(b.style & TBBS_DISABLED);
       if (b.style & TBBS_CHECKED) dc.FillSolidRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT));
       if (pressed) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
       else if (!m_bFlat || hot) dc.Draw3dRect(&b.rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+      const CRect arrow = GetDropArrowRect(i);
+      if (!arrow.IsRectEmpty()) {
+        // The arrow part: a divider and a small downward triangle.
+        if (pressed || !m_bFlat || hot)
+          dc.Draw3dRect(arrow.left, arrow.top + 1, 1, arrow.Height() - 2, GetSysColor(COLOR_BTNSHADOW),
+                        GetSysColor(COLOR_BTNSHADOW));
+        const COLORREF ink = GetSysColor((b.style & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+        const int cx = arrow.left + arrow.Width() / 2 + 1, cy = arrow.top + arrow.Height() / 2;
+        for (int k = 0; k < 3; k++) dc.FillSolidRect(cx - 2 + k, cy - 1 + k, 5 - 2 * k, 1, ink);
+      }
       DrawButtonText(&dc, i, pressed);
     }
   }

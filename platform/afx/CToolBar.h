@@ -41,6 +41,11 @@ public:
   CPoint ImageOffset() const;
   // Flat buttons show their edge only while pressed or checked.
   void SetFlat(BOOL flat);
+  // TBSTYLE_EX_DRAWDDARROWS: drop-down buttons (TBSTYLE_DROPDOWN) get an arrow.
+  DWORD SetExtendedStyle(DWORD exStyle);
+  DWORD GetExtendedStyle() const { return m_dwExStyle; }
+  // The arrow part of a drop-down button (empty for other buttons).
+  CRect GetDropArrowRect(int index) const;
   BOOL IsFlat() const { return m_bFlat; }
 
   CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
@@ -72,6 +77,8 @@ protected:
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};
   BOOL m_bFlat = TRUE;
+  DWORD m_dwExStyle = 0;
+  int m_nDropped = -1;       // the drop-down button whose menu is up
   int m_nPressed = -1;
   int m_nHot = -1;
   int m_nGripper = 0;        // width of the gripper at the leading edge

@@ -498,6 +498,13 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
     if (!AfxIsLive(w)) return FALSE;
     SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(std::max<UINT>(mis.itemHeight, 1), 0));
   }
+  if (w->ctl == AfxCtl::ComboBox && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && w->parent) {
+    // So does an owner-drawn drop-down list, for the lines of its list.
+    MEASUREITEMSTRUCT mis{ODT_COMBOBOX, id, 0, (UINT)std::max<LONG>(rect.right - rect.left, 0), 13, 0};
+    ::SendMessage(AfxHwnd(w->parent), WM_MEASUREITEM, (WPARAM)id, (LPARAM)&mis);
+    if (!AfxIsLive(w)) return FALSE;
+    SendMessage(CB_SETITEMHEIGHT, 0, MAKELPARAM(std::max<UINT>(mis.itemHeight, 1), 0));
+  }
   if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == (LRESULT)-1) {
     DestroyWindow();
     return FALSE;

@@ -60,6 +60,8 @@ protected:
     View()->SendMessage(WM_HSCROLL, MAKEWPARAM(code, pos), (LPARAM)View()->GetPositionBar().m_hWnd);
   }
   int Thumb() { return View()->GetPositionBar().GetScrollPos(); }
+  // The bar dropped at its start while stopped: the display shows 0.
+  void ShowTimeAtZero() { Scroll(SB_LEFT); }
 
   CSteppedClock m_clock;
   std::string m_wave, m_midi;
@@ -179,4 +181,26 @@ TEST_F(PlayerWave, AWaveThatCannotOpenShowsTheDeviceErrorAndTheCorruptEntryMessa
   EXPECT_EQ(std::string(Frame()->GetStatusBar().GetPaneText(0).GetString()), want);
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(AfxMessageBoxLog()[0].text, AfxLoadResString(IDS_CORRUPT_ENTRY));
+}
+
+TEST_F(PlayerWave, IdleMomentsAndMenuIdlingMoveThePositionWithoutATimer) {
+  CMessageBoxAnswer ok(IDOK);
+  StartWithList(m_wave + "\n");
+  View()->GetList().SetCurSel(0);
+  Command(ID_PLAY);
+  ASSERT_TRUE(Ctrl()->IsPlaying());
+  m_clock.AdvanceMs(300);
+  m_app->DoIdle();
+  EXPECT_EQ(Ctrl()->GetTimeText(), "00:00:30");
+  EXPECT_EQ(Thumb(), 30);
+  m_clock.AdvanceMs(200);
+  Frame()->SendMessage(WM_ENTERIDLE);
+  EXPECT_EQ(Ctrl()->GetTimeText(), "00:00:50");
+  // Stopped, idle calls leave the display alone.
+  Command(ID_STOP);
+  Advance(0);
+  ShowTimeAtZero();
+  m_app->DoIdle();
+  EXPECT_EQ(Ctrl()->GetTimeText(), "00:00:00");
+  FmWaveTakeOutput(0);
 }

@@ -10,14 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <thread>
 
 #include "Afx.h"
+#include "AfxImageCompare.h"
 #include "CCarousetApp.h"
 #include "CCarousetDoc.h"
 #include "CCarousetOptions.h"
 #include "CCarousetView.h"
 #include "CInstrument.h"
 #include "CMainFrame.h"
+#include "CMediaFile.h"
+#include "CRecentFileList.h"
 #include "CRegKeyBase.h"
 #include "SeqEngineOpen.h"
 #include "SeqTransport.h"
@@ -374,4 +379,73 @@ TEST_F(PlayerInstruments, WithoutMasterInsTheStartShowsItsMessageAndGoesOn) {
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(AfxMessageBoxLog()[0].text, "Cannot open MASTER.INS. No instrument definitions will be available.");
   EXPECT_TRUE(Frame()->IsWindowVisible());
+}
+
+TEST_F(PlayerWindow, OpenedListsAreKeptAcrossRunsAndReopenFromTheRecentFiles) {
+  CRegKeyBase("Software\\Tarvelin Music Software\\Tarvelin Carouset\\8.0", "", FALSE, REGHIVE_CURRENT_USER)
+      .DeleteSubKeyTree("Recent File List");
+  const std::string a = (fs::path(m_dir) / "a.ply").string(), b = (fs::path(m_dir) / "b.ply").string();
+  WriteFile(a, Touch("one.mid") + "\r\n");
+  WriteFile(b, Touch("two.mid") + "\r\n");
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(a.c_str()), nullptr);
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(b.c_str()), nullptr);
+  ASSERT_NE(AfxGetRecentFileList(), nullptr);
+  ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 2);
+  EXPECT_EQ((*AfxGetRecentFileList())[0], b);
+  // The next run starts with them and opens the older one by its command.
+  {
+    CMessageBoxAnswer no(IDNO);
+    Frame()->SendMessage(WM_CLOSE);
+  }
+  m_app->ExitInstance();
+  m_app.reset();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 2);
+  EXPECT_EQ((*AfxGetRecentFileList())[1], a);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(std::string(Doc()->GetTitle()), "a.ply");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{m_dir + "/one.mid", m_end}));
+  EXPECT_EQ((*AfxGetRecentFileList())[0], a);
+}
+
+TEST_F(PlayerWindow, TheTimeFormatCommandsChangeTheOpenPlayerWithTheOption) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  const std::string mid = m_dir + "/one.mid";
+  WriteFile(mid, SmallMidi());
+  fs::path list = fs::path(m_dir) / "one.ply";
+  WriteFile(list, mid + "\r\n");
+  ASSERT_NE(m_app->GetDocTemplate()->OpenDocumentFile(list.string().c_str()), nullptr);
+  View()->GetList().SetCurSel(0);
+  View()->SendMessage(WM_COMMAND, ID_PLAY);
+  ASSERT_TRUE(Ctrl()->IsOpen());
+  View()->SendMessage(WM_COMMAND, ID_STOP);
+  CMediaFile* player = Ctrl()->GetPlayer();
+  ASSERT_TRUE(player->m_bTimeFormat);
+  int pos = 0;
+  const std::string hmsf = player->CurrentTimeText(&pos);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_MBT);
+  EXPECT_FALSE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_FALSE(player->m_bTimeFormat);
+  EXPECT_NE(player->CurrentTimeText(&pos), hmsf);
+  Frame()->SendMessage(WM_COMMAND, ID_TIME_HMSF);
+  EXPECT_TRUE(CarousetOptions().m_bHmsfTarvDisplay);
+  EXPECT_TRUE(player->m_bTimeFormat);
+  EXPECT_EQ(player->CurrentTimeText(&pos), hmsf);
+}
+
+TEST_F(PlayerWindow, TheWindowWithThreeEntriesLooksAsItsReference) {
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(Start());
+  for (const char* line : {"/songs/night.wrk 4", "/songs/intro.mid", "/waves/rain.wav -1"})
+    Ctrl()->InsertEntryText(line);
+  View()->GetList().SetCurSel(1);
+  View()->UpdateButtons();
+  Frame()->Invalidate(TRUE);
+  Frame()->UpdateWindow();
+  const QImage img = Frame()->AfxGrabWindow();
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/window_three_entries.png", 24, 400), "");
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "CBandmere.h"
@@ -271,6 +273,29 @@ TEST_F(Bandmere, ThereIsNoTail) {
   int written = 7;
   EXPECT_FALSE(b->GetTail(buf, 8, &written));
   EXPECT_EQ(written, 0);
+}
+
+TEST_F(Bandmere, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
+  Stream(44100, false, 2);
+  const BandmereState start = State();
+  std::atomic<bool> stop{false};
+  std::thread ui([&] {
+    for (int i = 0; !stop; i++) {
+      BandmereBands bands{};
+      b->get_Bands(&bands);
+      bands.Gain[i % 3] = (double)(i % 25) - 12;
+      b->put_Bands(&bands);
+      b->put_CurrentBand((short)(i % 3));
+      b->put_BandChanged(1);
+      if (i % 16 == 0) b->Apply(i / 16 % 4);
+      if (i % 16 == 8) b->SetState(&start, sizeof start);
+    }
+  });
+  std::vector<short> buf(2 * 1024);
+  for (size_t i = 0; i < buf.size(); i++) buf[i] = (short)((i * 7919) % 16000 - 8000);
+  for (int i = 0; i < 300; i++) ASSERT_TRUE(b->Process(buf.data(), 1024));
+  stop = true;
+  ui.join();
 }
 
 }  // namespace

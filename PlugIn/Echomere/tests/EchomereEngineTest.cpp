@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "CEchomere.h"
@@ -362,6 +364,28 @@ TEST(Echomere, BypassAndThePresetLeaveWhatTheyShould) {
   int count = 0;
   EXPECT_EQ(e->GetCount(&count), S_OK);
   EXPECT_EQ(count, 1);
+}
+
+TEST(Echomere, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
+  Held<CChorus> e;
+  Stream(e.e, 44100, false, 2);
+  const EchomereState flanger = CEchomere::Defaults(CEchomere::kFlanger);
+  std::atomic<bool> stop{false};
+  std::thread ui([&] {
+    for (int i = 0; !stop; i++) {
+      e->put_LeftDelay(1.0f + (float)(i % 400));
+      e->put_RightFeedback((float)(i % 90));
+      e->put_LfoRate(0.1f * (float)(i % 50));
+      e->put_ParamsChanged(1);
+      if (i % 16 == 0) e->SetState(&flanger, sizeof flanger);
+      if (i % 16 == 8) StateOf(e.e);
+    }
+  });
+  std::vector<short> buf(2 * 1024);
+  for (size_t i = 0; i < buf.size(); i++) buf[i] = (short)((i * 7919) % 16000 - 8000);
+  for (int i = 0; i < 300; i++) ASSERT_TRUE(e->Process(buf.data(), 1024));
+  stop = true;
+  ui.join();
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CTubeforge.h"
@@ -294,6 +296,28 @@ TEST(Tubeforge, EachPresetMatchesItsGoldenVectors) {
       EXPECT_LT(worst, 1e-5) << "preset " << preset << " at " << rate;
       EXPECT_GT(energy, 10.0) << "the preset sounds";
     }
+}
+
+TEST(Tubeforge, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
+  Amp a;
+  a.Stream(44100, true, 2);
+  const TubeforgeState start = a.State();
+  std::atomic<bool> stop{false};
+  std::thread ui([&] {
+    for (int i = 0; !stop; i++) {
+      a->put_Drive((float)(i % 10));
+      a->put_Treble((float)(i % 10));
+      a->put_TremoloDepth((float)(i % 100) / 100);
+      a->put_Cabinet(i % 2);
+      if (i % 16 == 0) a->put_Preset(i / 16 % 3);
+      if (i % 16 == 8) a->SetState(&start, sizeof start);
+      if (i % 16 == 12) a.State();
+    }
+  });
+  std::vector<float> buf = Signal(1024, 2, 5);
+  for (int i = 0; i < 300; i++) ASSERT_TRUE(a->Process(buf.data(), 1024));
+  stop = true;
+  ui.join();
 }
 
 }  // namespace

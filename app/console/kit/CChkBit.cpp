@@ -10,7 +10,7 @@
 
 namespace {
 constexpr char kClassName[] = "KN:ChkBit";
-constexpr UINT_PTR kBlinkTimer = 1, kRepeatTimer = 2;
+constexpr UINT_PTR kRepeatTimer = 2;
 }  // namespace
 
 CChkBit::CChkBit(int nKind, BOOL bDoubleClickMode) : m_nKind(nKind), m_bDoubleClickMode(bDoubleClickMode) {}
@@ -24,8 +24,7 @@ BOOL CChkBit::CreateCommon(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, C
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   if (!AfxRegisterClass(&wc)) return FALSE;
-  m_bBordered = (dwStyle & WS_BORDER) != 0;
-  return CWnd::Create(kClassName, pszCaption, (dwStyle & ~WS_BORDER) | WS_CHILD, rect, pParent, nId);
+  return CreateButton(kClassName, pszCaption, dwStyle, rect, pParent, nId);
 }
 
 BOOL CChkBit::Create(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId, UINT nBitmapId) {
@@ -40,65 +39,8 @@ BOOL CChkBit::Create2(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* 
   return CreateCommon(pszCaption, dwStyle, rect, pParent, nId);
 }
 
-void CChkBit::Post(WORD nCode) {
-  if (CWnd* p = GetParent()) p->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
-void CChkBit::Redraw() {
-  Invalidate(FALSE);
-  UpdateWindow();
-}
-
-BOOL CChkBit::PointInside(CPoint p) const {
-  CRect rc;
-  GetClientRect(&rc);
-  return rc.PtInRect(p);
-}
-
-void CChkBit::SetCheck(int nState) {
-  if (nState == m_nChecked) return;
-  m_nChecked = nState;
-  m_bPressed = nState != 0;
-  if (m_bBlink && m_hWnd) {
-    m_nBlinkPhase = 1;
-    if (nState)
-      SetTimer(kBlinkTimer, 250);
-    else
-      KillTimer(kBlinkTimer);
-  }
-  if (m_hWnd) Invalidate(FALSE);
-}
-
-void CChkBit::SetCheckState(int nState) {
-  if ((nState & 3) == 0)
-    SetCheck(0);
-  else if ((nState & 3) == 1)
-    SetCheck(1);
-}
-
 BOOL CChkBit::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   switch (msg) {
-    case BM_SETCHECK: SetCheck((int)w); *result = 0; return TRUE;
-    case BM_GETCHECK:
-    case BM_GETSTATE: *result = m_nChecked; return TRUE;
-    case BM_SETSTATE: SetCheckState((int)w); *result = 0; return TRUE;
-    case WM_SETTEXT:
-      DefWindowProc(msg, w, l);
-      Redraw();
-      *result = 0;
-      return TRUE;
-    case WM_SETFONT:
-      m_hFont = (HFONT)w;
-      if (l) Invalidate(TRUE);
-      *result = 0;
-      return TRUE;
-    case WM_GETFONT: *result = (LRESULT)m_hFont; return TRUE;
-    case WM_GETDLGCODE: *result = DLGC_BUTTON | DLGC_RADIOBUTTON; return TRUE;
-    case WM_ENABLE:
-      DefWindowProc(msg, w, l);
-      Redraw();
-      *result = 0;
-      return TRUE;
     case WM_CANCELMODE: OnCancelMode(); *result = 0; return TRUE;
     case WM_IDLEUPDATECMDUI: {
       *result = 0;
@@ -114,7 +56,7 @@ BOOL CChkBit::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
       }
       return TRUE;
     }
-    default: return CWnd::OnWndMsg(msg, w, l, result);
+    default: return CKitButton::OnWndMsg(msg, w, l, result);
   }
 }
 
@@ -131,8 +73,7 @@ void CChkBit::OnPaint() {
   dc.SetBkColor(back);
   dc.FillSolidRect(&rc, back);
   const int push = m_bPressed ? 1 : 0;
-  const BOOL hidden = m_bBlink && m_nChecked && m_nBlinkPhase == 0;
-  if (!hidden) {
+  if (!IsHidden()) {
     if (m_nKind == 1) {
       CRect r = rc;
       r.DeflateRect(4, 4);
@@ -147,25 +88,10 @@ void CChkBit::OnPaint() {
       dc.DrawText(s, &r, fmt);
       dc.SelectObject(old);
     } else {
-      HBITMAP hbm = m_hBitmap;
-      HBITMAP loaded = nullptr;
-      if (!hbm && m_nBitmapId)
-        hbm = loaded = LoadSysColorBitmap(nullptr, MAKEINTRESOURCE(m_nBitmapId), !enabled, COLOR_BTNTEXT,
-                                          COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT);
-      if (CBitmap* bm = hbm ? CBitmap::FromHandle(hbm) : nullptr) {
-        BITMAP info{};
-        bm->GetBitmap(&info);
-        CDC mem;
-        mem.CreateCompatibleDC(&dc);
-        CBitmap* old = mem.SelectObject(bm);
-        if (info.bmWidth > rc.Width() || info.bmHeight > rc.Height())
-          dc.StretchBlt(push + 1, push + 1, rc.Width(), rc.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        else
-          dc.BitBlt((rc.Width() - info.bmWidth) / 2 + push, (rc.Height() - info.bmHeight) / 2 + push, info.bmWidth,
-                    info.bmHeight, &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-      }
-      if (loaded) DeleteObject(loaded);
+      if (m_hBitmap)
+        DrawHandleBitmap(dc, rc);
+      else
+        DrawBitmapResource(dc, rc, enabled);
     }
   }
   if (m_bBordered) {
@@ -221,12 +147,7 @@ void CChkBit::OnMouseMove(UINT flags, CPoint p) {
     return;
   }
   if (!(flags & MK_LBUTTON)) return;
-  // Inside it looks the opposite of its state at the press, outside as that state.
-  const BOOL look = PointInside(p) ? !m_nStateAtPress : m_nStateAtPress != 0;
-  if (look != m_bPressed) {
-    m_bPressed = look;
-    Redraw();
-  }
+  TrackLook(p);
 }
 
 void CChkBit::OnLButtonUp(UINT, CPoint p) {
@@ -286,12 +207,11 @@ void CChkBit::StopRepeat() {
 }
 
 void CChkBit::OnTimer(UINT_PTR id) {
-  if (id == kBlinkTimer) {
-    m_nBlinkPhase = (m_nBlinkPhase + 1) % 4;
-    Redraw();
+  if (id != kRepeatTimer) {
+    CKitButton::OnTimer(id);
     return;
   }
-  if (id != kRepeatTimer || !m_bRepeating) return;
+  if (!m_bRepeating) return;
   POINT at;
   GetCursorPos(&at);
   ScreenToClient(&at);
@@ -315,4 +235,26 @@ void CChkBitCmdUI::SetCheck(int nCheck) {
 
 void CChkBitCmdUI::SetText(LPCSTR pszText) {
   if (m_pOther) m_pOther->SetWindowText(pszText);
+}
+
+void CChkBit::DrawHandleBitmap(CDC& dc, const CRect& rc) {
+  CBitmap* bm = CBitmap::FromHandle(m_hBitmap);
+  if (!bm) return;
+  BITMAP info{};
+  bm->GetBitmap(&info);
+  const int push = m_bPressed ? 1 : 0;
+  CDC mem;
+  mem.CreateCompatibleDC(&dc);
+  CBitmap* old = mem.SelectObject(bm);
+  if (info.bmWidth > rc.Width() || info.bmHeight > rc.Height()) {
+    dc.StretchBlt(push + 1, push + 1, rc.Width(), rc.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  } else {
+    // Transparent on the colour of its top-left pixel: the background shows there.
+    const int x0 = (rc.Width() - info.bmWidth) / 2 + push, y0 = (rc.Height() - info.bmHeight) / 2 + push;
+    const COLORREF key = mem.GetPixel(0, 0);
+    for (int y = 0; y < info.bmHeight; ++y)
+      for (int x = 0; x < info.bmWidth; ++x)
+        if (const COLORREF c = mem.GetPixel(x, y); c != key) dc.SetPixel(x0 + x, y0 + y, c);
+  }
+  mem.SelectObject(old);
 }

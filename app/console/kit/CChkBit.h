@@ -10,9 +10,9 @@
 
 #include "CAutoRepeat.h"
 #include "CCmdTarget.h"
-#include "CWnd.h"
+#include "CKitButton.h"
 
-class CChkBit : public CWnd {
+class CChkBit : public CKitButton {
  public:
   enum {
     NotifyClicked = 0x0000,
@@ -22,16 +22,13 @@ class CChkBit : public CWnd {
   };
   // Kind 1 shows the window text; any other kind a bitmap.
   CChkBit(int nKind, BOOL bDoubleClickMode);
+  using CKitButton::SetCheck;
   ~CChkBit() override;
 
   // Both take WS_BORDER out of the style (the button draws its own edge).
   BOOL Create(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId, UINT nBitmapId);
   BOOL Create2(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId, HBITMAP hBitmap);
 
-  void SetCheck(int nState);
-  // state & 3: 0 unchecks, 1 checks, anything else leaves the button.
-  void SetCheckState(int nState);
-  int GetCheck() const { return m_nChecked; }
 
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
   void OnPaint() override;
@@ -46,29 +43,21 @@ class CChkBit : public CWnd {
   void OnCancelMode();
 
   int m_nKind;
-  BOOL m_bBordered = FALSE;
-  BOOL m_bBlink = FALSE;
   BOOL m_bAutoRepeat = FALSE;
-  HFONT m_hFont = nullptr;
   HPALETTE m_hPalette = nullptr;
-  UINT m_nBitmapId = 0;
   HBITMAP m_hBitmap = nullptr;  // not owned
-  BOOL m_bPressed = FALSE;
-  int m_nChecked = 0;
   BOOL m_bDoubleClickMode;
   BOOL m_bDoubleClicked = FALSE;
-  int m_nStateAtPress = 0;
-  int m_nBlinkPhase = 0;
   BOOL m_bCmdUIUpdate = TRUE;
 
   // The repeat timing of an auto-repeat button, in milliseconds.
   static constexpr UINT kFirstRepeatMs = CAutoRepeat::kFirstDelayMs, kNextRepeatMs = CAutoRepeat::kNextDelayMs;
 
  private:
+  // A bitmap given by handle: stretched when larger than the button, else
+  // centred and transparent on its corner colour.
+  void DrawHandleBitmap(CDC& dc, const CRect& rc);
   BOOL CreateCommon(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId);
-  void Post(WORD nCode);
-  BOOL PointInside(CPoint p) const;
-  void Redraw();
   void StopRepeat();
   BOOL m_bRepeating = FALSE;
   CAutoRepeat m_repeat;

@@ -12,10 +12,10 @@
 
 namespace {
 constexpr char kClassName[] = "KN:GradientButton";
-constexpr UINT_PTR kBlinkTimer = 1;
 }  // namespace
 
-CGradientButton::CGradientButton(int nKind) : m_nKind(nKind), m_hFont((HFONT)g_fontNormal.m_hObject) {
+CGradientButton::CGradientButton(int nKind) : m_nKind(nKind) {
+  m_hFont = (HFONT)g_fontNormal.m_hObject;
   MeasureLineHeight();
 }
 
@@ -26,9 +26,8 @@ CGradientButton::~CGradientButton() {
 BOOL CGradientButton::Create(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId,
                              UINT nBitmapId) {
   LPCSTR cls = CBaseApp::RegisterControlClass(kClassName, CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
-  m_bBordered = (dwStyle & WS_BORDER) != 0;
   m_nBitmapId = nBitmapId;
-  return CWnd::Create(cls, pszCaption, (dwStyle & ~WS_BORDER) | WS_CHILD, rect, pParent, nId);
+  return CreateButton(cls, pszCaption, dwStyle, rect, pParent, nId);
 }
 
 void CGradientButton::MeasureLineHeight() {
@@ -59,44 +58,6 @@ void CGradientButton::SetBackgroundImages(CDC* pUnchecked, CDC* pChecked) {
   if (m_hWnd) Invalidate(TRUE);
 }
 
-void CGradientButton::Post(WORD nCode) {
-  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
-    p->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
-void CGradientButton::Redraw() {
-  Invalidate(FALSE);
-  UpdateWindow();
-}
-
-BOOL CGradientButton::Inside(CPoint p) const {
-  CRect rc;
-  GetClientRect(&rc);
-  return rc.PtInRect(p);
-}
-
-void CGradientButton::SetCheck(int nState) {
-  if (nState == m_nChecked) return;
-  m_nChecked = nState;
-  m_bPressed = nState != 0;
-  if (m_bBlink && m_hWnd) {
-    m_nBlinkPhase = 1;
-    if (nState)
-      SetTimer(kBlinkTimer, 250);
-    else
-      KillTimer(kBlinkTimer);
-  }
-  Post(NotifyChanged);
-  if (m_hWnd) Invalidate(FALSE);
-}
-
-void CGradientButton::SetCheckState(int nState) {
-  if ((nState & 3) == 0)
-    SetCheck(0);
-  else if ((nState & 3) == 1)
-    SetCheck(1);
-}
-
 void CGradientButton::SetShowFocus(BOOL b) {
   m_bShowFocus = b;
   if (m_hWnd) Invalidate(TRUE);
@@ -104,30 +65,8 @@ void CGradientButton::SetShowFocus(BOOL b) {
 
 BOOL CGradientButton::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   switch (msg) {
-    case BM_SETCHECK: SetCheck((int)w); *result = 0; return TRUE;
-    case BM_GETCHECK:
-    case BM_GETSTATE: *result = m_nChecked; return TRUE;
-    case BM_SETSTATE: SetCheckState((int)w); *result = 0; return TRUE;
-    case WM_SETTEXT:
-      DefWindowProc(msg, w, l);
-      Redraw();
-      *result = 0;
-      return TRUE;
-    case WM_SETFONT:
-      m_hFont = (HFONT)w;
-      MeasureLineHeight();
-      if (l) Invalidate(TRUE);
-      *result = 0;
-      return TRUE;
-    case WM_GETFONT: *result = (LRESULT)m_hFont; return TRUE;
-    case WM_GETDLGCODE: *result = DLGC_BUTTON | DLGC_RADIOBUTTON; return TRUE;
-    case WM_ENABLE:
-      DefWindowProc(msg, w, l);
-      Invalidate(FALSE);
-      *result = 0;
-      return TRUE;
     case WM_CANCELMODE: OnCancelMode(); *result = 0; return TRUE;
-    default: return CWnd::OnWndMsg(msg, w, l, result);
+    default: return CKitButton::OnWndMsg(msg, w, l, result);
   }
 }
 
@@ -147,8 +86,7 @@ void CGradientButton::OnPaint() {
     dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
   // A blinking button shows its background alone one phase in four (the
   // window keeps its last picture, so the background is always drawn).
-  const BOOL hidden = m_bBlink && m_nChecked && m_nBlinkPhase == 0;
-  if (!hidden) {
+  if (!IsHidden()) {
     const int push = m_bPressed ? 1 : 0;
     if (m_nKind == 1 || m_nKind == 2) {
       CRect r = rc;
@@ -167,23 +105,8 @@ void CGradientButton::OnPaint() {
         dc.TextOut(r.left, y, s);
       }
       if (old) dc.SelectObject(old);
-    } else if (m_nBitmapId) {
-      HBITMAP hbm = LoadSysColorBitmap(nullptr, MAKEINTRESOURCE(m_nBitmapId), !enabled, COLOR_BTNTEXT,
-                                       COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT);
-      if (CBitmap* bm = hbm ? CBitmap::FromHandle(hbm) : nullptr) {
-        BITMAP info{};
-        bm->GetBitmap(&info);
-        CDC mem;
-        mem.CreateCompatibleDC(&dc);
-        CBitmap* old = mem.SelectObject(bm);
-        if (info.bmWidth > rc.Width() || info.bmHeight > rc.Height())
-          dc.StretchBlt(push + 1, push + 1, rc.Width(), rc.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        else
-          dc.BitBlt((rc.Width() - info.bmWidth) / 2 + push, (rc.Height() - info.bmHeight) / 2 + push, info.bmWidth,
-                    info.bmHeight, &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-        DeleteObject(hbm);
-      }
+    } else {
+      DrawBitmapResource(dc, rc, enabled);
     }
   }
   if (m_bBordered) dc.DrawEdge(&rc, m_bPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_SOFT | BF_RECT);
@@ -223,19 +146,14 @@ void CGradientButton::OnLButtonDblClk(UINT flags, CPoint) {
 void CGradientButton::OnMouseMove(UINT flags, CPoint p) {
   m_nMouseFlags = flags;
   if (CWnd::GetCapture() != this) return;
-  // Inside it looks the opposite of its state at the press, outside as that state.
-  const BOOL look = Inside(p) ? !m_nStateAtPress : m_nStateAtPress != 0;
-  if (look != m_bPressed) {
-    m_bPressed = look;
-    Redraw();
-  }
+  TrackLook(p);
 }
 
 void CGradientButton::OnLButtonUp(UINT flags, CPoint p) {
   m_nMouseFlags = flags;
   if (CWnd::GetCapture() != this) return;
   ReleaseCapture();
-  if (!Inside(p)) {
+  if (!PointInside(p)) {
     OnCancelMode();
     return;
   }
@@ -285,8 +203,3 @@ void CGradientButton::OnKeyDown(UINT ch, UINT, UINT) {
   }
 }
 
-void CGradientButton::OnTimer(UINT_PTR id) {
-  if (id != kBlinkTimer) return;
-  m_nBlinkPhase = (m_nBlinkPhase + 1) % 4;
-  Redraw();
-}

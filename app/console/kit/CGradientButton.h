@@ -9,11 +9,11 @@
 // it, 0x8000 the check state changed.
 #pragma once
 
-#include "CWnd.h"
+#include "CKitButton.h"
 
 class COffscreenDC;
 
-class CGradientButton : public CWnd {
+class CGradientButton : public CKitButton {
  public:
   enum {
     NotifyClicked = 0x0000,
@@ -24,6 +24,7 @@ class CGradientButton : public CWnd {
     NotifyChanged = 0x8000,
   };
   explicit CGradientButton(int nKind);
+  using CKitButton::SetCheck;
   ~CGradientButton() override;
 
   // WS_BORDER is taken out of the style: the button draws its own edge.
@@ -33,10 +34,6 @@ class CGradientButton : public CWnd {
   void RenderBackground(COffscreenDC* pDC, int nKind, COLORREF cr1, COLORREF cr2);
   // Not owned.
   void SetBackgroundImages(CDC* pUnchecked, CDC* pChecked);
-  void SetCheck(int nState);
-  // state & 3: 0 unchecks, 1 checks, anything else leaves the button.
-  void SetCheckState(int nState);
-  int GetCheck() const { return m_nChecked; }
   void SetClickable(BOOL b) { m_bClickable = b; }
   void SetShowFocus(BOOL b);
   void SetBlink(BOOL b) { m_bBlink = b; }
@@ -52,31 +49,21 @@ class CGradientButton : public CWnd {
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnRButtonUp(UINT flags, CPoint p) override;
   void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
-  void OnTimer(UINT_PTR id) override;
   void OnSetFocus(CWnd*) override { Invalidate(TRUE); }
   void OnKillFocus(CWnd*) override { Invalidate(TRUE); }
   void OnCancelMode();
 
   int m_nKind;
-  BOOL m_bBordered = FALSE;
-  BOOL m_bBlink = FALSE;
-  HFONT m_hFont;
-  UINT m_nBitmapId = 0;
-  BOOL m_bPressed = FALSE;
-  int m_nChecked = 0;
   UINT m_nMouseFlags = 0;
   BOOL m_bClickable = TRUE;
   BOOL m_bShowFocus = FALSE;
   BOOL m_bDoubleClickPress = FALSE;
-  int m_nStateAtPress = 0;
-  int m_nBlinkPhase = 0;
   CDC* m_pUnchecked = nullptr;
   CDC* m_pChecked = nullptr;
   int m_nLineHeight = 8;
 
  protected:
-  void Post(WORD nCode);
-  void Redraw();
-  BOOL Inside(CPoint p) const;
   void MeasureLineHeight();
+  void OnCheckChanged() override { Post(NotifyChanged); }
+  void OnFontChanged() override { MeasureLineHeight(); }
 };

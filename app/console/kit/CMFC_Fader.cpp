@@ -37,27 +37,12 @@ CMFC_Fader::~CMFC_Fader() {
   }
 }
 
-void CMFC_Fader::Send(WORD nCode) {
-  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
-    p->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
-void CMFC_Fader::Post(WORD nCode) {
-  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
-    p->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
 void CMFC_Fader::Init(float fMin, float fMax, float fValue, float fLo, float fHi) {
   m_fMin = fMin;
   m_fMax = fMax;
   m_fValue = fValue;
   m_fLo = fLo;
   m_fHi = fHi;
-}
-
-float CMFC_Fader::Fraction(float fValue) const {
-  const float span = m_fMax - m_fMin;
-  return span == 0.0f ? 0.0f : (fValue - m_fMin) / span;
 }
 
 int CMFC_Fader::ThumbFromValue(float fValue) const {
@@ -68,7 +53,7 @@ float CMFC_Fader::ValueFromThumb(int y, BOOL bNoLimits) const {
   const int travel = m_nBottom - m_nTop;
   const float f = travel == 0 ? 0.0f : (float)(m_nBottom - y) / (float)travel;
   const float v = m_fMin + f * (m_fMax - m_fMin);
-  return bNoLimits ? v : std::clamp(v, std::min(m_fLo, m_fHi), std::max(m_fLo, m_fHi));
+  return bNoLimits ? v : ClampToLimits(v);
 }
 
 void CMFC_Fader::Layout() {
@@ -91,7 +76,7 @@ void CMFC_Fader::RedrawBands(int nOld, int nNew) {
 }
 
 void CMFC_Fader::SetPos(float fValue, BOOL bNotify) {
-  fValue = std::clamp(fValue, std::min(m_fLo, m_fHi), std::max(m_fLo, m_fHi));
+  fValue = ClampToLimits(fValue);
   if (fValue != m_fValue) {
     m_fValue = fValue;
     const int old = m_nThumb;
@@ -101,26 +86,6 @@ void CMFC_Fader::SetPos(float fValue, BOOL bNotify) {
   } else if (bNotify) {
     Send(NotifyChanged);
   }
-}
-
-void CMFC_Fader::SetMax(float v) {
-  m_fMax = v <= m_fMin ? m_fMin + 1.0f : v;
-  if (m_fValue > m_fMax) m_fValue = (m_fMax + m_fMin) / 2.0f;
-}
-
-void CMFC_Fader::SetMin(float v) {
-  m_fMin = v >= m_fMax ? m_fMax - 1.0f : v;
-  if (m_fValue < m_fMin) m_fValue = (m_fMax + m_fMin) / 2.0f;
-}
-
-void CMFC_Fader::SetHi(float v) {
-  m_fHi = (m_fMin <= v && v <= m_fMax && v >= m_fLo) ? v : m_fMax;
-  if (m_fValue > m_fHi) m_fValue = m_fHi;
-}
-
-void CMFC_Fader::SetLo(float v) {
-  m_fLo = (m_fMin <= v && v <= m_fMax && v <= m_fHi) ? v : m_fMin;
-  if (m_fValue < m_fLo) m_fValue = m_fLo;
 }
 
 void CMFC_Fader::SetCapColour(COLORREF c) {
@@ -200,17 +165,7 @@ void CMFC_Fader::OnRButtonDown(UINT flags, CPoint p) {
 
 void CMFC_Fader::OnKeyDown(UINT ch, UINT, UINT) {
   float to = m_fValue;
-  BOOL listed = TRUE;
-  switch (ch) {
-    case VK_OEM_PLUS:
-    case VK_ADD: to += 1.0f; break;
-    case VK_OEM_MINUS:
-    case VK_SUBTRACT: to -= 1.0f; break;
-    case VK_OEM_6: to += (m_fMax - m_fMin) / 10.0f; break;
-    case VK_OEM_4: to -= (m_fMax - m_fMin) / 10.0f; break;
-    default: listed = FALSE;
-  }
-  if (listed) {
+  if (StepKey(ch, &to)) {
     SetPos(to, FALSE);
     Post(NotifyChanged);
   }

@@ -9,21 +9,13 @@
 // 0x0007 focus, 0x0100 after every key (posted).
 #pragma once
 
+#include "CFaderValue.h"
 #include "CGdiObject.h"
 #include "CWnd.h"
+#include "KitNotifyCodes.h"
 
-class CMFC_Fader : public CWnd {
+class CMFC_Fader : public CWnd, public CFaderValue, public CKitNotifyCodes {
  public:
-  enum {
-    NotifyFocus = 0x0007,
-    NotifyKey = 0x0100,
-    NotifyDrag = 0x0200,
-    NotifyPressed = 0x0201,
-    NotifyReleased = 0x0202,
-    NotifyDoubleClicked = 0x0203,
-    NotifyRightPressed = 0x0204,
-    NotifyChanged = 0x8000,
-  };
   CMFC_Fader();
   ~CMFC_Fader() override;
 
@@ -32,16 +24,6 @@ class CMFC_Fader : public CWnd {
   // or with bNotify when it did not.
   void SetPos(float fValue, BOOL bNotify);
   float GetPos() const { return m_fValue; }
-  // The maximum stays above the minimum and the minimum below the maximum:
-  // a value past the other end gives that end -/+ 1.
-  void SetMax(float v);
-  void SetMin(float v);
-  void SetHi(float v);
-  void SetLo(float v);
-  float GetMin() const { return m_fMin; }
-  float GetMax() const { return m_fMax; }
-  float GetHi() const { return m_fHi; }
-  float GetLo() const { return m_fLo; }
   void SetFineRatio(float f) { m_fFineRatio = f; }
   float GetFineRatio() const { return m_fFineRatio; }
   void SetCapColour(COLORREF c);
@@ -54,10 +36,8 @@ class CMFC_Fader : public CWnd {
   UINT GetMouseFlags() const { return m_nFlags; }
   int GetThumb() const { return m_nThumb; }
 
-  // The fraction of the range a value stands at (0 for a range of no width),
-  // the cap's pixel for it and the value a cap pixel stands for (into the
-  // limits unless bNoLimits).
-  float Fraction(float fValue) const;
+  // The cap's pixel for a value and the value a cap pixel stands for (into
+  // the limits unless bNoLimits).
   virtual int ThumbFromValue(float fValue) const;
   float ValueFromThumb(int y, BOOL bNoLimits) const;
   // The travel from the client height: 18 pixels in from each end.
@@ -78,9 +58,6 @@ class CMFC_Fader : public CWnd {
   int m_nGrab = 0;
   BOOL m_bFocus = FALSE;
   CPalette* m_pPalette = nullptr;
-  float m_fMin = 0.0f, m_fMax = 1.0f;
-  float m_fLo = 0.0f, m_fHi = 1.0f;
-  float m_fValue = 0.5f;
   float m_fFineRatio = 4.0f;
   int m_nFineStart = 0;
   BOOL m_bDragging = FALSE;
@@ -91,8 +68,8 @@ class CMFC_Fader : public CWnd {
   BOOL m_bHold = FALSE;
 
  protected:
-  void Send(WORD nCode);
-  void Post(WORD nCode);
+  void Send(WORD nCode) { Tell(this, nCode, TRUE); }
+  void Post(WORD nCode) { Tell(this, nCode, FALSE); }
   // Whether a press point lies on the cap.
   BOOL OnThumb(CPoint p) const;
   // Repaints the bands of 30 pixels round the old and the new cap.

@@ -7,7 +7,7 @@
 #include "CDC.h"
 
 void CMFC_Fader2::SetDefault(float v) {
-  m_fDefault = std::clamp(v, std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+  m_fDefault = ClampToRange(v);
 }
 
 int CMFC_Fader2::ThumbFromValue(float fValue) const {

@@ -10,19 +10,10 @@
 #pragma once
 
 #include "CWnd.h"
+#include "KitNotifyCodes.h"
 
-class CMFC_Knob2 : public CWnd {
+class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
  public:
-  enum {
-    NotifyFocus = 0x0007,
-    NotifyKey = 0x0100,
-    NotifyDrag = 0x0200,
-    NotifyPressed = 0x0201,
-    NotifyReleased = 0x0202,
-    NotifyDoubleClicked = 0x0203,
-    NotifyRightPressed = 0x0204,
-    NotifyChanged = 0x8000,
-  };
   CMFC_Knob2();
   ~CMFC_Knob2() override;
 

@@ -28,16 +28,6 @@ CMFC_PanFader::~CMFC_PanFader() {
   }
 }
 
-void CMFC_PanFader::Send(WORD nCode) {
-  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
-    p->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
-void CMFC_PanFader::Post(WORD nCode) {
-  if (CWnd* p = m_hWnd ? GetParent() : nullptr)
-    p->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
-}
-
 void CMFC_PanFader::Init(float fMin, float fMax, float fValue, float fLo, float fHi, int, COLORREF crCap,
                          LPCSTR pszLabel) {
   m_fMin = fMin;
@@ -51,11 +41,6 @@ void CMFC_PanFader::Init(float fMin, float fMax, float fValue, float fLo, float 
   m_strLabel = pszLabel ? pszLabel : "";
 }
 
-float CMFC_PanFader::Fraction(float fValue) const {
-  const float span = m_fMax - m_fMin;
-  return span == 0.0f ? 0.0f : (fValue - m_fMin) / span;
-}
-
 int CMFC_PanFader::ThumbFromValue(float fValue) const {
   return (int)std::floor(Fraction(fValue) * (float)(m_nRight - m_nLeft) + (float)m_nLeft + 0.5f);
 }
@@ -64,7 +49,7 @@ float CMFC_PanFader::ValueFromThumb(int x, BOOL bNoLimits) const {
   const int travel = m_nRight - m_nLeft;
   const float f = travel == 0 ? 0.0f : (float)(x - m_nLeft) / (float)travel;
   const float v = m_fMin + f * (m_fMax - m_fMin);
-  return bNoLimits ? v : std::clamp(v, std::min(m_fLo, m_fHi), std::max(m_fLo, m_fHi));
+  return bNoLimits ? v : ClampToLimits(v);
 }
 
 void CMFC_PanFader::Layout() {
@@ -76,7 +61,7 @@ void CMFC_PanFader::Layout() {
 }
 
 void CMFC_PanFader::SetPos(float fValue, BOOL bNotify) {
-  fValue = std::clamp(fValue, std::min(m_fLo, m_fHi), std::max(m_fLo, m_fHi));
+  fValue = ClampToLimits(fValue);
   if (fValue != m_fValue) {
     m_fValue = fValue;
     m_nThumb = ThumbFromValue(m_fValue);
@@ -85,26 +70,6 @@ void CMFC_PanFader::SetPos(float fValue, BOOL bNotify) {
   } else if (bNotify) {
     Post(NotifyChanged);
   }
-}
-
-void CMFC_PanFader::SetMax(float v) {
-  m_fMax = v <= m_fMin ? m_fMin + 1.0f : v;
-  if (m_fValue > m_fMax) m_fValue = (m_fMax + m_fMin) / 2.0f;
-}
-
-void CMFC_PanFader::SetMin(float v) {
-  m_fMin = v >= m_fMax ? m_fMax - 1.0f : v;
-  if (m_fValue < m_fMin) m_fValue = (m_fMax + m_fMin) / 2.0f;
-}
-
-void CMFC_PanFader::SetHi(float v) {
-  m_fHi = (m_fMin <= v && v <= m_fMax && v >= m_fLo) ? v : m_fMax;
-  if (m_fValue > m_fHi) m_fValue = m_fHi;
-}
-
-void CMFC_PanFader::SetLo(float v) {
-  m_fLo = (m_fMin <= v && v <= m_fMax && v <= m_fHi) ? v : m_fMin;
-  if (m_fValue < m_fLo) m_fValue = m_fLo;
 }
 
 void CMFC_PanFader::SetCapColour(COLORREF c) {
@@ -127,7 +92,7 @@ void CMFC_PanFader::OnLButtonDown(UINT flags, CPoint p) {
   m_nFlags = flags;
   m_nStartX = p.x;
   if (flags & MK_SHIFT) {
-    m_fValue = std::clamp((m_fMin + m_fMax) / 2.0f, std::min(m_fLo, m_fHi), std::max(m_fLo, m_fHi));
+    m_fValue = ClampToLimits((m_fMin + m_fMax) / 2.0f);
     m_nThumb = ThumbFromValue(m_fValue);
   } else {
     if (NearPointer(p)) {
@@ -156,7 +121,7 @@ void CMFC_PanFader::OnMouseMove(UINT flags, CPoint p) {
     const int dx = at.x - s_ptLast.x;
     if (dx == 0) return;
     const float unit = m_fStep * (m_fMax - m_fMin) * (std::abs(dx) <= 5 ? 1.0f : 10.0f);
-    m_fValue = std::clamp(m_fValue + (dx > 0 ? unit : -unit), std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+    m_fValue = ClampToRange(m_fValue + (dx > 0 ? unit : -unit));
     m_nThumb = ThumbFromValue(m_fValue);
     s_ptLast = SetCursorPos(s_ptAnchor.x, s_ptAnchor.y) ? s_ptAnchor : at;
   } else {
@@ -200,17 +165,7 @@ void CMFC_PanFader::OnRButtonDown(UINT flags, CPoint p) {
 
 void CMFC_PanFader::OnKeyDown(UINT ch, UINT, UINT) {
   float to = m_fValue;
-  BOOL listed = TRUE;
-  switch (ch) {
-    case VK_OEM_PLUS:
-    case VK_ADD: to += 1.0f; break;
-    case VK_OEM_MINUS:
-    case VK_SUBTRACT: to -= 1.0f; break;
-    case VK_OEM_6: to += (m_fMax - m_fMin) / 10.0f; break;
-    case VK_OEM_4: to -= (m_fMax - m_fMin) / 10.0f; break;
-    default: listed = FALSE;
-  }
-  if (listed) {
+  if (StepKey(ch, &to)) {
     SetPos(to, FALSE);
     Post(NotifyChanged);
   }

@@ -11,36 +11,19 @@
 // press, 0x0007 focus, 0x0100 after every key (posted).
 #pragma once
 
+#include "CFaderValue.h"
 #include "CGdiObject.h"
 #include "CWnd.h"
+#include "KitNotifyCodes.h"
 
-class CMFC_PanFader : public CWnd {
+class CMFC_PanFader : public CWnd, public CFaderValue, public CKitNotifyCodes {
  public:
-  enum {
-    NotifyFocus = 0x0007,
-    NotifyKey = 0x0100,
-    NotifyDrag = 0x0200,
-    NotifyPressed = 0x0201,
-    NotifyReleased = 0x0202,
-    NotifyDoubleClicked = 0x0203,
-    NotifyRightPressed = 0x0204,
-    NotifyChanged = 0x8000,
-  };
   CMFC_PanFader();
   ~CMFC_PanFader() override;
 
   void Init(float fMin, float fMax, float fValue, float fLo, float fHi, int, COLORREF crCap, LPCSTR pszLabel);
   void SetPos(float fValue, BOOL bNotify);
   float GetPos() const { return m_fValue; }
-  // The maximum stays above the minimum and the minimum below the maximum.
-  void SetMax(float v);
-  void SetMin(float v);
-  void SetHi(float v);
-  void SetLo(float v);
-  float GetMin() const { return m_fMin; }
-  float GetMax() const { return m_fMax; }
-  float GetHi() const { return m_fHi; }
-  float GetLo() const { return m_fLo; }
   void SetFineRatio(float f) { m_fFineRatio = f; }
   float GetFineRatio() const { return m_fFineRatio; }
   void SetStep(float f) { m_fStep = f; }
@@ -56,7 +39,6 @@ class CMFC_PanFader : public CWnd {
   UINT GetMouseFlags() const { return m_nFlags; }
   int GetThumb() const { return m_nThumb; }
 
-  float Fraction(float fValue) const;
   int ThumbFromValue(float fValue) const;
   float ValueFromThumb(int x, BOOL bNoLimits) const;
   void Layout();
@@ -77,9 +59,6 @@ class CMFC_PanFader : public CWnd {
   int m_nGrab = 0;
   float m_fFineRatio = 4.0f;
   int m_nStartX = 0;
-  float m_fMin = 0.0f, m_fMax = 1.0f;
-  float m_fLo = 0.0f, m_fHi = 1.0f;
-  float m_fValue = 0.5f;
   float m_fStep = 0.01f;
   BOOL m_bDragging = FALSE;
   CPoint m_ptRight{-1, 0};
@@ -92,8 +71,8 @@ class CMFC_PanFader : public CWnd {
   BOOL m_bHold = FALSE;
 
  protected:
-  void Send(WORD nCode);
-  void Post(WORD nCode);
+  void Send(WORD nCode) { Tell(this, nCode, TRUE); }
+  void Post(WORD nCode) { Tell(this, nCode, FALSE); }
   BOOL NearPointer(CPoint p) const { return p.x >= m_nThumb - 10 && p.x <= m_nThumb + 10; }
   // The one-sided kind paints no centre line.
   virtual BOOL HasCentreLine() const { return TRUE; }

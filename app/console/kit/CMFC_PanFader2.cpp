@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void CMFC_PanFader2::SetDefault(float v) {
-  m_fDefault = std::clamp(v, std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+  m_fDefault = ClampToRange(v);
 }
 
 void CMFC_PanFader2::OnLButtonDown(UINT flags, CPoint p) {

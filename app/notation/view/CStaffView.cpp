@@ -185,7 +185,11 @@ void CStaffView::OnInitialUpdate() {
   SetHorzBar(ViewMeasure());
   SetVertPos(0);
   RenewFrameTitle();
-  if (CStaffViewFrame* f = GetStaffFrame()) f->SelectResolution(Options().m_nResolution);
+  if (CStaffViewFrame* f = GetStaffFrame()) {
+    f->SelectResolution(Options().m_nResolution);
+    // The view came after the bars: the frame places both again.
+    f->PlacePaletteBar();
+  }
   m_bInitialised = TRUE;
 }
 

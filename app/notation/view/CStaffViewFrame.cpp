@@ -162,6 +162,14 @@ void CDurationEdit::Leave(BOOL bAccept) {
 
 // ---- the resolution box
 
+CResolutionComboBox::CResolutionComboBox() {
+  // Its parent hands the question of the lines' height back to it.
+  OnMessage(OCM_MEASUREITEM, [this](WPARAM, LPARAM l) -> LRESULT {
+    MeasureItem((LPMEASUREITEMSTRUCT)l);
+    return TRUE;
+  });
+}
+
 void CResolutionComboBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
   CBitmap bmp;
   BITMAP bm{};
@@ -184,7 +192,8 @@ void CResolutionComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     mem.CreateCompatibleDC(dc);
     CBitmap* old = mem.SelectObject(&bmp);
     const int x = r.left + (r.Width() - bm.bmWidth) / 2, y = r.top + (r.Height() - bm.bmHeight) / 2;
-    dc->BitBlt(x, y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, selected ? NOTSRCCOPY : SRCCOPY);
+    // The pictures are black on white: on the highlight the white gives way.
+    dc->BitBlt(x, y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, selected ? SRCAND : SRCCOPY);
     mem.SelectObject(old);
   }
   if (dis->itemState & ODS_FOCUS) dc->DrawFocusRect(&r);
@@ -213,6 +222,10 @@ BOOL CStaffViewFrame::CreateBars() {
   const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY;
   if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(1, 2, 1, 2), ID_STAFF_TOOLBAR)) return FALSE;
   if (!m_toolBar.LoadToolBar(IDR_STAFFVIEW)) m_toolBar.SetButtons(kToolButtons, (int)std::size(kToolButtons));
+  // The Layout button drops its menu from an arrow of its own.
+  m_toolBar.SetExtendedStyle(m_toolBar.GetExtendedStyle() | TBSTYLE_EX_DRAWDDARROWS);
+  if (const int layout = m_toolBar.CommandToIndex(ID_STAFF_LAYOUT); layout >= 0)
+    m_toolBar.SetButtonStyle(layout, m_toolBar.GetButtonStyle(layout) | TBSTYLE_DROPDOWN);
   if (!m_paletteBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(1, 2, 1, 2), ID_STAFF_PALETTEBAR)) return FALSE;
   if (!m_paletteBar.LoadToolBar(IDR_STAFF_PALETTE))
     m_paletteBar.SetButtons(kPaletteButtons, (int)std::size(kPaletteButtons));
@@ -417,3 +430,26 @@ BOOL CStaffViewFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo
 }
 
 void CStaffViewFrame::OnUpdateFrameTitle(BOOL bAddToTitle) { CChildFrame::OnUpdateFrameTitle(bAddToTitle); }
+
+BOOL CStaffViewFrame::OnNotify(WPARAM w, LPARAM l, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(l);
+  if (hdr && hdr->code == TBN_DROPDOWN && hdr->hwndFrom == m_toolBar.m_hWnd) {
+    const auto* nm = reinterpret_cast<const NMTOOLBAR*>(l);
+    if (nm->iItem == ID_STAFF_LAYOUT) {
+      DropLayoutMenu(nm->rcButton);
+      if (result) *result = TBDDRET_DEFAULT;
+      return TRUE;
+    }
+  }
+  return CChildFrame::OnNotify(w, l, result);
+}
+
+void CStaffViewFrame::DropLayoutMenu(const RECT& rcButton) {
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_STAFF_LAYOUT_MENU)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  POINT at{rcButton.left, rcButton.bottom};
+  m_toolBar.ClientToScreen(&at);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
+}

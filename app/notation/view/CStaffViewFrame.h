@@ -44,6 +44,7 @@ class CDurationEdit : public CPropEditCtrl {
 // showing the bitmap its item data names.
 class CResolutionComboBox : public CComboBox {
  public:
+  CResolutionComboBox();
   void MeasureItem(LPMEASUREITEMSTRUCT mis);
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
 };
@@ -89,6 +90,9 @@ class CStaffViewFrame : public CChildFrame {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // The Layout button's drop-down: menu 614 under the button.
+  BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override;
+  void DropLayoutMenu(const RECT& rcButton);
 
   HACCEL m_hAccel = nullptr;
   HACCEL m_hAccelSaved = nullptr;  // put aside while the duration field has the focus

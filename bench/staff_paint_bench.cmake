@@ -1,0 +1,3 @@
+if(TARGET fmapp)
+  fm_bench(staff_paint_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/staff_paint_bench.cpp DEPS fmapp)
+endif()
