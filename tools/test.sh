@@ -71,7 +71,8 @@ jack() {
 tsan_build() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON &&
     cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests \
-      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests delay_tests
+      Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests delay_tests \
+      echomere_tests bandmere_tests tubeforge_tests
 }
 tsan_runs() {
   local t=build-tsan/tests
@@ -80,6 +81,9 @@ tsan_runs() {
   fm_program tsan-afxloop TSAN_OPTIONS=halt_on_error=1 $t/afx_tests --gtest_filter='AfxLoop.*'
   fm_program tsan-dshow TSAN_OPTIONS=halt_on_error=1 $t/dshow_tests
   fm_program tsan-delay TSAN_OPTIONS=halt_on_error=1 $t/delay_tests --gtest_filter='DelayEngine.PutsFromAnotherThread*:DelayStream.*'
+  for fx in echomere bandmere tubeforge; do
+    fm_program tsan-$fx TSAN_OPTIONS=halt_on_error=1 $t/${fx}_tests --gtest_filter='*.PutsStateBlocksAndPresetsFromAnotherThread*'
+  done
   # The MIDI send path while outputs open and close, and the JACK rings.
   fm_program tsan-sendpath TSAN_OPTIONS=halt_on_error=1 $t/mme_tests --gtest_filter='SendPath.*'
   fm_program tsan-jackmidi TSAN_OPTIONS=halt_on_error=1 $t/mme_tests_jack --gtest_filter='JackMidi.*'

@@ -56,6 +56,12 @@ class ConsoleControlPicture : public ::testing::Test {
     m_menu.SelectByPosition(1);
     ASSERT_TRUE(m_check.Create("Rec", WS_VISIBLE | WS_BORDER | BS_AUTOCHECKBOX, CRect(110, 88, 150, 108), &m_owner, 7, 0));
     ASSERT_TRUE(m_zoom.Create(WS_VISIBLE, CRect(110, 114, 230, 126), &m_owner, 8));
+    // The captions in a font of the test's own, whatever the program's
+    // screen fonts are at the time.
+    m_font.CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+    m_button.SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);
+    m_check.SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, TRUE);
+    m_menu.SetFont(&m_font, TRUE);
   }
   void TearDown() override { m_owner.DestroyWindow(); }
   std::vector<CWnd*> Controls() {
@@ -90,6 +96,7 @@ class ConsoleControlPicture : public ::testing::Test {
     const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
     return std::string(FM_TEST_DATA_DIR) + "/" + name + (doubled ? "@2x.png" : ".png");
   }
+  CFont m_font;
   CCodeRecorder m_owner;
   CMFC_Knob2 m_knob;
   CMFC_Fader2 m_fader;
