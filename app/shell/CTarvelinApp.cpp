@@ -48,6 +48,7 @@
 #include "CTarvelinDoc.h"
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
+#include "CSortTracksDlg.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -458,6 +459,7 @@ BOOL CTarvelinApp::InitInstance() {
   CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
   InstallGotoSearch();
   InstallTrackClone();
+  InstallSortTracks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
