@@ -528,6 +528,145 @@ def splash(path):
     bmp24(path, w, h, px)
 
 
+# The audio view: its tool bar (the tools, the time formats, snapping, the
+# envelopes), its kind's icon and its cursors.
+def _arrow(c, x, y, k=1.0):
+    c.outlined(polygon([(x, y), (x, y + 11 * k), (x + 3 * k, y + 8.5 * k), (x + 5 * k, y + 12.5 * k),
+                        (x + 6.5 * k, y + 11.8 * k), (x + 4.6 * k, y + 8 * k), (x + 8 * k, y + 8 * k)]), COLORS["w"])
+
+
+def a_select(c):
+    _arrow(c, 4, 1.5)
+
+
+def a_split(c):
+    c.fill(line([(3, 2), (12, 12)], 1.2), COLORS["k"])
+    c.fill(line([(12, 2), (3, 12)], 1.2), COLORS["k"])
+    c.fill(ring(3.5, 12, 1.8, 1.0), COLORS["r"])
+    c.fill(ring(11.5, 12, 1.8, 1.0), COLORS["r"])
+
+
+def a_line(c):
+    c.fill(line([(2, 12), (13, 3)], 1.2), COLORS["b"])
+    for x, y in ((2.5, 11.5), (12.5, 3.5)):
+        c.fill(cells(int(x) - 1, int(y) - 1, int(x) + 1, int(y) + 1), COLORS["k"])
+
+
+def a_scrub(c):
+    c.fill(line([(1, 8), (3, 4), (5, 11), (7, 5), (9, 10), (11, 6), (14, 8)], 1.0), COLORS["G"])
+    c.fill(polygon([(5, 1), (10, 1), (7.5, 4)]), COLORS["k"])
+
+
+def _digits(c, pts):
+    for a, b in pts:
+        c.fill(line([a, b], 1.0), COLORS["k"])
+
+
+def a_mbt(c):
+    _digits(c, [((3, 3), (3, 12)), ((7.5, 5), (7.5, 5.5)), ((7.5, 10), (7.5, 10.5)), ((12, 3), (12, 12))])
+
+
+def a_hmsf(c):
+    c.outlined(disc(7.5, 7.5, 6), COLORS["w"])
+    c.fill(line([(7.5, 7.5), (7.5, 3.5)], 1.0), COLORS["k"])
+    c.fill(line([(7.5, 7.5), (10.5, 9)], 1.0), COLORS["k"])
+
+
+def a_samples(c):
+    for i, y in enumerate((8, 5, 3, 4, 7, 10, 12)):
+        c.fill(cells(1 + 2 * i, y, 2 + 2 * i, y + 1), COLORS["b"])
+
+
+def a_snap(c):
+    c.fill(ring(7.5, 6, 4.5, 2.0, lambda x, y: y >= 6), COLORS["r"])
+    c.fill(cells(2, 2, 3, 6), COLORS["r"])
+    c.fill(cells(11, 2, 12, 6), COLORS["r"])
+    for x in (1, 4, 7, 10, 13):
+        c.fill(cells(x, 13, x, 14), COLORS["k"])
+
+
+def a_zero(c):
+    c.fill(line([(0.5, 7.5), (15, 7.5)], 0.8), COLORS["g"])
+    c.fill(line([(1, 7.5), (3, 3), (5.5, 3), (7.5, 7.5), (9.5, 12), (12, 12), (14, 7.5)], 1.1), COLORS["b"])
+    c.fill(disc(7.5, 7.5, 1.8), COLORS["r"])
+
+
+def a_pick(c):
+    for y in (3, 7, 11):
+        c.fill(cells(6, y, 14, y + 1), COLORS["k"])
+    c.fill(line([(1, 7), (2.5, 9), (5, 4)], 1.1), COLORS["G"])
+
+
+def a_volenv(c):
+    c.fill(line([(1, 12), (5, 4), (10, 4), (14, 12)], 1.4), (0, 150, 0, 255))
+
+
+def a_panenv(c):
+    c.fill(line([(1, 4), (6, 11), (9, 4), (14, 11)], 1.4), (200, 0, 0, 255))
+
+
+AUDIO_BAR = [a_select, a_split, a_line, a_scrub, a_mbt, a_hmsf, a_samples, a_snap, a_zero, a_pick, a_volenv,
+             a_panenv]
+
+
+def drawn_strip(name, drawings):
+    # Each drawing on 16 x 15 units, side by side, at one and two pixels a unit.
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        big = Canvas(16 * len(drawings), 15, scale)
+        for i, draw in enumerate(drawings):
+            c = Canvas(16, 15, scale)
+            draw(c)
+            for y in range(c.h):
+                big.px[y * big.w + i * 16 * scale:y * big.w + (i + 1) * 16 * scale] = c.px[y * c.w:(y + 1) * c.w]
+        big.save(os.path.join(OUT, name + suffix + ".png"))
+
+
+def audio_icon(path, size):
+    # The audio view's window: a framed waveform.
+    c = Canvas(16, 16, size // 16)
+    c.outlined(cells(0, 1, 15, 14), COLORS["w"])
+    c.fill(cells(1, 2, 14, 3), COLORS["b"])
+    c.fill(line([(2, 9), (4, 5), (6, 12), (8, 6), (10, 11), (12, 7), (14, 9)], 0.9), COLORS["G"])
+    c.save(path)
+
+
+def _cursor(path, draw):
+    c = Canvas(32, 32, 1)
+    draw(c)
+    c.save(path)
+
+
+AUDIO_CURSORS = {
+    # Hot spots: AudioView.rc.
+    "dragmove": lambda c: (_arrow(c, 1, 1), c.outlined(cells(8, 14, 17, 21), COLORS["w"])),
+    "dragcopy": lambda c: (_arrow(c, 1, 1), c.outlined(cells(8, 14, 17, 21), COLORS["w"]),
+                           c.fill(cells(12, 15, 13, 20), COLORS["k"]), c.fill(cells(10, 17, 15, 18), COLORS["k"])),
+    "moveclip": lambda c: (_arrow(c, 1, 1), c.outlined(cells(8, 14, 22, 21), (230, 230, 160, 255)),
+                           c.fill(line([(9, 17.5), (11, 15.5), (13, 19.5), (15, 15.5), (17, 19.5), (21, 17.5)], 0.8),
+                                  COLORS["G"])),
+    "lassozoom": lambda c: (c.fill(ring(9, 9, 6.5, 1.6), COLORS["k"]), c.fill(line([(14, 14), (21, 21)], 2.5),
+                                                                              COLORS["k"]),
+                            c.fill(line([(6, 9), (12, 9)], 1.2), COLORS["k"]),
+                            c.fill(line([(9, 6), (9, 12)], 1.2), COLORS["k"])),
+    "ptrfourway": lambda c: (c.outlined(polygon([(11, 0), (15, 5), (13, 5), (13, 9), (17, 9), (17, 7), (22, 11),
+                                                 (17, 15), (17, 13), (13, 13), (13, 17), (15, 17), (11, 22),
+                                                 (7, 17), (9, 17), (9, 13), (5, 13), (5, 15), (0, 11), (5, 7),
+                                                 (5, 9), (9, 9), (9, 5), (7, 5)]), COLORS["w"])),
+    "ptrupdown": lambda c: (c.outlined(polygon([(5, 0), (10, 5), (7, 5), (7, 15), (10, 15), (5, 20), (0, 15),
+                                                (3, 15), (3, 5), (0, 5)]), COLORS["w"])),
+    "ptrlftrgt": lambda c: (c.outlined(polygon([(0, 5), (5, 0), (5, 3), (15, 3), (15, 0), (20, 5), (15, 10),
+                                                (15, 7), (5, 7), (5, 10)]), COLORS["w"])),
+}
+
+
+def audio_view_images():
+    drawn_strip("audioview", AUDIO_BAR)
+    audio_icon(os.path.join(OUT, "audioview-32.png"), 32)
+    os.makedirs(os.path.join(OUT, "cursors"), exist_ok=True)
+    for name, draw in AUDIO_CURSORS.items():
+        _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
+
+
 def _grid(draw):
     # A 16 x 15 glyph from a function that colours cells: draw(put).
     g = [["." for _ in range(16)] for _ in range(15)]
@@ -644,3 +783,4 @@ if __name__ == "__main__":
     banner(os.path.join(OUT, "banner.png"), 240, 60)
     banner(os.path.join(OUT, "banner@2x.png"), 240, 60, 2)
     splash(os.path.join(OUT, "SplashFR.dib"))
+    audio_view_images()

@@ -1,5 +1,6 @@
 #include "CTarvelinApp.h"
 #include "DocCommandClasses.h"
+#include "CAudioViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
@@ -115,6 +116,7 @@ CTarvelinApp::CTarvelinApp()
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
     (*r)[ID_VIEW_TRACK] = &CTrackViewFactory::GetInstance();
     RegisterEventViewFactories(r);
+    RegisterAudioViewFactories(r);
     RegisterPianoRollViewFactories(r);
     RegisterStaffViewFactories(r);
   });

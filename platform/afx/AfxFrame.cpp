@@ -95,6 +95,7 @@ BOOL IsZoomed(HWND h) {
 namespace {
 struct AfxDrop {
   std::vector<std::string> paths;
+  POINT pt;
 };
 std::set<AfxDrop*>& Drops() {
   static std::set<AfxDrop*> s;
@@ -102,8 +103,8 @@ std::set<AfxDrop*>& Drops() {
 }
 }  // namespace
 
-HDROP AfxMakeDrop(const std::vector<std::string>& paths) {
-  auto* d = new AfxDrop{paths};
+HDROP AfxMakeDrop(const std::vector<std::string>& paths, POINT pt) {
+  auto* d = new AfxDrop{paths, pt};
   Drops().insert(d);
   return reinterpret_cast<HDROP>(d);
 }
@@ -121,6 +122,13 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     return (UINT)n;
   }
   return (UINT)p.size();
+}
+
+BOOL DragQueryPoint(HDROP drop, POINT* pt) {
+  auto* d = reinterpret_cast<AfxDrop*>(drop);
+  if (!Drops().count(d) || !pt) return FALSE;
+  *pt = d->pt;
+  return TRUE;
 }
 
 void DragFinish(HDROP drop) {

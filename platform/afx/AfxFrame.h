@@ -129,7 +129,9 @@ typedef struct HDROP__* HDROP;
 // index 0xFFFFFFFF gives the count; otherwise the length of the path (copied
 // when a buffer is given, cut to its size with a zero).
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+// The point of the drop in the client area of the window it was made on.
+BOOL DragQueryPoint(HDROP drop, POINT* pt);
 void DragFinish(HDROP drop);
 void DragAcceptFiles(HWND h, BOOL accept);
 // A drop of the given paths (the layer's widgets and tests make them).
-HDROP AfxMakeDrop(const std::vector<std::string>& paths);
+HDROP AfxMakeDrop(const std::vector<std::string>& paths, POINT pt = POINT{0, 0});

@@ -733,6 +733,18 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
   Flushed();
 }
 
+void CDC::AfxFillRects(const RECT* rects, int count, COLORREF c) {
+  if (!m_image || !rects || count <= 0) return;
+  CDCPainter dp(this);
+  dp.p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QColor color = AfxQColor(Resolve(c));
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    if (r.right > r.left && r.bottom > r.top) dp.p.fillRect(dp.Area(this, r.left, r.top, r.right, r.bottom), color);
+  }
+  Flushed();
+}
+
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
   RECT r{x, y, x + cx, y + cy};
   FillSolidRect(&r, c);

@@ -165,6 +165,9 @@ public:
   // else may paint that image meanwhile). Begins and ends nest.
   void AfxBeginBatch();
   void AfxEndBatch();
+  // Fills many rectangles with one colour in one call, as FillSolidRect
+  // fills each (the background colour left alone); empty ones are skipped.
+  void AfxFillRects(const RECT* rects, int count, COLORREF c);
 
 protected:
   // Called after each drawing operation: window DCs show what was drawn.

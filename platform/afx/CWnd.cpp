@@ -1612,6 +1612,41 @@ BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
   return w ? w->MoveWindow(x, y, cx, cy, repaint) : FALSE;
 }
 
+namespace {
+struct AfxDeferredMoves {
+  struct Move {
+    HWND h;
+    int x, y, cx, cy;
+    UINT flags;
+  };
+  std::vector<Move> moves;
+};
+}  // namespace
+
+HDWP BeginDeferWindowPos(int nCount) {
+  auto* d = new AfxDeferredMoves;
+  d->moves.reserve(nCount > 0 ? (size_t)nCount : 0);
+  return reinterpret_cast<HDWP>(d);
+}
+
+HDWP DeferWindowPos(HDWP dwp, HWND h, HWND, int x, int y, int cx, int cy, UINT flags) {
+  auto* d = reinterpret_cast<AfxDeferredMoves*>(dwp);
+  if (!d) return nullptr;
+  d->moves.push_back({h, x, y, cx, cy, flags});
+  return dwp;
+}
+
+BOOL EndDeferWindowPos(HDWP dwp) {
+  auto* d = reinterpret_cast<AfxDeferredMoves*>(dwp);
+  if (!d) return FALSE;
+  BOOL ok = TRUE;
+  for (const auto& m : d->moves)
+    if (CWnd* w = CWnd::FromHandle(m.h)) ok = w->SetWindowPos(nullptr, m.x, m.y, m.cx, m.cy, m.flags) && ok;
+    else ok = FALSE;
+  delete d;
+  return ok;
+}
+
 HWND GetDesktopWindow() {
   // A handle that is no window of this layer (generation 0 names none); the
   // screen stands behind it.
@@ -2018,7 +2053,8 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
         if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
       de->acceptProposedAction();
       // The window frees the drop with DragFinish, as the platform asks.
-      if (!paths.empty()) send(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+      const QPoint at = de->position().toPoint();
+      if (!paths.empty()) send(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths, POINT{at.x(), at.y()}), 0);
       return true;
     }
     case QEvent::Close:

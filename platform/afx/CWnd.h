@@ -319,6 +319,16 @@ BOOL ClientToScreen(HWND h, LPPOINT p);
 BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase);
 BOOL UpdateWindow(HWND h);
 BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint);
+// WM_SIZING's wParam: the edge or corner being dragged; lParam the window
+// rectangle (screen coordinates), which the window may change.
+constexpr UINT WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5, WMSZ_BOTTOM = 6,
+               WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
+// A batch of window moves applied together by EndDeferWindowPos, each as
+// SetWindowPos would (after and the flags as there). Null on failure.
+typedef struct HDWP__* HDWP;
+HDWP BeginDeferWindowPos(int nCount);
+HDWP DeferWindowPos(HDWP dwp, HWND h, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP dwp);
 HWND GetDesktopWindow();
 HWND GetFocus();
 // The top-level window of this layer that is active (a running modal dialog first); null when none is.

@@ -1,0 +1,275 @@
+// The audio view: the audio clips of a set of tracks as waveform lanes, one
+// lane per track, top to bottom by track number, against sample time. It
+// owns the lanes, the two axes (samples across, lane units of 32768 a lane
+// down), the lane pane it paints in, the picture cache, the Now line, the
+// snap grid and the current tool, and it routes the panes' mouse input,
+// its keys and dropped wave files. Its frame (CAudioViewFrame) holds the
+// tool bar, the accelerators and the status text.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "AfxCtrl.h"
+#include "CAppView.h"
+#include "CAudViewTrk.h"
+#include "CAudioPaneWnd.h"
+#include "CAudioViewAxis.h"
+#include "CDict.h"
+#include "CMenu.h"
+#include "CPendingPictures.h"
+#include "CPictureCache.h"
+#include "CSnapGrid.h"
+#include "IForEach.h"
+
+class CAudEvent;
+class CAudioTool;
+class CAudioViewFrame;
+class CSeq;
+class CStream;
+class CTarvelinDoc;
+class CTrack;
+class CTrkEvtSelection;
+
+class CAudioView : public CAppView, public IForEachTrack {
+  DECLARE_DYNCREATE(CAudioView)
+ public:
+  static constexpr LONG kLaneUnits = 32768;
+  // The pane codes of a forwarded mouse message.
+  enum { PaneNone = 0, PaneRuler = 1, PaneLabels = 2, PaneLanes = 3 };
+  // Child window ids.
+  enum { IdRuler = 1, IdLabels = 2, IdVertBar = 4, IdHorzBar = 5, IdPane = 6, IdSizeBox = 8 };
+
+  struct CZoomHistoryStep {
+    float fVertScale;
+    float fHorzScale;
+    LONG nHorzCentre;  // samples
+    LONG nVertCentre;  // lane units
+  };
+
+  // The clip under a point (HitTest).
+  struct HitResult {
+    BOOL bHit = FALSE;
+    BOOL bInside = FALSE;
+    BOOL bOnName = FALSE;
+    BOOL bNameRow = FALSE;
+    CStream* pClip = nullptr;
+    int nIndex = -1;
+    LONG nStart = 0, nEnd = 0;
+    CAudEvent* pEvent = nullptr;
+    CRect rcClip, rcLane;
+    int nLane = -1;
+  };
+
+  // A Line-tool preview over one lane (start -1: none); heights in lane
+  // units from the centre line.
+  struct LinePreview {
+    int nLane = -1;
+    LONG nStart = -1, nEnd = -1;
+    LONG nStartHeight = 0, nHeightChange = 0;
+  };
+
+  CAudioView();
+  ~CAudioView() override;
+
+  // --- the application view (answered by the frame)
+  CBaseAppViewFactory* GetFactory() override;
+  UINT GetViewId() override;
+  void GetFrameTitle(CString& strTitle) override;
+  BOOL SaveLayout(CFile* pFile) override;
+  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
+  BOOL GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) override;
+  BOOL WantsOwnKeys() override { return TRUE; }
+
+  CTarvelinDoc* GetDoc() const;
+  CSeq* GetSeq() const;
+  CTrkEvtSelection* GetSelection() const;
+  CAudioViewFrame* GetAudioFrame() const { return m_pAudioFrame; }
+  void SetAudioFrame(CAudioViewFrame* p) { m_pAudioFrame = p; }
+  CAudioPaneWnd& GetPane() { return m_pane; }
+
+  // --- the settings every new view starts from
+  static void ResetSharedSettings();
+  static float s_fHorzScale, s_fVertScale;
+  static int s_nTimeFormat;
+  // The widest picture the cache builds: the screen's width unless set
+  // (benchmarks of panes wider than a test's screen).
+  static int s_nScreenWidth;
+
+  // --- screen metrics (scroll-bar width W and height H, row unit U, ruler
+  // height R, label column L)
+  static int MetricW();
+  static int MetricH();
+  static int MetricU();
+  static int MetricR();
+  static int MetricL();
+
+  // --- lanes
+  void SetShownTracks(const std::vector<int>& numbers);
+  BOOL RebuildLanes();
+  BOOL FillLane(int nLane);
+  BOOL UpdateLayout(int nTrack);
+  void ComputeExtent();
+  void RequestRebuild();
+  int FindLane(int nTrack) const;
+  int GetLaneCount() const { return (int)m_lanes.size(); }
+  CAudViewTrk* GetLane(int i) const { return m_lanes[(size_t)i].get(); }
+  // The lane's band in the pane (pixels, the pane's width).
+  CRect LaneBand(int nLane) const;
+
+  // --- scrolling and zooming
+  BOOL ZoomStep(int nAxis, BOOL bIn, BOOL bShift);
+  BOOL ZoomHorizontal(BOOL bIn, BOOL bShift = FALSE);
+  BOOL ZoomVertical(BOOL bIn, BOOL bShift = FALSE);
+  void ZoomToTimeRange(LONG a, LONG b, BOOL bPush);
+  void ZoomToRows(int y0, int y1, BOOL bPush);
+  void PushZoom();
+  void PopZoom();
+  void CenterOnTime(LONG nSamples, BOOL bRedraw);
+  void CenterVertical(LONG nUnits, BOOL bRedraw);
+  void SyncCurLaneToScroll();
+  BOOL AutoScroll(int* pX, int* pY);
+  void UpdateFaders();
+
+  // --- Now
+  void MoveNowLine(LONG nTime, BOOL bSamples);
+  void DrawNowLine(CDC* pDC);
+
+  // --- snapping
+  LONG SnapToTicks(LONG nSamples, int nMode);
+  LONG SnapSamples(LONG nSamples, int nMode);
+  void SnapRange(LONG* pFrom, LONG* pThru);
+  LONG NearestEventEdge(LONG nSamples) const;
+
+  // --- hit testing
+  void HitTest(int x, int y, BOOL bFull);
+  void ClearHit();
+  void GetEventRect(int nLane, LONG nStart, LONG nEnd, CRect* prcClip, CRect* prcLane) const;
+
+  // --- selection
+  void SelectTrack(int nTrack, BOOL bOn);
+  BOOL IsTrackSelected(int nTrack);
+  void ToggleLane(int nLane);
+  void InvalidateSelection();
+  CRect ComputeSelectionRect();
+  int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
+
+  // --- painting
+  void PaintLanes(CDC* pDC, const CRect& rect, int nLane);
+  struct DrawContext {
+    CStream* pClip = nullptr;
+    int nIndex = -1;
+    int nLane = -1;
+    LONG nStart = 0, nEnd = 0;
+    CRect rc;  // the clip's pixel rectangle in its lane
+    COLORREF crBack = 0, crSelBack = 0;
+    COLORREF crWave = 0, crSelWave = 0;
+    BOOL bSelected = FALSE;
+    LONG nSelFrom = 0, nSelThru = 0;  // samples
+  };
+  void DrawEvent(CDC* pDC, DrawContext& ctx, LONG nFrom, LONG nTo);
+  void DrawEventName(CAudEvent* pEvent, DrawContext& ctx, CDC* pDC);
+  // The clip's name label: the first 63 characters of its description.
+  static CString GetNameLabel(const CAudEvent* pEvent);
+  void ShowPulses(const std::vector<std::pair<LONG, LONG>>& pulses);
+  void HidePulses();
+  void CreateSlotObjects();
+  BOOL IsTransportRunning() const;
+
+  // --- text, drops, renaming
+  void ShowStatusText(CPoint p);
+  CString FormatTime(LONG nSamples);
+  void OnDropFiles(HDROP hDrop, CPoint p);
+  // The drop of the files at a point of the lane pane; TRUE when they
+  // reached the song.
+  BOOL DropFiles(const std::vector<std::string>& paths, CPoint p);
+  void RenameEvent();
+  void EndRename(BOOL bConfirm);
+  void ShowContextMenu(int x, int y);
+  void DeleteSelection();
+
+  // --- mouse, keys, the class library (the pane forwards with its code)
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void OnDraw(CDC* pDC) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  void OnRButtonDown(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnContextMenu(CWnd* wnd, CPoint p) override;
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  void OnCancelMode();
+
+  // State, in the order the design keeps it.
+  int m_nCurLane = 0;
+  std::vector<CZoomHistoryStep> m_zoomHistory;
+  CAudioPaneWnd m_pane;
+  CWnd m_ruler, m_labels;  // stand-ins until the ruler and label panes come
+  CScrollBar m_hBar, m_vBar, m_sizeBox;
+  std::unique_ptr<CWnd> m_zoomButtons[4];  // in/out horizontal, in/out vertical
+  std::unique_ptr<CWnd> m_lassoButton;
+  std::unique_ptr<CWnd> m_horzFader, m_vertFader;
+  std::unique_ptr<CAudioTool> m_pTool;
+  CAudioViewAxis m_horz, m_vert;
+  int m_nTimeFormat = 0;  // 0 measure:beat:tick, 1 h:m:s:f, 2 samples
+  LONG m_nAudioEnd = 0;
+  std::vector<std::unique_ptr<CAudViewTrk>> m_lanes;
+  CPictureCache m_cache;
+  CPendingPictures m_pending;
+  CDict<int, CTrack*> m_shown;
+  LONG m_nNow = -1;
+  LONG m_nSampleRate = 44100;
+  BOOL m_bNowDrawn = FALSE;
+  int m_nNowPixel = -1;
+  BOOL m_bPainting = FALSE;
+  BOOL m_bIgnoreNextNow = FALSE;
+  BOOL m_bRebuildPending = FALSE;
+  HitResult m_hit;
+  BOOL m_bShowVolEnv = TRUE, m_bShowPanEnv = TRUE;
+  BOOL m_bPanRightAtBottom = TRUE;
+  HCURSOR m_cursors[13] = {};
+  CMenu m_contextMenu;
+  std::vector<std::pair<LONG, LONG>> m_pulses;
+  std::unique_ptr<QImage> m_pulseStrip;
+  std::set<LONG> m_eventEdges;
+  CSnapGrid m_snap;
+  int m_nSnapMode = 1;  // 1 move to, 0 move by
+  BOOL m_bLasso = FALSE;
+  BOOL m_bButtonDown = FALSE;
+  CPoint m_ptDown;
+  int m_nPaneCode = PaneNone;
+  CRect m_selRect;
+  LinePreview m_linePreview;
+  BOOL m_bDrawPlayingAudio = TRUE;
+  int m_nCharWidth = 8, m_nCharHeight = 13;  // of "M" in the pane's font
+  int m_nScreenWidth = 1920;
+  CBitmap m_patternBitmap;
+  CBrush m_patternBrush;
+  // The in-place name editor and the clip it renames.
+  std::unique_ptr<CEdit> m_pRenameEdit;
+  CStream* m_pRenameClip = nullptr;
+  int m_nRenameIndex = -1;
+  CWnd* m_pRenameFocus = nullptr;
+  // The command id last offered to the view by its frame (tests follow the
+  // frame's routing with it).
+  UINT m_nLastOfferedCommand = 0;
+  // Paint statistics (tests, benchmarks): full paints and strip paints.
+  int m_nLastPaintWidth = 0;
+
+ private:
+  CAudioViewFrame* m_pAudioFrame = nullptr;
+  void AfterHorzChange(BOOL bRedraw);
+  void InvalidateRuler();
+  void InvalidateLabels();
+};

@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(audioview_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/audioview_bench.cpp DEPS fmapp)
+  if(TARGET audioview_bench)
+    target_include_directories(audioview_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(audioview_bench PRIVATE fmtestsupport)
+  endif()
+endif()
