@@ -7,7 +7,7 @@ set -euo pipefail
 # Building and running.
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-declarative-dev libgl-dev libx11-dev fonts-dejavu-core
+  qt6-base-dev qt6-declarative-dev libgl-dev libx11-dev fonts-dejavu-core fonts-dejavu-extra
   libasound2-dev libjack-jackd2-dev libdbus-1-dev
   libsoxr-dev libsndfile1-dev libfluidsynth-dev libffi-dev
   timgm6mb-soundfont
@@ -21,7 +21,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
-  xvfb libxtst-dev xdotool
+  xvfb xauth libxtst-dev xdotool
   ffmpeg
   poppler-utils
 )

@@ -16,6 +16,8 @@ using controltest::CRecorder;
 
 class ResponseGraph : public ::testing::Test {
  protected:
+  // The graph's pictures need the application before the fixture is made.
+  static void SetUpTestSuite() { AfxEnsureApplication(); }
   void SetUp() override {
     ASSERT_TRUE(m_parent.CreateEx(0, "FmTestParent", "", WS_POPUP, CRect(0, 0, 320, 220), nullptr, 0));
     // A plot of an odd height (175 pixels): its middle falls between two rows.
