@@ -6,8 +6,10 @@
 #include "AfxImageCompare.h"
 #include "CDockBar.h"
 #include "CMenu.h"
+#include "CSnapDlg.h"
 #include "CStaffDoc.h"
 #include "StaffViewTestSupport.h"
+#include "TimeRulerRes.h"
 
 using namespace staffviewtest;
 
@@ -188,4 +190,30 @@ TEST_F(StaffViewFrameTest, TheLayoutButtonDropsItsMenuUnderItself) {
   bar.ClientToScreen(&corner);
   EXPECT_EQ(corner.x, shownAt.x);
   EXPECT_EQ(corner.y, shownAt.y);
+}
+
+// Snap Properties runs the snap dialog on the view's grid: the length chosen
+// there becomes the grid's and snapping is on; Cancel changes nothing.
+TEST_F(StaffViewFrameTest, SnapPropertiesSetsTheGridAndTurnsSnappingOn) {
+  CStaffView* v = Open({0});
+  ASSERT_NE(nullptr, v);
+  v->m_bSnapOn = FALSE;
+  const LONG before = v->m_nSnapLength;
+  auto answer = [](LPCSTR text, UINT button) {
+    CDialog::SetModalHook([=](CDialog* d) {
+      auto* dlg = dynamic_cast<CSnapDlg*>(d);
+      ASSERT_NE(dlg, nullptr);
+      if (text) dlg->m_combo.SetWindowText(text);
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+  };
+  answer("eighth", IDCANCEL);
+  v->SendMessage(WM_COMMAND, ID_SNAP_PROPERTIES, 0);
+  EXPECT_EQ(before, v->m_nSnapLength);
+  EXPECT_FALSE(v->m_bSnapOn);
+  answer("eighth", IDOK);
+  v->SendMessage(WM_COMMAND, ID_SNAP_PROPERTIES, 0);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(m_seq->m_nTimebase / 2, v->m_nSnapLength);
+  EXPECT_TRUE(v->m_bSnapOn);
 }

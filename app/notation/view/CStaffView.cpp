@@ -25,6 +25,7 @@
 #include "CTrackTuning.h"
 #include "CTrkEvtSelection.h"
 #include "CWinApp.h"
+#include "CSnapDlg.h"
 #include "DocHints.h"
 #include "ResString.h"
 #include "SeqRecordSwitches.h"
@@ -486,11 +487,22 @@ void CStaffView::InstallCommands() {
   OnUpdateCommandUI(ID_STAFF_STEP_BACK, [notPlaying](CCmdUI* ui) { ui->Enable(notPlaying()); });
   OnCommandId(ID_STAFF_QUICK_TAB, [this] { QuickTab(); });
   OnUpdateCommandUI(ID_STAFF_QUICK_TAB, [this](CCmdUI* ui) { ui->Enable(CanQuickTab()); });
-  // The staff layout dialog, the snap dialog, the tablature generator and
-  // printing come later: their commands stay disabled.
-  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_SNAP_PROPERTIES, (UINT)ID_STAFF_REGENERATE_TAB, (UINT)ID_FILE_PRINT,
+  OnCommandId(ID_SNAP_PROPERTIES, [this] { OnSnapProperties(); });
+  // The staff layout dialog, the tablature generator and printing come
+  // later: their commands stay disabled.
+  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_STAFF_REGENERATE_TAB, (UINT)ID_FILE_PRINT,
                   (UINT)ID_FILE_PRINT_PREVIEW, (UINT)ID_STAFF_PRINT_CONFIGURE})
     OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+}
+
+void CStaffView::OnSnapProperties() {
+  // The snap dialog on the view's grid; a confirmed length turns snapping on.
+  CSnapDlg dlg(m_nSnapLength, FALSE, FALSE, TimebaseTicks(), -1, -1, nullptr, nullptr, this);
+  if (dlg.DoModal() != IDOK) return;
+  m_nSnapLength = dlg.m_nLength;
+  m_bSnapOn = TRUE;
+  m_bSnapping = TRUE;
+  ShowSnap(m_nSnapLength);
 }
 
 LONG CStaffView::TimebaseTicks() const {

@@ -89,6 +89,8 @@ class CStaffView : public CAppView, public CStaffPainter {
   void ShowSnap(LONG nGrid);
   void ShowDuration(LONG nTicks);
   void FitSnapToNote();
+  // Snap Properties: the snap dialog on the view's grid.
+  void OnSnapProperties();
   // A clicked note (hit code 1 or 19) or another hit: its length and position.
   void AdoptNoteLength(int nHitCode, int nBeatPos, int nNoteValue, BOOL bTie, LONG nDuration, int nChannel,
                        int nVelocity, BYTE nTuplet);
