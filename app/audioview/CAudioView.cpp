@@ -19,6 +19,7 @@
 #include "CAudioViewFrame.h"
 #include "CBaseApp.h"
 #include "CCommandFactory.h"
+#include "CDocCommandHooks.h"
 #include "CDC.h"
 #include "CEvent.h"
 #include "CMeterKeyMap.h"
@@ -1214,13 +1215,10 @@ void CAudioView::ShowContextMenu(int x, int y) {
 // ------------------------------------------------------------- keys
 
 void CAudioView::DeleteSelection() {
-  // The song's Delete command, as Edit > Delete runs it: one undo step.
+  // The song's Delete on the selection, without its dialog: one undo step.
   CTarvelinDoc* doc = GetDoc();
-  if (!doc || !CCommandFactory::Get().IsBuilt(ID_EDIT_DELETE)) {
-    MessageBeep(0);
-    return;
-  }
-  doc->DoCommand(CCommandFactory::Get().Create(ID_EDIT_DELETE));
+  const auto& run = CDocCommandHooks::Get().deleteOnSelection;
+  if (!doc || !run || !run(doc->GetSelection())) MessageBeep(0);
 }
 
 void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {

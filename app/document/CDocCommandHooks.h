@@ -13,6 +13,7 @@
 class CTarvelinDoc;
 class CSeq;
 struct CMarkerEntry;
+class CTrkEvtSelection;
 
 // A console view that monitors audio input, as the tuner sees it.
 class IMonitoringConsole {
@@ -55,6 +56,10 @@ class CDocCommandHooks {
   // The Marker dialog on a marker copy (the song's marker list converts its
   // time); TRUE on OK with the copy changed. The stand-in answers Cancel.
   std::function<BOOL(CMarkerEntry& marker, CSeq* pSeq)> editMarker;
+
+  // The Delete key of an editing view: the song's Delete on the selection,
+  // without its dialog, as one undo step; TRUE when it deleted.
+  std::function<BOOL(CTrkEvtSelection* pSel)> deleteOnSelection;
 
   static CDocCommandHooks& Get();
 };

@@ -2,6 +2,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBaseConsoleView.h"
+#include "CCmdDelete.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
 #include "CStaffView.h"
@@ -121,6 +122,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
+  CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {

@@ -9,6 +9,8 @@
 #include "CPictureCache.h"
 #include "CCommand.h"
 #include "CCommandFactory.h"
+#include "CCmdDelete.h"
+#include "CDocCommandHooks.h"
 #include "DocCommandClasses.h"
 #include "SongCmdRes.h"
 #include "SeqEngine.h"
@@ -44,20 +46,6 @@ class AudioViewDropTest : public AudioViewTest {
     return CPoint(x, (band.top + band.bottom) / 2);
   }
 };
-
-// The Delete command as a stand-in that only counts its runs.
-struct CCountingDelete : CCommand {
-  static int s_nRuns;
-  static CTrkEvtSelection* s_pSel;
-  UINT GetCommandId() override { return ID_EDIT_DELETE; }
-  BOOL Execute(CTrkEvtSelection* pSel) override {
-    s_nRuns++;
-    s_pSel = pSel;
-    return TRUE;
-  }
-};
-int CCountingDelete::s_nRuns = 0;
-CTrkEvtSelection* CCountingDelete::s_pSel = nullptr;
 
 }  // namespace
 
@@ -174,19 +162,16 @@ TEST_F(AudioViewDropTest, DeleteRunsTheSongsDeleteAndANameClickRenamesInOneStep)
   v->m_nPaneCode = CAudioView::PaneNone;
   EXPECT_EQ(v->m_pRenameEdit, nullptr);
 
-  // Delete runs the song's Delete command once on its selection (the
-  // command's own body removes the clips as one step).
-  CCommandFactory& factory = CCommandFactory::Get();
-  const CCommandFactory::Creator old = factory.GetCreator(ID_EDIT_DELETE);
-  const BOOL wasBuilt = factory.IsBuilt(ID_EDIT_DELETE);
-  factory.Register(ID_EDIT_DELETE, [] { return new CCountingDelete; });
-  CCountingDelete::s_nRuns = 0;
+  // Delete runs the song's Delete on the selection: the selected clips go,
+  // as one step.
+  CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* p) { return CCmdDelete::RunOnSelection(p); };
   CTrkEvtSelection* sel = m_doc->GetSelection();
   sel->SelectTrack(0, TRUE);
   sel->SetSampleRangeAndSelect(0, 200000);
   v->OnKeyDown(VK_DELETE, 1, 0);
-  EXPECT_EQ(CCountingDelete::s_nRuns, 1);
-  EXPECT_EQ(CCountingDelete::s_pSel, sel);
-  factory.Register(ID_EDIT_DELETE, old);
-  factory.SetBuilt(ID_EDIT_DELETE, wasBuilt);
+  AfxPumpMessages();
+  EXPECT_TRUE(Waves(0).empty()) << "both clips deleted";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Waves(0).size(), 2u) << "one step brings both back";
+  CDocCommandHooks::Get().deleteOnSelection = nullptr;
 }
