@@ -115,6 +115,15 @@ class ClipboardCommandsTest : public ::testing::Test {
   }
 };
 
+// A script line that must be refused with the argument-count error (3).
+void ExpectKslError3(CTestDoc& doc, const char* program) {
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, program);
+  ASSERT_FALSE(AfxMessageBoxLog().empty()) << program;
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u) << program;
+}
+
 // A dialog in a test fails it: these paths show none.
 void NoDialog(CDialog* d) {
   ADD_FAILURE() << "a dialog opened: " << d->m_nTemplateId;
@@ -328,11 +337,7 @@ TEST_F(ClipboardCommandsTest, CutScriptFormTakesFiveOrSevenArguments) {
     AddClip(doc.m_pSeq, 0, {10, 20});
     SelectRange(doc, {0}, 0, 100);
     const std::string before = Bytes(doc.m_pSeq);
-    CMessageBoxAnswer ok(IDOK);
-    AfxClearMessageBoxLog();
-    KslRunProgram(&doc, program);
-    ASSERT_FALSE(AfxMessageBoxLog().empty()) << program;
-    EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u) << program;
+    ExpectKslError3(doc, program);
     EXPECT_EQ(Bytes(doc.m_pSeq), before) << program;
   }
   CTestDoc doc;
@@ -760,11 +765,7 @@ TEST_F(ClipboardCommandsTest, TenScriptArgumentsBlendWithoutSplitAlignOrLink) {
   CTrack* t = doc.m_pSeq->GetTrack(0);
   ASSERT_EQ(t->GetClipCount(), 3);
   EXPECT_FALSE(t->GetClip(1)->IsLinkedTo(t->GetClip(2))) << "the second repetition is a copy";
-  CMessageBoxAnswer ok(IDOK);
-  AfxClearMessageBoxLog();
-  KslRunProgram(&doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1 0)");
-  ASSERT_FALSE(AfxMessageBoxLog().empty());
-  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+  ExpectKslError3(doc, "(EditPaste40 150 0 0 2 100 0 1 1 1 1 0)");
 }
 
 TEST_F(ClipboardCommandsTest, TheDialogRoundsTheIntervalToMeasuresAtThePasteTime) {
@@ -930,11 +931,7 @@ TEST_F(ClipboardCommandsTest, LengthScalesStartsAndDurationsAroundFrom) {
   EXPECT_EQ(Times(s), (std::vector<LONG>{0, 720}));
   EXPECT_EQ(s->GetEventRef(1)->GetNoteDuration(), 60) << "durations were left";
   ExpectUndoRedo(doc, before);
-  CMessageBoxAnswer ok(IDOK);
-  AfxClearMessageBoxLog();
-  KslRunProgram(&doc, "(EditLength40 150 1)");
-  ASSERT_FALSE(AfxMessageBoxLog().empty());
-  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+  ExpectKslError3(doc, "(EditLength40 150 1)");
 }
 
 TEST_F(ClipboardCommandsTest, LengthComputesIn64BitsAndFailsPastTheClipTimeField) {
@@ -1096,11 +1093,7 @@ TEST_F(ClipboardCommandsTest, SeriesScriptFormTakesSixOrSevenValues) {
   ASSERT_EQ(got.size(), 11u);
   EXPECT_EQ(doc.m_pSeq->GetTrack(0)->GetClip(0)->GetEventRef(0)->GetChannel(), 1);
   EXPECT_EQ(CCmdInsertControllers::Block().kind.GetInt(), CCmdInsertControllers::Controller);
-  CMessageBoxAnswer ok(IDOK);
-  AfxClearMessageBoxLog();
-  KslRunProgram(&doc, "(EditControlFill 0 10 10 2 0)");
-  ASSERT_FALSE(AfxMessageBoxLog().empty());
-  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 003"), 0u);
+  ExpectKslError3(doc, "(EditControlFill 0 10 10 2 0)");
 }
 
 TEST_F(ClipboardCommandsTest, TheSeriesDialogResetsTheValuesByKind) {
