@@ -21,7 +21,8 @@ if [ "${2:-}" != --inside ]; then
   for name in a b c; do
     printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\14\0\220\74\144\140\200\74\100\0\377\57\0' >"$prefix/songs/$name.mid"
   done
-  export FRETMORA_CONFIG_DIR="$prefix/config" FRETMORA_NO_JACK=1 XDG_RUNTIME_DIR="$prefix/run"
+  # The player draws on the virtual server, whatever platform the tests around it use.
+  export FRETMORA_CONFIG_DIR="$prefix/config" FRETMORA_NO_JACK=1 XDG_RUNTIME_DIR="$prefix/run" QT_QPA_PLATFORM=xcb
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$build" --inside "$prefix"
   exit $?
