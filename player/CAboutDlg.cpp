@@ -34,8 +34,12 @@ BOOL CAboutDlg::OnInitDialog() {
   // The logo's place only.
   if (CWnd* w = GetDlgItem(IDC_ABOUT_LOGO)) w->ShowWindow(SW_HIDE);
   m_logo.LoadBitmap(IDB_ABOUT_LOGO);
-  m_hIcon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+  if (!m_hIcon) m_hIcon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
   return TRUE;
+}
+
+CAboutDlg::~CAboutDlg() {
+  if (m_hIcon) DestroyIcon(m_hIcon);
 }
 
 BOOL CAboutDlg::ManyColours() const {

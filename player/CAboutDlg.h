@@ -13,6 +13,7 @@
 class CAboutDlg : public CDialog {
 public:
   explicit CAboutDlg(CWnd* owner);
+  ~CAboutDlg() override;
 
   BOOL OnInitDialog() override;
 

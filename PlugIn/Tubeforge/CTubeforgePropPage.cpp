@@ -164,7 +164,8 @@ void CTubeforgePropPage::Refresh() {
 void CTubeforgePropPage::OnSlider(CScrollBar* bar) {
   ITubeforgeParams* p = Params();
   if (!p || !bar || m_bFilling) return;
-  const int id = bar->GetDlgCtrlID();
+  // The slider that moved, as the window it is.
+  const int id = reinterpret_cast<CWnd*>(bar)->GetDlgCtrlID();
   for (const Control& c : kControls) {
     if (c.slider != id) continue;
     const int pos = static_cast<CSliderCtrl*>(GetDlgItem(id))->GetPos();

@@ -185,7 +185,8 @@ void MissingFret(PaintSong& s, BOOL bShow) {
   s.doc.m_Options.m_bDisplayMissingTab = (BYTE)bShow;
   CTrack* t = s.Track(0);
   t->m_nClef = CLEF_TREBLE_8VB;
-  t->m_pTuning = CTrackTuning::Create();
+  // The track's own tuning, set up for tablature.
+  if (!t->m_pTuning) t->m_pTuning = CTrackTuning::Create();
   t->m_pTuning->SetStringCount(6);
   t->m_pTuning->m_bTablature = TRUE;
   // Far below the lowest string: no fret can be computed.

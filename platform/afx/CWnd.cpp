@@ -685,8 +685,10 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_TIMER: OnTimer((UINT_PTR)w); return TRUE;
     case WM_SETFOCUS: OnSetFocus(FromHandle((HWND)w)); return TRUE;
     case WM_KILLFOCUS: OnKillFocus(FromHandle((HWND)w)); return TRUE;
-    case WM_HSCROLL: OnHScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
-    case WM_VSCROLL: OnVScroll(LOWORD(w), HIWORD(w), (CScrollBar*)FromHandle((HWND)l)); return TRUE;
+    // The control that scrolled comes as a scroll bar whatever it is (a
+    // slider too, as the class library has it): handlers take its window.
+    case WM_HSCROLL: OnHScroll(LOWORD(w), HIWORD(w), reinterpret_cast<CScrollBar*>(FromHandle((HWND)l))); return TRUE;
+    case WM_VSCROLL: OnVScroll(LOWORD(w), HIWORD(w), reinterpret_cast<CScrollBar*>(FromHandle((HWND)l))); return TRUE;
     case WM_CONTEXTMENU: OnContextMenu(FromHandle((HWND)w), pt); return TRUE;
     case WM_SETCURSOR: r = OnSetCursor(FromHandle((HWND)w), LOWORD(l), HIWORD(l)); return TRUE;
     case WM_DRAWITEM: OnDrawItem((int)w, (LPDRAWITEMSTRUCT)l); r = TRUE; return TRUE;

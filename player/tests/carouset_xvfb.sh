@@ -11,6 +11,13 @@ source "$here/../../tools/need.sh"
 need_tool xvfb-run xvfb
 need_tool xdotool xdotool
 need_tool ffmpeg ffmpeg
+# Qt's X connection reads the keyboard map through libxkbcommon-x11, whose
+# strndup calls name a length past the end of a reply that holds its NUL
+# earlier: AddressSanitizer's strict string checks count that as an
+# overflow, so they are off on the virtual server (every other check stays on).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
 
 if [ "${2:-}" != --inside ]; then
   prefix=$(mktemp -d)

@@ -837,6 +837,8 @@ LONG CStream::GetEventTime(int nIndex) const { return m_nStart + (LONG)m_pImp->R
 
 CEvent& CStream::GetEvent(CEvent& out, int nIndex) const {
   const CEvent& r = m_pImp->Records()[nIndex];
+  // An event read into again lets go of what it held.
+  if (&out != &r && out.HasPayload()) out.FreePayload();
   if (r.HasPayload())
     out.Copy(r);
   else

@@ -9,6 +9,13 @@ build=$1
 tests=$2
 source "$(dirname "$0")/../../../tools/need.sh"
 need_tool xvfb-run xvfb
+# Qt's X connection reads the keyboard map through libxkbcommon-x11, whose
+# strndup calls name a length past the end of a reply that holds its NUL
+# earlier: AddressSanitizer's strict string checks count that as an
+# overflow, so they are off on the virtual server (every other check stays on).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
 prefix=$(mktemp -d)
 config=$(mktemp -d)
 runtime=$(mktemp -d)
