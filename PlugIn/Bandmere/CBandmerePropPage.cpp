@@ -19,12 +19,12 @@ enum Knob { kGain, kFreq, kQ };
 enum Lamp { kLowShelf, kPeak, kHighShelf, kBypass };
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 // The frequency knob's top is half the rate, set when the page is made.
-const KnobSpec kKnobSpecs[3] = {
+const KnobLayout kKnobLayouts[3] = {
     {IDC_PH_GAIN, IDS_GAIN, IDC_GAIN, IDC_GAIN_LABEL, IDC_GAIN_EDIT, -24, 24, kNavy},
     {IDC_PH_FREQ, IDS_FREQ, IDC_FREQ, IDC_FREQ_LABEL, IDC_FREQ_EDIT, 16, 22050, kNavy},
     {IDC_PH_Q, IDS_Q, IDC_Q, IDC_Q_LABEL, IDC_Q_EDIT, 0.1f, 30, kNavy},
 };
-const LampSpec kLampSpecs[4] = {
+const LampLayout kLampLayouts[4] = {
     {IDC_PH_LOW_SHELF, IDS_LOW_SHELF, IDC_LOW_SHELF, IDC_LOW_SHELF_LABEL},
     {IDC_PH_PEAK, IDS_PEAK, IDC_PEAK, IDC_PEAK_LABEL},
     {IDC_PH_HIGH_SHELF, IDS_HIGH_SHELF, IDC_HIGH_SHELF, IDC_HIGH_SHELF_LABEL},
@@ -68,23 +68,23 @@ void CBandmerePropPage::CreateControls() {
     destroy(placeholder);
   };
 
-  KnobSpec specs[3] = {kKnobSpecs[0], kKnobSpecs[1], kKnobSpecs[2]};
-  specs[kFreq].maximum = (float)std::floor(m_dRate / 2);
+  KnobLayout defs[3] = {kKnobLayouts[0], kKnobLayouts[1], kKnobLayouts[2]};
+  defs[kFreq].maximum = (float)std::floor(m_dRate / 2);
   const CRect gainAt = rectOf(IDC_PH_GAIN), freqAt = rectOf(IDC_PH_FREQ), qAt = rectOf(IDC_PH_Q);
-  MakeKnobGroup(m_knobs[kGain], specs[kGain], 0, &gainAt);
+  MakeKnobGroup(m_knobs[kGain], defs[kGain], 0, &gainAt);
   destroy(IDC_PH_GAIN);
   heading(m_dataHeading, IDC_PH_DATA_HEADING, IDS_DATA_HEADING, IDC_DATA_HEADING);
   heading(m_kindHeading, IDC_PH_KIND_HEADING, IDS_KIND_HEADING, IDC_KIND_HEADING);
-  MakeKnobGroup(m_knobs[kFreq], specs[kFreq], 1000, &freqAt);
+  MakeKnobGroup(m_knobs[kFreq], defs[kFreq], 1000, &freqAt);
   destroy(IDC_PH_FREQ);
-  MakeKnobGroup(m_knobs[kQ], specs[kQ], 3, &qAt);
+  MakeKnobGroup(m_knobs[kQ], defs[kQ], 3, &qAt);
   destroy(IDC_PH_Q);
   LONG bypass = 0;
   if (p) p->get_Bypass(&bypass);
   for (int i = 0; i < 4; i++) {
-    const CRect at = rectOf(kLampSpecs[i].placeholder);
-    MakeLampGroup(m_lamps[i], kLampSpecs[i], i == kBypass ? bypass : 0, &at);
-    destroy(kLampSpecs[i].placeholder);
+    const CRect at = rectOf(kLampLayouts[i].placeholder);
+    MakeLampGroup(m_lamps[i], kLampLayouts[i], i == kBypass ? bypass : 0, &at);
+    destroy(kLampLayouts[i].placeholder);
   }
 
   m_graph = std::make_unique<CMFC_ParamEqGraph>(kBands, m_dRate);
@@ -243,8 +243,8 @@ BOOL CBandmerePropPage::OnPageCommand(UINT id, UINT code, HWND) {
     default: break;
   }
   for (int k = 0; k < 3; k++) {
-    const KnobSpec& spec = kKnobSpecs[k];
-    if ((int)id == spec.knobId) {
+    const KnobLayout& def = kKnobLayouts[k];
+    if ((int)id == def.knobId) {
       if (code != CMFC_Knob::kValueChanged) return TRUE;
       BandmereBands b = m_graph->GetBands();
       double* field = k == kGain ? &b.Gain[band] : (k == kFreq ? &b.Freq[band] : &b.Q[band]);
@@ -263,7 +263,7 @@ BOOL CBandmerePropPage::OnPageCommand(UINT id, UINT code, HWND) {
       WriteParams();
       return TRUE;
     }
-    if ((int)id == spec.editId) {
+    if ((int)id == def.editId) {
       if (code != EN_KILLFOCUS || !IsActivated()) return TRUE;
       const double lo = k == kGain ? -24 : (k == kFreq ? 16 : 1);
       const double hi = k == kGain ? 24 : (k == kFreq ? std::floor(m_dRate / 2) : 30);

@@ -15,7 +15,7 @@ constexpr LONG kSineShape = 83, kTriangleShape = 84;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kYellow = RGB(255, 255, 0);
 // The delay knobs' range is the effect's; the table's is a stand-in.
-const KnobSpec kKnobSpecs[CEchomerePropPage::kKnobs] = {
+const KnobLayout kKnobLayouts[CEchomerePropPage::kKnobs] = {
     {IDC_PH_DRY, IDS_DRY, IDC_DRY, IDC_DRY_LABEL, IDC_DRY_EDIT, 0, 100, kBlue},
     {IDC_PH_WET, IDS_WET, IDC_WET, IDC_WET_LABEL, IDC_WET_EDIT, 0, 100, kBlue},
     {IDC_PH_LEFT_DELAY, IDS_LEFT_DELAY, IDC_LEFT_DELAY, IDC_LEFT_DELAY_LABEL, IDC_LEFT_DELAY_EDIT, 0.01f, 5000, kRed},
@@ -29,7 +29,7 @@ const KnobSpec kKnobSpecs[CEchomerePropPage::kKnobs] = {
     {IDC_PH_LFO_RATE, IDS_LFO_RATE, IDC_LFO_RATE, IDC_LFO_RATE_LABEL, IDC_LFO_RATE_EDIT, 0, 20, kYellow},
     {IDC_PH_LFO_DEPTH, IDS_LFO_DEPTH, IDC_LFO_DEPTH, IDC_LFO_DEPTH_LABEL, IDC_LFO_DEPTH_EDIT, 0, 20, kYellow},
 };
-const LampSpec kLampSpecs[CEchomerePropPage::kLamps] = {
+const LampLayout kLampLayouts[CEchomerePropPage::kLamps] = {
     {IDC_PH_DRYWET_LINK, IDS_DRYWET_LINK, IDC_DRYWET_LINK, IDC_DRYWET_LINK_LABEL},
     {IDC_PH_DELAY_LINK, IDS_DELAY_LINK, IDC_DELAY_LINK, IDC_DELAY_LINK_LABEL},
     {IDC_PH_TRIANGLE, IDS_TRIANGLE, IDC_TRIANGLE, IDC_TRIANGLE_LABEL},
@@ -81,8 +81,8 @@ void CEchomerePropPage::CreateControls() {
     p->get_LfoShape(&shape);
   }
   const int states[kLamps] = {link != 0, delayLink != 0, shape == kTriangleShape, shape == kSineShape, bypass != 0};
-  for (int i = 0; i < kLamps; i++) MakeLampGroup(m_lamps[i], kLampSpecs[i], states[i]);
-  for (int i = 0; i < kKnobs; i++) MakeKnobGroup(m_knobs[i], kKnobSpecs[i], values[i]);
+  for (int i = 0; i < kLamps; i++) MakeLampGroup(m_lamps[i], kLampLayouts[i], states[i]);
+  for (int i = 0; i < kKnobs; i++) MakeKnobGroup(m_knobs[i], kKnobLayouts[i], values[i]);
   SetDelayRange();
   for (int i = 0; i < kKnobs; i++) {
     if (p) SetKnob(i, values[i]);

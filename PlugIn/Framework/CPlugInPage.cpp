@@ -322,25 +322,25 @@ void CPageLamp::SetState(int on) {
   if (lamp) lamp->SetState(on ? 1 : 0);
 }
 
-void CPlugInPage::MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value, const CRect* at) {
+void CPlugInPage::MakeKnobGroup(CPageKnob& group, const KnobLayout& def, float value, const CRect* at) {
   group.knob = std::make_unique<CMFC_Knob>();
   group.edit = std::make_unique<CEdit>();
   group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
-  const float v = std::min(std::max(value, spec.minimum), spec.maximum);
-  group.knob->Init(spec.minimum, spec.maximum, v, 0, spec.minimum, spec.maximum, 18, 0, 0, 0, 1,
-                   GetSysColor(COLOR_BTNFACE), spec.pointer);
-  PlaceKnobGroup(at ? *at : PlaceholderRect(spec.placeholder), spec.label, *group.label, spec.labelId, *group.knob,
-                 spec.knobId, *group.edit, spec.editId);
-  if (!at) DestroyPlaceholder(spec.placeholder);
+  const float v = std::min(std::max(value, def.minimum), def.maximum);
+  group.knob->Init(def.minimum, def.maximum, v, 0, def.minimum, def.maximum, 18, 0, 0, 0, 1,
+                   GetSysColor(COLOR_BTNFACE), def.pointer);
+  PlaceKnobGroup(at ? *at : PlaceholderRect(def.placeholder), def.label, *group.label, def.labelId, *group.knob,
+                 def.knobId, *group.edit, def.editId);
+  if (!at) DestroyPlaceholder(def.placeholder);
 }
 
-void CPlugInPage::MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state, const CRect* at) {
+void CPlugInPage::MakeLampGroup(CPageLamp& group, const LampLayout& def, int state, const CRect* at) {
   group.lamp = std::make_unique<CMFC_LEDButton>();
   group.label = std::make_unique<CMFC_Text>(DialogFontHeight());
   group.lamp->Init(CMFC_LEDButton::kRound, state ? 1 : 0, RGB(255, 0, 0), RGB(128, 0, 0), 1, GetSysColor(COLOR_BTNFACE));
-  PlaceLampGroup(at ? *at : PlaceholderRect(spec.placeholder), spec.label, *group.label, spec.labelId, *group.lamp,
-                 spec.lampId);
-  if (!at) DestroyPlaceholder(spec.placeholder);
+  PlaceLampGroup(at ? *at : PlaceholderRect(def.placeholder), def.label, *group.label, def.labelId, *group.lamp,
+                 def.lampId);
+  if (!at) DestroyPlaceholder(def.placeholder);
 }
 
 void CPlugInPage::ShowKnobValue(CPageKnob& group, const char* format) {

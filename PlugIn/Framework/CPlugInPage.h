@@ -24,14 +24,14 @@ class CMFC_LEDButton;
 class CMFC_Text;
 
 // A knob group of a page: where it goes, its label, its ids and range.
-struct KnobSpec {
+struct KnobLayout {
   int placeholder;
   UINT label;
   int knobId, labelId, editId;
   float minimum, maximum;
   COLORREF pointer;
 };
-struct LampSpec {
+struct LampLayout {
   int placeholder;
   UINT label;
   int lampId, labelId;
@@ -155,8 +155,8 @@ class CPlugInPage : public CDialog, public IPlugInPropPageMFC {
   // Makes a group's controls (knob initial radius 18, the range as its
   // limits; round lamps, red on a dark red, transparent) and lays it out.
   // With at, the group goes there and the caller destroys the placeholder.
-  void MakeKnobGroup(CPageKnob& group, const KnobSpec& spec, float value, const CRect* at = nullptr);
-  void MakeLampGroup(CPageLamp& group, const LampSpec& spec, int state, const CRect* at = nullptr);
+  void MakeKnobGroup(CPageKnob& group, const KnobLayout& def, float value, const CRect* at = nullptr);
+  void MakeLampGroup(CPageLamp& group, const LampLayout& def, int state, const CRect* at = nullptr);
   // The knob's value into its edit box.
   void ShowKnobValue(CPageKnob& group, const char* format);
   // A value clamped into the knob's limits, into its edit box and onto the

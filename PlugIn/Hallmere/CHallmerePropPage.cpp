@@ -10,7 +10,7 @@ namespace {
 enum Knob { kDry, kWet, kDecay, kHighPass, kLowPass };
 enum Lamp { kSparse, kDense, kNone, kHighPassOn, kLowPassOn, kLink, kBypass };
 
-const KnobSpec kKnobSpecs[CHallmerePropPage::kKnobs] = {
+const KnobLayout kKnobLayouts[CHallmerePropPage::kKnobs] = {
     {IDC_PH_DRY, IDS_DRY, IDC_DRY, IDC_DRY_LABEL, IDC_DRY_EDIT, 0, 1, RGB(0, 0, 255)},
     {IDC_PH_WET, IDS_WET, IDC_WET, IDC_WET_LABEL, IDC_WET_EDIT, 0, 1, RGB(0, 0, 255)},
     {IDC_PH_DECAY, IDS_DECAY, IDC_DECAY, IDC_DECAY_LABEL, IDC_DECAY_EDIT, 0.2f, 5, RGB(255, 0, 0)},
@@ -18,7 +18,7 @@ const KnobSpec kKnobSpecs[CHallmerePropPage::kKnobs] = {
     {IDC_PH_LOWPASS, IDS_LOWPASS, IDC_LOWPASS, IDC_LOWPASS_LABEL, IDC_LOWPASS_EDIT, 16, 16000, RGB(0, 255, 255)},
 };
 
-const LampSpec kLampSpecs[CHallmerePropPage::kLamps] = {
+const LampLayout kLampLayouts[CHallmerePropPage::kLamps] = {
     {IDC_PH_SPARSE, IDS_SPARSE, IDC_SPARSE, IDC_SPARSE_LABEL},
     {IDC_PH_DENSE, IDS_DENSE, IDC_DENSE, IDC_DENSE_LABEL},
     {IDC_PH_NONE, IDS_NONE, IDC_NONE, IDC_NONE_LABEL},
@@ -60,9 +60,9 @@ void CHallmerePropPage::CreateControls() {
     p->get_Link(&states[kLink]);
     p->get_Bypass(&states[kBypass]);
   }
-  for (int i = 0; i < kLamps; i++) MakeLampGroup(m_lamps[i], kLampSpecs[i], states[i]);
+  for (int i = 0; i < kLamps; i++) MakeLampGroup(m_lamps[i], kLampLayouts[i], states[i]);
   for (int i = 0; i < kKnobs; i++) {
-    MakeKnobGroup(m_knobs[i], kKnobSpecs[i], (float)values[i]);
+    MakeKnobGroup(m_knobs[i], kKnobLayouts[i], (float)values[i]);
     ShowKnobValue(m_knobs[i], "%2.2f");
   }
   m_bFilling = false;
@@ -113,7 +113,7 @@ BOOL CHallmerePropPage::OnPageCommand(UINT id, UINT code, HWND) {
     return TRUE;
   }
   for (int knob = 0; knob < kKnobs; knob++) {
-    if ((int)id != kKnobSpecs[knob].editId) continue;
+    if ((int)id != kKnobLayouts[knob].editId) continue;
     if (code != EN_KILLFOCUS || WasDeactivated()) return TRUE;
     const double v = ReadKnobEdit(m_knobs[knob], "%.2f");
     m_knobs[knob].knob->SetValue((float)v, FALSE);

@@ -47,50 +47,50 @@ int CCmdSetTrackProperty::TargetTrack(CTrkEvtSelection* pSel) const {
 
 std::string CCmdSetTrackProperty::RecordedText(CTrkEvtSelection*) const {
   char line[64];
-  std::snprintf(line, sizeof line, "(%s %d -1)", Spec().pszKsl, m_nValue);
+  std::snprintf(line, sizeof line, "(%s %d -1)", Def().pszKsl, m_nValue);
   return line;
 }
 
 BOOL CCmdSetTrackProperty::Execute(CTrkEvtSelection* pSel) {
   if (!pSel) return FALSE;
-  const TrackPropSpec& spec = Spec();
-  if (spec.eKind == TrackPropSpec::Toggle) {
+  const TrackPropDef& def = Def();
+  if (def.eKind == TrackPropDef::Toggle) {
     m_nValue = -1;
-  } else if (spec.eKind == TrackPropSpec::Port || !spec.pszCaption) {
+  } else if (def.eKind == TrackPropDef::Port || !def.pszCaption) {
     return FALSE;  // chosen in a dialog of its own
-  } else if (spec.eKind == TrackPropSpec::Text) {
+  } else if (def.eKind == TrackPropDef::Text) {
     CPropText text("");
-    CSinglePropDlg dlg(&text, spec.pszCaption, spec.pszLabel, spec.nHelpId);
+    CSinglePropDlg dlg(&text, def.pszCaption, def.pszLabel, def.nHelpId);
     if (dlg.DoModal() != IDOK) return FALSE;
     SetTextValue(text.m_strText);
   } else {
-    const int lo = spec.nMin + spec.nShownOffset, hi = spec.nMax + spec.nShownOffset;
-    CPropInt plain(spec.nStart, lo, hi);
-    CPropPitchOfs pitch(spec.nStart, lo, hi);
-    CPropTimeOfs time(spec.nStart, lo, hi);
-    CProperty* value = spec.eKind == TrackPropSpec::PitchOfs  ? static_cast<CProperty*>(&pitch)
-                       : spec.eKind == TrackPropSpec::TimeOfs ? static_cast<CProperty*>(&time)
+    const int lo = def.nMin + def.nShownOffset, hi = def.nMax + def.nShownOffset;
+    CPropInt plain(def.nStart, lo, hi);
+    CPropPitchOfs pitch(def.nStart, lo, hi);
+    CPropTimeOfs time(def.nStart, lo, hi);
+    CProperty* value = def.eKind == TrackPropDef::PitchOfs  ? static_cast<CProperty*>(&pitch)
+                       : def.eKind == TrackPropDef::TimeOfs ? static_cast<CProperty*>(&time)
                                                               : static_cast<CProperty*>(&plain);
-    CSinglePropDlg dlg(value, spec.pszCaption, spec.pszLabel, spec.nHelpId);
+    CSinglePropDlg dlg(value, def.pszCaption, def.pszLabel, def.nHelpId);
     if (dlg.DoModal() != IDOK) return FALSE;
-    const int shown = spec.eKind == TrackPropSpec::PitchOfs  ? pitch.m_nValue
-                      : spec.eKind == TrackPropSpec::TimeOfs ? time.m_nValue
+    const int shown = def.eKind == TrackPropDef::PitchOfs  ? pitch.m_nValue
+                      : def.eKind == TrackPropDef::TimeOfs ? time.m_nValue
                                                              : plain.m_nValue;
     if (shown < lo || shown > hi) return FALSE;
-    m_nValue = shown - spec.nShownOffset;
+    m_nValue = shown - def.nShownOffset;
   }
   MacroRecordf("%s", RecordedText(pSel).c_str());
   return Do(pSel);
 }
 
 BOOL CCmdSetTrackProperty::AcceptScriptValue(CTrkEvtSelection*) {
-  const TrackPropSpec& spec = Spec();
-  if (spec.eKind == TrackPropSpec::Text || spec.eKind == TrackPropSpec::Toggle) return TRUE;
-  if (spec.eKind == TrackPropSpec::Port) {
+  const TrackPropDef& def = Def();
+  if (def.eKind == TrackPropDef::Text || def.eKind == TrackPropDef::Toggle) return TRUE;
+  if (def.eKind == TrackPropDef::Port) {
     m_nValue = FoldScriptPort(m_nValue, SeqGetMidiOutPortCount(), SeqGetAudioOutputCount());
     return TRUE;
   }
-  return m_nValue >= spec.nMin && m_nValue <= spec.nMax;
+  return m_nValue >= def.nMin && m_nValue <= def.nMax;
 }
 
 KslValue* CCmdSetTrackProperty::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens,
@@ -104,12 +104,12 @@ KslValue* CCmdSetTrackProperty::ExecuteFromScript(KslValue* pResult, CTrkEvtSele
   CPropText text("");
   CPropInt value(0);
   CPropInt track(-1);
-  CProperty* props[3] = {Spec().eKind == TrackPropSpec::Text ? static_cast<CProperty*>(&text) : &value,
+  CProperty* props[3] = {Def().eKind == TrackPropDef::Text ? static_cast<CProperty*>(&text) : &value,
                          nArgs == 2 ? &track : nullptr, nullptr};
   KslArgsToPropList(nTokens, ppTokens, pCtx, props);
   m_nValue = value.m_nValue;
   m_nTrack = track.m_nValue;
-  if (Spec().eKind == TrackPropSpec::Text) SetTextValue(text.m_strText);
+  if (Def().eKind == TrackPropDef::Text) SetTextValue(text.m_strText);
   // A value the track cannot hold never reaches it (nor the outputs).
   if (!AcceptScriptValue(pSel)) KslRaise(KSLERR_RANGE, ppTokens[0]);
   Do(pSel);
@@ -117,7 +117,7 @@ KslValue* CCmdSetTrackProperty::ExecuteFromScript(KslValue* pResult, CTrkEvtSele
 }
 
 int CCmdSetTrackProperty::OnTrack(CTrkEvtSelection*, CTrack* pTrack) {
-  Spec().pfnApply(pTrack, m_nValue);
+  Def().pfnApply(pTrack, m_nValue);
   return FOREACH_NEXT;
 }
 
@@ -147,7 +147,7 @@ BOOL CCmdSetTrackProperty::Body(CTrkEvtSelection* pSel) {
   if (bOk) {
     if (ISongDocument* doc = pSel->GetDoc()) {
       doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
-      if (Spec().nExtraHint) doc->NotifyViews(nullptr, Spec().nExtraHint, -1);
+      if (Def().nExtraHint) doc->NotifyViews(nullptr, Def().nExtraHint, -1);
     }
   }
   return bOk;

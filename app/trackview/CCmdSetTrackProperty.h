@@ -2,7 +2,7 @@
 // selected tracks, or the current track when none is selected) and the
 // value to set. The command id is the derived class's.
 //
-// Each command is described by one row of TrackPropSpec: its script name,
+// Each command is described by one row of TrackPropDef: its script name,
 // its dialog, the range a value may take (as stored in the track), the
 // further hint it sends and the track setter it calls. Body works on the
 // undo snapshot's copies, so one Undo takes the whole change back.
@@ -13,7 +13,7 @@
 #include "CCommand.h"
 #include "IForEach.h"
 
-struct TrackPropSpec {
+struct TrackPropDef {
   enum Kind { Int, PitchOfs, TimeOfs, Text, Toggle, Port };
   const char* pszKsl;
   Kind eKind;
@@ -39,7 +39,7 @@ class CCmdSetTrackProperty : public CCommand, public IForEachTrack {
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 
   // The row of the derived command.
-  virtual const TrackPropSpec& Spec() const = 0;
+  virtual const TrackPropDef& Def() const = 0;
   // The line the macro recorder gets for the value set.
   virtual std::string RecordedText(CTrkEvtSelection* pSel) const;
   // FALSE when a script value lies outside what the track may hold; a

@@ -6,8 +6,8 @@
 
 CCmdTrackBank::CCmdTrackBank() : CCmdSetTrackProperty(-1) {}
 
-const TrackPropSpec& CCmdTrackBank::Spec() const {
-  static const TrackPropSpec spec = {"TrackBank", TrackPropSpec::Int, "Track Bank", "Bank:", 533, -1, 16383, -1, 0, 8,
+const TrackPropDef& CCmdTrackBank::Def() const {
+  static const TrackPropDef def = {"TrackBank", TrackPropDef::Int, "Track Bank", "Bank:", 533, -1, 16383, -1, 0, 8,
                                      [](CTrack* t, int v) { t->SetBank(v); }};
-  return spec;
+  return def;
 }

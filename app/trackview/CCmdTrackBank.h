@@ -7,5 +7,5 @@ class CCmdTrackBank : public CCmdSetTrackProperty {
  public:
   CCmdTrackBank();
   UINT GetCommandId() override { return 32923; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

@@ -6,9 +6,9 @@
 
 CCmdTrackChan::CCmdTrackChan() : CCmdSetTrackProperty(-1) {}
 
-const TrackPropSpec& CCmdTrackChan::Spec() const {
-  static const TrackPropSpec spec = {"TrackChannel", TrackPropSpec::Int,
+const TrackPropDef& CCmdTrackChan::Def() const {
+  static const TrackPropDef def = {"TrackChannel", TrackPropDef::Int,
                                      "Track Channel", "Channel:", 532, -1, 15, 0, 1, 7,
                                      [](CTrack* t, int v) { t->SetChannel(v); }};
-  return spec;
+  return def;
 }

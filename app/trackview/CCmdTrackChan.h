@@ -7,5 +7,5 @@ class CCmdTrackChan : public CCmdSetTrackProperty {
  public:
   CCmdTrackChan();
   UINT GetCommandId() override { return 32919; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

@@ -6,9 +6,9 @@
 
 CCmdTrackKeyPlus::CCmdTrackKeyPlus() : CCmdSetTrackProperty(0) {}
 
-const TrackPropSpec& CCmdTrackKeyPlus::Spec() const {
-  static const TrackPropSpec spec = {"TrackKey+", TrackPropSpec::PitchOfs,
+const TrackPropDef& CCmdTrackKeyPlus::Def() const {
+  static const TrackPropDef def = {"TrackKey+", TrackPropDef::PitchOfs,
                                      "Track Key+", "Amount:", 529, -127, 127, 0, 0, 11,
                                      [](CTrack* t, int v) { t->SetKeyPlus(v); }};
-  return spec;
+  return def;
 }

@@ -7,5 +7,5 @@ class CCmdTrackKeyPlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackKeyPlus();
   UINT GetCommandId() override { return 32920; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

@@ -18,10 +18,10 @@ int FlagFromValue(int nValue, BOOL bNow) {
 
 CCmdTrackMute::CCmdTrackMute() : CCmdSetTrackProperty(-1) {}
 
-const TrackPropSpec& CCmdTrackMute::Spec() const {
-  static const TrackPropSpec spec = {"TrackActive", TrackPropSpec::Toggle, nullptr, nullptr, 0, -1, 1, -1, 0, 0,
+const TrackPropDef& CCmdTrackMute::Def() const {
+  static const TrackPropDef def = {"TrackActive", TrackPropDef::Toggle, nullptr, nullptr, 0, -1, 1, -1, 0, 0,
                                      nullptr};
-  return spec;
+  return def;
 }
 
 std::string CCmdTrackMute::RecordedText(CTrkEvtSelection* pSel) const {
@@ -39,10 +39,10 @@ int CCmdTrackMute::OnTrack(CTrkEvtSelection*, CTrack* pTrack) {
 
 CCmdTrackArchive::CCmdTrackArchive() : CCmdSetTrackProperty(-1) {}
 
-const TrackPropSpec& CCmdTrackArchive::Spec() const {
-  static const TrackPropSpec spec = {"TrackArchive", TrackPropSpec::Toggle, nullptr, nullptr, 0, -1, 1, -1, 0, 0,
+const TrackPropDef& CCmdTrackArchive::Def() const {
+  static const TrackPropDef def = {"TrackArchive", TrackPropDef::Toggle, nullptr, nullptr, 0, -1, 1, -1, 0, 0,
                                      nullptr};
-  return spec;
+  return def;
 }
 
 std::string CCmdTrackArchive::RecordedText(CTrkEvtSelection*) const { return "(TrackArchive -1 -1)"; }

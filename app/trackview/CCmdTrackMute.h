@@ -8,7 +8,7 @@ class CCmdTrackMute : public CCmdSetTrackProperty {
  public:
   CCmdTrackMute();
   UINT GetCommandId() override { return 32916; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
   std::string RecordedText(CTrkEvtSelection* pSel) const override;
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 };
@@ -18,7 +18,7 @@ class CCmdTrackArchive : public CCmdSetTrackProperty {
  public:
   CCmdTrackArchive();
   UINT GetCommandId() override { return 32917; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
   std::string RecordedText(CTrkEvtSelection* pSel) const override;
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 };

@@ -4,10 +4,10 @@
 
 CCmdTrackName::CCmdTrackName() {}
 
-const TrackPropSpec& CCmdTrackName::Spec() const {
-  static const TrackPropSpec spec = {"TrackName", TrackPropSpec::Text, "Track Name", "Name:", 528, 0, 0, 0, 0, 5,
+const TrackPropDef& CCmdTrackName::Def() const {
+  static const TrackPropDef def = {"TrackName", TrackPropDef::Text, "Track Name", "Name:", 528, 0, 0, 0, 0, 5,
                                      nullptr};
-  return spec;
+  return def;
 }
 
 std::string CCmdTrackName::RecordedText(CTrkEvtSelection*) const {

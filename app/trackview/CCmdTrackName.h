@@ -8,7 +8,7 @@ class CCmdTrackName : public CCmdSetTrackProperty {
  public:
   CCmdTrackName();
   UINT GetCommandId() override { return 32915; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
   std::string RecordedText(CTrkEvtSelection* pSel) const override;
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
 

@@ -7,5 +7,5 @@ class CCmdTrackPan : public CCmdSetTrackProperty {
  public:
   CCmdTrackPan();
   UINT GetCommandId() override { return 32926; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

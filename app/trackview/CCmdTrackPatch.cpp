@@ -6,8 +6,8 @@
 
 CCmdTrackPatch::CCmdTrackPatch() : CCmdSetTrackProperty(-1) {}
 
-const TrackPropSpec& CCmdTrackPatch::Spec() const {
-  static const TrackPropSpec spec = {"TrackPatch", TrackPropSpec::Int, "Track Patch", "Patch:", 534, -1, 127, -1, 0, 9,
+const TrackPropDef& CCmdTrackPatch::Def() const {
+  static const TrackPropDef def = {"TrackPatch", TrackPropDef::Int, "Track Patch", "Patch:", 534, -1, 127, -1, 0, 9,
                                      [](CTrack* t, int v) { t->SetPatch(v); }};
-  return spec;
+  return def;
 }

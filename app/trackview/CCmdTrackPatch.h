@@ -7,5 +7,5 @@ class CCmdTrackPatch : public CCmdSetTrackProperty {
  public:
   CCmdTrackPatch();
   UINT GetCommandId() override { return 32924; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

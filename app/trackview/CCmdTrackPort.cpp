@@ -6,8 +6,8 @@
 
 CCmdTrackPort::CCmdTrackPort() : CCmdSetTrackProperty(0) {}
 
-const TrackPropSpec& CCmdTrackPort::Spec() const {
-  static const TrackPropSpec spec = {"TrackPort", TrackPropSpec::Port, nullptr, nullptr, 0, INT_MIN, INT_MAX, 0, 0, 7,
+const TrackPropDef& CCmdTrackPort::Def() const {
+  static const TrackPropDef def = {"TrackPort", TrackPropDef::Port, nullptr, nullptr, 0, INT_MIN, INT_MAX, 0, 0, 7,
                                      [](CTrack* t, int v) { t->SetPort(v); }};
-  return spec;
+  return def;
 }

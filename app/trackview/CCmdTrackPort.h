@@ -7,5 +7,5 @@ class CCmdTrackPort : public CCmdSetTrackProperty {
  public:
   CCmdTrackPort();
   UINT GetCommandId() override { return 32918; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

@@ -6,9 +6,9 @@
 
 CCmdTrackTimePlus::CCmdTrackTimePlus() : CCmdSetTrackProperty(0) {}
 
-const TrackPropSpec& CCmdTrackTimePlus::Spec() const {
-  static const TrackPropSpec spec = {"TrackTime+", TrackPropSpec::TimeOfs,
+const TrackPropDef& CCmdTrackTimePlus::Def() const {
+  static const TrackPropDef def = {"TrackTime+", TrackPropDef::TimeOfs,
                                      "Track Time+", "Amount:", 531, INT_MIN, INT_MAX, 0, 0, 0,
                                      [](CTrack* t, int v) { t->SetTimePlus(v); }};
-  return spec;
+  return def;
 }

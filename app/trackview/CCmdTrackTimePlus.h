@@ -7,5 +7,5 @@ class CCmdTrackTimePlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackTimePlus();
   UINT GetCommandId() override { return 32922; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

@@ -6,8 +6,8 @@
 
 CCmdTrackVelPlus::CCmdTrackVelPlus() : CCmdSetTrackProperty(0) {}
 
-const TrackPropSpec& CCmdTrackVelPlus::Spec() const {
-  static const TrackPropSpec spec = {"TrackVel+", TrackPropSpec::Int, "Track Vel+", "Amount:", 530, -127, 127, 0, 0, 0,
+const TrackPropDef& CCmdTrackVelPlus::Def() const {
+  static const TrackPropDef def = {"TrackVel+", TrackPropDef::Int, "Track Vel+", "Amount:", 530, -127, 127, 0, 0, 0,
                                      [](CTrack* t, int v) { t->SetVelPlus(v); }};
-  return spec;
+  return def;
 }

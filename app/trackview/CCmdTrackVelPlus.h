@@ -7,5 +7,5 @@ class CCmdTrackVelPlus : public CCmdSetTrackProperty {
  public:
   CCmdTrackVelPlus();
   UINT GetCommandId() override { return 32921; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

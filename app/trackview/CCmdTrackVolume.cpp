@@ -6,9 +6,9 @@
 
 CCmdTrackVolume::CCmdTrackVolume() : CCmdSetTrackProperty(0) {}
 
-const TrackPropSpec& CCmdTrackVolume::Spec() const {
-  static const TrackPropSpec spec = {"TrackVolume", TrackPropSpec::Int,
+const TrackPropDef& CCmdTrackVolume::Def() const {
+  static const TrackPropDef def = {"TrackVolume", TrackPropDef::Int,
                                      "Track Volume", "Volume:", 535, -1, 127, -1, 0, 10,
                                      [](CTrack* t, int v) { t->SetVolume(v); }};
-  return spec;
+  return def;
 }

@@ -7,5 +7,5 @@ class CCmdTrackVolume : public CCmdSetTrackProperty {
  public:
   CCmdTrackVolume();
   UINT GetCommandId() override { return 32925; }
-  const TrackPropSpec& Spec() const override;
+  const TrackPropDef& Def() const override;
 };

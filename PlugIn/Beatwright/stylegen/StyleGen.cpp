@@ -27,18 +27,18 @@ struct Hit {
   int vel;
 };
 
-struct PatternSpec {
+struct PatternDef {
   const char* name;
   int bars;
   std::vector<Hit> hits;   // of one bar, repeated on every bar
   std::vector<Hit> last;   // added to the last bar
 };
 
-struct StyleSpec {
+struct StyleDef {
   const char* file;
   int bpm;
   int swing;   // ticks the off-beat sixteenths are late
-  std::vector<PatternSpec> patterns;
+  std::vector<PatternDef> patterns;
 };
 
 std::vector<Hit> Every(int from, int step, int key, int vel) {
@@ -53,8 +53,8 @@ std::vector<Hit> Join(std::initializer_list<std::vector<Hit>> parts) {
   return out;
 }
 
-const std::vector<StyleSpec>& Styles() {
-  static const std::vector<StyleSpec> styles = {
+const std::vector<StyleDef>& Styles() {
+  static const std::vector<StyleDef> styles = {
       {"Rock", 112, 0,
        {{"Intro", 1, Join({{{0, kCrash, 110}, {0, kKick, 110}, {8, kKick, 100}}, Every(0, 2, kClosedHat, 80)}), {}},
         {"Verse", 2, Join({{{0, kKick, 110}, {4, kSnare, 105}, {8, kKick, 100}, {10, kKick, 90}, {12, kSnare, 105}},
@@ -90,7 +90,7 @@ CEvent Note(LONG t, int key, int vel) {
   return e;
 }
 
-bool Write(const StyleSpec& style, const std::string& folder) {
+bool Write(const StyleDef& style, const std::string& folder) {
   CSeq* song = CSeq::Create();
   if (!song || !song->SetTimebase(kPpq)) return false;
   CTempoEntry tempo{0, (DWORD)(style.bpm * 100), 0};
@@ -99,7 +99,7 @@ bool Write(const StyleSpec& style, const std::string& folder) {
   track->SetChannel(9);
   CStream* clip = CStream::Create(track, 1, TRUE);
   LONG at = 0;
-  for (const PatternSpec& p : style.patterns) {
+  for (const PatternDef& p : style.patterns) {
     song->GetMarkers()->Add(CMarkerEntry{at, CMarkerEntry::Ticks, p.name});
     for (int bar = 0; bar < p.bars; bar++) {
       std::vector<Hit> hits = p.hits;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fmstylegen <folder>\n");
     return 2;
   }
-  for (const StyleSpec& s : Styles())
+  for (const StyleDef& s : Styles())
     if (!Write(s, argv[1])) return 1;
   return 0;
 }
