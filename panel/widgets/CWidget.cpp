@@ -182,12 +182,13 @@ void CWidget::PanelBindingsChanged() {
 }
 
 void CWidget::SetAlias(const char* text) {
+  // The new binding is made before the old one goes: a variable both name
+  // keeps its value.
+  CDependent* binding = text ? CompileBinding(text, FALSE) : nullptr;
+  if (binding) binding->AddRef();
   ClearBinding(m_pAliasBinding);
+  m_pAliasBinding = binding;
   m_alias = text ? text : "";
-  if (text) {
-    m_pAliasBinding = CompileBinding(text, FALSE);
-    if (m_pAliasBinding) m_pAliasBinding->AddRef();
-  }
   if (m_pCtl && m_pCtl->GetKind() == kKindCluster) {
     if (!m_pAliasBinding) {
       m_pCtl->m_bRedraw = FALSE;
@@ -202,25 +203,23 @@ void CWidget::SetAlias(const char* text) {
 
 void CWidget::SetTrack(const char* text) {
   if (text) m_bDirectToPort = FALSE;
+  BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
+  CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
+  if (binding) binding->AddRef();
   ClearBinding(m_pTrackExpr);
+  m_pTrackExpr = binding;
   m_track = text ? text : "";
-  if (text) {
-    BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
-    m_pTrackExpr = CompileBinding(text, keep);
-    if (m_pTrackExpr) m_pTrackExpr->AddRef();
-  }
   PanelBindingsChanged();
 }
 
 void CWidget::SetPort(const char* text) {
   if (text) m_bDirectToPort = TRUE;
+  BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
+  CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
+  if (binding) binding->AddRef();
   ClearBinding(m_pPortExpr);
+  m_pPortExpr = binding;
   m_port = text ? text : "";
-  if (text) {
-    BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
-    m_pPortExpr = CompileBinding(text, keep);
-    if (m_pPortExpr) m_pPortExpr->AddRef();
-  }
   PanelBindingsChanged();
 }
 

@@ -190,7 +190,7 @@ BOOL CWidget::Load(CFile* file) {
     if (file->Read(&n, 4) != 4) return FALSE;
     // Every child takes at least its header, record and nine lengths.
     if ((ULONGLONG)n * (20 + 196 + 36) > PanelReadBound::BytesLeft(file)) return FALSE;
-    if (g_nReadDepth >= kMaxDepth) return FALSE;
+    if (n && g_nReadDepth >= kMaxDepth) return FALSE;
     ++g_nReadDepth;
     BOOL ok = TRUE;
     for (DWORD i = 0; ok && i < n; ++i) ok = CreateFromStream(file, m_pPanel, c, nullptr);
