@@ -201,28 +201,22 @@ void CWidget::SetAlias(const char* text) {
   PanelBindingsChanged();
 }
 
-void CWidget::SetTrack(const char* text) {
-  if (text) m_bDirectToPort = FALSE;
+void CWidget::SetDestination(const char* text, BOOL toPort) {
+  if (text) m_bDirectToPort = toPort;
+  // An empty text still compiles (to nothing) for an action that sends
+  // through a track.
   BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
   CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
   if (binding) binding->AddRef();
-  ClearBinding(m_pTrackExpr);
-  m_pTrackExpr = binding;
-  m_track = text ? text : "";
+  CDependent*& slot = toPort ? m_pPortExpr : m_pTrackExpr;
+  ClearBinding(slot);
+  slot = binding;
+  (toPort ? m_port : m_track) = text ? text : "";
   PanelBindingsChanged();
 }
 
-void CWidget::SetPort(const char* text) {
-  if (text) m_bDirectToPort = TRUE;
-  BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
-  CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
-  if (binding) binding->AddRef();
-  ClearBinding(m_pPortExpr);
-  m_pPortExpr = binding;
-  m_port = text ? text : "";
-  PanelBindingsChanged();
-}
-
+void CWidget::SetTrack(const char* text) { SetDestination(text, FALSE); }
+void CWidget::SetPort(const char* text) { SetDestination(text, TRUE); }
 void CWidget::SetTrackNumber(int n) { SetTrack(std::to_string(n).c_str()); }
 void CWidget::SetPortNumber(int n) { SetPort(std::to_string(n).c_str()); }
 

@@ -191,6 +191,8 @@ class CWidget : public CDependent {
   // window; Qt folds the requests into one paint.
   void InvalidateCtl(int growRight = 0);
   void ClearBinding(CDependent*& binding);
+  // The track (toPort FALSE) or port binding from its text.
+  void SetDestination(const char* text, BOOL toPort);
   void PanelBindingsChanged();
   CTrack* GetBoundTrack() const;
   void CopyFrom(CWidget& source);

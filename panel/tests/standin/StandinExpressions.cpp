@@ -71,6 +71,14 @@ struct Parser {
     Skip();
     return ok && !*p && !code.items.empty();
   }
+  // TRUE when the text compiled and its code is wanted; otherwise the code
+  // goes and ok tells whether the text compiled.
+  bool Compiled(bool wanted) {
+    ok = All();
+    if (ok && wanted) return true;
+    code.Release();
+    return false;
+  }
 };
 }  // namespace
 
@@ -144,14 +152,7 @@ BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
   if (out) *out = nullptr;
   if (!panel || !text) return FALSE;
   Parser ps{panel, text, {}};
-  if (!ps.All()) {
-    ps.code.Release();
-    return FALSE;
-  }
-  if (!out) {
-    ps.code.Release();
-    return TRUE;
-  }
+  if (!ps.Compiled(out != nullptr)) return ps.ok;
   auto* e = new CExpression(panel);
   e->m_code = std::move(ps.code);
   e->m_code.LinkInputs(e);
@@ -213,14 +214,7 @@ BOOL CFormula::Parse(CPanel* panel, const char* text, CFormula** out) {
     if (!isalnum((unsigned char)c) && c != '_') return FALSE;
   if (isdigit((unsigned char)name[0])) return FALSE;
   Parser ps{panel, eq + 1, {}};
-  if (!ps.All()) {
-    ps.code.Release();
-    return FALSE;
-  }
-  if (!out) {
-    ps.code.Release();
-    return TRUE;
-  }
+  if (!ps.Compiled(out != nullptr)) return ps.ok;
   auto* f = new CFormula(panel);
   f->SetTarget(panel->GetAlias(name.c_str()));
   f->m_code = std::move(ps.code);
