@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "CExpression.h"
@@ -67,6 +68,7 @@ CWidget::~CWidget() {
   SetAlias(nullptr);
   m_pPanel = panel;
   delete std::exchange(m_pCtl, nullptr);
+  SetId(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -87,8 +89,29 @@ void CWidget::AttachCtl(CWidgetCtl* ctl) {
   m_pCtl = ctl;
 }
 
+namespace {
+// How many live widgets hold each id (a restore may give an id back while
+// its first holder still lives).
+std::unordered_map<DWORD, int>& LiveIds() {
+  static auto* ids = new std::unordered_map<DWORD, int>;
+  return *ids;
+}
+}  // namespace
+
+BOOL CWidget::IsIdInUse(DWORD id) { return id && LiveIds().count(id); }
+
+void CWidget::SetId(DWORD id) {
+  if (id == m_nId) return;
+  if (m_nId) {
+    auto it = LiveIds().find(m_nId);
+    if (it != LiveIds().end() && --it->second == 0) LiveIds().erase(it);
+  }
+  m_nId = id;
+  if (id) ++LiveIds()[id];
+}
+
 DWORD CWidget::GetId() {
-  if (!m_nId) m_nId = ++s_nIdCounter;
+  if (!m_nId) SetId(++s_nIdCounter);
   return m_nId;
 }
 

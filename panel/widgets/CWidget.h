@@ -80,7 +80,9 @@ class CWidget : public CDependent {
   // The id, drawn from the process-wide counter when the widget has none.
   DWORD GetId();
   DWORD PeekId() const { return m_nId; }
-  void SetId(DWORD id) { m_nId = id; }
+  void SetId(DWORD id);
+  // TRUE while a widget of any panel holds the id.
+  static BOOL IsIdInUse(DWORD id);
   BOOL BringToFront();
   BOOL SendToBack();
   // The effective visibility: the control's flag and every ancestor's.
@@ -174,7 +176,9 @@ class CWidget : public CDependent {
   static std::vector<DWORD>* s_pSaveIds;
   static size_t s_nSaveCursor;
   // While a whole panel body is read, widgets keep the ids of their records
-  // (the counter moves past them); a paste draws fresh ones.
+  // that no live widget holds (the counter moves past them), so that a
+  // panel read and written again comes back byte for byte; a paste draws
+  // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
   static void ClearLoadMap();
   // Puts every piece of that state back to rest (the tests' fixture).

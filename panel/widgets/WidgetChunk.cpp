@@ -143,7 +143,7 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   auto [at, first] = LoadMap().emplace(r.nId, this);
   if (!first && at->second != this) {
     SetId(0);
-  } else if (s_bKeepRecordIds && r.nId) {
+  } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
     SetId(r.nId);
     s_nIdCounter = std::max(s_nIdCounter, r.nId);
   }
