@@ -113,6 +113,10 @@ class CWidget : public CDependent {
   int GetTrackIndex() const;
   // The output port: the track's, or the port binding's value; -1 for none.
   int GetPort() const;
+  // Brings the widgets to their tracks' events at the song position to,
+  // looking back no further than from: one walk of each track serves every
+  // widget bound to it.
+  static void ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, long to, long from);
   // Compiles a binding text (Chunk texts, aliases, track and port fields).
   CDependent* CompileBinding(const char* text, BOOL keepEmpty);
 
