@@ -36,6 +36,14 @@ int MapValue(int v, int a, int b, int c, int d) {
 }
 
 namespace {
+// Letters, digits and underscores, not starting with a digit.
+bool IsBareName(const char* t) {
+  if (!*t || (*t >= '0' && *t <= '9')) return false;
+  for (; *t; ++t)
+    if (!((*t >= 'a' && *t <= 'z') || (*t >= 'A' && *t <= 'Z') || (*t >= '0' && *t <= '9') || *t == '_')) return false;
+  return true;
+}
+
 bool Blank(const char* t) {
   if (!t) return true;
   for (; *t; ++t)
@@ -167,6 +175,12 @@ CVariable* CWidget::GetAliasVariable() const {
 
 CDependent* CWidget::CompileBinding(const char* text, BOOL keepEmpty) {
   if (!m_pPanel || !text || (!keepEmpty && Blank(text))) return nullptr;
+  // A bare name is what an expression of one alias comes to: the alias.
+  if (IsBareName(text)) {
+    CVariable* v = m_pPanel->GetAlias(text);
+    if (v) AddInput(v, kBoth);
+    return v;
+  }
   CFormula* f = nullptr;
   if (CFormula::Parse(m_pPanel, text, &f) && f) {
     if (CVariable* target = f->GetTarget()) AddInput(target, kBoth);
@@ -212,6 +226,11 @@ void CWidget::SetAlias(const char* text) {
   ClearBinding(m_pAliasBinding);
   m_pAliasBinding = binding;
   m_alias = text ? text : "";
+  ShowByAlias();
+  PanelBindingsChanged();
+}
+
+void CWidget::ShowByAlias() {
   if (m_pCtl && m_pCtl->GetKind() == kKindCluster) {
     if (!m_pAliasBinding) {
       m_pCtl->m_bRedraw = FALSE;
@@ -221,7 +240,6 @@ void CWidget::SetAlias(const char* text) {
       m_pCtl->SetVisible(m_nValue != m_pCtl->m_nMin || !m_pParent);
     }
   }
-  PanelBindingsChanged();
 }
 
 void CWidget::SetDestination(const char* text, BOOL toPort) {

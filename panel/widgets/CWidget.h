@@ -202,6 +202,9 @@ class CWidget : public CDependent {
   // The track (toPort FALSE) or port binding from its text.
   void SetDestination(const char* text, BOOL toPort);
   void PanelBindingsChanged();
+  // A cluster with an alias shows while its value is not its minimum (the
+  // root always); without an alias it shows.
+  void ShowByAlias();
   CTrack* GetBoundTrack() const;
   void CopyFrom(CWidget& source);
 

@@ -22,23 +22,23 @@ class BackwardWalk {
   BackwardWalk(CTrack* t, long to) {
     for (int c = 0; c < t->GetClipCount(); ++c) {
       CStream* clip = t->GetClip(c);
-      m_at.push_back({clip, clip->FindFirstAfter(to) - 1});
+      Place p{clip, clip->FindFirstAfter(to) - 1, nullptr, 0};
+      Fetch(p);
+      m_at.push_back(p);
     }
   }
   // The next event going back, with its time; null at the start.
   const CEvent* Next(LONG* time) {
-    int best = -1;
-    LONG bestTime = 0;
+    Place* best = nullptr;
     // At one time the later clip comes later in merged order, so first
     // going back.
-    for (int i = (int)m_at.size() - 1; i >= 0; --i) {
-      if (m_at[(size_t)i].index < 0) continue;
-      LONG t = m_at[(size_t)i].clip->GetEventTime(m_at[(size_t)i].index);
-      if (best < 0 || t > bestTime) best = i, bestTime = t;
-    }
-    if (best < 0) return nullptr;
-    Place& p = m_at[(size_t)best];
-    const CEvent* e = p.clip->GetEventRef(p.index--, time);
+    for (auto it = m_at.rbegin(); it != m_at.rend(); ++it)
+      if (it->event && (!best || it->time > best->time)) best = &*it;
+    if (!best) return nullptr;
+    const CEvent* e = best->event;
+    *time = best->time;
+    --best->index;
+    Fetch(*best);
     return e;
   }
 
@@ -46,7 +46,10 @@ class BackwardWalk {
   struct Place {
     CStream* clip;
     int index;
+    const CEvent* event;  // the event at index, null before the first
+    LONG time;
   };
+  static void Fetch(Place& p) { p.event = p.index >= 0 ? p.clip->GetEventRef(p.index, &p.time) : nullptr; }
   std::vector<Place> m_at;
 };
 
@@ -75,11 +78,18 @@ void CWidget::ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, lon
     CTrack* t = song->GetTrack(index);
     if (!t) continue;
     std::vector<CWidget*> left = waiting;
+    // The event types some waiting widget can take: every other event is
+    // passed over at the cost of one look.
+    bool wanted[256] = {};
+    for (CWidget* w : left)
+      for (CAction* a : {&w->m_primary, &w->m_return})
+        if (a->GetMatchType() >= 0) wanted[a->GetMatchType() & 0xFF] = true;
     BackwardWalk walk(t, to);
     LONG at = 0;
     while (!left.empty()) {
       const CEvent* e = walk.Next(&at);
       if (!e || at < from) break;
+      if (!wanted[e->GetType() & 0xFF]) continue;
       for (size_t i = 0; i < left.size();) {
         CWidget* w = left[i];
         CAction* a = w->m_primary.MatchEvent(*e, t->m_nChannel)  ? &w->m_primary
