@@ -179,10 +179,13 @@ void CPanel::ClearPanel() {
     m_pRoot->DeleteAllChildren();
     m_pRoot->SetAlias(nullptr);
   }
-  while (!m_aliases.empty()) delete *m_aliases.rbegin();
-  m_aliasIndex.clear();
-  m_formulas.clear();
-  m_expressions.clear();
+  // The aliases nothing references go; what the root still holds (its
+  // track or port binding) stays with it. Expressions and formulas leave
+  // the indexes with their owners.
+  for (auto it = m_aliases.begin(); it != m_aliases.end();) {
+    CVariable* v = *it++;
+    if (v->GetRefCount() == 0) delete v;
+  }
   EndUpdate();
 }
 

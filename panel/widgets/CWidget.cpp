@@ -27,12 +27,21 @@ int CWidget::s_nUpdateDepth = 0;
 long CWidget::s_nUpdateNow = 0;
 int CWidget::s_nReading = 0;
 
+namespace {
+// Panel arithmetic is 32-bit and truncates; values come from files, so an
+// overflow wraps instead of being undefined, and a division by 0 gives 0.
+int Add32(int a, int b) { return (int)((unsigned)a + (unsigned)b); }
+int Sub32(int a, int b) { return (int)((unsigned)a - (unsigned)b); }
+int MulDiv32(int a, int b, int c) {
+  int prod = (int)((unsigned)a * (unsigned)b);
+  if (c == 0) return 0;
+  return c == -1 ? (int)(0u - (unsigned)prod) : prod / c;
+}
+}  // namespace
+
 int MapValue(int v, int a, int b, int c, int d) {
   if (a == b || c == d) return c;
-  // 32-bit arithmetic that truncates, without the overflow being undefined.
-  int span = (int)((unsigned)d - (unsigned)c);
-  int prod = (int)((unsigned)span * (unsigned)((unsigned)v - (unsigned)a));
-  return (int)((unsigned)c + (unsigned)(prod / (int)((unsigned)b - (unsigned)a)));
+  return Add32(c, MulDiv32(Sub32(d, c), Sub32(v, a), Sub32(b, a)));
 }
 
 namespace {
@@ -402,11 +411,13 @@ int CWidget::GetRadioCount() const {
 }
 
 int CWidget::StepTowardHigh(int value, int step) const {
-  return m_nGroupLo <= m_nGroupHi ? std::min(value + step, m_nGroupHi) : std::max(value - step, m_nGroupHi);
+  long long v = value, s = step, hi = m_nGroupHi;
+  return (int)(m_nGroupLo <= m_nGroupHi ? std::min(v + s, hi) : std::max(v - s, hi));
 }
 
 int CWidget::StepTowardLow(int value, int step) const {
-  return m_nGroupLo <= m_nGroupHi ? std::max(value - step, m_nGroupLo) : std::min(value + step, m_nGroupLo);
+  long long v = value, s = step, lo = m_nGroupLo;
+  return (int)(m_nGroupLo <= m_nGroupHi ? std::max(v - s, lo) : std::min(v + s, lo));
 }
 
 void CWidget::MoveGroup(int value, BOOL force, BOOL skipSelf) {
@@ -451,7 +462,8 @@ void CWidget::AddToGroup(CWidget* other, BOOL fit) {
   const CWidget* m = this;
   int x = hi;
   if (m->m_nValue != m->m_nGroupLo)
-    x = lo + (int)((long long)(m->m_nGroupHi - m->m_nGroupLo) * (other->m_nValue - lo) / (m->m_nValue - m->m_nGroupLo));
+    x = Add32(lo, MulDiv32(Sub32(m->m_nGroupHi, m->m_nGroupLo), Sub32(other->m_nValue, lo),
+                           Sub32(m->m_nValue, m->m_nGroupLo)));
   other->m_nGroupLo = lo;
   other->m_nGroupHi = x;
   FitGroupHighs();
@@ -479,11 +491,11 @@ BOOL CWidget::RemoveFromGroup(CWidget* w, BOOL refit) {
 
 namespace {
 // The room a member has left toward one end of its group range.
-int RoomAtEnd(const CWidget* w, bool high) {
+long long RoomAtEnd(const CWidget* w, bool high) {
   const CWidgetCtl* c = w->GetCtl();
-  int mn = c ? c->m_nMin : -1, mx = c ? c->m_nMax : -1;
+  long long mn = c ? c->m_nMin : -1, mx = c ? c->m_nMax : -1;
   bool ctlUp = mn <= mx, groupUp = w->m_nGroupLo <= w->m_nGroupHi;
-  int end = high ? w->m_nGroupHi : w->m_nGroupLo;
+  long long end = high ? w->m_nGroupHi : w->m_nGroupLo;
   if (!high) {
     if (ctlUp && groupUp) return end - mn;
     if (ctlUp) return mx - end;
@@ -498,11 +510,11 @@ int RoomAtEnd(const CWidget* w, bool high) {
 
 CWidget* FindTightest(CWidget* start, bool high) {
   CWidget* best = nullptr;
-  int room = 0;
+  long long room = 0;
   CWidget* w = start;
   do {
     if (w->m_nGroupLo != w->m_nGroupHi) {
-      int r = RoomAtEnd(w, high);
+      long long r = RoomAtEnd(w, high);
       if (!best || r <= room) {
         best = w;
         room = r;
@@ -530,10 +542,10 @@ void CWidget::FitGroupLows() {
   CtlRange(m, &mn, &mx);
   m->m_nGroupLo = SameWay(m) ? mn : mx;
   if (m->m_nGroupHi == m->m_nValue) return;
-  int span = m->m_nGroupHi - m->m_nGroupLo, pos = m->m_nGroupHi - m->m_nValue;
+  int span = Sub32(m->m_nGroupHi, m->m_nGroupLo), pos = Sub32(m->m_nGroupHi, m->m_nValue);
   CWidget* w = this;
   do {
-    w->m_nGroupLo = w->m_nGroupHi - (int)((long long)span * (w->m_nGroupHi - w->m_nValue) / pos);
+    w->m_nGroupLo = Sub32(w->m_nGroupHi, MulDiv32(span, Sub32(w->m_nGroupHi, w->m_nValue), pos));
     w = w->m_pGroupNext;
   } while (w != this);
 }
@@ -545,10 +557,10 @@ void CWidget::FitGroupHighs() {
   CtlRange(m, &mn, &mx);
   m->m_nGroupHi = SameWay(m) ? mx : mn;
   if (m->m_nValue == m->m_nGroupLo) return;
-  int span = m->m_nGroupHi - m->m_nGroupLo, pos = m->m_nValue - m->m_nGroupLo;
+  int span = Sub32(m->m_nGroupHi, m->m_nGroupLo), pos = Sub32(m->m_nValue, m->m_nGroupLo);
   CWidget* w = this;
   do {
-    w->m_nGroupHi = w->m_nGroupLo + (int)((long long)span * (w->m_nValue - w->m_nGroupLo) / pos);
+    w->m_nGroupHi = Add32(w->m_nGroupLo, MulDiv32(span, Sub32(w->m_nValue, w->m_nGroupLo), pos));
     w = w->m_pGroupNext;
   } while (w != this);
 }
