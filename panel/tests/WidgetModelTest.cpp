@@ -429,3 +429,26 @@ TEST_F(Model, GroupArithmeticOnHostileValuesWrapsAndNeverDividesByZero) {
   EXPECT_GE(b->GetValue(), -5);
   EXPECT_LE(b->GetValue(), 5);
 }
+
+TEST_F(Model, GroupingTheSelectionFitsEveryMemberAtItsPlaceOfTheTravel) {
+  CWidget* a = Make(kKindSlider, 0, 100, nullptr, 0, 0);
+  CWidget* b = Make(kKindSlider, 0, 100, nullptr, 30, 0);
+  CWidget* c = Make(kKindSlider, 0, 100, nullptr, 60, 0);
+  a->SetValue(50);
+  b->SetValue(50);
+  c->SetValue(25);
+  for (CWidget* w : {a, b, c}) panel->ToggleSelect(w);
+  panel->GroupSelection(FALSE);
+  EXPECT_EQ(a->GetGroupCount(), 3);
+  // The second joins the first alone and spans its range; the third stands
+  // where the first stands: half way.
+  EXPECT_EQ(b->m_nGroupHi, 100);
+  EXPECT_EQ(c->m_nGroupHi, 50);
+  a->SetValue(100, TRUE, nullptr, 0);
+  a->MoveGroup(100, FALSE, TRUE);
+  EXPECT_EQ(b->GetValue(), 100);
+  EXPECT_EQ(c->GetValue(), 50);
+  // Grouped again, the ring is made afresh around the first.
+  panel->GroupSelection(FALSE);
+  EXPECT_EQ(a->GetGroupCount(), 3);
+}
