@@ -1,9 +1,8 @@
-// What the stretch's tests share: material made in the test, a run of the
-// effect through a pin of the test's own (it collects what is delivered),
-// and the measures the checks take (length, spectral peak, steps).
+// What the stretch's tests and its benchmark share: material made in the
+// run, a run of the effect through a pin of their own (it collects what is
+// delivered), and the measures the checks take (length, spectral peak,
+// steps).
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "CStretch.h"
+#include "WaveFormats.h"
 #include "dshow/CBaseFilter.h"
 #include "dshow/CBaseOutputPin.h"
 #include "dshow/CMemAllocator.h"
@@ -119,16 +119,7 @@ class CInputSample final : public IMediaSample {
   std::vector<BYTE> m_data;
 };
 
-inline WAVEFORMATEX Format(bool isFloat, int channels, int rate = kRate) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = isFloat ? 3 : 1;
-  f.nChannels = (WORD)channels;
-  f.nSamplesPerSec = (DWORD)rate;
-  f.wBitsPerSample = isFloat ? 32 : 16;
-  f.nBlockAlign = (WORD)(channels * f.wBitsPerSample / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
-  return f;
-}
+inline WAVEFORMATEX Format(bool isFloat, int channels, int rate = kRate) { return WaveFormat(rate, isFloat, channels); }
 
 // The effect run over interleaved samples in buffers of `frames` frames.
 struct RunResult {
@@ -142,7 +133,10 @@ inline RunResult RunThrough(CStretch* fx, const std::vector<float>& in, int chan
                       const std::vector<int16_t>* in16 = nullptr, long pass = 0) {
   RunResult r;
   const WAVEFORMATEX f = Format(isFloat, channels);
-  EXPECT_TRUE(fx->SetFormat(&f));
+  if (!fx->SetFormat(&f)) {
+    r.ok = false;
+    return r;
+  }
   CCollectFilter filter;
   filter.NonDelegatingAddRef();
   const int bytes = isFloat ? 4 : 2;
