@@ -6,13 +6,18 @@
 // the Now line (drawn by inverting, so that drawing it twice removes it).
 #pragma once
 
+#include <memory>
+
 #include "AfxGdi.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
+#include "CPendingPictures.h"
 #include "CTextWidthCache.h"
 #include "CView.h"
+#include "CWavePictureCache.h"
 #include "IForEach.h"
 
+class CCommand;
 class CStream;
 class CTarvelinDoc;
 class CTimeRulerView;
@@ -56,6 +61,12 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   void InvalidateTrackRow(int nTrack);
   void InvalidateSelection();
   void DrawNowLine(CDC* pDC, LONG t);
+  // The miniature of a clip's events inside its rectangle, in the text
+  // colour (the background colour is borrowed for the fills).
+  void DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r);
+  // Whether waveforms may be drawn now ("DrawPlayingAudio" or stopped).
+  BOOL MayDrawAudio() const;
+  static BOOL IsTransportRunning();
 
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
   int OnStream(CTrkEvtSelection* pSel, CStream* pClip) override;
@@ -69,6 +80,7 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnTimer(UINT_PTR id) override;
 
   CTimeRulerView* m_pRuler = nullptr;
   CTrackView* m_pTrackView = nullptr;
@@ -77,11 +89,17 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   LONG m_nNow = 0;
   CRect m_rcClient;
   int m_nTimebase = 120;
-  BOOL m_bLasso = FALSE;  // the frame's Lasso button (the lasso itself is the pane's editing)
+  BOOL m_bLasso = FALSE;  // the frame's Lasso button: zoom-lasso mode
+
+  std::unique_ptr<CWavePictureCache> m_pictureCache;
+  CPendingPictures m_pendingPictures;  // rows waiting for their waveform
 
  private:
   CTimeRulerView* Ruler() const;
   void DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected);
+  void DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected);
+  void DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r);
+  void DrawPlaceholder(CDC* pDC, const CRect& w);
   void ShadeDense(CDC* pDC, const CRect& r);
   void InvalidateRange(int nTrack, LONG nFrom, LONG nThru);
 
