@@ -26,6 +26,8 @@
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
 #include "ScreenColors.h"
+#include "TrackViewRes.h"
+#include "AfxCursor.h"
 #include "VnxDraw.h"
 
 IMPLEMENT_DYNCREATE(CClipsView, CView)
@@ -89,9 +91,17 @@ CClipsView::CClipsView() {
   static const WORD kPattern[8] = {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33};
   m_bmpPattern.CreateBitmap(8, 8, 1, 1, kPattern);
   m_brPattern.CreatePatternBrush(&m_bmpPattern);
+  HINSTANCE res = AfxGetResourceHandle();
+  m_hMoveClip = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_MOVECLIP));
+  m_hLassoZoom = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_LASSOZOOM));
+  InstallCommands();
 }
 
-CClipsView::~CClipsView() = default;
+CClipsView::~CClipsView() {
+  m_pendingPictures.RemoveAll();
+  for (HCURSOR c : {m_hMoveClip, m_hLassoZoom})
+    if (c) DestroyCursor(c);
+}
 
 CTarvelinDoc* CClipsView::GetDocument() const { return dynamic_cast<CTarvelinDoc*>(m_pDocument); }
 

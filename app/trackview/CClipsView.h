@@ -22,6 +22,7 @@ class CStream;
 class CTarvelinDoc;
 class CTimeRulerView;
 class CTrackView;
+class CTrackViewFrame;
 
 // The pane's display options: "Track View" values of the settings root and
 // two of the profile (section WINTARV), read when a pane is made.
@@ -82,6 +83,39 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnTimer(UINT_PTR id) override;
 
+  // --- editing (the mouse, the context menu, the pane's commands) ---
+  // The clip of a track under a song time: the latest start wins, the first
+  // in the track's array on equal starts.
+  CStream* HitClipInTrack(LONG t, int nTrack);
+  // The clip under a client point (inner: 4 pixels inside its edges when a
+  // row has two lines or more); *pnTrack gets the row's track number.
+  CStream* HitTest(int x, int y, BOOL bInner, int* pnTrack = nullptr);
+  // Runs a command the pane made on the current selection; it enters the
+  // undo history when it ran and can be undone, else it is deleted.
+  void RunCommand(CCommand* pCmd);
+  void OpenClipViewer(UINT nFlags, int x, int y);
+  void OnViewOptions();
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnRButtonDown(UINT flags, CPoint p) override;
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  void OnContextMenu(CWnd* pWnd, CPoint p) override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // Ends a gesture (cancel mode, and the end of every button-up).
+  void OnCancelMode();
+
+  enum { MouseIdle = 0, MouseLasso = 3 };
+  int m_nMouseMode = MouseIdle;
+  CRect m_rcTracker;  // left and right: song times in ticks; top and bottom: client y
+  BOOL m_bAltDown = FALSE;
+  BOOL m_bShiftDown = FALSE, m_bCtrlDown = FALSE;
+  int m_nAnchorTrack = 0;
+  int m_nLassoMode = 0;  // 0 free, 1 whole rows, 2 whole time columns
+  BOOL m_bDblClkPending = FALSE;
+  BOOL m_bLassoShown = FALSE;
+  HCURSOR m_hMoveClip = nullptr, m_hLassoZoom = nullptr;
+
   CTimeRulerView* m_pRuler = nullptr;
   CTrackView* m_pTrackView = nullptr;
   int m_nTopTrack = 0;
@@ -100,6 +134,20 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   void DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected);
   void DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r);
   void DrawPlaceholder(CDC* pDC, const CRect& w);
+  // The lasso in client columns as drawn: snapped to the grid and to rows.
+  CRect SnappedLasso(const CRect& tracker) const;
+  void DrawLasso();
+  void EndLassoOnClips(LONG tl, LONG tr, int nTop, int nBottom);
+  void EndZoomLasso(LONG a, LONG tl, LONG tr, LONG b, int lo, int hi, int nHeight);
+  void AutoScroll(CPoint& p);
+  void ExtendSelectionTo(LONG t);
+  // Repaints, changes and announces the selection.
+  void SelectOnlyClip(CStream* pClip, BOOL bReset);
+  void Announce();
+  void InstallCommands();
+  CTrackViewFrame* Frame() const;
+  LONG SnapTime(LONG t) const;
+  LONG SnapStep(LONG t) const;
   void ShadeDense(CDC* pDC, const CRect& r);
   void InvalidateRange(int nTrack, LONG nFrom, LONG nThru);
 
