@@ -244,71 +244,50 @@ CRect CNoteToolSelect::DragRectOnScreen(CPianoRollView* g) const {
   return CRect(left, top, left + m_rect.Width(), top + m_rect.Height());
 }
 
-void CNoteToolSelect::DrawShape(CPianoRollView* g) {
-  if (m_bShapeShown || !g->m_hWnd) return;
-  g->UpdateWindow();
+void CNoteToolSelect::InvertShape(CPianoRollView* g, const CRect& r) {
+  if (!g->m_hWnd) return;
   CClientDC dc(g);
   if (m_nState == Dragging) {
-    m_shown = DragRectOnScreen(g);
-    InvertOutline(dc, m_shown, PS_SOLID, 3);
-  } else if (m_nState == Banding) {
-    CRect r = m_rect;
-    r.NormalizeRect();
-    m_shown = r;
-    const CRect& rc = g->m_rcClient;
-    if (!g->m_bLasso) {
-      InvertOutline(dc, r, PS_DOT, 2);
-    } else if (g->m_nLassoAxis == 1) {
-      InvertLine(dc, 0, r.top, rc.right, r.top, PS_DOT, 2);
-      InvertLine(dc, 0, r.bottom, rc.right, r.bottom, PS_DOT, 2);
-    } else if (g->m_nLassoAxis == 2) {
-      InvertLine(dc, r.left, 0, r.left, rc.bottom, PS_DOT, 2);
-      InvertLine(dc, r.right, 0, r.right, rc.bottom, PS_DOT, 2);
-    } else {
-      InvertOutline(dc, r, PS_DOT, 2);
-      InvertLine(dc, 0, r.top, 10, r.top, PS_DOT, 2);
-      InvertLine(dc, 0, r.bottom, 10, r.bottom, PS_DOT, 2);
-      InvertLine(dc, r.left, 0, r.left, 10, PS_DOT, 2);
-      InvertLine(dc, r.right, 0, r.right, 10, PS_DOT, 2);
-    }
-  } else {
+    InvertOutline(dc, r, PS_SOLID, 3);
     return;
   }
+  const CRect& rc = g->m_rcClient;
+  if (!g->m_bLasso) {
+    InvertOutline(dc, r, PS_DOT, 2);
+  } else if (g->m_nLassoAxis == 1) {
+    InvertLine(dc, 0, r.top, rc.right, r.top, PS_DOT, 2);
+    InvertLine(dc, 0, r.bottom, rc.right, r.bottom, PS_DOT, 2);
+  } else if (g->m_nLassoAxis == 2) {
+    InvertLine(dc, r.left, 0, r.left, rc.bottom, PS_DOT, 2);
+    InvertLine(dc, r.right, 0, r.right, rc.bottom, PS_DOT, 2);
+  } else {
+    // Both axes: the rectangle and ticks on the pane's left and top edges.
+    InvertOutline(dc, r, PS_DOT, 2);
+    InvertLine(dc, 0, r.top, 10, r.top, PS_DOT, 2);
+    InvertLine(dc, 0, r.bottom, 10, r.bottom, PS_DOT, 2);
+    InvertLine(dc, r.left, 0, r.left, 10, PS_DOT, 2);
+    InvertLine(dc, r.right, 0, r.right, 10, PS_DOT, 2);
+  }
+}
+
+void CNoteToolSelect::DrawShape(CPianoRollView* g) {
+  if (m_bShapeShown || (m_nState != Dragging && m_nState != Banding)) return;
+  if (g->m_hWnd) g->UpdateWindow();
+  if (m_nState == Dragging) {
+    m_shown = DragRectOnScreen(g);
+  } else {
+    m_shown = m_rect;
+    m_shown.NormalizeRect();
+  }
+  InvertShape(g, m_shown);
   m_bShapeShown = TRUE;
 }
 
 void CNoteToolSelect::EraseShape(CPianoRollView* g) {
   if (!m_bShapeShown) return;
-  // Drawn again over itself, the inverted shape is gone: put the state's
-  // rectangle back for the moment it takes.
-  const CRect keep = m_rect;
-  if (m_nState == Banding) m_rect = m_shown;
+  // Drawn again over itself, the inverted shape is gone.
   m_bShapeShown = FALSE;
-  if (g->m_hWnd) {
-    CClientDC dc(g);
-    if (m_nState == Dragging) {
-      InvertOutline(dc, m_shown, PS_SOLID, 3);
-    } else {
-      const CRect r = m_shown;
-      const CRect& rc = g->m_rcClient;
-      if (!g->m_bLasso) {
-        InvertOutline(dc, r, PS_DOT, 2);
-      } else if (g->m_nLassoAxis == 1) {
-        InvertLine(dc, 0, r.top, rc.right, r.top, PS_DOT, 2);
-        InvertLine(dc, 0, r.bottom, rc.right, r.bottom, PS_DOT, 2);
-      } else if (g->m_nLassoAxis == 2) {
-        InvertLine(dc, r.left, 0, r.left, rc.bottom, PS_DOT, 2);
-        InvertLine(dc, r.right, 0, r.right, rc.bottom, PS_DOT, 2);
-      } else {
-        InvertOutline(dc, r, PS_DOT, 2);
-        InvertLine(dc, 0, r.top, 10, r.top, PS_DOT, 2);
-        InvertLine(dc, 0, r.bottom, 10, r.bottom, PS_DOT, 2);
-        InvertLine(dc, r.left, 0, r.left, 10, PS_DOT, 2);
-        InvertLine(dc, r.right, 0, r.right, 10, PS_DOT, 2);
-      }
-    }
-  }
-  m_rect = keep;
+  InvertShape(g, m_shown);
 }
 
 void CNoteToolSelect::OnLButtonUp(CView* pView, UINT nFlags, CPoint p) {

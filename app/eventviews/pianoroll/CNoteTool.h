@@ -59,6 +59,8 @@ class CNoteToolSelect : public CNoteTool {
   HCURSOR m_hMove = nullptr, m_hCopy = nullptr, m_hLasso = nullptr;
 
  private:
+  // The band or the drag rectangle, inverted (drawn twice, it is gone).
+  void InvertShape(CPianoRollView* pGrid, const CRect& r);
   void DrawShape(CPianoRollView* pGrid);
   void EraseShape(CPianoRollView* pGrid);
   CRect DragRectOnScreen(CPianoRollView* pGrid) const;
