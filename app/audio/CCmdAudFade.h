@@ -8,6 +8,7 @@ class CCmdAudFade : public CCmdAud {
   CCmdAudFade();
   ~CCmdAudFade() override;
   UINT GetCommandId() override { return 32862; }
+  BOOL ApplyToTrack(CTrkEvtSelection*) override { return FALSE; }
 
   void* m_pFadeParams;
 };

@@ -8,6 +8,7 @@ class CCmdAudXFade : public CCmdAud {
   CCmdAudXFade();
   ~CCmdAudXFade() override;
   UINT GetCommandId() override { return 32863; }
+  BOOL ApplyToTrack(CTrkEvtSelection*) override { return FALSE; }
 
   void* m_apParams[2];
 };

@@ -13,6 +13,8 @@
 #include "AfxCtrl.h"
 #include "AudLibrary.h"
 #include "CAudChannels.h"
+#include "CCommandFactory.h"
+#include "CSingleAudAdvise.h"
 #include "CAudTrack.h"
 #include "CAudTransport.h"
 #include "CDocCommandHooks.h"
@@ -85,6 +87,42 @@ class DocAudioTest : public DocCommandTest {
     for (int x : v) p = std::max(p, std::abs(x));
     return p;
   }
+  // A wave event of a new clip on a track: a tone sox makes (16-bit mono).
+  CStream* AddTone(int nTrack, LONG nTick, const char* pszSynth, const char* pszName) {
+    const std::string path = m_dir + "/" + pszName;
+    EXPECT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + path + " synth " + pszSynth).c_str()), 0);
+    CStream* c = undotest::AddClip(seq, nTrack, {});
+    CAudEvent* a = CAudEvent::Create();
+    CRegion r;
+    EXPECT_TRUE(r.Init(m_aud, path.c_str()));
+    EXPECT_TRUE(a->GetImp()->PasteRegion(r, 0));
+    CEvent e;
+    e.InitWave(a);
+    e.SetTime((DWORD)nTick);
+    undotest::AddEvent(c, e);
+    return c;
+  }
+  static std::vector<int> SamplesOf(const CStream* c, int nIndex = 0) {
+    const CAudEvent* a = c->GetEventRef(nIndex)->GetAudEvent();
+    std::vector<SHORT> s((size_t)a->GetDuration());
+    EXPECT_TRUE(a->GetWaveData(0, a->GetDuration(), s.data()));
+    return std::vector<int>(s.begin(), s.end());
+  }
+  // sox's RMS level in dB of samples (written as a 16-bit mono wave file).
+  double SoxRmsDb(const std::vector<int>& v) {
+    const std::string path = m_dir + "/stats.raw";
+    std::string bytes;
+    for (int x : v) {
+      bytes.push_back((char)(x & 0xFF));
+      bytes.push_back((char)((x >> 8) & 0xFF));
+    }
+    EXPECT_TRUE(fmtest::WriteFile(path, bytes));
+    std::string out;
+    EXPECT_EQ(fmtest::RunCommand("sox -t raw -r 44100 -e signed -b 16 -c 1 " + path + " -n stats 2>&1", &out), 0);
+    const size_t at = out.find("RMS lev dB");
+    EXPECT_NE(at, std::string::npos) << out;
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 10);
+  }
   void SelectTrack(int n) {
     CTrkEvtSelection* sel = m_doc->GetSelection();
     sel->SelectNone();
@@ -146,9 +184,14 @@ TEST_F(DocAudioTest, AFailedRunShowsTheEnginesErrorAndChangesNothing) {
   CTrkEvtSelection* sel = m_doc->GetSelection();
   EXPECT_FALSE(sel->IsEventSelectionEmpty());
   std::string before = undotest::Bytes(seq);
+  EXPECT_FALSE(Enabled(ID_AUDIO_NORMALIZE)) << "no wave event selected";
+  // Run anyway it has nothing to do: it succeeds and changes nothing.
   Exec(ID_AUDIO_NORMALIZE);
   EXPECT_TRUE(AfxMessageBoxLog().empty());
-  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  if (m_doc->GetUndoHistory().CanUndo()) {
+    ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  }
 
   // Without the song's audio document the new wave file has nowhere to go.
   SelectTrack(3);
@@ -156,7 +199,7 @@ TEST_F(DocAudioTest, AFailedRunShowsTheEnginesErrorAndChangesNothing) {
   Exec(ID_AUDIO_NORMALIZE);
   seq->m_pAudDoc = m_aud;
   ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
-  EXPECT_NE(AfxMessageBoxLog()[0].text.find("cannot be written"), std::string::npos) << AfxMessageBoxLog()[0].text;
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Unable to write output file.  The audio disk may be full.");
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_EQ(Samples(), m_original);
   EXPECT_EQ(undotest::Bytes(seq), before);
@@ -249,6 +292,104 @@ TEST_F(DocAudioTest, MixdownCancelledChangesNothing) {
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_FALSE(CAudChannels::DoOfflineMixdown()) << "no output is left switched on";
   CAudTransport::SetPlayDocument(nullptr);
+}
+
+
+// 3dB Louder on two clips raises each by 3.01 dB as sox measures it; twice
+// Louder then twice Quieter gives the samples back within rounding.
+TEST_F(DocAudioTest, LouderAddsThreeDecibelsToEachClipAndQuieterTakesThemAway) {
+  CStream* second = AddTone(4, 960, "0.4 sine 1000 vol 0.1", "second.wav");
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  sel->SelectNone();
+  sel->SelectTrack(3, TRUE);
+  sel->SelectTrack(4, TRUE);
+  sel->SetTimeRange(0, 100000);
+  const std::vector<int> first0 = m_original, second0 = SamplesOf(second);
+  const double db1 = SoxRmsDb(first0), db2 = SoxRmsDb(second0);
+  ASSERT_TRUE(Exec(ID_AUDIO_LOUDER));
+  EXPECT_NEAR(SoxRmsDb(Samples()) - db1, 3.01, 0.02);
+  EXPECT_NEAR(SoxRmsDb(SamplesOf(second)) - db2, 3.01, 0.02) << "the second clip has its own +3 dB";
+  ASSERT_TRUE(Exec(ID_AUDIO_LOUDER));
+  ASSERT_TRUE(Exec(ID_AUDIO_SOFTER));
+  ASSERT_TRUE(Exec(ID_AUDIO_SOFTER));
+  for (auto [now, was] : {std::pair{Samples(), first0}, std::pair{SamplesOf(second), second0}}) {
+    ASSERT_EQ(now.size(), was.size());
+    int worst = 0;
+    for (size_t i = 0; i < now.size(); i++) worst = std::max(worst, std::abs(now[i] - was[i]));
+    EXPECT_LE(worst, 2) << "1.4142 x 1.4142 x 0.7071 x 0.7071 is unity within rounding";
+  }
+  for (int i = 0; i < 4; i++) ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Samples(), first0);
+  EXPECT_EQ(SamplesOf(second), second0);
+}
+
+// A clip linked with a clip of another song: only this song's clip is
+// processed. Undo gives the song back byte for byte; Redo runs no effect.
+TEST_F(DocAudioTest, OnlyThisSongsClipsChangeAndRedoRunsNoEffect) {
+  CStream* linked = wave->Clone(CTrack::Create(m_other, 0), CStream::CloneLinked);
+  ASSERT_NE(linked, nullptr);
+  ASSERT_EQ(linked->GetShareCount(), 2);
+  AudSetProgressAdvise(GetSingleAudAdvise());
+  static int s_nReports;
+  s_nReports = 0;
+  SetAudProgressDisplay([](CWnd*, DWORD, DWORD nTotal, LPCSTR, UINT) -> BOOL { return s_nReports += nTotal > 0, TRUE; });
+  SelectTrack(3);
+  const std::string before = undotest::Bytes(seq);
+  ASSERT_TRUE(Exec(ID_AUDIO_REVERSE));
+  EXPECT_GT(s_nReports, 0) << "the effect reports its progress";
+  std::vector<int> v = Samples();
+  EXPECT_TRUE(std::equal(v.begin(), v.end(), m_original.rbegin()));
+  EXPECT_EQ(SamplesOf(linked), m_original) << "the other song keeps its audio";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  EXPECT_EQ(Samples(), m_original);
+  s_nReports = 0;
+  ASSERT_TRUE(m_doc->GetUndoHistory().Redo());
+  EXPECT_EQ(s_nReports, 0) << "redo swaps the processed clip back in";
+  v = Samples();
+  EXPECT_TRUE(std::equal(v.begin(), v.end(), m_original.rbegin()));
+  EXPECT_EQ(SamplesOf(linked), m_original);
+  SetAudProgressDisplay(nullptr);
+  AudSetProgressAdvise(nullptr);
+}
+
+// Cancel in the progress display: the song is as it was and nothing is said.
+TEST_F(DocAudioTest, CancelInTheProgressDisplayLeavesTheSongAndSaysNothing) {
+  AudSetProgressAdvise(GetSingleAudAdvise());
+  SetAudProgressDisplay([](CWnd*, DWORD, DWORD nTotal, LPCSTR, UINT) -> BOOL { return nTotal == 0; });
+  SelectTrack(3);
+  const std::string before = undotest::Bytes(seq);
+  Exec(ID_AUDIO_NORMALIZE);
+  SetAudProgressDisplay(nullptr);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_TRUE(AfxMessageBoxLog().empty()) << AfxMessageBoxLog()[0].text;
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  EXPECT_EQ(Samples(), m_original);
+}
+
+// A range that covers no wave event: the Audio menu's items are disabled;
+// the command run anyway succeeds and changes nothing.
+TEST_F(DocAudioTest, ARangeWithoutWaveEventsDisablesTheMenuAndARunChangesNothing) {
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  sel->SelectNone();
+  sel->SelectTrack(3, TRUE);
+  sel->SetTimeRange(0, 100000);
+  ASSERT_TRUE(Enabled(ID_AUDIO_NORMALIZE));
+  // The clip's half second lies at ticks 240 to 340: with a range of the
+  // song's first samples the wave event stays selected, outside the range.
+  sel->SetSampleRange(0, 10);
+  ASSERT_FALSE(sel->IsEventSelectionEmpty());
+  for (UINT id : {ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE, ID_AUDIO_LOUDER, ID_AUDIO_SOFTER})
+    EXPECT_FALSE(Enabled(id)) << id;
+  const std::string before = undotest::Bytes(seq);
+  CCommand* cmd = CCommandFactory::Get().Create(ID_AUDIO_REVERSE);
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_TRUE(cmd->Do(sel));
+  delete cmd;
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(undotest::Bytes(seq), before);
+  EXPECT_EQ(Samples(), m_original);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// Resource ids of the offline audio commands: their messages and the
+// Fade/Envelope dialog.
+#pragma once
+
+#define IDS_AUDERR_DISK_FULL 16884
+#define IDS_AUDERR_NO_MEMORY 17146
+#define IDS_AUDERR_CODE_LINE 17049
+#define IDS_AUDERR_FORMAT 17046
+#define IDS_AUDERR_TOO_MANY_EFFECTS 17334
+#define IDS_AUDERR_INVALID_PARAM 17047
+#define IDS_AUDERR_UNKNOWN 17048
+#define IDS_AUDERR_ENGINE_CODE 26790
+#define IDS_XFADE_NO_OVERLAP 17258
+#define IDS_XFADE_CAPTION 16865
+
+#define IDD_FADE_ENVELOPE 242
+#define IDC_FADE_NAME 1044
+#define IDC_FADE_RESET 1223
+#define IDC_FADE_ENVELOPE 1224
