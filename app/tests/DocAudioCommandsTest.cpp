@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "AfxMsgBox.h"
 #include "AfxCtrl.h"
 #include "AudLibrary.h"
+#include "AudioCmdRes.h"
 #include "CAudChannels.h"
+#include "CCmdAudFade.h"
 #include "CCommandFactory.h"
 #include "CSingleAudAdvise.h"
 #include "CAudTrack.h"
@@ -393,3 +396,148 @@ TEST_F(DocAudioTest, ARangeWithoutWaveEventsDisablesTheMenuAndARunChangesNothing
 }
 
 }  // namespace
+
+namespace {
+// Presses OK in the Fade/Envelope dialog after choosing the curve of a
+// stock type (with -1 the curve the dialog starts with).
+void AnswerFadeDialog(int nType) {
+  CDialog::SetModalHook([nType](CDialog* d) {
+    auto* list = static_cast<CComboBox*>(d->GetDlgItem(IDC_FADE_NAME));
+    if (list && nType >= 0) {
+      for (int i = 0; i < list->GetCount(); i++)
+        if ((int)list->GetItemData(i) == nType) list->SetCurSel(i);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FADE_NAME, CBN_SELCHANGE), 0);
+    }
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+}
+// The largest difference between samples and a reference made by a gain
+// law over positions, where the reference is strong enough to tell.
+double WorstGainError(const std::vector<int>& now, const std::vector<int>& was, const std::function<double(size_t)>& gain,
+                      size_t from = 0, size_t to = SIZE_MAX) {
+  double worst = 0;
+  for (size_t i = from; i < std::min(to, was.size()); i++) {
+    if (std::abs(was[i]) < 2000) continue;
+    worst = std::max(worst, std::abs((double)now[i] / was[i] - gain(i)));
+  }
+  return worst;
+}
+}  // namespace
+
+// Fade/Envelope on two selected events: each event's part of the range gets
+// the whole curve, not a share of one curve over both.
+TEST_F(DocAudioTest, FadeGivesEachSelectedEventTheWholeCurve) {
+  CStream* second = AddTone(4, 960, "0.4 sine 1000 vol 0.25", "second.wav");
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  sel->SelectNone();
+  sel->SelectTrack(3, TRUE);
+  sel->SelectTrack(4, TRUE);
+  sel->SetTimeRange(0, 100000);
+  const std::vector<int> second0 = SamplesOf(second);
+  AnswerFadeDialog(2);  // Linear Fade In
+  ASSERT_TRUE(Exec(ID_AUDIO_FADE));
+  CDialog::SetModalHook(nullptr);
+  for (const auto& box : AfxMessageBoxLog()) ADD_FAILURE() << box.text;
+  for (auto [now, was] : {std::pair{Samples(), m_original}, std::pair{SamplesOf(second), second0}}) {
+    const double n = (double)was.size();
+    EXPECT_LT(WorstGainError(now, was, [n](size_t i) { return i / n; }), 0.01) << was.size();
+  }
+  EXPECT_EQ(CCmdAudFade::s_nLastCurve, 2) << "the next run starts from this curve";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Samples(), m_original);
+  // Run from a script it has no curve: it fails and changes nothing.
+  const std::string before = undotest::Bytes(seq);
+  CCommand* cmd = CCommandFactory::Get().Create(ID_AUDIO_FADE);
+  EXPECT_FALSE(cmd->Do(sel));
+  delete cmd;
+  EXPECT_EQ(undotest::Bytes(seq), before);
+}
+
+// Crossfade over three events that overlap in a row: A fades out where B
+// fades in, and B out where C fades in, with the same linear curve.
+TEST_F(DocAudioTest, CrossfadeFadesEachOverlappingPairInARow) {
+  // The first tone lies at ticks 240..340; B at 300..400, C at 360..460.
+  CStream* b = AddTone(4, 300, "0.5 sine 500 vol 0.25", "b.wav");
+  CStream* c = AddTone(5, 360, "0.5 sine 700 vol 0.25", "c.wav");
+  const std::vector<int> a0 = m_original, b0 = SamplesOf(b), c0 = SamplesOf(c);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  sel->SelectNone();
+  for (int t : {3, 4, 5}) sel->SelectTrack(t, TRUE);
+  sel->SetTimeRange(0, 100000);
+  AudSetProgressAdvise(GetSingleAudAdvise());
+  AnswerFadeDialog(3);  // Linear Crossfade
+  ASSERT_TRUE(Exec(ID_AUDIO_XFADE));
+  CDialog::SetModalHook(nullptr);
+  for (const auto& box : AfxMessageBoxLog()) ADD_FAILURE() << box.text;
+  EXPECT_EQ(AudGetProgressAdvise(), GetSingleAudAdvise()) << "the single sink again afterwards";
+  // Sample offsets of the overlaps inside each event (220.5 samples a tick).
+  const size_t ab = (size_t)(60 * 220.5), bc = (size_t)(60 * 220.5), len = 40 * 220.5;
+  const std::vector<int> a1 = Samples(), b1 = SamplesOf(b), c1 = SamplesOf(c);
+  const double L = len;
+  EXPECT_LT(WorstGainError(a1, a0, [](size_t) { return 1.0; }, 0, ab - 2), 0.01) << "A before the overlap";
+  EXPECT_LT(WorstGainError(a1, a0, [&](size_t i) { return 1.0 - (i - ab) / L; }, ab + 2), 0.02) << "A fades out";
+  EXPECT_LT(WorstGainError(b1, b0, [&](size_t i) { return i / L; }, 0, len - 2), 0.02) << "B fades in";
+  EXPECT_LT(WorstGainError(b1, b0, [](size_t) { return 1.0; }, len + 2, bc - 2), 0.01) << "B between";
+  EXPECT_LT(WorstGainError(b1, b0, [&](size_t i) { return 1.0 - (i - bc) / L; }, bc + 2), 0.02) << "B fades out";
+  EXPECT_LT(WorstGainError(c1, c0, [&](size_t i) { return i / L; }, 0, len - 2), 0.02) << "C fades in";
+  EXPECT_LT(WorstGainError(c1, c0, [](size_t) { return 1.0; }, len + 2), 0.01) << "C after";
+  ASSERT_TRUE(m_doc->GetUndoHistory().CanUndo());
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(SamplesOf(b), b0);
+  AudSetProgressAdvise(nullptr);
+}
+
+// A second event that starts before From overlaps the first from From on:
+// the audio before From is left as it was.
+TEST_F(DocAudioTest, CrossfadeOfAnEventStartingBeforeTheRangeStartsAtFrom) {
+  // The first tone lies at ticks 240..340, B at 220..320; From is tick 260.
+  CStream* b = AddTone(4, 220, "0.5 sine 500 vol 0.25", "b.wav");
+  const std::vector<int> b0 = SamplesOf(b);
+  CTrkEvtSelection* sel = m_doc->GetSelection();
+  sel->SelectNone();
+  for (int t : {3, 4}) sel->SelectTrack(t, TRUE);
+  sel->SetTimeRange(260, 100000);
+  ASSERT_TRUE(sel->IsStreamSelected(b) && sel->IsStreamSelected(wave));
+  AnswerFadeDialog(3);
+  ASSERT_TRUE(Exec(ID_AUDIO_XFADE));
+  CDialog::SetModalHook(nullptr);
+  for (const auto& box : AfxMessageBoxLog()) ADD_FAILURE() << box.text;
+  // B comes first; the overlap runs from From (tick 260) to B's end (320).
+  const size_t fromInB = (size_t)(40 * 220.5), fromInA = (size_t)(20 * 220.5);
+  const double L = 60 * 220.5;
+  const std::vector<int> b1 = SamplesOf(b), a1 = Samples();
+  EXPECT_LT(WorstGainError(b1, b0, [](size_t) { return 1.0; }, 0, fromInB - 2), 0.01) << "B before From";
+  EXPECT_LT(WorstGainError(b1, b0, [&](size_t i) { return 1.0 - (i - fromInB) / L; }, fromInB + 2), 0.02);
+  EXPECT_LT(WorstGainError(a1, m_original, [](size_t) { return 1.0; }, 0, fromInA - 2), 0.01) << "A before From";
+  EXPECT_LT(WorstGainError(a1, m_original, [&](size_t i) { return (i - fromInA) / L; }, fromInA + 2,
+                           fromInA + (size_t)L - 2),
+            0.02)
+      << "A fades in from From";
+}
+
+// One event, or events that do not overlap within the range: the crossfade
+// says so, leaves the song as it was and makes no undo entry.
+TEST_F(DocAudioTest, CrossfadeWithoutAnOverlappingPairSaysSoAndLeavesNoUndoEntry) {
+  AddTone(4, 400, "0.5 sine 500 vol 0.25", "apart.wav");  // ticks 400..500, after the first's 240..340
+  struct Case {
+    std::vector<int> tracks;
+    const char* what;
+  } cases[] = {{{3}, "one event"}, {{3, 4}, "two apart"}, {{1}, "no wave event"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AfxClearMessageBoxLog();
+    CTrkEvtSelection* sel = m_doc->GetSelection();
+    sel->SelectNone();
+    for (int t : c.tracks) sel->SelectTrack(t, TRUE);
+    sel->SetTimeRange(0, 100000);
+    const std::string before = undotest::Bytes(seq);
+    AnswerFadeDialog(-1);
+    Exec(ID_AUDIO_XFADE);
+    CDialog::SetModalHook(nullptr);
+    ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+    EXPECT_EQ(AfxMessageBoxLog()[0].text, "None of the selected audio events overlap, crossfade not done.");
+    EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+    EXPECT_EQ(undotest::Bytes(seq), before);
+    EXPECT_EQ(Samples(), m_original);
+  }
+}
