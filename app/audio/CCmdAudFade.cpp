@@ -26,12 +26,17 @@ std::vector<AudFadeParams> CCmdAudFade::MakeFadeList(const CEnvelopeCtl& env, BO
   return list;
 }
 
+BOOL CCmdAudFade::ChooseCurve(CEnvelopeCtl& env, int* pnLastCurve, BOOL bCrossfade) {
+  env.LoadStockFade(*pnLastCurve);
+  CFadeEnvelopeDlg dlg(&env, *pnLastCurve, bCrossfade);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  *pnLastCurve = dlg.m_nType;
+  return TRUE;
+}
+
 BOOL CCmdAudFade::Execute(CTrkEvtSelection* pSel) {
   CEnvelopeCtl env(0, 10000, FALSE, FALSE);
-  env.LoadStockFade(s_nLastCurve);
-  CFadeEnvelopeDlg dlg(&env, s_nLastCurve, FALSE);
-  if (dlg.DoModal() != IDOK) return FALSE;
-  s_nLastCurve = dlg.m_nType;
+  if (!ChooseCurve(env, &s_nLastCurve, FALSE)) return FALSE;
   try {
     m_list = MakeFadeList(env, FALSE);
   } catch (const std::bad_alloc&) {

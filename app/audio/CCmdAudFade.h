@@ -22,6 +22,9 @@ class CCmdAudFade : public CCmdAud {
   // y[i+1], 10000} and the terminator; with bInverse the levels are
   // 10000 - y (the rising half of a crossfade).
   static std::vector<AudFadeParams> MakeFadeList(const CEnvelopeCtl& env, BOOL bInverse);
+  // Runs the curve dialog over the control, starting from *pnLastCurve;
+  // after OK the chosen type is remembered there and TRUE.
+  static BOOL ChooseCurve(CEnvelopeCtl& env, int* pnLastCurve, BOOL bCrossfade);
   // The curve the next run starts from (the last one chosen in this run of
   // the program; "Linear Fade In" at first).
   static int s_nLastCurve;

@@ -10,7 +10,6 @@
 #include "CBaseApp.h"
 #include "CCmdAudFade.h"
 #include "CEnvelopeCtl.h"
-#include "CFadeEnvelopeDlg.h"
 #include "CNestedAudAdvise.h"
 #include "CSingleAudAdvise.h"
 #include "ReportAudioError.h"
@@ -21,10 +20,7 @@ CCmdAudXFade::CCmdAudXFade() : m_bAnyPair(FALSE) {}
 
 BOOL CCmdAudXFade::Execute(CTrkEvtSelection* pSel) {
   CEnvelopeCtl env(0, 10000, FALSE, TRUE);
-  env.LoadStockFade(s_nLastCurve);
-  CFadeEnvelopeDlg dlg(&env, s_nLastCurve, TRUE);
-  if (dlg.DoModal() != IDOK) return FALSE;
-  s_nLastCurve = dlg.m_nType;
+  if (!CCmdAudFade::ChooseCurve(env, &s_nLastCurve, TRUE)) return FALSE;
   try {
     m_fadeOut = CCmdAudFade::MakeFadeList(env, FALSE);
     m_fadeIn = CCmdAudFade::MakeFadeList(env, TRUE);

@@ -50,8 +50,6 @@ class DocAudioTest : public DocCommandTest {
     m_opened = true;
     m_dir = fmtest::MakeTempDir("docaud");
     m_path = m_dir + "/tone.wav";
-    // Half a second of 441 Hz at a quarter of full scale, 16-bit mono.
-    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + m_path + " synth 0.5 sine 441 vol 0.25").c_str()), 0);
     seq = m_doc->GetSeq();
     m_aud = CAudDocument::Create();
     ASSERT_NE(m_aud, nullptr);
@@ -59,15 +57,8 @@ class DocAudioTest : public DocCommandTest {
     m_songAud = seq->m_pAudDoc;   // the song's own, given back at the end
     seq->m_pAudDoc = m_aud;
     midi = undotest::AddClip(seq, 1, {20, 100});
-    wave = undotest::AddClip(seq, 3, {});
-    CAudEvent* a = CAudEvent::Create();
-    CRegion r;
-    ASSERT_TRUE(r.Init(m_aud, m_path.c_str()));
-    ASSERT_TRUE(a->GetImp()->PasteRegion(r, 0));
-    CEvent e;
-    e.InitWave(a);
-    e.SetTime(240);
-    undotest::AddEvent(wave, e);
+    // Half a second of 441 Hz at a quarter of full scale, 16-bit mono.
+    wave = AddTone(3, 240, "0.5 sine 441 vol 0.25", "tone.wav");
     m_original = Samples();
     ASSERT_EQ(m_original.size(), 22050u);
   }
