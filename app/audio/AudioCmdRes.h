@@ -33,4 +33,4 @@
 #define IDC_FADE_AXIS_MID 1227
 
 // The envelope control's pencil cursor.
-#define IDC_CURSOR_PENCIL 3141
+#define IDC_CURSOR_PENCIL 3180
