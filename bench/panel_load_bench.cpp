@@ -28,8 +28,8 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "CWnd.h"
-#include "IDialvaneHostApp.h"
 #include "PanelString.h"
+#include "TestHost.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -238,40 +238,6 @@ void BM_SnapshotOfFiveThousandWidgets(benchmark::State& state) {
   state.SetLabel(doubling ? "doubling" : "1 KB steps");
 }
 
-// The host of the locate: every track exists.
-class CBenchHost : public IDialvaneHostApp {
- public:
-  void NotifyTrackChanged(int) override {}
-  void UpdateTitle() override {}
-  void UpdateToolBar() override {}
-  void BeforeSaveLayout() override {}
-  void RestoreFramePlacement() override {}
-  int RunScript(const char*, char*, int, int, int) override { return 0; }
-  int RunBinding(DWORD) override { return 0; }
-  void FillCommandList(CComboBox*, DWORD) override {}
-  int GetSelectedCommand(CComboBox*, DWORD*) override { return 0; }
-  HWND GetActiveWindow() override { return nullptr; }
-  DWORD GetLayoutDocValue() override { return 0; }
-  BOOL EnsureTrackExists(int) override { return TRUE; }
-  BOOL TranslateKey(UINT) override { return FALSE; }
-  void SetModified() override {}
-  CString GetLastOpenedPath() override { return ""; }
-  CSeq* GetPlayingSong() override { return nullptr; }
-  CSeq* GetRecordingSong() override { return nullptr; }
-  void SetPanelRecording(BOOL) override {}
-  CString GetPanelFolder() override { return ""; }
-  int GetMaxPanelUndoSteps() override { return 128; }
-  int GetBaseOctave() override { return 0; }
-  BOOL GetShowWidgetBitmaps() override { return TRUE; }
-  void Reserved22() override {}
-  void CommitRecording(void*) override {}
-  void ShowProgress(int, int, int, int) override {}
-  BOOL Reserved25() override { return FALSE; }
-  BOOL GetCompilationEnable() override { return FALSE; }
-  long GetSelectionFrom() override { return 0; }
-  long GetSelectionThru() override { return 0; }
-};
-
 struct ChaseFixture {
   static constexpr int kTracks = 16, kEvents = 100000, kWidgets = 200;
   ChaseFixture() : seq(CSeq::Create()) {
@@ -314,7 +280,7 @@ struct ChaseFixture {
     panel.reset();
     CSeq::Destroy(seq);
   }
-  CBenchHost host;
+  CTestHost host;
   CSeq* seq;
   std::unique_ptr<CPanel> panel;
 };

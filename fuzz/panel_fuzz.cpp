@@ -10,6 +10,7 @@
 #include "CPanel.h"
 #include "CPanelMemFile.h"
 #include "CWnd.h"
+#include "PanelFuzzInput.h"
 #include "PanelLayoutView.h"
 #include "ViewLayout.h"
 
@@ -21,17 +22,11 @@ void SaveAgain(CPanel& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  // One panel lives throughout, so that what panels share is made once.
-  static CPanel* keeper = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    return new CPanel(nullptr, nullptr);
-  }();
-  (void)keeper;
-  if (size < 1) return 0;
-  int mode = data[0] % 5;
-  BYTE* bytes = const_cast<BYTE*>(data + 1);
-  UINT n = (UINT)(size - 1);
+  PanelFuzzInput in(data, size, 5);
+  if (!in.valid) return 0;
+  int mode = in.mode;
+  BYTE* bytes = in.bytes;
+  UINT n = in.n;
   CPanel panel(nullptr, nullptr);
   CPanelMemFile f(bytes, n);
   switch (mode) {

@@ -11,6 +11,7 @@
 #include "CPanelMemFile.h"
 #include "CWCluster.h"
 #include "CWnd.h"
+#include "PanelFuzzInput.h"
 
 namespace {
 int Depth(CWidget* w) {
@@ -41,17 +42,11 @@ void Check(CPanel& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  // One panel lives throughout, so that what panels share is made once.
-  static CPanel* keeper = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    return new CPanel(nullptr, nullptr);
-  }();
-  (void)keeper;
-  if (size < 1) return 0;
-  int mode = data[0] % 3;
-  BYTE* bytes = const_cast<BYTE*>(data + 1);
-  UINT n = (UINT)(size - 1);
+  PanelFuzzInput in(data, size, 3);
+  if (!in.valid) return 0;
+  int mode = in.mode;
+  BYTE* bytes = in.bytes;
+  UINT n = in.n;
   CPanel panel(nullptr, nullptr);
   CPanelMemFile f(bytes, n);
   try {
