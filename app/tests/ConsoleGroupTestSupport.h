@@ -29,8 +29,19 @@ public:
   void GetAllControls(CPtrList*) override {}
   int GetStripNumber() override { return m_nNumber; }
   int GetTrackNumber() override { return m_nNumber; }
-  BOOL OnCommand(WPARAM, LPARAM) override { return TRUE; }
+  // A control's right press asks for its menu, as the strips do.
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    if (HIWORD(w) != 0x0204) return TRUE;
+    for (CBaseConsoleControl* c : m_controls)
+      if (CWnd* wnd = dynamic_cast<CWnd*>(c); wnd && (LPARAM)wnd->m_hWnd == l) {
+        CRect rc;
+        wnd->GetWindowRect(&rc);
+        ShowControlContextMenu(&rc, c, dynamic_cast<CBaseConsoleButton*>(c) != nullptr);
+      }
+    return TRUE;
+  }
   int m_nNumber;
+  std::vector<CBaseConsoleControl*> m_controls;
 };
 
 class CStandInConsole : public CBaseConsoleView {
@@ -66,8 +77,10 @@ public:
   }
   // The control joins the console as a strip's control with an id.
   void Register(CBaseConsoleControl* c, int kind, int number, int id) {
-    c->m_pStrip = Strip(kind, number);
+    CStandInStrip* s = Strip(kind, number);
+    c->m_pStrip = s;
     c->m_nId = id;
+    s->m_controls.push_back(c);
     m_controls.push_back(c);
   }
   void Forget(CBaseConsoleControl* c) {
