@@ -65,11 +65,7 @@ void CBaseConsoleControl::TellButtonGroup(float value) {
 
 // ---- the fader kind
 
-float CBaseConsoleFader::SetValue(float value, int source) {
-  CBaseConsoleControl::SetValue(value, source);
-  SetPos(value, TRUE);
-  return GetPos();
-}
+float CBaseConsoleFader::SetValue(float value, int source) { return MoveWidget(*this, value, source); }
 
 void CBaseConsoleFader::SetRange(float min, float max) {
   CBaseConsoleControl::SetRange(min, max);
@@ -84,11 +80,7 @@ void CBaseConsoleFader::GetRange(float* pMin, float* pMax) {
 
 // ---- the zoom-fader kind
 
-float CBaseConsoleZoomFader::SetValue(float value, int source) {
-  CBaseConsoleControl::SetValue(value, source);
-  SetPos(value, TRUE);
-  return GetPos();
-}
+float CBaseConsoleZoomFader::SetValue(float value, int source) { return MoveWidget(*this, value, source); }
 
 void CBaseConsoleZoomFader::SetRange(float min, float max) {
   CBaseConsoleControl::SetRange(min, max);

@@ -98,6 +98,14 @@ public:
   BOOL m_bNormalRangeSet = FALSE;
 
 protected:
+  // The mix-in's part, then the widget moved with notification; the value
+  // the widget took.
+  template <class W>
+  float MoveWidget(W& widget, float value, int source) {
+    CBaseConsoleControl::SetValue(value, source);
+    widget.SetPos(value, TRUE);
+    return widget.GetPos();
+  }
   // A button's range ends: below 0 becomes 0, above 1 becomes 1.
   static float ClampUnit(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
   // A fader widget's range set whichever end comes first, so that the

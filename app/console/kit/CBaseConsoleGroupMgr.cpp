@@ -204,22 +204,34 @@ BOOL CBaseConsoleGroupMgr::RefreshControl(CBaseConsoleControl* pControl) {
   return TRUE;
 }
 
-void CBaseConsoleGroupMgr::ExtendStarts() {
+namespace {
+
+// The member whose range end (of the side the distance measures) lies
+// nearest its widget's limit: members of a single-value range are left
+// out, the later of equals wins, a distance above kFar is never chosen.
+template <class Distance>
+CBaseConsoleControl* NearestToLimit(const std::vector<CBaseConsoleControl*>& members, Distance distance) {
   CBaseConsoleControl* best = nullptr;
   float bestDist = kFar;
-  for (CBaseConsoleControl* c : Members()) {
+  for (CBaseConsoleControl* c : members) {
     const SMember y(c);
     if (y.s == y.e) continue;
-    float dist;
-    if (y.lo < y.hi)
-      dist = y.s < y.e ? y.s - y.lo : y.hi - y.s;
-    else
-      dist = y.s < y.e ? y.s - y.hi : y.lo - y.s;
-    if (dist <= bestDist) {   // the later of equals wins
+    const float dist = distance(y);
+    if (dist <= bestDist) {
       bestDist = dist;
       best = c;
     }
   }
+  return best;
+}
+
+}  // namespace
+
+void CBaseConsoleGroupMgr::ExtendStarts() {
+  CBaseConsoleControl* best = NearestToLimit(Members(), [](const SMember& y) {
+    if (y.lo < y.hi) return y.s < y.e ? y.s - y.lo : y.hi - y.s;
+    return y.s < y.e ? y.s - y.hi : y.lo - y.s;
+  });
   if (!best) return;
   {
     const SMember m(best);
@@ -234,21 +246,10 @@ void CBaseConsoleGroupMgr::ExtendStarts() {
 }
 
 void CBaseConsoleGroupMgr::ExtendEnds() {
-  CBaseConsoleControl* best = nullptr;
-  float bestDist = kFar;
-  for (CBaseConsoleControl* c : Members()) {
-    const SMember y(c);
-    if (y.s == y.e) continue;
-    float dist;
-    if (y.lo < y.hi)
-      dist = y.e > y.s ? y.hi - y.e : y.e - y.lo;
-    else
-      dist = y.e > y.s ? y.lo - y.e : y.e - y.hi;
-    if (dist <= bestDist) {
-      bestDist = dist;
-      best = c;
-    }
-  }
+  CBaseConsoleControl* best = NearestToLimit(Members(), [](const SMember& y) {
+    if (y.lo < y.hi) return y.e > y.s ? y.hi - y.e : y.e - y.lo;
+    return y.e > y.s ? y.lo - y.e : y.e - y.hi;
+  });
   if (!best) return;
   {
     const SMember m(best);
