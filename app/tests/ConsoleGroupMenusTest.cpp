@@ -13,6 +13,7 @@
 
 #include "AfxImageCompare.h"
 #include "AfxMsgBox.h"
+#include "CBaseApp.h"
 #include "CBaseManageGroupsDlg.h"
 #include "CMenu.h"
 #include "ConsoleControlTestSupport.h"
@@ -349,11 +350,18 @@ TEST_F(ConsoleGroupsDialog, LooksAsItsReference) {
   m_fader.SetName("Vol 1");
   m_other.SetName("Vol 2");
   Members(CBaseConsoleGroupMgr::Custom, {{&m_fader, 40, {10, 100}}, {&m_other, 64, {127, 0}}});
+  // The edits' spin buttons as the program's screen fonts size them,
+  // whichever test ran before.
+  const int aveChar = g_nAveCharWidth, line = g_nLineHeight;
+  g_nAveCharWidth = 7;
+  g_nLineHeight = 16;
   QImage img;
   Run([&](CBaseManageGroupsDlg* d) {
     d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     img = d->AfxGrab();
     Click(d, IDCANCEL);
   });
+  g_nAveCharWidth = aveChar;
+  g_nLineHeight = line;
   EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/console-group-dialog.png", 8, 40), "");
 }
