@@ -8,6 +8,9 @@
 #include "AppViews.h"
 #include "CAppShell.h"
 #include "CCmdCreateClips.h"
+#include "CCmdMergeClips.h"
+#include "CCmdSplitClips.h"
+#include "CCmdUnlinkClips.h"
 #include "CClipsView.h"
 #include "CCommand.h"
 #include "CMenu.h"
@@ -582,7 +585,15 @@ void CClipsView::InstallCommands() {
   OnUpdateCommandUI(ID_CLIPS_VIEW_OPTIONS, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_EDIT_CREATECLIPS, [this] { RunCommand(new CCmdCreateClips); });
   OnUpdateCommandUI(ID_EDIT_CREATECLIPS, hasEvents);
+  OnCommandId(ID_CLIPS_SPLIT, [this] { RunCommand(new CCmdSplitClips); });
+  OnUpdateCommandUI(ID_CLIPS_SPLIT, hasEvents);
+  OnCommandId(ID_CLIPS_COMBINE, [this] { RunCommand(new CCmdMergeClips); });
+  OnUpdateCommandUI(ID_CLIPS_COMBINE, hasEvents);
+  OnCommandId(ID_CLIPS_UNLINK, [this] { RunCommand(new CCmdUnlinkClips); });
+  OnUpdateCommandUI(ID_CLIPS_UNLINK, [this](CCmdUI* ui) {
+    CTarvelinDoc* doc = GetDocument();
+    ui->Enable(doc && doc->GetSelection()->HasLinkedClips());
+  });
   // Not built yet: shown, never enabled.
-  for (UINT id : {ID_CLIPS_SPLIT, ID_CLIPS_COMBINE, ID_CLIPS_UNLINK, ID_CLIPS_PROPERTIES})
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnUpdateCommandUI(ID_CLIPS_PROPERTIES, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
