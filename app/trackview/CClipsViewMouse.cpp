@@ -7,6 +7,7 @@
 #include "AfxCursor.h"
 #include "AppViews.h"
 #include "CAppShell.h"
+#include "CClipProperties.h"
 #include "CCmdCreateClips.h"
 #include "CCmdMergeClips.h"
 #include "CCmdSplitClips.h"
@@ -594,6 +595,8 @@ void CClipsView::InstallCommands() {
     CTarvelinDoc* doc = GetDocument();
     ui->Enable(doc && doc->GetSelection()->HasLinkedClips());
   });
-  // Not built yet: shown, never enabled.
-  OnUpdateCommandUI(ID_CLIPS_PROPERTIES, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommandId(ID_CLIPS_PROPERTIES, [this] {
+    if (CTarvelinDoc* doc = GetDocument()) CClipProperties::Run(doc->GetSelection(), this);
+  });
+  OnUpdateCommandUI(ID_CLIPS_PROPERTIES, hasEvents);
 }
