@@ -14,25 +14,16 @@
 #include "PanelLayoutView.h"
 #include "ViewLayout.h"
 
-namespace {
-void SaveAgain(CPanel& panel) {
-  CPanelMemFile out;
-  panel.Save(&out);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   PanelFuzzInput in(data, size, 5);
   if (!in.valid) return 0;
-  int mode = in.mode;
-  BYTE* bytes = in.bytes;
+  CPanel& panel = in.panel;
+  CPanelMemFile& f = in.file;
   UINT n = in.n;
-  CPanel panel(nullptr, nullptr);
-  CPanelMemFile f(bytes, n);
-  switch (mode) {
+  switch (in.mode) {
     case 0:
     case 1:
-      if (panel.Load(&f, kPanelViewChunk, n, mode)) SaveAgain(panel);
+      if (panel.Load(&f, kPanelViewChunk, n, in.mode)) in.SaveAgain();
       break;
     case 2:
       if (panel.LoadSelection(&f)) {
@@ -41,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       }
       break;
     case 3:
-      if (panel.ReadPanelFile(&f)) SaveAgain(panel);
+      if (panel.ReadPanelFile(&f)) in.SaveAgain();
       break;
     default: {
       CPanelLayoutFactory factory;
@@ -53,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       break;
     }
   }
-  f.Detach();
   return 0;
 }

@@ -36,25 +36,20 @@ void Check(CPanel& panel) {
         if (!all.count(p) || ++steps > all.size()) abort();
       } while (p != w);
     }
-  CPanelMemFile out;
-  panel.Save(&out);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   PanelFuzzInput in(data, size, 3);
   if (!in.valid) return 0;
-  int mode = in.mode;
-  BYTE* bytes = in.bytes;
-  UINT n = in.n;
-  CPanel panel(nullptr, nullptr);
-  CPanelMemFile f(bytes, n);
+  CPanel& panel = in.panel;
+  CPanelMemFile* f = &in.file;
   try {
-    switch (mode) {
+    switch (in.mode) {
       case 0: {
         CWidget::ClearLoadMap();
         CWidget* w = nullptr;
-        BOOL ok = CWidget::CreateFromStream(&f, &panel, panel.GetRoot(), &w);
+        BOOL ok = CWidget::CreateFromStream(f, &panel, panel.GetRoot(), &w);
         if (ok) w->ResolveLinks();
         CWidget::MendRings(panel.GetWidgets());
         CWidget::ClearLoadMap();
@@ -63,18 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       case 1: {
         CWidget::ClearLoadMap();
         CWidget* root = panel.GetRoot();
-        if (CWidget::CreateFromStream(&f, &panel, nullptr, &root)) root->ResolveLinks();
+        if (CWidget::CreateFromStream(f, &panel, nullptr, &root)) root->ResolveLinks();
         CWidget::MendRings(panel.GetWidgets());
         CWidget::ClearLoadMap();
         break;
       }
       default:
-        panel.LoadSelection(&f);
+        panel.LoadSelection(f);
         break;
     }
   } catch (const CFileException&) {
   }
-  f.Detach();
   Check(panel);
+  in.SaveAgain();
   return 0;
 }
