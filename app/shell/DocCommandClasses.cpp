@@ -80,9 +80,9 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdRetrograde>(factory);
   Add<CCmdTranspose>(factory);
   Add<CCmdVelocityScale>(factory);
-  AddUnbuilt<CCmdFitToTime>(factory);
-  AddUnbuilt<CCmdFitImprovisation>(factory);
-  AddUnbuilt<CCmdDeglitch>(factory);
+  Add<CCmdFitToTime>(factory);
+  Add<CCmdFitImprovisation>(factory);
+  Add<CCmdDeglitch>(factory);
   AddUnbuilt<CCmdTempoChange>(factory);
   AddUnbuilt<CCmdAudJoinEvents>(factory);
   AddUnbuilt<CCmdAudRemSilence>(factory);
