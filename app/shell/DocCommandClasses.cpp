@@ -83,7 +83,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdFitToTime>(factory);
   Add<CCmdFitImprovisation>(factory);
   Add<CCmdDeglitch>(factory);
-  AddUnbuilt<CCmdTempoChange>(factory);
+  Add<CCmdTempoChange>(factory);
   AddUnbuilt<CCmdAudJoinEvents>(factory);
   AddUnbuilt<CCmdAudRemSilence>(factory);
   AddUnbuilt<CCmdAudExtractTiming>(factory);

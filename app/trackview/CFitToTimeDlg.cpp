@@ -1,5 +1,6 @@
 #include "CFitToTimeDlg.h"
 
+#include <memory>
 #include <string>
 
 #include "AfxMsg.h"
@@ -8,6 +9,7 @@
 #include "CSeq.h"
 #include "CTempoMap.h"
 #include "CTrkEvtSelection.h"
+#include "CUntypedTime.h"
 #include "CWnd.h"
 #include "EditCmdsRes.h"
 
@@ -50,7 +52,12 @@ BOOL CFitToTimeDlg::OnInitDialog() {
 }
 
 void CFitToTimeDlg::DoDataExchange(CDataExchange* dx) {
-  CGenDialog::DoDataExchange(dx);
+  {
+    // New Thru left as shown (Thru, in a format that rounds) stays Thru.
+    std::unique_ptr<CUntypedTime> keep;
+    if (dx->m_bSaveAndValidate) keep = std::make_unique<CUntypedTime>(this, IDC_FIT_NEW_THRU, m_newThru, m_pSong);
+    CGenDialog::DoDataExchange(dx);
+  }
   m_bStretchAudio.m_bValue = FALSE;
 }
 
