@@ -5,6 +5,8 @@
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
+#include "CMeterKeyDlg.h"
+#include "TempoCommands.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
 
@@ -122,6 +124,8 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
+  InstallTempoCommands();
+  InstallMeterKeyCommand();
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
