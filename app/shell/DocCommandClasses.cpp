@@ -75,7 +75,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdSlide>(factory);
   Add<CCmdQuantize>(factory);
   AddUnbuilt<CCmdGrooveQuantize>(factory);
-  AddUnbuilt<CCmdInterpolate>(factory);
+  Add<CCmdInterpolate>(factory);
   Add<CCmdLength>(factory);
   Add<CCmdRetrograde>(factory);
   Add<CCmdTranspose>(factory);

@@ -296,7 +296,6 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
       ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER, ID_TOOLS_EXPORTVIDEO,
       ID_TOOLS_MIXDOWN, ID_METRO_SETTINGS,
       // Edit and the track view's edit commands
-      ID_EDIT_INTERPOLATE,
       ID_EDIT_GROOVEQUANTIZE, ID_AUDIO_COMBINE, ID_AUDIO_REMSILENCE, ID_AUDIO_EXTRACTTIMING, ID_AUDIO_PITCHDETECT, ID_AUDIO_GRAPHEQ,
       ID_AUDIO_PARAMEQ, ID_AUDIO_FADE, ID_AUDIO_XFADE,
       // Track > Port (its dialog)
@@ -326,7 +325,7 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
   CDocCommandHooks::Get() = CDocCommandHooks();
   Apply(Cond{Stopped, true, true, false, false, true});
   for (UINT id : {ID_AUDIO_LOUDER, ID_AUDIO_SOFTER, ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE, ID_EDIT_FITTOTIME,
-                  ID_EDIT_FITIMPROV, ID_EDIT_DEGLITCH, ID_EDIT_TEMPOCHANGE})
+                  ID_EDIT_FITIMPROV, ID_EDIT_DEGLITCH, ID_EDIT_TEMPOCHANGE, ID_EDIT_INTERPOLATE})
     EXPECT_TRUE(Enabled(id)) << id;
   CDocCommandHooks::Get() = saved;
 }

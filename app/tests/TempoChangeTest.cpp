@@ -19,6 +19,7 @@
 #include "CDocCommandHooks.h"
 #include "COleVariant.h"
 #include "CPropertySheet.h"
+#include "CTarvelinApp.h"
 #include "CTempoChangeDlg.h"
 #include "DialogTestSupport.h"
 #include "EditCmdsRes.h"
@@ -36,6 +37,18 @@ using P = CCmdTempoChangeProps;
 const char kTempoRange[] = "Required tempo exceeds available range.";
 const char kInvalid[] = "Invalid value.";
 
+// The program's values back at their defaults.
+void ResetTempoChangeValues() {
+  P defaults;
+  for (int i = 0; i < P::Count; i++) {
+    COleVariant v;
+    defaults.At(i)->GetValue(v);
+    ASSERT_TRUE(P::Get().At(i)->SetValue(v)) << i;
+  }
+  P::From().m_nValue = 0;
+  P::Thru().m_nValue = 0;
+}
+
 // The program's values are shared by every Tempo Change: each test starts
 // from the defaults and leaves them so.
 class TempoChangeTest : public ::testing::Test {
@@ -48,14 +61,7 @@ class TempoChangeTest : public ::testing::Test {
     CDocCommandHooks::Get().makeTempoChangePage = nullptr;
   }
   static void Reset() {
-    const P defaults;
-    for (int i = 0; i < P::Count; i++) {
-      COleVariant v;
-      const_cast<P&>(defaults).At(i)->GetValue(v);
-      ASSERT_TRUE(P::Get().At(i)->SetValue(v)) << i;
-    }
-    P::From().m_nValue = 0;
-    P::Thru().m_nValue = 0;
+    ResetTempoChangeValues();
     AfxClearMessageBoxLog();
   }
   // The command run as its sheet's OK runs it: From and Thru are the
@@ -104,12 +110,7 @@ void RunCases(const std::vector<Case>& cases) {
     ASSERT_TRUE(doc.m_pSeq->SetTimebase(480));
     SetTempos(doc.m_pSeq, k.before);
     ClipOf(doc.m_pSeq, 0, {Note(0, 60), Note(1500, 62)});
-    const P defaults;
-    for (int i = 0; i < P::Count; i++) {
-      COleVariant v;
-      const_cast<P&>(defaults).At(i)->GetValue(v);
-      P::Get().At(i)->SetValue(v);
-    }
+    ResetTempoChangeValues();
     k.set(P::Get());
     const std::string before = Bytes(doc.m_pSeq);
     SelectRange(doc, {0}, k.from, k.thru);
@@ -421,6 +422,11 @@ void ClickMethod(CWnd* page, int id) {
 }  // namespace
 
 TEST_F(TempoChangeTest, ThePagesEnablingFollowsTheMethod) {
+  // The program's own look (the value boxes with their arrows).
+  fmtest::ClearSettingsDir();
+  AfxEnsureApplication();
+  CTarvelinApp app;
+  app.CreateScreenFonts(8, 0, 600);
   InstallTempoChangePage();
   CTestDoc doc;
   SetActiveSeqOverride(doc.m_pSeq);
