@@ -26,25 +26,39 @@ BOOL CTempoBatch::Insert(LONG nTick, DWORD nTempo) {
 BOOL CTempoBatch::Commit() {
   if (!m_pMap) return FALSE;
   if (m_pending.empty()) return TRUE;
-  std::vector<CTempoEntry> merged;
-  try {
-    merged.reserve((size_t)m_pMap->GetCount() + m_pending.size());
-    size_t p = 0;
-    for (int i = 0; i < m_pMap->GetCount(); i++) {
-      const CTempoEntry& old = *m_pMap->GetEntry(i);
-      while (p < m_pending.size() && m_pending[p].nTick < old.nTick) merged.push_back(m_pending[p++]);
-      if (p < m_pending.size() && m_pending[p].nTick == old.nTick)
-        merged.push_back(m_pending[p++]);
-      else
-        merged.push_back(old);
+  // The merged count first (a gathered entry at a tick the map has takes
+  // that entry's place), then a merge from the back within the map itself,
+  // so that no second copy of the entries is made.
+  const int nOld = m_pMap->GetCount();
+  int nSame = 0;
+  for (int i = 0, p = 0; i < nOld && p < (int)m_pending.size();) {
+    const LONG a = m_pMap->GetEntry(i)->nTick, b = m_pending[(size_t)p].nTick;
+    if (a < b) {
+      i++;
+    } else if (b < a) {
+      p++;
+    } else {
+      nSame++;
+      i++;
+      p++;
     }
-    while (p < m_pending.size()) merged.push_back(m_pending[p++]);
-  } catch (const std::bad_alloc&) {
-    return FALSE;
   }
-  if (!m_pMap->SetCount((int)merged.size())) return FALSE;
-  for (int i = 0; i < (int)merged.size(); i++) m_pMap->SetEntry(i, merged[(size_t)i], FALSE);
+  const int nNew = nOld + (int)m_pending.size() - nSame;
+  if (!m_pMap->SetCount(nNew)) return FALSE;
+  int i = nOld - 1, p = (int)m_pending.size() - 1, out = nNew - 1, first = 0;
+  while (p >= 0) {
+    const CTempoEntry& g = m_pending[(size_t)p];
+    if (i >= 0 && m_pMap->GetEntry(i)->nTick > g.nTick) {
+      *m_pMap->GetEntry(out--) = *m_pMap->GetEntry(i--);
+      continue;
+    }
+    if (i >= 0 && m_pMap->GetEntry(i)->nTick == g.nTick) i--;
+    first = out;
+    *m_pMap->GetEntry(out--) = g;
+    p--;
+  }
   m_pMap->RecalcElapsed(0);
+  m_pMap->NotifyTempoChange(first);
   m_pending.clear();
   return TRUE;
 }
