@@ -15,19 +15,13 @@
 namespace {
 // A window that shows a panel as the panel window will: repaint requests
 // become update() of the rectangle, and a paint draws the panel.
-class TestPanelWindow : public QWidget, public IPanelWindowLink {
+class TestPanelWindow : public QWidget, public StubWindowLink {
  public:
   explicit TestPanelWindow(CPanel* panel) : m_pPanel(panel) { resize(300, 200); }
-  void GetSnap(BOOL* on, int* x, int* y) const override { *on = FALSE, *x = *y = 1; }
-  void SetSnap(BOOL, int, int) override {}
-  CPoint GetScrollOrigin() const override { return CPoint(0, 0); }
-  void GetDragOffsets(int* dx, int* dy, int* dw, int* dh) const override { *dx = *dy = *dw = *dh = 0; }
-  void RecalcSize() override {}
   void InvalidatePanelRect(const RECT& r) override {
     ++requests;
     update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   }
-  HWND GetSafeHwnd() const override { return nullptr; }
 
   int paints = 0, requests = 0;
   QRegion painted;
