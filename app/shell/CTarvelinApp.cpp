@@ -1,10 +1,15 @@
 #include "CTarvelinApp.h"
+
+#include "AudLibrary.h"
+#include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
+#include "CMeterKeyDlg.h"
+#include "TempoCommands.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
 
@@ -122,6 +127,8 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
+  InstallTempoCommands();
+  InstallMeterKeyCommand();
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
@@ -499,6 +506,8 @@ BOOL CTarvelinApp::InitInstance() {
   // A command's name (the undo texts, the history) is its item's text in
   // this window's menu.
   CCommand::SetMenuTextLookup(&CMainFrame::MenuTextOfCommand);
+  // Long audio operations report to the main window's progress display.
+  AudSetProgressAdvise(GetSingleAudAdvise());
   if (!SeqLoadInstrumentDefinitions()) MessageBoxId(IDS_NO_MASTER_INS, 0);
   AutoConfigureMidiDevices();
   m_pRecentFileList = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);

@@ -1,0 +1,42 @@
+// Resource ids of the markers view and of the meter/key view: their tool
+// bars and accelerators, their commands, the Meter/Key Signature dialog,
+// the lock picture and the strings.
+#pragma once
+
+// The markers view.
+#define IDR_MARKERSVIEW 398
+#define IDI_MARKERSVIEW 413
+#define IDB_MARKER_LOCK 26739
+#define ID_MARKER_LOCK 33161
+#define ID_MARKER_INSERT 33162
+#define ID_MARKER_DELETE 33163
+#define ID_MARKER_PROPERTIES 33164
+#define ID_MARKER_PRINT_FONT 33117
+#define IDC_MARKER_LIST 59649
+#define IDS_MARKERS_TITLE 17225
+#define IDS_MARKER_HEAD_SMPTE 16758
+#define IDS_MARKER_HEAD_LOCK 16759
+#define IDS_MARKER_HEAD_MBT 16760
+#define IDS_MARKER_HEAD_NAME 16761
+#define IDS_MARKER_PRINT_MBT 16744
+#define IDS_MARKER_PAGE_HEADER 17005
+#define IDS_MARKER_PRINT_FACE 16742
+
+// The meter/key view.
+#define IDR_METERKEYVIEW 400
+#define IDI_METERKEYVIEW 414
+#define IDR_METERKEY_BAR 558
+#define ID_METERKEY_DELETE 33158
+#define ID_METERKEY_CHANGE 33159
+#define ID_METERKEY_INSERT 33160
+#define IDC_METERKEY_LIST 59649
+#define IDS_METERKEY_TITLE 17229
+#define IDS_CHANGE_METERKEY 16881
+
+// The Meter/Key Signature dialog.
+#define IDD_METERKEY 431
+#define IDC_METERKEY_MEASURE_LABEL 1698
+#define IDC_METERKEY_MEASURE 1278
+#define IDC_METERKEY_BEATS 1279
+#define IDC_METERKEY_BEAT_VALUE 1280
+#define IDC_METERKEY_KEY 1281
