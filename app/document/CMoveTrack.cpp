@@ -46,16 +46,8 @@ BOOL CMoveTrack::Undo() {
 }
 
 BOOL CMoveTrack::DoUndoable(CMoveTrack* p) {
-  if (!p->Apply(p->m_map)) {
-    delete p;
-    return FALSE;
-  }
-  if (!p->m_pDoc->GetUndoHistory().Add(p)) {
-    p->Undo();
-    delete p;
-    return FALSE;
-  }
-  return TRUE;
+  CUndoHistory& history = p->m_pDoc->GetUndoHistory();
+  return history.AddDone(p, p->Apply(p->m_map));
 }
 
 void CMoveTrack::MakeMoveMap(int a, int b, int16_t* pMap) {
