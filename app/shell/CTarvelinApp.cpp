@@ -6,6 +6,7 @@
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
 #include "CMeterKeyDlg.h"
+#include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -121,6 +122,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterEventViewFactories(r);
     RegisterAudioViewFactories(r);
     RegisterPianoRollViewFactories(r);
+    RegisterMapViewFactories(r);
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();
