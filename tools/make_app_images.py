@@ -667,6 +667,24 @@ def audio_view_images():
         _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
 
 
+# The piano roll's own cursors (hot spots: PianoRoll.rc): the pencil of the
+# Draw tools, the eraser and the scrub line with its speaker.
+PIANOROLL_CURSORS = {
+    "pencil": lambda c: (c.outlined(polygon([(1, 1), (4, 2), (16, 14), (14, 16), (2, 4)]), (250, 220, 90, 255)),
+                         c.fill(polygon([(1, 1), (4, 2), (2, 4)]), COLORS["k"])),
+    "eraser": lambda c: (c.outlined(polygon([(1, 10), (9, 2), (16, 9), (8, 17)]), (240, 150, 170, 255)),
+                         c.fill(line([(4, 7), (11, 14)], 1.0), COLORS["k"])),
+    "scrub": lambda c: (c.fill(line([(7, 0), (7, 22)], 1.2), COLORS["k"]),
+                        c.outlined(polygon([(10, 8), (13, 8), (17, 4), (17, 18), (13, 14), (10, 14)]), COLORS["w"])),
+}
+
+
+def pianoroll_cursors():
+    os.makedirs(os.path.join(OUT, "cursors"), exist_ok=True)
+    for name, draw in PIANOROLL_CURSORS.items():
+        _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
+
+
 def _grid(draw):
     # A 16 x 15 glyph from a function that colours cells: draw(put).
     g = [["." for _ in range(16)] for _ in range(15)]
@@ -865,3 +883,4 @@ if __name__ == "__main__":
     banner(os.path.join(OUT, "banner@2x.png"), 240, 60, 2)
     splash(os.path.join(OUT, "SplashFR.dib"))
     audio_view_images()
+    pianoroll_cursors()

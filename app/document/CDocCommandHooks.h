@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "CSet.h"
 #include "win32/Win32Types.h"
 
 class CTarvelinDoc;
@@ -60,6 +61,19 @@ class CDocCommandHooks {
   // The Delete key of an editing view: the song's Delete on the selection,
   // without its dialog, as one undo step; TRUE when it deleted.
   std::function<BOOL(CTrkEvtSelection* pSel)> deleteOnSelection;
+
+  // A drag of selected events dropped: moves or copies the selected events
+  // of the tracks in the set (every track when null) by a time offset in
+  // ticks, a track offset and a pitch offset, as one undo step named "Drag
+  // Move" or "Drag Copy" entered into the song's history; TRUE when it was.
+  // Flags: kDragCopy, kDragChromatic (the pitch offset in semitones, else in
+  // scale steps), kDragNeverAsk (no question about the drop options); the
+  // string offset moves tablature notes to other strings. The stand-in
+  // (CEventDrag) moves within each event's own clip.
+  enum { kDragCopy = 1, kDragChromatic = 8, kDragNeverAsk = 16 };
+  std::function<BOOL(CTrkEvtSelection* pSel, const CSet<int>* pTracks, LONG nTime, int nTracks, int nPitch,
+                     UINT nFlags, int nStrings)>
+      dragDropEvents;
 
   static CDocCommandHooks& Get();
 };

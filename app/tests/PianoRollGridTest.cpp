@@ -264,17 +264,18 @@ TEST_F(PianoRollGridTest, TheRecordingDisplayGrowsTheNotesBeingRecorded) {
   SeqSetRecorderHooks(saved);
 }
 
-// The corner shows the time under the mouse and the pitch with its name
-// and number; the same point again shows nothing new.
+// The corner shows the time under the mouse (the Draw tool's: snapped to
+// the sixteenth grid) and the pitch with its name and number; the same
+// point again shows nothing new.
 TEST_F(PianoRollGridTest, TheReadoutShowsTimeAndPitchInTheCorner) {
   ASSERT_NE(nullptr, Open());
   CString time, shown;
-  CPropTime(125).ToString(time, m_seq);
+  CPropTime(120).ToString(time, m_seq);
   Grid()->OnMouseMove(0, CPoint(25, RowY(D4)));
   m_frame->GetCorner()->GetWindowText(shown);
   EXPECT_EQ(std::string(time.GetString()) + "\nD 5 (62)", std::string(shown.GetString()));
   m_frame->ShowCornerText("other");
-  Grid()->ShowReadout(125, D4, FALSE);
+  Grid()->ShowReadout(120, D4, FALSE);
   m_frame->GetCorner()->GetWindowText(shown);
   EXPECT_EQ("other", std::string(shown.GetString())) << "unchanged tick and pitch";
   Grid()->ShowReadout(-40, -1, TRUE);

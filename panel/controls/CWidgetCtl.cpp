@@ -94,6 +94,7 @@ void CWidgetCtl::CopyFrom(const CWidgetCtl& s) {
   m_bShowValue = s.m_bShowValue;
   m_bEnabled = s.m_bEnabled;
   m_bCluster = s.m_bCluster;
+  m_bRedraw = s.m_bRedraw;
   m_bSquareBody = s.m_bSquareBody;
   m_nMin = s.m_nMin;
   m_nMax = s.m_nMax;
@@ -131,7 +132,7 @@ void CWidgetCtl::GetLabelText(LPSTR buffer, int size) const {
 
 void CWidgetCtl::SetVisible(BOOL b) {
   m_bVisible = b ? TRUE : FALSE;
-  if (m_pWidget) m_pWidget->Show(m_bVisible);
+  if (m_pWidget) m_pWidget->UpdateVisibility(m_pWidget->GetParent() ? m_pWidget->GetParent()->IsShown() : TRUE);
 }
 
 BOOL CWidgetCtl::IsVisible() const { return m_bVisible && (!m_pWidget || m_pWidget->IsShown()); }

@@ -95,6 +95,9 @@ class CWidgetCtl {
   BOOL m_bShowValue = TRUE;
   BOOL m_bEnabled = TRUE;
   BOOL m_bCluster = FALSE;
+  // Set once a cluster's visibility follows its alias: its repaint takes
+  // in the shadow it casts.
+  BOOL m_bRedraw = FALSE;
 
  protected:
   CWidget* m_pWidget;

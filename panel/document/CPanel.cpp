@@ -12,6 +12,7 @@
 #include "CAction.h"
 #include "CBaseAppView.h"
 #include "CDC.h"
+#include "CExpression.h"
 #include "CGdiObject.h"
 #include "CPanelMemFile.h"
 #include "CRegKeyBase.h"
@@ -24,6 +25,7 @@
 #include "CWidgetCtlFactory.h"
 #include "IDialvaneHostApp.h"
 #include "PanelDigest.h"
+#include "PanelNodes.h"
 #include "win32/Win32Beep.h"
 
 const char kPanelFileExtension[] = ".TarvelinDialvane";
@@ -209,6 +211,17 @@ void CPanel::ClearCustomized() {
 void CPanel::BeginUpdate() { ++m_nBatchDepth; }
 void CPanel::EndUpdate() {
   if (m_nBatchDepth > 0) --m_nBatchDepth;
+  if (m_nBatchDepth == 0 && m_bBindingsChanged) WidgetBindingsChanged();
+}
+
+void CPanel::WidgetBindingsChanged() {
+  // A batch of many changes refreshes once, when it ends.
+  if (m_nBatchDepth > 0 || !m_pRoot) {
+    m_bBindingsChanged = TRUE;
+    return;
+  }
+  m_bBindingsChanged = FALSE;
+  m_pRoot->RefreshLive();
 }
 
 BOOL CPanel::ShowWidgetBitmaps() const { return s_bShowWidgetBitmaps || m_bDesignMode; }
@@ -255,6 +268,27 @@ int CPanel::GetTrackNumber(int index) const {
 
 // ---------------------------------------------------------------------------
 // Indexes
+
+void PanelEnterNode(CPanel* panel, CDependent* node) {
+  if (panel) panel->Register(node);
+}
+
+void PanelLeaveNode(CPanel* panel, CDependent* node) {
+  if (!panel || !node) return;
+  switch (node->GetKind()) {
+    case CDependent::kAlias: panel->RemoveAlias(static_cast<CVariable*>(node)); break;
+    case CDependent::kExpression: panel->RemoveExpression(static_cast<CExpression*>(node)); break;
+    case CDependent::kFormula: panel->RemoveFormula(static_cast<CFormula*>(node)); break;
+    case CDependent::kAction: panel->RemoveAction(static_cast<CAction*>(node)); break;
+    case CDependent::kWidget: panel->RemoveWidget(static_cast<CWidget*>(node)); break;
+    default: break;
+  }
+}
+
+long PanelSongNow(CPanel* panel) {
+  CSeq* song = panel ? panel->GetSeq() : nullptr;
+  return song ? (long)song->GetNow() : 0;
+}
 
 void CPanel::Register(CDependent* d) {
   if (!d) return;
@@ -680,7 +714,7 @@ BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
       ctl->m_nValue = row.initial;
       ctl->m_nReleaseMode = 0;
       w->MoveTo(x + 3, row.top, 6 * aw, row.height);
-      w->SetValue(row.initial);
+      w->SetValue(row.initial, FALSE, nullptr, 0);
     }
     if (!ok) break;
     x = cw->GetCtl()->m_rcFrame.right;

@@ -119,6 +119,13 @@ class CPanel : public IWidgetPanel {
   BOOL IsCustomized() const { return m_bCustomized; }
   void BeginUpdate();
   void EndUpdate();
+  // A widget's binding, parent or children changed: every widget's live
+  // state is refreshed, once at the end of a batch while one runs.
+  void WidgetBindingsChanged();
+  // While the panel drags a selection, a moved cluster leaves its children
+  // where they are (the drag moves them itself).
+  void SetDraggingWidgets(BOOL b) { m_bDraggingWidgets = b; }
+  BOOL IsDraggingWidgets() const { return m_bDraggingWidgets; }
   void SetRedraw(BOOL b) { m_bRedraw = b; }
   BOOL GetRedraw() const { return m_bRedraw; }
   BOOL ShowWidgetBitmaps() const override;
@@ -269,6 +276,8 @@ class CPanel : public IWidgetPanel {
   BOOL m_bUnlocked = FALSE;
   CString m_strName;
   int m_nBatchDepth = 0;
+  BOOL m_bBindingsChanged = FALSE;
+  BOOL m_bDraggingWidgets = FALSE;
   BOOL m_bRedraw = TRUE;
   BOOL m_bDesignMode = FALSE;
   std::unique_ptr<CWCluster> m_pRoot;

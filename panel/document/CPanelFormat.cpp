@@ -14,6 +14,7 @@
 #include "CPanel.h"
 #include "CPanelMemFile.h"
 #include "CSeq.h"
+#include "CExpression.h"
 #include "CVariable.h"
 #include "CWCluster.h"
 #include "CWidget.h"
@@ -301,6 +302,8 @@ void CPanel::SwapContents(CPanel& o) {
     for (CWidget* w : p->m_widgets) w->SetPanel(p);
     for (CAction* a : p->m_actions) a->SetPanel(p);
     for (CVariable* v : p->m_aliases) v->SetPanel(p);
+    for (CExpression* e : p->m_expressions) e->SetPanel(p);
+    for (CFormula* f : p->m_formulas) f->SetPanel(p);
   }
 }
 

@@ -54,6 +54,8 @@ TEST_F(Picture, ADisabledControlIsStippledAndAnEnabledOneIsNot) {
   w->GetCtl()->m_bShowValue = FALSE;
   w->GetCtl()->m_clrFore = RGB(255, 255, 255);
   w->MoveTo(8, 8, 16, 16);
+  // Bound straight to a port: live.
+  w->SetPort("1");
   QImage enabled = Draw(32, 32);
   w->GetCtl()->m_bEnabled = FALSE;
   QImage disabled = Draw(32, 32);

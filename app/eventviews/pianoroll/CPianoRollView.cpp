@@ -183,6 +183,24 @@ void CPianoRollView::InvalidateSelectedNotes() {
   });
 }
 
+CRect CPianoRollView::GetSelectedNotesRect() const {
+  CRect u(0, 0, 0, 0);
+  BOOL any = FALSE;
+  if (!m_pTrack) return u;
+  const LONG from = std::max<LONG>(0, m_nLeft - GetScanBackTicks());
+  for (int c = 0; c < m_pTrack->GetClipCount(); ++c) {
+    CStream* clip = m_pTrack->GetClip(c);
+    for (int i = clip->FindFirstAtOrAfter(from), n = clip->GetEventCount(); i < n; ++i) {
+      if (!IsNote(*clip->GetEventRef(i)) || !IsSelected(clip, i)) continue;
+      const CRect r = GetNoteRect(clip, i);
+      if (!any) u = r;
+      else u.UnionRect(u, r);
+      any = TRUE;
+    }
+  }
+  return u;
+}
+
 LONG CPianoRollView::SnapTimeAtX(int x) const {
   const LONG t = std::max<LONG>(0, m_nLeft + XToTime(x));
   return m_pRuler ? m_pRuler->m_snapGrid.SnapTime(t) : t;
@@ -726,6 +744,7 @@ void CPianoRollView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     case 'Z':
       if (!m_bZHeld && m_pFrame) {
         m_bZHeld = TRUE;
+        m_bLassoByKey = !m_bLasso;
         m_pFrame->SetLassoButton(TRUE);
         m_pFrame->SendMessage(WM_COMMAND, ID_PROLL_LASSO, 0);
       }
@@ -744,6 +763,7 @@ void CPianoRollView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
     m_bZHeld = FALSE;
     // With a button down the Select tool ends the lasso when it comes up.
     if (!m_bButtonDown && m_pFrame) {
+      m_bLassoByKey = FALSE;
       m_pFrame->SetLassoButton(FALSE);
       m_pFrame->SendMessage(WM_COMMAND, ID_PROLL_LASSO, 0);
     }

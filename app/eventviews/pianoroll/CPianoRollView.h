@@ -55,6 +55,10 @@ class CPianoRollView : public CView {
   void InvalidateNote(CStream* pClip, int nIndex);
   void InvalidateSelectedNotes();
   LONG SnapTimeAtX(int x) const;
+  BOOL IsNoteSelected(CStream* pClip, int nIndex) const { return IsSelected(pClip, nIndex); }
+  // The union of the bars of the track's selected notes from L - ScanBack
+  // to the end of each clip (also beyond the right edge).
+  CRect GetSelectedNotesRect() const;
   int ComputeCenteredTopPitch() const;
   void UpdateVScrollBar();
   // The bar as it stands for a top pitch (the keyboard's, as it scrolls).
@@ -135,6 +139,9 @@ class CPianoRollView : public CView {
   BOOL m_bLasso = FALSE;
   int m_nLassoAxis = 0;
   BOOL m_bZHeld = FALSE;
+  // The lasso was started by the Z key (not the Lasso button): it ends with
+  // the mouse button when Z is no longer held.
+  BOOL m_bLassoByKey = FALSE;
   BOOL m_bButtonDown = FALSE;
   CMenu m_menu;
   // How often the grid has been painted.

@@ -20,6 +20,15 @@
 #define ID_PROLL_SNAP 32816
 #define ID_PROLL_PICK_TRACK 33027
 
+// The note tools' cursors: "DRAGMOVE", "DRAGCOPY" and "LASSOZOOM" of the
+// Select tool, "PENCIL" of Draw and Draw Line, "ERASER" and "SCRUB".
+#define IDC_PROLL_DRAGMOVE 3140
+#define IDC_PROLL_DRAGCOPY 3141
+#define IDC_PROLL_LASSOZOOM 3142
+#define IDC_PROLL_PENCIL 3143
+#define IDC_PROLL_ERASER 3144
+#define IDC_PROLL_SCRUB 3145
+
 // The controller pane's boxes on the tool bar's placeholder.
 #define IDC_PROLL_CTRL_KIND 1652
 #define IDC_PROLL_CTRL_NUMBER 1653

@@ -1,0 +1,136 @@
+#include "CDependent.h"
+
+#include <algorithm>
+
+#include "PanelNodes.h"
+
+namespace {
+// Entries of nodes destroyed while they wait are null, so that positions
+// the running pass holds stay put.
+std::vector<CDependent*>& Queue() {
+  static std::vector<CDependent*> q;
+  return q;
+}
+bool g_bPassRunning = false;
+}  // namespace
+
+const std::vector<CDependent*>& CDependent::UpdateQueue() { return ::Queue(); }
+BOOL CDependent::IsPropagating() { return g_bPassRunning; }
+
+CDependent::~CDependent() {
+  for (CDependent* d : std::vector<CDependent*>(m_links))
+    if (d) d->RemoveInput(this);
+  m_links.clear();
+  m_linkTypes.clear();
+  if (m_bInQueue) {
+    auto& q = ::Queue();
+    std::replace(q.begin(), q.end(), this, (CDependent*)nullptr);
+  }
+}
+
+int CDependent::SetValue(int value, BOOL propagate, CDependent* originator, int) {
+  if (value == m_nValue) return 0;
+  Queue();
+  m_nValue = value;
+  QueueDependents();
+  if (propagate) Propagate(m_pPanel, originator);
+  return 1;
+}
+
+BOOL CDependent::BeginUpdate() {
+  if (m_bQueued && !m_bUpdating) {
+    m_bQueued = FALSE;
+    m_bUpdating = TRUE;
+  }
+  return TRUE;
+}
+
+BOOL CDependent::EndUpdate(long) {
+  m_bQueued = FALSE;
+  m_bUpdating = FALSE;
+  return TRUE;
+}
+
+int CDependent::AddLink(CDependent* node, EDependencyType type) {
+  if (node) node->AddRef();
+  m_links.push_back(node);
+  m_linkTypes.push_back(type);
+  return (int)m_links.size();
+}
+
+int CDependent::RemoveLink(CDependent* node) {
+  auto it = std::find(m_links.begin(), m_links.end(), node);
+  if (it == m_links.end() || !node) return 0;
+  size_t i = (size_t)(it - m_links.begin());
+  *it = nullptr;
+  m_linkTypes[i] = EDependencyType(0);
+  // Last: a variable may go with its last reference.
+  node->Release();
+  return (int)i + 1;
+}
+
+void CDependent::AddInput(CDependent* node, EDependencyType type) {
+  if (node && type != kDependent) node->AddLink(this, type == kBoth ? kBoth : kDependent);
+  AddLink(node, type);
+}
+
+void CDependent::RemoveInput(CDependent* node) {
+  if (node) node->RemoveLink(this);
+  RemoveLink(node);
+}
+
+CDependent* CDependent::GetLink(int handle, EDependencyType* type) const {
+  if (handle < 1 || handle > (int)m_links.size()) return nullptr;
+  if (type) *type = m_linkTypes[(size_t)handle - 1];
+  return m_links[(size_t)handle - 1];
+}
+
+CDependent* CDependent::GetInput(int handle) const {
+  EDependencyType t{};
+  CDependent* d = GetLink(handle, &t);
+  return (t & kInput) ? d : nullptr;
+}
+
+CDependent* CDependent::GetDependent(int handle) const {
+  EDependencyType t{};
+  CDependent* d = GetLink(handle, &t);
+  return (t & kDependent) ? d : nullptr;
+}
+
+void CDependent::Queue() {
+  if (m_bQueued || m_bUpdating || m_bInQueue) return;
+  m_bQueued = TRUE;
+  m_bInQueue = TRUE;
+  ::Queue().push_back(this);
+}
+
+void CDependent::QueueDependents() {
+  for (size_t i = 0; i < m_links.size(); ++i)
+    if (m_links[i] && (m_linkTypes[i] & kDependent)) m_links[i]->Queue();
+}
+
+BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
+  if (g_bPassRunning) return TRUE;
+  g_bPassRunning = true;
+  long now = PanelSongNow(panel);
+  auto& q = ::Queue();
+  size_t done = 0;
+  BOOL ok = TRUE;
+  while (ok && done < q.size()) {
+    size_t end = q.size();
+    for (size_t i = done; ok && i < end; ++i)
+      if (q[i] && !q[i]->BeginUpdate()) ok = FALSE;
+    for (size_t i = done; ok && i < end; ++i)
+      if (q[i] && q[i] != originator && !q[i]->EndUpdate(now)) ok = FALSE;
+    done = end;
+  }
+  // An aborted pass leaves what it had not reached idle, unsent.
+  for (CDependent* d : q)
+    if (d) {
+      d->m_bInQueue = FALSE;
+      if (!ok) d->m_bQueued = d->m_bUpdating = FALSE;
+    }
+  q.clear();
+  g_bPassRunning = false;
+  return ok;
+}

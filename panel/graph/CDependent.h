@@ -1,0 +1,80 @@
+// A node of a panel's dependency graph: an integer value, typed links to
+// other nodes and the two flags of the propagation pass. Widgets,
+// variables, expressions, formulas and actions all derive from it; a value
+// changes through SetValue and one pass then brings every node that the
+// change reaches up to date, sweep by sweep, before each acts on it.
+#pragma once
+
+#include <vector>
+
+#include "win32/Win32Types.h"
+
+class CPanel;
+
+class CDependent {
+ public:
+  // What a node is, as GetKind answers.
+  enum { kAlias, kExpression, kFormula, kAction, kWidget };
+  // A link's type on the node that holds it: bit 0 the linked node feeds
+  // this one, bit 1 this one feeds the linked node.
+  enum EDependencyType { kInput = 1, kDependent = 2, kBoth = 3 };
+
+  explicit CDependent(CPanel* panel) : m_pPanel(panel) {}
+  CDependent(const CDependent&) = delete;
+  CDependent& operator=(const CDependent&) = delete;
+
+  // The virtual operations in their order.
+  virtual ~CDependent();
+  virtual int AddRef() { return 1; }
+  virtual int Release() { return 1; }
+  virtual BOOL Query() const { return TRUE; }
+  virtual int SetValue(int value, BOOL propagate, CDependent* originator, int force);
+  virtual CDependent* GetAssignTarget() { return nullptr; }
+  virtual class CVariable* AsVariable() { return nullptr; }
+  virtual BOOL IsConstant() const { return FALSE; }
+  virtual BOOL IsVariable() const { return FALSE; }
+  virtual int GetKind() const = 0;
+  virtual const char* GetName() const { return ""; }
+  virtual BOOL BeginUpdate();
+  virtual BOOL EndUpdate(long now);
+  virtual int GetValue() const { return m_nValue; }
+  // A variable this node depends on changed: computed nodes wait for the
+  // pass; a widget that shows the variable takes the value at once.
+  virtual void OnVariableChanged(class CVariable* variable, int value, int force) { Queue(); }
+
+  // Links, by 1-based handle; a removed link leaves an empty entry so that
+  // handles stay valid while the node lives.
+  int AddLink(CDependent* node, EDependencyType type);
+  int RemoveLink(CDependent* node);
+  void AddInput(CDependent* node, EDependencyType type);
+  void RemoveInput(CDependent* node);
+  CDependent* GetLink(int handle, EDependencyType* type = nullptr) const;
+  CDependent* GetInput(int handle) const;
+  CDependent* GetDependent(int handle) const;
+  int GetLinkCount() const { return (int)m_links.size(); }
+
+  void Queue();
+  void QueueDependents();
+  BOOL IsQueued() const { return m_bQueued; }
+  BOOL IsUpdating() const { return m_bUpdating; }
+  // The pass: nodes queued so far are brought up to date in sweeps; a pass
+  // asked for while one runs folds into it. FALSE when a node aborted it.
+  static BOOL Propagate(CPanel* panel, CDependent* originator);
+  static BOOL IsPropagating();
+  // Nodes waiting for the pass (tests look at the order).
+  static const std::vector<CDependent*>& UpdateQueue();
+
+  CPanel* GetPanel() const { return m_pPanel; }
+  void SetPanel(CPanel* panel) { m_pPanel = panel; }
+
+ protected:
+  BOOL m_bQueued = FALSE;
+  BOOL m_bUpdating = FALSE;
+  // In the update queue of the running pass (or waiting for one): a node
+  // taken once is not taken again before the queue is emptied.
+  BOOL m_bInQueue = FALSE;
+  std::vector<CDependent*> m_links;
+  std::vector<EDependencyType> m_linkTypes;
+  CPanel* m_pPanel;
+  int m_nValue = 0;
+};

@@ -1,0 +1,33 @@
+// A named integer of one panel: the alias that widgets, expressions,
+// formulas and actions share. It lives while something references it and
+// pushes a new value at once to the widgets that show it; computed nodes
+// wait for the propagation pass.
+#pragma once
+
+#include <string>
+
+#include "CDependent.h"
+
+class CVariable : public CDependent {
+ public:
+  // Enters the panel's sorted list of aliases.
+  CVariable(CPanel* panel, const char* name);
+  ~CVariable() override;
+
+  int AddRef() override { return ++m_nRefs; }
+  int Release() override;
+  int SetValue(int value, BOOL propagate, CDependent* originator, int force) override;
+  CDependent* GetAssignTarget() override { return this; }
+  CVariable* AsVariable() override { return this; }
+  BOOL IsVariable() const override { return TRUE; }
+  int GetKind() const override { return kAlias; }
+  const char* GetName() const override { return m_name.c_str(); }
+  int GetRefCount() const { return m_nRefs; }
+
+ private:
+  std::string m_name;
+  int m_nRefs = 0;
+  // Set while it is destroyed: unlinking gives references back, never
+  // deletes it a second time.
+  bool m_bDying = false;
+};

@@ -1,0 +1,12 @@
+// What the graph's nodes ask of the panel that holds them: entering and
+// leaving its indexes and the song time a pass acts at. The panel document
+// defines them; a node without a panel asks nothing.
+#pragma once
+
+class CDependent;
+class CPanel;
+
+void PanelEnterNode(CPanel* panel, CDependent* node);
+void PanelLeaveNode(CPanel* panel, CDependent* node);
+// The song's current time in ticks; 0 without a song.
+long PanelSongNow(CPanel* panel);

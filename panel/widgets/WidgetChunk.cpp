@@ -1,0 +1,231 @@
+// A widget's chunk: the 20-byte header naming the kind, the 196-byte
+// record, nine texts and, for a cluster, the children's chunks; the id and
+// ring passes around a save and a read.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "CFile.h"
+#include "CPanel.h"
+#include "CUndoNormalizeParent.h"
+#include "CWCluster.h"
+#include "CWidget.h"
+#include "CWidgetCtl.h"
+#include "CWidgetCtlFactory.h"
+#include "PanelString.h"
+
+namespace {
+// Ids read in the current read to the widgets made for them.
+std::map<DWORD, CWidget*>& LoadMap() {
+  static std::map<DWORD, CWidget*> map;
+  return map;
+}
+// What one read may hold: clusters nested this deep, widgets this many,
+// texts this long. A stream past them is damaged and fails.
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxWidgetsPerRead = 1 << 16;
+constexpr LONG kMaxText = 1 << 20;
+int g_nReadDepth = 0;
+size_t g_nReadCount = 0;
+
+// One text of the chunk: TRUE with the text (none for a length of 0 or
+// less), FALSE when its length passes what is left or the cap.
+BOOL ReadText(CFile* file, std::string& out, BOOL* absent) {
+  out.clear();
+  *absent = TRUE;
+  LONG n = 0;
+  if (file->Read(&n, 4) != 4) return FALSE;
+  if (n <= 0) return TRUE;
+  if (n > kMaxText || (ULONGLONG)n > PanelReadBound::BytesLeft(file)) return FALSE;
+  out.resize((size_t)n);
+  if (file->Read(out.data(), (UINT)n) != (UINT)n) return FALSE;
+  for (char& c : out) c = (char)SwapNibbles((BYTE)c);
+  *absent = FALSE;
+  return TRUE;
+}
+}  // namespace
+
+void CWidget::ClearLoadMap() {
+  LoadMap().clear();
+  g_nReadCount = 0;
+}
+
+void CWidget::ResetSharedState() {
+  ClearLoadMap();
+  s_pSaveIds = nullptr;
+  s_nSaveCursor = 0;
+  s_bKeepRecordIds = FALSE;
+  s_nUpdateDepth = 0;
+  s_nUpdateNow = 0;
+  s_nReading = 0;
+  g_nReadDepth = 0;
+  CUndoNormalizeParent::s_pCurrent = nullptr;
+  CPanel::s_pUndoParents = nullptr;
+  CPanel::s_nUndoParentCursor = 0;
+}
+
+BOOL CWidget::IsInSaveSet() const {
+  if (!s_pSaveIds) return TRUE;
+  return m_nId && std::find(s_pSaveIds->begin(), s_pSaveIds->end(), m_nId) != s_pSaveIds->end();
+}
+
+void CWidget::CollectIds() {
+  if (!s_pSaveIds) return;
+  if (s_nSaveCursor < s_pSaveIds->size()) (*s_pSaveIds)[s_nSaveCursor] = GetId();
+  else s_pSaveIds->push_back(GetId());
+  ++s_nSaveCursor;
+}
+
+void CWidget::FillRecord(WIDGETRECORD& r) {
+  memset(&r, 0, sizeof r);
+  r.nId = GetId();
+  r.nParentId = m_pParent ? m_pParent->GetId() : 0;
+  // A link names the first member from the next on that is saved too, so
+  // that no link leaves the set written together.
+  for (int ring = 0; ring < 2; ++ring) {
+    CWidget* found = this;
+    for (CWidget* p = ring ? m_pRadioNext : m_pGroupNext; p != this; p = ring ? p->m_pRadioNext : p->m_pGroupNext)
+      if (p->IsInSaveSet()) {
+        found = p;
+        break;
+      }
+    (ring ? r.nRadioNextId : r.nGroupNextId) = found->GetId();
+  }
+  r.bDirectToPort = m_bDirectToPort;
+  r.nGroupLo = m_nGroupLo;
+  r.nGroupHi = m_nGroupHi;
+  r.nValue = m_nValue;
+  r.nRadioValue = m_nRadioRestValue;
+  if (m_pCtl) m_pCtl->SaveToRecord(r);
+  r.nPrimaryKind = m_primary.GetActionKind();
+  r.nPrimaryNumber1 = m_primary.GetNumber(0);
+  r.nPrimaryNumber2 = m_primary.GetNumber(1);
+  r.nReturnKind = m_return.GetActionKind();
+  r.nReturnNumber1 = m_return.GetNumber(0);
+  r.nReturnNumber2 = m_return.GetNumber(1);
+}
+
+BOOL CWidget::Save(CFile* file) {
+  ULONGLONG p0 = file->GetPosition();
+  try {
+    WIDGETCHUNKHEADER h{};
+    if (m_pCtl && m_pCtl->GetFactory()) m_pCtl->GetFactory()->GetGUID(&h.guid);
+    h.nLength = sizeof(WIDGETRECORD);
+    file->Write(&h, sizeof h);
+    ULONGLONG p1 = file->GetPosition();
+    WIDGETRECORD r;
+    FillRecord(r);
+    file->Write(&r, sizeof r);
+    const char* texts[9] = {GetLabel(),           m_alias.c_str(),      m_primary.GetText(0),
+                            m_primary.GetText(1), m_primary.GetText(2), m_return.GetText(0),
+                            m_return.GetText(1),  m_return.GetText(2),  m_bDirectToPort ? m_port.c_str() : m_track.c_str()};
+    for (const char* t : texts)
+      if (!WritePanelString(file, t)) return FALSE;
+    if (CWCluster* c = AsCluster()) {
+      DWORD n = (DWORD)c->GetChildren().size();
+      file->Write(&n, 4);
+      for (CWidget* child : c->GetChildren())
+        if (!child->Save(file)) {
+          file->Seek((LONGLONG)p0, CFile::begin);
+          return FALSE;
+        }
+    }
+    RewriteChunkHeader(file, p0, h.guid, p1);
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CWidget::ApplyRecord(const WIDGETRECORD& r) {
+  // The first widget of an id keeps it; a repeated id in one stream gets a
+  // fresh id, and links to the id go to the first.
+  auto [at, first] = LoadMap().emplace(r.nId, this);
+  if (!first && at->second != this) {
+    SetId(0);
+  } else if (s_bKeepRecordIds && r.nId) {
+    SetId(r.nId);
+    s_nIdCounter = std::max(s_nIdCounter, r.nId);
+  }
+  m_nGroupNextId = r.nGroupNextId;
+  m_nRadioNextId = r.nRadioNextId;
+  m_bDirectToPort = r.bDirectToPort != 0;
+  m_nRadioRestValue = r.nRadioValue;
+  if (m_pCtl) m_pCtl->LoadFromRecord(r);
+  m_nGroupLo = ClampToRange(r.nGroupLo, r.nMin, r.nMax);
+  m_nGroupHi = ClampToRange(r.nGroupHi, r.nMin, r.nMax);
+  if (r.nPrimaryKind == CAction::kBinding) m_primary.SetAction(r.nPrimaryKind, "", "", "", r.nPrimaryNumber1, 0);
+  if (r.nReturnKind == CAction::kBinding) m_return.SetAction(r.nReturnKind, "", "", "", r.nReturnNumber1, 0);
+  if (m_pCtl) {
+    m_pCtl->LoadFromRecord(r);
+    CRect f = m_pCtl->m_rcFrame;
+    MoveTo(f.left, f.top, f.Width(), f.Height());
+  }
+  SetValue(r.nValue, FALSE, nullptr, 0);
+}
+
+BOOL CWidget::Load(CFile* file) {
+  WIDGETRECORD r;
+  if (file->Read(&r, sizeof r) != sizeof r) return FALSE;
+  std::string t[9];
+  BOOL absent[9];
+  for (int i = 0; i < 9; ++i)
+    if (!ReadText(file, t[i], &absent[i])) return FALSE;
+  auto text = [&](int i) { return absent[i] ? nullptr : t[i].c_str(); };
+  if (m_pCtl) m_pCtl->SetLabelText(text(0));
+  SetAlias(text(1));
+  m_primary.SetAction(r.nPrimaryKind, text(2), text(3), text(4), r.nPrimaryNumber1, r.nPrimaryNumber2);
+  m_return.SetAction(r.nReturnKind, text(5), text(6), text(7), r.nReturnNumber1, r.nReturnNumber2);
+  if (r.bDirectToPort) {
+    SetTrack(nullptr);
+    SetPort(text(8));
+  } else {
+    SetTrack(text(8));
+    SetPort(nullptr);
+  }
+  ApplyRecord(r);
+  SetAlias(text(1));
+  if (CWCluster* c = AsCluster()) {
+    DWORD n = 0;
+    if (file->Read(&n, 4) != 4) return FALSE;
+    // Every child takes at least its header, record and nine lengths.
+    if ((ULONGLONG)n * (20 + 196 + 36) > PanelReadBound::BytesLeft(file)) return FALSE;
+    if (n && g_nReadDepth >= kMaxDepth) return FALSE;
+    ++g_nReadDepth;
+    BOOL ok = TRUE;
+    for (DWORD i = 0; ok && i < n; ++i) ok = CreateFromStream(file, m_pPanel, c, nullptr);
+    --g_nReadDepth;
+    if (!ok) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CWidget** ppWidget) {
+  WIDGETCHUNKHEADER h;
+  if (file->Read(&h, sizeof h) != sizeof h) return FALSE;
+  if (++g_nReadCount > kMaxWidgetsPerRead) return FALSE;
+  CWidget* w = ppWidget ? *ppWidget : nullptr;
+  if (!w) {
+    CWidgetCtlFactory* f = CWidgetCtlFactory::FindByGUID(h.guid);
+    if (!f) return FALSE;
+    w = CWidgetCtlFactory::CreateControl(CWidgetCtlFactory::GetKindIndex(f), panel, parent);
+    if (!w) return FALSE;
+    if (ppWidget) *ppWidget = w;
+  }
+  // Only a restore gives widgets ids of its own: the ones it recorded.
+  if (s_pSaveIds && s_nSaveCursor < s_pSaveIds->size()) w->SetId((*s_pSaveIds)[s_nSaveCursor++]);
+  ++s_nReading;
+  BOOL ok = w->Load(file);
+  --s_nReading;
+  return ok;
+}
+
+void CWidget::ResolveLinks() {
+  auto find = [this](DWORD id) {
+    auto it = LoadMap().find(id);
+    return id && it != LoadMap().end() ? it->second : this;
+  };
+  m_pGroupNext = find(m_nGroupNextId);
+  m_pRadioNext = find(m_nRadioNextId);
+  if (m_pCtl) m_pCtl->ResolveBitmaps();
+}
