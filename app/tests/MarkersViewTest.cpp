@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AfxFontDialog.h"
+#include "PdfTestSupport.h"
 #include "CDocCommandHooks.h"
 #include "CMarkerDlg.h"
 #include "CMarkerList.h"
@@ -27,21 +28,7 @@ using namespace mapstest;
 
 namespace {
 
-std::string RunCommand(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
-int PdfPages(const std::string& path) {
-  const std::string info = RunCommand("pdfinfo '" + path + "' 2>/dev/null");
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using pdftest::PdfPages;
 
 class MarkersViewTest : public MapViewTest {
  protected:

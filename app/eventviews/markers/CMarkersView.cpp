@@ -34,7 +34,7 @@
 #include "TarvelinRes.h"
 #include "UndoRes.h"
 
-IMPLEMENT_DYNCREATE(CMarkersView, CAppView)
+IMPLEMENT_DYNCREATE(CMarkersView, CMapListView)
 
 namespace {
 constexpr UINT kBarButtons[] = {ID_MARKER_INSERT, ID_MARKER_DELETE, ID_MARKER_PROPERTIES, ID_SEPARATOR,
@@ -115,10 +115,7 @@ CMarkersView::~CMarkersView() = default;
 CBaseAppViewFactory* CMarkersView::GetFactory() { return CMarkersViewFactory::GetInstance(); }
 UINT CMarkersView::GetViewId() { return ID_VIEW_MARKERS; }
 
-void CMarkersView::GetFrameTitle(CString& strTitle) {
-  CTarvelinDoc* doc = GetDocument();
-  strTitle.Format("%s - %s", doc ? doc->GetTitle().GetString() : "", AfxLoadResString(IDS_MARKERS_TITLE).c_str());
-}
+void CMarkersView::GetFrameTitle(CString& strTitle) { FormatTitle(strTitle, IDS_MARKERS_TITLE); }
 
 CMarkerList* CMarkersView::Markers() const {
   CTarvelinDoc* doc = GetDocument();
@@ -151,39 +148,22 @@ void CMarkersView::DrawLock(CDC* pDC, int x, int y, int cx, int cy) {
 }
 
 int CMarkersView::OnCreate(LPCREATESTRUCT cs) {
-  if (CAppView::OnCreate(cs) == -1) return -1;
-  m_hAccel = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MARKERSVIEW));
-  if (CWnd* frame = GetParent();
-      frame && m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
-    if (!m_toolBar.LoadToolBar(IDR_MARKERSVIEW)) m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
-  }
-  if (!m_list.CreateList(this, IDC_MARKER_LIST, FALSE)) return -1;
-  return 0;
+  if (CMapListView::OnCreate(cs) == -1) return -1;
+  return CreateBarAndList(IDR_MARKERSVIEW, IDR_MARKERSVIEW, kBarButtons, (int)std::size(kBarButtons), m_list,
+                          IDC_MARKER_LIST, FALSE)
+             ? 0
+             : -1;
 }
 
 void CMarkersView::OnInitialUpdate() {
-  CAppView::OnInitialUpdate();
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd && !::IsZoomed(frame->m_hWnd))
-    frame->SetWindowPos(nullptr, 0, 0, 73 * W() + W() / 2, 12 * H(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CMapListView::OnInitialUpdate();
+  SizeFrame(73 * W() + W() / 2, 12 * H());
   Refill();
 }
 
 void CMarkersView::OnSize(UINT type, int cx, int cy) {
-  CAppView::OnSize(type, cx, cy);
-  if (type == SIZE_MINIMIZED) return;
-  FitUnderFrameBars(this);
-  CRect r;
-  GetClientRect(&r);
-  if (m_list.m_hWnd)
-    m_list.MoveWindow(W() / 2, H(), std::max<LONG>(0, r.Width() - W() / 2 - W()),
-                      std::max<LONG>(0, r.Height() - H() / 2 - H()));
-}
-
-BOOL CMarkersView::OnEraseBkgnd(CDC* pDC) {
-  CRect r;
-  GetClientRect(&r);
-  pDC->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-  return TRUE;
+  CMapListView::OnSize(type, cx, cy);
+  PlaceList(type, W() / 2, H(), W() / 2 + W(), H() / 2 + H());
 }
 
 void CMarkersView::OnDraw(CDC* pDC) {
@@ -200,43 +180,6 @@ void CMarkersView::OnDraw(CDC* pDC) {
   const int mbtW = pDC->GetTextExtent(heads[2].c_str(), (int)heads[2].size()).cx;
   pDC->TextOut(off + 29 * W() - mbtW, 0, heads[2].c_str(), (int)heads[2].size());
   pDC->TextOut(off + 30 * W(), 0, heads[3].c_str(), (int)heads[3].size());
-}
-
-void CMarkersView::OnSetFocus(CWnd*) {
-  if (m_list.m_hWnd) m_list.SetFocus();
-}
-
-BOOL CMarkersView::PreTranslateMessage(MSG* msg) {
-  if (m_hAccel && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-      TranslateAccelerator(m_hWnd, m_hAccel, msg))
-    return TRUE;
-  return CAppView::PreTranslateMessage(msg);
-}
-
-void CMarkersView::OnDestroy() {
-  if (m_toolBar.m_hWnd) m_toolBar.DestroyWindow();
-  CAppView::OnDestroy();
-}
-
-BOOL CMarkersView::SaveLayout(CFile* pFile) {
-  WINDOWPLACEMENT wp{};
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
-  wp.length = sizeof wp;
-  try {
-    pFile->Write(&wp, sizeof wp);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CMarkersView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
-    return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
-  RestorePlacement(&wp);
-  return TRUE;
 }
 
 // --- the list's contents ---

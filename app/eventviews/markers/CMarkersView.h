@@ -5,11 +5,8 @@
 // count known once the last marker is placed.
 #pragma once
 
-#include "AfxAccel.h"
-#include "CAppView.h"
 #include "CGdiObject.h"
-#include "CMapListBox.h"
-#include "CToolBar.h"
+#include "CMapListView.h"
 
 class CMarkerList;
 class CMarkersView;
@@ -26,7 +23,7 @@ class CListBoxMv : public CMapListBox {
   CMarkersView* m_pView = nullptr;
 };
 
-class CMarkersView : public CAppView {
+class CMarkersView : public CMapListView {
   DECLARE_DYNCREATE(CMarkersView)
  public:
   CMarkersView();
@@ -36,8 +33,6 @@ class CMarkersView : public CAppView {
   CBaseAppViewFactory* GetFactory() override;
   UINT GetViewId() override;
   void GetFrameTitle(CString& strTitle) override;
-  BOOL SaveLayout(CFile* pFile) override;
-  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
 
   CMarkerList* Markers() const;
   void Refill();
@@ -67,14 +62,8 @@ class CMarkersView : public CAppView {
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   void OnDraw(CDC* pDC) override;
-  BOOL OnEraseBkgnd(CDC* pDC) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnSetFocus(CWnd* pOld) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void OnDestroy() override;
 
-  HACCEL m_hAccel = nullptr;
-  CToolBar m_toolBar;
   CListBoxMv m_list;
   // Printing: the fonts (a second one for names in the text character set
   // under the Japanese interface), their LOGFONT, made on first printing.

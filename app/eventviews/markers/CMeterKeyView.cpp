@@ -22,7 +22,7 @@
 #include "TarvelinRes.h"
 #include "TransportRes.h"
 
-IMPLEMENT_DYNCREATE(CMeterKeyView, CAppView)
+IMPLEMENT_DYNCREATE(CMeterKeyView, CMapListView)
 
 namespace {
 // The tool bar when its resource cannot be read.
@@ -53,10 +53,7 @@ CMeterKeyView::~CMeterKeyView() = default;
 CBaseAppViewFactory* CMeterKeyView::GetFactory() { return CMeterKeyViewFactory::GetInstance(); }
 UINT CMeterKeyView::GetViewId() { return ID_VIEW_METERKEY; }
 
-void CMeterKeyView::GetFrameTitle(CString& strTitle) {
-  CTarvelinDoc* doc = GetDocument();
-  strTitle.Format("%s - %s", doc ? doc->GetTitle().GetString() : "", AfxLoadResString(IDS_METERKEY_TITLE).c_str());
-}
+void CMeterKeyView::GetFrameTitle(CString& strTitle) { FormatTitle(strTitle, IDS_METERKEY_TITLE); }
 
 CMeterKeyMap* CMeterKeyView::Map() const {
   CTarvelinDoc* doc = GetDocument();
@@ -74,84 +71,26 @@ CString CMeterKeyView::RowText(const CMeterEntry& e) {
 // --- creation and layout ---
 
 int CMeterKeyView::OnCreate(LPCREATESTRUCT cs) {
-  if (CAppView::OnCreate(cs) == -1) return -1;
-  m_hAccel = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_METERKEYVIEW));
-  if (CWnd* frame = GetParent();
-      frame && m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
-    if (!m_toolBar.LoadToolBar(IDR_METERKEY_BAR)) m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
-  }
-  if (!m_list.CreateList(this, IDC_METERKEY_LIST, TRUE)) return -1;
-  return 0;
+  if (CMapListView::OnCreate(cs) == -1) return -1;
+  return CreateBarAndList(IDR_METERKEYVIEW, IDR_METERKEY_BAR, kBarButtons, (int)std::size(kBarButtons), m_list,
+                          IDC_METERKEY_LIST, TRUE)
+             ? 0
+             : -1;
 }
 
 void CMeterKeyView::OnInitialUpdate() {
-  CAppView::OnInitialUpdate();
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd && !::IsZoomed(frame->m_hWnd)) {
-    CRect r;
-    frame->GetWindowRect(&r);
-    frame->SetWindowPos(nullptr, 0, 0, 40 * std::max(1, g_nAveCharWidth), 27 * std::max(1, g_nLineHeight),
-                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  CMapListView::OnInitialUpdate();
+  SizeFrame(40 * std::max(1, g_nAveCharWidth), 27 * std::max(1, g_nLineHeight));
   Refill();
 }
 
 void CMeterKeyView::OnSize(UINT type, int cx, int cy) {
-  CAppView::OnSize(type, cx, cy);
-  if (type == SIZE_MINIMIZED) return;
-  FitUnderFrameBars(this);
-  CRect r;
-  GetClientRect(&r);
+  CMapListView::OnSize(type, cx, cy);
   const int W = std::max(1, g_nAveCharWidth), H = std::max(1, g_nLineHeight);
-  if (m_list.m_hWnd)
-    m_list.MoveWindow(W / 2, H / 2, std::max<LONG>(0, r.Width() - W), std::max<LONG>(0, r.Height() - H));
-}
-
-BOOL CMeterKeyView::OnEraseBkgnd(CDC* pDC) {
-  CRect r;
-  GetClientRect(&r);
-  pDC->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-  return TRUE;
+  PlaceList(type, W / 2, H / 2, W, H);
 }
 
 void CMeterKeyView::OnDraw(CDC*) {}
-
-void CMeterKeyView::OnSetFocus(CWnd*) {
-  if (m_list.m_hWnd) m_list.SetFocus();
-}
-
-BOOL CMeterKeyView::PreTranslateMessage(MSG* msg) {
-  if (m_hAccel && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-      TranslateAccelerator(m_hWnd, m_hAccel, msg))
-    return TRUE;
-  return CAppView::PreTranslateMessage(msg);
-}
-
-void CMeterKeyView::OnDestroy() {
-  if (m_toolBar.m_hWnd) m_toolBar.DestroyWindow();
-  CAppView::OnDestroy();
-}
-
-BOOL CMeterKeyView::SaveLayout(CFile* pFile) {
-  WINDOWPLACEMENT wp{};
-  wp.length = sizeof wp;
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
-  wp.length = sizeof wp;
-  try {
-    pFile->Write(&wp, sizeof wp);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CMeterKeyView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
-    return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
-  RestorePlacement(&wp);
-  return TRUE;
-}
 
 // --- the list ---
 

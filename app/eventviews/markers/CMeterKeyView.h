@@ -5,10 +5,7 @@
 // changed but never deleted. Selecting rows selects the time they cover.
 #pragma once
 
-#include "AfxAccel.h"
-#include "CAppView.h"
-#include "CMapListBox.h"
-#include "CToolBar.h"
+#include "CMapListView.h"
 
 struct CMeterEntry;
 class CMeterKeyMap;
@@ -19,7 +16,7 @@ class CMeterKeyListBox : public CMapListBox {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
 };
 
-class CMeterKeyView : public CAppView {
+class CMeterKeyView : public CMapListView {
   DECLARE_DYNCREATE(CMeterKeyView)
  public:
   CMeterKeyView();
@@ -29,8 +26,6 @@ class CMeterKeyView : public CAppView {
   CBaseAppViewFactory* GetFactory() override;
   UINT GetViewId() override;
   void GetFrameTitle(CString& strTitle) override;
-  BOOL SaveLayout(CFile* pFile) override;
-  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
 
   // The row text of an entry.
   static CString RowText(const CMeterEntry& e);
@@ -44,15 +39,9 @@ class CMeterKeyView : public CAppView {
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   void OnDraw(CDC* pDC) override;
-  BOOL OnEraseBkgnd(CDC* pDC) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnSetFocus(CWnd* pOld) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void OnDestroy() override;
 
-  CToolBar m_toolBar;
   CMeterKeyListBox m_list;
-  HACCEL m_hAccel = nullptr;
 
  private:
   void InstallCommands();
