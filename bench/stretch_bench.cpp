@@ -1,14 +1,15 @@
 // The time and pitch stretch on a 60-s stereo piano file (fluidsynth with
 // TimGM6mb renders a phrase written here) and a 20-s 440 Hz sine, at time
-// ratios 0.5, 1.5 and 2, transposed by +-12 semitones and, on the mono sine,
-// in the formant-preserving mode; beside `sox tempo` (`sox pitch` for a
+// ratios 0.5, 1.5 and 2, transposed by +-12 semitones and, on a mono mix of
+// the piano, in the formant-preserving mode; beside `sox tempo` (`sox pitch` for a
 // transposition) and the rubberband tool on the same files in the same run.
 //
 // Counters: speed as a multiple of real time on one core (processor time),
 // and the quality figures of each of the three: the length error (frames),
 // the sine's peak error (Hz) and its energy outside +-20 Hz of the peak
 // (dB under the whole), and the log-spectral distance (dB) of the long-term
-// spectrum from the input's (moved by the transposition). Goals: at least
+// spectrum from the input's (moved by the transposition, except in the
+// formant-preserving mode, whose envelope stays). Goals: at least
 // half sox's rate and 100 x real time; each figure within 3 dB of sox's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -149,7 +150,7 @@ double ChildCpu() {
 }
 
 struct Files {
-  std::string dir, piano, sine;
+  std::string dir, piano, pianoMono, sine;
   bool ok = false;
   Files() {
     char tmpl[] = "/tmp/fm-stretch-bench-XXXXXX";
@@ -162,7 +163,14 @@ struct Files {
     Audio s;
     s.channels = 1;
     s.samples = Sine(440, 20 * kRate, 1, 0.5);
-    ok = std::system(render.c_str()) == 0 && WriteWave(sine, s) && ReadWave(piano).channels == 2;
+    ok = std::system(render.c_str()) == 0 && WriteWave(sine, s);
+    const Audio stereo = ReadWave(piano);
+    Audio mono;
+    mono.channels = 1;
+    mono.samples = Channel(stereo.samples, 2, 0);
+    for (size_t i = 0; i < mono.samples.size(); i++) mono.samples[i] = 0.5f * (mono.samples[i] + stereo.samples[2 * i + 1]);
+    pianoMono = dir + "/piano-mono.wav";
+    ok = ok && stereo.channels == 2 && WriteWave(pianoMono, mono);
   }
   ~Files() {
     if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) fprintf(stderr, "left %s\n", dir.c_str());
@@ -194,9 +202,10 @@ struct Quality {
   double lengthError = 0, peakError = 0, outsideDb = 0, lsdDb = 0;
 };
 
-Quality Measure(const Audio& in, const Audio& out, double ratio, double transpose, bool sine) {
+Quality Measure(const Audio& in, const Audio& out, double ratio, double transpose, bool sine, bool envelopeStays) {
   Quality q;
   const double p = std::pow(2.0, transpose / 12);
+  const double moved = envelopeStays ? 1.0 : p;
   q.lengthError = std::fabs((double)out.Frames() - std::floor(in.Frames() * ratio));
   if (sine) {
     std::vector<float> mono = Channel(out.samples, out.channels, 0);
@@ -219,7 +228,7 @@ Quality Measure(const Audio& in, const Audio& out, double ratio, double transpos
     double sum = 0;
     int count = 0;
     for (size_t i = (size_t)(50 / bin); i < (size_t)(10000 / bin) && i < b.size(); i++) {
-      const double src = i / p;
+      const double src = i / moved;
       const size_t k = (size_t)src;
       if (k + 1 >= a.size()) break;
       const double av = a[k] + (a[k + 1] - a[k]) * (src - k);
@@ -249,13 +258,14 @@ Audio Peer(const std::string& cmd, const std::string& out, double* seconds) {
   return rc == 0 ? ReadWave(out) : Audio{};
 }
 
-void BM_Stretch(benchmark::State& state, bool piano, double ratio, double transpose, int algorithm) {
+void BM_Stretch(benchmark::State& state, int file, double ratio, double transpose, int algorithm) {
   Files& f = TheFiles();
   if (!f.ok) {
     state.SkipWithError("fluidsynth or the SoundFont is missing");
     return;
   }
-  const std::string path = piano ? f.piano : f.sine;
+  const bool piano = file != 0;
+  const std::string path = file == 0 ? f.sine : file == 1 ? f.piano : f.pianoMono;
   const Audio in = ReadWave(path);
   Audio ours;
   ours.channels = in.channels;
@@ -289,27 +299,31 @@ void BM_Stretch(benchmark::State& state, bool piano, double ratio, double transp
   double soxSeconds = 0, rbSeconds = 0;
   const Audio bySox = Peer(sox + " 2>/dev/null", outSox, &soxSeconds);
   const Audio byRb = Peer(rb, outRb, &rbSeconds);
-  Report(state, "ours", Measure(in, ours, ratio, transpose, !piano), 0);
-  if (bySox.channels) Report(state, "sox", Measure(in, bySox, ratio, transpose, !piano), audio / std::max(soxSeconds, 1e-9));
-  if (byRb.channels) Report(state, "rubberband", Measure(in, byRb, ratio, transpose, !piano), audio / std::max(rbSeconds, 1e-9));
+  const bool stays = algorithm == 1;
+  Report(state, "ours", Measure(in, ours, ratio, transpose, !piano, stays), 0);
+  if (bySox.channels)
+    Report(state, "sox", Measure(in, bySox, ratio, transpose, !piano, stays), audio / std::max(soxSeconds, 1e-9));
+  if (byRb.channels)
+    Report(state, "rubberband", Measure(in, byRb, ratio, transpose, !piano, stays), audio / std::max(rbSeconds, 1e-9));
   state.counters["ours_xRT"] = benchmark::Counter(audio * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["audio_s"] = audio;
 }
 
 void Register() {
+  // Files: 0 the sine, 1 the stereo piano, 2 its mono mix.
   const struct {
     const char* name;
-    bool piano;
+    int file;
     double ratio, transpose;
     int algorithm;
   } cases[] = {
-      {"piano/x0.5", true, 0.5, 0, 0},   {"piano/x1.5", true, 1.5, 0, 0},   {"piano/x2", true, 2, 0, 0},
-      {"piano/+12", true, 1, 12, 0},     {"piano/-12", true, 1, -12, 0},    {"sine/x0.5", false, 0.5, 0, 0},
-      {"sine/x1.5", false, 1.5, 0, 0},   {"sine/x2", false, 2, 0, 0},       {"sine/+12", false, 1, 12, 0},
-      {"sine/-12", false, 1, -12, 0},    {"sine/formant+12", false, 1, 12, 1}, {"sine/formant-12", false, 1, -12, 1},
+      {"piano/x0.5", 1, 0.5, 0, 0},  {"piano/x1.5", 1, 1.5, 0, 0},  {"piano/x2", 1, 2, 0, 0},
+      {"piano/+12", 1, 1, 12, 0},    {"piano/-12", 1, 1, -12, 0},   {"sine/x0.5", 0, 0.5, 0, 0},
+      {"sine/x1.5", 0, 1.5, 0, 0},   {"sine/x2", 0, 2, 0, 0},       {"sine/+12", 0, 1, 12, 0},
+      {"sine/-12", 0, 1, -12, 0},    {"piano-mono/formant+12", 2, 1, 12, 1}, {"piano-mono/formant-12", 2, 1, -12, 1},
   };
   for (const auto& c : cases)
-    benchmark::RegisterBenchmark((std::string("BM_Stretch/") + c.name).c_str(), BM_Stretch, c.piano, c.ratio, c.transpose,
+    benchmark::RegisterBenchmark((std::string("BM_Stretch/") + c.name).c_str(), BM_Stretch, c.file, c.ratio, c.transpose,
                                  c.algorithm)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -14,6 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 // correlates a little at every lag, and the weighting would otherwise make
 // periods of it.
 constexpr double kMinPeriodScore = 0.8;
+constexpr double kLongerPeriodMargin = 1.05;
 
 inline uint32_t SignBit(float v) {
   uint32_t u;
@@ -35,6 +36,30 @@ void Crossfade(float* o, const float* incoming, int frames, int C, double denom)
       old = (float)(old + (incoming[i * C + c] - old) * w);
     }
   }
+}
+
+// The sign bits of n samples, one byte (0 or 1) each.
+void Signs(const float* x, size_t n, uint8_t* out) {
+  for (size_t i = 0; i < n; i++) out[i] = (uint8_t)SignBit(x[i]);
+}
+
+// Where two runs of sign bytes differ, eight at a time: each byte of a word
+// is 0 or 1, so a word's bytes add up in place for up to 31 words before
+// they are summed.
+int SignsDiffer(const uint8_t* a, const uint8_t* b, int n) {
+  int differ = 0, i = 0;
+  while (i + 8 <= n) {
+    uint64_t acc = 0;
+    for (int k = 0; k < 31 && i + 8 <= n; k++, i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      acc += x ^ y;
+    }
+    differ += (int)((acc * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < n; i++) differ += a[i] ^ b[i];
+  return differ;
 }
 
 int Reverse(int j, int bits) {
@@ -280,7 +305,15 @@ int CStretchEngine::Search(const float* in, int n, int off, const float* o, int 
     const int pos = nominal + s;
     const int ov = written - pos;
     if (pos < 0 || ov <= 0 || ov < kSplice || ov > B || off + ov > n) return;
-    const double score = Match(m_s.nXcorr, in + (size_t)off * C, o + (size_t)pos * C, ov * C);
+    const int n = ov * C;
+    double score;
+    if (m_s.nXcorr == 1) {
+      score = Match(1, in + (size_t)off * C, o + (size_t)pos * C, n);
+    } else {
+      // The sign agreement, on the signs kept beside the samples.
+      const int same = n - SignsDiffer(m_workSign.data() + (size_t)off * C, m_outSign.data() + (size_t)pos * C, n);
+      score = m_s.nXcorr == 2 ? (double)same / n : (double)same;
+    }
     if (score > bestScore || (!strict && best < 0)) {
       if (strict && !(score > bestScore)) return;
       bestScore = score;
@@ -333,6 +366,13 @@ HRESULT CStretchEngine::BlockStretch(const float* in, int n, bool end, std::vect
   const int K = A > 0 && nf >= B ? (nf - B) / A : 0;
   m_out.assign((size_t)(K + 2) * B * C, 0.0f);
   std::copy(m_work.begin(), m_work.begin() + (size_t)std::min(nf, B) * C, m_out.begin());
+  const bool signs = m_s.nXcorr != 1;
+  if (signs) {
+    m_workSign.resize(m_work.size());
+    Signs(m_work.data(), m_work.size(), m_workSign.data());
+    m_outSign.resize(m_out.size());
+    Signs(m_out.data(), (size_t)std::min(nf, B) * C, m_outSign.data());
+  }
   int written = std::min(nf, B), pos = 0, lastOff = 0;
   m_splices.clear();
   const int half = B / 2;
@@ -366,6 +406,12 @@ HRESULT CStretchEngine::BlockStretch(const float* in, int n, bool end, std::vect
     const float* x = m_work.data() + (size_t)off * C;
     Crossfade(o, x, X, C, denom);
     std::copy(x + (size_t)X * C, x + (size_t)B * C, o + (size_t)X * C);
+    if (signs) {
+      // What follows the block is written again by the next one.
+      Signs(o, (size_t)X * C, m_outSign.data() + (size_t)at * C);
+      std::copy(m_workSign.begin() + (size_t)(off + X) * C, m_workSign.begin() + (size_t)(off + B) * C,
+                m_outSign.begin() + (size_t)(at + X) * C);
+    }
     m_splices.push_back(X);
     written = at + B;
     pos = at;
@@ -516,7 +562,10 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
       }
       if (d < m_nShortest) continue;
       const double score = PeriodScore(x, lp, n, b, d);
-      if (score > bestScore) {
+      // A longer period must do clearly better: a few periods together
+      // match as well as one, a little better where one is not whole
+      // samples long.
+      if (score > bestScore * kLongerPeriodMargin) {
         bestScore = score;
         bestJ = cj;
       }
@@ -571,12 +620,17 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
   return S_OK;
 }
 
-void CStretchEngine::Synthesise(const float* x, int n, int pieces, std::vector<float>* out, int* returned) {
+void CStretchEngine::Synthesise(const float* x, int n, int pieces, bool all, std::vector<float>* out, int* returned) {
   const double p = m_dPitch;
   const int o = m_nOffset;
   if (pieces >= 3 && p != 1.0) {
-    const Piece& sl = m_pieces[pieces - 2];
-    m_dError += (std::trunc(sl.start / p) - o - sl.length / 2) - sl.start;
+    // How far all output so far would end from all input taken, this call
+    // ending where its last piece begins (its output there, its input half
+    // a piece before), before any repeat or drop: what they make good.
+    const Piece& sl = m_pieces[pieces - 1];
+    const double outputEnd = (double)m_nFormOut + std::trunc(sl.start / p) - o - sl.length / 2;
+    const double inputEnd = (double)m_nFormIn - (n - std::max(0, sl.start - sl.length / 2));
+    m_dError = outputEnd - inputEnd;
     int bits = 0;
     while ((1 << bits) < pieces - 1) bits++;
     const int M = 1 << bits;
@@ -599,7 +653,7 @@ void CStretchEngine::Synthesise(const float* x, int n, int pieces, std::vector<f
   long S = 0;
   auto place = [&](const Piece& pc) { return (long)std::trunc((S + pc.start) / p) - o - pc.length / 2; };
   std::vector<double> window;
-  for (int k = 0; k < pieces - 1; k++) {
+  for (int k = 0; k < (all ? pieces : pieces - 1); k++) {
     const Piece& pc = m_pieces[k];
     const int len = pc.length, w = 2 * len;
     window.resize((size_t)w);
@@ -619,7 +673,8 @@ void CStretchEngine::Synthesise(const float* x, int n, int pieces, std::vector<f
     S -= len;
   }
   const Piece& last = m_pieces[pieces - 1];
-  const long stop = std::max<long>(0, place(last));
+  // At the end nothing is left for a next call: all of it goes.
+  const long stop = all ? (long)m_out.size() : std::max<long>(0, place(last));
   if (stop > (long)m_out.size()) m_out.resize((size_t)stop, 0.0f);
   Append(out, m_out.data(), (size_t)stop);
   m_fout.assign(m_out.begin() + stop, m_out.end());
@@ -654,7 +709,7 @@ HRESULT CStretchEngine::Formant(const float* in, int n, bool end, std::vector<fl
     m_nOffset = 0;
   } else {
     int returned = 0;
-    if (!m_pSink) Synthesise(x, nx, pieces, out, &returned);
+    if (!m_pSink) Synthesise(x, nx, pieces, end, out, &returned);
     // The last piece again next time, from half its length before it.
     const Piece& last = m_pieces[(size_t)std::max(pieces - 1, 0)];
     const int keepFrom = pieces > 0 ? std::max(0, last.start - last.length / 2) : std::max(0, nx - m_nLongest);

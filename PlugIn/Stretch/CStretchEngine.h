@@ -95,7 +95,9 @@ class CStretchEngine {
   int ListCrossings(const float* x, int n, int from, int last);
   double PeriodScore(const float* x, const float* lp, int n, int b, int d);
   void EnterPeriod(int d);
-  void Synthesise(const float* x, int n, int pieces, std::vector<float>* out, int* returned);
+  // Lays the pieces out at the pitch factor's spacing; all: the last piece
+  // too, and the whole output returned (the end of the input).
+  void Synthesise(const float* x, int n, int pieces, bool all, std::vector<float>* out, int* returned);
 
   StretchSettings m_s;
   IStretchRatioSource* m_pSource = nullptr;
@@ -115,6 +117,7 @@ class CStretchEngine {
   int m_nInBlock = 0;               // samples of the first input buffer
   std::vector<float> m_carry;       // block stretch: last output block, then unread input
   std::vector<float> m_work, m_out, m_tmp;
+  std::vector<uint8_t> m_workSign, m_outSign;   // the sign bits of m_work and m_out
   bool m_bFirst = true;             // the carry holds no output yet
   double m_dDrift = 0;              // frames: placed output minus expected output
   int64_t m_nInTotal = 0;           // frames of input the block stretch took

@@ -418,19 +418,28 @@ std::vector<double> EnvelopePeaks(const std::vector<float>& x) {
 }
 
 TEST(StretchEngine, FormantModeMovesThePitchAndKeepsTheFormants) {
-  const std::vector<float> in = Vowel(3 * kRate);
-  CFx fx;
-  ASSERT_EQ(fx->put_Algorithm(1), S_OK);
-  ASSERT_EQ(fx->put_Transpose(5), S_OK);
-  const RunResult r = RunThrough(fx.fx, in, 1, true);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.out.size(), in.size());
-  const double f0 = Fundamental(in), f1 = Fundamental(r.out);
-  EXPECT_NEAR(f1 / f0, std::pow(2.0, 5 / 12.0), 0.01 * std::pow(2.0, 5 / 12.0)) << f0 << " -> " << f1;
-  const std::vector<double> a = EnvelopePeaks(in), b = EnvelopePeaks(r.out);
+  const std::vector<float> in = Vowel(10 * kRate);
+  const double f0 = Fundamental(in);
+  const std::vector<double> a = EnvelopePeaks(in);
   ASSERT_EQ(a.size(), 2u);
-  ASSERT_EQ(b.size(), 2u);
-  for (int k = 0; k < 2; k++) EXPECT_NEAR(b[k], a[k], a[k] * 0.05) << k;
+  for (double semitones : {5.0, -7.0}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    ASSERT_EQ(fx->put_Transpose(semitones), S_OK);
+    const RunResult r = RunThrough(fx.fx, in, 1, true);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.out.size(), in.size()) << semitones;
+    // The output keeps pace with the input to its end: no run of silence
+    // stands in for what fell behind.
+    size_t silent = 0;
+    while (silent < r.out.size() && r.out[r.out.size() - 1 - silent] == 0.0f) silent++;
+    EXPECT_LT(silent, 1000u) << semitones;
+    const double want = std::pow(2.0, semitones / 12.0);
+    EXPECT_NEAR(Fundamental(r.out) / f0, want, 0.01 * want) << semitones;
+    const std::vector<double> b = EnvelopePeaks(r.out);
+    ASSERT_EQ(b.size(), 2u);
+    for (int k = 0; k < 2; k++) EXPECT_NEAR(b[k], a[k], a[k] * 0.05) << semitones << " peak " << k;
+  }
 }
 
 }  // namespace
