@@ -541,7 +541,7 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
   std::vector<uint8_t> pitched;
   int lastReplaced = -1, replacedValue = 0, replacedNext = 0;
   auto report = [&](size_t k, double value) {
-    if (m_pSink) m_pSink->OnPiece((double)m_pieces[k].length, value);
+    if (m_pSink) m_pSink->OnPitch((double)m_pieces[k].length, value);
   };
   int count = ListCrossings(x, n, from, n - 1);
   bool cut = count >= kMaxCrossings;
@@ -710,14 +710,19 @@ HRESULT CStretchEngine::Formant(const float* in, int n, bool end, std::vector<fl
   } else {
     int returned = 0;
     if (!m_pSink) Synthesise(x, nx, pieces, end, out, &returned);
-    // The last piece again next time, from half its length before it.
-    const Piece& last = m_pieces[(size_t)std::max(pieces - 1, 0)];
-    const int keepFrom = pieces > 0 ? std::max(0, last.start - last.length / 2) : std::max(0, nx - m_nLongest);
+    // The last piece again next time, from half its length before it
+    // (without a piece, the longest period's worth goes again).
+    int keepFrom = std::max(0, nx - m_nLongest), searchFrom = 0;
+    if (pieces > 0) {
+      const Piece& last = m_pieces[(size_t)pieces - 1];
+      keepFrom = std::max(0, last.start - last.length / 2);
+      searchFrom = last.start - keepFrom;
+    }
     if (end) {
       m_fin.clear();
     } else {
       m_fin.assign(m_work.begin() + keepFrom, m_work.end());
-      m_nSearchFrom = pieces > 0 ? last.start - keepFrom : 0;
+      m_nSearchFrom = searchFrom;
     }
   }
   if (m_pSink) out->resize(before);

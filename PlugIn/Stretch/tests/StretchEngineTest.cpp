@@ -319,9 +319,9 @@ TEST(StretchEngine, ARatioSourceSetsTheRatioWhereItChanges) {
   EXPECT_FALSE(RunThrough(k.fx, Sine(440, n), 1, true).ok);
 }
 
-class CPieces final : public IStretchAnalysisSink {
+class CPieces final : public IPitchAdviseSink {
  public:
-  void OnPiece(double length, double value) override { pieces.push_back({length, value}); }
+  void OnPitch(double length, double value) override { pieces.push_back({length, value}); }
   struct P {
     double length, value;
   };
@@ -347,6 +347,15 @@ TEST(StretchEngine, TheAnalysisSinkHearsPeriodsOfASawtoothAndNoneOfNoise) {
   }
   EXPECT_GT(periods, 400);
   EXPECT_GE(near, periods * 95 / 100);
+
+  // Silence and a few samples leave nothing to cut, and nothing breaks.
+  for (size_t n : {size_t(5), size_t(3000)}) {
+    CPieces none;
+    ASSERT_EQ(fx->SetAnalysisSink(&none), S_OK);
+    const RunResult s = RunThrough(fx.fx, std::vector<float>(n, 0.0f), 1, true);
+    EXPECT_TRUE(s.ok) << n;
+    EXPECT_TRUE(s.out.empty()) << n;
+  }
 
   CPieces quiet;
   ASSERT_EQ(fx->SetAnalysisSink(&quiet), S_OK);
