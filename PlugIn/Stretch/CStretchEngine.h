@@ -85,7 +85,9 @@ class CStretchEngine {
   HRESULT Normal(const float* in, int n, bool end, std::vector<float>* out);
   HRESULT BlockStretch(const float* in, int n, bool end, std::vector<float>* out);
   void ShortMaterial(std::vector<float>* out);
-  void Resample(const float* in, int n, bool end, std::vector<float>* out);
+  // At the end the output totals `wanted` frames (negative: the input's
+  // frames over the pitch factor, rounded).
+  void Resample(const float* in, int n, bool end, std::vector<float>* out, int64_t wanted);
   void LowPass(float* io, int n);
   int Search(const float* in, int n, int off, const float* o, int written, int nominal, int* overlap);
   HRESULT AskSource(long position);
