@@ -327,6 +327,23 @@ TEST_F(RetimeTest, FitImprovisationRefusesTapsOnOneTickAndTemposPastTheLimits) {
   }
 }
 
+// Without values the script sends the menu command; with any it is refused.
+TEST_F(RetimeTest, FitImprovisationFromAScriptRefusesValues) {
+  CTestDoc doc;
+  ASSERT_TRUE(doc.m_pSeq->SetTimebase(480));
+  ClipOf(doc.m_pSeq, 0, {Note(960, 37), Note(1200, 37)});
+  ClipOf(doc.m_pSeq, 1, {Note(1200, 60)});
+  SelectRange(doc, {0}, 0, 10000);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditFitImprov40 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(0u, AfxMessageBoxLog().back().text.find("KSL Error 003"));
+  EXPECT_EQ(before, Bytes(doc.m_pSeq));
+  EXPECT_EQ(0, doc.m_history.GetCount());
+}
+
 // ---- Fit to Time
 
 TEST_F(RetimeTest, FitToTimeByTheTempoMapScalesTheRangesTempos) {

@@ -80,7 +80,9 @@ class CWidget : public CDependent {
   // The id, drawn from the process-wide counter when the widget has none.
   DWORD GetId();
   DWORD PeekId() const { return m_nId; }
-  void SetId(DWORD id) { m_nId = id; }
+  void SetId(DWORD id);
+  // TRUE while a widget of any panel holds the id.
+  static BOOL IsIdInUse(DWORD id);
   BOOL BringToFront();
   BOOL SendToBack();
   // The effective visibility: the control's flag and every ancestor's.
@@ -111,6 +113,10 @@ class CWidget : public CDependent {
   int GetTrackIndex() const;
   // The output port: the track's, or the port binding's value; -1 for none.
   int GetPort() const;
+  // Brings the widgets to their tracks' events at the song position to,
+  // looking back no further than from: one walk of each track serves every
+  // widget bound to it.
+  static void ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, long to, long from);
   // Compiles a binding text (Chunk texts, aliases, track and port fields).
   CDependent* CompileBinding(const char* text, BOOL keepEmpty);
 
@@ -174,7 +180,9 @@ class CWidget : public CDependent {
   static std::vector<DWORD>* s_pSaveIds;
   static size_t s_nSaveCursor;
   // While a whole panel body is read, widgets keep the ids of their records
-  // (the counter moves past them); a paste draws fresh ones.
+  // that no live widget holds (the counter moves past them), so that a
+  // panel read and written again comes back byte for byte; a paste draws
+  // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
   static void ClearLoadMap();
   // Puts every piece of that state back to rest (the tests' fixture).
@@ -194,6 +202,9 @@ class CWidget : public CDependent {
   // The track (toPort FALSE) or port binding from its text.
   void SetDestination(const char* text, BOOL toPort);
   void PanelBindingsChanged();
+  // A cluster with an alias shows while its value is not its minimum (the
+  // root always); without an alias it shows.
+  void ShowByAlias();
   CTrack* GetBoundTrack() const;
   void CopyFrom(CWidget& source);
 
