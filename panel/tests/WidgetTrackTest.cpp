@@ -133,3 +133,20 @@ TEST_F(Track, ASnapshotWritesTheValueAtItsTimeInPlaceOfTheEventThere) {
   w->WriteToTrack(song.seq, 300);
   EXPECT_EQ(EventsOf(20).size(), 3u);
 }
+
+TEST_F(Track, ALocateLeavesTheDraggedWidgetAndItsGroupAlone) {
+  Put(first, 100, 20, 10);
+  CWidget* held = Controller("20");
+  CWidget* member = Controller("20");
+  CWidget* free = Controller("20");
+  held->AddToGroup(member, TRUE);
+  CWidget::s_pDragged = held;
+  panel->GetRoot()->ChaseFromTrack(song.seq, 500, 0);
+  EXPECT_EQ(held->GetValue(), 1);
+  EXPECT_EQ(member->GetValue(), 1);
+  EXPECT_EQ(free->GetValue(), 10);
+  CWidget::s_pDragged = nullptr;
+  panel->GetRoot()->ChaseFromTrack(song.seq, 500, 0);
+  EXPECT_EQ(held->GetValue(), 10);
+  EXPECT_EQ(member->GetValue(), 10);
+}

@@ -26,6 +26,7 @@ BOOL CWidget::s_bKeepRecordIds = FALSE;
 int CWidget::s_nUpdateDepth = 0;
 long CWidget::s_nUpdateNow = 0;
 int CWidget::s_nReading = 0;
+CWidget* CWidget::s_pDragged = nullptr;
 
 namespace {
 // Panel arithmetic is 32-bit and truncates; values come from files, so an
@@ -72,6 +73,7 @@ CWidget::CWidget(CPanel* panel, CWCluster* parent)
 }
 
 CWidget::~CWidget() {
+  if (s_pDragged == this) s_pDragged = nullptr;
   RemoveFromGroup(this, TRUE);
   RemoveFromRadioGroup(this);
   if (m_pPanel) m_pPanel->RemoveWidget(this);

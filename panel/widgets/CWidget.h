@@ -18,6 +18,7 @@
 #include "CSharedBitmap.h"
 #include "WidgetRecord.h"
 
+class CEvent;
 class CFile;
 class CSeq;
 class CTrack;
@@ -122,8 +123,12 @@ class CWidget : public CDependent {
 
   CAction& GetPrimaryAction() { return m_primary; }
   CAction& GetReturnAction() { return m_return; }
-  // The action that serves the current value builds its event.
+  // The action that serves the current value: the return action at the
+  // minimum when there is one, else the primary.
   CAction& ActionForValue();
+  // That action builds its event for the value; more tells whether further
+  // events follow. FALSE when it builds none.
+  BOOL FireAction(CEvent& e, BOOL* more) { return ActionForValue().BuildEvent(e, more); }
 
   void SetForegroundBitmap(const CSharedBitmap& b);
   void SetBackgroundBitmap(const CSharedBitmap& b);
@@ -187,6 +192,9 @@ class CWidget : public CDependent {
   static void ClearLoadMap();
   // Puts every piece of that state back to rest (the tests' fixture).
   static void ResetSharedState();
+  // The widget the user drags (its control sets it while the mouse holds
+  // it): a locate leaves it and its group alone.
+  static CWidget* s_pDragged;
   // Nested SetValue calls, and the song time taken at the outermost.
   static int s_nUpdateDepth;
   static long s_nUpdateNow;

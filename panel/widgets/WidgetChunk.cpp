@@ -58,6 +58,7 @@ void CWidget::ResetSharedState() {
   s_nUpdateDepth = 0;
   s_nUpdateNow = 0;
   s_nReading = 0;
+  s_pDragged = nullptr;
   g_nReadDepth = 0;
   CUndoNormalizeParent::s_pCurrent = nullptr;
   CPanel::s_pUndoParents = nullptr;

@@ -53,9 +53,21 @@ class BackwardWalk {
   std::vector<Place> m_at;
 };
 
+// TRUE for the widget the user drags and the members of its group.
+bool InDrag(CWidget* w) {
+  CWidget* d = CWidget::s_pDragged;
+  if (!d) return false;
+  CWidget* p = d;
+  do {
+    if (p == w) return true;
+    p = p->m_pGroupNext;
+  } while (p != d);
+  return false;
+}
+
 bool Chases(CWidget* w) {
   return w->GetPanel() && !w->IsDirectToPort() && w->GetCtl() && w->GetCtl()->m_bEnabled && !w->AsCluster() &&
-         w->GetTrackIndex() >= 0;
+         w->GetTrackIndex() >= 0 && !InDrag(w);
 }
 
 void Collect(CWidget* w, std::vector<CWidget*>& out) {
@@ -153,7 +165,7 @@ void CWidget::WriteToTrack(CSeq* song, long time) {
   BOOL more = TRUE;
   while (more) {
     CEvent e;
-    if (!ActionForValue().BuildEvent(e, &more)) break;
+    if (!FireAction(e, &more)) break;
     e.SetTime((DWORD)time);
     if (!clip->InsertEvent(at++, e)) break;
   }
