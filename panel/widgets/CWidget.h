@@ -190,6 +190,10 @@ class CWidget : public CDependent {
   // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
   static void ClearLoadMap();
+  // The most widgets one read (a panel, a paste, a restore) may make; a
+  // stream holding more is damaged and fails.
+  static constexpr size_t kDefaultMaxWidgetsPerRead = 1 << 16;
+  static size_t s_nMaxWidgetsPerRead;
   // Puts every piece of that state back to rest (the tests' fixture).
   static void ResetSharedState();
   // The widget the user drags (its control sets it while the mouse holds
