@@ -202,9 +202,16 @@ class CWidget : public CDependent {
   // Nested SetValue calls, and the song time taken at the outermost.
   static int s_nUpdateDepth;
   static long s_nUpdateNow;
-  // Chunks being read: a value read back is the panel's, not a change the
-  // user made, and leaves the track's settings alone.
+  // Values the panel sets itself (chunks being read, the default panel being
+  // built) are not changes the user made: they leave the track's settings
+  // alone. A scope of such values:
   static int s_nReading;
+  struct PanelValues {
+    PanelValues() { ++s_nReading; }
+    ~PanelValues() { --s_nReading; }
+    PanelValues(const PanelValues&) = delete;
+    PanelValues& operator=(const PanelValues&) = delete;
+  };
 
  protected:
   // Repaints the control's frame (panel coordinates) through the panel

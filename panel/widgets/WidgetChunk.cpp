@@ -221,10 +221,8 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   }
   // Only a restore gives widgets ids of its own: the ones it recorded.
   if (s_pSaveIds && s_nSaveCursor < s_pSaveIds->size()) w->SetId((*s_pSaveIds)[s_nSaveCursor++]);
-  ++s_nReading;
-  BOOL ok = w->Load(file);
-  --s_nReading;
-  return ok;
+  PanelValues own;
+  return w->Load(file);
 }
 
 void CWidget::ResolveLinks() {
