@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
 #include "CMemFile.h"
 #include "CTempoLabelView.h"
 #include "CTempoListView.h"
@@ -107,6 +108,7 @@ TEST_F(TempoViewTest, OneTempoDrawsOneLineAcrossWithTheSquareAtTheStart) {
   EXPECT_EQ(img.pixel(0, row + 1), qRgb(0, 0, 0)) << "the square at the song start";
   EXPECT_EQ(img.pixel(1, row + 1), qRgb(0, 0, 0));
   EXPECT_NE(img.pixel(3, row + 1), qRgb(0, 0, 0));
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/tempo-graph-one.png", 8, 40), "");
   // The band below 8.00 BPM is grey.
   EXPECT_EQ(img.pixel(w / 2, g->TempoToRow(400)), qRgb(192, 192, 192));
   // Scrolled away from the start, the square goes.
@@ -116,6 +118,43 @@ TEST_F(TempoViewTest, OneTempoDrawsOneLineAcrossWithTheSquareAtTheStart) {
   g->UpdateWindow();
   const QImage later = g->AfxGrab().convertToFormat(QImage::Format_RGB32);
   EXPECT_NE(later.pixel(0, row + 1), qRgb(0, 0, 0));
+}
+
+TEST_F(TempoViewTest, TheTimeSelectionShowsInvertedAndTheListRowsFollowIt) {
+  SetMap({{0, 10000}, {200, 12000}, {800, 9000}});
+  ASSERT_NE(nullptr, OpenFrame());
+  CTempoView* g = Graph();
+  g->m_nNow = 100000;
+  auto shown = [&] {
+    g->Invalidate();
+    AfxPumpMessages();
+    g->UpdateWindow();
+    return g->AfxGrab().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = shown();
+  m_doc->GetSelection()->SetTimeRange(100, 500);
+  m_doc->GetSelectionHolder().NotifyRangeChanged(nullptr);
+  const QImage after = shown();
+  // Columns 20..100 (ticks 100..500) inverted, the others as they were.
+  const int y = 5;
+  EXPECT_EQ(after.pixel(50, y), before.pixel(50, y) ^ 0x00FFFFFFu)
+      << "inside the range";
+  EXPECT_EQ(after.pixel(150, y), before.pixel(150, y)) << "outside the range";
+  EXPECT_EQ(after.pixel(10, y), before.pixel(10, y));
+  EXPECT_EQ(Selected(List()->m_list), (std::vector<int>{1}));
+}
+
+TEST_F(TempoViewTest, AMapWithStepsAndTheListBesideItLooksAsItsReference) {
+  SetMap({{0, 10000}, {480, 12000}, {960, 9000}, {1440, 15000}, {2400, 6000}});
+  ASSERT_NE(nullptr, OpenFrame(900, 420));
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_SHOW_LIST, 0), 0);
+  Graph()->m_nNow = 100000;
+  m_frame->Invalidate(TRUE);
+  AfxPumpMessages();
+  m_frame->UpdateWindow();
+  for (CWnd* w : {(CWnd*)Graph(), (CWnd*)List(), (CWnd*)m_frame->GetLabels()}) w->UpdateWindow();
+  const QImage img = m_frame->AfxGrab().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/tempo-view-steps.png", 8, 200), "");
 }
 
 TEST_F(TempoViewTest, TheVerticalZoomStepsAndStopsAtItsEnds) {
