@@ -136,13 +136,13 @@ void CTempoView::OnDraw(CDC* pDC) {
       pDC->SelectObject(p);
       pDC->MoveTo(0, r);
     }
-    // The pen's place, so that steps of many changes in one column draw
-    // one line each and nothing twice.
-    CPoint at(0, r);
+    // The staircase's corners as one polyline; steps of many changes in
+    // one column give one point each.
+    m_points.clear();
+    m_points.push_back(POINT{0, r});
     auto lineTo = [&](int x, int y) {
-      if (at.x == x && at.y == y) return;
-      pDC->LineTo(x, y);
-      at = CPoint(x, y);
+      const POINT& at = m_points.back();
+      if (at.x != x || at.y != y) m_points.push_back(POINT{x, y});
     };
     for (int i = first + 1; i < map->GetCount(); ++i) {
       const CTempoEntry* n = map->GetEntry(i);
@@ -160,6 +160,7 @@ void CTempoView::OnDraw(CDC* pDC) {
       lineTo(c, r);
       lineTo(W, r);
     }
+    if (m_points.size() > 1) pDC->Polyline(m_points.data(), (int)m_points.size());
   }
   pDC->SelectObject(oldPen);
   // The time selection, inverted.

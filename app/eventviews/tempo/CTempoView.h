@@ -115,6 +115,7 @@ class CTempoView : public CView {
   void AfterVerticalChange();
   void InstallCommands();
   std::unique_ptr<CTool> m_pTool;
+  std::vector<POINT> m_points;  // the staircase of the last paint, kept for its room
   int m_nToolKind = TOOL_SELECT;
   LONG m_nCornerTick = 0x7FFFFFFF;
   int m_nCornerTempo = -1;
