@@ -37,6 +37,7 @@
 #include "CUndoHistory.h"
 #include "DocHints.h"
 #include "PianoRollRes.h"
+#include "PianoRollShared.h"
 #include "ScreenColors.h"
 #include "SeqRecordSwitches.h"
 #include "SongCmdRes.h"
@@ -59,11 +60,6 @@ BOOL IsNote(const CEvent& e) { return (e.GetKind() & 0xF0) == CEvent::Note; }
 
 int Clamp16(LONG v) { return (int)std::clamp<LONG>(v, -32768, 32767); }
 
-BOOL ShowOutOfMemory() {
-  if (CBaseApp* app = CBaseApp::Get()) app->MessageBoxId(IDS_PROLL_OUT_OF_MEMORY, 0);
-  else AfxMessageBox(IDS_PROLL_OUT_OF_MEMORY, MB_ICONEXCLAMATION);
-  return FALSE;
-}
 }  // namespace
 
 CPianoRollView::CPianoRollView() {
@@ -271,7 +267,7 @@ BOOL CPianoRollView::EraseNoteAt(int x, int y) {
   CStream* clip = nullptr;
   int index = -1;
   if (!HitTest(x, y, &clip, &index, nullptr)) return FALSE;
-  if (!CRemoveEvent::DoUndoable(clip, index, this)) return ShowOutOfMemory();
+  if (!CRemoveEvent::DoUndoable(clip, index, this)) return ShowPianoRollOutOfMemory();
   return TRUE;
 }
 
@@ -610,14 +606,7 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   LONG left = m_nLeft;
   BOOL horz = FALSE;
   if (h != 0xFF && m_pRuler) {
-    LONG pos = (LONG)nPos;
-    // A thumb drag goes by the bar's 32-bit track position.
-    if (h == SB_THUMBTRACK || h == SB_THUMBPOSITION)
-      if (CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_HORZ, 1) : nullptr) {
-        SCROLLINFO si{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
-        if (bar->GetScrollInfo(&si, SIF_POS | SIF_TRACKPOS)) pos = h == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
-      }
-    horz = m_pRuler->ComputeHScroll(h, pos, TRUE, left);
+    horz = m_pRuler->ComputeHScroll(h, HorzScrollPos(splitter, h, (LONG)nPos), TRUE, left);
   }
   int top = m_nTopPitch;
   BOOL vert = FALSE;
