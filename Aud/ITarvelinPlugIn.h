@@ -14,6 +14,7 @@
 #pragma once
 
 #include "dshow/PropPages.h"
+#include "dshow/StaticFilterPreset.h"
 #include "win32/Win32PostQueue.h"
 
 class CBaseOutputPin;
@@ -25,7 +26,6 @@ inline constexpr IID IID_IAsyncFilter = {0xF7FDEB7B, 0xB94C, 0x11CF, {0xBB, 0xF8
 inline constexpr IID IID_IPlugInPage = {0xF7FDEB7C, 0xB94C, 0x11CF, {0xBB, 0xF8, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x8E}};
 inline constexpr IID IID_IPlugInPropPage = {0xB801CE21, 0x67D7, 0x11D0, {0x95, 0x3F, 0x00, 0xAA, 0x00, 0xA7, 0x64, 0x49}};
 inline constexpr IID IID_IPlugInPropPageMFC = {0xB27846C0, 0x2F49, 0x11D1, {0x9A, 0x70, 0x00, 0xA0, 0xC9, 0x0D, 0xA1, 0xEF}};
-inline constexpr IID IID_IStaticFilterPreset = {0x36A22460, 0x0CC9, 0x11D0, {0x85, 0x74, 0x00, 0xA0, 0xC9, 0x05, 0x39, 0x12}};
 inline constexpr IID IID_IPlugInTiming = {0x71118260, 0x89D4, 0x11D1, {0xB2, 0xDE, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 // Offered by no plug-in of the system; the driver's effect chains ask for it.
 inline constexpr IID IID_IFxOutputBus = {0xE624D0C0, 0x8862, 0x11D1, {0xB2, 0xDE, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -164,14 +164,6 @@ class IPlugInPage : public IUnknown {
 };
 
 // Factory presets of a plug-in.
-class IStaticFilterPreset : public IUnknown {
- public:
-  virtual HRESULT GetCount(int* count) = 0;
-  // Callers pass 256 characters.
-  virtual HRESULT GetName(int index, WCHAR* buffer, int bufferChars) = 0;
-  virtual HRESULT Apply(int index) = 0;
-};
-
 // Load measurement of a wrapper filter.
 class IPlugInTiming : public IUnknown {
  public:

@@ -19,7 +19,7 @@ test_pkgs=(
   libgtest-dev libbenchmark-dev
   jackd2
   clang libclang-rt-14-dev
-  midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs
+  midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs rubberband-cli
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   xvfb xauth libxtst-dev xdotool
   ffmpeg

@@ -18,6 +18,8 @@ constexpr HRESULT AUDERR_READ = (HRESULT)0x8CA00105u;          // a read failed 
 constexpr HRESULT AUDERR_WRITE = (HRESULT)0x8CA00106u;         // a write or format setting failed
 constexpr HRESULT AUDERR_SEEK = (HRESULT)0x8CA00107u;          // positioning failed
 constexpr HRESULT AUDERR_ARCHIVE = (HRESULT)0x8CA00109u;       // unknown archive magic or no file table
+// The driver's own HRESULTs (facility 0xCA1).
+constexpr HRESULT AUDERR_TOOMANYEFFECTS = (HRESULT)0x8CA10001u;  // the driver's limit of live effects is reached
 
 typedef int AudStatus;
 constexpr AudStatus AUDSTAT_OK = 0;

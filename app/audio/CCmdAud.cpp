@@ -1,10 +1,8 @@
 #include "CCmdAud.h"
 
-#include <new>
-
 #include "AudError.h"
-#include "CAudFx.h"
 #include "CAudEvent.h"
+#include "CAudFx.h"
 #include "CAudTrack.h"
 #include "CEvent.h"
 #include "CSeq.h"
@@ -13,53 +11,64 @@
 #include "ISongDocument.h"
 #include "ReportAudioError.h"
 
-CCmdAud::CCmdAud()
-    : m_nGatherStart(0), m_nGatherEnd(0), m_nGathered(0), m_pGather(nullptr), m_bGatherFailed(FALSE) {}
+CCmdAud::CCmdAud() : m_pScratch(nullptr), m_bCollectFailed(FALSE) {}
 
-int CCmdAud::OnEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
-  const CEvent* r = pClip->GetEventRef(nIndex);
-  if (!r || r->GetType() != CEvent::Audio || !r->GetAudEvent()) return FOREACH_NEXT;
-  // The effects rewrite the clip objects in place: the copy must not share
-  // them with the live song, or undo would find the processed audio too.
-  pClip->UnshareWithOtherSongs();
+int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
+  const int n = pClip->GetEventCount();
+  if (n == 0) {
+    pClip->SortEvents();
+    return FOREACH_NEXT;
+  }
+  for (int i = 0; i < n; i++) {
+    const CEvent* r = pClip->GetEventRef(i);
+    if (!r || r->GetType() != CEvent::Audio || !r->GetAudEvent()) continue;
+    // Copying the record (at its absolute time) copies its wave payload;
+    // setting it separates the clip's storage from other songs' first.
+    CEvent copy;
+    pClip->GetEvent(copy, i);
+    if (!copy.GetAudEvent() || !pClip->SetEvent(i, copy)) {
+      AudFail(E_OUTOFMEMORY);
+      m_bCollectFailed = TRUE;
+      return FOREACH_STOP;
+    }
+  }
+  return FOREACH_NEXT;
+}
+
+int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
   LONG start = 0, end = 0;
   const CEvent* e = pClip->GetEventSpan(nIndex, &start, &end);
-  CAudEvent* a = e ? e->GetAudEvent() : nullptr;
-  if (!a || !m_gathered.insert(a).second) return FOREACH_NEXT;
+  CAudEvent* a = e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
+  if (!a || !m_collected.insert(a).second) return FOREACH_NEXT;
   // A track places a clip by its anchor: the start sample plus anchor and hot spot.
-  if (!m_pGather->Add(start + a->GetAnchorPoint() + a->GetHotSpot(), a)) {
-    m_bGatherFailed = TRUE;
+  if (!m_pScratch->Add(start + a->GetAnchorPoint() + a->GetHotSpot(), a)) {
+    AudFail(E_OUTOFMEMORY);
+    m_bCollectFailed = TRUE;
     return FOREACH_STOP;
   }
-  if (m_nGathered == 0 || start < m_nGatherStart) m_nGatherStart = start;
-  if (m_nGathered == 0 || end > m_nGatherEnd) m_nGatherEnd = end;
-  m_nGathered++;
   return FOREACH_NEXT;
 }
 
 BOOL CCmdAud::Body(CTrkEvtSelection* pDupSel) {
-  m_nGathered = 0;
-  m_nGatherStart = m_nGatherEnd = 0;
-  m_gathered.clear();
-  m_bGatherFailed = FALSE;
+  m_collected.clear();
+  m_bCollectFailed = FALSE;
+  if (!pDupSel->ForEachStream(this, FALSE)) return m_bCollectFailed ? ReportAudioError() : FALSE;
   // New wave files go to the live song's audio document (a shadow song has none).
   ISongDocument* doc = pDupSel->GetDoc();
   CSeq* seq = doc ? doc->GetSeq() : pDupSel->GetSeq();
   CAudTrack track;
   track.SetDocument(seq ? seq->m_pAudDoc : nullptr);
-  m_pGather = &track;
+  m_pScratch = &track;
   BOOL bOk = pDupSel->ForEachEvent(this, TRUE);
-  m_pGather = nullptr;
-  if (m_bGatherFailed) AudFail(E_OUTOFMEMORY);
-  if (bOk && track.GetLength() > 0 && m_nGatherEnd > m_nGatherStart)
-    bOk = Process(&track, m_nGatherStart, m_nGatherEnd);
-  else
-    bOk = FALSE;
+  if (!bOk && m_bCollectFailed) ReportAudioError();
+  if (bOk && track.GetLength() > 0) bOk = ApplyToTrack(pDupSel);
+  m_pScratch = nullptr;
+  track.SetDocument(nullptr);
   track.RemoveAll();
-  m_gathered.clear();
+  m_collected.clear();
   return bOk;
 }
 
-BOOL CCmdAud::ApplyFx(CAudFx& fx, CAudTrack* pTrack, int bPerEvent, LONG lStart, LONG lEnd) {
-  return fx.Apply(pTrack, bPerEvent, lStart, lEnd) ? TRUE : ReportAudioError();
+BOOL CCmdAud::ApplyPerEvent(CAudFx& fx) {
+  return fx.Apply(m_pScratch, 1, m_lFrom, m_lThru) ? TRUE : ReportAudioError();
 }

@@ -1,7 +1,9 @@
-// The base of the audio processing commands: its body puts the selected
-// audio clips of the duplicate selection, at their sample positions, on a
-// temporary track of the song's audio document and, when that track holds
-// any, calls the processing operation once with it and the range they cover.
+// The base of the audio processing commands. Its body gives every selected
+// clip of the duplicate selection private wave events (so the engine's
+// rewrite of their regions never reaches the clips the undo snapshot keeps
+// or the clips of other songs), puts the selected wave events on a scratch
+// track of the song's audio document at their sample positions, and, when
+// the track holds any, runs the command's effect over it (ApplyToTrack).
 #pragma once
 
 #include <set>
@@ -13,25 +15,36 @@ class CAudEvent;
 class CAudFx;
 class CAudTrack;
 
-class CCmdAud : public CCmdAudBase, public IForEachEvent {
+class CCmdAud : public CCmdAudBase, public IForEachEvent, public IForEachStream {
  public:
   CCmdAud();
+  // TRUE when no wave event was collected (nothing to do); FALSE when a walk
+  // of the selection was aborted; else ApplyToTrack's result.
   BOOL Body(CTrkEvtSelection* pDupSel) override;
-  int OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex) override;
-  // Processes the gathered track over [lStart, lEnd) of samples. The track
-  // lives only for the call and does not own its clips.
-  virtual BOOL Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) { return FALSE; }
+  int OnStream(CTrkEvtSelection* pSel, CStream* pClip) override { return MakeClipPrivate(pSel, pClip); }
+  int OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex) override {
+    return CollectEvent(pSel, pClip, nIndex);
+  }
+  // Each wave event of the clip is replaced by a copy of itself: the clip's
+  // storage leaves the clips of other songs and each CAudEvent is the clip's
+  // own. An empty clip is only re-sorted.
+  int MakeClipPrivate(CTrkEvtSelection* pSel, CStream* pClip);
+  // A selected wave event joins the scratch track at its sample position;
+  // the track points at the event's CAudEvent and never owns it.
+  int CollectEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex);
+  // Runs the command's effect over the scratch track between From and
+  // Thru; FALSE after the failure has been reported.
+  virtual BOOL ApplyToTrack(CTrkEvtSelection* pSel) = 0;
 
-  LONG m_nGatherStart;  // samples
-  LONG m_nGatherEnd;
-  int m_nGathered;
+  CAudTrack* GetScratchTrack() const { return m_pScratch; }
 
  protected:
-  // Runs the effect over the range; a failure shows the audio engine's error.
-  static BOOL ApplyFx(CAudFx& fx, CAudTrack* pTrack, int bPerEvent, LONG lStart, LONG lEnd);
+  // The effect over the scratch track, each event's part of the range a
+  // range of its own; a failure shows the engine's error (FALSE).
+  BOOL ApplyPerEvent(CAudFx& fx);
 
  private:
-  CAudTrack* m_pGather;             // during Body only
-  std::set<CAudEvent*> m_gathered;  // linked clips share their clip objects: each is processed once
-  BOOL m_bGatherFailed;
+  CAudTrack* m_pScratch;            // during Body only
+  std::set<CAudEvent*> m_collected;  // a store shared by clips of this song is collected once
+  BOOL m_bCollectFailed;
 };

@@ -12,7 +12,7 @@ class CCmdAudExtractTiming : public CCmdAud {
   UINT GetCommandId() override { return 32855; }
   GUID GetPresetClassId() override;
 
-  BOOL Process(CAudTrack*, LONG, LONG) override { return FALSE; }
+  BOOL ApplyToTrack(CTrkEvtSelection*) override { return FALSE; }
   std::vector<void*> m_points;
   int m_nSensitivity;
   int m_nResolution;

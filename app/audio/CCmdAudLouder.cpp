@@ -1,3 +1,4 @@
 #include "CCmdAudLouder.h"
 
-CCmdAudLouder::CCmdAudLouder() : CCmdAudVolume(0) {}
+// Stock fade 0: a constant gain of 1.4142 (+3 dB).
+CCmdAudLouder::CCmdAudLouder() : CCmdAudVolume(AudGetStockFade(0)) {}

@@ -5,7 +5,7 @@
 CCmdAudNormalize::CCmdAudNormalize() {}
 
 // Each clip's part of the range is a range of its own.
-BOOL CCmdAudNormalize::Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) {
+BOOL CCmdAudNormalize::ApplyToTrack(CTrkEvtSelection*) {
   CAudFxNormalize fx;
-  return ApplyFx(fx, pTrack, 1, lStart, lEnd);
+  return ApplyPerEvent(fx);
 }

@@ -6,6 +6,6 @@
 class CCmdAudNormalize : public CCmdAud {
  public:
   CCmdAudNormalize();
-  BOOL Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) override;
+  BOOL ApplyToTrack(CTrkEvtSelection* pSel) override;
   UINT GetCommandId() override { return 32861; }
 };

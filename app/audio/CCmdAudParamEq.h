@@ -8,5 +8,7 @@ class CCmdAudParamEq : public CCmdAud {
  public:
   CCmdAudParamEq();
   UINT GetCommandId() override { return 32858; }
+  // The band list and its run are not built: the command stays disabled.
+  BOOL ApplyToTrack(CTrkEvtSelection*) override { return FALSE; }
   GUID GetPresetClassId() override;
 };

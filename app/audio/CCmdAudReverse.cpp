@@ -5,7 +5,7 @@
 CCmdAudReverse::CCmdAudReverse() {}
 
 // Each clip's part of the range is a range of its own.
-BOOL CCmdAudReverse::Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) {
+BOOL CCmdAudReverse::ApplyToTrack(CTrkEvtSelection*) {
   CAudFxReverse fx;
-  return ApplyFx(fx, pTrack, 1, lStart, lEnd);
+  return ApplyPerEvent(fx);
 }

@@ -6,6 +6,6 @@
 class CCmdAudReverse : public CCmdAud {
  public:
   CCmdAudReverse();
-  BOOL Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) override;
+  BOOL ApplyToTrack(CTrkEvtSelection* pSel) override;
   UINT GetCommandId() override { return 32864; }
 };

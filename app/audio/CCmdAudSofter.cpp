@@ -1,3 +1,4 @@
 #include "CCmdAudSofter.h"
 
-CCmdAudSofter::CCmdAudSofter() : CCmdAudVolume(1) {}
+// Stock fade 1: a constant gain of 0.7071 (-3 dB).
+CCmdAudSofter::CCmdAudSofter() : CCmdAudVolume(AudGetStockFade(1)) {}

@@ -1,13 +1,9 @@
 #include "CCmdAudVolume.h"
 
-#include "CAudFx.h"
+#include "ReportAudioError.h"
 
-CCmdAudVolume::CCmdAudVolume(int nStockFade) : m_nStockFade(nStockFade) {}
+CCmdAudVolume::CCmdAudVolume(const AudFadeParams* pSegments) : m_fade(pSegments), m_perEvent(1) {}
 
-// The curve runs over the whole gathered range.
-BOOL CCmdAudVolume::Process(CAudTrack* pTrack, LONG lStart, LONG lEnd) {
-  const AudFadeParams* curve = AudGetStockFade(m_nStockFade);
-  if (!curve) return FALSE;
-  CAudFxFade fx(curve);
-  return ApplyFx(fx, pTrack, FALSE, lStart, lEnd);
+BOOL CCmdAudVolume::ApplyToTrack(CTrkEvtSelection*) {
+  return m_fade.Apply(GetScratchTrack(), m_perEvent, m_lFrom, m_lThru) ? TRUE : ReportAudioError();
 }

@@ -19,9 +19,11 @@ void CTool::SetToolCursor(HCURSOR hCursor) {
   m_hCursor = hCursor;
 }
 
-void CTool::OnMouseMove(CView*, UINT, CPoint) {
+void CTool::SetToolCursor() {
   if (m_hCursor) SetCursor(m_hCursor);
 }
+
+void CTool::OnMouseMove(CView*, UINT, CPoint) { SetToolCursor(); }
 
 void CTool::OnLButtonUp(CView* pView, UINT, CPoint) {
   if (pView && CWnd::GetCapture() == pView) ReleaseCapture();

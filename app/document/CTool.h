@@ -19,6 +19,7 @@ class CTool {
   static constexpr UINT kDeleteFlags = 0xFFFF;
 
   CTool() = default;
+  explicit CTool(HCURSOR hCursor) : m_hCursor(hCursor) {}
   virtual ~CTool();
   CTool(const CTool&) = delete;
   CTool& operator=(const CTool&) = delete;
@@ -34,6 +35,9 @@ class CTool {
 
   // The tool takes the cursor over (destroying it when the tool goes).
   void SetToolCursor(HCURSOR hCursor);
+  // Shows the tool's cursor, when it has one (after something else showed
+  // another).
+  void SetToolCursor();
   HCURSOR GetToolCursor() const { return m_hCursor; }
 
  private:

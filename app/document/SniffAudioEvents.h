@@ -5,7 +5,7 @@
 
 class CTrkEvtSelection;
 
-// TRUE when an audio event is among the selected events. With pnCount the
-// selected audio events are counted into it; without, the search stops at
-// the first one.
+// TRUE when a selected wave event overlaps the selection's time range (its
+// start before Thru, its end after From, in samples). With pnCount every
+// such event is counted into it; without, the search stops at the first.
 BOOL SniffAudioEvents(CTrkEvtSelection* pSel, int* pnCount = nullptr);

@@ -1,4 +1,7 @@
 #include "CTarvelinApp.h"
+
+#include "AudLibrary.h"
+#include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBaseConsoleView.h"
@@ -503,6 +506,8 @@ BOOL CTarvelinApp::InitInstance() {
   // A command's name (the undo texts, the history) is its item's text in
   // this window's menu.
   CCommand::SetMenuTextLookup(&CMainFrame::MenuTextOfCommand);
+  // Long audio operations report to the main window's progress display.
+  AudSetProgressAdvise(GetSingleAudAdvise());
   if (!SeqLoadInstrumentDefinitions()) MessageBoxId(IDS_NO_MASTER_INS, 0);
   AutoConfigureMidiDevices();
   m_pRecentFileList = std::make_unique<CRecentFileList>(kTarvelinRootKey, 8);

@@ -93,8 +93,8 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdAudLouder>(factory);
   Add<CCmdAudSofter>(factory);
   Add<CCmdAudNormalize>(factory);
-  AddUnbuilt<CCmdAudFade>(factory);
-  AddUnbuilt<CCmdAudXFade>(factory);
+  Add<CCmdAudFade>(factory);
+  Add<CCmdAudXFade>(factory);
   Add<CCmdAudReverse>(factory);
   AddUnbuilt<CCmdApplyMidiFx>(factory);
   AddUnbuilt<CCmdApplyAudioFx>(factory);

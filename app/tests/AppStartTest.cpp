@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "AudLibrary.h"
+#include "CSingleAudAdvise.h"
 #include "CRegKey.h"
 #include "CShellHooks.h"
 #include "SeqPorts.h"
@@ -19,6 +21,7 @@ TEST_F(ShellTest, RealEngineOpensAndTheStartGoesOn) {
   ASSERT_NE(Frame(), nullptr);
   EXPECT_TRUE(SeqIsOpen());
   EXPECT_TRUE(Frame()->IsWindowVisible());
+  EXPECT_EQ(AudGetProgressAdvise(), GetSingleAudAdvise()) << "long audio operations report to the main window";
   // The real audio engine's result decides the one message there may be.
   std::vector<std::string> boxes = BoxTexts();
   // The open's report comes last, when there is one.

@@ -34,10 +34,11 @@ TEST_F(ClipsViewTest, ClipsAtThePanesEdges) {
   CClipsView::GetOptions().nMinClipWidth = 9;
   EXPECT_EQ(9, c->GetClipRect(point).Width());
   CClipsView::GetOptions().bUseMinClipWidth = FALSE;
-  // Drawn: the long clip's colour reaches the pane's last column.
+  // Drawn: the long clip's colour reaches the pane's last column (probed
+  // above its notes' miniature).
   c->Invalidate();
   QImage img = Shown(c);
-  EXPECT_EQ(Rgb(GetScreenColor(17)), AfxUnitColor(img, Width() - 1, c->GetRowHeight() / 2));
+  EXPECT_EQ(Rgb(GetScreenColor(17)), AfxUnitColor(img, Width() - 1, 1));
 }
 
 TEST_F(ClipsViewTest, AWhollySelectedMidiClipOfTheDefaultColour) {

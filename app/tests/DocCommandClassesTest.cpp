@@ -210,11 +210,11 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   EXPECT_TRUE(As<CCmdTrackName>(name)->m_strName.empty());
   EXPECT_EQ(-1, As<CCmdTrackName>(name)->m_nTrack);
 
-  EXPECT_EQ(0, As<CCmdAudLouder>(Make(ID_AUDIO_LOUDER))->m_nStockFade);
-  EXPECT_EQ(1, As<CCmdAudSofter>(Make(ID_AUDIO_SOFTER))->m_nStockFade);
+  EXPECT_EQ(1, As<CCmdAudLouder>(Make(ID_AUDIO_LOUDER))->m_perEvent) << "each event's part is a range of its own";
+  EXPECT_EQ(1, As<CCmdAudSofter>(Make(ID_AUDIO_SOFTER))->m_perEvent);
   auto extract = Make(ID_AUDIO_EXTRACTTIMING);
   EXPECT_TRUE(As<CCmdAudExtractTiming>(extract)->m_points.empty());
-  EXPECT_FALSE(As<CCmdAudExtractTiming>(extract)->Process(nullptr, 0, 10));
+  EXPECT_FALSE(As<CCmdAudExtractTiming>(extract)->ApplyToTrack(nullptr));
   auto pitch = Make(ID_AUDIO_PITCHDETECT);
   EXPECT_FALSE(As<CCmdAudPitchDetect>(pitch)->DoParamDialog());
   EXPECT_TRUE(As<CCmdAudPitchDetect>(pitch)->DoParamDialogEx());

@@ -299,7 +299,7 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
       ID_EDIT_INTERPOLATE,
       ID_EDIT_GROOVEQUANTIZE, ID_EDIT_FITTOTIME, ID_EDIT_FITIMPROV, ID_EDIT_DEGLITCH,
       ID_EDIT_TEMPOCHANGE, ID_AUDIO_COMBINE, ID_AUDIO_REMSILENCE, ID_AUDIO_EXTRACTTIMING, ID_AUDIO_PITCHDETECT, ID_AUDIO_GRAPHEQ,
-      ID_AUDIO_PARAMEQ, ID_AUDIO_FADE, ID_AUDIO_XFADE,
+      ID_AUDIO_PARAMEQ,
       // Track > Port (its dialog)
       ID_TRACK_PORT,
       // Views that are not built yet
@@ -326,7 +326,8 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
   // The commands whose work is built stay enabled by their rules.
   CDocCommandHooks::Get() = CDocCommandHooks();
   Apply(Cond{Stopped, true, true, false, false, true});
-  for (UINT id : {ID_AUDIO_LOUDER, ID_AUDIO_SOFTER, ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE})
+  for (UINT id : {ID_AUDIO_LOUDER, ID_AUDIO_SOFTER, ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE, ID_AUDIO_FADE,
+                  ID_AUDIO_XFADE})
     EXPECT_TRUE(Enabled(id)) << id;
   CDocCommandHooks::Get() = saved;
 }

@@ -12,6 +12,8 @@
 #include "AudLibrary.h"
 #include "CAudAdviseScope.h"
 #include "CAudEvent.h"
+#include "CNestedAudAdvise.h"
+#include "CSingleAudAdvise.h"
 #include "CCmdQuantize.h"
 #include "CCmdRetrograde.h"
 #include "CCmdSlide.h"
@@ -193,18 +195,14 @@ TEST(EditCommandNamesTest, IdsScriptNamesAndPrompts) {
 // ---- the audio scope of the edit commands
 
 TEST(AudAdviseScopeTest, CountsSelectedWaveEventsAndNestsItsProgressOnlyForThem) {
-  struct CRecord : CAudProgressAdvise {
-    int n = 0;
-    BOOL OnProgress(LONG, LONG, LPCSTR, DWORD) override { return ++n, TRUE; }
-  } outer;
   CAudProgressAdvise* const saved = AudGetProgressAdvise();
-  AudSetProgressAdvise(&outer);
+  AudSetProgressAdvise(GetSingleAudAdvise());
   CTestDoc doc;
   CStream* c = Clip(doc, {Note(0, 60)});
   {
     CAudAdviseScope none(doc.GetSelection(), TRUE);
     EXPECT_EQ(none.GetAudioCount(), 0);
-    EXPECT_EQ(AudGetProgressAdvise(), &outer) << "no wave event: nothing nested";
+    EXPECT_EQ(AudGetProgressAdvise(), GetSingleAudAdvise()) << "no wave event: nothing nested";
   }
   for (int i = 0; i < 2; i++) {
     CEvent wave;
@@ -216,16 +214,16 @@ TEST(AudAdviseScopeTest, CountsSelectedWaveEventsAndNestsItsProgressOnlyForThem)
   {
     CAudAdviseScope off(doc.GetSelection(), FALSE);
     EXPECT_EQ(off.GetAudioCount(), 0) << "audio progress not asked for";
-    EXPECT_EQ(AudGetProgressAdvise(), &outer);
+    EXPECT_EQ(AudGetProgressAdvise(), GetSingleAudAdvise());
   }
   {
     CAudAdviseScope scope(doc.GetSelection(), TRUE);
     EXPECT_EQ(scope.GetAudioCount(), 2);
-    ASSERT_EQ(AudGetProgressAdvise(), &scope);
-    EXPECT_TRUE(AudGetProgressAdvise()->OnProgress(1, 2, "x", 0));
-    EXPECT_EQ(outer.n, 1) << "reports go on to the program's display";
+    ASSERT_EQ(AudGetProgressAdvise(), GetNestedAudAdvise()) << "one step per wave event";
+    EXPECT_EQ(GetNestedAudAdvise()->GetStepCount(), 2);
+    EXPECT_EQ(GetNestedAudAdvise()->GetCurrentStep(), 0);
   }
-  EXPECT_EQ(AudGetProgressAdvise(), &outer) << "restored when the scope ends";
+  EXPECT_EQ(AudGetProgressAdvise(), GetSingleAudAdvise()) << "the single sink again when the scope ends";
   AudSetProgressAdvise(saved);
   EXPECT_TRUE(AcceptAnyEvent(c, 1, doc.GetSelection(), 2.0, 3.0));
 }

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "CAudEvent.h"
+#include "CAudTransport.h"
+#include "CEvent.h"
+#include "CTempoMap.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CDC.h"
@@ -22,6 +26,8 @@
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
 #include "ScreenColors.h"
+#include "TrackViewRes.h"
+#include "AfxCursor.h"
 #include "VnxDraw.h"
 
 IMPLEMENT_DYNCREATE(CClipsView, CView)
@@ -74,13 +80,28 @@ void CClipsView::ReadOptions() {
 
 CClipsView::CClipsView() {
   ReadOptions();
+  m_pictureCache = std::make_unique<CWavePictureCache>(std::max(1, GetSystemMetrics(SM_CXSCREEN)));
+  m_pendingPictures.Init(
+      this, [this] { return MayDrawAudio(); },
+      [this](int nRow, RECT* pBand) {
+        const int rh = GetRowHeight();
+        *pBand = CRect(0, nRow * rh, m_rcClient.Width(), (nRow + 1) * rh);
+      });
   // Pairs of pixels, shifted by two on every row.
   static const WORD kPattern[8] = {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33};
   m_bmpPattern.CreateBitmap(8, 8, 1, 1, kPattern);
   m_brPattern.CreatePatternBrush(&m_bmpPattern);
+  HINSTANCE res = AfxGetResourceHandle();
+  m_hMoveClip = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_MOVECLIP));
+  m_hLassoZoom = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_LASSOZOOM));
+  InstallCommands();
 }
 
-CClipsView::~CClipsView() = default;
+CClipsView::~CClipsView() {
+  m_pendingPictures.RemoveAll();
+  for (HCURSOR c : {m_hMoveClip, m_hLassoZoom})
+    if (c) DestroyCursor(c);
+}
 
 CTarvelinDoc* CClipsView::GetDocument() const { return dynamic_cast<CTarvelinDoc*>(m_pDocument); }
 
@@ -238,11 +259,14 @@ void CClipsView::OnDraw(CDC* pDC) {
     if (!t) continue;
     const BOOL selected = sel->IsTrackSelected(t->m_nNumber);
     Ranges gaps{{from, thru + 1}};
+    LONG lastEnd = 0;
     for (int c = 0; c < t->GetClipCount(); ++c) {
       CStream* clip = t->GetClip(c);
       if (clip->GetEventCount() == 0) continue;
       const LONG s = clip->GetStartTime(), e = clip->GetEndTime();
       Subtract(gaps, s, e + 1);
+      DrawGapMarks(pDC, row, lastEnd, s, boxRight, selected);
+      lastEnd = std::max(lastEnd, e);
       if (m_nOrigin <= e && s <= boxRight) DrawClip(pDC, clip, selected);
       if (s >= boxRight) break;
     }
@@ -274,6 +298,11 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
   const COLORREF text = wholly ? fill : GetScreenColor(kSlotWindowText);
   CRect r = GetClipRect(pClip);
   pDC->FillSolidRect(&r, bk);
+  if (o.bDrawClipContents) {
+    pDC->SetTextColor(text);
+    pDC->SetBkColor(bk);
+    DrawClipContents(pDC, pClip, r);
+  }
   if (pClip->HasLinkedClipInSong()) {
     CPen pen(PS_DOT, 1, text);
     CPen* oldPen = pDC->SelectObject(&pen);
@@ -315,6 +344,154 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
     }
   }
   pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+}
+
+void CClipsView::DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected) {
+  // Small marks at the middle of every measure of the empty stretch before
+  // a clip, a fifth of a quarter note clear of both neighbours.
+  CTarvelinDoc* doc = GetDocument();
+  CSeq* seq = doc->GetSeq();
+  CMeterKeyMap* meters = seq->GetMeterKeyMap();
+  if (!meters) return;
+  const LONG g = nLastEnd >= 1 ? nLastEnd : m_nOrigin;
+  if (m_nOrigin > nStart || g > nBoxRight) return;
+  const BOOL severalMeters = meters->GetCount() > 1;
+  const LONG half = meters->GetTicksPerMeasure(0) / 2, clear = seq->m_nTimebase / 5;
+  const LONG stop = std::min(nStart, nBoxRight);
+  CTrkEvtSelection* sel = doc->GetSelection();
+  const int rh = GetRowHeight(), ox = TimeToX(m_nOrigin);
+  const int selLeft = TimeToX(std::max(sel->GetFrom(), m_nOrigin) - m_nOrigin);
+  const int selRight = TimeToX(sel->GetThru() - m_nOrigin);
+  int y = nRow * rh + rh / 2;
+  if ((y + rh * m_nTopTrack) & 1) ++y;
+  for (LONG ms = meters->MbtToTicks(meters->TicksToMeasure(g), 1, 0);;) {
+    const LONG next = meters->NextMeasure(ms);
+    const LONG m = ms + (severalMeters ? (next - ms) / 2 : half);
+    if (m >= stop) break;
+    if (nLastEnd + clear < m && m < nStart - clear) {
+      int x = TimeToX(m - m_nOrigin);
+      if ((x + ox) & 1) ++x;
+      if (bTrackSelected && selLeft < x && x < selRight) pDC->FillSolidRect(x, y, 1, 2, RGB(0, 0, 0));
+      else pDC->FillSolidRect(x, y, 2, 2, GetScreenColor(kSlotRules));
+    }
+    if (next <= ms) break;
+    ms = next;
+  }
+}
+
+BOOL CClipsView::IsTransportRunning() {
+  CAppShell* app = CAppShell::Get();
+  return app && (app->m_bPlaying || app->m_bRecording);
+}
+
+BOOL CClipsView::MayDrawAudio() const { return GetOptions().bDrawPlayingAudio || !IsTransportRunning(); }
+
+void CClipsView::DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r) {
+  const int count = pClip->GetEventCount();
+  if (count == 0) return;
+  CTarvelinDoc* doc = GetDocument();
+  CSeq* seq = doc ? doc->GetSeq() : pClip->GetSeq();
+  const COLORREF ink = pDC->GetTextColor(), oldBk = pDC->SetBkColor(pDC->GetTextColor());
+  const CRect i(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  const int h = i.bottom - i.top + 1, width = m_rcClient.Width();
+  int first = 0;
+  if (pClip->GetAudioCount() == 0) {
+    const long long back = (long long)std::max(1, seq ? seq->m_nTimebase : m_nTimebase) * GetOptions().nScanBack;
+    first = pClip->FindFirstAtOrAfter((LONG)std::max<long long>(0, m_nOrigin - back));
+    if (first < 0) first = count;
+  }
+  // A vertical line per pixel column: a later non-note event in the column
+  // of the previous one draws that one's line again instead of its own.
+  int lastColumn = INT_MIN;
+  CRect last;
+  for (int n = first; n < count; ++n) {
+    LONG t = 0;
+    const CEvent* e = pClip->GetEventRef(n, &t);
+    const int x = TimeToX(t - m_nOrigin);
+    if (x > width) break;
+    int top = -1;
+    switch (e->GetType()) {
+      case CEvent::Note: {
+        const int y = i.bottom - MulDiv(h, e->GetKey() & 127, 128);
+        const int x2 = TimeToX(t + e->GetNoteDuration() - m_nOrigin);
+        pDC->FillSolidRect(x, y, std::max(1, x2 - x), 1, ink);
+        continue;
+      }
+      case CEvent::Audio: DrawWave(pDC, pClip, n, r); continue;
+      case CEvent::KeyAft:
+      case CEvent::ChanAft: top = i.bottom - MulDiv(h, e->GetValue(), 128); break;
+      case CEvent::Control: {
+        const int num = e->GetCtrlNum();
+        top = num == 0 || num == 32 || num == 64 || num == 65 ? i.bottom - h / 4
+                                                              : i.bottom - MulDiv(h, e->GetCtrlValue(), 128);
+        break;
+      }
+      case CEvent::Wheel: top = i.top + h / 2 - MulDiv(h / 2, e->GetValue14() - 8192, 8192); break;
+      default: top = i.bottom - h / 4; break;
+    }
+    if (x != lastColumn) {
+      last = CRect(x, top, x + 1, i.bottom);
+      lastColumn = x;
+    }
+    pDC->FillSolidRect(&last, ink);
+  }
+  pDC->SetBkColor(oldBk);
+}
+
+void CClipsView::DrawPlaceholder(CDC* pDC, const CRect& w) {
+  CRect p = w;
+  p.DeflateRect(0, w.Height() / 4);
+  // The pattern's set bits take the background colour, its clear ones the
+  // text colour.
+  const COLORREF oldBk = pDC->SetBkColor(GetScreenColor(kSlotAudioClips));
+  pDC->FillRect(&p, &m_brPattern);
+  pDC->SetBkColor(oldBk);
+}
+
+void CClipsView::DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r) {
+  CSeq* seq = pClip->GetSeq();
+  const CEvent* e = pClip->GetEventRef(nIndex);
+  const CAudEvent* aud = e ? e->GetAudEvent() : nullptr;
+  if (!aud || !seq) return;
+  const BOOL running = IsTransportRunning();
+  if (running && GetOptions().bDrawPlayingAudio) CAudTransport::PumpData();
+  LONG start = 0, end = 0;
+  pClip->GetEventSpan(nIndex, &start, &end);
+  start = std::max<LONG>(0, start);
+  end = std::max<LONG>(0, end);
+  const int x0 = TimeToX(SeqSamplesToTicks(seq, start) - m_nOrigin);
+  const int total = TimeToX(SeqSamplesToTicks(seq, end) - m_nOrigin) - x0;
+  const LONG visFrom = std::max(start, SeqTicksToSamples(seq, m_nOrigin));
+  const LONG visTo = std::min(end, SeqTicksToSamples(seq, GetRightTime()));
+  const CRect w(TimeToX(SeqSamplesToTicks(seq, visFrom) - m_nOrigin), r.top + 1,
+                TimeToX(SeqSamplesToTicks(seq, visTo) - m_nOrigin), r.bottom - 1);
+  if (total < 0 || visTo - visFrom < w.Width() || w.Width() <= 0) return;
+  const int row = (pClip->GetTrack() ? pClip->GetTrack()->m_nNumber : 0) - m_nTopTrack;
+  if (running && !GetOptions().bDrawPlayingAudio) {
+    DrawPlaceholder(pDC, w);
+    m_pendingPictures.Add(row, nullptr);
+    return;
+  }
+  CFileRef* pending = nullptr;
+  const LONG* pairs = m_pictureCache->GetPicture(aud, total, visFrom - start, visTo - start, w.Width(), &pending);
+  if (pending) {
+    DrawPlaceholder(pDC, w);
+    m_pendingPictures.Add(row, pending);
+    return;
+  }
+  if (!pairs) return;
+  const COLORREF ink = pDC->GetTextColor();
+  const int mid = w.top + (w.bottom - w.top) / 2, g = w.bottom - w.top;
+  for (int x = 0; x < w.Width(); ++x) {
+    const int y1 = mid - (int)(((long long)pairs[2 * x] * g) >> 32);
+    const int y2 = mid - (int)(((long long)pairs[2 * x + 1] * g) >> 32);
+    pDC->FillSolidRect(w.left + x, std::min(y1, y2), 1, std::abs(y2 - y1), ink);
+  }
+}
+
+void CClipsView::OnTimer(UINT_PTR id) {
+  m_pendingPictures.OnTimer();
+  CView::OnTimer(id);
 }
 
 void CClipsView::DrawNowLine(CDC* pDC, LONG t) {

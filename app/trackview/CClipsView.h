@@ -6,17 +6,23 @@
 // the Now line (drawn by inverting, so that drawing it twice removes it).
 #pragma once
 
+#include <memory>
+
 #include "AfxGdi.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
+#include "CPendingPictures.h"
 #include "CTextWidthCache.h"
 #include "CView.h"
+#include "CWavePictureCache.h"
 #include "IForEach.h"
 
+class CCommand;
 class CStream;
 class CTarvelinDoc;
 class CTimeRulerView;
 class CTrackView;
+class CTrackViewFrame;
 
 // The pane's display options: "Track View" values of the settings root and
 // two of the profile (section WINTARV), read when a pane is made.
@@ -56,6 +62,12 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   void InvalidateTrackRow(int nTrack);
   void InvalidateSelection();
   void DrawNowLine(CDC* pDC, LONG t);
+  // The miniature of a clip's events inside its rectangle, in the text
+  // colour (the background colour is borrowed for the fills).
+  void DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r);
+  // Whether waveforms may be drawn now ("DrawPlayingAudio" or stopped).
+  BOOL MayDrawAudio() const;
+  static BOOL IsTransportRunning();
 
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
   int OnStream(CTrkEvtSelection* pSel, CStream* pClip) override;
@@ -69,6 +81,40 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnTimer(UINT_PTR id) override;
+
+  // --- editing (the mouse, the context menu, the pane's commands) ---
+  // The clip of a track under a song time: the latest start wins, the first
+  // in the track's array on equal starts.
+  CStream* HitClipInTrack(LONG t, int nTrack);
+  // The clip under a client point (inner: 4 pixels inside its edges when a
+  // row has two lines or more); *pnTrack gets the row's track number.
+  CStream* HitTest(int x, int y, BOOL bInner, int* pnTrack = nullptr);
+  // Runs a command the pane made on the current selection; it enters the
+  // undo history when it ran and can be undone, else it is deleted.
+  void RunCommand(CCommand* pCmd);
+  void OpenClipViewer(UINT nFlags, int x, int y);
+  void OnViewOptions();
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnRButtonDown(UINT flags, CPoint p) override;
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  void OnContextMenu(CWnd* pWnd, CPoint p) override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // Ends a gesture (cancel mode, and the end of every button-up).
+  void OnCancelMode();
+
+  enum { MouseIdle = 0, MouseLasso = 3 };
+  int m_nMouseMode = MouseIdle;
+  CRect m_rcTracker;  // left and right: song times in ticks; top and bottom: client y
+  BOOL m_bAltDown = FALSE;
+  BOOL m_bShiftDown = FALSE, m_bCtrlDown = FALSE;
+  int m_nAnchorTrack = 0;
+  int m_nLassoMode = 0;  // 0 free, 1 whole rows, 2 whole time columns
+  BOOL m_bDblClkPending = FALSE;
+  BOOL m_bLassoShown = FALSE;
+  HCURSOR m_hMoveClip = nullptr, m_hLassoZoom = nullptr;
 
   CTimeRulerView* m_pRuler = nullptr;
   CTrackView* m_pTrackView = nullptr;
@@ -77,11 +123,31 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   LONG m_nNow = 0;
   CRect m_rcClient;
   int m_nTimebase = 120;
-  BOOL m_bLasso = FALSE;  // the frame's Lasso button (the lasso itself is the pane's editing)
+  BOOL m_bLasso = FALSE;  // the frame's Lasso button: zoom-lasso mode
+
+  std::unique_ptr<CWavePictureCache> m_pictureCache;
+  CPendingPictures m_pendingPictures;  // rows waiting for their waveform
 
  private:
   CTimeRulerView* Ruler() const;
   void DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected);
+  void DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected);
+  void DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r);
+  void DrawPlaceholder(CDC* pDC, const CRect& w);
+  // The lasso in client columns as drawn: snapped to the grid and to rows.
+  CRect SnappedLasso(const CRect& tracker) const;
+  void DrawLasso();
+  void EndLassoOnClips(LONG tl, LONG tr, int nTop, int nBottom);
+  void EndZoomLasso(LONG a, LONG tl, LONG tr, LONG b, int lo, int hi, int nHeight);
+  void AutoScroll(CPoint& p);
+  void ExtendSelectionTo(LONG t);
+  // Repaints, changes and announces the selection.
+  void SelectOnlyClip(CStream* pClip, BOOL bReset);
+  void Announce();
+  void InstallCommands();
+  CTrackViewFrame* Frame() const;
+  LONG SnapTime(LONG t) const;
+  LONG SnapStep(LONG t) const;
   void ShadeDense(CDC* pDC, const CRect& r);
   void InvalidateRange(int nTrack, LONG nFrom, LONG nThru);
 

@@ -36,7 +36,6 @@ IMPLEMENT_DYNCREATE(CTrackView, CView)
 namespace {
 constexpr char kTrackViewKey[] = "Track View";
 constexpr char kColumnLayoutValue[] = "Column Layout 7.00.01";
-constexpr int kKeepFocusColumn = 0x7FFFFFFF;
 
 struct DefaultColumn {
   int nId, nTitle, nWidth, nJapaneseWidth;

@@ -106,6 +106,8 @@ class CTrackView : public CView {
   // --- focus and selection ---
   // x in characters (0x7FFFFFFF keeps the focus column), row of the pane.
   void MoveFocus(int x, int nRow);
+  // MoveFocus's x that keeps the focus column.
+  static constexpr int kKeepFocusColumn = 0x7FFFFFFF;
   void SelectTrack(int nTrack, BOOL bSelect);
   BOOL IsTrackSelected(int nTrack);
   // The sweep over the number cells: the first call decides whether the

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "DShow.h"
+#include "win32/Win32FormatMessage.h"
 
 namespace {
 
@@ -92,3 +93,10 @@ DWORD AMGetErrorText(HRESULT hr, char* buffer, DWORD size) {
   buffer[0] = 0;
   return 0;
 }
+
+namespace {
+// The filter graph's texts are the message table that callers ask of
+// "QUARTZ.DLL" (FormatMessage from that module).
+DWORD QuartzMessage(DWORD id, LPSTR buffer, DWORD size) { return AMGetErrorText((HRESULT)id, buffer, size); }
+[[maybe_unused]] const bool g_quartzRegistered = (RegisterMessageTable("QUARTZ.DLL", QuartzMessage), true);
+}  // namespace

@@ -5,6 +5,8 @@
 #include "Guid.h"
 #include "Resources.h"
 #include "Win32Beep.h"
+#include "Win32FormatMessage.h"
+#include "Win32Global.h"
 #include "Win32Memory.h"
 #include "Win32Heap.h"
 #include "Win32Module.h"

@@ -1,5 +1,7 @@
 #include "Win32Module.h"
 
+#include "Win32FormatMessage.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -304,6 +306,7 @@ HMODULE LoadLibraryIn(LPCSTR subfolder, LPCSTR name) {
 HMODULE LoadLibraryA(LPCSTR name) { return LoadLibrary(name); }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (IsMessageTableModule(module)) return TRUE;  // a message table holds no code
   void* handle = nullptr;
   bool last = false;
   {

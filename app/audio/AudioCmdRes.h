@@ -1,0 +1,36 @@
+// Resource ids of the offline audio commands: their messages and the
+// Fade/Envelope dialog.
+#pragma once
+
+#define IDS_AUDERR_DISK_FULL 16884
+#define IDS_AUDERR_NO_MEMORY 17146
+#define IDS_AUDERR_CODE_LINE 17049
+#define IDS_AUDERR_FORMAT 17046
+#define IDS_AUDERR_TOO_MANY_EFFECTS 17334
+#define IDS_AUDERR_INVALID_PARAM 17047
+#define IDS_AUDERR_UNKNOWN 17048
+#define IDS_AUDERR_ENGINE_CODE 26790
+#define IDS_XFADE_NO_OVERLAP 17258
+#define IDS_XFADE_CAPTION 16865
+
+// The names of the curves in the dialog's list.
+#define IDS_FADE_EXP_IN 26795
+#define IDS_FADE_EXP_OUT 26796
+#define IDS_FADE_INVEXP_IN 26797
+#define IDS_FADE_INVEXP_OUT 26798
+#define IDS_FADE_LINEAR_IN 26799
+#define IDS_FADE_LINEAR_OUT 26804
+#define IDS_XFADE_EXP 26801
+#define IDS_XFADE_INVEXP 26802
+#define IDS_XFADE_LINEAR 26803
+
+#define IDD_FADE_ENVELOPE 242
+#define IDC_FADE_NAME 1044
+#define IDC_FADE_RESET 1223
+#define IDC_FADE_ENVELOPE 1224
+#define IDC_FADE_AXIS_LOW 1225
+#define IDC_FADE_AXIS_HIGH 1226
+#define IDC_FADE_AXIS_MID 1227
+
+// The envelope control's pencil cursor.
+#define IDC_CURSOR_PENCIL 3180
