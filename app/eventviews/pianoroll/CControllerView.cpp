@@ -426,7 +426,8 @@ void CControllerView::OnDraw(CDC* pDC) {
       pDC->LineTo(box.right, y);
     }
     if (m_pTrack) {
-      CPen events(PS_SOLID, 1, GetScreenColor(kEvents)), text(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+      const COLORREF eventsColor = GetScreenColor(kEvents), textColor = GetSysColor(COLOR_WINDOWTEXT);
+      CPen events(PS_SOLID, 1, eventsColor), text(PS_SOLID, 1, textColor);
       CBrush dot(GetSysColor(COLOR_WINDOWTEXT));
       CBrush* oldBrush = pDC->SelectObject(&dot);
       const BOOL wheel = m_nKind == KindWheel;
@@ -445,19 +446,17 @@ void CControllerView::OnDraw(CDC* pDC) {
           if (!wheel && v < lowest) continue;
           const int y = Is14Bit(m_nKind) ? (m_nTop - scale / 2 - v) / scale + 1 : std::max(0, m_nTop - v);
           const int x = ColumnOf(t);
-          pDC->SelectObject(es && es->Contains(i) ? &text : &events);
+          const BOOL selected = es && es->Contains(i);
           if (y == ref) {
+            pDC->SelectObject(selected ? &text : &events);
             pDC->Ellipse(x - 2, y - 2, x + 3, y + 3);
             pDC->SetPixel(x, y, RGB(255, 255, 255));
             continue;
           }
-          // The bar covers its value's row: one pixel past it, away from
-          // the reference row.
-          const int end = y < ref ? y - 1 : y + 1;
-          pDC->MoveTo(x, ref);
-          pDC->LineTo(x, end);
-          pDC->MoveTo(x + 1, ref);
-          pDC->LineTo(x + 1, end);
+          // Two pixel columns from the reference row to the value's row,
+          // both included.
+          const CRect bar(x, std::min(ref, y), x + 2, std::max(ref, y) + 1);
+          pDC->FillSolidRect(&bar, selected ? textColor : eventsColor);
         }
       }
       pDC->SelectObject(oldBrush);

@@ -20,6 +20,7 @@
 #include "CModifyEvent.h"
 #include "CNameList.h"
 #include "CNoteNameListDlg.h"
+#include "CNotePropsDlg.h"
 #include "CNoteTool.h"
 #include "CPianoRollLabelView.h"
 #include "CPianoRollViewFrame.h"
@@ -775,13 +776,33 @@ void CPianoRollView::OnContextMenu(CWnd*, CPoint p) {
   if (m_bLasso) return;
   CPoint client = p;
   ScreenToClient(&client);
-  // A note's properties come with the Note Properties dialog: on a note the
-  // menu does not open.
-  if (HitTest(client.x, client.y, nullptr, nullptr, nullptr)) return;
+  CStream* clip = nullptr;
+  int index = -1;
+  if (HitTest(client.x, client.y, &clip, &index, nullptr)) {
+    EditNoteProperties(clip, index);
+    return;
+  }
   CMenu* sub = m_menu.m_hMenu ? m_menu.GetSubMenu(0) : nullptr;
   if (!sub) return;
   CWnd* owner = GetThreadMainWnd();
   sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, owner ? owner : (CWnd*)m_pFrame);
+}
+
+BOOL CPianoRollView::EditNoteProperties(CStream* pClip, int nIndex) {
+  if (!pClip || nIndex < 0 || nIndex >= pClip->GetEventCount()) return FALSE;
+  CEvent note;
+  pClip->GetEvent(note, nIndex);
+  // Pitch names spelled in C major.
+  CNotePropsDlg dlg(pClip->GetTrack(), note, 0, this);
+  if (m_pDoc) dlg.m_pSong = m_pDoc->GetSeq();
+  if (dlg.DoModal() != IDOK) return FALSE;
+  const CEvent changed = dlg.MakeNote();
+  if (!ModifyNote(pClip, nIndex, changed)) return ShowPianoRollOutOfMemory();
+  // The next note drawn is like this one.
+  m_nDefDuration = changed.GetNoteDuration();
+  m_nDefVelocity = changed.GetVelocity();
+  m_nDefChannel = changed.GetChannel();
+  return TRUE;
 }
 
 // --- track and note names ---
