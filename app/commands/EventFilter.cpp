@@ -56,8 +56,11 @@ int MapRange(int v, int k, int lo, int hi, DWORD mask = 0xFFFFFFFFu) {
   const EventFilterRange& r = g_pFilters[2].ranges[k];
   const int64_t sl = (int32_t)(s.low & mask), sh = (int32_t)(s.high & mask);
   const int64_t rl = (int32_t)(r.low & mask), rh = (int32_t)(r.high & mask);
+  // A search range of one value has no extent to map from: the value stays.
+  // A replace range of one value sets every value to it.
   int64_t out = rl;
-  if (sl != sh && rl != rh) out = rl + (rh - rl) * (v - sl) / (sh - sl);
+  if (sl == sh) out = v;
+  else if (rl != rh) out = rl + (rh - rl) * (v - sl) / (sh - sl);
   return (int)std::clamp<int64_t>(out, lo, hi);
 }
 

@@ -66,7 +66,8 @@ void GetEventFilterResetRange(int k, DWORD* pLow, DWORD* pHigh);
 // song: those two tests pass).
 BOOL EventMatchesFilter(int nIndex, const CEvent& event, const CSeq* pSeq);
 // Maps an event's fields from filter 1's ranges to filter 2's; each result
-// is held to its field's extent.
+// is held to its field's extent. A field whose search range is one value
+// keeps its value; one whose replace range is one value takes it.
 void InterpolateEvent(CEvent& event);
 
 // The flag word of a script kind code (144 NOTE ... 10 NRPN); -1 for a code

@@ -15,6 +15,8 @@ class CTarvelinDoc;
 class CSeq;
 struct CMarkerEntry;
 class CTrkEvtSelection;
+class CPropertyPage;
+struct CCmdTempoChangeProps;
 
 // A console view that monitors audio input, as the tuner sees it.
 class IMonitoringConsole {
@@ -61,6 +63,11 @@ class CDocCommandHooks {
   // The Delete key of an editing view: the song's Delete on the selection,
   // without its dialog, as one undo step; TRUE when it deleted.
   std::function<BOOL(CTrkEvtSelection* pSel)> deleteOnSelection;
+
+  // The Tempo Change page over the command's values, for the command's
+  // sheet; the caller owns it. Null until the event views install it: the
+  // command then shows nothing and does nothing.
+  std::function<CPropertyPage*(CCmdTempoChangeProps* pProps)> makeTempoChangePage;
 
   // A drag of selected events dropped: moves or copies the selected events
   // of the tracks in the set (every track when null) by a time offset in

@@ -1,8 +1,10 @@
 #include "GotoSearch.h"
 
+#include <set>
 #include <string>
 
 #include "AfxMsgBox.h"
+#include "AppViews.h"
 #include "CBaseDocument.h"
 #include "CDocCommandHooks.h"
 #include "EventFilter.h"
@@ -10,6 +12,7 @@
 #include "CGenPropertySheet.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "CTrack.h"
 #include "CTrkEvtSelection.h"
 #include "CWaitCursor.h"
 #include "DocHints.h"
@@ -29,11 +32,14 @@ void ForgetLastSearchMatch() { g_nLastMatch = kNoMatch; }
 BOOL SearchEvents(ISongDocument* pDoc, LONG nFrom, LONG nTo, LONG* pTime) {
   CSeq* seq = pDoc ? pDoc->GetSeq() : nullptr;
   if (!seq) return FALSE;
-  CTrkEvtSelection* sel = pDoc->GetSelection();
-  auto* base = dynamic_cast<CBaseDocument*>(pDoc);
-  const int current = base ? base->GetCurrentTrack() : -1;
+  // The tracks are the track view's: its current track and the others
+  // selected there.
+  CSet<CTrack*> tracks;
+  if (!SendToTrackViewAppView(dynamic_cast<CTarvelinDoc*>(pDoc), TRUE, &tracks)) return FALSE;
+  std::set<int> numbers;
+  for (int i = 0; i < tracks.GetCount(); i++) numbers.insert(tracks[i]->m_nNumber);
   return FindEventByFilter(
-      seq, 1, nFrom, nTo, [&](int n) { return n == current || (sel && sel->IsTrackSelected(n)); }, pTime);
+      seq, 1, nFrom, nTo, [&](int n) { return numbers.count(n) ? TRUE : FALSE; }, pTime);
 }
 
 BOOL GotoSearch(ISongDocument* pDoc, BOOL bNext) {

@@ -26,6 +26,7 @@
 #include "CShellHooks.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTempoChangeDlg.h"
 #include "CMarkerDlg.h"
 #include "GoCommands.h"
 #include "HardwareState.h"
@@ -109,6 +110,8 @@ CMainFrame::CMainFrame() {
   OnCommandId(ID_WINDOW_TILE_HORZ, [this] { MDITile(1); });   // in rows
   OnCommandId(ID_WINDOW_TILE_VERT, [this] { MDITile(0); });   // in columns
   OnCommandId(ID_WINDOW_ARRANGE, [this] { ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); });
+  // The Tempo Change command's page.
+  InstallTempoChangePage();
   // Play, Stop, Record and the other transport commands with their enabling.
   InstallTransportCommands(this);
   // Go and the Solo bar's switches.

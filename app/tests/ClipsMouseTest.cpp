@@ -279,6 +279,18 @@ TEST_F(ClipsMouseTest, ADoubleClickOpensTheViewerTheOptionsName) {
   EXPECT_EQ(m_doc, pianoRoll.m_docs[0]);
   EXPECT_TRUE(Sel()->IsStreamSelected(a));
   EXPECT_EQ(1, m_doc->GetCurrentTrack()) << "the grid's focus moves to the clicked row";
+  // Viewer 7: the Clip Properties dialog.
+  CClipsView::GetOptions().nMidiViewer = 7;
+  CString caption;
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->GetWindowText(caption);
+    dlgtest::Press(d, IDCANCEL);
+  });
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(W(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_STREQ("Clip Properties", caption);
+  EXPECT_EQ(1u, pianoRoll.m_docs.size());
 }
 
 TEST_F(ClipsMouseTest, ARightClickSelectsTheClipAndMovesNowWhenTheOptionSaysSo) {

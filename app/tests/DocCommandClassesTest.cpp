@@ -146,7 +146,7 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   ExpectRange(As<CCmdVelocityScale>(vel)->m_end, 100, INT_MIN, INT_MAX, "Velocity end");
 
   auto fit = Make(ID_EDIT_FITTOTIME);
-  EXPECT_EQ(0, As<CCmdFitToTime>(fit)->m_newThru.m_nValue);
+  EXPECT_EQ(0, As<CCmdFitToTime>(fit)->m_NewThru.m_nValue);
 
   auto slide = Make(ID_EDIT_SLIDE);
   CCmdSlide* s = As<CCmdSlide>(slide);
@@ -175,13 +175,11 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
 
   auto deglitch = Make(ID_EDIT_DEGLITCH);
   CCmdDeglitch* d = As<CCmdDeglitch>(deglitch);
-  ExpectRange(d->m_duration, 0, INT_MIN, INT_MAX, "Deglitch duration");
-  ExpectRange(d->m_velocity, 127, INT_MIN, INT_MAX, "Deglitch velocity");
-  EXPECT_EQ(127, d->m_pitch.m_nValue);
-  for (int i = 0; i < 3; i++) {
-    EXPECT_EQ(-1, d->m_anMeasured[i]);
-    EXPECT_EQ(0, d->m_anReserved[i]);
-  }
+  ExpectRange(d->m_nMinDuration, 0, INT_MIN, INT_MAX, "Deglitch duration");
+  ExpectRange(d->m_nMinVelocity, 127, INT_MIN, INT_MAX, "Deglitch velocity");
+  EXPECT_EQ(127, d->m_MaxPitch.m_nValue);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(-1, d->m_anMeasured[i]);
+  EXPECT_EQ(CCmdDeglitch::ScanPass, d->m_nPass);
 
   auto cut = Make(ID_EDIT_CUT), del = Make(ID_EDIT_DELETE);
   EXPECT_TRUE(As<CCmdCut>(cut)->m_bCut);

@@ -166,6 +166,7 @@ TEST_F(EventFilterTest, InterpolationMapsEachFieldAndHoldsItInItsRange) {
   } cases[] = {
       {"key 66 of 60..72 onto 48..72", {{EFR_NOTE_KEY, 60, 72, 48, 72}}, Note(0, 66), 60, -2, 0, -2, -2},
       {"one-key replace range", {{EFR_NOTE_KEY, 0, 127, 60, 60}}, Note(0, 90), 60, -2, 0, -2, -2},
+      {"one-value search range leaves the value", {{EFR_NOTE_VEL, 90, 90, 0, 10}}, Note(0, 60, 90), -2, 90, 0, -2, -2},
       {"a pitch class keeps the octave", {{EFR_NOTE_KEY, 0, 127, 0x82, 0}}, Note(0, 49), 50, -2, 0, -2, -2},
       {"velocity above 127 is held", {{EFR_NOTE_VEL, 0, 10, 0, 1000}}, Note(0, 60, 100), -2, 127, 0, -2, -2},
       {"velocity below 0 is held", {{EFR_NOTE_VEL, 100, 127, 0, 127}}, Note(0, 60, 10), -2, 0, 0, -2, -2},

@@ -14,22 +14,31 @@
 #include "CPropertySheet.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "CTarvelinApp.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTrackView.h"
+#include "CTrackViewFrame.h"
 #include "CTrkEvtSelection.h"
 #include "CPropPlain.h"
 #include "EvtFiltRes.h"
 #include "GotoSearch.h"
 #include "MacroRecord.h"
+#include "TestEnv.h"
 #include "UndoTestSupport.h"
 
 using namespace undotest;
 
 namespace {
 
+// The song opens in its track view, whose current and selected tracks the
+// search takes.
 class GotoSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSongFrameAndView(nullptr, nullptr);
+    fmtest::ClearSettingsDir();
+    AfxEnsureApplication();
+    m_app.CreateScreenFonts(8, 0, 600);
+    SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
     m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(nullptr, m_doc);
     m_seq = m_doc->GetSeq();
@@ -44,6 +53,7 @@ class GotoSearchTest : public ::testing::Test {
     AllocEventFilters(-1, 1);
     CMessageBoxAnswer no(IDNO);
     DestroyDocTemplate();
+    SetSongFrameAndView(nullptr, nullptr);
   }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> out;
@@ -51,6 +61,7 @@ class GotoSearchTest : public ::testing::Test {
     return out;
   }
 
+  CTarvelinApp m_app;
   CTarvelinDoc* m_doc = nullptr;
   CSeq* m_seq = nullptr;
   std::vector<std::string> m_lines;
@@ -197,4 +208,39 @@ TEST_F(GotoSearchTest, SearchNextFromTheMenu) {
   CDocCommandHooks::Get().runGotoSearchNext = nullptr;
   EXPECT_EQ(400, m_seq->GetNow());
   EXPECT_EQ((std::vector<std::string>{"(GotoSearchNext)"}), m_lines);
+}
+
+TEST_F(GotoSearchTest, TheTracksAreTheTrackViewsAndASongWithoutOneFindsNothing) {
+  AddClip(m_seq, 0, {100});
+  AddClip(m_seq, 1, {50});
+  AddClip(m_seq, 2, {70});
+  m_doc->SetCurrentTrack(0);
+  LONG found = -1;
+  ASSERT_TRUE(SearchEvents(m_doc, 0, 1000, &found));
+  EXPECT_EQ(100, found) << "the current track alone";
+  m_doc->GetSelection()->SelectTrack(2, TRUE);
+  ASSERT_TRUE(SearchEvents(m_doc, 0, 1000, &found));
+  EXPECT_EQ(70, found) << "and the track selected in the view";
+  // A song whose document has no track view.
+  {
+    CMessageBoxAnswer no(IDNO);
+    DestroyDocTemplate();
+  }
+  m_doc = nullptr;
+  m_seq = nullptr;
+  SetSongFrameAndView(nullptr, nullptr);
+  auto* bare = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, bare);
+  AddClip(bare->GetSeq(), 0, {100});
+  bare->SetCurrentTrack(0);
+  bare->GetSelection()->SelectTrack(0, TRUE);
+  found = -1;
+  EXPECT_FALSE(SearchEvents(bare, 0, 1000, &found));
+  EXPECT_EQ(-1, found);
+  const LONG now = bare->GetSeq()->GetNow();
+  {
+    CMessageBoxAnswer yes(IDYES);
+    EXPECT_FALSE(GotoSearch(bare, FALSE));
+  }
+  EXPECT_EQ(now, bare->GetSeq()->GetNow());
 }

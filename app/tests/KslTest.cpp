@@ -19,9 +19,12 @@
 #include "EventFilter.h"
 #include "CPropPlain.h"
 #include "CRegKey.h"
+#include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
+#include "CTrackView.h"
+#include "CTrackViewFrame.h"
 #include "CWnd.h"
 #include "Ksl.h"
 #include "KslLanguage.h"
@@ -776,6 +779,17 @@ TEST_F(KslTest, TheFilterRowsSetTheEventFilters) {
 // without its dialog: Now moves to the search filter's next event in the
 // current and selected tracks (Next past a match at Now); none keeps Now.
 TEST_F(KslTest, GotoSearchMovesNowToTheSearchFiltersNextEvent) {
+  // The search takes its tracks from the song's track view.
+  AfxEnsureApplication();
+  CTarvelinApp app;
+  app.CreateScreenFonts(8, 0, 600);
+  {
+    CMessageBoxAnswer no(IDNO);
+    DestroyDocTemplate();
+  }
+  SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
+  m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, m_doc);
   CSeq* s = m_doc->GetSeq();
   AddClip(s, 0, {100, 400, 900});
   AddClip(s, 1, {250, 400});

@@ -304,7 +304,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                           ID_INSERT_MARKER, ID_INSERT_WAVEFILE, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
                           ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
-                          ID_TOOLS_EXPORTAUDIO, ID_EDIT_INTERPOLATE};
+                          ID_TOOLS_EXPORTAUDIO};
   for (UINT id : waiting) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_FALSE(enabled[id]) << id << " waits for its part";

@@ -7,7 +7,11 @@
 #include "AfxCursor.h"
 #include "AppViews.h"
 #include "CAppShell.h"
+#include "CClipProperties.h"
 #include "CCmdCreateClips.h"
+#include "CCmdMergeClips.h"
+#include "CCmdSplitClips.h"
+#include "CCmdUnlinkClips.h"
 #include "CClipsView.h"
 #include "CCommand.h"
 #include "CMenu.h"
@@ -582,7 +586,17 @@ void CClipsView::InstallCommands() {
   OnUpdateCommandUI(ID_CLIPS_VIEW_OPTIONS, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_EDIT_CREATECLIPS, [this] { RunCommand(new CCmdCreateClips); });
   OnUpdateCommandUI(ID_EDIT_CREATECLIPS, hasEvents);
-  // Not built yet: shown, never enabled.
-  for (UINT id : {ID_CLIPS_SPLIT, ID_CLIPS_COMBINE, ID_CLIPS_UNLINK, ID_CLIPS_PROPERTIES})
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommandId(ID_CLIPS_SPLIT, [this] { RunCommand(new CCmdSplitClips); });
+  OnUpdateCommandUI(ID_CLIPS_SPLIT, hasEvents);
+  OnCommandId(ID_CLIPS_COMBINE, [this] { RunCommand(new CCmdMergeClips); });
+  OnUpdateCommandUI(ID_CLIPS_COMBINE, hasEvents);
+  OnCommandId(ID_CLIPS_UNLINK, [this] { RunCommand(new CCmdUnlinkClips); });
+  OnUpdateCommandUI(ID_CLIPS_UNLINK, [this](CCmdUI* ui) {
+    CTarvelinDoc* doc = GetDocument();
+    ui->Enable(doc && doc->GetSelection()->HasLinkedClips());
+  });
+  OnCommandId(ID_CLIPS_PROPERTIES, [this] {
+    if (CTarvelinDoc* doc = GetDocument()) CClipProperties::Run(doc->GetSelection(), this);
+  });
+  OnUpdateCommandUI(ID_CLIPS_PROPERTIES, hasEvents);
 }

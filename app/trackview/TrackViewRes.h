@@ -48,7 +48,7 @@
 #define IDB_TRKV_LASSO 507
 
 // The clips pane: its pointers, its context menu and commands, and the
-// dialogs of its options, of clip properties and of split and unlink.
+// dialogs of its options and of clip properties.
 #define IDC_TRKV_MOVECLIP 3140
 #define IDC_TRKV_LASSOZOOM 3141
 #define IDR_CLIPS_POPUP 339
@@ -81,17 +81,3 @@
 #define IDC_CLIP_SWATCH 1189
 #define IDC_CLIP_CHOOSE_COLOR 1190
 #define IDC_CLIP_DEFAULT_COLOR 1191
-
-#define IDD_SPLIT_CLIPS 289
-#define IDC_SPLIT_AT_TIME 1381
-#define IDC_SPLIT_REPEATEDLY 1382
-#define IDC_SPLIT_AT_MARKERS 1384
-#define IDC_SPLIT_WHEN_SILENT 1385
-#define IDC_SPLIT_TIME 1019
-#define IDC_SPLIT_START_MEASURE 1278
-#define IDC_SPLIT_EVERY 1383
-#define IDC_SPLIT_SILENCE 1386
-
-#define IDD_UNLINK_CLIPS 302
-#define IDC_UNLINK_NEW_GROUP 1440
-#define IDC_UNLINK_INDEPENDENT 1441

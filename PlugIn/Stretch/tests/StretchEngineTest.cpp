@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
 #include "StretchTestSupport.h"
+#include "TestEnv.h"
 
 using namespace stretchtest;
 
@@ -62,6 +64,45 @@ TEST(StretchEngine, StretchesToTheLengthAndKeepsOrMovesThePitch) {
     for (int ch = 0; ch < c.channels; ch++)
       EXPECT_NEAR(PeakHz(Channel(r.out, c.channels, ch)), c.peak, c.peak * 0.005) << c.ratio << " " << c.transpose;
   }
+}
+
+TEST(StretchEngine, APianoPhraseKeepsItsSpectrumAndLength) {
+  const std::string dir = fmtest::MakeTempDir("stretch-piano");
+  Audio in = RenderPiano(dir);
+  ASSERT_EQ(in.channels, 2) << "fluidsynth renders the phrase";
+  in.samples.resize((size_t)10 * kRate * 2);   // ten seconds are enough
+  const std::vector<double> a = LongTerm(in);
+  // The limits in dB of log-spectral distance; the transposed phrase
+  // measured against the unmoved spectrum stands above 8 dB.
+  const struct {
+    double ratio, transpose, lsd;
+  } cases[] = {{1.5, 0, 3.0}, {0.7, 0, 4.5}, {1, 5, 6.0}};
+  for (const auto& c : cases) {
+    CFx fx;
+    ASSERT_EQ(fx->put_SourceMaterial(9), S_OK) << "piano";
+    ASSERT_EQ(fx->put_TimeRatio(c.ratio), S_OK);
+    ASSERT_EQ(fx->put_Transpose(c.transpose), S_OK);
+    const RunResult r = RunThrough(fx.fx, in.samples, 2, false);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ((long)(r.out.size() / 2), (long)(in.Frames() * c.ratio)) << c.ratio;
+    // The long-term spectrum, moved by the transposition, within a few dB
+    // of the input's from 100 Hz to 5 kHz.
+    Audio out;
+    out.channels = 2;
+    out.samples = r.out;
+    const std::vector<double> b = LongTerm(out);
+    const double p = std::pow(2.0, c.transpose / 12), bin = (double)kRate / 4096;
+    double na = 0, nb = 0, sum = 0;
+    for (double v : a) na += v;
+    for (double v : b) nb += v;
+    int count = 0;
+    for (size_t i = (size_t)(100 / bin); i < (size_t)(5000 / bin); i++, count++) {
+      const double d = 10 * std::log10((b[i] / nb + 1e-20) / (a[(size_t)(i / p)] / na + 1e-20));
+      sum += d * d;
+    }
+    EXPECT_LT(std::sqrt(sum / count), c.lsd) << c.ratio << " " << c.transpose;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(StretchEngine, SplicesMakeNoStepLargerThanTheInputHas) {
@@ -290,9 +331,7 @@ class CPieces final : public IStretchAnalysisSink {
 TEST(StretchEngine, TheAnalysisSinkHearsPeriodsOfASawtoothAndNoneOfNoise) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);
-  // Below 150 Hz no period is searched: twice the saw's period is not a
-  // candidate.
-  ASSERT_EQ(fx->SetPitchRange(150, 1760), S_OK);
+  // The default range (110 ... 1760 Hz) holds twice the saw's period too.
   CPieces sink;
   ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
   const RunResult r = RunThrough(fx.fx, Sawtooth(220, 2 * kRate), 1, true);

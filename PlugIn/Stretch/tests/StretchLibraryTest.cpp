@@ -156,7 +156,7 @@ TEST_F(StretchInSonacore, PitchDetectionReportsTheSawtoothsPeriods) {
   CAudEvent* c = Clip(stretchtest::Sawtooth(220, stretchtest::kRate));
   CPitchLog log;
   const LONG before = c->GetDuration();
-  ASSERT_TRUE(c->PitchDetect(m_doc.get(), 0, before, 150.0, 1760.0, &log, 1));
+  ASSERT_TRUE(c->PitchDetect(m_doc.get(), 0, before, 110.0, 1760.0, &log, 1));
   EXPECT_EQ(c->GetDuration(), before);
   int periods = 0, near = 0;
   for (const auto& p : log.calls)

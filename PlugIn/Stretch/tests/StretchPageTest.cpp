@@ -231,6 +231,23 @@ TEST_F(StretchPage, AdvancedPutsItsFieldsAndButtonsAndHoldsTheAlgorithmWhileStre
   SetBeepSink(old);
 }
 
+TEST_F(StretchPage, LeavingTheAdvancedPageAppliesWhatItsFieldsHold) {
+  Open(CLSID_StretchAdvancedPage);
+  // Typed but never left: Deactivate puts it rather than dropping it.
+  Item(IDC_BLOCK_RATE)->SetWindowText("25");
+  Item(IDC_CROSSFADE)->SetWindowText("0.9");
+  double v = 0;
+  m_params->get_BlockRate(&v);
+  EXPECT_EQ(v, 10.0);
+  ASSERT_EQ(m_page->Deactivate(), S_OK);
+  m_params->get_BlockRate(&v);
+  EXPECT_EQ(v, 25.0);
+  m_params->get_CrossfadeRatio(&v);
+  EXPECT_DOUBLE_EQ(v, 0.9);
+  Activate();
+  EXPECT_EQ(Text(IDC_BLOCK_RATE), "25.00");
+}
+
 TEST_F(StretchPage, BothPagesLookAsTheirReferencesInThePropertyFrame) {
   Open(CLSID_StretchSettingsPage);
   const struct {

@@ -8,7 +8,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -244,6 +248,146 @@ inline double LargestStep(const std::vector<float>& x, int channels) {
   double m = 0;
   for (size_t i = channels; i < x.size(); i++) m = std::max(m, (double)std::fabs(x[i] - x[i - channels]));
   return m;
+}
+
+// --- wave files and the piano phrase ---
+
+struct Audio {
+  int channels = 0;
+  std::vector<float> samples;   // interleaved
+  size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+inline void Put16(std::string* s, int v) { s->append({(char)v, (char)(v >> 8)}); }
+inline void Put32(std::string* s, long v) { s->append({(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}); }
+
+inline bool WriteWave(const std::string& path, const Audio& a) {
+  std::string data;
+  for (float v : a.samples) Put16(&data, (int)std::lround(std::clamp(v, -1.0f, 32767 / 32768.0f) * 32768));
+  std::string f = "RIFF";
+  Put32(&f, 36 + (long)data.size());
+  f += "WAVEfmt ";
+  Put32(&f, 16);
+  Put16(&f, 1);
+  Put16(&f, a.channels);
+  Put32(&f, kRate);
+  Put32(&f, (long)kRate * 2 * a.channels);
+  Put16(&f, 2 * a.channels);
+  Put16(&f, 16);
+  f += "data";
+  Put32(&f, (long)data.size());
+  f += data;
+  std::ofstream out(path, std::ios::binary);
+  out << f;
+  return (bool)out;
+}
+
+// 16-bit or float, plain or extensible; empty when it is neither.
+inline Audio ReadWave(const std::string& path) {
+  Audio a;
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE")) return a;
+  auto u16 = [&](size_t o) { return (int)(unsigned char)b[o] | ((int)(unsigned char)b[o + 1] << 8); };
+  auto u32 = [&](size_t o) { return (size_t)u16(o) | ((size_t)u16(o + 2) << 16); };
+  int tag = 0, bits = 0, ch = 0;
+  for (size_t o = 12; o + 8 <= b.size();) {
+    const size_t len = u32(o + 4);
+    if (!b.compare(o, 4, "fmt ")) {
+      tag = u16(o + 8);
+      ch = u16(o + 10);
+      bits = u16(o + 22);
+      if (tag == 0xFFFE && len >= 26) tag = u16(o + 32);
+    } else if (!b.compare(o, 4, "data")) {
+      const size_t n = std::min(len, b.size() - o - 8);
+      const char* p = b.data() + o + 8;
+      a.channels = ch;
+      if (tag == 1 && bits == 16) {
+        a.samples.resize(n / 2);
+        for (size_t i = 0; i < a.samples.size(); i++) a.samples[i] = (int16_t)u16(o + 8 + 2 * i) / 32768.0f;
+      } else if (tag == 3 && bits == 32) {
+        a.samples.resize(n / 4);
+        std::memcpy(a.samples.data(), p, a.samples.size() * 4);
+      } else {
+        a.channels = 0;
+      }
+      break;
+    }
+    o += 8 + len + (len & 1);
+  }
+  return a;
+}
+
+// A piano phrase of 60 s: broken chords in the right hand, chords in the
+// left, at 120 beats a minute.
+inline std::string PianoPhrase() {
+  std::string track;
+  auto delta = [&](long t) {
+    std::string v;
+    v.push_back((char)(t & 0x7F));
+    while (t >>= 7) v.insert(v.begin(), (char)(0x80 | (t & 0x7F)));
+    track += v;
+  };
+  delta(0);
+  track += "\xC0\x00";   // acoustic grand
+  const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+  long pending = 0;
+  for (int bar = 0; bar < 30; bar++) {
+    const int* c = chords[bar % 4];
+    for (int k = 0; k < 3; k++) {
+      delta(pending);
+      track += {(char)0x90, (char)(c[k] - 12), (char)70};
+      pending = 0;
+    }
+    for (int step = 0; step < 8; step++) {
+      const int note = c[step % 3] + 12 * (step / 3 % 2);
+      delta(pending);
+      track += {(char)0x90, (char)note, (char)(80 + 7 * (step % 3))};
+      delta(240);
+      track += {(char)0x80, (char)note, (char)0};
+      pending = 0;
+    }
+    for (int k = 0; k < 3; k++) {
+      delta(0);
+      track += {(char)0x80, (char)(c[k] - 12), (char)0};
+    }
+  }
+  delta(480);
+  track += "\xFF\x2F";
+  track.push_back(0);
+  std::string f = "MThd";
+  f += std::string("\0\0\0\x06\0\0\0\x01\x01\xE0", 10);
+  f += "MTrk";
+  const long n = (long)track.size();
+  f += {(char)(n >> 24), (char)(n >> 16), (char)(n >> 8), (char)n};
+  return f + track;
+}
+
+// The phrase rendered by fluidsynth with TimGM6mb into a stereo 16-bit
+// file in dir; no channels when it cannot be made.
+inline Audio RenderPiano(const std::string& dir) {
+  const std::string mid = dir + "/piano.mid", wav = dir + "/piano.wav";
+  std::ofstream(mid, std::ios::binary) << PianoPhrase();
+  const std::string cmd = "fluidsynth -ni -q -F '" + wav + "' -O s16 -T wav -r 44100 -g 0.6 "
+                          "/usr/share/sounds/sf2/TimGM6mb.sf2 '" + mid + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return Audio{};
+  return ReadWave(wav);
+}
+
+// The long-term power spectrum (mono sum), 4096-point frames.
+inline std::vector<double> LongTerm(const Audio& a, size_t size = 4096) {
+  std::vector<float> mono(a.Frames());
+  for (size_t i = 0; i < mono.size(); i++) {
+    double s = 0;
+    for (int c = 0; c < a.channels; c++) s += a.samples[i * a.channels + c];
+    mono[i] = (float)s;
+  }
+  std::vector<double> p(size / 2, 0.0);
+  for (size_t from = 0; from + size <= mono.size(); from += size / 2) {
+    const std::vector<double> q = Power(mono, from, size);
+    for (size_t i = 0; i < p.size(); i++) p[i] += q[i];
+  }
+  return p;
 }
 
 }  // namespace stretchtest

@@ -12,6 +12,11 @@
 #include "AfxClipboard.h"
 #include "CAudChannels.h"
 #include "CAudTransport.h"
+#include "CBaseConsoleControl.h"
+#include "CBaseConsoleGroupMgr.h"
+#include "CBaseManageGroupsDlg.h"
+#include "CColorMenu.h"
+#include "CMenu.h"
 #include "CBaseApp.h"
 #include "CBaseConsoleStrip.h"
 #include "CBaseDocument.h"
@@ -101,6 +106,14 @@ CBaseConsoleView::CBaseConsoleView() {
     OnLevelsReady();
     return (LRESULT)0;
   });
+  CreateGroupManagers();
+  OnCommandRange(ID_CONSOLE_GROUP_FIRST, ID_CONSOLE_GROUP_FIRST + kGroups - 1, [this](UINT id) { OnJoinGroup(id); });
+  OnCommandRange(ID_CONSOLE_BTN_GROUP_FIRST, ID_CONSOLE_BTN_GROUP_FIRST + kGroups - 1,
+                 [this](UINT id) { OnJoinGroup(id); });
+  OnCommandId(ID_CONSOLE_UNGROUP, [this] { OnUngroup(); });
+  OnCommandId(ID_CONSOLE_BTN_UNGROUP, [this] { OnUngroup(); });
+  OnCommandId(ID_CONSOLE_GROUP_PROPS, [this] { OnGroupProperties(ID_CONSOLE_GROUP_PROPS); });
+  OnCommandId(ID_CONSOLE_MANAGE_GROUPS, [this] { OnGroupProperties(ID_CONSOLE_MANAGE_GROUPS); });
   OnCommandId(ID_CONSOLE_REMOTE_CONTROL, [this] { OnRemoteControl(); });
   // Disabled until a console that has remote control says otherwise (it
   // installs its own update handler for the command).
@@ -118,6 +131,10 @@ CBaseConsoleView::~CBaseConsoleView() {
   // The concrete view stopped the timer on destroy; a view that never had a
   // window may still hold one.
   StopMeterTimer();
+  for (int i = 0; i < m_nFaderGroups && i < m_faderGroups.GetSize(); ++i) delete m_faderGroups.GetAt(i);
+  for (int i = 0; i < m_nBtnGroups && i < m_btnGroups.GetSize(); ++i) delete m_btnGroups.GetAt(i);
+  m_faderGroups.RemoveAll();
+  m_btnGroups.RemoveAll();
   for (COffscreenDC*& img : m_backgrounds) {
     delete img;
     img = nullptr;
@@ -517,12 +534,16 @@ void CBaseConsoleView::ResetMetersExcept(CBaseConsoleStrip* pExcept) {
 void CBaseConsoleView::SetZoomPopupSetter(ZoomPopupSetter fn) { g_pfnZoomPopup = fn; }
 
 void CBaseConsoleView::ApplyZoomPopupMode() {
-  if (!g_pfnZoomPopup) return;
+  // Without a setter of its own the view hands the mode to every zoom fader
+  // among the strips' continuous controls.
+  ZoomPopupSetter set = g_pfnZoomPopup ? g_pfnZoomPopup : [](CBaseConsoleControl* c, BOOL popup) {
+    if (auto* z = dynamic_cast<CZoomFader*>(c)) z->SetPopupMode(popup);
+  };
   for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
     CPtrList controls(10);
     m_allStrips.GetNext(pos)->strip->GetFaderControls(&controls);
     for (POSITION c = controls.GetHeadPosition(); c;)
-      g_pfnZoomPopup(static_cast<CBaseConsoleControl*>(controls.GetNext(c)), m_bZoomPopup);
+      set(static_cast<CBaseConsoleControl*>(controls.GetNext(c)), m_bZoomPopup);
   }
 }
 
@@ -726,4 +747,107 @@ void CBaseConsoleView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
     default: return;
   }
   ScrollV(np);
+}
+
+// ---- groups
+
+// Red, green, blue, cyan, black, yellow, magenta, orange, rose, brown,
+// violet, olive (palette-relative).
+const COLORREF CBaseConsoleView::kFaderGroupColors[kGroups] = {
+    0x020000FF, 0x0200FF00, 0x02FF0000, 0x02FFFF00, 0x02000000, 0x0200FFFF,
+    0x02FF00FF, 0x020080FF, 0x028000FF, 0x02004080, 0x02FF0080, 0x02008080};
+
+void CBaseConsoleView::CreateGroupManagers() {
+  m_faderGroups.RemoveAll();
+  m_btnGroups.RemoveAll();
+  for (int i = 0; i < m_nFaderGroups; ++i) {
+    const char name[2] = {(char)('A' + i), 0};
+    m_faderGroups.Add(new (std::nothrow) CBaseConsoleGroupMgr(CBaseConsoleGroupMgr::Absolute, name, i, this,
+                                                              kFaderGroupColors[i % kGroups]));
+  }
+  for (int i = 0; i < m_nBtnGroups; ++i) {
+    const char name[2] = {(char)('M' + i), 0};
+    m_btnGroups.Add(new (std::nothrow) CBaseConsoleBtnGroupMgr(name, i, this));
+  }
+}
+
+void CBaseConsoleView::OnControlContextMenu(CBaseConsoleControl* pCtrl, int x, int y) {
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_CONSOLE_MENU)) return;
+  m_pContextControl = pCtrl;
+  CMenu* popup = menu.GetSubMenu(1);
+  if (!popup) return;
+  CBaseConsoleGroupMgr* current = pCtrl ? pCtrl->GetGroup() : nullptr;
+  CString group, ungroup;
+  CColorMenu colors;
+  if (group.LoadString(IDS_CONSOLE_GROUP) && ungroup.LoadString(IDS_CONSOLE_UNGROUP) && colors.CreatePopupMenu()) {
+    for (int i = 0; i < m_nFaderGroups && i < m_faderGroups.GetSize(); ++i) {
+      CBaseConsoleGroupMgr* g = m_faderGroups.GetAt(i);
+      if (!g) continue;
+      colors.AppendColor(ID_CONSOLE_GROUP_FIRST + i, g->GetColor(), g->GetName());
+      if (g == current) colors.CheckMenuItem(ID_CONSOLE_GROUP_FIRST + i, MF_BYCOMMAND | MF_CHECKED);
+    }
+    // The pop-up holding it destroys the swatches' handle.
+    popup->InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)colors.m_hMenu, group);
+  }
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
+}
+
+void CBaseConsoleView::OnButtonContextMenu(CBaseConsoleControl* pCtrl, int x, int y) {
+  m_pContextControl = pCtrl;
+  CMenu popup;
+  if (!popup.CreatePopupMenu()) return;
+  CString group, ungroup, remote;
+  if (group.LoadString(IDS_CONSOLE_GROUP) && ungroup.LoadString(IDS_CONSOLE_UNGROUP) &&
+      remote.LoadString(IDS_CONSOLE_REMOTE)) {
+    CMenu groups;
+    if (groups.CreatePopupMenu()) {
+      CBaseConsoleGroupMgr* current = pCtrl ? pCtrl->GetGroup() : nullptr;
+      for (int i = 0; i < m_nBtnGroups && i < m_btnGroups.GetSize(); ++i) {
+        CBaseConsoleBtnGroupMgr* g = m_btnGroups.GetAt(i);
+        if (!g) continue;
+        groups.AppendMenu(MF_STRING | (g == current ? MF_CHECKED : 0), ID_CONSOLE_BTN_GROUP_FIRST + i, g->GetName());
+      }
+      popup.InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)groups.Detach(), group);
+    }
+    popup.AppendMenu(MF_STRING, ID_CONSOLE_BTN_UNGROUP, ungroup);
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_STRING, ID_CONSOLE_REMOTE_CONTROL, remote);
+  }
+  popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
+}
+
+void CBaseConsoleView::OnUngroup() {
+  CBaseConsoleControl* c = m_pContextControl;
+  if (!c || !c->GetGroup()) return;
+  c->GetGroup()->RemoveControl(c, TRUE);
+  c->SetGroup(nullptr);
+  if (CDocument* d = GetDocument()) d->SetModifiedFlag(TRUE);
+}
+
+void CBaseConsoleView::OnJoinGroup(UINT nId) {
+  CBaseConsoleControl* c = m_pContextControl;
+  if (!c) return;
+  CBaseConsoleGroupMgr* g = nullptr;
+  if (nId >= ID_CONSOLE_BTN_GROUP_FIRST && nId < (UINT)(ID_CONSOLE_BTN_GROUP_FIRST + m_nBtnGroups)) {
+    const int i = (int)(nId - ID_CONSOLE_BTN_GROUP_FIRST);
+    if (i < m_btnGroups.GetSize()) g = m_btnGroups.GetAt(i);
+  } else if (nId >= ID_CONSOLE_GROUP_FIRST && nId < (UINT)(ID_CONSOLE_GROUP_FIRST + m_nFaderGroups)) {
+    const int i = (int)(nId - ID_CONSOLE_GROUP_FIRST);
+    if (i < m_faderGroups.GetSize()) g = m_faderGroups.GetAt(i);
+  }
+  if (!g) return;
+  OnUngroup();
+  c->SetGroup(g);
+  g->AddControl(c);
+  if (CDocument* d = GetDocument()) d->SetModifiedFlag(TRUE);
+}
+
+void CBaseConsoleView::OnGroupProperties(UINT nId) {
+  CBaseConsoleGroupMgr* g = nId == ID_CONSOLE_GROUP_PROPS && m_pContextControl ? m_pContextControl->GetGroup() : nullptr;
+  // A button group has no properties: the dialog shows the first fader group.
+  if (g && g->GetType() == CBaseConsoleGroupMgr::Buttons) g = nullptr;
+  CBaseManageGroupsDlg dlg(&m_faderGroups, m_nFaderGroups, this, g);
+  if (dlg.DoModal() == IDOK)
+    if (CDocument* d = GetDocument()) d->SetModifiedFlag(TRUE);
 }

@@ -59,9 +59,11 @@ public:
   // cx: the smallest content width the frame is sized to; cy: the height
   // added to the frame.
   virtual void GetMinimumContentSize(CSize* pSize) = 0;
-  // The control menus come with the control mix-in and its groups.
-  virtual void OnControlContextMenu(CBaseConsoleControl* pCtrl, int x, int y) {}
-  virtual void OnButtonContextMenu(CBaseConsoleControl* pCtrl, int x, int y) {}
+  // The fader-type control's menu (pop-up 1 of the console menu with the
+  // "&Group" swatches in front) and the button-type control's own pop-up;
+  // the control's group is checked.
+  virtual void OnControlContextMenu(CBaseConsoleControl* pCtrl, int x, int y);
+  virtual void OnButtonContextMenu(CBaseConsoleControl* pCtrl, int x, int y);
   virtual void OnStripContextMenu(CBaseConsoleStrip* pStrip, int x, int y) = 0;
   virtual CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) { return nullptr; }
   virtual void ChangeStripLayout(int nWhat, int nHow);
@@ -132,6 +134,20 @@ public:
   // TRUE when monitoring is wanted and was started again.
   BOOL ResumeMonitoring();
 
+  // ---- groups: 12 fader groups "A" to "L" in their colours, 12 button
+  // groups "M" to "X"; owned.
+  static constexpr int kGroups = 12;
+  static const COLORREF kFaderGroupColors[kGroups];
+  void CreateGroupManagers();
+  // The menu commands on the context control: join group (the fader
+  // groups' 40006 + i, the button groups' 40037 + i; a control first leaves
+  // the group it is in, even when it is the same one), ungroup (40036,
+  // 40069), and the group dialog on its group (40068) or the first (40001).
+  // Each change marks the document modified.
+  void OnJoinGroup(UINT nId);
+  void OnUngroup();
+  void OnGroupProperties(UINT nId);
+
   // ---- strips and layout
   void RebuildLayoutList();
   SStripInfo* FindStripInfo(CBaseConsoleStrip* pStrip);
@@ -146,8 +162,8 @@ public:
   BOOL SizeFrameToStrips();
   BOOL SizeFrameTo(int cx, int cy);
   void ResetMetersExcept(CBaseConsoleStrip* pExcept);
-  // Hands m_bZoomPopup to every zoom fader of every strip, through the
-  // zoom-popup setter the control kit installs.
+  // Hands m_bZoomPopup to every zoom fader of every strip (the strips' lists
+  // hold CBaseConsoleControl pointers); a test may put a setter of its own.
   void ApplyZoomPopupMode();
   typedef void (*ZoomPopupSetter)(CBaseConsoleControl* pControl, BOOL bPopup);
   static void SetZoomPopupSetter(ZoomPopupSetter fn);

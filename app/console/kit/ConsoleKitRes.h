@@ -39,3 +39,14 @@
 // The fader's cap: 12 x 30 pixels, a grey body with a dark-red disc and a
 // grip line.
 #define IDB_FADER_THUMB 885
+
+// The group properties dialog.
+#define IDD_CONSOLE_GROUPS 895
+#define IDC_GROUP_ABSOLUTE 26766
+#define IDC_GROUP_RELATIVE 26767
+#define IDC_GROUP_MEMBERS 26768
+#define IDC_GROUP_START 26769
+#define IDC_GROUP_END 26770
+#define IDC_GROUP_SWAP 26771
+#define IDS_GROUP_CAPTION 26772   // "Group %s Properties"
+#define IDC_GROUP_CUSTOM 26773
