@@ -10,34 +10,20 @@
 #include "CPanel.h"
 #include "CPanelMemFile.h"
 #include "CWnd.h"
+#include "PanelFuzzInput.h"
 #include "PanelLayoutView.h"
 #include "ViewLayout.h"
 
-namespace {
-void SaveAgain(CPanel& panel) {
-  CPanelMemFile out;
-  panel.Save(&out);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  // One panel lives throughout, so that what panels share is made once.
-  static CPanel* keeper = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    return new CPanel(nullptr, nullptr);
-  }();
-  (void)keeper;
-  if (size < 1) return 0;
-  int mode = data[0] % 5;
-  BYTE* bytes = const_cast<BYTE*>(data + 1);
-  UINT n = (UINT)(size - 1);
-  CPanel panel(nullptr, nullptr);
-  CPanelMemFile f(bytes, n);
-  switch (mode) {
+  PanelFuzzInput in(data, size, 5);
+  if (!in.valid) return 0;
+  CPanel& panel = in.panel;
+  CPanelMemFile& f = in.file;
+  UINT n = in.n;
+  switch (in.mode) {
     case 0:
     case 1:
-      if (panel.Load(&f, kPanelViewChunk, n, mode)) SaveAgain(panel);
+      if (panel.Load(&f, kPanelViewChunk, n, in.mode)) in.SaveAgain();
       break;
     case 2:
       if (panel.LoadSelection(&f)) {
@@ -46,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       }
       break;
     case 3:
-      if (panel.ReadPanelFile(&f)) SaveAgain(panel);
+      if (panel.ReadPanelFile(&f)) in.SaveAgain();
       break;
     default: {
       CPanelLayoutFactory factory;
@@ -58,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       break;
     }
   }
-  f.Detach();
   return 0;
 }

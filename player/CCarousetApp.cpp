@@ -284,6 +284,11 @@ void CCarousetApp::PollWhilePlaying() {
   f->SendMessage(WM_TIMER, kTimerPoll);
 }
 
+BOOL CCarousetApp::IsIdleMessage(MSG* msg) {
+  if (msg->message == WM_TIMER && msg->wParam == kTimerPoll) return FALSE;
+  return CWinApp::IsIdleMessage(msg);
+}
+
 BOOL CCarousetApp::OnIdle(LONG count) {
   PollWhilePlaying();
   return CWinApp::OnIdle(count);

@@ -26,6 +26,9 @@ public:
   // position once (the frame's 10 ms timer keeps polling meanwhile, so the
   // loop never spins), then the class library's idle work runs.
   BOOL OnIdle(LONG count) override;
+  // The poll timer's messages (every 10 ms while an entry plays) do their
+  // own work and start no idle processing.
+  BOOL IsIdleMessage(MSG* msg) override;
   void PollWhilePlaying();
 
   // Start-up's steps, in order; each FALSE ends the start.

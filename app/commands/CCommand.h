@@ -54,7 +54,9 @@ class CCommand : public CUndoAction {
   // duration, then takes it back; the command is left new.
   virtual BOOL Audition(IAuditionDone* pPlugInDlg, IAuditionDone* pSheet, ISongDocument* pDoc);
   virtual GUID GetPresetClassId() { return GUID{}; }
-  virtual BOOL WritePreset(const void* pBlock, int nBytes, IStream* pStream) { return FALSE; }
+  // An old-format preset (a block of control records) into the stream as the
+  // preset sheet saves one; FALSE for commands without a preset sheet.
+  virtual BOOL ConvertOldPreset(const void* pBlock, int nBytes, IStream* pStream) { return FALSE; }
   virtual BOOL Do(CTrkEvtSelection* pSel);
   virtual BOOL Body(CTrkEvtSelection* pDupSel) { return FALSE; }
   virtual BOOL Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) { return TRUE; }

@@ -327,6 +327,23 @@ TEST_F(RetimeTest, FitImprovisationRefusesTapsOnOneTickAndTemposPastTheLimits) {
   }
 }
 
+// Without values the script sends the menu command; with any it is refused.
+TEST_F(RetimeTest, FitImprovisationFromAScriptRefusesValues) {
+  CTestDoc doc;
+  ASSERT_TRUE(doc.m_pSeq->SetTimebase(480));
+  ClipOf(doc.m_pSeq, 0, {Note(960, 37), Note(1200, 37)});
+  ClipOf(doc.m_pSeq, 1, {Note(1200, 60)});
+  SelectRange(doc, {0}, 0, 10000);
+  const std::string before = Bytes(doc.m_pSeq);
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  KslRunProgram(&doc, "(EditFitImprov40 1)");
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(0u, AfxMessageBoxLog().back().text.find("KSL Error 003"));
+  EXPECT_EQ(before, Bytes(doc.m_pSeq));
+  EXPECT_EQ(0, doc.m_history.GetCount());
+}
+
 // ---- Fit to Time
 
 TEST_F(RetimeTest, FitToTimeByTheTempoMapScalesTheRangesTempos) {
@@ -477,6 +494,28 @@ TEST_F(RetimeTest, TheFitToTimeDialogKeepsAFormatOfItsOwn) {
   EXPECT_EQ(0, seen.back().format);
   EXPECT_EQ(1, g_bTimesAsSmpte);
   EXPECT_EQ(before, Bytes(doc.m_pSeq));
+}
+
+// SMPTE rounds to frames: a New Thru left as the dialog showed it is the
+// selection's Thru itself, and changes nothing.
+TEST_F(RetimeTest, FitToTimeWithNewThruLeftAsShownChangesNothing) {
+  CTestDoc doc;
+  ASSERT_TRUE(doc.m_pSeq->SetTimebase(480));
+  ClipOf(doc.m_pSeq, 0, {Note(0, 60), Note(900, 62)});
+  SelectRange(doc, {0}, 0, 1000);  // 37.5 frames at 100.00 BPM and 30 fps
+  CFitToTimeDlg::SetOwnTimeFormat(1);
+  const std::string before = Bytes(doc.m_pSeq);
+  std::vector<std::string> lines;
+  SetMacroRecorder([&](const char* line) { lines.push_back(line); });
+  for (BOOL eventTimes : {FALSE, TRUE}) {
+    CDialog::SetModalHook([&](CDialog* d) {
+      d->CheckRadioButton(IDC_FIT_TEMPO_MAP, IDC_FIT_EVENT_TIMES, eventTimes ? IDC_FIT_EVENT_TIMES : IDC_FIT_TEMPO_MAP);
+      dlgtest::Press(d, IDOK);
+    });
+    doc.DoCommand(new CCmdFitToTime);
+    EXPECT_EQ(before, Bytes(doc.m_pSeq)) << eventTimes;
+  }
+  EXPECT_EQ((std::vector<std::string>{"(EditFitToTime40 1000 0 0 )", "(EditFitToTime40 1000 1 0 )"}), lines);
 }
 
 TEST_F(RetimeTest, FitToTimeFromAScriptTakesTwoOrThreeValues) {

@@ -191,11 +191,11 @@ TEST_F(InterpolateTest, AnOlderPresetBlockBecomesThePagesValues) {
   block[0] = IDC_FILT_NOTE_VEL_MIN;
   block[2] = 33;
   CMemoryStream* shortStream = new CMemoryStream;
-  EXPECT_FALSE(cmd.WritePreset(block.data(), kRecords * 20 - 1, shortStream)) << "1359 bytes";
+  EXPECT_FALSE(cmd.ConvertOldPreset(block.data(), kRecords * 20 - 1, shortStream)) << "1359 bytes";
   EXPECT_TRUE(shortStream->Bytes().empty());
   shortStream->Release();
   CMemoryStream* stream = new CMemoryStream;
-  ASSERT_TRUE(cmd.WritePreset(block.data(), kRecords * 20, stream));
+  ASSERT_TRUE(cmd.ConvertOldPreset(block.data(), kRecords * 20, stream));
   std::vector<BYTE> want;
   for (int i = 0; i < kRecords; i++) {
     COleVariant v;

@@ -210,7 +210,7 @@ TEST_F(QuantizeTest, NoteValueTable) {
   EXPECT_EQ(GetNoteValueName(11, small, sizeof small), 0);
 }
 
-TEST_F(QuantizeTest, WritePresetTakesTheOldBlockAsThePageWouldSaveIt) {
+TEST_F(QuantizeTest, ConvertOldPresetTakesTheOldBlockAsThePageWouldSaveIt) {
   CCmdQuantize cmd;
   // Control id, kind, value, minimum, maximum per value.
   int32_t block[45] = {};
@@ -221,11 +221,11 @@ TEST_F(QuantizeTest, WritePresetTakesTheOldBlockAsThePageWouldSaveIt) {
     block[i * 5 + 2] = values[i];
   }
   CMemoryStream* shortStream = new CMemoryStream;
-  EXPECT_FALSE(cmd.WritePreset(block, 179, shortStream)) << "a block shorter than nine records";
+  EXPECT_FALSE(cmd.ConvertOldPreset(block, 179, shortStream)) << "a block shorter than nine records";
   EXPECT_TRUE(shortStream->Bytes().empty());
   shortStream->Release();
   CMemoryStream* stream = new CMemoryStream;
-  ASSERT_TRUE(cmd.WritePreset(block, 180, stream));
+  ASSERT_TRUE(cmd.ConvertOldPreset(block, 180, stream));
   std::vector<BYTE> want;
   for (int i = 0; i < 9; i++) {
     COleVariant v;

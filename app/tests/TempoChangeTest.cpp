@@ -4,6 +4,7 @@
 // byte, and the Tempo Change page whose enabling follows the method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -24,6 +25,8 @@
 #include "DialogTestSupport.h"
 #include "EditCmdsRes.h"
 #include "RetimeTestSupport.h"
+#include "com/Unknwn.h"
+#include "com/VariantArchive.h"
 #include "testsupport/TestEnv.h"
 
 #include <QApplication>
@@ -490,6 +493,60 @@ TEST_F(TempoChangeTest, ThePagesEnablingFollowsTheMethod) {
   EXPECT_EQ((std::vector<std::string>{"", ""}), pictures);
   EXPECT_EQ(before, Bytes(doc.m_pSeq)) << "Cancel changes nothing";
   EXPECT_EQ(0, doc.m_history.GetCount());
+}
+
+TEST_F(TempoChangeTest, ThePageKeepsEveryValueInItsPresetsAndShowsALoadedOne) {
+  InstallTempoChangePage();
+  CTestDoc doc;
+  SetActiveSeqOverride(doc.m_pSeq);
+  ClipOf(doc.m_pSeq, 0, {Note(0, 60)});
+  SelectRange(doc, {0}, 0, 960);
+  P& p = P::Get();
+  p.m_setTempo.m_nValue = 9000;
+  p.m_gradualTo.m_nValue = 12345;
+  p.m_bRandomize.m_bValue = TRUE;
+  p.m_method.m_int.m_nValue = P::SetTempo;
+  std::vector<BYTE> preset;
+  std::vector<int> shown;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    auto* page = dynamic_cast<CTempoChangeDlg*>(s->GetActivePage());
+    ASSERT_NE(nullptr, page);
+    CMemoryStream* saved = new CMemoryStream;
+    ASSERT_EQ(S_OK, page->Save(saved, TRUE));
+    preset = saved->Bytes();
+    saved->Release();
+    // Other values, then the preset back: the page shows it and enables the
+    // controls of its method.
+    p.m_setTempo.m_nValue = 15000;
+    p.m_gradualTo.m_nValue = 800;
+    p.m_bRandomize.m_bValue = FALSE;
+    p.m_method.m_int.m_nValue = P::ChangeBy;
+    CMemoryStream* again = new CMemoryStream(preset);
+    EXPECT_EQ(S_OK, page->Load(again));
+    again->Release();
+    page->UpdateData(FALSE);
+    shown = EnabledOf(page);
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(doc.DoCommand(new CCmdTempoChange));
+  // The eight of the ramp and the single tempo come first, method last of them.
+  std::vector<BYTE> first;
+  for (CProperty* v : std::initializer_list<CProperty*>{&p.m_startTempo, &p.m_endTempo, &p.m_step, &p.m_density,
+                                                         &p.m_setTempo, &p.m_bLockStart, &p.m_bLockEnd,
+                                                         &p.m_method}) {
+    COleVariant var;
+    v->GetValue(var);
+    WriteVariant(first, var);
+  }
+  ASSERT_GT(preset.size(), first.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), preset.begin()));
+  EXPECT_EQ(9000, p.m_setTempo.m_nValue);
+  EXPECT_EQ(12345, p.m_gradualTo.m_nValue);
+  EXPECT_TRUE(p.m_bRandomize.m_bValue);
+  EXPECT_EQ(P::SetTempo, p.m_method.GetInt());
+  EXPECT_EQ((std::vector<int>{IDC_TCHG_SET_VALUE, IDC_TCHG_RANDOMIZE, IDC_TCHG_RANDOM_RANGE, IDC_TCHG_TENDENCY,
+                              IDC_TCHG_DELETE_REDUNDANT}),
+            shown);
 }
 
 TEST_F(TempoChangeTest, TheSheetRunsEveryMethodFromThePage) {

@@ -14,6 +14,7 @@
 #include "EditCmdsRes.h"
 #include "EditTimeFit.h"
 #include "MacroRecord.h"
+#include "ScriptForms.h"
 #include "TempoEdit.h"
 
 CCmdFitImprovisation::CCmdFitImprovisation() {}
@@ -21,6 +22,11 @@ CCmdFitImprovisation::CCmdFitImprovisation() {}
 BOOL CCmdFitImprovisation::Execute(CTrkEvtSelection* pSel) {
   MacroRecordf("(%s)", GetKslName());
   return Do(pSel);
+}
+
+KslValue* CCmdFitImprovisation::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens,
+                                                  char** ppTokens, KslContext* pCtx) {
+  return RunScriptForm(this, nullptr, {0}, pResult, pSel, nTokens, ppTokens, pCtx);
 }
 
 CStream* CCmdFitImprovisation::FindReferenceClip(CTrkEvtSelection* pSel) {

@@ -18,6 +18,9 @@ class CCmdFitImprovisation : public CCommand, public IForEachStream {
   LPCSTR GetKslName() override { return "EditFitImprov40"; }
 
   BOOL Execute(CTrkEvtSelection* pSel) override;
+  // Takes no values; any raises the argument-count error.
+  KslValue* ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* pSel, int nTokens, char** ppTokens,
+                              KslContext* pCtx) override;
   // Runs over the whole song but the reference clip, whatever else is
   // selected; FALSE without a reference clip.
   BOOL Do(CTrkEvtSelection* pSel) override;

@@ -67,7 +67,7 @@ KslValue* CCmdInterpolate::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection
   return pResult;
 }
 
-BOOL CCmdInterpolate::WritePreset(const void* pBlock, int nBytes, IStream* pStream) {
+BOOL CCmdInterpolate::ConvertOldPreset(const void* pBlock, int nBytes, IStream* pStream) {
   constexpr int Words = (int)PresetRecordBytes / 4, BlockBytes = (int)PresetRecords * (int)PresetRecordBytes;
   if (!pBlock || nBytes < BlockBytes || !pStream) return FALSE;
   std::vector<int32_t> block((size_t)PresetRecords * Words);

@@ -26,7 +26,7 @@ class CCmdInterpolate : public CCommand, public IForEachEvent {
   // The block's values go to the filter page's values by control id, and
   // then every value of the page is written as the page persists it. FALSE
   // for a shorter block.
-  BOOL WritePreset(const void* pBlock, int nBytes, IStream* pStream) override;
+  BOOL ConvertOldPreset(const void* pBlock, int nBytes, IStream* pStream) override;
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   int OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex) override;
 

@@ -97,7 +97,7 @@ KslValue* CCmdQuantize::ExecuteFromScript(KslValue* pResult, CTrkEvtSelection* p
   return pResult;
 }
 
-BOOL CCmdQuantize::WritePreset(const void* pBlock, int nBytes, IStream* pStream) {
+BOOL CCmdQuantize::ConvertOldPreset(const void* pBlock, int nBytes, IStream* pStream) {
   enum { RecordBytes = 20, BlockBytes = CQuantizeProps::Count * RecordBytes };
   if (!pBlock || nBytes < BlockBytes || !pStream) return FALSE;
   int32_t block[BlockBytes / 4];

@@ -44,7 +44,7 @@ class CCmdQuantize : public CCommand, public IForEachEvent, public IForEachStrea
   // value, minimum, maximum; 32 bits each). The values become the
   // program's and are written as the page persists them. FALSE for a
   // shorter block.
-  BOOL WritePreset(const void* pBlock, int nBytes, IStream* pStream) override;
+  BOOL ConvertOldPreset(const void* pBlock, int nBytes, IStream* pStream) override;
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   int OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex) override;
   int OnStream(CTrkEvtSelection* pSel, CStream* pClip) override;

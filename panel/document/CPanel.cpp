@@ -179,10 +179,13 @@ void CPanel::ClearPanel() {
     m_pRoot->DeleteAllChildren();
     m_pRoot->SetAlias(nullptr);
   }
-  while (!m_aliases.empty()) delete *m_aliases.rbegin();
-  m_aliasIndex.clear();
-  m_formulas.clear();
-  m_expressions.clear();
+  // The aliases nothing references go; what the root still holds (its
+  // track or port binding) stays with it. Expressions and formulas leave
+  // the indexes with their owners.
+  for (auto it = m_aliases.begin(); it != m_aliases.end();) {
+    CVariable* v = *it++;
+    if (v->GetRefCount() == 0) delete v;
+  }
   EndUpdate();
 }
 
@@ -598,12 +601,13 @@ void CPanel::GroupSelection(BOOL radio) {
   if (m_selection.empty()) return;
   BeginUpdate();
   CWidget* first = m_selection.front();
-  first->LeaveGroup(radio);
+  // The widgets fit their group ranges as they join: each stands at the
+  // same place of the common travel as the first.
+  if (radio) first->RemoveFromRadioGroup(first);
+  else first->RemoveFromGroup(first, TRUE);
   for (size_t i = 1; i < m_selection.size(); ++i) {
-    CWidget* w = m_selection[i];
-    w->LeaveGroup(radio);
-    w->JoinGroup(first, radio);
-    if (radio) w->m_nRadioRestValue = w->GetValue();
+    if (radio) first->AddToRadioGroup(m_selection[i]);
+    else first->AddToGroup(m_selection[i], TRUE);
   }
   if (radio) first->m_nRadioRestValue = first->GetValue();
   MarkModified();

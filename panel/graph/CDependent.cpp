@@ -18,8 +18,11 @@ const std::vector<CDependent*>& CDependent::UpdateQueue() { return ::Queue(); }
 BOOL CDependent::IsPropagating() { return g_bPassRunning; }
 
 CDependent::~CDependent() {
-  for (CDependent* d : std::vector<CDependent*>(m_links))
-    if (d) d->RemoveInput(this);
+  // The linked node lets go of this one before this one releases it: the
+  // release may be its last reference. Entries are read afresh, as a
+  // removal clears the entry it finds.
+  for (size_t i = 0; i < m_links.size(); ++i)
+    if (CDependent* d = m_links[i]) RemoveInput(d);
   m_links.clear();
   m_linkTypes.clear();
   if (m_bInQueue) {

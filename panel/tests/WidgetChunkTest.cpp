@@ -328,3 +328,38 @@ TEST_F(Chunk, NestingDeeperThanSixtyFourClustersIsRefused) {
   EXPECT_EQ(Read(nest(65)), nullptr);
   EXPECT_EQ(panel->GetWidgets().size(), before);
 }
+
+TEST_F(Chunk, APanelReadBackKeepsItsIdsOnlyWhereNoLiveWidgetHoldsThem) {
+  CWidget* a = Make(kKindKnob);
+  CWidget* b = Make(kKindSlider);
+  a->AddToGroup(b, TRUE);
+  DWORD ia = a->GetId(), ib = b->GetId();
+  CPanelMemFile f;
+  ASSERT_TRUE(panel->Save(&f));
+  std::string body = FileBytes(f);
+  auto read = [&](CPanel& into) {
+    CPanelMemFile in((BYTE*)body.data(), (UINT)body.size());
+    BOOL ok = into.Load(&in, kPanelViewChunk, (DWORD)body.size(), 0);
+    in.Detach();
+    return ok;
+  };
+  // The widgets it came from still live: the copies take fresh ids.
+  CPanel other(&host, song.seq);
+  ASSERT_TRUE(read(other));
+  ASSERT_EQ(other.GetRoot()->GetChildren().size(), 2u);
+  CWidget* a2 = other.GetRoot()->GetChildren()[0];
+  CWidget* b2 = other.GetRoot()->GetChildren()[1];
+  EXPECT_NE(a2->GetId(), ia);
+  EXPECT_NE(b2->GetId(), ib);
+  EXPECT_NE(a2->GetId(), b2->GetId());
+  EXPECT_EQ(a2->m_pGroupNext, b2);
+  EXPECT_EQ(b2->m_pGroupNext, a2);
+  // Once they are gone a read gives the saved ids back.
+  delete a;
+  delete b;
+  CPanel third(&host, song.seq);
+  ASSERT_TRUE(read(third));
+  EXPECT_EQ(third.GetRoot()->GetChildren()[0]->GetId(), ia);
+  EXPECT_EQ(third.GetRoot()->GetChildren()[1]->GetId(), ib);
+  EXPECT_GE(CWidget::s_nIdCounter, std::max(ia, ib));
+}

@@ -380,3 +380,75 @@ TEST_F(Model, AValueChangeAsksForOneRepaintAndNeverPaints) {
   EXPECT_EQ(window.RepaintsOf(w), 50);
   panel->SetWindowLink(nullptr);
 }
+
+TEST_F(Model, AnAliasHeldOnlyByAnExpressionGoesWithIt) {
+  CExpression* e = nullptr;
+  ASSERT_TRUE(CExpression::Parse(panel.get(), "Solo + 1", &e));
+  CVariable* v = panel->FindAlias("Solo");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetRefCount(), 2);  // the code's reference and the link's
+  delete e;
+  EXPECT_EQ(panel->FindAlias("Solo"), nullptr);
+  // A checked text leaves nothing behind either.
+  EXPECT_TRUE(CExpression::Parse(panel.get(), "Ghost * 2", nullptr));
+  EXPECT_EQ(panel->FindAlias("Ghost"), nullptr);
+}
+
+TEST_F(Model, RebuildingThePanelKeepsTheAliasTheRootIsBoundThrough) {
+  panel->GetRoot()->SetTrack("Lane");
+  CVariable* lane = panel->FindAlias("Lane");
+  ASSERT_NE(lane, nullptr);
+  panel->GetAlias("Unused");
+  ASSERT_TRUE(panel->BuildDefaultPanel({0}));
+  EXPECT_EQ(panel->FindAlias("Lane"), lane);
+  EXPECT_EQ(panel->GetRoot()->GetTrackBinding(), lane);
+  EXPECT_EQ(panel->FindAlias("Unused"), nullptr);
+  lane->SetValue(2, TRUE, nullptr, 0);
+  EXPECT_EQ(panel->GetRoot()->GetTrackIndex(), 1);
+}
+
+TEST_F(Model, GroupArithmeticOnHostileValuesWrapsAndNeverDividesByZero) {
+  struct Case {
+    int v, a, b, c, d, want;
+  } cases[] = {{64, 0, 127, 0, 63, 31},
+               {5, 3, 3, 7, 9, 7},                      // an empty source range
+               {5, 0, 10, 4, 4, 4},                     // an empty target range
+               {0x7FFFFFFF, 0, -1, 0, 2, 2},            // a divisor of -1
+               {100000, 0, 1, 0, 100000, 1410065408}};  // the product wraps
+  for (const Case& c : cases) EXPECT_EQ(MapValue(c.v, c.a, c.b, c.c, c.d), c.want) << c.v;
+  CWidget* a = Make(kKindSlider, 0x7FFFFFF0, -0x7FFFFFF0);
+  CWidget* b = Make(kKindSlider, -5, 5);
+  a->SetValue(0x7FFFFFF0);
+  a->m_nGroupLo = 0x7FFFFFF0;
+  a->m_nGroupHi = -0x7FFFFFF0;
+  b->m_nGroupLo = b->m_nGroupHi = 3;
+  a->AddToGroup(b, TRUE);
+  a->FitGroupLows();
+  a->FitGroupHighs();
+  a->MoveGroup(-0x7FFFFFF0, FALSE, TRUE);
+  EXPECT_GE(b->GetValue(), -5);
+  EXPECT_LE(b->GetValue(), 5);
+}
+
+TEST_F(Model, GroupingTheSelectionFitsEveryMemberAtItsPlaceOfTheTravel) {
+  CWidget* a = Make(kKindSlider, 0, 100, nullptr, 0, 0);
+  CWidget* b = Make(kKindSlider, 0, 100, nullptr, 30, 0);
+  CWidget* c = Make(kKindSlider, 0, 100, nullptr, 60, 0);
+  a->SetValue(50);
+  b->SetValue(50);
+  c->SetValue(25);
+  for (CWidget* w : {a, b, c}) panel->ToggleSelect(w);
+  panel->GroupSelection(FALSE);
+  EXPECT_EQ(a->GetGroupCount(), 3);
+  // The second joins the first alone and spans its range; the third stands
+  // where the first stands: half way.
+  EXPECT_EQ(b->m_nGroupHi, 100);
+  EXPECT_EQ(c->m_nGroupHi, 50);
+  a->SetValue(100, TRUE, nullptr, 0);
+  a->MoveGroup(100, FALSE, TRUE);
+  EXPECT_EQ(b->GetValue(), 100);
+  EXPECT_EQ(c->GetValue(), 50);
+  // Grouped again, the ring is made afresh around the first.
+  panel->GroupSelection(FALSE);
+  EXPECT_EQ(a->GetGroupCount(), 3);
+}

@@ -12,18 +12,23 @@
 #include "CWidgetCtlFactory.h"
 #include "PanelTestSupport.h"
 
-// A panel window that only counts: repaints by rectangle.
-struct CountingWindow : IPanelWindowLink {
+// What a test's panel window answers but the repaints: no snap, no scroll,
+// no drag.
+struct StubWindowLink : IPanelWindowLink {
   void GetSnap(BOOL* on, int* x, int* y) const override { *on = FALSE, *x = *y = 1; }
   void SetSnap(BOOL, int, int) override {}
   CPoint GetScrollOrigin() const override { return CPoint(0, 0); }
   void GetDragOffsets(int* dx, int* dy, int* dw, int* dh) const override { *dx = *dy = *dw = *dh = 0; }
   void RecalcSize() override {}
+  HWND GetSafeHwnd() const override { return nullptr; }
+};
+
+// A panel window that only counts: repaints by rectangle.
+struct CountingWindow : StubWindowLink {
   void InvalidatePanelRect(const RECT& r) override {
     ++repaints[{r.left, r.top, r.right, r.bottom}];
     ++total;
   }
-  HWND GetSafeHwnd() const override { return nullptr; }
   int RepaintsOf(CWidget* w) const {
     CRect f = w->GetCtl()->m_rcFrame;
     auto it = repaints.find({f.left, f.top, f.right, f.bottom});

@@ -145,16 +145,6 @@ void CWCluster::DeselectChildren(BOOL deselect) {
     if (m_pPanel->IsSelected(c)) m_pPanel->ToggleSelect(c);
 }
 
-void CWCluster::ChaseFromTrack(CSeq* song, long to, long from) {
-  if (!m_pCtl || !m_pCtl->m_bEnabled) return;
-  for (CWidget* c : std::vector<CWidget*>(m_children)) c->ChaseFromTrack(song, to, from);
-}
-
-void CWCluster::WriteToTrack(CSeq* song, long time) {
-  if (!m_pCtl || !m_pCtl->m_bEnabled) return;
-  for (CWidget* c : std::vector<CWidget*>(m_children)) c->WriteToTrack(song, time);
-}
-
 BOOL CWCluster::Load(CFile* file) { return CWidget::Load(file); }
 BOOL CWCluster::Save(CFile* file) { return CWidget::Save(file); }
 

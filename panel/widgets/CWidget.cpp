@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "CExpression.h"
@@ -25,16 +26,34 @@ BOOL CWidget::s_bKeepRecordIds = FALSE;
 int CWidget::s_nUpdateDepth = 0;
 long CWidget::s_nUpdateNow = 0;
 int CWidget::s_nReading = 0;
+CWidget* CWidget::s_pDragged = nullptr;
+
+namespace {
+// Panel arithmetic is 32-bit and truncates; values come from files, so an
+// overflow wraps instead of being undefined, and a division by 0 gives 0.
+int Add32(int a, int b) { return (int)((unsigned)a + (unsigned)b); }
+int Sub32(int a, int b) { return (int)((unsigned)a - (unsigned)b); }
+int MulDiv32(int a, int b, int c) {
+  int prod = (int)((unsigned)a * (unsigned)b);
+  if (c == 0) return 0;
+  return c == -1 ? (int)(0u - (unsigned)prod) : prod / c;
+}
+}  // namespace
 
 int MapValue(int v, int a, int b, int c, int d) {
   if (a == b || c == d) return c;
-  // 32-bit arithmetic that truncates, without the overflow being undefined.
-  int span = (int)((unsigned)d - (unsigned)c);
-  int prod = (int)((unsigned)span * (unsigned)((unsigned)v - (unsigned)a));
-  return (int)((unsigned)c + (unsigned)(prod / (int)((unsigned)b - (unsigned)a)));
+  return Add32(c, MulDiv32(Sub32(d, c), Sub32(v, a), Sub32(b, a)));
 }
 
 namespace {
+// Letters, digits and underscores, not starting with a digit.
+bool IsBareName(const char* t) {
+  if (!*t || (*t >= '0' && *t <= '9')) return false;
+  for (; *t; ++t)
+    if (!((*t >= 'a' && *t <= 'z') || (*t >= 'A' && *t <= 'Z') || (*t >= '0' && *t <= '9') || *t == '_')) return false;
+  return true;
+}
+
 bool Blank(const char* t) {
   if (!t) return true;
   for (; *t; ++t)
@@ -54,6 +73,7 @@ CWidget::CWidget(CPanel* panel, CWCluster* parent)
 }
 
 CWidget::~CWidget() {
+  if (s_pDragged == this) s_pDragged = nullptr;
   RemoveFromGroup(this, TRUE);
   RemoveFromRadioGroup(this);
   if (m_pPanel) m_pPanel->RemoveWidget(this);
@@ -67,6 +87,7 @@ CWidget::~CWidget() {
   SetAlias(nullptr);
   m_pPanel = panel;
   delete std::exchange(m_pCtl, nullptr);
+  SetId(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -87,8 +108,29 @@ void CWidget::AttachCtl(CWidgetCtl* ctl) {
   m_pCtl = ctl;
 }
 
+namespace {
+// How many live widgets hold each id (a restore may give an id back while
+// its first holder still lives).
+std::unordered_map<DWORD, int>& LiveIds() {
+  static auto* ids = new std::unordered_map<DWORD, int>;
+  return *ids;
+}
+}  // namespace
+
+BOOL CWidget::IsIdInUse(DWORD id) { return id && LiveIds().count(id); }
+
+void CWidget::SetId(DWORD id) {
+  if (id == m_nId) return;
+  if (m_nId) {
+    auto it = LiveIds().find(m_nId);
+    if (it != LiveIds().end() && --it->second == 0) LiveIds().erase(it);
+  }
+  m_nId = id;
+  if (id) ++LiveIds()[id];
+}
+
 DWORD CWidget::GetId() {
-  if (!m_nId) m_nId = ++s_nIdCounter;
+  if (!m_nId) SetId(++s_nIdCounter);
   return m_nId;
 }
 
@@ -144,6 +186,12 @@ CVariable* CWidget::GetAliasVariable() const {
 
 CDependent* CWidget::CompileBinding(const char* text, BOOL keepEmpty) {
   if (!m_pPanel || !text || (!keepEmpty && Blank(text))) return nullptr;
+  // A bare name is what an expression of one alias comes to: the alias.
+  if (IsBareName(text)) {
+    CVariable* v = m_pPanel->GetAlias(text);
+    if (v) AddInput(v, kBoth);
+    return v;
+  }
   CFormula* f = nullptr;
   if (CFormula::Parse(m_pPanel, text, &f) && f) {
     if (CVariable* target = f->GetTarget()) AddInput(target, kBoth);
@@ -189,6 +237,11 @@ void CWidget::SetAlias(const char* text) {
   ClearBinding(m_pAliasBinding);
   m_pAliasBinding = binding;
   m_alias = text ? text : "";
+  ShowByAlias();
+  PanelBindingsChanged();
+}
+
+void CWidget::ShowByAlias() {
   if (m_pCtl && m_pCtl->GetKind() == kKindCluster) {
     if (!m_pAliasBinding) {
       m_pCtl->m_bRedraw = FALSE;
@@ -198,7 +251,6 @@ void CWidget::SetAlias(const char* text) {
       m_pCtl->SetVisible(m_nValue != m_pCtl->m_nMin || !m_pParent);
     }
   }
-  PanelBindingsChanged();
 }
 
 void CWidget::SetDestination(const char* text, BOOL toPort) {
@@ -361,11 +413,13 @@ int CWidget::GetRadioCount() const {
 }
 
 int CWidget::StepTowardHigh(int value, int step) const {
-  return m_nGroupLo <= m_nGroupHi ? std::min(value + step, m_nGroupHi) : std::max(value - step, m_nGroupHi);
+  long long v = value, s = step, hi = m_nGroupHi;
+  return (int)(m_nGroupLo <= m_nGroupHi ? std::min(v + s, hi) : std::max(v - s, hi));
 }
 
 int CWidget::StepTowardLow(int value, int step) const {
-  return m_nGroupLo <= m_nGroupHi ? std::max(value - step, m_nGroupLo) : std::min(value + step, m_nGroupLo);
+  long long v = value, s = step, lo = m_nGroupLo;
+  return (int)(m_nGroupLo <= m_nGroupHi ? std::max(v - s, lo) : std::min(v + s, lo));
 }
 
 void CWidget::MoveGroup(int value, BOOL force, BOOL skipSelf) {
@@ -410,7 +464,8 @@ void CWidget::AddToGroup(CWidget* other, BOOL fit) {
   const CWidget* m = this;
   int x = hi;
   if (m->m_nValue != m->m_nGroupLo)
-    x = lo + (int)((long long)(m->m_nGroupHi - m->m_nGroupLo) * (other->m_nValue - lo) / (m->m_nValue - m->m_nGroupLo));
+    x = Add32(lo, MulDiv32(Sub32(m->m_nGroupHi, m->m_nGroupLo), Sub32(other->m_nValue, lo),
+                           Sub32(m->m_nValue, m->m_nGroupLo)));
   other->m_nGroupLo = lo;
   other->m_nGroupHi = x;
   FitGroupHighs();
@@ -438,11 +493,11 @@ BOOL CWidget::RemoveFromGroup(CWidget* w, BOOL refit) {
 
 namespace {
 // The room a member has left toward one end of its group range.
-int RoomAtEnd(const CWidget* w, bool high) {
+long long RoomAtEnd(const CWidget* w, bool high) {
   const CWidgetCtl* c = w->GetCtl();
-  int mn = c ? c->m_nMin : -1, mx = c ? c->m_nMax : -1;
+  long long mn = c ? c->m_nMin : -1, mx = c ? c->m_nMax : -1;
   bool ctlUp = mn <= mx, groupUp = w->m_nGroupLo <= w->m_nGroupHi;
-  int end = high ? w->m_nGroupHi : w->m_nGroupLo;
+  long long end = high ? w->m_nGroupHi : w->m_nGroupLo;
   if (!high) {
     if (ctlUp && groupUp) return end - mn;
     if (ctlUp) return mx - end;
@@ -457,11 +512,11 @@ int RoomAtEnd(const CWidget* w, bool high) {
 
 CWidget* FindTightest(CWidget* start, bool high) {
   CWidget* best = nullptr;
-  int room = 0;
+  long long room = 0;
   CWidget* w = start;
   do {
     if (w->m_nGroupLo != w->m_nGroupHi) {
-      int r = RoomAtEnd(w, high);
+      long long r = RoomAtEnd(w, high);
       if (!best || r <= room) {
         best = w;
         room = r;
@@ -489,10 +544,10 @@ void CWidget::FitGroupLows() {
   CtlRange(m, &mn, &mx);
   m->m_nGroupLo = SameWay(m) ? mn : mx;
   if (m->m_nGroupHi == m->m_nValue) return;
-  int span = m->m_nGroupHi - m->m_nGroupLo, pos = m->m_nGroupHi - m->m_nValue;
+  int span = Sub32(m->m_nGroupHi, m->m_nGroupLo), pos = Sub32(m->m_nGroupHi, m->m_nValue);
   CWidget* w = this;
   do {
-    w->m_nGroupLo = w->m_nGroupHi - (int)((long long)span * (w->m_nGroupHi - w->m_nValue) / pos);
+    w->m_nGroupLo = Sub32(w->m_nGroupHi, MulDiv32(span, Sub32(w->m_nGroupHi, w->m_nValue), pos));
     w = w->m_pGroupNext;
   } while (w != this);
 }
@@ -504,10 +559,10 @@ void CWidget::FitGroupHighs() {
   CtlRange(m, &mn, &mx);
   m->m_nGroupHi = SameWay(m) ? mx : mn;
   if (m->m_nValue == m->m_nGroupLo) return;
-  int span = m->m_nGroupHi - m->m_nGroupLo, pos = m->m_nValue - m->m_nGroupLo;
+  int span = Sub32(m->m_nGroupHi, m->m_nGroupLo), pos = Sub32(m->m_nValue, m->m_nGroupLo);
   CWidget* w = this;
   do {
-    w->m_nGroupHi = w->m_nGroupLo + (int)((long long)span * (w->m_nValue - w->m_nGroupLo) / pos);
+    w->m_nGroupHi = Add32(w->m_nGroupLo, MulDiv32(span, Sub32(w->m_nValue, w->m_nGroupLo), pos));
     w = w->m_pGroupNext;
   } while (w != this);
 }
@@ -619,79 +674,3 @@ CWidget* CWidget::Clone(CWCluster* parent) {
   return w;
 }
 
-// ---------------------------------------------------------------------------
-// The track's events
-
-void CWidget::ChaseFromTrack(CSeq* song, long to, long from) {
-  if (!m_pPanel || m_bDirectToPort || !m_pCtl || !m_pCtl->m_bEnabled || !song) return;
-  int index = GetTrackIndex();
-  CTrack* t = index >= 0 ? song->GetTrack(index) : nullptr;
-  if (!t) return;
-  // The latest event in from..to that either action takes, the primary
-  // before the return action at the same event.
-  const CEvent* best = nullptr;
-  LONG bestTime = 0;
-  CAction* bestAction = nullptr;
-  for (int c = 0; c < t->GetClipCount(); ++c) {
-    CStream* clip = t->GetClip(c);
-    for (int i = clip->FindFirstAfter(to) - 1; i >= 0; --i) {
-      LONG at = 0;
-      const CEvent* e = clip->GetEventRef(i, &at);
-      if (at < from) break;
-      if (best && at <= bestTime) break;
-      CAction* a = m_primary.MatchEvent(*e, t->m_nChannel) ? &m_primary
-                   : m_return.MatchEvent(*e, t->m_nChannel) ? &m_return : nullptr;
-      if (a) {
-        best = e;
-        bestTime = at;
-        bestAction = a;
-        break;
-      }
-    }
-  }
-  if (bestAction) {
-    CEvent copy = *best;
-    bestAction->ValueFromEvent(copy);
-    return;
-  }
-  if (from != 0) return;
-  int cc = m_primary.GetControllerNumber();
-  int v = cc == 7 ? t->m_nVolume : cc == 10 ? t->m_nPan : -1;
-  if (v >= 0 && v <= 127 && v != m_nValue) SetValue(ClampToRange(v, GetMinValue(), GetMaxValue()), TRUE, nullptr, 0);
-}
-
-void CWidget::WriteToTrack(CSeq* song, long time) {
-  if (m_bDirectToPort || !m_pCtl || !m_pCtl->m_bEnabled || !song || m_primary.GetActionKind() >= 0x100) return;
-  int index = GetTrackIndex();
-  CTrack* t = index >= 0 ? song->GetTrack(index) : nullptr;
-  if (!t) return;
-  for (int c = 0; c < t->GetClipCount(); ++c) {
-    CStream* clip = t->GetClip(c);
-    for (int i = clip->FindFirstAtOrAfter(time); i >= 0 && i < clip->GetEventCount();) {
-      LONG at = 0;
-      const CEvent* e = clip->GetEventRef(i, &at);
-      if (at != time) break;
-      if (m_primary.MatchEvent(*e, -1)) clip->RemoveEvents(i, 1);
-      else ++i;
-    }
-  }
-  int cc = m_primary.GetControllerNumber();
-  if (time == 0 && (cc == 7 || cc == 10)) {
-    int v = ClampToRange(m_nValue, -1, 127);
-    if (cc == 7) t->SetVolume(v);
-    else t->SetPan(v);
-    return;
-  }
-  if (t->GetClipCount() == 0) return;
-  CStream* clip = t->FindClipAt(time);
-  if (!clip) clip = t->GetClip(0);
-  int at = clip->FindFirstAtOrAfter(time);
-  if (at < 0) at = clip->GetEventCount();
-  BOOL more = TRUE;
-  while (more) {
-    CEvent e;
-    if (!ActionForValue().BuildEvent(e, &more)) break;
-    e.SetTime((DWORD)time);
-    if (!clip->InsertEvent(at++, e)) break;
-  }
-}

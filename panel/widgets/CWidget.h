@@ -18,6 +18,7 @@
 #include "CSharedBitmap.h"
 #include "WidgetRecord.h"
 
+class CEvent;
 class CFile;
 class CSeq;
 class CTrack;
@@ -80,7 +81,9 @@ class CWidget : public CDependent {
   // The id, drawn from the process-wide counter when the widget has none.
   DWORD GetId();
   DWORD PeekId() const { return m_nId; }
-  void SetId(DWORD id) { m_nId = id; }
+  void SetId(DWORD id);
+  // TRUE while a widget of any panel holds the id.
+  static BOOL IsIdInUse(DWORD id);
   BOOL BringToFront();
   BOOL SendToBack();
   // The effective visibility: the control's flag and every ancestor's.
@@ -111,13 +114,21 @@ class CWidget : public CDependent {
   int GetTrackIndex() const;
   // The output port: the track's, or the port binding's value; -1 for none.
   int GetPort() const;
+  // Brings the widgets to their tracks' events at the song position to,
+  // looking back no further than from: one walk of each track serves every
+  // widget bound to it.
+  static void ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, long to, long from);
   // Compiles a binding text (Chunk texts, aliases, track and port fields).
   CDependent* CompileBinding(const char* text, BOOL keepEmpty);
 
   CAction& GetPrimaryAction() { return m_primary; }
   CAction& GetReturnAction() { return m_return; }
-  // The action that serves the current value builds its event.
+  // The action that serves the current value: the return action at the
+  // minimum when there is one, else the primary.
   CAction& ActionForValue();
+  // That action builds its event for the value; more tells whether further
+  // events follow. FALSE when it builds none.
+  BOOL FireAction(CEvent& e, BOOL* more) { return ActionForValue().BuildEvent(e, more); }
 
   void SetForegroundBitmap(const CSharedBitmap& b);
   void SetBackgroundBitmap(const CSharedBitmap& b);
@@ -174,11 +185,16 @@ class CWidget : public CDependent {
   static std::vector<DWORD>* s_pSaveIds;
   static size_t s_nSaveCursor;
   // While a whole panel body is read, widgets keep the ids of their records
-  // (the counter moves past them); a paste draws fresh ones.
+  // that no live widget holds (the counter moves past them), so that a
+  // panel read and written again comes back byte for byte; a paste draws
+  // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
   static void ClearLoadMap();
   // Puts every piece of that state back to rest (the tests' fixture).
   static void ResetSharedState();
+  // The widget the user drags (its control sets it while the mouse holds
+  // it): a locate leaves it and its group alone.
+  static CWidget* s_pDragged;
   // Nested SetValue calls, and the song time taken at the outermost.
   static int s_nUpdateDepth;
   static long s_nUpdateNow;
@@ -194,6 +210,9 @@ class CWidget : public CDependent {
   // The track (toPort FALSE) or port binding from its text.
   void SetDestination(const char* text, BOOL toPort);
   void PanelBindingsChanged();
+  // A cluster with an alias shows while its value is not its minimum (the
+  // root always); without an alias it shows.
+  void ShowByAlias();
   CTrack* GetBoundTrack() const;
   void CopyFrom(CWidget& source);
 

@@ -58,6 +58,7 @@ void CWidget::ResetSharedState() {
   s_nUpdateDepth = 0;
   s_nUpdateNow = 0;
   s_nReading = 0;
+  s_pDragged = nullptr;
   g_nReadDepth = 0;
   CUndoNormalizeParent::s_pCurrent = nullptr;
   CPanel::s_pUndoParents = nullptr;
@@ -143,7 +144,7 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   auto [at, first] = LoadMap().emplace(r.nId, this);
   if (!first && at->second != this) {
     SetId(0);
-  } else if (s_bKeepRecordIds && r.nId) {
+  } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
     SetId(r.nId);
     s_nIdCounter = std::max(s_nIdCounter, r.nId);
   }
@@ -157,7 +158,8 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   if (r.nPrimaryKind == CAction::kBinding) m_primary.SetAction(r.nPrimaryKind, "", "", "", r.nPrimaryNumber1, 0);
   if (r.nReturnKind == CAction::kBinding) m_return.SetAction(r.nReturnKind, "", "", "", r.nReturnNumber1, 0);
   if (m_pCtl) {
-    m_pCtl->LoadFromRecord(r);
+    // The control took its fields above and nothing since changed them:
+    // laid out where the record puts it.
     CRect f = m_pCtl->m_rcFrame;
     MoveTo(f.left, f.top, f.Width(), f.Height());
   }
@@ -184,7 +186,10 @@ BOOL CWidget::Load(CFile* file) {
     SetPort(nullptr);
   }
   ApplyRecord(r);
-  SetAlias(text(1));
+  // The alias against the value read: compiled as it was, only a cluster's
+  // visibility follows the value now.
+  if (m_pAliasBinding || !text(1)) ShowByAlias();
+  else SetAlias(text(1));
   if (CWCluster* c = AsCluster()) {
     DWORD n = 0;
     if (file->Read(&n, 4) != 4) return FALSE;

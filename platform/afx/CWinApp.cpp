@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 
 #include "AfxRes.h"
 #include "CWnd.h"
@@ -138,6 +139,15 @@ void CWinApp::OnThreadMessage(UINT msg, std::function<void(WPARAM, LPARAM)> fn) 
   m_threadMsgMap[msg] = std::move(fn);
 }
 
+namespace {
+// Idle calls that run back to back before pacing starts: MFC's own work is
+// done by the second one.
+constexpr LONG kEagerIdleCalls = 2;
+// At most one idle call per period while idle work keeps being asked for:
+// Now is followed on screen at 100 Hz.
+constexpr int kIdlePacingMs = 10;
+}  // namespace
+
 int CWinApp::Run() {
   AfxEnsureApplication();
   auto* disp = QAbstractEventDispatcher::instance();
@@ -146,6 +156,10 @@ int CWinApp::Run() {
   bool idle = true;
   LONG idleCount = 0;
   m_bIdleMessage = false;
+  QTimer pace;
+  pace.setSingleShot(true);
+  pace.setTimerType(Qt::PreciseTimer);
+  pace.setInterval(kIdlePacingMs);
   // Idle work starts again, from a count of 0, only after a message that
   // IsIdleMessage accepts.
   auto restart = [&] {
@@ -165,7 +179,19 @@ int CWinApp::Run() {
     if (idle) {
       // One idle call per turn, so that an OnIdle that keeps asking for
       // more never holds events back.
-      if (!OnIdle(idleCount++)) idle = false;
+      if (!OnIdle(idleCount++)) {
+        idle = false;
+        continue;
+      }
+      // The first calls (command states, clean-up) follow each other at
+      // once; idle work asked for on and on (a playing transport following
+      // Now) comes once per pacing period, so that it never spins a core.
+      if (idleCount <= kEagerIdleCalls) continue;
+      pace.start();
+      disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      pace.stop();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      restart();
       continue;
     }
     disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -6,52 +6,20 @@
 # carouset-xvfb.png). The saved list must hold the files in their new order.
 set -euo pipefail
 build=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../tools/need.sh"
-need_tool xvfb-run xvfb
-need_tool xdotool xdotool
-need_tool ffmpeg ffmpeg
-# Qt's X connection reads the keyboard map through libxkbcommon-x11, whose
-# strndup calls name a length past the end of a reply that holds its NUL
-# earlier: AddressSanitizer's strict string checks count that as an
-# overflow, so they are off on the virtual server (every other check stays on).
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
-fi
-
-if [ "${2:-}" != --inside ]; then
-  prefix=$(mktemp -d)
-  trap 'rm -rf "$prefix"' EXIT
-  cmake --install "$build" --prefix "$prefix" >/dev/null
-  mkdir -p "$prefix/songs" "$prefix/config"
+source "$(cd "$(dirname "$0")" && pwd)/xvfb_common.sh"
+xvfb_prepare() {
   # One short note each: a Standard MIDI File of one track.
   for name in a b c; do
     printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\14\0\220\74\144\140\200\74\100\0\377\57\0' >"$prefix/songs/$name.mid"
   done
-  # The player draws on the virtual server, whatever platform the tests around it use.
-  export FRETMORA_CONFIG_DIR="$prefix/config" FRETMORA_NO_JACK=1 XDG_RUNTIME_DIR="$prefix/run" QT_QPA_PLATFORM=xcb
-  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$build" --inside "$prefix"
-  exit $?
-fi
+}
+xvfb_enter "$0" "$@"
 
-prefix=$3
 songs=$prefix/songs
-shot() { ffmpeg -loglevel error -y -f x11grab -video_size 800x600 -i "$DISPLAY" -frames:v 1 "$@"; }
 "$prefix/bin/carouset" >"$prefix/carouset.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-# A first start offers to profile the audio hardware: a new user declines.
-for _ in $(seq 100); do
-  if prof=$(xdotool search --onlyvisible --name 'Wave Profiler' 2>/dev/null | head -1) && [ -n "$prof" ]; then
-    xdotool windowfocus --sync "$prof"
-    xdotool key n
-    break
-  fi
-  xdotool search --onlyvisible --name '^Untitled' >/dev/null 2>&1 && break
-  sleep 0.2
-done
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled' | head -1)
+win=$(main_window Untitled)
 xdotool windowfocus --sync "$win"
 sleep 1
 xdotool key Insert

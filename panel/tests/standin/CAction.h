@@ -40,6 +40,8 @@ class CAction : public CDependent {
   // the channel (-1: any); the value it carries goes to the owner; the
   // action's own event for its value, with nothing following.
   BOOL MatchEvent(const CEvent& e, int channel) const;
+  // The event type MatchEvent can answer TRUE for (CEvent's), -1 none.
+  int GetMatchType() const { return m_nKind == kController ? 0xB0 : -1; }
   void ValueFromEvent(const CEvent& e);
   BOOL BuildEvent(CEvent& e, BOOL* more) const;
   // Runs the action for the widget's value; TRUE when something ran.
@@ -58,6 +60,8 @@ class CAction : public CDependent {
   DWORD m_nKind;
   std::string m_texts[3];
   DWORD m_numbers[2] = {0, 0};
+  // The controller number as text 2 gave it when set (-1: none).
+  int m_nController = -1;
 };
 
 // TRUE for the kinds that send through a track.

@@ -1,6 +1,7 @@
 // The stand-ins of the layers the widgets build on: shared images and
 // actions, enough for the panel's tests.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -76,6 +77,17 @@ void CAction::SetAction(DWORD kind, const char* t1, const char* t2, const char* 
   m_texts[2] = t3 ? t3 : "";
   m_numbers[0] = binding;
   m_numbers[1] = param;
+  // The number is taken once: the stand-in does not follow aliases in it.
+  m_nController = -1;
+  CExpression* e = nullptr;
+  char* end = nullptr;
+  long plain = strtol(m_texts[1].c_str(), &end, 10);
+  if (kind == kController && !m_texts[1].empty() && end && !*end) {
+    m_nController = (int)plain;
+  } else if (kind == kController && m_pPanel && CExpression::Parse(m_pPanel, m_texts[1].c_str(), &e)) {
+    m_nController = e->GetValue();
+    delete e;
+  }
 }
 
 void CAction::CopyFrom(const CAction& o) {
@@ -83,14 +95,7 @@ void CAction::CopyFrom(const CAction& o) {
   m_nValue = o.m_nValue;
 }
 
-int CAction::GetControllerNumber() const {
-  if (m_nKind != kController) return -1;
-  CExpression* e = nullptr;
-  if (!m_pPanel || !CExpression::Parse(m_pPanel, m_texts[1].c_str(), &e)) return -1;
-  int n = e->GetValue();
-  delete e;
-  return n;
-}
+int CAction::GetControllerNumber() const { return m_nKind == kController ? m_nController : -1; }
 
 BOOL CAction::EndUpdate(long now) {
   BOOL queued = m_bQueued || m_bUpdating;

@@ -50,7 +50,23 @@ TEST(AfxLoop, TimerQuitsWhileIdleWorkIsAskedFor) {
   EXPECT_EQ(w.timers, 1);
   EXPECT_GE(took, std::chrono::milliseconds(150));  // Qt's coarse timers may fire a little early
   EXPECT_LT(took, std::chrono::seconds(3)) << "the timer waited for idle work to stop";
-  EXPECT_GT(app.counts.size(), 10u);
+  EXPECT_GT(app.counts.size(), 5u) << "idle work stopped being called";
+  w.DestroyWindow();
+}
+
+// Idle work asked for on and on (a playing transport) is called at a pace,
+// not in a loop that spins a core: over 300 ms about 30 calls, where a
+// spinning loop makes tens of thousands.
+TEST(AfxLoop, IdleWorkAskedForOnAndOnComesAtAPace) {
+  CBusyApp app;
+  CQuitWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "QuitWnd", "q", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  w.SetTimer(1, 300);
+  EXPECT_EQ(app.Run(), 7);
+  EXPECT_GT(app.counts.size(), 5u);
+  EXPECT_LT(app.counts.size(), 80u);
+  // The count keeps rising: no message restarted idle work.
+  for (size_t i = 1; i < app.counts.size(); ++i) ASSERT_EQ(app.counts[i], app.counts[i - 1] + 1) << i;
   w.DestroyWindow();
 }
 

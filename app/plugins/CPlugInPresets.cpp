@@ -9,7 +9,12 @@
 #include "AfxMsgBox.h"
 #include "CRegKey.h"
 #include "EditCmdRes.h"
+#include "IMfxEventFilter.h"
+#include "com/HGlobalStream.h"
 #include "com/ObjBase.h"
+#include "dshow/DShow.h"
+#include "dshow/StaticFilterPreset.h"
+#include "win32/CodePage.h"
 #include "win32/Win32Beep.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Settings.h"
@@ -27,12 +32,12 @@ std::vector<Remembered>& Table() {
   return table;
 }
 
-// The whole file, or nothing (FALSE) when it cannot be read.
-BOOL ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return FALSE;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
+// The preset folder's and the file's canonical forms; "" when the path does
+// not resolve.
+std::string Canonical(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::canonical(path, ec);
+  return ec ? std::string() : p.string();
 }
 
 // Writes beside the target and renames, so a failed write leaves no
@@ -106,20 +111,62 @@ std::string CPlugInPresets::ClassIdName(REFGUID clsid) {
   return sz;
 }
 
+CRegKey* CPlugInPresets::NewAudioKey(REFGUID clsid, BOOL bCreate) {
+  const std::string sub = "SOFTWARE\\Tarvelin Music Software\\ActiveMovie\\Presets\\" + ClassIdName(clsid);
+  return new CRegKey(sub.c_str(), bCreate, HKEY_CURRENT_USER);
+}
+
+CRegKey* CPlugInPresets::NewMidiKey(REFGUID clsid, BOOL bCreate) {
+  const std::string sub = "Software\\Tarvelin Music Software\\MIDI Filters\\Presets\\" + ClassIdName(clsid);
+  return new CRegKey(sub.c_str(), bCreate, HKEY_CURRENT_USER);
+}
+
 CRegKey* CPlugInPresets::NewAppKey(REFGUID clsid, BOOL bCreate) {
   const std::string sub = "Presets\\" + ClassIdName(clsid);
   return new CRegKey(sub.c_str(), bCreate, REGHIVE_CURRENT_USER);
 }
 
 CRegKey* CPlugInPresets::OpenKey(BOOL bCreate) const {
-  // Plug-in objects keep theirs under the plug-in kinds' keys, which come
-  // with the plug-in hosts; the program's own settings under its key.
-  if (m_pObject) return nullptr;
-  return NewAppKey(m_clsid, bCreate);
+  if (!m_pObject) return NewAppKey(m_clsid, bCreate);
+  void* p = nullptr;
+  if (SUCCEEDED(m_pObject->QueryInterface(IID_IBaseFilter, &p)) && p) {
+    static_cast<IUnknown*>(p)->Release();
+    return NewAudioKey(m_clsid, bCreate);
+  }
+  p = nullptr;
+  if (SUCCEEDED(m_pObject->QueryInterface(IID_IMfxEventFilter, &p)) && p) {
+    static_cast<IUnknown*>(p)->Release();
+    return NewMidiKey(m_clsid, bCreate);
+  }
+  return nullptr;  // an object of neither kind has no user presets
+}
+
+IStaticFilterPreset* CPlugInPresets::FactoryPresets() const {
+  void* p = nullptr;
+  if (!m_pObject || FAILED(m_pObject->QueryInterface(IID_IStaticFilterPreset, &p))) return nullptr;
+  return static_cast<IStaticFilterPreset*>(p);
+}
+
+std::string CPlugInPresets::PresetsFolder() { return FmGetSettingsDir() + "/Presets"; }
+
+std::string CPlugInPresets::SafeFileName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (c == '/' || c == '\\' || (unsigned char)c < 0x20 || c == 0x7F) c = '_';
+  if (out.find_first_not_of('.') == std::string::npos)
+    for (char& c : out) c = '_';
+  return out;
+}
+
+BOOL CPlugInPresets::IsPresetFile(const std::string& path) {
+  const std::string folder = Canonical(PresetsFolder()), file = Canonical(path);
+  if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) return FALSE;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) ? TRUE : FALSE;
 }
 
 std::string CPlugInPresets::PresetFilePath(REFGUID clsid, const char* pszName) {
-  return FmGetSettingsDir() + "/Presets/" + ClassIdName(clsid) + "/" + pszName;
+  return PresetsFolder() + "/" + ClassIdName(clsid) + "/" + SafeFileName(pszName);
 }
 
 std::string CPlugInPresets::EditText() const {
@@ -141,6 +188,19 @@ int CPlugInPresets::AddName(const char* pszName, DWORD_PTR nData) {
 
 BOOL CPlugInPresets::FillList(BOOL bSelectRemembered) {
   if (!m_pPersist) return FALSE;
+  m_nFactoryCount = 0;
+  if (IStaticFilterPreset* factory = FactoryPresets()) {
+    for (int i = 0; i < MaxFactoryPresets; i++) {
+      WCHAR wide[256] = {};
+      char name[256];
+      if (FAILED(factory->GetName(i, wide, 256))) break;
+      wide[255] = 0;
+      if (WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr) == 0) break;
+      AddName(name, (DWORD_PTR)i);
+      m_nFactoryCount++;
+    }
+    factory->Release();
+  }
   std::unique_ptr<CRegKey> key(OpenKey(FALSE));
   if (!key || !key->IsOpen()) return FALSE;
   for (DWORD i = 0;; i++) {
@@ -156,9 +216,10 @@ BOOL CPlugInPresets::FillList(BOOL bSelectRemembered) {
   return TRUE;
 }
 
-BOOL CPlugInPresets::LoadFromBytes(const std::vector<BYTE>& bytes) {
-  if (!m_pPersist || bytes.empty()) return FALSE;
-  CMemoryStream* stream = new CMemoryStream(bytes);
+BOOL CPlugInPresets::LoadFromHGlobal(HGLOBAL hBlock) {
+  if (!m_pPersist || !hBlock) return FALSE;
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(hBlock, FALSE, &stream))) return FALSE;
   m_bLoading = TRUE;
   const HRESULT hr = m_pPersist->Load(stream);
   m_bLoading = FALSE;
@@ -167,36 +228,61 @@ BOOL CPlugInPresets::LoadFromBytes(const std::vector<BYTE>& bytes) {
 }
 
 BOOL CPlugInPresets::LoadFromValue(CRegKey& key, const char* pszName, DWORD nSize) {
-  std::vector<BYTE> bytes(nSize);
+  if (nSize == 0) return FALSE;
+  HGLOBAL h = GlobalAlloc(GHND, nSize);
+  if (!h) return FALSE;
   DWORD got = nSize, type = 0;
-  if (nSize == 0 || RegQueryValueEx(key.GetHKey(), pszName, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS ||
-      got != nSize)
-    return FALSE;
-  return LoadFromBytes(bytes);
+  BYTE* p = static_cast<BYTE*>(GlobalLock(h));
+  const LONG r = p ? RegQueryValueEx(key.GetHKey(), pszName, nullptr, &type, p, &got) : ERROR_NOT_ENOUGH_MEMORY;
+  GlobalUnlock(h);
+  const BOOL bOk = r == ERROR_SUCCESS && got == nSize && LoadFromHGlobal(h);
+  GlobalFree(h);
+  return bOk;
 }
 
 BOOL CPlugInPresets::LoadFromFile(CRegKey& key, const char* pszName) {
   std::string path;
   key.GetStringCS(pszName, "", path);
-  if (path.empty()) return FALSE;
-  std::vector<BYTE> bytes;
-  return ReadWholeFile(path, bytes) && LoadFromBytes(bytes);
+  // Only a file of the presets folder is read, and only up to the cap: a
+  // value that names anything else loads nothing.
+  if (path.empty() || !IsPresetFile(path)) return FALSE;
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return FALSE;
+  const std::streamoff size = f.tellg();
+  if (size <= 0 || (unsigned long long)size > MaxPresetFile) return FALSE;
+  f.seekg(0);
+  HGLOBAL h = GlobalAlloc(GHND, (SIZE_T)size);
+  if (!h) return FALSE;
+  char* p = static_cast<char*>(GlobalLock(h));
+  const BOOL bRead = p && f.read(p, size) && f.gcount() == size;
+  GlobalUnlock(h);
+  const BOOL bOk = bRead && LoadFromHGlobal(h);
+  GlobalFree(h);
+  return bOk;
 }
 
 BOOL CPlugInPresets::Apply() {
   if (!m_pPersist) return FALSE;
   const int sel = m_pList->GetCurSel();
   if (sel < 0) return FALSE;
-  // Factory presets come from plug-in objects; this list holds user presets.
-  if ((LONG_PTR)m_pList->GetItemData(sel) != UserPreset) return FALSE;
-  std::unique_ptr<CRegKey> key(OpenKey(FALSE));
-  if (!key || !key->IsOpen()) return FALSE;
-  CString name;
-  m_pList->GetLBText(sel, name);
-  DWORD type = 0, size = 0;
-  if (RegQueryValueEx(key->GetHKey(), name.GetString(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    return FALSE;
-  const BOOL bOk = type == REG_SZ ? LoadFromFile(*key, name.GetString()) : LoadFromValue(*key, name.GetString(), size);
+  const LONG_PTR data = (LONG_PTR)m_pList->GetItemData(sel);
+  BOOL bOk = FALSE;
+  if (data != UserPreset) {
+    // A factory preset: the object applies its own.
+    IStaticFilterPreset* factory = FactoryPresets();
+    if (!factory) return FALSE;
+    bOk = SUCCEEDED(factory->Apply((int)data));
+    factory->Release();
+  } else {
+    std::unique_ptr<CRegKey> key(OpenKey(FALSE));
+    if (!key || !key->IsOpen()) return FALSE;
+    CString name;
+    m_pList->GetLBText(sel, name);
+    DWORD type = 0, size = 0;
+    if (RegQueryValueEx(key->GetHKey(), name.GetString(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+      return FALSE;
+    bOk = type == REG_SZ ? LoadFromFile(*key, name.GetString()) : LoadFromValue(*key, name.GetString(), size);
+  }
   if (!bOk) return FALSE;
   if (m_pAdvise) m_pAdvise->OnNewPreset();
   if (m_nRemembered >= 0) Table()[(size_t)m_nRemembered].nPosition = m_pList->GetCurSel();
@@ -212,9 +298,16 @@ BOOL CPlugInPresets::Save() {
     return FALSE;
   std::unique_ptr<CRegKey> key(OpenKey(TRUE));
   if (!key || !key->IsOpen()) return FALSE;
-  CMemoryStream* stream = new CMemoryStream;
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return FALSE;
   const HRESULT hr = m_pPersist->Save(stream, TRUE);
-  const std::vector<BYTE> bytes = stream->Bytes();
+  std::vector<BYTE> bytes;
+  HGLOBAL h = nullptr;
+  if (SUCCEEDED(hr) && SUCCEEDED(GetHGlobalFromStream(stream, &h)) && GlobalSize(h) > 0) {
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
+    if (p) bytes.assign(p, p + GlobalSize(h));
+    GlobalUnlock(h);
+  }
   stream->Release();
   if (FAILED(hr) || bytes.empty()) return FALSE;
   if (bytes.size() < FileThreshold) {
@@ -250,7 +343,8 @@ BOOL CPlugInPresets::Delete() {
         type == REG_SZ) {
       std::string path;
       key->GetStringCS(stored.GetString(), "", path);
-      if (!path.empty()) std::remove(path.c_str());
+      // A value naming a file outside the presets folder loses only itself.
+      if (!path.empty() && IsPresetFile(path)) std::remove(path.c_str());
     }
     RegDeleteValue(key->GetHKey(), stored.GetString());
   }

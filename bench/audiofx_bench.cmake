@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(audiofx_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/audiofx_bench.cpp DEPS fmapp)
+  if(TARGET audiofx_bench)
+    target_include_directories(audiofx_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(audiofx_bench PRIVATE fmtestsupport)
+  endif()
+endif()

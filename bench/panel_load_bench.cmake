@@ -1,0 +1,6 @@
+if(TARGET panel)
+  fm_bench(panel_load_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_load_bench.cpp DEPS panel)
+  if(TARGET panel_load_bench)
+    target_include_directories(panel_load_bench PRIVATE "${CMAKE_SOURCE_DIR}/panel/tests")
+  endif()
+endif()

@@ -1,0 +1,68 @@
+// Value changes reach the screen through the window's update of the
+// widget's rectangle: however many arrive between two paints, the window
+// paints once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include "CDC.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+// A window that shows a panel as the panel window will: repaint requests
+// become update() of the rectangle, and a paint draws the panel.
+class TestPanelWindow : public QWidget, public StubWindowLink {
+ public:
+  explicit TestPanelWindow(CPanel* panel) : m_pPanel(panel) { resize(300, 200); }
+  void InvalidatePanelRect(const RECT& r) override {
+    ++requests;
+    update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  }
+
+  int paints = 0, requests = 0;
+  QRegion painted;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    ++paints;
+    painted += e->region();
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      CImageDC dc(&image);
+      m_pPanel->Paint(dc, nullptr);
+    }
+    QPainter(this).drawImage(0, 0, image);
+  }
+
+ private:
+  CPanel* m_pPanel;
+};
+
+using Repaint = WidgetTest;
+}  // namespace
+
+TEST_F(Repaint, ManyValueChangesBetweenTwoPaintsPaintOnceWhereTheWidgetIs) {
+  CWidget* slider = Make(kKindSlider, 0, 1000, nullptr, 40, 30);
+  Make(kKindKnob, 0, 127, nullptr, 200, 30);  // unchanged, not painted
+  TestPanelWindow window(panel.get());
+  panel->SetWindowLink(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  window.paints = window.requests = 0;
+  window.painted = QRegion();
+  for (int v = 1; v <= 200; ++v) slider->SetValue(v, TRUE, nullptr, 0);
+  EXPECT_EQ(window.paints, 0);  // nothing is painted while the changes arrive
+  EXPECT_EQ(window.requests, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(window.paints, 1);
+  QRect frame(40, 30, 20, 40);
+  EXPECT_TRUE(window.painted.contains(frame));
+  EXPECT_FALSE(window.painted.intersects(QRect(200, 30, 20, 40)));
+  panel->SetWindowLink(nullptr);
+}
