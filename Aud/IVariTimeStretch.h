@@ -40,12 +40,14 @@ class IVariTimeStretch : public IDispatch {
   // In semitones.
   virtual HRESULT get_Transpose(double* p) = 0;
   virtual HRESULT put_Transpose(double d) = 0;
-  // A second component whose settings this one follows (null: none).
+  // A second component whose settings this one follows (null: none). The
+  // installed component (the Stretch effect) takes what it is given here
+  // as the source of a time-varying ratio, whose first slot it calls.
   virtual HRESULT SetLinkedStretch(IVariTimeStretch* pOther) = 0;
   // Where an analysis reports (null: nowhere); no reference is held.
   virtual HRESULT SetPitchAdviseSink(IPitchAdviseSink* pSink) = 0;
-  // Not used by the engine.
-  virtual HRESULT Reserved() = 0;
+  // The range SetPitchRange set; not used by the engine.
+  virtual HRESULT GetPitchRange(double* pLow, double* pHigh) = 0;
   // The frequency range an analysis looks in, in Hz.
   virtual HRESULT SetPitchRange(double dLow, double dHigh) = 0;
 

@@ -24,7 +24,7 @@ int Depth(CWidget* w) {
 void Check(CPanel& panel) {
   if (!panel.IsTreeConsistent()) abort();
   if (Depth(panel.GetRoot()) > 66) abort();
-  if (panel.GetWidgets().size() > (1u << 16) + 2) abort();
+  if (panel.GetWidgets().size() > CWidget::kDefaultMaxWidgetsPerRead + 2) abort();
   // Every ring closes within the panel's widgets.
   const std::set<CWidget*>& all = panel.GetWidgets();
   for (CWidget* w : all)

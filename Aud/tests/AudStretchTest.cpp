@@ -97,7 +97,7 @@ class CStandInStretch : public CBaseFilter, public IVariTimeStretch {
   HRESULT put_Transpose(double d) override { return transpose = d, S_OK; }
   HRESULT SetLinkedStretch(IVariTimeStretch* p) override { return linked = p, S_OK; }
   HRESULT SetPitchAdviseSink(IPitchAdviseSink* p) override { return sink = p, S_OK; }
-  HRESULT Reserved() override { return E_NOTIMPL; }
+  HRESULT GetPitchRange(double*, double*) override { return E_NOTIMPL; }
   HRESULT SetPitchRange(double lo, double hi) override { return low = lo, high = hi, S_OK; }
 
   const WAVEFORMATEX* Wf() const { return reinterpret_cast<const WAVEFORMATEX*>(m_in.CurrentMediaType().Format()); }

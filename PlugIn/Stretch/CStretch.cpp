@@ -211,7 +211,7 @@ HRESULT CStretch::SetRatioSource(IStretchRatioSource* source) {
   return Rebuild();
 }
 
-HRESULT CStretch::SetAnalysisSink(IStretchAnalysisSink* sink) {
+HRESULT CStretch::SetAnalysisSink(IPitchAdviseSink* sink) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_pSink = sink;
   return Rebuild();
@@ -341,7 +341,7 @@ BOOL CStretch::Receive(IMediaSample* sample) {
     return FALSE;
   }
   if (m_bFloat) {
-    std::memcpy(m_in.data(), p, (size_t)count * 4);
+    if (count > 0) std::memcpy(m_in.data(), p, (size_t)count * 4);
   } else {
     for (int i = 0; i < count; i++) {
       int16_t v;

@@ -102,10 +102,18 @@ class CStretch final : public IAsyncFilter, public TParamsDispatch<IStretchParam
   HRESULT put_SourceMaterial(int n) override;
   HRESULT get_Transpose(double* p) override { return Get(p, &StretchState::Transpose); }
   HRESULT put_Transpose(double d) override;
-  HRESULT SetRatioSource(IStretchRatioSource* source) override;
-  HRESULT SetAnalysisSink(IStretchAnalysisSink* sink) override;
+  // Slot 23: what comes here is the ratio source, whatever the slot's type.
+  HRESULT SetLinkedStretch(IVariTimeStretch* source) override {
+    return SetRatioSource(reinterpret_cast<IStretchRatioSource*>(source));
+  }
+  HRESULT SetPitchAdviseSink(IPitchAdviseSink* sink) override { return SetAnalysisSink(sink); }
   HRESULT GetPitchRange(double* low, double* high) override;
   HRESULT SetPitchRange(double low, double high) override;
+
+  // Null forgets the source or the sink; neither is a counted reference.
+  // Each rebuilds (the source is asked at once).
+  HRESULT SetRatioSource(IStretchRatioSource* source);
+  HRESULT SetAnalysisSink(IPitchAdviseSink* sink);
 
   // The settings a state must hold: ratios in range, a block of at least
   // the shortest splice at the rate, overlap 0 ... 0.49, crossfade 0 ... 1,
@@ -153,7 +161,7 @@ class CStretch final : public IAsyncFilter, public TParamsDispatch<IStretchParam
   int m_nChannels = 1;
   long m_lPass = 0;
   IStretchRatioSource* m_pSource = nullptr;
-  IStretchAnalysisSink* m_pSink = nullptr;
+  IPitchAdviseSink* m_pSink = nullptr;
   CBaseOutputPin* m_pPin = nullptr;
   IUnknown* m_pHost = nullptr;
   CStretchEngine m_engine;

@@ -230,13 +230,15 @@ HRESULT CStretchEngine::Normal(const float* in, int n, bool end, std::vector<flo
     HRESULT hr = BlockStretch(in, n, end, &stretched);
     if (SUCCEEDED(hr)) {
       LowPass(stretched.data(), (int)stretched.size());
-      Resample(stretched.data(), (int)stretched.size(), end, out);
+      // The whole output as long as the input at the time ratio, in frames.
+      const int64_t total = end && !m_pSource ? (int64_t)((double)m_nInTotal * m_s.dTimeRatio) : -1;
+      Resample(stretched.data(), (int)stretched.size(), end, out, total);
     }
     m_tmp.swap(stretched);
     return hr;
   }
   m_pre.clear();
-  Resample(in, n, end, &m_pre);
+  Resample(in, n, end, &m_pre, -1);
   return BlockStretch(m_pre.data(), (int)m_pre.size(), end, out);
 }
 
@@ -256,13 +258,13 @@ void CStretchEngine::LowPass(float* io, int n) {
   }
 }
 
-void CStretchEngine::Resample(const float* in, int n, bool end, std::vector<float>* out) {
+void CStretchEngine::Resample(const float* in, int n, bool end, std::vector<float>* out, int64_t wanted) {
   // Output frame j takes input position p x j, between the frames on either
   // side; the frame before this buffer is the kept tail.
   const int C = m_nC;
   const int m = n / C;
   const int64_t avail = m_nRsIn + m;
-  const int64_t total = end ? (int64_t)(avail / m_dPitch + 0.5) : INT64_MAX;
+  const int64_t total = !end ? INT64_MAX : wanted >= 0 ? wanted : (int64_t)(avail / m_dPitch + 0.5);
   auto frame = [&](int64_t i, int c) -> float {
     if (avail > 0 && i >= avail) i = avail - 1;   // past the end: the last frame
     if (i >= m_nRsIn) return in[(i - m_nRsIn) * C + c];
@@ -435,6 +437,8 @@ HRESULT CStretchEngine::BlockStretch(const float* in, int n, bool end, std::vect
   int64_t want;
   if (m_pSource)
     want = (int64_t)std::floor(placedExpected + (double)(realEnd - lastOff) * m_dWork);
+  else if (m_dPitch < 1)
+    want = (int64_t)((double)m_nRsIn * m_s.dTimeRatio);   // of the input before it was read slower
   else
     want = (int64_t)((double)m_nInTotal * m_dRatio);
   int64_t give = std::max<int64_t>(0, want - m_nOutTotal);
@@ -541,7 +545,7 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
   std::vector<uint8_t> pitched;
   int lastReplaced = -1, replacedValue = 0, replacedNext = 0;
   auto report = [&](size_t k, double value) {
-    if (m_pSink) m_pSink->OnPiece((double)m_pieces[k].length, value);
+    if (m_pSink) m_pSink->OnPitch((double)m_pieces[k].length, value);
   };
   int count = ListCrossings(x, n, from, n - 1);
   bool cut = count >= kMaxCrossings;
@@ -710,14 +714,19 @@ HRESULT CStretchEngine::Formant(const float* in, int n, bool end, std::vector<fl
   } else {
     int returned = 0;
     if (!m_pSink) Synthesise(x, nx, pieces, end, out, &returned);
-    // The last piece again next time, from half its length before it.
-    const Piece& last = m_pieces[(size_t)std::max(pieces - 1, 0)];
-    const int keepFrom = pieces > 0 ? std::max(0, last.start - last.length / 2) : std::max(0, nx - m_nLongest);
+    // The last piece again next time, from half its length before it
+    // (without a piece, the longest period's worth goes again).
+    int keepFrom = std::max(0, nx - m_nLongest), searchFrom = 0;
+    if (pieces > 0) {
+      const Piece& last = m_pieces[(size_t)pieces - 1];
+      keepFrom = std::max(0, last.start - last.length / 2);
+      searchFrom = last.start - keepFrom;
+    }
     if (end) {
       m_fin.clear();
     } else {
       m_fin.assign(m_work.begin() + keepFrom, m_work.end());
-      m_nSearchFrom = pieces > 0 ? last.start - keepFrom : 0;
+      m_nSearchFrom = searchFrom;
     }
   }
   if (m_pSink) out->resize(before);

@@ -65,7 +65,7 @@ class CStretchEngine {
   // E_OUTOFMEMORY (the piece list or a buffer), else S_OK.
   HRESULT Process(const float* in, int n, bool end, std::vector<float>* out);
 
-  void SetAnalysisSink(IStretchAnalysisSink* sink) { m_pSink = sink; }
+  void SetAnalysisSink(IPitchAdviseSink* sink) { m_pSink = sink; }
 
   // For tests and the pages.
   int GetBlockFrames() const { return m_nBlock; }
@@ -85,7 +85,9 @@ class CStretchEngine {
   HRESULT Normal(const float* in, int n, bool end, std::vector<float>* out);
   HRESULT BlockStretch(const float* in, int n, bool end, std::vector<float>* out);
   void ShortMaterial(std::vector<float>* out);
-  void Resample(const float* in, int n, bool end, std::vector<float>* out);
+  // At the end the output totals `wanted` frames (negative: the input's
+  // frames over the pitch factor, rounded).
+  void Resample(const float* in, int n, bool end, std::vector<float>* out, int64_t wanted);
   void LowPass(float* io, int n);
   int Search(const float* in, int n, int off, const float* o, int written, int nominal, int* overlap);
   HRESULT AskSource(long position);
@@ -101,7 +103,7 @@ class CStretchEngine {
 
   StretchSettings m_s;
   IStretchRatioSource* m_pSource = nullptr;
-  IStretchAnalysisSink* m_pSink = nullptr;
+  IPitchAdviseSink* m_pSink = nullptr;
   long m_lPass = 0;
   int m_nC = 1;
   int m_nBlock = 0, m_nHop = 0;

@@ -4,14 +4,38 @@
 #include <cstring>
 #include <vector>
 
+#include "CPresetAuditionPropertySheet.h"
 #include "CProperty.h"
 #include "CSeq.h"
+#include "ISongDocument.h"
+#include "MacroRecord.h"
+#include "SeqEngine.h"
 #include "com/COleVariant.h"
 #include "com/Unknwn.h"
 #include "com/VariantArchive.h"
 #include "CTrkEvtSelection.h"
 
-CCmdAudBase::CCmdAudBase() : m_lFrom(0), m_lThru(0), m_pTempoMap(nullptr), m_lSampleRate(0) {}
+CCmdAudBase::CCmdAudBase()
+    : m_lFrom(0), m_lThru(0), m_pTempoMap(nullptr), m_lSampleRate(0), m_bWasPlaying(FALSE) {}
+
+BOOL CCmdAudBase::ExecuteWithPage(CTrkEvtSelection* pSel, CPropertyPage* pPage, ERecordWhen nWhen) {
+  if (!pSel || !pPage) return FALSE;
+  m_bWasPlaying = SeqIsPlaying();
+  const GUID id = GetPresetClassId();
+  const BOOL bPresets = id != GUID{};
+  CPresetAuditionPropertySheet sheet(pSel->GetDoc(), bPresets ? &id : nullptr, this, nullptr, nullptr, 0);
+  sheet.AddPage(pPage);
+  if (sheet.DoModal() != IDOK) return FALSE;
+  // The recording names the live song (the selection's own is the live one here).
+  ISongDocument* doc = pSel->GetDoc();
+  CSeq* seq = doc && doc->GetSeq() ? doc->GetSeq() : pSel->GetSeq();
+  CProperty* values[64];
+  const int n = GetScriptProperties(values, 64);
+  if (nWhen == RecordBeforeDo) MacroRecordCommandList(seq, GetKslName(), values, n);
+  const BOOL bOk = Do(pSel);
+  if (bOk && nWhen == RecordAfterSuccess) MacroRecordCommandList(seq, GetKslName(), values, n);
+  return bOk;
+}
 
 BOOL CCmdAudBase::Prepare(CTrkEvtSelection* pSel, CDuperSwapper*) {
   m_lFrom = pSel->GetFromSample();

@@ -8,6 +8,7 @@
 #include "CCommand.h"
 
 class CProperty;
+class CPropertyPage;
 class CTempoMap;
 
 // One control record of a preset saved by the earlier form of the command
@@ -33,6 +34,17 @@ class CCmdAudBase : public CCommand {
   // Takes one record's value into its typed value (a class may convert it).
   virtual BOOL TakeOldPresetValue(int nIndex, const CAudPresetRecord& rec, CProperty* pValue);
 
+  // When a command with a page writes itself to the macro recorder.
+  enum ERecordWhen { RecordBeforeDo, RecordAfterSuccess, RecordNever };
+  // The run of a command with a parameter page: the preset sheet of the
+  // command's preset class with the page (bound to the class's typed
+  // values) and the command as the audition's owner; on OK the command's
+  // typed values go to the macro recorder (before Do, after a successful
+  // Do, or never) and Do runs. Cancel changes nothing (FALSE).
+  BOOL ExecuteWithPage(CTrkEvtSelection* pSel, CPropertyPage* pPage, ERecordWhen nWhen);
+  // Whether no song was playing when the page's sheet opened.
+  BOOL CanAudition() override { return !m_bWasPlaying; }
+
   // The parameter-dialog steps of an interactive run before Do (TRUE: go on).
   virtual BOOL DoParamDialog() { return TRUE; }
   virtual BOOL DoParamDialogEx() { return TRUE; }
@@ -41,4 +53,5 @@ class CCmdAudBase : public CCommand {
   LONG m_lThru;              // samples, the range's end (exclusive)
   CTempoMap* m_pTempoMap;    // the song's, borrowed
   LONG m_lSampleRate;        // the song's, Hz
+  BOOL m_bWasPlaying;        // a song played when the sheet opened
 };

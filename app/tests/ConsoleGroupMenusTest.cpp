@@ -211,6 +211,31 @@ TEST_F(ConsoleGroupMenus, GroupPropertiesOpensOnTheControlsGroupManageGroupsOnTh
   EXPECT_EQ(captions, (std::vector<std::string>{"Group C Properties", "Group A Properties"}));
 }
 
+TEST_F(ConsoleGroupMenus, GroupPropertiesMarksTheSongModifiedOnOkOnly) {
+  for (int answer : {IDCANCEL, IDOK}) {
+    m_song.SetModifiedFlag(FALSE);
+    CDialog::SetModalHook([answer](CDialog* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0); });
+    m_view->SendMessage(WM_COMMAND, ID_CONSOLE_MANAGE_GROUPS, 0);
+    EXPECT_EQ(m_song.IsModified(), answer == IDOK) << answer;
+  }
+}
+
+TEST_F(ConsoleGroupMenus, TheZoomPopupModeReachesEveryZoomFaderOfTheStrips) {
+  CBaseConsoleZoomFader zoom(0.0f, 127.0f, 0.0f, 127.0f, 64.0f, 64.0f, FALSE, FALSE, "", "", TRUE, 0, 0, FALSE, FALSE,
+                             FALSE, FALSE, 1.0f, 0, FALSE, 0, FALSE);
+  m_view->Register(&zoom, 0, 1, 560);
+  m_view->AddStrip(m_view->Strip(0, 1));
+  m_view->m_bZoomPopup = FALSE;
+  m_view->ApplyZoomPopupMode();
+  EXPECT_FALSE(zoom.m_bPopupMode);
+  m_view->m_bZoomPopup = TRUE;
+  m_view->ApplyZoomPopupMode();
+  EXPECT_TRUE(zoom.m_bPopupMode);
+  m_view->RemoveStrip(m_view->Strip(0, 1));
+  m_view->Forget(&zoom);
+  m_view->Strip(0, 1)->m_controls.pop_back();
+}
+
 // ---- the dialog
 
 namespace {
@@ -292,6 +317,25 @@ TEST_F(ConsoleGroupsDialog, ATypedStartTakenOverByAnotherSelectionClampsTheValue
   EXPECT_EQ(m_fader.GetValueSource(), 0);
   EXPECT_EQ(NormalRange(&m_fader), Range(30, 100));
   EXPECT_EQ(m_watched->m_log, "remove+reset remove+reset type2 add add ");
+}
+
+TEST_F(ConsoleGroupsDialog, AnEditNotTakenOverIsDroppedBySwitchingTypeTakenOverOnesStay) {
+  Members(CBaseConsoleGroupMgr::Custom, {{&m_fader, 20, {10, 100}}, {&m_other, 64, {0, 127}}});
+  Run([&](CBaseManageGroupsDlg* d) {
+    d->SetDlgItemText(IDC_GROUP_END, "90");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GROUP_END, EN_CHANGE), 0);
+    Select(d, 1);   // taken over
+    d->SetDlgItemText(IDC_GROUP_START, "5");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GROUP_START, EN_CHANGE), 0);
+    Click(d, IDC_GROUP_RELATIVE);   // not taken over
+    EXPECT_FALSE(d->GetDlgItem(IDC_GROUP_MEMBERS)->IsWindowEnabled());
+    Click(d, IDC_GROUP_CUSTOM);
+    EXPECT_EQ(Line(d, 0), "\t10\t90");
+    EXPECT_EQ(Line(d, 1), "\t0\t127");
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(NormalRange(&m_fader), Range(10, 90));
+  EXPECT_EQ(NormalRange(&m_other), Range(0, 127));
 }
 
 TEST_F(ConsoleGroupsDialog, OkOnARelativeGroupRestoresEachRangeAndRejoins) {

@@ -25,8 +25,13 @@ public:
   CStandInStrip(CBaseConsoleView* view, int kind, int number) : CBaseConsoleStrip(view, kind), m_nNumber(number) {}
   void OnUpdate(CView*, LPARAM, CObject*) override {}
   BOOL ChangeLayout(int, int) override { return FALSE; }
-  void GetFaderControls(CPtrList*) override {}
-  void GetAllControls(CPtrList*) override {}
+  void GetFaderControls(CPtrList* list) override {
+    for (CBaseConsoleControl* c : m_controls)
+      if (!dynamic_cast<CBaseConsoleButton*>(c)) list->AddTail(c);
+  }
+  void GetAllControls(CPtrList* list) override {
+    for (CBaseConsoleControl* c : m_controls) list->AddTail(c);
+  }
   int GetStripNumber() override { return m_nNumber; }
   int GetTrackNumber() override { return m_nNumber; }
   // A control's right press asks for its menu, as the strips do.

@@ -3,6 +3,9 @@
 // and removals, and Reset.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "CDialog.h"
 #include "CEnvelopeCtl.h"
 #include "CFadeEnvelopeDlg.h"
+#include "ScreenColors.h"
 
 namespace {
 
@@ -185,4 +189,38 @@ TEST(EnvelopeCtlTest, TheDialogListsItsCurvesAndAChoiceLoadsTheCurve) {
   EXPECT_EQ(selected, 3);
   EXPECT_EQ(dlg.m_nType, 5);
   EXPECT_EQ(env.GetNodes().size(), 10u) << "the exponential curve";
+}
+
+// The curve in its colour through every node and the mirror line in its
+// own, over the button face; the nodes' squares are hollow.
+TEST(EnvelopeCtlTest, TheCurveAndItsMirrorArePaintedInTheirColours) {
+  CEnvelopeCtl env(0, 10000, FALSE, TRUE);
+  env.LoadStockFade(2);
+  QImage img;
+  RunDialog(env, 2, TRUE, [&](CDialog*) {
+    AfxPumpMessages();
+    img = env.AfxGetWidget()->grab().toImage();
+  });
+  ASSERT_FALSE(img.isNull());
+  auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  const QRgb curve = rgb(GetScreenColor(5)), mirror = rgb(GetScreenColor(2));
+  const int w = img.width(), h = img.height();
+  int onCurve = 0, onMirror = 0;
+  // The rising line runs from the bottom left to the top right of the drawing
+  // area; its mirror falls (they cross in the middle, the curve on top).
+  // Look along a column a quarter in: the curve low, the mirror high.
+  int curveY = -1, mirrorY = -1;
+  for (int y = 0; y < h; y++) {
+    if ((img.pixel(w / 4, y) & 0xFFFFFF) == (curve & 0xFFFFFF)) onCurve++, curveY = y;
+    if ((img.pixel(w / 4, y) & 0xFFFFFF) == (mirror & 0xFFFFFF)) onMirror++, mirrorY = y;
+  }
+  EXPECT_GT(onCurve, 0) << "the curve crosses the column";
+  EXPECT_GT(curveY, mirrorY) << "the rising curve is below its mirror there";
+  EXPECT_GT(onMirror, 0) << "the mirror line too";
+  // A node's square is hollow: its centre is not the curve's colour when the
+  // line does not pass through it (the first node sits in the corner).
+  const POINT n0 = env.NodeToPixel(env.GetNodes()[0]);
+  int frame = 0;
+  for (int d = -2; d <= 3; d++) frame += (img.pixel(n0.x + d, n0.y - 2) & 0xFFFFFF) == (curve & 0xFFFFFF);
+  EXPECT_GE(frame, 4) << "the square's top edge";
 }

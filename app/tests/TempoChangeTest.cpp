@@ -56,12 +56,16 @@ void ResetTempoChangeValues() {
 // from the defaults and leaves them so.
 class TempoChangeTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
+  void SetUp() override {
+    Reset();
+    m_makePage = CDocCommandHooks::Get().makeTempoChangePage;
+    CDocCommandHooks::Get().makeTempoChangePage = nullptr;
+  }
   void TearDown() override {
     Reset();
     CPropertySheet::SetModalHook(nullptr);
     SetActiveSeqOverride(nullptr);
-    CDocCommandHooks::Get().makeTempoChangePage = nullptr;
+    CDocCommandHooks::Get().makeTempoChangePage = m_makePage;
   }
   static void Reset() {
     ResetTempoChangeValues();
@@ -76,11 +80,7 @@ class TempoChangeTest : public ::testing::Test {
     CMessageBoxAnswer ok(IDOK);
     return retimetest::Run(doc, new CCmdTempoChange);
   }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> out;
-    for (const auto& b : AfxMessageBoxLog()) out.push_back(b.text);
-    return out;
-  }
+  std::function<CPropertyPage*(CCmdTempoChangeProps*)> m_makePage;
 };
 
 struct Case {

@@ -700,6 +700,7 @@ BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
     rows.push_back({kKindKnob, "Pan", "Track%dPan", CAction::kController, "10", 0, lh + B + 2 + 2 * A, A, 0, 127, 64});
     rows.push_back({kKindSlider, "Volume", "Track%dVolume", CAction::kController, "7", 0, lh + B + 2 + 3 * A, C, 0, 127,
                     127});
+    CWidget::PanelValues own;
     for (const Row& row : rows) {
       CWidget* w = CWidgetCtlFactory::CreateControl(row.kind, this, cluster);
       if (!w || !w->GetCtl()) {
@@ -725,6 +726,12 @@ BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
     AddTrack(n);
   }
   m_pRoot->Arrange();
+  // The widgets take what their tracks hold (the values set above are the
+  // panel's own, never written into the song), then the pass runs what the
+  // build queued.
+  if (ok) m_pRoot->RefreshLive();
+  if (ok && m_pSeq) m_pRoot->ChaseFromTrack(m_pSeq, (long)m_pSeq->GetNow(), 0);
+  if (ok) CDependent::Propagate(this, nullptr);
   SetRedraw(TRUE);
   EndUpdate();
   return ok;

@@ -339,6 +339,8 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   // needs it.
   m_strBodyDigest = HasRiskyActions() ? PanelDigest(body) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
+  // What the read queued runs now, in this panel.
+  CDependent::Propagate(this, nullptr);
   return TRUE;
 }
 
@@ -417,6 +419,7 @@ BOOL CPanel::LoadSelection(CFile* file) {
   for (auto it = read.rbegin(); it != read.rend(); ++it)
     if (CWCluster* p = (*it)->GetParent()) p->BringChildToFront(*it);
   AfterStreamRead();
+  CDependent::Propagate(this, nullptr);
   SetRedraw(TRUE);
   EndUpdate();
   return TRUE;

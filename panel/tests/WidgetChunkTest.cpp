@@ -363,3 +363,34 @@ TEST_F(Chunk, APanelReadBackKeepsItsIdsOnlyWhereNoLiveWidgetHoldsThem) {
   EXPECT_EQ(third.GetRoot()->GetChildren()[1]->GetId(), ib);
   EXPECT_GE(CWidget::s_nIdCounter, std::max(ia, ib));
 }
+
+TEST_F(Chunk, AReadMakesNoMoreWidgetsThanItsCapAndFailsPastIt) {
+  CWidget* k = Make(kKindKnob);
+  k->SetTrack(nullptr);
+  std::string one = Save(k);
+  delete k;
+  CWidget::s_nMaxWidgetsPerRead = 5;
+  auto stream = [&](DWORD n) {
+    std::string s((const char*)&n, 4);
+    for (DWORD i = 0; i < n; ++i) s += one;
+    return s + std::string(4, '\0');
+  };
+  size_t before = panel->GetWidgets().size();
+  for (DWORD n : {5u, 6u}) {
+    std::string s = stream(n);
+    CPanelMemFile f((BYTE*)s.data(), (UINT)s.size());
+    panel->DeselectAll();
+    BOOL ok = panel->LoadSelection(&f);
+    f.Detach();
+    EXPECT_EQ(ok, n <= 5) << n;
+    EXPECT_EQ(panel->GetWidgets().size(), before + (n <= 5 ? n : 0)) << n;
+    panel->DeleteSelection();
+  }
+  // The count starts again with every read.
+  std::string s = stream(3);
+  for (int i = 0; i < 3; ++i) {
+    CPanelMemFile f((BYTE*)s.data(), (UINT)s.size());
+    EXPECT_TRUE(panel->LoadSelection(&f)) << i;
+    f.Detach();
+  }
+}

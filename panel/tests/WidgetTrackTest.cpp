@@ -2,7 +2,10 @@
 // events say, a snapshot writes their values in.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CEvent.h"
+#include "CPanelMemFile.h"
 #include "CStream.h"
 #include "WidgetTestSupport.h"
 
@@ -149,4 +152,62 @@ TEST_F(Track, ALocateLeavesTheDraggedWidgetAndItsGroupAlone) {
   panel->GetRoot()->ChaseFromTrack(song.seq, 500, 0);
   EXPECT_EQ(held->GetValue(), 10);
   EXPECT_EQ(member->GetValue(), 10);
+}
+
+TEST_F(Track, TheDefaultPanelShowsTheTracksValuesAndLeavesThemAsTheyWere) {
+  track->m_nVolume = 90;
+  track->m_nPan = 20;
+  Put(first, 0, 10, 33);  // the pan at the start, as an event
+  song.seq->SetNow(0);
+  ASSERT_TRUE(panel->BuildDefaultPanel({0}));
+  EXPECT_EQ(track->m_nVolume, 90);
+  EXPECT_EQ(track->m_nPan, 20);
+  CWidget* volume = nullptr;
+  CWidget* pan = nullptr;
+  for (CWidget* w : panel->GetRoot()->GetChildren()[0]->AsCluster()->GetChildren()) {
+    if (!strcmp(w->GetLabel(), "Volume")) volume = w;
+    if (!strcmp(w->GetLabel(), "Pan")) pan = w;
+  }
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(pan, nullptr);
+  EXPECT_EQ(volume->GetValue(), 90);
+  EXPECT_EQ(pan->GetValue(), 33);
+  EXPECT_TRUE(CDependent::UpdateQueue().empty());
+  // Moved by the user at the start, the volume is the track's again.
+  volume->SetValue(100, TRUE, nullptr, 0);
+  EXPECT_EQ(track->m_nVolume, 100);
+}
+
+TEST_F(Track, ReadingAPanelRunsWhatTheReadQueuedInThatPanel) {
+  CWidget* w = Controller("20");
+  w->SetValue(64);
+  CPanelMemFile f;
+  ASSERT_TRUE(panel->Save(&f));
+  std::string body = FileBytes(f);
+  // What this panel queued goes first (the queue is one for all panels).
+  CDependent::Propagate(panel.get(), nullptr);
+  CAction::s_sent.clear();
+  CPanel other(&host, song.seq);
+  CPanelMemFile in((BYTE*)body.data(), (UINT)body.size());
+  ASSERT_TRUE(other.Load(&in, kPanelViewChunk, (DWORD)body.size(), 0));
+  in.Detach();
+  EXPECT_TRUE(CDependent::UpdateQueue().empty());
+  ASSERT_EQ(CAction::s_sent.size(), 1u);
+  EXPECT_EQ(CAction::s_sent[0].value, 64);
+  EXPECT_EQ(CAction::s_sent[0].action->GetPanel(), &other);
+  // The song's volume stays as it was when a volume widget is read.
+  track->m_nVolume = 50;
+  CWidget* vol = Controller("7");
+  track->m_nVolume = 50;
+  vol->SetValue(120);
+  EXPECT_EQ(track->m_nVolume, 120);  // moved here, at the start
+  track->m_nVolume = 50;
+  CPanelMemFile g;
+  ASSERT_TRUE(panel->Save(&g));
+  std::string again = FileBytes(g);
+  CPanel third(&host, song.seq);
+  CPanelMemFile in2((BYTE*)again.data(), (UINT)again.size());
+  ASSERT_TRUE(third.Load(&in2, kPanelViewChunk, (DWORD)again.size(), 0));
+  in2.Detach();
+  EXPECT_EQ(track->m_nVolume, 50);
 }

@@ -190,6 +190,10 @@ class CWidget : public CDependent {
   // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
   static void ClearLoadMap();
+  // The most widgets one read (a panel, a paste, a restore) may make; a
+  // stream holding more is damaged and fails.
+  static constexpr size_t kDefaultMaxWidgetsPerRead = 1 << 16;
+  static size_t s_nMaxWidgetsPerRead;
   // Puts every piece of that state back to rest (the tests' fixture).
   static void ResetSharedState();
   // The widget the user drags (its control sets it while the mouse holds
@@ -198,9 +202,16 @@ class CWidget : public CDependent {
   // Nested SetValue calls, and the song time taken at the outermost.
   static int s_nUpdateDepth;
   static long s_nUpdateNow;
-  // Chunks being read: a value read back is the panel's, not a change the
-  // user made, and leaves the track's settings alone.
+  // Values the panel sets itself (chunks being read, the default panel being
+  // built) are not changes the user made: they leave the track's settings
+  // alone. A scope of such values:
   static int s_nReading;
+  struct PanelValues {
+    PanelValues() { ++s_nReading; }
+    ~PanelValues() { --s_nReading; }
+    PanelValues(const PanelValues&) = delete;
+    PanelValues& operator=(const PanelValues&) = delete;
+  };
 
  protected:
   // Repaints the control's frame (panel coordinates) through the panel

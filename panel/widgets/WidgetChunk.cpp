@@ -23,7 +23,6 @@ std::map<DWORD, CWidget*>& LoadMap() {
 // What one read may hold: clusters nested this deep, widgets this many,
 // texts this long. A stream past them is damaged and fails.
 constexpr int kMaxDepth = 64;
-constexpr size_t kMaxWidgetsPerRead = 1 << 16;
 constexpr LONG kMaxText = 1 << 20;
 int g_nReadDepth = 0;
 size_t g_nReadCount = 0;
@@ -45,6 +44,8 @@ BOOL ReadText(CFile* file, std::string& out, BOOL* absent) {
 }
 }  // namespace
 
+size_t CWidget::s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
+
 void CWidget::ClearLoadMap() {
   LoadMap().clear();
   g_nReadCount = 0;
@@ -59,6 +60,7 @@ void CWidget::ResetSharedState() {
   s_nUpdateNow = 0;
   s_nReading = 0;
   s_pDragged = nullptr;
+  s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
   g_nReadDepth = 0;
   CUndoNormalizeParent::s_pCurrent = nullptr;
   CPanel::s_pUndoParents = nullptr;
@@ -208,7 +210,7 @@ BOOL CWidget::Load(CFile* file) {
 BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CWidget** ppWidget) {
   WIDGETCHUNKHEADER h;
   if (file->Read(&h, sizeof h) != sizeof h) return FALSE;
-  if (++g_nReadCount > kMaxWidgetsPerRead) return FALSE;
+  if (++g_nReadCount > s_nMaxWidgetsPerRead) return FALSE;
   CWidget* w = ppWidget ? *ppWidget : nullptr;
   if (!w) {
     CWidgetCtlFactory* f = CWidgetCtlFactory::FindByGUID(h.guid);
@@ -219,10 +221,8 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   }
   // Only a restore gives widgets ids of its own: the ones it recorded.
   if (s_pSaveIds && s_nSaveCursor < s_pSaveIds->size()) w->SetId((*s_pSaveIds)[s_nSaveCursor++]);
-  ++s_nReading;
-  BOOL ok = w->Load(file);
-  --s_nReading;
-  return ok;
+  PanelValues own;
+  return w->Load(file);
 }
 
 void CWidget::ResolveLinks() {

@@ -82,6 +82,9 @@ void Collect(CWidget* w, std::vector<CWidget*>& out) {
 
 void CWidget::ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, long to, long from) {
   if (!song) return;
+  // Values taken from the tracks are not the user's changes: they go to
+  // the widgets and their actions, never back into the tracks' settings.
+  PanelValues own;
   // One backward walk per track serves every widget bound to it.
   std::map<int, std::vector<CWidget*>> byTrack;
   for (CWidget* w : widgets)

@@ -23,6 +23,23 @@ struct CFx {
   CStretch* fx;
 };
 
+TEST(StretchEngine, TheThreeMatchMeasures) {
+  const float x[6] = {0.5f, -0.25f, 0.0f, -0.0f, 1.0f, -2.0f};
+  const float y[6] = {0.25f, 0.5f, -1.0f, -0.0f, 2.0f, -1.0f};
+  // Signs agree at 0, 3 (both negative zero) and 4, 5.
+  EXPECT_EQ(CStretchEngine::Match(0, x, y, 6), 4.0);
+  EXPECT_DOUBLE_EQ(CStretchEngine::Match(2, x, y, 6), 4.0 / 6);
+  double sxy = 0, sxx = 0, syy = 0;
+  for (int i = 0; i < 6; i++) {
+    sxy += x[i] * y[i];
+    sxx += x[i] * x[i];
+    syy += y[i] * y[i];
+  }
+  EXPECT_DOUBLE_EQ(CStretchEngine::Match(1, x, y, 6), sxy / std::sqrt(sxx * syy));
+  const float zero[3] = {0, 0, 0};
+  EXPECT_EQ(CStretchEngine::Match(1, zero, y, 3), 0.0) << "no correlation at all is 0, not a division by 0";
+}
+
 TEST(StretchEngine, RatioOneWithoutTransposeGivesTheInputBack) {
   const struct {
     bool isFloat;
@@ -48,14 +65,16 @@ TEST(StretchEngine, RatioOneWithoutTransposeGivesTheInputBack) {
 TEST(StretchEngine, StretchesToTheLengthAndKeepsOrMovesThePitch) {
   const struct {
     double ratio, transpose, peak;
-    int channels;
+    int channels, measure;
   } cases[] = {
-      {2.0, 0, 440, 1}, {0.5, 0, 440, 1}, {1.5, 0, 440, 1}, {1.5, 0, 440, 2},
-      {1.0, 12, 880, 1}, {1.0, -12, 220, 1}, {1.0, 12, 880, 2},
+      {2.0, 0, 440, 1, 0},  {0.5, 0, 440, 1, 0},  {1.5, 0, 440, 1, 0},  {1.5, 0, 440, 2, 0},
+      {1.0, 12, 880, 1, 0}, {1.0, -12, 220, 1, 0}, {1.0, 12, 880, 2, 0}, {1.5, 0, 440, 2, 1},
+      {0.5, 0, 440, 1, 2},  {2.0, -5, 440 * 0.7491535384, 1, 1},
   };
   const int n = 5 * kRate;
   for (const auto& c : cases) {
     CFx fx;
+    ASSERT_EQ(fx->put_XcorrProc(c.measure), S_OK);
     ASSERT_EQ(fx->put_TimeRatio(c.ratio), S_OK);
     ASSERT_EQ(fx->put_Transpose(c.transpose), S_OK);
     const RunResult r = RunThrough(fx.fx, Sine(440, n, c.channels), c.channels, true);
@@ -319,9 +338,9 @@ TEST(StretchEngine, ARatioSourceSetsTheRatioWhereItChanges) {
   EXPECT_FALSE(RunThrough(k.fx, Sine(440, n), 1, true).ok);
 }
 
-class CPieces final : public IStretchAnalysisSink {
+class CPieces final : public IPitchAdviseSink {
  public:
-  void OnPiece(double length, double value) override { pieces.push_back({length, value}); }
+  void OnPitch(double length, double value) override { pieces.push_back({length, value}); }
   struct P {
     double length, value;
   };
@@ -347,6 +366,15 @@ TEST(StretchEngine, TheAnalysisSinkHearsPeriodsOfASawtoothAndNoneOfNoise) {
   }
   EXPECT_GT(periods, 400);
   EXPECT_GE(near, periods * 95 / 100);
+
+  // Silence and a few samples leave nothing to cut, and nothing breaks.
+  for (size_t n : {size_t(5), size_t(3000)}) {
+    CPieces none;
+    ASSERT_EQ(fx->SetAnalysisSink(&none), S_OK);
+    const RunResult s = RunThrough(fx.fx, std::vector<float>(n, 0.0f), 1, true);
+    EXPECT_TRUE(s.ok) << n;
+    EXPECT_TRUE(s.out.empty()) << n;
+  }
 
   CPieces quiet;
   ASSERT_EQ(fx->SetAnalysisSink(&quiet), S_OK);

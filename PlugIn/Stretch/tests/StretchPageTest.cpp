@@ -231,6 +231,33 @@ TEST_F(StretchPage, AdvancedPutsItsFieldsAndButtonsAndHoldsTheAlgorithmWhileStre
   SetBeepSink(old);
 }
 
+TEST_F(StretchPage, ShowingAPageFocusesItsFirstControl) {
+  Open(CLSID_StretchSettingsPage);
+  const struct {
+    const CLSID* page;
+    int first, other;
+  } pages[] = {{&CLSID_StretchSettingsPage, IDC_MATERIAL, IDC_PITCH_EDIT},
+               {&CLSID_StretchAdvancedPage, IDC_BLOCK_RATE, IDC_CROSSFADE}};
+  for (const auto& p : pages) {
+    if (p.page != &CLSID_StretchSettingsPage) {
+      ASSERT_EQ(m_page->Deactivate(), S_OK);
+      m_page->SetObjects(0, nullptr);
+      m_page->Release();
+      m_page = nullptr;
+      OpenPage(*p.page);
+    }
+    ShowHost();
+    for (int show : {SW_SHOWNORMAL, SW_SHOW}) {
+      Item(p.other)->SetFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(GetFocus(), GetDlgItem(m_wnd, p.other));
+      ASSERT_EQ(m_page->Show((UINT)show), S_OK);
+      QApplication::processEvents();
+      EXPECT_EQ(GetFocus(), GetDlgItem(m_wnd, p.first)) << show;
+    }
+  }
+}
+
 TEST_F(StretchPage, LeavingTheAdvancedPageAppliesWhatItsFieldsHold) {
   Open(CLSID_StretchAdvancedPage);
   // Typed but never left: Deactivate puts it rather than dropping it.

@@ -175,10 +175,10 @@ inline RunResult RunThrough(CStretch* fx, const std::vector<float>& in, int chan
   const auto& b = filter.m_pin.m_bytes;
   if (isFloat) {
     r.out.resize(b.size() / 4);
-    std::memcpy(r.out.data(), b.data(), r.out.size() * 4);
+    if (!r.out.empty()) std::memcpy(r.out.data(), b.data(), r.out.size() * 4);
   } else {
     r.out16.resize(b.size() / 2);
-    std::memcpy(r.out16.data(), b.data(), r.out16.size() * 2);
+    if (!r.out16.empty()) std::memcpy(r.out16.data(), b.data(), r.out16.size() * 2);
     r.out.resize(r.out16.size());
     for (size_t i = 0; i < r.out.size(); i++) r.out[i] = r.out16[i] / 32768.0f;
   }

@@ -46,7 +46,7 @@ public:
   HRESULT put_Transpose(double) override { return E_NOTIMPL; }
   HRESULT SetLinkedStretch(IVariTimeStretch*) override { return E_NOTIMPL; }
   HRESULT SetPitchAdviseSink(IPitchAdviseSink*) override { return E_NOTIMPL; }
-  HRESULT Reserved() override { return E_NOTIMPL; }
+  HRESULT GetPitchRange(double*, double*) override { return E_NOTIMPL; }
   HRESULT SetPitchRange(double, double) override { return E_NOTIMPL; }
 };
 
