@@ -761,6 +761,86 @@ def _pr_pick(put):
         put(2, y - 1, "k")
 
 
+# The maps' views: the tempo view's tools and list commands, the markers
+# view and the meter/key view.
+def _map_stretch(put):
+    for x in range(2, 14):
+        put(x, 7, "c")
+    for d in range(1, 4):
+        put(2 + d, 7 - d, "k")
+        put(2 + d, 7 + d, "k")
+        put(13 - d, 7 - d, "k")
+        put(13 - d, 7 + d, "k")
+
+
+def _map_list(put):
+    for y in (3, 6, 9, 12):
+        for x in range(2, 6):
+            put(x, y, "b")
+        for x in range(7, 14):
+            put(x, y, "k")
+
+
+def _map_insert(put):
+    for y in range(3, 13):
+        put(7, y, "G")
+        put(8, y, "G")
+    for x in range(3, 13):
+        put(x, 7, "G")
+        put(x, 8, "G")
+
+
+def _map_delete(put):
+    for i in range(9):
+        put(3 + i, 3 + i, "r")
+        put(4 + i, 3 + i, "r")
+        put(11 - i, 3 + i, "r")
+        put(12 - i, 3 + i, "r")
+
+
+def _map_props(put):
+    for y in range(2, 13):
+        for x in range(3, 13):
+            edge = y in (2, 12) or x in (3, 12)
+            put(x, y, "k" if edge else "w")
+    for y in (5, 7, 9):
+        for x in range(5, 11):
+            put(x, y, "b")
+
+
+def _map_lock(put):
+    for y in range(2, 7):
+        put(5, y, "k")
+        put(10, y, "k")
+    for x in range(6, 10):
+        put(x, 1, "k")
+    for y in range(7, 14):
+        for x in range(3, 13):
+            put(x, y, "y" if 3 < x < 12 and 7 < y < 13 else "k")
+    put(7, 10, "k")
+    put(8, 10, "k")
+
+
+def _map_meter(put):
+    for y, row in enumerate(("kkk", "..k", ".kk", "..k", "kkk")):
+        for x, ch in enumerate(row):
+            put(6 + x, 1 + y, ch)
+    for x in range(4, 12):
+        put(x, 7, "g")
+    for y, row in enumerate(("k.k", "k.k", "kkk", "..k", "..k")):
+        for x, ch in enumerate(row):
+            put(6 + x, 9 + y, ch)
+
+
+def map_images():
+    tools = [_grid(d) for d in (_pr_select, _pr_draw, _pr_line, _pr_erase, _pr_snap, _map_stretch, _map_list,
+                                _map_insert, _map_delete, _map_props)]
+    strip("tempoview", tools)
+    strip("markersview", [_grid(d) for d in (_map_insert, _map_delete, _map_props, _map_lock)])
+    strip("meterkeyview", [_grid(d) for d in (_map_insert, _map_delete, _map_meter)])
+    strip("markerlock", [_grid(_map_lock)])
+
+
 def pianoroll_icon(path, size):
     # A keyboard down the left, note bars to its right.
     px = []
@@ -792,6 +872,7 @@ if __name__ == "__main__":
     named_strip("kslview", ("run", "ksl_record", "ksl_stop"))
     strip("pianoroll", [_grid(d) for d in (_pr_select, _pr_draw, _pr_line, _pr_erase, _pr_scrub, _pr_snap, _pr_pick)])
     pianoroll_icon(os.path.join(OUT, "pianoroll-32.png"), 32)
+    map_images()
     for s in (16, 32, 48, 128):
         icon(os.path.join(OUT, "fretmora-%d.png" % s), s)
     # The About box shows the 32-pixel icon as a bitmap: its drawing on 64

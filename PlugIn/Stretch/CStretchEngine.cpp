@@ -43,20 +43,22 @@ void Signs(const float* x, size_t n, uint8_t* out) {
   for (size_t i = 0; i < n; i++) out[i] = (uint8_t)SignBit(x[i]);
 }
 
-// Where two runs of sign bytes differ, eight at a time: each byte of a word
-// is 0 or 1, so a word's bytes add up in place for up to 31 words before
+// Where two runs of sign bytes differ, sixteen at a time: each byte is 0 or
+// 1, so the lanes of a vector add up in place for up to 255 steps before
 // they are summed.
+typedef uint8_t SignLanes __attribute__((vector_size(16)));
+
 int SignsDiffer(const uint8_t* a, const uint8_t* b, int n) {
   int differ = 0, i = 0;
-  while (i + 8 <= n) {
-    uint64_t acc = 0;
-    for (int k = 0; k < 31 && i + 8 <= n; k++, i += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
+  while (i + 16 <= n) {
+    SignLanes acc = {};
+    for (int k = 0; k < 255 && i + 16 <= n; k++, i += 16) {
+      SignLanes x, y;
+      std::memcpy(&x, a + i, 16);
+      std::memcpy(&y, b + i, 16);
       acc += x ^ y;
     }
-    differ += (int)((acc * 0x0101010101010101ull) >> 56);
+    for (int l = 0; l < 16; l++) differ += acc[l];
   }
   for (; i < n; i++) differ += a[i] ^ b[i];
   return differ;

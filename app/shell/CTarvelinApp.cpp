@@ -9,6 +9,7 @@
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
 #include "CMeterKeyDlg.h"
+#include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -124,6 +125,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterEventViewFactories(r);
     RegisterAudioViewFactories(r);
     RegisterPianoRollViewFactories(r);
+    RegisterMapViewFactories(r);
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();

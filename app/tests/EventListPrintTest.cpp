@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AfxFontDialog.h"
+#include "PdfTestSupport.h"
 #include "AfxImageCompare.h"
 #include "CPrintInfo.h"
 #include "EventListTestSupport.h"
@@ -21,21 +22,7 @@ using undotest::Note;
 
 namespace {
 
-std::string Run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
-int PdfPages(const std::string& path) {
-  const std::string info = Run("pdfinfo '" + path + "' 2>/dev/null");
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using pdftest::PdfPages;
 
 class EventListPrintTest : public EventListTest {
  protected:

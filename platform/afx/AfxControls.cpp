@@ -913,6 +913,13 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           QModelIndex top = l->indexAt(QPoint(1, 1));
           return top.isValid() ? top.row() : 0;
         }
+        case LB_GETCARETINDEX: return l->currentRow() < 0 ? 0 : l->currentRow();
+        case LB_SETCARETINDEX:
+          // The focus row moves; the selection stays as it is.
+          if ((int)wp < 0 || (int)wp >= n) return LB_ERR;
+          l->selectionModel()->setCurrentIndex(l->model()->index((int)wp, 0), QItemSelectionModel::NoUpdate);
+          l->scrollToItem(l->item((int)wp));
+          return 0;
         case LB_SETTOPINDEX:
           if ((int)wp < 0 || (int)wp >= n) return LB_ERR;
           l->verticalScrollBar()->setValue((int)wp);

@@ -75,6 +75,9 @@ public:
   int GetTextLen(int i) const { return (int)S(LB_GETTEXTLEN, (WPARAM)i); }
   int GetItemRect(int i, LPRECT r) const { return (int)S(LB_GETITEMRECT, (WPARAM)i, (LPARAM)r); }
   int GetTopIndex() const { return (int)S(LB_GETTOPINDEX); }
+  // The focus row of a list of several selected rows (the caret).
+  int GetCaretIndex() const { return (int)S(LB_GETCARETINDEX); }
+  int SetCaretIndex(int i, BOOL bScroll = TRUE) { return (int)SendMessage(LB_SETCARETINDEX, (WPARAM)i, !bScroll); }
   int SetTopIndex(int i) { return (int)SendMessage(LB_SETTOPINDEX, (WPARAM)i); }
   DWORD_PTR GetItemData(int i) const { return (DWORD_PTR)S(LB_GETITEMDATA, (WPARAM)i); }
   int SetItemData(int i, DWORD_PTR d) { return (int)SendMessage(LB_SETITEMDATA, (WPARAM)i, (LPARAM)d); }

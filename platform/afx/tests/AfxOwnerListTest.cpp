@@ -228,3 +228,32 @@ TEST(AfxFileBox, ButtonsCarryTheTextsGiven) {
 }
 
 }  // namespace
+
+// The caret of a list of several selected lines moves without touching the
+// selection and without telling the parent of a selection change.
+TEST(AfxListCaret, TheCaretMovesApartFromTheSelection) {
+  AfxEnsureApplication();
+  CHostWnd host;
+  ASSERT_TRUE(host.CreateEx(0, "AfxListCaretHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200},
+                            nullptr, 0));
+  int changes = 0;
+  host.OnMessage(WM_COMMAND, [&](WPARAM w, LPARAM) {
+    if (HIWORD(w) == LBN_SELCHANGE) ++changes;
+    return (LRESULT)0;
+  });
+  CListBox list;
+  ASSERT_TRUE(list.CreateEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_HASSTRINGS | LBS_NOTIFY,
+                            RECT{10, 10, 210, 150}, &host, kListId));
+  for (const char* s : {"one", "two", "three", "four"}) list.AddString(s);
+  list.SetSel(0, TRUE);
+  list.SetSel(2, TRUE);
+  EXPECT_EQ(list.SetCaretIndex(3), 0);
+  EXPECT_EQ(list.GetCaretIndex(), 3);
+  EXPECT_EQ(list.GetSelCount(), 2);
+  EXPECT_EQ(list.GetSel(3), 0);
+  EXPECT_EQ(list.SetCaretIndex(9), LB_ERR);
+  EXPECT_EQ(list.GetCaretIndex(), 3);
+  AfxPumpMessages();
+  EXPECT_EQ(changes, 0);
+  host.DestroyWindow();
+}
