@@ -1,3 +1,7 @@
 if(TARGET fmapp)
   fm_bench(trackview_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/trackview_bench.cpp DEPS fmapp)
+  if(TARGET trackview_bench)
+    target_include_directories(trackview_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(trackview_bench PRIVATE fmtestsupport)
+  endif()
 endif()

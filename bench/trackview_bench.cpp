@@ -5,15 +5,30 @@
 // of the panes' size in the same run; and the Now hint (13), which moves the
 // Now line by inverting two columns instead of repainting. Goals: a repaint
 // within 3 x the loop; the hint under 1 % of a repaint.
+//
+// The clips pane's contents: the pane alone at zoom 1 (the miniatures of all
+// its events), and rows of waveforms whose pictures come from the cache
+// (20 events a row) or miss it every time (40 events a row, more than its
+// 32 pictures), each beside a loop filling one rectangle per pixel column
+// of the same rows. Goals: contents within 3 x their loop, a cache hit
+// within 2 x its loop.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudEventImp.h"
+#include "CRegion.h"
+#include "TestEnv.h"
 #include "CClipsView.h"
 #include "CSeq.h"
 #include "CStream.h"
@@ -151,8 +166,109 @@ void BM_NowHint(benchmark::State& state) {
   }
 }
 
+// --- the clips pane's contents and waveforms ---
+
+void PaintClipsRows(int nRows) {
+  CClipsView* c = TheSong().frame->GetClipsView();
+  CRect r(0, 0, c->m_rcClient.Width(), nRows * c->GetRowHeight());
+  c->InvalidateRect(&r, TRUE);
+  c->UpdateWindow();
+}
+
+// One rectangle per pixel column of the first rows of the clips pane.
+void FillColumns(benchmark::State& state, int nRows) {
+  CClipsView* c = TheSong().frame->GetClipsView();
+  const int w = c->m_rcClient.Width(), rh = c->GetRowHeight();
+  QImage img(w, nRows * rh, QImage::Format_RGB32);
+  int k = 0;
+  for (auto _ : state) {
+    QPainter p(&img);
+    for (int row = 0; row < nRows; ++row)
+      for (int x = 0; x < w; ++x) p.fillRect(QRect(x, row * rh + 2, 1, rh - 4), QColor::fromRgb((k++ * 2654435761u) | 0xFF000000u));
+  }
+}
+
+void BM_ClipContents(benchmark::State& state) {
+  SetZoom(1);
+  TheSong().frame->GetTrackView()->m_nTopTrack = 0;
+  for (auto _ : state) PaintClipsRows(kTracks);
+}
+
+void BM_ClipContentsLoop(benchmark::State& state) {
+  SetZoom(1);
+  FillColumns(state, kTracks);
+}
+
+// Two audio tracks below the MIDI ones: 20 wave events a row (their
+// pictures stay cached) and 40 (more than the cache holds).
+constexpr int kHitTrack = 40, kMissTrack = 42;
+// Two pixels a quarter note: the 40 events of a row (8 pixels each, 10
+// apart) all show.
+constexpr int kWaveZoom = 2;
+bool WavesReady() {
+  static bool ok = [] {
+    Song& s = TheSong();
+    if (AudOpen("Sonadrive", FALSE, 0x7FFFFFFF) != 0) return false;
+    const std::string dir = fmtest::MakeTempDir("trackview_bench");
+    const std::string wav = dir + "/tone.wav";
+    if (std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 2 sine 220 vol 0.7").c_str()) != 0) return false;
+    CSeq* seq = s.doc->GetSeq();
+    CAudDocument* aud = CAudDocument::Create();
+    aud->SetDataPath(dir.c_str());
+    seq->m_pAudDoc = aud;
+    for (int n : {kHitTrack, kMissTrack}) {
+      CTrack* t = CTrack::Create(seq, n);
+      t->m_nPort = -1;
+      CStream* clip = CStream::Create(t, 0, TRUE);
+      const int count = n == kHitTrack ? 20 : 40;
+      for (int i = 0; i < count; ++i) {
+        CAudEvent* a = CAudEvent::Create();
+        CRegion r;
+        if (!r.Init(aud, wav.c_str()) || !a->GetImp()->PasteRegion(r, 0)) return false;
+        CEvent e;
+        e.InitWave(a);
+        // Two seconds each, every two and a half seconds from the left edge.
+        e.SetSampleStartTime(seq, SeqTicksToSamples(seq, 480 * 200) + i * 110250, FALSE);
+        clip->InsertEvent(clip->FindFirstAfter((LONG)e.GetTime()), e);
+      }
+    }
+    // The overview of the file, rendered once before anything is timed.
+    const CAudEvent* first = seq->GetTrack(kHitTrack)->GetClip(0)->GetEventRef(0)->GetAudEvent();
+    std::vector<LONG> pairs(8);
+    CFileRef* pending = nullptr;
+    first->GetWavePicture(0, first->GetDuration(), pairs.data(), 2, &pending);
+    for (int i = 0; pending && i < 4000 && !CAudEvent::IsPictureReady(pending); ++i) QThread::msleep(5);
+    return true;
+  }();
+  return ok;
+}
+
+void BM_WavePaint(benchmark::State& state) {
+  if (!WavesReady()) {
+    state.SkipWithError("no audio engine or sox");
+    return;
+  }
+  SetZoom(kWaveZoom);
+  TheSong().frame->GetTrackView()->m_nTopTrack = state.range(0) ? kMissTrack : kHitTrack;
+  CClipsView* c = TheSong().frame->GetClipsView();
+  const long before = c->m_pictureCache->m_nRenders;
+  for (auto _ : state) PaintClipsRows(1);
+  state.counters["renders"] = benchmark::Counter((double)(c->m_pictureCache->m_nRenders - before), benchmark::Counter::kAvgIterations);
+  TheSong().frame->GetTrackView()->m_nTopTrack = 0;
+}
+
+void BM_WaveLoop(benchmark::State& state) {
+  SetZoom(kWaveZoom);
+  FillColumns(state, 1);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ClipContents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipContentsLoop)->Unit(benchmark::kMillisecond);
+// 0: every picture from the cache; 1: every picture rendered.
+BENCHMARK(BM_WavePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterLoop)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NowHint)->Unit(benchmark::kMicrosecond);

@@ -147,6 +147,8 @@ bool CStretch::StateOk(const StretchState& s, int rate) {
   if (!RatioOk(s.TimeRatio, s.Transpose)) return false;
   if (!(s.BlockRate > 0) || (int)(rate / s.BlockRate) < CStretchEngine::kSplice) return false;
   if (s.OverlapRatio < 0 || s.OverlapRatio > 0.49) return false;
+  // A hop of no frames would never move on.
+  if ((int)((int)(rate / s.BlockRate) * s.OverlapRatio) < 1) return false;
   if (s.CrossfadeRatio < 0 || s.CrossfadeRatio > 1) return false;
   if (!(s.LowPitch > 0) || !(s.LowPitch < s.HighPitch)) return false;
   return s.XcorrProc >= 0 && s.XcorrProc <= 2 && s.SourceMaterial >= 0 && s.SourceMaterial < kMaterials;

@@ -116,7 +116,7 @@ class CStretch final : public IAsyncFilter, public TParamsDispatch<IStretchParam
   HRESULT SetAnalysisSink(IPitchAdviseSink* sink);
 
   // The settings a state must hold: ratios in range, a block of at least
-  // the shortest splice at the rate, overlap 0 ... 0.49, crossfade 0 ... 1,
+  // the shortest splice at the rate, overlap 0 ... 0.49 with a hop of a frame at least, crossfade 0 ... 1,
   // a pitch range above 0 and rising, a measure and a material of the table.
   static bool StateOk(const StretchState& s, int rate);
 

@@ -100,7 +100,7 @@ HRESULT CStretchEngine::Rebuild(const StretchSettings& s, IStretchRatioSource* s
   m_nLongest = (int)(s.nRate / s.dLowPitch);
   m_nShortest = (int)(s.nRate / s.dHighPitch);
   m_nBlock = (int)(s.nRate / s.dBlockRate);
-  m_nHop = (int)(m_nBlock * s.dOverlap);
+  m_nHop = std::max(1, (int)(m_nBlock * s.dOverlap));
   m_dPitch = std::pow(2.0, s.dTranspose / 12.0);
   m_dRatio = s.dTimeRatio * m_dPitch;
   m_dWork = m_dRatio;

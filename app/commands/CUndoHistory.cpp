@@ -39,6 +39,19 @@ void CUndoHistory::WriteMaxSteps(int nMax) {
   key.SetDword(kMaxSteps, (DWORD)nMax);
 }
 
+BOOL CUndoHistory::AddDone(CUndoAction* pAction, BOOL bDone) {
+  if (!bDone) {
+    delete pAction;
+    return FALSE;
+  }
+  if (!Add(pAction)) {
+    pAction->Undo();
+    delete pAction;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL CUndoHistory::Add(CUndoAction* pAction) {
   while (GetSize() > m_nPos) {
     CUndoAction* p = GetAt(m_nPos);

@@ -21,6 +21,10 @@ class CUndoHistory : public CWArray<CUndoAction*> {
   // Takes an action that has just been done: the redo tail goes, the oldest
   // action goes when the bound is reached. Always TRUE.
   BOOL Add(CUndoAction* pAction);
+  // A new action's first doing, bDone its result: a done action is added;
+  // one that failed, or that cannot be added (undone first), is deleted and
+  // the result is FALSE.
+  BOOL AddDone(CUndoAction* pAction, BOOL bDone);
   BOOL RemoveOldest();
   void Clear();
   BOOL GetUndoIndex(int* pnIndex) const;

@@ -1,6 +1,7 @@
 #include "CTarvConsoleControl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -16,7 +17,11 @@ CTarvConsoleControl::CTarvConsoleControl() { m_strName.Empty(); }
 
 CTarvConsoleControl::~CTarvConsoleControl() = default;
 
-int CTarvConsoleControl::RecordValue(float value) { return (int)std::ceil(value); }
+int CTarvConsoleControl::RecordValue(float value) {
+  const float up = std::ceil(value);
+  if (!(up == up)) return 0;
+  return up >= 2147483520.0f ? INT_MAX : up <= -2147483648.0f ? INT_MIN : (int)up;
+}
 
 ITarvControlStrip* CTarvConsoleControl::GetTarvStrip() { return dynamic_cast<ITarvControlStrip*>(m_pStrip); }
 

@@ -62,16 +62,8 @@ BOOL CCloneTrack::Undo() {
 }
 
 BOOL CCloneTrack::DoUndoable(CCloneTrack* p) {
-  if (!p->Do()) {
-    delete p;
-    return FALSE;
-  }
-  if (!p->m_pDoc->GetUndoHistory().Add(p)) {
-    p->Undo();
-    delete p;
-    return FALSE;
-  }
-  return TRUE;
+  CUndoHistory& history = p->m_pDoc->GetUndoHistory();
+  return history.AddDone(p, p->Do());
 }
 
 BOOL CloneCurrentTrack(CTarvelinDoc* pDoc, BOOL bEvents, BOOL bProperties, int nDest) {

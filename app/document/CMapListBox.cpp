@@ -90,6 +90,17 @@ void CMapListBox::FinishRow(CDC* pDC, const DRAWITEMSTRUCT* dis) {
   if (dis->itemState & ODS_FOCUS) pDC->DrawFocusRect(&dis->rcItem);
 }
 
+void CMapListBox::DrawStringRow(const DRAWITEMSTRUCT* dis) {
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  PrepareRow(dc, dis);
+  if ((int)dis->itemID >= 0 && (int)dis->itemID < GetCount()) {
+    CString text;
+    GetText((int)dis->itemID, text);
+    DrawTabbedText(dc, dis->rcItem, text);
+  }
+  FinishRow(dc, dis);
+}
+
 void ApplyMapRowSelection(CTarvelinDoc* pDoc, const CListBox& list, int nCount, const std::function<LONG(int)>& tickOf,
                           CView* pSender) {
   CSeq* seq = pDoc ? pDoc->GetSeq() : nullptr;

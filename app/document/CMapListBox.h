@@ -43,6 +43,8 @@ class CMapListBox : public CListBox {
   static void DrawTabbedText(CDC* pDC, const RECT& r, LPCSTR text);
   // The focus rectangle of the focused row.
   static void FinishRow(CDC* pDC, const DRAWITEMSTRUCT* dis);
+  // A row of a list that keeps its texts, drawn whole as above.
+  void DrawStringRow(const DRAWITEMSTRUCT* dis);
 
   UINT m_nEnterCmd, m_nInsertCmd, m_nDeleteCmd;
 

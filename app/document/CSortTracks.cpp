@@ -6,13 +6,10 @@
 
 #include "AfxMsgBox.h"
 #include "CCommand.h"
-#include "CPlaybackSuspend.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
-#include "CUndoHistory.h"
-#include "DocHints.h"
 
 namespace {
 constexpr int kTracks = 256;
@@ -48,9 +45,7 @@ bool Better(CTarvelinDoc* pDoc, int eSortBy, int eOrder, int q, int p) {
 }
 }  // namespace
 
-CSortTracks::CSortTracks(CTarvelinDoc* pDoc, const int16_t* pTable) : m_pDoc(pDoc), m_nState(StateNew) {
-  std::memcpy(m_table, pTable, sizeof m_table);
-}
+CSortTracks::CSortTracks(CTarvelinDoc* pDoc, const int16_t* pTable) : CMoveTrack(pDoc, pTable) {}
 
 LPCSTR CSortTracks::GetName() { return CCommand::NameFromMenu(kSortCommand); }
 
@@ -68,49 +63,11 @@ void CSortTracks::MakeTable(CTarvelinDoc* pDoc, int eSortBy, int eOrder, int16_t
   for (int p = 0; p < kTracks; p++) pTable[pos[p]] = (int16_t)p;
 }
 
-BOOL CSortTracks::Renumber(const int16_t* pTable, int nNewState) {
-  CSeq* seq = m_pDoc->GetSeq();
-  {
-    CPlaybackSuspend suspend(seq);
-    // Out of the way first, so that no two tracks ever share a number.
-    for (int i = 0; i < kTracks; i++)
-      if (pTable[i] != i)
-        if (CTrack* t = seq->GetTrack(i)) t->SetNumber(i + kTracks);
-    for (int i = 0; i < kTracks; i++)
-      if (pTable[i] != i)
-        if (CTrack* t = seq->GetTrack(i + kTracks)) t->SetNumber(pTable[i]);
-  }
-  int hint[kTracks];
-  for (int i = 0; i < kTracks; i++) hint[i] = pTable[i];
-  m_pDoc->NotifyViews(nullptr, HINT_TRACKS_RENUMBERED, (LPARAM)hint);
-  m_nState = nNewState;
-  return TRUE;
-}
-
-BOOL CSortTracks::Undo() {
-  int16_t inverse[kTracks];
-  for (int i = 0; i < kTracks; i++) inverse[m_table[i]] = (int16_t)i;
-  return Renumber(inverse, StateUndone);
-}
-
-BOOL CSortTracks::DoUndoable(CSortTracks* p) {
-  if (!p->Redo()) {
-    delete p;
-    return FALSE;
-  }
-  if (!p->m_pDoc->GetUndoHistory().Add(p)) {
-    p->Undo();
-    delete p;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL SortTracks(CTarvelinDoc* pDoc, int eSortBy, int eOrder) {
   int16_t table[kTracks];
   CSortTracks::MakeTable(pDoc, eSortBy, eOrder, table);
   CSortTracks* p = new (std::nothrow) CSortTracks(pDoc, table);
-  if (!p || !CSortTracks::DoUndoable(p)) {
+  if (!p || !CMoveTrack::DoUndoable(p)) {
     AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }

@@ -1,39 +1,25 @@
-// Track > Sort: renumbers every track by a key. The action keeps the table
-// of new numbers (entry i: the new number of the track numbered i); undo
-// renumbers by its inverse.
+// Track > Sort: renumbers every track by a key, as one renumbering action
+// (its map is the table of new numbers) under the command's own name.
 #pragma once
 
 #include <cstdint>
 
-#include "CUndoAction.h"
+#include "CMoveTrack.h"
 
 class CTarvelinDoc;
 
-class CSortTracks : public CUndoAction {
+class CSortTracks : public CMoveTrack {
  public:
-  enum { StateNew = 0, StateDone = 1, StateUndone = 2 };
   enum ESortBy { ByName, ByMuted, ByArchived, BySelected, BySize, ByPort, ByChannel };
   enum EOrder { Descending, Ascending };
 
   CSortTracks(CTarvelinDoc* pDoc, const int16_t* pTable);
 
   LPCSTR GetName() override;
-  BOOL CanUndo() override { return m_nState == StateDone; }
-  BOOL CanRedo() override { return m_nState == StateUndone; }
-  BOOL Undo() override;
-  BOOL Redo() override { return Renumber(m_table, StateDone); }
-  static BOOL DoUndoable(CSortTracks* pAction);
 
   // The renumbering table of a sort of the document's tracks; tracks come
   // before empty numbers in either order.
   static void MakeTable(CTarvelinDoc* pDoc, int eSortBy, int eOrder, int16_t* pTable);
-
-  CTarvelinDoc* m_pDoc;
-  int m_nState;
-  int16_t m_table[256];
-
- private:
-  BOOL Renumber(const int16_t* pTable, int nNewState);
 };
 
 // Sorts the document's tracks as one undoable action; FALSE (with a

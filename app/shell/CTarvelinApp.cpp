@@ -11,6 +11,7 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CTempoViewFactory.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
 
@@ -126,6 +127,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterAudioViewFactories(r);
     RegisterPianoRollViewFactories(r);
     RegisterMapViewFactories(r);
+    RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
   });
   InstallFrameControls();

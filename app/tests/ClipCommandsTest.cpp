@@ -212,6 +212,7 @@ TEST_F(ClipCommandsTest, CombineJoinsClipsOfSeveralTracksOnTheFirst) {
   CStream* linked = b->Clone(T(2), CStream::CloneLinked);
   Select({a, b});
   Run(ID_CLIPS_COMBINE);
+  ASSERT_EQ(1, T(1)->GetClipCount());
   EXPECT_EQ((std::vector<std::vector<LONG>>{{2 * tpq, 4 * tpq, 6 * tpq}}), ClipsOf(1));
   EXPECT_TRUE(ClipsOf(3).empty());
   EXPECT_EQ((std::vector<std::vector<LONG>>{{4 * tpq}}), ClipsOf(2)) << "the linked clip keeps its events";

@@ -231,6 +231,39 @@ TEST(ConsoleGroups, RelativeMembersMoveByEqualRatios) {
   }
 }
 
+TEST(ConsoleGroups, WhenAMemberLeavesTheOthersWidenAgainAndItGetsItsWidgetRangeBack) {
+  struct Case {
+    CBaseConsoleGroupMgr::EGroupType type;
+    Range remaining;
+  } cases[] = {{CBaseConsoleGroupMgr::Absolute, {0, 127}}, {CBaseConsoleGroupMgr::Relative, {0, 127}}};
+  for (const Case& c : cases) {
+    CCountingGroup g(c.type);
+    CEchoFader a(0, 127, 64), b(0, 127, 32);
+    Join(g, a);
+    Join(g, b);
+    EXPECT_NE(NormalRange(&b), Range(0, 127)) << c.type;
+    EXPECT_TRUE(g.RemoveControl(&a, TRUE));
+    a.SetGroup(nullptr);
+    EXPECT_EQ(NormalRange(&a), Range(0, 127)) << c.type;
+    EXPECT_EQ(NormalRange(&b), c.remaining) << c.type;
+    g.RemoveControl(&b, FALSE);
+  }
+  // Ranges that all run downwards are turned round.
+  CCountingGroup g(CBaseConsoleGroupMgr::Custom);
+  CEchoFader a(0, 127, 64), b(0, 127, 32);
+  a.SetNormalRange(100, 20);
+  b.SetNormalRange(90, 0);
+  Join(g, a);
+  Join(g, b);
+  g.AlignDirections();
+  EXPECT_EQ(NormalRange(&a), Range(20, 100));
+  EXPECT_EQ(NormalRange(&b), Range(0, 90));
+  g.AlignDirections();   // one runs upwards now: nothing changes
+  EXPECT_EQ(NormalRange(&a), Range(20, 100));
+  g.RemoveControl(&a, FALSE);
+  g.RemoveControl(&b, FALSE);
+}
+
 TEST(ConsoleGroups, AMemberOfASingleValueRangeGoesToItsStart) {
   CCountingGroup g(CBaseConsoleGroupMgr::Custom);
   CEchoFader a(0, 127, 64), b(0, 127, 10);
@@ -442,6 +475,8 @@ TEST_F(ConsoleGroupBlock, HostileBlocksStopAtTheirEndAndJoinNothingThatDoesNotFi
       {"a header cut short", std::vector<BYTE>(twoFit.begin(), twoFit.begin() + 20), 0, 0, 0},
       {"the last record cut short", std::vector<BYTE>(twoFit.begin(), twoFit.end() - 1), 0, 0, 0},
       {"ids that do not exist", Block(0, 1, 2, {{9999, 1, 0, 1, 2}, {541, -7, 77, 1, 2}}), 0, 68, 0},
+      {"ranges that are no number", Block(0, 1, 2, {{541, 1, 0, NAN, 2}, {542, 0, 4, 1, INFINITY}}), 0, 68, 0},
+      {"a huge range joins as it is", Block(0, 1, 1, {{541, 1, 0, -1e30f, 1e30f}}), 0, 48, 1},
       {"a block inside a longer blob", twoFit, (UINT)twoFit.size() + 40, 68, 2},
   };
   for (Case& c : cases) {

@@ -41,6 +41,52 @@ BOOL RegistryOn(CRegKey& key, LPCSTR name, int def) { return (int)key.GetDword(n
 
 // The stretches of [from, to) left after taking out others.
 using Ranges = std::vector<std::pair<LONG, LONG>>;
+
+// The ink of a clip's miniature gathered as a monochrome picture (0 bits
+// ink, rows of whole 16-bit words) and laid onto the pane in two blits: the
+// ink pixels cleared to black, then the ink colour ORed in. Hundreds of
+// thousands of events cost one bitmap per clip instead of a fill each.
+class CInkMask {
+ public:
+  void Begin(int x0, int y0, int w, int h) {
+    m_x0 = x0;
+    m_y0 = y0;
+    m_w = std::max(0, w);
+    m_h = std::max(0, h);
+    m_stride = (m_w + 15) / 16 * 2;
+    m_bits.assign((size_t)m_stride * m_h, 0xFF);
+    m_bInk = FALSE;
+  }
+  void Fill(const CRect& r) {
+    const int left = std::max<int>(r.left - m_x0, 0), right = std::min<int>(r.right - m_x0, m_w);
+    const int top = std::max<int>(r.top - m_y0, 0), bottom = std::min<int>(r.bottom - m_y0, m_h);
+    for (int y = top; y < bottom; ++y) {
+      BYTE* row = m_bits.data() + (size_t)y * m_stride;
+      for (int x = left; x < right; ++x) row[x >> 3] &= (BYTE)~(0x80 >> (x & 7));
+    }
+    m_bInk = m_bInk || (left < right && top < bottom);
+  }
+  void Draw(CDC* pDC, COLORREF ink) {
+    if (!m_bInk) return;
+    CBitmap bmp;
+    CDC mem;
+    if (!bmp.CreateBitmap(m_w, m_h, 1, 1, m_bits.data()) || !mem.CreateCompatibleDC(pDC)) return;
+    CBitmap* old = mem.SelectObject(&bmp);
+    const COLORREF oldText = pDC->SetTextColor(RGB(0, 0, 0)), oldBk = pDC->SetBkColor(RGB(255, 255, 255));
+    pDC->BitBlt(m_x0, m_y0, m_w, m_h, &mem, 0, 0, SRCAND);
+    pDC->SetTextColor(ink);
+    pDC->SetBkColor(RGB(0, 0, 0));
+    pDC->BitBlt(m_x0, m_y0, m_w, m_h, &mem, 0, 0, SRCPAINT);
+    pDC->SetTextColor(oldText);
+    pDC->SetBkColor(oldBk);
+    mem.SelectObject(old);
+  }
+
+ private:
+  int m_x0 = 0, m_y0 = 0, m_w = 0, m_h = 0, m_stride = 0;
+  std::vector<BYTE> m_bits;
+  BOOL m_bInk = FALSE;
+};
 void Subtract(Ranges& set, LONG from, LONG to) {
   Ranges out;
   for (auto [a, b] : set) {
@@ -404,6 +450,9 @@ void CClipsView::DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r) {
   // of the previous one draws that one's line again instead of its own.
   int lastColumn = INT_MIN;
   CRect last;
+  static CInkMask mask;
+  const int left = std::max<int>(0, r.left), right = std::min<int>(width + 1, r.right);
+  mask.Begin(left, i.top, right - left, h);
   for (int n = first; n < count; ++n) {
     LONG t = 0;
     const CEvent* e = pClip->GetEventRef(n, &t);
@@ -414,7 +463,7 @@ void CClipsView::DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r) {
       case CEvent::Note: {
         const int y = i.bottom - MulDiv(h, e->GetKey() & 127, 128);
         const int x2 = TimeToX(t + e->GetNoteDuration() - m_nOrigin);
-        pDC->FillSolidRect(x, y, std::max(1, x2 - x), 1, ink);
+        mask.Fill(CRect(x, y, x + std::max(1, x2 - x), y + 1));
         continue;
       }
       case CEvent::Audio: DrawWave(pDC, pClip, n, r); continue;
@@ -433,8 +482,9 @@ void CClipsView::DrawClipContents(CDC* pDC, CStream* pClip, const CRect& r) {
       last = CRect(x, top, x + 1, i.bottom);
       lastColumn = x;
     }
-    pDC->FillSolidRect(&last, ink);
+    mask.Fill(last);
   }
+  mask.Draw(pDC, ink);
   pDC->SetBkColor(oldBk);
 }
 
@@ -480,13 +530,15 @@ void CClipsView::DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r) 
     return;
   }
   if (!pairs) return;
-  const COLORREF ink = pDC->GetTextColor();
   const int mid = w.top + (w.bottom - w.top) / 2, g = w.bottom - w.top;
+  std::vector<RECT>& columns = m_waveColumns;
+  columns.resize((size_t)w.Width());
   for (int x = 0; x < w.Width(); ++x) {
     const int y1 = mid - (int)(((long long)pairs[2 * x] * g) >> 32);
     const int y2 = mid - (int)(((long long)pairs[2 * x + 1] * g) >> 32);
-    pDC->FillSolidRect(w.left + x, std::min(y1, y2), 1, std::abs(y2 - y1), ink);
+    columns[(size_t)x] = RECT{w.left + x, std::min(y1, y2), w.left + x + 1, std::max(y1, y2)};
   }
+  pDC->AfxFillRects(columns.data(), (int)columns.size(), pDC->GetTextColor());
 }
 
 void CClipsView::OnTimer(UINT_PTR id) {

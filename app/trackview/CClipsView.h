@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "AfxGdi.h"
 #include "CGdiObject.h"
@@ -157,4 +158,5 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   CSize m_bandSize;
   COLORREF m_bandColor = 0;
   CTextWidthCache m_textWidths;
+  std::vector<RECT> m_waveColumns;  // one waveform's columns, reused
 };

@@ -1,5 +1,6 @@
 // Combine: every selected clip's events go into one new clip on the track
-// of the first clip visited, and the old clips go. The new clip has events
+// of the first selected clip (lowest track, earliest start), and the old
+// clips go. The new clip has events
 // of its own (clips that were linked to a combined one keep theirs) and is
 // the selection afterwards. No script form.
 #pragma once
@@ -21,5 +22,7 @@ class CCmdMergeClips : public CCommand, public IForEachStream {
 
  private:
   CStream* m_pCombined = nullptr;
+  CStream* m_pFirst = nullptr;
+  BOOL m_bFinding = FALSE;
   CDuperSwapper* m_pSnapshot = nullptr;  // not owned
 };

@@ -149,6 +149,16 @@ class CTrackView : public CView {
   void OnSize(UINT type, int cx, int cy) override;
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+  // The track drag (a press on a name cell).
+  void OnLButtonDown(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnCancelMode();
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // The column id under a client x; -1 past the last column.
+  int ColumnIdAt(int x) const;
   void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -163,8 +173,11 @@ class CTrackView : public CView {
   BOOL m_bSelectAll = FALSE;
   BOOL m_bSweeping = FALSE;
   int m_nSweepAnchor = 0;
-  int m_nDragState = 0;
+  int m_nDragState = 0;  // 0 none, 1 pending, 2 dragging
   int m_nDragTrack = -1;
+  CRect m_rcDrag;        // the drag frame, client coordinates
+  CPoint m_ptDragPress;
+  int m_nDragColumnX = 0;  // the pressed column, in characters
   int m_nSpinY = -1;
   BOOL m_bMouseDown = FALSE;
   BOOL m_bLassoKey = FALSE;
@@ -181,6 +194,10 @@ class CTrackView : public CView {
 
  private:
   CTrackViewFrame* GetTrackFrame() const;
+  void DrawDragFrame();
+  void StartTrackDrag();
+  void EndTrackDrag(BOOL bDrop);
+  void SetHoverCursor(CPoint p);
   void CreateViewFont();
   void InstallCommands();
   void PostToFrame(UINT nId, int nCode);

@@ -394,3 +394,28 @@ TEST_F(Chunk, AReadMakesNoMoreWidgetsThanItsCapAndFailsPastIt) {
     f.Detach();
   }
 }
+
+TEST_F(Chunk, AWriteThatFailsInAChildGoesBackToTheClustersStart) {
+  CWCluster* c = MakeCluster(0, 0, 100, 100);
+  c->SetTrack(nullptr);
+  Make(kKindKnob, 0, 127, c)->SetTrack(nullptr);
+  std::string whole = Save(c);
+  // A file that cannot grow past its block: the child's write runs out in
+  // its last byte or in its record, or the cluster's own header does.
+  struct Case {
+    size_t room;
+    bool backAtStart;
+  } cases[] = {{whole.size() - 1, true}, {20 + 196 + 36 + 4 + 30, true}, {10, false}};
+  for (const Case& k : cases) {
+    std::vector<BYTE> block(k.room, 0);
+    CMemFile f(block.data(), (UINT)k.room, 0);
+    EXPECT_FALSE(c->Save(&f)) << k.room;
+    if (k.backAtStart) {
+      EXPECT_EQ(f.GetPosition(), 0u) << k.room;
+    }
+    f.Detach();
+  }
+  CMemFile roomy;
+  EXPECT_TRUE(c->Save(&roomy));
+  EXPECT_EQ(roomy.GetLength(), whole.size());
+}

@@ -173,6 +173,7 @@ TEST(StretchEngine, RefusesWhatItCannotRunAndKeepsWhatItHad) {
       {"block of 22 frames", [](CStretch* s) { return s->put_BlockRate(2000); }},
       {"overlap -0.01", [](CStretch* s) { return s->put_OverlapRatio(-0.01); }},
       {"overlap 0.5", [](CStretch* s) { return s->put_OverlapRatio(0.5); }},
+      {"overlap 0: no hop", [](CStretch* s) { return s->put_OverlapRatio(0); }},
       {"crossfade 1.01", [](CStretch* s) { return s->put_CrossfadeRatio(1.01); }},
       {"crossfade -0.1", [](CStretch* s) { return s->put_CrossfadeRatio(-0.1); }},
       {"lowest pitch 0", [](CStretch* s) { return s->SetPitchRange(0, 1000); }},

@@ -322,8 +322,10 @@ UINT CBaseConsoleGroupMgr::LoadBlock(const BYTE* pBuffer, UINT nLeft) {
   const BYTE* p = pBuffer + kBlockHeader;
   for (int32_t i = 0; i < count; ++i, p += kMemberRecord) {
     CBaseConsoleControl* c = m_pView ? m_pView->FindStripControl(GetInt(p + 8), GetInt(p), GetInt(p + 4)) : nullptr;
-    if (!c) continue;
-    c->SetNormalRange(GetFloat(p + 12), GetFloat(p + 16));
+    const float start = GetFloat(p + 12), end = GetFloat(p + 16);
+    // A range that is no number cannot be mapped through: the member stays out.
+    if (!c || !std::isfinite(start) || !std::isfinite(end)) continue;
+    c->SetNormalRange(start, end);
     c->SetGroupColor(m_crColor);
     c->SetGroup(this);
     m_members.AddTail(c);

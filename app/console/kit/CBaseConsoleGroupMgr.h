@@ -72,7 +72,8 @@ public:
   // Reads a block from the nLeft bytes left of its blob; the bytes it takes.
   // The block must fit whole (28 + 20 n bytes): one that does not is
   // skipped whole (the rest of the blob is taken, nothing joins). A member
-  // whose control no longer exists is passed over.
+  // whose control no longer exists, or whose range is not a number, is
+  // passed over.
   UINT LoadBlock(const BYTE* pBuffer, UINT nLeft);
 
   CTypedPtrList<CPtrList, CBaseConsoleControl*> m_members{10};

@@ -1,6 +1,7 @@
 #include "CBaseManageGroupsDlg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "CBaseConsoleControl.h"
@@ -40,11 +41,21 @@ void CBaseManageGroupsDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_GROUP_MEMBERS, m_list);
 }
 
+namespace {
+
+// A value shown as an integer: truncated, and kept inside int's range.
+int Whole(float v) {
+  if (!(v == v)) return 0;
+  return v >= 2147483520.0f ? INT_MAX : v <= -2147483648.0f ? INT_MIN : (int)v;
+}
+
+}  // namespace
+
 CString CBaseManageGroupsDlg::LineOf(const CGroupMemberValues* v) {
   CString name;
   if (v->m_pControl) v->m_pControl->GetName(name);
   CString line;
-  line.Format("%s\t%d\t%d", name.GetString(), (int)v->m_fStart, (int)v->m_fEnd);
+  line.Format("%s\t%d\t%d", name.GetString(), Whole(v->m_fStart), Whole(v->m_fEnd));
   return line;
 }
 
@@ -159,7 +170,7 @@ void CBaseManageGroupsDlg::OnSelChange() {
   if (m_nCurrent == -1) return;
   m_pCurrent = reinterpret_cast<CGroupMemberValues*>(m_list.GetItemData(m_nCurrent));
   if (!m_pCurrent) return;
-  ShowEdits((int)m_pCurrent->m_fStart, (int)m_pCurrent->m_fEnd);
+  ShowEdits(Whole(m_pCurrent->m_fStart), Whole(m_pCurrent->m_fEnd));
   m_bEditsChanged = FALSE;
 }
 
@@ -181,7 +192,7 @@ void CBaseManageGroupsDlg::OnSwap() {
   m_pCurrent->m_fStart = e;
   m_pCurrent->m_fEnd = s;
   m_pCurrent->m_fValue = e - v + s;
-  ShowEdits((int)m_pCurrent->m_fStart, (int)m_pCurrent->m_fEnd);
+  ShowEdits(Whole(m_pCurrent->m_fStart), Whole(m_pCurrent->m_fEnd));
   m_bEditsChanged = FALSE;
   ReplaceLine(m_nCurrent, m_pCurrent);
 }

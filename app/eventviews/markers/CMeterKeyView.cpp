@@ -36,15 +36,7 @@ void OutOfMemory() {
 CMeterKeyListBox::CMeterKeyListBox() : CMapListBox(ID_METERKEY_CHANGE, ID_METERKEY_INSERT, ID_METERKEY_DELETE) {}
 
 void CMeterKeyListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  if (dis->CtlID != IDC_METERKEY_LIST) return;
-  CDC* dc = CDC::FromHandle(dis->hDC);
-  PrepareRow(dc, dis);
-  if ((int)dis->itemID >= 0 && (int)dis->itemID < GetCount()) {
-    CString text;
-    GetText((int)dis->itemID, text);
-    DrawTabbedText(dc, dis->rcItem, text);
-  }
-  FinishRow(dc, dis);
+  if (dis->CtlID == IDC_METERKEY_LIST) DrawStringRow(dis);
 }
 
 CMeterKeyView::CMeterKeyView() { InstallCommands(); }

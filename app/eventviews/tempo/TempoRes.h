@@ -52,3 +52,8 @@
 // Strings.
 #define IDS_DRAW_TEMPOS 16543
 #define IDS_TEMPO_TITLE 17227
+
+// The tools' cursors.
+#define IDC_TEMPO_LASSOZOOM 3171
+#define IDC_TEMPO_PENCIL 3172
+#define IDC_TEMPO_ERASER 3173
