@@ -284,16 +284,22 @@ BOOL CSharedBitmap::LoadFile(const char* path) {
 // ---------------------------------------------------------------------------
 // Drawing
 
+namespace {
+// The picture at w x h (the natural-size marker standing for its own
+// size); null when empty or below one pixel.
+QImage Sized(const CSharedBitmap::CImp* p, int w, int h) {
+  if (!p) return {};
+  if (w == CSharedBitmap::kNatural) w = p->image.width();
+  if (h == CSharedBitmap::kNatural) h = p->image.height();
+  if (w < 1 || h < 1) return {};
+  if (w == p->image.width() && h == p->image.height()) return p->image;
+  return p->image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+}  // namespace
+
 void CSharedBitmap::Draw(CDC* dc, int x, int y, int w, int h) const {
-  if (!m_p) return;
-  const QImage& image = m_p->image;
-  if (w == kNatural) w = image.width();
-  if (h == kNatural) h = image.height();
-  if (w < 1 || h < 1) return;
-  if (w == image.width() && h == image.height())
-    dc->AfxDrawImage(x, y, image);
-  else
-    dc->AfxDrawImage(x, y, image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  QImage image = Sized(m_p.get(), w, h);
+  if (!image.isNull()) dc->AfxDrawImage(x, y, image);
 }
 
 void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) const {
@@ -305,16 +311,10 @@ void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) c
 }
 
 void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
-  if (!m_p) return;
-  const QImage& image = m_p->image;
-  if (w == kNatural) w = image.width();
-  if (h == kNatural) h = image.height();
-  if (w < 1 || h < 1) return;
-  QImage copy = (w == image.width() && h == image.height()
-                     ? image
-                     : image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation))
-                    .convertToFormat(QImage::Format_ARGB32);
-  QRgb key = image.pixel(0, 0) | 0xFF000000u;
+  QImage sized = Sized(m_p.get(), w, h);
+  if (sized.isNull()) return;
+  QImage copy = sized.convertToFormat(QImage::Format_ARGB32);
+  QRgb key = m_p->image.pixel(0, 0) | 0xFF000000u;
   for (int row = 0; row < copy.height(); ++row) {
     QRgb* p = reinterpret_cast<QRgb*>(copy.scanLine(row));
     for (int col = 0; col < copy.width(); ++col)
