@@ -32,6 +32,7 @@
 #include "CTarvelinDocTemplate.h"
 #include "CTimeRulerView.h"
 #include "CTrack.h"
+#include "PianoRollBench.h"
 #include "ScreenColors.h"
 #include "SeqRecordSwitches.h"
 #include "TarvelinRes.h"
@@ -52,27 +53,16 @@ struct PlainNote {
   int key, dur;
 };
 
-struct Roll {
-  CTarvelinDoc* doc = nullptr;
-  CPianoRollViewFrame* frame = nullptr;
+struct Roll : PianoRollBenchSong {
   CPianoRollView* grid = nullptr;
   std::vector<PlainNote> notes;  // the same notes, by start
-  CBaseAppViewFactory::Registry registry;
 };
 
 Roll& TheRoll() {
   static Roll r = [] {
     Roll r;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    // The application's recording flag is the recording display's switch.
-    static CTarvelinApp* app = new CTarvelinApp;
-    app->CreateScreenFonts(8, 0, 600);
-    SetSongFrameAndView(nullptr, nullptr);
-    r.doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    CSeq* seq = r.doc->GetSeq();
-    seq->SetTimebase(kTimebase);
-    CTrack* t = CTrack::Create(seq, 0);
+    OpenBenchSong(r, kTimebase);
+    CTrack* t = r.track;
     // Half the notes over all measures, half packed into 100 of them.
     std::vector<PlainNote> all;
     all.reserve(kNotes);
@@ -98,14 +88,7 @@ Roll& TheRoll() {
     }
     t->SortClips();
     r.notes = all;
-    r.registry = {{ID_VIEW_PIANOROLL, CPianoRollViewFactory::GetInstance()}};
-    CBaseAppViewFactory::InitAll(&r.registry);
-    OpenViewOfKind(r.doc, ID_VIEW_PIANOROLL);
-    CBaseAppView* v = CPianoRollViewFactory::GetInstance()->FindView(r.doc);
-    r.frame = dynamic_cast<CPianoRollViewFrame*>(v->GetFrame());
-    r.frame->ShowWindow(SW_SHOW);
-    r.frame->MoveWindow(0, 0, kWidth + 300, kHeight + 300);
-    AfxPumpMessages();
+    OpenBenchRoll(r, kWidth + 300, kHeight + 300);
     r.grid = r.frame->GetGrid();
     r.grid->MoveWindow(200, 60, kWidth, kHeight);
     r.frame->SetVerticalZoom(3);

@@ -164,4 +164,33 @@ TEST_F(ClipPropertiesTest, TheDefaultBoxOnOneClip) {
   EXPECT_EQ(steps, Steps());
 }
 
+TEST_F(ClipPropertiesTest, TheDialogAsItShowsOneClipAndSeveral) {
+  CStream* a = AddClip(T(1), 4 * tpq, 8 * tpq, "Verse");
+  a->Clone(T(3), CStream::CloneLinked);
+  CStream* b = AddClip(T(2), 6 * tpq, 9 * tpq, "Bridge");
+  // The dialog's fields as the program's screen fonts size them, whichever
+  // test ran before.
+  const int aveChar = g_nAveCharWidth, line = g_nLineHeight;
+  g_nAveCharWidth = 7;
+  g_nLineHeight = 16;
+  struct Case {
+    std::vector<CStream*> clips;
+    const char* file;
+  };
+  for (const Case& k : {Case{{a}, "/clip-properties-one.png"}, Case{{a, b}, "/clip-properties-several.png"}}) {
+    SCOPED_TRACE(k.file);
+    CTrkEvtSelection* sel = m_doc->GetSelection();
+    sel->SelectNone();
+    for (CStream* c : k.clips) sel->SelectStream(c);
+    QImage img;
+    Open([&](CDialog* d) {
+      d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      img = d->AfxGrab();
+    }, IDCANCEL);
+    EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + k.file, 8, 40), "");
+  }
+  g_nAveCharWidth = aveChar;
+  g_nLineHeight = line;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "CMemFile.h"
 #include "CNoteTool.h"
 #include "CSnapGrid.h"
+#include "CValueTool.h"
 #include "DocCommandTestSupport.h"
 #include "IZoomControl.h"
 #include "PianoRollRes.h"
@@ -165,6 +166,16 @@ TEST_F(PianoRollFrameTest, TheControllerBoxesReachTheControllerPaneFromAnyFocus)
   EXPECT_EQ(IDC_PROLL_CTRL_CHANNEL, m_frame->GetCombo(2).GetDlgCtrlID());
 }
 
+// The frame's tool index of the controller pane's value tool; 0 for none.
+static int ValueToolIndex(CTool* t) {
+  if (dynamic_cast<CValueToolSelect*>(t)) return 5;
+  if (dynamic_cast<CValueToolDraw*>(t)) return 6;
+  if (dynamic_cast<CValueToolErase*>(t)) return 7;
+  if (dynamic_cast<CValueToolScrub*>(t)) return 8;
+  if (dynamic_cast<CValueToolLine*>(t)) return 9;
+  return 0;
+}
+
 TEST_F(PianoRollFrameTest, ToolsGoToBothPanesAndCheckTheirButton) {
   ASSERT_NE(nullptr, Open());
   const struct {
@@ -174,7 +185,7 @@ TEST_F(PianoRollFrameTest, ToolsGoToBothPanesAndCheckTheirButton) {
   for (const auto& t : tools) {
     ASSERT_TRUE(doccmdtest::RunCmd(m_frame, t.id));
     EXPECT_EQ(t.index, m_frame->GetToolIndex());
-    EXPECT_EQ(t.index, m_frame->GetControllerView()->m_nTool);
+    EXPECT_EQ(t.index, ValueToolIndex(m_frame->GetControllerView()->GetTool()));
     for (const auto& other : tools)
       EXPECT_EQ(other.id == t.id ? 1 : 0, doccmdtest::Update(m_frame, other.id).nCheck) << t.id << " " << other.id;
   }

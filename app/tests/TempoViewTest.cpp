@@ -188,6 +188,30 @@ TEST_F(TempoViewTest, TheVerticalZoomStepsAndStopsAtItsEnds) {
   EXPECT_EQ(Graph()->GetScale(), 100);
 }
 
+TEST_F(TempoViewTest, AFrameTooShortHidesTheVerticalControlsButTheKeysStillZoom) {
+  ASSERT_NE(nullptr, OpenFrame(900, 150));
+  CWnd* lasso = m_frame->Button(CTempoViewFrame::BTN_LASSO);
+  ASSERT_NE(nullptr, lasso);
+  CRect r;
+  lasso->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 0) << "no room for the vertical zoom controls";
+  EXPECT_EQ(r.Height(), 0);
+  Graph()->SetVerticalScale(10);
+  Graph()->OnKeyDown('I', 1, 0);
+  AfxPumpMessages();
+  EXPECT_EQ(Graph()->GetScale(), 8);
+  Graph()->OnKeyDown('O', 1, 0);
+  AfxPumpMessages();
+  EXPECT_EQ(Graph()->GetScale(), 10);
+  Graph()->OnKeyDown('U', 1, 0);
+  EXPECT_EQ(Graph()->GetScale(), 8) << "zoom back";
+  // Tall enough, the controls stand below the vertical bar.
+  m_frame->MoveWindow(0, 0, 900, 600);
+  AfxPumpMessages();
+  lasso->GetWindowRect(&r);
+  EXPECT_GT(r.Height(), 0);
+}
+
 TEST_F(TempoViewTest, LineDownPassesTheBottomLimitPageDownStopsThere) {
   // Client height 100 at scale 10: page 1000, line 200, bottom limit B 1001.
   struct Case {

@@ -120,10 +120,32 @@ public:
   }
 };
 
-class OwnerDrawCombo : public QComboBox {
+// A combo box that tells its owner when its list opens and closes.
+class NotifyingCombo : public QComboBox {
 public:
-  OwnerDrawCombo(AfxWindow* win, QWidget* parent) : QComboBox(parent), w(win) {}
+  NotifyingCombo(AfxWindow* win, QWidget* parent) : QComboBox(parent), w(win) {}
   AfxWindow* w;
+  void showPopup() override {
+    if (AfxIsLive(w)) Notify(w, CBN_DROPDOWN);
+    open = true;
+    QComboBox::showPopup();
+  }
+  // Qt also hides a list that is not open (a box being disabled): only a
+  // list that opened tells that it closed.
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (!open) return;
+    open = false;
+    if (AfxIsLive(w)) Notify(w, CBN_CLOSEUP);
+  }
+
+private:
+  bool open = false;
+};
+
+class OwnerDrawCombo : public NotifyingCombo {
+public:
+  OwnerDrawCombo(AfxWindow* win, QWidget* parent) : NotifyingCombo(win, parent) {}
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -501,7 +523,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
     }
     case AfxCtl::ComboBox: {
       const bool ownerDrawn = (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
-      auto* c = ownerDrawn ? new OwnerDrawCombo(w, parent) : new QComboBox(parent);
+      QComboBox* c = ownerDrawn ? new OwnerDrawCombo(w, parent) : new NotifyingCombo(w, parent);
       if (ownerDrawn) c->setItemDelegate(new ComboDelegate(w, c));
       DWORD kind = w->style & 3;
       c->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);

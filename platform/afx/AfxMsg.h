@@ -228,7 +228,9 @@ constexpr UINT CBN_SELCHANGE = 1,
     CBN_DBLCLK = 2,
     CBN_SETFOCUS = 3,
     CBN_KILLFOCUS = 4,
-    CBN_EDITCHANGE = 5;
+    CBN_EDITCHANGE = 5,
+    CBN_DROPDOWN = 7,
+    CBN_CLOSEUP = 8;
 
 // Static controls
 

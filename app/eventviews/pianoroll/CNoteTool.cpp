@@ -6,8 +6,6 @@
 #include <cstdlib>
 
 #include "AfxCursor.h"
-#include "AfxMsgBox.h"
-#include "CBaseApp.h"
 #include "CDocCommandHooks.h"
 #include "CEvtSel.h"
 #include "CGdiObject.h"
@@ -26,6 +24,7 @@
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
 #include "PianoRollRes.h"
+#include "PianoRollShared.h"
 #include "SeqEngine.h"
 #include "VnxDraw.h"
 
@@ -38,10 +37,6 @@ BOOL IsNote(const CEvent& e) { return e.GetType() == CEvent::Note; }
 BOOL Cancelled(UINT nFlags) { return nFlags == CTool::kCancelFlags || nFlags == CTool::kDeleteFlags; }
 BOOL AltHeld() { return GetKeyState(VK_MENU) < 0; }
 
-void ShowOutOfMemory() {
-  if (CBaseApp* app = CBaseApp::Get()) app->MessageBoxId(IDS_PROLL_OUT_OF_MEMORY, 0);
-  else AfxMessageBox(IDS_PROLL_OUT_OF_MEMORY, MB_ICONEXCLAMATION);
-}
 
 CTrkEvtSelection* SelectionOf(CPianoRollView* g) {
   CTarvelinDoc* doc = g->GetDocument();
@@ -50,30 +45,6 @@ CTrkEvtSelection* SelectionOf(CPianoRollView* g) {
 
 void NotifySelection(CPianoRollView* g) {
   if (CTarvelinDoc* doc = g->GetDocument()) doc->GetSelectionHolder().NotifyRangeChanged(nullptr);
-}
-
-// One inverted outline (drawn twice, it is gone).
-void InvertOutline(CDC& dc, const CRect& r, int nStyle, int nWidth) {
-  CPen pen(nStyle, nWidth, RGB(0, 0, 0));
-  CPen* old = dc.SelectObject(&pen);
-  const int rop = dc.SetROP2(R2_NOT);
-  dc.MoveTo(r.left, r.top);
-  dc.LineTo(r.right, r.top);
-  dc.LineTo(r.right, r.bottom);
-  dc.LineTo(r.left, r.bottom);
-  dc.LineTo(r.left, r.top);
-  dc.SetROP2(rop);
-  dc.SelectObject(old);
-}
-
-void InvertLine(CDC& dc, int x0, int y0, int x1, int y1, int nStyle, int nWidth) {
-  CPen pen(nStyle, nWidth, RGB(0, 0, 0));
-  CPen* old = dc.SelectObject(&pen);
-  const int rop = dc.SetROP2(R2_NOT);
-  dc.MoveTo(x0, y0);
-  dc.LineTo(x1, y1);
-  dc.SetROP2(rop);
-  dc.SelectObject(old);
 }
 
 // Scrolls the grid one line when the point left the pane, keeping the
@@ -650,11 +621,11 @@ void CNoteToolDraw::EndResize(CPianoRollView* g, UINT nFlags) {
   // resized one.
   m_pClip->SetEvent(m_nIndex, m_stored);
   if (nFlags == kDeleteFlags) {
-    if (!CRemoveEvent::DoUndoable(m_pClip, m_nIndex, g)) ShowOutOfMemory();
+    if (!CRemoveEvent::DoUndoable(m_pClip, m_nIndex, g)) ShowPianoRollOutOfMemory();
   } else if (nFlags == kCancelFlags) {
     if (CTarvelinDoc* doc = g->GetDocument()) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, g->GetTrackNumber());
   } else if (resized.GetNoteDuration() != m_stored.GetNoteDuration()) {
-    if (!g->ModifyNote(m_pClip, m_nIndex, resized)) ShowOutOfMemory();
+    if (!g->ModifyNote(m_pClip, m_nIndex, resized)) ShowPianoRollOutOfMemory();
   }
 }
 
@@ -663,7 +634,7 @@ void CNoteToolDraw::EndMove(CPianoRollView* g, UINT nFlags, CPoint p) {
   HideBar(g);
   CTarvelinDoc* doc = g->GetDocument();
   if (nFlags == kDeleteFlags) {
-    if (m_bHide && m_pClip && !CRemoveEvent::DoUndoable(m_pClip, m_nIndex, g)) ShowOutOfMemory();
+    if (m_bHide && m_pClip && !CRemoveEvent::DoUndoable(m_pClip, m_nIndex, g)) ShowPianoRollOutOfMemory();
     return;
   }
   if (nFlags == kCancelFlags) {
@@ -690,12 +661,12 @@ void CNoteToolDraw::EndMove(CPianoRollView* g, UINT nFlags, CPoint p) {
       r.bottom += 1;
       g->InvalidateRect(&r, TRUE);
     }
-    if (!g->ModifyNote(m_pClip, m_nIndex, result)) ShowOutOfMemory();
+    if (!g->ModifyNote(m_pClip, m_nIndex, result)) ShowPianoRollOutOfMemory();
   } else {
     CTrack* track = g->GetTrack();
     const LONG t = (LONG)result.GetTime();
     CStream* target = track->GetClipCount() ? track->FindClipAt(t) : CStream::Create(track, 0, TRUE);
-    if (!target || !CInsertEvent::DoUndoable(target, target->FindFirstAtOrAfter(t), result, g)) ShowOutOfMemory();
+    if (!target || !CInsertEvent::DoUndoable(target, target->FindFirstAtOrAfter(t), result, g)) ShowPianoRollOutOfMemory();
   }
   g->m_nDefDuration = result.GetNoteDuration();
   g->m_nDefVelocity = result.GetVelocity();

@@ -20,6 +20,7 @@
 #include "CModifyEvent.h"
 #include "CNameList.h"
 #include "CNoteNameListDlg.h"
+#include "CNotePropsDlg.h"
 #include "CNoteTool.h"
 #include "CPianoRollLabelView.h"
 #include "CPianoRollViewFrame.h"
@@ -37,6 +38,7 @@
 #include "CUndoHistory.h"
 #include "DocHints.h"
 #include "PianoRollRes.h"
+#include "PianoRollShared.h"
 #include "ScreenColors.h"
 #include "SeqRecordSwitches.h"
 #include "SongCmdRes.h"
@@ -59,11 +61,6 @@ BOOL IsNote(const CEvent& e) { return (e.GetKind() & 0xF0) == CEvent::Note; }
 
 int Clamp16(LONG v) { return (int)std::clamp<LONG>(v, -32768, 32767); }
 
-BOOL ShowOutOfMemory() {
-  if (CBaseApp* app = CBaseApp::Get()) app->MessageBoxId(IDS_PROLL_OUT_OF_MEMORY, 0);
-  else AfxMessageBox(IDS_PROLL_OUT_OF_MEMORY, MB_ICONEXCLAMATION);
-  return FALSE;
-}
 }  // namespace
 
 CPianoRollView::CPianoRollView() {
@@ -271,7 +268,7 @@ BOOL CPianoRollView::EraseNoteAt(int x, int y) {
   CStream* clip = nullptr;
   int index = -1;
   if (!HitTest(x, y, &clip, &index, nullptr)) return FALSE;
-  if (!CRemoveEvent::DoUndoable(clip, index, this)) return ShowOutOfMemory();
+  if (!CRemoveEvent::DoUndoable(clip, index, this)) return ShowPianoRollOutOfMemory();
   return TRUE;
 }
 
@@ -610,14 +607,7 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   LONG left = m_nLeft;
   BOOL horz = FALSE;
   if (h != 0xFF && m_pRuler) {
-    LONG pos = (LONG)nPos;
-    // A thumb drag goes by the bar's 32-bit track position.
-    if (h == SB_THUMBTRACK || h == SB_THUMBPOSITION)
-      if (CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_HORZ, 1) : nullptr) {
-        SCROLLINFO si{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
-        if (bar->GetScrollInfo(&si, SIF_POS | SIF_TRACKPOS)) pos = h == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
-      }
-    horz = m_pRuler->ComputeHScroll(h, pos, TRUE, left);
+    horz = m_pRuler->ComputeHScroll(h, HorzScrollPos(splitter, h, (LONG)nPos), TRUE, left);
   }
   int top = m_nTopPitch;
   BOOL vert = FALSE;
@@ -786,13 +776,33 @@ void CPianoRollView::OnContextMenu(CWnd*, CPoint p) {
   if (m_bLasso) return;
   CPoint client = p;
   ScreenToClient(&client);
-  // A note's properties come with the Note Properties dialog: on a note the
-  // menu does not open.
-  if (HitTest(client.x, client.y, nullptr, nullptr, nullptr)) return;
+  CStream* clip = nullptr;
+  int index = -1;
+  if (HitTest(client.x, client.y, &clip, &index, nullptr)) {
+    EditNoteProperties(clip, index);
+    return;
+  }
   CMenu* sub = m_menu.m_hMenu ? m_menu.GetSubMenu(0) : nullptr;
   if (!sub) return;
   CWnd* owner = GetThreadMainWnd();
   sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, owner ? owner : (CWnd*)m_pFrame);
+}
+
+BOOL CPianoRollView::EditNoteProperties(CStream* pClip, int nIndex) {
+  if (!pClip || nIndex < 0 || nIndex >= pClip->GetEventCount()) return FALSE;
+  CEvent note;
+  pClip->GetEvent(note, nIndex);
+  // Pitch names spelled in C major.
+  CNotePropsDlg dlg(pClip->GetTrack(), note, 0, this);
+  if (m_pDoc) dlg.m_pSong = m_pDoc->GetSeq();
+  if (dlg.DoModal() != IDOK) return FALSE;
+  const CEvent changed = dlg.MakeNote();
+  if (!ModifyNote(pClip, nIndex, changed)) return ShowPianoRollOutOfMemory();
+  // The next note drawn is like this one.
+  m_nDefDuration = changed.GetNoteDuration();
+  m_nDefVelocity = changed.GetVelocity();
+  m_nDefChannel = changed.GetChannel();
+  return TRUE;
 }
 
 // --- track and note names ---

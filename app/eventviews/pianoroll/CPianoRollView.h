@@ -97,6 +97,9 @@ class CPianoRollView : public CView {
   BOOL DoNoteNamesDialog();
   void OnPickTrack();
   void DeleteSelection();
+  // Note Properties on a note; OK replaces it in one step and its length,
+  // velocity and channel become the next note's. TRUE when it did.
+  BOOL EditNoteProperties(CStream* pClip, int nIndex);
 
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;

@@ -608,13 +608,12 @@ void CPianoRollViewFrame::MakeLayout(PIANOROLLLAYOUT* p) {
   p->nTopPitch = grid ? grid->GetTopPitch() : 72;
   p->nZoom = ruler ? ruler->m_nZoom : 10;
   p->nVertZoom = m_nVertZoom;
-  p->nCtrlScale = ctl ? ctl->m_nScale : 1;
+  p->nCtrlScale = 1;
   p->bSnapOn = ruler && ruler->m_snapGrid.m_bOn ? 1 : 0;
   p->nSnapLength = ruler && ruler->m_snapGrid.m_bOn ? (int)ruler->m_snapGrid.m_nLength : 1;
   p->nTimebase = grid ? grid->m_nTimebase : 120;
-  p->nCtrlKind = ctl ? ctl->m_nKind : 0;
-  p->nCtrlNumber = ctl ? ctl->m_nNumber : 0;
-  p->nCtrlChannel = ctl ? ctl->m_nChannel : 0;
+  p->nCtrlKind = p->nCtrlNumber = p->nCtrlChannel = 0;
+  if (ctl) ctl->SaveLayout(p);
   p->nTool = GetToolIndex();
   p->bSnapMoveTo = ruler && ruler->m_bSnapMoveTo ? 1 : 0;
 }
@@ -660,7 +659,7 @@ BOOL CPianoRollViewFrame::ApplyLayout(const PIANOROLLLAYOUT& layout, BOOL bCurre
   CPianoRollView* grid = GetGrid();
   if (grid) grid->RestoreLayout(layout.nTrack, bCurrentTrack, layout.nSnapLength);
   if (CControllerView* ctl = GetControllerView())
-    ctl->RestoreLayout(layout.nCtrlScale, layout.nCtrlKind, layout.nCtrlNumber, bCurrentTrack);
+    ctl->RestoreLayout(layout, bCurrentTrack);
   if (ruler) ruler->m_bSnapMoveTo = layout.bSnapMoveTo == 1;
   if (m_splitter.m_hWnd) {
     CRect r;

@@ -181,8 +181,8 @@ void CGridToolSelect::LassoZoom(CTempoView* v, UINT) {
   if (r.Width() == 0 || r.Height() == 0) {
     const BOOL alt = GetKeyState(VK_MENU) < 0;
     if (frame) {
-      frame->PostMessage(WM_COMMAND, MAKEWPARAM(alt ? ID_TEMPO_ZOOM_OUT_VERT : ID_TEMPO_ZOOM_IN_VERT, 2), 0);
-      frame->PostMessage(WM_COMMAND, MAKEWPARAM(alt ? ID_TEMPO_ZOOM_OUT_HORZ : ID_TEMPO_ZOOM_IN_HORZ, 2), 0);
+      frame->PostMessage(WM_COMMAND, MAKEWPARAM(alt ? ID_TEMPO_ZOOM_OUT_VERT : ID_TEMPO_ZOOM_IN_VERT, 2), (LPARAM)v->m_hWnd);
+      frame->PostMessage(WM_COMMAND, MAKEWPARAM(alt ? ID_TEMPO_ZOOM_OUT_HORZ : ID_TEMPO_ZOOM_IN_HORZ, 2), (LPARAM)v->m_hWnd);
     }
     v->CenterOnTempo(v->RowToTempo(r.bottom) + 1);
     if (v->m_pRuler) v->m_pRuler->CenterOnTime(m_nStart);

@@ -517,14 +517,14 @@ void CTempoView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
       break;
     case 'I':
       if (frame) {
-        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_IN_VERT, 2), 0);
-        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_IN_HORZ, 2), 0);
+        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_IN_VERT, 2), (LPARAM)m_hWnd);
+        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_IN_HORZ, 2), (LPARAM)m_hWnd);
       }
       break;
     case 'O':
       if (frame) {
-        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_OUT_VERT, 2), 0);
-        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_OUT_HORZ, 2), 0);
+        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_OUT_VERT, 2), (LPARAM)m_hWnd);
+        frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_ZOOM_OUT_HORZ, 2), (LPARAM)m_hWnd);
       }
       break;
     case 'U': ZoomBack(); break;

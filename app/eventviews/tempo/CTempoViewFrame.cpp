@@ -250,7 +250,9 @@ void CTempoViewFrame::InstallCommands() {
   OnControlNotify(ID_TEMPO_VERT_FADER, kFaderChanged, [this] {
     IZoomControl* f = VertFader();
     CTempoView* graph = GetGraph();
-    if (f && graph && !m_bShowingScale) graph->SetVerticalScale((int)f->GetPos());
+    // The fader's echo of a scale the graph already has is no zoom step.
+    if (f && graph && !m_bShowingScale && (int)f->GetPos() != graph->GetScale())
+      graph->SetVerticalScale((int)f->GetPos());
   });
   OnControlNotify(ID_TEMPO_HORZ_FADER, kFaderChanged, [this] {
     CTimeRulerView* ruler = GetRuler();
