@@ -7,6 +7,7 @@
 #include "SeqEngine.h"
 #include "SeqPorts.h"
 #include "TrackDlgRes.h"
+#include "TransparentMark.h"
 
 int FillTrackPortList(CComboBox* pList, int nPort) {
   pList->ResetContent();
@@ -31,21 +32,7 @@ int TrackPortOfItem(CComboBox* pList, int nItem, int nFallback) {
 namespace {
 QImage LoadMark(UINT id) {
   CBitmap bmp;
-  if (!bmp.LoadBitmap(id)) return QImage();
-  CClientDC screen(nullptr);
-  CDC mem;
-  if (!mem.CreateCompatibleDC(&screen)) return QImage();
-  CBitmap* old = mem.SelectObject(&bmp);
-  QImage pic;
-  if (QImage* img = mem.GetImage(); img && !img->isNull()) {
-    pic = img->convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = pic.pixel(0, 0);
-    for (int y = 0; y < pic.height(); ++y)
-      for (int x = 0; x < pic.width(); ++x)
-        if (pic.pixel(x, y) == key) pic.setPixel(x, y, qRgba(0, 0, 0, 0));
-  }
-  mem.SelectObject(old);
-  return pic;
+  return bmp.LoadBitmap(id) ? TransparentMark(bmp) : QImage();
 }
 }  // namespace
 
