@@ -23,10 +23,10 @@ public:
   BOOL InitInstance() override;
   int ExitInstance() override;
   // While an entry plays, each idle call polls the transport and the
-  // position once (the frame's 10 ms timer keeps polling meanwhile, so the
+  // position once (the frame's 25 ms timer keeps polling meanwhile, so the
   // loop never spins), then the class library's idle work runs.
   BOOL OnIdle(LONG count) override;
-  // The poll timer's messages (every 10 ms while an entry plays) do their
+  // The poll timer's messages (every 25 ms while an entry plays) do their
   // own work and start no idle processing.
   BOOL IsIdleMessage(MSG* msg) override;
   void PollWhilePlaying();

@@ -508,7 +508,7 @@ BOOL CPlaylistCtrl::StartPlayback() {
   m_bStopped = FALSE;
   // The end of a song is noticed by polling the transport on a short timer
   // (and at every message), never by spinning.
-  if (m_pTimerWnd) m_pTimerWnd->SetTimer(kTimerPoll, 10);
+  if (m_pTimerWnd) m_pTimerWnd->SetTimer(kTimerPoll, 25);
   return TRUE;
 }
 

@@ -16,7 +16,7 @@ class CSeq;
 
 // Timers of the main frame the controller runs: 1 every 300 ms (started by
 // the application), 2 the one-second countdown of a delayed entry, 3 the
-// 10 ms transport poll while an entry plays.
+// 25 ms transport poll while an entry plays.
 constexpr UINT_PTR kTimerTick = 1, kTimerDelay = 2, kTimerPoll = 3;
 
 // Kinds of entry, by extension.

@@ -407,3 +407,34 @@ TEST_F(PianoRollControllerTest, TheSelectToolPicksByClickAndBand) {
   EXPECT_TRUE(selected(2));
   EXPECT_FALSE(selected(3));
 }
+
+// The vertical scroll rule on the top value, with a page of the client
+// height times the scale: the table's refusals at both ends, the thumb as
+// the inverse of the bar's position.
+TEST_F(PianoRollControllerTest, TheVerticalScrollRuleMovesTheTopValue) {
+  ASSERT_NE(nullptr, OpenPane());
+  Ctl()->MoveWindow(200, 670, 1000, 40);  // a page of 40 values
+  AfxPumpMessages();
+  Show(CControllerView::KindControl, 7);
+  const struct {
+    UINT code, pos;
+    int top;
+    BOOL changes;
+    int after;
+  } cases[] = {
+      {SB_LINEUP, 0, 127, FALSE, 127},   {SB_LINEUP, 0, 100, TRUE, 101},     {SB_LINEDOWN, 0, 100, TRUE, 99},
+      {SB_LINEDOWN, 0, 41, FALSE, 41},   {SB_PAGEUP, 0, 100, TRUE, 127},     {SB_PAGEUP, 0, 60, TRUE, 100},
+      {SB_PAGEDOWN, 0, 100, TRUE, 60},   {SB_PAGEDOWN, 0, 60, TRUE, 41},     {SB_PAGEDOWN, 0, 41, FALSE, 41},
+      {SB_THUMBTRACK, 27, 60, TRUE, 100}, {SB_THUMBPOSITION, 0, 60, TRUE, 127}, {SB_TOP, 0, 60, TRUE, 127},
+      {SB_BOTTOM, 0, 100, TRUE, 41},
+  };
+  for (const auto& k : cases) {
+    int top = k.top;
+    EXPECT_EQ(k.changes, Ctl()->ComputeVScroll(k.code, k.pos, top)) << k.code << " from " << k.top;
+    EXPECT_EQ(k.after, top) << k.code << " from " << k.top;
+  }
+  // Scrolled, the pane and its scale move together.
+  Ctl()->m_nTop = 100;
+  Ctl()->OnScroll(MAKEWORD(0xFF, SB_LINEDOWN), 0, TRUE);
+  EXPECT_EQ(99, Ctl()->m_nTop);
+}

@@ -1,9 +1,10 @@
 // The note grid's mouse tools on the four quarter notes C4 D4 E4 F4
 // (timebase 120, 24 pixels a quarter, rows 16 pixels high, top pitch 72),
 // offscreen, with the mouse pressed and released through QTest and the
-// 300 ms hold of the Select tool on a stepped clock: Select's drags, clicks
-// and bands, the lasso's zoom, Draw's new notes, moves and resizes, Erase
-// and Scrub, each edit one step that undoes to the song as it was.
+// 300 ms hold of the Select tool stepped by handing the grid its timer:
+// Select's drags, clicks and bands, the lasso's zoom, Draw's new notes,
+// moves and resizes, Erase and Scrub, each edit one step that undoes to
+// the song as it was.
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -23,7 +24,6 @@
 #include "PianoRollRes.h"
 #include "PianoRollTestSupport.h"
 #include "SeqEngine.h"
-#include "Win32Time.h"
 
 using namespace prolltest;
 
@@ -51,10 +51,8 @@ class PianoRollToolsTest : public PianoRollTest {
       g_drops.push_back(c);
       return CEventDrag::Perform(s, t, dt, dtr, dp, f, ds);
     };
-    SetMonotonicClock(&m_clock);
   }
   void TearDown() override {
-    SetMonotonicClock(nullptr);
     CDocCommandHooks::Get().dragDropEvents = m_savedDrop;
     for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU, VK_LBUTTON}) AfxSetAsyncKeyState(vk, false);
     PianoRollTest::TearDown();
@@ -75,11 +73,9 @@ class PianoRollToolsTest : public PianoRollTest {
     AfxSetAsyncKeyState(VK_LBUTTON, false);
   }
   void MoveTo(CPoint p, UINT flags = 0) { Grid()->OnMouseMove(flags | MK_LBUTTON, p); }
-  // Holds the press past the tool's 300 ms.
-  void Hold() {
-    m_clock.AdvanceMs(310);
-    AfxPumpMessages();
-  }
+  // Holds the press past the tool's 300 ms: the clock's step is the
+  // timer's message, delivered now.
+  void Hold() { Grid()->SendMessage(WM_TIMER, 1, 0); }
   BOOL Selected(CStream* c, int i) {
     CEvtSel* es = m_doc->GetSelection()->FindEvtSel(c);
     return es && es->Contains(i);
@@ -105,7 +101,6 @@ class PianoRollToolsTest : public PianoRollTest {
     return dynamic_cast<T*>(Grid()->GetTool());
   }
 
-  CSteppedClock m_clock;
   std::function<BOOL(CTrkEvtSelection*, const CSet<int>*, LONG, int, int, UINT, int)> m_savedDrop;
 };
 
@@ -443,4 +438,69 @@ TEST_F(PianoRollToolsTest, ScrubSoundsAChordAndSilencesItAsTheLineLeaves) {
   std::sort(offKeys.begin(), offKeys.end());
   EXPECT_EQ((std::vector<int>{C4, E4, 67}), onKeys);
   EXPECT_EQ(onKeys, offKeys);
+}
+
+// Ctrl pressed and let go during a drag switches between the copy and the
+// move cursor at once: the pointer is put back on its own place.
+TEST_F(PianoRollToolsTest, CtrlDuringADragSwitchesTheCursor) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  m_frame->SelectTool(CPianoRollViewFrame::TOOL_SELECT);
+  const CPoint d4(30, RowY(D4));
+  Press(d4);
+  Hold();
+  CNoteToolSelect* tool = Tool<CNoteToolSelect>();
+  ASSERT_NE(nullptr, tool);
+  EXPECT_EQ(CNoteToolSelect::Dragging, tool->m_nState) << "held 300 ms, the press drags";
+  EXPECT_EQ(tool->m_hMove, GetCursor());
+  SetCursorPos(321, 234);
+  Grid()->OnKeyDown(VK_CONTROL, 1, 0);
+  EXPECT_EQ(tool->m_hCopy, GetCursor());
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(321, at.x);
+  EXPECT_EQ(234, at.y);
+  Grid()->OnKeyUp(VK_CONTROL, 1, 0);
+  EXPECT_EQ(tool->m_hMove, GetCursor());
+  Grid()->OnKeyDown(VK_ESCAPE, 1, 0);
+  Release(d4);
+  EXPECT_TRUE(g_drops.empty());
+}
+
+// Draw Line in the note grid draws, moves and resizes notes as Draw does.
+TEST_F(PianoRollToolsTest, DrawLineDrawsNotesAsDrawDoes) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  m_frame->SelectTool(CPianoRollViewFrame::TOOL_LINE);
+  ASSERT_NE(nullptr, Tool<CNoteToolLine>());
+  CStream* c = Clip(0);
+  const CPoint at(10 * 24 + 2, RowY(C4));
+  Press(at);
+  Release(at);
+  // The D4's last third a beat longer.
+  Press(CPoint(46, RowY(D4)));
+  MoveTo(CPoint(70, RowY(D4)));
+  Release(CPoint(70, RowY(D4)));
+  EXPECT_EQ((std::vector<std::pair<LONG, int>>{{0, C4}, {120, D4}, {240, E4}, {360, F4}, {1200, C4}}), Notes(c));
+  EXPECT_EQ(240, c->GetEventRef(1)->GetNoteDuration());
+}
+
+// A lasso band over pitches zooms the rows to them (time only: the ruler).
+TEST_F(PianoRollToolsTest, ALassoBandOverPitchesZoomsTheRows) {
+  FourQuarters();
+  ASSERT_NE(nullptr, Open());
+  m_frame->SetVerticalZoom(2);
+  m_frame->ToggleLasso();
+  const size_t history = m_frame->GetZoomHistory().size();
+  // Pitch only: twelve rows of the 37 shown.
+  Press(CPoint(10, RowY(70)));
+  MoveTo(CPoint(100, RowY(58)));
+  Grid()->OnRButtonDown(MK_LBUTTON, CPoint(100, RowY(58)));
+  ASSERT_EQ(1, Grid()->m_nLassoAxis);
+  const int zoom = Ruler()->m_nZoom;
+  Release(CPoint(100, RowY(58)));
+  EXPECT_EQ(history + 1, m_frame->GetZoomHistory().size()) << "a vertical zoom step";
+  EXPECT_EQ(zoom, Ruler()->m_nZoom) << "time stays";
+  EXPECT_GE(Grid()->GetTopPitch(), 64);
+  EXPECT_LE(Grid()->GetTopPitch() - Grid()->VisibleRows(), 64);
 }

@@ -43,36 +43,6 @@ ULONGLONG Left(CFile* f) {
   return pos < len ? len - pos : 0;
 }
 
-// The DIB's parts as a BMP file writes them.
-struct DibLayout {
-  DWORD colours = 0, imageSize = 0;
-};
-bool MeasureDib(const std::vector<BYTE>& dib, DibLayout* out) {
-  if (dib.size() < 40) return false;
-  DWORD headerSize;
-  LONG width, height;
-  WORD bpp;
-  DWORD compression, used;
-  memcpy(&headerSize, &dib[0], 4);
-  memcpy(&width, &dib[4], 4);
-  memcpy(&height, &dib[8], 4);
-  memcpy(&bpp, &dib[14], 2);
-  memcpy(&compression, &dib[16], 4);
-  memcpy(&out->imageSize, &dib[20], 4);
-  memcpy(&used, &dib[32], 4);
-  if (headerSize != 40) return false;
-  used &= 0xFFFF;
-  out->colours = used ? used : bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
-  const DWORD kRle8 = 1, kRle4 = 2;
-  if (compression != kRle8 && compression != kRle4) {
-    if (width < 0 || bpp == 0) return false;
-    unsigned long long stride = (((unsigned long long)width * bpp + 31) / 32) * 4;
-    unsigned long long size = stride * (unsigned long long)(height < 0 ? -(long long)height : height);
-    if (size > 0xFFFFFFFFull) return false;
-    out->imageSize = (DWORD)size;
-  }
-  return 40ull + out->colours * 4ull + out->imageSize <= dib.size();
-}
 }  // namespace
 
 ULONGLONG PanelReadBound::BytesLeft(CFile* file) {
@@ -109,23 +79,7 @@ BOOL CPanel::WriteBitmapChunk(CFile* file, const CSharedBitmap& bitmap) {
     file->Write(&h, sizeof h);
     DWORD key = bitmap.GetKey();
     file->Write(&key, 4);
-    if (!bitmap.IsValid()) {
-      const BYTE none[2] = {0, 0};
-      file->Write(none, 2);
-    } else {
-      const std::vector<BYTE>& dib = bitmap.GetDib();
-      DibLayout l;
-      if (!MeasureDib(dib, &l)) return FALSE;
-      std::vector<BYTE> info(dib.begin(), dib.begin() + 40);
-      memcpy(&info[20], &l.imageSize, 4);
-      DWORD offset = 14 + 40 + l.colours * 4, total = offset + l.imageSize;
-      BYTE fh[14] = {'B', 'M'};
-      memcpy(fh + 2, &total, 4);
-      memcpy(fh + 10, &offset, 4);
-      file->Write(fh, 14);
-      file->Write(info.data(), 40);
-      file->Write(dib.data() + 40, l.colours * 4 + l.imageSize);
-    }
+    if (!bitmap.Write(file)) return FALSE;
     // A bitmap chunk's length counts its own header.
     RewriteChunkHeader(file, p0, kBitmapChunk, p0);
   } catch (const CFileException&) {
@@ -160,15 +114,7 @@ BOOL CPanel::ReadBitmapChunk(CFile* file) {
   DWORD key = 0;
   if (!ReadExactly(file, &key, 4)) return FALSE;
   CSharedBitmap bitmap;
-  DWORD bodyBytes = h.nLength - 24;
-  BYTE two[2] = {1, 1};
-  if (bodyBytes >= 2 && ReadExactly(file, two, 2) && two[0] == 0 && two[1] == 0) {
-    // An empty image.
-  } else {
-    if (bodyBytes < 2) return FALSE;
-    file->Seek(-2, CFile::current);
-    if (!bitmap.ReadBmp(file, bodyBytes, key)) return FALSE;
-  }
+  if (!bitmap.Read(file, h.nLength - 24, key)) return FALSE;
   s_readBitmaps[key] = bitmap;
   file->Seek((LONGLONG)end, CFile::begin);
   return TRUE;

@@ -10,7 +10,9 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +22,7 @@
 #include "AfxRes.h"
 #include "AfxResImpl.h"
 #include "AfxText.h"
+#include "CRecentFileList.h"
 #include "CWnd.h"
 #include "win32/Resources.h"
 
@@ -384,14 +387,73 @@ void CMenuCmdUI::SetText(LPCSTR text) {
   if (it) it->text = text ? text : "";
 }
 
+namespace {
+
+constexpr UINT kRecentFileSlots = 16;
+
+bool IsRecentFileItem(const MenuItem& it) {
+  return !it.sub && it.id >= ID_FILE_MRU_FILE1 && it.id < ID_FILE_MRU_FILE1 + kRecentFileSlots;
+}
+
+// How a recent file shows: the home folder as "~", and every '&' doubled so
+// that none becomes a mnemonic.
+std::string RecentFileText(int n, const std::string& path) {
+  std::string shown = path;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string h = home;
+    if (shown.size() > h.size() && shown.compare(0, h.size(), h) == 0 && shown[h.size()] == '/')
+      shown = "~" + shown.substr(h.size());
+  }
+  std::string text = "&" + std::to_string(n) + " ";
+  for (char c : shown) text += c == '&' ? std::string("&&") : std::string(1, c);
+  return text;
+}
+
+// The menu script's one recent-file item stands for the program's list: it
+// becomes an item per file ("&1 …" on the first file's command, and so on),
+// or, while the list is empty, stays as it was written, disabled. TRUE when
+// the menu holds the list's place.
+bool ExpandRecentFiles(AfxMenu* m, bool* pEmpty) {
+  CRecentFileList* list = AfxGetRecentFileList();
+  auto& items = m->items;
+  auto first = std::find_if(items.begin(), items.end(), IsRecentFileItem);
+  if (!list || first == items.end()) return false;
+  static const char* const kPlaceholder = "Recent File";
+  MenuItem placeholder = *first;
+  const size_t at = (size_t)(first - items.begin());
+  items.erase(std::remove_if(items.begin() + (long)at, items.end(), IsRecentFileItem), items.end());
+  const int count = std::min<int>(list->GetCount(), (int)kRecentFileSlots);
+  *pEmpty = count == 0;
+  if (count == 0) {
+    placeholder.id = ID_FILE_MRU_FILE1;
+    placeholder.flags = (placeholder.flags & ~MF_CHECKED) | MF_GRAYED;
+    if (placeholder.text.empty() || placeholder.text[0] == '&') placeholder.text = kPlaceholder;
+    items.insert(items.begin() + (long)at, placeholder);
+    return true;
+  }
+  for (int i = 0; i < count; ++i) {
+    MenuItem it;
+    it.id = ID_FILE_MRU_FILE1 + (UINT)i;
+    it.text = RecentFileText(i + 1, (*list)[i]);
+    items.insert(items.begin() + (long)at + i, it);
+  }
+  return true;
+}
+
+}  // namespace
+
 void AfxUpdateMenuPopup(HMENU h, CCmdTarget* target, BOOL disableIfNoHandler) {
   AfxMenu* m = M(h);
   if (!m || !target) return;
+  bool noRecentFiles = false;
+  ExpandRecentFiles(m, &noRecentFiles);
   CMenuCmdUI ui;
   ui.m_pMenu = CMenu::FromHandle(h);
   for (size_t i = 0; i < m->items.size(); ++i) {
     MenuItem& it = m->items[i];
     if (it.sub || (it.flags & MF_SEPARATOR) || it.id == 0) continue;
+    // The empty list's placeholder has no file to open.
+    if (noRecentFiles && it.id == ID_FILE_MRU_FILE1) continue;
     ui.m_nID = it.id;
     ui.m_nIndex = (UINT)i;
     ui.DoUpdate(target, disableIfNoHandler);

@@ -404,6 +404,22 @@ TEST_F(PlayerWindow, OpenedListsAreKeptAcrossRunsAndReopenFromTheRecentFiles) {
   ASSERT_TRUE(Start());
   ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 2);
   EXPECT_EQ((*AfxGetRecentFileList())[1], a);
+  // The File menu lists them, newest first, ready to open.
+  CMenu* file = Frame()->GetMenu() ? Frame()->GetMenu()->GetSubMenu(0) : nullptr;
+  ASSERT_NE(file, nullptr);
+  Frame()->SendMessage(WM_INITMENUPOPUP, (WPARAM)file->m_hMenu, 0);
+  std::vector<std::string> recent;
+  for (int i = 0; i < file->GetMenuItemCount(); i++)
+    if (file->GetMenuItemID(i) >= ID_FILE_MRU_FILE1 && file->GetMenuItemID(i) < ID_FILE_MRU_FILE1 + 16) {
+      CString text;
+      file->GetMenuString((UINT)i, text, MF_BYPOSITION);
+      EXPECT_FALSE(file->GetMenuState((UINT)i, MF_BYPOSITION) & MF_GRAYED) << text.GetString();
+      recent.push_back(text.GetString());
+    }
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0].substr(0, 3), "&1 ");
+  EXPECT_EQ(recent[0].substr(recent[0].size() - 5), "b.ply");
+  EXPECT_EQ(recent[1].substr(recent[1].size() - 5), "a.ply");
   Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
   EXPECT_EQ(std::string(Doc()->GetTitle()), "a.ply");
   EXPECT_EQ(Lines(), (std::vector<std::string>{m_dir + "/one.mid", m_end}));

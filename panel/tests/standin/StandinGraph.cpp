@@ -1,5 +1,5 @@
-// The stand-ins of the layers the widgets build on: shared images and
-// actions, enough for the panel's tests.
+// The stand-in of the layer the widgets build on: actions, enough for the
+// panel's tests.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,51 +12,7 @@
 #include "CExpression.h"
 #include "CFile.h"
 #include "CPanel.h"
-#include "CSharedBitmap.h"
 #include "PanelNodes.h"
-
-// ---------------------------------------------------------------------------
-// Shared images
-
-DWORD CSharedBitmap::s_nNextKey = 0x1000;
-namespace {
-// Never destroyed: images held by static objects go after it at exit.
-std::set<DWORD>& LiveKeys() {
-  static auto* keys = new std::set<DWORD>;
-  return *keys;
-}
-}
-
-CSharedBitmap::Image::~Image() { LiveKeys().erase(key); }
-
-CSharedBitmap CSharedBitmap::FromDib(std::vector<BYTE> dib, DWORD wantedKey) {
-  DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
-  while (!key || LiveKeys().count(key)) key = s_nNextKey++;
-  LiveKeys().insert(key);
-  CSharedBitmap b;
-  b.m_p = std::make_shared<Image>(std::move(dib), key);
-  return b;
-}
-
-const std::vector<BYTE>& CSharedBitmap::GetDib() const {
-  static const std::vector<BYTE> none;
-  return m_p ? m_p->dib : none;
-}
-
-BOOL CSharedBitmap::ReadBmp(CFile* file, DWORD nLimit, DWORD nWantedKey) {
-  BYTE fh[14];
-  if (nLimit < 14 + 40 || file->Read(fh, 14) != 14 || fh[0] != 'B' || fh[1] != 'M') return FALSE;
-  DWORD total;
-  memcpy(&total, fh + 2, 4);
-  if (total < 14 + 40 || total > nLimit) return FALSE;
-  std::vector<BYTE> dib(total - 14);
-  if (file->Read(dib.data(), (UINT)dib.size()) != dib.size()) return FALSE;
-  DWORD header;
-  memcpy(&header, dib.data(), 4);
-  if (header != 40) return FALSE;
-  *this = FromDib(std::move(dib), nWantedKey);
-  return TRUE;
-}
 
 // ---------------------------------------------------------------------------
 // Actions

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "AfxAccel.h"
 #include "AfxGdiImpl.h"
 #include "CDC.h"
 #include "CGdiObject.h"
 #include "CImageList.h"
+#include "AfxFrame.h"
 #include "CMenu.h"
+#include "CRecentFileList.h"
 #include "CWnd.h"
 
 TEST(AfxMenuItem, PartsAreReadAndWrittenByMask) {
@@ -119,4 +124,50 @@ TEST(AfxMenuItem, ImageListsCutBitmapsAndMaskTheirBackground) {
   EXPECT_FALSE(list.Draw(&dc, 2, CPoint(0, 0), 0));
   list.DeleteImageList();
   EXPECT_EQ(list.GetSafeHandle(), nullptr);
+}
+
+// The recent-file item of a menu script stands for the program's list: an
+// item per file on the list's commands, numbered, with the home folder as
+// "~" and a '&' of a name kept as a character; an empty list leaves the item
+// as written, disabled though the command has a handler.
+TEST(AfxMenuItem, TheRecentFileItemBecomesTheListAndComesBackWhenItEmpties) {
+  AfxEnsureApplication();
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(nullptr, home);
+  CRecentFileList list("", 4);
+  CRecentFileList* old = AfxGetRecentFileList();
+  AfxSetRecentFileList(&list);
+  CCmdTarget target;
+  std::vector<UINT> opened;
+  target.OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, [&](UINT id) { opened.push_back(id); });
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 57601, "&Open...");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1, "Recent File");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, 57665, "E&xit");
+  auto texts = [&] {
+    std::vector<std::string> t;
+    for (int i = 0; i < menu.GetMenuItemCount(); i++) {
+      CString s;
+      menu.GetMenuString((UINT)i, s, MF_BYPOSITION);
+      const bool grayed = menu.GetMenuState((UINT)i, MF_BYPOSITION) & MF_GRAYED;
+      t.push_back(std::to_string(menu.GetMenuItemID(i)) + (grayed ? " (off) " : " ") + s.GetString());
+    }
+    return t;
+  };
+  AfxUpdateMenuPopup(menu.m_hMenu, &target, TRUE);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"57601 (off) &Open...", "57616 (off) Recent File", "0 ",
+                                               "57665 (off) E&xit"}));
+  list.Add("/srv/songs/b&w.ply");
+  list.Add((std::string(home) + "/Music/intro.ply").c_str());
+  AfxUpdateMenuPopup(menu.m_hMenu, &target, TRUE);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"57601 (off) &Open...", "57616 &1 ~/Music/intro.ply",
+                                               "57617 &2 /srv/songs/b&&w.ply", "0 ", "57665 (off) E&xit"}));
+  list.Remove(1);
+  list.Remove(0);
+  AfxUpdateMenuPopup(menu.m_hMenu, &target, TRUE);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"57601 (off) &Open...", "57616 (off) Recent File", "0 ",
+                                               "57665 (off) E&xit"}));
+  AfxSetRecentFileList(old);
 }

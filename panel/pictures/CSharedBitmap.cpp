@@ -1,0 +1,352 @@
+// Shared pictures: validation and decoding of DIBs of our own, the sharing
+// step over the live images, the stream form and the four ways of drawing.
+#include "CSharedBitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "CDC.h"
+#include "CFile.h"
+#include "CFileException.h"
+
+DWORD CSharedBitmap::s_nNextKey = 0x1000;
+unsigned long long CSharedBitmap::s_nCompares = 0;
+
+namespace {
+constexpr DWORD kRle8 = 1, kRle4 = 2;
+constexpr LONG kMaxSide = 16384;
+constexpr ULONGLONG kMaxDib = 64ull << 20;
+
+template <class T>
+T Get(const BYTE* p) {
+  T v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+uint64_t HashBytes(const std::vector<BYTE>& b) {
+  uint64_t h = 1469598103934665603ull;
+  for (BYTE c : b) h = (h ^ c) * 1099511628211ull;
+  return h ^ b.size();
+}
+}  // namespace
+
+class CSharedBitmap::CImp {
+ public:
+  CImp(std::vector<BYTE> d, QImage i, uint64_t h) : dib(std::move(d)), image(std::move(i)), hash(h) {}
+  ~CImp();
+  std::vector<BYTE> dib;
+  QImage image;
+  uint64_t hash;
+  DWORD key = 0;
+};
+
+namespace {
+// Never destroyed: images held by static objects go after them at exit.
+// Every live image under the hash of its DIB: a new picture is compared
+// byte for byte only with images of its own hash.
+using ImageRegistry = std::unordered_multimap<uint64_t, std::weak_ptr<CSharedBitmap::CImp>>;
+ImageRegistry& Registry() {
+  static auto* r = new ImageRegistry;
+  return *r;
+}
+std::set<DWORD>& LiveKeys() {
+  static auto* k = new std::set<DWORD>;
+  return *k;
+}
+}  // namespace
+
+CSharedBitmap::CImp::~CImp() {
+  // This image's entry is the expired one of its hash.
+  auto [a, b] = Registry().equal_range(hash);
+  for (auto it = a; it != b; ++it)
+    if (it->second.expired()) {
+      Registry().erase(it);
+      break;
+    }
+  LiveKeys().erase(key);
+}
+
+bool MeasureSharedDib(const BYTE* h, DWORD* colours, DWORD* imageSize) {
+  DWORD size = Get<DWORD>(h), compression = Get<DWORD>(h + 16), image = Get<DWORD>(h + 20);
+  DWORD used = Get<DWORD>(h + 32);
+  LONG width = Get<LONG>(h + 4), height = Get<LONG>(h + 8);
+  WORD bpp = Get<WORD>(h + 14);
+  if (size != 40 || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (compression != 0 && !(compression == kRle8 && bpp == 8) && !(compression == kRle4 && bpp == 4)) return false;
+  if (used > 256 || (bpp <= 8 && used > (1u << bpp))) return false;
+  DWORD entries = used ? used : bpp <= 8 ? (1u << bpp) : 0;
+  ULONGLONG stride = (((ULONGLONG)width * bpp + 31) / 32) * 4;
+  ULONGLONG pixels = compression == 0 || image == 0 ? stride * (ULONGLONG)height : image;
+  if (40 + 4ull * entries + pixels > kMaxDib) return false;
+  *colours = entries;
+  *imageSize = (DWORD)pixels;
+  return true;
+}
+
+namespace {
+// Decodes a measured DIB into an opaque image; a null image when the
+// run-length data goes outside the picture or its own bytes.
+QImage DecodeDib(const std::vector<BYTE>& dib, DWORD entries, DWORD imageSize) {
+  const BYTE* h = dib.data();
+  int w = Get<LONG>(h + 4), ht = Get<LONG>(h + 8), bpp = Get<WORD>(h + 14);
+  DWORD compression = Get<DWORD>(h + 16);
+  const BYTE* table = h + 40;
+  const BYTE* px = table + 4 * entries;
+  auto colour = [&](unsigned i) -> QRgb {
+    if (i >= entries) return qRgb(0, 0, 0);
+    return qRgb(table[4 * i + 2], table[4 * i + 1], table[4 * i]);
+  };
+  QImage out(w, ht, QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  out.fill(compression ? colour(0) : qRgb(0, 0, 0));
+  if (compression == kRle8 || compression == kRle4) {
+    const bool four = compression == kRle4;
+    size_t i = 0, n = imageSize;
+    int x = 0, y = 0;  // y counts rows from the bottom
+    auto put = [&](unsigned index) {
+      if (x >= w || y >= ht) return false;
+      out.setPixel(x++, ht - 1 - y, colour(index));
+      return true;
+    };
+    while (true) {
+      if (i + 2 > n) return {};
+      BYTE a = px[i], b = px[i + 1];
+      i += 2;
+      if (a > 0) {
+        for (int k = 0; k < a; ++k)
+          if (!put(four ? (k & 1 ? b & 15 : b >> 4) : b)) return {};
+      } else if (b == 0) {
+        x = 0;
+        ++y;
+      } else if (b == 1) {
+        break;
+      } else if (b == 2) {
+        if (i + 2 > n) return {};
+        x += px[i];
+        y += px[i + 1];
+        i += 2;
+        if (x > w || y > ht) return {};
+      } else {
+        size_t bytes = four ? (b + 1u) / 2 : b;
+        if (i + bytes > n) return {};
+        for (int k = 0; k < b; ++k)
+          if (!put(four ? (k & 1 ? px[i + k / 2] & 15 : px[i + k / 2] >> 4) : px[i + k])) return {};
+        i += (bytes + 1) & ~size_t(1);
+      }
+    }
+    return out;
+  }
+  size_t stride = (((size_t)w * bpp + 31) / 32) * 4;
+  for (int y = 0; y < ht; ++y) {
+    const BYTE* row = px + stride * (size_t)(ht - 1 - y);
+    QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      switch (bpp) {
+        case 1: dst[x] = colour((row[x / 8] >> (7 - x % 8)) & 1); break;
+        case 4: dst[x] = colour(x & 1 ? row[x / 2] & 15 : row[x / 2] >> 4); break;
+        case 8: dst[x] = colour(row[x]); break;
+        case 16: {
+          WORD v = Get<WORD>(row + 2 * x);
+          auto c5 = [](int c) { return (c << 3) | (c >> 2); };
+          dst[x] = qRgb(c5((v >> 10) & 31), c5((v >> 5) & 31), c5(v & 31));
+          break;
+        }
+        case 24: dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+        default: dst[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+      }
+    }
+  }
+  return out;
+}
+
+// The sharing step: an equal live image if there is one, else the new one
+// entered under the wanted key when that is free.
+std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey) {
+  uint64_t hash = HashBytes(dib);
+  auto [a, b] = Registry().equal_range(hash);
+  for (auto it = a; it != b; ++it) {
+    ++CSharedBitmap::s_nCompares;
+    auto live = it->second.lock();
+    if (live && live->dib == dib) return live;
+  }
+  auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), hash);
+  DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
+  while (!key || LiveKeys().count(key)) key = CSharedBitmap::s_nNextKey++;
+  LiveKeys().insert(key);
+  p->key = key;
+  Registry().emplace(hash, p);
+  return p;
+}
+
+// A measured, decodable DIB shared; null when refused.
+std::shared_ptr<CSharedBitmap::CImp> MakeImage(std::vector<BYTE> dib, DWORD wantedKey) {
+  DWORD entries, imageSize;
+  if (dib.size() < 40 || !MeasureSharedDib(dib.data(), &entries, &imageSize)) return nullptr;
+  if (dib.size() < 40 + 4ull * entries + imageSize) return nullptr;
+  dib.resize(40 + 4ull * entries + imageSize);
+  if (Get<DWORD>(&dib[16]) == 0) memcpy(&dib[20], &imageSize, 4);
+  QImage image = DecodeDib(dib, entries, imageSize);
+  if (image.isNull()) return nullptr;
+  return Share(std::move(dib), std::move(image), wantedKey);
+}
+}  // namespace
+
+CSharedBitmap CSharedBitmap::FromDib(std::vector<BYTE> dib, DWORD wantedKey) {
+  CSharedBitmap b;
+  b.m_p = MakeImage(std::move(dib), wantedKey);
+  return b;
+}
+
+DWORD CSharedBitmap::GetKey() const { return m_p ? m_p->key : 0; }
+int CSharedBitmap::GetWidth() const { return m_p ? m_p->image.width() : 0; }
+int CSharedBitmap::GetHeight() const { return m_p ? m_p->image.height() : 0; }
+
+const std::vector<BYTE>& CSharedBitmap::GetDib() const {
+  static const std::vector<BYTE> none;
+  return m_p ? m_p->dib : none;
+}
+
+const QImage& CSharedBitmap::GetImage() const {
+  static const QImage none;
+  return m_p ? m_p->image : none;
+}
+
+BOOL CSharedBitmap::Read(CFile* file, ULONGLONG nLimit, DWORD nWantedKey) {
+  m_p.reset();
+  try {
+    ULONGLONG p0 = file->GetPosition();
+    BYTE fh[14];
+    if (nLimit < 2 || file->Read(fh, 2) != 2) return FALSE;
+    if (fh[0] == 0 && fh[1] == 0) return TRUE;
+    if (nLimit < 14 + 40 || fh[0] != 'B' || fh[1] != 'M' || file->Read(fh + 2, 12) != 12) return FALSE;
+    std::vector<BYTE> dib(40);
+    if (file->Read(dib.data(), 40) != 40) return FALSE;
+    DWORD entries, imageSize;
+    if (!MeasureSharedDib(dib.data(), &entries, &imageSize)) return FALSE;
+    ULONGLONG table = 14 + 40, pixels = table + 4ull * entries;
+    DWORD offset = Get<DWORD>(fh + 10);
+    if (offset) {
+      if (offset < pixels) return FALSE;
+      pixels = offset;
+    }
+    // Neither the file's own size nor its pixels may pass the limit.
+    if (pixels + imageSize > nLimit || Get<DWORD>(fh + 2) > nLimit) return FALSE;
+    dib.resize(40 + 4ull * entries + imageSize);
+    if (file->Read(&dib[40], 4 * entries) != 4 * entries) return FALSE;
+    file->Seek((LONGLONG)(p0 + pixels), CFile::begin);
+    if (file->Read(&dib[40 + 4 * entries], imageSize) != imageSize) return FALSE;
+    m_p = MakeImage(std::move(dib), nWantedKey);
+  } catch (const CFileException&) {
+    m_p.reset();
+    return FALSE;
+  }
+  return m_p != nullptr;
+}
+
+BOOL CSharedBitmap::Write(CFile* file) const {
+  try {
+    if (!m_p) {
+      const BYTE none[2] = {0, 0};
+      file->Write(none, 2);
+      return TRUE;
+    }
+    DWORD entries, imageSize;
+    if (!MeasureSharedDib(m_p->dib.data(), &entries, &imageSize)) return FALSE;
+    DWORD offset = 14 + 40 + entries * 4, total = offset + imageSize;
+    BYTE fh[14] = {'B', 'M'};
+    memcpy(fh + 2, &total, 4);
+    memcpy(fh + 10, &offset, 4);
+    file->Write(fh, 14);
+    file->Write(m_p->dib.data(), (UINT)m_p->dib.size());
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CSharedBitmap::LoadFile(const char* path) {
+  m_p.reset();
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+  ULONGLONG length = 0;
+  try {
+    length = file.GetLength();
+  } catch (const CFileException&) {
+    return FALSE;
+  }
+  return Read(&file, length) && m_p != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+namespace {
+// The picture at w x h (the natural-size marker standing for its own
+// size); null when empty or below one pixel.
+QImage Sized(const CSharedBitmap::CImp* p, int w, int h) {
+  if (!p) return {};
+  if (w == CSharedBitmap::kNatural) w = p->image.width();
+  if (h == CSharedBitmap::kNatural) h = p->image.height();
+  if (w < 1 || h < 1) return {};
+  if (w == p->image.width() && h == p->image.height()) return p->image;
+  return p->image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+}  // namespace
+
+void CSharedBitmap::Draw(CDC* dc, int x, int y, int w, int h) const {
+  QImage image = Sized(m_p.get(), w, h);
+  if (!image.isNull()) dc->AfxDrawImage(x, y, image);
+}
+
+void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) const {
+  if (!m_p || dest.left >= dest.right || dest.top >= dest.bottom) return;
+  int saved = dc->SaveDC();
+  dc->IntersectClipRect(&clip);
+  Draw(dc, dest.left, dest.top, dest.right - dest.left + 1, dest.bottom - dest.top + 1);
+  dc->RestoreDC(saved);
+}
+
+void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
+  QImage sized = Sized(m_p.get(), w, h);
+  if (sized.isNull()) return;
+  QImage copy = sized.convertToFormat(QImage::Format_ARGB32);
+  QRgb key = m_p->image.pixel(0, 0) | 0xFF000000u;
+  for (int row = 0; row < copy.height(); ++row) {
+    QRgb* p = reinterpret_cast<QRgb*>(copy.scanLine(row));
+    for (int col = 0; col < copy.width(); ++col)
+      if (p[col] == key) p[col] = 0;
+  }
+  // Composed off screen: the target is drawn into once.
+  dc->AfxDrawImage(x, y, copy);
+}
+
+void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORREF fill) const {
+  if (rect.right - rect.left < 1 || rect.bottom - rect.top < 1) return;
+  if (!m_p) {
+    COLORREF bk = dc->GetBkColor();
+    dc->FillSolidRect(&rect, fill);
+    dc->SetBkColor(bk);
+    return;
+  }
+  const QImage& image = m_p->image;
+  int tw = image.width(), th = image.height();
+  // The first column and row hold the rectangle's left and top edges,
+  // whichever side of the origin they are.
+  auto first = [](int edge, int origin, int size) {
+    int d = edge - origin;
+    int k = d >= 0 ? d / size : -((-d + size - 1) / size);
+    return origin + k * size;
+  };
+  dc->AfxBeginBatch();
+  for (int ty = first(rect.top, oy, th); ty < rect.bottom; ty += th)
+    for (int tx = first(rect.left, ox, tw); tx < rect.right; tx += tw) {
+      int l = std::max<int>(tx, rect.left), t = std::max<int>(ty, rect.top);
+      int r = std::min<int>(tx + tw, rect.right), b = std::min<int>(ty + th, rect.bottom);
+      if (l < r && t < b) dc->AfxDrawImage(l, t, image.copy(l - tx, t - ty, r - l, b - t));
+    }
+  dc->AfxEndBatch();
+}
