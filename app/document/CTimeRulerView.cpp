@@ -24,6 +24,7 @@
 #include "CSeq.h"
 #include "CSplitterWnd.h"
 #include "CTarvelinDoc.h"
+#include "CToolBar.h"
 #include "CTrkEvtSelection.h"
 #include "CWinApp.h"
 #include "CursorRes.h"
@@ -1031,4 +1032,17 @@ void CTimeRulerView::SetPunchPoint(LONG t) {
     if (t < s->m_nPunchIn) s->m_nPunchIn = t;
   }
   CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
+}
+
+BOOL CTimeRulerView::EditSnapFromToolBar(CToolBar& bar, UINT nSnapId, WPARAM w, LPARAM l) {
+  const int i = bar.m_hWnd ? bar.CommandToIndex(nSnapId) : -1;
+  if (i < 0 || CWnd::FromHandle((HWND)w) != &bar) return FALSE;
+  CRect r;
+  bar.GetItemRect(i, &r);
+  CPoint p((short)LOWORD(l), (short)HIWORD(l));
+  bar.ScreenToClient(&p);
+  if (!r.PtInRect(p)) return FALSE;
+  POINT at{(LONG)LOWORD(l), (LONG)HIWORD(l)};
+  EditSnap(&at);
+  return TRUE;
 }

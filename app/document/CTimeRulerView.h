@@ -18,6 +18,8 @@
 #include "CSnapGrid.h"
 #include "CView.h"
 
+class CToolBar;
+
 class CSplitterWnd;
 class CTarvelinDoc;
 
@@ -68,6 +70,9 @@ class CTimeRulerView : public CView {
   // The Snap dialog on the frame's grid (at a screen point when given);
   // confirmed turns snapping on. TRUE when confirmed.
   BOOL EditSnap(const POINT* pAt = nullptr);
+  // A frame's WM_CONTEXTMENU (w, l) over its tool bar's snap button opens
+  // the snap settings at the pointer: TRUE when it did.
+  BOOL EditSnapFromToolBar(CToolBar& bar, UINT nSnapId, WPARAM w, LPARAM l);
 
   // --- the pane's geometry: row height H and flag width W ---
   int GetRowHeight() const;

@@ -1,4 +1,5 @@
 #include "CTrackViewFrame.h"
+#include "SplitterBarControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,6 @@ IMPLEMENT_DYNCREATE(CTrackViewFrame, CChildFrame)
 namespace {
 constexpr UINT kFileClose = 57602;
 constexpr int kMaxTrackLines = 32;
-constexpr int kVertBarRow1 = 59921, kHorzBarCol1 = 59905;
 constexpr int kHitColumnBar = 201;
 constexpr int kFaderChanged = 0x8001;  // a fader's value moved
 
@@ -51,9 +51,6 @@ enum { BTN_ZOOM_IN_H, BTN_ZOOM_OUT_H, BTN_LASSO, BTN_ZOOM_IN_V, BTN_ZOOM_OUT_V, 
 
 BOOL ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
-void Hide(CWnd* w) {
-  if (w && w->m_hWnd) w->MoveWindow(-1, -1, 0, 0);
-}
 }  // namespace
 
 CTrackViewFrame::CTrackViewFrame() : m_splitter(this, this) { InstallCommands(); }
@@ -360,51 +357,11 @@ void CTrackViewFrame::OnRecalcLayout(CSplitterWndEx* pSplitter) { PlaceControls(
 
 void CTrackViewFrame::PlaceControls() {
   if (!m_buttons[0] || !m_vertFader || !m_horzFader) return;
-  CWnd* vbar = m_splitter.GetDlgItem(kVertBarRow1);
-  CWnd* hbar = m_splitter.GetDlgItem(kHorzBarCol1);
-  CWnd* vertControls[4] = {m_buttons[BTN_LASSO].get(), m_buttons[BTN_ZOOM_OUT_V].get(), m_vertFader.get(),
-                           m_buttons[BTN_ZOOM_IN_V].get()};
-  CWnd* horzControls[4] = {m_buttons[BTN_SNAP].get(), m_buttons[BTN_ZOOM_OUT_H].get(), m_horzFader.get(),
-                           m_buttons[BTN_ZOOM_IN_H].get()};
-  // In the splitter's client coordinates: the controls are its children.
-  auto place = [this](CWnd* bar, CRect& r) {
-    bar->GetWindowRect(&r);
-    m_splitter.ScreenToClient(&r);
-  };
-  if (vbar) {
-    CRect r;
-    place(vbar, r);
-    const int w = r.Width();
-    if (3 * w + 8 > r.Height()) {
-      for (CWnd* c : vertControls) Hide(c);
-    } else {
-      r.bottom -= 3 * w + 8;
-      vbar->MoveWindow(&r);
-      int y = r.bottom;
-      const int heights[4] = {w, w, 8, w};
-      for (int i = 0; i < 4; ++i) {
-        vertControls[i]->MoveWindow(r.left, y, w, heights[i]);
-        y += heights[i];
-      }
-    }
-  }
-  if (hbar) {
-    CRect r;
-    place(hbar, r);
-    const int h = r.Height();
-    if (3 * h + 8 > r.Width()) {
-      for (CWnd* c : horzControls) Hide(c);
-    } else {
-      r.right -= 3 * h + 8;
-      hbar->MoveWindow(&r);
-      int x = r.right;
-      const int widths[4] = {h, h, 8, h};
-      for (int i = 0; i < 4; ++i) {
-        horzControls[i]->MoveWindow(x, r.top, widths[i], h);
-        x += widths[i];
-      }
-    }
-  }
+  CWnd* const vert[4] = {m_buttons[BTN_LASSO].get(), m_buttons[BTN_ZOOM_OUT_V].get(), m_vertFader.get(),
+                         m_buttons[BTN_ZOOM_IN_V].get()};
+  CWnd* const horz[4] = {m_buttons[BTN_SNAP].get(), m_buttons[BTN_ZOOM_OUT_H].get(), m_horzFader.get(),
+                         m_buttons[BTN_ZOOM_IN_H].get()};
+  PlaceSplitterBarControls(m_splitter, 1, 1, vert, horz);
 }
 
 // --- the application view ---

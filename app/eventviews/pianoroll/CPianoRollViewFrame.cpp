@@ -1,4 +1,5 @@
 #include "CPianoRollViewFrame.h"
+#include "SplitterBarControls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,6 @@ namespace {
 constexpr int kFaderChanged = 0x8001;  // a fader's value moved
 // The splitter's shared bars: the vertical one of row 1, the horizontal one
 // of column 1 (and of column 0, which never scrolls).
-constexpr int kVertBarRow1 = 59920 + 1, kHorzBarCol1 = 59904 + 1;
 constexpr int kZoomSteps[] = {2, 3, 4, 6, 8, 12};
 
 struct ButtonDef {
@@ -59,9 +59,6 @@ constexpr int kSeparatorIndex = 5;
 
 BOOL ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
-void Hide(CWnd* w) {
-  if (w && w->m_hWnd) w->MoveWindow(-1, -1, 0, 0);
-}
 
 template <class T>
 BOOL ToolIs(const CPianoRollView* grid) {
@@ -243,23 +240,11 @@ BOOL CPianoRollViewFrame::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CPianoRollViewFrame::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
-  if (msg == WM_CONTEXTMENU && m_toolBar.m_hWnd) {
-    CWnd* from = CWnd::FromHandle((HWND)w);
-    const int i = m_toolBar.CommandToIndex(ID_PROLL_SNAP);
-    if (from == &m_toolBar && i >= 0) {
-      CRect r;
-      m_toolBar.GetItemRect(i, &r);
-      CPoint p((short)LOWORD(l), (short)HIWORD(l));
-      m_toolBar.ScreenToClient(&p);
-      if (r.PtInRect(p))
-        if (CTimeRulerView* ruler = GetRuler()) {
-          POINT at{(LONG)LOWORD(l), (LONG)HIWORD(l)};
-          ruler->EditSnap(&at);
-          if (result) *result = 0;
-          return TRUE;
-        }
+  if (msg == WM_CONTEXTMENU)
+    if (CTimeRulerView* ruler = GetRuler(); ruler && ruler->EditSnapFromToolBar(m_toolBar, ID_PROLL_SNAP, w, l)) {
+      if (result) *result = 0;
+      return TRUE;
     }
-  }
   return CChildFrame::OnWndMsg(msg, w, l, result);
 }
 
@@ -516,49 +501,10 @@ void CPianoRollViewFrame::OnRecalcLayout(CSplitterWndEx*) {
 
 void CPianoRollViewFrame::PlaceControls() {
   if (!m_buttons[0] || !m_vertFader || !m_horzFader) return;
-  CWnd* vbar = m_splitter.GetDlgItem(kVertBarRow1);
-  CWnd* hbar = m_splitter.GetDlgItem(kHorzBarCol1);
-  CWnd* vert[4] = {m_buttons[BTN_LASSO].get(), m_buttons[BTN_ZOOM_OUT_V].get(), m_vertFader.get(),
-                   m_buttons[BTN_ZOOM_IN_V].get()};
-  CWnd* horz[3] = {m_buttons[BTN_ZOOM_OUT_H].get(), m_horzFader.get(), m_buttons[BTN_ZOOM_IN_H].get()};
-  auto place = [this](CWnd* bar, CRect& r) {
-    bar->GetWindowRect(&r);
-    m_splitter.ScreenToClient(&r);
-  };
-  if (vbar) {
-    CRect r;
-    place(vbar, r);
-    const int w = r.Width();
-    if (r.Height() > 3 * w + 8) {
-      r.bottom -= 3 * w + 8;
-      vbar->MoveWindow(&r);
-      int y = r.bottom;
-      const int heights[4] = {w, w, 8, w};
-      for (int i = 0; i < 4; ++i) {
-        vert[i]->MoveWindow(r.left, y, w, heights[i]);
-        y += heights[i];
-      }
-    } else {
-      for (CWnd* c : vert) Hide(c);
-    }
-  }
-  if (hbar) {
-    CRect r;
-    place(hbar, r);
-    const int h = r.Height();
-    if (r.Width() > 2 * h + 8) {
-      r.right -= 2 * h + 8;
-      hbar->MoveWindow(&r);
-      int x = r.right;
-      const int widths[3] = {h, 8, h};
-      for (int i = 0; i < 3; ++i) {
-        horz[i]->MoveWindow(x, r.top, widths[i], h);
-        x += widths[i];
-      }
-    } else {
-      for (CWnd* c : horz) Hide(c);
-    }
-  }
+  CWnd* const vert[4] = {m_buttons[BTN_LASSO].get(), m_buttons[BTN_ZOOM_OUT_V].get(), m_vertFader.get(),
+                         m_buttons[BTN_ZOOM_IN_V].get()};
+  CWnd* const horz[3] = {m_buttons[BTN_ZOOM_OUT_H].get(), m_horzFader.get(), m_buttons[BTN_ZOOM_IN_H].get()};
+  PlaceSplitterBarControls(m_splitter, 1, 1, vert, horz);
 }
 
 // --- the application view ---

@@ -209,22 +209,11 @@ BOOL CTempoViewFrame::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CTempoViewFrame::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
-  if (msg == WM_CONTEXTMENU && m_toolBar.m_hWnd) {
-    const int i = m_toolBar.CommandToIndex(ID_TEMPO_SNAP);
-    if (CWnd::FromHandle((HWND)w) == &m_toolBar && i >= 0) {
-      CRect r;
-      m_toolBar.GetItemRect(i, &r);
-      CPoint p((short)LOWORD(l), (short)HIWORD(l));
-      m_toolBar.ScreenToClient(&p);
-      if (r.PtInRect(p))
-        if (CTimeRulerView* ruler = GetRuler()) {
-          POINT at{(LONG)LOWORD(l), (LONG)HIWORD(l)};
-          ruler->EditSnap(&at);
-          if (result) *result = 0;
-          return TRUE;
-        }
+  if (msg == WM_CONTEXTMENU)
+    if (CTimeRulerView* ruler = GetRuler(); ruler && ruler->EditSnapFromToolBar(m_toolBar, ID_TEMPO_SNAP, w, l)) {
+      if (result) *result = 0;
+      return TRUE;
     }
-  }
   return CChildFrame::OnWndMsg(msg, w, l, result);
 }
 
