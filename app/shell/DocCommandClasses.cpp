@@ -101,7 +101,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdTrackName>(factory);
   Add<CCmdTrackMute>(factory);
   Add<CCmdTrackArchive>(factory);
-  AddUnbuilt<CCmdTrackPort>(factory);
+  Add<CCmdTrackPort>(factory);
   Add<CCmdTrackChan>(factory);
   Add<CCmdTrackKeyPlus>(factory);
   Add<CCmdTrackVelPlus>(factory);

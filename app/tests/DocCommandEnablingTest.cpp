@@ -298,8 +298,6 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
       // Edit and the track view's edit commands
       ID_EDIT_GROOVEQUANTIZE, ID_AUDIO_COMBINE, ID_AUDIO_REMSILENCE, ID_AUDIO_EXTRACTTIMING, ID_AUDIO_PITCHDETECT, ID_AUDIO_GRAPHEQ,
       ID_AUDIO_PARAMEQ,
-      // Track > Port (its dialog)
-      ID_TRACK_PORT,
       // Views that are not built yet
       ID_FILE_INFO, ID_VIEW_VIDEO, ID_VIEW_EVENTLIST, ID_VIEW_PIANOROLL, ID_VIEW_STAFF, ID_VIEW_CONSOLE,
       ID_VIEW_TEMPO, ID_VIEW_MARKERS,
@@ -326,7 +324,7 @@ TEST_F(DocEnablingTest, ACommandWhosePartIsNotBuiltIsDisabledInEveryState) {
   Apply(Cond{Stopped, true, true, false, false, true});
   for (UINT id : {ID_AUDIO_LOUDER, ID_AUDIO_SOFTER, ID_AUDIO_NORMALIZE, ID_AUDIO_REVERSE, ID_AUDIO_FADE,
                   ID_AUDIO_XFADE, ID_EDIT_FITTOTIME, ID_EDIT_FITIMPROV, ID_EDIT_DEGLITCH, ID_EDIT_TEMPOCHANGE,
-                  ID_EDIT_INTERPOLATE})
+                  ID_EDIT_INTERPOLATE, ID_TRACK_PORT})
     EXPECT_TRUE(Enabled(id)) << id;
   CDocCommandHooks::Get() = saved;
 }

@@ -9,6 +9,7 @@
 #include "CPropTime.h"
 #include "CSeq.h"
 #include "CSinglePropDlg.h"
+#include "CTrackPortDlg.h"
 #include "CTrack.h"
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
@@ -56,8 +57,10 @@ BOOL CCmdSetTrackProperty::Execute(CTrkEvtSelection* pSel) {
   const TrackPropDef& def = Def();
   if (def.eKind == TrackPropDef::Toggle) {
     m_nValue = -1;
-  } else if (def.eKind == TrackPropDef::Port || !def.pszCaption) {
-    return FALSE;  // chosen in a dialog of its own
+  } else if (def.eKind == TrackPropDef::Port) {
+    if (!AskTrackPort(pSel, TargetTrack(pSel), &m_nValue)) return FALSE;
+  } else if (!def.pszCaption) {
+    return FALSE;
   } else if (def.eKind == TrackPropDef::Text) {
     CPropText text("");
     CSinglePropDlg dlg(&text, def.pszCaption, def.pszLabel, def.nHelpId);

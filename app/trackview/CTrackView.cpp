@@ -31,6 +31,7 @@
 #include "SeqPorts.h"
 #include "SongCmdRes.h"
 #include "TrackViewRes.h"
+#include "TransparentMark.h"
 #include "VnxDraw.h"
 
 IMPLEMENT_DYNCREATE(CTrackView, CView)
@@ -89,24 +90,6 @@ void RenderPicture(COffscreenDC& dc, CDC* pTarget, CSize size, COLORREF c0, COLO
   CRect r(0, 0, size.cx, size.cy);
   GradientFillVert(&dc, &r, c0, c1, c1);
   if (nFrame) FrameCell(&dc, r, nFrame == 2);
-}
-// A mark's picture with its top-left colour made transparent.
-QImage TransparentMark(CBitmap& bmp) {
-  if (!bmp.m_hObject) return QImage();
-  CClientDC screen(nullptr);
-  CDC mem;
-  if (!mem.CreateCompatibleDC(&screen)) return QImage();
-  CBitmap* old = mem.SelectObject(&bmp);
-  QImage pic;
-  if (QImage* img = mem.GetImage(); img && !img->isNull()) {
-    pic = img->convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = pic.pixel(0, 0);
-    for (int y = 0; y < pic.height(); ++y)
-      for (int x = 0; x < pic.width(); ++x)
-        if (pic.pixel(x, y) == key) pic.setPixel(x, y, qRgba(0, 0, 0, 0));
-  }
-  mem.SelectObject(old);
-  return pic;
 }
 }  // namespace
 

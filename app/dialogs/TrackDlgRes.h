@@ -1,0 +1,35 @@
+// Resource ids of the Track Port and Track Properties dialogs.
+#pragma once
+
+#define IDD_TRACK_PORT 295
+#define IDD_TRACK_PROPS 298
+
+// Controls (the port combo is shared by both dialogs).
+#define IDC_TRKPROP_TITLE 1021
+#define IDC_TRKPROP_SOURCE 1045
+#define IDC_TRKPROP_PORT 1425
+#define IDC_TRKPROP_CHANNEL 1197
+#define IDC_TRKPROP_METHOD 1431
+#define IDC_TRKPROP_BANK 1432
+#define IDC_TRKPROP_PATCH 1128
+#define IDC_TRKPROP_BROWSE 1742
+#define IDC_TRKPROP_KEYPLUS 1151
+#define IDC_TRKPROP_VELPLUS 1146
+#define IDC_TRKPROP_PAN 1041
+#define IDC_TRKPROP_VOLUME 1042
+#define IDC_TRKPROP_INSTRUMENTS 1433
+#define IDC_TRKPROP_HELP 57670
+
+// The marks before audio and MIDI ports (top-left colour transparent).
+#define IDB_TRKPROP_DESTMIDI 17440
+#define IDB_TRKPROP_DESTAUDIO 17441
+
+// Texts.
+#define IDS_TRKPROP_NORMAL 16571
+#define IDS_TRKPROP_CTRL32 16572
+#define IDS_TRKPROP_CTRL0 16573
+#define IDS_TRKPROP_PATCH100 16574
+#define IDS_TRKPROP_TITLE 16683
+#define IDS_TRKPROP_AUDIO_PREFIX 16862
+#define IDS_TRKPROP_MIDI_PREFIX 16863
+#define IDS_TRKPROP_BROWSE_TIP 18064
