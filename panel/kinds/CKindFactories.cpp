@@ -6,6 +6,7 @@
 #include "AfxGdiImpl.h"
 #include "CGdiObject.h"
 #include "CPanelShared.h"
+#include "CWSlider.h"
 #include "CWidgetCtl.h"
 #include "WidgetRecord.h"
 
@@ -88,17 +89,15 @@ CSharedBitmap LoadDefaultPicture(const char* name) {
     p.setPen(QColor(130, 130, 140));
     p.drawArc(4, 4, 75, 75, 45 * 16, 180 * 16);
   } else if (n == "PNLFORESLID") {
-    // The thumb: a grooved block on white.
+    // The thumb: a dark grooved block on a white key colour, its lines
+    // thick enough to survive scaling down to a slider's width.
     picture = QImage(100, 42, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter p(&picture);
-    p.setPen(Qt::black);
-    p.setBrush(QColor(188, 188, 196));
-    p.drawRect(2, 2, 95, 37);
-    p.setPen(QColor(60, 60, 70));
-    p.drawLine(10, 20, 89, 20);
-    p.setPen(QColor(245, 245, 250));
-    p.drawLine(10, 21, 89, 21);
+    p.fillRect(0, 3, 100, 36, QColor(20, 20, 24));
+    p.fillRect(4, 7, 92, 28, QColor(96, 96, 108));
+    p.fillRect(8, 18, 84, 3, QColor(30, 30, 36));
+    p.fillRect(8, 21, 84, 3, QColor(230, 230, 240));
   } else {
     return {};
   }
@@ -115,7 +114,7 @@ GUID* CKindFactory::GetGUID(GUID* guid) {
 }
 
 CWidgetCtl* CKindFactory::Create(CWidget* owner) {
-  CWidgetCtl* c = CreatePlainKindControl(owner, this);
+  CWidgetCtl* c = m_info.kind == kKindSlider ? new CWSlider(owner, this) : CreatePlainKindControl(owner, this);
   // Clusters caption in the panel's larger font.
   if (c && m_info.kind == kKindCluster) c->SetLabelFont(CPanelShared::s_hSmallFont);
   return c;
