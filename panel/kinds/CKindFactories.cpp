@@ -6,6 +6,7 @@
 #include "AfxGdiImpl.h"
 #include "CGdiObject.h"
 #include "CPanelShared.h"
+#include "CWKnob.h"
 #include "CWSlider.h"
 #include "CWidgetCtl.h"
 #include "WidgetRecord.h"
@@ -114,7 +115,9 @@ GUID* CKindFactory::GetGUID(GUID* guid) {
 }
 
 CWidgetCtl* CKindFactory::Create(CWidget* owner) {
-  CWidgetCtl* c = m_info.kind == kKindSlider ? new CWSlider(owner, this) : CreatePlainKindControl(owner, this);
+  CWidgetCtl* c = m_info.kind == kKindSlider ? new CWSlider(owner, this)
+                  : m_info.kind == kKindKnob ? static_cast<CWidgetCtl*>(new CWKnob(owner, this))
+                                             : CreatePlainKindControl(owner, this);
   // Clusters caption in the panel's larger font.
   if (c && m_info.kind == kKindCluster) c->SetLabelFont(CPanelShared::s_hSmallFont);
   return c;

@@ -1,17 +1,14 @@
 #include "CWSlider.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "CDC.h"
 #include "CKindFactories.h"
 #include "CPanelShared.h"
 #include "CWidget.h"
 
-CWidget* PanelMouseCapture::s_pCaptured = nullptr;
-std::function<bool(int, int)> PanelMouseCapture::s_warpCursor;
-
 namespace {
-constexpr UINT kShift = 0x0004, kLeft = 0x0001;  // MK_SHIFT, MK_LBUTTON
 
 // a x b / c rounded half away from zero, as a rounded multiply-divide.
 int MulDivRound(long long a, long long b, long long c) {
@@ -22,24 +19,16 @@ int MulDivRound(long long a, long long b, long long c) {
 }
 }  // namespace
 
-CWSlider::CWSlider(CWidget* owner, CKindFactory* factory) : CWidgetCtl(owner), m_pFactory(factory) {
+CWSlider::CWSlider(CWidget* owner, CKindFactory* factory) : CWPointerCtl(owner, factory) {
   m_clrFore = RGB(0, 128, 0);
   m_clrBack = CPanelShared::s_clrFace;
   SetForeBitmap(GetDefaultForeBitmap());
 }
 
 int CWSlider::GetKind() const { return kKindSlider; }
-CWidgetCtlFactory* CWSlider::GetFactory() const { return m_pFactory; }
-CSharedBitmap CWSlider::GetDefaultForeBitmap() const { return m_pFactory->GetDefaultFore(); }
 
-namespace {
-bool ShowsPictures(const CWidget* w) {
-  IWidgetPanel* panel = WidgetPanelOf(w);
-  return !panel || panel->ShowWidgetBitmaps();
-}
-}  // namespace
 
-bool CWSlider::ShowsThumbPicture() const { return HasForeBitmap() && ShowsPictures(m_pWidget); }
+bool CWSlider::ShowsThumbPicture() const { return HasForeBitmap() && ShowsPictures(); }
 
 void CWSlider::SetBounds(int x, int y, int w, int h) {
   CWidgetCtl::SetBounds(x, y, w, h);
@@ -126,7 +115,7 @@ CRect CWSlider::ThumbRect(int v) const {
 void CWSlider::DrawBody(HDC hdc) {
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc) return;
-  if (HasBackBitmap() && ShowsPictures(m_pWidget) && m_rcBody.Width() > 2 && m_rcBody.Height() > 2)
+  if (HasBackBitmap() && ShowsPictures() && m_rcBody.Width() > 2 && m_rcBody.Height() > 2)
     GetBackBitmap().DrawTransparent(dc, m_rcBody.left + 1, m_rcBody.top + 1, m_rcBody.Width() - 2,
                                     m_rcBody.Height() - 2);
   else
@@ -177,14 +166,6 @@ int CWSlider::MoveValue(int p, bool* moved) {
   return ValueAt(p);
 }
 
-void CWSlider::Apply(int v, UINT keys, BOOL first) {
-  if (!(keys & kShift)) {
-    m_pWidget->MoveGroup(v, first, FALSE);
-  } else if (v != m_pWidget->GetValue()) {
-    m_pWidget->SetValue(v, TRUE, m_pWidget, 0);
-  }
-}
-
 void CWSlider::OnMouseMove(HWND hwnd, int x, int y, UINT keys, int first) {
   if (!m_pWidget) return;
   int p = IsHorizontal() ? x : y;
@@ -214,11 +195,8 @@ void CWSlider::OnMouseMove(HWND hwnd, int x, int y, UINT keys, int first) {
 
 void CWSlider::OnLButtonDown(HWND hwnd, BOOL, int x, int y, UINT keys) {
   if (!m_pWidget) return;
-  if (PanelMouseCapture::s_pCaptured == m_pWidget && m_nLast != INT_MIN) {
-    if (!(keys & kShift))
-      m_pWidget->MoveGroup(m_nHover, TRUE, FALSE);
-    else if (m_nHover != m_pWidget->GetValue())
-      m_pWidget->SetValue(m_nHover, TRUE, m_pWidget, 0);
+  if (IsCaptured() && m_nLast != INT_MIN) {
+    Apply(m_nHover, keys, TRUE);
     m_nLast = IsHorizontal() ? x : y;
     return;
   }
@@ -229,14 +207,8 @@ void CWSlider::OnLButtonDown(HWND hwnd, BOOL, int x, int y, UINT keys) {
 
 void CWSlider::OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {
   if (!m_pWidget || !PanelMouseCapture::s_pCaptured) return;
-  PanelMouseCapture::s_pCaptured = nullptr;
   m_nLast = INT_MIN;
-  if (m_nReleaseMode) {
-    if (!(keys & kShift))
-      m_pWidget->MoveGroup(m_nValue, FALSE, FALSE);
-    else
-      m_pWidget->SetValue(m_nValue, TRUE, nullptr, 0);
-  }
+  ReleaseAndSpringBack(keys);
 }
 
 void CWSlider::OnCancelMode(HWND) {

@@ -6,29 +6,15 @@
 #pragma once
 
 #include <climits>
-#include <functional>
 
 #include <QImage>
 
-#include "CWidgetCtl.h"
+#include "CWPointerCtl.h"
 
-class CKindFactory;
-
-// The widget holding the mouse (hover or drag); one at a time, as the
-// mouse capture itself.
-struct PanelMouseCapture {
-  static CWidget* s_pCaptured;
-  // Puts the pointer at a point of the panel window's client area; false
-  // where the display refuses it (Wayland). Null: not available.
-  static std::function<bool(int x, int y)> s_warpCursor;
-};
-
-class CWSlider : public CWidgetCtl {
+class CWSlider : public CWPointerCtl {
  public:
   CWSlider(CWidget* owner, CKindFactory* factory);
   int GetKind() const override;
-  CWidgetCtlFactory* GetFactory() const override;
-  CSharedBitmap GetDefaultForeBitmap() const override;
   void SetBounds(int x, int y, int w, int h) override;
   void DrawBody(HDC hdc) override;
   void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) override;
@@ -42,7 +28,6 @@ class CWSlider : public CWidgetCtl {
   // (limited to the group range).
   int PositionOf(int v) const;
   int ValueAt(int p) const;
-  int GetHoverValue() const { return m_nHover; }
 
   CRect m_rcSlot;
   int m_nThumb = 13;
@@ -54,10 +39,7 @@ class CWSlider : public CWidgetCtl {
   // The value of a move to p: a fine step of one when p is one pixel past
   // the last position, else the value at p.
   int MoveValue(int p, bool* moved);
-  void Apply(int v, UINT keys, BOOL first);
 
-  CKindFactory* m_pFactory;
   int m_nLast = INT_MIN;
-  int m_nHover = 0;
   QImage m_defaultThumb;
 };
