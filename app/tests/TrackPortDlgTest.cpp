@@ -1,13 +1,16 @@
 // Track Port: the list of output ports (audio outputs first), a port the
 // devices do not give, and the Track > Port command that asks it, records
-// its line and is undone.
+// its line and is undone. Track Properties: every change reaches the track
+// at once, Cancel puts the track back, OK gives the caller the values.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "CAudChannels.h"
 #include "CCmdTrackPort.h"
 #include "CTrackPortDlg.h"
+#include "CTrackPropsDlg.h"
 #include "DialogTestSupport.h"
 #include "EngineTestSupport.h"
 #include "SeqEngine.h"
@@ -116,6 +119,156 @@ TEST_F(TrackPortDlgTest, TrackPortAsksFromTheTracksPortRecordsAndIsUndone) {
   EXPECT_NE(std::string::npos, m_lines[0].find("(TrackPort -2 -1)")) << m_lines[0];
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   EXPECT_EQ(1, Track(2)->m_nPort);
+}
+
+// Runs Track Properties on track 2 with the answers of the hook.
+class TrackPropsDlgTest : public TrackPortDlgTest {
+ protected:
+  void SetUp() override {
+    TrackPortDlgTest::SetUp();
+    CTrack* t = MakeTrack(2);
+    t->SetName("Lead");
+    t->SetPort(1);
+    t->SetChannel(3);
+    t->SetBank(5);
+    t->SetPatch(20);
+    t->SetKeyPlus(0);
+    t->SetPan(64);
+    t->SetVolume(100);
+    m_doc->SetCurrentTrack(2);
+  }
+  static CComboBox* Box(CDialog* d, int id) { return static_cast<CComboBox*>(d->GetDlgItem(id)); }
+  static void Type(CDialog* d, int id, const char* text, UINT code) {
+    d->SetDlgItemText(id, text);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)d->GetDlgItem(id)->m_hWnd);
+  }
+  static void Choose(CDialog* d, int id, int item) {
+    Box(d, id)->SetCurSel(item);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)d->GetDlgItem(id)->m_hWnd);
+  }
+};
+
+TEST_F(TrackPropsDlgTest, BankTextSetsTheTrackAtOnceClampedOrNone) {
+  struct Case {
+    const char* text;
+    int bank;
+  } cases[] = {{"200", 200}, {"20000", 16383}, {"abc", -1}, {"7-Drums", 7}, {"", -1}};
+  for (const Case& c : cases) {
+    int live = -2;
+    CDialog::SetModalHook([&](CDialog* d) {
+      Type(d, IDC_TRKPROP_BANK, c.text, CBN_EDITCHANGE);
+      live = Track(2)->m_nBank;
+      dlgtest::Press(d, IDOK);
+    });
+    CTrackPropsDlg dlg(m_doc, 2, nullptr, 0);
+    dlg.m_nBank = Track(2)->m_nBank;
+    ASSERT_EQ(IDOK, dlg.DoModal()) << c.text;
+    EXPECT_EQ(c.bank, live) << c.text;
+    EXPECT_EQ(c.bank, dlg.m_nBank) << c.text;
+    EXPECT_EQ(c.bank, CTrackPropsDlg::BankFromText(c.text)) << c.text;
+  }
+}
+
+TEST_F(TrackPropsDlgTest, LiveChangesReachTheTrackAndCancelPutsEveryOneBack) {
+  Track(2)->SetBankSelMethod(1);
+  struct Seen {
+    int keyPlus, velPlus, pan, volume, patch, channel, port, method;
+  } seen{};
+  CDialog::SetModalHook([&](CDialog* d) {
+    Type(d, IDC_TRKPROP_KEYPLUS, "-12", EN_CHANGE);
+    Type(d, IDC_TRKPROP_VELPLUS, "9", EN_CHANGE);
+    Type(d, IDC_TRKPROP_PAN, "0", EN_CHANGE);
+    Type(d, IDC_TRKPROP_VOLUME, "127", EN_CHANGE);
+    Choose(d, IDC_TRKPROP_PATCH, 1);
+    Choose(d, IDC_TRKPROP_METHOD, 3);
+    Choose(d, IDC_TRKPROP_CHANNEL, 0);
+    Choose(d, IDC_TRKPROP_PORT, 5);
+    const CTrack* t = Track(2);
+    seen = {t->m_nKeyPlus, t->m_nVelPlus, t->m_nPan, t->m_nVolume, t->m_nPatch, t->m_nChannel, t->m_nPort,
+            t->m_nBankSelMethod};
+    dlgtest::Press(d, IDCANCEL);
+  });
+  EXPECT_FALSE(RunTrackPropsDlg(m_doc, 2, nullptr, CTrackPropsDlg::kColKeyPlus));
+  EXPECT_EQ(-12, seen.keyPlus);
+  EXPECT_EQ(9, seen.velPlus);
+  EXPECT_EQ(0, seen.pan);
+  EXPECT_EQ(127, seen.volume);
+  EXPECT_EQ(0, seen.patch) << "the first name after -none-";
+  EXPECT_EQ(-1, seen.channel);
+  EXPECT_EQ(3, seen.port) << "the sixth line is MIDI port 3";
+  EXPECT_EQ(3, seen.method);
+  const CTrack* t = Track(2);
+  EXPECT_EQ(0, t->m_nKeyPlus);
+  EXPECT_EQ(0, t->m_nVelPlus);
+  EXPECT_EQ(64, t->m_nPan);
+  EXPECT_EQ(100, t->m_nVolume);
+  EXPECT_EQ(20, t->m_nPatch);
+  EXPECT_EQ(5, t->m_nBank);
+  EXPECT_EQ(3, t->m_nChannel);
+  EXPECT_EQ(1, t->m_nPort);
+  EXPECT_EQ(1, t->m_nBankSelMethod);
+  EXPECT_TRUE(m_lines.empty()) << "Cancel records nothing";
+}
+
+TEST_F(TrackPropsDlgTest, ListsShowTheTracksValuesAndOkStoresAndRecordsThem) {
+  Track(2)->SetPort(9);
+  struct Shown {
+    int portCount, port, channel, patch;
+    CString title, bank;
+  } shown{};
+  CDialog::SetModalHook([&](CDialog* d) {
+    shown = {Box(d, IDC_TRKPROP_PORT)->GetCount(), Box(d, IDC_TRKPROP_PORT)->GetCurSel(),
+             Box(d, IDC_TRKPROP_CHANNEL)->GetCurSel(), Box(d, IDC_TRKPROP_PATCH)->GetCurSel(), "", ""};
+    d->GetDlgItemText(IDC_TRKPROP_TITLE, shown.title);
+    d->GetDlgItemText(IDC_TRKPROP_BANK, shown.bank);
+    Type(d, IDC_TRKPROP_KEYPLUS, "5", EN_CHANGE);
+    dlgtest::Press(d, IDOK);
+  });
+  ASSERT_TRUE(RunTrackPropsDlg(m_doc, 2, nullptr, 0));
+  EXPECT_EQ(7, shown.portCount) << "port 9 of 4 is added last";
+  EXPECT_EQ(6, shown.port);
+  EXPECT_EQ(4, shown.channel) << "channel 3 is the line \"4\"";
+  EXPECT_EQ(21, shown.patch);
+  EXPECT_STREQ("Track 3 - Lead", shown.title);
+  EXPECT_STREQ("5", shown.bank) << "a bank the instrument does not name shows its number";
+  EXPECT_EQ(5, Track(2)->m_nKeyPlus);
+  EXPECT_EQ(9, Track(2)->m_nPort);
+  const std::vector<std::string> want = {"(TrackPort 9 2)", "(TrackChannel 3 2)", "(TrackBank 5 2)",
+                                         "(TrackPatch 20 2)", "(TrackKey+ 5 2)", "(TrackVel+ 0 2)",
+                                         "(TrackPan 64 2)", "(TrackVolume 100 2)"};
+  ASSERT_EQ(want.size(), m_lines.size());
+  for (size_t i = 0; i < want.size(); i++) EXPECT_NE(std::string::npos, m_lines[i].find(want[i])) << m_lines[i];
+}
+
+TEST_F(TrackPropsDlgTest, SourcesShowOneLineEachAndTwoChannelsNoneThatOkKeeps) {
+  // The audio inputs of the driver stand between "-none-" and the MIDI lines.
+  const int a = CAudChannels::GetInputCount();
+  struct Case {
+    DWORD mask;
+    int input;
+    int selected;
+  } cases[] = {{0, -1, 0},           {CTrackPropsDlg::kOmni, -1, a + 1}, {1u << 0, -1, a + 2},
+               {1u << 15, -1, a + 17}, {3u, -1, -1},                     {0, a > 1 ? 1 : -1, a > 1 ? 2 : 0}};
+  for (const Case& c : cases) {
+    Track(2)->SetRecordInputMask(c.mask, 0xFFFFFFFFu);
+    Track(2)->SetRecordInput(c.input);
+    int selected = -2;
+    CDialog::SetModalHook([&](CDialog* d) {
+      selected = Box(d, IDC_TRKPROP_SOURCE)->GetCurSel();
+      dlgtest::Press(d, IDOK);
+    });
+    ASSERT_TRUE(RunTrackPropsDlg(m_doc, 2, nullptr, CTrackPropsDlg::kColSource)) << c.mask;
+    EXPECT_EQ(c.selected, selected) << c.mask;
+    EXPECT_EQ(c.mask, Track(2)->m_nRecInputMask) << c.mask;
+    EXPECT_EQ(c.input, Track(2)->m_nRecInput) << c.mask;
+  }
+  // A line chosen gives its source.
+  CDialog::SetModalHook([&](CDialog* d) {
+    Box(d, IDC_TRKPROP_SOURCE)->SetCurSel(a + 4);
+    dlgtest::Press(d, IDOK);
+  });
+  ASSERT_TRUE(RunTrackPropsDlg(m_doc, 2, nullptr, 0));
+  EXPECT_EQ(1u << 2, Track(2)->m_nRecInputMask) << "MIDI Channel 3";
 }
 
 }  // namespace
