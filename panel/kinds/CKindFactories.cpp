@@ -9,6 +9,7 @@
 #include "CWButton.h"
 #include "CWKnob.h"
 #include "CWSlider.h"
+#include "CWText.h"
 #include "CWidgetCtl.h"
 #include "WidgetRecord.h"
 
@@ -122,6 +123,7 @@ CWidgetCtl* CKindFactory::Create(CWidget* owner) {
     case kKindKnob: c = new CWKnob(owner, this); break;
     case kKindButton: c = new CWButton(owner, this); break;
     case kKindLed: c = new CWLed(owner, this); break;
+    case kKindText: c = new CWText(owner, this); break;
     default: c = CreatePlainKindControl(owner, this); break;
   }
   // Clusters caption in the panel's larger font.
