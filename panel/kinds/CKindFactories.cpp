@@ -6,8 +6,10 @@
 #include "AfxGdiImpl.h"
 #include "CGdiObject.h"
 #include "CPanelShared.h"
+#include "CWButton.h"
 #include "CWKnob.h"
 #include "CWSlider.h"
+#include "CWText.h"
 #include "CWidgetCtl.h"
 #include "WidgetRecord.h"
 
@@ -115,9 +117,15 @@ GUID* CKindFactory::GetGUID(GUID* guid) {
 }
 
 CWidgetCtl* CKindFactory::Create(CWidget* owner) {
-  CWidgetCtl* c = m_info.kind == kKindSlider ? new CWSlider(owner, this)
-                  : m_info.kind == kKindKnob ? static_cast<CWidgetCtl*>(new CWKnob(owner, this))
-                                             : CreatePlainKindControl(owner, this);
+  CWidgetCtl* c;
+  switch (m_info.kind) {
+    case kKindSlider: c = new CWSlider(owner, this); break;
+    case kKindKnob: c = new CWKnob(owner, this); break;
+    case kKindButton: c = new CWButton(owner, this); break;
+    case kKindLed: c = new CWLed(owner, this); break;
+    case kKindText: c = new CWText(owner, this); break;
+    default: c = CreatePlainKindControl(owner, this); break;
+  }
   // Clusters caption in the panel's larger font.
   if (c && m_info.kind == kKindCluster) c->SetLabelFont(CPanelShared::s_hSmallFont);
   return c;

@@ -1,4 +1,4 @@
-// The slider and the knob: what their mouse play shares.
+// The slider, knob and button: what their mouse play shares.
 #pragma once
 
 #include <functional>
@@ -16,9 +16,9 @@ struct PanelMouseCapture {
   static std::function<bool(int x, int y)> s_warpCursor;
 };
 
-// A control whose value follows the pointer: it shows the value under a
-// hovering pointer, a click applies it, and a spring-loaded control goes back
-// to its initial value on release.
+// A control played with the mouse: the slider and knob show the value under
+// a hovering pointer and a click applies it; the button toggles; each
+// spring-loaded one goes back to its initial value on release.
 class CWPointerCtl : public CWidgetCtl {
  public:
   CWPointerCtl(CWidget* owner, CKindFactory* factory);

@@ -120,7 +120,7 @@ TEST_F(WidgetCtl, AnOldFlagWordIsTheVisibleFlagAlone) {
       {0x0001, TRUE, TRUE, TRUE, FALSE}, {0x0000, FALSE, TRUE, TRUE, FALSE}, {0x0008, TRUE, TRUE, TRUE, FALSE},
   };
   for (auto& c : cases) {
-    CWidgetCtl* ctl = Make(kKindButton)->GetCtl();
+    CWidgetCtl* ctl = Make(kKindMeter)->GetCtl();
     WIDGETRECORD r{};
     r.rcFrame = {0, 0, 32, 48};
     r.nMax = 127;
