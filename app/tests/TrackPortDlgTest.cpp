@@ -4,11 +4,14 @@
 // at once, Cancel puts the track back, OK gives the caller the values.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CAudChannels.h"
+#include "CAppShell.h"
 #include "CCmdTrackPort.h"
+#include "CTarvelinApp.h"
 #include "CTrackPortDlg.h"
 #include "CTrackPropsDlg.h"
 #include "DialogTestSupport.h"
@@ -215,10 +218,12 @@ TEST_F(TrackPropsDlgTest, ListsShowTheTracksValuesAndOkStoresAndRecordsThem) {
   struct Shown {
     int portCount, port, channel, patch;
     CString title, bank;
+    BOOL browseEnabled;
   } shown{};
   CDialog::SetModalHook([&](CDialog* d) {
     shown = {Box(d, IDC_TRKPROP_PORT)->GetCount(), Box(d, IDC_TRKPROP_PORT)->GetCurSel(),
-             Box(d, IDC_TRKPROP_CHANNEL)->GetCurSel(), Box(d, IDC_TRKPROP_PATCH)->GetCurSel(), "", ""};
+             Box(d, IDC_TRKPROP_CHANNEL)->GetCurSel(), Box(d, IDC_TRKPROP_PATCH)->GetCurSel(), "", "",
+             d->GetDlgItem(IDC_TRKPROP_BROWSE)->IsWindowEnabled()};
     d->GetDlgItemText(IDC_TRKPROP_TITLE, shown.title);
     d->GetDlgItemText(IDC_TRKPROP_BANK, shown.bank);
     Type(d, IDC_TRKPROP_KEYPLUS, "5", EN_CHANGE);
@@ -231,6 +236,7 @@ TEST_F(TrackPropsDlgTest, ListsShowTheTracksValuesAndOkStoresAndRecordsThem) {
   EXPECT_EQ(21, shown.patch);
   EXPECT_STREQ("Track 3 - Lead", shown.title);
   EXPECT_STREQ("5", shown.bank) << "a bank the instrument does not name shows its number";
+  EXPECT_FALSE(shown.browseEnabled) << "no patch browser to open";
   EXPECT_EQ(5, Track(2)->m_nKeyPlus);
   EXPECT_EQ(9, Track(2)->m_nPort);
   const std::vector<std::string> want = {"(TrackPort 9 2)", "(TrackChannel 3 2)", "(TrackBank 5 2)",
@@ -269,6 +275,45 @@ TEST_F(TrackPropsDlgTest, SourcesShowOneLineEachAndTwoChannelsNoneThatOkKeeps) {
   });
   ASSERT_TRUE(RunTrackPropsDlg(m_doc, 2, nullptr, 0));
   EXPECT_EQ(1u << 2, Track(2)->m_nRecInputMask) << "MIDI Channel 3";
+}
+
+TEST_F(TrackPropsDlgTest, WhilePlayingAnAudioPortIsRefusedWithABeepAndTheSourceCannotChange) {
+  std::unique_ptr<CTarvelinApp> own;
+  CAppShell* app = CAppShell::Get();
+  if (!app) {
+    own = std::make_unique<CTarvelinApp>();
+    app = own.get();
+  }
+  app->m_bPlaying = TRUE;
+  struct Seen {
+    int port, selected, tones;
+    BOOL sourceEnabled, portEnabled;
+  } seen{};
+  auto run = [&](int pick) {
+    CDialog::SetModalHook([&](CDialog* d) {
+      dlgtest::BeepCount beeps;
+      if (pick >= 0) Choose(d, IDC_TRKPROP_PORT, pick);
+      seen = {Track(2)->m_nPort, Box(d, IDC_TRKPROP_PORT)->GetCurSel(), beeps.tones,
+              d->GetDlgItem(IDC_TRKPROP_SOURCE)->IsWindowEnabled(), d->GetDlgItem(IDC_TRKPROP_PORT)->IsWindowEnabled()};
+      dlgtest::Press(d, IDOK);
+    });
+    return RunTrackPropsDlg(m_doc, 2, nullptr, 0);
+  };
+  Track(2)->SetRecordInputMask(1u << 4, 0xFFFFFFFFu);
+  EXPECT_TRUE(run(0));
+  EXPECT_EQ(1, seen.port) << "the MIDI port stays";
+  EXPECT_EQ(3, seen.selected) << "its line is chosen again";
+  EXPECT_EQ(1, seen.tones);
+  EXPECT_FALSE(seen.sourceEnabled);
+  EXPECT_TRUE(seen.portEnabled);
+  EXPECT_EQ(1u << 4, Track(2)->m_nRecInputMask) << "no source is stored while playing";
+  EXPECT_TRUE(run(4));
+  EXPECT_EQ(2, seen.port) << "another MIDI port is taken at once";
+  EXPECT_EQ(0, seen.tones);
+  Track(2)->SetPort(-1);
+  EXPECT_TRUE(run(-1));
+  EXPECT_FALSE(seen.portEnabled) << "an audio track keeps its output while playing";
+  app->m_bPlaying = FALSE;
 }
 
 }  // namespace
