@@ -195,7 +195,8 @@ TEST_F(JackPlaySoak, SixteenTracksForTwoMinutesReachJackAsTheVirtualCardPlaysThe
   // The JACK run: its frames must be the virtual card's / 32768 exactly. A
   // missed server cycle (this machine's load: the server misses them with
   // no wave device open too) loses frames whatever the driver does: a run
-  // that disagrees and had one is played once more.
+  // that disagrees and had one is played once more, and skipped when the
+  // second is spoiled too.
   for (int attempt = 1;; attempt++) {
     auto rec = std::make_unique<CRecorder>((size_t)kRate * (kSeconds + 10));
     ASSERT_TRUE(rec->Ok());
@@ -231,7 +232,12 @@ TEST_F(JackPlaySoak, SixteenTracksForTwoMinutesReachJackAsTheVirtualCardPlaysThe
     } else {
       fault = "no sound reached the JACK client";
     }
-    if (!fault.empty() && !clean && attempt == 1) continue;
+    if (!fault.empty() && !clean) {
+      if (attempt == 1) continue;
+      // Both plays lost cycles in the server: the comparison says nothing of
+      // the driver (the soak of the audio clock keeps the same rule).
+      GTEST_SKIP() << "the JACK server missed cycles in both plays (" << fault << "); nothing to compare";
+    }
     EXPECT_EQ(fault, "");
     EXPECT_GE(n, (size_t)kRate * (kSeconds - 5)) << "frames compared";
     break;
