@@ -8,6 +8,7 @@
 #include "CPanelShared.h"
 #include "CWButton.h"
 #include "CWKnob.h"
+#include "CWMeter.h"
 #include "CWSlider.h"
 #include "CWText.h"
 #include "CWidgetCtl.h"
@@ -124,6 +125,7 @@ CWidgetCtl* CKindFactory::Create(CWidget* owner) {
     case kKindButton: c = new CWButton(owner, this); break;
     case kKindLed: c = new CWLed(owner, this); break;
     case kKindText: c = new CWText(owner, this); break;
+    case kKindMeter: c = new CWMeter(owner, this); break;
     default: c = CreatePlainKindControl(owner, this); break;
   }
   // Clusters caption in the panel's larger font.

@@ -50,7 +50,7 @@ TEST_F(Picture, TheDefaultPanelLooksAsItsReference) {
 }
 
 TEST_F(Picture, ADisabledControlIsStippledAndAnEnabledOneIsNot) {
-  CWidget* w = CWidgetCtlFactory::CreateControl(kKindMeter, panel.get(), panel->GetRoot());
+  CWidget* w = CWidgetCtlFactory::CreateControl(kKindImage, panel.get(), panel->GetRoot());
   w->GetCtl()->m_bShowValue = FALSE;
   w->GetCtl()->m_clrFore = RGB(255, 255, 255);
   w->MoveTo(8, 8, 16, 16);

@@ -18,8 +18,8 @@ CRect Frame(CWidget* w) { return w->GetCtl()->m_rcFrame; }
 
 TEST_F(Cluster, TheChildWithTheLowerIndexIsHitAndDrawnOnTop) {
   CWCluster* c = MakeCluster(0, 0, 100, 100);
-  CWidget* top = Make(kKindMeter, 0, 127, c, 10, 10);
-  CWidget* under = Make(kKindMeter, 0, 127, c, 20, 20);
+  CWidget* top = Make(kKindImage, 0, 127, c, 10, 10);
+  CWidget* under = Make(kKindImage, 0, 127, c, 20, 20);
   ASSERT_EQ(c->GetChildren()[0], top);
   top->GetCtl()->m_clrFore = RGB(255, 0, 0);
   under->GetCtl()->m_clrFore = RGB(0, 0, 255);

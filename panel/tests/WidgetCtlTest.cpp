@@ -120,7 +120,7 @@ TEST_F(WidgetCtl, AnOldFlagWordIsTheVisibleFlagAlone) {
       {0x0001, TRUE, TRUE, TRUE, FALSE}, {0x0000, FALSE, TRUE, TRUE, FALSE}, {0x0008, TRUE, TRUE, TRUE, FALSE},
   };
   for (auto& c : cases) {
-    CWidgetCtl* ctl = Make(kKindMeter)->GetCtl();
+    CWidgetCtl* ctl = Make(kKindImage)->GetCtl();
     WIDGETRECORD r{};
     r.rcFrame = {0, 0, 32, 48};
     r.nMax = 127;
@@ -134,7 +134,7 @@ TEST_F(WidgetCtl, AnOldFlagWordIsTheVisibleFlagAlone) {
 }
 
 TEST_F(WidgetCtl, TheRecordCarriesTheControlsFieldsAndComesBack) {
-  CWidgetCtl* a = Make(kKindMeter)->GetCtl();
+  CWidgetCtl* a = Make(kKindImage)->GetCtl();
   a->m_nMin = -10, a->m_nMax = 90, a->m_nValue = 33, a->m_nReleaseMode = 1;
   a->m_clrFore = RGB(1, 2, 3), a->m_clrBack = RGB(4, 5, 6), a->m_clrLabel = RGB(7, 8, 9), a->m_clrValue = RGB(10, 11, 12);
   a->m_bSquareBody = TRUE, a->m_bRaised = TRUE, a->m_bShowValue = FALSE, a->m_bEnabled = FALSE;
@@ -144,7 +144,7 @@ TEST_F(WidgetCtl, TheRecordCarriesTheControlsFieldsAndComesBack) {
   EXPECT_EQ(r.nFlags, 0xC000u | 0x01 | 0x02 | 0x08);
   EXPECT_EQ(r.rcFrame.right, 43);
   EXPECT_EQ(r.nForeBitmapKey, 0u);  // no bitmap in use
-  CWidgetCtl* b = Make(kKindMeter)->GetCtl();
+  CWidgetCtl* b = Make(kKindImage)->GetCtl();
   b->LoadFromRecord(r);
   WIDGETRECORD again{};
   b->SaveToRecord(again);
