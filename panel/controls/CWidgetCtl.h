@@ -40,6 +40,9 @@ class CWidgetCtl {
   virtual void DrawBody(HDC hdc) = 0;
   virtual void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) = 0;
   virtual void DrawValueChange(HDC hdc);
+  // What a change of the widget value from old needs repainted, in panel
+  // pixels: the whole frame unless the kind knows better.
+  virtual CRect GetValueChangeRect(int oldValue) const { return m_rcFrame; }
   virtual void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) {}
   virtual void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int reserved) {}
   virtual void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {}

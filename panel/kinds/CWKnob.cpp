@@ -90,6 +90,24 @@ void CWKnob::DrawBody(HDC hdc) {
   }
 }
 
+CRect CWKnob::PointerBox(int v) const {
+  CPoint end = PointerEnd(v), c = Centre();
+  if (HasForeBitmap() && ShowsPictures()) {
+    const CSharedBitmap& dot = GetForeBitmap();
+    int l = end.x - (dot.GetWidth() + 1) / 2, t = end.y - (dot.GetHeight() + 1) / 2;
+    return CRect(l, t, l + dot.GetWidth(), t + dot.GetHeight());
+  }
+  return CRect(std::min(end.x, c.x) - 1, std::min(end.y, c.y) - 1, std::max(end.x, c.x) + 2, std::max(end.y, c.y) + 2);
+}
+
+CRect CWKnob::GetValueChangeRect(int oldValue) const {
+  int shownOld = m_bEnabled ? ClampToRange(oldValue, m_nMin, m_nMax) : ShownValue();
+  CRect r = PointerBox(shownOld);
+  if (!m_rcValue.IsRectEmpty()) r.UnionRect(r, m_rcValue);
+  r.UnionRect(r, PointerBox(ShownValue()));
+  return r;
+}
+
 void CWKnob::DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) {
   if (CDC* dc = CDC::FromHandle(hdc))
     dc->Rectangle(m_rcFrame.left + dx, m_rcFrame.top + dy, m_rcFrame.right + dx + dw, m_rcFrame.bottom + dy + dh);

@@ -120,12 +120,20 @@ void CWSlider::DrawBody(HDC hdc) {
                                     m_rcBody.Height() - 2);
   else
     dc->FillSolidRect(&m_rcSlot, RGB(0, 0, 0));
-  int v = m_bEnabled && m_pWidget ? ClampToRange(m_pWidget->GetValue(), m_nMin, m_nMax) : m_nMin;
-  CRect t = ThumbRect(v);
+  CRect t = ThumbRect(Shown(m_pWidget ? m_pWidget->GetValue() : m_nMin));
   if (ShowsThumbPicture() && m_rcBody.Width() >= 3 && m_rcBody.Height() >= 3)
     GetForeBitmap().DrawTransparent(dc, t.left + 1, t.top + 1, t.Width() - 2, t.Height() - 2);
   else
     dc->AfxDrawImage(t.left, t.top, m_defaultThumb);
+}
+
+int CWSlider::Shown(int v) const { return m_bEnabled ? ClampToRange(v, m_nMin, m_nMax) : m_nMin; }
+
+CRect CWSlider::GetValueChangeRect(int oldValue) const {
+  CRect r = ThumbRect(Shown(oldValue));
+  if (!m_rcValue.IsRectEmpty()) r.UnionRect(r, m_rcValue);
+  if (m_pWidget) r.UnionRect(r, ThumbRect(Shown(m_pWidget->GetValue())));
+  return r;
 }
 
 void CWSlider::DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) {

@@ -371,7 +371,7 @@ TEST_F(Model, ACloneJoinsItsSourcesGroupsRightAfterIt) {
 TEST_F(Model, AValueChangeAsksForOneRepaintAndNeverPaints) {
   CountingWindow window;
   panel->SetWindowLink(&window);
-  CWidget* w = Make(kKindSlider, 0, 127, nullptr, 40, 40);
+  CWidget* w = Make(kKindMeter, 0, 127, nullptr, 40, 40);
   window.repaints.clear();
   for (int v = 1; v <= 50; ++v) w->SetValue(v, TRUE, nullptr, 0);
   EXPECT_EQ(window.RepaintsOf(w), 50);

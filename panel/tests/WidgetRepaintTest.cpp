@@ -47,7 +47,7 @@ using Repaint = WidgetTest;
 }  // namespace
 
 TEST_F(Repaint, ManyValueChangesBetweenTwoPaintsPaintOnceWhereTheWidgetIs) {
-  CWidget* slider = Make(kKindSlider, 0, 1000, nullptr, 40, 30);
+  CWidget* slider = Make(kKindMeter, 0, 1000, nullptr, 40, 30);
   Make(kKindKnob, 0, 127, nullptr, 200, 30);  // unchanged, not painted
   TestPanelWindow window(panel.get());
   panel->SetWindowLink(&window);
@@ -64,5 +64,24 @@ TEST_F(Repaint, ManyValueChangesBetweenTwoPaintsPaintOnceWhereTheWidgetIs) {
   QRect frame(40, 30, 20, 40);
   EXPECT_TRUE(window.painted.contains(frame));
   EXPECT_FALSE(window.painted.intersects(QRect(200, 30, 20, 40)));
+  panel->SetWindowLink(nullptr);
+}
+
+TEST_F(Repaint, ASliderOrKnobRepaintsOnlyTheThumbOrPointerBoxes) {
+  CountingWindow window;
+  panel->SetWindowLink(&window);
+  for (int kind : {kKindSlider, kKindKnob}) {
+    CWidget* w = Make(kind, 0, 127, nullptr, 40, 30);
+    w->MoveTo(40, 30, 40, 120);
+    w->SetValue(60);
+    window.repaints.clear();
+    w->SetValue(64, TRUE, nullptr, 0);
+    ASSERT_EQ(window.repaints.size(), 1u) << kind;
+    auto [l, t, r, b] = window.repaints.begin()->first;
+    CRect asked(l, t, r, b), frame = w->GetCtl()->m_rcFrame;
+    EXPECT_TRUE(CRect().IntersectRect(asked, frame)) << kind;
+    EXPECT_LT(asked.Width() * asked.Height(), frame.Width() * frame.Height() / 4) << kind;
+    EXPECT_EQ(asked, w->GetCtl()->GetValueChangeRect(60)) << kind;
+  }
   panel->SetWindowLink(nullptr);
 }

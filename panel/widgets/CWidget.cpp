@@ -358,7 +358,8 @@ int CWidget::SetValue(int value, BOOL propagate, CDependent* originator, int for
       m_pCtl->SetVisible(show);
     }
   }
-  if (m_pCtl && m_pCtl->IsVisible() && old != m_nValue) InvalidateCtl();
+  if (m_pCtl && m_pCtl->IsVisible() && old != m_nValue && m_pPanel && m_pPanel->GetWindowLink())
+    m_pPanel->GetWindowLink()->InvalidatePanelRect(m_pCtl->GetValueChangeRect(old));
   if (m_pCtl && m_pCtl->m_bEnabled) {
     CAction& a = ActionForValue();
     a.SetValue(m_nValue, FALSE, nullptr, force);
