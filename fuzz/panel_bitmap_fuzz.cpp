@@ -3,11 +3,18 @@
 // same image and draws in every way. The first byte halves the limit the
 // enclosing chunk would set.
 #include <QImage>
+#include <cstdlib>
 
 #include "CDC.h"
 #include "CPanelMemFile.h"
 #include "CRect.h"
 #include "CSharedBitmap.h"
+
+// Drawing needs the toolkit's application, which needs no display.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (size < 1) return 0;
