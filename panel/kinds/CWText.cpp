@@ -32,9 +32,9 @@ std::string FormatOneInteger(const std::string& f, int value) {
       while (j < f.size() && isdigit((unsigned char)f[j])) ++j;
     }
     if (j < f.size() && strchr("diuxX", f[j]) && !used && j - i < 24) {
-      std::string spec = f.substr(i, j - i + 1);
+      std::string conversion = f.substr(i, j - i + 1);
       char buffer[300];
-      snprintf(buffer, sizeof buffer, spec.c_str(), value);
+      snprintf(buffer, sizeof buffer, conversion.c_str(), value);
       out += buffer;
       used = true;
       i = j + 1;
