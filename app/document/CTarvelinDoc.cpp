@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "AppViews.h"
+#include "SongCmdRes.h"
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "AudError.h"
@@ -295,9 +297,19 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
   CBaseAppView::RestoreDocumentViews(this);
+  // A song saved with its information open shows it again.
+  if (m_pSeq->m_bShowInfoOnOpen && !HasViewOfKind(this, ID_FILE_INFO)) OpenViewOfKind(this, ID_FILE_INFO);
   UpdateFileStats(FALSE);
   m_nOpenState = 0;
   return TRUE;
+}
+
+void CTarvelinDoc::OnCloseDocument() {
+  // The document may delete itself at the end: the flag is not touched after.
+  m_bClosing = TRUE;
+  const BOOL deletes = m_bAutoDelete;
+  CDocument::OnCloseDocument();
+  if (!deletes) m_bClosing = FALSE;
 }
 
 BOOL CTarvelinDoc::OnSaveDocument(LPCSTR lpszPathName) {

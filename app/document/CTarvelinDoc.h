@@ -72,6 +72,10 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  // Marks the document as closing while its frames go (IsClosing).
+  void OnCloseDocument() override;
+  // TRUE while the document closes all its views with it.
+  BOOL IsClosing() const { return m_bClosing; }
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   void ReportSaveLoadException(LPCSTR lpszPathName, std::exception_ptr e, BOOL bSaving,
                                LPCSTR lpszDefault) override;
@@ -113,6 +117,7 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   int m_nOpenState = 0;
 
  private:
+  BOOL m_bClosing = FALSE;
   CSeq* m_pSeq;
   CSelectionHolder* m_pSelectionHolder;
   CUndoHistory m_undo;

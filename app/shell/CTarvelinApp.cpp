@@ -7,6 +7,8 @@
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
+#include "CFileInfoViewFactory.h"
+#include "CLyricsViewFactory.h"
 #include "CPianoRollViewFactory.h"
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
@@ -127,6 +129,8 @@ CTarvelinApp::CTarvelinApp()
     RegisterAudioViewFactories(r);
     RegisterPianoRollViewFactories(r);
     RegisterMapViewFactories(r);
+    RegisterLyricsViewFactories(r);
+    RegisterFileInfoViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
   });

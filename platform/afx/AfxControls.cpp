@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QIcon>
 #include <QPainter>
@@ -394,6 +395,14 @@ LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, 
       return 0;
     }
     case EM_SCROLLCARET: pe->ensureCursorVisible(); return TRUE;
+    case EM_GETLINECOUNT: return doc->blockCount();
+    // The box does not wrap: the vertical scroll bar counts lines.
+    case EM_GETFIRSTVISIBLELINE: return pe->cursorForPosition(QPoint(0, 0)).blockNumber();
+    case EM_LINESCROLL:
+      pe->verticalScrollBar()->setValue(pe->verticalScrollBar()->value() + (int)lp);
+      return TRUE;
+    case EM_GETMODIFY: return doc->isModified();
+    case EM_SETMODIFY: doc->setModified(wp != 0); return 0;
     case EM_LINEFROMCHAR: return (int)wp < 0 ? c.blockNumber() : doc->findBlock(QtPos(t, (int)wp)).blockNumber();
     case EM_LINEINDEX: {
       QTextBlock b = blockOf((int)wp);

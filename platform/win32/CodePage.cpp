@@ -300,3 +300,8 @@ BOOL CharToOem(LPCSTR src, LPSTR dst) {
 BOOL OemToChar(LPCSTR src, LPSTR dst) {
   return src ? OemToCharBuff(src, dst, (DWORD)strlen(src) + 1) : FALSE;
 }
+
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
+  if (codePage != CP_932) return FALSE;
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}

@@ -18,6 +18,7 @@ constexpr UINT CP_ACP = 0;        // the ANSI code page: 1252
 constexpr UINT CP_OEMCP = 1;      // the OEM code page: 437
 constexpr UINT CP_1252 = 1252;
 constexpr UINT CP_437 = 437;
+constexpr UINT CP_932 = 932;      // Japanese (Shift-JIS), for texts in character set 128
 constexpr UINT CP_UTF8 = 65001;
 constexpr char kCodePageReplacement = '?';
 
@@ -52,3 +53,7 @@ BOOL CharToOem(LPCSTR src, LPSTR dst);
 BOOL OemToChar(LPCSTR src, LPSTR dst);
 BOOL CharToOemBuff(LPCSTR src, LPSTR dst, DWORD len);
 BOOL OemToCharBuff(LPCSTR src, LPSTR dst, DWORD len);
+
+// Whether a byte opens a two-byte character of the code page: only code
+// page 932 has two-byte characters (lead bytes 0x81..0x9F and 0xE0..0xFC).
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b);

@@ -360,6 +360,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     std::string spelt(name);
     spelt[spelt.rfind('@')] = '$';
     sym = dlsym(handle, spelt.c_str());
+    // A library that exports only the plain name ("_Name@N" is "Name").
+    const size_t at = spelt.rfind('$');
+    if (!sym && spelt[0] == '_' && at > 1) sym = dlsym(handle, spelt.substr(1, at - 1).c_str());
   }
   if (own)
     dlclose(handle);

@@ -186,3 +186,18 @@ TEST(CodePage, TablesAgreeWithPythonsCodecs) {
 }
 
 }  // namespace
+
+TEST(CodePage, OnlyCodePage932HasLeadBytes) {
+  struct Case {
+    UINT cp;
+    BYTE b;
+    BOOL lead;
+  };
+  const Case cases[] = {
+      {CP_932, 0x80, FALSE}, {CP_932, 0x81, TRUE}, {CP_932, 0x9F, TRUE}, {CP_932, 0xA0, FALSE},
+      {CP_932, 0xB1, FALSE},  // a half-width katakana stands alone
+      {CP_932, 0xDF, FALSE}, {CP_932, 0xE0, TRUE}, {CP_932, 0xFC, TRUE}, {CP_932, 0xFD, FALSE},
+      {CP_932, 'A', FALSE},  {CP_1252, 0x81, FALSE}, {CP_ACP, 0xE0, FALSE}, {CP_437, 0x90, FALSE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.cp, c.b), c.lead) << c.cp << " " << (int)c.b;
+}

@@ -109,8 +109,12 @@ TEST(Loader, LoadsCountsReferencesAndUnloadsWithTheLast) {
   auto decorated = reinterpret_cast<int (*)()>(GetProcAddress(a, "_FmLoaderTestAnswer@0"));
   ASSERT_NE(nullptr, decorated);
   EXPECT_EQ(reinterpret_cast<FARPROC>(answer), reinterpret_cast<FARPROC>(decorated));
-  EXPECT_EQ(nullptr, GetProcAddress(a, "_FmLoaderTestAnswer@4"));
-  EXPECT_EQ(nullptr, GetProcAddress(a, "_FmLoaderTestModule@0")) << "exported under its plain name only";
+  // A decorated name no symbol carries is the plain name ('@' is ELF's
+  // version separator, so a library may export only that).
+  EXPECT_EQ(reinterpret_cast<FARPROC>(self), GetProcAddress(a, "_FmLoaderTestModule@0"));
+  EXPECT_EQ(reinterpret_cast<FARPROC>(answer), GetProcAddress(a, "_FmLoaderTestAnswer@4"));
+  EXPECT_EQ(nullptr, GetProcAddress(a, "_NoSuchEntry@0"));
+  EXPECT_EQ(nullptr, GetProcAddress(a, "_@0"));
   // The platform library answers for its own entry points.
   EXPECT_NE(nullptr, GetProcAddress(PlatformModule(), "_Z17ModuleFromAddressPKv"));
 

@@ -1,0 +1,277 @@
+// The lyrics view on a real song: text to lyric events and back (a table
+// of texts on notes), one undo step per apply, a clipless track and a
+// linked clip, the pause before typed text is applied, typing while the
+// song plays, following Now and the layout record.
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CFile.h"
+#include "CLyricPropsDlg.h"
+#include "CLyricsView.h"
+#include "CLyricsViewFactory.h"
+#include "CMemFile.h"
+#include "CRegKey.h"
+#include "CStream.h"
+#include "CTrack.h"
+#include "DocHints.h"
+#include "LyricsRes.h"
+#include "LyricsText.h"
+#include "MapViewsTestSupport.h"
+#include "UndoTestSupport.h"
+
+using namespace mapstest;
+
+namespace {
+
+using Lyric = std::pair<LONG, std::string>;
+
+class LyricsViewTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    m_track = CTrack::Create(m_seq, 0);
+    m_doc->SetCurrentTrack(0);
+  }
+  void TearDown() override {
+    CLyricsView::s_pickTrack = nullptr;
+    MapViewTest::TearDown();
+  }
+  CStream* Clip() { return m_track->GetClipCount() ? m_track->GetClip(0) : CStream::Create(m_track, 0, TRUE); }
+  void Notes(const std::vector<LONG>& ticks) {
+    CStream* c = Clip();
+    for (LONG t : ticks) c->AddEvent(undotest::Note(t, 60, 100, 60));
+  }
+  std::vector<Lyric> Lyrics(CTrack* t = nullptr) {
+    std::vector<Lyric> out;
+    if (!t) t = m_seq->GetTrack(0);
+    for (int c = 0; c < t->GetClipCount(); ++c)
+      for (int i = 0; i < t->GetClip(c)->GetEventCount(); ++i) {
+        LONG at = 0;
+        const CEvent* e = t->GetClip(c)->GetEventRef(i, &at);
+        if (e->GetType() == CEvent::Lyric) out.emplace_back(at, e->GetText());
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  CLyricsView* OpenView() {
+    m_view = Open<CLyricsView>(ID_VIEW_LYRICS, CLyricsViewFactory::GetInstance());
+    return m_view;
+  }
+  std::string Text() {
+    CString s;
+    m_view->m_edit.GetWindowText(s);
+    return s.GetString();
+  }
+  // Typing: the selection replaced, as a keystroke does.
+  void Type(const char* text) {
+    m_view->m_edit.SetSel(0, -1);
+    m_view->m_edit.ReplaceSel(text, TRUE);
+    AfxPumpMessages();
+  }
+  void Tick() {
+    m_view->SendMessage(WM_TIMER, 1, 0);
+    AfxPumpMessages();
+  }
+  CTrack* m_track = nullptr;
+  CLyricsView* m_view = nullptr;
+};
+
+TEST_F(LyricsViewTest, TextsBecomeSyllablesOnTheNotesAndReadBack) {
+  struct Case {
+    const char* name;
+    std::vector<LONG> notes;
+    const char* text;
+    std::vector<Lyric> events;
+    const char* readBack;  // null: the text itself
+    BOOL japanese;
+    // The syllables shown, a bare note's "-" among them; empty: the events.
+    std::vector<Lyric> shown = {};
+  };
+  const Case cases[] = {
+      {"hyphenated words", {0, 120, 240, 360}, "Hap-py birth-day",
+       {{0, "Hap-"}, {120, "py"}, {240, "birth-"}, {360, "day"}}, nullptr, FALSE},
+      {"a bare note", {0, 120, 240}, "one - three", {{0, "one"}, {240, "three"}}, nullptr, FALSE,
+       {{0, "one"}, {120, "-"}, {240, "three"}}},
+      {"a chord within a 64th", {0, 3, 120}, "a b", {{0, "a"}, {120, "b"}}, nullptr, FALSE},
+      {"a line break", {0, 120, 240, 360}, "one two\r\nthree four",
+       {{0, "one"}, {120, "two\n"}, {240, "three"}, {360, "four"}}, nullptr, FALSE},
+      {"an empty line", {0, 120}, "one\r\n\r\ntwo", {{0, "one\n\n"}, {120, "two"}}, nullptr, FALSE},
+      {"a full stop", {0, 120}, "End. Go", {{0, "End."}, {120, "Go"}}, "End.  Go", FALSE},
+      {"a full stop in Japanese", {0, 120}, "End. Go", {{0, "End."}, {120, "Go"}}, "End. Go", TRUE},
+      {"more syllables than notes", {0}, "a b c", {{0, "a"}, {120, "b"}, {240, "c"}}, nullptr, FALSE},
+      {"a hyphen before a bare note", {0, 120, 240}, "Hap--py", {{0, "Hap-"}, {240, "py"}}, nullptr, FALSE,
+       {{0, "Hap-"}, {120, "-"}, {240, "py"}}},
+      {"blanks collapse", {0, 120}, "  a    b  ", {{0, "a"}, {120, "b"}}, "a b", FALSE},
+  };
+  for (const Case& c : cases) {
+    m_app->m_bJapanese = c.japanese;
+    for (int i = m_track->GetClipCount() - 1; i >= 0; --i) CStream::Destroy(m_track->GetClip(i));
+    Notes(c.notes);
+    ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText(c.text, c.japanese, FALSE), IDS_LYRICS_EDIT))
+        << c.name;
+    m_track = m_seq->GetTrack(0);
+    EXPECT_EQ(Lyrics(), c.events) << c.name;
+    std::string text;
+    std::vector<LyricSyllable> table;
+    BuildLyricsText(ReadLyricSyllables(m_track), c.japanese, FALSE, &text, &table);
+    EXPECT_EQ(text, c.readBack ? c.readBack : c.text) << c.name;
+    // Each shown syllable has its characters and tick in the table.
+    const std::vector<Lyric>& want = c.shown.empty() ? c.events : c.shown;
+    ASSERT_EQ(table.size(), want.size()) << c.name;
+    for (size_t i = 0; i < table.size(); ++i) {
+      EXPECT_EQ(table[i].nTick, want[i].first) << c.name;
+      std::string shown = want[i].second;
+      while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+      EXPECT_EQ(text.substr(table[i].nStart, table[i].nEnd - table[i].nStart), shown) << c.name;
+    }
+  }
+  m_app->m_bJapanese = FALSE;
+}
+
+TEST_F(LyricsViewTest, ApplyingIsOneUndoStepAndUndoBringsTheOldLyricsBack) {
+  Notes({0, 120});
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("la la", FALSE, FALSE), IDS_LYRICS_EDIT));
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_seq->GetTrack(0), SplitLyricsText("do re", FALSE, FALSE),
+                                   IDS_LYRICS_EDIT));
+  EXPECT_EQ(UndoSteps(), 2);
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "do"}, {120, "re"}}));
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "la"}, {120, "la"}}));
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_TRUE(Lyrics().empty());
+  // The notes stayed through it all.
+  int notes = 0;
+  for (int i = 0; i < m_seq->GetTrack(0)->GetClip(0)->GetEventCount(); ++i)
+    notes += m_seq->GetTrack(0)->GetClip(0)->GetEventRef(i)->GetType() == CEvent::Note;
+  EXPECT_EQ(notes, 2);
+}
+
+TEST_F(LyricsViewTest, ACliplessTrackGetsAClipAndALinkedClipKeepsItsTwinsLyrics) {
+  ASSERT_EQ(0, m_track->GetClipCount());
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("solo", FALSE, FALSE), IDS_LYRICS_EDIT));
+  ASSERT_EQ(1, m_seq->GetTrack(0)->GetClipCount());
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "solo"}}));
+
+  // Track 1 holds a clip linked to track 0's: rewriting track 0's lyrics
+  // leaves track 1's as they were.
+  CTrack* other = CTrack::Create(m_seq, 1);
+  CStream* twin = m_seq->GetTrack(0)->GetClip(0)->Clone(other, 1);
+  ASSERT_NE(nullptr, twin);
+  ASSERT_TRUE(m_seq->GetTrack(0)->GetClip(0)->HasLinkedClipInSong());
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_seq->GetTrack(0), SplitLyricsText("new", FALSE, FALSE),
+                                   IDS_LYRICS_EDIT));
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "new"}}));
+  EXPECT_EQ(Lyrics(m_seq->GetTrack(1)), (std::vector<Lyric>{{0, "solo"}}));
+}
+
+TEST_F(LyricsViewTest, APauseAppliesTheTypingOnceAndTypingAgainRestartsIt) {
+  {
+    CRegKey key("Lyrics view", TRUE, REGHIVE_CURRENT_USER);
+    key.SetDword("UpdateDelayMS", 250);
+  }
+  Notes({0, 120});
+  ASSERT_NE(nullptr, OpenView());
+  EXPECT_EQ(CLyricsView::s_nUpdateDelayMs, 250u);
+  EXPECT_EQ(Text(), "- -");
+  Type("Hap");
+  EXPECT_TRUE(m_view->m_bTimerArmed);
+  EXPECT_EQ(m_view->m_nTimerStarts, 1);
+  Type("Hap-py");
+  EXPECT_EQ(m_view->m_nTimerStarts, 2) << "typing again restarts the wait";
+  EXPECT_TRUE(Lyrics().empty()) << "nothing is applied before the pause ends";
+  EXPECT_EQ(UndoSteps(), 0);
+  Tick();
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "Hap-"}, {120, "py"}}));
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_FALSE(m_view->m_bTimerArmed);
+  Tick();
+  EXPECT_EQ(UndoSteps(), 1) << "one pause, one apply";
+  EXPECT_EQ(Text(), "Hap-py");
+}
+
+TEST_F(LyricsViewTest, TypingWhileThePlaysIsUndoneAndNowSelectsTheSungSyllable) {
+  Notes({0, 120, 240});
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("one two three", FALSE, FALSE), IDS_LYRICS_EDIT));
+  ASSERT_NE(nullptr, OpenView());
+  m_app->m_bPlaying = TRUE;
+  Type("garbage");
+  EXPECT_EQ(Text(), "one two three");
+  EXPECT_FALSE(m_view->m_bTimerArmed);
+  struct Case {
+    LONG now;
+    int start, end;
+  };
+  const Case cases[] = {{0, 0, 3}, {130, 4, 7}, {239, 4, 7}, {5000, 8, 13}, {0, 0, 3}};
+  for (const Case& c : cases) {
+    m_doc->NotifyViews(nullptr, HINT_NOW_TIME, c.now);
+    int s = 0, e = 0;
+    m_view->m_edit.GetSel(s, e);
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(c.start, c.end)) << c.now;
+  }
+  m_app->m_bPlaying = FALSE;
+}
+
+TEST_F(LyricsViewTest, TheLayoutRecordIsFiftyTwoBytesWithFontAndTrack) {
+  CTrack::Create(m_seq, 3);
+  ASSERT_NE(nullptr, OpenView());
+  m_view->SelectFont(1);
+  CMemFile out;
+  ASSERT_TRUE(m_view->SaveLayout(&out));
+  ASSERT_EQ(out.GetLength(), 52u);
+  std::vector<BYTE> bytes(52);
+  out.SeekToBegin();
+  out.Read(bytes.data(), 52);
+  int font = 0, track = 0;
+  std::memcpy(&font, &bytes[44], 4);
+  std::memcpy(&track, &bytes[48], 4);
+  EXPECT_EQ(font, 3);
+  EXPECT_EQ(track, 0);
+  // A stored window layout names track 3 and font A.
+  font = 2;
+  track = 3;
+  std::memcpy(&bytes[44], &font, 4);
+  std::memcpy(&bytes[48], &track, 4);
+  LayoutChunkHeader h{CLyricsViewFactory::kGuid, 52};
+  CMemFile in(bytes.data(), 52);
+  ASSERT_TRUE(m_view->LoadLayout(&in, &h, 52, 1));
+  in.Detach();
+  EXPECT_EQ(m_view->m_nTrack, 3);
+  EXPECT_EQ(m_view->m_nFont, 0);
+  CMemFile shortRec(bytes.data(), 44);
+  EXPECT_FALSE(m_view->LoadLayout(&shortRec, nullptr, 44, 1));
+  shortRec.Detach();
+}
+
+TEST_F(LyricsViewTest, LyricPropertiesEditsTimeAndTextAndCancelKeepsThem) {
+  struct Case {
+    const char* time;
+    const char* text;
+    int button;
+    BOOL ok;
+    LONG wantTime;
+    const char* wantText;
+  };
+  const Case cases[] = {
+      {"2:1:000", "new-", IDOK, TRUE, 480, "new-"},
+      {"3:1:000", "gone", IDCANCEL, FALSE, 240, "old"},
+  };
+  for (const Case& c : cases) {
+    CLyricPropsDlg dlg(240, "old", m_seq);
+    CString shownText;
+    CDialog::SetModalHook([&](CDialog* d) {
+      d->GetDlgItem(IDC_LYRIC_TEXT)->GetWindowText(shownText);
+      d->GetDlgItem(IDC_LYRIC_TIME)->SetWindowText(c.time);
+      d->GetDlgItem(IDC_LYRIC_TEXT)->SetWindowText(c.text);
+      Click(d, c.button);
+    });
+    EXPECT_EQ(dlg.DoModal() == IDOK, c.ok) << c.text;
+    CDialog::SetModalHook(nullptr);
+    EXPECT_STREQ(shownText.GetString(), "old");
+    EXPECT_EQ(dlg.m_time.m_nValue, c.wantTime) << c.text;
+    EXPECT_STREQ((LPCSTR)dlg.m_text.m_strText, c.wantText);
+  }
+}
+
+}  // namespace
