@@ -7,8 +7,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "AppViews.h"
-#include "SongCmdRes.h"
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "AudError.h"
@@ -297,8 +295,6 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
   CBaseAppView::RestoreDocumentViews(this);
-  // A song saved with its information open shows it again.
-  if (m_pSeq->m_bShowInfoOnOpen && !HasViewOfKind(this, ID_FILE_INFO)) OpenViewOfKind(this, ID_FILE_INFO);
   UpdateFileStats(FALSE);
   m_nOpenState = 0;
   return TRUE;

@@ -115,6 +115,9 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   BOOL m_bLoading = FALSE;  // TRUE while Serialize reads a file
   BOOL m_bModifiedByLoad = FALSE;  // the read changed what the file holds (a bundle)
   int m_nOpenState = 0;
+  // The answer to the question before the song's auto-send system-exclusive
+  // banks go out: 0 not asked yet, 1 do not send, 2 send. Not saved.
+  int m_nSysxAutoSendAnswer = 0;
 
  private:
   BOOL m_bClosing = FALSE;

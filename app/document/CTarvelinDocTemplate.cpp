@@ -5,12 +5,16 @@
 
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
+#include "AppViews.h"
+#include "CAppShell.h"
 #include "CAppView.h"
 #include "CChildFrame.h"
 #include "CFileDialog.h"
+#include "CSeq.h"
 #include "CSeqFileException.h"
 #include "CTarvelinDoc.h"
 #include "DocRes.h"
+#include "SongCmdRes.h"
 #include "SeqEngine.h"
 #include "SongFile.h"
 #include "win32/Win32Registry.h"
@@ -89,6 +93,14 @@ CDocument* CTarvelinDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMak
   }
   CDocument* pDoc = CBaseDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
   if (!pDoc) return nullptr;
+  // A song saved with its information open shows it again, behind the
+  // song's own window.
+  if (auto* song = dynamic_cast<CTarvelinDoc*>(pDoc);
+      song && song->GetSeq()->m_bShowInfoOnOpen && !HasViewOfKind(song, ID_FILE_INFO)) {
+    CMDIChildWnd* active = GetActiveMDIChild();
+    OpenViewOfKind(song, ID_FILE_INFO);
+    if (active && active != GetActiveMDIChild()) ActivateMdiChild(active);
+  }
   if (auto* base = dynamic_cast<CBaseDocument*>(pDoc); base && !base->m_frames.empty()) {
     if (bMakeVisible) base->m_frames.back()->SetFocus();
   }

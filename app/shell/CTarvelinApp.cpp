@@ -10,6 +10,7 @@
 #include "CFileInfoViewFactory.h"
 #include "CLyricsViewFactory.h"
 #include "CPianoRollViewFactory.h"
+#include "CSysxViewFactory.h"
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
@@ -131,6 +132,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterLyricsViewFactories(r);
     RegisterFileInfoViewFactories(r);
+    RegisterSysxViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
   });

@@ -2,7 +2,12 @@
 // of texts on notes), one undo step per apply, a clipless track and a
 // linked clip, the pause before typed text is applied, typing while the
 // song plays, following Now and the layout record.
+#include <QImage>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +21,9 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "DocHints.h"
+#include "PrintWrap.h"
+#include "TestEnv.h"
+#include "win32/Win32Module.h"
 #include "LyricsRes.h"
 #include "LyricsText.h"
 #include "MapViewsTestSupport.h"
@@ -36,6 +44,7 @@ class LyricsViewTest : public MapViewTest {
   }
   void TearDown() override {
     CLyricsView::s_pickTrack = nullptr;
+    CLyricsView::s_strHyphenFolder.clear();
     MapViewTest::TearDown();
   }
   CStream* Clip() { return m_track->GetClipCount() ? m_track->GetClip(0) : CStream::Create(m_track, 0, TRUE); }
@@ -272,6 +281,117 @@ TEST_F(LyricsViewTest, LyricPropertiesEditsTimeAndTextAndCancelKeepsThem) {
     EXPECT_EQ(dlg.m_time.m_nValue, c.wantTime) << c.text;
     EXPECT_STREQ((LPCSTR)dlg.m_text.m_strText, c.wantText);
   }
+}
+
+// The hyphenator stand-ins: hyphen-v110, v200 and v109 of the
+// library folder; each splits a word of four or more letters at its middle.
+TEST_F(LyricsViewTest, HyphenateSplitsTheWholeTextOrTheSelectionKeepingSeparators) {
+  CLyricsView::s_strHyphenFolder = "hyphen-v110";
+  Notes({0, 120, 240, 360, 480, 600, 720, 840});
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_TRUE(m_view->m_bHyphenAvailable);
+  ASSERT_NE(nullptr, m_view->m_btnHyphenate.m_hWnd);
+  const std::string seventy(70, 'a');
+  struct Case {
+    const char* text;
+    int selStart, selEnd;  // equal: no selection
+    std::string result;
+  };
+  const Case cases[] = {
+      {"happy, birthday. to you", 0, 0, "ha-ppy, birt-hday. to you"},
+      {"happy birthday", 6, 14, "happy birt-hday"},
+      {"quick word", 0, 0, "quick wo-rd"},  // a refused word stays as it was
+      {"", 0, 0, std::string(32, 'a') + "-" + std::string(32, 'a') + "aaa-aaa"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = *c.text ? c.text : seventy;
+    Type(text.c_str());
+    Tick();
+    m_view->m_edit.SetSel(c.selStart, c.selEnd);
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LYRICS_HYPHENATE, BN_CLICKED),
+                        (LPARAM)m_view->m_btnHyphenate.m_hWnd);
+    AfxPumpMessages();
+    std::string want;
+    for (const std::string& s : SplitLyricsText(c.result.c_str(), FALSE, FALSE)) want += s;
+    std::string got;
+    for (const Lyric& l : Lyrics()) got += l.second;
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+TEST_F(LyricsViewTest, OnlyARecentHyphenatorOfTheLibraryFolderIsLoaded) {
+  struct Case {
+    std::string folder;
+    BOOL loads;
+    BOOL oldMessage;
+  };
+  const Case cases[] = {
+      {"hyphen-v110", TRUE, FALSE},
+      {"hyphen-v200", TRUE, FALSE},
+      {"hyphen-v109", FALSE, TRUE},
+      {"hyphen-none", FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    CLyricsView::s_strHyphenFolder = c.folder;
+    AfxClearMessageBoxLog();
+    CMessageBoxAnswer ok(IDOK);
+    HMODULE lib = nullptr;
+    CLyricsView::HyphenateWordFn fn = nullptr;
+    EXPECT_EQ(CLyricsView::LoadHyphenator(&lib, &fn, TRUE), c.loads) << c.folder;
+    EXPECT_EQ(fn != nullptr, c.loads != FALSE);
+    CLyricsView::UnloadHyphenator(lib);
+    BOOL old = FALSE;
+    for (const AfxMessageBoxRecord& r : AfxMessageBoxLog()) old |= r.text == "You need an updated hyphenator.";
+    EXPECT_EQ(old, c.oldMessage) << c.folder;
+  }
+  // A copy that other users may write is refused; "HyphenDir" naming a
+  // library elsewhere is not followed.
+  const std::string sub = "hyphen-writable-" + std::to_string(getpid());
+  const std::string dir = GetLibraryFolder() + "/" + sub;
+  ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+  const std::string copy = dir + "/libSyllabrix.so";
+  {
+    std::ifstream in(GetLibraryFolder() + "/hyphen-v110/libSyllabrix.so", std::ios::binary);
+    std::ofstream out(copy, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(0, chmod(copy.c_str(), 0666));
+  CLyricsView::s_strHyphenFolder = sub;
+  HMODULE lib = nullptr;
+  CLyricsView::HyphenateWordFn fn = nullptr;
+  EXPECT_FALSE(CLyricsView::LoadHyphenator(&lib, &fn, TRUE)) << "writable by others";
+  ASSERT_EQ(0, chmod(copy.c_str(), 0644));
+  EXPECT_TRUE(CLyricsView::LoadHyphenator(&lib, &fn, TRUE));
+  CLyricsView::UnloadHyphenator(lib);
+  std::remove(copy.c_str());
+  rmdir(dir.c_str());
+  CLyricsView::s_strHyphenFolder = "hyphen-none";
+  if (CBaseApp* app = CBaseApp::Get())
+    app->WriteIniString("HyphenDir", (GetLibraryFolder() + "/hyphen-v110/libSyllabrix.so").c_str());
+  EXPECT_FALSE(CLyricsView::LoadHyphenator(&lib, &fn, TRUE));
+}
+
+TEST_F(LyricsViewTest, PrintingDropsTheHyphensAndGivesEachPageItsNumber) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "Hap-py birth-day\r\n";
+  struct Case {
+    std::string text;
+    int minPages, maxPages;
+  };
+  const Case cases[] = {{"Hap-py birth-day", 1, 1}, {text, 3, 30}, {std::string(5000, 'x'), 1, 30}};
+  for (const Case& c : cases) {
+    for (int i = m_track->GetClipCount() - 1; i >= 0; --i) CStream::Destroy(m_track->GetClip(i));
+    ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText(c.text.c_str(), FALSE, FALSE), IDS_LYRICS_EDIT));
+    m_track = m_seq->GetTrack(0);
+    ASSERT_NE(nullptr, OpenView());
+    std::vector<QImage> pages;
+    ASSERT_TRUE(m_view->RenderPrintPreview(&pages));
+    EXPECT_GE((int)pages.size(), c.minPages) << c.text.size();
+    EXPECT_LE((int)pages.size(), c.maxPages) << c.text.size();
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
+  EXPECT_EQ(WithoutLyricHyphens("Hap-py birth- day\r\nend-"), "Happy birthday\r\nend");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ IMPLEMENT_DYNCREATE(CLyricsView, CAppView)
 
 std::function<BOOL(CWnd*, int*)> CLyricsView::s_pickTrack;
 UINT CLyricsView::s_nUpdateDelayMs = 1000;
+std::string CLyricsView::s_strHyphenFolder;
 
 namespace {
 constexpr UINT_PTR kApplyTimer = 1;
@@ -42,6 +43,7 @@ constexpr int kWindowBackground = 0, kMajorRules = 3;
 constexpr char kKey[] = "Lyrics view";
 constexpr int kMaxText = 1 << 20;  // the box's limit: far above any song's lyrics
 constexpr char kHyphenLibrary[] = "libSyllabrix.so";
+constexpr int kHyphenated = 5;  // HyphenateWord's answer for a word it hyphenated
 
 int W() { return std::max(1, g_nAveCharWidth); }
 int H() { return std::max(1, g_nLineHeight); }
@@ -96,19 +98,6 @@ LOGFONT LogFontOf(const LyricsFontDesc& d, int nDpi) {
   return lf;
 }
 
-// The lyrics as printed: a '-' and the blanks after it go, so hyphenated
-// syllables print as whole words.
-std::string WithoutHyphens(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '-') {
-      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 }  // namespace
 
 // --- the text box ---
@@ -581,10 +570,11 @@ BOOL CLyricsView::LoadHyphenator(HMODULE* phModule, HyphenateWordFn* pfnHyphenat
   *pfnHyphenate = nullptr;
   // Only the library of the program's own folder, and only one that no
   // other user can have replaced.
-  const std::string path = GetLibraryFolder() + "/" + kHyphenLibrary;
+  const std::string folder = GetLibraryFolder() + (s_strHyphenFolder.empty() ? "" : "/" + s_strHyphenFolder);
+  const std::string path = folder + "/" + kHyphenLibrary;
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWOTH)) return FALSE;
-  HMODULE lib = LoadLibrary(kHyphenLibrary);
+  HMODULE lib = LoadLibraryIn(s_strHyphenFolder.empty() ? nullptr : s_strHyphenFolder.c_str(), kHyphenLibrary);
   if (!lib) return FALSE;
   auto version = reinterpret_cast<int (*)(int*, int*, int*)>(GetProcAddress(lib, "_HyphenGetVersion@12"));
   int major = 0, minor = 0, build = 0;
@@ -653,11 +643,10 @@ void CLyricsView::HyphenateText() {
     while (q < end && !separator(text[q]) && q - p < 64) ++q;
     if (q > p) {
       const std::string word = text.substr(p, q - p);
-      char out[128];
-      // A word the library cannot hyphenate stays as it was.
-      if (hyphenate(word.c_str(), out, sizeof out) == 0 || std::memchr(out, 0, sizeof out) == nullptr)
-        result += word;
-      else if (std::strchr(out, '-') || std::strcmp(out, word.c_str()) == 0)
+      char out[128] = {};
+      // Only a hyphenated answer (5) is taken: "not hyphenated", a closed
+      // library or a short buffer keep the word as it was.
+      if (hyphenate(word.c_str(), out, sizeof out) == kHyphenated && std::memchr(out, 0, sizeof out))
         result += out;
       else
         result += word;
@@ -675,7 +664,7 @@ void CLyricsView::HyphenateText() {
 std::string CLyricsView::PrintText() const {
   CString all;
   if (m_edit.m_hWnd) m_edit.GetWindowText(all);
-  return WithoutHyphens(all.GetString());
+  return WithoutLyricHyphens(all.GetString());
 }
 
 BOOL CLyricsView::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -78,6 +78,9 @@ class CLyricsView : public CAppView {
   typedef int (*HyphenateWordFn)(const char* word, char* out, int size);
   static BOOL LoadHyphenator(HMODULE* phModule, HyphenateWordFn* pfnHyphenate, BOOL bOpen);
   static void UnloadHyphenator(HMODULE hModule);
+  // The folder of the library folder the hyphenator is loaded from (empty:
+  // the library folder itself); tests choose one of theirs.
+  static std::string s_strHyphenFolder;
 
   // --- printing ---
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;

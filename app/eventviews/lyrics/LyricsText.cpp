@@ -248,3 +248,15 @@ int WriteLyricSyllables(CTarvelinDoc* pDoc, CTrack* pTrack, const std::vector<st
   }
   return 0;
 }
+
+std::string WithoutLyricHyphens(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '-') {
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}

@@ -47,3 +47,7 @@ std::vector<std::string> SplitLyricsText(const char* pszText, BOOL bJapanese, BO
 // song is as it was).
 int WriteLyricSyllables(CTarvelinDoc* pDoc, CTrack* pTrack, const std::vector<std::string>& syllables,
                         int nUndoNameId);
+
+// The lyrics as printed: a '-' and the blanks after it go, so hyphenated
+// syllables print as whole words.
+std::string WithoutLyricHyphens(const std::string& text);

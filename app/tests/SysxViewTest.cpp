@@ -1,0 +1,293 @@
+// The system-exclusive bank view on a real song: 256 rows of "<empty>"
+// banks, Save Bank never enabled, loading ".syx" files (a file without F7
+// refused, the append question), the hex editor (a table of texts), and
+// the send progress over two banks, and the auto-send question once per
+// song.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CSysxBank.h"
+#include "CSysxEditDlg.h"
+#include "CSysxView.h"
+#include "CSysxViewFactory.h"
+#include "DocCommandTestSupport.h"
+#include "MapViewsTestSupport.h"
+#include "SysxRes.h"
+#include "SysxTransfer.h"
+
+using namespace mapstest;
+
+namespace {
+
+class SysxViewTest : public MapViewTest {
+ protected:
+  void TearDown() override {
+    CSysxView::s_chooseFile = nullptr;
+    IOurSysxSend::s_percentDone = nullptr;
+    IOurSysxSend::s_statusText = nullptr;
+    MapViewTest::TearDown();
+  }
+  CSysxView* OpenView() { return m_view = Open<CSysxView>(ID_VIEW_SYSX, CSysxViewFactory::GetInstance()); }
+  BOOL Enabled(UINT id) { return doccmdtest::Update(m_view, id).bEnabled; }
+  void Command(UINT id) {
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    AfxPumpMessages();
+  }
+  CSysxBank* Bank(int n) {
+    CSysxBank* b = nullptr;
+    return m_seq->m_SysxBanks.Lookup(n, b) ? b : nullptr;
+  }
+  std::vector<BYTE> Bytes(int n) {
+    CSysxBank* b = Bank(n);
+    return b ? std::vector<BYTE>(b->GetData(), b->GetData() + b->GetLength()) : std::vector<BYTE>();
+  }
+  CSysxBank* MakeBank(int n, std::vector<BYTE> bytes) {
+    CSysxBank* b = CSysxBank::Create(m_seq, n);
+    if (b && !bytes.empty()) b->AppendData(bytes.data(), (DWORD)bytes.size());
+    return b;
+  }
+  std::string WriteSyx(const char* name, const std::vector<BYTE>& bytes) {
+    static const std::string dir = fmtest::MakeTempDir("syx");
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    return path;
+  }
+  void Choose(const std::string& path) {
+    CSysxView::s_chooseFile = [path](CWnd*, std::string* out) {
+      *out = path;
+      return TRUE;
+    };
+  }
+  CSysxView* m_view = nullptr;
+};
+
+TEST_F(SysxViewTest, ANewSongShows256EmptyRowsAndSaveBankIsNeverEnabled) {
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_EQ(m_view->m_list.GetCount(), 256);
+  for (int n : {0, 17, 255}) {
+    std::string number, name, length, port;
+    BOOL autoSend = TRUE;
+    m_view->RowTexts(n, &number, &name, &length, &autoSend, &port);
+    EXPECT_EQ(name, "<empty>") << n;
+    EXPECT_EQ(length, "      0");
+    EXPECT_FALSE(autoSend);
+    EXPECT_EQ(port, "") << "no port without a bank";
+  }
+  m_view->m_list.SetCurSel(3);
+  EXPECT_FALSE(Enabled(ID_SYSX_SAVE));
+  EXPECT_FALSE(Enabled(ID_SYSX_CLEAR)) << "no bank at row 3";
+  EXPECT_FALSE(Enabled(ID_SYSX_NAME));
+  EXPECT_TRUE(Enabled(ID_SYSX_EDIT));
+  EXPECT_TRUE(Enabled(ID_SYSX_OPEN));
+  MakeBank(3, {0xF0, 0x7E, 0xF7})->SetPort(1);
+  m_view->RefreshSysxRows(3);
+  EXPECT_TRUE(Enabled(ID_SYSX_CLEAR));
+  EXPECT_FALSE(Enabled(ID_SYSX_SAVE));
+  std::string number, name, length, port;
+  BOOL autoSend = FALSE;
+  m_view->RowTexts(3, &number, &name, &length, &autoSend, &port);
+  EXPECT_EQ(number, "  3");
+  EXPECT_EQ(length, "      3");
+  EXPECT_EQ(port, "2");
+  Command(ID_SYSX_AUTOSEND);
+  EXPECT_TRUE(Bank(3)->GetSendWithSong());
+  EXPECT_EQ(doccmdtest::Update(m_view, ID_SYSX_AUTOSEND).nCheck, 1);
+  {
+    CMessageBoxAnswer ok(IDOK);
+    Command(ID_SYSX_CLEAR);
+  }
+  EXPECT_EQ(nullptr, Bank(3));
+}
+
+TEST_F(SysxViewTest, OpenBankRefusesAFileWithoutF7AndNoToTheQuestionReplacesOnlyOnSuccess) {
+  ASSERT_NE(nullptr, OpenView());
+  m_view->m_list.SetCurSel(5);
+  // A file not ending in F7 on an empty number: message, no bank left.
+  Choose(WriteSyx("bad.syx", {0xF0, 0x41, 0x10}));
+  {
+    CMessageBoxAnswer ok(IDOK);
+    Command(ID_SYSX_OPEN);
+    ASSERT_FALSE(AfxMessageBoxLog().empty());
+    EXPECT_EQ(AfxMessageBoxLog().back().text, "Bad data in file: Missing F0 or F7");
+  }
+  EXPECT_EQ(nullptr, Bank(5));
+  // A good file makes the bank, named after the file.
+  const std::string good = WriteSyx("good.syx", {0xF0, 0x01, 0xF7});
+  Choose(good);
+  Command(ID_SYSX_OPEN);
+  ASSERT_NE(nullptr, Bank(5));
+  EXPECT_EQ(Bytes(5), (std::vector<BYTE>{0xF0, 0x01, 0xF7}));
+  EXPECT_EQ(Bank(5)->GetName(), good);
+  struct Case {
+    int answer;
+    const char* file;
+    std::vector<BYTE> contents, after;
+  };
+  const Case cases[] = {
+      {IDYES, "two.syx", {0xF0, 0x02, 0xF7}, {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}},
+      // No, but the new file is bad: the old bytes stay.
+      {IDNO, "bad2.syx", {0xF0, 0x03}, {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}},
+      {IDNO, "three.syx", {0xF0, 0x03, 0xF7}, {0xF0, 0x03, 0xF7}},
+      {IDCANCEL, "four.syx", {0xF0, 0x04, 0xF7}, {0xF0, 0x03, 0xF7}},
+  };
+  for (const Case& c : cases) {
+    Choose(WriteSyx(c.file, c.contents));
+    CMessageBoxAnswer answer(c.answer);
+    Command(ID_SYSX_OPEN);
+    EXPECT_EQ(Bytes(5), c.after) << c.file;
+  }
+}
+
+TEST_F(SysxViewTest, TheHexEditorParsesTextIntoTheBankOrPointsAtTheFault) {
+  struct Case {
+    const char* text;
+    BOOL ok;
+    std::vector<BYTE> bytes;
+    const char* message;
+    int selStart, selEnd;
+  };
+  const Case cases[] = {
+      {"F0 7E 7F 09 01 F7", TRUE, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, nullptr, 0, 0},
+      {"F07E7FF7", TRUE, {0xF0, 0x7E, 0x7F, 0xF7}, nullptr, 0, 0},
+      {"F0 7E 7F 09 01", FALSE, {}, "System Exclusive messages must end with 'F7'", 14, 14},
+      {"7E F7", FALSE, {}, "System Exclusive messages must start with 'F0'", 0, 0},
+      {"F0 7G", FALSE, {}, nullptr, 4, 5},
+  };
+  for (const Case& c : cases) {
+    int selStart = -1, selEnd = -1;
+    std::string message;
+    CDialog::SetModalHook([&](CDialog* d) {
+      CWnd* edit = d->GetDlgItem(IDC_SYSX_HEX);
+      edit->SetWindowText(c.text);
+      edit->SendMessage(EM_SETMODIFY, TRUE);
+      CMessageBoxAnswer ok(IDOK);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      if (!AfxMessageBoxLog().empty()) message = AfxMessageBoxLog().back().text;
+      static_cast<CEdit*>(edit)->GetSel(selStart, selEnd);
+      if (d->m_hWnd && d->IsWindowVisible()) d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    AfxClearMessageBoxLog();
+    EXPECT_EQ(EditSysxBank(nullptr, m_seq, 7), c.ok) << c.text;
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(Bytes(7), c.bytes) << c.text;
+    if (c.message) {
+      EXPECT_EQ(message, c.message) << c.text;
+    }
+    if (!c.ok) {
+      EXPECT_EQ(selStart, c.selStart) << c.text;
+      EXPECT_EQ(selEnd, c.selEnd) << c.text;
+    }
+    if (CSysxBank* b = Bank(7)) CSysxBank::Destroy(b);
+  }
+}
+
+TEST_F(SysxViewTest, ABankOf10532BytesIsTooLargeToEditAnd10531IsNot) {
+  for (DWORD n : {10531u, 10532u}) {
+    std::vector<BYTE> bytes(n, 0x11);
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    MakeBank(9, bytes);
+    BOOL opened = FALSE;
+    CDialog::SetModalHook([&](CDialog* d) {
+      opened = TRUE;
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    CMessageBoxAnswer ok(IDOK);
+    EditSysxBank(nullptr, m_seq, 9);
+    CDialog::SetModalHook(nullptr);
+    BOOL tooLarge = FALSE;
+    for (const AfxMessageBoxRecord& r : AfxMessageBoxLog())
+      tooLarge |= r.text == "System Exclusive bank is too large to edit as text";
+    EXPECT_EQ(tooLarge, n > 10531) << n;
+    AfxClearMessageBoxLog();
+    EXPECT_EQ(opened, n <= 10531) << n;
+    CSysxBank::Destroy(Bank(9));
+  }
+}
+
+TEST_F(SysxViewTest, OneProgressRunsOverTwoBanksWithTheTotalHalvedAlike) {
+  struct Shown {
+    DWORD done, total;
+  };
+  std::vector<Shown> shown;
+  std::vector<std::string> status;
+  IOurSysxSend::s_percentDone = [&](CWnd*, DWORD d, DWORD t, LPCSTR, UINT) {
+    shown.push_back({d, t});
+    return TRUE;
+  };
+  IOurSysxSend::s_statusText = [&](LPCSTR s) { status.push_back(s ? s : ""); };
+  {
+    // As the engine calls it: before each packet and at the end of each bank.
+    IOurSysxSend progress(70000 + 1000, TRUE);
+    progress.SetProps(2, 0);
+    for (DWORD sent = 0; sent <= 70000; sent += 10000) ASSERT_TRUE(progress.OnCheckContinue(sent));
+    progress.SetProps(5, 70000);
+    for (DWORD sent : {0u, 500u, 1000u}) ASSERT_TRUE(progress.OnCheckContinue(sent));
+  }
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front().done, 0u);
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].total, 35500u) << "one total, halved into 16 bits";
+    EXPECT_LE(shown[i].done, shown[i + 1].done == 0 && shown[i + 1].total == 0 ? shown[i].done : shown[i + 1].done);
+  }
+  EXPECT_EQ(shown[shown.size() - 2].done, 35500u) << "to the end";
+  EXPECT_EQ(shown.back().total, 0u) << "closed at the end";
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], "Sending bank 5, 71000 bytes sent (total 71000).");
+  EXPECT_EQ(status.back(), "") << "the line is cleared";
+  // All banks empty: nothing is sent and no window shows.
+  shown.clear();
+  SendAllSysxBanks(nullptr, m_seq);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SysxViewTest, TheAutoSendQuestionComesOncePerSongAndCancelMeansNever) {
+  struct Case {
+    BOOL autoBank;
+    BOOL ask;
+    int answer;  // the dialog's button; 0: the dialog must not show
+    BOOL send;
+  };
+  const Case cases[] = {
+      {FALSE, TRUE, 0, FALSE},
+      {TRUE, TRUE, IDCANCEL, FALSE},
+      {TRUE, TRUE, IDOK, TRUE},
+      {TRUE, FALSE, 0, TRUE},
+  };
+  for (const Case& c : cases) {
+    if (CSysxBank* b = Bank(1)) CSysxBank::Destroy(b);
+    m_doc->m_nSysxAutoSendAnswer = 0;
+    m_app->m_bAskSysxAutoSend = c.ask;
+    MakeBank(1, {0xF0, 0xF7})->SetSendWithSong(c.autoBank);
+    int shown = 0;
+    CDialog::SetModalHook([&](CDialog* d) {
+      ++shown;
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(c.answer ? c.answer : IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(AskSysxAutoSend(m_doc), c.send) << c.autoBank << c.ask << c.answer;
+    // Asked again, and after an auto-send flag appears: the first answer holds.
+    Bank(1)->SetSendWithSong(TRUE);
+    EXPECT_EQ(AskSysxAutoSend(m_doc), c.send);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(shown, c.answer ? 1 : 0);
+  }
+}
+
+TEST_F(SysxViewTest, AskEveryTimeIsStoredOnlyOnOK) {
+  for (int button : {IDCANCEL, IDOK}) {
+    m_app->m_bAskSysxAutoSend = TRUE;
+    CAskAutoSendDlg dlg;
+    CDialog::SetModalHook([&](CDialog* d) {
+      EXPECT_EQ(d->IsDlgButtonChecked(IDC_ASK_AUTOSEND_EVERY_TIME), 1u);
+      d->CheckDlgButton(IDC_ASK_AUTOSEND_EVERY_TIME, 0);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    dlg.DoModal();
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(m_app->m_bAskSysxAutoSend, button == IDCANCEL) << button;
+  }
+}
+
+}  // namespace
