@@ -19,6 +19,7 @@
 #include "AfxMsg.h"
 #include "AfxMsgBox.h"
 #include "CAppShell.h"
+#include "CBaseApp.h"
 #include "CCmdGrooveQuantize.h"
 #include "CClipboardSeq.h"
 #include "CEditGrooveQuantizeDlg.h"
@@ -381,6 +382,10 @@ TEST_F(GroovePageTest, TheGrooveFileBoxButtonsSetAndReturnToTheDefaultFolder) {
 TEST_F(GroovePageTest, ThePageLooksAsDrawn) {
   SaveHalves(m_dir + "/a.grv", "A1", 60, 70, 2, 80, 50, 20);
   ClipboardNote();
+  // The fields as the program's screen fonts size them, whichever test ran before.
+  const int aveChar = g_nAveCharWidth, line = g_nLineHeight;
+  g_nAveCharWidth = 7;
+  g_nLineHeight = 16;
   QImage img;
   Run([&](CPropertySheet* s, CEditGrooveQuantizeDlg* page) {
     Choose(page, IDC_GQ_FILE, "a.grv");
@@ -388,5 +393,7 @@ TEST_F(GroovePageTest, ThePageLooksAsDrawn) {
     img = page->AfxGrab();
     dlgtest::Press(s, IDCANCEL);
   });
+  g_nAveCharWidth = aveChar;
+  g_nLineHeight = line;
   EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/groove-quantize-page.png", 8, 40), "");
 }

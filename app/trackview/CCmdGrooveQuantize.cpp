@@ -179,28 +179,41 @@ BOOL CCmdGrooveQuantize::ConvertOldPreset(const void* pBlock, int nBytes, IStrea
   return SUCCEEDED(pStream->Write(bytes.data(), (ULONG)bytes.size(), &written)) && written == bytes.size();
 }
 
-void CCmdGrooveQuantize::GrooveMapTime(GrooveData* g, const CSeq* pSeq, LONG* pt, LONG* pnDuration,
-                                       LONG* pnVelocity) {
+CGrooveMap::CGrooveMap(GrooveData* g, const CSeq* pSeq) : m_pGroove(g), m_pMap(pSeq ? pSeq->GetMeterKeyMap() : nullptr) {
   if (!g || !IsGrooveUsable(*g)) return;
   if (g->nBeatUnit == 0) g->nBeatUnit = 4;
-  const LONG period = std::max<LONG>(1, g->nBeats / g->nBeatUnit);
+  m_nPeriod = std::max<LONG>(1, g->nBeats / g->nBeatUnit);
+  const int c = g->GetCount();
+  m_cum.resize((size_t)c - 1);
+  LONGLONG run = 0;
+  for (int k = 0; k + 1 < c; k++) m_cum[(size_t)k] = run += g->steps[(size_t)k].nLength;
+  m_S = run + g->steps[(size_t)c - 1].nLength;
+  m_bUsable = TRUE;
+}
+
+LONGLONG CGrooveMap::PeriodStart(LONG t) {
+  if (!m_pMap) return 0;
+  // Events come in time order: the measure of the last one usually holds the next.
+  if (t >= m_nMeasureStart && t < m_nMeasureEnd) return m_nPeriodStart;
+  int m = 1, b = 1, k = 0;
+  m_pMap->TicksToMbt(t, &m, &b, &k);
+  m = std::max(m, 1);
+  m_nMeasureStart = m_pMap->MbtToTicks(m, 1, 0);
+  m_nMeasureEnd = m < INT_MAX ? m_pMap->MbtToTicks(m + 1, 1, 0) : m_nMeasureStart;
+  if (t < m_nMeasureStart || t >= m_nMeasureEnd) m_nMeasureEnd = m_nMeasureStart;  // no cache for odd maps
+  m_nPeriodStart = m_pMap->MbtToTicks((m - 1) / m_nPeriod * m_nPeriod + 1, 1, 0);
+  return m_nPeriodStart;
+}
+
+void CGrooveMap::Map(LONG* pt, LONG* pnDuration, LONG* pnVelocity) {
+  if (!m_bUsable) return;
+  const GrooveData* g = m_pGroove;
   const LONGLONG t = *pt;
-  const CMeterKeyMap* map = pSeq ? pSeq->GetMeterKeyMap() : nullptr;
-  LONGLONG A = 0;
-  if (map) {
-    int m = 1, b = 1, k = 0;
-    map->TicksToMbt(*pt, &m, &b, &k);
-    A = map->MbtToTicks((std::max(m, 1) - 1) / period * period + 1, 1, 0);
-  }
-  // cum[k]: the place of point k after the period start; S: the period.
+  const LONGLONG A = PeriodStart(*pt);
   const int c = g->GetCount();
   const std::vector<GrooveStep>& s = g->steps;
-  std::vector<LONGLONG> cum((size_t)c - 1);
-  LONGLONG run = 0;
-  for (int k = 0; k + 1 < c; k++) cum[(size_t)k] = run += s[(size_t)k].nLength;
-  const LONGLONG S = run + s[(size_t)c - 1].nLength;
   auto at = [&](LONGLONG j, int k) {
-    return Point{A + j * S + cum[(size_t)k], s[(size_t)k].nDuration, s[(size_t)k + 1].nVelocity, k + 1};
+    return Point{A + j * m_S + m_cum[(size_t)k], s[(size_t)k].nDuration, s[(size_t)k + 1].nVelocity, k + 1};
   };
   // The point before the first carries the last step's values.
   const Point first = at(0, 0);
@@ -208,11 +221,11 @@ void CCmdGrooveQuantize::GrooveMapTime(GrooveData* g, const CSeq* pSeq, LONG* pt
   Point after = first;
   if (t > first.t) {
     // The period that holds the first point at or after t, then the point.
-    const LONGLONG last = cum[(size_t)c - 2];
-    LONGLONG j = (t - A - last + S - 1) / S;
+    const LONGLONG last = m_cum[(size_t)c - 2];
+    LONGLONG j = (t - A - last + m_S - 1) / m_S;
     if (j < 0) j = 0;
-    const auto it = std::lower_bound(cum.begin(), cum.end(), t - A - j * S);
-    const int k = (int)(it - cum.begin());
+    const auto it = std::lower_bound(m_cum.begin(), m_cum.end(), t - A - j * m_S);
+    const int k = (int)(it - m_cum.begin());
     after = at(j, k);
     before = k > 0 ? at(j, k - 1) : at(j - 1, c - 2);
   }
@@ -230,6 +243,12 @@ void CCmdGrooveQuantize::GrooveMapTime(GrooveData* g, const CSeq* pSeq, LONG* pt
     else
       *pnVelocity = win.nVelocity;
   }
+}
+
+void CCmdGrooveQuantize::GrooveMapTime(GrooveData* g, const CSeq* pSeq, LONG* pt, LONG* pnDuration,
+                                       LONG* pnVelocity) {
+  CGrooveMap map(g, pSeq);
+  map.Map(pt, pnDuration, pnVelocity);
 }
 
 BOOL CCmdGrooveQuantize::Body(CTrkEvtSelection* pDupSel) {
@@ -259,7 +278,10 @@ BOOL CCmdGrooveQuantize::Body(CTrkEvtSelection* pDupSel) {
   q.nThru = pDupSel->GetThru();
   const BOOL bGroup = scope.GetAudioCount() > 0;
   if (bGroup && !CAudEvent::BeginPolyStretch(q.pSeq ? q.pSeq->m_pAudDoc : nullptr)) return FALSE;
+  CGrooveMap map(q.pGroove, q.pSeq);
+  m_pMap = &map;
   BOOL bOk = pDupSel->ForEachStream(this, FALSE);
+  m_pMap = nullptr;
   // The group is ended on every path: a failed pass must not leave it open.
   if (bGroup) {
     const BOOL bEnded = CAudEvent::EndPolyStretch();
@@ -292,11 +314,11 @@ int CCmdGrooveQuantize::OnStream(CTrkEvtSelection* pSel, CStream* pClip) {
     } else if (bHairpin) {
       nd = e.GetNoteDuration();
     }
-    GrooveMapTime(q.pGroove, q.pSeq, &nt, &nd, &nv);
+    m_pMap->Map(&nt, &nd, &nv);
     const BOOL bLength = (bNote || bHairpin) && d > 0;
     if (q.nDurStrength != 0 && bLength && (!(q.pGroove->dwFlags & GROOVE_DURATIONS) || nd == 0)) {
       LONG end = ClampTime((LONGLONG)t + d);
-      GrooveMapTime(q.pGroove, q.pSeq, &end, nullptr, nullptr);
+      m_pMap->Map(&end, nullptr, nullptr);
       if (nt < end) nd = ClampDuration((LONGLONG)end - nt);
     }
     if (std::abs((LONGLONG)nt - t) > q.nHalfWindow) {

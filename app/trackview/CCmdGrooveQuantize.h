@@ -7,6 +7,8 @@
 // forms.
 #pragma once
 
+#include <vector>
+
 #include "CCommand.h"
 #include "CPropPlain.h"
 #include "IForEach.h"
@@ -33,6 +35,30 @@ struct CGrooveQuantizeProps {
   CPropText m_fileName{"", 259};
   CPropText m_patternName{"", 259};
   CProperty* At(int i);
+};
+
+class CMeterKeyMap;
+
+// A groove laid over a song's measures, ready to map many times: the places
+// of one period's points and the period start of the last measure met.
+class CGrooveMap {
+ public:
+  CGrooveMap(GrooveData* pGroove, const CSeq* pSeq);
+  // See CCmdGrooveQuantize::GrooveMapTime; nothing for a groove that
+  // cannot be walked.
+  void Map(LONG* pt, LONG* pnDuration, LONG* pnVelocity);
+
+ private:
+  LONGLONG PeriodStart(LONG t);
+
+  GrooveData* m_pGroove;
+  const CMeterKeyMap* m_pMap;
+  BOOL m_bUsable = FALSE;
+  LONG m_nPeriod = 1;            // measures
+  std::vector<LONGLONG> m_cum;   // point k's place after the period start
+  LONGLONG m_S = 0;              // ticks of one period of the groove
+  LONG m_nMeasureStart = 0, m_nMeasureEnd = 0;  // the measure last met, its end excluded
+  LONGLONG m_nPeriodStart = 0;
 };
 
 class CCmdGrooveQuantize : public CCommand, public IForEachStream {
@@ -84,6 +110,7 @@ class CCmdGrooveQuantize : public CCommand, public IForEachStream {
     int nSensitivity = 100, nTimeStrength = 100, nDurStrength = 100, nVelStrength = 100, nOutside = 0;
     BOOL bOnlyNotes = TRUE, bStretch = FALSE;
   } m_pass;
+  CGrooveMap* m_pMap = nullptr;  // during a pass
   BOOL m_bOutOfRange;
   BOOL m_bStretchFailed;
 };
