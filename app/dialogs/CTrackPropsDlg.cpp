@@ -9,6 +9,7 @@
 #include "CAudChannels.h"
 #include "CAudEvent.h"
 #include "CBaseApp.h"
+#include "CBankCombo.h"
 #include "CDocCmdRules.h"
 #include "CInstrument.h"
 #include "CNameList.h"
@@ -23,7 +24,6 @@
 #include "win32/Win32Beep.h"
 
 namespace {
-constexpr int kMaxBank = 16383;
 constexpr int kMaterialTypes = 14;
 // The kinds of the source list's items (their item data).
 enum SourceKind { kSourceAudio = 0, kSourceChannel = 1, kSourceOmni = 2, kSourceNone = 3 };
@@ -43,11 +43,7 @@ CTrackPropsDlg::CTrackPropsDlg(CTarvelinDoc* pDoc, int nTrack, CWnd* pTrackView,
   m_marks.Load();
 }
 
-int CTrackPropsDlg::BankFromText(const char* psz) {
-  if (!psz || !std::isdigit((unsigned char)*psz)) return -1;
-  const long long n = std::strtoll(psz, nullptr, 10);
-  return (int)std::clamp<long long>(n, -1, kMaxBank);
-}
+int CTrackPropsDlg::BankFromText(const char* psz) { return CBankCombo::BankFromText(psz); }
 
 CTrack* CTrackPropsDlg::Track() const { return m_pDoc ? m_pDoc->GetSeq()->GetTrack(m_nTrack) : nullptr; }
 
