@@ -13,6 +13,7 @@
 #include "CDocCmdRules.h"
 #include "CInstrument.h"
 #include "CNameList.h"
+#include "CPatchBrowserDlg.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
@@ -195,11 +196,8 @@ BOOL CTrackPropsDlg::OnInitDialog() {
   m_tip.Create(this);
   CString tip;
   tip.LoadString(IDS_TRKPROP_BROWSE_TIP);
-  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) {
-    m_tip.AddTool(browse, tip);
-    // The patch browser is not part of the program yet.
-    browse->EnableWindow(FALSE);
-  }
+  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) m_tip.AddTool(browse, tip);
+  EnableBrowse();
   const BOOL playing = CDocCmdRules::IsPlaying();
   if (playing) {
     m_source.EnableWindow(FALSE);
@@ -252,6 +250,23 @@ void CTrackPropsDlg::OnOutputChanged(CTrack* t) {
   FillBanks(ReadBank());
   FillPatches(patchIndex);
   ShowMethod();
+  EnableBrowse();
+}
+
+void CTrackPropsDlg::EnableBrowse() {
+  // Audio outputs have no patches to browse.
+  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) browse->EnableWindow(SelectedPort() >= 0);
+}
+
+void CTrackPropsDlg::OnBrowse() {
+  const int port = SelectedPort();
+  if (port < 0) return;
+  // The track hears each row at once and gets its sound back on Cancel.
+  CPatchBrowserDlg browser(SeqGetInstrument(port, SelectedChannel()), Track(), this);
+  if (browser.DoModal() != IDOK) return;
+  FillBanks(browser.m_nBank);
+  FillPatches(browser.m_nPatch + 1);
+  GotoDlgCtrl(&m_patch);
 }
 
 void CTrackPropsDlg::OnChannelSelected() {
@@ -352,6 +367,12 @@ BOOL CTrackPropsDlg::OnCommand(WPARAM w, LPARAM l) {
       case IDC_TRKPROP_PAN:
       case IDC_TRKPROP_VOLUME:
         if (code == EN_CHANGE) OnTypedValue(id);
+        break;
+      case IDC_TRKPROP_BROWSE:
+        if (code == BN_CLICKED) {
+          OnBrowse();
+          return TRUE;
+        }
         break;
       case IDC_TRKPROP_INSTRUMENTS:
         if (code == BN_CLICKED) {

@@ -14,6 +14,7 @@
 #include "AfxCtrl.h"
 #include "BankPatchCommands.h"
 #include "BankPatchRes.h"
+#include "BankPatchTestSupport.h"
 #include "CBankPatchDlg.h"
 #include "CDialog.h"
 #include "CDocCommandHooks.h"
@@ -21,12 +22,13 @@
 #include "CInstrument.h"
 #include "CListCtrl.h"
 #include "CPatchBrowserDlg.h"
-#include "CRealNameList.h"
 #include "CRegKey.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
+#include "CTrackPropsDlg.h"
+#include "TrackDlgRes.h"
 #include "DialogTestSupport.h"
 #include "DocTestSupport.h"
 #include "EngineTestSupport.h"
@@ -35,30 +37,6 @@
 #include "UndoTestSupport.h"
 
 namespace {
-
-// A synthesizer with a list for banks 0 and 1, one for bank 12 and one for
-// any bank, selecting banks by controller 32.
-struct TestSynth {
-  CRealNameList main{128, "Synth Main", nullptr};
-  CRealNameList twelve{128, "Synth Twelve", nullptr};
-  CRealNameList any{128, "Synth Any", nullptr};
-  CInstrument inst{"Test Synth"};
-  TestSynth() {
-    main.SetName(0, "Acoustic Grand Piano");
-    main.SetName(4, "ELECTRIC PIANO 1");
-    main.SetName(6, "Harpsichord");
-    twelve.SetName(0, "Twelve Strings");
-    twelve.SetName(1, "Stage Piano");
-    any.SetName(3, "Any Pad");
-    inst.SetPatchNames(0, &main);
-    inst.SetPatchNames(1, &main);
-    inst.SetPatchNames(12, &twelve);
-    inst.SetPatchNames(-1, &any);
-    inst.SetBankSelMethod(CInstrument::bsController32);
-    SeqSetInstrumentFor(0, 0, &inst);
-  }
-  ~TestSynth() { SeqClearInstrumentFor(0, 0); }
-};
 
 CComboBox* Combo(CDialog* d, int id) { return (CComboBox*)d->GetDlgItem(id); }
 CListCtrl* List(CDialog* d) { return (CListCtrl*)d->GetDlgItem(IDC_PATCHBROWSER_LIST); }
@@ -117,7 +95,7 @@ class BankPatchDlgTest : public ::testing::Test {
     ASSERT_NE(m_doc, nullptr);
     m_seq = m_doc->GetSeq();
     ASSERT_NE(SeqGetInstrument(0, 0), nullptr) << "the engine's instruments exist";
-    m_synth = std::make_unique<TestSynth>();
+    m_synth = std::make_unique<bankpatchtest::TestSynth>();
   }
   void TearDown() override {
     CDialog::SetModalHook(nullptr);
@@ -138,7 +116,7 @@ class BankPatchDlgTest : public ::testing::Test {
   }
   CTarvelinDoc* m_doc = nullptr;
   CSeq* m_seq = nullptr;
-  std::unique_ptr<TestSynth> m_synth;
+  std::unique_ptr<bankpatchtest::TestSynth> m_synth;
 };
 
 struct BankCase {
@@ -530,6 +508,34 @@ TEST_F(BankPatchDlgTest, LaterTheEventGoesIntoTheNearestClip) {
   EXPECT_EQ(t->m_nPatch, -1) << "the track's own patch stays";
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   EXPECT_EQ(near->GetEventCount(), 2);
+}
+
+TEST_F(BankPatchDlgTest, TrackPropertiesBrowsesThePatchesOfItsTrack) {
+  CTrack* t = MakeTrack(1);
+  BOOL enabled = FALSE;
+  CString bank;
+  int patch = -1, heardPatch = -1;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (d->m_nIDHelp == IDD_PATCHBROWSER) {
+      PickRow(d, FindRow(d, "Stage Piano", "12 - Synth Twelve"));
+      heardPatch = m_seq->GetTrack(1)->m_nPatch;
+      dlgtest::Press(d, IDOK);
+      return;
+    }
+    enabled = d->GetDlgItem(IDC_TRKPROP_BROWSE)->IsWindowEnabled();
+    dlgtest::Press(d, IDC_TRKPROP_BROWSE);
+    bank = Text(d, IDC_TRKPROP_BANK);
+    patch = Combo(d, IDC_TRKPROP_PATCH)->GetCurSel();
+    dlgtest::Press(d, IDOK);
+  });
+  ASSERT_TRUE(RunTrackPropsDlg(m_doc, 1, nullptr, 0));
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(heardPatch, 1) << "the track hears the row";
+  EXPECT_STREQ(bank, "12-Synth Twelve");
+  EXPECT_EQ(patch, 2) << "the line after \"-none-\"";
+  t = m_seq->GetTrack(1);
+  EXPECT_EQ(t->m_nBank, 12);
+  EXPECT_EQ(t->m_nPatch, 1);
 }
 
 }  // namespace

@@ -391,11 +391,12 @@ LRESULT AfxListViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* d
       std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
       {
         Quiet q(v);
-        while (v->topLevelItemCount() > 0) {
-          QTreeWidgetItem* it = v->topLevelItem(0);
-          rows.emplace_back(it, it->isSelected());
-          v->takeTopLevelItem(0);
-        }
+        for (int i = 0; i < n; i++) rows.emplace_back(v->topLevelItem(i), v->topLevelItem(i)->isSelected());
+        // Taken out while selected or current, a row would hand its state to
+        // a neighbour.
+        v->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        v->clearSelection();
+        while (v->topLevelItemCount() > 0) v->takeTopLevelItem(0);
         const LPARAM data = (LPARAM)wp;
         std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
           return compare((LPARAM)a.first->data(0, kParamRole).toLongLong(),
