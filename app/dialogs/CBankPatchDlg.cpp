@@ -4,6 +4,7 @@
 #include "BankPatchRes.h"
 #include "CInstrument.h"
 #include "CPatchBrowserDlg.h"
+#include "ComboEdit.h"
 
 CBankPatchDlg::CBankPatchDlg(CWnd* pParent, int nFocus) : CGenDialog(IDD_BANKPATCH, pParent), m_nFocus(nFocus) {}
 
@@ -51,13 +52,7 @@ void CBankPatchDlg::OnBrowse() {
 BOOL CBankPatchDlg::OnCommand(WPARAM w, LPARAM l) {
   const int id = LOWORD(w), code = HIWORD(w);
   if (id == IDC_BANKPATCH_BANK && code == CBN_SELCHANGE) {
-    // The edit field follows the chosen line before the bank is read.
-    const int sel = m_bank.GetCurSel();
-    if (sel >= 0) {
-      CString text;
-      m_bank.GetLBText(sel, text);
-      m_bank.SetWindowText(text);
-    }
+    ShowChosenLine(m_bank);
     FillPatches();
   } else if (id == IDC_BANKPATCH_BANK && code == CBN_EDITCHANGE) {
     FillPatches();

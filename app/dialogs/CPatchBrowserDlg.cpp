@@ -9,6 +9,7 @@
 #include "CRegKey.h"
 #include "CSet.h"
 #include "CTrack.h"
+#include "ComboEdit.h"
 
 namespace {
 
@@ -170,12 +171,7 @@ BOOL CPatchBrowserDlg::OnCommand(WPARAM w, LPARAM l) {
     }
     if (code == CBN_SELCHANGE) {
       // A recent text goes into the field before the list follows it.
-      const int sel = m_search.GetCurSel();
-      if (sel >= 0) {
-        CString text;
-        m_search.GetLBText(sel, text);
-        m_search.SetWindowText(text);
-      }
+      ShowChosenLine(m_search);
       Fill();
       return TRUE;
     }

@@ -6,38 +6,20 @@
 #include "CListCtrl.h"
 #include "CPatchBrowserDlg.h"
 #include "DialogTestSupport.h"
-#include "EditCommandTestSupport.h"
-#include "PlayTestSupport.h"
-
-using playtest::PlayTest;
+#include "DocPlayTestSupport.h"
 
 namespace {
 
-class BankPatchPlayTest : public PlayTest {
+class BankPatchPlayTest : public playtest::DocPlayTest {
  protected:
   void SetUp() override {
-    PlayTest::SetUp();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
-    CSeq::Destroy(song);
-    song = m_doc->GetSeq();
-    CTempoEntry te{0, 12000, 0};
-    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
-    song->m_MidiOut.bChase = FALSE;
-    song->m_MidiOut.bZeroControllers = FALSE;
+    DocPlayTest::SetUp();
     m_synth = std::make_unique<bankpatchtest::TestSynth>();
   }
   void TearDown() override {
     CDialog::SetModalHook(nullptr);
-    SeqStopPlay(FALSE);
-    SeqSetPlaySong(nullptr);
-    song = nullptr;  // the document's
     m_synth.reset();
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
-    SetSongFrameAndView(nullptr, nullptr);
-    PlayTest::TearDown();
+    DocPlayTest::TearDown();
   }
   // The program changes on channel 1 since the last call.
   std::vector<int> Programs() {
@@ -46,7 +28,6 @@ class BankPatchPlayTest : public PlayTest {
       if ((m.msg & 0xFF) == 0xC0) out.push_back((int)((m.msg >> 8) & 0x7F));
     return out;
   }
-  CTarvelinDoc* m_doc = nullptr;
   std::unique_ptr<bankpatchtest::TestSynth> m_synth;
 };
 
