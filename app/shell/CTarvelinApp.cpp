@@ -61,7 +61,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
-#include "TrackPickers.h"
+#include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -494,7 +494,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
-  InstallTrackPickers();
+  InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
