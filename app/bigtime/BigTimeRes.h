@@ -1,5 +1,6 @@
-// Resource ids of the Big Time view: its icon, its bitmap and accelerator
-// table, and its strings.
+// Resource ids of the Big Time view: its icon, its resource id (of the
+// accelerator table; the bitmap of that id is the views' lasso), and its
+// strings.
 #pragma once
 
 #define IDI_BIGTIMEVIEW 421
