@@ -48,26 +48,10 @@ void CBigTimeView::GetFrameTitle(CString& strTitle) {
   strTitle.Format("%s - %s", doc ? doc->GetTitle().GetString() : "", AfxLoadResString(IDS_BIGTIME_TITLE).c_str());
 }
 
-BOOL CBigTimeView::SaveLayout(CFile* pFile) {
-  if (!pFile) return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
-  wp.length = sizeof wp;
-  try {
-    pFile->Write(&wp, sizeof wp);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL CBigTimeView::SaveLayout(CFile* pFile) { return SavePlacementLayout(pFile); }
 
 BOOL CBigTimeView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
-    return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
-  RestorePlacement(&wp);
-  return TRUE;
+  return LoadPlacementLayout(pFile, pHeader, nLength);
 }
 
 void CBigTimeView::LoadFontSettings() {
