@@ -4,6 +4,7 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CBigTimeViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -37,7 +38,9 @@
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "BankPatchCommands.h"
 #include "CDocCommandHooks.h"
+#include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
@@ -130,10 +133,15 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterBigTimeViewFactory(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallBankPatchCommands();
+  EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
+    return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
+  };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
