@@ -23,7 +23,7 @@
 #include "GrooveData.h"
 #include "GrooveLibrary.h"
 
-#include "../app/tests/SelectedNotesDoc.h"
+#include "CommandBench.h"
 
 namespace {
 
@@ -36,21 +36,6 @@ SelectedNotesLayout Layout() {
   l.wDuration = 5;
   l.nSelectThru = 0xFFFFFF;
   return l;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double RunCommand(CSelectedNotesDoc& doc, CCommand* cmd) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const BOOL ok = cmd->Do(doc.GetSelectionHolder().GetSelection());
-  const double s = Seconds(t0);
-  if (ok)
-    doc.GetUndoHistory().Add(cmd);
-  else
-    delete cmd;
-  return ok ? s : -1;
 }
 
 // 64 steps over four measures of 4/4 at 120 ticks a quarter: uneven

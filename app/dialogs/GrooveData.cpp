@@ -174,6 +174,34 @@ void ConvertGrooveLengths(std::vector<GrooveStep>& steps, LONG nOld, LONG nNew) 
   }
 }
 
+// Step i of a groove whose record has room for it (checked by the caller):
+// its length, widened and made absolute as the flags say, then its
+// duration and velocity when the record carries them.
+void ReadGrooveStep(CGrooveReader& f, GrooveData& g, int i) {
+  GrooveStep& s = g.steps[(size_t)i];
+  const DWORD flags = g.dwFlags;
+  WORD v = 0;
+  BYTE b = 0;
+  LONGLONG len;
+  if (flags & GROOVE_WIDE_LENGTHS) {
+    f.ReadWord(&v);
+    len = (flags & GROOVE_RELATIVE) ? (LONGLONG)(int16_t)v : (LONGLONG)v;
+  } else {
+    f.ReadByte(&b);
+    len = (flags & GROOVE_RELATIVE) ? (LONGLONG)(int8_t)b : (LONGLONG)b;
+  }
+  if (flags & GROOVE_RELATIVE) len += (LONGLONG)i * (LONGLONG)((DWORD)g.nTimebase * 4 / (DWORD)g.nBeatUnit);
+  s.nLength = (LONG)std::clamp<LONGLONG>(len, 0, INT_MAX);
+  if (flags & GROOVE_WIDE_DURATIONS) {
+    f.ReadWord(&v);
+    s.nDuration = v;
+  } else if (flags & GROOVE_DURATIONS) {
+    f.ReadByte(&b);
+    s.nDuration = b;
+  }
+  if (flags & GROOVE_VELOCITIES) f.ReadByte(&s.nVelocity);
+}
+
 GrooveData* ReadGroove(CGrooveReader& f, LONG nTimebase) {
   if (f.Left() == 0) return nullptr;  // the end of the file
   auto fail = [](GrooveData* g) -> GrooveData* {
@@ -219,31 +247,7 @@ GrooveData* ReadGroove(CGrooveReader& f, LONG nTimebase) {
     SetGrooveError(GROOVE_ERR_MEMORY);
     return nullptr;
   }
-  const LONGLONG beat = g->nBeatUnit != 0 ? (LONGLONG)((DWORD)g->nTimebase * 4 / (DWORD)g->nBeatUnit) : 0;
-  for (int i = 0; i < count; i++) {
-    // ReadGrooveStep: the length, then the duration and velocity as flagged.
-    GrooveStep& s = g->steps[(size_t)i];
-    WORD v = 0;
-    BYTE b = 0;
-    LONGLONG len;
-    if (lenBytes == 2) {
-      f.ReadWord(&v);
-      len = (g->dwFlags & GROOVE_RELATIVE) ? (LONGLONG)(int16_t)v : (LONGLONG)v;
-    } else {
-      f.ReadByte(&b);
-      len = (g->dwFlags & GROOVE_RELATIVE) ? (LONGLONG)(int8_t)b : (LONGLONG)b;
-    }
-    if (g->dwFlags & GROOVE_RELATIVE) len += (LONGLONG)i * beat;
-    s.nLength = (LONG)std::clamp<LONGLONG>(len, 0, INT_MAX);
-    if (durBytes == 2) {
-      f.ReadWord(&v);
-      s.nDuration = v;
-    } else if (durBytes == 1) {
-      f.ReadByte(&b);
-      s.nDuration = b;
-    }
-    if (velBytes) f.ReadByte(&s.nVelocity);
-  }
+  for (int i = 0; i < count; i++) ReadGrooveStep(f, *g, i);
   WORD commentLen = 0;
   if (!f.ReadWord(&commentLen) || commentLen > f.Left()) return fail(g);
   g->strComment.resize(commentLen);

@@ -107,6 +107,10 @@ BOOL ReadGrooveFileHeader(CGrooveReader& f, int* pnVersion);
 // state 1: a short record, a name over 127 bytes, a timebase of 0, a beat
 // unit of 0 with relative lengths, a groove Groove Quantize cannot walk).
 GrooveData* ReadGroove(CGrooveReader& f, LONG nTimebase);
+// Step i of the groove from a record that has room for it: the length as
+// the flags store it (1 or 2 bytes, signed and less i beats when relative),
+// then the duration and velocity when present.
+void ReadGrooveStep(CGrooveReader& f, GrooveData& g, int i);
 // The next 66-byte plain record (192 ticks per quarter note unless a
 // timebase is asked for), or null at the end of the file, for a record that
 // does not fill its measures (no error, the reading ends there) or a short

@@ -19,6 +19,7 @@
 #include "GrooveLibrary.h"
 #include "GrooveRes.h"
 #include "NoteValues.h"
+#include "ResolutionBox.h"
 
 namespace {
 // The three strengths: slider, number box, the value.
@@ -136,45 +137,11 @@ void CEditGrooveQuantizeDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CEditGrooveQuantizeDlg::FillResolution() {
-  const int tb = Timebase();
-  CPropInt& r = m_pProps->m_resolution;
-  if (r.m_nValue == 0) r.m_nValue = NoteValueTicks(tb, 16);
-  m_resolution.ResetContent();
-  int selected = -1;
-  for (int i = 0; i < GetNoteValueCount(); i++) {
-    char sz[80];
-    GetNoteValueName(i, sz, sizeof sz);
-    const int at = m_resolution.AddString(sz);
-    if (selected < 0 && NoteValueTicks(tb, GetNoteValueDivisor(i)) == r.m_nValue) selected = at;
-  }
-  m_resolution.SetCurSel(selected);
-  if (selected < 0) {
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "%d", r.m_nValue);
-    m_resolution.SetWindowText(sz);
-  }
+  FillResolutionBox(m_resolution, Timebase(), &m_pProps->m_resolution.m_nValue);
 }
 
 BOOL CEditGrooveQuantizeDlg::ReadResolutionText(LONG* pnTicks, BOOL bWarn) {
-  CString text = BoxText(m_resolution);
-  char sz[65];
-  std::strncpy(sz, text.GetString(), sizeof sz - 1);
-  sz[sizeof sz - 1] = 0;
-  if (const int divisor = FindNoteValueByName(sz)) {
-    *pnTicks = NoteValueTicks(Timebase(), divisor);
-    return TRUE;
-  }
-  const long n = std::strtol(sz, nullptr, 10);
-  if (n >= 1) {
-    *pnTicks = n > INT_MAX ? INT_MAX : (LONG)n;
-    return TRUE;
-  }
-  if (!bWarn) return FALSE;
-  // Not a note value and no positive number: 1, and the user is told.
-  *pnTicks = 1;
-  m_resolution.SetWindowText("1");
-  AfxMessageBox(IDS_QUANT_ILLEGAL_VALUE, MB_OK | MB_ICONEXCLAMATION);
-  return TRUE;
+  return ReadResolutionBox(m_resolution, Timebase(), pnTicks, bWarn);
 }
 
 void CEditGrooveQuantizeDlg::StoreChoice() {
