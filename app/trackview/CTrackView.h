@@ -257,5 +257,10 @@ class CTrackView : public CView {
   CTextWidthCache m_textWidths;
 };
 
+// A pane's context menu at a screen point, its owner the main window: the
+// pane's own commands go to the pane, the others as menu commands.
+class CMenu;
+void TrackPaneMenu(CMenu* pPopup, CPoint at, CWnd* pPane, CTarvelinDoc* pDoc);
+
 // The decibel text of a gain factor ("-inf dB" for silence).
 CString GainToDbText(double gain);

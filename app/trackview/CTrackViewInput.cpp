@@ -262,13 +262,17 @@ void CTrackView::OnContextMenu(CWnd*, CPoint p) {
   CMenu menu;
   CMenu* popup = menu.LoadMenu(IDR_TRACK_GRID_POPUP) ? menu.GetSubMenu(0) : nullptr;
   if (!popup) return;
+  TrackPaneMenu(popup, at, this, doc);
+}
+
+void TrackPaneMenu(CMenu* pPopup, CPoint at, CWnd* pPane, CTarvelinDoc* pDoc) {
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, main ? main : this);
+  const UINT id = (UINT)pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, main ? main : pPane);
   if (!id) return;
-  // The grid's own commands come here; the others go as menu commands.
-  if (OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return;
+  // The pane's own commands come here; the others go as menu commands.
+  if (pPane->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return;
   if (main) main->SendMessage(WM_COMMAND, id, 0);
-  else doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+  else if (pDoc) pDoc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
 
 // --- keys ---
