@@ -38,7 +38,9 @@
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "BankPatchCommands.h"
 #include "CDocCommandHooks.h"
+#include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
@@ -137,6 +139,10 @@ CTarvelinApp::CTarvelinApp()
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallBankPatchCommands();
+  EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
+    return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
+  };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
