@@ -5,6 +5,7 @@
 // one undo step.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "AfxCursor.h"
 #include "AfxRes.h"
@@ -24,6 +25,9 @@
 #include "CTrack.h"
 #include "CTrackTuning.h"
 #include "CTrkEvtSelection.h"
+#include "CUndoComposite.h"
+#include "CUndoHistory.h"
+#include "UndoRes.h"
 #include "CWnd.h"
 #include "ScreenColors.h"
 #include "win32/Win32Beep.h"
@@ -71,12 +75,38 @@ BOOL ModifyStaffEvent(CStaffToolHost* v, CStream* pClip, int nIndex, CStream* pN
   return TRUE;
 }
 
-BOOL InsertAt(CTrack* pTrack, const CEvent& e) {
-  if (!pTrack) return FALSE;
-  CStream* clip = pTrack->FindClipAt((LONG)e.GetTime());
+CStream* ClipFor(CTrack* pTrack, LONG t) {
+  if (!pTrack) return nullptr;
+  CStream* clip = pTrack->FindClipAt(t);
   if (!clip && pTrack->GetClipCount() > 0) clip = pTrack->GetClip(0);
-  if (!clip) return FALSE;
-  return CInsertEvent::DoUndoable(clip, clip->FindFirstAtOrAfter((LONG)e.GetTime()), e, nullptr);
+  return clip;
+}
+
+// The events of one click, each before the first event at or after its
+// time in the clip of the track there, as one undo step.
+BOOL InsertAll(CTarvelinDoc* pDoc, CTrack* pTrack, const std::vector<CEvent>& events) {
+  if (events.empty()) return TRUE;
+  if (events.size() == 1 || !pDoc) {
+    for (const CEvent& e : events) {
+      CStream* clip = ClipFor(pTrack, (LONG)e.GetTime());
+      if (!clip || !CInsertEvent::DoUndoable(clip, clip->FindFirstAtOrAfter((LONG)e.GetTime()), e, nullptr))
+        return FALSE;
+    }
+    return TRUE;
+  }
+  auto* step = new CUndoComposite(IDS_INSERT_EVENT);
+  for (const CEvent& e : events) {
+    CStream* clip = ClipFor(pTrack, (LONG)e.GetTime());
+    CInsertEvent* a = clip ? CInsertEvent::Create(clip, clip->FindFirstAtOrAfter((LONG)e.GetTime()), e, nullptr) : nullptr;
+    if (!a) {
+      step->DeleteAll();
+      delete step;
+      return FALSE;
+    }
+    step->Add(a);
+  }
+  pDoc->GetUndoHistory().Add(step);
+  return TRUE;
 }
 
 }  // namespace
@@ -517,27 +547,29 @@ void CStaffToolDraw::OnButtonUp(CStaffToolHost* v, UINT nFlags, CPoint p) {
       v->BeginTextEntry(at);
       return;
     }
-    BOOL ok = InsertAt(track, e);
-    if (ok && e.GetType() == CEvent::Note && v->IsTriplet()) {
+    std::vector<CEvent> events{e};
+    if (e.GetType() == CEvent::Note && v->IsTriplet()) {
       // A triplet drawn where a whole group starts enters the whole group.
       const int res = v->ResolutionTicks(), per32 = v->TicksPer32();
       const int pos32 = ((hit.nTick + res / 2) / res) * res / per32;
       const int value = std::max(v->m_nNoteValue, 1);
       if (pos32 % (2 * value) == 0) {
         const LONG step = (LONG)(v->Options().m_nTimebase / 12) * value;
-        for (int k = 1; k <= 2 && ok; k++) {
+        for (int k = 1; k <= 2; k++) {
           CEvent n = e;
           n.SetTime((DWORD)((LONG)e.GetTime() + k * step));
-          ok = InsertAt(track, n);
+          events.push_back(n);
         }
       }
     }
-    if (ok && e.GetType() == CEvent::Control && CStaffToolHost::s_LastPedal.GetKind() == 0) {
+    if (e.GetType() == CEvent::Control && CStaffToolHost::s_LastPedal.GetKind() == 0) {
+      // The first pedal on an empty place comes with its release.
       CEvent up = e;
       up.SetCtrlValue(0);
       up.SetTime((DWORD)((LONG)e.GetTime() + 2 * (LONG)v->Options().m_nTimebase));
-      ok = InsertAt(track, up);
+      events.push_back(up);
     }
+    const BOOL ok = InsertAll(v->ToolDocument(), track, events);
     if (!ok) v->OnEditFailed();
     return;
   }

@@ -31,6 +31,9 @@ const CPitchStr& Pitches() {
   return s;
 }
 
+// A staff position as a step whose accidental the key signature gives.
+unsigned short InKey(int nStep) { return (unsigned short)(0x8000 | (nStep & 0xFF)); }
+
 int SlotLen3(const RhythmSlot* s) { return s->nScale == STAFF_SCALE_TRIPLET ? s->nDuration * 2 : s->nDuration * 3; }
 
 int MeasureEndX(const MeasureRecord& rec) { return rec.x + (int)(((long long)rec.scale * rec.Length32() + 16) >> 5); }
@@ -421,7 +424,8 @@ int HitTestStaff(CStaffToolHost* v, int nFirstMeasure, int x, int y, CStaffHit* 
 
   // Measure and tick.
   int r = 1;
-  while (r < v->m_nMeasuresInLine && w.vx >= MeasureEndX(v->m_Measures[r])) r++;
+  // Measured, as the tick below, from the left of a head at the point.
+  while (r < v->m_nMeasuresInLine && w.vx - NW / 2 >= MeasureEndX(v->m_Measures[r])) r++;
   w.r = r;
   h->nMeasure = r;
   const MeasureRecord& rec = v->m_Measures[r];
@@ -481,7 +485,7 @@ int HitTestStaff(CStaffToolHost* v, int nFirstMeasure, int x, int y, CStaffHit* 
   h->note.pClip = nullptr;
   h->note.nEvent = -1;
   IDiatonicString::EnharmonicSpelling spell = IDiatonicString::esKeySignature;
-  int pitch = std::max(Pitches().DiatonicToPitch((unsigned short)p, perc ? 0 : key, &spell), 0);
+  int pitch = std::max(Pitches().DiatonicToPitch(InKey(p), perc ? 0 : key, &spell), 0);
   const int lineY = st.y + ((st.nTopStep - p) * S + 1) / 2;
   const int d = w.vy - lineY;  // below the line when positive
   h->y = lineY - w.yOrigin;
@@ -491,20 +495,20 @@ int HitTestStaff(CStaffToolHost* v, int nFirstMeasure, int x, int y, CStaffHit* 
     if (d >= threshold) {
       dir = -1;
       if (pitch > 0) {
-        const int lower = Pitches().DiatonicToPitch((unsigned short)std::max(p - 1, 0), perc ? 0 : key, &spell);
+        const int lower = Pitches().DiatonicToPitch(InKey(std::max(p - 1, 0)), perc ? 0 : key, &spell);
         pitch -= pitch == 1 ? 1 : (pitch - lower) / 2;
       }
     } else if (-d >= threshold) {
       dir = 1;
       if (pitch < 127) {
-        const int upper = Pitches().DiatonicToPitch((unsigned short)std::min(p + 1, 77), perc ? 0 : key, &spell);
+        const int upper = Pitches().DiatonicToPitch(InKey(std::min(p + 1, 77)), perc ? 0 : key, &spell);
         pitch += pitch == 126 ? 1 : std::max((upper - pitch) / 2, 0);
       }
     }
   }
   BOOL noBinding = FALSE;
   if (perc) {
-    const int natural = Pitches().DiatonicToPitch((unsigned short)p, 0, &spell);
+    const int natural = Pitches().DiatonicToPitch(InKey(p), 0, &spell);
     const CPercussionMap* map = v->GetPercMap(h->pTrack);
     const int count = map ? map->CountForDisplayNote(natural) : 0;
     if (p > g_perc.nPosition) {
@@ -526,7 +530,8 @@ int HitTestStaff(CStaffToolHost* v, int nFirstMeasure, int x, int y, CStaffHit* 
     }
     g_perc.nPosition = p;
     if (!count && (!map || map->GetDefaultBinding(nullptr, nullptr, nullptr) != natural)) noBinding = TRUE;
-    pitch = v->MapPercussionPosition(h->pTrack, natural, g_perc.nIndex, &h->note);
+    pitch = count ? v->MapPercussionPosition(h->pTrack, natural, g_perc.nIndex, &h->note)
+                  : map ? map->GetDefaultValue() : natural;
     h->note.pClip = nullptr;
     h->note.nEvent = -1;
   }
