@@ -59,6 +59,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -487,6 +488,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
