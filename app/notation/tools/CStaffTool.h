@@ -61,6 +61,20 @@ class CStaffTool : public CTool {
   int m_nKind;
 };
 
+// A tool with the alternate mode (the right button during a drag): pitches
+// between staff positions, and drags by semitones.
+class CStaffToolChromatic : public CStaffTool {
+ public:
+  using CStaffTool::CStaffTool;
+  void ToggleAltMode(CStaffToolHost*) override { m_bChromatic = !m_bChromatic; }
+  void ClearAltMode(CStaffToolHost*) override { m_bChromatic = FALSE; }
+  void SetAltMode(CStaffToolHost*) override { m_bChromatic = TRUE; }
+  BOOL IsChromatic() const { return m_bChromatic; }
+
+ protected:
+  BOOL m_bChromatic = FALSE;
+};
+
 // Makes the tool of a kind (STAFF_TOOL_*).
 CStaffTool* CreateStaffTool(int nKind);
 
@@ -79,22 +93,18 @@ class CStaffToolScrub : public CStaffTool {
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_SCRUB; }
 };
 
-class CStaffToolDraw : public CStaffTool {
+class CStaffToolDraw : public CStaffToolChromatic {
  public:
   CStaffToolDraw();
   ~CStaffToolDraw() override;
   BOOL IsDrawTool() const override { return TRUE; }
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_DRAW; }
   void Activate(CStaffToolHost* pView) override;
-  void ToggleAltMode(CStaffToolHost*) override { m_bChromatic = !m_bChromatic; }
-  void ClearAltMode(CStaffToolHost*) override { m_bChromatic = FALSE; }
-  void SetAltMode(CStaffToolHost*) override { m_bChromatic = TRUE; }
   void OnButtonDown(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void OnMove(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void OnButtonUp(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void PaintOver(CStaffToolHost* pView, CDC* pDC) override;
 
-  BOOL IsChromatic() const { return m_bChromatic; }
   const CStaffHit& Pressed() const { return m_pressed; }
   const CStaffHit& Current() const { return m_current; }
   // The key of the ghost note sounding now (-1 none).
@@ -109,7 +119,6 @@ class CStaffToolDraw : public CStaffTool {
   BOOL Write(CStaffToolHost* pView, CStaffHit& hit, int nCode);
   BOOL TabStep(CStaffToolHost* pView, CStaffHit& hit);
 
-  BOOL m_bChromatic = FALSE;
   CStaffHit m_pressed;  // event kind 0 when the press starts a new event
   CStaffHit m_current;  // event kind 0 while no ghost is shown
   BOOL m_bPressedEvent = FALSE;
@@ -125,14 +134,11 @@ class CStaffToolDraw : public CStaffTool {
   int m_nSoundChannel = 0;
 };
 
-class CStaffToolSelect : public CStaffTool {
+class CStaffToolSelect : public CStaffToolChromatic {
  public:
   CStaffToolSelect();
   BOOL IsSelectTool() const override { return TRUE; }
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_SELECT; }
-  void ToggleAltMode(CStaffToolHost*) override { m_bChromatic = !m_bChromatic; }
-  void ClearAltMode(CStaffToolHost*) override { m_bChromatic = FALSE; }
-  void SetAltMode(CStaffToolHost*) override { m_bChromatic = TRUE; }
   void OnButtonDown(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void OnMove(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void OnButtonUp(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
@@ -159,7 +165,6 @@ class CStaffToolSelect : public CStaffTool {
   void DrawOutline(CStaffToolHost* pView);
 
   int m_nState = Idle;
-  BOOL m_bChromatic = FALSE;
   int m_nPressCode = 0;
   CStaffHit m_press;
   CPoint m_pressPoint;

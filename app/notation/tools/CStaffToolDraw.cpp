@@ -111,21 +111,14 @@ BOOL InsertAll(CTarvelinDoc* pDoc, CTrack* pTrack, const std::vector<CEvent>& ev
 
 }  // namespace
 
-CStaffToolDraw::CStaffToolDraw() : CStaffTool(STAFF_TOOL_DRAW) {
+CStaffToolDraw::CStaffToolDraw() : CStaffToolChromatic(STAFF_TOOL_DRAW) {
   SetToolCursor(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STAFF_PENCIL)));
   m_pressed.event.SetKind(0);
   m_current.event.SetKind(0);
 }
 
 CStaffToolDraw::~CStaffToolDraw() {
-  if (m_nSounding >= 0 && m_pSoundTrack) {
-    CEvent off;
-    off.Init(CEvent::Note, 0);
-    off.SetChannel(m_nSoundChannel);
-    off.SetKey(m_nSounding);
-    off.SetVelocity(0);
-    SeqSendTrackEvent(m_pSoundTrack, off, m_pSoundTrack->m_nKeyPlus, m_pSoundTrack->m_nVelPlus);
-  }
+  Silence(nullptr);
   ClipCursor(nullptr);
 }
 
@@ -293,31 +286,28 @@ void CStaffToolDraw::OnButtonDown(CStaffToolHost* v, UINT nFlags, CPoint p) {
     case HitTiedNote:
       v->ToolMessage(IDS_STAFF_TIED_HEAD);
       return;
-    case HitLyric:
-      v->ChooseModeOfKind(STAFF_KIND_LYRIC);
+    case HitLyric: case HitChord: case HitExpression: case HitHairpin: case HitPedal: {
+      // The press chooses the palette's mode of the event it lands on, and
+      // the templates new events copy follow it.
+      int kind = STAFF_KIND_LYRIC;
+      if (code == HitChord) {
+        CStaffToolHost::s_LastChord = hit.event;
+        kind = STAFF_KIND_CHORD;
+      } else if (code == HitExpression) {
+        kind = STAFF_KIND_EXPRESSION;
+      } else if (code == HitHairpin) {
+        CStaffToolHost::s_LastHairpin = hit.event;
+        kind = STAFF_KIND_HAIRPIN;
+      } else if (code == HitPedal) {
+        CStaffToolHost::s_LastPedal = hit.event;
+        if (hit.event.GetCtrlValue() >= 64) CStaffToolHost::s_LastPedalDown = hit.event;
+        v->m_nChannel = hit.event.GetChannel();
+        kind = STAFF_KIND_PEDAL;
+      }
+      v->ChooseModeOfKind(kind);
       takeExisting();
       break;
-    case HitChord:
-      CStaffToolHost::s_LastChord = hit.event;
-      v->ChooseModeOfKind(STAFF_KIND_CHORD);
-      takeExisting();
-      break;
-    case HitExpression:
-      v->ChooseModeOfKind(STAFF_KIND_EXPRESSION);
-      takeExisting();
-      break;
-    case HitHairpin:
-      CStaffToolHost::s_LastHairpin = hit.event;
-      v->ChooseModeOfKind(STAFF_KIND_HAIRPIN);
-      takeExisting();
-      break;
-    case HitPedal:
-      CStaffToolHost::s_LastPedal = hit.event;
-      if (hit.event.GetCtrlValue() >= 64) CStaffToolHost::s_LastPedalDown = hit.event;
-      v->m_nChannel = hit.event.GetChannel();
-      v->ChooseModeOfKind(STAFF_KIND_PEDAL);
-      takeExisting();
-      break;
+    }
     case HitPedalSlot:
       CStaffToolHost::s_LastPedal = CEvent();
       v->ShowCursor(STAFF_CURSOR_DRAGCOPY);

@@ -4,7 +4,7 @@
 #include "CStaffTool.h"
 #include "CStaffToolHost.h"
 
-CStaffToolSelect::CStaffToolSelect() : CStaffTool(STAFF_TOOL_SELECT) {}
+CStaffToolSelect::CStaffToolSelect() : CStaffToolChromatic(STAFF_TOOL_SELECT) {}
 void CStaffToolSelect::OnButtonDown(CStaffToolHost*, UINT, CPoint) {}
 void CStaffToolSelect::OnMove(CStaffToolHost*, UINT, CPoint) {}
 void CStaffToolSelect::OnButtonUp(CStaffToolHost*, UINT, CPoint) {}

@@ -139,6 +139,22 @@ int SearchMarks(HitWalk& w, int nFirst, int nLast, int nBand) {
   return 0;
 }
 
+// The hit takes a copy of the slot and note and the note's event; the
+// event's time.
+LONG TakeNote(CStaffHit* h, const RhythmSlot* slot, const NoteNode* n) {
+  LONG t = 0;
+  const CEvent* e = n->pClip ? n->pClip->GetEventRef(n->nEvent, &t) : nullptr;
+  h->slot = *slot;
+  h->slot.pNext = nullptr;
+  h->note = *n;
+  h->note.pNext = nullptr;
+  if (e) {
+    h->event = *e;
+    h->event.SetTime((DWORD)t);
+  }
+  return t;
+}
+
 // The head geometry of a slot as the painter draws it: the stem direction
 // of the voice's rank or of the chord's own range.
 BOOL StemUpOf(const CStaffToolHost* v, int s, const RhythmSlot* slot) {
@@ -197,17 +213,8 @@ int SearchHeads(HitWalk& w, int nFirst, int nLast, BOOL bLyricBand) {
             }
             if (w.kind != CEvent::Lyric) continue;
           }
-          LONG t = 0;
-          const CEvent* e = n->pClip ? n->pClip->GetEventRef(n->nEvent, &t) : nullptr;
-          h->slot = *slot;
-          h->slot.pNext = nullptr;
-          h->note = *n;
-          h->note.pNext = nullptr;
+          const LONG t = TakeNote(h, slot, n);
           h->nStaff = s;
-          if (e) {
-            h->event = *e;
-            h->event.SetTime((DWORD)t);
-          }
           h->event.SetKey(h->event.GetKey() & 0x7F);
           h->x = head.CenterPoint().x - w.xOrigin;
           if (!bLyricBand) h->y = head.CenterPoint().y - w.yOrigin;
@@ -249,16 +256,7 @@ int SearchTabHeads(HitWalk& w, int nString, const NoteNode** ppPrev, const Rhyth
           *pPrevTick = (int)((long long)pos3 * w.ppq / 24);
         }
         if (!box.PtInRect(CPoint(w.vx, w.vy)) || (nString && str != nString)) continue;
-        LONG t = 0;
-        const CEvent* e = n->pClip ? n->pClip->GetEventRef(n->nEvent, &t) : nullptr;
-        h->slot = *slot;
-        h->slot.pNext = nullptr;
-        h->note = *n;
-        h->note.pNext = nullptr;
-        if (e) {
-          h->event = *e;
-          h->event.SetTime((DWORD)t);
-        }
+        const LONG t = TakeNote(h, slot, n);
         h->note.nStep = (signed char)h->event.GetKey();
         h->x = box.CenterPoint().x - w.xOrigin;
         h->y = box.CenterPoint().y - w.yOrigin;

@@ -187,6 +187,8 @@ class CStaffView : public CAppView, public CStaffToolHost {
  private:
   void InstallCommands();
   void InstallToolCommands();
+  // After Dotted or Triplet: the grid, the fields and the prompt.
+  void LengthChanged();
   void InvalidateBand(int nTrack);
   void TellBar(LPARAM lHint, LPARAM lParam);
   void RenewFrameTitle();

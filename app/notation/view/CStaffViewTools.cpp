@@ -53,9 +53,13 @@ int PaletteKindOf(const CStaffToolHost* v) { return v->GetPalette() ? v->GetPale
 void CStaffView::InstallToolCommands() {
   for (int i = 0; i < 4; i++) {
     const int kind = kToolOfCommand[i];
-    OnCommandId(kToolCommands[i], [this, kind] { ChooseTool(kind); });
-    OnUpdateCommandUI(kToolCommands[i], [this, kind](CCmdUI* ui) {
-      ui->Enable(TRUE);
+    // The Select tool's selecting and dragging come later: it waits.
+    const BOOL built = kind != STAFF_TOOL_SELECT;
+    OnCommandId(kToolCommands[i], [this, kind, built] {
+      if (built) ChooseTool(kind);
+    });
+    OnUpdateCommandUI(kToolCommands[i], [this, kind, built](CCmdUI* ui) {
+      ui->Enable(built);
       ui->SetCheck(m_pTool && m_pTool->GetKind() == kind ? 1 : 0);
     });
   }
@@ -174,12 +178,8 @@ StaffPaletteEntry EntryOf(int nCode, BOOL bDotted) {
 }
 }  // namespace
 
-void CStaffView::ToggleDotted() {
-  m_bDotted = !m_bDotted;
-  m_nTuplet = STAFF_TUPLET_PLAIN;
-  m_bTie = FALSE;
-  m_nNoteValue = m_bDotted ? m_nNoteValue * 3 >> 1 : m_nNoteValue * 2 / 3;
-  m_nDuration = (LONG)(TimebaseTicks() / 8) * m_nNoteValue;
+void CStaffView::LengthChanged() {
+  // The grid follows the new duration; snapping stays as it was.
   m_nBeatPos = 0;
   m_nPalette = EntryOf(PaletteCode(this), m_bDotted);
   m_nSnapLength = m_nDuration;
@@ -187,6 +187,15 @@ void CStaffView::ToggleDotted() {
   ShowDuration(m_nDuration);
   ShowSnap(m_nSnapLength);
   Prompt(IDS_STAFF_PROMPT_NOTES);
+}
+
+void CStaffView::ToggleDotted() {
+  m_bDotted = !m_bDotted;
+  m_nTuplet = STAFF_TUPLET_PLAIN;
+  m_bTie = FALSE;
+  m_nNoteValue = m_bDotted ? m_nNoteValue * 3 >> 1 : m_nNoteValue * 2 / 3;
+  m_nDuration = (LONG)(TimebaseTicks() / 8) * m_nNoteValue;
+  LengthChanged();
 }
 
 void CStaffView::ToggleTriplet() {
@@ -198,13 +207,7 @@ void CStaffView::ToggleTriplet() {
   }
   m_nDuration = (LONG)(TimebaseTicks() / 8) * m_nNoteValue;
   if (IsTriplet()) m_nDuration = m_nDuration * 2 / 3;
-  m_nBeatPos = 0;
-  m_nPalette = EntryOf(PaletteCode(this), FALSE);
-  m_nSnapLength = m_nDuration;
-  if (m_pTool) m_pTool->Activate(AsHost());
-  ShowDuration(m_nDuration);
-  ShowSnap(m_nSnapLength);
-  Prompt(IDS_STAFF_PROMPT_NOTES);
+  LengthChanged();
 }
 
 void CStaffView::ChooseMode(int nKind) {
