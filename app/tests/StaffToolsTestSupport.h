@@ -71,10 +71,13 @@ class StaffToolsTest : public StaffViewTest {
     m_view = Open({kTreble, kPiano, kDrums, kGuitar}, 1100, 1600);
     ASSERT_NE(nullptr, m_view);
     m_view->m_bSnapping = FALSE;
+    m_nSavedPoints = m_view->m_nDisplayPointSize;
     m_savedDrop = CDocCommandHooks::Get().dragDropEvents;
     m_savedDelete = CDocCommandHooks::Get().deleteOnSelection;
   }
   void TearDown() override {
+    // The point size is saved with the options every view starts from.
+    if (m_view && m_nSavedPoints) m_view->SetPointSize(m_nSavedPoints);
     CDocCommandHooks::Get().dragDropEvents = m_savedDrop;
     CDocCommandHooks::Get().deleteOnSelection = m_savedDelete;
     for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU, VK_LBUTTON}) AfxSetAsyncKeyState(vk, false);
@@ -186,6 +189,7 @@ class StaffToolsTest : public StaffViewTest {
   void Relaid() { AfxPumpMessages(); }
 
   CStaffView* m_view = nullptr;
+  int m_nSavedPoints = 0;
   std::function<BOOL(CTrkEvtSelection*, const CSet<int>*, LONG, int, int, UINT, int)> m_savedDrop;
   std::function<BOOL(CTrkEvtSelection*)> m_savedDelete;
 };
