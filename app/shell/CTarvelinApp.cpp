@@ -4,6 +4,7 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -129,6 +130,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterConsoleViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
