@@ -139,8 +139,16 @@ BOOL CTarvConsoleStrip::RemoveControllerAt(CStream* pClip, LONG time, int nContr
 }
 
 void CTarvConsoleStrip::EditName(int nKey, CTrack* pTrack) {
-  const bool letterOrDigit = (nKey >= '0' && nKey <= '9') || (nKey >= 'A' && nKey <= 'Z') || (nKey >= 'a' && nKey <= 'z');
+  // Keys are virtual keys: letters arrive as 'A' to 'Z' (the lower-case codes
+  // are the function keys, F2 among them).
+  const bool letter = nKey >= 'A' && nKey <= 'Z', digit = nKey >= '0' && nKey <= '9';
+  const bool letterOrDigit = letter || digit;
   if (nKey != -1 && nKey != VK_RETURN && nKey != VK_F2 && !letterOrDigit) return;
+  UINT first = 0;
+  if (letterOrDigit) {
+    const bool upper = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    first = letter && !upper ? (UINT)(nKey - 'A' + 'a') : (UINT)nKey;
+  }
   CTarvelinDoc* doc = GetDoc();
   if (!doc || !m_nameLabel.m_hWnd) return;
   CRect rc;
@@ -153,7 +161,7 @@ void CTarvConsoleStrip::EditName(int nKey, CTrack* pTrack) {
   BOOL accepted = FALSE;
   {
     CMyEdit edit(doc, &prop);
-    accepted = edit.Edit(this, rc, WS_BORDER | 0x80, letterOrDigit ? (UINT)nKey : 0, 0, m_pFont, 0x1000);
+    accepted = edit.Edit(this, rc, WS_BORDER | 0x80, first, 0, m_pFont, 0x1000);
   }
   if (accepted) {
     CString name;

@@ -44,8 +44,8 @@ public:
   void FindTrack(int nTrack);
   // A fresh cursor over the bound track, at time 0.
   void ResetEventCursor();
-  // The in-place name edit: key -1 (a command), Return, F2, or a letter or
-  // digit that becomes the edit's first character.
+  // The in-place name edit: key -1 (a command), Return, F2, or the virtual
+  // key of a letter or digit, whose character becomes the edit's first.
   void EditName(int nKey, CTrack* pTrack);
   // The copy of a clip in the swapper (made with its links when unknown).
   BOOL DupeClip(CDuperSwapper* pSwapper, CStream** ppCopy, CStream* pClip);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ protected:
   void SetUp() override {
     fmtest::ClearSettingsDir();
     AfxEnsureApplication();
+    if (!CAppShell::Get()) m_app = std::make_unique<CAppShell>("TarvConsoleTest");
     SetSongFrameAndView(nullptr, nullptr);
     m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(nullptr, m_doc);
@@ -87,6 +89,7 @@ protected:
     CBaseAppViewFactory::InitAll(nullptr);
     DestroyDocTemplate();
     if (m_bEngine) AudClose();
+    m_app.reset();
   }
 
   CTrack* Track(int n, int port = 0, int channel = 0) {
@@ -146,6 +149,7 @@ protected:
     if (CAppShell* app = CAppShell::Get()) app->m_bPlaying = b;
   }
 
+  std::unique_ptr<CAppShell> m_app;
   CTarvelinDoc* m_doc = nullptr;
   CSeq* m_seq = nullptr;
   CBaseAppViewFactory::Registry m_registry;
