@@ -353,3 +353,130 @@ TEST_F(TarvConsoleStripTest, TabGoesFromVolumeToTheRecordSourceAndOnToTheNextStr
   ASSERT_NE(nullptr, focus);
   EXPECT_EQ(a->GetSourceSelector().m_hWnd, focus->m_hWnd);
 }
+
+namespace {
+
+// An instrument naming banks 0 and 2 and, for any other bank, a list of
+// its own.
+class CTestInstrument {
+public:
+  CTestInstrument() : inst("Test Synth"), bank0(128, "Pianos", nullptr), bank2(128, "Organs", nullptr), any(128, "General", nullptr) {
+    bank0.SetName(0, "Grand");
+    bank2.SetName(0, "Drawbar");
+    any.SetName(0, "Anything");
+    inst.SetPatchNames(0, &bank0);
+    inst.SetPatchNames(2, &bank2);
+    inst.SetPatchNames(-1, &any);
+  }
+  CInstrument inst;
+  CRealNameList bank0, bank2, any;
+};
+
+std::string Text(CMenuButton& b) {
+  CString s;
+  b.GetButton().GetWindowText(s);
+  return s.GetString();
+}
+
+}  // namespace
+
+TEST_F(TarvConsoleStripTest, TheBankSelectorNamesTheInstrumentsBanksAndShowsOneItHasNot) {
+  CTestInstrument names;
+  SeqSetInstrumentFor(0, 0, &names.inst);
+  CTrack* t = Track(1, 0, 0);
+  t->m_nBank = 5;
+  t->m_nPatch = 0;
+  CTarvConsoleView* v = Open();
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  CMenuButton& bank = s->GetBankSelector();
+  ASSERT_EQ(3, bank.GetItemCount()) << "none, bank 0, bank 2; the any-bank entry is left out";
+  EXPECT_EQ(-1, bank.GetItemData(0));
+  EXPECT_EQ(0, bank.GetItemData(1));
+  EXPECT_EQ(2, bank.GetItemData(2));
+  EXPECT_EQ(CMenuButton::kNone, bank.GetSelectedIndex());
+  EXPECT_EQ("5-General", Text(bank));
+  // The patch names come from the bank's list.
+  EXPECT_EQ("Anything", std::string(s->GetPatchSelector().GetSelectedText().GetString()));
+  // Choosing bank 2 re-applies the patch to the track: hints 9 then 8.
+  Log().hints.clear();
+  Choose(s, bank, 2);
+  EXPECT_EQ(2, t->m_nBank);
+  EXPECT_EQ((std::vector<int>{9, 8}), Log().Codes());
+  EXPECT_EQ("Drawbar", std::string(s->GetPatchSelector().GetSelectedText().GetString()));
+}
+
+TEST_F(TarvConsoleStripTest, AnotherChannelReappliesThePatchAndRebindsTheControls) {
+  Track(1, 0, 0)->m_nPatch = 9;
+  CTarvConsoleView* v = Open();
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  Log().hints.clear();
+  Choose(s, s->GetChannelSelector(), 4);
+  CTrack* t = m_seq->GetTrack(1);
+  EXPECT_EQ(3, t->m_nChannel);
+  EXPECT_EQ(9, t->m_nPatch);
+  EXPECT_EQ((std::vector<int>{9, 7}), Log().Codes());
+  for (int id : {CTrackStrip::IDC_VOLUME, CTrackStrip::IDC_PAN, CTrackStrip::IDC_CHORUS, CTrackStrip::IDC_REVERB,
+                 CTrackStrip::IDC_MUTE})
+    EXPECT_EQ(3, s->GetControl(id)->m_nRecordSubIndex) << id;
+  // "Chan: none" binds the controls to channel 0.
+  Choose(s, s->GetChannelSelector(), 0);
+  EXPECT_EQ(-1, t->m_nChannel);
+  EXPECT_EQ(0, s->GetVolumeControl().m_nRecordSubIndex);
+}
+
+TEST_F(TarvConsoleStripTest, PatchSelectionAndPortTextWithoutOutputs) {
+  struct Case {
+    int patch;
+    int index;
+  } cases[] = {{-1, 0}, {0, 1}, {63, 64}, {127, 128}};
+  CTrack* t = Track(1, 0, 0);
+  CTarvConsoleView* v = Open();
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  for (const Case& c : cases) {
+    t->m_nPatch = c.patch;
+    s->OnUpdate(nullptr, 9, reinterpret_cast<CObject*>((LPARAM)1));
+    EXPECT_EQ(c.index, s->GetPatchSelector().GetSelectedIndex()) << c.patch;
+    if (c.patch == -1) {
+      EXPECT_EQ("none", std::string(s->GetPatchSelector().GetSelectedText().GetString()));
+    }
+  }
+  // No MIDI output at all: an empty menu showing the track's port.
+  ASSERT_EQ(0, SeqGetMidiOutPortCount());
+  EXPECT_EQ(0, s->GetPortSelector().GetItemCount());
+  EXPECT_EQ(std::string(CMidiTrackStrip::PortText(0, 0).GetString()), Text(s->GetPortSelector()));
+  // A notification without a selection applies nothing to the track.
+  Log().hints.clear();
+  s->SendMessage(WM_COMMAND, MAKEWPARAM(0, CMenuButton::kFirstItemId), (LPARAM)s->GetPortSelector().m_hWnd);
+  s->GetBankSelector().SetText("x");
+  s->SendMessage(WM_COMMAND, MAKEWPARAM(0, CMenuButton::kFirstItemId), (LPARAM)s->GetBankSelector().m_hWnd);
+  EXPECT_EQ(0, t->m_nPort);
+  EXPECT_EQ(-1, t->m_nBank);
+  EXPECT_TRUE(Log().hints.empty());
+}
+
+TEST_F(TarvConsoleStripTest, SelectionsSurviveAnInstrumentChange) {
+  OpenCapture();
+  CTestInstrument names;
+  SeqSetInstrumentFor(0, 0, &names.inst);
+  CTrack* t = Track(1, 0, 0);
+  t->m_nBank = 2;
+  t->m_nPatch = 10;
+  CTarvConsoleView* v = Open();
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  ASSERT_EQ(1, s->GetPortSelector().GetItemCount());
+  EXPECT_EQ("1-Test Synth", std::string(s->GetPortSelector().GetSelectedText().GetString()));
+  EXPECT_EQ(2, s->GetBankSelector().GetSelectedData());
+  EXPECT_EQ(11, s->GetPatchSelector().GetSelectedIndex());
+  names.bank2.SetListName("Organs II");
+  names.inst.SetName("Other Synth");
+  m_doc->NotifyViews(nullptr, HINT_INSTRUMENTS, -1);
+  EXPECT_EQ(0, s->GetPortSelector().GetSelectedIndex());
+  EXPECT_EQ("1-Other Synth", std::string(s->GetPortSelector().GetSelectedText().GetString()));
+  EXPECT_EQ(2, s->GetBankSelector().GetSelectedData());
+  EXPECT_EQ("2-Organs II", std::string(s->GetBankSelector().GetSelectedText().GetString()));
+  EXPECT_EQ(11, s->GetPatchSelector().GetSelectedIndex());
+}
