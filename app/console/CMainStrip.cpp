@@ -359,21 +359,7 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-void CMainStrip::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
-  switch (lHint) {
-    case HINT_NOW_TIME:
-      if ((int)(LPARAM)pHint != m_timeChase) Chase((LONG)(LPARAM)pHint, FALSE, 0);
-      break;
-    case HINT_TRACK_CONTENTS:
-    case HINT_CLIP_REMOVED:
-    case HINT_TRACK_REMOVED: ResetEventCursor(); break;
-    case HINT_APPEARANCE:
-      UpdatePlainFlag();
-      if (m_hWnd) Invalidate(FALSE);
-      break;
-    default: break;
-  }
-}
+void CMainStrip::OnUpdate(CView*, LPARAM lHint, CObject* pHint) { OnStripUpdate((int)lHint, (LPARAM)pHint); }
 
 void CMainStrip::StartMetering() {
   if (m_meter.m_hWnd) m_meter.Reset(TRUE);
@@ -425,17 +411,7 @@ void CMainStrip::GetFaderControls(CPtrList* pList) {
   if (!m_bMono) pList->AddTail(static_cast<CBaseConsoleControl*>(&m_right));
 }
 
-BOOL CMainStrip::ChangeLayout(int nWhat, int nHow) {
-  if (nWhat == 1) return TRUE;
-  if (nWhat != 0 || !m_pBinSection) return FALSE;
-  const BOOL shown = m_pBinSection->IsVisible();
-  if (nHow == 0 && shown) m_pBinSection->Hide();
-  else if (nHow == 2 && !shown) m_pBinSection->Show();
-  else return FALSE;
-  m_pBinSection->Reposition();
-  SetOrigin(0, 0, FALSE);
-  return TRUE;
-}
+BOOL CMainStrip::ChangeLayout(int nWhat, int nHow) { return ChangeBinSection(m_pBinSection, nWhat, nHow); }
 
 void CMainStrip::SetBackColor(COLORREF cr) {
   CTarvConsoleStrip::SetBackColor(cr);

@@ -212,25 +212,23 @@ void CMidiTrackStrip::SetStripNumber(int nTrack) {
 
 // ---- sends
 
-void CMidiTrackStrip::SetChorus(float value, int flags, CTarvConsoleControl*, BOOL) {
+void CMidiTrackStrip::SetSend(CTarvConsoleVertFader& send, UINT nTip, float value, int flags) {
+  // The sends exist only as controller events, live or recorded.
   const int v = Up(value);
-  if (flags & 1) SendController(93, v);
-  if (flags & 2) m_chorus.SetValue(value, 0);
+  if (flags & 1) SendController(send.m_nRecordController, v);
+  if (flags & 2) send.SetValue(value, 0);
   CString tip;
-  tip.Format("%s = %d", (LPCSTR)Str(IDS_STRIP_MIDI_CHORUS), v);
-  if (m_chorus.m_hWnd) SetControlToolTip(&m_chorus, tip);
+  tip.Format("%s = %d", (LPCSTR)Str(nTip), v);
+  if (send.m_hWnd) SetControlToolTip(&send, tip);
+}
+
+void CMidiTrackStrip::SetChorus(float value, int flags, CTarvConsoleControl*, BOOL) {
+  SetSend(m_chorus, IDS_STRIP_MIDI_CHORUS, value, flags);
 }
 
 void CMidiTrackStrip::SetReverb(float value, int flags, CTarvConsoleControl*, BOOL) {
-  const int v = Up(value);
-  if (flags & 1) SendController(91, v);
-  if (flags & 2) m_reverb.SetValue(value, 0);
-  CString tip;
-  tip.Format("%s = %d", (LPCSTR)Str(IDS_STRIP_MIDI_REVERB), v);
-  if (m_reverb.m_hWnd) SetControlToolTip(&m_reverb, tip);
+  SetSend(m_reverb, IDS_STRIP_MIDI_REVERB, value, flags);
 }
-
-// ---- the chase
 
 // ---- values from outside
 

@@ -62,6 +62,7 @@ private:
   CString BankText(int nPort, int nChannel, int nBank) const;
   void ApplyFader(int nId, float value, int flags, CTarvConsoleControl* pControl) override;
   void ApplySelectorChoice(int nId, int nCode);
+  void SetSend(CTarvConsoleVertFader& send, UINT nTip, float value, int flags);
 
   CMenuButton m_port;
   CMenuButton m_channel;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "CAppShell.h"
+#include "CBaseSection.h"
 #include "CDuperSwapper.h"
 #include "CEvent.h"
 #include "CMyEdit.h"
@@ -173,4 +174,32 @@ void CTarvConsoleStrip::EditName(int nKey, CTrack* pTrack) {
   }
   m_nameLabel.ShowWindow(SW_SHOW);
   m_nameLabel.SetFocus();
+}
+
+BOOL CTarvConsoleStrip::ChangeBinSection(CBaseSection* pSection, int nWhat, int nHow) {
+  if (nWhat == 1) return TRUE;
+  if (nWhat != 0 || !pSection) return FALSE;
+  const BOOL shown = pSection->IsVisible();
+  if (nHow == 0 && shown) pSection->Hide();
+  else if (nHow == 2 && !shown) pSection->Show();
+  else return FALSE;
+  pSection->Reposition();
+  SetOrigin(0, 0, FALSE);
+  return TRUE;
+}
+
+BOOL CTarvConsoleStrip::OnStripUpdate(int nHint, LPARAM lParam) {
+  switch (nHint) {
+    case HINT_NOW_TIME:
+      if ((int)lParam != m_timeChase) Chase((LONG)lParam, FALSE, 0);
+      return TRUE;
+    case HINT_TRACK_CONTENTS:
+    case HINT_CLIP_REMOVED:
+    case HINT_TRACK_REMOVED: ResetEventCursor(); return TRUE;
+    case HINT_APPEARANCE:
+      UpdatePlainFlag();
+      if (m_hWnd) Invalidate(FALSE);
+      return TRUE;
+    default: return FALSE;
+  }
 }

@@ -14,6 +14,7 @@
 #include "CSet.h"
 #include "ITarvConsoleRecorder.h"
 
+class CBaseSection;
 class CDuperSwapper;
 class CSeq;
 class CStream;
@@ -54,6 +55,15 @@ public:
   // A controller event of the track's channel at a cursor position from the
   // chase anchor up to the time.
   BOOL HasControllerBefore(LONG time, int nController);
+
+  // ChangeLayout's switch of the section that holds the effects bin: how 0
+  // hides it, how 2 shows it; what 1 is accepted and does nothing.
+  BOOL ChangeBinSection(CBaseSection* pSection, int nWhat, int nHow);
+
+  // The hints every strip of the track console follows the same way: Now
+  // moved (the chase), the track's events changed (a new cursor), the
+  // screen colours. FALSE for other codes.
+  BOOL OnStripUpdate(int nHint, LPARAM lParam);
 
   CTarvConsoleView* GetConsole() const { return m_pConsole; }
   CTarvelinDoc* GetDoc() const;

@@ -340,40 +340,30 @@ void CTarvConsoleView::SetCurrentStrip(CTarvConsoleStrip* pStrip) {
   doc->NotifyViews(this, 21, (LPARAM)(((DWORD)now << 16) | ((DWORD)old & 0xFFFF)));
 }
 
-void CTarvConsoleView::FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) {
+void CTarvConsoleView::FocusStripBeside(CBaseConsoleStrip* pStrip, BOOL bInsideAux, BOOL bNext) {
   std::vector<CBaseConsoleStrip*> order;
   for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) order.push_back(m_layoutStrips.GetNext(pos)->strip);
   if (order.empty()) return;
   CBaseConsoleStrip* from = pStrip;
   if (bInsideAux && m_pAuxContainer) {
-    if (CAuxStrip* next = m_pAuxContainer->GetNextAux(static_cast<CAuxStrip*>(pStrip))) {
-      next->FocusStrip(TRUE);
+    auto* aux = static_cast<CAuxStrip*>(pStrip);
+    if (CAuxStrip* to = bNext ? m_pAuxContainer->GetNextAux(aux) : m_pAuxContainer->GetPrevAux(aux)) {
+      to->FocusStrip(bNext);
       return;
     }
     from = m_pAuxContainer;
   }
+  // Wrapping from the last strip to the first and back.
+  const size_t n = order.size();
   auto it = std::find(order.begin(), order.end(), from);
-  const size_t i = it == order.end() ? 0 : (size_t)(it - order.begin() + 1) % order.size();
-  order[i]->FocusStrip(TRUE);
+  size_t i = bNext ? 0 : n - 1;
+  if (it != order.end()) i = ((size_t)(it - order.begin()) + (bNext ? 1 : n - 1)) % n;
+  order[i]->FocusStrip(bNext);
 }
 
-void CTarvConsoleView::FocusPrevStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) {
-  std::vector<CBaseConsoleStrip*> order;
-  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) order.push_back(m_layoutStrips.GetNext(pos)->strip);
-  if (order.empty()) return;
-  CBaseConsoleStrip* from = pStrip;
-  if (bInsideAux && m_pAuxContainer) {
-    if (CAuxStrip* prev = m_pAuxContainer->GetPrevAux(static_cast<CAuxStrip*>(pStrip))) {
-      prev->FocusStrip(FALSE);
-      return;
-    }
-    from = m_pAuxContainer;
-  }
-  auto it = std::find(order.begin(), order.end(), from);
-  const size_t n = order.size();
-  const size_t i = it == order.end() ? n - 1 : (size_t)(it - order.begin() + n - 1) % n;
-  order[i]->FocusStrip(FALSE);
-}
+void CTarvConsoleView::FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) { FocusStripBeside(pStrip, bInsideAux, TRUE); }
+
+void CTarvConsoleView::FocusPrevStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) { FocusStripBeside(pStrip, bInsideAux, FALSE); }
 
 // ---- the automation track
 

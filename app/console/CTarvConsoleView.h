@@ -122,6 +122,7 @@ public:
   static const GUID kOldGuid;
 
 private:
+  void FocusStripBeside(CBaseConsoleStrip* pStrip, BOOL bInsideAux, BOOL bNext);
   void DeliverByTrack(CView* pSender, int nHint, LPARAM lParam);
   void Deliver(CBaseConsoleStrip* pStrip, CView* pSender, int nHint, LPARAM lParam);
   void TellAutomationTrack();

@@ -376,17 +376,7 @@ void CTrackStrip::OnPlayStop() {
   if (m_source.m_hWnd) m_source.SetClickable(TRUE);
 }
 
-BOOL CTrackStrip::ChangeLayout(int nWhat, int nHow) {
-  if (nWhat == 1) return TRUE;
-  if (nWhat != 0 || !m_pFirstSection) return FALSE;
-  const BOOL shown = m_pFirstSection->IsVisible();
-  if (nHow == 0 && shown) m_pFirstSection->Hide();
-  else if (nHow == 2 && !shown) m_pFirstSection->Show();
-  else return FALSE;
-  m_pFirstSection->Reposition();
-  SetOrigin(0, 0, FALSE);
-  return TRUE;
-}
+BOOL CTrackStrip::ChangeLayout(int nWhat, int nHow) { return ChangeBinSection(m_pFirstSection, nWhat, nHow); }
 
 void CTrackStrip::GetFaderControls(CPtrList* pList) {
   pList->AddTail(static_cast<CBaseConsoleControl*>(&m_pan));
@@ -849,22 +839,12 @@ void CTrackStrip::OnTrackUpdate(int nHint, LPARAM param) {
         SetPan((float)m_pTrack->m_nPan, 2, &m_pan, TRUE);
       break;
     }
-    case HINT_NOW_TIME:
-      if ((int)param != m_timeChase) Chase((LONG)param, FALSE, 0);
-      break;
-    case HINT_TRACK_CONTENTS:
-    case HINT_CLIP_REMOVED:
-    case HINT_TRACK_REMOVED: ResetEventCursor(); break;
-    case HINT_APPEARANCE:
-      UpdatePlainFlag();
-      if (m_hWnd) Invalidate(FALSE);
-      break;
     case 26:
       m_source.ResetContent();
       FillInputMenu();
       ShowInput();
       break;
-    default: break;
+    default: OnStripUpdate(nHint, param); break;
   }
 }
 
