@@ -4,6 +4,7 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CBigTimeViewFactory.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
@@ -60,6 +61,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -130,6 +132,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
   });
   InstallFrameControls();
@@ -489,6 +492,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
