@@ -13,11 +13,11 @@
 
 CCmdAud::CCmdAud() : m_pScratch(nullptr), m_bCollectFailed(FALSE) {}
 
-int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
+BOOL CCmdAud::GiveClipPrivateWaves(CStream* pClip) {
   const int n = pClip->GetEventCount();
   if (n == 0) {
     pClip->SortEvents();
-    return FOREACH_NEXT;
+    return TRUE;
   }
   for (int i = 0; i < n; i++) {
     const CEvent* r = pClip->GetEventRef(i);
@@ -28,11 +28,16 @@ int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
     pClip->GetEvent(copy, i);
     if (!copy.GetAudEvent() || !pClip->SetEvent(i, copy)) {
       AudFail(E_OUTOFMEMORY);
-      m_bCollectFailed = TRUE;
-      return FOREACH_STOP;
+      return FALSE;
     }
   }
-  return FOREACH_NEXT;
+  return TRUE;
+}
+
+int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
+  if (GiveClipPrivateWaves(pClip)) return FOREACH_NEXT;
+  m_bCollectFailed = TRUE;
+  return FOREACH_STOP;
 }
 
 int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {

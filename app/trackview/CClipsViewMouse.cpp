@@ -4,6 +4,7 @@
 // menu and the pane's own commands.
 #include <algorithm>
 
+#include "IPlugInCommands.h"
 #include "AfxCursor.h"
 #include "AppViews.h"
 #include "CAppShell.h"
@@ -518,9 +519,8 @@ void CClipsView::OnContextMenu(CWnd*, CPoint p) {
   CMenu menu;
   CMenu* popup = menu.LoadMenu(IDR_CLIPS_POPUP) ? menu.GetSubMenu(0) : nullptr;
   if (!popup) return;
-  // No plug-in manager is installed: their placeholders go.
-  popup->DeleteMenu(ID_CLIPS_AUDIO_PLUGINS, MF_BYCOMMAND);
-  popup->DeleteMenu(ID_CLIPS_MIDI_PLUGINS, MF_BYCOMMAND);
+  // The plug-in managers fill their placeholders (or take them out).
+  IPlugInCommands::BuildMenus(popup, FALSE);
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
   const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
   if (!id) return;
