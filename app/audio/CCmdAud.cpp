@@ -40,14 +40,24 @@ int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
   return FOREACH_STOP;
 }
 
-int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
-  LONG start = 0, end = 0;
-  const CEvent* e = pClip->GetEventSpan(nIndex, &start, &end);
-  CAudEvent* a = e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
-  if (!a || !m_collected.insert(a).second) return FOREACH_NEXT;
+CAudEvent* CCmdAud::WaveAt(CStream* pClip, int nIndex, LONG* plStart) {
+  LONG end = 0;
+  const CEvent* e = pClip->GetEventSpan(nIndex, plStart, &end);
+  return e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
+}
+
+BOOL CCmdAud::AddAtAnchor(CAudTrack* pTrack, LONG lStart, CAudEvent* pEvent) {
   // A track places a clip by its anchor: the start sample plus anchor and hot spot.
-  if (!m_pScratch->Add(start + a->GetAnchorPoint() + a->GetHotSpot(), a)) {
-    AudFail(E_OUTOFMEMORY);
+  if (pTrack->Add(lStart + pEvent->GetAnchorPoint() + pEvent->GetHotSpot(), pEvent)) return TRUE;
+  AudFail(E_OUTOFMEMORY);
+  return FALSE;
+}
+
+int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
+  LONG start = 0;
+  CAudEvent* a = WaveAt(pClip, nIndex, &start);
+  if (!a || !m_collected.insert(a).second) return FOREACH_NEXT;
+  if (!AddAtAnchor(m_pScratch, start, a)) {
     m_bCollectFailed = TRUE;
     return FOREACH_STOP;
   }

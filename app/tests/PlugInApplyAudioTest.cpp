@@ -19,6 +19,7 @@
 #include "CStream.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
+#include "SoxStatsSupport.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
 #include "com/ObjBase.h"
@@ -92,16 +93,7 @@ class PlugInApplyAudioTest : public DocCommandTest {
     EXPECT_TRUE(a->GetWaveData(0, a->GetDuration(), s.data()));
     return s;
   }
-  // sox's peak level in dB of 16-bit mono samples.
-  double SoxPeakDb(const std::vector<SHORT>& v) {
-    const std::string path = m_dir + "/stats.raw";
-    EXPECT_TRUE(fmtest::WriteFile(path, std::string((const char*)v.data(), v.size() * 2)));
-    std::string out;
-    EXPECT_EQ(fmtest::RunCommand("sox -t raw -r 44100 -e signed -b 16 -c 1 " + path + " -n stats 2>&1", &out), 0);
-    const size_t at = out.find("Pk lev dB");
-    EXPECT_NE(at, std::string::npos) << out;
-    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 9);
-  }
+  double SoxPeakDb(const std::vector<SHORT>& v) { return soxtest::Stat(v, m_dir, "Pk lev dB"); }
   void SelectTrack(int n) {
     CTrkEvtSelection* sel = m_doc->GetSelection();
     sel->SelectNone();

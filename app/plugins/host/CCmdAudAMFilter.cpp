@@ -79,9 +79,8 @@ int CCmdAudAMFilter::OnStream(CTrkEvtSelection*, CStream* pClip) {
 }
 
 int CCmdAudAMFilter::OnEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
-  LONG start = 0, end = 0;
-  const CEvent* e = pClip->GetEventSpan(nIndex, &start, &end);
-  CAudEvent* a = e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
+  LONG start = 0;
+  CAudEvent* a = CCmdAud::WaveAt(pClip, nIndex, &start);
   if (!a) return FOREACH_NEXT;
   const int nTrack = pClip->GetTrack() ? pClip->GetTrack()->m_nNumber : -1;
   if (nTrack != m_nCurTrack || !m_pCurScratch) {
@@ -92,9 +91,7 @@ int CCmdAudAMFilter::OnEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
       return FOREACH_STOP;
     }
   }
-  // A track places a clip by its anchor: the start sample plus anchor and hot spot.
-  if (!m_pCurScratch->Add(start + a->GetAnchorPoint() + a->GetHotSpot(), a)) {
-    AudFail(E_OUTOFMEMORY);
+  if (!CCmdAud::AddAtAnchor(m_pCurScratch, start, a)) {
     m_bCollectFailed = TRUE;
     return FOREACH_STOP;
   }
