@@ -4,6 +4,7 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CBigTimeViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -60,7 +61,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
-#include "TrackPickers.h"
+#include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -132,6 +133,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterBigTimeViewFactory(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
@@ -490,7 +492,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
-  InstallTrackPickers();
+  InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());
