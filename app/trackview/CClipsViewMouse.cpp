@@ -4,7 +4,6 @@
 // menu and the pane's own commands.
 #include <algorithm>
 
-#include "IPlugInCommands.h"
 #include "AfxCursor.h"
 #include "AppViews.h"
 #include "CAppShell.h"
@@ -15,6 +14,7 @@
 #include "CCmdUnlinkClips.h"
 #include "CClipsView.h"
 #include "CCommand.h"
+#include "IPlugInCommands.h"
 #include "CMenu.h"
 #include "CRegKey.h"
 #include "CSelectionHolder.h"
@@ -521,13 +521,7 @@ void CClipsView::OnContextMenu(CWnd*, CPoint p) {
   if (!popup) return;
   // The plug-in managers fill their placeholders (or take them out).
   IPlugInCommands::BuildMenus(popup, FALSE);
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
-  if (!id) return;
-  // The pane's own commands come here; the others go to the main window.
-  if (OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return;
-  if (main) main->SendMessage(WM_COMMAND, id, 0);
-  else doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+  TrackPaneMenu(popup, p, this, doc);
 }
 
 void CClipsView::RunCommand(CCommand* pCmd) {
