@@ -4,6 +4,8 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CBigTimeViewFactory.h"
+#include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -11,6 +13,7 @@
 #include "CLyricsViewFactory.h"
 #include "CPianoRollViewFactory.h"
 #include "CSysxViewFactory.h"
+#include "PlugInHost.h"
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
@@ -40,7 +43,9 @@
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "BankPatchCommands.h"
 #include "CDocCommandHooks.h"
+#include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
@@ -62,6 +67,8 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "CTrackSourcesPropPage.h"
+#include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -122,6 +129,7 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  InstallPlugInHost();
   // The track view is the kind of the song template's own frame and view;
   // the event list is View > Event List's, the piano roll View > Piano Roll's.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
@@ -135,10 +143,16 @@ CTarvelinApp::CTarvelinApp()
     RegisterSysxViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterBigTimeViewFactory(r);
+    RegisterConsoleViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallBankPatchCommands();
+  EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
+    return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
+  };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
@@ -493,6 +507,8 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallTrackSources();
+  InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
     ISongDocument* doc = ISongDocument::FromSeq(GetActiveSeq());

@@ -14,6 +14,7 @@
 #include "CCmdUnlinkClips.h"
 #include "CClipsView.h"
 #include "CCommand.h"
+#include "IPlugInCommands.h"
 #include "CMenu.h"
 #include "CRegKey.h"
 #include "CSelectionHolder.h"
@@ -518,16 +519,9 @@ void CClipsView::OnContextMenu(CWnd*, CPoint p) {
   CMenu menu;
   CMenu* popup = menu.LoadMenu(IDR_CLIPS_POPUP) ? menu.GetSubMenu(0) : nullptr;
   if (!popup) return;
-  // No plug-in manager is installed: their placeholders go.
-  popup->DeleteMenu(ID_CLIPS_AUDIO_PLUGINS, MF_BYCOMMAND);
-  popup->DeleteMenu(ID_CLIPS_MIDI_PLUGINS, MF_BYCOMMAND);
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
-  if (!id) return;
-  // The pane's own commands come here; the others go to the main window.
-  if (OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return;
-  if (main) main->SendMessage(WM_COMMAND, id, 0);
-  else doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+  // The plug-in managers fill their placeholders (or take them out).
+  IPlugInCommands::BuildMenus(popup, FALSE);
+  TrackPaneMenu(popup, p, this, doc);
 }
 
 void CClipsView::RunCommand(CCommand* pCmd) {

@@ -37,8 +37,11 @@ void CWSlider::SetBounds(int x, int y, int w, int h) {
   int thick = 13;
   if (ShowsThumbPicture()) {
     const CSharedBitmap& b = GetForeBitmap();
-    thick = horizontal ? (b.GetHeight() ? b.GetWidth() * m_rcBody.Height() / b.GetHeight() : 13)
-                       : (b.GetWidth() ? b.GetHeight() * m_rcBody.Width() / b.GetWidth() : 13);
+    // The picture's shape at the body's thickness, in 64 bits: a frame read
+    // from a file may be millions of pixels across.
+    const long long w = b.GetWidth(), h = b.GetHeight();
+    const long long t = horizontal ? (h ? w * m_rcBody.Height() / h : 13) : (w ? h * m_rcBody.Width() / w : 13);
+    thick = (int)std::clamp<long long>(t, 0, INT_MAX);
   }
   m_nThumb = std::max(0, std::min(thick, length - 1));
   int half = (m_nThumb + 2) / 2;
@@ -53,14 +56,19 @@ void CWSlider::SetBounds(int x, int y, int w, int h) {
     m_rcSlot.left = m_rcBody.left + 1 + (m_rcBody.Width() - 3) / 2;
     m_rcSlot.right = m_rcSlot.left + 4;
   }
-  BuildDefaultThumb();
+  // The thumb's picture is drawn on the first paint of this layout: a panel
+  // read from a file takes no picture memory until it is shown.
+  m_defaultThumb = QImage();
 }
 
 void CWSlider::BuildDefaultThumb() {
-  // Drawn once per layout, then copied wherever the thumb goes.
+  // Drawn once per layout, then copied wherever the thumb goes. A side is
+  // never longer than a screen can show, however large a file says the
+  // widget is.
+  static constexpr int kMaxSide = 4096;
   bool horizontal = IsHorizontal();
-  int w = std::max(1, horizontal ? m_nThumb : m_rcBody.Width());
-  int h = std::max(1, horizontal ? m_rcBody.Height() : m_nThumb);
+  int w = std::clamp(horizontal ? m_nThumb : m_rcBody.Width(), 1, kMaxSide);
+  int h = std::clamp(horizontal ? m_rcBody.Height() : m_nThumb, 1, kMaxSide);
   m_defaultThumb = QImage(w, h, QImage::Format_RGB32);
   QImage& t = m_defaultThumb;
   auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
@@ -123,8 +131,10 @@ void CWSlider::DrawBody(HDC hdc) {
   CRect t = ThumbRect(Shown(m_pWidget ? m_pWidget->GetValue() : m_nMin));
   if (ShowsThumbPicture() && m_rcBody.Width() >= 3 && m_rcBody.Height() >= 3)
     GetForeBitmap().DrawTransparent(dc, t.left + 1, t.top + 1, t.Width() - 2, t.Height() - 2);
-  else
+  else {
+    if (m_defaultThumb.isNull()) BuildDefaultThumb();
     dc->AfxDrawImage(t.left, t.top, m_defaultThumb);
+  }
 }
 
 int CWSlider::Shown(int v) const { return m_bEnabled ? ClampToRange(v, m_nMin, m_nMax) : m_nMin; }

@@ -295,10 +295,40 @@ QImage Sized(const CSharedBitmap::CImp* p, int w, int h) {
   if (w == p->image.width() && h == p->image.height()) return p->image;
   return p->image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
+
+// The picture at w x h placed at (x, y), of which only what the device
+// context can show is made when the whole would be larger than a screen:
+// a widget's frame read from a file may be millions of pixels across. The
+// part starts at the returned (x, y); null when nothing shows.
+QImage SizedVisible(const CSharedBitmap::CImp* p, CDC* dc, int& x, int& y, int w, int h) {
+  if (!p) return {};
+  if (w == CSharedBitmap::kNatural) w = p->image.width();
+  if (h == CSharedBitmap::kNatural) h = p->image.height();
+  if (w < 1 || h < 1) return {};
+  static constexpr long long kWhole = 4096LL * 4096, kMaxSide = 8192;
+  if ((long long)w * h <= kWhole) return Sized(p, w, h);
+  CRect clip;
+  dc->GetClipBox(&clip);
+  long long l = std::max<long long>(x, clip.left), t = std::max<long long>(y, clip.top);
+  long long r = std::min({(long long)x + w, (long long)clip.right, l + kMaxSide});
+  long long b = std::min({(long long)y + h, (long long)clip.bottom, t + kMaxSide});
+  if (l >= r || t >= b) return {};
+  const QImage& src = p->image;
+  QImage part(int(r - l), int(b - t), src.format());
+  // Nearest source pixel of each shown pixel, as the whole picture scaled
+  // would have it.
+  for (int row = 0; row < part.height(); ++row) {
+    int sy = int((t - y + row) * src.height() / h);
+    for (int col = 0; col < part.width(); ++col)
+      part.setPixel(col, row, src.pixel(int((l - x + col) * src.width() / w), sy));
+  }
+  x = int(l), y = int(t);
+  return part;
+}
 }  // namespace
 
 void CSharedBitmap::Draw(CDC* dc, int x, int y, int w, int h) const {
-  QImage image = Sized(m_p.get(), w, h);
+  QImage image = SizedVisible(m_p.get(), dc, x, y, w, h);
   if (!image.isNull()) dc->AfxDrawImage(x, y, image);
 }
 
@@ -311,7 +341,7 @@ void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) c
 }
 
 void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
-  QImage sized = Sized(m_p.get(), w, h);
+  QImage sized = SizedVisible(m_p.get(), dc, x, y, w, h);
   if (sized.isNull()) return;
   QImage copy = sized.convertToFormat(QImage::Format_ARGB32);
   QRgb key = m_p->image.pixel(0, 0) | 0xFF000000u;

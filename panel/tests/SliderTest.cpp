@@ -170,3 +170,25 @@ TEST_F(Slider, TheThumbIsDrawnAtTheValueAndTheSlotIsBlack) {
     EXPECT_EQ(image.pixel(slot.left + 1, top + slider->m_nThumb), qRgb(0, 0, 0)) << pictures;
   }
 }
+
+// A frame as large as a file may give (the reader keeps frames within 2^24
+// pixels) is laid out and painted without a picture the size of the frame:
+// only what the screen shows is drawn.
+TEST_F(Slider, AHugeFrameIsLaidOutAndPaintedWithoutAPictureOfItsSize) {
+  constexpr int kFar = 1 << 24;
+  for (bool pictures : {true, false}) {
+    CWidget* w = Make100(0, 100);
+    if (!pictures) slider->SetForeBitmap(CSharedBitmap());
+    w->MoveTo(0, 0, 64, kFar);
+    w->SetValue(100);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(&image);
+    slider->DrawBody(dc);
+    // The thumb at the top end shows in the visible corner of the body.
+    int drawn = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 64 * 8) << pictures;
+  }
+}

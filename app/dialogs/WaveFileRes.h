@@ -1,0 +1,19 @@
+// Resource ids of the wave open dialog and of the import of wave files.
+#pragma once
+
+#define IDD_WAVE_FILE_OPEN 251
+#define IDC_WAVE_SPLIT 1100
+#define IDC_WAVE_PLAY 1101
+#define IDC_WAVE_FORMAT_TAG 1102
+#define IDC_WAVE_ATTRIBUTES 1103
+#define IDC_WAVE_LENGTH 1104
+
+#define IDS_WAVE_CANNOT_PLAY 16601
+#define IDS_WAVE_FILTER 16797
+#define IDS_WAVE_DEFEXT 16798
+#define IDS_WAVE_PLAY 16799
+#define IDS_WAVE_MONO 16800
+#define IDS_WAVE_STEREO 16801
+#define IDS_WAVE_STOP 16841
+#define IDS_WAVE_IMPORT_FAILED 16885
+#define IDS_WAVE_OUT_OF_MEMORY 17146

@@ -1,0 +1,24 @@
+#include "ViewDialogHooks.h"
+
+#include "CAppShell.h"
+#include "CEventView.h"
+#include "CPianoRollView.h"
+#include "CPickTrackDlg.h"
+#include "CPickTracksDlg.h"
+#include "ImportWave.h"
+
+void InstallViewDialogHooks() {
+  EventListHooks& list = EventListHooks::Get();
+  list.pickTracks = [](CTarvelinDoc*, CSet<int>& tracks) -> BOOL {
+    CPickTracksDlg dlg(tracks, GetMainFrameWnd());
+    return dlg.DoModal() == IDOK;
+  };
+  list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
+    return ImportWaveFile(pSeq, e, &second, pszPath);
+  };
+  CPianoRollView::s_pickTrack = [](CWnd* pParent, int* pnTrack) -> BOOL {
+    CPickTrackDlg dlg(pnTrack, pParent);
+    return dlg.DoModal() == IDOK && *pnTrack >= 0;
+  };
+  InstallWaveImport();
+}

@@ -1,0 +1,6 @@
+// The dialogs of the views as the views ask for them: the event list picks
+// the tracks it lists and reads wave files into wave events, the piano roll
+// picks the one track it edits; Insert > Wave File imports into a track.
+#pragma once
+
+void InstallViewDialogHooks();
