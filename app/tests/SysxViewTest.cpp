@@ -14,8 +14,10 @@
 #include "CSysxViewFactory.h"
 #include "DocCommandTestSupport.h"
 #include "MapViewsTestSupport.h"
+#include "SysxRequest.h"
 #include "SysxRes.h"
 #include "SysxTransfer.h"
+#include "win32/Win32Global.h"
 
 using namespace mapstest;
 
@@ -288,6 +290,56 @@ TEST_F(SysxViewTest, AskEveryTimeIsStoredOnlyOnOK) {
     CDialog::SetModalHook(nullptr);
     EXPECT_EQ(m_app->m_bAskSysxAutoSend, button == IDCANCEL) << button;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SysxDumpRequest, MacrosBecomeRequestBytes) {
+  struct Case {
+    std::string text;
+    int answer;  // to a prompt; -1: Cancel
+    BOOL ok;
+    std::vector<BYTE> bytes;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"F0 43 FC 20 FD F7 ;channel", 3, TRUE, {0xF0, 0x43, 0x22, 0xF7}, 1},
+      {"F0 43 20 7E F7 ;comment", 0, TRUE, {0xF0, 0x43, 0x20, 0x7E, 0xF7}, 0},
+      {"F0 41 10 42 11 FC 20 FE F7", 5, TRUE, {0xF0, 0x41, 0x10, 0x42, 0x11, 0x25, 0xF7}, 1},
+      {"F0 41 10 42 11 FC 20 FE F7", -1, FALSE, {}, 1},
+      {"F0 N2 s10 7N4 F7", 0, TRUE, {0xF0, 0xF7}, 0},
+      {"F0 1F0 F7   ", 0, TRUE, {0xF0, 0xF0, 0xF7}, 0},  // the low 8 bits
+      {"F0,43 F7", 0, FALSE, {}, 0},
+      {"F0 xyz", 0, FALSE, {}, 0},
+      {"", 0, TRUE, {}, 0},
+      {std::string(512, ' '), 0, FALSE, {}, 0},  // over 511: refused, never cut
+      {std::string(511, ' '), 0, TRUE, {}, 0},
+  };
+  for (const Case& c : cases) {
+    int prompts = 0;
+    g_dumpRequestPrompt = [&](UINT, int, int, int* v) {
+      ++prompts;
+      if (c.answer < 0) return FALSE;
+      *v = c.answer;
+      return TRUE;
+    };
+    CMessageBoxAnswer ok(IDOK);
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.push_back(0);
+    DWORD n = 0;
+    BYTE* request = ParseDumpRequestMacro(text.data(), &n);
+    EXPECT_EQ(request != nullptr, c.ok) << c.text;
+    EXPECT_EQ(std::vector<BYTE>(request, request + (request ? n : 0)), c.bytes) << c.text;
+    EXPECT_EQ(prompts, c.prompts) << c.text;
+    // The block is one byte longer than the request.
+    if (request) {
+      EXPECT_EQ(GlobalSize(GlobalHandle(request)), (SIZE_T)n + 1);
+    }
+    FreeDumpRequest(request);
+  }
+  g_dumpRequestPrompt = nullptr;
 }
 
 }  // namespace

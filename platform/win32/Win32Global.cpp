@@ -103,3 +103,12 @@ HGLOBAL GlobalFree(HGLOBAL h) {
   delete b;
   return nullptr;
 }
+
+HGLOBAL GlobalHandle(LPCVOID p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::mutex> lock(g_globalLock);
+  for (CGlobalBlock* b : Blocks())
+    if ((b->bytes.empty() ? (LPCVOID)b : (LPCVOID)b->bytes.data()) == p) return b;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}

@@ -28,5 +28,7 @@ LPVOID GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 // 0 for an unknown handle.
 SIZE_T GlobalSize(HGLOBAL block);
+// The block whose first byte GlobalLock gave; null for any other address.
+HGLOBAL GlobalHandle(LPCVOID p);
 // Null when freed, the handle when it is unknown.
 HGLOBAL GlobalFree(HGLOBAL block);

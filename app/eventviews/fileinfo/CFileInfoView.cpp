@@ -259,25 +259,10 @@ void CFileInfoView::OnStats() {
   if (m_boxes[m_nLastFocus].m_hWnd) m_boxes[m_nLastFocus].SetFocus();
 }
 
-BOOL CFileInfoView::SaveLayout(CFile* pFile) {
-  WINDOWPLACEMENT wp{};
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
-  wp.length = sizeof wp;
-  try {
-    pFile->Write(&wp, sizeof wp);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL CFileInfoView::SaveLayout(CFile* pFile) { return SavePlacementLayout(pFile); }
 
 BOOL CFileInfoView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
-    return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
-  RestorePlacement(&wp);
-  return TRUE;
+  return LoadPlacementLayout(pFile, pHeader, nLength);
 }
 
 // --- printing ---
