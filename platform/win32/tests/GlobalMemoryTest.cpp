@@ -39,3 +39,21 @@ TEST(GlobalMemoryTest, AnEmptyBlockIsValid) {
   GlobalUnlock(h);
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
+
+TEST(GlobalMemoryTest, GlobalHandleFindsTheBlockOfItsFirstByteOnly) {
+  HGLOBAL a = GlobalAlloc(GHND, 16), empty = GlobalAlloc(GHND, 0);
+  ASSERT_TRUE(a && empty);
+  BYTE* p = static_cast<BYTE*>(GlobalLock(a));
+  void* q = GlobalLock(empty);
+  EXPECT_EQ(GlobalHandle(p), a);
+  EXPECT_EQ(GlobalHandle(q), empty);
+  EXPECT_EQ(GlobalHandle(p + 1), nullptr) << "only the first byte names the block";
+  int local = 0;
+  EXPECT_EQ(GlobalHandle(&local), nullptr);
+  EXPECT_EQ(GlobalHandle(nullptr), nullptr);
+  GlobalUnlock(a);
+  GlobalUnlock(empty);
+  GlobalFree(a);
+  GlobalFree(empty);
+  EXPECT_EQ(GlobalHandle(p), nullptr) << "a freed block is gone";
+}
