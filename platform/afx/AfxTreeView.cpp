@@ -122,7 +122,9 @@ CString TreeItem::Label() const { return AskText(const_cast<TreeItem*>(this)); }
 int TreeItem::Image(bool selected) const { return AskImage(const_cast<TreeItem*>(this), selected); }
 
 QVariant TreeItem::data(int column, int role) const {
-  if (column == 0 && AfxIsLive(m_tree->m_w)) {
+  // An item on its way out asks its owner nothing: the owner has let go of it.
+  const bool live = m_tree->live.count(const_cast<TreeItem*>(this)) != 0;
+  if (column == 0 && live && AfxIsLive(m_tree->m_w)) {
     if (role == Qt::DisplayRole) return AfxToQString(Label());
     if (role == Qt::DecorationRole && m_tree->images) {
       const QImage pic = m_tree->images->GetImage(Image(isSelected()));
