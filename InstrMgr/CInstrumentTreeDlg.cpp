@@ -20,6 +20,7 @@ std::string CInstrumentTreeDlg::s_strLastFolder;
 namespace {
 
 std::string g_songFolder;
+InstrMgrSongFolderSource g_pSongFolderSource = nullptr;
 
 const char kFilter[] = "Instrument Files (*.ins)|*.ins||";
 
@@ -34,7 +35,7 @@ std::string StartFolder() {
 
 }  // namespace
 
-void InstrMgrSetSongFolder(LPCSTR pszFolder) { g_songFolder = pszFolder ? pszFolder : ""; }
+void InstrMgrSetSongFolderSource(InstrMgrSongFolderSource source) { g_pSongFolderSource = source; }
 
 CInstrumentTreeDlg::CInstrumentTreeDlg(CInstrument* pSelect, CWnd* pParent)
     : CGenDialog(IDD_INSTRUMENT_TREE, pParent), m_pSelect(pSelect) {}
@@ -331,6 +332,7 @@ void CInstrumentTreeDlg::Export(CInstrument* pInstrument) {
 }
 
 void RunInstrumentManager(CInstrument* pFirst, CWnd* pParent) {
+  g_songFolder = g_pSongFolderSource ? g_pSongFolderSource() : std::string();
   CInstrumentTreeDlg dlg(pFirst, pParent);
   dlg.DoModal();
 }

@@ -76,6 +76,7 @@ class CInstrumentTreeDlg : public CGenDialog {
 void RunInstrumentManager(CInstrument* pFirst, CWnd* pParent);
 // Makes it the Assign Instruments dialog's define procedure.
 void InstallInstrumentManager();
-// The folder of the song that import and export start in until one was
-// used; the program sets it as songs are opened.
-void InstrMgrSetSongFolder(LPCSTR pszFolder);
+// Where import and export start until a folder was used: the folder of the
+// song the program has open, asked as the manager opens.
+typedef std::string (*InstrMgrSongFolderSource)();
+void InstrMgrSetSongFolderSource(InstrMgrSongFolderSource source);

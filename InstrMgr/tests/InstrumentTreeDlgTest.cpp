@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "AfxCtrl.h"
+#include "CAssignInstrumentsDlg.h"
 #include "CBankNumberDlg.h"
 #include "CImportInstrumentsDlg.h"
 #include "CInstrumentNodes.h"
@@ -298,4 +299,28 @@ TEST_F(InstrumentTreeDlgTest, TheImportChoiceNeedsASelection) {
   ASSERT_EQ(names.GetSize(), 2);
   EXPECT_STREQ(names.GetAt(0), "Alpha") << "in the list's order";
   EXPECT_STREQ(names.GetAt(1), "Zeta");
+}
+
+TEST_F(InstrumentTreeDlgTest, DefineInTheAssignDialogOpensTheManagerOnItsInstrument) {
+  InstallInstrumentManager();
+  SeqSetInstrumentFor(0, 0, synth);
+  std::string selected;
+  bool managerOpened = false;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (CInstrumentTreeDlg* m = Dlg(d)) {
+      managerOpened = true;
+      selected = m->m_instrTree.GetItemText(m->m_instrTree.GetSelectedItem()).GetString();
+      Press(d, IDCANCEL);
+      return;
+    }
+    QApplication::setActiveWindow(d->AfxGetWidget());
+    ASSERT_TRUE(d->GetDlgItem(8809)->IsWindowEnabled()) << "De&fine... is offered";
+    Press(d, 8809);
+    Press(d, IDCANCEL);
+  });
+  SeqRunAssignInstrumentsDlg(0, 0, nullptr);
+  CAssignInstrumentsDlg::SetDefineProc(nullptr);
+  SeqClearInstrumentFor(0, 0);
+  EXPECT_TRUE(managerOpened);
+  EXPECT_EQ(selected, "Test Synth");
 }
