@@ -300,7 +300,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   const UINT waiting[] = {57609, 57607, 57606, ID_FILE_INFO,
                           ID_VIEW_LYRICS, ID_VIEW_VIDEO, ID_VIEW_CONSOLE, 32877,
                           ID_VIEW_SYSX,
-                          ID_TRACK_SOURCES, ID_TRACK_UNSOLO,
+                          ID_TRACK_UNSOLO,
                           ID_INSERT_MARKER, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
                           ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
