@@ -145,7 +145,8 @@ CTarvelinApp::CTarvelinApp()
   // manager; its import and export start in the active song's folder.
   InstallInstrumentManager();
   InstrMgrSetSongFolderSource([]() -> std::string {
-    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CWinApp* app = AfxGetApp();
+    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
     CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
     CDocument* doc = child ? child->GetActiveDocument() : nullptr;
     const std::string path = doc ? std::string(doc->GetPathName().GetString()) : std::string();
