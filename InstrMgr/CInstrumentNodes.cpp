@@ -75,6 +75,37 @@ HTREEITEM FindOrPlace(CTreeCtrl* tree, HTREEITEM root, int number, int Node::*fi
   return nullptr;
 }
 
+// Inserts a node made for a new entry, selects it and opens its label, the
+// kind's just-created flag set; a node that cannot be inserted goes.
+void InsertForEdit(CTreeViewNode* node, HTREEITEM parent, HTREEITEM after, BOOL* pJustCreated) {
+  if (!node->Insert(parent, after)) {
+    delete node;
+    return;
+  }
+  node->Select();
+  *pJustCreated = TRUE;
+  node->EditLabel();
+}
+
+// The root's child for the number, found (repainted) or made by `make` and
+// inserted in number order and selected; null when it cannot be inserted.
+template <class Node, class Make>
+HTREEITEM FindOrInsertNumbered(CTreeViewNode* root, int number, int Node::*field, Make make) {
+  CTreeCtrl* tree = root->GetTree();
+  HTREEITEM after = TVI_FIRST;
+  if (HTREEITEM found = FindOrPlace<Node>(tree, root->GetItem(), number, field, &after)) {
+    if (CTreeViewNode* n = CTreeViewNode::FromItem(tree, found)) n->Invalidate();
+    return found;
+  }
+  Node* node = make();
+  if (!node->Insert(root->GetItem(), after)) {
+    delete node;
+    return nullptr;
+  }
+  node->Select();
+  return node->GetItem();
+}
+
 }  // namespace
 
 void InstrMgrSetExportProc(InstrMgrExportProc proc) { g_pExport = proc; }
@@ -273,14 +304,7 @@ void CNodeInstrBankRoot::Add() {
     Expand();
     return;
   }
-  auto* node = new CNodeInstrBank(m_pTree, m_pInstrument, 0);
-  if (!node->Insert(m_hItem, TVI_FIRST)) {
-    delete node;
-    return;
-  }
-  node->Select();
-  InstrMgrShared().bNewBank = TRUE;
-  node->EditLabel();
+  InsertForEdit(new CNodeInstrBank(m_pTree, m_pInstrument, 0), m_hItem, TVI_FIRST, &InstrMgrShared().bNewBank);
 }
 
 BOOL CNodeInstrBankRoot::CanDrop(CTreeViewNode* pDragged) {
@@ -301,18 +325,8 @@ HTREEITEM CNodeInstrBankRoot::AssignList(int nBank, CNameList* pList, BOOL bAsk)
     nBank = dlg.m_nBank.m_nValue;
   }
   m_pInstrument->SetPatchNames(nBank, pList);
-  HTREEITEM after = TVI_FIRST;
-  if (HTREEITEM found = FindOrPlace<CNodeInstrBank>(m_pTree, m_hItem, nBank, &CNodeInstrBank::m_nBank, &after)) {
-    if (CTreeViewNode* n = FromItem(m_pTree, found)) n->Invalidate();
-    return found;
-  }
-  auto* node = new CNodeInstrBank(m_pTree, m_pInstrument, nBank);
-  if (!node->Insert(m_hItem, after)) {
-    delete node;
-    return nullptr;
-  }
-  node->Select();
-  return node->GetItem();
+  return FindOrInsertNumbered(this, nBank, &CNodeInstrBank::m_nBank,
+                              [&] { return new CNodeInstrBank(m_pTree, m_pInstrument, nBank); });
 }
 
 BOOL CNodeInstrBank::InsertChildren() {
@@ -365,14 +379,8 @@ void CNodeInstrBank::OnCancelLabelEdit() {
 BOOL CNodeInstrBank::CanNew() { return m_nBank < 16383 && !OwnPatchList(m_pInstrument, m_nBank + 1); }
 
 void CNodeInstrBank::New() {
-  auto* node = new CNodeInstrBank(m_pTree, m_pInstrument, m_nBank + 1);
-  if (!node->Insert(m_pTree->GetParentItem(m_hItem), m_hItem)) {
-    delete node;
-    return;
-  }
-  node->Select();
-  InstrMgrShared().bNewBank = TRUE;
-  node->EditLabel();
+  InsertForEdit(new CNodeInstrBank(m_pTree, m_pInstrument, m_nBank + 1), m_pTree->GetParentItem(m_hItem), m_hItem,
+                &InstrMgrShared().bNewBank);
 }
 
 void CNodeInstrBank::Delete() {
@@ -435,14 +443,8 @@ void CNodeInstrPatchRoot::Add() {
     Expand();
     return;
   }
-  auto* node = new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, 0);
-  if (!node->Insert(m_hItem, TVI_FIRST)) {
-    delete node;
-    return;
-  }
-  node->Select();
-  InstrMgrShared().bNewPatch = TRUE;
-  node->EditLabel();
+  InsertForEdit(new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, 0), m_hItem, TVI_FIRST,
+                &InstrMgrShared().bNewPatch);
 }
 
 BOOL CNodeInstrPatchRoot::CanDrop(CTreeViewNode* pDragged) {
@@ -463,18 +465,8 @@ HTREEITEM CNodeInstrPatchRoot::AssignList(int nPatch, CNameList* pList, BOOL bAs
     nPatch = dlg.m_nPatch.m_nValue;
   }
   m_pInstrument->SetNoteNames(m_nBank, nPatch, pList);
-  HTREEITEM after = TVI_FIRST;
-  if (HTREEITEM found = FindOrPlace<CNodeInstrPatch>(m_pTree, m_hItem, nPatch, &CNodeInstrPatch::m_nPatch, &after)) {
-    if (CTreeViewNode* n = FromItem(m_pTree, found)) n->Invalidate();
-    return found;
-  }
-  auto* node = new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, nPatch);
-  if (!node->Insert(m_hItem, after)) {
-    delete node;
-    return nullptr;
-  }
-  node->Select();
-  return node->GetItem();
+  return FindOrInsertNumbered(this, nPatch, &CNodeInstrPatch::m_nPatch,
+                              [&] { return new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, nPatch); });
 }
 
 void CNodeInstrPatch::GetText(LPSTR pszBuf, int nSize) {
@@ -519,14 +511,8 @@ void CNodeInstrPatch::OnCancelLabelEdit() {
 BOOL CNodeInstrPatch::CanNew() { return m_nPatch < 127 && !OwnNoteList(m_pInstrument, m_nBank, m_nPatch + 1); }
 
 void CNodeInstrPatch::New() {
-  auto* node = new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, m_nPatch + 1);
-  if (!node->Insert(m_pTree->GetParentItem(m_hItem), m_hItem)) {
-    delete node;
-    return;
-  }
-  node->Select();
-  InstrMgrShared().bNewPatch = TRUE;
-  node->EditLabel();
+  InsertForEdit(new CNodeInstrPatch(m_pTree, m_pInstrument, m_nBank, m_nPatch + 1), m_pTree->GetParentItem(m_hItem),
+                m_hItem, &InstrMgrShared().bNewPatch);
 }
 
 void CNodeInstrPatch::Delete() {

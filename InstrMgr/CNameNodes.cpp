@@ -68,6 +68,21 @@ void InsertEntryNode(CTreeViewNode* parent, CNameListSet* set, CNameList* list, 
   }
 }
 
+// The dragged list's node moves under its new base's node (or the root's),
+// which is selected; the new node becomes the item to select.
+void MoveListNode(CTreeViewNode* target, CNodeNameList* dragged, HTREEITEM* select) {
+  CNameList* list = dragged->m_pList;
+  CNameListSet* set = dragged->m_pSet;
+  target->Select();
+  auto* node = new CNodeNameList(target->GetTree(), set, list);
+  if (node->Insert(target->GetItem(), TVI_LAST)) {
+    if (select) *select = node->GetItem();
+  } else {
+    delete node;
+  }
+  dragged->Remove();
+}
+
 }  // namespace
 
 int InstrMgrSetIndex(const CNameListSet* pSet) {
@@ -134,16 +149,8 @@ void CNodeRootNames::Drop(CTreeViewNode* pDragged, HTREEITEM* pSelect) {
   CString question;
   question.Format("Base the name list '%s' on no other list", dragged->m_pList->GetListName());
   if (!InstrMgrAsk(question)) return;
-  CNameList* list = dragged->m_pList;
-  list->SetBasedOn(nullptr);
-  Select();
-  auto* node = new CNodeNameList(m_pTree, m_pSet, list);
-  if (node->Insert(m_hItem, TVI_LAST)) {
-    if (pSelect) *pSelect = node->GetItem();
-  } else {
-    delete node;
-  }
-  dragged->Remove();
+  dragged->m_pList->SetBasedOn(nullptr);
+  MoveListNode(this, dragged, pSelect);
 }
 
 // ---- a list
@@ -257,14 +264,7 @@ void CNodeNameList::Drop(CTreeViewNode* pDragged, HTREEITEM* pSelect) {
   question.Format("Base the name list '%s' on the name list '%s'", list->GetListName(), m_pList->GetListName());
   if (!InstrMgrAsk(question)) return;
   list->SetBasedOn(m_pList);
-  Select();
-  auto* node = new CNodeNameList(m_pTree, m_pSet, list);
-  if (node->Insert(m_hItem, TVI_LAST)) {
-    if (pSelect) *pSelect = node->GetItem();
-  } else {
-    delete node;
-  }
-  dragged->Remove();
+  MoveListNode(this, dragged, pSelect);
 }
 
 // ---- an entry
