@@ -5,6 +5,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CTunerDlg.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -136,6 +137,7 @@ CTarvelinApp::CTarvelinApp()
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallTunerDialog();
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
