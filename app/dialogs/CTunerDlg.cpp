@@ -127,7 +127,7 @@ void CTunerDlg::OnTimer(UINT_PTR nId) {
 
 void CTunerDlg::OnDrawItem(int nId, LPDRAWITEMSTRUCT pDis) {
   if (nId != IDC_TUNER_DISPLAY || !pDis) return CDialog::OnDrawItem(nId, pDis);
-  DrawFace(CDC::FromHandle(pDis->hDC));
+  Paint(CDC::FromHandle(pDis->hDC));
 }
 
 void CTunerDlg::DrawFace(CDC* pDC) {
@@ -165,33 +165,38 @@ void CTunerDlg::DrawNote(CDC* pDC, int nNote) {
 void CTunerDlg::UpdateDisplay() {
   CWnd* display = GetDlgItem(IDC_TUNER_DISPLAY);
   if (!display || !display->m_hWnd) return;
-  CClientDC dc(display);
   int cents = TunerGetCents();
   const int note = TunerGetNote();
-  if (cents == m_nDrawnCents && note == m_nDrawnNote) {
-    DrawLevel(&dc);
-    return;
+  if (cents != m_nDrawnCents || note != m_nDrawnNote) {
+    // On the same note the needle moves at most one cent per tick.
+    if (note == m_nDrawnNote) cents = std::clamp(cents, m_nDrawnCents - 1, m_nDrawnCents + 1);
+    m_nDrawnCents = cents;
+    m_nDrawnNote = note;
   }
-  DrawFace(&dc);
-  DrawLevel(&dc);
-  // On the same note the needle moves at most one cent per tick.
-  if (note == m_nDrawnNote) cents = std::clamp(cents, m_nDrawnCents - 1, m_nDrawnCents + 1);
-  if (note != 0) {
-    if (cents >= -2 && cents <= 2) {
-      m_inTune.Draw(&dc, kInTuneX, kInTuneY, RGB(0, 0, 0));
-      DrawMark(&dc, -2);
-      DrawMark(&dc, 2);
-    } else if (cents >= 3) {
-      m_sharp.Draw(&dc, kSharpX, kSideLightY, RGB(0, 0, 0));
-      DrawMark(&dc, cents);
-    } else {
-      m_flat.Draw(&dc, kFlatX, kSideLightY, RGB(0, 0, 0));
-      DrawMark(&dc, cents);
-    }
-    DrawNote(&dc, note);
+  // The display is an owner-drawn control: whatever is drawn on it outside
+  // its draw request is lost at its next paint, so each tick asks for one
+  // (and the level meter changes on every tick anyway).
+  display->Invalidate(FALSE);
+}
+
+void CTunerDlg::Paint(CDC* pDC) {
+  if (!pDC) return;
+  DrawFace(pDC);
+  DrawLevel(pDC);
+  const int cents = m_nDrawnCents, note = m_nDrawnNote;
+  if (note == 0) return;
+  if (cents >= -2 && cents <= 2) {
+    m_inTune.Draw(pDC, kInTuneX, kInTuneY, RGB(0, 0, 0));
+    DrawMark(pDC, -2);
+    DrawMark(pDC, 2);
+  } else if (cents >= 3) {
+    m_sharp.Draw(pDC, kSharpX, kSideLightY, RGB(0, 0, 0));
+    DrawMark(pDC, cents);
+  } else {
+    m_flat.Draw(pDC, kFlatX, kSideLightY, RGB(0, 0, 0));
+    DrawMark(pDC, cents);
   }
-  m_nDrawnCents = cents;
-  m_nDrawnNote = note;
+  DrawNote(pDC, note);
 }
 
 void RunTunerDialog(CTarvelinDoc* pDoc) {

@@ -22,8 +22,11 @@ class CTunerDlg : public CDialog {
 
   void StartCapture();
   void StopCapture();
-  // One tick of the display (what the timer does when no restart waits).
+  // One tick of the display (what the timer does when no restart waits):
+  // the needle's next value, then a repaint.
   void UpdateDisplay();
+  // The whole display: face, level, needle marks, lights and note.
+  void Paint(CDC* pDC);
 
   static constexpr UINT_PTR kTimerId = 1;
   static constexpr UINT kTimerMs = 50;
