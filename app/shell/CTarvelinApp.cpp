@@ -39,7 +39,9 @@
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "BankPatchCommands.h"
 #include "CDocCommandHooks.h"
+#include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
@@ -61,6 +63,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "CTrackSourcesPropPage.h"
 #include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
@@ -138,6 +141,10 @@ CTarvelinApp::CTarvelinApp()
   InstallTempoCommands();
   InstallMeterKeyCommand();
   InstallTunerDialog();
+  InstallBankPatchCommands();
+  EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
+    return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
+  };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
@@ -492,6 +499,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallTrackSources();
   InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {
