@@ -5,6 +5,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
@@ -144,6 +145,7 @@ CTarvelinApp::CTarvelinApp()
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallTunerDialog();
   InstallBankPatchCommands();
   // "De&fine..." of the Assign Instruments dialog opens the instrument
   // manager; its import and export start in the active song's folder.
