@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "AppViews.h"
+#include "AfxFrame.h"
 #include "CBaseDocument.h"
+#include "CFile.h"
 #include "CTarvelinDoc.h"
 
 IMPLEMENT_DYNCREATE(CAppView, CView)
@@ -35,4 +37,26 @@ void CAppView::OnDraw(CDC* pDC) {
 void CAppView::OnDestroy() {
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   CView::OnDestroy();
+}
+
+BOOL CAppView::SavePlacementLayout(CFile* pFile) {
+  if (!pFile) return FALSE;
+  WINDOWPLACEMENT wp{};
+  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
+  wp.length = sizeof wp;
+  try {
+    pFile->Write(&wp, sizeof wp);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CAppView::LoadPlacementLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength) {
+  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
+    return FALSE;
+  WINDOWPLACEMENT wp{};
+  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
+  RestorePlacement(&wp);
+  return TRUE;
 }

@@ -27,4 +27,9 @@ class CAppView : public CView, public CAppViewMixIn {
   void OnInitialUpdate() override;
   void OnDestroy() override;
 
+ protected:
+  // A layout record that is the frame's placement alone (44 bytes): a
+  // record of any other length is refused.
+  BOOL SavePlacementLayout(CFile* pFile);
+  BOOL LoadPlacementLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength);
 };

@@ -4,6 +4,7 @@
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
+#include "CBigTimeViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -130,6 +131,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterMapViewFactories(r);
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
+    RegisterBigTimeViewFactory(r);
   });
   InstallFrameControls();
   InstallTempoCommands();

@@ -93,6 +93,7 @@ bool RopMode(DWORD rop, QPainter::CompositionMode* mode, bool* usesSource, bool*
     case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
     case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
     case SRCERASE: *mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case 0x00220326: *mode = QPainter::RasterOp_NotSourceAndDestination; return true;  // destination AND NOT source
     case NOTSRCCOPY: *mode = QPainter::RasterOp_NotSource; return true;
     case NOTSRCERASE: *mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
     case MERGEPAINT: *mode = QPainter::RasterOp_NotSourceOrDestination; return true;

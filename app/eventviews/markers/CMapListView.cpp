@@ -64,23 +64,8 @@ void CMapListView::OnDestroy() {
   CAppView::OnDestroy();
 }
 
-BOOL CMapListView::SaveLayout(CFile* pFile) {
-  WINDOWPLACEMENT wp{};
-  if (CWnd* frame = GetParent(); frame && frame->m_hWnd) GetWindowPlacement(frame->m_hWnd, &wp);
-  wp.length = sizeof wp;
-  try {
-    pFile->Write(&wp, sizeof wp);
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL CMapListView::SaveLayout(CFile* pFile) { return SavePlacementLayout(pFile); }
 
 BOOL CMapListView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  if (!pFile || nLength != sizeof(WINDOWPLACEMENT) || (pHeader && pHeader->nLength != sizeof(WINDOWPLACEMENT)))
-    return FALSE;
-  WINDOWPLACEMENT wp{};
-  if (pFile->Read(&wp, sizeof wp) != sizeof wp) return FALSE;
-  RestorePlacement(&wp);
-  return TRUE;
+  return LoadPlacementLayout(pFile, pHeader, nLength);
 }
