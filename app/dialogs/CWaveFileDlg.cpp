@@ -5,6 +5,7 @@
 
 #include "AfxMsgBox.h"
 #include "CAppShell.h"
+#include "FileFilter.h"
 #include "ImportWave.h"
 #include "ResString.h"
 #include "WaveFileRes.h"
@@ -12,12 +13,6 @@
 #include "mme/MmMciCommand.h"
 
 namespace {
-
-std::string Filter() {
-  std::string f = AfxLoadResString(IDS_WAVE_FILTER);
-  std::replace(f.begin(), f.end(), '^', '|');
-  return f + "|";
-}
 
 WORD Word(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 DWORD Dword(const BYTE* p) { return (DWORD)Word(p) | ((DWORD)Word(p + 2) << 16); }
@@ -76,7 +71,7 @@ WaveFileInfo CWaveFileDlg::Describe(LPCSTR pszPath, LPCSTR pszNoFormat, LPCSTR p
 CWaveFileDlg::CWaveFileDlg(CWnd* pParent)
     : CFileDialog(TRUE, AfxLoadResString(IDS_WAVE_DEFEXT).c_str(), nullptr,
                   OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY,
-                  Filter().c_str(), pParent) {
+                  FileFilterOfString(IDS_WAVE_FILTER).c_str(), pParent) {
   m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_WAVE_FILE_OPEN);
   OnMessage(MM_MCINOTIFY, [this](WPARAM w, LPARAM l) { return OnMciNotify(w, l); });
 }
