@@ -685,6 +685,30 @@ def pianoroll_cursors():
         _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
 
 
+# The staff view's own cursors (hot spots: StaffView.rc): the refused place
+# (a barred circle) and the tablature cross hair, bare, with a plus for an
+# insert and with a box for a move.
+def _xhair(c):
+    c.fill(line([(7, 0), (7, 15)], 1.2), COLORS["k"])
+    c.fill(line([(0, 7), (15, 7)], 1.2), COLORS["k"])
+
+
+STAFF_CURSORS = {
+    "nodrop": lambda c: (c.fill(ring(9, 9, 7, 2.2), (200, 30, 30, 255)),
+                         c.fill(line([(4.5, 4.5), (13.5, 13.5)], 2.2), (200, 30, 30, 255))),
+    "xhair": _xhair,
+    "xhaircopy": lambda c: (_xhair(c), c.fill(cells(13, 10, 14, 19), COLORS["k"]),
+                            c.fill(cells(9, 14, 18, 15), COLORS["k"])),
+    "xhairmove": lambda c: (_xhair(c), c.outlined(cells(10, 12, 19, 19), COLORS["w"])),
+}
+
+
+def staff_cursors():
+    os.makedirs(os.path.join(OUT, "cursors"), exist_ok=True)
+    for name, draw in STAFF_CURSORS.items():
+        _cursor(os.path.join(OUT, "cursors", name + ".png"), draw)
+
+
 def _grid(draw):
     # A 16 x 15 glyph from a function that colours cells: draw(put).
     g = [["." for _ in range(16)] for _ in range(15)]
@@ -884,3 +908,4 @@ if __name__ == "__main__":
     splash(os.path.join(OUT, "SplashFR.dib"))
     audio_view_images()
     pianoroll_cursors()
+    staff_cursors()

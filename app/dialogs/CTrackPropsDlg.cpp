@@ -9,9 +9,11 @@
 #include "CAudChannels.h"
 #include "CAudEvent.h"
 #include "CBaseApp.h"
+#include "CBankCombo.h"
 #include "CDocCmdRules.h"
 #include "CInstrument.h"
 #include "CNameList.h"
+#include "CPatchBrowserDlg.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
@@ -23,7 +25,6 @@
 #include "win32/Win32Beep.h"
 
 namespace {
-constexpr int kMaxBank = 16383;
 constexpr int kMaterialTypes = 14;
 // The kinds of the source list's items (their item data).
 enum SourceKind { kSourceAudio = 0, kSourceChannel = 1, kSourceOmni = 2, kSourceNone = 3 };
@@ -43,11 +44,7 @@ CTrackPropsDlg::CTrackPropsDlg(CTarvelinDoc* pDoc, int nTrack, CWnd* pTrackView,
   m_marks.Load();
 }
 
-int CTrackPropsDlg::BankFromText(const char* psz) {
-  if (!psz || !std::isdigit((unsigned char)*psz)) return -1;
-  const long long n = std::strtoll(psz, nullptr, 10);
-  return (int)std::clamp<long long>(n, -1, kMaxBank);
-}
+int CTrackPropsDlg::BankFromText(const char* psz) { return CBankCombo::BankFromText(psz); }
 
 CTrack* CTrackPropsDlg::Track() const { return m_pDoc ? m_pDoc->GetSeq()->GetTrack(m_nTrack) : nullptr; }
 
@@ -199,11 +196,8 @@ BOOL CTrackPropsDlg::OnInitDialog() {
   m_tip.Create(this);
   CString tip;
   tip.LoadString(IDS_TRKPROP_BROWSE_TIP);
-  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) {
-    m_tip.AddTool(browse, tip);
-    // The patch browser is not part of the program yet.
-    browse->EnableWindow(FALSE);
-  }
+  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) m_tip.AddTool(browse, tip);
+  EnableBrowse();
   const BOOL playing = CDocCmdRules::IsPlaying();
   if (playing) {
     m_source.EnableWindow(FALSE);
@@ -256,6 +250,23 @@ void CTrackPropsDlg::OnOutputChanged(CTrack* t) {
   FillBanks(ReadBank());
   FillPatches(patchIndex);
   ShowMethod();
+  EnableBrowse();
+}
+
+void CTrackPropsDlg::EnableBrowse() {
+  // Audio outputs have no patches to browse.
+  if (CWnd* browse = GetDlgItem(IDC_TRKPROP_BROWSE)) browse->EnableWindow(SelectedPort() >= 0);
+}
+
+void CTrackPropsDlg::OnBrowse() {
+  const int port = SelectedPort();
+  if (port < 0) return;
+  // The track hears each row at once and gets its sound back on Cancel.
+  CPatchBrowserDlg browser(SeqGetInstrument(port, SelectedChannel()), Track(), this);
+  if (browser.DoModal() != IDOK) return;
+  FillBanks(browser.m_nBank);
+  FillPatches(browser.m_nPatch + 1);
+  GotoDlgCtrl(&m_patch);
 }
 
 void CTrackPropsDlg::OnChannelSelected() {
@@ -356,6 +367,12 @@ BOOL CTrackPropsDlg::OnCommand(WPARAM w, LPARAM l) {
       case IDC_TRKPROP_PAN:
       case IDC_TRKPROP_VOLUME:
         if (code == EN_CHANGE) OnTypedValue(id);
+        break;
+      case IDC_TRKPROP_BROWSE:
+        if (code == BN_CLICKED) {
+          OnBrowse();
+          return TRUE;
+        }
         break;
       case IDC_TRKPROP_INSTRUMENTS:
         if (code == BN_CLICKED) {

@@ -68,6 +68,8 @@ class CTrackPropsDlg : public CGenDialog {
   void OnOutputChanged(CTrack* t);
   void OnBankSelected();
   void OnBankEdited();
+  void OnBrowse();
+  void EnableBrowse();
   void OnTypedValue(int id);
   void OnInstruments();
 

@@ -33,3 +33,20 @@
 #define IDS_TRKPROP_AUDIO_PREFIX 16862
 #define IDS_TRKPROP_MIDI_PREFIX 16863
 #define IDS_TRKPROP_BROWSE_TIP 18064
+
+// Track Sources: the record source of many tracks at once.
+#define IDD_TRACK_SOURCES 485
+#define IDC_TRKSRC_LIST 1620
+#define IDC_TRKSRC_AUDIO_INPUT 1333
+#define IDC_TRKSRC_NONE 1701
+#define IDC_TRKSRC_OMNI 1702
+#define IDC_TRKSRC_CHANNELS 1703
+#define IDC_TRKSRC_AUDIO 1704
+#define IDC_TRKSRC_CHANNEL1 1624  // .. 1639 for channel 16
+#define IDC_TRKSRC_HELP 57670
+// The list's column titles are the grid's "Track" and "Source".
+#define IDS_TRKSRC_TRACK_TITLE 16698
+#define IDS_TRKSRC_SOURCE_TITLE 16794
+#define IDS_TRKSRC_OMNI 17318
+#define IDS_TRKSRC_CHANNELS 17316
+#define IDS_TRKSRC_NONE 16749

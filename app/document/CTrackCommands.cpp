@@ -73,6 +73,13 @@ void CTrackCommands::ToggleFlag(CTarvelinDoc* pDoc, Flag eFlag) {
   if (eFlag != Archived) pDoc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);
 }
 
+void CTrackCommands::ToggleTrackFlag(CTarvelinDoc*, CTrack* pTrack, Flag eFlag) {
+  if (!pTrack) return;
+  const BOOL on = !HasFlag(pTrack, eFlag);
+  SetFlag(pTrack, eFlag, on);
+  MacroRecordf("(%s %d %d)", ScriptName(eFlag), on ? 0 : 1, pTrack->m_nNumber);
+}
+
 BOOL CTrackCommands::AnyTrackHasFlag(CTarvelinDoc* pDoc, Flag eFlag) {
   CSeq* seq = pDoc->GetSeq();
   for (int i = 0; i < seq->m_Tracks.GetCount(); i++)

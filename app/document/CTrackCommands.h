@@ -22,6 +22,8 @@ class CTrackCommands {
   static BOOL GetFlagState(CTarvelinDoc* pDoc, Flag eFlag);
   // Sets the flag on every target track, or clears it when all had it.
   static void ToggleFlag(CTarvelinDoc* pDoc, Flag eFlag);
+  // One track's flag turned over, with the line that sets what it became.
+  static void ToggleTrackFlag(CTarvelinDoc* pDoc, CTrack* pTrack, Flag eFlag);
   // Over every track of the song, selected or not (the Solo bar's switches);
   // the set sends HINT_TRACK_SETTINGS with -1.
   static BOOL AnyTrackHasFlag(CTarvelinDoc* pDoc, Flag eFlag);

@@ -137,7 +137,7 @@ KslBuiltin g_table[] = {
     {"TrackArmAudio", 2, KslTrackArmAudio, 0},
     {"TrackBank", -1, KslTrackCommand, 32923},
     {"TrackChannel", -1, KslTrackCommand, 32919},
-    {"TrackClone", -1, KslEditCommand, 32929},
+    {"TrackClone", -1, KslTrackClone, 32929},
     {"TrackKey+", -1, KslTrackCommand, 32920},
     {"TrackName", -1, KslTrackCommand, 32915},
     {"TrackPan", -1, KslTrackCommand, 32926},

@@ -44,6 +44,7 @@ KSL_HANDLER(KslTrackRecordEnable);
 KSL_HANDLER(KslTrackSelect);
 KSL_HANDLER(KslTrackCommand);
 KSL_HANDLER(KslEditCommand);
+KSL_HANDLER(KslTrackClone);
 KSL_HANDLER(KslOldForm);
 KSL_HANDLER(KslEditCopyOld);
 KSL_HANDLER(KslEditCutOld);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CBaseDocument.h"
+#include "CCloneTrack.h"
 #include "CCmdKslForEachEvent.h"
 #include "CPropPlain.h"
 #include "EventFilter.h"
@@ -290,6 +291,24 @@ KSL_HANDLER(KslEditCommand) {
 }
 
 KSL_HANDLER(KslTrackCommand) { return KslEditCommand(pResult, nTokens, ppTokens, pCtx); }
+
+// With arguments (without, the interpreter sends the menu's command).
+KSL_HANDLER(KslTrackClone) {
+  *pResult = KslValue::Nil();
+  auto* doc = dynamic_cast<CTarvelinDoc*>(pCtx->m_pDoc);
+  CTrack* source = doc ? doc->GetSeq()->GetTrack(doc->GetCurrentTrack()) : nullptr;
+  if (!source) return pResult;
+  // Events, properties and the one-based destination; what a form leaves
+  // out keeps the value of the built-in's previous use.
+  static CPropBool events(TRUE), properties(TRUE);
+  static CPropInt toTrack(1, 1, 256);
+  CProperty* props[] = {&events, &properties, &toTrack, nullptr};
+  if (nTokens - 1 > 3) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);
+  props[nTokens - 1] = nullptr;
+  KslArgsToPropList(nTokens, ppTokens, pCtx, props);
+  CloneCurrentTrack(doc, events.m_bValue && source->GetClipCount() > 0, properties.m_bValue, toTrack.m_nValue - 1);
+  return pResult;
+}
 
 KSL_HANDLER(KslOldForm) {
   if (nTokens - 1 < 3) KslRaise(KSLERR_ARG_COUNT, ppTokens[0]);

@@ -38,7 +38,9 @@
 #include "CTipDlg.h"
 #include "AfxAccel.h"
 #include "CDdeServer.h"
+#include "BankPatchCommands.h"
 #include "CDocCommandHooks.h"
+#include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
 #include "CInstanceLock.h"
@@ -60,6 +62,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "CTrackSourcesPropPage.h"
 #include "ViewDialogHooks.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
@@ -136,6 +139,10 @@ CTarvelinApp::CTarvelinApp()
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallBankPatchCommands();
+  EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
+    return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
+  };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
@@ -490,6 +497,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallTrackSources();
   InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };
   hooks.kslRun = [](const std::string& text, char* reply64, bool bRemote) -> BOOL {

@@ -300,7 +300,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   const UINT waiting[] = {57609, 57607, 57606, ID_FILE_INFO,
                           ID_VIEW_LYRICS, ID_VIEW_VIDEO, ID_VIEW_CONSOLE, 32877,
                           ID_VIEW_SYSX,
-                          ID_TRACK_SOURCES, ID_TRACK_UNSOLO, ID_INSERT_BANKPATCH,
+                          ID_TRACK_UNSOLO,
                           ID_INSERT_MARKER, ID_INSERT_VIDEOFILE,
                           ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS, ID_TOOLS_TUNER,
                           ID_TOOLS_EXPORTVIDEO, ID_TOOLS_CLEANAUDIODISK,
@@ -316,7 +316,8 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                         ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE, ID_OPTIONS_GLOBAL,
                         ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802,
                         ID_INSERT_METERKEY, ID_INSERT_TEMPO, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_VIEW_METERKEY, ID_VIEW_MARKERS, ID_VIEW_TEMPO,
-                        ID_VIEW_BIGTIME};
+                        ID_VIEW_BIGTIME,
+                        ID_INSERT_BANKPATCH};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;

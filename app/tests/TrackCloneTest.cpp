@@ -9,6 +9,7 @@
 #include "CCloneDlg.h"
 #include "CCloneTrack.h"
 #include "CDialog.h"
+#include "Ksl.h"
 #include "CSeq.h"
 #include "CStream.h"
 #include "CTrack.h"
@@ -111,3 +112,22 @@ TEST_F(TrackCloneTest, TheMenuProposesTheNextFreeNumberAndRunsATrackWithoutClips
 }
 
 }  // namespace
+
+// The script form: the arguments set events, properties and the one-based
+// destination, what a form leaves out keeps its last value, and a track
+// without clips clones without events.
+TEST_F(TrackCloneTest, TheScriptFormClonesWithItsArgumentsAndKeepsTheOnesLeftOut) {
+  KslRunProgram(m_doc, "(TrackClone 1 1 5)");
+  ASSERT_NE(nullptr, Track(4));
+  EXPECT_EQ("Bass", Track(4)->m_strName);
+  EXPECT_EQ(1, Track(4)->GetClipCount());
+  KslRunProgram(m_doc, "(TrackClone 0)");  // properties and destination as before
+  EXPECT_EQ(1, Track(4)->GetClipCount()) << "onto an existing track only properties";
+  // A source without clips runs with events off.
+  m_doc->SetCurrentTrack(4);
+  CTrack::Create(Seq(), 6)->SetName("Empty");
+  m_doc->SetCurrentTrack(6);
+  KslRunProgram(m_doc, "(TrackClone 1 1 12)");
+  ASSERT_NE(nullptr, Track(11));
+  EXPECT_EQ(0, Track(11)->GetClipCount());
+}

@@ -236,7 +236,7 @@ TEST_F(TrackPropsDlgTest, ListsShowTheTracksValuesAndOkStoresAndRecordsThem) {
   EXPECT_EQ(21, shown.patch);
   EXPECT_STREQ("Track 3 - Lead", shown.title);
   EXPECT_STREQ("5", shown.bank) << "a bank the instrument does not name shows its number";
-  EXPECT_FALSE(shown.browseEnabled) << "no patch browser to open";
+  EXPECT_TRUE(shown.browseEnabled) << "a MIDI port's patches can be browsed";
   EXPECT_EQ(5, Track(2)->m_nKeyPlus);
   EXPECT_EQ(9, Track(2)->m_nPort);
   const std::vector<std::string> want = {"(TrackPort 9 2)", "(TrackChannel 3 2)", "(TrackBank 5 2)",

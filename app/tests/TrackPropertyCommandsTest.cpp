@@ -168,10 +168,14 @@ TEST_F(TrackPropertyTest, NameChangesTheSelectedTracksOrElseOnlyTheCurrentOne) {
   EXPECT_NE(std::string::npos, m_lines.back().find("(TrackName \"Lead\" -1)")) << m_lines.back();
   m_doc->GetSelection()->SelectTrack(1, TRUE);
   m_doc->GetSelection()->SelectTrack(2, TRUE);
+  MakeTrack(4)->SetName("kept");
+  Track(4)->m_bConsoleAutomation = TRUE;
+  m_doc->GetSelection()->SelectTrack(4, TRUE);
   ASSERT_TRUE(RunMenu(new CCmdTrackName, "Pad"));
   EXPECT_EQ("Pad", Track(1)->m_strName);
   EXPECT_EQ("Pad", Track(2)->m_strName);
   EXPECT_EQ("Lead", Track(3)->m_strName) << "the current track is not selected";
+  EXPECT_EQ("kept", Track(4)->m_strName) << "a track the console's automation drives keeps its name";
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   EXPECT_EQ("old", Track(1)->m_strName);
   EXPECT_EQ("old", Track(2)->m_strName);

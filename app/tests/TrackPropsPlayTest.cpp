@@ -3,39 +3,16 @@
 // pitch back.
 #include "CTrackPropsDlg.h"
 #include "DialogTestSupport.h"
-#include "EditCommandTestSupport.h"
-#include "PlayTestSupport.h"
+#include "DocPlayTestSupport.h"
 #include "TrackDlgRes.h"
 
 using playtest::IsOn;
-using playtest::PlayTest;
 
 namespace {
 
 // The engine plays the song of a song document.
-class TrackPropsPlayTest : public PlayTest {
+class TrackPropsPlayTest : public playtest::DocPlayTest {
  protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
-    CSeq::Destroy(song);
-    song = m_doc->GetSeq();
-    CTempoEntry te{0, 12000, 0};
-    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
-    song->m_MidiOut.bChase = FALSE;
-    song->m_MidiOut.bZeroControllers = FALSE;
-  }
-  void TearDown() override {
-    SeqStopPlay(FALSE);
-    SeqSetPlaySong(nullptr);
-    song = nullptr;  // the document's
-    CMessageBoxAnswer no(IDNO);
-    DestroyDocTemplate();
-    SetSongFrameAndView(nullptr, nullptr);
-    PlayTest::TearDown();
-  }
   // The keys of the notes that sounded since the last call.
   std::vector<int> Keys() {
     std::vector<int> keys;
@@ -43,7 +20,6 @@ class TrackPropsPlayTest : public PlayTest {
       if (IsOn(m.msg)) keys.push_back((int)((m.msg >> 8) & 0x7F));
     return keys;
   }
-  CTarvelinDoc* m_doc = nullptr;
 };
 
 }  // namespace

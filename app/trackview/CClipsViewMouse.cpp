@@ -521,13 +521,7 @@ void CClipsView::OnContextMenu(CWnd*, CPoint p) {
   // No plug-in manager is installed: their placeholders go.
   popup->DeleteMenu(ID_CLIPS_AUDIO_PLUGINS, MF_BYCOMMAND);
   popup->DeleteMenu(ID_CLIPS_MIDI_PLUGINS, MF_BYCOMMAND);
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
-  if (!id) return;
-  // The pane's own commands come here; the others go to the main window.
-  if (OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return;
-  if (main) main->SendMessage(WM_COMMAND, id, 0);
-  else doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+  TrackPaneMenu(popup, p, this, doc);
 }
 
 void CClipsView::RunCommand(CCommand* pCmd) {

@@ -15,6 +15,8 @@ std::string CCmdTrackName::RecordedText(CTrkEvtSelection*) const {
 }
 
 int CCmdTrackName::OnTrack(CTrkEvtSelection*, CTrack* pTrack) {
-  pTrack->SetName(m_strName.c_str());
+  // A track whose strip the console's automation drives keeps its name (it
+  // still counts as done).
+  if (!pTrack->m_bConsoleAutomation) pTrack->SetName(m_strName.c_str());
   return FOREACH_NEXT;
 }

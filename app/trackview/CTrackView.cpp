@@ -620,35 +620,13 @@ void CTrackView::InstallCommands() {
   OnCommandId(ID_TRACK_DELETE, [this] {
     if (CTarvelinDoc* doc = GetDocument()) DeleteCurrentTrack(doc);
   });
+  OnCommandId(ID_TRKV_TRACK_PROPERTIES, [this] { EditTrackProperties(TRKCOL_SOURCE); });
   OnCommandId(ID_TRKV_LASSO_KEY, [this] {
     if (m_bLassoKey) return;
     m_bLassoKey = TRUE;
     if (CTrackViewFrame* f = GetTrackFrame()) f->SetLassoButton(TRUE);
     PostToFrame(ID_TRKV_LASSO, 0);
   });
-}
-
-void CTrackView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-  // Escape and Delete end a track drag without a move.
-  if ((ch == VK_ESCAPE || ch == VK_DELETE) && GetCapture() == this) {
-    EndTrackDrag(FALSE);
-    return;
-  }
-  CTarvelinDoc* doc = GetDocument();
-  if (doc && ch == VK_INSERT) {
-    InsertTrackAtCurrent(doc);
-    return;
-  }
-  // Delete removes the current track only while nothing is selected: with
-  // tracks or events selected the key is the Edit menu's.
-  if (doc && ch == VK_DELETE) {
-    CTrkEvtSelection* sel = doc->GetSelection();
-    if (!sel || !sel->IsAnythingSelected()) {
-      DeleteCurrentTrack(doc);
-      return;
-    }
-  }
-  CView::OnKeyDown(ch, repeat, flags);
 }
 
 void CTrackView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {

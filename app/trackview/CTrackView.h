@@ -27,6 +27,7 @@
 class CClipsView;
 class CTarvelinDoc;
 class CTrack;
+class CProperty;
 class CTrackPropsHeaderView;
 class CTrackViewFrame;
 
@@ -126,6 +127,33 @@ class CTrackView : public CView {
   // The text of a cell (empty for the picture-only ones).
   CString GetCellText(int nId, int nTrack);
 
+  // --- cell editing ---
+  // Edits (Enter, with the first character typed or 0), steps ("+", "-",
+  // "[", "]") or toggles the focus cell of the current track.
+  void DoCellAction(UINT nKey, UINT nChar = 0);
+  // The in-place editor over the focus cell for Enter, else a step; TRUE
+  // when the caller should apply the value.
+  BOOL EditCellProperty(UINT nKey, UINT nChar, CProperty* pValue);
+  // Makes a missing track (unmuted, the echo target); FALSE with a message
+  // when it cannot be made.
+  BOOL CreateTrackIfMissing(int nTrack, BOOL* pCreated);
+  // The track properties dialog for the current track with the column's
+  // field in front; TRUE on OK.
+  BOOL EditTrackProperties(int nFocusId);
+  void ApplySourceValue(int nValue);
+  // The Source value: -17..-2 MIDI channel 1..16, -1 omni, 0 none, n audio
+  // input n - 1. Returns 0 audio, 1 MIDI, 2 none (current track), 3 none.
+  int SetTrackSource(int nTrack, int nValue);
+  static int SourceValueOf(const CTrack* pTrack);
+  // An internal-clock song that is not playing goes over to the audio clock.
+  void UseAudioClock();
+
+  // --- mouse and keys ---
+  void MoveFocusByKey(UINT nKey);
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  void OnLButtonDblClk(UINT flags, CPoint p) override;
+  void OnContextMenu(CWnd* wnd, CPoint p) override;
+
   // --- scrolling ---
   // The first visible column after a horizontal scroll code (the header
   // scrolls alike).
@@ -183,6 +211,9 @@ class CTrackView : public CView {
   BOOL m_bLassoKey = FALSE;
   BOOL m_bFreshShift = TRUE;
   int m_nNextInput = 1;
+  BOOL m_bNumberSweep = FALSE;  // the button went down on a number cell
+  BOOL m_bValueDrag = FALSE;  // a press on a value cell steps it as the pointer moves
+  BOOL m_bRightHeld = FALSE;
   int m_nFontLineHeight = 8;  // the view font's, to centre text in a cell
 
   // The seven cell pictures, in the order of the enum.
@@ -195,6 +226,14 @@ class CTrackView : public CView {
  private:
   CTrackViewFrame* GetTrackFrame() const;
   void DrawDragFrame();
+  void BeginTrackDrag(CPoint p);
+  void BeginNumberSweep(int nRow);
+  void SweepTo(CPoint p);
+  void ValueDragTo(CPoint p);
+  void EndValueDrag();
+  void AssignAudioInput();
+  // Scrolls the pane (through the splitter when there is one).
+  void ScrollBy(UINT nCode, UINT nPos = 0);
   void StartTrackDrag();
   void EndTrackDrag(BOOL bDrop);
   void SetHoverCursor(CPoint p);
@@ -217,6 +256,11 @@ class CTrackView : public CView {
   std::vector<int> m_rowFramesKey;  // what they were drawn for
   CTextWidthCache m_textWidths;
 };
+
+// A pane's context menu at a screen point, its owner the main window: the
+// pane's own commands go to the pane, the others as menu commands.
+class CMenu;
+void TrackPaneMenu(CMenu* pPopup, CPoint at, CWnd* pPane, CTarvelinDoc* pDoc);
 
 // The decibel text of a gain factor ("-inf dB" for silence).
 CString GainToDbText(double gain);

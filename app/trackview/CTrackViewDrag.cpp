@@ -45,12 +45,9 @@ void CTrackView::DrawDragFrame() {
   dc.SetBkColor(oldBk);
 }
 
-void CTrackView::OnLButtonDown(UINT flags, CPoint p) {
+void CTrackView::BeginTrackDrag(CPoint p) {
   CTarvelinDoc* doc = GetDocument();
-  if (!doc || ColumnIdAt(p.x) != TRKCOL_NAME || CDocCmdRules::IsPlaying()) {
-    CView::OnLButtonDown(flags, p);
-    return;
-  }
+  if (!doc || CDocCmdRules::IsPlaying()) return;
   const int R = std::max(1, GetRowHeight());
   MoveFocus((p.x / GetCharWidth()), p.y / R);
   m_nDragState = 1;
@@ -81,6 +78,14 @@ void CTrackView::OnTimer(UINT_PTR id) {
 }
 
 void CTrackView::OnMouseMove(UINT flags, CPoint p) {
+  if (m_bNumberSweep) {
+    SweepTo(p);
+    return;
+  }
+  if (m_bValueDrag) {
+    ValueDragTo(p);
+    return;
+  }
   if (m_nDragState == 1 && (std::abs(p.x - m_ptDragPress.x) >= kDragSlop || std::abs(p.y - m_ptDragPress.y) >= kDragSlop))
     StartTrackDrag();
   if (m_nDragState != 2) {
@@ -131,6 +136,18 @@ void CTrackView::EndTrackDrag(BOOL bDrop) {
 }
 
 void CTrackView::OnLButtonUp(UINT flags, CPoint p) {
+  m_bMouseDown = FALSE;
+  if (m_bValueDrag) {
+    EndValueDrag();
+    return;
+  }
+  if (m_bNumberSweep) {
+    m_bNumberSweep = FALSE;
+    if (GetCapture() == this) ReleaseCapture();
+    const int R = std::max(1, GetRowHeight());
+    MoveFocus(kKeepFocusColumn, std::clamp(p.y / R, 0, std::max(0, TRACK_ROW_COUNT - 1 - m_nTopTrack)));
+    return;
+  }
   if (m_nDragState == 0) {
     CView::OnLButtonUp(flags, p);
     return;
@@ -138,7 +155,13 @@ void CTrackView::OnLButtonUp(UINT flags, CPoint p) {
   EndTrackDrag(TRUE);
 }
 
-void CTrackView::OnCancelMode() { EndTrackDrag(FALSE); }
+void CTrackView::OnCancelMode() {
+  EndTrackDrag(FALSE);
+  EndValueDrag();
+  if (m_bNumberSweep && GetCapture() == this) ReleaseCapture();
+  m_bNumberSweep = FALSE;
+  m_bMouseDown = FALSE;
+}
 
 void CTrackView::SetHoverCursor(CPoint p) {
   HCURSOR c = ColumnIdAt(p.x) == TRKCOL_NAME ? LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_CURSOR_SPINCTRL_DRAG))

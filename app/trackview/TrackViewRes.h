@@ -81,3 +81,8 @@
 #define IDC_CLIP_SWATCH 1189
 #define IDC_CLIP_CHOOSE_COLOR 1190
 #define IDC_CLIP_DEFAULT_COLOR 1191
+
+// The grid's context menu and its Track Properties command.
+#define IDR_TRACK_GRID_POPUP 340
+#define ID_TRKV_TRACK_PROPERTIES 32778
+#define IDS_TOO_MANY_AUDIO_TRACKS 16980

@@ -193,6 +193,13 @@ QWidget* AfxMakeListView(AfxWindow* w, QWidget* parent) {
     nm.iSubItem = col;
     SendNotify(w, &nm.hdr, NM_DBLCLK);
   });
+  v->header()->setSectionsClickable(true);
+  QObject::connect(v->header(), &QHeaderView::sectionClicked, [w](int col) {
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    nm.iSubItem = col;
+    SendNotify(w, &nm.hdr, LVN_COLUMNCLICK);
+  });
   return v;
 }
 
@@ -377,6 +384,32 @@ LRESULT AfxListViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* d
       return -1;
     }
     case LVM_GETSELECTEDCOUNT: return (LRESULT)v->selectedItems().size();
+    case LVM_SORTITEMS: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(lp);
+      if (!compare) return FALSE;
+      QTreeWidgetItem* current = v->currentItem();
+      std::vector<std::pair<QTreeWidgetItem*, bool>> rows;
+      {
+        Quiet q(v);
+        for (int i = 0; i < n; i++) rows.emplace_back(v->topLevelItem(i), v->topLevelItem(i)->isSelected());
+        // Taken out while selected or current, a row would hand its state to
+        // a neighbour.
+        v->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        v->clearSelection();
+        while (v->topLevelItemCount() > 0) v->takeTopLevelItem(0);
+        const LPARAM data = (LPARAM)wp;
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+          return compare((LPARAM)a.first->data(0, kParamRole).toLongLong(),
+                         (LPARAM)b.first->data(0, kParamRole).toLongLong(), data) < 0;
+        });
+        for (size_t i = 0; i < rows.size(); i++) v->insertTopLevelItem((int)i, rows[i].first);
+        for (const auto& r : rows) r.first->setSelected(r.second);
+        if (current) v->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+      }
+      // The states moved with their rows: nothing changed to tell.
+      SyncStates(w, false);
+      return TRUE;
+    }
     case LVM_ENSUREVISIBLE:
       if (QTreeWidgetItem* it = v->topLevelItem(item)) {
         v->scrollToItem(it);

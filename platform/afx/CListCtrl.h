@@ -9,7 +9,8 @@
 // selection or focus changes (by the user or the program), and
 // LVN_BEGINLABELEDIT / LVN_ENDLABELEDIT around a label edit (the end carries
 // the new text, or none when the edit was cancelled; answering TRUE keeps
-// the text).
+// the text), and LVN_COLUMNCLICK (iItem -1, iSubItem the column) when a
+// column's header is clicked.
 #pragma once
 
 #include "AfxMsg.h"
@@ -26,7 +27,7 @@ constexpr UINT LVM_GETITEMA = LVM_FIRST + 5, LVM_SETITEMA = LVM_FIRST + 6, LVM_I
                LVM_GETTOPINDEX = LVM_FIRST + 39, LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
                LVM_SETITEMSTATE = LVM_FIRST + 43, LVM_GETITEMSTATE = LVM_FIRST + 44,
                LVM_GETITEMTEXTA = LVM_FIRST + 45, LVM_SETITEMTEXTA = LVM_FIRST + 46,
-               LVM_GETSELECTEDCOUNT = LVM_FIRST + 50, LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54,
+               LVM_SORTITEMS = LVM_FIRST + 48, LVM_GETSELECTEDCOUNT = LVM_FIRST + 50, LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54,
                LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55, LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58,
                LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59;
 
@@ -44,7 +45,10 @@ constexpr DWORD LVS_EX_GRIDLINES = 0x1, LVS_EX_FULLROWSELECT = 0x20;
 constexpr UINT NM_CLICK = (UINT)-2, NM_DBLCLK = (UINT)-3, NM_RETURN = (UINT)-4, NM_SETFOCUS = (UINT)-7,
                NM_KILLFOCUS = (UINT)-8;
 constexpr UINT LVN_ITEMCHANGED = (UINT)-101, LVN_BEGINLABELEDITA = (UINT)-105, LVN_ENDLABELEDITA = (UINT)-106,
-               LVN_KEYDOWN = (UINT)-155;
+               LVN_COLUMNCLICK = (UINT)-108, LVN_KEYDOWN = (UINT)-155;
+
+// The order of two items by their item values: negative, zero or positive.
+typedef int (*PFNLVCOMPARE)(LPARAM item1, LPARAM item2, LPARAM sortData);
 #define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
 #define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
 #define LVM_INSERTITEM LVM_INSERTITEMA
@@ -138,6 +142,11 @@ class CListCtrl : public CWnd {
   // Starts editing the item's label (the list needs LVS_EDITLABELS); FALSE
   // when the parent refused or there is no such item.
   BOOL EditLabel(int item) { return (BOOL)SendMessage(LVM_EDITLABELA, (WPARAM)item); }
+  // Reorders the rows by the compare function over their item values; rows
+  // keep their selection and focus. Equal rows keep their order.
+  BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR sortData) {
+    return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)sortData, (LPARAM)compare);
+  }
 
  private:
   LRESULT S(UINT m, WPARAM w = 0, LPARAM l = 0) const { return const_cast<CListCtrl*>(this)->SendMessage(m, w, l); }

@@ -451,6 +451,8 @@ BOOL CSeq::SetTimebase(int nNew) {
 
 BOOL CSeq::HasAudio() const { return m_bHadAudio || (m_pAudBridge && m_pAudBridge->HasAudio()); }
 
+int CSeq::GetAudioTrackLimit() const { return SeqSongEngine()->GetState().nMaxAudioTracks; }
+
 BOOL CSeq::IsAudioTrackCountAllowed() const {
   int limit = SeqSongEngine()->GetState().nMaxAudioTracks;
   if (limit == 0x7FFFFFFF) return TRUE;

@@ -147,6 +147,8 @@ class CSeq {
   // --- audio ---
   BOOL HasAudio() const;
   BOOL IsAudioTrackCountAllowed() const;
+  // How many audio tracks may sound at once (0x7FFFFFFF: no limit).
+  int GetAudioTrackLimit() const;
   void EnforceAudioTrackLimit();
   int GetAudioControllerValue(int nPort, int nChannel, int nController) const;
   // The audio document's effect loops and masters with their audio chains.

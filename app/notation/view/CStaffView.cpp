@@ -37,20 +37,10 @@
 IMPLEMENT_DYNCREATE(CStaffView, CAppView)
 
 BOOL CStaffView::s_bClosingFrame = FALSE;
-CEvent CStaffView::s_LastChord, CStaffView::s_LastHairpin, CStaffView::s_LastPedal, CStaffView::s_LastPedalDown;
 
 namespace {
 constexpr DWORD kMaxLayoutTracks = 4096;
 constexpr int kPlacementBytes = 44;
-
-void InitTemplates() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  CStaffView::s_LastChord.InitText(CEvent::Chord, "C");
-  CStaffView::s_LastHairpin.Init(CEvent::Hairpin, 0);
-  CStaffView::s_LastPedalDown.InitChannel(CEvent::Control, 64, 127);
-}
 
 int ClampPoints(int n) { return n >= 7 && n <= 128 ? n : 26; }
 }  // namespace
@@ -58,7 +48,7 @@ int ClampPoints(int n) { return n >= 7 && n <= 128 ? n : 26; }
 CStaffView::CStaffView() {
   if (CWinApp* app = AfxGetApp())
     m_bShowNotesDuringRecording = app->GetProfileInt("StaffView", "ShowNotesDuringRecording", 1) != 0;
-  InitTemplates();
+  m_nTuplet = STAFF_TUPLET_PLAIN;
   InstallCommands();
   OnMessage(WM_STAFF_NOWTIME, [this](WPARAM w, LPARAM l) -> LRESULT {
     OnNowTimeMessage(w, l);
@@ -81,6 +71,7 @@ CStaffView::CStaffView() {
 CStaffView::~CStaffView() {
   delete m_pTool;
   m_pTool = nullptr;
+  FreeCursors();
   FreeAllLayout();
   DeleteFonts();
   UnbindStaffView(this);
@@ -135,6 +126,7 @@ BOOL CStaffView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const 
 int CStaffView::OnCreate(LPCREATESTRUCT cs) {
   if (CAppView::OnCreate(cs) == -1) return -1;
   BindStaffDoc();
+  LoadCursors();
   return 0;
 }
 
@@ -181,7 +173,7 @@ void CStaffView::OnInitialUpdate() {
   if (!BuildStaffList(set)) return;
   CAppView::OnInitialUpdate();
   if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) == STAFF_LAYOUT_FAILED) return;
-  if (!m_pTool) m_pTool = new CStaffTool(m_nTool);
+  if (!m_pTool) m_pTool = CreateStaffTool(m_nTool);
   if (m_nPalette == PALETTE_NONE) ChoosePalette(PALETTE_QUARTER, TRUE);
   SetHorzBar(ViewMeasure());
   SetVertPos(0);
@@ -458,6 +450,7 @@ void CStaffView::OnDraw(CDC* pDC) {
     int lastMeasure = 1, b = 1, t = 0;
     if (seq) seq->GetMeterKeyMap()->TicksToMbt(seq->GetLastEventTime(), &lastMeasure, &b, &t);
     PaintStrip(pDC, ViewMeasure(), ScreenXOrigin(), width, last.nMeasure >= lastMeasure);
+    if (m_pTool) m_pTool->PaintOver(AsHost(), pDC);
     m_nPaints++;
   }
   UpdatePosition(m_nTool != STAFF_TOOL_SELECT && m_nTool != STAFF_TOOL_SCRUB, -1);
@@ -488,6 +481,7 @@ void CStaffView::InstallCommands() {
   OnCommandId(ID_STAFF_QUICK_TAB, [this] { QuickTab(); });
   OnUpdateCommandUI(ID_STAFF_QUICK_TAB, [this](CCmdUI* ui) { ui->Enable(CanQuickTab()); });
   OnCommandId(ID_SNAP_PROPERTIES, [this] { OnSnapProperties(); });
+  InstallToolCommands();
   // The staff layout dialog, the tablature generator and printing come
   // later: their commands stay disabled.
   for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_STAFF_REGENERATE_TAB, (UINT)ID_FILE_PRINT,
@@ -623,9 +617,7 @@ BOOL CStaffView::ReadLayoutRecord(CFile* pFile, DWORD nLength, int nVersion, BOO
   if (CBaseAppView* app = CBaseAppView::FromWnd(this)) app->RestorePlacement(&wp);
   m_bSnapping = snapping != 0;
   if (tool >= STAFF_TOOL_SELECT && tool <= STAFF_TOOL_SCRUB) {
-    m_nTool = tool;
-    delete m_pTool;
-    m_pTool = new CStaffTool(m_nTool);
+    ChooseTool(tool);
   }
   SetVertPos(0);
   Invalidate();

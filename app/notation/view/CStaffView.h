@@ -9,8 +9,11 @@
 #pragma once
 
 #include "CAppView.h"
+#include <functional>
+
 #include "CEvent.h"
-#include "CStaffPainter.h"
+#include "CSet.h"
+#include "CStaffToolHost.h"
 
 class CFretControlBar;
 class CStaffTimeRulerWnd;
@@ -24,17 +27,7 @@ constexpr UINT WM_STAFF_RESOLUTION = 0x80CB;    // the options' resolution chang
 constexpr UINT WM_STAFF_FILL_CHANGED = 0x80CC;  // Fill Durations switched
 constexpr UINT WM_STAFF_TRIM_CHANGED = 0x80CD;  // Trim Durations switched
 
-// The staff tools (the numbers a layout record keeps).
-enum StaffToolKind { STAFF_TOOL_SELECT = 0, STAFF_TOOL_DRAW = 1, STAFF_TOOL_ERASE = 2, STAFF_TOOL_SCRUB = 3 };
-
-// The palette entries of note values.
-enum StaffPaletteEntry {
-  PALETTE_WHOLE, PALETTE_HALF, PALETTE_QUARTER, PALETTE_EIGHTH, PALETTE_SIXTEENTH, PALETTE_THIRTYSECOND,
-  PALETTE_DOTTED_WHOLE, PALETTE_DOTTED_HALF, PALETTE_DOTTED_QUARTER, PALETTE_DOTTED_EIGHTH, PALETTE_DOTTED_SIXTEENTH,
-  PALETTE_NONE = -1
-};
-
-class CStaffView : public CAppView, public CStaffPainter {
+class CStaffView : public CAppView, public CStaffToolHost {
   DECLARE_DYNCREATE(CStaffView)
  public:
   CStaffView();
@@ -79,6 +72,31 @@ class CStaffView : public CAppView, public CStaffPainter {
   int ClientWidth() const;
   // The point size of the notation (7..128, else 26); fonts made again.
   void SetPointSize(int nPoints);
+
+  // --- the tools and their palette
+  // Switches the tool (a drag in progress is cancelled first).
+  void ChooseTool(int nKind);
+  // A note length of the palette (code 0 whole .. 5 thirty-second).
+  void ChooseLength(int nCode);
+  void ToggleDotted();
+  void ToggleTriplet();
+  // A text or symbol mode of the palette (the event kind it enters).
+  void ChooseMode(int nKind);
+  BOOL CanChooseLength(int nCode) const;
+  // The view as its tools see it.
+  CStaffToolHost* AsHost() { return this; }
+  BOOL CanDot() const;
+  BOOL CanTriplet() const;
+  void ToggleFill(BOOL bTrim);
+  // Zoom Out (nStep -1) and Zoom In (+1); Shift goes to the end of the range.
+  void ZoomStep(int nStep, BOOL bShift);
+  void ToggleSnap(BOOL bDialog);
+  void PickTracks();
+  // The tracks chosen for the view from those offered (numbers); FALSE on
+  // Cancel. Stands in for the picker until the program installs one.
+  static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;
+  // Ends a drag in progress as cancelled.
+  void CancelDrag();
 
   // --- navigation, input and playback display
   BOOL ScrollHorz(UINT nCode, int nPos);
@@ -130,24 +148,6 @@ class CStaffView : public CAppView, public CStaffPainter {
   // its view; the layout engine fails at once meanwhile.
   static BOOL IsClosingFrame() { return s_bClosingFrame; }
 
-  // --- the tool state
-  CStaffTool* m_pTool = nullptr;  // owned
-  int m_nTool = STAFF_TOOL_DRAW;
-  StaffPaletteEntry m_nPalette = PALETTE_NONE;
-  int m_nNoteValue = 8;    // 32nds
-  BOOL m_bDotted = FALSE;
-  BOOL m_bTie = FALSE;
-  BYTE m_nTuplet = 0;      // '3' while entering triplets
-  LONG m_nDuration = 0;    // the current duration, ticks
-  int m_nChannel = 0;
-  int m_nVelocity = 100;
-  BYTE m_nBeatPos = 0;
-  BOOL m_bPaletteLength = FALSE;
-  BOOL m_bSnapping = TRUE;  // the tools' copy of the snap grid's flag
-  // The snap grid of the view (ticks; on flag).
-  LONG m_nSnapLength = 0;
-  BOOL m_bSnapOn = TRUE;
-
   BOOL m_bShowNotesDuringRecording = TRUE;
   BOOL m_bInitialised = FALSE;
   BOOL m_bPaintHeld = FALSE;
@@ -162,8 +162,6 @@ class CStaffView : public CAppView, public CStaffPainter {
   int m_nShownPitch = -2;
   LONG m_nShownDuration = -1, m_nShownSnap = -1;
 
-  // The templates the context menu's dialogs and the Draw tool share.
-  static CEvent s_LastChord, s_LastHairpin, s_LastPedal, s_LastPedalDown;
 
  protected:
   // The layout engine's and painter's hooks.
@@ -176,9 +174,21 @@ class CStaffView : public CAppView, public CStaffPainter {
   BOOL IsEventSelected(CStream* pClip, int nEvent) const override;
   void OnLineMoved() override;
   void TellFretBoard(CStream* pClip, int nEvent, BOOL bOn) override;
+  // The tools' hooks.
+  CWnd* ToolWindow() override { return this; }
+  CTarvelinDoc* ToolDocument() const override { return GetDocument(); }
+  void ShowToolPosition(LONG lTime, int nPitch, int nStaff, CTrack* pTrack) override;
+  void AdoptHit(const CStaffHit& hit, int nCode) override;
+  BOOL ScrollToolStep(int dx, int dy) override;
+  void OnToolSelectionChanged() override;
+  void ChooseModeOfKind(int nKind) override { ChooseMode(nKind); }
+  void OnEditFailed() override;
 
  private:
   void InstallCommands();
+  void InstallToolCommands();
+  // After Dotted or Triplet: the grid, the fields and the prompt.
+  void LengthChanged();
   void InvalidateBand(int nTrack);
   void TellBar(LPARAM lHint, LPARAM lParam);
   void RenewFrameTitle();

@@ -14,6 +14,7 @@
 #include "CSeq.h"
 #include "CStaffDoc.h"
 #include "CStaffTimeRulerWnd.h"
+#include "CStaffPalette.h"
 #include "CStaffTool.h"
 #include "CStaffView.h"
 #include "CStaffViewFrame.h"
@@ -137,17 +138,17 @@ void CStaffView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
   const BOOL captured = HasCapture();
   switch (ch) {
     case VK_CONTROL:
-      if (m_pTool) m_pTool->OnCtrlKey(this, TRUE);
+      if (m_pTool) m_pTool->OnCtrlKey(AsHost(), TRUE);
       return;
     case VK_ESCAPE:
       if (captured) {
-        if (m_pTool) m_pTool->OnButtonUp(this, 0xFFFE, CPoint(0, 0)), m_pTool->ClearAltMode(this);
+        if (m_pTool) m_pTool->OnButtonUp(AsHost(), 0xFFFE, CPoint(0, 0)), m_pTool->ClearAltMode(AsHost());
       } else {
         MessageBeep(0);
       }
       return;
     case VK_DELETE:
-      if (captured && m_pTool) m_pTool->OnButtonUp(this, 0xFFFF, CPoint(0, 0)), m_pTool->ClearAltMode(this);
+      if (captured && m_pTool) m_pTool->OnButtonUp(AsHost(), 0xFFFF, CPoint(0, 0)), m_pTool->ClearAltMode(AsHost());
       return;
     case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END: case VK_UP: case VK_DOWN:
       if (captured) {
@@ -173,7 +174,7 @@ void CStaffView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 void CStaffView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
   if (CFretControlBar* b = GetFretBar(); b && b->OfferKey(ch, FALSE)) return;
   if (ch == VK_CONTROL) {
-    if (m_pTool) m_pTool->OnCtrlKey(this, FALSE);
+    if (m_pTool) m_pTool->OnCtrlKey(AsHost(), FALSE);
     return;
   }
   CAppView::OnKeyUp(ch, repeat, flags);
@@ -181,30 +182,30 @@ void CStaffView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
 
 void CStaffView::OnLButtonDown(UINT flags, CPoint p) {
   m_bPaletteLength = FALSE;
-  if (m_pTool) m_pTool->OnButtonDown(this, flags, p);
+  if (m_pTool) m_pTool->OnButtonDown(AsHost(), flags, p);
 }
 
 void CStaffView::OnLButtonDblClk(UINT flags, CPoint p) {
-  if (m_pTool) m_pTool->OnDoubleClick(this, flags, p);
+  if (m_pTool) m_pTool->OnDoubleClick(AsHost(), flags, p);
 }
 
 void CStaffView::OnLButtonUp(UINT flags, CPoint p) {
   if (!m_pTool) return;
-  m_pTool->OnButtonUp(this, flags, p);
-  m_pTool->ClearAltMode(this);
+  m_pTool->OnButtonUp(AsHost(), flags, p);
+  m_pTool->ClearAltMode(AsHost());
 }
 
 void CStaffView::OnMouseMove(UINT flags, CPoint p) {
-  if (m_pTool) m_pTool->OnMove(this, flags, p);
+  if (m_pTool) m_pTool->OnMove(AsHost(), flags, p);
 }
 
 void CStaffView::OnTimer(UINT_PTR id) {
-  if (m_pTool) m_pTool->OnTimer(this, id);
+  if (m_pTool) m_pTool->OnTimer(AsHost(), id);
 }
 
 void CStaffView::OnRButtonDown(UINT flags, CPoint p) {
   if (CWnd::GetCapture() == this && (flags & MK_LBUTTON)) {
-    if (m_pTool) m_pTool->SetAltMode(this);
+    if (m_pTool) m_pTool->SetAltMode(AsHost());
     m_bSwallowRButtonUp = TRUE;
     return;
   }
@@ -281,7 +282,7 @@ LONG PositionDuration(int v, LONG nTimebase, BOOL bTriplet) {
 
 void CStaffView::FitSnapToNote() {
   const LONG tb = TimebaseTicks();
-  const BOOL triplet = m_nTuplet != 0;
+  const BOOL triplet = IsTriplet();
   if (m_bPaletteLength) {
     m_nSnapLength = m_nDuration;
     return;
@@ -310,13 +311,13 @@ void CStaffView::ChoosePalette(StaffPaletteEntry e, BOOL bReset) {
   static const int kValues[] = {32, 16, 8, 4, 2, 1, 32, 16, 8, 4, 2};
   if (e < PALETTE_WHOLE || e > PALETTE_DOTTED_SIXTEENTH) return;
   m_nPalette = e;
+  SetPalette(CStaffPaletteButton::ForLength(e >= PALETTE_DOTTED_WHOLE ? e - PALETTE_DOTTED_WHOLE : e));
   m_nNoteValue = kValues[e];
   m_bDotted = e >= PALETTE_DOTTED_WHOLE;
+  if (e >= PALETTE_DOTTED_WHOLE) m_nNoteValue = m_nNoteValue * 3 >> 1;
   if (bReset) {
-    m_nTuplet = 0;
-    LONG d = (TimebaseTicks() / 8) * m_nNoteValue;
-    if (m_bDotted) d = d * 3 / 2;
-    m_nDuration = d;
+    m_nTuplet = STAFF_TUPLET_PLAIN;
+    m_nDuration = (TimebaseTicks() / 8) * m_nNoteValue;
     m_bPaletteLength = TRUE;
     FitSnapToNote();
   }
@@ -330,12 +331,12 @@ void CStaffView::AdoptNoteLength(int nHitCode, int nBeatPos, int nNoteValue, BOO
   if (nHitCode != 1 && nHitCode != 19) {
     m_nBeatPos = (BYTE)nBeatPos;
     m_nNoteValue = 0;
-    const LONG d = PositionDuration(nBeatPos, tb, m_nTuplet != 0);
+    const LONG d = PositionDuration(nBeatPos, tb, IsTriplet());
     if (m_nSnapLength > d) {
       m_nSnapLength = d;
       m_bSnapOn = d > 1;
     }
-    if (m_pTool) m_pTool->Activate(this);
+    if (m_pTool) m_pTool->Activate(AsHost());
     return;
   }
   m_nBeatPos = (BYTE)nBeatPos;
@@ -344,14 +345,16 @@ void CStaffView::AdoptNoteLength(int nHitCode, int nBeatPos, int nNoteValue, BOO
   m_nDuration = nDuration;
   m_nChannel = nChannel;
   m_nVelocity = nVelocity;
-  m_nTuplet = nTuplet;
+  // Any marker but the plain ones stands for a triplet.
+  const BOOL triplet = nTuplet && nTuplet != STAFF_TUPLET_PLAIN;
+  m_nTuplet = triplet ? STAFF_TUPLET_TRIPLET : STAFF_TUPLET_PLAIN;
   FitSnapToNote();
-  if (m_pTool) m_pTool->Activate(this);
+  if (m_pTool) m_pTool->Activate(AsHost());
   ShowDuration(m_nDuration);
   ShowSnap(m_nSnapLength);
   m_bDotted = FALSE;
   double d = (double)nDuration / std::max<double>(tb / 8.0, 1.0);
-  if (nTuplet) d *= 1.5;
+  if (triplet) d *= 1.5;
   const StaffPaletteEntry e = PaletteForLength(d);
   ChoosePalette(e, FALSE);
 }
@@ -363,14 +366,15 @@ void CStaffView::OnResolutionChanged() {
   if (m_nPalette != PALETTE_NONE && m_nNoteValue < (16 >> r)) {
     m_nNoteValue = 8 >> r;
     m_bDotted = FALSE;
-    m_nTuplet = 0;
+    m_nTuplet = STAFF_TUPLET_PLAIN;
     static const StaffPaletteEntry kByValue[] = {PALETTE_QUARTER, PALETTE_EIGHTH, PALETTE_SIXTEENTH,
                                                  PALETTE_THIRTYSECOND};
     m_nPalette = kByValue[std::clamp(r, 0, 3)];
+    SetPalette(CStaffPaletteButton::ForLength(m_nPalette));
     m_nDuration = (TimebaseTicks() / 8) * m_nNoteValue;
     m_nSnapLength = m_nDuration;
     m_bSnapOn = m_nDuration > 1;
-    if (m_pTool) m_pTool->Activate(this);
+    if (m_pTool) m_pTool->Activate(AsHost());
     ShowSnap(m_nSnapLength);
   }
   const int res = std::max<int>(o.m_nResTicks, 1);
