@@ -5,6 +5,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -135,6 +136,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
+    RegisterConsoleViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();

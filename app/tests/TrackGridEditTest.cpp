@@ -19,6 +19,7 @@
 #include "MacroRecord.h"
 #include "TrackDlgRes.h"
 #include "SeqEngine.h"
+#include "StandInSongEngine.h"
 #include "SongCmdRes.h"
 #include "TrackViewRes.h"
 #include "TrackViewTestSupport.h"
@@ -441,4 +442,24 @@ TEST_F(TrackGridEditTest, AudioSourcesOnEmptyNumbersMakePannedAudioTracks) {
     EXPECT_EQ(-1, Track(c.track)->m_nPort) << c.track;
     EXPECT_EQ(c.input % 2 ? 127 : 0, Track(c.track)->m_nPan) << c.track;
   }
+}
+
+// Unmuting an audio track past the engine's limit is refused with a box that
+// names the limit the engine has.
+TEST_F(TrackGridEditTest, UnmutingPastTheAudioTrackLimitNamesTheEnginesLimit) {
+  CStandInSongEngine engine;
+  engine.state.nMaxAudioTracks = 3;
+  for (int n : {0, 1, 2, 3}) {
+    CTrack* t = MakeTrack(n);
+    t->m_nPort = -1;
+    t->m_bMute = n == 3;
+  }
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  Focus(TRKCOL_MUTE, 3);
+  Key(VK_F2);
+  EXPECT_TRUE(Track(3)->m_bMute) << "nothing changes";
+  ASSERT_EQ(1u, AfxMessageBoxLog().size());
+  EXPECT_NE(std::string::npos, AfxMessageBoxLog()[0].text.find("more than 3 audio tracks"))
+      << AfxMessageBoxLog()[0].text;
 }

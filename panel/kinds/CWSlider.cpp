@@ -37,8 +37,11 @@ void CWSlider::SetBounds(int x, int y, int w, int h) {
   int thick = 13;
   if (ShowsThumbPicture()) {
     const CSharedBitmap& b = GetForeBitmap();
-    thick = horizontal ? (b.GetHeight() ? b.GetWidth() * m_rcBody.Height() / b.GetHeight() : 13)
-                       : (b.GetWidth() ? b.GetHeight() * m_rcBody.Width() / b.GetWidth() : 13);
+    // The picture's shape at the body's thickness, in 64 bits: a frame read
+    // from a file may be millions of pixels across.
+    const long long w = b.GetWidth(), h = b.GetHeight();
+    const long long t = horizontal ? (h ? w * m_rcBody.Height() / h : 13) : (w ? h * m_rcBody.Width() / w : 13);
+    thick = (int)std::clamp<long long>(t, 0, INT_MAX);
   }
   m_nThumb = std::max(0, std::min(thick, length - 1));
   int half = (m_nThumb + 2) / 2;

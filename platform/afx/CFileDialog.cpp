@@ -1,12 +1,16 @@
 #include "CFileDialog.h"
 
 #include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QTimer>
 #include <QStringList>
 
+#include "AfxFrame.h"
+#include "AfxMsg.h"
 #include "AfxWndImpl.h"
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
@@ -92,20 +96,28 @@ INT_PTR CFileDialog::DoModal() {
   if (!m_strCancelText.empty()) dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8(m_strCancelText.c_str()));
   if (!m_strFileName.empty()) dlg.selectFile(QString::fromUtf8(m_strFileName.c_str()));
 
+  m_pBox = &dlg;
+  m_nEndResult = 0;
+  if (m_ofn.Flags & OFN_SHOWHELP) {
+    if (auto* buttons = dlg.findChild<QDialogButtonBox*>()) {
+      QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+      QObject::connect(help, &QPushButton::clicked, [this] { OnChildCommand(ID_HELP, BN_CLICKED); });
+    }
+  }
   // The extra template: this object's window, below the file panel.
-  const UINT templateId = (UINT)(uintptr_t)m_ofn.lpTemplateName;
+  const UINT templateId = m_ofn.nTemplateId ? m_ofn.nTemplateId : (UINT)(uintptr_t)m_ofn.lpTemplateName;
   if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && templateId && CreateFromTemplate(templateId, nullptr, true)) {
     if (AfxWindow* w = AfxWin(m_hWnd)) {
       QWidget* extra = w->widget.data();
-      extra->setParent(&dlg);
+      extra->setParent(&dlg, Qt::Widget);
       if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
         grid->addWidget(extra, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
       else if (dlg.layout())
         dlg.layout()->addWidget(extra);
       extra->show();
     }
+    OnInitChild();
   }
-  m_pExplorer = &dlg;
   QObject::connect(&dlg, &QFileDialog::currentChanged, [this](const QString&) { OnFileNameChange(); });
   QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { OnFolderChange(); });
   QObject::connect(&dlg, &QFileDialog::filterSelected, [this](const QString&) { OnTypeChange(); });
@@ -115,8 +127,11 @@ INT_PTR CFileDialog::DoModal() {
     if (hook) hook(this);
   });
   const int r = dlg.exec();
-  m_pExplorer = nullptr;
+  m_pBox = nullptr;
   if (m_hWnd) DestroyWindow();
+  m_paths.clear();
+  m_strPath.clear();
+  if (m_nEndResult) return m_nEndResult;
   if (r != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
   m_paths.clear();
   for (const QString& f : dlg.selectedFiles()) m_paths.push_back(f.toUtf8().toStdString());
@@ -127,7 +142,7 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 std::string CFileDialog::GetSelectedPath() const {
-  auto* box = static_cast<QFileDialog*>(m_pExplorer);
+  auto* box = static_cast<QFileDialog*>(m_pBox);
   if (!box) return {};
   const QStringList files = box->selectedFiles();
   if (files.isEmpty() || QFileInfo(files.front()).isDir()) return {};
@@ -135,19 +150,31 @@ std::string CFileDialog::GetSelectedPath() const {
 }
 
 std::string CFileDialog::GetFolderPath() const {
-  auto* box = static_cast<QFileDialog*>(m_pExplorer);
-  return box ? box->directory().absolutePath().toUtf8().toStdString() : std::string();
+  if (auto* box = static_cast<QFileDialog*>(m_pBox)) return box->directory().absolutePath().toUtf8().toStdString();
+  return m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
+}
+
+void CFileDialog::EndDialog(int nResult) {
+  if (!m_pBox) return;
+  m_nEndResult = nResult;
+  // The box's own accept would want a file chosen: it is left as closed.
+  static_cast<QDialog*>(static_cast<QFileDialog*>(m_pBox))->reject();
+}
+
+BOOL CFileDialog::OnCommand(WPARAM w, LPARAM l) {
+  if (OnChildCommand(LOWORD(w), HIWORD(w))) return TRUE;
+  return CDialog::OnCommand(w, l);
 }
 
 int CFileDialog::GetCurrentFilterIndex() const {
-  auto* box = static_cast<AfxExplorerBox*>(m_pExplorer);
+  auto* box = static_cast<AfxExplorerBox*>(m_pBox);
   if (!box) return (int)m_ofn.nFilterIndex;
   const int n = (int)box->m_filters.indexOf(box->selectedNameFilter());
   return n >= 0 ? n + 1 : (int)m_ofn.nFilterIndex;
 }
 
 BOOL CFileDialog::SetFolder(LPCSTR path) {
-  auto* box = static_cast<QFileDialog*>(m_pExplorer);
+  auto* box = static_cast<QFileDialog*>(m_pBox);
   if (!box || !path || !*path) return FALSE;
   const QString folder = QString::fromUtf8(path);
   if (!QFileInfo(folder).isDir()) return FALSE;
@@ -158,7 +185,7 @@ BOOL CFileDialog::SetFolder(LPCSTR path) {
 }
 
 void CFileDialog::SelectFile(LPCSTR path) {
-  auto* box = static_cast<QFileDialog*>(m_pExplorer);
+  auto* box = static_cast<QFileDialog*>(m_pBox);
   if (!box || !path) return;
   // The box leaves its name field alone while that has the focus.
   if (QWidget* focus = box->focusWidget()) focus->clearFocus();
@@ -167,14 +194,14 @@ void CFileDialog::SelectFile(LPCSTR path) {
 }
 
 void CFileDialog::SelectFilterIndex(int nIndex) {
-  auto* box = static_cast<AfxExplorerBox*>(m_pExplorer);
+  auto* box = static_cast<AfxExplorerBox*>(m_pBox);
   if (!box || nIndex < 1 || nIndex > box->m_filters.size()) return;
   box->selectNameFilter(box->m_filters[nIndex - 1]);
   emit box->filterSelected(box->m_filters[nIndex - 1]);
 }
 
 void CFileDialog::FocusFileList() {
-  auto* box = static_cast<QFileDialog*>(m_pExplorer);
+  auto* box = static_cast<QFileDialog*>(m_pBox);
   if (!box) return;
   for (QAbstractItemView* v : box->findChildren<QAbstractItemView*>())
     if (v->isVisible() && v->parentWidget() && v->parentWidget()->isVisible()) {
@@ -184,11 +211,11 @@ void CFileDialog::FocusFileList() {
 }
 
 void CFileDialog::PressOK() {
-  if (auto* box = static_cast<QFileDialog*>(m_pExplorer)) QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+  if (auto* box = static_cast<QFileDialog*>(m_pBox)) QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
 }
 
 void CFileDialog::PressCancel() {
-  if (auto* box = static_cast<QFileDialog*>(m_pExplorer)) QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+  if (auto* box = static_cast<QFileDialog*>(m_pBox)) QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
 }
 
 std::string CFileDialog::GetFileName() const {

@@ -11,7 +11,9 @@
 // notifications come as virtual calls: the initialisation done, a change
 // of the selected file, of the folder shown and of the file type, a name
 // accepted (which may keep the box open), and the box ending. Navigation
-// is a call (SetFolder) rather than a path typed and Enter pressed.
+// is a call (SetFolder) rather than a path typed and Enter pressed. With
+// OFN_SHOWHELP a help button (ID_HELP) stands beside OK; its click and the
+// commands of the template's controls also reach OnChildCommand first.
 #pragma once
 
 #include <functional>
@@ -29,7 +31,10 @@ struct OPENFILENAME {
   DWORD nFilterIndex = 1;         // 1-based pair of the filter
   LPCSTR lpstrTitle = nullptr;
   LPCSTR lpstrInitialDir = nullptr;
-  LPCSTR lpTemplateName = nullptr;  // the extra template (MAKEINTRESOURCE)
+  // With OFN_ENABLETEMPLATE: the extra template, by its id or as a
+  // MAKEINTRESOURCE name (the id wins when both are given).
+  UINT nTemplateId = 0;
+  LPCSTR lpTemplateName = nullptr;
 };
 
 class CFileDialog : public CDialog {
@@ -39,8 +44,22 @@ class CFileDialog : public CDialog {
               CWnd* pParentWnd = nullptr);
   ~CFileDialog() override = default;
 
-  // IDOK with a path chosen, else IDCANCEL.
+  // IDOK with a path chosen, else IDCANCEL (or what EndDialog gave).
   INT_PTR DoModal() override;
+
+  // The template's window is made and its controls can be found.
+  virtual void OnInitChild() {}
+  // A command of a control of the template or of the help button; TRUE
+  // when handled.
+  virtual BOOL OnChildCommand(UINT nId, UINT nCode) { return FALSE; }
+  // The template's window while the box is open (null without one).
+  CWnd* GetChildDlg() { return m_hWnd ? this : nullptr; }
+  // Ends the box with a result (no file is then chosen: the path is empty).
+  void EndDialog(int nResult);
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
+  // Enter and Esc belong to the box, not to the part below its list.
+  void OnOK() override {}
+  void OnCancel() override {}
 
   // --- the explorer dialog, while it runs
   virtual void OnInitDone() {}
@@ -53,7 +72,8 @@ class CFileDialog : public CDialog {
   // The box ends with IDOK or IDCANCEL (called before it closes).
   virtual void OnExplorerEnd(int nResult) {}
   // The file selected in the box now (empty when none or a folder), the
-  // folder it shows, and the 1-based filter chosen.
+  // folder it shows (the initial one while no box runs), and the 1-based
+  // filter chosen.
   std::string GetSelectedPath() const;
   std::string GetFolderPath() const;
   int GetCurrentFilterIndex() const;
@@ -94,6 +114,7 @@ class CFileDialog : public CDialog {
   std::string m_strDefExt, m_strFileName, m_strFilter, m_strPath, m_strOkText, m_strCancelText;
   std::vector<std::string> m_paths;
   CWnd* m_pParent;
-  void* m_pExplorer = nullptr;  // the running box (a QFileDialog)
+  void* m_pBox = nullptr;  // the running box (a QFileDialog)
+  int m_nEndResult = 0;    // set by EndDialog
   friend class AfxExplorerBox;
 };

@@ -1,4 +1,6 @@
 // The stand-in expressions: a small precedence parser into postfix code.
+#include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -33,7 +35,7 @@ struct Parser {
       code.items.push_back({'~', 0, nullptr});
     } else if (isdigit((unsigned char)*p)) {
       long v = 0;
-      while (isdigit((unsigned char)*p)) v = v * 10 + (*p++ - '0');
+      while (isdigit((unsigned char)*p)) v = std::min<long>(v * 10 + (*p++ - '0'), INT_MAX);
       code.items.push_back({'n', (int)v, nullptr});
     } else if (isalpha((unsigned char)*p) || *p == '_') {
       const char* s = p;
