@@ -106,7 +106,10 @@ INT_PTR CFileDialog::DoModal() {
   }
   // The extra template: this object's window, below the file panel.
   const UINT templateId = m_ofn.nTemplateId ? m_ofn.nTemplateId : (UINT)(uintptr_t)m_ofn.lpTemplateName;
-  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && templateId && CreateFromTemplate(templateId, nullptr, true)) {
+  if ((m_ofn.Flags & OFN_ENABLETEMPLATEHANDLE) && m_ofn.pTemplate) m_pTemplate = m_ofn.pTemplate;
+  const bool wanted = (m_ofn.Flags & OFN_ENABLETEMPLATEHANDLE) ? m_ofn.pTemplate != nullptr
+                                                                : (m_ofn.Flags & OFN_ENABLETEMPLATE) && templateId;
+  if (wanted && CreateFromTemplate(templateId, nullptr, true)) {
     if (AfxWindow* w = AfxWin(m_hWnd)) {
       QWidget* extra = w->widget.data();
       extra->setParent(&dlg, Qt::Widget);

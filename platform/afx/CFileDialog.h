@@ -22,8 +22,11 @@
 
 #include "CDialog.h"
 
+struct ResDialog;
+
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
-                OFN_SHOWHELP = 0x10, OFN_ENABLEHOOK = 0x20, OFN_ENABLETEMPLATE = 0x40, OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
+                OFN_SHOWHELP = 0x10, OFN_ENABLEHOOK = 0x20, OFN_ENABLETEMPLATE = 0x40, OFN_ENABLETEMPLATEHANDLE = 0x80,
+                OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
                 OFN_EXPLORER = 0x80000;
 
 struct OPENFILENAME {
@@ -35,6 +38,9 @@ struct OPENFILENAME {
   // MAKEINTRESOURCE name (the id wins when both are given).
   UINT nTemplateId = 0;
   LPCSTR lpTemplateName = nullptr;
+  // With OFN_ENABLETEMPLATEHANDLE: a template in memory in its place (its
+  // owner keeps it alive while the box is open).
+  const ResDialog* pTemplate = nullptr;
 };
 
 class CFileDialog : public CDialog {
