@@ -20,7 +20,7 @@
 #include "CEvent.h"
 #include "CTrkEvtSelection.h"
 
-#include "../app/tests/SelectedNotesDoc.h"
+#include "CommandBench.h"
 
 namespace {
 
@@ -36,10 +36,6 @@ SelectedNotesLayout Layout(int nEvents) {
   l.wDuration = 5;
   l.nSelectThru = 0xFFFFFF;
   return l;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The records of every clip, with absolute times.
@@ -61,15 +57,6 @@ double PlainLoop(std::vector<CEvent> records, const std::function<void(CEvent&)>
   const double s = Seconds(t0);
   benchmark::DoNotOptimize(records.data());
   return s;
-}
-
-double RunCommand(CSelectedNotesDoc& doc, CCommand* cmd) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const BOOL ok = cmd->Do(doc.GetSelectionHolder().GetSelection());
-  const double s = Seconds(t0);
-  if (ok) doc.GetUndoHistory().Add(cmd);
-  else delete cmd;
-  return ok ? s : -1;
 }
 
 void Report(benchmark::State& state, double cmd, double loop) {

@@ -9,7 +9,7 @@
 #include "BeatwrightRes.h"
 #include "CThumpwell.h"
 #include "CThumpwellPropPage.h"
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 #include "win32/Guid.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"

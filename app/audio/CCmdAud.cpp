@@ -13,11 +13,11 @@
 
 CCmdAud::CCmdAud() : m_pScratch(nullptr), m_bCollectFailed(FALSE) {}
 
-int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
+BOOL CCmdAud::GiveClipPrivateWaves(CStream* pClip) {
   const int n = pClip->GetEventCount();
   if (n == 0) {
     pClip->SortEvents();
-    return FOREACH_NEXT;
+    return TRUE;
   }
   for (int i = 0; i < n; i++) {
     const CEvent* r = pClip->GetEventRef(i);
@@ -28,21 +28,36 @@ int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
     pClip->GetEvent(copy, i);
     if (!copy.GetAudEvent() || !pClip->SetEvent(i, copy)) {
       AudFail(E_OUTOFMEMORY);
-      m_bCollectFailed = TRUE;
-      return FOREACH_STOP;
+      return FALSE;
     }
   }
-  return FOREACH_NEXT;
+  return TRUE;
+}
+
+int CCmdAud::MakeClipPrivate(CTrkEvtSelection*, CStream* pClip) {
+  if (GiveClipPrivateWaves(pClip)) return FOREACH_NEXT;
+  m_bCollectFailed = TRUE;
+  return FOREACH_STOP;
+}
+
+CAudEvent* CCmdAud::WaveAt(CStream* pClip, int nIndex, LONG* plStart) {
+  LONG end = 0;
+  const CEvent* e = pClip->GetEventSpan(nIndex, plStart, &end);
+  return e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
+}
+
+BOOL CCmdAud::AddAtAnchor(CAudTrack* pTrack, LONG lStart, CAudEvent* pEvent) {
+  // A track places a clip by its anchor: the start sample plus anchor and hot spot.
+  if (pTrack->Add(lStart + pEvent->GetAnchorPoint() + pEvent->GetHotSpot(), pEvent)) return TRUE;
+  AudFail(E_OUTOFMEMORY);
+  return FALSE;
 }
 
 int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
-  LONG start = 0, end = 0;
-  const CEvent* e = pClip->GetEventSpan(nIndex, &start, &end);
-  CAudEvent* a = e && e->GetType() == CEvent::Audio ? e->GetAudEvent() : nullptr;
+  LONG start = 0;
+  CAudEvent* a = WaveAt(pClip, nIndex, &start);
   if (!a || !m_collected.insert(a).second) return FOREACH_NEXT;
-  // A track places a clip by its anchor: the start sample plus anchor and hot spot.
-  if (!m_pScratch->Add(start + a->GetAnchorPoint() + a->GetHotSpot(), a)) {
-    AudFail(E_OUTOFMEMORY);
+  if (!AddAtAnchor(m_pScratch, start, a)) {
     m_bCollectFailed = TRUE;
     return FOREACH_STOP;
   }

@@ -29,6 +29,14 @@ class CCmdAud : public CCmdAudBase, public IForEachEvent, public IForEachStream 
   // storage leaves the clips of other songs and each CAudEvent is the clip's
   // own. An empty clip is only re-sorted.
   int MakeClipPrivate(CTrkEvtSelection* pSel, CStream* pClip);
+  // The same for any clip: FALSE (E_OUTOFMEMORY set) when a copy failed.
+  static BOOL GiveClipPrivateWaves(CStream* pClip);
+  // The wave payload of a clip's event and the event's start sample; null
+  // for any other event.
+  static CAudEvent* WaveAt(CStream* pClip, int nIndex, LONG* plStart);
+  // Puts a wave event on a scratch track at its place (FALSE, E_OUTOFMEMORY
+  // set, when it cannot).
+  static BOOL AddAtAnchor(CAudTrack* pTrack, LONG lStart, CAudEvent* pEvent);
   // A selected wave event joins the scratch track at its sample position;
   // the track points at the event's CAudEvent and never owns it.
   int CollectEvent(CTrkEvtSelection* pSel, CStream* pClip, int nIndex);

@@ -6,7 +6,7 @@
 #include "CClipboardSeq.h"
 #include "CCommandFactory.h"
 #include "CDocCmdRules.h"
-#include "CPlugInManager.h"
+#include "IPlugInCommands.h"
 #include "CTarvelinDoc.h"
 #include "CTrkEvtSelection.h"
 #include "SongCmdRes.h"
@@ -81,19 +81,19 @@ void CDocEditCommands::Install(CTarvelinDoc* pDoc) {
 
   struct Range {
     UINT first, last;
-    CPlugInManager* (*manager)();
+    IPlugInCommands* (*manager)();
   };
   static const Range kRanges[] = {
-      {ID_AUDIO_PLUGIN_FIRST, ID_AUDIO_PLUGIN_LAST, CPlugInManager::GetAudioInstance},
-      {ID_MIDI_PLUGIN_FIRST, ID_MIDI_PLUGIN_LAST, CPlugInManager::GetMidiInstance},
+      {ID_AUDIO_PLUGIN_FIRST, ID_AUDIO_PLUGIN_LAST, IPlugInCommands::GetAudioInstance},
+      {ID_MIDI_PLUGIN_FIRST, ID_MIDI_PLUGIN_LAST, IPlugInCommands::GetMidiInstance},
   };
   for (const Range& r : kRanges) {
     auto manager = r.manager;
     pDoc->OnCommandRange(r.first, r.last, [pDoc, manager](UINT id) {
-      if (CPlugInManager* m = manager()) m->RunCommand(id, pDoc);
+      if (IPlugInCommands* m = manager()) m->RunCommand(id, pDoc);
     });
     pDoc->OnUpdateCommandUIRange(r.first, r.last, [pDoc, manager](CCmdUI* ui) {
-      CPlugInManager* m = manager();
+      IPlugInCommands* m = manager();
       ui->Enable(m && m->IsCommandEnabled(ui->m_nID, pDoc));
     });
   }

@@ -16,6 +16,7 @@
 #include "CAssignInstrumentsDlg.h"
 #include "CDockBar.h"
 #include "CKeyBindings.h"
+#include "IPlugInCommands.h"
 #include "CTarvelinDoc.h"
 #include "CWindowLayoutsDlg.h"
 #include "KeyBindingsRes.h"
@@ -319,8 +320,10 @@ void CMainFrame::OnEnterIdle(UINT reason, CWnd*) {
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-  // The plug-in managers fill the second menu's submenus and the external
-  // tools the Tools menu once they exist.
+  // The plug-in managers fill the Edit menu's anchors the first time it
+  // opens (a built menu is left as it is); the external tools the Tools
+  // menu once they exist.
+  if (!sysMenu) IPlugInCommands::BuildMenus(popup, FALSE);
 }
 
 void CMainFrame::OnContextMenu(CWnd* wnd, CPoint p) {

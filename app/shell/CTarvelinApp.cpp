@@ -5,10 +5,12 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
 #include "CPianoRollViewFactory.h"
+#include "PlugInHost.h"
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
@@ -124,6 +126,7 @@ CTarvelinApp::CTarvelinApp()
     : CAppShell(kTitle) {
   g_theApp = this;
   CShellHooks::Get().initViewFactories = InitAppViewFactories;
+  InstallPlugInHost();
   // The track view is the kind of the song template's own frame and view;
   // the event list is View > Event List's, the piano roll View > Piano Roll's.
   SetAppViewKinds([](CBaseAppViewFactory::Registry* r) {
@@ -135,6 +138,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
+    RegisterConsoleViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();

@@ -74,7 +74,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdCreateClips>(factory);
   Add<CCmdSlide>(factory);
   Add<CCmdQuantize>(factory);
-  AddUnbuilt<CCmdGrooveQuantize>(factory);
+  Add<CCmdGrooveQuantize>(factory);
   Add<CCmdInterpolate>(factory);
   Add<CCmdLength>(factory);
   Add<CCmdRetrograde>(factory);

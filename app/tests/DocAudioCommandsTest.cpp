@@ -34,6 +34,7 @@
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
 #include "SongCmdRes.h"
+#include "SoxStatsSupport.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
 
@@ -103,20 +104,7 @@ class DocAudioTest : public DocCommandTest {
     return std::vector<int>(s.begin(), s.end());
   }
   // sox's RMS level in dB of samples (written as a 16-bit mono wave file).
-  double SoxRmsDb(const std::vector<int>& v) {
-    const std::string path = m_dir + "/stats.raw";
-    std::string bytes;
-    for (int x : v) {
-      bytes.push_back((char)(x & 0xFF));
-      bytes.push_back((char)((x >> 8) & 0xFF));
-    }
-    EXPECT_TRUE(fmtest::WriteFile(path, bytes));
-    std::string out;
-    EXPECT_EQ(fmtest::RunCommand("sox -t raw -r 44100 -e signed -b 16 -c 1 " + path + " -n stats 2>&1", &out), 0);
-    const size_t at = out.find("RMS lev dB");
-    EXPECT_NE(at, std::string::npos) << out;
-    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 10);
-  }
+  double SoxRmsDb(const std::vector<int>& v) { return soxtest::Stat(v, m_dir, "RMS lev dB"); }
   void SelectTrack(int n) {
     CTrkEvtSelection* sel = m_doc->GetSelection();
     sel->SelectNone();

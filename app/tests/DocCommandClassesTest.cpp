@@ -29,7 +29,7 @@
 #include "CCmdVelocityScale.h"
 #include "CCommandFactory.h"
 #include "DocCommandClasses.h"
-#include "CPlugInManager.h"
+#include "IPlugInCommands.h"
 #include "CTarvelinDocTemplate.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
@@ -283,28 +283,29 @@ TEST_F(DocCommandTest, CombineVisitsTracksThenClipsAndCreateClipsKeepsItsSnapsho
 }
 
 namespace {
-class CFakeManager : public CPlugInManager {
+class CFakeManager : public IPlugInCommands {
  public:
   BOOL IsCommandEnabled(UINT nId, CTarvelinDoc* pDoc) override {
     asked.push_back(nId);
     return nId % 2 == 0;
   }
   void RunCommand(UINT nId, CTarvelinDoc* pDoc) override { ran.push_back(nId); }
+  void BuildMenu(CMenu*, BOOL) override {}
   std::vector<UINT> asked, ran;
 };
 }  // namespace
 
 TEST_F(DocCommandTest, PlugInRangesReachTheirManagerWithTheId) {
   CFakeManager audio, midi;
-  CPlugInManager::SetAudioInstance(&audio);
-  CPlugInManager::SetMidiInstance(&midi);
+  IPlugInCommands::SetAudioInstance(&audio);
+  IPlugInCommands::SetMidiInstance(&midi);
   EXPECT_TRUE(Enabled(0xDF04));
   EXPECT_FALSE(Enabled(0xDF05));
   EXPECT_TRUE(Enabled(0xDE10));
   EXPECT_TRUE(Exec(0xDF04));
   EXPECT_TRUE(Exec(0xDEFF));
-  CPlugInManager::SetAudioInstance(nullptr);
-  CPlugInManager::SetMidiInstance(nullptr);
+  IPlugInCommands::SetAudioInstance(nullptr);
+  IPlugInCommands::SetMidiInstance(nullptr);
   EXPECT_FALSE(Exec(0x7E00)) << "outside every range nobody answers";
   EXPECT_EQ((std::vector<UINT>{0xDF04, 0xDF05}), audio.asked);
   EXPECT_EQ((std::vector<UINT>{0xDF04}), audio.ran);

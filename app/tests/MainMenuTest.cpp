@@ -298,7 +298,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   // Not built yet: printing, the views, the dialogs of later parts and the
   // command classes that do no work.
   const UINT waiting[] = {57609, 57607, 57606, ID_FILE_INFO,
-                          ID_VIEW_LYRICS, ID_VIEW_VIDEO, ID_VIEW_CONSOLE, 32877,
+                          ID_VIEW_LYRICS, ID_VIEW_VIDEO, 32877,
                           ID_VIEW_SYSX,
                           ID_TRACK_UNSOLO,
                           ID_INSERT_MARKER, ID_INSERT_VIDEOFILE,
@@ -314,7 +314,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   const UINT ready[] = {57600, 57601, 57602, 57603, 57604, 57665, ID_SELECT_ALL, ID_TRANSPORT_PLAY, ID_GO_BEGINNING,
                         ID_GO_SEARCH, ID_TOOLS_RUNKSL, ID_HELP_TIPOFDAY, ID_HELP_QUICKSTART, 57664, 57650,
                         ID_TOOLS_PROJECTOPTIONS, ID_OPTIONS_MIDIDEVICES, ID_OPTIONS_INIFILE, ID_OPTIONS_GLOBAL,
-                        ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802,
+                        ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_VIEW_CONSOLE, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802,
                         ID_INSERT_METERKEY, ID_INSERT_TEMPO, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_VIEW_METERKEY, ID_VIEW_MARKERS, ID_VIEW_TEMPO,
                         ID_VIEW_BIGTIME,
                         ID_INSERT_BANKPATCH};

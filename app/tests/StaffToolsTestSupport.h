@@ -186,7 +186,12 @@ class StaffToolsTest : public StaffViewTest {
     }
     return -1;
   }
-  void Relaid() { AfxPumpMessages(); }
+  // The line laid out and painted again after the test changed the song.
+  void Relaid() {
+    m_view->Relayout();
+    m_view->Invalidate();
+    AfxPumpMessages();
+  }
 
   CStaffView* m_view = nullptr;
   int m_nSavedPoints = 0;

@@ -14,6 +14,7 @@
 #include "CCmdUnlinkClips.h"
 #include "CClipsView.h"
 #include "CCommand.h"
+#include "IPlugInCommands.h"
 #include "CMenu.h"
 #include "CRegKey.h"
 #include "CSelectionHolder.h"
@@ -518,9 +519,8 @@ void CClipsView::OnContextMenu(CWnd*, CPoint p) {
   CMenu menu;
   CMenu* popup = menu.LoadMenu(IDR_CLIPS_POPUP) ? menu.GetSubMenu(0) : nullptr;
   if (!popup) return;
-  // No plug-in manager is installed: their placeholders go.
-  popup->DeleteMenu(ID_CLIPS_AUDIO_PLUGINS, MF_BYCOMMAND);
-  popup->DeleteMenu(ID_CLIPS_MIDI_PLUGINS, MF_BYCOMMAND);
+  // The plug-in managers fill their placeholders (or take them out).
+  IPlugInCommands::BuildMenus(popup, FALSE);
   TrackPaneMenu(popup, p, this, doc);
 }
 

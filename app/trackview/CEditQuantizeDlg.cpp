@@ -11,6 +11,7 @@
 #include "CSeq.h"
 #include "EditCmdRes.h"
 #include "NoteValues.h"
+#include "ResolutionBox.h"
 
 CEditQuantizeDlg::CEditQuantizeDlg(CQuantizeProps* pProps) : CGenPropertyPage(IDD_EDIT_QUANTIZE), m_pProps(pProps) {
   // The resolution is persisted with the others but exchanged by the page.
@@ -39,49 +40,12 @@ void CEditQuantizeDlg::DoDataExchange(CDataExchange* dx) {
     FillResolution();
 }
 
-void CEditQuantizeDlg::FillResolution() {
-  const int tb = Timebase();
-  CPropInt& r = m_pProps->m_resolution;
-  if (r.m_nValue == 0) r.m_nValue = NoteValueTicks(tb, 16);
-  m_resolution.ResetContent();
-  int selected = -1;
-  for (int i = 0; i < GetNoteValueCount(); i++) {
-    char sz[80];
-    GetNoteValueName(i, sz, sizeof sz);
-    const int at = m_resolution.AddString(sz);
-    if (selected < 0 && NoteValueTicks(tb, GetNoteValueDivisor(i)) == r.m_nValue) selected = at;
-  }
-  if (selected >= 0) {
-    m_resolution.SetCurSel(selected);
-  } else {
-    m_resolution.SetCurSel(-1);
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "%d", r.m_nValue);
-    m_resolution.SetWindowText(sz);
-  }
-}
+void CEditQuantizeDlg::FillResolution() { FillResolutionBox(m_resolution, Timebase(), &m_pProps->m_resolution.m_nValue); }
 
 void CEditQuantizeDlg::ReadResolution() {
-  CString text;
-  m_resolution.GetWindowText(text);
-  char sz[65];
-  std::strncpy(sz, text.GetString(), sizeof sz - 1);
-  sz[sizeof sz - 1] = 0;
-  const int divisor = FindNoteValueByName(sz);
-  CPropInt& r = m_pProps->m_resolution;
-  if (divisor > 0) {
-    r.m_nValue = NoteValueTicks(Timebase(), divisor);
-    return;
-  }
-  const long n = std::strtol(sz, nullptr, 10);
-  if (n >= 1) {
-    r.m_nValue = n > INT_MAX ? INT_MAX : (int)n;
-    return;
-  }
-  // Not a note value and no positive number: 1, and the user is told.
-  r.m_nValue = 1;
-  m_resolution.SetWindowText("1");
-  AfxMessageBox(IDS_QUANT_ILLEGAL_VALUE, MB_OK | MB_ICONEXCLAMATION);
+  LONG r = 0;
+  ReadResolutionBox(m_resolution, Timebase(), &r, TRUE);
+  m_pProps->m_resolution.m_nValue = r;
 }
 
 BOOL CEditQuantizeDlg::OnInitDialog() {

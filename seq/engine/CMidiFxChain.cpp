@@ -5,7 +5,7 @@
 
 #include "CMidiFxContext.h"
 #include "CMidiFxPlaceholder.h"
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 #include "CSeq.h"
 #include "SeqEngineLocks.h"
 #include "com/ObjBase.h"
@@ -38,7 +38,7 @@ CMidiFxChain::~CMidiFxChain() {
 BOOL CMidiFxChain::Insert(int nIndex, REFCLSID clsid) {
   if (nIndex < 0 || nIndex > GetCount() || !m_pContext) return FALSE;
   // A song file names the class: only registered MIDI plug-ins are made.
-  if (!CMidiPlugInManager::IsListed(clsid)) return FALSE;
+  if (!seq::CMidiPlugInManager::IsListed(clsid)) return FALSE;
   IMfxEventFilter* f = nullptr;
   if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IMfxEventFilter, (void**)&f)) || !f)
     return FALSE;
@@ -109,7 +109,7 @@ BOOL CMidiFxChain::GetInfo(int nIndex, FxInfo* pInfo) {
   ps->Release();
   if (FAILED(hr)) return FALSE;
   pInfo->clsid = clsid;
-  CMidiPlugInManager::GetName(clsid, pInfo->szName, sizeof pInfo->szName);
+  seq::CMidiPlugInManager::GetName(clsid, pInfo->szName, sizeof pInfo->szName);
   pInfo->nFlags = 1;
   pInfo->nFlags2 = 1;
   return TRUE;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BeatwrightTestSupport.h"
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 #include "MidiPlugInTestSupport.h"
 #include "com/CClassFactory.h"
 #include "com/ObjBase.h"
@@ -62,9 +62,9 @@ TEST_F(BeatwrightLibrary, RegistersItsSixKeysAndRemovesThemAgain) {
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, ".bwx"), "Beatwright");
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, "Beatwright"), "Beatwright Song");
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, "Beatwright\\DefaultIcon"), module + ",-1");
-  EXPECT_TRUE(CMidiPlugInManager::IsListed(CLSID_Thumpwell)) << "the host lists it";
+  EXPECT_TRUE(seq::CMidiPlugInManager::IsListed(CLSID_Thumpwell)) << "the host lists it";
   char name[128] = {};
-  EXPECT_TRUE(CMidiPlugInManager::GetName(CLSID_Thumpwell, name, sizeof name));
+  EXPECT_TRUE(seq::CMidiPlugInManager::GetName(CLSID_Thumpwell, name, sizeof name));
   EXPECT_STREQ(name, "Tarvelin FX Beatwright");
 
   ASSERT_EQ(CoRegisterServerLibrary("Beatwright", TRUE), S_OK);

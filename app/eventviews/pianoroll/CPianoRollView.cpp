@@ -7,6 +7,7 @@
 #include "AfxGdi.h"
 #include "AfxMsgBox.h"
 #include "AppViews.h"
+#include "IPlugInCommands.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CCommand.h"
@@ -586,10 +587,8 @@ void CPianoRollView::OnInitialUpdate() {
     m_pRuler->m_snapGrid.m_bOn = TRUE;
   }
   if (!m_menu.m_hMenu) m_menu.LoadMenu(IDR_PROLL_POPUP);
-  // No MIDI plug-in manager fills the menu's plug-in entry: it goes.
-  if (CMenu* sub = m_menu.m_hMenu ? m_menu.GetSubMenu(0) : nullptr)
-    for (int i = sub->GetMenuItemCount() - 1; i >= 0; --i)
-      if (sub->GetMenuItemID(i) == ID_PROLL_PLUGIN_ROOT) sub->DeleteMenu(i, MF_BYPOSITION);
+  // The MIDI plug-in manager fills the menu's plug-in entry (or takes it out).
+  if (CMenu* sub = m_menu.m_hMenu ? m_menu.GetSubMenu(0) : nullptr) IPlugInCommands::BuildMenus(sub, FALSE);
   Invalidate(TRUE);
 }
 

@@ -144,6 +144,7 @@ class CStaffToolSelect : public CStaffToolChromatic {
   void OnButtonUp(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
   void OnCtrlKey(CStaffToolHost* pView, BOOL bDown) override;
   void OnTimer(CStaffToolHost* pView, UINT_PTR nId) override;
+  void PaintOver(CStaffToolHost* pView, CDC* pDC) override;
 
   enum State { Idle = 0, Pressed = 1, Dragging = 2, Band = 3 };
   int GetState() const { return m_nState; }
@@ -171,12 +172,14 @@ class CStaffToolSelect : public CStaffToolChromatic {
   Place m_pressAt, m_now;
   BOOL m_bDroppable = TRUE;
   BOOL m_bWasSelected = FALSE;
-  LONG m_nTimeCorrection = -1;
+  LONG m_nTimeCorrection = 0;
+  BOOL m_bCorrected = FALSE;  // the correction is worked out at the drag's first move
   // The selection's extent: earliest time, latest end, header range, note pitches.
   LONG m_lEarliest = 0, m_lLatest = 0;
   int m_nFirstHeader = 0, m_nLastHeader = 0;
   int m_nLowPitch = 0x7FFFFFFF, m_nHighPitch = 0x7FFFFFFF;
   BOOL m_bHasNotes = FALSE;
+  int m_nSelectedHeaders = 0;
   CRect m_outline;
   BOOL m_bOutlineDrawn = FALSE;
   // Tablature drags.

@@ -248,7 +248,7 @@ int SearchTabHeads(HitWalk& w, int nString, const NoteNode** ppPrev, const Rhyth
         if ((n->nFlags & NOTE_TIE_BACK) || IsRecordTake(v, n->pClip)) continue;
         const int str = TabWordString(n->wTab);
         if (!str) continue;
-        const int top = st.nTabY + (str - 1) * T;
+        const int top = st.nTabY + (str - 1) * T - T / 2;  // the number sits on its string's line
         CRect box(x - halfChar, top, x + v->NoteWidth() + halfChar, top + T);
         if (str == nString && box.right <= w.vx) {
           *ppPrev = n;

@@ -53,13 +53,9 @@ int PaletteKindOf(const CStaffToolHost* v) { return v->GetPalette() ? v->GetPale
 void CStaffView::InstallToolCommands() {
   for (int i = 0; i < 4; i++) {
     const int kind = kToolOfCommand[i];
-    // The Select tool's selecting and dragging come later: it waits.
-    const BOOL built = kind != STAFF_TOOL_SELECT;
-    OnCommandId(kToolCommands[i], [this, kind, built] {
-      if (built) ChooseTool(kind);
-    });
-    OnUpdateCommandUI(kToolCommands[i], [this, kind, built](CCmdUI* ui) {
-      ui->Enable(built);
+    OnCommandId(kToolCommands[i], [this, kind] { ChooseTool(kind); });
+    OnUpdateCommandUI(kToolCommands[i], [this, kind](CCmdUI* ui) {
+      ui->Enable(TRUE);
       ui->SetCheck(m_pTool && m_pTool->GetKind() == kind ? 1 : 0);
     });
   }

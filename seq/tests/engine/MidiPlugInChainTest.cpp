@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "CMidiFxPlaceholder.h"
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 #include "MidiPlugInTestSupport.h"
 #include "SongFile.h"
 #include "SongFileTestSupport.h"
@@ -24,19 +24,19 @@ std::vector<int> NoteOnKeys(const std::vector<playtest::Msg>& msgs) {
 }
 
 TEST_F(PlugInTest, TheRegistryListsTheInstalledPlugInsByClassId) {
-  EXPECT_EQ(CMidiPlugInManager::GetCount(), 2);
-  EXPECT_TRUE(CMidiPlugInManager::IsListed(kTranspose));
-  EXPECT_TRUE(CMidiPlugInManager::IsListed(kNoPersist));
-  EXPECT_FALSE(CMidiPlugInManager::IsListed(kUnlisted)) << "a class of its own is no MIDI plug-in";
+  EXPECT_EQ(seq::CMidiPlugInManager::GetCount(), 2);
+  EXPECT_TRUE(seq::CMidiPlugInManager::IsListed(kTranspose));
+  EXPECT_TRUE(seq::CMidiPlugInManager::IsListed(kNoPersist));
+  EXPECT_FALSE(seq::CMidiPlugInManager::IsListed(kUnlisted)) << "a class of its own is no MIDI plug-in";
   CLSID c{};
-  EXPECT_FALSE(CMidiPlugInManager::GetClsid(2, &c));
-  EXPECT_FALSE(CMidiPlugInManager::GetClsid(-1, &c));
+  EXPECT_FALSE(seq::CMidiPlugInManager::GetClsid(2, &c));
+  EXPECT_FALSE(seq::CMidiPlugInManager::GetClsid(-1, &c));
   char name[128];
-  ASSERT_TRUE(CMidiPlugInManager::GetName(kTranspose, name, sizeof name));
+  ASSERT_TRUE(seq::CMidiPlugInManager::GetName(kTranspose, name, sizeof name));
   EXPECT_STREQ(name, "Transpose Test");
-  ASSERT_TRUE(CMidiPlugInManager::GetName(kTranspose, name, 5));
+  ASSERT_TRUE(seq::CMidiPlugInManager::GetName(kTranspose, name, 5));
   EXPECT_STREQ(name, "Tran") << "cut to the buffer, NUL included";
-  EXPECT_FALSE(CMidiPlugInManager::GetName(kNotInstalled, name, sizeof name));
+  EXPECT_FALSE(seq::CMidiPlugInManager::GetName(kNotInstalled, name, sizeof name));
   EXPECT_STREQ(name, "");
 }
 

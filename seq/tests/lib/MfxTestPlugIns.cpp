@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 #include "MfxInterfaces.h"
 #include "com/CClassFactory.h"
 #include "win32/Win32Registry.h"

@@ -11,6 +11,10 @@
 // The key a plug-in's register entry creates its class-id subkey under.
 #define MIDI_FILTERS_KEY "Software\\Tarvelin Music Software\\MIDI Filters"
 
+// In the engine's namespace: the program's plug-in host has a manager of
+// the same name.
+namespace seq {
+
 class CMidiPlugInManager {
  public:
   // Subkeys of the key; 0 when it cannot be opened.
@@ -25,3 +29,5 @@ class CMidiPlugInManager {
   // a chain, whatever a song file names.
   static BOOL IsListed(REFCLSID clsid);
 };
+
+}  // namespace seq

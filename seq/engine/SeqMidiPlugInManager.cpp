@@ -1,4 +1,4 @@
-#include "CMidiPlugInManager.h"
+#include "SeqMidiPlugInManager.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ HKEY OpenList() {
 
 }  // namespace
 
-int CMidiPlugInManager::GetCount() {
+int seq::CMidiPlugInManager::GetCount() {
   HKEY h = OpenList();
   if (!h) return 0;
   int n = 0;
@@ -25,7 +25,7 @@ int CMidiPlugInManager::GetCount() {
   return n;
 }
 
-BOOL CMidiPlugInManager::GetClsid(int nIndex, CLSID* pClsid) {
+BOOL seq::CMidiPlugInManager::GetClsid(int nIndex, CLSID* pClsid) {
   if (!pClsid || nIndex < 0) return FALSE;
   HKEY h = OpenList();
   if (!h) return FALSE;
@@ -35,7 +35,7 @@ BOOL CMidiPlugInManager::GetClsid(int nIndex, CLSID* pClsid) {
   return rc == ERROR_SUCCESS && CLSIDFromString(name, pClsid) == S_OK;
 }
 
-BOOL CMidiPlugInManager::GetName(REFCLSID clsid, char* pszName, int nSize) {
+BOOL seq::CMidiPlugInManager::GetName(REFCLSID clsid, char* pszName, int nSize) {
   if (!pszName || nSize <= 0) return FALSE;
   pszName[0] = 0;
   LPOLESTR name = nullptr;
@@ -51,7 +51,7 @@ BOOL CMidiPlugInManager::GetName(REFCLSID clsid, char* pszName, int nSize) {
   return TRUE;
 }
 
-BOOL CMidiPlugInManager::IsListed(REFCLSID clsid) {
+BOOL seq::CMidiPlugInManager::IsListed(REFCLSID clsid) {
   int n = GetCount();
   for (int i = 0; i < n; i++) {
     CLSID c{};

@@ -1,0 +1,94 @@
+// The strip base of the track console: a strip bound to a track number of
+// the song, with a time-ordered cursor over that track's events for the
+// controller chase, the in-place edit of its name, and the operations through
+// which the console, fader recording, snapshots and remote control reach any
+// of its strips.
+//
+// The chase: m_timeChase is the time (ticks) of the last chase and
+// m_nChaseAnchor the cursor position it reached, so that a song playing
+// forward scans only the events passed since the previous chase.
+#pragma once
+
+#include "CBaseConsoleStrip.h"
+#include "CDict.h"
+#include "CSet.h"
+#include "ITarvConsoleRecorder.h"
+
+class CBaseSection;
+class CDuperSwapper;
+class CSeq;
+class CStream;
+class CTarvConsoleView;
+class CTarvelinDoc;
+class CTrack;
+class CTrackEventIter;
+
+class CTarvConsoleStrip : public CBaseConsoleStrip, public ITarvControlStrip {
+public:
+  CTarvConsoleStrip(CTarvConsoleView* pView, int nKind);
+  ~CTarvConsoleStrip() override;
+
+  // ---- operations added to the strip base, in slot order
+  virtual void SetChaseEnabled(BOOL b) { m_bChaseEnabled = b; }
+  virtual void Snapshot(CDuperSwapper* pSwapper, int nReserved, LONG time, CSet<CStream*>* pClips) = 0;
+  // Adds the clips of the bound track that start at or before the time and
+  // are not in the set yet; TRUE when it added any.
+  virtual BOOL CollectClips(LONG time, CSet<CStream*>* pClips);
+  virtual void Chase(LONG time, BOOL bForce, int nReserved) = 0;
+  void ApplyControlValue(CTarvConsoleControl* pControl, float value, int changed) override = 0;
+  virtual CTarvConsoleControl* GetControl(int nId) = 0;
+
+  ITarvConsoleRecorder* GetRecorder() override;
+  int GetTrackNumber() override { return m_nTrack; }
+
+  // Binds the number; the track pointer changes only when the song has it.
+  void FindTrack(int nTrack);
+  // A fresh cursor over the bound track, at time 0.
+  void ResetEventCursor();
+  // The in-place name edit: key -1 (a command), Return, F2, or the virtual
+  // key of a letter or digit, whose character becomes the edit's first.
+  void EditName(int nKey, CTrack* pTrack);
+  // The copy of a clip in the swapper (made with its links when unknown).
+  BOOL DupeClip(CDuperSwapper* pSwapper, CStream** ppCopy, CStream* pClip);
+  // Removes the clip's controller events of the channel at exactly the time.
+  static BOOL RemoveControllerAt(CStream* pClip, LONG time, int nController, int nChannel);
+  // A controller event of the track's channel at a cursor position from the
+  // chase anchor up to the time.
+  BOOL HasControllerBefore(LONG time, int nController);
+
+  // ChangeLayout's switch of the section that holds the effects bin: how 0
+  // hides it, how 2 shows it; what 1 is accepted and does nothing.
+  BOOL ChangeBinSection(CBaseSection* pSection, int nWhat, int nHow);
+
+  // The hints every strip of the track console follows the same way: Now
+  // moved (the chase), the track's events changed (a new cursor), the
+  // screen colours. FALSE for other codes.
+  BOOL OnStripUpdate(int nHint, LPARAM lParam);
+
+  CTarvConsoleView* GetConsole() const { return m_pConsole; }
+  CTarvelinDoc* GetDoc() const;
+  CSeq* GetSeq() const;
+  CTrack* GetTrack() const { return m_pTrack; }
+  BOOL IsChaseEnabled() const { return m_bChaseEnabled; }
+  // The channel controls are bound to: the track's, 0 when it has none.
+  int BindingChannel() const;
+
+  // The transport as the strips see it.
+  static BOOL IsTransportPlaying();
+  static BOOL IsTransportRecording();
+  // A string of the console's table.
+  static CString Str(UINT nId);
+  // The string with the track number (from 0) shown from 1.
+  static CString TrackText(UINT nId, int nTrack);
+
+protected:
+  // A controller event of that number on the channel.
+  static BOOL IsControllerOf(const class CEvent* pEvent, int nController, int nChannel);
+
+  int m_nTrack = -1;
+  CTrack* m_pTrack = nullptr;
+  CDict<int, CTrack*> m_oneTrack;
+  CTarvConsoleView* m_pConsole;
+  BOOL m_bChaseEnabled = TRUE;
+  CTrackEventIter* m_pCursor = nullptr;
+};

@@ -1,0 +1,681 @@
+#include "CTarvConsoleView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "AfxCursor.h"
+#include "AppViews.h"
+#include "AudGainLaws.h"
+#include "AudLibrary.h"
+#include "CAppShell.h"
+#include "CAudChannels.h"
+#include "CAudioTrackStrip.h"
+#include "CAuxStrip.h"
+#include "CBaseDocument.h"
+#include "CMainStrip.h"
+#include "CMidiTrackStrip.h"
+#include "CSeq.h"
+#include "CSeqBag.h"
+#include "CStream.h"
+#include "CTarvConsoleViewFactory.h"
+#include "CTarvelinDoc.h"
+#include "CTrack.h"
+#include "ConsoleRes.h"
+#include "DocHints.h"
+#include "IFxFactory.h"
+#include "TarvelinRes.h"
+
+IMPLEMENT_DYNCREATE(CTarvConsoleView, CBaseConsoleView)
+
+const GUID CTarvConsoleView::kGuid = {0xB9B97F00, 0x20A5, 0x11D2, {0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D}};
+const GUID CTarvConsoleView::kOldGuid = {0x332DC840, 0xD840, 0x11D1, {0x91, 0x34, 0x00, 0x60, 0x08, 0x17, 0xCD, 0xCA}};
+
+namespace {
+constexpr char kClassName[] = "CTarvConsoleView";
+constexpr char kAuxNamesBag[] = "Aux Bus Custom Names";
+BOOL IsTrackStrip(CBaseConsoleStrip* s) { return s && (s->GetKind() == 0 || s->GetKind() == 1); }
+}  // namespace
+
+CTarvConsoleView::CTarvConsoleView() = default;
+
+CTarvConsoleView::~CTarvConsoleView() {
+  if (m_bMonitorOption) CAudChannels::EnableInputMonitor(FALSE);
+  // The records go with the base; the strips are the concrete view's.
+  EnterCriticalSection(&m_csStrips);
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* info = m_allStrips.GetNext(pos);
+    delete info->strip;
+    info->strip = nullptr;
+  }
+  LeaveCriticalSection(&m_csStrips);
+  m_pCurrentStrip = nullptr;
+  m_pAuxContainer = nullptr;
+}
+
+CTarvelinDoc* CTarvConsoleView::GetDoc() const { return dynamic_cast<CTarvelinDoc*>(m_pDocument); }
+
+CSeq* CTarvConsoleView::GetSeq() const {
+  CTarvelinDoc* doc = GetDoc();
+  return doc ? doc->GetSeq() : nullptr;
+}
+
+UINT CTarvConsoleView::GetViewCommandId() { return ID_VIEW_CONSOLE; }
+UINT CTarvConsoleView::GetAcceleratorId() { return IDR_TARV_CONSOLE_ACCEL; }
+CBaseAppViewFactory* CTarvConsoleView::GetViewFactory() { return &GetTarvConsoleViewFactory(); }
+CBaseAppViewFactory* CTarvConsoleView::GetFactory() { return &GetTarvConsoleViewFactory(); }
+UINT CTarvConsoleView::GetViewId() { return ID_VIEW_CONSOLE; }
+
+void CTarvConsoleView::GetTitle(CString& title) {
+  CTarvelinDoc* doc = GetDoc();
+  title = doc ? doc->GetTitleString() : CString();
+  CString suffix;
+  suffix.LoadString(IDS_CONSOLE_VIEW_TITLE);
+  title += suffix;
+}
+
+void CTarvConsoleView::GetMinimumContentSize(CSize* pSize) {
+  int cx = 0;
+  for (int i = 0; i < m_toolBar.GetCount(); ++i) {
+    CRect r;
+    m_toolBar.GetItemRect(i, &r);
+    cx += r.Width();
+  }
+  *pSize = CSize(cx, 0);
+}
+
+CBaseConsoleStrip* CTarvConsoleView::GetStripAt(int i) {
+  POSITION pos = m_allStrips.FindIndex(i);
+  return pos ? m_allStrips.GetAt(pos)->strip : nullptr;
+}
+
+BOOL CTarvConsoleView::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CBaseConsoleView::PreCreateWindow(cs)) return FALSE;
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = AfxWndProc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_WINDOW + 1);
+  wc.lpszClassName = kClassName;
+  AfxRegisterClass(&wc);
+  cs.lpszClass = kClassName;
+  return TRUE;
+}
+
+BOOL CTarvConsoleView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                              void* context) {
+  if (!CBaseConsoleView::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+  CWnd* frame = GetParentFrame();
+  if (!frame) frame = parent;
+  if (!m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, IDW_TARV_CONSOLE_TOOLBAR)) return FALSE;
+  CString caption;
+  caption.LoadString(IDS_CONSOLE_TOOLBAR);
+  m_toolBar.SetWindowText(caption);
+  CRect bar;
+  m_toolBar.GetWindowRect(&bar);
+  m_nToolBarCx = bar.Width();
+  m_nToolBarCy = bar.Height();
+  // The console font: 8 points (7 for a Japanese program) of a sans face.
+  CClientDC dc(this);
+  CAppShell* app = CAppShell::Get();
+  const int points = app && app->m_bJapanese ? 7 : 8;
+  const int height = -(points * dc.GetDeviceCaps(LOGPIXELSY) / 72);
+  if (m_font.CreateFont(height, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
+                        "MS Sans Serif")) {
+    CFont* old = dc.SelectObject(&m_font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(old);
+    m_nCharWidth = tm.tmAveCharWidth;
+    m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading));
+  }
+  CChildFrame::AddAdviseSink(this);
+  if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) RegisterWithDocument(base);
+  return TRUE;
+}
+
+void CTarvConsoleView::OnInitialUpdate() {
+  // The frame joins the document's frames with its first view.
+  if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument); base && m_pFrame) {
+    if (std::find(base->m_frames.begin(), base->m_frames.end(), m_pFrame) == base->m_frames.end())
+      base->m_frames.push_back(m_pFrame);
+    RegisterWithDocument(base);
+  }
+  CBaseConsoleView::OnInitialUpdate();
+  if (BuildAllStrips()) {
+    ApplyStripOptions();
+    RebuildLayoutList();
+  }
+  m_bStripsCreated = TRUE;
+  LayoutStrips();
+  SizeFrameToStrips();
+  RecalcScrollBars(FALSE, FALSE, FALSE);
+}
+
+void CTarvConsoleView::OnDestroy() {
+  if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
+  StopMeterTimer();
+  CChildFrame::RemoveAdviseSink(this);
+  if (m_toolBar.m_hWnd) m_toolBar.DestroyWindow();
+  Default();
+}
+
+void CTarvConsoleView::OnTimer(UINT_PTR) { Default(); }
+
+// ---- building
+
+CTarvConsoleStrip* CTarvConsoleView::MakeTrackStrip(CTrack* t) {
+  if (t->IsAudioTrack()) {
+    auto* s = new (std::nothrow) CAudioTrackStrip(this, t->m_nNumber);
+    if (s) s->SetBackColor(m_crStripBack[1]);
+    return s;
+  }
+  auto* s = new (std::nothrow) CMidiTrackStrip(this, t->m_nNumber);
+  if (s) s->SetBackColor(m_crStripBack[0]);
+  return s;
+}
+
+void CTarvConsoleView::BuildStrips() { BuildAllStrips(); }
+
+BOOL CTarvConsoleView::BuildAllStrips() {
+  CSeq* seq = GetSeq();
+  CTarvelinDoc* doc = GetDoc();
+  if (!seq || !doc) return FALSE;
+  EnterCriticalSection(&m_csStrips);
+  struct Unlock {
+    CRITICAL_SECTION* cs;
+    ~Unlock() { LeaveCriticalSection(cs); }
+  } unlock{&m_csStrips};
+  const int current = doc->GetCurrentTrack();
+  for (int i = 0; i < seq->m_Tracks.GetCount(); ++i) {
+    CTrack* t = seq->m_Tracks.GetValueAt(i);
+    // The last flagged track in number order is the automation track.
+    if (t->m_bConsoleAutomation) m_nAutomationTrack = t->m_nNumber;
+    if (t->IsAudioTrack() && t->m_nNumber == m_nAutomationTrack) continue;
+    CTarvConsoleStrip* s = MakeTrackStrip(t);
+    if (!s) return FALSE;
+    s->SetName(t->m_strName.c_str());
+    if (t->m_nNumber == current) m_pCurrentStrip = s;
+    AddStrip(s);
+  }
+  IFxFactory* fx = nullptr;
+  if (AudGetFxFactory(&fx) && fx) {
+    auto* box = new (std::nothrow) CAuxStripContainer(this);
+    if (!box) return FALSE;
+    box->SetName(CTarvConsoleStrip::Str(IDS_CONSOLE_AUX_BUSES));
+    CSeqBag* bag = nullptr;
+    seq->m_Bags.Find(kAuxNamesBag, &bag);
+    DWORD used = 0;
+    const int count = fx->GetFxLoopCount();
+    for (int i = 0; i < count; ++i) {
+      auto* aux = new (std::nothrow) CAuxStrip(this, i);
+      if (!aux) {
+        delete box;
+        return FALSE;
+      }
+      CString name;
+      if (bag && bag->pData && used + 4 <= bag->nSize) {
+        const BYTE* p = bag->pData + used;
+        DWORD n = (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+        n = std::min<DWORD>(n, bag->nSize - used - 4);
+        name = CString((LPCSTR)p + 4, (int)n);
+        used += 4 + n;
+      } else {
+        name.Format(CTarvConsoleStrip::Str(IDS_CONSOLE_AUX_NAME), i + 1);
+      }
+      aux->SetName(name);
+      aux->SetBackColor(m_crStripBack[2]);
+      box->AddStrip(aux);
+    }
+    AddStrip(box);
+    m_pAuxContainer = box;
+    if (m_nAutomationTrack != -1) box->SetStripNumber(m_nAutomationTrack);
+  }
+  const BOOL mono = CAudChannels::GetMainBusCount() == CAudChannels::GetOutputMeterCount();
+  for (int b = 0; b < CAudChannels::GetMainBusCount(); ++b) {
+    auto* main = new (std::nothrow) CMainStrip(this, b, mono);
+    if (!main) return FALSE;
+    main->SetName(CAudChannels::GetMainBusDescription(b));
+    main->SetBackColor(m_crStripBack[4]);
+    AddStrip(main);
+    if (m_nAutomationTrack != -1) main->SetStripNumber(m_nAutomationTrack);
+  }
+  m_sizeStrips = CSize(0, 0);
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (!s->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0)) continue;
+    s->CreateControls(TRUE);
+    if (s->GetKind() != 3) m_sizeStrips.cy = std::max<LONG>(m_sizeStrips.cy, s->GetStripRect()->Height());
+    m_sizeStrips.cx += s->GetStripRect()->Width();
+  }
+  int x = 0;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (!s->m_hWnd) continue;
+    const int w = s->GetStripRect()->Width();
+    s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    s->SetOrigin(x, 0, TRUE);
+    x += w;
+  }
+  return TRUE;
+}
+
+// ---- finding
+
+CTarvConsoleView::SStripInfo* CTarvConsoleView::FindTrackStrip(int nTrack, int* pIndex) {
+  int i = 0;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos; ++i) {
+    SStripInfo* info = m_allStrips.GetNext(pos);
+    if (IsTrackStrip(info->strip) && info->strip->GetTrackNumber() == nTrack) {
+      if (pIndex) *pIndex = i;
+      return info;
+    }
+  }
+  return nullptr;
+}
+
+int CTarvConsoleView::GetStripNumber(CBaseConsoleStrip* s) {
+  if (!s) return -1;
+  switch (s->GetKind()) {
+    case 0:
+    case 1: return s->GetTrackNumber();
+    case 2:
+    case 4: return s->GetStripNumber();
+    default: return -1;
+  }
+}
+
+CBaseConsoleControl* CTarvConsoleView::FindStripControl(int nKind, int nControlId, int nNumber) {
+  if (nKind == 2) nKind = 3;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    auto* s = dynamic_cast<CTarvConsoleStrip*>(m_allStrips.GetNext(pos)->strip);
+    if (!s || s->GetKind() != nKind) continue;
+    switch (nKind) {
+      case 0:
+      case 1:
+        if (s->GetTrackNumber() == nNumber) return s->GetControl(nControlId);
+        break;
+      case 3: return static_cast<CAuxStripContainer*>(s)->FindAuxControl(nControlId, nNumber);
+      case 4:
+        if (s->GetStripNumber() == nNumber) return s->GetControl(nControlId);
+        break;
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+CTarvConsoleView* CTarvConsoleView::FindForSeq(CDocument* pDoc) {
+  // The framework's lookup finds the first console of any kind; walk the
+  // views of the document for the first track console instead.
+  if (!pDoc) return nullptr;
+  for (CView* v : pDoc->GetViews())
+    if (auto* c = dynamic_cast<CTarvConsoleView*>(v)) return c;
+  return nullptr;
+}
+
+// ---- the current strip and the keyboard
+
+void CTarvConsoleView::InvalidateFrame(CBaseConsoleStrip* s) {
+  if (!s || !s->m_hWnd) return;
+  CRect rc;
+  s->GetClientRect(&rc);
+  const CRect bands[] = {CRect(rc.left, rc.top, rc.left + 2, rc.bottom), CRect(rc.left, rc.bottom - 2, rc.right, rc.bottom),
+                         CRect(rc.right - 2, rc.top, rc.right, rc.bottom), CRect(rc.left, rc.top, rc.right, rc.top + 2)};
+  for (const CRect& b : bands) s->InvalidateRect(&b, TRUE);
+}
+
+void CTarvConsoleView::SetCurrentStrip(CTarvConsoleStrip* pStrip) {
+  if (pStrip == m_pCurrentStrip) return;
+  CTarvelinDoc* doc = GetDoc();
+  const int old = doc ? doc->GetCurrentTrack() : -1;
+  CTarvConsoleStrip* previous = m_pCurrentStrip;
+  m_pCurrentStrip = pStrip;
+  if (previous && previous->m_hWnd) previous->Invalidate(TRUE);
+  if (pStrip && pStrip->m_hWnd) pStrip->Invalidate(TRUE);
+  if (!doc || !pStrip) return;
+  const int now = pStrip->GetTrackNumber();
+  doc->SetCurrentTrack(now);
+  doc->NotifyViews(this, 21, (LPARAM)(((DWORD)now << 16) | ((DWORD)old & 0xFFFF)));
+}
+
+void CTarvConsoleView::FocusStripBeside(CBaseConsoleStrip* pStrip, BOOL bInsideAux, BOOL bNext) {
+  std::vector<CBaseConsoleStrip*> order;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) order.push_back(m_layoutStrips.GetNext(pos)->strip);
+  if (order.empty()) return;
+  CBaseConsoleStrip* from = pStrip;
+  if (bInsideAux && m_pAuxContainer) {
+    auto* aux = static_cast<CAuxStrip*>(pStrip);
+    if (CAuxStrip* to = bNext ? m_pAuxContainer->GetNextAux(aux) : m_pAuxContainer->GetPrevAux(aux)) {
+      to->FocusStrip(bNext);
+      return;
+    }
+    from = m_pAuxContainer;
+  }
+  // Wrapping from the last strip to the first and back.
+  const size_t n = order.size();
+  auto it = std::find(order.begin(), order.end(), from);
+  size_t i = bNext ? 0 : n - 1;
+  if (it != order.end()) i = ((size_t)(it - order.begin()) + (bNext ? 1 : n - 1)) % n;
+  order[i]->FocusStrip(bNext);
+}
+
+void CTarvConsoleView::FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) { FocusStripBeside(pStrip, bInsideAux, TRUE); }
+
+void CTarvConsoleView::FocusPrevStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux) { FocusStripBeside(pStrip, bInsideAux, FALSE); }
+
+// ---- the automation track
+
+void CTarvConsoleView::TellAutomationTrack() {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (s->GetKind() == 3 || s->GetKind() == 4) s->SetStripNumber(m_nAutomationTrack);
+  }
+}
+
+void CTarvConsoleView::EnsureAutomationTrack() {
+  CSeq* seq = GetSeq();
+  if (!seq) return;
+  if (m_nAutomationTrack == -1 || !seq->GetTrack(m_nAutomationTrack)) {
+    m_nAutomationTrack = -1;
+    for (int i = 0; i < seq->m_Tracks.GetCount() && m_nAutomationTrack == -1; ++i) {
+      CTrack* t = seq->m_Tracks.GetValueAt(i);
+      if (!t->IsAudioTrack() || HasTrackStrip(t->m_nNumber)) continue;
+      BOOL empty = TRUE;
+      for (int c = 0; c < t->GetClipCount() && empty; ++c) empty = t->GetClip(c)->GetEventCount() == 0;
+      if (empty) m_nAutomationTrack = t->m_nNumber;
+    }
+    if (m_nAutomationTrack == -1) {
+      const int n = seq->m_Tracks.GetCount();
+      const int number = n ? seq->m_Tracks.GetKeyAt(n - 1) + 1 : 1;
+      if (!CTrack::Create(seq, number)) return;
+      m_nAutomationTrack = number;
+    }
+  }
+  CTrack* t = seq->GetTrack(m_nAutomationTrack);
+  if (!t) return;
+  t->SetPort(-1);
+  t->SetName(CTarvConsoleStrip::Str(IDS_CONSOLE_AUTOMATION));
+  t->m_bConsoleAutomation = TRUE;
+  TellAutomationTrack();
+}
+
+// ---- following the song
+
+void CTarvConsoleView::Deliver(CBaseConsoleStrip* s, CView* pSender, int nHint, LPARAM lParam) {
+  if (s) s->OnUpdate(pSender, nHint, reinterpret_cast<CObject*>(lParam));
+}
+
+void CTarvConsoleView::DeliverByTrack(CView* pSender, int nHint, LPARAM lParam) {
+  std::vector<CBaseConsoleStrip*> strips;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) strips.push_back(m_allStrips.GetNext(pos)->strip);
+  if (lParam == -1 || nHint == 16 || nHint == 23) {
+    for (CBaseConsoleStrip* s : strips) Deliver(s, pSender, nHint, lParam);
+    return;
+  }
+  if (m_nAutomationTrack != -1 && lParam == m_nAutomationTrack) {
+    for (CBaseConsoleStrip* s : strips)
+      if (s->GetTrackNumber() == m_nAutomationTrack) Deliver(s, pSender, nHint, lParam);
+    return;
+  }
+  if (SStripInfo* info = FindTrackStrip((int)lParam)) Deliver(info->strip, pSender, nHint, lParam);
+}
+
+void CTarvConsoleView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+  const int hint = (int)lHint;
+  const LPARAM param = (LPARAM)pHint;
+  if (hint < 5 || hint > 26 || hint == 11 || hint == 12 || hint == 15 || hint == 25) return;
+  if (!m_bStripsCreated) return;
+  auto everyStrip = [&] {
+    std::vector<CBaseConsoleStrip*> strips;
+    for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) strips.push_back(m_allStrips.GetNext(pos)->strip);
+    for (CBaseConsoleStrip* s : strips) Deliver(s, pSender, hint, param);
+  };
+  switch (hint) {
+    case 7: {
+      const BOOL paused = m_bMonitoring;
+      if (paused) {
+        InterlockedIncrement((LONG*)&m_nMonitorBlock);
+        StopInputMonitoring();
+      }
+      if (SyncTrackStrips((int)param)) RecalcScrollBars(TRUE, FALSE, FALSE);
+      DeliverByTrack(pSender, hint, param);
+      if (paused) {
+        InterlockedDecrement((LONG*)&m_nMonitorBlock);
+        StartInputMonitoring(TRUE);
+      }
+      break;
+    }
+    case HINT_TRACK_CONTENTS:
+      if (SyncTrackStrips((int)param)) RecalcScrollBars(TRUE, FALSE, FALSE);
+      DeliverByTrack(pSender, hint, param);
+      break;
+    case HINT_NOW_TIME:
+    case 22:
+    case HINT_APPEARANCE: everyStrip(); break;
+    case HINT_TRACK_REMOVED: RemoveTrackStrip((int)param); break;
+    case HINT_TRACKS_SHIFTED:
+      ShiftTrackStrips((int)(WORD)(param & 0xFFFF), (int)(SHORT)((param >> 16) & 0xFFFF));
+      break;
+    case HINT_TRACKS_RENUMBERED:
+      RenumberTrackStrips(reinterpret_cast<const int*>(param));
+      SortStrips();
+      break;
+    case 21: {
+      const int newTrack = (int)((param >> 16) & 0xFFFF), oldTrack = (int)(param & 0xFFFF);
+      for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+        CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+        if (IsTrackStrip(s) && (s->GetTrackNumber() == newTrack || s->GetTrackNumber() == oldTrack)) InvalidateFrame(s);
+      }
+      if (SStripInfo* info = FindTrackStrip(newTrack)) m_pCurrentStrip = static_cast<CTarvConsoleStrip*>(info->strip);
+      break;
+    }
+    case 26: {
+      // The record-source menus follow whatever the engine's track limit.
+      std::vector<CBaseConsoleStrip*> strips;
+      for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) strips.push_back(m_allStrips.GetNext(pos)->strip);
+      for (CBaseConsoleStrip* s : strips) {
+        if (s->GetKind() == 4) static_cast<CMainStrip*>(s)->SetBus(s->GetStripNumber());
+        else Deliver(s, pSender, hint, param);
+      }
+      break;
+    }
+    default: DeliverByTrack(pSender, hint, param); break;
+  }
+}
+
+void CTarvConsoleView::PlaceAll() {
+  int x = 0;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (!s->m_hWnd) continue;
+    const int w = s->GetStripRect()->Width();
+    s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    s->SetOrigin(x, 0, TRUE);
+    s->Invalidate();
+    x += w;
+  }
+  m_sizeStrips.cx = x;
+}
+
+BOOL CTarvConsoleView::SyncTrackStrips(int nTrack) {
+  CSeq* seq = GetSeq();
+  if (!seq) return FALSE;
+  if (nTrack != -1) return SyncTrackStrip(nTrack);
+  std::vector<int> numbers;
+  for (int i = 0; i < seq->m_Tracks.GetCount(); ++i) numbers.push_back(seq->m_Tracks.GetKeyAt(i));
+  BOOL any = FALSE;
+  for (int n : numbers) any |= SyncTrackStrip(n);
+  return any;
+}
+
+BOOL CTarvConsoleView::SyncTrackStrip(int nTrack) {
+  CSeq* seq = GetSeq();
+  CTrack* t = seq ? seq->GetTrack(nTrack) : nullptr;
+  if (!t) return FALSE;
+  CMeterScheduleSuspend pause(this);
+  SStripInfo* info = FindTrackStrip(nTrack);
+  if (!info) {
+    if (t->IsAudioTrack() && nTrack == m_nAutomationTrack) return FALSE;
+    CTarvConsoleStrip* s = MakeTrackStrip(t);
+    if (!s) return FALSE;
+    EnterCriticalSection(&m_csStrips);
+    SStripInfo* rec = new (std::nothrow) SStripInfo{s, FALSE, TRUE};
+    if (!rec) {
+      LeaveCriticalSection(&m_csStrips);
+      delete s;
+      return FALSE;
+    }
+    m_allStrips.AddHead(rec);
+    RebuildLayoutList();
+    LeaveCriticalSection(&m_csStrips);
+    if (!s->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 30, m_sizeStrips.cy), this, 0)) return TRUE;
+    s->CreateControls(TRUE);
+    s->SetName(t->m_strName.c_str());
+    SetCurrentStrip(s);
+    if (s->GetStripRect()->Height() > m_sizeStrips.cy) m_sizeStrips.cy = s->GetStripRect()->Height();
+    SortStrips();
+    return TRUE;
+  }
+  const BOOL wantAudio = t->IsAudioTrack();
+  if ((info->strip->GetKind() == 1) == wantAudio) return FALSE;
+  // The track changed kind: a strip of the other class takes its place.
+  CBaseConsoleStrip* old = info->strip;
+  CTarvConsoleStrip* s = MakeTrackStrip(t);
+  if (!s) return FALSE;
+  CRect place;
+  if (old->m_hWnd) {
+    old->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  EnterCriticalSection(&m_csStrips);
+  info->strip = s;
+  LeaveCriticalSection(&m_csStrips);
+  if (m_pCurrentStrip == old) m_pCurrentStrip = s;
+  InterlockedIncrement((LONG*)&m_nMonitorBlock);
+  DeleteStrip(old);
+  InterlockedDecrement((LONG*)&m_nMonitorBlock);
+  s->SetName(t->m_strName.c_str());
+  if (!s->Create(nullptr, "", WS_CHILD | (info->bInLayout ? WS_VISIBLE : 0) | WS_TABSTOP, place, this, 0)) return TRUE;
+  s->CreateControls(TRUE);
+  if (s->GetStripRect()->Height() > m_sizeStrips.cy || s->GetStripRect()->Width() != place.Width()) {
+    m_sizeStrips.cy = std::max<LONG>(m_sizeStrips.cy, s->GetStripRect()->Height());
+    PlaceAll();
+  } else {
+    s->SetWindowPos(nullptr, place.left, place.top, s->GetStripRect()->Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    s->SetOrigin(place.left, place.top, TRUE);
+  }
+  return TRUE;
+}
+
+void CTarvConsoleView::DeleteStrip(CBaseConsoleStrip* pStrip) {
+  if (!pStrip) return;
+  if (pStrip->m_hWnd) pStrip->DestroyWindow();
+  delete pStrip;
+}
+
+void CTarvConsoleView::RemoveTrackStrip(int nTrack) {
+  CBaseConsoleStrip* gone = nullptr;
+  SStripInfo* rec = nullptr;
+  EnterCriticalSection(&m_csStrips);
+  if (SStripInfo* info = FindTrackStrip(nTrack)) {
+    rec = info;
+    gone = info->strip;
+    if (POSITION p = m_allStrips.Find(info)) m_allStrips.RemoveAt(p);
+    if (POSITION p = m_layoutStrips.Find(info)) m_layoutStrips.RemoveAt(p);
+  }
+  LeaveCriticalSection(&m_csStrips);
+  if (gone) {
+    if (m_pCurrentStrip == gone) m_pCurrentStrip = nullptr;
+    DeleteStrip(gone);
+    delete rec;
+    LayoutStrips();
+  }
+  if (nTrack == m_nAutomationTrack) {
+    m_nAutomationTrack = -1;
+    TellAutomationTrack();
+  }
+}
+
+void CTarvConsoleView::ShiftTrackStrips(int nFirst, int nShift) {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    const int n = s->GetTrackNumber();
+    if (n != -1 && n >= nFirst) s->SetStripNumber(n + nShift);
+  }
+  if (m_nAutomationTrack != -1 && m_nAutomationTrack >= nFirst) m_nAutomationTrack += nShift;
+  if (nShift < 0) LayoutStrips();
+  RecalcScrollBars(TRUE, FALSE, FALSE);
+}
+
+void CTarvConsoleView::RenumberTrackStrips(const int* pTable) {
+  if (!pTable) return;
+  auto renumber = [pTable](int n) { return n >= 0 && n < 256 ? pTable[n] : n; };
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (IsTrackStrip(s)) s->SetStripNumber(renumber(s->GetTrackNumber()));
+  }
+  if (m_nAutomationTrack != -1) {
+    m_nAutomationTrack = renumber(m_nAutomationTrack);
+    TellAutomationTrack();
+  }
+}
+
+void CTarvConsoleView::SortStrips() {
+  EnterCriticalSection(&m_csStrips);
+  struct Keyed {
+    long key;
+    SStripInfo* info;
+  };
+  std::vector<Keyed> keyed;
+  long order = 0;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos; ++order) {
+    SStripInfo* info = m_allStrips.GetNext(pos);
+    const BOOL track = IsTrackStrip(info->strip);
+    // Track numbers may exceed 255: the other strips sort after the highest.
+    keyed.push_back({track ? (long)info->strip->GetTrackNumber() : 0x7FFFFFFFL, info});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  m_allStrips.RemoveAll();
+  for (const Keyed& k : keyed) m_allStrips.AddTail(k.info);
+  RebuildLayoutList();
+  LeaveCriticalSection(&m_csStrips);
+  LayoutStrips();
+}
+
+// ---- the transport, the tool bar and the controls' grab
+
+void CTarvConsoleView::OnPlayStart() {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) m_allStrips.GetNext(pos)->strip->OnPlayStart();
+}
+
+void CTarvConsoleView::OnStop() {
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) m_allStrips.GetNext(pos)->strip->OnPlayStop();
+}
+
+void CTarvConsoleView::ShowControllerReadout(CTarvConsoleControl* pControl, int nController, int nPort, int nChannel) {
+  if (!pControl) return;
+  m_toolBar.FormatControllerLabel((int)std::ceil(pControl->GetValue()), nController, nPort, nChannel);
+}
+
+void CTarvConsoleView::ShowGainReadout(CTarvConsoleControl* pControl) {
+  if (!pControl) return;
+  const int v = (int)std::ceil(pControl->GetValue());
+  const BOOL main = pControl->m_pStrip && pControl->m_pStrip->GetKind() == 4;
+  m_toolBar.SetFieldText(main ? AudMidiVelToGain(v) : AudMidiVolToGain(v) * AudMidiVelToGain(103));
+}
+
+void CTarvConsoleView::OnControlGrab(CTarvConsoleControl* pControl) {
+  if (pControl && IsFaderRecording()) {
+    CSeq* seq = GetSeq();
+    pControl->OpenRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
+  }
+}
+
+void CTarvConsoleView::OnControlRelease(CTarvConsoleControl* pControl) {
+  if (pControl && pControl->m_bRecording) {
+    CSeq* seq = GetSeq();
+    pControl->CloseRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
+  }
+}

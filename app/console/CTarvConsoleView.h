@@ -1,0 +1,145 @@
+// The track console: the mixing desk of one song in a child frame. It shows a
+// strip per track in ascending track number (a MIDI strip for a MIDI track,
+// an audio strip for an audio track), then the aux strip container when the
+// audio engine offers effects, then a main strip per main bus, and follows
+// every change of the song by the document's hints. At most one is open per
+// song.
+//
+// The console automation track: an audio-kind track flagged as console
+// automation and named "Console Automation Data", into which the aux and
+// main strips record; it has no strip, and those strips are bound to it.
+#pragma once
+
+#include "CAppViewMixIn.h"
+#include "CBaseConsoleView.h"
+#include "CChildFrame.h"
+#include "CToolBarConsole.h"
+#include "ITarvConsoleRecorder.h"
+
+class CAppViewFactory;
+class CAuxStripContainer;
+class CMainStrip;
+class CSeq;
+class CTarvConsoleControl;
+class CTarvConsoleStrip;
+class CTarvelinDoc;
+class CTrackStrip;
+
+class CTarvConsoleView : public CBaseConsoleView,
+                         public CAppViewMixIn,
+                         public CChildFrame::IAdviseSink,
+                         public ITarvConsoleRecorder {
+  DECLARE_DYNCREATE(CTarvConsoleView)
+public:
+  CTarvConsoleView();
+  ~CTarvConsoleView() override;
+
+  // ---- the console framework's operations
+  UINT GetViewCommandId() override;
+  UINT GetAcceleratorId() override;
+  CBaseAppViewFactory* GetViewFactory() override;
+  void GetTitle(CString& title) override;
+  void GetMinimumContentSize(CSize* pSize) override;
+  void OnStripContextMenu(CBaseConsoleStrip*, int, int) override {}
+  // Kind 2 is looked up as kind 3: the container answers for its aux strips.
+  CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
+  void OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) override {}
+  void BuildStrips() override;
+  void OnPlayStart() override;
+  void OnStop() override;
+  void StartInputMonitoring(BOOL) override {}
+  void StopInputMonitoring() override {}
+  void OnDestroy() override;
+  void OnTimer(UINT_PTR nId) override;
+
+  // ---- the application view
+  CBaseAppViewFactory* GetFactory() override;
+  UINT GetViewId() override;
+  void GetFrameTitle(CString& strTitle) override { GetTitle(strTitle); }
+
+  // ---- what the controls ask of their console
+  BOOL IsFaderRecording() override { return m_bFaderRecord && m_bRecordRole; }
+  CSeq* GetRecordSong() override { return GetSeq(); }
+  void SetMovesRecorded() override { m_bMovesRecorded = TRUE; }
+
+  // ---- the view
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+  CTarvelinDoc* GetDoc() const;
+  CSeq* GetSeq() const;
+
+  // BuildStrips' result: FALSE when a strip could not be made.
+  BOOL BuildAllStrips();
+  // The record of the track strip showing the track, with its position in
+  // the list; null when none does.
+  SStripInfo* FindTrackStrip(int nTrack, int* pIndex = nullptr);
+  BOOL HasTrackStrip(int nTrack) { return FindTrackStrip(nTrack) != nullptr; }
+  static int GetStripNumber(CBaseConsoleStrip* pStrip);
+  void SetCurrentStrip(CTarvConsoleStrip* pStrip);
+  CTarvConsoleStrip* GetCurrentStrip() const { return m_pCurrentStrip; }
+  void FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux);
+  void FocusPrevStrip(CBaseConsoleStrip* pStrip, BOOL bInsideAux);
+  void EnsureAutomationTrack();
+  int GetAutomationTrack() const { return m_nAutomationTrack; }
+  // TRUE when a strip was made or replaced.
+  BOOL SyncTrackStrips(int nTrack);
+  BOOL SyncTrackStrip(int nTrack);
+  void RemoveTrackStrip(int nTrack);
+  void ShiftTrackStrips(int nFirst, int nShift);
+  void RenumberTrackStrips(const int* pTable);
+  // A stable order: track strips by track number, then every other strip
+  // in the order it had.
+  void SortStrips();
+  static CTarvConsoleView* FindForSeq(CDocument* pDoc);
+  void SetSurfaceTracks(int nFirstTrack, int nMainBusCode) {}
+  // The strips in display order (the records' strips).
+  int GetStripCount() const { return (int)m_allStrips.GetCount(); }
+  CBaseConsoleStrip* GetStripAt(int i);
+  CAuxStripContainer* GetAuxContainer() const { return m_pAuxContainer; }
+
+  // The tool bar's readout of a moved control.
+  void ShowControllerReadout(CTarvConsoleControl* pControl, int nController, int nPort, int nChannel);
+  void ShowGainReadout(CTarvConsoleControl* pControl);
+  CToolBarConsole& GetToolBar() { return m_toolBar; }
+
+  // Fader recording's grab and release of a control; input monitoring's
+  // requests and pauses.
+  void OnControlGrab(CTarvConsoleControl* pControl);
+  void OnControlRelease(CTarvConsoleControl* pControl);
+  void AddMonitorRequest(CTrackStrip*) { ++m_nMonitorRequests; }
+  void RemoveMonitorRequest(CTrackStrip*) {
+    if (m_nMonitorRequests > 0) --m_nMonitorRequests;
+  }
+  int GetMonitorRequests() const { return m_nMonitorRequests; }
+  void SuspendMonitoringLocked() { EnterCriticalSection(&m_csStrips); }
+  void ResumeMonitoringLocked() { LeaveCriticalSection(&m_csStrips); }
+
+  static const GUID kGuid;
+  static const GUID kOldGuid;
+
+private:
+  void FocusStripBeside(CBaseConsoleStrip* pStrip, BOOL bInsideAux, BOOL bNext);
+  void DeliverByTrack(CView* pSender, int nHint, LPARAM lParam);
+  void Deliver(CBaseConsoleStrip* pStrip, CView* pSender, int nHint, LPARAM lParam);
+  void TellAutomationTrack();
+  CTarvConsoleStrip* MakeTrackStrip(CTrack* pTrack);
+  void InvalidateFrame(CBaseConsoleStrip* pStrip);
+  void DeleteStrip(CBaseConsoleStrip* pStrip);
+  void PlaceAll();
+
+  CToolBarConsole m_toolBar;
+  int m_nToolBarCx = 0, m_nToolBarCy = 0;
+  int m_nAutomationTrack = -1;
+  BOOL m_bChaseSwitch = TRUE;
+  BOOL m_bFaderRecord = FALSE;
+  BOOL m_bRecordRole = FALSE;
+  BOOL m_bMovesRecorded = FALSE;
+  int m_nMonitorRequests = 0;
+  CTarvConsoleStrip* m_pCurrentStrip = nullptr;
+  CAuxStripContainer* m_pAuxContainer = nullptr;
+  BOOL m_bShowMidi = TRUE, m_bShowAudio = TRUE, m_bShowAux = TRUE, m_bShowMains = TRUE;
+};

@@ -1,0 +1,3 @@
+if(TARGET fmapp)
+  fm_bench(groove_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/groove_bench.cpp DEPS fmapp)
+endif()
