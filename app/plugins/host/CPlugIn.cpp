@@ -1,6 +1,8 @@
 #include "CPlugIn.h"
 
 #include "CCmdAudAMFilter.h"
+#include "CCmdMidiFilter.h"
+#include "IMfxEventFilter.h"
 #include "com/ObjBase.h"
 #include "dshow/DShow.h"
 
@@ -19,4 +21,12 @@ BOOL CAudioPlugIn::CreateCommand(UINT nCommandId, CCommand** ppCommand) {
   return TRUE;
 }
 
-BOOL CMidiPlugIn::CreateCommand(UINT, CCommand**) { return FALSE; }
+BOOL CMidiPlugIn::CreateCommand(UINT nCommandId, CCommand** ppCommand) {
+  if (!ppCommand || m_kind != IID_IMfxEventFilter) return FALSE;
+  IMfxEventFilter* filter = nullptr;
+  if (FAILED(CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IMfxEventFilter, (void**)&filter)) ||
+      !filter)
+    return FALSE;
+  *ppCommand = new CCmdMidiFilter(filter, m_clsid, nCommandId);   // takes the reference
+  return TRUE;
+}

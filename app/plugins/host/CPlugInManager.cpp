@@ -69,8 +69,7 @@ BOOL CPlugInManager::IsCommandEnabled(UINT nId, CTarvelinDoc* pDoc) {
   CPlugIn* p = FindByCommand(nId);
   if (!p || CDocCmdRules::IsRecording()) return FALSE;
   if (p->m_kind == IID_IBaseFilter) return pDoc && CDocCmdRules::HasSelection(pDoc);
-  // MIDI plug-ins are not applied offline from the menus in this build.
-  return FALSE;
+  return p->m_kind == IID_IMfxEventFilter;
 }
 
 void CPlugInManager::RunCommand(UINT nId, CTarvelinDoc* pDoc) {
