@@ -14,7 +14,10 @@
 class CFileDialogChild : public CDialog {
  public:
   explicit CFileDialogChild(CFileDialog* pOwner) : m_pOwner(pOwner) {}
-  BOOL Make(UINT nTemplateId) { return CreateFromTemplate(nTemplateId, nullptr, true); }
+  BOOL Make(UINT nTemplateId, const ResDialog* pTemplate) {
+    m_pTemplate = pTemplate;
+    return CreateFromTemplate(nTemplateId, nullptr, true);
+  }
   BOOL OnCommand(WPARAM w, LPARAM l) override {
     if (m_pOwner->OnChildCommand(LOWORD(w), HIWORD(w))) return TRUE;
     return CDialog::OnCommand(w, l);
@@ -77,10 +80,11 @@ INT_PTR CFileDialog::DoModal() {
       QObject::connect(help, &QPushButton::clicked, [this] { OnChildCommand(ID_HELP, BN_CLICKED); });
     }
   }
-  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.nTemplateId) {
+  const ResDialog* inMemory = (m_ofn.Flags & OFN_ENABLETEMPLATEHANDLE) ? m_ofn.pTemplate : nullptr;
+  if (inMemory || ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.nTemplateId)) {
     auto* child = new CFileDialogChild(this);
     auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
-    if (child->Make(m_ofn.nTemplateId) && grid) {
+    if (child->Make(m_ofn.nTemplateId, inMemory) && grid) {
       QWidget* w = child->AfxGetWidget();
       w->setParent(&dlg, Qt::Widget);
       grid->addWidget(w, grid->rowCount(), 0, 1, grid->columnCount());

@@ -10,9 +10,12 @@
 
 #include "CDialog.h"
 
+struct ResDialog;
+
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
                 OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
-                OFN_EXPLORER = 0x80000, OFN_SHOWHELP = 0x10, OFN_ENABLETEMPLATE = 0x40;
+                OFN_EXPLORER = 0x80000, OFN_SHOWHELP = 0x10, OFN_ENABLETEMPLATE = 0x40,
+                OFN_ENABLETEMPLATEHANDLE = 0x80;
 
 struct OPENFILENAME {
   DWORD Flags = 0;
@@ -22,6 +25,9 @@ struct OPENFILENAME {
   // With OFN_ENABLETEMPLATE: the dialog resource laid out below the file
   // list, its controls reaching the caller through OnChildCommand.
   UINT nTemplateId = 0;
+  // With OFN_ENABLETEMPLATEHANDLE: a template in memory in its place (its
+  // owner keeps it alive while the box is open).
+  const ResDialog* pTemplate = nullptr;
 };
 
 class CFileDialogChild;
