@@ -163,6 +163,8 @@ void CMainStrip::SetBus(int nBus) {
     IFxMaster* master = nullptr;
     aud::IFxChain* chain = nullptr;
     if (!seq->GetFxMaster(nBus, &master, &chain) || !master) return;
+    // The song lends the insert; the strip holds a reference of its own.
+    master->AddRef();
     if (m_pMasterInsert) static_cast<IFxMaster*>(m_pMasterInsert)->Release();
     m_pMasterInsert = master;
     m_bin.SetTarget(chain, FALSE, FALSE);

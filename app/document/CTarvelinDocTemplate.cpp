@@ -104,7 +104,17 @@ void CTarvelinDocTemplate::SetDefaultTitle(CDocument* pDoc) {
   else CBaseDocTemplate::SetDefaultTitle(pDoc);
 }
 
+std::function<BOOL(LPCSTR, std::string&)>& CTarvelinDocTemplate::AskOpenPath() {
+  static std::function<BOOL(LPCSTR, std::string&)> ask;
+  return ask;
+}
+
 CDocument* CTarvelinDocTemplate::DoFileOpen(LPCSTR lpszInitialDir) {
+  if (AskOpenPath()) {
+    std::string chosen;
+    if (!AskOpenPath()(lpszInitialDir, chosen)) return nullptr;
+    return OpenDocumentFile(chosen.c_str());
+  }
   CFileDialog dlg(TRUE, "wrk", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER,
                   "Song Files (*.wrk;*.mid;*.rmi;*.tpl)|*.wrk;*.WRK;*.mid;*.MID;*.rmi;*.tpl|"
                   "Tarvelin (*.wrk)|*.wrk;*.WRK|MIDI File (*.mid)|*.mid;*.MID;*.mff|RIFF MIDI File (*.rmi)|*.rmi|"

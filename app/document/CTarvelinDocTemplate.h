@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "CBaseDocTemplate.h"
 #include "CString.h"
@@ -20,6 +21,9 @@ class CTarvelinDocTemplate : public CBaseDocTemplate {
   // File Open: the Open dialog for song files, then the chosen file. The
   // document, or null when cancelled or the file did not open.
   CDocument* DoFileOpen(LPCSTR lpszInitialDir = nullptr);
+  // The program's own Open dialog, when installed: the path chosen for the
+  // initial folder (null: the dialog's own), FALSE on Cancel.
+  static std::function<BOOL(LPCSTR, std::string&)>& AskOpenPath();
 
   // Single-document mode: the global setting, "SingleDocMode" under the
   // program's key. Override switches it off until the override is undone.

@@ -5,6 +5,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
@@ -143,6 +144,7 @@ CTarvelinApp::CTarvelinApp()
   InstallFrameControls();
   InstallTempoCommands();
   InstallMeterKeyCommand();
+  InstallTunerDialog();
   InstallBankPatchCommands();
   EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
     return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);

@@ -2,10 +2,12 @@
 
 #include "CAppShell.h"
 #include "CEventView.h"
+#include "CFileOpenDlg.h"
 #include "CPianoRollView.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "CTarvelinDocTemplate.h"
 
 void InstallViewDialogHooks() {
   EventListHooks& list = EventListHooks::Get();
@@ -21,4 +23,5 @@ void InstallViewDialogHooks() {
     return dlg.DoModal() == IDOK && *pnTrack >= 0;
   };
   InstallWaveImport();
+  CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

@@ -222,6 +222,17 @@ TEST_F(GroovePageTest, TheSlidersStepTheStrengths) {
     }
     EXPECT_EQ(SliderPos(page, IDC_GQ_TIME_SLIDER), 95);
     EXPECT_EQ(CCmdGrooveQuantize::Props().m_timeStrength.m_nValue, 5);
+    // Typed into a number box: a strength moves its slider; a text that is
+    // none yet is left for the next key, with no message.
+    CMessageBoxAnswer answer(IDOK);
+    AfxClearMessageBoxLog();
+    for (const char* typed : {"", "3", "35", "350", "x"}) {
+      page->SetDlgItemText(IDC_GQ_DUR, typed);
+      page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GQ_DUR, EN_CHANGE), (LPARAM)page->GetDlgItem(IDC_GQ_DUR)->m_hWnd);
+    }
+    EXPECT_EQ(SliderPos(page, IDC_GQ_DUR_SLIDER), 65);
+    EXPECT_EQ(CCmdGrooveQuantize::Props().m_durStrength.m_nValue, 35);
+    EXPECT_TRUE(AfxMessageBoxLog().empty());
     dlgtest::Press(s, IDCANCEL);
   });
 }
@@ -396,4 +407,32 @@ TEST_F(GroovePageTest, ThePageLooksAsDrawn) {
   g_nAveCharWidth = aveChar;
   g_nLineHeight = line;
   EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/groove-quantize-page.png", 8, 40), "");
+}
+
+TEST_F(GroovePageTest, TheDefineDialogLooksAsDrawn) {
+  // A folder of a fixed name: the dialog shows it.
+  const std::string fixed = "/tmp/fretmora-groove-picture";
+  std::filesystem::create_directories(fixed);
+  m_shell.m_pathGrooves.SetCurrent(fixed.c_str());
+  SaveHalves(fixed + "/a.grv", "A1", 120, 100, 0, 100, 100, 100);
+  g_strGrooveFileName = "a.grv";
+  g_strGroovePatternName = "A1";
+  GrooveData* g = NewGroove(120, 4, 4, 5, nullptr, nullptr);
+  for (int i = 1; i < 5; i++) g->steps[(size_t)i].nLength = 120;
+  const int aveChar = g_nAveCharWidth, line = g_nLineHeight;
+  g_nAveCharWidth = 7;
+  g_nLineHeight = 16;
+  QImage img;
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    img = d->AfxGrab();
+    dlgtest::Press(d, IDCANCEL);
+  });
+  CGrooveDefineDlg dlg(g, "< Clipboard >");
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  CDialog::SetModalHook(nullptr);
+  g_nAveCharWidth = aveChar;
+  g_nLineHeight = line;
+  FreeGroove(g);
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + "/groove-define.png", 8, 40), "");
 }

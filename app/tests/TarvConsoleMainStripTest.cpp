@@ -10,6 +10,7 @@
 #include "CMainStrip.h"
 #include "CRealNameList.h"
 #include "DocHints.h"
+#include "IFxFactory.h"
 
 using namespace consoletest;
 
@@ -154,4 +155,35 @@ TEST_F(TarvConsoleMainStripTest, AnAudioConfigurationChangeRefillsTheRecordSourc
   m_doc->NotifyViews(nullptr, 26, -1);
   EXPECT_EQ(items, s->GetSourceSelector().GetItemCount());
   EXPECT_EQ("MIDI Ch. 6", std::string(s->GetSourceSelector().GetSelectedText().GetString()));
+}
+
+// The song lends each bus's master insert: a console opened and closed
+// twice leaves the insert with the references it had.
+TEST_F(TarvConsoleMainStripTest, AMainStripHoldsItsOwnReferenceToTheBusMaster) {
+  OpenEngine();
+  auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, doc);
+  CSeq* seq = doc->GetSeq();
+  if (seq->GetFxMasterCount() == 0) GTEST_SKIP() << "the engine offers no master buses";
+  IFxMaster* master = nullptr;
+  aud::IFxChain* chain = nullptr;
+  ASSERT_TRUE(seq->GetFxMaster(0, &master, &chain));
+  auto refs = [master] {
+    const ULONG n = master->AddRef();
+    master->Release();
+    return n;
+  };
+  const ULONG before = refs();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(OpenViewOfKind(doc, ID_VIEW_CONSOLE));
+    auto* v = dynamic_cast<CTarvConsoleView*>(GetTarvConsoleViewFactory().FindView(doc));
+    ASSERT_NE(nullptr, v);
+    CMainStrip* m = Main(v, 0);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(chain, m->GetEffectsBin().GetTarget()) << "the bin shows the bus's chain";
+    EXPECT_EQ(before + 1, refs()) << round;
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+    EXPECT_EQ(before, refs()) << round;
+  }
 }

@@ -3,6 +3,7 @@
 // make a good file, a damaged one or one that only claims a size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -48,7 +49,9 @@ inline std::string WaveBytes(const WaveSpec& w) {
     body += data;
   }
   std::string out = "RIFF";
-  Put32(out, (uint32_t)body.size());
+  // A claimed data size claims a form as large.
+  const uint64_t claimed = w.claimedDataSize >= 0 ? body.size() - w.frames * block + (uint64_t)w.claimedDataSize : body.size();
+  Put32(out, (uint32_t)std::min<uint64_t>(claimed, 0xFFFFFFFFu));
   out += body;
   if (w.truncateAt >= 0 && (size_t)w.truncateAt < out.size()) out.resize((size_t)w.truncateAt);
   return out;

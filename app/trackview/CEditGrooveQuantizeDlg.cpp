@@ -245,8 +245,18 @@ BOOL CEditGrooveQuantizeDlg::OnCommand(WPARAM w, LPARAM l) {
     LoadCurrentGroove();
     RefreshStrengths();
   } else if ((id == IDC_GQ_TIME || id == IDC_GQ_DUR || id == IDC_GQ_VEL) && code == EN_CHANGE) {
-    UpdateData(TRUE);
-    RefreshStrengths();
+    // A strength typed in moves its slider; a text that is no strength
+    // (yet) waits for the next key, without a message in the middle of typing.
+    for (const Strength& st : kStrengths) {
+      if (st.nBox != (int)id) continue;
+      CString text;
+      GetDlgItemText(st.nBox, text);
+      char* end = nullptr;
+      const long v = std::strtol(text.GetString(), &end, 10);
+      if (text.IsEmpty() || *end || v < 0 || v > 100) break;
+      (m_pProps->*st.pValue).m_nValue = (int)v;
+      if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(st.nSlider))) slider->SetPos(100 - (int)v);
+    }
   } else if (id == IDC_GQ_BROWSE && code == BN_CLICKED) {
     Browse();
   } else if (id == IDC_GQ_DEFINE && code == BN_CLICKED) {

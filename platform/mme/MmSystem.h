@@ -29,6 +29,7 @@ constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 constexpr MMRESULT MMSYSERR_NOMEM = 7;
 constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
+constexpr MMRESULT MMSYSERR_BADERRNUM = 9;
 constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT MIDIERR_UNPREPARED = 64;
@@ -43,6 +44,9 @@ constexpr UINT MAXPNAMELEN = 32;
 // Open flags (the kind of callback).
 constexpr DWORD CALLBACK_NULL = 0x00000000;
 constexpr DWORD CALLBACK_FUNCTION = 0x00030000;
+// The callback is a window (HWND): each message is posted to it, the handle
+// in wParam and the header (or 0) in lParam.
+constexpr DWORD CALLBACK_WINDOW = 0x00010000;
 
 // Callback messages.
 constexpr UINT MIM_OPEN = 0x3C1;

@@ -1,5 +1,6 @@
 // The wave calls: the device list, the handles and the header rules. The
 // backends (virtual, JACK, ALSA) only move frames.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -130,7 +131,8 @@ MMRESULT Open(bool output, void** out, UINT id, LPCWAVEFORMATEX format, DWORD_PT
   const bool query = (flags & WAVE_FORMAT_QUERY) != 0;
   if (!query && !out) return MMSYSERR_INVALPARAM;
   DWORD kind = flags & CALLBACK_TYPEMASK;
-  if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION && kind != CALLBACK_EVENT) return MMSYSERR_INVALFLAG;
+  if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION && kind != CALLBACK_EVENT && kind != CALLBACK_WINDOW)
+    return MMSYSERR_INVALFLAG;
   auto t = Table();
   auto& list = output ? t->outs : t->ins;
   std::vector<UINT> ids;
@@ -321,6 +323,45 @@ MMRESULT waveOutGetPosition(HWAVEOUT h, LPMMTIME time, UINT size) { return Posit
 MMRESULT waveInGetPosition(HWAVEIN h, LPMMTIME time, UINT size) { return Position(false, h, time, size); }
 MMRESULT waveOutGetID(HWAVEOUT h, UINT* id) { return GetId(true, h, id); }
 MMRESULT waveInGetID(HWAVEIN h, UINT* id) { return GetId(false, h, id); }
+
+namespace {
+const char* WaveErrorSentence(MMRESULT err) {
+  switch (err) {
+    case MMSYSERR_NOERROR: return "The command completed.";
+    case MMSYSERR_ERROR: return "The sound device reported an error it did not describe.";
+    case MMSYSERR_BADDEVICEID: return "No sound device has that number.";
+    case MMSYSERR_NOTENABLED: return "The sound device's driver is not enabled.";
+    case MMSYSERR_ALLOCATED: return "The sound device is in use by another program or is not free now.";
+    case MMSYSERR_INVALHANDLE: return "The sound device's handle is not valid.";
+    case MMSYSERR_NODRIVER: return "No driver is installed for the sound device.";
+    case MMSYSERR_NOMEM: return "There is not enough memory for the sound device.";
+    case MMSYSERR_NOTSUPPORTED: return "The sound device does not do what was asked.";
+    case MMSYSERR_INVALFLAG: return "A flag given to the sound device is not valid.";
+    case MMSYSERR_INVALPARAM: return "A value given to the sound device is not valid.";
+    case WAVERR_BADFORMAT: return "The sound device does not take this wave format.";
+    case WAVERR_STILLPLAYING: return "The sound device still has buffers in its queue.";
+    case WAVERR_UNPREPARED: return "A wave buffer was not prepared.";
+    case WAVERR_SYNC: return "The sound device cannot be opened synchronously.";
+    default: return nullptr;
+  }
+}
+
+MMRESULT CopyWaveError(MMRESULT err, LPSTR text, UINT size) {
+  if (!text || size == 0) return MMSYSERR_INVALPARAM;
+  const char* sentence = WaveErrorSentence(err);
+  if (!sentence) {
+    text[0] = 0;
+    return MMSYSERR_BADERRNUM;
+  }
+  const size_t n = std::min<size_t>(std::strlen(sentence), std::min<UINT>(size, MAXERRORLENGTH) - 1);
+  std::memcpy(text, sentence, n);
+  text[n] = 0;
+  return MMSYSERR_NOERROR;
+}
+}  // namespace
+
+MMRESULT waveInGetErrorText(MMRESULT err, LPSTR text, UINT size) { return CopyWaveError(err, text, size); }
+MMRESULT waveOutGetErrorText(MMRESULT err, LPSTR text, UINT size) { return CopyWaveError(err, text, size); }
 
 int FmWaveFindOutDevice(const std::string& name) {
   auto t = Table();

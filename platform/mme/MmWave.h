@@ -44,6 +44,9 @@ constexpr UINT WOM_DONE = 0x3BD;
 constexpr UINT WIM_OPEN = 0x3BE;
 constexpr UINT WIM_CLOSE = 0x3BF;
 constexpr UINT WIM_DATA = 0x3C0;
+// The same, as posted to a callback window.
+constexpr UINT MM_WOM_OPEN = WOM_OPEN, MM_WOM_CLOSE = WOM_CLOSE, MM_WOM_DONE = WOM_DONE;
+constexpr UINT MM_WIM_OPEN = WIM_OPEN, MM_WIM_CLOSE = WIM_CLOSE, MM_WIM_DATA = WIM_DATA;
 
 // Header flags.
 constexpr DWORD WHDR_DONE = 0x01;
@@ -123,7 +126,8 @@ typedef void (*LPWAVECALLBACK)(HANDLE h, UINT msg, DWORD_PTR instance, DWORD_PTR
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT_PTR id, LPWAVEOUTCAPS caps, UINT size);
 // flags: CALLBACK_NULL, CALLBACK_FUNCTION (callback is an LPWAVECALLBACK),
-// CALLBACK_EVENT (callback is an event HANDLE), with WAVE_FORMAT_QUERY to ask
+// CALLBACK_EVENT (callback is an event HANDLE), CALLBACK_WINDOW (callback is
+// an HWND the MM_WOM_ and MM_WIM_ messages are posted to), with WAVE_FORMAT_QUERY to ask
 // only whether the device takes the format (out may then be null).
 // WAVERR_BADFORMAT for a format the device refuses, MMSYSERR_ALLOCATED when
 // the device can not be opened now (in use, or half duplex).
@@ -158,3 +162,8 @@ MMRESULT waveInStop(HWAVEIN h);
 MMRESULT waveInReset(HWAVEIN h);
 MMRESULT waveInGetPosition(HWAVEIN h, LPMMTIME time, UINT size);
 MMRESULT waveInGetID(HWAVEIN h, UINT* id);
+// A sentence for a result of the wave calls, cut to fit the buffer (at most
+// MAXERRORLENGTH with its end); MMSYSERR_BADERRNUM for a code it does not know.
+constexpr UINT MAXERRORLENGTH = 256;
+MMRESULT waveInGetErrorText(MMRESULT err, LPSTR text, UINT size);
+MMRESULT waveOutGetErrorText(MMRESULT err, LPSTR text, UINT size);

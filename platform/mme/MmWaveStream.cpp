@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "MmWaveBackend.h"
+#include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
 
 namespace mm {
@@ -48,6 +49,11 @@ void CWaveStream::Call(UINT msg, DWORD_PTR p1) {
     break;
   case CALLBACK_EVENT:
     if (m_callback && (msg == WOM_DONE || msg == WIM_DATA)) SetEvent(reinterpret_cast<HANDLE>(m_callback));
+    break;
+  case CALLBACK_WINDOW:
+    // Posted, so the window hears it on its own thread; a window that is
+    // gone by then loses the post, as the platform's does.
+    if (m_callback) PostMessage(reinterpret_cast<HWND>(m_callback), msg, (WPARAM)m_handle, (LPARAM)p1);
     break;
   default:
     break;

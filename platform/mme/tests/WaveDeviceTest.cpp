@@ -10,6 +10,7 @@
 #include "TestEnv.h"
 #include "WaveTestFormat.h"
 #include "mme/MmWaveDevices.h"
+#include "win32/Win32PostQueue.h"
 #include "win32/Win32Settings.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -432,3 +433,73 @@ TEST_F(WaveDevices, CardsPlayIntoAndRecordFromWaveFilesOfTheSettingsFolder) {
 }
 
 }  // namespace
+
+// A callback window hears the input's messages as posts, in order, with the
+// handle and the header; 8-bit mono at 11025 Hz records byte for byte.
+TEST_F(WaveDevices, AWindowCallbackGetsEachMessagePosted) {
+  Win32PostQueue& queue = Win32PostQueue::Instance();
+  queue.Bind();
+  queue.Drain([](const Win32PostedMsg&) {});
+  WAVEFORMATEX f = fmtest::PcmFormat(11025, 1, 8);
+  std::vector<BYTE> tone(300);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = (BYTE)(128 + (i % 50));
+  FmWaveFeedInput(0, tone);
+  HWND window = reinterpret_cast<HWND>(0x5150);
+  HWAVEIN h = nullptr;
+  ASSERT_EQ(waveInOpen(&h, 0, &f, (DWORD_PTR)window, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+  std::vector<BYTE> data(200, 0xEE);
+  WAVEHDR hdr[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    hdr[i].lpData = (LPSTR)data.data() + i * 100;
+    hdr[i].dwBufferLength = 100;
+    ASSERT_EQ(waveInPrepareHeader(h, &hdr[i], sizeof hdr[i]), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(h, &hdr[i], sizeof hdr[i]), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveInStart(h), MMSYSERR_NOERROR);
+  clock.AdvanceMs(20);  // 220 frames: both buffers
+  ASSERT_EQ(waveInReset(h), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInClose(h), MMSYSERR_NOERROR);
+  std::vector<Win32PostedMsg> posts;
+  queue.Drain([&](const Win32PostedMsg& m) { posts.push_back(m); });
+  std::vector<UINT> msgs;
+  for (const Win32PostedMsg& m : posts) {
+    EXPECT_EQ(m.hwnd, window);
+    EXPECT_EQ(m.wParam, (WPARAM)h);
+    msgs.push_back(m.message);
+  }
+  ASSERT_EQ(msgs, (std::vector<UINT>{MM_WIM_OPEN, MM_WIM_DATA, MM_WIM_DATA, MM_WIM_CLOSE}));
+  EXPECT_EQ(posts[1].lParam, (LPARAM)&hdr[0]);
+  EXPECT_EQ(posts[2].lParam, (LPARAM)&hdr[1]);
+  EXPECT_EQ(posts[0].lParam, 0);
+  EXPECT_EQ(memcmp(data.data(), tone.data(), 200), 0);
+}
+
+TEST_F(WaveDevices, ErrorTextsAreSentencesCutToTheBuffer) {
+  struct Case {
+    MMRESULT err;
+    UINT size;
+    MMRESULT result;
+    const char* want;  // null: any sentence that fits
+  };
+  const Case cases[] = {
+      {MMSYSERR_ALLOCATED, MAXERRORLENGTH, MMSYSERR_NOERROR, nullptr},
+      {WAVERR_BADFORMAT, MAXERRORLENGTH, MMSYSERR_NOERROR, nullptr},
+      {MMSYSERR_BADDEVICEID, 4, MMSYSERR_NOERROR, "No "},
+      {12345, MAXERRORLENGTH, MMSYSERR_BADERRNUM, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    char text[MAXERRORLENGTH];
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(waveInGetErrorText(c.err, text, c.size), c.result);
+    ASSERT_LT(std::strlen(text), (size_t)c.size);
+    if (c.want)
+      EXPECT_STREQ(text, c.want);
+    else
+      EXPECT_GT(std::strlen(text), 10u);
+  }
+  char a[MAXERRORLENGTH], b[MAXERRORLENGTH];
+  waveInGetErrorText(MMSYSERR_ALLOCATED, a, sizeof a);
+  waveInGetErrorText(WAVERR_BADFORMAT, b, sizeof b);
+  EXPECT_STRNE(a, b);
+}

@@ -1,0 +1,11 @@
+// Resource ids of the Remove Silence page.
+#pragma once
+
+#define IDD_REMOVE_SILENCE 282
+#define IDC_REMSIL_OPEN 1560
+#define IDC_REMSIL_CLOSE 1561
+#define IDC_REMSIL_ATTACK 1562
+#define IDC_REMSIL_HOLD 1563
+#define IDC_REMSIL_RELEASE 1564
+#define IDC_REMSIL_GRANULARITY 1565
+#define IDC_REMSIL_SPLIT 1566
