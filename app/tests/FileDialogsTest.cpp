@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
+#include "AfxShell.h"
 #include "AppTestSupport.h"
 #include "CFileOpenDlg.h"
 #include "CFileSysxLoadDlg.h"
@@ -130,6 +133,37 @@ TEST_F(FileOpenDlgTest, StartFolderFilterAndGoToFolderAreKeptForTheRun) {
             (std::vector<std::string>{Canonical(after[0]), Canonical(after[1]), Canonical(after[2])}));
   EXPECT_TRUE(comboFocused) << "after the jump the focus is back on the list";
   EXPECT_EQ(CFileOpenDlg::kPlayLists, CFileOpenDlg::RememberedEntry());
+}
+
+TEST_F(FileOpenDlgTest, TheGoToFolderPartMatchesItsReference) {
+  std::string picture;
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    d->Invalidate(TRUE);
+    d->UpdateWindow();
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    picture = AfxCompareWithReference(d->AfxGrab(), std::string(FM_TEST_DATA_DIR) +
+                                                        (doubled ? "/file-open-goto@2x.png" : "/file-open-goto.png"),
+                                      16, 60);
+    d->PressCancel();
+  });
+  std::string path;
+  EXPECT_FALSE(AskFileOpenPath(nullptr, path));
+  EXPECT_EQ("", picture);
+}
+
+TEST_F(FileOpenDlgTest, HelpOpensTheDialogsTopic) {
+  const std::string help = Canonical(fmtest::MakeTempDir("help"));
+  fmtest::WriteFile(help + "/index.html", "<html></html>");
+  app->m_pathHelp.SetFolder(help.c_str(), FALSE);
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    if (auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+      for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text().remove('&') == "Help") b->click();
+    d->PressCancel();
+  });
+  std::string path;
+  AskFileOpenPath(nullptr, path);
+  EXPECT_NE(std::string::npos, AfxLastDesktopRequest().find("#ctx539")) << AfxLastDesktopRequest();
 }
 
 TEST_F(FileOpenDlgTest, FileOpenAsksThroughTheProgramsDialog) {

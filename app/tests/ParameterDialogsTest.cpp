@@ -1,7 +1,7 @@
 // The dialogs in which commands ask for their values: the single-value
 // dialog laid out for its kind of value, with its string-id form and its
 // help id; Select by Time's first focus; the Remove Silence page's levels
-// in dB.
+// in dB; Insert Series of Controllers taking a controller by its name.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -10,13 +10,20 @@
 #include <vector>
 
 #include "CBaseApp.h"
+#include "CCmdInsertControllers.h"
+#include "CInstrument.h"
+#include "CRealNameList.h"
 #include "CPropPlain.h"
 #include "CRemoveSilenceDlg.h"
 #include "CSelectByTimeDlg.h"
+#include "CSeriesOfControllersDlg.h"
 #include "CSinglePropDlg.h"
+#include "CTrack.h"
 #include "DialogTestSupport.h"
+#include "RetimeTestSupport.h"
 #include "SinglePropRes.h"
 #include "TransportRes.h"
+#include "UndoTestSupport.h"
 
 namespace {
 
@@ -136,6 +143,55 @@ TEST(RemoveSilenceDlg, LevelsInPercentShowInDb) {
   RemoveSilenceParams none;
   CRemoveSilenceDlg zero(none);
   EXPECT_EQ(0, zero.m_openLevel.m_nValue) << "a level of 0 is not converted";
+}
+
+// Insert Series of Controllers over an instrument whose controllers have
+// names: a typed name gives its number, a number past the list beeps.
+TEST(SeriesOfControllersDlg, ATypedNameGivesItsNumber) {
+  AfxEnsureApplication();
+  undotest::CTestDoc doc;
+  undotest::AddClip(doc.m_pSeq, 0, {0});
+  retimetest::SelectRange(doc, {0}, 0, 100);
+  CTrack* t = doc.m_pSeq->GetTrack(0);
+  CInstrument inst("Names");
+  CRealNameList names(128, "Controllers", nullptr);
+  names.SetName(7, "Volume");
+  names.SetName(74, "Brightness");
+  inst.SetControllerNames(&names);
+  t->SetPort(0);
+  t->SetChannel(0);
+  SeqSetInstrumentFor(0, 0, &inst);
+  const CCmdInsertControllers::Values saved = CCmdInsertControllers::Block();
+  struct Case {
+    const char* text;
+    bool closes;
+    int number;
+  } cases[] = {{"Brightness", true, 74}, {"10", true, 10}, {"100", false, 7}, {"Loudness", false, 7}};
+  for (const Case& c : cases) {
+    CCmdInsertControllers::Block().kind.m_int.m_nValue = CCmdInsertControllers::Controller;
+    CCmdInsertControllers::Block().number.m_nValue = 7;
+    dlgtest::BeepCount beeps;
+    bool open = false;
+    std::string shown;
+    CDialog::SetModalHook([&](CDialog* d) {
+      auto* dlg = static_cast<CSeriesOfControllersDlg*>(d);
+      CString s;
+      dlg->m_numbers.GetWindowText(s);
+      shown = s.GetString();
+      dlg->m_numbers.SetWindowText(c.text);
+      dlgtest::Press(d, IDOK);
+      open = d->IsWindowVisible() != FALSE;
+      if (open) d->EndDialog(IDCANCEL);
+    });
+    doc.DoCommand(new CCmdInsertControllers);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ("Volume", shown) << "the current number's name";
+    EXPECT_EQ(!c.closes, open) << c.text;
+    EXPECT_EQ(c.closes ? 0 : 1, beeps.tones) << c.text;
+    EXPECT_EQ(c.number, CCmdInsertControllers::Block().number.m_nValue) << c.text;
+  }
+  CCmdInsertControllers::Block() = saved;
+  SeqSetInstrumentFor(0, 0, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -197,6 +198,36 @@ TEST_F(TrackPickersTest, TheSubsetSelectsTheCurrentAndCancelOrDoubleClick) {
     EXPECT_EQ(c.result, dlg.DoModal()) << c.what;
     EXPECT_EQ(1, sel) << c.what << ": the current index's row";
     EXPECT_EQ(c.want, track) << c.what;
+  }
+}
+
+TEST_F(TrackPickersTest, TabEnterAndEscape) {
+  struct Case {
+    Qt::Key key;
+    INT_PTR result;
+    int want;
+  } cases[] = {{Qt::Key_Return, IDOK, 6}, {Qt::Key_Escape, IDCANCEL, 2}};
+  for (const Case& c : cases) {
+    int track = 2;
+    std::vector<int> order;
+    CDialog::SetModalHook([&](CDialog* d) {
+      CListBox* list = List(d, IDC_PICK_TRACK_LIST);
+      ASSERT_TRUE(Focused(d, list));
+      list->SetCurSel(6);
+      // Tab walks list, OK, Cancel and back to the list.
+      for (int i = 0; i < 3; i++) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        AfxPumpMessages();
+        CWnd* f = CWnd::GetFocus();
+        order.push_back(f == list ? IDC_PICK_TRACK_LIST : f ? f->GetDlgCtrlID() : 0);
+      }
+      QTest::keyClick(QApplication::focusWidget(), c.key);
+      AfxPumpMessages();
+    });
+    CPickTrackDlg dlg(&track);
+    EXPECT_EQ(c.result, dlg.DoModal()) << c.key;
+    EXPECT_EQ(c.want, track) << c.key;
+    EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL, IDC_PICK_TRACK_LIST}), order) << c.key;
   }
 }
 
