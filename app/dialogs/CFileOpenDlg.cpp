@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "AfxCtrl.h"
+#include "AfxFrame.h"
 #include "AfxRes.h"
 #include "CAppShell.h"
 #include "CUserPath.h"
 #include "DocRes.h"
 #include "FileDialogsRes.h"
-#include "FileFilter.h"
+#include "FileDialogSupport.h"
 
 namespace {
 const UINT kEntryTexts[CFileOpenDlg::kEntryCount] = {IDS_FILE_GOTO_PROJECTS, IDS_FILE_GOTO_TEMPLATES,
@@ -75,6 +76,12 @@ BOOL CFileOpenDlg::OnCommand(WPARAM w, LPARAM l) {
     return TRUE;
   }
   return CFileDialog::OnCommand(w, l);
+}
+
+BOOL CFileOpenDlg::OnChildCommand(UINT nId, UINT nCode) {
+  if (nId != ID_HELP || nCode != BN_CLICKED) return FALSE;
+  ShowFileDialogHelp(m_hWnd, m_nIDHelp);
+  return TRUE;
 }
 
 void CFileOpenDlg::OnGoTo() {

@@ -28,6 +28,7 @@ class CFileOpenDlg : public CFileDialog {
   void OnFolderChange() override;
   BOOL OnFileNameOK() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  BOOL OnChildCommand(UINT nId, UINT nCode) override;
 
  private:
   void OnGoTo();

@@ -7,6 +7,7 @@
 class CFileSysxLoadDlg : public CFileDialog {
  public:
   explicit CFileSysxLoadDlg(CWnd* pParent = nullptr);
+  BOOL OnChildCommand(UINT nId, UINT nCode) override;
 
  private:
   CString m_strInitialDir;

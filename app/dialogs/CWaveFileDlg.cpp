@@ -5,7 +5,7 @@
 
 #include "AfxMsgBox.h"
 #include "CAppShell.h"
-#include "FileFilter.h"
+#include "FileDialogSupport.h"
 #include "ImportWave.h"
 #include "ResString.h"
 #include "WaveFileRes.h"

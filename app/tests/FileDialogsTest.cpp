@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "AfxCtrl.h"
 #include "AfxImageCompare.h"
+#include "AfxShell.h"
 #include "AppTestSupport.h"
 #include "CFileOpenDlg.h"
 #include "CFileSysxLoadDlg.h"
@@ -147,6 +149,21 @@ TEST_F(FileOpenDlgTest, TheGoToFolderPartMatchesItsReference) {
   std::string path;
   EXPECT_FALSE(AskFileOpenPath(nullptr, path));
   EXPECT_EQ("", picture);
+}
+
+TEST_F(FileOpenDlgTest, HelpOpensTheDialogsTopic) {
+  const std::string help = Canonical(fmtest::MakeTempDir("help"));
+  fmtest::WriteFile(help + "/index.html", "<html></html>");
+  app->m_pathHelp.SetFolder(help.c_str(), FALSE);
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    if (auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+      for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text().remove('&') == "Help") b->click();
+    d->PressCancel();
+  });
+  std::string path;
+  AskFileOpenPath(nullptr, path);
+  EXPECT_NE(std::string::npos, AfxLastDesktopRequest().find("#ctx539")) << AfxLastDesktopRequest();
 }
 
 TEST_F(FileOpenDlgTest, FileOpenAsksThroughTheProgramsDialog) {
