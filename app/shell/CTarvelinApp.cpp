@@ -42,6 +42,7 @@
 #include "AfxAccel.h"
 #include "CDdeServer.h"
 #include "BankPatchCommands.h"
+#include "CInstrumentTreeDlg.h"
 #include "CDocCommandHooks.h"
 #include "CEventView.h"
 #include "CFileNewDlg.h"
@@ -146,6 +147,18 @@ CTarvelinApp::CTarvelinApp()
   InstallMeterKeyCommand();
   InstallTunerDialog();
   InstallBankPatchCommands();
+  // "De&fine..." of the Assign Instruments dialog opens the instrument
+  // manager; its import and export start in the active song's folder.
+  InstallInstrumentManager();
+  InstrMgrSetSongFolderSource([]() -> std::string {
+    CWinApp* app = AfxGetApp();
+    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+    CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+    CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+    const std::string path = doc ? std::string(doc->GetPathName().GetString()) : std::string();
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  });
   EventListHooks::Get().editPatchEvent = [](CSeq* pSeq, int nTrack, CEvent& e, int nField) {
     return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
   };

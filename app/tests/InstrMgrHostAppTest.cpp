@@ -2,6 +2,9 @@
 // runs, it gives the engine's output ports to Tools > Instruments, which
 // opens the assign dialog on the first port's first channel; its messages
 // go to the program's box and its texts to the status line.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,12 @@
 #include "CInstrMgrHostApp.h"
 #include "CInstrument.h"
 #include "CMidiOutDev.h"
+#include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "CView.h"
+#include "DocHints.h"
+#include "InstrumentFile.h"
+#include "TestEnv.h"
 #include "EngineTestSupport.h"
 #include "SeqEngine.h"
 #include "TarvelinRes.h"
@@ -79,7 +88,7 @@ TEST_F(ShellTest, TheAssignDialogsHelpOpensItsTopicInTheProgramsHelp) {
     auto* dlg = dynamic_cast<CAssignInstrumentsDlg*>(d);
     if (!dlg) return;
     opened = true;
-    EXPECT_FALSE(dlg->GetDlgItem(8809)->IsWindowEnabled()) << "Define waits for the instrument manager";
+    EXPECT_TRUE(dlg->GetDlgItem(8809)->IsWindowEnabled()) << "Define opens the instrument manager";
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(57670, BN_CLICKED), (LPARAM)dlg->GetDlgItem(57670)->m_hWnd);
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDCANCEL)->m_hWnd);
   });
@@ -90,4 +99,42 @@ TEST_F(ShellTest, TheAssignDialogsHelpOpensItsTopicInTheProgramsHelp) {
   const std::string asked = AfxLastDesktopRequest();
   EXPECT_EQ(asked.rfind("file://", 0), 0u) << asked;
   EXPECT_NE(asked.find("/index.html#ctx132025"), std::string::npos) << asked;
+}
+
+namespace {
+struct InstrumentHintView : CView {
+  std::vector<LPARAM> hints;
+  void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+};
+}  // namespace
+
+// "De&fine..." opens the instrument manager; its Close writes MASTER.INS into
+// the settings folder and an open song's views hear that instruments changed.
+TEST_F(ShellTest, TheManagerClosedFromTheAssignDialogWritesTheDefinitionsAndTellsTheSongs) {
+  ASSERT_TRUE(Start());
+  CTarvelinDoc* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  InstrumentHintView view;
+  doc->AddView(&view);
+  const std::string master = SeqGetUserInstrumentFile();
+  std::remove(master.c_str());
+  bool managed = false;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (auto* dlg = dynamic_cast<CAssignInstrumentsDlg*>(d)) {
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(8809, BN_CLICKED), (LPARAM)dlg->GetDlgItem(8809)->m_hWnd);
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+      return;
+    }
+    if (d->m_nTemplateId != 954) return;
+    managed = true;
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+  });
+  Frame()->PostMessage(WM_COMMAND, ID_OPTIONS_INSTRUMENTS, 0);
+  AfxPumpMessages();
+  CDialog::SetModalHook(nullptr);
+  doc->RemoveView(&view);
+  EXPECT_TRUE(managed);
+  EXPECT_EQ(master.rfind(fmtest::SettingsDir(), 0), 0u) << master << " is in the settings folder";
+  EXPECT_TRUE(std::ifstream(master).good()) << master;
+  EXPECT_NE(std::find(view.hints.begin(), view.hints.end(), (LPARAM)HINT_INSTRUMENTS), view.hints.end());
 }

@@ -627,6 +627,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
     }
     case AfxCtl::Tab: q = new QTabBar(parent); break;
     case AfxCtl::ListView: q = AfxMakeListView(w, parent); break;
+    case AfxCtl::TreeView: q = AfxMakeTreeView(w, parent); break;
     default: q = new QWidget(parent); break;
   }
   auto* filter = new ControlFilter(w);
@@ -682,6 +683,11 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
   if (w->ctl == AfxCtl::ListView) {
     bool done = false;
     const LRESULT r = AfxListViewMessage(w, msg, wp, lp, &done);
+    if (done) return r;
+  }
+  if (w->ctl == AfxCtl::TreeView) {
+    bool done = false;
+    const LRESULT r = AfxTreeViewMessage(w, msg, wp, lp, &done);
     if (done) return r;
   }
   switch (msg) {

@@ -17,7 +17,7 @@
 class QTimer;
 struct AfxScrollBars;
 
-enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab, ListView };
+enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab, ListView, TreeView };
 
 struct AfxWindow {
   HWND handle = nullptr;   // its slot and the slot's generation (AfxWin)
@@ -123,6 +123,9 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
 // false for what the common control handling takes).
 QWidget* AfxMakeListView(AfxWindow* w, QWidget* parent);
 LRESULT AfxListViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* done);
+// The tree-view control (CTreeCtrl.h) the same way.
+QWidget* AfxMakeTreeView(AfxWindow* w, QWidget* parent);
+LRESULT AfxTreeViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* done);
 // An edit control takes the colours its parent answers to WM_CTLCOLOREDIT
 // (when shown and when invalidated).
 void AfxAskEditColors(AfxWindow* w);

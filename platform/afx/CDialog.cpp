@@ -1,6 +1,7 @@
 #include "CDialog.h"
 
 #include "CListCtrl.h"
+#include "CTreeCtrl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +76,7 @@ CWnd* AfxNewControlObject(LPCSTR cls) {
   if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
   if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
   if (lstrcmpi(c.c_str(), WC_LISTVIEW) == 0) return new CListCtrl;
+  if (lstrcmpi(c.c_str(), WC_TREEVIEW) == 0) return new CTreeCtrl;
   return new CWnd;
 }
 

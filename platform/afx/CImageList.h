@@ -36,6 +36,16 @@ class CImageList {
   // alongside and drawn on a DC of that pixel ratio.
   int AddResourceBitmap(UINT id, COLORREF mask, BOOL map3DColors);
   BOOL Draw(CDC* dc, int image, POINT pt, UINT style);
+  // The picture itself (a null image for an index out of range).
+  QImage GetImage(int image) const {
+    return image >= 0 && image < (int)m_images.size() ? m_images[(size_t)image] : QImage();
+  }
+  // Takes a picture as it is, cut or scaled to the list's size; its index.
+  int AddImageAsIs(const QImage& picture) {
+    m_images.push_back(picture.scaled(m_cx, m_cy).convertToFormat(QImage::Format_ARGB32));
+    m_images2x.emplace_back();
+    return (int)m_images.size() - 1;
+  }
   // The picture's shape (every pixel of it that is neither transparent nor
   // of the colour left out) in one colour: what a monochrome mask of the
   // picture blitted with a brush of the colour paints.

@@ -143,6 +143,7 @@ AfxCtl CtlOfClass(const std::string& up) {
   if (up == "SCROLLBAR") return AfxCtl::ScrollBar;
   if (up == "SYSTABCONTROL32") return AfxCtl::Tab;
   if (up == "SYSLISTVIEW32") return AfxCtl::ListView;
+  if (up == "SYSTREEVIEW32") return AfxCtl::TreeView;
   return AfxCtl::None;
 }
 
@@ -159,6 +160,7 @@ std::string CanonicalClass(AfxCtl c, LPCSTR given) {
     case AfxCtl::ScrollBar: return "ScrollBar";
     case AfxCtl::Tab: return "SysTabControl32";
     case AfxCtl::ListView: return "SysListView32";
+    case AfxCtl::TreeView: return "SysTreeView32";
     default: return IS_INTRESOURCE(given) || !given ? std::string("AfxWnd") : std::string(given);
   }
 }

@@ -1,0 +1,340 @@
+#include "CInstrumentTreeDlg.h"
+
+#include <vector>
+
+#include "AfxCtrl.h"
+#include "AfxMsgBox.h"
+#include "CAssignInstrumentsDlg.h"
+#include "CFileDialog.h"
+#include "CImportInstrumentsDlg.h"
+#include "CInstrument.h"
+#include "CInstrumentNodes.h"
+#include "CMenu.h"
+#include "CNameNodes.h"
+#include "CWaitCursor.h"
+#include "InstrMgrRes.h"
+#include "InstrumentFile.h"
+
+std::string CInstrumentTreeDlg::s_strLastFolder;
+
+namespace {
+
+std::string g_songFolder;
+InstrMgrSongFolderSource g_pSongFolderSource = nullptr;
+
+const char kFilter[] = "Instrument Files (*.ins)|*.ins||";
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string StartFolder() {
+  return !CInstrumentTreeDlg::s_strLastFolder.empty() ? CInstrumentTreeDlg::s_strLastFolder : g_songFolder;
+}
+
+}  // namespace
+
+void InstrMgrSetSongFolderSource(InstrMgrSongFolderSource source) { g_pSongFolderSource = source; }
+
+CInstrumentTreeDlg::CInstrumentTreeDlg(CInstrument* pSelect, CWnd* pParent)
+    : CGenDialog(IDD_INSTRUMENT_TREE, pParent), m_pSelect(pSelect) {}
+
+void CInstrumentTreeDlg::BuildTrees() {
+  auto* root = new CNodeRootInstruments(&m_instrTree);
+  if (root->Insert(TVI_ROOT, TVI_LAST)) root->Expand();
+  else delete root;
+  CTreeViewNode* names[] = {new CNodeRootPatchNames(&m_namesTree), new CNodeRootNoteNames(&m_namesTree),
+                            new CNodeRootCtrlNames(&m_namesTree),  new CNodeRootRpnNames(&m_namesTree),
+                            new CNodeRootNrpnNames(&m_namesTree),  new CNodeRootBankSel(&m_namesTree)};
+  for (CTreeViewNode* n : names)
+    if (!n->Insert(TVI_ROOT, TVI_LAST)) delete n;
+}
+
+void CInstrumentTreeDlg::ClearTrees() {
+  // Deleting the items destroys their nodes.
+  if (m_instrTree.m_hWnd) m_instrTree.DeleteAllItems();
+  if (m_namesTree.m_hWnd) m_namesTree.DeleteAllItems();
+}
+
+BOOL CInstrumentTreeDlg::OnInitDialog() {
+  CGenDialog::OnInitDialog();
+  m_instrTree.SubclassDlgItem(IDC_INSTRTREE_INSTRUMENTS, this);
+  m_namesTree.SubclassDlgItem(IDC_INSTRTREE_NAMES, this);
+  m_instrPath.SubclassDlgItem(IDC_INSTRTREE_INSTR_PATH, this);
+  m_namesPath.SubclassDlgItem(IDC_INSTRTREE_NAMES_PATH, this);
+  m_instrPath.SetWindowText("");
+  m_namesPath.SetWindowText("");
+  CInstrMgrShared& s = InstrMgrShared();
+  s = CInstrMgrShared{};
+  s.pInstrTree = &m_instrTree;
+  s.pNamesTree = &m_namesTree;
+  s.pInstrPath = &m_instrPath;
+  s.pNamesPath = &m_namesPath;
+  if (m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, kImgCount, 0))
+    m_images.AddResourceBitmap(IDB_INSTRTREE_IMAGES, RGB(255, 0, 255), FALSE);
+  m_instrTree.SetImageList(&m_images, TVSIL_NORMAL);
+  m_namesTree.SetImageList(&m_images, TVSIL_NORMAL);
+  InstrMgrSetExportProc(&CInstrumentTreeDlg::Export);
+  BuildTrees();
+  if (m_pSelect) {
+    auto* root = dynamic_cast<CNodeRootInstruments*>(CTreeViewNode::FromItem(&m_instrTree, m_instrTree.GetRootItem()));
+    if (CTreeViewNode* n = root ? root->FindInstrument(m_pSelect) : nullptr) n->Select();
+  }
+  return TRUE;
+}
+
+void CInstrumentTreeDlg::OnDestroy() {
+  CWaitCursor wait;
+  ClearTrees();
+  InstrMgrShared() = CInstrMgrShared{};
+  InstrMgrSetExportProc(nullptr);
+  m_images.DeleteImageList();
+  CGenDialog::OnDestroy();
+}
+
+CTreeCtrl* CInstrumentTreeDlg::FocusTree() {
+  CWnd* focus = CWnd::GetFocus();
+  for (CWnd* w = focus; w; w = w->GetParent()) {
+    if (w == &m_namesTree || (w->m_hWnd && w->m_hWnd == m_namesTree.m_hWnd)) return &m_namesTree;
+    if (w == &m_instrTree || (w->m_hWnd && w->m_hWnd == m_instrTree.m_hWnd)) return &m_instrTree;
+  }
+  return &m_instrTree;
+}
+
+CTreeViewNode* CInstrumentTreeDlg::SelectedNode(CTreeCtrl* pTree) {
+  return CTreeViewNode::FromItem(pTree, pTree->GetSelectedItem());
+}
+
+void CInstrumentTreeDlg::OnTreeKey(CTreeCtrl* pTree, WORD vk) {
+  CTreeViewNode* node = SelectedNode(pTree);
+  if (!node) return;
+  const BOOL shift = GetKeyState(VK_SHIFT) < 0;
+  switch (vk) {
+    case VK_INSERT:
+      if (shift) {
+        if (node->CanAdd()) node->Add();
+        else InstrMgrBeep();
+      } else if (node->CanNew()) {
+        node->New();
+      } else {
+        InstrMgrBeep();
+      }
+      break;
+    case VK_DELETE:
+      if (node->CanDelete()) node->Delete();
+      else InstrMgrBeep();
+      break;
+    case VK_F2:
+      if (node->CanEditLabel()) node->EditLabel();
+      else InstrMgrBeep();
+      break;
+    default: break;
+  }
+}
+
+BOOL CInstrumentTreeDlg::OnNotify(WPARAM w, LPARAM l, LRESULT* result) {
+  auto* hdr = reinterpret_cast<NMHDR*>(l);
+  const bool ours = hdr && (hdr->hwndFrom == m_instrTree.m_hWnd || hdr->hwndFrom == m_namesTree.m_hWnd);
+  if (!ours) return CGenDialog::OnNotify(w, l, result);
+  CTreeCtrl* tree = hdr->hwndFrom == m_instrTree.m_hWnd ? &m_instrTree : &m_namesTree;
+  if (hdr->code == TVN_KEYDOWN) {
+    OnTreeKey(tree, reinterpret_cast<NMTVKEYDOWN*>(hdr)->wVKey);
+    return TRUE;
+  }
+  if (hdr->code == NM_RCLICK) {
+    POINT pt{};
+    GetCursorPos(&pt);
+    ShowContextMenu(CPoint(pt));
+    *result = TRUE;
+    return TRUE;
+  }
+  LRESULT r = 0;
+  if (InstrTreeNotify(hdr, &r)) {
+    *result = r;
+    return TRUE;
+  }
+  return CGenDialog::OnNotify(w, l, result);
+}
+
+void CInstrumentTreeDlg::ShowContextMenu(CPoint ptScreen) {
+  CTreeCtrl* tree = nullptr;
+  HTREEITEM item = nullptr;
+  for (CTreeCtrl* t : {&m_instrTree, &m_namesTree}) {
+    CPoint client = ptScreen;
+    t->ScreenToClient(&client);
+    UINT flags = 0;
+    HTREEITEM h = t->HitTest(client, &flags);
+    if (h && (flags & (TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT))) {
+      tree = t;
+      item = h;
+      break;
+    }
+  }
+  if (!item) return;
+  tree->SelectItem(item);
+  tree->SetFocus();
+  CTreeViewNode* node = CTreeViewNode::FromItem(tree, item);
+  if (!node) return;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  CString text;
+  text.Format("New %s\tIns", node->GetNewKindName());
+  menu.AppendMenu(MF_STRING | (node->CanNew() ? 0 : MF_GRAYED), kCmdNew, text);
+  if (node->CanAdd()) {
+    text.Format("Add %s\tShift+Ins", node->GetAddKindName());
+    menu.AppendMenu(MF_STRING, kCmdAdd, text);
+  }
+  menu.AppendMenu(MF_STRING | (node->CanDelete() ? 0 : MF_GRAYED), kCmdDelete, "Delete\tDel");
+  menu.AppendMenu(MF_STRING | (node->CanEditLabel() ? 0 : MF_GRAYED), kCmdEdit, "Edit...\tF2");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, kCmdExpand, "Expand\tRight");
+  menu.AppendMenu(MF_STRING, kCmdExpandAll, "Expand All");
+  menu.AppendMenu(MF_STRING, kCmdCollapse, "Collapse\tLeft");
+  menu.AppendMenu(MF_STRING, kCmdCollapseAll, "Collapse All");
+  node->AppendMenuItems(&menu, kCmdNodeFirst);
+  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, this);
+}
+
+void CInstrumentTreeDlg::RunNodeCommand(CTreeViewNode* node, UINT nId) {
+  switch (nId) {
+    case kCmdNew:
+      if (node->CanNew()) node->New();
+      break;
+    case kCmdAdd:
+      if (node->CanAdd()) {
+        node->Expand();
+        node->Add();
+      }
+      break;
+    case kCmdDelete:
+      if (node->CanDelete()) node->Delete();
+      break;
+    case kCmdEdit:
+      if (node->CanEditLabel()) node->EditLabel();
+      break;
+    case kCmdExpand: node->Expand(); break;
+    case kCmdExpandAll: node->ExpandAll(); break;
+    case kCmdCollapse: node->Collapse(); break;
+    case kCmdCollapseAll: node->CollapseAll(); break;
+    default:
+      if (nId >= kCmdNodeFirst && nId <= kCmdNodeLast) node->OnMenuCommand(nId, kCmdNodeFirst);
+      break;
+  }
+}
+
+BOOL CInstrumentTreeDlg::OnCommand(WPARAM w, LPARAM l) {
+  const UINT id = LOWORD(w);
+  if (id == IDC_INSTRTREE_IMPORT && HIWORD(w) == BN_CLICKED) {
+    OnImport();
+    return TRUE;
+  }
+  if (id >= kCmdNew && id <= kCmdNodeLast && l == 0) {
+    if (CTreeViewNode* node = SelectedNode(FocusTree())) RunNodeCommand(node, id);
+    return TRUE;
+  }
+  return CGenDialog::OnCommand(w, l);
+}
+
+void CInstrumentTreeDlg::OnOK() {
+  CInstrMgrShared& s = InstrMgrShared();
+  if (s.bEditing) {
+    // Enter ends the edit, keeping the text; the dialog stays.
+    m_instrTree.EndEditLabelNow(FALSE);
+    m_namesTree.EndEditLabelNow(FALSE);
+    s.bEditing = FALSE;
+    return;
+  }
+  const std::string path = SeqGetUserInstrumentFile();
+  IInstrMgrHostApp* host = SeqGetInstrumentChangeSink();
+  if (host) host->SetStatusText("Writing %s...", path.c_str());
+  const BOOL written = SeqWriteInstrumentFile(path.c_str());
+  if (host) host->SetStatusText(nullptr);
+  if (!written) {
+    // Nothing is lost: the definitions stay in memory and the dialog open.
+    CString text;
+    text.Format("The instrument definitions could not be written to\n%s", path.c_str());
+    InstrMgrShowMessage(text);
+    return;
+  }
+  if (host) host->InstrumentsChanged();
+  CGenDialog::OnOK();
+}
+
+void CInstrumentTreeDlg::OnCancel() {
+  CInstrMgrShared& s = InstrMgrShared();
+  if (s.bEditing) {
+    m_instrTree.EndEditLabelNow(TRUE);
+    m_namesTree.EndEditLabelNow(TRUE);
+    s.bEditing = FALSE;
+    return;
+  }
+  CGenDialog::OnCancel();
+}
+
+BOOL CInstrumentTreeDlg::ImportFile(LPCSTR pszPath) {
+  CNameStringArray names;
+  if (!SeqListInstrumentsInFile(pszPath, &names)) return FALSE;
+  if (names.GetSize() == 0) {
+    InstrMgrShowMessage("File does not contain any instrument definitions");
+    return FALSE;
+  }
+  CImportInstrumentsDlg pick(&names, this);
+  if (pick.DoModal() != IDOK) return FALSE;
+  CInstrumentFileReport report;
+  {
+    CWaitCursor wait;
+    // The engine's reader checks every line against what is left of it.
+    if (!SeqImportInstruments(pszPath, &names, &report)) return FALSE;
+  }
+  s_strLastFolder = FolderOf(pszPath);
+  m_instrTree.SetRedraw(FALSE);
+  m_namesTree.SetRedraw(FALSE);
+  ClearTrees();
+  BuildTrees();
+  m_instrTree.SetRedraw(TRUE);
+  m_namesTree.SetRedraw(TRUE);
+  m_instrTree.Invalidate();
+  m_namesTree.Invalidate();
+  if (report.GetCount() > 0) {
+    std::string text = "Some lines of the file were passed over:";
+    for (int i = 0; i < report.GetCount() && i < 10; ++i) text += std::string("\n") + report.GetAt(i);
+    InstrMgrShowMessage(text.c_str());
+  }
+  return TRUE;
+}
+
+void CInstrumentTreeDlg::OnImport() {
+  m_instrTree.SetFocus();
+  CFileDialog dlg(TRUE, "INS", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter, this);
+  dlg.m_ofn.lpstrTitle = "Import Instrument Definitions";
+  const std::string start = StartFolder();
+  if (!start.empty()) dlg.m_ofn.lpstrInitialDir = start.c_str();
+  if (dlg.DoModal() != IDOK) return;
+  ImportFile(dlg.GetPathName().c_str());
+}
+
+void CInstrumentTreeDlg::Export(CInstrument* pInstrument) {
+  if (!pInstrument) return;
+  CFileDialog dlg(FALSE, "INS", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter, nullptr);
+  dlg.m_ofn.lpstrTitle = "Export Instrument Definition";
+  const std::string start = StartFolder();
+  if (!start.empty()) dlg.m_ofn.lpstrInitialDir = start.c_str();
+  if (dlg.DoModal() != IDOK) return;
+  CWaitCursor wait;
+  if (!SeqExportInstrument(dlg.GetPathName().c_str(), pInstrument->GetName())) {
+    CString text;
+    text.Format("The instrument definition could not be written to\n%s", dlg.GetPathName().c_str());
+    InstrMgrShowMessage(text);
+    return;
+  }
+  s_strLastFolder = FolderOf(dlg.GetPathName());
+}
+
+void RunInstrumentManager(CInstrument* pFirst, CWnd* pParent) {
+  g_songFolder = g_pSongFolderSource ? g_pSongFolderSource() : std::string();
+  CInstrumentTreeDlg dlg(pFirst, pParent);
+  dlg.DoModal();
+}
+
+void InstallInstrumentManager() { CAssignInstrumentsDlg::SetDefineProc(&RunInstrumentManager); }
