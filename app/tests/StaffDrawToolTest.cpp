@@ -5,6 +5,7 @@
 #include "MmDevices.h"
 #include "SeqEngine.h"
 #include "StaffToolsTestSupport.h"
+#include "win32/Win32Time.h"
 
 using namespace stafftoolstest;
 
@@ -192,4 +193,30 @@ TEST_F(StaffDrawToolTest, EveryGhostNoteOnHasItsNoteOff) {
   EXPECT_EQ((std::vector<int>{G4, B4, D5, B4}), on);
   EXPECT_EQ(on, off) << "each silenced, in order";
   EXPECT_GE(IndexOf(kTreble, 120, B4), 0) << "the release wrote the note";
+}
+
+// On a tablature staff a press on a fret number and a move up raises the
+// fret on the same string, at most one step each 150 ms; the release
+// writes the new pitch on that string.
+TEST_F(StaffDrawToolTest, AFretDragRaisesTheFretOnItsString) {
+  const StaffRecord& st = m_view->m_Staves[FirstStaff(kGuitar)];
+  const int T = m_view->StaffSpace() * 9 / 8;
+  const CPoint p(X(0) + 1, st.nTabY + 4 * T - m_view->m_nYOrigin);  // string 5
+  CStaffHit h;
+  ASSERT_EQ(HitTabNote, Hit(p, &h));
+  const int steps = Steps();
+  Press(p);
+  MoveTo(CPoint(p.x, p.y - 1));
+  MoveTo(CPoint(p.x, p.y - 2));
+  Sleep(200);
+  MoveTo(CPoint(p.x, p.y - 3));
+  MoveTo(CPoint(p.x, p.y - 4));  // within 150 ms of the last step: not taken
+  Release(CPoint(p.x, p.y - 4));
+  EXPECT_EQ(-1, IndexOf(kGuitar, 0, 47));
+  const int i = IndexOf(kGuitar, 0, 49);
+  ASSERT_GE(i, 0) << "two steps up: fret 4";
+  EXPECT_EQ(5, Clip(kGuitar)->GetEventRef(i, nullptr)->GetTabString());
+  EXPECT_EQ(steps + 1, Steps());
+  RECT clip;
+  EXPECT_FALSE(GetClipCursor(&clip)) << "the pointer is free again";
 }

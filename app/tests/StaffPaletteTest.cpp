@@ -1,6 +1,7 @@
 // The staff view's palette and tool commands at timebase 120 and the
 // sixteenth-note Resolution: which lengths, dots and triplets are offered,
 // the lengths they give, the modes, the zoom's ends and the tools' switch.
+#include "AfxCursor.h"
 #include "CStaffDoc.h"
 #include "StaffToolsTestSupport.h"
 
@@ -147,4 +148,18 @@ TEST_F(StaffPaletteTest, ToolsSnapFillAndTrimSwitch) {
   Command(ID_STAFF_TRIM);
   EXPECT_EQ(fill, m_view->Options().m_bDurationFill);
   EXPECT_EQ(trim, m_view->Options().m_bDurationTrim);
+}
+
+// The window's ten cursors are loaded when the view is made.
+TEST_F(StaffPaletteTest, TheTenCursorsAreLoadedWithTheWindow) {
+  for (int i = 0; i < STAFF_CURSOR_COUNT; i++) {
+    EXPECT_NE(nullptr, m_view->m_hCursors[i]) << g_szStaffCursorNames[i];
+    POINT hot;
+    SIZE size;
+    EXPECT_TRUE(AfxGetCursorInfo(m_view->m_hCursors[i], &hot, &size)) << g_szStaffCursorNames[i];
+  }
+  for (int kind : {STAFF_TOOL_DRAW, STAFF_TOOL_ERASE, STAFF_TOOL_SCRUB}) {
+    m_view->ChooseTool(kind);
+    EXPECT_NE(nullptr, m_view->m_pTool->GetToolCursor()) << kind;
+  }
 }

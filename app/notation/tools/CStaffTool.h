@@ -117,7 +117,7 @@ class CStaffToolDraw : public CStaffToolChromatic {
   void Silence(CStaffToolHost* pView);
   void PaintPressed(CStaffToolHost* pView, BOOL bDragged);
   BOOL Write(CStaffToolHost* pView, CStaffHit& hit, int nCode);
-  BOOL TabStep(CStaffToolHost* pView, CStaffHit& hit);
+  BOOL TabStep(CStaffToolHost* pView, CStaffHit& hit, int nPointerY);
 
   CStaffHit m_pressed;  // event kind 0 when the press starts a new event
   CStaffHit m_current;  // event kind 0 while no ghost is shown

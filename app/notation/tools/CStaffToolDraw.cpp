@@ -350,16 +350,16 @@ void CStaffToolDraw::OnButtonDown(CStaffToolHost* v, UINT nFlags, CPoint p) {
   UpdateGhost(v, hit);
 }
 
-BOOL CStaffToolDraw::TabStep(CStaffToolHost* v, CStaffHit& hit) {
+BOOL CStaffToolDraw::TabStep(CStaffToolHost* v, CStaffHit& hit, int nPointerY) {
   // Fret mode: a move up raises the fret on the same string, down lowers
   // it, at most one step each 150 ms; the pitch follows the fret.
   const DWORD now = GetTickCount();
   if (m_nLastY < 0) {
-    m_nLastY = hit.y;
-    m_nLastStep = now;
+    m_nLastY = nPointerY;
+    m_nLastStep = now - kTabStepMs;
     return FALSE;
   }
-  const int dy = hit.y - m_nLastY;
+  const int dy = nPointerY - m_nLastY;
   if (!dy || now - m_nLastStep < kTabStepMs) return FALSE;
   const CTrackTuning* tu = hit.pTrack ? hit.pTrack->m_pTuning : nullptr;
   const int string = TabWordString(m_current.note.wTab) ? TabWordString(m_current.note.wTab) : 1;
@@ -369,7 +369,7 @@ BOOL CStaffToolDraw::TabStep(CStaffToolHost* v, CStaffHit& hit) {
   const int pitch = PitchForFret(tu, fret, string);
   if (fret < 0 || pitch < 0 || FretForPitch(tu, pitch, string) != fret) return FALSE;
   m_nLastStep = now;
-  m_nLastY = hit.y;
+  m_nLastY = nPointerY;
   hit = m_current;
   hit.event.SetKey(pitch);
   hit.note.wTab = MakeTabWord(string, fret, 0);
@@ -423,7 +423,7 @@ void CStaffToolDraw::OnMove(CStaffToolHost* v, UINT nFlags, CPoint p) {
     return;
   }
   if (m_nTabMode && m_current.event.GetKind()) {
-    if (!TabStep(v, hit)) return;
+    if (!TabStep(v, hit, p.y)) return;
     UpdateGhost(v, hit);
     m_bMoved = TRUE;
     return;
@@ -502,6 +502,7 @@ void CStaffToolDraw::OnButtonUp(CStaffToolHost* v, UINT nFlags, CPoint p) {
   Release(v);
   ClipCursor(nullptr);
   const int tabMode = m_nTabMode;
+  const CStaffHit stepped = m_current;  // where the fret steps went
   m_nTabMode = 0;
   m_nLastY = -1;
   RemoveGhost(v);
@@ -514,14 +515,14 @@ void CStaffToolDraw::OnButtonUp(CStaffToolHost* v, UINT nFlags, CPoint p) {
     return;
   }
   CStaffHit hit;
-  if (tabMode) hit = m_current.event.GetKind() ? m_current : hit;
-  int code = HitTestStaff(v, v->m_nFirstMeasure, p.x, p.y, &hit, FALSE, m_bChromatic, v->m_bSnapping, tabMode != 0);
-  if (tabMode && m_current.event.GetKind()) {
+  if (tabMode) hit.note.wTab = stepped.note.wTab;
+  const int code =
+      HitTestStaff(v, v->m_nFirstMeasure, p.x, p.y, &hit, FALSE, m_bChromatic, v->m_bSnapping, tabMode != 0);
+  if (tabMode && stepped.event.GetKind()) {
     // The key the fret steps reached stays.
-    hit.event.SetKey(m_current.Key());
-    hit.note.wTab = m_current.note.wTab;
+    hit.event.SetKey(stepped.Key());
+    hit.note.wTab = stepped.note.wTab;
   }
-  if (code == HitTabString && !tabMode) code = HitTabString;
   m_bPressedEvent = pressed;
   const BOOL written = Write(v, hit, code);
   m_bPressedEvent = FALSE;
