@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
 #include "CAssignInstrumentsDlg.h"
 #include "CBankNumberDlg.h"
 #include "CImportInstrumentsDlg.h"
@@ -323,4 +324,26 @@ TEST_F(InstrumentTreeDlgTest, DefineInTheAssignDialogOpensTheManagerOnItsInstrum
   SeqClearInstrumentFor(0, 0);
   EXPECT_TRUE(managerOpened);
   EXPECT_EQ(selected, "Test Synth");
+}
+
+TEST_F(InstrumentTreeDlgTest, BothTreesExpandedMatchTheirReference) {
+  synth->SetPatchNames(0, piano);
+  synth->SetNoteNames(0, 9, drums);
+  bool grabbed = false;
+  CInstrumentTreeDlg dlg(synth);
+  CDialog::SetModalHook([&](CDialog* d) {
+    CInstrumentTreeDlg* m = Dlg(d);
+    CTreeViewNode::FromItem(&m->m_instrTree, SynthItem(m))->ExpandAll();
+    CTreeViewNode::FromItem(&m->m_namesTree, Child(m->m_namesTree, nullptr, "Patch Names"))->ExpandAll();
+    CTreeViewNode::FromItem(&m->m_namesTree, Child(m->m_namesTree, nullptr, "Bank Select Methods"))->ExpandAll();
+    CTreeViewNode::FromItem(&m->m_instrTree, SynthItem(m))->Select();
+    AfxPumpMessages();
+    const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+    const std::string ref = std::string(FM_TEST_DATA_DIR) + (doubled ? "/instrument-trees@2x.png" : "/instrument-trees.png");
+    EXPECT_EQ(AfxCompareWithReference(d->AfxGrab(), ref, 16, 120), "");
+    grabbed = true;
+    Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(grabbed);
 }

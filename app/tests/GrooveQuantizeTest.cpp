@@ -426,3 +426,9 @@ TEST_F(GrooveScriptTest, AnotherCountRaisesErrorThreeAndAMissingPatternRunsNothi
   EXPECT_EQ(Bytes(m_doc->GetSeq()), before);
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
 }
+
+TEST_F(GrooveScriptTest, TheOldFormTakesFromThruAndTrackFirst) {
+  CStream* c = SelectedNotes({30, 270});
+  EXPECT_EQ(RunKsl("(EditGrooveQuantize 0 1000 0 120 100 100 100 100 0 \"lib\" \"Halves\" 1)"), "NIL") << m_box;
+  EXPECT_EQ(EventTimes(c), (std::vector<LONG>{0, 240}));
+}

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "AudGainLaws.h"
 #include "CAudChannels.h"
 #include "CCellPropEditCtrl.h"
 #include "CInstrument.h"
@@ -479,4 +480,39 @@ TEST_F(TarvConsoleStripTest, SelectionsSurviveAnInstrumentChange) {
   EXPECT_EQ(2, s->GetBankSelector().GetSelectedData());
   EXPECT_EQ("2-Organs II", std::string(s->GetBankSelector().GetSelectedText().GetString()));
   EXPECT_EQ(11, s->GetPatchSelector().GetSelectedIndex());
+}
+
+TEST_F(TarvConsoleStripTest, TheCurrentTracksStripIsFramedAndTheAudioStripsVolumeReadsInDecibels) {
+  Track(1);
+  Track(2, -1);
+  m_doc->SetCurrentTrack(1);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CTarvConsoleStrip* midi = static_cast<CTarvConsoleStrip*>(v->FindTrackStrip(1)->strip);
+  CTarvConsoleStrip* audio = static_cast<CTarvConsoleStrip*>(v->FindTrackStrip(2)->strip);
+  ASSERT_EQ(1, audio->GetKind());
+  // The dotted frame one pixel inside: some dark pixels down the left edge of
+  // the current strip only.
+  auto darkOnLeftEdge = [](CWnd* s) {
+    s->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    QImage img = s->AfxGrab();
+    img.setDevicePixelRatio(1.0);
+    const qreal d = s->AfxGetWidget()->devicePixelRatioF();
+    int dark = 0;
+    for (int y = 10; y < (int)(img.height() / d) - 10; ++y)
+      if (qGray(img.pixel(0, (int)(y * d))) < 60) ++dark;
+    return dark;
+  };
+  EXPECT_GT(darkOnLeftEdge(midi), 20);
+  EXPECT_EQ(0, darkOnLeftEdge(audio));
+  // The audio strip's volume tip in decibels, the MIDI strip's as a number.
+  auto* a = static_cast<CTrackStrip*>(audio);
+  a->SetVolume(64.0f, 2, &a->GetVolumeControl(), TRUE);
+  CString db;
+  CBaseConsoleView::GainToDbText(db, AudMidiVolToGain(64) * AudMidiVelToGain(103));
+  EXPECT_EQ("Volume = " + std::string(db.GetString()),
+            std::string(a->m_toolTip.GetShownText(&a->GetVolumeControl()).GetString()));
+  auto* m = static_cast<CTrackStrip*>(midi);
+  m->SetVolume(63.2f, 2, &m->GetVolumeControl(), TRUE);
+  EXPECT_EQ("Volume = 64", std::string(m->m_toolTip.GetShownText(&m->GetVolumeControl()).GetString()));
 }

@@ -1,0 +1,218 @@
+// The track console's faders heard while the engine plays under the stepped
+// clock: an audio strip's volume through the audio engine's mixing graph to
+// the virtual wave card, and a MIDI strip's volume on the software
+// synthesizer rendering to a file, beside fluidsynth's render of the same
+// notes with the controller in the song.
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AudGainLaws.h"
+#include "AppViews.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudioTrackStrip.h"
+#include "CMidiTrackStrip.h"
+#include "CRegion.h"
+#include "CTarvConsoleView.h"
+#include "CTarvConsoleViewFactory.h"
+#include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "MidiFile.h"
+#include "SeqPorts.h"
+#include "PlayTestSupport.h"
+#include "SynthWave.h"
+#include "TarvelinRes.h"
+#include "TestEnv.h"
+#include "mme/MmDevices.h"
+#include "mme/MmWaveDevices.h"
+
+namespace {
+
+// A song document whose song the engine plays, with its track console.
+class ConsolePlayTest : public playtest::PlayTest {
+protected:
+  void TearDown() override {
+    if (m_doc) {
+      if (CWnd* f = m_view ? m_view->GetParentFrame() : nullptr) f->DestroyWindow();
+      AfxPumpMessages();
+      SeqStopPlay(FALSE);
+      SeqSetPlaySong(nullptr);
+      song = m_own;
+      m_doc->OnCloseDocument();
+      CBaseAppViewFactory::InitAll(nullptr);
+      DestroyDocTemplate();
+    }
+    PlayTest::TearDown();
+  }
+  // A new song document; its song takes the fixture's place for playing.
+  void OpenSongDocument() {
+    AfxEnsureApplication();
+    SetSongFrameAndView(nullptr, nullptr);
+    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, m_doc);
+    m_own = song;
+    song = m_doc->GetSeq();
+    CTempoEntry te{0, 12000, 0};
+    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
+  }
+  CTarvConsoleView* OpenConsole() {
+    m_registry = {{ID_VIEW_CONSOLE, &GetTarvConsoleViewFactory()}};
+    CBaseAppViewFactory::InitAll(&m_registry);
+    if (!OpenViewOfKind(m_doc, ID_VIEW_CONSOLE)) return nullptr;
+    m_view = dynamic_cast<CTarvConsoleView*>(GetTarvConsoleViewFactory().FindView(m_doc));
+    return m_view;
+  }
+
+  CSeq* m_own = nullptr;
+  CTarvelinDoc* m_doc = nullptr;
+  CTarvConsoleView* m_view = nullptr;
+  CBaseAppViewFactory::Registry m_registry;
+};
+
+class TarvConsoleAudioPlay : public ConsolePlayTest {
+protected:
+  void BeforeOpen() override {
+    // The virtual cards alone, 44.1 kHz.
+    for (UINT i = 0; i < waveOutGetNumDevs(); i++)
+      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
+                                (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
+                                "Sonadrive.INI");
+    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
+  }
+  // Plays the clock on, keeping what the cards played (16-bit stereo).
+  void Play(DWORD ms) {
+    for (DWORD i = 1; i <= ms; i++) {
+      m_clock.AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+      if (i % 10 == 0) SeqPollTransport();
+      for (size_t card : {0, 1}) {
+        std::vector<BYTE> b = FmWaveTakeOutput(card);
+        m_played.insert(m_played.end(), b.begin(), b.end());
+      }
+    }
+  }
+  // The peak of a channel over the last frames played.
+  int Peak(int channel, size_t frames) const {
+    const size_t n = m_played.size() / 4;
+    int peak = 0;
+    for (size_t f = n > frames ? n - frames : 0; f < n; f++) {
+      const int16_t s = (int16_t)(m_played[4 * f + 2 * channel] | m_played[4 * f + 2 * channel + 1] << 8);
+      peak = std::max(peak, std::abs((int)s));
+    }
+    return peak;
+  }
+
+  std::vector<BYTE> m_played;
+};
+
+}  // namespace
+
+TEST_F(TarvConsoleAudioPlay, TheAudioStripsVolumeScalesWhatTheCardPlays) {
+  FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  ASSERT_NE(nullptr, song->m_pAudDoc);
+  // A -6 dBFS sine on audio track 1, panned centre.
+  const std::string wav = fmtest::MakeTempDir("consoleplay") + "/sine.wav";
+  ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
+  CTrack* t = nullptr;
+  song->FindOrCreateTrack(1, &t, TRUE);
+  t->SetPort(-1);
+  CStream* c = CStream::Create(t, 1, TRUE);
+  CEvent w;
+  w.Init(CEvent::Audio, 0);
+  CRegion r;
+  ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
+  ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
+  ASSERT_TRUE(c->InsertEvent(0, w));
+  ASSERT_NE(nullptr, OpenConsole());
+  auto* strip = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  ASSERT_NE(nullptr, strip);
+
+  song->m_eClock = CSeq::ClockAudio;
+  ASSERT_TRUE(Start());
+  Play(1500);
+  const int full = Peak(0, 22050);
+  ASSERT_GT(full, 4000) << "the sine is heard";
+  EXPECT_NEAR(full, Peak(1, 22050), 2) << "centred";
+  strip->SetVolume(64.0f, 1, &strip->GetVolumeControl(), TRUE);
+  Play(1500);
+  const double want = AudMidiVolToGain(64) / AudMidiVolToGain(127);
+  EXPECT_NEAR(full * want, Peak(0, 22050), 1.5) << full;
+  EXPECT_NEAR(full * want, Peak(1, 22050), 1.5);
+}
+
+namespace {
+
+class TarvConsoleSynthPlay : public ConsolePlayTest {
+public:
+  TarvConsoleSynthPlay() { m_strOut = kMmSynthName; }
+
+protected:
+  void SetUp() override {
+    FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+            synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
+    FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
+    m_dir = fmtest::MakeTempDir("consolesynth");
+    ConsolePlayTest::SetUp();
+  }
+  void BeforeOpen() override {
+    enginetest::SetIni("Synth", "Audio", "file");
+    enginetest::SetIni("Synth", "SoundFont", synthwave::kTestSoundFont);
+    enginetest::SetIni("Synth", "File", (m_dir + "/engine.wav").c_str());
+  }
+  std::string m_dir;
+};
+
+}  // namespace
+
+// Notes every 250 ms (120 BPM, 120 ticks a quarter: 30 ticks) for four
+// seconds; the MIDI strip's volume moved to 64 at bar 2 (two seconds in).
+TEST_F(TarvConsoleSynthPlay, TheMidiStripsVolumeSoundsAsTheControllerInTheSongWould) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  ASSERT_TRUE(song->SetTimebase(120));
+  CTrack* t = Track(1, 0);
+  CStream* c = Clip(t);
+  // fluidsynth's song: the same notes with controller 7 at 64 at two seconds.
+  std::vector<synthwave::Timed> ref;
+  for (LONG ms = 125; ms < 4000; ms += 250) {
+    playtest::Add(c, playtest::Note(ms * 240 / 1000, 0, 60, 100, 48));
+    if (ms == 2125) ref.push_back({2000, 0x4007B0u});
+    ref.push_back({(uint32_t)ms, 0x643C90u});
+    ref.push_back({(uint32_t)(ms + 200), 0x003C90u});
+  }
+  ASSERT_NE(nullptr, OpenConsole());
+  auto* strip = dynamic_cast<CMidiTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  ASSERT_NE(nullptr, strip);
+  m_clock.AdvanceMs(100);
+  ASSERT_TRUE(Start());
+  // To bar 2, the fader to 64, then the rest.
+  for (int i = 0; i < 5000 && song->GetNow() < 480; ++i) Run(1);
+  ASSERT_GE(song->GetNow(), 480);
+  strip->SetVolume(64.0f, 1, &strip->GetVolumeControl(), TRUE);
+  EXPECT_EQ(-1, t->m_nVolume) << "the song is left as it was";
+  Run(2500);
+  m_clock.AdvanceMs(1000);
+  Sleep(20);
+  enginetest::SetIni("Synth", "File", (m_dir + "/after.wav").c_str());
+  SeqLoadMidiOutPorts();
+
+  const std::string smf = m_dir + "/ref.mid", theirs = m_dir + "/ref.wav";
+  std::stable_sort(ref.begin(), ref.end(), [](const synthwave::Timed& x, const synthwave::Timed& y) { return x.ms < y.ms; });
+  ASSERT_TRUE(synthwave::WriteSmf(ref, smf));
+  ASSERT_TRUE(synthwave::RenderWithFluidsynth(smf, theirs));
+  synthwave::Wave a = synthwave::ReadWave(m_dir + "/engine.wav"), b = synthwave::ReadWave(theirs);
+  ASSERT_GT(a.rate, 0);
+  ASSERT_GT(b.rate, 0);
+  const std::vector<double> oa = synthwave::Onsets(a), ob = synthwave::Onsets(b);
+  ASSERT_FALSE(oa.empty());
+  ASSERT_FALSE(ob.empty());
+  const std::vector<double> ra = synthwave::RmsPerSecond(a, oa[0]), rb = synthwave::RmsPerSecond(b, ob[0]);
+  ASSERT_GE(std::min(ra.size(), rb.size()), 3u);
+  for (size_t i = 0; i < 3; i++) EXPECT_NEAR(ra[i], rb[i], 0.5) << "second " << i;
+  EXPECT_LT(ra[2], ra[0] - 3.0) << "quieter after the move";
+}
