@@ -11,6 +11,8 @@ CImportInstrumentsDlg::CImportInstrumentsDlg(CNameStringArray* pNames, CWnd* pPa
 
 BOOL CImportInstrumentsDlg::OnInitDialog() {
   CGenDialog::OnInitDialog();
+  // The manager's help pages are not written yet.
+  if (CWnd* help = GetDlgItem(IDC_IMPORTINSTR_HELP)) help->EnableWindow(FALSE);
   if (auto* list = (CListBox*)GetDlgItem(IDC_IMPORTINSTR_LIST)) {
     CWaitCursor wait;
     for (int i = 0; i < m_pNames->GetSize(); ++i) list->AddString(m_pNames->GetAt(i));

@@ -59,6 +59,8 @@ void CInstrumentTreeDlg::ClearTrees() {
 
 BOOL CInstrumentTreeDlg::OnInitDialog() {
   CGenDialog::OnInitDialog();
+  // The manager's help pages are not written yet.
+  if (CWnd* help = GetDlgItem(IDC_INSTRTREE_HELP)) help->EnableWindow(FALSE);
   m_instrTree.SubclassDlgItem(IDC_INSTRTREE_INSTRUMENTS, this);
   m_namesTree.SubclassDlgItem(IDC_INSTRTREE_NAMES, this);
   m_instrPath.SubclassDlgItem(IDC_INSTRTREE_INSTR_PATH, this);

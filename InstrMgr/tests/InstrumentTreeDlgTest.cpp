@@ -73,6 +73,7 @@ TEST_F(InstrumentTreeDlgTest, EnterEndsTheLabelEditFirstAndThenWritesAndCloses) 
     CInstrumentTreeDlg* m = Dlg(d);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->m_instrTree.GetSelectedItem(), SynthItem(m)) << "the instrument asked for is selected";
+    EXPECT_FALSE(d->GetDlgItem(IDC_INSTRTREE_HELP)->IsWindowEnabled()) << "no help pages to open yet";
     m->m_instrTree.SetFocus();
     CEdit* edit = m->m_instrTree.EditLabel(SynthItem(m));
     ASSERT_NE(edit, nullptr);

@@ -16,6 +16,7 @@ enum DocHint {
   HINT_TRACK_REMOVED = 17,    // a track removed; its number
   HINT_TRACKS_SHIFTED = 18,   // first number in the low 16 bits, signed shift in the high
   HINT_TRACKS_RENUMBERED = 19,  // a pointer to 256 ints: the new number of each old one
+  HINT_EFFECTS = 22,          // the effect inserts of tracks changed; a track number or -1
   HINT_INSTRUMENTS = 23,      // instrument assignments, definitions or ports changed; -1
   HINT_APPEARANCE = 24,       // the screen colours changed; -1
 };

@@ -1,7 +1,11 @@
 #include "CDocCmdRules.h"
 
-#include "CSeq.h"
 #include "CAppShell.h"
+#include "CAudDocument.h"
+#include "CSeq.h"
+#include "CTrack.h"
+#include "IFxChain.h"
+#include "IFxFactory.h"
 #include "CTarvelinDoc.h"
 #include "CTrkEvtSelection.h"
 #include "SeqEngine.h"
@@ -37,4 +41,33 @@ BOOL CDocCmdRules::HasMapItemInRange(CTarvelinDoc* pDoc) {
 
 BOOL CDocCmdRules::CurrentTrackExists(CTarvelinDoc* pDoc) {
   return pDoc && pDoc->GetSeq()->GetTrack(pDoc->GetCurrentTrack()) != nullptr;
+}
+
+BOOL CDocCmdRules::CanApplyMidiFx(CTarvelinDoc* pDoc) {
+  if (IsPlaying() || !pDoc) return FALSE;
+  CSeq* seq = pDoc->GetSeq();
+  CTrkEvtSelection* sel = pDoc->GetSelection();
+  for (int i = 0; seq && sel && i < seq->m_Tracks.GetCount(); i++) {
+    const CTrack* t = seq->m_Tracks.GetValueAt(i);
+    IFxChain* chain = nullptr;
+    if (t->m_nPort >= 0 && sel->IsTrackSelected(t->m_nNumber) &&
+        seq->GetMidiFxInsert(t->m_nNumber, nullptr, &chain, FALSE) && chain && chain->GetCount() > 0)
+      return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CDocCmdRules::CanApplyAudioFx(CTarvelinDoc* pDoc) {
+  if (IsPlaying() || !HasSelection(pDoc)) return FALSE;
+  CSeq* seq = pDoc->GetSeq();
+  CTrkEvtSelection* sel = pDoc->GetSelection();
+  if (!seq->m_pAudDoc) return FALSE;
+  for (int i = 0; i < seq->m_Tracks.GetCount(); i++) {
+    const CTrack* t = seq->m_Tracks.GetValueAt(i);
+    if (t->m_nPort >= 0 || !sel->IsTrackSelected(t->m_nNumber)) continue;
+    IFxInsert* insert = seq->m_pAudDoc->GetFxInsert(t->m_nNumber, FALSE);
+    aud::IFxChain* chain = insert ? insert->GetChain() : nullptr;
+    if (chain && chain->GetCount() > 0) return TRUE;
+  }
+  return FALSE;
 }

@@ -21,6 +21,12 @@ class CDocCmdRules {
   static BOOL HasAudioInSelection(CTarvelinDoc* pDoc);
   // A tempo change, a meter/key change or a marker lies within From..Thru.
   static BOOL HasMapItemInRange(CTarvelinDoc* pDoc);
+  // Apply MIDI Effects: the transport does not play and a selected MIDI
+  // track's effect insert holds a plug-in.
+  static BOOL CanApplyMidiFx(CTarvelinDoc* pDoc);
+  // Apply Audio Effects: the transport does not play, events are selected
+  // and a selected audio track's effect insert holds an effect.
+  static BOOL CanApplyAudioFx(CTarvelinDoc* pDoc);
   // The song holds a track under the document's current track number.
   static BOOL CurrentTrackExists(CTarvelinDoc* pDoc);
 };

@@ -1,7 +1,5 @@
 #include "CDocEditCommands.h"
 
-#include "CCmdApplyAudioFx.h"
-#include "CCmdApplyMidiFx.h"
 #include "CCmdTarget.h"
 #include "CClipboardSeq.h"
 #include "CCommandFactory.h"
@@ -64,8 +62,8 @@ void CDocEditCommands::Install(CTarvelinDoc* pDoc) {
       {ID_AUDIO_FADE, kAudio},
       {ID_AUDIO_XFADE, kAudio},
       {ID_AUDIO_REVERSE, kAudio},
-      {ID_APPLY_MIDIFX, CCmdApplyMidiFx::CanApply},
-      {ID_APPLY_AUDIOFX, CCmdApplyAudioFx::CanApply},
+      {ID_APPLY_MIDIFX, CDocCmdRules::CanApplyMidiFx},
+      {ID_APPLY_AUDIOFX, CDocCmdRules::CanApplyAudioFx},
   };
   for (const Entry& e : kEntries) {
     UINT id = e.id;

@@ -96,8 +96,8 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdAudFade>(factory);
   Add<CCmdAudXFade>(factory);
   Add<CCmdAudReverse>(factory);
-  AddUnbuilt<CCmdApplyMidiFx>(factory);
-  AddUnbuilt<CCmdApplyAudioFx>(factory);
+  Add<CCmdApplyMidiFx>(factory);
+  Add<CCmdApplyAudioFx>(factory);
   Add<CCmdTrackName>(factory);
   Add<CCmdTrackMute>(factory);
   Add<CCmdTrackArchive>(factory);

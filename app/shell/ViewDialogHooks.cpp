@@ -4,6 +4,7 @@
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CPianoRollView.h"
+#include "CStaffView.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
@@ -11,10 +12,12 @@
 
 void InstallViewDialogHooks() {
   EventListHooks& list = EventListHooks::Get();
-  list.pickTracks = [](CTarvelinDoc*, CSet<int>& tracks) -> BOOL {
+  auto pickTracks = [](CTarvelinDoc*, CSet<int>& tracks) -> BOOL {
     CPickTracksDlg dlg(tracks, GetMainFrameWnd());
     return dlg.DoModal() == IDOK;
   };
+  list.pickTracks = pickTracks;
+  CStaffView::s_pickTracks = pickTracks;
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AudError.h"
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
@@ -19,6 +20,8 @@
 #include "CStream.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
+#include "IFxFactory.h"
+#include "SongCmdRes.h"
 #include "SoxStatsSupport.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
@@ -35,8 +38,6 @@ class PlugInApplyAudioTest : public DocCommandTest {
     fmtest::ClearSettingsDir();
     DocCommandTest::SetUp();
     FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
-    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
-    m_opened = true;
     // The test library registers its plug-ins as an effect library does.
     HMODULE lib = LoadLibrary("FmFxTest");
     ASSERT_NE(nullptr, lib);
@@ -44,6 +45,9 @@ class PlugInApplyAudioTest : public DocCommandTest {
     ASSERT_NE(nullptr, reg);
     ASSERT_EQ(S_OK, reg());
     FreeLibrary(lib);
+    // The driver lists the effects registered when it opens.
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_opened = true;
     m_audio = CAudioPlugInManager::GetInstance();
     ASSERT_TRUE(m_audio->Init());
     m_audio->Enumerate();
@@ -140,6 +144,28 @@ TEST_F(PlugInApplyAudioTest, CancelInThePlugInDialogChangesNothing) {
   Exec(CommandOf("Gain"));
   EXPECT_EQ(0, m_doc->GetUndoHistory().GetCount());
   EXPECT_EQ(before, Samples(seq->GetTrack(3)->GetClip(0)));
+}
+
+const CLSID kGain = {0x5B21E0A4, 0x3C11, 0x4F62, {0x9A, 0x07, 0x52, 0x00, 0x00, 0x00, 0x00, 0x01}};
+
+// Apply Audio Effects renders track 3's insert (the Gain) into its clip and
+// empties the insert; the other audio track keeps its audio.
+TEST_F(PlugInApplyAudioTest, ApplyAudioEffectsRendersTheInsertIntoTheClipsAndEmptiesIt) {
+  CStream* clip = AddTone(3, "0.3 sine 441 vol 0.5", "tone.wav");
+  CStream* other = AddTone(4, "0.3 sine 441 vol 0.5", "other.wav");
+  const std::vector<SHORT> before = Samples(clip), otherBefore = Samples(other);
+  m_doc->GetSelection()->SelectAll();
+  EXPECT_FALSE(Enabled(ID_APPLY_AUDIOFX)) << "no insert holds an effect";
+  aud::IFxChain* chain = m_aud->GetFxInsert(3, TRUE)->GetChain();
+  ASSERT_TRUE(chain->Insert(-1, &kGain)) << std::hex << theAudHR.load();
+  ASSERT_TRUE(Enabled(ID_APPLY_AUDIOFX));
+  CDialog::SetModalHook([](CDialog* d) { d->EndDialog(IDOK); });
+  ASSERT_TRUE(Exec(ID_APPLY_AUDIOFX));
+  EXPECT_EQ(0, chain->GetCount()) << "the insert is emptied";
+  const std::vector<SHORT> after = Samples(seq->GetTrack(3)->GetClip(0));
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_NEAR(SoxPeakDb(before) - 6.02, SoxPeakDb(after), 0.05);
+  EXPECT_EQ(otherBefore, Samples(seq->GetTrack(4)->GetClip(0)));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "CTrack.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
+#include "IFxChain.h"
+#include "SeqEngineOpen.h"
+#include "SongCmdRes.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
 #include "win32/Win32Module.h"
@@ -44,7 +47,14 @@ class PlugInApplyMidiTest : public DocCommandTest {
     IPlugInCommands::SetMidiInstance(nullptr);
     if (m_midi) m_midi->Terminate();
     DocCommandTest::TearDown();
+    if (m_engine) SeqClose();
   }
+  // The engine makes the songs' MIDI effect inserts.
+  void OpenEngine() {
+    ASSERT_NE(SeqOpen("x", 16, TRUE), SEQOPEN_FAILED);
+    m_engine = true;
+  }
+  bool m_engine = false;
   UINT CommandOf(const char* name) {
     for (int i = 0; i < m_midi->GetCount(); i++)
       if (m_midi->GetAt(i)->m_strShortName == name) return m_midi->GetFirstCommandId() + (UINT)i;
@@ -116,6 +126,57 @@ TEST_F(PlugInApplyMidiTest, OnATrackWithoutClipsAPlugInThatMakesNothingLeavesThe
   Exec(CommandOf("Transpose Test"));
   EXPECT_EQ(0, seq->GetTrack(2)->GetClipCount());
   EXPECT_EQ(before, undotest::Bytes(seq));
+}
+
+}  // namespace
+
+namespace {
+
+const CLSID kTranspose = {0x6A3C0F10, 0x2B4D, 0x4E1A, {0x8C, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x01}};
+
+// Apply MIDI Effects runs a track insert's plug-ins in chain order, each on
+// the one before's output; with the delete flag the insert is emptied, and
+// undo brings the events back but not the plug-ins.
+TEST_F(PlugInApplyMidiTest, ApplyMidiEffectsRunsTheChainInOrderAndEmptiesTheInsert) {
+  CSeq* seq = m_doc->GetSeq();
+  undotest::AddClip(seq, 1, {0, 120});
+  undotest::AddClip(seq, 2, {0});
+  OpenEngine();
+  IFxChain* chain = nullptr;
+  ASSERT_TRUE(seq->GetMidiFxInsert(1, nullptr, &chain, TRUE));
+  ASSERT_TRUE(chain->Insert(0, kTranspose));
+  ASSERT_TRUE(chain->Insert(1, kTranspose));
+  const std::vector<std::vector<int>> before = Notes(1), other = Notes(2);
+  m_doc->GetSelection()->SelectAll();
+  ASSERT_TRUE(Enabled(ID_APPLY_MIDIFX));
+  ASSERT_TRUE(Exec(ID_APPLY_MIDIFX));
+  EXPECT_EQ((std::vector<std::vector<int>>{{0, 0, 84, 120, 85}}), Notes(1)) << "both plug-ins, one after the other";
+  EXPECT_EQ(other, Notes(2)) << "a track without an insert";
+  EXPECT_EQ(0, chain->GetCount());
+  EXPECT_FALSE(Enabled(ID_APPLY_MIDIFX)) << "no insert holds a plug-in now";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(before, Notes(1));
+  EXPECT_EQ(0, chain->GetCount()) << "undo does not bring the plug-ins back";
+}
+
+TEST_F(PlugInApplyMidiTest, ApplyMidiEffectsKeepsTheInsertWhenAskedAndIsOffWhilePlaying) {
+  CSeq* seq = m_doc->GetSeq();
+  undotest::AddClip(seq, 1, {0});
+  OpenEngine();
+  IFxChain* chain = nullptr;
+  ASSERT_TRUE(seq->GetMidiFxInsert(1, nullptr, &chain, TRUE));
+  ASSERT_TRUE(chain->Insert(0, kTranspose));
+  m_doc->GetSelection()->SelectAll();
+  SetState(ThisPlaying);
+  EXPECT_FALSE(Enabled(ID_APPLY_MIDIFX));
+  SetState(Stopped);
+  CDialog::SetModalHook([](CDialog* d) {
+    d->CheckDlgButton(1750, BST_UNCHECKED);
+    d->OnOK();
+  });
+  ASSERT_TRUE(Exec(ID_APPLY_MIDIFX));
+  EXPECT_EQ((std::vector<std::vector<int>>{{0, 0, 72}}), Notes(1));
+  EXPECT_EQ(1, chain->GetCount()) << "the plug-in stays in the insert";
 }
 
 }  // namespace

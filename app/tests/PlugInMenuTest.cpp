@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "AfxShell.h"
 #include "AppTestSupport.h"
 #include "CAudioPlugInManager.h"
 #include "CMidiPlugInManager.h"
@@ -261,6 +262,41 @@ TEST_F(ShellTest, TheEditMenuShowsTheInstalledPlugInsUntilTheProgramExits) {
   Stop();
   EXPECT_EQ(nullptr, IPlugInCommands::GetAudioInstance());
   EXPECT_EQ(nullptr, IPlugInCommands::GetMidiInstance());
+}
+
+}  // namespace
+
+namespace {
+
+// A plug-in's help opens only as a document beside the plug-in's own
+// library, whatever folder or kind of file its registration names.
+TEST_F(PlugInMenuTest, HelpOpensOnlyADocumentInThePlugInsOwnFolder) {
+  const std::string dir = fmtest::MakeTempDir("plughelp");
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/Gain.html", "<p>help</p>"));
+  ASSERT_TRUE(fmtest::WriteFile(dir + "/tool.sh", "echo"));
+  ASSERT_EQ(S_OK, CoRegisterInprocServer(TestClsid(1), "Gain", (dir + "/libGain.so").c_str()));
+  struct Case {
+    const char* file;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"Gain.html", true},
+      {"C:\\Program Files\\Other\\Gain.html", true},   // the name only, beside the library
+      {"tool.sh", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    m_audio->Terminate();
+    m_audio = CAudioPlugInManager::GetInstance();
+    auto* p = new CAudioPlugIn(TestClsid(1), IID_IBaseFilter, "Gain");
+    p->m_strHelpFile = c.file;
+    m_audio->InsertSorted(p, "Gain");
+    EXPECT_EQ(c.opened, m_audio->ShowHelp(0xDF00) != FALSE) << c.file;
+    if (c.opened) {
+      EXPECT_EQ("file://" + dir + "/Gain.html", AfxLastDesktopRequest()) << c.file;
+    }
+  }
+  EXPECT_FALSE(m_audio->ShowHelp(0xDF01)) << "not a listed command";
 }
 
 }  // namespace

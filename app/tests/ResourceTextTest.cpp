@@ -3,6 +3,7 @@
 // program's world: no text names the operating system the design came from.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,4 +84,23 @@ TEST(ResourceTexts, NoTextNamesTheSystemTheProgramWasDesignedOn) {
     EXPECT_FALSE(std::regex_search(t.text, system)) << t.where << ": \"" << t.text << "\"";
   }
   for (HMODULE m : loaded) FreeLibrary(m);
+}
+
+// The program's scripts share one string table: an id two scripts give
+// different texts would show one of them where the other was meant.
+TEST(ResourceTexts, NoStringIdHasTwoTextsInTheProgram) {
+  std::map<UINT, std::pair<std::string, std::string>> seen;  // id: text, script
+  std::vector<std::string> clashes;
+  for (const ResModuleTable* t : ResGetTables(nullptr)) {
+    const std::string script = t->pszScript ? t->pszScript : "?";
+    for (int i = 0; i < t->nStrings; ++i) {
+      const ResString& s = t->pStrings[i];
+      const std::string text(s.pszText, (size_t)s.nLength);
+      auto [it, fresh] = seen.emplace(s.nId, std::pair{text, script});
+      if (!fresh && it->second.first != text)
+        clashes.push_back(std::to_string(s.nId) + ": " + it->second.second + " \"" + it->second.first + "\" and " +
+                          script + " \"" + text + "\"");
+    }
+  }
+  for (const std::string& c : clashes) ADD_FAILURE() << c;
 }

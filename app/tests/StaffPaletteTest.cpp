@@ -130,9 +130,15 @@ TEST_F(StaffPaletteTest, TheZoomStopsAtItsEnds) {
 // The tool commands switch the tool and check the current one; Snap to Grid
 // switches the tools' snapping; Fill and Trim flip their options.
 TEST_F(StaffPaletteTest, ToolsSnapFillAndTrimSwitch) {
-  for (UINT id : {ID_STAFF_ERASE, ID_STAFF_SCRUB, ID_STAFF_DRAW}) {
+  for (UINT id : {ID_STAFF_SELECT, ID_STAFF_DRAW}) {
     Command(id);
     EXPECT_EQ(1, Ui(id).m_nCheck) << id;
+  }
+  // Erase and Scrub wait for their tools, disabled.
+  for (UINT id : {ID_STAFF_ERASE, ID_STAFF_SCRUB}) {
+    EXPECT_FALSE(Ui(id).m_bEnabled) << id;
+    Command(id);
+    EXPECT_NE(nullptr, dynamic_cast<CStaffToolDraw*>(m_view->m_pTool)) << id;
   }
   EXPECT_NE(nullptr, dynamic_cast<CStaffToolDraw*>(m_view->m_pTool));
   const BOOL snapping = m_view->m_bSnapping;

@@ -16,6 +16,7 @@
 #include "CBaseApp.h"
 #include "CEventView.h"
 #include "CPianoRollView.h"
+#include "CStaffView.h"
 #include "CPickTrackDlg.h"
 #include "CPickTrackSubsetDlg.h"
 #include "CPickTracksDlg.h"
@@ -256,6 +257,7 @@ TEST_F(TrackPickersShellTest, TheViewsPickTracksThroughThePickers) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(EventListHooks::Get().pickTracks);
   ASSERT_TRUE(CPianoRollView::s_pickTrack);
+  ASSERT_TRUE(CStaffView::s_pickTracks) << "the staff view picks its tracks with the same picker";
   CDialog::SetModalHook([](CDialog* d) {
     if (auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_PICK_TRACKS_LIST))) list->SetSel(6, TRUE);
     if (auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_PICK_TRACK_LIST))) list->SetCurSel(9);
@@ -279,4 +281,5 @@ TEST_F(TrackPickersShellTest, TheViewsPickTracksThroughThePickers) {
   CDialog::SetModalHook(nullptr);
   EventListHooks::Get().pickTracks = nullptr;
   CPianoRollView::s_pickTrack = nullptr;
+  CStaffView::s_pickTracks = nullptr;
 }

@@ -8,6 +8,8 @@
 #include "CPanelShared.h"
 #include "CWButton.h"
 #include "CWKnob.h"
+#include "CWClusterCtl.h"
+#include "CWImage.h"
 #include "CWMeter.h"
 #include "CWSlider.h"
 #include "CWText.h"
@@ -126,10 +128,12 @@ CWidgetCtl* CKindFactory::Create(CWidget* owner) {
     case kKindLed: c = new CWLed(owner, this); break;
     case kKindText: c = new CWText(owner, this); break;
     case kKindMeter: c = new CWMeter(owner, this); break;
-    default: c = CreatePlainKindControl(owner, this); break;
+    case kKindImage: c = new CWImage(owner, this); break;
+    case kKindCluster: c = new CWClusterCtl(owner, this); break;
+    default: return nullptr;
   }
-  // Clusters caption in the panel's larger font.
-  if (c && m_info.kind == kKindCluster) c->SetLabelFont(CPanelShared::s_hSmallFont);
+  // Clusters caption in the panel's 8-point font.
+  if (m_info.kind == kKindCluster) c->SetLabelFont(CPanelShared::s_hLabelFont);
   return c;
 }
 

@@ -85,6 +85,3 @@ class CImageFactory : public CKindFactory {
 // this program and kept as a 24-bit DIB; empty for any other name.
 CSharedBitmap LoadDefaultPicture(const char* name);
 
-// The control of a kind whose drawing and mouse play are not built yet: a
-// plain body (the library's stand-in supplies it).
-CWidgetCtl* CreatePlainKindControl(CWidget* owner, CKindFactory* factory);

@@ -18,11 +18,14 @@ CRect Frame(CWidget* w) { return w->GetCtl()->m_rcFrame; }
 
 TEST_F(Cluster, TheChildWithTheLowerIndexIsHitAndDrawnOnTop) {
   CWCluster* c = MakeCluster(0, 0, 100, 100);
-  CWidget* top = Make(kKindImage, 0, 127, c, 10, 10);
-  CWidget* under = Make(kKindImage, 0, 127, c, 20, 20);
+  // Two meters lit all over, each in its colour.
+  CWidget* top = Make(kKindMeter, 0, 127, c, 10, 10);
+  CWidget* under = Make(kKindMeter, 0, 127, c, 20, 20);
   ASSERT_EQ(c->GetChildren()[0], top);
   top->GetCtl()->m_clrFore = RGB(255, 0, 0);
   under->GetCtl()->m_clrFore = RGB(0, 0, 255);
+  top->SetValue(127);
+  under->SetValue(127);
   EXPECT_EQ(panel->WidgetAt(25, 25), top);
   EXPECT_EQ(panel->WidgetAt(35, 55), under);
   EXPECT_EQ(panel->WidgetAt(90, 90), c);

@@ -100,6 +100,11 @@ bool RopMode(DWORD rop, QPainter::CompositionMode* mode, bool* usesSource, bool*
     case DSTINVERT: *usesSource = false; *mode = QPainter::RasterOp_NotDestination; return true;
     case PATCOPY: *usesSource = false; *usesPattern = true; *mode = QPainter::CompositionMode_Source; return true;
     case PATINVERT: *usesSource = false; *usesPattern = true; *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case DSTANDNOTPAT:
+      *usesSource = false;
+      *usesPattern = true;
+      *mode = QPainter::RasterOp_NotSourceAndDestination;
+      return true;
     case BLACKNESS: *usesSource = false; *mode = QPainter::RasterOp_ClearDestination; return true;
     case WHITENESS: *usesSource = false; *mode = QPainter::RasterOp_SetDestination; return true;
     default: return false;
@@ -916,9 +921,22 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   }
   QRect dst(x, y, w, h);
   if (!usesSource) {
-    if (usesPattern)
-      dp.p.fillRect(dst, MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor)));
-    else if (!InvertInPlace(dp.p, m_image, dst))
+    if (usesPattern) {
+      QBrush brush = MakeBrush(m_brush, Resolve(m_brush->brush.lbColor), Resolve(m_textColor), Resolve(m_bkColor));
+      if (mode == QPainter::CompositionMode_Source) {
+        dp.p.fillRect(dst, brush);
+      } else {
+        // The painter mixes a textured brush into the target only by copy:
+        // the pattern is laid out first (anchored where the painter would
+        // anchor it) and mixed in as an image.
+        QImage laid(dst.size(), QImage::Format_RGB32);
+        QPainter lp(&laid);
+        lp.setBrushOrigin(-dst.topLeft() + dp.p.brushOrigin());
+        lp.fillRect(laid.rect(), brush);
+        lp.end();
+        dp.p.drawImage(dst.topLeft(), laid);
+      }
+    } else if (!InvertInPlace(dp.p, m_image, dst))
       dp.p.fillRect(dst, Qt::black);
     Flushed();
     return TRUE;

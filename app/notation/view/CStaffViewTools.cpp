@@ -53,9 +53,14 @@ int PaletteKindOf(const CStaffToolHost* v) { return v->GetPalette() ? v->GetPale
 void CStaffView::InstallToolCommands() {
   for (int i = 0; i < 4; i++) {
     const int kind = kToolOfCommand[i];
-    OnCommandId(kToolCommands[i], [this, kind] { ChooseTool(kind); });
-    OnUpdateCommandUI(kToolCommands[i], [this, kind](CCmdUI* ui) {
-      ui->Enable(TRUE);
+    // Erasing and scrubbing on the staff are not built yet: their buttons
+    // wait, disabled.
+    const BOOL built = kind == STAFF_TOOL_SELECT || kind == STAFF_TOOL_DRAW;
+    OnCommandId(kToolCommands[i], [this, kind, built] {
+      if (built) ChooseTool(kind);
+    });
+    OnUpdateCommandUI(kToolCommands[i], [this, kind, built](CCmdUI* ui) {
+      ui->Enable(built);
       ui->SetCheck(m_pTool && m_pTool->GetKind() == kind ? 1 : 0);
     });
   }

@@ -58,6 +58,35 @@ TEST(AfxDraw, RasterOperationsInvertAndMask) {
   c.dc.SelectStockObject(BLACK_PEN);
 }
 
+// A checkerboard pattern of white dots on black, blitted with the
+// destination ANDed with the inverted pattern, blackens every other pixel
+// and leaves the others as they were: the shading of a shadow.
+TEST(AfxDraw, AndingWithTheInvertedPatternBlackensTheWhiteDotsOnly) {
+  Canvas c;
+  CBrush fill(RGB(200, 100, 50));
+  CRect all(0, 0, 16, 16);
+  c.dc.FillRect(&all, &fill);
+  CBitmap dots;
+  DWORD bits[64];
+  for (int i = 0; i < 64; ++i) bits[i] = ((i / 8 + i % 8) % 2) ? 0xFF000000u : 0xFFFFFFFFu;
+  ASSERT_TRUE(dots.CreateBitmap(8, 8, 1, 32, bits));
+  CBrush pattern;
+  ASSERT_TRUE(pattern.CreatePatternBrush(&dots));
+  CBrush* old = c.dc.SelectObject(&pattern);
+  ASSERT_TRUE(c.dc.PatBlt(2, 2, 10, 6, DSTANDNOTPAT));
+  c.dc.SelectObject(old);
+  int black = 0, kept = 0;
+  for (int y = 2; y < 8; ++y)
+    for (int x = 2; x < 12; ++x) {
+      const COLORREF p = c.at(x, y);
+      if ((x + y) % 2 == 0) black += p == 0u;
+      else kept += p == RGB(200, 100, 50);
+    }
+  EXPECT_EQ(30, black);
+  EXPECT_EQ(30, kept);
+  EXPECT_EQ(RGB(200, 100, 50), c.at(1, 1)) << "outside the blit";
+}
+
 // Inverting along an axis, a rectangle or a blit without source is done on
 // the pixels themselves: the result must be the painter's own inverting
 // raster operation, inside the clip only, at the viewport's origin, with

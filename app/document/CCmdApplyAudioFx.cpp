@@ -1,5 +1,0 @@
-#include "CCmdApplyAudioFx.h"
-
-CCmdApplyAudioFx::CCmdApplyAudioFx() {}
-
-BOOL CCmdApplyAudioFx::CanApply(CTarvelinDoc*) { return FALSE; }
