@@ -17,6 +17,7 @@
 #include "CStream.h"
 #include "CTrack.h"
 #include "ChordDiagram.h"
+#include "ChordGridLayout.h"
 #include "ChordLibrary.h"
 #include "TestEnv.h"
 #include "win32/Win32Settings.h"
@@ -200,4 +201,50 @@ TEST_F(ChordTest, ALibraryThatCannotBeWrittenIsReported) {
   std::fclose(f);
   EXPECT_FALSE(SaveChordLibrary(lib, (blocker + "/CHORDS.LIW").c_str()));
   CSeq::Destroy(lib);
+}
+
+TEST_F(ChordTest, ShiftingFretsDownMutesThoseThatFallOff) {
+  struct Case {
+    int delta;
+    std::vector<std::pair<int, int>> want;
+  };
+  const Case cases[] = {
+      {-2, {{-1, 0}, {3, 1}, kOpen, kMuted}},  // fret 1 falls below the nut, fret 3 lands on 1
+      {-1, {{0, 0}, {3, 2}, kOpen, kMuted}},   // fret 1 lands on the nut: open
+      {2, {{1, 3}, {3, 5}, kOpen, kMuted}},    // open and muted strings stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    CEvent chord = Chord("G", {{1, 1}, {3, 3}, kOpen, kMuted});
+    ShiftChordFrets(chord, c.delta);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(chord.GetChordFinger(i), c.want[(size_t)i].first) << i;
+      EXPECT_EQ(chord.GetChordFret(i), c.want[(size_t)i].second) << i;
+    }
+  }
+}
+
+TEST_F(ChordTest, TheGridsGeometryAndTheFingerThatComesNext) {
+  const ChordGridLayout l = ChordGridLayout::ForSize(200, 180);
+  EXPECT_EQ(l.sx, 20);
+  EXPECT_EQ(l.fy, 28);
+  EXPECT_EQ(l.x, 72);
+  EXPECT_EQ(l.y, 174);
+  // Six strings from x - 50 to x + 50; the top fret line at y - 4 fy.
+  const int left = l.x - 5 * l.sx / 2, top = l.y - 4 * l.fy;
+  struct Case {
+    int px, py, string, row;
+  };
+  const Case cases[] = {
+      {left + 1, top + 5, 0, 1},           {left + 5 * l.sx, top + 3 * l.fy + 2, 5, 4},
+      {left + 2 * l.sx + 9, top - 4, 2, 0}, {left - l.sx, top + l.fy + 3, -1, 2},
+      {left + 6 * l.sx, top + 10, 6, 1},   {left + l.sx, l.y + 2, 1, 5},
+      {left + l.sx, top - l.fy - 3, 1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(l.StringAt(c.px, 6), c.string) << c.px;
+    EXPECT_EQ(l.RowAt(c.py), c.row) << c.py;
+  }
+  const std::pair<int, int> next[] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 1}};
+  for (auto [from, to] : next) EXPECT_EQ(NextChordFinger(from), to) << from;
 }
