@@ -3,6 +3,7 @@
 #include "CAppShell.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
+#include "CLyricsView.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
 #include "CPickTrackDlg.h"
@@ -21,10 +22,12 @@ void InstallViewDialogHooks() {
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };
-  CPianoRollView::s_pickTrack = [](CWnd* pParent, int* pnTrack) -> BOOL {
+  auto pickTrack = [](CWnd* pParent, int* pnTrack) -> BOOL {
     CPickTrackDlg dlg(pnTrack, pParent);
     return dlg.DoModal() == IDOK && *pnTrack >= 0;
   };
+  CPianoRollView::s_pickTrack = pickTrack;
+  CLyricsView::s_pickTrack = pickTrack;
   InstallWaveImport();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

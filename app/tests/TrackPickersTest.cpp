@@ -15,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "CBaseApp.h"
 #include "CEventView.h"
+#include "CLyricsView.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
 #include "CPickTrackDlg.h"
@@ -258,6 +259,7 @@ TEST_F(TrackPickersShellTest, TheViewsPickTracksThroughThePickers) {
   ASSERT_TRUE(EventListHooks::Get().pickTracks);
   ASSERT_TRUE(CPianoRollView::s_pickTrack);
   ASSERT_TRUE(CStaffView::s_pickTracks) << "the staff view picks its tracks with the same picker";
+  ASSERT_TRUE(CLyricsView::s_pickTrack) << "the lyrics view picks its track with the same picker";
   CDialog::SetModalHook([](CDialog* d) {
     if (auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_PICK_TRACKS_LIST))) list->SetSel(6, TRUE);
     if (auto* list = static_cast<CListBox*>(d->GetDlgItem(IDC_PICK_TRACK_LIST))) list->SetCurSel(9);
@@ -282,4 +284,5 @@ TEST_F(TrackPickersShellTest, TheViewsPickTracksThroughThePickers) {
   EventListHooks::Get().pickTracks = nullptr;
   CPianoRollView::s_pickTrack = nullptr;
   CStaffView::s_pickTracks = nullptr;
+  CLyricsView::s_pickTrack = nullptr;
 }
