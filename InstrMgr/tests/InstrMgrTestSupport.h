@@ -37,6 +37,18 @@ struct Host : IInstrMgrHostApp {
   int changed = 0;
 };
 
+// At the end of the run the engine's definitions go, so that nothing is
+// left for the process's exit to drop.
+class InstrMgrEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    SeqDestroyInstruments();
+    SeqDestroyNameLists();
+  }
+};
+inline ::testing::Environment* const g_instrMgrEnvironment =
+    ::testing::AddGlobalTestEnvironment(new InstrMgrEnvironment);
+
 class InstrMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -71,8 +71,11 @@ class WaveImportTest : public CTrackDocTest {
     std::vector<std::string> names;
     CTrack* t = Track(n);
     for (int c = 0; t && c < t->GetClipCount(); c++)
-      for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++)
-        if (CAudEvent* a = t->GetClip(c)->GetEventAt(i).GetAudEvent()) names.push_back(a->GetDescription());
+      for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++) {
+        // The event is a copy that owns what it holds: keep it while reading.
+        const CEvent e = t->GetClip(c)->GetEventAt(i);
+        if (CAudEvent* a = e.GetAudEvent()) names.push_back(a->GetDescription());
+      }
     return names;
   }
   std::string m_dir;

@@ -439,6 +439,12 @@ LRESULT AfxTreeViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* d
     return 0;
   }
   switch (msg) {
+    case WM_DESTROY:
+      // A tree going away deletes its items, each with its notification, so
+      // that an owner keeping data behind the items lets it go.
+      DeleteTree(w, v->invisibleRootItem());
+      *done = false;
+      return 0;
     case WM_KEYDOWN: {
       NMTVKEYDOWN nm{};
       nm.wVKey = (WORD)wp;

@@ -33,13 +33,15 @@ std::mutex& ChangeLock() {
   return m;
 }
 
+// Both live to the very end of the process: a listener held by a static
+// object may leave while the statics are destroyed.
 std::mutex& ListenerLock() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 std::vector<std::pair<ClockListenerFn, void*>>& Listeners() {
-  static std::vector<std::pair<ClockListenerFn, void*>> v;
-  return v;
+  static auto* v = new std::vector<std::pair<ClockListenerFn, void*>>;
+  return *v;
 }
 }  // namespace
 

@@ -23,7 +23,8 @@ class CBaseSection;
 class CBaseConsoleStrip : public CWnd {
 public:
   // The base defines the name label; the concrete strips define the others.
-  enum EStripControlIds { IDC_STRIP_NONE = -1, IDC_STRIP_NAME = 500 };
+  // The kinds extend the ids with their own numbers (an int underneath).
+  enum EStripControlIds : int { IDC_STRIP_NONE = -1, IDC_STRIP_NAME = 500 };
 
   CBaseConsoleStrip(CBaseConsoleView* pView, int nKind);
   ~CBaseConsoleStrip() override;
