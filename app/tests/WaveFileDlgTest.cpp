@@ -24,7 +24,7 @@
 #include "mme/MmMciCommand.h"
 #include "mme/MmWaveDevices.h"
 
-using wavetest::WaveSpec;
+using wavetest::WaveShape;
 
 namespace {
 
@@ -33,33 +33,33 @@ const char* kLength = "%lu Samples (%lu.%02lu Seconds)";
 
 TEST(WaveFileInfo, WhatTheDialogShowsOfAFile) {
   const std::string dir = fmtest::MakeTempDir("waveinfo");
-  auto spec = [](uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames) {
-    WaveSpec w;
+  auto wave = [](uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames) {
+    WaveShape w;
     w.tag = tag, w.channels = channels, w.rate = rate, w.bits = bits, w.frames = frames;
     return w;
   };
-  WaveSpec noData = spec(1, 1, 44100, 16, 10);
+  WaveShape noData = wave(1, 1, 44100, 16, 10);
   noData.dataChunk = false;
-  WaveSpec truncated = spec(1, 1, 44100, 16, 10);
+  WaveShape truncated = wave(1, 1, 44100, 16, 10);
   truncated.truncateAt = 30;
-  WaveSpec huge = spec(1, 1, 44100, 8, 0);
+  WaveShape huge = wave(1, 1, 44100, 8, 0);
   huge.claimedDataSize = 3000000000LL;
   // 17 minutes of 16-bit stereo: samples x 100 outgrow 32 bits.
-  WaveSpec long17 = spec(1, 2, 44100, 16, 0);
+  WaveShape long17 = wave(1, 2, 44100, 16, 0);
   long17.claimedDataSize = 44100LL * 1020 * 4;
   struct Case {
     const char* what;
-    WaveSpec w;
+    WaveShape w;
     const char *tag, *attributes, *length;
   } cases[] = {
-      {"441 samples at 44,100 Hz", spec(1, 1, 44100, 16, 441), "PCM", "44100 Hz, 16 Bits, Mono",
+      {"441 samples at 44,100 Hz", wave(1, 1, 44100, 16, 441), "PCM", "44100 Hz, 16 Bits, Mono",
        "441 Samples (0.01 Seconds)"},
-      {"8-bit mono", spec(1, 1, 22050, 8, 2205), "PCM", "22050 Hz, 8 Bits, Mono", "2205 Samples (0.10 Seconds)"},
-      {"24-bit stereo", spec(1, 2, 48000, 24, 72000), "PCM", "48000 Hz, 24 Bits, Stereo",
+      {"8-bit mono", wave(1, 1, 22050, 8, 2205), "PCM", "22050 Hz, 8 Bits, Mono", "2205 Samples (0.10 Seconds)"},
+      {"24-bit stereo", wave(1, 2, 48000, 24, 72000), "PCM", "48000 Hz, 24 Bits, Stereo",
        "72000 Samples (1.50 Seconds)"},
-      {"float", spec(3, 2, 44100, 32, 4410), "IEEE Float", "44100 Hz, 32 Bits, Stereo", "4410 Samples (0.10 Seconds)"},
-      {"mu-law", spec(7, 1, 8000, 8, 8000), "\xB5-Law", "8000 Hz, 8 Bits, Mono", "8000 Samples (1.00 Seconds)"},
-      {"an unknown tag names no format", spec(0x55, 1, 44100, 16, 441), "Unknown", "44100 Hz, 16 Bits, Mono",
+      {"float", wave(3, 2, 44100, 32, 4410), "IEEE Float", "44100 Hz, 32 Bits, Stereo", "4410 Samples (0.10 Seconds)"},
+      {"mu-law", wave(7, 1, 8000, 8, 8000), "\xB5-Law", "8000 Hz, 8 Bits, Mono", "8000 Samples (1.00 Seconds)"},
+      {"an unknown tag names no format", wave(0x55, 1, 44100, 16, 441), "Unknown", "44100 Hz, 16 Bits, Mono",
        "441 Samples (0.01 Seconds)"},
       {"no data chunk", noData, "Unknown", "", ""},
       {"a truncated form", truncated, "Unknown", "", ""},
@@ -98,10 +98,10 @@ class WaveFileDlgTest : public ::testing::Test {
     AfxEnsureApplication();
     ASSERT_TRUE(FmWaveSetVirtualCards({FmWaveVirtualCard{}}));
     m_dir = fmtest::MakeTempDir("wavedlg");
-    WaveSpec shortWave;
+    WaveShape shortWave;
     shortWave.frames = 441;
     m_short = wavetest::WriteWave(m_dir + "/short take.wav", shortWave);
-    WaveSpec longWave;
+    WaveShape longWave;
     longWave.frames = 44100 * 20;
     m_long = wavetest::WriteWave(m_dir + "/it's long; rm -rf x.wav", longWave);
     m_text = m_dir + "/text.wav";

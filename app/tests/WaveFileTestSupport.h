@@ -10,7 +10,7 @@
 
 namespace wavetest {
 
-struct WaveSpec {
+struct WaveShape {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
@@ -27,7 +27,7 @@ struct WaveSpec {
 inline void Put16(std::string& s, uint32_t v) { s.push_back((char)(v & 0xFF)), s.push_back((char)((v >> 8) & 0xFF)); }
 inline void Put32(std::string& s, uint32_t v) { Put16(s, v & 0xFFFF), Put16(s, v >> 16); }
 
-inline std::string WaveBytes(const WaveSpec& w) {
+inline std::string WaveBytes(const WaveShape& w) {
   const uint32_t block = (uint32_t)std::max(1, w.bits * w.channels / 8);
   std::string fmt;
   Put16(fmt, w.tag);
@@ -57,7 +57,7 @@ inline std::string WaveBytes(const WaveSpec& w) {
   return out;
 }
 
-inline std::string WriteWave(const std::string& path, const WaveSpec& w) {
+inline std::string WriteWave(const std::string& path, const WaveShape& w) {
   std::ofstream(path, std::ios::binary) << WaveBytes(w);
   return path;
 }

@@ -56,7 +56,7 @@ class WaveImportTest : public CTrackDocTest {
     if (m_bOpened) AudClose();
   }
   std::string Wave(const char* name, int channels) {
-    wavetest::WaveSpec w;
+    wavetest::WaveShape w;
     w.channels = (uint16_t)channels;
     w.frames = 4410;
     return wavetest::WriteWave(m_dir + "/" + name, w);
@@ -230,7 +230,7 @@ TEST_F(WaveImportShellTest, InsertWaveFileAsksAndKeepsTheClockWhilePlaying) {
   CSeq* seq = doc->GetSeq();
   ASSERT_NE(nullptr, seq->m_pAudDoc) << "the program's songs have their audio document";
   const std::string dir = fmtest::MakeTempDir("waveimportshell");
-  wavetest::WaveSpec w;
+  wavetest::WaveShape w;
   const std::string path = wavetest::WriteWave(dir + "/Solo.wav", w);
   seq->SetClock(CSeq::ClockInternal);
   doc->SetCurrentTrack(5);
