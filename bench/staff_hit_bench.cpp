@@ -18,6 +18,7 @@
 #include "CStaffToolHost.h"
 #include "CStream.h"
 #include "CTrack.h"
+#include "StaffBenchLine.h"
 #include "StaffHitTest.h"
 #include "win32/Win32Settings.h"
 
@@ -37,35 +38,10 @@ struct Line {
   CBenchHost host;
   bool ok = false;
   Line() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    AfxEnsureApplication();
-    if (!AfxSetNotationFontFile(FmFindDataFile("VNXNOTE.TTR").c_str())) return;
-    seq = CSeq::Create();
-    seq->SetTimebase(480);
-    seq->GetMeterKeyMap()->Reset(CMeterEntry{1, 4, 2, 0, 0, 0, 0});
-    doc.m_Options.SetTimebase(480);
-    auto* tracks = new CDict<int, CTrack*>;
-    for (int t = 0; t < kStaves; t++) {
-      CTrack* track = CTrack::Create(seq, t);
-      track->m_nClef = CLEF_TREBLE;
-      CStream* clip = CStream::Create(track, 0, TRUE);
-      for (int i = 0; i < (kMeasures + 2) * 8; i++) {
-        CEvent e;
-        e.Init(CEvent::Note, (DWORD)(i * 240));
-        e.SetKey(60 + (i * 5 + t) % 19);
-        e.SetVelocity(100);
-        e.SetNoteDuration(230);
-        clip->AddEvent(e);
-      }
-      clip->SortEvents();
-      tracks->SetAt(t, track);
-    }
-    host.AttachSong(seq, &doc);
-    host.m_nFirstVisibleStaff = 0;
-    if (!host.CreateFonts(nullptr, FALSE) || !host.BuildStaffList(tracks)) return;
-    if (host.LayoutLine(STAFF_LAYOUT_ALL, 1, 1 << 20, nullptr) == STAFF_LAYOUT_FAILED) return;
-    const MeasureRecord& last = host.m_Measures[host.m_nMeasuresInLine];
-    const int width = last.x + (int)(((long long)last.scale * last.Length32() + 16) >> 5);
+    CDict<int, CTrack*>* tracks = MakeStaffBenchSong(seq, doc, kStaves, kMeasures);
+    if (!tracks) return;
+    const int width = LayOutStaffBenchLine(host, seq, doc, tracks);
+    if (!width) return;
     host.rect = CRect(0, 0, width - host.ScreenXOrigin() + 8, host.m_nLineHeight + 40);
     // The ink extents painting would leave: a staff space beyond the lines.
     for (int s = 0; s < host.m_nStaves; s++) {

@@ -18,6 +18,7 @@
 #include "CSeq.h"
 #include "CStaffDoc.h"
 #include "CStaffPainter.h"
+#include "StaffBenchLine.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "win32/Win32Settings.h"
@@ -42,36 +43,11 @@ struct Line {
   int width = 0;
   bool ok = false;
   Line() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    AfxEnsureApplication();
-    if (!AfxSetNotationFontFile(FmFindDataFile("VNXNOTE.TTR").c_str())) return;
-    seq = CSeq::Create();
-    seq->SetTimebase(480);
-    seq->GetMeterKeyMap()->Reset(CMeterEntry{1, 4, 2, 0, 0, 0, 0});
-    doc.m_Options.SetTimebase(480);
-    auto* tracks = new CDict<int, CTrack*>;
-    for (int t = 0; t < kStaves; t++) {
-      CTrack* track = CTrack::Create(seq, t);
-      track->m_nClef = CLEF_TREBLE;
-      CStream* clip = CStream::Create(track, 0, TRUE);
-      for (int i = 0; i < (kMeasures + 2) * 8; i++) {
-        CEvent e;
-        e.Init(CEvent::Note, (DWORD)(i * 240));
-        e.SetKey(60 + (i * 5 + t) % 19);
-        e.SetVelocity(100);
-        e.SetNoteDuration(230);
-        clip->AddEvent(e);
-      }
-      clip->SortEvents();
-      tracks->SetAt(t, track);
-    }
-    painter.AttachSong(seq, &doc);
-    painter.m_nFirstVisibleStaff = 0;
-    if (!painter.CreateFonts(nullptr, FALSE) || !painter.BuildStaffList(tracks)) return;
+    CDict<int, CTrack*>* tracks = MakeStaffBenchSong(seq, doc, kStaves, kMeasures);
+    if (!tracks) return;
     // Wide enough for the 31 measures of a line.
-    if (painter.LayoutLine(STAFF_LAYOUT_ALL, 1, 1 << 20, nullptr) == STAFF_LAYOUT_FAILED) return;
-    const MeasureRecord& last = painter.m_Measures[painter.m_nMeasuresInLine];
-    width = last.x + (int)(((long long)last.scale * last.Length32() + 16) >> 5);
+    width = LayOutStaffBenchLine(painter, seq, doc, tracks);
+    if (!width) return;
     image = QImage(width - painter.ScreenXOrigin() + 8, painter.m_nLineHeight + 40, QImage::Format_RGB32);
     painter.rect = CRect(0, 0, image.width(), image.height());
     // The engine keeps one record for the measure that ends the line.
