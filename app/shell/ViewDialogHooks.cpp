@@ -1,6 +1,7 @@
 #include "ViewDialogHooks.h"
 
 #include "CAppShell.h"
+#include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CLyricsView.h"
@@ -19,6 +20,9 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
+  list.editChordEvent = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
+    return EditChordEvent(chord, pTrack, pParent);
+  };
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };
