@@ -20,9 +20,11 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
-  list.editChordEvent = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
+  auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
     return EditChordEvent(chord, pTrack, pParent);
   };
+  list.editChordEvent = editChord;
+  CStaffView::s_editChordEvent = editChord;
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };
