@@ -15,10 +15,6 @@ public:
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   BOOL Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) override;
 
-  // The number a command without selected tracks works on.
-  int TargetTrack(CTrkEvtSelection* pSel) const;
-  static BOOL HoldsSelectedTracks(CTrkEvtSelection* pSel);
-
   int m_nTrack;
 };
 
@@ -37,10 +33,6 @@ public:
                               KslContext* pCtx) override;
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
-
-  // A script's port onto the nMidi MIDI ports or the nAudio audio outputs;
-  // FALSE when the kind it names has none.
-  static BOOL FoldPort(int nPort, int nMidi, int nAudio, int* pOut);
 
   int m_nPort;
 };

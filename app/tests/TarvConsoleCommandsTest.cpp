@@ -19,6 +19,7 @@
 #include "CUndoHistory.h"
 #include "Ksl.h"
 #include "SeqEngine.h"
+#include "TrackTargets.h"
 #include "win32/Win32Beep.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST(TarvConsolePortFold, AScriptPortFoldsOntoTheOutputsThereAre) {
   };
   for (const Case& c : cases) {
     int out = 12345;
-    EXPECT_EQ(c.ok, CConsoleCmdTrackPort::FoldPort(c.port, c.midi, c.audio, &out)) << c.port << " " << c.midi << " " << c.audio;
+    EXPECT_EQ(c.ok, FoldPortOntoOutputs(c.port, c.midi, c.audio, &out)) << c.port << " " << c.midi << " " << c.audio;
     if (c.ok) {
       EXPECT_EQ(c.out, out) << c.port;
     }
