@@ -65,6 +65,22 @@ protected:
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
   }
+  // A -6 dBFS sine on audio track 1, centred, played to the output of the
+  // given (negative) port.
+  void SineTrack(int nPort) {
+    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
+    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(1, &t, TRUE);
+    t->SetPort(nPort);
+    CStream* c = CStream::Create(t, 1, TRUE);
+    CEvent w;
+    w.Init(CEvent::Audio, 0);
+    CRegion r;
+    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
+    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
+    ASSERT_TRUE(c->InsertEvent(0, w));
+  }
   CTarvConsoleView* OpenConsole() {
     m_registry = {{ID_VIEW_CONSOLE, &GetTarvConsoleViewFactory()}};
     CBaseAppViewFactory::InitAll(&m_registry);
@@ -121,19 +137,7 @@ TEST_F(TarvConsoleAudioPlay, TheAudioStripsVolumeScalesWhatTheCardPlays) {
   FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
   ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
   ASSERT_NE(nullptr, song->m_pAudDoc);
-  // A -6 dBFS sine on audio track 1, panned centre.
-  const std::string wav = fmtest::MakeTempDir("consoleplay") + "/sine.wav";
-  ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
-  CTrack* t = nullptr;
-  song->FindOrCreateTrack(1, &t, TRUE);
-  t->SetPort(-1);
-  CStream* c = CStream::Create(t, 1, TRUE);
-  CEvent w;
-  w.Init(CEvent::Audio, 0);
-  CRegion r;
-  ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
-  ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
-  ASSERT_TRUE(c->InsertEvent(0, w));
+  ASSERT_NO_FATAL_FAILURE(SineTrack(-1));
   ASSERT_NE(nullptr, OpenConsole());
   auto* strip = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
   ASSERT_NE(nullptr, strip);
@@ -245,22 +249,6 @@ protected:
   void TearDown() override {
     ConsolePlayTest::TearDown();
     FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
-  }
-  // A -6 dBFS sine on audio track 1, centred, played to the output of the
-  // given (negative) port.
-  void SineTrack(int nPort) {
-    const std::string wav = m_dir + "/sine.wav";
-    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
-    CTrack* t = nullptr;
-    song->FindOrCreateTrack(1, &t, TRUE);
-    t->SetPort(nPort);
-    CStream* c = CStream::Create(t, 1, TRUE);
-    CEvent w;
-    w.Init(CEvent::Audio, 0);
-    CRegion r;
-    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
-    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
-    ASSERT_TRUE(c->InsertEvent(0, w));
   }
   CMainStrip* Main(int bus) {
     for (int i = 0; i < m_view->GetStripCount(); ++i)
