@@ -391,8 +391,7 @@ void CChordPropsDlg::OnImport() {
   CSeq* song = CSeq::Create();
   if (!song) {
     AfxMessageBox(IDS_CHORD_OUT_OF_MEMORY);
-    m_bLibraryDiscarded = TRUE;
-    EndDialog(IDCANCEL);
+    AbandonImport();
     return;
   }
   const int r = SeqLoadSongFile(song, path.c_str());
@@ -444,15 +443,20 @@ void CChordPropsDlg::OnImport() {
   if (total) Progress(this, 0, 0, nullptr);
   CSeq::Destroy(song);
   if (failed) {
-    // The library is read again from its file on next use.
-    m_pGroup = nullptr;
-    m_bLibraryDiscarded = TRUE;
-    EndDialog(IDCANCEL);
+    AbandonImport();
     return;
   }
   WriteLibrary();
   FillGroups();
   UpdateControls();
+}
+
+void CChordPropsDlg::AbandonImport() {
+  // What the import changed is dropped with the whole library, which is
+  // read again from its file on next use; the dialog ends as cancelled.
+  m_pGroup = nullptr;
+  m_bLibraryDiscarded = TRUE;
+  EndDialog(IDCANCEL);
 }
 
 void CChordPropsDlg::OnNewGrid() {

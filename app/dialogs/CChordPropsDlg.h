@@ -84,6 +84,8 @@ class CChordPropsDlg : public CGenDialog {
   CStream* MakeGroup(const CString& name);
   // Writes the library; "Cannot save file" when that fails.
   BOOL WriteLibrary();
+  // A failed or cancelled import: the library discarded, the dialog ended.
+  void AbandonImport();
   void ShowFinger();
   CString ComboText(int nId, int nMax) const;
   void EndStrum();
