@@ -134,6 +134,7 @@ BOOL CChordPropsDlg::OnInitDialog() {
       box->GetWindowRect(&r);
       ScreenToClient(&r);
       box->MoveWindow(r.left, r.top, r.Width(), line.Height());
+      box->SendMessage(CB_LIMITTEXT, id == IDC_CHORD_NAME ? kNameMax : kGroupMax);
     }
   if (m_grid.CreateOver(IDC_CHORD_GRID, this)) {
     CRect r;

@@ -10,6 +10,7 @@
 
 #include "AfxCtrl.h"
 #include "AfxImageCompare.h"
+#include "AfxShell.h"
 #include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileDialog.h"
@@ -673,4 +674,17 @@ TEST_F(ChordPropsDlgTest, APictureOfTheDialog) {
     AfxPumpMessages();
     EXPECT_EQ(AfxCompareWithReference(d->AfxGrab(), std::string(FM_TEST_DATA_DIR) + "/chord-props.png", 16, 80), "");
   }, IDCANCEL);
+}
+
+TEST_F(ChordPropsDlgTest, HelpOpensTheDialogsTopic) {
+  const std::string help = fmtest::MakeTempDir("help");
+  fmtest::WriteFile(help + "/index.html", "<html></html>");
+  CAppShell::Get()->m_pathHelp.SetFolder(help.c_str(), FALSE);
+  Library({});
+  CEvent chord = Chord("D", {});
+  Run(chord, [&](CChordPropsDlg* d) {
+    ASSERT_TRUE(Enabled(d, IDHELP));
+    Press(d, IDHELP);
+  }, IDCANCEL);
+  EXPECT_NE(std::string::npos, AfxLastDesktopRequest().find("#ctx131301")) << AfxLastDesktopRequest();
 }
