@@ -277,6 +277,14 @@ public:
       Notify(w, e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
       return false;
     }
+    // A combo box tells its owner when it gains and loses the focus; its
+    // list opening inside it is no loss.
+    if (w->ctl == AfxCtl::ComboBox && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+      AfxDispatchEvent(w, e);
+      Notify(w, e->type() == QEvent::FocusIn ? CBN_SETFOCUS : CBN_KILLFOCUS);
+      return false;
+    }
     if (w->ctl == AfxCtl::ListBox && (w->style & LBS_NOTIFY) &&
         (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
       AfxDispatchEvent(w, e);
@@ -536,6 +544,12 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       if (ownerDrawn) c->setItemDelegate(new ComboDelegate(w, c));
       DWORD kind = w->style & 3;
       c->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
+      if (QLineEdit* edit = c->lineEdit()) {
+        // The box's field completes nothing by itself: what the user typed
+        // is its text, and each change of it is told.
+        c->setCompleter(nullptr);
+        QObject::connect(edit, &QLineEdit::textEdited, [w] { Notify(w, CBN_EDITCHANGE); });
+      }
       QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [w] { Notify(w, CBN_SELCHANGE); });
       q = c;
       break;
