@@ -1,23 +1,17 @@
 // The clips pane's pictures of its clips as last drawn: the fill, the
-// miniature of the events, the linked mark and the name of each clip in
-// view, kept in an off-screen bitmap and copied back on the next paint while
-// nothing a picture shows has changed. A repaint of an unchanged pane (a
-// window uncovered, a selection or the focus moved elsewhere) then costs a
-// copy per clip instead of a walk of all the clip's events.
+// miniature of the events, the linked mark and the name of each MIDI clip in
+// view. A repaint of an unchanged pane (a window uncovered, a selection or
+// the focus moved elsewhere) then costs a copy per clip instead of a walk of
+// all the clip's events.
 //
 // A picture is keyed by everything its pixels follow: the clip's store and
 // its edit serial, the clip's place, the pane's origin, zoom and width, the
-// colours, the name and font, the options and the device's resolution. Any
-// other key is a miss, and the caller draws the picture anew.
+// colours, the name and font, the options and the device's resolution.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "COffscreenDC.h"
-
-class CStream;
+#include "CPictureCache.h"
 
 struct CLIPPICTUREKEY {
   const void* pStore = nullptr;
@@ -38,30 +32,5 @@ struct CLIPPICTUREKEY {
   bool operator==(const CLIPPICTUREKEY& o) const;
 };
 
-class CClipPictureCache {
- public:
-  // The picture of pClip for key: *pbDraw is TRUE when the caller must draw
-  // it (a new picture, or the key changed). The context's viewport origin
-  // puts the pane's coordinates on the picture. Null when no bitmap could
-  // be made: the caller draws straight into the pane.
-  CDC* Find(const CStream* pClip, const CLIPPICTUREKEY& key, CDC* pTarget, BOOL* pbDraw);
-  // A paint pass begins and ends: pictures unused in the last passes go
-  // once the cache holds many more than a pass uses.
-  void BeginPass();
-  void EndPass();
-  void Clear() { m_entries.clear(); }
-  int GetCount() const { return (int)m_entries.size(); }
-
-  long m_nDrawn = 0;  // pictures drawn anew (tests, benchmarks)
-
- private:
-  struct Entry {
-    CLIPPICTUREKEY key;
-    COffscreenDC dc;
-    CSize size;
-    unsigned nPass = 0;
-  };
-  std::unordered_map<const CStream*, std::unique_ptr<Entry>> m_entries;
-  unsigned m_nPass = 0;
-  int m_nUsedInPass = 0;
-};
+// The pictures of the pane's MIDI clips, found by the clip.
+using CClipPictureCache = CPictureCache<CLIPPICTUREKEY>;

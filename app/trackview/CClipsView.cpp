@@ -351,7 +351,9 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
   const BOOL linked = pClip->HasLinkedClipInSong();
   CLIPPICTUREKEY key;
   BOOL draw = TRUE;
-  CDC* picture = MakePictureKey(pDC, pClip, r, bk, text, linked, &key) ? m_clipPictures.Find(pClip, key, pDC, &draw) : nullptr;
+  CDC* picture = MakePictureKey(pDC, pClip, r, bk, text, linked, &key)
+                     ? m_clipPictures.Find((uintptr_t)pClip, key, key.rcPicture, key.dDeviceScale, pDC, &draw)
+                     : nullptr;
   if (!picture) {
     DrawClipBody(pDC, pClip, r, bk, text, linked);
   } else {
