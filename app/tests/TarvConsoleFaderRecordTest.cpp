@@ -6,6 +6,7 @@
 // at their times. One console holds the role at a time; its frame stays
 // open while moves wait; a console that goes loses its moves.
 #include "TransportTestSupport.h"
+#include "TarvConsoleTestSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -30,16 +31,8 @@ using Ctl = std::pair<LONG, int>;   // time, value
 
 std::vector<Ctl> Volumes(CTrack* t, int channel) {
   std::vector<Ctl> out;
-  for (int c = 0; c < t->GetClipCount(); ++c) {
-    CStream* s = t->GetClip(c);
-    for (int i = 0; i < s->GetEventCount(); ++i) {
-      LONG time = 0;
-      const CEvent* e = s->GetEventRef(i, &time);
-      if (e->GetType() == CEvent::Control && e->GetCtrlNum() == 7 && e->GetChannel() == channel)
-        out.emplace_back(time, e->GetCtrlValue());
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Ctl& a, const Ctl& b) { return a.first < b.first; });
+  for (const consoletest::Ctl& c : consoletest::Controllers(t, 7))
+    if (std::get<2>(c) == channel) out.emplace_back(std::get<0>(c), std::get<3>(c));
   return out;
 }
 
