@@ -388,4 +388,73 @@ TEST(Echomere, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
   ui.join();
 }
 
+// However a stream is cut into blocks, the lines play the same samples:
+// blocks shorter than the nearest read take their reads first, longer ones
+// go frame by frame, and a block longer than the work buffer goes in pieces.
+TEST(Echomere, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
+  const struct {
+    const char* what;
+    float delay, depth, rate;   // ms, ms, Hz
+    bool isFloat;
+    int channels;
+  } kCases[] = {
+      {"reads nearer and farther than a chunk", 6, 2, 20, true, 2},
+      {"reads always far", 50, 5, 0.6f, true, 2},
+      {"reads a sample back", 0.01f, 0, 0, true, 2},
+      {"16-bit stereo", 6, 2, 20, false, 2},
+      {"16-bit mono", 6, 2, 20, false, 1},
+      {"float mono", 6, 2, 20, true, 1},
+  };
+  for (const auto& c : kCases) {
+    auto run = [&](const std::vector<int>& blocks) {
+      Held<CChorus> e;
+      EXPECT_EQ(e->put_LeftDelay(c.delay), S_OK);
+      EXPECT_EQ(e->put_RightDelay(c.delay * 1.5f), S_OK);
+      EXPECT_EQ(e->put_LfoDepth(c.depth), S_OK);
+      EXPECT_EQ(e->put_LfoRate(c.rate), S_OK);
+      EXPECT_EQ(e->put_CrossFeedback(30), S_OK);
+      Stream(e.e, 44100, c.isFloat, c.channels);
+      std::vector<float> out;
+      unsigned seed = 7;
+      for (int n : blocks) {
+        std::vector<float> f((size_t)n * c.channels);
+        for (float& v : f) v = (float)((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) / 32768.0f - 0.5f;
+        if (c.isFloat) {
+          EXPECT_TRUE(e->Process(f.data(), n));
+        } else {
+          std::vector<int16_t> p(f.size());
+          for (size_t i = 0; i < f.size(); i++) p[i] = (int16_t)(f[i] * 30000);
+          EXPECT_TRUE(e->Process(p.data(), n));
+          for (size_t i = 0; i < f.size(); i++) f[i] = p[i];
+        }
+        out.insert(out.end(), f.begin(), f.end());
+      }
+      return out;
+    };
+    // The same input either way: one sample stream cut differently.
+    std::vector<int> ones(3000, 1), mixed, whole = {3000};
+    for (int left = 3000, k = 0; left > 0; k++) {
+      const int n = std::min(left, (k * 97) % 301 + 1);
+      mixed.push_back(n);
+      left -= n;
+    }
+    // The generator runs per sample, so the cuts see the same input.
+    const std::vector<float> one = run(ones);
+    EXPECT_EQ(run(mixed), one) << c.what;
+    EXPECT_EQ(run(whole), one) << c.what;
+  }
+  // Longer than the work buffer (one second): in pieces, the same samples.
+  for (int channels : {1, 2}) {
+    auto run = [&](int block) {
+      Held<CDelay> e;
+      Stream(e.e, 8000, false, channels);
+      std::vector<int16_t> p((size_t)20000 * channels);
+      for (size_t i = 0; i < p.size(); i++) p[i] = (int16_t)((i * 7919) % 16000 - 8000);
+      for (int done = 0; done < 20000; done += block) EXPECT_TRUE(e->Process(p.data() + (size_t)done * channels, block));
+      return p;
+    };
+    EXPECT_EQ(run(20000), run(500)) << channels;
+  }
+}
+
 }  // namespace

@@ -320,4 +320,50 @@ TEST(Tubeforge, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
   ui.join();
 }
 
+// However a stream is cut into blocks, the amp plays the same samples: each
+// step runs over a block before the next, and the tremolo keeps its place.
+TEST(Tubeforge, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
+  const struct {
+    int preset;
+    bool isFloat, mono;
+    int channels;
+  } kCases[] = {{2, true, false, 2}, {1, false, false, 2}, {0, true, true, 2}, {2, false, false, 1}, {1, true, false, 1}};
+  for (const auto& c : kCases) {
+    auto run = [&](const std::vector<int>& blocks) {
+      Amp a;
+      EXPECT_EQ(a->Apply(c.preset), S_OK);
+      EXPECT_EQ(a->put_TremoloDepth(70), S_OK);
+      EXPECT_EQ(a->put_TremoloRate(60), S_OK);
+      EXPECT_EQ(a->put_Mono(c.mono), S_OK);
+      a.Stream(44100, c.isFloat, c.channels);
+      const std::vector<float> in = Signal(3000, c.channels, 11, 0.9);
+      std::vector<float> out;
+      int done = 0;
+      for (int n : blocks) {
+        std::vector<float> f(in.begin() + (long)done * c.channels, in.begin() + (long)(done + n) * c.channels);
+        if (c.isFloat) {
+          EXPECT_TRUE(a->Process(f.data(), n));
+        } else {
+          std::vector<int16_t> p(f.size());
+          for (size_t i = 0; i < f.size(); i++) p[i] = (int16_t)(f[i] * 32000);
+          EXPECT_TRUE(a->Process(p.data(), n));
+          for (size_t i = 0; i < f.size(); i++) f[i] = p[i];
+        }
+        out.insert(out.end(), f.begin(), f.end());
+        done += n;
+      }
+      return out;
+    };
+    std::vector<int> ones(3000, 1), mixed, whole = {3000};
+    for (int left = 3000, k = 0; left > 0; k++) {
+      const int n = std::min(left, (k * 97) % 301 + 1);
+      mixed.push_back(n);
+      left -= n;
+    }
+    const std::vector<float> one = run(ones);
+    EXPECT_EQ(run(mixed), one) << "preset " << c.preset << ", " << c.channels << " channels";
+    EXPECT_EQ(run(whole), one) << "preset " << c.preset << ", " << c.channels << " channels";
+  }
+}
+
 }  // namespace
