@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "BlockCuts.h"
 #include "CEchomere.h"
 #include "WaveFormats.h"
 
@@ -419,29 +420,15 @@ TEST(Echomere, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
       for (int n : blocks) {
         std::vector<float> f((size_t)n * c.channels);
         for (float& v : f) v = (float)((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) / 32768.0f - 0.5f;
-        if (c.isFloat) {
-          EXPECT_TRUE(e->Process(f.data(), n));
-        } else {
-          std::vector<int16_t> p(f.size());
-          for (size_t i = 0; i < f.size(); i++) p[i] = (int16_t)(f[i] * 30000);
-          EXPECT_TRUE(e->Process(p.data(), n));
-          for (size_t i = 0; i < f.size(); i++) f[i] = p[i];
-        }
+        EXPECT_TRUE(effecttest::ProcessAs(e.e, c.isFloat, 30000, f, n));
         out.insert(out.end(), f.begin(), f.end());
       }
       return out;
     };
-    // The same input either way: one sample stream cut differently.
-    std::vector<int> ones(3000, 1), mixed, whole = {3000};
-    for (int left = 3000, k = 0; left > 0; k++) {
-      const int n = std::min(left, (k * 97) % 301 + 1);
-      mixed.push_back(n);
-      left -= n;
-    }
-    // The generator runs per sample, so the cuts see the same input.
-    const std::vector<float> one = run(ones);
-    EXPECT_EQ(run(mixed), one) << c.what;
-    EXPECT_EQ(run(whole), one) << c.what;
+    // The generator runs per sample, so every cut sees the same input.
+    const std::vector<std::vector<int>> cuts = effecttest::BlockCuts(3000);
+    const std::vector<float> one = run(cuts[0]);
+    for (size_t k = 1; k < cuts.size(); k++) EXPECT_EQ(run(cuts[k]), one) << c.what << ", cut " << k;
   }
   // Longer than the work buffer (one second): in pieces, the same samples.
   for (int channels : {1, 2}) {

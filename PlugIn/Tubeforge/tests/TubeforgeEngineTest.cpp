@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BlockCuts.h"
 #include "CTubeforge.h"
 #include "WaveFormats.h"
 
@@ -341,28 +342,16 @@ TEST(Tubeforge, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
       int done = 0;
       for (int n : blocks) {
         std::vector<float> f(in.begin() + (long)done * c.channels, in.begin() + (long)(done + n) * c.channels);
-        if (c.isFloat) {
-          EXPECT_TRUE(a->Process(f.data(), n));
-        } else {
-          std::vector<int16_t> p(f.size());
-          for (size_t i = 0; i < f.size(); i++) p[i] = (int16_t)(f[i] * 32000);
-          EXPECT_TRUE(a->Process(p.data(), n));
-          for (size_t i = 0; i < f.size(); i++) f[i] = p[i];
-        }
+        EXPECT_TRUE(effecttest::ProcessAs(a.t, c.isFloat, 32000, f, n));
         out.insert(out.end(), f.begin(), f.end());
         done += n;
       }
       return out;
     };
-    std::vector<int> ones(3000, 1), mixed, whole = {3000};
-    for (int left = 3000, k = 0; left > 0; k++) {
-      const int n = std::min(left, (k * 97) % 301 + 1);
-      mixed.push_back(n);
-      left -= n;
-    }
-    const std::vector<float> one = run(ones);
-    EXPECT_EQ(run(mixed), one) << "preset " << c.preset << ", " << c.channels << " channels";
-    EXPECT_EQ(run(whole), one) << "preset " << c.preset << ", " << c.channels << " channels";
+    const std::vector<std::vector<int>> cuts = effecttest::BlockCuts(3000);
+    const std::vector<float> one = run(cuts[0]);
+    for (size_t k = 1; k < cuts.size(); k++)
+      EXPECT_EQ(run(cuts[k]), one) << "preset " << c.preset << ", " << c.channels << " channels, cut " << k;
   }
 }
 
