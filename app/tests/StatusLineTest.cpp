@@ -6,6 +6,7 @@
 #include "CAudFileSys.h"
 #include "CDialog.h"
 #include "COngoingProcessDlg.h"
+#include "CPercentDoneDlg.h"
 #include "CShellHooks.h"
 #include "CSysxBank.h"
 #include "HardwareState.h"
@@ -223,4 +224,42 @@ TEST_F(TransportTest, ASongOpenedWithAutoSendBanksAsksFirstAndNoSendsNothing) {
     opened->OnCloseDocument();
     AfxPumpMessages();
   }
+}
+
+TEST_F(TransportTest, ThePercentDoneDisplayFollowsItsParentAndACancelHoldsUntilItCloses) {
+  // Over a parent: a window of its own with the caption and a Cancel button.
+  CWnd* parent = GetMainFrame();
+  EXPECT_TRUE(ShowPercentDone(parent, 10, 100, "Scanning", kPercentDoneCanCancel));
+  CPercentDoneDlg* shown = GetPercentDoneDisplay();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->m_bStrip);
+  EXPECT_EQ(shown->m_pRefWnd, parent);
+  EXPECT_TRUE(shown->m_bCanCancel);
+  EXPECT_EQ(std::string((LPCSTR)shown->GetBarText()), " 10% done");
+  EXPECT_TRUE(ShowPercentDone(parent, 50, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_EQ(GetPercentDoneDisplay(), shown) << "one display for every call";
+  EXPECT_EQ(shown->m_nPercent, 50);
+  // Cancelled: every later call with a total answers FALSE until it closes.
+  shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FALSE(ShowPercentDone(parent, 60, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_FALSE(ShowPercentDone(parent, 70, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_TRUE(ShowPercentDone(parent, 0, 0, nullptr, 0));
+  EXPECT_EQ(GetPercentDoneDisplay(), nullptr);
+  // A fresh display after the close goes on again; without a parent it is
+  // a strip over the status line, and without the flag it has no Cancel.
+  EXPECT_TRUE(ShowPercentDone(nullptr, 1, 4, "Reset", 0));
+  shown = GetPercentDoneDisplay();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->m_bStrip);
+  EXPECT_EQ(shown->m_pRefWnd, &StatusBar());
+  EXPECT_FALSE(shown->m_bCanCancel);
+  EXPECT_EQ(std::string((LPCSTR)shown->GetBarText()), "Reset  25% done");
+  shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 2, 4, "Reset", 0)) << "no cancel without the flag";
+  // Totals past LONG's range are scaled, not wrapped.
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0xC0000000u, 0xFFFFFFFFu, "Reset", 0));
+  EXPECT_EQ(shown->m_nPercent, 75);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0, 0, nullptr, 0));
+  EXPECT_EQ(GetPercentDoneDisplay(), nullptr);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0, 0, nullptr, 0)) << "closing twice is harmless";
 }
