@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "CPictureCache.h"
+#include "CPartPictureCache.h"
 
 struct CLIPPICTUREKEY {
   const void* pStore = nullptr;
@@ -33,4 +33,4 @@ struct CLIPPICTUREKEY {
 };
 
 // The pictures of the pane's MIDI clips, found by the clip.
-using CClipPictureCache = CPictureCache<CLIPPICTUREKEY>;
+using CClipPictureCache = CPartPictureCache<CLIPPICTUREKEY>;

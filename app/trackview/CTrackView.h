@@ -20,7 +20,7 @@
 #include "AfxGdi.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
-#include "CPictureCache.h"
+#include "CPartPictureCache.h"
 #include "CSet.h"
 #include "CString.h"
 #include "CTextWidthCache.h"
@@ -265,7 +265,7 @@ class CTrackView : public CView {
   CTextWidthCache m_textWidths;
 
  public:
-  CPictureCache<std::string> m_rowPictures;  // the rows as last drawn, by track
+  CPartPictureCache<std::string> m_rowPictures;  // the rows as last drawn, by track
 };
 
 // A pane's context menu at a screen point, its owner the main window: the

@@ -13,7 +13,7 @@
 #include "COffscreenDC.h"
 
 template <class KEY>
-class CPictureCache {
+class CPartPictureCache {
  public:
   // The picture of part nId covering rcPicture (in the view's units) on a
   // device of dScale pixels a unit: *pbDraw is TRUE when the caller must
