@@ -101,6 +101,12 @@ TEST_F(ClipPicturesTest, EveryChangeShowsAsThePaneDrawnAfreshShowsIt) {
          sel->SetTimeRange(0, 480 * 20);
          sel->SelectStream(clip(1));
        }},
+      {"partly selected", [&] {
+         CTrkEvtSelection* sel = m_doc->GetSelection();
+         sel->SelectTrack(0, TRUE);
+         sel->SetTimeRange(480 * 3 + 120, 480 * 3 + 400);
+         sel->SelectStream(clip(1));
+       }},
       {"without contents", [&] { CClipsView::GetOptions().bDrawClipContents = FALSE; }},
       {"without names", [&] { CClipsView::GetOptions().bDrawClipNames = FALSE; }},
       {"destroyed and another made", [&] {

@@ -13,6 +13,6 @@ bool CLIPPICTUREKEY::operator==(const CLIPPICTUREKEY& o) const {
          nOrigin == o.nOrigin && nZoom == o.nZoom && nTimebase == o.nTimebase &&
          nSongTimebase == o.nSongTimebase && nPaneWidth == o.nPaneWidth &&
          Same(rcClip, o.rcClip) && Same(rcPicture, o.rcPicture) && crBack == o.crBack &&
-         crText == o.crText && nFlags == o.nFlags && nScanBack == o.nScanBack && nBkMode == o.nBkMode &&
+         crText == o.crText && crFrameLight == o.crFrameLight && crFrameDark == o.crFrameDark && nFlags == o.nFlags && nScanBack == o.nScanBack && nBkMode == o.nBkMode &&
          dDeviceScale == o.dDeviceScale && std::memcmp(&font, &o.font, sizeof font) == 0 && strName == o.strName;
 }

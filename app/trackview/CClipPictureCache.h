@@ -1,6 +1,6 @@
 // The clips pane's pictures of its clips as last drawn: the fill, the
-// miniature of the events, the linked mark and the name of each MIDI clip in
-// view. A repaint of an unchanged pane (a window uncovered, a selection or
+// miniature of the events, the linked mark, the name and (unless the
+// selection's dots lie over the clip) the frame of each MIDI clip in view. A repaint of an unchanged pane (a window uncovered, a selection or
 // the focus moved elsewhere) then costs a copy per clip instead of a walk of
 // all the clip's events.
 //
@@ -23,6 +23,7 @@ struct CLIPPICTUREKEY {
   RECT rcClip{};    // the clip's rectangle in the pane
   RECT rcPicture{}; // the part of it the picture holds (inside the pane)
   COLORREF crBack = 0, crText = 0;
+  COLORREF crFrameLight = 0, crFrameDark = 0;  // the frame's, when the picture holds it
   int nFlags = 0;   // options and states that change the drawing
   int nScanBack = 0;
   int nBkMode = 0;

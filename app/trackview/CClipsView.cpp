@@ -349,11 +349,20 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
   const COLORREF text = wholly ? fill : GetScreenColor(kSlotWindowText);
   const CRect r = GetClipRect(pClip);
   const BOOL linked = pClip->HasLinkedClipInSong();
+  // Without the selection's dots over it the frame is part of the picture.
+  const BOOL shaded = partly && (!wholly || !rangeLike);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
   CLIPPICTUREKEY key;
   BOOL draw = TRUE;
-  CDC* picture = MakePictureKey(pDC, pClip, r, bk, text, linked, &key)
-                     ? m_clipPictures.Find((uintptr_t)pClip, key, key.rcPicture, key.dDeviceScale, pDC, &draw)
-                     : nullptr;
+  CDC* picture = nullptr;
+  if (MakePictureKey(pDC, pClip, r, bk, text, linked, &key)) {
+    if (!shaded) {
+      key.nFlags |= 16;
+      key.crFrameLight = light;
+      key.crFrameDark = dark;
+    }
+    picture = m_clipPictures.Find((uintptr_t)pClip, key, key.rcPicture, key.dDeviceScale, pDC, &draw);
+  }
   if (!picture) {
     DrawClipBody(pDC, pClip, r, bk, text, linked);
   } else {
@@ -361,6 +370,7 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
       CFont* oldFont = picture->SelectObject(&g_fontNormal);
       picture->SetBkMode(key.nBkMode);
       DrawClipBody(picture, pClip, r, bk, text, linked);
+      if (!shaded) picture->Draw3dRect(&r, light, dark);
       picture->SelectObject(oldFont);
     }
     const CRect& p = key.rcPicture;
@@ -370,8 +380,9 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
     const BOOL named = o.bDrawClipNames && r.left + 4 < r.right;
     if (o.bDrawClipContents || named) pDC->SetTextColor(text);
     if (named) pDC->SetBkMode(OPAQUE);
+    if (!shaded) return;
   }
-  if (partly && (!wholly || !rangeLike)) {
+  if (shaded) {
     const LONG from = sel->GetFrom(), thru = sel->GetThru();
     CRect s(std::max<LONG>(r.left + 1, TimeToX(std::max(from, m_nOrigin) - m_nOrigin)), r.top + 1,
             std::min<LONG>(r.right - 1, TimeToX(std::min(thru, GetRightTime()) - m_nOrigin)), r.bottom - 1);
@@ -388,7 +399,7 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
       }
     }
   }
-  pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+  pDC->Draw3dRect(&r, light, dark);
 }
 
 void CClipsView::DrawClipBody(CDC* pDC, CStream* pClip, const CRect& r, COLORREF bk, COLORREF text, BOOL bLinked) {
