@@ -1395,6 +1395,14 @@ int GetDeviceCaps(HDC dc, int index) {
   return d ? d->GetDeviceCaps(index) : 0;
 }
 
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  CDC* d = CDC::FromHandle(dc);
+  if (!d) return FALSE;
+  CPoint o = d->SetWindowOrg(x, y);
+  if (old) *old = o;
+  return TRUE;
+}
+
 CPrinterDC::CPrinterDC(QPrinter* printer, bool bPreview) : m_pPrinter(printer), m_bPreview(bPreview) {
   m_printer = true;
   m_nPrinterDpi = printer ? printer->resolution() : 96;

@@ -421,8 +421,8 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, 
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
-                    UINT id, LPVOID) {
-  return AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr);
+                    UINT id, LPVOID param) {
+  return AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr, param);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
@@ -432,9 +432,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
 }
 
 BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect,
-                           CWnd* parent, UINT id, QWidget* widget) {
+                           CWnd* parent, UINT id, QWidget* widget, LPVOID createParams) {
   AfxEnsureApplication();
-  CREATESTRUCT cs{nullptr, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
+  CREATESTRUCT cs{createParams, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
   style = (DWORD)cs.style;
@@ -451,7 +451,14 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   w->text = name ? name : "";
   w->parent = parent && parent->m_hWnd ? AfxWin(parent->m_hWnd) : nullptr;
   for (auto& c : Classes())
-    if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) w->background = c.wc.hbrBackground;
+    if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) {
+      w->background = c.wc.hbrBackground;
+      // A system colour index + 1 in place of a brush names that colour's brush.
+      if ((uintptr_t)w->background > 0 && (uintptr_t)w->background <= 64)
+        w->background = GetSysColorBrush((int)(uintptr_t)w->background - 1);
+      if (c.wc.lpfnWndProc) w->proc = c.wc.lpfnWndProc;
+      w->extra.assign((size_t)std::max(c.wc.cbWndExtra, 0), 0);
+    }
   QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
   if (!widget) {
     if (w->ctl != AfxCtl::None) {
@@ -1518,7 +1525,12 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
     case GWLP_WNDPROC: return (LONG_PTR)w->proc;
     case GWLP_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
-    default: return 0;
+    default: {
+      if (index < 0 || (size_t)index + sizeof(LONG_PTR) > w->extra.size()) return 0;
+      LONG_PTR v;
+      memcpy(&v, w->extra.data() + index, sizeof v);
+      return v;
+    }
   }
 }
 
@@ -1532,9 +1544,68 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = value ? (WNDPROC)value : AfxWndProc; break;
     case GWLP_ID: w->id = (int)value; break;
     case GWLP_USERDATA: w->userData = value; break;
-    default: return 0;
+    default:
+      if (index < 0 || (size_t)index + sizeof(LONG_PTR) > w->extra.size()) return 0;
+      memcpy(w->extra.data() + index, &value, sizeof value);
+      break;
   }
   return old;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
+  CWnd* parentWnd = parent ? CWnd::FromHandle(parent) : nullptr;
+  if (parent && !parentWnd) return nullptr;
+  auto* wnd = new CWnd;
+  wnd->m_tempObject = true;
+  RECT r{x, y, x + cx, y + cy};
+  const UINT id = (style & WS_CHILD) ? (UINT)(uintptr_t)menu : 0;
+  if (!wnd->AfxCreateWindow(exStyle, className, name, style, r, parentWnd, id, nullptr, param)) {
+    // A window that WM_CREATE refused took its object with it.
+    if (LiveObjects().count(wnd) && !wnd->m_hWnd) delete wnd;
+    return nullptr;
+  }
+  return wnd->m_hWnd;
+}
+
+BOOL DestroyWindow(HWND h) {
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->DestroyWindow() : FALSE;
+}
+
+int SetScrollPos(HWND h, int nBar, int pos, BOOL redraw) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return 0;
+  const int old = w->GetScrollPos(nBar);
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+  w->SetScrollInfo(nBar, &si, redraw);
+  return old;
+}
+
+int GetScrollPos(HWND h, int nBar) {
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->GetScrollPos(nBar) : 0;
+}
+
+BOOL SetScrollRange(HWND h, int nBar, int min, int max, BOOL redraw) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
+  w->SetScrollInfo(nBar, &si, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND h, int nBar, int* min, int* max) {
+  CWnd* w = CWnd::FromHandle(h);
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  if (!w || !w->GetScrollInfo(nBar, &si, SIF_RANGE)) {
+    if (min) *min = 0;
+    if (max) *max = 0;
+    return FALSE;
+  }
+  if (min) *min = si.nMin;
+  if (max) *max = si.nMax;
+  return TRUE;
 }
 
 BOOL IsWindow(HWND h) { return AfxIsLive(AfxWin(h)); }
