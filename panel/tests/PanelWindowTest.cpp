@@ -31,7 +31,7 @@ TEST_F(PanelWindowTest, BarsFollowTheExtentAndASmallPanelHasNone) {
     int w, h;
     bool hBar, vBar;
   } cases[] = {{100, 80, false, false}, {800, 600, true, true}, {150, 600, false, true},
-               {800, 60, true, false},  {120, 90, false, false}};
+               {800, 60, true, false},  {195, 145, false, false}, {120, 90, false, false}};
   for (const Case& c : cases) {
     panel->GetRoot()->MoveTo(0, 0, c.w, c.h);
     pw->UpdateScrollBars();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "AfxWndClass.h"
 #include "CPanelWindow.h"
 #include "CWPointerCtl.h"
 #include "WidgetTestSupport.h"

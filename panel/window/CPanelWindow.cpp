@@ -5,6 +5,7 @@
 
 #include "AfxCursor.h"
 #include "AfxMsg.h"
+#include "AfxWndClass.h"
 #include "CDC.h"
 #include "CMenu.h"
 #include "CPanelShared.h"
@@ -240,6 +241,27 @@ void CPanelWindow::UpdateBar(int bar) {
 }
 
 void CPanelWindow::UpdateScrollBars() {
+  if (!m_hWnd) return;
+  // A panel that fits the window without bars has none (the bars that show
+  // now must not keep themselves by the room they take).
+  RECT extent{0, 0, 0, 0}, window;
+  if (m_pPanel) m_pPanel->GetExtent(&extent);
+  ::GetWindowRect(m_hWnd, &window);
+  if (extent.right <= window.right - window.left && extent.bottom <= window.bottom - window.top) {
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      int lo = 0, hi = 0;
+      GetScrollRange(m_hWnd, bar, &lo, &hi);
+      LONG& origin = bar == SB_VERT ? m_ptOrigin.y : m_ptOrigin.x;
+      if (origin != 0) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      origin = 0;
+      if (hi != 0 || GetScrollPos(m_hWnd, bar) != 0) {
+        SetScrollRange(m_hWnd, bar, 0, 0, TRUE);
+        SetScrollPos(m_hWnd, bar, 0, TRUE);
+      }
+    }
+    PlaceSizeGrip();
+    return;
+  }
   // Each bar that shows or hides changes the other's page: both twice.
   UpdateBar(SB_VERT);
   UpdateBar(SB_HORZ);

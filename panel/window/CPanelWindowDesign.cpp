@@ -6,6 +6,7 @@
 
 #include "AfxCursor.h"
 #include "AfxMsg.h"
+#include "AfxWndClass.h"
 #include "CDC.h"
 #include "CMenu.h"
 #include "CPanelUndoRecords.h"
@@ -182,9 +183,10 @@ void CPanelWindow::ResetDrag() {
 }
 
 void CPanelWindow::FinishEdit(CPanelUndoAction* record) {
+  // The state after the edit is a changed panel.
+  if (m_pPanel) m_pPanel->MarkModified();
   record->Finish();
   m_undo.AddUndo(record);
-  if (m_pPanel) m_pPanel->MarkModified();
 }
 
 // ---------------------------------------------------------------------------

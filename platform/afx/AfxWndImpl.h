@@ -43,9 +43,6 @@ struct AfxWindow {
   bool redraw = true;
   HBRUSH background = nullptr;  // class background brush of plain windows
   LONG_PTR userData = 0;
-  // The class's window extra bytes (cbWndExtra), zero at creation, read and
-  // written by GetWindowLongPtr and SetWindowLongPtr at byte offsets.
-  std::vector<BYTE> extra;
   AfxWindow* parent = nullptr;
   std::vector<AfxWindow*> children;   // in creation (z) order
   std::map<std::string, HANDLE> props;

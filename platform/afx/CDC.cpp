@@ -1,4 +1,5 @@
 #include "CDC.h"
+#include "AfxWndClass.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

@@ -251,9 +251,6 @@ protected:
 HDC GetDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
-// The DC's window origin, as CDC::SetWindowOrg; the old one into old (when
-// not null).
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 
 // A DC on a printer: each page is drawn into an image at the printer's
 // resolution and goes to the printer at EndPage (and at the end, when a

@@ -37,6 +37,7 @@
 #include "AfxRes.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
+#include "AfxWndClass.h"
 #include "AfxX11Keys.h"
 #include "CWinApp.h"
 #include "win32/Win32PostQueue.h"
@@ -211,6 +212,15 @@ UINT VirtualKey(int qtKey, bool keypad) {
     default: return 0;
   }
 }
+
+// The window extra bytes of windows of classes that ask for them.
+std::unordered_map<const AfxWindow*, std::vector<BYTE>>& ExtraBytes() {
+  static std::unordered_map<const AfxWindow*, std::vector<BYTE>> bytes;
+  return bytes;
+}
+
+// The creation parameter of the window CreateEx is making.
+thread_local LPVOID t_pCreateParams = nullptr;
 
 // Every window object that exists (user-interface thread only).
 std::unordered_set<const CWnd*>& LiveObjects() {
@@ -422,7 +432,10 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, 
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
                     UINT id, LPVOID param) {
-  return AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr, param);
+  t_pCreateParams = param;
+  const BOOL ok = AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr);
+  t_pCreateParams = nullptr;
+  return ok;
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
@@ -432,8 +445,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
 }
 
 BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect,
-                           CWnd* parent, UINT id, QWidget* widget, LPVOID createParams) {
+                           CWnd* parent, UINT id, QWidget* widget) {
   AfxEnsureApplication();
+  // The creation parameter CreateEx was given, for this window alone.
+  LPVOID createParams = std::exchange(t_pCreateParams, nullptr);
   CREATESTRUCT cs{createParams, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
@@ -457,7 +472,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
       if ((uintptr_t)w->background > 0 && (uintptr_t)w->background <= 64)
         w->background = GetSysColorBrush((int)(uintptr_t)w->background - 1);
       if (c.wc.lpfnWndProc) w->proc = c.wc.lpfnWndProc;
-      w->extra.assign((size_t)std::max(c.wc.cbWndExtra, 0), 0);
+      if (c.wc.cbWndExtra > 0) ExtraBytes()[w].assign((size_t)c.wc.cbWndExtra, 0);
     }
   QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
   if (!widget) {
@@ -550,6 +565,7 @@ BOOL CWnd::DestroyWindow() {
   for (auto* c : w->children) c->parent = nullptr;
   QWidget* widget = w->widget.data();
   ByWidget().erase(widget);
+  ExtraBytes().erase(w);
   Live().erase(w);
   CWnd* obj = w->wnd;
   TakeHandleBack(w);
@@ -1526,9 +1542,10 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
     case GWLP_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
     default: {
-      if (index < 0 || (size_t)index + sizeof(LONG_PTR) > w->extra.size()) return 0;
+      auto it = ExtraBytes().find(w);
+      if (index < 0 || it == ExtraBytes().end() || (size_t)index + sizeof(LONG_PTR) > it->second.size()) return 0;
       LONG_PTR v;
-      memcpy(&v, w->extra.data() + index, sizeof v);
+      memcpy(&v, it->second.data() + index, sizeof v);
       return v;
     }
   }
@@ -1544,28 +1561,29 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = value ? (WNDPROC)value : AfxWndProc; break;
     case GWLP_ID: w->id = (int)value; break;
     case GWLP_USERDATA: w->userData = value; break;
-    default:
-      if (index < 0 || (size_t)index + sizeof(LONG_PTR) > w->extra.size()) return 0;
-      memcpy(w->extra.data() + index, &value, sizeof value);
+    default: {
+      auto it = ExtraBytes().find(w);
+      if (index < 0 || it == ExtraBytes().end() || (size_t)index + sizeof(LONG_PTR) > it->second.size()) return 0;
+      memcpy(it->second.data() + index, &value, sizeof value);
       break;
+    }
   }
   return old;
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
                     HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
-  CWnd* parentWnd = parent ? CWnd::FromHandle(parent) : nullptr;
-  if (parent && !parentWnd) return nullptr;
+  if (parent && !CWnd::FromHandle(parent)) return nullptr;
   auto* wnd = new CWnd;
-  wnd->m_tempObject = true;
-  RECT r{x, y, x + cx, y + cy};
-  const UINT id = (style & WS_CHILD) ? (UINT)(uintptr_t)menu : 0;
-  if (!wnd->AfxCreateWindow(exStyle, className, name, style, r, parentWnd, id, nullptr, param)) {
-    // A window that WM_CREATE refused took its object with it.
-    if (LiveObjects().count(wnd) && !wnd->m_hWnd) delete wnd;
+  const HMENU id = (style & WS_CHILD) ? menu : nullptr;
+  if (!wnd->CreateEx(exStyle, className, name, style, x, y, cx, cy, parent, id, param)) {
+    delete wnd;
     return nullptr;
   }
-  return wnd->m_hWnd;
+  // The layer's own object takes the window over and goes with it.
+  HWND h = wnd->Detach();
+  delete wnd;
+  return h;
 }
 
 BOOL DestroyWindow(HWND h) {

@@ -284,11 +284,8 @@ protected:
   virtual void PreSubclassWindow() {}
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs) { return TRUE; }
   // A dialog or another container builds its windows through this hook.
-  // A registered class with a window procedure of its own gives the window
-  // that procedure and its extra bytes; createParams reaches WM_CREATE as
-  // lpCreateParams.
   BOOL AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
-                       UINT id, QWidget* widget, LPVOID createParams = nullptr);
+                       UINT id, QWidget* widget);
   friend struct AfxWindow;
   friend class CDialog;
   friend class CPropertySheet;
@@ -301,21 +298,7 @@ private:
   LPARAM m_curL = 0;
   bool m_tempObject = false;   // made by the layer for a control; deleted with the window
   friend void AfxDeleteTempWnd(CWnd*);
-  friend HWND CreateWindowEx(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
 };
-
-// A window made without an object of the program's (the layer gives it one
-// that goes with the window); a child's menu argument is its id. Messages
-// reach the class's window procedure. Null on failure.
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
-                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-BOOL DestroyWindow(HWND h);
-
-// A window's own scroll bars by handle (SB_HORZ, SB_VERT), as CWnd's.
-int SetScrollPos(HWND h, int nBar, int pos, BOOL redraw);
-int GetScrollPos(HWND h, int nBar);
-BOOL SetScrollRange(HWND h, int nBar, int min, int max, BOOL redraw);
-BOOL GetScrollRange(HWND h, int nBar, int* min, int* max);
 
 // The base window procedure: the window's object handles the message.
 LRESULT AfxWndProc(HWND h, UINT msg, WPARAM w, LPARAM l);

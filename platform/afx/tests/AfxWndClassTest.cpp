@@ -11,7 +11,7 @@
 #include <QSizeGrip>
 
 #include "Afx.h"
-#include "AfxWndImpl.h"
+#include "AfxWndClass.h"
 
 namespace {
 struct Seen {
