@@ -1,4 +1,5 @@
 #include "CPanelWindow.h"
+#include "CPanelWindowDC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,9 +31,6 @@ int CPanelWindow::s_nRingHi = 0;
 
 namespace {
 constexpr int kSizeGripId = 2;
-int MouseX(LPARAM lp) { return (short)LOWORD(lp); }
-int MouseY(LPARAM lp) { return (short)HIWORD(lp); }
-bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // A widget of the focus widget's ring (not the focus widget itself).
 bool InRingOf(CWidget* focus, CWidget* w) {
@@ -41,18 +39,6 @@ bool InRingOf(CWidget* focus, CWidget* w) {
   return false;
 }
 
-// A client DC of the panel window with the panel palette selected and,
-// when asked, the scroll origin applied.
-struct PanelDC {
-  PanelDC(CPanelWindow* pw, bool withOrigin) : dc(pw->GetWnd()) {
-    if (withOrigin) pw->ApplyOrigin(dc.GetSafeHdc());
-    palette = CPanel::SelectPanelPalette(dc.GetSafeHdc());
-  }
-  ~PanelDC() { CPanel::RestorePalette(dc.GetSafeHdc(), palette); }
-  HDC Get() { return dc.GetSafeHdc(); }
-  CClientDC dc;
-  CPalette* palette;
-};
 }  // namespace
 
 CPanelWindow::CPanelWindow(CPanel* pPanel) : m_pPanel(pPanel) {
@@ -135,7 +121,7 @@ LRESULT CPanelWindow::UseProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
-      int x = MouseX(lp), y = MouseY(lp);
+      int x = PanelMouseX(lp), y = PanelMouseY(lp);
       ClientToPanel(&x, &y);
       if (msg == WM_MOUSEMOVE) OnMouseMove(hwnd, x, y, (UINT)wp);
       else if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) OnLButtonDown(hwnd, msg == WM_LBUTTONDBLCLK, x, y, (UINT)wp);
@@ -500,7 +486,7 @@ void CPanelWindow::OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {
 }
 
 void CPanelWindow::OnRButtonUp(HWND hwnd, int x, int y) {
-  if (GetCaptureWidget() && (KeyDown(VK_LBUTTON) || KeyDown(VK_RBUTTON))) {
+  if (GetCaptureWidget() && (PanelKeyDown(VK_LBUTTON) || PanelKeyDown(VK_RBUTTON))) {
     MessageBeep(0);
     return;
   }

@@ -11,6 +11,7 @@
 #include "CMenu.h"
 #include "CPanelUndoRecords.h"
 #include "CPanelWindow.h"
+#include "CPanelWindowDC.h"
 #include "CWCluster.h"
 #include "CWidget.h"
 #include "CWidgetCtl.h"
@@ -20,24 +21,7 @@
 #include "win32/Win32Beep.h"
 
 namespace {
-int MouseX(LPARAM lp) { return (short)LOWORD(lp); }
-int MouseY(LPARAM lp) { return (short)HIWORD(lp); }
-bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 bool IsRoot(const CWidget* w) { return w && !w->GetParent() && w->AsCluster(); }
-
-// The drag's inverting drawing: on a client DC of the window, with the
-// scroll origin applied where the drawing is in panel pixels (the panel's
-// outlines take the origin off themselves).
-struct XorDC {
-  XorDC(CPanelWindow* pw, bool withOrigin) : dc(pw->GetWnd()) {
-    if (withOrigin) pw->ApplyOrigin(dc.GetSafeHdc());
-    palette = CPanel::SelectPanelPalette(dc.GetSafeHdc());
-  }
-  ~XorDC() { CPanel::RestorePalette(dc.GetSafeHdc(), palette); }
-  HDC Get() { return dc.GetSafeHdc(); }
-  CClientDC dc;
-  CPalette* palette;
-};
 }  // namespace
 
 LRESULT CPanelWindow::DesignProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -58,7 +42,7 @@ LRESULT CPanelWindow::DesignProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
-      int x = MouseX(lp), y = MouseY(lp);
+      int x = PanelMouseX(lp), y = PanelMouseY(lp);
       ClientToPanel(&x, &y);
       const UINT keys = (UINT)wp;
       if (msg == WM_MOUSEMOVE) OnDesignMouseMove(hwnd, x, y, keys);
@@ -89,19 +73,19 @@ void CPanelWindow::OnDesignPaint(HWND hwnd) {
 
 void CPanelWindow::DrawOutlines() {
   if (!m_pWnd || !m_pPanel) return;
-  XorDC dc(this, false);
+  CPanelWindowDC dc(this, false);
   m_pPanel->DrawDragOutlines(dc.Get());
 }
 
 void CPanelWindow::InvertFrame(CWidget* w) {
   if (!m_pWnd || !w || !w->GetCtl()) return;
-  XorDC dc(this, true);
+  CPanelWindowDC dc(this, true);
   w->GetCtl()->InvertSelectionFrame(dc.Get(), m_dx, m_dy, m_dw, m_dh);
 }
 
 void CPanelWindow::InvertFrames() {
   if (!m_pWnd || !m_pPanel) return;
-  XorDC dc(this, true);
+  CPanelWindowDC dc(this, true);
   m_pPanel->DrawSelectionMarks(dc.Get());
 }
 
@@ -216,7 +200,7 @@ void CPanelWindow::OnDesignMouseMove(HWND hwnd, int x, int y, UINT keys) {
       (std::abs(dx) > m_cxDragThreshold || std::abs(dy) > m_cyDragThreshold)) {
     s_nDragState = 2;
     {
-      XorDC dc(this, false);
+      CPanelWindowDC dc(this, false);
       m_pPanel->DrawDragOutline(dc.Get(), m_pPressed);
     }
     if (m_pPanel->IsSelected(m_pPressed)) InvertFrame(m_pPressed);
@@ -352,7 +336,7 @@ void CPanelWindow::OnDesignLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UI
   m_pPressed = w;
   if (m_pPanel->IsSelected(w)) InvertFrame(w);
   {
-    XorDC dc(this, false);
+    CPanelWindowDC dc(this, false);
     m_pPanel->DrawDragOutline(dc.Get(), w);
   }
   SetEdgeCursor(HitTestEdges(w, x, y));
@@ -365,7 +349,7 @@ void CPanelWindow::OnDesignLButtonUp(HWND hwnd, int x, int y, UINT keys) {
   CWidget* pressed = m_pPressed;
   if (!m_bDragging) {
     {
-      XorDC dc(this, false);
+      CPanelWindowDC dc(this, false);
       m_pPanel->DrawDragOutline(dc.Get(), pressed);
     }
     if (m_pPanel->IsSelected(pressed)) {
@@ -414,7 +398,7 @@ void CPanelWindow::OnDesignCancelMode(HWND hwnd) {
       m_dx = m_dy = m_dw = m_dh = 0;
       InvertFrames();
     } else if (s_nDragState == 1 && m_pPressed) {
-      XorDC dc(this, false);
+      CPanelWindowDC dc(this, false);
       m_pPanel->DrawDragOutline(dc.Get(), m_pPressed);
       if (m_pPanel->IsSelected(m_pPressed)) m_pPressed->GetCtl()->InvertSelectionFrame(dc.Get(), -m_ptOrigin.x, -m_ptOrigin.y, 0, 0);
     }
@@ -435,7 +419,7 @@ void CPanelWindow::OnDesignRButtonDown(HWND hwnd, int x, int y, UINT keys) {
 }
 
 void CPanelWindow::OnDesignRButtonUp(HWND hwnd, int x, int y) {
-  if (GetCaptureWidget() && (KeyDown(VK_LBUTTON) || KeyDown(VK_RBUTTON))) {
+  if (GetCaptureWidget() && (PanelKeyDown(VK_LBUTTON) || PanelKeyDown(VK_RBUTTON))) {
     MessageBeep(0);
     return;
   }
@@ -594,7 +578,7 @@ void CPanelWindow::DesignStep(HWND hwnd, int sx, int sy) {
 
 void CPanelWindow::OnDesignKey(HWND hwnd, UINT key, BOOL down, int repeat, UINT flags) {
   if (key == VK_CONTROL) {
-    if (m_bDragging && m_nHandle == 16) SetCursor(KeyDown(VK_CONTROL) ? m_hDragCopy : m_hDragMove);
+    if (m_bDragging && m_nHandle == 16) SetCursor(PanelKeyDown(VK_CONTROL) ? m_hDragCopy : m_hDragMove);
     return;
   }
   if (!down || !m_pPanel) return;

@@ -219,8 +219,10 @@ std::unordered_map<const AfxWindow*, std::vector<BYTE>>& ExtraBytes() {
   return bytes;
 }
 
-// The creation parameter of the window CreateEx is making.
+// The creation parameter of the window CreateEx is making, and whether it
+// is made without an object of the program's (CreateWindowEx).
 thread_local LPVOID t_pCreateParams = nullptr;
+thread_local bool t_bClassProc = false;
 
 // Every window object that exists (user-interface thread only).
 std::unordered_set<const CWnd*>& LiveObjects() {
@@ -449,6 +451,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   AfxEnsureApplication();
   // The creation parameter CreateEx was given, for this window alone.
   LPVOID createParams = std::exchange(t_pCreateParams, nullptr);
+  const bool classProc = std::exchange(t_bClassProc, false);
   CREATESTRUCT cs{createParams, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
@@ -471,7 +474,10 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
       // A system colour index + 1 in place of a brush names that colour's brush.
       if ((uintptr_t)w->background > 0 && (uintptr_t)w->background <= 64)
         w->background = GetSysColorBrush((int)(uintptr_t)w->background - 1);
-      if (c.wc.lpfnWndProc) w->proc = c.wc.lpfnWndProc;
+      // A window made without an object of the program's hears its class's
+      // procedure; one the program's object makes is the object's, as a
+      // class library subclasses the windows it makes.
+      if (classProc && c.wc.lpfnWndProc) w->proc = c.wc.lpfnWndProc;
       if (c.wc.cbWndExtra > 0) ExtraBytes()[w].assign((size_t)c.wc.cbWndExtra, 0);
     }
   QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
@@ -1576,7 +1582,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
   if (parent && !CWnd::FromHandle(parent)) return nullptr;
   auto* wnd = new CWnd;
   const HMENU id = (style & WS_CHILD) ? menu : nullptr;
-  if (!wnd->CreateEx(exStyle, className, name, style, x, y, cx, cy, parent, id, param)) {
+  t_bClassProc = true;
+  const BOOL made = wnd->CreateEx(exStyle, className, name, style, x, y, cx, cy, parent, id, param);
+  t_bClassProc = false;
+  if (!made) {
     delete wnd;
     return nullptr;
   }
