@@ -16,6 +16,9 @@
 #include "CAuxStrip.h"
 #include "CBaseDocument.h"
 #include "CCmdConsoleSnapShot.h"
+#include "CCmdFaderRecord.h"
+#include "CDocCommandHooks.h"
+#include "CShellHooks.h"
 #include "CConsoleCmdSetTrackProperty.h"
 #include "CConsoleCmdTrackShift.h"
 #include "CDuperSwapper.h"
@@ -48,11 +51,44 @@ constexpr char kClassName[] = "CTarvConsoleView";
 constexpr char kAuxNamesBag[] = "Aux Bus Custom Names";
 BOOL IsTrackStrip(CBaseConsoleStrip* s) { return s && (s->GetKind() == 0 || s->GetKind() == 1); }
 BOOL g_bFailInsertPort = FALSE;
+
+// What the transport tells the consoles of a song, and the document's
+// question before a frame closes.
+void OnConsoleTransport(int nEvent, CDocument* pDoc, BOOL bDiscard) {
+  switch (nEvent) {
+    case CShellHooks::kConsolePlayStart:
+      CBaseConsoleView::NotifyPlayStart(pDoc);
+      CTarvConsoleView::BeginFaderRecording(pDoc);
+      break;
+    case CShellHooks::kConsoleFaderRecord: CTarvConsoleView::BeginFaderRecording(pDoc); break;
+    case CShellHooks::kConsoleResumeMeters: CBaseConsoleView::ResumeMeters(pDoc); break;
+    case CShellHooks::kConsoleRecordStart: CBaseConsoleView::NotifyRecordStart(pDoc); break;
+    case CShellHooks::kConsoleStartMeters: CBaseConsoleView::StartMeters(pDoc); break;
+    case CShellHooks::kConsoleReset: CBaseConsoleView::NotifyReset(pDoc); break;
+    case CShellHooks::kConsoleStop: CBaseConsoleView::NotifyStop(pDoc); break;
+    case CShellHooks::kConsoleStopped: CBaseConsoleView::NotifyStopped(pDoc); break;
+    case CShellHooks::kConsoleEndFaderRecording: CTarvConsoleView::EndFaderRecording(bDiscard); break;
+    default: break;
+  }
+}
+
+const bool g_bConsoleTransportInstalled = [] {
+  CShellHooks::Get().consoleTransport = OnConsoleTransport;
+  CDocCommandHooks::Get().frameHoldsRecordedMoves = [](CWnd* pFrame) {
+    CTarvConsoleView* v = CTarvConsoleView::GetRecordingConsole();
+    return v && v->GetParentFrame() == pFrame && CTarvConsoleView::HasRecordedMoves();
+  };
+  return true;
+}();
 }  // namespace
+
+CTarvConsoleView* CTarvConsoleView::s_pRecordingConsole = nullptr;
 
 CTarvConsoleView::CTarvConsoleView() = default;
 
 CTarvConsoleView::~CTarvConsoleView() {
+  // A recording console that goes loses its moves.
+  if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (m_bMonitorOption) CAudChannels::EnableInputMonitor(FALSE);
   // The records go with the base; the strips are the concrete view's.
   EnterCriticalSection(&m_csStrips);
@@ -166,6 +202,7 @@ void CTarvConsoleView::OnInitialUpdate() {
 }
 
 void CTarvConsoleView::OnDestroy() {
+  if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   StopMeterTimer();
   CChildFrame::RemoveAdviseSink(this);
@@ -679,16 +716,72 @@ void CTarvConsoleView::ShowGainReadout(CTarvConsoleControl* pControl) {
 }
 
 void CTarvConsoleView::OnControlGrab(CTarvConsoleControl* pControl) {
-  if (pControl && IsFaderRecording()) {
+  if (!pControl) return;
+  if (IsFaderRecording()) {
     CSeq* seq = GetSeq();
     pControl->OpenRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
   }
+  m_pContextControl = pControl;
 }
 
 void CTarvConsoleView::OnControlRelease(CTarvConsoleControl* pControl) {
   if (pControl && pControl->m_bRecording) {
     CSeq* seq = GetSeq();
     pControl->CloseRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
+  }
+  m_pContextControl = nullptr;
+}
+
+// ---- fader recording
+
+BOOL CTarvConsoleView::BeginFaderRecording(CDocument* pDoc) {
+  CTarvConsoleView* v = FindForSeq(pDoc);
+  if (!v) return TRUE;
+  if (s_pRecordingConsole) return s_pRecordingConsole == v;
+  s_pRecordingConsole = v;
+  v->OpenRecordSegments();
+  return TRUE;
+}
+
+void CTarvConsoleView::OpenRecordSegments() {
+  if (!IsFaderRecording()) return;
+  CSeq* seq = GetSeq();
+  const LONG now = seq ? seq->GetNow() : 0;
+  for (CTarvConsoleControl* c : CCmdFaderRecord::RecordableFaders(&m_allStrips))
+    if (c->IsHold()) c->OpenRecordSegment(seq, now, TRUE);
+}
+
+BOOL CTarvConsoleView::HasRecordedMoves() { return s_pRecordingConsole && s_pRecordingConsole->m_bMovesRecorded; }
+
+void CTarvConsoleView::EndFaderRecording(BOOL bDiscard) {
+  CTarvConsoleView* v = s_pRecordingConsole;
+  if (!v) return;
+  v->CommitFaderRecording(bDiscard);
+  s_pRecordingConsole = nullptr;
+}
+
+void CTarvConsoleView::OnStopped() { EndFaderRecording(FALSE); }
+
+void CTarvConsoleView::CommitFaderRecording(BOOL bDiscard) {
+  if (!m_bMovesRecorded) return;
+  m_bMovesRecorded = FALSE;
+  CSeq* seq = GetSeq();
+  CTarvelinDoc* doc = GetDoc();
+  const LONG now = seq ? seq->GetNow() : 0;
+  const std::vector<CTarvConsoleControl*> faders = CCmdFaderRecord::RecordableFaders(&m_allStrips);
+  for (CTarvConsoleControl* c : faders)
+    if (c->m_bRecording) c->CloseRecordSegment(seq, now, TRUE);
+  if (!bDiscard && doc) {
+    auto* cmd = new (std::nothrow) CCmdFaderRecord(&m_allStrips, now);
+    if (cmd && !(cmd->Do(doc->GetSelection()) && cmd->CanUndo() && doc->GetUndoHistory().Add(cmd))) {
+      // The song stays as the command left it; the moves are lost.
+      delete cmd;
+    }
+  }
+  // Written or not, no segment outlives the take.
+  for (CTarvConsoleControl* c : faders) {
+    c->DiscardRecordSegments();
+    if (c->IsHold()) c->SetHold(FALSE);
   }
 }
 

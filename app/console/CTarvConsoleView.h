@@ -60,7 +60,7 @@ public:
   void GetFrameTitle(CString& strTitle) override { GetTitle(strTitle); }
 
   // ---- what the controls ask of their console
-  BOOL IsFaderRecording() override { return m_bFaderRecord && m_bRecordRole; }
+  BOOL IsFaderRecording() override { return m_bFaderRecord && s_pRecordingConsole == this; }
   CSeq* GetRecordSong() override { return GetSeq(); }
   void SetMovesRecorded() override { m_bMovesRecorded = TRUE; }
 
@@ -108,8 +108,29 @@ public:
   void ShowGainReadout(CTarvConsoleControl* pControl);
   CToolBarConsole& GetToolBar() { return m_toolBar; }
 
-  // Fader recording's grab and release of a control; input monitoring's
-  // requests and pauses.
+  // ---- fader recording: one console at a time holds the recording role;
+  // while it does and its fader-record switch ("Record Automation") is on,
+  // every control grabbed, and every one on hold when playback starts,
+  // keeps its moves in record segments until the stop writes them.
+  // Playback of the document starts: its track console takes the role
+  // unless another console holds it. FALSE only when another song's
+  // console holds it.
+  static BOOL BeginFaderRecording(CDocument* pDoc);
+  // The held recordable faders open their segments at Now.
+  void OpenRecordSegments();
+  // The recording console's moves are written (or dropped with bDiscard)
+  // and the role is free again.
+  static void EndFaderRecording(BOOL bDiscard);
+  void CommitFaderRecording(BOOL bDiscard);
+  // TRUE while the recording console holds moves not yet written.
+  static BOOL HasRecordedMoves();
+  static CTarvConsoleView* GetRecordingConsole() { return s_pRecordingConsole; }
+  void SetFaderRecord(BOOL bOn) { m_bFaderRecord = bOn; }
+  BOOL GetFaderRecord() const { return m_bFaderRecord; }
+  BOOL GetMovesRecorded() const { return m_bMovesRecorded; }
+  void OnStopped() override;
+  // A strip's control pressed and let go: a segment opens while the console
+  // records fader moves and closes when the control is let go.
   void OnControlGrab(CTarvConsoleControl* pControl);
   void OnControlRelease(CTarvConsoleControl* pControl);
   void AddMonitorRequest(CTrackStrip*) { ++m_nMonitorRequests; }
@@ -154,10 +175,11 @@ private:
   int m_nAutomationTrack = -1;
   BOOL m_bChaseSwitch = TRUE;
   BOOL m_bFaderRecord = FALSE;
-  BOOL m_bRecordRole = FALSE;
   BOOL m_bMovesRecorded = FALSE;
   int m_nMonitorRequests = 0;
   CTarvConsoleStrip* m_pCurrentStrip = nullptr;
   CAuxStripContainer* m_pAuxContainer = nullptr;
   BOOL m_bShowMidi = TRUE, m_bShowAudio = TRUE, m_bShowAux = TRUE, m_bShowMains = TRUE;
+
+  static CTarvConsoleView* s_pRecordingConsole;
 };

@@ -425,6 +425,8 @@ TEST_F(ChordPropsDlgTest, ClicksOnTheGridSetFretsFingersOpenAndMutedStrings) {
       d->m_grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
       d->m_grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     };
+    click(3, 6);  // below the grid with a finger: nothing
+    EXPECT_EQ(GridOf(d->m_chord), Grid(6, kNone));
     click(2, 2);
     click(3, 2);
     click(4, 2);
@@ -707,4 +709,21 @@ TEST_F(ChordPropsDlgTest, HelpOpensTheDialogsTopic) {
     Press(d, IDHELP);
   }, IDCANCEL);
   EXPECT_NE(std::string::npos, AfxLastDesktopRequest().find("#ctx131301")) << AfxLastDesktopRequest();
+}
+
+TEST_F(ChordPropsDlgTest, ClosingDuringAStrumEndsTheSoundingStrings) {
+  OpenEngine();
+  Library({});
+  CEvent chord = Chord("E", {kOpen, {2, 2}, {3, 2}, {1, 1}, kOpen, kOpen});
+  Run(chord, [&](CChordPropsDlg* d) {
+    Press(d, IDC_CHORD_PLAY);
+    for (int ms = 0; ms < 200; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    d->OnCancel();
+  }, IDCANCEL);
+  std::vector<std::pair<int, int>> sent;
+  for (const Sent& s : Notes()) sent.emplace_back(s.key, s.velocity);
+  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{40, 100}, {47, 100}, {40, 0}, {47, 0}}));
 }
