@@ -186,12 +186,8 @@ CTarvelinApp::CTarvelinApp()
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {
-      case CShellHooks::kTransportStopping: CBaseConsoleView::NotifyStop(pDoc); break;
       case CShellHooks::kTransportStarted: NotifyStaffViewsTransport(TRUE, now); break;
-      case CShellHooks::kTransportStopped:
-        NotifyStaffViewsTransport(FALSE, now);
-        CBaseConsoleView::NotifyStopped(pDoc);
-        break;
+      case CShellHooks::kTransportStopped: NotifyStaffViewsTransport(FALSE, now); break;
       default: break;
     }
   };
