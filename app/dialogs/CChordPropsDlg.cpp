@@ -134,6 +134,7 @@ BOOL CChordPropsDlg::OnInitDialog() {
       box->GetWindowRect(&r);
       ScreenToClient(&r);
       box->MoveWindow(r.left, r.top, r.Width(), line.Height());
+      box->SendMessage(CB_LIMITTEXT, id == IDC_CHORD_NAME ? kNameMax : kGroupMax);
     }
   if (m_grid.CreateOver(IDC_CHORD_GRID, this)) {
     CRect r;
@@ -508,13 +509,13 @@ void CChordPropsDlg::StepStrum() {
   EndStrum();
 }
 
-void CChordPropsDlg::EndStrum() {
+void CChordPropsDlg::EndStrum(BOOL bRestoreInput) {
   if (!IsStrumming()) return;
   KillTimer(kStrumTimer);
   m_nStrumNext = -1;
   for (int i = 0; i < CChordGridControl::kStrings; ++i)
     if (m_grid.IsSounding(i)) m_grid.SoundString(i, FALSE);
-  if (!m_hWnd) return;
+  if (!m_hWnd || !bRestoreInput) return;
   EnableWindow(TRUE);
   UpdateControls();
   if (CWnd* play = GetDlgItem(IDC_CHORD_PLAY)) play->SetFocus();
@@ -534,13 +535,13 @@ void CChordPropsDlg::OnOK() {
 }
 
 void CChordPropsDlg::OnCancel() {
-  EndStrum();
+  EndStrum(FALSE);
   m_grid.Silence();
   CGenDialog::OnCancel();
 }
 
 void CChordPropsDlg::OnDestroy() {
-  EndStrum();
+  EndStrum(FALSE);
   m_grid.Silence();
   CGenDialog::OnDestroy();
 }

@@ -1015,6 +1015,10 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           c->removeItem((int)wp);
           return c->count();
         case CB_RESETCONTENT: c->clear(); return 0;
+        case CB_LIMITTEXT:
+          // The most characters the user may type into the box's field (0: no limit).
+          if (QLineEdit* edit = c->lineEdit()) edit->setMaxLength(wp ? (int)std::min<WPARAM>(wp, 32767) : 32767);
+          return TRUE;
         case CB_SETITEMHEIGHT:
           if (auto* d = dynamic_cast<ComboDelegate*>(c->itemDelegate())) {
             d->height = std::max(1, (int)LOWORD(lp));

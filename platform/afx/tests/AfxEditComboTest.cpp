@@ -1,6 +1,6 @@
 // An editable drop-down box: what the user types is its text (nothing is
 // completed from the list), each change of it is told to the owner, and so
-// are its gaining and losing the focus.
+// are its gaining and losing the focus; the typed text has a limit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,4 +70,12 @@ TEST_F(AfxEditCombo, GainingAndLosingTheFocusIsTold) {
   QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
   QApplication::sendEvent(Widget(), &popup);
   EXPECT_EQ(host.codes, (std::vector<int>{CBN_SETFOCUS, CBN_KILLFOCUS})) << "its own list opening is no loss";
+}
+
+TEST_F(AfxEditCombo, TheTypedTextStopsAtTheLimit) {
+  combo.SendMessage(CB_LIMITTEXT, 3);
+  QTest::keyClicks(Widget()->lineEdit(), "abcdef");
+  CString text;
+  combo.GetWindowText(text);
+  EXPECT_EQ(std::string(text.GetString()), "abc");
 }
