@@ -3,12 +3,14 @@
 // song in use mode, the "Panel View" settings, the frame's title, the song's
 // notifications reaching the widgets bound to a track, a panel that does
 // not load leaving the view's own, and the panel in a layout stream.
+#include <QApplication>
 #include <QImage>
 
 #include <cstring>
 
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
 #include "CMemFile.h"
 #include "CPanel.h"
 #include "CPanelView.h"
@@ -103,6 +105,8 @@ TEST_F(PanelViewTest, TheViewOpensADefaultPanelForTheSongsTrack) {
   EXPECT_TRUE(WidgetLabelled(panel, "Volume"));
   EXPECT_TRUE(WidgetLabelled(panel, "Bass"));
   EXPECT_FALSE(v->IsDesignMode());
+  EXPECT_FALSE(v->GetButton(1)->IsWindowEnabled()) << "snapshots are not built";
+  EXPECT_FALSE(Enabled(v, ID_PANEL_SNAPSHOT));
   // The record mode starts off, the update mode on.
   EXPECT_FALSE(v->GetRecordMode());
   EXPECT_TRUE(v->GetUpdateMode());
@@ -420,4 +424,28 @@ TEST_F(PanelViewTest, APanelComesBackFromALayoutFileAndFromTheSavedSong) {
     FrameOf(back)->DestroyWindow();
     AfxPumpMessages();
   }
+}
+
+// The view in use mode and in design mode (a widget selected, the design
+// buttons shown) against its references; run again at QT_SCALE_FACTOR=2
+// (the test PanelViewAtScale2) against the "@2x" ones.
+TEST_F(PanelViewTest, TheViewInBothModesMatchesItsReferences) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  FrameOf(v)->MoveWindow(0, 0, 420, 380);
+  AfxPumpMessages();
+  const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+  auto shot = [&](const char* name) {
+    v->Invalidate(TRUE);
+    v->UpdateWindow();
+    v->GetPanelWindow()->GetWnd()->Invalidate(TRUE);
+    v->GetPanelWindow()->GetWnd()->UpdateWindow();
+    AfxPumpMessages();
+    const std::string path = std::string(FM_TEST_DATA_DIR) + "/" + name + (doubled ? "@2x.png" : ".png");
+    EXPECT_EQ(AfxCompareWithReference(v->AfxGrab(), path, 16, 120), "") << name;
+  };
+  shot("panel-view-use");
+  Command(v, ID_PANEL_DESIGN);
+  v->GetPanel()->ToggleSelect(WidgetLabelled(v->GetPanel(), "Pan"));
+  shot("panel-view-design");
 }
