@@ -18,6 +18,7 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CPanelViewFactory.h"
 #include "CTempoViewFactory.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -161,6 +162,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterPanelViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
