@@ -17,6 +17,8 @@
 #include "CWidgetCtlFactory.h"
 #include "CWnd.h"
 #include "IDialvaneHostApp.h"
+#include "PanelWindowRes.h"
+#include "win32/Resources.h"
 #include "win32/Win32Beep.h"
 
 std::function<void(CPanelWindow*, CWidget*)> CPanelWindow::s_assignDialog;
@@ -44,10 +46,12 @@ bool InRingOf(CWidget* focus, CWidget* w) {
 CPanelWindow::CPanelWindow(CPanel* pPanel) : m_pPanel(pPanel) {
   CPanelShared::TakeSystemColors();
   if (m_pPanel) m_pPanel->SetWindowLink(this);
-  m_hDragMove = LoadCursor(nullptr, "DRAGMOVE");
+  // The design drags' cursors; the standard shapes where the resources
+  // cannot be read.
+  m_hDragMove = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_PANEL_DRAGMOVE));
   m_bOwnMove = m_hDragMove != nullptr;
   if (!m_hDragMove) m_hDragMove = LoadCursor(nullptr, IDC_SIZEALL);
-  m_hDragCopy = LoadCursor(nullptr, "DRAGCOPY");
+  m_hDragCopy = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_PANEL_DRAGCOPY));
   m_bOwnCopy = m_hDragCopy != nullptr;
   if (!m_hDragCopy) m_hDragCopy = LoadCursor(nullptr, IDC_CROSS);
 }
