@@ -45,12 +45,24 @@ public:
   void OnStripContextMenu(CBaseConsoleStrip*, int, int) override {}
   // Kind 2 is looked up as kind 3: the container answers for its aux strips.
   CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
-  void OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) override {}
+  // Only the active song's console monitors: activation hands it over.
+  void OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) override;
   void BuildStrips() override;
+  void OnTransportReset() override;
   void OnPlayStart() override;
   void OnStop() override;
-  void StartInputMonitoring(BOOL) override {}
-  void StopInputMonitoring() override {}
+  void SuspendStripMeters() override;
+  void ResumeStripMeters() override;
+  void StartInputMonitoring(BOOL bRemember) override;
+  void StopInputMonitoring() override;
+  // ---- the meters: the tick (on the scheduling thread) reads the engine's
+  // input and output levels into the buffer, touching no strip and taking
+  // no lock; the levels reach the strips on the user-interface thread,
+  // which also pumps the monitored input's data.
+  int GatherLevels(float* pOut, int nMax) override;
+  void ShowLevels(const float* pLevels, int nCount) override;
+  void ShowInputLevels(const float* pLevels) override;
+  void ShowOutputLevels(const float* pLevels) override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR nId) override;
 
@@ -133,13 +145,15 @@ public:
   // records fader moves and closes when the control is let go.
   void OnControlGrab(CTarvConsoleControl* pControl);
   void OnControlRelease(CTarvConsoleControl* pControl);
-  void AddMonitorRequest(CTrackStrip*) { ++m_nMonitorRequests; }
-  void RemoveMonitorRequest(CTrackStrip*) {
-    if (m_nMonitorRequests > 0) --m_nMonitorRequests;
-  }
+  // ---- input monitoring: an armed track strip with an audio input asks
+  // for it (the new count comes back) and lets it go; a change of a track's
+  // record input is bracketed by the suspend and resume, which hold the
+  // strip lock between them.
+  int AddMonitorRequest(CTrackStrip* pStrip);
+  int RemoveMonitorRequest(CTrackStrip* pStrip);
   int GetMonitorRequests() const { return m_nMonitorRequests; }
-  void SuspendMonitoringLocked() { EnterCriticalSection(&m_csStrips); }
-  void ResumeMonitoringLocked() { LeaveCriticalSection(&m_csStrips); }
+  void SuspendMonitoringLocked();
+  void ResumeMonitoringLocked();
 
   // ---- the console's commands on the song
   // Every strip writes its recording controls' values at Now into the
@@ -154,6 +168,9 @@ public:
   // Refused with a beep while the transport plays, and for an audio track
   // when the engine has no audio output.
   BOOL InsertTrack(int nTrack, int nKind);
+  // "Module Manager": which strips take part in the row; after OK the row
+  // is laid out again and the song marked modified. The dialog's answer.
+  INT_PTR RunModuleManager();
   // Tests: the port step of the next insertions fails.
   static void SetInsertPortFailureForTests(BOOL bFail);
 
@@ -180,6 +197,9 @@ private:
   CTarvConsoleStrip* m_pCurrentStrip = nullptr;
   CAuxStripContainer* m_pAuxContainer = nullptr;
   BOOL m_bShowMidi = TRUE, m_bShowAudio = TRUE, m_bShowAux = TRUE, m_bShowMains = TRUE;
+
+  // The main meters were reset for the idle transport (once, not per tick).
+  BOOL m_bMainsIdleReset = FALSE;
 
   static CTarvConsoleView* s_pRecordingConsole;
 };

@@ -18,6 +18,7 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CPanelViewFactory.h"
 #include "CTempoViewFactory.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -162,6 +163,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterPanelViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();

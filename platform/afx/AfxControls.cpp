@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QMouseEvent>
 #include <QIcon>
 #include <QPainter>
@@ -451,9 +452,23 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   switch (w->ctl) {
     case AfxCtl::Button: {
       DWORD t = ButtonType(w);
+      // A push-like check box or radio button looks like a push button that
+      // stays down while checked.
+      auto pushLike = [&]() {
+        auto* p = new QPushButton(ControlText(text, true), parent);
+        p->setCheckable(true);
+        p->setAutoDefault(false);
+        return p;
+      };
       if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) {
-        auto* b = new QCheckBox(ControlText(text, true), parent);
-        b->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
+        QAbstractButton* b;
+        if (w->style & BS_PUSHLIKE) {
+          b = pushLike();
+        } else {
+          auto* c = new QCheckBox(ControlText(text, true), parent);
+          c->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
+          b = c;
+        }
         QObject::connect(b, &QAbstractButton::clicked, [w, b] {
           if (!AfxIsLive(w)) return;
           DWORD t2 = ButtonType(w);
@@ -465,7 +480,8 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
         });
         q = b;
       } else if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON) {
-        auto* b = new QRadioButton(ControlText(text, true), parent);
+        QAbstractButton* b = (w->style & BS_PUSHLIKE) ? (QAbstractButton*)pushLike()
+                                                     : (QAbstractButton*)new QRadioButton(ControlText(text, true), parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QAbstractButton::clicked, [w, b] {
           if (!AfxIsLive(w)) return;
@@ -613,8 +629,15 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       q = s;
       break;
     }
-    case AfxCtl::UpDown:
-    case AfxCtl::ScrollBar: {
+    case AfxCtl::ScrollBar:
+      // A size box or grip sizes the top-level window it sits in; it is
+      // not a bar and sends nothing.
+      if (w->style & (SBS_SIZEGRIP | SBS_SIZEBOX)) {
+        q = new QSizeGrip(parent);
+        break;
+      }
+      [[fallthrough]];
+    case AfxCtl::UpDown: {
       bool vert = w->ctl == AfxCtl::UpDown ? !(w->style & UDS_HORZ) : (w->style & 1);
       auto* s = new QScrollBar(vert ? Qt::Vertical : Qt::Horizontal, parent);
       if (w->ctl == AfxCtl::UpDown) {
@@ -1076,6 +1099,7 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
     }
     case AfxCtl::ScrollBar: {
       QScrollBar* s = Scroll(w);
+      if (!s) break;   // a size grip has no position
       Guard g(g_programmatic);
       switch (msg) {
         case SBM_SETPOS: {
