@@ -16,6 +16,7 @@
 #include "CFile.h"
 #include "CPlayListDoc.h"
 #include "CPlayListView.h"
+#include "CSysxBank.h"
 #include "SeqTransport.h"
 
 namespace {
@@ -154,8 +155,9 @@ class PlayListPlay : public transporttest::TransportTest {
     doc->SetModifiedFlag(FALSE);
   }
   void TearDown() override {
-    CPlayListView::WaitProgress() = nullptr;
-    CPlayListView::AskStartNext() = nullptr;
+    CPlayListView::WaitProgress() = m_wait;
+    CPlayListView::AskStartNext() = m_askNext;
+    CPlayListDoc::AskAutoSend() = m_askSend;
     if (app && app->m_pMainWnd)
       if (CPlayListDoc* list = GetOpenPlayList()) list->SetModifiedFlag(FALSE);
     TransportTest::TearDown();
@@ -182,6 +184,10 @@ class PlayListPlay : public transporttest::TransportTest {
     AfxPumpMessages();
   }
   std::string m_dir;
+  // The program's own questions and wait, put back after each test.
+  std::function<BOOL(DWORD, DWORD, LPCSTR)> m_wait = CPlayListView::WaitProgress();
+  std::function<BOOL()> m_askNext = CPlayListView::AskStartNext();
+  std::function<BOOL()> m_askSend = CPlayListDoc::AskAutoSend();
 };
 
 TEST_F(PlayListPlay, ASetFileOpensAsTheOnePlayList) {
@@ -265,6 +271,28 @@ TEST_F(PlayListPlay, AWaitCountsDownAndCancelStopsTheList) {
   EXPECT_FALSE(list->HasNext());
 }
 
+// A key-press delay asks "Start next song": OK starts it, Cancel stops the
+// list.
+TEST_F(PlayListPlay, AKeyPressDelayAsksBeforeTheNextSong) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk -1 0\nthree.wrk -1 0\n");
+  ASSERT_NE(list, nullptr);
+  std::vector<BOOL> answers{TRUE, FALSE};
+  size_t asked = 0;
+  CPlayListView::AskStartNext() = [&] { return asked < answers.size() ? answers[asked++] : FALSE; };
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "one.wrk");
+  EndSong();
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(PlayingName(), "two.wrk");
+  EXPECT_TRUE(app->m_bPlaying);
+  EndSong();
+  EXPECT_EQ(asked, 2u);
+  EXPECT_FALSE(app->m_bPlaying) << "Cancel stops the list";
+  EXPECT_FALSE(list->HasNext());
+  EXPECT_EQ(list->m_nCurrent, 1);
+}
+
 // Stop leaves no next entry; Play again starts at the selected row.
 TEST_F(PlayListPlay, StopLeavesNoNextEntry) {
   CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
@@ -280,6 +308,35 @@ TEST_F(PlayListPlay, StopLeavesNoNextEntry) {
   EXPECT_EQ(list->m_nCurrent, 1);
   for (int row = 0; row < list->GetCount(); ++row)
     EXPECT_EQ(CPlayListView::Get()->RowText(row).find("Next"), std::string::npos) << row;
+}
+
+// Songs with banks to send when they start: the list asks once for all of
+// them, and the answer "do not send" holds for each song it opens.
+TEST_F(PlayListPlay, TheAutoSendQuestionIsAskedOnceForTheList) {
+  CSysxBank* bank = CSysxBank::Create(song, 3);
+  ASSERT_NE(bank, nullptr);
+  const BYTE bytes[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  ASSERT_TRUE(bank->AppendData(bytes, sizeof bytes));
+  bank->SetSendWithSong(TRUE);
+  for (const char* name : {"b1.wrk", "b2.wrk"}) ASSERT_TRUE(doc->OnSaveDocument((m_dir + "/" + name).c_str()));
+  doc->SetModifiedFlag(FALSE);
+  int asked = 0;
+  CPlayListDoc::AskAutoSend() = [&] {
+    ++asked;
+    return FALSE;
+  };
+  CPlayListDoc* list = OpenList("b1.wrk\nb2.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "b1.wrk");
+  CTarvelinDoc* first = list->FindOpenSong(0);
+  CTarvelinDoc* second = list->FindOpenSong(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr) << "the next song is preloaded";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(first->m_nSysxAutoSendAnswer, 1) << "do not send";
+  EXPECT_EQ(second->m_nSysxAutoSendAnswer, 1);
 }
 
 }  // namespace
