@@ -340,3 +340,59 @@ TEST_F(PlayListPlay, TheAutoSendQuestionIsAskedOnceForTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's edits keep current and next on the entries they named.
+struct EditCase {
+  const char* edit;  // "i2" insert before 2, "r1" remove 1, "m0>3" move 0 before row 3
+  int current, next;
+  BOOL repeat;
+  const char* order;  // the entries' first letters afterwards
+  int currentAfter, nextAfter;
+};
+
+class PlayListEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(PlayListEdits, CurrentAndNextFollowTheirEntries) {
+  const EditCase& c = GetParam();
+  CPlayListDoc doc;
+  for (const char* p : {"a.wrk", "b.wrk", "c.wrk", "d.wrk"}) {
+    Song s;
+    s.m_strPath = p;
+    ASSERT_TRUE(doc.InsertSong(doc.GetCount(), s));
+  }
+  doc.m_nCurrent = c.current;
+  doc.m_nNext = c.next;
+  doc.m_bRepeat = c.repeat;
+  const std::string edit = c.edit;
+  if (edit[0] == 'i') {
+    Song s;
+    s.m_strPath = "x.wrk";
+    ASSERT_TRUE(doc.InsertEntry(edit[1] - '0', s));
+  } else if (edit[0] == 'r') {
+    doc.RemoveEntry(edit[1] - '0');
+  } else {
+    doc.MoveEntry(edit[1] - '0', edit[3] - '0');
+  }
+  std::string order;
+  for (int n = 0; n < doc.GetCount(); ++n) order += ((LPCSTR)doc.GetSong(n)->m_strPath)[0];
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(doc.m_nCurrent, c.currentAfter);
+  EXPECT_EQ(doc.m_nNext, c.nextAfter);
+  EXPECT_TRUE(doc.IsModified() || order == "abcd");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListEdits,
+    ::testing::Values(EditCase{"i0", 1, 2, FALSE, "xabcd", 2, 3}, EditCase{"i2", 1, 2, FALSE, "abxcd", 1, 3},
+                      EditCase{"i4", 1, 2, FALSE, "abcdx", 1, 2}, EditCase{"i0", 1, 4, FALSE, "xabcd", 2, 5},
+                      EditCase{"r0", 1, 2, FALSE, "bcd", 0, 1}, EditCase{"r3", 1, 2, FALSE, "abc", 1, 2},
+                      EditCase{"r2", 1, 2, FALSE, "abd", 1, 2}, EditCase{"r3", 2, 3, FALSE, "abc", 2, 3},
+                      EditCase{"r3", 2, 3, TRUE, "abc", 2, 0}, EditCase{"r0", 0, 4, FALSE, "bcd", 0, 3},
+                      // Dragging entry 1 onto entry 3 puts it before entry 3; onto entry 2 nothing changes.
+                      EditCase{"m0>2", 0, 1, FALSE, "bacd", 1, 0}, EditCase{"m0>1", 0, 1, FALSE, "abcd", 0, 1},
+                      EditCase{"m3>0", 1, 2, FALSE, "dabc", 2, 3}, EditCase{"m1>4", 1, 2, FALSE, "acdb", 3, 1},
+                      EditCase{"m2>0", 3, 4, FALSE, "cabd", 3, 4}));
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "CPlayListDoc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,52 @@ void CPlayListDoc::RemoveSong(int nIndex) {
   if (nIndex < 0 || nIndex >= GetCount()) return;
   delete m_songs[(size_t)nIndex];
   m_songs.erase(m_songs.begin() + nIndex);
+}
+
+BOOL CPlayListDoc::InsertEntry(int nIndex, const CSong& song) {
+  nIndex = std::clamp(nIndex, 0, GetCount());
+  const BOOL hadNext = HasNext();
+  if (!InsertSong(nIndex, song)) return FALSE;
+  if (nIndex <= m_nCurrent) m_nCurrent = std::min(m_nCurrent + 1, GetCount() - 1);
+  // No next entry stays none; a next entry at or after the place moves on.
+  if (!hadNext) m_nNext = GetCount();
+  else if (nIndex <= m_nNext) ++m_nNext;
+  SetModifiedFlag(TRUE);
+  return TRUE;
+}
+
+void CPlayListDoc::RemoveEntry(int nIndex) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  const BOOL hadNext = HasNext();
+  RemoveSong(nIndex);
+  if (nIndex < m_nCurrent) --m_nCurrent;
+  m_nCurrent = std::clamp(m_nCurrent, 0, std::max(0, GetCount() - 1));
+  if (!hadNext) m_nNext = GetCount();
+  else if (nIndex < m_nNext) --m_nNext;
+  else if (nIndex == m_nNext && m_nNext >= GetCount()) m_nNext = m_bRepeat && GetCount() ? 0 : GetCount();
+  SetModifiedFlag(TRUE);
+}
+
+int CPlayListDoc::MoveEntry(int nFrom, int nBefore) {
+  if (nFrom < 0 || nFrom >= GetCount()) return nFrom;
+  nBefore = std::clamp(nBefore, 0, GetCount());
+  if (nBefore == nFrom || nBefore == nFrom + 1) return nFrom;
+  const BOOL hadNext = HasNext();
+  const int to = nBefore > nFrom ? nBefore - 1 : nBefore;
+  // Where an index lands when the entry at nFrom moves to `to`.
+  auto moved = [&](int n) {
+    if (n == nFrom) return to;
+    if (nFrom < n && n <= to) return n - 1;
+    if (to <= n && n < nFrom) return n + 1;
+    return n;
+  };
+  CSong* song = m_songs[(size_t)nFrom];
+  m_songs.erase(m_songs.begin() + nFrom);
+  m_songs.insert(m_songs.begin() + to, song);
+  m_nCurrent = moved(m_nCurrent);
+  m_nNext = hadNext ? moved(m_nNext) : GetCount();
+  SetModifiedFlag(TRUE);
+  return to;
 }
 
 void CPlayListDoc::AdvanceNext() {

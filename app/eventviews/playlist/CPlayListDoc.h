@@ -48,6 +48,17 @@ class CPlayListDoc : public CDocument {
   // A copy of the entry goes before the index; FALSE when memory ran out.
   BOOL InsertSong(int nIndex, const CSong& song);
   void RemoveSong(int nIndex);
+  // The list's own edits: the entry inserted, removed or moved, the
+  // current and next indexes kept on the entries they named (an entry
+  // removed while it was next leaves the one after it next), the document
+  // marked modified. FALSE when memory ran out (nothing changed).
+  BOOL InsertEntry(int nIndex, const CSong& song);
+  void RemoveEntry(int nIndex);
+  // Moves the entry before the row nBefore (the End row: to the end);
+  // dropping it on itself or the row after it changes nothing. The new
+  // index of the entry.
+  int MoveEntry(int nFrom, int nBefore);
+
   // The next index moves on by one; with repeat on, past the last entry it
   // comes back to 0.
   void AdvanceNext();
