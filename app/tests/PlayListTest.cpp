@@ -293,6 +293,28 @@ TEST_F(PlayListPlay, AKeyPressDelayAsksBeforeTheNextSong) {
   EXPECT_EQ(list->m_nCurrent, 1);
 }
 
+// An entry chosen while a song plays is the next one; the song goes on.
+TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "one.wrk");
+  CPlayListView::Get()->ChooseEntry(2);
+  EXPECT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(PlayingName(), "one.wrk");
+  EXPECT_EQ(list->m_nNext, 2);
+  EXPECT_NE(CPlayListView::Get()->RowText(2).find("Next"), std::string::npos);
+  EndSong();
+  EXPECT_EQ(PlayingName(), "three.wrk");
+  // Remove the playing entry's predecessor: current follows its entry.
+  CPlayListView::Get()->Select(0);
+  CPlayListView::Get()->OnRemove();
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->m_nCurrent, 1);
+  EXPECT_TRUE(list->IsModified());
+}
+
 // Stop leaves no next entry; Play again starts at the selected row.
 TEST_F(PlayListPlay, StopLeavesNoNextEntry) {
   CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");

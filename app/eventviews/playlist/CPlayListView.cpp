@@ -13,6 +13,7 @@
 #include "SeqTransport.h"
 #include "TarvelinRes.h"
 #include "Transport.h"
+#include "win32/Win32Beep.h"
 #include "win32/Win32Time.h"
 
 IMPLEMENT_DYNCREATE(CPlayListViewFrame, CObject)
@@ -47,11 +48,47 @@ BOOL CPlayListBox::CreateBox(CWnd* pParent) {
 CPlayListView::CPlayListView() {
   g_pView = this;
   OnCommandId(ID_TRANSPORT_PLAY, [this] { OnPlay(); });
+  OnCommandId(ID_PLAYLIST_REMOVE, [this] { OnRemove(); });
+  OnUpdateCommandUI(ID_PLAYLIST_REMOVE, [this](CCmdUI* ui) {
+    CPlayListDoc* d = GetPlayList();
+    ui->Enable(d && d->GetSong(Selected()) != nullptr);
+  });
+  OnControlNotify(IDC_PLAYLIST_BOX, LBN_DBLCLK, [this] { ChooseEntry(Selected()); });
   OnUpdateCommandUI(ID_TRANSPORT_PLAY, [this](CCmdUI* ui) {
     CPlayListDoc* d = GetPlayList();
     ui->Enable(Playing() || (d && d->m_bEnabled && d->GetCount() > 0));
     ui->SetCheck(Playing() ? 1 : 0);
   });
+}
+
+void CPlayListView::ChooseEntry(int nRow) {
+  CPlayListDoc* d = GetPlayList();
+  if (!d || !d->GetSong(nRow)) {
+    MessageBeep(0);
+    return;
+  }
+  if (Playing()) {
+    if (!d->m_bEnabled) return;
+    if (d->HasNext() && d->m_nNext != d->m_nCurrent && d->m_nNext != nRow) d->CloseSong(d->m_nNext);
+    d->m_nNext = nRow;
+    d->PreloadNext();
+  } else {
+    d->OpenSong(nRow, TRUE);
+    d->m_nCurrent = d->m_nNext = nRow;
+  }
+  Refill();
+}
+
+void CPlayListView::OnRemove() {
+  CPlayListDoc* d = GetPlayList();
+  const int row = Selected();
+  if (!d || !d->GetSong(row)) {
+    MessageBeep(0);
+    return;
+  }
+  d->RemoveEntry(row);
+  Refill();
+  Select(std::min(row, d->GetCount()));
 }
 
 void CPlayListView::OnPlay() {

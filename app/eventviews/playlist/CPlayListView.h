@@ -47,6 +47,12 @@ class CPlayListView : public CView {
   void StopList();
   // Play: stops a playing song, else starts the list at the selected row.
   void OnPlay();
+  // Enter or a double click on a row: while a song plays (the list
+  // enabled) the entry becomes the next one; otherwise its song opens and
+  // it becomes current and next. The End row beeps.
+  void ChooseEntry(int nRow);
+  // Remove Song: the selected entry goes, current and next stay on theirs.
+  void OnRemove();
 
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
