@@ -17,6 +17,7 @@
 #include "CPlayListDoc.h"
 #include "CPlayListView.h"
 #include "CSysxBank.h"
+#include "PlayListRes.h"
 #include "SeqTransport.h"
 
 namespace {
@@ -313,6 +314,31 @@ TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
   EXPECT_EQ(list->GetCount(), 2);
   EXPECT_EQ(list->m_nCurrent, 1);
   EXPECT_TRUE(list->IsModified());
+}
+
+// Repeat and Enable while the last entry plays: repeat on makes the first
+// entry next (opened), off again leaves none; the list turned off leaves
+// none and plays on alone.
+TEST_F(PlayListPlay, RepeatAndEnableWhilePlayingSetTheNextEntry) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(2);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "three.wrk");
+  EXPECT_FALSE(list->HasNext());
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  EXPECT_TRUE(list->m_bRepeat);
+  EXPECT_EQ(list->m_nNext, 0);
+  EXPECT_NE(list->FindOpenSong(0), nullptr) << "the first entry is preloaded";
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(list->HasNext());
+  EXPECT_EQ(list->FindOpenSong(0), nullptr) << "the preloaded song is closed";
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  list->OnCmdMsg(ID_PLAYLIST_ENABLE, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(list->m_bEnabled);
+  EXPECT_FALSE(list->HasNext());
+  EndSong();
+  EXPECT_FALSE(app->m_bPlaying) << "the song ends alone";
 }
 
 // Stop leaves no next entry; Play again starts at the selected row.
