@@ -30,6 +30,7 @@
 #include "DocHints.h"
 #include "DrawSolidRect.h"
 #include "MapsRes.h"
+#include "PrintPreview.h"
 #include "ResString.h"
 #include "TarvelinRes.h"
 #include "UndoRes.h"
@@ -324,6 +325,11 @@ void CMarkersView::InstallCommands() {
   OnUpdateCommandUI(ID_MARKER_PRINT_FONT, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_FILE_PRINT, [this] { OnFilePrint(); });
   OnUpdateCommandUI(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { RunPrintPreview(this); });
+  OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, [this](CCmdUI* ui) {
+    CMarkerList* list = Markers();
+    ui->Enable(!IsPlaying() && list && list->GetCount() > 0);
+  });
   OnControlNotify(IDC_MARKER_LIST, LBN_SELCHANGE, [this] {
     CMarkerList* list = Markers();
     if (!list) return;
