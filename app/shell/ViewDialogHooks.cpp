@@ -4,6 +4,8 @@
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CLyricsView.h"
+#include "CMidiTrackStrip.h"
+#include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
 #include "CPickTrackDlg.h"
@@ -28,6 +30,9 @@ void InstallViewDialogHooks() {
   };
   CPianoRollView::s_pickTrack = pickTrack;
   CLyricsView::s_pickTrack = pickTrack;
+  CMidiTrackStrip::s_browsePatches = [](CTrack* pTrack, CWnd* pParent, int* pnBank, int* pnPatch) -> BOOL {
+    return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
+  };
   InstallWaveImport();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }
