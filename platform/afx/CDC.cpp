@@ -637,6 +637,25 @@ BOOL CDC::LineTo(int x, int y) {
 BOOL CDC::Polyline(const POINT* pts, int count) {
   if (count < 2) return FALSE;
   CPoint save = m_curPos;
+  if (m_image && m_pen->pen.lopnWidth.x > 1 && m_pen->pen.lopnStyle != PS_NULL && m_rop2 == R2_COPYPEN) {
+    // A wide pen strokes each segment on its own as LineTo does; the
+    // painter and the pen are made once for all of them. (Mixes that
+    // invert count each stroke's overlaps: those go segment by segment.)
+    CDCPainter dp(this);
+    const COLORREF c = m_rop2 == R2_BLACK ? 0 : (m_rop2 == R2_WHITE ? RGB(255, 255, 255) : Resolve(m_pen->pen.lopnColor));
+    dp.p.setCompositionMode(Rop2Mode(m_rop2));
+    const QPen pen = MakePen(m_pen, c, dp.dpr);
+    dp.p.setPen(pen);
+    dp.AlignThinStroke(pen);
+    QVector<QLine> lines;
+    lines.reserve(count - 1);
+    for (int i = 1; i < count; ++i)
+      if (pts[i].x != pts[i - 1].x || pts[i].y != pts[i - 1].y)
+        lines.append(QLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y));
+    dp.p.drawLines(lines);
+    Flushed();
+    return TRUE;
+  }
   MoveTo(pts[0].x, pts[0].y);
   for (int i = 1; i < count; ++i) LineTo(pts[i].x, pts[i].y);
   m_curPos = save;
