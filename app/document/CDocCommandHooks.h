@@ -46,6 +46,9 @@ class CDocCommandHooks {
   std::function<void(CTarvelinDoc*, int nPage)> showProjectOptions;
   // Go menu.
   DocFn runGotoSearch, runGotoSearchNext;
+  // The song's system-exclusive banks marked to go with it, sent when its
+  // hardware state is: may ask the user first. Unset: sent as they are.
+  DocFn autoSendSysxBanks;
   // Tools menu.
   std::function<void(CSeq*)> compactAudioData, changeAudioFormat;
   DocFn showSoundFonts, runKslFile, exportVideoFile, runDragDropOptions;

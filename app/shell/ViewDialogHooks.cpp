@@ -1,6 +1,7 @@
 #include "ViewDialogHooks.h"
 
 #include "CAppShell.h"
+#include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CLyricsView.h"
@@ -11,6 +12,7 @@
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
 
 void InstallViewDialogHooks() {
@@ -21,6 +23,11 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
+  auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
+    return EditChordEvent(chord, pTrack, pParent);
+  };
+  list.editChordEvent = editChord;
+  CStaffView::s_editChordEvent = editChord;
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };
@@ -34,5 +41,6 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

@@ -453,7 +453,8 @@ void OnTransportPanic() {
   if (strong) {
     SetStatusText("%s", AfxLoadResString(IDS_RESET_NOTES).c_str());
     for (DWORD note = 0; note < 128 && !cancelled; ++note) {
-      if (note % 16 == 0 && !ShowPercentDone(nullptr, note, total, caption.c_str(), 0)) cancelled = true;
+      if (note % 16 == 0 && !ShowPercentDone(nullptr, note, total, caption.c_str(), kPercentDoneCanCancel))
+        cancelled = true;
       else all(0x80 | note << 8);
     }
     base = 128;
@@ -462,7 +463,7 @@ void OnTransportPanic() {
                                    0x0042B0, 0x0043B0, 0x0079B0, 0x007BB0};
   if (!cancelled) SetStatusText("%s", AfxLoadResString(IDS_RESET_CONTROLLERS).c_str());
   for (DWORD i = 0; i < 9 && !cancelled; ++i) {
-    if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), 0)) cancelled = true;
+    if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), kPercentDoneCanCancel)) cancelled = true;
     else all(kResets[i]);
   }
   // Last, the audio engine's MIDI controllers; a cancelled reset stops
