@@ -87,9 +87,19 @@ class PrintPreviewTest : public ShellTest {
     ui.DoUpdate(Frame(), TRUE);
     return ui.m_bEnabled;
   }
-  void PreviewFromTheMenu() {
+  // The preview of a view of two pages or more, through the main menu's
+  // command, its first page the view's first; null when it did not come.
+  CPreviewView* PreviewFromTheMenu(CView* v, CWnd* home, std::vector<QImage>* pPages) {
+    *pPages = Pages(v);
+    EXPECT_GE(pPages->size(), 2u);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
     AfxPumpMessages();
+    ExpectThePreviewOf(v, home);
+    CPreviewView* p = CPreviewView::GetCurrent();
+    if (p && !pPages->empty()) {
+      EXPECT_EQ((*pPages)[0], p->GetPageImage());
+    }
+    return pPages->size() >= 2 ? p : nullptr;
   }
   static void Click(UINT id) {
     CPreviewView* p = CPreviewView::GetCurrent();
@@ -153,13 +163,9 @@ TEST_F(PrintPreviewTest, TheMarkersPreviewShowsItsPagesAndConfigureChangesTheFon
   app->m_bPlaying = TRUE;
   EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
   app->m_bPlaying = FALSE;
-  const std::vector<QImage> pages = Pages(v);
-  ASSERT_GE(pages.size(), 2u);
-  PreviewFromTheMenu();
-  ExpectThePreviewOf(v, home);
-  CPreviewView* p = CPreviewView::GetCurrent();
+  std::vector<QImage> pages;
+  CPreviewView* p = PreviewFromTheMenu(v, home, &pages);
   ASSERT_NE(nullptr, p);
-  EXPECT_EQ(pages[0], p->GetPageImage());
   // To the last page and back, each page the one the view prints.
   for (size_t i = 1; i < pages.size(); i++) {
     Click(ID_PREVIEW_NEXT);
@@ -202,13 +208,9 @@ TEST_F(PrintPreviewTest, TheEventListPreviewPrintsWhatItShows) {
   v->Rebuild();
   CWnd* home = v->GetParent();
   ASSERT_TRUE(PreviewEnabled());
-  const std::vector<QImage> pages = Pages(v);
-  ASSERT_GE(pages.size(), 2u);
-  PreviewFromTheMenu();
-  ExpectThePreviewOf(v, home);
-  CPreviewView* p = CPreviewView::GetCurrent();
+  std::vector<QImage> pages;
+  CPreviewView* p = PreviewFromTheMenu(v, home, &pages);
   ASSERT_NE(nullptr, p);
-  EXPECT_EQ(pages[0], p->GetPageImage());
   Click(ID_PREVIEW_NEXT);
   EXPECT_EQ(pages[1], p->GetPageImage());
   // Print: the preview goes and the list's pages go to the printer.

@@ -647,12 +647,28 @@ BOOL CDC::Polyline(const POINT* pts, int count) {
     const QPen pen = MakePen(m_pen, c, dp.dpr);
     dp.p.setPen(pen);
     dp.AlignThinStroke(pen);
+    // Along an axis, a round pen two pixels wide covers the pixels one
+    // around its segment (its caps reach one pixel past each end): those go
+    // out as rectangles, without stroking.
+    const bool axisRects = m_pen->pen.lopnWidth.x == 2 && dp.dpr == 1.0 && !Scaled();
     QVector<QLine> lines;
-    lines.reserve(count - 1);
-    for (int i = 1; i < count; ++i)
-      if (pts[i].x != pts[i - 1].x || pts[i].y != pts[i - 1].y)
-        lines.append(QLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y));
-    dp.p.drawLines(lines);
+    QVector<QRect> rects;
+    for (int i = 1; i < count; ++i) {
+      const POINT& a = pts[i - 1];
+      const POINT& b = pts[i];
+      if (a.x == b.x && a.y == b.y) continue;
+      if (axisRects && (a.x == b.x || a.y == b.y)) {
+        const int l = std::min(a.x, b.x) - 1, t = std::min(a.y, b.y) - 1;
+        rects.append(QRect(l, t, std::max(a.x, b.x) + 1 - l, std::max(a.y, b.y) + 1 - t));
+      } else {
+        lines.append(QLine(a.x, a.y, b.x, b.y));
+      }
+    }
+    if (!rects.isEmpty()) {
+      const QColor color = AfxQColor(c);
+      for (const QRect& r : rects) dp.p.fillRect(r, color);
+    }
+    if (!lines.isEmpty()) dp.p.drawLines(lines);
     Flushed();
     return TRUE;
   }

@@ -312,7 +312,8 @@ void CMarkersView::InstallCommands() {
   OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { RunPrintPreview(this); });
   OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, [this](CCmdUI* ui) {
     CMarkerList* list = Markers();
-    ui->Enable(!IsPlaying() && list && list->GetCount() > 0);
+    CAppShell* app = CAppShell::Get();
+    ui->Enable(!(app && app->m_bPlaying) && list && list->GetCount() > 0);
   });
   OnControlNotify(IDC_MARKER_LIST, LBN_SELCHANGE, [this] {
     CMarkerList* list = Markers();

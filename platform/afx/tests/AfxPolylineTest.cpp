@@ -38,6 +38,8 @@ TEST(AfxPolyline, StrokesWhatLineToThroughItsPointsStrokes) {
       {{0, 40}, {30, 40}, {30, 20}, {30, 60}, {30, 35}, {70, 35}, {70, 80}, {119, 80}},  // a staircase
       {{5, 5}, {5, 5}, {60, 70}, {110, 10}, {110, 10}, {10, 85}},                         // slants, repeats
       {{10, 10}, {100, 10}, {100, 70}, {10, 70}, {10, 10}},                               // a closed frame
+      {{0, 0}, {1, 0}, {1, 1}, {3, 1}, {3, 0}, {119, 0}, {119, 89}, {0, 89}, {0, 0}},     // short steps, edges
+      {{60, 45}, {59, 45}, {59, 44}, {59, 47}, {58, 47}, {58, 46}, {20, 46}, {20, 48}},   // backwards
   };
   const int widths[] = {1, 2, 3};
   const int rops[] = {R2_COPYPEN, R2_NOT, R2_XORPEN};

@@ -134,6 +134,12 @@ class AfxPrintPreview : public ::testing::Test {
     AfxPumpMessages();
     return ok;
   }
+  // A view of n pages and its preview; null when either is missing.
+  CPreviewView* PreviewOf(int pages, CPagesView** pView) {
+    *pView = MakeView(pages);
+    if (!*pView || !Preview(*pView)) return nullptr;
+    return CPreviewView::GetCurrent();
+  }
   CMDIFrameWnd* m_main = nullptr;
   CMDIChildWnd* m_child = nullptr;
 };
@@ -256,10 +262,8 @@ TEST_F(AfxPrintPreview, ShowsThePagesOneAtATimeInTheClientTheViewWasLentTo) {
 // The view's own controls on the bar reach the view; the page shown is
 // drawn again, and a page past the view's new end gives way to its last.
 TEST_F(AfxPrintPreview, TheViewsOwnButtonReachesItAndThePageIsDrawnAgain) {
-  CPagesView* v = MakeView(3);
-  ASSERT_NE(nullptr, v);
-  ASSERT_TRUE(Preview(v));
-  CPreviewView* p = CPreviewView::GetCurrent();
+  CPagesView* v = nullptr;
+  CPreviewView* p = PreviewOf(3, &v);
   ASSERT_NE(nullptr, p);
   Click(p->GetToolBar(), AFX_ID_PREVIEW_NEXT);
   Click(p->GetToolBar(), AFX_ID_PREVIEW_NEXT);
@@ -277,10 +281,8 @@ TEST_F(AfxPrintPreview, TheViewsOwnButtonReachesItAndThePageIsDrawnAgain) {
 }
 
 TEST_F(AfxPrintPreview, PrintClosesThePreviewAndPrintsThroughTheViewsFrame) {
-  CPagesView* v = MakeView(2);
-  ASSERT_NE(nullptr, v);
-  ASSERT_TRUE(Preview(v));
-  CPreviewView* p = CPreviewView::GetCurrent();
+  CPagesView* v = nullptr;
+  CPreviewView* p = PreviewOf(2, &v);
   ASSERT_NE(nullptr, p);
   Click(p->GetToolBar(), AFX_ID_PREVIEW_PRINT);
   EXPECT_EQ(nullptr, CPreviewView::GetCurrent());
