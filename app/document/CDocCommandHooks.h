@@ -12,6 +12,7 @@
 #include "win32/Win32Types.h"
 
 class CTarvelinDoc;
+class CWnd;
 class CSeq;
 struct CMarkerEntry;
 class CTrkEvtSelection;
@@ -56,6 +57,9 @@ class CDocCommandHooks {
   // (null: none).
   DocFn runTunerDialog;
   std::function<IMonitoringConsole*()> findMonitoringConsole;
+  // TRUE while the frame holds the console whose recorded fader moves are
+  // not written yet: the frame does not close then. Null: none does.
+  std::function<BOOL(CWnd* pFrame)> frameHoldsRecordedMoves;
   // Whether a SoundFont device exists; whether the audio engine can mix down.
   std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
 

@@ -18,6 +18,7 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CPanelViewFactory.h"
 #include "CTempoViewFactory.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -161,6 +162,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterPanelViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
@@ -186,12 +188,8 @@ CTarvelinApp::CTarvelinApp()
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {
-      case CShellHooks::kTransportStopping: CBaseConsoleView::NotifyStop(pDoc); break;
       case CShellHooks::kTransportStarted: NotifyStaffViewsTransport(TRUE, now); break;
-      case CShellHooks::kTransportStopped:
-        NotifyStaffViewsTransport(FALSE, now);
-        CBaseConsoleView::NotifyStopped(pDoc);
-        break;
+      case CShellHooks::kTransportStopped: NotifyStaffViewsTransport(FALSE, now); break;
       default: break;
     }
   };

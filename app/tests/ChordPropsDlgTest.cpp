@@ -23,6 +23,7 @@
 #include "ChordRes.h"
 #include "EngineTestSupport.h"
 #include "MapViewsTestSupport.h"
+#include "ScreenColors.h"
 #include "SeqEngineOpen.h"
 #include "SongFile.h"
 #include "TransportRes.h"
@@ -726,4 +727,39 @@ TEST_F(ChordPropsDlgTest, ClosingDuringAStrumEndsTheSoundingStrings) {
   std::vector<std::pair<int, int>> sent;
   for (const Sent& s : Notes()) sent.emplace_back(s.key, s.velocity);
   EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{40, 100}, {47, 100}, {40, 0}, {47, 0}}));
+}
+
+TEST_F(ChordPropsDlgTest, SoundingStringsAreDrawnInTheNoteOnColour) {
+  OpenEngine();
+  Library({});
+  CEvent chord = Chord("E", {kOpen, {2, 2}, {3, 2}, {1, 1}, kOpen, kOpen});
+  const COLORREF on = GetScreenColor(15);
+  const QColor lit(GetRValue(on), GetGValue(on), GetBValue(on));
+  auto litPixels = [&](CWnd* w) {
+    const QImage img = w->AfxGrab().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += QColor(img.pixel(x, y)) == lit;
+    return n;
+  };
+  Run(chord, [&](CChordPropsDlg* d) {
+    EXPECT_EQ(litPixels(&d->m_grid), 0);
+    Press(d, IDC_CHORD_PLAY);
+    for (int ms = 0; ms < 170; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    const int two = litPixels(&d->m_grid);
+    EXPECT_GT(two, 0) << "the first two strings sound";
+    for (int ms = 0; ms < 170; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    EXPECT_GT(litPixels(&d->m_grid), two) << "a third one";
+    for (int ms = 0; ms < 2000 && d->IsStrumming(); ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    EXPECT_EQ(litPixels(&d->m_grid), 0) << "all ended";
+  }, IDCANCEL);
 }
