@@ -18,7 +18,9 @@
 #include "CPanelViewFrame.h"
 #include "CPanelWindow.h"
 #include "CRegKey.h"
+#include "CStream.h"
 #include "CTrack.h"
+#include "CEvent.h"
 #include "CWCluster.h"
 #include "CWidget.h"
 #include "CWidgetCtl.h"
@@ -448,4 +450,35 @@ TEST_F(PanelViewTest, TheViewInBothModesMatchesItsReferences) {
   Command(v, ID_PANEL_DESIGN);
   v->GetPanel()->ToggleSelect(WidgetLabelled(v->GetPanel(), "Pan"));
   shot("panel-view-design");
+}
+
+TEST_F(PanelViewTest, AtEveryNowTheWidgetsFollowTheirTracksControllersWhileUpdating) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CWidget* volume = WidgetLabelled(v->GetPanel(), "Volume");
+  ASSERT_TRUE(volume);
+  CTrack* bass = m_seq->GetTrack(0);
+  CStream* clip = CStream::Create(bass, 0, TRUE);
+  auto put = [&](long time, int value) {
+    CEvent e;
+    e.InitChannel(CEvent::Control, 7, value);
+    e.SetChannel(bass->m_nChannel);
+    e.SetTime((DWORD)time);
+    ASSERT_TRUE(clip->InsertEvent(clip->FindFirstAfter(time), e));
+  };
+  put(50, 33);
+  put(400, 90);
+  struct Step {
+    long now;
+    int want;
+  } steps[] = {{100, 33}, {399, 33}, {400, 90}, {60, 33}};
+  for (const Step& s : steps) {
+    v->OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)s.now);
+    EXPECT_EQ(volume->GetValue(), s.want) << s.now;
+  }
+  // With the Update button off the widgets stay where they are.
+  Press(v, 3);
+  ASSERT_FALSE(v->GetUpdateMode());
+  v->OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)500);
+  EXPECT_EQ(volume->GetValue(), 33);
 }
