@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "Afx.h"
@@ -155,7 +156,9 @@ TEST(AfxDialogBar, ItsControlsStandAtTheTemplatesPlacesAndSpeakToTheFrame) {
   frame->OnCommandId(AFX_ID_PREVIEW_NEXT, [&] { heard.push_back(AFX_ID_PREVIEW_NEXT); });
   frame->OnUpdateCommandUI(kOwn, [](CCmdUI* ui) { ui->Enable(FALSE); });
   frame->ShowWindow(SW_SHOW);
-  CDialogBar bar;
+  // The bar goes before its frame, as a frame's own bars do.
+  auto owned = std::make_unique<CDialogBar>();
+  CDialogBar& bar = *owned;
   ASSERT_TRUE(bar.Create(frame, kBarId, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR));
   AfxPumpMessages();
   // Every control, with its text, in template order; laid out in pixels of
@@ -191,6 +194,7 @@ TEST(AfxDialogBar, ItsControlsStandAtTheTemplatesPlacesAndSpeakToTheFrame) {
   EXPECT_FALSE(Button(&bar, AFX_ID_PREVIEW_PREV)->IsWindowEnabled()) << "no handler: a button that cannot run";
   EXPECT_TRUE(Button(&bar, kConfigure)->IsWindowEnabled());
   bar.DestroyWindow();
+  owned.reset();
   frame->DestroyWindow();
   AfxPumpMessages();
 }
@@ -199,9 +203,11 @@ TEST(AfxDialogBar, AMissingTemplateMakesNoBar) {
   AfxEnsureApplication();
   auto* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
-  CDialogBar bar;
-  EXPECT_FALSE(bar.Create(frame, 9999, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR));
-  EXPECT_EQ(nullptr, bar.m_hWnd);
+  {
+    CDialogBar bar;
+    EXPECT_FALSE(bar.Create(frame, 9999, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR));
+    EXPECT_EQ(nullptr, bar.m_hWnd);
+  }
   frame->DestroyWindow();
   AfxPumpMessages();
 }
