@@ -42,7 +42,13 @@ public:
   CBaseAppViewFactory* GetViewFactory() override;
   void GetTitle(CString& title) override;
   void GetMinimumContentSize(CSize* pSize) override;
-  void OnStripContextMenu(CBaseConsoleStrip*, int, int) override {}
+  // The strip menu: "Set As Current Track" first on a track strip, "Add
+  // Track" greyed while the transport runs; an aux strip answers for its
+  // container.
+  void OnStripContextMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
+  // A command letter, in either case, posts its command to the view; every
+  // character also gets the default processing.
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
   // Kind 2 is looked up as kind 3: the container answers for its aux strips.
   CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
   // Only the active song's console monitors: activation hands it over.
@@ -171,6 +177,18 @@ public:
   // "Module Manager": which strips take part in the row; after OK the row
   // is laid out again and the song marked modified. The dialog's answer.
   INT_PTR RunModuleManager();
+  // The number a track inserted from the strip menu takes: the context
+  // track strip's own; else one past the strip before the first strip that
+  // is no track strip (not counting the head of the list); else 2.
+  int GetInsertNumber();
+  // "Audio" (kind 1) or "MIDI" (kind 0) of the strip menu's "Add Track".
+  void InsertTrackFromMenu(int nKind);
+  // The command of a letter key (0 for none).
+  static UINT CommandOfKey(UINT ch);
+  // The letter of a command's key (the tool bar's captions); empty for none.
+  static CString KeyOfCommand(UINT nCommand);
+  BOOL GetShowKind(int nKind) const;
+  BOOL GetChaseSwitch() const { return m_bChaseSwitch; }
   // Tests: the port step of the next insertions fails.
   static void SetInsertPortFailureForTests(BOOL bFail);
 
@@ -186,6 +204,14 @@ private:
   void InvalidateFrame(CBaseConsoleStrip* pStrip);
   void DeleteStrip(CBaseConsoleStrip* pStrip);
   void PlaceAll();
+  void InstallCommands();
+  void SetDocModified();
+  void ToggleStripKind(int nKind);
+  void OnHideModule();
+  // Start (0), end (1) or snap-to (2) of the context control from its value.
+  void SetContextControlFromValue(int nWhich);
+  void ToggleChase();
+  void RelayoutAfterOptions();
 
   CToolBarConsole m_toolBar;
   int m_nToolBarCx = 0, m_nToolBarCy = 0;
