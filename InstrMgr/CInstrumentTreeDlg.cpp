@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "AfxCursor.h"
 #include "AfxMsgBox.h"
 #include "CAssignInstrumentsDlg.h"
 #include "CFileDialog.h"
@@ -14,6 +15,7 @@
 #include "CWaitCursor.h"
 #include "InstrMgrRes.h"
 #include "InstrumentFile.h"
+#include "VnxDraw.h"
 
 std::string CInstrumentTreeDlg::s_strLastFolder;
 
@@ -87,6 +89,7 @@ BOOL CInstrumentTreeDlg::OnInitDialog() {
 }
 
 void CInstrumentTreeDlg::OnDestroy() {
+  if (m_bDragging) CancelDrag();
   CWaitCursor wait;
   ClearTrees();
   InstrMgrShared() = CInstrMgrShared{};
@@ -141,7 +144,18 @@ BOOL CInstrumentTreeDlg::OnNotify(WPARAM w, LPARAM l, LRESULT* result) {
   if (!ours) return CGenDialog::OnNotify(w, l, result);
   CTreeCtrl* tree = hdr->hwndFrom == m_instrTree.m_hWnd ? &m_instrTree : &m_namesTree;
   if (hdr->code == TVN_KEYDOWN) {
-    OnTreeKey(tree, reinterpret_cast<NMTVKEYDOWN*>(hdr)->wVKey);
+    const WORD vk = reinterpret_cast<NMTVKEYDOWN*>(hdr)->wVKey;
+    if (m_bDragging) {
+      if (vk == VK_CONTROL) ChooseDragCursor();
+      else if (vk == VK_ESCAPE) CancelDrag();
+      return TRUE;
+    }
+    OnTreeKey(tree, vk);
+    return TRUE;
+  }
+  if (hdr->code == TVN_BEGINDRAG) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
+    BeginNodeDrag(tree, nm->itemNew.hItem, CPoint(nm->ptDrag));
     return TRUE;
   }
   if (hdr->code == NM_RCLICK) {
@@ -264,6 +278,10 @@ void CInstrumentTreeDlg::OnOK() {
 }
 
 void CInstrumentTreeDlg::OnCancel() {
+  if (m_bDragging) {
+    CancelDrag();
+    return;
+  }
   CInstrMgrShared& s = InstrMgrShared();
   if (s.bEditing) {
     m_instrTree.EndEditLabelNow(TRUE);
@@ -272,6 +290,214 @@ void CInstrumentTreeDlg::OnCancel() {
     return;
   }
   CGenDialog::OnCancel();
+}
+
+// ---- dragging nodes
+
+namespace {
+int Depth(CTreeCtrl* tree, HTREEITEM item) {
+  int depth = 0;
+  for (HTREEITEM h = tree->GetParentItem(item); h; h = tree->GetParentItem(h)) ++depth;
+  return depth;
+}
+}  // namespace
+
+void CInstrumentTreeDlg::BeginNodeDrag(CTreeCtrl* pTree, HTREEITEM item, CPoint ptClient) {
+  CTreeViewNode* node = CTreeViewNode::FromItem(pTree, item);
+  if (m_bDragging || !node || !node->CanDrag()) return;
+  CRect text;
+  if (!pTree->GetItemRect(item, &text, TRUE)) return;
+  m_pDragImage = pTree->CreateDragImage(item);
+  if (!m_pDragImage) return;
+  ShowCursor(FALSE);
+  SetCapture();
+  // The picture keeps the pressed point of its row under the pointer.
+  const CPoint hot(ptClient.x - text.left + (int)pTree->GetIndent() * Depth(pTree, item), ptClient.y - text.top);
+  m_pDragImage->BeginDrag(0, hot);
+  const int cx = GetSystemMetrics(SM_CXCURSOR), cy = GetSystemMetrics(SM_CYCURSOR);
+  m_dragCursors.DeleteImageList();
+  if (m_dragCursors.Create(cx, cy, ILC_MASK, 3, 0)) {
+    m_dragCursors.Add(::LoadCursor(nullptr, IDC_ARROW));
+    HCURSOR copy = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(INM_DRAGCOPY));
+    if (m_dragCursors.Add(copy ? copy : ::LoadCursor(nullptr, IDC_ARROW)) < 0) m_dragCursors.Add(::LoadCursor(nullptr, IDC_ARROW));
+    if (copy) DestroyCursor(copy);
+    m_dragCursors.Add(::LoadCursor(nullptr, IDC_NO));
+  }
+  CPoint at = ptClient;
+  pTree->ClientToScreen(&at);
+  ScreenToClient(&at);
+  CImageList::DragEnter(this, at);
+  m_bDragging = TRUE;
+  m_pDragNode = node;
+  m_pDragTree = pTree;
+  m_pOtherTree = pTree == &m_instrTree ? &m_namesTree : &m_instrTree;
+  m_nDragRowHeight = std::max<int>(1, text.Height());
+  m_nDragCursor = kDragMove;
+  ChooseDragCursor();
+}
+
+HTREEITEM CInstrumentTreeDlg::DragHit(CPoint ptDialog, CTreeCtrl** ppTree) {
+  for (CTreeCtrl* t : {m_pDragTree, m_pOtherTree}) {
+    CPoint p = ptDialog;
+    ClientToScreen(&p);
+    t->ScreenToClient(&p);
+    CRect client;
+    t->GetClientRect(&client);
+    if (!client.PtInRect(p)) continue;
+    UINT flags = 0;
+    HTREEITEM h = t->HitTest(p, &flags);
+    if (h && (flags & (TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT | TVHT_ONITEMBUTTON))) {
+      *ppTree = t;
+      return h;
+    }
+  }
+  return nullptr;
+}
+
+void CInstrumentTreeDlg::DragTo(CPoint ptDialog) {
+  CImageList::DragMove(ptDialog);
+  CTreeCtrl* tree = nullptr;
+  HTREEITEM item = DragHit(ptDialog, &tree);
+  if (!item) return;
+  CPoint p = ptDialog;
+  ClientToScreen(&p);
+  tree->ScreenToClient(&p);
+  CRect client;
+  tree->GetClientRect(&client);
+  // Near the top or the bottom the tree scrolls, one item at a time.
+  HTREEITEM scrollTo = nullptr;
+  if (p.y < client.top + m_nDragRowHeight) {
+    scrollTo = tree->GetPrevSiblingItem(item);
+    if (!scrollTo) scrollTo = tree->GetParentItem(item);
+  } else if (p.y >= client.bottom - m_nDragRowHeight) {
+    // A row cut by the bottom edge comes into view first: one row a step.
+    CRect rowRect;
+    UINT below = 0;
+    if (tree->GetItemRect(item, &rowRect, FALSE)) tree->HitTest(CPoint(p.x, rowRect.bottom - 1), &below);
+    if (below & TVHT_BELOW) scrollTo = item;
+    else if (tree->GetChildItem(item) && (tree->GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED))
+      scrollTo = tree->GetChildItem(item);
+    for (HTREEITEM h = item; !scrollTo && h; h = tree->GetParentItem(h)) scrollTo = tree->GetNextSiblingItem(h);
+  }
+  if (scrollTo) item = scrollTo;
+  const bool highlighted = tree->GetDropHilightItem() == item;
+  if (!highlighted) {
+    CImageList::DragLeave(this);
+    if (scrollTo) tree->EnsureVisible(scrollTo);
+    tree->SelectDropTarget(item);
+    (tree == m_pDragTree ? m_pOtherTree : m_pDragTree)->SelectDropTarget(nullptr);
+    ChooseDragCursor();
+    CImageList::DragEnter(this, ptDialog);
+  }
+  if (scrollTo) AutoRepeatMouse(m_hWnd, tree->m_hWnd, 100);
+}
+
+void CInstrumentTreeDlg::ChooseDragCursor() {
+  if (!m_bDragging) return;
+  CTreeViewNode* target = nullptr;
+  for (CTreeCtrl* t : {m_pDragTree, m_pOtherTree})
+    if (HTREEITEM h = t->GetDropHilightItem()) {
+      target = CTreeViewNode::FromItem(t, h);
+      break;
+    }
+  // Ctrl only changes the pointer: what a drop does is the two nodes' to say.
+  if (!target || !target->CanDrop(m_pDragNode)) m_nDragCursor = kDragRefused;
+  else m_nDragCursor = GetKeyState(VK_CONTROL) < 0 ? kDragCopy : kDragMove;
+  POINT hot{0, 0};
+  if (m_nDragCursor == kDragRefused) hot = POINT{10, 10};
+  else if (m_nDragCursor == kDragCopy) {
+    HCURSOR copy = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(INM_DRAGCOPY));
+    if (copy) {
+      AfxGetCursorInfo(copy, &hot, nullptr);
+      DestroyCursor(copy);
+    }
+  }
+  m_dragCursors.SetDragCursorImage(m_nDragCursor, CPoint(hot));
+}
+
+void CInstrumentTreeDlg::EndDragImage() {
+  CImageList::DragLeave(this);
+  CImageList::EndDrag();
+  delete m_pDragImage;
+  m_pDragImage = nullptr;
+  m_dragCursors.DeleteImageList();
+  if (CWnd::GetCapture() == this) ReleaseCapture();
+  ShowCursor(TRUE);
+}
+
+void CInstrumentTreeDlg::DropDragged() {
+  CTreeViewNode* dragged = m_pDragNode;
+  CTreeCtrl* source = m_pDragTree;
+  CTreeCtrl* other = m_pOtherTree;
+  m_bDragging = FALSE;
+  EndDragImage();
+  CTreeCtrl* tree = nullptr;
+  HTREEITEM item = nullptr;
+  for (CTreeCtrl* t : {source, other})
+    if ((item = t->GetDropHilightItem()) != nullptr) {
+      tree = t;
+      break;
+    }
+  if (item) {
+    CTreeViewNode* target = CTreeViewNode::FromItem(tree, item);
+    HTREEITEM select = item;
+    if (target && target->CanDrop(dragged)) target->Drop(dragged, &select);
+    else InstrMgrBeep();
+    // The drop may have rebuilt the items: the highlight goes from both.
+    source->SelectDropTarget(nullptr);
+    other->SelectDropTarget(nullptr);
+    if (select) {
+      if (select != item) tree->EnsureVisible(select);
+      tree->SelectItem(select);
+    }
+    tree->SetFocus();
+  }
+  m_pDragNode = nullptr;
+  m_pDragTree = m_pOtherTree = nullptr;
+}
+
+void CInstrumentTreeDlg::CancelDrag() {
+  if (!m_bDragging) return;
+  m_bDragging = FALSE;
+  EndDragImage();
+  m_pDragTree->SelectDropTarget(nullptr);
+  m_pOtherTree->SelectDropTarget(nullptr);
+  m_pDragNode = nullptr;
+  m_pDragTree = m_pOtherTree = nullptr;
+}
+
+void CInstrumentTreeDlg::OnMouseMove(UINT flags, CPoint p) {
+  if (m_bDragging) DragTo(p);
+  else CGenDialog::OnMouseMove(flags, p);
+}
+
+void CInstrumentTreeDlg::OnLButtonUp(UINT flags, CPoint p) {
+  if (m_bDragging) DropDragged();
+  else CGenDialog::OnLButtonUp(flags, p);
+}
+
+BOOL CInstrumentTreeDlg::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_CANCELMODE && m_bDragging) {
+    CancelDrag();
+    *result = 0;
+    return TRUE;
+  }
+  return CGenDialog::OnWndMsg(msg, w, l, result);
+}
+
+BOOL CInstrumentTreeDlg::PreTranslateMessage(MSG* msg) {
+  // While a drag runs, Ctrl changes its pointer and Escape ends it.
+  if (m_bDragging && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+    if (msg->wParam == VK_CONTROL) {
+      ChooseDragCursor();
+      return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE && msg->message == WM_KEYDOWN) {
+      CancelDrag();
+      return TRUE;
+    }
+  }
+  return CGenDialog::PreTranslateMessage(msg);
 }
 
 BOOL CInstrumentTreeDlg::ImportFile(LPCSTR pszPath) {

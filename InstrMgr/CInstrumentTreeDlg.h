@@ -40,6 +40,10 @@ class CInstrumentTreeDlg : public CGenDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnDestroy() override;
+  void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonUp(UINT flags, CPoint p) override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // Imports from a definition file what the user picks of it and rebuilds
   // the trees. FALSE (trees untouched) when the file cannot be read, lists
@@ -51,6 +55,12 @@ class CInstrumentTreeDlg : public CGenDialog {
 
   CTreeCtrl m_instrTree;
   CTreeCtrl m_namesTree;
+
+  // The pointer a drag shows over its target: the arrow (a move), the copy
+  // cursor (Ctrl held), the no-drop sign; -1 while no drag runs.
+  enum { kDragMove = 0, kDragCopy = 1, kDragRefused = 2 };
+  BOOL IsDragging() const { return m_bDragging; }
+  int GetDragCursor() const { return m_bDragging ? m_nDragCursor : -1; }
 
   // The folder import and export start in: the song's until one was used.
   static std::string s_strLastFolder;
@@ -64,11 +74,30 @@ class CInstrumentTreeDlg : public CGenDialog {
   void RunNodeCommand(CTreeViewNode* pNode, UINT nId);
   void OnImport();
   static void Export(CInstrument* pInstrument);
+  // The drag of a node with the mouse, within a tree or to the other.
+  void BeginNodeDrag(CTreeCtrl* pTree, HTREEITEM item, CPoint ptClient);
+  void DragTo(CPoint ptDialog);
+  void ChooseDragCursor();
+  void DropDragged();
+  void CancelDrag();
+  void EndDragImage();
+  // The item under a point of the dialog, in the tree it lies in (the source
+  // tree first).
+  HTREEITEM DragHit(CPoint ptDialog, CTreeCtrl** ppTree);
 
   CInstrument* m_pSelect;
   CImageList m_images;
   CWnd m_instrPath;
   CWnd m_namesPath;
+
+  BOOL m_bDragging = FALSE;
+  CTreeViewNode* m_pDragNode = nullptr;
+  CTreeCtrl* m_pDragTree = nullptr;
+  CTreeCtrl* m_pOtherTree = nullptr;
+  int m_nDragRowHeight = 0;
+  int m_nDragCursor = kDragMove;
+  CImageList* m_pDragImage = nullptr;   // the tree's picture of the item, ours
+  CImageList m_dragCursors;             // move, copy, no-drop
 };
 
 // Runs the manager on the instrument (null: none selected), as the engine's

@@ -8,6 +8,8 @@
 #define IDC_INSTRTREE_NAMES_PATH 9544
 #define IDC_INSTRTREE_IMPORT 9545
 #define IDC_INSTRTREE_HELP 9546
+// The pointer of a drag that copies.
+#define INM_DRAGCOPY 9547
 
 #define IDD_BANK_NUMBER 955
 #define IDC_BANKNUMBER_VALUE 9551

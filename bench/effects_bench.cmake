@@ -23,3 +23,9 @@ if(TARGET effects_bench)
   target_include_directories(effects_bench PRIVATE "${PROJECT_SOURCE_DIR}/PlugIn/Echomere"
     "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere" "${PROJECT_SOURCE_DIR}/PlugIn/Tubeforge")
 endif()
+if(TARGET effects_bench)
+  # Built as their libraries build them: no fused multiply-adds.
+  set_source_files_properties("${PROJECT_SOURCE_DIR}/PlugIn/Echomere/CEchomere.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere/CBandmere.cpp" "${PROJECT_SOURCE_DIR}/PlugIn/Bandmere/CBandDesigner.cpp"
+    "${PROJECT_SOURCE_DIR}/PlugIn/Tubeforge/CTubeforge.cpp" PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+endif()

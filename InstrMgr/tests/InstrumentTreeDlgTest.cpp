@@ -6,6 +6,7 @@
 // and the small dialogs keep their ranges.
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "AfxCtrl.h"
@@ -347,4 +348,56 @@ TEST_F(InstrumentTreeDlgTest, BothTreesExpandedMatchTheirReference) {
   });
   dlg.DoModal();
   EXPECT_TRUE(grabbed);
+}
+
+TEST_F(InstrumentTreeDlgTest, TheMenusExpandAndCollapseItemsAndAllTheirDescendants) {
+  synth->SetPatchNames(0, piano);
+  synth->SetNoteNames(0, 9, drums);
+  CInstrumentTreeDlg dlg(synth);
+  CDialog::SetModalHook([&](CDialog* d) {
+    CInstrumentTreeDlg* m = Dlg(d);
+    CTreeCtrl& tree = m->m_instrTree;
+    HTREEITEM item = SynthItem(m);
+    // Every item below, with its expanded state.
+    auto states = [&](HTREEITEM from) {
+      std::vector<bool> out;
+      std::function<void(HTREEITEM)> walk = [&](HTREEITEM h) {
+        for (HTREEITEM c = tree.GetChildItem(h); c; c = tree.GetNextSiblingItem(c)) {
+          if (tree.GetChildItem(c)) out.push_back((tree.GetItemState(c, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+          walk(c);
+        }
+      };
+      walk(from);
+      return out;
+    };
+    auto choose = [&](UINT cmd) {
+      AfxSetTrackPopupHook([cmd](HMENU, POINT, CWnd*) -> UINT { return cmd; });
+      CRect row;
+      ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
+      CPoint on = row.CenterPoint();
+      tree.ClientToScreen(&on);
+      m->ShowContextMenu(on);
+      AfxSetTrackPopupHook(nullptr);
+      AfxPumpMessages();
+    };
+    auto expanded = [&](HTREEITEM h) { return (tree.GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    choose(CInstrumentTreeDlg::kCmdExpandAll);
+    EXPECT_TRUE(expanded(item));
+    std::vector<bool> all = states(item);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all, std::vector<bool>(all.size(), true)) << "every descendant with children is expanded";
+    choose(CInstrumentTreeDlg::kCmdCollapseAll);
+    EXPECT_FALSE(expanded(item));
+    all = states(item);
+    EXPECT_EQ(all, std::vector<bool>(all.size(), false)) << "and collapsed again, children first";
+    choose(CInstrumentTreeDlg::kCmdExpand);
+    EXPECT_TRUE(expanded(item));
+    all = states(item);
+    EXPECT_EQ(all, std::vector<bool>(all.size(), false)) << "Expand opens one level";
+    choose(CInstrumentTreeDlg::kCmdCollapse);
+    EXPECT_FALSE(expanded(item));
+    EXPECT_EQ(tree.GetSelectedItem(), item);
+    Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
 }

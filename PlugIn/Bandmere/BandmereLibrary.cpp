@@ -37,10 +37,12 @@ CBandmereApp theApp;
 
 namespace {
 
-// The int pairs a script can reach by name, get slot then put slot; the
-// get-only rate, the put-only preset, the 16-bit band and the band block
-// are the page's.
+// What a script can reach by name: get slot then put slot (-1: none), in
+// the interface's order; the band block is the page's.
 const TypeLibProperty kProperties[] = {
+    {"SampleRate", 6, "Sample rate (Hz)", VT_R8, 7, -1},
+    {"Preset", 1, "Preset", VT_I4, -1, 8},
+    {"CurrentBand", 2, "Current band", VT_I2, 9, 10},
     {"Bypass", 3, "Bypass", VT_I4, 11, 12},
     {"BandChanged", 4, "Band changed", VT_I4, 13, 14},
     {"Spare", 5, "Spare", VT_I4, 15, 16},

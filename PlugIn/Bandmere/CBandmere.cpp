@@ -153,31 +153,44 @@ BOOL CBandmere::GetTail(void*, int, int* written) {
   return FALSE;
 }
 
-template <class T>
+template <class T, int nc>
 void CBandmere::Run(T* io, int frames) {
-  const int nc = m_nChannels;
-  for (int ch = 0; ch < nc; ch++) {
-    double s1[kBands], s2[kBands];
-    std::copy(m_s1[ch], m_s1[ch] + kBands, s1);
-    std::copy(m_s2[ch], m_s2[ch] + kBands, s2);
-    for (int i = 0; i < frames; i++) {
-      double x = io[i * nc + ch];
-      for (int b = 0; b < kBands; b++) {
-        const BandSection& k = m_section[b];
-        const double w = x + k.c1 * s1[b] + k.c2 * s2[b] + kAntiDenormal;
-        const double y = k.k0 * w + k.k1 * s1[b] + k.k2 * s2[b];
-        s2[b] = s1[b];
-        s1[b] = w;
-        x = y;
-      }
-      if constexpr (sizeof(T) == 2)
-        io[i * nc + ch] = To16(x);
-      else
-        io[i * nc + ch] = (float)x;
-    }
-    std::copy(s1, s1 + kBands, m_s1[ch]);
-    std::copy(s2, s2 + kBands, m_s2[ch]);
+  // The channels side by side, one lane each (a mono stream uses lane 0):
+  // the same operations in the same order as on each channel alone.
+  typedef double Pair __attribute__((vector_size(16)));
+  struct Section {
+    Pair k0, k1, k2, c1, c2;
+  } q[kBands];
+  auto lanes = [](double v) { return Pair{v, v}; };
+  for (int b = 0; b < kBands; b++) {
+    const BandSection& k = m_section[b];
+    q[b] = Section{lanes(k.k0), lanes(k.k1), lanes(k.k2), lanes(k.c1), lanes(k.c2)};
   }
+  Pair s1[kBands], s2[kBands];
+  for (int b = 0; b < kBands; b++) {
+    s1[b] = Pair{m_s1[0][b], nc == 2 ? m_s1[1][b] : 0};
+    s2[b] = Pair{m_s2[0][b], nc == 2 ? m_s2[1][b] : 0};
+  }
+  const Pair anti = lanes(kAntiDenormal);
+  for (int i = 0; i < frames; i++) {
+    Pair x = nc == 2 ? Pair{(double)io[2 * i], (double)io[2 * i + 1]} : Pair{(double)io[i], 0};
+    for (int b = 0; b < kBands; b++) {
+      const Section& k = q[b];
+      const Pair w = x + k.c1 * s1[b] + k.c2 * s2[b] + anti;
+      const Pair y = k.k0 * w + k.k1 * s1[b] + k.k2 * s2[b];
+      s2[b] = s1[b];
+      s1[b] = w;
+      x = y;
+    }
+    for (int ch = 0; ch < nc; ch++) {
+      if constexpr (sizeof(T) == 2)
+        io[i * nc + ch] = To16(x[ch]);
+      else
+        io[i * nc + ch] = (float)x[ch];
+    }
+  }
+  for (int ch = 0; ch < nc; ch++)
+    for (int b = 0; b < kBands; b++) m_s1[ch][b] = s1[b][ch], m_s2[ch][b] = s2[b][ch];
 }
 
 BOOL CBandmere::Process(void* buffer, int frames) {
@@ -188,9 +201,11 @@ BOOL CBandmere::Process(void* buffer, int frames) {
     m_s.BandChanged = 0;
   }
   if (m_nBits == 16)
-    Run(static_cast<int16_t*>(buffer), frames);
+    m_nChannels == 2 ? Run<int16_t, 2>(static_cast<int16_t*>(buffer), frames)
+                     : Run<int16_t, 1>(static_cast<int16_t*>(buffer), frames);
   else
-    Run(static_cast<float*>(buffer), frames);
+    m_nChannels == 2 ? Run<float, 2>(static_cast<float*>(buffer), frames)
+                     : Run<float, 1>(static_cast<float*>(buffer), frames);
   return TRUE;
 }
 

@@ -100,7 +100,8 @@ class CBandmere final : public TParamsDispatch<IBandmereParams, BandmereTypeLib>
   void Design(int band);
   void DesignAll();
   static bool BandsOk(const BandmereBands& b);
-  template <class T>
+  // The three sections over nc channels of T, in place.
+  template <class T, int nc>
   void Run(T* io, int frames);
 
   std::mutex m_lock;

@@ -126,6 +126,7 @@ void CEchomere::Derive() {
     const float* src = m_s.LfoShape == kSine ? m_S : m_U;
     std::memcpy(m_T, src, sizeof m_T);
     for (int k = 0; k < kTable; k++) m_R[k] = m_T[(k + 1024) % kTable];
+    for (int k = 0; k < kTable; k++) m_RT[k] = Pair{m_R[k], m_T[k]};
   }
 }
 
@@ -134,7 +135,7 @@ void CEchomere::ResetLines() {
   if (m_ring2) std::fill(m_ring2.get(), m_ring2.get() + kRing, 0.0f);
   m_y1 = m_y2 = 0;
   m_w1 = m_w2 = 0;
-  m_phase1 = m_phase2 = 0;
+  m_phase = 0;
 }
 
 // --- the kernel ---
@@ -148,8 +149,9 @@ double CEchomere::LfoAt(const float* table, double phase) const {
   return table[k & (kTable - 1)] * (1 - f) + table[(k + 1) & (kTable - 1)] * f;
 }
 
-float CEchomere::ReadLine(const float* ring, int w, double x) {
-  // x samples back, between the samples k = floor(x) and k + 1 back.
+// x samples back, between the samples k = floor(x) and k + 1 back; inlined
+// into the kernel's frame-by-frame loop, twice a frame.
+[[gnu::always_inline]] inline float CEchomere::ReadLine(const float* ring, int w, double x) {
   const int k = (int)x;
   const double f = x - k;
   const float a = ring[(w - k) & (kRing - 1)], b = ring[(w - k - 1) & (kRing - 1)];
@@ -157,40 +159,106 @@ float CEchomere::ReadLine(const float* ring, int w, double x) {
 }
 
 void CEchomere::PeekLfo(double* lfo1, double* lfo2) const {
-  *lfo1 = LfoAt(m_R, m_phase1);
-  *lfo2 = LfoAt(m_T, m_phase2);
+  *lfo1 = LfoAt(m_R, m_phase);
+  *lfo2 = LfoAt(m_T, m_phase);
+}
+
+// The two lines side by side in one pair of doubles (line 1, line 2): the
+// same operations in the same order as on each alone, two at a time.
+using Pair = CEchomere::Pair;
+
+bool CEchomere::Positions(Pair* x, int frames) {
+  const double rate = m_fRate, step = m_lfoRate / rate;
+  const Pair lo = {1.0, 1.0}, hi = {kRing - 2.0, kRing - 2.0};
+  const Pair delay = {m_delayL, m_delayR}, depth = {m_depth1, m_depth2};
+  const Pair chunk = {(double)frames, (double)frames};
+  double phase = m_phase;
+  const Pair* table = m_RT;
+  PairMask near = {0, 0};
+  for (int i = 0; i < frames; i++) {
+    // Both lines read one phase: line 1 its quarter-period rotated table.
+    const double p = phase * kTable;
+    const int k = (int)p;
+    const double f = p - k;
+    const Pair lfo = table[k & (kTable - 1)] * (1 - f) + table[(k + 1) & (kTable - 1)] * f;
+    // The phase advances modulo its period, so that hours later the LFO
+    // still moves in steps of the same size (below 1 the floor is 0).
+    phase += step;
+    if (phase >= 1) phase -= std::floor(phase);
+    Pair v = (delay + depth * lfo) * rate;
+    v = v < lo ? lo : (hi < v ? hi : v);   // std::clamp's order
+    x[i] = v;
+    near |= v < chunk;
+  }
+  m_phase = phase;
+  return !(near[0] | near[1]);
 }
 
 void CEchomere::Kernel(float* lr, int frames) {
   float* r1 = m_ring1.get();
   float* r2 = m_ring2.get();
-  const double rate = m_fRate, step = m_lfoRate / rate;
-  const double lo = 1.0, hi = kRing - 2;
   float y1 = m_y1, y2 = m_y2;
   int w1 = m_w1, w2 = m_w2;
   const float cross = (float)m_fbX, fbL = (float)m_fbL, fbR = (float)m_fbR;
   const float wet = (float)m_wet, dry = (float)m_dry;
-  for (int i = 0; i < frames; i++) {
-    const float xL = lr[2 * i], xR = lr[2 * i + 1];
-    const double lfo1 = LfoAt(m_R, m_phase1), lfo2 = LfoAt(m_T, m_phase2);
-    // The phases advance modulo their period, so that hours later the LFO
-    // still moves in steps of the same size.
-    m_phase1 += step;
-    m_phase1 -= std::floor(m_phase1);
-    m_phase2 += step;
-    m_phase2 -= std::floor(m_phase2);
-    const double x1 = std::clamp((m_delayL + m_depth1 * lfo1) * rate, lo, hi);
-    const double x2 = std::clamp((m_delayR + m_depth2 * lfo2) * rate, lo, hi);
-    const float o1 = ReadLine(r1, w1, x1);
-    const float o2 = ReadLine(r2, w2, x2);
-    r2[w2] = y1 * cross + y2 * fbR + xR;
-    w2 = (w2 + 1) & (kRing - 1);
-    y2 = o2;
-    r1[w1] = y2 * cross + y1 * fbL + xL;
-    w1 = (w1 + 1) & (kRing - 1);
-    y1 = o1;
-    lr[2 * i] = y1 * wet + xL * dry;
-    lr[2 * i + 1] = y2 * wet + xR * dry;
+  // The read positions a chunk at a time first, then the lines over it.
+  Pair x[kChunk];
+  // A chunk's reads, after the previous frame's (o[0]).
+  float o1[kChunk + 1], o2[kChunk + 1];
+  for (int done = 0; done < frames; done += kChunk) {
+    const int n = std::min(kChunk, frames - done);
+    const bool far = Positions(x, n);
+    float* io = lr + 2 * (size_t)done;
+    if (far) {
+      // Every read lies at least a chunk back: none sees a sample this chunk
+      // writes, so the reads come first and the writes follow, each a loop
+      // of its own. The same arithmetic in the same order as frame by frame.
+      o1[0] = y1, o2[0] = y2;
+      for (int i = 0; i < n; i++) {
+        const int k1 = (int)x[i][0], k2 = (int)x[i][1];
+        const Pair f = x[i] - Pair{(double)k1, (double)k2};
+        const Pair a = {r1[(w1 + i - k1) & (kRing - 1)], r2[(w2 + i - k2) & (kRing - 1)]};
+        const Pair b = {r1[(w1 + i - k1 - 1) & (kRing - 1)], r2[(w2 + i - k2 - 1) & (kRing - 1)]};
+        const Pair o = a * (1 - f) + b * f;
+        o1[i + 1] = (float)o[0];
+        o2[i + 1] = (float)o[1];
+      }
+      for (int i = 0; i < n;) {
+        // Up to the ring's end, the lines written in a straight run.
+        const int run = std::min({n - i, kRing - w1, kRing - w2});
+        float* p1 = r1 + w1;
+        float* p2 = r2 + w2;
+        const float* a = o1 + i;
+        const float* b = o2 + i;
+        float* v = io + 2 * i;
+        for (int j = 0; j < run; j++) {
+          p2[j] = a[j] * cross + b[j] * fbR + v[2 * j + 1];
+          p1[j] = b[j + 1] * cross + a[j] * fbL + v[2 * j];
+        }
+        for (int j = 0; j < run; j++) {
+          v[2 * j] = a[j + 1] * wet + v[2 * j] * dry;
+          v[2 * j + 1] = b[j + 1] * wet + v[2 * j + 1] * dry;
+        }
+        i += run;
+        w1 = (w1 + run) & (kRing - 1);
+        w2 = (w2 + run) & (kRing - 1);
+      }
+      y1 = o1[n], y2 = o2[n];
+      continue;
+    }
+    for (int i = 0; i < n; i++) {
+      const float xL = io[2 * i], xR = io[2 * i + 1];
+      const float read1 = ReadLine(r1, w1, x[i][0]);
+      const float read2 = ReadLine(r2, w2, x[i][1]);
+      r2[w2] = y1 * cross + y2 * fbR + xR;
+      w2 = (w2 + 1) & (kRing - 1);
+      y2 = read2;
+      r1[w1] = y2 * cross + y1 * fbL + xL;
+      w1 = (w1 + 1) & (kRing - 1);
+      y1 = read1;
+      io[2 * i] = y1 * wet + xL * dry;
+      io[2 * i + 1] = y2 * wet + xR * dry;
+    }
   }
   m_y1 = y1, m_y2 = y2;
   m_w1 = w1, m_w2 = w2;

@@ -54,6 +54,10 @@ class CEchomere : public TParamsDispatch<IEchomereParams, EchomereTypeLib>,
   enum Kind { kChorus = 0, kDelay = 1, kFlanger = 2 };
   static constexpr int kRing = 262144;   // samples per line
   static constexpr int kTable = 4096;    // LFO table entries
+  static constexpr int kChunk = 256;     // frames the kernel reads positions for at once
+  // A value of each line, line 1 first, computed side by side.
+  typedef double Pair __attribute__((vector_size(16)));
+  typedef long long PairMask __attribute__((vector_size(16)));
   static constexpr int kSine = 83;       // 'S'
   // The longest tail: beyond, a feedback near 100 % plays a minute.
   static constexpr int kMaxTailSeconds = 60;
@@ -143,6 +147,10 @@ class CEchomere : public TParamsDispatch<IEchomereParams, EchomereTypeLib>,
   void ResetLines();
   // The kernel over frames interleaved left/right floats, in place.
   void Kernel(float* lr, int frames);
+  // The lines' read positions (samples back: line 1, line 2) of the next
+  // frames, at most kChunk; the LFO advances over them. True when every
+  // position is at least the frames' count back.
+  bool Positions(Pair* x, int frames);
   // x samples back from the write index (before this frame's write).
   static float ReadLine(const float* ring, int w, double x);
   double LfoAt(const float* table, double phase) const;
@@ -160,9 +168,11 @@ class CEchomere : public TParamsDispatch<IEchomereParams, EchomereTypeLib>,
   int m_w1 = 0, m_w2 = 0;
   std::unique_ptr<float[]> m_ring1, m_ring2;
   // LFO tables: T (line 2) and R = T rotated by a quarter period (line 1);
-  // the sources S (sine) and U (triangle). The phases are kept in [0, 1).
+  // the sources S (sine) and U (triangle). The phase, one for both lines
+  // (line 1's quarter period ahead is in R), is kept in [0, 1).
   float m_T[kTable] = {}, m_R[kTable] = {}, m_S[kTable] = {}, m_U[kTable] = {};
-  double m_phase1 = 0, m_phase2 = 0;
+  Pair m_RT[kTable] = {};   // R and T side by side, for the kernel
+  double m_phase = 0;
   // Derived values.
   double m_lfoRate = 0, m_depth1 = 0, m_depth2 = 0;
   double m_fbL = 0, m_fbR = 0, m_fbX = 0, m_delayL = 0, m_delayR = 0, m_dry = 1, m_wet = 0;

@@ -55,14 +55,26 @@ CEchomereApp theApp;
 
 namespace {
 
-// The int pairs a script can reach by name, get slot then put slot (the
-// float parameters are the page's).
+// What a script can reach by name: get slot then put slot (-1: none), in
+// the interface's order.
 const TypeLibProperty kProperties[] = {
+    {"Preset", 1, "Preset", VT_I4, -1, 7},
     {"DryWetLink", 2, "Dry/wet link", VT_I4, 8, 9},
     {"DelayLink", 3, "Delay link", VT_I4, 10, 11},
     {"Bypass", 4, "Bypass", VT_I4, 12, 13},
     {"ParamsChanged", 5, "Parameters changed", VT_I4, 14, 15},
     {"LfoShape", 6, "LFO shape", VT_I4, 16, 17},
+    {"DryMix", 7, "Dry mix (%)", VT_R4, 18, 19},
+    {"WetMix", 8, "Wet mix (%)", VT_R4, 20, 21},
+    {"DelayMin", 9, "Shortest delay (ms)", VT_R4, 22, 23},
+    {"DelayMax", 10, "Longest delay (ms)", VT_R4, 24, 25},
+    {"LeftDelay", 11, "Left delay (ms)", VT_R4, 26, 27},
+    {"RightDelay", 12, "Right delay (ms)", VT_R4, 28, 29},
+    {"LeftFeedback", 13, "Left feedback (%)", VT_R4, 30, 31},
+    {"RightFeedback", 14, "Right feedback (%)", VT_R4, 32, 33},
+    {"CrossFeedback", 15, "Cross feedback (%)", VT_R4, 34, 35},
+    {"LfoDepth", 16, "LFO depth (ms)", VT_R4, 36, 37},
+    {"LfoRate", 17, "LFO rate (Hz)", VT_R4, 38, 39},
 };
 
 }  // namespace

@@ -169,10 +169,19 @@ BOOL CTubeforge::SetFormat(const WAVEFORMATEX* f) {
 
 BOOL CTubeforge::StartStreaming() {
   std::lock_guard<std::mutex> lock(m_lock);
-  Channel c;
-  float* cells = reinterpret_cast<float*>(&c);
-  std::fill(cells, cells + sizeof c / sizeof(float), kTiny);
-  m_ch.assign((size_t)m_nChannels, c);
+  if (!m_lanes) m_lanes.reset(new (std::nothrow) Lanes);
+  if (!m_lanes) return FALSE;
+  float* cells = reinterpret_cast<float*>(m_lanes.get());
+  std::fill(cells, cells + sizeof(Lanes) / sizeof(float), kTiny);
+  m_nStreamChannels = m_nChannels;
+  // The tremolo's period is at most a second of frames; without the room
+  // its gains are computed each frame.
+  const uint32_t room = (uint32_t)m_nRate + 1;
+  if (m_nTremSize != room) {
+    m_trem.reset(new (std::nothrow) float[room]);
+    m_nTremSize = m_trem ? room : 0;
+  }
+  m_tremDepth = -1;   // none computed yet
   const double fs = m_nRate;
   m_cb = (float)std::exp(-3123.455844 / fs);
   if (m_nRate <= 2300) {
@@ -196,7 +205,7 @@ BOOL CTubeforge::StartStreaming() {
 
 BOOL CTubeforge::StopStreaming() {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_ch.clear();
+  m_nStreamChannels = 0;
   return TRUE;
 }
 
@@ -266,8 +275,15 @@ void CTubeforge::Recompute() {
   m_nClosedTap = (120 - m_nClosedBack) & (kRing - 1);
 }
 
-template <class T>
+float CTubeforge::TremoloGain(uint32_t at) {
+  const double phase = (double)at / m_tremLength;
+  const float depth = m_tremDepth, bias = m_tremBias;
+  return (float)(depth * std::sin(kPi * phase) + 1 - depth / (0.5 * bias + 1.5));
+}
+
+template <class T, int nc>
 void CTubeforge::Run(T* io, int frames) {
+  typedef int32_t Mask __attribute__((vector_size(16)));
   const float trate = m_s.TremoloRate * 0.001f, depth = m_s.TremoloDepth * 0.01f;
   const float volume = (float)std::pow(10.0, 0.05 * m_s.Volume);
   const float closed = m_s.OpenBack == 0 ? 1.0f : 0.0f, onAxis = m_s.OffAxis == 0 ? 1.0f : 0.0f;
@@ -275,94 +291,203 @@ void CTubeforge::Run(T* io, int frames) {
   const float ci = m_ci, cb = m_cb, co = m_co, cp = m_cp, drive = m_fDrive;
   const double period = (double)m_nRate * trate;
   const uint32_t P = (uint32_t)std::max(1.0, std::trunc(period));
-  const int nc = m_nChannels;
-  for (int i = 0; i < frames; i++) {
-    for (int chn = 0; chn < nc; chn++) {
-      Channel& c = m_ch[(size_t)chn];
-      float x;
-      if constexpr (sizeof(T) == 2)
-        x = io[i * nc + chn] / 32768.0f;
-      else
-        x = io[i * nc + chn];
-      // 3. Input conditioning.
-      c.dc = 0.9993f * c.dc + 0.0007f * x + kTiny;
-      c.p1 = 0.4f * (x - c.dc) * (1 - ci) + ci * c.p1;
-      c.p2 = (1 - ci) * c.p1 + ci * c.p2 + kTiny;
-      // 4. Voicing before the shaper.
-      float u = c.p2;
-      for (int k = 0; k < 3; k++) u = m_v[k].in * u + m_v[k].out * Step(m_v[k].q, u, c.vx[k], c.vy[k]);
-      // 5. Bright.
-      c.lb = cb * c.lb + (cb - 1) * u + kTiny;
-      const float h = (u + 2 * bright * (u + c.lb)) * drive;
-      // 6. Shaper.
-      const float m = std::min(std::fabs(h), 0.999985f), j = 1 - m, s = h >= 0 ? 0.707f : -0.707f;
-      const float shaped = m_nCurve == 0 ? s * (1 - j * j * j * j * j * j) : m_nCurve == 1 ? s * (1 - j * j) : s * m;
-      // 7. DC removal.
-      c.e = 0.9993f * c.e + 0.0007f * shaped + kTiny;
-      float v = shaped - c.e;
-      // 8. Voicing after the shaper.
-      for (int k = 3; k < 6; k++) v = m_v[k].in * v + m_v[k].out * Step(m_v[k].q, v, c.vx[k], c.vy[k]);
-      // 9. Presence.
-      c.lp = cp * c.lp + (1 - cp) * v + kTiny;
-      float z = (v + 0.2f * presence * (v - c.lp)) * 0.707f;
-      // 10. Tone: the sections' histories chained.
-      for (int b = 0; b < 3; b++) {
-        const Biquad& q = m_tone[b];
-        float* xin = c.tone[b];
-        float* yout = c.tone[b + 1];
-        const float y = q.b0 * z + q.b1 * xin[0] + q.b2 * xin[1] - q.a1 * yout[0] - q.a2 * yout[1] + kTiny;
-        xin[1] = xin[0];
-        xin[0] = z;
-        z = y;
+  const bool cabinet = m_s.Cabinet == 1;
+  const int curve = m_nCurve;
+  Lanes& c = *m_lanes;
+  // The gains of a period kept while depth, bias and period stay.
+  float* trem = P <= m_nTremSize ? m_trem.get() : nullptr;
+  if (depth != 0 && trem &&
+      (depth != m_tremDepth || bias != m_tremBias || P != m_nTremPeriod || period != m_tremLength)) {
+    std::fill(trem, trem + P, std::nanf(""));
+    m_nTremPeriod = P;
+  }
+  m_tremDepth = depth, m_tremBias = bias, m_tremLength = period;
+  // Each lane's place in the period: (counter + P / q) mod P, q = 1 for the
+  // first channel and, unless Mono, 2 for the second; kept as it counts on.
+  uint32_t at[2], place[2];
+  for (int ch = 0; ch < 2; ch++) {
+    const uint32_t q = m_s.Mono ? 1u : (uint32_t)ch + 1;
+    at[ch] = m_nCounter + P / q;
+    place[ch] = at[ch] % P;
+  }
+  // The voicing sections a block uses; the others pass their input on and
+  // only keep their histories as they would.
+  bool on[6];
+  for (int k = 0; k < 6; k++) on[k] = m_v[k].in == 0;
+  // The coefficients of the block, each in every lane.
+  struct Section {
+    Lane b0, b1, b2, a1, a2, out;
+  } sec[6], tone[3];
+  auto lanes = [](float v) { return Lane{v, v, v, v}; };
+  for (int k = 0; k < 6; k++) {
+    const Biquad& q = m_v[k].q;
+    sec[k] = Section{lanes(q.b0), lanes(q.b1), lanes(q.b2), lanes(q.a1), lanes(q.a2), lanes(m_v[k].out)};
+  }
+  for (int b = 0; b < 3; b++) {
+    const Biquad& q = m_tone[b];
+    tone[b] = Section{lanes(q.b0), lanes(q.b1), lanes(q.b2), lanes(q.a1), lanes(q.a2), lanes(0)};
+  }
+  Lane taps[5];
+  for (int n = 0; n < 5; n++) taps[n] = lanes(m_tapGain[n]);
+  const Mask signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  const Lane plus = lanes(0.707f), minus = lanes(-0.707f), top = lanes(0.999985f), tiny = lanes(kTiny);
+  // A section's histories, held in locals over a pass.
+  struct Hist {
+    Lane x0, x1, y0, y1;
+  };
+  auto load = [&](const Lane* xh, const Lane* yh) { return Hist{xh[0], xh[1], yh[0], yh[1]}; };
+  auto keep = [&](const Hist& h, Lane* xh, Lane* yh) { xh[0] = h.x0, xh[1] = h.x1, yh[0] = h.y0, yh[1] = h.y1; };
+  // One voicing section over both lanes, as Step over each.
+  auto section = [&](const Section& q, bool used, Hist& h, Lane u) {
+    if (!used) {
+      // No coefficient: its output is the 1e-20, and u passes on.
+      h.x1 = h.x0, h.x0 = u;
+      h.y1 = h.y0, h.y0 = tiny;
+      return u;
+    }
+    const Lane y = q.b0 * u + q.b1 * h.x0 + q.b2 * h.x1 - q.a1 * h.y0 - q.a2 * h.y1 + tiny;
+    h.x1 = h.x0, h.x0 = u;
+    h.y1 = h.y0, h.y0 = y;
+    // A section in use takes none of its input (in = 0): its weighted output.
+    return q.out * y;
+  };
+  // The steps run a block at a time, each step (or a few) over the block
+  // before the next: a frame's path through all of them is long, a step's
+  // own recursion short, so the processor overlaps the frames of a step.
+  // Each step sees its input in the same order and does the same
+  // arithmetic as frame by frame.
+  Lane buf[kBlock];
+  for (int done = 0; done < frames; done += kBlock) {
+    const int n = std::min(kBlock, frames - done);
+    T* p = io + (size_t)done * nc;
+    {
+      // 3. Input conditioning; 4. voicing before the shaper.
+      Lane dc = c.dc, p1 = c.p1, p2 = c.p2;
+      Hist h0 = load(c.vx[0], c.vy[0]), h1 = load(c.vx[1], c.vy[1]), h2 = load(c.vx[2], c.vy[2]);
+      for (int i = 0; i < n; i++) {
+        Lane x;
+        if constexpr (sizeof(T) == 2)
+          x = nc == 2 ? Lane{p[2 * i] / 32768.0f, p[2 * i + 1] / 32768.0f, 0, 0} : Lane{p[i] / 32768.0f, 0, 0, 0};
+        else
+          x = nc == 2 ? Lane{p[2 * i], p[2 * i + 1], 0, 0} : Lane{p[i], 0, 0, 0};
+        dc = 0.9993f * dc + 0.0007f * x + kTiny;
+        p1 = 0.4f * (x - dc) * (1 - ci) + ci * p1;
+        p2 = (1 - ci) * p1 + ci * p2 + kTiny;
+        Lane u = section(sec[0], on[0], h0, p2);
+        u = section(sec[1], on[1], h1, u);
+        buf[i] = section(sec[2], on[2], h2, u);
       }
-      c.tone[3][1] = c.tone[3][0];
-      c.tone[3][0] = z;
-      const float t = z;
-      // 11. Cabinet.
+      c.dc = dc, c.p1 = p1, c.p2 = p2;
+      keep(h0, c.vx[0], c.vy[0]), keep(h1, c.vx[1], c.vy[1]), keep(h2, c.vx[2], c.vy[2]);
+    }
+    {
+      // 5. Bright; 6. shaper: |h| below 0.999985, the sign's 0.707; 7. DC removal.
+      Lane lb = c.lb, e = c.e;
+      for (int i = 0; i < n; i++) {
+        const Lane u = buf[i];
+        lb = cb * lb + (cb - 1) * u + kTiny;
+        const Lane h = (u + 2 * bright * (u + lb)) * drive;
+        const Lane a = (Lane)((Mask)h & ~signBit);
+        const Lane m = top < a ? top : a, j = 1 - m, s = h >= 0 ? plus : minus;
+        const Lane shaped = curve == 0 ? s * (1 - j * j * j * j * j * j) : curve == 1 ? s * (1 - j * j) : s * m;
+        e = 0.9993f * e + 0.0007f * shaped + kTiny;
+        buf[i] = shaped - e;
+      }
+      c.lb = lb, c.e = e;
+    }
+    {
+      // 8. Voicing after the shaper; 9. presence.
+      Hist h3 = load(c.vx[3], c.vy[3]), h4 = load(c.vx[4], c.vy[4]), h5 = load(c.vx[5], c.vy[5]);
+      Lane lp = c.lp;
+      for (int i = 0; i < n; i++) {
+        Lane v = section(sec[3], on[3], h3, buf[i]);
+        v = section(sec[4], on[4], h4, v);
+        v = section(sec[5], on[5], h5, v);
+        lp = cp * lp + (1 - cp) * v + kTiny;
+        buf[i] = (v + 0.2f * presence * (v - lp)) * 0.707f;
+      }
+      keep(h3, c.vx[3], c.vy[3]), keep(h4, c.vx[4], c.vy[4]), keep(h5, c.vx[5], c.vy[5]);
+      c.lp = lp;
+    }
+    {
+      // 10. Tone: the sections' histories chained (a section's output
+      // history is the next one's input history).
+      Lane t[4][2];
+      for (int b = 0; b < 4; b++) t[b][0] = c.tone[b][0], t[b][1] = c.tone[b][1];
+      for (int i = 0; i < n; i++) {
+        Lane z = buf[i];
+        for (int b = 0; b < 3; b++) {
+          const Section& q = tone[b];
+          const Lane y = q.b0 * z + q.b1 * t[b][0] + q.b2 * t[b][1] - q.a1 * t[b + 1][0] - q.a2 * t[b + 1][1] + tiny;
+          t[b][1] = t[b][0];
+          t[b][0] = z;
+          z = y;
+        }
+        t[3][1] = t[3][0];
+        t[3][0] = z;
+        buf[i] = z;
+      }
+      for (int b = 0; b < 4; b++) c.tone[b][0] = t[b][0], c.tone[b][1] = t[b][1];
+    }
+    // 11. Cabinet; 12. output stage; 13. tremolo; 14. store.
+    Lane lo = c.lo;
+    for (int i = 0; i < n; i++) {
+      const Lane t = buf[i];
       c.ring[m_nWrite] = 0.1f * t;
-      float sum = m_fDirect * c.ring[m_nWrite];
-      for (int n = 0; n < 5; n++) sum += m_tapGain[n] * c.ring[m_tap[n]];
-      c.lo = co * c.lo - (1 - co) * sum + kTiny;
-      const float cab = (sum + onAxis * (sum + c.lo)) * 0.707f;
+      Lane sum = m_fDirect * c.ring[m_nWrite];
+      for (int k = 0; k < 5; k++) sum += taps[k] * c.ring[m_tap[k]];
+      lo = co * lo - (1 - co) * sum + kTiny;
+      const Lane cab = (sum + onAxis * (sum + lo)) * 0.707f;
       c.ring[m_nOutWrite] = cab;
-      // 12. Output stage.
-      float y = m_s.Cabinet == 1 ? (cab + closed * 0.903411f * c.ring[m_nClosedTap]) * (0.8f - 0.2f * closed)
-                                 : 0.177828f * t;
+      Lane y = cabinet ? (cab + closed * 0.903411f * c.ring[m_nClosedTap]) * (0.8f - 0.2f * closed) : 0.177828f * t;
       y *= volume;
-      // 13. Tremolo.
-      if (depth != 0) {
-        const uint32_t q = m_s.Mono ? 1u : (uint32_t)chn + 1;
-        const double phase = (double)((m_nCounter + P / q) % P) / period;
-        y *= (float)(depth * std::sin(kPi * phase) + 1 - depth / (0.5 * bias + 1.5));
+      for (int ch = 0; ch < nc; ch++) {
+        float out = y[ch];
+        if (depth != 0) {
+          float g;
+          if (trem) {
+            g = trem[place[ch]];
+            if (g != g) trem[place[ch]] = g = TremoloGain(place[ch]);
+          } else {
+            g = TremoloGain(place[ch]);
+          }
+          out *= g;
+        }
+        if constexpr (sizeof(T) == 2) {
+          const float w = std::trunc(out * 32768.0f);
+          p[i * nc + ch] = (int16_t)(w >= 32767.0f ? 32767 : w <= -32768.0f ? -32768 : (int)w);
+        } else {
+          p[i * nc + ch] = out;
+        }
       }
-      // 14. Store.
-      if constexpr (sizeof(T) == 2) {
-        const float w = std::trunc(y * 32768.0f);
-        io[i * nc + chn] = (int16_t)(w >= 32767.0f ? 32767 : w <= -32768.0f ? -32768 : (int)w);
-      } else {
-        io[i * nc + chn] = y;
+      // 15. The rings, the counter and the tremolo's places advance.
+      m_nWrite = (m_nWrite + 1) & (kRing - 1);
+      for (int& k : m_tap) k = (k + 1) & (kRing - 1);
+      m_nOutWrite = (m_nOutWrite + 1) & (kRing - 1);
+      m_nClosedTap = (m_nClosedTap + 1) & (kRing - 1);
+      m_nCounter++;
+      for (int ch = 0; ch < 2; ch++) {
+        // (at + 1) mod P, and 0 where at itself wraps past 2^32.
+        place[ch] = ++at[ch] == 0 ? 0 : place[ch] + 1 == P ? 0 : place[ch] + 1;
       }
     }
-    // 15. The rings and the counter advance.
-    m_nWrite = (m_nWrite + 1) & (kRing - 1);
-    for (int& p : m_tap) p = (p + 1) & (kRing - 1);
-    m_nOutWrite = (m_nOutWrite + 1) & (kRing - 1);
-    m_nClosedTap = (m_nClosedTap + 1) & (kRing - 1);
-    m_nCounter++;
+    c.lo = lo;
   }
 }
 
 BOOL CTubeforge::Process(void* buffer, int frames) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_s.Bypass || !buffer || frames <= 0) return TRUE;
-  if (m_ch.size() != (size_t)m_nChannels) return FALSE;   // not streaming
+  if (m_nStreamChannels != m_nChannels) return FALSE;   // not streaming
   if (m_bRecompute) {
     Recompute();
     m_bRecompute = false;
   }
   if (m_nBits == 16)
-    Run(static_cast<int16_t*>(buffer), frames);
+    m_nChannels == 2 ? Run<int16_t, 2>(static_cast<int16_t*>(buffer), frames)
+                     : Run<int16_t, 1>(static_cast<int16_t*>(buffer), frames);
   else
-    Run(static_cast<float*>(buffer), frames);
+    m_nChannels == 2 ? Run<float, 2>(static_cast<float*>(buffer), frames)
+                     : Run<float, 1>(static_cast<float*>(buffer), frames);
   return TRUE;
 }

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "ITarvelinPlugIn.h"
 #include "ITubeforgeParams.h"
@@ -52,6 +52,7 @@ class CTubeforge final : public TParamsDispatch<ITubeforgeParams, TubeforgeTypeL
   static constexpr int kPresets = 3;
   static const TubeforgeState kPresetTable[kPresets];
   static constexpr int kRing = 128;
+  static constexpr int kBlock = 128;   // frames each processing step runs over at once
 
   // A biquad: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2.
   struct Biquad {
@@ -145,22 +146,34 @@ class CTubeforge final : public TParamsDispatch<ITubeforgeParams, TubeforgeTypeL
   HRESULT PutSwitch(LONG v, int32_t TubeforgeState::*field);
   void ApplyBlock(const TubeforgeState& s);
   void Recompute();
-  template <class T>
+  // The processing steps over nc channels of T, in place.
+  template <class T, int nc>
   void Run(T* io, int frames);
 
-  // A channel's histories and ring, every value starting at 1e-20.
-  struct Channel {
-    float dc, p1, p2, lb, e, lp, lo;
-    float vx[6][2], vy[6][2];   // voicing sections' histories
-    float tone[4][2];           // chained: bass in, bass out = mid in, ...
-    float ring[kRing];
+  // Both channels' histories and ring side by side, one lane each (a mono
+  // stream uses lane 0): every value starts at 1e-20.
+  typedef float Lane __attribute__((vector_size(16)));
+  struct Lanes {
+    Lane dc, p1, p2, lb, e, lp, lo;
+    Lane vx[6][2], vy[6][2];   // voicing sections' histories
+    Lane tone[4][2];           // chained: bass in, bass out = mid in, ...
+    Lane ring[kRing];
   };
+  // The tremolo's gain at a position of its period (lane 0's; lane 1's half
+  // a period on), computed on first use and kept while depth, bias and
+  // period stay: NaN where not yet computed.
+  float TremoloGain(uint32_t at);
 
   std::mutex m_lock;
   int m_refs = 0;
   TubeforgeState m_s{};
   int m_nRate = 44100, m_nChannels = 2, m_nBits = 16;
-  std::vector<Channel> m_ch;
+  std::unique_ptr<Lanes> m_lanes;
+  int m_nStreamChannels = 0;   // while streaming, the channels it streams
+  std::unique_ptr<float[]> m_trem;
+  uint32_t m_nTremSize = 0, m_nTremPeriod = 0;
+  float m_tremDepth = -1, m_tremBias = 0;
+  double m_tremLength = 0;
   // Ring positions shared by the channels.
   int m_nWrite = 100, m_tap[5] = {}, m_nOutWrite = 120, m_nClosedTap = 118;
   int m_nClosedBack = 2;

@@ -38,13 +38,26 @@ CTubeforgeApp theApp;
 
 namespace {
 
-// The int pairs a script can reach by name, get slot then put slot (the
-// float parameters are the page's).
+// What a script can reach by name: get slot then put slot, in the
+// interface's order.
 const TypeLibProperty kProperties[] = {
-    {"AmpModel", 7, "Amp model", VT_I4, 19, 20},   {"Cabinet", 8, "Cabinet", VT_I4, 21, 22},
-    {"OpenBack", 9, "Open back", VT_I4, 23, 24},   {"OffAxis", 10, "Off axis", VT_I4, 25, 26},
-    {"Bright", 11, "Bright", VT_I4, 27, 28},       {"Preset", 12, "Preset", VT_I4, 29, 30},
-    {"Bypass", 13, "Bypass", VT_I4, 31, 32},       {"Mono", 17, "Mono tremolo", VT_I4, 39, 40},
+    {"Drive", 1, "Drive", VT_R4, 7, 8},
+    {"Bass", 2, "Bass", VT_R4, 9, 10},
+    {"Mid", 3, "Mid", VT_R4, 11, 12},
+    {"Treble", 4, "Treble", VT_R4, 13, 14},
+    {"Presence", 5, "Presence", VT_R4, 15, 16},
+    {"Volume", 6, "Volume (dB)", VT_R4, 17, 18},
+    {"AmpModel", 7, "Amp model", VT_I4, 19, 20},
+    {"Cabinet", 8, "Cabinet", VT_I4, 21, 22},
+    {"OpenBack", 9, "Open back", VT_I4, 23, 24},
+    {"OffAxis", 10, "Off axis", VT_I4, 25, 26},
+    {"Bright", 11, "Bright", VT_I4, 27, 28},
+    {"Preset", 12, "Preset", VT_I4, 29, 30},
+    {"Bypass", 13, "Bypass", VT_I4, 31, 32},
+    {"TremoloRate", 14, "Tremolo period (ms)", VT_R4, 33, 34},
+    {"TremoloDepth", 15, "Tremolo depth (%)", VT_R4, 35, 36},
+    {"Bias", 16, "Tremolo bias", VT_R4, 37, 38},
+    {"Mono", 17, "Mono tremolo", VT_I4, 39, 40},
 };
 
 }  // namespace

@@ -37,6 +37,8 @@ int FocusIndex(int id) {
 }
 }  // namespace
 
+std::function<BOOL(CTrack*, CWnd*, int*, int*)> CMidiTrackStrip::s_browsePatches;
+
 CMidiTrackStrip::CMidiTrackStrip(CTarvConsoleView* pView, int nTrack) : CTrackStrip(pView, 0, nTrack) { m_nWidth = 60; }
 
 CMidiTrackStrip::~CMidiTrackStrip() = default;
@@ -292,8 +294,11 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
           ShowControlContextMenu(&r, nullptr, FALSE);
         }
       } else if (id == IDC_PATCH && code == 8) {
-        // A right click on the patch selector opens the patch browser once
-        // that dialog exists; until then it does nothing.
+        int bank = -1, patch = -1;
+        if (m_pTrack && s_browsePatches && s_browsePatches(m_pTrack, this, &bank, &patch)) {
+          SetBank(bank, 3);
+          SetPatch(patch, 3);
+        }
       } else {
         ApplySelectorChoice(id, code);
       }

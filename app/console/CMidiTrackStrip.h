@@ -10,6 +10,8 @@
 // track's port and channel. A fill argument of -1 keeps the selection.
 #pragma once
 
+#include <functional>
+
 #include "CTrackStrip.h"
 
 class CMidiTrackStrip : public CTrackStrip {
@@ -46,6 +48,11 @@ public:
   // The port's text for a channel: "%d-" and the instrument's name, or the
   // port's own name while the default instrument plays it.
   static CString PortText(int nPort, int nChannel);
+  // The patch browser, which the program installs: it browses the patches of
+  // the instrument on the track's port and channel and gives the bank (-1:
+  // none) and patch chosen; FALSE when it was cancelled. Until it is
+  // installed a right click on the patch selector does nothing.
+  static std::function<BOOL(CTrack* pTrack, CWnd* pParent, int* pnBank, int* pnPatch)> s_browsePatches;
 
   CMenuButton& GetPortSelector() { return m_port; }
   CMenuButton& GetChannelSelector() { return m_channel; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,16 @@
 #include "CAudioTrackStrip.h"
 #include "CAuxStrip.h"
 #include "CBaseDocument.h"
+#include "CCmdConsoleSnapShot.h"
+#include "CConsoleCmdSetTrackProperty.h"
+#include "CConsoleCmdTrackShift.h"
+#include "CDuperSwapper.h"
+#include "CTrkEvtSelection.h"
+#include "CUndoComposite.h"
+#include "CUndoHistory.h"
+#include "SeqEngine.h"
+#include "TransportRes.h"
+#include "win32/Win32Beep.h"
 #include "CMainStrip.h"
 #include "CMidiTrackStrip.h"
 #include "CSeq.h"
@@ -36,6 +47,7 @@ namespace {
 constexpr char kClassName[] = "CTarvConsoleView";
 constexpr char kAuxNamesBag[] = "Aux Bus Custom Names";
 BOOL IsTrackStrip(CBaseConsoleStrip* s) { return s && (s->GetKind() == 0 || s->GetKind() == 1); }
+BOOL g_bFailInsertPort = FALSE;
 }  // namespace
 
 CTarvConsoleView::CTarvConsoleView() = default;
@@ -678,4 +690,81 @@ void CTarvConsoleView::OnControlRelease(CTarvConsoleControl* pControl) {
     CSeq* seq = GetSeq();
     pControl->CloseRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
   }
+}
+
+// ---- the console's commands on the song
+
+void CTarvConsoleView::TakeSnapshot(CDuperSwapper* pSwapper, CTrkEvtSelection*) {
+  CSeq* seq = GetSeq();
+  if (!seq || !pSwapper) return;
+  const LONG now = seq->GetNow();
+  CSet<CStream*> originals, copies;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    auto* s = dynamic_cast<CTarvConsoleStrip*>(m_allStrips.GetNext(pos)->strip);
+    if (s && (s->GetKind() == 3 || s->GetKind() == 4)) s->CollectClips(now, &originals);
+  }
+  for (int i = 0; i < originals.GetCount(); ++i) {
+    CStream* copy = nullptr;
+    if (!pSwapper->DupeStreamAndLinks(originals.GetAt(i), &copy) || !copy) return;
+    copies.Add(copy);
+  }
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;)
+    if (auto* s = dynamic_cast<CTarvConsoleStrip*>(m_allStrips.GetNext(pos)->strip)) s->Snapshot(pSwapper, 0, now, &copies);
+}
+
+BOOL CTarvConsoleView::RunSnapshot() {
+  CTarvelinDoc* doc = GetDoc();
+  if (!doc) return FALSE;
+  EnsureAutomationTrack();
+  auto* cmd = new (std::nothrow) CCmdConsoleSnapShot(this);
+  if (!cmd) return FALSE;
+  if (!cmd->Do(doc->GetSelection()) || !cmd->CanUndo() || !doc->GetUndoHistory().Add(cmd)) {
+    delete cmd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CTarvConsoleView::SetInsertPortFailureForTests(BOOL bFail) { g_bFailInsertPort = bFail; }
+
+BOOL CTarvConsoleView::InsertTrack(int nTrack, int nKind) {
+  if (CTarvConsoleStrip::IsTransportPlaying()) {
+    MessageBeep(0xFFFFFFFF);
+    return FALSE;
+  }
+  if (nKind != 0 && nKind != 1) return FALSE;
+  CTarvelinDoc* doc = GetDoc();
+  if (!doc) return FALSE;
+  // Audio output i is port -1 - i: the last one is the negative count. An
+  // engine without audio outputs has no port for an audio track.
+  const int outputs = SeqGetAudioOutputCount();
+  if (nKind == 1 && outputs <= 0) return FALSE;
+  const int port = nKind == 1 ? -outputs : 0;
+  std::unique_ptr<CMeterScheduleSuspend> pause;
+  if (m_bMonitoring) pause = std::make_unique<CMeterScheduleSuspend>(this);
+  auto* step = new (std::nothrow) CUndoComposite(IDS_INSERT_TRACK);
+  if (!step) return FALSE;
+  auto* shift = new (std::nothrow) CConsoleCmdTrackShift(doc, nTrack, 1);
+  if (!shift || !shift->ShiftTracks() || !shift->CanUndo()) {
+    delete shift;
+    delete step;
+    return FALSE;
+  }
+  step->Add(shift);
+  auto* cmd = g_bFailInsertPort ? nullptr : new (std::nothrow) CConsoleCmdTrackPort(nTrack, port);
+  if (!cmd || !cmd->Do(doc->GetSelection()) || !cmd->CanUndo()) {
+    // The shift is taken back with the step: nothing stays in the song
+    // without its undo entry.
+    delete cmd;
+    step->DeleteAll();
+    delete step;
+    return FALSE;
+  }
+  step->Add(cmd);
+  if (!doc->GetUndoHistory().Add(step)) {
+    step->DeleteAll();
+    delete step;
+    return FALSE;
+  }
+  return TRUE;
 }

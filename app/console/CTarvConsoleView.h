@@ -18,6 +18,8 @@
 
 class CAppViewFactory;
 class CAuxStripContainer;
+class CDuperSwapper;
+class CTrkEvtSelection;
 class CMainStrip;
 class CSeq;
 class CTarvConsoleControl;
@@ -117,6 +119,22 @@ public:
   int GetMonitorRequests() const { return m_nMonitorRequests; }
   void SuspendMonitoringLocked() { EnterCriticalSection(&m_csStrips); }
   void ResumeMonitoringLocked() { LeaveCriticalSection(&m_csStrips); }
+
+  // ---- the console's commands on the song
+  // Every strip writes its recording controls' values at Now into the
+  // song through the swapper (the main and aux strips' clips of the
+  // automation track copied first); nothing when a copy fails.
+  void TakeSnapshot(CDuperSwapper* pSwapper, CTrkEvtSelection* pSel);
+  // "Snapshot": the automation track made when missing, then the values as
+  // one undo step; FALSE when nothing entered the history.
+  BOOL RunSnapshot();
+  // "Insert Track" before the number: kind 0 MIDI (port 0), 1 audio (the
+  // last audio output), as one undo step of the shift and the port.
+  // Refused with a beep while the transport plays, and for an audio track
+  // when the engine has no audio output.
+  BOOL InsertTrack(int nTrack, int nKind);
+  // Tests: the port step of the next insertions fails.
+  static void SetInsertPortFailureForTests(BOOL bFail);
 
   static const GUID kGuid;
   static const GUID kOldGuid;

@@ -224,8 +224,11 @@ void CPatchBrowserDlg::OnCancel() {
   CGenDialog::OnCancel();
 }
 
-BOOL RunPatchBrowserForTrack(CTrack* pTrack, CWnd* pParent) {
+BOOL RunPatchBrowserForTrack(CTrack* pTrack, CWnd* pParent, int* pnBank, int* pnPatch) {
   if (!pTrack) return FALSE;
   CPatchBrowserDlg dlg(SeqGetInstrument(pTrack->m_nPort, pTrack->m_nChannel), pTrack, pParent);
-  return dlg.DoModal() == IDOK;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  if (pnBank) *pnBank = dlg.m_nBank;
+  if (pnPatch) *pnPatch = dlg.m_nPatch;
+  return TRUE;
 }

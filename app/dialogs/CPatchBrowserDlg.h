@@ -63,5 +63,6 @@ class CPatchBrowserDlg : public CGenDialog {
 };
 
 // The browser for a track (the instrument on its port and channel); on OK
-// the track keeps the chosen bank and patch. TRUE on OK. Null: FALSE.
-BOOL RunPatchBrowserForTrack(CTrack* pTrack, CWnd* pParent = nullptr);
+// the track keeps the chosen bank and patch, also given in the optional
+// out arguments. TRUE on OK. Null: FALSE.
+BOOL RunPatchBrowserForTrack(CTrack* pTrack, CWnd* pParent = nullptr, int* pnBank = nullptr, int* pnPatch = nullptr);

@@ -6,11 +6,13 @@
 #include "CSeq.h"
 #include "CStream.h"
 #include "ChordDiagram.h"
+#include "CWaitCursor.h"
 #include "SongFile.h"
 #include "win32/Win32Settings.h"
 
 namespace {
 constexpr char kFileName[] = "CHORDS.LIW";
+CSeq* g_pLibrary = nullptr;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -74,4 +76,18 @@ int FirstFreeChordGroup(CSeq* pLibrary) {
   int n = 0;
   while (pLibrary && pLibrary->GetTrack(n)) ++n;
   return n;
+}
+
+CSeq* GetChordLibrary() {
+  if (!g_pLibrary) {
+    AfxBeginWaitCursor();
+    g_pLibrary = LoadChordLibrary(ChordLibraryReadPath().c_str());
+    AfxEndWaitCursor();
+  }
+  return g_pLibrary;
+}
+
+void DiscardChordLibrary() {
+  CSeq::Destroy(g_pLibrary);
+  g_pLibrary = nullptr;
 }

@@ -29,3 +29,9 @@ BOOL SaveChordLibrary(CSeq* pLibrary, LPCSTR pszPath);
 BOOL StoreChordInGroup(CStream* pGroup, const CEvent& chord);
 // The lowest track number the library has no track at (from 0).
 int FirstFreeChordGroup(CSeq* pLibrary);
+
+// The library of the run: read from ChordLibraryReadPath on first use and
+// kept; null only when no song can be made. Discarding it (a failed import)
+// makes the next use read the file again.
+CSeq* GetChordLibrary();
+void DiscardChordLibrary();

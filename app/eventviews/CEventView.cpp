@@ -1483,7 +1483,7 @@ void CEventView::EditCell(UINT nKey, UINT nFirstChar) {
           // gesture commits the chord as it is.
           if (m_nChordOpened != m_nChordGate) {
             m_nChordOpened = m_nChordGate;
-            if (!chord(seq, e)) return;
+            if (!chord(e, track, this)) return;
           }
           Commit(clip, index, e);
           return;

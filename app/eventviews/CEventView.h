@@ -51,7 +51,9 @@ struct EventListHooks {
   // Asks for a wave file and imports it into the event (the second
   // channel of a stereo file into the second event); FALSE on Cancel.
   std::function<BOOL(CSeq*, CEvent&, CEvent&, LPCSTR)> readWaveFileInfo;
-  std::function<BOOL(CSeq*, CEvent&)> editChordEvent;
+  // Edits a chord event in the chord dialog, its strum sounding through
+  // the track's output; FALSE on Cancel.
+  std::function<BOOL(CEvent&, CTrack*, CWnd*)> editChordEvent;
   std::function<void(CTrack*, const CEvent&, int, int)> sendTrackEvent;
   static EventListHooks& Get();
 };

@@ -1,9 +1,12 @@
 #include "ViewDialogHooks.h"
 
 #include "CAppShell.h"
+#include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CLyricsView.h"
+#include "CMidiTrackStrip.h"
+#include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
 #include "CPickTrackDlg.h"
@@ -19,6 +22,11 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
+  auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
+    return EditChordEvent(chord, pTrack, pParent);
+  };
+  list.editChordEvent = editChord;
+  CStaffView::s_editChordEvent = editChord;
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };
@@ -28,6 +36,9 @@ void InstallViewDialogHooks() {
   };
   CPianoRollView::s_pickTrack = pickTrack;
   CLyricsView::s_pickTrack = pickTrack;
+  CMidiTrackStrip::s_browsePatches = [](CTrack* pTrack, CWnd* pParent, int* pnBank, int* pnPatch) -> BOOL {
+    return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
+  };
   InstallWaveImport();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

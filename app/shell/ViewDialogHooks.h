@@ -1,6 +1,7 @@
 // The dialogs of the views as the views ask for them: the event list picks
 // the tracks it lists and reads wave files into wave events, the piano roll
-// picks the one track it edits; Insert > Wave File imports into a track;
+// picks the one track it edits; a console strip's patch selector browses
+// the instrument's patches; Insert > Wave File imports into a track;
 // File Open asks with the program's own Open dialog.
 #pragma once
 

@@ -76,3 +76,44 @@ TEST_F(TransportTest, SoloBarSwitchesEveryTrackOffWhenAnyHasItElseOn) {
   EXPECT_FALSE(a->m_bArmed || b->m_bArmed || c->m_bArmed);
   for (UINT id : {ID_SOLO_SOLOALL, ID_SOLO_MUTEALL, ID_SOLO_ARMALL}) EXPECT_TRUE(Update(id).enabled) << id;
 }
+
+TEST_F(TransportTest, GoCommandsStopTheActiveSongWhenItPlaysAndLeaveAnotherPlaying) {
+  CStream* c = Clip(song->GetTrack(1));
+  for (LONG t = 0; t < 9600; t += 480) playtest::Add(c, playtest::Note(t, 0, 60, 90, 60));
+  const LONG bar = song->GetMeterKeyMap()->GetTicksPerMeasure(0);
+  doc->GetSelection()->SetTimeRange(240, 1200);
+  // Each command on the playing active song: playback stops, then Now moves.
+  const struct {
+    UINT id;
+    LONG now;
+  } cases[] = {{ID_GO_FROM, 240}, {ID_GO_THRU, 1200}, {ID_GO_END, -1}, {ID_GO_BEGINNING, 0},
+               {ID_GO_NEXTMEASURE, bar}, {ID_GO_PREVMEASURE, 0}};
+  for (const auto& k : cases) {
+    song->SetNow(k.id == ID_GO_NEXTMEASURE || k.id == ID_GO_PREVMEASURE ? 10 : 600);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(app->m_bPlaying) << k.id;
+    Run(50);
+    Command(k.id);
+    EXPECT_FALSE(app->m_bPlaying) << k.id << ": playback stops first";
+    EXPECT_FALSE(SeqIsPlaying()) << k.id;
+    EXPECT_EQ(song->GetNow(), k.now < 0 ? song->GetEndTime() : k.now) << k.id;
+  }
+
+  // Another song active while the first plays: the active one's Now moves,
+  // the playing one plays on.
+  song->SetNow(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  AfxPumpMessages();
+  auto* other = dynamic_cast<CTarvelinDoc*>(GetActiveDocument());
+  ASSERT_TRUE(other && other != doc);
+  other->GetSelection()->SetTimeRange(720, 960);
+  Run(50);
+  const LONG playingNow = song->GetNow();
+  Command(ID_GO_FROM);
+  EXPECT_TRUE(app->m_bPlaying) << "the song that plays is not the active one";
+  EXPECT_EQ(other->GetSeq()->GetNow(), 720);
+  EXPECT_GE(song->GetNow(), playingNow);
+  Command(ID_TRANSPORT_STOP);
+}

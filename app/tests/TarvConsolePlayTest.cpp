@@ -16,6 +16,8 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudioTrackStrip.h"
+#include "CAudChannels.h"
+#include "CMainStrip.h"
 #include "CMidiTrackStrip.h"
 #include "CRegion.h"
 #include "CTarvConsoleView.h"
@@ -24,6 +26,7 @@
 #include "CTarvelinDocTemplate.h"
 #include "MidiFile.h"
 #include "SeqPorts.h"
+#include "SoxStatsSupport.h"
 #include "PlayTestSupport.h"
 #include "SynthWave.h"
 #include "TarvelinRes.h"
@@ -46,6 +49,8 @@ protected:
       m_doc->OnCloseDocument();
       CBaseAppViewFactory::InitAll(nullptr);
       DestroyDocTemplate();
+      m_doc = nullptr;
+      m_view = nullptr;
     }
     PlayTest::TearDown();
   }
@@ -59,6 +64,22 @@ protected:
     song = m_doc->GetSeq();
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
+  }
+  // A -6 dBFS sine on audio track 1, centred, played to the output of the
+  // given (negative) port.
+  void SineTrack(int nPort) {
+    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
+    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(1, &t, TRUE);
+    t->SetPort(nPort);
+    CStream* c = CStream::Create(t, 1, TRUE);
+    CEvent w;
+    w.Init(CEvent::Audio, 0);
+    CRegion r;
+    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
+    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
+    ASSERT_TRUE(c->InsertEvent(0, w));
   }
   CTarvConsoleView* OpenConsole() {
     m_registry = {{ID_VIEW_CONSOLE, &GetTarvConsoleViewFactory()}};
@@ -116,19 +137,7 @@ TEST_F(TarvConsoleAudioPlay, TheAudioStripsVolumeScalesWhatTheCardPlays) {
   FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
   ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
   ASSERT_NE(nullptr, song->m_pAudDoc);
-  // A -6 dBFS sine on audio track 1, panned centre.
-  const std::string wav = fmtest::MakeTempDir("consoleplay") + "/sine.wav";
-  ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
-  CTrack* t = nullptr;
-  song->FindOrCreateTrack(1, &t, TRUE);
-  t->SetPort(-1);
-  CStream* c = CStream::Create(t, 1, TRUE);
-  CEvent w;
-  w.Init(CEvent::Audio, 0);
-  CRegion r;
-  ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
-  ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
-  ASSERT_TRUE(c->InsertEvent(0, w));
+  ASSERT_NO_FATAL_FAILURE(SineTrack(-1));
   ASSERT_NE(nullptr, OpenConsole());
   auto* strip = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
   ASSERT_NE(nullptr, strip);
@@ -215,4 +224,144 @@ TEST_F(TarvConsoleSynthPlay, TheMidiStripsVolumeSoundsAsTheControllerInTheSongWo
   ASSERT_GE(std::min(ra.size(), rb.size()), 3u);
   for (size_t i = 0; i < 3; i++) EXPECT_NEAR(ra[i], rb[i], 0.5) << "second " << i;
   EXPECT_LT(ra[2], ra[0] - 3.0) << "quieter after the move";
+}
+
+namespace {
+
+// Ten virtual cards, each a stereo main bus of its own, so that the last bus
+// is addressed by the second bank of controllers (bus 9: CC41, channels 2
+// and 3). What each card plays is kept apart.
+class TarvConsoleMainBusPlay : public ConsolePlayTest {
+protected:
+  static constexpr int kCards = 10;
+  void BeforeOpen() override {
+    std::vector<FmWaveVirtualCard> cards(kCards);
+    for (int i = 0; i < kCards; i++) cards[(size_t)i].name = "Fretmora Bus Wave " + std::to_string(i + 1);
+    ASSERT_TRUE(FmWaveSetVirtualCards(cards));
+    for (UINT i = 0; i < waveOutGetNumDevs(); i++) {
+      bool virtualOut = false;
+      for (size_t c = 0; c < (size_t)kCards; c++) virtualOut = virtualOut || (int)i == FmWaveVirtualOutId(c);
+      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(), virtualOut ? "1" : "0",
+                                "Sonadrive.INI");
+    }
+    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
+  }
+  void TearDown() override {
+    ConsolePlayTest::TearDown();
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
+  }
+  CMainStrip* Main(int bus) {
+    for (int i = 0; i < m_view->GetStripCount(); ++i)
+      if (m_view->GetStripAt(i)->GetKind() == 4 && m_view->GetStripAt(i)->GetStripNumber() == bus)
+        return static_cast<CMainStrip*>(m_view->GetStripAt(i));
+    return nullptr;
+  }
+  void Play(DWORD ms) {
+    for (DWORD i = 1; i <= ms; i++) {
+      m_clock.AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+      if (i % 10 == 0) SeqPollTransport();
+      for (size_t card = 0; card < (size_t)kCards; card++) {
+        std::vector<BYTE> b = FmWaveTakeOutput(card);
+        m_played[card].insert(m_played[card].end(), b.begin(), b.end());
+      }
+    }
+  }
+  // One channel of the last half second a card played (16-bit stereo).
+  std::vector<int16_t> Last(int card, int channel) const {
+    const std::vector<BYTE>& p = m_played[(size_t)card];
+    const size_t n = p.size() / 4, frames = 22050;
+    std::vector<int16_t> v;
+    for (size_t f = n > frames ? n - frames : 0; f < n; f++)
+      v.push_back((int16_t)(p[4 * f + 2 * channel] | p[4 * f + 2 * channel + 1] << 8));
+    return v;
+  }
+  static int Peak(const std::vector<int16_t>& v) {
+    int peak = 0;
+    for (int16_t s : v) peak = std::max(peak, std::abs((int)s));
+    return peak;
+  }
+  double Rms(int card, int channel) { return soxtest::Stat(Last(card, channel), m_dir, "RMS lev dB"); }
+
+  std::string m_dir = fmtest::MakeTempDir("consolebus");
+  std::vector<BYTE> m_played[kCards];
+};
+
+}  // namespace
+
+// A main strip's fader moved while the song plays is heard on its own bus and
+// side only: the engine's bus control takes AudMidiVelToGain of the value,
+// 103 being unity and 95 half. Port -1 is the last output (bus 9), the first
+// output is port -10.
+TEST_F(TarvConsoleMainBusPlay, AMainFaderScalesItsOwnBusAndSideInWhatTheCardPlays) {
+  FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+  struct Case {
+    int port, bus;     // the sine's output, the strip moved
+    BOOL right;
+    int value;
+    int card;               // where the sine is heard
+    double heard[2];        // left and right against before the move; -1: the gain of the value
+  } cases[] = {
+      {-1, 9, FALSE, 95, 9, {0.5, 1.0}},
+      {-1, 9, TRUE, 95, 9, {1.0, 0.5}},
+      {-10, 0, FALSE, 95, 0, {0.5, 1.0}},
+      {-10, 0, TRUE, 64, 0, {1.0, -1}},
+      {-10, 9, FALSE, 95, 0, {1.0, 1.0}},
+      {-1, 0, TRUE, 95, 9, {1.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "port " << c.port << " bus " << c.bus << (c.right ? " right " : " left ")
+                                    << c.value);
+    for (auto& p : m_played) p.clear();
+    ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+    ASSERT_EQ(kCards, CAudChannels::GetMainBusCount());
+    ASSERT_NO_FATAL_FAILURE(SineTrack(c.port));
+    ASSERT_NE(nullptr, OpenConsole());
+    CMainStrip* m = Main(c.bus);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(40 + c.bus / 8, CMainStrip::BusController(c.bus));
+    song->m_eClock = CSeq::ClockAudio;
+    ASSERT_TRUE(Start());
+    Play(1500);
+    const int before[2] = {Peak(Last(c.card, 0)), Peak(Last(c.card, 1))};
+    const double rmsBefore[2] = {Rms(c.card, 0), Rms(c.card, 1)};
+    ASSERT_GT(before[0], 4000) << "the sine is heard";
+    EXPECT_NEAR(before[0], before[1], 2) << "centred";
+    if (c.right) m->SetRightVolume((float)c.value, 1, &m->GetRightFader(), TRUE);
+    else m->SetLeftVolume((float)c.value, 1, &m->GetLeftFader(), TRUE);
+    Play(1500);
+    const double gain = AudMidiVelToGain(c.value) / AudMidiVelToGain(103);
+    const double want[2] = {c.heard[0] < 0 ? gain : c.heard[0], c.heard[1] < 0 ? gain : c.heard[1]};
+    for (int ch = 0; ch < 2; ch++) {
+      EXPECT_NEAR(before[ch] * want[ch], Peak(Last(c.card, ch)), 1.0) << "channel " << ch;
+      EXPECT_NEAR(rmsBefore[ch] + 20 * std::log10(want[ch]), Rms(c.card, ch), 0.05) << "channel " << ch;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A move while the song is stopped (its song the engine's, as the active
+// song is) is heard from the start of the next play.
+TEST_F(TarvConsoleMainBusPlay, AMainFaderMovedWhileStoppedIsHeardWhenPlayStarts) {
+  FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  ASSERT_NO_FATAL_FAILURE(SineTrack(-1));
+  ASSERT_NE(nullptr, OpenConsole());
+  CMainStrip* m = Main(9);
+  ASSERT_NE(nullptr, m);
+  ASSERT_TRUE(SeqSetPlaySong(song));
+  m->SetLeftVolume(95.0f, 1, &m->GetLeftFader(), TRUE);
+  song->m_eClock = CSeq::ClockAudio;
+  ASSERT_TRUE(Start());
+  Play(1500);
+  const int left = Peak(Last(9, 0)), right = Peak(Last(9, 1));
+  ASSERT_GT(right, 4000) << "the sine is heard";
+  EXPECT_NEAR(right * AudMidiVelToGain(95) / AudMidiVelToGain(103), left, 1.0);
+  // The value stays with the engine over a stop and a new start.
+  SeqStopPlay(FALSE);
+  ASSERT_TRUE(Start());
+  Play(1500);
+  EXPECT_NEAR(left, Peak(Last(9, 0)), 1.0);
+  EXPECT_NEAR(right, Peak(Last(9, 1)), 1.0);
 }

@@ -407,6 +407,61 @@ TEST_F(TarvConsoleStripTest, TheBankSelectorNamesTheInstrumentsBanksAndShowsOneI
   EXPECT_EQ("Drawbar", std::string(s->GetPatchSelector().GetSelectedText().GetString()));
 }
 
+// A right click on the patch selector asks the installed browser for the
+// track; what it chooses is applied and shown as a choice in the selectors
+// would be, a cancelled browser changes nothing, and without a browser the
+// click does nothing.
+TEST_F(TarvConsoleStripTest, ARightClickOnThePatchSelectorAppliesWhatTheBrowserChose) {
+  CTestInstrument names;
+  SeqSetInstrumentFor(0, 0, &names.inst);
+  CTrack* t = Track(1, 0, 0);
+  t->m_nBank = 0;
+  t->m_nPatch = 5;
+  CTarvConsoleView* v = Open();
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  struct Case {
+    bool installed, ok;
+    int bank, patch;
+    int wantBank, wantPatch;
+    const char* patchText;
+    std::vector<int> hints;
+  } cases[] = {
+      {true, true, 2, 0, 2, 0, "Drawbar", {9, 8, 9}},
+      {true, false, 0, 7, 2, 0, "Drawbar", {}},
+      {false, true, 0, 3, 2, 0, "Drawbar", {}},
+      {true, true, -1, 0, -1, 0, "Anything", {9, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CTrack*> asked;
+    if (c.installed)
+      CMidiTrackStrip::s_browsePatches = [&](CTrack* track, CWnd* parent, int* bank, int* patch) {
+        asked.push_back(track);
+        EXPECT_EQ(s, parent);
+        *bank = c.bank;
+        *patch = c.patch;
+        return c.ok ? TRUE : FALSE;
+      };
+    else
+      CMidiTrackStrip::s_browsePatches = nullptr;
+    Log().hints.clear();
+    QWidget* w = s->GetPatchSelector().GetButton().AfxGetWidget();
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    AfxPumpMessages();  // the button posts its report
+    EXPECT_EQ(c.installed ? 1u : 0u, asked.size()) << c.bank << "/" << c.patch;
+    if (!asked.empty()) {
+      EXPECT_EQ(t, asked[0]);
+    }
+    EXPECT_EQ(c.wantBank, t->m_nBank) << c.bank << "/" << c.patch;
+    EXPECT_EQ(c.wantPatch, t->m_nPatch) << c.bank << "/" << c.patch;
+    EXPECT_EQ(c.wantBank, s->GetBankSelector().GetSelectedData()) << c.bank << "/" << c.patch;
+    EXPECT_EQ(std::string(c.patchText), std::string(s->GetPatchSelector().GetSelectedText().GetString()));
+    EXPECT_EQ(c.hints, Log().Codes()) << c.bank << "/" << c.patch;
+  }
+  CMidiTrackStrip::s_browsePatches = nullptr;
+}
+
 TEST_F(TarvConsoleStripTest, AnotherChannelReappliesThePatchAndRebindsTheControls) {
   Track(1, 0, 0)->m_nPatch = 9;
   CTarvConsoleView* v = Open();

@@ -1,6 +1,5 @@
 #include "CCmdSetTrackProperty.h"
 
-#include <climits>
 #include <cstdio>
 
 #include "CBaseDocument.h"
@@ -19,32 +18,18 @@
 #include "KslValue.h"
 #include "MacroRecord.h"
 #include "SeqEngine.h"
-
-namespace {
-constexpr int kLastTrack = 255;
-}
+#include "TrackTargets.h"
 
 int FoldScriptPort(int nPort, int nMidi, int nAudio) {
-  if (nPort >= 0) return nMidi > 0 ? nPort % nMidi : 0;
-  if (nAudio <= 0) return 0;
-  // -(p + 1) cannot overflow for p = INT_MIN + 1 .. -1; INT_MIN folds as INT_MIN + 1.
-  const int nIndex = nPort == INT_MIN ? INT_MAX : -nPort - 1;
-  return -(nIndex % nAudio) - 1;
+  int out = 0;
+  return FoldPortOntoOutputs(nPort, nMidi, nAudio, &out) ? out : 0;
 }
 
 CCmdSetTrackProperty::CCmdSetTrackProperty(int nValue) : m_nTrack(-1), m_nValue(nValue) {}
 
-BOOL CCmdSetTrackProperty::HoldsTracks(CTrkEvtSelection* pSel) {
-  for (int n = 0; n <= kLastTrack; n++)
-    if (pSel->IsTrackSelected(n, FALSE)) return TRUE;
-  return FALSE;
-}
+BOOL CCmdSetTrackProperty::HoldsTracks(CTrkEvtSelection* pSel) { return SelectionHoldsTracks(pSel); }
 
-int CCmdSetTrackProperty::TargetTrack(CTrkEvtSelection* pSel) const {
-  if (m_nTrack != -1) return m_nTrack;
-  auto* doc = dynamic_cast<CBaseDocument*>(pSel->GetDoc());
-  return doc ? doc->GetCurrentTrack() : -1;
-}
+int CCmdSetTrackProperty::TargetTrack(CTrkEvtSelection* pSel) const { return TargetTrackOf(pSel, m_nTrack); }
 
 std::string CCmdSetTrackProperty::RecordedText(CTrkEvtSelection*) const {
   char line[64];
@@ -125,28 +110,11 @@ int CCmdSetTrackProperty::OnTrack(CTrkEvtSelection*, CTrack* pTrack) {
 }
 
 BOOL CCmdSetTrackProperty::Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) {
-  if (m_nTrack == -1 && HoldsTracks(pSel)) return TRUE;  // the selection's own snapshot covers them
-  const int n = TargetTrack(pSel);
-  if (!pSel->GetSeq()->GetTrack(n)) return TRUE;
-  return pSnapshot->DupeTrack(n, nullptr);
+  return SnapshotTargetTrack(pSel, pSnapshot, m_nTrack);
 }
 
 BOOL CCmdSetTrackProperty::Body(CTrkEvtSelection* pSel) {
-  BOOL bOk;
-  if (m_nTrack == -1 && HoldsTracks(pSel)) {
-    bOk = pSel->ForEachTrack(this);
-  } else {
-    const int n = TargetTrack(pSel);
-    if (n < 0 || n > kLastTrack) return FALSE;
-    CSeq* seq = pSel->GetSeq();
-    CTrack* t = seq->GetTrack(n);
-    if (!t) {
-      t = CTrack::Create(seq, n);
-      if (!t) return FALSE;
-      SnapshotTrack(t);
-    }
-    bOk = OnTrack(pSel, t) == FOREACH_NEXT;
-  }
+  const BOOL bOk = ForEachTargetTrack(this, this, pSel, m_nTrack);
   if (bOk) {
     if (ISongDocument* doc = pSel->GetDoc()) {
       doc->NotifyViews(nullptr, HINT_TRACK_SETTINGS, -1);

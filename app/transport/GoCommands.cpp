@@ -41,8 +41,21 @@ void GoToTime() {
   MacroRecordf("(= Now %lu)", (unsigned long)value.m_nValue);
 }
 
+// The active project document's song, for the commands that move its Now:
+// when it is the song playing, playback stops first, and the command goes
+// on only while the active document still holds that song.
+CSeq* ActiveSongStopped() {
+  CSeq* s = GetActiveSeq();
+  if (!s) return nullptr;
+  if (Playing() && GetTransportSeq() == s) {
+    TransportStop(TRUE);
+    if (GetActiveSeq() != s) return nullptr;
+  }
+  return s;
+}
+
 void GoToSelectionEnd(bool thru) {
-  CSeq* s = GetTransportSeq();
+  CSeq* s = ActiveSongStopped();
   CTarvelinDoc* doc = s ? CTarvelinDoc::FromSeq(s) : nullptr;
   CTrkEvtSelection* sel = doc ? doc->GetSelection() : nullptr;
   if (!sel) return;
@@ -83,9 +96,8 @@ void InstallGoCommands(CCmdTarget* f) {
   f->OnCommandId(ID_GO_TIME, [] { GoToTime(); });
   f->OnUpdateCommandUI(ID_GO_TIME, [](CCmdUI* ui) { ui->Enable(GetTransportSeq() && !Playing()); });
   f->OnCommandId(ID_GO_BEGINNING, [] {
-    CSeq* s = GetTransportSeq();
+    CSeq* s = ActiveSongStopped();
     if (!s) return;
-    if (Playing()) TransportStop(TRUE);
     s->Rewind();
     MacroRecordf("(= Now 0)");
   });
@@ -95,18 +107,18 @@ void InstallGoCommands(CCmdTarget* f) {
   f->OnCommandId(ID_GO_THRU, [] { GoToSelectionEnd(true); });
   f->OnUpdateCommandUI(ID_GO_THRU, always);
   f->OnCommandId(ID_GO_END, [] {
-    if (CSeq* s = GetTransportSeq()) {
+    if (CSeq* s = ActiveSongStopped()) {
       MoveNow(s, s->GetEndTime(), false);
       MacroRecordf("(= Now End)");
     }
   });
   f->OnUpdateCommandUI(ID_GO_END, activeSong);
   f->OnCommandId(ID_GO_NEXTMEASURE, [] {
-    if (CSeq* s = GetTransportSeq()) MoveNow(s, NextMeasureStart(s, s->GetNow()), true);
+    if (CSeq* s = ActiveSongStopped()) MoveNow(s, NextMeasureStart(s, s->GetNow()), true);
   });
   f->OnUpdateCommandUI(ID_GO_NEXTMEASURE, always);
   f->OnCommandId(ID_GO_PREVMEASURE, [] {
-    if (CSeq* s = GetTransportSeq()) MoveNow(s, PreviousMeasureStart(s, s->GetNow()), true);
+    if (CSeq* s = ActiveSongStopped()) MoveNow(s, PreviousMeasureStart(s, s->GetNow()), true);
   });
   f->OnUpdateCommandUI(ID_GO_PREVMEASURE, always);
 

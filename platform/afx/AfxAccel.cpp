@@ -94,8 +94,11 @@ AfxWindow* WindowOfWidget(QObject* o) {
 class MessageFilter : public QObject {
 public:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+    const bool press = e->type() == QEvent::KeyPress;
+    if ((!press && e->type() != QEvent::KeyRelease) || !o->isWidgetType()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
+    // A held key repeats as presses alone.
+    if (!press && ke->isAutoRepeat()) return false;
     // An event Qt passes on to the parents arrives here again: one key, one message.
     auto* receiver = static_cast<QWidget*>(o);
     if (e == m_last && m_lastReceiver && receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver))
@@ -106,14 +109,19 @@ public:
     if (!AfxIsLive(w)) return false;
     UINT vk = AfxVirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
     if (!vk) return false;
-    // The modifier state the handlers read with GetKeyState.
+    // The modifier state the handlers read with GetKeyState. The window
+    // system reports a modifier key's own press and release with the state
+    // from before it: the key itself is down when pressed, up when released.
     Qt::KeyboardModifiers m = ke->modifiers();
-    AfxSetAsyncKeyState(VK_CONTROL, m & Qt::ControlModifier);
-    AfxSetAsyncKeyState(VK_SHIFT, m & Qt::ShiftModifier);
-    AfxSetAsyncKeyState(VK_MENU, m & Qt::AltModifier);
+    auto own = [&](UINT key, Qt::KeyboardModifier flag) { return vk == key ? press : (m & flag) != 0; };
+    AfxSetAsyncKeyState(VK_CONTROL, own(VK_CONTROL, Qt::ControlModifier));
+    AfxSetAsyncKeyState(VK_SHIFT, own(VK_SHIFT, Qt::ShiftModifier));
+    AfxSetAsyncKeyState(VK_MENU, own(VK_MENU, Qt::AltModifier));
     bool alt = m & Qt::AltModifier;
-    MSG msg{AfxHwnd(w), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, MAKELPARAM(1, alt ? 0x2000 : 0), GetTickCount(), {}};
+    const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    MSG msg{AfxHwnd(w), message, vk, MAKELPARAM(1, (alt ? 0x2000 : 0) | (press ? 0 : 0xC000)), GetTickCount(), {}};
     if (AfxPreTranslateMessage(&msg)) return true;
+    if (!press) return false;
     if (alt && vk == VK_F4) {
       // Alt+F4 asks the top-level window to close, as the system menu does.
       CWnd* top = w->wnd ? w->wnd->GetTopLevelParent() : nullptr;

@@ -277,6 +277,14 @@ public:
       Notify(w, e->type() == QEvent::FocusIn ? EN_SETFOCUS : EN_KILLFOCUS);
       return false;
     }
+    // A combo box tells its owner when it gains and loses the focus; its
+    // list opening inside it is no loss.
+    if (w->ctl == AfxCtl::ComboBox && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+      AfxDispatchEvent(w, e);
+      Notify(w, e->type() == QEvent::FocusIn ? CBN_SETFOCUS : CBN_KILLFOCUS);
+      return false;
+    }
     if (w->ctl == AfxCtl::ListBox && (w->style & LBS_NOTIFY) &&
         (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
       AfxDispatchEvent(w, e);
@@ -536,6 +544,12 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       if (ownerDrawn) c->setItemDelegate(new ComboDelegate(w, c));
       DWORD kind = w->style & 3;
       c->setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
+      if (QLineEdit* edit = c->lineEdit()) {
+        // The box's field completes nothing by itself: what the user typed
+        // is its text, and each change of it is told.
+        c->setCompleter(nullptr);
+        QObject::connect(edit, &QLineEdit::textEdited, [w] { Notify(w, CBN_EDITCHANGE); });
+      }
       QObject::connect(c, QOverload<int>::of(&QComboBox::activated), [w] { Notify(w, CBN_SELCHANGE); });
       q = c;
       break;
@@ -1001,6 +1015,10 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           c->removeItem((int)wp);
           return c->count();
         case CB_RESETCONTENT: c->clear(); return 0;
+        case CB_LIMITTEXT:
+          // The most characters the user may type into the box's field (0: no limit).
+          if (QLineEdit* edit = c->lineEdit()) edit->setMaxLength(wp ? (int)std::min<WPARAM>(wp, 32767) : 32767);
+          return TRUE;
         case CB_SETITEMHEIGHT:
           if (auto* d = dynamic_cast<ComboDelegate*>(c->itemDelegate())) {
             d->height = std::max(1, (int)LOWORD(lp));

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +59,45 @@ bool IsStandardId(UINT id) { return id == 32512 || (id >= 32513 && id <= 32516) 
 
 HCURSOR g_current = nullptr;
 bool g_currentSet = false;
+int g_displayCount = 0;
+
+// The arrow: black edged, white inside, its tip the hot spot.
+QImage DrawArrow() {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  const QPolygon arrow({QPoint(0, 0), QPoint(0, 16), QPoint(4, 12), QPoint(7, 19), QPoint(9, 18), QPoint(6, 11),
+                        QPoint(11, 11)});
+  p.setPen(Qt::black);
+  p.setBrush(Qt::white);
+  p.drawPolygon(arrow);
+  return img;
+}
+
+// The no-drop sign: a red ring with its bar, the hot spot at its centre.
+QImage DrawNoDrop() {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0, 0, 0), 5));
+  p.drawEllipse(QPoint(10, 10), 7, 7);
+  p.drawLine(5, 15, 15, 5);
+  p.setPen(QPen(QColor(204, 0, 0), 3));
+  p.drawEllipse(QPoint(10, 10), 7, 7);
+  p.drawLine(5, 15, 15, 5);
+  return img;
+}
+
+QImage DrawCross() {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setPen(Qt::black);
+  p.drawLine(0, 15, 31, 15);
+  p.drawLine(15, 0, 15, 31);
+  return img;
+}
 }  // namespace
 
 // The window whose widget shows the current cursor: set by the mouse
@@ -116,6 +159,40 @@ HCURSOR SetCursor(HCURSOR h) {
 HCURSOR GetCursor() {
   if (!g_currentSet) return LoadCursor(nullptr, IDC_ARROW);
   return Of(g_current) ? g_current : nullptr;
+}
+
+int ShowCursor(BOOL show) {
+  const bool wasShown = g_displayCount >= 0;
+  g_displayCount += show ? 1 : -1;
+  const bool shown = g_displayCount >= 0;
+  if (wasShown != shown && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (shown) QGuiApplication::restoreOverrideCursor();
+    else QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  }
+  return g_displayCount;
+}
+
+int AfxCursorDisplayCount() { return g_displayCount; }
+
+QImage AfxCursorPicture(HCURSOR h, POINT* hot) {
+  Cursor* c = Of(h);
+  if (!c) return QImage();
+  POINT at = c->hot;
+  QImage img;
+  if (!c->shape.pixmap().isNull()) {
+    img = c->shape.pixmap().toImage();
+  } else if (c->standardId == 32648) {
+    img = DrawNoDrop();
+    at = POINT{10, 10};
+  } else if (c->standardId == 32512 || c->standardId == 0) {
+    img = DrawArrow();
+    at = POINT{0, 0};
+  } else {
+    img = DrawCross();
+    at = POINT{15, 15};
+  }
+  if (hot) *hot = at;
+  return img.convertToFormat(QImage::Format_ARGB32);
 }
 
 BOOL AfxGetCursorInfo(HCURSOR h, POINT* hot, SIZE* size) {

@@ -38,9 +38,20 @@ BOOL DestroyCursor(HCURSOR cursor);
 // Makes the cursor the current one (null: none shows); the one before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Hides (FALSE) or shows (TRUE) the pointer by a display count, which each
+// call lowers or raises: the pointer shows while the count is 0 or more.
+// The new count.
+int ShowCursor(BOOL show);
 
 // The layer's side: the cursor's hot spot and picture size (FALSE for an
 // unknown handle), and the Qt shape or picture a handle stands for.
 BOOL AfxGetCursorInfo(HCURSOR cursor, POINT* hotSpot, SIZE* size);
 // The standard id a shared cursor was loaded by; 0 for others.
 UINT AfxStandardCursorId(HCURSOR cursor);
+// The cursor's picture (ARGB) with its hot spot: a resource cursor's own, a
+// standard shape's drawn by the layer (the arrow, the no-drop sign; the
+// others a cross of their size). Null for an unknown handle.
+class QImage;
+QImage AfxCursorPicture(HCURSOR cursor, POINT* hotSpot);
+// The pointer's display count (0: shown).
+int AfxCursorDisplayCount();

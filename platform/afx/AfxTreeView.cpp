@@ -525,6 +525,8 @@ LRESULT AfxTreeViewMessage(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* d
         case TVGN_CARET: r = v->currentItem(); break;
         case TVGN_DROPHILITE: r = v->dropHilite; break;
         case TVGN_FIRSTVISIBLE: r = v->itemAt(QPoint(1, 1)); break;
+        case TVGN_NEXTVISIBLE: r = it ? v->itemBelow(it) : nullptr; break;
+        case TVGN_PREVIOUSVISIBLE: r = it ? v->itemAbove(it) : nullptr; break;
         case TVGN_CHILD: {
           QTreeWidgetItem* p = lp ? static_cast<QTreeWidgetItem*>(it) : v->invisibleRootItem();
           r = p && p->childCount() > 0 ? p->child(0) : nullptr;

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -107,8 +108,9 @@ bool AfxIsLive(const AfxWindow* w);
 // Qt events of a window made into messages; TRUE when the window consumed
 // the event (a control's default processing leaves it to Qt).
 bool AfxDispatchEvent(AfxWindow* w, QEvent* e);
-// Paints a window that has a backing image (called from its paintEvent).
-void AfxPaintBacking(AfxWindow* w, QWidget* widget);
+// Paints a window that has a backing image (called from its paintEvent with
+// the event's region).
+void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region);
 // The widget that stands for a window of the given class and style.
 QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text);
 // The default processing of a window class of the layer's own (the MDI
@@ -154,7 +156,7 @@ public:
 
 protected:
   bool event(QEvent* e) override;
-  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
+  void paintEvent(QPaintEvent* e) override { AfxPaintBacking(win, this, e->region()); }
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
@@ -179,5 +181,5 @@ public:
   AfxWindow* win = nullptr;
 
 protected:
-  void paintEvent(QPaintEvent*) override { AfxPaintBacking(win, this); }
+  void paintEvent(QPaintEvent* e) override { AfxPaintBacking(win, this, e->region()); }
 };

@@ -967,17 +967,19 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
   piece.setDevicePixelRatio(1.0);
   if (srcMono && !dstMono) {
     // Monochrome to colour: 0 bits take the text colour, 1 bits the background colour.
-    QRgb t = AfxQColor(Resolve(m_textColor)).rgb(), b = AfxQColor(Resolve(m_bkColor)).rgb();
-    for (int yy = 0; yy < piece.height(); ++yy) {
+    const QRgb t = AfxQColor(Resolve(m_textColor)).rgb(), b = AfxQColor(Resolve(m_bkColor)).rgb();
+    const int pw = piece.width(), ph = piece.height();
+    for (int yy = 0; yy < ph; ++yy) {
       QRgb* line = (QRgb*)piece.scanLine(yy);
-      for (int xx = 0; xx < piece.width(); ++xx) line[xx] = (line[xx] & 0xFFFFFF) ? b : t;
+      for (int xx = 0; xx < pw; ++xx) line[xx] = (line[xx] & 0xFFFFFF) ? b : t;
     }
   } else if (!srcMono && dstMono) {
     // Colour to monochrome: the source's background colour becomes white, everything else black.
-    QRgb bk = AfxQColor(src->Resolve(src->m_bkColor)).rgb() & 0xFFFFFF;
-    for (int yy = 0; yy < piece.height(); ++yy) {
+    const QRgb bk = AfxQColor(src->Resolve(src->m_bkColor)).rgb() & 0xFFFFFF;
+    const int pw = piece.width(), ph = piece.height();
+    for (int yy = 0; yy < ph; ++yy) {
       QRgb* line = (QRgb*)piece.scanLine(yy);
-      for (int xx = 0; xx < piece.width(); ++xx) line[xx] = (line[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+      for (int xx = 0; xx < pw; ++xx) line[xx] = (line[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
     }
   }
   if (sd != 1.0) {

@@ -165,30 +165,30 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
   HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Bitmap);
   h->image = MakeImage(width, height);
   h->mono = planes * bitsPerPixel == 1;
-  h->image.fill(h->mono ? 0xFF000000u : 0xFF000000u);
-  if (bits) {
-    const BYTE* p = (const BYTE*)bits;
-    if (h->mono) {
-      int stride = ((width + 15) / 16) * 2;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          bool set = p[y * stride + x / 8] & (0x80 >> (x % 8));
-          h->image.setPixel(x, y, set ? 0xFFFFFFFFu : 0xFF000000u);
-        }
-    } else if (bitsPerPixel == 32) {
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          const BYTE* q = p + (y * width + x) * 4;
-          h->image.setPixel(x, y, qRgb(q[2], q[1], q[0]));
-        }
-    } else if (bitsPerPixel == 24) {
-      int stride = ((width * 3 + 3) / 4) * 4;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          const BYTE* q = p + y * stride + x * 3;
-          h->image.setPixel(x, y, qRgb(q[2], q[1], q[0]));
-        }
+  if (!bits) {
+    h->image.fill(0xFF000000u);
+    return Attach(h);
+  }
+  // Row by row through the image's own lines: one detach for the picture,
+  // not one a pixel.
+  const BYTE* p = (const BYTE*)bits;
+  if (h->mono) {
+    const int stride = ((width + 15) / 16) * 2;
+    for (int y = 0; y < height; ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(h->image.scanLine(y));
+      const BYTE* row = p + (size_t)y * stride;
+      for (int x = 0; x < width; ++x) line[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFFFu : 0xFF000000u;
     }
+  } else if (bitsPerPixel == 32 || bitsPerPixel == 24) {
+    const int bytes = bitsPerPixel / 8;
+    const int stride = bitsPerPixel == 32 ? width * 4 : ((width * 3 + 3) / 4) * 4;
+    for (int y = 0; y < height; ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(h->image.scanLine(y));
+      const BYTE* q = p + (size_t)y * stride;
+      for (int x = 0; x < width; ++x, q += bytes) line[x] = qRgb(q[2], q[1], q[0]);
+    }
+  } else {
+    h->image.fill(0xFF000000u);
   }
   return Attach(h);
 }

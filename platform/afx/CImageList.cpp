@@ -1,5 +1,12 @@
 #include "CImageList.h"
 
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include "AfxCursor.h"
+#include "CWnd.h"
+
 #include "AfxGdiImpl.h"
 #include "AfxResImpl.h"
 #include "CDC.h"
@@ -115,4 +122,154 @@ BOOL CImageList::DrawMask(CDC* dc, int image, POINT pt, COLORREF color, COLORREF
   }
   dc->AfxDrawImage(pt.x, pt.y, shape);
   return TRUE;
+}
+
+int CImageList::Add(HICON icon) {
+  POINT hot{};
+  const QImage picture = AfxCursorPicture(icon, &hot);
+  if (!m_bCreated || picture.isNull()) return -1;
+  QImage one(m_cx, m_cy, QImage::Format_ARGB32);
+  one.fill(0);
+  {
+    QPainter p(&one);
+    p.drawImage(0, 0, picture.width() > m_cx || picture.height() > m_cy ? picture.copy(0, 0, m_cx, m_cy) : picture);
+  }
+  m_images.push_back(one);
+  m_images2x.emplace_back();
+  return (int)m_images.size() - 1;
+}
+
+// ---- the drag image
+
+namespace {
+
+// The picture above every window: the dragged picture with its hot spot on
+// the drag's point and the pointer's picture with its own.
+class DragWindow : public QWidget {
+ public:
+  DragWindow()
+      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                             Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  QImage composite;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, composite);
+  }
+};
+
+struct DragState {
+  bool dragging = false, shown = false;
+  QImage picture, cursor;
+  QPoint hot, cursorHot;
+  QPoint screen;
+  QPointer<QWidget> lock;
+  QPointer<DragWindow> window;
+};
+
+DragState& Drag() {
+  static auto* d = new DragState;
+  return *d;
+}
+
+QPoint ToScreen(CWnd* lock, CPoint pt) {
+  if (!lock || !lock->m_hWnd) return QPoint(pt.x, pt.y);
+  POINT p{pt.x, pt.y};
+  lock->ClientToScreen(&p);
+  return QPoint(p.x, p.y);
+}
+
+void Place() {
+  DragState& d = Drag();
+  if (!d.shown || d.picture.isNull()) {
+    if (d.window) d.window->hide();
+    return;
+  }
+  // The box of both pictures around the drag's point.
+  QRect box(-d.hot, d.picture.size());
+  if (!d.cursor.isNull()) box |= QRect(-d.cursorHot, d.cursor.size());
+  QImage composite(box.size(), QImage::Format_ARGB32_Premultiplied);
+  composite.fill(Qt::transparent);
+  {
+    QPainter p(&composite);
+    p.drawImage(-d.hot - box.topLeft(), d.picture);
+    if (!d.cursor.isNull()) p.drawImage(-d.cursorHot - box.topLeft(), d.cursor);
+  }
+  if (!d.window) d.window = new DragWindow;
+  d.window->composite = composite;
+  d.window->setGeometry(QRect(d.screen + box.topLeft(), box.size()));
+  d.window->show();
+  d.window->update();
+}
+
+}  // namespace
+
+BOOL CImageList::BeginDrag(int image, CPoint hotSpot) {
+  if (image < 0 || image >= (int)m_images.size()) return FALSE;
+  DragState& d = Drag();
+  d.dragging = true;
+  d.shown = false;
+  d.picture = m_images[(size_t)image];
+  d.hot = QPoint(hotSpot.x, hotSpot.y);
+  d.cursor = QImage();
+  return TRUE;
+}
+
+BOOL CImageList::DragEnter(CWnd* lock, CPoint point) {
+  DragState& d = Drag();
+  if (!d.dragging) return FALSE;
+  d.lock = lock ? lock->AfxGetWidget() : nullptr;
+  d.screen = ToScreen(lock, point);
+  d.shown = true;
+  Place();
+  return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint point) {
+  DragState& d = Drag();
+  if (!d.dragging) return FALSE;
+  // The lock window's coordinates, while it lasts.
+  d.screen = d.lock ? d.lock->mapToGlobal(QPoint(point.x, point.y)) : QPoint(point.x, point.y);
+  if (d.shown) Place();
+  return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*) {
+  DragState& d = Drag();
+  if (!d.dragging) return FALSE;
+  d.shown = false;
+  Place();
+  return TRUE;
+}
+
+void CImageList::EndDrag() {
+  DragState& d = Drag();
+  d.dragging = d.shown = false;
+  d.picture = d.cursor = QImage();
+  d.lock = nullptr;
+  if (d.window) d.window->hide();
+}
+
+BOOL CImageList::SetDragCursorImage(int image, CPoint hotSpot) {
+  DragState& d = Drag();
+  if (!d.dragging || image < 0 || image >= (int)m_images.size()) return FALSE;
+  d.cursor = m_images[(size_t)image];
+  d.cursorHot = QPoint(hotSpot.x, hotSpot.y);
+  Place();
+  return TRUE;
+}
+
+CImageList::AfxDragView CImageList::AfxGetDragView() {
+  const DragState& d = Drag();
+  AfxDragView v;
+  v.dragging = d.dragging;
+  v.shown = d.shown;
+  v.screen = POINT{d.screen.x(), d.screen.y()};
+  v.picture = d.picture;
+  v.cursor = d.cursor;
+  return v;
 }

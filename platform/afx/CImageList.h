@@ -9,6 +9,7 @@
 
 class CBitmap;
 class CDC;
+class CWnd;
 
 constexpr UINT ILC_MASK = 0x1, ILC_COLOR32 = 0x20;
 constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1;
@@ -50,6 +51,35 @@ class CImageList {
   // of the colour left out) in one colour: what a monochrome mask of the
   // picture blitted with a brush of the colour paints.
   BOOL DrawMask(CDC* dc, int image, POINT pt, COLORREF color, COLORREF leaveOut);
+  // A cursor's (or icon's) picture, cut or scaled to the list's size; its
+  // index, -1 for an unknown handle.
+  int Add(HICON icon);
+
+  // The drag image: one picture for the whole process that follows the
+  // pointer while a drag runs, above every window (a window of its own that
+  // takes no input). BeginDrag takes the list's picture, its hot spot the
+  // point of it that stays under the pointer; DragEnter shows it at a point
+  // of the lock window's client area (of the screen for none) and locks
+  // that window; DragMove moves it, in the same coordinates; DragLeave
+  // hides it; EndDrag ends the drag. SetDragCursorImage adds a picture of
+  // the list as the pointer to the drag image, its hot spot on the drag's
+  // point: a drag that hides the pointer shows its cursor that way.
+  BOOL BeginDrag(int image, CPoint hotSpot);
+  static BOOL DragEnter(CWnd* lock, CPoint point);
+  static BOOL DragMove(CPoint point);
+  static BOOL DragLeave(CWnd* lock);
+  static void EndDrag();
+  BOOL SetDragCursorImage(int image, CPoint hotSpot);
+
+  // The layer's side: what the drag shows now.
+  struct AfxDragView {
+    bool dragging = false;  // between BeginDrag and EndDrag
+    bool shown = false;     // entered and not left
+    POINT screen{0, 0};     // the drag's point on the screen
+    QImage picture;         // the dragged picture
+    QImage cursor;          // the pointer's picture added to it (null: none)
+  };
+  static AfxDragView AfxGetDragView();
 
  private:
   int AddImage(QImage strip, COLORREF mask, QImage twice = QImage());

@@ -1357,7 +1357,7 @@ HWND GetForegroundWindow() {
   return AfxIsLive(a) ? AfxHwnd(a) : nullptr;
 }
 
-void AfxPaintBacking(AfxWindow* w, QWidget* widget) {
+void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
   if (!AfxIsLive(w)) return;
   if (w->ownFrame && widget == w->widget.data()) {
     // The frame: what the window drew of it (the client area lies above).
@@ -1379,6 +1379,18 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget) {
     w->fromQt = false;
   }
   QPainter p(widget);
+  if (region.rectCount() > 1) {
+    // What children leave uncovered, rectangle by rectangle: under a clip
+    // of one rectangle the copy is a plain blit, where one copy under the
+    // whole region goes through the raster engine's span blending (handed
+    // to worker threads for a tall window, which costs more than the copy).
+    const qreal dpr = w->backing.devicePixelRatio();
+    for (const QRect& r : region) {
+      p.setClipRect(r);
+      p.drawImage(QPointF(r.topLeft()), w->backing, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    }
+    return;
+  }
   p.drawImage(0, 0, w->backing);
 }
 
@@ -2079,7 +2091,7 @@ bool AfxHostWidget::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void AfxHostWidget::paintEvent(QPaintEvent*) { AfxPaintBacking(win, this); }
+void AfxHostWidget::paintEvent(QPaintEvent* e) { AfxPaintBacking(win, this, e->region()); }
 
 void AfxApplyFont(AfxWindow* w) {
   if (!w->widget) return;

@@ -114,6 +114,44 @@ Fn Slot(void* instance, int slot) {
   return reinterpret_cast<Fn>(vtable[slot]);
 }
 
+// A property's value as its slots take it: one member per kind described.
+struct SlotValue {
+  double d = 0;
+  float f = 0;
+  LONG n = 0;
+  SHORT s = 0;
+};
+
+HRESULT CallPut(void* instance, const TypeLibProperty& p, const VARIANT& v) {
+  switch (p.type) {
+    case VT_R8: return Slot<HRESULT (*)(void*, double)>(instance, p.putSlot)(instance, v.dblVal);
+    case VT_R4: return Slot<HRESULT (*)(void*, float)>(instance, p.putSlot)(instance, v.fltVal);
+    case VT_I4: return Slot<HRESULT (*)(void*, LONG)>(instance, p.putSlot)(instance, v.lVal);
+    default: return Slot<HRESULT (*)(void*, SHORT)>(instance, p.putSlot)(instance, v.iVal);
+  }
+}
+
+HRESULT CallGet(void* instance, const TypeLibProperty& p, VARIANT* out) {
+  SlotValue x;
+  HRESULT hr;
+  switch (p.type) {
+    case VT_R8: hr = Slot<HRESULT (*)(void*, double*)>(instance, p.getSlot)(instance, &x.d); break;
+    case VT_R4: hr = Slot<HRESULT (*)(void*, float*)>(instance, p.getSlot)(instance, &x.f); break;
+    case VT_I4: hr = Slot<HRESULT (*)(void*, LONG*)>(instance, p.getSlot)(instance, &x.n); break;
+    default: hr = Slot<HRESULT (*)(void*, SHORT*)>(instance, p.getSlot)(instance, &x.s); break;
+  }
+  if (FAILED(hr) || !out) return hr;
+  VariantInit(out);
+  out->vt = p.type;
+  switch (p.type) {
+    case VT_R8: out->dblVal = x.d; break;
+    case VT_R4: out->fltVal = x.f; break;
+    case VT_I4: out->lVal = x.n; break;
+    default: out->iVal = x.s; break;
+  }
+  return S_OK;
+}
+
 HRESULT CTableTypeInfo::Invoke(void* instance, MEMBERID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO*, UINT* argErr) {
   if (!instance) return E_INVALIDARG;
@@ -121,36 +159,26 @@ HRESULT CTableTypeInfo::Invoke(void* instance, MEMBERID id, WORD flags, DISPPARA
   for (UINT k = 0; k < t->count; k++) {
     const TypeLibProperty& p = t->properties[k];
     if (p.dispid != id) continue;
-    if (p.type != VT_R8 && p.type != VT_I4) return DISP_E_MEMBERNOTFOUND;   // the kinds described
-    const bool isInt = p.type == VT_I4;
+    if (p.type != VT_R8 && p.type != VT_R4 && p.type != VT_I4 && p.type != VT_I2)
+      return DISP_E_MEMBERNOTFOUND;   // the kinds described
     if (flags & DISPATCH_PROPERTYPUT) {
+      if (p.putSlot < 0) return DISP_E_MEMBERNOTFOUND;   // read-only
       if (!params || params->cArgs != 1 || !params->rgvarg) return DISP_E_BADPARAMCOUNT;
       VARIANT v;
       VariantInit(&v);
+      // A value the property's type cannot hold (out of a short's range,
+      // not a number) is refused here, before the slot sees it.
       const HRESULT hr = VariantChangeType(&v, &params->rgvarg[0], 0, p.type);
       if (FAILED(hr)) {
         if (argErr) *argErr = 0;
         return hr;
       }
-      if (isInt) return Slot<HRESULT (*)(void*, LONG)>(instance, p.putSlot)(instance, v.lVal);
-      return Slot<HRESULT (*)(void*, double)>(instance, p.putSlot)(instance, v.dblVal);
+      return CallPut(instance, p, v);
     }
     if (flags & DISPATCH_PROPERTYGET) {
+      if (p.getSlot < 0) return DISP_E_MEMBERNOTFOUND;   // write-only
       if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-      double d = 0;
-      LONG n = 0;
-      const HRESULT hr = isInt ? Slot<HRESULT (*)(void*, LONG*)>(instance, p.getSlot)(instance, &n)
-                               : Slot<HRESULT (*)(void*, double*)>(instance, p.getSlot)(instance, &d);
-      if (FAILED(hr)) return hr;
-      if (result) {
-        VariantInit(result);
-        result->vt = p.type;
-        if (isInt)
-          result->lVal = n;
-        else
-          result->dblVal = d;
-      }
-      return S_OK;
+      return CallGet(instance, p, result);
     }
     return DISP_E_MEMBERNOTFOUND;
   }

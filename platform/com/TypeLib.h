@@ -8,7 +8,8 @@
 //
 // Only properties are described: each has a get and a put slot of the
 // interface's table of virtual functions (counted from QueryInterface as 0),
-// taking and giving a value of its type. The interfaces of this system have
+// taking and giving a value of its type; a read-only property has no put
+// slot (-1), a write-only one no get slot. The interfaces of this system have
 // single inheritance and no virtual destructor, so slot n is the n-th entry
 // of the object's table, called with the interface pointer first.
 #pragma once
@@ -19,8 +20,8 @@ struct TypeLibProperty {
   const char* name;
   DISPID dispid;
   const char* help;
-  VARTYPE type;        // VT_R8 (double) or VT_I4 (32-bit int)
-  int getSlot, putSlot;
+  VARTYPE type;        // VT_R8 (double), VT_R4 (float), VT_I4 (32-bit int), VT_I2 (16-bit int)
+  int getSlot, putSlot;   // -1: none
 };
 
 struct TypeLibTable {

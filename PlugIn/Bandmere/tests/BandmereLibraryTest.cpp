@@ -5,6 +5,7 @@
 #include "CActiveMovieManager.h"
 #include "CBandmere.h"
 #include "EffectLibraryTest.h"
+#include "WaveFormats.h"
 #include "afx/CWinApp.h"
 #include "dshow/DShow.h"
 
@@ -58,6 +59,57 @@ TEST_F(BandmereLibrary, LoadingAddsItsFilterThenItsPageAndNamesThePresets) {
   EXPECT_EQ(f->QueryInterface(IID_IBandmereParams, (void**)&params), S_OK);
   if (params) params->Release();
   presets->Release();
+  f->Release();
+}
+
+// The rate, the preset and the 16-bit current band by name, as a script
+// reaches them: each in its own type, each only in the directions it has.
+TEST_F(BandmereLibrary, AScriptReachesTheRateThePresetAndTheCurrentBandByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Bandmere, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  IBandmereParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IBandmereParams, (void**)&p), S_OK);
+  const WAVEFORMATEX wf = WaveFormat(32000, false, 2);
+  IInPlaceFilter* fx = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IInPlaceFilter, (void**)&fx), S_OK);
+  ASSERT_TRUE(fx->SetFormat(&wf));
+
+  VARIANT got;
+  ASSERT_EQ(effecttest::GetByName(p, u"SampleRate", &got), S_OK);
+  EXPECT_EQ(got.vt, VT_R8);
+  EXPECT_EQ(got.dblVal, 32000.0);
+  EXPECT_EQ(effecttest::PutByName(p, u"SampleRate", 48000), DISP_E_MEMBERNOTFOUND) << "the rate is read-only";
+
+  const struct {
+    double put;
+    HRESULT hr;
+    short stored;
+  } kBands[] = {
+      {2, S_OK, 2},
+      {5, E_INVALIDARG, 2},          // the object's own range
+      {40000, DISP_E_OVERFLOW, 2},   // beyond a 16-bit value: refused before the object
+      {-1, E_INVALIDARG, 2},
+      {1, S_OK, 1},
+  };
+  for (const auto& c : kBands) {
+    EXPECT_EQ(effecttest::PutByName(p, u"CurrentBand", c.put), c.hr) << c.put;
+    ASSERT_EQ(effecttest::GetByName(p, u"currentband", &got), S_OK);
+    EXPECT_EQ(got.vt, VT_I2);
+    EXPECT_EQ(got.iVal, c.stored) << c.put;
+    short direct = -1;
+    p->get_CurrentBand(&direct);
+    EXPECT_EQ(direct, c.stored) << c.put;
+  }
+
+  EXPECT_EQ(effecttest::PutByName(p, u"Preset", 3), S_OK);
+  BandmereBands b{};
+  ASSERT_EQ(p->get_Bands(&b), S_OK);
+  EXPECT_EQ(b.Gain[2], -6) << "the last preset's third band";
+  EXPECT_EQ(b.Type[2], kBandHighShelf);
+  EXPECT_EQ(effecttest::PutByName(p, u"Preset", 4), E_INVALIDARG);
+  EXPECT_EQ(effecttest::GetByName(p, u"Preset", &got), DISP_E_MEMBERNOTFOUND) << "the preset is put-only";
+  fx->Release();
+  p->Release();
   f->Release();
 }
 

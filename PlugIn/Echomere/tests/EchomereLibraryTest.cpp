@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "CActiveMovieManager.h"
@@ -70,6 +71,72 @@ TEST_F(EchomereLibrary, LoadingAddsItsSixFactoriesAndEachEffectIsItsKind) {
     params->Release();
     f->Release();
   }
+}
+
+// Every parameter by its name, as a script sets it (a double in, the
+// property's own type back); the object's own checks still answer.
+TEST_F(EchomereLibrary, AScriptSetsAndReadsEveryParameterByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_EchomereChorus, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  IEchomereParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IEchomereParams, (void**)&p), S_OK);
+  using Get = std::function<double(IEchomereParams*)>;
+  auto flt = [](HRESULT (IEchomereParams::*get)(float*)) {
+    return Get([get](IEchomereParams* q) {
+      float v = -1;
+      (q->*get)(&v);
+      return (double)v;
+    });
+  };
+  auto num = [](HRESULT (IEchomereParams::*get)(LONG*)) {
+    return Get([get](IEchomereParams* q) {
+      LONG v = -1;
+      (q->*get)(&v);
+      return (double)v;
+    });
+  };
+  const struct {
+    const char16_t* name;
+    double put;
+    HRESULT putHr;
+    double stored;   // what the object then holds
+    VARTYPE vt;
+    Get direct;
+  } kCases[] = {
+      {u"DryMix", 75, S_OK, 75, VT_R4, flt(&IEchomereParams::get_DryMix)},
+      {u"wetmix", 12.5, S_OK, 12.5, VT_R4, flt(&IEchomereParams::get_WetMix)},
+      {u"DelayMin", 3, S_OK, 3, VT_R4, flt(&IEchomereParams::get_DelayMin)},
+      {u"DelayMax", 45, S_OK, 45, VT_R4, flt(&IEchomereParams::get_DelayMax)},
+      {u"LeftDelay", 0.3, S_OK, (double)0.3f, VT_R4, flt(&IEchomereParams::get_LeftDelay)},
+      {u"RightDelay", 123.25, S_OK, 123.25, VT_R4, flt(&IEchomereParams::get_RightDelay)},
+      {u"LeftFeedback", 150, E_INVALIDARG, 25, VT_R4, flt(&IEchomereParams::get_LeftFeedback)},
+      {u"LeftFeedback", 80, S_OK, 80, VT_R4, flt(&IEchomereParams::get_LeftFeedback)},
+      {u"RightFeedback", 10, S_OK, 10, VT_R4, flt(&IEchomereParams::get_RightFeedback)},
+      {u"CrossFeedback", 33, S_OK, 33, VT_R4, flt(&IEchomereParams::get_CrossFeedback)},
+      {u"LfoDepth", -1, E_INVALIDARG, 5, VT_R4, flt(&IEchomereParams::get_LfoDepth)},
+      {u"LfoDepth", 2.5, S_OK, 2.5, VT_R4, flt(&IEchomereParams::get_LfoDepth)},
+      {u"LfoRate", 0.75, S_OK, 0.75, VT_R4, flt(&IEchomereParams::get_LfoRate)},
+      {u"LfoShape", 85, S_OK, 85, VT_I4, num(&IEchomereParams::get_LfoShape)},
+  };
+  for (const auto& c : kCases) {
+    const std::string name(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    EXPECT_EQ(effecttest::PutByName(p, c.name, c.put), c.putHr) << name;
+    VARIANT got;
+    ASSERT_EQ(effecttest::GetByName(p, c.name, &got), S_OK) << name;
+    EXPECT_EQ(got.vt, c.vt) << name;
+    EXPECT_EQ(effecttest::VariantNumber(got), c.stored) << name;
+    EXPECT_EQ(c.direct(p), c.stored) << name << ": the object's own slot holds it";
+  }
+  // The preset is put-only: loading it by name works, reading it is refused.
+  EXPECT_EQ(effecttest::PutByName(p, u"Preset", 0), S_OK);
+  EXPECT_EQ(effecttest::PutByName(p, u"Preset", 1), E_INVALIDARG);
+  float wet = 0;
+  p->get_WetMix(&wet);
+  EXPECT_EQ(wet, 50) << "the preset was loaded";
+  VARIANT got;
+  EXPECT_EQ(effecttest::GetByName(p, u"Preset", &got), DISP_E_MEMBERNOTFOUND);
+  p->Release();
+  f->Release();
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "CActiveMovieManager.h"
 #include "PlugInModule.h"
 #include "com/ObjBase.h"
+#include "com/OleAuto.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Registry.h"
 
@@ -41,5 +43,43 @@ class RegisteredLibrary : public ::testing::Test {
   }
   std::string m_path;
 };
+
+// A property put by name through the object's late binding, as a script
+// puts it: the value goes as a double, the type library converts it.
+inline HRESULT PutByName(IDispatch* d, const char16_t* name, double value) {
+  OLECHAR* names[] = {const_cast<OLECHAR*>(name)};
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT hr = d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id);
+  if (hr != S_OK) return hr;
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_R8;
+  arg.dblVal = value;
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS put = {&arg, &putId, 1, 1};
+  return d->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr);
+}
+
+// A property got by name; the value in out, of the property's own type.
+inline HRESULT GetByName(IDispatch* d, const char16_t* name, VARIANT* out) {
+  OLECHAR* names[] = {const_cast<OLECHAR*>(name)};
+  DISPID id = DISPID_UNKNOWN;
+  VariantInit(out);
+  const HRESULT hr = d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id);
+  if (hr != S_OK) return hr;
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  return d->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, out, nullptr, nullptr);
+}
+
+// A got value as a double, whatever its type (NaN for a type not known).
+inline double VariantNumber(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_R8: return v.dblVal;
+    case VT_R4: return v.fltVal;
+    case VT_I4: return v.lVal;
+    case VT_I2: return v.iVal;
+    default: return std::nan("");
+  }
+}
 
 }  // namespace effecttest

@@ -54,4 +54,50 @@ TEST_F(TubeforgeLibrary, LoadingAddsItsFilterThenItsPageAndNamesThePresets) {
   f->Release();
 }
 
+// Every float parameter by its name, as a script sets it (a double in, a
+// float back): the object clamps it as it clamps its own puts.
+TEST_F(TubeforgeLibrary, AScriptSetsAndReadsTheFloatParametersByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Tubeforge, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  ITubeforgeParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_ITubeforgeParams, (void**)&p), S_OK);
+  const struct {
+    const char16_t* name;
+    double put;
+    double stored;
+    HRESULT (ITubeforgeParams::*get)(float*);
+  } kCases[] = {
+      {u"Drive", 6.5, 6.5, &ITubeforgeParams::get_Drive},
+      {u"Drive", 20, 10, &ITubeforgeParams::get_Drive},
+      {u"Bass", -4, -4, &ITubeforgeParams::get_Bass},
+      {u"Mid", 2.25, 2.25, &ITubeforgeParams::get_Mid},
+      {u"Treble", -30, -10, &ITubeforgeParams::get_Treble},
+      {u"Presence", 0.1, (double)0.1f, &ITubeforgeParams::get_Presence},
+      {u"Volume", -12, -12, &ITubeforgeParams::get_Volume},
+      {u"TremoloRate", 20, 50, &ITubeforgeParams::get_TremoloRate},
+      {u"TremoloRate", 333, 333, &ITubeforgeParams::get_TremoloRate},
+      {u"TremoloDepth", 40, 40, &ITubeforgeParams::get_TremoloDepth},
+      {u"Bias", -0.5, -0.5, &ITubeforgeParams::get_Bias},
+  };
+  for (const auto& c : kCases) {
+    const std::string name(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    EXPECT_EQ(effecttest::PutByName(p, c.name, c.put), S_OK) << name;
+    VARIANT got;
+    ASSERT_EQ(effecttest::GetByName(p, c.name, &got), S_OK) << name;
+    EXPECT_EQ(got.vt, VT_R4) << name;
+    EXPECT_EQ(got.fltVal, (float)c.stored) << name;
+    float direct = -99;
+    (p->*c.get)(&direct);
+    EXPECT_EQ(direct, (float)c.stored) << name << ": the object's own slot holds it";
+  }
+  // The ints keep their type.
+  EXPECT_EQ(effecttest::PutByName(p, u"AmpModel", 1), S_OK);
+  VARIANT got;
+  ASSERT_EQ(effecttest::GetByName(p, u"AmpModel", &got), S_OK);
+  EXPECT_EQ(got.vt, VT_I4);
+  EXPECT_EQ(got.lVal, 1);
+  p->Release();
+  f->Release();
+}
+
 }  // namespace

@@ -93,6 +93,12 @@ class CStaffToolScrub : public CStaffTool {
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_SCRUB; }
 };
 
+class CStream;
+
+// Replaces one event undoably (pNewClip: the clip at its new time); the new
+// one is selected when the old one was. FALSE when memory fails.
+BOOL ModifyStaffEvent(CStaffToolHost* v, CStream* pClip, int nIndex, CStream* pNewClip, const CEvent& e);
+
 class CStaffToolDraw : public CStaffToolChromatic {
  public:
   CStaffToolDraw();

@@ -59,21 +59,6 @@ void ConfineAround(CStaffToolHost* v, CPoint p, int nHalfHeight) {
 
 int TabHalfHeight(const CStaffToolHost* v) { return std::max(2, (v->StaffSpace() * 9 / 8) / 4); }
 
-// Replaces one event undoably; the new one is selected when the old one was.
-BOOL ModifyStaffEvent(CStaffToolHost* v, CStream* pClip, int nIndex, CStream* pNewClip, const CEvent& e) {
-  CTarvelinDoc* doc = v->ToolDocument();
-  CTrkEvtSelection* sel = doc ? doc->GetSelection() : nullptr;
-  const CEvtSel* es = sel ? sel->FindEvtSel(pClip) : nullptr;
-  const BOOL wasSelected = es && es->Contains(nIndex);
-  int newIndex = -1;
-  if (!CModifyEvent::DoUndoable(pClip, nIndex, pNewClip, e, nullptr, FALSE, &newIndex, nullptr)) return FALSE;
-  if (wasSelected && sel && newIndex >= 0) {
-    const CEvtSel* ns = sel->FindEvtSel(pNewClip);
-    if (!ns || !ns->Contains(newIndex)) sel->SelectEvent(pNewClip, newIndex);
-    if (doc) doc->GetSelectionHolder().NotifyRangeChanged(nullptr);
-  }
-  return TRUE;
-}
 
 CStream* ClipFor(CTrack* pTrack, LONG t) {
   if (!pTrack) return nullptr;
@@ -110,6 +95,21 @@ BOOL InsertAll(CTarvelinDoc* pDoc, CTrack* pTrack, const std::vector<CEvent>& ev
 }
 
 }  // namespace
+
+BOOL ModifyStaffEvent(CStaffToolHost* v, CStream* pClip, int nIndex, CStream* pNewClip, const CEvent& e) {
+  CTarvelinDoc* doc = v->ToolDocument();
+  CTrkEvtSelection* sel = doc ? doc->GetSelection() : nullptr;
+  const CEvtSel* es = sel ? sel->FindEvtSel(pClip) : nullptr;
+  const BOOL wasSelected = es && es->Contains(nIndex);
+  int newIndex = -1;
+  if (!CModifyEvent::DoUndoable(pClip, nIndex, pNewClip, e, nullptr, FALSE, &newIndex, nullptr)) return FALSE;
+  if (wasSelected && sel && newIndex >= 0) {
+    const CEvtSel* ns = sel->FindEvtSel(pNewClip);
+    if (!ns || !ns->Contains(newIndex)) sel->SelectEvent(pNewClip, newIndex);
+    if (doc) doc->GetSelectionHolder().NotifyRangeChanged(nullptr);
+  }
+  return TRUE;
+}
 
 CStaffToolDraw::CStaffToolDraw() : CStaffToolChromatic(STAFF_TOOL_DRAW) {
   SetToolCursor(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STAFF_PENCIL)));

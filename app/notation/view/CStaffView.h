@@ -95,6 +95,9 @@ class CStaffView : public CAppView, public CStaffToolHost {
   // The tracks chosen for the view from those offered (numbers); FALSE on
   // Cancel. Stands in for the picker until the program installs one.
   static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;
+  // Edits a chord event in the chord dialog (the strum through the track's
+  // output); FALSE on Cancel. Empty until the program installs it.
+  static std::function<BOOL(CEvent&, CTrack*, CWnd*)> s_editChordEvent;
   // Ends a drag in progress as cancelled.
   void CancelDrag();
 
@@ -141,6 +144,8 @@ class CStaffView : public CAppView, public CStaffToolHost {
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnRButtonUp(UINT flags, CPoint p) override;
+  // A right-click on a chord name edits the chord.
+  void OnContextMenu(CWnd* pWnd, CPoint p) override;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnTimer(UINT_PTR id) override;
 

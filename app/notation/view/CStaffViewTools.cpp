@@ -22,6 +22,7 @@
 #include "TransportRes.h"
 
 std::function<BOOL(CTarvelinDoc*, CSet<int>&)> CStaffView::s_pickTracks;
+std::function<BOOL(CEvent&, CTrack*, CWnd*)> CStaffView::s_editChordEvent;
 
 namespace {
 void Prompt(UINT nId) {

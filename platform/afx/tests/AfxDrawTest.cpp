@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 #include "Afx.h"
 #include "AfxGdiImpl.h"
 #include "AfxText.h"
@@ -228,4 +230,37 @@ TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {
   dc.SelectObject(&sans);
   EXPECT_EQ(dc.GetTextExtent("\xA5", 1).cx, fm.horizontalAdvance(QString(QChar(0x00A5))));
   dc.SelectObject(old);
+}
+
+// A bitmap made from bits reads each row at its own stride: monochrome rows
+// padded to whole 16-bit words (1 bits white), 24-bit rows padded to whole
+// 32-bit words, 32-bit rows packed; blue first in both colour layouts.
+TEST(AfxDraw, BitmapsFromBitsReadEveryRowAtItsStride) {
+  struct Case {
+    const char* what;
+    int width, height, bpp;
+    std::vector<BYTE> bits;
+    std::vector<QRgb> want;  // row by row
+  };
+  const QRgb W = 0xFFFFFFFFu, K = 0xFF000000u;
+  const Case cases[] = {
+      {"mono, 17 wide: two words a row", 17, 2, 1, {0x80, 0x01, 0x80, 0x00, 0x00, 0x00, 0xFF, 0xFF},
+       {W, K, K, K, K, K, K, K, K, K, K, K, K, K, K, W, W, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, W}},
+      {"mono, 3 wide: one word a row, its padding ignored", 3, 3, 1, {0xA0, 0xFF, 0x40, 0x00, 0xE0, 0x1F},
+       {W, K, W, K, W, K, W, W, W}},
+      {"24-bit, 2 wide: 6 bytes and 2 of padding a row", 2, 2, 24,
+       {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE, 0xEE},
+       {qRgb(3, 2, 1), qRgb(6, 5, 4), qRgb(9, 8, 7), qRgb(12, 11, 10)}},
+      {"32-bit, 3 wide: packed, the fourth byte ignored", 3, 1, 32, {1, 2, 3, 0, 4, 5, 6, 0x55, 7, 8, 9, 0xFF},
+       {qRgb(3, 2, 1), qRgb(6, 5, 4), qRgb(9, 8, 7)}},
+  };
+  for (const Case& c : cases) {
+    CBitmap bm;
+    ASSERT_TRUE(bm.CreateBitmap(c.width, c.height, 1, c.bpp, c.bits.data())) << c.what;
+    const QImage& img = bm.m_hObject->image;
+    ASSERT_EQ(img.size(), QSize(c.width, c.height)) << c.what;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        EXPECT_EQ(img.pixel(x, y), c.want[(size_t)(y * c.width + x)]) << c.what << " at " << x << ", " << y;
+  }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QTest>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Afx.h"
 #include "AfxImageCompare.h"
@@ -81,6 +84,66 @@ TEST(AfxWnd, PaintsIntoItsBackingImageAndGrabs) {
   EXPECT_EQ(AfxUnitColor(img, 3, 3).rgb() & 0xFFFFFF, 0xFF0000u);
   QTest::mouseClick(w.AfxGetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(w.clicks, 1);
+}
+
+namespace {
+
+// A window whose pixels in every eighth column have colours of their own,
+// painted a pixel at a time (no fill taller than a row).
+class CPatternWnd : public CWnd {
+public:
+  static COLORREF At(int x, int y) { return RGB(x * 2 % 256, y % 256, (x + y) / 3 % 256); }
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); x += 8) {
+        CRect px(x, y, x + 1, y + 1);
+        dc.FillSolidRect(&px, At(x, y));
+      }
+  }
+};
+
+int ThreadCount() {
+  int n = 0;
+  QDir tasks("/proc/self/task");
+  for (const QString& e : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) n += !e.isEmpty();
+  return n;
+}
+
+}  // namespace
+
+// A tall window whose children leave it a region of many rectangles shows
+// its own picture around them and theirs on them, and the copy of the
+// picture starts no painting threads: it is a plain copy a rectangle at a
+// time, however busy the machine.
+TEST(AfxWnd, AWindowAroundItsChildrenShowsItsPictureWithoutPaintingThreads) {
+  CPatternWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 300), nullptr, 0));
+  std::vector<std::unique_ptr<CCounterWnd>> children;
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 3; ++col) {
+      auto c = std::make_unique<CCounterWnd>();
+      const CRect r(8 + col * 38, 6 + row * 32, 8 + col * 38 + 30, 6 + row * 32 + 24);
+      ASSERT_TRUE(c->Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, &w, (UINT)(100 + row * 3 + col)));
+      children.push_back(std::move(c));
+    }
+  const int threads = ThreadCount();
+  QImage img = w.AfxGrab();
+  img = w.AfxGrab();
+  EXPECT_EQ(threads, ThreadCount()) << "painting threads were started";
+  struct Probe {
+    int x, y;
+    bool child;
+  } probes[] = {{0, 0, false}, {8, 5, false}, {8, 6, true}, {37, 29, true}, {80, 29, false}, {40, 100, false},
+                {48, 270, true}, {112, 299, false}, {104, 294, false}, {0, 160, false}, {84, 150, true}};
+  for (const Probe& p : probes) {
+    const COLORREF c = CPatternWnd::At(p.x, p.y);
+    const QRgb want = p.child ? 0x0A141Eu : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    EXPECT_EQ(want & 0xFFFFFF, AfxUnitColor(img, p.x, p.y).rgb() & 0xFFFFFF) << p.x << "," << p.y;
+  }
+  children.clear();
 }
 
 TEST(AfxWnd, ControlsFoundByIdAndDrivenByMessages) {

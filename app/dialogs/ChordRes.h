@@ -1,0 +1,37 @@
+// Resource ids of the Chord Properties dialog: the dialog, its fields, the
+// grid's frame, the finger buttons, its buttons and its texts.
+#pragma once
+
+#define IDD_CHORD_PROPS 229
+#define IDC_CHORD_TIME 1019
+#define IDC_CHORD_NAME 1760
+#define IDC_CHORD_GROUP 1761
+#define IDC_CHORD_GRID 1762
+#define IDC_CHORD_HINT 1763
+#define IDC_CHORD_FINGER 1764
+// The finger buttons in order: 1, 2, 3, 4, thumb, open, muted.
+#define IDC_CHORD_FINGER_1 1765
+#define IDC_CHORD_FINGER_2 1766
+#define IDC_CHORD_FINGER_3 1767
+#define IDC_CHORD_FINGER_4 1768
+#define IDC_CHORD_FINGER_T 1769
+#define IDC_CHORD_FINGER_O 1770
+#define IDC_CHORD_FINGER_X 1771
+#define IDC_CHORD_SAVE 1772
+#define IDC_CHORD_DELETE 1773
+#define IDC_CHORD_IMPORT 1774
+#define IDC_CHORD_NEW_GRID 1775
+#define IDC_CHORD_REMOVE_GRID 1776
+#define IDC_CHORD_PLAY 1777
+
+#define IDS_CHORD_GRID_FACE 16674
+#define IDS_CHORD_DEFAULT_GROUP 16973
+#define IDS_CHORD_OUT_OF_MEMORY 17146
+#define IDS_CHORD_CANNOT_SAVE 17760
+#define IDS_CHORD_DELETE_CHORD 17761
+#define IDS_CHORD_DELETE_GROUP 17762
+#define IDS_CHORD_IMPORT_TITLE 17763
+#define IDS_CHORD_IMPORT_FILTER 17764
+#define IDS_CHORD_IMPORT_PROGRESS 17765
+#define IDS_CHORD_FRET_CAPTION 17766
+#define IDS_CHORD_FRET_LABEL 17767
