@@ -128,6 +128,44 @@ def insert_tempo(c):
     c.fill(m.line([(8, 7.5), (15, 7.5)], 1.3), K)
 
 
+# The large transport bar's buttons: 24 x 20 units each, one file apiece.
+def big(name, draw):
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        c = m.Canvas(24, 20, scale)
+        draw(c)
+        c.save(os.path.join(m.OUT, name + suffix + ".png"))
+
+
+def big_stop(c):
+    c.outlined(m.rounded(6, 4, 18, 16, 0.8), B)
+
+
+def big_play(c):
+    c.outlined(m.polygon([(7, 3), (18, 10), (7, 17)]), G)
+
+
+def big_record(c):
+    c.outlined(m.disc(12, 10, 7), R)
+    c.fill(m.ring(12, 10, 4.6, 0.9, lambda x, y: x < 11 and y < 9), W)
+
+
+def big_reset(c):
+    c.fill(m.line([(12, 3), (12, 12)], 2.6), K)
+    c.fill(m.disc(12, 16, 1.6), K)
+
+
+def big_rewind(c):
+    c.fill(m.cells(3, 4, 5, 15), K)
+    c.fill(m.polygon([(5.5, 10), (13, 3.5), (13, 16.5)]), K)
+    c.fill(m.polygon([(12.5, 10), (20, 3.5), (20, 16.5)]), K)
+
+
+def big_end(c):
+    c.fill(m.cells(18, 4, 20, 15), K)
+    c.fill(m.polygon([(18.5, 10), (11, 3.5), (11, 16.5)]), K)
+    c.fill(m.polygon([(11.5, 10), (4, 3.5), (4, 16.5)]), K)
+
+
 def main():
     m.drawn_strip("positionbar", [go_time, m.g_rewind, go_end])
     m.drawn_strip("loopbar", [loop, set_loop, lambda c: settings(c, G)])
@@ -137,6 +175,9 @@ def main():
     m.drawn_strip("selectbar", [select_all, from_now, thru_now])
     m.drawn_strip("syncbar", [lambda c: settings(c, K), mmc])
     m.drawn_strip("tempobar", [ratio(1), ratio(2), ratio(3), insert_tempo])
+    for name, draw in (("tb-stop", big_stop), ("tb-play", big_play), ("tb-record", big_record),
+                       ("tb-reset", big_reset), ("tb-rewind", big_rewind), ("tb-end", big_end)):
+        big(name, draw)
 
 
 if __name__ == "__main__":

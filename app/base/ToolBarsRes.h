@@ -61,3 +61,16 @@
 #define IDC_TB_LARGE_TRANSPORT 1790
 #define IDC_TB_VIEWS 1791
 #define IDC_TB_FLAT 1815
+
+// The large transport bar: its template, controls and button pictures.
+#define IDD_TRANSPORTBAR 475
+#define IDC_TBAR_NOW_MBT 1502
+#define IDC_TBAR_NOW_SMPTE 1503
+#define IDC_TBAR_SLIDER 1504
+#define IDC_TBAR_METERKEY 1505
+#define IDB_TBAR_STOP 487
+#define IDB_TBAR_PLAY 443
+#define IDB_TBAR_RECORD 486
+#define IDB_TBAR_RESET 496
+#define IDB_TBAR_REWIND 490
+#define IDB_TBAR_END 491

@@ -159,30 +159,36 @@ void CFieldToolBar::FocusMainWindow() {
   if (CWnd* main = GetMainFrame()) main->SetFocus();
 }
 
-BOOL CFieldToolBar::EditField(UINT nFieldId, CProperty& prop, UINT* pEndKey) {
+BOOL CFieldToolBar::EditInPlace(CWnd* pHost, CFakeEdit* pField, CRect r, CProperty& prop, UINT nEditorId,
+                                UINT* pEndKey, const std::function<void(CCellPropEditCtrl&)>& prepare) {
   if (pEndKey) *pEndKey = 0;
-  CFakeEdit* field = GetField(nFieldId);
   CTarvelinDoc* doc = TransportDoc();
-  if (!field || !doc) return FALSE;
-  CRect r = ControlRect(nFieldId);
+  if (!pHost || !pField || !doc) return FALSE;
   // Around the field's centre, as tall as a line of the screen font.
   const int tall = (g_nLineHeight > 0 ? g_nLineHeight : 13) + 4;
   const int mid = r.CenterPoint().y;
   r.top = mid - tall / 2;
   r.bottom = r.top + tall;
-  field->ShowWindow(SW_HIDE);
+  pField->ShowWindow(SW_HIDE);
   CCellPropEditCtrl edit(doc, &prop);
-  PrepareEditor(edit);
-  Slot* s = FindSlot(nFieldId);
+  if (prepare) prepare(edit);
   const int spinMode = dynamic_cast<CPropHMSF*>(&prop) ? 2 : 1;
-  const BOOL bold = s && s->field && s->field->m_hFont == (HFONT)g_fontBold.m_hObject;
-  const BOOL accepted = edit.Edit(this, r, WS_BORDER | ES_CENTER, 0, spinMode, bold ? &g_fontBold : &g_fontNormal,
-                                  nFieldId + 0x100);
+  const BOOL bold = pField->m_hFont == (HFONT)g_fontBold.m_hObject;
+  const BOOL accepted =
+      edit.Edit(pHost, r, WS_BORDER | ES_CENTER, 0, spinMode, bold ? &g_fontBold : &g_fontNormal, nEditorId);
   if (pEndKey) *pEndKey = edit.m_nEndKey;
-  field->ShowWindow(SW_SHOW);
+  pField->ShowWindow(SW_SHOW);
+  if (CWnd* main = GetMainFrame()) main->SetFocus();
+  return accepted;
+}
+
+BOOL CFieldToolBar::EditField(UINT nFieldId, CProperty& prop, UINT* pEndKey) {
+  Slot* s = FindSlot(nFieldId);
+  if (!s || !s->field) return FALSE;
+  const BOOL accepted = EditInPlace(this, s->field.get(), ControlRect(nFieldId), prop, nFieldId + 0x100, pEndKey,
+                                    [this](CCellPropEditCtrl& e) { PrepareEditor(e); });
   // What the field shows must be read again.
-  if (s) s->bShown = FALSE;
-  FocusMainWindow();
+  s->bShown = FALSE;
   return accepted;
 }
 

@@ -5,6 +5,7 @@
 // colours unless the main window runs in high contrast.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
   // pEndKey and the focus returns to the main window. TRUE when a new value
   // was accepted.
   BOOL EditField(UINT nFieldId, CProperty& prop, UINT* pEndKey);
+  // The same over any field of a host window (the transport bar's too);
+  // prepare sees the editor before it opens.
+  static BOOL EditInPlace(CWnd* pHost, CFakeEdit* pField, CRect rField, CProperty& prop, UINT nEditorId,
+                          UINT* pEndKey, const std::function<void(CCellPropEditCtrl&)>& prepare);
 
   // The field's text when its value or the time format changed since it was
   // last shown; TRUE when it was rewritten.

@@ -9,6 +9,7 @@
 #include "CToolBarSync.h"
 #include "CToolBarTempo.h"
 #include "CToolbarDlg.h"
+#include "CTransportBar.h"
 #include "ToolBarsRes.h"
 #include "CIniFilesDlg.h"
 #include "CMidiPortsDlg.h"
@@ -123,6 +124,13 @@ CMainFrame::CMainFrame() {
       ui->SetCheck(bar && bar->IsVisible() ? 1 : 0);
     });
   }
+  OnCommandId(ID_VIEW_TB_LARGETRANSPORT, [this] {
+    if (m_pTransportBar) ToggleBar((CControlBar*)m_pTransportBar);
+  });
+  OnUpdateCommandUI(ID_VIEW_TB_LARGETRANSPORT, [this](CCmdUI* ui) {
+    ui->Enable(m_pTransportBar != nullptr);
+    ui->SetCheck(m_pTransportBar && m_pTransportBar->IsVisible() ? 1 : 0);
+  });
   OnCommandId(ID_VIEW_TOOLBARS, [this] {
     CToolbarDlg dlg(this);
     dlg.DoModal();
@@ -218,6 +226,7 @@ CMainFrame::~CMainFrame() {
   delete m_pLoopBar;
   delete m_pSelectBar;
   delete m_pSyncBar;
+  delete m_pTransportBar;
 }
 
 BOOL CMainFrame::ReadHighContrast() {
@@ -228,6 +237,7 @@ BOOL CMainFrame::ReadHighContrast() {
 void CMainFrame::ShowNowOnBars(long now) {
   CSeq* seq = GetTransportSeq();
   if (m_pPositionBar && m_pPositionBar->m_hWnd && m_pPositionBar->IsVisible()) m_pPositionBar->ShowNowTime(now, seq);
+  if (m_pTransportBar && m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible()) m_pTransportBar->ShowNowTime(now, seq);
 }
 
 bool CMainFrame::IsClosing() { return g_closing; }
@@ -278,6 +288,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // 6. The Faderly view has no button.
   int faderly = m_wndViewBar.CommandToIndex(ID_VIEW_FADERLY);
   if (faderly >= 0) m_wndViewBar.SetButtonStyle(faderly, TBBS_HIDDEN);
+  // 7. The large transport bar.
+  m_pTransportBar = new CTransportBar;
+  if (!m_pTransportBar->Create(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, 0xE814)) return -1;
+  m_pTransportBar->EnableDocking(0);
   // 8. Docking: the Standard bar at the top, each next one right of the one before.
   EnableDocking(CBRS_ALIGN_ANY, [] { return new COurDockBar; });
   DockControlBar(&m_wndStandardBar, AFX_IDW_DOCKBAR_TOP);
@@ -287,6 +301,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     DockControlBarLeftOf(bar, prev);
     prev = bar;
   }
+  // 9. The large transport bar floats hidden at (100, 100).
+  FloatControlBar((CControlBar*)m_pTransportBar, CPoint(100, 100), CBRS_ALIGN_TOP);
+  ShowControlBar((CControlBar*)m_pTransportBar, FALSE, TRUE);
   // 10. A saved layout overrides the default one.
   LoadBarState(kBarState);
   RecalcLayout();
@@ -378,6 +395,7 @@ void CMainFrame::ApplyToolTips() {
 CControlBar* CMainFrame::BarOfCommand(UINT id) {
   for (int i = 0; i < kBarCount; ++i)
     if (kBars[i].command == id) return GetBar(i);
+  if (id == ID_VIEW_TB_LARGETRANSPORT) return (CControlBar*)m_pTransportBar;
   return nullptr;
 }
 

@@ -23,6 +23,7 @@ class CToolBarTempo;
 class CToolBarLoop;
 class CToolBarSelect;
 class CToolBarSync;
+class CTransportBar;
 
 // Private messages of the main window; the engine posts WM_SEQ_REMOTE.
 #include "SeqRecordSwitches.h"
@@ -49,6 +50,7 @@ public:
   CToolBarLoop* m_pLoopBar = nullptr;
   CToolBarSelect* m_pSelectBar = nullptr;
   CToolBarSync* m_pSyncBar = nullptr;
+  CTransportBar* m_pTransportBar = nullptr;   // the large transport bar
   static constexpr int kBarCount = 12;
   CFlatBar* m_apBars[kBarCount] = {};
   CMainStatusBar m_wndStatusBar;

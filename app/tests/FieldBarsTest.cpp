@@ -23,7 +23,10 @@
 #include "CToolBarSelect.h"
 #include "CToolBarSync.h"
 #include "CToolBarTempo.h"
+#include "CTransportBar.h"
+#include "CChkBit.h"
 #include "DocHints.h"
+#include "SongCmdRes.h"
 #include "ToolBarsRes.h"
 #include "DialogTestSupport.h"
 #include "TransportTestSupport.h"
@@ -533,12 +536,13 @@ TEST_F(FieldBarsTest, ToolbarsDialogShowsAndHidesBarsWhileItStaysOpen) {
   };
   const Case cases[] = {{IDC_TB_STANDARD, 0}, {IDC_TB_POSITION, 1}, {IDC_TB_TRANSPORT, 2}, {IDC_TB_MARKERS, 3},
                         {IDC_TB_SELECT, 4},   {IDC_TB_LOOP, 5},     {IDC_TB_VIEWS, 6},     {IDC_TB_TEMPO, 7},
-                        {IDC_TB_METRONOME, 8}, {IDC_TB_RECORD, 9},  {IDC_TB_SOLO, 10},     {IDC_TB_SYNC, 11}};
+                        {IDC_TB_METRONOME, 8}, {IDC_TB_RECORD, 9},  {IDC_TB_SOLO, 10},     {IDC_TB_SYNC, 11},
+                        {IDC_TB_LARGE_TRANSPORT, -1}};
   std::vector<std::string> faults;
   bool flatBefore = F()->m_bFlatToolbars != FALSE, flatAfter = flatBefore, largeEnabled = true;
   CDialog::SetModalHook([&](CDialog* d) {
     for (const Case& c : cases) {
-      CFlatBar* bar = F()->GetBar(c.row);
+      CControlBar* bar = c.row < 0 ? (CControlBar*)F()->m_pTransportBar : F()->GetBar(c.row);
       const bool was = bar->IsVisible() != FALSE;
       if ((d->IsDlgButtonChecked(c.box) == BST_CHECKED) != was) faults.push_back("box " + std::to_string(c.box));
       ClickOnce(d->GetDlgItem(c.box)->AfxGetWidget());
@@ -559,5 +563,123 @@ TEST_F(FieldBarsTest, ToolbarsDialogShowsAndHidesBarsWhileItStaysOpen) {
   CDialog::SetModalHook(nullptr);
   EXPECT_TRUE(faults.empty()) << faults.front();
   EXPECT_NE(flatBefore, flatAfter);
-  EXPECT_FALSE(largeEnabled) << "the large transport bar's box waits for its bar";
+  EXPECT_TRUE(largeEnabled) << "the large transport bar has its box";
+}
+
+// The large transport bar: created hidden and floating at (100, 100); its
+// show command and the Toolbars dialog's box work.
+TEST_F(FieldBarsTest, LargeTransportBarFloatsHiddenAndItsCommandShowsIt) {
+  CTransportBar* bar = F()->m_pTransportBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetDlgCtrlID(), 0xE814);
+  EXPECT_FALSE(bar->IsVisible());
+  EXPECT_TRUE(bar->IsFloating());
+  EXPECT_EQ(bar->m_dwDockStyle, 0u) << "it cannot dock";
+  CString title;
+  bar->GetWindowText(title);
+  EXPECT_STREQ(title, "Transport");
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  EXPECT_TRUE(bar->IsVisible());
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  EXPECT_FALSE(bar->IsVisible());
+  // The six buttons replaced by bitmap buttons of the same ids.
+  for (UINT id : {ID_TRANSPORT_STOP, ID_TRANSPORT_PLAY, ID_TRANSPORT_RECORD, ID_TRANSPORT_PANIC,
+                  ID_TRANSPORT_REWIND, ID_GO_END})
+    EXPECT_NE(dynamic_cast<CChkBit*>(bar->GetDlgItem((int)id)), nullptr) << id;
+}
+
+// Without a song the slider is an empty range at 0 and the fields are
+// disabled; with one, a song whose last event lies in measure 1 gets 1..3.
+TEST_F(FieldBarsTest, LargeTransportBarFollowsTheSong) {
+  CTransportBar* bar = F()->m_pTransportBar;
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_TRUE(bar->m_editMbt.IsWindowEnabled());
+  EXPECT_EQ(bar->m_slider.GetRangeMin(), 1);
+  EXPECT_EQ(bar->m_slider.GetRangeMax(), 3);
+  song->SetNow(Mbt(2, 2));
+  bar->OnUpdateCmdUI(F(), TRUE);
+  CString text;
+  bar->m_editMbt.GetWindowText(text);
+  EXPECT_STREQ(text, "2:02:000");
+  EXPECT_EQ(bar->m_slider.GetPos(), 2);
+  bar->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), (LPARAM)bar->m_slider.m_hWnd);
+  EXPECT_EQ(song->GetNow(), Mbt(3));
+  doc->SetModifiedFlag(FALSE);
+  doc->OnCloseDocument();
+  AfxPumpMessages();
+  doc = nullptr;
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_FALSE(bar->m_editMbt.IsWindowEnabled());
+  EXPECT_FALSE(bar->m_editSmpte.IsWindowEnabled());
+  EXPECT_EQ(bar->m_slider.GetRangeMin(), 0);
+  EXPECT_EQ(bar->m_slider.GetRangeMax(), 0);
+  EXPECT_EQ(bar->m_slider.GetPos(), 0);
+}
+
+// The meter/key picture is drawn again only when the entry in force at Now
+// changes; the button posts Meter/Key Change only when not playing.
+TEST_F(FieldBarsTest, LargeTransportBarRedrawsTheMeterKeyOnlyWhenItChanges) {
+  CMeterKeyMap* meters = song->GetMeterKeyMap();
+  CMeterEntry three = *meters->GetEntry(0);
+  three.nMeasure = 3;
+  three.nBeats = 3;
+  ASSERT_TRUE(meters->SetCount(2));
+  *meters->GetEntry(1) = three;
+  meters->SetOwner(song);
+  CTransportBar* bar = F()->m_pTransportBar;
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  CWnd* mk = bar->GetDlgItem(IDC_TBAR_METERKEY);
+  ASSERT_NE(mk, nullptr);
+  song->SetNow(Mbt(1));
+  bar->OnUpdateCmdUI(F(), TRUE);
+  const int settled = bar->m_nMeterKeyRedraws;
+  for (int i = 0; i < 5; ++i) {
+    song->SetNow(Mbt(1, 2) + i);
+    bar->OnUpdateCmdUI(F(), TRUE);
+  }
+  EXPECT_EQ(bar->m_nMeterKeyRedraws, settled) << "the same entry: no redraw";
+  song->SetNow(Mbt(4));
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_EQ(bar->m_nMeterKeyRedraws, settled + 1) << "3/4 from measure 3 on";
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_EQ(bar->m_nMeterKeyRedraws, settled + 1);
+  // The button is drawn by the bar.
+  const int draws = bar->m_nMeterKeyDraws;
+  mk->AfxGetWidget()->grab();
+  EXPECT_GT(bar->m_nMeterKeyDraws, draws);
+  // Meter/Key Change comes only while stopped.
+  int opened = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++opened;
+    d->EndDialog(IDCANCEL);
+  });
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TBAR_METERKEY, BN_CLICKED), (LPARAM)mk->m_hWnd);
+  AfxPumpMessages();
+  EXPECT_EQ(opened, 1);
+  app->m_bPlaying = TRUE;
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TBAR_METERKEY, BN_CLICKED), (LPARAM)mk->m_hWnd);
+  AfxPumpMessages();
+  app->m_bPlaying = FALSE;
+  AfxPumpMessages();
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(opened, 1);
+}
+
+// Record blinks while recording: its button is checked and blinks.
+TEST_F(FieldBarsTest, LargeTransportBarRecordBlinksWhileChecked) {
+  CTransportBar* bar = F()->m_pTransportBar;
+  auto* record = dynamic_cast<CChkBit*>(bar->GetDlgItem(ID_TRANSPORT_RECORD));
+  auto* play = dynamic_cast<CChkBit*>(bar->GetDlgItem(ID_TRANSPORT_PLAY));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(record->m_bBlink);
+  EXPECT_FALSE(play->m_bBlink);
+  Arm(song->GetTrack(1));
+  Command(ID_TRANSPORT_RECORD);
+  ASSERT_TRUE(app->m_bRecording);
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_EQ(record->GetCheck(), 1);
+  Command(ID_TRANSPORT_STOP);
+  bar->OnUpdateCmdUI(F(), TRUE);
+  EXPECT_EQ(record->GetCheck(), 0);
 }

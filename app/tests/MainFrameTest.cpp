@@ -93,8 +93,8 @@ TEST_F(ShellTest, MenuItemsFollowTheirUpdateHandlers) {
       << "the Tempo bar shows at first start";
   EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_RECORD, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u)
       << "the Record bar starts hidden";
-  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_LARGETRANSPORT, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED)
-      << "a bar that does not exist yet cannot be shown";
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_LARGETRANSPORT, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u)
+      << "the large transport bar starts hidden";
   // A menu command reaches the frame's handler: Solo shows.
   f->SendMessage(WM_COMMAND, ID_VIEW_TB_SOLO, 0);
   EXPECT_TRUE(f->m_wndSoloBar.IsVisible());

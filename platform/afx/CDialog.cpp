@@ -319,14 +319,7 @@ void CDialog::MapDialogRect(LPRECT r) const {
   r->bottom = MulDiv(r->bottom, m_baseY, 8);
 }
 
-BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
-  AfxEnsureApplication();
-  // The dialog manager's keys come through the message filter.
-  AfxInstallMessageFilter();
-  const ResDialog* t = m_pTemplate ? m_pTemplate : AfxFindDialogResource(templateId);
-  if (!t) return FALSE;
-  m_nTemplateId = templateId;
-  // The dialog's font and its base units.
+void CDialog::AfxTemplateFont(const ResDialog* t, CFont& font, int* baseX, int* baseY) {
   LOGFONT lf = AfxDefaultLogFont();
   if ((t->dwStyle & DS_SETFONT) && t->pszFontName && *t->pszFontName) {
     lf.lfHeight = -MulDiv(t->wPointSize, 96, 72);
@@ -335,18 +328,51 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
     lf.lfCharSet = t->bCharSet;
     strncpy(lf.lfFaceName, t->pszFontName, LF_FACESIZE - 1);
   }
-  m_font.DeleteObject();
-  m_font.CreateFontIndirect(&lf);
-  {
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    CImageDC dc(&scratch);
-    dc.SelectObject(&m_font);
-    TEXTMETRIC tm;
-    dc.GetTextMetrics(&tm);
-    CSize s = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52);
-    m_baseX = (s.cx / 26 + 1) / 2;
-    m_baseY = tm.tmHeight;
+  font.DeleteObject();
+  font.CreateFontIndirect(&lf);
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  CImageDC dc(&scratch);
+  dc.SelectObject(&font);
+  TEXTMETRIC tm;
+  dc.GetTextMetrics(&tm);
+  CSize s = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52);
+  *baseX = (s.cx / 26 + 1) / 2;
+  *baseY = tm.tmHeight;
+}
+
+UINT CDialog::AfxCreateTemplateItems(CWnd* host, const std::vector<ResDialogItem>& items, CFont& font, int baseX,
+                                     int baseY, CPoint margin) {
+  UINT defId = 0;
+  for (auto& it : items) {
+    CRect r(MulDiv(it.x, baseX, 4), MulDiv(it.y, baseY, 8), MulDiv(it.x + it.cx, baseX, 4),
+            MulDiv(it.y + it.cy, baseY, 8));
+    r.OffsetRect(margin);
+    CWnd* ctl = AfxNewControlObject(it.pszClass);
+    ctl->m_tempObject = true;
+    CString text = it.bTextIsId ? CString() : CString(it.pszText ? it.pszText : "");
+    if (!ctl->AfxCreateWindow(it.dwExStyle, it.pszClass, text, it.dwStyle & ~WS_VISIBLE, r, host, (UINT)it.nId,
+                              nullptr)) {
+      delete ctl;
+      continue;
+    }
+    AfxWindow* cw = AfxWin(ctl->m_hWnd);
+    cw->font = font.m_hObject;
+    AfxApplyFont(cw);
+    if (ResGetControlKind(it) == RESCTL_DEFPUSHBUTTON) defId = (UINT)it.nId;
+    if (it.dwStyle & WS_VISIBLE) cw->widget->show();
   }
+  return defId;
+}
+
+BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
+  AfxEnsureApplication();
+  // The dialog manager's keys come through the message filter.
+  AfxInstallMessageFilter();
+  const ResDialog* t = m_pTemplate ? m_pTemplate : AfxFindDialogResource(templateId);
+  if (!t) return FALSE;
+  m_nTemplateId = templateId;
+  // The dialog's font and its base units.
+  AfxTemplateFont(t, m_font, &m_baseX, &m_baseY);
   std::vector<ResDialogItem> items(t->pItems, t->pItems + t->nItems);
   // A template without controls (a frame's page, a host) keeps its own size.
   bool placed = items.empty() ||
@@ -384,23 +410,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   if (!asChild) win->parent = nullptr;
   w->setFixedSize(rc.Width(), rc.Height());
   m_pParentWnd = parent;
-  for (auto& it : items) {
-    CRect r(it.x, it.y, it.x + it.cx, it.y + it.cy);
-    MapDialogRect(&r);
-    CWnd* ctl = AfxNewControlObject(it.pszClass);
-    ctl->m_tempObject = true;
-    CString text = it.bTextIsId ? CString() : CString(it.pszText ? it.pszText : "");
-    if (!ctl->AfxCreateWindow(it.dwExStyle, it.pszClass, text, it.dwStyle & ~WS_VISIBLE, r, this, (UINT)it.nId,
-                              nullptr)) {
-      delete ctl;
-      continue;
-    }
-    AfxWindow* cw = AfxWin(ctl->m_hWnd);
-    cw->font = m_font.m_hObject;
-    AfxApplyFont(cw);
-    if (ResGetControlKind(it) == RESCTL_DEFPUSHBUTTON) m_defId = (UINT)it.nId;
-    if (it.dwStyle & WS_VISIBLE) cw->widget->show();
-  }
+  if (UINT def = AfxCreateTemplateItems(this, items, m_font, m_baseX, m_baseY, CPoint(0, 0))) m_defId = def;
   // The initialisation: controls are loaded, then focus goes to the first tab stop.
   BOOL focusDefault = (BOOL)SendMessage(WM_INITDIALOG, 0, 0);
   if (!IsWindow()) return FALSE;
