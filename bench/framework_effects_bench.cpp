@@ -20,6 +20,7 @@
 #include "CEchomere.h"
 #include "CTubeforge.h"
 #include "EffectsBench.h"
+#include "FrameworkEffectPeers.h"
 
 namespace {
 
@@ -53,25 +54,10 @@ void BM_EchomereStereo(benchmark::State& state) {
 // Two rings with linear fractional reads and feedback, written plainly.
 void BM_PlainTwoRingDelay(benchmark::State& state) {
   const int block = (int)state.range(0);
-  constexpr int kRing = 1 << 18;
-  std::vector<float> r1(kRing), r2(kRing);
-  double delay = 2205.37, fb = 0.25, wet = 0.5, dry = 1.0;
-  benchmark::DoNotOptimize(delay);
-  benchmark::DoNotOptimize(fb);
-  int w = 0;
+  effectpeers::CPlainTwoRingDelay peer;
   std::vector<float> buf = Noise<float>(2 * block, 1);
   for (auto _ : state) {
-    for (int i = 0; i < block; i++) {
-      const int k = (int)delay;
-      const double f = delay - k;
-      const float o1 = (float)(r1[(w - k) & (kRing - 1)] * (1 - f) + r1[(w - k - 1) & (kRing - 1)] * f);
-      const float o2 = (float)(r2[(w - k) & (kRing - 1)] * (1 - f) + r2[(w - k - 1) & (kRing - 1)] * f);
-      r1[w] = (float)(buf[2 * i] + o1 * fb);
-      r2[w] = (float)(buf[2 * i + 1] + o2 * fb);
-      w = (w + 1) & (kRing - 1);
-      buf[2 * i] = (float)(o1 * wet + buf[2 * i] * dry);
-      buf[2 * i + 1] = (float)(o2 * wet + buf[2 * i + 1] * dry);
-    }
+    peer.Process(buf.data(), block);
     benchmark::DoNotOptimize(buf.data());
   }
   Realtime(state, block);
@@ -96,26 +82,12 @@ void BM_BandmereStereo(benchmark::State& state) {
 
 void BM_PlainDoubleBiquads(benchmark::State& state) {
   const int block = (int)state.range(0);
-  struct Section {
-    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  } q[2][3];
-  for (auto& ch : q)
-    for (Section& s : ch) s = Section{0.99, -1.98, 0.98, -1.97, 0.975};
-  benchmark::DoNotOptimize(q);
+  effectpeers::CPlainDoubleBiquads peer;
   std::vector<short> buf = Noise<short>(2 * block, 2);
   std::vector<short> in = buf;
   for (auto _ : state) {
     buf = in;
-    for (int c = 0; c < 2; c++)
-      for (int i = 0; i < block; i++) {
-        double x = buf[2 * i + c];
-        for (Section& s : q[c]) {
-          const double y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-          s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = y;
-          x = y;
-        }
-        buf[2 * i + c] = (short)std::clamp(x, -32768.0, 32767.0);
-      }
+    peer.Process(buf.data(), block);
     benchmark::DoNotOptimize(buf.data());
   }
   Realtime(state, block);
@@ -140,38 +112,10 @@ void BM_TubeforgeStereo(benchmark::State& state) {
 // Nine float biquads, a shaper and a six-tap comb per channel, plainly.
 void BM_PlainAmpLoop(benchmark::State& state) {
   const int block = (int)state.range(0);
-  struct Section {
-    float b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  } q[2][9];
-  for (auto& ch : q)
-    for (Section& s : ch) s = Section{0.99f, -1.9f, 0.92f, -1.9f, 0.91f};
-  benchmark::DoNotOptimize(q);
-  float ring[2][128] = {};
-  const int taps[6] = {0, 1, 13, 17, 18, 19};
-  const float gains[6] = {1, 0.9f, 0.9f, 0.9999f, 0.99f, 0.999f};
-  int w = 100;
+  effectpeers::CPlainAmpLoop peer;
   std::vector<float> buf = Noise<float>(2 * block, 3);
   for (auto _ : state) {
-    for (int i = 0; i < block; i++) {
-      for (int c = 0; c < 2; c++) {
-        float x = buf[2 * i + c];
-        for (int k = 0; k < 9; k++) {
-          Section& s = q[c][k];
-          const float y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2 + 1e-20f;
-          s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = y;
-          x = y;
-          if (k == 3) {
-            const float m = std::min(std::fabs(x), 0.999985f), j = 1 - m;
-            x = (x >= 0 ? 0.707f : -0.707f) * (1 - j * j);
-          }
-        }
-        ring[c][w] = 0.1f * x;
-        float sum = 0;
-        for (int n = 0; n < 6; n++) sum += gains[n] * ring[c][(w - taps[n]) & 127];
-        buf[2 * i + c] = sum;
-      }
-      w = (w + 1) & 127;
-    }
+    peer.Process(buf.data(), block);
     benchmark::DoNotOptimize(buf.data());
   }
   Realtime(state, block);

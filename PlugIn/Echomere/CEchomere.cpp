@@ -167,14 +167,13 @@ void CEchomere::PeekLfo(double* lfo1, double* lfo2) const {
 // same operations in the same order as on each alone, two at a time.
 using Pair = CEchomere::Pair;
 
-bool CEchomere::Positions(Pair* x, int frames) {
+template <bool clamped, class Use>
+void CEchomere::Sweep(int frames, Use use) {
   const double rate = m_fRate, step = m_lfoRate / rate;
   const Pair lo = {1.0, 1.0}, hi = {kRing - 2.0, kRing - 2.0};
   const Pair delay = {m_delayL, m_delayR}, depth = {m_depth1, m_depth2};
-  const Pair chunk = {(double)frames, (double)frames};
   double phase = m_phase;
   const Pair* table = m_RT;
-  PairMask near = {0, 0};
   for (int i = 0; i < frames; i++) {
     // Both lines read one phase: line 1 its quarter-period rotated table.
     const double p = phase * kTable;
@@ -185,13 +184,23 @@ bool CEchomere::Positions(Pair* x, int frames) {
     // still moves in steps of the same size (below 1 the floor is 0).
     phase += step;
     if (phase >= 1) phase -= std::floor(phase);
-    Pair v = (delay + depth * lfo) * rate;
-    v = v < lo ? lo : (hi < v ? hi : v);   // std::clamp's order
-    x[i] = v;
-    near |= v < chunk;
+    const Pair v = (delay + depth * lfo) * rate;
+    if constexpr (clamped)
+      use(i, v < lo ? lo : (hi < v ? hi : v));   // std::clamp's order
+    else
+      use(i, v);
   }
   m_phase = phase;
-  return !(near[0] | near[1]);
+}
+
+double CEchomere::NearestPosition() const {
+  // The LFO's values lie within -1 and 1 (to a rounding): a margin far
+  // beyond that rounding keeps the bound below every position computed.
+  return (std::min(m_delayL - m_depth1, m_delayR - m_depth2)) * m_fRate - 1e-6;
+}
+
+double CEchomere::FarthestPosition() const {
+  return (std::max(m_delayL + m_depth1, m_delayR + m_depth2)) * m_fRate + 1e-6;
 }
 
 void CEchomere::Kernel(float* lr, int frames) {
@@ -201,22 +210,35 @@ void CEchomere::Kernel(float* lr, int frames) {
   int w1 = m_w1, w2 = m_w2;
   const float cross = (float)m_fbX, fbL = (float)m_fbL, fbR = (float)m_fbR;
   const float wet = (float)m_wet, dry = (float)m_dry;
-  // The read positions a chunk at a time first, then the lines over it.
+  // The lines' read positions a chunk at a time first, then the lines over
+  // it.
   Pair x[kChunk];
+  const double nearest = NearestPosition(), farthest = FarthestPosition();
+  // Positions within the ring's bounds need no clamp (it would return them
+  // as they are).
+  const bool inside = nearest >= 1.0 && farthest <= kRing - 2.0;
+  auto sweep = [&](int n, auto use) {
+    if (inside)
+      Sweep<false>(n, use);
+    else
+      Sweep<true>(n, use);
+  };
   // A chunk's reads, after the previous frame's (o[0]).
   float o1[kChunk + 1], o2[kChunk + 1];
   for (int done = 0; done < frames; done += kChunk) {
     const int n = std::min(kChunk, frames - done);
-    const bool far = Positions(x, n);
     float* io = lr + 2 * (size_t)done;
-    if (far) {
+    if (nearest >= n) {
       // Every read lies at least a chunk back: none sees a sample this chunk
       // writes, so the reads come first and the writes follow, each a loop
       // of its own. The same arithmetic in the same order as frame by frame.
       o1[0] = y1, o2[0] = y2;
+      sweep(n, [&](int i, Pair v) { x[i] = v; });
       for (int i = 0; i < n; i++) {
-        const int k1 = (int)x[i][0], k2 = (int)x[i][1];
-        const Pair f = x[i] - Pair{(double)k1, (double)k2};
+        // Toward zero, as (int) does: the positions are at least 1.
+        const Index k = __builtin_convertvector(x[i], Index);
+        const int k1 = k[0], k2 = k[1];
+        const Pair f = x[i] - __builtin_convertvector(k, Pair);
         const Pair a = {r1[(w1 + i - k1) & (kRing - 1)], r2[(w2 + i - k2) & (kRing - 1)]};
         const Pair b = {r1[(w1 + i - k1 - 1) & (kRing - 1)], r2[(w2 + i - k2 - 1) & (kRing - 1)]};
         const Pair o = a * (1 - f) + b * f;
@@ -246,6 +268,7 @@ void CEchomere::Kernel(float* lr, int frames) {
       y1 = o1[n], y2 = o2[n];
       continue;
     }
+    sweep(n, [&](int i, Pair v) { x[i] = v; });
     for (int i = 0; i < n; i++) {
       const float xL = io[2 * i], xR = io[2 * i + 1];
       const float read1 = ReadLine(r1, w1, x[i][0]);

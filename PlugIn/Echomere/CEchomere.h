@@ -57,7 +57,7 @@ class CEchomere : public TParamsDispatch<IEchomereParams, EchomereTypeLib>,
   static constexpr int kChunk = 256;     // frames the kernel reads positions for at once
   // A value of each line, line 1 first, computed side by side.
   typedef double Pair __attribute__((vector_size(16)));
-  typedef long long PairMask __attribute__((vector_size(16)));
+  typedef int32_t Index __attribute__((vector_size(8)));
   static constexpr int kSine = 83;       // 'S'
   // The longest tail: beyond, a feedback near 100 % plays a minute.
   static constexpr int kMaxTailSeconds = 60;
@@ -147,10 +147,14 @@ class CEchomere : public TParamsDispatch<IEchomereParams, EchomereTypeLib>,
   void ResetLines();
   // The kernel over frames interleaved left/right floats, in place.
   void Kernel(float* lr, int frames);
-  // The lines' read positions (samples back: line 1, line 2) of the next
-  // frames, at most kChunk; the LFO advances over them. True when every
-  // position is at least the frames' count back.
-  bool Positions(Pair* x, int frames);
+  // The LFO over the next frames: use(i, the lines' read positions in
+  // samples back, line 1 and line 2) for each, clamped to the ring or (when
+  // no position can leave it) not.
+  template <bool clamped, class Use>
+  void Sweep(int frames, Use use);
+  // Bounds below and above every position the settings give (samples).
+  double NearestPosition() const;
+  double FarthestPosition() const;
   // x samples back from the write index (before this frame's write).
   static float ReadLine(const float* ring, int w, double x);
   double LfoAt(const float* table, double phase) const;

@@ -46,16 +46,6 @@ CTubeforge::Biquad Bell(double fs, double cw, double qf, double G, double g) {
   return q;
 }
 
-// One biquad step over its own histories; + 1e-20 against denormals.
-inline float Step(const CTubeforge::Biquad& q, float x, float* xh, float* yh) {
-  const float y = q.b0 * x + q.b1 * xh[0] + q.b2 * xh[1] - q.a1 * yh[0] - q.a2 * yh[1] + kTiny;
-  xh[1] = xh[0];
-  xh[0] = x;
-  yh[1] = yh[0];
-  yh[0] = y;
-  return y;
-}
-
 }  // namespace
 
 CTubeforge::CTubeforge() { ApplyBlock(kPresetTable[0]); }
@@ -337,7 +327,8 @@ void CTubeforge::Run(T* io, int frames) {
   };
   auto load = [&](const Lane* xh, const Lane* yh) { return Hist{xh[0], xh[1], yh[0], yh[1]}; };
   auto keep = [&](const Hist& h, Lane* xh, Lane* yh) { xh[0] = h.x0, xh[1] = h.x1, yh[0] = h.y0, yh[1] = h.y1; };
-  // One voicing section over both lanes, as Step over each.
+  // One voicing section over both lanes: a biquad step over its own
+  // histories, + 1e-20 against denormals.
   auto section = [&](const Section& q, bool used, Hist& h, Lane u) {
     if (!used) {
       // No coefficient: its output is the 1e-20, and u passes on.

@@ -159,9 +159,8 @@ class CTubeforge final : public TParamsDispatch<ITubeforgeParams, TubeforgeTypeL
     Lane tone[4][2];           // chained: bass in, bass out = mid in, ...
     Lane ring[kRing];
   };
-  // The tremolo's gain at a position of its period (lane 0's; lane 1's half
-  // a period on), computed on first use and kept while depth, bias and
-  // period stay: NaN where not yet computed.
+  // The tremolo's gain at a place of its period (0 to P - 1) for the kept
+  // depth, bias and period length.
   float TremoloGain(uint32_t at);
 
   std::mutex m_lock;
@@ -170,6 +169,9 @@ class CTubeforge final : public TParamsDispatch<ITubeforgeParams, TubeforgeTypeL
   int m_nRate = 44100, m_nChannels = 2, m_nBits = 16;
   std::unique_ptr<Lanes> m_lanes;
   int m_nStreamChannels = 0;   // while streaming, the channels it streams
+  // The tremolo's gains over its period, computed on first use and kept
+  // while depth, bias and period stay (NaN where not yet computed); room
+  // for a second of frames, the longest period.
   std::unique_ptr<float[]> m_trem;
   uint32_t m_nTremSize = 0, m_nTremPeriod = 0;
   float m_tremDepth = -1, m_tremBias = 0;

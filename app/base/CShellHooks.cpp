@@ -14,6 +14,7 @@ CShellHooks::CShellHooks() {
   };
   transportPoll = [] {};
   transportEvent = [](int, long, CDocument*) {};
+  consoleTransport = [](int, CDocument*, BOOL) {};
   getNow = [](bool) { return -1L; };
   sendNow = [](long, bool) {};
   offerKeyToBindings = [](MSG*) { return FALSE; };

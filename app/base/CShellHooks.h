@@ -23,6 +23,28 @@ public:
   // Now (kTransportStarted), or it stopped or ended at Now (kTransportStopped).
   enum { kTransportStopping, kTransportStarted, kTransportStopped };
   std::function<void(int nEvent, long now, CDocument* pDoc)> transportEvent;
+  // What the consoles of a song's document hear of the transport: playback
+  // starts (kConsolePlayStart: they are told, and the track console takes
+  // the fader-recording role), the role is offered again as the engine
+  // starts (kConsoleFaderRecord), the meters run on after the start
+  // (kConsoleResumeMeters), recording starts (kConsoleRecordStart, then
+  // kConsoleStartMeters), recording ends while playing (kConsoleReset), the
+  // transport stops and has stopped (kConsoleStop, kConsoleStopped), and
+  // the take is finished: the recorded fader moves are written, or thrown
+  // away when bDiscard is set (kConsoleEndFaderRecording). Nothing until
+  // the consoles install it.
+  enum {
+    kConsolePlayStart,
+    kConsoleFaderRecord,
+    kConsoleResumeMeters,
+    kConsoleRecordStart,
+    kConsoleStartMeters,
+    kConsoleReset,
+    kConsoleStop,
+    kConsoleStopped,
+    kConsoleEndFaderRecording,
+  };
+  std::function<void(int nEvent, CDocument* pDoc, BOOL bDiscard)> consoleTransport;
   // The Now time of the song that follows the transport, or of the active
   // song; -1 when there is none.
   std::function<long(bool bPlaySong)> getNow;

@@ -13,9 +13,15 @@
 #include "CAppShell.h"
 #include "CAudChannels.h"
 #include "CAudioTrackStrip.h"
+#include "SeqAudioArm.h"
+#include "HardwareState.h"
+#include "CAudTransport.h"
 #include "CAuxStrip.h"
 #include "CBaseDocument.h"
 #include "CCmdConsoleSnapShot.h"
+#include "CCmdFaderRecord.h"
+#include "CDocCommandHooks.h"
+#include "CShellHooks.h"
 #include "CConsoleCmdSetTrackProperty.h"
 #include "CConsoleCmdTrackShift.h"
 #include "CDuperSwapper.h"
@@ -48,11 +54,45 @@ constexpr char kClassName[] = "CTarvConsoleView";
 constexpr char kAuxNamesBag[] = "Aux Bus Custom Names";
 BOOL IsTrackStrip(CBaseConsoleStrip* s) { return s && (s->GetKind() == 0 || s->GetKind() == 1); }
 BOOL g_bFailInsertPort = FALSE;
+BOOL Idle() { return !CTarvConsoleStrip::IsTransportPlaying() && !CTarvConsoleStrip::IsTransportRecording(); }
+
+// What the transport tells the consoles of a song, and the document's
+// question before a frame closes.
+void OnConsoleTransport(int nEvent, CDocument* pDoc, BOOL bDiscard) {
+  switch (nEvent) {
+    case CShellHooks::kConsolePlayStart:
+      CBaseConsoleView::NotifyPlayStart(pDoc);
+      CTarvConsoleView::BeginFaderRecording(pDoc);
+      break;
+    case CShellHooks::kConsoleFaderRecord: CTarvConsoleView::BeginFaderRecording(pDoc); break;
+    case CShellHooks::kConsoleResumeMeters: CBaseConsoleView::ResumeMeters(pDoc); break;
+    case CShellHooks::kConsoleRecordStart: CBaseConsoleView::NotifyRecordStart(pDoc); break;
+    case CShellHooks::kConsoleStartMeters: CBaseConsoleView::StartMeters(pDoc); break;
+    case CShellHooks::kConsoleReset: CBaseConsoleView::NotifyReset(pDoc); break;
+    case CShellHooks::kConsoleStop: CBaseConsoleView::NotifyStop(pDoc); break;
+    case CShellHooks::kConsoleStopped: CBaseConsoleView::NotifyStopped(pDoc); break;
+    case CShellHooks::kConsoleEndFaderRecording: CTarvConsoleView::EndFaderRecording(bDiscard); break;
+    default: break;
+  }
+}
+
+const bool g_bConsoleTransportInstalled = [] {
+  CShellHooks::Get().consoleTransport = OnConsoleTransport;
+  CDocCommandHooks::Get().frameHoldsRecordedMoves = [](CWnd* pFrame) {
+    CTarvConsoleView* v = CTarvConsoleView::GetRecordingConsole();
+    return v && v->GetParentFrame() == pFrame && CTarvConsoleView::HasRecordedMoves();
+  };
+  return true;
+}();
 }  // namespace
+
+CTarvConsoleView* CTarvConsoleView::s_pRecordingConsole = nullptr;
 
 CTarvConsoleView::CTarvConsoleView() = default;
 
 CTarvConsoleView::~CTarvConsoleView() {
+  // A recording console that goes loses its moves.
+  if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (m_bMonitorOption) CAudChannels::EnableInputMonitor(FALSE);
   // The records go with the base; the strips are the concrete view's.
   EnterCriticalSection(&m_csStrips);
@@ -163,9 +203,11 @@ void CTarvConsoleView::OnInitialUpdate() {
   LayoutStrips();
   SizeFrameToStrips();
   RecalcScrollBars(FALSE, FALSE, FALSE);
+  if (!Idle()) SetTimer(1, 1000, nullptr);
 }
 
 void CTarvConsoleView::OnDestroy() {
+  if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   StopMeterTimer();
   CChildFrame::RemoveAdviseSink(this);
@@ -173,7 +215,15 @@ void CTarvConsoleView::OnDestroy() {
   Default();
 }
 
-void CTarvConsoleView::OnTimer(UINT_PTR) { Default(); }
+void CTarvConsoleView::OnTimer(UINT_PTR nId) {
+  if (nId != 1) {
+    Default();
+    return;
+  }
+  // A console opened while the song played starts its meters a second on.
+  KillTimer(1);
+  if (!Idle() && !m_bMonitoring) StartMeterTimer();
+}
 
 // ---- building
 
@@ -658,12 +708,189 @@ void CTarvConsoleView::SortStrips() {
 
 // ---- the transport, the tool bar and the controls' grab
 
+namespace {
+// The levels' layout in the tick's buffer: which parts the tick read, the
+// input count, the inputs, then the outputs.
+enum { kLevelInputs = 1, kLevelOutputs = 2, kLevelHeader = 2 };
+}  // namespace
+
+void CTarvConsoleView::OnTransportReset() {
+  CBaseConsoleView::OnTransportReset();
+  if (CTarvConsoleStrip::IsTransportPlaying() || GetActiveDocument() == m_pDocument) StartInputMonitoring(TRUE);
+}
+
 void CTarvConsoleView::OnPlayStart() {
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) m_allStrips.GetNext(pos)->strip->OnPlayStart();
+  if (m_bMonitoring) {
+    StopMeterTimer();
+    m_bMonitoring = FALSE;
+    CAudChannels::EnableInputMonitor(FALSE);
+  }
+  m_bMainsIdleReset = FALSE;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (m_bOutputMeters && s->GetKind() == 4) s->StartMetering();
+    s->OnPlayStart();
+  }
 }
 
 void CTarvConsoleView::OnStop() {
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) m_allStrips.GetNext(pos)->strip->OnPlayStop();
+  StopInputMonitoring();
+  SuspendStripMeters();
+  StopMeterTimer();
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (s->GetKind() == 4) s->StopMetering();
+    else s->OnPlayStop();
+  }
+  m_bMainsIdleReset = TRUE;
+}
+
+void CTarvConsoleView::SuspendStripMeters() {
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (IsTrackStrip(s)) s->StopMetering();
+  }
+}
+
+void CTarvConsoleView::ResumeStripMeters() {
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (IsTrackStrip(s)) s->StartMetering();
+  }
+}
+
+void CTarvConsoleView::StartInputMonitoring(BOOL bRemember) {
+  if (!m_bMonitorOption || m_bMonitoring || m_nMonitorBlock >= 1) return;
+  if (bRemember) m_bMonitoring = TRUE;
+  if (Idle()) {
+    CSeq* seq = GetSeq();
+    if (CTarvelinDoc* doc = GetDoc()) SendHardwareState(doc);
+    DisarmAudioRecordInputs();
+    if (seq) ArmAudioRecordInputs(seq);
+    CAudChannels::EnableInputMonitor(TRUE);
+  }
+  if (!m_nMeterTimer) StartMeterTimer();
+}
+
+void CTarvConsoleView::StopInputMonitoring() {
+  if (!m_bMonitoring) return;
+  if (Idle()) {
+    CAudChannels::EnableInputMonitor(FALSE);
+    DisarmAudioRecordInputs();
+    StopMeterTimer();
+  }
+  m_bMonitoring = FALSE;
+}
+
+void CTarvConsoleView::OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) {
+  if (!Idle()) return;
+  if (pDeactivated == m_pDocument && pActivated != m_pDocument) {
+    StopInputMonitoring();
+    SuspendStripMeters();
+  }
+  if (pActivated == m_pDocument && m_bMonitorOption) {
+    if (CTarvConsoleView* other = pDeactivated && pDeactivated != m_pDocument ? FindForSeq(pDeactivated) : nullptr)
+      other->StopInputMonitoring();
+    ResumeStripMeters();
+    StartInputMonitoring(TRUE);
+  }
+}
+
+int CTarvConsoleView::AddMonitorRequest(CTrackStrip*) {
+  CSeq* seq = GetSeq();
+  DisarmAudioRecordInputs();
+  if (seq) ArmAudioRecordInputs(seq);
+  ++m_nMonitorRequests;
+  if (m_nMonitorRequests >= 1 && m_bMonitoring) {
+    // Off and on again, so that every armed input is monitored.
+    if (Idle()) CAudChannels::EnableInputMonitor(FALSE);
+    m_bMonitoring = FALSE;
+  }
+  m_bMonitorOption = TRUE;
+  StartInputMonitoring(TRUE);
+  return m_nMonitorRequests;
+}
+
+int CTarvConsoleView::RemoveMonitorRequest(CTrackStrip*) {
+  StopInputMonitoring();
+  if (m_nMonitorRequests > 0) --m_nMonitorRequests;
+  if (m_nMonitorRequests < 1) {
+    StopInputMonitoring();
+    m_bMonitorOption = FALSE;
+  } else {
+    StartInputMonitoring(TRUE);
+  }
+  return m_nMonitorRequests;
+}
+
+void CTarvConsoleView::SuspendMonitoringLocked() {
+  EnterCriticalSection(&m_csStrips);
+  if (m_bMonitoring) CAudChannels::EnableInputMonitor(FALSE);
+  DisarmAudioRecordInputs();
+}
+
+void CTarvConsoleView::ResumeMonitoringLocked() {
+  if (CSeq* seq = GetSeq()) ArmAudioRecordInputs(seq);
+  if (m_bMonitorOption && Idle()) {
+    if (CTarvelinDoc* doc = GetDoc()) SendHardwareState(doc);
+    CAudChannels::EnableInputMonitor(TRUE);
+  }
+  LeaveCriticalSection(&m_csStrips);
+}
+
+int CTarvConsoleView::GatherLevels(float* pOut, int nMax) {
+  // Both kinds are read every tick; what is shown is decided where the
+  // transport's state lives, on the user-interface thread.
+  const int nIn = std::clamp(CAudChannels::GetInputMeterCount(), 0, (nMax - kLevelHeader) / 2);
+  const int nOut = std::clamp(CAudChannels::GetOutputMeterCount(), 0, nMax - kLevelHeader - nIn);
+  int flags = 0;
+  if (nIn > 0 && CAudChannels::GetInputMeters(pOut + kLevelHeader)) flags |= kLevelInputs;
+  if (nOut > 0 && CAudChannels::GetOutputMeters(pOut + kLevelHeader + nIn)) flags |= kLevelOutputs;
+  pOut[0] = (float)flags;
+  pOut[1] = (float)nIn;
+  return kLevelHeader + nIn + nOut;
+}
+
+void CTarvConsoleView::ShowLevels(const float* pLevels, int nCount) {
+  if (nCount < kLevelHeader) return;
+  const int flags = (int)pLevels[0], nIn = (int)pLevels[1];
+  if (m_bMonitoring) CAudTransport::PumpData();
+  if ((CTarvConsoleStrip::IsTransportRecording() || m_bMonitoring) && (flags & kLevelInputs))
+    ShowInputLevels(pLevels + kLevelHeader);
+  if (CTarvConsoleStrip::IsTransportPlaying()) {
+    m_bMainsIdleReset = FALSE;
+    if (flags & kLevelOutputs) ShowOutputLevels(pLevels + kLevelHeader + nIn);
+  } else if (Idle() && m_bOutputMeters && !m_bMainsIdleReset) {
+    // Idle, the main meters go to the floor once; later ticks find them there.
+    for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+      CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+      if (s->GetKind() == 4) s->StopMetering();
+    }
+    m_bMainsIdleReset = TRUE;
+  }
+}
+
+void CTarvConsoleView::ShowInputLevels(const float* pLevels) {
+  const int n = CAudChannels::GetInputMeterCount();
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    auto* s = dynamic_cast<CTrackStrip*>(m_layoutStrips.GetNext(pos)->strip);
+    if (!s || (!s->GetMeter() && !s->GetPeakLamp())) continue;
+    const int input = s->GetRecordInput();
+    if (input >= 0 && input < n) s->SetMeterLevel(pLevels[input]);
+  }
+}
+
+void CTarvConsoleView::ShowOutputLevels(const float* pLevels) {
+  const int nOut = CAudChannels::GetOutputMeterCount();
+  const BOOL mono = CAudChannels::GetMainBusCount() == nOut;
+  for (POSITION pos = m_layoutStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_layoutStrips.GetNext(pos)->strip;
+    if (s->GetKind() != 4) continue;
+    auto* m = static_cast<CMainStrip*>(s);
+    const int b = m->GetBus();
+    if (mono && b < nOut) m->SetMeterLevels(pLevels[b], 0.0f);
+    else if (!mono && 2 * b + 1 < nOut) m->SetMeterLevels(pLevels[2 * b], pLevels[2 * b + 1]);
+  }
 }
 
 void CTarvConsoleView::ShowControllerReadout(CTarvConsoleControl* pControl, int nController, int nPort, int nChannel) {
@@ -679,16 +906,72 @@ void CTarvConsoleView::ShowGainReadout(CTarvConsoleControl* pControl) {
 }
 
 void CTarvConsoleView::OnControlGrab(CTarvConsoleControl* pControl) {
-  if (pControl && IsFaderRecording()) {
+  if (!pControl) return;
+  if (IsFaderRecording()) {
     CSeq* seq = GetSeq();
     pControl->OpenRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
   }
+  m_pContextControl = pControl;
 }
 
 void CTarvConsoleView::OnControlRelease(CTarvConsoleControl* pControl) {
   if (pControl && pControl->m_bRecording) {
     CSeq* seq = GetSeq();
     pControl->CloseRecordSegment(seq, seq ? seq->GetNow() : 0, TRUE);
+  }
+  m_pContextControl = nullptr;
+}
+
+// ---- fader recording
+
+BOOL CTarvConsoleView::BeginFaderRecording(CDocument* pDoc) {
+  CTarvConsoleView* v = FindForSeq(pDoc);
+  if (!v) return TRUE;
+  if (s_pRecordingConsole) return s_pRecordingConsole == v;
+  s_pRecordingConsole = v;
+  v->OpenRecordSegments();
+  return TRUE;
+}
+
+void CTarvConsoleView::OpenRecordSegments() {
+  if (!IsFaderRecording()) return;
+  CSeq* seq = GetSeq();
+  const LONG now = seq ? seq->GetNow() : 0;
+  for (CTarvConsoleControl* c : CCmdFaderRecord::RecordableFaders(&m_allStrips))
+    if (c->IsHold()) c->OpenRecordSegment(seq, now, TRUE);
+}
+
+BOOL CTarvConsoleView::HasRecordedMoves() { return s_pRecordingConsole && s_pRecordingConsole->m_bMovesRecorded; }
+
+void CTarvConsoleView::EndFaderRecording(BOOL bDiscard) {
+  CTarvConsoleView* v = s_pRecordingConsole;
+  if (!v) return;
+  v->CommitFaderRecording(bDiscard);
+  s_pRecordingConsole = nullptr;
+}
+
+void CTarvConsoleView::OnStopped() { EndFaderRecording(FALSE); }
+
+void CTarvConsoleView::CommitFaderRecording(BOOL bDiscard) {
+  if (!m_bMovesRecorded) return;
+  m_bMovesRecorded = FALSE;
+  CSeq* seq = GetSeq();
+  CTarvelinDoc* doc = GetDoc();
+  const LONG now = seq ? seq->GetNow() : 0;
+  const std::vector<CTarvConsoleControl*> faders = CCmdFaderRecord::RecordableFaders(&m_allStrips);
+  for (CTarvConsoleControl* c : faders)
+    if (c->m_bRecording) c->CloseRecordSegment(seq, now, TRUE);
+  if (!bDiscard && doc) {
+    auto* cmd = new (std::nothrow) CCmdFaderRecord(&m_allStrips, now);
+    if (cmd && !(cmd->Do(doc->GetSelection()) && cmd->CanUndo() && doc->GetUndoHistory().Add(cmd))) {
+      // The song stays as the command left it; the moves are lost.
+      delete cmd;
+    }
+  }
+  // Written or not, no segment outlives the take.
+  for (CTarvConsoleControl* c : faders) {
+    c->DiscardRecordSegments();
+    if (c->IsHold()) c->SetHold(FALSE);
   }
 }
 

@@ -45,12 +45,24 @@ public:
   void OnStripContextMenu(CBaseConsoleStrip*, int, int) override {}
   // Kind 2 is looked up as kind 3: the container answers for its aux strips.
   CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
-  void OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) override {}
+  // Only the active song's console monitors: activation hands it over.
+  void OnActiveDocumentChanged(CDocument* pActivated, CDocument* pDeactivated) override;
   void BuildStrips() override;
+  void OnTransportReset() override;
   void OnPlayStart() override;
   void OnStop() override;
-  void StartInputMonitoring(BOOL) override {}
-  void StopInputMonitoring() override {}
+  void SuspendStripMeters() override;
+  void ResumeStripMeters() override;
+  void StartInputMonitoring(BOOL bRemember) override;
+  void StopInputMonitoring() override;
+  // ---- the meters: the tick (on the scheduling thread) reads the engine's
+  // input and output levels into the buffer, touching no strip and taking
+  // no lock; the levels reach the strips on the user-interface thread,
+  // which also pumps the monitored input's data.
+  int GatherLevels(float* pOut, int nMax) override;
+  void ShowLevels(const float* pLevels, int nCount) override;
+  void ShowInputLevels(const float* pLevels) override;
+  void ShowOutputLevels(const float* pLevels) override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR nId) override;
 
@@ -60,7 +72,7 @@ public:
   void GetFrameTitle(CString& strTitle) override { GetTitle(strTitle); }
 
   // ---- what the controls ask of their console
-  BOOL IsFaderRecording() override { return m_bFaderRecord && m_bRecordRole; }
+  BOOL IsFaderRecording() override { return m_bFaderRecord && s_pRecordingConsole == this; }
   CSeq* GetRecordSong() override { return GetSeq(); }
   void SetMovesRecorded() override { m_bMovesRecorded = TRUE; }
 
@@ -108,17 +120,40 @@ public:
   void ShowGainReadout(CTarvConsoleControl* pControl);
   CToolBarConsole& GetToolBar() { return m_toolBar; }
 
-  // Fader recording's grab and release of a control; input monitoring's
-  // requests and pauses.
+  // ---- fader recording: one console at a time holds the recording role;
+  // while it does and its fader-record switch ("Record Automation") is on,
+  // every control grabbed, and every one on hold when playback starts,
+  // keeps its moves in record segments until the stop writes them.
+  // Playback of the document starts: its track console takes the role
+  // unless another console holds it. FALSE only when another song's
+  // console holds it.
+  static BOOL BeginFaderRecording(CDocument* pDoc);
+  // The held recordable faders open their segments at Now.
+  void OpenRecordSegments();
+  // The recording console's moves are written (or dropped with bDiscard)
+  // and the role is free again.
+  static void EndFaderRecording(BOOL bDiscard);
+  void CommitFaderRecording(BOOL bDiscard);
+  // TRUE while the recording console holds moves not yet written.
+  static BOOL HasRecordedMoves();
+  static CTarvConsoleView* GetRecordingConsole() { return s_pRecordingConsole; }
+  void SetFaderRecord(BOOL bOn) { m_bFaderRecord = bOn; }
+  BOOL GetFaderRecord() const { return m_bFaderRecord; }
+  BOOL GetMovesRecorded() const { return m_bMovesRecorded; }
+  void OnStopped() override;
+  // A strip's control pressed and let go: a segment opens while the console
+  // records fader moves and closes when the control is let go.
   void OnControlGrab(CTarvConsoleControl* pControl);
   void OnControlRelease(CTarvConsoleControl* pControl);
-  void AddMonitorRequest(CTrackStrip*) { ++m_nMonitorRequests; }
-  void RemoveMonitorRequest(CTrackStrip*) {
-    if (m_nMonitorRequests > 0) --m_nMonitorRequests;
-  }
+  // ---- input monitoring: an armed track strip with an audio input asks
+  // for it (the new count comes back) and lets it go; a change of a track's
+  // record input is bracketed by the suspend and resume, which hold the
+  // strip lock between them.
+  int AddMonitorRequest(CTrackStrip* pStrip);
+  int RemoveMonitorRequest(CTrackStrip* pStrip);
   int GetMonitorRequests() const { return m_nMonitorRequests; }
-  void SuspendMonitoringLocked() { EnterCriticalSection(&m_csStrips); }
-  void ResumeMonitoringLocked() { LeaveCriticalSection(&m_csStrips); }
+  void SuspendMonitoringLocked();
+  void ResumeMonitoringLocked();
 
   // ---- the console's commands on the song
   // Every strip writes its recording controls' values at Now into the
@@ -154,10 +189,14 @@ private:
   int m_nAutomationTrack = -1;
   BOOL m_bChaseSwitch = TRUE;
   BOOL m_bFaderRecord = FALSE;
-  BOOL m_bRecordRole = FALSE;
   BOOL m_bMovesRecorded = FALSE;
   int m_nMonitorRequests = 0;
   CTarvConsoleStrip* m_pCurrentStrip = nullptr;
   CAuxStripContainer* m_pAuxContainer = nullptr;
   BOOL m_bShowMidi = TRUE, m_bShowAudio = TRUE, m_bShowAux = TRUE, m_bShowMains = TRUE;
+
+  // The main meters were reset for the idle transport (once, not per tick).
+  BOOL m_bMainsIdleReset = FALSE;
+
+  static CTarvConsoleView* s_pRecordingConsole;
 };

@@ -108,18 +108,18 @@ void CChordGridControl::OnLButtonDown(UINT, CPoint p) {
   }
   if (row < 0) return;
   const int finger = m_pFinger ? *m_pFinger : 1;
-  if (finger >= 1 && finger <= 5 && row >= 1 && row <= 4) {
+  const BOOL pressing = finger >= 1 && finger <= 5;
+  if (pressing && row >= 1 && row <= 4) {
     m_pChord->SetChordFret(string, GetChordFretRange(*m_pChord) + row);
     m_pChord->SetChordFinger(string, finger);
     if (m_pFinger) *m_pFinger = NextChordFinger(finger);
-  } else if (finger >= 0) {
+    Edited();
+  } else if ((pressing && row == 0) || finger == 0 || finger == -1) {
+    // Above the nut a finger opens the string; "O" and "X" act on any row.
     m_pChord->SetChordFret(string, 0);
-    m_pChord->SetChordFinger(string, 0);
-  } else {
-    m_pChord->SetChordFret(string, 0);
-    m_pChord->SetChordFinger(string, -1);
+    m_pChord->SetChordFinger(string, finger == -1 ? -1 : 0);
+    Edited();
   }
-  Edited();
   if (n != kStrings) return;
   SetCapture();
   m_bAuditioning = TRUE;

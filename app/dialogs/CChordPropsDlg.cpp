@@ -509,13 +509,13 @@ void CChordPropsDlg::StepStrum() {
   EndStrum();
 }
 
-void CChordPropsDlg::EndStrum() {
+void CChordPropsDlg::EndStrum(BOOL bRestoreInput) {
   if (!IsStrumming()) return;
   KillTimer(kStrumTimer);
   m_nStrumNext = -1;
   for (int i = 0; i < CChordGridControl::kStrings; ++i)
     if (m_grid.IsSounding(i)) m_grid.SoundString(i, FALSE);
-  if (!m_hWnd) return;
+  if (!m_hWnd || !bRestoreInput) return;
   EnableWindow(TRUE);
   UpdateControls();
   if (CWnd* play = GetDlgItem(IDC_CHORD_PLAY)) play->SetFocus();
@@ -535,13 +535,13 @@ void CChordPropsDlg::OnOK() {
 }
 
 void CChordPropsDlg::OnCancel() {
-  EndStrum();
+  EndStrum(FALSE);
   m_grid.Silence();
   CGenDialog::OnCancel();
 }
 
 void CChordPropsDlg::OnDestroy() {
-  EndStrum();
+  EndStrum(FALSE);
   m_grid.Silence();
   CGenDialog::OnDestroy();
 }

@@ -88,7 +88,9 @@ class CChordPropsDlg : public CGenDialog {
   void AbandonImport();
   void ShowFinger();
   CString ComboText(int nId, int nMax) const;
-  void EndStrum();
+  // Every strummed string off; with bRestoreInput the dialog takes input
+  // again (not while it closes).
+  void EndStrum(BOOL bRestoreInput = TRUE);
 
   int m_nStrumNext = -1;  // the next string of the first pass, 6 while held; -1 idle
   DWORD m_dwStrumLast = 0;

@@ -12,6 +12,7 @@
 #include "win32/Win32Types.h"
 
 class CTarvelinDoc;
+class CWnd;
 class CSeq;
 struct CMarkerEntry;
 class CTrkEvtSelection;
@@ -46,6 +47,9 @@ class CDocCommandHooks {
   std::function<void(CTarvelinDoc*, int nPage)> showProjectOptions;
   // Go menu.
   DocFn runGotoSearch, runGotoSearchNext;
+  // The song's system-exclusive banks marked to go with it, sent when its
+  // hardware state is: may ask the user first. Unset: sent as they are.
+  DocFn autoSendSysxBanks;
   // Tools menu.
   std::function<void(CSeq*)> compactAudioData, changeAudioFormat;
   DocFn showSoundFonts, runKslFile, exportVideoFile, runDragDropOptions;
@@ -53,6 +57,9 @@ class CDocCommandHooks {
   // (null: none).
   DocFn runTunerDialog;
   std::function<IMonitoringConsole*()> findMonitoringConsole;
+  // TRUE while the frame holds the console whose recorded fader moves are
+  // not written yet: the frame does not close then. Null: none does.
+  std::function<BOOL(CWnd* pFrame)> frameHoldsRecordedMoves;
   // Whether a SoundFont device exists; whether the audio engine can mix down.
   std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
 

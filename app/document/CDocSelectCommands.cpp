@@ -1,4 +1,8 @@
 #include "CDocSelectCommands.h"
+#include "CEvtFiltPropPage.h"
+#include "CPresetAuditionPropertySheet.h"
+#include "EvtFiltRes.h"
+#include "ResString.h"
 
 #include "CBaseApp.h"
 #include "CCmdTarget.h"
@@ -117,6 +121,23 @@ void CDocSelectCommands::SelectSiblings(CTarvelinDoc* pDoc) {
   pDoc->GetSelectionHolder().NotifyRangeChanged(nullptr);
 }
 
+
+// Edit > Select > By Filter: filter 0 in its sheet; on OK its settings are
+// recorded as script lines and the selected events that fail it are
+// deselected. Cancel changes nothing.
+BOOL CDocSelectCommands::RunSelectByFilter(CTarvelinDoc* pDoc) {
+  if (!pDoc || !pDoc->GetSeq()) return FALSE;
+  CString title;
+  title.Format(GetCachedResString(nullptr, IDS_FILTER_TITLE), GetCachedResString(nullptr, IDS_FILTER_SELECT_SOME));
+  CPresetAuditionPropertySheet sheet(pDoc, nullptr, nullptr, title.GetString(), nullptr, 0);
+  CEvtFiltPropPage page(pDoc->GetSeq(), GetEvtFiltProps(), 0);
+  sheet.AddPage(&page);
+  if (sheet.DoModal() != IDOK) return FALSE;
+  page.RecordFilterScript();
+  pDoc->GetSelection()->SelectByFilter();
+  return TRUE;
+}
+
 void CDocSelectCommands::Install(CTarvelinDoc* pDoc) {
   struct Entry {
     UINT id;
@@ -135,7 +156,7 @@ void CDocSelectCommands::Install(CTarvelinDoc* pDoc) {
     pDoc->OnUpdateCommandUI(e.id, [](CCmdUI* ui) { ui->Enable(TRUE); });
   }
   // The selection always offers filtering; it needs selected events.
-  pDoc->OnCommandId(ID_SELECT_BYFILTER, [pDoc] { pDoc->GetSelection()->SelectByFilter(); });
+  pDoc->OnCommandId(ID_SELECT_BYFILTER, [pDoc] { RunSelectByFilter(pDoc); });
   pDoc->OnUpdateCommandUI(ID_SELECT_BYFILTER,
                           [pDoc](CCmdUI* ui) { ui->Enable(!pDoc->GetSelection()->IsEventSelectionEmpty()); });
   pDoc->OnCommandId(ID_SELECT_SIBLINGS, [pDoc] { SelectSiblings(pDoc); });

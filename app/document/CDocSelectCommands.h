@@ -21,6 +21,8 @@ class CDocSelectCommands {
   // The loop region (bPunch FALSE) or the punch region.
   static void SelectRegion(CTarvelinDoc* pDoc, BOOL bPunch);
   static void SelectSiblings(CTarvelinDoc* pDoc);
+  // Edit > Select > By Filter through its sheet; TRUE on OK.
+  static BOOL RunSelectByFilter(CTarvelinDoc* pDoc);
   // Whether a clip of a selected track lies wholly inside From..Thru.
   static BOOL HasWholeClips(CTarvelinDoc* pDoc);
 

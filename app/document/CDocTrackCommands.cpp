@@ -51,6 +51,15 @@ void CDocTrackCommands::Install(CTarvelinDoc* pDoc) {
     });
   }
 
+  // Un-Solo: every track of the song loses its solo; there is something to
+  // do only while one has it.
+  pDoc->OnCommandId(ID_TRACK_UNSOLO, [pDoc] {
+    CTrackCommands::SetFlagOnAllTracks(pDoc, CTrackCommands::Soloed, FALSE);
+  });
+  pDoc->OnUpdateCommandUI(ID_TRACK_UNSOLO, [pDoc](CCmdUI* ui) {
+    ui->Enable(CTrackCommands::AnyTrackHasFlag(pDoc, CTrackCommands::Soloed));
+  });
+
   // The dialogs of their own parts: disabled until the part installs them.
   CDocCommandHooks& hooks = CDocCommandHooks::Get();
   pDoc->OnCommandId(ID_TRACK_CLONE, [pDoc, &hooks] {

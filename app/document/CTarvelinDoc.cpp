@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "AfxMsgBox.h"
+#include "CDocCommandHooks.h"
 #include "AfxRes.h"
 #include "AudError.h"
 #include "AudLibrary.h"
@@ -298,6 +299,12 @@ BOOL CTarvelinDoc::OnOpenDocument(LPCSTR lpszPathName) {
   UpdateFileStats(FALSE);
   m_nOpenState = 0;
   return TRUE;
+}
+
+BOOL CTarvelinDoc::CanCloseFrame(CWnd* pFrame) {
+  const auto& holds = CDocCommandHooks::Get().frameHoldsRecordedMoves;
+  if (holds && holds(pFrame)) return FALSE;
+  return CDocument::CanCloseFrame(pFrame);
 }
 
 void CTarvelinDoc::OnCloseDocument() {

@@ -74,6 +74,9 @@ class CTarvelinDoc : public CDocument, public CBaseDocument, public ISongDocumen
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
   // Marks the document as closing while its frames go (IsClosing).
   void OnCloseDocument() override;
+  // The frame of the console that holds recorded fader moves stays open
+  // until the transport stops and writes them.
+  BOOL CanCloseFrame(CWnd* pFrame) override;
   // TRUE while the document closes all its views with it.
   BOOL IsClosing() const { return m_bClosing; }
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;

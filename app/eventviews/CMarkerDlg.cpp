@@ -1,5 +1,7 @@
 #include "CMarkerDlg.h"
 
+#include "InsertMarker.h"
+
 #include <climits>
 
 #include "CBaseApp.h"
@@ -68,7 +70,8 @@ BOOL CMarkerDlg::EditMarker(CMarkerEntry& marker, CSeq* pSeq) {
 }
 
 void InstallMarkerDialog() {
-  CDocCommandHooks::Get().editMarker = [](CMarkerEntry& marker, CSeq* pSeq) {
-    return CMarkerDlg::EditMarker(marker, pSeq);
-  };
+  CDocCommandHooks& hooks = CDocCommandHooks::Get();
+  hooks.editMarker = [](CMarkerEntry& marker, CSeq* pSeq) { return CMarkerDlg::EditMarker(marker, pSeq); };
+  // Insert > Marker on the active song.
+  hooks.insertMarkerAtNow = [](CTarvelinDoc* pDoc) { InsertMarkerAtNow(pDoc, nullptr); };
 }

@@ -29,6 +29,7 @@
 #include "CDockBar.h"
 #include "CKeyBindings.h"
 #include "IPlugInCommands.h"
+#include "AppViews.h"
 #include "CTarvelinDoc.h"
 #include "CWindowLayoutsDlg.h"
 #include "KeyBindingsRes.h"
@@ -204,7 +205,17 @@ CMainFrame::CMainFrame() {
   OnCommandId(ID_VIEW_LAYOUTS, [] { RunWindowLayouts(CTarvelinDoc::FromSeq(GetActiveSeq())); });
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
-  OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM w, LPARAM) -> LRESULT {
+    // The song whose information to show: taken only when it is one of the
+    // program's open songs.
+    auto* target = reinterpret_cast<CDocument*>(w);
+    for (CDocument* d : GetDocTemplate()->GetDocuments())
+      if (d == target) {
+        if (auto* song = dynamic_cast<CTarvelinDoc*>(d)) return OpenViewOfKind(song, ID_FILE_INFO) ? 1 : 0;
+        break;
+      }
+    return 0;
+  });
   OnMessage(WM_OPENDOCUMENTPATH, [](WPARAM, LPARAM l) -> LRESULT {
     // Only this process posts it (a second start's files come over the
     // control socket, which opens them itself).

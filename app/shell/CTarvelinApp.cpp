@@ -18,6 +18,7 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CPanelViewFactory.h"
 #include "CTempoViewFactory.h"
 #include "CStaffView.h"
 #include "EventFilter.h"
@@ -71,6 +72,8 @@
 #include "CSortTracksDlg.h"
 #include "CTrackSourcesPropPage.h"
 #include "ViewDialogHooks.h"
+#include "HardwareState.h"
+#include "SysxTransfer.h"
 #include "ScreenColors.h"
 #include "Ksl.h"
 #include "KslRes.h"
@@ -109,6 +112,18 @@
 
 namespace {
 CTarvelinApp* g_theApp = nullptr;
+
+// A song opened from its file: the question whether its automatic system-
+// exclusive banks go out, then, unless the transport runs, its hardware
+// state at once. TRUE when a document opened.
+BOOL SongOpened(CDocument* pOpened) {
+  auto* doc = dynamic_cast<CTarvelinDoc*>(pOpened);
+  if (!doc) return pOpened != nullptr;
+  AskSysxAutoSend(doc);
+  CAppShell* app = CAppShell::Get();
+  if (!app || !app->m_bPlaying) SendHardwareState(doc);
+  return TRUE;
+}
 constexpr const char* kTitle = "Tarvelin Fretmora";
 constexpr const char* kIni = "TARVELIN.INI";
 constexpr const char* kSection = "WINTARV";
@@ -147,6 +162,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterPanelViewFactories(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
@@ -172,12 +188,8 @@ CTarvelinApp::CTarvelinApp()
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {
-      case CShellHooks::kTransportStopping: CBaseConsoleView::NotifyStop(pDoc); break;
       case CShellHooks::kTransportStarted: NotifyStaffViewsTransport(TRUE, now); break;
-      case CShellHooks::kTransportStopped:
-        NotifyStaffViewsTransport(FALSE, now);
-        CBaseConsoleView::NotifyStopped(pDoc);
-        break;
+      case CShellHooks::kTransportStopped: NotifyStaffViewsTransport(FALSE, now); break;
       default: break;
     }
   };
@@ -205,7 +217,7 @@ CTarvelinApp::CTarvelinApp()
       doc->LoadTemplate(normal);
   });
   OnCommandId(ID_FILE_NEWPROJECT, [this] { OnFileNewProject(); });
-  OnCommandId(ID_FILE_OPEN, [] { GetDocTemplate()->DoFileOpen(); });
+  OnCommandId(ID_FILE_OPEN, [] { SongOpened(GetDocTemplate()->DoFileOpen()); });
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
@@ -221,7 +233,7 @@ CTarvelinApp::CTarvelinApp()
     int n = (int)(id - ID_FILE_MRU_FILE1);
     if (!m_pRecentFileList || n >= m_pRecentFileList->GetCount()) return;
     std::string path = (*m_pRecentFileList)[n];
-    GetDocTemplate()->OpenDocumentFile(path.c_str());
+    SongOpened(GetDocTemplate()->OpenDocumentFile(path.c_str()));
   });
 }
 
@@ -509,7 +521,7 @@ BOOL CTarvelinApp::InitInstance() {
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
-  hooks.openDocumentFile = [](LPCSTR path) { return GetDocTemplate()->OpenDocumentFile(path) != nullptr; };
+  hooks.openDocumentFile = [](LPCSTR path) { return SongOpened(GetDocTemplate()->OpenDocumentFile(path)); };
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
   // KSL runs on the active song; the socket's text is marked remote.
   KslReadSettings();

@@ -12,6 +12,7 @@
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
 
 void InstallViewDialogHooks() {
@@ -40,5 +41,6 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

@@ -23,6 +23,7 @@
 #include "ChordRes.h"
 #include "EngineTestSupport.h"
 #include "MapViewsTestSupport.h"
+#include "ScreenColors.h"
 #include "SeqEngineOpen.h"
 #include "SongFile.h"
 #include "TransportRes.h"
@@ -425,6 +426,8 @@ TEST_F(ChordPropsDlgTest, ClicksOnTheGridSetFretsFingersOpenAndMutedStrings) {
       d->m_grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
       d->m_grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     };
+    click(3, 6);  // below the grid with a finger: nothing
+    EXPECT_EQ(GridOf(d->m_chord), Grid(6, kNone));
     click(2, 2);
     click(3, 2);
     click(4, 2);
@@ -446,34 +449,54 @@ TEST_F(ChordPropsDlgTest, ClicksOnTheGridSetFretsFingersOpenAndMutedStrings) {
 
 TEST_F(ChordPropsDlgTest, AClickBesideTheGridAsksForTheFretAndMovesTheFingeredStrings) {
   Library({});
-  CEvent chord = Chord("A", {{1, 5}, {3, 7}, {4, 7}, kOpen, kMuted, kNone});
-  std::string caption;
-  int offered = 0, top = 0;
-  CDialog::SetModalHook(nullptr);
-  bool ran = false;
-  CDialog::SetModalHook([&](CDialog* dd) {
-    if (auto* ask = dynamic_cast<CSinglePropDlg*>(dd)) {
-      caption = ask->m_strCaption;
-      auto* value = static_cast<CPropInt*>(ask->m_pValue);
-      offered = value->m_nValue;
-      top = value->m_nMax;
-      ask->SetDlgItemText(IDC_SINGLE_VALUE, "3");
-      ask->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-      return;
-    }
-    auto* d = dynamic_cast<CChordPropsDlg*>(dd);
-    if (!d) return;
-    ran = true;
-    const CPoint p = GridPoint(d, -2, 1);  // left of the lowest string, first cell
-    d->m_grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    Press(d, IDOK);
-  });
-  EXPECT_EQ(EditChordEvent(chord, m_pTrack, nullptr), 1);
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(caption, "Chord Fret Number");
-  EXPECT_EQ(offered, 5) << "base fret 4, first cell";
-  EXPECT_EQ(top, 12);
-  EXPECT_EQ(GridOf(chord), (Grid{{1, 3}, {3, 5}, {4, 5}, kOpen, kMuted, kNone}));
+  struct Case {
+    const char* what;
+    Grid grid;
+    int row;
+    const char* typed;
+    int offered, top;
+    Grid want;
+  };
+  const Case cases[] = {
+      {"base 4, first cell, up to 3", {{1, 5}, {3, 7}, {4, 7}, kOpen, kMuted, kNone}, 1, "3", 5, 12,
+       {{1, 3}, {3, 5}, {4, 5}, kOpen, kMuted, kNone}},
+      {"frets 1 and 3 down by 2: the first falls off and is muted", {{1, 1}, {3, 3}, kOpen, kNone, kNone, kNone}, 3,
+       "1", 3, 14, {kMuted, {3, 1}, kOpen, kNone, kNone, kNone}},
+      {"down by 1: the first lands on the nut and is open", {{1, 1}, {3, 3}, kOpen, kNone, kNone, kNone}, 2, "1", 2,
+       13, {kOpen, {3, 2}, kOpen, kNone, kNone, kNone}},
+      {"the offered value unchanged moves nothing", {{1, 5}, {3, 7}, kNone, kNone, kNone, kNone}, 4, "8", 8, 15,
+       {{1, 5}, {3, 7}, kNone, kNone, kNone, kNone}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEvent chord = Chord("A", c.grid);
+    std::string caption;
+    int offered = 0, top = 0;
+    bool ran = false;
+    CDialog::SetModalHook([&](CDialog* dd) {
+      if (auto* ask = dynamic_cast<CSinglePropDlg*>(dd)) {
+        caption = ask->m_strCaption;
+        auto* value = static_cast<CPropInt*>(ask->m_pValue);
+        offered = value->m_nValue;
+        top = value->m_nMax;
+        ask->SetDlgItemText(IDC_SINGLE_VALUE, c.typed);
+        ask->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+      }
+      auto* d = dynamic_cast<CChordPropsDlg*>(dd);
+      if (!d) return;
+      ran = true;
+      const CPoint p = GridPoint(d, -2, c.row);  // left of the lowest string
+      d->m_grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(EditChordEvent(chord, m_pTrack, nullptr), 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(caption, "Chord Fret Number");
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(GridOf(chord), c.want);
+  }
 }
 
 TEST_F(ChordPropsDlgTest, OkStoresGridNameAndTimeAndCancelNothing) {
@@ -687,4 +710,56 @@ TEST_F(ChordPropsDlgTest, HelpOpensTheDialogsTopic) {
     Press(d, IDHELP);
   }, IDCANCEL);
   EXPECT_NE(std::string::npos, AfxLastDesktopRequest().find("#ctx131301")) << AfxLastDesktopRequest();
+}
+
+TEST_F(ChordPropsDlgTest, ClosingDuringAStrumEndsTheSoundingStrings) {
+  OpenEngine();
+  Library({});
+  CEvent chord = Chord("E", {kOpen, {2, 2}, {3, 2}, {1, 1}, kOpen, kOpen});
+  Run(chord, [&](CChordPropsDlg* d) {
+    Press(d, IDC_CHORD_PLAY);
+    for (int ms = 0; ms < 200; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    d->OnCancel();
+  }, IDCANCEL);
+  std::vector<std::pair<int, int>> sent;
+  for (const Sent& s : Notes()) sent.emplace_back(s.key, s.velocity);
+  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{40, 100}, {47, 100}, {40, 0}, {47, 0}}));
+}
+
+TEST_F(ChordPropsDlgTest, SoundingStringsAreDrawnInTheNoteOnColour) {
+  OpenEngine();
+  Library({});
+  CEvent chord = Chord("E", {kOpen, {2, 2}, {3, 2}, {1, 1}, kOpen, kOpen});
+  const COLORREF on = GetScreenColor(15);
+  const QColor lit(GetRValue(on), GetGValue(on), GetBValue(on));
+  auto litPixels = [&](CWnd* w) {
+    const QImage img = w->AfxGrab().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += QColor(img.pixel(x, y)) == lit;
+    return n;
+  };
+  Run(chord, [&](CChordPropsDlg* d) {
+    EXPECT_EQ(litPixels(&d->m_grid), 0);
+    Press(d, IDC_CHORD_PLAY);
+    for (int ms = 0; ms < 170; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    const int two = litPixels(&d->m_grid);
+    EXPECT_GT(two, 0) << "the first two strings sound";
+    for (int ms = 0; ms < 170; ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    EXPECT_GT(litPixels(&d->m_grid), two) << "a third one";
+    for (int ms = 0; ms < 2000 && d->IsStrumming(); ++ms) {
+      m_clock.AdvanceMs(1);
+      d->SendMessage(WM_TIMER, CChordPropsDlg::kStrumTimer, 0);
+    }
+    EXPECT_EQ(litPixels(&d->m_grid), 0) << "all ended";
+  }, IDCANCEL);
 }

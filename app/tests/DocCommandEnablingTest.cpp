@@ -256,6 +256,16 @@ TEST_F(DocEnablingTest, MuteIsCheckedOnlyWhenEveryTargetTrackIsMuted) {
   EXPECT_TRUE(seq->GetTrack(1)->m_bArchive && seq->GetTrack(2)->m_bSolo && seq->GetTrack(3)->m_bArmed);
 }
 
+TEST_F(DocEnablingTest, UnSoloTakesEveryTracksSoloAndHasNothingToDoWithoutOne) {
+  EXPECT_FALSE(Ui(ID_TRACK_UNSOLO).bEnabled) << "no track is soloed";
+  seq->GetTrack(1)->SetSolo(TRUE);
+  seq->GetTrack(3)->SetSolo(TRUE);
+  EXPECT_TRUE(Ui(ID_TRACK_UNSOLO).bEnabled);
+  EXPECT_TRUE(Exec(ID_TRACK_UNSOLO));
+  for (int n : {1, 2, 3}) EXPECT_FALSE(seq->GetTrack(n)->m_bSolo) << n;
+  EXPECT_FALSE(Ui(ID_TRACK_UNSOLO).bEnabled);
+}
+
 TEST_F(DocEnablingTest, SelectSiblingsNeedsAWholeClipOfASelectedTrackInTheRange) {
   CTrkEvtSelection* sel = m_doc->GetSelection();
   sel->SelectTrack(1, TRUE);

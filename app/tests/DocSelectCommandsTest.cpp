@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "CDialog.h"
+#include "CPropertySheet.h"
+#include "EvtFiltRes.h"
 #include "CMeterKeyMap.h"
 #include "CSelectByTimeDlg.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "CUndoHistory.h"
+#include "EventFilter.h"
 #include "DocCommandTestSupport.h"
 #include "SongCmdRes.h"
 #include "UndoTestSupport.h"
@@ -158,4 +161,39 @@ TEST_F(DocSelectTest, SelectByTimeCancelledChangesAndRecordsNothing) {
   EXPECT_EQ(bar2, sel->GetFrom());
   EXPECT_EQ(bar2, sel->GetThru()) << "Thru before From: the selection's own rule";
   EXPECT_EQ((std::vector<std::string>{"(= From " + std::to_string(bar2) + ")", "(= Thru 200)"}), m_lines);
+}
+
+TEST_F(DocSelectTest, ByFilterAsksForFilterZeroAndKeepsOnlyTheEventsThatPassIt) {
+  ASSERT_TRUE(AllocEventFilters(-1, 1));  // as the program does at start
+  ASSERT_TRUE(Exec(ID_SELECT_ALL));
+  ASSERT_FALSE(sel->IsEventSelectionEmpty());
+  std::string caption;
+  // Cancel: nothing changes, nothing is recorded.
+  m_lines.clear();
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    CString t;
+    s->GetWindowText(t);
+    caption = (LPCSTR)t;
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_TRUE(Exec(ID_SELECT_BYFILTER));
+  EXPECT_EQ(caption, "Event Filter - Select Some");
+  EXPECT_FALSE(sel->IsEventSelectionEmpty()) << "Cancel keeps the selection";
+  EXPECT_TRUE(m_lines.empty());
+  // None of the kinds, OK: the page's lines are recorded and every selected
+  // event (all notes) leaves the selection.
+  CPropertySheet::SetModalHook([](CPropertySheet* s) {
+    CPropertyPage* page = s->GetActivePage();
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILT_NONE, BN_CLICKED), 0);
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_TRUE(Exec(ID_SELECT_BYFILTER));
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_TRUE(sel->IsEventSelectionEmpty()) << "every selected event was a note";
+  EXPECT_FALSE(m_lines.empty()) << "the page's settings as script lines";
+  // The next filtering starts from what was chosen: notes left out.
+  EventFilter* filter = GetEventFilter(0);
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->kinds[EFK_NOTE], 0u);
+  AllocEventFilters(-1, 1);
 }

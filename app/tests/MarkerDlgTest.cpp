@@ -108,4 +108,28 @@ TEST_F(MarkerDlgTest, TheDocumentsHookReachesTheDialog) {
   EXPECT_EQ(m.nTimeBase, (LONG)CMarkerEntry::Ticks);
 }
 
+TEST_F(MarkerDlgTest, InsertMarkerAtNowAsksForTheMarkerAndCancelAddsNothing) {
+  InstallMarkerDialog();
+  const auto& insert = CDocCommandHooks::Get().insertMarkerAtNow;
+  ASSERT_TRUE(insert);
+  CMarkerList* list = m_seq->GetMarkers();
+  m_seq->SetNow(960);
+  // Stopped: the dialog names it; Cancel adds nothing.
+  CDialog::SetModalHook([](CDialog* d) { Click(d, IDCANCEL); });
+  insert(m_doc);
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  CDialog::SetModalHook([](CDialog* d) {
+    d->GetDlgItem(IDC_MARKER_NAME)->SetWindowText("Chorus");
+    Click(d, IDOK);
+  });
+  insert(m_doc);
+  CDialog::SetModalHook(nullptr);
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetAt(0)->strName, "Chorus");
+  EXPECT_EQ(list->GetTicks(*list->GetAt(0)), 960);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(list->GetCount(), 0) << "the marker is one undo step";
+}
+
 }  // namespace

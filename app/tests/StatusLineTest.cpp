@@ -6,6 +6,9 @@
 #include "CAudFileSys.h"
 #include "CDialog.h"
 #include "COngoingProcessDlg.h"
+#include "CPercentDoneDlg.h"
+#include "CShellHooks.h"
+#include "CSysxBank.h"
 #include "HardwareState.h"
 #include "TransportTestSupport.h"
 
@@ -155,4 +158,108 @@ TEST_F(TransportTest, PlaySendsAtOnceAndTheSameSongTwiceSendsOnce) {
   Command(ID_TRANSPORT_PLAY);
   Command(ID_TRANSPORT_STOP);
   EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+}
+
+TEST_F(TransportTest, TheHardwareStateAimsTheEchoAtTheSongsCurrentTrack) {
+  song->m_Echo.m_nMode = CMidiEcho::ModeAuto;
+  SendHardwareState(doc);
+  app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  AfxPumpMessages();
+  auto* second = dynamic_cast<CTarvelinDoc*>(GetActiveDocument());
+  ASSERT_TRUE(second && second != doc);
+  CSeq* other = second->GetSeq();
+  other->m_Echo.m_nMode = CMidiEcho::ModeAuto;
+  CTrack* t = CTrack::Create(other, 3);
+  t->SetPort(0);
+  t->SetChannel(5);
+  // Made current while the first song holds the devices: its echo waits.
+  second->SetCurrentTrack(3);
+  EXPECT_NE(other->m_Echo.m_nChannel, 5);
+  SendHardwareState(second);
+  EXPECT_EQ(SeqGetPlaySong(), other);
+  EXPECT_EQ(other->m_Echo.m_nChannel, 5) << "the echo plays through the current track";
+  EXPECT_EQ(other->m_Echo.m_nPort, 0);
+  second->SetModifiedFlag(FALSE);
+  second->OnCloseDocument();
+  AfxPumpMessages();
+}
+
+TEST_F(TransportTest, ASongOpenedWithAutoSendBanksAsksFirstAndNoSendsNothing) {
+  CSysxBank* bank = CSysxBank::Create(song, 2);
+  ASSERT_NE(bank, nullptr);
+  const BYTE bytes[] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+  bank->AppendData(bytes, sizeof bytes);
+  bank->SetPort(0);
+  bank->SetSendWithSong(TRUE);
+  const std::string path = fmtest::MakeTempDir("autosend") + "/banks.wrk";
+  ASSERT_TRUE(doc->DoSave(path.c_str()));
+  doc->OnCloseDocument();
+  doc = nullptr;
+  AfxPumpMessages();
+  app->m_bAskSysxAutoSend = TRUE;
+  for (int answer : {IDCANCEL, IDOK}) {
+    FmCaptureTake();
+    int asked = 0;
+    CDialog::SetModalHook([&](CDialog* d) {
+      ++asked;
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(CShellHooks::Get().openDocumentFile(path.c_str()));
+    CDialog::SetModalHook(nullptr);
+    AfxPumpMessages();
+    EXPECT_EQ(asked, 1) << answer;
+    std::vector<std::vector<BYTE>> sent;
+    for (const FmCapturedMidi& m : FmCaptureTake())
+      if (!m.sysex.empty()) sent.push_back(m.sysex);
+    if (answer == IDOK) {
+      EXPECT_EQ(sent, (std::vector<std::vector<BYTE>>{std::vector<BYTE>(bytes, bytes + sizeof bytes)}))
+          << "the bank goes out once, as the song opens";
+    } else {
+      EXPECT_TRUE(sent.empty()) << "No sends nothing";
+    }
+    auto* opened = dynamic_cast<CTarvelinDoc*>(GetActiveDocument());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(SeqGetPlaySong(), opened->GetSeq()) << "its hardware state went at once";
+    opened->SetModifiedFlag(FALSE);
+    opened->OnCloseDocument();
+    AfxPumpMessages();
+  }
+}
+
+TEST_F(TransportTest, ThePercentDoneDisplayFollowsItsParentAndACancelHoldsUntilItCloses) {
+  // Over a parent: a window of its own with the caption and a Cancel button.
+  CWnd* parent = GetMainFrame();
+  EXPECT_TRUE(ShowPercentDone(parent, 10, 100, "Scanning", kPercentDoneCanCancel));
+  CPercentDoneDlg* shown = GetPercentDoneDisplay();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->m_bStrip);
+  EXPECT_EQ(shown->m_pRefWnd, parent);
+  EXPECT_TRUE(shown->m_bCanCancel);
+  EXPECT_EQ(std::string((LPCSTR)shown->GetBarText()), " 10% done");
+  EXPECT_TRUE(ShowPercentDone(parent, 50, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_EQ(GetPercentDoneDisplay(), shown) << "one display for every call";
+  EXPECT_EQ(shown->m_nPercent, 50);
+  // Cancelled: every later call with a total answers FALSE until it closes.
+  shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FALSE(ShowPercentDone(parent, 60, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_FALSE(ShowPercentDone(parent, 70, 100, "Scanning", kPercentDoneCanCancel));
+  EXPECT_TRUE(ShowPercentDone(parent, 0, 0, nullptr, 0));
+  EXPECT_EQ(GetPercentDoneDisplay(), nullptr);
+  // A fresh display after the close goes on again; without a parent it is
+  // a strip over the status line, and without the flag it has no Cancel.
+  EXPECT_TRUE(ShowPercentDone(nullptr, 1, 4, "Reset", 0));
+  shown = GetPercentDoneDisplay();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->m_bStrip);
+  EXPECT_EQ(shown->m_pRefWnd, &StatusBar());
+  EXPECT_FALSE(shown->m_bCanCancel);
+  EXPECT_EQ(std::string((LPCSTR)shown->GetBarText()), "Reset  25% done");
+  shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 2, 4, "Reset", 0)) << "no cancel without the flag";
+  // Totals past LONG's range are scaled, not wrapped.
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0xC0000000u, 0xFFFFFFFFu, "Reset", 0));
+  EXPECT_EQ(shown->m_nPercent, 75);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0, 0, nullptr, 0));
+  EXPECT_EQ(GetPercentDoneDisplay(), nullptr);
+  EXPECT_TRUE(ShowPercentDone(nullptr, 0, 0, nullptr, 0)) << "closing twice is harmless";
 }

@@ -26,21 +26,11 @@ namespace {
 
 using consoletest::TarvConsoleTest;
 
-// A controller event of a track: time, controller, channel, value.
-using Ctl = std::tuple<LONG, int, int, int>;
+using consoletest::Ctl;
 
+// The track's controller events, ordered by all their fields.
 std::vector<Ctl> Controllers(CTrack* t, int controller = -1) {
-  std::vector<Ctl> out;
-  for (int c = 0; c < t->GetClipCount(); ++c) {
-    CStream* s = t->GetClip(c);
-    for (int i = 0; i < s->GetEventCount(); ++i) {
-      LONG time = 0;
-      const CEvent* e = s->GetEventRef(i, &time);
-      if (e->GetType() != CEvent::Control) continue;
-      if (controller != -1 && e->GetCtrlNum() != controller) continue;
-      out.emplace_back(time, e->GetCtrlNum(), e->GetChannel(), e->GetCtrlValue());
-    }
-  }
+  std::vector<Ctl> out = consoletest::Controllers(t, controller);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -289,11 +279,16 @@ TEST_F(TarvConsoleCommands, AnEffectChangeSwitchesTheIdleMonitorOffForItsLength)
     BOOL monitoring, playing, off;
   } cases[] = {{TRUE, FALSE, TRUE}, {TRUE, TRUE, FALSE}, {FALSE, FALSE, FALSE}};
   for (const Case& c : cases) {
+    // A console that monitors has the engine's monitor on.
+    CAudChannels::EnableInputMonitor(c.monitoring);
     SetPlaying(c.playing);
-    CEffectChangeGuard guard(c.monitoring, m_seq);
-    EXPECT_EQ(c.off, guard.SwitchedMonitorOff()) << c.monitoring << c.playing;
+    {
+      CEffectChangeGuard guard(c.monitoring, m_seq);
+      EXPECT_EQ(c.off, guard.SwitchedMonitorOff()) << c.monitoring << c.playing;
+    }
+    SetPlaying(FALSE);
+    CAudChannels::EnableInputMonitor(FALSE);
   }
-  SetPlaying(FALSE);
 }
 
 }  // namespace

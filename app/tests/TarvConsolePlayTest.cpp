@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AudGainLaws.h"
 #include "AppViews.h"
+#include "CAppShell.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudioTrackStrip.h"
@@ -364,4 +366,146 @@ TEST_F(TarvConsoleMainBusPlay, AMainFaderMovedWhileStoppedIsHeardWhenPlayStarts)
   Play(1500);
   EXPECT_NEAR(left, Peak(Last(9, 0)), 1.0);
   EXPECT_NEAR(right, Peak(Last(9, 1)), 1.0);
+}
+
+// The console's meters through the real driver: each tick of the meter
+// schedule reads the engine's levels and hands them to the user interface,
+// which shows the main buses' output while playing and the armed inputs
+// while monitoring.
+namespace {
+
+class TarvConsoleMeters : public TarvConsoleAudioPlay {
+protected:
+  void SetUp() override {
+    TarvConsoleAudioPlay::SetUp();
+    if (!CAppShell::Get()) m_shell = std::make_unique<CAppShell>("TarvConsoleMeters");
+  }
+  void TearDown() override {
+    SetTransport(FALSE);
+    TarvConsoleAudioPlay::TearDown();
+    // What the inputs were fed and did not record goes with the cards.
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
+    m_shell.reset();
+  }
+  static void SetTransport(BOOL playing) {
+    if (CAppShell* app = CAppShell::Get()) app->m_bPlaying = playing;
+  }
+  // One tick of the schedule, its levels delivered.
+  void Tick() {
+    m_view->OnSchedule(0);
+    AfxPumpMessages();
+  }
+  CMainStrip* LastMain() {
+    for (int i = 0; i < m_view->GetStripCount(); ++i)
+      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i)); m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
+        return m;
+    return nullptr;
+  }
+  // The dB of the peak the card played over its last 100 ms.
+  double PlayedDb(int channel) const { return 20 * std::log10(std::max(1, Peak(channel, 4410)) / 32768.0); }
+  // 16-bit stereo frames of a sine at a peak in dBFS.
+  static std::vector<BYTE> Sine(double dB, size_t frames) {
+    std::vector<BYTE> b;
+    const double a = 32767.0 * std::pow(10.0, dB / 20);
+    for (size_t f = 0; f < frames; ++f) {
+      const auto s = (int16_t)std::lround(a * std::sin(2 * M_PI * 1000.0 * (double)f / 44100.0));
+      for (int ch = 0; ch < 2; ++ch) {
+        b.push_back((BYTE)(s & 0xFF));
+        b.push_back((BYTE)((s >> 8) & 0xFF));
+      }
+    }
+    return b;
+  }
+  std::unique_ptr<CAppShell> m_shell;
+};
+
+}  // namespace
+
+TEST_F(TarvConsoleMeters, TheMainMeterShowsWhatPlaysWithinATickAndFallsToTheFloorAfterTheStop) {
+  FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+  struct Case {
+    BOOL playbackMeters;
+  } cases[] = {{TRUE}, {FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playbackMeters);
+    m_played.clear();
+    ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+    ASSERT_NO_FATAL_FAILURE(SineTrack(-1));
+    ASSERT_NE(nullptr, OpenConsole());
+    m_view->m_bOutputMeters = c.playbackMeters;
+    m_view->ApplyStripOptions();
+    CMainStrip* m = LastMain();
+    ASSERT_NE(nullptr, m);
+    const float floor = m->GetMeter().GetFloor();
+    song->m_eClock = CSeq::ClockAudio;
+    CBaseConsoleView::NotifyPlayStart(m_doc);
+    ASSERT_TRUE(Start());
+    SetTransport(TRUE);
+    Play(200);
+    Tick();
+    if (c.playbackMeters) {
+      ASSERT_GT(Peak(0, 4410), 4000) << "the sine is heard";
+      EXPECT_NEAR(PlayedDb(0), m->GetMeter().GetLevel(0), 1.0);
+      EXPECT_NEAR(PlayedDb(1), m->GetMeter().GetLevel(1), 1.0);
+      EXPECT_NEAR(-6.0, m->GetMeter().GetLevel(0), 1.0) << "the sine's own level";
+    } else {
+      EXPECT_EQ(floor, m->GetMeter().GetLevel(0)) << "the mains do not meter";
+    }
+    CBaseConsoleView::NotifyStop(m_doc);
+    SeqStopPlay(FALSE);
+    SetTransport(FALSE);
+    Tick();
+    Tick();
+    EXPECT_EQ(floor, m->GetMeter().GetLevel(0));
+    EXPECT_EQ(floor, m->GetMeter().GetLevel(1));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(TarvConsoleMeters, AnArmedInputIsMonitoredWhileStoppedAndDisarmingStopsTheMonitor) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  for (int n : {1, 2}) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(n, &t, TRUE);
+    t->SetPort(-1);
+    t->m_nRecInput = n - 1;
+    t->m_nRecInputMask = 0;
+  }
+  ASSERT_NE(nullptr, OpenConsole());
+  auto* first = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  auto* second = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  FmWaveFeedInput(0, Sine(-12.0, 13230));
+  first->SetRecordArm(1, 3, TRUE);
+  EXPECT_EQ(1, m_view->GetMonitorRequests());
+  EXPECT_TRUE(m_view->m_bMonitorOption);
+  EXPECT_TRUE(m_view->m_bMonitoring);
+  EXPECT_NE(0u, m_view->m_nMeterTimer) << "the meters run while monitoring";
+  ASSERT_NE(nullptr, first->GetMeter());
+  for (int i = 0; i < 5; ++i) {
+    m_clock.AdvanceMs(40);
+    Tick();
+  }
+  EXPECT_NEAR(-12.0, first->GetMeter()->GetLevel(0), 1.0);
+  second->SetRecordArm(1, 3, TRUE);
+  EXPECT_EQ(2, m_view->GetMonitorRequests());
+  EXPECT_TRUE(m_view->m_bMonitoring);
+  first->SetRecordArm(0, 3, TRUE);
+  second->SetRecordArm(0, 3, TRUE);
+  EXPECT_EQ(0, m_view->GetMonitorRequests());
+  EXPECT_FALSE(m_view->m_bMonitorOption);
+  EXPECT_FALSE(m_view->m_bMonitoring);
+  EXPECT_EQ(0u, m_view->m_nMeterTimer);
+}
+
+TEST_F(TarvConsoleMeters, AConsoleOpenedDuringPlaybackStartsItsMetersASecondLater) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  SetTransport(TRUE);
+  ASSERT_NE(nullptr, OpenConsole());
+  EXPECT_EQ(0u, m_view->m_nMeterTimer);
+  m_view->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_NE(0u, m_view->m_nMeterTimer);
+  m_view->StopMeterTimer();
 }

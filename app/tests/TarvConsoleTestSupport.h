@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,27 @@
 #include "UndoTestSupport.h"
 
 namespace consoletest {
+
+// A controller event of a track: time, controller, channel, value.
+using Ctl = std::tuple<LONG, int, int, int>;
+
+// The track's controller events (of one controller, or all with -1) over
+// its clips, in time order.
+inline std::vector<Ctl> Controllers(CTrack* t, int controller = -1) {
+  std::vector<Ctl> out;
+  for (int c = 0; c < t->GetClipCount(); ++c) {
+    CStream* s = t->GetClip(c);
+    for (int i = 0; i < s->GetEventCount(); ++i) {
+      LONG time = 0;
+      const CEvent* e = s->GetEventRef(i, &time);
+      if (e->GetType() != CEvent::Control) continue;
+      if (controller != -1 && e->GetCtrlNum() != controller) continue;
+      out.emplace_back(time, e->GetCtrlNum(), e->GetChannel(), e->GetCtrlValue());
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Ctl& a, const Ctl& b) { return std::get<0>(a) < std::get<0>(b); });
+  return out;
+}
 
 // A view of the song that only records the hints it hears.
 class CHintLog : public CView {

@@ -2,6 +2,8 @@
 // reset, markers and tempo ratios.
 #include "CDialog.h"
 #include "CMarkerList.h"
+#include "COngoingProcessDlg.h"
+#include "CPercentDoneDlg.h"
 #include "TransportTestSupport.h"
 #include "AppTestSupport.h"
 #include "SeqAudioLink.h"
@@ -80,12 +82,21 @@ TEST_F(TransportTest, PanicSendsItsMessagesOnEveryChannelOfEveryDeviceByteForByt
   for (const transporttest::Msg& m : Captured()) got.push_back(m.msg);
   EXPECT_EQ(got, ResetBytes(true));
   EXPECT_EQ(std::string((LPCSTR)StatusBar().GetPaneText(0)), "");
-  // A cancel in the progress display stops the sending at once.
-  QTimer::singleShot(0, [&] { QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Escape); });
+  // The progress shows as a strip over the status line; a cancel there
+  // stops the sending at once and closes it.
+  bool strip = false;
+  QTimer::singleShot(0, [&] {
+    CPercentDoneDlg* shown = GetPercentDoneDisplay();
+    ASSERT_NE(shown, nullptr);
+    strip = shown->m_bStrip && shown->m_pRefWnd == &StatusBar() && shown->m_bCanCancel;
+    QTest::keyClick(shown->AfxGetWidget(), Qt::Key_Escape);
+  });
   Command(ID_TRANSPORT_PANIC);
   got.clear();
   for (const transporttest::Msg& m : Captured()) got.push_back(m.msg);
+  EXPECT_TRUE(strip);
   EXPECT_LT(got.size(), ResetBytes(true).size());
+  EXPECT_EQ(GetPercentDoneDisplay(), nullptr);
   EXPECT_FALSE(IsEscapePromptActive());
 }
 
@@ -121,7 +132,9 @@ TEST_F(PanicAudioTest, PanicResetsTheAudioEnginesControllersLast) {
   Command(ID_TRANSPORT_PANIC);
   EXPECT_EQ(Resets(), before + 2);
   EXPECT_EQ(Captured().size(), ResetBytes(true).size());
-  QTimer::singleShot(0, [&] { QTest::keyClick(StatusBar().AfxGetWidget(), Qt::Key_Escape); });
+  QTimer::singleShot(0, [&] {
+    if (CPercentDoneDlg* shown = GetPercentDoneDisplay()) QTest::keyClick(shown->AfxGetWidget(), Qt::Key_Escape);
+  });
   Command(ID_TRANSPORT_PANIC);
   EXPECT_LT(Captured().size(), ResetBytes(true).size());
   EXPECT_EQ(Resets(), before + 2) << "cancelled before the audio engine's turn";

@@ -1,20 +1,21 @@
 #include "COngoingProcessDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "CBaseApp.h"
 #include "CMainStatusBar.h"
+#include "CPercentDoneDlg.h"
 #include "CAppShell.h"
 #include "CWaitCursor.h"
 #include "TransportRes.h"
 
 namespace {
 std::unique_ptr<COngoingProcessDlg> g_pOngoing;
-// The percent-done display: shown in the status line's prompt until the
-// base library's own display joins; a cancel there holds until it closes.
-bool g_bPercentShown = false;
-bool g_bPercentCancelled = false;
+// The percent-done display, one for the program; a cancel in it holds until
+// a call with total 0 closes it.
+std::unique_ptr<CPercentDoneDlg> g_pPercent;
 
 CWnd* MainWnd() { return GetMainFrameWnd(); }
 }  // namespace
@@ -94,28 +95,40 @@ int ShowOngoingProcess(CWnd* pParent, LPCSTR title, LPCSTR text, UINT flags) {
 }
 
 BOOL ShowPercentDone(CWnd* pParent, DWORD nDone, DWORD nTotal, LPCSTR caption, UINT flags) {
-  (void)flags;
+  IMainFrame* frame = GetMainFrameSide();
+  CWnd* statusBar = frame ? frame->GetStatusBar() : nullptr;
   if (nTotal != 0) {
-    if (!g_bPercentShown) {
-      g_bPercentShown = true;
-      g_bPercentCancelled = false;
-      BeginEscapePrompt();
+    if (!g_pPercent) {
+      // Without a parent the display lies over the status line. With no
+      // window to show it on (no main frame) the work goes on unseen.
+      CWnd* ref = pParent ? pParent : statusBar;
+      if (!ref || !ref->m_hWnd) return TRUE;
+      g_pPercent = std::make_unique<CPercentDoneDlg>(caption ? caption : "", (flags & kPercentDoneCanCancel) != 0,
+                                                     ref, pParent == nullptr);
+      if (!g_pPercent->m_hWnd) {
+        g_pPercent.reset();
+        return FALSE;
+      }
     }
-    if (g_bPercentCancelled) return FALSE;
-    char text[300];
-    std::snprintf(text, sizeof text, "%s %u%%", caption ? caption : "",
-                  (unsigned)((unsigned long long)nDone * 100 / nTotal));
+    if (g_pPercent->m_bCancelled) return FALSE;
+    // The display counts in LONG.
+    while (nTotal > 0x7FFFFFFFu) {
+      nTotal >>= 1;
+      nDone >>= 1;
+    }
     AfxBeginWaitCursor();
-    SetEscapePromptText(text);
+    const BOOL cancelled = g_pPercent->SetProgress((LONG)std::min(nDone, nTotal), (LONG)nTotal);
     AfxEndWaitCursor();
-    if (CBaseApp* app = CBaseApp::Get()) app->OnTransportPoll();
-    if (CheckEscapePressed()) g_bPercentCancelled = true;
-    return g_bPercentCancelled ? FALSE : TRUE;
+    return cancelled || g_pPercent->m_bCancelled ? FALSE : TRUE;
   }
-  if (g_bPercentShown) {
-    g_bPercentShown = false;
-    EndEscapePrompt();
-    if (pParent && pParent != MainWnd()) pParent->SetFocus();
+  if (g_pPercent) {
+    if (frame) frame->RecalcLayoutUntilStable();
+    if (g_pPercent->m_hWnd) g_pPercent->DestroyWindow();
+    g_pPercent.reset();
+    if (pParent && pParent->m_hWnd && pParent != statusBar) pParent->SetFocus();
+    else if (CWnd* main = MainWnd()) main->SetFocus();
   }
   return TRUE;
 }
+
+CPercentDoneDlg* GetPercentDoneDisplay() { return g_pPercent.get(); }

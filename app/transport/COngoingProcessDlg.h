@@ -28,8 +28,15 @@ class COngoingProcessDlg : public CDialog {
 };
 
 // TRUE to go on, FALSE once the user cancelled (until a call with total 0
-// closes the display). Without a parent it shows in the status line.
+// closes the display) or when it cannot be shown. The first call with a
+// total makes the display: a window over the parent, or without a parent a
+// strip over the status line. Flags: kPercentDoneCanCancel gives it a Cancel
+// button (and Escape).
+constexpr UINT kPercentDoneCanCancel = 0x1;
 BOOL ShowPercentDone(CWnd* pParent, DWORD nDone, DWORD nTotal, LPCSTR caption, UINT flags);
+class CPercentDoneDlg;
+// The display while it is shown, else null.
+CPercentDoneDlg* GetPercentDoneDisplay();
 // 0 while the process goes on, else the box's result (1 Done, 2 Cancel).
 // Without a title the box closes.
 int ShowOngoingProcess(CWnd* pParent, LPCSTR title, LPCSTR text, UINT flags);

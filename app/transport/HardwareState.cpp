@@ -1,5 +1,6 @@
 #include "HardwareState.h"
 
+#include "CDocCommandHooks.h"
 #include "CSeq.h"
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
@@ -46,10 +47,15 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   SetStatusText(AfxLoadResString(IDS_UPDATING_HARDWARE).c_str(), (LPCSTR)pDoc->GetTitleString());
   CSeq* pSeq = pDoc->GetSeq();
   SeqSetPlaySong(pSeq);
-  // The song's system-exclusive banks marked for sending, and the patch
-  // cache of the ports that cache patches. SoundFont banks and the audio
-  // project's path come with their engines.
-  pSeq->SendMarkedSysxBanks();
+  // The MIDI echo plays through the document's current track.
+  const int current = pDoc->GetCurrentTrack();
+  if (pSeq->GetTrack(current)) pDoc->SetEchoTrack(current);
+  // The song's system-exclusive banks marked for sending (asking first when
+  // the user wants that), and the patch cache of the ports that cache
+  // patches. SoundFont banks and the audio project's path come with their
+  // engines.
+  if (const auto& send = CDocCommandHooks::Get().autoSendSysxBanks) send(pDoc);
+  else pSeq->SendMarkedSysxBanks();
   pSeq->UpdatePatchCache();
   SetStatusText("");
 }

@@ -14,6 +14,7 @@
 #include "CInstrument.h"
 #include "CNameList.h"
 #include "CSeq.h"
+#include "CShellHooks.h"
 #include "CStream.h"
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
@@ -227,8 +228,10 @@ BOOL WipeClipRange(CStream* pClip, LONG t0, LONG t1, LONG s0, LONG s1) {
 }
 
 void FinishRecordingTake(CTarvelinDoc* pDoc, BOOL bFailedStart) {
-  (void)bFailedStart;  // the reason the track console's fader recording ends
   if (!pDoc) return;
+  // The console's fader moves: written after a stop, dropped after a start
+  // that failed.
+  CShellHooks::Get().consoleTransport(CShellHooks::kConsoleEndFaderRecording, pDoc, bFailedStart);
   CSeq* pSeq = pDoc->GetSeq();
   // Takes the engine still holds after recording ended while playing.
   if (SeqGetTakeCount() > 0 && !SeqIsPlaying()) SeqFinishRecording(pSeq, pSeq->GetNow(), FALSE);

@@ -53,6 +53,10 @@ namespace {
 std::vector<int> g_mutedForOverwrite;
 int g_nFailAutoPunchAt = -1;
 
+void Consoles(int nEvent, CTarvelinDoc* pDoc, BOOL bDiscard = FALSE) {
+  if (pDoc) CShellHooks::Get().consoleTransport(nEvent, pDoc, bDiscard);
+}
+
 CAppShell* App() { return CAppShell::Get(); }
 bool Playing() { return App() && App()->m_bPlaying; }
 bool Recording() { return App() && App()->m_bRecording; }
@@ -150,6 +154,7 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq);
   if (doc) SendHardwareState(doc);
   if (!app->m_bRecording) ArmAudioRecordInputs(pSeq);
+  Consoles(CShellHooks::kConsoleFaderRecord, doc);
   if (doc) SeqSetRecordTrack(doc->GetCurrentTrack());
   {
     IOurStartPlayAdvise advise;
@@ -174,6 +179,7 @@ void TransportStop(BOOL bByCommand) {
   if (!app || !app->m_bPlaying) return;
   CSeq* s = SeqGetPlaySong();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
+  Consoles(CShellHooks::kConsoleStop, doc);
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (app->m_bRecording) EndRecording(s, TRUE);
   SeqStopPlay(FALSE);
@@ -184,6 +190,7 @@ void TransportStop(BOOL bByCommand) {
   CAudTransport::DisableAutoPunch();
   if (s && s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s ? s->GetNow() : 0, doc);
+  Consoles(CShellHooks::kConsoleStopped, doc);
 }
 
 void BeginRecording() {
@@ -202,6 +209,7 @@ void BeginRecording() {
   // The audio engine records the punch range in samples, out inclusive (its
   // play document is the song's now).
   if (autoPunch) CAudTransport::EnableAutoPunch(SeqTicksToSamples(s, s->m_nPunchIn), SeqTicksToSamples(s, s->m_nPunchOut + 1));
+  Consoles(CShellHooks::kConsoleRecordStart, doc);
   // Armed audio tracks: the driver records from the next start on.
   if (AnyAudioTrackArmed(s)) CAudTransport::BeginStartRecord();
   SeqStartRecording();
@@ -236,6 +244,7 @@ void BeginRecording() {
     if (!AnyAudioTrackArmed(s))
       doc->m_overwriteRanges.push_back({current, start, 0x7FFFFFFF, (LONG)0x80000000, (LONG)0x80000000});
   }
+  Consoles(CShellHooks::kConsoleStartMeters, doc);
 }
 
 void RecordFollowsCurrentTrack(CTarvelinDoc* pDoc, int nTrack) {
@@ -293,6 +302,7 @@ void EndRecording(CSeq* pSeq, BOOL bStopEngineRecording) {
     SeqClearPunch();
     app->m_bRecording = FALSE;
   }
+  Consoles(CShellHooks::kConsoleReset, doc);
 }
 
 void PollTransport() {
@@ -306,12 +316,14 @@ void PollTransport() {
   app->m_bRecording = FALSE;
   app->m_bPlaying = FALSE;
   FinishRecordingTake(doc, FALSE);
+  Consoles(CShellHooks::kConsoleStop, doc);
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (!s) return;
   // No play list takes over: the song rewinds or plays again as it says.
   if (s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
   const SeqAutoShuttle& sh = s->m_Shuttle;
   if (sh.bLoop && !(InternalOrAudioClock(s) && sh.bStopAtEnd && sh.nStart == sh.nEnd)) TransportStartPlay(s, nullptr, TRUE);
+  Consoles(CShellHooks::kConsoleStopped, doc);
   // Played again, the views heard it start.
   if (!app->m_bPlaying) CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s->GetNow(), doc);
 }
@@ -323,9 +335,12 @@ void OnTransportPlay() {
   }
   CSeq* s = GetActiveSeq();
   if (!s) return;
+  CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
+  Consoles(CShellHooks::kConsolePlayStart, doc);
   SeqSetPlaySong(s);
   if (s->GetEndTime() < s->GetNow()) s->SetNow(0);
   TransportStartPlay(s, nullptr, FALSE);
+  Consoles(CShellHooks::kConsoleResumeMeters, doc);
 }
 
 void OnTransportRecord() {
@@ -453,7 +468,8 @@ void OnTransportPanic() {
   if (strong) {
     SetStatusText("%s", AfxLoadResString(IDS_RESET_NOTES).c_str());
     for (DWORD note = 0; note < 128 && !cancelled; ++note) {
-      if (note % 16 == 0 && !ShowPercentDone(nullptr, note, total, caption.c_str(), 0)) cancelled = true;
+      if (note % 16 == 0 && !ShowPercentDone(nullptr, note, total, caption.c_str(), kPercentDoneCanCancel))
+        cancelled = true;
       else all(0x80 | note << 8);
     }
     base = 128;
@@ -462,7 +478,7 @@ void OnTransportPanic() {
                                    0x0042B0, 0x0043B0, 0x0079B0, 0x007BB0};
   if (!cancelled) SetStatusText("%s", AfxLoadResString(IDS_RESET_CONTROLLERS).c_str());
   for (DWORD i = 0; i < 9 && !cancelled; ++i) {
-    if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), 0)) cancelled = true;
+    if (!ShowPercentDone(nullptr, base + i, total, caption.c_str(), kPercentDoneCanCancel)) cancelled = true;
     else all(kResets[i]);
   }
   // Last, the audio engine's MIDI controllers; a cancelled reset stops

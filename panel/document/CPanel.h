@@ -6,6 +6,7 @@
 // that came from outside inert until the user trusts it.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +140,12 @@ class CPanel : public IWidgetPanel {
   void SetDesignMode(BOOL b) { m_bDesignMode = b; }
   BOOL GetDesignMode() const { return m_bDesignMode; }
   const PANELHEADER& GetHeader() const { return m_header; }
+  // The frame's placement the next body written carries (44 bytes).
+  template <class Placement>
+  void SetPlacement(const Placement& wp) {
+    static_assert(sizeof wp == sizeof m_header.placement, "a window placement");
+    std::memcpy(m_header.placement, &wp, sizeof wp);
+  }
 
   // Tracks.
   void AddTrack(int nTrack);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QMouseEvent>
 #include <QIcon>
 #include <QPainter>
@@ -613,8 +614,15 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       q = s;
       break;
     }
-    case AfxCtl::UpDown:
-    case AfxCtl::ScrollBar: {
+    case AfxCtl::ScrollBar:
+      // A size box or grip sizes the top-level window it sits in; it is
+      // not a bar and sends nothing.
+      if (w->style & (SBS_SIZEGRIP | SBS_SIZEBOX)) {
+        q = new QSizeGrip(parent);
+        break;
+      }
+      [[fallthrough]];
+    case AfxCtl::UpDown: {
       bool vert = w->ctl == AfxCtl::UpDown ? !(w->style & UDS_HORZ) : (w->style & 1);
       auto* s = new QScrollBar(vert ? Qt::Vertical : Qt::Horizontal, parent);
       if (w->ctl == AfxCtl::UpDown) {
@@ -1076,6 +1084,7 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
     }
     case AfxCtl::ScrollBar: {
       QScrollBar* s = Scroll(w);
+      if (!s) break;   // a size grip has no position
       Guard g(g_programmatic);
       switch (msg) {
         case SBM_SETPOS: {

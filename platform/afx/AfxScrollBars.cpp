@@ -1,10 +1,72 @@
 // A window's own scroll bars, window scrolling and synchronous redrawing.
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 #include "AfxWndImpl.h"
 #include "CView.h"
+
+namespace {
+
+// A window's scroll bar keeps the picture the style drew of it while nothing
+// it shows has changed, and shows that again: the style's drawing of a long
+// bar (gradients, antialiased edges) costs more than the rest of a large
+// window's repaint. While the mouse is over the bar or a button is down the
+// style draws it every time (its hover and pressed parts are the style's to
+// know).
+class AfxScrollBarWidget : public QScrollBar {
+public:
+  using QScrollBar::QScrollBar;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+      QScrollBar::paintEvent(e);
+      return;
+    }
+    const Key key{size(),       devicePixelRatioF(), minimum(),          maximum(),
+                  value(),      sliderPosition(),    pageStep(),         isEnabled(),
+                  isActiveWindow(), style(),         palette().cacheKey(), layoutDirection()};
+    if (m_cache.isNull() || !(key == m_key)) {
+      QPixmap pm(size() * key.dpr);
+      pm.setDevicePixelRatio(key.dpr);
+      pm.fill(Qt::transparent);
+      // What the bar's own paint does when no part of it is hovered or
+      // pressed.
+      QStyleOptionSlider opt;
+      initStyleOption(&opt);
+      opt.subControls = QStyle::SC_All;
+      opt.activeSubControls = QStyle::SC_None;
+      QPainter pp(&pm);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &pp, this);
+      pp.end();
+      m_cache = pm;
+      m_key = key;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_cache);
+  }
+
+private:
+  struct Key {
+    QSize size;
+    qreal dpr;
+    int min, max, value, slider, page;
+    bool enabled, active;
+    const QStyle* style;
+    qint64 palette;
+    Qt::LayoutDirection direction;
+    bool operator==(const Key&) const = default;
+  };
+  Key m_key{};
+  QPixmap m_cache;
+};
+
+}  // namespace
 
 struct AfxScrollBars {
   struct Bar {
@@ -49,7 +111,7 @@ AfxScrollBars::Bar* EnsureBar(AfxWindow* w, int nBar) {
   if (!w->bars) w->bars = std::make_shared<AfxScrollBars>();
   AfxScrollBars::Bar& b = w->bars->bar[nBar];
   if (!b.q) {
-    auto* q = new QScrollBar(nBar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, w->widget);
+    auto* q = new AfxScrollBarWidget(nBar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, w->widget);
     q->setFocusPolicy(Qt::NoFocus);
     q->hide();
     b.q = q;

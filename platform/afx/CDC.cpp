@@ -1,4 +1,5 @@
 #include "CDC.h"
+#include "AfxWndClass.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -1395,6 +1396,14 @@ int ReleaseDC(HWND, HDC dc) {
 int GetDeviceCaps(HDC dc, int index) {
   CDC* d = CDC::FromHandle(dc);
   return d ? d->GetDeviceCaps(index) : 0;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  CDC* d = CDC::FromHandle(dc);
+  if (!d) return FALSE;
+  CPoint o = d->SetWindowOrg(x, y);
+  if (old) *old = o;
+  return TRUE;
 }
 
 CPrinterDC::CPrinterDC(QPrinter* printer, bool bPreview) : m_pPrinter(printer), m_bPreview(bPreview) {

@@ -37,6 +37,7 @@
 #include "AfxRes.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
+#include "AfxWndClass.h"
 #include "AfxX11Keys.h"
 #include "CWinApp.h"
 #include "win32/Win32PostQueue.h"
@@ -211,6 +212,17 @@ UINT VirtualKey(int qtKey, bool keypad) {
     default: return 0;
   }
 }
+
+// The window extra bytes of windows of classes that ask for them.
+std::unordered_map<const AfxWindow*, std::vector<BYTE>>& ExtraBytes() {
+  static std::unordered_map<const AfxWindow*, std::vector<BYTE>> bytes;
+  return bytes;
+}
+
+// The creation parameter of the window CreateEx is making, and whether it
+// is made without an object of the program's (CreateWindowEx).
+thread_local LPVOID t_pCreateParams = nullptr;
+thread_local bool t_bClassProc = false;
 
 // Every window object that exists (user-interface thread only).
 std::unordered_set<const CWnd*>& LiveObjects() {
@@ -421,8 +433,11 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, 
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent,
-                    UINT id, LPVOID) {
-  return AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr);
+                    UINT id, LPVOID param) {
+  t_pCreateParams = param;
+  const BOOL ok = AfxCreateWindow(exStyle, className, name, style, rect, parent, id, nullptr);
+  t_pCreateParams = nullptr;
+  return ok;
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
@@ -434,7 +449,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
 BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, const RECT& rect,
                            CWnd* parent, UINT id, QWidget* widget) {
   AfxEnsureApplication();
-  CREATESTRUCT cs{nullptr, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
+  // The creation parameter CreateEx was given, for this window alone.
+  LPVOID createParams = std::exchange(t_pCreateParams, nullptr);
+  const bool classProc = std::exchange(t_bClassProc, false);
+  CREATESTRUCT cs{createParams, nullptr, nullptr, parent ? parent->m_hWnd : nullptr, rect.bottom - rect.top,
                   rect.right - rect.left, rect.top, rect.left, (LONG)style, name, className, exStyle};
   if (!PreCreateWindow(cs)) return FALSE;
   style = (DWORD)cs.style;
@@ -451,7 +469,17 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   w->text = name ? name : "";
   w->parent = parent && parent->m_hWnd ? AfxWin(parent->m_hWnd) : nullptr;
   for (auto& c : Classes())
-    if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) w->background = c.wc.hbrBackground;
+    if (lstrcmpi(c.name.c_str(), w->className.c_str()) == 0) {
+      w->background = c.wc.hbrBackground;
+      // A system colour index + 1 in place of a brush names that colour's brush.
+      if ((uintptr_t)w->background > 0 && (uintptr_t)w->background <= 64)
+        w->background = GetSysColorBrush((int)(uintptr_t)w->background - 1);
+      // A window made without an object of the program's hears its class's
+      // procedure; one the program's object makes is the object's, as a
+      // class library subclasses the windows it makes.
+      if (classProc && c.wc.lpfnWndProc) w->proc = c.wc.lpfnWndProc;
+      if (c.wc.cbWndExtra > 0) ExtraBytes()[w].assign((size_t)c.wc.cbWndExtra, 0);
+    }
   QWidget* pw = w->parent ? (w->parent->client ? w->parent->client.data() : w->parent->widget.data()) : nullptr;
   if (!widget) {
     if (w->ctl != AfxCtl::None) {
@@ -543,6 +571,7 @@ BOOL CWnd::DestroyWindow() {
   for (auto* c : w->children) c->parent = nullptr;
   QWidget* widget = w->widget.data();
   ByWidget().erase(widget);
+  ExtraBytes().erase(w);
   Live().erase(w);
   CWnd* obj = w->wnd;
   TakeHandleBack(w);
@@ -1530,7 +1559,13 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
     case GWLP_WNDPROC: return (LONG_PTR)w->proc;
     case GWLP_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
-    default: return 0;
+    default: {
+      auto it = ExtraBytes().find(w);
+      if (index < 0 || it == ExtraBytes().end() || (size_t)index + sizeof(LONG_PTR) > it->second.size()) return 0;
+      LONG_PTR v;
+      memcpy(&v, it->second.data() + index, sizeof v);
+      return v;
+    }
   }
 }
 
@@ -1544,9 +1579,72 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
     case GWLP_WNDPROC: w->proc = value ? (WNDPROC)value : AfxWndProc; break;
     case GWLP_ID: w->id = (int)value; break;
     case GWLP_USERDATA: w->userData = value; break;
-    default: return 0;
+    default: {
+      auto it = ExtraBytes().find(w);
+      if (index < 0 || it == ExtraBytes().end() || (size_t)index + sizeof(LONG_PTR) > it->second.size()) return 0;
+      memcpy(it->second.data() + index, &value, sizeof value);
+      break;
+    }
   }
   return old;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
+  if (parent && !CWnd::FromHandle(parent)) return nullptr;
+  auto* wnd = new CWnd;
+  const HMENU id = (style & WS_CHILD) ? menu : nullptr;
+  t_bClassProc = true;
+  const BOOL made = wnd->CreateEx(exStyle, className, name, style, x, y, cx, cy, parent, id, param);
+  t_bClassProc = false;
+  if (!made) {
+    delete wnd;
+    return nullptr;
+  }
+  // The layer's own object takes the window over and goes with it.
+  HWND h = wnd->Detach();
+  delete wnd;
+  return h;
+}
+
+BOOL DestroyWindow(HWND h) {
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->DestroyWindow() : FALSE;
+}
+
+int SetScrollPos(HWND h, int nBar, int pos, BOOL redraw) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return 0;
+  const int old = w->GetScrollPos(nBar);
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+  w->SetScrollInfo(nBar, &si, redraw);
+  return old;
+}
+
+int GetScrollPos(HWND h, int nBar) {
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->GetScrollPos(nBar) : 0;
+}
+
+BOOL SetScrollRange(HWND h, int nBar, int min, int max, BOOL redraw) {
+  CWnd* w = CWnd::FromHandle(h);
+  if (!w) return FALSE;
+  SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
+  w->SetScrollInfo(nBar, &si, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND h, int nBar, int* min, int* max) {
+  CWnd* w = CWnd::FromHandle(h);
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  if (!w || !w->GetScrollInfo(nBar, &si, SIF_RANGE)) {
+    if (min) *min = 0;
+    if (max) *max = 0;
+    return FALSE;
+  }
+  if (min) *min = si.nMin;
+  if (max) *max = si.nMax;
+  return TRUE;
 }
 
 BOOL IsWindow(HWND h) { return AfxIsLive(AfxWin(h)); }

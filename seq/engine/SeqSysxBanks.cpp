@@ -107,8 +107,10 @@ int SeqReceiveSysxBank(CSysxBank* pBank, ISysxReceive* pProgress, const BYTE* pR
   DWORD start = pBank->GetLength();
   COurSysxObserver obs(pBank);
   if (!CMidiInputMonitor::AddObserver(&obs)) return CSysxBank::OutOfMemory;
-  if (pRequest && nRequestLength)
-    for (int port = 0; port < SeqGetMidiOutPortCount(); port++) SeqSendSysx(SeqGetMidiOutPort(port), pRequest, nRequestLength);
+  // The request asks the bank's own instrument, on the bank's port alone:
+  // other gear on other ports is not told to dump.
+  if (pRequest && nRequestLength && pBank->GetPort() >= 0 && pBank->GetPort() < SeqGetMidiOutPortCount())
+    SeqSendSysx(SeqGetMidiOutPort(pBank->GetPort()), pRequest, nRequestLength);
   for (;;) {
     DWORD n = obs.GetLength();
     if (!pProgress->OnCheckContinue(&result, n - start, memoryLeft)) break;
@@ -122,8 +124,9 @@ int SeqReceiveSysxBank(CSysxBank* pBank, ISysxReceive* pProgress, const BYTE* pR
   if (result == CSysxBank::Received) {
     const BYTE* d = pBank->GetData();
     DWORD len = pBank->GetLength();
-    if (len > 0 && d[0] == 0xF0 && d[len - 1] == 0xF7) return CSysxBank::Received;
-    result = len > 0 ? CSysxBank::NotFramed : CSysxBank::NothingReceived;
+    // Done with nothing new is nothing received, whatever the bank held.
+    if (len > start && d[0] == 0xF0 && d[len - 1] == 0xF7) return CSysxBank::Received;
+    result = len > start ? CSysxBank::NotFramed : CSysxBank::NothingReceived;
   }
   pBank->TruncateData(start);
   return result;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "CActiveMovieManager.h"
@@ -108,6 +109,34 @@ TEST_F(BandmereLibrary, AScriptReachesTheRateThePresetAndTheCurrentBandByName) {
   EXPECT_EQ(b.Type[2], kBandHighShelf);
   EXPECT_EQ(effecttest::PutByName(p, u"Preset", 4), E_INVALIDARG);
   EXPECT_EQ(effecttest::GetByName(p, u"Preset", &got), DISP_E_MEMBERNOTFOUND) << "the preset is put-only";
+  fx->Release();
+  p->Release();
+  f->Release();
+}
+
+// A script's band, preset and rate by name from another thread while the
+// effect processes, with the page's state blocks: each under the object's
+// lock, the band designed by the next block.
+TEST_F(BandmereLibrary, PutsStateBlocksAndPresetsFromAnotherThreadByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Bandmere, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  IBandmereParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IBandmereParams, (void**)&p), S_OK);
+  IInPlaceFilter* fx = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IInPlaceFilter, (void**)&fx), S_OK);
+  BandmereState block{};
+  ASSERT_TRUE(fx->GetState(&block, sizeof block));
+  block.Bands.Gain[1] = 6;
+  std::atomic<int> refused{0};
+  EXPECT_TRUE(effecttest::WhileProcessing(fx, [&](int i) {
+    refused += effecttest::PutByName(p, u"CurrentBand", i % 3) != S_OK;
+    refused += effecttest::PutByName(p, u"BandChanged", 1) != S_OK;
+    VARIANT got;
+    refused += effecttest::GetByName(p, u"SampleRate", &got) != S_OK;
+    if (i % 16 == 0) refused += effecttest::PutByName(p, u"Preset", i % 4) != S_OK;
+    if (i % 16 == 8) refused += !fx->SetState(&block, sizeof block);
+  }));
+  EXPECT_EQ(refused, 0);
   fx->Release();
   p->Release();
   f->Release();

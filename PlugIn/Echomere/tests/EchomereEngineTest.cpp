@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "BlockCuts.h"
 #include "CEchomere.h"
 #include "WaveFormats.h"
 
@@ -386,6 +387,61 @@ TEST(Echomere, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
   for (int i = 0; i < 300; i++) ASSERT_TRUE(e->Process(buf.data(), 1024));
   stop = true;
   ui.join();
+}
+
+// However a stream is cut into blocks, the lines play the same samples:
+// blocks shorter than the nearest read take their reads first, longer ones
+// go frame by frame, and a block longer than the work buffer goes in pieces.
+TEST(Echomere, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
+  const struct {
+    const char* what;
+    float delay, depth, rate;   // ms, ms, Hz
+    bool isFloat;
+    int channels;
+  } kCases[] = {
+      {"reads nearer and farther than a chunk", 6, 2, 20, true, 2},
+      {"reads always far", 50, 5, 0.6f, true, 2},
+      {"reads a sample back", 0.01f, 0, 0, true, 2},
+      {"16-bit stereo", 6, 2, 20, false, 2},
+      {"16-bit mono", 6, 2, 20, false, 1},
+      {"float mono", 6, 2, 20, true, 1},
+  };
+  for (const auto& c : kCases) {
+    auto run = [&](const std::vector<int>& blocks) {
+      Held<CChorus> e;
+      EXPECT_EQ(e->put_LeftDelay(c.delay), S_OK);
+      EXPECT_EQ(e->put_RightDelay(c.delay * 1.5f), S_OK);
+      EXPECT_EQ(e->put_LfoDepth(c.depth), S_OK);
+      EXPECT_EQ(e->put_LfoRate(c.rate), S_OK);
+      EXPECT_EQ(e->put_CrossFeedback(30), S_OK);
+      Stream(e.e, 44100, c.isFloat, c.channels);
+      std::vector<float> out;
+      unsigned seed = 7;
+      for (int n : blocks) {
+        std::vector<float> f((size_t)n * c.channels);
+        for (float& v : f) v = (float)((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) / 32768.0f - 0.5f;
+        EXPECT_TRUE(effecttest::ProcessAs(e.e, c.isFloat, 30000, f, n));
+        out.insert(out.end(), f.begin(), f.end());
+      }
+      return out;
+    };
+    // The generator runs per sample, so every cut sees the same input.
+    const std::vector<std::vector<int>> cuts = effecttest::BlockCuts(3000);
+    const std::vector<float> one = run(cuts[0]);
+    for (size_t k = 1; k < cuts.size(); k++) EXPECT_EQ(run(cuts[k]), one) << c.what << ", cut " << k;
+  }
+  // Longer than the work buffer (one second): in pieces, the same samples.
+  for (int channels : {1, 2}) {
+    auto run = [&](int block) {
+      Held<CDelay> e;
+      Stream(e.e, 8000, false, channels);
+      std::vector<int16_t> p((size_t)20000 * channels);
+      for (size_t i = 0; i < p.size(); i++) p[i] = (int16_t)((i * 7919) % 16000 - 8000);
+      for (int done = 0; done < 20000; done += block) EXPECT_TRUE(e->Process(p.data() + (size_t)done * channels, block));
+      return p;
+    };
+    EXPECT_EQ(run(20000), run(500)) << channels;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -135,6 +136,33 @@ TEST_F(EchomereLibrary, AScriptSetsAndReadsEveryParameterByName) {
   EXPECT_EQ(wet, 50) << "the preset was loaded";
   VARIANT got;
   EXPECT_EQ(effecttest::GetByName(p, u"Preset", &got), DISP_E_MEMBERNOTFOUND);
+  p->Release();
+  f->Release();
+}
+
+// A script's puts, gets and presets by name from another thread while the
+// effect processes, with the page's state blocks: each goes through the type
+// library to the object's own slots, under the object's lock.
+TEST_F(EchomereLibrary, PutsStateBlocksAndPresetsFromAnotherThreadByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_EchomereChorus, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  IEchomereParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IEchomereParams, (void**)&p), S_OK);
+  IInPlaceFilter* fx = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IInPlaceFilter, (void**)&fx), S_OK);
+  const EchomereState flanger = CEchomere::Defaults(CEchomere::kFlanger);
+  std::atomic<int> refused{0};
+  EXPECT_TRUE(effecttest::WhileProcessing(fx, [&](int i) {
+    refused += effecttest::PutByName(p, u"LeftDelay", 1.0 + i % 400) != S_OK;
+    refused += effecttest::PutByName(p, u"LfoRate", 0.1 * (i % 50)) != S_OK;
+    refused += effecttest::PutByName(p, u"ParamsChanged", 1) != S_OK;
+    VARIANT got;
+    refused += effecttest::GetByName(p, u"WetMix", &got) != S_OK;
+    if (i % 16 == 0) refused += effecttest::PutByName(p, u"Preset", 0) != S_OK;
+    if (i % 16 == 8) refused += !fx->SetState(&flanger, sizeof flanger);
+  }));
+  EXPECT_EQ(refused, 0);
+  fx->Release();
   p->Release();
   f->Release();
 }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CActiveMovieManager.h"
 #include "PlugInModule.h"
+#include "WaveFormats.h"
 #include "com/ObjBase.h"
 #include "com/OleAuto.h"
 #include "win32/Win32Module.h"
@@ -80,6 +85,25 @@ inline double VariantNumber(const VARIANT& v) {
     case VT_I2: return v.iVal;
     default: return std::nan("");
   }
+}
+
+// 16-bit stereo at 44.1 kHz processed a block at a time while another
+// thread calls ui(i) for i = 0, 1, ... until the blocks are done; false when
+// the stream cannot start or a block fails.
+inline bool WhileProcessing(IInPlaceFilter* fx, const std::function<void(int)>& ui, int blocks = 300) {
+  const WAVEFORMATEX wf = WaveFormat(44100, false, 2);
+  if (!fx->SetFormat(&wf) || !fx->StartStreaming()) return false;
+  std::atomic<bool> stop{false};
+  std::thread page([&] {
+    for (int i = 0; !stop; i++) ui(i);
+  });
+  std::vector<short> buf(2 * 1024);
+  for (size_t i = 0; i < buf.size(); i++) buf[i] = (short)((i * 7919) % 16000 - 8000);
+  bool ok = true;
+  for (int i = 0; i < blocks && ok; i++) ok = fx->Process(buf.data(), 1024);
+  stop = true;
+  page.join();
+  return ok;
 }
 
 }  // namespace effecttest

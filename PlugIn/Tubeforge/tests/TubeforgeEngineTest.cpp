@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BlockCuts.h"
 #include "CTubeforge.h"
 #include "WaveFormats.h"
 
@@ -318,6 +319,40 @@ TEST(Tubeforge, PutsStateBlocksAndPresetsFromAnotherThreadWhileProcessing) {
   for (int i = 0; i < 300; i++) ASSERT_TRUE(a->Process(buf.data(), 1024));
   stop = true;
   ui.join();
+}
+
+// However a stream is cut into blocks, the amp plays the same samples: each
+// step runs over a block before the next, and the tremolo keeps its place.
+TEST(Tubeforge, TheSamplesDoNotDependOnHowTheStreamIsCutIntoBlocks) {
+  const struct {
+    int preset;
+    bool isFloat, mono;
+    int channels;
+  } kCases[] = {{2, true, false, 2}, {1, false, false, 2}, {0, true, true, 2}, {2, false, false, 1}, {1, true, false, 1}};
+  for (const auto& c : kCases) {
+    auto run = [&](const std::vector<int>& blocks) {
+      Amp a;
+      EXPECT_EQ(a->Apply(c.preset), S_OK);
+      EXPECT_EQ(a->put_TremoloDepth(70), S_OK);
+      EXPECT_EQ(a->put_TremoloRate(60), S_OK);
+      EXPECT_EQ(a->put_Mono(c.mono), S_OK);
+      a.Stream(44100, c.isFloat, c.channels);
+      const std::vector<float> in = Signal(3000, c.channels, 11, 0.9);
+      std::vector<float> out;
+      int done = 0;
+      for (int n : blocks) {
+        std::vector<float> f(in.begin() + (long)done * c.channels, in.begin() + (long)(done + n) * c.channels);
+        EXPECT_TRUE(effecttest::ProcessAs(a.t, c.isFloat, 32000, f, n));
+        out.insert(out.end(), f.begin(), f.end());
+        done += n;
+      }
+      return out;
+    };
+    const std::vector<std::vector<int>> cuts = effecttest::BlockCuts(3000);
+    const std::vector<float> one = run(cuts[0]);
+    for (size_t k = 1; k < cuts.size(); k++)
+      EXPECT_EQ(run(cuts[k]), one) << "preset " << c.preset << ", " << c.channels << " channels, cut " << k;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "CActiveMovieManager.h"
@@ -96,6 +97,34 @@ TEST_F(TubeforgeLibrary, AScriptSetsAndReadsTheFloatParametersByName) {
   ASSERT_EQ(effecttest::GetByName(p, u"AmpModel", &got), S_OK);
   EXPECT_EQ(got.vt, VT_I4);
   EXPECT_EQ(got.lVal, 1);
+  p->Release();
+  f->Release();
+}
+
+// A script's puts, gets and presets by name from another thread while the
+// effect processes, with the page's state blocks: each under the object's
+// lock, the coefficients recomputed by the next block.
+TEST_F(TubeforgeLibrary, PutsStateBlocksAndPresetsFromAnotherThreadByName) {
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Tubeforge, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&f), S_OK);
+  ITubeforgeParams* p = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_ITubeforgeParams, (void**)&p), S_OK);
+  IInPlaceFilter* fx = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IInPlaceFilter, (void**)&fx), S_OK);
+  TubeforgeState block = CTubeforge::kPresetTable[1];
+  block.TremoloDepth = 80;
+  std::atomic<int> refused{0};
+  EXPECT_TRUE(effecttest::WhileProcessing(fx, [&](int i) {
+    refused += effecttest::PutByName(p, u"Drive", i % 11) != S_OK;
+    refused += effecttest::PutByName(p, u"TremoloRate", 50 + i % 900) != S_OK;
+    refused += effecttest::PutByName(p, u"TremoloDepth", i % 101) != S_OK;
+    VARIANT got;
+    refused += effecttest::GetByName(p, u"Bias", &got) != S_OK;
+    if (i % 16 == 0) refused += effecttest::PutByName(p, u"Preset", i % 3) != S_OK;
+    if (i % 16 == 8) refused += !fx->SetState(&block, sizeof block);
+  }));
+  EXPECT_EQ(refused, 0);
+  fx->Release();
   p->Release();
   f->Release();
 }

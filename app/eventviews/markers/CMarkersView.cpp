@@ -8,6 +8,7 @@
 #include "AfxAccel.h"
 #include "AfxFontDialog.h"
 #include "AfxFrame.h"
+#include "InsertMarker.h"
 #include "CAddMarker.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
@@ -42,11 +43,6 @@ constexpr UINT kBarButtons[] = {ID_MARKER_INSERT, ID_MARKER_DELETE, ID_MARKER_PR
 
 int W() { return std::max(1, g_nAveCharWidth); }
 int H() { return std::max(1, g_nLineHeight); }
-
-BOOL IsPlaying() {
-  CAppShell* app = CAppShell::Get();
-  return app && app->m_bPlaying;
-}
 
 BOOL Japanese() {
   CAppShell* app = CAppShell::Get();
@@ -230,19 +226,7 @@ void CMarkersView::OnUpdate(CView*, LPARAM lHint, CObject*) {
 // --- the commands ---
 
 void CMarkersView::OnInsert() {
-  CTarvelinDoc* doc = GetDocument();
-  CMarkerList* list = Markers();
-  if (!doc || !list) return;
-  CMarkerEntry m;
-  m.nTimeBase = CMarkerEntry::Ticks;
-  m.nTime = doc->GetSeq()->GetNow();
-  if (IsPlaying()) {
-    list->MakeDefaultName(m.strName);
-  } else {
-    const auto& edit = CDocCommandHooks::Get().editMarker;
-    if (!edit || !edit(m, doc->GetSeq())) return;
-  }
-  if (CAddMarker::DoUndoable(doc->GetSeq(), m, this)) Refill();
+  if (InsertMarkerAtNow(GetDocument(), this)) Refill();
 }
 
 void CMarkersView::OnDelete() {

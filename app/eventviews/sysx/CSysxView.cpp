@@ -7,6 +7,7 @@
 #include "AfxAccel.h"
 #include "AfxFrame.h"
 #include "AfxMsgBox.h"
+#include "SysxReceive.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CDC.h"
@@ -169,8 +170,8 @@ void CSysxView::InstallCommands() {
   OnUpdateCommandUI(ID_SYSX_SEND, [exists](CCmdUI* ui) { ui->Enable(!Playing() && exists()); });
   OnCommandId(ID_SYSX_SEND_ALL, [this] { SendAllSysxBanks(this, Seq()); });
   OnUpdateCommandUI(ID_SYSX_SEND_ALL, [](CCmdUI* ui) { ui->Enable(!Playing()); });
-  // Receiving waits for its dialogs: disabled.
-  OnUpdateCommandUI(ID_SYSX_RECEIVE, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommandId(ID_SYSX_RECEIVE, [this] { ReceiveSysxBank(this, Selected()); });
+  OnUpdateCommandUI(ID_SYSX_RECEIVE, [](CCmdUI* ui) { ui->Enable(!Playing() && IsSysxInputAvailable()); });
   OnCommandId(ID_SYSX_CLEAR, [this] { OnClear(); });
   OnUpdateCommandUI(ID_SYSX_CLEAR, [exists](CCmdUI* ui) { ui->Enable(!Playing() && exists()); });
   OnCommandId(ID_SYSX_NAME, [this] { OnName(); });

@@ -1,5 +1,7 @@
 #include "SysxTransfer.h"
 
+#include "CDocCommandHooks.h"
+
 #include <cstdio>
 
 #include "AfxMsgBox.h"
@@ -178,4 +180,8 @@ void AutoSendSysxBanks(CTarvelinDoc* pDoc) {
     if (r == 1 || r == 2) break;
     offset += b->GetLength();
   }
+}
+
+void InstallSysxAutoSend() {
+  CDocCommandHooks::Get().autoSendSysxBanks = [](CTarvelinDoc* pDoc) { AutoSendSysxBanks(pDoc); };
 }

@@ -47,6 +47,8 @@ void SendAllSysxBanks(CWnd* pView, CSeq* pSeq);
 // Whether the document's auto-send banks are to be sent; asks once.
 BOOL AskSysxAutoSend(CTarvelinDoc* pDoc);
 void AutoSendSysxBanks(CTarvelinDoc* pDoc);
+// Makes AutoSendSysxBanks the hardware state's sender of a song's banks.
+void InstallSysxAutoSend();
 
 // The question before a song's auto-send banks go out, with the setting
 // "Ask this question every time" (stored on OK only).

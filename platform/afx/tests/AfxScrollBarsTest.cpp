@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "Afx.h"
@@ -172,4 +174,79 @@ TEST(AfxScrollBars, AControlBarTakesPageDisabledLookAndTrackPosition) {
   EXPECT_EQ(0x7FFFFFF0, got.nMax);
   bar.DestroyWindow();
   w.DestroyWindow();
+}
+
+namespace {
+
+// Counts the scroll bars it draws.
+class CCountingStyle : public QProxyStyle {
+public:
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                          const QWidget* w) const override {
+    if (cc == CC_ScrollBar) ++draws;
+    QProxyStyle::drawComplexControl(cc, opt, p, w);
+  }
+  mutable int draws = 0;
+};
+
+}  // namespace
+
+// A window's scroll bar is drawn by the style once for what it shows: a
+// repaint of the window with the bar as it was shows the picture kept, and a
+// move, a new range, a disabled bar or a new size draws it again.
+TEST(AfxScrollBars, ABarIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+  CScrollWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE | WS_HSCROLL, CRect(0, 0, 300, 80), nullptr, 0));
+  SCROLLINFO si = Info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 1000, 100, 0);
+  w.SetScrollInfo(SB_HORZ, &si);
+  auto* bar = w.AfxGetWidget()->findChild<QScrollBar*>();
+  ASSERT_NE(nullptr, bar);
+  CCountingStyle style;
+  bar->setStyle(&style);
+  auto barPicture = [&] {
+    QImage img = w.AfxGrab();
+    const QRect r(bar->geometry().topLeft() * img.devicePixelRatio(), bar->size() * img.devicePixelRatio());
+    return img.copy(r);
+  };
+  const QImage atStart = barPicture();
+  EXPECT_EQ(1, style.draws);
+  // The picture kept is the one the style draws for a bar of its own.
+  QScrollBar plain(Qt::Horizontal);
+  plain.setStyle(&style);
+  plain.resize(bar->size());
+  plain.setRange(bar->minimum(), bar->maximum());
+  plain.setPageStep(bar->pageStep());
+  plain.setValue(bar->value());
+  const auto pixels = [](QWidget* b) { return b->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+  EXPECT_EQ(pixels(&plain), pixels(bar));
+  SCROLLINFO at500 = Info(SIF_POS, 0, 0, 0, 500);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int draws;
+    bool likeStart;
+  } steps[] = {
+      {"a repaint", [&] { w.Invalidate(); }, 0, true},
+      {"a move", [&] { w.SetScrollInfo(SB_HORZ, &at500); }, 1, false},
+      {"the same again", [&] { w.Invalidate(); }, 0, false},
+      {"back to the start", [&] { w.SetScrollInfo(SB_HORZ, &si); }, 1, true},
+      {"a new range", [&] {
+         SCROLLINFO r = Info(SIF_RANGE | SIF_PAGE, 0, 300, 100, 0);
+         w.SetScrollInfo(SB_HORZ, &r);
+       }, 1, false},
+      {"disabled", [&] {
+         SCROLLINFO r = Info(SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 10, 0);
+         w.SetScrollInfo(SB_HORZ, &r);
+       }, 1, false},
+      {"enabled as at the start", [&] { w.SetScrollInfo(SB_HORZ, &si); }, 1, true},
+      {"a new size", [&] { w.MoveWindow(0, 0, 240, 80); }, 1, false},
+  };
+  for (const Step& s : steps) {
+    style.draws = 0;
+    s.change();
+    const QImage now = barPicture();
+    EXPECT_EQ(s.draws, style.draws) << s.what;
+    EXPECT_EQ(s.likeStart, now == atStart) << s.what;
+  }
+  bar->setStyle(nullptr);
 }

@@ -206,3 +206,32 @@ TEST_F(SysxReceiveTest, NothingArrivingReceivesNothing) {
   EXPECT_EQ(Receive({}, 1), CSysxBank::NothingReceived);
   EXPECT_EQ(bank->GetLength(), 0u);
 }
+
+TEST_F(SysxReceiveTest, TheRequestGoesToTheBanksPortAloneAndDoneWithNothingNewReceivesNothing) {
+  const std::vector<BYTE> request = {0xF0, 0x43, 0x20, 0x7E, 0xF7};
+  const struct {
+    int port;
+    size_t sent;
+  } cases[] = {{0, 1}, {5, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    bank->SetPort(c.port);
+    FmCaptureTake();
+    Receiver r;
+    r.want = 0;
+    r.step = [&] { m_clock.AdvanceMs(1); };
+    EXPECT_EQ(bank->Receive(&r, request.data(), (DWORD)request.size()), CSysxBank::NothingReceived) << c.port;
+    std::vector<std::vector<BYTE>> got;
+    for (const FmCapturedMidi& m : FmCaptureTake())
+      if (!m.sysex.empty()) got.push_back(m.sysex);
+    ASSERT_EQ(got.size(), c.sent) << "port " << c.port;
+    if (c.sent) {
+      EXPECT_EQ(got[0], request);
+    }
+  }
+  // A whole message already in the bank and nothing new: nothing received,
+  // the bank as it was.
+  std::vector<BYTE> old = Message(10, 9);
+  ASSERT_TRUE(bank->AppendData(old.data(), 10));
+  EXPECT_EQ(Receive({}, 0), CSysxBank::NothingReceived);
+  EXPECT_EQ(bank->GetLength(), 10u);
+}

@@ -1,0 +1,12 @@
+// The panel view's resources and commands.
+#pragma once
+
+#define IDR_PANELVIEW_ACCEL 396
+#define IDR_PANELVIEW_MENU 419
+#define ID_PANEL_SNAPSHOT 33031
+#define ID_PANEL_RECORD 33032
+#define ID_PANEL_UPDATE 33033
+#define ID_PANEL_SAVEASLAYOUT 33034
+#define ID_PANEL_DESIGN 33035
+#define ID_PANEL_SNAP 33036
+#define ID_PANEL_SNAPSETTINGS 33037

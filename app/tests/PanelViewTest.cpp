@@ -1,0 +1,353 @@
+// The panel view on a real song, offscreen: a default panel for the song's
+// track, the view's keys, Edit commands on widgets in design mode and on the
+// song in use mode, the "Panel View" settings, the frame's title, the song's
+// notifications reaching the widgets bound to a track, a panel that does
+// not load leaving the view's own, and the panel in a layout stream.
+#include <QImage>
+
+#include <cstring>
+
+#include "AfxAccel.h"
+#include "AfxCtrl.h"
+#include "CMemFile.h"
+#include "CPanel.h"
+#include "CPanelView.h"
+#include "CPanelViewFactory.h"
+#include "CPanelViewFrame.h"
+#include "CPanelWindow.h"
+#include "CRegKey.h"
+#include "CTrack.h"
+#include "CWCluster.h"
+#include "CWidget.h"
+#include "CWidgetCtl.h"
+#include "CWidgetCtlFactory.h"
+#include "DocHints.h"
+#include "MapViewsTestSupport.h"
+#include "PanelViewRes.h"
+#include "SongCmdRes.h"
+#include "UndoRes.h"
+
+using namespace mapstest;
+
+namespace {
+class PanelViewTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    for (int n : {0, 1}) {
+      CTrack* t = CTrack::Create(m_seq, n);
+      t->m_strName = n == 0 ? "Bass" : "Lead";
+    }
+    m_doc->SetCurrentTrack(0);
+  }
+  // A new panel view on the song (any number may be open on one song).
+  CPanelView* OpenView() {
+    m_registry = {{ID_VIEW_PANEL, CPanelViewFactory::GetInstance()}};
+    CBaseAppViewFactory::InitAll(&m_registry);
+    if (!OpenViewOfKind(m_doc, ID_VIEW_PANEL)) return nullptr;
+    CPanelView* v = nullptr;
+    for (CBaseAppView* a : CBaseAppView::LiveViews())
+      if (a->GetFactory() == CPanelViewFactory::GetInstance())
+        if (auto* pv = dynamic_cast<CPanelView*>(a->GetView())) v = pv;
+    if (v && v->GetParent()) {
+      v->GetParent()->ShowWindow(SW_SHOW);
+      AfxPumpMessages();
+    }
+    return v;
+  }
+  static CPanelViewFrame* FrameOf(CPanelView* v) { return dynamic_cast<CPanelViewFrame*>(v->GetParentFrame()); }
+  static void Command(CPanelView* v, UINT id) { v->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+  static bool Enabled(CPanelView* v, UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnabled;
+  }
+  static void Press(CPanelView* v, UINT id) {
+    CButton* b = v->GetButton(id);
+    ASSERT_TRUE(b) << id;
+    if (b->GetStyle() & BS_AUTOCHECKBOX) b->SetCheck(b->GetCheck() ? 0 : 1);
+    v->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)b->m_hWnd);
+  }
+  static CWidget* WidgetLabelled(CPanel* p, const char* label) {
+    for (CWidget* w : p->GetWidgets())
+      if (w->GetCtl() && strcmp(w->GetCtl()->GetLabel(), label) == 0) return w;
+    return nullptr;
+  }
+  static std::string Title(CPanelView* v) {
+    CString s;
+    FrameOf(v)->GetWindowText(s);
+    return s.GetString();
+  }
+};
+
+// A window that notes the commands it hears.
+struct CCommandRecorder : CWnd {
+  BOOL OnCommand(WPARAM w, LPARAM) override {
+    ids.push_back(LOWORD(w));
+    return TRUE;
+  }
+  std::vector<UINT> ids;
+};
+}  // namespace
+
+TEST_F(PanelViewTest, TheViewOpensADefaultPanelForTheSongsTrack) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CPanel* panel = v->GetPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(v->GetPanelWindow());
+  EXPECT_TRUE(IsWindow(v->GetPanelWindow()->GetHwnd()));
+  EXPECT_TRUE(WidgetLabelled(panel, "Volume"));
+  EXPECT_TRUE(WidgetLabelled(panel, "Bass"));
+  EXPECT_FALSE(v->IsDesignMode());
+  // The record mode starts off, the update mode on.
+  EXPECT_FALSE(v->GetRecordMode());
+  EXPECT_TRUE(v->GetUpdateMode());
+  BOOL rec = TRUE, upd = FALSE;
+  panel->GetModes(&rec, &upd);
+  EXPECT_FALSE(rec);
+  EXPECT_TRUE(upd);
+  // The frame is the view's kind's application view.
+  CBaseAppView* app = CBaseAppView::FromWnd(FrameOf(v));
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->GetViewId(), (UINT)ID_VIEW_PANEL);
+  EXPECT_EQ(app->GetView(), v);
+  // The panel window fills the view below the button band.
+  CRect client, pw;
+  v->GetClientRect(&client);
+  v->GetPanelWindow()->GetWnd()->GetWindowRect(&pw);
+  v->ScreenToClient(&pw);
+  EXPECT_EQ(pw.top, CPanelView::BandHeight());
+  EXPECT_EQ(pw.Width(), client.Width());
+}
+
+TEST_F(PanelViewTest, TheViewsKeysReachTheirCommands) {
+  HACCEL table = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_PANELVIEW_ACCEL));
+  ASSERT_TRUE(table);
+  CCommandRecorder rec;
+  ASSERT_TRUE(rec.CreateEx(0, "PanelKeyRecorder", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  struct Case {
+    UINT vk;
+    bool ctrl, shift;
+    UINT id;
+  } cases[] = {
+      {'D', false, false, ID_PANEL_DESIGN},    {'D', false, true, ID_PANEL_DESIGN},
+      {'N', false, false, ID_PANEL_SNAP},      {VK_SPACE, false, false, 32797},
+      {'R', false, false, 32796},              {'S', false, false, ID_PANEL_SNAPSHOT},
+      {'W', false, true, 32798},               {'Z', true, false, 57643},
+      {'A', true, false, 57644},               {VK_DELETE, false, false, ID_EDIT_DELETE},
+      {VK_DELETE, false, true, 57635},         {VK_INSERT, false, true, 57637},
+      {VK_INSERT, true, false, 57634},
+  };
+  for (const Case& c : cases) {
+    AfxSetAsyncKeyState(VK_CONTROL, c.ctrl);
+    AfxSetAsyncKeyState(VK_SHIFT, c.shift);
+    rec.ids.clear();
+    MSG msg{};
+    msg.hwnd = rec.m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = c.vk;
+    EXPECT_TRUE(TranslateAccelerator(rec.m_hWnd, table, &msg)) << c.vk;
+    ASSERT_EQ(rec.ids.size(), 1u) << c.vk;
+    EXPECT_EQ(rec.ids[0], c.id) << c.vk;
+  }
+  AfxSetAsyncKeyState(VK_CONTROL, false);
+  AfxSetAsyncKeyState(VK_SHIFT, false);
+  rec.DestroyWindow();
+}
+
+TEST_F(PanelViewTest, DesignAndSnapToggleAndSnapIsIgnoredInDesignMode) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  BOOL snap = TRUE;
+  v->GetPanelWindow()->GetSnap(&snap, nullptr, nullptr);
+  EXPECT_FALSE(snap);
+  Command(v, ID_PANEL_SNAP);
+  v->GetPanelWindow()->GetSnap(&snap, nullptr, nullptr);
+  EXPECT_TRUE(snap);
+  EXPECT_FALSE(v->GetButton(6)->IsWindowVisible()) << "the design buttons show only in design mode";
+  Command(v, ID_PANEL_DESIGN);
+  EXPECT_TRUE(v->IsDesignMode());
+  EXPECT_EQ(v->GetButton(5)->GetCheck(), 1);
+  EXPECT_TRUE(v->GetButton(6)->IsWindowVisible());
+  EXPECT_FALSE(Enabled(v, ID_PANEL_SNAP));
+  Command(v, ID_PANEL_SNAP);
+  v->GetPanelWindow()->GetSnap(&snap, nullptr, nullptr);
+  EXPECT_TRUE(snap) << "N is ignored in design mode";
+  Press(v, 6);
+  v->GetPanelWindow()->GetSnap(&snap, nullptr, nullptr);
+  EXPECT_FALSE(snap) << "the button works";
+  // Leaving design mode clears the selection.
+  v->GetPanel()->ToggleSelect(WidgetLabelled(v->GetPanel(), "Pan"));
+  Command(v, ID_PANEL_DESIGN);
+  EXPECT_FALSE(v->IsDesignMode());
+  EXPECT_EQ(v->GetPanel()->GetSelectionCount(), 0);
+  // A kind button chooses the insert tool, Select goes back.
+  Command(v, ID_PANEL_DESIGN);
+  Press(v, 8 + 3);
+  EXPECT_EQ(v->GetPanelWindow()->GetInsertKind(), 3);
+  EXPECT_EQ(v->GetButton(7)->GetCheck(), 0);
+  Press(v, 7);
+  EXPECT_EQ(v->GetPanelWindow()->GetInsertKind(), -1);
+  EXPECT_EQ(v->GetButton(7)->GetCheck(), 1);
+}
+
+TEST_F(PanelViewTest, EditCommandsActOnWidgetsInDesignModeAndOnTheSongInUseMode) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CPanel* panel = v->GetPanel();
+  CWidget* pan = WidgetLabelled(panel, "Pan");
+  ASSERT_TRUE(pan);
+  const size_t widgets = panel->GetWidgets().size();
+  panel->ToggleSelect(pan);
+  // Use mode: the song's commands answer (the song's undo history is empty).
+  EXPECT_FALSE(Enabled(v, 57643));
+  Command(v, ID_EDIT_DELETE);
+  EXPECT_EQ(panel->GetWidgets().size(), widgets);
+  Command(v, ID_PANEL_DESIGN);
+  ASSERT_TRUE(panel->IsSelected(pan));
+  EXPECT_TRUE(Enabled(v, ID_EDIT_DELETE));
+  EXPECT_TRUE(Enabled(v, 57634));
+  Command(v, ID_EDIT_DELETE);
+  EXPECT_EQ(panel->GetWidgets().size(), widgets - 1);
+  EXPECT_FALSE(WidgetLabelled(panel, "Pan"));
+  EXPECT_TRUE(Enabled(v, 57643));
+  CCmdUI ui;
+  ui.m_nID = 57643;
+  v->OnCmdMsg(57643, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+  EXPECT_STREQ(ui.m_strText.GetString(), "&Undo Delete Widget(s)\tCtrl+Z");
+  Command(v, 57643);
+  EXPECT_EQ(panel->GetWidgets().size(), widgets);
+  EXPECT_TRUE(WidgetLabelled(panel, "Pan"));
+  Command(v, 57644);
+  EXPECT_FALSE(WidgetLabelled(panel, "Pan"));
+  EXPECT_FALSE(Enabled(v, ID_EDIT_HISTORY)) << "the history dialog is not built";
+}
+
+TEST_F(PanelViewTest, TheViewsSettingsRoundTripAndAGridOfZeroReadsAsOne) {
+  {
+    CRegKey key(CPanelView::kSettingsKey, TRUE, REGHIVE_CURRENT_USER);
+    key.SetDword("SnapOn", 1);
+    key.SetDword("SnapGridX", 0);
+    key.SetDword("SnapGridY", 7);
+  }
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  BOOL on = FALSE;
+  int x = 0, y = 0;
+  v->GetPanelWindow()->GetSnap(&on, &x, &y);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 7);
+  Press(v, 2);   // Record on
+  Press(v, 3);   // Update off
+  EXPECT_TRUE(v->GetRecordMode());
+  EXPECT_FALSE(v->GetUpdateMode());
+  CRegKey key(CPanelView::kSettingsKey, FALSE, REGHIVE_CURRENT_USER);
+  EXPECT_EQ(key.GetDword("RecordMode", 9), 1u);
+  EXPECT_EQ(key.GetDword("UpdateMode", 9), 0u);
+  Command(v, ID_PANEL_DESIGN);
+  Press(v, 6);   // snap off, written
+  EXPECT_EQ(key.GetDword("SnapOn", 9), 0u);
+  EXPECT_EQ(key.GetDword("SnapGridX", 9), 1u);
+}
+
+TEST_F(PanelViewTest, TheTitleNamesThePanelAndShowsAChange) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  const std::string song = m_doc->GetTitle().GetString();
+  CPanel* panel = v->GetPanel();
+  panel->ClearModified();
+  panel->ClearCustomized();
+  EXPECT_EQ(Title(v), song + " - Panel");
+  panel->MarkModified();
+  EXPECT_EQ(Title(v), song + " - (Untitled)*");
+  panel->SetName("Mixer");
+  EXPECT_EQ(Title(v), song + " - Mixer*");
+  panel->ClearModified();
+  EXPECT_EQ(Title(v), song + " - Mixer");
+}
+
+TEST_F(PanelViewTest, TracksShiftedKeepTheRootsTrackWithinOneTo255) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CWCluster* root = v->GetPanel()->GetRoot();
+  struct Case {
+    int track, first, shift, want;
+  } cases[] = {{10, 5, 3, 13}, {10, 11, 3, 10}, {250, 1, 10, 255}, {3, 1, -5, 1}, {10, 10, -1, 9}, {10, 2, -1, 9}};
+  for (const Case& c : cases) {
+    root->SetTrackNumber(c.track);
+    const LPARAM p = (LPARAM)(DWORD)MAKELONG(c.first, (WORD)(short)c.shift);
+    v->OnUpdate(nullptr, HINT_TRACKS_SHIFTED, (CObject*)p);
+    EXPECT_EQ(root->GetTrackNumber(), c.want) << c.track << " " << c.first << " " << c.shift;
+  }
+}
+
+TEST_F(PanelViewTest, ARemovedTrackStopsOnlyItsWidgetsUntilItComesBack) {
+  m_doc->SetCurrentTrack(0);
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CPanel* panel = v->GetPanel();
+  CWidget* mine = WidgetLabelled(panel, "Volume");
+  ASSERT_TRUE(mine);
+  // A second widget on the other track.
+  CWidget* other = CWidgetCtlFactory::CreateControl(kKindKnob, panel, panel->GetRoot());
+  other->SetTrack("2");
+  other->MoveTo(200, 10, 30, 30);
+  panel->WidgetBindingsChanged();
+  ASSERT_TRUE(mine->GetCtl()->m_bEnabled);
+  ASSERT_TRUE(other->GetCtl()->m_bEnabled);
+  CTrack* bass = m_seq->GetTrack(0);
+  bass->SetNumber(9);   // track 1 is gone
+  ASSERT_FALSE(m_seq->GetTrack(0));
+  v->OnUpdate(nullptr, HINT_TRACK_REMOVED, (CObject*)(intptr_t)0);
+  EXPECT_FALSE(mine->GetCtl()->m_bEnabled);
+  EXPECT_TRUE(other->GetCtl()->m_bEnabled) << "the panel never freezes as a whole";
+  EXPECT_TRUE(panel->GetRoot()->GetCtl()->m_bEnabled);
+  bass->SetNumber(0);
+  v->OnUpdate(nullptr, HINT_TRACK_CONTENTS, (CObject*)(intptr_t)0);
+  EXPECT_TRUE(mine->GetCtl()->m_bEnabled);
+}
+
+TEST_F(PanelViewTest, APanelThatDoesNotLoadLeavesTheViewsOwnAndAGoodOneComesBackWhole) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CPanelViewFrame* frame = FrameOf(v);
+  CPanel* panel = v->GetPanel();
+  v->GetPanelWindow()->SetSnap(TRUE, 6, 8);
+  panel->SetDesignMode(FALSE);
+  CMemFile good;
+  ASSERT_TRUE(frame->SaveLayout(&good));
+  const DWORD length = (DWORD)good.GetLength();
+  const size_t widgets = panel->GetWidgets().size();
+  // Damaged: the body cut short.
+  std::vector<BYTE> bytes((const BYTE*)good.GetBufferPtr(), (const BYTE*)good.GetBufferPtr() + length);
+  CMemFile cut;
+  cut.Write(bytes.data(), length / 2);
+  cut.SeekToBegin();
+  LayoutChunkHeader h{kPanelViewChunk, length};
+  EXPECT_FALSE(frame->LoadLayout(&cut, &h, length, 1));
+  EXPECT_EQ(v->GetPanel(), panel);
+  EXPECT_EQ(panel->GetWidgets().size(), widgets);
+  EXPECT_TRUE(WidgetLabelled(panel, "Volume"));
+  // Another kind's chunk is not the panel's.
+  GUID other = kPanelViewChunk;
+  other.Data1 ^= 1;
+  LayoutChunkHeader wrong{other, length};
+  good.SeekToBegin();
+  EXPECT_FALSE(frame->LoadLayout(&good, &wrong, length, 1));
+  // Whole: a second view reads it back with the widgets and the snap.
+  for (CWidget* w : std::vector<CWidget*>(panel->GetRoot()->GetChildren())) delete w;
+  v->GetPanelWindow()->SetSnap(FALSE, 5, 5);
+  good.SeekToBegin();
+  EXPECT_TRUE(frame->LoadLayout(&good, &h, length, 0));
+  EXPECT_EQ(v->GetPanel()->GetWidgets().size(), widgets);
+  EXPECT_TRUE(WidgetLabelled(v->GetPanel(), "Volume"));
+  BOOL on = FALSE;
+  int x = 0, y = 0;
+  v->GetPanelWindow()->GetSnap(&on, &x, &y);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(x, 6);
+  EXPECT_EQ(y, 8);
+}
