@@ -14,6 +14,7 @@
 // in view (the counter strips_in_view).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -96,6 +97,10 @@ CTarvConsoleView* OpenConsole() {
 void CloseConsole(CTarvConsoleView* v) {
   if (CWnd* f = v ? v->GetParentFrame() : nullptr) f->DestroyWindow();
   AfxPumpMessages();
+  // The widgets go as the program's message loop lets them go: left
+  // waiting, a closed console's thousand widgets would weigh on every
+  // benchmark after this one.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The console, opened once for the benchmarks that use it as it stands.
@@ -151,6 +156,7 @@ void BM_BuildAndFirstPaint(benchmark::State& state) {
     return;
   }
   int widgets = 0;
+  const int before = (int)QApplication::allWidgets().size();
   for (auto _ : state) {
     CTarvConsoleView* v = OpenConsole();
     if (!v) {
@@ -165,6 +171,8 @@ void BM_BuildAndFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["widgets"] = widgets;
+  // What the closed consoles left behind: nothing.
+  state.counters["widgets_left"] = (int)QApplication::allWidgets().size() - before;
 }
 
 void BM_FullRepaint(benchmark::State& state) {
@@ -239,6 +247,8 @@ void BM_RelayoutAfterTrackInsert(benchmark::State& state) {
     state.PauseTiming();
     CTrack::Delete(seq->GetTrack(kTracks));
     doc->NotifyViews(nullptr, HINT_TRACK_REMOVED, kTracks);
+    // The removed strip's widgets go, as the program's loop lets them go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.ResumeTiming();
   }
 }

@@ -1,3 +1,10 @@
+// Sixty-four sliders of a real panel window, offscreen, each driven at
+// 200 Hz through the propagation pass for a second of real time: the
+// counter "paints_per_widget_s" is the window's paints per second (each
+// covers every slider that changed; at most 60), "ui_ratio" the
+// user-interface thread's time with painting over the same run without a
+// window to paint (at most 2).
+//
 // Sharing pictures by content: loading 500 distinct 300 x 300 8-bit
 // pictures and one duplicate, where a new picture is compared byte for byte
 // only with pictures of its own hash, beside the same loads each followed
@@ -8,11 +15,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <vector>
 
+#include "AfxWndClass.h"
+#include "CPanel.h"
+#include "CPanelWindow.h"
+#include "CSeq.h"
 #include "CSharedBitmap.h"
+#include "CWCluster.h"
+#include "CWidget.h"
+#include "CWidgetCtl.h"
+#include "CWidgetCtlFactory.h"
 #include "CWnd.h"
+#include "IDialvaneHostApp.h"
+#include "WidgetRecord.h"
 
 namespace {
 constexpr int kPictures = 500;
@@ -72,4 +92,117 @@ void BM_SharePicturesByHash(benchmark::State& state) {
 }
 }  // namespace
 
+// The program's side as the sliders need it: nothing more.
+class CBenchHost : public IDialvaneHostApp {
+ public:
+  void NotifyTrackChanged(int) override {}
+  void UpdateTitle() override {}
+  void UpdateToolBar() override {}
+  void BeforeSaveLayout() override {}
+  void RestoreFramePlacement() override {}
+  int RunScript(const char*, char*, int, int, int) override { return 0; }
+  int RunBinding(DWORD) override { return 0; }
+  void FillCommandList(CComboBox*, DWORD) override {}
+  int GetSelectedCommand(CComboBox*, DWORD*) override { return 0; }
+  HWND GetActiveWindow() override { return nullptr; }
+  DWORD GetLayoutDocValue() override { return 0; }
+  BOOL EnsureTrackExists(int) override { return TRUE; }
+  BOOL TranslateKey(UINT) override { return FALSE; }
+  void SetModified() override {}
+  CString GetLastOpenedPath() override { return ""; }
+  CSeq* GetPlayingSong() override { return nullptr; }
+  CSeq* GetRecordingSong() override { return nullptr; }
+  void SetPanelRecording(BOOL) override {}
+  CString GetPanelFolder() override { return ""; }
+  int GetMaxPanelUndoSteps() override { return 128; }
+  int GetBaseOctave() override { return 0; }
+  BOOL GetShowWidgetBitmaps() override { return TRUE; }
+  void Reserved22() override {}
+  void CommitRecording(void*) override {}
+  void ShowProgress(int, int, int, int) override {}
+  BOOL Reserved25() override { return FALSE; }
+  BOOL GetCompilationEnable() override { return FALSE; }
+  long GetSelectionFrom() override { return 0; }
+  long GetSelectionThru() override { return 0; }
+};
+
+int g_nPaints = 0;
+WNDPROC g_pfnPanelProc = nullptr;
+LRESULT CountingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_PAINT) ++g_nPaints;
+  return CallWindowProc(g_pfnPanelProc, h, msg, w, l);
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+constexpr int kSliders = 64, kRateHz = 200;
+
+// One second of driving; the paints the window made. Without a window the
+// sliders' repaints go nowhere.
+int DriveSliders(bool painted, double* uiSeconds) {
+  CBenchHost host;
+  CSeq* seq = CSeq::Create();
+  int paints = 0;
+  {
+    CPanel panel(&host, seq);
+    panel.GetRoot()->MoveTo(0, 0, 8 * 40 + 10, 8 * 60 + 10);
+    std::vector<CWidget*> sliders;
+    for (int i = 0; i < kSliders; ++i) {
+      CWidget* w = CWidgetCtlFactory::CreateControl(kKindSlider, &panel, panel.GetRoot());
+      w->MoveTo(5 + (i % 8) * 40, 5 + (i / 8) * 60, 30, 56);
+      w->SetPort("0");
+      sliders.push_back(w);
+    }
+    panel.WidgetBindingsChanged();
+    CWnd parent;
+    parent.CreateEx(0, "PanelPaintBench", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 340, 500), nullptr, 0);
+    std::unique_ptr<CPanelWindow> pw;
+    if (painted) {
+      pw = std::make_unique<CPanelWindow>(&panel);
+      RECT r{0, 0, 340, 500};
+      HWND h = pw->Create(parent.m_hWnd, 0, &r);
+      g_pfnPanelProc = (WNDPROC)SetWindowLongPtr(h, GWLP_WNDPROC, (LONG_PTR)CountingProc);
+      pw->GetWnd()->UpdateWindow();
+    }
+    AfxPumpMessages();
+    g_nPaints = 0;
+    const double cpu0 = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const auto period = std::chrono::microseconds(1000000 / kRateHz);
+    for (int tick = 0; tick < kRateHz; ++tick) {
+      std::this_thread::sleep_until(start + tick * period);
+      for (int i = 0; i < kSliders; ++i) sliders[(size_t)i]->SetValue((tick * 3 + i) % 128, TRUE, nullptr, 0);
+      AfxPumpMessages();
+    }
+    std::this_thread::sleep_until(start + kRateHz * period);
+    AfxPumpMessages();
+    *uiSeconds = ThreadSeconds() - cpu0;
+    paints = g_nPaints;
+    pw.reset();
+    parent.DestroyWindow();
+  }
+  CSeq::Destroy(seq);
+  return paints;
+}
+
+void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  AfxEnsureApplication();
+  CPanel::RegisterGlobals();
+  double paintsPerSecond = 0, ratio = 0;
+  for (auto _ : state) {
+    double on = 0, off = 0;
+    paintsPerSecond = DriveSliders(true, &on);
+    DriveSliders(false, &off);
+    ratio = off > 0 ? on / off : 0;
+  }
+  state.counters["paints_per_widget_s"] = paintsPerSecond;
+  state.counters["ui_ratio"] = ratio;
+}
+
+BENCHMARK(BM_SlidersDrivenAt200Hz)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SharePicturesByHash)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,4 +19,5 @@ enum DocHint {
   HINT_EFFECTS = 22,          // the effect inserts of tracks changed; a track number or -1
   HINT_INSTRUMENTS = 23,      // instrument assignments, definitions or ports changed; -1
   HINT_APPEARANCE = 24,       // the screen colours changed; -1
+  HINT_AUDIO_CONFIG = 26,     // the audio engine's configuration changed; -1
 };

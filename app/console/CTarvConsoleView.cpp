@@ -32,6 +32,7 @@
 #include "TransportRes.h"
 #include "win32/Win32Beep.h"
 #include "CMainStrip.h"
+#include "CManageTracksDlg.h"
 #include "CMidiTrackStrip.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
@@ -1006,6 +1007,18 @@ BOOL CTarvConsoleView::RunSnapshot() {
     return FALSE;
   }
   return TRUE;
+}
+
+INT_PTR CTarvConsoleView::RunModuleManager() {
+  auto dlg = std::make_unique<CManageTracksDlg>(&m_allStrips, this);
+  const INT_PTR r = dlg->DoModal();
+  if (r != IDOK) return r;
+  EnterCriticalSection(&m_csStrips);
+  RebuildLayoutList();
+  LeaveCriticalSection(&m_csStrips);
+  LayoutStrips();
+  if (CTarvelinDoc* doc = GetDoc()) doc->SetModifiedFlag(TRUE);
+  return r;
 }
 
 void CTarvConsoleView::SetInsertPortFailureForTests(BOOL bFail) { g_bFailInsertPort = bFail; }

@@ -168,6 +168,9 @@ public:
   // Refused with a beep while the transport plays, and for an audio track
   // when the engine has no audio output.
   BOOL InsertTrack(int nTrack, int nKind);
+  // "Module Manager": which strips take part in the row; after OK the row
+  // is laid out again and the song marked modified. The dialog's answer.
+  INT_PTR RunModuleManager();
   // Tests: the port step of the next insertions fails.
   static void SetInsertPortFailureForTests(BOOL bFail);
 

@@ -5,6 +5,14 @@
 #define IDR_TARV_CONSOLE_ACCEL 508
 #define IDW_TARV_CONSOLE_TOOLBAR 59422
 
+// The Module Manager dialog.
+#define IDD_MODULE_MANAGER 391
+#define IDC_MODULE_LIST 1612
+#define IDC_TOGGLE_MIDI 1737
+#define IDC_TOGGLE_AUDIO 1738
+#define IDC_TOGGLE_AUX 1739
+#define IDC_TOGGLE_MAINS 1740
+
 #define IDS_CONSOLE_VIEW_TITLE 26100   // " - Console view"
 #define IDS_CONSOLE_AUX_BUSES 26101    // "Aux Buses"
 #define IDS_CONSOLE_TOOLBAR 26102      // "Console"

@@ -117,7 +117,7 @@ void CPanelView::CreateButtons() {
   };
   const int design = (int)strlen("&Design") + 4;
   const Def defs[] = {
-      {kBtnSnapshot, "Snap", BS_PUSHBUTTON, 0, 4, "Snapshot"},
+      {kBtnSnapshot, "Shot", BS_PUSHBUTTON, 0, 4, "Snapshot"},
       {kBtnRecord, "Rec", BS_AUTOCHECKBOX | BS_PUSHLIKE, 4, 8, "Record widget movements as events in tracks"},
       {kBtnUpdate, "Upd", BS_AUTOCHECKBOX | BS_PUSHLIKE, 8, 12,
        "Update widget values to follow events in tracks and MIDI input"},
@@ -145,6 +145,10 @@ void CPanelView::CreateButtons() {
     }
   if (CButton* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
   if (CButton* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
+  // Snapshots and saving as a panel file wait for their parts of the panel
+  // library: their buttons cannot be pressed.
+  if (CButton* b = GetButton(kBtnSnapshot)) b->EnableWindow(FALSE);
+  if (CButton* b = GetButton(kBtnSaveAs)) b->EnableWindow(CPanel::s_askSaveAs != nullptr);
 }
 
 CButton* CPanelView::GetButton(UINT id) const {

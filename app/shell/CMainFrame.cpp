@@ -30,6 +30,8 @@
 #include "CKeyBindings.h"
 #include "IPlugInCommands.h"
 #include "AppViews.h"
+#include "DocHints.h"
+#include "AudLibrary.h"
 #include "CTarvelinDoc.h"
 #include "CWindowLayoutsDlg.h"
 #include "KeyBindingsRes.h"
@@ -159,6 +161,11 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_OPTIONS_INIFILE, notPlaying);
   OnCommandId(ID_OPTIONS_GLOBAL, [this] { ShowGlobalOptions(this, -1, [this] { ApplyToolTips(); }); });
   OnUpdateCommandUI(ID_OPTIONS_GLOBAL, notPlaying);
+  // The audio engine's own settings; every song hears when they were taken.
+  OnCommandId(ID_OPTIONS_AUDIOOPTIONS, [this] {
+    if (AudUserConfigure(m_hWnd) == 0) CTarvelinDoc::NotifyAllDocs(HINT_AUDIO_CONFIG, -1);
+  });
+  OnUpdateCommandUI(ID_OPTIONS_AUDIOOPTIONS, notPlaying);
   // Project Options on the active song, opened on the page it was left on.
   OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
   OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {

@@ -221,3 +221,37 @@ TEST_F(ShellTest, MidiDevicesIsDisabledWhilePlaying) {
   }
   app->m_bPlaying = FALSE;
 }
+
+TEST_F(MidiPortsTest, AudioOptionsRunTheEnginesSettingsAndTellEverySongWhenTaken) {
+  ASSERT_TRUE(Start());
+  CTarvelinDoc* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  HintView view;
+  doc->AddView(&view);
+  CCmdUI ui;
+  ui.m_nID = ID_OPTIONS_AUDIOOPTIONS;
+  ui.DoUpdate(Frame(), TRUE);
+  EXPECT_TRUE(ui.m_bEnabled);
+  // The driver's sheet: Cancel tells nothing, OK tells every song.
+  const auto heard = [&] {
+    return std::find(view.hints.begin(), view.hints.end(), std::make_pair((LPARAM)HINT_AUDIO_CONFIG, (LPARAM)-1)) !=
+           view.hints.end();
+  };
+  int sheets = 0;
+  for (UINT button : {(UINT)IDCANCEL, (UINT)IDOK}) {
+    CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+      ++sheets;
+      s->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    Answer([](CDialog* d) { Press(d, IDOK); });  // the restart notice, when the driver shows it
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_AUDIOOPTIONS, 0);
+    CPropertySheet::SetModalHook(nullptr);
+    EXPECT_EQ(heard(), button == IDOK) << button;
+  }
+  EXPECT_EQ(sheets, 2) << "the audio driver's own settings";
+  CTarvelinApp::Get()->m_bPlaying = TRUE;
+  ui.DoUpdate(Frame(), TRUE);
+  CTarvelinApp::Get()->m_bPlaying = FALSE;
+  EXPECT_FALSE(ui.m_bEnabled) << "not while playing";
+  doc->RemoveView(&view);
+}

@@ -3,12 +3,14 @@
 // song in use mode, the "Panel View" settings, the frame's title, the song's
 // notifications reaching the widgets bound to a track, a panel that does
 // not load leaving the view's own, and the panel in a layout stream.
+#include <QApplication>
 #include <QImage>
 
 #include <cstring>
 
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
 #include "CMemFile.h"
 #include "CPanel.h"
 #include "CPanelView.h"
@@ -16,7 +18,9 @@
 #include "CPanelViewFrame.h"
 #include "CPanelWindow.h"
 #include "CRegKey.h"
+#include "CStream.h"
 #include "CTrack.h"
+#include "CEvent.h"
 #include "CWCluster.h"
 #include "CWidget.h"
 #include "CWidgetCtl.h"
@@ -26,6 +30,8 @@
 #include "PanelViewRes.h"
 #include "SongCmdRes.h"
 #include "UndoRes.h"
+#include "ViewLayout.h"
+#include "AfxFrame.h"
 
 using namespace mapstest;
 
@@ -101,6 +107,8 @@ TEST_F(PanelViewTest, TheViewOpensADefaultPanelForTheSongsTrack) {
   EXPECT_TRUE(WidgetLabelled(panel, "Volume"));
   EXPECT_TRUE(WidgetLabelled(panel, "Bass"));
   EXPECT_FALSE(v->IsDesignMode());
+  EXPECT_FALSE(v->GetButton(1)->IsWindowEnabled()) << "snapshots are not built";
+  EXPECT_FALSE(Enabled(v, ID_PANEL_SNAPSHOT));
   // The record mode starts off, the update mode on.
   EXPECT_FALSE(v->GetRecordMode());
   EXPECT_TRUE(v->GetUpdateMode());
@@ -350,4 +358,127 @@ TEST_F(PanelViewTest, APanelThatDoesNotLoadLeavesTheViewsOwnAndAGoodOneComesBack
   EXPECT_TRUE(on);
   EXPECT_EQ(x, 6);
   EXPECT_EQ(y, 8);
+}
+
+TEST_F(PanelViewTest, APanelComesBackFromALayoutFileAndFromTheSavedSong) {
+  enum Way { kLayoutFile, kSong };
+  for (Way way : {kLayoutFile, kSong}) {
+    SCOPED_TRACE(way == kLayoutFile ? "layout file" : "song");
+    CPanelView* v = OpenView();
+    ASSERT_TRUE(v);
+    CPanel* panel = v->GetPanel();
+    CWidget* extra = CWidgetCtlFactory::CreateControl(kKindKnob, panel, panel->GetRoot());
+    extra->GetCtl()->SetLabelText("Extra");
+    extra->MoveTo(150, 20, 30, 40);
+    v->GetPanelWindow()->SetSnap(TRUE, 4, 6);
+    if (!v->GetRecordMode()) Press(v, 2);   // Record on
+    ASSERT_TRUE(v->GetRecordMode());
+    const size_t widgets = panel->GetWidgets().size();
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(FrameOf(v)->m_hWnd, &wp);
+    const std::string dir = fmtest::MakeTempDir("panelview");
+    CTarvelinDoc* doc = m_doc;
+    if (way == kLayoutFile) {
+      const std::string path = dir + "/Desk.TarvelinWindowLayout";
+      ASSERT_TRUE(SaveWindowLayoutFile(m_doc, path.c_str()));
+      FrameOf(v)->DestroyWindow();
+      AfxPumpMessages();
+      ASSERT_TRUE(LoadWindowLayoutFile(m_doc, path.c_str()));
+    } else {
+      const std::string path = dir + "/panel.wrk";
+      ASSERT_TRUE(m_doc->DoSave(path.c_str()));
+      {
+        CMessageBoxAnswer no(IDNO);
+        m_doc->OnCloseDocument();
+      }
+      AfxPumpMessages();
+      doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(path.c_str()));
+      ASSERT_TRUE(doc);
+      m_doc = doc;
+      m_seq = doc->GetSeq();
+    }
+    AfxPumpMessages();
+    CPanelView* back = nullptr;
+    for (CBaseAppView* a : CBaseAppView::LiveViews())
+      if (a->GetFactory() == CPanelViewFactory::GetInstance())
+        if (auto* pv = dynamic_cast<CPanelView*>(a->GetView()); pv && pv->GetDocument() == doc) back = pv;
+    ASSERT_TRUE(back);
+    CPanel* again = back->GetPanel();
+    EXPECT_EQ(again->GetWidgets().size(), widgets);
+    CWidget* e = WidgetLabelled(again, "Extra");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetCtl()->m_rcFrame, CRect(150, 20, 180, 60));
+    EXPECT_TRUE(WidgetLabelled(again, "Volume"));
+    BOOL on = FALSE;
+    int x = 0, y = 0;
+    back->GetPanelWindow()->GetSnap(&on, &x, &y);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 6);
+    EXPECT_TRUE(back->GetRecordMode());
+    EXPECT_EQ(back->GetButton(2)->GetCheck(), 1);
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    GetWindowPlacement(FrameOf(back)->m_hWnd, &now);
+    EXPECT_EQ(now.rcNormalPosition.left, wp.rcNormalPosition.left);
+    EXPECT_EQ(now.rcNormalPosition.top, wp.rcNormalPosition.top);
+    FrameOf(back)->DestroyWindow();
+    AfxPumpMessages();
+  }
+}
+
+// The view in use mode and in design mode (a widget selected, the design
+// buttons shown) against its references; run again at QT_SCALE_FACTOR=2
+// (the test PanelViewAtScale2) against the "@2x" ones.
+TEST_F(PanelViewTest, TheViewInBothModesMatchesItsReferences) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  FrameOf(v)->MoveWindow(0, 0, 420, 380);
+  AfxPumpMessages();
+  const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+  auto shot = [&](const char* name) {
+    v->Invalidate(TRUE);
+    v->UpdateWindow();
+    v->GetPanelWindow()->GetWnd()->Invalidate(TRUE);
+    v->GetPanelWindow()->GetWnd()->UpdateWindow();
+    AfxPumpMessages();
+    const std::string path = std::string(FM_TEST_DATA_DIR) + "/" + name + (doubled ? "@2x.png" : ".png");
+    EXPECT_EQ(AfxCompareWithReference(v->AfxGrab(), path, 16, 120), "") << name;
+  };
+  shot("panel-view-use");
+  Command(v, ID_PANEL_DESIGN);
+  v->GetPanel()->ToggleSelect(WidgetLabelled(v->GetPanel(), "Pan"));
+  shot("panel-view-design");
+}
+
+TEST_F(PanelViewTest, AtEveryNowTheWidgetsFollowTheirTracksControllersWhileUpdating) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CWidget* volume = WidgetLabelled(v->GetPanel(), "Volume");
+  ASSERT_TRUE(volume);
+  CTrack* bass = m_seq->GetTrack(0);
+  CStream* clip = CStream::Create(bass, 0, TRUE);
+  auto put = [&](long time, int value) {
+    CEvent e;
+    e.InitChannel(CEvent::Control, 7, value);
+    e.SetChannel(bass->m_nChannel);
+    e.SetTime((DWORD)time);
+    ASSERT_TRUE(clip->InsertEvent(clip->FindFirstAfter(time), e));
+  };
+  put(50, 33);
+  put(400, 90);
+  struct Step {
+    long now;
+    int want;
+  } steps[] = {{100, 33}, {399, 33}, {400, 90}, {60, 33}};
+  for (const Step& s : steps) {
+    v->OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)s.now);
+    EXPECT_EQ(volume->GetValue(), s.want) << s.now;
+  }
+  // With the Update button off the widgets stay where they are.
+  Press(v, 3);
+  ASSERT_FALSE(v->GetUpdateMode());
+  v->OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)500);
+  EXPECT_EQ(volume->GetValue(), 33);
 }

@@ -291,4 +291,39 @@ TEST_F(TarvConsoleCommands, AnEffectChangeSwitchesTheIdleMonitorOffForItsLength)
   }
 }
 
+TEST_F(TarvConsoleCommands, ActivatingAnotherSongHandsMonitoringOverWhileIdle) {
+  Track(1);
+  CTarvConsoleView* first = Open();
+  ASSERT_NE(nullptr, first);
+  // (An untouched first song would give its place to the new one.)
+  m_doc->SetModifiedFlag(TRUE);
+  auto* other = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, other);
+  ASSERT_TRUE(OpenViewOfKind(other, ID_VIEW_CONSOLE));
+  AfxPumpMessages();
+  CTarvConsoleView* second = CTarvConsoleView::FindForSeq(other);
+  ASSERT_NE(nullptr, second);
+  ASSERT_NE(first, second);
+  // Both want monitoring; the first song's console monitors.
+  for (CTarvConsoleView* v : {first, second}) v->m_bMonitorOption = TRUE;
+  first->m_bMonitoring = TRUE;
+  second->m_bMonitoring = FALSE;
+  struct Step {
+    BOOL playing;
+    BOOL firstMonitors, secondMonitors;
+  } steps[] = {{TRUE, TRUE, FALSE}, {FALSE, FALSE, TRUE}};
+  for (const Step& s : steps) {
+    SetPlaying(s.playing);
+    // The frames' advise sinks hear the activation in both consoles.
+    for (CTarvConsoleView* v : {first, second}) v->OnActiveDocumentChanged(other, m_doc);
+    EXPECT_EQ(s.firstMonitors, first->m_bMonitoring) << "playing " << s.playing;
+    EXPECT_EQ(s.secondMonitors, second->m_bMonitoring) << "playing " << s.playing;
+  }
+  SetPlaying(FALSE);
+  for (CTarvConsoleView* v : {first, second}) {
+    v->StopInputMonitoring();
+    v->m_bMonitorOption = FALSE;
+  }
+}
+
 }  // namespace

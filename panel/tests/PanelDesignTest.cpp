@@ -156,6 +156,9 @@ TEST_F(PanelDesign, CtrlDragCopiesAndCtrlSwitchesTheCursor) {
   EXPECT_EQ(GetCursor(), pw->GetMoveCursor());
   Mouse(WM_MOUSEMOVE, 90, 40, MK_LBUTTON | MK_CONTROL);
   EXPECT_EQ(GetCursor(), pw->GetCopyCursor());
+  // The two are the panel window's own pictures, not standard shapes.
+  EXPECT_EQ(AfxStandardCursorId(pw->GetMoveCursor()), 0u);
+  EXPECT_EQ(AfxStandardCursorId(pw->GetCopyCursor()), 0u);
   Mouse(WM_LBUTTONUP, 90, 40, MK_CONTROL);
   EXPECT_EQ(panel->GetWidgets().size(), before + 1);
   int at20 = 0, at70 = 0;

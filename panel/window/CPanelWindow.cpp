@@ -17,7 +17,10 @@
 #include "CWidgetCtlFactory.h"
 #include "CWnd.h"
 #include "IDialvaneHostApp.h"
+#include "PanelWindowRes.h"
+#include "win32/Resources.h"
 #include "win32/Win32Beep.h"
+#include "win32/Win32Time.h"
 
 std::function<void(CPanelWindow*, CWidget*)> CPanelWindow::s_assignDialog;
 std::function<void(CPanelWindow*, CWidget*)> CPanelWindow::s_propertiesDialog;
@@ -44,10 +47,12 @@ bool InRingOf(CWidget* focus, CWidget* w) {
 CPanelWindow::CPanelWindow(CPanel* pPanel) : m_pPanel(pPanel) {
   CPanelShared::TakeSystemColors();
   if (m_pPanel) m_pPanel->SetWindowLink(this);
-  m_hDragMove = LoadCursor(nullptr, "DRAGMOVE");
+  // The design drags' cursors; the standard shapes where the resources
+  // cannot be read.
+  m_hDragMove = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_PANEL_DRAGMOVE));
   m_bOwnMove = m_hDragMove != nullptr;
   if (!m_hDragMove) m_hDragMove = LoadCursor(nullptr, IDC_SIZEALL);
-  m_hDragCopy = LoadCursor(nullptr, "DRAGCOPY");
+  m_hDragCopy = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_PANEL_DRAGCOPY));
   m_bOwnCopy = m_hDragCopy != nullptr;
   if (!m_hDragCopy) m_hDragCopy = LoadCursor(nullptr, IDC_CROSS);
 }
@@ -101,6 +106,12 @@ LRESULT CPanelWindow::PanelWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   auto* self = (CPanelWindow*)GetWindowLongPtr(hwnd, 0);
   if (!self) return DefWindowProc(hwnd, msg, wp, lp);
+  if (msg == WM_TIMER && wp == kRepaintTimer) {
+    self->FlushRepaints();
+    return 0;
+  }
+  // What waits to be repainted goes with the paint that comes first.
+  if (msg == WM_PAINT && self->m_bRepaintPending) self->FlushRepaints();
   if (self->m_pPanel && self->m_pPanel->GetDesignMode()) return self->DesignProc(hwnd, msg, wp, lp);
   return self->UseProc(hwnd, msg, wp, lp);
 }
@@ -189,9 +200,28 @@ void CPanelWindow::GetOrigin(int* x, int* y) const {
 
 void CPanelWindow::InvalidatePanelRect(const RECT& r) {
   if (!m_hWnd) return;
-  RECT c = r;
+  CRect c = r;
   PanelRectToClient(&c);
-  ::InvalidateRect(m_hWnd, &c, FALSE);
+  const DWORD now = GetTickCount();
+  if (!m_bRepaintPending && now - m_nLastRepaint >= kMinPaintMs) {
+    m_nLastRepaint = now;
+    ::InvalidateRect(m_hWnd, &c, FALSE);
+    return;
+  }
+  if (m_rcPending.IsRectEmpty()) m_rcPending = c;
+  else m_rcPending.UnionRect(m_rcPending, c);
+  if (m_bRepaintPending || !m_pWnd) return;
+  m_bRepaintPending = true;
+  const DWORD since = now - m_nLastRepaint;
+  m_pWnd->SetTimer(kRepaintTimer, since < kMinPaintMs ? kMinPaintMs - since : 1);
+}
+
+void CPanelWindow::FlushRepaints() {
+  if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
+  m_bRepaintPending = false;
+  m_nLastRepaint = GetTickCount();
+  if (m_hWnd && !m_rcPending.IsRectEmpty()) ::InvalidateRect(m_hWnd, &m_rcPending, FALSE);
+  m_rcPending.SetRectEmpty();
 }
 
 // ---------------------------------------------------------------------------

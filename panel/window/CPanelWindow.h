@@ -103,7 +103,12 @@ class CPanelWindow : public IPanelWindowLink {
   CPoint GetScrollOrigin() const override { return m_ptOrigin; }
   void GetDragOffsets(int* dx, int* dy, int* dw, int* dh) const override { GetDragRect(dx, dy, dw, dh); }
   void RecalcSize() override { UpdateScrollBars(); }
+  // Value changes repaint at most every kMinPaintMs: what comes sooner is
+  // gathered and repainted together when the time is up.
   void InvalidatePanelRect(const RECT& r) override;
+  static constexpr DWORD kMinPaintMs = 16;
+  static constexpr UINT_PTR kRepaintTimer = 0x7D01;
+  void FlushRepaints();
   HWND GetSafeHwnd() const override { return m_hWnd; }
 
   // The design cursors: the pointer over a move, and while Ctrl copies.
@@ -189,4 +194,7 @@ class CPanelWindow : public IPanelWindowLink {
   BOOL m_bDragging = FALSE;
   CPoint m_ptOrigin{0, 0};
   bool m_bInBarUpdate[2] = {false, false};
+  DWORD m_nLastRepaint = 0;
+  bool m_bRepaintPending = false;
+  CRect m_rcPending;
 };

@@ -452,9 +452,23 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
   switch (w->ctl) {
     case AfxCtl::Button: {
       DWORD t = ButtonType(w);
+      // A push-like check box or radio button looks like a push button that
+      // stays down while checked.
+      auto pushLike = [&]() {
+        auto* p = new QPushButton(ControlText(text, true), parent);
+        p->setCheckable(true);
+        p->setAutoDefault(false);
+        return p;
+      };
       if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) {
-        auto* b = new QCheckBox(ControlText(text, true), parent);
-        b->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
+        QAbstractButton* b;
+        if (w->style & BS_PUSHLIKE) {
+          b = pushLike();
+        } else {
+          auto* c = new QCheckBox(ControlText(text, true), parent);
+          c->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
+          b = c;
+        }
         QObject::connect(b, &QAbstractButton::clicked, [w, b] {
           if (!AfxIsLive(w)) return;
           DWORD t2 = ButtonType(w);
@@ -466,7 +480,8 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
         });
         q = b;
       } else if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON) {
-        auto* b = new QRadioButton(ControlText(text, true), parent);
+        QAbstractButton* b = (w->style & BS_PUSHLIKE) ? (QAbstractButton*)pushLike()
+                                                     : (QAbstractButton*)new QRadioButton(ControlText(text, true), parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QAbstractButton::clicked, [w, b] {
           if (!AfxIsLive(w)) return;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QSizeGrip>
 
 #include "Afx.h"
@@ -153,4 +154,29 @@ TEST_F(WndClass, TheWindowOriginShiftsDrawingAndAnInvertedOutlineDrawnTwiceLeave
   EXPECT_EQ(w->AfxGrab(), marked);
   EXPECT_NE(before, marked);
   ::DestroyWindow(h);
+}
+
+TEST_F(WndClass, APushLikeCheckBoxOrRadioButtonIsAButtonThatStaysDown) {
+  struct Case {
+    DWORD style;
+  } cases[] = {{BS_AUTOCHECKBOX | BS_PUSHLIKE}, {BS_AUTORADIOBUTTON | BS_PUSHLIKE}};
+  for (const Case& c : cases) {
+    auto* b = new CButton;
+    ASSERT_TRUE(b->Create("Go", WS_CHILD | WS_VISIBLE | c.style, CRect(0, 0, 40, 20), &parent, 9));
+    auto* q = qobject_cast<QPushButton*>(b->AfxGetWidget());
+    ASSERT_TRUE(q) << c.style;
+    EXPECT_TRUE(q->isCheckable());
+    EXPECT_EQ(b->GetCheck(), 0);
+    q->click();
+    EXPECT_EQ(b->GetCheck(), 1) << c.style;
+    b->SetCheck(0);
+    EXPECT_FALSE(q->isChecked());
+    b->DestroyWindow();
+    delete b;
+  }
+  // Without the style it stays a check box.
+  CButton plain;
+  ASSERT_TRUE(plain.Create("Go", WS_CHILD | BS_AUTOCHECKBOX, CRect(0, 0, 40, 20), &parent, 10));
+  EXPECT_FALSE(qobject_cast<QPushButton*>(plain.AfxGetWidget()));
+  plain.DestroyWindow();
 }
