@@ -76,7 +76,15 @@ void CTarvelinDocTemplate::SaveSingleDocMode(BOOL bValue) {
   RegCloseKey(key);
 }
 
+std::function<CDocTemplate*(LPCSTR)>& CTarvelinDocTemplate::OtherTemplateFor() {
+  static std::function<CDocTemplate*(LPCSTR)> fn;
+  return fn;
+}
+
 CDocument* CTarvelinDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+  if (lpszPathName && OtherTemplateFor())
+    if (CDocTemplate* other = OtherTemplateFor()(lpszPathName); other && other != this)
+      return other->OpenDocumentFile(lpszPathName, bMakeVisible);
   if (lpszPathName && strlen(lpszPathName) > kMaxPath) {
     // A cut path could name another file: refuse it whole.
     AfxMessageBox(AfxLoadResString(IDS_SEQFILE_CANNOT_OPEN).c_str(), MB_ICONEXCLAMATION);

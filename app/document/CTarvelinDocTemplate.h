@@ -33,6 +33,9 @@ class CTarvelinDocTemplate : public CBaseDocTemplate {
   static void SaveSingleDocMode(BOOL bValue);
   // Whether the transport plays (the song engine's answer unless replaced).
   static std::function<bool()>& IsPlaying();
+  // Another kind of document's template for the path (the play list's for
+  // its files), or null: such paths open there, wherever a file opens.
+  static std::function<CDocTemplate*(LPCSTR)>& OtherTemplateFor();
 
   // The longest path a document takes; a longer one is refused whole.
   static constexpr size_t kMaxPath = 4095;

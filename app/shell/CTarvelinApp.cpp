@@ -51,6 +51,7 @@
 #include "CEventView.h"
 #include "CFileNewDlg.h"
 #include "CKslViewFrame.h"
+#include "CPlayListDoc.h"
 #include "CInstanceLock.h"
 #include "CInstrMgrHostApp.h"
 #include "CInstrument.h"
@@ -518,6 +519,8 @@ BOOL CTarvelinApp::InitInstance() {
   LoadWindowLayoutOptions();
   // A song opens in its track view.
   SetSongFrameAndView(RUNTIME_CLASS(CTrackViewFrame), RUNTIME_CLASS(CTrackView));
+  // `.set` files open as play lists wherever a file opens.
+  RegisterPlayListTemplate();
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
@@ -719,9 +722,10 @@ void CTarvelinApp::OnFileNewProject() {
     GetKslDocTemplate()->OpenDocumentFile(nullptr);
     return;
   }
-  // Play lists come with the play-list player; until then there is no kind
-  // of document to make.
-  if (choice == GetCachedResString(nullptr, IDS_NEW_PLAY_LIST)) return;
+  if (choice == GetCachedResString(nullptr, IDS_NEW_PLAY_LIST)) {
+    if (CPlayListDocTemplate* lists = GetPlayListTemplate()) lists->OpenDocumentFile(nullptr);
+    return;
+  }
   if (choice == GetCachedResString(nullptr, IDS_NEW_PANEL)) {
     if (auto* song = dynamic_cast<CTarvelinDoc*>(::GetActiveDocument())) OpenViewOfKind(song, ID_VIEW_PANEL);
     else MessageBoxId(IDS_NEW_PANEL_NEEDS_SONG, 0);
@@ -811,6 +815,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("CloseViews");
   CShellHooks::Get().shutdownPlugInsAndViews();
   ExitAppViewFactories();
+  DestroyPlayListTemplate();
   DestroyDocTemplate();
   SetSongFrameAndView(nullptr, nullptr);
   FreeEventFilters();

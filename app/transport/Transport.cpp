@@ -133,6 +133,13 @@ bool ClearPunchRange(CTarvelinDoc* doc, CSeq* s, BOOL anyArmed, int current) {
 
 void SetAutoPunchFailureForTest(int nTrackIndex) { g_nFailAutoPunchAt = nTrackIndex; }
 
+std::function<BOOL(int)>& PlayListTransportHook() {
+  static std::function<BOOL(int)> hook;
+  return hook;
+}
+
+BOOL NotifyPlayListTransport(int nEvent) { return PlayListTransportHook() ? PlayListTransportHook()(nEvent) : FALSE; }
+
 CSeq* GetTransportSeq() { return Playing() ? SeqGetPlaySong() : GetActiveSeq(); }
 
 void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop) {
@@ -148,7 +155,6 @@ void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop) {
 BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
   CAppShell* app = App();
   if (!app || app->m_bPlaying || !pSeq) return FALSE;
-  // The play list comes later: the given song plays.
   if (bSetPlaySong) SeqSetPlaySong(pSeq);
   SeqSetPendingPlaySong(nullptr);
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq);
@@ -165,6 +171,7 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
     return FALSE;
   }
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStarted, pSeq->GetNow(), doc);
+  NotifyPlayListTransport(1);
   if (pSeq->m_pMarkers) pSeq->m_pMarkers->NextNameLetter();
   if (pSeq->m_bAudioLimitMuted) {
     pSeq->m_bAudioLimitMuted = FALSE;
@@ -174,9 +181,9 @@ BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
 }
 
 void TransportStop(BOOL bByCommand) {
-  (void)bByCommand;  // what the play list hears
   CAppShell* app = App();
   if (!app || !app->m_bPlaying) return;
+  if (bByCommand) NotifyPlayListTransport(4);
   CSeq* s = SeqGetPlaySong();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
   Consoles(CShellHooks::kConsoleStop, doc);
@@ -309,6 +316,7 @@ void PollTransport() {
   CAppShell* app = App();
   if (!app) return;
   int r = SeqPollTransport();
+  if (r == 2) NotifyPlayListTransport(2);
   if (r == 2 || r == 0 || !app->m_bPlaying) return;
   CSeq* s = SeqGetPlaySong();
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
@@ -319,6 +327,12 @@ void PollTransport() {
   Consoles(CShellHooks::kConsoleStop, doc);
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (!s) return;
+  if (NotifyPlayListTransport(3)) {
+    // The play list went on with its next entry (or ended its run).
+    Consoles(CShellHooks::kConsoleStopped, doc);
+    if (!app->m_bPlaying) CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s->GetNow(), doc);
+    return;
+  }
   // No play list takes over: the song rewinds or plays again as it says.
   if (s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
   const SeqAutoShuttle& sh = s->m_Shuttle;
@@ -333,8 +347,9 @@ void OnTransportPlay() {
     TransportStop(TRUE);
     return;
   }
-  CSeq* s = GetActiveSeq();
-  if (!s) return;
+  // The play list, when one is open, chooses the song.
+  CSeq* s = NotifyPlayListTransport(0) && SeqGetPlaySong() ? SeqGetPlaySong() : nullptr;
+  if (!s && !(s = GetActiveSeq())) return;
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(s);
   Consoles(CShellHooks::kConsolePlayStart, doc);
   SeqSetPlaySong(s);

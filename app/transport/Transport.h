@@ -7,6 +7,8 @@
 // else the active song.
 #pragma once
 
+#include <functional>
+
 #include "win32/Win32Types.h"
 
 class CCmdTarget;
@@ -39,6 +41,15 @@ void SetAutoPunchFailureForTest(int nTrackIndex);
 
 // The commands by id, and their enabling; the frame's handlers call these.
 void OnTransportPlay();
+
+// The open play list's part in the transport: 0 Play is about to start
+// (TRUE: the list chose the engine's play song), 1 playback started, 2 the
+// engine started a pending song, 3 the song ended or the program stopped it
+// (TRUE: the list goes on and the song's own end actions are left out),
+// 4 the user pressed Stop. FALSE without a play list.
+BOOL NotifyPlayListTransport(int nEvent);
+// Set by the play list's view while it exists.
+std::function<BOOL(int)>& PlayListTransportHook();
 void OnTransportRecord();
 void OnTransportRewind();
 void OnTransportPanic();

@@ -1,0 +1,446 @@
+// Play lists: the `.set` text read and written, the entries' order and the
+// next entry, the template that keeps one list open, and the list playing
+// its songs in turn on the stepped clock (repeat, the waits, Stop).
+#include "TransportTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CArchive.h"
+#include "CFile.h"
+#include "CPlayListDoc.h"
+#include "CPlayListView.h"
+#include "CSysxBank.h"
+#include "PlayListRes.h"
+#include "SeqTransport.h"
+
+namespace {
+
+using Song = CPlayListDoc::CSong;
+
+std::string MakeTempDir() {
+  std::string t = (std::filesystem::temp_directory_path() / "fm-playlist-XXXXXX").string();
+  return mkdtemp(t.data()) ? t : std::string();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+struct SetLineCase {
+  const char* text;
+  std::vector<std::tuple<std::string, int, int>> entries;  // path, mode, seconds
+  const char* written;
+};
+
+class PlayListSetText : public ::testing::TestWithParam<SetLineCase> {};
+
+TEST_P(PlayListSetText, ReadsEntriesAndWritesThemBack) {
+  const SetLineCase& c = GetParam();
+  std::vector<Song> songs = CPlayListDoc::ParseSetText(c.text);
+  std::vector<std::tuple<std::string, int, int>> got;
+  std::vector<Song*> ptrs;
+  for (Song& s : songs) {
+    got.emplace_back((LPCSTR)s.m_strPath, (int)s.m_eDelayMode, s.m_nSeconds);
+    ptrs.push_back(&s);
+  }
+  EXPECT_EQ(got, c.entries);
+  EXPECT_EQ(CPlayListDoc::FormatSetText(ptrs), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlayListSetText,
+    ::testing::Values(
+        SetLineCase{"C:\\Songs\\My Song.wrk 5 0\r\n", {{"C:\\Songs\\My Song.wrk", 2, 5}}, "C:\\Songs\\My Song.wrk 5 0\r\n"},
+        SetLineCase{"bareword\r\n\r\n\r\nsong.mid 0 0\r\n", {{"song.mid", 0, 0}}, "song.mid 0 0\r\n"},
+        SetLineCase{"a.mid -3 0", {{"a.mid", 1, 0}}, "a.mid -1 0\r\n"},
+        SetLineCase{"  b.wrk  \n\rc.mid x 0\rd.bun 7 9 11\n", {{"b.wrk", 0, 0}, {"c.mid", 0, 0}, {"d.bun", 2, 7}},
+                    "b.wrk 0 0\r\nc.mid 0 0\r\nd.bun 7 0\r\n"},
+        SetLineCase{"old.song.v2.mid 3\n", {{"old.song.v2.mid", 2, 3}}, "old.song.v2.mid 3 0\r\n"},
+        SetLineCase{"", {}, ""}, SetLineCase{"\r\n\n\n", {}, ""},
+        SetLineCase{".hidden 99999999999\n", {{".hidden", 2, 2147483647}}, ".hidden 2147483647 0\r\n"},
+        SetLineCase{"\t\tx y.mid -1 0\t\n", {{"x y.mid", 1, 0}}, "x y.mid -1 0\r\n"}));
+
+// The document over real files: what it reads, it writes again (CR LF
+// lines), and relative entries name files beside the `.set` file.
+TEST(PlayListDocument, LoadsSavesAndResolvesRelativeEntriesBesideTheSetFile) {
+  const std::string dir = MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  WriteAll(dir + "/list.set", "one.wrk\nsub\\two.mid -1 0\r\n/abs/three.mid 4 0\nC:\\x\\four.wrk 0 0\n");
+  CPlayListDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((dir + "/list.set").c_str()));
+  doc.SetPathName((dir + "/list.set").c_str(), FALSE);
+  ASSERT_EQ(doc.GetCount(), 4);
+  EXPECT_EQ(doc.FullPathOf(*doc.GetSong(0)), dir + "/one.wrk");
+  EXPECT_EQ(doc.FullPathOf(*doc.GetSong(1)), dir + "/sub/two.mid");
+  EXPECT_EQ(doc.FullPathOf(*doc.GetSong(2)), "/abs/three.mid");
+  EXPECT_EQ(doc.FullPathOf(*doc.GetSong(3)), "C:/x/four.wrk");
+  ASSERT_TRUE(doc.OnSaveDocument((dir + "/copy.set").c_str()));
+  EXPECT_EQ(ReadAll(dir + "/copy.set"), "one.wrk 0 0\r\nsub\\two.mid -1 0\r\n/abs/three.mid 4 0\r\nC:\\x\\four.wrk 0 0\r\n");
+  // A list that cannot be read leaves the one open as it was.
+  EXPECT_FALSE(doc.OnOpenDocument((dir + "/missing.set").c_str()));
+  EXPECT_EQ(doc.GetCount(), 4);
+  std::filesystem::remove_all(dir);
+}
+
+struct AdvanceCase {
+  int next;
+  BOOL repeat;
+  int after;
+};
+
+class PlayListAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(PlayListAdvance, TheNextEntryMovesOnAndWrapsOnlyWithRepeat) {
+  CPlayListDoc doc;
+  for (const char* p : {"a.wrk", "b.wrk", "c.wrk"}) {
+    Song s;
+    s.m_strPath = p;
+    ASSERT_TRUE(doc.InsertSong(doc.GetCount(), s));
+  }
+  doc.m_nNext = GetParam().next;
+  doc.m_bRepeat = GetParam().repeat;
+  doc.AdvanceNext();
+  EXPECT_EQ(doc.m_nNext, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayListAdvance,
+                         ::testing::Values(AdvanceCase{0, FALSE, 1}, AdvanceCase{1, FALSE, 2}, AdvanceCase{2, FALSE, 3},
+                                           AdvanceCase{3, FALSE, 3}, AdvanceCase{2, TRUE, 0}, AdvanceCase{3, TRUE, 0},
+                                           AdvanceCase{0, TRUE, 1}));
+
+TEST(PlayListDocument, InsertAndRemoveKeepTheOrder) {
+  CPlayListDoc doc;
+  for (const char* p : {"a.wrk", "c.wrk"}) {
+    Song s;
+    s.m_strPath = p;
+    ASSERT_TRUE(doc.InsertSong(doc.GetCount(), s));
+  }
+  Song b;
+  b.m_strPath = "b.wrk";
+  b.m_eDelayMode = Song::kWaitSeconds;
+  b.m_nSeconds = 2;
+  ASSERT_TRUE(doc.InsertSong(1, b));
+  doc.RemoveSong(0);
+  doc.RemoveSong(7);
+  EXPECT_EQ(CPlayListDoc::FormatSetText(doc.m_songs), "b.wrk 2 0\r\nc.wrk 0 0\r\n");
+}
+
+// The real program on the stepped clock with three saved songs and a play
+// list of them.
+class PlayListPlay : public transporttest::TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_dir = MakeTempDir();
+    ASSERT_FALSE(m_dir.empty());
+    CStream* c = Clip(song->GetTrack(1));
+    playtest::Add(c, playtest::Note(0, 0, 60, 90, 60));
+    for (const char* name : {"one.wrk", "two.wrk", "three.wrk"})
+      ASSERT_TRUE(doc->OnSaveDocument((m_dir + "/" + name).c_str()));
+    doc->SetModifiedFlag(FALSE);
+  }
+  void TearDown() override {
+    CPlayListView::WaitProgress() = m_wait;
+    CPlayListView::AskStartNext() = m_askNext;
+    CPlayListDoc::AskAutoSend() = m_askSend;
+    if (app && app->m_pMainWnd)
+      if (CPlayListDoc* list = GetOpenPlayList()) list->SetModifiedFlag(FALSE);
+    TransportTest::TearDown();
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
+  }
+  CPlayListDoc* OpenList(const std::string& text, const char* name = "list.set") {
+    WriteAll(m_dir + "/" + name, text);
+    CDocument* d = GetDocTemplate()->OpenDocumentFile((m_dir + "/" + name).c_str());
+    AfxPumpMessages();
+    return dynamic_cast<CPlayListDoc*>(d);
+  }
+  // The file name of the song the engine plays ("" for none).
+  static std::string PlayingName() {
+    CTarvelinDoc* d = CTarvelinDoc::FromSeq(SeqGetPlaySong());
+    if (!d) return "";
+    std::string p = (LPCSTR)d->GetPathName();
+    return p.substr(p.find_last_of('/') + 1);
+  }
+  // The play thread finds the end of the song's data.
+  void EndSong() {
+    Run(50);
+    SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+    PollTransport();
+    AfxPumpMessages();
+  }
+  std::string m_dir;
+  // The program's own questions and wait, put back after each test.
+  std::function<BOOL(DWORD, DWORD, LPCSTR)> m_wait = CPlayListView::WaitProgress();
+  std::function<BOOL()> m_askNext = CPlayListView::AskStartNext();
+  std::function<BOOL()> m_askSend = CPlayListDoc::AskAutoSend();
+};
+
+TEST_F(PlayListPlay, ASetFileOpensAsTheOnePlayList) {
+  CPlayListDoc* first = OpenList("one.wrk\n", "first.set");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetCount(), 1);
+  ASSERT_NE(CPlayListView::Get(), nullptr);
+  EXPECT_EQ(CPlayListView::Get()->m_box.GetCount(), 2) << "a row per entry and the End row";
+  CPlayListDoc* second = OpenList("one.wrk\ntwo.wrk\n", "second.SET");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetPlayListTemplate()->GetDocuments().size(), 1u) << "a second list closes the first";
+  EXPECT_EQ(GetOpenPlayList(), second);
+  // While a song plays no list opens.
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(OpenList("two.wrk\n", "third.set"), nullptr);
+  EXPECT_EQ(GetOpenPlayList(), second);
+}
+
+struct TurnCase {
+  BOOL repeat;
+  std::vector<std::string> played;  // after each end, the song playing
+};
+
+class PlayListTurns : public PlayListPlay, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(PlayListTurns, ThreeEntriesPlayInTurn) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  list->m_bRepeat = GetParam().repeat;
+  CPlayListView::Get()->Select(3);  // the End row: the list starts at its first entry
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  std::vector<std::string> played{PlayingName()};
+  for (size_t i = 1; i < GetParam().played.size(); ++i) {
+    EndSong();
+    played.push_back(app->m_bPlaying ? PlayingName() : "");
+  }
+  EXPECT_EQ(played, GetParam().played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeat, PlayListTurns,
+                         ::testing::Values(TurnCase{TRUE, {"one.wrk", "two.wrk", "three.wrk", "one.wrk", "two.wrk"}},
+                                           TurnCase{FALSE, {"one.wrk", "two.wrk", "three.wrk", ""}}));
+
+// A five-second wait before entry 2 counts down five seconds of the clock;
+// cancelled, the list stops with no next entry.
+TEST_F(PlayListPlay, AWaitCountsDownAndCancelStopsTheList) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk 5 0\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  DWORD lastTotal = 0, lastDone = 0;
+  int calls = 0;
+  CPlayListView::WaitProgress() = [&](DWORD done, DWORD total, LPCSTR caption) {
+    if (total) {
+      ++calls;
+      lastTotal = total;
+      lastDone = done;
+      EXPECT_STREQ(caption, "Wait 5 seconds");
+    }
+    m_clock.AdvanceMs(100);
+    return TRUE;
+  };
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "one.wrk");
+  EndSong();
+  EXPECT_EQ(PlayingName(), "two.wrk");
+  EXPECT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(lastTotal, 5000u);
+  EXPECT_GE(lastDone, 4800u);
+  EXPECT_GE(calls, 49);
+  EXPECT_LE(calls, 51);
+  // The same wait cancelled.
+  list->m_nNext = 1;
+  CPlayListView::WaitProgress() = [&](DWORD, DWORD total, LPCSTR) {
+    m_clock.AdvanceMs(100);
+    return total == 0;
+  };
+  EndSong();
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(list->HasNext());
+}
+
+// A key-press delay asks "Start next song": OK starts it, Cancel stops the
+// list.
+TEST_F(PlayListPlay, AKeyPressDelayAsksBeforeTheNextSong) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk -1 0\nthree.wrk -1 0\n");
+  ASSERT_NE(list, nullptr);
+  std::vector<BOOL> answers{TRUE, FALSE};
+  size_t asked = 0;
+  CPlayListView::AskStartNext() = [&] { return asked < answers.size() ? answers[asked++] : FALSE; };
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "one.wrk");
+  EndSong();
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(PlayingName(), "two.wrk");
+  EXPECT_TRUE(app->m_bPlaying);
+  EndSong();
+  EXPECT_EQ(asked, 2u);
+  EXPECT_FALSE(app->m_bPlaying) << "Cancel stops the list";
+  EXPECT_FALSE(list->HasNext());
+  EXPECT_EQ(list->m_nCurrent, 1);
+}
+
+// An entry chosen while a song plays is the next one; the song goes on.
+TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "one.wrk");
+  CPlayListView::Get()->ChooseEntry(2);
+  EXPECT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(PlayingName(), "one.wrk");
+  EXPECT_EQ(list->m_nNext, 2);
+  EXPECT_NE(CPlayListView::Get()->RowText(2).find("Next"), std::string::npos);
+  EndSong();
+  EXPECT_EQ(PlayingName(), "three.wrk");
+  // Remove the playing entry's predecessor: current follows its entry.
+  CPlayListView::Get()->Select(0);
+  CPlayListView::Get()->OnRemove();
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->m_nCurrent, 1);
+  EXPECT_TRUE(list->IsModified());
+}
+
+// Repeat and Enable while the last entry plays: repeat on makes the first
+// entry next (opened), off again leaves none; the list turned off leaves
+// none and plays on alone.
+TEST_F(PlayListPlay, RepeatAndEnableWhilePlayingSetTheNextEntry) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(2);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "three.wrk");
+  EXPECT_FALSE(list->HasNext());
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  EXPECT_TRUE(list->m_bRepeat);
+  EXPECT_EQ(list->m_nNext, 0);
+  EXPECT_NE(list->FindOpenSong(0), nullptr) << "the first entry is preloaded";
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(list->HasNext());
+  EXPECT_EQ(list->FindOpenSong(0), nullptr) << "the preloaded song is closed";
+  list->OnCmdMsg(ID_PLAYLIST_REPEAT, CN_COMMAND, nullptr, nullptr);
+  list->OnCmdMsg(ID_PLAYLIST_ENABLE, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(list->m_bEnabled);
+  EXPECT_FALSE(list->HasNext());
+  EndSong();
+  EXPECT_FALSE(app->m_bPlaying) << "the song ends alone";
+}
+
+// Stop leaves no next entry; Play again starts at the selected row.
+TEST_F(PlayListPlay, StopLeavesNoNextEntry) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(1);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "two.wrk");
+  EXPECT_EQ(list->m_nNext, 2);
+  Run(30);
+  Command(ID_TRANSPORT_STOP);
+  EXPECT_FALSE(app->m_bPlaying);
+  EXPECT_FALSE(list->HasNext());
+  EXPECT_EQ(list->m_nCurrent, 1);
+  for (int row = 0; row < list->GetCount(); ++row)
+    EXPECT_EQ(CPlayListView::Get()->RowText(row).find("Next"), std::string::npos) << row;
+}
+
+// Songs with banks to send when they start: the list asks once for all of
+// them, and the answer "do not send" holds for each song it opens.
+TEST_F(PlayListPlay, TheAutoSendQuestionIsAskedOnceForTheList) {
+  CSysxBank* bank = CSysxBank::Create(song, 3);
+  ASSERT_NE(bank, nullptr);
+  const BYTE bytes[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  ASSERT_TRUE(bank->AppendData(bytes, sizeof bytes));
+  bank->SetSendWithSong(TRUE);
+  for (const char* name : {"b1.wrk", "b2.wrk"}) ASSERT_TRUE(doc->OnSaveDocument((m_dir + "/" + name).c_str()));
+  doc->SetModifiedFlag(FALSE);
+  int asked = 0;
+  CPlayListDoc::AskAutoSend() = [&] {
+    ++asked;
+    return FALSE;
+  };
+  CPlayListDoc* list = OpenList("b1.wrk\nb2.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CPlayListView::Get()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_EQ(PlayingName(), "b1.wrk");
+  CTarvelinDoc* first = list->FindOpenSong(0);
+  CTarvelinDoc* second = list->FindOpenSong(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr) << "the next song is preloaded";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(first->m_nSysxAutoSendAnswer, 1) << "do not send";
+  EXPECT_EQ(second->m_nSysxAutoSendAnswer, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's edits keep current and next on the entries they named.
+struct EditCase {
+  const char* edit;  // "i2" insert before 2, "r1" remove 1, "m0>3" move 0 before row 3
+  int current, next;
+  BOOL repeat;
+  const char* order;  // the entries' first letters afterwards
+  int currentAfter, nextAfter;
+};
+
+class PlayListEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(PlayListEdits, CurrentAndNextFollowTheirEntries) {
+  const EditCase& c = GetParam();
+  CPlayListDoc doc;
+  for (const char* p : {"a.wrk", "b.wrk", "c.wrk", "d.wrk"}) {
+    Song s;
+    s.m_strPath = p;
+    ASSERT_TRUE(doc.InsertSong(doc.GetCount(), s));
+  }
+  doc.m_nCurrent = c.current;
+  doc.m_nNext = c.next;
+  doc.m_bRepeat = c.repeat;
+  const std::string edit = c.edit;
+  if (edit[0] == 'i') {
+    Song s;
+    s.m_strPath = "x.wrk";
+    ASSERT_TRUE(doc.InsertEntry(edit[1] - '0', s));
+  } else if (edit[0] == 'r') {
+    doc.RemoveEntry(edit[1] - '0');
+  } else {
+    doc.MoveEntry(edit[1] - '0', edit[3] - '0');
+  }
+  std::string order;
+  for (int n = 0; n < doc.GetCount(); ++n) order += ((LPCSTR)doc.GetSong(n)->m_strPath)[0];
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(doc.m_nCurrent, c.currentAfter);
+  EXPECT_EQ(doc.m_nNext, c.nextAfter);
+  EXPECT_TRUE(doc.IsModified() || order == "abcd");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListEdits,
+    ::testing::Values(EditCase{"i0", 1, 2, FALSE, "xabcd", 2, 3}, EditCase{"i2", 1, 2, FALSE, "abxcd", 1, 3},
+                      EditCase{"i4", 1, 2, FALSE, "abcdx", 1, 2}, EditCase{"i0", 1, 4, FALSE, "xabcd", 2, 5},
+                      EditCase{"r0", 1, 2, FALSE, "bcd", 0, 1}, EditCase{"r3", 1, 2, FALSE, "abc", 1, 2},
+                      EditCase{"r2", 1, 2, FALSE, "abd", 1, 2}, EditCase{"r3", 2, 3, FALSE, "abc", 2, 3},
+                      EditCase{"r3", 2, 3, TRUE, "abc", 2, 0}, EditCase{"r0", 0, 4, FALSE, "bcd", 0, 3},
+                      // Dragging entry 1 onto entry 3 puts it before entry 3; onto entry 2 nothing changes.
+                      EditCase{"m0>2", 0, 1, FALSE, "bacd", 1, 0}, EditCase{"m0>1", 0, 1, FALSE, "abcd", 0, 1},
+                      EditCase{"m3>0", 1, 2, FALSE, "dabc", 2, 3}, EditCase{"m1>4", 1, 2, FALSE, "acdb", 3, 1},
+                      EditCase{"m2>0", 3, 4, FALSE, "cabd", 3, 4}));
+
+}  // namespace
