@@ -83,6 +83,9 @@ public:
   // owner). Null until the kit is installed: the frame has no controls.
   std::function<CWnd*(CWnd* pParent, UINT nId, UINT nBitmap, BOOL bToggle)> makeFrameButton;
   std::function<CWnd*(CWnd* pParent, CWnd* pOwner, UINT nId, int nMax, int nPos, BOOL bHorizontal)> makeZoomFader;
+  // Whether a toggle button of makeFrameButton was switched on by the
+  // user's click (and not unchecked since): it holds its mode.
+  std::function<BOOL(CWnd* pButton)> isFrameButtonHeld;
 
   CShellHooks();
   static CShellHooks& Get();

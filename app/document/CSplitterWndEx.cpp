@@ -96,14 +96,6 @@ void CSplitterWndEx::OnLButtonDblClk(UINT flags, CPoint p) {
 
 BOOL CSplitterWndEx::OnMouseWheel(UINT, short, CPoint) { return TRUE; }
 
-BOOL CSplitterWndEx::OnCommand(WPARAM w, LPARAM l) {
-  if (CSplitterWnd::OnCommand(w, l)) return TRUE;
-  CWnd* parent = GetParent();
-  if (!parent) return FALSE;
-  parent->SendMessage(WM_COMMAND, w, l);
-  return TRUE;
-}
-
 BOOL CSplitterWndEx::ScrollPane(CView* pView, UINT nCode, UINT nPos, BOOL bHorz) {
   if (!pView) return FALSE;
   const UINT code = bHorz ? MAKEWORD(nCode, 0xFF) : MAKEWORD(0xFF, nCode);

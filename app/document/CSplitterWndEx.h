@@ -45,7 +45,6 @@ class CSplitterWndEx : public CSplitterWnd {
 
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   // What the controls set into the bars report goes on to the frame.
-  BOOL OnCommand(WPARAM w, LPARAM l) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint p) override;
 
  private:

@@ -8,7 +8,6 @@
 #include "CBaseAppView.h"
 #include "CEventView.h"
 #include "CEventViewHeader.h"
-#include "CEventViewPreview.h"
 #include "CFile.h"
 #include "CFileException.h"
 #include "CSeq.h"
@@ -16,6 +15,7 @@
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "EventListRes.h"
+#include "PrintPreview.h"
 #include "ResString.h"
 
 IMPLEMENT_DYNCREATE(CEventViewFrame, CChildFrame)
@@ -225,12 +225,5 @@ BOOL CEventViewFrame::LoadLayout(CFile* pFile, DWORD nLength, BOOL bPlacementOnl
 }
 
 void CEventViewFrame::OnPrintPreview() {
-  CEventView* v = GetEventView();
-  if (!v) return;
-  m_previewPages.clear();
-  if (!v->RenderPrintPreview(&m_previewPages)) {
-    AfxMessageBox(61705, MB_ICONEXCLAMATION);
-    return;
-  }
-  CEventViewPreview::Show(this, v, m_previewPages);
+  if (CEventView* v = GetEventView()) RunPrintPreview(v);
 }

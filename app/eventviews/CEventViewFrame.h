@@ -46,9 +46,6 @@ class CEventViewFrame : public CChildFrame {
   CScrollBar& GetVertBar() { return m_vBar; }
   CScrollBar& GetHorzBar() { return m_hBar; }
 
-  // The preview pages of the last Print Preview.
-  const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
-
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
@@ -64,5 +61,4 @@ class CEventViewFrame : public CChildFrame {
   CToolBar m_toolBar;
   CScrollBar m_vBar, m_hBar;
   HACCEL m_hAccel = nullptr;
-  std::vector<QImage> m_previewPages;
 };

@@ -6,7 +6,6 @@
 #define IDR_EVENTLIST_BAR 563
 #define IDR_EVENTLIST_MENU 570
 #define IDI_EVENTLIST 410
-#define IDD_EVENTLIST_PREVIEW_BAR 505
 
 // The kind commands, in the order of the kinds' table.
 #define ID_EVL_SHOW_NOTE 33183

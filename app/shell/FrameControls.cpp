@@ -16,6 +16,10 @@ void InstallFrameControls() {
     button->m_bAutoRepeat = !bToggle;
     return button.release();
   };
+  hooks.isFrameButtonHeld = [](CWnd* pButton) -> BOOL {
+    auto* button = dynamic_cast<CChkBit*>(pButton);
+    return button && button->IsHeld();
+  };
   hooks.makeZoomFader = [](CWnd* pParent, CWnd* pOwner, UINT nId, int nMax, int nPos, BOOL bHorizontal) -> CWnd* {
     const COLORREF text = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
     const float top = (float)nMax, at = (float)nPos;

@@ -403,3 +403,100 @@ TEST_F(TempoViewTest, TheListsCommandsFollowItsSelection) {
   m_doc->GetUndoHistory().Undo();
   EXPECT_EQ(Map()->GetCount(), 3);
 }
+
+// A lasso the user switched on by the button outlasts its zooms until the
+// button is clicked off; one the Z key started ends with its zoom once Z
+// is up, and so does one whose button its owner checked.
+TEST_F(TempoViewTest, ALassoTheButtonHoldsOutlastsItsZoomAndOneTheKeyStartedEnds) {
+  ASSERT_NE(nullptr, OpenFrame());
+  CTempoView* g = Graph();
+  CWnd* button = m_frame->Button(CTempoViewFrame::BTN_LASSO);
+  ASSERT_NE(nullptr, button);
+  auto click = [&] {
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    AfxPumpMessages();
+  };
+  auto zoom = [&] {
+    const size_t steps = g->m_zoomHistory.size();
+    Drag({{100, 50}, {160, 80}, {220, 120}});
+    AfxPumpMessages();
+    return g->m_zoomHistory.size() > steps;
+  };
+  click();
+  ASSERT_TRUE(g->m_bLasso);
+  EXPECT_TRUE(zoom());
+
+  EXPECT_TRUE(g->m_bLasso) << "held by the button";
+  EXPECT_EQ(1, (int)button->SendMessage(BM_GETCHECK));
+  EXPECT_TRUE(zoom());
+  EXPECT_TRUE(g->m_bLasso) << "still held after another zoom";
+  click();
+  EXPECT_FALSE(g->m_bLasso) << "the button's click ends it";
+  EXPECT_EQ(0, (int)button->SendMessage(BM_GETCHECK));
+  // The Z key: Z goes up while the button is down; the zoom ends the mode.
+  g->OnKeyDown('Z', 1, 0);
+  AfxPumpMessages();
+  ASSERT_TRUE(g->m_bLasso);
+  g->OnLButtonDown(MK_LBUTTON, CPoint(100, 50));
+  g->OnMouseMove(MK_LBUTTON, CPoint(200, 100));
+  g->OnKeyUp('Z', 1, 0);
+  AfxPumpMessages();
+  EXPECT_TRUE(g->m_bLasso) << "the left button keeps it while the drag lasts";
+  g->OnLButtonUp(0, CPoint(200, 100));
+  AfxPumpMessages();
+  EXPECT_FALSE(g->m_bLasso);
+  EXPECT_EQ(0, (int)button->SendMessage(BM_GETCHECK));
+  // Checked by its owner, the button does not hold.
+  m_frame->SetLassoButton(TRUE);
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEMPO_LASSO, 0), 0);
+  ASSERT_TRUE(g->m_bLasso);
+  EXPECT_TRUE(zoom());
+  EXPECT_FALSE(g->m_bLasso);
+}
+
+// While the select tool drags, a point past an edge of the pane scrolls
+// one line that way (with the ruler and the tempo scale), and the range
+// runs from the press's tick to the tick under the clamped point.
+TEST_F(TempoViewTest, ASelectDragPastAnEdgeScrollsALineThatWay) {
+  ASSERT_NE(nullptr, OpenFrame());
+  CTempoView* g = Graph();
+  g->SelectTool(CTempoView::TOOL_SELECT);
+  // Scale 10: room to scroll a line up and down from 200.00.
+  ASSERT_TRUE(g->SetVerticalScale(10));
+  const int W = g->ClientWidth(), H = g->ClientHeight();
+  ASSERT_GT(W, 200);
+  ASSERT_GT(H, 100);
+  struct Case {
+    const char* what;
+    LONG origin;
+    CPoint past;
+    int origin_moves, top_moves;  // -1 back, 0 stays, 1 on
+  };
+  const Case cases[] = {
+      {"right", 0, {W + 30, 50}, 1, 0},       {"left", 4800, {-30, 50}, -1, 0},
+      {"left at the start", 0, {-30, 50}, 0, 0}, {"above", 0, {100, -20}, 0, 1},
+      {"below", 0, {100, H + 20}, 0, -1},     {"below and right", 0, {W + 5, H + 5}, 1, -1},
+  };
+  auto sign = [](long long d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+  for (const Case& c : cases) {
+    g->m_nOrigin = c.origin;
+    Ruler()->m_nOrigin = c.origin;
+    g->SetTopTempo(20000);
+    AfxPumpMessages();
+    const CPoint press(W / 2, H / 2);
+    const LONG pressTick = g->TickAtX(press.x);
+    g->OnLButtonDown(MK_LBUTTON, press);
+    g->OnMouseMove(MK_LBUTTON, press + CPoint(10, 0));
+    g->OnMouseMove(MK_LBUTTON, c.past);
+    EXPECT_EQ(c.origin_moves, sign(g->m_nOrigin - c.origin)) << c.what;
+    EXPECT_EQ(c.top_moves, sign(g->GetTopTempo() - 20000)) << c.what;
+    EXPECT_EQ(Ruler()->m_nOrigin, g->m_nOrigin) << c.what << ": the ruler scrolls along";
+    EXPECT_EQ(m_frame->GetLabels()->m_nTopTempo, g->GetTopTempo()) << c.what << ": the tempo scale too";
+    const LONG endTick = g->TickAtX(std::clamp<int>(c.past.x, 0, W - 1));
+    g->OnLButtonUp(0, c.past);
+    EXPECT_EQ(m_doc->GetSelection()->GetFrom(), std::min(pressTick, endTick)) << c.what;
+    EXPECT_EQ(m_doc->GetSelection()->GetThru(), std::max(pressTick, endTick)) << c.what;
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << c.what;
+  }
+}

@@ -638,6 +638,41 @@ BOOL CDC::LineTo(int x, int y) {
 BOOL CDC::Polyline(const POINT* pts, int count) {
   if (count < 2) return FALSE;
   CPoint save = m_curPos;
+  if (m_image && m_pen->pen.lopnWidth.x > 1 && m_pen->pen.lopnStyle != PS_NULL && m_rop2 == R2_COPYPEN) {
+    // A wide pen strokes each segment on its own as LineTo does; the
+    // painter and the pen are made once for all of them. (Mixes that
+    // invert count each stroke's overlaps: those go segment by segment.)
+    CDCPainter dp(this);
+    const COLORREF c = m_rop2 == R2_BLACK ? 0 : (m_rop2 == R2_WHITE ? RGB(255, 255, 255) : Resolve(m_pen->pen.lopnColor));
+    dp.p.setCompositionMode(Rop2Mode(m_rop2));
+    const QPen pen = MakePen(m_pen, c, dp.dpr);
+    dp.p.setPen(pen);
+    dp.AlignThinStroke(pen);
+    // Along an axis, a round pen two pixels wide covers the pixels one
+    // around its segment (its caps reach one pixel past each end): those go
+    // out as rectangles, without stroking.
+    const bool axisRects = m_pen->pen.lopnWidth.x == 2 && dp.dpr == 1.0 && !Scaled();
+    QVector<QLine> lines;
+    QVector<QRect> rects;
+    for (int i = 1; i < count; ++i) {
+      const POINT& a = pts[i - 1];
+      const POINT& b = pts[i];
+      if (a.x == b.x && a.y == b.y) continue;
+      if (axisRects && (a.x == b.x || a.y == b.y)) {
+        const int l = std::min(a.x, b.x) - 1, t = std::min(a.y, b.y) - 1;
+        rects.append(QRect(l, t, std::max(a.x, b.x) + 1 - l, std::max(a.y, b.y) + 1 - t));
+      } else {
+        lines.append(QLine(a.x, a.y, b.x, b.y));
+      }
+    }
+    if (!rects.isEmpty()) {
+      const QColor color = AfxQColor(c);
+      for (const QRect& r : rects) dp.p.fillRect(r, color);
+    }
+    if (!lines.isEmpty()) dp.p.drawLines(lines);
+    Flushed();
+    return TRUE;
+  }
   MoveTo(pts[0].x, pts[0].y);
   for (int i = 1; i < count; ++i) LineTo(pts[i].x, pts[i].y);
   m_curPos = save;

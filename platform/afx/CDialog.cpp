@@ -18,6 +18,7 @@
 
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
+#include "AfxDialogFace.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
 #include "AfxResImpl.h"
@@ -312,14 +313,17 @@ CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
 }
 
-void CDialog::MapDialogRect(LPRECT r) const {
-  r->left = MulDiv(r->left, m_baseX, 4);
-  r->right = MulDiv(r->right, m_baseX, 4);
-  r->top = MulDiv(r->top, m_baseY, 8);
-  r->bottom = MulDiv(r->bottom, m_baseY, 8);
+void CDialog::MapDialogRect(LPRECT r) const { AfxMapDialogUnits(r, m_baseX, m_baseY); }
+
+void AfxMapDialogUnits(LPRECT r, int baseX, int baseY) {
+  r->left = MulDiv(r->left, baseX, 4);
+  r->right = MulDiv(r->right, baseX, 4);
+  r->top = MulDiv(r->top, baseY, 8);
+  r->bottom = MulDiv(r->bottom, baseY, 8);
 }
 
-void CDialog::AfxTemplateFont(const ResDialog* t, CFont& font, int* baseX, int* baseY) {
+void AfxPrepareDialogFace(const ResDialog* t, AfxDialogFace* face) {
+  // The dialog's font and its base units.
   LOGFONT lf = AfxDefaultLogFont();
   if ((t->dwStyle & DS_SETFONT) && t->pszFontName && *t->pszFontName) {
     lf.lfHeight = -MulDiv(t->wPointSize, 96, 72);
@@ -328,25 +332,40 @@ void CDialog::AfxTemplateFont(const ResDialog* t, CFont& font, int* baseX, int* 
     lf.lfCharSet = t->bCharSet;
     strncpy(lf.lfFaceName, t->pszFontName, LF_FACESIZE - 1);
   }
-  font.DeleteObject();
-  font.CreateFontIndirect(&lf);
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  CImageDC dc(&scratch);
-  dc.SelectObject(&font);
-  TEXTMETRIC tm;
-  dc.GetTextMetrics(&tm);
-  CSize s = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52);
-  *baseX = (s.cx / 26 + 1) / 2;
-  *baseY = tm.tmHeight;
+  face->font->DeleteObject();
+  face->font->CreateFontIndirect(&lf);
+  {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    CImageDC dc(&scratch);
+    dc.SelectObject(face->font);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    CSize s = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52);
+    face->baseX = (s.cx / 26 + 1) / 2;
+    face->baseY = tm.tmHeight;
+  }
+  face->items.assign(t->pItems, t->pItems + t->nItems);
+  std::vector<ResDialogItem>& items = face->items;
+  // A template without controls (a frame's page, a host) keeps its own size.
+  bool placed = items.empty() ||
+                std::any_of(items.begin(), items.end(), [](const ResDialogItem& i) { return i.cx || i.cy; });
+  if (!placed) AutoLayout(items);
+  CRect rc(t->x, t->y, t->x + t->cx, t->y + t->cy);
+  if (!placed) {
+    short bottom = 0;
+    for (auto& i : items) bottom = std::max<short>(bottom, (short)(i.y + i.cy));
+    rc.bottom = rc.top + bottom + 7;
+    rc.right = rc.left + std::max<short>(t->cx, 157);
+  }
+  AfxMapDialogUnits(&rc, face->baseX, face->baseY);
+  face->size = CSize(rc.Width(), rc.Height());
 }
 
-UINT CDialog::AfxCreateTemplateItems(CWnd* host, const std::vector<ResDialogItem>& items, CFont& font, int baseX,
-                                     int baseY, CPoint margin) {
+UINT AfxCreateDialogControls(CWnd* host, const AfxDialogFace& face) {
   UINT defId = 0;
-  for (auto& it : items) {
-    CRect r(MulDiv(it.x, baseX, 4), MulDiv(it.y, baseY, 8), MulDiv(it.x + it.cx, baseX, 4),
-            MulDiv(it.y + it.cy, baseY, 8));
-    r.OffsetRect(margin);
+  for (auto& it : face.items) {
+    CRect r(it.x, it.y, it.x + it.cx, it.y + it.cy);
+    AfxMapDialogUnits(&r, face.baseX, face.baseY);
     CWnd* ctl = AfxNewControlObject(it.pszClass);
     ctl->m_tempObject = true;
     CString text = it.bTextIsId ? CString() : CString(it.pszText ? it.pszText : "");
@@ -356,7 +375,7 @@ UINT CDialog::AfxCreateTemplateItems(CWnd* host, const std::vector<ResDialogItem
       continue;
     }
     AfxWindow* cw = AfxWin(ctl->m_hWnd);
-    cw->font = font.m_hObject;
+    cw->font = face.font->m_hObject;
     AfxApplyFont(cw);
     if (ResGetControlKind(it) == RESCTL_DEFPUSHBUTTON) defId = (UINT)it.nId;
     if (it.dwStyle & WS_VISIBLE) cw->widget->show();
@@ -371,21 +390,11 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   const ResDialog* t = m_pTemplate ? m_pTemplate : AfxFindDialogResource(templateId);
   if (!t) return FALSE;
   m_nTemplateId = templateId;
-  // The dialog's font and its base units.
-  AfxTemplateFont(t, m_font, &m_baseX, &m_baseY);
-  std::vector<ResDialogItem> items(t->pItems, t->pItems + t->nItems);
-  // A template without controls (a frame's page, a host) keeps its own size.
-  bool placed = items.empty() ||
-                std::any_of(items.begin(), items.end(), [](const ResDialogItem& i) { return i.cx || i.cy; });
-  if (!placed) AutoLayout(items);
-  CRect rc(t->x, t->y, t->x + t->cx, t->y + t->cy);
-  if (!placed) {
-    short bottom = 0;
-    for (auto& i : items) bottom = std::max<short>(bottom, (short)(i.y + i.cy));
-    rc.bottom = rc.top + bottom + 7;
-    rc.right = rc.left + std::max<short>(t->cx, 157);
-  }
-  MapDialogRect(&rc);
+  AfxDialogFace face;
+  face.font = &m_font;
+  AfxPrepareDialogFace(t, &face);
+  m_baseX = face.baseX;
+  m_baseY = face.baseY;
   DWORD style = t->dwStyle & ~WS_VISIBLE;
   if (asChild) style = (style & ~(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU)) | WS_CHILD | DS_CONTROL;
   QWidget* pw = parent && !asChild ? parent->AfxGetWidget() : nullptr;
@@ -399,7 +408,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
     widget->setWindowTitle(AfxToQString(t->pszCaption ? t->pszCaption : ""));
     widget->setSizeGripEnabled(false);
   }
-  CRect wr(0, 0, rc.Width(), rc.Height());
+  CRect wr(0, 0, face.size.cx, face.size.cy);
   if (!AfxCreateWindow(t->dwExStyle, "#32770", t->pszCaption, style, wr, asChild ? parent : nullptr, 0, w)) return FALSE;
   AfxWindow* win = AfxWin(m_hWnd);
   if (widget) widget->win = win;
@@ -408,9 +417,9 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool asChild) {
   win->font = m_font.m_hObject;
   AfxApplyFont(win);
   if (!asChild) win->parent = nullptr;
-  w->setFixedSize(rc.Width(), rc.Height());
+  w->setFixedSize(face.size.cx, face.size.cy);
   m_pParentWnd = parent;
-  if (UINT def = AfxCreateTemplateItems(this, items, m_font, m_baseX, m_baseY, CPoint(0, 0))) m_defId = def;
+  if (UINT defId = AfxCreateDialogControls(this, face)) m_defId = defId;
   // The initialisation: controls are loaded, then focus goes to the first tab stop.
   BOOL focusDefault = (BOOL)SendMessage(WM_INITDIALOG, 0, 0);
   if (!IsWindow()) return FALSE;

@@ -7,12 +7,10 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "CWnd.h"
 
 struct ResDialog;
-struct ResDialogItem;
 class CDialog;
 
 // The data exchange of UpdateData: saving reads the controls into members,
@@ -62,12 +60,6 @@ public:
   DWORD GetDefID() const;
   // Dialog units to pixels with the dialog's font.
   void MapDialogRect(LPRECT r) const;
-  // What a dialog and a dialog bar share of a template: its font with the
-  // base units it gives, and its controls made in a window (offset by a
-  // margin of pixels); the default push button's id, or 0.
-  static void AfxTemplateFont(const ResDialog* t, CFont& font, int* baseX, int* baseY);
-  static UINT AfxCreateTemplateItems(CWnd* host, const std::vector<ResDialogItem>& items, CFont& font, int baseX,
-                                     int baseY, CPoint margin);
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
   LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;

@@ -1,7 +1,9 @@
-// A control bar made from a dialog template: the template's controls at
-// their places in dialog units of the template's font, the bar as large as
-// the template. The controls' commands go to the frame; at idle time the
-// frame's update handlers enable the controls that have one.
+// A dialog bar: a control bar whose face is a dialog template, the
+// template's controls at their places in its font. The controls speak to
+// the bar's frame (WM_COMMAND with their ids); during idle time the frame's
+// update handlers enable, check and label them by id. Along an edge the
+// bar keeps the template's height (top, bottom) or width (left, right) and
+// takes the whole length.
 #pragma once
 
 #include "CControlBar.h"
@@ -12,17 +14,17 @@ public:
   CDialogBar();
   ~CDialogBar() override;
 
-  // FALSE when the template is missing or the window cannot be made.
-  BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
-  void MapDialogRect(LPRECT r) const;
+  // The bar along the frame's edge of the CBRS_ style; FALSE when the
+  // template is missing or the window cannot be made.
+  BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
 
-  CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
-  CSize CalcDynamicLayout(int length, DWORD mode) override;
-  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
-  CSize m_sizeDefault;   // the template's size in pixels
+  // The template's size in pixels.
+  CSize m_sizeDefault;
+  UINT m_nTemplateId = 0;
 
 protected:
   CFont m_font;
-  int m_baseX = 6, m_baseY = 13;
 };

@@ -285,3 +285,11 @@ BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll) 
         scrolled |= other->OnScroll(MAKEWORD(LOBYTE(nScrollCode), 0xFF), 0, bDoScroll);
   return scrolled;
 }
+
+BOOL CSplitterWnd::OnCommand(WPARAM w, LPARAM l) {
+  if (CWnd::OnCommand(w, l)) return TRUE;
+  CWnd* parent = GetParent();
+  if (!parent) return FALSE;
+  parent->SendMessage(WM_COMMAND, w, l);
+  return TRUE;
+}

@@ -4,7 +4,8 @@
 // column) and one at the right of each row (vertical, id 59920 + row), made
 // when the splitter is created with WS_HSCROLL or WS_VSCROLL. A pane is
 // asked to scroll through its view's OnScroll; the panes of a row scroll
-// vertically together, those of a column horizontally.
+// vertically together, those of a column horizontally. Commands of the
+// controls inside it go on to its parent.
 #pragma once
 
 #include <memory>
@@ -81,6 +82,9 @@ class CSplitterWnd : public CWnd {
 
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
+  // Commands of the panes' controls that the splitter does not answer go
+  // on to its parent (the frame, or the splitter it stands in).
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnLButtonDown(UINT flags, CPoint p) override;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;

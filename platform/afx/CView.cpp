@@ -1,5 +1,7 @@
 #include "CView.h"
 
+#include "CPreviewView.h"
+
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,6 +21,8 @@ IMPLEMENT_DYNAMIC(CView, CObject)
 CView::CView() = default;
 
 CView::~CView() {
+  // A preview of this view's pages goes with it.
+  AfxEndPrintPreviewOf(this);
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
@@ -122,5 +126,28 @@ BOOL CView::RenderPrintPreview(std::vector<QImage>* pPages) {
   CPrinterDC dc(info.GetPrinter(), true);
   if (RunPrintJob(this, info, dc) == 0) return FALSE;
   if (pPages) *pPages = dc.GetPreviewPages();
+  return TRUE;
+}
+
+BOOL CView::RenderPreviewPage(UINT nPage, QImage* pImage, BOOL* pbLast) {
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  if (!OnPreparePrinting(&info) || !info.GetPrinter()) return FALSE;
+  if (nPage < info.GetMinPage() || nPage > info.GetMaxPage()) return FALSE;
+  CPrinterDC dc(info.GetPrinter(), true);
+  OnBeginPrinting(&dc, &info);
+  // Views lay out the pages before the one asked for themselves.
+  info.m_nCurPage = nPage;
+  OnPrepareDC(&dc, &info);
+  const BOOL printed = info.m_bContinuePrinting;
+  if (printed) {
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    OnPrint(&dc, &info);
+    dc.EndPage();
+  }
+  OnEndPrinting(&dc, &info);
+  if (!printed || dc.GetPreviewPages().empty()) return FALSE;
+  if (pImage) *pImage = dc.GetPreviewPages().front();
+  if (pbLast) *pbLast = info.GetMaxPage() <= nPage;
   return TRUE;
 }

@@ -76,6 +76,14 @@ class CView : public CWnd {
   // The pages the print path draws, as images; FALSE when the view prints
   // nothing.
   BOOL RenderPrintPreview(std::vector<QImage>* pPages);
+  // One page of the print path as an image, the pages before it laid out
+  // by the view alone; FALSE when the view does not print that page.
+  // *pbLast: the view knows it for its last.
+  BOOL RenderPreviewPage(UINT nPage, QImage* pImage, BOOL* pbLast);
+  // The print preview of pPrintView (null: this view) under the dialog bar
+  // of the template nIDResource (CPreviewView.h); FALSE when the view prints
+  // nothing or the preview cannot be made.
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView = nullptr);
 
  protected:
   void PostNcDestroy() override { delete this; }

@@ -289,6 +289,7 @@ protected:
   friend struct AfxWindow;
   friend class CDialog;
   friend class CPropertySheet;
+  friend UINT AfxCreateDialogControls(CWnd* host, const struct AfxDialogFace& face);
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 
 private:

@@ -164,12 +164,17 @@ void CChkBit::OnLButtonUp(UINT, CPoint p) {
     Redraw();
     return;
   }
-  if (GetStyle() & 0xB)
+  if (GetStyle() & 0xB) {
     SetCheck(m_nChecked ? 0 : 1);
-  else
+    m_bHeld = m_nChecked != 0;
+  } else
     m_bPressed = FALSE;
   Post(NotifyClicked);
   Redraw();
+}
+
+void CChkBit::OnCheckChanged() {
+  if (!m_nChecked) m_bHeld = FALSE;
 }
 
 void CChkBit::OnRButtonDown(UINT, CPoint) {

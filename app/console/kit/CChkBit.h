@@ -49,6 +49,9 @@ class CChkBit : public CKitButton {
   BOOL m_bDoubleClickMode;
   BOOL m_bDoubleClicked = FALSE;
   BOOL m_bCmdUIUpdate = TRUE;
+  // A check-style button the user's click switched on holds until it is
+  // unchecked, by a click or by its owner.
+  BOOL IsHeld() const { return m_bHeld; }
 
   // The repeat timing of an auto-repeat button, in milliseconds.
   static constexpr UINT kFirstRepeatMs = CAutoRepeat::kFirstDelayMs, kNextRepeatMs = CAutoRepeat::kNextDelayMs;
@@ -59,7 +62,9 @@ class CChkBit : public CKitButton {
   void DrawHandleBitmap(CDC& dc, const CRect& rc);
   BOOL CreateCommon(LPCSTR pszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nId);
   void StopRepeat();
+  void OnCheckChanged() override;
   BOOL m_bRepeating = FALSE;
+  BOOL m_bHeld = FALSE;
   CAutoRepeat m_repeat;
 };
 

@@ -31,6 +31,7 @@
 #include "DocHints.h"
 #include "DrawSolidRect.h"
 #include "MapsRes.h"
+#include "PrintPreview.h"
 #include "ResString.h"
 #include "TarvelinRes.h"
 #include "UndoRes.h"
@@ -308,6 +309,12 @@ void CMarkersView::InstallCommands() {
   OnUpdateCommandUI(ID_MARKER_PRINT_FONT, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_FILE_PRINT, [this] { OnFilePrint(); });
   OnUpdateCommandUI(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { RunPrintPreview(this); });
+  OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, [this](CCmdUI* ui) {
+    CMarkerList* list = Markers();
+    CAppShell* app = CAppShell::Get();
+    ui->Enable(!(app && app->m_bPlaying) && list && list->GetCount() > 0);
+  });
   OnControlNotify(IDC_MARKER_LIST, LBN_SELCHANGE, [this] {
     CMarkerList* list = Markers();
     if (!list) return;

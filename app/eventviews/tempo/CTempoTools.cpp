@@ -116,6 +116,7 @@ void CGridToolSelect::OnMouseMove(CView* pView, UINT nFlags, CPoint p) {
   if (v->m_bLasso && !GetToolCursor()) SetToolCursor(ToolCursor(IDC_TEMPO_LASSOZOOM));
   CTool::OnMouseMove(pView, nFlags, p);
   if (!Captured(pView)) return;
+  const BOOL scrolled = AutoScroll(v, p);
   p.x = std::clamp<LONG>(p.x, 0, std::max(0, v->ClientWidth() - 1));
   p.y = std::clamp<LONG>(p.y, 0, std::max(0, v->ClientHeight() - 1));
   if (m_bPressPending && std::abs(p.x - m_press.x) < 3) return;
@@ -123,7 +124,7 @@ void CGridToolSelect::OnMouseMove(CView* pView, UINT nFlags, CPoint p) {
   if (m_bPressPending) {
     m_bPressPending = FALSE;
     m_nAnchor = m_nLast = m_nStart = m_nEnd = v->TickAtX(m_press.x);
-  } else if (tick == m_nLast && !v->m_bLasso) {
+  } else if (tick == m_nLast && !v->m_bLasso && !scrolled) {
     return;
   }
   if (m_bFeedbackShown) InvertFeedback(v);
@@ -134,6 +135,24 @@ void CGridToolSelect::OnMouseMove(CView* pView, UINT nFlags, CPoint p) {
   m_nEnd = std::max(m_nAnchor, tick);
   v->SetDragRange(m_nStart, m_nEnd);
   InvertFeedback(v);
+}
+
+BOOL CGridToolSelect::AutoScroll(CTempoView* v, CPoint p) {
+  const int W = v->ClientWidth(), H = v->ClientHeight();
+  const UINT h = p.x < 0 ? SB_LINELEFT : p.x >= W ? SB_LINERIGHT : 0xFF;
+  const UINT vert = p.y < 0 ? SB_LINEUP : p.y >= H ? SB_LINEDOWN : 0xFF;
+  if (h == 0xFF && vert == 0xFF) return FALSE;
+  // The press point stays on its tick and tempo while the pane moves under
+  // it; the feedback comes off first, as the scroll repaints the pane.
+  const LONG pressTick = v->TickAtX(m_press.x);
+  const int pressTempo = v->RowToTempo(m_press.y);
+  if (m_bFeedbackShown) InvertFeedback(v);
+  if (!v->ScrollPanes(MAKEWORD(h, vert))) return FALSE;
+  if (h != 0xFF) m_press.x = v->TickToX(pressTick);
+  if (vert != 0xFF) m_press.y = v->TempoToRow(pressTempo);
+  v->m_rcLasso.left = m_press.x;
+  v->m_rcLasso.top = m_press.y;
+  return TRUE;
 }
 
 void CGridToolSelect::OnRButtonDown(CView* pView, UINT, CPoint p) {

@@ -27,6 +27,9 @@ class CGridToolSelect : public CTool {
 
  private:
   void InvertFeedback(CTempoView* v);
+  // A point past the pane's edge scrolls one line that way (both ways at a
+  // corner); TRUE when the pane moved.
+  BOOL AutoScroll(CTempoView* v, CPoint p);
   void LassoZoom(CTempoView* v, UINT nFlags);
   BOOL m_bFeedbackShown = FALSE;
 };

@@ -86,42 +86,41 @@ void CTempoView::OnDraw(CDC* pDC) {
   // Below 8.00 BPM: out of range.
   const int row8 = (m_nTopTempo - kLowTempo) / m_nScale;
   if (row8 < H) pDC->FillSolidRect(0, row8, W, std::min(zeroRow, H) - row8, RGB(192, 192, 192));
-  CPen rules(PS_SOLID, 1, GetScreenColor(kRules)), major(PS_SOLID, 1, GetScreenColor(kMajorRules));
-  CPen* oldPen = pDC->SelectObject(&rules);
+  // The rules, one-pixel lines of the thin pens, go out as rectangles: one
+  // fill for each pen's colour, the measure rules over the others.
+  m_rules.clear();
+  m_majorRules.clear();
   const int step = 20 * m_nScale;
   for (int y = (m_nTopTempo % step) / m_nScale;; y += 20) {
     const int tempo = RowToTempo(y);
     if (tempo < kLowTempo || y >= clip.bottom) break;
     if (y < clip.top) continue;
-    pDC->MoveTo(clip.left, y);
-    pDC->LineTo(clip.right, y);
+    m_rules.push_back(RECT{clip.left, y, clip.right, y + 1});
   }
-  if (zeroRow >= clip.top && zeroRow < clip.bottom) {
-    pDC->MoveTo(clip.left, zeroRow);
-    pDC->LineTo(clip.right, zeroRow);
-  }
+  if (zeroRow >= clip.top && zeroRow < clip.bottom) m_rules.push_back(RECT{clip.left, zeroRow, clip.right, zeroRow + 1});
   const LONG right = RightTick();
   if (CMeterKeyMap* meter = seq->GetMeterKeyMap()) {
-    auto lines = [&](BOOL measures) {
+    auto lines = [&](BOOL measures, std::vector<RECT>& out) {
       LONG t = m_nOrigin == 0 ? 0 : (measures ? meter->NextMeasure(m_nOrigin - 1) : meter->NextBeat(m_nOrigin - 1));
       for (; t < right;) {
         const int x = TimeToX(t - m_nOrigin);
-        pDC->MoveTo(x, clip.top);
-        pDC->LineTo(x, clip.bottom);
+        out.push_back(RECT{x, clip.top, x + 1, clip.bottom});
         const LONG next = measures ? meter->NextMeasure(t) : meter->NextBeat(t);
         if (next <= t) break;
         t = next;
       }
     };
-    if (XToTime(1) <= m_nTimebase / 8) lines(FALSE);
-    pDC->SelectObject(&major);
-    lines(TRUE);
+    if (XToTime(1) <= m_nTimebase / 8) lines(FALSE, m_rules);
+    lines(TRUE, m_majorRules);
   }
+  pDC->AfxFillRects(m_rules.data(), (int)m_rules.size(), GetScreenColor(kRules));
+  pDC->AfxFillRects(m_majorRules.data(), (int)m_majorRules.size(), GetScreenColor(kMajorRules));
+  CPen* oldPen = nullptr;
   // The staircase: each tempo held until the next entry.
   CTempoMap* map = seq->GetTempoMap();
   if (map && map->GetCount() > 0) {
     CPen values(PS_SOLID, 2, GetScreenColor(kValues));
-    pDC->SelectObject(&values);
+    oldPen = pDC->SelectObject(&values);
     const int first = std::max(0, map->FindIndex(m_nOrigin));
     const CTempoEntry* e = map->GetEntry(first);
     int r = TempoToRow((int)e->nTempo), c = 0;
@@ -160,9 +159,10 @@ void CTempoView::OnDraw(CDC* pDC) {
       lineTo(c, r);
       lineTo(W, r);
     }
+    CompressColumns(m_points);
     if (m_points.size() > 1) pDC->Polyline(m_points.data(), (int)m_points.size());
   }
-  pDC->SelectObject(oldPen);
+  if (oldPen) pDC->SelectObject(oldPen);
   // The time selection, inverted.
   LONG from = 0, thru = -1;
   if (m_bSelecting) {
@@ -184,6 +184,31 @@ void CTempoView::OnDraw(CDC* pDC) {
     pDC->LineTo(x, H);
     pDC->SetROP2(oldRop);
   }
+}
+
+void CTempoView::CompressColumns(std::vector<POINT>& pts) {
+  // A run of points in one column strokes that column from its highest to
+  // its lowest row, whatever the order: first, the two extremes, last give
+  // the same pixels.
+  size_t out = 0;
+  for (size_t i = 0; i < pts.size();) {
+    size_t j = i + 1;
+    LONG lo = pts[i].y, hi = pts[i].y;
+    while (j < pts.size() && pts[j].x == pts[i].x) {
+      lo = std::min(lo, pts[j].y);
+      hi = std::max(hi, pts[j].y);
+      j++;
+    }
+    const POINT run[4] = {pts[i], POINT{pts[i].x, lo}, POINT{pts[i].x, hi}, pts[j - 1]};
+    const size_t n = j - i >= 4 ? 4 : j - i;
+    const POINT* from = j - i >= 4 ? run : &pts[i];
+    POINT keep[4];
+    std::copy(from, from + n, keep);
+    for (size_t k = 0; k < n; k++)
+      if (out == 0 || pts[out - 1].x != keep[k].x || pts[out - 1].y != keep[k].y) pts[out++] = keep[k];
+    i = j;
+  }
+  pts.resize(out);
 }
 
 void CTempoView::InvertNowLine(LONG t) {
@@ -330,6 +355,11 @@ BOOL CTempoView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
     if (CScrollBar* bar = splitter ? splitter->GetSharedScrollBar(SB_HORZ, 1) : nullptr) bar->SetScrollPos((int)m_nOrigin);
   UpdateVScrollBar();
   return TRUE;
+}
+
+BOOL CTempoView::ScrollPanes(UINT nScrollCode) {
+  if (auto* sp = dynamic_cast<CSplitterWnd*>(GetParent())) return sp->DoScroll(this, nScrollCode, TRUE);
+  return OnScroll(nScrollCode, 0, TRUE);
 }
 
 void CTempoView::OnHScroll(UINT code, UINT pos, CScrollBar*) { CSplitterWndEx::ScrollPane(this, code, pos, TRUE); }
@@ -487,10 +517,7 @@ void CTempoView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
       MessageBeep(0);
       return;
     }
-    if (auto* sp = dynamic_cast<CSplitterWnd*>(GetParent()))
-      sp->DoScroll(this, horz ? MAKEWORD(code, 0xFF) : MAKEWORD(0xFF, code), TRUE);
-    else
-      OnScroll(horz ? MAKEWORD(code, 0xFF) : MAKEWORD(0xFF, code), 0, TRUE);
+    ScrollPanes(horz ? MAKEWORD(code, 0xFF) : MAKEWORD(0xFF, code));
   };
   CWnd* frame = m_pFrame;
   switch (ch) {

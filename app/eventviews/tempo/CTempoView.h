@@ -78,6 +78,9 @@ class CTempoView : public CView {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
   BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+  // Scrolls with the panes that share the graph's row (vertical) or column
+  // (horizontal), as the scroll keys do; TRUE when something scrolled.
+  BOOL ScrollPanes(UINT nScrollCode);
   void OnSize(UINT type, int cx, int cy) override;
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
@@ -115,7 +118,11 @@ class CTempoView : public CView {
   void AfterVerticalChange();
   void InstallCommands();
   std::unique_ptr<CTool> m_pTool;
+  // A polyline's runs of points in one column, each down to its first
+  // point, its two extreme rows and its last point (the same pixels).
+  static void CompressColumns(std::vector<POINT>& pts);
   std::vector<POINT> m_points;  // the staircase of the last paint, kept for its room
+  std::vector<RECT> m_rules, m_majorRules;  // the same
   int m_nToolKind = TOOL_SELECT;
   LONG m_nCornerTick = 0x7FFFFFFF;
   int m_nCornerTempo = -1;

@@ -302,6 +302,11 @@ void CTempoViewFrame::CheckToolButton(int nKind) {
   }
 }
 
+BOOL CTempoViewFrame::IsLassoHeld() const {
+  const auto& held = CShellHooks::Get().isFrameButtonHeld;
+  return held && m_buttons[BTN_LASSO] && held(m_buttons[BTN_LASSO].get());
+}
+
 void CTempoViewFrame::SetLassoButton(BOOL bDown) {
   if (m_buttons[BTN_LASSO]) m_buttons[BTN_LASSO]->SendMessage(BM_SETCHECK, bDown ? 1 : 0);
 }

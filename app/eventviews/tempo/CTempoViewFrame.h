@@ -62,7 +62,7 @@ class CTempoViewFrame : public CChildFrame, public CAppViewMixIn, public CSplitt
   void CheckToolButton(int nKind);
   void SetLassoButton(BOOL bDown);
   // Whether the Lasso button holds lasso mode after a lasso zoom.
-  BOOL IsLassoHeld() const { return FALSE; }
+  BOOL IsLassoHeld() const;
 
   // --- the application view ---
   CBaseAppViewFactory* GetFactory() override;
