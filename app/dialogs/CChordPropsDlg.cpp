@@ -215,6 +215,13 @@ void CChordPropsDlg::FillNames() {
   // A filled list has nothing chosen: the typed name is not an entry's.
   list->SetCurSel(-1);
   SetDlgItemText(IDC_CHORD_NAME, typed);
+  // The entry of the typed name is brought into view without being chosen:
+  // the same name for a one-letter name, one it begins otherwise.
+  if (!typed.IsEmpty()) {
+    const int at = typed.GetLength() == 1 ? list->FindStringExact(-1, typed)
+                                          : (int)list->SendMessage(CB_FINDSTRING, (WPARAM)-1, (LPARAM)(LPCSTR)typed);
+    if (at >= 0) list->SetTopIndex(at);
+  }
 }
 
 void CChordPropsDlg::OnNameChosen() {

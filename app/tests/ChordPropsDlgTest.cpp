@@ -280,6 +280,30 @@ TEST_F(ChordPropsDlgTest, AOneLetterNameTakesItsOwnEntryNotTheFirstThatStartsWit
   });
 }
 
+TEST_F(ChordPropsDlgTest, OpeningScrollsTheNameListToTheEventsNameWithoutChoosingIt) {
+  std::vector<CEvent> many;
+  const char* names[] = {"A", "A7", "Am", "B", "B7", "Bm", "C", "C7", "Cm", "D", "D7", "Dm",
+                         "E", "E7", "Em", "F", "F7", "Fm", "G", "G7", "Gm"};
+  for (const char* n : names) many.push_back(Chord(n, kD));
+  Library({{0, "Guitar", many}});
+  // Several letters: the first entry the name begins; one letter: that very name.
+  const struct {
+    const char* name;
+    int top;
+  } cases[] = {{"G7", 19}, {"E", 12}, {"Dm", 11}, {"Zz", -1}};
+  for (const auto& c : cases) {
+    CEvent chord = Chord(c.name, kD);
+    Run(chord, [&](CChordPropsDlg* d) {
+      auto* list = static_cast<CComboBox*>(d->GetDlgItem(IDC_CHORD_NAME));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetCurSel(), -1) << c.name << ": nothing is chosen";
+      EXPECT_EQ(Text(d, IDC_CHORD_NAME), c.name) << "the typed name stays";
+      if (c.top >= 0) EXPECT_EQ(list->GetTopIndex(), c.top) << c.name;
+      else EXPECT_EQ(list->GetTopIndex(), 0) << "no entry: the list from its top";
+    });
+  }
+}
+
 TEST_F(ChordPropsDlgTest, SavingReplacesAnEqualGridAndPutsAnotherAfterIt) {
   Library({{0, "Guitar", {Chord("C", kD), Chord("D", kD), Chord("E", kD)}}});
   CEvent chord = Chord("D", kDOtherFingers);

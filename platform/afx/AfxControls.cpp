@@ -131,6 +131,13 @@ public:
     if (AfxIsLive(w)) Notify(w, CBN_DROPDOWN);
     open = true;
     QComboBox::showPopup();
+    ScrollToTop();
+  }
+  // The line the list shows first; -1 leaves it to Qt (the chosen line).
+  int topIndex = -1;
+  void ScrollToTop() {
+    if (topIndex < 0 || topIndex >= count() || !view()) return;
+    view()->scrollTo(model()->index(topIndex, modelColumn()), QAbstractItemView::PositionAtTop);
   }
   // Qt also hides a list that is not open (a box being disabled): only a
   // list that opened tells that it closed.
@@ -1037,7 +1044,10 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           if ((int)wp < 0 || (int)wp >= n) return CB_ERR;
           c->removeItem((int)wp);
           return c->count();
-        case CB_RESETCONTENT: c->clear(); return 0;
+        case CB_RESETCONTENT:
+          if (auto* nc = dynamic_cast<NotifyingCombo*>(c)) nc->topIndex = -1;
+          c->clear();
+          return 0;
         case CB_LIMITTEXT:
           // The most characters the user may type into the box's field (0: no limit).
           if (QLineEdit* edit = c->lineEdit()) edit->setMaxLength(wp ? (int)std::min<WPARAM>(wp, 32767) : 32767);
@@ -1068,6 +1078,22 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case CB_FINDSTRING:
         case CB_FINDSTRINGEXACT:
           return FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, msg == CB_FINDSTRINGEXACT, [c](int i) { return c->itemText(i); });
+        case CB_SETTOPINDEX: {
+          auto* nc = dynamic_cast<NotifyingCombo*>(c);
+          if (!nc || (int)wp < 0 || (int)wp >= n) return CB_ERR;
+          nc->topIndex = (int)wp;
+          if (nc->view() && nc->view()->isVisible()) nc->ScrollToTop();
+          return 0;
+        }
+        case CB_GETTOPINDEX: {
+          auto* nc = dynamic_cast<NotifyingCombo*>(c);
+          if (!nc) return 0;
+          if (nc->view() && nc->view()->isVisible()) {
+            const QModelIndex top = nc->view()->indexAt(QPoint(1, 1));
+            if (top.isValid()) return top.row();
+          }
+          return nc->topIndex >= 0 && nc->topIndex < n ? nc->topIndex : 0;
+        }
         case CB_SELECTSTRING: {
           int i = FindText(n, (int)(intptr_t)wp, (LPCSTR)lp, false, [c](int k) { return c->itemText(k); });
           if (i >= 0) c->setCurrentIndex(i);

@@ -111,6 +111,9 @@ public:
   DWORD_PTR GetItemData(int i) const { return (DWORD_PTR)S(CB_GETITEMDATA, (WPARAM)i); }
   int SetItemData(int i, DWORD_PTR d) { return (int)SendMessage(CB_SETITEMDATA, (WPARAM)i, (LPARAM)d); }
   int FindStringExact(int after, LPCSTR s) const { return (int)S(CB_FINDSTRINGEXACT, (WPARAM)after, (LPARAM)s); }
+  // The first line the list shows when it opens (and while it is open).
+  int GetTopIndex() const { return (int)S(CB_GETTOPINDEX); }
+  int SetTopIndex(int i) { return (int)SendMessage(CB_SETTOPINDEX, (WPARAM)i); }
   int SelectString(int after, LPCSTR s) { return (int)SendMessage(CB_SELECTSTRING, (WPARAM)after, (LPARAM)s); }
 
 private:

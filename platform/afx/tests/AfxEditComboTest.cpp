@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,4 +80,21 @@ TEST_F(AfxEditCombo, TheTypedTextStopsAtTheLimit) {
   CString text;
   combo.GetWindowText(text);
   EXPECT_EQ(std::string(text.GetString()), "abc");
+}
+
+TEST_F(AfxEditCombo, TheTopIndexIsTheFirstLineTheOpenedListShows) {
+  for (int i = 0; i < 60; ++i) combo.AddString(("Entry " + std::to_string(100 + i)).c_str());
+  EXPECT_EQ(combo.SetTopIndex(999), CB_ERR) << "past the lines";
+  ASSERT_EQ(combo.SetTopIndex(40), 0);
+  EXPECT_EQ(combo.GetTopIndex(), 40);
+  EXPECT_EQ(combo.GetCurSel(), -1) << "nothing is chosen by it";
+  Widget()->showPopup();
+  AfxPumpMessages();
+  QAbstractItemView* list = Widget()->view();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 40) << "the opened list starts at it";
+  EXPECT_EQ(combo.GetTopIndex(), 40);
+  Widget()->hidePopup();
+  combo.ResetContent();
+  EXPECT_EQ(combo.GetTopIndex(), 0) << "an emptied box forgets it";
 }
