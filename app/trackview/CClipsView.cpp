@@ -1,5 +1,7 @@
 #include "CClipsView.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -298,6 +300,8 @@ void CClipsView::OnDraw(CDC* pDC) {
 
   CFont* oldFont = pDC->SelectObject(&g_fontNormal);
   m_textWidths.Clear();
+  g_fontNormal.GetLogFont(&m_passFont);
+  m_clipPictures.BeginPass();
   CTrkEvtSelection* sel = doc->GetSelection();
   const LONG from = sel->GetFrom(), thru = sel->GetThru();
   for (int row = firstRow; row <= lastRow && m_nTopTrack + row < TRACK_ROW_COUNT; ++row) {
@@ -325,6 +329,7 @@ void CClipsView::OnDraw(CDC* pDC) {
     }
   }
   pDC->SelectObject(oldFont);
+  m_clipPictures.EndPass();
   if (m_nOrigin <= m_nNow) DrawNowLine(pDC, m_nNow);
   pDC->AfxEndBatch();
 }
@@ -342,14 +347,70 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
   if (fill == (COLORREF)-1) fill = GetScreenColor(audio ? kSlotAudioClips : kSlotMidiClips);
   const COLORREF bk = wholly ? GetScreenColor(kSlotWindowText) : fill;
   const COLORREF text = wholly ? fill : GetScreenColor(kSlotWindowText);
-  CRect r = GetClipRect(pClip);
+  const CRect r = GetClipRect(pClip);
+  const BOOL linked = pClip->HasLinkedClipInSong();
+  // Without the selection's dots over it the frame is part of the picture.
+  const BOOL shaded = partly && (!wholly || !rangeLike);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  CLIPPICTUREKEY key;
+  BOOL draw = TRUE;
+  CDC* picture = nullptr;
+  if (MakePictureKey(pDC, pClip, r, bk, text, linked, &key)) {
+    if (!shaded) {
+      key.nFlags |= 16;
+      key.crFrameLight = light;
+      key.crFrameDark = dark;
+    }
+    picture = m_clipPictures.Find((uintptr_t)pClip, key, key.rcPicture, key.dDeviceScale, pDC, &draw);
+  }
+  if (!picture) {
+    DrawClipBody(pDC, pClip, r, bk, text, linked);
+  } else {
+    if (draw) {
+      CFont* oldFont = picture->SelectObject(&g_fontNormal);
+      picture->SetBkMode(key.nBkMode);
+      DrawClipBody(picture, pClip, r, bk, text, linked);
+      if (!shaded) picture->Draw3dRect(&r, light, dark);
+      picture->SelectObject(oldFont);
+    }
+    const CRect& p = key.rcPicture;
+    pDC->BitBlt(p.left, p.top, p.right - p.left, p.bottom - p.top, picture, p.left, p.top, SRCCOPY);
+    // The context is left as drawing the clip straight into it leaves it.
+    pDC->SetBkColor(bk);
+    const BOOL named = o.bDrawClipNames && r.left + 4 < r.right;
+    if (o.bDrawClipContents || named) pDC->SetTextColor(text);
+    if (named) pDC->SetBkMode(OPAQUE);
+    if (!shaded) return;
+  }
+  if (shaded) {
+    const LONG from = sel->GetFrom(), thru = sel->GetThru();
+    CRect s(std::max<LONG>(r.left + 1, TimeToX(std::max(from, m_nOrigin) - m_nOrigin)), r.top + 1,
+            std::min<LONG>(r.right - 1, TimeToX(std::min(thru, GetRightTime()) - m_nOrigin)), r.bottom - 1);
+    if (s.left < s.right) {
+      if (rangeLike) {
+        ShadeDense(pDC, s);
+      } else {
+        // The sparse dots: every third pixel on every second row.
+        const int ox = TimeToX(m_nOrigin), oy = GetRowHeight() * m_nTopTrack;
+        for (int y = s.top; y < s.bottom; ++y)
+          if (((y + oy) & 1) == 0)
+            for (int x = s.left; x < s.right; ++x)
+              if ((x + ox) % 3 == 0) pDC->SetPixelV(x, y, RGB(0, 0, 0));
+      }
+    }
+  }
+  pDC->Draw3dRect(&r, light, dark);
+}
+
+void CClipsView::DrawClipBody(CDC* pDC, CStream* pClip, const CRect& r, COLORREF bk, COLORREF text, BOOL bLinked) {
+  const CLIPSVIEWOPTIONS& o = GetOptions();
   pDC->FillSolidRect(&r, bk);
   if (o.bDrawClipContents) {
     pDC->SetTextColor(text);
     pDC->SetBkColor(bk);
     DrawClipContents(pDC, pClip, r);
   }
-  if (pClip->HasLinkedClipInSong()) {
+  if (bLinked) {
     CPen pen(PS_DOT, 1, text);
     CPen* oldPen = pDC->SelectObject(&pen);
     CGdiObject* oldBrush = pDC->SelectStockObject(NULL_BRUSH);
@@ -372,24 +433,38 @@ void CClipsView::DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected) {
       pDC->ExtTextOut(tr.left + 1, tr.top + 1, ETO_CLIPPED, &tr, name, nullptr);
     }
   }
-  if (partly && (!wholly || !rangeLike)) {
-    const LONG from = sel->GetFrom(), thru = sel->GetThru();
-    CRect s(std::max<LONG>(r.left + 1, TimeToX(std::max(from, m_nOrigin) - m_nOrigin)), r.top + 1,
-            std::min<LONG>(r.right - 1, TimeToX(std::min(thru, GetRightTime()) - m_nOrigin)), r.bottom - 1);
-    if (s.left < s.right) {
-      if (rangeLike) {
-        ShadeDense(pDC, s);
-      } else {
-        // The sparse dots: every third pixel on every second row.
-        const int ox = TimeToX(m_nOrigin), oy = GetRowHeight() * m_nTopTrack;
-        for (int y = s.top; y < s.bottom; ++y)
-          if (((y + oy) & 1) == 0)
-            for (int x = s.left; x < s.right; ++x)
-              if ((x + ox) % 3 == 0) pDC->SetPixelV(x, y, RGB(0, 0, 0));
-      }
-    }
-  }
-  pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+}
+
+BOOL CClipsView::MakePictureKey(CDC* pDC, CStream* pClip, const CRect& r, COLORREF bk, COLORREF text, BOOL bLinked,
+                                CLIPPICTUREKEY* pKey) {
+  QImage* image = pDC->GetImage();
+  if (!image || pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER || pClip->GetAudioCount() != 0) return FALSE;
+  const CLIPSVIEWOPTIONS& o = GetOptions();
+  CTimeRulerView* ruler = Ruler();
+  CSeq* seq = pClip->GetSeq();
+  CBaseApp* app = CBaseApp::Get();
+  CLIPPICTUREKEY& k = *pKey;
+  k.pStore = pClip->GetImp();
+  k.nEditSerial = pClip->GetEditSerial();
+  k.nStart = pClip->GetStartTime();
+  k.nEnd = pClip->GetEndTime();
+  k.nOrigin = m_nOrigin;
+  k.nZoom = ruler ? ruler->m_nZoom : 10;
+  k.nTimebase = ruler ? ruler->m_nTimebase : m_nTimebase;
+  k.nSongTimebase = seq ? seq->m_nTimebase : m_nTimebase;
+  k.nPaneWidth = m_rcClient.Width();
+  k.rcClip = r;
+  k.rcPicture = CRect(std::max<LONG>(0, r.left), r.top, std::min<LONG>(m_rcClient.Width(), r.right), r.bottom);
+  k.crBack = bk;
+  k.crText = text;
+  k.nFlags = (o.bDrawClipContents ? 1 : 0) | (o.bDrawClipNames ? 2 : 0) | (bLinked ? 4 : 0) |
+             (app && app->IsJapanese() ? 8 : 0);
+  k.nScanBack = o.nScanBack;
+  k.nBkMode = pDC->GetBkMode();
+  k.dDeviceScale = image->devicePixelRatio();
+  k.font = m_passFont;
+  k.strName = pClip->GetName();
+  return TRUE;
 }
 
 void CClipsView::DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "CClipPictureCache.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
 #include "CPendingPictures.h"
@@ -127,11 +128,18 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   BOOL m_bLasso = FALSE;  // the frame's Lasso button: zoom-lasso mode
 
   std::unique_ptr<CWavePictureCache> m_pictureCache;
+  CClipPictureCache m_clipPictures;  // MIDI clips as last drawn
   CPendingPictures m_pendingPictures;  // rows waiting for their waveform
 
  private:
   CTimeRulerView* Ruler() const;
   void DrawClip(CDC* pDC, CStream* pClip, BOOL bTrackSelected);
+  // What a clip's picture holds: its fill, miniature, linked mark and name.
+  void DrawClipBody(CDC* pDC, CStream* pClip, const CRect& r, COLORREF bk, COLORREF text, BOOL bLinked);
+  // The key of a MIDI clip's picture on pDC, FALSE when it is drawn
+  // straight into the pane (audio, or a printer's page).
+  BOOL MakePictureKey(CDC* pDC, CStream* pClip, const CRect& r, COLORREF bk, COLORREF text, BOOL bLinked,
+                      CLIPPICTUREKEY* pKey);
   void DrawGapMarks(CDC* pDC, int nRow, LONG nLastEnd, LONG nStart, LONG nBoxRight, BOOL bTrackSelected);
   void DrawWave(CDC* pDC, CStream* pClip, int nIndex, const CRect& r);
   void DrawPlaceholder(CDC* pDC, const CRect& w);
@@ -158,5 +166,6 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   CSize m_bandSize;
   COLORREF m_bandColor = 0;
   CTextWidthCache m_textWidths;
+  LOGFONT m_passFont{};  // the names' font in this paint
   std::vector<RECT> m_waveColumns;  // one waveform's columns, reused
 };

@@ -422,19 +422,19 @@ CString CTrackView::GetCellText(int nId, int nTrack) {
     return s;
   }
   if (!t) return s;
-  const CString na = AfxLoadResString(IDS_NOT_APPLICABLE).c_str();
+  auto na = [] { return CString(AfxLoadResString(IDS_NOT_APPLICABLE).c_str()); };
   switch (nId) {
     case TRKCOL_NAME: s = t->m_strName.c_str(); break;
     case TRKCOL_MUTE: s = t->m_bArchive ? "A" : "M"; break;
     case TRKCOL_SOLO: s = "S"; break;
     case TRKCOL_ARM: s = "R"; break;
     case TRKCOL_KEYPLUS:
-      if (t->IsAudioTrack()) s = na;
+      if (t->IsAudioTrack()) s = na();
       else s.Format("%d", t->m_nKeyPlus);
       break;
     case TRKCOL_VELPLUS: s.Format("%d", t->m_nVelPlus); break;
     case TRKCOL_TIMEPLUS:
-      if (t->IsAudioTrack()) s = na;
+      if (t->IsAudioTrack()) s = na();
       else CPropTimeOfs(t->m_nTimePlus).ToString(s, seq);
       break;
     case TRKCOL_PORT:
@@ -703,14 +703,103 @@ void CTrackView::OnDraw(CDC* pDC) {
   EnsureRowFrames(m_rcClient.Width() > 0 ? m_rcClient.Width() : clip.right);
   pDC->AfxBeginBatch();
   m_textWidths.Clear();
+  m_rowPictures.BeginPass();
   for (int row = std::max(0, clip.top / R); row <= clip.bottom / R && m_nTopTrack + row < TRACK_ROW_COUNT; ++row)
     DrawRow(pDC, row, clip);
+  m_rowPictures.EndPass();
   pDC->SelectObject(oldFont);
   DrawFocusFrame(pDC, doc->GetCurrentTrack());
   pDC->AfxEndBatch();
 }
 
 void CTrackView::DrawRow(CDC* pDC, int nRow, const CRect&) {
+  std::string key;
+  if (MakeRowKey(pDC, nRow, &key)) {
+    CRect client;
+    GetClientRect(&client);
+    const int R = GetRowHeight();
+    const CRect rc(0, nRow * R, client.Width(), (nRow + 1) * R);
+    BOOL draw = FALSE;
+    if (CDC* picture = m_rowPictures.Find((uintptr_t)(m_nTopTrack + nRow), key, rc, pDC->GetImage()->devicePixelRatio(),
+                                          pDC, &draw)) {
+      if (draw) {
+        CFont* oldFont = picture->SelectObject(pDC->GetCurrentFont());
+        picture->SetBkColor(pDC->GetBkColor());
+        picture->SetTextColor(pDC->GetTextColor());
+        picture->SetBkMode(pDC->GetBkMode());
+        DrawRowCells(picture, nRow);
+        picture->SelectObject(oldFont);
+      }
+      pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), picture, rc.left, rc.top, SRCCOPY);
+      // A selected number cell leaves its fill as the background colour.
+      if (m_nFirstColumn == 0 && IsTrackSelected(m_nTopTrack + nRow)) pDC->SetBkColor(GetSysColor(COLOR_HIGHLIGHT));
+      return;
+    }
+  }
+  DrawRowCells(pDC, nRow);
+}
+
+BOOL CTrackView::MakeRowKey(CDC* pDC, int nRow, std::string* pKey) {
+  QImage* image = pDC->GetImage();
+  if (!image || pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) return FALSE;
+  CTarvelinDoc* doc = GetDocument();
+  const int track = m_nTopTrack + nRow;
+  CTrack* t = doc->GetSeq()->GetTrack(track);
+  const BOOL current = track == doc->GetCurrentTrack();
+  std::string& k = *pKey;
+  auto add = [&k](long long v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto addText = [&k](const char* p) {
+    k += p;
+    k += '\0';
+  };
+  CRect client;
+  GetClientRect(&client);
+  EnsureRowFrames(client.Width());
+  for (int v : m_rowFramesKey) add(v);
+  for (const TRACKCOLUMN& c : m_columns) add(c.nId);
+  add(nRow * GetRowHeight());
+  add(m_nFontLineHeight);
+  add(current);
+  add(t != nullptr);
+  add(pDC->GetBkColor());
+  add(pDC->GetTextColor());
+  add(pDC->GetBkMode());
+  add(GetSysColor(COLOR_HIGHLIGHT));
+  add(GetSysColor(COLOR_HIGHLIGHTTEXT));
+  add(GetSysColor(COLOR_BTNHIGHLIGHT));
+  add(GetSysColor(COLOR_BTNSHADOW));
+  add(m_markAudio.cacheKey());
+  add(m_markMidi.cacheKey());
+  for (CFont* f : {pDC->GetCurrentFont(), &g_fontBold}) {
+    LOGFONT lf{};
+    if (f) f->GetLogFont(&lf);
+    k.append(reinterpret_cast<const char*>(&lf), sizeof lf);
+  }
+  for (int i = m_nFirstColumn; i < TRACK_COLUMN_COUNT; ++i) {
+    const int id = m_columns[i].nId;
+    if (GetCellRect(id, track).left >= client.right) break;
+    if (!t && id != TRKCOL_NUMBER && !(current && id == TRKCOL_SOURCE)) continue;
+    add(id);
+    switch (id) {
+      case TRKCOL_NUMBER: add(IsTrackSelected(track)); break;
+      case TRKCOL_MUTE: add(t->m_bArchive || t->m_bMute); break;
+      case TRKCOL_SOLO: add(t->m_bSolo); break;
+      case TRKCOL_ARM: add(t->m_bArmed); break;
+      case TRKCOL_SOURCE: {
+        DWORD value = 0;
+        add(GetTrackSource(track, &value));
+        add(AnyTrackArmed());
+        break;
+      }
+      case TRKCOL_PORT: add(t->IsAudioTrack()); break;
+      default: break;
+    }
+    addText(GetCellText(id, track));
+  }
+  return TRUE;
+}
+
+void CTrackView::DrawRowCells(CDC* pDC, int nRow) {
   CTarvelinDoc* doc = GetDocument();
   const int track = m_nTopTrack + nRow, R = GetRowHeight();
   const BOOL current = track == doc->GetCurrentTrack();

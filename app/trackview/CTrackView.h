@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "AfxGdi.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
+#include "CPartPictureCache.h"
 #include "CSet.h"
 #include "CString.h"
 #include "CTextWidthCache.h"
@@ -241,6 +243,12 @@ class CTrackView : public CView {
   void InstallCommands();
   void PostToFrame(UINT nId, int nCode);
   void DrawRow(CDC* pDC, int nRow, const CRect& rcClip);
+  // A row's frame and cells as DrawRow draws them, at the row's place.
+  void DrawRowCells(CDC* pDC, int nRow);
+  // Everything a row's picture follows, as bytes: the layout, the fonts and
+  // colours, and each cell's text and state. FALSE when the row is drawn
+  // straight into the view (a printer's page).
+  BOOL MakeRowKey(CDC* pDC, int nRow, std::string* pKey);
   void DrawCell(CDC* pDC, int nIndex, int nTrack, const CRect& rcCell, CTrack* pTrack, BOOL bCurrent);
   void DrawMark(CDC* pDC, const QImage& mark, int x, const CRect& rcCell, int* pRight);
   // The row's background with every cell's frame, one picture for all rows
@@ -255,6 +263,9 @@ class CTrackView : public CView {
   COffscreenDC m_rowFrames[2];     // other rows, the current row
   std::vector<int> m_rowFramesKey;  // what they were drawn for
   CTextWidthCache m_textWidths;
+
+ public:
+  CPartPictureCache<std::string> m_rowPictures;  // the rows as last drawn, by track
 };
 
 // A pane's context menu at a screen point, its owner the main window: the

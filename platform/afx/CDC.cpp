@@ -123,37 +123,80 @@ QRect LogicalRect(const QImage* image) {
 }
 }  // namespace
 
+// What a batch's shared painter holds between calls: the clip last applied
+// (valid until a call changes the painter's clip itself) and the state a
+// painter has when it begins, which every call finds and leaves.
+struct CDCBatchState {
+  bool clipValid = false;
+  bool clipped = false;
+  QRegion clip;
+  QPen pen;
+  QBrush brush;
+  QFont font;
+};
+
 // One painting operation on the DC's image, with its origin and clipping.
 struct CDCPainter {
   QPainter own;
-  // The context's own painter for this call, or the batch's shared one (its
-  // state kept around the call).
+  // The context's own painter for this call, or the batch's shared one:
+  // a call finds it as a fresh painter with the context's clip, origin and
+  // background, and leaves it so (what calls change is put back after each;
+  // the clip and origin are applied again only when they differ).
   QPainter& p;
-  const bool batched;
+  CDCBatchState* const batch;
   // Pixels per logical unit of the image drawn into (1, or 2 at twice the scale).
   qreal dpr;
+  // Set by a call that changes the painter's clip itself.
+  bool clipTouched = false;
   CDCPainter(const CDC* dc)
       : p(dc->m_batch ? *dc->m_batch : own),
-        batched(dc->m_batch != nullptr),
+        batch(dc->m_batch ? static_cast<CDCBatchState*>(dc->m_batchState) : nullptr),
         dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
-    if (batched) p.save();
-    else if (dc->m_image) own.begin(dc->m_image);
-    if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
-    if (dc->Scaled()) {
-      p.translate(dc->m_viewportOrg.x, dc->m_viewportOrg.y);
-      p.scale((qreal)dc->m_viewportExt.cx / dc->m_windowExt.cx, (qreal)dc->m_viewportExt.cy / dc->m_windowExt.cy);
-      p.translate(-dc->m_windowOrg.x, -dc->m_windowOrg.y);
+    if (batch) {
+      if (dc->m_clip) {
+        const QRegion& r = *Clip(dc->m_clip);
+        if (!batch->clipValid || !batch->clipped || batch->clip != r) {
+          // The region is in device pixels: set under no transform.
+          p.resetTransform();
+          p.setClipRegion(r);
+          batch->clip = r;
+        }
+      } else if (!batch->clipValid || batch->clipped) {
+        p.setClipping(false);
+      }
+      batch->clipValid = true;
+      batch->clipped = dc->m_clip != nullptr;
     } else {
-      p.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
-      p.setBrushOrigin(-(dc->m_viewportOrg.x - dc->m_windowOrg.x), -(dc->m_viewportOrg.y - dc->m_windowOrg.y));
+      if (dc->m_image) own.begin(dc->m_image);
+      if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
     }
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setBackground(AfxQColor(dc->Resolve(dc->m_bkColor)));
-    p.setBackgroundMode(dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (dc->Scaled()) {
+      QTransform t;
+      t.translate(dc->m_viewportOrg.x, dc->m_viewportOrg.y);
+      t.scale((qreal)dc->m_viewportExt.cx / dc->m_windowExt.cx, (qreal)dc->m_viewportExt.cy / dc->m_windowExt.cy);
+      t.translate(-dc->m_windowOrg.x, -dc->m_windowOrg.y);
+      if (batch || !t.isIdentity()) p.setWorldTransform(t);
+      if (batch && p.brushOrigin() != QPoint(0, 0)) p.setBrushOrigin(0, 0);
+    } else {
+      const int dx = dc->m_viewportOrg.x - dc->m_windowOrg.x, dy = dc->m_viewportOrg.y - dc->m_windowOrg.y;
+      const QTransform t = QTransform::fromTranslate(dx, dy);
+      if (!batch || p.worldTransform() != t) p.setWorldTransform(t);
+      if (!batch || p.brushOrigin() != QPoint(-dx, -dy)) p.setBrushOrigin(-dx, -dy);
+    }
+    const QColor bk = AfxQColor(dc->Resolve(dc->m_bkColor));
+    if (!batch || p.background().color() != bk || p.background().style() != Qt::SolidPattern) p.setBackground(bk);
+    const Qt::BGMode mode = dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (!batch || p.backgroundMode() != mode) p.setBackgroundMode(mode);
   }
   ~CDCPainter() {
-    if (batched) p.restore();
+    if (!batch) return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (p.pen() != batch->pen) p.setPen(batch->pen);
+    if (p.brush() != batch->brush) p.setBrush(batch->brush);
+    if (p.font() != batch->font) p.setFont(batch->font);
+    if (clipTouched) batch->clipValid = false;
   }
   CDCPainter(const CDCPainter&) = delete;
   CDCPainter& operator=(const CDCPainter&) = delete;
@@ -202,6 +245,7 @@ CDC::CDC() {
 
 CDC::~CDC() {
   delete m_batch;
+  delete static_cast<CDCBatchState*>(m_batchState);
   DeleteDC();
   DcMap().erase(m_hDC);
   delete Clip(m_clip);
@@ -222,13 +266,23 @@ void CDC::Flushed() {
 QImage* CDC::GetImage() const { return m_image; }
 
 void CDC::AfxBeginBatch() {
-  if (m_nBatch++ == 0 && m_image) m_batch = new QPainter(m_image);
+  if (m_nBatch++ != 0 || !m_image) return;
+  m_batch = new QPainter(m_image);
+  m_batch->setRenderHint(QPainter::Antialiasing, false);
+  m_batch->setRenderHint(QPainter::TextAntialiasing, false);
+  auto* s = new CDCBatchState;
+  s->pen = m_batch->pen();
+  s->brush = m_batch->brush();
+  s->font = m_batch->font();
+  m_batchState = s;
 }
 
 void CDC::AfxEndBatch() {
   if (m_nBatch == 0 || --m_nBatch != 0) return;
   delete m_batch;
   m_batch = nullptr;
+  delete static_cast<CDCBatchState*>(m_batchState);
+  m_batchState = nullptr;
 }
 
 void CDC::AfxDrawImage(int x, int y, const QImage& image) {
@@ -828,6 +882,7 @@ void CDC::DrawFocusRect(LPCRECT r) {
 BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
   if (!m_image || !rgn || !rgn->m_hObject || !brush || !brush->m_hObject) return FALSE;
   CDCPainter dp(this);
+  dp.clipTouched = true;
   dp.p.setClipRegion(rgn->m_hObject->region, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
   dp.p.fillRect(rgn->m_hObject->region.boundingRect(),
                 MakeBrush(brush->m_hObject, Resolve(brush->m_hObject->brush.lbColor), Resolve(m_textColor),
@@ -923,6 +978,7 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
   } else {
     CDCPainter dp(this);
     dp.p.resetTransform();
+    dp.clipTouched = true;
     dp.p.setClipping(false);
     dp.p.setCompositionMode(QPainter::CompositionMode_Source);
     dp.p.fillRect(QRect(p.x, p.y, 1, 1), AfxQColor(Resolve(c)));
@@ -1357,7 +1413,10 @@ int CDC::DrawText(LPCSTR text, int len, LPRECT r, UINT format) {
   if (!m_image) return height;
   {
     CDCPainter dp(this);
-    if (!(format & DT_NOCLIP)) dp.p.setClipRect(box, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (!(format & DT_NOCLIP)) {
+      dp.clipTouched = true;
+      dp.p.setClipRect(box, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     QRect drawn = fm.boundingRect(box, flags, q);
     if (m_bkMode == OPAQUE) dp.p.fillRect(drawn, AfxQColor(Resolve(m_bkColor)));
     dp.p.setBackgroundMode(Qt::TransparentMode);

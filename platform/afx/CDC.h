@@ -197,6 +197,7 @@ private:
   void* m_clip = nullptr;           // QRegion* in device coordinates; null: no clipping
   void* m_saved = nullptr;          // stack of saved states
   QPainter* m_batch = nullptr;      // the shared painter of a batch
+  void* m_batchState = nullptr;     // what the batch's painter has applied (CDC.cpp)
   int m_nBatch = 0;
 
   COLORREF Resolve(COLORREF c) const;

@@ -31,6 +31,9 @@ struct BlockHeader {
 std::atomic<int> g_nReaders{0};
 std::atomic<BlockHeader*> g_pRetired{nullptr};
 std::atomic<int> g_nRetired{0};
+// The last edit serial handed out: every store's serial is new when it is
+// made and at each edit of its records, so no two states of any stores share one.
+std::atomic<DWORD> g_nEditSerials{0};
 
 // A zeroed block: slots past a clip's count are kept zero. Large ones are
 // mappings of their own (huge pages, returned when freed), so a song of big
@@ -146,7 +149,9 @@ class CStoreClips {
 
 class CStream::Imp {
  public:
-  Imp() : m_nCount(0), m_nCapacity(0), m_nAllocated(0), m_bHold(FALSE), m_pRecords(nullptr), m_nAudioCount(0), m_crColor((COLORREF)-1) {}
+  Imp() : m_nCount(0), m_nCapacity(0), m_nAllocated(0), m_bHold(FALSE), m_pRecords(nullptr), m_nAudioCount(0), m_crColor((COLORREF)-1) {
+    Edited();
+  }
   ~Imp() {
     CEvent* p = Records();
     int n = Count();
@@ -231,7 +236,11 @@ class CStream::Imp {
     return m_bHold ? nReport <= m_nCapacity : nReport == m_nCapacity && nReport > m_nAllocated / 4;
   }
 
+  // A record was added, removed, replaced or moved in time.
+  void Edited() { m_nEditSerial.store(g_nEditSerials.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
   CStoreClips m_Clips;
+  std::atomic<DWORD> m_nEditSerial{0};
   std::atomic<int> m_nCount;
   int m_nCapacity;   // what GetCapacity reports
   int m_nAllocated;  // records the block holds: never less than m_nCapacity
@@ -651,6 +660,7 @@ BOOL CStream::StoreInsert(int i, const CEvent& rec, LONG rel, int n) {
     r[i + k].SetTime((DWORD)rel);
   }
   imp->SetCount(c + n);
+  imp->Edited();
   if (rec.GetType() == CEvent::Audio) {
     for (int k = 0; k < n; k++) {
       imp->m_nAudioCount++;
@@ -681,6 +691,7 @@ BOOL CStream::StoreAppend(const CEvent& rec, LONG rel) {
   r[c].SetTime((DWORD)rel);
   if (rec.GetType() == CEvent::Audio) imp->m_nAudioCount++;
   imp->SetCount(c + 1);  // the record is whole before a reader can see it
+  imp->Edited();
   for (int j = 0; j < imp->ClipCount(); j++) {
     CStream* cl = imp->ClipAt(j);
     cl->ResetTrackEventCount();
@@ -706,6 +717,7 @@ void CStream::StoreReplace(int i, const CEvent& rec, LONG rel) {
     CopyInto(slot, rec);
   }
   slot->SetTime((DWORD)rel);
+  imp->Edited();
   if (slot->GetType() == CEvent::Audio) {
     imp->m_nAudioCount++;
     for (int j = 0; j < imp->ClipCount(); j++) {
@@ -735,6 +747,7 @@ BOOL CStream::StoreRemove(int i, int n) {
   std::memmove(static_cast<void*>(r + i), r + i + n, (size_t)(c - i - n) * sizeof(CEvent));
   std::memset(static_cast<void*>(r + c - n), 0, (size_t)n * sizeof(CEvent));
   imp->SetCount(c - n);
+  imp->Edited();
   imp->FitCapacity(c - n);  // shrinking cannot lose records; a failure keeps the larger block
   for (int j = 0; j < imp->ClipCount(); j++) {
     CStream* cl = imp->ClipAt(j);
@@ -754,6 +767,7 @@ void CStream::TimeShift(LONG relFrom, LONG d) {
   int first = 0;
   while (first < c && (LONG)r[first].GetTime() < relFrom) first++;
   for (int k = first; k < c; k++) r[k].SetTime((DWORD)ClampTime((LONGLONG)r[k].GetTime() + d));
+  imp->Edited();
   if (d < 0 && first > 0) {
     SortEvents();
   } else {
@@ -782,6 +796,7 @@ LONG CStream::MakeRelative(LONG T) {
 int CStream::GetEventCount() const { return m_pImp->Count(); }
 int CStream::GetCapacity() const { return m_pImp->m_nCapacity; }
 int CStream::GetAudioCount() const { return m_pImp->m_nAudioCount; }
+DWORD CStream::GetEditSerial() const { return m_pImp->m_nEditSerial.load(std::memory_order_relaxed); }
 
 BOOL CStream::AddKeptRecords(const BYTE* p, size_t nSize, DWORD nRecords, int nForm) {
   try {
@@ -1002,6 +1017,7 @@ BOOL CStream::AppendEvents(const CEvent* pRecs, int n) {
         for (int j = 0; j < k; j++) r[j].SetTime(r[j].GetTime() - nStart);
       }
       imp->SetCount(c + k);  // the records are whole before a reader can see them
+      imp->Edited();
       ResetTrackEventCount();
       m_bEndStale = TRUE;
     }
@@ -1034,6 +1050,7 @@ BOOL CStream::RemoveEvents(int nIndex, int n) {
       for (int j = 0; j < imp->ClipCount(); j++) imp->ClipAt(j)->m_nStart += r;
       CEvent* rec = imp->Records();
       for (int k = 0; k < imp->Count(); k++) rec[k].SetTime(rec[k].GetTime() - (DWORD)r);
+      imp->Edited();
     }
   }
   return TRUE;
@@ -1075,6 +1092,7 @@ void CStream::SortEvents() {
       }
     }
   }
+  if (nFirstOut < c) imp->Edited();
   for (int k = 0; k < imp->ClipCount(); k++) imp->ClipAt(k)->m_bEndStale = TRUE;
 }
 
@@ -1141,6 +1159,7 @@ void CStream::CommitAppendRoom(int n) {
   const int c = imp->Count();
   imp->FitCapacity(c + n);  // within the block (see GetAppendRoom): only the reported capacity may step
   imp->SetCount(c + n);     // the records are whole before a reader can see them
+  imp->Edited();
   ResetTrackEventCount();
   m_bEndStale = TRUE;
 }

@@ -121,6 +121,11 @@ class CStream {
   BOOL GetNoteKeyStats(LONG from, LONG to, int* pLow, int* pHigh, int* pSum, int* pCount) const;
   BOOL GetAllNoteKeyStats(int* pLow, int* pHigh, int* pSum, int* pCount) const;
   int GetAudioCount() const;
+  // Changes whenever a record of the clip's store is added, removed,
+  // replaced or moved in time (also by another clip linked to it), and is
+  // never the same for two stores: with the clip's start it tells whether
+  // what a view drew of the clip's records is still what they are.
+  DWORD GetEditSerial() const;
   // Event records of the store that this build read but cannot use (wave
   // events while the audio engine is absent), as the file held them, with
   // their count and the form of the chunk they came from (a clip chunk's or

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -592,4 +593,69 @@ TEST_F(Stream, AppendingARunEqualsAppendingItsRecordsOneByOne) {
       if (links[w]) links[w]->UnadviseEvents(&sinks[w]);
     }
   }
+}
+
+// Every edit of a store's records gives it a new serial, seen alike from a
+// clip linked to it; reading leaves it, and no two stores ever share one.
+TEST_F(Stream, EveryEditOfTheRecordsGivesTheStoreANewSerial) {
+  struct Edit {
+    const char* what;
+    std::function<void(CStream*)> apply;
+  };
+  const Edit edits[] = {
+      {"insert", [](CStream* c) { c->InsertEvent(c->FindFirstAfter(15), NoteAt(15)); }},
+      {"append", [](CStream* c) { c->AddEvent(NoteAt(2000)); }},
+      {"append a run", [](CStream* c) {
+         const CEvent run[2] = {NoteAt(3000), NoteAt(3010)};
+         c->AppendEvents(run, 2);
+       }},
+      {"replace", [](CStream* c) { c->SetEvent(1, NoteAt(20, 72)); }},
+      {"remove", [](CStream* c) { c->RemoveEvents(1, 1); }},
+      {"remove the first", [](CStream* c) { c->RemoveEvents(0, 1); }},
+      {"insert time inside", [](CStream* c) { c->InsertTime(c->GetStartTime() + 5, 100); }},
+      {"sort", [](CStream* c) {
+         CEvent e = c->GetEventAt(0);
+         e.SetTime((DWORD)(c->GetStartTime() + 5000));
+         c->SetEvent(0, e);
+         const DWORD before = c->GetEditSerial();
+         c->SortEvents();
+         EXPECT_NE(c->GetEditSerial(), before) << "the sort itself";
+       }},
+  };
+  for (const Edit& edit : edits) {
+    CStream* a = CStream::Create(track, 0, TRUE);
+    for (LONG t : {10, 20, 30, 40}) a->AddEvent(NoteAt(t));
+    CStream* linked = a->Clone(track, CStream::CloneLinked, TRUE);
+    ASSERT_NE(linked, nullptr);
+    const DWORD before = a->GetEditSerial();
+    EXPECT_EQ(linked->GetEditSerial(), before) << edit.what;
+    (void)a->GetEventAt(0);
+    (void)a->FindFirstAfter(25);
+    EXPECT_EQ(a->GetEditSerial(), before) << edit.what << ": reading";
+    edit.apply(a);
+    EXPECT_NE(a->GetEditSerial(), before) << edit.what;
+    EXPECT_EQ(linked->GetEditSerial(), a->GetEditSerial()) << edit.what << ": the linked clip";
+  }
+  CStream* x = CStream::Create(track, 0, TRUE);
+  CStream* y = CStream::Create(track, 0, TRUE);
+  EXPECT_NE(x->GetEditSerial(), y->GetEditSerial());
+  x->AddEvent(NoteAt(0));
+  CStream* copy = x->Clone(track, CStream::CloneCopy, TRUE);
+  EXPECT_NE(copy->GetEditSerial(), x->GetEditSerial()) << "a copy is a store of its own";
+}
+
+// Records written in place through the append room count as an edit once committed.
+TEST_F(Stream, RecordsCommittedFromTheAppendRoomGiveANewSerial) {
+  CStream* c = CStream::Create(track, 0, TRUE);
+  c->HoldCapacity(TRUE);
+  c->AddEvent(NoteAt(0));
+  int room = 0;
+  CEvent* slots = c->GetAppendRoom(&room);
+  ASSERT_NE(slots, nullptr);
+  ASSERT_GT(room, 1);
+  slots[0] = NoteAt(10);
+  const DWORD before = c->GetEditSerial();
+  c->CommitAppendRoom(1);
+  EXPECT_NE(c->GetEditSerial(), before);
+  c->HoldCapacity(FALSE);
 }
