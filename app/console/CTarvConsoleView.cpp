@@ -205,7 +205,7 @@ void CTarvConsoleView::OnInitialUpdate() {
   CBaseConsoleView::OnInitialUpdate();
   if (BuildAllStrips()) {
     ApplyStripOptions();
-    RebuildLayoutList();
+    ReadConsoleChunks();
   }
   m_bStripsCreated = TRUE;
   LayoutStrips();
@@ -215,6 +215,8 @@ void CTarvConsoleView::OnInitialUpdate() {
 }
 
 void CTarvConsoleView::OnDestroy() {
+  // The layout goes into the song even when the song is not saved after.
+  if (m_bStripsCreated) SaveConsoleChunks();
   if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   StopMeterTimer();
