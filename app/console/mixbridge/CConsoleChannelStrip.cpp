@@ -17,6 +17,32 @@ int Bottom(CWnd& w, CWnd* parent) {
   parent->ScreenToClient(&r);
   return r.bottom;
 }
+// Every object the walk hands out that answers IMixbridgeNamed (and, for a
+// bus, reads its own name) becomes an item carrying its place in the list;
+// the list keeps the references. The enumerator is released.
+void FillMenu(IMixbridgeEnum* e, BOOL bOwnName, CMenuButton& menu, std::vector<IUnknown*>& objects) {
+  if (!e) return;
+  IUnknown* obj = nullptr;
+  while (e->Next(1, &obj, nullptr) == S_OK && obj) {
+    HRESULT hr = S_OK;
+    if (bOwnName) {
+      LPOLESTR own = nullptr;
+      hr = static_cast<IMixbridgeBus*>(obj)->GetName(&own);
+      CoTaskMemFree(own);
+    }
+    IMixbridgeNamed* named = nullptr;
+    if (SUCCEEDED(hr) && SUCCEEDED(obj->QueryInterface(IID_IMixbridgeNamed, (void**)&named)) && named) {
+      named->Release();
+      const int item = menu.AddItem(MF_STRING, GetMixbridgeName(obj));
+      menu.SetItemData(item, (int)objects.size());
+      objects.push_back(obj);
+    } else {
+      obj->Release();
+    }
+    obj = nullptr;
+  }
+  e->Release();
+}
 }  // namespace
 
 CConsoleChannelStrip::CConsoleChannelStrip(CMixbridgeConsoleView* pView, IMixbridgeMixer* pMixer,
@@ -46,22 +72,7 @@ int CConsoleChannelStrip::CreateTopControls(int y) {
   IMixbridgeSourceSelect* sel = nullptr;
   if (m_pObject && SUCCEEDED(m_pObject->QueryInterface(IID_IMixbridgeSourceSelect, (void**)&sel)) && sel) {
     IMixbridgeEnum* e = nullptr;
-    if (SUCCEEDED(sel->EnumSources(&e)) && e) {
-      IUnknown* src = nullptr;
-      while (e->Next(1, &src, nullptr) == S_OK && src) {
-        IMixbridgeNamed* named = nullptr;
-        if (SUCCEEDED(src->QueryInterface(IID_IMixbridgeNamed, (void**)&named)) && named) {
-          named->Release();
-          const int item = m_source.AddItem(MF_STRING, GetMixbridgeName(src));
-          m_source.SetItemData(item, (int)m_sources.size());
-          m_sources.push_back(src);
-        } else {
-          src->Release();
-        }
-        src = nullptr;
-      }
-      e->Release();
-    }
+    if (SUCCEEDED(sel->EnumSources(&e))) FillMenu(e, FALSE, m_source, m_sources);
     IUnknown* current = nullptr;
     int at = -1;
     if (SUCCEEDED(sel->GetSource(&current)) && current) {
@@ -102,25 +113,7 @@ int CConsoleChannelStrip::CreateSendControls(int y) {
     m_busMenu.SetToolTipPrefix("Bus Send:");
   }
   IMixbridgeEnum* e = nullptr;
-  if (m_pMixer && SUCCEEDED(m_pMixer->EnumBuses(&e)) && e) {
-    IUnknown* bus = nullptr;
-    while (e->Next(1, &bus, nullptr) == S_OK && bus) {
-      LPOLESTR own = nullptr;
-      const HRESULT hr = static_cast<IMixbridgeBus*>(bus)->GetName(&own);
-      CoTaskMemFree(own);
-      IMixbridgeNamed* named = nullptr;
-      if (SUCCEEDED(hr) && SUCCEEDED(bus->QueryInterface(IID_IMixbridgeNamed, (void**)&named)) && named) {
-        named->Release();
-        const int item = m_busMenu.AddItem(MF_STRING, GetMixbridgeName(bus));
-        m_busMenu.SetItemData(item, (int)m_buses.size());
-        m_buses.push_back(bus);
-      } else {
-        bus->Release();
-      }
-      bus = nullptr;
-    }
-    e->Release();
-  }
+  if (m_pMixer && SUCCEEDED(m_pMixer->EnumBuses(&e))) FillMenu(e, TRUE, m_busMenu, m_buses);
   if (!m_buses.empty()) {
     m_nBus = 0;
     m_busMenu.SelectByPosition(0);

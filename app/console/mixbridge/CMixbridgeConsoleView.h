@@ -76,8 +76,6 @@ public:
   void ReleaseControl(CBaseConsoleStrip*, int) {}
   void FocusNextStrip(CBaseConsoleStrip*) {}
   void FocusPrevStrip(CBaseConsoleStrip*) {}
-  int GetStripCount() const { return (int)m_allStrips.GetCount(); }
-  CBaseConsoleStrip* GetStripAt(int i);
 
 private:
   IMixbridgeMixer* m_pMixer = nullptr;

@@ -23,6 +23,13 @@ HRESULT Hand(T* p, void** out) {
   return S_OK;
 }
 
+// A backend's name read as the interfaces hand it out.
+HRESULT HandName(HRESULT hr, const std::string& s, LPOLESTR* out) {
+  if (FAILED(hr)) return hr;
+  *out = MixbridgeStringFromUtf8(s.c_str());
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 class CRefCounted {
 protected:
   ULONG DoAddRef() { return ++m_ref; }
@@ -67,9 +74,7 @@ public:
       MB_LOCK;
       hr = m_backend->GetSourceName(m_id, &s);
     }
-    if (FAILED(hr)) return hr;
-    *out = MixbridgeStringFromUtf8(s.c_str());
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return HandName(hr, s, out);
   }
   int Id() const { return m_id; }
 
@@ -187,9 +192,7 @@ public:
       MB_LOCK;
       hr = m_backend->GetName(m_id, &s);
     }
-    if (FAILED(hr)) return hr;
-    *out = MixbridgeStringFromUtf8(s.c_str());
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return HandName(hr, s, out);
   }
 #define MB_CALL(expr) \
   {                   \

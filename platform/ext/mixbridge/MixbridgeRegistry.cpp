@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "CMixbridgeAlsaBackend.h"
 #include "CMixbridgeVirtualBackend.h"
 #include "win32/Win32Registry.h"
 
@@ -68,6 +69,8 @@ std::shared_ptr<CMixbridgeBackend> OpenVirtual(const std::string&) {
   b->Load(CMixbridgeVirtualBackend::SettingsFile());
   return b;
 }
+
+std::shared_ptr<CMixbridgeBackend> OpenAlsa(const std::string& device) { return MixbridgeOpenAlsa(device); }
 
 std::mutex g_lock;
 std::vector<CDriverFactory*> g_factories;   // never freed: class objects live for the process
@@ -138,6 +141,11 @@ HRESULT MixbridgeRegisterBuiltIns() {
   std::lock_guard<std::mutex> g(g_lock);
   AddDriver(CLSID_FretmoraVirtualMixer, &OpenVirtual, std::string());
   bool ok = WriteEntry(CLSID_FretmoraVirtualMixer, "Fretmora Virtual Mixer");
+  for (const SMixbridgeAlsaCard& card : MixbridgeAlsaCards()) {
+    const CLSID clsid = MixbridgeAlsaClassId(card.id.c_str());
+    AddDriver(clsid, &OpenAlsa, card.device);
+    ok = WriteEntry(clsid, card.name) && ok;
+  }
   RemoveStaleEntries();
   return ok ? S_OK : E_FAIL;
 }
