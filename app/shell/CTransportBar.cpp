@@ -196,6 +196,12 @@ BOOL CTransportBar::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
         *result = 0;
         return TRUE;
       }
+      // Go to Time on this bar edits the field of the program's time format.
+      if (id == ID_GO_TIME && !l) {
+        EditNow(g_bTimesAsSmpte ? IDC_TBAR_NOW_SMPTE : IDC_TBAR_NOW_MBT);
+        *result = 0;
+        return TRUE;
+      }
       if (id == IDC_TBAR_METERKEY && l) {
         if (HIWORD(w) == BN_CLICKED && !CFieldToolBar::IsPlaying())
           if (CMainFrame* f = GetMainFrame()) f->PostMessage(WM_COMMAND, ID_INSERT_METERKEY, 0);

@@ -6,9 +6,11 @@
 #include <QTest>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <deque>
 #include <functional>
 
+#include "AfxImageCompare.h"
 #include "CCellPropEditCtrl.h"
 #include "CDockBar.h"
 #include "CMarkerList.h"
@@ -682,4 +684,83 @@ TEST_F(FieldBarsTest, LargeTransportBarRecordBlinksWhileChecked) {
   Command(ID_TRANSPORT_STOP);
   bar->OnUpdateCmdUI(F(), TRUE);
   EXPECT_EQ(record->GetCheck(), 0);
+}
+
+// Go to Time on the large bar edits Now in the field of the program's time
+// format, and Now follows what was typed there.
+TEST_F(FieldBarsTest, GoToTimeOnTheLargeBarEditsTheFieldOfTheTimeFormat) {
+  CTransportBar* bar = F()->m_pTransportBar;
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  bar->OnUpdateCmdUI(F(), TRUE);
+  UINT edited = 0;
+  m_steps.push_back([&](CCellPropEditCtrl* c) {
+    CRect r, mbt, smpte;
+    c->GetWindowRect(&r);
+    bar->m_editMbt.GetWindowRect(&mbt);
+    bar->m_editSmpte.GetWindowRect(&smpte);
+    edited = r.CenterPoint().x >= mbt.left && r.CenterPoint().x < mbt.right ? IDC_TBAR_NOW_MBT : IDC_TBAR_NOW_SMPTE;
+    QWidget* w = c->AfxGetWidget();
+    c->SetSel(0, -1);
+    QTest::keyClicks(w, "3:1:0");
+    QTest::keyClick(w, Qt::Key_Return);
+  });
+  bar->SendMessage(WM_COMMAND, ID_GO_TIME, 0);
+  AfxPumpMessages();
+  EXPECT_EQ(edited, (UINT)IDC_TBAR_NOW_MBT);
+  EXPECT_EQ(song->GetNow(), Mbt(3));
+  g_bTimesAsSmpte = TRUE;
+  bar->OnUpdateCmdUI(F(), TRUE);
+  edited = 0;
+  m_steps.push_back([&](CCellPropEditCtrl* c) {
+    CRect r, mbt;
+    c->GetWindowRect(&r);
+    bar->m_editMbt.GetWindowRect(&mbt);
+    edited = r.CenterPoint().x >= mbt.left && r.CenterPoint().x < mbt.right ? IDC_TBAR_NOW_MBT : IDC_TBAR_NOW_SMPTE;
+    QTest::keyClick(c->AfxGetWidget(), Qt::Key_Escape);
+  });
+  bar->SendMessage(WM_COMMAND, ID_GO_TIME, 0);
+  AfxPumpMessages();
+  EXPECT_EQ(edited, (UINT)IDC_TBAR_NOW_SMPTE);
+  EXPECT_EQ(song->GetNow(), Mbt(3)) << "Escape leaves Now";
+  EXPECT_EQ(m_editors, 2);
+}
+
+// In high contrast the Position, Loop and Record fields are drawn in the
+// class library's colours and the Select fields keep their black ground.
+TEST_F(FieldBarsTest, HighContrastBarsAreDrawnPlain) {
+  song->SetNow(Mbt(2, 3));
+  HIGHCONTRAST on{sizeof(HIGHCONTRAST), HCF_HIGHCONTRASTON, nullptr};
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof on, &on, 0));
+  CFieldToolBar* bars[] = {F()->m_pPositionBar, F()->m_pLoopBar, F()->m_pRecordBar, F()->m_pSelectBar};
+  std::vector<QImage> pictures;
+  int width = 0, height = 0;
+  qreal ratio = 1;
+  for (CFieldToolBar* bar : bars) {
+    Update(bar);
+    AfxPumpMessages();
+    QImage img = bar->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ratio = img.devicePixelRatio();
+    img.setDevicePixelRatio(1);   // pixels side by side, as grabbed
+    width = std::max(width, img.width());
+    height += img.height();
+    pictures.push_back(img);
+  }
+  HIGHCONTRAST off{sizeof(HIGHCONTRAST), 0, nullptr};
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof off, &off, 0));
+  QImage all(width, height, QImage::Format_RGB32);
+  all.fill(Qt::white);
+  {
+    QPainter p(&all);
+    int y = 0;
+    for (const QImage& img : pictures) {
+      p.drawImage(QPoint(0, y), img);
+      y += img.height();
+    }
+  }
+  all.setDevicePixelRatio(ratio);
+  const bool doubled = all.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(all, std::string(FM_TEST_DATA_DIR) +
+                                             (doubled ? "/fieldbars-highcontrast@2x.png" : "/fieldbars-highcontrast.png"),
+                                    24, doubled ? 400 : 100),
+            "");
 }

@@ -267,7 +267,10 @@ TEST_F(ShellTest, MainFrameLooksAsItShould) {
   CMainFrame* f = Frame();
   PlaceFrame(f, 800, 500);
   QImage img = f->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR "/mainframe.png", 24, 400), "");
+  const bool doubled = img.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + (doubled ? "/mainframe@2x.png" : "/mainframe.png"),
+                                    24, doubled ? 1600 : 400),
+            "");
 }
 
 // At twice the scale the frame is drawn at twice the pixels: each pixel of
