@@ -100,9 +100,9 @@ void CDependent::AddInput(CDependent* node, EDependencyType type) {
   AddLink(node, type);
 }
 
-void CDependent::RemoveInput(CDependent* node) {
+int CDependent::RemoveInput(CDependent* node) {
   if (node) node->RemoveLink(this);
-  RemoveLink(node);
+  return RemoveLink(node);
 }
 
 CDependent* CDependent::GetLink(int handle, EDependencyType* type) const {
@@ -123,8 +123,7 @@ CDependent* CDependent::GetDependent(int handle) const {
   return (t & kDependent) ? d : nullptr;
 }
 
-void CDependent::Queue() {
-  if (m_bQueued || m_bUpdating || m_bInQueue) return;
+void CDependent::Enqueue() {
   m_bQueued = TRUE;
   m_bInQueue = TRUE;
   ::Queue().push_back(this);
@@ -150,11 +149,13 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
       break;
     }
     size_t end = q.size();
-    // Taken: from here the node may wait again, for the next sweep.
-    for (size_t i = done; i < end; ++i)
-      if (q[i]) q[i]->m_bInQueue = FALSE;
     for (size_t i = done; ok && i < end; ++i)
-      if (q[i] && !q[i]->BeginUpdate()) ok = FALSE;
+      if (CDependent* d = q[i]) {
+        // Taken: from here the node may wait again, for the next sweep
+        // (its flags keep it out of this one while it updates).
+        d->m_bInQueue = FALSE;
+        if (!d->BeginUpdate()) ok = FALSE;
+      }
     for (size_t i = done; ok && i < end; ++i)
       if (q[i] && q[i] != originator && !q[i]->EndUpdate(now)) ok = FALSE;
     done = end;

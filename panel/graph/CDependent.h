@@ -48,13 +48,18 @@ class CDependent {
   int AddLink(CDependent* node, EDependencyType type);
   int RemoveLink(CDependent* node);
   void AddInput(CDependent* node, EDependencyType type);
-  void RemoveInput(CDependent* node);
+  // Answers the handle this node's link had, 0 when there was none.
+  int RemoveInput(CDependent* node);
   CDependent* GetLink(int handle, EDependencyType* type = nullptr) const;
   CDependent* GetInput(int handle) const;
   CDependent* GetDependent(int handle) const;
   int GetLinkCount() const { return (int)m_links.size(); }
 
-  void Queue();
+  // Appends the node to the update queue unless it waits there already or
+  // is being updated (known from its flags alone).
+  void Queue() {
+    if (!(m_bQueued | m_bUpdating | m_bInQueue)) Enqueue();
+  }
   void QueueDependents();
   BOOL IsQueued() const { return m_bQueued; }
   BOOL IsUpdating() const { return m_bUpdating; }
@@ -72,6 +77,9 @@ class CDependent {
 
   CPanel* GetPanel() const { return m_pPanel; }
   void SetPanel(CPanel* panel) { m_pPanel = panel; }
+
+ private:
+  void Enqueue();
 
  protected:
   BOOL m_bQueued = FALSE;

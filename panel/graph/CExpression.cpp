@@ -35,6 +35,9 @@ BOOL CompileExpressionText(CPanel* panel, const char* text, BOOL formula, char* 
   PanelParser parser(lexer);
   BOOL ok = formula ? parser.ParseAssignment(target) : parser.ParseRule(kSymExpression);
   if (PanelCode::Scratch().IsOverflowed()) {
+    // What the rows reported after the scratch filled up is no fault of
+    // the text.
+    ClearExpressionError();
     PanelParser::ReportError(nullptr, IDS_PANEL_OUT_OF_MEMORY);
     ok = FALSE;
   } else if (!ok || !lexer.AtEnd()) {

@@ -21,6 +21,8 @@ bool IsBinary(int code) {
 bool IsNumber(const PanelCodeItem& i) { return i.nCode == kTokNumber; }
 }  // namespace
 
+[[gnu::always_inline]] inline int Apply(int code, int a, int b);
+
 int PanelApplyUnary(int code, int a) {
   switch (code) {
     case kTokNegate: return (int)(0u - (uint32_t)a);
@@ -30,7 +32,9 @@ int PanelApplyUnary(int code, int a) {
   }
 }
 
-int PanelApply(int code, int a, int b) {
+// Inlined where the code is known, so that each operator is one case of
+// the evaluation's switch.
+[[gnu::always_inline]] inline int Apply(int code, int a, int b) {
   uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
   switch (code) {
     case '+': return (int)(ua + ub);
@@ -60,6 +64,8 @@ int PanelApply(int code, int a, int b) {
     default: return b;
   }
 }
+
+int PanelApply(int code, int a, int b) { return Apply(code, a, b); }
 
 PanelCode& PanelCode::Scratch() {
   static PanelCode scratch(g_scratchItems, kScratchItems, false);
@@ -138,42 +144,65 @@ PanelCode* PanelCode::Detach() {
   return code;
 }
 
-BOOL PanelCode::Run(int* value) const {
-  if (m_pSingleAlias) {
-    *value = m_pSingleAlias->GetValue();
-    return TRUE;
-  }
-  return Evaluate(value, 0, -1);
-}
-
 BOOL PanelCode::Evaluate(int* value, int first, int end) const {
   if (end < 0 || end > m_nCount) end = m_nCount;
   int depth = 0;
+  int* const st = g_stack;
   for (int i = first < 0 ? 0 : first; i < end; ++i) {
     if (depth == kStackValues) return FALSE;
     const PanelCodeItem& item = m_pItems[i];
-    int c = item.nCode;
-    if (c == kTokNumber) {
-      g_stack[depth++] = item.nValue;
-    } else if (c == kTokIdentifier) {
-      g_stack[depth++] = item.pAlias ? item.pAlias->GetValue() : 0;
-    } else if (IsUnary(c)) {
-      if (depth >= 1) g_stack[depth - 1] = PanelApplyUnary(c, g_stack[depth - 1]);
-    } else if (c == '?') {
-      if (depth >= 3) {
-        int cond = g_stack[depth - 3];
-        g_stack[depth - 3] = cond ? g_stack[depth - 2] : g_stack[depth - 1];
-        depth -= 2;
-      }
-    } else if (IsBinary(c)) {
-      if (depth >= 2) {
-        g_stack[depth - 2] = PanelApply(c, g_stack[depth - 2], g_stack[depth - 1]);
-        --depth;
-      }
+    switch (int c = item.nCode) {
+      case kTokNumber:
+        st[depth++] = item.nValue;
+        break;
+      case kTokIdentifier:
+        st[depth++] = item.pAlias ? item.pAlias->GetValue() : 0;
+        break;
+      case kTokNegate:
+      case '!':
+      case '~':
+        if (depth >= 1) st[depth - 1] = PanelApplyUnary(c, st[depth - 1]);
+        break;
+      case '?':
+        if (depth >= 3) {
+          st[depth - 3] = st[depth - 3] ? st[depth - 2] : st[depth - 1];
+          depth -= 2;
+        }
+        break;
+#define FM_PANEL_BINARY(op)                                        \
+  case op:                                                         \
+    if (depth >= 2) {                                              \
+      st[depth - 2] = Apply(op, st[depth - 2], st[depth - 1]);     \
+      --depth;                                                     \
+    }                                                              \
+    break;
+      FM_PANEL_BINARY('+')
+      FM_PANEL_BINARY('-')
+      FM_PANEL_BINARY('*')
+      FM_PANEL_BINARY('/')
+      FM_PANEL_BINARY('%')
+      FM_PANEL_BINARY('<')
+      FM_PANEL_BINARY('>')
+      FM_PANEL_BINARY('&')
+      FM_PANEL_BINARY('^')
+      FM_PANEL_BINARY('|')
+      FM_PANEL_BINARY(kTokEqual)
+      FM_PANEL_BINARY(kTokLessEqual)
+      FM_PANEL_BINARY(kTokGreaterEqual)
+      FM_PANEL_BINARY(kTokNotEqual)
+      FM_PANEL_BINARY(kTokAnd)
+      FM_PANEL_BINARY(kTokOr)
+      FM_PANEL_BINARY(kTokShiftLeft)
+      FM_PANEL_BINARY(kTokShiftRight)
+#undef FM_PANEL_BINARY
+      default:
+        // Any other code (none the parser emits) is skipped; so is every
+        // code the language does not have.
+        break;
     }
   }
   if (depth != 1) return FALSE;
-  *value = g_stack[0];
+  *value = st[0];
   return TRUE;
 }
 

@@ -6,11 +6,11 @@
 // gets an exactly sized copy.
 #pragma once
 
+#include "CVariable.h"
 #include "win32/Win32Types.h"
 
 class CDependent;
 class CPanel;
-class CVariable;
 struct PanelToken;
 
 struct PanelCodeItem {
@@ -46,7 +46,11 @@ class PanelCode {
   void Clear();
   // The value of the whole code (through the single-alias shortcut when it
   // has one); FALSE when it does not come to exactly one value.
-  BOOL Run(int* value) const;
+  BOOL Run(int* value) const {
+    if (!m_pSingleAlias) return Evaluate(value, 0, -1);
+    *value = m_pSingleAlias->GetValue();
+    return TRUE;
+  }
   // Runs the items first..end-1 (end -1: to the last); the output is left
   // as it was on failure.
   BOOL Evaluate(int* value, int first = 0, int end = -1) const;
