@@ -50,24 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   CPanel& panel = Panel();
   std::string text((const char*)data + 1, size - 1);
   text = text.c_str();
-  if (data[0] & 1) {
-    CFormula* f = nullptr;
-    if (CFormula::Parse(&panel, text.c_str(), &f)) {
-      f->GetValue();
-      Drive(panel, data, size);
-      delete f;
-    } else {
-      CheckError(text);
-    }
+  CExpression* e = nullptr;
+  CFormula* f = nullptr;
+  BOOL ok = data[0] & 1 ? CFormula::Parse(&panel, text.c_str(), &f) : CExpression::Parse(&panel, text.c_str(), &e);
+  CDependent* node = f ? static_cast<CDependent*>(f) : e;
+  if (ok && node) {
+    node->GetValue();
+    Drive(panel, data, size);
+    delete node;
   } else {
-    CExpression* e = nullptr;
-    if (CExpression::Parse(&panel, text.c_str(), &e)) {
-      e->GetValue();
-      Drive(panel, data, size);
-      delete e;
-    } else {
-      CheckError(text);
-    }
+    CheckError(text);
   }
   // Every reference a text took went with its object.
   if (!panel.GetAliases().empty()) abort();
