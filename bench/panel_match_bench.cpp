@@ -20,19 +20,13 @@
 #include "CEvent.h"
 #include "CPanel.h"
 #include "CWnd.h"
+#include "HeadlessPanel.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-CPanel& Panel() {
-  static CPanel* panel = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    return new CPanel(nullptr, nullptr);
-  }();
-  return *panel;
-}
+CPanel& Panel() { return HeadlessPanel(); }
 
 struct Entry {
   int kind, channel, number;
