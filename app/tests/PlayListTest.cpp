@@ -314,6 +314,7 @@ TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
   CPlayListView::Get()->Select(0);
   Command(ID_TRANSPORT_PLAY);
   ASSERT_EQ(PlayingName(), "one.wrk");
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), CPlayListView::Get()->GetParentFrame()) << "the list in front";
   CPlayListView::Get()->ChooseEntry(2);
   EXPECT_TRUE(app->m_bPlaying);
   EXPECT_EQ(PlayingName(), "one.wrk");
@@ -321,6 +322,7 @@ TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
   EXPECT_NE(CPlayListView::Get()->RowText(2).find("Next"), std::string::npos);
   EndSong();
   EXPECT_EQ(PlayingName(), "three.wrk");
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), CPlayListView::Get()->GetParentFrame());
   // Remove the playing entry's predecessor: current follows its entry.
   CPlayListView::Get()->Select(0);
   CPlayListView::Get()->OnRemove();
@@ -830,6 +832,7 @@ TEST_F(PlayListViewTest, TheToolBarAndTheKeysRunTheListsCommands) {
   QTest::keyClick(Box(), Qt::Key_Return);
   AfxPumpMessages();
   EXPECT_NE(list->FindOpenSong(0), nullptr);
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), View()->GetParentFrame()) << "the list stays in front of the song";
 }
 
 // While the list's window is active the main window shows the list's

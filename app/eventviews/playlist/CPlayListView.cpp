@@ -305,8 +305,13 @@ void CPlayListView::ChooseEntry(int nRow) {
   } else {
     d->OpenSong(nRow, TRUE);
     d->m_nCurrent = d->m_nNext = nRow;
+    ActivateListFrame();
   }
   Refill();
+}
+
+void CPlayListView::ActivateListFrame() {
+  if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()); frame && frame->m_hWnd) frame->MDIActivate();
 }
 
 void CPlayListView::OnRemove() {
@@ -424,6 +429,7 @@ void CPlayListView::OnPlay() {
   OnTransportPlay();
   g_bSkipPlay = FALSE;
   Refill();
+  ActivateListFrame();
 }
 
 CPlayListView::~CPlayListView() {
@@ -556,8 +562,11 @@ void CPlayListView::Refill() {
   CPlayListDoc* d = GetPlayList();
   if (!d || !m_box.m_hWnd) return;
   const int selected = m_box.GetCurSel();
+  m_box.SetRedraw(FALSE);
   m_box.ResetContent();
   for (int n = 0; n <= d->GetCount(); ++n) m_box.AddString(RowText(n).c_str());
+  m_box.SetRedraw(TRUE);
+  m_box.Invalidate();
   Select(selected < 0 ? -1 : std::min(selected, d->GetCount()));
 }
 
@@ -629,6 +638,7 @@ BOOL CPlayListView::OnTransportEvent(int nEvent) {
         g_bEndPending = FALSE;
         return OnTransportEvent(3);
       }
+      ActivateListFrame();
       return TRUE;
     case 2: return TRUE;
     case 3: {
@@ -659,6 +669,7 @@ BOOL CPlayListView::OnTransportEvent(int nEvent) {
       Refill();
       Select(d->m_nCurrent);
       if (previous != d->m_nCurrent && previous != d->m_nNext) d->CloseSong(previous);
+      ActivateListFrame();
       return TRUE;
     }
     case 4:

@@ -156,4 +156,6 @@ class CPlayListView : public CView {
 
  private:
   BOOL WaitForNext(int nIndex);
+  // The list's frame in front again after a song of it opened or started.
+  void ActivateListFrame();
 };
