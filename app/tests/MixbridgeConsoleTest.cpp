@@ -461,13 +461,13 @@ TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
   EXPECT_EQ(v->m_nMeterTimer, 0u) << "no meters before the first second";
   float levels[8] = {};
   ASSERT_EQ(v->GatherLevels(levels, 8), 4);
-  EXPECT_FLOAT_EQ(levels[0], -96.0f) << "a level of 0 reads -96 dB";
-  EXPECT_FLOAT_EQ(levels[1], -1.0f) << "one level for a stereo channel: one bar";
-  EXPECT_FLOAT_EQ(levels[2], 0.0f);
-  EXPECT_NEAR(levels[3], -6.02f, 0.01f);
   v->ShowLevels(levels, 4);
+  CMeterCtrl* st = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetMeter();
   CMeterCtrl* m = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetMeter();
-  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(st && m);
+  EXPECT_FLOAT_EQ(st->GetLevel(0), -96.0f) << "a level of 0 reads -96 dB";
+  EXPECT_FLOAT_EQ(st->GetLevel(1), -1.0f) << "one level for a stereo channel: one bar";
+  EXPECT_FLOAT_EQ(m->GetLevel(0), 0.0f);
   EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
   // A failed read leaves the meter as it was.
   m_backend->SetFault(Obj("Main"), "GetMeterLevels", true);

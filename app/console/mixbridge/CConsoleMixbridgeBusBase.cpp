@@ -356,7 +356,7 @@ bool CConsoleMixbridgeBusBase::ReadMeterLevels(float* pOut) {
 }
 
 void CConsoleMixbridgeBusBase::UpdateMeters(const float* pLevels) {
-  if (m_pMeter && m_pMeter->m_hWnd) m_pMeter->SetLevels(pLevels[0], pLevels[1]);
+  mbkit::ShowLevels(m_pMeter.get(), pLevels);
 }
 
 BOOL CConsoleMixbridgeBusBase::OnCommand(WPARAM wParam, LPARAM lParam) {
