@@ -1,0 +1,30 @@
+// Resource ids of the video view, its pop-up menu and its strings, of the
+// video file dialogs and the video properties sheet.
+#pragma once
+
+#define IDR_VIDEOVIEW 550
+#define IDI_VIDEOVIEW 551
+#define IDR_VIDEOVIEW_MENU 574
+
+#define ID_VIDEO_ANIMATE 33223
+#define ID_VIDEO_INSERT 33224
+#define ID_VIDEO_DELETE 33225
+#define ID_VIDEO_PROPERTIES 33228
+#define ID_VIDEO_STRETCH 33229
+#define ID_VIDEO_ASPECT 33230
+#define ID_VIDEO_INTEGRAL 33231
+#define ID_VIDEO_FULLSCREEN 33232
+#define ID_VIDEO_ORIGINAL 33233
+#define ID_VIDEO_SMPTE 33234
+#define ID_VIDEO_MBT 33235
+#define ID_VIDEO_FRAMES 33236
+#define ID_VIDEO_NOTIME 33237
+#define ID_VIDEO_FONT 33238
+#define ID_VIDEO_BLACK 33240
+#define ID_VIDEO_WHITE 33241
+
+#define IDS_VIDEO_FALLBACK_FACE 16651
+#define IDS_VIDEO_DEFAULT_FACE 16927
+#define IDS_VIDEO_TITLE 17342
+#define IDS_VIDEO_NONE 17355
+#define IDS_VIDEO_MULTIPLE 17356
