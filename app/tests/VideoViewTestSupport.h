@@ -24,6 +24,7 @@
 #include "CVideoView.h"
 #include "CVideoViewFactory.h"
 #include "CVideoWindow.h"
+#include "DocHints.h"
 #include "MapViewsTestSupport.h"
 #include "SongCmdRes.h"
 #include "TestEnv.h"

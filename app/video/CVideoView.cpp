@@ -24,6 +24,7 @@
 #include "HardwareState.h"
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
+#include "VideoImport.h"
 #include "VideoViewRes.h"
 #include "win32/Win32Profile.h"
 
@@ -689,11 +690,10 @@ void CVideoView::GetItemState(UINT nId, BOOL* pEnabled, BOOL* pChecked) {
       on = aud && !PlaysThisSong();
       checked = aud && g_theVideoPlayer.GetAnimate(aud);
       break;
-    // Inserting, deleting and the properties sheet come with the track
-    // commands; until then their items stay disabled.
-    case ID_VIDEO_INSERT: on = FALSE; (void)transport; break;
-    case ID_VIDEO_DELETE:
-    case ID_VIDEO_PROPERTIES: on = FALSE; (void)clips; (void)graphPlays; break;
+    case ID_VIDEO_INSERT: on = aud && !transport && !full; break;
+    case ID_VIDEO_DELETE: on = clips && !graphPlays && !full && track->GetActiveClip() >= 0; break;
+    // The properties sheet comes with the clip's trims; until then it stays disabled.
+    case ID_VIDEO_PROPERTIES: on = FALSE; (void)graphPlays; break;
     case ID_VIDEO_FULLSCREEN: on = m_bAttached && !full; checked = full; break;
     case ID_VIDEO_FONT: on = !full; break;
     case ID_VIDEO_BLACK:
@@ -756,6 +756,14 @@ BOOL CVideoView::OnViewCommand(UINT nId) {
   switch (nId) {
     case ID_VIDEO_ANIMATE: g_theVideoPlayer.SetAnimate(aud, !g_theVideoPlayer.GetAnimate(aud)); return TRUE;
     case ID_VIDEO_FULLSCREEN: EnterFullScreen(); return TRUE;
+    case ID_VIDEO_INSERT:
+      if (!ImportVideoFile(GetDocument(), this)) return FALSE;
+      GetDocument()->NotifyViews(this, HINT_TRACK_CONTENTS, -1);
+      return TRUE;
+    case ID_VIDEO_DELETE: {
+      CVideoTrack* track = GetVideoTrack();
+      return track && DeleteVideoClip(GetDocument(), nullptr, track->GetActiveClip());
+    }
     case ID_VIDEO_FONT: return ChooseTimeFont();
     case ID_VIDEO_BLACK:
     case ID_VIDEO_WHITE:
