@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AfxFontDialog.h"
 #include "AfxFrame.h"
 #include "AfxRes.h"
 #include "CAppShell.h"
@@ -24,6 +23,7 @@
 #include "HardwareState.h"
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
+#include "TimeDisplayFont.h"
 #include "VideoImport.h"
 #include "VideoViewRes.h"
 #include "win32/Win32Profile.h"
@@ -385,43 +385,13 @@ void CVideoView::InvalidateTime(BOOL bErase) {
 
 void CVideoView::CreateTimeFont() {
   if (m_bHaveFont) m_font.DeleteObject();
-  m_bHaveFont = FALSE;
   CClientDC screen(this);
-  const int dpi = screen.GetDeviceCaps(LOGPIXELSY);
-  for (int attempt = 0; attempt < 2 && !m_bHaveFont; ++attempt) {
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(m_nFontSize, dpi, 72);
-    lf.lfWeight = 900;
-    lf.lfCharSet = GetTextCharSet();
-    std::strncpy(lf.lfFaceName, m_strFace, LF_FACESIZE - 1);
-    m_bHaveFont = m_font.CreateFontIndirect(&lf);
-    if (!m_bHaveFont) {
-      m_nFontSize = 8;
-      m_strFace = AfxLoadResString(IDS_VIDEO_FALLBACK_FACE).c_str();
-    }
-  }
+  m_bHaveFont = CreateTimeDisplayFont(m_font, m_strFace, m_nFontSize, &screen,
+                                      AfxLoadResString(IDS_VIDEO_FALLBACK_FACE).c_str());
 }
 
 BOOL CVideoView::ChooseTimeFont() {
-  CClientDC dc(this);
-  LOGFONT lf{};
-  lf.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
-  lf.lfWeight = 900;
-  lf.lfCharSet = GetTextCharSet();
-  std::strncpy(lf.lfFaceName, m_strFace, LF_FACESIZE - 1);
-  DWORD flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
-                CF_FORCEFONTEXIST;
-  CBaseApp* app = CBaseApp::Get();
-  if (!app || !app->IsJapanese()) flags |= CF_ANSIONLY;
-  CFontDialog dialog(&lf, flags, &dc, this);
-  dialog.m_cf.iPointSize = m_nFontSize * 10;
-  dialog.m_cf.rgbColors = m_crText;
-  dialog.m_cf.nSizeMin = 18;
-  dialog.m_cf.nSizeMax = 96;
-  if (dialog.DoModal() != IDOK) return FALSE;
-  m_strFace = dialog.GetFaceName();
-  m_nFontSize = dialog.GetSize() / 10;
-  m_crText = dialog.GetColor();
+  if (!ChooseTimeDisplayFont(this, m_strFace, m_nFontSize, m_crText, TRUE)) return FALSE;
   CreateTimeFont();
   Relayout();
   InvalidateTime(TRUE);
