@@ -8,6 +8,7 @@
 #include "CVideoViewFactory.h"
 #include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
+#include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -165,6 +166,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterBigTimeViewFactory(r);
     RegisterVideoViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterMixbridgeViewFactory(r);
     RegisterPanelViewFactories(r);
   });
   InstallFrameControls();
