@@ -115,8 +115,7 @@ constexpr UINT MK_LBUTTON = 0x0001,
     MK_RBUTTON = 0x0002,
     MK_SHIFT = 0x0004,
     MK_CONTROL = 0x0008,
-    MK_MBUTTON = 0x0010,
-    MK_ALT = 0x0020;  // in the key state of drag and drop only
+    MK_MBUTTON = 0x0010;
 
 // Virtual keys
 

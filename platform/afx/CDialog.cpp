@@ -260,7 +260,7 @@ void AfxDialogWidget::reject() {
 
 // Set on a dialog that moved itself in OnInitDialog: the modal run leaves
 // it where it went rather than centring it.
-constexpr char kPlacedProp[] = "afxPlacedByInit";
+constexpr const char* kPlacedProp = kAfxPlacedByInit;
 
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::function<void()> started) {
   AfxCancelMode();

@@ -6,7 +6,6 @@
 
 #include "AfxMsg.h"
 #include "AfxWndImpl.h"
-#include "CView.h"
 #include "CWnd.h"
 
 namespace {
@@ -98,27 +97,27 @@ void COleDropTarget::Revoke() {
 }
 
 DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) {
-  auto* v = dynamic_cast<CView*>(pWnd);
+  auto* v = dynamic_cast<COleDropView*>(pWnd);
   return v ? v->OnDragEnter(pData, dwKeyState, point) : DROPEFFECT_NONE;
 }
 
 DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) {
-  auto* v = dynamic_cast<CView*>(pWnd);
+  auto* v = dynamic_cast<COleDropView*>(pWnd);
   return v ? v->OnDragOver(pData, dwKeyState, point) : DROPEFFECT_NONE;
 }
 
 void COleDropTarget::OnDragLeave(CWnd* pWnd) {
-  if (auto* v = dynamic_cast<CView*>(pWnd)) v->OnDragLeave();
+  if (auto* v = dynamic_cast<COleDropView*>(pWnd)) v->OnDragLeave();
 }
 
 BOOL COleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pData, DROPEFFECT dropEffect, CPoint point) {
-  auto* v = dynamic_cast<CView*>(pWnd);
+  auto* v = dynamic_cast<COleDropView*>(pWnd);
   return v ? v->OnDrop(pData, dropEffect, point) : FALSE;
 }
 
 DROPEFFECT COleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pData, DROPEFFECT dropDefault, DROPEFFECT dropList,
                                     CPoint point) {
-  auto* v = dynamic_cast<CView*>(pWnd);
+  auto* v = dynamic_cast<COleDropView*>(pWnd);
   return v ? v->OnDropEx(pData, dropDefault, dropList, point) : (DROPEFFECT)-1;
 }
 

@@ -2,8 +2,8 @@
 // (the program's own, or the desktop's from another program) asks it
 // through enter, over, leave and drop, with the key state (MK_LBUTTON,
 // MK_CONTROL, MK_SHIFT, MK_ALT) and the point in client coordinates. The
-// base class hands each call to the window when it is a view (CView's
-// OnDragEnter, OnDragOver, OnDragLeave, OnDropEx and OnDrop).
+// base class hands each call to the window when it answers drags itself
+// (a view deriving from COleDropView).
 //
 // A window that also accepts files (DragAcceptFiles) still gets the
 // desktop's file drags as WM_DROPFILES when its target refuses them.
@@ -17,6 +17,31 @@ class CWnd;
 typedef struct HWND__* HWND;
 class QEvent;
 struct AfxWindow;
+
+// In the key state of drag and drop only.
+constexpr DWORD MK_ALT = 0x0020;
+
+// The drag handlers of a view (or any window) that takes drops: the
+// effect a drop would have here (none by default); OnDropEx answers
+// (DROPEFFECT)-1 to leave the drop to OnDrop.
+class COleDropView {
+public:
+  virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+    return DROPEFFECT_NONE;
+  }
+  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+    return DROPEFFECT_NONE;
+  }
+  virtual void OnDragLeave() {}
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) { return FALSE; }
+  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                              CPoint point) {
+    return (DROPEFFECT)-1;
+  }
+
+protected:
+  ~COleDropView() = default;
+};
 
 class COleDropTarget : public CCmdTarget {
 public:

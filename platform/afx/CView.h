@@ -4,7 +4,6 @@
 // is destroyed.
 #pragma once
 
-#include "AfxDropEffect.h"
 #include "AfxFrame.h"
 #include "CWnd.h"
 
@@ -13,7 +12,6 @@
 class CPrintInfo;
 class QImage;
 
-class COleDataObject;
 class CDocument;
 class CDocTemplate;
 class CView;
@@ -53,22 +51,6 @@ class CView : public CWnd {
   // The bar the view scrolls by: as a splitter's pane, the bar its column
   // (SB_HORZ) or row (SB_VERT) shares; null otherwise.
   CScrollBar* GetScrollBarCtrl(int nBar) const;
-
-  // Drag and drop, asked by the view's registered COleDropTarget: the
-  // effect the drop would have here (none by default); OnDropEx answers
-  // (DROPEFFECT)-1 to leave the drop to OnDrop.
-  virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
-    return DROPEFFECT_NONE;
-  }
-  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
-    return DROPEFFECT_NONE;
-  }
-  virtual void OnDragLeave() {}
-  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) { return FALSE; }
-  virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
-                              CPoint point) {
-    return (DROPEFFECT)-1;
-  }
 
   void OnPaint() override;
   // With adjustOutside, the scroll bars of the view's style as well.

@@ -295,7 +295,7 @@ TEST_F(AfxOleDrag, ADragFromAnotherProgramReadsItsBytesByMimeType) {
 
 // A view's target hands the calls to the view; files it refuses still come
 // as WM_DROPFILES to a view that accepts files.
-class CFileView : public CView {
+class CFileView : public CView, public COleDropView {
 public:
   CFileView() {
     OnMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) {
