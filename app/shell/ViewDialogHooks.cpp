@@ -9,6 +9,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
@@ -41,6 +42,7 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallDragDropOptions();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

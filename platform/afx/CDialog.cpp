@@ -23,6 +23,7 @@
 #include "AfxMsgBox.h"
 #include "AfxResImpl.h"
 #include "AfxText.h"
+#include "AfxPlacement.h"
 #include "AfxWndImpl.h"
 #include "win32/Resources.h"
 
@@ -305,6 +306,10 @@ void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::funct
   }
   if (*result == -1) loop.exec();
   *loopOut = nullptr;
+}
+
+void AfxKeepPlacement(HWND hWnd) {
+  if (hWnd) SetProp(hWnd, kPlacedProp, (HANDLE)1);
 }
 
 void CDialog::SetModalHook(std::function<void(CDialog*)> hook) { g_modalHook = std::move(hook); }
