@@ -1,4 +1,6 @@
 #include "CMainFrame.h"
+
+#include "AfxClipboard.h"
 #include "CSeq.h"
 #include "CToolBarLoop.h"
 #include "CToolBarMarkers.h"
@@ -212,6 +214,15 @@ CMainFrame::CMainFrame() {
   OnCommandId(ID_VIEW_LAYOUTS, [] { RunWindowLayouts(CTarvelinDoc::FromSeq(GetActiveSeq())); });
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  // The clipboard's rendering questions: the program puts its data there
+  // already rendered, so a single format needs nothing, and at the end the
+  // clipboard is left empty rather than holding data no one can render.
+  constexpr UINT kRenderFormat = 0x0305, kRenderAllFormats = 0x0306;
+  OnMessage(kRenderFormat, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(kRenderAllFormats, [](WPARAM, LPARAM) -> LRESULT {
+    EmptyClipboard();
+    return 0;
+  });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM w, LPARAM) -> LRESULT {
     // The song whose information to show: taken only when it is one of the
     // program's open songs.

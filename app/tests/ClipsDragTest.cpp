@@ -21,6 +21,15 @@
 #include "DragDropOptions.h"
 #include "TrackViewTestSupport.h"
 #include "UndoTestSupport.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "DialogTestSupport.h"
+#include "TestEnv.h"
+#include "WaveFileTestSupport.h"
+#include "ImportWave.h"
+#include "CFile.h"
+#include <QUrl>
 
 using namespace trackviewtest;
 
@@ -234,6 +243,133 @@ TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {
   CSeq::Destroy(back);
   EXPECT_EQ(smf.substr(0, 4), "MThd");
   EXPECT_EQ(AfxClipboardMimeType(g_cfStandardMidiFile), "audio/midi");
+}
+
+// ---- files from the desktop
+
+class ClipsFileDropTest : public ClipsDragTest {
+ protected:
+  void SetUp() override {
+    ClipsDragTest::SetUp();
+    m_dir = fmtest::MakeTempDir("clipsdrop");
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_bOpened = true;
+    m_aud = CAudDocument::Create();
+    ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    m_songAud = Seq()->m_pAudDoc;
+    Seq()->m_pAudDoc = m_aud;
+    AfxClearMessageBoxLog();
+  }
+  void TearDown() override {
+    if (m_doc) {
+      History().Clear();
+      for (int n = 0; n < 8; ++n)
+        if (CTrack* t = Seq()->GetTrack(n)) CTrack::Delete(t);
+      Seq()->m_pAudDoc = m_songAud;
+    }
+    ClipsDragTest::TearDown();
+    delete m_aud;
+    if (m_bOpened) AudClose();
+  }
+  std::string Wave(const char* name, uint32_t frames = 4410) {
+    wavetest::WaveShape w;
+    w.frames = frames;
+    return wavetest::WriteWave(m_dir + "/" + name, w);
+  }
+  // The desktop's drop of files on the pane at a client point.
+  void DropFiles(const std::vector<std::string>& paths, QPoint at) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::NoButton, {});
+    QApplication::sendEvent(W(), &drop);
+    AfxPumpMessages();
+  }
+  std::string m_dir;
+  CAudDocument* m_aud = nullptr;
+  CAudDocument* m_songAud = nullptr;
+  bool m_bOpened = false;
+};
+
+TEST_F(ClipsFileDropTest, OneFileAtATimeAndNoneBelowTheLastTrack) {
+  const std::string wav = Wave("a.wav");
+  const std::string before = undotest::Bytes(Seq());
+  DropFiles({wav, wav}, QPoint(X(Measure(1)), Mid(1)));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Can accept only one file at a time.");
+  Grid()->OnScroll(MAKEWORD(0xFF, SB_BOTTOM), 0, TRUE);
+  Grid()->m_nTopTrack = 250;
+  Clips()->Invalidate();
+  Shown(Clips());
+  dlgtest::BeepCount beeps;
+  DropFiles({wav}, QPoint(X(Measure(1)), Mid(300)));
+  EXPECT_EQ(beeps.tones, 1);
+  EXPECT_EQ(undotest::Bytes(Seq()), before);
+  EXPECT_EQ(History().GetSize(), 0);
+}
+
+TEST_F(ClipsFileDropTest, AWaveFileBecomesOneAudioEventAtTheSnappedTimeOnItsTrack) {
+  const std::string wav = Wave("Drop.WAV");
+  ASSERT_EQ(Seq()->GetTrack(5), nullptr);
+  Clips()->Invalidate();
+  Shown(Clips());
+  // A third of a measure past measure 2: the grid gives measure 2.
+  DropFiles({wav}, QPoint(X(Measure(2) + tpq + tpq / 3), Mid(5)));
+  ASSERT_NE(Seq()->GetTrack(5), nullptr) << "the track is made";
+  EXPECT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 5), (std::vector<LONG>{Measure(2)}));
+  const CEvent e = Seq()->GetTrack(5)->GetClip(0)->GetEventAt(0);
+  EXPECT_NE(e.GetAudEvent(), nullptr);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Seq()->GetTrack(5), nullptr);
+}
+
+TEST_F(ClipsFileDropTest, UnderMoveToAWaveClipsHotSpotLandsOnTheGridPointUnderTheOutline) {
+  Ruler()->m_bSnapMoveTo = TRUE;
+  // A wave event whose hot spot lies a beat after its start, the start on
+  // measure 1 (the event's time is its hot spot's).
+  ASSERT_TRUE(ImportWaveFileToTrack(m_doc, 1, Measure(1) + tpq, Wave("hot.wav", 4 * 44100).c_str()));
+  History().Clear();
+  CStream* clip = Seq()->GetTrack(1)->GetClip(0);
+  CEvent e = clip->GetEventAt(0);
+  e.GetAudEvent()->SetAnchorPoint(SeqTicksToSamples(Seq(), Measure(1) + tpq) - SeqTicksToSamples(Seq(), Measure(1)));
+  clip->SetEvent(0, e);
+  clip->SetStartTime(Measure(1));
+  Sel()->SelectNone();
+  Clips()->Invalidate();
+  Shown(Clips());
+  // Grabbed half a beat in, let go a measure later: the outline sits a beat
+  // before measure 2.
+  DragClip(QPoint(X(Measure(1) + tpq / 2), Mid(1)), QPoint(X(Measure(2) + tpq / 2), Mid(1)));
+  ASSERT_EQ(History().GetSize(), 1);
+  std::vector<LONG> hot = Starts(Seq(), 1);
+  ASSERT_EQ(hot.size(), 1u);
+  EXPECT_NEAR(hot[0], Measure(2), 1) << "the hot spot on the grid point";
+}
+
+TEST_F(ClipsFileDropTest, ASongFileIsMergedAndPastedAtTheDropPoint) {
+  CSeq* song = CSeq::Create();
+  song->SetTimebase(Seq()->m_nTimebase);
+  CTrack* t = CTrack::Create(song, 0);
+  CStream* c = CStream::Create(t, 0, TRUE);
+  c->AddEvent(Note(0, 60));
+  c->AddEvent(Note(tpq, 62));
+  song->m_nFileFormat = SEQFMT_SMF1;
+  const std::string mid = m_dir + "/tune.mid";
+  {
+    CFile f;
+    ASSERT_TRUE(f.Open(mid.c_str(), CFile::modeCreate | CFile::modeWrite));
+    ASSERT_EQ(song->Save(f), SEQFILE_SUCCESS);
+  }
+  CSeq::Destroy(song);
+  DropFiles({mid}, QPoint(X(Measure(1)), Mid(2)));
+  EXPECT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 2), (std::vector<LONG>{Measure(1), Measure(1) + tpq}));
 }
 
 }  // namespace
