@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMimeData>
+#include <map>
 #include <string>
 
 #include "win32/Win32Types.h"
@@ -15,6 +16,9 @@ public:
   explicit AfxOleMime(COleDataSource* pSource) : m_pSource(pSource) {}
   // The source's drag is over: nothing more is rendered.
   void Detach() { m_pSource = nullptr; }
+  // Renders every format now and lets go of the source: the desktop's drag
+  // may still be asked for the data after the source is gone.
+  void Freeze();
   BOOL Render(UINT cfFormat, std::string& out) const;
 
   QStringList formats() const override;
@@ -25,4 +29,5 @@ protected:
 
 private:
   COleDataSource* m_pSource;
+  std::map<QString, QByteArray> m_frozen;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QPointer>
 #include <QWidget>
 #include <cstring>
 #include <memory>
@@ -119,11 +120,14 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
     // and ends with the release wherever it happens.
     QWidget* from = QApplication::widgetAt(start);
     if (!from) from = QApplication::activeWindow();
-    auto drag = std::make_unique<QDrag>(from ? static_cast<QObject*>(from) : qApp);
-    AfxOleMime* carried = mime.release();
+    // The window system's drag keeps (and deletes) its drag object and the
+    // data: a target may ask for the data after the drop, once this source
+    // is gone, so it is rendered before the source goes.
+    auto* drag = new QDrag(from ? static_cast<QObject*>(from) : qApp);
+    QPointer<AfxOleMime> carried = mime.release();
     drag->setMimeData(carried);
     done = drag->exec(allowed, allowed & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
-    carried->Detach();
+    if (carried) carried->Freeze();
     AfxSetAsyncKeyState(VK_LBUTTON, false);
   } else {
     mime->Detach();
@@ -134,12 +138,29 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
 // ---- the carrier
 
 BOOL AfxOleMime::Render(UINT cfFormat, std::string& out) const {
-  return m_pSource && m_pSource->AfxRender((CLIPFORMAT)cfFormat, out);
+  if (m_pSource) return m_pSource->AfxRender((CLIPFORMAT)cfFormat, out);
+  auto it = m_frozen.find(QString::fromStdString(AfxClipboardMimeType(cfFormat)));
+  if (it == m_frozen.end()) return FALSE;
+  out.assign(it->second.constData(), (size_t)it->second.size());
+  return TRUE;
+}
+
+void AfxOleMime::Freeze() {
+  if (!m_pSource) return;
+  for (CLIPFORMAT f : m_pSource->AfxGetFormats()) {
+    std::string bytes;
+    const std::string t = AfxClipboardMimeType(f);
+    if (!t.empty() && Render(f, bytes)) m_frozen[QString::fromStdString(t)] = QByteArray(bytes.data(), (qsizetype)bytes.size());
+  }
+  m_pSource = nullptr;
 }
 
 QStringList AfxOleMime::formats() const {
   QStringList types;
-  if (!m_pSource) return types;
+  if (!m_pSource) {
+    for (auto& [t, b] : m_frozen) types << t;
+    return types;
+  }
   for (CLIPFORMAT f : m_pSource->AfxGetFormats()) {
     const std::string t = AfxClipboardMimeType(f);
     if (!t.empty()) types << QString::fromStdString(t);
@@ -148,7 +169,10 @@ QStringList AfxOleMime::formats() const {
 }
 
 QVariant AfxOleMime::retrieveData(const QString& type, QMetaType) const {
-  if (!m_pSource) return {};
+  if (!m_pSource) {
+    auto it = m_frozen.find(type);
+    return it != m_frozen.end() ? QVariant(it->second) : QVariant();
+  }
   for (CLIPFORMAT f : m_pSource->AfxGetFormats()) {
     if (QString::fromStdString(AfxClipboardMimeType(f)) != type) continue;
     std::string bytes;
