@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
 #include "AfxClipboard.h"
+#include "CExtToolTable.h"
+#include "CWatcher.h"
 #include "CSeq.h"
 #include "CToolBarLoop.h"
 #include "CToolBarMarkers.h"
@@ -213,7 +215,10 @@ CMainFrame::CMainFrame() {
   // View > Layouts, on the active song.
   OnCommandId(ID_VIEW_LAYOUTS, [] { RunWindowLayouts(CTarvelinDoc::FromSeq(GetActiveSeq())); });
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
-  OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT {
+    CWatcherArray::Get().CheckAll();
+    return 0;
+  });
   // The clipboard's rendering questions: the program puts its data there
   // already rendered, so a single format needs nothing, and at the end the
   // clipboard is left empty rather than holding data no one can render.
@@ -490,6 +495,8 @@ void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   // opens (a built menu is left as it is); the external tools the Tools
   // menu once they exist.
   if (!sysMenu) IPlugInCommands::BuildMenus(popup, FALSE);
+  if (!sysMenu && popup && popup->GetMenuState(ID_TOOLS_RUNKSL, MF_BYCOMMAND) != 0xFFFFFFFF)
+    CExtToolTable::Get().LoadToolsMenu(popup);
 }
 
 void CMainFrame::OnContextMenu(CWnd* wnd, CPoint p) {
