@@ -13,6 +13,7 @@
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "VideoImport.h"
 #include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
 
@@ -43,6 +44,7 @@ void InstallViewDialogHooks() {
   };
   InstallWaveImport();
   InstallDragDropOptions();
+  InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }
