@@ -2,6 +2,9 @@
 // over the registry, the strips a mixer gives, the value mappings, the
 // strips' reads and writes through the driver, the effects bins and the
 // meters; the song keeps the view's version bag.
+#include <QTest>
+#include <QTimer>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -380,6 +383,35 @@ TEST_F(MixbridgeConsole, EffectsMoveBetweenBinsInBothDriverChains) {
   other.magic = 0;
   EXPECT_FALSE(chBin.DropPayload(other, CPoint(5, 5)));
   EXPECT_TRUE(m_backend->TakeLog().empty());
+}
+
+TEST_F(MixbridgeConsole, DraggingAnEffectToAnotherBinMovesItThere) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Mic]\nEffects=Eq//0\n[Main]\nEffects=Reverb//0, Raw//0/0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  v->GetParentFrame()->MoveWindow(0, 0, 800, 600);
+  AfxPumpMessages();
+  CPatchPointCtrlEx& chBin = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
+  CPatchPointCtrlEx& busBin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
+  auto drag = [&](int entry, CPoint onto) {
+    const CPoint from = busBin.GetEntry(entry).rc.CenterPoint();
+    QTimer::singleShot(0, [&] {
+      QTest::mouseMove(chBin.AfxGetWidget(), QPoint(onto.x, onto.y));
+      QTest::mouseMove(chBin.AfxGetWidget(), QPoint(onto.x, onto.y + 1));
+      QTest::mouseRelease(chBin.AfxGetWidget(), Qt::LeftButton, {}, QPoint(onto.x, onto.y + 1));
+    });
+    QTest::mousePress(busBin.AfxGetWidget(), Qt::LeftButton, {}, QPoint(from.x, from.y));
+    AfxPumpMessages();
+  };
+  // An effect without property pages is no bin's: refused.
+  drag(1, chBin.GetEntry(0).rc.CenterPoint());
+  EXPECT_EQ(busBin.GetCount(), 2);
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+  drag(0, chBin.GetEntry(0).rc.CenterPoint());
+  EXPECT_EQ(m_backend->TakeLog(), (std::vector<std::string>{"Mic.InsertEffect 0 Reverb", "Main.RemoveEffect 0 Reverb"}));
+  ASSERT_EQ(chBin.GetCount(), 2);
+  EXPECT_EQ(std::string(chBin.GetEntry(0).text), "Reverb");
+  EXPECT_EQ(busBin.GetCount(), 1);
 }
 
 TEST_F(MixbridgeConsole, AMoveWithinOneChainLandsWhereTheBinShowsIt) {

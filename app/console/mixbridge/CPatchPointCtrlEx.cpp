@@ -5,8 +5,8 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "AfxFileDrag.h"
 #include "AfxMsgBox.h"
+#include "COleDataSource.h"
 #include "CAppShell.h"
 #include "CBaseConsoleView.h"
 #include "CDC.h"
@@ -57,6 +57,7 @@ CPatchPointCtrlEx::~CPatchPointCtrlEx() {
   Clear();
   if (m_pChain) m_pChain->Release();
   m_pChain = nullptr;
+  m_dropTarget.Revoke();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -75,6 +76,7 @@ BOOL CPatchPointCtrlEx::Create(const RECT& rc, CWnd* pParent, UINT nId, CDocumen
   dc.GetTextMetrics(&tm);
   m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading + 1));
   m_tip.Create(this);
+  m_dropTarget.Register(this);
   Layout();
   return TRUE;
 }
@@ -295,10 +297,15 @@ CPatchPointCtrlEx::SPayload CPatchPointCtrlEx::MakePayload(int nIndex) const {
   return p;
 }
 
-BOOL CPatchPointCtrlEx::DropPayload(const SPayload& payload, CPoint point) {
+BOOL CPatchPointCtrlEx::IsLivePayload(const SPayload& payload) const {
   if (payload.magic != kMagic || payload.pid != (uint32_t)getpid()) return FALSE;
   CPatchPointCtrlEx* source = FindByToken(payload.token);
-  if (!source || payload.index < 0 || payload.index >= source->GetCount()) return FALSE;
+  return source && payload.index >= 0 && payload.index < source->GetCount();
+}
+
+BOOL CPatchPointCtrlEx::DropPayload(const SPayload& payload, CPoint point) {
+  if (!IsLivePayload(payload)) return FALSE;
+  CPatchPointCtrlEx* source = FindByToken(payload.token);
   // Dropped back onto its own entry: nothing happens.
   if (source == this && HitTest(point) == payload.index) return FALSE;
   if (!EditingAllowed()) {
@@ -342,24 +349,16 @@ void CPatchPointCtrlEx::OnLButtonDown(UINT, CPoint p) {
   const int hit = HitTest(p);
   m_nSelected = hit >= 0 ? hit : (m_entries.empty() ? -1 : 0);
   Invalidate(FALSE);
-  // A drag starts only where edits are allowed; it ends over the bin the
-  // pointer is released on.
+  // A drag starts only where edits are allowed, once the pointer leaves the
+  // entry; the bins it is dropped on make both chains' changes.
   if (hit < 0 || !EditingAllowed()) return;
-  SetCapture();
-  m_bDragging = TRUE;
-}
-
-void CPatchPointCtrlEx::OnLButtonUp(UINT, CPoint p) {
-  if (!m_bDragging) return;
-  m_bDragging = FALSE;
-  ReleaseCapture();
-  CPoint screen = p;
-  ClientToScreen(&screen);
-  auto* target = dynamic_cast<CPatchPointCtrlEx*>(CWnd::FromHandle(WindowFromPoint(screen)));
-  if (!target || m_nSelected < 0) return;
-  CPoint at = screen;
-  target->ScreenToClient(&at);
-  target->DropPayload(MakePayload(m_nSelected), at);
+  const SPayload payload = MakePayload(hit);
+  COleDataSource data;
+  data.AfxCacheData(CPatchPointDropTargetEx::Format(), std::string((const char*)&payload, sizeof payload));
+  CRect start = m_entries[(size_t)hit].rc;
+  ClientToScreen(&start);
+  data.DoDragDrop(DROPEFFECT_MOVE, &start);
+  if (m_hWnd) Invalidate(TRUE);
 }
 
 void CPatchPointCtrlEx::OnLButtonDblClk(UINT, CPoint p) {

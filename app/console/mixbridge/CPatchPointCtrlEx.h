@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CMenu.h"
+#include "CPatchPointDropTargetEx.h"
 #include "CToolTipCtrl.h"
 #include "CString.h"
 #include "CWnd.h"
@@ -69,6 +70,8 @@ public:
   BOOL DropPayload(const SPayload& payload, CPoint point);
   // The payload of the entry, as a drag from this bin carries it.
   SPayload MakePayload(int nIndex) const;
+  // A payload of this process that names a live bin and an entry of it.
+  BOOL IsLivePayload(const SPayload& payload) const;
   // The live bin of this process with the token; null for none.
   static CPatchPointCtrlEx* FindByToken(uint64_t token);
 
@@ -87,7 +90,6 @@ public:
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint p) override;
-  void OnLButtonUp(UINT flags, CPoint p) override;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
@@ -119,7 +121,7 @@ private:
   CMenu m_menu;
   COLORREF m_crFrame, m_crBack, m_crText;
   uint64_t m_nToken;
-  BOOL m_bDragging = FALSE;
+  CPatchPointDropTargetEx m_dropTarget{this};
   CToolTipCtrl m_tip;
   int m_nTipEntry = -2;   // the entry the tip shows; -1 the empty bin's text
 };
