@@ -500,6 +500,49 @@ TEST_F(TarvConsoleMeters, AnArmedInputIsMonitoredWhileStoppedAndDisarmingStopsTh
   EXPECT_EQ(0u, m_view->m_nMeterTimer);
 }
 
+// The engine's own monitor: a second armed input switches it off and on
+// exactly once, so that both inputs are monitored; disarming the one of two
+// switches it off and on again, the last one leaves it off.
+TEST_F(TarvConsoleMeters, EachArmAndDisarmSwitchesTheEnginesMonitorOnceAndTheLastDisarmLeavesItOff) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  for (int n : {1, 2}) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(n, &t, TRUE);
+    t->SetPort(-1);
+    t->m_nRecInput = n - 1;
+    t->m_nRecInputMask = 0;
+  }
+  ASSERT_NE(nullptr, OpenConsole());
+  auto* first = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  auto* second = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  struct Case {
+    const char* name;
+    CAudioTrackStrip* strip;
+    int arm;
+    int on, off;    // switches of the engine's monitor the step makes
+    BOOL monitorOn;
+  } steps[] = {
+      {"the first arm", first, 1, 1, 0, TRUE},
+      {"the second arm", second, 1, 1, 1, TRUE},
+      {"one of two disarmed", first, 0, 1, 1, TRUE},
+      {"the last disarmed", second, 0, 0, 1, FALSE},
+  };
+  for (const Case& c : steps) {
+    SCOPED_TRACE(c.name);
+    int on0 = 0, off0 = 0;
+    CAudChannels::GetInputMonitorSwitches(&on0, &off0);
+    c.strip->SetRecordArm(c.arm, 3, TRUE);
+    int on1 = 0, off1 = 0;
+    CAudChannels::GetInputMonitorSwitches(&on1, &off1);
+    EXPECT_EQ(c.on, on1 - on0);
+    EXPECT_EQ(c.off, off1 - off0);
+    EXPECT_EQ(c.monitorOn, CAudChannels::IsInputMonitorOn());
+  }
+  EXPECT_FALSE(m_view->m_bMonitoring);
+}
+
 TEST_F(TarvConsoleMeters, AConsoleOpenedDuringPlaybackStartsItsMetersASecondLater) {
   ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
   SetTransport(TRUE);
