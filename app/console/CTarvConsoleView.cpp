@@ -1137,6 +1137,16 @@ void CTarvConsoleView::SetContextControlFromValue(int nWhich) {
   SetDocModified();
 }
 
+void CTarvConsoleView::EditAutomationData() {
+  CBaseConsoleControl* c = m_pContextControl;
+  auto& open = CShellHooks::Get().openPianoRollForTracks;
+  if (!c || !open) return;
+  EnsureAutomationTrack();
+  // The automation track may just have been made: the control's record
+  // track is read after.
+  open(c->m_nRecordTrack, c->m_nRecordController, c->m_nRecordSubIndex);
+}
+
 void CTarvConsoleView::ToggleChase() {
   m_bChaseSwitch = !m_bChaseSwitch;
   CSeq* seq = GetSeq();
@@ -1245,6 +1255,10 @@ void CTarvConsoleView::InstallCommands() {
   OnCommandId(ID_CONSOLE_SET_START, [this] { SetContextControlFromValue(0); });
   OnCommandId(ID_CONSOLE_SET_END, [this] { SetContextControlFromValue(1); });
   OnCommandId(ID_CONSOLE_SET_SNAP, [this] { SetContextControlFromValue(2); });
+  OnCommandId(ID_CONSOLE_EDIT_AUTOMATION, [this] { EditAutomationData(); });
+  OnUpdateCommandUI(ID_CONSOLE_EDIT_AUTOMATION, [this](CCmdUI* ui) {
+    ui->Enable(m_pContextControl && CShellHooks::Get().openPianoRollForTracks != nullptr);
+  });
   // The switches of the meters and the zoom.
   const std::pair<UINT, BOOL CBaseConsoleView::*> switches[] = {{ID_CONSOLE_RECORD_METERS, &CBaseConsoleView::m_bInputMeters},
                                                                 {ID_CONSOLE_PEAKS_ONLY, &CBaseConsoleView::m_bPeaksOnly},
