@@ -4,59 +4,18 @@
 // input's level on the console's meter tick.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <thread>
-#include <vector>
-
 #include "CAudioTrackStrip.h"
+#include "CMeterCtrl.h"
 #include "CTarvConsoleView.h"
 #include "TarvelinRes.h"
 #include "TransportTestSupport.h"
-#include "CMeterCtrl.h"
-#include "mme/MmWaveDevices.h"
-#include "win32/Win32Profile.h"
-#include "win32/Win32Settings.h"
 
 namespace {
 
-using transporttest::TransportTest;
-
-// 16-bit stereo frames of a 1 kHz sine at a peak in dBFS.
-std::vector<BYTE> Sine(double dB, size_t frames) {
-  std::vector<BYTE> b;
-  const double a = 32767.0 * std::pow(10.0, dB / 20);
-  for (size_t f = 0; f < frames; ++f) {
-    const auto s = (int16_t)std::lround(a * std::sin(2 * M_PI * 1000.0 * (double)f / 44100.0));
-    for (int ch = 0; ch < 2; ++ch) {
-      b.push_back((BYTE)(s & 0xFF));
-      b.push_back((BYTE)((s >> 8) & 0xFF));
-    }
-  }
-  return b;
-}
-
-class TarvConsoleRecordMeters : public TransportTest {
-protected:
-  void BeforeAppStart() override {
-    ASSERT_TRUE(FmWaveSetVirtualCards(FmWaveDefaultVirtualCards()));
-    WritePrivateProfileString("Wave", "Profiled", "1", FmSettingsFile("Sonadrive.INI").c_str());
-  }
-  void TearDown() override {
-    TransportTest::TearDown();
-    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
-  }
-  // The stepped clock no faster than real time, so that the driver's
-  // threads keep the devices' buffers moving.
-  void RunPaced(DWORD ms) {
-    for (DWORD i = 0; i < ms; i++) {
-      Run(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-};
+class TarvConsoleRecordMeters : public transporttest::CardTransportTest {};
 
 TEST_F(TarvConsoleRecordMeters, AnArmedInputShowsItsLevelWhileRecording) {
-  FmWaveFeedInput(0, Sine(-12.0, 3 * 44100));
+  FmWaveFeedInput(0, transporttest::SineFrames(-12.0, 3 * 44100));
   CTrack* t = song->GetTrack(1);
   ASSERT_NE(nullptr, t);
   t->SetPort(-1);
