@@ -88,8 +88,8 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdAudRemSilence>(factory);
   AddUnbuilt<CCmdAudExtractTiming>(factory);
   AddUnbuilt<CCmdAudPitchDetect>(factory);
-  AddUnbuilt<CCmdAudGraphEq>(factory);
-  AddUnbuilt<CCmdAudParamEq>(factory);
+  Add<CCmdAudGraphEq>(factory);
+  Add<CCmdAudParamEq>(factory);
   Add<CCmdAudLouder>(factory);
   Add<CCmdAudSofter>(factory);
   Add<CCmdAudNormalize>(factory);
