@@ -5,6 +5,8 @@
 // range). The fuzz target runs the same harness on any bytes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "ConsoleBlobsHarness.h"
@@ -65,6 +67,36 @@ TEST(ConsoleBlobs, WrittenBlobsReadBackAndDamagedOnesLeaveTheConsoleWhole) {
     ASSERT_LE(v->GetMeterPeriod(), 1000);
     ASSERT_LE(v->m_layoutStrips.GetCount(), v->m_allStrips.GetCount());
   }
+}
+
+// The fuzz target's seed: a layout of the harness's four tracks with group
+// A on the first two volumes and two snap-to values.
+TEST(ConsoleBlobs, TheFuzzSeedIsALayoutTheConsoleTakes) {
+  fmtest::ClearSettingsDir();
+  std::ifstream in(std::string(FM_TEST_DATA_DIR) + "/../../../fuzz/corpus/console_blobs_fuzz/saved-layout", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CHarness h;
+  CTarvConsoleView* v = h.View();
+  ASSERT_NE(nullptr, v);
+  const std::vector<std::string> p = consoleblobs::Split(reinterpret_cast<const unsigned char*>(seed.data()), seed.size());
+  ASSERT_EQ(16u, p[consoleblobs::kVersion].size());
+  ASSERT_EQ(92u, p[consoleblobs::kRecord].size());
+  // The groups are read, checked and let go again by the feed: read them here.
+  v->ReadVersionBlob(reinterpret_cast<const BYTE*>(p[consoleblobs::kVersion].data()), 16);
+  EXPECT_TRUE(v->IsCurrentLayoutVersion());
+  v->ReadGroupsBlob(reinterpret_cast<const BYTE*>(p[consoleblobs::kGroups].data()), (DWORD)p[consoleblobs::kGroups].size());
+  CBaseConsoleGroupMgr* a = v->m_faderGroups.GetAt(0);
+  EXPECT_EQ(2, a->GetMemberCount());
+  v->ReadControlConfigsBlob(reinterpret_cast<const BYTE*>(p[consoleblobs::kConfigs].data()), (DWORD)p[consoleblobs::kConfigs].size());
+  CBaseConsoleControl* volume = v->FindStripControl(0, 541, 1);
+  CBaseConsoleControl* pan = v->FindStripControl(0, 543, 2);
+  ASSERT_TRUE(volume && pan);
+  EXPECT_FLOAT_EQ(100.0f, volume->GetDefaultValue());
+  EXPECT_FLOAT_EQ(64.0f, pan->GetDefaultValue());
+  h.Feed(reinterpret_cast<const unsigned char*>(seed.data()), seed.size());
+  EXPECT_EQ(0, a->GetMemberCount());
+  EXPECT_EQ(40, v->GetMeterPeriod());
 }
 
 }  // namespace
