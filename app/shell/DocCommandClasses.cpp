@@ -85,7 +85,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdDeglitch>(factory);
   Add<CCmdTempoChange>(factory);
   AddUnbuilt<CCmdAudJoinEvents>(factory);
-  AddUnbuilt<CCmdAudRemSilence>(factory);
+  Add<CCmdAudRemSilence>(factory);
   AddUnbuilt<CCmdAudExtractTiming>(factory);
   AddUnbuilt<CCmdAudPitchDetect>(factory);
   Add<CCmdAudGraphEq>(factory);
