@@ -1173,8 +1173,9 @@ int CTarvConsoleView::GetInsertNumber() {
     CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
     if (!head && !IsTrackStrip(s) && before) {
       // The last track strip, or for the aux container and the mains the
-      // automation track (-1 without one: the new track becomes track 0).
-      return GetStripNumber(before) + 1;
+      // automation track they are bound to (-1 without one: the new track
+      // becomes track 0).
+      return before->GetTrackNumber() + 1;
     }
     before = s;
   }

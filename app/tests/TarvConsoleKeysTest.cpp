@@ -334,6 +334,26 @@ TEST_F(TarvConsoleKeys, FromTheMainsTheInsertedTrackFollowsTheLastTrackStrip) {
   EXPECT_NE(nullptr, v->FindTrackStrip(4));
 }
 
+TEST_F(TarvConsoleKeys, WithoutTrackStripsTheInsertedTrackFollowsTheAutomationTrackOrBecomesTrackZero) {
+  OpenEngine();
+  struct Case {
+    int automation;   // the automation track; -1 for none
+    int number;
+  } cases[] = {{-1, 0}, {5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.automation);
+    if (c.automation != -1) Track(c.automation, -1)->m_bConsoleAutomation = TRUE;
+    CTarvConsoleView* v = Open();
+    ASSERT_NE(nullptr, v);
+    // The aux container heads the list, the mains follow.
+    ASSERT_EQ(3, v->GetStripAt(0)->GetKind());
+    v->m_pContextStrip = nullptr;
+    EXPECT_EQ(c.number, v->GetInsertNumber());
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+  }
+}
+
 TEST_F(TarvConsoleKeys, AddingAnAudioTrackMovesAnInternalClockToAudio) {
   g_SeqEngine.nAudioOutputs = 2;
   CTarvConsoleView* v = OpenWithTracks(2);
