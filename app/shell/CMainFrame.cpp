@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "AfxClipboard.h"
+#include "CCleanAudioDiskDlg.h"
 #include "CExtToolTable.h"
 #include "CWatcher.h"
 #include "CSeq.h"
@@ -169,6 +171,12 @@ CMainFrame::CMainFrame() {
     if (AudUserConfigure(m_hWnd) == 0) CTarvelinDoc::NotifyAllDocs(HINT_AUDIO_CONFIG, -1);
   });
   OnUpdateCommandUI(ID_OPTIONS_AUDIOOPTIONS, notPlaying);
+  // Unused wave files of the engine's wave folder, found and deleted.
+  OnCommandId(ID_TOOLS_CLEANAUDIODISK, [this] { CCleanAudioDiskDlg::Run(this); });
+  OnUpdateCommandUI(ID_TOOLS_CLEANAUDIODISK, [notPlaying](CCmdUI* ui) {
+    if (!AudGetFileSys()) ui->Enable(FALSE);
+    else notPlaying(ui);
+  });
   // Project Options on the active song, opened on the page it was left on.
   OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
   OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {
@@ -216,6 +224,15 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT {
     CWatcherArray::Get().CheckAll();
+    return 0;
+  });
+  // The clipboard's rendering questions: the program puts its data there
+  // already rendered, so a single format needs nothing, and at the end the
+  // clipboard is left empty rather than holding data no one can render.
+  constexpr UINT kRenderFormat = 0x0305, kRenderAllFormats = 0x0306;
+  OnMessage(kRenderFormat, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(kRenderAllFormats, [](WPARAM, LPARAM) -> LRESULT {
+    EmptyClipboard();
     return 0;
   });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM w, LPARAM) -> LRESULT {

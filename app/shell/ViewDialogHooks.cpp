@@ -9,9 +9,11 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "VideoImport.h"
 #include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
 
@@ -41,6 +43,8 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallDragDropOptions();
+  InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }
