@@ -65,7 +65,7 @@ class ClipsDragTest : public TrackViewTest {
   // Presses on a clip, moves far enough to start the drag, then inside the
   // drag moves to the drop point (in `to`'s coordinates) and lets go there.
   void DragClip(QPoint from, QPoint at, Qt::KeyboardModifiers mods = {}, CClipsView* to = nullptr,
-                std::function<void()> before = nullptr) {
+                std::function<void()> before = nullptr, std::function<void()> over = nullptr) {
     QWidget* src = W();
     QWidget* dst = W(to);
     QTest::mousePress(src, Qt::LeftButton, mods, from);
@@ -74,6 +74,7 @@ class ClipsDragTest : public TrackViewTest {
       QTest::mouseMove(dst, at);
       QTest::mouseMove(dst, at + QPoint(1, 0));
       QTest::mouseMove(dst, at);
+      if (over) over();
       QTest::mouseRelease(dst, Qt::LeftButton, mods, at);
     });
     const QPoint away = from + QPoint(8, 0);
@@ -139,6 +140,25 @@ TEST_F(ClipsDragTest, WithinThePaneASnappedDragIsOneStepOrNothing) {
     EXPECT_EQ(sel->GetFrom(), oldFrom) << "the old range";
     EXPECT_GE(sel->GetThru(), oldThru);
   }
+}
+
+TEST_F(ClipsDragTest, TheDraggedBlocksOutlineIsThreeInvertedPixelsAndGoesWithTheDrop) {
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + 2 * tpq, "A");
+  const QImage plain = Shown(Clips());
+  QImage during;
+  // Over the empty row 3, a measure later: the outline's left edge on the
+  // column of measure 2.
+  DragClip(QPoint(X(Measure(1) + tpq), Mid(1)), QPoint(X(Measure(2) + tpq), Mid(3)), Qt::ControlModifier, nullptr,
+           nullptr, [&] { during = Clips()->AfxGrab().convertToFormat(QImage::Format_RGB32); });
+  ASSERT_FALSE(during.isNull());
+  const int x = X(Measure(2)), y = Mid(3);
+  for (int dx : {-1, 0, 1}) {  // the pen is centred on the edge
+    const QRgb was = plain.pixel(x + dx, y), now = during.pixel(x + dx, y);
+    EXPECT_EQ(qRed(now), 255 - qRed(was)) << dx;
+    EXPECT_EQ(qGreen(now), 255 - qGreen(was)) << dx;
+  }
+  EXPECT_EQ(during.pixel(x + 3, y), plain.pixel(x + 3, y)) << "inside the outline the pane shows through";
+  EXPECT_EQ(History().GetSize(), 1);
 }
 
 TEST_F(ClipsDragTest, ADragLeftPastTheStartStopsAtZero) {
@@ -241,8 +261,34 @@ TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {
   for (LONG t = 0; t <= 3 * tpq; t += 120) expected.push_back(t);
   EXPECT_EQ(Starts(back, 2), expected) << "the selection, from its start";
   CSeq::Destroy(back);
-  EXPECT_EQ(smf.substr(0, 4), "MThd");
   EXPECT_EQ(AfxClipboardMimeType(g_cfStandardMidiFile), "audio/midi");
+  // Another program's reader sees the same notes, at the same distances.
+  if (std::system("command -v midicsv >/dev/null 2>&1") != 0) GTEST_SKIP() << "midicsv is not installed";
+  const std::string path = fmtest::MakeTempDir("clipsmidi") + "/drag.mid";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(smf.data(), 1, smf.size(), f);
+    std::fclose(f);
+  }
+  std::FILE* p = popen(("midicsv " + path).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<long> ons;
+  long division = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    long track, time, a, b, c;
+    char kind[32];
+    if (std::sscanf(line, "%ld, %ld, %31[^,], %ld, %ld, %ld", &track, &time, kind, &a, &b, &c) >= 3) {
+      if (std::string(kind) == "Header") division = c;
+      if (std::string(kind) == "Note_on_c" && c > 0) ons.push_back(time);
+    }
+  }
+  ASSERT_EQ(pclose(p), 0);
+  ASSERT_GT(division, 0);
+  std::vector<long> want;
+  for (LONG t : expected) want.push_back(t * division / tpq);
+  EXPECT_EQ(ons, want);
 }
 
 // ---- files from the desktop
