@@ -438,8 +438,6 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
   m_nLineHeight = m_nStaves ? prevY + prevBelow + 4 * S : 0;
 }
 
-BOOL RegenerateTrackTab(CSeq*, int, int) { return FALSE; }
-
 void CStaffLayout::RegenerateShownTabs() {
   if (!m_pTracks) return;
   for (int i = 0; i < m_pTracks->GetCount(); i++) RegenerateOneTab(m_pTracks->GetKeyAt(i));

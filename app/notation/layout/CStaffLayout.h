@@ -187,10 +187,10 @@ class CStaffLayout {
   } m_Scratch;
 };
 
-// Regenerates a track's tablature with the tablature generator and stores
-// the new regeneration request in its tuning. The generator belongs to the
-// guitar views, which are not built yet: until then the track's tablature
-// is left exactly as it is and FALSE is returned.
+// Regenerates a track's tablature with the tablature generator (every
+// string when the tuning asks for it, else only notes without a valid one)
+// and stores the new regeneration request in its tuning. FALSE, with the
+// song unchanged, for a track without a tuning. The guitar views define it.
 BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest);
 // The string a pitch is shown on when its own does not take it (0 none).
 int DefaultStringForPitch(const CTrackTuning* pTuning, int nPitch, int nString);
