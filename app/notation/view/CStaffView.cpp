@@ -7,6 +7,7 @@
 #include "AppViews.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
+#include "CCmdGenerateTab.h"
 #include "CDC.h"
 #include "CEvtSel.h"
 #include "CFile.h"
@@ -481,10 +482,18 @@ void CStaffView::InstallCommands() {
   OnCommandId(ID_STAFF_QUICK_TAB, [this] { QuickTab(); });
   OnUpdateCommandUI(ID_STAFF_QUICK_TAB, [this](CCmdUI* ui) { ui->Enable(CanQuickTab()); });
   OnCommandId(ID_SNAP_PROPERTIES, [this] { OnSnapProperties(); });
+  OnCommandId(ID_STAFF_REGENERATE_TAB, [this] {
+    if (CTarvelinDoc* doc = GetDocument()) doc->DoCommand(new CCmdGenerateTab(m_pTracks));
+  });
+  OnUpdateCommandUI(ID_STAFF_REGENERATE_TAB, [this, notPlaying](CCmdUI* ui) {
+    CTarvelinDoc* doc = GetDocument();
+    ui->Enable(notPlaying() && doc &&
+               !CCmdGenerateTab::Candidates(CCmdGenerateTab::ShownTracks(m_pTracks), doc->GetSelection()).empty());
+  });
   InstallToolCommands();
-  // The staff layout dialog, the tablature generator and printing come
-  // later: their commands stay disabled.
-  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_STAFF_REGENERATE_TAB, (UINT)ID_FILE_PRINT,
+  // The staff layout dialog and printing come later: their commands stay
+  // disabled.
+  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_FILE_PRINT,
                   (UINT)ID_FILE_PRINT_PREVIEW, (UINT)ID_STAFF_PRINT_CONFIGURE})
     OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
