@@ -24,6 +24,12 @@ public:
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   void OnKillFocus(CWnd* next) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  void OnSpun() override {
+    if (m_onSpin) m_onSpin(this);
+  }
+
+  // Told of every step of the spin while the editor is open.
+  std::function<void(CCellPropEditCtrl*)> m_onSpin;
 
   // Runs once inside the edit loop (tests drive the editor from it).
   static std::function<void(CCellPropEditCtrl*)> s_loopHook;

@@ -147,8 +147,9 @@ void CPropEditCtrl::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
     case SB_LINEDOWN: StepBy('-'); break;
     case SB_PAGEUP: StepBy(']'); break;
     case SB_PAGEDOWN: StepBy('['); break;
-    default: break;
+    default: return;
   }
+  OnSpun();
 }
 
 void CPropEditCtrl::OnSetFocus(CWnd* old) {

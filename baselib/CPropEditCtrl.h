@@ -31,6 +31,8 @@ public:
   void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  // After each step the spin made (the text holds the new value).
+  virtual void OnSpun() {}
   void OnSetFocus(CWnd* old) override;
   void OnKillFocus(CWnd* next) override;
   void OnTimer(UINT_PTR id) override;

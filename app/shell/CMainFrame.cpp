@@ -1,4 +1,16 @@
 #include "CMainFrame.h"
+#include "CSeq.h"
+#include "CToolBarLoop.h"
+#include "CToolBarMarkers.h"
+#include "CToolBarMetronome.h"
+#include "CToolBarNow.h"
+#include "CToolBarRecord.h"
+#include "CToolBarSelect.h"
+#include "CToolBarSync.h"
+#include "CToolBarTempo.h"
+#include "CToolbarDlg.h"
+#include "CTransportBar.h"
+#include "ToolBarsRes.h"
 #include "CIniFilesDlg.h"
 #include "CMidiPortsDlg.h"
 #include "GlobalOptions.h"
@@ -46,37 +58,97 @@ bool g_closing = false;
 
 struct BarRow {
   UINT id;
-  CFlatBar CMainFrame::*bar;
+  CFlatBar CMainFrame::*bar;          // a plain bar, loaded from its resource
+  CFieldToolBar* (*make)(CMainFrame*);   // a field bar, made with new
   UINT resource;
   UINT title;
   bool shown;
   DWORD docking;
   UINT command;
 };
-// The plain bars in creation (and docking) order.
-const BarRow kBars[] = {
-    {0xE808, &CMainFrame::m_wndStandardBar, IDR_MAINFRAME, IDS_BAR_STANDARD, true, CBRS_ALIGN_ANY, ID_VIEW_TB_STANDARD},
-    {0xE80A, &CMainFrame::m_wndTransportBar, IDR_TRANSPORT, IDS_BAR_TRANSPORT, true, CBRS_ALIGN_ANY,
+template <class T, T* CMainFrame::*member>
+CFieldToolBar* Make(CMainFrame* f) {
+  return f->*member = new T;
+}
+constexpr DWORD kTopOrBottom = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
+// The twelve bars in creation (and docking) order.
+const BarRow kBars[CMainFrame::kBarCount] = {
+    {0xE808, &CMainFrame::m_wndStandardBar, nullptr, IDR_MAINFRAME, IDS_BAR_STANDARD, true, CBRS_ALIGN_ANY,
+     ID_VIEW_TB_STANDARD},
+    {0xE809, nullptr, Make<CToolBarNow, &CMainFrame::m_pPositionBar>, IDR_POSITIONBAR, IDS_BAR_POSITION, true,
+     kTopOrBottom, ID_VIEW_TB_POSITION},
+    {0xE80A, &CMainFrame::m_wndTransportBar, nullptr, IDR_TRANSPORT, IDS_BAR_TRANSPORT, true, CBRS_ALIGN_ANY,
      ID_VIEW_TB_TRANSPORT},
-    {0xE80E, &CMainFrame::m_wndViewBar, IDR_VIEWBAR, IDS_BAR_VIEW, true, CBRS_ALIGN_ANY, ID_VIEW_TB_VIEWS},
-    {0xE812, &CMainFrame::m_wndSoloBar, IDR_SOLOBAR, IDS_BAR_SOLO, false, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM,
-     ID_VIEW_TB_SOLO},
+    {0xE80B, nullptr, Make<CToolBarMarkers, &CMainFrame::m_pMarkersBar>, IDR_MARKERSBAR, IDS_BAR_MARKERS, true,
+     kTopOrBottom, ID_VIEW_TB_MARKERS},
+    {0xE80C, nullptr, Make<CToolBarSelect, &CMainFrame::m_pSelectBar>, IDR_SELECTBAR, IDS_BAR_SELECT, true,
+     kTopOrBottom, ID_VIEW_TB_SELECT},
+    {0xE80D, nullptr, Make<CToolBarLoop, &CMainFrame::m_pLoopBar>, IDR_LOOPBAR, IDS_BAR_LOOP, true, kTopOrBottom,
+     ID_VIEW_TB_LOOP},
+    {0xE80E, &CMainFrame::m_wndViewBar, nullptr, IDR_VIEWBAR, IDS_BAR_VIEW, true, CBRS_ALIGN_ANY, ID_VIEW_TB_VIEWS},
+    {0xE80F, nullptr, Make<CToolBarTempo, &CMainFrame::m_pTempoBar>, IDR_TEMPOBAR, IDS_BAR_TEMPO, true, kTopOrBottom,
+     ID_VIEW_TB_TEMPO},
+    {0xE810, nullptr, Make<CToolBarMetronome, &CMainFrame::m_pMetronomeBar>, IDR_METRONOMEBAR, IDS_BAR_METRONOME,
+     false, kTopOrBottom, ID_VIEW_TB_METRONOME},
+    {0xE811, nullptr, Make<CToolBarRecord, &CMainFrame::m_pRecordBar>, IDR_RECORDBAR, IDS_BAR_RECORD, false,
+     kTopOrBottom, ID_VIEW_TB_RECORD},
+    {0xE812, &CMainFrame::m_wndSoloBar, nullptr, IDR_SOLOBAR, IDS_BAR_SOLO, false, kTopOrBottom, ID_VIEW_TB_SOLO},
+    {0xE813, nullptr, Make<CToolBarSync, &CMainFrame::m_pSyncBar>, IDR_SYNCBAR, IDS_BAR_SYNC, false, kTopOrBottom,
+     ID_VIEW_TB_SYNC},
 };
 constexpr UINT kTimerResend = 1;
+
+// The idle Now display: Now of the transport song (or of the active one)
+// reaches the bars that show it. Installed when the program loads, so that
+// a test's own hooks set before the frame is made stay.
+[[maybe_unused]] const bool g_bNowHooks = [] {
+  CShellHooks& hooks = CShellHooks::Get();
+  hooks.getNow = [](bool bPlaySong) -> long {
+    CSeq* seq = bPlaySong ? GetTransportSeq() : GetActiveSeq();
+    return seq ? (long)seq->GetNow() : -1L;
+  };
+  hooks.sendNow = [](long now, bool toolBars) {
+    if (CMainFrame* f = GetMainFrame(); f && toolBars) f->ShowNowOnBars(now);
+  };
+  return true;
+}();
 }  // namespace
 
 CMainFrame::CMainFrame() {
   g_closing = false;
   // The frame's commands that need no document.
-  for (const BarRow& row : kBars) {
-    UINT cmd = row.command;
-    CFlatBar CMainFrame::*member = row.bar;
-    OnCommandId(cmd, [this, member] { ToggleBar(&(this->*member)); });
-    OnUpdateCommandUI(cmd, [this, member](CCmdUI* ui) {
-      ui->Enable(TRUE);
-      ui->SetCheck((this->*member).IsVisible() ? 1 : 0);
+  for (int i = 0; i < kBarCount; ++i) {
+    OnCommandId(kBars[i].command, [this, i] {
+      if (CFlatBar* bar = GetBar(i)) ToggleBar(bar);
+    });
+    OnUpdateCommandUI(kBars[i].command, [this, i](CCmdUI* ui) {
+      CFlatBar* bar = GetBar(i);
+      ui->Enable(bar != nullptr);
+      ui->SetCheck(bar && bar->IsVisible() ? 1 : 0);
     });
   }
+  OnCommandId(ID_VIEW_TB_LARGETRANSPORT, [this] {
+    if (m_pTransportBar) ToggleBar((CControlBar*)m_pTransportBar);
+  });
+  OnUpdateCommandUI(ID_VIEW_TB_LARGETRANSPORT, [this](CCmdUI* ui) {
+    ui->Enable(m_pTransportBar != nullptr);
+    ui->SetCheck(m_pTransportBar && m_pTransportBar->IsVisible() ? 1 : 0);
+  });
+  OnCommandId(ID_VIEW_TOOLBARS, [this] {
+    CToolbarDlg dlg(this);
+    dlg.DoModal();
+  });
+  OnUpdateCommandUI(ID_VIEW_TOOLBARS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  m_bHighContrast = ReadHighContrast();
+  OnMessage(WM_SETTINGCHANGE, [this](WPARAM, LPARAM) -> LRESULT {
+    const BOOL high = ReadHighContrast();
+    if (high != m_bHighContrast) {
+      m_bHighContrast = high;
+      for (int i = 0; i < kBarCount; ++i)
+        if (CFlatBar* bar = GetBar(i); bar && bar->m_hWnd) bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+    return 0;
+  });
   OnCommandId(ID_TOOLS_CLAVORA, [this] { OnClavora(); });
   OnUpdateCommandUI(ID_TOOLS_CLAVORA, [](CCmdUI* ui) { ui->Enable(TRUE); });
   OnCommandId(ID_OPTIONS_COLORS, [] { CScreenColorsDlg::Run(); });
@@ -163,7 +235,28 @@ CMainFrame::CMainFrame() {
   });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  delete m_pPositionBar;
+  delete m_pMarkersBar;
+  delete m_pMetronomeBar;
+  delete m_pRecordBar;
+  delete m_pTempoBar;
+  delete m_pLoopBar;
+  delete m_pSelectBar;
+  delete m_pSyncBar;
+  delete m_pTransportBar;
+}
+
+BOOL CMainFrame::ReadHighContrast() {
+  HIGHCONTRAST hc{sizeof(HIGHCONTRAST), 0, nullptr};
+  return SystemParametersInfo(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+void CMainFrame::ShowNowOnBars(long now) {
+  CSeq* seq = GetTransportSeq();
+  if (m_pPositionBar && m_pPositionBar->m_hWnd && m_pPositionBar->IsVisible()) m_pPositionBar->ShowNowTime(now, seq);
+  if (m_pTransportBar && m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible()) m_pTransportBar->ShowNowTime(now, seq);
+}
 
 bool CMainFrame::IsClosing() { return g_closing; }
 
@@ -192,27 +285,43 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // 4.-5. The bars.
   m_bFlatToolbars = user.GetDword("FlatToolbars", 1) != 0;
   for (const BarRow& row : kBars) {
-    CToolBar& bar = this->*row.bar;
-    DWORD style = WS_CHILD | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
-    if (!bar.CreateEx(this, m_bFlatToolbars ? TBSTYLE_FLAT : 0, style, CRect(1, 2, 1, 2), row.id)) return -1;
-    bar.SetFlat(m_bFlatToolbars);
-    if (!bar.LoadToolBar(row.resource)) return -1;
-    bar.SetWindowText(AfxLoadResString(row.title).c_str());
-    bar.EnableDocking(row.docking);
-    ShowControlBar(&bar, row.shown, TRUE);
+    CFlatBar* bar = nullptr;
+    const int i = (int)(&row - kBars);
+    if (row.make) {
+      CFieldToolBar* field = row.make(this);
+      if (!field->CreateFieldBar(this, row.id, row.resource)) return -1;
+      bar = field;
+    } else {
+      bar = &(this->*row.bar);
+      DWORD style = WS_CHILD | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+      if (!bar->CreateEx(this, m_bFlatToolbars ? TBSTYLE_FLAT : 0, style, CRect(1, 2, 1, 2), row.id)) return -1;
+      if (!bar->LoadToolBar(row.resource)) return -1;
+    }
+    m_apBars[i] = bar;
+    bar->SetFlat(m_bFlatToolbars);
+    bar->SetWindowText(AfxLoadResString(row.title).c_str());
+    bar->EnableDocking(row.docking);
+    ShowControlBar(bar, row.shown, TRUE);
   }
   // 6. The Faderly view has no button.
   int faderly = m_wndViewBar.CommandToIndex(ID_VIEW_FADERLY);
   if (faderly >= 0) m_wndViewBar.SetButtonStyle(faderly, TBBS_HIDDEN);
+  // 7. The large transport bar.
+  m_pTransportBar = new CTransportBar;
+  if (!m_pTransportBar->Create(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, 0xE814)) return -1;
+  m_pTransportBar->EnableDocking(0);
   // 8. Docking: the Standard bar at the top, each next one right of the one before.
   EnableDocking(CBRS_ALIGN_ANY, [] { return new COurDockBar; });
   DockControlBar(&m_wndStandardBar, AFX_IDW_DOCKBAR_TOP);
   CControlBar* prev = &m_wndStandardBar;
-  for (size_t i = 1; i < std::size(kBars); ++i) {
-    CToolBar& bar = this->*kBars[i].bar;
-    DockControlBarLeftOf(&bar, prev);
-    prev = &bar;
+  for (int i = 1; i < kBarCount; ++i) {
+    CFlatBar* bar = GetBar(i);
+    DockControlBarLeftOf(bar, prev);
+    prev = bar;
   }
+  // 9. The large transport bar floats hidden at (100, 100).
+  FloatControlBar((CControlBar*)m_pTransportBar, CPoint(100, 100), CBRS_ALIGN_TOP);
+  ShowControlBar((CControlBar*)m_pTransportBar, FALSE, TRUE);
   // 10. A saved layout overrides the default one.
   LoadBarState(kBarState);
   RecalcLayout();
@@ -251,19 +360,46 @@ void CMainFrame::DockControlBarLeftOf(CControlBar* bar, CControlBar* leftOf) {
   RecalcLayout();
   CRect rect;
   leftOf->GetWindowRect(&rect);
-  rect.OffsetRect(1, 0);
   DWORD style = leftOf->GetBarStyle();
   UINT dock = AFX_IDW_DOCKBAR_TOP;
   if (style & CBRS_ALIGN_BOTTOM) dock = AFX_IDW_DOCKBAR_BOTTOM;
   else if (style & CBRS_ALIGN_LEFT) dock = AFX_IDW_DOCKBAR_LEFT;
   else if (style & CBRS_ALIGN_RIGHT) dock = AFX_IDW_DOCKBAR_RIGHT;
+  const bool horz = dock == AFX_IDW_DOCKBAR_TOP || dock == AFX_IDW_DOCKBAR_BOTTOM;
+  // Right of the neighbour while its row has room for the bar, else at the
+  // start of the row below.
+  CDockBar* side = GetDockBar(dock);
+  const CSize size = bar->CalcFixedLayout(FALSE, horz);
+  bool fits = true;
+  if (side && !rect.IsRectEmpty()) {
+    CRect local = rect;
+    side->ScreenToClient(&local);
+    // Before the window first shows, its rows are as long as the screen's
+    // work area (the first start shows it maximized).
+    int room = side->m_nAvailable;
+    if (!IsWindowVisible()) {
+      RECT work{};
+      SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+      room = std::max(room, horz ? (int)(work.right - work.left) : (int)(work.bottom - work.top));
+    }
+    fits = (horz ? local.right + 1 + size.cx : local.bottom + 1 + size.cy) <= room;
+  }
+  if (fits) {
+    rect.OffsetRect(horz ? 1 : 0, horz ? 0 : 1);
+  } else {
+    CRect start;
+    side->GetWindowRect(&start);
+    if (horz) rect = CRect(start.left, rect.bottom, start.left + size.cx, rect.bottom + size.cy);
+    else rect = CRect(rect.right, start.top, rect.right + size.cx, start.top + size.cy);
+  }
   // A hidden neighbour has no place yet: the bar follows the last one in its row.
   DockControlBar(bar, dock, &rect);
 }
 
 void CMainFrame::OnToggleFlatToolbars() {
   m_bFlatToolbars = !m_bFlatToolbars;
-  for (const BarRow& row : kBars) (this->*row.bar).SetFlat(m_bFlatToolbars);
+  for (int i = 0; i < kBarCount; ++i)
+    if (CFlatBar* bar = GetBar(i)) bar->SetFlat(m_bFlatToolbars);
 }
 
 void CMainFrame::ApplyToolTips() {
@@ -275,8 +411,9 @@ void CMainFrame::ApplyToolTips() {
 }
 
 CControlBar* CMainFrame::BarOfCommand(UINT id) {
-  for (const BarRow& row : kBars)
-    if (row.command == id) return &(this->*row.bar);
+  for (int i = 0; i < kBarCount; ++i)
+    if (kBars[i].command == id) return GetBar(i);
+  if (id == ID_VIEW_TB_LARGETRANSPORT) return (CControlBar*)m_pTransportBar;
   return nullptr;
 }
 

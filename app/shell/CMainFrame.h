@@ -14,6 +14,17 @@
 #include "CAppShell.h"
 #include "CCoolMenuManager.h"
 
+class CFieldToolBar;
+class CToolBarNow;
+class CToolBarMarkers;
+class CToolBarMetronome;
+class CToolBarRecord;
+class CToolBarTempo;
+class CToolBarLoop;
+class CToolBarSelect;
+class CToolBarSync;
+class CTransportBar;
+
 // Private messages of the main window; the engine posts WM_SEQ_REMOTE.
 #include "SeqRecordSwitches.h"
 constexpr UINT WM_CHECKWATCHEDFILES = WM_APP + 0x6E;
@@ -27,7 +38,21 @@ public:
   ~CMainFrame() override;
 
   BOOL m_bFlatToolbars = TRUE;
+  // The system's high-contrast mode: the fields keep the class library's colours.
+  BOOL m_bHighContrast = FALSE;
   CFlatBar m_wndStandardBar, m_wndTransportBar, m_wndViewBar, m_wndSoloBar;
+  // The field bars, made with the frame and deleted with it.
+  CToolBarNow* m_pPositionBar = nullptr;
+  CToolBarMarkers* m_pMarkersBar = nullptr;
+  CToolBarMetronome* m_pMetronomeBar = nullptr;
+  CToolBarRecord* m_pRecordBar = nullptr;
+  CToolBarTempo* m_pTempoBar = nullptr;
+  CToolBarLoop* m_pLoopBar = nullptr;
+  CToolBarSelect* m_pSelectBar = nullptr;
+  CToolBarSync* m_pSyncBar = nullptr;
+  CTransportBar* m_pTransportBar = nullptr;   // the large transport bar
+  static constexpr int kBarCount = 12;
+  CFlatBar* m_apBars[kBarCount] = {};
   CMainStatusBar m_wndStatusBar;
   CMDIClient m_wndMDIClient;   // the wallpaper behind the documents
   CCoolMenuManager m_menuManager;   // pictures and key texts in the menus
@@ -58,6 +83,13 @@ public:
   // at the frame's centre.
   void ToggleBar(CControlBar* bar);
   CControlBar* BarOfCommand(UINT id);
+  // The twelve bars in the order of their table (null before creation).
+  CFlatBar* GetBar(int row) const { return row >= 0 && row < kBarCount ? m_apBars[row] : nullptr; }
+  // The system's high-contrast mode, read again.
+  static BOOL ReadHighContrast();
+  // The idle Now display: the Position bar (and the large transport bar)
+  // when visible.
+  void ShowNowOnBars(long now);
   // The address of command 32984: the setting when it is http or https.
   static std::string WebSiteUrl(LPCSTR setting);
   // The on-screen keyboard program (beside the program), and starting it.

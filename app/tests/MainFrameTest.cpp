@@ -36,7 +36,10 @@ CRect RectIn(CWnd* w, CWnd* of) {
 }
 }  // namespace
 
-TEST_F(ShellTest, MainFrameShowsItsMenusAndThreePlainBarsDockedInARow) {
+// The bars dock in the order of their table, each right of the one before
+// while the row (as wide as the screen at first) has room, else starting the
+// next row.
+TEST_F(ShellTest, MainFrameShowsItsMenusAndItsBarsDockedInTableOrder) {
   ASSERT_TRUE(Start());
   CMainFrame* f = Frame();
   QMenuBar* menu = f->AfxGetMenuBar();
@@ -52,11 +55,23 @@ TEST_F(ShellTest, MainFrameShowsItsMenusAndThreePlainBarsDockedInARow) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->RowOf(&f->m_wndStandardBar), 0);
   EXPECT_EQ(top->RowOf(&f->m_wndTransportBar), 0);
-  EXPECT_EQ(top->RowOf(&f->m_wndViewBar), 0);
-  CRect s = RectIn(&f->m_wndStandardBar, top), t = RectIn(&f->m_wndTransportBar, top),
-        v = RectIn(&f->m_wndViewBar, top);
-  EXPECT_LT(s.right, t.left + 2);
-  EXPECT_LT(t.right, v.left + 2);
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  CControlBar* prev = nullptr;
+  for (int i = 0; i < CMainFrame::kBarCount; ++i) {
+    CControlBar* bar = f->GetBar(i);
+    if (!bar->IsVisible()) continue;
+    SCOPED_TRACE(i);
+    ASSERT_GE(top->RowOf(bar), 0) << "docked at the top";
+    CRect r = RectIn(bar, top);
+    EXPECT_LE(r.right, work.right - work.left) << "within the row's length";
+    if (prev) {
+      CRect p = RectIn(prev, top);
+      if (top->RowOf(bar) == top->RowOf(prev)) EXPECT_LT(p.right, r.left + 2) << "right of the one before";
+      else EXPECT_EQ(top->RowOf(bar), top->RowOf(prev) + 1) << "at the start of the next row";
+    }
+    prev = bar;
+  }
   EXPECT_EQ(f->m_wndViewBar.GetButtonStyle(f->m_wndViewBar.CommandToIndex(ID_VIEW_FADERLY)) & TBBS_HIDDEN,
             (UINT)TBBS_HIDDEN);
   CString title;
@@ -74,8 +89,12 @@ TEST_F(ShellTest, MenuItemsFollowTheirUpdateHandlers) {
   f->SendMessage(WM_INITMENUPOPUP, (WPARAM)bars->m_hMenu, 0);
   EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_STANDARD, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
   EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_SOLO, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u);
-  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_TEMPO, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED)
-      << "a bar that does not exist yet cannot be shown";
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_TEMPO, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), (UINT)MF_CHECKED)
+      << "the Tempo bar shows at first start";
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_RECORD, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u)
+      << "the Record bar starts hidden";
+  EXPECT_EQ(bars->GetMenuState(ID_VIEW_TB_LARGETRANSPORT, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u)
+      << "the large transport bar starts hidden";
   // A menu command reaches the frame's handler: Solo shows.
   f->SendMessage(WM_COMMAND, ID_VIEW_TB_SOLO, 0);
   EXPECT_TRUE(f->m_wndSoloBar.IsVisible());
@@ -133,6 +152,31 @@ TEST_F(ShellTest, BarLayoutComesBackAndABarSavedOffScreenReturnsCentred) {
   CPoint mid = frame.CenterPoint(), barMid = bar.CenterPoint();
   EXPECT_LE(std::abs(mid.x - barMid.x), 2);
   EXPECT_LE(std::abs(mid.y - barMid.y), 2);
+}
+
+// The field bars' layout comes back through the same saved bar state, their
+// fields over their separators again.
+TEST_F(ShellTest, FieldBarLayoutSurvivesARestart) {
+  ASSERT_TRUE(Start());
+  CMainFrame* f = Frame();
+  PlaceFrame(f, 900, 600);
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_RECORD, 0);
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_TEMPO, 0);
+  f->FloatControlBar((CControlBar*)f->m_pMarkersBar, CPoint(300, 300));
+  ASSERT_TRUE(f->GetBar(9)->IsVisible());
+  ASSERT_FALSE(f->GetBar(7)->IsVisible());
+  f->SendMessage(WM_CLOSE);
+  ASSERT_EQ(Frame(), nullptr);
+  Stop();
+
+  ASSERT_TRUE(Start());
+  f = Frame();
+  PlaceFrame(f, 900, 600);
+  EXPECT_TRUE(f->GetBar(9)->IsVisible()) << "Record, hidden at first start, was saved shown";
+  EXPECT_FALSE(f->GetBar(7)->IsVisible()) << "Tempo was saved hidden";
+  EXPECT_TRUE(f->GetBar(3)->IsFloating()) << "Markers was saved floating";
+  EXPECT_TRUE(f->GetBar(1)->IsVisible());
+  EXPECT_FALSE(f->GetBar(1)->IsFloating());
 }
 
 TEST_F(ShellTest, BarsCutByANarrowerFrameKeepTheirPlaces) {
@@ -223,7 +267,10 @@ TEST_F(ShellTest, MainFrameLooksAsItShould) {
   CMainFrame* f = Frame();
   PlaceFrame(f, 800, 500);
   QImage img = f->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(AfxCompareWithReference(img, FM_TEST_DATA_DIR "/mainframe.png", 24, 400), "");
+  const bool doubled = img.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) + (doubled ? "/mainframe@2x.png" : "/mainframe.png"),
+                                    24, doubled ? 1600 : 400),
+            "");
 }
 
 // At twice the scale the frame is drawn at twice the pixels: each pixel of

@@ -104,7 +104,18 @@ int GetSystemMetrics(int index) {
   }
 }
 
+DWORD AfxReadHighContrastFlags();
+BOOL AfxWriteHighContrastFlags(DWORD flags);
+
 BOOL SystemParametersInfo(UINT action, UINT, LPVOID out, UINT) {
+  if ((action == SPI_GETHIGHCONTRAST || action == SPI_SETHIGHCONTRAST) && out) {
+    auto* hc = static_cast<HIGHCONTRAST*>(out);
+    if (hc->cbSize != sizeof(HIGHCONTRAST)) return FALSE;
+    if (action == SPI_SETHIGHCONTRAST) return AfxWriteHighContrastFlags(hc->dwFlags & HCF_HIGHCONTRASTON);
+    hc->dwFlags = AfxReadHighContrastFlags() & HCF_HIGHCONTRASTON;
+    hc->lpszDefaultScheme = nullptr;
+    return TRUE;
+  }
   if (action == SPI_GETNONCLIENTMETRICS && out) {
     auto* m = static_cast<NONCLIENTMETRICS*>(out);
     if (m->cbSize != sizeof(NONCLIENTMETRICS)) return FALSE;

@@ -209,6 +209,18 @@ struct NONCLIENTMETRICS {
 };
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETWORKAREA = 0x0030;
+// High contrast: Linux offers no such query, so the layer answers from a
+// setting of its own in the settings folder (the current user's registry
+// value "Control Panel\Accessibility\HighContrast"\"Flags", off when
+// missing). Setting it writes the value and sends WM_SETTINGCHANGE with
+// SPI_SETHIGHCONTRAST to every top-level window when it changed.
+constexpr UINT SPI_GETHIGHCONTRAST = 0x0042, SPI_SETHIGHCONTRAST = 0x0043;
+constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
+struct HIGHCONTRAST {
+  UINT cbSize;
+  DWORD dwFlags;
+  LPSTR lpszDefaultScheme;
+};
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID out, UINT winIni);
 
 // The display the layer reports: 32 bits per pixel in one plane at 96 pixels

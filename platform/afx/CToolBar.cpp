@@ -100,6 +100,31 @@ void CToolBar::SetButtonStyle(int index, UINT style) {
   Invalidate(FALSE);
 }
 
+BOOL CToolBar::InsertSeparator(int index, int width, UINT id) {
+  if (width <= 0) return FALSE;
+  if (index < 0 || index > GetCount()) index = GetCount();
+  Button b;
+  b.id = id;
+  b.style = TBBS_SEPARATOR;
+  b.image = width;   // a separator's image field is its width
+  m_buttons.insert(m_buttons.begin() + index, b);
+  Layout();
+  Invalidate(FALSE);
+  return TRUE;
+}
+
+BOOL CToolBar::DeleteButton(int index) {
+  if (index < 0 || index >= GetCount()) return FALSE;
+  m_buttons.erase(m_buttons.begin() + index);
+  // The images keep their places in the strip: the others keep their image.
+  m_nPressed = m_nHot = m_nDropped = -1;
+  Layout();
+  Invalidate(FALSE);
+  return TRUE;
+}
+
+BOOL CToolBar::RemoveButtonOfCommand(UINT id) { return DeleteButton(CommandToIndex(id)); }
+
 void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const {
   id = GetItemID(index);
   style = GetButtonStyle(index);
@@ -174,6 +199,7 @@ void CToolBar::Layout() {
     if (horz) x += w;
     else y += h;
   }
+  PlaceControls();
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz) {

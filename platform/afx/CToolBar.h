@@ -29,6 +29,14 @@ public:
   void GetItemRect(int index, LPRECT r) const;
   UINT GetButtonStyle(int index) const;
   void SetButtonStyle(int index, UINT style);
+  // A separator of a given width (pixels) put before the button at index
+  // (or at the end); a bar that places a control over it keeps its id
+  // there, and the control follows the separator when the bar lays itself
+  // out again (docked, floating, wrapped): see PlaceControls.
+  BOOL InsertSeparator(int index, int width, UINT id = ID_SEPARATOR);
+  // Takes out the button at index, or the button of a command.
+  BOOL DeleteButton(int index);
+  BOOL RemoveButtonOfCommand(UINT id);
   void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
   void SetButtonInfo(int index, UINT id, UINT style, int image);
   // Captions under the buttons' images (the bar's button size must leave
@@ -60,6 +68,9 @@ protected:
   void DoPaintImage(QImage* image) override;
   int HitTest(CPoint p) const;
   void Layout();
+  // Called after every layout: a bar with controls over its separators moves
+  // them into the separators' rectangles here.
+  virtual void PlaceControls() {}
   // A button's caption below its image, centred, in the context's font
   // (pressed: shifted by one pixel).
   void DrawButtonText(CDC* dc, int index, BOOL pressed);
