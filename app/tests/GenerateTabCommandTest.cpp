@@ -301,6 +301,39 @@ TEST_F(GenerateTabTest, SkippingChannel10StepsTheFirstChannelOverIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"9", "11", "11"}));
 }
 
+// The automatic switch regenerates a changed track as the view updates:
+// one undoable step that marks the song changed; an update that changes
+// no string adds none.
+TEST_F(GenerateTabTest, AutomaticRegenerationIsOneUndoStepPerTrack) {
+  Note(1, 0, 64, 120);
+  Note(2, 0, 59, 120);
+  CStaffView* v = Open({1, 2});
+  ASSERT_NE(nullptr, v);
+  for (int n : {1, 2}) Track(n)->m_pTuning->SetGenerated(TRUE);
+  m_doc->SetModifiedFlag(FALSE);
+  const int before = m_doc->GetUndoHistory().GetPos();
+  m_doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, -1);
+  AfxPumpMessages();
+  EXPECT_EQ(Strings(1), "1");
+  EXPECT_EQ(Strings(2), "2");
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), before + 2);
+  EXPECT_TRUE(m_doc->IsModified());
+  m_doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, 1);
+  AfxPumpMessages();
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), before + 2) << "nothing left to change";
+  // Taken back, the step stays taken back: the track's switch is off.
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  AfxPumpMessages();
+  m_doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, -1);
+  AfxPumpMessages();
+  EXPECT_EQ(Strings(2), "0");
+  EXPECT_FALSE(Track(2)->m_pTuning->m_bGenerated);
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), before + 1);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Redo());
+  EXPECT_EQ(Strings(2), "2");
+  EXPECT_TRUE(Track(2)->m_pTuning->m_bGenerated);
+}
+
 TEST(FretBox, TheHandWindowEnclosesItsColumns) {
   struct Case {
     int span, lowest;

@@ -12,7 +12,8 @@
 #include "CTrack.h"
 #include "CTrackTuning.h"
 
-BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest) {
+BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest, int* pnChanged) {
+  if (pnChanged) *pnChanged = 0;
   CTrack* t = pSeq ? pSeq->GetTrack(nTrack) : nullptr;
   CTrackTuning* tuning = t ? t->m_pTuning : nullptr;
   if (!tuning) return FALSE;
@@ -42,7 +43,13 @@ BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest) {
   for (const At& n : notes) {
     CEvent e;
     n.clip->GetEvent(e, n.i);
-    if (gen.AssignString(e, n.clip, n.i, bRegenerate)) n.clip->SetEvent(n.i, e);
+    const WORD before = e.GetTabWord();
+    if (gen.AssignString(e, n.clip, n.i, bRegenerate)) {
+      // Notes the generator moved to make room are rewritten in place; the
+      // count is of notes this loop writes.
+      if (pnChanged && e.GetTabWord() != before) ++*pnChanged;
+      n.clip->SetEvent(n.i, e);
+    }
   }
   tuning->m_nGenerateValue = nNewRequest;
   return TRUE;

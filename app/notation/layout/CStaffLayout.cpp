@@ -446,5 +446,5 @@ void CStaffLayout::RegenerateShownTabs() {
 void CStaffLayout::RegenerateOneTab(int nTrack) {
   CTrack* t = m_pSeq ? m_pSeq->GetTrack(nTrack) : nullptr;
   // The tuning's automatic switch asks for regeneration as the view updates.
-  if (t && t->m_pTuning && t->m_pTuning->m_bGenerated) RegenerateTrackTab(m_pSeq, nTrack, 0);
+  if (t && t->m_pTuning && t->m_pTuning->m_bGenerated) RegenerateTrackTabUndoable(m_pSeq, nTrack, 0);
 }

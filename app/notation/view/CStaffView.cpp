@@ -172,6 +172,10 @@ void CStaffView::OnInitialUpdate() {
     else if (seq->m_Tracks.GetCount() > 0) set->SetAt(seq->m_Tracks.GetKeyAt(0), seq->m_Tracks.GetValueAt(0));
   }
   if (!BuildStaffList(set)) return;
+  if (CFretControlBar* b = GetFretBar()) {
+    b->Attach(this, this);
+    b->SetTrack(-1);
+  }
   CAppView::OnInitialUpdate();
   if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) == STAFF_LAYOUT_FAILED) return;
   if (!m_pTool) m_pTool = CreateStaffTool(m_nTool);
@@ -401,6 +405,7 @@ void CStaffView::CloseFrame() {
 BOOL CStaffView::SetTrackSet(CDict<int, CTrack*>* pTracks) {
   if (!BuildStaffList(pTracks)) return FALSE;
   if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) == STAFF_LAYOUT_FAILED) return FALSE;
+  if (CFretControlBar* b = GetFretBar()) b->SetTrack(-1);
   TellBar(-1, -1);
   RenewFrameTitle();
   SetVertPos(0);
