@@ -17,6 +17,12 @@
 #include "HardwareState.h"
 #include "CAudTransport.h"
 #include "CAuxStrip.h"
+#include "CBaseConsoleControl.h"
+#include "CBaseConsoleGroupMgr.h"
+#include "CDocCmdRules.h"
+#include "CMenu.h"
+#include "ConsoleKitRes.h"
+#include "SongCmdRes.h"
 #include "CBaseDocument.h"
 #include "CCmdConsoleSnapShot.h"
 #include "CCmdFaderRecord.h"
@@ -89,7 +95,7 @@ const bool g_bConsoleTransportInstalled = [] {
 
 CTarvConsoleView* CTarvConsoleView::s_pRecordingConsole = nullptr;
 
-CTarvConsoleView::CTarvConsoleView() = default;
+CTarvConsoleView::CTarvConsoleView() { InstallCommands(); }
 
 CTarvConsoleView::~CTarvConsoleView() {
   // A recording console that goes loses its moves.
@@ -165,6 +171,7 @@ BOOL CTarvConsoleView::Create(LPCSTR className, LPCSTR windowName, DWORD style, 
   CString caption;
   caption.LoadString(IDS_CONSOLE_TOOLBAR);
   m_toolBar.SetWindowText(caption);
+  m_toolBar.LoadButtons(IDR_TARV_CONSOLE_BAR, &KeyOfCommand);
   CRect bar;
   m_toolBar.GetWindowRect(&bar);
   m_nToolBarCx = bar.Width();
@@ -198,7 +205,7 @@ void CTarvConsoleView::OnInitialUpdate() {
   CBaseConsoleView::OnInitialUpdate();
   if (BuildAllStrips()) {
     ApplyStripOptions();
-    RebuildLayoutList();
+    ReadConsoleChunks();
   }
   m_bStripsCreated = TRUE;
   LayoutStrips();
@@ -208,6 +215,8 @@ void CTarvConsoleView::OnInitialUpdate() {
 }
 
 void CTarvConsoleView::OnDestroy() {
+  // The layout goes into the song even when the song is not saved after.
+  if (m_bStripsCreated) SaveConsoleChunks();
   if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   StopMeterTimer();
@@ -1011,12 +1020,14 @@ BOOL CTarvConsoleView::RunSnapshot() {
 
 INT_PTR CTarvConsoleView::RunModuleManager() {
   auto dlg = std::make_unique<CManageTracksDlg>(&m_allStrips, this);
+  const INT_PTR before = m_layoutStrips.GetCount();
   const INT_PTR r = dlg->DoModal();
   if (r != IDOK) return r;
   EnterCriticalSection(&m_csStrips);
   RebuildLayoutList();
   LeaveCriticalSection(&m_csStrips);
   LayoutStrips();
+  FitFrameToStrips(m_layoutStrips.GetCount() > before);
   if (CTarvelinDoc* doc = GetDoc()) doc->SetModifiedFlag(TRUE);
   return r;
 }
@@ -1063,4 +1074,213 @@ BOOL CTarvConsoleView::InsertTrack(int nTrack, int nKind) {
     return FALSE;
   }
   return TRUE;
+}
+
+// ---- commands, keys and the strip menu
+
+void CTarvConsoleView::SetDocModified() {
+  if (CDocument* d = GetDocument()) d->SetModifiedFlag(TRUE);
+}
+
+BOOL CTarvConsoleView::GetShowKind(int nKind) const {
+  switch (nKind) {
+    case 0: return m_bShowMidi;
+    case 1: return m_bShowAudio;
+    case 3: return m_bShowAux;
+    case 4: return m_bShowMains;
+    default: return FALSE;
+  }
+}
+
+void CTarvConsoleView::ToggleStripKind(int nKind) {
+  BOOL* flag = nKind == 0 ? &m_bShowMidi : nKind == 1 ? &m_bShowAudio : nKind == 3 ? &m_bShowAux : &m_bShowMains;
+  *flag = !*flag;
+  ShowStripKind(nKind, *flag);
+  RebuildLayoutList();
+  LayoutStrips();
+  FitFrameToStrips(*flag);
+  SetDocModified();
+}
+
+void CTarvConsoleView::OnHideModule() {
+  CBaseConsoleStrip* s = m_pContextStrip;
+  // An aux strip lives inside the container, which is what is hidden.
+  if (s && s->GetKind() == 2) s = m_pAuxContainer;
+  SStripInfo* info = s ? FindStripInfo(s) : nullptr;
+  if (!info) return;
+  if (s->m_hWnd) s->HideStrip();
+  EnterCriticalSection(&m_csStrips);
+  info->bInLayout = FALSE;
+  LeaveCriticalSection(&m_csStrips);
+  RebuildLayoutList();
+  LayoutStrips();
+  FitFrameToStrips(FALSE);
+  SetDocModified();
+}
+
+void CTarvConsoleView::SetContextControlFromValue(int nWhich) {
+  CBaseConsoleControl* c = m_pContextControl;
+  if (!c) return;
+  const float value = c->GetValue();
+  if (nWhich == 2) {
+    c->SetDefaultValue(value);
+  } else {
+    float lo = 0.0f, hi = 0.0f;
+    c->GetNormalRange(&lo, &hi);
+    // A grouped control's own span no longer follows the group's rule; the
+    // change of type comes first, as it sets its members' spans anew.
+    if (CBaseConsoleGroupMgr* g = c->GetGroup(); g && g->GetType() != CBaseConsoleGroupMgr::Buttons)
+      g->SetType(CBaseConsoleGroupMgr::Custom);
+    if (nWhich == 0) c->SetNormalRange(value, hi);
+    else c->SetNormalRange(lo, value);
+  }
+  SetDocModified();
+}
+
+void CTarvConsoleView::ToggleChase() {
+  m_bChaseSwitch = !m_bChaseSwitch;
+  CSeq* seq = GetSeq();
+  const LONG now = seq ? seq->GetNow() : 0;
+  std::vector<CTarvConsoleStrip*> strips;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;)
+    if (auto* s = dynamic_cast<CTarvConsoleStrip*>(m_allStrips.GetNext(pos)->strip)) strips.push_back(s);
+  for (CTarvConsoleStrip* s : strips) {
+    s->SetChaseEnabled(m_bChaseSwitch);
+    if (m_bChaseSwitch) s->Chase(now, FALSE, 0);
+  }
+}
+
+void CTarvConsoleView::RelayoutAfterOptions() {
+  ApplyStripOptions();
+  SetDocModified();
+}
+
+int CTarvConsoleView::GetInsertNumber() {
+  if (IsTrackStrip(m_pContextStrip) && FindStripInfo(m_pContextStrip)) return m_pContextStrip->GetTrackNumber();
+  CBaseConsoleStrip* before = nullptr;
+  BOOL head = TRUE;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos; head = FALSE) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (!head && !IsTrackStrip(s) && before) {
+      // The last track strip, or for the aux container and the mains the
+      // automation track (-1 without one: the new track becomes track 0).
+      return GetStripNumber(before) + 1;
+    }
+    before = s;
+  }
+  return 2;
+}
+
+void CTarvConsoleView::InsertTrackFromMenu(int nKind) {
+  const int number = GetInsertNumber();
+  if (!InsertTrack(number, nKind) || nKind != 1) return;
+  CSeq* seq = GetSeq();
+  if (seq && !CTarvConsoleStrip::IsTransportPlaying() && seq->m_eClock == CSeq::ClockInternal) {
+    seq->SetClock(CSeq::ClockAudio);
+    SetDocModified();
+  }
+}
+
+CString CTarvConsoleView::KeyOfCommand(UINT nCommand) {
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (CommandOfKey((UINT)c) == nCommand) return CString(c, 1);
+  return CString();
+}
+
+UINT CTarvConsoleView::CommandOfKey(UINT ch) {
+  switch (ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch) {
+    case 'A': return ID_CONSOLE_RECORD_AUTOMATION;
+    case 'C': return ID_CONSOLE_RECORD_METERS;
+    case 'F': return ID_APPLY_MIDIFX;
+    case 'M': return ID_CONSOLE_MODULE_MANAGER;
+    case 'P': return ID_CONSOLE_PEAKS_ONLY;
+    case 'S': return ID_CONSOLE_SNAPSHOT;
+    case 'U': return ID_CONSOLE_UPDATE;
+    case 'Y': return ID_CONSOLE_PLAYBACK_METERS;
+    case 'Z': return ID_CONSOLE_ZOOM_CONTROLS;
+    default: return 0;
+  }
+}
+
+void CTarvConsoleView::OnChar(UINT ch, UINT repeat, UINT flags) {
+  const UINT id = CommandOfKey(ch);
+  // "F" only when some selected track has MIDI effects to apply.
+  if (id && (id != ID_APPLY_MIDIFX || CDocCmdRules::CanApplyMidiFx(GetDoc())))
+    PostMessage(WM_COMMAND, id, (LPARAM)m_hWnd);
+  CBaseConsoleView::OnChar(ch, repeat, flags);
+}
+
+void CTarvConsoleView::OnStripContextMenu(CBaseConsoleStrip* pStrip, int x, int y) {
+  if (pStrip && pStrip->GetKind() == 2 && m_pAuxContainer) pStrip = m_pAuxContainer;
+  CMenu menu;
+  if (!pStrip || !menu.LoadMenu(IDR_CONSOLE_MENU)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  m_pContextStrip = pStrip;
+  if (IsTrackStrip(pStrip)) {
+    popup->InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);
+    popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_CONSOLE_SET_CURRENT_TRACK,
+                      CTarvConsoleStrip::Str(ID_CONSOLE_SET_CURRENT_TRACK));
+  }
+  AfxUpdateMenuPopup(popup->m_hMenu, this, TRUE);
+  if (!Idle()) {
+    popup->EnableMenuItem(ID_CONSOLE_ADD_AUDIO_TRACK, MF_BYCOMMAND | MF_GRAYED);
+    popup->EnableMenuItem(ID_CONSOLE_ADD_MIDI_TRACK, MF_BYCOMMAND | MF_GRAYED);
+  }
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
+}
+
+void CTarvConsoleView::InstallCommands() {
+  OnCommandId(ID_CONSOLE_HIDE_MODULE, [this] { OnHideModule(); });
+  OnCommandId(ID_CONSOLE_ADD_AUDIO_TRACK, [this] { InsertTrackFromMenu(1); });
+  OnCommandId(ID_CONSOLE_ADD_MIDI_TRACK, [this] { InsertTrackFromMenu(0); });
+  const std::pair<UINT, int> kinds[] = {{ID_CONSOLE_SHOW_MIDI, 0}, {ID_CONSOLE_SHOW_AUDIO, 1},
+                                        {ID_CONSOLE_SHOW_AUX, 3}, {ID_CONSOLE_SHOW_MAINS, 4}};
+  for (const auto& [id, kind] : kinds) {
+    OnCommandId(id, [this, kind = kind] { ToggleStripKind(kind); });
+    OnUpdateCommandUI(id, [this, kind = kind](CCmdUI* ui) { ui->SetCheck(GetShowKind(kind)); });
+  }
+  OnCommandId(ID_CONSOLE_MODULE_MANAGER, [this] { RunModuleManager(); });
+  OnUpdateCommandUI(ID_CONSOLE_MODULE_MANAGER, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_CONSOLE_SET_START, [this] { SetContextControlFromValue(0); });
+  OnCommandId(ID_CONSOLE_SET_END, [this] { SetContextControlFromValue(1); });
+  OnCommandId(ID_CONSOLE_SET_SNAP, [this] { SetContextControlFromValue(2); });
+  // The switches of the meters and the zoom.
+  const std::pair<UINT, BOOL CBaseConsoleView::*> switches[] = {{ID_CONSOLE_RECORD_METERS, &CBaseConsoleView::m_bInputMeters},
+                                                                {ID_CONSOLE_PEAKS_ONLY, &CBaseConsoleView::m_bPeaksOnly},
+                                                                {ID_CONSOLE_PLAYBACK_METERS, &CBaseConsoleView::m_bOutputMeters},
+                                                                {ID_CONSOLE_ZOOM_CONTROLS, &CBaseConsoleView::m_bZoomPopup}};
+  for (const auto& [id, field] : switches) {
+    const UINT cmd = id;
+    BOOL CBaseConsoleView::*member = field;
+    OnCommandId(cmd, [this, cmd, member] {
+      this->*member = !(this->*member);
+      if (cmd == ID_CONSOLE_ZOOM_CONTROLS) {
+        ApplyZoomPopupMode();
+        SetDocModified();
+      } else {
+        RelayoutAfterOptions();
+      }
+    });
+    OnUpdateCommandUI(cmd, [this, member](CCmdUI* ui) { ui->SetCheck(this->*member ? 1 : 0); });
+  }
+  OnCommandId(ID_CONSOLE_UPDATE, [this] { ToggleChase(); });
+  OnUpdateCommandUI(ID_CONSOLE_UPDATE, [this](CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(m_bChaseSwitch ? 1 : 0);
+  });
+  OnCommandId(ID_CONSOLE_RECORD_AUTOMATION, [this] {
+    EnsureAutomationTrack();
+    m_bFaderRecord = !m_bFaderRecord;
+  });
+  OnUpdateCommandUI(ID_CONSOLE_RECORD_AUTOMATION, [this](CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(m_bFaderRecord ? 1 : 0);
+  });
+  OnCommandId(ID_CONSOLE_SNAPSHOT, [this] { RunSnapshot(); });
+  OnUpdateCommandUI(ID_CONSOLE_SNAPSHOT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_CONSOLE_SET_CURRENT_TRACK, [this] {
+    auto* s = dynamic_cast<CTarvConsoleStrip*>(m_pContextStrip);
+    if (IsTrackStrip(s) && s != m_pCurrentStrip) SetCurrentStrip(s);
+  });
 }

@@ -10,6 +10,9 @@
 // main strips record; it has no strip, and those strips are bound to it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "CAppViewMixIn.h"
 #include "CBaseConsoleView.h"
 #include "CChildFrame.h"
@@ -42,7 +45,13 @@ public:
   CBaseAppViewFactory* GetViewFactory() override;
   void GetTitle(CString& title) override;
   void GetMinimumContentSize(CSize* pSize) override;
-  void OnStripContextMenu(CBaseConsoleStrip*, int, int) override {}
+  // The strip menu: "Set As Current Track" first on a track strip, "Add
+  // Track" greyed while the transport runs; an aux strip answers for its
+  // container.
+  void OnStripContextMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
+  // A command letter, in either case, posts its command to the view; every
+  // character also gets the default processing.
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
   // Kind 2 is looked up as kind 3: the container answers for its aux strips.
   CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
   // Only the active song's console monitors: activation hands it over.
@@ -171,8 +180,65 @@ public:
   // "Module Manager": which strips take part in the row; after OK the row
   // is laid out again and the song marked modified. The dialog's answer.
   INT_PTR RunModuleManager();
+  // The number a track inserted from the strip menu takes: the context
+  // track strip's own; else one past the strip before the first strip that
+  // is no track strip (not counting the head of the list); else 2.
+  int GetInsertNumber();
+  // "Audio" (kind 1) or "MIDI" (kind 0) of the strip menu's "Add Track".
+  void InsertTrackFromMenu(int nKind);
+  // The command of a letter key (0 for none).
+  static UINT CommandOfKey(UINT ch);
+  // The letter of a command's key (the tool bar's captions); empty for none.
+  static CString KeyOfCommand(UINT nCommand);
+  BOOL GetShowKind(int nKind) const;
+  BOOL GetChaseSwitch() const { return m_bChaseSwitch; }
   // Tests: the port step of the next insertions fails.
   static void SetInsertPortFailureForTests(BOOL bFail);
+
+  // ---- the layout in the song: six named blobs of the song (written before
+  // the song is saved and when the console closes, read at the initial
+  // update) and the view-layout record. Every reader is given the blob's
+  // size and takes only records that fit whole.
+  struct SStripInfoPersist {
+    int32_t nNumber;       // track number (kinds 0, 1), bus index (4), -1 (3)
+    int32_t nKind;
+    int32_t bKindHidden;
+    int32_t bInLayout;
+    int32_t nMeterRange;   // dB
+    int32_t nMeterStep;
+  };
+  static constexpr DWORD kStripRecord = 24, kOldStripRecord = 16;
+  static constexpr DWORD kLayoutRecord = 92;
+  static constexpr int kMinMeterPeriod = 20, kMaxMeterPeriod = 1000, kDefaultMeterPeriod = 40;
+  static const char* const kVersionBag;
+  static const char* const kStripsBag;
+  static const char* const kGroupsBag;
+  static const char* const kRemoteBag;
+  static const char* const kAuxBag;
+  static const char* const kConfigsBag;
+  SStripInfoPersist MakeStripRecord(const SStripInfo* pInfo);
+  // The restored records onto the strips they name; a record naming no
+  // strip is passed over.
+  void ApplyStripRecords();
+  void SaveConsoleChunks();
+  // The version, the strips (applied), the groups and the control configs.
+  void ReadConsoleChunks();
+  // The blobs' readers, on the bytes of one blob.
+  void ReadVersionBlob(const BYTE* p, DWORD n);
+  void ReadStripsBlob(const BYTE* p, DWORD n);
+  void ReadGroupsBlob(const BYTE* p, DWORD n);
+  void ReadControlConfigsBlob(const BYTE* p, DWORD n);
+  // The 92-byte record: filled from the view, and applied to it.
+  void MakeLayoutRecord(BYTE* p);
+  void ApplyLayoutRecord(const BYTE* p);
+  BOOL WriteLayout(CFile* pFile) override;
+  BOOL ReadLayout(CFile* pFile, DWORD nLength) override;
+  BOOL SaveLayout(CFile* pFile) override { return WriteLayout(pFile); }
+  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader*, DWORD nLength, int) override { return ReadLayout(pFile, nLength); }
+  void PrepareToSave() override { SaveConsoleChunks(); }
+  BOOL IsCurrentLayoutVersion() const { return m_bCurrentLayout; }
+  int GetMeterPeriod() const { return m_nMeterPeriod; }
+  const std::vector<SStripInfoPersist>& GetRestoredStrips() const { return m_restoredStrips; }
 
   static const GUID kGuid;
   static const GUID kOldGuid;
@@ -186,6 +252,14 @@ private:
   void InvalidateFrame(CBaseConsoleStrip* pStrip);
   void DeleteStrip(CBaseConsoleStrip* pStrip);
   void PlaceAll();
+  void InstallCommands();
+  void SetDocModified();
+  void ToggleStripKind(int nKind);
+  void OnHideModule();
+  // Start (0), end (1) or snap-to (2) of the context control from its value.
+  void SetContextControlFromValue(int nWhich);
+  void ToggleChase();
+  void RelayoutAfterOptions();
 
   CToolBarConsole m_toolBar;
   int m_nToolBarCx = 0, m_nToolBarCy = 0;
@@ -197,6 +271,9 @@ private:
   CTarvConsoleStrip* m_pCurrentStrip = nullptr;
   CAuxStripContainer* m_pAuxContainer = nullptr;
   BOOL m_bShowMidi = TRUE, m_bShowAudio = TRUE, m_bShowAux = TRUE, m_bShowMains = TRUE;
+
+  std::vector<SStripInfoPersist> m_restoredStrips;
+  BOOL m_bCurrentLayout = FALSE;
 
   // The main meters were reset for the idle transport (once, not per tick).
   BOOL m_bMainsIdleReset = FALSE;

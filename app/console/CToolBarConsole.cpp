@@ -5,6 +5,8 @@
 #include "CBaseConsoleView.h"
 #include "CInstrument.h"
 #include "CNameList.h"
+#include "AfxRes.h"
+#include "win32/Resources.h"
 
 CString CToolBarConsole::ControllerLabel(int nController, int nPort, int nChannel) {
   CInstrument* inst = SeqGetInstrument(nPort, nChannel);
@@ -31,4 +33,14 @@ void CToolBarConsole::FormatControllerLabel(int nValue, int nController, int nPo
 void CToolBarConsole::SetFieldText(float gain) {
   CBaseConsoleView::GainToDbText(m_strReadout, gain);
   if (m_hWnd) Invalidate(FALSE);
+}
+
+BOOL CToolBarConsole::LoadButtons(UINT nId, CString (*pCaption)(UINT)) {
+  const ResToolBar* tb = AfxFindToolBarResource(nId);
+  if (!tb) return FALSE;
+  SetSizes(CSize(tb->cxButton + 15, tb->cyButton + 7), CSize(tb->cxButton, 0));
+  if (!SetButtons(tb->pIds, tb->nIds)) return FALSE;
+  for (int i = 0; i < tb->nIds; ++i)
+    if (tb->pIds[i] && pCaption) SetButtonText(i, pCaption(tb->pIds[i]));
+  return TRUE;
 }

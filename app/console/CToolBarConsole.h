@@ -12,6 +12,9 @@ public:
   // part after the first '-', cut at the first blank and to 9 characters;
   // "CC#%d" when the instrument names it without a '-' or not at all.
   static CString ControllerLabel(int nController, int nPort, int nChannel);
+  // The buttons of a tool-bar resource, each captioned by the function
+  // (the console's: the letter key of the command).
+  BOOL LoadButtons(UINT nId, CString (*pCaption)(UINT nCommand));
   // The readout becomes "label=value".
   void FormatControllerLabel(int nValue, int nController, int nPort, int nChannel);
   // The readout becomes the gain as decibel text.

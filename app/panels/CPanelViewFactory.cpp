@@ -2,6 +2,7 @@
 
 #include "AppViews.h"
 #include "CPanel.h"
+#include "CPanelDialogs.h"
 #include "CPanelView.h"
 #include "CPanelViewFrame.h"
 
@@ -16,4 +17,5 @@ const CRuntimeClass* CPanelViewFactory::GetViewClass() { return RUNTIME_CLASS(CP
 
 void RegisterPanelViewFactories(CBaseAppViewFactory::Registry* pRegistry) {
   if (pRegistry) (*pRegistry)[ID_VIEW_PANEL] = CPanelViewFactory::GetInstance();
+  InstallPanelDialogs();
 }

@@ -10,3 +10,9 @@
 #define ID_PANEL_DESIGN 33035
 #define ID_PANEL_SNAP 33036
 #define ID_PANEL_SNAPSETTINGS 33037
+// The panel's own dialogs: the design password and saving as a panel file.
+#define IDD_PANEL_PASSWORD 29480
+#define IDD_PANEL_SAVE 29481
+#define IDC_PANEL_DLG_NAME 9006
+#define IDC_PANEL_DLG_PASSWORD 9007
+#define IDC_PANEL_DLG_HELP 9162

@@ -7,12 +7,17 @@
 #include <QImage>
 
 #include <cstring>
+#include <deque>
+#include <unistd.h>
 
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
 #include "AfxImageCompare.h"
 #include "CMemFile.h"
 #include "CPanel.h"
+#include "CPanelDialogs.h"
+#include "WindowLayoutFiles.h"
+#include "AppViews.h"
 #include "CPanelView.h"
 #include "CPanelViewFactory.h"
 #include "CPanelViewFrame.h"
@@ -481,4 +486,78 @@ TEST_F(PanelViewTest, AtEveryNowTheWidgetsFollowTheirTracksControllersWhileUpdat
   ASSERT_FALSE(v->GetUpdateMode());
   v->OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)500);
   EXPECT_EQ(volume->GetValue(), 33);
+}
+
+// Save as layout asks for the name and password in "Save Dialvane" and
+// writes the panel file into the panel folder, where the key bindings' kind
+// "panel" finds it and opens the panel again; Cancel writes nothing. With a
+// password, entering design mode asks for it again ("Dialvane Password"):
+// a wrong text beeps and asks once more, the right one in any case unlocks.
+TEST_F(PanelViewTest, SaveAsLayoutWritesAPanelFileTheKeyBindingsOpenAndThePasswordGuardsDesign) {
+  const std::string dir = fmtest::MakeTempDir("panelsave");
+  CAppShell::Get()->m_pathPanels.SetCurrent(dir.c_str());
+  InstallPanelDialogs();
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  CWidget* extra = CWidgetCtlFactory::CreateControl(kKindKnob, v->GetPanel(), v->GetPanel()->GetRoot());
+  extra->GetCtl()->SetLabelText("Extra");
+  ASSERT_TRUE(Enabled(v, ID_PANEL_SAVEASLAYOUT));
+  const std::string file = dir + "/Mixer" + kPanelExtension;
+  std::vector<std::string> shown;
+  struct Answer {
+    std::string name, password;
+    bool ok;
+  };
+  std::deque<Answer> answers = {{"Mixer", "Secret", false}, {"Mixer", "Secret", true}};
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString caption;
+    d->GetWindowText(caption);
+    shown.push_back(caption.GetString());
+    CString name;
+    d->GetDlgItemText(IDC_PANEL_DLG_NAME, name);
+    if (d->m_nTemplateId == IDD_PANEL_SAVE && answers.size() == 2) {
+      EXPECT_STREQ(name, v->GetPanel()->GetName()) << "the name field starts with the panel's name";
+    }
+    ASSERT_FALSE(answers.empty());
+    Answer a = answers.front();
+    answers.pop_front();
+    d->SetDlgItemText(IDC_PANEL_DLG_NAME, a.name.c_str());
+    if (d->m_nTemplateId == IDD_PANEL_SAVE) d->SetDlgItemText(IDC_PANEL_DLG_PASSWORD, a.password.c_str());
+    if (a.ok)
+      d->OnOK();
+    else
+      d->OnCancel();
+  });
+  Command(v, ID_PANEL_SAVEASLAYOUT);
+  EXPECT_NE(access(file.c_str(), F_OK), 0) << "Cancel writes nothing";
+  Command(v, ID_PANEL_SAVEASLAYOUT);
+  ASSERT_EQ(access(file.c_str(), F_OK), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Save Dialvane", "Save Dialvane"}));
+  EXPECT_STREQ(v->GetPanel()->GetName(), "Mixer");
+  EXPECT_STREQ(v->GetPanel()->GetPassword(), "Secret");
+  FrameOf(v)->DestroyWindow();
+  AfxPumpMessages();
+
+  // The key bindings open the panel by its name in the panel folder.
+  ASSERT_TRUE(LoadChosenLayout(m_doc, "Mixer", LAYOUT_KIND_PANEL));
+  AfxPumpMessages();
+  CPanelView* back = nullptr;
+  for (CBaseAppView* a : CBaseAppView::LiveViews())
+    if (a->GetFactory() == CPanelViewFactory::GetInstance())
+      if (auto* pv = dynamic_cast<CPanelView*>(a->GetView())) back = pv;
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(WidgetLabelled(back->GetPanel(), "Extra"));
+  EXPECT_STREQ(back->GetPanel()->GetName(), "Mixer");
+
+  // Design mode of the loaded panel asks for the password.
+  shown.clear();
+  answers = {{"wrong", "", true}, {"sECRET", "", true}};
+  const int beeps = m_beeps.n;
+  Command(back, ID_PANEL_DESIGN);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Dialvane Password", "Dialvane Password"}));
+  EXPECT_EQ(m_beeps.n, beeps + 1) << "the wrong password beeps";
+  EXPECT_TRUE(back->IsDesignMode());
+  CDialog::SetModalHook(nullptr);
+  FrameOf(back)->DestroyWindow();
+  AfxPumpMessages();
 }

@@ -6,15 +6,26 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AfxCursor.h"
 #include "CArchive.h"
+#include "CBaseApp.h"
+#include "CDC.h"
 #include "CFile.h"
+#include "CFileDialog.h"
 #include "CPlayListDoc.h"
+#include "CRegKey.h"
 #include "CPlayListView.h"
 #include "CSysxBank.h"
 #include "PlayListRes.h"
@@ -442,5 +453,379 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"m0>2", 0, 1, FALSE, "bacd", 1, 0}, EditCase{"m0>1", 0, 1, FALSE, "abcd", 0, 1},
                       EditCase{"m3>0", 1, 2, FALSE, "dabc", 2, 3}, EditCase{"m1>4", 1, 2, FALSE, "acdb", 3, 1},
                       EditCase{"m2>0", 3, 4, FALSE, "cabd", 3, 4}));
+
+}  // namespace
+
+namespace {
+
+using Piece = CPlayListBox::Piece;
+
+// The list's window with entries of real song files.
+class PlayListViewTest : public PlayListPlay {
+ protected:
+  CPlayListView* View() { return CPlayListView::Get(); }
+  QListWidget* Box() { return qobject_cast<QListWidget*>(View()->m_box.AfxGetWidget()); }
+  QPoint RowCentre(int row) {
+    CRect r;
+    View()->m_box.GetItemRect(row, &r);
+    return QPoint(r.left + 40, (r.top + r.bottom) / 2);
+  }
+  // The entries' file names, first letters only.
+  static std::string Order(CPlayListDoc* list) {
+    std::string out;
+    for (int n = 0; n < list->GetCount(); ++n) {
+      std::string p = list->FullPathOf(*list->GetSong(n));
+      out += p[p.find_last_of('/') + 1];
+    }
+    return out;
+  }
+  void ViewCommand(UINT id) {
+    View()->GetParentFrame()->SendMessage(WM_COMMAND, id, 0);
+    AfxPumpMessages();
+  }
+};
+
+// A text's width: regular and italic ten units a character, bold twelve,
+// so that each piece shows which font measured the one before it.
+int Measure(const std::string& s, Piece::EFont f) { return (int)s.size() * (f == Piece::kBold ? 12 : 10); }
+
+struct PieceCase {
+  int row;
+  BOOL fullPath;
+  // The pieces after the number, folder given as "D/" for the list's own.
+  std::vector<std::pair<std::string, Piece::EFont>> path;
+  std::string delay;
+};
+
+class PlayListRows : public PlayListViewTest, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(PlayListRows, NamesAreBoldTheirFolderAndExtensionOnlyWithFullPaths) {
+  const PieceCase& c = GetParam();
+  CPlayListDoc* list = OpenList("one.wrk\nsub dir/Two Song.MID 5 0\nthree.bun -1 0\n/abs/v1.2/four\n");
+  ASSERT_NE(list, nullptr);
+  View()->m_bFullPath = c.fullPath;
+  const std::vector<Piece> got = View()->RowPieces(c.row, 10, Measure);
+  // The number centred two characters right of "Current", the file three
+  // characters right of that, the delay one character after the file.
+  std::vector<Piece> want{{90, std::to_string(c.row + 1), Piece::kRegular, true}};
+  int x = 120;
+  for (auto [text, font] : c.path) {
+    if (text.rfind("D/", 0) == 0) text = m_dir + text.substr(1);
+    want.push_back({x, text, font});
+    x += Measure(text, font);
+  }
+  if (!c.delay.empty()) want.push_back({x + 10, c.delay, Piece::kRegular});
+  EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListRows,
+    ::testing::Values(PieceCase{0, TRUE, {{"D/", Piece::kRegular}, {"one", Piece::kBold}, {".wrk", Piece::kRegular}}, ""},
+                      PieceCase{0, FALSE, {{"one", Piece::kBold}}, ""},
+                      PieceCase{1, TRUE,
+                                {{"D/sub dir/", Piece::kRegular}, {"Two Song", Piece::kBold}, {".MID", Piece::kRegular}},
+                                "(wait 5 sec.)"},
+                      PieceCase{1, FALSE, {{"Two Song", Piece::kBold}}, "(wait 5 sec.)"},
+                      PieceCase{2, FALSE, {{"three", Piece::kBold}}, "(wait for keypress)"},
+                      PieceCase{3, TRUE, {{"/abs/v1.2/", Piece::kRegular}, {"four", Piece::kBold}}, ""}));
+
+TEST_F(PlayListViewTest, TheEndRowIsItalicAndThePlayingRowsAreMarked) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\n");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(View()->RowPieces(2, 10, Measure), (std::vector<Piece>{{0, "----- End -----", Piece::kItalic}}));
+  View()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  EXPECT_EQ(View()->RowPieces(0, 10, Measure)[0], (Piece{0, "Current", Piece::kRegular}));
+  EXPECT_EQ(View()->RowPieces(1, 10, Measure)[0], (Piece{0, "Next", Piece::kRegular}));
+  EXPECT_EQ(View()->RowText(1), "Next 2 " + m_dir + "/two.wrk");
+}
+
+// What the list shows: the selected row in the highlight colour, the bold
+// name drawn where its piece says, nothing right of the last piece.
+TEST_F(PlayListViewTest, TheListDrawsItsRowsItself) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\n");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(View()->m_box.GetStyle() & LBS_OWNERDRAWFIXED);
+  EXPECT_EQ(View()->m_box.GetItemHeight(0), g_nLineHeight);
+  View()->Select(1);
+  CClientDC dc(&View()->m_box);
+  auto measure = [&dc](const std::string& s, Piece::EFont f) {
+    dc.SelectObject(f == Piece::kBold ? &g_fontBold : f == Piece::kItalic ? &g_fontItalic : &g_fontNormal);
+    return (int)dc.GetTextExtent(s.c_str(), (int)s.size()).cx;
+  };
+  const std::vector<Piece> pieces = View()->RowPieces(0, std::max(1, g_nAveCharWidth), measure);
+  ASSERT_EQ(pieces.size(), 4u);
+  const QImage img = Box()->viewport()->grab().toImage();
+  const int h = g_nLineHeight;
+  const QColor window = QColor::fromRgb(GetSysColor(COLOR_WINDOW) & 0xFF, (GetSysColor(COLOR_WINDOW) >> 8) & 0xFF,
+                                        (GetSysColor(COLOR_WINDOW) >> 16) & 0xFF);
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(img.pixelColor(1, h + 1), QColor(GetRValue(hl), GetGValue(hl), GetBValue(hl)));
+  EXPECT_EQ(img.pixelColor(1, 1), window);
+  auto inked = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < h; ++y) n += img.pixelColor(x, y) != window;
+    return n;
+  };
+  const Piece& name = pieces[2];
+  ASSERT_EQ(name.font, Piece::kBold);
+  EXPECT_GT(inked(name.x, name.x + measure(name.text, Piece::kBold)), 0);
+  const Piece& last = pieces.back();
+  EXPECT_EQ(inked(last.x + measure(last.text, last.font) + 2, img.width() - 20), 0);
+}
+
+// Display Full Path Names toggles the rows; the choice and the frame's
+// place are kept for the next list.
+TEST_F(PlayListViewTest, FullPathsAndThePlaceOfTheFrameAreKept) {
+  CPlayListDoc* list = OpenList("one.wrk\n");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(View()->m_bFullPath) << "full paths by default";
+  ViewCommand(ID_PLAYLIST_FULLPATH);
+  EXPECT_FALSE(View()->m_bFullPath);
+  EXPECT_EQ(View()->RowText(0), "1 one");
+  CString text;
+  View()->m_box.GetText(0, text);
+  EXPECT_EQ(std::string((LPCSTR)text), "1 one") << "the list holds what it shows";
+  CWnd* frame = View()->GetParentFrame();
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(GetWindowPlacement(frame->m_hWnd, &wp));
+  wp.rcNormalPosition = {30, 40, 330, 290};
+  ASSERT_TRUE(SetWindowPlacement(frame->m_hWnd, &wp));
+  list->OnCloseDocument();
+  AfxPumpMessages();
+  ASSERT_EQ(CPlayListView::Get(), nullptr);
+  CRegKey key(CPlayListView::kSettingsKey, FALSE, REGHIVE_CURRENT_USER);
+  EXPECT_EQ(key.GetDword("ShowFullPath", 7), 0u);
+  EXPECT_EQ(key.GetBinarySize("Layout"), 44u);
+  list = OpenList("one.wrk\n");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(View()->m_bFullPath);
+  WINDOWPLACEMENT again{};
+  again.length = sizeof again;
+  ASSERT_TRUE(GetWindowPlacement(View()->GetParentFrame()->m_hWnd, &again));
+  const RECT& got = again.rcNormalPosition;
+  EXPECT_EQ((std::vector<LONG>{got.left, got.top, got.right, got.bottom}), (std::vector<LONG>{30, 40, 330, 290}));
+  // A stored value that is no placement is passed over.
+  CRegKey(CPlayListView::kSettingsKey, TRUE, REGHIVE_CURRENT_USER).SetBinary("Layout", "short", 5);
+  EXPECT_FALSE(static_cast<CPlayListViewFrame*>(View()->GetParentFrame())->RestoreLayout());
+}
+
+// The Delay dialog shows the entry's delay and stores what OK leaves.
+struct DelayCase {
+  const char* line;
+  UINT click;           // 0: no radio clicked
+  const char* seconds;  // null: left as it is
+  int answer;
+  const char* written;
+};
+
+class PlayListDelay : public PlayListViewTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(PlayListDelay, TheDialogEditsTheSelectedEntry) {
+  const DelayCase& c = GetParam();
+  CPlayListDoc* list = OpenList(std::string("one.wrk\n") + c.line + "\n");
+  ASSERT_NE(list, nullptr);
+  list->SetModifiedFlag(FALSE);
+  View()->Select(1);
+  const Song before = *list->GetSong(1);
+  int shown = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++shown;
+    EXPECT_EQ(d->m_nTemplateId, (UINT)IDD_PLAYLIST_DELAY);
+    const UINT radio = IDC_PLAYLIST_NO_DELAY + (UINT)before.m_eDelayMode;
+    EXPECT_EQ(d->IsDlgButtonChecked(radio), 1u) << "the entry's mode";
+    if (before.m_eDelayMode == Song::kWaitSeconds) {
+      EXPECT_EQ(d->GetDlgItemInt(IDC_PLAYLIST_SECONDS), (UINT)before.m_nSeconds);
+    }
+    if (c.click) d->GetDlgItem((int)c.click)->SendMessage(BM_CLICK);
+    if (c.seconds) d->SetDlgItemText(IDC_PLAYLIST_SECONDS, c.seconds);
+    d->SendMessage(WM_COMMAND, (WPARAM)c.answer, 0);
+  });
+  ViewCommand(ID_PLAYLIST_DELAY);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(CPlayListDoc::FormatSetText({list->GetSong(1)}), c.written);
+  EXPECT_EQ(list->IsModified() != FALSE, c.answer == IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayListDelay,
+    ::testing::Values(DelayCase{"two.wrk", IDC_PLAYLIST_WAIT, "12", IDOK, "two.wrk 12 0\r\n"},
+                      DelayCase{"two.wrk 5 0", IDC_PLAYLIST_KEYPRESS, nullptr, IDOK, "two.wrk -1 0\r\n"},
+                      DelayCase{"two.wrk -1 0", IDC_PLAYLIST_NO_DELAY, nullptr, IDOK, "two.wrk 0 0\r\n"},
+                      DelayCase{"two.wrk 5 0", 0, "300", IDOK, "two.wrk 300 0\r\n"},
+                      DelayCase{"two.wrk 5 0", IDC_PLAYLIST_NO_DELAY, "9", IDCANCEL, "two.wrk 5 0\r\n"}));
+
+TEST_F(PlayListViewTest, DelayAndRemoveWaitForAnEntry) {
+  CPlayListDoc* list = OpenList("one.wrk\n");
+  ASSERT_NE(list, nullptr);
+  View()->Select(1);  // the End row
+  for (UINT id : {ID_PLAYLIST_DELAY, ID_PLAYLIST_REMOVE}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(View(), TRUE);
+    EXPECT_FALSE(ui.m_bEnabled) << id;
+  }
+}
+
+// Add Song: the file dialog starts in the song folder's current folder;
+// the chosen file goes before the selected row, and its folder becomes the
+// current one.
+TEST_F(PlayListViewTest, AddSongInsertsTheChosenFileAtTheSelectedRow) {
+  CPlayListDoc* list = OpenList("one.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  list->SetModifiedFlag(FALSE);
+  const std::string sub = m_dir + "/more";
+  std::filesystem::create_directory(sub);
+  std::filesystem::copy_file(m_dir + "/two.wrk", sub + "/two.wrk");
+  app->m_pathSongs.SetCurrent(m_dir.c_str());
+  View()->Select(1);
+  std::string title, folder;
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    title = d->m_ofn.lpstrTitle ? d->m_ofn.lpstrTitle : "";
+    folder = d->GetFolderPath();
+    d->SetFolder(sub.c_str());
+    d->SelectFile((sub + "/two.wrk").c_str());
+    d->PressOK();
+  });
+  ViewCommand(ID_PLAYLIST_ADD);
+  CFileDialog::SetAnswerHook(nullptr);
+  EXPECT_EQ(title, "Add Song to Play List");
+  EXPECT_EQ(folder, m_dir);
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->FullPathOf(*list->GetSong(1)), sub + "/two.wrk");
+  EXPECT_EQ(list->GetSong(1)->m_eDelayMode, Song::kNoDelay);
+  EXPECT_EQ(View()->Selected(), 2);
+  EXPECT_TRUE(list->IsModified());
+  EXPECT_EQ(std::string(app->m_pathSongs.GetCurrent()), sub);
+  // Cancel adds nothing.
+  CFileDialog::SetAnswerHook([](CFileDialog* d) { d->PressCancel(); });
+  ViewCommand(ID_PLAYLIST_ADD);
+  CFileDialog::SetAnswerHook(nullptr);
+  EXPECT_EQ(list->GetCount(), 3);
+}
+
+// Files dropped on the list: song files (any case) become entries, others
+// are passed over.
+struct DropCase {
+  std::vector<std::string> files;
+  const char* order;
+};
+
+class PlayListDrop : public PlayListViewTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(PlayListDrop, OnlySongFilesAreAdded) {
+  CPlayListDoc* list = OpenList("one.wrk\n");
+  ASSERT_NE(list, nullptr);
+  View()->Select(0);
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const std::string& f : GetParam().files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(m_dir + "/" + f)));
+  mime.setUrls(urls);
+  QWidget* target = View()->AfxGetWidget();
+  const QPoint at = Box()->viewport()->mapTo(target, RowCentre(0));
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  AfxPumpMessages();
+  EXPECT_EQ(Order(list), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayListDrop,
+                         ::testing::Values(DropCase{{"take.WaV"}, "o"}, DropCase{{"Song.MiD"}, "So"},
+                                           DropCase{{"a.wav", "b.wrk", "notes", "c.Bun", "d.mff", "e.set"}, "bcdo"}));
+
+// Rows dragged with the mouse: a move puts the entry before the row it is
+// let go on; Ctrl copies it there.
+struct RowDragCase {
+  int from, to;
+  bool ctrl;
+  const char* order;
+  int selected;
+};
+
+class PlayListRowDrag : public PlayListViewTest, public ::testing::WithParamInterface<RowDragCase> {};
+
+TEST_P(PlayListRowDrag, DraggingRowsMovesOrCopiesEntries) {
+  const RowDragCase& c = GetParam();
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  list->SetModifiedFlag(FALSE);
+  const Qt::KeyboardModifiers mods = c.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  QTest::mousePress(Box()->viewport(), Qt::LeftButton, mods, RowCentre(c.from));
+  QTest::mouseMove(Box()->viewport(), RowCentre(c.to));
+  if (c.to != c.from) {
+    EXPECT_EQ(View()->m_box.GetDragMode(), c.from == 3 ? CPlayListBox::kNoDrag
+                                           : c.ctrl    ? CPlayListBox::kDragCopy
+                                                       : CPlayListBox::kDragMove);
+    if (c.from != 3) {
+      EXPECT_EQ(AfxStandardCursorId(GetCursor()), 0u) << "a drag cursor of the list's own";
+    }
+  }
+  QTest::mouseRelease(Box()->viewport(), Qt::LeftButton, mods, RowCentre(c.to));
+  AfxPumpMessages();
+  EXPECT_EQ(View()->m_box.GetDragMode(), CPlayListBox::kNoDrag);
+  EXPECT_EQ(Order(list), c.order);
+  EXPECT_EQ(View()->Selected(), c.selected);
+  EXPECT_EQ(list->IsModified() != FALSE, std::string(c.order) != "ott");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayListRowDrag,
+                         ::testing::Values(RowDragCase{0, 2, false, "tot", 1}, RowDragCase{0, 1, false, "ott", 1},
+                                           RowDragCase{0, 3, false, "tto", 2}, RowDragCase{2, 0, false, "tot", 0},
+                                           RowDragCase{0, 2, true, "otot", 2}, RowDragCase{1, 1, true, "ott", 1},
+                                           RowDragCase{3, 0, false, "ott", 0}));
+
+TEST_F(PlayListViewTest, EscapeEndsARowDragAndNoDragWhilePlaying) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\nthree.wrk\n");
+  ASSERT_NE(list, nullptr);
+  QTest::mousePress(Box()->viewport(), Qt::LeftButton, {}, RowCentre(0));
+  QTest::mouseMove(Box()->viewport(), RowCentre(2));
+  ASSERT_EQ(View()->m_box.GetDragMode(), CPlayListBox::kDragMove);
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  EXPECT_EQ(View()->m_box.GetDragMode(), CPlayListBox::kNoDrag);
+  EXPECT_EQ(View()->Selected(), 0) << "the source row again";
+  EXPECT_EQ(AfxStandardCursorId(GetCursor()), 32512u) << "the arrow";
+  QTest::mouseRelease(Box()->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  EXPECT_EQ(Order(list), "ott");
+  // While a song plays the rows stay where they are.
+  View()->Select(0);
+  Command(ID_TRANSPORT_PLAY);
+  ASSERT_TRUE(app->m_bPlaying);
+  QTest::mousePress(Box()->viewport(), Qt::LeftButton, {}, RowCentre(1));
+  QTest::mouseMove(Box()->viewport(), RowCentre(2));
+  EXPECT_EQ(View()->m_box.GetDragMode(), CPlayListBox::kNoDrag);
+  QTest::mouseRelease(Box()->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  EXPECT_EQ(Order(list), "ott");
+}
+
+// Tool bar 405 and the list's keys.
+TEST_F(PlayListViewTest, TheToolBarAndTheKeysRunTheListsCommands) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\n");
+  ASSERT_NE(list, nullptr);
+  CToolBar& bar = static_cast<CPlayListViewFrame*>(View()->GetParentFrame())->GetToolBar();
+  std::vector<UINT> ids;
+  for (int i = 0; i < bar.GetCount(); ++i) ids.push_back(bar.GetItemID(i));
+  EXPECT_EQ(ids, (std::vector<UINT>{ID_PLAYLIST_ENABLE, ID_PLAYLIST_NEXT, ID_PLAYLIST_REPEAT, ID_SEPARATOR,
+                                    ID_PLAYLIST_ADD, ID_PLAYLIST_REMOVE, ID_PLAYLIST_DELAY, ID_SEPARATOR,
+                                    ID_PLAYLIST_FULLPATH}));
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  ViewCommand(ID_PLAYLIST_REPEAT);
+  EXPECT_TRUE(list->m_bRepeat) << "the frame's commands reach the document";
+  // Delete in the list removes the selected entry; Enter opens it.
+  View()->Select(0);
+  View()->m_box.SetFocus();
+  QTest::keyClick(Box(), Qt::Key_Delete);
+  AfxPumpMessages();
+  EXPECT_EQ(Order(list), "t");
+  QTest::keyClick(Box(), Qt::Key_Return);
+  AfxPumpMessages();
+  EXPECT_NE(list->FindOpenSong(0), nullptr);
+}
 
 }  // namespace

@@ -251,6 +251,9 @@ TEST_F(TarvConsoleFaderRecord, OneConsoleHoldsTheRoleItsFrameWaitsForTheMovesAnd
   ASSERT_EQ(v2, CTarvConsoleView::FindForSeq(second)) << "the frame waits for the moves";
   // Closed all the same, the console loses its moves and the stop finds none.
   const int steps = second->GetUndoHistory().GetSize();
+  // Closing writes the console's layout into the song; nothing else may
+  // change.
+  v2->SaveConsoleChunks();
   const std::string bytes = undotest::Bytes(second->GetSeq());
   const LONG at = song->GetNow();
   frame->DestroyWindow();

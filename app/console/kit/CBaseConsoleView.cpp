@@ -790,6 +790,8 @@ void CBaseConsoleView::OnControlContextMenu(CBaseConsoleControl* pCtrl, int x, i
     // The pop-up holding it destroys the swatches' handle.
     popup->InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)colors.m_hMenu, group);
   }
+  // A command this console does not handle shows disabled.
+  AfxUpdateMenuPopup(popup->m_hMenu, this, TRUE);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
 }
 
@@ -814,6 +816,7 @@ void CBaseConsoleView::OnButtonContextMenu(CBaseConsoleControl* pCtrl, int x, in
     popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(MF_STRING, ID_CONSOLE_REMOTE_CONTROL, remote);
   }
+  AfxUpdateMenuPopup(popup.m_hMenu, this, TRUE);
   popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
 }
 
