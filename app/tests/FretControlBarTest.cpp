@@ -52,12 +52,12 @@ class FretBarTest : public StaffViewTest {
     return b;
   }
   static std::string Ref(const std::string& name) { return std::string(FM_TEST_DATA_DIR) + "/fretboard/" + name; }
-  // The neck and its edges, without the label strip below.
+  // The fret numbers and the strings with their names, down to the last
+  // string's row.
   static QImage Neck(CFretControlBar* b) {
     const QImage all = b->AfxGrab();
-    CRect r;
-    b->GetClientRect(&r);
-    return all.copy(0, 0, all.width(), r.bottom - CFretControlBar::BottomMargin + 1);
+    const int h = CFretControlBar::TopMargin + b->GetStringCount() * CFretControlBar::StringSpacing - 4;
+    return all.copy(0, 0, all.width(), h);
   }
   static int Height(CWnd* w) {
     CRect r;

@@ -9,6 +9,7 @@
 #include "CTrack.h"
 #include "CTrackTuning.h"
 #include "GuitarRes.h"
+#include "TabControls.h"
 
 TabSettings TabSettings::FromTuning(const CTrackTuning& t) {
   return {t.m_nMethod, t.m_nFingerSpan, t.m_nLowestFret, t.m_nFirstChannel, t.m_bSkipChannel10, t.m_nFrets};
@@ -61,12 +62,7 @@ BOOL CGenerateTabDlg::OnInitDialog() {
     if (n == Values().nTrack) nSelect = at;
   }
   list->SetCurSel(nSelect);
-  for (UINT id : {IDS_TAB_FIXED, IDS_TAB_FLOATING, IDS_TAB_MIDI_CHANNEL}) {
-    CString s;
-    s.LoadString(id);
-    const int at = methods->AddString(s);
-    methods->SetItemData(at, (DWORD_PTR)(id == IDS_TAB_FIXED ? 1 : id == IDS_TAB_FLOATING ? 2 : 3));
-  }
+  FillTabMethods(methods);
   LoadTrack(SelectedTrack());
   m_FretBox.SetWindow(m_FingerSpan.m_nValue, m_LowestFret.m_nValue);
   m_FretBox.Create(this, IDC_TAB_FRET_BOX);
@@ -107,9 +103,7 @@ void CGenerateTabDlg::LoadTrack(int nTrack) {
   m_LowestFret.m_nValue = s.nLowestFret;
   m_FirstChannel.m_nValue = s.nFirstChannel + 1;
   m_SkipChannel10.m_bValue = s.bSkipChannel10;
-  if (auto* methods = static_cast<CComboBox*>(GetDlgItem(IDC_TAB_METHOD)))
-    for (int i = 0; i < methods->GetCount(); i++)
-      if ((int)methods->GetItemData(i) == m_nMethod) methods->SetCurSel(i);
+  SelectTabMethod(static_cast<CComboBox*>(GetDlgItem(IDC_TAB_METHOD)), m_nMethod);
   CString frets;
   frets.Format("%d", m_nFrets);
   SetDlgItemText(IDC_TAB_FRETS, frets);
@@ -127,23 +121,7 @@ void CGenerateTabDlg::Clamp() {
   m_LowestFret.SetRange(0, std::max(0, m_nFrets - span));
 }
 
-void CGenerateTabDlg::EnableForMethod() {
-  const BOOL bFixed = m_nMethod == CTabLayout::Fixed, bChannel = m_nMethod == CTabLayout::MidiChannel;
-  for (int id : {IDC_TAB_FINGER_SPAN, IDC_TAB_LOWEST_FRET})
-    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(bFixed);
-  for (int id : {IDC_TAB_FIRST_CHANNEL, IDC_TAB_SKIP_CHANNEL10})
-    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(bChannel);
-  m_FretBox.SetWindowActive(bFixed);
-}
-
-int CGenerateTabDlg::EditInt(int nId, BOOL* pOk) const {
-  CString text;
-  GetDlgItemText(nId, text);
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  *pOk = end && end != (const char*)text && *end == 0;
-  return (int)v;
-}
+void CGenerateTabDlg::EnableForMethod() { EnableTabControls(this, m_nMethod, m_FretBox); }
 
 BOOL CGenerateTabDlg::OnCommand(WPARAM w, LPARAM l) {
   const int id = LOWORD(w), code = HIWORD(w);
@@ -166,7 +144,7 @@ BOOL CGenerateTabDlg::OnCommand(WPARAM w, LPARAM l) {
   }
   if ((id == IDC_TAB_FINGER_SPAN || id == IDC_TAB_LOWEST_FRET) && code == EN_CHANGE) {
     BOOL ok = FALSE;
-    const int v = EditInt(id, &ok);
+    const int v = TabEditNumber(this, id, &ok);
     if (ok && m_FretBox.m_hWnd)
       m_FretBox.SetWindow(id == IDC_TAB_FINGER_SPAN ? v : -1, id == IDC_TAB_LOWEST_FRET ? v : -1);
     return TRUE;
@@ -183,7 +161,7 @@ BOOL CGenerateTabDlg::OnCommand(WPARAM w, LPARAM l) {
   }
   if (id == IDC_TAB_FIRST_CHANNEL && code == EN_KILLFOCUS) {
     BOOL ok = FALSE;
-    const int v = EditInt(id, &ok);
+    const int v = TabEditNumber(this, id, &ok);
     if (!ok || v < 1 || v > 16) return TRUE;  // the binder reports it on OK
     int nChannel = v;
     if (v == 10 && IsDlgButtonChecked(IDC_TAB_SKIP_CHANNEL10)) {
@@ -196,7 +174,7 @@ BOOL CGenerateTabDlg::OnCommand(WPARAM w, LPARAM l) {
   }
   if (id == IDC_TAB_SKIP_CHANNEL10 && code == BN_CLICKED) {
     BOOL ok = FALSE;
-    if (IsDlgButtonChecked(IDC_TAB_SKIP_CHANNEL10) && EditInt(IDC_TAB_FIRST_CHANNEL, &ok) == 10 && ok)
+    if (IsDlgButtonChecked(IDC_TAB_SKIP_CHANNEL10) && TabEditNumber(this, IDC_TAB_FIRST_CHANNEL, &ok) == 10 && ok)
       SetDlgItemInt(IDC_TAB_FIRST_CHANNEL, 11);
     return CGenDialog::OnCommand(w, l);
   }

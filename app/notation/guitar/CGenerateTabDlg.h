@@ -55,7 +55,6 @@ class CGenerateTabDlg : public CGenDialog {
   void EnableForMethod();
   int SelectedMethod() const;
   int SelectedTrack() const;
-  int EditInt(int nId, BOOL* pOk) const;
 
   CSeq* m_pSeq;
   std::vector<int> m_Candidates;
