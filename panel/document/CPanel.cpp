@@ -13,6 +13,7 @@
 #include "CBaseAppView.h"
 #include "CDC.h"
 #include "CExpression.h"
+#include "CFormula.h"
 #include "CGdiObject.h"
 #include "CPanelMemFile.h"
 #include "CRegKeyBase.h"
@@ -286,6 +287,10 @@ void PanelLeaveNode(CPanel* panel, CDependent* node) {
     case CDependent::kWidget: panel->RemoveWidget(static_cast<CWidget*>(node)); break;
     default: break;
   }
+}
+
+CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name) {
+  return panel ? panel->GetAlias(name) : nullptr;
 }
 
 long PanelSongNow(CPanel* panel) {

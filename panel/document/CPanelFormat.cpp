@@ -15,6 +15,7 @@
 #include "CPanelMemFile.h"
 #include "CSeq.h"
 #include "CExpression.h"
+#include "CFormula.h"
 #include "CVariable.h"
 #include "CWCluster.h"
 #include "CWidget.h"

@@ -1,12 +1,14 @@
 #include "CDependent.h"
 
 #include <algorithm>
+#include <new>
 
+#include "PanelGraph.h"
 #include "PanelNodes.h"
 
 namespace {
-// Entries of nodes destroyed while they wait are null, so that positions
-// the running pass holds stay put.
+// Entries of nodes destroyed while a pass runs or while they wait are
+// null, so that positions the running pass holds stay put.
 std::vector<CDependent*>& Queue() {
   static std::vector<CDependent*> q;
   return q;
@@ -17,6 +19,13 @@ bool g_bPassRunning = false;
 const std::vector<CDependent*>& CDependent::UpdateQueue() { return ::Queue(); }
 BOOL CDependent::IsPropagating() { return g_bPassRunning; }
 
+void CDependent::ResetQueue() {
+  for (CDependent* d : ::Queue())
+    if (d && d->m_bInQueue) d->m_bInQueue = d->m_bQueued = d->m_bUpdating = FALSE;
+  ::Queue().clear();
+  g_bPassRunning = false;
+}
+
 CDependent::~CDependent() {
   // The linked node lets go of this one before this one releases it: the
   // release may be its last reference. Entries are read afresh, as a
@@ -25,7 +34,7 @@ CDependent::~CDependent() {
     if (CDependent* d = m_links[i]) RemoveInput(d);
   m_links.clear();
   m_linkTypes.clear();
-  if (m_bInQueue) {
+  if (m_bInQueue || g_bPassRunning) {
     auto& q = ::Queue();
     std::replace(q.begin(), q.end(), this, (CDependent*)nullptr);
   }
@@ -55,15 +64,29 @@ BOOL CDependent::EndUpdate(long) {
 }
 
 int CDependent::AddLink(CDependent* node, EDependencyType type) {
+  // The first cleared entry is taken again; no live handle names it.
+  size_t at = 0;
+  while (at < m_links.size() && (m_links[at] || m_linkTypes[at])) ++at;
+  if (at == m_links.size()) {
+    try {
+      m_links.reserve(m_links.size() + 1);
+      m_linkTypes.reserve(m_links.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    m_links.push_back(nullptr);
+    m_linkTypes.push_back(EDependencyType(0));
+  }
   if (node) node->AddRef();
-  m_links.push_back(node);
-  m_linkTypes.push_back(type);
-  return (int)m_links.size();
+  m_links[at] = node;
+  m_linkTypes[at] = type;
+  return (int)at + 1;
 }
 
 int CDependent::RemoveLink(CDependent* node) {
+  if (!node) return 0;
   auto it = std::find(m_links.begin(), m_links.end(), node);
-  if (it == m_links.end() || !node) return 0;
+  if (it == m_links.end()) return 0;
   size_t i = (size_t)(it - m_links.begin());
   *it = nullptr;
   m_linkTypes[i] = EDependencyType(0);
@@ -77,9 +100,9 @@ void CDependent::AddInput(CDependent* node, EDependencyType type) {
   AddLink(node, type);
 }
 
-void CDependent::RemoveInput(CDependent* node) {
+int CDependent::RemoveInput(CDependent* node) {
   if (node) node->RemoveLink(this);
-  RemoveLink(node);
+  return RemoveLink(node);
 }
 
 CDependent* CDependent::GetLink(int handle, EDependencyType* type) const {
@@ -100,8 +123,7 @@ CDependent* CDependent::GetDependent(int handle) const {
   return (t & kDependent) ? d : nullptr;
 }
 
-void CDependent::Queue() {
-  if (m_bQueued || m_bUpdating || m_bInQueue) return;
+void CDependent::Enqueue() {
   m_bQueued = TRUE;
   m_bInQueue = TRUE;
   ::Queue().push_back(this);
@@ -119,20 +141,32 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
   auto& q = ::Queue();
   size_t done = 0;
   BOOL ok = TRUE;
+  int sweeps = 0;
   while (ok && done < q.size()) {
+    if (++sweeps > kMaxSweeps) {
+      PanelGraphReport(kFaultEndlessPass, "a pass did not settle (a cycle of aliases); what was left is dropped");
+      ok = FALSE;
+      break;
+    }
     size_t end = q.size();
     for (size_t i = done; ok && i < end; ++i)
-      if (q[i] && !q[i]->BeginUpdate()) ok = FALSE;
+      if (CDependent* d = q[i]) {
+        // Taken: from here the node may wait again, for the next sweep
+        // (its flags keep it out of this one while it updates).
+        d->m_bInQueue = FALSE;
+        if (!d->BeginUpdate()) ok = FALSE;
+      }
     for (size_t i = done; ok && i < end; ++i)
       if (q[i] && q[i] != originator && !q[i]->EndUpdate(now)) ok = FALSE;
     done = end;
   }
   // An aborted pass leaves what it had not reached idle, unsent.
-  for (CDependent* d : q)
-    if (d) {
-      d->m_bInQueue = FALSE;
-      if (!ok) d->m_bQueued = d->m_bUpdating = FALSE;
-    }
+  if (!ok)
+    for (CDependent* d : q)
+      if (d) {
+        d->m_bInQueue = FALSE;
+        d->m_bQueued = d->m_bUpdating = FALSE;
+      }
   q.clear();
   g_bPassRunning = false;
   return ok;

@@ -43,35 +43,49 @@ class CDependent {
   virtual void OnVariableChanged(class CVariable* variable, int value, int force) { Queue(); }
 
   // Links, by 1-based handle; a removed link leaves an empty entry so that
-  // handles stay valid while the node lives.
+  // handles stay valid while the node lives, and a new link takes the
+  // first empty entry. AddLink answers 0 when the arrays cannot grow.
   int AddLink(CDependent* node, EDependencyType type);
   int RemoveLink(CDependent* node);
   void AddInput(CDependent* node, EDependencyType type);
-  void RemoveInput(CDependent* node);
+  // Answers the handle this node's link had, 0 when there was none.
+  int RemoveInput(CDependent* node);
   CDependent* GetLink(int handle, EDependencyType* type = nullptr) const;
   CDependent* GetInput(int handle) const;
   CDependent* GetDependent(int handle) const;
   int GetLinkCount() const { return (int)m_links.size(); }
 
-  void Queue();
+  // Appends the node to the update queue unless it waits there already or
+  // is being updated (known from its flags alone).
+  void Queue() {
+    if (!(m_bQueued | m_bUpdating | m_bInQueue)) Enqueue();
+  }
   void QueueDependents();
   BOOL IsQueued() const { return m_bQueued; }
   BOOL IsUpdating() const { return m_bUpdating; }
   // The pass: nodes queued so far are brought up to date in sweeps; a pass
-  // asked for while one runs folds into it. FALSE when a node aborted it.
+  // asked for while one runs folds into it. FALSE when a node aborted it
+  // or it did not settle within kMaxSweeps (a cycle of formulas whose
+  // values never settle); what it had not reached is dropped then.
   static BOOL Propagate(CPanel* panel, CDependent* originator);
+  static constexpr int kMaxSweeps = 1000;
   static BOOL IsPropagating();
   // Nodes waiting for the pass (tests look at the order).
   static const std::vector<CDependent*>& UpdateQueue();
+  // An empty queue and no pass running; nodes still waiting are left idle.
+  static void ResetQueue();
 
   CPanel* GetPanel() const { return m_pPanel; }
   void SetPanel(CPanel* panel) { m_pPanel = panel; }
 
+ private:
+  void Enqueue();
+
  protected:
   BOOL m_bQueued = FALSE;
   BOOL m_bUpdating = FALSE;
-  // In the update queue of the running pass (or waiting for one): a node
-  // taken once is not taken again before the queue is emptied.
+  // Waiting in the update queue: set when queued, cleared when a sweep
+  // takes the node, so that being queued is known without a search.
   BOOL m_bInQueue = FALSE;
   std::vector<CDependent*> m_links;
   std::vector<EDependencyType> m_linkTypes;

@@ -23,16 +23,11 @@ int CVariable::SetValue(int value, BOOL propagate, CDependent* originator, int f
   if (value == m_nValue) return 0;
   Queue();
   m_nValue = value;
-  // A copy: a widget taking the value may link or unlink nodes.
-  std::vector<CDependent*> links(m_links);
-  std::vector<EDependencyType> types(m_linkTypes);
-  for (size_t i = 0; i < links.size(); ++i) {
-    CDependent* d = links[i];
-    if (!d || !(types[i] & kDependent)) continue;
-    if (d->GetKind() == kAlias)
-      d->SetValue(value, FALSE, nullptr, force);
-    else
-      d->OnVariableChanged(this, value, force);
+  // By position, read afresh: a widget taking the value may link or unlink
+  // nodes, which may move the arrays.
+  for (size_t i = 0; i < m_links.size(); ++i) {
+    CDependent* d = m_links[i];
+    if (d && (m_linkTypes[i] & kDependent)) d->OnVariableChanged(this, value, force);
   }
   if (propagate) Propagate(m_pPanel, originator);
   return 1;

@@ -22,6 +22,10 @@ class CVariable : public CDependent {
   BOOL IsVariable() const override { return TRUE; }
   int GetKind() const override { return kAlias; }
   const char* GetName() const override { return m_name.c_str(); }
+  // A variable joined to this one takes its value at once.
+  void OnVariableChanged(CVariable* variable, int value, int force) override {
+    SetValue(value, FALSE, nullptr, force);
+  }
   int GetRefCount() const { return m_nRefs; }
 
  private:

@@ -5,8 +5,12 @@
 
 class CDependent;
 class CPanel;
+class CVariable;
 
 void PanelEnterNode(CPanel* panel, CDependent* node);
 void PanelLeaveNode(CPanel* panel, CDependent* node);
 // The song's current time in ticks; 0 without a song.
 long PanelSongNow(CPanel* panel);
+// The panel's alias of the name (letter case aside), made when it has
+// none; null without a panel or a name.
+CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name);

@@ -20,6 +20,7 @@
 #include "CWidget.h"
 #include "CWnd.h"
 #include "IDialvaneHostApp.h"
+#include "PanelGraph.h"
 #include "TestHost.h"
 
 // A song whose tracks have the given numbers; negative ports make audio
@@ -42,6 +43,7 @@ class PanelTest : public ::testing::Test {
   void SetUp() override {
     AfxEnsureApplication();
     ASSERT_TRUE(CPanel::LivePanels().empty());
+    PanelGraphReset();
     CWidget::s_nIdCounter = 0;
     CSharedBitmap::s_nNextKey = 0x1000;
     CPanel::s_nScreenHeight = 800;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CExpression.h"
+#include "CFormula.h"
 #include "CPanel.h"
 #include "CEvent.h"
 #include "CSeq.h"

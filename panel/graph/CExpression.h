@@ -1,0 +1,37 @@
+// A compiled panel expression as a node of the dependency graph: its inputs
+// are the aliases its code reads, it evaluates in the pass's BeginUpdate
+// and queues its dependents when the result changed. A text that is one
+// alias name reads the alias directly.
+#pragma once
+
+#include "CDependent.h"
+
+class CVariable;
+class PanelCode;
+
+class CExpression : public CDependent {
+ public:
+  explicit CExpression(CPanel* panel);
+  ~CExpression() override;
+
+  CDependent* GetAssignTarget() override;
+  CVariable* AsVariable() override;
+  BOOL IsConstant() const override;
+  int GetKind() const override { return kExpression; }
+  BOOL BeginUpdate() override;
+  // Evaluated now; 0 when the code does not come to one value.
+  int GetValue() const override;
+
+  // Compiles a text of the panel; TRUE when it compiles. With out null the
+  // text is only checked. A failure leaves no object and a recorded error.
+  static BOOL Parse(CPanel* panel, const char* text, CExpression** out);
+  const PanelCode* GetCode() const { return m_pCode; }
+
+ private:
+  PanelCode* m_pCode = nullptr;
+};
+
+// Compiles the text into the scratch code: the checks every compilation
+// shares (length, blank text, leftovers, a full scratch). FALSE with the
+// error recorded; the scratch is emptied then.
+BOOL CompileExpressionText(CPanel* panel, const char* text, BOOL formula, char* target);
