@@ -18,6 +18,7 @@
 #include "CPanel.h"
 #include "CVariable.h"
 #include "CWnd.h"
+#include "HeadlessPanel.h"
 
 extern "C" void* __libc_malloc(size_t);
 namespace {
@@ -33,14 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-CPanel& Panel() {
-  static CPanel* panel = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    AfxEnsureApplication();
-    return new CPanel(nullptr, nullptr);
-  }();
-  return *panel;
-}
+CPanel& Panel() { return HeadlessPanel(); }
 
 std::unique_ptr<CExpression> Compile(const std::string& text) {
   CExpression* e = nullptr;

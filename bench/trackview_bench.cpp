@@ -3,8 +3,9 @@
 // 1000 (pixels per quarter note), beside a plain QPainter loop filling the
 // same rectangles (each row, each visible clip, each grid cell) on a QImage
 // of the panes' size in the same run; and the Now hint (13), which moves the
-// Now line by inverting two columns instead of repainting. Goals: a repaint
-// within 3 x the loop; the hint under 1 % of a repaint.
+// Now line by inverting two columns instead of repainting (and, running on
+// through the song, the page turns it brings). Goals: a repaint within 3 x
+// the loop; the hint under 1 % of a repaint.
 //
 // The clips pane's contents: the pane alone at zoom 1 (the miniatures of all
 // its events), and rows of waveforms whose pictures come from the cache
@@ -156,7 +157,24 @@ void BM_QPainterLoop(benchmark::State& state) {
   state.counters["rects"] = (double)rects.size();
 }
 
+// Now moving inside the visible page: the hint alone moves the line.
 void BM_NowHint(benchmark::State& state) {
+  SetZoom(10);
+  Song& s = TheSong();
+  CClipsView* c = s.frame->GetClipsView();
+  s.doc->NotifyViews(nullptr, 13, 480 * 210);
+  const LONG right = c->GetRightTime(), from = right - c->XToTime(c->m_rcClient.Width()) + 30;
+  const LONG span = std::max<LONG>(60, (right - from) / 2);
+  LONG now = from;
+  for (auto _ : state) {
+    now = from + (now - from + 30) % span;
+    s.doc->NotifyViews(nullptr, 13, now);
+  }
+}
+
+// Now running on through the song: every page it leaves scrolls the view
+// (a repaint of the page it comes to), reported for comparison.
+void BM_NowHintPaging(benchmark::State& state) {
   SetZoom(10);
   Song& s = TheSong();
   LONG now = 480 * 210;
@@ -272,3 +290,4 @@ BENCHMARK(BM_WaveLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterLoop)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NowHint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NowHintPaging)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@
 #include "CTrkEvtSelection.h"
 
 CCmdAudBase::CCmdAudBase()
-    : m_lFrom(0), m_lThru(0), m_pTempoMap(nullptr), m_lSampleRate(0), m_bWasPlaying(FALSE) {}
+    : m_lFrom(0), m_lThru(0), m_pTempoMap(nullptr), m_lSampleRate(0), m_bWasPlaying(FALSE), m_bSheetOk(FALSE) {}
 
 BOOL CCmdAudBase::ExecuteWithPage(CTrkEvtSelection* pSel, CPropertyPage* pPage, ERecordWhen nWhen) {
   if (!pSel || !pPage) return FALSE;
@@ -25,7 +25,8 @@ BOOL CCmdAudBase::ExecuteWithPage(CTrkEvtSelection* pSel, CPropertyPage* pPage, 
   const BOOL bPresets = id != GUID{};
   CPresetAuditionPropertySheet sheet(pSel->GetDoc(), bPresets ? &id : nullptr, this, nullptr, nullptr, 0);
   sheet.AddPage(pPage);
-  if (sheet.DoModal() != IDOK) return FALSE;
+  m_bSheetOk = sheet.DoModal() == IDOK;
+  if (!m_bSheetOk) return FALSE;
   // The recording names the live song (the selection's own is the live one here).
   ISongDocument* doc = pSel->GetDoc();
   CSeq* seq = doc && doc->GetSeq() ? doc->GetSeq() : pSel->GetSeq();

@@ -54,4 +54,5 @@ class CCmdAudBase : public CCommand {
   CTempoMap* m_pTempoMap;    // the song's, borrowed
   LONG m_lSampleRate;        // the song's, Hz
   BOOL m_bWasPlaying;        // a song played when the sheet opened
+  BOOL m_bSheetOk;           // the page's sheet ended with OK (Do ran)
 };

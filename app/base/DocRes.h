@@ -30,3 +30,6 @@
 #define IDS_WARN_MISSING_VIDEO 17363
 #define IDS_WARN_MISSING_PLUGINS 17364
 #define IDS_AUDIO_LIMIT 17335
+// A watched wave file changed outside the program.
+#define IDS_WATCH_CAPTION 16936
+#define IDS_WATCH_CHANGED 16937

@@ -11,6 +11,7 @@
 
 #include "CGenericTool.h"
 
+class CMenu;
 class CTarvelinDoc;
 
 class CExtToolTable {
@@ -23,17 +24,34 @@ class CExtToolTable {
   int Load();
   // Forgets the tools (tests; a later Load reads the settings again).
   void Reset();
-  const CGenericTool* Find(UINT nId) const;
+  const CExtTool* Find(UINT nId) const;
   const std::string& GetMenuText(UINT nId) const;
 
   BOOL IsToolCommandEnabled(UINT nId, CTarvelinDoc* pDoc, BOOL bPlaying) const;
+  // Runs the tool once the tools' temporary folder is known (nothing runs
+  // without it).
   BOOL ExecuteToolCommand(CTarvelinDoc* pDoc, UINT nId) const;
+
+  // Fills the Tools menu at its first pop-up while the program runs: any
+  // item of the first tool id goes, then each tool is appended under its
+  // id. Later calls change nothing.
+  void LoadToolsMenu(CMenu* pMenu);
 
  private:
   struct Entry {
     std::string strMenuText;
-    std::unique_ptr<CGenericTool> pTool;
+    std::unique_ptr<CExtTool> pTool;
   };
   std::map<UINT, Entry> m_tools;
   BOOL m_bLoaded = FALSE;
+  BOOL m_bMenuFilled = FALSE;
 };
+
+// The tools' temporary folder: a private folder (0700) made once a run under
+// the profile's "ToolTempFileDir", else TMPDIR, else the system's folder, and
+// removed with what is in it when the program ends. Empty when none can be
+// made.
+const std::string& GetToolTempFolder();
+// Where the private folder is made ("ToolTempFileDir", TMPDIR, the system's
+// folder, each less a trailing '/').
+std::string ToolTempBase(const std::string& strSetting, const char* pszTmpDir);

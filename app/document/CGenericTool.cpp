@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "CTarvelinDoc.h"
 #include "win32/Win32Launch.h"
 
@@ -17,8 +20,16 @@ CGenericTool::CGenericTool(std::string strExePath, std::string strArgs, std::str
 
 BOOL CGenericTool::IsUsableExePath(const std::string& strPath) {
   if (strPath.empty() || strPath[0] != '/') return FALSE;
+  char real[PATH_MAX];
+  if (!realpath(strPath.c_str(), real) || strPath != real) return FALSE;
   struct stat st;
-  return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(strPath.c_str(), X_OK) == 0;
+  if (stat(real, &st) != 0 || !S_ISREG(st.st_mode) || access(real, X_OK) != 0) return FALSE;
+  const uid_t me = getuid();
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_uid != 0 && st.st_uid != me)) return FALSE;
+  std::string folder = strPath.substr(0, strPath.find_last_of('/'));
+  if (folder.empty()) folder = "/";
+  struct stat dir;
+  return stat(folder.c_str(), &dir) == 0 && !(dir.st_mode & (S_IWGRP | S_IWOTH)) && (dir.st_uid == 0 || dir.st_uid == me);
 }
 
 std::vector<std::string> CGenericTool::SplitTemplate(const std::string& strTemplate) {

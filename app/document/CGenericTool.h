@@ -13,12 +13,27 @@
 
 class CTarvelinDoc;
 
-class CGenericTool {
+// An external tool: the program, its working folder and what the Tools menu
+// keeps with it (help file and topic, status-bar text).
+class CExtTool {
+ public:
+  virtual ~CExtTool() = default;
+  virtual BOOL CanRun(CTarvelinDoc* pDoc, BOOL bPlaying) const = 0;
+  virtual BOOL Run(CTarvelinDoc* pDoc) const = 0;
+
+  std::string m_strHelpFile;
+  int m_nHelpTopic = -1;
+  std::string m_strStatusText;
+};
+
+class CGenericTool : public CExtTool {
  public:
   CGenericTool(std::string strExePath, std::string strArgs, std::string strWorkDir);
 
-  // An absolute path to an executable regular file (a tool whose path is
-  // anything else is skipped when the tools are read).
+  // The canonical absolute path (no link, no "." or "..") of an executable
+  // regular file of root's or the user's that neither the file nor its
+  // folder lets anyone else write; a tool whose path is anything else is
+  // skipped when the tools are read and never started.
   static BOOL IsUsableExePath(const std::string& strPath);
   // Splits a template at unquoted blanks and tabs; a double-quoted stretch
   // is part of one argument, its quotes removed; "" makes an empty argument.
@@ -33,10 +48,10 @@ class CGenericTool {
   std::vector<std::string> BuildArguments(const std::string& strPath, const std::string& strTitle) const;
 
   // Always TRUE: a tool may run while the transport plays.
-  BOOL CanRun(CTarvelinDoc* pDoc, BOOL bPlaying) const { return TRUE; }
+  BOOL CanRun(CTarvelinDoc* pDoc, BOOL bPlaying) const override { return TRUE; }
   // Starts the program in its working folder (empty: the folder of the
   // program); FALSE when it did not start.
-  BOOL Run(CTarvelinDoc* pDoc) const;
+  BOOL Run(CTarvelinDoc* pDoc) const override;
 
   const std::string& GetExePath() const { return m_strExePath; }
   const std::string& GetWorkDir() const { return m_strWorkDir; }

@@ -1,4 +1,7 @@
 #include "CMainFrame.h"
+
+#include "CExtToolTable.h"
+#include "CWatcher.h"
 #include "CSeq.h"
 #include "CToolBarLoop.h"
 #include "CToolBarMarkers.h"
@@ -211,7 +214,10 @@ CMainFrame::CMainFrame() {
   // View > Layouts, on the active song.
   OnCommandId(ID_VIEW_LAYOUTS, [] { RunWindowLayouts(CTarvelinDoc::FromSeq(GetActiveSeq())); });
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
-  OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT {
+    CWatcherArray::Get().CheckAll();
+    return 0;
+  });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM w, LPARAM) -> LRESULT {
     // The song whose information to show: taken only when it is one of the
     // program's open songs.
@@ -479,6 +485,8 @@ void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   // opens (a built menu is left as it is); the external tools the Tools
   // menu once they exist.
   if (!sysMenu) IPlugInCommands::BuildMenus(popup, FALSE);
+  if (!sysMenu && popup && popup->GetMenuState(ID_TOOLS_RUNKSL, MF_BYCOMMAND) != 0xFFFFFFFF)
+    CExtToolTable::Get().LoadToolsMenu(popup);
 }
 
 void CMainFrame::OnContextMenu(CWnd* wnd, CPoint p) {

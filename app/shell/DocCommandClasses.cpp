@@ -85,11 +85,11 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdDeglitch>(factory);
   Add<CCmdTempoChange>(factory);
   AddUnbuilt<CCmdAudJoinEvents>(factory);
-  AddUnbuilt<CCmdAudRemSilence>(factory);
+  Add<CCmdAudRemSilence>(factory);
   AddUnbuilt<CCmdAudExtractTiming>(factory);
   AddUnbuilt<CCmdAudPitchDetect>(factory);
-  AddUnbuilt<CCmdAudGraphEq>(factory);
-  AddUnbuilt<CCmdAudParamEq>(factory);
+  Add<CCmdAudGraphEq>(factory);
+  Add<CCmdAudParamEq>(factory);
   Add<CCmdAudLouder>(factory);
   Add<CCmdAudSofter>(factory);
   Add<CCmdAudNormalize>(factory);

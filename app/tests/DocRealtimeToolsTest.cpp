@@ -4,16 +4,21 @@
 // the external tools' safe start (argument list, no shell, own folder).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <thread>
 
 #include "CDocCommandHooks.h"
 #include "CExtToolTable.h"
 #include "CGenericTool.h"
+#include "CMenu.h"
+#include "CKeyBindings.h"
+#include "Ksl.h"
 #include "DocCommandTestSupport.h"
 #include "SongCmdRes.h"
 #include "StandInSongEngine.h"
@@ -186,8 +191,37 @@ TEST(GenericTool, MacrosAreReplacedInsideEachArgument) {
 TEST(GenericTool, OnlyAbsoluteExecutableFilesAreUsed) {
   std::string dir = fmtest::MakeTempDir("tools");
   fmtest::WriteFile(dir + "/plain", "data");
-  EXPECT_TRUE(CGenericTool::IsUsableExePath("/bin/sh"));
+  char sh[PATH_MAX];
+  ASSERT_NE(realpath("/bin/sh", sh), nullptr);
+  EXPECT_TRUE(CGenericTool::IsUsableExePath(sh));
   EXPECT_FALSE(CGenericTool::IsUsableExePath("bin/sh")) << "relative";
+  // Only the canonical path of a program nobody else may change is taken.
+  const std::string tool = dir + "/tool";
+  fmtest::WriteFile(tool, "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+  ASSERT_EQ(0, symlink(tool.c_str(), (dir + "/link").c_str()));
+  const std::string shared = fmtest::MakeTempDir("toolsshared");
+  fmtest::WriteFile(shared + "/tool", "#!/bin/sh\n");
+  chmod(shared.c_str(), 0777);
+  chmod((shared + "/tool").c_str(), 0755);
+  struct Case {
+    std::string path;
+    mode_t mode;
+    bool usable;
+  } cases[] = {
+      {tool, 0755, true},
+      {dir + "/link", 0755, false},             // a link to it
+      {dir + "/./tool", 0755, false},           // not canonical
+      {dir + "/../" + dir.substr(dir.find_last_of('/') + 1) + "/tool", 0755, false},
+      {tool, 0775, false},                      // its group may write it
+      {tool, 0757, false},                      // anyone may write it
+      {shared + "/tool", 0755, false},          // in a folder anyone may write
+  };
+  for (const Case& c : cases) {
+    chmod(tool.c_str(), c.mode);
+    EXPECT_EQ(CGenericTool::IsUsableExePath(c.path) != FALSE, c.usable) << c.path << " " << std::oct << c.mode;
+  }
+  chmod(shared.c_str(), 0700);
   EXPECT_FALSE(CGenericTool::IsUsableExePath("sh"));
   EXPECT_FALSE(CGenericTool::IsUsableExePath(dir + "/plain")) << "not executable";
   EXPECT_FALSE(CGenericTool::IsUsableExePath(dir)) << "a folder";
@@ -267,4 +301,94 @@ TEST_F(DocCommandTest, AToolGetsTheSongPathAsOneArgumentInItsFolderWithoutAShell
   EXPECT_EQ(std::string((LPCSTR)m_doc->GetTitle()) + ".txt", lines[3]);
   CExtToolTable::Get().Reset();
   fmtest::ClearSettingsDir();
+}
+
+// A tool gets the standard three descriptors and none of the program's:
+// a file the program holds open without close-on-exec is closed in it.
+TEST_F(DocCommandTest, AToolInheritsNoDescriptorOfTheProgram) {
+  fmtest::ClearSettingsDir();
+  CExtToolTable::Get().Reset();
+  std::string dir = fmtest::MakeTempDir("toolfds");
+  const std::string out = dir + "/fds.txt";
+  const int held = open("/dev/null", O_RDONLY);   // no O_CLOEXEC
+  ASSERT_GE(held, 3);
+  const std::string exe = dir + "/fds";
+  fmtest::WriteFile(exe, "#!/bin/sh\nif [ -e /proc/$$/fd/$1 ]; then r=open; else r=closed; fi\n"
+                         "if [ -e /proc/$$/fd/0 ]; then s=std; else s=nostd; fi\n"
+                         "echo \"$r $s\" > '" + out + ".part'\n/bin/mv '" + out + ".part' '" + out + "'\n");
+  chmod(exe.c_str(), 0755);
+  AddTool("Fds", "Generic", exe, std::to_string(held), "");
+  ASSERT_EQ(1, CExtToolTable::Get().Load());
+  EXPECT_TRUE(Exec(ID_TOOL_FIRST));
+  std::vector<std::string> lines = WaitForLines(out);
+  close(held);
+  EXPECT_EQ(lines, (std::vector<std::string>{"closed std"}));
+  CExtToolTable::Get().Reset();
+  fmtest::ClearSettingsDir();
+}
+
+// The Tools menu gets the tools once, at its first pop-up, after any item
+// of the first tool id goes; at most 255 tools have ids.
+TEST_F(DocCommandTest, TheToolsMenuIsFilledOnceAtItsFirstPopUp) {
+  fmtest::ClearSettingsDir();
+  CExtToolTable::Get().Reset();
+  std::string dir = fmtest::MakeTempDir("toolmenu");
+  const std::string exe = MakePrinter(dir, dir + "/out.txt");
+  for (int i = 0; i < 256; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "T%03d", i);
+    AddTool(name, "Generic", exe, "", "");
+  }
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, ID_TOOLS_RUNKSL, "R&un KSL...");
+  menu.AppendMenu(MF_STRING, ID_TOOL_FIRST, "(placeholder)");
+  CExtToolTable::Get().LoadToolsMenu(&menu);
+  ASSERT_EQ(menu.GetMenuItemCount(), 1 + 255);
+  EXPECT_EQ(menu.GetMenuItemID(1), (UINT)ID_TOOL_FIRST);
+  EXPECT_EQ(menu.GetMenuItemID(255), (UINT)ID_TOOL_LAST);
+  CString text;
+  menu.GetMenuString(1, text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "T000");
+  CExtToolTable::Get().LoadToolsMenu(&menu);
+  EXPECT_EQ(menu.GetMenuItemCount(), 1 + 255) << "filled once";
+  CExtToolTable::Get().Reset();
+  fmtest::ClearSettingsDir();
+}
+
+// Where the tools' private folder is made, and the folder itself: 0700,
+// one a run.
+TEST(ToolTempFolder, TheSettingThenTmpdirThenTheSystemsFolder) {
+  struct Case {
+    std::string setting;
+    const char* tmpdir;
+    std::string base;
+  } cases[] = {
+      {"/srv/tools/", "/var/tmp", "/srv/tools"},
+      {"", "/var/tmp//", "/var/tmp"},
+      {"", "", "/tmp"},
+      {"", nullptr, "/tmp"},
+      {"/", nullptr, "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToolTempBase(c.setting, c.tmpdir), c.base) << c.setting;
+  const std::string& folder = GetToolTempFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat st;
+  ASSERT_EQ(0, stat(folder.c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(&GetToolTempFolder(), &folder);
+  EXPECT_EQ(GetToolTempFolder(), folder) << "one folder a run";
+}
+
+// No key binding row and no KSL built-in reaches a tool's command.
+TEST(ToolCommands, NoBindingOrScriptBuiltinReachesThem) {
+  for (int row = 0; row < 0x10000; ++row) {
+    const int id = CKeyBindings::CommandOfIndex(row);
+    EXPECT_FALSE(id >= ID_TOOL_FIRST && id <= ID_TOOL_LAST) << row;
+  }
+  for (int i = 0; i < KslGetBuiltinCount(); ++i) {
+    const KslBuiltin* b = KslGetBuiltin(i);
+    EXPECT_FALSE(b && b->nCmdId >= ID_TOOL_FIRST && b->nCmdId <= ID_TOOL_LAST) << b->pszName;
+  }
 }

@@ -10,6 +10,13 @@
 #include "AppTestSupport.h"
 #include "CDockBar.h"
 #include "CRegKey.h"
+#include "CExtToolTable.h"
+#include "CWatcher.h"
+#include "SongCmdRes.h"
+#include "win32/Win32Registry.h"
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include "CShellHooks.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
@@ -296,4 +303,50 @@ TEST_F(ShellTest, MainFrameIsSharpAtTwiceTheScale) {
         for (int dx = 0; dx < 2; ++dx) differ += two.pixel(2 * x + dx, 2 * y + dy) != p;
     }
   EXPECT_EQ(differ, 0) << "no pixel of the doubled bar is a blend";
+}
+
+// Each activation has the watchers checked (the message the frame posts to
+// itself); the Tools menu gets the tools when it first pops up.
+TEST_F(ShellTest, WatchersAreCheckedOnActivationAndToolsFillTheToolsMenu) {
+  ASSERT_TRUE(Start());
+  struct Counting : CWatcher {
+    int* checks;
+    explicit Counting(int* n) : checks(n) {}
+    BOOL Check() override { return ++*checks < 2; }
+  };
+  int checks = 0;
+  CWatcherArray::Get().RemoveAll();
+  CWatcherArray::Get().Add(std::make_unique<Counting>(&checks));
+  Frame()->SendMessage(WM_CHECKWATCHEDFILES);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(CWatcherArray::Get().GetCount(), 1);
+  Frame()->SendMessage(WM_CHECKWATCHEDFILES);
+  EXPECT_EQ(CWatcherArray::Get().GetCount(), 0) << "a finished watcher goes";
+
+  CExtToolTable::Get().Reset();
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvelin Music Software\\Tools Menu\\Echo", 0,
+                                          nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  char sh[PATH_MAX];
+  ASSERT_NE(realpath("/bin/sh", sh), nullptr);
+  for (auto [n, v] : {std::pair<const char*, const char*>{"Type", "Generic"}, {"MenuText", "&Echo"}, {"ExePath", sh}})
+    RegSetValueEx(key, n, 0, REG_SZ, (const BYTE*)v, (DWORD)strlen(v) + 1);
+  RegCloseKey(key);
+  CMenu* tools = nullptr;
+  UINT index = 0;
+  CMenu* main = Frame()->GetMenu();
+  for (int i = 0; main && i < main->GetMenuItemCount(); ++i)
+    if (CMenu* sub = main->GetSubMenu(i); sub && sub->GetMenuState(ID_TOOLS_RUNKSL, MF_BYCOMMAND) != 0xFFFFFFFF)
+      tools = sub, index = (UINT)i;
+  ASSERT_NE(tools, nullptr);
+  const int before = tools->GetMenuItemCount();
+  Frame()->OnInitMenuPopup(tools, index, FALSE);
+  ASSERT_EQ(tools->GetMenuItemCount(), before + 1);
+  CString text;
+  tools->GetMenuString(ID_TOOL_FIRST, text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Echo");
+  Frame()->OnInitMenuPopup(tools, index, FALSE);
+  EXPECT_EQ(tools->GetMenuItemCount(), before + 1);
+  CExtToolTable::Get().Reset();
+  RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvelin Music Software\\Tools Menu\\Echo");
 }

@@ -3,6 +3,7 @@
 // song in use mode, the "Panel View" settings, the frame's title, the song's
 // notifications reaching the widgets bound to a track, a panel that does
 // not load leaving the view's own, and the panel in a layout stream.
+#include <algorithm>
 #include <QApplication>
 #include <QImage>
 
@@ -467,7 +468,9 @@ TEST_F(PanelViewTest, AtEveryNowTheWidgetsFollowTheirTracksControllersWhileUpdat
   auto put = [&](long time, int value) {
     CEvent e;
     e.InitChannel(CEvent::Control, 7, value);
-    e.SetChannel(bass->m_nChannel);
+    // The track has no channel of its own: its widgets send on, and
+    // follow, the first.
+    e.SetChannel(std::max(bass->m_nChannel, 0));
     e.SetTime((DWORD)time);
     ASSERT_TRUE(clip->InsertEvent(clip->FindFirstAfter(time), e));
   };

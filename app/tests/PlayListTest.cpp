@@ -24,6 +24,8 @@
 #include "CDC.h"
 #include "CFile.h"
 #include "CFileDialog.h"
+#include "CMainFrame.h"
+#include "CMenu.h"
 #include "CPlayListDoc.h"
 #include "CRegKey.h"
 #include "CPlayListView.h"
@@ -312,6 +314,7 @@ TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
   CPlayListView::Get()->Select(0);
   Command(ID_TRANSPORT_PLAY);
   ASSERT_EQ(PlayingName(), "one.wrk");
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), CPlayListView::Get()->GetParentFrame()) << "the list in front";
   CPlayListView::Get()->ChooseEntry(2);
   EXPECT_TRUE(app->m_bPlaying);
   EXPECT_EQ(PlayingName(), "one.wrk");
@@ -319,6 +322,7 @@ TEST_F(PlayListPlay, ChoosingAnEntryWhilePlayingMakesItNext) {
   EXPECT_NE(CPlayListView::Get()->RowText(2).find("Next"), std::string::npos);
   EndSong();
   EXPECT_EQ(PlayingName(), "three.wrk");
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), CPlayListView::Get()->GetParentFrame());
   // Remove the playing entry's predecessor: current follows its entry.
   CPlayListView::Get()->Select(0);
   CPlayListView::Get()->OnRemove();
@@ -547,6 +551,8 @@ TEST_F(PlayListViewTest, TheListDrawsItsRowsItself) {
   CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\n");
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(View()->m_box.GetStyle() & LBS_OWNERDRAWFIXED);
+  EXPECT_TRUE(View()->GetStyle() & WS_BORDER) << "the view's thin border";
+  EXPECT_FALSE(View()->GetExStyle() & WS_EX_CLIENTEDGE);
   EXPECT_EQ(View()->m_box.GetItemHeight(0), g_nLineHeight);
   View()->Select(1);
   CClientDC dc(&View()->m_box);
@@ -826,6 +832,56 @@ TEST_F(PlayListViewTest, TheToolBarAndTheKeysRunTheListsCommands) {
   QTest::keyClick(Box(), Qt::Key_Return);
   AfxPumpMessages();
   EXPECT_NE(list->FindOpenSong(0), nullptr);
+  EXPECT_EQ(GetMainFrame()->MDIGetActive(), View()->GetParentFrame()) << "the list stays in front of the song";
+}
+
+// While the list's window is active the main window shows the list's
+// menu, its items answered by the list; another window brings the main
+// menu back, and so does closing the list.
+TEST_F(PlayListViewTest, TheListsMenuShowsWhileItsWindowIsActive) {
+  CMainFrame* main = GetMainFrame();
+  auto tops = [main] {
+    std::vector<std::string> out;
+    CMenu* m = main->GetMenu();
+    for (int i = 0; m && i < m->GetMenuItemCount(); ++i) {
+      CString t;
+      m->GetMenuString((UINT)i, t, MF_BYPOSITION);
+      out.push_back((LPCSTR)t);
+    }
+    return out;
+  };
+  const std::vector<std::string> own = tops();
+  CPlayListDoc* list = OpenList("one.wrk\n");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(tops(), (std::vector<std::string>{"&File", "&Play List", "&Realtime", "&Window", "&Help"}));
+  CMenu* items = main->GetMenu()->GetSubMenu(1);
+  ASSERT_NE(items, nullptr);
+  View()->Select(1);  // the End row
+  AfxUpdateMenuPopup(items->m_hMenu, main, TRUE);
+  EXPECT_TRUE(items->GetMenuState(ID_PLAYLIST_REMOVE, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(items->GetMenuState(ID_PLAYLIST_ADD, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(items->GetMenuState(ID_PLAYLIST_ENABLE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(items->GetMenuState(ID_PLAYLIST_FULLPATH, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(items->GetMenuState(ID_PLAYLIST_REPEAT, MF_BYCOMMAND) & MF_CHECKED);
+  // The list's keys: F turns the full paths off.
+  View()->m_box.SetFocus();
+  QTest::keyClick(Box(), Qt::Key_F);
+  AfxPumpMessages();
+  EXPECT_FALSE(View()->m_bFullPath);
+  // The song's window active: the main menu again.
+  CFrameWnd* songFrame = nullptr;
+  for (CMDIChildWnd* c : main->MDIGetChildren())
+    if (c != View()->GetParentFrame()) songFrame = c;
+  ASSERT_NE(songFrame, nullptr);
+  main->MDIActivate(songFrame);
+  AfxPumpMessages();
+  EXPECT_EQ(tops(), own);
+  main->MDIActivate(View()->GetParentFrame());
+  AfxPumpMessages();
+  EXPECT_EQ(tops()[1], "&Play List");
+  list->OnCloseDocument();
+  AfxPumpMessages();
+  EXPECT_EQ(tops(), own);
 }
 
 }  // namespace

@@ -24,6 +24,18 @@
 #include "TestEnv.h"
 #include "TrackCommandTestSupport.h"
 #include "WaveFileTestSupport.h"
+#include "CDialog.h"
+#include "CWatcher.h"
+#include "CYesNoAllDlg.h"
+#include "DocHints.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <deque>
 
 namespace {
 
@@ -251,4 +263,164 @@ TEST_F(WaveImportShellTest, InsertWaveFileAsksAndKeepsTheClockWhilePlaying) {
   EXPECT_EQ(std::string(dir), std::string(app->m_pathWaves.GetCurrent().GetString())) << "the folder is remembered";
   doc->GetUndoHistory().Clear();
   doc->SetModifiedFlag(FALSE);
+}
+
+namespace {
+// A wave file rewritten with another length and a later time of writing.
+void Rewrite(const std::string& path, uint32_t frames, int secondsLater) {
+  wavetest::WaveShape w;
+  w.frames = frames;
+  wavetest::WriteWave(path, w);
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  times[1].tv_sec += secondsLater;
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+// A stand-in editor: a child that runs until it is told to end.
+pid_t StartEditor() {
+  pid_t pid = 0;
+  const char* argv[] = {"sleep", "60", nullptr};
+  char sleepPath[] = "/bin/sleep";
+  EXPECT_EQ(0, posix_spawn(&pid, sleepPath, nullptr, nullptr, const_cast<char**>(argv), environ));
+  return pid;
+}
+}  // namespace
+
+// Two watched wave files: a change asks once per file ("Yes" reloads one
+// as one undo step, with the track-contents hint), "Yes to All" on the first
+// reloads both without a second question, the next activation asks again and
+// "No to All" reloads nothing; once the editors end the watchers go and so
+// do their files.
+TEST_F(WaveImportTest, WatchedWaveFilesReloadWhenAskedAndGoWithTheirEditors) {
+  ASSERT_TRUE(ImportWaveFileToTrack(m_doc, 3, 480, Wave("Duo.wav", 1).c_str()));
+  ASSERT_TRUE(ImportWaveFileToTrack(m_doc, 3, 480 * 8, Wave("Trio.wav", 1).c_str()));
+  std::vector<std::pair<CStream*, int>> events;
+  for (int c = 0; c < Track(3)->GetClipCount(); ++c)
+    for (int i = 0; i < Track(3)->GetClip(c)->GetEventCount(); ++i)
+      if (Track(3)->GetClip(c)->GetEventAt(i).GetAudEvent()) events.push_back({Track(3)->GetClip(c), i});
+  ASSERT_EQ(events.size(), 2u);
+  auto duration = [&](const std::pair<CStream*, int>& ev) {
+    const CEvent e = ev.first->GetEventAt(ev.second);
+    return e.GetAudEvent() ? e.GetAudEvent()->GetDuration() : -1;
+  };
+  const LONG original = duration(events[0]);
+  const std::string fileA = m_dir + "/edit-a.wav", fileB = m_dir + "/edit-b.wav";
+  Rewrite(fileA, 4410, 0);
+  Rewrite(fileB, 4410, 0);
+  const pid_t editorA = StartEditor(), editorB = StartEditor();
+  CWatcherArray& watchers = CWatcherArray::Get();
+  watchers.RemoveAll();
+  watchers.Add(std::make_unique<CWaveWatcher>(events[0].first, events[0].second, fileA, editorA));
+  watchers.Add(std::make_unique<CWaveWatcher>(events[1].first, events[1].second, fileB, editorB));
+
+  std::vector<std::string> captions;
+  std::deque<int> answers;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString caption;
+    d->GetWindowText(caption);
+    captions.push_back(caption.GetString());
+    const int a = answers.empty() ? IDCANCEL : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    d->EndDialog(a);
+  });
+  struct HintCount : CView {
+    int n = 0;
+    void OnUpdate(CView*, LPARAM hint, CObject* p) override { n += hint == HINT_TRACK_CONTENTS && (LPARAM)p == -1; }
+    void OnDraw(CDC*) override {}
+  } hints;
+  m_doc->AddView(&hints);
+
+  watchers.CheckAll();
+  EXPECT_TRUE(captions.empty()) << "nothing changed";
+  EXPECT_EQ(watchers.GetCount(), 2);
+
+  Rewrite(fileA, 8820, 2);
+  answers = {IDYES};
+  const int steps = m_doc->GetUndoHistory().GetSize();
+  watchers.CheckAll();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Audio Event 'Duo' - Tarvelin Orvatone"}));
+  EXPECT_EQ(duration(events[0]), 2 * original);
+  EXPECT_EQ(m_doc->GetUndoHistory().GetSize(), steps + 1);
+  EXPECT_EQ(hints.n, 1) << "the whole song's tracks";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(duration(events[0]), original) << "the reload undoes";
+
+  captions.clear();
+  Rewrite(fileA, 2205, 4);
+  Rewrite(fileB, 2205, 4);
+  answers = {CYesNoAllDlg::IDYESALL};
+  watchers.CheckAll();
+  EXPECT_EQ(captions.size(), 1u) << "Yes to All answers for the rest of the pass";
+  EXPECT_EQ(duration(events[0]), original / 2);
+  EXPECT_EQ(duration(events[1]), original / 2);
+
+  captions.clear();
+  Rewrite(fileA, 8820, 6);
+  Rewrite(fileB, 8820, 6);
+  answers = {CYesNoAllDlg::IDNOALL};
+  watchers.CheckAll();
+  EXPECT_EQ(captions.size(), 1u) << "a new pass asks again";
+  EXPECT_EQ(duration(events[0]), original / 2) << "No to All reloads nothing";
+  EXPECT_EQ(duration(events[1]), original / 2);
+
+  // The editors end: their watchers go with their files.
+  kill(editorA, SIGTERM);
+  kill(editorB, SIGTERM);
+  // Both have ended (not yet reaped: the watchers ask for that themselves).
+  for (pid_t editor : {editorA, editorB}) {
+    siginfo_t info{};
+    ASSERT_EQ(0, waitid(P_PID, (id_t)editor, &info, WEXITED | WNOWAIT));
+  }
+  captions.clear();
+  watchers.CheckAll();
+  EXPECT_TRUE(captions.empty());
+  EXPECT_EQ(watchers.GetCount(), 0);
+  EXPECT_NE(access(fileA.c_str(), F_OK), 0);
+  EXPECT_NE(access(fileB.c_str(), F_OK), 0);
+  CDialog::SetModalHook(nullptr);
+  m_doc->RemoveView(&hints);
+}
+
+// The watched index follows the clip's insertions, removals and exchanges;
+// a removal over it leaves nothing to watch; another clip's news change
+// nothing; the clip's end forgets the clip.
+TEST_F(WaveImportTest, TheWatchedIndexFollowsItsClip) {
+  struct Step {
+    const char* what;
+    int kind;   // 0 insert, 1 remove, 2 exchange
+    int a, b;
+    bool otherClip;
+    int expected;
+  };
+  const Step steps[] = {
+      {"insert before", 0, 2, 3, false, 10},   {"insert at", 0, 10, 1, false, 11},
+      {"insert after", 0, 12, 5, false, 11},   {"another clip", 0, 0, 4, true, 11},
+      {"remove before", 1, 0, 4, false, 7},    {"remove after", 1, 8, 2, false, 7},
+      {"exchange a", 2, 7, 1, false, 1},       {"exchange b", 2, 3, 1, false, 3},
+      {"exchange neither", 2, 2, 4, false, 3}, {"remove over it", 1, 2, 3, false, -1},
+      {"nothing after that", 0, 0, 2, false, -1},
+  };
+  CTrack* t = MakeTrack(3);
+  CStream* clip = CStream::Create(t, 0, TRUE);
+  CStream* other = CStream::Create(MakeTrack(4), 0, TRUE);
+  const std::string file = m_dir + "/watched.wav";
+  Rewrite(file, 441, 0);
+  auto w = std::make_unique<CWaveWatcher>(clip, 7, file, 0);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    CStream* c = s.otherClip ? other : clip;
+    if (s.kind == 0) w->OnEventsInserted(c, s.a, s.b);
+    if (s.kind == 1) w->OnEventsRemoved(c, s.a, s.b);
+    if (s.kind == 2) w->OnEventsExchanged(c, s.a, s.b);
+    EXPECT_EQ(w->GetIndex(), s.expected);
+  }
+  EXPECT_FALSE(w->Check()) << "nothing left to watch";
+  auto kept = std::make_unique<CWaveWatcher>(clip, 0, m_dir + "/kept.wav", 0);
+  CTrack::Delete(t);
+  EXPECT_EQ(kept->GetClip(), nullptr) << "the clip's end forgets it";
+  EXPECT_EQ(kept->GetIndex(), -1);
+  w.reset();
+  EXPECT_NE(access(file.c_str(), F_OK), 0) << "the watcher's file goes with it";
 }

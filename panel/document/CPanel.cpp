@@ -26,6 +26,7 @@
 #include "CWidgetCtlFactory.h"
 #include "IDialvaneHostApp.h"
 #include "PanelDigest.h"
+#include "ActionNodes.h"
 #include "PanelNodes.h"
 #include "win32/Win32Beep.h"
 
@@ -287,6 +288,25 @@ void PanelLeaveNode(CPanel* panel, CDependent* node) {
     case CDependent::kWidget: panel->RemoveWidget(static_cast<CWidget*>(node)); break;
     default: break;
   }
+}
+
+CSeq* PanelGetSong(CPanel* panel) { return panel ? panel->GetSeq() : nullptr; }
+BOOL PanelIsLive(CPanel* panel) { return panel && !panel->IsLoading(); }
+BOOL PanelHasHost(CPanel* panel) { return panel && panel->GetHost(); }
+int PanelRunProgram(CPanel* panel, const char* program, const char*, int* value) {
+  return panel ? panel->RunScript(program, value) : 0;
+}
+int PanelRunBindingCode(CPanel* panel, DWORD binding) { return panel ? panel->RunBinding(binding) : 0; }
+BOOL PanelAllowsCommands(CPanel* panel) { return panel && panel->AskTrust(); }
+void PanelTrackChanged(CPanel* panel, int trackIndex) {
+  if (IDialvaneHostApp* host = panel ? panel->GetHost() : nullptr) host->NotifyTrackChanged(trackIndex);
+}
+void PanelSongModified(CPanel* panel) {
+  if (IDialvaneHostApp* host = panel ? panel->GetHost() : nullptr) host->SetModified();
+}
+BOOL PanelTransportRuns(CPanel* panel) {
+  IDialvaneHostApp* host = panel ? panel->GetHost() : nullptr;
+  return host && (host->GetPlayingSong() || host->GetRecordingSong());
 }
 
 CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name) {
@@ -655,6 +675,7 @@ void CPanel::DrawDragOutlines(HDC hdc) {
 
 BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
   BeginUpdate();
+  LoadingScope loading(this);
   SetRedraw(FALSE);
   ClearPanel();
   const int aw = CPanelShared::s_nAvgCharWidth, lh = CPanelShared::s_nLineHeight;
@@ -736,6 +757,7 @@ BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
   // build queued.
   if (ok) m_pRoot->RefreshLive();
   if (ok && m_pSeq) m_pRoot->ChaseFromTrack(m_pSeq, (long)m_pSeq->GetNow(), 0);
+  loading.End();
   if (ok) CDependent::Propagate(this, nullptr);
   SetRedraw(TRUE);
   EndUpdate();
@@ -888,10 +910,10 @@ BOOL CPanel::AskTrust() {
   return TRUE;
 }
 
-int CPanel::RunScript(LPCSTR program) {
+int CPanel::RunScript(LPCSTR program, int* value) {
   if (!m_pHost || !program || !AskTrust()) return 0;
   char result[256] = {};
-  return m_pHost->RunScript(program, result, (int)sizeof result, 0, 0);
+  return m_pHost->RunScript(program, result, (int)sizeof result, value ? *value : 0, 0);
 }
 
 int CPanel::RunBinding(DWORD binding) {

@@ -128,6 +128,9 @@ class CPanel : public IWidgetPanel {
   void SetDraggingWidgets(BOOL b) { m_bDraggingWidgets = b; }
   BOOL IsDraggingWidgets() const { return m_bDraggingWidgets; }
   void SetRedraw(BOOL b) { m_bRedraw = b; }
+  // While a panel is read or built nothing of it fires; what was queued
+  // runs in the pass that follows.
+  BOOL IsLoading() const { return m_nLoading > 0; }
   BOOL GetRedraw() const { return m_bRedraw; }
   BOOL ShowWidgetBitmaps() const override;
   void SetName(LPCSTR text);
@@ -249,7 +252,8 @@ class CPanel : public IWidgetPanel {
   // The one question, listing the actions' texts; TRUE when allowed.
   BOOL AskTrust();
   // The gates the actions run through.
-  int RunScript(LPCSTR program);
+  // A program's value goes in as the first of the interpreter's values.
+  int RunScript(LPCSTR program, int* value = nullptr);
   int RunBinding(DWORD binding);
   BOOL RunMci(LPCSTR command);
   // Runs an MCI string for an allowed action; the program installs it.
@@ -283,6 +287,17 @@ class CPanel : public IWidgetPanel {
   BOOL m_bUnlocked = FALSE;
   CString m_strName;
   int m_nBatchDepth = 0;
+  int m_nLoading = 0;
+  // Marks the panel as being read until it ends (also by an exception).
+  struct LoadingScope {
+    explicit LoadingScope(CPanel* panel) : p(panel) { ++p->m_nLoading; }
+    ~LoadingScope() { End(); }
+    void End() {
+      if (p) --p->m_nLoading;
+      p = nullptr;
+    }
+    CPanel* p;
+  };
   BOOL m_bBindingsChanged = FALSE;
   BOOL m_bDraggingWidgets = FALSE;
   BOOL m_bRedraw = TRUE;

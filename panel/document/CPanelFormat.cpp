@@ -220,10 +220,12 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   m_header.nTracks = (DWORD)m_tracks.size();
   BeginUpdate();
   SetRedraw(FALSE);
+  LoadingScope loading(this);
   BOOL ok = TRUE;
   // Header and track numbers alone: a panel of the root cluster only.
   if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
   if (ok) AfterStreamRead();
+  loading.End();
   SetRedraw(TRUE);
   EndUpdate();
   return ok;
@@ -327,6 +329,7 @@ CWCluster* CPanel::ParentForChunk() {
 
 BOOL CPanel::LoadSelection(CFile* file) {
   BeginUpdate();
+  LoadingScope loading(this);
   SetRedraw(FALSE);
   CWidget::ClearLoadMap();
   s_readBitmaps.clear();
@@ -356,6 +359,7 @@ BOOL CPanel::LoadSelection(CFile* file) {
   if (!ok) {
     // What a damaged stream had begun to add goes again.
     for (auto it = made.rbegin(); it != made.rend(); ++it) delete *it;
+    loading.End();
     SetRedraw(TRUE);
     EndUpdate();
     return FALSE;
@@ -366,6 +370,7 @@ BOOL CPanel::LoadSelection(CFile* file) {
   for (auto it = read.rbegin(); it != read.rend(); ++it)
     if (CWCluster* p = (*it)->GetParent()) p->BringChildToFront(*it);
   AfterStreamRead();
+  loading.End();
   CDependent::Propagate(this, nullptr);
   SetRedraw(TRUE);
   EndUpdate();

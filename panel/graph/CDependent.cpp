@@ -95,9 +95,9 @@ int CDependent::RemoveLink(CDependent* node) {
   return (int)i + 1;
 }
 
-void CDependent::AddInput(CDependent* node, EDependencyType type) {
+int CDependent::AddInput(CDependent* node, EDependencyType type) {
   if (node && type != kDependent) node->AddLink(this, type == kBoth ? kBoth : kDependent);
-  AddLink(node, type);
+  return AddLink(node, type);
 }
 
 int CDependent::RemoveInput(CDependent* node) {

@@ -47,7 +47,8 @@ class CDependent {
   // first empty entry. AddLink answers 0 when the arrays cannot grow.
   int AddLink(CDependent* node, EDependencyType type);
   int RemoveLink(CDependent* node);
-  void AddInput(CDependent* node, EDependencyType type);
+  // Answers this node's handle of the new link (0 when none was made).
+  int AddInput(CDependent* node, EDependencyType type);
   // Answers the handle this node's link had, 0 when there was none.
   int RemoveInput(CDependent* node);
   CDependent* GetLink(int handle, EDependencyType* type = nullptr) const;

@@ -47,9 +47,16 @@ class PanelCode {
   // The value of the whole code (through the single-alias shortcut when it
   // has one); FALSE when it does not come to exactly one value.
   BOOL Run(int* value) const {
-    if (!m_pSingleAlias) return Evaluate(value, 0, -1);
-    *value = m_pSingleAlias->GetValue();
-    return TRUE;
+    if (m_pSingleAlias) {
+      *value = m_pSingleAlias->GetValue();
+      return TRUE;
+    }
+    // A constant (most parameters are) is its one number.
+    if (m_nCount == 1 && m_pItems[0].nCode == 266) {
+      *value = m_pItems[0].nValue;
+      return TRUE;
+    }
+    return Evaluate(value, 0, -1);
   }
   // Runs the items first..end-1 (end -1: to the last); the output is left
   // as it was on failure.

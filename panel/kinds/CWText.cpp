@@ -9,44 +9,7 @@
 #include "CPanelShared.h"
 #include "CVariable.h"
 #include "CWidget.h"
-
-std::string FormatOneInteger(const std::string& f, int value) {
-  std::string out;
-  bool used = false;
-  for (size_t i = 0; i < f.size();) {
-    if (f[i] != '%') {
-      out += f[i++];
-      continue;
-    }
-    if (i + 1 < f.size() && f[i + 1] == '%') {
-      out += '%';
-      i += 2;
-      continue;
-    }
-    // A conversion: flags, width, precision, then its type.
-    size_t j = i + 1;
-    while (j < f.size() && strchr("-+ #0", f[j])) ++j;
-    while (j < f.size() && isdigit((unsigned char)f[j])) ++j;
-    if (j < f.size() && f[j] == '.') {
-      ++j;
-      while (j < f.size() && isdigit((unsigned char)f[j])) ++j;
-    }
-    if (j < f.size() && strchr("diuxX", f[j]) && !used && j - i < 24) {
-      std::string conversion = f.substr(i, j - i + 1);
-      char buffer[300];
-      snprintf(buffer, sizeof buffer, conversion.c_str(), value);
-      out += buffer;
-      used = true;
-      i = j + 1;
-    } else {
-      size_t end = j < f.size() ? j + 1 : j;
-      out += f.substr(i, end - i);
-      i = end;
-    }
-  }
-  if (out.size() > 255) out.resize(255);
-  return out;
-}
+#include "PanelTextFormat.h"
 
 CWText::CWText(CWidget* owner, CKindFactory* factory) : CWidgetCtl(owner), m_pFactory(factory) {
   SetLabelFont(CPanelShared::s_hLabelFont);

@@ -3,6 +3,8 @@
 // one centred line or word-wrapped when too wide.
 #pragma once
 
+#include "PanelTextFormat.h"
+
 #include <string>
 
 #include "CWidgetCtl.h"
@@ -26,8 +28,3 @@ class CWText : public CWidgetCtl {
   CKindFactory* m_pFactory;
 };
 
-// A format of one integer: "%%" is one percent sign, the first integer
-// conversion (d, i, u, x or X with flags, width and precision) takes the
-// value, and every other conversion is kept as typed; at most 255
-// characters.
-std::string FormatOneInteger(const std::string& format, int value);

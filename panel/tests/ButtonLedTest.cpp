@@ -50,14 +50,14 @@ TEST_F(ButtonLed, ASpringLoadedButtonSendsItsValueOnPressAndZeroOnRelease) {
   auto* button = static_cast<CWButton*>(w->GetCtl());
   button->m_nReleaseMode = 1;
   button->m_nValue = 0;
-  CAction::s_sent.clear();
+  SentLog().clear();
   button->OnLButtonDown(nullptr, FALSE, 5, 5, kLeft);
   EXPECT_EQ(w->GetValue(), 127);
   button->OnLButtonUp(nullptr, 5, 5, 0);
   EXPECT_EQ(w->GetValue(), 0);
-  ASSERT_GE(CAction::s_sent.size(), 2u);
-  EXPECT_EQ(CAction::s_sent.front().value, 127);
-  EXPECT_EQ(CAction::s_sent.back().value, 0);
+  ASSERT_GE(SentLog().size(), 2u);
+  EXPECT_EQ(SentLog().front().value, 127);
+  EXPECT_EQ(SentLog().back().value, 0);
 }
 
 TEST_F(ButtonLed, AButtonShowsThePressedFaceAwayFromItsMinimum) {

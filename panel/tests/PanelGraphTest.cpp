@@ -153,7 +153,7 @@ TEST_F(Graph, TwoWidgetsOfOneAliasMoveOnceEachWithoutEcho) {
   b->SetAlias("Level");
   a->GetPrimaryAction().SetAction(CAction::kController, "1", "7", "", 0, 0);
   b->GetPrimaryAction().SetAction(CAction::kController, "1", "8", "", 0, 0);
-  CAction::s_sent.clear();
+  SentLog().clear();
   a->SetValue(40, TRUE, nullptr, 0);
   EXPECT_EQ(b->GetValue(), 40);
   EXPECT_EQ(panel->FindAlias("level")->GetValue(), 40);

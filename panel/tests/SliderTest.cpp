@@ -33,7 +33,7 @@ struct Slider : WidgetTest {
 TEST_F(Slider, SlowMotionGivesOneValuePerPixelWithAndWithoutWarping) {
   enum Warp { kNone, kRefused, kHeld };
   for (Warp warp : {kNone, kRefused, kHeld}) {
-    CAction::s_sent.clear();
+    SentLog().clear();
     CWidget* w = Make100(0, 1000);
     CRect slot = slider->m_rcSlot;
     int x = slot.CenterPoint().x, y = slot.CenterPoint().y;
@@ -109,7 +109,7 @@ TEST_F(Slider, AClickOnTheCurrentValueSendsToTheGroupButNotWithShift) {
     bool sends;
   } cases[] = {{0, true}, {kShift, false}};
   for (auto& c : cases) {
-    CAction::s_sent.clear();
+    SentLog().clear();
     // Hover, then click where the value already is.
     slider->OnMouseMove(nullptr, x, y, 0, FALSE);
     EXPECT_EQ(slider->GetHoverValue(), w->GetValue());

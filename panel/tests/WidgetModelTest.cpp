@@ -19,7 +19,7 @@ TEST_F(Model, TheCurrentValueSendsNothingUnlessForcedAndAChangeSendsOnce) {
   EXPECT_EQ(SentBy(w->GetPrimaryAction()), 1);
   EXPECT_EQ(w->SetValue(5, TRUE, nullptr, 1), 1);
   EXPECT_EQ(SentBy(w->GetPrimaryAction()), 2);
-  EXPECT_EQ(CAction::s_sent.back().value, 5);
+  EXPECT_EQ(SentLog().back().value, 5);
   // Nothing stays behind for a later pass.
   EXPECT_TRUE(CDependent::UpdateQueue().empty());
   EXPECT_EQ(CWidget::s_nUpdateDepth, 0);
@@ -47,15 +47,15 @@ TEST_F(Model, AtTheMinimumTheReturnActionSendsAndOneAboveThePrimary) {
   w->SetValue(15, TRUE, nullptr, 0);
   w->SetValue(10, TRUE, nullptr, 0);
   w->SetValue(11, TRUE, nullptr, 0);
-  ASSERT_EQ(CAction::s_sent.size(), 3u);
-  EXPECT_EQ(CAction::s_sent[0].action, &w->GetPrimaryAction());
-  EXPECT_EQ(CAction::s_sent[1].action, &w->GetReturnAction());
-  EXPECT_EQ(CAction::s_sent[1].value, 10);
-  EXPECT_EQ(CAction::s_sent[2].action, &w->GetPrimaryAction());
+  ASSERT_EQ(SentLog().size(), 3u);
+  EXPECT_EQ(SentLog()[0].action, &w->GetPrimaryAction());
+  EXPECT_EQ(SentLog()[1].action, &w->GetReturnAction());
+  EXPECT_EQ(SentLog()[1].value, 10);
+  EXPECT_EQ(SentLog()[2].action, &w->GetPrimaryAction());
   // Without a return action the primary serves the minimum too.
   w->GetReturnAction().SetAction(CAction::kNone, nullptr, nullptr, nullptr, 0, 0);
   w->SetValue(10, TRUE, nullptr, 0);
-  EXPECT_EQ(CAction::s_sent.back().action, &w->GetPrimaryAction());
+  EXPECT_EQ(SentLog().back().action, &w->GetPrimaryAction());
 }
 
 TEST_F(Model, ANotLiveWidgetSendsNothing) {
@@ -65,7 +65,7 @@ TEST_F(Model, ANotLiveWidgetSendsNothing) {
   EXPECT_FALSE(w->GetCtl()->m_bEnabled);
   w->SetValue(9, TRUE, nullptr, 0);
   EXPECT_EQ(w->GetValue(), 9);
-  EXPECT_TRUE(CAction::s_sent.empty());
+  EXPECT_TRUE(SentLog().empty());
 }
 
 TEST_F(Model, VolumeAndPanMovedAtTheStartSetTheTracksInitialValuesAndMarkTheSong) {
@@ -199,11 +199,11 @@ TEST_F(Model, AChainIsBroughtUpToDateOnceASweepApartAndTheActionSendsOnce) {
   w->GetPrimaryAction().SetAction(CAction::kController, "1", "5", "", 0, 0);
   in->SetValue(9, TRUE, nullptr, 0);
   EXPECT_EQ(w->GetValue(), 10);
-  ASSERT_EQ(CAction::s_sent.size(), 1u);
-  EXPECT_EQ(CAction::s_sent[0].value, 10);
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].value, 10);
   // The same value again: nothing.
   EXPECT_EQ(in->SetValue(9, TRUE, nullptr, 0), 0);
-  EXPECT_EQ(CAction::s_sent.size(), 1u);
+  EXPECT_EQ(SentLog().size(), 1u);
   in->Release();
 }
 

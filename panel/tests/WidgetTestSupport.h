@@ -5,8 +5,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "CAction.h"
+#include "CEvent.h"
 #include "CWCluster.h"
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
@@ -38,19 +40,41 @@ struct CountingWindow : StubWindowLink {
   int total = 0;
 };
 
+// What the passes sent, in order: the firing action, its value and the
+// event's time.
+struct SentEvent {
+  CAction* action;
+  int value;
+  long now;
+};
+inline std::vector<SentEvent>& SentLog() {
+  static std::vector<SentEvent> log;
+  return log;
+}
+inline void WatchSends(bool on) {
+  SentLog().clear();
+  if (!on) {
+    CAction::s_onSend = nullptr;
+    return;
+  }
+  CAction::s_onSend = [](const CAction& a, const CEvent& e) {
+    SentLog().push_back({const_cast<CAction*>(&a), a.GetValue(), (long)e.GetTime()});
+  };
+}
+
 class WidgetTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
     CWidget::ResetSharedState();
-    CAction::s_sent.clear();
+    WatchSends(true);
     panel = std::make_unique<CPanel>(&host, song.seq);
     panel->GetRoot()->MoveTo(0, 0, 400, 300);
   }
   void TearDown() override {
     panel.reset();
     CWidget::ResetSharedState();
-    CAction::s_sent.clear();
+    WatchSends(false);
     PanelTest::TearDown();
   }
   // A widget of the kind on track 1 with the range min..max, laid out at
@@ -75,7 +99,7 @@ class WidgetTest : public PanelTest {
   // What the passes sent for one action.
   static int SentBy(const CAction& a) {
     int n = 0;
-    for (auto& s : CAction::s_sent) n += s.action == &a;
+    for (auto& s : SentLog()) n += s.action == &a;
     return n;
   }
   CTestHost host;

@@ -25,9 +25,15 @@ struct Track : WidgetTest {
     e.SetTime((DWORD)time);
     ASSERT_TRUE(clip->InsertEvent(clip->FindFirstAfter(time), e));
   }
+  // A controller action that sends the widget's value: its value text is
+  // the widget's own alias, which what matches it sets.
+  void SendsValue(CWidget* w, CAction& a, const char* number) {
+    if (!*w->GetAlias()) w->SetAlias(("Value" + std::to_string(++aliases)).c_str());
+    ASSERT_EQ(a.SetAction(CAction::kController, "3", number, w->GetAlias(), 0, 0), 0);
+  }
   CWidget* Controller(const char* number) {
     CWidget* w = Make(kKindSlider);
-    w->GetPrimaryAction().SetAction(CAction::kController, "3", number, "", 0, 0);
+    SendsValue(w, w->GetPrimaryAction(), number);
     w->SetValue(1);
     return w;
   }
@@ -43,6 +49,7 @@ struct Track : WidgetTest {
   }
   CTrack* track = nullptr;
   CStream *first = nullptr, *second = nullptr;
+  int aliases = 0;
 };
 }  // namespace
 
@@ -69,7 +76,7 @@ TEST_F(Track, ALocateTakesTheLatestMatchingEventOfAnyClipInTheWindow) {
     EXPECT_EQ(none->GetValue(), 1);
   }
   // The return action answers what the primary does not.
-  none->GetReturnAction().SetAction(CAction::kController, "3", "21", "", 0, 0);
+  SendsValue(none, none->GetReturnAction(), "21");
   none->ChaseFromTrack(song.seq, 400, 0);
   EXPECT_EQ(none->GetValue(), 30);
 }
@@ -100,7 +107,7 @@ TEST_F(Track, WidgetsThatAreNotLiveOrGoToAPortAreNotChased) {
   dead->SetTrack("9");
   CWCluster* hidden = MakeCluster(0, 0, 50, 50);
   CWidget* inside = Make(kKindSlider, 0, 127, hidden);
-  inside->GetPrimaryAction().SetAction(CAction::kController, "3", "20", "", 0, 0);
+  SendsValue(inside, inside->GetPrimaryAction(), "20");
   panel->GetRoot()->ChaseFromTrack(song.seq, 500, 0);
   EXPECT_EQ(port->GetValue(), 1);
   EXPECT_EQ(dead->GetValue(), 1);
@@ -186,15 +193,15 @@ TEST_F(Track, ReadingAPanelRunsWhatTheReadQueuedInThatPanel) {
   std::string body = FileBytes(f);
   // What this panel queued goes first (the queue is one for all panels).
   CDependent::Propagate(panel.get(), nullptr);
-  CAction::s_sent.clear();
+  SentLog().clear();
   CPanel other(&host, song.seq);
   CPanelMemFile in((BYTE*)body.data(), (UINT)body.size());
   ASSERT_TRUE(other.Load(&in, kPanelViewChunk, (DWORD)body.size(), 0));
   in.Detach();
   EXPECT_TRUE(CDependent::UpdateQueue().empty());
-  ASSERT_EQ(CAction::s_sent.size(), 1u);
-  EXPECT_EQ(CAction::s_sent[0].value, 64);
-  EXPECT_EQ(CAction::s_sent[0].action->GetPanel(), &other);
+  ASSERT_EQ(SentLog().size(), 1u);
+  EXPECT_EQ(SentLog()[0].value, 64);
+  EXPECT_EQ(SentLog()[0].action->GetPanel(), &other);
   // The song's volume stays as it was when a volume widget is read.
   track->m_nVolume = 50;
   CWidget* vol = Controller("7");

@@ -26,7 +26,7 @@ class CVariable;
 class CWCluster;
 class CWidgetCtl;
 
-class CWidget : public CDependent {
+class CWidget : public CDependent, public IActionOwner {
  public:
   // Made only through CWidgetCtlFactory::CreateControl, which attaches the
   // control and then sets the parent.
@@ -97,7 +97,7 @@ class CWidget : public CDependent {
   const char* GetAlias() const { return m_alias.c_str(); }
   CDependent* GetAliasBinding() const { return m_pAliasBinding; }
   // The variable behind the alias: the binding itself or a formula's target.
-  CVariable* GetAliasVariable() const;
+  CVariable* GetAliasVariable() const override;
   void SetTrack(const char* text);
   void SetPort(const char* text);
   void SetTrackNumber(int n);
@@ -105,15 +105,15 @@ class CWidget : public CDependent {
   void SetPortNumber(int n);
   const char* GetTrack() const { return m_track.c_str(); }
   const char* GetPortText() const { return m_port.c_str(); }
-  BOOL IsDirectToPort() const { return m_bDirectToPort; }
+  BOOL IsDirectToPort() const override { return m_bDirectToPort; }
   CDependent* GetTrackBinding() const { return m_bDirectToPort ? nullptr : m_pTrackExpr; }
   CDependent* GetPortBinding() const { return m_bDirectToPort ? m_pPortExpr : nullptr; }
   // 1..256 for a compiled track binding, else -1.
   int GetTrackNumber() const;
   // 0..255 for a compiled track binding, else -1.
-  int GetTrackIndex() const;
+  int GetTrackIndex() const override;
   // The output port: the track's, or the port binding's value; -1 for none.
-  int GetPort() const;
+  int GetPort() const override;
   // Brings the widgets to their tracks' events at the song position to,
   // looking back no further than from: one walk of each track serves every
   // widget bound to it.
@@ -125,10 +125,10 @@ class CWidget : public CDependent {
   CAction& GetReturnAction() { return m_return; }
   // The action that serves the current value: the return action at the
   // minimum when there is one, else the primary.
-  CAction& ActionForValue();
-  // That action builds its event for the value; more tells whether further
-  // events follow. FALSE when it builds none.
-  BOOL FireAction(CEvent& e, BOOL* more) { return ActionForValue().BuildEvent(e, more); }
+  CAction& ActionForValue() override;
+  // That action builds its event for the value; the cursor is 0 at the
+  // first call and again after the last event. FALSE when it builds none.
+  BOOL FireAction(CEvent& e, int* cursor) { return ActionForValue().BuildEvent(e, cursor); }
 
   void SetForegroundBitmap(const CSharedBitmap& b);
   void SetBackgroundBitmap(const CSharedBitmap& b);

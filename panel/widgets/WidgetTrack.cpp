@@ -107,9 +107,10 @@ void CWidget::ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, lon
       if (!wanted[e->GetType() & 0xFF]) continue;
       for (size_t i = 0; i < left.size();) {
         CWidget* w = left[i];
-        CAction* a = w->m_primary.MatchEvent(*e, t->m_nChannel)  ? &w->m_primary
-                     : w->m_return.MatchEvent(*e, t->m_nChannel) ? &w->m_return
-                                                                 : nullptr;
+        // Each event by its own channel, as the action would send it.
+        CAction* a = w->m_primary.MatchEvent(*e, -1)  ? &w->m_primary
+                     : w->m_return.MatchEvent(*e, -1) ? &w->m_return
+                                                      : nullptr;
         if (!a) {
           ++i;
           continue;
@@ -165,13 +166,13 @@ void CWidget::WriteToTrack(CSeq* song, long time) {
   if (!clip) clip = t->GetClip(0);
   int at = clip->FindFirstAtOrAfter(time);
   if (at < 0) at = clip->GetEventCount();
-  BOOL more = TRUE;
-  while (more) {
+  int cursor = 0;
+  do {
     CEvent e;
-    if (!FireAction(e, &more)) break;
+    if (!FireAction(e, &cursor)) break;
     e.SetTime((DWORD)time);
     if (!clip->InsertEvent(at++, e)) break;
-  }
+  } while (cursor > 0);
 }
 
 void CWCluster::WriteToTrack(CSeq* song, long time) {

@@ -7,6 +7,7 @@
 #include "AfxCursor.h"
 #include "AfxFrame.h"
 #include "AfxMsgBox.h"
+#include "CMDIFrameWnd.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CDC.h"
@@ -82,6 +83,7 @@ CPlayListViewFrame::CPlayListViewFrame() = default;
 
 int CPlayListViewFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+  m_hAccelTable = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_PLAYLIST));
   if (m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
     if (!m_toolBar.LoadToolBar(IDR_PLAYLIST_BAR)) m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
     for (int i = 0; i < m_toolBar.GetCount(); ++i) {
@@ -102,7 +104,31 @@ BOOL CPlayListViewFrame::RestoreLayout() {
   return SetWindowPlacement(m_hWnd, &wp);
 }
 
+BOOL CPlayListViewFrame::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  // wParam the child that loses the activation, lParam the one that gains it.
+  if (msg == WM_MDIACTIVATE) ShowListMenu((HWND)l == m_hWnd);
+  return CMDIChildWnd::OnWndMsg(msg, w, l, result);
+}
+
+void CPlayListViewFrame::ShowListMenu(BOOL bShow) {
+  CMDIFrameWnd* main = GetMDIFrame();
+  if (!main) return;
+  if (bShow && !m_hMainMenu) {
+    if (!m_menu.m_hMenu && !m_menu.LoadMenu(IDR_PLAYLIST)) return;
+    CMenu* own = main->GetMenu();
+    if (!own || own->m_hMenu == m_menu.m_hMenu) return;
+    m_hMainMenu = own->m_hMenu;
+    main->SetMenu(&m_menu);
+  } else if (!bShow && m_hMainMenu) {
+    // Only the menu this frame put there is taken away.
+    CMenu* shown = main->GetMenu();
+    if (shown && shown->m_hMenu == m_menu.m_hMenu) main->SetMenu(CMenu::FromHandle(m_hMainMenu));
+    m_hMainMenu = nullptr;
+  }
+}
+
 void CPlayListViewFrame::OnDestroy() {
+  ShowListMenu(FALSE);
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
   if (m_hWnd && GetWindowPlacement(m_hWnd, &wp)) {
@@ -279,8 +305,13 @@ void CPlayListView::ChooseEntry(int nRow) {
   } else {
     d->OpenSong(nRow, TRUE);
     d->m_nCurrent = d->m_nNext = nRow;
+    ActivateListFrame();
   }
   Refill();
+}
+
+void CPlayListView::ActivateListFrame() {
+  if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()); frame && frame->m_hWnd) frame->MDIActivate();
 }
 
 void CPlayListView::OnRemove() {
@@ -398,6 +429,7 @@ void CPlayListView::OnPlay() {
   OnTransportPlay();
   g_bSkipPlay = FALSE;
   Refill();
+  ActivateListFrame();
 }
 
 CPlayListView::~CPlayListView() {
@@ -422,6 +454,12 @@ std::function<BOOL(DWORD, DWORD, LPCSTR)>& CPlayListView::WaitProgress() {
     return goOn;
   };
   return fn;
+}
+
+BOOL CPlayListView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_BORDER;
+  cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+  return CView::PreCreateWindow(cs);
 }
 
 int CPlayListView::OnCreate(LPCREATESTRUCT cs) {
@@ -524,8 +562,11 @@ void CPlayListView::Refill() {
   CPlayListDoc* d = GetPlayList();
   if (!d || !m_box.m_hWnd) return;
   const int selected = m_box.GetCurSel();
+  m_box.SetRedraw(FALSE);
   m_box.ResetContent();
   for (int n = 0; n <= d->GetCount(); ++n) m_box.AddString(RowText(n).c_str());
+  m_box.SetRedraw(TRUE);
+  m_box.Invalidate();
   Select(selected < 0 ? -1 : std::min(selected, d->GetCount()));
 }
 
@@ -597,6 +638,7 @@ BOOL CPlayListView::OnTransportEvent(int nEvent) {
         g_bEndPending = FALSE;
         return OnTransportEvent(3);
       }
+      ActivateListFrame();
       return TRUE;
     case 2: return TRUE;
     case 3: {
@@ -627,6 +669,7 @@ BOOL CPlayListView::OnTransportEvent(int nEvent) {
       Refill();
       Select(d->m_nCurrent);
       if (previous != d->m_nCurrent && previous != d->m_nNext) d->CloseSong(previous);
+      ActivateListFrame();
       return TRUE;
     }
     case 4:

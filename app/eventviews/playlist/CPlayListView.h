@@ -11,6 +11,7 @@
 
 #include "AfxCtrl.h"
 #include "CMDIChildWnd.h"
+#include "CMenu.h"
 #include "CToolBar.h"
 #include "CView.h"
 
@@ -18,21 +19,27 @@ class CDC;
 class CPlayListDoc;
 class CPlayListView;
 
-// The frame with tool bar 405. Its placement is kept under "Play List
-// view" as "Layout" (a 44-byte WINDOWPLACEMENT): applied when its view is
-// first shown, written when it goes.
+// The frame with tool bar 405 and keys 373; while it is the active child
+// the main window shows menu 373 in place of its own. Its placement is kept
+// under "Play List view" as "Layout" (a 44-byte WINDOWPLACEMENT): applied
+// when its view is first shown, written when it goes.
 class CPlayListViewFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CPlayListViewFrame)
  public:
   CPlayListViewFrame();
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
   CToolBar& GetToolBar() { return m_toolBar; }
   // The stored placement applied (FALSE when none or not a placement).
   BOOL RestoreLayout();
 
  private:
+  // Menu 373 on the main window (bShow), or the main window's own back.
+  void ShowListMenu(BOOL bShow);
   CToolBar m_toolBar;
+  CMenu m_menu;
+  HMENU m_hMainMenu = nullptr;  // the main window's own while 373 shows
 };
 
 // The owner-drawn list: a row per entry and the End row. The left button
@@ -125,6 +132,8 @@ class CPlayListView : public CView {
   // it; the entry's row is selected.
   void DropRow(int nFrom, int nTo, BOOL bCopy);
 
+  // A thin border in place of the sunken edge.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
@@ -147,4 +156,6 @@ class CPlayListView : public CView {
 
  private:
   BOOL WaitForNext(int nIndex);
+  // The list's frame in front again after a song of it opened or started.
+  void ActivateListFrame();
 };
