@@ -20,6 +20,7 @@ test_pkgs=(
   jackd2
   clang libclang-rt-14-dev
   midicsv python3-mido python3-scipy sox fluidsynth sndfile-programs rubberband-cli
+  alsa-utils
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   xvfb xauth libxtst-dev xdotool
   ffmpeg

@@ -102,13 +102,7 @@ CTarvConsoleView::~CTarvConsoleView() {
   if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (m_bMonitorOption) CAudChannels::EnableInputMonitor(FALSE);
   // The records go with the base; the strips are the concrete view's.
-  EnterCriticalSection(&m_csStrips);
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
-    SStripInfo* info = m_allStrips.GetNext(pos);
-    delete info->strip;
-    info->strip = nullptr;
-  }
-  LeaveCriticalSection(&m_csStrips);
+  DeleteStripObjects();
   m_pCurrentStrip = nullptr;
   m_pAuxContainer = nullptr;
 }
@@ -144,21 +138,9 @@ void CTarvConsoleView::GetMinimumContentSize(CSize* pSize) {
   *pSize = CSize(cx, 0);
 }
 
-CBaseConsoleStrip* CTarvConsoleView::GetStripAt(int i) {
-  POSITION pos = m_allStrips.FindIndex(i);
-  return pos ? m_allStrips.GetAt(pos)->strip : nullptr;
-}
-
 BOOL CTarvConsoleView::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CBaseConsoleView::PreCreateWindow(cs)) return FALSE;
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = AfxWndProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_WINDOW + 1);
-  wc.lpszClassName = kClassName;
-  AfxRegisterClass(&wc);
-  cs.lpszClass = kClassName;
+  UseViewClass(cs, kClassName);
   return TRUE;
 }
 
@@ -176,20 +158,7 @@ BOOL CTarvConsoleView::Create(LPCSTR className, LPCSTR windowName, DWORD style, 
   m_toolBar.GetWindowRect(&bar);
   m_nToolBarCx = bar.Width();
   m_nToolBarCy = bar.Height();
-  // The console font: 8 points (7 for a Japanese program) of a sans face.
-  CClientDC dc(this);
-  CAppShell* app = CAppShell::Get();
-  const int points = app && app->m_bJapanese ? 7 : 8;
-  const int height = -(points * dc.GetDeviceCaps(LOGPIXELSY) / 72);
-  if (m_font.CreateFont(height, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                        "MS Sans Serif")) {
-    CFont* old = dc.SelectObject(&m_font);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    dc.SelectObject(old);
-    m_nCharWidth = tm.tmAveCharWidth;
-    m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading));
-  }
+  CreateConsoleFont(FALSE);
   CChildFrame::AddAdviseSink(this);
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) RegisterWithDocument(base);
   return TRUE;
@@ -313,23 +282,7 @@ BOOL CTarvConsoleView::BuildAllStrips() {
     AddStrip(main);
     if (m_nAutomationTrack != -1) main->SetStripNumber(m_nAutomationTrack);
   }
-  m_sizeStrips = CSize(0, 0);
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
-    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
-    if (!s->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0)) continue;
-    s->CreateControls(TRUE);
-    if (s->GetKind() != 3) m_sizeStrips.cy = std::max<LONG>(m_sizeStrips.cy, s->GetStripRect()->Height());
-    m_sizeStrips.cx += s->GetStripRect()->Width();
-  }
-  int x = 0;
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
-    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
-    if (!s->m_hWnd) continue;
-    const int w = s->GetStripRect()->Width();
-    s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    s->SetOrigin(x, 0, TRUE);
-    x += w;
-  }
+  CreateStripWindows();
   return TRUE;
 }
 

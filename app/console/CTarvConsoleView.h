@@ -119,9 +119,6 @@ public:
   void SortStrips();
   static CTarvConsoleView* FindForSeq(CDocument* pDoc);
   void SetSurfaceTracks(int nFirstTrack, int nMainBusCode) {}
-  // The strips in display order (the records' strips).
-  int GetStripCount() const { return (int)m_allStrips.GetCount(); }
-  CBaseConsoleStrip* GetStripAt(int i);
   CAuxStripContainer* GetAuxContainer() const { return m_pAuxContainer; }
 
   // The tool bar's readout of a moved control.

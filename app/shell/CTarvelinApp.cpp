@@ -7,6 +7,7 @@
 #include "CBigTimeViewFactory.h"
 #include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
+#include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
 #include "CEventViewFactory.h"
@@ -163,6 +164,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
     RegisterConsoleViewFactories(r);
+    RegisterMixbridgeViewFactory(r);
     RegisterPanelViewFactories(r);
   });
   InstallFrameControls();

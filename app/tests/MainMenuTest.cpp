@@ -315,7 +315,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                         ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_VIEW_CONSOLE, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802,
                         ID_INSERT_METERKEY, ID_INSERT_TEMPO, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_VIEW_METERKEY, ID_VIEW_MARKERS, ID_VIEW_TEMPO,
                         ID_VIEW_BIGTIME, ID_TOOLS_TUNER,
-                        ID_INSERT_BANKPATCH, ID_INSERT_MARKER, ID_FILE_INFO, ID_VIEW_LYRICS, ID_VIEW_SYSX, 32877};
+                        ID_INSERT_BANKPATCH, ID_INSERT_MARKER, ID_FILE_INFO, ID_VIEW_LYRICS, ID_VIEW_SYSX, 32877, 32880};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;

@@ -8,7 +8,7 @@
 
 #include "CDependent.h"
 
-class CVariable : public CDependent {
+class CVariable final : public CDependent {
  public:
   // Enters the panel's sorted list of aliases.
   CVariable(CPanel* panel, const char* name);

@@ -19,6 +19,23 @@ bool IsBinary(int code) {
   return code > 0 && code <= kTokNegate && !IsUnary(code) && code != '?';
 }
 bool IsNumber(const PanelCodeItem& i) { return i.nCode == kTokNumber; }
+
+// The codes in the order of the evaluation's cases; kOpSkip for any other.
+enum EOp {
+  kOpNumber, kOpAlias, kOpNegate, kOpNot, kOpComplement, kOpChoose, kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod,
+  kOpLess, kOpGreater, kOpLessEqual, kOpGreaterEqual, kOpEqual, kOpNotEqual, kOpBitAnd, kOpBitXor, kOpBitOr,
+  kOpAnd, kOpOr, kOpShiftLeft, kOpShiftRight, kOpSkip
+};
+const int kOpCodes[kOpSkip] = {kTokNumber, kTokIdentifier, kTokNegate, '!', '~', '?', '+', '-', '*', '/', '%',
+                               '<', '>', kTokLessEqual, kTokGreaterEqual, kTokEqual, kTokNotEqual, '&', '^', '|',
+                               kTokAnd, kTokOr, kTokShiftLeft, kTokShiftRight};
+
+void SetCode(PanelCodeItem& item, int code) {
+  item.nCode = code;
+  item.nOp = kOpSkip;
+  for (int i = 0; i < kOpSkip; ++i)
+    if (kOpCodes[i] == code) item.nOp = i;
+}
 }  // namespace
 
 [[gnu::always_inline]] inline int Apply(int code, int a, int b);
@@ -109,7 +126,7 @@ void PanelCode::Emit(int code, const PanelToken& token) {
     return;
   }
   PanelCodeItem item;
-  item.nCode = code;
+  SetCode(item, code);
   if (code == kTokNumber) {
     item.nValue = token.nValue;
   } else if (code == kTokIdentifier) {
@@ -141,6 +158,7 @@ PanelCode* PanelCode::Detach() {
   s.m_nCount = 0;
   s.m_bOverflowed = false;
   code->FoldConstants();
+  code->CheckSound();
   return code;
 }
 
@@ -151,57 +169,127 @@ BOOL PanelCode::Evaluate(int* value, int first, int end) const {
   for (int i = first < 0 ? 0 : first; i < end; ++i) {
     if (depth == kStackValues) return FALSE;
     const PanelCodeItem& item = m_pItems[i];
-    switch (int c = item.nCode) {
-      case kTokNumber:
+    switch (item.nOp) {
+      case kOpNumber:
         st[depth++] = item.nValue;
         break;
-      case kTokIdentifier:
+      case kOpAlias:
         st[depth++] = item.pAlias ? item.pAlias->GetValue() : 0;
         break;
-      case kTokNegate:
-      case '!':
-      case '~':
-        if (depth >= 1) st[depth - 1] = PanelApplyUnary(c, st[depth - 1]);
-        break;
-      case '?':
+#define FM_PANEL_UNARY(op, code)                                   \
+  case op:                                                         \
+    if (depth >= 1) st[depth - 1] = PanelApplyUnary(code, st[depth - 1]); \
+    break;
+      FM_PANEL_UNARY(kOpNegate, kTokNegate)
+      FM_PANEL_UNARY(kOpNot, '!')
+      FM_PANEL_UNARY(kOpComplement, '~')
+#undef FM_PANEL_UNARY
+      case kOpChoose:
         if (depth >= 3) {
           st[depth - 3] = st[depth - 3] ? st[depth - 2] : st[depth - 1];
           depth -= 2;
         }
         break;
-#define FM_PANEL_BINARY(op)                                        \
+#define FM_PANEL_BINARY(op, code)                                  \
   case op:                                                         \
     if (depth >= 2) {                                              \
-      st[depth - 2] = Apply(op, st[depth - 2], st[depth - 1]);     \
+      st[depth - 2] = Apply(code, st[depth - 2], st[depth - 1]);   \
       --depth;                                                     \
     }                                                              \
     break;
-      FM_PANEL_BINARY('+')
-      FM_PANEL_BINARY('-')
-      FM_PANEL_BINARY('*')
-      FM_PANEL_BINARY('/')
-      FM_PANEL_BINARY('%')
-      FM_PANEL_BINARY('<')
-      FM_PANEL_BINARY('>')
-      FM_PANEL_BINARY('&')
-      FM_PANEL_BINARY('^')
-      FM_PANEL_BINARY('|')
-      FM_PANEL_BINARY(kTokEqual)
-      FM_PANEL_BINARY(kTokLessEqual)
-      FM_PANEL_BINARY(kTokGreaterEqual)
-      FM_PANEL_BINARY(kTokNotEqual)
-      FM_PANEL_BINARY(kTokAnd)
-      FM_PANEL_BINARY(kTokOr)
-      FM_PANEL_BINARY(kTokShiftLeft)
-      FM_PANEL_BINARY(kTokShiftRight)
+      FM_PANEL_BINARY(kOpAdd, '+')
+      FM_PANEL_BINARY(kOpSub, '-')
+      FM_PANEL_BINARY(kOpMul, '*')
+      FM_PANEL_BINARY(kOpDiv, '/')
+      FM_PANEL_BINARY(kOpMod, '%')
+      FM_PANEL_BINARY(kOpLess, '<')
+      FM_PANEL_BINARY(kOpGreater, '>')
+      FM_PANEL_BINARY(kOpLessEqual, kTokLessEqual)
+      FM_PANEL_BINARY(kOpGreaterEqual, kTokGreaterEqual)
+      FM_PANEL_BINARY(kOpEqual, kTokEqual)
+      FM_PANEL_BINARY(kOpNotEqual, kTokNotEqual)
+      FM_PANEL_BINARY(kOpBitAnd, '&')
+      FM_PANEL_BINARY(kOpBitXor, '^')
+      FM_PANEL_BINARY(kOpBitOr, '|')
+      FM_PANEL_BINARY(kOpAnd, kTokAnd)
+      FM_PANEL_BINARY(kOpOr, kTokOr)
+      FM_PANEL_BINARY(kOpShiftLeft, kTokShiftLeft)
+      FM_PANEL_BINARY(kOpShiftRight, kTokShiftRight)
 #undef FM_PANEL_BINARY
       default:
-        // Any other code (none the parser emits) is skipped; so is every
-        // code the language does not have.
+        // No other code is emitted; one that is, is skipped.
         break;
     }
   }
   if (depth != 1) return FALSE;
+  *value = st[0];
+  return TRUE;
+}
+
+void PanelCode::CheckSound() {
+  int depth = 0;
+  m_bSound = false;
+  for (int i = 0; i < m_nCount; ++i) {
+    // As the checked run: an item met with a full stack fails.
+    if (depth == kStackValues) return;
+    int op = m_pItems[i].nOp;
+    if (op == kOpNumber || op == kOpAlias) {
+      ++depth;
+    } else if (op == kOpNegate || op == kOpNot || op == kOpComplement) {
+      if (depth < 1) return;
+    } else if (op == kOpChoose) {
+      if (depth < 3) return;
+      depth -= 2;
+    } else if (op != kOpSkip) {
+      if (depth < 2) return;
+      --depth;
+    }
+  }
+  m_bSound = depth == 1;
+}
+
+BOOL PanelCode::RunSound(int* value) const {
+  int* st = g_stack;
+  int* top = st - 1;  // the last value pushed
+  for (const PanelCodeItem *item = m_pItems, *end = m_pItems + m_nCount; item < end; ++item) {
+    switch (item->nOp) {
+      case kOpNumber: *++top = item->nValue; break;
+      case kOpAlias: *++top = item->pAlias ? item->pAlias->GetValue() : 0; break;
+      case kOpNegate: *top = PanelApplyUnary(kTokNegate, *top); break;
+      case kOpNot: *top = !*top; break;
+      case kOpComplement: *top = ~*top; break;
+      case kOpChoose:
+        top -= 2;
+        *top = *top ? top[1] : top[2];
+        break;
+#define FM_PANEL_BINARY(op, code)     \
+  case op:                            \
+    --top;                            \
+    *top = Apply(code, *top, top[1]); \
+    break;
+      FM_PANEL_BINARY(kOpAdd, '+')
+      FM_PANEL_BINARY(kOpSub, '-')
+      FM_PANEL_BINARY(kOpMul, '*')
+      FM_PANEL_BINARY(kOpDiv, '/')
+      FM_PANEL_BINARY(kOpMod, '%')
+      FM_PANEL_BINARY(kOpLess, '<')
+      FM_PANEL_BINARY(kOpGreater, '>')
+      FM_PANEL_BINARY(kOpLessEqual, kTokLessEqual)
+      FM_PANEL_BINARY(kOpGreaterEqual, kTokGreaterEqual)
+      FM_PANEL_BINARY(kOpEqual, kTokEqual)
+      FM_PANEL_BINARY(kOpNotEqual, kTokNotEqual)
+      FM_PANEL_BINARY(kOpBitAnd, '&')
+      FM_PANEL_BINARY(kOpBitXor, '^')
+      FM_PANEL_BINARY(kOpBitOr, '|')
+      FM_PANEL_BINARY(kOpAnd, kTokAnd)
+      FM_PANEL_BINARY(kOpOr, kTokOr)
+      FM_PANEL_BINARY(kOpShiftLeft, kTokShiftLeft)
+      FM_PANEL_BINARY(kOpShiftRight, kTokShiftRight)
+#undef FM_PANEL_BINARY
+      default:
+        break;
+    }
+  }
   *value = st[0];
   return TRUE;
 }
@@ -223,7 +311,7 @@ void PanelCode::FoldConstants() {
         RemoveItems(i + 1, 1);
         changed = true;
       } else if (has1 && it[0].nCode == kTokNegate && it[1].nCode == '+') {
-        it[0].nCode = '-';
+        SetCode(it[0], '-');
         RemoveItems(i + 1, 1);
         changed = true;
       } else if (has1 && it[0].nCode == '~' && it[1].nCode == '~') {

@@ -17,6 +17,8 @@ struct PanelCodeItem {
   int nCode = 0;
   int nValue = 0;                // a number's value
   CVariable* pAlias = nullptr;   // an identifier's alias; the item holds a reference
+  // The code as the evaluation dispatches on it: dense, one case each.
+  int nOp = 0;
 };
 
 class PanelCode {
@@ -56,7 +58,7 @@ class PanelCode {
       *value = m_pItems[0].nValue;
       return TRUE;
     }
-    return Evaluate(value, 0, -1);
+    return m_bSound ? RunSound(value) : Evaluate(value, 0, -1);
   }
   // Runs the items first..end-1 (end -1: to the last); the output is left
   // as it was on failure.
@@ -82,6 +84,12 @@ class PanelCode {
   int m_nCount = 0;
   CVariable* m_pSingleAlias = nullptr;
   bool m_bOwnsItems = true;
+  // Set when every operator finds its operands and at most kStackValues
+  // are pending (worked out when detached): the whole code then runs
+  // without its checks.
+  bool m_bSound = false;
+  void CheckSound();
+  BOOL RunSound(int* value) const;
   bool m_bOverflowed = false;
 };
 

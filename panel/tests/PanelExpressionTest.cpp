@@ -34,6 +34,10 @@ class Expressions : public PanelTest {
     EXPECT_TRUE(CExpression::Parse(panel.get(), text, &e)) << text;
     if (!e) return 0x5EED;
     int v = e->GetValue();
+    // The checked machine, item by item, agrees with the run.
+    int checked = 0x5EED;
+    EXPECT_TRUE(e->GetCode()->Evaluate(&checked)) << text;
+    EXPECT_EQ(checked, v) << text;
     delete e;
     return v;
   }

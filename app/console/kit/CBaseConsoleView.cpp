@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "AfxClipboard.h"
+#include "AfxCursor.h"
+#include "CAppShell.h"
 #include "CAudChannels.h"
 #include "CAudTransport.h"
 #include "CBaseConsoleControl.h"
@@ -155,6 +157,69 @@ BOOL CBaseConsoleView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
 BOOL CBaseConsoleView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style |= WS_CLIPCHILDREN | WS_HSCROLL;
   return CView::PreCreateWindow(cs);
+}
+
+void CBaseConsoleView::UseViewClass(CREATESTRUCT& cs, LPCSTR pszName) {
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = AfxWndProc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_WINDOW + 1);
+  wc.lpszClassName = pszName;
+  AfxRegisterClass(&wc);
+  cs.lpszClass = pszName;
+}
+
+void CBaseConsoleView::CreateConsoleFont(BOOL bRoundHeight) {
+  CClientDC dc(this);
+  CAppShell* app = CAppShell::Get();
+  const int points = app && app->m_bJapanese ? 7 : 8;
+  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+  const int height = bRoundHeight ? -MulDiv(points, dpi, 72) : -(points * dpi / 72);
+  if (!m_font.CreateFont(height, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
+                         "MS Sans Serif"))
+    return;
+  CFont* old = dc.SelectObject(&m_font);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(old);
+  m_nCharWidth = tm.tmAveCharWidth;
+  m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading));
+}
+
+void CBaseConsoleView::CreateStripWindows() {
+  m_sizeStrips = CSize(0, 0);
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (!s->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 10, 10), this, 0)) continue;
+    s->CreateControls(TRUE);
+    if (s->GetKind() != 3) m_sizeStrips.cy = std::max<LONG>(m_sizeStrips.cy, s->GetStripRect()->Height());
+    m_sizeStrips.cx += s->GetStripRect()->Width();
+  }
+  int x = 0;
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
+    if (!s->m_hWnd) continue;
+    const int w = s->GetStripRect()->Width();
+    s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    s->SetOrigin(x, 0, TRUE);
+    x += w;
+  }
+}
+
+void CBaseConsoleView::DeleteStripObjects() {
+  EnterCriticalSection(&m_csStrips);
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) {
+    SStripInfo* info = m_allStrips.GetNext(pos);
+    delete info->strip;
+    info->strip = nullptr;
+  }
+  LeaveCriticalSection(&m_csStrips);
+}
+
+CBaseConsoleStrip* CBaseConsoleView::GetStripAt(int i) {
+  POSITION pos = m_allStrips.FindIndex(i);
+  return pos ? m_allStrips.GetAt(pos)->strip : nullptr;
 }
 
 // ---- the transport's entry points

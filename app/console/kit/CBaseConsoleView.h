@@ -176,6 +176,24 @@ public:
   int GetHScrollLimit() const;
   int GetVScrollLimit() const;
 
+  // ---- what the concrete consoles share
+  // A window class of the view's own by that name: double-clicks, the arrow.
+  static void UseViewClass(CREATESTRUCT& cs, LPCSTR pszName);
+  // The console font, 8 points of a sans face (7 in a Japanese program),
+  // with its average character width and line height (at least 8); the
+  // height in pixels rounded (MulDiv) or cut.
+  void CreateConsoleFont(BOOL bRoundHeight);
+  // Every strip's window (a visible tab-stop child) and controls, then the
+  // strips side by side from x 0 at the tallest height (kind 3 does not
+  // count toward it); m_sizeStrips becomes their total width and that
+  // height. The caller holds the strip lock.
+  void CreateStripWindows();
+  // Deletes every strip of the list; the records stay with the base.
+  void DeleteStripObjects();
+  // The strips in display order.
+  int GetStripCount() const { return (int)m_allStrips.GetCount(); }
+  CBaseConsoleStrip* GetStripAt(int i);
+
   // Strips enter and leave the lists here, under m_csStrips.
   SStripInfo* AddStrip(CBaseConsoleStrip* pStrip, BOOL bInLayout = TRUE);
   BOOL RemoveStrip(CBaseConsoleStrip* pStrip);

@@ -1,0 +1,481 @@
+// The Mixbridge console on the virtual mixer, offscreen: the driver dialog
+// over the registry, the strips a mixer gives, the value mappings, the
+// strips' reads and writes through the driver, the effects bins and the
+// meters; the song keeps the view's version bag.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AfxGdi.h"
+#include "CConsoleChannelStrip.h"
+#include "CConsoleMixbridgeBusBase.h"
+#include "CMenu.h"
+#include "CMixbridgeConsoleView.h"
+#include "CMixbridgeConsoleViewFactory.h"
+#include "CMixbridgeDriverDlg.h"
+#include "CMixbridgeVirtualBackend.h"
+#include "CSeqBag.h"
+#include "MapViewsTestSupport.h"
+#include "MixbridgeRes.h"
+#include "MixbridgeValues.h"
+#include "Transport.h"
+#include "win32/Win32Registry.h"
+
+using namespace mapstest;
+
+namespace {
+
+// ---- the value mappings
+
+TEST(MixbridgeValues, GainPositionAndTextByTable) {
+  struct Case {
+    float gain, pos;
+    const char* text;
+  } cases[] = {
+      {1.0f, 104.0f, "0.0dB"},
+      {0.0f, 0.0f, "-96.0dB"},
+      {0.5f, 91.5f - (6.0206f - 5.0f) / 5.0f * (91.5f - 79.6f), "-6.0dB"},
+      {0.1f, 53.4f, "-20.0dB"},
+      {DbToGain(12.0f), 114.0f, "12.0dB"},
+      {DbToGain(-70.0f), 6.4f, "-70.0dB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(GainToFaderPos(c.gain), c.pos, 0.01f) << c.gain;
+    EXPECT_EQ(std::string(FormatDb(FaderPosToDb(GainToFaderPos(c.gain)))), c.text) << c.gain;
+    if (c.gain > 0) {
+      EXPECT_NEAR(FaderPosToGain(c.pos), c.gain, c.gain * 0.002f) << "the inverse of " << c.gain;
+    }
+  }
+  const float two = GainToFaderPos(2.0f);
+  EXPECT_GT(two, 109.0f);
+  EXPECT_LT(two, 109.1f) << "2.0 sits just above 109";
+  EXPECT_FLOAT_EQ(GainToDb(0.0f), -96.0f);
+  EXPECT_FLOAT_EQ(FaderPosToDb(-3.0f), -96.0f);
+  EXPECT_FLOAT_EQ(DbToFaderPos(-120.0f), 0.0f);
+  // Beyond the table's ends the top segment goes on.
+  EXPECT_NEAR(DbToFaderPos(30.0f), 122.0f, 0.001f);
+  EXPECT_NEAR(FaderPosToDb(122.0f), 30.0f, 0.001f);
+}
+
+TEST(MixbridgeValues, PanTextsByTable) {
+  struct Case {
+    float v, lo, hi;
+    const char* text;
+  } cases[] = {
+      {0.0f, -1, 1, "  C"},       {-0.5f, -1, 1, "50.00% L"}, {0.5f, -1, 1, "50.00% R"},
+      {-1.0f, -1, 1, "100.00% L"}, {3.0f, -1, 1, "100.00% R"},   // clamped first
+      {0.25f, 0, 1, "50.00% L"},  {2.0f, -1, 3, "50.00% R"},  {0.0f, -1, 3, "50.00% L"},
+      {-0.5f, -1, 3, "75.00% L"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(FormatPan(c.v, c.lo, c.hi)), c.text) << c.v << " of " << c.lo << ".." << c.hi;
+}
+
+// ---- the console
+
+class MixbridgeConsole : public MapViewTest {
+protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    AfxSetScreenSize(1280, 1024);
+  }
+  void TearDown() override {
+    AfxSetTrackPopupHook(nullptr);
+    AfxSetScreenSize(0, 0);
+    MapViewTest::TearDown();
+  }
+  static void WriteMixer(const std::string& text) {
+    std::filesystem::create_directories(fmtest::SettingsDir() + "/Mixbridge");
+    ASSERT_TRUE(fmtest::WriteFile(CMixbridgeVirtualBackend::SettingsFile(), text));
+  }
+  // The console with the driver dialog answered: the entry at the index
+  // chosen and OK, or Cancel with -1; the entries the dialog listed.
+  CMixbridgeConsoleView* OpenConsole(int choose = 0, std::vector<std::string>* listed = nullptr) {
+    CDialog::SetModalHook([&](CDialog* d) {
+      auto* dlg = dynamic_cast<CMixbridgeDriverDlg*>(d);
+      if (!dlg) return;
+      if (listed)
+        for (int i = 0; i < dlg->m_list.GetCount(); ++i) {
+          CString s;
+          dlg->m_list.GetText(i, s);
+          listed->push_back((LPCSTR)s);
+        }
+      if (choose < 0) {
+        d->EndDialog(IDCANCEL);
+        return;
+      }
+      if (choose < dlg->m_list.GetCount()) dlg->m_list.SetCurSel(choose);
+      Click(d, IDOK);
+    });
+    auto* v = Open<CMixbridgeConsoleView>(ID_VIEW_MIXBRIDGE, &GetMixbridgeConsoleViewFactory());
+    CDialog::SetModalHook(nullptr);
+    if (v) m_backend = std::dynamic_pointer_cast<CMixbridgeVirtualBackend>(MixbridgeBackendOf(v->GetMixer()));
+    return v;
+  }
+  template <class S>
+  static S* Strip(CMixbridgeConsoleView* v, int i) {
+    return dynamic_cast<S*>(v->GetStripAt(i));
+  }
+  static void Command(CWnd& strip, CWnd& control, WORD code) {
+    strip.SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), (LPARAM)control.m_hWnd);
+  }
+  static std::string Text(CWnd& w) {
+    CString s;
+    w.GetWindowText(s);
+    return (LPCSTR)s;
+  }
+  int Obj(const char* section) { return m_backend->Find(section); }
+  std::shared_ptr<CMixbridgeVirtualBackend> m_backend;
+};
+
+TEST_F(MixbridgeConsole, StripsStandChannelsThenBusesThenReturnsWithTheirIndexes) {
+  WriteMixer("[Mixer]\nChannels=In 1, In 2\nBuses=Main\nReturns=Ret\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->GetStripCount(), 4);
+  const int kinds[] = {5, 5, 6, 7};
+  for (int i = 0; i < 4; ++i) {
+    auto* s = Strip<CConsoleMixbridgeBusBase>(v, i);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetKind(), kinds[i]);
+    EXPECT_EQ(s->GetIndex(), i);
+  }
+  EXPECT_EQ(std::string(v->GetStripAt(2)->GetName()), "Main");
+  CString title;
+  v->GetTitle(title);
+  EXPECT_NE(std::string(title).find("- Mixbridge Console view"), std::string::npos) << title;
+}
+
+TEST_F(MixbridgeConsole, ANamelessBusTakesAnIndexButNoStrip) {
+  WriteMixer("[Mixer]\nBuses=A, B, C\n[B]\nNoName=1\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->GetStripCount(), 2);
+  EXPECT_EQ(Strip<CConsoleMixbridgeBusBase>(v, 0)->GetIndex(), 0);
+  EXPECT_EQ(Strip<CConsoleMixbridgeBusBase>(v, 1)->GetIndex(), 2);
+}
+
+TEST_F(MixbridgeConsole, WithoutTheDriversKeyTheListAndTheConsoleAreEmpty) {
+  CBaseAppViewFactory::InitAll(nullptr);
+  MixbridgeRegisterBuiltIns();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "Mixbridge", &key), ERROR_SUCCESS);
+  char name[130];
+  std::vector<std::string> names;
+  for (DWORD i = 0; RegEnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) names.push_back(name);
+  for (const std::string& n : names) RegDeleteKey(key, n.c_str());
+  RegCloseKey(key);
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "Mixbridge"), ERROR_SUCCESS);
+  std::vector<std::string> listed;
+  CDialog::SetModalHook([&](CDialog* d) {
+    auto* dlg = dynamic_cast<CMixbridgeDriverDlg*>(d);
+    ASSERT_NE(dlg, nullptr);
+    for (int i = 0; i < dlg->m_list.GetCount(); ++i) listed.push_back("x");
+    Click(d, IDOK);
+  });
+  // The dialog on its own: a missing key lists nothing and chooses nothing.
+  {
+    CMixbridgeDriverDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_EQ(dlg.m_clsid, CLSID{});
+    IMixbridgeMixer* m = nullptr;
+    EXPECT_TRUE(FAILED(MixbridgeCreateMixer(dlg.m_clsid, &m)));
+  }
+  CDialog::SetModalHook(nullptr);
+}
+
+TEST_F(MixbridgeConsole, ACancelledDialogLeavesTheConsoleEmpty) {
+  CMixbridgeConsoleView* v = OpenConsole(-1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetStripCount(), 0);
+  EXPECT_EQ(v->GetMixer(), nullptr);
+}
+
+TEST_F(MixbridgeConsole, ASubkeyThatIsNoClassIdEndsTheList) {
+  MixbridgeRegisterBuiltIns();
+  // Subkeys come in the order of their upper-case names: the virtual
+  // mixer's {3F7A...} first, then the bad one, then a valid third.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "Mixbridge\\{4-not-a-class-id}", &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const CLSID third = {0xAAAAAAAA, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  char text[64];
+  StringFromGUID2(third, text, sizeof text);
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, (std::string("Mixbridge\\") + text).c_str(), &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(CoRegisterInprocServer(third, "Third Card", "libThird.so"), S_OK);
+  std::vector<std::string> listed;
+  CMixbridgeConsoleView* v = OpenConsole(0, &listed);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(listed, std::vector<std::string>{"Fretmora Virtual Mixer"});
+  EXPECT_NE(v->GetMixer(), nullptr);
+  CoUnregisterInprocServer(third);
+}
+
+TEST_F(MixbridgeConsole, TheSongKeepsTheVersionBagAndItsLaterBytes) {
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetLayoutVersion(), CMixbridgeConsoleView::kGuid) << "no bag: the kind id";
+  v->GetParentFrame()->DestroyWindow();
+  AfxPumpMessages();
+  CSeqBag* bag = nullptr;
+  ASSERT_TRUE(m_seq->m_Bags.Find("Mixbridge Console View Version", &bag));
+  const BYTE expect[16] = {0xE0, 0xAE, 0xA2, 0xE3, 0xC3, 0x98, 0xD2, 0x11,
+                           0x8C, 0xE5, 0x00, 0xC0, 0x4F, 0xF6, 0x54, 0x9D};
+  ASSERT_EQ(bag->nSize, 16u);
+  EXPECT_EQ(std::vector<BYTE>(bag->pData, bag->pData + 16), std::vector<BYTE>(expect, expect + 16));
+  // A later version's bytes after the id come back as they were.
+  std::vector<BYTE> longer(expect, expect + 16);
+  longer[0] = 0x11;
+  for (BYTE b : {1, 2, 3}) longer.push_back(b);
+  bag->SetData(longer.data(), (DWORD)longer.size());
+  v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  GUID read = v->GetLayoutVersion();
+  EXPECT_EQ(((const BYTE*)&read)[0], 0x11);
+  v->GetParentFrame()->DestroyWindow();
+  AfxPumpMessages();
+  ASSERT_TRUE(m_seq->m_Bags.Find("Mixbridge Console View Version", &bag));
+  ASSERT_EQ(bag->nSize, 19u);
+  EXPECT_EQ(bag->pData[0], 0xE0);
+  EXPECT_EQ(bag->pData[18], 3);
+}
+
+TEST_F(MixbridgeConsole, StripWidthsFollowChannelsAndScreenHeight) {
+  WriteMixer("[Mixer]\nChannels=St, Mo\nBuses=BSt, BMo\n[Mo]\nChannels=1\n[BMo]\nChannels=1\n");
+  struct Case {
+    int screenHeight, stereo, mono;
+  } cases[] = {{1024, 108, 56}, {600, 116, 60}};
+  for (const Case& c : cases) {
+    AfxSetScreenSize(1280, c.screenHeight);
+    CMixbridgeConsoleView* v = OpenConsole();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->GetStripCount(), 4);
+    const int want[] = {c.stereo, c.mono, c.stereo, c.mono};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(v->GetStripAt(i)->GetStripRect()->Width(), want[i]) << i << " at " << c.screenHeight;
+    auto* st = Strip<CConsoleMixbridgeBusBase>(v, 0);
+    EXPECT_NE(st->GetVolumeFader(TRUE).m_hWnd, nullptr);
+    EXPECT_EQ(Strip<CConsoleMixbridgeBusBase>(v, 1)->GetVolumeFader(TRUE).m_hWnd, nullptr);
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+  }
+}
+
+TEST_F(MixbridgeConsole, FailedReadsDisableTheirControlsWithNA) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Mic]\nFail=GetPan GetSendLevel GetVolume GetMute\n"
+             "[Main]\nFail=GetAttenuation\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* ch = Strip<CConsoleChannelStrip>(v, 0);
+  ASSERT_NE(ch, nullptr);
+  EXPECT_FALSE(ch->GetPanFader()->IsWindowEnabled());
+  EXPECT_EQ(Text(ch->GetLabel(CConsoleMixbridgeBusBase::IDC_PAN_VALUE)), "N/A");
+  EXPECT_FALSE(ch->GetSendLevel()->IsWindowEnabled());
+  EXPECT_EQ(Text(ch->GetSendLevelValue()), "N/A");
+  EXPECT_FALSE(ch->GetVolumeFader(FALSE).IsWindowEnabled());
+  EXPECT_FALSE(ch->GetVolumeFader(TRUE).IsWindowEnabled()) << "a stereo channel reads its volume for both faders";
+  EXPECT_FALSE(ch->GetMuteButton().IsWindowEnabled());
+  EXPECT_TRUE(ch->GetPhaseButton().IsWindowEnabled());
+  EXPECT_TRUE(ch->GetSendPan()->IsWindowEnabled());
+  auto* bus = Strip<CConsoleMixbridgeBusBase>(v, 1);
+  EXPECT_FALSE(bus->GetAttenFader()->IsWindowEnabled());
+  EXPECT_EQ(Text(bus->GetLabel(CConsoleMixbridgeBusBase::IDC_ATTEN_VALUE)), "N/A");
+  EXPECT_TRUE(m_backend->TakeLog().empty()) << "nothing is written while the controls are made";
+}
+
+TEST_F(MixbridgeConsole, ABusSwitchReadsTheFourSendValuesAgainAndKeepsTheLevelRange) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=A, B\n[Mic]\nSendRange=0.5 1.0\nSend A=1 0 0 1\n"
+             "Send B=0.5 -0.5 1 0\nSilent=GetSendPrePost\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* ch = Strip<CConsoleChannelStrip>(v, 0);
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(Text(ch->GetSendPrePost()), "Pre") << "a read that writes nothing stands for pre-fader";
+  EXPECT_EQ(Text(ch->GetSendLevelValue()), "0.0dB");
+  const float lo = ch->GetSendLevel()->m_fMin, hi = ch->GetSendLevel()->m_fMax;
+  EXPECT_NEAR(lo, GainToFaderPos(0.5f), 0.01f);
+  ch->GetBusMenu().SelectByPosition(1);
+  ch->SwitchSendBus();
+  EXPECT_EQ(Text(ch->GetSendLevelValue()), "-6.0dB");
+  EXPECT_EQ(Text(ch->GetSendPanValue()), "50.00% L");
+  EXPECT_EQ(ch->GetSendMuteButton().GetCheck(), 1);
+  EXPECT_FLOAT_EQ(ch->GetSendLevel()->m_fMin, lo);
+  EXPECT_FLOAT_EQ(ch->GetSendLevel()->m_fMax, hi);
+  // A move now goes to the second bus's send.
+  ch->GetSendLevel()->SetPos(104.0f, FALSE);
+  Command(*ch, *ch->GetSendLevel(), 0x8005);
+  EXPECT_EQ(m_backend->TakeLog(), std::vector<std::string>{"Mic.SetSendLevel B 1"});
+}
+
+TEST_F(MixbridgeConsole, MovesGoToTheDriverAtOnce) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Mic]\nSources=Mic In, Line In\nChannels=1\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* ch = Strip<CConsoleChannelStrip>(v, 0);
+  auto* bus = Strip<CConsoleMixbridgeBusBase>(v, 1);
+  ASSERT_TRUE(ch && bus);
+  EXPECT_EQ(ch->GetSourceMenu().GetItemCount(), 2);
+  ch->GetSourceMenu().SelectByPosition(1);
+  Command(*ch, ch->GetSourceMenu(), 0);
+  bus->GetVolumeFader(FALSE).SetPos(104.0f, FALSE);
+  Command(*bus, bus->GetVolumeFader(FALSE), 0x200);
+  EXPECT_EQ(Text(bus->GetLabel(CConsoleMixbridgeBusBase::IDC_VOLUME_VALUE)), "0.0dB");
+  bus->GetMuteButton().SetCheck(1);
+  Command(*bus, bus->GetMuteButton(), 0);
+  ch->GetPanFader()->SetPos(-0.5f, FALSE);
+  Command(*ch, *ch->GetPanFader(), 0x8005);
+  EXPECT_EQ(Text(ch->GetLabel(CConsoleMixbridgeBusBase::IDC_PAN_VALUE)), "50.00% L");
+  EXPECT_EQ(m_backend->TakeLog(), (std::vector<std::string>{"Mic.SetSource Line In", "Main.SetVolume 1",
+                                                            "Main.SetMute 1", "Mic.SetPan -0.5"}));
+  // A failed write leaves the text as it was.
+  m_backend->SetFault(Obj("Mic"), "SetPan", true);
+  ch->GetPanFader()->SetPos(0.5f, FALSE);
+  Command(*ch, *ch->GetPanFader(), 0x8005);
+  EXPECT_EQ(Text(ch->GetLabel(CConsoleMixbridgeBusBase::IDC_PAN_VALUE)), "50.00% L");
+}
+
+TEST_F(MixbridgeConsole, ShiftClickResetsAChannelVolumeToZeroDecibels) {
+  WriteMixer("[Mixer]\nChannels=Mic\n[Mic]\nVolume=0.1\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* ch = Strip<CConsoleChannelStrip>(v, 0);
+  for (BOOL right : {FALSE, TRUE}) {
+    EXPECT_FLOAT_EQ(ch->GetVolumeFader(right).GetDefault(), 104.0f);
+    EXPECT_NEAR(ch->GetVolumeFader(right).GetPos(), GainToFaderPos(0.1f), 0.01f) << "both faders start at the volume";
+  }
+}
+
+TEST_F(MixbridgeConsole, EffectsMoveBetweenBinsInBothDriverChains) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Mic]\nEffects=Eq//0\n[Main]\nEffects=Reverb/ Hall/0, Delay//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& chBin = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
+  CPatchPointCtrlEx& busBin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
+  ASSERT_EQ(busBin.GetCount(), 2);
+  EXPECT_EQ(std::string(busBin.GetEntry(0).text), "ReverbHall");
+  // The reverb onto the channel's first entry: before the Eq.
+  const CPoint onFirst = busBin.GetEntry(0).rc.CenterPoint();
+  ASSERT_TRUE(chBin.DropPayload(busBin.MakePayload(0), chBin.GetEntry(0).rc.CenterPoint()));
+  EXPECT_EQ(m_backend->TakeLog(), (std::vector<std::string>{"Mic.InsertEffect 0 Reverb", "Main.RemoveEffect 0 Reverb"}));
+  ASSERT_EQ(chBin.GetCount(), 2);
+  EXPECT_EQ(std::string(chBin.GetEntry(0).text), "ReverbHall");
+  ASSERT_EQ(busBin.GetCount(), 1);
+  EXPECT_EQ(m_backend->Get(Obj("Mic")).effects[0].name, "Reverb");
+  EXPECT_EQ(m_backend->Get(Obj("Main")).effects.size(), 1u);
+  // Dropped back on itself: nothing happens.
+  EXPECT_FALSE(busBin.DropPayload(busBin.MakePayload(0), onFirst));
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+  // A payload of another process, or of no live bin, is refused.
+  CPatchPointCtrlEx::SPayload other = busBin.MakePayload(0);
+  other.pid ^= 0x5A5A;
+  EXPECT_FALSE(chBin.DropPayload(other, CPoint(5, 5)));
+  CPatchPointCtrlEx::SPayload stray = busBin.MakePayload(0);
+  stray.token = 0xDEADBEEF;
+  EXPECT_FALSE(chBin.DropPayload(stray, CPoint(5, 5)));
+  other = busBin.MakePayload(0);
+  other.magic = 0;
+  EXPECT_FALSE(chBin.DropPayload(other, CPoint(5, 5)));
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+}
+
+TEST_F(MixbridgeConsole, AMoveWithinOneChainLandsWhereTheBinShowsIt) {
+  WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=A//0, B//0, C//0, D//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetBin();
+  ASSERT_EQ(bin.GetCount(), 4);
+  auto order = [&] {
+    std::string bin_, chain;
+    for (int i = 0; i < bin.GetCount(); ++i) bin_ += std::string(bin.GetEntry(i).text);
+    for (auto& e : m_backend->Get(Obj("Main")).effects) chain += e.name;
+    EXPECT_EQ(bin_, chain) << "the driver's order is the bin's";
+    return bin_;
+  };
+  struct Case {
+    int from, onto;   // onto -1: below the last entry
+    const char* after;
+  } cases[] = {{0, 2, "BACD"}, {3, 0, "DBAC"}, {1, -1, "DACB"}, {2, 3, "DACB"}};
+  for (const Case& c : cases) {
+    const CPoint at = c.onto < 0 ? CPoint(5, bin.GetEntry(bin.GetCount() - 1).rc.bottom + 2)
+                                 : bin.GetEntry(c.onto).rc.CenterPoint();
+    bin.DropPayload(bin.MakePayload(c.from), at);
+    EXPECT_EQ(order(), c.after) << c.from << " onto " << c.onto;
+  }
+}
+
+TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
+  WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=Locked//1, Free//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetBin();
+  std::vector<bool> deleteEnabled;
+  AfxSetTrackPopupHook([&](HMENU menu, POINT, CWnd*) -> UINT {
+    CMenu* m = CMenu::FromHandle(menu);
+    const bool on = !(m->GetMenuState(ID_MIXBRIDGE_DELETE_EFFECT, MF_BYCOMMAND) & MF_GRAYED);
+    deleteEnabled.push_back(on);
+    return ID_MIXBRIDGE_DELETE_EFFECT;
+  });
+  const CPoint locked = bin.GetEntry(0).rc.CenterPoint();
+  bin.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(locked.x, locked.y));
+  bin.SetFocus();
+  bin.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(locked.x, locked.y));
+  bin.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(locked.x, locked.y));
+  bin.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(bin.GetCount(), 2);
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+  const CPoint free = bin.GetEntry(1).rc.CenterPoint();
+  bin.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(free.x, free.y));
+  EXPECT_EQ(deleteEnabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(m_backend->TakeLog(), std::vector<std::string>{"Main.RemoveEffect 1 Free"});
+  ASSERT_EQ(bin.GetCount(), 1);
+  // An empty spot: greyed.
+  bin.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(2, 38));
+  EXPECT_FALSE(deleteEnabled.back());
+}
+
+TEST_F(MixbridgeConsole, WhileAnotherSongPlaysDeleteBeepsAndChangesNothing) {
+  WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=Free//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetBin();
+  CAppShell::Get()->m_bPlaying = TRUE;   // the transport's song is none of this console's
+  ASSERT_NE(GetTransportSeq(), m_seq);
+  EXPECT_FALSE(bin.EditingAllowed());
+  const int before = m_beeps.n;
+  bin.SetFocus();
+  const CPoint at = bin.GetEntry(0).rc.CenterPoint();
+  bin.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(bin.GetSelectedIndex(), 0) << "a click still selects";
+  bin.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_GT(m_beeps.n, before);
+  EXPECT_EQ(bin.GetCount(), 1);
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+  CAppShell::Get()->m_bPlaying = FALSE;
+}
+
+TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
+  WriteMixer("[Mixer]\nChannels=St\nBuses=Main\n[St]\nMeters=0 0.5\nMeterCount=1\n[Main]\nMeters=1 0.5\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->m_nMeterTimer, 0u) << "no meters before the first second";
+  float levels[8] = {};
+  ASSERT_EQ(v->GatherLevels(levels, 8), 4);
+  EXPECT_FLOAT_EQ(levels[0], -96.0f) << "a level of 0 reads -96 dB";
+  EXPECT_FLOAT_EQ(levels[1], -1.0f) << "one level for a stereo channel: one bar";
+  EXPECT_FLOAT_EQ(levels[2], 0.0f);
+  EXPECT_NEAR(levels[3], -6.02f, 0.01f);
+  v->ShowLevels(levels, 4);
+  CMeterCtrl* m = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetMeter();
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
+  // A failed read leaves the meter as it was.
+  m_backend->SetFault(Obj("Main"), "GetMeterLevels", true);
+  ASSERT_EQ(v->GatherLevels(levels, 8), 4);
+  v->ShowLevels(levels, 4);
+  EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
+  v->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_NE(v->m_nMeterTimer, 0u) << "timer 1 starts the meter schedule";
+}
+
+}  // namespace

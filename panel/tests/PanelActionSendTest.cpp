@@ -1,0 +1,107 @@
+// What firing actions sends, as it arrives at the capture device of an
+// engine opened on the virtual devices: the bytes of notes, controllers and
+// system-exclusive messages through a track or a port, and nothing from a
+// panel while it is read.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CAction.h"
+#include "CVariable.h"
+#include "EngineTestSupport.h"
+#include "SeqEngine.h"
+#include "SeqPorts.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+class ActionSend : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    SeqClose();
+    fmtest::ClearSettingsDir();
+    enginetest::SetOutPorts({"Fretmora Capture", "Fretmora Capture"});
+    int r = SeqOpen("Sonadrive", 16, FALSE);
+    ASSERT_TRUE(r == 0 || r == 2) << r;
+    ASSERT_EQ(SeqGetMidiOutPortCount(), 2);
+    // Track 1 plays each event on its own channel.
+    song.seq->GetTrack(0)->m_nChannel = -1;
+    FmCaptureTake();
+  }
+  void TearDown() override {
+    WidgetTest::TearDown();
+    SeqClose();
+  }
+  // A widget whose primary action is the kind with the texts; its value
+  // text is the widget's alias.
+  CWidget* Sender(DWORD kind, const char* t1, const char* t2, const char* port = nullptr) {
+    CWidget* w = Make(kKindSlider);
+    if (port) w->SetPort(port);
+    w->SetAlias(("Send" + std::to_string(++count)).c_str());
+    EXPECT_EQ(w->GetPrimaryAction().SetAction(kind, t1, t2, w->GetAlias(), 0, 0), 0);
+    FmCaptureTake();
+    return w;
+  }
+  static std::vector<FmCapturedMidi> Take(size_t n) {
+    FmCaptureWait(n, 2000);
+    return FmCaptureTake();
+  }
+  int count = 0;
+};
+
+TEST_F(ActionSend, ANoteAndAControllerArriveOnTheirChannelsWithTheirValues) {
+  CWidget* note = Sender(CAction::kNote, "10", "60");
+  note->SetValue(100, TRUE, nullptr, 0);
+  std::vector<FmCapturedMidi> got = Take(1);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].msg, 0x99u | (60u << 8) | (100u << 16));
+
+  CWidget* cc = Sender(CAction::kController, "3", "7");
+  cc->SetValue(90, TRUE, nullptr, 0);
+  got = Take(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, 0xB2u | (7u << 8) | (90u << 16));
+  // Through a port: the port's device, the action's channel.
+  CWidget* direct = Sender(CAction::kController, "16", "10", "1");
+  direct->SetValue(5, TRUE, nullptr, 0);
+  got = Take(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, 0xBFu | (10u << 8) | (5u << 16));
+}
+
+TEST_F(ActionSend, ASysxPatternSendsItsMessagesWithTheChecksum) {
+  CWidget* w = Make(kKindSlider);
+  w->SetAlias("v");
+  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kSysxData, "", "$F0 $41 $10 $42 $12 $40 $00 $7F v Checksum_5 $F7 $F0 v $F7", "", 0, 0), 0);
+  FmCaptureTake();
+  w->SetValue(1, TRUE, nullptr, 0);
+  std::vector<FmCapturedMidi> got = Take(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].sysex, (std::vector<BYTE>{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x01, 0x40, 0xF7}));
+  EXPECT_EQ(got[1].sysex, (std::vector<BYTE>{0xF0, 0x01, 0xF7}));
+}
+
+TEST_F(ActionSend, APanelBeingReadSendsNothingUntilItIsRead) {
+  CWidget* w = Sender(CAction::kController, "1", "7");
+  w->SetValue(64, TRUE, nullptr, 0);
+  Take(1);
+  CPanelMemFile body;
+  ASSERT_TRUE(panel->Save(&body));
+  CPanel copy(&host, song.seq);
+  int sends = 0, whileReading = 0;
+  CAction::s_onSend = [&](const CAction& a, const CEvent&) {
+    ++sends;
+    whileReading += a.GetPanel() && a.GetPanel()->IsLoading();
+  };
+  body.SeekToBegin();
+  ASSERT_TRUE(copy.Load(&body, kPanelViewChunk, (DWORD)body.GetLength(), 0));
+  CAction::s_onSend = nullptr;
+  // What the read queued goes once, in the pass after it, from the panel
+  // that was read.
+  EXPECT_EQ(whileReading, 0);
+  EXPECT_EQ(sends, 1);
+  std::vector<FmCapturedMidi> got = Take(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, 0xB0u | (7u << 8) | (64u << 16));
+}
+}  // namespace
