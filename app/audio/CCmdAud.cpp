@@ -64,23 +64,36 @@ int CCmdAud::CollectEvent(CTrkEvtSelection*, CStream* pClip, int nIndex) {
   return FOREACH_NEXT;
 }
 
+BOOL CCmdAud::BeginScratch(CTrkEvtSelection* pSel, CAudTrack* pTrack) {
+  m_collected.clear();
+  m_bCollectFailed = FALSE;
+  // New wave files go to the live song's audio document (a shadow song has none).
+  ISongDocument* doc = pSel->GetDoc();
+  CSeq* seq = doc && doc->GetSeq() ? doc->GetSeq() : pSel->GetSeq();
+  pTrack->SetDocument(seq ? seq->m_pAudDoc : nullptr);
+  m_pScratch = pTrack;
+  const BOOL bOk = pSel->ForEachEvent(this, TRUE);
+  if (!bOk && m_bCollectFailed) ReportAudioError();
+  return bOk;
+}
+
+void CCmdAud::EndScratch() {
+  if (m_pScratch) {
+    m_pScratch->SetDocument(nullptr);
+    m_pScratch->RemoveAll();
+  }
+  m_pScratch = nullptr;
+  m_collected.clear();
+}
+
 BOOL CCmdAud::Body(CTrkEvtSelection* pDupSel) {
   m_collected.clear();
   m_bCollectFailed = FALSE;
   if (!pDupSel->ForEachStream(this, FALSE)) return m_bCollectFailed ? ReportAudioError() : FALSE;
-  // New wave files go to the live song's audio document (a shadow song has none).
-  ISongDocument* doc = pDupSel->GetDoc();
-  CSeq* seq = doc ? doc->GetSeq() : pDupSel->GetSeq();
   CAudTrack track;
-  track.SetDocument(seq ? seq->m_pAudDoc : nullptr);
-  m_pScratch = &track;
-  BOOL bOk = pDupSel->ForEachEvent(this, TRUE);
-  if (!bOk && m_bCollectFailed) ReportAudioError();
+  BOOL bOk = BeginScratch(pDupSel, &track);
   if (bOk && track.GetLength() > 0) bOk = ApplyToTrack(pDupSel);
-  m_pScratch = nullptr;
-  track.SetDocument(nullptr);
-  track.RemoveAll();
-  m_collected.clear();
+  EndScratch();
   return bOk;
 }
 

@@ -50,6 +50,12 @@ class CCmdAud : public CCmdAudBase, public IForEachEvent, public IForEachStream 
   // The effect over the scratch track, each event's part of the range a
   // range of its own; a failure shows the engine's error (FALSE).
   BOOL ApplyPerEvent(CAudFx& fx);
+  // The selected wave events of the selection onto the track, bound to the
+  // live song's audio document; the track is the command's scratch track
+  // until EndScratch. FALSE when the walk was aborted (the failure shown).
+  BOOL BeginScratch(CTrkEvtSelection* pSel, CAudTrack* pTrack);
+  // Unbinds the scratch track and empties it (its events are not destroyed).
+  void EndScratch();
 
  private:
   CAudTrack* m_pScratch;            // during Body only

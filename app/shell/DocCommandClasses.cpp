@@ -86,7 +86,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdTempoChange>(factory);
   AddUnbuilt<CCmdAudJoinEvents>(factory);
   Add<CCmdAudRemSilence>(factory);
-  AddUnbuilt<CCmdAudExtractTiming>(factory);
+  Add<CCmdAudExtractTiming>(factory);
   AddUnbuilt<CCmdAudPitchDetect>(factory);
   Add<CCmdAudGraphEq>(factory);
   Add<CCmdAudParamEq>(factory);

@@ -211,8 +211,8 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   EXPECT_EQ(1, As<CCmdAudLouder>(Make(ID_AUDIO_LOUDER))->m_perEvent) << "each event's part is a range of its own";
   EXPECT_EQ(1, As<CCmdAudSofter>(Make(ID_AUDIO_SOFTER))->m_perEvent);
   auto extract = Make(ID_AUDIO_EXTRACTTIMING);
-  EXPECT_TRUE(As<CCmdAudExtractTiming>(extract)->m_points.empty());
-  EXPECT_FALSE(As<CCmdAudExtractTiming>(extract)->ApplyToTrack(nullptr));
+  EXPECT_TRUE(As<CCmdAudExtractTiming>(extract)->m_pulses.empty());
+  EXPECT_FALSE(As<CCmdAudExtractTiming>(extract)->ApplyToTrack(nullptr)) << "it writes no audio";
   auto pitch = Make(ID_AUDIO_PITCHDETECT);
   EXPECT_FALSE(As<CCmdAudPitchDetect>(pitch)->DoParamDialog());
   EXPECT_TRUE(As<CCmdAudPitchDetect>(pitch)->DoParamDialogEx());
