@@ -453,9 +453,8 @@ TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
   });
   const CPoint locked = bin.GetEntry(0).rc.CenterPoint();
   bin.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(locked.x, locked.y));
-  bin.SetFocus();
-  bin.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(locked.x, locked.y));
-  bin.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(locked.x, locked.y));
+  bin.SetFocus();   // the focus selects the first entry, the locked one
+  ASSERT_EQ(bin.GetSelectedIndex(), 0);
   bin.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(bin.GetCount(), 2);
   EXPECT_TRUE(m_backend->TakeLog().empty());
