@@ -5,6 +5,7 @@
 // (or a port), with an alias, it keeps what a firing offered its recording.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "PanelExpressionRes.h"
 #include "PanelParser.h"
 #include "PanelTestSupport.h"
+#include "StandInSongEngine.h"
 #include "win32/Win32Beep.h"
 
 namespace {
@@ -48,6 +50,12 @@ struct CountingBeeps : IBeepSink {
 // A host whose transport can be said to run.
 struct TransportHost : CTestHost {
   CSeq* GetPlayingSong() override { return playing; }
+  int RunBinding(DWORD b) override {
+    CTestHost::RunBinding(b);
+    if (duringBinding) duringBinding();
+    return 1;
+  }
+  std::function<void()> duringBinding;
   void NotifyTrackChanged(int n) override { changed.push_back(n); }
   CSeq* playing = nullptr;
   std::vector<int> changed;
@@ -513,6 +521,35 @@ TEST_F(Actions, TheMatchingActionSendsNothingBackWhileOthersReadingTheAliasFire)
   EXPECT_EQ(listener.sent[0].GetCtrlValue(), 33);
 }
 
+TEST_F(Actions, APlaybackFilterHoldsBackWhatTheActionSends) {
+  CStandInSongEngine engine;
+  engine.state.pPlaySong = song.seq;
+  CTrack* t = song.seq->GetTrack(0);
+  struct Case {
+    DWORD kind;
+    const char *t1, *t2;
+    std::vector<std::string> pushed;
+  } cases[] = {
+      {CAction::kController, "3", "7", {"filter 2 track 0 on 2 7", "filter 2 track 0 off 2 7"}},
+      {CAction::kController, "ch", "7", {"filter 2 track 0 on -1 7", "filter 2 track 0 off -1 7"}},
+      {CAction::kNote, "1", "60", {"filter 0 track 0 on 0 60", "filter 0 track 0 off 0 60"}},
+      {CAction::kRpn, "16", "300", {"filter 3 track 0 on 15 300", "filter 3 track 0 off 15 300"}},
+      {CAction::kController, "1", "", {}},
+      {CAction::kPatch, "1", "2", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(action().SetAction(c.kind, c.t1, c.t2, "v", 0, 0), 0) << c.t2;
+    engine.Take();
+    action().SetPlaybackFilter(t, TRUE);
+    action().SetPlaybackFilter(t, FALSE);
+    std::vector<std::string> got;
+    for (const std::string& s : engine.Take())
+      if (s.rfind("filter", 0) == 0) got.push_back(s);
+    EXPECT_EQ(got, c.pushed) << c.kind << " " << c.t1 << " " << c.t2;
+  }
+  engine.state.pPlaySong = nullptr;
+}
+
 TEST_F(Actions, TrackParametersSetAndFollowTheTrack) {
   CTrack* t = song.seq->GetTrack(0);
   ASSERT_EQ(action().SetAction(CAction::kTrackParam, "", "", "m", 0, CAction::kMute), 0);
@@ -592,12 +629,23 @@ TEST_F(Actions, RiskyKindsRunOnlyThroughThePanelsGates) {
   ASSERT_EQ(action().SetAction(CAction::kBinding, "", "", "", 0x20005, 0), 0);
   EXPECT_TRUE(action().Send());
   ASSERT_EQ(host.bindings.size(), 1u);
+  // While one bound command runs, another only beeps.
+  CountingBeeps nested;
+  IBeepSink* before = SetBeepSink(&nested);
+  BOOL inner = TRUE;
+  host.duringBinding = [&] { inner = action().Send(); };
+  EXPECT_TRUE(action().Send());
+  host.duringBinding = nullptr;
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(nested.tones, 1);
+  EXPECT_EQ(host.bindings.size(), 2u);
+  SetBeepSink(before);
   // The program's own tool commands never run from a panel.
   CountingBeeps beeps;
   IBeepSink* old = SetBeepSink(&beeps);
   ASSERT_EQ(action().SetAction(CAction::kBinding, "", "", "", CAction::kFirstToolBinding + 3, 0), 0);
   EXPECT_FALSE(action().Send());
-  EXPECT_EQ(host.bindings.size(), 1u);
+  EXPECT_EQ(host.bindings.size(), 2u);
   EXPECT_EQ(beeps.tones, 1);
   SetBeepSink(old);
   CVariable* a = owner.alias;
