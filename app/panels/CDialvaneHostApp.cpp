@@ -50,6 +50,12 @@ int CDialvaneHostApp::RunScript(const char* pszProgram, char* pszResult, int nRe
   return KslRunProgram(m_pDoc, pszProgram, pszResult, pszResult ? nResultSize : 0, nullptr, nullptr, TRUE);
 }
 
+int CDialvaneHostApp::RunAliasScript(const char* pszProgram, const char* pszName, int* pValue) {
+  if (!m_pDoc || !pszProgram) return 0;
+  // As RunScript: text from outside, no DLL calls, no files saved.
+  return KslRunProgram(m_pDoc, pszProgram, nullptr, 0, pszName, pValue, TRUE);
+}
+
 int CDialvaneHostApp::RunBinding(DWORD dwBinding) {
   // Only what the user's catalogue holds runs; any other word does nothing.
   if (!s_pCatalogue || !s_pCatalogue->IsCatalogued(dwBinding)) return 0;

@@ -44,6 +44,7 @@ class CDialvaneHostApp : public IDialvaneHostApp {
   void BeforeSaveLayout() override {}
   void RestoreFramePlacement() override {}
   int RunScript(const char* pszProgram, char* pszResult, int nResultSize, int nValue1, int nValue2) override;
+  int RunAliasScript(const char* pszProgram, const char* pszName, int* pValue) override;
   int RunBinding(DWORD dwBinding) override;
   void FillCommandList(CComboBox* pList, DWORD dwValue) override;
   int GetSelectedCommand(CComboBox* pList, DWORD* pValue) override;

@@ -137,6 +137,15 @@ TEST_F(DialvaneHostDoc, AScriptRunsAsTextFromOutsideIntoItsResult) {
     ASSERT_FALSE(AfxMessageBoxLog().empty());
     EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 018:"), 0u) << program;
   }
+  // A panel's program with its widget's alias: in as a variable, back as
+  // the program left it; still text from outside.
+  int value = 5;
+  EXPECT_EQ(host.RunAliasScript("(= level (+ level 1))", "level", &value), 1);
+  EXPECT_EQ(value, 6);
+  AfxClearMessageBoxLog();
+  EXPECT_EQ(host.RunAliasScript("(DLL \"KslTestLib\" \"KslNoArgs\")", "level", &value), 1);
+  ASSERT_FALSE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(AfxMessageBoxLog().back().text.find("KSL Error 018:"), 0u);
 }
 
 // Only entries of the user's catalogue run; any other word does nothing.

@@ -293,8 +293,8 @@ void PanelLeaveNode(CPanel* panel, CDependent* node) {
 CSeq* PanelGetSong(CPanel* panel) { return panel ? panel->GetSeq() : nullptr; }
 BOOL PanelIsLive(CPanel* panel) { return panel && !panel->IsLoading(); }
 BOOL PanelHasHost(CPanel* panel) { return panel && panel->GetHost(); }
-int PanelRunProgram(CPanel* panel, const char* program, const char*, int* value) {
-  return panel ? panel->RunScript(program, value) : 0;
+int PanelRunProgram(CPanel* panel, const char* program, const char* name, int* value) {
+  return panel ? panel->RunScript(program, name, value) : 0;
 }
 int PanelRunBindingCode(CPanel* panel, DWORD binding) { return panel ? panel->RunBinding(binding) : 0; }
 BOOL PanelAllowsCommands(CPanel* panel) { return panel && panel->AskTrust(); }
@@ -910,10 +910,11 @@ BOOL CPanel::AskTrust() {
   return TRUE;
 }
 
-int CPanel::RunScript(LPCSTR program, int* value) {
+int CPanel::RunScript(LPCSTR program, LPCSTR name, int* value) {
   if (!m_pHost || !program || !AskTrust()) return 0;
+  if (name && value) return m_pHost->RunAliasScript(program, name, value);
   char result[256] = {};
-  return m_pHost->RunScript(program, result, (int)sizeof result, value ? *value : 0, 0);
+  return m_pHost->RunScript(program, result, (int)sizeof result, 0, 0);
 }
 
 int CPanel::RunBinding(DWORD binding) {

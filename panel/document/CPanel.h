@@ -252,8 +252,9 @@ class CPanel : public IWidgetPanel {
   // The one question, listing the actions' texts; TRUE when allowed.
   BOOL AskTrust();
   // The gates the actions run through.
-  // A program's value goes in as the first of the interpreter's values.
-  int RunScript(LPCSTR program, int* value = nullptr);
+  // With a name, the program's variable of that name starts as *value and
+  // comes back in it.
+  int RunScript(LPCSTR program, LPCSTR name = nullptr, int* value = nullptr);
   int RunBinding(DWORD binding);
   BOOL RunMci(LPCSTR command);
   // Runs an MCI string for an allowed action; the program installs it.

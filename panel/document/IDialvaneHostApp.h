@@ -46,4 +46,11 @@ class IDialvaneHostApp {
   virtual BOOL GetCompilationEnable() = 0;
   virtual long GetSelectionFrom() = 0;
   virtual long GetSelectionThru() = 0;
+  // Runs a KSL program as text from outside the program with one alias:
+  // the program's variable of that name starts as *pValue and is copied
+  // back when the program ends. The default runs it without the alias.
+  virtual int RunAliasScript(const char* pszProgram, const char* pszName, int* pValue) {
+    char result[256] = {};
+    return RunScript(pszProgram, result, (int)sizeof result, pValue ? *pValue : 0, 0);
+  }
 };

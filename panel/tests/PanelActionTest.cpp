@@ -53,6 +53,20 @@ struct TransportHost : CTestHost {
   std::vector<int> changed;
 };
 
+// A node that follows one alias through the pass.
+class CountingNode : public CDependent {
+ public:
+  CountingNode(CPanel* panel, CVariable* alias) : CDependent(panel), m_pAlias(alias) { AddInput(alias, kInput); }
+  int GetKind() const override { return kWidget; }
+  BOOL BeginUpdate() override {
+    if (m_bQueued && !m_bUpdating) m_nValue = m_pAlias->GetValue();
+    return CDependent::BeginUpdate();
+  }
+
+ private:
+  CVariable* m_pAlias;
+};
+
 class Actions : public PanelTest {
  protected:
   void SetUp() override {
@@ -565,9 +579,16 @@ TEST_F(Actions, RiskyKindsRunOnlyThroughThePanelsGates) {
   owner.alias = panel->GetAlias("level");
   owner.alias->AddRef();
   ASSERT_EQ(action().SetAction(CAction::kKsl, "", "(Play)", "", 0, 0), 0);
+  owner.alias->SetValue(5, FALSE, nullptr, 0);
+  CountingNode watcher(panel.get(), owner.alias);
   EXPECT_TRUE(action().Send());
   ASSERT_EQ(host.scripts.size(), 1u);
   EXPECT_EQ(host.scripts[0], "(Play)");
+  // The program got the owner's alias and what it left there moves on.
+  ASSERT_EQ(host.aliasNames.size(), 1u);
+  EXPECT_EQ(host.aliasNames[0], "level");
+  EXPECT_EQ(owner.alias->GetValue(), 6);
+  EXPECT_EQ(watcher.GetValue(), 6);
   ASSERT_EQ(action().SetAction(CAction::kBinding, "", "", "", 0x20005, 0), 0);
   EXPECT_TRUE(action().Send());
   ASSERT_EQ(host.bindings.size(), 1u);

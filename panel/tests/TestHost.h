@@ -19,6 +19,13 @@ class CTestHost : public IDialvaneHostApp {
     scripts.push_back(program);
     return 1;
   }
+  // The program's alias comes back one more, as a program that counts.
+  int RunAliasScript(const char* program, const char* name, int* value) override {
+    scripts.push_back(program);
+    aliasNames.push_back(name);
+    if (value) *value += 1;
+    return 1;
+  }
   int RunBinding(DWORD b) override {
     bindings.push_back(b);
     return 1;
@@ -49,6 +56,7 @@ class CTestHost : public IDialvaneHostApp {
   int titles = 0, placements = 0, modified = 0;
   std::vector<std::string> scripts;
   std::vector<DWORD> bindings;
+  std::vector<std::string> aliasNames;
   std::string lastOpened = "/home/user/panels/Mix.TarvelinDialvane";
   std::string folder;
 };
