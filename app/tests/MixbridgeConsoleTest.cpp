@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "CBaseConsoleGroupMgr.h"
 #include "CConsoleChannelStrip.h"
 #include "CConsoleMixbridgeBusBase.h"
 #include "CMenu.h"
@@ -461,13 +462,13 @@ TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
   EXPECT_EQ(v->m_nMeterTimer, 0u) << "no meters before the first second";
   float levels[8] = {};
   ASSERT_EQ(v->GatherLevels(levels, 8), 4);
-  EXPECT_FLOAT_EQ(levels[0], -96.0f) << "a level of 0 reads -96 dB";
-  EXPECT_FLOAT_EQ(levels[1], -1.0f) << "one level for a stereo channel: one bar";
-  EXPECT_FLOAT_EQ(levels[2], 0.0f);
-  EXPECT_NEAR(levels[3], -6.02f, 0.01f);
   v->ShowLevels(levels, 4);
+  CMeterCtrl* st = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetMeter();
   CMeterCtrl* m = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetMeter();
-  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(st && m);
+  EXPECT_FLOAT_EQ(st->GetLevel(0), -96.0f) << "a level of 0 reads -96 dB";
+  EXPECT_FLOAT_EQ(st->GetLevel(1), -1.0f) << "one level for a stereo channel: one bar";
+  EXPECT_FLOAT_EQ(m->GetLevel(0), 0.0f);
   EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
   // A failed read leaves the meter as it was.
   m_backend->SetFault(Obj("Main"), "GetMeterLevels", true);
@@ -476,6 +477,81 @@ TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
   EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
   v->SendMessage(WM_TIMER, 1, 0);
   EXPECT_NE(v->m_nMeterTimer, 0u) << "timer 1 starts the meter schedule";
+}
+
+TEST_F(MixbridgeConsole, TabWalksAChannelStripInItsOrder) {
+  WriteMixer("[Mixer]\nChannels=Mo, St\nBuses=Main\n[Mo]\nChannels=1\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* mono = Strip<CConsoleChannelStrip>(v, 0);
+  auto* stereo = Strip<CConsoleChannelStrip>(v, 1);
+  ASSERT_TRUE(mono && stereo);
+  auto focused = [](CBaseConsoleStrip* s) {
+    CWnd* f = CWnd::GetFocus();
+    return f ? (int)s->GetControlId(f->m_hWnd) : -1;
+  };
+  using C = CConsoleChannelStrip;
+  struct Step {
+    C* strip;
+    int from;
+    bool next;
+    BOOL moved;   // FALSE: past the strip's end (the next or previous strip's turn)
+    int to;
+  } steps[] = {
+      {mono, C::IDC_STRIP_NAME, true, TRUE, C::IDC_SOURCE},
+      {mono, C::IDC_SOURCE, true, TRUE, C::IDC_EFFECTS},
+      {mono, C::IDC_EFFECTS, true, TRUE, C::IDC_SEND_BUS},
+      {mono, C::IDC_SEND_BUS, true, TRUE, C::IDC_SEND_PREPOST},
+      {mono, C::IDC_SEND_LEVEL, true, TRUE, C::IDC_MUTE},
+      {mono, C::IDC_PHASE, true, TRUE, C::IDC_PAN},
+      {mono, C::IDC_ATTEN, true, TRUE, C::IDC_VOLUME},
+      {mono, C::IDC_VOLUME, true, FALSE, -1},
+      {mono, C::IDC_METER, false, TRUE, C::IDC_VOLUME},
+      {mono, C::IDC_SOURCE, false, FALSE, -1},
+      {mono, C::IDC_MUTE, false, TRUE, C::IDC_SEND_LEVEL},
+      {stereo, C::IDC_VOLUME, true, TRUE, C::IDC_VOLUME_RIGHT},
+      {stereo, C::IDC_VOLUME_RIGHT, true, TRUE, C::IDC_METER},
+      {stereo, C::IDC_METER, true, FALSE, -1},
+      {stereo, C::IDC_METER, false, TRUE, C::IDC_VOLUME_RIGHT},
+  };
+  for (const Step& s : steps) {
+    s.strip->SetFocus();
+    const BOOL moved = s.next ? s.strip->FocusNextControl(s.from) : s.strip->FocusPrevControl(s.from);
+    EXPECT_EQ(moved, s.moved) << s.from << (s.next ? " Tab" : " Shift+Tab");
+    if (s.moved) {
+      EXPECT_EQ(focused(s.strip), s.to) << s.from << (s.next ? " Tab" : " Shift+Tab");
+    }
+  }
+}
+
+TEST_F(MixbridgeConsole, CtrlMovesAGroupedControlAlone) {
+  WriteMixer("[Mixer]\nBuses=A, B\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* a = Strip<CConsoleMixbridgeBusBase>(v, 0);
+  auto* b = Strip<CConsoleMixbridgeBusBase>(v, 1);
+  CBaseConsoleButton& muteA = a->GetMuteButton();
+  CBaseConsoleButton& muteB = b->GetMuteButton();
+  v->CreateGroupManagers();
+  CBaseConsoleBtnGroupMgr* group = v->m_btnGroups.GetAt(0);
+  ASSERT_NE(group, nullptr);
+  for (CBaseConsoleButton* b : {&muteA, &muteB}) {
+    group->AddControl(b);
+    b->SetGroup(group);
+  }
+  m_backend->TakeLog();
+  struct Case {
+    bool ctrl;
+    std::vector<std::string> log;
+  } cases[] = {{false, {"A.SetMute 1", "B.SetMute 1"}}, {true, {"A.SetMute 0"}}, {false, {"A.SetMute 1", "B.SetMute 0"}}};
+  for (const Case& c : cases) {
+    if (c.ctrl) AfxSetAsyncKeyState(VK_CONTROL, true);
+    muteA.SetCheck(muteA.GetCheck() ? 0 : 1);
+    Command(*a, muteA, 0);
+    AfxSetAsyncKeyState(VK_CONTROL, false);
+    AfxPumpMessages();
+    EXPECT_EQ(m_backend->TakeLog(), c.log) << (c.ctrl ? "with Ctrl" : "without Ctrl");
+  }
 }
 
 }  // namespace

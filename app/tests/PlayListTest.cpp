@@ -833,6 +833,17 @@ TEST_F(PlayListViewTest, TheToolBarAndTheKeysRunTheListsCommands) {
   AfxPumpMessages();
   EXPECT_NE(list->FindOpenSong(0), nullptr);
   EXPECT_EQ(GetMainFrame()->MDIGetActive(), View()->GetParentFrame()) << "the list stays in front of the song";
+  // Insert in the list is Add Song.
+  int asked = 0;
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    ++asked;
+    d->PressCancel();
+  });
+  View()->m_box.SetFocus();
+  QTest::keyClick(Box(), Qt::Key_Insert);
+  AfxPumpMessages();
+  CFileDialog::SetAnswerHook(nullptr);
+  EXPECT_EQ(asked, 1);
 }
 
 // While the list's window is active the main window shows the list's
@@ -882,6 +893,36 @@ TEST_F(PlayListViewTest, TheListsMenuShowsWhileItsWindowIsActive) {
   list->OnCloseDocument();
   AfxPumpMessages();
   EXPECT_EQ(tops(), own);
+}
+
+// Save in the list's menu writes the edited list back as `.set` text.
+TEST_F(PlayListViewTest, SaveWritesTheEditedList) {
+  CPlayListDoc* list = OpenList("one.wrk 3 0\ntwo.wrk\nthree.wrk -1 0\n");
+  ASSERT_NE(list, nullptr);
+  View()->DropRow(2, 0, FALSE);
+  ASSERT_TRUE(list->IsModified());
+  Command(ID_FILE_SAVE);
+  AfxPumpMessages();
+  EXPECT_FALSE(list->IsModified());
+  EXPECT_EQ(ReadAll(m_dir + "/list.set"), "three.wrk -1 0\r\none.wrk 3 0\r\ntwo.wrk 0 0\r\n");
+}
+
+// A double click on a row opens its song and makes it current and next; on
+// the End row it only beeps.
+TEST_F(PlayListViewTest, ADoubleClickChoosesTheRowsEntry) {
+  CPlayListDoc* list = OpenList("one.wrk\ntwo.wrk\n");
+  ASSERT_NE(list, nullptr);
+  // The first click brings the list's window to the keyboard.
+  QTest::mouseClick(Box()->viewport(), Qt::LeftButton, {}, RowCentre(1));
+  QTest::mouseDClick(Box()->viewport(), Qt::LeftButton, {}, RowCentre(1));
+  AfxPumpMessages();
+  EXPECT_NE(list->FindOpenSong(1), nullptr);
+  EXPECT_EQ(list->m_nCurrent, 1);
+  EXPECT_EQ(list->m_nNext, 1);
+  QTest::mouseDClick(Box()->viewport(), Qt::LeftButton, {}, RowCentre(2));
+  AfxPumpMessages();
+  EXPECT_EQ(list->m_nCurrent, 1) << "the End row chooses nothing";
+  EXPECT_EQ(list->FindOpenSong(0), nullptr);
 }
 
 }  // namespace

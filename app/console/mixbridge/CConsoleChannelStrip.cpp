@@ -276,10 +276,30 @@ std::vector<CWnd*> CConsoleChannelStrip::FocusOrder() {
   std::vector<CWnd*> order;
   CWnd* all[] = {&m_source,      &m_bin,         &m_busMenu, &m_sendPre, &m_sendMute, m_pSendPan.get(),
                  m_pSendLevel.get(), &m_mute,    &m_phase,   m_pPan.get(), m_pAtten.get(), &m_left,
-                 IsStereo() ? &m_right : nullptr, m_pMeter.get()};
+                 IsStereo() ? &m_right : nullptr, IsStereo() ? m_pMeter.get() : nullptr};
   for (CWnd* w : all)
     if (w && w->m_hWnd) order.push_back(w);
   return order;
+}
+
+BOOL CConsoleChannelStrip::FocusNextControl(int nControlId) {
+  // The name field leads to the first control.
+  if (nControlId == IDC_STRIP_NAME) {
+    std::vector<CWnd*> order = FocusOrder();
+    if (!order.empty()) order.front()->SetFocus();
+    return TRUE;
+  }
+  return CConsoleMixbridgeBusBase::FocusNextControl(nControlId);
+}
+
+BOOL CConsoleChannelStrip::FocusPrevControl(int nControlId) {
+  // A mono channel's meter is not in the forward order; back from it is the
+  // volume fader.
+  if (nControlId == IDC_METER && !IsStereo()) {
+    m_left.SetFocus();
+    return TRUE;
+  }
+  return CConsoleMixbridgeBusBase::FocusPrevControl(nControlId);
 }
 
 void CConsoleChannelStrip::GetFaderControls(CPtrList* pList) {

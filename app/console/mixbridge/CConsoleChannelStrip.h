@@ -26,6 +26,8 @@ public:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void UpdateSectionWidths() override;
   void GetFaderControls(CPtrList* pList) override;
+  BOOL FocusNextControl(int nControlId) override;
+  BOOL FocusPrevControl(int nControlId) override;
   int GetChannelIndex() const { return m_nIndex; }
 
   // Bit 1 (kSend) the driver, bit 2 (kMove) the control; a failed driver

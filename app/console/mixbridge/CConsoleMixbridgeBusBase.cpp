@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "AfxPropFrame.h"
 #include "CMixbridgeConsoleView.h"
+#include "dshow/PropPages.h"
 #include "CTarvelinDoc.h"
 #include "MixbridgeRes.h"
 #include "MixbridgeStripKit.h"
@@ -356,7 +358,7 @@ bool CConsoleMixbridgeBusBase::ReadMeterLevels(float* pOut) {
 }
 
 void CConsoleMixbridgeBusBase::UpdateMeters(const float* pLevels) {
-  if (m_pMeter && m_pMeter->m_hWnd) m_pMeter->SetLevels(pLevels[0], pLevels[1]);
+  mbkit::ShowLevels(m_pMeter.get(), pLevels);
 }
 
 BOOL CConsoleMixbridgeBusBase::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -462,6 +464,37 @@ BOOL CConsoleMixbridgeBusBase::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
+    case IDC_EFFECTS:
+      if (code == 0x100 && GetKeyState(VK_APPS) < 0) {
+        CRect r;
+        m_bin.GetWindowRect(&r);
+        ShowControlContextMenu(&r, nullptr, FALSE);
+      } else if (code == 0x203) {
+        ShowEffectPages();
+      }
+      return TRUE;
     default: return TRUE;
   }
+}
+
+BOOL CConsoleMixbridgeBusBase::ShowEffectPages() {
+  IMixbridgeEffects* chain = m_bin.GetTarget();
+  if (!chain) return FALSE;
+  HRESULT hr = E_FAIL;
+  IUnknown* fx = nullptr;
+  if (m_bin.GetSelectedIndex() >= 0 && SUCCEEDED(chain->GetEffect(m_bin.GetSelectedIndex(), &fx)) && fx) {
+    ISpecifyPropertyPages* spp = nullptr;
+    if (SUCCEEDED(fx->QueryInterface(IID_ISpecifyPropertyPages, (void**)&spp)) && spp) {
+      CAUUID pages{0, nullptr};
+      if (SUCCEEDED(spp->GetPages(&pages))) {
+        static const OLECHAR kCaption[] = u"Effects";
+        hr = OleCreatePropertyFrame(m_hWnd, 10, 10, kCaption, 1, &fx, pages.cElems, pages.pElems, 0x800, 0, nullptr);
+        CoTaskMemFree(pages.pElems);
+      }
+      spp->Release();
+    }
+    fx->Release();
+  }
+  chain->Release();
+  return SUCCEEDED(hr);
 }

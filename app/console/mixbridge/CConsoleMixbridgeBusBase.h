@@ -52,6 +52,9 @@ public:
   void UpdateMeters(const float* pLevels) override;
 
   BOOL CreateBusControls(const CString& name);
+  // The property pages of the bin's selected effect in a frame owned by
+  // the strip; FALSE when any step fails (nothing is shown).
+  BOOL ShowEffectPages();
   int GetBusChannelCount();
   BOOL GetBusMute();
   BOOL GetBusPhase();

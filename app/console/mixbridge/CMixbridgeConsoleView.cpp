@@ -131,6 +131,9 @@ BOOL CMixbridgeConsoleView::BuildMixbridgeStrips() {
     e->Release();
   }
   CreateStripWindows();
+  // The meter pass walks these, in the strips' order, with no cast per tick.
+  m_meterStrips.clear();
+  for (POSITION pos = m_allStrips.GetHeadPosition(); pos;) m_meterStrips.push_back(MeterStrip(m_allStrips.GetNext(pos)->strip));
   LeaveCriticalSection(&m_csStrips);
   return TRUE;
 }
@@ -194,9 +197,8 @@ void CMixbridgeConsoleView::OnTimer(UINT_PTR nId) {
 int CMixbridgeConsoleView::GatherLevels(float* pOut, int nMax) {
   int n = 0;
   EnterCriticalSection(&m_csStrips);
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos && n + kLevelsPerStrip <= nMax;) {
-    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
-    IMixbridgeMeterStrip* m = MeterStrip(s);
+  for (IMixbridgeMeterStrip* m : m_meterStrips) {
+    if (n + kLevelsPerStrip > nMax) break;
     if (!m || !m->ReadMeterLevels(pOut + n)) pOut[n] = pOut[n + 1] = kNoLevels;
     n += kLevelsPerStrip;
   }
@@ -207,10 +209,10 @@ int CMixbridgeConsoleView::GatherLevels(float* pOut, int nMax) {
 void CMixbridgeConsoleView::ShowLevels(const float* pLevels, int nCount) {
   int n = 0;
   EnterCriticalSection(&m_csStrips);
-  for (POSITION pos = m_allStrips.GetHeadPosition(); pos && n + kLevelsPerStrip <= nCount; n += kLevelsPerStrip) {
-    CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
-    IMixbridgeMeterStrip* m = MeterStrip(s);
+  for (IMixbridgeMeterStrip* m : m_meterStrips) {
+    if (n + kLevelsPerStrip > nCount) break;
     if (m && pLevels[n] != kNoLevels) m->UpdateMeters(pLevels + n);
+    n += kLevelsPerStrip;
   }
   LeaveCriticalSection(&m_csStrips);
 }

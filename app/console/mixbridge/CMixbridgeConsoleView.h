@@ -10,12 +10,15 @@
 // strips' meters show them on the user-interface thread.
 #pragma once
 
+#include <vector>
+
 #include "CAppViewMixIn.h"
 #include "CBaseConsoleView.h"
 #include "CToolBarConsole.h"
 #include "Mixbridge.h"
 
 class CSeq;
+class IMixbridgeMeterStrip;
 class CTarvelinDoc;
 
 class CMixbridgeConsoleView : public CBaseConsoleView, public CAppViewMixIn {
@@ -82,4 +85,5 @@ private:
   CToolBarConsole m_toolBar;
   int m_nToolBarCx = 0, m_nToolBarCy = 0;
   GUID m_layoutVersion{};
+  std::vector<IMixbridgeMeterStrip*> m_meterStrips;   // under the strip lock, as the strip list
 };

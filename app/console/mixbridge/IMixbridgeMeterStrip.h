@@ -5,9 +5,10 @@
 
 class IMixbridgeMeterStrip {
 public:
-  // Two values: the left and right levels in dB (the right -1 when there
-  // is no second bar); FALSE when there is nothing to show (no meter, or the
-  // driver's read failed), and the meter is left as it is.
+  // Two values: the left and right peak gains as the driver gave them (the
+  // right mbkit::kNoSecondBar when there is no second bar); FALSE when there
+  // is nothing to show (no meter, or the driver's read failed), and the
+  // meter is left as it is.
   virtual bool ReadMeterLevels(float* pOut) = 0;
   virtual void UpdateMeters(const float* pLevels) = 0;
 

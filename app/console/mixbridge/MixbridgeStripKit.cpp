@@ -114,9 +114,14 @@ bool ReadLevels(IMixbridgeBus* obj, LONG channels, float* buffer, float* out) {
   if (!obj || channels <= 0 || !buffer) return false;
   LONG got = 0;
   if (FAILED(obj->GetMeterLevels(channels, buffer, &got))) return false;
-  out[0] = got >= 1 ? GainToDb(buffer[0]) : -96.0f;
-  out[1] = channels == 2 && got == 2 ? GainToDb(buffer[1]) : -1.0f;
+  out[0] = got >= 1 ? buffer[0] : 0.0f;
+  out[1] = channels == 2 && got == 2 ? buffer[1] : kNoSecondBar;
   return true;
+}
+
+void ShowLevels(CMeterCtrl* meter, const float* gains) {
+  if (!meter || !meter->m_hWnd) return;
+  meter->SetLevels(GainToDb(gains[0]), gains[1] == kNoSecondBar ? -1.0f : GainToDb(gains[1]));
 }
 
 EAction FaderAction(WORD code) {

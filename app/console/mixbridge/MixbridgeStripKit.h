@@ -38,9 +38,13 @@ BOOL MakeVolumeFader(CBaseConsoleStrip* s, CBaseConsoleFader& f, int id, const C
 // until placed.
 std::unique_ptr<CMeterCtrl> MakeMeter(CBaseConsoleStrip* s, int id, const CRect& rc, BOOL stereo, int range, int step,
                                       COLORREF back, LPCSTR tip);
-// GetMeterLevels of up to two channels as a pair of dB values: the right
-// -1 unless two levels came. FALSE when the read failed.
+// GetMeterLevels of up to two channels as a pair of gains, the second
+// kNoSecondBar unless two levels came; FALSE when the read failed. Only the
+// driver is called: this runs on the scheduling thread.
+constexpr float kNoSecondBar = -2.0f;
 bool ReadLevels(IMixbridgeBus* obj, LONG channels, float* buffer, float* out);
+// The pair on the meter in dB (a level of 0 is -96 dB; no second bar -1).
+void ShowLevels(CMeterCtrl* meter, const float* gains);
 
 // What a notification of a fader or zoom fader asks for.
 enum EAction { kNone, kMove, kGrabMove, kRelease, kAppsOrMove, kControlMenu, kProgramSet };

@@ -1,0 +1,12 @@
+if(TARGET fmapp)
+  fm_bench(mixbridge_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/mixbridge_bench.cpp DEPS fmapp)
+  if(TARGET mixbridge_bench)
+    target_include_directories(mixbridge_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(mixbridge_bench PRIVATE fmtestsupport)
+    # The fake card of the ALSA tests, when they are built.
+    if(TARGET fmfakecardctl)
+      add_dependencies(mixbridge_bench fmfakecardctl)
+      target_compile_definitions(mixbridge_bench PRIVATE FM_FAKE_CARD_DIR="${CMAKE_BINARY_DIR}/tests/alsa-plugins")
+    endif()
+  endif()
+endif()
