@@ -1048,3 +1048,35 @@ TEST_F(VideoGraphTest, ScrubbingPausesOrRunsAsAudIniSays) {
 }
 
 }  // namespace
+
+// The window, video and full-screen interfaces come together or not at all,
+// each holding one reference.
+TEST_F(VideoGraphTest, TheWindowInterfacesComeAllOrNone) {
+  VIDEO_FIXTURES_OR_SKIP();
+  IVideoWindow* window = reinterpret_cast<IVideoWindow*>(1);
+  IBasicVideo* video = reinterpret_cast<IBasicVideo*>(1);
+  IFullScreenVideo* full = reinterpret_cast<IFullScreenVideo*>(1);
+  EXPECT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &window, &video, &full), E_NOINTERFACE)
+      << "no clips, no window";
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(video, nullptr);
+  EXPECT_EQ(full, nullptr);
+  ASSERT_EQ(Track()->AddClip(fx.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &window, &video, &full), S_OK);
+  ASSERT_TRUE(window && video && full);
+  // One reference each: another and its release leave the count where it was.
+  const ULONG w = window->AddRef();
+  EXPECT_EQ(window->Release(), w - 1);
+  long mode = 1;
+  ASSERT_EQ(full->SetMonitor(1), S_OK);
+  EXPECT_EQ(full->SetMonitor(7), E_INVALIDARG);
+  ASSERT_EQ(window->get_FullScreenMode(&mode), S_OK);
+  EXPECT_EQ(mode, OAFALSE);
+  window->Release();
+  video->Release();
+  full->Release();
+  IVideoWindow* only = nullptr;
+  ASSERT_EQ(g_theVideoPlayer.GetVideoWindowInterface(nullptr, &only, nullptr, nullptr), S_OK);
+  ASSERT_NE(only, nullptr);
+  only->Release();
+}

@@ -324,6 +324,12 @@ HRESULT CVideoGraph::GetBasicVideo(IBasicVideo** video) const {
   return m_pGraph && m_pRenderer ? m_pGraph->QueryInterface(IID_IBasicVideo, (void**)video) : E_NOINTERFACE;
 }
 
+HRESULT CVideoGraph::GetFullScreenVideo(IFullScreenVideo** full) const {
+  if (!full) return AudFail(E_POINTER);
+  *full = nullptr;
+  return m_pGraph && m_pRenderer ? m_pGraph->QueryInterface(IID_IFullScreenVideo, (void**)full) : E_NOINTERFACE;
+}
+
 HRESULT CVideoGraph::GetMediaSeeking(IMediaSeeking** seeking) const {
   if (!seeking) return AudFail(E_POINTER);
   *seeking = nullptr;

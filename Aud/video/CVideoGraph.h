@@ -117,6 +117,7 @@ class CVideoGraph {
   // not connected, or for an export graph).
   HRESULT GetVideoWindowInterface(IVideoWindow** window) const;
   HRESULT GetBasicVideo(IBasicVideo** video) const;
+  HRESULT GetFullScreenVideo(IFullScreenVideo** full) const;
   HRESULT GetMediaSeeking(IMediaSeeking** seeking) const;
 
   // The window; with an owner set, a disconnect tells it (0x8075).

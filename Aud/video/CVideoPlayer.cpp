@@ -278,6 +278,26 @@ HRESULT CVideoPlayer::GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** 
   return *window ? S_OK : AudFail(E_NOINTERFACE);
 }
 
+HRESULT CVideoPlayer::GetVideoWindowInterface(CAudDocument* doc, IVideoWindow** window, IBasicVideo** video,
+                                              IFullScreenVideo** full) {
+  if (window) *window = nullptr;
+  if (video) *video = nullptr;
+  if (full) *full = nullptr;
+  CVideoGraph* g = nullptr;
+  if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return E_NOINTERFACE;
+  HRESULT hr = g->Connect(FALSE);
+  if (FAILED(hr)) return AudFail(hr);
+  if (window) hr = g->GetVideoWindowInterface(window);
+  if (SUCCEEDED(hr) && video) hr = g->GetBasicVideo(video);
+  if (SUCCEEDED(hr) && full) hr = g->GetFullScreenVideo(full);
+  if (SUCCEEDED(hr)) return S_OK;
+  // All or nothing: the caller holds no reference after a failure.
+  if (window && *window) (*window)->Release(), *window = nullptr;
+  if (video && *video) (*video)->Release(), *video = nullptr;
+  if (full && *full) (*full)->Release(), *full = nullptr;
+  return E_NOINTERFACE;
+}
+
 HRESULT CVideoPlayer::RefreshWindow(CAudDocument* doc) {
   CVideoGraph* g = nullptr;
   if (FAILED(getVideoGraph(doc, &g)) || !HasClips(g)) return S_OK;

@@ -50,6 +50,11 @@ class CVideoPlayer : public IAudVideoSide {
   HRESULT GetCapability() const { return E_NOINTERFACE; }
   // Connects, then the window.
   HRESULT GetVideoWindowInterface(CAudDocument* doc, CVideoWindow** window);
+  // Connects, then the interfaces asked for (each out may be null; each one
+  // given holds a reference): E_NOINTERFACE when one of them is missing (a
+  // track without clips has none), and then none is given.
+  HRESULT GetVideoWindowInterface(CAudDocument* doc, IVideoWindow** window, IBasicVideo** video,
+                                  IFullScreenVideo** full);
   HRESULT RefreshWindow(CAudDocument* doc);
   // Connects, then the graph's events (a reference added; EC_COMPLETE when
   // the video reached its end).

@@ -22,6 +22,7 @@
 #include "CTarvelinDoc.h"
 #include "DocHints.h"
 #include "TarvelinRes.h"
+#include "TimeDisplayFont.h"
 
 IMPLEMENT_DYNCREATE(CBigTimeView, CAppView)
 
@@ -77,21 +78,9 @@ void CBigTimeView::SaveFontSettings() const {
 
 void CBigTimeView::SetupFont(BOOL bSizeFrame) {
   if (m_bHaveFont) m_font.DeleteObject();
-  m_bHaveFont = FALSE;
   CClientDC screen(this);
-  const int dpi = screen.GetDeviceCaps(LOGPIXELSY);
-  for (int attempt = 0; attempt < 2 && !m_bHaveFont; ++attempt) {
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(m_nFontSize, dpi, 72);
-    lf.lfWeight = 900;
-    lf.lfCharSet = GetTextCharSet();
-    std::strncpy(lf.lfFaceName, m_strFace, LF_FACESIZE - 1);
-    m_bHaveFont = m_font.CreateFontIndirect(&lf);
-    if (!m_bHaveFont) {
-      m_nFontSize = 8;
-      m_strFace = AfxLoadResString(IDS_BIGTIME_FALLBACK_FACE).c_str();
-    }
-  }
+  m_bHaveFont = CreateTimeDisplayFont(m_font, m_strFace, m_nFontSize, &screen,
+                                      AfxLoadResString(IDS_BIGTIME_FALLBACK_FACE).c_str());
   // Measured where the frame will be seen: on the main window.
   CWnd* measureOn = GetMainFrameWnd();
   if (!measureOn || !measureOn->m_hWnd) measureOn = this;
@@ -225,24 +214,7 @@ void CBigTimeView::OnLButtonDown(UINT, CPoint) {
 void CBigTimeView::OnRButtonDown(UINT, CPoint) { ChooseBigTimeFont(); }
 
 BOOL CBigTimeView::ChooseBigTimeFont() {
-  CClientDC dc(this);
-  LOGFONT lf{};
-  lf.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
-  lf.lfWeight = 900;
-  lf.lfCharSet = GetTextCharSet();
-  std::strncpy(lf.lfFaceName, m_strFace, LF_FACESIZE - 1);
-  DWORD flags = CF_SCREENFONTS | CF_EFFECTS | CF_NOVECTORFONTS | CF_FORCEFONTEXIST | CF_LIMITSIZE;
-  CBaseApp* app = CBaseApp::Get();
-  if (!app || !app->IsJapanese()) flags |= CF_ANSIONLY;
-  CFontDialog dialog(&lf, flags, &dc, this);
-  dialog.m_cf.iPointSize = m_nFontSize * 10;
-  dialog.m_cf.rgbColors = m_crFont;
-  dialog.m_cf.nSizeMin = 18;
-  dialog.m_cf.nSizeMax = 96;
-  if (dialog.DoModal() != IDOK) return FALSE;
-  m_strFace = dialog.GetFaceName();
-  m_nFontSize = dialog.GetSize() / 10;
-  m_crFont = dialog.GetColor();
+  if (!ChooseTimeDisplayFont(this, m_strFace, m_nFontSize, m_crFont, FALSE)) return FALSE;
   SaveFontSettings();
   SetupFont(FALSE);
   return TRUE;

@@ -132,7 +132,53 @@ CInsertEvent* Insert(CStream* pClip, const CEvent& e) {
   return part ? part(pClip, at, e) : CInsertEvent::Create(pClip, at, e, nullptr);
 }
 
+// While nothing plays or records, a song on the internal clock follows the
+// audio it now holds.
+void ClockToAudio(CSeq* pSeq, CUndoComposite* pComposite) {
+  CAppShell* app = CAppShell::Get();
+  const BOOL busy = app && (app->m_bPlaying || app->m_bRecording);
+  if (!busy && pSeq->m_eClock == CSeq::ClockInternal) {
+    pSeq->SetClock(CSeq::ClockAudio);
+    pComposite->Add(new CClockToAudio(pSeq, CSeq::ClockInternal));
+  }
+}
+
 }  // namespace
+
+BOOL PlaceAudioEvents(CTarvelinDoc* pDoc, CUndoComposite* pComposite, int nTrack, LONG nTime,
+                      const std::vector<CAudEvent*>& events) {
+  CSeq* seq = pDoc ? pDoc->GetSeq() : nullptr;
+  size_t placed = 0;
+  auto dropRest = [&] {
+    for (size_t i = placed; i < events.size(); i++) CAudEvent::Destroy(events[i]);
+    return FALSE;
+  };
+  if (!seq || !pComposite) return dropRest();
+  auto* made = new CMadeTracksStep(seq);
+  pComposite->Add(made);
+  if (!made->m_pSwapper) return dropRest();
+  for (; placed < events.size(); placed++) {
+    const int n = nTrack + (int)placed;
+    Target t;
+    if (n > 255 || !PrepareTarget(seq, n, t)) {
+      DropTarget(t);
+      return dropRest();
+    }
+    RecordTarget(*made, t);
+    CEvent e;
+    e.InitWave(events[placed]);
+    e.SetTime((DWORD)std::max<LONG>(nTime, 0));
+    CInsertEvent* ins = Insert(t.pClip, e);
+    if (!ins) {
+      placed++;   // the event went with e
+      return dropRest();
+    }
+    pComposite->Add(ins);
+    pDoc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, n);
+  }
+  ClockToAudio(seq, pComposite);
+  return TRUE;
+}
 
 BOOL ImportWaveFile(CSeq* pSeq, CEvent& first, CEvent* pSecond, LPCSTR pszPath) {
   if (!pSeq || first.GetType() != CEvent::Audio || !first.GetAudEvent()) return FALSE;
@@ -224,12 +270,7 @@ BOOL ImportWaveFileToTrack(CTarvelinDoc* pDoc, int nTrack, LONG nTime, LPCSTR ps
       left.pTrack->SetVolume(127);
     }
   }
-  CAppShell* app = CAppShell::Get();
-  const BOOL busy = app && (app->m_bPlaying || app->m_bRecording);
-  if (!busy && seq->m_eClock == CSeq::ClockInternal) {
-    seq->SetClock(CSeq::ClockAudio);
-    composite->Add(new CClockToAudio(seq, CSeq::ClockInternal));
-  }
+  ClockToAudio(seq, composite.get());
   if (!pDoc->GetUndoHistory().Add(composite.get())) return outOfMemory();
   composite.release();
   pDoc->SetModifiedFlag(TRUE);

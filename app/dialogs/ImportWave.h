@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "win32/Win32Types.h"
 
@@ -14,6 +15,7 @@ class CInsertEvent;
 class CSeq;
 class CStream;
 class CTarvelinDoc;
+class CUndoComposite;
 
 // Whether a stereo file is split into one clip per channel: for the whole
 // run, on at the start, shown and changed by the wave open dialog.
@@ -30,6 +32,15 @@ BOOL ImportWaveFile(CSeq* pSeq, CEvent& first, CEvent* pSecond, LPCSTR pszPath);
 // no path asks for the file. Undo takes the whole import back. FALSE when
 // nothing changed (Cancel or a failure, each reported).
 BOOL ImportWaveFileToTrack(CTarvelinDoc* pDoc, int nTrack, LONG nTime, LPCSTR pszPath);
+
+// Each audio event (taken over) into a new clip at the time (ticks) on
+// consecutive tracks from nTrack, the tracks made when they do not exist, as
+// parts of the composite: the tracks and clips made, then the inserts. A
+// song on the internal clock goes over to audio while nothing plays or
+// records. Hint 14 goes out for every track. FALSE when an event could not
+// be placed: what was placed stays in the composite, the rest is destroyed.
+BOOL PlaceAudioEvents(CTarvelinDoc* pDoc, CUndoComposite* pComposite, int nTrack, LONG nTime,
+                      const std::vector<CAudEvent*>& events);
 
 // Insert > Wave File at the current track and the Now time.
 void InstallWaveImport();

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CCleanAudioDiskDlg.h"
 #include "CExtToolTable.h"
 #include "CWatcher.h"
 #include "CSeq.h"
@@ -169,6 +170,12 @@ CMainFrame::CMainFrame() {
     if (AudUserConfigure(m_hWnd) == 0) CTarvelinDoc::NotifyAllDocs(HINT_AUDIO_CONFIG, -1);
   });
   OnUpdateCommandUI(ID_OPTIONS_AUDIOOPTIONS, notPlaying);
+  // Unused wave files of the engine's wave folder, found and deleted.
+  OnCommandId(ID_TOOLS_CLEANAUDIODISK, [this] { CCleanAudioDiskDlg::Run(this); });
+  OnUpdateCommandUI(ID_TOOLS_CLEANAUDIODISK, [notPlaying](CCmdUI* ui) {
+    if (!AudGetFileSys()) ui->Enable(FALSE);
+    else notPlaying(ui);
+  });
   // Project Options on the active song, opened on the page it was left on.
   OnCommandId(ID_TOOLS_PROJECTOPTIONS, [] { ShowProjectOptions(CTarvelinDoc::FromSeq(GetActiveSeq()), -1); });
   OnUpdateCommandUI(ID_TOOLS_PROJECTOPTIONS, [notPlaying](CCmdUI* ui) {

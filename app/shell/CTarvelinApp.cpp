@@ -5,6 +5,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CVideoViewFactory.h"
 #include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CMixbridgeConsoleViewFactory.h"
@@ -163,6 +164,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterTempoViewFactories(r);
     RegisterStaffViewFactories(r);
     RegisterBigTimeViewFactory(r);
+    RegisterVideoViewFactory(r);
     RegisterConsoleViewFactories(r);
     RegisterMixbridgeViewFactory(r);
     RegisterPanelViewFactories(r);

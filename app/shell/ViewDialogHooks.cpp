@@ -12,6 +12,7 @@
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
+#include "VideoImport.h"
 #include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
 
@@ -41,6 +42,7 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
 }

@@ -108,7 +108,7 @@ HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IMediaPosition) return GetInterface(static_cast<IMediaPosition*>(this), out);
   if (iid == IID_IPersist) return GetInterface(static_cast<IPersist*>(this), out);
   if (iid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), out);
-  if (iid == IID_IVideoWindow || iid == IID_IBasicVideo || iid == IID_IBasicAudio) {
+  if (iid == IID_IVideoWindow || iid == IID_IBasicVideo || iid == IID_IBasicAudio || iid == IID_IFullScreenVideo) {
     // The first filter that answers: the graph's video window is its renderer's.
     CAutoLock lock(&m_lock);
     for (Entry& e : m_filters)

@@ -113,6 +113,9 @@ constexpr long EC_PALETTE_CHANGED = 0x09;
 constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
 constexpr long EC_QUALITY_CHANGE = 0x0B;
 constexpr long EC_SHUTTING_DOWN = 0x0C;
+// The full-screen window lost the screen (the user left it or another
+// window took it).
+constexpr long EC_FULLSCREEN_LOST = 0x12;
 constexpr long EC_CLOCK_CHANGED = 0x0D;
 constexpr long EC_PAUSED = 0x0E;
 constexpr long EC_OPENING_FILE = 0x10;
@@ -147,7 +150,8 @@ extern const IID IID_IPin, IID_IEnumPins, IID_IEnumMediaTypes, IID_IMediaFilter,
     IID_IMemInputPin, IID_IMediaSample, IID_IReferenceClock, IID_IQualityControl, IID_IAMovieSetup,
     IID_ICreateDevEnum, IID_IFilterMapper2, IID_IFilterMapper, IID_IEnumRegFilters, IID_IMoniker,
     IID_IEnumMoniker, IID_IPropertyBag,
-    IID_IVideoWindow, IID_IBasicVideo, IID_IBasicAudio, IID_IAMVideoCompression, IID_IAMStreamConfig;
+    IID_IVideoWindow, IID_IBasicVideo, IID_IBasicAudio, IID_IAMVideoCompression, IID_IAMStreamConfig,
+    IID_IFullScreenVideo;
 
 // ---- media types -----------------------------------------------------------
 struct AM_MEDIA_TYPE {
@@ -643,6 +647,28 @@ class IVideoWindow : public IUnknown {
   virtual HRESULT GetWindowPosition(long* left, long* top, long* width, long* height) = 0;
   virtual HRESULT put_MessageDrain(OAHWND drain) = 0;
   virtual HRESULT put_WindowStyle(long style) = 0;
+  // The window's edges in its owner's client coordinates, one at a time.
+  virtual HRESULT put_Left(long left) = 0;
+  virtual HRESULT put_Top(long top) = 0;
+  virtual HRESULT put_Width(long width) = 0;
+  virtual HRESULT put_Height(long height) = 0;
+  virtual HRESULT get_Width(long* width) = 0;
+  virtual HRESULT get_Height(long* height) = 0;
+  // OATRUE: the window covers its screen, alone; OAFALSE: back in its
+  // owner where it was.
+  virtual HRESULT put_FullScreenMode(long mode) = 0;
+  virtual HRESULT get_FullScreenMode(long* mode) = 0;
+};
+constexpr long OATRUE = -1;
+constexpr long OAFALSE = 0;
+// How a video window shows full screen: on which monitor (0 the primary,
+// 1 the one its owner is on; E_INVALIDARG for one there is not), the window
+// that hears its keys and clicks there, and the caption it carries.
+class IFullScreenVideo : public IUnknown {
+ public:
+  virtual HRESULT SetMonitor(long monitor) = 0;
+  virtual HRESULT SetMessageDrain(OAHWND drain) = 0;
+  virtual HRESULT SetCaption(LPCSTR caption) = 0;
 };
 class IBasicVideo : public IUnknown {
  public:

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CVideoWindow.h"
+#include "afx/CWnd.h"
 #include "dshow/CMediaType.h"
 
 const CLSID CLSID_FretVideoRenderer = {0x5E7C0A14, 0x6D2B, 0x4F0E, {0x9B, 0x1A, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
@@ -34,6 +35,7 @@ HRESULT CVideoRenderer::Create(CVideoWindow* window, CVideoRenderer** out) {
 HRESULT CVideoRenderer::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IVideoWindow) return GetInterface(static_cast<IVideoWindow*>(this), out);
   if (iid == IID_IBasicVideo) return GetInterface(static_cast<IBasicVideo*>(this), out);
+  if (iid == IID_IFullScreenVideo) return GetInterface(static_cast<IFullScreenVideo*>(this), out);
   return CBaseRenderer::NonDelegatingQueryInterface(iid, out);
 }
 
@@ -71,7 +73,11 @@ HRESULT CVideoRenderer::Receive(IMediaSample* sample) {
 }
 
 HRESULT CVideoRenderer::put_Owner(OAHWND owner) {
+  CWnd* wnd = owner ? CWnd::FromHandle((HWND)owner) : nullptr;
+  QWidget* widget = wnd ? wnd->AfxGetWidget() : nullptr;
+  if (owner && !widget) return E_INVALIDARG;
   m_hOwner = owner;
+  if (m_pWindow) m_pWindow->SetOwnerWidget(widget);
   return S_OK;
 }
 
@@ -113,6 +119,69 @@ HRESULT CVideoRenderer::GetWindowPosition(long* left, long* top, long* width, lo
 
 HRESULT CVideoRenderer::put_MessageDrain(OAHWND drain) {
   m_hDrain = drain;
+  if (m_pWindow) m_pWindow->SetMessageDrain((HWND)drain);
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::put_Left(long left) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  m_pWindow->move((int)left, m_pWindow->y());
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::put_Top(long top) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  m_pWindow->move(m_pWindow->x(), (int)top);
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::put_Width(long width) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  if (width < 0) return E_INVALIDARG;
+  m_pWindow->resize((int)width, m_pWindow->height());
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::put_Height(long height) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  if (height < 0) return E_INVALIDARG;
+  m_pWindow->resize(m_pWindow->width(), (int)height);
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::get_Width(long* width) {
+  if (!width) return E_POINTER;
+  if (!m_pWindow) return E_UNEXPECTED;
+  *width = m_pWindow->width();
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::get_Height(long* height) {
+  if (!height) return E_POINTER;
+  if (!m_pWindow) return E_UNEXPECTED;
+  *height = m_pWindow->height();
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::put_FullScreenMode(long mode) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  m_pWindow->SetFullScreen(mode != OAFALSE);
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::get_FullScreenMode(long* mode) {
+  if (!mode) return E_POINTER;
+  *mode = m_pWindow && m_pWindow->IsFullScreen() ? OATRUE : OAFALSE;
+  return S_OK;
+}
+
+HRESULT CVideoRenderer::SetMonitor(long monitor) { return monitor == 0 || monitor == 1 ? S_OK : E_INVALIDARG; }
+
+HRESULT CVideoRenderer::SetMessageDrain(OAHWND drain) { return put_MessageDrain(drain); }
+
+HRESULT CVideoRenderer::SetCaption(LPCSTR caption) {
+  if (!m_pWindow) return E_UNEXPECTED;
+  m_pWindow->SetFullScreenCaption(QString::fromLatin1(caption ? caption : ""));
   return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // The video renderer of a playback graph: 32-bit RGB frames into a video
 // window (CVideoWindow, not owned: it outlives the graphs built over it),
-// the window's placement and visibility through IVideoWindow, the video's
+// the window's placement, owner, visibility and full screen through
+// IVideoWindow and IFullScreenVideo, the video's
 // size, frame time and the current picture through IBasicVideo.
 //
 // A frame that arrives while the graph is paused is shown at once (the
@@ -16,7 +17,7 @@ class CVideoWindow;
 
 extern const CLSID CLSID_FretVideoRenderer;   // {5E7C0A14-6D2B-4F0E-9B1A-3C4D5E6F7A81}
 
-class CVideoRenderer : public CBaseRenderer, public IVideoWindow, public IBasicVideo {
+class CVideoRenderer : public CBaseRenderer, public IVideoWindow, public IBasicVideo, public IFullScreenVideo {
  public:
   // A filter with a reference, showing into the window (null: none).
   static HRESULT Create(CVideoWindow* window, CVideoRenderer** out);
@@ -39,6 +40,19 @@ class CVideoRenderer : public CBaseRenderer, public IVideoWindow, public IBasicV
   HRESULT GetWindowPosition(long* left, long* top, long* width, long* height) override;
   HRESULT put_MessageDrain(OAHWND drain) override;
   HRESULT put_WindowStyle(long style) override;
+  HRESULT put_Left(long left) override;
+  HRESULT put_Top(long top) override;
+  HRESULT put_Width(long width) override;
+  HRESULT put_Height(long height) override;
+  HRESULT get_Width(long* width) override;
+  HRESULT get_Height(long* height) override;
+  HRESULT put_FullScreenMode(long mode) override;
+  HRESULT get_FullScreenMode(long* mode) override;
+
+  // IFullScreenVideo: one screen here, so monitor 0 and 1 are the same.
+  HRESULT SetMonitor(long monitor) override;
+  HRESULT SetMessageDrain(OAHWND drain) override;
+  HRESULT SetCaption(LPCSTR caption) override;
 
   // IBasicVideo
   HRESULT get_AvgTimePerFrame(REFTIME* time) override;

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "win32/Win32Types.h"
+
+typedef struct HWND__* HWND;
 
 class CVideoWindow : public QWidget {
  public:
@@ -24,10 +30,36 @@ class CVideoWindow : public QWidget {
   void SetAutoShow(bool on) { m_bAutoShow = on; }
   bool GetAutoShow() const { return m_bAutoShow; }
 
+  // The widget the window lives in as a child (null: none, hidden). When
+  // the owner goes first the window leaves it rather than die with it: the
+  // graph owns the window.
+  void SetOwnerWidget(QWidget* owner);
+  QWidget* GetOwnerWidget() const { return m_owner; }
+  // The window that hears the keys and mouse buttons pressed on the
+  // picture, as WM_KEYDOWN, WM_LBUTTONDOWN and WM_RBUTTONDOWN in its own
+  // client coordinates (null: nobody).
+  void SetMessageDrain(HWND drain) { m_hDrain = drain; }
+  HWND GetMessageDrain() const { return m_hDrain; }
+  // Full screen: a window of its own over the whole screen; back: a child of
+  // its owner again at the place it had.
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const { return m_bFullScreen; }
+  void SetFullScreenCaption(const QString& caption) { m_strCaption = caption; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // A message to the drain at the widget point.
+  void Drain(UINT msg, WPARAM wParam, QPoint at);
+  QPointer<QWidget> m_owner;
+  QMetaObject::Connection m_ownerGone;
+  HWND m_hDrain = nullptr;
+  bool m_bFullScreen = false;
+  QRect m_windowed;
+  QString m_strCaption;
   mutable std::mutex m_lock;
   QImage m_frame;
   bool m_bAutoShow = true;
