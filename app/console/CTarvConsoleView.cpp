@@ -154,6 +154,7 @@ BOOL CTarvConsoleView::Create(LPCSTR className, LPCSTR windowName, DWORD style, 
   caption.LoadString(IDS_CONSOLE_TOOLBAR);
   m_toolBar.SetWindowText(caption);
   m_toolBar.LoadButtons(IDR_TARV_CONSOLE_BAR, &KeyOfCommand);
+  if (!m_toolBar.PlaceFields()) return FALSE;
   CRect bar;
   m_toolBar.GetWindowRect(&bar);
   m_nToolBarCx = bar.Width();

@@ -73,3 +73,7 @@
 #define IDS_MAIN_LEFT_PEAK 26144
 #define IDS_MAIN_RIGHT_PEAK 26145
 #define IDS_AUDIO_STRIP_CAPTION 26146  // "Audio"
+// The tool bar's readout of the control in use.
+#define IDC_CONSOLE_VALUE_FIELD 1700
+#define IDS_CONSOLE_VALUE_LABEL 16948  // "Value:"
+#define IDS_CONSOLE_VALUE_TIP 26105    // "\nActive Control Value"

@@ -438,6 +438,7 @@ TEST_F(PanelViewTest, APanelComesBackFromALayoutFileAndFromTheSavedSong) {
 // buttons shown) against its references; run again at QT_SCALE_FACTOR=2
 // (the test PanelViewAtScale2) against the "@2x" ones.
 TEST_F(PanelViewTest, TheViewInBothModesMatchesItsReferences) {
+  InstallPanelDialogs();   // as the program has them: Save is enabled
   CPanelView* v = OpenView();
   ASSERT_TRUE(v);
   FrameOf(v)->MoveWindow(0, 0, 420, 380);

@@ -379,11 +379,13 @@ TEST_F(TarvConsoleKeys, TheToolBarHoldsTheConsoleCommandsCaptionedByTheirKeys) {
   const UINT want[] = {ID_CONSOLE_MODULE_MANAGER, 0, ID_CONSOLE_RECORD_METERS, ID_CONSOLE_PLAYBACK_METERS,
                        ID_CONSOLE_PEAKS_ONLY, 0, ID_CONSOLE_RECORD_AUTOMATION, 0, ID_CONSOLE_SNAPSHOT,
                        ID_CONSOLE_UPDATE, 0, ID_APPLY_MIDIFX};
-  ASSERT_EQ((int)std::size(want), bar.GetCount());
+  // After the separators that carry the "Value:" label and the field.
+  constexpr int kFields = 2;
+  ASSERT_EQ((int)std::size(want) + kFields, bar.GetCount());
   const std::vector<std::string> texts = {"M", "", "C", "Y", "P", "", "A", "", "S", "U", "", "F"};
-  for (int i = 0; i < bar.GetCount(); ++i) {
-    EXPECT_EQ(want[i], bar.GetItemID(i)) << i;
-    EXPECT_EQ(texts[(size_t)i], std::string(bar.GetButtonText(i).GetString())) << i;
+  for (int i = 0; i + kFields < bar.GetCount(); ++i) {
+    EXPECT_EQ(want[i], bar.GetItemID(i + kFields)) << i;
+    EXPECT_EQ(texts[(size_t)i], std::string(bar.GetButtonText(i + kFields).GetString())) << i;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "CRealNameList.h"
 #include "DocHints.h"
 #include "IFxFactory.h"
+#include "TarvelinRes.h"
 
 using namespace consoletest;
 
@@ -186,4 +187,58 @@ TEST_F(TarvConsoleMainStripTest, AMainStripHoldsItsOwnReferenceToTheBusMaster) {
     AfxPumpMessages();
     EXPECT_EQ(before, refs()) << round;
   }
+}
+
+// The console's bar: the right-aligned "Value:" label and the field before
+// the buttons, the field showing "label=value" cyan on black; the Faderly
+// button never enabled; the buttons at 6 and 8 check buttons.
+TEST_F(TarvConsoleMainStripTest, TheToolBarShowsTheValueFieldAfterItsLabel) {
+  CInstrument inst("Names");
+  CRealNameList names(128, "Controllers", nullptr);
+  names.SetName(7, "VOL-Volume Main");
+  names.SetName(20, "X- Blank first");
+  names.SetName(21, "Plain");
+  names.SetName(22, "Y-Abcdefghijkl");
+  inst.SetControllerNames(&names);
+  SeqSetInstrumentFor(0, 0, &inst);
+  Track(1, 0, 0);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CToolBarConsole& bar = v->GetToolBar();
+  ASSERT_NE(bar.GetField(), nullptr);
+  ASSERT_NE(bar.GetLabel(), nullptr);
+  EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_SEPARATOR);
+  EXPECT_TRUE(bar.GetButtonStyle(1) & TBBS_SEPARATOR);
+  CString text;
+  bar.GetLabel()->GetWindowText(text);
+  EXPECT_STREQ(text, "Value:");
+  EXPECT_TRUE(bar.GetLabel()->GetStyle() & SS_RIGHT);
+  bar.GetField()->GetWindowText(text);
+  EXPECT_STREQ(text, "0");
+  CRect label, field;
+  bar.GetLabel()->GetWindowRect(&label);
+  bar.GetField()->GetWindowRect(&field);
+  EXPECT_LE(label.right, field.left) << "the label stands before the field";
+  for (int index : {6, 8}) EXPECT_TRUE(bar.GetButtonStyle(index) & TBBS_CHECKBOX) << index;
+  struct Case {
+    int controller;
+    const char* shown;
+  } cases[] = {{7, "Volume=100"}, {20, "=100"}, {21, "CC#21=100"}, {22, "Abcdefghi=100"}, {93, "CC#93=100"}};
+  for (const Case& c : cases) {
+    bar.FormatControllerLabel(100, c.controller, 0, 0);
+    bar.GetField()->GetWindowText(text);
+    EXPECT_STREQ(text, c.shown) << c.controller;
+  }
+  CClientDC dc(&bar);
+  EXPECT_NE(bar.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)bar.GetField()->m_hWnd), 0);
+  EXPECT_EQ(dc.GetTextColor(), (COLORREF)0xFFFF00);
+  // The Faderly view's button, were it on the bar, stays disabled.
+  const UINT ids[] = {ID_VIEW_FADERLY};
+  CToolBarConsole other;
+  ASSERT_TRUE(other.Create(v->GetParentFrame(), WS_CHILD | CBRS_TOP, 0xE7E0));
+  ASSERT_TRUE(other.SetButtons(ids, 1));
+  other.OnUpdateCmdUI(dynamic_cast<CFrameWnd*>(v->GetParentFrame()), FALSE);
+  EXPECT_TRUE(other.GetButtonStyle(0) & TBBS_DISABLED);
+  other.DestroyWindow();
+  SeqSetInstrumentFor(0, 0, nullptr);
 }
