@@ -3,6 +3,7 @@
 #include "AfxClipboard.h"
 #include "AfxMsgBox.h"
 #include "CMemFile.h"
+#include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -47,14 +48,23 @@ void CClipboardSeq::Clear() {
   m_bHasTempos = m_bHasMeters = FALSE;
 }
 
+BOOL CClipboardSeq::SaveToFile(CFile* pFile, int nFormat) const {
+  if (!m_pSeq || !pFile) return FALSE;
+  const int keep = m_pSeq->m_nFileFormat;
+  m_pSeq->m_nFileFormat = nFormat;
+  int r = SEQFILE_WRITE_ERROR;
+  try {
+    r = m_pSeq->Save(*pFile);
+  } catch (...) {
+  }
+  m_pSeq->m_nFileFormat = keep;
+  return r == SEQFILE_SUCCESS;
+}
+
 namespace {
-bool SaveAs(CSeq* pSeq, int nFormat, std::string& out) {
-  int keep = pSeq->m_nFileFormat;
-  pSeq->m_nFileFormat = nFormat;
+bool SaveAs(const CClipboardSeq& clip, int nFormat, std::string& out) {
   CMemFile f;
-  int r = pSeq->Save(f);
-  pSeq->m_nFileFormat = keep;
-  if (r != SEQFILE_SUCCESS) return false;
+  if (!clip.SaveToFile(&f, nFormat)) return false;
   out.resize((size_t)f.GetLength());
   f.SeekToBegin();
   f.Read(out.data(), (UINT)out.size());
@@ -66,7 +76,7 @@ BOOL CClipboardSeq::PutOnSystemClipboard() const {
   if (!m_pSeq) return FALSE;
   if (!g_cfTarvelin40) RegisterClipFormats();
   std::string native, smf;
-  if (!SaveAs(m_pSeq, SEQFMT_NATIVE3, native) || !SaveAs(m_pSeq, SEQFMT_SMF1, smf)) return FALSE;
+  if (!SaveAs(*this, SEQFMT_NATIVE3, native) || !SaveAs(*this, SEQFMT_SMF1, smf)) return FALSE;
   return AfxSetClipboardData({{g_cfTarvelin40, native}, {g_cfStandardMidiFile, smf}});
 }
 
@@ -87,4 +97,24 @@ BOOL CClipboardSeq::TakeFromSystemClipboard() {
     CSeq::Destroy(pSeq);
   }
   return FALSE;
+}
+
+BOOL CClipboardSeq::LoadFromFile(CFile* pFile) {
+  Clear();
+  if (!pFile || !Create()) return FALSE;
+  int r = SEQFILE_READ_ERROR;
+  try {
+    r = m_pSeq->Load(*pFile, nullptr);
+  } catch (...) {
+  }
+  if (r != SEQFILE_SUCCESS) {
+    Clear();
+    return FALSE;
+  }
+  m_bHasTempos = m_bHasMeters = TRUE;
+  m_nLength = m_pSeq->GetLastEventTime();
+  int measure = 1, beat = 1, tick = 0;
+  m_pSeq->GetMeterKeyMap()->TicksToMbt(m_nLength, &measure, &beat, &tick);
+  m_nMeasures = beat == 1 && tick == 0 ? measure - 1 : measure;
+  return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "win32/Win32Types.h"
 
+class CFile;
 class CSeq;
 
 class CClipboardSeq {
@@ -33,6 +34,16 @@ class CClipboardSeq {
   // native format first); FALSE (the clipboard song cleared) when it holds
   // none that reads.
   BOOL TakeFromSystemClipboard();
+  // Replaces the clipboard song with the song file read from pFile (at its
+  // position), as a drop brings it: tempos and meters count as copied, the
+  // length runs to the last event and the measures to the one holding it.
+  // FALSE (the clipboard song left empty) when the file does not read
+  // whole.
+  BOOL LoadFromFile(CFile* pFile);
+  // The clipboard song written into pFile in a song file format (the
+  // song's own format code is kept); FALSE when there is none or the write
+  // failed.
+  BOOL SaveToFile(CFile* pFile, int nFormat) const;
 
   CSeq* m_pSeq = nullptr;
   LONG m_nLength = 0;    // ticks: Thru - From + 1

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "AfxClipboard.h"
 #include "CCleanAudioDiskDlg.h"
 #include "CExtToolTable.h"
 #include "CWatcher.h"
@@ -223,6 +224,15 @@ CMainFrame::CMainFrame() {
   OnUpdateCommandUI(ID_VIEW_LAYOUTS, [](CCmdUI* ui) { ui->Enable(CTarvelinDoc::FromSeq(GetActiveSeq()) != nullptr); });
   OnMessage(WM_CHECKWATCHEDFILES, [](WPARAM, LPARAM) -> LRESULT {
     CWatcherArray::Get().CheckAll();
+    return 0;
+  });
+  // The clipboard's rendering questions: the program puts its data there
+  // already rendered, so a single format needs nothing, and at the end the
+  // clipboard is left empty rather than holding data no one can render.
+  constexpr UINT kRenderFormat = 0x0305, kRenderAllFormats = 0x0306;
+  OnMessage(kRenderFormat, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  OnMessage(kRenderAllFormats, [](WPARAM, LPARAM) -> LRESULT {
+    EmptyClipboard();
     return 0;
   });
   OnMessage(WM_OPENFILEINFOVIEW, [](WPARAM w, LPARAM) -> LRESULT {

@@ -9,6 +9,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
 #include "ImportWave.h"
@@ -42,6 +43,7 @@ void InstallViewDialogHooks() {
     return RunPatchBrowserForTrack(pTrack, pParent, pnBank, pnPatch);
   };
   InstallWaveImport();
+  InstallDragDropOptions();
   InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AfxClipboard.h"
 #include "AfxImageCompare.h"
 #include "AppTestSupport.h"
 #include "CDockBar.h"
@@ -218,6 +219,16 @@ TEST_F(ShellTest, DroppedSongFilesGoToTheSongTemplateOthersAreIgnored) {
   hooks.openDocumentFile = saved;
   EXPECT_EQ(opened, (std::vector<std::string>{"/m/a.wrk", "/m/b.MID", "/m/c.bun", "/m/d.Mff"}));
   EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u) << "the frame freed the drop";
+}
+
+TEST_F(ShellTest, TheClipboardsRenderingQuestionsLeaveNothingUnrenderable) {
+  ASSERT_TRUE(Start());
+  const UINT cf = RegisterClipboardFormat("Standard MIDI File");
+  ASSERT_TRUE(AfxSetClipboardData({{cf, "MThd"}}));
+  Frame()->SendMessage(0x0305 /* one format */, cf, 0);
+  EXPECT_TRUE(IsClipboardFormatAvailable(cf)) << "the data is there already";
+  Frame()->SendMessage(0x0306 /* all formats, at the end */, 0, 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(cf));
 }
 
 TEST_F(ShellTest, NoClavoraShowsItsMessage) {

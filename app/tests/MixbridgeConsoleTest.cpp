@@ -2,7 +2,9 @@
 // over the registry, the strips a mixer gives, the value mappings, the
 // strips' reads and writes through the driver, the effects bins and the
 // meters; the song keeps the view's version bag.
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -435,6 +437,25 @@ TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
   EXPECT_FALSE(deleteEnabled.back());
 }
 
+TEST_F(MixbridgeConsole, TheBinsTipNamesTheEntryUnderTheMouseOrAsksForAPatch) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Main]\nEffects=Reverb/Hall/0, Delay//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& empty = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
+  CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
+  EXPECT_EQ(std::string(empty.GetTipText()), "Right click to patch an effect");
+  const CPoint second = bin.GetEntry(1).rc.CenterPoint();
+  bin.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.x, second.y));
+  EXPECT_EQ(std::string(bin.GetTipText()), "Delay");
+  const CPoint first = bin.GetEntry(0).rc.CenterPoint();
+  bin.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(first.x, first.y));
+  EXPECT_EQ(std::string(bin.GetTipText()), "ReverbHall");
+  // Emptied, the bin asks for a patch again.
+  bin.DeleteEffect(0);
+  bin.DeleteEffect(0);
+  EXPECT_EQ(std::string(bin.GetTipText()), "Right click to patch an effect");
+}
+
 TEST_F(MixbridgeConsole, WhileAnotherSongPlaysDeleteBeepsAndChangesNothing) {
   WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=Free//0\n");
   CMixbridgeConsoleView* v = OpenConsole();
@@ -552,6 +573,54 @@ TEST_F(MixbridgeConsole, CtrlMovesAGroupedControlAlone) {
     AfxPumpMessages();
     EXPECT_EQ(m_backend->TakeLog(), c.log) << (c.ctrl ? "with Ctrl" : "without Ctrl");
   }
+}
+
+TEST_F(MixbridgeConsole, TheConsoleFontIsEightPointsOrSevenInJapanese) {
+  for (BOOL japanese : {FALSE, TRUE}) {
+    CAppShell::Get()->m_bJapanese = japanese;
+    CMixbridgeConsoleView* v = OpenConsole(-1);
+    ASSERT_NE(v, nullptr);
+    LOGFONT lf{};
+    ASSERT_TRUE(v->GetFont()->GetLogFont(&lf));
+    CClientDC dc(v);
+    EXPECT_EQ(lf.lfHeight, -MulDiv(japanese ? 7 : 8, dc.GetDeviceCaps(LOGPIXELSY), 72)) << japanese;
+    EXPECT_EQ(lf.lfWeight, 400);
+    EXPECT_GE(v->GetLineHeight(), 8);
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+  }
+  CAppShell::Get()->m_bJapanese = FALSE;
+}
+
+// The meter pass on another thread while the strips' controls send their
+// moves: both reach the driver through its one lock and every move lands
+// (clean under ThreadSanitizer).
+TEST_F(MixbridgeConsole, TheMeterPassAndMovesAtOnceLoseNothing) {
+  WriteMixer("[Mixer]\nChannels=In 1, In 2\nBuses=Main\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* bus = Strip<CConsoleMixbridgeBusBase>(v, 2);
+  ASSERT_NE(bus, nullptr);
+  std::atomic<bool> stop{false};
+  std::atomic<int> passes{0};
+  std::thread meters([&] {
+    float levels[16];
+    while (!stop.load()) {
+      v->GatherLevels(levels, 16);
+      ++passes;
+    }
+  });
+  for (int i = 0; i < 500; ++i) {
+    const float pos = (float)(i % 120);
+    ASSERT_TRUE(bus->SetVolume(FALSE, pos, CConsoleMixbridgeBusBase::kSend | CConsoleMixbridgeBusBase::kMove));
+    ASSERT_TRUE(bus->SetPan((float)(i % 3) - 1.0f, CConsoleMixbridgeBusBase::kSend));
+  }
+  while (passes.load() < 10) std::this_thread::yield();
+  stop = true;
+  meters.join();
+  std::vector<std::string> log = m_backend->TakeLog();
+  EXPECT_EQ(log.size(), 1000u);
+  EXPECT_NEAR(m_backend->Get(Obj("Main")).volume, FaderPosToGain(499 % 120), 1e-4);
 }
 
 }  // namespace

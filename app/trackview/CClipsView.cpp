@@ -143,9 +143,12 @@ CClipsView::CClipsView() {
   m_hMoveClip = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_MOVECLIP));
   m_hLassoZoom = LoadCursor(res, MAKEINTRESOURCE(IDC_TRKV_LASSOZOOM));
   InstallCommands();
+  m_token = CClipsViewDataSource::NewToken(this);
 }
 
 CClipsView::~CClipsView() {
+  CClipsViewDataSource::ForgetPane(m_token);
+  m_dropTarget.Revoke();
   m_pendingPictures.RemoveAll();
   for (HCURSOR c : {m_hMoveClip, m_hLassoZoom})
     if (c) DestroyCursor(c);
@@ -640,6 +643,9 @@ void CClipsView::OnInitialUpdate() {
   }
   GetClientRect(&m_rcClient);
   m_nOrigin = std::max<LONG>(0, m_nNow - XToTime(m_rcClient.Width()) / 2);
+  // Every pane takes dragged clips and one file from the desktop.
+  if (m_hWnd && !m_dropTarget.m_hWnd) m_dropTarget.Register(this);
+  if (m_hWnd) DragAcceptFiles(m_hWnd, TRUE);
   CView::OnInitialUpdate();
 }
 

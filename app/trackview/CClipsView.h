@@ -11,8 +11,10 @@
 
 #include "AfxGdi.h"
 #include "CClipPictureCache.h"
+#include "CClipsViewDataSource.h"
 #include "CGdiObject.h"
 #include "COffscreenDC.h"
+#include "COleDropTarget.h"
 #include "CPendingPictures.h"
 #include "CTextWidthCache.h"
 #include "CView.h"
@@ -42,7 +44,7 @@ struct CLIPSVIEWOPTIONS {
   int nMidiViewer = 4;
 };
 
-class CClipsView : public CView, public IForEachTrack, public IForEachStream {
+class CClipsView : public CView, public IForEachTrack, public IForEachStream, public COleDropView {
   DECLARE_DYNCREATE(CClipsView)
  public:
   CClipsView();
@@ -107,7 +109,36 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   // Ends a gesture (cancel mode, and the end of every button-up).
   void OnCancelMode();
 
-  enum { MouseIdle = 0, MouseLasso = 3 };
+  // --- drag and drop of clips (CClipsViewDrag.cpp) ---
+  // The source side: the selection dragged from a press on a clip, until
+  // the release; the effect the target reported.
+  DROPEFFECT StartClipDrag(CPoint p, CStream* pClip);
+  DROPEFFECT OnDragEnter(COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
+  void OnDragLeave() override;
+  DROPEFFECT OnDropEx(COleDataObject* pData, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point) override;
+  // The drag's sizes and grab point from the source pane when the data
+  // names another live pane of this process; FALSE (and zeros) when it
+  // names none.
+  BOOL ReadDragInfo(COleDataObject* pData);
+  // One file from the desktop: a wave file imported into the track under
+  // the pointer at the snapped time, any other merged and pasted there.
+  void OnDropFiles(HDROP hDrop);
+
+  LONG m_nDragFrom = 0, m_nDragWidth = 0;  // ticks
+  int m_nDragTrack = 0, m_nDragTracks = 0;
+  int m_nGrabX = 0, m_nGrabY = 0;  // the press from the dragged block's top left
+  int m_nSnapOffset = 0;           // pixels added to the snapped outline
+  LONG m_nSnapTicks = 0;           // the same in ticks, for the drop (no pixel rounding)
+  LONG m_nDropTime = -1;
+  int m_nDropTrack = -1;
+  DROPEFFECT m_nDropEffect = DROPEFFECT_NONE;  // of the outline shown
+  BOOL m_bDropOK = FALSE;
+  LONG m_nOutlineTime = 0;  // the outline's left edge, relative to m_nOrigin
+  CClipsViewDataSource::Token m_token;
+  COleDropTarget m_dropTarget;
+
+  enum { MouseIdle = 0, MouseClipPress = 1, MouseLasso = 3 };
   int m_nMouseMode = MouseIdle;
   CRect m_rcTracker;  // left and right: song times in ticks; top and bottom: client y
   BOOL m_bAltDown = FALSE;
@@ -117,6 +148,11 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   BOOL m_bDblClkPending = FALSE;
   BOOL m_bLassoShown = FALSE;
   HCURSOR m_hMoveClip = nullptr, m_hLassoZoom = nullptr;
+  // A press on a clip waiting to become a drag: where, and whether the clip
+  // was selected before the press.
+  CPoint m_ptClipPress;
+  CStream* m_pPressedClip = nullptr;
+  BOOL m_bPressedWasSelected = FALSE;
 
   CTimeRulerView* m_pRuler = nullptr;
   CTrackView* m_pTrackView = nullptr;
@@ -158,6 +194,14 @@ class CClipsView : public CView, public IForEachTrack, public IForEachStream {
   LONG SnapTime(LONG t) const;
   LONG SnapStep(LONG t) const;
   void ShadeDense(CDC* pDC, const CRect& r);
+  // The snapped time of a client column (at least 0).
+  LONG SnappedTimeAt(int x) const;
+  // The 3-pixel outline of the dragged block at a drop position, drawn by
+  // inverting (twice removes it).
+  void DrawDragOutline(LONG t, int nRow);
+  // The end of a press on a clip that was no drag: the click narrows the
+  // selection to the clip (or, with Ctrl, takes it out).
+  void EndClipClick(UINT flags);
   void InvalidateRange(int nTrack, LONG nFrom, LONG nThru);
 
   CBitmap m_bmpPattern;

@@ -3,12 +3,14 @@
 // zoom lasso, Now on a click, the editor on a double click, the context
 // menu and the pane's own commands.
 #include <algorithm>
+#include <cstdlib>
 
 #include "AfxCursor.h"
 #include "AppViews.h"
 #include "CAppShell.h"
 #include "CClipProperties.h"
 #include "CCmdCreateClips.h"
+#include "CCmdDelete.h"
 #include "CCmdMergeClips.h"
 #include "CCmdSplitClips.h"
 #include "CCmdUnlinkClips.h"
@@ -212,6 +214,11 @@ BOOL CClipsView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     *result = 0;
     return TRUE;
   }
+  if (msg == WM_DROPFILES) {
+    OnDropFiles((HDROP)w);
+    *result = 0;
+    return TRUE;
+  }
   if (msg == WM_SETCURSOR) {
     // The pane sets its pointer on every mouse move.
     *result = TRUE;
@@ -221,6 +228,10 @@ BOOL CClipsView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 void CClipsView::OnCancelMode() {
+  if (m_nMouseMode == MouseClipPress) {
+    m_nMouseMode = MouseIdle;
+    m_pPressedClip = nullptr;
+  }
   if (CTimeRulerView* r = Ruler()) r->m_nLineBeats = 1;
   if (CWnd::GetCapture() == this) {
     ClipCursor(nullptr);
@@ -267,14 +278,27 @@ void CClipsView::OnLButtonDown(UINT flags, CPoint p) {
     DrawLasso();
     return;
   }
-  // A press on a clip: a drag of the selection starts from here; a press
-  // that ends where it began is a click.
+  // A press on a clip: a drag of the selection starts once the pointer
+  // moves away; a press that ends where it began is a click.
   const BOOL wasSelected = sel->IsStreamSelected(clip) &&
                            ((t >= sel->GetFrom() && t < sel->GetThru()) || sel->IsStreamWhollySelected(clip, TRUE));
   if (!wasSelected) SelectOnlyClip(clip, !m_bShiftDown && !m_bCtrlDown);
-  if (wasSelected && (m_bCtrlDown || !m_bShiftDown)) {
+  m_nMouseMode = MouseClipPress;
+  m_ptClipPress = p;
+  m_pPressedClip = clip;
+  m_bPressedWasSelected = wasSelected;
+}
+
+void CClipsView::EndClipClick(UINT flags) {
+  CTarvelinDoc* doc = GetDocument();
+  const BOOL ctrl = (flags & MK_CONTROL) != 0 || m_bCtrlDown, shift = (flags & MK_SHIFT) != 0 || m_bShiftDown;
+  m_nMouseMode = MouseIdle;
+  CStream* clip = m_pPressedClip;
+  m_pPressedClip = nullptr;
+  if (doc && clip && m_bPressedWasSelected && (ctrl || !shift)) {
+    CTrkEvtSelection* sel = doc->GetSelection();
     InvalidateSelection();
-    if (m_bCtrlDown) {
+    if (ctrl) {
       sel->DeselectStream(clip);
     } else {
       sel->SelectNone();
@@ -283,11 +307,29 @@ void CClipsView::OnLButtonDown(UINT flags, CPoint p) {
     InvalidateSelection();
     Announce();
   }
-  if (ruler) ruler->m_nLineBeats = 1;
-  if (CTrackViewFrame* f = Frame()) f->SetFocus();
+  if (CTimeRulerView* r = Ruler()) r->m_nLineBeats = 1;
+  if (CTrackViewFrame* f = Frame())
+    if (f->m_hWnd) f->SetFocus();
 }
 
 void CClipsView::OnMouseMove(UINT flags, CPoint p) {
+  if (m_nMouseMode == MouseClipPress) {
+    if (!(flags & MK_LBUTTON)) return EndClipClick(flags);
+    if (std::abs((int)(p.x - m_ptClipPress.x)) < kClickSize && std::abs((int)(p.y - m_ptClipPress.y)) < kClickSize)
+      return;
+    CStream* clip = m_pPressedClip;
+    const DROPEFFECT r = StartClipDrag(m_ptClipPress, clip);
+    if (r == DROPEFFECT_NONE) return EndClipClick(flags);
+    m_nMouseMode = MouseIdle;
+    m_pPressedClip = nullptr;
+    // Dropped in another pane or program: the move leaves this song.
+    if (r == DROPEFFECT_MOVE)
+      if (CTarvelinDoc* doc = GetDocument()) CCmdDelete::RunOnSelection(doc->GetSelection());
+    if (CTimeRulerView* ruler = Ruler()) ruler->m_nLineBeats = 1;
+    if (CTrackViewFrame* f = Frame())
+      if (f->m_hWnd) f->SetFocus();
+    return;
+  }
   if (m_nMouseMode != MouseLasso || CWnd::GetCapture() != this) {
     HCURSOR c = nullptr;
     if (m_bLasso) c = m_hLassoZoom;
@@ -325,6 +367,7 @@ void CClipsView::OnLButtonDblClk(UINT flags, CPoint p) {
 }
 
 void CClipsView::OnLButtonUp(UINT flags, CPoint p) {
+  if (m_nMouseMode == MouseClipPress) return EndClipClick(flags);
   CTarvelinDoc* doc = GetDocument();
   if (CTimeRulerView* r = Ruler()) r->m_nLineBeats = 1;
   if (!doc || CWnd::GetCapture() != this) {

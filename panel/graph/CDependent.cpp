@@ -7,22 +7,18 @@
 #include "PanelNodes.h"
 
 namespace {
-// Entries of nodes destroyed while a pass runs or while they wait are
-// null, so that positions the running pass holds stay put.
-std::vector<CDependent*>& Queue() {
-  static std::vector<CDependent*> q;
-  return q;
-}
 bool g_bPassRunning = false;
 }  // namespace
 
-const std::vector<CDependent*>& CDependent::UpdateQueue() { return ::Queue(); }
+std::vector<CDependent*> CDependent::s_queue;
+
+const std::vector<CDependent*>& CDependent::UpdateQueue() { return s_queue; }
 BOOL CDependent::IsPropagating() { return g_bPassRunning; }
 
 void CDependent::ResetQueue() {
-  for (CDependent* d : ::Queue())
+  for (CDependent* d : s_queue)
     if (d && d->m_bInQueue) d->m_bInQueue = d->m_bQueued = d->m_bUpdating = FALSE;
-  ::Queue().clear();
+  s_queue.clear();
   g_bPassRunning = false;
 }
 
@@ -35,7 +31,7 @@ CDependent::~CDependent() {
   m_links.clear();
   m_linkTypes.clear();
   if (m_bInQueue || g_bPassRunning) {
-    auto& q = ::Queue();
+    auto& q = s_queue;
     std::replace(q.begin(), q.end(), this, (CDependent*)nullptr);
   }
 }
@@ -123,12 +119,6 @@ CDependent* CDependent::GetDependent(int handle) const {
   return (t & kDependent) ? d : nullptr;
 }
 
-void CDependent::Enqueue() {
-  m_bQueued = TRUE;
-  m_bInQueue = TRUE;
-  ::Queue().push_back(this);
-}
-
 void CDependent::QueueDependents() {
   for (size_t i = 0; i < m_links.size(); ++i)
     if (m_links[i] && (m_linkTypes[i] & kDependent)) m_links[i]->Queue();
@@ -138,7 +128,7 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
   if (g_bPassRunning) return TRUE;
   g_bPassRunning = true;
   long now = PanelSongNow(panel);
-  auto& q = ::Queue();
+  auto& q = s_queue;
   size_t done = 0;
   BOOL ok = TRUE;
   int sweeps = 0;

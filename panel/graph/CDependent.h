@@ -80,7 +80,15 @@ class CDependent {
   void SetPanel(CPanel* panel) { m_pPanel = panel; }
 
  private:
-  void Enqueue();
+  void Enqueue() {
+    m_bQueued = TRUE;
+    m_bInQueue = TRUE;
+    s_queue.push_back(this);
+  }
+  // The process-wide update queue, in the order nodes were queued. Entries
+  // of nodes destroyed while a pass runs or while they wait are null, so
+  // that positions the running pass holds stay put.
+  static std::vector<CDependent*> s_queue;
 
  protected:
   BOOL m_bQueued = FALSE;

@@ -30,6 +30,15 @@ const int kOpCodes[kOpSkip] = {kTokNumber, kTokIdentifier, kTokNegate, '!', '~',
                                '<', '>', kTokLessEqual, kTokGreaterEqual, kTokEqual, kTokNotEqual, '&', '^', '|',
                                kTokAnd, kTokOr, kTokShiftLeft, kTokShiftRight};
 
+// Every binary operator, as its dense code and its token: one case each in
+// both runs of the machine.
+#define FM_PANEL_BINARIES(X)                                                                        \
+  X(kOpAdd, '+') X(kOpSub, '-') X(kOpMul, '*') X(kOpDiv, '/') X(kOpMod, '%') X(kOpLess, '<')         \
+  X(kOpGreater, '>') X(kOpLessEqual, kTokLessEqual) X(kOpGreaterEqual, kTokGreaterEqual)             \
+  X(kOpEqual, kTokEqual) X(kOpNotEqual, kTokNotEqual) X(kOpBitAnd, '&') X(kOpBitXor, '^')           \
+  X(kOpBitOr, '|') X(kOpAnd, kTokAnd) X(kOpOr, kTokOr) X(kOpShiftLeft, kTokShiftLeft)               \
+  X(kOpShiftRight, kTokShiftRight)
+
 void SetCode(PanelCodeItem& item, int code) {
   item.nCode = code;
   item.nOp = kOpSkip;
@@ -197,24 +206,7 @@ BOOL PanelCode::Evaluate(int* value, int first, int end) const {
       --depth;                                                     \
     }                                                              \
     break;
-      FM_PANEL_BINARY(kOpAdd, '+')
-      FM_PANEL_BINARY(kOpSub, '-')
-      FM_PANEL_BINARY(kOpMul, '*')
-      FM_PANEL_BINARY(kOpDiv, '/')
-      FM_PANEL_BINARY(kOpMod, '%')
-      FM_PANEL_BINARY(kOpLess, '<')
-      FM_PANEL_BINARY(kOpGreater, '>')
-      FM_PANEL_BINARY(kOpLessEqual, kTokLessEqual)
-      FM_PANEL_BINARY(kOpGreaterEqual, kTokGreaterEqual)
-      FM_PANEL_BINARY(kOpEqual, kTokEqual)
-      FM_PANEL_BINARY(kOpNotEqual, kTokNotEqual)
-      FM_PANEL_BINARY(kOpBitAnd, '&')
-      FM_PANEL_BINARY(kOpBitXor, '^')
-      FM_PANEL_BINARY(kOpBitOr, '|')
-      FM_PANEL_BINARY(kOpAnd, kTokAnd)
-      FM_PANEL_BINARY(kOpOr, kTokOr)
-      FM_PANEL_BINARY(kOpShiftLeft, kTokShiftLeft)
-      FM_PANEL_BINARY(kOpShiftRight, kTokShiftRight)
+      FM_PANEL_BINARIES(FM_PANEL_BINARY)
 #undef FM_PANEL_BINARY
       default:
         // No other code is emitted; one that is, is skipped.
@@ -267,24 +259,7 @@ BOOL PanelCode::RunSound(int* value) const {
     --top;                            \
     *top = Apply(code, *top, top[1]); \
     break;
-      FM_PANEL_BINARY(kOpAdd, '+')
-      FM_PANEL_BINARY(kOpSub, '-')
-      FM_PANEL_BINARY(kOpMul, '*')
-      FM_PANEL_BINARY(kOpDiv, '/')
-      FM_PANEL_BINARY(kOpMod, '%')
-      FM_PANEL_BINARY(kOpLess, '<')
-      FM_PANEL_BINARY(kOpGreater, '>')
-      FM_PANEL_BINARY(kOpLessEqual, kTokLessEqual)
-      FM_PANEL_BINARY(kOpGreaterEqual, kTokGreaterEqual)
-      FM_PANEL_BINARY(kOpEqual, kTokEqual)
-      FM_PANEL_BINARY(kOpNotEqual, kTokNotEqual)
-      FM_PANEL_BINARY(kOpBitAnd, '&')
-      FM_PANEL_BINARY(kOpBitXor, '^')
-      FM_PANEL_BINARY(kOpBitOr, '|')
-      FM_PANEL_BINARY(kOpAnd, kTokAnd)
-      FM_PANEL_BINARY(kOpOr, kTokOr)
-      FM_PANEL_BINARY(kOpShiftLeft, kTokShiftLeft)
-      FM_PANEL_BINARY(kOpShiftRight, kTokShiftRight)
+      FM_PANEL_BINARIES(FM_PANEL_BINARY)
 #undef FM_PANEL_BINARY
       default:
         break;
@@ -331,3 +306,4 @@ void PanelCode::LinkInputs(CDependent* owner) const {
   for (int i = 0; i < m_nCount; ++i)
     if (m_pItems[i].pAlias) owner->AddInput(m_pItems[i].pAlias, CDependent::kInput);
 }
+#undef FM_PANEL_BINARIES

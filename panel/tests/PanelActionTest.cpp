@@ -5,6 +5,7 @@
 // (or a port), with an alias, it keeps what a firing offered its recording.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct CountingBeeps : IBeepSink {
 // A host whose transport can be said to run.
 struct TransportHost : CTestHost {
   CSeq* GetPlayingSong() override { return playing; }
+  int RunBinding(DWORD b) override {
+    CTestHost::RunBinding(b);
+    if (duringBinding) duringBinding();
+    return 1;
+  }
+  std::function<void()> duringBinding;
   void NotifyTrackChanged(int n) override { changed.push_back(n); }
   CSeq* playing = nullptr;
   std::vector<int> changed;
@@ -592,12 +599,23 @@ TEST_F(Actions, RiskyKindsRunOnlyThroughThePanelsGates) {
   ASSERT_EQ(action().SetAction(CAction::kBinding, "", "", "", 0x20005, 0), 0);
   EXPECT_TRUE(action().Send());
   ASSERT_EQ(host.bindings.size(), 1u);
+  // While one bound command runs, another only beeps.
+  CountingBeeps nested;
+  IBeepSink* before = SetBeepSink(&nested);
+  BOOL inner = TRUE;
+  host.duringBinding = [&] { inner = action().Send(); };
+  EXPECT_TRUE(action().Send());
+  host.duringBinding = nullptr;
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(nested.tones, 1);
+  EXPECT_EQ(host.bindings.size(), 2u);
+  SetBeepSink(before);
   // The program's own tool commands never run from a panel.
   CountingBeeps beeps;
   IBeepSink* old = SetBeepSink(&beeps);
   ASSERT_EQ(action().SetAction(CAction::kBinding, "", "", "", CAction::kFirstToolBinding + 3, 0), 0);
   EXPECT_FALSE(action().Send());
-  EXPECT_EQ(host.bindings.size(), 1u);
+  EXPECT_EQ(host.bindings.size(), 2u);
   EXPECT_EQ(beeps.tones, 1);
   SetBeepSink(old);
   CVariable* a = owner.alias;

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "AfxCursor.h"
+#include "AfxDropEffect.h"
 #include "win32/Win32Types.h"
 
 // The deepest visible window of the program at the screen point; null when
 // the point lies over no window of the program.
 HWND WindowFromPoint(POINT screen);
-
-// What a drop target answered.
-constexpr DWORD DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1;
 
 // Drags the files from the source window (its left button is down) until
 // the button is released: DROPEFFECT_COPY when a target took them, else

@@ -80,6 +80,9 @@ void AfxInitScrollBars(AfxWindow* w);
 // The dynamic property in which an MDI sub-window keeps its rectangle of
 // the normal state (Qt keeps its own privately).
 inline constexpr char kAfxNormalGeometry[] = "afxNormalGeometry";
+// Set on a dialog or sheet that placed itself while it initialised: the
+// modal run leaves it where it is instead of centring it.
+inline constexpr char kAfxPlacedByInit[] = "afxPlacedByInit";
 // Set on an MDI sub-window that a button press activated (Qt activates it
 // as the press gives focus, before the press is delivered) until the press
 // has been handled.

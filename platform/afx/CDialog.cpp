@@ -23,6 +23,7 @@
 #include "AfxMsgBox.h"
 #include "AfxResImpl.h"
 #include "AfxText.h"
+#include "AfxPlacement.h"
 #include "AfxWndImpl.h"
 #include "win32/Resources.h"
 
@@ -260,7 +261,7 @@ void AfxDialogWidget::reject() {
 
 // Set on a dialog that moved itself in OnInitDialog: the modal run leaves
 // it where it went rather than centring it.
-constexpr char kPlacedProp[] = "afxPlacedByInit";
+constexpr const char* kPlacedProp = kAfxPlacedByInit;
 
 void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::function<void()> started) {
   AfxCancelMode();
@@ -305,6 +306,10 @@ void AfxRunModal(CWnd* wnd, CWnd* owner, int* result, void** loopOut, std::funct
   }
   if (*result == -1) loop.exec();
   *loopOut = nullptr;
+}
+
+void AfxKeepPlacement(HWND hWnd) {
+  if (hWnd) SetProp(hWnd, kPlacedProp, (HANDLE)1);
 }
 
 void CDialog::SetModalHook(std::function<void(CDialog*)> hook) { g_modalHook = std::move(hook); }

@@ -186,7 +186,12 @@ BOOL CPropertySheet::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 
 BOOL CPropertySheet::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   if (msg == WM_INITDIALOG) {
+    CRect before, after;
+    GetWindowRect(&before);
     if (!CWnd::OnWndMsg(msg, w, l, result)) *result = OnInitDialog();
+    // A sheet that placed itself while it initialised stays there.
+    GetWindowRect(&after);
+    if (m_hWnd && after.TopLeft() != before.TopLeft()) SetProp(m_hWnd, kAfxPlacedByInit, (HANDLE)1);
     return TRUE;
   }
   return CWnd::OnWndMsg(msg, w, l, result);

@@ -39,6 +39,7 @@
 #include "AfxWndImpl.h"
 #include "AfxWndClass.h"
 #include "AfxX11Keys.h"
+#include "COleDropTarget.h"
 #include "CWinApp.h"
 #include "win32/Win32PostQueue.h"
 #include "win32/Win32Sync.h"
@@ -2152,14 +2153,17 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       send(WM_MOVE, 0, MAKELPARAM(p.x(), p.y()));
       return false;
     }
+    case QEvent::DragLeave: return AfxOleDispatchDrag(w, e);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+      if (AfxOleDispatchDrag(w, e)) return true;
       auto* de = static_cast<QDropEvent*>(e);
       if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
       de->acceptProposedAction();
       return true;
     }
     case QEvent::Drop: {
+      if (AfxOleDispatchDrag(w, e)) return true;
       auto* de = static_cast<QDropEvent*>(e);
       if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
       std::vector<std::string> paths;

@@ -74,7 +74,30 @@ BOOL CPatchPointCtrlEx::Create(const RECT& rc, CWnd* pParent, UINT nId, CDocumen
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
   m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading + 1));
+  m_tip.Create(this);
+  Layout();
   return TRUE;
+}
+
+void CPatchPointCtrlEx::SetTip(int nEntry) {
+  if (!m_tip.m_hWnd || nEntry == m_nTipEntry) return;
+  m_nTipEntry = nEntry;
+  CString text;
+  if (nEntry < 0 || nEntry >= (int)m_entries.size()) {
+    text.LoadString(IDS_MIXBRIDGE_EMPTY_BIN);
+  } else {
+    const CEffect& e = m_entries[(size_t)nEntry];
+    text = e.text.IsEmpty() ? Narrow(e.pInfo->pszLabel) : e.text;
+  }
+  m_tip.DelTool(this);
+  m_tip.AddTool(this, text);
+}
+
+void CPatchPointCtrlEx::OnMouseMove(UINT, CPoint p) {
+  if (m_entries.empty()) return;
+  const int hit = HitTest(p);
+  m_tip.Activate(hit >= 0);
+  if (hit >= 0) SetTip(hit);
 }
 
 void CPatchPointCtrlEx::SetFrameColor(COLORREF c) {
@@ -142,6 +165,9 @@ void CPatchPointCtrlEx::Layout() {
     m_entries[i].rc = CRect(client.left + 1, y, client.right - 1, y + h);
     y += h;
   }
+  // The tips follow the entries: the empty bin's text, or the entry's.
+  m_nTipEntry = -2;
+  SetTip(m_entries.empty() ? -1 : std::min(std::max(m_nSelected, 0), (int)m_entries.size() - 1));
 }
 
 int CPatchPointCtrlEx::HitTest(CPoint point) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CMenu.h"
+#include "CToolTipCtrl.h"
 #include "CString.h"
 #include "CWnd.h"
 #include "Mixbridge.h"
@@ -77,12 +78,17 @@ public:
   int HitTest(CPoint point) const;
   // Whether the context menu's "&Delete" would be enabled at the point.
   BOOL CanDeleteAt(CPoint point) const;
+  // The tip the bin shows now: "Right click to patch an effect" while it is
+  // empty, else the text of the entry last under the mouse (its label when
+  // it has no text).
+  CString GetTipText() const { return m_tip.m_hWnd ? m_tip.GetShownText(const_cast<CPatchPointCtrlEx*>(this)) : CString(); }
 
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
+  void OnMouseMove(UINT flags, CPoint p) override;
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
@@ -98,6 +104,7 @@ private:
   void NotifyParent(WORD code, BOOL bPost);
   // The driver refused: its own code in a message.
   void ReportDriverError(HRESULT hr);
+  void SetTip(int nEntry);
   BOOL MoveWithin(const MixbridgeFxInfo& info, int nFrom, int nTo);
 
   std::vector<CEffect> m_entries;
@@ -113,4 +120,6 @@ private:
   COLORREF m_crFrame, m_crBack, m_crText;
   uint64_t m_nToken;
   BOOL m_bDragging = FALSE;
+  CToolTipCtrl m_tip;
+  int m_nTipEntry = -2;   // the entry the tip shows; -1 the empty bin's text
 };

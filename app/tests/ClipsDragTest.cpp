@@ -1,0 +1,421 @@
+// Clips dragged with the mouse through the layer's own drag loop: within a
+// pane as one "Drag Move" or "Drag Copy" step snapped to the grid, between
+// two songs' panes, and the pane's data as other programs read it.
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "AfxClipboard.h"
+#include "CClipboardSeq.h"
+#include "CRegKey.h"
+#include "SongFile.h"
+#include "CClipsViewDataSource.h"
+#include "CMeterKeyMap.h"
+#include "CMemFile.h"
+#include "CTrkEvtSelection.h"
+#include "CUndoHistory.h"
+#include "DragDropOptions.h"
+#include "TrackViewTestSupport.h"
+#include "UndoTestSupport.h"
+#include "AudLibrary.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "DialogTestSupport.h"
+#include "TestEnv.h"
+#include "WaveFileTestSupport.h"
+#include "ImportWave.h"
+#include "CFile.h"
+#include <QUrl>
+
+using namespace trackviewtest;
+
+namespace {
+
+class ClipsDragTest : public TrackViewTest {
+ protected:
+  void SetUp() override {
+    TrackViewTest::SetUp();
+    for (int n = 0; n < 4; ++n) CTrack::Create(Seq(), n);
+    Clips()->m_nOrigin = 0;
+    Ruler()->m_nOrigin = 0;
+    tpq = Seq()->m_nTimebase;
+    rh = Clips()->GetRowHeight();
+    // Snapped by measures, Move By: the block keeps its distance from the grid.
+    Ruler()->m_snapGrid.m_bOn = TRUE;
+    Ruler()->m_snapGrid.m_nLength = 4 * tpq;
+    Ruler()->m_bSnapMoveTo = FALSE;
+    // Drops never ask here.
+    CRegKey(kDragDropKey, TRUE, REGHIVE_CURRENT_USER).SetDword("AskEveryTime", 0);
+    DragDropOptions() = CDragDropOptions();
+    g_ClipboardSeq.Clear();
+  }
+  void TearDown() override {
+    g_ClipboardSeq.Clear();
+    DragDropOptions() = CDragDropOptions();
+    TrackViewTest::TearDown();
+  }
+  QWidget* W(CClipsView* c = nullptr) { return (c ? c : Clips())->AfxGetWidget(); }
+  int X(LONG t) { return Clips()->TimeToX(t - Clips()->m_nOrigin); }
+  int Mid(int nTrack) { return (nTrack - Clips()->m_nTopTrack) * rh + rh / 2; }
+  LONG Measure(int n) { return Seq()->GetMeterKeyMap()->MbtToTicks(n + 1, 1, 0); }
+  // Presses on a clip, moves far enough to start the drag, then inside the
+  // drag moves to the drop point (in `to`'s coordinates) and lets go there.
+  void DragClip(QPoint from, QPoint at, Qt::KeyboardModifiers mods = {}, CClipsView* to = nullptr,
+                std::function<void()> before = nullptr, std::function<void()> over = nullptr) {
+    QWidget* src = W();
+    QWidget* dst = W(to);
+    QTest::mousePress(src, Qt::LeftButton, mods, from);
+    QTimer::singleShot(0, [=] {
+      if (before) before();
+      QTest::mouseMove(dst, at);
+      QTest::mouseMove(dst, at + QPoint(1, 0));
+      QTest::mouseMove(dst, at);
+      if (over) over();
+      QTest::mouseRelease(dst, Qt::LeftButton, mods, at);
+    });
+    const QPoint away = from + QPoint(8, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(away), src->mapToGlobal(QPointF(away)), Qt::NoButton, Qt::LeftButton,
+                     mods);
+    QApplication::sendEvent(src, &move);
+    AfxPumpMessages();
+  }
+  std::vector<LONG> Starts(CSeq* s, int n) {
+    std::vector<LONG> v;
+    CTrack* t = s->GetTrack(n);
+    for (int c = 0; t && c < t->GetClipCount(); c++)
+      for (int i = 0; i < t->GetClip(c)->GetEventCount(); i++) v.push_back(t->GetClip(c)->GetEventTime(i));
+    return v;
+  }
+  CTrkEvtSelection* Sel() { return m_doc->GetSelection(); }
+  CUndoHistory& History() { return m_doc->GetUndoHistory(); }
+
+  int tpq = 120, rh = 1;
+};
+
+TEST_F(ClipsDragTest, WithinThePaneASnappedDragIsOneStepOrNothing) {
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + 2 * tpq, "A");
+  const LONG grab = Measure(1) + tpq;
+  struct Case {
+    const char* name;
+    LONG dt;
+    int dTracks;
+    Qt::KeyboardModifiers mods;
+    const char* step;  // null: nothing happens
+    int toTrack;
+    LONG toFirst;
+    bool keepsOriginal;
+  } cases[] = {
+      {"less than half a measure: the same grid point", tpq, 0, {}, nullptr, 1, 0, true},
+      {"one measure right, two tracks down", 4 * tpq, 2, {}, "Drag Move", 3, Measure(2), false},
+      {"with Ctrl a copy", 4 * tpq, 2, Qt::ControlModifier, "Drag Copy", 3, Measure(2), true},
+      {"Ctrl and Shift: no effect", 4 * tpq, 2, Qt::ControlModifier | Qt::ShiftModifier, nullptr, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    History().Clear();
+    Sel()->SelectNone();
+    const std::string before = undotest::Bytes(Seq());
+    CTrkEvtSelection* sel = Sel();
+    DragClip(QPoint(X(grab), Mid(1)), QPoint(X(grab + c.dt), Mid(1 + c.dTracks)), c.mods);
+    if (!c.step) {
+      EXPECT_EQ(History().GetSize(), 0);
+      EXPECT_EQ(undotest::Bytes(Seq()), before);
+      continue;
+    }
+    ASSERT_EQ(History().GetSize(), 1);
+    std::string name;
+    History().GetUndoMenuText(name);
+    EXPECT_NE(name.find(c.step), std::string::npos) << name;
+    ASSERT_FALSE(Starts(Seq(), c.toTrack).empty());
+    const std::vector<LONG> on = Starts(Seq(), c.toTrack);
+    EXPECT_NE(std::find(on.begin(), on.end(), c.toFirst), on.end());
+    EXPECT_EQ(!Starts(Seq(), 1).empty() && Starts(Seq(), 1).front() == Measure(1), c.keepsOriginal);
+    const LONG oldFrom = Measure(1), oldThru = Measure(1) + 2 * tpq;
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(undotest::Bytes(Seq()), before) << "undone byte for byte";
+    EXPECT_EQ(sel->GetFrom(), oldFrom) << "the old range";
+    EXPECT_GE(sel->GetThru(), oldThru);
+  }
+}
+
+TEST_F(ClipsDragTest, TheDraggedBlocksOutlineIsThreeInvertedPixelsAndGoesWithTheDrop) {
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + 2 * tpq, "A");
+  const QImage plain = Shown(Clips());
+  QImage during;
+  // Over the empty row 3, a measure later: the outline's left edge on the
+  // column of measure 2.
+  DragClip(QPoint(X(Measure(1) + tpq), Mid(1)), QPoint(X(Measure(2) + tpq), Mid(3)), Qt::ControlModifier, nullptr,
+           nullptr, [&] { during = Clips()->AfxGrab().convertToFormat(QImage::Format_RGB32); });
+  ASSERT_FALSE(during.isNull());
+  const int x = X(Measure(2)), y = Mid(3);
+  for (int dx : {-1, 0, 1}) {  // the pen is centred on the edge
+    const QRgb was = plain.pixel(x + dx, y), now = during.pixel(x + dx, y);
+    EXPECT_EQ(qRed(now), 255 - qRed(was)) << dx;
+    EXPECT_EQ(qGreen(now), 255 - qGreen(was)) << dx;
+  }
+  EXPECT_EQ(during.pixel(x + 3, y), plain.pixel(x + 3, y)) << "inside the outline the pane shows through";
+  EXPECT_EQ(History().GetSize(), 1);
+}
+
+TEST_F(ClipsDragTest, ADragLeftPastTheStartStopsAtZero) {
+  Ruler()->m_snapGrid.m_nLength = tpq;
+  AddClip(Seq()->GetTrack(1), 2 * tpq, 5 * tpq, "A");
+  // The block's left edge would lie 1.5 beats before the song's start.
+  DragClip(QPoint(X(4 * tpq + tpq / 2), Mid(1)), QPoint(X(tpq), Mid(1)));
+  ASSERT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 1), (std::vector<LONG>{0, tpq, 2 * tpq, 3 * tpq}));
+}
+
+TEST_F(ClipsDragTest, ARowPastTheLastTrackTakesNothing) {
+  CTrack::Create(Seq(), 253);
+  AddClip(Seq()->GetTrack(253), Measure(1), Measure(1) + tpq, "Low");
+  Grid()->OnScroll(MAKEWORD(0xFF, SB_BOTTOM), 0, TRUE);
+  Grid()->m_nTopTrack = 250;
+  Clips()->Invalidate();
+  Shown(Clips());
+  ASSERT_EQ(Clips()->m_nTopTrack, 250);
+  const std::string before = undotest::Bytes(Seq());
+  DragClip(QPoint(X(Measure(1)) + 10, Mid(253)), QPoint(X(Measure(1)) + 10, Mid(257)));
+  EXPECT_EQ(History().GetSize(), 0);
+  EXPECT_EQ(undotest::Bytes(Seq()), before);
+  // Two rows down still lands.
+  DragClip(QPoint(X(Measure(1)) + 10, Mid(253)), QPoint(X(Measure(1)) + 10, Mid(255)));
+  EXPECT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 255).size(), 2u);
+}
+
+// ---- two songs in one process
+
+class ClipsDragTwoSongsTest : public ClipsDragTest {
+ protected:
+  void SetUp() override {
+    ClipsDragTest::SetUp();
+    m_first = m_doc;
+    m_firstFrame = m_frame;
+    // A changed song stays open when the next one opens.
+    m_first->SetModifiedFlag(TRUE);
+    Open();
+    m_second = m_doc;
+    m_secondFrame = m_frame;
+    // Side by side on the offscreen screen.
+    m_firstFrame->MoveWindow(0, 0, 390, 500);
+    m_secondFrame->MoveWindow(400, 0, 390, 500);
+    for (int n = 0; n < 4; ++n) CTrack::Create(m_second->GetSeq(), n);
+    m_secondFrame->GetClipsView()->m_nOrigin = 0;
+    m_secondFrame->GetRuler()->m_nOrigin = 0;
+    m_doc = m_first;
+    m_frame = m_firstFrame;
+    AfxPumpMessages();
+  }
+  CTarvelinDoc *m_first = nullptr, *m_second = nullptr;
+  CTrackViewFrame *m_firstFrame = nullptr, *m_secondFrame = nullptr;
+};
+
+TEST_F(ClipsDragTwoSongsTest, ADropOnTheOtherSongPastesThereAndAMoveDeletesHere) {
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + tpq, "A");
+  CTempoEntry fast{Measure(1) + tpq / 2, 400000, 0};
+  ASSERT_TRUE(Seq()->GetTempoMap()->Insert(fast));
+  CClipsView* other = m_secondFrame->GetClipsView();
+  CSeq* song2 = m_second->GetSeq();
+  const int row = 2 * rh + rh / 2;
+  DragClip(QPoint(X(Measure(1)) + 10, Mid(1)), QPoint(other->TimeToX(Measure(1)) + 10, row), {}, other);
+  EXPECT_FALSE(Starts(song2, 2).empty()) << "pasted in the other song";
+  EXPECT_EQ(m_second->GetUndoHistory().GetSize(), 1);
+  EXPECT_GT(song2->GetTempoMap()->GetCount(), 1) << "with the clipboard's tempo changes";
+  EXPECT_TRUE(Starts(Seq(), 1).empty()) << "the move left the first song";
+  EXPECT_EQ(History().GetSize(), 1) << "one more step there";
+}
+
+TEST_F(ClipsDragTwoSongsTest, SongsOfAnotherSampleRateRefuseTheDrop) {
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + tpq, "A");
+  CSeq* song2 = m_second->GetSeq();
+  song2->SetSampleRate(Seq()->GetSampleRate() == 48000 ? 44100 : 48000);
+  const std::string before1 = undotest::Bytes(Seq()), before2 = undotest::Bytes(song2);
+  CClipsView* other = m_secondFrame->GetClipsView();
+  DragClip(QPoint(X(Measure(1)) + 10, Mid(1)), QPoint(other->TimeToX(Measure(1)) + 10, 2 * rh + rh / 2), {}, other);
+  EXPECT_EQ(undotest::Bytes(song2), before2);
+  EXPECT_EQ(undotest::Bytes(Seq()), before1);
+}
+
+// ---- the data as other programs take it
+
+TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {
+  CStream* a = AddClip(Seq()->GetTrack(2), Measure(1), Measure(1) + 3 * tpq, "A");
+  Sel()->SelectStream(a);
+  CClipsViewDataSource source(Clips());
+  std::string native, smf, token;
+  ASSERT_TRUE(source.AfxRender((CLIPFORMAT)g_cfTarvelin40, native));
+  ASSERT_TRUE(source.AfxRender((CLIPFORMAT)g_cfStandardMidiFile, smf));
+  ASSERT_TRUE(source.AfxRender(CClipsViewDataSource::ClipFormat(), token));
+  EXPECT_EQ(token.size(), 16u);
+  EXPECT_EQ(std::string(Clips()->m_token.begin(), Clips()->m_token.end()), token) << "the pane's token, no address";
+  CSeq* back = CSeq::Create();
+  CMemFile f((BYTE*)native.data(), (UINT)native.size());
+  ASSERT_EQ(back->Load(f, nullptr), SEQFILE_SUCCESS);
+  f.Detach();
+  std::vector<LONG> expected;
+  for (LONG t = 0; t <= 3 * tpq; t += 120) expected.push_back(t);
+  EXPECT_EQ(Starts(back, 2), expected) << "the selection, from its start";
+  CSeq::Destroy(back);
+  EXPECT_EQ(AfxClipboardMimeType(g_cfStandardMidiFile), "audio/midi");
+  // Another program's reader sees the same notes, at the same distances.
+  if (std::system("command -v midicsv >/dev/null 2>&1") != 0) GTEST_SKIP() << "midicsv is not installed";
+  const std::string path = fmtest::MakeTempDir("clipsmidi") + "/drag.mid";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(smf.data(), 1, smf.size(), f);
+    std::fclose(f);
+  }
+  std::FILE* p = popen(("midicsv " + path).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<long> ons;
+  long division = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    long track, time, a, b, c;
+    char kind[32];
+    if (std::sscanf(line, "%ld, %ld, %31[^,], %ld, %ld, %ld", &track, &time, kind, &a, &b, &c) >= 3) {
+      if (std::string(kind) == "Header") division = c;
+      if (std::string(kind) == "Note_on_c" && c > 0) ons.push_back(time);
+    }
+  }
+  ASSERT_EQ(pclose(p), 0);
+  ASSERT_GT(division, 0);
+  std::vector<long> want;
+  for (LONG t : expected) want.push_back(t * division / tpq);
+  EXPECT_EQ(ons, want);
+}
+
+// ---- files from the desktop
+
+class ClipsFileDropTest : public ClipsDragTest {
+ protected:
+  void SetUp() override {
+    ClipsDragTest::SetUp();
+    m_dir = fmtest::MakeTempDir("clipsdrop");
+    ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
+    m_bOpened = true;
+    m_aud = CAudDocument::Create();
+    ASSERT_TRUE(m_aud->SetDataPath(m_dir.c_str()));
+    m_songAud = Seq()->m_pAudDoc;
+    Seq()->m_pAudDoc = m_aud;
+    AfxClearMessageBoxLog();
+  }
+  void TearDown() override {
+    if (m_doc) {
+      History().Clear();
+      for (int n = 0; n < 8; ++n)
+        if (CTrack* t = Seq()->GetTrack(n)) CTrack::Delete(t);
+      Seq()->m_pAudDoc = m_songAud;
+    }
+    ClipsDragTest::TearDown();
+    delete m_aud;
+    if (m_bOpened) AudClose();
+  }
+  std::string Wave(const char* name, uint32_t frames = 4410) {
+    wavetest::WaveShape w;
+    w.frames = frames;
+    return wavetest::WriteWave(m_dir + "/" + name, w);
+  }
+  // The desktop's drop of files on the pane at a client point.
+  void DropFiles(const std::vector<std::string>& paths, QPoint at) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::NoButton, {});
+    QApplication::sendEvent(W(), &drop);
+    AfxPumpMessages();
+  }
+  std::string m_dir;
+  CAudDocument* m_aud = nullptr;
+  CAudDocument* m_songAud = nullptr;
+  bool m_bOpened = false;
+};
+
+TEST_F(ClipsFileDropTest, OneFileAtATimeAndNoneBelowTheLastTrack) {
+  const std::string wav = Wave("a.wav");
+  const std::string before = undotest::Bytes(Seq());
+  DropFiles({wav, wav}, QPoint(X(Measure(1)), Mid(1)));
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Can accept only one file at a time.");
+  Grid()->OnScroll(MAKEWORD(0xFF, SB_BOTTOM), 0, TRUE);
+  Grid()->m_nTopTrack = 250;
+  Clips()->Invalidate();
+  Shown(Clips());
+  dlgtest::BeepCount beeps;
+  DropFiles({wav}, QPoint(X(Measure(1)), Mid(300)));
+  EXPECT_EQ(beeps.tones, 1);
+  EXPECT_EQ(undotest::Bytes(Seq()), before);
+  EXPECT_EQ(History().GetSize(), 0);
+}
+
+TEST_F(ClipsFileDropTest, AWaveFileBecomesOneAudioEventAtTheSnappedTimeOnItsTrack) {
+  const std::string wav = Wave("Drop.WAV");
+  ASSERT_EQ(Seq()->GetTrack(5), nullptr);
+  Clips()->Invalidate();
+  Shown(Clips());
+  // A third of a measure past measure 2: the grid gives measure 2.
+  DropFiles({wav}, QPoint(X(Measure(2) + tpq + tpq / 3), Mid(5)));
+  ASSERT_NE(Seq()->GetTrack(5), nullptr) << "the track is made";
+  EXPECT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 5), (std::vector<LONG>{Measure(2)}));
+  const CEvent e = Seq()->GetTrack(5)->GetClip(0)->GetEventAt(0);
+  EXPECT_NE(e.GetAudEvent(), nullptr);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Seq()->GetTrack(5), nullptr);
+}
+
+TEST_F(ClipsFileDropTest, UnderMoveToAWaveClipsHotSpotLandsOnTheGridPointUnderTheOutline) {
+  Ruler()->m_bSnapMoveTo = TRUE;
+  // A wave event whose hot spot lies a beat after its start, the start on
+  // measure 1 (the event's time is its hot spot's).
+  ASSERT_TRUE(ImportWaveFileToTrack(m_doc, 1, Measure(1) + tpq, Wave("hot.wav", 4 * 44100).c_str()));
+  History().Clear();
+  CStream* clip = Seq()->GetTrack(1)->GetClip(0);
+  CEvent e = clip->GetEventAt(0);
+  e.GetAudEvent()->SetAnchorPoint(SeqTicksToSamples(Seq(), Measure(1) + tpq) - SeqTicksToSamples(Seq(), Measure(1)));
+  clip->SetEvent(0, e);
+  clip->SetStartTime(Measure(1));
+  Sel()->SelectNone();
+  Clips()->Invalidate();
+  Shown(Clips());
+  // Grabbed half a beat in, let go a measure later: the outline sits a beat
+  // before measure 2.
+  DragClip(QPoint(X(Measure(1) + tpq / 2), Mid(1)), QPoint(X(Measure(2) + tpq / 2), Mid(1)));
+  ASSERT_EQ(History().GetSize(), 1);
+  std::vector<LONG> hot = Starts(Seq(), 1);
+  ASSERT_EQ(hot.size(), 1u);
+  EXPECT_NEAR(hot[0], Measure(2), 1) << "the hot spot on the grid point";
+}
+
+TEST_F(ClipsFileDropTest, ASongFileIsMergedAndPastedAtTheDropPoint) {
+  CSeq* song = CSeq::Create();
+  song->SetTimebase(Seq()->m_nTimebase);
+  CTrack* t = CTrack::Create(song, 0);
+  CStream* c = CStream::Create(t, 0, TRUE);
+  c->AddEvent(Note(0, 60));
+  c->AddEvent(Note(tpq, 62));
+  song->m_nFileFormat = SEQFMT_SMF1;
+  const std::string mid = m_dir + "/tune.mid";
+  {
+    CFile f;
+    ASSERT_TRUE(f.Open(mid.c_str(), CFile::modeCreate | CFile::modeWrite));
+    ASSERT_EQ(song->Save(f), SEQFILE_SUCCESS);
+  }
+  CSeq::Destroy(song);
+  DropFiles({mid}, QPoint(X(Measure(1)), Mid(2)));
+  EXPECT_EQ(History().GetSize(), 1);
+  EXPECT_EQ(Starts(Seq(), 2), (std::vector<LONG>{Measure(1), Measure(1) + tpq}));
+}
+
+}  // namespace
