@@ -241,6 +241,33 @@ TEST_F(ClipsDragTwoSongsTest, SongsOfAnotherSampleRateRefuseTheDrop) {
   EXPECT_EQ(undotest::Bytes(Seq()), before1);
 }
 
+TEST_F(ClipsDragTwoSongsTest, ADropOnAnotherViewOfTheSameSongMovesItOnce) {
+  // A second track view of the first song, beside the first.
+  CWnd* frame2 = GetDocTemplate()->CreateNewFrame(m_first, nullptr);
+  ASSERT_NE(frame2, nullptr);
+  GetDocTemplate()->InitialUpdateFrame(frame2, m_first, TRUE);
+  auto* tv2 = dynamic_cast<CTrackViewFrame*>(frame2);
+  ASSERT_NE(tv2, nullptr);
+  m_secondFrame->ShowWindow(SW_HIDE);
+  tv2->MoveWindow(400, 0, 390, 500);
+  CClipsView* other = tv2->GetClipsView();
+  other->m_nOrigin = 0;
+  tv2->GetRuler()->m_nOrigin = 0;
+  tv2->GetRuler()->m_snapGrid.m_bOn = TRUE;
+  tv2->GetRuler()->m_snapGrid.m_nLength = 4 * tpq;
+  tv2->GetRuler()->m_bSnapMoveTo = FALSE;
+  AfxPumpMessages();
+  AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + tpq, "A");
+  DragClip(QPoint(X(Measure(1)) + 10, Mid(1)), QPoint(other->TimeToX(Measure(2)) + 10, 3 * rh + rh / 2), {}, other);
+  ASSERT_EQ(History().GetSize(), 1) << "one Drag Move step, no delete after it";
+  std::string name;
+  History().GetUndoMenuText(name);
+  EXPECT_NE(name.find("Drag Move"), std::string::npos) << name;
+  EXPECT_TRUE(Starts(Seq(), 1).empty());
+  EXPECT_EQ(Starts(Seq(), 3), (std::vector<LONG>{Measure(2), Measure(2) + tpq}));
+  tv2->DestroyWindow();
+}
+
 // ---- the data as other programs take it
 
 TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {

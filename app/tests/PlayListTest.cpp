@@ -8,6 +8,7 @@
 
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -821,6 +822,18 @@ TEST_F(PlayListViewTest, TheToolBarAndTheKeysRunTheListsCommands) {
                                     ID_PLAYLIST_ADD, ID_PLAYLIST_REMOVE, ID_PLAYLIST_DELAY, ID_SEPARATOR,
                                     ID_PLAYLIST_FULLPATH}));
   EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  auto* frame = static_cast<CMDIChildWnd*>(View()->GetParentFrame());
+  ASSERT_NE(frame->AfxGetSubWindow(), nullptr);
+  EXPECT_FALSE(frame->AfxGetSubWindow()->windowIcon().isNull()) << "the list's own icon";
+  // The bar shows above the list, which fills the rest of the frame.
+  ASSERT_TRUE(bar.IsWindowVisible());
+  CRect barRect, viewRect, client;
+  bar.GetWindowRect(&barRect);
+  View()->GetWindowRect(&viewRect);
+  View()->GetParentFrame()->GetClientRect(&client);
+  EXPECT_GT(barRect.Height(), 0);
+  EXPECT_EQ(viewRect.top, barRect.bottom);
+  EXPECT_EQ(viewRect.Height(), client.Height() - barRect.Height());
   ViewCommand(ID_PLAYLIST_REPEAT);
   EXPECT_TRUE(list->m_bRepeat) << "the frame's commands reach the document";
   // Delete in the list removes the selected entry; Enter opens it.

@@ -190,17 +190,21 @@ DROPEFFECT CClipsView::OnDropEx(COleDataObject* pData, DROPEFFECT dropDefault, D
   m_nDropTrack = m_nTopTrack + RowOf(point.y - m_nGrabY + rh / 2, rh);
   CTrkEvtSelection* sel = doc->GetSelection();
 
-  if (CClipsViewDataSource::SourcePane(pData) == this) {
-    // Within the pane: the drag-and-drop command moves or copies.
-    LONG dt = m_nDropTime - SnappedTimeAt(TimeToX(m_nDragFrom - m_nOrigin));
+  // Within the song (this pane, or another view of the same song): the
+  // drag-and-drop command moves or copies. Pasting here and letting the
+  // source delete its selection would delete what was just pasted.
+  CClipsView* src = CClipsViewDataSource::SourcePane(pData);
+  if (src && src->GetDocument() == doc) {
+    const LONG from = src->m_nDragFrom;
+    LONG dt = m_nDropTime - SnappedTimeAt(TimeToX(from - m_nOrigin));
     CTimeRulerView* ruler = Ruler();
-    if (ruler && ruler->m_snapGrid.m_bOn && ruler->m_bSnapMoveTo) dt = m_nOutlineTime + m_nOrigin - m_nDragFrom;
-    if (dt < 0 && m_nDragFrom + dt < 0) dt = -m_nDragFrom;
+    if (ruler && ruler->m_snapGrid.m_bOn && ruler->m_bSnapMoveTo) dt = m_nOutlineTime + m_nOrigin - from;
+    if (dt < 0 && from + dt < 0) dt = -from;
     // Rows past the last track take nothing; a block that would reach past
     // it is refused whole by the command.
     if (m_nDropTrack > kLastTrack) return DROPEFFECT_NONE;
     const int target = std::max(0, m_nDropTrack);
-    const int dTrack = target - m_nDragTrack;
+    const int dTrack = target - src->m_nDragTrack;
     if (dt != 0 || dTrack != 0)
       CCmdDragDrop::Perform(sel, nullptr, dt, dTrack, 0, dropDefault == DROPEFFECT_COPY ? CCmdDragDrop::kCopy : 0, 0);
     // Whatever happened, the source deletes nothing afterwards.

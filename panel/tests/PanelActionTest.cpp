@@ -20,6 +20,7 @@
 #include "PanelExpressionRes.h"
 #include "PanelParser.h"
 #include "PanelTestSupport.h"
+#include "StandInSongEngine.h"
 #include "win32/Win32Beep.h"
 
 namespace {
@@ -518,6 +519,35 @@ TEST_F(Actions, TheMatchingActionSendsNothingBackWhileOthersReadingTheAliasFire)
   ASSERT_EQ(listener.sent.size(), 1u);
   EXPECT_EQ(listener.sent[0].GetCtrlNum(), 8);
   EXPECT_EQ(listener.sent[0].GetCtrlValue(), 33);
+}
+
+TEST_F(Actions, APlaybackFilterHoldsBackWhatTheActionSends) {
+  CStandInSongEngine engine;
+  engine.state.pPlaySong = song.seq;
+  CTrack* t = song.seq->GetTrack(0);
+  struct Case {
+    DWORD kind;
+    const char *t1, *t2;
+    std::vector<std::string> pushed;
+  } cases[] = {
+      {CAction::kController, "3", "7", {"filter 2 track 0 on 2 7", "filter 2 track 0 off 2 7"}},
+      {CAction::kController, "ch", "7", {"filter 2 track 0 on -1 7", "filter 2 track 0 off -1 7"}},
+      {CAction::kNote, "1", "60", {"filter 0 track 0 on 0 60", "filter 0 track 0 off 0 60"}},
+      {CAction::kRpn, "16", "300", {"filter 3 track 0 on 15 300", "filter 3 track 0 off 15 300"}},
+      {CAction::kController, "1", "", {}},
+      {CAction::kPatch, "1", "2", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(action().SetAction(c.kind, c.t1, c.t2, "v", 0, 0), 0) << c.t2;
+    engine.Take();
+    action().SetPlaybackFilter(t, TRUE);
+    action().SetPlaybackFilter(t, FALSE);
+    std::vector<std::string> got;
+    for (const std::string& s : engine.Take())
+      if (s.rfind("filter", 0) == 0) got.push_back(s);
+    EXPECT_EQ(got, c.pushed) << c.kind << " " << c.t1 << " " << c.t2;
+  }
+  engine.state.pPlaySong = nullptr;
 }
 
 TEST_F(Actions, TrackParametersSetAndFollowTheTrack) {

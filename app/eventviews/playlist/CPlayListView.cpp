@@ -7,6 +7,7 @@
 #include "AfxCursor.h"
 #include "AfxFrame.h"
 #include "AfxMsgBox.h"
+#include "AfxNotifyIcon.h"
 #include "CMDIFrameWnd.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
@@ -84,6 +85,9 @@ CPlayListViewFrame::CPlayListViewFrame() = default;
 int CPlayListViewFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
   m_hAccelTable = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_PLAYLIST));
+  // One icon for every list window, as long as the program runs.
+  static HICON icon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_PLAYLIST));
+  if (icon) SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)icon);
   if (m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
     if (!m_toolBar.LoadToolBar(IDR_PLAYLIST_BAR)) m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
     for (int i = 0; i < m_toolBar.GetCount(); ++i) {
@@ -493,7 +497,11 @@ void CPlayListView::OnSetFocus(CWnd* old) {
 
 void CPlayListView::OnInitialUpdate() {
   // The frame has its first size now; the stored place replaces it.
-  if (auto* frame = dynamic_cast<CPlayListViewFrame*>(GetParentFrame())) frame->RestoreLayout();
+  // The view exists now: the tool bar goes above it.
+  if (auto* frame = dynamic_cast<CPlayListViewFrame*>(GetParentFrame())) {
+    frame->RestoreLayout();
+    frame->RecalcLayout();
+  }
   Refill();
   Select(0);
 }
