@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <QDropEvent>
+#include <QImage>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -771,7 +772,13 @@ TEST_P(PlayListRowDrag, DraggingRowsMovesOrCopiesEntries) {
                                            : c.ctrl    ? CPlayListBox::kDragCopy
                                                        : CPlayListBox::kDragMove);
     if (c.from != 3) {
+      // The copy cursor for a copy, the move cursor for a move.
+      HCURSOR want = LoadCursor(AfxGetResourceHandle(),
+                                MAKEINTRESOURCE(c.ctrl ? IDC_PLAYLIST_DRAGCOPY : IDC_PLAYLIST_DRAGMOVE));
+      ASSERT_NE(want, nullptr);
       EXPECT_EQ(AfxStandardCursorId(GetCursor()), 0u) << "a drag cursor of the list's own";
+      EXPECT_EQ(AfxCursorPicture(GetCursor(), nullptr), AfxCursorPicture(want, nullptr));
+      DestroyCursor(want);
     }
   }
   QTest::mouseRelease(Box()->viewport(), Qt::LeftButton, mods, RowCentre(c.to));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "AfxFrame.h"
 #include "AfxRes.h"
@@ -24,6 +25,12 @@
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
 #include "TimeDisplayFont.h"
+#include "AfxMsgBox.h"
+#include "CGenPropertySheet.h"
+#include "CUndoHistory.h"
+#include "CVideoCmdClipChange.h"
+#include "CVideoInfoPropPage.h"
+#include "CVideoSettingsPropPage.h"
 #include "VideoImport.h"
 #include "VideoViewRes.h"
 #include "win32/Win32Profile.h"
@@ -662,8 +669,7 @@ void CVideoView::GetItemState(UINT nId, BOOL* pEnabled, BOOL* pChecked) {
       break;
     case ID_VIDEO_INSERT: on = aud && !transport && !full; break;
     case ID_VIDEO_DELETE: on = clips && !graphPlays && !full && track->GetActiveClip() >= 0; break;
-    // The properties sheet comes with the clip's trims; until then it stays disabled.
-    case ID_VIDEO_PROPERTIES: on = FALSE; (void)graphPlays; break;
+    case ID_VIDEO_PROPERTIES: on = clips && !graphPlays && !full && track->GetActiveClip() >= 0; break;
     case ID_VIDEO_FULLSCREEN: on = m_bAttached && !full; checked = full; break;
     case ID_VIDEO_FONT: on = !full; break;
     case ID_VIDEO_BLACK:
@@ -730,6 +736,10 @@ BOOL CVideoView::OnViewCommand(UINT nId) {
       if (!ImportVideoFile(GetDocument(), this)) return FALSE;
       GetDocument()->NotifyViews(this, HINT_TRACK_CONTENTS, -1);
       return TRUE;
+    case ID_VIDEO_PROPERTIES:
+      if (!EditVideoProperties()) return FALSE;
+      GetDocument()->NotifyViews(this, HINT_TRACK_CONTENTS, -1);
+      return TRUE;
     case ID_VIDEO_DELETE: {
       CVideoTrack* track = GetVideoTrack();
       return track && DeleteVideoClip(GetDocument(), nullptr, track->GetActiveClip());
@@ -742,4 +752,71 @@ BOOL CVideoView::OnViewCommand(UINT nId) {
       return TRUE;
     default: return FALSE;
   }
+}
+
+// ---- the properties sheet ----
+
+BOOL CVideoView::EditVideoProperties() {
+  CTarvelinDoc* doc = GetDocument();
+  CSeq* seq = doc ? doc->GetSeq() : nullptr;
+  CTempoMap* tempo = seq ? seq->GetTempoMap() : nullptr;
+  CAudDocument* aud = GetAudDoc();
+  CVideoTrack* track = GetVideoTrack();
+  if (!tempo || !track || track->GetClipCount(TRUE) == 0) return FALSE;
+  CVideoClip* clip = track->GetClip(track->GetActiveClip());
+  if (!clip) return FALSE;
+  CVideoCmdClipChange::Placement before{clip->GetPosition(), 0, 0};
+  clip->GetTrim(&before.trimStart, &before.trimEnd);
+  const LONGLONG whole = clip->GetDuration(TRUE);
+  const LONG wholeFrames = tempo->RefTimeToFrames(whole);
+  const LONG startTicks = tempo->RefTimeToTicks(before.position);
+  const LONG inFrames = tempo->RefTimeToFrames(before.trimStart), outFrames = tempo->RefTimeToFrames(before.trimEnd);
+
+  CVideoSettingsPropPage settings(doc, clip);
+  settings.m_start.m_nValue = startTicks;
+  settings.m_trimIn = CPropFrames(inFrames, 0, wholeFrames);
+  settings.m_trimOut = CPropFrames(outFrames, 0, wholeFrames);
+  CVideoInfoPropPage info(doc, clip);
+  std::string duration;
+  tempo->FormatSmpte(tempo->RefTimeToTicks(track->GetDuration(FALSE)), duration);
+  info.m_strDuration = duration.c_str();
+  info.m_lFrames = track->GetFrameCount(FALSE);
+  g_theVideoPlayer.GetVideoPosition(aud, &info.m_llCurrentFrame, TIME_FORMAT_FRAME);
+  const LONGLONG trackWhole = track->GetDuration(TRUE);
+  info.m_dFramesPerSecond = trackWhole > 0 ? 10000000.0 * track->GetFrameCount(TRUE) / (double)trackWhole : 0.0;
+  if (m_bAttached && m_pBasicVideo && m_pVideoWindow) {
+    m_pBasicVideo->GetVideoSize(&info.m_lNativeWidth, &info.m_lNativeHeight);
+    m_pVideoWindow->get_Width(&info.m_lWidth);
+    m_pVideoWindow->get_Height(&info.m_lHeight);
+  }
+  // The sheet's times are this song's, whichever window is active.
+  struct SongOfTheSheet {
+    explicit SongOfTheSheet(CSeq* s) { SetActiveSeqOverride(s); }
+    ~SongOfTheSheet() { SetActiveSeqOverride(nullptr); }
+  } song(seq);
+  for (;;) {
+    CGenPropertySheet sheet(AfxLoadResString(IDS_VIDEO_PROPERTIES).c_str(), this, (UINT)m_nPropertiesPage);
+    sheet.AddPage(&settings);
+    sheet.AddPage(&info);
+    const INT_PTR result = sheet.DoModal();
+    m_nPropertiesPage = std::max(0, sheet.GetActiveIndex());
+    if (result != IDOK) return FALSE;
+    const int in = settings.m_trimIn.m_nValue, out = settings.m_trimOut.m_nValue;
+    if (in < out && in <= wholeFrames && out <= wholeFrames) break;
+    AfxMessageBox(IDS_VIDEO_BAD_TRIM, MB_ICONEXCLAMATION);
+  }
+  const int in = settings.m_trimIn.m_nValue, out = settings.m_trimOut.m_nValue;
+  if (settings.m_start.m_nValue == startTicks && in == inFrames && out == outFrames) return FALSE;
+  // The whole length in frames means the whole clip, to the last 100 ns.
+  auto timeOf = [&](LONG frames) {
+    const LONGLONG t = tempo->FramesToRefTime(frames);
+    return frames >= wholeFrames || t > whole ? whole : t;
+  };
+  const CVideoCmdClipChange::Placement after{tempo->TicksToRefTime(settings.m_start.m_nValue), timeOf(in), timeOf(out)};
+  auto action = std::make_unique<CVideoCmdClipChange>(doc, before, after);
+  if (FAILED(CVideoCmdClipChange::Place(doc, after, before))) return FALSE;
+  action->m_nState = 1;
+  if (doc->GetUndoHistory().Add(action.get())) action.release();
+  doc->SetModifiedFlag(TRUE);
+  return m_bAttached;
 }

@@ -68,6 +68,9 @@ class CVideoView : public CAppView {
   BOOL ChooseTimeFont();
   void StepFrames(LONGLONG nFrames);
   void ShowContextMenu(CPoint screen);
+  // The Video Properties sheet on the active clip: a new start or trim is
+  // one undo step. TRUE when the clip changed and the view shows it again.
+  BOOL EditVideoProperties();
   // Whether a pop-up item is enabled and checked now.
   void GetItemState(UINT nId, BOOL* pEnabled, BOOL* pChecked);
   BOOL OnViewCommand(UINT nId);

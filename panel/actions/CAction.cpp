@@ -107,6 +107,8 @@ void CAction::ClearSlot(int i) {
   Slot& s = m_slots[i];
   CDependent* d = s.dep;
   s.dep = nullptr;
+  s.alias = s.constant = false;
+  s.value = 0;
   s.text.clear();
   if (!d) return;
   RemoveInput(d);
@@ -147,6 +149,9 @@ BOOL CAction::FillSlot(int i, const char* text, BOOL linkConstant) {
   if (failed) return FALSE;
   m_slots[i].dep = d;
   if (!d) return TRUE;
+  m_slots[i].alias = d->IsVariable() != FALSE;
+  m_slots[i].constant = d->IsConstant() != FALSE;
+  if (m_slots[i].constant) m_slots[i].value = d->GetValue();
   if (d->GetKind() == kAlias)
     AddInput(d, kBoth);  // incoming MIDI writes it
   else if (linkConstant || !d->IsConstant())
@@ -390,8 +395,11 @@ void CAction::ValuesFromSysx(const BYTE* bytes) {
 // ---------------------------------------------------------------------------
 // Parameters
 
-BOOL CAction::IsWildcard(int i) const { return m_slots[i].dep && m_slots[i].dep->IsVariable(); }
-int CAction::ParamValue(int i) const { return m_slots[i].dep ? m_slots[i].dep->GetValue() : 0; }
+BOOL CAction::IsWildcard(int i) const { return m_slots[i].alias; }
+int CAction::ParamValue(int i) const {
+  const Slot& s = m_slots[i];
+  return s.constant ? s.value : s.dep ? s.dep->GetValue() : 0;
+}
 
 CTrack* CAction::OwnerTrack() const {
   if (!m_pOwner || m_pOwner->IsDirectToPort()) return nullptr;

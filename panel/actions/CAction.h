@@ -138,6 +138,11 @@ class CAction : public CDependent {
   struct Slot {
     CDependent* dep = nullptr;  // owned unless an alias (referenced)
     std::string text;
+    // Known when compiled, as code never changes: matching reads them for
+    // every incoming event.
+    bool alias = false;
+    bool constant = false;
+    int value = 0;  // a constant's
   };
   struct PatternEntry {
     int handle;  // of the link to the entry's alias or expression; 0: fixed

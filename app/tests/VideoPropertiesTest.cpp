@@ -1,0 +1,135 @@
+// The Video Properties sheet of the video view: trims that are refused and
+// shown again, a trim-out at the full length storing the exact length as
+// one undo step, OK without a change, and an MPEG clip that cannot be
+// moved or trimmed.
+#include "AfxMsgBox.h"
+#include "CPropertySheet.h"
+#include "CUndoHistory.h"
+#include "CVideoClip.h"
+#include "CVideoSettingsPropPage.h"
+#include "AfxPropSheet.h"
+#include "VideoViewRes.h"
+#include "VideoViewTestSupport.h"
+
+using videoviewtest::VideoViewTest;
+
+namespace {
+
+class VideoPropertiesTest : public VideoViewTest {
+ protected:
+  void TearDown() override {
+    CPropertySheet::SetModalHook(nullptr);
+    VideoViewTest::TearDown();
+  }
+  CVideoClip* Clip() { return Track()->GetClip(Track()->GetActiveClip()); }
+  // Types frames into a trim field of the settings page, as SMPTE text.
+  void TypeFrames(CPropertySheet* s, int id, int frames) {
+    CString text;
+    CPropFrames(frames).ToString(text, m_seq);
+    s->GetPage(0)->SetDlgItemText(id, text);
+  }
+  LONG WholeFrames() { return m_seq->GetTempoMap()->RefTimeToFrames(Clip()->GetDuration(TRUE)); }
+};
+
+}  // namespace
+
+TEST_F(VideoPropertiesTest, TrimInEqualToTrimOutIsRefusedAndTheSheetShowsAgain) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  BOOL enabled = FALSE;
+  m_view->GetItemState(ID_VIDEO_PROPERTIES, &enabled, nullptr);
+  ASSERT_TRUE(enabled);
+  int shown = 0;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    if (++shown == 1) {
+      TypeFrames(s, IDC_VIDEO_TRIM_IN, 10);
+      TypeFrames(s, IDC_VIDEO_TRIM_OUT, 10);
+      s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    } else {
+      CString in;
+      s->GetPage(0)->GetDlgItemText(IDC_VIDEO_TRIM_IN, in);
+      CString want;
+      CPropFrames(10).ToString(want, m_seq);
+      EXPECT_STREQ(in, want) << "the entered values come back";
+      s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+  });
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  const int steps = m_doc->GetUndoHistory().GetPos();
+  EXPECT_FALSE(m_view->EditVideoProperties());
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "Trim-in must be less than Trim-out to be valid");
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), steps);
+  EXPECT_EQ(Clip()->GetDuration(FALSE), Clip()->GetDuration(TRUE)) << "untrimmed";
+}
+
+TEST_F(VideoPropertiesTest, ATrimOutAtTheFullLengthStoresTheExactLengthAsOneStep) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  const LONGLONG whole = Clip()->GetDuration(TRUE);
+  // 2 s in the song's SMPTE frames.
+  const LONG frames = WholeFrames();
+  ASSERT_EQ(frames, m_seq->GetTempoMap()->RefTimeToFrames(20000000));
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    TypeFrames(s, IDC_VIDEO_TRIM_IN, 5);
+    TypeFrames(s, IDC_VIDEO_TRIM_OUT, frames);
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const int steps = m_doc->GetUndoHistory().GetPos();
+  EXPECT_TRUE(m_view->EditVideoProperties());
+  LONGLONG ts = -1, te = -1;
+  Clip()->GetTrim(&ts, &te);
+  EXPECT_EQ(te, whole) << "exactly the whole length";
+  EXPECT_EQ(ts, m_seq->GetTempoMap()->FramesToRefTime(5));
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), steps + 1);
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_TRUE(m_view->IsAttached()) << "the view shows the trimmed clip";
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  Clip()->GetTrim(&ts, &te);
+  EXPECT_EQ(ts, 0);
+  EXPECT_EQ(te, whole);
+}
+
+TEST_F(VideoPropertiesTest, OkWithoutAChangeReportsNoChange) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  m_doc->SetModifiedFlag(FALSE);
+  int shown = 0;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    shown++;
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const int steps = m_doc->GetUndoHistory().GetPos();
+  EXPECT_FALSE(m_view->EditVideoProperties());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), steps);
+  EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(VideoPropertiesTest, OnlyAnAviClipHasItsStartAndTrimsToEdit) {
+  VIDEO_MEDIA_OR_SKIP();
+  struct Case {
+    const std::string* path;
+    BOOL editable;
+  } cases[] = {{&media.mpeg, FALSE}, {&media.avi, TRUE}};
+  for (const Case& k : cases) {
+    Track()->RemoveAllClips();
+    ASSERT_EQ(Track()->AddClip(k.path->c_str(), nullptr, TRUE), S_OK) << *k.path;
+    if (!m_view) {
+      ASSERT_NE(nullptr, OpenView());
+    }
+    std::vector<BOOL> states;
+    CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+      for (int id : {IDC_VIDEO_START, IDC_VIDEO_TRIM_IN, IDC_VIDEO_TRIM_OUT})
+        states.push_back(s->GetPage(0)->GetDlgItem(id)->IsWindowEnabled());
+      s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_FALSE(m_view->EditVideoProperties());
+    EXPECT_EQ(states, std::vector<BOOL>(3, k.editable)) << *k.path;
+  }
+}
