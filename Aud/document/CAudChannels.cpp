@@ -1,5 +1,6 @@
 #include "CAudChannels.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "AudGainLaws.h"
@@ -152,12 +153,27 @@ BOOL CAudChannels::GetInputMeters(float* pLevels) {
   return vu && SUCCEEDED(AudFail(vu->GetInputMeters(pLevels)));
 }
 
+namespace {
+std::atomic<int> g_nMonitorOn{0}, g_nMonitorOff{0};
+std::atomic<bool> g_bMonitorOn{false};
+}  // namespace
+
 BOOL CAudChannels::EnableInputMonitor(BOOL bOn) {
   IVUMeter* vu = AudGetVUMeter();
   if (!vu) return FALSE;
   CAudTransport::CLockHold hold;
-  return SUCCEEDED(AudFail(vu->EnableInputMonitor(bOn)));
+  if (FAILED(AudFail(vu->EnableInputMonitor(bOn)))) return FALSE;
+  (bOn ? g_nMonitorOn : g_nMonitorOff).fetch_add(1);
+  g_bMonitorOn.store(bOn != FALSE);
+  return TRUE;
 }
+
+void CAudChannels::GetInputMonitorSwitches(int* pOn, int* pOff) {
+  if (pOn) *pOn = g_nMonitorOn.load();
+  if (pOff) *pOff = g_nMonitorOff.load();
+}
+
+BOOL CAudChannels::IsInputMonitorOn() { return g_bMonitorOn.load(); }
 
 BOOL CAudChannels::IsMixdownSupported() { return AudGetMixdown() != nullptr; }
 

@@ -43,6 +43,10 @@ class CAudChannels {
   static BOOL GetInputMeters(float* pLevels);
   // Under the transport lock.
   static BOOL EnableInputMonitor(BOOL bOn);
+  // How often the monitor was switched on and off through the driver (the
+  // calls it took), and the last switch; for the tests of its callers.
+  static void GetInputMonitorSwitches(int* pOn, int* pOff);
+  static BOOL IsInputMonitorOn();
 
   // Real-time mixdown: FALSE without the driver's interface.
   static BOOL IsMixdownSupported();

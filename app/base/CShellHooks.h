@@ -45,6 +45,9 @@ public:
     kConsoleEndFaderRecording,
   };
   std::function<void(int nEvent, CDocument* pDoc, BOOL bDiscard)> consoleTransport;
+  // A piano roll on the active song that edits one controller (on a channel)
+  // of one track: the consoles' way to their automation data.
+  std::function<int(int nTrack, int nController, int nChannel)> openPianoRollForTracks;
   // The Now time of the song that follows the transport, or of the active
   // song; -1 when there is none.
   std::function<long(bool bPlaySong)> getNow;

@@ -1091,6 +1091,16 @@ void CTarvConsoleView::SetContextControlFromValue(int nWhich) {
   SetDocModified();
 }
 
+void CTarvConsoleView::EditAutomationData() {
+  CBaseConsoleControl* c = m_pContextControl;
+  auto& open = CShellHooks::Get().openPianoRollForTracks;
+  if (!c || !open) return;
+  EnsureAutomationTrack();
+  // The automation track may just have been made: the control's record
+  // track is read after.
+  open(c->m_nRecordTrack, c->m_nRecordController, c->m_nRecordSubIndex);
+}
+
 void CTarvConsoleView::ToggleChase() {
   m_bChaseSwitch = !m_bChaseSwitch;
   CSeq* seq = GetSeq();
@@ -1117,8 +1127,9 @@ int CTarvConsoleView::GetInsertNumber() {
     CBaseConsoleStrip* s = m_allStrips.GetNext(pos)->strip;
     if (!head && !IsTrackStrip(s) && before) {
       // The last track strip, or for the aux container and the mains the
-      // automation track (-1 without one: the new track becomes track 0).
-      return GetStripNumber(before) + 1;
+      // automation track they are bound to (-1 without one: the new track
+      // becomes track 0).
+      return before->GetTrackNumber() + 1;
     }
     before = s;
   }
@@ -1199,6 +1210,10 @@ void CTarvConsoleView::InstallCommands() {
   OnCommandId(ID_CONSOLE_SET_START, [this] { SetContextControlFromValue(0); });
   OnCommandId(ID_CONSOLE_SET_END, [this] { SetContextControlFromValue(1); });
   OnCommandId(ID_CONSOLE_SET_SNAP, [this] { SetContextControlFromValue(2); });
+  OnCommandId(ID_CONSOLE_EDIT_AUTOMATION, [this] { EditAutomationData(); });
+  OnUpdateCommandUI(ID_CONSOLE_EDIT_AUTOMATION, [this](CCmdUI* ui) {
+    ui->Enable(m_pContextControl && CShellHooks::Get().openPianoRollForTracks != nullptr);
+  });
   // The switches of the meters and the zoom.
   const std::pair<UINT, BOOL CBaseConsoleView::*> switches[] = {{ID_CONSOLE_RECORD_METERS, &CBaseConsoleView::m_bInputMeters},
                                                                 {ID_CONSOLE_PEAKS_ONLY, &CBaseConsoleView::m_bPeaksOnly},

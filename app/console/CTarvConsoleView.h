@@ -256,6 +256,9 @@ private:
   // Start (0), end (1) or snap-to (2) of the context control from its value.
   void SetContextControlFromValue(int nWhich);
   void ToggleChase();
+  // "Edit Automation Data...": a piano roll on the context control's record
+  // track, controller and channel.
+  void EditAutomationData();
   void RelayoutAfterOptions();
 
   CToolBarConsole m_toolBar;

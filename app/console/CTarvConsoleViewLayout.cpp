@@ -31,6 +31,8 @@ const char* const CTarvConsoleView::kConfigsBag = "Console View Control Configs"
 namespace {
 
 constexpr DWORD kConfigRecord = 16;
+// The largest frame width or height a stored placement may give (pixels).
+constexpr int64_t kMaxFrameExtent = 16384;
 
 void PutInt(BYTE* p, int32_t v) {
   const uint32_t u = (uint32_t)v;
@@ -296,7 +298,11 @@ void CTarvConsoleView::ApplyLayoutRecord(const BYTE* p) {
   wp.ptMinPosition = POINT{GetInt(p + 12), GetInt(p + 16)};
   wp.ptMaxPosition = POINT{GetInt(p + 20), GetInt(p + 24)};
   wp.rcNormalPosition = RECT{GetInt(p + 28), GetInt(p + 32), GetInt(p + 36), GetInt(p + 40)};
-  if (wp.length == sizeof wp) RestorePlacement(&wp);
+  // A damaged record could ask for a frame of any size: only a placement
+  // of a size a screen can hold is restored.
+  const int64_t cx = (int64_t)wp.rcNormalPosition.right - wp.rcNormalPosition.left;
+  const int64_t cy = (int64_t)wp.rcNormalPosition.bottom - wp.rcNormalPosition.top;
+  if (wp.length == sizeof wp && cx > 0 && cy > 0 && cx <= kMaxFrameExtent && cy <= kMaxFrameExtent) RestorePlacement(&wp);
   m_bShowMidi = GetInt(p + 44) != 0;
   m_bShowAudio = GetInt(p + 48) != 0;
   m_bShowAux = GetInt(p + 52) != 0;

@@ -17,8 +17,6 @@
 
 namespace {
 
-using transporttest::TransportTest;
-
 // Frame i of the fed input, left channel: never silent.
 int16_t Fed(int i) { return (int16_t)(1 + (i * 13) % 30000); }
 
@@ -31,26 +29,7 @@ std::vector<BYTE> FedBytes(int frames) {
   return b;
 }
 
-class AudioRecordCommandTest : public TransportTest {
- protected:
-  void BeforeAppStart() override {
-    // Fresh cards that play and record at once.
-    ASSERT_TRUE(FmWaveSetVirtualCards(FmWaveDefaultVirtualCards()));
-    WritePrivateProfileString("Wave", "Profiled", "1", FmSettingsFile("Sonadrive.INI").c_str());
-  }
-  void TearDown() override {
-    TransportTest::TearDown();
-    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
-  }
-  // The stepped clock no faster than real time: the driver's threads keep
-  // the devices' buffers moving while it runs.
-  void RunPaced(DWORD ms) {
-    for (DWORD i = 0; i < ms; i++) {
-      Run(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-};
+class AudioRecordCommandTest : public transporttest::CardTransportTest {};
 
 TEST_F(AudioRecordCommandTest, TheRecordCommandRecordsTheInputIntoAClipOfTheArmedTrack) {
   FmWaveFeedInput(0, FedBytes(4 * 44100));

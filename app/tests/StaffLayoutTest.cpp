@@ -649,21 +649,40 @@ TEST_F(StaffDrums, ADisplayNoteLeadsBackToItsInputNotes) {
   EXPECT_EQ(song.layout.MapPercussionPosition(song.Track(2), 72, 0, &n), -1);  // a track without a map
 }
 
-TEST(StaffLayoutEngine, TablatureIsLeftAloneUntilItsGeneratorExists) {
+TEST(StaffLayoutEngine, ShownTracksWithTheAutomaticSwitchGetTheirTablature) {
   StaffSong song;
   CTrackTuning* tuning = CTrackTuning::Create();
   tuning->SetStringCount(6);
   tuning->m_bTablature = TRUE;
   tuning->m_bGenerated = TRUE;
-  tuning->m_nGenerateValue = 3;
+  tuning->m_nGenerateValue = 3;  // regenerate every string, once
   song.Track(1)->SetTuning(tuning);
   song.Note(1, 0, 64, 480);
-  ASSERT_EQ(song.Show({1}), STAFF_LAYOUT_ALL);
-  const CEvent before = song.Clip(1)->GetEventAt(0);
+  song.Note(1, 0, 59, 480);
+  // Track 2 has no automatic switch: its given string stays.
+  song.Note(2, 0, 64, 480);
+  CEvent given = song.Clip(2)->GetEventAt(0);
+  given.SetTabString(3);
+  song.Clip(2)->SetEvent(0, given);
+  ASSERT_EQ(song.Show({1, 2}), STAFF_LAYOUT_ALL);
   song.layout.RegenerateShownTabs();
-  EXPECT_FALSE(RegenerateTrackTab(song.seq, 1, 0));
-  EXPECT_EQ(song.Clip(1)->GetEventAt(0).GetTabWord(), before.GetTabWord());
-  EXPECT_EQ(song.Track(1)->m_pTuning->m_nGenerateValue, 3);
+  EXPECT_EQ(song.Clip(1)->GetEventAt(0).GetTabString(), 1);
+  EXPECT_EQ(song.Clip(1)->GetEventAt(1).GetTabString(), 2);
+  EXPECT_EQ(song.Track(1)->m_pTuning->m_nGenerateValue, 0);
+  EXPECT_EQ(song.Clip(2)->GetEventAt(0).GetTabWord(), given.GetTabWord());
+
+  // A kept string now stays: the request was honoured once.
+  CEvent e = song.Clip(1)->GetEventAt(0);
+  e.SetTabString(4);
+  song.Clip(1)->SetEvent(0, e);
+  song.layout.RegenerateShownTabs();
+  EXPECT_EQ(song.Clip(1)->GetEventAt(0).GetTabString(), 4);
+
+  CTrack* bare = song.Track(3);
+  CTrackTuning::Destroy(bare->m_pTuning);
+  bare->m_pTuning = nullptr;
+  EXPECT_FALSE(RegenerateTrackTab(song.seq, 3, 0));
+  EXPECT_FALSE(RegenerateTrackTab(song.seq, 9, 0));
 }
 
 TEST(StaffLayoutEngine, ChordNamesAndTheirGridsTakeRoomAboveAndAcross) {

@@ -7,6 +7,7 @@
 #include "TarvConsoleTestSupport.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CAudChannels.h"
@@ -14,6 +15,8 @@
 #include "CBaseConsoleGroupMgr.h"
 #include "CCmdTarget.h"
 #include "CMenu.h"
+#include "CShellHooks.h"
+#include "CTarvConsoleControl.h"
 #include "ConsoleKitRes.h"
 #include "ConsoleRes.h"
 #include "SeqEngine.h"
@@ -234,14 +237,54 @@ TEST_F(TarvConsoleKeys, TheControlMenuEnablesWhatTheConsoleDoesAndGreysTheRest) 
     }
     return 0;
   });
-  v->OnControlContextMenu(&s->GetVolumeControl(), 10, 10);
-  const std::vector<std::pair<UINT, bool>> want = {
-      {ID_CONSOLE_UNGROUP, true},         {ID_CONSOLE_GROUP_PROPS, true},
-      {ID_CONSOLE_SET_START, true},       {ID_CONSOLE_SET_END, true},
-      {ID_CONSOLE_SET_SNAP, true},        {ID_CONSOLE_EDIT_AUTOMATION, false},
-      {ID_CONSOLE_REMOTE_CONTROL, false},
+  // Without a piano roll to open, "Edit Automation Data..." is greyed.
+  auto& open = CShellHooks::Get().openPianoRollForTracks;
+  const auto kept = open;
+  struct Case {
+    bool pianoRoll;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pianoRoll);
+    shown.clear();
+    open = c.pianoRoll ? kept : nullptr;
+    v->OnControlContextMenu(&s->GetVolumeControl(), 10, 10);
+    const std::vector<std::pair<UINT, bool>> want = {
+        {ID_CONSOLE_UNGROUP, true},         {ID_CONSOLE_GROUP_PROPS, true},
+        {ID_CONSOLE_SET_START, true},       {ID_CONSOLE_SET_END, true},
+        {ID_CONSOLE_SET_SNAP, true},        {ID_CONSOLE_EDIT_AUTOMATION, c.pianoRoll},
+        {ID_CONSOLE_REMOTE_CONTROL, false},
+    };
+    EXPECT_EQ(want, shown);
+  }
+  open = kept;
+}
+
+TEST_F(TarvConsoleKeys, EditAutomationDataOpensAPianoRollOnTheControlsTrackControllerAndChannel) {
+  OpenEngine();
+  Track(1, 0, 4);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CMidiTrackStrip* s = MidiStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  auto& open = CShellHooks::Get().openPianoRollForTracks;
+  ASSERT_TRUE(open != nullptr) << "the piano roll installs its way in";
+  const auto kept = open;
+  std::vector<std::tuple<int, int, int>> opened;
+  open = [&](int t, int c, int ch) {
+    opened.emplace_back(t, c, ch);
+    return 1;
   };
-  EXPECT_EQ(want, shown);
+  AfxSetTrackPopupHook([](HMENU, POINT, CWnd*) -> UINT { return ID_CONSOLE_EDIT_AUTOMATION; });
+  CTarvConsoleControl& volume = s->GetVolumeControl();
+  v->OnControlContextMenu(&volume, 10, 10);
+  // The automation track is made on the way.
+  EXPECT_NE(-1, v->GetAutomationTrack());
+  const std::vector<std::tuple<int, int, int>> want = {
+      {volume.m_nRecordTrack, volume.m_nRecordController, volume.m_nRecordSubIndex}};
+  EXPECT_EQ(want, opened);
+  EXPECT_EQ(1, volume.m_nRecordTrack);
+  EXPECT_EQ(7, volume.m_nRecordController);
+  open = kept;
 }
 
 TEST_F(TarvConsoleKeys, SetAsCurrentTrackMakesTheContextStripTheCurrentOne) {
@@ -289,6 +332,26 @@ TEST_F(TarvConsoleKeys, FromTheMainsTheInsertedTrackFollowsTheLastTrackStrip) {
   Command(v, ID_CONSOLE_ADD_MIDI_TRACK);
   EXPECT_NE(nullptr, m_seq->GetTrack(4));
   EXPECT_NE(nullptr, v->FindTrackStrip(4));
+}
+
+TEST_F(TarvConsoleKeys, WithoutTrackStripsTheInsertedTrackFollowsTheAutomationTrackOrBecomesTrackZero) {
+  OpenEngine();
+  struct Case {
+    int automation;   // the automation track; -1 for none
+    int number;
+  } cases[] = {{-1, 0}, {5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.automation);
+    if (c.automation != -1) Track(c.automation, -1)->m_bConsoleAutomation = TRUE;
+    CTarvConsoleView* v = Open();
+    ASSERT_NE(nullptr, v);
+    // The aux container heads the list, the mains follow.
+    ASSERT_EQ(3, v->GetStripAt(0)->GetKind());
+    v->m_pContextStrip = nullptr;
+    EXPECT_EQ(c.number, v->GetInsertNumber());
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+  }
 }
 
 TEST_F(TarvConsoleKeys, AddingAnAudioTrackMovesAnInternalClockToAudio) {

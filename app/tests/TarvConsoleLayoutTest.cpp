@@ -382,6 +382,21 @@ TEST_F(TarvConsoleLayout, TheLayoutRecordIsNinetyTwoBytesAndComesBack) {
     EXPECT_FALSE(v->GetShowKind(3));
     EXPECT_TRUE(v->GetShowKind(0));
   }
+  // A placement of a size no screen holds leaves the frame as it is.
+  {
+    CRect before;
+    v->GetParentFrame()->GetWindowRect(&before);
+    Bytes r = record;
+    for (int f : {36, 40})
+      for (int i = 0; i < 4; ++i) r[(size_t)(f + i)] = (BYTE)(0x7FFFFFFFu >> (8 * i));
+    CMemFile in;
+    in.Write(r.data(), 92);
+    in.SeekToBegin();
+    ASSERT_TRUE(v->ReadLayout(&in, 92));
+    CRect after;
+    v->GetParentFrame()->GetWindowRect(&after);
+    EXPECT_EQ(before.Size(), after.Size());
+  }
   // A short record applies nothing.
   v->m_bPeaksOnly = FALSE;
   CMemFile shortFile;

@@ -33,6 +33,7 @@
 #include "SynthWave.h"
 #include "TarvelinRes.h"
 #include "TestEnv.h"
+#include "TransportTestSupport.h"
 #include "mme/MmDevices.h"
 #include "mme/MmWaveDevices.h"
 
@@ -403,18 +404,21 @@ protected:
   }
   // The dB of the peak the card played over its last 100 ms.
   double PlayedDb(int channel) const { return 20 * std::log10(std::max(1, Peak(channel, 4410)) / 32768.0); }
-  // 16-bit stereo frames of a sine at a peak in dBFS.
-  static std::vector<BYTE> Sine(double dB, size_t frames) {
-    std::vector<BYTE> b;
-    const double a = 32767.0 * std::pow(10.0, dB / 20);
-    for (size_t f = 0; f < frames; ++f) {
-      const auto s = (int16_t)std::lround(a * std::sin(2 * M_PI * 1000.0 * (double)f / 44100.0));
-      for (int ch = 0; ch < 2; ++ch) {
-        b.push_back((BYTE)(s & 0xFF));
-        b.push_back((BYTE)((s >> 8) & 0xFF));
-      }
+  // Tracks 1 and 2 on audio, recording the first and second inputs, with
+  // their strips on the console.
+  void TwoAudioTracksOnTheirInputs(CAudioTrackStrip** pFirst, CAudioTrackStrip** pSecond) {
+    for (int n : {1, 2}) {
+      CTrack* t = nullptr;
+      song->FindOrCreateTrack(n, &t, TRUE);
+      t->SetPort(-1);
+      t->m_nRecInput = n - 1;
+      t->m_nRecInputMask = 0;
     }
-    return b;
+    ASSERT_NE(nullptr, OpenConsole());
+    *pFirst = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+    *pSecond = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);
+    ASSERT_NE(nullptr, *pFirst);
+    ASSERT_NE(nullptr, *pSecond);
   }
   std::unique_ptr<CAppShell> m_shell;
 };
@@ -465,19 +469,10 @@ TEST_F(TarvConsoleMeters, TheMainMeterShowsWhatPlaysWithinATickAndFallsToTheFloo
 
 TEST_F(TarvConsoleMeters, AnArmedInputIsMonitoredWhileStoppedAndDisarmingStopsTheMonitor) {
   ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
-  for (int n : {1, 2}) {
-    CTrack* t = nullptr;
-    song->FindOrCreateTrack(n, &t, TRUE);
-    t->SetPort(-1);
-    t->m_nRecInput = n - 1;
-    t->m_nRecInputMask = 0;
-  }
-  ASSERT_NE(nullptr, OpenConsole());
-  auto* first = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
-  auto* second = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);
-  ASSERT_NE(nullptr, first);
-  ASSERT_NE(nullptr, second);
-  FmWaveFeedInput(0, Sine(-12.0, 13230));
+  CAudioTrackStrip* first = nullptr;
+  CAudioTrackStrip* second = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoAudioTracksOnTheirInputs(&first, &second));
+  FmWaveFeedInput(0, transporttest::SineFrames(-12.0, 13230));
   first->SetRecordArm(1, 3, TRUE);
   EXPECT_EQ(1, m_view->GetMonitorRequests());
   EXPECT_TRUE(m_view->m_bMonitorOption);
@@ -498,6 +493,40 @@ TEST_F(TarvConsoleMeters, AnArmedInputIsMonitoredWhileStoppedAndDisarmingStopsTh
   EXPECT_FALSE(m_view->m_bMonitorOption);
   EXPECT_FALSE(m_view->m_bMonitoring);
   EXPECT_EQ(0u, m_view->m_nMeterTimer);
+}
+
+// The engine's own monitor: a second armed input switches it off and on
+// exactly once, so that both inputs are monitored; disarming the one of two
+// switches it off and on again, the last one leaves it off.
+TEST_F(TarvConsoleMeters, EachArmAndDisarmSwitchesTheEnginesMonitorOnceAndTheLastDisarmLeavesItOff) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  CAudioTrackStrip* first = nullptr;
+  CAudioTrackStrip* second = nullptr;
+  ASSERT_NO_FATAL_FAILURE(TwoAudioTracksOnTheirInputs(&first, &second));
+  struct Case {
+    const char* name;
+    CAudioTrackStrip* strip;
+    int arm;
+    int on, off;    // switches of the engine's monitor the step makes
+    BOOL monitorOn;
+  } steps[] = {
+      {"the first arm", first, 1, 1, 0, TRUE},
+      {"the second arm", second, 1, 1, 1, TRUE},
+      {"one of two disarmed", first, 0, 1, 1, TRUE},
+      {"the last disarmed", second, 0, 0, 1, FALSE},
+  };
+  for (const Case& c : steps) {
+    SCOPED_TRACE(c.name);
+    int on0 = 0, off0 = 0;
+    CAudChannels::GetInputMonitorSwitches(&on0, &off0);
+    c.strip->SetRecordArm(c.arm, 3, TRUE);
+    int on1 = 0, off1 = 0;
+    CAudChannels::GetInputMonitorSwitches(&on1, &off1);
+    EXPECT_EQ(c.on, on1 - on0);
+    EXPECT_EQ(c.off, off1 - off0);
+    EXPECT_EQ(c.monitorOn, CAudChannels::IsInputMonitorOn());
+  }
+  EXPECT_FALSE(m_view->m_bMonitoring);
 }
 
 TEST_F(TarvConsoleMeters, AConsoleOpenedDuringPlaybackStartsItsMetersASecondLater) {

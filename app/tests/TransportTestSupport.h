@@ -8,6 +8,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,9 @@
 #include "Transport.h"
 #include "TransportRes.h"
 #include "mme/MmSystem.h"
+#include "mme/MmWaveDevices.h"
+#include "win32/Win32Profile.h"
+#include "win32/Win32Settings.h"
 #include "win32/Win32Time.h"
 
 namespace transporttest {
@@ -180,5 +186,41 @@ class TransportTest : public ::testing::Test {
   DWORD m_t0 = 0;
   DWORD m_nMs = 0;  // stepped so far: the poll comes every 10 ms
 };
+
+// The transport over the real engine and wave-device driver, on fresh
+// virtual cards that play and record at once.
+class CardTransportTest : public TransportTest {
+ protected:
+  void BeforeAppStart() override {
+    ASSERT_TRUE(FmWaveSetVirtualCards(FmWaveDefaultVirtualCards()));
+    WritePrivateProfileString("Wave", "Profiled", "1", FmSettingsFile("Sonadrive.INI").c_str());
+  }
+  void TearDown() override {
+    TransportTest::TearDown();
+    FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
+  }
+  // The stepped clock no faster than real time: the driver's threads keep
+  // the devices' buffers moving while it runs.
+  void RunPaced(DWORD ms) {
+    for (DWORD i = 0; i < ms; i++) {
+      Run(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+// 16-bit stereo frames of a 1 kHz sine at 44.1 kHz, its peak in dBFS.
+inline std::vector<BYTE> SineFrames(double dB, size_t frames) {
+  std::vector<BYTE> b;
+  const double a = 32767.0 * std::pow(10.0, dB / 20);
+  for (size_t f = 0; f < frames; ++f) {
+    const auto s = (int16_t)std::lround(a * std::sin(2 * M_PI * 1000.0 * (double)f / 44100.0));
+    for (int ch = 0; ch < 2; ++ch) {
+      b.push_back((BYTE)(s & 0xFF));
+      b.push_back((BYTE)((s >> 8) & 0xFF));
+    }
+  }
+  return b;
+}
 
 }  // namespace transporttest

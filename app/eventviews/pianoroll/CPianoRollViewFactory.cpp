@@ -8,6 +8,7 @@
 #include "CBaseApp.h"
 #include "CBaseDocument.h"
 #include "CControllerView.h"
+#include "CShellHooks.h"
 #include "CMDIFrameWnd.h"
 #include "CPianoRollView.h"
 #include "CPianoRollViewFrame.h"
@@ -57,6 +58,15 @@ class CLockMainWindow {
  private:
   CWnd* m_pMain;
 };
+}  // namespace
+
+namespace {
+const bool g_bConsoleHookInstalled = [] {
+  CShellHooks::Get().openPianoRollForTracks = [](int nTrack, int nController, int nChannel) {
+    return OpenPianoRollForTracks(CPianoRollViewFactory::GetInstance(), nTrack, nController, nChannel);
+  };
+  return true;
+}();
 }  // namespace
 
 int OpenPianoRollForTracks(CPianoRollViewFactory* pFactory, int nTrack, int nController, int nChannel) {

@@ -438,8 +438,6 @@ void CStaffLayout::StackStaves(BOOL* pChanged) {
   m_nLineHeight = m_nStaves ? prevY + prevBelow + 4 * S : 0;
 }
 
-BOOL RegenerateTrackTab(CSeq*, int, int) { return FALSE; }
-
 void CStaffLayout::RegenerateShownTabs() {
   if (!m_pTracks) return;
   for (int i = 0; i < m_pTracks->GetCount(); i++) RegenerateOneTab(m_pTracks->GetKeyAt(i));
@@ -448,5 +446,5 @@ void CStaffLayout::RegenerateShownTabs() {
 void CStaffLayout::RegenerateOneTab(int nTrack) {
   CTrack* t = m_pSeq ? m_pSeq->GetTrack(nTrack) : nullptr;
   // The tuning's automatic switch asks for regeneration as the view updates.
-  if (t && t->m_pTuning && t->m_pTuning->m_bGenerated) RegenerateTrackTab(m_pSeq, nTrack, 0);
+  if (t && t->m_pTuning && t->m_pTuning->m_bGenerated) RegenerateTrackTabUndoable(m_pSeq, nTrack, 0);
 }

@@ -187,11 +187,16 @@ class CStaffLayout {
   } m_Scratch;
 };
 
-// Regenerates a track's tablature with the tablature generator and stores
-// the new regeneration request in its tuning. The generator belongs to the
-// guitar views, which are not built yet: until then the track's tablature
-// is left exactly as it is and FALSE is returned.
-BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest);
+// Regenerates a track's tablature with the tablature generator (every
+// string when the tuning asks for it, else only notes without a valid one)
+// and stores the new regeneration request in its tuning. FALSE, with the
+// song unchanged, for a track without a tuning. The guitar views define it.
+// *pnChanged: how many notes got another string or flag.
+BOOL RegenerateTrackTab(CSeq* pSeq, int nTrack, int nNewRequest, int* pnChanged = nullptr);
+// The same as one undoable step of the song's document (none when no note
+// changes), with playback suspended meanwhile; without a document, as above.
+// bSwitchOn also turns the tuning's automatic switch on, within the step.
+BOOL RegenerateTrackTabUndoable(CSeq* pSeq, int nTrack, int nNewRequest, BOOL bSwitchOn = FALSE);
 // The string a pitch is shown on when its own does not take it (0 none).
 int DefaultStringForPitch(const CTrackTuning* pTuning, int nPitch, int nString);
 // A new percussion map: kind 1 the one-line staff's (empty, default 58

@@ -7,6 +7,7 @@
 #include "AppViews.h"
 #include "CAppShell.h"
 #include "CBaseApp.h"
+#include "CCmdGenerateTab.h"
 #include "CDC.h"
 #include "CEvtSel.h"
 #include "CFile.h"
@@ -171,6 +172,10 @@ void CStaffView::OnInitialUpdate() {
     else if (seq->m_Tracks.GetCount() > 0) set->SetAt(seq->m_Tracks.GetKeyAt(0), seq->m_Tracks.GetValueAt(0));
   }
   if (!BuildStaffList(set)) return;
+  if (CFretControlBar* b = GetFretBar()) {
+    b->Attach(this, this);
+    b->SetTrack(-1);
+  }
   CAppView::OnInitialUpdate();
   if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) == STAFF_LAYOUT_FAILED) return;
   if (!m_pTool) m_pTool = CreateStaffTool(m_nTool);
@@ -400,6 +405,7 @@ void CStaffView::CloseFrame() {
 BOOL CStaffView::SetTrackSet(CDict<int, CTrack*>* pTracks) {
   if (!BuildStaffList(pTracks)) return FALSE;
   if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) == STAFF_LAYOUT_FAILED) return FALSE;
+  if (CFretControlBar* b = GetFretBar()) b->SetTrack(-1);
   TellBar(-1, -1);
   RenewFrameTitle();
   SetVertPos(0);
@@ -481,10 +487,18 @@ void CStaffView::InstallCommands() {
   OnCommandId(ID_STAFF_QUICK_TAB, [this] { QuickTab(); });
   OnUpdateCommandUI(ID_STAFF_QUICK_TAB, [this](CCmdUI* ui) { ui->Enable(CanQuickTab()); });
   OnCommandId(ID_SNAP_PROPERTIES, [this] { OnSnapProperties(); });
+  OnCommandId(ID_STAFF_REGENERATE_TAB, [this] {
+    if (CTarvelinDoc* doc = GetDocument()) doc->DoCommand(new CCmdGenerateTab(m_pTracks));
+  });
+  OnUpdateCommandUI(ID_STAFF_REGENERATE_TAB, [this, notPlaying](CCmdUI* ui) {
+    CTarvelinDoc* doc = GetDocument();
+    ui->Enable(notPlaying() && doc &&
+               !CCmdGenerateTab::Candidates(CCmdGenerateTab::ShownTracks(m_pTracks), doc->GetSelection()).empty());
+  });
   InstallToolCommands();
-  // The staff layout dialog, the tablature generator and printing come
-  // later: their commands stay disabled.
-  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_STAFF_REGENERATE_TAB, (UINT)ID_FILE_PRINT,
+  // The staff layout dialog and printing come later: their commands stay
+  // disabled.
+  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_FILE_PRINT,
                   (UINT)ID_FILE_PRINT_PREVIEW, (UINT)ID_STAFF_PRINT_CONFIGURE})
     OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }

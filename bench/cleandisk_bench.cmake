@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(cleandisk_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/cleandisk_bench.cpp DEPS fmapp)
+  if(TARGET cleandisk_bench)
+    target_include_directories(cleandisk_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(cleandisk_bench PRIVATE fmtestsupport)
+  endif()
+endif()
