@@ -30,6 +30,11 @@ bool Mixed(int nBus, int nOutput) { return nBus < 0 || nBus == nOutput; }
 
 CCmdAudMixdown::CCmdAudMixdown() : m_nSource(0), m_nDestination(0) {}
 
+int CCmdAudMixdown::PanFor(int nChannel, int nChannelsWithAudio) {
+  if (nChannelsWithAudio == 1) return 64;
+  return nChannel == 0 ? 0 : 127;
+}
+
 BOOL CCmdAudMixdown::Execute(CTrkEvtSelection* pSel) {
   if (!CAudChannels::IsOfflineMixdownSupported()) return FALSE;
   CTarvelinDoc* doc = pSel ? CTarvelinDoc::FromSeq(pSel->GetSeq()) : nullptr;
@@ -94,6 +99,8 @@ BOOL CCmdAudMixdown::Body(CTrkEvtSelection* pDupSel) {
       ok = FALSE;
       break;
     }
+    int withAudio = 0;
+    for (CAudEvent* r : results) withAudio += r && r->GetDuration() > 0;
     for (int c = 0; c < 2; ++c) {
       CAudEvent* result = results[c];
       results[c] = nullptr;
@@ -109,7 +116,7 @@ BOOL CCmdAudMixdown::Body(CTrkEvtSelection* pDupSel) {
           SnapshotTrack(track);
           track->SetPort(SeqWrapAudioPort(o));
           track->SetVolume(127);
-          track->SetPan(c == 0 ? 0 : 127);
+          track->SetPan(PanFor(c, withAudio));
         }
       }
       CStream* clip = track ? CStream::Create(track, 1, TRUE) : nullptr;

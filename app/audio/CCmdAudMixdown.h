@@ -18,6 +18,10 @@ class CCmdAudMixdown : public CCommand {
   BOOL Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) override;
   BOOL Body(CTrkEvtSelection* pDupSel) override;
 
+  // The pan of a new track for an output's channel (0 left, 1 right): hard
+  // left and right for a pair, the middle for a channel that comes alone.
+  static int PanFor(int nChannel, int nChannelsWithAudio);
+
   // The first destination track (0-based) and the offline flag.
   int m_nSource;
   int m_nDestination;

@@ -1,5 +1,6 @@
 #include "CMixdownDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "AfxCtrl.h"
@@ -27,14 +28,12 @@ BOOL CMixdownDlg::OnInitDialog() {
   CSeq* seq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MIXDOWN_DEST))) {
     const std::string blank = AfxLoadResString(IDS_MIXDOWN_BLANK);
-    int first = -1;
+    const int first = ProposeDestination(seq, MixedOutputCount(m_pDoc));
     for (int i = 0; i < kEntries; ++i) {
       CTrack* t = seq ? seq->GetTrack(i) : nullptr;
       char text[300];
       std::snprintf(text, sizeof text, "%d\t%s", i + 1, t ? t->m_strName.c_str() : blank.c_str());
       list->AddString(text);
-      // The first pair of free tracks takes the mix.
-      if (first < 0 && i < kEntries - 1 && seq && !seq->GetTrack(i) && !seq->GetTrack(i + 1)) first = i;
     }
     list->SetCurSel(first);
   }
@@ -45,6 +44,20 @@ BOOL CMixdownDlg::OnInitDialog() {
     perDevice->ShowWindow(SW_HIDE);
   }
   return TRUE;
+}
+
+int CMixdownDlg::ProposeDestination(CSeq* pSeq, int nOutputs) {
+  const int need = 2 * std::max(nOutputs, 1);
+  int run = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    run = pSeq && pSeq->GetTrack(i) ? 0 : run + 1;
+    if (run == need) return i - need + 1;
+  }
+  return -1;
+}
+
+int CMixdownDlg::MixedOutputCount(CTarvelinDoc* pDoc) {
+  return SharedOutput(pDoc) >= 0 ? 1 : std::max(CAudChannels::GetOutputCount(), 1);
 }
 
 int CMixdownDlg::SharedOutput(CTarvelinDoc* pDoc) {

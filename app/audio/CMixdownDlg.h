@@ -23,6 +23,13 @@ class CMixdownDlg : public CGenDialog {
   // The outputs the mix was switched on for (one, or every output).
   int m_nBus = -1;
 
+  // The first track number from which two tracks per mixed output are all
+  // free (none exists), so that no mix lands in a track the song has; -1
+  // when no such run fits in the 256 entries.
+  static int ProposeDestination(CSeq* pSeq, int nOutputs);
+  // How many outputs a mix of the song's audio covers: the one its tracks
+  // share, or every output of the wave device.
+  static int MixedOutputCount(CTarvelinDoc* pDoc);
   // The output shared by every track of the song's audio, or -1 when they
   // differ or there are none.
   static int SharedOutput(CTarvelinDoc* pDoc);

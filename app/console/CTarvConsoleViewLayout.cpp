@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "ConsoleBytes.h"
 #include "AfxFrame.h"
 #include "CAuxStrip.h"
 #include "CBaseConsoleControl.h"
@@ -34,29 +35,10 @@ constexpr DWORD kConfigRecord = 16;
 // The largest frame width or height a stored placement may give (pixels).
 constexpr int64_t kMaxFrameExtent = 16384;
 
-void PutInt(BYTE* p, int32_t v) {
-  const uint32_t u = (uint32_t)v;
-  for (int i = 0; i < 4; ++i) p[i] = (BYTE)(u >> (8 * i));
-}
-
-int32_t GetInt(const BYTE* p) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= (uint32_t)p[i] << (8 * i);
-  return (int32_t)u;
-}
-
-void PutFloat(BYTE* p, float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, 4);
-  PutInt(p, (int32_t)u);
-}
-
-float GetFloat(const BYTE* p) {
-  const uint32_t u = (uint32_t)GetInt(p);
-  float f = 0;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
+using consolebytes::GetFloat;
+using consolebytes::GetInt;
+using consolebytes::PutFloat;
+using consolebytes::PutInt;
 
 void PutGuid(BYTE* p, const GUID& g) {
   PutInt(p, (int32_t)g.Data1);

@@ -35,6 +35,7 @@ CExtToolTable& CExtToolTable::Get() {
 void CExtToolTable::Reset() {
   m_tools.clear();
   m_bLoaded = FALSE;
+  m_bMenuFilled = FALSE;
 }
 
 int CExtToolTable::Load() {

@@ -22,7 +22,8 @@ class CExtToolTable {
 
   // Reads the tools once; later calls do nothing. The number of tools.
   int Load();
-  // Forgets the tools (tests; a later Load reads the settings again).
+  // Forgets the tools and the filled menu (tests; a later Load reads the
+  // settings again).
   void Reset();
   const CExtTool* Find(UINT nId) const;
   const std::string& GetMenuText(UINT nId) const;

@@ -132,11 +132,12 @@ TEST_F(AudioExtractTimingTest, AClickAt120GivesThatTempoAndOneNotePerBeat) {
 TEST_F(AudioExtractTimingTest, ALonePulseSaysNoneWereFoundAndChangesNothing) {
   AddClicks(1, 1.0);
   CCmdAudExtractTiming::Props().m_bTempos.m_bValue = TRUE;
+  const CSeq* clipboard = g_ClipboardSeq.m_pSeq;
   RunWithOk();
   EXPECT_EQ(Boxes(),
             std::vector<std::string>{"No pulses were found in the selected audio.  The Clipboard has not been changed."});
   EXPECT_EQ(Tempos(), (std::vector<std::pair<LONG, DWORD>>{{0, 10000}}));
-  EXPECT_FALSE(g_ClipboardSeq.m_pSeq);
+  EXPECT_EQ(g_ClipboardSeq.m_pSeq, clipboard);
 }
 
 TEST_F(AudioExtractTimingTest, ATempoOutOfRangeSaysSoAndLeavesTheMap) {
@@ -144,11 +145,12 @@ TEST_F(AudioExtractTimingTest, ATempoOutOfRangeSaysSoAndLeavesTheMap) {
   CExtractTimingProps& p = CCmdAudExtractTiming::Props();
   p.m_pulseValue.m_nValue = 0;   // a whole note each half second: 480 bpm
   p.m_bTempos.m_bValue = TRUE;
+  const CSeq* clipboard = g_ClipboardSeq.m_pSeq;
   RunWithOk();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Required tempo exceeds available range."});
   EXPECT_EQ(Tempos(), (std::vector<std::pair<LONG, DWORD>>{{0, 10000}}));
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
-  EXPECT_FALSE(g_ClipboardSeq.m_pSeq) << "the Clipboard keeps what it had";
+  EXPECT_EQ(g_ClipboardSeq.m_pSeq, clipboard) << "the Clipboard keeps what it had";
 }
 
 TEST(AudioExtractTimingRules, ATempoIsInsertedOnlyWhenItsTenthsDiffer) {

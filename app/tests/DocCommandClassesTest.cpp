@@ -214,8 +214,7 @@ TEST(DocCommandClasses, ConstructionValuesAndRanges) {
   EXPECT_TRUE(As<CCmdAudExtractTiming>(extract)->m_pulses.empty());
   EXPECT_FALSE(As<CCmdAudExtractTiming>(extract)->ApplyToTrack(nullptr)) << "it writes no audio";
   auto pitch = Make(ID_AUDIO_PITCHDETECT);
-  EXPECT_FALSE(As<CCmdAudPitchDetect>(pitch)->DoParamDialog());
-  EXPECT_TRUE(As<CCmdAudPitchDetect>(pitch)->DoParamDialogEx());
+  EXPECT_FALSE(As<CCmdAudPitchDetect>(pitch)->CanAudition()) << "no audition";
 }
 
 TEST(DocCommandClasses, CopyLinksClipsWhenTheDragAndDropSettingSaysSo) {

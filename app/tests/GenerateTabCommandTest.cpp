@@ -334,6 +334,23 @@ TEST_F(GenerateTabTest, AutomaticRegenerationIsOneUndoStepPerTrack) {
   EXPECT_TRUE(Track(2)->m_pTuning->m_bGenerated);
 }
 
+// Quick TAB gives the notes without a string theirs, as one undo step, and
+// shows the tablature; a string the user gave stays.
+TEST_F(GenerateTabTest, QuickTabGeneratesTheStringsNotesLack) {
+  Note(1, 0, 64, 120);
+  NoteOnString(1, 0, 59, 120, 3);
+  CStaffView* v = Open({1});
+  ASSERT_NE(nullptr, v);
+  const int before = m_doc->GetUndoHistory().GetPos();
+  v->SendMessage(WM_COMMAND, ID_STAFF_QUICK_TAB);
+  AfxPumpMessages();
+  EXPECT_TRUE(Track(1)->m_pTuning->m_bTablature);
+  EXPECT_EQ(Strings(1), "1 3");
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), before + 1);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Strings(1), "0 3");
+}
+
 TEST(FretBox, TheHandWindowEnclosesItsColumns) {
   struct Case {
     int span, lowest;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "CFretControlBar.h"
+#include "CPropPageFretboard.h"
 #include "CPropPageTab.h"
 #include "CPropertySheet.h"
 #include "CSeq.h"
@@ -37,16 +39,20 @@ struct TabSong {
   CSeq* seq;
 };
 
-// Runs the page in a sheet; the hook acts on it and closes the sheet.
-void RunPage(CPropPageTab& page, std::function<void(CPropertySheet*, CPropPageTab*)> act) {
+// Runs a page in a sheet; the hook acts on it and closes the sheet.
+void RunPageOf(CPropertyPage& page, std::function<void(CPropertySheet*)> act) {
   CPropertySheet sheet("Tablature Settings");
   sheet.AddPage(&page);
   CPropertySheet::SetModalHook([&](CPropertySheet* s) {
-    act(s, &page);
+    act(s);
     dlgtest::Press(s, IDCANCEL);
   });
   sheet.DoModal();
   CPropertySheet::SetModalHook(nullptr);
+}
+
+void RunPage(CPropPageTab& page, std::function<void(CPropertySheet*, CPropPageTab*)> act) {
+  RunPageOf(page, [&](CPropertySheet* s) { act(s, &page); });
 }
 
 int TuningRow(CPropPageTab* p) { return static_cast<CComboBox*>(p->GetDlgItem(IDC_TAB_TUNING))->GetCurSel(); }
@@ -214,6 +220,42 @@ TEST(TabPreset, LoadingClampsToThePagesRanges) {
   CTabPreset preset;
   EXPECT_EQ(preset.Load(&shortStream), E_FAIL);
   EXPECT_EQ(preset.m_nMethod, 2) << "unchanged";
+}
+
+// The Fretboard page shows the program's texture and mirror; what it
+// chose reaches every bar when it is applied.
+TEST(FretboardPage, ShowsAndAppliesTheTextureAndTheMirror) {
+  const UINT oldTexture = CFretControlBar::GetTexture();
+  const BOOL oldMirror = CFretControlBar::IsMirrored();
+  CFretControlBar::SetTexture(IDB_FRET_EBONY_LO);
+  CFretControlBar::SetMirror(FALSE);
+  CPropPageFretboard page;
+  std::vector<std::string> names;
+  std::string shown;
+  RunPageOf(page, [&](CPropertySheet*) {
+    auto* combo = static_cast<CComboBox*>(page.GetDlgItem(IDC_FRET_TEXTURE));
+    for (int i = 0; i < combo->GetCount(); i++) {
+      CString s;
+      combo->GetLBText(i, s);
+      names.push_back(std::string(s));
+    }
+    CString s;
+    combo->GetLBText(combo->GetCurSel(), s);
+    shown = s;
+    combo->SetCurSel(4);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FRET_TEXTURE, CBN_SELCHANGE), (LPARAM)combo->m_hWnd);
+    page.CheckDlgButton(IDC_FRET_MIRROR, BST_CHECKED);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FRET_MIRROR, BN_CLICKED), (LPARAM)page.GetDlgItem(IDC_FRET_MIRROR)->m_hWnd);
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"Rosewood [Low Res]", "Maple [Low Res]", "Ebony [Low Res]",
+                                             "Rosewood [High Res]", "Maple [High Res]", "Ebony [High Res]"}));
+  EXPECT_EQ(shown, "Ebony [Low Res]");
+  EXPECT_EQ(CFretControlBar::GetTexture(), (UINT)IDB_FRET_EBONY_LO) << "nothing applied yet";
+  page.Apply();
+  EXPECT_EQ(CFretControlBar::GetTexture(), (UINT)IDB_FRET_MAPLE_HI);
+  EXPECT_TRUE(CFretControlBar::IsMirrored());
+  CFretControlBar::SetTexture(oldTexture);
+  CFretControlBar::SetMirror(oldMirror);
 }
 
 TEST(TabMenu, FretsRunInColumns) {

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -307,6 +308,7 @@ QListWidget* List(AfxWindow* w) { return qobject_cast<QListWidget*>(w->widget.da
 QComboBox* Combo(AfxWindow* w) { return qobject_cast<QComboBox*>(w->widget.data()); }
 QAbstractButton* Button(AfxWindow* w) { return qobject_cast<QAbstractButton*>(w->widget.data()); }
 QSlider* Slider(AfxWindow* w) { return qobject_cast<QSlider*>(w->widget.data()); }
+QProgressBar* Progress(AfxWindow* w) { return qobject_cast<QProgressBar*>(w->widget.data()); }
 QScrollBar* Scroll(AfxWindow* w) { return qobject_cast<QScrollBar*>(w->widget.data()); }
 
 // A scroll bar control's range is min..max with a page of the range shown:
@@ -620,6 +622,16 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
         q = f;
       }
+      break;
+    }
+    case AfxCtl::Progress: {
+      // A bar from 0 to 100 that shows no text of its own.
+      auto* b = new QProgressBar(parent);
+      b->setRange(0, 100);
+      b->setValue(0);
+      b->setTextVisible(false);
+      if (w->style & PBS_VERTICAL) b->setOrientation(Qt::Vertical);
+      q = b;
       break;
     }
     case AfxCtl::Trackbar: {
@@ -1099,6 +1111,36 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           if (i >= 0) c->setCurrentIndex(i);
           return i;
         }
+        default: break;
+      }
+      break;
+    }
+    case AfxCtl::Progress: {
+      QProgressBar* b = Progress(w);
+      if (!b) break;
+      // The position is kept within the range; a set answers the old one.
+      auto set = [b](int v) {
+        const int old = b->value();
+        b->setValue(std::clamp(v, b->minimum(), b->maximum()));
+        return (LRESULT)old;
+      };
+      switch (msg) {
+        case PBM_SETPOS: return set((int)wp);
+        case PBM_GETPOS: return b->value();
+        case PBM_DELTAPOS: return set(b->value() + (int)wp);
+        case PBM_SETRANGE:
+        case PBM_SETRANGE32: {
+          const LRESULT old = MAKELPARAM(b->minimum(), b->maximum());
+          const int pos = b->value();
+          if (msg == PBM_SETRANGE)
+            b->setRange((short)LOWORD(lp), (short)HIWORD(lp));
+          else
+            b->setRange((int)wp, (int)lp);
+          // A position outside the new range is moved to its nearer end.
+          b->setValue(std::clamp(pos, b->minimum(), b->maximum()));
+          return old;
+        }
+        case PBM_GETRANGE: return wp ? b->minimum() : b->maximum();
         default: break;
       }
       break;

@@ -120,6 +120,18 @@ private:
   LRESULT S(UINT m, WPARAM w = 0, LPARAM l = 0) const { return const_cast<CComboBox*>(this)->SendMessage(m, w, l); }
 };
 
+// A progress bar: a position within a range (0..100 at first).
+class CProgressCtrl : public CWnd {
+public:
+  BOOL Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+    return CWnd::Create("msctls_progress32", "", style, r, parent, id);
+  }
+  void SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper)); }
+  int SetPos(int pos) { return (int)SendMessage(PBM_SETPOS, (WPARAM)pos); }
+  int GetPos() const { return (int)const_cast<CProgressCtrl*>(this)->SendMessage(PBM_GETPOS); }
+  int OffsetPos(int delta) { return (int)SendMessage(PBM_DELTAPOS, (WPARAM)delta); }
+};
+
 class CSliderCtrl : public CWnd {
 public:
   BOOL Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {

@@ -242,6 +242,15 @@ constexpr UINT CBN_SELCHANGE = 1,
 // Static controls
 
 
+// Progress bars
+
+constexpr UINT PBM_SETRANGE = 0x0401,
+    PBM_SETPOS = 0x0402,
+    PBM_DELTAPOS = 0x0403,
+    PBM_SETRANGE32 = 0x0406,
+    PBM_GETRANGE = 0x0407,
+    PBM_GETPOS = 0x0408;
+
 // Track bars and up-down controls
 
 constexpr UINT TBM_GETPOS = 0x0400,

@@ -18,7 +18,7 @@
 class QTimer;
 struct AfxScrollBars;
 
-enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab, ListView, TreeView };
+enum class AfxCtl { None, Button, Edit, ListBox, ComboBox, Static, Trackbar, UpDown, ScrollBar, Tab, ListView, TreeView, Progress };
 
 struct AfxWindow {
   HWND handle = nullptr;   // its slot and the slot's generation (AfxWin)

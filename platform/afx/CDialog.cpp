@@ -76,6 +76,7 @@ CWnd* AfxNewControlObject(LPCSTR cls) {
   if (lstrcmpi(c.c_str(), "Static") == 0) return new CStatic;
   if (lstrcmpi(c.c_str(), "msctls_trackbar32") == 0) return new CSliderCtrl;
   if (lstrcmpi(c.c_str(), "msctls_updown32") == 0) return new CSpinButtonCtrl;
+  if (lstrcmpi(c.c_str(), "msctls_progress32") == 0) return new CProgressCtrl;
   if (lstrcmpi(c.c_str(), "ScrollBar") == 0) return new CScrollBar;
   if (lstrcmpi(c.c_str(), WC_LISTVIEW) == 0) return new CListCtrl;
   if (lstrcmpi(c.c_str(), WC_TREEVIEW) == 0) return new CTreeCtrl;

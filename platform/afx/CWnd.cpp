@@ -142,6 +142,7 @@ AfxCtl CtlOfClass(const std::string& up) {
   if (up == "STATIC") return AfxCtl::Static;
   if (up == "MSCTLS_TRACKBAR32") return AfxCtl::Trackbar;
   if (up == "MSCTLS_UPDOWN32") return AfxCtl::UpDown;
+  if (up == "MSCTLS_PROGRESS32") return AfxCtl::Progress;
   if (up == "SCROLLBAR") return AfxCtl::ScrollBar;
   if (up == "SYSTABCONTROL32") return AfxCtl::Tab;
   if (up == "SYSLISTVIEW32") return AfxCtl::ListView;
@@ -159,6 +160,7 @@ std::string CanonicalClass(AfxCtl c, LPCSTR given) {
     case AfxCtl::Static: return "Static";
     case AfxCtl::Trackbar: return "msctls_trackbar32";
     case AfxCtl::UpDown: return "msctls_updown32";
+    case AfxCtl::Progress: return "msctls_progress32";
     case AfxCtl::ScrollBar: return "ScrollBar";
     case AfxCtl::Tab: return "SysTabControl32";
     case AfxCtl::ListView: return "SysListView32";

@@ -200,6 +200,7 @@
 #define TBS_HORZ 0x0000u
 #define TBS_AUTOTICKS 0x0001u
 #define TBS_VERT 0x0002u
+#define PBS_VERTICAL 0x0004u
 #define TBS_TOP 0x0004u
 #define TBS_BOTTOM 0x0000u
 #define TBS_LEFT 0x0004u

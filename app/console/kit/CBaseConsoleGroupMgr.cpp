@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ConsoleBytes.h"
 #include "CBaseConsoleControl.h"
 #include "CBaseConsoleStrip.h"
 #include "CBaseConsoleView.h"
@@ -38,26 +39,10 @@ struct SMember {
 
 constexpr float kFar = 10000.0f;
 
-void PutInt(BYTE* p, int32_t v) {
-  const uint32_t u = (uint32_t)v;
-  for (int i = 0; i < 4; ++i) p[i] = (BYTE)(u >> (8 * i));
-}
-int32_t GetInt(const BYTE* p) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= (uint32_t)p[i] << (8 * i);
-  return (int32_t)u;
-}
-void PutFloat(BYTE* p, float f) {
-  int32_t v;
-  std::memcpy(&v, &f, 4);
-  PutInt(p, v);
-}
-float GetFloat(const BYTE* p) {
-  const int32_t v = GetInt(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
+using consolebytes::GetFloat;
+using consolebytes::GetInt;
+using consolebytes::PutFloat;
+using consolebytes::PutInt;
 
 }  // namespace
 

@@ -545,7 +545,11 @@ void CStaffView::QuickTab() {
   if (!t->m_pTuning) return;
   CTrackTuning* tu = t->m_pTuning;
   if (tu->GetStringCount() < 1) tu->SetStringCount(6);
-  RegenerateOneTab(t->m_nNumber);
+  // Strings for the notes that have none (every note's anew when the
+  // tuning asks for it), as one step the user can take back.
+  RegenerateTrackTabUndoable(GetSeq(), t->m_nNumber, 0);
+  tu = t->m_pTuning;
+  if (!tu) return;
   tu->m_bTablature = TRUE;
   SetVertPos(GetScrollPos(SB_VERT));
   if (CTarvelinDoc* doc = GetDocument()) doc->NotifyViews(nullptr, HINT_TRACK_CONTENTS, t->m_nNumber);
