@@ -99,6 +99,21 @@ TEST_F(DragDropCommandTest, AMoveIsOneStepThatUndoesToTheSameBytesAndTheOldRange
   EXPECT_EQ(Bytes(m_doc.m_pSeq), after);
 }
 
+// A paste that fails after the move's cut takes the cut back, last step
+// first: the song is byte for byte as before and nothing enters the history.
+TEST_F(DragDropCommandTest, AFailedPasteAfterTheCutPutsTheMaterialBack) {
+  AddClip(m_doc.m_pSeq, 1, {0, 120, 240});
+  Select({1}, 0, Measure() - 1);
+  const std::string before = Bytes(m_doc.m_pSeq);
+  CCmdDragDrop::s_pasteForDrag = [](CCmdPaste*, CTrkEvtSelection*) -> BOOL { return FALSE; };
+  const BOOL done = Drop(Measure(), 2, CCmdDragDrop::kNeverAsk);
+  CCmdDragDrop::s_pasteForDrag = nullptr;
+  EXPECT_FALSE(done);
+  EXPECT_EQ(Bytes(m_doc.m_pSeq), before);
+  EXPECT_EQ(TrackTimes(1), (std::vector<LONG>{0, 120, 240}));
+  EXPECT_EQ(m_doc.m_history.GetSize(), 0);
+}
+
 TEST_F(DragDropCommandTest, ACopyKeepsTheOriginalAndIsNamedDragCopy) {
   AddClip(m_doc.m_pSeq, 0, {0, 120});
   Select({0}, 0, Measure() - 1);

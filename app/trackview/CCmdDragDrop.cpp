@@ -70,6 +70,8 @@ void CCmdDragDrop::TouchLinkedTo(CSeq* pSong, int nTrack) {
   }
 }
 
+BOOL (*CCmdDragDrop::s_pasteForDrag)(CCmdPaste*, CTrkEvtSelection*) = nullptr;
+
 BOOL CCmdDragDrop::Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nTime, int nTracks,
                            int nTranspose, UINT nFlags, int nStrings) {
   ISongDocument* doc = pSel ? pSel->GetDoc() : nullptr;
@@ -181,7 +183,7 @@ BOOL CCmdDragDrop::Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTrack
     paste->m_pTrackMap = drop->m_pTrackMap.get();
     paste->m_bLinkRepetitions = TRUE;
     paste->m_bShowDialog = TRUE;
-    if (!paste->PasteForDrag(pSel, FALSE)) return fail();
+    if (!(s_pasteForDrag ? s_pasteForDrag(paste.get(), pSel) : paste->PasteForDrag(pSel, FALSE))) return fail();
     drop->m_composite.Add(paste.release());
   }
 

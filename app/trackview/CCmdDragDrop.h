@@ -19,6 +19,8 @@ class ISongDocument;
 class CStream;
 class CSeq;
 
+class CCmdPaste;
+
 class CCmdDragDrop : public CUndoAction {
  public:
   enum {
@@ -34,6 +36,9 @@ class CCmdDragDrop : public CUndoAction {
   // and entered the song's undo history; FALSE leaves the song unchanged.
   static BOOL Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nTime, int nTracks, int nTranspose,
                       UINT nFlags, int nStrings);
+
+  // Tests stand in for the paste of a drop here (null: the paste itself).
+  static BOOL (*s_pasteForDrag)(CCmdPaste* pPaste, CTrkEvtSelection* pSel);
 
   CCmdDragDrop(ISongDocument* pDoc, BOOL bCopy, BOOL bTrackMap);
   ~CCmdDragDrop() override;
