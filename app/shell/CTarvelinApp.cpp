@@ -1,6 +1,7 @@
 #include "CTarvelinApp.h"
 
 #include "AudLibrary.h"
+#include "CClipboardSeq.h"
 #include "CSingleAudAdvise.h"
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
@@ -805,6 +806,8 @@ int CTarvelinApp::ExitInstance() {
   CMidiActivityMonitor::StopMidiActivityMonitor();
   SeqSetInstrumentChangeSink(nullptr);
   m_exitSteps.push_back("ClearClipboardSong");
+  // The clipboard's song goes while the audio engine it was made with is open.
+  g_ClipboardSeq.Clear();
   if (m_pDde) {
     m_pDde->Stop();
     m_pDde.reset();

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "CClipboardSeq.h"
 #include "AudLibrary.h"
 #include "CSingleAudAdvise.h"
 #include "CRegKey.h"
@@ -231,6 +232,7 @@ TEST_F(ShellTest, FirstRunMidiSetUpRunsOnce) {
 
 TEST_F(ShellTest, ExitInstanceClosesInOrder) {
   ASSERT_TRUE(Start());
+  ASSERT_TRUE(g_ClipboardSeq.Create(nullptr));
   app->m_pMainWnd->DestroyWindow();
   EXPECT_EQ(app->m_pMainWnd, nullptr);
   app->ExitInstance();
@@ -240,6 +242,7 @@ TEST_F(ShellTest, ExitInstanceClosesInOrder) {
                                           "CloseViews",        "FreeEventFilters", "ReleaseInstance"};
   EXPECT_EQ(app->m_exitSteps, order);
   EXPECT_FALSE(SeqIsOpen());
+  EXPECT_FALSE(g_ClipboardSeq.HasSeq()) << "the clipboard's song went before the engine closed";
 }
 
 TEST_F(ShellTest, AltF4WhilePlayingIsIgnored) {

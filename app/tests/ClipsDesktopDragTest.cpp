@@ -6,6 +6,8 @@
 // the X key-state check script; elsewhere it skips.
 #include <gtest/gtest.h>
 
+#include "CClipboardSeq.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -138,5 +140,7 @@ TEST_F(ClipsDesktopDragTest, AClipDraggedIntoAnotherProgramArrivesAsAMidiFile) {
   int notes = 0;
   for (size_t at2 = csv.find("Note_on_c"); at2 != std::string::npos; at2 = csv.find("Note_on_c", at2 + 1)) ++notes;
   EXPECT_GE(notes, 4) << csv;
+  // The drag's copy went through the program's clipboard song.
+  g_ClipboardSeq.Clear();
 }
 #endif

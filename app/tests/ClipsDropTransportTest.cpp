@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "CClipboardSeq.h"
 #include "CClipsView.h"
 #include "CFile.h"
 #include "CShellHooks.h"
@@ -70,6 +71,8 @@ TEST_F(ShellTest, APlayingTransportStopsForAFileDropAndPlaysAgainAfterIt) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->GetClipCount(), 1);
   doc->SetModifiedFlag(FALSE);
+  // The merge went through the program's clipboard song; it goes with the test.
+  g_ClipboardSeq.Clear();
 }
 
 }  // namespace

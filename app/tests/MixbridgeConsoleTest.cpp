@@ -584,7 +584,7 @@ TEST_F(MixbridgeConsole, CtrlMovesAGroupedControlAlone) {
   auto* b = Strip<CConsoleMixbridgeBusBase>(v, 1);
   CBaseConsoleButton& muteA = a->GetMuteButton();
   CBaseConsoleButton& muteB = b->GetMuteButton();
-  v->CreateGroupManagers();
+  // The view made its group managers with itself.
   CBaseConsoleBtnGroupMgr* group = v->m_btnGroups.GetAt(0);
   ASSERT_NE(group, nullptr);
   for (CBaseConsoleButton* b : {&muteA, &muteB}) {

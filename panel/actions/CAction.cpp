@@ -358,7 +358,11 @@ BOOL CAction::BuildSysxData(CEvent& e, int* cursor) const {
     for (int i = checksumFrom; i < checksumAt; ++i) sum += bytes[i];
     bytes[checksumAt] = (BYTE)((128 - sum % 128) % 128);
   }
-  e.InitSysxData(CEvent::SysxData, bytes, n);
+  // Built apart and assigned: the event may hold a message already, whose
+  // bytes the assignment frees.
+  CEvent built;
+  built.InitSysxData(CEvent::SysxData, bytes, n);
+  e = built;
   if (cursor) *cursor = next;
   return TRUE;
 }

@@ -201,9 +201,10 @@ TEST_F(Graph, TheSameValueQueuesNothing) {
 }
 
 TEST_F(Graph, LinksKeepTheirHandlesAndClearedEntriesAreTakenAgain) {
-  CountingNode n(panel.get(), CDependent::kWidget, "n");
   CountingNode a(panel.get(), CDependent::kAlias, "a"), b(panel.get(), CDependent::kAlias, "b"),
       c(panel.get(), CDependent::kAlias, "c"), d(panel.get(), CDependent::kAlias, "d");
+  // Its links are its own only (the others do not know it): it goes first.
+  CountingNode n(panel.get(), CDependent::kWidget, "n");
   EXPECT_EQ(n.AddLink(&a, CDependent::kInput), 1);
   EXPECT_EQ(n.AddLink(&b, CDependent::kDependent), 2);
   EXPECT_EQ(n.AddLink(&c, CDependent::kBoth), 3);
