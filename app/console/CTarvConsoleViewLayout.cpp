@@ -63,17 +63,8 @@ const CSeqBag* FindBag(CSeq* seq, const char* name) {
 // The bag of the name gets the bytes (made when missing); a bag that cannot
 // be had or filled stays as it was.
 void PutBag(CSeq* seq, const char* name, const std::vector<BYTE>& bytes) {
-  if (!seq) return;
-  CSeqBag* bag = nullptr;
-  if (!seq->m_Bags.Find(name, &bag)) {
-    bag = CSeqBag::Create();
-    if (!bag) return;
-    bag->SetName(name);
-    if (!seq->m_Bags.Add(bag)) {
-      CSeqBag::Destroy(bag);
-      return;
-    }
-  }
+  CSeqBag* bag = seq ? seq->m_Bags.FindOrAdd(name) : nullptr;
+  if (!bag) return;
   bag->SetData(bytes.empty() ? nullptr : bytes.data(), (DWORD)bytes.size());
 }
 

@@ -139,17 +139,8 @@ public:
 
 private:
   void SetBag(const char* name, const std::string& bytes) {
-    CSeq* seq = m_doc->GetSeq();
-    CSeqBag* bag = nullptr;
-    if (!seq->m_Bags.Find(name, &bag)) {
-      bag = CSeqBag::Create();
-      if (!bag) return;
-      bag->SetName(name);
-      if (!seq->m_Bags.Add(bag)) {
-        CSeqBag::Destroy(bag);
-        return;
-      }
-    }
+    CSeqBag* bag = m_doc->GetSeq()->m_Bags.FindOrAdd(name);
+    if (!bag) return;
     bag->SetData(bytes.data(), (DWORD)bytes.size());
   }
   void Ungroup() {

@@ -75,6 +75,18 @@ BOOL CSeqBagArray::Add(CSeqBag* pBag) {
   return InsertAt(0, pBag);
 }
 
+CSeqBag* CSeqBagArray::FindOrAdd(const char* pszName) {
+  CSeqBag* bag = nullptr;
+  if (Find(pszName, &bag) && bag) return bag;
+  if (!pszName || !(bag = CSeqBag::Create())) return nullptr;
+  bag->SetName(pszName);
+  if (!Add(bag)) {
+    CSeqBag::Destroy(bag);
+    return nullptr;
+  }
+  return bag;
+}
+
 BOOL CSeqBagArray::Find(const char* pszName, CSeqBag** ppBag) const {
   if (!pszName) return FALSE;
   for (int i = 0; i < GetSize(); i++) {

@@ -34,6 +34,9 @@ class CSeqBagArray : public CWArray<CSeqBag*> {
   // FALSE when a bag of the name is present; else at the front, owned.
   BOOL Add(CSeqBag* pBag);
   BOOL Find(const char* pszName, CSeqBag** ppBag) const;
+  // The bag of the name, made empty and added when missing; null when it
+  // cannot be made.
+  CSeqBag* FindOrAdd(const char* pszName);
   BOOL Remove(const char* pszName, BOOL bDestroy);
   void RemoveAll(BOOL bDestroy);
   // Clones every bag of the other array, first to last, each to the front.

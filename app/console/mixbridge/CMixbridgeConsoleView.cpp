@@ -220,16 +220,8 @@ void CMixbridgeConsoleView::ShowLevels(const float* pLevels, int nCount) {
 BOOL CMixbridgeConsoleView::SaveLayout() {
   CSeq* seq = GetSeq();
   if (!seq) return FALSE;
-  CSeqBag* bag = nullptr;
-  if (!seq->m_Bags.Find(kBagName, &bag) || !bag) {
-    bag = CSeqBag::Create();
-    if (!bag) return FALSE;
-    bag->SetName(kBagName);
-    if (!seq->m_Bags.Add(bag)) {
-      CSeqBag::Destroy(bag);
-      return FALSE;
-    }
-  }
+  CSeqBag* bag = seq->m_Bags.FindOrAdd(kBagName);
+  if (!bag) return FALSE;
   // A later version's bytes after the kind id stay where they are.
   std::vector<BYTE> data(sizeof(GUID));
   std::memcpy(data.data(), &kGuid, sizeof(GUID));

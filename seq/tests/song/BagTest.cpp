@@ -68,3 +68,18 @@ TEST(Bags, CopyReversesTheOrder) {
   EXPECT_FALSE(b.CopyFrom(a));  // names already present
   EXPECT_EQ(b.GetSize(), 3);
 }
+
+// FindOrAdd hands back the bag of a name, made empty the first time.
+TEST(SeqBagArrayFindOrAdd, MakesTheBagOnceAndFindsItAfter) {
+  CSeqBagArray bags;
+  CSeqBag* made = bags.FindOrAdd("Console View");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->nSize, 0u);
+  EXPECT_EQ(bags.GetSize(), 1);
+  const BYTE data[3] = {1, 2, 3};
+  ASSERT_TRUE(made->SetData(data, 3));
+  EXPECT_EQ(bags.FindOrAdd("Console View"), made);
+  EXPECT_EQ(made->nSize, 3u) << "an existing bag keeps its bytes";
+  EXPECT_EQ(bags.GetSize(), 1);
+  EXPECT_EQ(bags.FindOrAdd(nullptr), nullptr);
+}
