@@ -57,7 +57,8 @@ void CSeqInput::InputProc(HMIDIIN h, UINT msg, DWORD_PTR instance, DWORD_PTR p1,
     if ((BYTE)p1 == 0xFE) return;   // active sensing
     DWORD t = slot->startTime + (DWORD)p2;
     g_activity.lastIn.store(t, std::memory_order_relaxed);
-    if (c) c->input.PushRaw(t, (DWORD)p1);
+    // The message carries its device (the slot's index) from here to the ring.
+    if (c) c->input.PushRaw(t, SeqInputWithDevice(SeqInputShortMsg((DWORD)p1), (int)(slot - g_slots)));
   } else if (msg == MIM_LONGDATA || msg == MIM_LONGERROR) {
     DWORD t = (slot ? slot->startTime : 0) + (DWORD)p2;
     g_activity.lastIn.store(t, std::memory_order_relaxed);
@@ -95,12 +96,13 @@ void CSeqInput::OnLong(SeqInputSlot* slot, LPMIDIHDR hdr, DWORD t, bool error) {
         m_sysxRing[w] = hdr;
         m_sysxWrite.store(next, std::memory_order_release);
         stored = true;
+        // The mark follows the data into its ring (a mark without data would
+        // hand the next message to the reader at this one's time), and in
+        // the same order: it names the device of the message it stands for.
+        PushRaw(t, SeqInputWithDevice(0xF7F0, (int)(slot - g_slots)));
       }
     }
   }
-  // The mark follows the data into its ring: a mark without data would hand
-  // the next message to the reader at this one's time.
-  if (stored) PushRaw(t, 0xF7F0);
   if (!stored) {
     // No room (or no ring): the message is dropped and counted, and its
     // buffer freed; what the ring holds stays as it is.
@@ -127,8 +129,8 @@ void CSeqInput::Dispatch(DWORD time, DWORD msg) {
   SeqCoreClient* c = m_client;
   CSyncSource* src = c->Source();
   BYTE st = (BYTE)msg, d1 = (BYTE)(msg >> 8), d2 = (BYTE)(msg >> 16);
-  if (msg == 0xF7F0) {
-    if (src && src->IsInputActive()) c->player.PutStamped(SEQIN_SYSEX, time);
+  if (SeqInputShortMsg(msg) == 0xF7F0) {
+    if (src && src->IsInputActive()) c->player.PutStamped(SeqInputWithDevice(SEQIN_SYSEX, SeqInputDevice(msg)), time);
     return;
   }
   if (st >= 0xF0) {

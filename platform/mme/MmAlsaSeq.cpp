@@ -1,7 +1,8 @@
 // The ALSA sequencer backend: one sequencer client "Fretmora" for the whole
-// process. Each device the application opens gets its own port of that client,
-// subscribable by other programs; a device that stands for another program's
-// port is connected to it on open.
+// process. Each device the application opens gets its own port of that client;
+// a device that stands for another program's port is connected to it on open.
+// Output ports and the general "In" port are subscribable by other programs;
+// an input port that stands for another program's port is not exported.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -205,8 +206,12 @@ void AddAlsaDevices(std::vector<COutDevice>& outs, std::vector<CInDevice>& ins) 
                         }});
       }
       if ((caps & SND_SEQ_PORT_CAP_READ) && (caps & SND_SEQ_PORT_CAP_SUBS_READ)) {
+        // The port that listens to another program's port is ours alone: no
+        // third program may connect to it, so what arrives there is that
+        // device's (the general "In" port stays open to all).
         ins.push_back({name, [client, port, name](std::shared_ptr<CMidiIn> in) {
-                         int p = MakePort(name, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+                         int p = MakePort(name, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE |
+                                                    SND_SEQ_PORT_CAP_NO_EXPORT);
                          if (p < 0) return std::unique_ptr<CInPort>();
                          {
                            std::lock_guard<std::mutex> g(Client().lock);

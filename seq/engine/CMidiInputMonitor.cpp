@@ -34,16 +34,16 @@ BOOL CMidiInputMonitor::RemoveObserver(CObserver* pObserver) {
   return Mon().observers.Remove(pObserver);
 }
 
-void CMidiInputMonitor::Deliver(DWORD dwMsg) {
+void CMidiInputMonitor::Deliver(DWORD dwMsg, int nDevice) {
   CCritSecLock lock(&Mon().lock);
   const auto& set = Mon().observers;
-  for (int i = 0; i < set.GetCount(); i++) set.GetAt(i)->OnMidiMessage(dwMsg);
+  for (int i = 0; i < set.GetCount(); i++) set.GetAt(i)->OnMidiMessage(dwMsg, nDevice);
 }
 
-void CMidiInputMonitor::DeliverSysx(const BYTE* pData, DWORD dwLength) {
+void CMidiInputMonitor::DeliverSysx(const BYTE* pData, DWORD dwLength, int nDevice) {
   CCritSecLock lock(&Mon().lock);
   const auto& set = Mon().observers;
-  for (int i = 0; i < set.GetCount(); i++) set.GetAt(i)->OnSysx(pData, dwLength);
+  for (int i = 0; i < set.GetCount(); i++) set.GetAt(i)->OnSysx(pData, dwLength, nDevice);
 }
 
 int CMidiInputMonitor::GetObserverCount() {
@@ -60,7 +60,7 @@ CMidiInputMonitor::CEventObserver::~CEventObserver() {
   if (m_LastEvent.HasPayload()) m_LastEvent.FreePayload();
 }
 
-void CMidiInputMonitor::CEventObserver::OnMidiMessage(DWORD dwMsg) {
+void CMidiInputMonitor::CEventObserver::OnMidiMessage(DWORD dwMsg, int nDevice) {
   int status = (int)(dwMsg & 0xFF), d1 = (int)((dwMsg >> 8) & 0x7F), d2 = (int)((dwMsg >> 16) & 0x7F);
   int ch = status & 0x0F;
   CEvent e;   // all twelve bytes zero
@@ -71,32 +71,32 @@ void CMidiInputMonitor::CEventObserver::OnMidiMessage(DWORD dwMsg) {
       e.SetKey(d1);
       e.SetVelocity(d2);
       e.SetNoteDuration(0);
-      OnEvent(&e);
+      OnEvent(&e, nDevice);
       break;
     case 0xA0:
       e.InitChannel(CEvent::KeyAft | ch, d1, d2);
       e.SetTime(0);
-      OnEvent(&e);
+      OnEvent(&e, nDevice);
       break;
     case 0xB0:
       if (d1 != 123) {
         int r = m_pTranslator->Translate(0, ch, d1, d2, &m_LastEvent, &e);
         if (r == CRpnTranslator::Emit)
-          OnEvent(&e);
+          OnEvent(&e, nDevice);
         else if (r == CRpnTranslator::AmendedPrevious)
-          OnEvent(&m_LastEvent);
+          OnEvent(&m_LastEvent, nDevice);
       }
       break;
     case 0xD0:
       e.Init(CEvent::ChanAft | ch, 0);
       e.SetValue(d1);
-      OnEvent(&e);
+      OnEvent(&e, nDevice);
       break;
     case 0xE0:
       e.Init(CEvent::Wheel | ch, 0);
       e.SetByte(4, (BYTE)d1);
       e.SetByte(5, (BYTE)d2);
-      OnEvent(&e);
+      OnEvent(&e, nDevice);
       break;
     default:
       return;   // note-offs, program changes and system messages
@@ -105,10 +105,10 @@ void CMidiInputMonitor::CEventObserver::OnMidiMessage(DWORD dwMsg) {
   m_LastEvent = e;
 }
 
-void CMidiInputMonitor::CEventObserver::OnSysx(const BYTE* pData, DWORD dwLength) {
+void CMidiInputMonitor::CEventObserver::OnSysx(const BYTE* pData, DWORD dwLength, int nDevice) {
   CEvent e;
   e.InitSysxData(CEvent::SysxData, pData, (int)(dwLength & 0xFFFF));
   e.SetTime(0);
-  OnEvent(&e);
+  OnEvent(&e, nDevice);
   if (e.HasPayload()) e.FreePayload();
 }

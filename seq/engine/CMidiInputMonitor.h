@@ -9,6 +9,10 @@
 // of its methods runs. Observers are short, never wait for the user
 // interface (they post to it), allocate nothing for channel messages, and
 // never add or remove observers from inside a callback.
+//
+// Every message carries the input device it came from: the device id of the
+// system's MIDI input (midiInGetDevCaps names it), or NoDevice for one that
+// no device brought (a test's or a program's own).
 #pragma once
 
 #include "CEvent.h"
@@ -18,14 +22,16 @@ class CRpnTranslator;
 
 class CMidiInputMonitor {
  public:
+  static constexpr int NoDevice = -1;
+
   class CObserver {
    public:
     virtual ~CObserver() = default;
     // status | data1 << 8 | data2 << 16
-    virtual void OnMidiMessage(DWORD dwMsg) = 0;
+    virtual void OnMidiMessage(DWORD dwMsg, int nDevice) = 0;
     // One message as the timing core collected it (normally 0xF0 .. 0xF7);
     // observers use the low 16 bits of the length.
-    virtual void OnSysx(const BYTE* pData, DWORD dwLength) = 0;
+    virtual void OnSysx(const BYTE* pData, DWORD dwLength, int nDevice) = 0;
   };
 
   // An observer of 12-byte song events instead of raw messages. Controller
@@ -39,9 +45,10 @@ class CMidiInputMonitor {
     CEventObserver(const CEventObserver&) = delete;
     CEventObserver& operator=(const CEventObserver&) = delete;
 
-    void OnMidiMessage(DWORD dwMsg) override;
-    void OnSysx(const BYTE* pData, DWORD dwLength) override;
-    virtual void OnEvent(const CEvent* pEvent) = 0;
+    void OnMidiMessage(DWORD dwMsg, int nDevice) override;
+    void OnSysx(const BYTE* pData, DWORD dwLength, int nDevice) override;
+    // nDevice: the device of the message that completed the event.
+    virtual void OnEvent(const CEvent* pEvent, int nDevice) = 0;
 
    private:
     CRpnTranslator* m_pTranslator;
@@ -53,7 +60,7 @@ class CMidiInputMonitor {
   // FALSE when the observer was in the set already (or memory failed).
   static BOOL AddObserver(CObserver* pObserver);
   static BOOL RemoveObserver(CObserver* pObserver);
-  static void Deliver(DWORD dwMsg);
-  static void DeliverSysx(const BYTE* pData, DWORD dwLength);
+  static void Deliver(DWORD dwMsg, int nDevice = NoDevice);
+  static void DeliverSysx(const BYTE* pData, DWORD dwLength, int nDevice = NoDevice);
   static int GetObserverCount();
 };

@@ -21,7 +21,7 @@ CStepRecorder::~CStepRecorder() { DeleteCriticalSection(&m_lock); }
 
 void CStepRecorder::Insert(const CEvent& e) { m_pClip->InsertEvent(m_pClip->FindFirstAfter((LONG)e.GetTime()), e); }
 
-void CStepRecorder::OnMidiMessage(DWORD dwMsg) {
+void CStepRecorder::OnMidiMessage(DWORD dwMsg, int) {
   CCritSecLock lock(&m_lock);
   int status = (int)(dwMsg & 0xFF), d1 = (int)((dwMsg >> 8) & 0x7F), d2 = (int)((dwMsg >> 16) & 0x7F);
   if (!m_pClip || status < 0x80 || status > 0xEF) return;
@@ -47,7 +47,7 @@ void CStepRecorder::OnMidiMessage(DWORD dwMsg) {
     Insert(e);
 }
 
-void CStepRecorder::OnSysx(const BYTE* pData, DWORD dwLength) {
+void CStepRecorder::OnSysx(const BYTE* pData, DWORD dwLength, int) {
   CCritSecLock lock(&m_lock);
   if (!m_pClip) return;
   CEvent e;

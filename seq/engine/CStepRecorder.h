@@ -24,8 +24,8 @@ class CStepRecorder final : public CMidiInputMonitor::CObserver {
   CStepRecorder(const CStepRecorder&) = delete;
   CStepRecorder& operator=(const CStepRecorder&) = delete;
 
-  void OnMidiMessage(DWORD dwMsg) override;
-  void OnSysx(const BYTE* pData, DWORD dwLength) override;
+  void OnMidiMessage(DWORD dwMsg, int nDevice) override;
+  void OnSysx(const BYTE* pData, DWORD dwLength, int nDevice) override;
   void SetParams(DWORD dwTime, WORD wDuration, int nVelocity, int nStepSize);
   DWORD GetTime();
   int GetHeldKeys();

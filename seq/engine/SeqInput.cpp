@@ -58,12 +58,12 @@ BOOL Excluded(DWORD dwMsg) {
 // while playing and recording when it is whole, then offered to the input
 // observers, whole or not.
 BYTE g_sysxMessage[256];
-void PollSysx(LONG lTime) {
+void PollSysx(LONG lTime, int nDevice) {
   WORD n = SeqPollSysxInput(g_sysxMessage, sizeof g_sysxMessage);
   if (!n) return;
   if (g_SeqEngine.bPlaying && g_SeqEngine.bRecording && g_sysxMessage[0] == 0xF0 && g_sysxMessage[n - 1] == 0xF7)
     SeqRecordSysxData(lTime, g_sysxMessage, n);
-  CMidiInputMonitor::DeliverSysx(g_sysxMessage, n);
+  CMidiInputMonitor::DeliverSysx(g_sysxMessage, n, nDevice);
 }
 
 void Pulse() {
@@ -128,7 +128,8 @@ void SeqProcessInput(SeqInputRing* pRing) {
     r = (WORD)((r + 1) % SEQ_INPUT_ENTRIES);
     read.store(r, std::memory_order_release);
     earliest = std::min(earliest, e.lTime);
-    switch (e.dwMsg >> 28) {
+    const int device = SeqInputDevice(e.dwMsg);
+    switch (SeqInputKind(e.dwMsg)) {
       case 1:
         g_nLoopPasses++;
         {
@@ -139,14 +140,15 @@ void SeqProcessInput(SeqInputRing* pRing) {
         if (g_SeqEngine.bRecording) SeqRecordNextPass(e.lTime);
         break;
       case 2:
-        PollSysx(e.lTime);
+        PollSysx(e.lTime, device);
         break;
       default: {
-        MfxData d{e.lTime, e.dwMsg};
+        const DWORD msg = SeqInputShortMsg(e.dwMsg);
+        MfxData d{e.lTime, msg};
         q.Add(&d);
-        if (g_SeqEngine.bPlaying && g_SeqEngine.bRecording && InPunch(e.lTime) && !Excluded(e.dwMsg))
-          SeqRecordInputEvent(e.lTime, e.dwMsg);
-        CMidiInputMonitor::Deliver(e.dwMsg);
+        if (g_SeqEngine.bPlaying && g_SeqEngine.bRecording && InPunch(e.lTime) && !Excluded(msg))
+          SeqRecordInputEvent(e.lTime, msg);
+        CMidiInputMonitor::Deliver(msg, device);
         break;
       }
     }

@@ -43,8 +43,8 @@ class COurSysxObserver final : public CMidiInputMonitor::CObserver {
  public:
   explicit COurSysxObserver(CSysxBank* pBank) : m_pBank(pBank) { InitializeCriticalSection(&m_lock); }
   ~COurSysxObserver() override { DeleteCriticalSection(&m_lock); }
-  void OnMidiMessage(DWORD) override {}
-  void OnSysx(const BYTE* pData, DWORD dwLength) override {
+  void OnMidiMessage(DWORD, int) override {}
+  void OnSysx(const BYTE* pData, DWORD dwLength, int) override {
     DWORD n = dwLength & 0xFFFF;
     if (!n) return;
     CCritSecLock lock(&m_lock);

@@ -76,9 +76,28 @@ constexpr int SEQ_INPUT_ENTRIES = 4096;
 constexpr DWORD SEQIN_LOOP = 0x10000000;   // the song jumped back to the loop start
 constexpr DWORD SEQIN_SYSEX = 0x20000000;  // system-exclusive input is waiting
 
+// An entry's message: a short message in the low 24 bits; the kind in bits
+// 28..29 (0 a short message, 1 the loop mark, 2 the system-exclusive mark);
+// the input device it came from in the rest, as id + 1 (0: no device): the
+// low four bits of that number in bits 24..27, its high two in bits 30..31.
+constexpr DWORD SEQIN_KIND_MASK = 0x30000000;
+constexpr int SEQIN_NO_DEVICE = -1;
+constexpr int SEQIN_MAX_DEVICES = 63;
+inline DWORD SeqInputKind(DWORD msg) { return (msg & SEQIN_KIND_MASK) >> 28; }
+inline DWORD SeqInputShortMsg(DWORD msg) { return msg & 0x00FFFFFF; }
+inline int SeqInputDevice(DWORD msg) {
+  return (int)(((msg >> 24) & 0x0F) | ((msg >> 26) & 0x30)) - 1;
+}
+// The message (short message and kind) with the device put in; a device
+// outside 0 .. SEQIN_MAX_DEVICES - 1 is stored as none.
+inline DWORD SeqInputWithDevice(DWORD msg, int device) {
+  DWORD n = device >= 0 && device < SEQIN_MAX_DEVICES ? (DWORD)device + 1 : 0;
+  return (msg & (SEQIN_KIND_MASK | 0x00FFFFFF)) | (n & 0x0F) << 24 | (n & 0x30) << 26;
+}
+
 struct SeqInputEntry {
   LONG lTime;             // song ticks
-  DWORD dwMsg;
+  DWORD dwMsg;            // see SeqInputKind, SeqInputShortMsg, SeqInputDevice
 };
 
 struct SeqInputRing {

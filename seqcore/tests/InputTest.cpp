@@ -36,11 +36,16 @@ protected:
     ASSERT_EQ(midiOutLongMsg(m_keys, &h, sizeof(h)), MMSYSERR_NOERROR);
     midiOutUnprepareHeader(m_keys, &h, sizeof(h));
   }
-  std::vector<DWORD> RingMessages() {
+  // The entries' messages and kinds, without their devices.
+  std::vector<DWORD> RingMessages(std::vector<int>* devices = nullptr) {
     std::vector<DWORD> out;
-    for (auto& e : Ring()) out.push_back(e.dwMsg);
+    for (auto& e : Ring()) {
+      out.push_back(e.dwMsg & (SEQIN_KIND_MASK | 0x00FFFFFF));
+      if (devices) devices->push_back(SeqInputDevice(e.dwMsg));
+    }
     return out;
   }
+  static int LoopbackId() { return FmMidiFindInDevice(kMmLoopbackName); }
 
   HMIDIOUT m_keys = nullptr;
   HMIDIIN m_in = nullptr;
@@ -80,9 +85,13 @@ TEST_F(Input, RingEntriesCarryTheSongTimeOfTheirArrival) {
   Run(4);
   auto ring = Ring();
   ASSERT_EQ(ring.size(), 2u);
-  EXPECT_EQ(ring[0].dwMsg, 0x643C90u);
+  EXPECT_EQ(SeqInputShortMsg(ring[0].dwMsg), 0x643C90u);
   EXPECT_NEAR(ring[0].lTime, 240, 2);
-  EXPECT_EQ(ring[1].dwMsg, 0x003C80u);
+  EXPECT_EQ(SeqInputShortMsg(ring[1].dwMsg), 0x003C80u);
+  // Each entry names the input device the message came from.
+  EXPECT_EQ(SeqInputKind(ring[0].dwMsg), 0u);
+  EXPECT_EQ(SeqInputDevice(ring[0].dwMsg), LoopbackId());
+  EXPECT_EQ(SeqInputDevice(ring[1].dwMsg), LoopbackId());
   EXPECT_NEAR(ring[1].lTime, 360, 2);
   EXPECT_EQ(WaitForSingleObject(m_input, 0), WAIT_OBJECT_0);
 }
@@ -169,7 +178,7 @@ TEST_F(Input, FullQueuesDropNewMessagesAndCountThem) {
   Run(2);
   auto first = Ring();
   ASSERT_EQ(first.size(), 1023u);
-  for (int i = 0; i < 1023; ++i) ASSERT_EQ(first[i].dwMsg, 0x400090u | ((DWORD)(i % 128) << 8)) << i;
+  for (int i = 0; i < 1023; ++i) ASSERT_EQ(SeqInputShortMsg(first[i].dwMsg), 0x400090u | ((DWORD)(i % 128) << 8)) << i;
 
   // The input ring holds 4095 unread entries; later ones are dropped and
   // what is queued stays intact.
@@ -180,7 +189,7 @@ TEST_F(Input, FullQueuesDropNewMessagesAndCountThem) {
   EXPECT_EQ(m_core->GetInputDropCount(SEQDROP_INPUT_RING), 905u);
   auto ring = Ring();
   ASSERT_EQ(ring.size(), 4095u);
-  for (int i = 0; i < 4095; ++i) ASSERT_EQ(ring[i].dwMsg, 0x500090u | ((DWORD)(i % 128) << 8)) << i;
+  for (int i = 0; i < 4095; ++i) ASSERT_EQ(SeqInputShortMsg(ring[i].dwMsg), 0x500090u | ((DWORD)(i % 128) << 8)) << i;
   Play(0x643C90);
   Run(2);
   EXPECT_EQ(RingMessages(), (std::vector<DWORD>{0x643C90}));
@@ -198,7 +207,9 @@ TEST_F(Input, SysexSentAndReceivedInPackets) {
   msg[19] = 0xF7;
   PlaySysex(msg, sizeof(msg));
   Run(4);
-  EXPECT_EQ(RingMessages(), (std::vector<DWORD>{SEQIN_SYSEX, SEQIN_SYSEX}));
+  std::vector<int> devices;
+  EXPECT_EQ(RingMessages(&devices), (std::vector<DWORD>{SEQIN_SYSEX, SEQIN_SYSEX}));
+  EXPECT_EQ(devices, (std::vector<int>{LoopbackId(), LoopbackId()}));   // the marks name their device
   BYTE got[16];
   WORD len = 0;
   ASSERT_TRUE(m_core->GetSysxInput(got, &len, 1));
@@ -322,3 +333,25 @@ TEST_F(Input, RemoteControlPostsTheHeldNotesToTheWindow) {
 }
 
 }  // namespace
+
+// A ring entry keeps its message, its kind and its device apart, for every
+// device the core can open and for none.
+TEST(InputRingEntry, TheDeviceTravelsBesideTheMessageAndTheKind) {
+  struct Case {
+    DWORD msg;
+    int device;
+    int expect;
+  } cases[] = {
+      {0x7F3C90, 0, 0},         {0x7F3C90, 15, 15},       {0x0040E3, 16, 16},
+      {0x0040E3, 31, 31},       {SEQIN_SYSEX, 62, 62},    {SEQIN_LOOP, SEQIN_NO_DEVICE, SEQIN_NO_DEVICE},
+      {0x7F3C90, 63, SEQIN_NO_DEVICE},                    {0x7F3C90, -7, SEQIN_NO_DEVICE},
+  };
+  for (const Case& c : cases) {
+    DWORD e = SeqInputWithDevice(c.msg, c.device);
+    EXPECT_EQ(SeqInputShortMsg(e), c.msg & 0xFFFFFF) << c.device;
+    EXPECT_EQ(SeqInputKind(e), c.msg >> 28) << c.device;
+    EXPECT_EQ(SeqInputDevice(e), c.expect) << c.device;
+    EXPECT_EQ(SeqInputWithDevice(e, c.expect), e) << c.device;
+  }
+  EXPECT_EQ(SeqInputDevice(0x643C90), SEQIN_NO_DEVICE);   // an entry written without one
+}

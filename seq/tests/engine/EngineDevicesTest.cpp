@@ -23,13 +23,17 @@ namespace {
 
 std::mutex g_inLock;
 std::vector<DWORD> g_in;
+std::vector<int> g_inDevices;
 
 // Reads the core's input ring as the input processing will.
 void TakeInput(SeqInputRing* ring) {
   std::lock_guard<std::mutex> g(g_inLock);
   while (ring->wRead != ring->wWrite) {
     const SeqInputEntry& e = ring->entries[ring->wRead % SEQ_INPUT_ENTRIES];
-    if ((e.dwMsg >> 28) == 0) g_in.push_back(e.dwMsg);
+    if (SeqInputKind(e.dwMsg) == 0) {
+      g_in.push_back(SeqInputShortMsg(e.dwMsg));
+      g_inDevices.push_back(SeqInputDevice(e.dwMsg));
+    }
     ring->wRead = (WORD)((ring->wRead + 1) % SEQ_INPUT_ENTRIES);
   }
 }
@@ -60,6 +64,7 @@ protected:
     enginetest::MatchDriverRateToJack();
     std::lock_guard<std::mutex> g(g_inLock);
     g_in.clear();
+    g_inDevices.clear();
     SeqSetInputProc(TakeInput);
   }
   // Input reaches the ring through a clock source, as the transport sets one.
@@ -94,6 +99,7 @@ TEST_F(DevicesTest, LoopbackCarriesEventsFromOutputPortToInputPort) {
   ASSERT_TRUE(WaitForInput(1));
   std::lock_guard<std::mutex> g(g_inLock);
   EXPECT_EQ(g_in[0], 0x5A4090u);
+  EXPECT_EQ(g_inDevices[0], (int)SeqGetMidiInPort(0)->GetDeviceId());
 }
 
 // Needs a running JACK server (the test run starts one with the dummy driver).

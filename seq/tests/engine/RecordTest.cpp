@@ -236,23 +236,29 @@ TEST_F(RecordTest, ARecordTrackMadeForADiscardedTakeIsDeletedAgain) {
 TEST_F(RecordTest, InputWhileStoppedReachesObserversButIsNotRecorded) {
   struct Counter : CMidiInputMonitor::CObserver {
     std::vector<DWORD> got;
-    void OnMidiMessage(DWORD m) override { got.push_back(m); }
-    void OnSysx(const BYTE*, DWORD) override {}
+    std::vector<int> devices;
+    void OnMidiMessage(DWORD m, int device) override {
+      got.push_back(m);
+      devices.push_back(device);
+    }
+    void OnSysx(const BYTE*, DWORD, int) override {}
   } obs;
   ASSERT_TRUE(CMidiInputMonitor::AddObserver(&obs));
   EXPECT_FALSE(CMidiInputMonitor::AddObserver(&obs));
   ASSERT_TRUE(SeqSetPlaySong(song));
   FakeRing f;
   f.ring.wRead = f.ring.wWrite = SEQ_INPUT_ENTRIES - 1;   // a ring that wraps
-  f.Put(0, On(0, 60, 90));
+  // Each entry names its device, the upper bits of the number too.
+  f.Put(0, SeqInputWithDevice(On(0, 60, 90), 20));
   f.Put(0, SEQIN_LOOP);   // a loop marker while not recording only counts
-  f.Put(0, Off(0, 60));
+  f.Put(0, SeqInputWithDevice(Off(0, 60), 2));
   int passes = SeqGetInputLoopPasses();
   SeqProcessInput(&f.ring);
   EXPECT_EQ(f.ring.wRead, 2);
   EXPECT_EQ(SeqGetInputLoopPasses(), passes + 1);
   EXPECT_TRUE(CMidiInputMonitor::RemoveObserver(&obs));
   EXPECT_EQ(obs.got, (std::vector<DWORD>{On(0, 60, 90), Off(0, 60)}));
+  EXPECT_EQ(obs.devices, (std::vector<int>{20, 2}));
   EXPECT_EQ(Clips().size(), 0u);
 }
 
