@@ -334,24 +334,12 @@ protected:
     m_view->OnSchedule(0);
     AfxPumpMessages();
   }
-  CMainStrip* LastMain() {
-    for (int i = 0; i < m_view->GetStripCount(); ++i)
-      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i)); m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
-        return m;
-    return nullptr;
-  }
   // The dB of the peak the card played over its last 100 ms.
   double PlayedDb(int channel) const { return 20 * std::log10(std::max(1, Peak(channel, 4410)) / 32768.0); }
   // Tracks 1 and 2 on audio, recording the first and second inputs, with
   // their strips on the console.
   void TwoAudioTracksOnTheirInputs(CAudioTrackStrip** pFirst, CAudioTrackStrip** pSecond) {
-    for (int n : {1, 2}) {
-      CTrack* t = nullptr;
-      song->FindOrCreateTrack(n, &t, TRUE);
-      t->SetPort(-1);
-      t->m_nRecInput = n - 1;
-      t->m_nRecInputMask = 0;
-    }
+    for (int n : {1, 2}) AudioTrackOnInput(n, n - 1);
     ASSERT_NE(nullptr, OpenConsole());
     *pFirst = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
     *pSecond = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "AppViews.h"
+#include "CAudChannels.h"
+#include "CMainStrip.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CRegion.h"
@@ -80,6 +82,23 @@ protected:
     if (!OpenViewOfKind(m_doc, ID_VIEW_CONSOLE)) return nullptr;
     m_view = dynamic_cast<CTarvConsoleView*>(GetTarvConsoleViewFactory().FindView(m_doc));
     return m_view;
+  }
+
+  // Audio track n on the audio outputs, recording the given input.
+  void AudioTrackOnInput(int nTrack, int nInput) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
+    t->SetPort(-1);
+    t->m_nRecInput = nInput;
+    t->m_nRecInputMask = 0;
+  }
+  // The strip of the last main bus.
+  CMainStrip* LastMain() {
+    for (int i = 0; i < m_view->GetStripCount(); ++i)
+      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i));
+          m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
+        return m;
+    return nullptr;
   }
 
   CSeq* m_own = nullptr;

@@ -83,13 +83,6 @@ protected:
     auto* info = m_view->FindTrackStrip(nTrack);
     return info ? dynamic_cast<CAudioTrackStrip*>(info->strip) : nullptr;
   }
-  CMainStrip* LastMain() {
-    for (int i = 0; i < m_view->GetStripCount(); ++i)
-      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i));
-          m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
-        return m;
-    return nullptr;
-  }
   std::unique_ptr<CAppShell> m_shell;
 };
 
@@ -106,13 +99,7 @@ TEST_F(TarvConsoleSoak, PlaysWithMetersOnWhileTracksComeAndGoAndMonitoringIsTogg
     CStream* c = Clip(Track(n, n - 1));
     for (LONG t = 0; t < 240 * (seconds + 10); t += 60) playtest::Add(c, playtest::Note(t, 0, 48 + n, 90, 30));
   }
-  for (int n : {5, 6}) {
-    CTrack* t = nullptr;
-    song->FindOrCreateTrack(n, &t, TRUE);
-    t->SetPort(-1);
-    t->m_nRecInput = n - 5;
-    t->m_nRecInputMask = 0;
-  }
+  for (int n : {5, 6}) AudioTrackOnInput(n, n - 5);
   ASSERT_NE(nullptr, OpenConsole());
   ASSERT_NE(nullptr, LastMain());
 
