@@ -183,8 +183,10 @@ void CPanelEventObserver::OnThreadMessage(WPARAM w, LPARAM l) {
     case kNoteOff: {
       const DWORD msg = (DWORD)l;
       CEvent e;
-      e.InitChannel(CEvent::Note, (int)((msg >> 8) & 0x7F), 0);
+      e.Init(CEvent::Note, 0);
       e.SetChannel((int)(msg & 0x0F));
+      e.SetKey((int)((msg >> 8) & 0x7F));
+      e.SetVelocity(0);
       Deliver(e);
       break;
     }
