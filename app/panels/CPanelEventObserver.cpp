@@ -78,14 +78,14 @@ BOOL CPanelEventObserver::PostCounted(WPARAM w, LPARAM l) {
   return FALSE;
 }
 
-void CPanelEventObserver::OnMidiMessage(DWORD dwMsg) {
+void CPanelEventObserver::OnMidiMessage(DWORD dwMsg, int nDevice) {
   const BYTE status = (BYTE)(dwMsg & 0xFF);
   const BYTE velocity = (BYTE)((dwMsg >> 16) & 0x7F);
   // A note-off (or a note-on of velocity 0) reaches the panels as a note of
   // velocity 0; the base observer passes none on.
   if ((status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && velocity == 0))
     PostCounted(kNoteOff, (LPARAM)(dwMsg & 0xFFFF));
-  CEventObserver::OnMidiMessage(dwMsg);
+  CEventObserver::OnMidiMessage(dwMsg, nDevice);
 }
 
 void CPanelEventObserver::OnSysxData(const BYTE* pData, DWORD dwLength) {
@@ -127,7 +127,7 @@ void CPanelEventObserver::OnSysxData(const BYTE* pData, DWORD dwLength) {
   }
 }
 
-void CPanelEventObserver::OnEvent(const CEvent* pEvent) {
+void CPanelEventObserver::OnEvent(const CEvent* pEvent, int) {
   // An event ends an unfinished system-exclusive message.
   FreeSysx(m_pPendingSysx);
   m_pPendingSysx = nullptr;

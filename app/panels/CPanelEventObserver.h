@@ -40,10 +40,10 @@ class CPanelEventObserver : public CMidiInputMonitor::CEventObserver, public CTh
   int GetPanelCount() const { return m_panels.GetCount(); }
 
   // Input thread.
-  void OnMidiMessage(DWORD dwMsg) override;
-  void OnSysx(const BYTE* pData, DWORD dwLength) override { OnSysxData(pData, dwLength); }
+  void OnMidiMessage(DWORD dwMsg, int nDevice) override;
+  void OnSysx(const BYTE* pData, DWORD dwLength, int) override { OnSysxData(pData, dwLength); }
   void OnSysxData(const BYTE* pData, DWORD dwLength);
-  void OnEvent(const CEvent* pEvent) override;
+  void OnEvent(const CEvent* pEvent, int nDevice) override;
 
   // Messages posted and not yet handled, the most there were at once, and
   // the events the full ring turned away.

@@ -78,8 +78,8 @@ class PanelRecordTest : public TransportTest {
   // the thread message was handled.
   void Input(DWORD msg) {
     struct Counter : CMidiInputMonitor::CObserver {
-      void OnMidiMessage(DWORD) override { ++seen; }
-      void OnSysx(const BYTE*, DWORD) override {}
+      void OnMidiMessage(DWORD, int) override { ++seen; }
+      void OnSysx(const BYTE*, DWORD, int) override {}
       std::atomic<int> seen{0};
     } counter;
     ASSERT_TRUE(CMidiInputMonitor::AddObserver(&counter));
@@ -185,7 +185,7 @@ TEST_F(PanelRecordTest, SystemExclusiveReachesThePanelsWhenItsLastChunkCame) {
   chunk({0xF0, 0x43, 0x10});
   CEvent cc;
   cc.InitChannel(CEvent::Control, 1, 1);
-  obs.OnEvent(&cc);
+  obs.OnEvent(&cc, CMidiInputMonitor::NoDevice);
   chunk({0x20, 0x30, 0x43, 0xF7});
   chunk({0x20, 0x30, 0x44, 0xF7});
   EXPECT_EQ(w->GetValue(), 0x42);
