@@ -1,5 +1,7 @@
 #include "ReportAudioError.h"
 
+#include "CShellHooks.h"
+
 #include <cstdio>
 
 #include "AudioCmdRes.h"
@@ -87,6 +89,11 @@ CAudErrorMessage DescribeAudioError(AudStatus nStatus, UINT nCode, HRESULT hr) {
     return ByText(Format(IDS_AUDERR_CODE_LINE, "Win32", dw) + SystemText(dw));
   return ByText(Format(IDS_AUDERR_ENGINE_CODE, nullptr, dw));
 }
+
+namespace {
+// The consoles' effects bins report through the shell's hook.
+[[maybe_unused]] const bool g_bHooked = (CShellHooks::Get().reportAudioError = [] { return ReportAudioError(); }, true);
+}  // namespace
 
 BOOL ReportAudioError() {
   UINT code = 0;

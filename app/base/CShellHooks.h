@@ -73,6 +73,9 @@ public:
   // Plug-in managers, view factories and the start-up dialogs (all succeed
   // while they are stand-ins).
   std::function<BOOL()> initPlugInManagers;
+  // The audio engine's last error shown to the user (FALSE, the caller's
+  // result); the effects bins report a refused change with it.
+  std::function<BOOL()> reportAudioError;
   std::function<BOOL()> initViewFactories;
   std::function<void()> shutdownPlugInsAndViews;
 

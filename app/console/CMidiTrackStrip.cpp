@@ -209,7 +209,7 @@ void CMidiTrackStrip::SetStripNumber(int nTrack) {
     c->m_nRecordTrack = nTrack;
   void* insert = nullptr;
   IFxChain* chain = nullptr;
-  if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && insert) m_bin.SetTarget(insert, TRUE, FALSE);
+  if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && chain) m_bin.SetTarget(chain, TRUE, FALSE);
 }
 
 // ---- sends
@@ -324,7 +324,7 @@ void CMidiTrackStrip::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     case 22: {
       void* insert = nullptr;
       IFxChain* chain = nullptr;
-      if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && insert) m_bin.SetTarget(insert, TRUE, TRUE);
+      if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && chain) m_bin.SetTarget(chain, TRUE, TRUE);
       break;
     }
     case HINT_INSTRUMENTS:

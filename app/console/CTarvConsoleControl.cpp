@@ -7,6 +7,7 @@
 
 #include "CBaseConsoleGroupMgr.h"
 #include "CBaseConsoleStrip.h"
+#include "CConsoleEventObserver.h"
 #include "CEvent.h"
 #include "CPtrSet.h"
 #include "CSeq.h"
@@ -15,7 +16,8 @@
 
 CTarvConsoleControl::CTarvConsoleControl() { m_strName.Empty(); }
 
-CTarvConsoleControl::~CTarvConsoleControl() = default;
+// A control that goes loses its remote binding with it.
+CTarvConsoleControl::~CTarvConsoleControl() { CConsoleEventObserver::Forget(this); }
 
 int CTarvConsoleControl::RecordValue(float value) {
   const float up = std::ceil(value);

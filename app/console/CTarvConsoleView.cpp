@@ -26,6 +26,8 @@
 #include "CBaseDocument.h"
 #include "CCmdConsoleSnapShot.h"
 #include "CCmdFaderRecord.h"
+#include "CConsoleEventObserver.h"
+#include "CConsoleRemoteControlDlg.h"
 #include "CDocCommandHooks.h"
 #include "CShellHooks.h"
 #include "CConsoleCmdSetTrackProperty.h"
@@ -162,6 +164,8 @@ BOOL CTarvConsoleView::Create(LPCSTR className, LPCSTR windowName, DWORD style, 
   CreateConsoleFont(FALSE);
   CChildFrame::AddAdviseSink(this);
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) RegisterWithDocument(base);
+  // MIDI input of the control sources moves this console's bound controls.
+  CConsoleEventObserver::Get().AddConsole(this);
   return TRUE;
 }
 
@@ -187,6 +191,7 @@ void CTarvConsoleView::OnInitialUpdate() {
 void CTarvConsoleView::OnDestroy() {
   // The layout goes into the song even when the song is not saved after.
   if (m_bStripsCreated) SaveConsoleChunks();
+  CConsoleEventObserver::Get().RemoveConsole(this);
   if (s_pRecordingConsole == this) s_pRecordingConsole = nullptr;
   if (auto* base = dynamic_cast<CBaseDocument*>(m_pDocument)) UnregisterFromDocument(base);
   StopMeterTimer();
@@ -1195,7 +1200,23 @@ void CTarvConsoleView::OnStripContextMenu(CBaseConsoleStrip* pStrip, int x, int 
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
 }
 
+void CTarvConsoleView::OnRemoteControl() { RunRemoteControl(dynamic_cast<CTarvConsoleControl*>(m_pContextControl)); }
+
+INT_PTR CTarvConsoleView::RunRemoteControl(CTarvConsoleControl* pControl) {
+  if (!pControl) return IDCANCEL;
+  CConsoleRemoteControlDlg dlg(pControl, this);
+  const INT_PTR answer = dlg.DoModal();
+  if (answer != IDOK) return answer;
+  CConsoleEventObserver& observer = CConsoleEventObserver::Get();
+  if (pControl->m_propRemoteType.GetInt() != CBaseConsoleControl::RemoteNone) observer.AddBinding(pControl);
+  else observer.RemoveBinding(pControl);
+  SetDocModified();
+  return answer;
+}
+
 void CTarvConsoleView::InstallCommands() {
+  OnUpdateCommandUI(ID_CONSOLE_REMOTE_CONTROL,
+                    [this](CCmdUI* ui) { ui->Enable(dynamic_cast<CTarvConsoleControl*>(m_pContextControl) != nullptr); });
   OnCommandId(ID_CONSOLE_HIDE_MODULE, [this] { OnHideModule(); });
   OnCommandId(ID_CONSOLE_ADD_AUDIO_TRACK, [this] { InsertTrackFromMenu(1); });
   OnCommandId(ID_CONSOLE_ADD_MIDI_TRACK, [this] { InsertTrackFromMenu(0); });

@@ -52,6 +52,11 @@ public:
   // A command letter, in either case, posts its command to the view; every
   // character also gets the default processing.
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  // "Remote Control...": the dialog on the context control; after OK the
+  // control is bound (a kind other than None) or unbound, and the song is
+  // marked modified. The dialog's answer (IDCANCEL without a control).
+  void OnRemoteControl() override;
+  INT_PTR RunRemoteControl(CTarvConsoleControl* pControl);
   // Kind 2 is looked up as kind 3: the container answers for its aux strips.
   CBaseConsoleControl* FindStripControl(int nKind, int nControlId, int nNumber) override;
   // Only the active song's console monitors: activation hands it over.
@@ -225,6 +230,8 @@ public:
   void ReadStripsBlob(const BYTE* p, DWORD n);
   void ReadGroupsBlob(const BYTE* p, DWORD n);
   void ReadControlConfigsBlob(const BYTE* p, DWORD n);
+  // The remote-control bindings of this console's controls.
+  void ReadRemoteBlob(const BYTE* p, DWORD n);
   // The 92-byte record: filled from the view, and applied to it.
   void MakeLayoutRecord(BYTE* p);
   void ApplyLayoutRecord(const BYTE* p);

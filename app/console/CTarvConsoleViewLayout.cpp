@@ -15,6 +15,7 @@
 #include "CBaseConsoleGroupMgr.h"
 #include "CBaseConsoleStrip.h"
 #include "CCmdFaderRecord.h"
+#include "CConsoleEventObserver.h"
 #include "CFile.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
@@ -144,6 +145,13 @@ void CTarvConsoleView::SaveConsoleChunks() {
     PutBag(seq, kGroupsBag, bytes);
   }
 
+  {
+    CConsoleEventObserver& observer = CConsoleEventObserver::Get();
+    bytes.assign(observer.GetBindingsSize(this), 0);
+    UINT size = 0;
+    if (observer.SaveBindings(this, bytes.data(), &size) && size == bytes.size()) PutBag(seq, kRemoteBag, bytes);
+  }
+
   // The names go only with an aux container, and an empty list leaves the
   // bag as it was.
   if (m_pAuxContainer) {
@@ -227,6 +235,10 @@ void CTarvConsoleView::ReadControlConfigsBlob(const BYTE* p, DWORD n) {
   }
 }
 
+void CTarvConsoleView::ReadRemoteBlob(const BYTE* p, DWORD n) {
+  if (p) CConsoleEventObserver::Get().LoadBindings(this, p, n);
+}
+
 void CTarvConsoleView::ReadConsoleChunks() {
   CSeq* seq = GetSeq();
   const CSeqBag* version = FindBag(seq, kVersionBag);
@@ -235,6 +247,7 @@ void CTarvConsoleView::ReadConsoleChunks() {
   ApplyStripRecords();
   RebuildLayoutList();
   if (const CSeqBag* groups = FindBag(seq, kGroupsBag)) ReadGroupsBlob(groups->pData, groups->nSize);
+  if (const CSeqBag* remote = FindBag(seq, kRemoteBag)) ReadRemoteBlob(remote->pData, remote->nSize);
   if (const CSeqBag* configs = FindBag(seq, kConfigsBag)) ReadControlConfigsBlob(configs->pData, configs->nSize);
 }
 

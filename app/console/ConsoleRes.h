@@ -77,3 +77,26 @@
 #define IDC_CONSOLE_VALUE_FIELD 1700
 #define IDS_CONSOLE_VALUE_LABEL 16948  // "Value:"
 #define IDS_CONSOLE_VALUE_TIP 26105    // "\nActive Control Value"
+
+// The Remote Control dialog of a console control.
+#define IDD_REMOTE_CONTROL 387
+#define IDC_REMOTE_NONE 1330
+#define IDC_REMOTE_NOTE_ON 1603
+#define IDC_REMOTE_NOTE_ON_OFF 1604
+#define IDC_REMOTE_CONTROLLER 1153
+#define IDC_REMOTE_WHEEL 1605
+#define IDC_REMOTE_RPN 1194
+#define IDC_REMOTE_NRPN 1195
+#define IDC_REMOTE_NOTE_ON_KEY 1606
+#define IDC_REMOTE_NOTE_ON_OFF_KEY 1607
+#define IDC_REMOTE_CONTROLLER_NUMBER 1608
+#define IDC_REMOTE_RPN_NUMBER 1609
+#define IDC_REMOTE_NRPN_NUMBER 1610
+#define IDC_REMOTE_CHANNEL 1611
+#define IDC_REMOTE_SOURCES 1613
+
+// The effects bin's texts (the program's one string table holds them).
+#define IDS_BIN_AUDIO_ANCHOR 17224   // "AUDIO PLUGIN ROOT"
+#define IDS_BIN_EMPTY 17329          // "Right click to patch an effect"
+#define IDS_BIN_MIDI_ANCHOR 17338    // "MIDI PLUGIN ROOT"
+#define IDS_BIN_DELETE 17362         // "&Delete"

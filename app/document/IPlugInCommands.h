@@ -5,6 +5,9 @@
 // ranges stay disabled and the menus' anchor items are taken out.
 #pragma once
 
+#include <string>
+
+#include "win32/Guid.h"
 #include "win32/Win32Types.h"
 
 class CMenu;
@@ -17,6 +20,10 @@ class IPlugInCommands {
   // Turns the manager's anchor item of the menu into its plug-in popup (or
   // takes it out when nothing is installed); a built menu is left alone.
   virtual void BuildMenu(CMenu* pMenu, BOOL bForBins) = 0;
+  // The plug-in of a command of the manager's range, or of a class id: its
+  // class id, its name and its second name. FALSE when there is none.
+  virtual BOOL DescribeCommand(UINT nId, CLSID* pClsid, std::string* pName, std::string* pName2) { return FALSE; }
+  virtual BOOL DescribeClsid(REFCLSID clsid, std::string* pName, std::string* pName2) { return FALSE; }
 
   // The instances (null: none installed; not owned).
   static IPlugInCommands* GetAudioInstance();

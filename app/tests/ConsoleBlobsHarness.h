@@ -1,7 +1,7 @@
 // The track console's layout readers on untrusted bytes: a song with MIDI
 // and audio tracks and its console, offscreen; an input split into the
-// blobs of the song (version, strips, groups, control configs, aux names)
-// and the view-layout record, each as a 2-byte little-endian length and its
+// blobs of the song (version, strips, groups, control configs, aux names),
+// the view-layout record and the remote-control bindings, each as a 2-byte little-endian length and its
 // bytes, fed to the readers the console runs when it opens and when the
 // layout record is read. Shared by the fuzz target and the tests.
 #pragma once
@@ -24,6 +24,8 @@
 #include "CMemFile.h"
 #include "CSeq.h"
 #include "CSeqBag.h"
+#include "CConsoleEventObserver.h"
+#include "CTarvConsoleControl.h"
 #include "CTarvConsoleView.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CTarvelinDoc.h"
@@ -34,7 +36,7 @@
 namespace consoleblobs {
 
 // The pieces of an input, in order.
-enum { kVersion, kStrips, kGroups, kConfigs, kAux, kRecord, kPieces };
+enum { kVersion, kStrips, kGroups, kConfigs, kAux, kRecord, kRemote, kPieces };
 
 inline std::vector<std::string> Split(const unsigned char* data, size_t size) {
   std::vector<std::string> out(kPieces);
@@ -107,6 +109,7 @@ public:
     m_view->RebuildLayoutList();
     m_view->ReadGroupsBlob(bytes(kGroups), length(kGroups));
     m_view->ReadControlConfigsBlob(bytes(kConfigs), length(kConfigs));
+    m_view->ReadRemoteBlob(bytes(kRemote), length(kRemote));
     SetBag(CTarvConsoleView::kAuxBag, p[kAux]);
     CMemFile record;
     record.Write(p[kRecord].data(), length(kRecord));
@@ -117,6 +120,9 @@ public:
     CMemFile out;
     m_view->WriteLayout(&out);
     Ungroup();
+    // Nor bindings.
+    CConsoleEventObserver& o = CConsoleEventObserver::Get();
+    for (CTarvConsoleControl* c : std::vector<CTarvConsoleControl*>(o.GetBindings())) o.RemoveBinding(c);
   }
 
   // The pieces as the console writes them.
@@ -134,6 +140,9 @@ public:
     CMemFile f;
     m_view->WriteLayout(&f);
     p[kRecord].assign(reinterpret_cast<const char*>(f.GetBufferPtr()), (size_t)f.GetLength());
+    CSeqBag* remote = nullptr;
+    if (m_doc->GetSeq()->m_Bags.Find(CTarvConsoleView::kRemoteBag, &remote) && remote->pData)
+      p[kRemote].assign(reinterpret_cast<const char*>(remote->pData), remote->nSize);
     return p;
   }
 

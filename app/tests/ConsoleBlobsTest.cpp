@@ -22,8 +22,15 @@ TEST(ConsoleBlobs, WrittenBlobsReadBackAndDamagedOnesLeaveTheConsoleWhole) {
   CTarvConsoleView* v = h.View();
   ASSERT_NE(nullptr, v);
   const int strips = v->GetStripCount();
+  // One bound control: its record is damaged too.
+  auto* volume = dynamic_cast<CTarvConsoleControl*>(v->FindStripControl(0, 541, 1));
+  ASSERT_NE(nullptr, volume);
+  volume->m_propRemoteType.Set(CBaseConsoleControl::RemoteController);
+  CConsoleEventObserver::Get().AddBinding(volume);
   const std::vector<std::string> valid = h.Written();
+  CConsoleEventObserver::Get().RemoveBinding(volume);
   ASSERT_EQ(92u, valid[consoleblobs::kRecord].size());
+  ASSERT_EQ(140u, valid[consoleblobs::kRemote].size());
   ASSERT_EQ(24u * (size_t)strips, valid[consoleblobs::kStrips].size());
   // What the console wrote reads back to the same bytes.
   const std::string joined = consoleblobs::Join(valid);
@@ -66,6 +73,7 @@ TEST(ConsoleBlobs, WrittenBlobsReadBackAndDamagedOnesLeaveTheConsoleWhole) {
     ASSERT_GE(v->GetMeterPeriod(), 20);
     ASSERT_LE(v->GetMeterPeriod(), 1000);
     ASSERT_LE(v->m_layoutStrips.GetCount(), v->m_allStrips.GetCount());
+    ASSERT_TRUE(CConsoleEventObserver::Get().GetBindings().empty());
   }
 }
 

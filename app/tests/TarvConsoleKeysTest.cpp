@@ -252,7 +252,7 @@ TEST_F(TarvConsoleKeys, TheControlMenuEnablesWhatTheConsoleDoesAndGreysTheRest) 
         {ID_CONSOLE_UNGROUP, true},         {ID_CONSOLE_GROUP_PROPS, true},
         {ID_CONSOLE_SET_START, true},       {ID_CONSOLE_SET_END, true},
         {ID_CONSOLE_SET_SNAP, true},        {ID_CONSOLE_EDIT_AUTOMATION, c.pianoRoll},
-        {ID_CONSOLE_REMOTE_CONTROL, false},
+        {ID_CONSOLE_REMOTE_CONTROL, true},
     };
     EXPECT_EQ(want, shown);
   }

@@ -181,7 +181,7 @@ TEST_F(TarvConsoleMainStripTest, AMainStripHoldsItsOwnReferenceToTheBusMaster) {
     ASSERT_NE(nullptr, v);
     CMainStrip* m = Main(v, 0);
     ASSERT_NE(nullptr, m);
-    EXPECT_EQ(chain, m->GetEffectsBin().GetTarget()) << "the bin shows the bus's chain";
+    EXPECT_EQ((const void*)chain, m->GetEffectsBin().GetTarget().Identity()) << "the bin shows the bus's chain";
     EXPECT_EQ(before + 1, refs()) << round;
     v->GetParentFrame()->DestroyWindow();
     AfxPumpMessages();

@@ -65,6 +65,30 @@ CPlugIn* CPlugInManager::FindByClsid(REFCLSID clsid) {
   return nullptr;
 }
 
+namespace {
+// The entry's names as a bin shows them: the group's label (or the name)
+// and the item's own text (the short name, else the name).
+void NamesOf(const CPlugIn* p, std::string* pName, std::string* pName2) {
+  if (pName) *pName = p->m_strName.GetString();
+  if (pName2) *pName2 = p->m_strShortName.IsEmpty() ? p->m_strName.GetString() : p->m_strShortName.GetString();
+}
+}  // namespace
+
+BOOL CPlugInManager::DescribeCommand(UINT nId, CLSID* pClsid, std::string* pName, std::string* pName2) {
+  CPlugIn* p = FindByCommand(nId);
+  if (!p) return FALSE;
+  if (pClsid) *pClsid = p->m_clsid;
+  NamesOf(p, pName, pName2);
+  return TRUE;
+}
+
+BOOL CPlugInManager::DescribeClsid(REFCLSID clsid, std::string* pName, std::string* pName2) {
+  CPlugIn* p = FindByClsid(clsid);
+  if (!p) return FALSE;
+  NamesOf(p, pName, pName2);
+  return TRUE;
+}
+
 BOOL CPlugInManager::IsCommandEnabled(UINT nId, CTarvelinDoc* pDoc) {
   CPlugIn* p = FindByCommand(nId);
   if (!p || CDocCmdRules::IsRecording()) return FALSE;

@@ -30,6 +30,8 @@ class CPlugInManager : public IPlugInCommands {
   BOOL IsPlugInCommand(UINT nId);
   CPlugIn* FindByCommand(UINT nId);
   CPlugIn* FindByClsid(REFCLSID clsid);
+  BOOL DescribeCommand(UINT nId, CLSID* pClsid, std::string* pName, std::string* pName2) override;
+  BOOL DescribeClsid(REFCLSID clsid, std::string* pName, std::string* pName2) override;
   BOOL IsCommandEnabled(UINT nId, CTarvelinDoc* pDoc) override;
   void RunCommand(UINT nId, CTarvelinDoc* pDoc) override;
   // Opens the entry's help file (html, txt or pdf, inside the folder of the

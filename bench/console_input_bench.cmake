@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(console_input_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_input_bench.cpp DEPS fmapp)
+  if(TARGET console_input_bench)
+    target_include_directories(console_input_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(console_input_bench PRIVATE fmtestsupport)
+  endif()
+endif()
