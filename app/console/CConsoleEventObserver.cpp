@@ -18,6 +18,7 @@ namespace {
 
 using consolebytes::GetInt;
 using consolebytes::PutInt;
+using consolebytes::PutGuid;
 
 CConsoleEventObserver* g_pObserver = nullptr;
 
@@ -25,14 +26,6 @@ int64_t NowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PutGuid(BYTE* p, const GUID& g) {
-  PutInt(p, (int32_t)g.Data1);
-  p[4] = (BYTE)g.Data2;
-  p[5] = (BYTE)(g.Data2 >> 8);
-  p[6] = (BYTE)g.Data3;
-  p[7] = (BYTE)(g.Data3 >> 8);
-  std::memcpy(p + 8, g.Data4, 8);
-}
 
 // The fixed ranges of the binding's values; a stored range only narrows them.
 struct SFixed {

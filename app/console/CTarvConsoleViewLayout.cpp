@@ -40,15 +40,8 @@ using consolebytes::GetFloat;
 using consolebytes::GetInt;
 using consolebytes::PutFloat;
 using consolebytes::PutInt;
+using consolebytes::PutGuid;
 
-void PutGuid(BYTE* p, const GUID& g) {
-  PutInt(p, (int32_t)g.Data1);
-  p[4] = (BYTE)g.Data2;
-  p[5] = (BYTE)(g.Data2 >> 8);
-  p[6] = (BYTE)g.Data3;
-  p[7] = (BYTE)(g.Data3 >> 8);
-  std::memcpy(p + 8, g.Data4, 8);
-}
 
 BOOL SameGuid(const BYTE* p, const GUID& g) {
   BYTE want[16];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "win32/Guid.h"
 #include "win32/Win32Types.h"
 
 namespace consolebytes {
@@ -31,6 +32,17 @@ inline float GetFloat(const BYTE* p) {
   float f = 0;
   std::memcpy(&f, &u, 4);
   return f;
+}
+
+// A GUID as the records keep it: its first word, two half-words, then its
+// eight bytes.
+inline void PutGuid(BYTE* p, const GUID& g) {
+  PutInt(p, (int32_t)g.Data1);
+  p[4] = (BYTE)g.Data2;
+  p[5] = (BYTE)(g.Data2 >> 8);
+  p[6] = (BYTE)g.Data3;
+  p[7] = (BYTE)(g.Data3 >> 8);
+  std::memcpy(p + 8, g.Data4, 8);
 }
 
 }  // namespace consolebytes
