@@ -186,8 +186,8 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
   if (!m_hBar.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, none, this, IdHorzBar)) return -1;
   if (!m_vBar.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, none, this, IdVertBar)) return -1;
   m_sizeBox.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdSizeBox);
-  if (!m_ruler.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdRuler)) return -1;
-  if (!m_labels.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdLabels)) return -1;
+  if (!m_ruler.CreateRuler(this, this, IdRuler)) return -1;
+  if (!m_labels.CreateLabels(this, this, IdLabels)) return -1;
   if (!m_pane.CreatePane(this, this, IdPane)) return -1;
   m_horz.m_pPane = &m_pane;
   m_horz.m_pScrollBar = &m_hBar;
@@ -1154,6 +1154,10 @@ void CAudioView::OnLButtonDown(UINT flags, CPoint p) {
 
 void CAudioView::OnLButtonUp(UINT flags, CPoint p) {
   m_bButtonDown = FALSE;
+  if (m_nBandMode) {
+    MarkerBandRelease(p.x, flags);
+    return;
+  }
   if (m_bRebuildPending) return;
   if (m_pTool) m_pTool->OnLButtonUp(p.x, p.y, flags);
 }
@@ -1179,6 +1183,10 @@ void CAudioView::OnRButtonDown(UINT flags, CPoint p) {
 
 void CAudioView::OnMouseMove(UINT flags, CPoint p) {
   if (m_bRebuildPending) return;
+  if (m_nBandMode) {
+    MarkerBandMove(p.x, flags);
+    if (CWnd::GetCapture()) return;
+  }
   if (!CWnd::GetCapture()) {
     ClearHit();
     const BOOL lineTool = m_pTool && m_pTool->GetId() == CAudioTool::ToolLine;
@@ -1193,7 +1201,7 @@ void CAudioView::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CAudioView::OnCancelMode() {
-  if (m_pTool) m_pTool->Cancel();
+  CancelGesture();
   SetFocus();
 }
 
@@ -1222,6 +1230,7 @@ void CAudioView::DeleteSelection() {
 }
 
 void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+  if (OnViewKey(ch, TRUE, repeat, flags)) return;
   if (m_pTool && m_pTool->OnKeyDown(ch, TRUE, repeat, flags)) return;
   const BOOL captured = CWnd::GetCapture() != nullptr;
   const BOOL shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -1269,6 +1278,7 @@ void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CAudioView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
+  if (OnViewKey(ch, FALSE, repeat, flags)) return;
   if (m_pTool && m_pTool->OnKeyDown(ch, FALSE, repeat, flags)) return;
   if (ch == 'Z' && m_bLasso && !m_bButtonDown) {
     m_bLasso = FALSE;
