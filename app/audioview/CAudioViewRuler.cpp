@@ -70,7 +70,10 @@ void CAudioView::FormatSmpte(const CTempoMap* pMap, LONG nSample, CString& out) 
     out = "00:00:00:00";
     return;
   }
-  const int f = pMap->GetSmpteFormat() == CTempoMap::Smpte30Drop ? 30 : pMap->GetFramesPer100Sec() / 100;
+  // Frames are counted at the real rate, 29.97 for drop-frame: the map's
+  // labels then skip the dropped numbers and stay with the clock.
+  const double f = pMap->GetSmpteFormat() == CTempoMap::Smpte30Drop ? pMap->GetFramesPer100Sec() / 100.0
+                                                                     : pMap->GetFramesPer100Sec() / 100;
   const double rate = std::max<LONG>(m_nSampleRate, 1);
   const LONG frames = (LONG)((nSample + rate / f / 2) * f / rate) + pMap->GetSmpteOffset();
   int h = 0, m = 0, s = 0, fr = 0;
@@ -159,7 +162,7 @@ void CAudioView::SelectBandRegion(LONG tick) {
   const BOOL haveMarkers = markers && markers->GetCount() > 0;
   LONG from = 0, thru = seq->GetEndTime();
   if (haveMarkers) {
-    const int i = markers->FindAtOrBefore(tick);
+    const int i = tick < markers->GetTicks(*markers->GetAt(0)) ? -1 : markers->FindAtOrBefore(tick);
     if (i < 0) {
       thru = markers->GetTicks(*markers->GetAt(0)) - 1;
     } else {
@@ -277,8 +280,10 @@ void CAudioView::SetLoopPoint(LONG nSample) {
     loop.nEnd = t > loop.nStart ? t - 1 : t;
     if (t < loop.nStart) loop.nStart = t;
   }
+  // A point dragged past the other takes it along, leaving both at the
+  // drop; only a loop that would end before it starts is refused.
   const LONG from = SeqTicksToSamples(seq, loop.nStart), thru = SeqTicksToSamples(seq, loop.nEnd);
-  if (from >= thru) return;
+  if (from > thru) return;
   if (seq->HasAudio()) {
     CPlaybackSuspend suspend(seq);
     seq->SetLoop(loop);
