@@ -25,11 +25,7 @@ BOOL CAudioLabelWnd::CreateLabels(CAudioView* pView, CWnd* pParent, UINT nId) {
 
 template <class Fn>
 void CAudioLabelWnd::Forward(Fn fn) {
-  if (!m_pView) return;
-  const BOOL set = m_pView->m_nPaneCode == CAudioView::PaneNone;
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneLabels;
-  fn();
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneNone;
+  if (m_pView) m_pView->AsPane(CAudioView::PaneLabels, fn);
 }
 
 void CAudioLabelWnd::ComputeScale() {

@@ -28,11 +28,7 @@ BOOL CAudioRulerWnd::CreateRuler(CAudioView* pView, CWnd* pParent, UINT nId) {
 
 template <class Fn>
 void CAudioRulerWnd::Forward(Fn fn) {
-  if (!m_pView) return;
-  const BOOL set = m_pView->m_nPaneCode == CAudioView::PaneNone;
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneRuler;
-  fn();
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneNone;
+  if (m_pView) m_pView->AsPane(CAudioView::PaneRuler, fn);
 }
 
 // ------------------------------------------------------------- units

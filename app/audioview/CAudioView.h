@@ -222,6 +222,16 @@ class CAudioView : public CAppView, public IForEachTrack {
   void ShowContextMenu(int x, int y);
   void DeleteSelection();
 
+  // Runs fn as a message of the pane with the code: the view's pane code is
+  // that pane's for the call, unless a message of another pane set it.
+  template <class Fn>
+  void AsPane(int nCode, Fn fn) {
+    const BOOL set = m_nPaneCode == PaneNone;
+    if (set) m_nPaneCode = nCode;
+    fn();
+    if (set) m_nPaneCode = PaneNone;
+  }
+
   // --- mouse, keys, the class library (the pane forwards with its code)
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;

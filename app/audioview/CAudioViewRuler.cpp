@@ -25,6 +25,7 @@
 #include "CTempoMap.h"
 #include "CTrkEvtSelection.h"
 #include "DocHints.h"
+#include "CTimeRulerView.h"
 #include "TimeRulerRes.h"
 #include "VnxDraw.h"
 #include "win32/Win32Beep.h"
@@ -158,31 +159,8 @@ void CAudioView::SelectBandRegion(LONG tick) {
   CSeq* seq = GetSeq();
   CTarvelinDoc* doc = GetDoc();
   if (!seq || !doc) return;
-  CMarkerList* markers = seq->GetMarkers();
-  const BOOL haveMarkers = markers && markers->GetCount() > 0;
-  LONG from = 0, thru = seq->GetEndTime();
-  if (haveMarkers) {
-    const int i = tick < markers->GetTicks(*markers->GetAt(0)) ? -1 : markers->FindAtOrBefore(tick);
-    if (i < 0) {
-      thru = markers->GetTicks(*markers->GetAt(0)) - 1;
-    } else {
-      from = markers->GetTicks(*markers->GetAt(i));
-      thru = (i + 1 < markers->GetCount() ? markers->GetTicks(*markers->GetAt(i + 1)) : seq->GetEndTime()) - 1;
-    }
-    thru = std::max(thru, from);
-  }
-  BOOL replaced = FALSE;
-  auto offer = [&](BOOL on, LONG start, LONG end) {
-    if (!on || !(start < tick && tick < end)) return;
-    if (start > from || (start == from && end <= thru)) {
-      from = start;
-      thru = end;
-      replaced = TRUE;
-    }
-  };
-  offer(LoopShown(), seq->m_Shuttle.nStart, seq->m_Shuttle.nEnd);
-  offer(seq->m_bRecAutoPunch, seq->m_nPunchIn, seq->m_nPunchOut);
-  if (!haveMarkers && !replaced) {
+  LONG from = 0, thru = 0;
+  if (!RulerRegionAt(seq, tick, LoopShown(), seq->m_bRecAutoPunch, &from, &thru)) {
     MessageBeep(0);
     return;
   }
