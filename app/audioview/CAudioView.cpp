@@ -217,6 +217,23 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
+BOOL CAudioView::SelectTool(int nId) {
+  if (m_pTool && m_pTool->GetId() == nId) return FALSE;
+  // The scissors, line and scrub tools are not built: the select tool stays.
+  std::unique_ptr<CAudioTool> tool;
+  if (nId == CAudioTool::ToolSelect) tool = std::make_unique<CAudioToolSelect>();
+  if (!tool || !tool->Attach(this)) return FALSE;
+  if (m_pTool) {
+    m_pTool->Cancel();
+    m_pTool->Detach();
+  }
+  m_pTool = std::move(tool);
+  POINT at;
+  GetCursorPos(&at);
+  SetCursorPos(at.x, at.y);
+  return TRUE;
+}
+
 void CAudioView::SetShownTracks(const std::vector<int>& numbers) {
   m_shown.RemoveAll();
   CSeq* seq = GetSeq();
@@ -1270,6 +1287,7 @@ void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     case 'Z':
       if (!m_bLasso) {
         m_bLasso = TRUE;
+        m_bLassoByKey = TRUE;
         if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, 1);
       }
       return;
@@ -1280,8 +1298,9 @@ void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 void CAudioView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
   if (OnViewKey(ch, FALSE, repeat, flags)) return;
   if (m_pTool && m_pTool->OnKeyDown(ch, FALSE, repeat, flags)) return;
-  if (ch == 'Z' && m_bLasso && !m_bButtonDown) {
+  if (ch == 'Z' && m_bLasso && m_bLassoByKey && !m_bButtonDown) {
     m_bLasso = FALSE;
+    m_bLassoByKey = FALSE;
     if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, 0);
   }
 }
@@ -1304,12 +1323,39 @@ BOOL CAudioView::OnCommand(WPARAM w, LPARAM l) {
       ZoomVertical(id == ID_AUDV_ZOOM_IN_VERT, shift);
       UpdateFaders();
       return TRUE;
+    case ID_AUDV_TOOL_SELECT: SelectTool(CAudioTool::ToolSelect); return TRUE;
+    case ID_AUDV_TOOL_SPLIT:
+    case ID_AUDV_TOOL_LINE:
+    case ID_AUDV_TOOL_SCRUB: return TRUE;  // not built: the select tool stays
+    case ID_AUDV_LASSO:
+      m_bLasso = !m_bLasso;
+      m_bLassoByKey = FALSE;
+      if (!m_bLasso) m_bLassoLatched = FALSE;
+      if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, m_bLasso ? 1 : 0);
+      if (m_pTool) m_pTool->SetToolCursor();
+      return TRUE;
     default: return CAppView::OnCommand(w, l);
   }
 }
 
 BOOL CAudioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (code == CN_COMMAND) m_nLastOfferedCommand = id;
+  if (code == CN_UPDATE_COMMAND_UI && extra) {
+    auto* ui = static_cast<CCmdUI*>(extra);
+    switch (id) {
+      case ID_AUDV_TOOL_SELECT:
+        ui->Enable(TRUE);
+        ui->SetCheck(m_pTool && m_pTool->GetId() == CAudioTool::ToolSelect);
+        return TRUE;
+      case ID_AUDV_TOOL_SPLIT:
+      case ID_AUDV_TOOL_LINE:
+      case ID_AUDV_TOOL_SCRUB:
+        ui->Enable(FALSE);
+        ui->SetCheck(0);
+        return TRUE;
+      default: break;
+    }
+  }
   return CAppView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

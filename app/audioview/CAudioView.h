@@ -210,6 +210,11 @@ class CAudioView : public CAppView, public IForEachTrack {
   void CreateSlotObjects();
   BOOL IsTransportRunning() const;
 
+  // --- tools
+  // Makes the tool with the id current (one not built yet leaves the
+  // current tool); FALSE when the tool stays as it was.
+  BOOL SelectTool(int nId);
+
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);
   CString FormatTime(LONG nSamples);
@@ -290,6 +295,12 @@ class CAudioView : public CAppView, public IForEachTrack {
   CSnapGrid m_snap;
   int m_nSnapMode = 1;  // 1 move to, 0 move by
   BOOL m_bLasso = FALSE;
+  // The lasso's zoom: 0 both axes, 1 vertical only, 2 horizontal only;
+  // whether the mode came with the view's key (Z held) or was latched on
+  // the lasso button, so that one zoom does not end it.
+  int m_nZoomKind = 0;
+  BOOL m_bLassoByKey = FALSE;
+  BOOL m_bLassoLatched = FALSE;
   BOOL m_bButtonDown = FALSE;
   CPoint m_ptDown;
   int m_nPaneCode = PaneNone;
