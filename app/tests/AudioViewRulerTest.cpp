@@ -174,6 +174,7 @@ TEST_F(AudioRulerTest, TheDbScaleOfSixteenBitAudioHalvesItsStepsTowardTheMiddle)
     return (UINT)ID_AUDV_SCALE_DB;
   });
   QTest::mousePress(v->m_labels.AfxGetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(v->m_labels.AfxGetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_EQ(checked, (UINT)ID_AUDV_SCALE_PERCENT);
   EXPECT_EQ(v->m_labels.m_nScaleMode, CAudioLabelWnd::ScaleDb);
   EXPECT_FLOAT_EQ(v->m_labels.m_fScaleMax, 0.0f);

@@ -315,7 +315,9 @@ TEST_F(AudioSelectTest, TheRulersTimeBandSetsNowOrARangeOfTheSelectedTracks) {
   Move(X(45000), y);
   EXPECT_EQ(tool->m_nState, CAudioToolSelect::RulerDragging);
   Release(X(45000), y);
-  EXPECT_EQ(sel->GetFromSample(), v->m_horz.FromPixel(X(25000)));
+  CPoint start(X(25000), y);  // the press, in the lane pane's pixels
+  v->m_ruler.MapWindowPoints(&v->m_pane, &start, 1);
+  EXPECT_EQ(sel->GetFromSample(), v->m_horz.FromPixel(start.x));
   EXPECT_EQ(sel->GetThruSample(), v->m_horz.FromPixel(X(45000)));
   EXPECT_EQ(Selected(), "C");
 }
