@@ -563,7 +563,7 @@ int CTrackStrip::LowerSectionsHeight(int nLine) const {
   return m_nButtonHeight + 2 + kPanHeight + 2 + CTrackMainSection::kHeight + 2 + (nLine + 2) + 2;
 }
 
-int CTrackStrip::LayoutLowerSections(int nLine) {
+int CTrackStrip::LayoutLowerSections(int nLine, CWnd* pAboveSource) {
   CRect client;
   GetClientRect(&client);
   const int w = client.Width() - 4, row = nLine + 2;
@@ -571,6 +571,10 @@ int CTrackStrip::LayoutLowerSections(int nLine) {
   int bottom = client.bottom - 2;
   if (m_source.m_hWnd) m_source.SetWindowPos(nullptr, 2, bottom - row, w, row, keep);
   bottom -= row + 2;
+  if (pAboveSource && pAboveSource->m_hWnd) {
+    pAboveSource->SetWindowPos(nullptr, 2, bottom - row, w, row, keep);
+    bottom -= row;
+  }
   if (m_pMainSection) {
     CPoint at(2, bottom - CTrackMainSection::kHeight);
     m_pMainSection->MoveTo(&at);

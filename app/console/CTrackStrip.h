@@ -117,9 +117,10 @@ protected:
   void CreateSourceSelector(int nRow, int nWidth);
   // Reads Now, chases to it and sets the arm button from the track.
   void FinishCreate();
-  // From the strip's bottom up: the record source, the fader, pan and the
-  // buttons; the top of the buttons' section.
-  int LayoutLowerSections(int nLine);
+  // From the strip's bottom up: the record source, the row above it when
+  // given (a row as high as the source's), the fader, pan and the buttons;
+  // the top of the buttons' section.
+  int LayoutLowerSections(int nLine, CWnd* pAboveSource = nullptr);
   // The natural height of the lower sections.
   int LowerSectionsHeight(int nLine) const;
   // The notifications the track strips share (buttons, pan, volume, name,
