@@ -188,6 +188,8 @@ BOOL CAuxStrip::CreateControls(BOOL bWithName) {
     m_output.SetToolTipPrefix("Output To: ");
     FillOutputMenu();
     if (m_pView) m_output.SetBackgroundImage(m_pView->GetBackgroundImage(2, &m_output));
+    // Without a return there is nothing to route: the menu stays, disabled.
+    if (!(f & FlagReturn)) m_output.EnableWindow(FALSE);
     m_output.ShowWindow(SW_SHOWNA);
   }
   m_pLastControl = HasControl(IDC_OUTPUT)           ? static_cast<CWnd*>(&m_output)

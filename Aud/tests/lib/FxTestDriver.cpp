@@ -382,7 +382,11 @@ public:
   int GetOutputCount() override { return 2; }
   int GetInputCount() override { return g_log.nInputs; }
   int GetMainBusCount() override { return 1; }
-  HRESULT GetOutputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
+  // Outputs are named, so that menus of them can select each.
+  HRESULT GetOutputDescription(int i, LPSTR b, int cb) override {
+    if (cb > 0) snprintf(b, (size_t)cb, "Test Output %d", i + 1);
+    return S_OK;
+  }
   HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   HRESULT GetMainBusDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   BOOL IsCompatibleFormat(const WAVEFORMATEX*) override { return TRUE; }
