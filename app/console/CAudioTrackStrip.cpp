@@ -627,12 +627,15 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
       }
     }
   }
-  // Nothing is sent: the chase only shows what the song plays.
-  if (volume != -1 && !m_volume.m_bRecording) SetVolume((float)volume, 2, &m_volume, m_volume.GetValue() != (float)volume);
-  if (pan != -1 && !m_pan.m_bRecording) SetPan((float)pan, 2, &m_pan, m_pan.GetValue() != (float)pan);
+  // Nothing is sent: the chase only shows what the song plays. A control
+  // already at its value is left alone (playing, most chases find the
+  // values they showed).
+  auto moves = [&](CTarvConsoleControl& c, int v) { return v != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)v); };
+  if (moves(m_volume, volume)) SetVolume((float)volume, 2, &m_volume, m_volume.GetValue() != (float)volume);
+  if (moves(m_pan, pan)) SetPan((float)pan, 2, &m_pan, m_pan.GetValue() != (float)pan);
   for (int k = 0; k < sends; ++k) {
     CTarvConsoleKnob& knob = m_sends[(size_t)k]->m_knob;
-    if (level[k] != -1 && !knob.m_bRecording) SetSendLevel((float)level[k], k, 2, &knob, knob.GetValue() != (float)level[k]);
+    if (moves(knob, level[k])) SetSendLevel((float)level[k], k, 2, &knob, knob.GetValue() != (float)level[k]);
     if (sendPan[k] != -1) SetSendPan((float)sendPan[k], k, 2, nullptr, TRUE);
   }
   m_nChaseAnchor = p;
