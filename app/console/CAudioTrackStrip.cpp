@@ -379,6 +379,11 @@ CWnd* CAudioTrackStrip::ControlWnd(int nId) {
   return CTrackStrip::ControlWnd(nId);
 }
 
+int CAudioTrackStrip::GetSendControls(CTarvConsoleControl** pOut) {
+  for (int i = 0; i < GetSendCount(); ++i) pOut[i] = &m_sends[(size_t)i]->m_knob;
+  return GetSendCount();
+}
+
 void CAudioTrackStrip::GetFaderControls(CPtrList* pList) {
   for (CAuxSendCluster* c : m_sends) pList->AddTail(static_cast<CBaseConsoleControl*>(&c->m_knob));
   CTrackStrip::GetFaderControls(pList);
@@ -414,32 +419,13 @@ std::vector<int> CAudioTrackStrip::FocusOrder() const {
 }
 
 BOOL CAudioTrackStrip::FocusNextControl(int nId) {
-  const std::vector<int> order = FocusOrder();
-  auto it = std::find(order.begin(), order.end(), nId);
-  if (it == order.end()) return TRUE;
-  for (++it; it != order.end(); ++it) {
-    CWnd* w = ControlWnd(*it);
-    if (w && w->m_hWnd) {
-      w->SetFocus();
-      return TRUE;
-    }
-  }
+  if (FocusAlong(FocusOrder(), nId, TRUE, [this](int id) { return ControlWnd(id); }) != 0) return TRUE;
   if (m_pConsole) m_pConsole->FocusNextStrip(this, FALSE);
   return FALSE;
 }
 
 BOOL CAudioTrackStrip::FocusPrevControl(int nId) {
-  const std::vector<int> order = FocusOrder();
-  auto it = std::find(order.begin(), order.end(), nId);
-  if (it == order.end()) return TRUE;
-  while (it != order.begin()) {
-    --it;
-    CWnd* w = ControlWnd(*it);
-    if (w && w->m_hWnd) {
-      w->SetFocus();
-      return TRUE;
-    }
-  }
+  if (FocusAlong(FocusOrder(), nId, FALSE, [this](int id) { return ControlWnd(id); }) != 0) return TRUE;
   if (m_pConsole) m_pConsole->FocusPrevStrip(this, FALSE);
   return FALSE;
 }
@@ -452,15 +438,14 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == IDC_STRIP_NONE) return FALSE;
   if (code == 0x100 && HandleNavigationKeys(id)) return TRUE;
   const BOOL apps = KeyDown(VK_APPS);
-  auto contextMenu = [&](CWnd* w, CBaseConsoleControl* c, BOOL button) {
-    CRect r;
-    w->GetWindowRect(&r);
-    ShowControlContextMenu(&r, c, button);
-  };
   const int knob = SendOfKnob(id), button = SendOfButton(id);
   if (knob >= 0 && knob < GetSendCount()) {
     CTarvConsoleKnob& k = m_sends[(size_t)knob]->m_knob;
-    auto move = [&]() {
+    SFaderActions act;
+    act.readout = [&] {
+      if (m_pConsole) m_pConsole->ShowGainReadout(&k);
+    };
+    act.move = [&] {
       if (!(k.GetMouseFlags() & MK_CONTROL) && !KeyDown(VK_CONTROL)) {
         k.OnValueChanged(k.GetValue());
       } else if (m_pConsole && m_pConsole->IsFaderRecording()) {
@@ -468,38 +453,13 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
         k.AddRecordEvent(seq ? seq->GetNow() : 0, k.GetValue());
       }
       SetSendLevel(k.GetValue(), knob, 1, &k, TRUE);
-      if (m_pConsole) m_pConsole->ShowGainReadout(&k);
+      act.readout();
     };
-    switch (code) {
-      case 7:
-        if (m_pConsole) m_pConsole->ShowGainReadout(&k);
-        break;
-      case 0x100:
-        if (apps) contextMenu(&k, &k, FALSE);
-        else move();
-        break;
-      case 0x101:
-      case 0x202:
-        if (m_pConsole) m_pConsole->OnControlRelease(&k);
-        break;
-      case 0x201:
-        if (m_pConsole) m_pConsole->OnControlGrab(&k);
-        move();
-        break;
-      case 0x200: move(); break;
-      case 0x204: {
-        CPoint p;
-        if (k.GetClickPoint(&p) && m_pConsole) {
-          k.ClientToScreen(&p);
-          m_pConsole->OnControlContextMenu(&k, p.x, p.y);
-        }
-        break;
-      }
-      case 0x8000:
-        if (k.GetValueSource() == 1) SetSendLevel(k.GetValue(), knob, 1, &k, TRUE);
-        break;
-      default: break;
-    }
+    act.remote = [&] { SetSendLevel(k.GetValue(), knob, 1, &k, TRUE); };
+    act.clickPoint = [&](CPoint& p) { return k.GetClickPoint(&p); };
+    // A send knob ignores double clicks.
+    act.bDoubleClickMoves = FALSE;
+    OnFaderNotification(k, k, code, act);
     return TRUE;
   }
   if (button >= 0 && button < GetSendCount() && m_sends[(size_t)button]->m_bWantButton) {
@@ -510,16 +470,10 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
     };
     switch (code) {
       case 0: click(); break;
-      case 8:
-        if (m_pConsole) {
-          CRect r;
-          b.GetWindowRect(&r);
-          m_pConsole->OnButtonContextMenu(&b, r.left, r.top);
-        }
-        break;
+      case 8: ButtonMenuOver(b); break;
       case 0x100:
         if (KeyDown(VK_RETURN)) click();
-        else if (apps) contextMenu(&b, &b, TRUE);
+        else if (apps) ContextMenuOver(b, &b, TRUE);
         break;
       case 0x8000:
         if (b.GetValueSource() == 1) SetSendEnable(b.GetCheck(), button, 1);
@@ -530,7 +484,7 @@ BOOL CAudioTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == IDC_OUTPUT) {
     if (code == 0x100) {
-      if (apps) contextMenu(&m_output, nullptr, FALSE);
+      if (apps) ContextMenuOver(m_output, nullptr, FALSE);
     } else if (code >= (int)CMenuButton::kFirstItemId && m_output.GetSelectedIndex() != CMenuButton::kNone) {
       SetOutput(m_output.GetSelectedData(), 1);
     }
@@ -640,42 +594,4 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   }
   m_nChaseAnchor = p;
   m_timeChase = (int)time;
-}
-
-void CAudioTrackStrip::Snapshot(CDuperSwapper* pSwapper, int, LONG time, CSet<CStream*>*) {
-  if (!m_pTrack || !pSwapper) return;
-  if (time == 0) {
-    // Stopped at 0 this stores both values in the track.
-    SetVolume(m_volume.GetValue(), 1, &m_volume, TRUE);
-    SetPan(m_pan.GetValue(), 1, &m_pan, TRUE);
-  }
-  const int c = BindingChannel();
-  CStream* target = nullptr;
-  for (int i = 0; i < m_pTrack->GetClipCount(); ++i) {
-    CStream* clip = m_pTrack->GetClip(i);
-    if (clip->GetStartTime() > time) continue;
-    CStream* copy = nullptr;
-    if (!DupeClip(pSwapper, &copy, clip)) return;
-    if (time != 0) {
-      RemoveControllerAt(copy, time, 10, c);
-      RemoveControllerAt(copy, time, 7, c);
-    }
-    for (int k = 0; k < GetSendCount(); ++k) RemoveControllerAt(copy, time, 91, k);
-    if (copy->GetEventCount() == 0) {
-      pSwapper->ForgetStream(copy);
-      continue;
-    }
-    if (!target) target = copy;
-  }
-  if (!target) {
-    CTrack* trackCopy = nullptr;
-    if (!pSwapper->DupeTrack(m_nTrack, &trackCopy) || !trackCopy) return;
-    target = CStream::Create(trackCopy, 0, TRUE);
-    if (!target || !pSwapper->AddCreatedStream(target)) return;
-  }
-  if (time != 0) {
-    m_volume.WriteValueEvent(time, target);
-    m_pan.WriteValueEvent(time, target);
-  }
-  for (CAuxSendCluster* s : m_sends) s->m_knob.WriteValueEvent(time, target);
 }

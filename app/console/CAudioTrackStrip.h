@@ -88,7 +88,10 @@ public:
   // and pan from 91 and 94 on channel k; a send level the song does not
   // give is the engine's.
   void Chase(LONG time, BOOL bForce, int nReserved) override;
-  void Snapshot(CDuperSwapper* pSwapper, int nReserved, LONG time, CSet<CStream*>* pClips) override;
+  // The snapshot is the track strip's, with the send levels on their
+  // channels.
+  int GetSendControls(CTarvConsoleControl** pOut) override;
+  int GetSendChannel(int nSend) override { return nSend; }
 
   // The volume fader's dB markings: their labels and positions.
   static void SetVolumeMarkings(CMFC_Fader2& fader);

@@ -281,7 +281,6 @@ void CAuxStrip::SetBackColor(COLORREF cr) {
 }
 
 void CAuxStrip::SetStripNumber(int nTrack) {
-  m_nTrack = nTrack;
   for (CTarvConsoleControl* c : std::initializer_list<CTarvConsoleControl*>{&m_sendLevel, &m_returnLevel, &m_sendBalance,
                                                                             &m_returnBalance, &m_pre}) {
     c->m_pStrip = this;
@@ -293,14 +292,7 @@ void CAuxStrip::SetStripNumber(int nTrack) {
   m_sendBalance.m_nId = IDC_SEND_BALANCE;
   m_returnBalance.m_nId = IDC_RETURN_BALANCE;
   m_pre.m_nId = IDC_PRE_FADER;
-  if (nTrack == -1) {
-    m_pTrack = nullptr;
-    delete m_pCursor;
-    m_pCursor = nullptr;
-    m_oneTrack.RemoveAll();
-    return;
-  }
-  ResetEventCursor();
+  BindAutomationTrack(nTrack);
 }
 
 // ---- the setters
@@ -395,32 +387,13 @@ std::vector<int> CAuxStrip::FocusOrder() const {
 }
 
 BOOL CAuxStrip::FocusNextControl(int nId) {
-  const std::vector<int> order = FocusOrder();
-  auto it = std::find(order.begin(), order.end(), nId);
-  if (it == order.end()) return TRUE;
-  for (++it; it != order.end(); ++it) {
-    CWnd* w = ControlWnd(*it);
-    if (w && w->m_hWnd) {
-      w->SetFocus();
-      return TRUE;
-    }
-  }
+  if (FocusAlong(FocusOrder(), nId, TRUE, [this](int id) { return ControlWnd(id); }) != 0) return TRUE;
   if (m_pConsole) m_pConsole->FocusNextStrip(this, TRUE);
   return FALSE;
 }
 
 BOOL CAuxStrip::FocusPrevControl(int nId) {
-  const std::vector<int> order = FocusOrder();
-  auto it = std::find(order.begin(), order.end(), nId);
-  if (it == order.end()) return TRUE;
-  while (it != order.begin()) {
-    --it;
-    CWnd* w = ControlWnd(*it);
-    if (w && w->m_hWnd) {
-      w->SetFocus();
-      return TRUE;
-    }
-  }
+  if (FocusAlong(FocusOrder(), nId, FALSE, [this](int id) { return ControlWnd(id); }) != 0) return TRUE;
   if (m_pConsole) m_pConsole->FocusPrevStrip(this, TRUE);
   return FALSE;
 }
@@ -439,11 +412,6 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == IDC_STRIP_NONE) return FALSE;
   if (code == 0x100 && HandleNavigationKeys(id)) return TRUE;
   const BOOL apps = KeyDown(VK_APPS);
-  auto contextMenu = [&](CWnd* w, CBaseConsoleControl* c, BOOL button) {
-    CRect r;
-    w->GetWindowRect(&r);
-    ShowControlContextMenu(&r, c, button);
-  };
   switch (id) {
     case IDC_SEND_LEVEL:
     case IDC_RETURN_LEVEL:
@@ -452,18 +420,19 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
       // A control the bus does not offer hears nothing.
       if (!HasControl(id)) return TRUE;
       CTarvConsoleControl& c = *GetControl(id);
-      CWnd* w = ControlWnd(id);
       const BOOL knob = id == IDC_SEND_LEVEL || id == IDC_RETURN_LEVEL;
-      auto apply = [&](int flags) {
+      auto apply = [&]() {
         const float v = c.GetValue();
         switch (id) {
-          case IDC_SEND_LEVEL: SetSendLevel(v, flags, &c, TRUE); break;
-          case IDC_RETURN_LEVEL: SetReturnLevel(v, flags, &c, TRUE); break;
-          case IDC_SEND_BALANCE: SetSendBalance(v, flags, &c, TRUE); break;
-          default: SetReturnBalance(v, flags, &c, TRUE); break;
+          case IDC_SEND_LEVEL: SetSendLevel(v, 1, &c, TRUE); break;
+          case IDC_RETURN_LEVEL: SetReturnLevel(v, 1, &c, TRUE); break;
+          case IDC_SEND_BALANCE: SetSendBalance(v, 1, &c, TRUE); break;
+          default: SetReturnBalance(v, 1, &c, TRUE); break;
         }
       };
-      auto move = [&]() {
+      SFaderActions act;
+      act.readout = [&] { ShowValue(c); };
+      act.move = [&] {
         const UINT mouse = knob ? static_cast<CTarvConsoleKnob&>(c).GetMouseFlags()
                                 : static_cast<CTarvConsolePanFader&>(c).GetMouseFlags();
         if (!(mouse & MK_CONTROL)) {
@@ -471,42 +440,16 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
         } else if (m_pConsole && m_pConsole->IsFaderRecording()) {
           c.AddRecordEvent(m_pSeq ? m_pSeq->GetNow() : 0, c.GetValue());
         }
-        apply(1);
+        apply();
         ShowValue(c);
       };
-      switch (code) {
-        case 7: ShowValue(c); break;
-        case 0x100:
-          if (apps) contextMenu(w, &c, FALSE);
-          else move();
-          break;
-        case 0x101:
-        case 0x202:
-          if (m_pConsole) m_pConsole->OnControlRelease(&c);
-          break;
-        case 0x201:
-          if (m_pConsole) m_pConsole->OnControlGrab(&c);
-          move();
-          break;
-        case 0x200: move(); break;
-        case 0x203:
-          if (!knob) move();
-          break;
-        case 0x204: {
-          CPoint p;
-          const BOOL got = knob ? static_cast<CTarvConsoleKnob&>(c).GetClickPoint(&p)
-                                : static_cast<CTarvConsolePanFader&>(c).GetRightClickPoint(p);
-          if (got && m_pConsole) {
-            w->ClientToScreen(&p);
-            m_pConsole->OnControlContextMenu(&c, p.x, p.y);
-          }
-          break;
-        }
-        case 0x8000:
-          if (c.GetValueSource() == 1) apply(1);
-          break;
-        default: break;
-      }
+      act.remote = apply;
+      act.clickPoint = [&](CPoint& p) {
+        return knob ? static_cast<CTarvConsoleKnob&>(c).GetClickPoint(&p)
+                    : static_cast<CTarvConsolePanFader&>(c).GetRightClickPoint(p);
+      };
+      act.bDoubleClickMoves = !knob;
+      OnFaderNotification(c, *ControlWnd(id), code, act);
       return TRUE;
     }
     case IDC_PRE_FADER:
@@ -515,15 +458,9 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
           if (!(m_pre.m_nMouseFlags & MK_CONTROL)) m_pre.OnValueChanged((float)m_pre.GetCheck());
           SetPreFader(m_pre.GetCheck(), 1);
           break;
-        case 8:
-          if (m_pConsole) {
-            CRect r;
-            m_pre.GetWindowRect(&r);
-            m_pConsole->OnButtonContextMenu(&m_pre, r.left, r.top);
-          }
-          break;
+        case 8: ButtonMenuOver(m_pre); break;
         case 0x100:
-          if (apps) contextMenu(&m_pre, &m_pre, TRUE);
+          if (apps) ContextMenuOver(m_pre, &m_pre, TRUE);
           break;
         case 0x8000:
           if (m_pre.GetValueSource() == 1) SetPreFader(m_pre.GetCheck(), 1);
@@ -533,14 +470,14 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDC_OUTPUT:
       if (code == 0x100) {
-        if (apps) contextMenu(&m_output, nullptr, FALSE);
+        if (apps) ContextMenuOver(m_output, nullptr, FALSE);
       } else if (HasControl(IDC_OUTPUT) && (m_dwFlags & FlagReturn) && code >= (int)CMenuButton::kFirstItemId &&
                  m_output.GetSelectedIndex() != CMenuButton::kNone) {
         SetOutput(m_output.GetSelectedData(), 1);
       }
       return TRUE;
     case IDC_EFFECTS:
-      if (code == 0x100 && apps) contextMenu(&m_bin, nullptr, FALSE);
+      if (code == 0x100 && apps) ContextMenuOver(m_bin, nullptr, FALSE);
       return TRUE;
     case IDC_STRIP_NAME:
       if (code == 0) EditName(-1, nullptr);
@@ -625,29 +562,9 @@ void CAuxStrip::Chase(LONG time, BOOL bForce, int) {
 }
 
 void CAuxStrip::Snapshot(CDuperSwapper* pSwapper, int, LONG time, CSet<CStream*>* pClips) {
-  if (!pSwapper || !pClips) return;
-  CStream* target = nullptr;
-  for (int i = 0; i < pClips->GetCount();) {
-    CStream* clip = pClips->GetAt(i);
-    if (clip->GetStartTime() > time) {
-      ++i;
-      continue;
-    }
-    for (int controller : {95, 92, 96, 93}) RemoveControllerAt(clip, time, controller, m_nBus);
-    if (clip->GetEventCount() == 0) {
-      pSwapper->ForgetStream(clip);
-      pClips->Remove(clip);
-      continue;
-    }
-    if (!target) target = clip;
-    ++i;
-  }
-  if (!target) {
-    CTrack* copy = nullptr;
-    if (m_nTrack == -1 || !pSwapper->DupeTrack(m_nTrack, &copy) || !copy) return;
-    target = CStream::Create(copy, 0, TRUE);
-    if (!target || !pSwapper->AddCreatedStream(target)) return;
-  }
+  CStream* target =
+      AutomationSnapshotClip(pSwapper, pClips, time, {{95, m_nBus}, {92, m_nBus}, {96, m_nBus}, {93, m_nBus}});
+  if (!target) return;
   if (m_dwFlags & FlagSend) {
     m_sendLevel.WriteValueEvent(time, target);
     if (!(m_dwFlags & FlagNoSendBalance)) m_sendBalance.WriteValueEvent(time, target);

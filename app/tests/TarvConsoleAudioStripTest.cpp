@@ -64,6 +64,15 @@ protected:
     t->m_nChannel = channel;
     return t;
   }
+  // Two aux buses, audio track 1 and the console: its strip.
+  void OpenStrip(CAudioTrackStrip** ppStrip) {
+    ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
+    AudioTrack(1);
+    CTarvConsoleView* v = Open();
+    ASSERT_NE(nullptr, v);
+    *ppStrip = AudioStrip(v, 1);
+    ASSERT_NE(nullptr, *ppStrip);
+  }
   static CAudioTrackStrip* AudioStrip(CTarvConsoleView* v, int nTrack) {
     CTarvConsoleView::SStripInfo* info = v->FindTrackStrip(nTrack);
     return info ? dynamic_cast<CAudioTrackStrip*>(info->strip) : nullptr;
@@ -212,12 +221,8 @@ TEST_F(TarvConsoleAudioStrip, AnArchivedTracksMuteReadsAAndIgnoresRemoteControl)
 }
 
 TEST_F(TarvConsoleAudioStrip, TheVolumeScaleHasNineMarkingsFromMinusInfinity) {
-  ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
-  AudioTrack(1);
-  CTarvConsoleView* v = Open();
-  ASSERT_NE(nullptr, v);
-  CAudioTrackStrip* s = AudioStrip(v, 1);
-  ASSERT_NE(nullptr, s);
+  CAudioTrackStrip* s = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStrip(&s));
   CMFC_Fader2& f = s->GetVolumeControl();
   ASSERT_EQ(9, f.GetMarkingCount());
   EXPECT_EQ(CString("dB"), f.GetMarkingsCaption());
@@ -408,12 +413,8 @@ TEST_F(TarvConsoleAudioStrip, TheChaseReadsTheTracksControllers) {
 }
 
 TEST_F(TarvConsoleAudioStrip, AForcedChaseWithoutEventsGivesTheDefaultsAndTheEnginesSendLevels) {
-  ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
-  AudioTrack(1);
-  CTarvConsoleView* v = Open();
-  ASSERT_NE(nullptr, v);
-  CAudioTrackStrip* s = AudioStrip(v, 1);
-  ASSERT_NE(nullptr, s);
+  CAudioTrackStrip* s = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStrip(&s));
   s->SetVolume(10.0f, 2, &s->GetVolumeControl(), TRUE);
   s->SetPan(10.0f, 2, &s->GetPanControl(), TRUE);
   s->SetSendLevel(10.0f, 0, 2, nullptr, TRUE);
