@@ -538,59 +538,119 @@ void CAudioTrackStrip::ApplyControlValue(CTarvConsoleControl* pControl, float va
 void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (!m_bChaseEnabled) return;
   const int sends = GetSendCount();
-  int volume = -1, pan = -1;
-  int level[kMaxSends], sendPan[kMaxSends];
-  std::fill(level, level + kMaxSends, -1);
-  std::fill(sendPan, sendPan + kMaxSends, -1);
+  // The work values: volume, pan, the send levels, the send pans.
+  enum { kVolume = 0, kPan = 1, kLevel = 2, kValues = 2 + 2 * kMaxSends };
+  const int kSendPan = kLevel + sends, used = kLevel + 2 * sends;
+  int v[kValues];
+  std::fill(v, v + used, -1);
   if (!m_pCursor) ResetEventCursor();
-  const int p = m_pCursor ? m_pCursor->SeekAfterTime(time) : 0;
-  if (time < m_timeChase) m_nChaseAnchor = 0;
-  const BOOL scan = !(p == m_nChaseAnchor && time >= m_timeChase && !bForce);
-  if (scan) {
+  if (!m_pTrack) FindTrack(m_nTrack);
+  const LONG last = m_timeChase;
+  if (time < last) m_nChaseAnchor = 0;
+  // The work value a controller event gives, or -1.
+  auto slotOf = [&](const CEvent* e) {
+    if (!e || e->GetType() != CEvent::Control) return -1;
+    const int ch = e->GetChannel();
+    switch (e->GetCtrlNum()) {
+      case 7: return (int)kVolume;
+      case 10: return (int)kPan;
+      case 91: return ch < sends ? kLevel + ch : -1;
+      case 94: return ch < sends ? kSendPan + ch : -1;
+      default: return -1;
+    }
+  };
+  // P, the cursor position after the events at the time: the events of
+  // every clip up to it. Playing on, each clip's walk goes on from the
+  // first event after the last chase and reads only the events passed, the
+  // latest of each kind (a later clip's event at the same time is the later
+  // one, as the cursor orders them).
+  const BOOL onward = time >= last && m_nChaseAnchor > 0;
+  const int clips = m_pTrack ? m_pTrack->GetClipCount() : 0;
+  if (m_walk.size() != (size_t)clips) m_walk.assign((size_t)clips, SWalk{});
+  int p = 0;
+  LONG at[kValues];
+  std::fill(at, at + used, LONG(-1));
+  for (int c = 0; c < clips; ++c) {
+    CStream* clip = m_pTrack->GetClip(c);
+    SWalk& w = m_walk[(size_t)c];
+    const int count = clip->GetEventCount();
+    if (!onward) {
+      w = SWalk{clip, clip->FindFirstAfter(time)};
+      p += w.next;
+      continue;
+    }
+    // A walk that no longer stands right after the last chase (the clip
+    // changed) starts again there.
+    LONG t = 0;
+    if (w.clip != clip || w.next > count || (w.next > 0 && clip->GetEventTime(w.next - 1) > last))
+      w = SWalk{clip, clip->FindFirstAfter(last)};
+    for (; w.next < count; ++w.next) {
+      const CEvent* e = clip->GetEventRef(w.next, &t);
+      if (t > time) break;
+      if (t <= last) {
+        // Events came in behind the walk: it starts again after the last chase.
+        w.next = clip->FindFirstAfter(last) - 1;
+        continue;
+      }
+      const int k = slotOf(e);
+      if (k < 0 || t < at[k]) continue;
+      at[k] = t;
+      v[k] = e->GetCtrlValue();
+    }
+    p += w.next;
+  }
+  const BOOL scan = !(p == m_nChaseAnchor && time >= last && !bForce);
+  if (scan && !onward && m_pCursor) {
+    // From the start: backwards from P, each kind's latest event once.
+    m_pCursor->SeekAfterTime(time);
     int wanted = 2 * sends + 2;
-    for (int i = p - 1; i >= m_nChaseAnchor && i >= 0 && wanted > 0; --i) {
+    for (int i = p - 1; i >= 0 && wanted > 0; --i) {
       LONG t = 0;
       const CEvent* e = m_pCursor->GetEventRef(i, &t);
-      if (!e || e->GetType() != CEvent::Control) continue;
-      const int ch = e->GetChannel();
-      int* slot = nullptr;
-      switch (e->GetCtrlNum()) {
-        case 7: slot = &volume; break;
-        case 10: slot = &pan; break;
-        case 91: slot = ch < sends ? &level[ch] : nullptr; break;
-        case 94: slot = ch < sends ? &sendPan[ch] : nullptr; break;
-        default: break;
-      }
-      if (slot && *slot == -1) {
-        *slot = e->GetCtrlValue();
+      const int k = slotOf(e);
+      if (k >= 0 && v[k] == -1) {
+        v[k] = e->GetCtrlValue();
         --wanted;
       }
     }
+  }
+  if (scan) {
+    // A send level the song does not give is the engine's; playing on, the
+    // knob already shows what the engine plays.
     for (int k = 0; k < sends; ++k)
-      if (level[k] == -1 && m_pTrack) level[k] = m_pTrack->GetAudioControllerValue(k, 91);
+      if (v[kLevel + k] == -1 && m_pTrack && (m_nChaseAnchor == 0 || bForce))
+        v[kLevel + k] = m_pTrack->GetAudioControllerValue(k, 91);
     if (m_nChaseAnchor == 0 && m_pTrack) {
-      if (volume == -1) volume = m_pTrack->m_nVolume;
-      if (pan == -1) pan = m_pTrack->m_nPan;
+      if (v[kVolume] == -1) v[kVolume] = m_pTrack->m_nVolume;
+      if (v[kPan] == -1) v[kPan] = m_pTrack->m_nPan;
     }
     if (bForce) {
-      if (volume == -1) volume = 127;
-      if (pan == -1) pan = 64;
+      if (v[kVolume] == -1) v[kVolume] = 127;
+      if (v[kPan] == -1) v[kPan] = 64;
       for (int k = 0; k < sends; ++k) {
-        if (level[k] == -1) level[k] = 0;
-        if (sendPan[k] == -1) sendPan[k] = 0;
+        if (v[kLevel + k] == -1) v[kLevel + k] = 0;
+        if (v[kSendPan + k] == -1) v[kSendPan + k] = 0;
       }
     }
   }
   // Nothing is sent: the chase only shows what the song plays. A control
   // already at its value is left alone (playing, most chases find the
   // values they showed).
-  auto moves = [&](CTarvConsoleControl& c, int v) { return v != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)v); };
-  if (moves(m_volume, volume)) SetVolume((float)volume, 2, &m_volume, m_volume.GetValue() != (float)volume);
-  if (moves(m_pan, pan)) SetPan((float)pan, 2, &m_pan, m_pan.GetValue() != (float)pan);
+  if (!scan) {
+    m_nChaseAnchor = p;
+    m_timeChase = (int)time;
+    return;
+  }
+  auto moves = [&](CTarvConsoleControl& c, int value) {
+    return value != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)value);
+  };
+  if (moves(m_volume, v[kVolume])) SetVolume((float)v[kVolume], 2, &m_volume, m_volume.GetValue() != (float)v[kVolume]);
+  if (moves(m_pan, v[kPan])) SetPan((float)v[kPan], 2, &m_pan, m_pan.GetValue() != (float)v[kPan]);
   for (int k = 0; k < sends; ++k) {
     CTarvConsoleKnob& knob = m_sends[(size_t)k]->m_knob;
-    if (moves(knob, level[k])) SetSendLevel((float)level[k], k, 2, &knob, knob.GetValue() != (float)level[k]);
-    if (sendPan[k] != -1) SetSendPan((float)sendPan[k], k, 2, nullptr, TRUE);
+    const int level = v[kLevel + k];
+    if (moves(knob, level)) SetSendLevel((float)level, k, 2, &knob, knob.GetValue() != (float)level);
+    if (v[kSendPan + k] != -1) SetSendPan((float)v[kSendPan + k], k, 2, nullptr, TRUE);
   }
   m_nChaseAnchor = p;
   m_timeChase = (int)time;

@@ -114,6 +114,13 @@ private:
   // Sends a controller with the channel given.
   void SendTrackController(int nController, int nChannel, int nValue);
 
+  // The chase's walk through each clip: the first event after the last
+  // chase.
+  struct SWalk {
+    CStream* clip = nullptr;
+    int next = 0;
+  };
+  std::vector<SWalk> m_walk;
   std::vector<CAuxSendCluster*> m_sends;
   CMenuButton m_output;
   int m_nSendSectionHeight = 34;
