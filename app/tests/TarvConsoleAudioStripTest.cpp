@@ -179,6 +179,32 @@ TEST_F(TarvConsoleAudioStrip, ABusWithoutSendSwitchesGetsAKnobAloneAndTabGoesKno
   EXPECT_EQ(s->GetSend(2)->m_button.m_hWnd, Focus());
 }
 
+TEST_F(TarvConsoleAudioStrip, MoreThanSixteenBusesShowSixteenSendsWhoseIdsAndChannelsStayApart) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(20));
+  AudioTrack(1);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  ASSERT_EQ(16, s->GetSendCount());
+  EXPECT_EQ(20, v->GetAuxContainer()->GetAuxCount()) << "the buses keep their own strips";
+  CAudioTrackStrip::CAuxSendCluster* last = s->GetSend(15);
+  EXPECT_EQ(518, last->m_knob.m_nId);
+  EXPECT_EQ(534, last->m_button.m_nId);
+  EXPECT_EQ(15, last->m_knob.m_nRecordSubIndex);
+  EXPECT_EQ(&last->m_knob, s->GetControl(518));
+  EXPECT_EQ(&last->m_button, s->GetControl(534));
+  EXPECT_EQ(&s->GetSend(0)->m_button, s->GetControl(519));
+  EXPECT_EQ(nullptr, s->GetControl(535));
+  // Send 16 goes out on channel 15 with the controller's status.
+  MoveNow(10);
+  Sent();
+  s->SetSendLevel(77.0f, 15, 1, nullptr, TRUE);
+  const std::vector<std::pair<int, DWORD>> sent = Sent();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ(Cc(15, 91, 77), sent[0].second);
+}
+
 TEST_F(TarvConsoleAudioStrip, WithoutAnEffectFactoryThereAreNoSendsAndTabGoesFromTheBinToMute) {
   // The shipped virtual device offers no effect factory.
   SeqClose();
