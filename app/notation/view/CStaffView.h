@@ -23,6 +23,7 @@ class CTrack;
 
 // Window messages of the staff views.
 constexpr UINT WM_STAFF_NOWTIME = 0x80C8;       // wParam 1 play started, 0 stopped; lParam Now
+constexpr UINT WM_STAFF_PEDALS_CHANGED = 0x80CA; // Show Pedal Events switched; wParam the new value
 constexpr UINT WM_STAFF_RESOLUTION = 0x80CB;    // the options' resolution changed
 constexpr UINT WM_STAFF_FILL_CHANGED = 0x80CC;  // Fill Durations switched
 constexpr UINT WM_STAFF_TRIM_CHANGED = 0x80CD;  // Trim Durations switched
@@ -72,6 +73,12 @@ class CStaffView : public CAppView, public CStaffToolHost {
   int ClientWidth() const;
   // The point size of the notation (7..128, else 26); fonts made again.
   void SetPointSize(int nPoints);
+  // The staves built again from the shown tracks' stored settings and the
+  // line laid out and shown again.
+  void RebuildStaves();
+  // Staff View Layout: 1 on OK (the display switches stored), 0 on Cancel.
+  // What the dialog changed in the tracks is one undoable step either way.
+  int RunStaffLayoutDialog();
 
   // --- the tools and their palette
   // Switches the tool (a drag in progress is cancelled first).
@@ -205,7 +212,8 @@ class CStaffView : public CAppView, public CStaffToolHost {
   BOOL m_bSwallowRButtonUp = FALSE;
 };
 
-// Posts a message to every staff view of a song (all songs when null).
-void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l);
+// Posts a message to every staff view of a song (all songs when null) but
+// the one given.
+void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l, CStaffView* pExcept = nullptr);
 // Playback started (1) or stopped (0) at the time: every staff view is told.
 void NotifyStaffViewsTransport(BOOL bPlaying, LONG lTime);
