@@ -1,0 +1,122 @@
+#include "RulerMarkerOps.h"
+
+#include <algorithm>
+
+#include "CAddMarker.h"
+#include "CDocCommandHooks.h"
+#include "CMarkerList.h"
+#include "CModifyMarker.h"
+#include "CPlaybackSuspend.h"
+#include "CSeq.h"
+#include "CTarvelinDoc.h"
+#include "DocHints.h"
+
+namespace RulerMarkerOps {
+
+namespace {
+BOOL EditMarker(CMarkerEntry& marker, CSeq* pSeq) {
+  const auto& edit = CDocCommandHooks::Get().editMarker;
+  return edit && edit(marker, pSeq);
+}
+}  // namespace
+
+BOOL AddMarkerAt(CTarvelinDoc* pDoc, LONG t, int nCopyOf, BOOL bPlaying, CView* pSender) {
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  CMarkerList* markers = s ? s->GetMarkers() : nullptr;
+  if (!markers) return FALSE;
+  CMarkerEntry entry;
+  if (nCopyOf >= 0 && nCopyOf < markers->GetCount()) entry = *markers->GetAt(nCopyOf);
+  markers->SetTime(entry, t);
+  if (bPlaying) markers->MakeDefaultName(entry.strName);
+  else if (!EditMarker(entry, s)) return FALSE;
+  CAddMarker::DoUndoable(s, entry, pSender);
+  return TRUE;
+}
+
+BOOL MoveMarkerTo(CTarvelinDoc* pDoc, int i, LONG t, CView* pSender) {
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  CMarkerList* markers = s ? s->GetMarkers() : nullptr;
+  if (!markers || i < 0 || i >= markers->GetCount()) return FALSE;
+  CMarkerEntry copy = *markers->GetAt(i);
+  markers->SetTime(copy, t);
+  CModifyMarker::DoUndoable(s, i, copy, pSender);
+  return TRUE;
+}
+
+BOOL EditMarkerAt(CTarvelinDoc* pDoc, int i, CView* pSender) {
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  CMarkerList* markers = s ? s->GetMarkers() : nullptr;
+  if (!markers || i < 0 || i >= markers->GetCount()) return FALSE;
+  CMarkerEntry copy = *markers->GetAt(i);
+  if (!EditMarker(copy, s)) return FALSE;
+  CModifyMarker::DoUndoable(s, i, copy, pSender);
+  return TRUE;
+}
+
+void MoveRangeEnd(LONG& nStart, LONG& nEnd, int& nHandle, LONG t, BOOL bEndBefore) {
+  if (nStart == nEnd) nHandle = t < nStart ? 1 : 2;
+  if (nHandle == 1) {
+    nStart = t;
+    if (t > nEnd) nEnd = t;
+  } else {
+    nEnd = bEndBefore && t > nStart ? t - 1 : t;
+    if (t < nStart) nStart = t;
+  }
+}
+
+void SetLoopPoint(CTarvelinDoc* pDoc, int nHandle, LONG t) {
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  if (!s) return;
+  SeqAutoShuttle loop = s->m_Shuttle;
+  // The loop ends one tick before the time it was dropped at.
+  MoveRangeEnd(loop.nStart, loop.nEnd, nHandle, t, TRUE);
+  if (s->HasAudio()) {
+    CPlaybackSuspend suspend(s);
+    s->SetLoop(loop);
+  } else {
+    s->SetLoop(loop);
+  }
+  pDoc->NotifyViews(nullptr, HINT_MARKERS, -1);
+}
+
+void SetPunchPoint(CTarvelinDoc* pDoc, int nHandle, LONG t, BOOL bEndBefore) {
+  CSeq* s = pDoc ? pDoc->GetSeq() : nullptr;
+  if (!s) return;
+  MoveRangeEnd(s->m_nPunchIn, s->m_nPunchOut, nHandle, t, bEndBefore);
+  CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
+}
+
+BOOL MarkerRowRegion(CSeq* s, LONG t, BOOL bLoopShown, BOOL bPunchShown, LONG* pFrom, LONG* pThru) {
+  if (!s) return FALSE;
+  CMarkerList* markers = s->GetMarkers();
+  LONG from = 0, to = s->GetEndTime();
+  const BOOL haveMarkers = markers && markers->GetCount() > 0;
+  if (haveMarkers) {
+    const LONG first = markers->GetTicks(*markers->GetAt(0));
+    if (t < first) {
+      to = first;
+    } else {
+      const int i = markers->FindAtOrBefore(t);
+      from = markers->GetTicks(*markers->GetAt(i));
+      to = i + 1 < markers->GetCount() ? markers->GetTicks(*markers->GetAt(i + 1)) : s->GetEndTime();
+    }
+  }
+  LONG thru = std::max(from, to - 1);
+  BOOL chosen = haveMarkers;
+  auto consider = [&](BOOL on, LONG start, LONG end) {
+    if (!on || !(start < t && t < end)) return;
+    if (start > from || (start == from && end <= thru)) {
+      from = start;
+      thru = end;
+      chosen = TRUE;
+    }
+  };
+  consider(bLoopShown, s->m_Shuttle.nStart, s->m_Shuttle.nEnd);
+  consider(bPunchShown, s->m_nPunchIn, s->m_nPunchOut);
+  if (!chosen) return FALSE;
+  *pFrom = from;
+  *pThru = thru;
+  return TRUE;
+}
+
+}  // namespace RulerMarkerOps
