@@ -923,18 +923,11 @@ void CTimeRulerView::OnContextMenu(CWnd*, CPoint p) {
     RulerMarkerOps::EditMarkerAt(pDoc, i, this);
     return;
   }
-  CMenu menu;
-  CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  if (!popup) return;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
   // The snap grid is the ruler's own; the other commands are the main window's.
-  if (id == ID_SNAP_PROPERTIES) {
+  RulerMarkerOps::RunRulerMenu(this, p.x, p.y, [this, p] {
     POINT at{p.x, p.y};
     EditSnap(&at);
-  } else if (id && main) {
-    main->SendMessage(WM_COMMAND, id, 0);
-  }
+  });
 }
 
 // ---- what a release does

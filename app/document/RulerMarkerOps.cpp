@@ -4,12 +4,16 @@
 
 #include "CAddMarker.h"
 #include "CDocCommandHooks.h"
+#include "CMenu.h"
+#include "CWnd.h"
+#include "CWinApp.h"
 #include "CMarkerList.h"
 #include "CModifyMarker.h"
 #include "CPlaybackSuspend.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
 #include "DocHints.h"
+#include "TimeRulerRes.h"
 
 namespace RulerMarkerOps {
 
@@ -117,6 +121,19 @@ BOOL MarkerRowRegion(CSeq* s, LONG t, BOOL bLoopShown, BOOL bPunchShown, LONG* p
   *pFrom = from;
   *pThru = thru;
   return TRUE;
+}
+
+void RunRulerMenu(CWnd* pOwner, int x, int y, const std::function<void()>& onSnap) {
+  CMenu menu;
+  CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;
+  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  if (!popup) return;
+  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, main ? main : pOwner);
+  if (id == ID_SNAP_PROPERTIES) {
+    if (onSnap) onSnap();
+  } else if (id && main) {
+    main->SendMessage(WM_COMMAND, id, 0);
+  }
 }
 
 }  // namespace RulerMarkerOps

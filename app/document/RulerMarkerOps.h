@@ -4,11 +4,14 @@
 // (markers) or a setting of the song and a hint to the views (loop, punch).
 #pragma once
 
+#include <functional>
+
 #include "win32/Win32Types.h"
 
 class CSeq;
 class CTarvelinDoc;
 class CView;
+class CWnd;
 
 namespace RulerMarkerOps {
 
@@ -38,5 +41,9 @@ void SetPunchPoint(CTarvelinDoc* pDoc, int nHandle, LONG t, BOOL bEndBefore);
 // lies inside that. FALSE when there is nothing to select (no markers and
 // no loop or punch range around t).
 BOOL MarkerRowRegion(CSeq* pSeq, LONG t, BOOL bLoopShown, BOOL bPunchShown, LONG* pFrom, LONG* pThru);
+
+// The rulers' menu at a screen point: the chosen command goes to the main
+// window, but Snap Properties, which is the ruler's own (onSnap).
+void RunRulerMenu(CWnd* pOwner, int x, int y, const std::function<void()>& onSnap);
 
 }  // namespace RulerMarkerOps

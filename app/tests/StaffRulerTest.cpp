@@ -3,6 +3,7 @@
 // and punch points from the marker row, and its painting.
 #include <gtest/gtest.h>
 
+#include "MarkerTestSupport.h"
 #include "CDocCommandHooks.h"
 #include "CMarkerList.h"
 #include "AfxImageCompare.h"
@@ -39,18 +40,8 @@ class StaffRulerTest : public StaffToolsTest {
   void Down(int x, int y, UINT flags = 0) { m_ruler->OnLButtonDown(flags | MK_LBUTTON, CPoint(x, y)); }
   void Drag(int x, int y, UINT flags = 0) { m_ruler->OnMouseMove(flags | MK_LBUTTON, CPoint(x, y)); }
   void Up(int x, int y, UINT flags = 0) { m_ruler->OnLButtonUp(flags, CPoint(x, y)); }
-  void AddMarker(LONG t, const char* name) {
-    CMarkerEntry e;
-    e.strName = name;
-    m_seq->GetMarkers()->SetTime(e, t);
-    ASSERT_TRUE(m_seq->GetMarkers()->Add(e));
-  }
-  std::vector<std::pair<LONG, std::string>> Markers() const {
-    std::vector<std::pair<LONG, std::string>> out;
-    CMarkerList* m = m_seq->GetMarkers();
-    for (int i = 0; i < m->GetCount(); ++i) out.push_back({m->GetTicks(*m->GetAt(i)), m->GetAt(i)->strName});
-    return out;
-  }
+  void AddMarker(LONG t, const char* name) { markertest::AddMarker(m_seq, t, name); }
+  std::vector<std::pair<LONG, std::string>> Markers() const { return markertest::Markers(m_seq); }
   std::pair<LONG, LONG> Range() const {
     return {m_doc->GetSelection()->GetFrom(), m_doc->GetSelection()->GetThru()};
   }

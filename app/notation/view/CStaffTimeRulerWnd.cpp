@@ -428,14 +428,8 @@ void CStaffTimeRulerWnd::OnContextMenu(CWnd*, CPoint p) {
     RulerMarkerOps::EditMarkerAt(Doc(), i, m_pView);
     return;
   }
-  CMenu menu;
-  CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  if (!popup) return;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
   // The snap grid is the view's; the other commands are the main window's.
-  if (id == ID_SNAP_PROPERTIES) m_pView->OnSnapProperties();
-  else if (id && main) main->SendMessage(WM_COMMAND, id, 0);
+  RulerMarkerOps::RunRulerMenu(this, p.x, p.y, [this] { m_pView->OnSnapProperties(); });
 }
 
 void CStaffTimeRulerWnd::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
