@@ -502,6 +502,7 @@ void CStaffView::InstallCommands() {
                !CCmdGenerateTab::Candidates(CCmdGenerateTab::ShownTracks(m_pTracks), doc->GetSelection()).empty());
   });
   InstallToolCommands();
+  InstallContextCommands();
   OnCommandId(ID_STAFF_LAYOUT, [this] { RunStaffLayoutDialog(); });
   OnUpdateCommandUI(ID_STAFF_LAYOUT, [this, notPlaying](CCmdUI* ui) { ui->Enable(notPlaying() && m_pTracks); });
   // Printing comes later: its commands stay disabled.

@@ -14,6 +14,7 @@
 #include "CEvent.h"
 #include "CSet.h"
 #include "CStaffToolHost.h"
+#include "StaffHitTest.h"
 
 class CFretControlBar;
 class CStaffTimeRulerWnd;
@@ -151,8 +152,16 @@ class CStaffView : public CAppView, public CStaffToolHost {
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnRButtonUp(UINT flags, CPoint p) override;
-  // A right-click on a chord name edits the chord.
+  // A right-click edits the event under the mouse in its dialog, offers
+  // the frets of a tablature note's string, or opens the view's menu.
   void OnContextMenu(CWnd* pWnd, CPoint p) override;
+  // A fret (0..24) for the saved tablature hit; FALSE when nothing changed.
+  BOOL OnFretCommand(int nFret);
+  BOOL HasSavedTabHit() const { return m_bTabHitSaved; }
+  // Note Properties and Lyric Properties (the program installs them); FALSE
+  // on Cancel. Note: the note, its track and the key signature to spell in.
+  static std::function<BOOL(CEvent&, CTrack*, int, CWnd*)> s_editNote;
+  static std::function<BOOL(CEvent&, CSeq*, CWnd*)> s_editLyric;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnTimer(UINT_PTR id) override;
 
@@ -210,6 +219,12 @@ class CStaffView : public CAppView, public CStaffToolHost {
   LONG TimebaseTicks() const;
   static BOOL s_bClosingFrame;
   BOOL m_bSwallowRButtonUp = FALSE;
+  // The hit of the last right-click on a fret number, until a fret command uses it.
+  CStaffHit m_SavedTabHit;
+  BOOL m_bTabHitSaved = FALSE;
+  // The dialog of the hit event; TRUE with the edited event after OK.
+  BOOL EditHitEvent(int nCode, const CStaffHit& hit, CEvent& e);
+  void InstallContextCommands();
 };
 
 // Posts a message to every staff view of a song (all songs when null) but
