@@ -687,10 +687,42 @@ void CTimeRulerView::OnLButtonDown(UINT flags, CPoint p) {
   UpdateWindow();
 }
 
+BOOL RulerRegionAt(const CSeq* s, LONG t, BOOL bLoop, BOOL bPunch, LONG* pFrom, LONG* pThru) {
+  CMarkerList* markers = s->GetMarkers();
+  LONG from = 0, to = s->GetEndTime();
+  const BOOL haveMarkers = markers && markers->GetCount() > 0;
+  if (haveMarkers) {
+    const LONG first = markers->GetTicks(*markers->GetAt(0));
+    if (t < first) {
+      from = 0;
+      to = first;
+    } else {
+      const int i = markers->FindAtOrBefore(t);
+      from = markers->GetTicks(*markers->GetAt(i));
+      to = i + 1 < markers->GetCount() ? markers->GetTicks(*markers->GetAt(i + 1)) : s->GetEndTime();
+    }
+  }
+  LONG thru = std::max(from, to - 1);
+  BOOL chosen = haveMarkers;
+  auto consider = [&](BOOL on, LONG start, LONG end) {
+    if (!on || !(start < t && t < end)) return;
+    if (start > from || (start == from && end <= thru)) {
+      from = start;
+      thru = end;
+      chosen = TRUE;
+    }
+  };
+  consider(bLoop, s->m_Shuttle.nStart, s->m_Shuttle.nEnd);
+  consider(bPunch, s->m_nPunchIn, s->m_nPunchOut);
+  *pFrom = from;
+  *pThru = thru;
+  return chosen;
+}
+
 void CTimeRulerView::SelectEmptyRowRegion(LONG t) {
   CTarvelinDoc* pDoc = GetDocument();
   LONG from = 0, thru = 0;
-  if (!RulerMarkerOps::MarkerRowRegion(pDoc->GetSeq(), t, LoopShown(), PunchOn(), &from, &thru)) {
+  if (!RulerRegionAt(pDoc->GetSeq(), t, LoopShown(), PunchOn(), &from, &thru)) {
     MessageBeep(0);
     return;
   }

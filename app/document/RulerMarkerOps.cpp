@@ -90,39 +90,6 @@ void SetPunchPoint(CTarvelinDoc* pDoc, int nHandle, LONG t, BOOL bEndBefore) {
   CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
 }
 
-BOOL MarkerRowRegion(CSeq* s, LONG t, BOOL bLoopShown, BOOL bPunchShown, LONG* pFrom, LONG* pThru) {
-  if (!s) return FALSE;
-  CMarkerList* markers = s->GetMarkers();
-  LONG from = 0, to = s->GetEndTime();
-  const BOOL haveMarkers = markers && markers->GetCount() > 0;
-  if (haveMarkers) {
-    const LONG first = markers->GetTicks(*markers->GetAt(0));
-    if (t < first) {
-      to = first;
-    } else {
-      const int i = markers->FindAtOrBefore(t);
-      from = markers->GetTicks(*markers->GetAt(i));
-      to = i + 1 < markers->GetCount() ? markers->GetTicks(*markers->GetAt(i + 1)) : s->GetEndTime();
-    }
-  }
-  LONG thru = std::max(from, to - 1);
-  BOOL chosen = haveMarkers;
-  auto consider = [&](BOOL on, LONG start, LONG end) {
-    if (!on || !(start < t && t < end)) return;
-    if (start > from || (start == from && end <= thru)) {
-      from = start;
-      thru = end;
-      chosen = TRUE;
-    }
-  };
-  consider(bLoopShown, s->m_Shuttle.nStart, s->m_Shuttle.nEnd);
-  consider(bPunchShown, s->m_nPunchIn, s->m_nPunchOut);
-  if (!chosen) return FALSE;
-  *pFrom = from;
-  *pThru = thru;
-  return TRUE;
-}
-
 void RunRulerMenu(CWnd* pOwner, int x, int y, const std::function<void()>& onSnap) {
   CMenu menu;
   CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;

@@ -35,13 +35,6 @@ void MoveRangeEnd(LONG& nStart, LONG& nEnd, int& nHandle, LONG t, BOOL bEndBefor
 void SetLoopPoint(CTarvelinDoc* pDoc, int nHandle, LONG t);
 void SetPunchPoint(CTarvelinDoc* pDoc, int nHandle, LONG t, BOOL bEndBefore);
 
-// The range a click in the marker row at t selects: from the marker at or
-// before t to a tick before the next (the song's end after the last; 0 to
-// the first before it), or the shown loop or punch range around t when it
-// lies inside that. FALSE when there is nothing to select (no markers and
-// no loop or punch range around t).
-BOOL MarkerRowRegion(CSeq* pSeq, LONG t, BOOL bLoopShown, BOOL bPunchShown, LONG* pFrom, LONG* pThru);
-
 // The rulers' menu at a screen point: the chosen command goes to the main
 // window, but Snap Properties, which is the ruler's own (onSnap).
 void RunRulerMenu(CWnd* pOwner, int x, int y, const std::function<void()>& onSnap);

@@ -15,6 +15,7 @@
 #include "CSeq.h"
 #include "CStaffView.h"
 #include "CTarvelinDoc.h"
+#include "CTimeRulerView.h"
 #include "CTrkEvtSelection.h"
 #include "CWinApp.h"
 #include "DocHints.h"
@@ -275,7 +276,7 @@ void CStaffTimeRulerWnd::OnLButtonDown(UINT flags, CPoint p) {
     m_nMode = ModeMarkerPressed;  // a new marker
   } else {
     LONG from = 0, thru = 0;
-    if (RulerMarkerOps::MarkerRowRegion(s, TimeAt(p.x, FALSE), LoopShown(), PunchShown(), &from, &thru))
+    if (RulerRegionAt(s, TimeAt(p.x, FALSE), LoopShown(), PunchShown(), &from, &thru))
       AnnounceRange(from, thru);
     else
       MessageBeep(0);
