@@ -62,8 +62,9 @@ class CDialvaneHostApp : public IDialvaneHostApp {
   int GetBaseOctave() override;
   BOOL GetShowWidgetBitmaps() override;
   void Reserved22() override {}
-  // Recording panel moves into tracks is not built yet: nothing is kept.
-  void CommitRecording(void*) override {}
+  // The takes (a list of CPanel::RecordTake, newest first) into the song
+  // as one "Recording" undo step; the caller frees them afterwards.
+  void CommitRecording(void* pRecordedMoves) override;
   void ShowProgress(int nValue1, int nValue2, int nValue3, int nValue4) override;
   BOOL Reserved25() override { return FALSE; }
   BOOL GetCompilationEnable() override;

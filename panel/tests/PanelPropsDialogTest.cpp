@@ -10,6 +10,8 @@
 #include "AfxCtrl.h"
 #include "AfxMsgBox.h"
 #include "CDialog.h"
+#include "CInstrument.h"
+#include "CRealNameList.h"
 #include "CPanelUndoRecords.h"
 #include "PanelDialogsRes.h"
 #include "PanelWindowTestSupport.h"
@@ -239,4 +241,35 @@ TEST_F(PanelProps, APatchChangeWithoutBanksOffersEveryBankNumber) {
   EXPECT_GE(entries, 16384);
   EXPECT_LE(entries, 16384 + 1 + (int)panel->GetAliases().size());
   EXPECT_EQ(third, "2");
+}
+
+TEST_F(PanelProps, AChosenControllerNameStoresItsNumberAndAnAliasKeepsItsText) {
+  ASSERT_TRUE(SeqCreateDefaultNameLists());
+  CInstrument* inst = SeqGetDefaultInstrument();
+  ASSERT_TRUE(inst);
+  CNameList* old = inst->GetControllerNames();
+  CRealNameList names(128, "Test controllers", nullptr);
+  names.SetName(0, "Bank");
+  names.SetName(1, "Modulation");
+  names.SetName(2, "Breath");
+  inst->SetControllerNames(&names);
+  panel->GetAlias("Depth");
+  struct Case {
+    const char* choose;
+    const char* stored;
+  } cases[] = {{"Breath", "2"}, {"Depth", "Depth"}};
+  for (const Case& c : cases) {
+    CWidget* w = Place(kKindSlider, 10, 10, 30, 100);
+    ASSERT_TRUE(Edit(w, [&](CDialog* d) {
+      Choose(d, IDC_WP_KIND, PrimaryIndex(CAction::kController));
+      CComboBox* list = Combo(d, IDC_WP_PARAM1);
+      const int i = (int)list->SendMessage(CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)c.choose);
+      ASSERT_GE(i, 0) << c.choose;
+      Choose(d, IDC_WP_PARAM1, i);
+      Type(d, IDC_WP_PARAM2, "Level");
+    })) << c.choose;
+    EXPECT_STREQ(w->GetPrimaryAction().GetText(1), c.stored);
+    delete w;
+  }
+  inst->SetControllerNames(old);
 }
