@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 
 // Runs a kit dialog whose hook acts on the open dialog.
 int RunWith(LPCSTR templ, std::vector<PANELDLGITEM>& items, std::function<void(CDialog*)> act) {
+  AfxEnsureApplication();
   CDialog::SetModalHook(std::move(act));
   const int r = RunItemDialog(nullptr, templ, items.data(), (int)items.size());
   CDialog::SetModalHook(nullptr);
@@ -64,7 +66,7 @@ TEST(PanelDialogKit, ARefusedFieldKeepsTheDialogOpenWithItsMessageAndFocus) {
     std::vector<PANELDLGITEM> items = {c.kind == kItemInt ? PANELDLGITEM::Int(IDC_SNAP_HORZ, 5, 1, 1000)
                                                           : PANELDLGITEM::Long(IDC_SNAP_HORZ, 5),
                                        PANELDLGITEM::Int(IDC_SNAP_VERT, 7, 1, 1000)};
-    bool stayedOpen = false, focused = false;
+    bool stayedOpen = false, focused = false, selected = false;
     const int r = RunWith("WIDGETSNAPGRID", items, [&](CDialog* d) {
       SetText(d, IDC_SNAP_HORZ, c.text);
       Press(d, IDOK);
@@ -72,11 +74,15 @@ TEST(PanelDialogKit, ARefusedFieldKeepsTheDialogOpenWithItsMessageAndFocus) {
       d->AfxGetWidget()->activateWindow();
       AfxPumpMessages();
       focused = CWnd::GetFocus() && CWnd::GetFocus()->m_hWnd == Ctl(d, IDC_SNAP_HORZ)->m_hWnd;
+      DWORD from = 99, to = 0;
+      Ctl(d, IDC_SNAP_HORZ)->SendMessage(EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+      selected = from == 0 && to == std::strlen(c.text);
       Press(d, IDCANCEL);
     });
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(focused);
+    EXPECT_TRUE(selected) << "the whole text is selected";
     ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
     EXPECT_EQ(AfxMessageBoxLog()[0].text, c.message);
     EXPECT_EQ(AfxMessageBoxLog()[0].type & 0xF0, (UINT)MB_ICONEXCLAMATION);
@@ -207,6 +213,7 @@ TEST(PanelDialogKit, ADoubleClickOnARadioButtonClosesWithOkAndStoresIt) {
 }
 
 TEST(PanelDialogKit, HelpPostsTheHelpCommandAndAMissingTemplateIsOutOfMemory) {
+  AfxEnsureApplication();
   CMessageBoxAnswer answer(IDOK);
   AfxClearMessageBoxLog();
   std::vector<PANELDLGITEM> items = {PANELDLGITEM::Int(IDC_SNAP_HORZ, 1, 1, 1000)};
@@ -240,6 +247,7 @@ LRESULT BuddyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 class SpinWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    AfxEnsureApplication();
     Steps().clear();
     ASSERT_TRUE(RegisterSpinCtrlClass());
     WNDCLASS wc{};
@@ -394,6 +402,7 @@ TEST_F(SpinWindow, ADisabledBuddyIgnoresClicksAndADisabledSpinDrawsDarkGrey) {
 // The confirmation box
 
 TEST(PanelConfirmBox, AShortQuestionIsSeventyHighAndALongOneWrapsAt432) {
+  AfxEnsureApplication();
   const PanelConfirmLayout one = LayoutPanelConfirm("Sure?", MB_ICONEXCLAMATION);
   EXPECT_GE(one.cyAboveButtons, 70);
   EXPECT_GE(one.rcButtons[0].left, 8);
@@ -415,6 +424,7 @@ TEST(PanelConfirmBox, AShortQuestionIsSeventyHighAndALongOneWrapsAt432) {
 }
 
 TEST(PanelConfirmBox, AStringIdShowsItsTextAndEachButtonAnswers) {
+  AfxEnsureApplication();
   EXPECT_EQ(LayoutPanelConfirm(MAKEINTRESOURCE(IDS_PANEL_CLEAR_UNDO), 0).text, "Clear the entire Undo History?");
   for (int button : {IDOK, IDCANCEL, kConfirmHelp}) {
     std::string caption, shown;

@@ -4,15 +4,20 @@
 // Cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "AfxCtrl.h"
+#include "AfxImageCompare.h"
 #include "AfxMsgBox.h"
 #include "CDialog.h"
 #include "CInstrument.h"
 #include "CRealNameList.h"
 #include "CPanelUndoRecords.h"
+#include "PanelDesignDialogs.h"
 #include "PanelDialogsRes.h"
 #include "PanelWindowTestSupport.h"
 
@@ -272,4 +277,65 @@ TEST_F(PanelProps, AChosenControllerNameStoresItsNumberAndAnAliasKeepsItsText) {
     delete w;
   }
   inst->SetControllerNames(old);
+}
+
+// The dialog as it shows a slider, and a system-exclusive action, against
+// its references.
+TEST_F(PanelProps, TheDialogMatchesItsReferencesForASliderAndASysxAction) {
+  const bool doubled = qApp && qApp->devicePixelRatio() > 1.5;
+  struct Case {
+    const char* name;
+    std::function<void(CDialog*)> act;
+  } cases[] = {
+      {"widget-props-slider", nullptr},
+      {"widget-props-sysx",
+       [](CDialog* d) {
+         Choose(d, IDC_WP_KIND, PrimaryIndex(CAction::kSysxData));
+         Type(d, IDC_WP_DATA, "0xF0 0x43 0x10 Value 0xF7");
+       }},
+  };
+  for (const Case& c : cases) {
+    CWidget* w = Place(kKindSlider, 10, 10, 30, 100);
+    w->GetCtl()->SetLabelText("Slider");
+    std::string result = "not shown";
+    CDialog::SetModalHook([&](CDialog* d) {
+      if (c.act) c.act(d);
+      d->Invalidate(TRUE);
+      d->UpdateWindow();
+      AfxPumpMessages();
+      const std::string path = std::string(FM_TEST_DATA_DIR) + "/" + c.name + (doubled ? "@2x.png" : ".png");
+      const QImage shot = d->AfxGrab();
+      result = AfxCompareWithReference(shot, path, 16, shot.width() * shot.height() / 400);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    panel->EditWidgetProperties(pw.get(), w);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(result, "") << c.name;
+    delete w;
+  }
+}
+
+// Installed in the panel window, a double click in design mode opens the
+// properties and a right release in use mode the assignment.
+TEST_F(PanelProps, TheWindowOpensThePropertiesAndTheAssignmentOnceInstalled) {
+  InstallPanelDesignDialogs();
+  CWidget* w = Place(kKindKnob, 20, 20, 40, 40);
+  std::vector<std::string> opened;
+  CDialog::SetModalHook([&](CDialog* d) {
+    CString caption;
+    d->GetWindowText(caption);
+    opened.push_back(caption.GetString() + std::string(d->GetDlgItem(IDC_WP_STYLE) ? " (full)" : " (small)"));
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Mouse(WM_LBUTTONDBLCLK, 30, 30, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 30, 30);
+  panel->SetDesignMode(FALSE);
+  Mouse(WM_RBUTTONUP, 30, 30);
+  CDialog::SetModalHook(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>({"Widget Properties (full)", "Widget Properties (small)"}));
+  EXPECT_TRUE(panel->FindWidget(w->GetId()));
+  CPanelWindow::s_assignDialog = nullptr;
+  CPanelWindow::s_propertiesDialog = nullptr;
+  CPanelWindow::s_bitmapDialog = nullptr;
+  CPanelWindow::s_colorDialog = nullptr;
 }
