@@ -4,7 +4,11 @@
 // key, then the profile, whose entry wins.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Afx.h"
+#include "CString.h"
 #include "IDialvaneHostApp.h"
 
 class CComboBox;
@@ -25,6 +29,8 @@ class IPanelCommandCatalogue {
   virtual BOOL IsCatalogued(DWORD dwValue) = 0;
   // Runs an entry; beeps and runs nothing while another binding runs.
   virtual int Run(DWORD dwValue) = 0;
+  // The bindable targets in list order, as (name, value); none by default.
+  virtual void GetTargets(std::vector<std::pair<CString, DWORD>>& out) { out.clear(); }
 };
 
 class CDialvaneHostApp : public IDialvaneHostApp {
