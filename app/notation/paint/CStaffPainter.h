@@ -125,6 +125,8 @@ class CStaffPainter : public CStaffLayout {
   int m_nToolEvent = -1;
   BOOL m_bToolLight = FALSE;
   int m_nToolStaff = -1, m_nToolRecord = -1;
+  // The shortest a note counts as while it is highlighted (ticks).
+  int HighlightMinTicks() const { return MinHiliteDur(); }
   // What the last RedrawForNow drew (tests count it).
   int m_nItemsRedrawn = 0;
 

@@ -64,14 +64,6 @@ void CStaffTool::PutPointer(CStaffToolHost* pView, CPoint p) {
   SetCursorPos(p.x, p.y);
 }
 
-CStaffToolErase::CStaffToolErase() : CStaffTool(STAFF_TOOL_ERASE) {
-  SetToolCursor(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STAFF_ERASER)));
-}
-
-CStaffToolScrub::CStaffToolScrub() : CStaffTool(STAFF_TOOL_SCRUB) {
-  SetToolCursor(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STAFF_SCRUB)));
-}
-
 CStaffTool* CreateStaffTool(int nKind) {
   switch (nKind) {
     case STAFF_TOOL_SELECT: return new CStaffToolSelect;

@@ -78,19 +78,41 @@ class CStaffToolChromatic : public CStaffTool {
 // Makes the tool of a kind (STAFF_TOOL_*).
 CStaffTool* CreateStaffTool(int nKind);
 
-// The Erase and Scrub tools are chosen here; what they do on the music
-// comes with their own edits.
+// Erase: a press, or a sweep with the button held, removes the events it
+// meets (a tied note's second head is passed over: the note goes with its
+// first), each as its own undoable step.
 class CStaffToolErase : public CStaffTool {
  public:
   CStaffToolErase();
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_ERASE; }
+  void OnButtonDown(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
+  void OnMove(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
+  void OnButtonUp(CStaffToolHost*, UINT, CPoint) override {}
+  void OnCancel(CStaffToolHost*) override {}
 };
 
+// Scrub: while the button is held a vertical line follows the mouse; each
+// note of the shown tracks the line enters starts sounding through its
+// track's output and each one it leaves stops, without the song playing.
+// Notes shorter than the painter's highlight length count as that long.
 class CStaffToolScrub : public CStaffTool {
  public:
   CStaffToolScrub();
   BOOL IsScrubTool() const override { return TRUE; }
   UINT GetPrompt() const override { return IDS_STAFF_PROMPT_SCRUB; }
+  void OnButtonDown(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
+  void OnMove(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
+  void OnButtonUp(CStaffToolHost* pView, UINT nFlags, CPoint p) override;
+
+  static constexpr int kNoLine = (int)0x80000000;
+  static constexpr LONG kNoTime = 0x7FFFFFFF;
+  // One step of the line to client x (kNoLine stops every note and removes
+  // the line); bRedraw: the view was drawn anew, the old line is gone.
+  static void Step(CStaffToolHost* pView, int x, BOOL bRedraw);
+  // What all staff views' scrubbing shares: the line's x, the time under
+  // it and the start of the events' window last used.
+  static int s_nLineX;
+  static LONG s_lTime, s_lWindowStart;
 };
 
 class CStream;

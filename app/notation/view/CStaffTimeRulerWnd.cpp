@@ -30,7 +30,6 @@ namespace {
 constexpr int kMarkerColour = 19, kLoopColour = 20, kPunchColour = 21;
 constexpr int kDragDistance = 3;
 constexpr UINT kAutoRepeatMs = 100;
-constexpr UINT IDS_STAFF_RULER_SELECTS_ALL = 16894;
 
 int LineH() { return std::max(8, g_nLineHeight); }
 int CharW() { return std::max(1, g_nAveCharWidth); }

@@ -204,6 +204,9 @@ class CStaffView : public CAppView, public CStaffToolHost {
   void OnToolSelectionChanged() override;
   void ChooseModeOfKind(int nKind) override { ChooseMode(nKind); }
   void OnEditFailed() override;
+  CDC* GetToolDC() override;
+  void BeginTextEntry(const CStaffHit& hit) override;
+  void ReleaseToolDC(CDC* pDC) override;
 
  private:
   void InstallCommands();

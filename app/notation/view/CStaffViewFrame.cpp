@@ -1,5 +1,7 @@
 #include "CStaffViewFrame.h"
 
+#include "AfxCtrl.h"
+
 #include <algorithm>
 
 #include "AfxAccel.h"
@@ -421,7 +423,10 @@ void CStaffViewFrame::OnDurationDone(BOOL bAccept) {
 }
 
 BOOL CStaffViewFrame::PreTranslateMessage(MSG* msg) {
-  if (m_hAccel && TranslateAccelerator(m_hWnd, m_hAccel, msg)) return TRUE;
+  // Keys typed into an edit box (a lyric, the duration field) are its own,
+  // not the view's one-letter commands.
+  const BOOL inEdit = dynamic_cast<CEdit*>(CWnd::FromHandle(msg->hwnd)) != nullptr;
+  if (m_hAccel && !inEdit && TranslateAccelerator(m_hWnd, m_hAccel, msg)) return TRUE;
   return CChildFrame::PreTranslateMessage(msg);
 }
 

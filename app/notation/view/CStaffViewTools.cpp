@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CAppShell.h"
+#include "CDC.h"
 #include "CSeq.h"
 #include "CStaffDoc.h"
 #include "CStaffPalette.h"
@@ -16,6 +17,7 @@
 #include "CTrack.h"
 #include "ResString.h"
 #include "StaffHitTest.h"
+#include "StaffTextEntry.h"
 #include "StaffToolRes.h"
 #include "StaffViewRes.h"
 #include "TarvelinRes.h"
@@ -294,6 +296,15 @@ void CStaffView::AdoptHit(const CStaffHit& hit, int nCode) {
   AdoptNoteLength(nCode, hit.nSlotPos, hit.slot.nDuration, (hit.note.nFlags & NOTE_TIE_FORWARD) != 0,
                   hit.event.GetNoteDuration(), hit.event.GetChannel(), hit.event.GetVelocity() & 0x7F, tuplet);
 }
+
+void CStaffView::BeginTextEntry(const CStaffHit& hit) {
+  const int type = hit.Clip() ? hit.event.GetType() : PaletteKind();
+  RunStaffTextEntry(AsHost(), hit, type == CEvent::Lyric);
+}
+
+CDC* CStaffView::GetToolDC() { return m_hWnd ? new CClientDC(this) : nullptr; }
+
+void CStaffView::ReleaseToolDC(CDC* pDC) { delete pDC; }
 
 BOOL CStaffView::ScrollToolStep(int dx, int dy) {
   if (dx) return ScrollHorz(dx < 0 ? SB_LINELEFT : SB_LINERIGHT, 0);
