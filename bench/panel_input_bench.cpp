@@ -31,6 +31,7 @@
 #include "CWidget.h"
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
+#include "RemoteSources.h"
 #include "SeqEngine.h"
 #include "SeqEngineOpen.h"
 #include "SeqTransport.h"
@@ -66,6 +67,8 @@ struct Fixture {
     WritePrivateProfileString("MIDI Input Devices", "0", kMmLoopbackName, "VNXSEQ.INI");
     WritePrivateProfileString("MIDI Input Devices", "MaxInPort", "0", "VNXSEQ.INI");
     WritePrivateProfileString("Options", "SendLocalOff", "0", "VNXSEQ.INI");
+    // The loopback is a control source: the panels take its input.
+    SetRemoteSourceNames({kMmLoopbackName});
     song = CSeq::Create();
     CTrack::Create(song, 0)->SetPort(0);
     panel = std::make_unique<CPanel>(&host, song);

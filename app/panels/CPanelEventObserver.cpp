@@ -79,6 +79,9 @@ BOOL CPanelEventObserver::PostCounted(WPARAM w, LPARAM l) {
 }
 
 void CPanelEventObserver::OnMidiMessage(DWORD dwMsg, int nDevice) {
+  // Only the control sources move widgets: a keyboard played into the
+  // program plays, it does not turn knobs.
+  if (!IsRemoteSource(nDevice)) return;
   const BYTE status = (BYTE)(dwMsg & 0xFF);
   const BYTE velocity = (BYTE)((dwMsg >> 16) & 0x7F);
   // A note-off (or a note-on of velocity 0) reaches the panels as a note of
@@ -127,7 +130,8 @@ void CPanelEventObserver::OnSysxData(const BYTE* pData, DWORD dwLength) {
   }
 }
 
-void CPanelEventObserver::OnEvent(const CEvent* pEvent, int) {
+void CPanelEventObserver::OnEvent(const CEvent* pEvent, int nDevice) {
+  if (!IsRemoteSource(nDevice)) return;
   // An event ends an unfinished system-exclusive message.
   FreeSysx(m_pPendingSysx);
   m_pPendingSysx = nullptr;

@@ -18,6 +18,7 @@
 
 #include "CEvent.h"
 #include "CMidiInputMonitor.h"
+#include "RemoteSources.h"
 #include "CSet.h"
 #include "CThreadMsg.h"
 
@@ -41,7 +42,9 @@ class CPanelEventObserver : public CMidiInputMonitor::CEventObserver, public CTh
 
   // Input thread.
   void OnMidiMessage(DWORD dwMsg, int nDevice) override;
-  void OnSysx(const BYTE* pData, DWORD dwLength, int) override { OnSysxData(pData, dwLength); }
+  void OnSysx(const BYTE* pData, DWORD dwLength, int nDevice) override {
+    if (IsRemoteSource(nDevice)) OnSysxData(pData, dwLength);
+  }
   void OnSysxData(const BYTE* pData, DWORD dwLength);
   void OnEvent(const CEvent* pEvent, int nDevice) override;
 

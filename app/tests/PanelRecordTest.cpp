@@ -19,6 +19,8 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "PanelViewRes.h"
+#include "RemoteSources.h"
+#include "mme/MmDevices.h"
 #include "TransportTestSupport.h"
 #include "UndoTestSupport.h"
 
@@ -30,6 +32,12 @@ class PanelRecordTest : public TransportTest {
   void SetUp() override {
     TransportTest::SetUp();
     clip = Clip(song->GetTrack(1));
+    // The loopback is the control source the input comes from.
+    SetRemoteSourceNames({kMmLoopbackName});
+  }
+  void TearDown() override {
+    SetRemoteSourceNames({});
+    TransportTest::TearDown();
   }
   CPanelView* OpenPanel() {
     const int before = (int)Views().size();
@@ -145,6 +153,12 @@ TEST_F(PanelRecordTest, LoopbackInputMovesTheWidgetsOfOpenPanelsInUpdateMode) {
     EXPECT_EQ(pan->GetValue(), c.pan) << std::hex << c.msg;
     EXPECT_EQ(note->GetValue(), c.note) << std::hex << c.msg;
   }
+  // A device that is no control source moves nothing.
+  SetRemoteSourceNames({});
+  volume->SetValue(1);
+  Input(0x005A07B0);
+  EXPECT_EQ(volume->GetValue(), 1) << "input from a device outside the control sources";
+  SetRemoteSourceNames({kMmLoopbackName});
   Command(ID_TRANSPORT_STOP);
   // The observer is registered while a panel view is open.
   CPanelView* second = OpenPanel();
