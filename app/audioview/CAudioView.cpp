@@ -243,16 +243,9 @@ void CAudioView::RegisterCommands() {
   });
   // Envelopes: the node and segment menus' commands, the event menu's
   // create or delete, the show flags.
-  const struct {
-    UINT id;
-    int shape;
-  } shapes[] = {{ID_AUDV_NODE_JUMP, AUTOSHAPE_HOLD},
-                {ID_AUDV_NODE_LINEAR, AUTOSHAPE_LINEAR},
-                {ID_AUDV_NODE_FAST, AUTOSHAPE_FAST},
-                {ID_AUDV_NODE_SLOW, AUTOSHAPE_SLOW}};
-  for (const auto& sh : shapes) {
-    const int shape = sh.shape;
-    OnCommandId(sh.id, [this, shape] { SetNodeShape(shape); });
+  for (const ShapeCommand& sh : kShapeCommands) {
+    const int shape = sh.nShape;
+    OnCommandId(sh.nId, [this, shape] { SetNodeShape(shape); });
   }
   OnCommandId(ID_AUDV_NODE_ADD, [this] {
     BeginEnvelopeChange();

@@ -215,6 +215,12 @@ class CAudioView : public CAppView, public IForEachTrack {
   // --- envelopes
   static constexpr DWORD kVolumeEnvelope = 0xFFFF0007, kPanEnvelope = 0xFFFF000A;
   enum { EnvHitNone = 0, EnvHitNode = 1, EnvHitSegment = 2 };
+  // The node menus' shape commands and the shapes they set.
+  struct ShapeCommand {
+    UINT nId;
+    int nShape;
+  };
+  static const ShapeCommand kShapeCommands[4];
   // The display kind of an envelope: 0 volume (0..2 upwards), 1 pan with
   // right at the top, 2 pan with right at the bottom.
   int EnvelopeKind(DWORD dwParam) const;

@@ -28,6 +28,11 @@ namespace {
 constexpr int kVolumeColour = 25, kPanColour = 24;
 }  // namespace
 
+const CAudioView::ShapeCommand CAudioView::kShapeCommands[4] = {{ID_AUDV_NODE_JUMP, AUTOSHAPE_HOLD},
+                                                                {ID_AUDV_NODE_LINEAR, AUTOSHAPE_LINEAR},
+                                                                {ID_AUDV_NODE_FAST, AUTOSHAPE_FAST},
+                                                                {ID_AUDV_NODE_SLOW, AUTOSHAPE_SLOW}};
+
 // ------------------------------------------------------------- values
 
 int CAudioView::EnvelopeKind(DWORD dwParam) const {
@@ -488,14 +493,8 @@ void CAudioView::ShowEnvelopeMenu(CPoint p) {
   const int shape = env && m_nEnvNode >= 0 && m_nEnvNode < env->GetSize() ? (int)(*env)[m_nEnvNode].nShape : -99;
   for (UINT id : {ID_AUDV_NODE_LINEAR, ID_AUDV_NODE_FAST, ID_AUDV_NODE_SLOW})
     popup->EnableMenuItem(id, MF_BYCOMMAND | (last ? MF_GRAYED : MF_ENABLED));
-  const struct {
-    UINT id;
-    int shape;
-  } shapes[] = {{ID_AUDV_NODE_JUMP, AUTOSHAPE_HOLD},
-                {ID_AUDV_NODE_LINEAR, AUTOSHAPE_LINEAR},
-                {ID_AUDV_NODE_FAST, AUTOSHAPE_FAST},
-                {ID_AUDV_NODE_SLOW, AUTOSHAPE_SLOW}};
-  for (const auto& s : shapes) popup->CheckMenuItem(s.id, MF_BYCOMMAND | (s.shape == shape ? MF_CHECKED : MF_UNCHECKED));
+  for (const ShapeCommand& s : kShapeCommands)
+    popup->CheckMenuItem(s.nId, MF_BYCOMMAND | (s.nShape == shape ? MF_CHECKED : MF_UNCHECKED));
   m_ptDown = p;
   CPoint at = p;
   m_pane.ClientToScreen(&at);
