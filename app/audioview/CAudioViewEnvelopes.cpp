@@ -278,12 +278,11 @@ void CAudioView::AddNodeAt(int x, int) {
   const LONG s = std::clamp<LONG>(m_horz.FromPixel(x) - m_nEnvStart, 0, std::max<LONG>(m_nEnvLength, 0));
   int before = -1;
   const float v = env->GetValueAtSample(s, &before);
-  if (before >= 0 && (*env)[before].nShape == AUTOSHAPE_HOLD && (*env)[before].lSample != s) {
-    AutomationPoint p = (*env)[before];
-    p.nShape = AUTOSHAPE_LINEAR;
-    env->Insert(p);
-  }
+  const BOOL afterJump = before >= 0 && (*env)[before].nShape == AUTOSHAPE_HOLD && (*env)[before].lSample != s;
+  const AutomationPoint prev = before >= 0 ? (*env)[before] : AutomationPoint{0, 0.0f, 0};
+  // The new node first: the clean-up keeps only the last node a jump.
   env->Insert({s, v, AUTOSHAPE_LINEAR});
+  if (afterJump) env->Insert({prev.lSample, prev.fValue, AUTOSHAPE_LINEAR});
   InvalidateEnvelopeEvent();
 }
 

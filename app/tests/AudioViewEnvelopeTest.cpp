@@ -1,11 +1,16 @@
 // The clips' volume and pan envelopes in the audio view over a clip that
 // sox made: the value texts, each command as one undo step, node drags and
-// their limits, and the Node Properties dialog.
+// their limits, the Node Properties dialog, and an envelope heard on the
+// virtual card.
 #include <cmath>
 
 #include "AfxMsgBox.h"
 #include "AudioViewRes.h"
+#include "SoxStatsSupport.h"
+#include "TarvConsolePlayTestSupport.h"
+#include "mme/MmWaveDevices.h"
 #include "AudioViewTestSupport.h"
+#include "CAudioViewFactory.h"
 #include "CAutomationTrack.h"
 #include "CDialog.h"
 #include "CNodePropertiesDlg.h"
@@ -285,3 +290,116 @@ TEST(NodePropertiesUnits, DecibelsAndPercentsInHundredths) {
   }
 }
 
+
+namespace {
+
+// The engine playing the song of a document with its audio view, under
+// the stepped clock, to the virtual cards.
+class AudioEnvelopePlay : public consoleplay::ConsolePlayTest {
+ protected:
+  void BeforeOpen() override { consoleplay::UseTheVirtualCardsAlone(); }
+  void TearDown() override {
+    if (m_audio)
+      if (CWnd* f = m_audio->GetParentFrame()) f->DestroyWindow();
+    AfxPumpMessages();
+    consoleplay::ConsolePlayTest::TearDown();
+  }
+  void Play(DWORD ms) {
+    for (DWORD i = 1; i <= ms; i++) {
+      m_clock.AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+      if (i % 10 == 0) SeqPollTransport();
+      for (size_t card : {0, 1}) {
+        std::vector<BYTE> b = FmWaveTakeOutput(card);
+        m_played.insert(m_played.end(), b.begin(), b.end());
+      }
+    }
+  }
+  // The left channel of the frames played, from the first that sounds.
+  std::vector<int16_t> Left() const {
+    std::vector<int16_t> out;
+    BOOL sounding = FALSE;
+    for (size_t f = 0; f + 3 < m_played.size(); f += 4) {
+      const int16_t s = (int16_t)(m_played[f] | m_played[f + 1] << 8);
+      sounding = sounding || s != 0;
+      if (sounding) out.push_back(s);
+    }
+    return out;
+  }
+  CAudioView* m_audio = nullptr;
+  std::vector<BYTE> m_played;
+};
+
+}  // namespace
+
+TEST_F(AudioEnvelopePlay, AVolumeEnvelopeFromFullToSilenceIsHeardAsARamp) {
+  FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  ASSERT_NE(nullptr, song->m_pAudDoc);
+  ASSERT_NO_FATAL_FAILURE(SineTrack(-1, 2));
+  m_registry = {{ID_VIEW_AUDIO, &GetAudioViewFactory()}};
+  CBaseAppViewFactory::InitAll(&m_registry);
+  m_doc->SetCurrentTrack(1);
+  ASSERT_TRUE(OpenViewOfKind(m_doc, ID_VIEW_AUDIO));
+  m_audio = dynamic_cast<CAudioView*>(GetAudioViewFactory().FindView(m_doc));
+  ASSERT_NE(m_audio, nullptr);
+  CWnd* frame = m_audio->GetParentFrame();
+  frame->MoveWindow(0, 0, 760, 500);
+  frame->ShowWindow(SW_SHOW);
+  AfxPumpMessages();
+  CAudioView* v = m_audio;
+  v->m_horz.m_fScale = 250.0f;
+  v->m_vert.m_fScale = 300.0f;
+  v->UpdateLayout(-1);
+  v->m_horz.m_nOrigin = 0;
+  v->m_vert.m_nOrigin = 0;
+  AfxPumpMessages();
+  CStream* clip = song->GetTrack(1)->GetClip(0);
+  const LONG len = clip->GetEventRef(0)->GetAudEvent()->GetDuration();
+  ASSERT_EQ(len, 88200);
+  const CRect band = v->LaneBand(0);
+  auto send = [&](UINT msg, int x, int y, UINT keys) { v->m_pane.SendMessage(msg, keys, MAKELPARAM(x, y)); };
+  // The clip's menu creates the envelope (a single jump node at full
+  // volume); a double-click on it near the end adds a node that the same
+  // gesture drags down to silence.
+  send(WM_RBUTTONDOWN, v->m_horz.ToPixel(len / 4), band.top + band.Height() * 3 / 4, MK_RBUTTON);
+  v->m_pane.SendMessage(WM_CANCELMODE, 0, 0);  // as the clip's menu takes the mouse
+  v->SendMessage(WM_COMMAND, ID_AUDV_ENV_TOGGLE_VOL, 0);
+  AfxPumpMessages();
+  const CRect lane = v->EnvelopeRect(0, 0, len);
+  const int x = v->m_horz.ToPixel(len - 1000), y = CAudioView::EnvValueToY(0, 1.0, lane);
+  send(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  send(WM_MOUSEMOVE, x, y + 20, MK_LBUTTON);
+  send(WM_MOUSEMOVE, x, lane.bottom + 10, MK_LBUTTON);
+  send(WM_LBUTTONUP, x, lane.bottom + 10, 0);
+  const CAutomationTrack* env = clip->GetEventRef(0)->GetAudEvent()->GetAutomationTrack(CAudioView::kVolumeEnvelope);
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(env->GetSize(), 2);
+  EXPECT_FLOAT_EQ((*env)[0].fValue, 1.0f);
+  EXPECT_EQ((*env)[0].nShape, AUTOSHAPE_LINEAR) << "the jump before the new node turned linear";
+  EXPECT_FLOAT_EQ((*env)[1].fValue, 0.0f);
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), 3) << "create, add, move";
+
+  song->m_eClock = CSeq::ClockAudio;
+  ASSERT_TRUE(Start());
+  Play(2300);
+  std::vector<int16_t> left = Left();
+  ASSERT_GE(left.size(), (size_t)len - 100) << "the whole clip was heard";
+  left.resize(std::min(left.size(), (size_t)len));
+  // sox's figures over each half, and the RMS falling quarter by quarter
+  // as a straight line of gain falls.
+  const std::string dir = fmtest::MakeTempDir("envramp");
+  auto stat = [&](size_t from, size_t to, const char* label) {
+    return soxtest::Stat(std::vector<int16_t>(left.begin() + (long)from, left.begin() + (long)to), dir, label);
+  };
+  const size_t n = left.size(), q = n / 4;
+  EXPECT_LT(stat(n / 2, n, "Pk lev dB"), stat(0, n / 2, "Pk lev dB") - 5.0);
+  double last = 0.0;
+  for (size_t i = 0; i < 4; i++) {
+    const double rms = stat(i * q, (i + 1) * q, "RMS lev dB");
+    if (i > 0) {
+      EXPECT_LT(rms, last - 1.0) << "quarter " << i;
+    }
+    last = rms;
+  }
+}
