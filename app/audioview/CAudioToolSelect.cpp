@@ -26,7 +26,7 @@
 #include "VnxDraw.h"
 
 namespace {
-constexpr UINT kStatusRulerSelects = 16894;
+constexpr UINT kStatusRulerSelects = IDS_AUDV_RULER_SELECTS;
 constexpr LONG kLane = CAudioView::kLaneUnits;
 
 int ScreenWidth() {

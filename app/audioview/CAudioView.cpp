@@ -14,6 +14,7 @@
 #include "AudioViewRes.h"
 #include "CAppShell.h"
 #include "CAudEvent.h"
+#include "CAutomationTrack.h"
 #include "CAudioToolSelect.h"
 #include "CAudioViewFactory.h"
 #include "CAudioViewFrame.h"
@@ -129,6 +130,7 @@ CAudioView::CAudioView() : m_snap(TRUE, TRUE) {
   for (int i = 0; i < 13; i++) m_cursors[i] = LoadCursor(i < 11 ? AfxGetResourceHandle() : nullptr, kCursors[i]);
   CBaseApp* app = CBaseApp::Get();
   m_bPanRightAtBottom = !(app && (int)app->GetIniInt("PanEnvelopeRightOnTop", 0, "Audio View") != 0);
+  RegisterCommands();
   const QScreen* screen = QGuiApplication::primaryScreen();
   m_nScreenWidth = s_nScreenWidth > 0 ? s_nScreenWidth : screen ? std::max(screen->virtualGeometry().width(), 1) : 1920;
 }
@@ -215,6 +217,67 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
   m_pTool = std::make_unique<CAudioToolSelect>();
   m_pTool->Attach(this);
   return 0;
+}
+
+void CAudioView::RegisterCommands() {
+  OnCommandId(ID_AUDV_TOOL_SELECT, [this] { SelectTool(CAudioTool::ToolSelect); });
+  OnUpdateCommandUI(ID_AUDV_TOOL_SELECT, [this](CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(m_pTool && m_pTool->GetId() == CAudioTool::ToolSelect);
+  });
+  // The scissors, line and scrub tools are not built: their commands stay
+  // disabled and the select tool current.
+  for (UINT id : {ID_AUDV_TOOL_SPLIT, ID_AUDV_TOOL_LINE, ID_AUDV_TOOL_SCRUB}) {
+    OnCommandId(id, [] {});
+    OnUpdateCommandUI(id, [](CCmdUI* ui) {
+      ui->Enable(FALSE);
+      ui->SetCheck(0);
+    });
+  }
+  OnCommandId(ID_AUDV_LASSO, [this] {
+    m_bLasso = !m_bLasso;
+    m_bLassoByKey = FALSE;
+    if (!m_bLasso) m_bLassoLatched = FALSE;
+    if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, m_bLasso ? 1 : 0);
+    if (m_pTool) m_pTool->SetToolCursor();
+  });
+  // Envelopes: the node and segment menus' commands, the event menu's
+  // create or delete, the show flags.
+  for (const ShapeCommand& sh : kShapeCommands) {
+    const int shape = sh.nShape;
+    OnCommandId(sh.nId, [this, shape] { SetNodeShape(shape); });
+  }
+  OnCommandId(ID_AUDV_NODE_ADD, [this] {
+    BeginEnvelopeChange();
+    AddNodeAt(m_ptDown.x, m_ptDown.y);
+    EndEnvelopeChange(TRUE, IDS_AUDV_ADD_NODE);
+  });
+  OnCommandId(ID_AUDV_NODE_DELETE, [this] { DeleteNode(); });
+  OnCommandId(ID_AUDV_NODE_RESET, [this] { ResetNode(); });
+  OnCommandId(ID_AUDV_ENV_CLEAR_ALL, [this] { ClearEnvelope(); });
+  OnCommandId(ID_AUDV_ENV_DELETE, [this] { DeleteEnvelope(); });
+  OnCommandId(ID_AUDV_NODE_PROPERTIES, [this] { EditNodeProperties(); });
+  OnCommandId(ID_AUDV_ENV_TOGGLE_VOL, [this] { ToggleEnvelope(kVolumeEnvelope); });
+  OnCommandId(ID_AUDV_ENV_TOGGLE_PAN, [this] { ToggleEnvelope(kPanEnvelope); });
+  for (DWORD param : {kVolumeEnvelope, kPanEnvelope}) {
+    const BOOL vol = param == kVolumeEnvelope;
+    OnUpdateCommandUI(vol ? ID_AUDV_ENV_TOGGLE_VOL : ID_AUDV_ENV_TOGGLE_PAN, [this, param, vol](CCmdUI* ui) {
+      ui->Enable(m_pEnvEvent != nullptr);
+      if (!m_pEnvEvent) return;
+      const BOOL has = GetEnvelope(m_pEnvEvent, param) != nullptr;
+      ui->SetText(vol ? (has ? "Delete &Volume" : "Create &Volume") : (has ? "Delete &Pan" : "Create &Pan"));
+    });
+  }
+  OnCommandId(ID_AUDV_SHOW_VOL_ENV, [this] {
+    m_bShowVolEnv = !m_bShowVolEnv;
+    if (m_pane.m_hWnd) m_pane.Invalidate(FALSE);
+  });
+  OnCommandId(ID_AUDV_SHOW_PAN_ENV, [this] {
+    m_bShowPanEnv = !m_bShowPanEnv;
+    if (m_pane.m_hWnd) m_pane.Invalidate(FALSE);
+  });
+  OnUpdateCommandUI(ID_AUDV_SHOW_VOL_ENV, [this](CCmdUI* ui) { ui->SetCheck(m_bShowVolEnv ? 1 : 0); });
+  OnUpdateCommandUI(ID_AUDV_SHOW_PAN_ENV, [this](CCmdUI* ui) { ui->SetCheck(m_bShowPanEnv ? 1 : 0); });
 }
 
 BOOL CAudioView::SelectTool(int nId) {
@@ -877,6 +940,10 @@ void CAudioView::PaintLanes(CDC* pDC, const CRect& rect, int nLane) {
       }
       DrawEvent(pDC, ctx, from, to);
       DrawEventName(aud, ctx, pDC);
+      for (DWORD id : {kVolumeEnvelope, kPanEnvelope})
+        if (id == kVolumeEnvelope ? m_bShowVolEnv : m_bShowPanEnv)
+          if (CAutomationTrack* env = GetEnvelope(aud, id))
+            DrawEnvelope(env, id, EnvelopeRect(lane, r.nStart, r.nEnd), r.nStart, r.nEnd - r.nStart, pDC, FALSE);
     }
     const COLORREF oldBk = pDC->SetBkColor(window);
     for (const auto& g : empty) {
@@ -1165,12 +1232,64 @@ void CAudioView::OnLButtonDown(UINT flags, CPoint p) {
       RenameEvent();
       return;
     }
+    // Envelope gestures never reach the tool.
+    if (m_hit.bHit && HitEnvelopeAt(p)) {
+      m_ptEnvPress = p;
+      m_bEnvDragStarted = FALSE;
+      if (m_nEnvHit == EnvHitNode) {
+        m_bNodePressed = TRUE;
+      } else {
+        m_bSegmentPressed = TRUE;
+        BeginEnvelopeChange();
+        BeginSegmentDrag(p.y);
+      }
+      m_pane.SetCapture();
+      return;
+    }
   }
   if (m_pTool) m_pTool->OnLButtonDown(0, p.x, p.y, flags);
 }
 
+BOOL CAudioView::EnvelopeMove(UINT flags, CPoint p) {
+  if (m_bSegmentPressed) {
+    if (p.y != m_ptEnvPress.y) m_bEnvDragStarted = TRUE;
+    if (m_bEnvDragStarted) MoveSegment(p.x, p.y);
+    return TRUE;
+  }
+  if (!m_bNodePressed) return FALSE;
+  if (!m_bEnvDragStarted) {
+    const int dx = p.x - m_ptEnvPress.x, dy = p.y - m_ptEnvPress.y;
+    if (!(dx <= -1 || dy <= -1 || dx >= 2 || dy >= 2)) return TRUE;
+    m_bEnvDragStarted = TRUE;
+    if ((flags & MK_SHIFT) && m_nEnvNode != 0) {
+      if (std::abs(dx) > std::abs(dy)) m_bLockHorz = TRUE;
+      else m_bLockVert = TRUE;
+    }
+    BeginNodeDrag();
+    BeginEnvelopeChange();
+    InvalidateEnvelopeEvent();
+    SetEnvelopeCursor();
+  }
+  MoveNode(p.x, p.y);
+  return TRUE;
+}
+
+BOOL CAudioView::EnvelopeRelease(UINT flags, CPoint p) {
+  if (!m_bNodePressed && !m_bSegmentPressed) return FALSE;
+  const BOOL node = m_bNodePressed, started = m_bEnvDragStarted;
+  if (node && started) MoveNode(p.x, p.y);
+  m_bNodePressed = m_bSegmentPressed = m_bEnvDragStarted = FALSE;
+  m_bLockHorz = m_bLockVert = FALSE;
+  ClipCursor(nullptr);
+  if (CWnd::GetCapture() == &m_pane) ReleaseCapture();
+  if (!node || started) EndEnvelopeChange(started, IDS_AUDV_MOVE_AUTOMATION);
+  if (m_pane.m_hWnd) m_pane.Invalidate(FALSE);
+  return TRUE;
+}
+
 void CAudioView::OnLButtonUp(UINT flags, CPoint p) {
   m_bButtonDown = FALSE;
+  if (EnvelopeRelease(flags, p)) return;
   if (m_nBandMode) {
     MarkerBandRelease(p.x, flags);
     return;
@@ -1185,6 +1304,23 @@ void CAudioView::OnLButtonDblClk(UINT, CPoint p) {
   if (m_nPaneCode == PaneLanes) {
     HitTest(p.x, p.y, TRUE);
     m_ptDown = p;
+    const int hit = m_hit.bHit ? HitEnvelopeAt(p) : EnvHitNone;
+    if (hit == EnvHitSegment) {
+      // A new node, ready to be dragged at once.
+      BeginEnvelopeChange();
+      AddNodeAt(p.x, p.y);
+      EndEnvelopeChange(TRUE, IDS_AUDV_ADD_NODE);
+      HitTest(p.x, p.y, TRUE);
+      if (m_hit.bHit && HitEnvelopeAt(p) == EnvHitNode) {
+        BeginNodeDrag();
+        m_ptEnvPress = p;
+        m_bNodePressed = TRUE;
+        m_bEnvDragStarted = FALSE;
+        m_pane.SetCapture();
+      }
+    } else if (hit == EnvHitNode) {
+      ResetNode();
+    }
   }
 }
 
@@ -1194,6 +1330,15 @@ void CAudioView::OnRButtonDown(UINT flags, CPoint p) {
     return;
   }
   if (m_nPaneCode != PaneLanes) return;
+  HitTest(p.x, p.y, TRUE);
+  if (m_hit.bHit && HitEnvelopeAt(p)) {
+    ShowEnvelopeMenu(p);
+    return;
+  }
+  // The clip under the press is the event menu's.
+  m_pEnvClip = m_hit.bHit ? m_hit.pClip : nullptr;
+  m_nEnvIndex = m_hit.bHit ? m_hit.nIndex : -1;
+  m_pEnvEvent = m_hit.bHit ? m_hit.pEvent : nullptr;
   if (m_pTool) m_pTool->OnRButtonDown(0, p.x, p.y, flags);
   m_ptDown = p;
 }
@@ -1204,12 +1349,16 @@ void CAudioView::OnMouseMove(UINT flags, CPoint p) {
     MarkerBandMove(p.x, flags);
     if (CWnd::GetCapture()) return;
   }
+  if (EnvelopeMove(flags, p)) return;
   if (!CWnd::GetCapture()) {
     ClearHit();
     const BOOL lineTool = m_pTool && m_pTool->GetId() == CAudioTool::ToolLine;
     if (m_nPaneCode == PaneLanes && !lineTool) {
       HitTest(p.x, p.y, TRUE);
+      m_nEnvHit = EnvHitNone;
+      const int env = m_hit.bHit ? HitEnvelopeAt(p) : EnvHitNone;
       if (m_hit.bHit && m_hit.bOnName) SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+      else if (env == EnvHitNode) SetEnvelopeCursor();
       else if (m_pTool) m_pTool->SetToolCursor();
     }
   }
@@ -1228,6 +1377,9 @@ void CAudioView::OnTimer(UINT_PTR id) {
 }
 
 void CAudioView::OnContextMenu(CWnd*, CPoint p) {
+  // A right press gave the tool the clip under it (and the capture); the
+  // menu takes the mouse over, as its window would.
+  if (CWnd::GetCapture() == &m_pane && !m_bButtonDown && !m_bNodePressed && !m_bSegmentPressed) CancelGesture();
   if (!CWnd::GetCapture()) ShowContextMenu(p.x, p.y);
 }
 
@@ -1323,39 +1475,13 @@ BOOL CAudioView::OnCommand(WPARAM w, LPARAM l) {
       ZoomVertical(id == ID_AUDV_ZOOM_IN_VERT, shift);
       UpdateFaders();
       return TRUE;
-    case ID_AUDV_TOOL_SELECT: SelectTool(CAudioTool::ToolSelect); return TRUE;
-    case ID_AUDV_TOOL_SPLIT:
-    case ID_AUDV_TOOL_LINE:
-    case ID_AUDV_TOOL_SCRUB: return TRUE;  // not built: the select tool stays
-    case ID_AUDV_LASSO:
-      m_bLasso = !m_bLasso;
-      m_bLassoByKey = FALSE;
-      if (!m_bLasso) m_bLassoLatched = FALSE;
-      if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, m_bLasso ? 1 : 0);
-      if (m_pTool) m_pTool->SetToolCursor();
-      return TRUE;
     default: return CAppView::OnCommand(w, l);
   }
 }
 
 BOOL CAudioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (code == CN_COMMAND) m_nLastOfferedCommand = id;
-  if (code == CN_UPDATE_COMMAND_UI && extra) {
-    auto* ui = static_cast<CCmdUI*>(extra);
-    switch (id) {
-      case ID_AUDV_TOOL_SELECT:
-        ui->Enable(TRUE);
-        ui->SetCheck(m_pTool && m_pTool->GetId() == CAudioTool::ToolSelect);
-        return TRUE;
-      case ID_AUDV_TOOL_SPLIT:
-      case ID_AUDV_TOOL_LINE:
-      case ID_AUDV_TOOL_SCRUB:
-        ui->Enable(FALSE);
-        ui->SetCheck(0);
-        return TRUE;
-      default: break;
-    }
-  }
+
   return CAppView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -1392,8 +1518,18 @@ void CAudioView::ShowStatusText(CPoint p) {
   if (m_nPaneCode != PaneLanes) {
     text.Format("Y = %ld%%", v);
   } else {
-    const CString x = FormatTime(m_horz.FromPixel(p.x));
-    text.Format("X = %s, Y = %ld %%", x.GetString(), v);
+    auto* select = dynamic_cast<CAudioToolSelect*>(m_pTool.get());
+    const BOOL block = select && (select->m_nState == CAudioToolSelect::Pressed ||
+                                  select->m_nState == CAudioToolSelect::Dragging);
+    const CString x = FormatTime(block ? select->GetSnappedBlockStart() : m_horz.FromPixel(p.x));
+    if (m_nEnvHit != EnvHitNone && m_pEnvEvent) {
+      CString value;
+      if (m_dwEnvParam == kVolumeEnvelope) FormatVolumeAt(value, p.y, m_rcEnvLane);
+      else FormatPanAt(value, p.y, m_rcEnvLane);
+      text.Format("X = %s, Y = %s", x.GetString(), value.GetString());
+    } else {
+      text.Format("X = %s, Y = %ld %%", x.GetString(), v);
+    }
   }
   m_pAudioFrame->ShowStatusText(text, text.GetLength());
 }

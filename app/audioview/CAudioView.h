@@ -26,6 +26,8 @@
 #include "IForEach.h"
 
 class CAudEvent;
+class CAutomationTrack;
+class CEvent;
 class CAudioTool;
 class CAudioViewFrame;
 class CSeq;
@@ -210,10 +212,60 @@ class CAudioView : public CAppView, public IForEachTrack {
   void CreateSlotObjects();
   BOOL IsTransportRunning() const;
 
+  // --- envelopes
+  static constexpr DWORD kVolumeEnvelope = 0xFFFF0007, kPanEnvelope = 0xFFFF000A;
+  enum { EnvHitNone = 0, EnvHitNode = 1, EnvHitSegment = 2 };
+  // The node menus' shape commands and the shapes they set.
+  struct ShapeCommand {
+    UINT nId;
+    int nShape;
+  };
+  static const ShapeCommand kShapeCommands[4];
+  // The display kind of an envelope: 0 volume (0..2 upwards), 1 pan with
+  // right at the top, 2 pan with right at the bottom.
+  int EnvelopeKind(DWORD dwParam) const;
+  static int EnvValueToY(int nKind, double fValue, const CRect& rc);
+  static double EnvYToValue(int nKind, int y, const CRect& rc);
+  CAutomationTrack* GetEnvelope(CAudEvent* pEvent, DWORD dwParam) const;
+  CAutomationTrack* GetOrCreateEnvelope(CAudEvent* pEvent, DWORD dwParam);
+  void BeginEnvelopeChange();
+  void EndEnvelopeChange(BOOL bCommit, UINT nUndoName);
+  int HitTestEnvelopes(LONG nSample, LONG nEventStart, int y, CAudEvent* pEvent, const CRect& rcLane);
+  void DrawEnvelope(CAutomationTrack* pEnv, DWORD dwParam, const CRect& rcLane, LONG nEventStart, LONG nLength,
+                    CDC* pDC, BOOL bXor);
+  void AddNodeAt(int x, int y);
+  void SetNodeShape(int nShape);
+  void DeleteNode();
+  void ResetNode();
+  void ClearEnvelope();
+  void ToggleEnvelope(DWORD dwParam);
+  void DeleteEnvelope();
+  void EditNodeProperties();
+  void BeginNodeDrag();
+  void MoveNode(int x, int y);
+  void BeginSegmentDrag(int y);
+  void MoveSegment(int x, int y);
+  void FormatVolumeAt(CString& out, int y, const CRect& rcLane) const;
+  void FormatPanAt(CString& out, int y, const CRect& rcLane) const;
+  void ShowEnvelopeMenu(CPoint p);
+  void SetEnvelopeCursor();
+  // The envelope under a lane-pane point of the clip the last hit test
+  // found (sets the envelope hit and the event it is on).
+  int HitEnvelopeAt(CPoint p);
+  // The lane rectangle envelopes are drawn in for the clip (pane pixels).
+  CRect EnvelopeRect(int nLane, LONG nStart, LONG nEnd) const;
+  void InvalidateEnvelopeEvent();
+  // The clip's payload takes the envelopes of the event as it was.
+  static void RestoreEnvelopes(CStream* pClip, int nIndex, const CEvent& before);
+  // The view's own envelope gestures; TRUE when the message was theirs.
+  BOOL EnvelopeMove(UINT flags, CPoint p);
+  BOOL EnvelopeRelease(UINT flags, CPoint p);
+
   // --- tools
   // Makes the tool with the id current (one not built yet leaves the
   // current tool); FALSE when the tool stays as it was.
   BOOL SelectTool(int nId);
+  void RegisterCommands();
 
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);
@@ -315,6 +367,32 @@ class CAudioView : public CAppView, public IForEachTrack {
   int m_nBandMarker = -1;
   int m_nBandPoint = 0;
   int m_nBandPressX = 0, m_nBandX = 0;
+  // The last envelope hit (kind, parameter, node; a segment's first node),
+  // the clip it is on with its start and lane rectangle (bottom reduced by
+  // 2), the press, the node drag's limits (sample offsets in the clip), the
+  // segment drag's offsets, the locks and the gesture's flags.
+  int m_nEnvHit = EnvHitNone;
+  DWORD m_dwEnvParam = 0;
+  int m_nEnvNode = -1;
+  CStream* m_pEnvClip = nullptr;
+  int m_nEnvIndex = -1;
+  CAudEvent* m_pEnvEvent = nullptr;
+  LONG m_nEnvStart = 0, m_nEnvLength = 0;
+  CRect m_rcEnvLane;
+  CPoint m_ptEnvPress;
+  LONG m_nNodeMin = 0, m_nNodeMax = 0;
+  int m_nSegUp = 0, m_nSegDown = 0;
+  BOOL m_bLockHorz = FALSE, m_bLockVert = FALSE;
+  BOOL m_bNodePressed = FALSE, m_bSegmentPressed = FALSE, m_bEnvDragStarted = FALSE;
+  // The change under way: the clip and index of the event, the event as it
+  // was, and the payload being changed.
+  struct EnvelopeEdit {
+    CStream* pClip = nullptr;
+    int nIndex = -1;
+    std::unique_ptr<CEvent> pBefore;
+    CAudEvent* pEvent = nullptr;
+  } m_envEdit;
+  CMenu m_segmentMenu, m_nodeMenu;
   BOOL m_bDrawPlayingAudio = TRUE;
   int m_nCharWidth = 8, m_nCharHeight = 13;  // of "M" in the pane's font
   int m_nScreenWidth = 1920;

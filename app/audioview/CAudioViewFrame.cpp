@@ -32,7 +32,8 @@ CAudioViewFrame::~CAudioViewFrame() {
 
 BOOL CAudioViewFrame::IsViewCommand(UINT id) {
   return (id >= 32810 && id <= 32812) || (id >= 32815 && id <= 32818) || (id >= 32831 && id <= 32833) ||
-         (id >= 32940 && id <= 32943) || (id >= 33210 && id <= 33211);
+         (id >= 32940 && id <= 32943) || (id >= 33210 && id <= 33211) || (id >= 33170 && id <= 33177) ||
+         (id >= 33204 && id <= 33206) || (id >= 33243 && id <= 33246) || id == 33119;
 }
 
 int CAudioViewFrame::OnCreate(LPCREATESTRUCT cs) {

@@ -14,6 +14,8 @@
 #include "CAudioView.h"
 #include "CDC.h"
 #include "CDocCommandHooks.h"
+#include "CEvent.h"
+#include "CStream.h"
 #include "CMarkerList.h"
 #include "CMenu.h"
 #include "CModifyMarker.h"
@@ -380,6 +382,19 @@ BOOL CAudioView::OnViewKey(UINT nKey, BOOL bDown, UINT, UINT) {
 }
 
 void CAudioView::CancelGesture() {
+  if (m_bNodePressed || m_bSegmentPressed) {
+    // The envelope goes back to what it was before the gesture.
+    if (m_envEdit.pClip && m_envEdit.pBefore && m_envEdit.nIndex < m_envEdit.pClip->GetEventCount())
+      RestoreEnvelopes(m_envEdit.pClip, m_envEdit.nIndex, *m_envEdit.pBefore);
+    EndEnvelopeChange(FALSE, 0);
+    m_bNodePressed = m_bSegmentPressed = m_bEnvDragStarted = FALSE;
+    m_bLockHorz = m_bLockVert = FALSE;
+    m_pEnvEvent = nullptr;
+    ClearHit();
+    ClipCursor(nullptr);
+    if (CWnd::GetCapture() == &m_pane) ReleaseCapture();
+    if (m_pane.m_hWnd) m_pane.Invalidate(FALSE);
+  }
   if (m_nBandMode) {
     if (m_nBandMode == 2 || m_nBandMode == 4 || m_nBandMode == 6) DrawBandLine(m_nBandX);
     m_nBandMode = 0;
