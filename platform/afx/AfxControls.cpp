@@ -704,7 +704,7 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       // display area below them left for the windows the owner places.
       auto* tb = new QTabBar(parent);
       tb->setExpanding(false);
-      tb->setDrawBase(true);
+      tb->setDrawBase(false);
       QObject::connect(tb, &QTabBar::currentChanged, [w](int) {
         if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
         NMHDR nm{AfxHwnd(w), (UINT_PTR)w->id, TCN_SELCHANGE};
