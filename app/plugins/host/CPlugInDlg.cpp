@@ -9,6 +9,7 @@
 #include "CAudioPlugInManager.h"
 #include "CCommand.h"
 #include "CMidiPlugInManager.h"
+#include "CPresetAuditionPropertySheet.h"
 #include "CSeq.h"
 #include "CShellHooks.h"
 #include "CTarvelinDoc.h"
@@ -17,8 +18,6 @@
 #include "PlugInHostRes.h"
 #include "SeqEngine.h"
 #include "SeqTransport.h"
-#include "VnxDraw.h"
-#include "com/OleAuto.h"
 #include "win32/CodePage.h"
 
 namespace {
@@ -29,23 +28,14 @@ void ChildRect(CWnd* parent, CWnd* child, CRect& r) {
   parent->ScreenToClient(&r);
 }
 
-// A page's title in the ANSI code page, cut at 128 bytes.
+// A page's strings in the ANSI code page.
+std::string Narrow(LPCOLESTR s) { return s ? Utf16ToAnsi(std::u16string_view(s)) : std::string(); }
+
+// A page's title as a tab shows it: cut at 128 bytes.
 std::string AnsiTitle(LPCOLESTR title) {
-  std::string s;
-  if (!title) return s;
-  BSTR b = SysAllocString(title);
-  s = BstrToAnsi(b);
-  SysFreeString(b);
+  std::string s = Narrow(title);
   if (s.size() > 127) s.resize(127);
   return s;
-}
-
-std::string Narrow(LPCOLESTR s) {
-  if (!s) return {};
-  BSTR b = SysAllocString(s);
-  std::string r = BstrToAnsi(b);
-  SysFreeString(b);
-  return r;
 }
 }  // namespace
 
@@ -96,13 +86,13 @@ INT_PTR CPlugInDlg::DoModal() {
   FreePages();
   if (!m_pPlugIn) return IDCANCEL;
   m_pPlugIn->QueryInterface(IID_IPersistStream, (void**)&m_pPersist);
-  ISpecifyPropertyPages* spec = nullptr;
-  if (FAILED(m_pPlugIn->QueryInterface(IID_ISpecifyPropertyPages, (void**)&spec)) || !spec) {
+  ISpecifyPropertyPages* pages = nullptr;
+  if (FAILED(m_pPlugIn->QueryInterface(IID_ISpecifyPropertyPages, (void**)&pages)) || !pages) {
     FreePages();
     return IDCANCEL;
   }
-  const HRESULT hr = spec->GetPages(&m_pageIds);
-  spec->Release();
+  const HRESULT hr = pages->GetPages(&m_pageIds);
+  pages->Release();
   if (FAILED(hr) || (m_pageIds.cElems && !m_pageIds.pElems)) {
     FreePages();
     return IDCANCEL;
@@ -378,17 +368,10 @@ void CPlugInDlg::OnAuditionDone() {
 }
 
 void CPlugInDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-  if (id != IDC_PRESET_SAVE && id != IDC_PRESET_DELETE) {
+  if (id == IDC_PRESET_SAVE || id == IDC_PRESET_DELETE)
+    CPresetAuditionPropertySheet::DrawPresetButton(id, dis);
+  else
     CGenDialog::OnDrawItem(id, dis);
-    return;
-  }
-  DrawBitmapButton(AfxGetResourceHandle(), MAKEINTRESOURCE(id == IDC_PRESET_SAVE ? IDB_PRESET_SAVE : IDB_PRESET_DELETE),
-                   dis);
-  if (dis->itemState & ODS_FOCUS) {
-    CRect r(dis->rcItem);
-    r.DeflateRect(1, 1);
-    if (CDC* dc = CDC::FromHandle(dis->hDC)) dc->DrawFocusRect(&r);
-  }
 }
 
 HRESULT CPlugInDlg::QueryInterface(REFIID iid, void** out) {
