@@ -703,8 +703,6 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       // The bar fills the control's rectangle: its tabs along the top, the
       // display area below them left for the windows the owner places.
       auto* tb = new QTabBar(parent);
-      tb->setExpanding(false);
-      tb->setDrawBase(false);
       QObject::connect(tb, &QTabBar::currentChanged, [w](int) {
         if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
         NMHDR nm{AfxHwnd(w), (UINT_PTR)w->id, TCN_SELCHANGE};
