@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AudError.h"
 #include "AudLibrary.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
@@ -148,7 +150,9 @@ inline void RunCommand(benchmark::State& state, const MakeCommand& make) {
     state.PauseTiming();
     bytes = (double)(FolderBytes(t.dir) - before);
     if (!ok) {
-      state.SkipWithError("the command failed");
+      char why[64];
+      std::snprintf(why, sizeof why, "the command failed (%08X)", (unsigned)theAudHR.load());
+      state.SkipWithError(why);
       break;
     }
     auto t0 = std::chrono::steady_clock::now();

@@ -161,6 +161,10 @@ void CPresetAuditionPropertySheet::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     CGenPropertySheet::OnDrawItem(id, dis);
     return;
   }
+  DrawPresetButton(id, dis);
+}
+
+void CPresetAuditionPropertySheet::DrawPresetButton(int id, LPDRAWITEMSTRUCT dis) {
   DrawBitmapButton(AfxGetResourceHandle(), MAKEINTRESOURCE(id == IDC_PRESET_SAVE ? IDB_PRESET_SAVE : IDB_PRESET_DELETE),
                    dis);
   if (dis->itemState & ODS_FOCUS) {

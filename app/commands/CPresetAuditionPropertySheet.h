@@ -32,6 +32,9 @@ class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNew
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
+  // The preset row's Save or Delete button: its bitmap, and the focus
+  // rectangle one pixel inside.
+  static void DrawPresetButton(int id, LPDRAWITEMSTRUCT dis);
   void OnDestroy() override;
 
   void OnNewPreset() override;

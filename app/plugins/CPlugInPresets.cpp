@@ -201,9 +201,11 @@ BOOL CPlugInPresets::FillList(BOOL bSelectRemembered) {
     }
     factory->Release();
   }
+  // Without a key of user presets the factory presets are still listed,
+  // and the selection is the remembered one (or none) all the same.
   std::unique_ptr<CRegKey> key(OpenKey(FALSE));
-  if (!key || !key->IsOpen()) return FALSE;
-  for (DWORD i = 0;; i++) {
+  const BOOL bKey = key && key->IsOpen();
+  for (DWORD i = 0; bKey; i++) {
     char name[MaxValueName + 1];
     DWORD cch = sizeof name;
     DWORD type = 0;
@@ -213,7 +215,7 @@ BOOL CPlugInPresets::FillList(BOOL bSelectRemembered) {
   const int pos = GetRememberedPosition();
   m_pList->SetCurSel(bSelectRemembered && pos >= 0 ? pos : -1);
   Apply();
-  return TRUE;
+  return bKey;
 }
 
 BOOL CPlugInPresets::LoadFromHGlobal(HGLOBAL hBlock) {

@@ -17,6 +17,7 @@
 #include "CDialog.h"
 #include "CEvent.h"
 #include "CPlugIn.h"
+#include "CAudAMFilter.h"
 #include "CPlugInDlg.h"
 #include "CTrack.h"
 #include "AfxMsgBox.h"
@@ -24,6 +25,7 @@
 #include "CStream.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
+#include "PlugInTestSupport.h"
 #include "IFxFactory.h"
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
@@ -43,13 +45,8 @@ class PlugInApplyAudioTest : public DocCommandTest {
     fmtest::ClearSettingsDir();
     DocCommandTest::SetUp();
     FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
-    // The test library registers its plug-ins as an effect library does.
-    HMODULE lib = LoadLibrary("FmFxTest");
-    ASSERT_NE(nullptr, lib);
-    auto reg = (HRESULT(*)())GetProcAddress(lib, "DllRegisterServer");
-    ASSERT_NE(nullptr, reg);
-    ASSERT_EQ(S_OK, reg());
-    FreeLibrary(lib);
+    plugintest::RegisterServer("FmFxTest");
+    if (HasFatalFailure()) return;
     // The driver lists the effects registered when it opens.
     ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
     m_opened = true;
@@ -117,9 +114,9 @@ class PlugInApplyAudioTest : public DocCommandTest {
   void MixWith(EAMFilterMixMode mode, int nReturn, BOOL bKeep) {
     CDialog::SetModalHook([=](CDialog* d) {
       if (auto* p = dynamic_cast<CPlugInDlg*>(d)) {
-        p->Mixing().nMixMode = mode;
-        p->Mixing().nReturnTrack = nReturn;
-        p->Mixing().bKeepSource = bKeep;
+        p->Mixing().m_nMixMode.m_nValue = mode;
+        p->Mixing().m_nReturnTrack.m_nValue = nReturn;
+        p->Mixing().m_bKeepSource.m_bValue = bKeep;
       }
       d->EndDialog(IDOK);
     });

@@ -13,6 +13,7 @@
 #include "CTrack.h"
 #include "CUndoHistory.h"
 #include "DocCommandTestSupport.h"
+#include "PlugInTestSupport.h"
 #include "IFxChain.h"
 #include "SeqEngineOpen.h"
 #include "SongCmdRes.h"
@@ -29,13 +30,11 @@ class PlugInApplyMidiTest : public DocCommandTest {
   void SetUp() override {
     fmtest::ClearSettingsDir();
     DocCommandTest::SetUp();
-    // The engine's test library registers its MIDI plug-ins.
-    HMODULE lib = LoadLibrary("FmMfxTest");
-    ASSERT_NE(nullptr, lib);
-    auto reg = (HRESULT(*)())GetProcAddress(lib, "DllRegisterServer");
-    ASSERT_NE(nullptr, reg);
-    ASSERT_EQ(S_OK, reg());
-    FreeLibrary(lib);
+    // The engine's test library registers its MIDI plug-ins, the audio one
+    // the page they name.
+    plugintest::RegisterServer("FmMfxTest");
+    plugintest::RegisterServer("FmFxTest");
+    if (HasFatalFailure()) return;
     m_midi = CMidiPlugInManager::GetInstance();
     ASSERT_TRUE(m_midi->Init());
     m_midi->Enumerate();

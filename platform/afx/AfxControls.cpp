@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "AfxCtrl.h"
+#include "CTabCtrl.h"
 #include "AfxNotifyIcon.h"
 #include "CGdiObject.h"
 #include "AfxGdiImpl.h"
@@ -308,6 +309,14 @@ QListWidget* List(AfxWindow* w) { return qobject_cast<QListWidget*>(w->widget.da
 QComboBox* Combo(AfxWindow* w) { return qobject_cast<QComboBox*>(w->widget.data()); }
 QAbstractButton* Button(AfxWindow* w) { return qobject_cast<QAbstractButton*>(w->widget.data()); }
 QSlider* Slider(AfxWindow* w) { return qobject_cast<QSlider*>(w->widget.data()); }
+QTabBar* Tabs(AfxWindow* w) { return qobject_cast<QTabBar*>(w->widget.data()); }
+
+// The height of a tab control's row of tabs (also without tabs, as the
+// display area keeps its place).
+int TabRowHeight(QTabBar* tb) {
+  const int h = tb->count() ? tb->sizeHint().height() : tb->fontMetrics().height() + 10;
+  return std::max(h, tb->fontMetrics().height() + 6);
+}
 QProgressBar* Progress(AfxWindow* w) { return qobject_cast<QProgressBar*>(w->widget.data()); }
 QScrollBar* Scroll(AfxWindow* w) { return qobject_cast<QScrollBar*>(w->widget.data()); }
 
@@ -690,7 +699,18 @@ QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text
       q = s;
       break;
     }
-    case AfxCtl::Tab: q = new QTabBar(parent); break;
+    case AfxCtl::Tab: {
+      // The bar fills the control's rectangle: its tabs along the top, the
+      // display area below them left for the windows the owner places.
+      auto* tb = new QTabBar(parent);
+      QObject::connect(tb, &QTabBar::currentChanged, [w](int) {
+        if (g_programmatic || !AfxIsLive(w) || !w->parent) return;
+        NMHDR nm{AfxHwnd(w), (UINT_PTR)w->id, TCN_SELCHANGE};
+        ::SendMessage(AfxHwnd(w->parent), WM_NOTIFY, (WPARAM)w->id, (LPARAM)&nm);
+      });
+      q = tb;
+      break;
+    }
     case AfxCtl::ListView: q = AfxMakeListView(w, parent); break;
     case AfxCtl::TreeView: q = AfxMakeTreeView(w, parent); break;
     default: q = new QWidget(parent); break;
@@ -1232,6 +1252,67 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
           l->clear();
         }
         return old;
+      }
+      break;
+    }
+    case AfxCtl::Tab: {
+      QTabBar* tb = Tabs(w);
+      if (!tb) break;
+      Guard g(g_programmatic);
+      switch (msg) {
+        case TCM_GETITEMCOUNT: return tb->count();
+        case TCM_INSERTITEMA: {
+          const auto* item = reinterpret_cast<const TCITEMA*>(lp);
+          if (!item) return -1;
+          const int at = std::clamp((int)wp, 0, tb->count());
+          const QString text = (item->mask & TCIF_TEXT) && item->pszText ? AfxToQString(item->pszText) : QString();
+          const int i = tb->insertTab(at, text);
+          if (item->mask & TCIF_PARAM) tb->setTabData(i, QVariant::fromValue((qlonglong)item->lParam));
+          return i;
+        }
+        case TCM_GETITEMA: {
+          auto* item = reinterpret_cast<TCITEMA*>(lp);
+          const int i = (int)wp;
+          if (!item || i < 0 || i >= tb->count()) return FALSE;
+          if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            const CString a = AfxFromQString(tb->tabText(i));
+            const int n = std::min(a.GetLength(), item->cchTextMax - 1);
+            std::memcpy(item->pszText, a.GetString(), (size_t)n);
+            item->pszText[n] = 0;
+          }
+          if (item->mask & TCIF_PARAM) item->lParam = (LPARAM)tb->tabData(i).toLongLong();
+          return TRUE;
+        }
+        case TCM_DELETEALLITEMS:
+          while (tb->count()) tb->removeTab(tb->count() - 1);
+          return TRUE;
+        case TCM_GETCURSEL: return tb->currentIndex();
+        case TCM_SETCURSEL: {
+          const int i = (int)wp;
+          if (i < 0 || i >= tb->count()) return -1;
+          const int old = tb->currentIndex();
+          tb->setCurrentIndex(i);
+          return old;
+        }
+        case TCM_ADJUSTRECT: {
+          auto* r = reinterpret_cast<RECT*>(lp);
+          if (!r) return 0;
+          // A border of two pixels around the display area, the tabs above it.
+          const int top = TabRowHeight(tb), edge = 2;
+          if (wp) {
+            r->left -= edge;
+            r->right += edge;
+            r->top -= top;
+            r->bottom += edge;
+          } else {
+            r->left += edge;
+            r->right -= edge;
+            r->top += top;
+            r->bottom -= edge;
+          }
+          return 0;
+        }
+        default: break;
       }
       break;
     }

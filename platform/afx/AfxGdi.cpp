@@ -75,6 +75,8 @@ void AfxSetScreenSize(int cx, int cy) {
   g_screenCy = cy;
 }
 
+LONG GetDialogBaseUnits() { return (LONG)MAKELONG(6, 13); }
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return g_screenCx > 0 ? g_screenCx : 1280;

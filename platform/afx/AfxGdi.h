@@ -194,6 +194,9 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CXDRAG = 68, SM_CYDRAG = 69, SM_CXMINIMIZED = 57, SM_CYMINIMIZED = 58, SM_CXMENUCHECK = 71,
               SM_CYMENUCHECK = 72;
 int GetSystemMetrics(int index);
+// The dialog base units of the system font: the average character width
+// in the low word, the character height in the high word (pixels).
+LONG GetDialogBaseUnits();
 
 // The fonts and sizes of window captions and menus: the layer's dialog font
 // for menus, status and messages, its bold form for captions; the sizes are

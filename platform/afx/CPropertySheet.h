@@ -33,6 +33,10 @@ public:
   void OnCancel() override {}
   void SetModified(BOOL changed = TRUE) { m_bModified = changed; }
   CString GetCaption() const;
+  // The page's window on its own, without a sheet: a modeless child of
+  // parent (a window that hosts the page itself, such as a property page
+  // object's site).
+  BOOL CreateAsChild(CWnd* parent) { return CreateFromTemplate(m_nTemplateId, parent, true); }
 
   UINT m_nCaptionId = 0;
   CString m_strCaption;

@@ -212,9 +212,10 @@ BOOL CCmdAudAMFilter::Body(CTrkEvtSelection* pDupSel) {
   m_nReturnTrack = 0;
   m_bKeepSource = FALSE;
   if (m_pDlg) {
-    m_nMode = m_pDlg->GetMixing().nMixMode;
-    m_nReturnTrack = m_pDlg->GetMixing().nReturnTrack;
-    m_bKeepSource = m_pDlg->GetMixing().bKeepSource;
+    const MixingTabProps& mix = m_pDlg->GetMixing();
+    m_nMode = (EAMFilterMixMode)std::clamp(mix.m_nMixMode.m_nValue, 0, 2);
+    m_nReturnTrack = mix.m_nReturnTrack.m_nValue;
+    m_bKeepSource = mix.m_bKeepSource.m_bValue;
   }
   m_InsertedNumbers.clear();
   m_CreatedTracks.clear();

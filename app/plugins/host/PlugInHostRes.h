@@ -16,12 +16,19 @@
 #define IDC_DELETE_EFFECTS 1750
 
 // The Mixing page's controls.
-#define IDC_MIX_MONO 1401
-#define IDC_MIX_STEREO 1402
-#define IDC_MIX_SUBMIX 1403
-#define IDC_MIX_RETURN_TRACK 1404
-#define IDC_MIX_KEEP_ORIGINAL 1405
-#define IDC_MIX_RETURN_LABEL 1406
+#define IDC_MIX_MONO 1453
+#define IDC_MIX_STEREO 1454
+#define IDC_MIX_SUBMIX 1455
+#define IDC_MIX_RETURN_TRACK 1021
+#define IDC_MIX_KEEP_ORIGINAL 1457
+#define IDC_MIX_RETURN_LABEL 1456
+#define IDS_MIX_BLANK 26754
+
+// The plug-in dialog's controls (the preset row and Audition are the
+// command sheets' ids).
+#define IDC_PLUGIN_PRESET_LABEL 1447
+#define IDC_PLUGIN_TABS 1451
+#define IDC_PLUGIN_HELP 57670
 
 // Options > Audio Hardware.
 #define IDD_AUDIO_HARDWARE 219

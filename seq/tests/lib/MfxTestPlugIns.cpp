@@ -4,6 +4,8 @@
 // - NoPersist (listed): a plug-in without IPersistStream, which hosts refuse;
 // - Unlisted: the transposer under a class id that is registered as a class
 //   but not as a MIDI plug-in.
+// Each names one property page, "Interval", a class the audio test library
+// of the plug-in host serves.
 // Counters exported by name let a test see what the host called.
 #include <algorithm>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "SeqMidiPlugInManager.h"
 #include "MfxInterfaces.h"
 #include "com/CClassFactory.h"
+#include "dshow/PropPages.h"
 #include "win32/Win32Registry.h"
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 const CLSID CLSID_MfxTranspose = {0x6A3C0F10, 0x2B4D, 0x4E1A, {0x8C, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x01}};
 const CLSID CLSID_MfxNoPersist = {0x6A3C0F10, 0x2B4D, 0x4E1A, {0x8C, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x02}};
 const CLSID CLSID_MfxUnlisted = {0x6A3C0F10, 0x2B4D, 0x4E1A, {0x8C, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x03}};
+const CLSID CLSID_IntervalPage = {0x5B21E0A4, 0x3C11, 0x4F62, {0x9A, 0x07, 0x52, 0x00, 0x00, 0x00, 0x01, 0x05}};
 
 volatile LONG g_nServerLocks = 0;
 volatile LONG g_nInputCalls = 0;
@@ -26,7 +30,7 @@ volatile LONG g_nStarts = 0;
 volatile LONG g_nStops = 0;
 IMfxInputPulse* g_pLastPulse = nullptr;   // of the last plug-in connected
 
-class CTranspose : public IMfxEventFilter, public IPersistStream {
+class CTranspose : public IMfxEventFilter, public IPersistStream, public ISpecifyPropertyPages {
 public:
   CTranspose(REFCLSID clsid, bool bPersist) : m_clsid(clsid), m_bPersist(bPersist) {
     InterlockedIncrement(&g_nServerLocks);
@@ -43,6 +47,8 @@ public:
       *ppv = static_cast<IMfxEventFilter*>(this);
     else if (m_bPersist && (iid == IID_IPersist || iid == IID_IPersistStream))
       *ppv = static_cast<IPersistStream*>(this);
+    else if (iid == IID_ISpecifyPropertyPages)
+      *ppv = static_cast<ISpecifyPropertyPages*>(this);
     if (!*ppv) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -129,6 +135,15 @@ public:
   HRESULT GetSizeMax(ULARGE_INTEGER* pSize) override {
     if (!pSize) return E_POINTER;
     pSize->QuadPart = 4;
+    return S_OK;
+  }
+
+  HRESULT GetPages(CAUUID* pPages) override {
+    if (!pPages) return E_POINTER;
+    pPages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    pPages->cElems = pPages->pElems ? 1 : 0;
+    if (!pPages->pElems) return E_OUTOFMEMORY;
+    pPages->pElems[0] = CLSID_IntervalPage;
     return S_OK;
   }
 

@@ -1,0 +1,11 @@
+if(TARGET fmapp)
+  fm_bench(plugin_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_bench.cpp DEPS fmapp)
+  if(TARGET plugin_bench)
+    target_include_directories(plugin_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(plugin_bench PRIVATE fmtestsupport)
+    # The pass-through plug-in is the host's test library's.
+    if(TARGET FmFxTest)
+      add_dependencies(plugin_bench FmFxTest)
+    endif()
+  endif()
+endif()
