@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "CFretControlBar.h"
+#include "CFretAuditionQueue.h"
 #include "CFretboardEventObserver.h"
 #include "CMidiInputMonitor.h"
 #include "CRegKey.h"
 #include "CThreadMsg.h"
 #include "CTrackTuning.h"
+#include "CTempoMap.h"
 #include "CUndoHistory.h"
 #include "EngineTestSupport.h"
 #include "GuitarRes.h"
@@ -19,6 +21,7 @@
 #include "ScreenColors.h"
 #include "SeqEngine.h"
 #include "StaffViewTestSupport.h"
+#include "win32/Win32Time.h"
 
 using namespace staffviewtest;
 
@@ -147,6 +150,25 @@ TEST_F(FretNotesTest, TheChordAtNowShowsItsMarkers) {
   SetNow(480);
   EXPECT_EQ(b->ShownCount(), 1);
   EXPECT_EQ(b->GetShownFret(Idx(1)), -1) << "the open string";
+}
+
+// The staff view's highlighted note is placed on its string in the given
+// colour (the note colour for -1) and taken off when painted plainly.
+TEST_F(FretNotesTest, HighlightedNotesComeAndGo) {
+  TabNote(0, 57, 3);
+  TabNote(240, 62, 2);
+  CFretControlBar* b = ShowBar();
+  ASSERT_NE(nullptr, b);
+  SetNow(0);
+  CStream* c = Track(1)->GetClip(0);
+  b->OnStaffHighlight(1, c, 1, TRUE, RGB(10, 200, 10));
+  EXPECT_EQ(b->GetShownFret(Idx(2)), 2);
+  EXPECT_EQ(Pixel(b->AfxGrab(), Fill(b, Idx(2), 2)), RGB(10, 200, 10));
+  b->OnStaffHighlight(2, c, 0, FALSE, (COLORREF)-1);
+  EXPECT_EQ(b->GetShownFret(Idx(3)), 1) << "another track's note changes nothing";
+  b->ShowPlayingNote(c, 0, FALSE);
+  EXPECT_EQ(b->GetShownFret(Idx(3)), -2);
+  EXPECT_EQ(b->ShownCount(), 1);
 }
 
 // While playing, a marker shows from its note's start to its end; Stop
@@ -364,6 +386,67 @@ TEST_F(FretNotesTest, PlayNextAndPreviousStepThroughTheNotes) {
   g_SeqEngine.bPlaying = TRUE;
   ui.DoUpdate(m_view, TRUE);
   EXPECT_FALSE(ui.m_bEnabled) << "not while the song plays";
+}
+
+// The queue's timer sweep stops what is due; stopping all silences every
+// entry; lists that disagree are silenced entirely before they are emptied.
+TEST(FretAuditionQueue, EveryQueuedPitchGetsItsNoteOff) {
+  std::vector<int> off;
+  const CFretAuditionQueue::NoteOff record = [&off](int p) { off.push_back(p); };
+  CFretAuditionQueue q;
+  q.Add(60, 1000, 100);
+  q.Add(64, 1000, 5000);
+  q.StopDue(1099, 1000, record);
+  EXPECT_TRUE(off.empty());
+  q.StopDue(1100, 1000, record);
+  EXPECT_EQ(off, std::vector<int>{60});
+  DWORD now = 1200;
+  q.StopAll([&now] { return now; }, record);
+  EXPECT_EQ(off, (std::vector<int>{60, 64}));
+  EXPECT_EQ(q.Count(), 0);
+  off.clear();
+  q.Add(50, 0, 10);
+  q.Add(52, 0, 10);
+  q.m_Length.pop_back();
+  q.StopDue(1, 1000, record);
+  EXPECT_EQ(off, (std::vector<int>{50, 52})) << "silenced before they are emptied";
+  EXPECT_TRUE(q.m_Pitch.empty() && q.m_Start.empty() && q.m_Length.empty());
+}
+
+// A chord sounded by a step stops by the bar's 100 ms timer once its time
+// (its length in milliseconds at the song's tempo) is up.
+TEST_F(FretNotesTest, TheTimerStopsAuditionedNotesWhenTheirTimeIsUp) {
+  CSteppedClock clock;
+  SetMonotonicClock(&clock);
+  OpenEngine();
+  CTempoEntry tempo{0, 12000, 0};
+  ASSERT_TRUE(m_seq->GetTempoMap()->Reset(tempo));
+  TabNote(0, 60, 2, 60);  // an eighth: 250 ms at 120 beats a minute
+  TabNote(0, 64, 1, 240);  // a half: 1000 ms
+  TabNote(480, 62, 2);
+  CFretControlBar* b = ShowBar();
+  ASSERT_NE(nullptr, b);
+  SetNow(480);
+  m_view->SendMessage(WM_COMMAND, ID_FRET_PLAY_PREV);
+  ASSERT_EQ(m_seq->GetNow(), 0);
+  ASSERT_EQ(b->AuditionCount(), 2);
+  std::vector<int> on, off;
+  Sent(&on, &off);
+  EXPECT_EQ(on, (std::vector<int>{60, 64}));
+  struct Step {
+    int ms, left;
+  };
+  for (const Step& s : {Step{200, 2}, Step{100, 1}, Step{600, 1}, Step{150, 0}}) {
+    clock.AdvanceMs((uint64_t)s.ms);
+    b->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(b->AuditionCount(), s.left) << s.ms;
+  }
+  on.clear();
+  Sent(&on, &off);
+  EXPECT_EQ(off, (std::vector<int>{60, 64}));
+  SeqClose();
+  m_bEngine = FALSE;
+  SetMonotonicClock(nullptr);
 }
 
 }  // namespace

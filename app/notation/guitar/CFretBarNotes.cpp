@@ -373,39 +373,14 @@ void CFretControlBar::Audition(const CEvent& e, LONG lStart, CStream*) {
   CTempoMap* map = seq->GetTempoMap();
   const LONG frames = map->TicksToFrames(lStart + e.GetNoteDuration()) - map->TicksToFrames(lStart);
   const DWORD ms = (DWORD)std::max<double>(1.0, (double)(LONG)(frames * 33.3333));
-  m_AuditionPitch.push_back(e.GetKey());
-  m_AuditionStart.push_back(timeGetTime());
-  m_AuditionLength.push_back(ms);
+  m_Audition.Add(e.GetKey(), timeGetTime(), ms);
   SeqSendTrackEvent(m_pTrack, e, 0, 0);
 }
 
 void CFretControlBar::StopAuditions(BOOL bAll) {
-  if (m_AuditionPitch.size() != m_AuditionStart.size() || m_AuditionPitch.size() != m_AuditionLength.size()) {
-    // The lists no longer agree: every queued pitch is silenced before
-    // they are emptied, so that no note is left hanging.
-    for (int p : m_AuditionPitch) SendNote(p, 0);
-    m_AuditionPitch.clear();
-    m_AuditionStart.clear();
-    m_AuditionLength.clear();
-    return;
-  }
-  auto sweep = [this](DWORD scale) {
-    const DWORD now = timeGetTime();
-    for (size_t k = m_AuditionPitch.size(); k-- > 0;) {
-      if (now - m_AuditionStart[k] < (DWORD)((unsigned long long)m_AuditionLength[k] * scale / 1000)) continue;
-      SendNote(m_AuditionPitch[k], 0);
-      m_AuditionPitch.erase(m_AuditionPitch.begin() + (long)k);
-      m_AuditionStart.erase(m_AuditionStart.begin() + (long)k);
-      m_AuditionLength.erase(m_AuditionLength.begin() + (long)k);
-    }
-  };
-  if (!bAll) {
-    sweep(1000);
-    return;
-  }
-  for (int i = 0; i < 1000 && !m_AuditionPitch.empty(); i++) sweep((DWORD)(1000 - std::min(i, 999)));
-  // Whatever a long note kept after the sweeps goes too.
-  sweep(0);
+  const CFretAuditionQueue::NoteOff off = [this](int nPitch) { SendNote(nPitch, 0); };
+  if (bAll) m_Audition.StopAll([] { return timeGetTime(); }, off);
+  else m_Audition.StopDue(timeGetTime(), 1000, off);
 }
 
 // ---- MIDI input

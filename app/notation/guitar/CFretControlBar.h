@@ -16,6 +16,7 @@
 
 #include "CControlBar.h"
 #include "CDict.h"
+#include "CFretAuditionQueue.h"
 #include "CGdiObject.h"
 
 class CDC;
@@ -119,7 +120,7 @@ class CFretControlBar : public CControlBar {
   // (-1 the open string).
   void HitCell(CPoint p, int* pString, int* pFret) const;
   // The notes being auditioned: pitch, start (ms) and length (ms).
-  int AuditionCount() const { return (int)m_AuditionPitch.size(); }
+  int AuditionCount() const { return m_Audition.Count(); }
   // Sends the note-off of every auditioned note whose time is up; bAll:
   // every one at once.
   void StopAuditions(BOOL bAll);
@@ -257,8 +258,7 @@ class CFretControlBar : public CControlBar {
   std::unique_ptr<CDict<int, CTrack*>> m_pIterTracks;
   std::unique_ptr<CTrackEventIter> m_pCursor;
   BOOL m_bRebuildCursor = TRUE;
-  std::vector<int> m_AuditionPitch;
-  std::vector<DWORD> m_AuditionStart, m_AuditionLength;
+  CFretAuditionQueue m_Audition;
   BOOL m_bWasPlaying = FALSE;
   BOOL m_bEditing = FALSE, m_bMoved = FALSE, m_bToolSwitched = FALSE;
   int m_nHoverString = -2, m_nHoverFret = -2;
