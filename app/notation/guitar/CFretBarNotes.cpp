@@ -2,6 +2,7 @@
 // notes sounding during playback, the staff view's highlighted notes, notes
 // played on a MIDI input, and the queue of auditioned notes.
 #include <algorithm>
+#include <climits>
 
 #include "CBaseApp.h"
 #include "CDC.h"
@@ -37,8 +38,11 @@ CTarvelinDoc* CFretControlBar::Doc() const {
 }
 
 BOOL CFretControlBar::FollowsPlayback() const {
-  CBaseApp* app = CBaseApp::Get();
-  return app ? app->GetIniInt("UseNewTab", 1) != 0 : TRUE;
+  if (m_nFollow < 0) {
+    CBaseApp* app = CBaseApp::Get();
+    m_nFollow = app ? app->GetIniInt("UseNewTab", 1) != 0 : 1;
+  }
+  return m_nFollow != 0;
 }
 
 int CFretControlBar::KeyAtNow() const {
@@ -258,25 +262,55 @@ void CFretControlBar::OnDocumentChange(LPARAM lHint) {
 
 void CFretControlBar::OnNow(LONG lFrom, LONG lNow) {
   if (!m_pTrack || m_bEditing) return;
-  if (IsPlaying()) {
-    if (!FollowsPlayback()) return;
-    CTrackEventIter* c = Cursor();
-    if (!c) return;
-    for (int p = c->SeekTime(std::min(lFrom, lNow)); p < c->m_nTotal; p++) {
-      LONG t = 0;
-      const CEvent* e = c->GetEventRef(p, &t);
-      if (!e) break;
-      if (t > lNow) break;
-      if (e->GetType() != CEvent::Note) continue;
-      CStream* clip = nullptr;
-      int index = -1;
-      if (c->GetAt(p, &clip, &index)) OfferPlaying(*e, t, clip, lNow);
+  if (g_SeqEngine.bPlaying) {
+    if (m_nFollow == 0 || (m_nFollow < 0 && !FollowsPlayback())) return;
+    // Most ticks of playback start no note and end no marker.
+    if (!m_bRebuildCursor && lFrom == m_lWalkedTo && lNow >= lFrom && lNow < m_lNextStart && lNow < m_lFirstEnd) {
+      m_lWalkedTo = lNow;
+      return;
     }
-    for (PlayMarker& m : m_Play)
+    // Each clip's own index walks on from where the last tick stopped; a
+    // jump (a new start, a rebuilt cursor, Now moving back) seeks again.
+    const BOOL fresh = m_bRebuildCursor || m_Walk.empty() || lFrom != m_lWalkedTo || lNow < lFrom;
+    if (fresh) {
+      Cursor();
+      m_Walk.clear();
+      for (int k = 0; k < m_pTrack->GetClipCount(); k++) {
+        CStream* clip = m_pTrack->GetClip(k);
+        const int at = clip->FindFirstAtOrAfter(std::min(lFrom, lNow));
+        m_Walk.push_back({clip, at, at < clip->GetEventCount() ? clip->GetEventTime(at) : INT_MAX});
+      }
+    }
+    m_lNextStart = INT_MAX;
+    for (ClipWalk& w : m_Walk) {
+      if (w.lNext > lNow) {
+        m_lNextStart = std::min(m_lNextStart, w.lNext);
+        continue;
+      }
+      const int n = w.pClip->GetEventCount();
+      w.lNext = INT_MAX;
+      for (; w.nIndex < n; w.nIndex++) {
+        LONG t = 0;
+        const CEvent* e = w.pClip->GetEventRef(w.nIndex, &t);
+        if (!e) break;
+        if (t > lNow) {
+          w.lNext = t;
+          m_lNextStart = std::min(m_lNextStart, t);
+          break;
+        }
+        if (e->GetType() == CEvent::Note) OfferPlaying(*e, t, w.pClip, lNow);
+      }
+    }
+    m_lWalkedTo = lNow;
+    if (lNow < m_lFirstEnd) return;
+    m_lFirstEnd = INT_MAX;
+    for (PlayMarker& m : m_Play) {
       if (m.bActive && m.lEnd <= lNow) {
         EraseMarker(StringIndex(m.nString), m.nFret - 1);
         m = PlayMarker{};
       }
+      if (m.bActive) m_lFirstEnd = std::min(m_lFirstEnd, m.lEnd);
+    }
     return;
   }
   ShowNotesAtNow(FALSE);
@@ -297,11 +331,15 @@ void CFretControlBar::OfferPlaying(const CEvent& e, LONG lStart, CStream* pClip,
   }
   if (lNow >= end) return;
   if (m.bActive) EraseMarker(StringIndex(m.nString), m.nFret - 1);
-  m = PlayMarker{TRUE, s, fi + 1, lStart, end, ClipColor(pClip)};
+  const COLORREF own = pClip ? pClip->GetColor() : kNoColor;
+  m = PlayMarker{TRUE, s, fi + 1, lStart, end, own == kNoColor ? m_crPlayNote : own};
+  m_lFirstEnd = std::min(m_lFirstEnd, end);
   DrawMarker(StringIndex(s), fi, m.cr, FALSE);
 }
 
 void CFretControlBar::ClearPlayMarkers(BOOL bErase) {
+  m_lWalkedTo = -1;  // the next walk seeks afresh
+  m_crPlayNote = GetScreenColor(kNoteColorSlot);
   for (PlayMarker& m : m_Play) {
     if (m.bActive && bErase && m.nString >= 1 && m.nString <= m_nStrings)
       EraseMarker(StringIndex(m.nString), m.nFret - 1);

@@ -258,6 +258,18 @@ class CFretControlBar : public CControlBar {
   std::unique_ptr<CDict<int, CTrack*>> m_pIterTracks;
   std::unique_ptr<CTrackEventIter> m_pCursor;
   BOOL m_bRebuildCursor = TRUE;
+  // Where the playback walk stopped in each clip, and the Now it walked to.
+  struct ClipWalk {
+    CStream* pClip;
+    int nIndex;
+    LONG lNext;  // the time of the event at nIndex
+  };
+  std::vector<ClipWalk> m_Walk;
+  LONG m_lWalkedTo = -1;
+  LONG m_lFirstEnd = 0;   // no active playback marker ends before this
+  LONG m_lNextStart = 0;  // nor does an event of the walk come before this
+  COLORREF m_crPlayNote = 0;  // the note colour while playing
+  mutable int m_nFollow = -1;  // UseNewTab, read once
   CFretAuditionQueue m_Audition;
   BOOL m_bWasPlaying = FALSE;
   BOOL m_bEditing = FALSE, m_bMoved = FALSE, m_bToolSwitched = FALSE;
