@@ -8,7 +8,10 @@ line per test, "<verdict>\t<name>", the verdict one of:
           a process whose tests had all passed (its own messages in the
           output, no other sanitizer report, no failed test): the one
           failure the test run retries
-Disabled tests are left out."""
+Disabled tests are left out.
+With --why NAME it prints instead where that test's output first reports a
+failure (a failed expectation, a sanitizer report, a timeout), at most LINES
+lines (--lines, 40 by default), so that the end of a long log shows why."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -49,8 +52,31 @@ def verdicts(path):
             yield ("tracer" if tracer_only(out) else "fail"), name
 
 
+# Where a failure shows first in a test's output.
+FIRST = ("Failure", "[  FAILED  ]", "ERROR: ", "runtime error:", "WARNING: ThreadSanitizer", "Timeout", "Segmentation",
+         "Aborted", "terminate called", "Unable to find")
+
+
+def why(path, wanted, lines):
+    for case in ET.parse(path).getroot().iter("testcase"):
+        if case.get("name", "") != wanted:
+            continue
+        out = (case.findtext("system-out") or "").splitlines()
+        start = next((i for i, line in enumerate(out) if any(f in line for f in FIRST)), max(0, len(out) - lines))
+        for line in out[max(0, start - 2):start - 2 + lines]:
+            print("    | " + line[:300])
+        return
+
+
 def main():
-    for verdict, name in verdicts(sys.argv[1]):
+    args = sys.argv[1:]
+    if args and args[0] == "--why":
+        lines = 40
+        if len(args) > 4 and args[3] == "--lines":
+            lines = int(args[4])
+        why(args[2], args[1], lines)
+        return
+    for verdict, name in verdicts(args[0]):
         print(f"{verdict}\t{name}")
 
 

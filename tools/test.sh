@@ -110,6 +110,10 @@ tsan_runs() {
   # come and go and timers stop and start on the interface thread.
   fm_program tsan-console TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
     $t/app_tests --gtest_filter='ConsoleSchedule.*'
+  # A minute of real-time playing with the track console's meters on while
+  # tracks go and come back and armed inputs switch the monitor.
+  fm_program tsan-console-soak TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" FRETMORA_NO_JACK=1 \
+    FRETMORA_SOAK_SECONDS=60 $t/app_tests --gtest_filter='TarvConsoleSoak.*'
 }
 
 # The fuzz targets, one per core: a seed that fails or a find fails the run.

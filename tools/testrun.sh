@@ -11,6 +11,7 @@ FM_FAILED=0
 FM_SKIPPED=0
 FM_RETRIED=()
 FM_FAILURES=()
+FM_WHY=()
 FM_STAGES=()
 FM_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -76,7 +77,10 @@ fm_ctest_results() {
       pass) FM_PASSED=$((FM_PASSED + 1)) ;;
       skip) FM_SKIPPED=$((FM_SKIPPED + 1)) ;;
       tracer) retry+=("$test") ;;
-      *) fm_fail "$name: $test" ;;
+      *)
+        fm_fail "$name: $test"
+        FM_WHY+=("$test"$'\t'"$junit")
+        ;;
     esac
   done < <(python3 "$FM_TOOLS/ctest_junit.py" "$junit")
   ((${#retry[@]})) || return 0
@@ -134,6 +138,17 @@ fm_summary() {
     echo "run again after LeakSanitizer's tracer crashed at exit (${#FM_RETRIED[@]}):"
     for s in "${FM_RETRIED[@]}"; do echo "  $s"; done
   fi
+  # Why the first failures failed, from their output (the whole output is
+  # higher up in the log and in the build folders' JUnit files).
+  local n=0 test junit
+  for s in "${FM_WHY[@]:-}"; do
+    [ -n "$s" ] || continue
+    ((n++ < 8)) || break
+    test=${s%%$'\t'*}
+    junit=${s#*$'\t'}
+    echo "why $test failed:"
+    python3 "$FM_TOOLS/ctest_junit.py" --why "$test" "$junit" --lines 40
+  done
   if ((${#FM_FAILURES[@]})); then
     echo "failed (${#FM_FAILURES[@]}):"
     for s in "${FM_FAILURES[@]}"; do echo "  $s"; done

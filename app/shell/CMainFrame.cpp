@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "AfxClipboard.h"
+#include "CAudioHardwareDlg.h"
 #include "CCleanAudioDiskDlg.h"
 #include "CExtToolTable.h"
 #include "CWatcher.h"
@@ -171,6 +172,12 @@ CMainFrame::CMainFrame() {
     if (AudUserConfigure(m_hWnd) == 0) CTarvelinDoc::NotifyAllDocs(HINT_AUDIO_CONFIG, -1);
   });
   OnUpdateCommandUI(ID_OPTIONS_AUDIOOPTIONS, notPlaying);
+  // The audio driver the engine opens at the next start.
+  OnCommandId(ID_OPTIONS_AUDIOHW, [this] {
+    CAudioHardwareDlg dlg(this);
+    dlg.DoModal();
+  });
+  OnUpdateCommandUI(ID_OPTIONS_AUDIOHW, notPlaying);
   // Unused wave files of the engine's wave folder, found and deleted.
   OnCommandId(ID_TOOLS_CLEANAUDIODISK, [this] { CCleanAudioDiskDlg::Run(this); });
   OnUpdateCommandUI(ID_TOOLS_CLEANAUDIODISK, [notPlaying](CCmdUI* ui) {

@@ -30,6 +30,7 @@
 #include "SeqPorts.h"
 #include "SoxStatsSupport.h"
 #include "PlayTestSupport.h"
+#include "TarvConsolePlayTestSupport.h"
 #include "SynthWave.h"
 #include "TarvelinRes.h"
 #include "TestEnv.h"
@@ -37,77 +38,14 @@
 #include "mme/MmDevices.h"
 #include "mme/MmWaveDevices.h"
 
+using consoleplay::ConsolePlayTest;
+using consoleplay::UseTheVirtualCardsAlone;
+
 namespace {
-
-// A song document whose song the engine plays, with its track console.
-class ConsolePlayTest : public playtest::PlayTest {
-protected:
-  void TearDown() override {
-    if (m_doc) {
-      if (CWnd* f = m_view ? m_view->GetParentFrame() : nullptr) f->DestroyWindow();
-      AfxPumpMessages();
-      SeqStopPlay(FALSE);
-      SeqSetPlaySong(nullptr);
-      song = m_own;
-      m_doc->OnCloseDocument();
-      CBaseAppViewFactory::InitAll(nullptr);
-      DestroyDocTemplate();
-      m_doc = nullptr;
-      m_view = nullptr;
-    }
-    PlayTest::TearDown();
-  }
-  // A new song document; its song takes the fixture's place for playing.
-  void OpenSongDocument() {
-    AfxEnsureApplication();
-    SetSongFrameAndView(nullptr, nullptr);
-    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
-    ASSERT_NE(nullptr, m_doc);
-    m_own = song;
-    song = m_doc->GetSeq();
-    CTempoEntry te{0, 12000, 0};
-    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
-  }
-  // A -6 dBFS sine on audio track 1, centred, played to the output of the
-  // given (negative) port.
-  void SineTrack(int nPort) {
-    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
-    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 8 sine 1000 vol 0.5").c_str()));
-    CTrack* t = nullptr;
-    song->FindOrCreateTrack(1, &t, TRUE);
-    t->SetPort(nPort);
-    CStream* c = CStream::Create(t, 1, TRUE);
-    CEvent w;
-    w.Init(CEvent::Audio, 0);
-    CRegion r;
-    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
-    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
-    ASSERT_TRUE(c->InsertEvent(0, w));
-  }
-  CTarvConsoleView* OpenConsole() {
-    m_registry = {{ID_VIEW_CONSOLE, &GetTarvConsoleViewFactory()}};
-    CBaseAppViewFactory::InitAll(&m_registry);
-    if (!OpenViewOfKind(m_doc, ID_VIEW_CONSOLE)) return nullptr;
-    m_view = dynamic_cast<CTarvConsoleView*>(GetTarvConsoleViewFactory().FindView(m_doc));
-    return m_view;
-  }
-
-  CSeq* m_own = nullptr;
-  CTarvelinDoc* m_doc = nullptr;
-  CTarvConsoleView* m_view = nullptr;
-  CBaseAppViewFactory::Registry m_registry;
-};
 
 class TarvConsoleAudioPlay : public ConsolePlayTest {
 protected:
-  void BeforeOpen() override {
-    // The virtual cards alone, 44.1 kHz.
-    for (UINT i = 0; i < waveOutGetNumDevs(); i++)
-      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
-                                (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
-                                "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
-  }
+  void BeforeOpen() override { UseTheVirtualCardsAlone(); }
   // Plays the clock on, keeping what the cards played (16-bit stereo).
   void Play(DWORD ms) {
     for (DWORD i = 1; i <= ms; i++) {
@@ -396,24 +334,12 @@ protected:
     m_view->OnSchedule(0);
     AfxPumpMessages();
   }
-  CMainStrip* LastMain() {
-    for (int i = 0; i < m_view->GetStripCount(); ++i)
-      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i)); m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
-        return m;
-    return nullptr;
-  }
   // The dB of the peak the card played over its last 100 ms.
   double PlayedDb(int channel) const { return 20 * std::log10(std::max(1, Peak(channel, 4410)) / 32768.0); }
   // Tracks 1 and 2 on audio, recording the first and second inputs, with
   // their strips on the console.
   void TwoAudioTracksOnTheirInputs(CAudioTrackStrip** pFirst, CAudioTrackStrip** pSecond) {
-    for (int n : {1, 2}) {
-      CTrack* t = nullptr;
-      song->FindOrCreateTrack(n, &t, TRUE);
-      t->SetPort(-1);
-      t->m_nRecInput = n - 1;
-      t->m_nRecInputMask = 0;
-    }
+    for (int n : {1, 2}) AudioTrackOnInput(n, n - 1);
     ASSERT_NE(nullptr, OpenConsole());
     *pFirst = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(1)->strip);
     *pSecond = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(2)->strip);

@@ -74,6 +74,8 @@ check "a tracer crash twice fails" \
   '[ "$(runs tracer.twice)" = 2 ] && grep -q "standins: tracer.twice (failed again" <<<"$out"'
 check "a leak report is not run again" '[ "$(runs leak)" = 1 ] && grep -qx "  standins: leak" <<<"$out"'
 check "a missing program fails" 'grep -qx "  standins: gone" <<<"$out"'
+check "the summary shows why a test failed, from its output" \
+  'sed -n "/^why flaky failed:/,/^why\|^failed/p" <<<"$out" | grep -qF "| [  FAILED  ] 1 test, listed below:"'
 check "a skip is no failure" 'grep -qx "skipped: 1" <<<"$out"'
 check "a program run alone counts its tests" 'grep -q "prog-bad (exit status 1" <<<"$out"'
 

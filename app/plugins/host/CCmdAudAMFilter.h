@@ -5,6 +5,8 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CAudAMFilter.h"
@@ -26,6 +28,9 @@ class CCmdAudAMFilter : public CCmdAudBase, public IForEachEvent, public IForEac
   ~CCmdAudAMFilter() override;
   UINT GetCommandId() override { return m_nCommandId; }
   BOOL Execute(CTrkEvtSelection* pSel) override;
+  BOOL Do(CTrkEvtSelection* pSel) override;
+  BOOL Undo() override;
+  BOOL Redo() override;
   BOOL Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) override;
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   int OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) override;
@@ -34,9 +39,27 @@ class CCmdAudAMFilter : public CCmdAudBase, public IForEachEvent, public IForEac
 
   // The dialog the body reads its Mixing settings from (a test may set one).
   void SetDialog(CPlugInDlg* pDlg) { m_pDlg = pDlg; }
+  // The document told of the command's changes (Execute sets it).
+  void SetDocument(CTarvelinDoc* pDoc) { m_pDoc = pDoc; }
+
+  // Output tracks are made under numbers no song track can have, two per
+  // source in stereo mode (left first), and moved into place after the swap.
+  enum { FirstTempTrack = 256, LastTrack = 255 };
 
  private:
   void DeleteScratchTracks();
+  // Whether the stereo outputs of the sources fit below track 256 once
+  // every track above each source has moved up.
+  BOOL StereoPlacementFits(CSeq* pLive) const;
+  // The outputs of Apply onto song tracks of the snapshot (stereo, submix).
+  BOOL WriteDestinations(CTrkEvtSelection* pDupSel, EAMFilterMixMode mode);
+  // Keep-source off: the processed range leaves the source clips, and the
+  // clips left empty go.
+  BOOL CutSourceRange(CTrkEvtSelection* pDupSel);
+  // Stereo outputs from their temporary numbers to their places, and back.
+  void PlaceStereoTracks();
+  void UnplaceStereoTracks();
+  void Notify(int nHint, LPARAM lParam);
 
   IBaseFilter* m_pPlugIn;   // owned until Execute ends
   CLSID m_clsid;
@@ -47,8 +70,16 @@ class CCmdAudAMFilter : public CCmdAudBase, public IForEachEvent, public IForEac
   CPlugInDlg* m_pDlg;
   CDict<int, CAudTrack*> m_Sources;       // track number -> scratch track (owned)
   CDict<int, CAudTrack*> m_Destinations;  // key -> scratch output track (owned)
-  std::vector<int> m_InsertedNumbers;
+  std::vector<int> m_InsertedNumbers;  // source + 1 and + 2 for each source
   std::vector<int> m_CreatedTracks;
+  std::vector<std::string> m_SourceNames;   // one per stereo output
+  std::vector<int> m_SourceOfOutput;        // the source's number, one per stereo output
+  std::map<CAudEvent*, CStream*> m_EventClips;
+  std::vector<std::pair<CStream*, int>> m_CutEvents;  // pass 1: the selected wave events
+  std::map<int, std::string> m_TrackNames;  // the sources' names by number
+  EAMFilterMixMode m_nMode;
+  int m_nReturnTrack;
+  BOOL m_bKeepSource;
   BOOL m_bCollectFailed;
   CTarvelinDoc* m_pDoc;
 };

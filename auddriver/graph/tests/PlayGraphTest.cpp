@@ -549,7 +549,15 @@ TEST_F(PlayGraphTest, TheMetersTimeEveryServicePassAndEveryBlockComputed) {
   EXPECT_GE(m_dev.m_nDiskTimings.load(), ring - 1 + 4) << "the preroll's blocks";
   ASSERT_EQ(m_graph->Run(), S_OK);
   const int passes = m_dev.m_nProcessorTimings, blocks = m_dev.m_nDiskTimings;
-  Play(8);
+  // A pass serves every buffer returned by the time it looks again: each
+  // buffer is returned only once the pass that refilled the last has ended.
+  for (int i = 0; i < 8; i++) {
+    Play(1);
+    const int seen = m_dev.m_nProcessorTimings;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_dev.m_nProcessorTimings == seen && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
   // The worker computes the blocks played again on its own thread.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (Source()->GetQueuedBlocks() < ring && std::chrono::steady_clock::now() < until)

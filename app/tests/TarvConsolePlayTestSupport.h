@@ -1,0 +1,110 @@
+// The track console of a song document whose song the engine plays: the
+// fixture the console's playing tests share.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "AppViews.h"
+#include "CAudChannels.h"
+#include "CMainStrip.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CRegion.h"
+#include "CTarvConsoleView.h"
+#include "CTarvConsoleViewFactory.h"
+#include "CTarvelinDoc.h"
+#include "CTarvelinDocTemplate.h"
+#include "PlayTestSupport.h"
+#include "TarvelinRes.h"
+#include "TestEnv.h"
+#include "mme/MmWaveDevices.h"
+
+namespace consoleplay {
+
+// The driver plays on the two virtual cards alone, at 44.1 kHz.
+inline void UseTheVirtualCardsAlone() {
+  for (UINT i = 0; i < waveOutGetNumDevs(); i++)
+    WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
+                              (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
+                              "Sonadrive.INI");
+  WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
+}
+
+// A song document whose song the engine plays, with its track console.
+class ConsolePlayTest : public playtest::PlayTest {
+protected:
+  void TearDown() override {
+    if (m_doc) {
+      if (CWnd* f = m_view ? m_view->GetParentFrame() : nullptr) f->DestroyWindow();
+      AfxPumpMessages();
+      SeqStopPlay(FALSE);
+      SeqSetPlaySong(nullptr);
+      song = m_own;
+      m_doc->OnCloseDocument();
+      CBaseAppViewFactory::InitAll(nullptr);
+      DestroyDocTemplate();
+      m_doc = nullptr;
+      m_view = nullptr;
+    }
+    PlayTest::TearDown();
+  }
+  // A new song document; its song takes the fixture's place for playing.
+  void OpenSongDocument() {
+    AfxEnsureApplication();
+    SetSongFrameAndView(nullptr, nullptr);
+    m_doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, m_doc);
+    m_own = song;
+    song = m_doc->GetSeq();
+    CTempoEntry te{0, 12000, 0};
+    ASSERT_TRUE(song->GetTempoMap()->Reset(te));
+  }
+  // A -6 dBFS sine of the given length on audio track 1, centred, played to
+  // the output of the given (negative) port.
+  void SineTrack(int nPort, int nSeconds = 8) {
+    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
+    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine 1000 vol 0.5").c_str()));
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(1, &t, TRUE);
+    t->SetPort(nPort);
+    CStream* c = CStream::Create(t, 1, TRUE);
+    CEvent w;
+    w.Init(CEvent::Audio, 0);
+    CRegion r;
+    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
+    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
+    ASSERT_TRUE(c->InsertEvent(0, w));
+  }
+  CTarvConsoleView* OpenConsole() {
+    m_registry = {{ID_VIEW_CONSOLE, &GetTarvConsoleViewFactory()}};
+    CBaseAppViewFactory::InitAll(&m_registry);
+    if (!OpenViewOfKind(m_doc, ID_VIEW_CONSOLE)) return nullptr;
+    m_view = dynamic_cast<CTarvConsoleView*>(GetTarvConsoleViewFactory().FindView(m_doc));
+    return m_view;
+  }
+
+  // Audio track n on the audio outputs, recording the given input.
+  void AudioTrackOnInput(int nTrack, int nInput) {
+    CTrack* t = nullptr;
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
+    t->SetPort(-1);
+    t->m_nRecInput = nInput;
+    t->m_nRecInputMask = 0;
+  }
+  // The strip of the last main bus.
+  CMainStrip* LastMain() {
+    for (int i = 0; i < m_view->GetStripCount(); ++i)
+      if (auto* m = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i));
+          m && m->GetBus() == CAudChannels::GetMainBusCount() - 1)
+        return m;
+    return nullptr;
+  }
+
+  CSeq* m_own = nullptr;
+  CTarvelinDoc* m_doc = nullptr;
+  CTarvConsoleView* m_view = nullptr;
+  CBaseAppViewFactory::Registry m_registry;
+};
+
+}  // namespace consoleplay
