@@ -153,6 +153,7 @@ BOOL CGraphDevices::TakeStartRequest() {
 }
 
 void CGraphDevices::SetRecordContext(IDXRecordContext* pContext) { theWaveDevices.SetRecordContext(pContext); }
+IDXRecordContext* CGraphDevices::GetRecordContext() { return theWaveDevices.GetRecordContext(); }
 BOOL CGraphDevices::IsHalfDuplex() { return theWaveDevices.m_bHalfDuplex; }
 BOOL CGraphDevices::HasTimeMaster() { return theWaveDevices.HasTimeMaster(); }
 

@@ -40,6 +40,7 @@ class CGraphDevices : public sonadrive::IGraphDevices {
   HRESULT ProcessInputs() override;
   BOOL TakeStartRequest() override;
   void SetRecordContext(IDXRecordContext* pContext) override;
+  IDXRecordContext* GetRecordContext() override;
   BOOL IsHalfDuplex() override;
   BOOL HasTimeMaster() override;
   HRESULT ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) override;

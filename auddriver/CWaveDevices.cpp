@@ -1317,6 +1317,9 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
     Sleep(1);
   }
   if (c.m_nAltTiming && !m_bScrub && chase) DXAdd(b->lPosition, F - D);
+  // The meters read the buffer the device plays next under this lock: a
+  // buffer filled while none plays (a preroll) is that buffer.
+  std::unique_lock<std::recursive_mutex> filling(m_lock);
   if (silent || !src) {
     LONG frames = m_bScrub ? F : D;
     memset(dst, 0, std::min<size_t>((size_t)frames * a, m_cbOutBuf));
@@ -1377,6 +1380,7 @@ HRESULT CWaveDevices::RenderBlock(int port, IMediaSample* sample) {
   b->pFrames[b->iNext] = (DWORD)F;
   b->pEnds[b->iNext] = r->m_lRunPos;
   h.dwBufferLength = (DWORD)F * (DWORD)a;
+  filling.unlock();
   MMRESULT e = theWaveCore->OutWrite(b, &h);
   if (e) return DXMmError(e);
   // A half-duplex card plays up to the block that reaches the next take's

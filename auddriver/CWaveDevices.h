@@ -78,6 +78,7 @@ public:
   HRESULT ArmInput(int port, BOOL arm);
   void SetStartPosition(LONG samples);
   void SetRecordContext(IDXRecordContext* context) { m_pRecord = context; }
+  IDXRecordContext* GetRecordContext() const { return m_pRecord; }
   BOOL HasTimeMaster() const { return m_pMaster != nullptr; }
   HRESULT ChooseTimingDevices();
   HRESULT Prepare();

@@ -44,7 +44,6 @@ CCmdAudPitchDetect::CCmdAudPitchDetect()
       m_nBendRange(2),
       m_nBendSpacing(1),
       m_nDestination(0),
-      m_lSampleRate(0),
       m_pSeq(nullptr),
       m_pDestClip(nullptr),
       m_lPosition(0),
@@ -54,6 +53,7 @@ CCmdAudPitchDetect::CCmdAudPitchDetect()
       m_nLastWheel(0),
       m_lLastWheelTick(0),
       m_bAppendFailed(FALSE),
+      m_bFailed(FALSE),
       m_advise(this),
       m_pAudDoc(nullptr) {}
 
@@ -225,15 +225,20 @@ int CCmdAudPitchDetect::OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nInd
   if (lo >= hi) return FOREACH_NEXT;
   if (!m_pDestClip && !MakeDestination(pSel)) {
     AudFail(E_OUTOFMEMORY);
+    m_bFailed = TRUE;
     return FOREACH_STOP;
   }
   Reset(lo);
   CTrack* owner = pClip->GetTrack();
   const int material = owner ? owner->m_nPatch : -1;
-  if (!a->PitchDetect(m_pAudDoc, lo - S, hi - S, m_dLowFreq, m_dHighFreq, &m_advise, material)) return FOREACH_STOP;
+  if (!a->PitchDetect(m_pAudDoc, lo - S, hi - S, m_dLowFreq, m_dHighFreq, &m_advise, material)) {
+    m_bFailed = TRUE;
+    return FOREACH_STOP;
+  }
   Point(-1, 0);
   if (m_bAppendFailed) {
     AudFail(E_OUTOFMEMORY);
+    m_bFailed = TRUE;
     return FOREACH_STOP;
   }
   return FOREACH_NEXT;
@@ -243,10 +248,11 @@ BOOL CCmdAudPitchDetect::Body(CTrkEvtSelection* pDupSel) {
   m_pSeq = pDupSel->GetSeq();
   m_pDestClip = nullptr;
   m_bAppendFailed = FALSE;
+  m_bFailed = FALSE;
   ISongDocument* doc = pDupSel->GetDoc();
   CSeq* live = doc && doc->GetSeq() ? doc->GetSeq() : m_pSeq;
   m_pAudDoc = live ? live->m_pAudDoc : nullptr;
-  const BOOL ok = pDupSel->ForEachEvent(this, TRUE);
+  const BOOL ok = pDupSel->ForEachEvent(this, TRUE) && !m_bFailed;
   if (m_pDestClip) m_pDestClip->SortEvents();
   m_pAudDoc = nullptr;
   m_pSeq = nullptr;

@@ -75,7 +75,6 @@ class CCmdAudPitchDetect : public CCmdAudBase, public IForEachEvent {
   int m_nMinDuration;
   double m_dLowFreq, m_dHighFreq, m_dThreshold;
   int m_nBendRange, m_nBendSpacing, m_nDestination;
-  LONG m_lSampleRate;
   CSeq* m_pSeq;            // where ticks are reckoned (during Body)
   CStream* m_pDestClip;    // made on the first event
   LONG m_lPosition;        // song samples
@@ -85,6 +84,7 @@ class CCmdAudPitchDetect : public CCmdAudBase, public IForEachEvent {
   int m_nLastWheel;
   LONG m_lLastWheelTick;
   BOOL m_bAppendFailed;
+  BOOL m_bFailed;          // an event could not be analysed: the run fails
 
  private:
   BOOL MakeDestination(CTrkEvtSelection* pSel);

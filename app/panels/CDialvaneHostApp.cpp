@@ -1,8 +1,10 @@
 #include "CDialvaneHostApp.h"
 
 #include <algorithm>
+#include <new>
 
 #include "AppViews.h"
+#include "CCmdWidgetRecord.h"
 #include "CAppShell.h"
 #include "CFrameWnd.h"
 #include "CRegKey.h"
@@ -98,6 +100,16 @@ CSeq* CDialvaneHostApp::GetRecordingSong() {
 
 void CDialvaneHostApp::SetPanelRecording(BOOL bRecording) {
   if (CAppShell* shell = CAppShell::Get()) shell->m_bPanelRecording = bRecording;
+}
+
+void CDialvaneHostApp::CommitRecording(void* pRecordedMoves) {
+  if (!pRecordedMoves || !m_pDoc) return;
+  auto* cmd = new (std::nothrow) CCmdWidgetRecord(static_cast<CPanel::RecordTake*>(pRecordedMoves));
+  if (!cmd) return;
+  const BOOL done = cmd->Do(m_pDoc->GetSelection()) && cmd->CanUndo();
+  // The takes go with the call: the command keeps no pointer to them.
+  cmd->m_pTakes = nullptr;
+  if (!done || !m_pDoc->GetUndoHistory().Add(cmd)) delete cmd;
 }
 
 CString CDialvaneHostApp::GetPanelFolder() {

@@ -4,7 +4,11 @@
 // key, then the profile, whose entry wins.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Afx.h"
+#include "CString.h"
 #include "IDialvaneHostApp.h"
 
 class CComboBox;
@@ -25,6 +29,8 @@ class IPanelCommandCatalogue {
   virtual BOOL IsCatalogued(DWORD dwValue) = 0;
   // Runs an entry; beeps and runs nothing while another binding runs.
   virtual int Run(DWORD dwValue) = 0;
+  // The bindable targets in list order, as (name, value); none by default.
+  virtual void GetTargets(std::vector<std::pair<CString, DWORD>>& out) { out.clear(); }
 };
 
 class CDialvaneHostApp : public IDialvaneHostApp {
@@ -62,8 +68,9 @@ class CDialvaneHostApp : public IDialvaneHostApp {
   int GetBaseOctave() override;
   BOOL GetShowWidgetBitmaps() override;
   void Reserved22() override {}
-  // Recording panel moves into tracks is not built yet: nothing is kept.
-  void CommitRecording(void*) override {}
+  // The takes (a list of CPanel::RecordTake, newest first) into the song
+  // as one "Recording" undo step; the caller frees them afterwards.
+  void CommitRecording(void* pRecordedMoves) override;
   void ShowProgress(int nValue1, int nValue2, int nValue3, int nValue4) override;
   BOOL Reserved25() override { return FALSE; }
   BOOL GetCompilationEnable() override;

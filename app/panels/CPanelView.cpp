@@ -6,6 +6,9 @@
 #include "AfxRes.h"
 #include "AppViews.h"
 #include "CBaseApp.h"
+#include "CCmdWidgetSnapShot.h"
+#include "CPanelEventObserver.h"
+#include "CUndoHistory.h"
 #include "CDialvaneHostApp.h"
 #include "COurToolTipCtrl.h"
 #include "CPanel.h"
@@ -60,6 +63,7 @@ bool IsEditCommand(UINT id) {
 CPanelView::CPanelView() { InstallCommands(); }
 
 CPanelView::~CPanelView() {
+  if (m_pPanel) CPanelEventObserver::Get().RemovePanel(m_pPanel.get());
   // The window object goes before the panel it links to.
   m_pPanelWnd.reset();
   m_pPanel.reset();
@@ -97,6 +101,8 @@ int CPanelView::OnCreate(LPCREATESTRUCT cs) {
   m_pPanelWnd->SetSnap(key.GetDword("SnapOn", 0) != 0, std::max(1, (int)key.GetDword("SnapGridX", 5)),
                        std::max(1, (int)key.GetDword("SnapGridY", 5)));
   CreateButtons();
+  // MIDI input reaches the panel while its view is open.
+  CPanelEventObserver::Get().AddPanel(m_pPanel.get());
   if (auto* frame = dynamic_cast<CPanelViewFrame*>(GetParentFrame())) {
     frame->SetPanelView(this);
     frame->OnUpdateFrameTitle(TRUE);
@@ -145,9 +151,7 @@ void CPanelView::CreateButtons() {
     }
   if (CButton* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
   if (CButton* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
-  // Snapshots and saving as a panel file wait for their parts of the panel
-  // library: their buttons cannot be pressed.
-  if (CButton* b = GetButton(kBtnSnapshot)) b->EnableWindow(FALSE);
+  // Saving as a panel file waits for the panel window's dialog kit.
   if (CButton* b = GetButton(kBtnSaveAs)) b->EnableWindow(CPanel::s_askSaveAs != nullptr);
 }
 
@@ -158,6 +162,7 @@ CButton* CPanelView::GetButton(UINT id) const {
 }
 
 void CPanelView::OnDestroy() {
+  if (m_pPanel) CPanelEventObserver::Get().RemovePanel(m_pPanel.get());
   m_buttons.clear();
   m_toolTip.reset();
   m_pPanelWnd.reset();
@@ -198,6 +203,7 @@ BOOL CPanelView::PreTranslateMessage(MSG* msg) {
 void CPanelView::UpdateToolBar() {
   const BOOL design = IsDesignMode();
   if (CButton* b = GetButton(kBtnDesign)) b->SetCheck(design ? 1 : 0);
+  if (CButton* b = GetButton(kBtnSnapshot)) b->EnableWindow(!design);
   BOOL snap = FALSE;
   if (m_pPanelWnd) m_pPanelWnd->GetSnap(&snap, nullptr, nullptr);
   const int tool = m_pPanelWnd ? m_pPanelWnd->GetInsertKind() : -1;
@@ -256,9 +262,16 @@ void CPanelView::OnSnap(BOOL bSettings) {
 
 void CPanelView::InstallCommands() {
   auto hasPanel = [this](CCmdUI* ui) { ui->Enable(m_pPanel != nullptr); };
-  // Snapshots and Save as layout wait for their parts of the panel library.
-  for (UINT id : {kBtnSnapshot, (UINT)ID_PANEL_SNAPSHOT, (UINT)ID_PANEL_SNAPSETTINGS})
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  // The grid's settings dialog waits for the panel dialogs.
+  OnUpdateCommandUI(ID_PANEL_SNAPSETTINGS, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  // A snapshot writes the widgets into the tracks: not in design mode.
+  for (UINT id : {kBtnSnapshot, (UINT)ID_PANEL_SNAPSHOT}) {
+    OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(m_pPanel && GetDocument() && !IsDesignMode()); });
+    OnCommandId(id, [this, id] {
+      if (!IsDesignMode()) RunSnapshot();
+      if (id == kBtnSnapshot) SetFocus();
+    });
+  }
   for (UINT id : {kBtnSaveAs, (UINT)ID_PANEL_SAVEASLAYOUT})
     OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(m_pPanel && CPanel::s_askSaveAs != nullptr); });
   for (UINT id : {kBtnSaveAs, (UINT)ID_PANEL_SAVEASLAYOUT})
@@ -359,6 +372,18 @@ BOOL CPanelView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
+BOOL CPanelView::RunSnapshot() {
+  CTarvelinDoc* doc = GetDocument();
+  if (!m_pPanel || !doc || IsDesignMode()) return FALSE;
+  auto* cmd = new (std::nothrow) CCmdWidgetSnapShot(m_pPanel.get());
+  if (!cmd) return FALSE;
+  if (!cmd->Do(doc->GetSelection()) || !cmd->CanUndo() || !doc->GetUndoHistory().Add(cmd)) {
+    delete cmd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 void CPanelView::RedrawRoot() {
   if (m_pPanelWnd && m_pPanelWnd->GetWnd()) m_pPanelWnd->GetWnd()->Invalidate(FALSE);
 }
@@ -369,19 +394,21 @@ void CPanelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
   CTarvelinDoc* doc = GetDocument();
   CSeq* seq = doc ? doc->GetSeq() : nullptr;
   CWCluster* root = m_pPanel->GetRoot();
-  auto follow = [&](long now) {
+  auto follow = [&](long now, BOOL reset) {
     if (!seq || !m_bUpdateMode || IsIconic(GetParentFrame() ? GetParentFrame()->m_hWnd : m_hWnd)) return;
-    std::vector<CWidget*> widgets(m_pPanel->GetWidgets().begin(), m_pPanel->GetWidgets().end());
-    CWidget::ChaseWidgets(seq, widgets, now, 0);
+    m_pPanel->RefreshFromPlayback(now, reset, -1);
   };
   switch ((int)lHint) {
     case HINT_TRACK_SETTINGS:
     case 7:
-    case 10: RedrawRoot(); break;
-    case HINT_NOW_TIME: follow((long)p); break;
+    case 10:
+      m_pPanel->RefreshFromTracks((int)p);
+      RedrawRoot();
+      break;
+    case HINT_NOW_TIME: follow((long)p, FALSE); break;
     case HINT_TRACK_CONTENTS:
       m_pPanel->WidgetBindingsChanged();
-      if (seq) follow(seq->GetNow());
+      if (seq) follow(seq->GetNow(), TRUE);
       RedrawRoot();
       break;
     case HINT_TRACK_REMOVED:

@@ -72,6 +72,10 @@ class CPanelView : public CView {
   // The Edit command in design mode; FALSE when the view does not take it.
   BOOL DesignEdit(UINT id, int code, void* extra);
   void RedrawRoot();
+ public:
+  // The Snapshot button: every widget's value into its track at Now, one
+  // undo step; FALSE when nothing was done (design mode, a failed run).
+  BOOL RunSnapshot();
 
   BOOL m_bRecordMode = FALSE;
   BOOL m_bUpdateMode = TRUE;

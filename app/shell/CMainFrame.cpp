@@ -53,6 +53,7 @@
 #include "GoCommands.h"
 #include "HardwareState.h"
 #include "Transport.h"
+#include "CFaderlyMap.h"
 #include "CScreenColorsDlg.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
@@ -216,6 +217,8 @@ CMainFrame::CMainFrame() {
   // Go and the Solo bar's switches.
   InstallGoCommands(this);
   InstallMarkerDialog();
+  // The Faderly surface's map.
+  InstallFaderlyMapCommand(this);
 
   // Messages other parts of the program send or post to the main window.
   // A MIDI key played while the trigger is held runs its binding.

@@ -48,6 +48,11 @@ BOOL CPanelCommandCatalogue::IsCatalogued(DWORD dwValue) {
   return FALSE;
 }
 
+void CPanelCommandCatalogue::GetTargets(std::vector<std::pair<CString, DWORD>>& out) {
+  out.clear();
+  CKeyBindings::GetCommandTargets(out, FALSE);
+}
+
 int CPanelCommandCatalogue::Run(DWORD dwValue) {
   CKeyBindings* b = GetKeyBindings();
   return b ? b->RunBinding(dwValue) : 0;

@@ -22,4 +22,5 @@ class CPanelCommandCatalogue : public IPanelCommandCatalogue {
   void GetSelectedCommand(CComboBox* pList, DWORD* pValue) override { GetSelected(pList, pValue); }
   BOOL IsCatalogued(DWORD dwValue) override;
   int Run(DWORD dwValue) override;
+  void GetTargets(std::vector<std::pair<CString, DWORD>>& out) override;
 };

@@ -87,7 +87,7 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   AddUnbuilt<CCmdAudJoinEvents>(factory);
   Add<CCmdAudRemSilence>(factory);
   Add<CCmdAudExtractTiming>(factory);
-  AddUnbuilt<CCmdAudPitchDetect>(factory);
+  Add<CCmdAudPitchDetect>(factory);
   Add<CCmdAudGraphEq>(factory);
   Add<CCmdAudParamEq>(factory);
   Add<CCmdAudLouder>(factory);

@@ -33,6 +33,7 @@ class DocAudioTest : public DocCommandTest {
   void SetUp() override {
     DocCommandTest::SetUp();
     FM_NEED(fmtest::HaveProgram("sox"), "sox (package sox)");
+    BeforeAudOpen();
     ASSERT_EQ(AudOpen("Sonadrive", FALSE, 0x7FFFFFFF), 0);
     m_opened = true;
     m_dir = fmtest::MakeTempDir("docaud");
@@ -49,6 +50,8 @@ class DocAudioTest : public DocCommandTest {
     m_original = Samples();
     ASSERT_EQ(m_original.size(), 22050u);
   }
+  // What a derived fixture installs before the engine opens.
+  virtual void BeforeAudOpen() {}
   void TearDown() override {
     // The clips go with the song and its history; the audio document is ours
     // and outlives them.
@@ -72,6 +75,10 @@ class DocAudioTest : public DocCommandTest {
   CStream* AddTone(int nTrack, LONG nTick, const char* pszSynth, const char* pszName) {
     const std::string path = m_dir + "/" + pszName;
     EXPECT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 " + path + " synth " + pszSynth).c_str()), 0);
+    return AddWaveFile(nTrack, nTick, path);
+  }
+  // A wave event of a new clip on a track: the file as it is.
+  CStream* AddWaveFile(int nTrack, LONG nTick, const std::string& path) {
     CStream* c = undotest::AddClip(seq, nTrack, {});
     CAudEvent* a = CAudEvent::Create();
     CRegion r;

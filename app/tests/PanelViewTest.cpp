@@ -113,8 +113,13 @@ TEST_F(PanelViewTest, TheViewOpensADefaultPanelForTheSongsTrack) {
   EXPECT_TRUE(WidgetLabelled(panel, "Volume"));
   EXPECT_TRUE(WidgetLabelled(panel, "Bass"));
   EXPECT_FALSE(v->IsDesignMode());
-  EXPECT_FALSE(v->GetButton(1)->IsWindowEnabled()) << "snapshots are not built";
+  // A snapshot is offered in use mode only.
+  EXPECT_TRUE(v->GetButton(1)->IsWindowEnabled());
+  EXPECT_TRUE(Enabled(v, ID_PANEL_SNAPSHOT));
+  Command(v, ID_PANEL_DESIGN);
+  EXPECT_FALSE(v->GetButton(1)->IsWindowEnabled());
   EXPECT_FALSE(Enabled(v, ID_PANEL_SNAPSHOT));
+  Command(v, ID_PANEL_DESIGN);
   // The record mode starts off, the update mode on.
   EXPECT_FALSE(v->GetRecordMode());
   EXPECT_TRUE(v->GetUpdateMode());

@@ -13,6 +13,16 @@
 
 namespace soxtest {
 
+// One figure of sox's stats over what the arguments name (a file with its
+// format options), through the effects given before "stats".
+inline double StatOf(const std::string& input, const char* label, const std::string& effects = "") {
+  std::string out;
+  EXPECT_EQ(fmtest::RunCommand("sox " + input + " -n " + effects + " stats 2>&1", &out), 0);
+  const size_t at = out.find(label);
+  EXPECT_NE(at, std::string::npos) << out;
+  return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + std::strlen(label));
+}
+
 template <class Sample>
 double Stat(const std::vector<Sample>& v, const std::string& dir, const char* label) {
   const std::string path = dir + "/stats.raw";
@@ -23,11 +33,7 @@ double Stat(const std::vector<Sample>& v, const std::string& dir, const char* la
     bytes.push_back((char)((x >> 8) & 0xFF));
   }
   EXPECT_TRUE(fmtest::WriteFile(path, bytes));
-  std::string out;
-  EXPECT_EQ(fmtest::RunCommand("sox -t raw -r 44100 -e signed -b 16 -c 1 " + path + " -n stats 2>&1", &out), 0);
-  const size_t at = out.find(label);
-  EXPECT_NE(at, std::string::npos) << out;
-  return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + std::strlen(label));
+  return StatOf("-t raw -r 44100 -e signed -b 16 -c 1 " + path, label);
 }
 
 }  // namespace soxtest

@@ -60,11 +60,11 @@ protected:
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
   }
-  // A -6 dBFS sine of the given length on audio track 1, centred, played to
-  // the output of the given (negative) port.
-  void SineTrack(int nPort, int nSeconds = 8) {
+  // A -6 dBFS sine of the given length and rate on audio track 1, centred,
+  // played to the output of the given (negative) port.
+  void SineTrack(int nPort, int nSeconds = 8, int nRate = 44100) {
     const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
-    ASSERT_EQ(0, std::system(("sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine 1000 vol 0.5").c_str()));
+    ASSERT_EQ(0, std::system(("sox -n -r " + std::to_string(nRate) + " -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine 1000 vol 0.5").c_str()));
     CTrack* t = nullptr;
     song->FindOrCreateTrack(1, &t, TRUE);
     t->SetPort(nPort);

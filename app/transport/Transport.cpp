@@ -10,6 +10,7 @@
 #include "CBaseApp.h"
 #include "CCmdTarget.h"
 #include "CMarkerList.h"
+#include "CPanel.h"
 #include "CPlaybackSuspend.h"
 #include "CSeq.h"
 #include "CShellHooks.h"
@@ -195,6 +196,8 @@ void TransportStop(BOOL bByCommand) {
   FinishRecordingTake(doc, FALSE);
   DisarmAudioRecordInputs();
   CAudTransport::DisableAutoPunch();
+  // The panels' takes go into their songs before a rewind moves Now.
+  CPanel::EndAllRecordings();
   if (s && s->m_Shuttle.bRewindOnStop && InternalOrAudioClock(s)) s->Rewind();
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopped, s ? s->GetNow() : 0, doc);
   Consoles(CShellHooks::kConsoleStopped, doc);
@@ -324,6 +327,7 @@ void PollTransport() {
   app->m_bRecording = FALSE;
   app->m_bPlaying = FALSE;
   FinishRecordingTake(doc, FALSE);
+  CPanel::EndAllRecordings();
   Consoles(CShellHooks::kConsoleStop, doc);
   CShellHooks::Get().transportEvent(CShellHooks::kTransportStopping, s ? s->GetNow() : 0, doc);
   if (!s) return;

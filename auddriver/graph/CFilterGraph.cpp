@@ -52,7 +52,10 @@ CFilterGraph::CFilterGraph(CAudDocument* pDoc, HRESULT* phr) : CUnknown("CFilter
 CFilterGraph::~CFilterGraph() {
   Teardown();
   ReleaseAndNull(m_pBuilder);
-  if (IGraphDevices* dev = GetGraphDevices()) dev->SetRecordContext(nullptr);
+  // Another song's graph may be the one recording: only our own record side
+  // leaves the devices.
+  IGraphDevices* dev = GetGraphDevices();
+  if (dev && m_pRecord && dev->GetRecordContext() == m_pRecord) dev->SetRecordContext(nullptr);
   delete m_pRecord;
 }
 

@@ -78,6 +78,7 @@ class IGraphDevices {
 
   // Recording. The record side the devices hand input to (null: none).
   virtual void SetRecordContext(IDXRecordContext* pContext) = 0;
+  virtual IDXRecordContext* GetRecordContext() = 0;
   virtual BOOL IsHalfDuplex() = 0;
   virtual BOOL HasTimeMaster() = 0;
   // The chase lock: frames more (or fewer) for the next block of one wave

@@ -599,7 +599,7 @@ BOOL CAction::Fire(long now) {
               if (e.GetCtrlNum() == 7) at->SetVolume(e.GetCtrlValue());
               if (e.GetCtrlNum() == 10) at->SetPan(e.GetCtrlValue());
             }
-          owner->RecordEvent(e);
+          owner->RecordEvent(owner->ActionForValue(), e);
           sent = TRUE;
         }
       } else if (owner->GetPort() >= 0) {

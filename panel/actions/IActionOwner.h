@@ -23,7 +23,7 @@ class IActionOwner {
   virtual CVariable* GetAliasVariable() const = 0;
   // The action that sends for the owner's value now.
   virtual CAction& ActionForValue() = 0;
-  // Offers a sent event to the panel's recording of widget moves: TRUE when
-  // the recording took it.
-  virtual BOOL RecordEvent(const CEvent& e) { return FALSE; }
+  // Offers an event the action sent to the panel's recording of widget
+  // moves: TRUE when the recording took it.
+  virtual BOOL RecordEvent(CAction& action, const CEvent& e) { return FALSE; }
 };

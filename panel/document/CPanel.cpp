@@ -116,9 +116,11 @@ CPanel::CPanel(IDialvaneHostApp* pHost, CSeq* pSeq) : m_pHost(pHost), m_pSeq(pSe
   m_pRoot->SetTrack("1");
   m_header.nRecordMode = 1;
   m_header.nUpdateMode = 1;
+  RebuildTrackStreams();
 }
 
 CPanel::~CPanel() {
+  DropTakesOf(this);
   Live().erase(this);
   ClearPanel();
   m_pRoot.reset();
@@ -758,9 +760,16 @@ BOOL CPanel::BuildDefaultPanel(const std::vector<int>& tracks) {
   if (ok) m_pRoot->RefreshLive();
   if (ok && m_pSeq) m_pRoot->ChaseFromTrack(m_pSeq, (long)m_pSeq->GetNow(), 0);
   loading.End();
-  if (ok) CDependent::Propagate(this, nullptr);
+  if (ok) {
+    InputPass pass(this);
+    CDependent::Propagate(this, nullptr);
+  }
   SetRedraw(TRUE);
   EndUpdate();
+  if (ok) {
+    RebuildTrackStreams();
+    RefreshFromTracks(-1);
+  }
   return ok;
 }
 
@@ -911,18 +920,18 @@ BOOL CPanel::AskTrust() {
 }
 
 int CPanel::RunScript(LPCSTR program, LPCSTR name, int* value) {
-  if (!m_pHost || !program || !AskTrust()) return 0;
+  if (!m_pHost || !program || IsInputPass() || !AskTrust()) return 0;
   if (name && value) return m_pHost->RunAliasScript(program, name, value);
   char result[256] = {};
   return m_pHost->RunScript(program, result, (int)sizeof result, 0, 0);
 }
 
 int CPanel::RunBinding(DWORD binding) {
-  if (!m_pHost || !AskTrust()) return 0;
+  if (!m_pHost || IsInputPass() || !AskTrust()) return 0;
   return m_pHost->RunBinding(binding);
 }
 
 BOOL CPanel::RunMci(LPCSTR command) {
-  if (!command || !AskTrust() || !s_runMci) return FALSE;
+  if (!command || IsInputPass() || !AskTrust() || !s_runMci) return FALSE;
   return s_runMci(command);
 }

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "CDict.h"
+#include "CEvent.h"
 #include "CPanelShared.h"
 #include "CRect.h"
 #include "CSharedBitmap.h"
 #include "CString.h"
+#include "CTrackEventIter.h"
 #include "win32/Guid.h"
 
 class CAction;
@@ -268,6 +271,81 @@ class CPanel : public IWidgetPanel {
   static std::vector<DWORD>* s_pUndoParents;
   static size_t s_nUndoParentCursor;
 
+  // ---- The link to the engine: input, track refresh, playback refresh and
+  // the recording of widget moves.
+
+  // One event a widget's action sent while a take recorded.
+  struct RecordNode {
+    RecordNode* pNext = nullptr;
+    CAction* pAction = nullptr;  // not owned
+    int nTrack = -1;             // the track index the widget is bound to
+    CEvent event;                // owned: its payload goes with the node
+  };
+  // One grab of a widget while the song played: the events sent from the
+  // grab to the release, the span of song time they cover and the panel
+  // they came from (the take is committed into that panel's song).
+  struct RecordTake {
+    ~RecordTake();
+    RecordTake* pNext = nullptr;  // the older take
+    RecordNode* pFirst = nullptr;
+    RecordNode* pLast = nullptr;
+    LONG nStart = 0, nEnd = 0;
+    CPanel* pPanel = nullptr;
+  };
+  // The cursor over one track's clips that the playback refresh advances.
+  struct TrkStreams {
+    TrkStreams(int nTrack, CTrack* pTrack);
+    CDict<int, CTrack*> table;  // the one track the cursor runs over
+    CTrackEventIter cursor;
+    int nLastPos = 0;
+    int bChanged = 1;
+    LONG nLastTime = 0;
+  };
+
+  // Input from a port (a note-off comes as a note of velocity 0) and one
+  // whole system-exclusive message (0xF0 .. 0xF7); only in update mode.
+  void OnMidiEvent(const CEvent& e);
+  void OnSysxMessage(const BYTE* bytes, int length);
+  // Track-parameter widgets to their tracks' settings (-1: every track).
+  void RefreshFromTracks(int nTrack);
+  void RebuildTrackStreams();
+  void UpdateTrackStreams(LONG t, BOOL reset);
+  // FALSE without a stream for the track; the position is -1 when the
+  // stream did not change at the last update.
+  BOOL GetTrackStream(int nTrack, CTrackEventIter** cursor, int* position);
+  int GetTrackStreamCount() const { return (int)m_streams.size(); }
+  // The widgets that follow their tracks to what the song holds at t.
+  void RefreshFromPlayback(LONG t, BOOL reset, int nTrack);
+  LONG GetLastRefreshTime() const { return m_nLastRefresh; }
+
+  // A grab of a widget in use mode: TRUE when a take opened.
+  BOOL BeginRecording(CWidget* widget);
+  // The release: TRUE when a take was recording.
+  BOOL EndRecording();
+  // The transport stopped: every take goes into its panel's song.
+  static void EndAllRecordings();
+  // Writes one take into the song (the record command's song): FALSE when
+  // an event cannot be placed.
+  static BOOL CommitRecording(RecordTake* take, CSeq* song);
+  // An event a widget's action sent; TRUE when the open take kept it.
+  static BOOL RecordEvent(CAction* action, int nTrack, const CEvent& e);
+  static BOOL IsRecordingActive() { return s_bRecordingActive; }
+  static RecordTake* GetTakes() { return s_pTakes; }
+  // Frees a list of takes linked through pNext.
+  static void FreeTakes(RecordTake* head);
+
+  // While input, a track or playback refresh or a load propagates, the
+  // panel runs no KSL program, bound command or MCI string: those run only
+  // for the user's own moves.
+  struct InputPass {
+    explicit InputPass(CPanel* panel) : p(panel) { ++p->m_nInputPass; }
+    ~InputPass() { --p->m_nInputPass; }
+    InputPass(const InputPass&) = delete;
+    InputPass& operator=(const InputPass&) = delete;
+    CPanel* p;
+  };
+  BOOL IsInputPass() const { return m_nInputPass > 0; }
+
  private:
   struct BodyState;
   void ClearPanel();
@@ -275,6 +353,8 @@ class CPanel : public IWidgetPanel {
   BOOL ReadRoot(CFile* file, ULONGLONG end);
   void SwapContents(CPanel& other);
   void AfterStreamRead();
+  // A panel that goes ends its open take and drops its waiting ones.
+  static void DropTakesOf(CPanel* panel);
   void RepaintPanelRect(const RECT& r);
   std::string BodyDigest() const;
   CWCluster* ParentForChunk();
@@ -320,6 +400,12 @@ class CPanel : public IWidgetPanel {
   BOOL m_bFromOutside = FALSE;
   BOOL m_bTrustAllowed = FALSE;
   BOOL m_bTrustAsked = FALSE;
+  int m_nInputPass = 0;
+  std::map<int, std::unique_ptr<TrkStreams>> m_streams;
+  LONG m_nLastRefresh = 0x7FFFFFFF;
+  // Shared by every panel: one widget move records at a time.
+  static BOOL s_bRecordingActive;
+  static RecordTake* s_pTakes;
 
   static UINT s_nClipboardFormat;
   static BOOL s_bRegistered;

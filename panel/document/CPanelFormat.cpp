@@ -288,8 +288,13 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   // needs it.
   m_strBodyDigest = HasRiskyActions() ? PanelDigest(body) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
-  // What the read queued runs now, in this panel.
-  CDependent::Propagate(this, nullptr);
+  // What the read queued runs now, in this panel; it runs no program.
+  {
+    InputPass pass(this);
+    CDependent::Propagate(this, nullptr);
+  }
+  RebuildTrackStreams();
+  RefreshFromTracks(-1);
   return TRUE;
 }
 
@@ -371,9 +376,14 @@ BOOL CPanel::LoadSelection(CFile* file) {
     if (CWCluster* p = (*it)->GetParent()) p->BringChildToFront(*it);
   AfterStreamRead();
   loading.End();
-  CDependent::Propagate(this, nullptr);
+  {
+    InputPass pass(this);
+    CDependent::Propagate(this, nullptr);
+  }
   SetRedraw(TRUE);
   EndUpdate();
+  RebuildTrackStreams();
+  RefreshFromTracks(-1);
   return TRUE;
 }
 

@@ -30,7 +30,7 @@ struct TestOwner : IActionOwner {
   int GetPort() const override { return port ? portNumber : -1; }
   CVariable* GetAliasVariable() const override { return alias; }
   CAction& ActionForValue() override { return *action; }
-  BOOL RecordEvent(const CEvent& e) override {
+  BOOL RecordEvent(CAction&, const CEvent& e) override {
     sent.push_back(e);
     return FALSE;
   }

@@ -187,10 +187,13 @@ BOOL CWCluster::GetBounds(RECT* r) const {
 }
 
 CWidget* CWCluster::HitTest(int x, int y) {
-  if (!CWidget::HitTest(x, y)) return nullptr;
+  // A root that was never given a size (the default panel's) still passes
+  // the hit on to its children; it is never hit itself.
+  const bool unsized = !m_pParent && m_pCtl && m_pCtl->IsVisible() && m_pCtl->m_rcFrame.IsRectEmpty();
+  if (!unsized && !CWidget::HitTest(x, y)) return nullptr;
   for (CWidget* c : m_children)
     if (CWidget* hit = c->HitTest(x, y)) return hit;
-  return this;
+  return unsized ? nullptr : this;
 }
 
 CWCluster* CWCluster::HitTestCluster(int x, int y, BOOL skipSelected) {

@@ -126,6 +126,9 @@ class CWidget : public CDependent, public IActionOwner {
   // The action that serves the current value: the return action at the
   // minimum when there is one, else the primary.
   CAction& ActionForValue() override;
+  // An event one of the widget's actions sent, offered to the take that
+  // records while the user holds a widget; TRUE when it was kept.
+  BOOL RecordEvent(CAction& action, const CEvent& e) override;
   // That action builds its event for the value; the cursor is 0 at the
   // first call and again after the last event. FALSE when it builds none.
   BOOL FireAction(CEvent& e, int* cursor) { return ActionForValue().BuildEvent(e, cursor); }

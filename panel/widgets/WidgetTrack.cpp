@@ -133,6 +133,8 @@ void CWidget::ChaseWidgets(CSeq* song, const std::vector<CWidget*>& widgets, lon
 
 void CWidget::ChaseFromTrack(CSeq* song, long to, long from) { ChaseWidgets(song, {this}, to, from); }
 
+BOOL CWidget::RecordEvent(CAction& action, const CEvent& e) { return CPanel::RecordEvent(&action, GetTrackIndex(), e); }
+
 void CWCluster::ChaseFromTrack(CSeq* song, long to, long from) {
   std::vector<CWidget*> all;
   Collect(this, all);

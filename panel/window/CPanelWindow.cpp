@@ -381,6 +381,8 @@ void CPanelWindow::CancelCapture(HWND hwnd) {
     if (GetCaptureWidget() == w) PanelMouseCapture::s_pCaptured = nullptr;
   }
   if (CWnd::GetCapture() == m_pWnd) ReleaseCapture();
+  // A lost capture ends the move the take records.
+  if (m_pPanel) m_pPanel->EndRecording();
 }
 
 void CPanelWindow::OnCancelMode(HWND hwnd) {
@@ -428,7 +430,11 @@ void CPanelWindow::OnChar(HWND hwnd, UINT ch) {
   }
   const int v = w->GetValue();
   const int next = high ? w->StepTowardHigh(v, step) : w->StepTowardLow(v, step);
-  if (next != v) w->SetValue(next, TRUE, w, 0);
+  if (next == v) return;
+  // A step from the keyboard is a move of its own: a take of one step.
+  const BOOL recording = m_pPanel && m_pPanel->BeginRecording(w);
+  w->SetValue(next, TRUE, w, 0);
+  if (recording) m_pPanel->EndRecording();
 }
 
 void CPanelWindow::OnMouseMove(HWND hwnd, int x, int y, UINT keys) {
@@ -480,6 +486,8 @@ void CPanelWindow::OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT key
       target->m_nGroupLo = ctl->m_nMin;
       target->m_nGroupHi = ctl->m_nMax;
     }
+    // While the song plays, what the grabbed widget sends becomes a take.
+    if (m_pPanel && !target->AsCluster()) m_pPanel->BeginRecording(target);
     ctl->OnLButtonDown(hwnd, bDouble, x, y, keys);
   }
 }
@@ -510,9 +518,12 @@ void CPanelWindow::EndRingAdjust(CWidget* w) {
 void CPanelWindow::OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {
   CWidget* target = GetCaptureWidget();
   if (!target && m_pPanel) target = m_pPanel->WidgetAt(x, y);
-  if (!target || !target->GetCtl() || !target->GetCtl()->m_bEnabled) return;
-  target->GetCtl()->OnLButtonUp(hwnd, x, y, keys);
-  if (s_bRingAdjust) EndRingAdjust(target);
+  if (target && target->GetCtl() && target->GetCtl()->m_bEnabled) {
+    target->GetCtl()->OnLButtonUp(hwnd, x, y, keys);
+    if (s_bRingAdjust) EndRingAdjust(target);
+  }
+  // The release ends the take, wherever the pointer is.
+  if (m_pPanel) m_pPanel->EndRecording();
 }
 
 void CPanelWindow::OnRButtonUp(HWND hwnd, int x, int y) {

@@ -164,6 +164,7 @@ class CFakeDevices : public IGraphDevices {
   }
   BOOL TakeStartRequest() override { return FALSE; }
   void SetRecordContext(IDXRecordContext* pContext) override { m_pRecord = pContext; }
+  IDXRecordContext* GetRecordContext() override { return m_pRecord; }
   BOOL IsHalfDuplex() override { return m_bHalfDuplex; }
   BOOL HasTimeMaster() override { return m_bTimeMaster; }
   HRESULT ChaseCorrection(LONG lFrames, LONG* plCorrection, LONG* plDrift) override {

@@ -68,6 +68,22 @@ class RecordSideTest : public ::testing::Test {
   CRecordSide* m_rec = nullptr;
 };
 
+// A second song's graph (an undo snapshot's, say) going away leaves the
+// record side of the graph that plays with the devices; its own goes with it.
+TEST_F(RecordSideTest, OnlyAGraphsOwnRecordSideLeavesTheDevicesWithIt) {
+  m_dev.SetRecordContext(m_rec);
+  DocPtr other(CAudDocument::Create());
+  HRESULT hr = S_OK;
+  auto* second = new CFilterGraph(other.get(), &hr);
+  ASSERT_EQ(hr, S_OK);
+  second->NonDelegatingAddRef();
+  second->NonDelegatingRelease();
+  EXPECT_EQ(m_dev.GetRecordContext(), m_rec);
+  m_graph->NonDelegatingRelease();
+  m_graph = nullptr;
+  EXPECT_EQ(m_dev.GetRecordContext(), nullptr);
+}
+
 TEST_F(RecordSideTest, AutoPunchTakesOnlyThePunchedFrames) {
   ASSERT_EQ(m_rec->Arm(0, TRUE), S_OK);
   ASSERT_EQ(m_rec->SetAutoPunch(3000, 5000), S_OK);

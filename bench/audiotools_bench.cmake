@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(audiotools_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/audiotools_bench.cpp DEPS fmapp)
+  if(TARGET audiotools_bench)
+    target_include_directories(audiotools_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(audiotools_bench PRIVATE fmtestsupport)
+  endif()
+endif()
