@@ -1,12 +1,10 @@
 #include "CTabPropSheetDlg.h"
 
-#include "CDC.h"
+#include "CPresetAuditionPropertySheet.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
 #include "EditCmdRes.h"
 #include "GuitarRes.h"
-#include "VnxDraw.h"
-#include "win32/Resources.h"
 
 // {D6E03380-E062-11D2-89BC-006008C4F4C8}
 const GUID CTabPropSheetDlg::kPresetCategory = {0xD6E03380, 0xE062, 0x11D2,
@@ -88,17 +86,7 @@ BOOL CTabPropSheetDlg::OnCommand(WPARAM w, LPARAM l) {
 }
 
 void CTabPropSheetDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-  if (id != IDC_PRESET_SAVE && id != IDC_PRESET_DELETE) {
-    CGenDialog::OnDrawItem(id, dis);
-    return;
-  }
-  DrawBitmapButton(AfxGetResourceHandle(), MAKEINTRESOURCE(id == IDC_PRESET_SAVE ? IDB_PRESET_SAVE : IDB_PRESET_DELETE),
-                   dis);
-  if (dis->itemState & ODS_FOCUS) {
-    CRect r(dis->rcItem);
-    r.DeflateRect(1, 1);
-    if (CDC* dc = CDC::FromHandle(dis->hDC)) dc->DrawFocusRect(&r);
-  }
+  if (!DrawPresetButton(id, dis)) CGenDialog::OnDrawItem(id, dis);
 }
 
 void CTabPropSheetDlg::OnOK() {
