@@ -327,6 +327,35 @@ TEST_F(FretNotesTest, DrawInsertsAndEraseRemovesNotesAtNow) {
   EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), steps + 2);
 }
 
+// A clip that goes without a hint to the bar is never touched again: the
+// cursor is built anew and an edit of a marker it showed only beeps.
+TEST_F(FretNotesTest, AClipThatWentIsNotEdited) {
+  TabNote(0, 64, 1);
+  CStream* second = CStream::Create(Track(1), 0, TRUE);
+  CEvent e;
+  e.Init(CEvent::Note, 0);
+  e.SetKey(57);
+  e.SetVelocity(100);
+  e.SetNoteDuration(120);
+  e.SetTabString(3);
+  second->AddEvent(e);
+  CFretControlBar* b = ShowBar();
+  ASSERT_NE(nullptr, b);
+  b->SetHost({[] { return 2; }, nullptr, nullptr});  // Erase
+  SetNow(0);
+  ASSERT_EQ(b->GetShownFret(Idx(3)), 1);
+  CStream::Destroy(second);
+  const int beeps = m_beeps.n;
+  const CPoint p = b->MarkerCentre(Idx(3), 1);
+  b->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  b->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(m_beeps.n, beeps + 1);
+  EXPECT_EQ(Keys(), std::vector<int>{64});
+  g_SeqEngine.bPlaying = TRUE;
+  b->OnNow(0, 10);
+  EXPECT_EQ(b->ActivePlayMarkers(), 1) << "the walk goes over the clips there are";
+}
+
 // Deleting the only note at its position moves Now to the next note first.
 TEST_F(FretNotesTest, DeletingTheOnlyNoteAtItsPlaceMovesNowOn) {
   TabNote(0, 67, 1);

@@ -259,7 +259,7 @@ void CFretControlBar::DrawAt(int i, int nFret) {
   m_nShownPitch[i] = key;
   DrawMarker(i, nFret, cr, FALSE);
   BOOL ok = FALSE;
-  if (old == NoFret || !m_pClip[i] || m_nEvent[i] < 0) {
+  if (old == NoFret || !OwnClip(m_pClip[i]) || m_nEvent[i] < 0) {
     if (clip) {
       CEvent e;
       e.Init(CEvent::Note, (DWORD)now);
@@ -289,7 +289,7 @@ void CFretControlBar::DrawAt(int i, int nFret) {
 
 BOOL CFretControlBar::ChangeNote(int i, int nNewFret) {
   CStream* clip = m_pClip[i];
-  if (!clip || m_nEvent[i] < 0 || m_nEvent[i] >= clip->GetEventCount()) return FALSE;
+  if (!OwnClip(clip) || m_nEvent[i] < 0 || m_nEvent[i] >= clip->GetEventCount()) return FALSE;
   CEvent e = clip->GetEventAt(m_nEvent[i]);
   if (e.GetType() != CEvent::Note) return FALSE;
   e.SetKey(m_nOpen[i] + nNewFret + 1);
@@ -315,7 +315,7 @@ int CFretControlBar::NotesAtPosition(int r, int, int nPos) const {
 BOOL CFretControlBar::RemoveNote(int i, int nFret) {
   CStream* clip = m_pClip[i];
   const int index = m_nEvent[i];
-  if (!clip || index < 0 || index >= clip->GetEventCount()) return FALSE;
+  if (!OwnClip(clip) || index < 0 || index >= clip->GetEventCount()) return FALSE;
   const CEvent* e = clip->GetEventRef(index, nullptr);
   if (!e || e->GetType() != CEvent::Note || e->GetKey() != m_nOpen[i] + nFret + 1) return FALSE;
   int record = 0, pos = 0;

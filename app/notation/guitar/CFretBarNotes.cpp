@@ -53,9 +53,27 @@ int CFretControlBar::KeyAtNow() const {
   return i >= 0 ? (int)map->GetEntry(i)->nKey : 0;
 }
 
+BOOL CFretControlBar::ClipsChanged() const {
+  if ((int)m_CursorClips.size() != m_pTrack->GetClipCount()) return TRUE;
+  for (int k = 0; k < m_pTrack->GetClipCount(); k++)
+    if (m_CursorClips[(size_t)k] != m_pTrack->GetClip(k)) return TRUE;
+  return FALSE;
+}
+
+BOOL CFretControlBar::OwnClip(const CStream* pClip) const {
+  for (int k = 0; pClip && m_pTrack && k < m_pTrack->GetClipCount(); k++)
+    if (m_pTrack->GetClip(k) == pClip) return TRUE;
+  return FALSE;
+}
+
 CTrackEventIter* CFretControlBar::Cursor() {
   if (!m_pTrack) return nullptr;
-  if (!m_pCursor || m_bRebuildCursor) {
+  // A clip that came or went since the cursor was built (not every such
+  // change reaches the bar as a hint) builds it again.
+  if (!m_pCursor || m_bRebuildCursor || ClipsChanged()) {
+    m_CursorClips.clear();
+    for (int k = 0; k < m_pTrack->GetClipCount(); k++) m_CursorClips.push_back(m_pTrack->GetClip(k));
+    m_Walk.clear();
     m_pCursor.reset();
     m_pIterTracks = std::make_unique<CDict<int, CTrack*>>();
     m_pIterTracks->SetAt(m_nTrack, m_pTrack);
@@ -271,7 +289,8 @@ void CFretControlBar::OnNow(LONG lFrom, LONG lNow) {
     }
     // Each clip's own index walks on from where the last tick stopped; a
     // jump (a new start, a rebuilt cursor, Now moving back) seeks again.
-    const BOOL fresh = m_bRebuildCursor || m_Walk.empty() || lFrom != m_lWalkedTo || lNow < lFrom;
+    const BOOL fresh =
+        m_bRebuildCursor || m_Walk.empty() || lFrom != m_lWalkedTo || lNow < lFrom || ClipsChanged();
     if (fresh) {
       Cursor();
       m_Walk.clear();

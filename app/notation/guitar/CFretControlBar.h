@@ -193,6 +193,9 @@ class CFretControlBar : public CControlBar {
 
   // --- notes (CFretBarNotes.cpp) ---
   CTrackEventIter* Cursor();
+  BOOL ClipsChanged() const;
+  // Whether a clip is still one of the fretboard track's.
+  BOOL OwnClip(const CStream* pClip) const;
   CSeq* Seq() const;
   class CTarvelinDoc* Doc() const;
   BOOL FollowsPlayback() const;
@@ -257,6 +260,7 @@ class CFretControlBar : public CControlBar {
   CSize m_NeckSize{0, 0};
   std::unique_ptr<CDict<int, CTrack*>> m_pIterTracks;
   std::unique_ptr<CTrackEventIter> m_pCursor;
+  std::vector<CStream*> m_CursorClips;  // the clips the cursor was built over
   BOOL m_bRebuildCursor = TRUE;
   // Where the playback walk stopped in each clip, and the Now it walked to.
   struct ClipWalk {
