@@ -13,11 +13,7 @@ BOOL CAudioPaneWnd::CreatePane(CAudioView* pView, CWnd* pParent, UINT nId) {
 
 template <class Fn>
 void CAudioPaneWnd::Forward(Fn fn) {
-  if (!m_pView) return;
-  const BOOL set = m_pView->m_nPaneCode == CAudioView::PaneNone;
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneLanes;
-  fn();
-  if (set) m_pView->m_nPaneCode = CAudioView::PaneNone;
+  if (m_pView) m_pView->AsPane(CAudioView::PaneLanes, fn);
 }
 
 void CAudioPaneWnd::OnLButtonDown(UINT f, CPoint p) {

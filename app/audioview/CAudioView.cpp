@@ -186,8 +186,8 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
   if (!m_hBar.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, none, this, IdHorzBar)) return -1;
   if (!m_vBar.Create("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, none, this, IdVertBar)) return -1;
   m_sizeBox.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdSizeBox);
-  if (!m_ruler.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdRuler)) return -1;
-  if (!m_labels.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, IdLabels)) return -1;
+  if (!m_ruler.CreateRuler(this, this, IdRuler)) return -1;
+  if (!m_labels.CreateLabels(this, this, IdLabels)) return -1;
   if (!m_pane.CreatePane(this, this, IdPane)) return -1;
   m_horz.m_pPane = &m_pane;
   m_horz.m_pScrollBar = &m_hBar;
@@ -215,6 +215,23 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
   m_pTool = std::make_unique<CAudioToolSelect>();
   m_pTool->Attach(this);
   return 0;
+}
+
+BOOL CAudioView::SelectTool(int nId) {
+  if (m_pTool && m_pTool->GetId() == nId) return FALSE;
+  // The scissors, line and scrub tools are not built: the select tool stays.
+  std::unique_ptr<CAudioTool> tool;
+  if (nId == CAudioTool::ToolSelect) tool = std::make_unique<CAudioToolSelect>();
+  if (!tool || !tool->Attach(this)) return FALSE;
+  if (m_pTool) {
+    m_pTool->Cancel();
+    m_pTool->Detach();
+  }
+  m_pTool = std::move(tool);
+  POINT at;
+  GetCursorPos(&at);
+  SetCursorPos(at.x, at.y);
+  return TRUE;
 }
 
 void CAudioView::SetShownTracks(const std::vector<int>& numbers) {
@@ -1154,6 +1171,10 @@ void CAudioView::OnLButtonDown(UINT flags, CPoint p) {
 
 void CAudioView::OnLButtonUp(UINT flags, CPoint p) {
   m_bButtonDown = FALSE;
+  if (m_nBandMode) {
+    MarkerBandRelease(p.x, flags);
+    return;
+  }
   if (m_bRebuildPending) return;
   if (m_pTool) m_pTool->OnLButtonUp(p.x, p.y, flags);
 }
@@ -1179,6 +1200,10 @@ void CAudioView::OnRButtonDown(UINT flags, CPoint p) {
 
 void CAudioView::OnMouseMove(UINT flags, CPoint p) {
   if (m_bRebuildPending) return;
+  if (m_nBandMode) {
+    MarkerBandMove(p.x, flags);
+    if (CWnd::GetCapture()) return;
+  }
   if (!CWnd::GetCapture()) {
     ClearHit();
     const BOOL lineTool = m_pTool && m_pTool->GetId() == CAudioTool::ToolLine;
@@ -1193,7 +1218,7 @@ void CAudioView::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CAudioView::OnCancelMode() {
-  if (m_pTool) m_pTool->Cancel();
+  CancelGesture();
   SetFocus();
 }
 
@@ -1222,6 +1247,7 @@ void CAudioView::DeleteSelection() {
 }
 
 void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
+  if (OnViewKey(ch, TRUE, repeat, flags)) return;
   if (m_pTool && m_pTool->OnKeyDown(ch, TRUE, repeat, flags)) return;
   const BOOL captured = CWnd::GetCapture() != nullptr;
   const BOOL shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -1261,6 +1287,7 @@ void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     case 'Z':
       if (!m_bLasso) {
         m_bLasso = TRUE;
+        m_bLassoByKey = TRUE;
         if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, 1);
       }
       return;
@@ -1269,9 +1296,11 @@ void CAudioView::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CAudioView::OnKeyUp(UINT ch, UINT repeat, UINT flags) {
+  if (OnViewKey(ch, FALSE, repeat, flags)) return;
   if (m_pTool && m_pTool->OnKeyDown(ch, FALSE, repeat, flags)) return;
-  if (ch == 'Z' && m_bLasso && !m_bButtonDown) {
+  if (ch == 'Z' && m_bLasso && m_bLassoByKey && !m_bButtonDown) {
     m_bLasso = FALSE;
+    m_bLassoByKey = FALSE;
     if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, 0);
   }
 }
@@ -1294,12 +1323,39 @@ BOOL CAudioView::OnCommand(WPARAM w, LPARAM l) {
       ZoomVertical(id == ID_AUDV_ZOOM_IN_VERT, shift);
       UpdateFaders();
       return TRUE;
+    case ID_AUDV_TOOL_SELECT: SelectTool(CAudioTool::ToolSelect); return TRUE;
+    case ID_AUDV_TOOL_SPLIT:
+    case ID_AUDV_TOOL_LINE:
+    case ID_AUDV_TOOL_SCRUB: return TRUE;  // not built: the select tool stays
+    case ID_AUDV_LASSO:
+      m_bLasso = !m_bLasso;
+      m_bLassoByKey = FALSE;
+      if (!m_bLasso) m_bLassoLatched = FALSE;
+      if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, m_bLasso ? 1 : 0);
+      if (m_pTool) m_pTool->SetToolCursor();
+      return TRUE;
     default: return CAppView::OnCommand(w, l);
   }
 }
 
 BOOL CAudioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (code == CN_COMMAND) m_nLastOfferedCommand = id;
+  if (code == CN_UPDATE_COMMAND_UI && extra) {
+    auto* ui = static_cast<CCmdUI*>(extra);
+    switch (id) {
+      case ID_AUDV_TOOL_SELECT:
+        ui->Enable(TRUE);
+        ui->SetCheck(m_pTool && m_pTool->GetId() == CAudioTool::ToolSelect);
+        return TRUE;
+      case ID_AUDV_TOOL_SPLIT:
+      case ID_AUDV_TOOL_LINE:
+      case ID_AUDV_TOOL_SCRUB:
+        ui->Enable(FALSE);
+        ui->SetCheck(0);
+        return TRUE;
+      default: break;
+    }
+  }
   return CAppView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

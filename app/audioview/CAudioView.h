@@ -14,7 +14,9 @@
 #include "AfxCtrl.h"
 #include "CAppView.h"
 #include "CAudViewTrk.h"
+#include "CAudioLabelWnd.h"
 #include "CAudioPaneWnd.h"
+#include "CAudioRulerWnd.h"
 #include "CAudioViewAxis.h"
 #include "CDict.h"
 #include "CMenu.h"
@@ -28,8 +30,10 @@ class CAudioTool;
 class CAudioViewFrame;
 class CSeq;
 class CStream;
+class CTempoMap;
 class CTarvelinDoc;
 class CTrack;
+struct CMarkerEntry;
 class CTrkEvtSelection;
 
 class CAudioView : public CAppView, public IForEachTrack {
@@ -38,6 +42,11 @@ class CAudioView : public CAppView, public IForEachTrack {
   static constexpr LONG kLaneUnits = 32768;
   // The pane codes of a forwarded mouse message.
   enum { PaneNone = 0, PaneRuler = 1, PaneLabels = 2, PaneLanes = 3 };
+  // The view's cursors (m_cursors).
+  enum {
+    CurDragMove, CurDragCopy, CurMoveClip, CurLassoZoom, CurTableTop, CurMarkerDrag, CurMarkerCopy, CurMarkerMove,
+    CurFourWay, CurUpDown, CurLeftRight, CurSizeWE, CurSizeNS
+  };
   // Child window ids.
   enum { IdRuler = 1, IdLabels = 2, IdVertBar = 4, IdHorzBar = 5, IdPane = 6, IdSizeBox = 8 };
 
@@ -135,6 +144,30 @@ class CAudioView : public CAppView, public IForEachTrack {
   // --- Now
   void MoveNowLine(LONG nTime, BOOL bSamples);
   void DrawNowLine(CDC* pDC);
+  // The sample of pane pixel max(0, x), snapped with bSnap, becomes Now
+  // while playback is suspended (a playing song goes on from there).
+  void SetNowFromPixel(int x, BOOL bSnap);
+  void SetSongNow(LONG nSample);
+
+  // --- the ruler and its marker band
+  // The height of the ruler's upper band (markers, loop, punch).
+  int RulerBand() const;
+  void SetTimeFormat(int nFormat);
+  // "hh:mm:ss:ff" of a sample through the map's frame rate and offset.
+  void FormatSmpte(const CTempoMap* pMap, LONG nSample, CString& out) const;
+  BOOL LoopShown() const;
+  void LoopSamples(LONG* pFrom, LONG* pThru) const;
+  // The marker under a ruler pixel (flag and the start of its name): the
+  // last marker at or before the pixel's tick, or -1.
+  int HitMarkerAt(int x) const;
+  void MarkerBandPress(int x, UINT flags);
+  void MarkerBandMove(int x, UINT flags);
+  void MarkerBandRelease(int x, UINT flags);
+  void RulerRightPress(CPoint p);
+  // Keys of the view and its panes; TRUE when used.
+  BOOL OnViewKey(UINT nKey, BOOL bDown, UINT nRepeat, UINT nFlags);
+  // Ends the mouse gesture in progress (the marker band's or the tool's).
+  void CancelGesture();
 
   // --- snapping
   LONG SnapToTicks(LONG nSamples, int nMode);
@@ -177,6 +210,11 @@ class CAudioView : public CAppView, public IForEachTrack {
   void CreateSlotObjects();
   BOOL IsTransportRunning() const;
 
+  // --- tools
+  // Makes the tool with the id current (one not built yet leaves the
+  // current tool); FALSE when the tool stays as it was.
+  BOOL SelectTool(int nId);
+
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);
   CString FormatTime(LONG nSamples);
@@ -188,6 +226,16 @@ class CAudioView : public CAppView, public IForEachTrack {
   void EndRename(BOOL bConfirm);
   void ShowContextMenu(int x, int y);
   void DeleteSelection();
+
+  // Runs fn as a message of the pane with the code: the view's pane code is
+  // that pane's for the call, unless a message of another pane set it.
+  template <class Fn>
+  void AsPane(int nCode, Fn fn) {
+    const BOOL set = m_nPaneCode == PaneNone;
+    if (set) m_nPaneCode = nCode;
+    fn();
+    if (set) m_nPaneCode = PaneNone;
+  }
 
   // --- mouse, keys, the class library (the pane forwards with its code)
   void OnInitialUpdate() override;
@@ -215,7 +263,8 @@ class CAudioView : public CAppView, public IForEachTrack {
   int m_nCurLane = 0;
   std::vector<CZoomHistoryStep> m_zoomHistory;
   CAudioPaneWnd m_pane;
-  CWnd m_ruler, m_labels;  // stand-ins until the ruler and label panes come
+  CAudioRulerWnd m_ruler;
+  CAudioLabelWnd m_labels;
   CScrollBar m_hBar, m_vBar, m_sizeBox;
   std::unique_ptr<CWnd> m_zoomButtons[4];  // in/out horizontal, in/out vertical
   std::unique_ptr<CWnd> m_lassoButton;
@@ -246,11 +295,26 @@ class CAudioView : public CAppView, public IForEachTrack {
   CSnapGrid m_snap;
   int m_nSnapMode = 1;  // 1 move to, 0 move by
   BOOL m_bLasso = FALSE;
+  // The lasso's zoom: 0 both axes, 1 vertical only, 2 horizontal only;
+  // whether the mode came with the view's key (Z held) or was latched on
+  // the lasso button, so that one zoom does not end it.
+  int m_nZoomKind = 0;
+  BOOL m_bLassoByKey = FALSE;
+  BOOL m_bLassoLatched = FALSE;
   BOOL m_bButtonDown = FALSE;
   CPoint m_ptDown;
   int m_nPaneCode = PaneNone;
   CRect m_selRect;
   LinePreview m_linePreview;
+  // The marker band's gesture: 0 none, 1 pressed on a marker or the empty
+  // band, 2 dragging a marker, 3 pressed on a loop point, 4 dragging it, 5
+  // pressed on a punch point, 6 dragging it; the pressed marker (-1 none or
+  // a new one), the loop or punch point (1 start, 2 end), the press and the
+  // current x (the drag line's, snapped).
+  int m_nBandMode = 0;
+  int m_nBandMarker = -1;
+  int m_nBandPoint = 0;
+  int m_nBandPressX = 0, m_nBandX = 0;
   BOOL m_bDrawPlayingAudio = TRUE;
   int m_nCharWidth = 8, m_nCharHeight = 13;  // of "M" in the pane's font
   int m_nScreenWidth = 1920;
@@ -267,9 +331,17 @@ class CAudioView : public CAppView, public IForEachTrack {
   // Paint statistics (tests, benchmarks): full paints and strip paints.
   int m_nLastPaintWidth = 0;
 
+  void InvalidateRuler();
+  void InvalidateLabels();
+
  private:
   CAudioViewFrame* m_pAudioFrame = nullptr;
   void AfterHorzChange(BOOL bRedraw);
-  void InvalidateRuler();
-  void InvalidateLabels();
+  void DrawBandLine(int x);
+  void MarkerCursor(BOOL bCtrl);
+  BOOL EditMarker(CMarkerEntry& marker);
+  void AddMarkerAt(LONG nTicks);
+  void SetLoopPoint(LONG nSample);
+  void SetPunchPoint(LONG nTicks);
+  void SelectBandRegion(LONG nTicks);
 };

@@ -327,6 +327,20 @@ void CTrkEvtSelection::SetSampleRange(LONG nFrom, LONG nThru) {
 void CTrkEvtSelection::SetFilterActive(BOOL bOn) { SetEventFilterActive(bOn); }
 BOOL CTrkEvtSelection::IsFilterActive() const { return IsEventFilterActive(); }
 
+void CTrkEvtSelection::SelectTrackEvents(const CSet<int>& tracks) {
+  DeselectAllEvents();
+  m_tracks.RemoveAll();
+  for (int i = 0; i < tracks.GetCount(); i++) {
+    CTrack* t = m_pSeq->GetTrack(tracks.GetAt(i));
+    if (!t) continue;
+    for (int c = 0; c < t->GetClipCount(); c++) {
+      CStream* s = t->GetClip(c);
+      if (CEvtSel* rec = GetOrCreateEvtSel(s)) rec->m_ranges.AddRange(0, s->GetEventCount());
+    }
+    m_tracks.Add(t->m_nNumber);
+  }
+}
+
 BOOL CTrkEvtSelection::SelectEvent(CStream* pClip, int nIndex) {
   if (nIndex < 0 || nIndex >= pClip->GetEventCount()) return FALSE;
   const BOOL bWasEmpty = IsEventSelectionEmpty();

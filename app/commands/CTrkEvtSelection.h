@@ -62,6 +62,9 @@ class CTrkEvtSelection : public CSelection, public IStreamAdviseSink {
 
   void OnStreamDestroyed(CStream* pClip) override;
 
+  // The tracks a view names become the track selection, with every event
+  // of their clips selected and every other record cleared; the range stays.
+  void SelectTrackEvents(const CSet<int>& tracks);
   BOOL SelectEvent(CStream* pClip, int nIndex);
   BOOL DeselectEvent(CStream* pClip, int nIndex);
   void SelectStream(CStream* pClip);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "CDict.h"
 #include "CSet.h"
 #include "win32/Win32Types.h"
 
@@ -88,6 +89,13 @@ class CDocCommandHooks {
   std::function<BOOL(CTrkEvtSelection* pSel, const CSet<int>* pTracks, LONG nTime, int nTracks, int nPitch,
                      UINT nFlags, int nStrings)>
       dragDropEvents;
+  // The drop of the selected audio clips the audio view drags: by a time
+  // offset in samples and a track offset counting places in the view's
+  // tracks (keyed by number), copied with bCopy, as one "Drag Move" or "Drag
+  // Copy" step; TRUE when the song took it. The track view's part installs
+  // it.
+  std::function<BOOL(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples, int nTracks, BOOL bCopy)>
+      dragDropClips;
 
   static CDocCommandHooks& Get();
 };

@@ -688,9 +688,7 @@ void CTimeRulerView::OnLButtonDown(UINT flags, CPoint p) {
   UpdateWindow();
 }
 
-void CTimeRulerView::SelectEmptyRowRegion(LONG t) {
-  CTarvelinDoc* pDoc = GetDocument();
-  CSeq* s = pDoc->GetSeq();
+BOOL RulerRegionAt(const CSeq* s, LONG t, BOOL bLoop, BOOL bPunch, LONG* pFrom, LONG* pThru) {
   CMarkerList* markers = s->GetMarkers();
   LONG from = 0, to = s->GetEndTime();
   const BOOL haveMarkers = markers && markers->GetCount() > 0;
@@ -715,9 +713,17 @@ void CTimeRulerView::SelectEmptyRowRegion(LONG t) {
       chosen = TRUE;
     }
   };
-  consider(LoopShown(), s->m_Shuttle.nStart, s->m_Shuttle.nEnd);
-  consider(PunchOn(), s->m_nPunchIn, s->m_nPunchOut);
-  if (!chosen) {
+  consider(bLoop, s->m_Shuttle.nStart, s->m_Shuttle.nEnd);
+  consider(bPunch, s->m_nPunchIn, s->m_nPunchOut);
+  *pFrom = from;
+  *pThru = thru;
+  return chosen;
+}
+
+void CTimeRulerView::SelectEmptyRowRegion(LONG t) {
+  CTarvelinDoc* pDoc = GetDocument();
+  LONG from = 0, thru = 0;
+  if (!RulerRegionAt(pDoc->GetSeq(), t, LoopShown(), PunchOn(), &from, &thru)) {
     MessageBeep(0);
     return;
   }

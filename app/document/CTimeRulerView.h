@@ -23,6 +23,16 @@ class CToolBar;
 class CSplitterWnd;
 class CTarvelinDoc;
 
+class CSeq;
+
+// The region a plain click on a ruler's empty marker row selects, in
+// ticks: from the marker at or before t to the tick before the next one
+// (from 0 before the first, to the song's end after the last), replaced by
+// the loop (bLoop) and then the punch region (bPunch) that holds t and lies
+// within it. FALSE when nothing offers a region (no markers, t outside loop
+// and punch).
+BOOL RulerRegionAt(const CSeq* s, LONG t, BOOL bLoop, BOOL bPunch, LONG* pFrom, LONG* pThru);
+
 class CTimeRulerView : public CView {
   DECLARE_DYNCREATE(CTimeRulerView)
  public:

@@ -12,6 +12,7 @@
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
+#include "CCmdDragDrop.h"
 #include "CEventViewFactory.h"
 #include "CFileInfoViewFactory.h"
 #include "CLyricsViewFactory.h"
@@ -192,6 +193,11 @@ CTarvelinApp::CTarvelinApp()
     return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
+  CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
+                                              int nTracks, BOOL bCopy) {
+    return CCmdDragDrop::Perform(pSel, pTracks, nSamples, nTracks, 0,
+                                 CCmdDragDrop::kSamples | (bCopy ? CCmdDragDrop::kCopy : 0), 0);
+  };
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {

@@ -159,6 +159,7 @@ TEST_F(AudioViewDropTest, DeleteRunsTheSongsDeleteAndANameClickRenamesInOneStep)
   // A press beside the name does not rename.
   v->m_nPaneCode = CAudioView::PaneLanes;
   v->OnLButtonDown(0, CPoint(60, (band.top + band.bottom) / 2));
+  v->OnLButtonUp(0, CPoint(60, (band.top + band.bottom) / 2));
   v->m_nPaneCode = CAudioView::PaneNone;
   EXPECT_EQ(v->m_pRenameEdit, nullptr);
 

@@ -9,6 +9,7 @@
 #include "AudioViewRes.h"
 #include "AudioViewTestSupport.h"
 #include "CAudViewTrk.h"
+#include "CAudioTool.h"
 #include "CAudioViewAxis.h"
 #include "CMeterKeyMap.h"
 #include "CSnapGrid.h"
@@ -228,10 +229,16 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
   ASSERT_NE(v, nullptr);
   auto* frame = dynamic_cast<CAudioViewFrame*>(v->GetParentFrame());
   ASSERT_NE(frame, nullptr);
+  // The scissors, line and scrub tools are not built: their commands are
+  // disabled, so their letters reach nothing and the select tool stays.
   struct Case {
     UINT key;
     UINT command;
-  } cases[] = {{'S', ID_AUDV_TOOL_SELECT}, {'C', ID_AUDV_TOOL_SPLIT}, {'L', ID_AUDV_TOOL_LINE}, {'B', ID_AUDV_TOOL_SCRUB}};
+    BOOL enabled;
+  } cases[] = {{'S', ID_AUDV_TOOL_SELECT, TRUE},
+               {'C', ID_AUDV_TOOL_SPLIT, FALSE},
+               {'L', ID_AUDV_TOOL_LINE, FALSE},
+               {'B', ID_AUDV_TOOL_SCRUB, FALSE}};
   for (bool shift : {false, true}) {
     AfxSetAsyncKeyState(VK_SHIFT, shift);
     for (const Case& c : cases) {
@@ -241,7 +248,8 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
       msg.message = WM_KEYDOWN;
       msg.wParam = c.key;
       EXPECT_TRUE(frame->PreTranslateMessage(&msg)) << (char)c.key << " shift " << shift;
-      EXPECT_EQ(v->m_nLastOfferedCommand, c.command) << (char)c.key << " shift " << shift;
+      EXPECT_EQ(v->m_nLastOfferedCommand, c.enabled ? c.command : 0) << (char)c.key << " shift " << shift;
+      EXPECT_EQ(v->m_pTool->GetId(), CAudioTool::ToolSelect);
     }
   }
   AfxSetAsyncKeyState(VK_SHIFT, false);
