@@ -1,18 +1,127 @@
 // The track console's strip of an audio track (a negative port): the track
-// strip's controls alone, its volume read out in decibels. Moves reach the
-// audio engine's mixing graph through the track's output.
+// strip's controls, a send per aux bus of the audio engine (a level knob
+// and an on/off button) and the menu of the track's audio output. Levels and
+// pan reach the engine's mixing graph at once as controllers on the track's
+// output (7 volume, 10 pan, 91 send level and 94 send pan, the send's index
+// as channel); the send switches and the output change the song.
+//
+// Control ids: 503 to 518 the send knobs, 519 to 534 the send buttons (send
+// n at 502 + n and 518 + n); the rest are the track strip's, 1207 the output
+// menu. At most 16 sends are shown, whatever the engine offers: the id
+// ranges and the 16 channels of a send's controllers hold no more.
 #pragma once
+
+#include <vector>
 
 #include "CTrackStrip.h"
 
+class CTrackAuxSection;
+
 class CAudioTrackStrip : public CTrackStrip {
 public:
-  CAudioTrackStrip(CTarvConsoleView* pView, int nTrack);
+  enum {
+    IDC_SEND_LEVEL = 502,    // + n, n = 1..16
+    IDC_SEND_ENABLE = 518,   // + n
+    IDC_OUTPUT = 1207,
+    kMaxSends = 16,
+  };
 
+  // One aux send: its knob and, unless the bus asks for none, its switch.
+  class CAuxSendCluster {
+  public:
+    // Reads "TileConsoleAuxSends" of "Console View" (the flag only ever
+    // drops to 0 while the program runs).
+    CAuxSendCluster();
+    // The section first, then the button, then the knob.
+    ~CAuxSendCluster();
+    CAuxSendCluster(const CAuxSendCluster&) = delete;
+    CAuxSendCluster& operator=(const CAuxSendCluster&) = delete;
+
+    CTarvConsoleKnob m_knob;
+    CTarvConsoleButton m_button{2};
+    BOOL m_bWantButton = TRUE;
+    CTrackAuxSection* m_pSection = nullptr;
+  };
+
+  // The process-wide tiling flag: 1 tiles the sends four to a column, 0
+  // puts them all in one.
+  static BOOL s_bTileAuxSends;
+  static int SendsPerColumn() { return s_bTileAuxSends ? 4 : 16; }
+
+  CAudioTrackStrip(CTarvConsoleView* pView, int nTrack);
+  ~CAudioTrackStrip() override;
+
+  // Flags as every strip setter: 1 applies (to the engine or the song), 2
+  // moves the control.
+  void SetSendLevel(float value, int nIndex, int flags, CTarvConsoleControl* pControl, BOOL bNotify);
+  void SetSendEnable(int nState, int nIndex, int flags);
+  void SetSendPan(float value, int nIndex, int flags, CTarvConsoleControl* pControl, BOOL bNotify);
+  void SetOutput(int nPort, int flags);
+
+  int GetSendCount() const { return (int)m_sends.size(); }
+  CAuxSendCluster* GetSend(int i) const { return i >= 0 && i < GetSendCount() ? m_sends[(size_t)i] : nullptr; }
+  CMenuButton& GetOutputMenu() { return m_output; }
+  // The send area's columns and rows as laid out.
+  int GetSendColumns() const;
+  int GetSendRows() const;
+
+  // ---- the strip's operations
   BOOL CreateControls(BOOL bWithName) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void SetStripNumber(int nTrack) override { FindTrack(nTrack); }
+  void SetStripNumber(int nTrack) override;
   void SetOrigin(int x, int y, BOOL bUpdateWidths) override;
   void UpdateSectionWidths() override;
+  void SetBackColor(COLORREF cr) override;
+  int GetNameHeight() override;
+  BOOL FocusNextControl(int nId) override;
+  BOOL FocusPrevControl(int nId) override;
+  void GetFaderControls(CPtrList* pList) override;
+  void GetAllControls(CPtrList* pList) override;
+  BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) override;
+  CTarvConsoleControl* GetControl(int nId) override;
+  CWnd* ControlWnd(int nId) override;
+  void OnPlayStart() override;
+  void OnPlayStop() override;
+  void ApplyControlValue(CTarvConsoleControl* pControl, float value, int changed) override;
+  // Volume and pan from controllers 7 and 10 of any channel, send k's level
+  // and pan from 91 and 94 on channel k; a send level the song does not
+  // give is the engine's.
+  void Chase(LONG time, BOOL bForce, int nReserved) override;
+  // The snapshot is the track strip's, with the send levels on their
+  // channels.
+  int GetSendControls(CTarvConsoleControl** pOut) override;
+  int GetSendChannel(int nSend) override { return nSend; }
+
+  // The volume fader's dB markings: their labels and positions.
+  static void SetVolumeMarkings(CMFC_Fader2& fader);
+
+protected:
+  void ApplyFader(int nId, float value, int flags, CTarvConsoleControl* pControl) override;
+
+private:
+  // Refills the output menu with the engine's audio outputs.
+  void FillOutputMenu();
+  // Index of a send by its knob or button id; -1 for other ids.
+  static int SendOfKnob(int nId) { return nId > IDC_SEND_LEVEL && nId <= IDC_SEND_LEVEL + kMaxSends ? nId - IDC_SEND_LEVEL - 1 : -1; }
+  static int SendOfButton(int nId) {
+    return nId > IDC_SEND_ENABLE && nId <= IDC_SEND_ENABLE + kMaxSends ? nId - IDC_SEND_ENABLE - 1 : -1;
+  }
+  // The send section's rows (sends or the sends per column, the fewer).
+  int SendAreaHeight() const;
+  // The focus order: control ids, the sends' expanded.
+  std::vector<int> FocusOrder() const;
+  // Sends a controller with the channel given.
+  void SendTrackController(int nController, int nChannel, int nValue);
+
+  // The chase's walk through each clip: the first event after the last
+  // chase.
+  struct SWalk {
+    CStream* clip = nullptr;
+    int next = 0;
+  };
+  std::vector<SWalk> m_walk;
+  std::vector<CAuxSendCluster*> m_sends;
+  CMenuButton m_output;
+  int m_nSendSectionHeight = 34;
 };

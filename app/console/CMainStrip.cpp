@@ -195,16 +195,8 @@ void CMainStrip::SetLeftVolume(float value, int flags, CTarvConsoleControl*, BOO
 void CMainStrip::SetRightVolume(float value, int flags, CTarvConsoleControl*, BOOL) { SetVolumeOf(TRUE, value, flags); }
 
 void CMainStrip::SetStripNumber(int nTrack) {
-  m_nTrack = nTrack;
   m_left.m_nRecordTrack = m_right.m_nRecordTrack = nTrack;
-  if (nTrack == -1) {
-    m_pTrack = nullptr;
-    delete m_pCursor;
-    m_pCursor = nullptr;
-    m_oneTrack.RemoveAll();
-    return;
-  }
-  ResetEventCursor();
+  BindAutomationTrack(nTrack);
 }
 
 void CMainStrip::Chase(LONG time, BOOL bForce, int) {
@@ -252,31 +244,11 @@ void CMainStrip::ApplyControlValue(CTarvConsoleControl* pControl, float value, i
 }
 
 void CMainStrip::Snapshot(CDuperSwapper* pSwapper, int, LONG time, CSet<CStream*>* pClips) {
-  if (!pSwapper || !pClips) return;
   const int controller = BusController(m_nBus);
-  CStream* target = nullptr;
-  for (int i = 0; i < pClips->GetCount();) {
-    CStream* clip = pClips->GetAt(i);
-    if (clip->GetStartTime() > time) {
-      ++i;
-      continue;
-    }
-    RemoveControllerAt(clip, time, controller, BusChannel(m_nBus, FALSE));
-    if (!m_bMono) RemoveControllerAt(clip, time, controller, BusChannel(m_nBus, TRUE));
-    if (clip->GetEventCount() == 0) {
-      pSwapper->ForgetStream(clip);
-      pClips->Remove(clip);
-      continue;
-    }
-    if (!target) target = clip;
-    ++i;
-  }
-  if (!target) {
-    CTrack* copy = nullptr;
-    if (!pSwapper->DupeTrack(m_nTrack, &copy) || !copy) return;
-    target = CStream::Create(copy, 0, TRUE);
-    if (!target || !pSwapper->AddCreatedStream(target)) return;
-  }
+  const int left = BusChannel(m_nBus, FALSE), right = BusChannel(m_nBus, TRUE);
+  CStream* target = m_bMono ? AutomationSnapshotClip(pSwapper, pClips, time, {{controller, left}})
+                            : AutomationSnapshotClip(pSwapper, pClips, time, {{controller, left}, {controller, right}});
+  if (!target) return;
   m_left.WriteValueEvent(time, target);
   if (!m_bMono) m_right.WriteValueEvent(time, target);
 }

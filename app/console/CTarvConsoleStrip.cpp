@@ -1,5 +1,6 @@
 #include "CTarvConsoleStrip.h"
 
+#include <algorithm>
 #include <new>
 
 #include "CAppShell.h"
@@ -13,6 +14,7 @@
 #include "CTarvConsoleView.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
+#include "CTarvConsoleControl.h"
 #include "CTrackEventIter.h"
 #include "DocHints.h"
 #include "SeqEngine.h"
@@ -202,4 +204,108 @@ BOOL CTarvConsoleStrip::OnStripUpdate(int nHint, LPARAM lParam) {
       return TRUE;
     default: return FALSE;
   }
+}
+
+int CTarvConsoleStrip::FocusAlong(const std::vector<int>& order, int nId, BOOL bNext,
+                                  const std::function<CWnd*(int)>& controlWnd) {
+  auto it = std::find(order.begin(), order.end(), nId);
+  if (it == order.end()) return -1;
+  const int at = (int)(it - order.begin()), step = bNext ? 1 : -1;
+  for (int i = at + step; i >= 0 && i < (int)order.size(); i += step) {
+    CWnd* w = controlWnd(order[(size_t)i]);
+    if (w && w->m_hWnd) {
+      w->SetFocus();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CTarvConsoleStrip::ContextMenuOver(CWnd& w, CBaseConsoleControl* pControl, BOOL bButton) {
+  CRect r;
+  w.GetWindowRect(&r);
+  ShowControlContextMenu(&r, pControl, bButton);
+}
+
+void CTarvConsoleStrip::ButtonMenuOver(CTarvConsoleButton& b) {
+  if (!m_pConsole) return;
+  CRect r;
+  b.GetWindowRect(&r);
+  m_pConsole->OnButtonContextMenu(&b, r.left, r.top);
+}
+
+void CTarvConsoleStrip::OnFaderNotification(CTarvConsoleControl& c, CWnd& w, int nCode, const SFaderActions& a) {
+  switch (nCode) {
+    case 7:
+      if (a.readout) a.readout();
+      break;
+    case 0x100:
+      if ((GetKeyState(VK_APPS) & 0x8000) != 0) ContextMenuOver(w, &c, FALSE);
+      else if (a.move) a.move();
+      break;
+    case 0x101:
+    case 0x202:
+      if (m_pConsole) m_pConsole->OnControlRelease(&c);
+      break;
+    case 0x201:
+      if (m_pConsole) m_pConsole->OnControlGrab(&c);
+      if (a.move) a.move();
+      break;
+    case 0x200:
+      if (a.move) a.move();
+      break;
+    case 0x203:
+      if (a.bDoubleClickMoves && a.move) a.move();
+      break;
+    case 0x204: {
+      CPoint p;
+      if (a.clickPoint && a.clickPoint(p) && m_pConsole) {
+        w.ClientToScreen(&p);
+        m_pConsole->OnControlContextMenu(&c, p.x, p.y);
+      }
+      break;
+    }
+    case 0x8000:
+      if (c.GetValueSource() == 1 && a.remote) a.remote();
+      break;
+    default: break;
+  }
+}
+
+CStream* CTarvConsoleStrip::AutomationSnapshotClip(CDuperSwapper* pSwapper, CSet<CStream*>* pClips, LONG time,
+                                                   std::initializer_list<std::pair<int, int>> controllers) {
+  if (!pSwapper || !pClips) return nullptr;
+  CStream* target = nullptr;
+  for (int i = 0; i < pClips->GetCount();) {
+    CStream* clip = pClips->GetAt(i);
+    if (clip->GetStartTime() > time) {
+      ++i;
+      continue;
+    }
+    for (const auto& [number, channel] : controllers) RemoveControllerAt(clip, time, number, channel);
+    if (clip->GetEventCount() == 0) {
+      pSwapper->ForgetStream(clip);
+      pClips->Remove(clip);
+      continue;
+    }
+    if (!target) target = clip;
+    ++i;
+  }
+  if (target) return target;
+  CTrack* copy = nullptr;
+  if (m_nTrack == -1 || !pSwapper->DupeTrack(m_nTrack, &copy) || !copy) return nullptr;
+  target = CStream::Create(copy, 0, TRUE);
+  return target && pSwapper->AddCreatedStream(target) ? target : nullptr;
+}
+
+void CTarvConsoleStrip::BindAutomationTrack(int nTrack) {
+  m_nTrack = nTrack;
+  if (nTrack != -1) {
+    ResetEventCursor();
+    return;
+  }
+  m_pTrack = nullptr;
+  delete m_pCursor;
+  m_pCursor = nullptr;
+  m_oneTrack.RemoveAll();
 }

@@ -9,6 +9,11 @@
 // forward scans only the events passed since the previous chase.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "CBaseConsoleStrip.h"
 #include "CDict.h"
 #include "CSet.h"
@@ -45,6 +50,8 @@ public:
   void FindTrack(int nTrack);
   // A fresh cursor over the bound track, at time 0.
   void ResetEventCursor();
+  // Binds the console automation track (-1: none, and no cursor).
+  void BindAutomationTrack(int nTrack);
   // The in-place name edit: key -1 (a command), Return, F2, or the virtual
   // key of a letter or digit, whose character becomes the edit's first.
   void EditName(int nKey, CTrack* pTrack);
@@ -64,6 +71,39 @@ public:
   // moved (the chase), the track's events changed (a new cursor), the
   // screen colours. FALSE for other codes.
   BOOL OnStripUpdate(int nHint, LPARAM lParam);
+
+  // Tab along an order of control ids: the focus goes to the first control
+  // after (before) the given one that has a window. 1 when it moved, 0 when
+  // none is left (the strip hands the focus on), -1 for an id not in the
+  // order.
+  int FocusAlong(const std::vector<int>& order, int nId, BOOL bNext, const std::function<CWnd*(int)>& controlWnd);
+
+  // What a fader-type control (fader, knob, pan) reports: 7 focus, 0x100 key
+  // (Apps opens its menu, any other key moves it), 0x101 and 0x202 release,
+  // 0x201 grab and move, 0x200 drag (and 0x203, when it moves the control,
+  // a double click), 0x204 its menu at the click point, 0x8000 a value set
+  // from outside (applied when remote control set it).
+  struct SFaderActions {
+    std::function<void()> readout;   // the tool bar's readout of the value
+    std::function<void()> move;      // the user moved it
+    std::function<void()> remote;    // remote control set it
+    std::function<BOOL(CPoint&)> clickPoint;
+    BOOL bDoubleClickMoves = TRUE;
+  };
+  void OnFaderNotification(CTarvConsoleControl& c, CWnd& w, int nCode, const SFaderActions& a);
+  // The control menu of a control (or the strip's, without one) over its
+  // window, as the keyboard opens it.
+  void ContextMenuOver(CWnd& w, CBaseConsoleControl* pControl, BOOL bButton);
+  // A button's right click: its menu at its top-left corner.
+  void ButtonMenuOver(class CTarvConsoleButton& b);
+
+  // The snapshot's clip of the automation track: the controllers (number,
+  // channel) at exactly the time are taken out of the listed clips that
+  // start by then (a clip left empty is forgotten and leaves the list), and
+  // the first clip left is the one; without one the track is copied into
+  // the shadow song with a new clip. Null when that cannot be made.
+  CStream* AutomationSnapshotClip(CDuperSwapper* pSwapper, CSet<CStream*>* pClips, LONG time,
+                                  std::initializer_list<std::pair<int, int>> controllers);
 
   CTarvConsoleView* GetConsole() const { return m_pConsole; }
   CTarvelinDoc* GetDoc() const;

@@ -248,8 +248,9 @@ BOOL CTarvConsoleView::BuildAllStrips() {
     box->SetName(CTarvConsoleStrip::Str(IDS_CONSOLE_AUX_BUSES));
     CSeqBag* bag = nullptr;
     seq->m_Bags.Find(kAuxNamesBag, &bag);
-    DWORD used = 0;
     const int count = fx->GetFxLoopCount();
+    const std::vector<CString> names = bag && bag->pData ? CAuxStripContainer::ReadCustomNames(bag->pData, bag->nSize, (size_t)std::max(count, 0))
+                                                         : std::vector<CString>();
     for (int i = 0; i < count; ++i) {
       auto* aux = new (std::nothrow) CAuxStrip(this, i);
       if (!aux) {
@@ -257,15 +258,8 @@ BOOL CTarvConsoleView::BuildAllStrips() {
         return FALSE;
       }
       CString name;
-      if (bag && bag->pData && used + 4 <= bag->nSize) {
-        const BYTE* p = bag->pData + used;
-        DWORD n = (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-        n = std::min<DWORD>(n, bag->nSize - used - 4);
-        name = CString((LPCSTR)p + 4, (int)n);
-        used += 4 + n;
-      } else {
-        name.Format(CTarvConsoleStrip::Str(IDS_CONSOLE_AUX_NAME), i + 1);
-      }
+      if ((size_t)i < names.size()) name = names[(size_t)i];
+      else name.Format(CTarvConsoleStrip::Str(IDS_CONSOLE_AUX_NAME), i + 1);
       aux->SetName(name);
       aux->SetBackColor(m_crStripBack[2]);
       box->AddStrip(aux);
@@ -322,7 +316,7 @@ CBaseConsoleControl* CTarvConsoleView::FindStripControl(int nKind, int nControlI
       case 1:
         if (s->GetTrackNumber() == nNumber) return s->GetControl(nControlId);
         break;
-      case 3: return static_cast<CAuxStripContainer*>(s)->FindAuxControl(nControlId, nNumber);
+      case 3: return static_cast<CAuxStripContainer*>(s)->GetAuxControl(nControlId, nNumber);
       case 4:
         if (s->GetStripNumber() == nNumber) return s->GetControl(nControlId);
         break;
@@ -373,7 +367,7 @@ void CTarvConsoleView::FocusStripBeside(CBaseConsoleStrip* pStrip, BOOL bInsideA
   CBaseConsoleStrip* from = pStrip;
   if (bInsideAux && m_pAuxContainer) {
     auto* aux = static_cast<CAuxStrip*>(pStrip);
-    if (CAuxStrip* to = bNext ? m_pAuxContainer->GetNextAux(aux) : m_pAuxContainer->GetPrevAux(aux)) {
+    if (CAuxStrip* to = bNext ? m_pAuxContainer->GetNextStrip(aux) : m_pAuxContainer->GetPrevStrip(aux)) {
       to->FocusStrip(bNext);
       return;
     }
@@ -520,7 +514,7 @@ void CTarvConsoleView::PlaceAll() {
     s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     s->SetOrigin(x, 0, TRUE);
     s->Invalidate();
-    x += w;
+    x += StripWidthAfterLayout(s);
   }
   m_sizeStrips.cx = x;
 }

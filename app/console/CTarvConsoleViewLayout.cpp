@@ -147,9 +147,9 @@ void CTarvConsoleView::SaveConsoleChunks() {
   // The names go only with an aux container, and an empty list leaves the
   // bag as it was.
   if (m_pAuxContainer) {
-    std::vector<unsigned char> names;
-    m_pAuxContainer->GetAuxNames(names);
-    if (!names.empty()) PutBag(seq, kAuxBag, std::vector<BYTE>(names.begin(), names.end()));
+    std::vector<BYTE> names(m_pAuxContainer->WriteCustomNames(nullptr));
+    m_pAuxContainer->WriteCustomNames(names.data());
+    if (!names.empty()) PutBag(seq, kAuxBag, names);
   }
 
   const std::vector<CTarvConsoleControl*> controls = CCmdFaderRecord::RecordableFaders(&m_allStrips);

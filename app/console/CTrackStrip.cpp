@@ -563,7 +563,7 @@ int CTrackStrip::LowerSectionsHeight(int nLine) const {
   return m_nButtonHeight + 2 + kPanHeight + 2 + CTrackMainSection::kHeight + 2 + (nLine + 2) + 2;
 }
 
-int CTrackStrip::LayoutLowerSections(int nLine) {
+int CTrackStrip::LayoutLowerSections(int nLine, CWnd* pAboveSource) {
   CRect client;
   GetClientRect(&client);
   const int w = client.Width() - 4, row = nLine + 2;
@@ -571,6 +571,10 @@ int CTrackStrip::LayoutLowerSections(int nLine) {
   int bottom = client.bottom - 2;
   if (m_source.m_hWnd) m_source.SetWindowPos(nullptr, 2, bottom - row, w, row, keep);
   bottom -= row + 2;
+  if (pAboveSource && pAboveSource->m_hWnd) {
+    pAboveSource->SetWindowPos(nullptr, 2, bottom - row, w, row, keep);
+    bottom -= row;
+  }
   if (m_pMainSection) {
     CPoint at(2, bottom - CTrackMainSection::kHeight);
     m_pMainSection->MoveTo(&at);
@@ -673,35 +677,12 @@ BOOL CTrackStrip::OnTrackCommand(int id, int code) {
   if (control && wnd && control->m_nRecordController != -1) {
     // A fader-type control: volume, pan and the concrete strip's sends.
     CTarvConsoleControl& c = *control;
-    switch (code) {
-      case 7: ShowControllerReadout(c); break;
-      case 0x100:
-        if (appsKey) contextMenu(wnd, &c, FALSE);
-        else OnFaderMove(c, id);
-        break;
-      case 0x101:
-      case 0x202:
-        if (m_pConsole) m_pConsole->OnControlRelease(&c);
-        break;
-      case 0x201:
-        if (m_pConsole) m_pConsole->OnControlGrab(&c);
-        OnFaderMove(c, id);
-        break;
-      case 0x200:
-      case 0x203: OnFaderMove(c, id); break;
-      case 0x204: {
-        CPoint p;
-        if (FaderRightClickPoint(id, p) && m_pConsole) {
-          wnd->ClientToScreen(&p);
-          m_pConsole->OnControlContextMenu(&c, p.x, p.y);
-        }
-        break;
-      }
-      case 0x8000:
-        if (c.GetValueSource() == 1) ApplyFader(id, c.GetValue(), 1, &c);
-        break;
-      default: break;
-    }
+    SFaderActions act;
+    act.readout = [&] { ShowControllerReadout(c); };
+    act.move = [&] { OnFaderMove(c, id); };
+    act.remote = [&] { ApplyFader(id, c.GetValue(), 1, &c); };
+    act.clickPoint = [&](CPoint& p) { return FaderRightClickPoint(id, p); };
+    OnFaderNotification(c, *wnd, code, act);
     return TRUE;
   }
   switch (id) {
@@ -762,9 +743,9 @@ BOOL CTrackStrip::OnTrackCommand(int id, int code) {
 
 void CTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (!m_bChaseEnabled) return;
-  CTarvConsoleControl* controls[6] = {&m_volume, &m_pan};
+  CTarvConsoleControl* controls[2 + kMaxSendControls] = {&m_volume, &m_pan};
   const int n = 2 + GetSendControls(controls + 2);
-  int controllers[6], found[6];
+  int controllers[2 + kMaxSendControls], found[2 + kMaxSendControls];
   for (int k = 0; k < n; ++k) controllers[k] = controls[k]->m_nRecordController;
   int end = 0;
   ScanChase(time, bForce, controllers, found, n, &end);
@@ -776,7 +757,7 @@ void CTrackStrip::Chase(LONG time, BOOL bForce, int) {
 
 void CTrackStrip::Snapshot(CDuperSwapper* pSwapper, int, LONG time, CSet<CStream*>*) {
   if (!m_pTrack || !pSwapper) return;
-  CTarvConsoleControl* sends[4];
+  CTarvConsoleControl* sends[kMaxSendControls];
   const int nSends = GetSendControls(sends);
   if (time == 0) {
     // Stopped at 0 this stores both values in the track.
@@ -794,7 +775,7 @@ void CTrackStrip::Snapshot(CDuperSwapper* pSwapper, int, LONG time, CSet<CStream
       RemoveControllerAt(copy, time, 10, c);
       RemoveControllerAt(copy, time, 7, c);
     }
-    for (int k = 0; k < nSends; ++k) RemoveControllerAt(copy, time, sends[k]->m_nRecordController, c);
+    for (int k = 0; k < nSends; ++k) RemoveControllerAt(copy, time, sends[k]->m_nRecordController, GetSendChannel(k));
     if (copy->GetEventCount() == 0) {
       pSwapper->ForgetStream(copy);
       continue;

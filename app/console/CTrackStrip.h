@@ -89,9 +89,12 @@ public:
   // Writes the controls' values at the time into the track (at time 0 volume
   // and pan are stored in the track instead).
   void Snapshot(CDuperSwapper* pSwapper, int nReserved, LONG time, CSet<CStream*>* pClips) override;
-  // The strip's effect sends (at most 4), fader-type controls with their
-  // controller: none on an audio strip.
+  // The strip's effect sends (at most kMaxSendControls), fader-type
+  // controls with their controller, and the channel each one's controller
+  // goes on (the track's unless the strip says otherwise).
+  static constexpr int kMaxSendControls = 16;
   virtual int GetSendControls(CTarvConsoleControl** pOut) { return 0; }
+  virtual int GetSendChannel(int nSend) { return BindingChannel(); }
 
   CMeterCtrl* GetMeter() const { return m_pMeter; }
   CPeakIndicator* GetPeakLamp() const { return m_pPeak; }
@@ -117,9 +120,10 @@ protected:
   void CreateSourceSelector(int nRow, int nWidth);
   // Reads Now, chases to it and sets the arm button from the track.
   void FinishCreate();
-  // From the strip's bottom up: the record source, the fader, pan and the
-  // buttons; the top of the buttons' section.
-  int LayoutLowerSections(int nLine);
+  // From the strip's bottom up: the record source, the row above it when
+  // given (a row as high as the source's), the fader, pan and the buttons;
+  // the top of the buttons' section.
+  int LayoutLowerSections(int nLine, CWnd* pAboveSource = nullptr);
   // The natural height of the lower sections.
   int LowerSectionsHeight(int nLine) const;
   // The notifications the track strips share (buttons, pan, volume, name,

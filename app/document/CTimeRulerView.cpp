@@ -7,7 +7,6 @@
 #include "AfxCtrl.h"
 #include "AfxCursor.h"
 #include "AfxGdi.h"
-#include "CAddMarker.h"
 #include "CAppShell.h"
 #include "CAppViewMixIn.h"
 #include "CBaseApp.h"
@@ -17,7 +16,6 @@
 #include "CDocCommandHooks.h"
 #include "CMenu.h"
 #include "CMeterKeyMap.h"
-#include "CModifyMarker.h"
 #include "CPlaybackSuspend.h"
 #include "CRemoveMarker.h"
 #include "CSelectionHolder.h"
@@ -29,6 +27,7 @@
 #include "CWinApp.h"
 #include "CursorRes.h"
 #include "DocHints.h"
+#include "RulerMarkerOps.h"
 #include "IZoomControl.h"
 #include "ScreenColors.h"
 #include "TimeRulerRes.h"
@@ -951,94 +950,29 @@ void CTimeRulerView::OnContextMenu(CWnd*, CPoint p) {
   if (!pDoc || !pDoc->GetSeq()) return;
   CPoint client = p;
   ScreenToClient(&client);
-  CSeq* s = pDoc->GetSeq();
   const int i = client.y < GetRowHeight() ? HitMarker(TimeAtX(client.x)) : -1;
   if (i >= 0) {
-    CMarkerEntry copy = *s->GetMarkers()->GetAt(i);
-    if (EditMarker(copy)) CModifyMarker::DoUndoable(s, i, copy, this);
+    RulerMarkerOps::EditMarkerAt(pDoc, i, this);
     return;
   }
-  CMenu menu;
-  CMenu* popup = menu.LoadMenu(IDR_RULER_POPUP) ? menu.GetSubMenu(0) : nullptr;
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  if (!popup) return;
-  const UINT id = (UINT)popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, main ? main : this);
   // The snap grid is the ruler's own; the other commands are the main window's.
-  if (id == ID_SNAP_PROPERTIES) {
+  RulerMarkerOps::RunRulerMenu(this, p.x, p.y, [this, p] {
     POINT at{p.x, p.y};
     EditSnap(&at);
-  } else if (id && main) {
-    main->SendMessage(WM_COMMAND, id, 0);
-  }
+  });
 }
 
 // ---- what a release does
 
-BOOL CTimeRulerView::EditMarker(CMarkerEntry& marker) {
-  const auto& edit = CDocCommandHooks::Get().editMarker;
-  CTarvelinDoc* pDoc = GetDocument();
-  return edit && pDoc && edit(marker, pDoc->GetSeq());
-}
-
 void CTimeRulerView::AddMarkerAt(LONG t, BOOL) {
-  CTarvelinDoc* pDoc = GetDocument();
-  CSeq* s = pDoc->GetSeq();
-  CMarkerList* markers = s->GetMarkers();
-  if (!markers) return;
-  CMarkerEntry entry;
-  if (m_iMarker >= 0 && m_iMarker < markers->GetCount()) entry = *markers->GetAt(m_iMarker);
-  markers->SetTime(entry, t);
-  if (Playing()) {
-    markers->MakeDefaultName(entry.strName);
-  } else if (!EditMarker(entry)) {
-    return;
-  }
-  CAddMarker::DoUndoable(s, entry, this);
+  RulerMarkerOps::AddMarkerAt(GetDocument(), t, m_iMarker, Playing(), this);
 }
 
-void CTimeRulerView::MoveMarkerTo(LONG t) {
-  CSeq* s = GetDocument()->GetSeq();
-  CMarkerList* markers = s->GetMarkers();
-  if (!markers || m_iMarker < 0 || m_iMarker >= markers->GetCount()) return;
-  CMarkerEntry copy = *markers->GetAt(m_iMarker);
-  markers->SetTime(copy, t);
-  CModifyMarker::DoUndoable(s, m_iMarker, copy, this);
-}
+void CTimeRulerView::MoveMarkerTo(LONG t) { RulerMarkerOps::MoveMarkerTo(GetDocument(), m_iMarker, t, this); }
 
-void CTimeRulerView::SetLoopPoint(LONG t) {
-  CTarvelinDoc* pDoc = GetDocument();
-  CSeq* s = pDoc->GetSeq();
-  SeqAutoShuttle loop = s->m_Shuttle;
-  if (loop.nStart == loop.nEnd) m_nHandle = t < loop.nStart ? 1 : 2;
-  if (m_nHandle == 1) {
-    loop.nStart = t;
-    if (t > loop.nEnd) loop.nEnd = t;
-  } else {
-    // The loop ends one tick before the time it was dropped at.
-    loop.nEnd = t > loop.nStart ? t - 1 : t;
-    if (t < loop.nStart) loop.nStart = t;
-  }
-  if (s->HasAudio()) {
-    CPlaybackSuspend suspend(s);
-    s->SetLoop(loop);
-  } else {
-    s->SetLoop(loop);
-  }
-  pDoc->NotifyViews(nullptr, HINT_MARKERS, -1);
-}
+void CTimeRulerView::SetLoopPoint(LONG t) { RulerMarkerOps::SetLoopPoint(GetDocument(), m_nHandle, t); }
 
-void CTimeRulerView::SetPunchPoint(LONG t) {
-  CSeq* s = GetDocument()->GetSeq();
-  if (s->m_nPunchIn == s->m_nPunchOut) m_nHandle = t < s->m_nPunchIn ? 1 : 2;
-  if (m_nHandle == 1) {
-    s->m_nPunchIn = t;
-    if (t > s->m_nPunchOut) s->m_nPunchOut = t;
-  } else {
-    s->m_nPunchOut = t;
-    if (t < s->m_nPunchIn) s->m_nPunchIn = t;
-  }
-  CTarvelinDoc::NotifyAllDocs(HINT_MARKERS, -1);
-}
+void CTimeRulerView::SetPunchPoint(LONG t) { RulerMarkerOps::SetPunchPoint(GetDocument(), m_nHandle, t, FALSE); }
 
 BOOL CTimeRulerView::EditSnapFromToolBar(CToolBar& bar, UINT nSnapId, WPARAM w, LPARAM l) {
   const int i = bar.m_hWnd ? bar.CommandToIndex(nSnapId) : -1;

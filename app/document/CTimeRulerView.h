@@ -158,8 +158,6 @@ class CTimeRulerView : public CView {
   void SelectEmptyRowRegion(LONG t);
   void SelectOneViewTrack();
   void SetSelectionRange(LONG nFrom, LONG nThru);
-  // The Marker dialog on a copy (through the document's hook); TRUE on OK.
-  BOOL EditMarker(CMarkerEntry& marker);
   void AddMarkerAt(LONG t, BOOL bCtrl);
   void MoveMarkerTo(LONG t);
   void SetLoopPoint(LONG t);

@@ -1,11 +1,15 @@
 #include "ViewDialogHooks.h"
 
+#include <algorithm>
+
 #include "CAppShell.h"
 #include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
+#include "CLyricPropsDlg.h"
 #include "CLyricsView.h"
 #include "CMidiTrackStrip.h"
+#include "CNotePropsDlg.h"
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
@@ -16,6 +20,7 @@
 #include "VideoImport.h"
 #include "SysxTransfer.h"
 #include "CTarvelinDocTemplate.h"
+#include "CTrack.h"
 
 void InstallViewDialogHooks() {
   EventListHooks& list = EventListHooks::Get();
@@ -30,6 +35,20 @@ void InstallViewDialogHooks() {
   };
   list.editChordEvent = editChord;
   CStaffView::s_editChordEvent = editChord;
+  CStaffView::s_editNote = [](CEvent& note, CTrack* pTrack, int nKey, CWnd* pParent) -> BOOL {
+    CNotePropsDlg dlg(pTrack, note, nKey, pParent);
+    if (pTrack) dlg.m_pSong = pTrack->m_pSeq;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    note = dlg.MakeNote();
+    return TRUE;
+  };
+  CStaffView::s_editLyric = [](CEvent& lyric, CSeq* pSeq, CWnd* pParent) -> BOOL {
+    CLyricPropsDlg dlg((LONG)lyric.GetTime(), lyric.GetText(), pSeq, pParent);
+    if (dlg.DoModal() != IDOK) return FALSE;
+    lyric.SetTime((DWORD)std::max(0, dlg.m_time.m_nValue));
+    lyric.SetText(dlg.m_text.m_strText);
+    return TRUE;
+  };
   list.readWaveFileInfo = [](CSeq* pSeq, CEvent& e, CEvent& second, LPCSTR pszPath) -> BOOL {
     return ImportWaveFile(pSeq, e, &second, pszPath);
   };

@@ -15,6 +15,7 @@
 #include "CCommandFactory.h"
 #include "CConsoleCmdSetTrackProperty.h"
 #include "CEffectChangeGuard.h"
+#include "CAuxStrip.h"
 #include "CMainStrip.h"
 #include "CUndoHistory.h"
 #include "Ksl.h"
@@ -153,6 +154,15 @@ TEST_F(TarvConsoleCommands, MainStripsWriteIntoTheAutomationTrackTheSnapshotMake
     if (!m->IsMono())
       want.emplace_back(480, CMainStrip::BusController(bus), CMainStrip::BusChannel(bus, TRUE),
                         (int)std::ceil(m->GetRightFader().GetValue()));
+  }
+  // The aux strips' send and return levels and balances, the bus as channel.
+  ASSERT_NE(nullptr, v->GetAuxContainer());
+  for (int i = 0; i < v->GetAuxContainer()->GetAuxCount(); ++i) {
+    CAuxStrip* a = v->GetAuxContainer()->GetAux(i);
+    for (int id : {CAuxStrip::IDC_SEND_LEVEL, CAuxStrip::IDC_SEND_BALANCE, CAuxStrip::IDC_RETURN_LEVEL, CAuxStrip::IDC_RETURN_BALANCE})
+      if (a->HasControl(id))
+        want.emplace_back(480, a->GetControl(id)->m_nRecordController, a->GetBusIndex(),
+                          (int)std::ceil(a->GetControl(id)->GetValue()));
   }
   std::sort(want.begin(), want.end());
   ASSERT_FALSE(want.empty());

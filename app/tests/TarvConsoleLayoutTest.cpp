@@ -120,9 +120,9 @@ TEST_F(TarvConsoleLayout, TheSavedChunksHoldTheVersionAStripRecordPerStripTheTwe
   EXPECT_EQ((int32_t)faders, Get(configs.data()));
   // An aux container with its buses names each.
   ASSERT_NE(nullptr, v->GetAuxContainer());
-  std::vector<unsigned char> names;
-  v->GetAuxContainer()->GetAuxNames(names);
-  EXPECT_EQ(Bytes(names.begin(), names.end()), GetBag(CTarvConsoleView::kAuxBag));
+  Bytes names(v->GetAuxContainer()->WriteCustomNames(nullptr));
+  v->GetAuxContainer()->WriteCustomNames(names.data());
+  EXPECT_EQ(names, GetBag(CTarvConsoleView::kAuxBag));
 }
 
 TEST_F(TarvConsoleLayout, WithoutAuxBusesTheNamesChunkIsNeitherWrittenNorChanged) {

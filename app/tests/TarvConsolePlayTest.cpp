@@ -69,7 +69,16 @@ protected:
     return peak;
   }
 
+  // The left channel of the last frames played.
+  std::vector<int16_t> Left(size_t frames) const {
+    const size_t n = m_played.size() / 4;
+    std::vector<int16_t> out;
+    for (size_t f = n > frames ? n - frames : 0; f < n; f++) out.push_back((int16_t)(m_played[4 * f] | m_played[4 * f + 1] << 8));
+    return out;
+  }
+
   std::vector<BYTE> m_played;
+  std::string m_dir = fmtest::MakeTempDir("consolelevels");
 };
 
 }  // namespace
@@ -89,11 +98,18 @@ TEST_F(TarvConsoleAudioPlay, TheAudioStripsVolumeScalesWhatTheCardPlays) {
   const int full = Peak(0, 22050);
   ASSERT_GT(full, 4000) << "the sine is heard";
   EXPECT_NEAR(full, Peak(1, 22050), 2) << "centred";
-  strip->SetVolume(64.0f, 1, &strip->GetVolumeControl(), TRUE);
-  Play(1500);
-  const double want = AudMidiVolToGain(64) / AudMidiVolToGain(127);
-  EXPECT_NEAR(full * want, Peak(0, 22050), 1.5) << full;
-  EXPECT_NEAR(full * want, Peak(1, 22050), 1.5);
+  const double fullRms = soxtest::Stat(Left(22050), m_dir, "RMS lev dB");
+  // Each fader value scales both sides by the engine's gain law, read by
+  // sox as well: the level drops by the law's decibels.
+  for (int value : {103, 64}) {
+    SCOPED_TRACE(value);
+    strip->SetVolume((float)value, 1, &strip->GetVolumeControl(), TRUE);
+    Play(1500);
+    const double want = AudMidiVolToGain(value) / AudMidiVolToGain(127);
+    EXPECT_NEAR(full * want, Peak(0, 22050), 1.5) << full;
+    EXPECT_NEAR(full * want, Peak(1, 22050), 1.5);
+    EXPECT_NEAR(20.0 * std::log10(want), soxtest::Stat(Left(22050), m_dir, "RMS lev dB") - fullRms, 0.05);
+  }
 }
 
 namespace {

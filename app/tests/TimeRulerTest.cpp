@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkerTestSupport.h"
 #include "AfxCtrl.h"
 #include "AfxCursor.h"
 #include "AfxMsgBox.h"
@@ -167,18 +168,8 @@ class TimeRulerTest : public ::testing::Test {
 
   // The zoom command in the form the panes post it (code 2).
   void Command(UINT id, int code = 2) { ruler->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
-  void AddMarker(LONG t, const char* name) {
-    CMarkerEntry e;
-    e.strName = name;
-    m_seq->GetMarkers()->SetTime(e, t);
-    ASSERT_TRUE(m_seq->GetMarkers()->Add(e));
-  }
-  std::vector<std::pair<LONG, std::string>> Markers() const {
-    std::vector<std::pair<LONG, std::string>> out;
-    CMarkerList* m = m_seq->GetMarkers();
-    for (int i = 0; i < m->GetCount(); ++i) out.push_back({m->GetTicks(*m->GetAt(i)), m->GetAt(i)->strName});
-    return out;
-  }
+  void AddMarker(LONG t, const char* name) { markertest::AddMarker(m_seq, t, name); }
+  std::vector<std::pair<LONG, std::string>> Markers() const { return markertest::Markers(m_seq); }
   // The pixel column of a song time, and the middle of row 0 and row 1.
   int X(LONG t) const { return ruler->TimeToX(t - ruler->m_nOrigin); }
   int Row0() const { return H / 2; }

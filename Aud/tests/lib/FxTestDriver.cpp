@@ -4,6 +4,7 @@
 // Every effect object counts its references, so tests can see who holds one.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,28 @@ protected:
 
 class CTestInsert : public CWithChain<IFxInsert> {};
 
+// Tests shape the effect loops through the environment before the engine
+// opens: FM_FXTEST_LOOPS the number of loops (2 unless set, at most 64),
+// FM_FXTEST_LOOP_FLAGS the flags of each loop in order, comma-separated
+// (0x for hex); a loop the list does not reach keeps its own flags.
+int LoopCount() {
+  const char* s = getenv("FM_FXTEST_LOOPS");
+  if (!s || !*s) return 2;
+  const long n = strtol(s, nullptr, 0);
+  return n < 0 ? 0 : n > 64 ? 64 : (int)n;
+}
+bool LoopFlagsFromEnvironment(int index, DWORD* flags) {
+  const char* s = getenv("FM_FXTEST_LOOP_FLAGS");
+  for (int i = 0; s && *s; i++) {
+    char* end = nullptr;
+    const unsigned long v = strtoul(s, &end, 0);
+    if (end == s) return false;
+    if (i == index) return (*flags = (DWORD)v), true;
+    s = *end == ',' ? end + 1 : nullptr;
+  }
+  return false;
+}
+
 // Loop 0 has an output bus and a chain; the others neither.
 class CTestLoop : public CWithChain<IFxLoop> {
 public:
@@ -191,7 +214,11 @@ public:
   int GetOutputBus() override { return m_nBus; }
   void SetIndex(int index) override { m_nIndex = index; }
   int GetIndex() override { return m_nIndex; }
-  DWORD GetFlags() override { return m_nIndex == 0 ? FXLOOP_FLAG_OUTPUT | FXLOOP_FLAG_CHAIN | 1 : 0; }
+  DWORD GetFlags() override {
+    DWORD flags = m_nIndex == 0 ? FXLOOP_FLAG_OUTPUT | FXLOOP_FLAG_CHAIN | 1 : 0;
+    LoopFlagsFromEnvironment(m_nIndex, &flags);
+    return flags;
+  }
   LPCSTR GetName() override { return "Aux"; }
   int m_nIndex = -1;
   int m_nBus = 0;
@@ -277,7 +304,7 @@ public:
   HRESULT CreateFxLoop(IFxLoop** out) override { return (*out = new CTestLoop), S_OK; }
   HRESULT CreateFxMaster(IFxMaster** out) override { return (*out = new CTestMaster), S_OK; }
   HRESULT CreateMixAutomation(IMixAutomation** out) override { return (*out = new CTestMixAutomation), S_OK; }
-  int GetFxLoopCount() override { return 2; }
+  int GetFxLoopCount() override { return LoopCount(); }
   int GetFxMasterCount() override { return 1; }
   HRESULT DisableTakeVault() override {
     g_log.nTakeVaultOff++;
@@ -355,7 +382,11 @@ public:
   int GetOutputCount() override { return 2; }
   int GetInputCount() override { return g_log.nInputs; }
   int GetMainBusCount() override { return 1; }
-  HRESULT GetOutputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
+  // Outputs are named, so that menus of them can select each.
+  HRESULT GetOutputDescription(int i, LPSTR b, int cb) override {
+    if (cb > 0) snprintf(b, (size_t)cb, "Test Output %d", i + 1);
+    return S_OK;
+  }
   HRESULT GetInputDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   HRESULT GetMainBusDescription(int, LPSTR b, int cb) override { return Describe(b, cb); }
   BOOL IsCompatibleFormat(const WAVEFORMATEX*) override { return TRUE; }

@@ -203,8 +203,15 @@ void CBaseConsoleView::CreateStripWindows() {
     const int w = s->GetStripRect()->Width();
     s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     s->SetOrigin(x, 0, TRUE);
-    x += w;
+    // A strip that tiles its parts to the height takes its width then.
+    x += StripWidthAfterLayout(s);
   }
+}
+
+int CBaseConsoleView::StripWidthAfterLayout(CBaseConsoleStrip* s) {
+  CRect wr;
+  s->GetWindowRect(&wr);
+  return wr.Width();
 }
 
 void CBaseConsoleView::DeleteStripObjects() {
@@ -485,7 +492,7 @@ void CBaseConsoleView::LayoutStrips() {
     s->SetWindowPos(nullptr, x, 0, w, m_sizeStrips.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     s->SetOrigin(x, 0, TRUE);
     s->Invalidate();
-    x += w;
+    x += StripWidthAfterLayout(s);
   }
   m_sizeStrips.cx = x;
   Invalidate();

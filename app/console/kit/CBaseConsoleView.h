@@ -172,6 +172,8 @@ public:
   // Kinds 0 to 10, made on first request and kept; null above 10 (and for
   // kind 10 until the strips have a height).
   COffscreenDC* GetBackgroundImage(int nKind, CWnd* pWnd);
+  // A strip's window width once it is laid out.
+  static int StripWidthAfterLayout(CBaseConsoleStrip* s);
   // The scroll limit of commands and of the clamp after a resize.
   int GetHScrollLimit() const;
   int GetVScrollLimit() const;

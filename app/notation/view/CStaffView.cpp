@@ -59,6 +59,12 @@ CStaffView::CStaffView() {
     OnResolutionChanged();
     return 0;
   });
+  OnMessage(WM_STAFF_PEDALS_CHANGED, [this](WPARAM w, LPARAM) -> LRESULT {
+    // Another view's layout dialog switched the pedal marks.
+    if (CStaffDoc* sd = GetStaffDoc()) sd->m_Options.m_bShowPedalEvents = w ? 1 : 0;
+    if (m_pTracks) Relayout();
+    return 0;
+  });
   for (UINT msg : {WM_STAFF_FILL_CHANGED, WM_STAFF_TRIM_CHANGED})
     OnMessage(msg, [this](WPARAM, LPARAM) -> LRESULT {
       if (LayoutLine(STAFF_LAYOUT_ALL, ViewMeasure(), ClientWidth(), nullptr) != STAFF_LAYOUT_FAILED) {
@@ -497,9 +503,11 @@ void CStaffView::InstallCommands() {
                !CCmdGenerateTab::Candidates(CCmdGenerateTab::ShownTracks(m_pTracks), doc->GetSelection()).empty());
   });
   InstallToolCommands();
-  // The staff layout dialog and printing come later: their commands stay
-  // disabled.
-  for (UINT id : {(UINT)ID_STAFF_LAYOUT, (UINT)ID_FILE_PRINT,
+  InstallContextCommands();
+  OnCommandId(ID_STAFF_LAYOUT, [this] { RunStaffLayoutDialog(); });
+  OnUpdateCommandUI(ID_STAFF_LAYOUT, [this, notPlaying](CCmdUI* ui) { ui->Enable(notPlaying() && m_pTracks); });
+  // Printing comes later: its commands stay disabled.
+  for (UINT id : {(UINT)ID_FILE_PRINT,
                   (UINT)ID_FILE_PRINT_PREVIEW, (UINT)ID_STAFF_PRINT_CONFIGURE})
     OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
@@ -645,10 +653,10 @@ BOOL CStaffView::ReadLayoutRecord(CFile* pFile, DWORD nLength, int nVersion, BOO
 
 // ---- messages to every staff view
 
-void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l) {
+void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l, CStaffView* pExcept) {
   for (CBaseAppView* a : CBaseAppView::LiveViews()) {
     auto* v = dynamic_cast<CStaffView*>(a);
-    if (v && v->m_hWnd && (!pDoc || v->GetDocument() == pDoc)) v->PostMessage(nMsg, w, l);
+    if (v && v != pExcept && v->m_hWnd && (!pDoc || v->GetDocument() == pDoc)) v->PostMessage(nMsg, w, l);
   }
 }
 

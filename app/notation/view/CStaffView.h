@@ -14,6 +14,7 @@
 #include "CEvent.h"
 #include "CSet.h"
 #include "CStaffToolHost.h"
+#include "StaffHitTest.h"
 
 class CFretControlBar;
 class CStaffTimeRulerWnd;
@@ -23,6 +24,7 @@ class CTrack;
 
 // Window messages of the staff views.
 constexpr UINT WM_STAFF_NOWTIME = 0x80C8;       // wParam 1 play started, 0 stopped; lParam Now
+constexpr UINT WM_STAFF_PEDALS_CHANGED = 0x80CA; // Show Pedal Events switched; wParam the new value
 constexpr UINT WM_STAFF_RESOLUTION = 0x80CB;    // the options' resolution changed
 constexpr UINT WM_STAFF_FILL_CHANGED = 0x80CC;  // Fill Durations switched
 constexpr UINT WM_STAFF_TRIM_CHANGED = 0x80CD;  // Trim Durations switched
@@ -72,6 +74,12 @@ class CStaffView : public CAppView, public CStaffToolHost {
   int ClientWidth() const;
   // The point size of the notation (7..128, else 26); fonts made again.
   void SetPointSize(int nPoints);
+  // The staves built again from the shown tracks' stored settings and the
+  // line laid out and shown again.
+  void RebuildStaves();
+  // Staff View Layout: 1 on OK (the display switches stored), 0 on Cancel.
+  // What the dialog changed in the tracks is one undoable step either way.
+  int RunStaffLayoutDialog();
 
   // --- the tools and their palette
   // Switches the tool (a drag in progress is cancelled first).
@@ -144,8 +152,16 @@ class CStaffView : public CAppView, public CStaffToolHost {
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnRButtonUp(UINT flags, CPoint p) override;
-  // A right-click on a chord name edits the chord.
+  // A right-click edits the event under the mouse in its dialog, offers
+  // the frets of a tablature note's string, or opens the view's menu.
   void OnContextMenu(CWnd* pWnd, CPoint p) override;
+  // A fret (0..24) for the saved tablature hit; FALSE when nothing changed.
+  BOOL OnFretCommand(int nFret);
+  BOOL HasSavedTabHit() const { return m_bTabHitSaved; }
+  // Note Properties and Lyric Properties (the program installs them); FALSE
+  // on Cancel. Note: the note, its track and the key signature to spell in.
+  static std::function<BOOL(CEvent&, CTrack*, int, CWnd*)> s_editNote;
+  static std::function<BOOL(CEvent&, CSeq*, CWnd*)> s_editLyric;
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnTimer(UINT_PTR id) override;
 
@@ -203,9 +219,16 @@ class CStaffView : public CAppView, public CStaffToolHost {
   LONG TimebaseTicks() const;
   static BOOL s_bClosingFrame;
   BOOL m_bSwallowRButtonUp = FALSE;
+  // The hit of the last right-click on a fret number, until a fret command uses it.
+  CStaffHit m_SavedTabHit;
+  BOOL m_bTabHitSaved = FALSE;
+  // The dialog of the hit event; TRUE with the edited event after OK.
+  BOOL EditHitEvent(int nCode, const CStaffHit& hit, CEvent& e);
+  void InstallContextCommands();
 };
 
-// Posts a message to every staff view of a song (all songs when null).
-void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l);
+// Posts a message to every staff view of a song (all songs when null) but
+// the one given.
+void PostToStaffViews(CTarvelinDoc* pDoc, UINT nMsg, WPARAM w, LPARAM l, CStaffView* pExcept = nullptr);
 // Playback started (1) or stopped (0) at the time: every staff view is told.
 void NotifyStaffViewsTransport(BOOL bPlaying, LONG lTime);

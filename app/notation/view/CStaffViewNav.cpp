@@ -220,23 +220,6 @@ void CStaffView::OnRButtonUp(UINT flags, CPoint p) {
   CAppView::OnRButtonUp(flags, p);
 }
 
-void CStaffView::OnContextMenu(CWnd* pWnd, CPoint p) {
-  CPoint at = p;
-  ScreenToClient(&at);
-  CStaffHit hit;
-  const int code = HitTestStaff(AsHost(), m_nFirstMeasure, at.x, at.y, &hit, TRUE, FALSE, m_bSnapping, FALSE);
-  if (code != HitChord || !s_editChordEvent || !hit.Clip()) {
-    CAppView::OnContextMenu(pWnd, p);
-    return;
-  }
-  CEvent e = hit.event;
-  if (!s_editChordEvent(e, hit.pTrack, this)) return;
-  // New chords copy the edited one.
-  CStaffToolHost::s_LastChord = e;
-  CStream* to = hit.pTrack ? hit.pTrack->FindClipAt((LONG)e.GetTime()) : nullptr;
-  if (!ModifyStaffEvent(AsHost(), hit.Clip(), hit.Index(), to ? to : hit.Clip(), e)) OnEditFailed();
-}
-
 // ---- the frame's fields
 
 void CStaffView::UpdatePosition(BOOL bSnap, LONG lTime, int nPitch, int nStaff, CTrack* pTrack) {
