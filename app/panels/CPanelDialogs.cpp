@@ -3,6 +3,7 @@
 #include "AfxCtrl.h"
 #include "CWinApp.h"
 #include "CPanel.h"
+#include "PanelDesignDialogs.h"
 #include "PanelViewRes.h"
 
 namespace {
@@ -51,6 +52,7 @@ void CPanelTextDlg::OnOK() {
 }
 
 void InstallPanelDialogs() {
+  InstallPanelDesignDialogs();
   // The password dialog's one field is edit control 9006, as the name's is
   // in the save dialog; it starts empty and keeps what was typed when the
   // panel shows it again after a wrong password.

@@ -250,9 +250,15 @@ void CPanelView::OnSnap(BOOL bSettings) {
   BOOL on = FALSE;
   int x = 5, y = 5;
   m_pPanelWnd->GetSnap(&on, &x, &y);
-  // The grid's settings dialog is not in this program yet: Shift only
-  // turns snapping on.
-  on = bSettings ? TRUE : !on;
+  // With the settings the grid's dialog opens and snapping goes on after
+  // its OK; a plain press toggles snapping.
+  if (bSettings) {
+    if (!m_pPanel || !m_pPanel->EditSnapGrid(m_pPanelWnd.get())) return;
+    m_pPanelWnd->GetSnap(&on, &x, &y);
+    on = TRUE;
+  } else {
+    on = !on;
+  }
   m_pPanelWnd->SetSnap(on, x, y);
   WriteSetting("SnapOn", on ? 1 : 0);
   WriteSetting("SnapGridX", (DWORD)x);
@@ -262,8 +268,8 @@ void CPanelView::OnSnap(BOOL bSettings) {
 
 void CPanelView::InstallCommands() {
   auto hasPanel = [this](CCmdUI* ui) { ui->Enable(m_pPanel != nullptr); };
-  // The grid's settings dialog waits for the panel dialogs.
-  OnUpdateCommandUI(ID_PANEL_SNAPSETTINGS, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnUpdateCommandUI(ID_PANEL_SNAPSETTINGS, hasPanel);
+  OnCommandId(ID_PANEL_SNAPSETTINGS, [this] { OnSnap(TRUE); });
   // A snapshot writes the widgets into the tracks: not in design mode.
   for (UINT id : {kBtnSnapshot, (UINT)ID_PANEL_SNAPSHOT}) {
     OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(m_pPanel && GetDocument() && !IsDesignMode()); });
@@ -343,7 +349,8 @@ BOOL CPanelView::DesignEdit(UINT id, int code, void* extra) {
         ui->Enable(undo.CanRedo());
         ui->SetText(undo.GetRedoMenuText().c_str());
         break;
-      default: ui->Enable(FALSE); break;   // the history dialog is not built yet
+      case ID_EDIT_HISTORY: ui->Enable(undo.CanUndo() || undo.CanRedo()); break;
+      default: ui->Enable(FALSE); break;
     }
     return TRUE;
   }
@@ -360,6 +367,7 @@ BOOL CPanelView::DesignEdit(UINT id, int code, void* extra) {
     case kEditRedo:
       if (undo.CanRedo()) m_pPanelWnd->OnDesignCommand(h, CPanelWindow::kCmdRedo);
       break;
+    case ID_EDIT_HISTORY: m_pPanelWnd->OnDesignCommand(h, CPanelWindow::kCmdHistory); break;
     default: break;
   }
   return TRUE;

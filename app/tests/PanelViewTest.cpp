@@ -9,11 +9,13 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <unistd.h>
 
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
 #include "AfxImageCompare.h"
+#include "CDialog.h"
 #include "CMemFile.h"
 #include "CPanel.h"
 #include "CPanelDialogs.h"
@@ -241,7 +243,28 @@ TEST_F(PanelViewTest, EditCommandsActOnWidgetsInDesignModeAndOnTheSongInUseMode)
   EXPECT_TRUE(WidgetLabelled(panel, "Pan"));
   Command(v, 57644);
   EXPECT_FALSE(WidgetLabelled(panel, "Pan"));
-  EXPECT_FALSE(Enabled(v, ID_EDIT_HISTORY)) << "the history dialog is not built";
+  EXPECT_TRUE(Enabled(v, ID_EDIT_HISTORY));
+}
+
+TEST_F(PanelViewTest, TheSnapSettingsOpenTheGridDialogAndTurnSnappingOn) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  ASSERT_TRUE(Enabled(v, ID_PANEL_SNAPSETTINGS));
+  for (const char* answer : {"cancel", "ok"}) {
+    CDialog::SetModalHook([answer](CDialog* d) {
+      d->GetDlgItem(9210)->SetWindowText("12");
+      d->GetDlgItem(9211)->SetWindowText("34");
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(std::string(answer) == "ok" ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+    Command(v, ID_PANEL_SNAPSETTINGS);
+    CDialog::SetModalHook(nullptr);
+  }
+  BOOL on = FALSE;
+  int x = 0, y = 0;
+  v->GetPanelWindow()->GetSnap(&on, &x, &y);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
 }
 
 TEST_F(PanelViewTest, TheViewsSettingsRoundTripAndAGridOfZeroReadsAsOne) {

@@ -438,6 +438,41 @@ TEST_F(TarvConsoleAudioStrip, TheChaseReadsTheTracksControllers) {
   EXPECT_EQ(90, volume());
 }
 
+TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseReadsEveryClipAndAnEventAddedBehindItChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
+  CTrack* t = AudioTrack(1);
+  Controller(1, 100, 7, 10);
+  Controller(1, 300, 7, 30);
+  // A second clip: its event at the same time is the later one.
+  CStream* second = CStream::Create(t, 0, TRUE);
+  CEvent e;
+  e.Init(CEvent::Control, 300);
+  e.SetCtrlNum(7);
+  e.SetCtrlValue(33);
+  undotest::AddEvent(second, e);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  auto volume = [&] { return (int)std::ceil(s->GetVolumeControl().GetValue()); };
+  SetPlaying(TRUE);
+  s->Chase(0, FALSE, 0);
+  s->Chase(150, FALSE, 0);
+  EXPECT_EQ(10, volume());
+  s->Chase(350, FALSE, 0);
+  EXPECT_EQ(33, volume());
+  // Behind the walk: the song has passed it.
+  Controller(1, 200, 7, 20);
+  s->Chase(400, FALSE, 0);
+  EXPECT_EQ(33, volume());
+  Controller(1, 450, 7, 45);
+  s->Chase(500, FALSE, 0);
+  EXPECT_EQ(45, volume());
+  // Located back, the whole track is read again.
+  s->Chase(250, FALSE, 0);
+  EXPECT_EQ(20, volume());
+}
+
 TEST_F(TarvConsoleAudioStrip, AForcedChaseWithoutEventsGivesTheDefaultsAndTheEnginesSendLevels) {
   CAudioTrackStrip* s = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStrip(&s));

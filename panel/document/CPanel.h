@@ -212,6 +212,17 @@ class CPanel : public IWidgetPanel {
                               const COLORREF* backColor);
   void GroupSelection(BOOL radio);
 
+  // The design dialogs, opened by the panel window and view (their bodies
+  // are in the dialogs room). TRUE after OK.
+  BOOL EditWidgetProperties(CPanelWindow* window, CWidget* w);
+  BOOL AssignWidget(CPanelWindow* window, CWidget* w);
+  static BOOL ChooseWidgetColor(HWND owner, COLORREF* color);
+  // A picture for the selection: a file, the kinds' defaults or none, as
+  // one undo record of the window's history.
+  void ChooseWidgetBitmap(CPanelWindow* window, BOOL bFore);
+  // The window's snap grid, each step 1..1000.
+  BOOL EditSnapGrid(CPanelWindow* window);
+
   // Drawing.
   void Paint(HDC hdc, const RECT* update);
   void DrawSelectionMarks(HDC hdc);

@@ -1,8 +1,10 @@
 #include "CPanelUndoHistory.h"
 
+#include <algorithm>
+
 #include "CPanel.h"
 
-int CPanelUndoHistory::s_nMaxPanelUndoSteps = 128;
+int CPanelUndoHistory::GetDepth() { return std::max(1, CPanel::s_nMaxUndoSteps); }
 
 CPanelUndoAction::CPanelUndoAction(CPanel* panel) : m_pPanel(panel) {
   m_bModifiedBefore = m_bModifiedAfter = panel ? panel->IsModified() : FALSE;
@@ -28,7 +30,7 @@ BOOL CPanelUndoHistory::AddUndo(CPanelUndoAction* record) {
   std::unique_ptr<CPanelUndoAction> owned(record);
   if (!owned) return TRUE;
   if (m_nPosition < (int)m_records.size()) m_records.resize((size_t)m_nPosition);
-  if ((int)m_records.size() + 1 >= s_nMaxPanelUndoSteps && !m_records.empty()) {
+  if ((int)m_records.size() >= GetDepth() && !m_records.empty()) {
     m_records.erase(m_records.begin());
     if (m_nPosition >= 1) --m_nPosition;
   }

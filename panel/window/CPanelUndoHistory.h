@@ -9,6 +9,8 @@
 
 #include "win32/Win32Types.h"
 
+typedef struct HWND__* HWND;
+
 class CPanel;
 
 class CPanelUndoAction {
@@ -40,8 +42,8 @@ class CPanelUndoHistory {
   CPanelUndoHistory(const CPanelUndoHistory&) = delete;
   CPanelUndoHistory& operator=(const CPanelUndoHistory&) = delete;
 
-  // Drops what was undone, then the oldest record when the depth is
-  // reached; always TRUE.
+  // Drops what was undone, then the oldest record when the history holds
+  // as many as its depth; always TRUE.
   BOOL AddUndo(CPanelUndoAction* record);
   BOOL CanUndo() const;
   BOOL CanRedo() const;
@@ -55,8 +57,11 @@ class CPanelUndoHistory {
   int GetPosition() const { return m_nPosition; }
   const CPanelUndoAction* GetRecord(int i) const { return m_records[(size_t)i].get(); }
 
-  // The depth: a history keeps fewer records than this.
-  static int s_nMaxPanelUndoSteps;
+  // The depth: the panels' "MaxPanelUndoSteps", at least 1.
+  static int GetDepth();
+  // The "Undo History" dialog: choosing an entry undoes or redoes up to it,
+  // "<start>" undoes everything; Clear empties the history.
+  void ShowHistoryDialog(HWND owner);
 
  private:
   std::vector<std::unique_ptr<CPanelUndoAction>> m_records;

@@ -163,3 +163,94 @@ BOOL CPanelUndoColor::Redo() {
   RestoreFlags(true);
   return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// Properties
+
+CPanelUndoEditProperties::CPanelUndoEditProperties(CPanel* panel, CWidget* widget)
+    : CPanelUndoAction(panel),
+      m_before(panel),
+      m_after(panel),
+      m_surrounding(panel),
+      m_edited(panel),
+      m_normalize(panel) {
+  BeginNormalize(&m_normalize);
+  m_surrounding.Capture();
+  panel->DeselectAll();
+  if (widget) panel->ToggleSelect(widget);
+  m_edited.Capture();
+  m_before.CopyWidgetsToUndoHistory();
+}
+
+CPanelUndoEditProperties::~CPanelUndoEditProperties() { EndNormalize(&m_normalize); }
+
+void CPanelUndoEditProperties::Finish() {
+  EndNormalize(&m_normalize);
+  m_edited.Reselect();
+  m_after.CopyWidgetsToUndoHistory();
+  m_surrounding.Reselect();
+  CPanelUndoAction::Finish();
+}
+
+void CPanelUndoEditProperties::Swap(CWidgetSnapshot& to, bool after) {
+  m_edited.Reselect();
+  m_pPanel->DeleteSelection();
+  to.Restore();
+  if (after) m_normalize.Redo();
+  else m_normalize.Undo();
+  m_surrounding.Reselect();
+  RestoreFlags(after);
+}
+
+BOOL CPanelUndoEditProperties::Undo() {
+  Swap(m_before, false);
+  return TRUE;
+}
+
+BOOL CPanelUndoEditProperties::Redo() {
+  Swap(m_after, true);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace {
+CSharedBitmap PictureOf(CWidget* w, BOOL fore) {
+  CWidgetCtl* ctl = w ? w->GetCtl() : nullptr;
+  if (!ctl) return {};
+  return fore ? ctl->GetForeBitmap() : ctl->GetBackBitmap();
+}
+}  // namespace
+
+CPanelUndoBitmap::CPanelUndoBitmap(CPanel* panel, BOOL bFore) : CPanelUndoAction(panel), m_bFore(bFore), m_list(panel) {
+  m_list.Capture();
+  for (int i = 0; i < m_list.GetCount(); ++i) m_old.push_back(PictureOf(m_list.GetWidget(i), bFore));
+}
+
+void CPanelUndoBitmap::Finish() {
+  m_after.clear();
+  for (int i = 0; i < m_list.GetCount(); ++i) m_after.push_back(PictureOf(m_list.GetWidget(i), m_bFore));
+  CPanelUndoAction::Finish();
+}
+
+void CPanelUndoBitmap::Apply(const std::vector<CSharedBitmap>& pictures) {
+  m_list.Reselect();
+  for (int i = 0; i < m_list.GetCount() && i < (int)pictures.size(); ++i)
+    if (CWidget* w = m_list.GetWidget(i)) {
+      const CSharedBitmap& b = pictures[(size_t)i];
+      m_pPanel->SetAppearance(w, m_bFore ? &b : nullptr, nullptr, m_bFore ? nullptr : &b, nullptr);
+    }
+}
+
+BOOL CPanelUndoBitmap::Undo() {
+  Apply(m_old);
+  RestoreFlags(false);
+  return TRUE;
+}
+
+BOOL CPanelUndoBitmap::Redo() {
+  Apply(m_after);
+  RestoreFlags(true);
+  return TRUE;
+}

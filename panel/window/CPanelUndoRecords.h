@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "CSharedBitmap.h"
 #include "CPanelUndoHistory.h"
 #include "CUndoNormalizeParent.h"
 
@@ -116,4 +117,51 @@ class CPanelUndoForegroundColor : public CPanelUndoColor {
 class CPanelUndoBackgroundColor : public CPanelUndoColor {
  public:
   CPanelUndoBackgroundColor(CPanel* panel, COLORREF color) : CPanelUndoColor(panel, color, FALSE) {}
+};
+
+// A widget's properties edited, perhaps its kind changed (the widget then
+// is a new one with the old id): the widget before and after as snapshots.
+class CPanelUndoEditProperties : public CPanelUndoAction {
+ public:
+  CPanelUndoEditProperties(CPanel* panel, CWidget* widget);
+  ~CPanelUndoEditProperties() override;
+  const char* GetName() const override { return "Edit Widget Properties"; }
+  BOOL Undo() override;
+  BOOL Redo() override;
+  void Finish() override;
+
+ private:
+  void Swap(CWidgetSnapshot& to, bool after);
+  CWidgetSnapshot m_before, m_after;
+  CUndoSelectionList m_surrounding, m_edited;
+  CUndoNormalizeParent m_normalize;
+};
+
+// A picture set on the selection: each widget gets its own old one back;
+// redo gives each the picture it had after the edit (a kind's default
+// picture differs from kind to kind).
+class CPanelUndoBitmap : public CPanelUndoAction {
+ public:
+  // The new picture is what the edit gives the selection; Finish reads
+  // what each widget then shows.
+  CPanelUndoBitmap(CPanel* panel, BOOL bFore);
+  const char* GetName() const override { return m_bFore ? "Set Foreground Bitmap" : "Set Background Bitmap"; }
+  BOOL Undo() override;
+  BOOL Redo() override;
+  void Finish() override;
+
+ private:
+  void Apply(const std::vector<CSharedBitmap>& pictures);
+  BOOL m_bFore;
+  CUndoSelectionList m_list;
+  std::vector<CSharedBitmap> m_old, m_after;
+};
+
+class CPanelUndoForegroundBitmap : public CPanelUndoBitmap {
+ public:
+  explicit CPanelUndoForegroundBitmap(CPanel* panel) : CPanelUndoBitmap(panel, TRUE) {}
+};
+class CPanelUndoBackgroundBitmap : public CPanelUndoBitmap {
+ public:
+  explicit CPanelUndoBackgroundBitmap(CPanel* panel) : CPanelUndoBitmap(panel, FALSE) {}
 };

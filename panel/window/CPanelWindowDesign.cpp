@@ -528,10 +528,15 @@ void CPanelWindow::OnDesignCommand(HWND hwnd, UINT id) {
       UpdateScrollBars();
       break;
     }
+    case kCmdHistory:
+      ForgetWidgets();
+      m_undo.ShowHistoryDialog(hwnd);
+      UpdateScrollBars();
+      break;
     default: break;
   }
   if (record) FinishEdit(record);
-  if (record || id == kCmdUndo || id == kCmdRedo) RepaintNow(hwnd);
+  if (record || id == kCmdUndo || id == kCmdRedo || id == kCmdHistory) RepaintNow(hwnd);
   if (m_pWnd) m_pWnd->SetFocus();
 }
 

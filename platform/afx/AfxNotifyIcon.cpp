@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -66,6 +67,15 @@ QIcon* AfxIconOf(HICON h) {
 
 HICON LoadIcon(HINSTANCE module, LPCSTR name) {
   UINT id = (UINT)(uintptr_t)name;
+  if (!module && id >= 32513 && id <= 32516) {
+    AfxEnsureApplication();
+    static const QStyle::StandardPixmap kinds[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
+                                                   QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
+    auto* icon = new QIcon(QApplication::style()->standardIcon(kinds[id - 32513]).pixmap(32, 32));
+    std::lock_guard<std::mutex> lock(g_iconsLock);
+    g_icons.insert(icon);
+    return reinterpret_cast<HICON>(icon);
+  }
   const ResImage* img = nullptr;
   if (module) img = ResFindImage(module, RES_ICON, id);
   for (HINSTANCE m : AfxResourceModules())

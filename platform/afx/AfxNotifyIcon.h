@@ -10,7 +10,13 @@
 #include "win32/Resources.h"
 
 // An icon resource (a PNG) of the resource modules; null when there is none.
+// With no module, the system's message icons (IDI_...) are the desktop
+// style's own pictures.
 HICON LoadIcon(HINSTANCE module, LPCSTR name);
+#define IDI_HAND ((LPCSTR)(uintptr_t)32513)
+#define IDI_QUESTION ((LPCSTR)(uintptr_t)32514)
+#define IDI_EXCLAMATION ((LPCSTR)(uintptr_t)32515)
+#define IDI_ASTERISK ((LPCSTR)(uintptr_t)32516)
 BOOL DestroyIcon(HICON icon);
 // Draws the icon at its own size with its top-left corner at (x, y) in the
 // DC's logical units; FALSE for an unknown handle.
