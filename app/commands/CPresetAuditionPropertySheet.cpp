@@ -156,15 +156,8 @@ BOOL CPresetAuditionPropertySheet::OnCommand(WPARAM w, LPARAM l) {
   return CGenPropertySheet::OnCommand(w, l);
 }
 
-void CPresetAuditionPropertySheet::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-  if (id != IDC_PRESET_SAVE && id != IDC_PRESET_DELETE) {
-    CGenPropertySheet::OnDrawItem(id, dis);
-    return;
-  }
-  DrawPresetButton(id, dis);
-}
-
-void CPresetAuditionPropertySheet::DrawPresetButton(int id, LPDRAWITEMSTRUCT dis) {
+BOOL DrawPresetButton(int id, LPDRAWITEMSTRUCT dis) {
+  if (id != IDC_PRESET_SAVE && id != IDC_PRESET_DELETE) return FALSE;
   DrawBitmapButton(AfxGetResourceHandle(), MAKEINTRESOURCE(id == IDC_PRESET_SAVE ? IDB_PRESET_SAVE : IDB_PRESET_DELETE),
                    dis);
   if (dis->itemState & ODS_FOCUS) {
@@ -172,6 +165,11 @@ void CPresetAuditionPropertySheet::DrawPresetButton(int id, LPDRAWITEMSTRUCT dis
     r.DeflateRect(1, 1);
     if (CDC* dc = CDC::FromHandle(dis->hDC)) dc->DrawFocusRect(&r);
   }
+  return TRUE;
+}
+
+void CPresetAuditionPropertySheet::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+  if (!DrawPresetButton(id, dis)) CGenPropertySheet::OnDrawItem(id, dis);
 }
 
 void CPresetAuditionPropertySheet::OnDestroy() {

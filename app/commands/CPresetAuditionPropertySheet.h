@@ -21,6 +21,11 @@
 class CCommand;
 class ISongDocument;
 
+// Draws the owner-drawn Save or Delete button of a preset row (its bitmap,
+// and the focus rectangle one pixel inside while it has the focus); FALSE
+// for any other control.
+BOOL DrawPresetButton(int id, LPDRAWITEMSTRUCT dis);
+
 class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNewPreset, public IAuditionDone {
  public:
   // pPresetId and pCommand may be null; a null or empty caption lets a
@@ -32,9 +37,6 @@ class CPresetAuditionPropertySheet : public CGenPropertySheet, public IAdviseNew
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
-  // The preset row's Save or Delete button: its bitmap, and the focus
-  // rectangle one pixel inside.
-  static void DrawPresetButton(int id, LPDRAWITEMSTRUCT dis);
   void OnDestroy() override;
 
   void OnNewPreset() override;

@@ -101,6 +101,7 @@
 #include "CTrackViewFrame.h"
 #include "FrameControls.h"
 #include "DocRes.h"
+#include "CFretControlBar.h"
 #include "CThreadMsg.h"
 #include "InstrumentFile.h"
 #include "SeqEngine.h"
@@ -200,8 +201,14 @@ CTarvelinApp::CTarvelinApp()
   // The views that follow playback hear the transport start and stop.
   CShellHooks::Get().transportEvent = [](int nEvent, long now, CDocument* pDoc) {
     switch (nEvent) {
-      case CShellHooks::kTransportStarted: NotifyStaffViewsTransport(TRUE, now); break;
-      case CShellHooks::kTransportStopped: NotifyStaffViewsTransport(FALSE, now); break;
+      case CShellHooks::kTransportStarted:
+        CFretControlBar::NotifyAllPlayState(TRUE);
+        NotifyStaffViewsTransport(TRUE, now);
+        break;
+      case CShellHooks::kTransportStopped:
+        CFretControlBar::NotifyAllPlayState(FALSE);
+        NotifyStaffViewsTransport(FALSE, now);
+        break;
       default: break;
     }
   };

@@ -47,18 +47,29 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
   }
 }
 
-BOOL CPropertySheet::Build() {
+BOOL CPropertySheet::Build(CWnd* pChildOf, DWORD childStyle, DWORD exStyle) {
   AfxEnsureApplication();
   if (m_pages.empty()) return FALSE;
   LOGFONT lf = AfxDefaultLogFont();
   m_font.DeleteObject();
   m_font.CreateFontIndirect(&lf);
-  auto* widget = new AfxDialogWidget(nullptr);
-  widget->setWindowTitle(AfxToQString(m_strCaption));
-  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  if (!AfxCreateWindow(0, "#32770", m_strCaption, style, CRect(0, 0, 100, 100), nullptr, 0, widget)) return FALSE;
+  m_bEmbedded = pChildOf != nullptr;
+  AfxDialogWidget* widget = nullptr;
+  AfxHostWidget* host = nullptr;
+  if (pChildOf) {
+    host = new AfxHostWidget(pChildOf->AfxGetWidget());
+    const DWORD style = (childStyle & ~(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU)) | WS_CHILD | DS_CONTROL;
+    if (!AfxCreateWindow(exStyle, "#32770", "", style, CRect(0, 0, 100, 100), pChildOf, 0, host)) return FALSE;
+    m_pParentWnd = pChildOf;
+  } else {
+    widget = new AfxDialogWidget(nullptr);
+    widget->setWindowTitle(AfxToQString(m_strCaption));
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    if (!AfxCreateWindow(0, "#32770", m_strCaption, style, CRect(0, 0, 100, 100), nullptr, 0, widget)) return FALSE;
+  }
   AfxWindow* win = AfxWin(m_hWnd);
-  widget->win = win;
+  if (widget) widget->win = win;
+  else host->win = win;
   win->background = GetSysColorBrush(COLOR_BTNFACE);
   win->font = m_font.m_hObject;
   AfxApplyFont(win);
@@ -84,6 +95,16 @@ BOOL CPropertySheet::Build() {
   for (auto* p : m_pages) tab->addTab(AfxToQString(p->GetCaption()));
   QObject::connect(tab, &QTabBar::tabBarClicked, [this](int i) { SetActivePage(i); });
   for (auto* p : m_pages) p->MoveWindow(margin + 2, margin + tabH + 2, pw, ph, FALSE);
+  if (host) {
+    // Embedded: the host's own buttons serve; the pages follow the tabs.
+    host->resize(tr.right + margin, tr.bottom + margin);
+    int start = (int)m_psh.nStartPage < GetPageCount() ? (int)m_psh.nStartPage : 0;
+    m_active = -1;
+    SetActivePage(start);
+    SendMessage(WM_INITDIALOG, 0, 0);
+    if (childStyle & WS_VISIBLE) ShowWindow(SW_SHOW);
+    return IsWindow();
+  }
   // Buttons in a row below, right-aligned.
   struct B { int id; const char* text; bool on; };
   std::vector<B> buttons = {{IDOK, "OK", true}, {IDCANCEL, "Cancel", true},
@@ -134,6 +155,11 @@ BOOL CPropertySheet::SetActivePage(int index) {
 
 BOOL CPropertySheet::OnInitDialog() { return TRUE; }
 
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
+  if (!parent || m_hWnd) return FALSE;
+  return Build(parent, style, exStyle);
+}
+
 INT_PTR CPropertySheet::DoModal() {
   m_nModalResult = -1;
   if (!Build()) return -1;
@@ -170,6 +196,11 @@ void CPropertySheet::PressCancel() {
 BOOL CPropertySheet::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   if (code != CN_COMMAND || handlerInfo) return FALSE;
+  // An embedded sheet's Enter and Escape are its host's OK and Cancel.
+  if (m_bEmbedded && (id == IDOK || id == IDCANCEL)) {
+    if (m_pParentWnd && m_pParentWnd->m_hWnd) m_pParentWnd->SendMessage(WM_COMMAND, id, 0);
+    return TRUE;
+  }
   switch (id) {
     case IDOK: PressOK(); return TRUE;
     case IDCANCEL: PressCancel(); return TRUE;
@@ -198,7 +229,7 @@ BOOL CPropertySheet::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 LRESULT CPropertySheet::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_CLOSE) {
+  if (msg == WM_CLOSE && !m_bEmbedded) {
     PressCancel();
     return 0;
   }

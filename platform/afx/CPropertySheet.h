@@ -65,6 +65,11 @@ public:
   void SetTitle(LPCSTR title) { m_strCaption = title; }
 
   virtual INT_PTR DoModal();
+  // The sheet inside another window (a dialog): the tab control and the
+  // pages without buttons of its own; OK and Cancel go to the parent. With
+  // WS_EX_CONTROLPARENT, Tab moves on through the pages' controls.
+  BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, DWORD exStyle = 0);
+  BOOL IsEmbedded() const { return m_bEmbedded; }
   virtual BOOL OnInitDialog();
   void EndDialog(int result);
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
@@ -78,7 +83,7 @@ public:
   static void SetModalHook(std::function<void(CPropertySheet*)> hook);
 
 protected:
-  BOOL Build();
+  BOOL Build(CWnd* pChildOf = nullptr, DWORD style = 0, DWORD exStyle = 0);
   void PressOK();
   void PressCancel();
   std::vector<CPropertyPage*> m_pages;
@@ -87,4 +92,5 @@ protected:
   void* m_pLoop = nullptr;
   CFont m_font;
   int m_baseX = 6, m_baseY = 13;
+  BOOL m_bEmbedded = FALSE;
 };

@@ -4,6 +4,9 @@
 
 #include "CDC.h"
 #include "CFrameWnd.h"
+#include "CFretboardEventObserver.h"
+#include "CMidiInputMonitor.h"
+#include "CTrackEventIter.h"
 #include "CMaskedBitmap.h"
 #include "CMenu.h"
 #include "CMeterKeyMap.h"
@@ -32,6 +35,7 @@ const CFretControlBar::Texture CFretControlBar::s_Textures[6] = {
 };
 
 std::vector<CFretControlBar*> CFretControlBar::s_Bars;
+CFretboardEventObserver* CFretControlBar::s_pObserver = nullptr;
 UINT CFretControlBar::s_nTexture = IDB_FRET_ROSEWOOD_LO;
 UINT CFretControlBar::s_nInlay = IDB_FRET_INLAY_PEARL;
 BOOL CFretControlBar::s_bMirror = FALSE;
@@ -47,6 +51,12 @@ const COLORREF kBareNeck = RGB(192, 192, 192);
 
 CFretControlBar::CFretControlBar() {
   s_Bars.push_back(this);
+  // The first bar listens to MIDI input for all of them.
+  if (!s_pObserver) {
+    s_pObserver = new CFretboardEventObserver;
+    CMidiInputMonitor::AddObserver(s_pObserver);
+  }
+  ClearShown();
   BuildRowOrder();
   m_Font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
 
@@ -94,12 +104,29 @@ CFretControlBar::CFretControlBar() {
   OnUpdateCommandUI(ID_FRET_PICK_TRACK, [this](CCmdUI* ui) {
     ui->Enable(m_pLayout && m_pLayout->m_pTracks && m_pLayout->m_pTracks->GetCount() > 1);
   });
-  // Stepping from note to note comes with the notes on the neck.
-  for (UINT id : {(UINT)ID_FRET_PLAY_PREV, (UINT)ID_FRET_PLAY_NEXT})
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  for (BOOL next : {FALSE, TRUE}) {
+    OnCommandId(next ? ID_FRET_PLAY_NEXT : ID_FRET_PLAY_PREV, [this, next] { PlayStep(next); });
+    OnUpdateCommandUI(next ? ID_FRET_PLAY_NEXT : ID_FRET_PLAY_PREV, [this](CCmdUI* ui) { ui->Enable(!IsPlaying()); });
+  }
 }
 
-CFretControlBar::~CFretControlBar() { s_Bars.erase(std::remove(s_Bars.begin(), s_Bars.end(), this), s_Bars.end()); }
+CFretControlBar::~CFretControlBar() {
+  s_Bars.erase(std::remove(s_Bars.begin(), s_Bars.end(), this), s_Bars.end());
+  if (s_Bars.empty() && s_pObserver) {
+    CMidiInputMonitor::RemoveObserver(s_pObserver);
+    delete s_pObserver;
+    s_pObserver = nullptr;
+  }
+  m_pCursor.reset();
+}
+
+void CFretControlBar::OnDestroy() {
+  if (m_nTimer) KillTimer(m_nTimer);
+  m_nTimer = 0;
+  // What is still sounding from the neck stops with it.
+  StopAuditions(TRUE);
+  CControlBar::OnDestroy();
+}
 
 BOOL CFretControlBar::Create(CWnd* pParent, UINT nId) {
   if (!CreateBar(WS_CHILD | CBRS_BOTTOM, pParent, nId, "FretControlBar")) return FALSE;
@@ -107,6 +134,7 @@ BOOL CFretControlBar::Create(CWnd* pParent, UINT nId) {
   ReadSettings();
   m_bMirrored = !s_bMirror;
   BuildRowOrder();
+  m_nTimer = SetTimer(1, 100);
   return TRUE;
 }
 
@@ -216,6 +244,9 @@ void CFretControlBar::SetTrack(int nTrack) {
   if (!t) return;
   m_nTrack = nTrack;
   m_pTrack = t;
+  m_bRebuildCursor = TRUE;
+  ClearShown();
+  ClearPlayMarkers(FALSE);
   // The neck shown for the first time on a track generates its tablature:
   // every string anew, as one step the user can take back; from then on
   // the tuning's automatic switch keeps new notes on strings.
@@ -395,8 +426,26 @@ std::vector<CPoint> CFretControlBar::InlayCentres() const {
 
 void CFretControlBar::OnPaint() {
   CPaintDC dc(this);
-  DrawNeck(&dc);
+  CRect client;
+  GetClientRect(&client);
+  // The neck is drawn into its image, which erases markers later.
+  CDC mem;
+  if (client.Width() > 0 && client.Height() > 0 && mem.CreateCompatibleDC(&dc)) {
+    if (m_NeckSize != client.Size() || !m_NeckImage.GetSafeHandle()) {
+      m_NeckImage.DeleteObject();
+      m_NeckImage.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+      m_NeckSize = client.Size();
+    }
+    CBitmap* old = mem.SelectObject(&m_NeckImage);
+    DrawNeck(&mem);
+    dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+  } else {
+    DrawNeck(&dc);
+  }
+  DrawLabel(&dc);
   m_bRedraw = FALSE;
+  DrawNotes(&dc);
 }
 
 void CFretControlBar::DrawNeck(CDC* pDC) {
@@ -465,9 +514,15 @@ void CFretControlBar::DrawNeck(CDC* pDC) {
   pDC->FillSolidRect(0, neck.top - 1, client.right, 1, RGB(0, 0, 0));
   pDC->FillSolidRect(0, neck.bottom, client.right, 1, GetSysColor(COLOR_BTNHILIGHT));
   pDC->RestoreDC(nSave);
+  pDC->SelectObject(oldFont);
+}
 
+void CFretControlBar::DrawLabel(CDC* pDC) {
+  CRect client;
+  GetClientRect(&client);
   // The track's label in the strip below the neck.
-  const CRect strip(0, neck.bottom + 2, client.right, client.bottom);
+  const CRect strip(0, client.bottom - BottomMargin + 2, client.right, client.bottom);
+  CFont* oldFont = pDC->SelectObject(&m_Font);
   if (m_pTrack && strip.Height() > 0) {
     CString label;
     label.Format("%d: %s", m_nTrack + 1, m_pTrack->m_strName.c_str());
@@ -479,7 +534,4 @@ void CFretControlBar::DrawNeck(CDC* pDC) {
   pDC->SelectObject(oldFont);
 }
 
-void CFretControlBar::NotifyAllPlayState(BOOL) {
-  for (CFretControlBar* b : s_Bars)
-    if (b->m_hWnd) b->Invalidate();
-}
+

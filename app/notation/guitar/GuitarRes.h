@@ -80,3 +80,9 @@
 #define IDS_TUNING_BASS_DROP_D 17060
 #define IDS_TUNING_BASS_5 17061
 #define IDS_TUNING_BASS_6 17062
+
+// Tablature Settings: the preset row (the preset list's ids are the
+// program's, EditCmdRes.h) and the frame the embedded sheet fills.
+#define IDD_TAB_SETTINGS 606
+#define IDC_TAB_PRESET_LABEL 1447
+#define IDC_TAB_SHEET_FRAME 1882

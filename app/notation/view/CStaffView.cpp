@@ -180,6 +180,7 @@ void CStaffView::OnInitialUpdate() {
   if (!BuildStaffList(set)) return;
   if (CFretControlBar* b = GetFretBar()) {
     b->Attach(this, this);
+    b->SetHost({[this] { return m_pTool ? m_pTool->GetKind() : m_nTool; }, [this] { return m_nDuration; }, nullptr});
     b->SetTrack(-1);
   }
   CAppView::OnInitialUpdate();

@@ -368,10 +368,7 @@ void CPlugInDlg::OnAuditionDone() {
 }
 
 void CPlugInDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
-  if (id == IDC_PRESET_SAVE || id == IDC_PRESET_DELETE)
-    CPresetAuditionPropertySheet::DrawPresetButton(id, dis);
-  else
-    CGenDialog::OnDrawItem(id, dis);
+  if (!DrawPresetButton(id, dis)) CGenDialog::OnDrawItem(id, dis);
 }
 
 HRESULT CPlugInDlg::QueryInterface(REFIID iid, void** out) {
