@@ -131,11 +131,10 @@ void CPanelEventObserver::OnSysxData(const BYTE* pData, DWORD dwLength) {
 }
 
 void CPanelEventObserver::OnEvent(const CEvent* pEvent, int nDevice) {
-  if (!IsRemoteSource(nDevice)) return;
   // An event ends an unfinished system-exclusive message.
   FreeSysx(m_pPendingSysx);
   m_pPendingSysx = nullptr;
-  if (!pEvent || pEvent->HasPayload()) return;
+  if (!pEvent || pEvent->HasPayload() || !IsRemoteSource(nDevice)) return;
   const unsigned head = m_nHead.load(std::memory_order_relaxed);
   if (head - m_nTail.load(std::memory_order_acquire) >= (unsigned)kRingSize) {
     ++m_nDropped;

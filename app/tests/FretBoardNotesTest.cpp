@@ -247,14 +247,14 @@ TEST_F(FretNotesTest, OnTheChannelMethodTheChannelChoosesTheString) {
 // a key once, through a queue that drops what does not fit.
 TEST(FretboardEventObserver, OnlyNotesPassCoalescedAndBounded) {
   CFretboardEventObserver obs;
-  for (DWORD m : {0xF8u, 0xFEu, 0xB0u | 7 << 8 | 100 << 16, 0xE0u | 0x40 << 16, 0xC0u | 5 << 8}) obs.OnMidiMessage(m);
+  for (DWORD m : {0xF8u, 0xFEu, 0xB0u | 7 << 8 | 100 << 16, 0xE0u | 0x40 << 16, 0xC0u | 5 << 8}) obs.OnMidiMessage(m, 0);
   std::vector<CFretboardEventObserver::Note> got;
   obs.TakeAll(&got);
   EXPECT_TRUE(got.empty()) << "clock, sensing, controllers, wheel and patches stop on the input thread";
-  obs.OnMidiMessage(0x91 | 60 << 8 | 90 << 16);
-  obs.OnMidiMessage(0x81 | 60 << 8);
-  obs.OnMidiMessage(0x91 | 60 << 8 | 70 << 16);
-  obs.OnMidiMessage(0x91 | 62 << 8);  // velocity 0: a note-off
+  obs.OnMidiMessage(0x91 | 60 << 8 | 90 << 16, 0);
+  obs.OnMidiMessage(0x81 | 60 << 8, 0);
+  obs.OnMidiMessage(0x91 | 60 << 8 | 70 << 16, 0);
+  obs.OnMidiMessage(0x91 | 62 << 8, 0);  // velocity 0: a note-off
   obs.TakeAll(&got);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].nChannel, 1);
@@ -263,7 +263,7 @@ TEST(FretboardEventObserver, OnlyNotesPassCoalescedAndBounded) {
   EXPECT_EQ(got[1].nVelocity, 0);
   got.clear();
   for (int n = 0; n < CFretboardEventObserver::QueueSize + 40; n++)
-    obs.OnMidiMessage((DWORD)(0x90 | (n / 128)) | (DWORD)(n % 128) << 8 | 100u << 16);
+    obs.OnMidiMessage((DWORD)(0x90 | (n / 128)) | (DWORD)(n % 128) << 8 | 100u << 16, 0);
   EXPECT_EQ(obs.GetDropped(), 40);
   obs.TakeAll(&got);
   EXPECT_EQ((int)got.size(), (int)CFretboardEventObserver::QueueSize);

@@ -8,7 +8,7 @@ CFretboardEventObserver::CFretboardEventObserver() : CThreadMsg("FretboardInputM
 
 CFretboardEventObserver::~CFretboardEventObserver() = default;
 
-void CFretboardEventObserver::OnMidiMessage(DWORD dwMsg) {
+void CFretboardEventObserver::OnMidiMessage(DWORD dwMsg, int) {
   const BYTE status = (BYTE)(dwMsg & 0xFF);
   const BYTE kind = status & 0xF0;
   if (kind != 0x80 && kind != 0x90) return;

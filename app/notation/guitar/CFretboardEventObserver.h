@@ -23,8 +23,8 @@ class CFretboardEventObserver : public CMidiInputMonitor::CObserver, public CThr
   ~CFretboardEventObserver() override;
 
   // The input thread.
-  void OnMidiMessage(DWORD dwMsg) override;
-  void OnSysx(const BYTE*, DWORD) override {}
+  void OnMidiMessage(DWORD dwMsg, int nDevice) override;
+  void OnSysx(const BYTE*, DWORD, int) override {}
 
   // What the queue held and dropped since the observer was made (tests).
   int GetDropped() const;
