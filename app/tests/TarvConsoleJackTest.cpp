@@ -122,7 +122,8 @@ TEST_F(TarvConsoleJack, TheFadersMoveWhatReachesTheServersPorts) {
     const unsigned x = FmJackXrunCount() - xruns, u = FmWaveUnderrunCount() - underruns;
     const bool heard = l[0] > -60 && l[1] > -60 && l[2] > -60;
     clean = x == 0 && u == 0 && heard;
-    why += " " + std::to_string(x) + " xruns, " + std::to_string(u) + " underruns" + (heard ? ";" : ", a window silent;");
+    why.append(" ").append(std::to_string(x)).append(" xruns, ").append(std::to_string(u)).append(" underruns");
+    why.append(heard ? ";" : ", a window silent;");
   }
   if (!clean) GTEST_SKIP() << "every run missed cycles, the machine is too busy to measure:" << why;
 
