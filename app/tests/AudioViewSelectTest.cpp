@@ -3,6 +3,7 @@
 // the ruler's ranges and Now, and the lasso zoom.
 #include <cmath>
 
+#include "CClipboardSeq.h"
 #include "AfxCursor.h"
 #include "AfxMsgBox.h"
 #include "AudioViewRes.h"
@@ -49,6 +50,8 @@ class AudioSelectTest : public AudioViewTest {
     if (CWnd::GetCapture()) ReleaseCapture();
     AfxSetTrackPopupHook(nullptr);
     CDocCommandHooks::Get().dragDropClips = m_savedDrop;
+    // A drag's move cuts through the program's clipboard song.
+    g_ClipboardSeq.Clear();
     AudioViewTest::TearDown();
   }
   // The pane's, the label column's and the ruler's messages with their keys.

@@ -75,6 +75,9 @@ public:
   BOOL Remove(int i) override {
     ++removes;
     if (refuse || i < 0 || i >= (int)entries.size()) return FALSE;
+    // A caller may still hold a reference to what it removed, as a real
+    // chain allows: the effect lives on with the chain.
+    removed.push_back(entries[(size_t)i]);
     entries.erase(entries.begin() + i);
     return TRUE;
   }
@@ -118,7 +121,7 @@ public:
     for (const Entry& e : entries) out.push_back(e.clsid.Data1);
     return out;
   }
-  std::vector<Entry> entries;
+  std::vector<Entry> entries, removed;
   int inserts = 0, removes = 0, moves = 0;
   BOOL refuse = FALSE;
 };

@@ -15,6 +15,7 @@
 #include "AfxMsgBox.h"
 #include "CDialog.h"
 #include "CInstrument.h"
+#include "CNameList.h"
 #include "CRealNameList.h"
 #include "CPanelUndoRecords.h"
 #include "PanelDesignDialogs.h"
@@ -249,6 +250,9 @@ TEST_F(PanelProps, APatchChangeWithoutBanksOffersEveryBankNumber) {
 }
 
 TEST_F(PanelProps, AChosenControllerNameStoresItsNumberAndAnAliasKeepsItsText) {
+  // The engine's default instrument and lists, made here when no engine made
+  // them, go again at the end.
+  const bool made = SeqGetDefaultInstrument() == nullptr;
   ASSERT_TRUE(SeqCreateDefaultNameLists());
   CInstrument* inst = SeqGetDefaultInstrument();
   ASSERT_TRUE(inst);
@@ -277,6 +281,10 @@ TEST_F(PanelProps, AChosenControllerNameStoresItsNumberAndAnAliasKeepsItsText) {
     delete w;
   }
   inst->SetControllerNames(old);
+  if (made) {
+    SeqDestroyInstruments();
+    SeqDestroyNameLists();
+  }
 }
 
 // The dialog as it shows a slider, and a system-exclusive action, against
