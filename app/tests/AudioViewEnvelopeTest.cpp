@@ -305,15 +305,7 @@ class AudioEnvelopePlay : public consoleplay::ConsolePlayTest {
     consoleplay::ConsolePlayTest::TearDown();
   }
   void Play(DWORD ms) {
-    for (DWORD i = 1; i <= ms; i++) {
-      m_clock.AdvanceMs(1);
-      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
-      if (i % 10 == 0) SeqPollTransport();
-      for (size_t card : {0, 1}) {
-        std::vector<BYTE> b = FmWaveTakeOutput(card);
-        m_played.insert(m_played.end(), b.begin(), b.end());
-      }
-    }
+    PlayOnTheTwoCards(ms, &m_played);
   }
   // The left channel of the frames played, from the first that sounds.
   std::vector<int16_t> Left() const {

@@ -48,15 +48,7 @@ protected:
   void BeforeOpen() override { UseTheVirtualCardsAlone(); }
   // Plays the clock on, keeping what the cards played (16-bit stereo).
   void Play(DWORD ms) {
-    for (DWORD i = 1; i <= ms; i++) {
-      m_clock.AdvanceMs(1);
-      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
-      if (i % 10 == 0) SeqPollTransport();
-      for (size_t card : {0, 1}) {
-        std::vector<BYTE> b = FmWaveTakeOutput(card);
-        m_played.insert(m_played.end(), b.begin(), b.end());
-      }
-    }
+    PlayOnTheTwoCards(ms, &m_played);
   }
   // The peak of a channel over the last frames played.
   int Peak(int channel, size_t frames) const {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AppViews.h"
 #include "CAudChannels.h"
@@ -91,6 +92,19 @@ protected:
     t->SetPort(-1);
     t->m_nRecInput = nInput;
     t->m_nRecInputMask = 0;
+  }
+  // Plays the stepped clock on a millisecond at a time, the transport polled
+  // every 10 ms, adding what the two virtual cards played (16-bit stereo).
+  void PlayOnTheTwoCards(DWORD ms, std::vector<BYTE>* pPlayed) {
+    for (DWORD i = 1; i <= ms; i++) {
+      m_clock.AdvanceMs(1);
+      if (!SeqPumpTimerManager()) SeqGetPlayThreadRecord()->bEndOfPlay = TRUE;
+      if (i % 10 == 0) SeqPollTransport();
+      for (size_t card : {0, 1}) {
+        std::vector<BYTE> b = FmWaveTakeOutput(card);
+        pPlayed->insert(pPlayed->end(), b.begin(), b.end());
+      }
+    }
   }
   // The strip of the last main bus.
   CMainStrip* LastMain() {
