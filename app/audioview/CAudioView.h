@@ -33,6 +33,7 @@ class CEvent;
 class CAudioTool;
 class CAudioViewFrame;
 class CSeq;
+struct SeqAutoShuttle;
 class CStream;
 class CTempoMap;
 class CTarvelinDoc;
@@ -469,6 +470,9 @@ class CAudioView : public CAppView, public IForEachTrack {
   BOOL EditMarker(CMarkerEntry& marker);
   void AddMarkerAt(LONG nTicks);
   void SetLoopPoint(LONG nSample);
+  // The song's loop (paused playback when it holds audio), the audio
+  // document's in samples, and the views told.
+  void StoreLoop(const SeqAutoShuttle& loop, LONG nFromSample, LONG nThruSample);
   void SetPunchPoint(LONG nTicks);
   void SelectBandRegion(LONG nTicks);
 };

@@ -15,7 +15,6 @@
 #include "CCommand.h"
 #include "CFile.h"
 #include "CPickTracksDlg.h"
-#include "CPlaybackSuspend.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
@@ -202,14 +201,7 @@ void CAudioView::SetLoopToSelection() {
   loop.bLoop = 1;
   loop.nStart = sel->GetFrom();
   loop.nEnd = sel->GetThru();
-  if (seq->HasAudio()) {
-    CPlaybackSuspend suspend(seq);
-    seq->SetLoop(loop);
-  } else {
-    seq->SetLoop(loop);
-  }
-  if (seq->m_pAudDoc) seq->m_pAudDoc->SetLoop(from, thru);
-  doc->NotifyViews(nullptr, HINT_MARKERS, -1);
+  StoreLoop(loop, from, thru);
 }
 
 void CAudioView::PickTracks() {
