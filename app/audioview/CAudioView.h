@@ -7,6 +7,7 @@
 // tool bar, the accelerators and the status text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "CMenu.h"
 #include "CPendingPictures.h"
 #include "CPictureCache.h"
+#include "CSet.h"
 #include "CSnapGrid.h"
 #include "IForEach.h"
 
@@ -288,6 +290,9 @@ class CAudioView : public CAppView, public IForEachTrack {
   void SetThruToNow();
   void SetLoopToSelection();
   void PickTracks();
+  // The Pick Tracks dialog over a set of track numbers (installed by the
+  // shell): TRUE on OK with the set holding the picked numbers.
+  static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;
   // A zoom fader moved to a position (1 .. its steps).
   void OnZoomFader(BOOL bHorizontal);
   static int FaderPos(const CAudioViewAxis& a);

@@ -14,7 +14,6 @@
 #include "CAudioViewFrame.h"
 #include "CCommand.h"
 #include "CFile.h"
-#include "CPickTracksDlg.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
@@ -26,6 +25,7 @@
 #include "AudLibrary.h"
 
 CAudioView* CAudioView::s_pActive = nullptr;
+std::function<BOOL(CTarvelinDoc*, CSet<int>&)> CAudioView::s_pickTracks;
 
 namespace {
 constexpr WORD kFaderChanged = 0x8001;  // a zoom fader's value moved
@@ -120,7 +120,7 @@ void CAudioView::RegisterViewCommands() {
   }
 
   OnCommandId(ID_AUDV_PICK_TRACKS, [this] { PickTracks(); });
-  OnUpdateCommandUI(ID_AUDV_PICK_TRACKS, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnUpdateCommandUI(ID_AUDV_PICK_TRACKS, [](CCmdUI* ui) { ui->Enable(s_pickTracks != nullptr); });
   OnCommandId(ID_AUDV_FROM_NOW, [this] { SetFromToNow(); });
   OnCommandId(ID_AUDV_THRU_NOW, [this] { SetThruToNow(); });
   OnCommandId(ID_AUDV_LOOP_TO_SELECTION, [this] { SetLoopToSelection(); });
@@ -206,11 +206,10 @@ void CAudioView::SetLoopToSelection() {
 
 void CAudioView::PickTracks() {
   CSeq* seq = GetSeq();
-  if (!seq) return;
+  if (!seq || !s_pickTracks) return;
   CSet<int> picked;
   for (int i = 0; i < m_shown.GetCount(); i++) picked.Add(m_shown.GetKeyAt(i));
-  CPickTracksDlg dlg(picked, this);
-  if (dlg.DoModal() != IDOK) return;
+  if (!s_pickTracks(GetDoc(), picked)) return;
   m_shown.RemoveAll();
   for (int i = 0; i < picked.GetCount(); i++) {
     const int n = picked[i];

@@ -19,6 +19,7 @@
 #include "IZoomControl.h"
 #include "CShellHooks.h"
 #include "FrameControls.h"
+#include "ViewDialogHooks.h"
 #include <memory>
 #include "PickTrackRes.h"
 #include "ViewLayout.h"
@@ -503,6 +504,7 @@ TEST_F(AudioViewCommandsTest, FromAndThruNowAndTheLoopFollowTheRules) {
 }
 
 TEST_F(AudioViewCommandsTest, PickTracksCreatesATrackTheSongLacksAndShowsIt) {
+  InstallViewDialogHooks();
   Track(0);
   Track(2);
   ASSERT_EQ(m_seq->GetTrack(9), nullptr);
