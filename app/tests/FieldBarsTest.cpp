@@ -819,6 +819,29 @@ TEST_F(FieldBarsTest, LargeTransportBarRedrawsTheMeterKeyOnlyWhenItChanges) {
   EXPECT_EQ(opened, 1);
 }
 
+// The large transport bar as the user sees it: the six bitmap buttons, Now
+// cyan on black in both formats, the slider and the meter and key in force
+// at Now (3/4 in D major here).
+TEST_F(FieldBarsTest, LargeTransportBarLooksAsItShould) {
+  CMeterKeyMap* meters = song->GetMeterKeyMap();
+  CMeterEntry e = *meters->GetEntry(0);
+  e.nBeats = 3;
+  e.nKey = 2;
+  *meters->GetEntry(0) = e;
+  meters->SetOwner(song);
+  song->SetNow(Mbt(2, 2));
+  CTransportBar* bar = F()->m_pTransportBar;
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  bar->OnUpdateCmdUI(F(), TRUE);
+  AfxPumpMessages();
+  QImage img = bar->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const bool doubled = img.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) +
+                                             (doubled ? "/transportbar@2x.png" : "/transportbar.png"),
+                                    24, doubled ? 400 : 100),
+            "");
+}
+
 // Record blinks while recording: its button is checked and blinks.
 TEST_F(FieldBarsTest, LargeTransportBarRecordBlinksWhileChecked) {
   CTransportBar* bar = F()->m_pTransportBar;
