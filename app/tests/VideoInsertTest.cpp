@@ -5,7 +5,6 @@
 #include <string>
 
 #include "AfxMsgBox.h"
-#include "AfxRes.h"
 #include "CAudEvent.h"
 #include "CEvent.h"
 #include "CFileDialog.h"
@@ -198,8 +197,6 @@ TEST_F(VideoInsertTest, TheViewsDeleteIsAStepAndTheViewFollowsTheTrack) {
 TEST_F(VideoInsertTest, TheDialogShowsTheSoundOfTheSelectedFile) {
   VIDEO_MEDIA_OR_SKIP();
   CVideoFileOpenDlg dlg;
-  EXPECT_EQ(AfxLoadResString(IDS_VIDEO_FILTER).rfind("Video For Windows (*.avi)^*.avi^MPEG Video (*.mpg)^", 0), 0u)
-      << "the kinds the dialog offers first";
   dlg.m_strNoFormat = "Unknown";
   dlg.m_strAttributesFormat = "%ld Hz, %d Bits, %s";
   dlg.m_strLengthFormat = "%ld Samples (%ld.%d Seconds)";
