@@ -53,28 +53,13 @@ class ActionSend : public WidgetTest {
   }
   // A song folder of wave files the media subset plays, on ALSA's null
   // device.
-  std::string MediaFolder(std::initializer_list<const char*> names) {
+  void MediaFolder(std::initializer_list<const char*> names) {
     std::string folder = fmtest::MakeTempDir("panelmci");
     SetEnv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str());
     SetEnv("FRETMORA_MCI_PCM", "null");
-    // 1 s of 8-bit mono silence.
-    std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) {
-      for (int i = 0; i < 4; i++) wav.push_back((char)(v >> (8 * i)));
-    };
-    u32(36 + 8000);
-    wav += "WAVEfmt ";
-    u32(16);
-    wav += std::string("\x01\x00\x01\x00", 4);
-    u32(8000);
-    u32(8000);
-    wav += std::string("\x01\x00\x08\x00", 4);
-    wav += "data";
-    u32(8000);
-    wav.append(8000, '\x80');
+    std::string wav = enginetest::SilentWave();
     for (const char* n : names) EXPECT_TRUE(fmtest::WriteFile(folder + "/" + n, wav));
     SeqSetPlaySongFolder(folder.c_str());
-    return folder;
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   // A widget whose primary action is the kind with the texts; its value
