@@ -6,6 +6,7 @@
 #include "AfxRes.h"
 #include "AppViews.h"
 #include "CBaseApp.h"
+#include "CChkBit.h"
 #include "CCmdWidgetSnapShot.h"
 #include "CPanelEventObserver.h"
 #include "CUndoHistory.h"
@@ -24,6 +25,7 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "DocHints.h"
+#include "EditCmdRes.h"
 #include "PanelViewRes.h"
 #include "SongCmdRes.h"
 #include "TarvelinRes.h"
@@ -119,43 +121,49 @@ void CPanelView::CreateButtons() {
     const char* text;
     DWORD style;
     int from, to;
+    UINT bitmap;
     const char* tip;
   };
-  const int design = (int)strlen("&Design") + 4;
+  // Design shows its caption, the others their pictures.
+  const int design = (int)strlen("Design") + 4;
   const Def defs[] = {
-      {kBtnSnapshot, "Shot", BS_PUSHBUTTON, 0, 4, "Snapshot"},
-      {kBtnRecord, "Rec", BS_AUTOCHECKBOX | BS_PUSHLIKE, 4, 8, "Record widget movements as events in tracks"},
-      {kBtnUpdate, "Upd", BS_AUTOCHECKBOX | BS_PUSHLIKE, 8, 12,
+      {kBtnSnapshot, "", BS_PUSHBUTTON, 0, 4, IDB_PANEL_SNAPSHOT, "Snapshot"},
+      {kBtnRecord, "", BS_AUTOCHECKBOX, 4, 8, IDB_PANEL_RECORD, "Record widget movements as events in tracks"},
+      {kBtnUpdate, "", BS_AUTOCHECKBOX, 8, 12, IDB_PANEL_UPDATE,
        "Update widget values to follow events in tracks and MIDI input"},
-      {kBtnSaveAs, "Save", BS_PUSHBUTTON, 12, 16, "Save this panel as a View Layout"},
-      {kBtnDesign, "&Design", BS_AUTOCHECKBOX | BS_PUSHLIKE, 17, 17 + design, "Design mode [D]"},
-      {kBtnSnap, "Grid", BS_AUTOCHECKBOX | BS_PUSHLIKE, 18 + design, 22 + design,
+      {kBtnSaveAs, "", BS_PUSHBUTTON, 12, 16, IDB_PRESET_SAVE, "Save this panel as a View Layout"},
+      {kBtnDesign, "&Design", BS_AUTOCHECKBOX, 17, 17 + design, 0, "Design mode [D]"},
+      {kBtnSnap, "", BS_AUTOCHECKBOX, 18 + design, 22 + design, IDB_PANEL_SNAP,
        "Snap to Grid (N); shift-click to change settings"},
-      {kBtnSelect, "Sel", BS_AUTORADIOBUTTON | BS_PUSHLIKE, 23 + design, 27 + design,
-       "Select, move, and size widgets"},
+      {kBtnSelect, "", BS_AUTORADIOBUTTON, 23 + design, 27 + design, IDB_PANEL_SELECT, "Select, move, and size widgets"},
   };
   const int top = 2, bottom = L() * 3 / 2 + 2;
-  auto make = [&](UINT id, const char* text, DWORD style, int from, int to, const char* tip) {
-    auto b = std::make_unique<CButton>();
-    if (!b->Create(text, WS_CHILD | WS_VISIBLE | style, CRect(from * U(), top, to * U(), bottom), this, id)) return;
+  auto make = [&](UINT id, const char* text, DWORD style, int from, int to, UINT bitmap, HBITMAP handle,
+                  const char* tip) {
+    auto b = std::make_unique<CChkBit>(bitmap || handle ? 0 : 1, FALSE);
+    const CRect rc(from * U(), top, to * U(), bottom);
+    const DWORD ws = WS_CHILD | WS_VISIBLE | WS_BORDER | style;
+    if (!(handle ? b->Create2(text, ws, rc, this, id, handle) : b->Create(text, ws, rc, this, id, bitmap))) return;
     if (m_toolTip) m_toolTip->AddToolText(b.get(), tip);
     m_buttons.push_back(std::move(b));
   };
-  for (const Def& d : defs) make(d.id, d.text, d.style, d.from, d.to, d.tip);
+  for (const Def& d : defs) make(d.id, d.text, d.style, d.from, d.to, d.bitmap, nullptr, d.tip);
   const int kinds = std::min(CWidgetCtlFactory::GetFactoryCount(), (int)(kBtnLastKind - kBtnFirstKind + 1));
   for (int k = 0; k < kinds; ++k)
     if (CWidgetCtlFactory* f = CWidgetCtlFactory::GetFactoryOfKind(k)) {
       const int from = 28 + design + 4 * k;
-      make(kBtnFirstKind + (UINT)k, f->GetName().Left(3).GetString(), BS_AUTOCHECKBOX | BS_PUSHLIKE, from, from + 4,
-           f->GetPrompt().GetString());
+      // The kind's tool image; its name's first letters without one.
+      HBITMAP image = f->GetToolImage(FALSE);
+      make(kBtnFirstKind + (UINT)k, image ? "" : f->GetName().Left(3).GetString(), BS_AUTOCHECKBOX, from,
+           from + 4, 0, image, f->GetPrompt().GetString());
     }
-  if (CButton* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
-  if (CButton* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
+  if (CChkBit* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
+  if (CChkBit* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
   // Saving as a panel file waits for the panel window's dialog kit.
-  if (CButton* b = GetButton(kBtnSaveAs)) b->EnableWindow(CPanel::s_askSaveAs != nullptr);
+  if (CChkBit* b = GetButton(kBtnSaveAs)) b->EnableWindow(CPanel::s_askSaveAs != nullptr);
 }
 
-CButton* CPanelView::GetButton(UINT id) const {
+CChkBit* CPanelView::GetButton(UINT id) const {
   for (const auto& b : m_buttons)
     if ((UINT)b->GetDlgCtrlID() == id) return b.get();
   return nullptr;
@@ -202,8 +210,8 @@ BOOL CPanelView::PreTranslateMessage(MSG* msg) {
 
 void CPanelView::UpdateToolBar() {
   const BOOL design = IsDesignMode();
-  if (CButton* b = GetButton(kBtnDesign)) b->SetCheck(design ? 1 : 0);
-  if (CButton* b = GetButton(kBtnSnapshot)) b->EnableWindow(!design);
+  if (CChkBit* b = GetButton(kBtnDesign)) b->SetCheck(design ? 1 : 0);
+  if (CChkBit* b = GetButton(kBtnSnapshot)) b->EnableWindow(!design);
   BOOL snap = FALSE;
   if (m_pPanelWnd) m_pPanelWnd->GetSnap(&snap, nullptr, nullptr);
   const int tool = m_pPanelWnd ? m_pPanelWnd->GetInsertKind() : -1;
@@ -285,34 +293,60 @@ void CPanelView::InstallCommands() {
       if (m_pPanel && CPanel::s_askSaveAs) m_pPanel->SaveAs();
       SetFocus();
     });
-  OnCommandId(kBtnRecord, [this] {
-    if (CButton* b = GetButton(kBtnRecord)) m_bRecordMode = b->GetCheck() != 0;
-    WriteSetting("RecordMode", m_bRecordMode ? 1 : 0);
+  // The buttons switch the modes (their check is the new state); the menu
+  // items toggle them and the buttons follow.
+  auto setRecord = [this](BOOL on) {
+    m_bRecordMode = on;
+    if (CChkBit* b = GetButton(kBtnRecord)) b->SetCheck(on ? 1 : 0);
+    WriteSetting("RecordMode", on ? 1 : 0);
     SetModes();
+  };
+  auto setUpdate = [this](BOOL on) {
+    m_bUpdateMode = on;
+    if (CChkBit* b = GetButton(kBtnUpdate)) b->SetCheck(on ? 1 : 0);
+    WriteSetting("UpdateMode", on ? 1 : 0);
+    SetModes();
+    if (on) OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)(GetDocument() ? GetDocument()->GetSeq()->GetNow() : 0));
+  };
+  OnCommandId(kBtnRecord, [this, setRecord] {
+    if (CChkBit* b = GetButton(kBtnRecord)) setRecord(b->GetCheck() != 0);
     SetFocus();
   });
-  OnUpdateCommandUI(ID_PANEL_RECORD, hasPanel);
-  OnCommandId(kBtnUpdate, [this] {
-    if (CButton* b = GetButton(kBtnUpdate)) m_bUpdateMode = b->GetCheck() != 0;
-    WriteSetting("UpdateMode", m_bUpdateMode ? 1 : 0);
-    SetModes();
-    if (m_bUpdateMode) OnUpdate(nullptr, HINT_NOW_TIME, (CObject*)(intptr_t)(GetDocument() ? GetDocument()->GetSeq()->GetNow() : 0));
+  OnCommandId(ID_PANEL_RECORD, [this, setRecord] { setRecord(!m_bRecordMode); });
+  OnUpdateCommandUI(ID_PANEL_RECORD, [this](CCmdUI* ui) {
+    ui->Enable(m_pPanel != nullptr);
+    ui->SetCheck(m_bRecordMode ? 1 : 0);
+  });
+  OnCommandId(kBtnUpdate, [this, setUpdate] {
+    if (CChkBit* b = GetButton(kBtnUpdate)) setUpdate(b->GetCheck() != 0);
     SetFocus();
   });
-  OnUpdateCommandUI(ID_PANEL_UPDATE, hasPanel);
+  OnCommandId(ID_PANEL_UPDATE, [this, setUpdate] { setUpdate(!m_bUpdateMode); });
+  OnUpdateCommandUI(ID_PANEL_UPDATE, [this](CCmdUI* ui) {
+    ui->Enable(m_pPanel != nullptr);
+    ui->SetCheck(m_bUpdateMode ? 1 : 0);
+  });
   for (UINT id : {kBtnDesign, (UINT)ID_PANEL_DESIGN}) {
     OnCommandId(id, [this, id] {
       OnDesign();
       if (id == kBtnDesign) SetFocus();
     });
-    OnUpdateCommandUI(id, hasPanel);
+    OnUpdateCommandUI(id, [this](CCmdUI* ui) {
+      ui->Enable(m_pPanel != nullptr);
+      ui->SetCheck(IsDesignMode() ? 1 : 0);
+    });
   }
   // The Snap key and menu command are ignored in design mode; the button
   // (shown only then) works.
   OnCommandId(ID_PANEL_SNAP, [this] {
     if (!IsDesignMode()) OnSnap(FALSE);
   });
-  OnUpdateCommandUI(ID_PANEL_SNAP, [this](CCmdUI* ui) { ui->Enable(m_pPanel && !IsDesignMode()); });
+  OnUpdateCommandUI(ID_PANEL_SNAP, [this](CCmdUI* ui) {
+    ui->Enable(m_pPanel && !IsDesignMode());
+    BOOL on = FALSE;
+    if (m_pPanelWnd) m_pPanelWnd->GetSnap(&on, nullptr, nullptr);
+    ui->SetCheck(on ? 1 : 0);
+  });
   OnCommandId(kBtnSnap, [this] {
     OnSnap((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
     SetFocus();
@@ -462,8 +496,8 @@ BOOL CPanelView::LoadPanel(CFile* pFile, const GUID& chunk, DWORD nLength, int n
   if (!m_pPanel->Load(pFile, chunk, nLength, nSource)) return FALSE;
   if (!m_pPanel->IsTrusted()) m_pPanel->AskTrust();
   m_pPanel->GetModes(&m_bRecordMode, &m_bUpdateMode);
-  if (CButton* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
-  if (CButton* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
+  if (CChkBit* b = GetButton(kBtnRecord)) b->SetCheck(m_bRecordMode ? 1 : 0);
+  if (CChkBit* b = GetButton(kBtnUpdate)) b->SetCheck(m_bUpdateMode ? 1 : 0);
   UpdateToolBar();
   m_pPanelWnd->UpdateScrollBars();
   RedrawRoot();

@@ -13,7 +13,7 @@
 #include "CView.h"
 #include "win32/Guid.h"
 
-class CButton;
+class CChkBit;
 class CFile;
 class COurToolTipCtrl;
 class CPanel;
@@ -38,7 +38,7 @@ class CPanelView : public CView {
   // in design mode.
   void UpdateToolBar();
   // The button of an id (1 .. 7, 8 + kind); null when there is none.
-  CButton* GetButton(UINT id) const;
+  CChkBit* GetButton(UINT id) const;
   // The height of the button band above the panel window.
   static int BandHeight();
 
@@ -83,6 +83,6 @@ class CPanelView : public CView {
   std::unique_ptr<CPanel> m_pPanel;
   std::unique_ptr<CPanelWindow> m_pPanelWnd;
   HACCEL m_hAccel = nullptr;
-  std::vector<std::unique_ptr<CButton>> m_buttons;
+  std::vector<std::unique_ptr<CChkBit>> m_buttons;
   std::unique_ptr<COurToolTipCtrl> m_toolTip;
 };

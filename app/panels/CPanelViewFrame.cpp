@@ -18,6 +18,7 @@
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "CWaitCursor.h"
+#include "PanelViewRes.h"
 
 IMPLEMENT_DYNCREATE(CPanelViewFrame, CChildFrame)
 
@@ -89,7 +90,47 @@ void CPanelViewFrame::InitialPlacement() {
   }
 }
 
+BOOL CPanelViewFrame::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+  if (msg == WM_MDIACTIVATE) ShowPanelMenu((HWND)l == m_hWnd);
+  return CChildFrame::OnWndMsg(msg, w, l, result);
+}
+
+void CPanelViewFrame::ShowPanelMenu(BOOL bShow) {
+  CMDIFrameWnd* main = GetMDIFrame();
+  CMenu* bar = main ? main->GetMenu() : nullptr;
+  if (bShow && !m_hShownIn) {
+    if (!bar) return;
+    if (!m_menu.m_hMenu && !m_menu.LoadMenu(IDR_PANELVIEW_MENU)) return;
+    CMenu* popup = m_menu.GetSubMenu(0);
+    if (!popup) return;
+    CString title;
+    m_menu.GetMenuString(0, title, MF_BYPOSITION);
+    // Before Window, else at the end.
+    UINT at = (UINT)bar->GetMenuItemCount();
+    for (int i = 0; i < bar->GetMenuItemCount(); ++i) {
+      CString s;
+      bar->GetMenuString((UINT)i, s, MF_BYPOSITION);
+      if (s == "&Window") at = (UINT)i;
+    }
+    if (!bar->InsertMenu(at, MF_BYPOSITION | MF_POPUP, (UINT_PTR)popup->m_hMenu, title)) return;
+    m_hShownIn = bar->m_hMenu;
+    main->DrawMenuBar();
+  } else if (!bShow && m_hShownIn) {
+    // Taken out of the menu it went into, wherever it is by now, and kept
+    // for the next activation.
+    CMenu* into = CMenu::FromHandle(m_hShownIn);
+    CMenu* popup = m_menu.GetSubMenu(0);
+    for (int i = into && popup ? into->GetMenuItemCount() - 1 : -1; i >= 0; --i) {
+      CMenu* sub = into->GetSubMenu(i);
+      if (sub && sub->m_hMenu == popup->m_hMenu) into->RemoveMenu((UINT)i, MF_BYPOSITION);
+    }
+    m_hShownIn = nullptr;
+    if (main) main->DrawMenuBar();
+  }
+}
+
 void CPanelViewFrame::OnDestroy() {
+  ShowPanelMenu(FALSE);
   // Where the frame was, for the next panel.
   if (m_hWnd && !IsIconic(m_hWnd)) {
     WINDOWPLACEMENT wp{};

@@ -6,6 +6,7 @@
 
 #include "CAppViewMixIn.h"
 #include "CChildFrame.h"
+#include "CMenu.h"
 
 class CPanel;
 class CPanelView;
@@ -40,8 +41,16 @@ class CPanelViewFrame : public CChildFrame, public CAppViewMixIn {
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   void OnDestroy() override;
   void OnSetFocus(CWnd* pOld) override;
+  BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // The Panel menu (resource 419) in the main window's menu bar while this
+  // frame is the active one.
+  void ShowPanelMenu(BOOL bShow);
+  // The menu bar the Panel menu is in; null while it is not shown.
+  HMENU GetPanelMenuHost() const { return m_hShownIn; }
 
  private:
   CPanelView* m_pView = nullptr;
   BOOL m_bRegistered = FALSE;
+  CMenu m_menu;
+  HMENU m_hShownIn = nullptr;
 };

@@ -3,6 +3,12 @@
 
 #define IDR_PANELVIEW_ACCEL 396
 #define IDR_PANELVIEW_MENU 419
+// The pictures of the button row (Save as layout shows the preset row's disk).
+#define IDB_PANEL_SELECT 308
+#define IDB_PANEL_SNAP 315
+#define IDB_PANEL_SNAPSHOT 456
+#define IDB_PANEL_UPDATE 460
+#define IDB_PANEL_RECORD 461
 #define ID_PANEL_SNAPSHOT 33031
 #define ID_PANEL_RECORD 33032
 #define ID_PANEL_UPDATE 33033

@@ -139,6 +139,26 @@ TEST_F(LyricsViewTest, TextsBecomeSyllablesOnTheNotesAndReadBack) {
   m_app->m_bJapanese = FALSE;
 }
 
+// Lyrics longer than the old 8191-character buffer show whole, and typed
+// past that length they all reach the track.
+TEST_F(LyricsViewTest, LyricsPast8191CharactersShowAndApplyWhole) {
+  std::string text;
+  int words = 0;
+  for (; text.size() <= 9000; ++words) text += (words ? " word" : "word") + std::to_string(words);
+  Notes({0});
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText(text.c_str(), FALSE, FALSE), IDS_LYRICS_EDIT));
+  m_track = m_seq->GetTrack(0);
+  ASSERT_EQ((int)Lyrics().size(), words);
+  ASSERT_NE(nullptr, OpenView());
+  EXPECT_EQ(Text(), text);
+  Type((text + " last").c_str());
+  Tick();
+  const std::vector<Lyric> lyrics = Lyrics();
+  ASSERT_EQ((int)lyrics.size(), words + 1);
+  EXPECT_EQ(lyrics.back().second, "last");
+  EXPECT_EQ(Text(), text + " last");
+}
+
 TEST_F(LyricsViewTest, ApplyingIsOneUndoStepAndUndoBringsTheOldLyricsBack) {
   Notes({0, 120});
   ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("la la", FALSE, FALSE), IDS_LYRICS_EDIT));

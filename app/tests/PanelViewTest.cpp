@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "AfxAccel.h"
 #include "AfxCtrl.h"
 #include "AfxImageCompare.h"
+#include "CChkBit.h"
 #include "CDialog.h"
 #include "CMemFile.h"
 #include "CPanel.h"
@@ -77,11 +79,14 @@ class PanelViewTest : public MapViewTest {
     v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui.m_bEnabled;
   }
+  // A click with the mouse in the middle of the button.
   static void Press(CPanelView* v, UINT id) {
-    CButton* b = v->GetButton(id);
+    CChkBit* b = v->GetButton(id);
     ASSERT_TRUE(b) << id;
-    if (b->GetStyle() & BS_AUTOCHECKBOX) b->SetCheck(b->GetCheck() ? 0 : 1);
-    v->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)b->m_hWnd);
+    CRect r;
+    b->GetClientRect(&r);
+    QTest::mouseClick(b->AfxGetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Width() / 2, r.Height() / 2));
+    AfxPumpMessages();
   }
   static CWidget* WidgetLabelled(CPanel* p, const char* label) {
     for (CWidget* w : p->GetWidgets())
@@ -592,4 +597,40 @@ TEST_F(PanelViewTest, SaveAsLayoutWritesAPanelFileTheKeyBindingsOpenAndThePasswo
   CDialog::SetModalHook(nullptr);
   FrameOf(back)->DestroyWindow();
   AfxPumpMessages();
+}
+
+// The button row shows its pictures; the Design button its caption; the
+// kinds their tool images.
+TEST_F(PanelViewTest, TheButtonRowShowsItsPicturesAndTheKindsTheirImages) {
+  CPanelView* v = OpenView();
+  ASSERT_TRUE(v);
+  for (UINT id : {1u, 2u, 3u, 4u, 6u, 7u}) {
+    CChkBit* b = v->GetButton(id);
+    ASSERT_TRUE(b) << id;
+    EXPECT_NE(b->m_nKind, 1) << id;
+    EXPECT_NE(b->m_nBitmapId, 0u) << id;
+  }
+  CChkBit* design = v->GetButton(5);
+  ASSERT_TRUE(design);
+  EXPECT_EQ(design->m_nKind, 1);
+  CString caption;
+  design->GetWindowText(caption);
+  EXPECT_STREQ(caption, "&Design");
+  // Places in average character widths: Snap, Select and the kinds follow
+  // Design's ten.
+  auto left = [v](UINT id) {
+    CRect r;
+    v->GetButton(id)->GetWindowRect(&r);
+    v->ScreenToClient(&r);
+    return r.left / 7;
+  };
+  EXPECT_EQ(left(5), 17);
+  EXPECT_EQ(left(6), 28);
+  EXPECT_EQ(left(7), 33);
+  for (int k = 0; k < CWidgetCtlFactory::GetFactoryCount() && k < 10; ++k) {
+    CChkBit* b = v->GetButton(8 + (UINT)k);
+    ASSERT_TRUE(b) << k;
+    EXPECT_EQ(b->m_hBitmap, CWidgetCtlFactory::GetFactoryOfKind(k)->GetToolImage(FALSE)) << k;
+    EXPECT_EQ(left(8 + (UINT)k), 38 + 4 * k) << k;
+  }
 }

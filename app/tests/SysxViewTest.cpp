@@ -3,6 +3,8 @@
 // refused, the append question), the hex editor (a table of texts), and
 // the send progress over two banks, and the auto-send question once per
 // song.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -140,6 +142,19 @@ TEST_F(SysxViewTest, OpenBankRefusesAFileWithoutF7AndNoToTheQuestionReplacesOnly
     Command(ID_SYSX_OPEN);
     EXPECT_EQ(Bytes(5), c.after) << c.file;
   }
+  // A file past 64 MB is refused before it is read, whatever it holds; the
+  // bank keeps its bytes.
+  const std::string huge = WriteSyx("huge.syx", {0xF0});
+  ASSERT_EQ(0, truncate(huge.c_str(), 64ll * 1024 * 1024 + 1));
+  Choose(huge);
+  {
+    CMessageBoxAnswer no(IDNO);
+    AfxClearMessageBoxLog();
+    Command(ID_SYSX_OPEN);
+    ASSERT_FALSE(AfxMessageBoxLog().empty());
+    EXPECT_EQ(AfxMessageBoxLog().back().text, "The file is too large for a System Exclusive bank (at most 64 MB).");
+  }
+  EXPECT_EQ(Bytes(5), (std::vector<BYTE>{0xF0, 0x03, 0xF7}));
 }
 
 TEST_F(SysxViewTest, TheHexEditorParsesTextIntoTheBankOrPointsAtTheFault) {

@@ -1,6 +1,11 @@
 #include "CodePage.h"
 
+#include <errno.h>
+#include <iconv.h>
+
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -138,14 +143,108 @@ std::string ToAnsi(View in, Decode decode, bool* pLost) {
   return out;
 }
 
-enum class Page { Ansi, Oem, Utf8, Bad };
+enum class Page { Ansi, Oem, Utf8, Sjis, Bad };
 Page PageOf(UINT cp) {
   switch (cp) {
     case CP_ACP: case CP_1252: return Page::Ansi;
     case CP_OEMCP: case CP_437: return Page::Oem;
     case CP_UTF8: return Page::Utf8;
+    case CP_932: return Page::Sjis;
     default: return Page::Bad;
   }
+}
+
+// Microsoft's Shift-JIS and the host's UTF-16, through glibc's converters
+// (one pair of descriptors per thread, since a descriptor keeps state).
+constexpr const char* kUtf16Name = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != (iconv_t)-1)
+      iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool Ok() const { return cd != (iconv_t)-1; }
+};
+Converter& SjisDecoder() {
+  thread_local Converter c(kUtf16Name, "CP932");
+  return c;
+}
+Converter& SjisEncoder() {
+  thread_local Converter c("CP932", kUtf16Name);
+  return c;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::u16string SjisToUtf16(std::string_view in, bool* pLost) {
+  bool lost = false;
+  std::u16string out;
+  Converter& dec = SjisDecoder();
+  // 932 holds no character outside the BMP: a byte gives at most one unit.
+  std::u16string buf(in.size() + 1, u'\0');
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  while (left > 0) {
+    if (!dec.Ok()) {
+      out.append(left, (char16_t)kCodePageReplacement);
+      lost = true;
+      break;
+    }
+    char* dst = reinterpret_cast<char*>(buf.data());
+    size_t room = buf.size() * sizeof(char16_t);
+    const size_t r = iconv(dec.cd, &src, &left, &dst, &room);
+    out.append(buf.data(), (size_t)(reinterpret_cast<char16_t*>(dst) - buf.data()));
+    if (r != (size_t)-1)
+      break;
+    // A byte that begins no character (or a lead byte at the end): one '?'
+    // for it, and the next byte is read on its own.
+    out += (char16_t)kCodePageReplacement;
+    lost = true;
+    ++src;
+    --left;
+    iconv(dec.cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (pLost)
+    *pLost = lost;
+  return out;
+}
+
+std::string Utf16ToSjis(std::u16string_view in, bool* pLost) {
+  bool lost = false;
+  std::string out;
+  Converter& enc = SjisEncoder();
+  std::string buf(in.size() * 2 + 2, '\0');
+  char* src = reinterpret_cast<char*>(const_cast<char16_t*>(in.data()));
+  size_t left = in.size() * sizeof(char16_t);
+  while (left > 0) {
+    if (!enc.Ok()) {
+      out.append(left / sizeof(char16_t), kCodePageReplacement);
+      lost = true;
+      break;
+    }
+    char* dst = buf.data();
+    size_t room = buf.size();
+    const size_t r = iconv(enc.cd, &src, &left, &dst, &room);
+    out.append(buf.data(), (size_t)(dst - buf.data()));
+    if (r != (size_t)-1)
+      break;
+    // A character 932 cannot hold (a surrogate pair is one character, an
+    // unpaired surrogate another): one '?'.
+    const char16_t* at = reinterpret_cast<const char16_t*>(src);
+    const size_t units = left >= 2 * sizeof(char16_t) && IsHighSurrogate(at[0]) && IsLowSurrogate(at[1]) ? 2 : 1;
+    out += kCodePageReplacement;
+    lost = true;
+    src += units * sizeof(char16_t);
+    left -= std::min(left, units * sizeof(char16_t));
+    iconv(enc.cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (pLost)
+    *pLost = lost;
+  return out;
 }
 
 }  // namespace
@@ -214,6 +313,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcLen, WCHAR* dst
       char32_t u = DecodeUtf8(in, i);
       AppendUtf16(out, u == kBad ? 0xFFFD : u);
     }
+  } else if (page == Page::Sjis) {
+    out = SjisToUtf16(in, nullptr);
   } else {
     for (char c : in)
       out += (char16_t)(page == Page::Ansi ? AnsiToUnicode((unsigned char)c) : OemToUnicode((unsigned char)c));
@@ -249,7 +350,22 @@ int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* src, int srcLen, LPST
   out.reserve(in.size());
   bool used = false;
   char repl = defaultChar ? *defaultChar : kCodePageReplacement;
-  for (size_t i = 0; i < in.size();) {
+  if (page == Page::Sjis) {
+    // Each '?' the conversion made for a character 932 cannot hold becomes
+    // the default character (a '?' of the text is kept).
+    std::vector<int> bytes = CodePageUnitBytes(CP_932, in);
+    std::string sjis = Utf16ToSjis(in, &used);
+    size_t b = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+      if (bytes[i] == 0)
+        continue;
+      if (sjis[b] == kCodePageReplacement && in[i] != (char16_t)kCodePageReplacement)
+        sjis[b] = repl;
+      b += (size_t)bytes[i];
+    }
+    out = std::move(sjis);
+  }
+  for (size_t i = 0; page != Page::Sjis && i < in.size();) {
     char32_t u = DecodeUtf16(in, i);
     if (page == Page::Utf8) {
       AppendUtf8(out, u == kBad ? 0xFFFD : u);
@@ -304,4 +420,38 @@ BOOL OemToChar(LPCSTR src, LPSTR dst) {
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
   if (codePage != CP_932) return FALSE;
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::u16string CodePageToUtf16(UINT codePage, std::string_view text) {
+  return PageOf(codePage) == Page::Sjis ? SjisToUtf16(text, nullptr) : AnsiToUtf16(text);
+}
+
+std::string Utf16ToCodePage(UINT codePage, std::u16string_view text, bool* pLost) {
+  return PageOf(codePage) == Page::Sjis ? Utf16ToSjis(text, pLost) : Utf16ToAnsi(text, pLost);
+}
+
+std::vector<int> CodePageUnitBytes(UINT codePage, std::u16string_view text) {
+  std::vector<int> bytes(text.size(), 1);
+  if (PageOf(codePage) != Page::Sjis)
+    return bytes;
+  // Only characters above ASCII can take two bytes; the text is converted
+  // once and read alongside, a lead byte telling a two-byte character.
+  bool wide = false;
+  for (char16_t c : text)
+    wide |= c >= 0x80;
+  if (!wide)
+    return bytes;
+  const std::string sjis = Utf16ToSjis(text, nullptr);
+  size_t b = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      bytes[i + 1] = 0;
+      ++b;
+      ++i;
+      continue;
+    }
+    bytes[i] = b < sjis.size() && IsDBCSLeadByteEx(CP_932, (BYTE)sjis[b]) && b + 1 < sjis.size() ? 2 : 1;
+    b += (size_t)bytes[i];
+  }
+  return bytes;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Win32Types.h"
 
@@ -37,7 +38,7 @@ std::u16string AnsiToUtf16(std::string_view ansi);
 std::string Utf16ToAnsi(std::u16string_view utf16, bool* pLost = nullptr);
 
 // In the platform's shapes. The code pages are CP_ACP/1252, CP_OEMCP/437 and
-// CP_UTF8; flags are ignored. A length of -1 means up to and with the
+// CP_UTF8, and CP_932 as below; flags are ignored. A length of -1 means up to and with the
 // terminating zero. With an output size of 0 the functions return the size
 // needed; otherwise the units written, or 0 with ERROR_INSUFFICIENT_BUFFER
 // when they do not fit (ERROR_INVALID_PARAMETER for a bad code page).
@@ -57,3 +58,16 @@ BOOL OemToCharBuff(LPCSTR src, LPSTR dst, DWORD len);
 // Whether a byte opens a two-byte character of the code page: only code
 // page 932 has two-byte characters (lead bytes 0x81..0x9F and 0xE0..0xFC).
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b);
+
+// Texts of a code page: CP_ACP/1252 as above; CP_932 (Shift-JIS as the
+// system's Japanese texts use it, for text in character set 128) through
+// glibc's iconv. In 932 a byte that begins no character, or a lead byte
+// without its trail, becomes '?' and the next byte is read on its own; a
+// character 932 cannot hold becomes one '?'.
+std::u16string CodePageToUtf16(UINT codePage, std::string_view text);
+std::string Utf16ToCodePage(UINT codePage, std::u16string_view text, bool* pLost = nullptr);
+// The bytes each UTF-16 unit of a text takes in the code page, as
+// Utf16ToCodePage writes it: 1 in 1252; in 932, 2 for a double-byte
+// character, and 0 for the second unit of a surrogate pair (the pair
+// becomes one '?').
+std::vector<int> CodePageUnitBytes(UINT codePage, std::u16string_view text);

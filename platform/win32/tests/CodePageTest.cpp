@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TestEnv.h"
 #include "win32/Win32.h"
@@ -200,4 +201,75 @@ TEST(CodePage, OnlyCodePage932HasLeadBytes) {
       {CP_932, 'A', FALSE},  {CP_1252, 0x81, FALSE}, {CP_ACP, 0xE0, FALSE}, {CP_437, 0x90, FALSE},
   };
   for (const Case& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.cp, c.b), c.lead) << c.cp << " " << (int)c.b;
+}
+
+// Shift-JIS texts (character set 128): double-byte characters, half-width
+// katakana, ASCII with its backslash and tilde, and the bytes that begin no
+// character, each way.
+TEST(CodePage, ShiftJisTextsConvertEachWay) {
+  struct Case {
+    const char* name;
+    std::string sjis;
+    std::u16string unicode;
+    bool lost;  // converting the Unicode back to 932 replaced something
+    std::string back;  // empty: the same bytes
+    std::vector<int> unitBytes;
+  };
+  const Case cases[] = {
+      {"kanji", "\x93\xfa\x96\x7b\x8c\xea", u"日本語", false, "", {2, 2, 2}},
+      {"kana and ASCII", "\x82\xa0" "a\xb1\\~", u"あaｱ\\~", false, "", {2, 1, 1, 1, 1}},
+      {"a line end", "\x82\xa0\r\n", u"あ\r\n", false, "", {2, 1, 1}},
+      {"a trail byte that is ASCII", "\x83\x41", u"ア", false, "", {2}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodePageToUtf16(CP_932, c.sjis), c.unicode) << c.name;
+    bool lost = true;
+    const std::string back = Utf16ToCodePage(CP_932, c.unicode, &lost);
+    EXPECT_EQ(back, c.back.empty() ? c.sjis : c.back) << c.name;
+    EXPECT_EQ(lost, c.lost) << c.name;
+    EXPECT_EQ(CodePageUnitBytes(CP_932, c.unicode), c.unitBytes) << c.name;
+  }
+  // Bytes that begin no character: one '?' each, the next byte read alone.
+  EXPECT_EQ(CodePageToUtf16(CP_932, "a\x82"), u"a?") << "a lead byte at the end";
+  EXPECT_EQ(CodePageToUtf16(CP_932, "\x82\nb"), u"?\nb") << "a lead byte before a line end";
+  // What 932 cannot hold: one '?' per character, a surrogate pair included.
+  struct Lost {
+    std::u16string unicode;
+    std::string sjis;
+    std::vector<int> unitBytes;
+  };
+  const Lost lostCases[] = {
+      {u"é日", "?\x93\xfa", {1, 2}},
+      {u"a\U0001F600b", "a?b", {1, 1, 0, 1}},
+      {std::u16string(1, (char16_t)0xD800) + u"x", "?x", {1, 1}},
+  };
+  for (const Lost& c : lostCases) {
+    bool lost = false;
+    EXPECT_EQ(Utf16ToCodePage(CP_932, c.unicode, &lost), c.sjis);
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(CodePageUnitBytes(CP_932, c.unicode), c.unitBytes);
+  }
+  // 1252 is untouched: one byte a unit.
+  EXPECT_EQ(CodePageToUtf16(CP_ACP, "\x93\xfa"), u"\u201C\u00FA");
+  EXPECT_EQ(CodePageUnitBytes(CP_1252, u"日本"), (std::vector<int>{1, 1}));
+}
+
+TEST(CodePage, PlatformConversionsTakeCodePage932) {
+  const char sjis[] = "\x93\xfa\x96\x7b";
+  EXPECT_EQ(2, MultiByteToWideChar(CP_932, 0, sjis, 4, nullptr, 0));
+  EXPECT_EQ(3, MultiByteToWideChar(CP_932, 0, sjis, -1, nullptr, 0)) << "with the terminating zero";
+  WCHAR wide[8] = {};
+  ASSERT_EQ(3, MultiByteToWideChar(CP_932, 0, sjis, -1, wide, 8));
+  EXPECT_EQ(std::u16string(wide), u"日本");
+  SetLastError(0);
+  EXPECT_EQ(0, MultiByteToWideChar(CP_932, 0, sjis, 4, wide, 1));
+  EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+
+  const WCHAR text[] = u"日é?";
+  char out[16] = {};
+  BOOL used = FALSE;
+  ASSERT_EQ(4, WideCharToMultiByte(CP_932, 0, text, 3, out, sizeof out, "*", &used));
+  EXPECT_EQ(std::string(out, 4), "\x93\xfa*?") << "the default character only for what 932 lacks";
+  EXPECT_TRUE(used);
+  EXPECT_EQ(5, WideCharToMultiByte(CP_932, 0, text, -1, nullptr, 0, nullptr, nullptr));
 }
