@@ -2,6 +2,7 @@
 
 #include "CBaseApp.h"
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "CCellPropEditCtrl.h"
@@ -10,6 +11,7 @@
 #include "CPropPlain.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "CUndoAction.h"
 #include "CUndoHistory.h"
 #include "DocHints.h"
 #include "ToolBarsRes.h"
@@ -59,6 +61,18 @@ void CToolBarTempo::EditTempo() {
   m_nLiveChanges = 0;
   m_previews.clear();
   m_pEditSeq = seq;
+  // While previewing, the history neither drops its oldest steps for the
+  // previews nor loses its redo steps to them: the bound is lifted and the
+  // redo steps are kept aside until the edit ends.
+  CUndoHistory& history = doc->GetUndoHistory();
+  const int maxSteps = history.m_nMaxSteps;
+  const BOOL wasModified = doc->IsModified();
+  std::vector<CUndoAction*> redo;
+  while (history.GetSize() > history.m_nPos) {
+    redo.push_back(history.GetAt(history.m_nPos));
+    history.RemoveAt(history.m_nPos);
+  }
+  history.m_nMaxSteps = std::numeric_limits<int>::max();
   CPropIntFix100 prop((int)m_entry.nTempo, kMinTempo, kMaxTempo);
   m_pProp = &prop;
   UINT key = 0;
@@ -67,11 +81,20 @@ void CToolBarTempo::EditTempo() {
   m_pProp = nullptr;
   m_pEdit = nullptr;
   m_pEditSeq = nullptr;
-  if (accepted && (DWORD)prop.m_nValue != m_entry.nTempo) {
-    CTempoEntry e = m_entry;
-    e.nTempo = (DWORD)prop.m_nValue;
-    if (CModifyTempo::DoUndoable(seq, m_nEntry, e, nullptr)) doc->NotifyViews(nullptr, HINT_TEMPO, m_nEditNow);
+  history.m_nMaxSteps = maxSteps;
+  const BOOL changed = accepted && (DWORD)prop.m_nValue != m_entry.nTempo;
+  if (!changed) {
+    // Nothing new: the history and the modified mark as they were.
+    for (CUndoAction* a : redo)
+      if (!history.CWArray<CUndoAction*>::Add(a)) delete a;
+    doc->SetModifiedFlag(wasModified);
+    return;
   }
+  // A new step replaces the redo steps, as any new step does.
+  for (CUndoAction* a : redo) delete a;
+  CTempoEntry e = m_entry;
+  e.nTempo = (DWORD)prop.m_nValue;
+  if (CModifyTempo::DoUndoable(seq, m_nEntry, e, nullptr)) doc->NotifyViews(nullptr, HINT_TEMPO, m_nEditNow);
 }
 
 void CToolBarTempo::OnSpin(CCellPropEditCtrl* pEdit) {

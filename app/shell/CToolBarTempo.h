@@ -2,9 +2,10 @@
 // preview. Every step of the editor's spin applies the value as a tempo
 // change the song plays at once; when the editor closes the entry is put
 // back from the copy taken when editing began and the previews leave the
-// undo history (none stays for Redo, whatever the history's bound dropped),
-// so that an accepted value is exactly one undo step and a cancelled edit
-// none.
+// undo history (none stays for Redo), so that an accepted value is exactly
+// one undo step and a cancelled edit none. The previews never push the
+// history's older steps out nor take its redo steps: a cancelled edit leaves
+// the history and the song's modified mark as they were.
 #pragma once
 
 #include <vector>

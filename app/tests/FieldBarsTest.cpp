@@ -30,7 +30,9 @@
 #include "DocHints.h"
 #include "SongCmdRes.h"
 #include "ToolBarsRes.h"
+#include "CModifyTempo.h"
 #include "DialogTestSupport.h"
+#include "DocTestSupport.h"
 #include "TransportTestSupport.h"
 
 using playtest::IsOn;
@@ -404,6 +406,7 @@ TEST_F(FieldBarsTest, TempoSpinsPreviewAndLeaveOneStepOrNone) {
                                         song->GetTempoMap()->GetEntry(0) + song->GetTempoMap()->GetCount());
   CUndoHistory& h = doc->GetUndoHistory();
   const int size0 = h.GetSize(), pos0 = h.GetPos();
+  const std::string bytes0 = doctest::SongBytes(song);
   HintView v;
   doc->AddView(&v);
   std::vector<DWORD> heard;
@@ -430,6 +433,7 @@ TEST_F(FieldBarsTest, TempoSpinsPreviewAndLeaveOneStepOrNone) {
   EXPECT_EQ(h.GetSize(), size0);
   EXPECT_EQ(h.GetPos(), pos0);
   EXPECT_FALSE(h.CanRedo());
+  EXPECT_TRUE(doctest::SongBytes(song) == bytes0) << "the song as saved is byte for byte the same";
   // Accepted: one step, which undoes to the old tempo.
   spinThree(Qt::Key_Return);
   Click(F()->m_pTempoBar, IDC_TEMPO_FIELD);
@@ -465,6 +469,57 @@ TEST_F(FieldBarsTest, ASmallHistoryBoundLeavesNoPreviewBehind) {
     }
     EXPECT_FALSE(h.CanRedo() && end == Qt::Key_Escape);
   }
+}
+
+// The previews take nothing from the history: with a full small bound and a
+// step to redo, a cancelled edit leaves every step where it was (Redo still
+// works) and the song's modified mark as it was; an accepted one is one new
+// step in place of the redo step.
+TEST_F(FieldBarsTest, APreviewKeepsTheHistorysStepsAndItsRedo) {
+  CUndoHistory& h = doc->GetUndoHistory();
+  h.m_nMaxSteps = 3;
+  for (DWORD tempo : {10000u, 11000u, 13000u}) {
+    CTempoEntry e = *song->GetTempoMap()->GetEntry(0);
+    e.nTempo = tempo;
+    ASSERT_TRUE(CModifyTempo::DoUndoable(song, 0, e, nullptr));
+  }
+  ASSERT_EQ(h.GetSize(), 3);
+  ASSERT_TRUE(h.Undo());   // 11000 in force, 13000 to redo
+  auto stepsOf = [&h] {
+    std::vector<CUndoAction*> v;
+    for (int i = 0; i < h.GetSize(); ++i) v.push_back(h.GetAt(i));
+    return v;
+  };
+  const std::vector<CUndoAction*> steps = stepsOf();
+  auto spinThree = [this](Qt::Key end) {
+    m_steps.push_back([end](CCellPropEditCtrl* c) {
+      for (int i = 0; i < 3; ++i) c->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+      QTest::keyClick(c->AfxGetWidget(), end);
+    });
+  };
+  for (BOOL modified : {FALSE, TRUE}) {
+    SCOPED_TRACE(modified ? "modified before" : "unmodified before");
+    doc->SetModifiedFlag(modified);
+    spinThree(Qt::Key_Escape);
+    Click(F()->m_pTempoBar, IDC_TEMPO_FIELD);
+    EXPECT_EQ(song->GetTempoMap()->GetEntry(0)->nTempo, 11000u);
+    EXPECT_EQ(stepsOf(), steps);
+    EXPECT_EQ(h.GetPos(), 2);
+    EXPECT_EQ(h.m_nMaxSteps, 3);
+    EXPECT_EQ(doc->IsModified() != FALSE, modified != FALSE);
+  }
+  ASSERT_TRUE(h.Redo());
+  EXPECT_EQ(song->GetTempoMap()->GetEntry(0)->nTempo, 13000u);
+  ASSERT_TRUE(h.Undo());
+  spinThree(Qt::Key_Return);
+  Click(F()->m_pTempoBar, IDC_TEMPO_FIELD);
+  EXPECT_EQ(song->GetTempoMap()->GetEntry(0)->nTempo, 11003u);
+  EXPECT_EQ(h.GetSize(), 3);
+  EXPECT_EQ(h.GetAt(0), steps[0]);
+  EXPECT_EQ(h.GetAt(1), steps[1]);
+  EXPECT_FALSE(h.CanRedo()) << "the new step took the redo step's place";
+  ASSERT_TRUE(h.Undo());
+  EXPECT_EQ(song->GetTempoMap()->GetEntry(0)->nTempo, 11000u);
 }
 
 // Now typed in the Position bar while playing restarts playback there: the

@@ -539,9 +539,12 @@ HRESULT CFilterGraph::GetEvent(long* code, LONG_PTR* p1, LONG_PTR* p2, long msTi
   if (!code || !p1 || !p2) return E_POINTER;
   std::unique_lock<std::mutex> lock(m_eventLock);
   auto has = [this] { return !m_events.empty(); };
+  // A poll (no time to wait) answers at once: a timed wait that has already
+  // expired still sleeps in the kernel, which a loop polling once a buffer
+  // pays for every buffer.
   if (msTimeout < 0) {
     m_eventArrived.wait(lock, has);
-  } else if (!m_eventArrived.wait_for(lock, std::chrono::milliseconds(msTimeout), has)) {
+  } else if (msTimeout == 0 ? !has() : !m_eventArrived.wait_for(lock, std::chrono::milliseconds(msTimeout), has)) {
     *code = 0;
     *p1 = *p2 = 0;
     return E_ABORT;
