@@ -9,12 +9,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "AfxCtrl.h"
 #include "CGenDialog.h"
 #include "CPropPlain.h"
 
 class CSeq;
 class CStaffView;
+class CTabPreset;
 class CTrack;
 
 class CStaffLayoutDlg : public CGenDialog {
@@ -29,9 +32,11 @@ class CStaffLayoutDlg : public CGenDialog {
   static int FontDescOf(int nElement);
 
   CStaffLayoutDlg(CStaffView* pView, CWnd* pParent = nullptr);
+  ~CStaffLayoutDlg() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  void OnDestroy() override;
 
   // The percussion settings of a track: TRUE on OK. Empty until the
   // program installs the percussion key's sheet; the button is disabled
@@ -50,10 +55,15 @@ class CStaffLayoutDlg : public CGenDialog {
   void OnPercussion();
   void OnSetFont();
   void OnTablature();
+  void OnDefineTablature();
+  void OnTablaturePreset();
+  void OnTrackChosen();
   void InsertSecondStaff(int h);
   void RemoveSecondStaff(int h);
   void Modified();
 
   CStaffView* m_pView;
   CSeq* m_pSeq;
+  CComboBox m_TabPresets;
+  std::unique_ptr<CTabPreset> m_pTabPreset;
 };
