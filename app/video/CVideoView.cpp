@@ -38,6 +38,9 @@
 IMPLEMENT_DYNCREATE(CVideoView, CAppView)
 
 namespace {
+// The view's own notice to itself: attach to the rebuilt graph.
+constexpr UINT WM_VIDEO_REATTACH = WM_APP + 0x76;
+
 // The widest text the strip shows: its extent is the strip's.
 constexpr char kWidestText[] = "10000:99:000";
 
@@ -86,7 +89,20 @@ CVideoView::CVideoView() {
     OnGraphEvent();
     return TRUE;
   });
-  OnMessage(WM_VIDEO_GRAPHDISCONNECT, [this](WPARAM, LPARAM) -> LRESULT { return SUCCEEDED(DetachVideoWindow()); });
+  OnMessage(WM_VIDEO_GRAPHDISCONNECT, [this](WPARAM, LPARAM) -> LRESULT {
+    const BOOL done = SUCCEEDED(DetachVideoWindow());
+    // Someone else rebuilds the graph: the view shows it again once rebuilt.
+    if (done && m_hWnd) PostMessage(WM_VIDEO_REATTACH);
+    return done;
+  });
+  OnMessage(WM_VIDEO_REATTACH, [this](WPARAM, LPARAM) -> LRESULT {
+    CVideoTrack* track = GetVideoTrack();
+    CAudDocument* aud = GetAudDoc();
+    if (!m_bAttached && track && track->GetClipCount(TRUE) > 0 && SUCCEEDED(AttachVideoWindow(aud)) &&
+        !g_theVideoPlayer.IsPlaying(aud))
+      ShowFrameAtNow(aud);
+    return 0;
+  });
   for (UINT id : kMenuItems) {
     OnCommandId(id, [this, id] { OnViewCommand(id); });
     OnUpdateCommandUI(id, [this, id](CCmdUI* ui) {
