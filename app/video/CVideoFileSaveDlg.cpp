@@ -9,6 +9,7 @@
 #include "CCommand.h"
 #include "FileDialogSupport.h"
 #include "SongCmdRes.h"
+#include "ReleaseInto.h"
 #include "VideoViewRes.h"
 #include "com/ObjBase.h"
 #include "dshow/PropPages.h"
@@ -17,18 +18,6 @@ namespace {
 
 // The compressor the first entry stands for, where the system has one.
 constexpr char kRleName[] = "Microsoft RLE";
-
-bool SameNoCase(LPCSTR a, LPCSTR b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b)) return false;
-  return *a == *b;
-}
-
-template <class T>
-void ReleaseInto(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
 
 }  // namespace
 
@@ -75,7 +64,7 @@ void CVideoFileSaveDlg::FillList(int nId, CCompressorList* pList, BOOL bVideo) {
     IMoniker* moniker = pList->GetKeyAt(i);
     const CString* name = pList->GetValueAt(i);
     if (!moniker || !name) continue;
-    if (bVideo && SameNoCase(*name, kRleName)) m_pRle = moniker;
+    if (bVideo && lstrcmpi(*name, kRleName) == 0) m_pRle = moniker;
     combo->SetItemData(combo->AddString(*name), (DWORD_PTR)moniker);
   }
   combo->SetCurSel(0);

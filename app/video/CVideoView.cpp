@@ -22,6 +22,7 @@
 #include "CVideoViewFactory.h"
 #include "DocHints.h"
 #include "HardwareState.h"
+#include "ReleaseInto.h"
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
 #include "TimeDisplayFont.h"
@@ -51,12 +52,6 @@ LONG GetLe32(const BYTE* p) {
   DWORD v = 0;
   for (int i = 0; i < 4; i++) v |= (DWORD)p[i] << (8 * i);
   return (LONG)v;
-}
-
-template <class T>
-void ReleaseInto(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
 }
 
 struct StretchItem {
