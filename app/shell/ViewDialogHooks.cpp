@@ -13,6 +13,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "CCmdDragDrop.h"
 #include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
@@ -63,6 +64,7 @@ void InstallViewDialogHooks() {
   };
   InstallWaveImport();
   InstallDragDropOptions();
+  InstallDragDropCommand();
   InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
