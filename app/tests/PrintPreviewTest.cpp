@@ -94,6 +94,13 @@ class PrintPreviewTest : public ShellTest {
     ui.DoUpdate(Frame(), TRUE);
     return ui.m_bEnabled;
   }
+  // The command is enabled, but not while the song plays.
+  void ExpectPreviewOnlyWhileStopped() {
+    EXPECT_TRUE(PreviewEnabled());
+    app->m_bPlaying = TRUE;
+    EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
+    app->m_bPlaying = FALSE;
+  }
   // The preview of a view of two pages or more, through the main menu's
   // command, its first page the view's first; null when it did not come.
   CPreviewView* PreviewFromTheMenu(CView* v, CWnd* home, std::vector<QImage>* pPages) {
@@ -166,10 +173,7 @@ TEST_F(PrintPreviewTest, TheMarkersPreviewShowsItsPagesAndConfigureChangesTheFon
   EXPECT_FALSE(PreviewEnabled()) << "a song without markers";
   AddMarkers(150);
   v->Refill();
-  EXPECT_TRUE(PreviewEnabled());
-  app->m_bPlaying = TRUE;
-  EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
-  app->m_bPlaying = FALSE;
+  ExpectPreviewOnlyWhileStopped();
   std::vector<QImage> pages;
   CPreviewView* p = PreviewFromTheMenu(v, home, &pages);
   ASSERT_NE(nullptr, p);
@@ -257,10 +261,7 @@ TEST_F(PrintPreviewTest, TheLyricsAndFileInformationPreviewTheirPages) {
   for (int i = 0; i < 300; ++i) text += "Hap-py birth-day\r\n";
   ASSERT_EQ(0, WriteLyricSyllables(m_doc, t, SplitLyricsText(text.c_str(), FALSE, FALSE), IDS_LYRICS_EDIT));
   AfxPumpMessages();
-  EXPECT_TRUE(PreviewEnabled());
-  app->m_bPlaying = TRUE;
-  EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
-  app->m_bPlaying = FALSE;
+  ExpectPreviewOnlyWhileStopped();
   std::vector<QImage> pages;
   CPreviewView* p = PreviewFromTheMenu(lyrics, home, &pages);
   ASSERT_NE(nullptr, p);
