@@ -3,6 +3,7 @@
 // linked clip, the pause before typed text is applied, typing while the
 // song plays, following Now and the layout record.
 #include <QImage>
+#include <QPlainTextEdit>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -240,6 +241,58 @@ TEST_F(LyricsViewTest, TypingWhileThePlaysIsUndoneAndNowSelectsTheSungSyllable) 
     EXPECT_EQ(std::make_pair(s, e), std::make_pair(c.start, c.end)) << c.now;
   }
   m_app->m_bPlaying = FALSE;
+}
+
+// In the Japanese character set the lyrics are Shift-JIS bytes: the box
+// shows them as Japanese, typed Japanese reaches the lyric events as those
+// bytes, and "Shift-JIS" off shows the same bytes as 1252 without touching
+// the events. "Shift-JIS" and "Hyphenate" stand side by side.
+TEST_F(LyricsViewTest, ShiftJisLyricsShowAsJapaneseAndTypedJapaneseReachesTheEvents) {
+  const BYTE savedSet = GetTextCharSet();
+  m_app->m_nCharSet = SHIFTJIS_CHARSET;
+  SetTextCharSet(SHIFTJIS_CHARSET);
+  CLyricsView::s_strHyphenFolder = "hyphen-v110";
+  Notes({0, 120, 240});
+  // さくら (sa-ku-ra) on three notes.
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("\x82\xb3-\x82\xad-\x82\xe7", TRUE, TRUE),
+                                   IDS_LYRICS_EDIT));
+  m_track = m_seq->GetTrack(0);
+  ASSERT_NE(nullptr, OpenView());
+  auto* box = qobject_cast<QPlainTextEdit*>(m_view->m_edit.AfxGetWidget());
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("さ-く-ら"));
+  ASSERT_NE(nullptr, m_view->m_btnShiftJis.m_hWnd);
+  ASSERT_NE(nullptr, m_view->m_btnHyphenate.m_hWnd);
+  CRect sj, hy, overlap;
+  m_view->m_btnShiftJis.GetWindowRect(&sj);
+  m_view->m_btnHyphenate.GetWindowRect(&hy);
+  EXPECT_FALSE(overlap.IntersectRect(sj, hy)) << "side by side";
+
+  // Now follows the sung syllable by its bytes.
+  m_doc->NotifyViews(nullptr, HINT_NOW_TIME, 130);
+  EXPECT_EQ(box->textCursor().selectedText(), QString::fromUtf8("く-"));
+
+  // Typed in the box as Qt delivers it.
+  box->selectAll();
+  box->insertPlainText(QString::fromUtf8("は-な"));
+  AfxPumpMessages();
+  Tick();
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "\x82\xcd-"}, {120, "\x82\xc8"}}));
+
+  // "Shift-JIS" off: the same bytes in 1252, the events untouched.
+  const int starts = m_view->m_nTimerStarts;
+  m_view->m_btnShiftJis.SendMessage(BM_CLICK);
+  AfxPumpMessages();
+  EXPECT_EQ(GetTextCharSet(), ANSI_CHARSET);
+  // The third note has no syllable now: a lone "-".
+  EXPECT_EQ(Text(), "\x82\xcd-\x82\xc8 -");
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("‚Í-‚È -"));
+  EXPECT_EQ(m_view->m_nTimerStarts, starts) << "a font is no edit";
+  Tick();
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "\x82\xcd-"}, {120, "\x82\xc8"}}));
+
+  m_app->m_nCharSet = 0;
+  SetTextCharSet(savedSet);
 }
 
 TEST_F(LyricsViewTest, TheLayoutRecordIsFiftyTwoBytesWithFontAndTrack) {

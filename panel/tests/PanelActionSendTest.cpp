@@ -1,14 +1,21 @@
 // What firing actions sends, as it arrives at the capture device of an
 // engine opened on the virtual devices: the bytes of notes, controllers and
 // system-exclusive messages through a track or a port, and nothing from a
-// panel while it is read.
+// panel while it is read; MCI command lines, as the engine's media subset
+// runs them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "AfxMsgBox.h"
 #include "CAction.h"
 #include "CVariable.h"
 #include "EngineTestSupport.h"
+#include "MmMci.h"
+#include "SeqMci.h"
 #include "SeqEngine.h"
 #include "SeqPorts.h"
 #include "WidgetTestSupport.h"
@@ -31,7 +38,30 @@ class ActionSend : public WidgetTest {
   void TearDown() override {
     WidgetTest::TearDown();
     SeqClose();
+    SeqSetPlaySongFolder("");
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
   }
+  void SetEnv(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    setenv(name, value, 1);
+  }
+  // A song folder of wave files the media subset plays, on ALSA's null
+  // device.
+  void MediaFolder(std::initializer_list<const char*> names) {
+    std::string folder = fmtest::MakeTempDir("panelmci");
+    SetEnv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str());
+    SetEnv("FRETMORA_MCI_PCM", "null");
+    std::string wav = enginetest::SilentWave();
+    for (const char* n : names) EXPECT_TRUE(fmtest::WriteFile(folder + "/" + n, wav));
+    SeqSetPlaySongFolder(folder.c_str());
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   // A widget whose primary action is the kind with the texts; its value
   // text is the widget's alias.
   CWidget* Sender(DWORD kind, const char* t1, const char* t2, const char* port = nullptr) {
@@ -103,5 +133,59 @@ TEST_F(ActionSend, APanelBeingReadSendsNothingUntilItIsRead) {
   std::vector<FmCapturedMidi> got = Take(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].msg, 0xB0u | (7u << 8) | (64u << 16));
+}
+}  // namespace
+
+namespace {
+TEST_F(ActionSend, MciLinesRunForTheUsersMovesOfAllowedPanelsOnly) {
+  MediaFolder({"cue1.wav", "end.wav"});
+  // Two lines with an empty one between them: two commands, the value in
+  // the first.
+  CWidget* w = Make(kKindSlider);
+  w->SetAlias("Cue");
+  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kMci, "", "play cue%d.wav\r\n\r\nplay end.wav", "", 0, 0), 0);
+  w->SetValue(1, TRUE, nullptr, 0);
+  // Both files opened: "cue%d" became the file that is there.
+  EXPECT_EQ(FmMciOpenCount(), 2);
+  w->SetValue(0, TRUE, nullptr, 0);
+  FmMciCloseAll();
+
+  // Input that moves the widget runs no command.
+  CWidget* in = Make(kKindSlider);
+  in->SetAlias("Cue");
+  ASSERT_EQ(in->GetPrimaryAction().SetAction(CAction::kController, "1", "20", "Cue", 0, 0), 0);
+  FmCaptureTake();
+  CEvent cc;
+  cc.InitChannel(CEvent::Control, 20, 1);
+  cc.SetChannel(0);
+  panel->OnMidiEvent(cc);
+  ASSERT_EQ(w->GetValue(), 1);
+  EXPECT_EQ(FmMciOpenCount(), 0);
+  in->SetValue(0, TRUE, nullptr, 0);
+
+  // A pasted widget whose return action is the command: a change of its
+  // primary action's channel alias while the widget rests at its minimum
+  // builds the command, which waits for the panel's question.
+  CWidget* r = Make(kKindSlider);
+  r->SetAlias("Level");
+  ASSERT_EQ(r->GetPrimaryAction().SetAction(CAction::kController, "ch", "7", "Level", 0, 0), 0);
+  ASSERT_EQ(r->GetReturnAction().SetAction(CAction::kMci, "", "play end.wav", "", 0, 0), 0);
+  panel->DeselectAll();
+  panel->ToggleSelect(r);
+  ASSERT_TRUE(panel->Copy());
+  struct Case {
+    int answer, playing;
+  } cases[] = {{IDNO, 0}, {IDYES, 1}};
+  for (const Case& c : cases) {
+    FmMciCloseAll();
+    CPanel pasted(&host, song.seq);
+    ASSERT_TRUE(pasted.Paste());
+    ASSERT_EQ(pasted.GetSelected(0)->GetValue(), pasted.GetSelected(0)->GetMinValue());
+    CMessageBoxAnswer answer(c.answer);
+    AfxClearMessageBoxLog();
+    pasted.FindAlias("ch")->SetValue(2, TRUE, nullptr, 0);
+    EXPECT_EQ(AfxMessageBoxLog().size(), 1u) << c.answer;
+    EXPECT_EQ(FmMciOpenCount(), c.playing) << c.answer;
+  }
 }
 }  // namespace
