@@ -147,10 +147,10 @@ void CEffectPropsView::ReleaseAll() {
 }
 
 BOOL CEffectPropsView::CreatePages() {
-  ISpecifyPropertyPages* spec = nullptr;
-  if (FAILED(m_pEffect->QueryInterface(IID_ISpecifyPropertyPages, (void**)&spec)) || !spec) return FALSE;
-  const HRESULT hr = spec->GetPages(&m_pageIds);
-  spec->Release();
+  ISpecifyPropertyPages* named = nullptr;
+  if (FAILED(m_pEffect->QueryInterface(IID_ISpecifyPropertyPages, (void**)&named)) || !named) return FALSE;
+  const HRESULT hr = named->GetPages(&m_pageIds);
+  named->Release();
   if (FAILED(hr) || m_pageIds.cElems == 0 || !m_pageIds.pElems) return FALSE;
   m_entries.reserve(m_pageIds.cElems);
   for (ULONG i = 0; i < m_pageIds.cElems; ++i) {
