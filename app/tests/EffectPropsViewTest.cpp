@@ -130,19 +130,7 @@ class EffectPropsViewTest : public DocCommandTest {
     for (CBaseAppView* v : CBaseAppView::LiveViews()) n += dynamic_cast<CEffectPropsView*>(v->GetView()) != nullptr;
     return n;
   }
-  static std::vector<std::string> Tabs(CEffectPropsView* v) {
-    std::vector<std::string> out;
-    for (int i = 0; i < v->GetTabs().GetItemCount(); i++) {
-      char buf[260];
-      TCITEMA item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = buf;
-      item.cchTextMax = sizeof buf;
-      v->GetTabs().GetItem(i, &item);
-      out.emplace_back(buf);
-    }
-    return out;
-  }
+  static std::vector<std::string> Tabs(CEffectPropsView* v) { return plugintest::TabTexts(v->GetTabs()); }
 
   bool m_com = false, m_opened = false;
   int m_nOldLineHeight = 0, m_nOldCharWidth = 0;

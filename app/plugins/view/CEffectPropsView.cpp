@@ -24,8 +24,6 @@
 IMPLEMENT_DYNCREATE(CEffectPropsView, CAppView)
 
 namespace {
-constexpr LCID kUserDefaultLocale = 0x0409;
-
 // One chain of a track, loop or master: the engine's MIDI chain or an audio
 // chain, read the same way.
 struct ChainOf {
@@ -110,7 +108,7 @@ void CharMetrics(int* cx, int* cy) {
 }  // namespace
 
 CEffectPropsView::CEffectPropsView()
-    : m_rcPage(0, 0, 0, 0), m_nOwnerKind(0), m_info{}, m_pEffect(nullptr), m_nSiteRefs(0), m_bAttached(FALSE),
+    : m_rcPage(0, 0, 0, 0), m_nOwnerKind(0), m_info{}, m_pEffect(nullptr), m_bAttached(FALSE),
       m_pPersist(nullptr), m_pageIds{0, nullptr}, m_nActive(0) {}
 
 CEffectPropsView::~CEffectPropsView() { ReleaseAll(); }
@@ -504,32 +502,10 @@ BOOL CEffectPropsView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   return CAppView::OnWndMsg(msg, w, l, result);
 }
 
-HRESULT CEffectPropsView::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IPropertyPageSite) {
-    *out = static_cast<IPropertyPageSite*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT CEffectPropsView::OnStatusChange(DWORD flags) {
   // Whether a preset was loading is known now, not when the message comes.
   if ((flags & PROPPAGESTATUS_DIRTY) && m_hWnd) PostMessage(WM_PAGE_DIRTY, m_pPresets && m_pPresets->IsLoading());
   return S_OK;
-}
-
-HRESULT CEffectPropsView::GetLocaleID(LCID* locale) {
-  if (!locale) return E_INVALIDARG;
-  *locale = kUserDefaultLocale;
-  return S_OK;
-}
-
-HRESULT CEffectPropsView::GetPageContainer(IUnknown** container) {
-  if (container) *container = nullptr;
-  return E_NOTIMPL;
 }
 
 void CEffectPropsView::OnNewPreset() {

@@ -18,6 +18,7 @@
 #include "CAppView.h"
 #include "COurToolTipCtrl.h"
 #include "CPlugInPresets.h"
+#include "CPropertyPageSite.h"
 #include "CTabCtrl.h"
 #include "IFxChain.h"
 #include "com/OleCtl.h"
@@ -37,7 +38,7 @@ struct EffectViewLayout {
 #pragma pack(pop)
 static_assert(sizeof(EffectViewLayout) == 72, "the layout record is 72 bytes");
 
-class CEffectPropsView : public CAppView, public IPropertyPageSite, public IAdviseNewPreset {
+class CEffectPropsView : public CAppView, public CPropertyPageSite, public IAdviseNewPreset {
   DECLARE_DYNCREATE(CEffectPropsView)
  public:
   // The application message a page's change is posted as.
@@ -80,14 +81,8 @@ class CEffectPropsView : public CAppView, public IPropertyPageSite, public IAdvi
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
 
-  // The site of the pages.
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override;
-  STDMETHOD_(ULONG, AddRef)() override { return ++m_nSiteRefs; }
-  STDMETHOD_(ULONG, Release)() override { return --m_nSiteRefs; }
+  // The site of the pages: a change is posted to the view (0x8064).
   STDMETHOD(OnStatusChange)(DWORD flags) override;
-  STDMETHOD(GetLocaleID)(LCID* locale) override;
-  STDMETHOD(GetPageContainer)(IUnknown** container) override;
-  STDMETHOD(TranslateAccelerator)(MSG*) override { return S_FALSE; }
 
   void OnNewPreset() override;
 
@@ -114,7 +109,6 @@ class CEffectPropsView : public CAppView, public IPropertyPageSite, public IAdvi
   int m_nOwnerKind;
   FxInfo m_info;
   IUnknown* m_pEffect;          // one reference
-  ULONG m_nSiteRefs;
   BOOL m_bAttached;
   IPersistStream* m_pPersist;   // one reference; null when the effect has none
   std::unique_ptr<CPlugInPresets> m_pPresets;
