@@ -36,19 +36,41 @@ int CCmdAudMixdown::PanFor(int nChannel, int nChannelsWithAudio) {
 }
 
 BOOL CCmdAudMixdown::Execute(CTrkEvtSelection* pSel) {
-  if (!CAudChannels::IsOfflineMixdownSupported()) return FALSE;
   CTarvelinDoc* doc = pSel ? CTarvelinDoc::FromSeq(pSel->GetSeq()) : nullptr;
-  CSeq* seq = doc ? doc->GetSeq() : nullptr;
+  if (!RunDialog(doc)) return FALSE;
+  if (Do(pSel)) return TRUE;
+  CMixdownDlg::EnableMix(-1, FALSE, m_nSource);
+  return FALSE;
+}
+
+BOOL CCmdAudMixdown::RunDialog(CTarvelinDoc* pDoc) {
+  // The real-time kind when the driver records a mix while playing, else
+  // the offline render.
+  const BOOL realTime = CAudChannels::IsMixdownSupported();
+  if (!realTime && !CAudChannels::IsOfflineMixdownSupported()) return FALSE;
+  CSeq* seq = pDoc ? pDoc->GetSeq() : nullptr;
   if (!seq) return FALSE;
-  m_nSource = 1;   // offline
-  SendHardwareState(doc);
-  CMixdownDlg dlg(doc);
+  m_nSource = realTime ? 0 : 1;
+  const BOOL offline = m_nSource;
+  SendHardwareState(pDoc);
+  CMixdownDlg dlg(pDoc, offline);
   if (dlg.DoModal() != IDOK) {
-    CMixdownDlg::EnableMix(-1, FALSE);
+    CMixdownDlg::EnableMix(-1, FALSE, offline);
     return FALSE;
   }
   m_nBus = dlg.m_nBus;
   m_nDestination = dlg.m_nDestination;
+  // A real-time mix was recorded while the song played from the dialog's
+  // start; its events are there to take.
+  m_lStart = dlg.m_lStart;
+  if (offline && !RenderOffline(seq)) {
+    CMixdownDlg::EnableMix(-1, FALSE, offline);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CCmdAudMixdown::RenderOffline(CSeq* seq) {
   // The whole song from its start, once: Now and looping come back after.
   const LONG now = seq->GetNow();
   const SeqAutoShuttle shuttle = seq->m_Shuttle;
@@ -67,11 +89,7 @@ BOOL CCmdAudMixdown::Execute(CTrkEvtSelection* pSel) {
   seq->SetNow(now);
   if (shuttle.bLoop) seq->SetLoop(shuttle);
   if (loopPlay) CAudTransport::EnableLoopPlay(loopFrom, loopThru);
-  if (!rendered) {
-    CMixdownDlg::EnableMix(-1, FALSE);
-    return FALSE;
-  }
-  return Do(pSel);
+  return rendered;
 }
 
 BOOL CCmdAudMixdown::Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) {
@@ -94,7 +112,9 @@ BOOL CCmdAudMixdown::Body(CTrkEvtSelection* pDupSel) {
   for (int o = 0; o < CAudChannels::GetOutputCount() && ok; ++o) {
     if (!Mixed(m_nBus, o)) continue;
     CAudEvent* results[2] = {nullptr, nullptr};
-    if (!CAudChannels::GetOfflineMixdownEvents(o, &results[0], &results[1])) {
+    const BOOL got = m_nSource ? CAudChannels::GetOfflineMixdownEvents(o, &results[0], &results[1])
+                               : CAudChannels::GetMixdownEvents(o, &results[0], &results[1]);
+    if (!got) {
       ShowError(IDS_MIXDOWN_FILE_ERROR);
       ok = FALSE;
       break;
@@ -139,6 +159,6 @@ BOOL CCmdAudMixdown::Body(CTrkEvtSelection* pDupSel) {
       ++n;
     }
   }
-  CMixdownDlg::EnableMix(-1, FALSE);
+  CMixdownDlg::EnableMix(-1, FALSE, m_nSource);
   return ok;
 }

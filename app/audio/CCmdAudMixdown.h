@@ -1,14 +1,16 @@
-// Tools > Mixdown Audio: renders the song's audio mix offline and puts the
-// result, one wave event per channel, into new clips of consecutive tracks
-// from the one the user picks (created when missing: an output's left
-// channel panned left, its right one right). Undo takes the tracks and clips
-// away again. The real-time kind (recorded while the song plays) is not
-// offered: the program's own driver mixes offline only.
+// Tools > Mixdown Audio: the song's audio mix, rendered offline or recorded
+// while the song plays (the real-time kind, when the driver offers it; the
+// program's own driver mixes offline only), goes one wave event per channel
+// into new clips of consecutive tracks from the one the user picks (created
+// when missing: an output's left channel panned left, its right one right).
+// Undo takes the tracks and clips away again.
 #pragma once
 
 #include "CCommand.h"
 
 class CMixdownDlg;
+class CSeq;
+class CTarvelinDoc;
 
 class CCmdAudMixdown : public CCommand {
  public:
@@ -22,10 +24,17 @@ class CCmdAudMixdown : public CCommand {
   // left and right for a pair, the middle for a channel that comes alone.
   static int PanFor(int nChannel, int nChannelsWithAudio);
 
-  // The first destination track (0-based) and the offline flag.
+  // The offline flag (1: the driver's offline render, 0: a real-time mix)
+  // and the first destination track (0-based).
   int m_nSource;
   int m_nDestination;
   // The outputs mixed (-1: every output) and the song time of the mix's start.
   int m_nBus = -1;
   LONG m_lStart = 0;
+
+ private:
+  // The dialog, then the offline render; FALSE when cancelled or failed
+  // (every output's mix is switched off again).
+  BOOL RunDialog(CTarvelinDoc* pDoc);
+  BOOL RenderOffline(CSeq* pSeq);
 };

@@ -13,15 +13,42 @@
 #include "CSeq.h"
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
+#include "CMainStatusBar.h"
 #include "CTrack.h"
+#include "EditCmdRes.h"
 #include "MixdownRes.h"
 #include "SeqTransport.h"
 
 namespace {
 constexpr int kEntries = 256;
+CMixdownDlg* g_pRunning = nullptr;
 }
 
-CMixdownDlg::CMixdownDlg(CTarvelinDoc* pDoc, CWnd* pParent) : CGenDialog(IDD_MIXDOWN, pParent), m_pDoc(pDoc) {}
+CMixdownDlg::CMixdownDlg(CTarvelinDoc* pDoc, BOOL bOffline, CWnd* pParent)
+    : CGenDialog(IDD_MIXDOWN, pParent), m_bOffline(bOffline), m_pDoc(pDoc) {}
+
+CMixdownDlg::~CMixdownDlg() {
+  if (g_pRunning == this) g_pRunning = nullptr;
+}
+
+INT_PTR CMixdownDlg::DoModal() {
+  CMixdownDlg* outer = g_pRunning;
+  g_pRunning = this;
+  const INT_PTR r = CGenDialog::DoModal();
+  g_pRunning = outer;
+  m_nState = kIdle;
+  return r;
+}
+
+CMixdownDlg* CMixdownDlg::GetRunning() { return g_pRunning; }
+
+void CMixdownDlg::EndFromTransport() {
+  CMixdownDlg* d = g_pRunning;
+  if (!d || !d->m_hWnd) return;
+  // Posted: the stop may come from inside the dialog's own handlers.
+  if (d->m_nState == kRecording) d->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  else if (d->m_nState == kStarting) d->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
 
 BOOL CMixdownDlg::OnInitDialog() {
   CGenDialog::OnInitDialog();
@@ -38,7 +65,7 @@ BOOL CMixdownDlg::OnInitDialog() {
     list->SetCurSel(first);
   }
   // The offline kind starts nothing: its button says OK.
-  SetDlgItemText(IDOK, AfxLoadResString(IDS_MIXDOWN_OK).c_str());
+  if (m_bOffline) SetDlgItemText(IDOK, AfxLoadResString(IDS_MIXDOWN_OK).c_str());
   if (CWnd* perDevice = GetDlgItem(IDC_MIXDOWN_PER_DEVICE)) {
     perDevice->EnableWindow(FALSE);
     perDevice->ShowWindow(SW_HIDE);
@@ -81,10 +108,11 @@ void CMixdownDlg::MakePlaySong(CSeq* pSeq) {
     CAudTransport::SetPlayDocument(pSeq->m_pAudDoc);
 }
 
-BOOL CMixdownDlg::EnableMix(int nBus, BOOL bOn) {
-  if (nBus >= 0) return CAudChannels::EnableOfflineMixdown(nBus, bOn);
+BOOL CMixdownDlg::EnableMix(int nBus, BOOL bOn, BOOL bOffline) {
+  auto enable = bOffline ? &CAudChannels::EnableOfflineMixdown : &CAudChannels::EnableMixdown;
+  if (nBus >= 0) return enable(nBus, bOn);
   BOOL ok = TRUE;
-  for (int o = 0; o < CAudChannels::GetOutputCount(); ++o) ok = CAudChannels::EnableOfflineMixdown(o, bOn) && ok;
+  for (int o = 0; o < CAudChannels::GetOutputCount(); ++o) ok = enable(o, bOn) && ok;
   return ok;
 }
 
@@ -99,16 +127,66 @@ BOOL CMixdownDlg::OnCommand(WPARAM w, LPARAM l) {
 }
 
 void CMixdownDlg::OnOK() {
+  // A press that comes after the dialog ended (a posted one) does nothing.
+  if (m_nModalResult != -1) return;
+  CAppShell* app = CAppShell::Get();
+  if (m_nState == kRecording) {
+    // Idle first: the transport's stop must not end the dialog a second time.
+    m_nState = kIdle;
+    if (app) app->TransportStop();
+    EndDialog(IDOK);
+    return;
+  }
+  if (m_nState != kIdle) return;   // playback is still starting
+  if (!UpdateData(TRUE)) return;
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MIXDOWN_DEST))) m_nDestination = list->GetCurSel();
   if (m_nDestination < 0) return;   // no track chosen: the dialog stays
   CSeq* seq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
   if (seq) MakePlaySong(seq);
   m_nBus = SharedOutput(m_pDoc);
-  if (!EnableMix(m_nBus, TRUE)) {
-    EnableMix(m_nBus, FALSE);
+  if (!EnableMix(m_nBus, TRUE, m_bOffline)) {
+    EnableMix(m_nBus, FALSE, m_bOffline);
     AfxMessageBox(AfxLoadResString(IDS_MIXDOWN_FILE_ERROR).c_str(), MB_ICONEXCLAMATION);
     EndDialog(IDCANCEL);
     return;
   }
-  CGenDialog::OnOK();
+  if (m_bOffline || !seq) {
+    EndDialog(seq ? IDOK : IDCANCEL);
+    return;
+  }
+  StartRealTimeMix(seq);
+}
+
+void CMixdownDlg::StartRealTimeMix(CSeq* pSeq) {
+  CAppShell* app = CAppShell::Get();
+  MakePlaySong(pSeq);
+  m_lStart = pSeq->GetNow();
+  m_nState = kStarting;
+  if (app && !app->m_bPlaying) app->TransportPlay();
+  const BOOL playing = app && app->m_bPlaying;
+  if (m_nState == kStarting && playing) {
+    SetDlgItemText(IDOK, AfxLoadResString(IDS_AUDITION_STOP).c_str());
+    m_nState = kRecording;
+    return;
+  }
+  // The start failed, or the dialog was cancelled while it started: nothing
+  // goes on playing unrecorded.
+  const BOOL cancelled = m_nState != kStarting;
+  m_nState = kIdle;
+  if (playing) app->TransportStop();
+  if (!cancelled) EndDialog(IDCANCEL);
+}
+
+void CMixdownDlg::OnCancel() {
+  if (m_nState == kStarting && IsEscapePromptActive()) {
+    // The start waits in the status line's prompt: the wait is cancelled
+    // there, and the start's end closes the dialog.
+    CancelEscapePrompt();
+    return;
+  }
+  const BOOL recording = m_nState == kRecording;
+  m_nState = kIdle;
+  if (recording)
+    if (CAppShell* app = CAppShell::Get()) app->TransportStop();
+  CGenDialog::OnCancel();
 }

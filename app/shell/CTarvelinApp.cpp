@@ -70,6 +70,7 @@
 #include "CWindowLayoutsDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
+#include "CMixdownDlg.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
@@ -210,6 +211,8 @@ CTarvelinApp::CTarvelinApp()
       case CShellHooks::kTransportStopped:
         CFretControlBar::NotifyAllPlayState(FALSE);
         NotifyStaffViewsTransport(FALSE, now);
+        // A real-time mixdown being recorded ends with the playback.
+        CMixdownDlg::EndFromTransport();
         break;
       default: break;
     }
@@ -372,6 +375,7 @@ UINT CTarvelinApp::OpenResultMessage(int result) {
 BOOL CTarvelinApp::OpenResultContinues(int result) { return result >= SEQOPEN_OK && result <= SEQOPEN_AUDIO_HARDWARE && result != SEQOPEN_ALREADY_OPEN; }
 
 BOOL CTarvelinApp::s_bEngineWithoutPlayThread = FALSE;
+std::string CTarvelinApp::s_strDriverForTest;
 
 int CTarvelinApp::OpenEngine() {
   CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
@@ -385,7 +389,8 @@ int CTarvelinApp::OpenEngine() {
     machine.SetDword("Migrated Existing Preferences", 1);
   }
   if (machine.GetDword("Migrated 6.x Presets", 0) == 0) machine.SetDword("Migrated 6.x Presets", 1);
-  std::string driver = ChooseAudioDriver();
+  std::string driver = s_strDriverForTest;
+  if (driver.empty()) driver = ChooseAudioDriver();
   int result = SeqOpen(driver.c_str(), 16, s_bEngineWithoutPlayThread);
   if (UINT msg = OpenResultMessage(result)) MessageBoxId(msg, 0);
   // What the open has to tell beyond its result: today a timer without
@@ -552,8 +557,10 @@ BOOL CTarvelinApp::InitInstance() {
   CDocCommandHooks::Get().runKslFile = [](CTarvelinDoc* pDoc) { KslRunFile(pDoc, nullptr); };
   // The Metronome button opens Project Options on its page.
   CDocCommandHooks::Get().showProjectOptions = [](CTarvelinDoc* pDoc, int nPage) { ShowProjectOptions(pDoc, nPage); };
-  // Mixdown Audio mixes offline (the kind the program's driver offers).
-  CDocCommandHooks::Get().mixdownSupported = [] { return CAudChannels::IsOfflineMixdownSupported(); };
+  // Mixdown Audio runs when the driver mixes in either kind.
+  CDocCommandHooks::Get().mixdownSupported = [] {
+    return CAudChannels::IsMixdownSupported() || CAudChannels::IsOfflineMixdownSupported();
+  };
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();

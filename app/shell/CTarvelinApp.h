@@ -49,6 +49,9 @@ public:
   int OpenEngine();
   // Tests that step the clock themselves open the engine without its play thread.
   static BOOL s_bEngineWithoutPlayThread;
+  // Tests only: the wave-device driver library the engine opens in place of
+  // the installed one (empty: the installed one).
+  static std::string s_strDriverForTest;
   void CloseEngine();
   // The message and whether the start-up goes on for an open result.
   static UINT OpenResultMessage(int result);

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -188,6 +191,45 @@ TEST_F(ClipsDragTest, ARowPastTheLastTrackTakesNothing) {
   EXPECT_EQ(Starts(Seq(), 255).size(), 2u);
 }
 
+// Move By: a block off the grid keeps its distance from it, in the outline
+// and where it lands; with Ctrl and Shift no outline shows at all.
+TEST_F(ClipsDragTest, UnderMoveByAnOffGridBlockKeepsItsDistanceFromTheGrid) {
+  const LONG off = tpq / 2;
+  AddClip(Seq()->GetTrack(1), Measure(1) + off, Measure(1) + off + 2 * tpq, "A");
+  Clips()->Invalidate();
+  const QImage plain = Shown(Clips());
+  const LONG grab = Measure(1) + off + tpq;
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    bool outline;
+  } cases[] = {
+      {"Ctrl: a copy's outline", Qt::ControlModifier, true},
+      {"Ctrl and Shift: none", Qt::ControlModifier | Qt::ShiftModifier, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    History().Clear();
+    Sel()->SelectNone();
+    QImage during;
+    DragClip(QPoint(X(grab), Mid(1)), QPoint(X(grab + 4 * tpq), Mid(3)), c.mods, nullptr, nullptr,
+             [&] { during = Clips()->AfxGrab().convertToFormat(QImage::Format_RGB32); });
+    ASSERT_FALSE(during.isNull());
+    // The outline's left edge lies as far past measure 2 as the block lies
+    // past measure 1.
+    const int x = X(Measure(2) + off), y = Mid(3);
+    EXPECT_EQ(during.pixel(x, y) != plain.pixel(x, y), c.outline);
+    EXPECT_EQ(during.pixel(X(Measure(2)), y), plain.pixel(X(Measure(2)), y)) << "not on the grid point";
+    if (!c.outline) {
+      EXPECT_EQ(History().GetSize(), 0);
+      continue;
+    }
+    ASSERT_EQ(History().GetSize(), 1);
+    EXPECT_EQ(Starts(Seq(), 3), (std::vector<LONG>{Measure(2) + off, Measure(2) + off + tpq, Measure(2) + off + 2 * tpq}));
+    ASSERT_TRUE(History().Undo());
+  }
+}
+
 // ---- two songs in one process
 
 class ClipsDragTwoSongsTest : public ClipsDragTest {
@@ -316,6 +358,132 @@ TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {
   std::vector<long> want;
   for (LONG t : expected) want.push_back(t * division / tpq);
   EXPECT_EQ(ons, want);
+}
+
+// ---- drops that come from other programs
+
+// Song bytes as another program's drag would carry them: four notes a beat
+// apart on each of the given tracks, in a meter of the given beats, saved
+// in the given song file format.
+std::string SongBytes(int nFormat, std::vector<int> tracks, int tpq, int beats = 4) {
+  const int notes = 4;
+  CSeq* song = CSeq::Create();
+  song->SetTimebase(tpq);
+  if (beats != 4) song->GetMeterKeyMap()->Reset(CMeterEntry{1, beats, 2, 0, 0, 0, 0});
+  for (int n : tracks) {
+    CStream* c = CStream::Create(CTrack::Create(song, n), 0, TRUE);
+    for (int i = 0; i < notes; i++) c->AddEvent(Note(i * tpq, 60 + i));
+  }
+  song->m_nFileFormat = nFormat;
+  CMemFile f;
+  std::string out;
+  if (song->Save(f) == SEQFILE_SUCCESS) {
+    out.resize((size_t)f.GetLength());
+    f.SeekToBegin();
+    f.Read(out.data(), (UINT)out.size());
+  }
+  CSeq::Destroy(song);
+  return out;
+}
+
+TEST_F(ClipsDragTest, AnotherProgramsSongIsPastedAtTheDropPointAndBadDataChangesNothing) {
+  if (!g_cfTarvelin40) RegisterClipFormats();
+  const QString smfType = QString::fromStdString(AfxClipboardMimeType(g_cfStandardMidiFile));
+  const QString nativeType = QString::fromStdString(AfxClipboardMimeType(g_cfTarvelin40));
+  const QString clipType = QString::fromStdString(AfxClipboardMimeType(CClipsViewDataSource::ClipFormat()));
+  ASSERT_FALSE(clipType.isEmpty());
+  // The clip format's name holds this process's id: another process of
+  // the program never finds it and takes the song formats.
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "-processid-%x", (unsigned)getpid());
+  EXPECT_TRUE(clipType.endsWith(QString::fromLatin1(pid))) << clipType.toStdString();
+  const std::string smf = SongBytes(SEQFMT_SMF1, {0}, tpq);
+  const std::string waltz = SongBytes(SEQFMT_SMF1, {0}, tpq, 3);
+  const std::string native = SongBytes(SEQFMT_NATIVE3, {0}, tpq);
+  ASSERT_FALSE(smf.empty());
+  ASSERT_FALSE(native.empty());
+  // A token of no live pane: 16 bytes as a pane's, but made up.
+  const std::string strangerToken(16, '\x5a');
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, std::string>> data;
+    int row;          // the row under the pointer's top
+    bool pasted;
+    bool accepted;    // the pane took the drag at all
+    bool damaged = false;
+    int beats = 4;  // of the meter at the drop point afterwards
+  } cases[] = {
+      {"a Standard MIDI File", {{smfType, smf}}, 2, true, true},
+      {"a Standard MIDI File in three beats a measure: its meter comes along", {{smfType, waltz}}, 2, true, true,
+       false, 3},
+      {"the program's own song format", {{nativeType, native}}, 3, true, true},
+      {"a clip format naming no live pane is a drop from elsewhere", {{clipType, strangerToken}, {smfType, smf}}, 2,
+       true, true},
+      {"a clip format of the wrong size likewise", {{clipType, "\x01\x02"}, {smfType, smf}}, 2, true, true},
+      {"damaged MIDI bytes", {{smfType, std::string("MThd\0\0\0\6\0\1\0\1", 12)}}, 2, false, true, true},
+      {"damaged song bytes", {{nativeType, native.substr(0, native.size() / 2)}}, 2, false, true, true},
+      {"two tracks whose lower would land past the last track", {{smfType, SongBytes(SEQFMT_SMF1, {0, 1}, tpq)}},
+       255, false, true},
+      {"no song format at all", {{"text/plain", "notes"}}, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    History().Clear();
+    Sel()->SelectNone();
+    g_ClipboardSeq.Clear();
+    if (c.row > 200) {
+      for (int n : {254, 255}) CTrack::Create(Seq(), n);
+      Grid()->OnScroll(MAKEWORD(0xFF, SB_BOTTOM), 0, TRUE);
+      Grid()->m_nTopTrack = 250;
+    } else {
+      Grid()->m_nTopTrack = 0;
+    }
+    Clips()->Invalidate();
+    Shown(Clips());
+    const std::string before = undotest::Bytes(Seq());
+    QMimeData mime;
+    for (const auto& [type, bytes] : c.data) mime.setData(type, QByteArray(bytes.data(), (qsizetype)bytes.size()));
+    // The block's top left at the pointer: a little into the row, a third
+    // of a measure past measure 2 (the grid gives measure 2).
+    const QPoint at(X(Measure(2) + tpq + tpq / 3), (c.row - Clips()->m_nTopTrack) * rh + 1);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(W(), &move);
+    EXPECT_EQ(move.isAccepted(), c.accepted);
+    if (!move.isAccepted()) {
+      EXPECT_EQ(undotest::Bytes(Seq()), before);
+      continue;
+    }
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::NoButton, {});
+    drop.setDropAction(move.dropAction());
+    QApplication::sendEvent(W(), &drop);
+    AfxPumpMessages();
+    if (!c.pasted) {
+      EXPECT_EQ(undotest::Bytes(Seq()), before) << "nothing lost, nothing added";
+      EXPECT_EQ(History().GetSize(), 0);
+      EXPECT_FALSE(drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction) << "the other program keeps its data";
+      if (c.damaged) {
+        EXPECT_FALSE(g_ClipboardSeq.HasSeq()) << "an unreadable song leaves the clipboard song empty";
+      }
+      continue;
+    }
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::MoveAction) << "no keys: the default effect";
+    ASSERT_EQ(History().GetSize(), 1);
+    EXPECT_EQ(Starts(Seq(), c.row), (std::vector<LONG>{Measure(2), Measure(2) + tpq, Measure(2) + 2 * tpq,
+                                                       Measure(2) + 3 * tpq}));
+    // The clipboard song as it was read: its length is its last event's
+    // time, which in three beats a measure is the next measure's first
+    // tick and still counts one measure.
+    EXPECT_EQ(g_ClipboardSeq.m_nLength, 3 * tpq);
+    EXPECT_EQ(g_ClipboardSeq.m_nMeasures, 1);
+    const CMeterKeyMap* meters = Seq()->GetMeterKeyMap();
+    EXPECT_EQ(meters->GetEntry(meters->FindIndex(Measure(2)))->nBeats, c.beats);
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(undotest::Bytes(Seq()), before);
+  }
+  Grid()->m_nTopTrack = 0;
 }
 
 // ---- files from the desktop

@@ -3,15 +3,18 @@
 // linked clip, the pause before typed text is applied, typing while the
 // song plays, following Now and the layout record.
 #include <QImage>
+#include <QPlainTextEdit>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "AfxFontDialog.h"
 #include "CFile.h"
 #include "CLyricPropsDlg.h"
 #include "CLyricsView.h"
@@ -240,6 +243,110 @@ TEST_F(LyricsViewTest, TypingWhileThePlaysIsUndoneAndNowSelectsTheSungSyllable) 
     EXPECT_EQ(std::make_pair(s, e), std::make_pair(c.start, c.end)) << c.now;
   }
   m_app->m_bPlaying = FALSE;
+}
+
+// In the Japanese character set the lyrics are Shift-JIS bytes: the box
+// shows them as Japanese, typed Japanese reaches the lyric events as those
+// bytes, and "Shift-JIS" off shows the same bytes as 1252 without touching
+// the events. "Shift-JIS" and "Hyphenate" stand side by side.
+TEST_F(LyricsViewTest, ShiftJisLyricsShowAsJapaneseAndTypedJapaneseReachesTheEvents) {
+  const BYTE savedSet = GetTextCharSet();
+  m_app->m_nCharSet = SHIFTJIS_CHARSET;
+  SetTextCharSet(SHIFTJIS_CHARSET);
+  CLyricsView::s_strHyphenFolder = "hyphen-v110";
+  Notes({0, 120, 240});
+  // さくら (sa-ku-ra) on three notes.
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("\x82\xb3-\x82\xad-\x82\xe7", TRUE, TRUE),
+                                   IDS_LYRICS_EDIT));
+  m_track = m_seq->GetTrack(0);
+  ASSERT_NE(nullptr, OpenView());
+  auto* box = qobject_cast<QPlainTextEdit*>(m_view->m_edit.AfxGetWidget());
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("さ-く-ら"));
+  ASSERT_NE(nullptr, m_view->m_btnShiftJis.m_hWnd);
+  ASSERT_NE(nullptr, m_view->m_btnHyphenate.m_hWnd);
+  CRect sj, hy, overlap;
+  m_view->m_btnShiftJis.GetWindowRect(&sj);
+  m_view->m_btnHyphenate.GetWindowRect(&hy);
+  EXPECT_FALSE(overlap.IntersectRect(sj, hy)) << "side by side";
+
+  // Now follows the sung syllable by its bytes.
+  m_doc->NotifyViews(nullptr, HINT_NOW_TIME, 130);
+  EXPECT_EQ(box->textCursor().selectedText(), QString::fromUtf8("く-"));
+
+  // Typed in the box as Qt delivers it.
+  box->selectAll();
+  box->insertPlainText(QString::fromUtf8("は-な"));
+  AfxPumpMessages();
+  Tick();
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "\x82\xcd-"}, {120, "\x82\xc8"}}));
+
+  // "Shift-JIS" off: the same bytes in 1252, the events untouched.
+  const int starts = m_view->m_nTimerStarts;
+  m_view->m_btnShiftJis.SendMessage(BM_CLICK);
+  AfxPumpMessages();
+  EXPECT_EQ(GetTextCharSet(), ANSI_CHARSET);
+  // The third note has no syllable now: a lone "-".
+  EXPECT_EQ(Text(), "\x82\xcd-\x82\xc8 -");
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("‚Í-‚È -"));
+  EXPECT_EQ(m_view->m_nTimerStarts, starts) << "a font is no edit";
+  Tick();
+  EXPECT_EQ(Lyrics(), (std::vector<Lyric>{{0, "\x82\xcd-"}, {120, "\x82\xc8"}}));
+
+  m_app->m_nCharSet = 0;
+  SetTextCharSet(savedSet);
+}
+
+// Font... edits the chosen font, A or B: the box shows it and it is kept
+// under "Lyrics view" for the next view; the other font stays as it was.
+TEST_F(LyricsViewTest, TheFontDialogKeepsTheChosenFontForTheNextView) {
+  struct Case {
+    int font;  // 0 A, 1 B
+    const char* face;
+    int points, weight;
+    BOOL italic;
+  };
+  const Case cases[] = {{1, "Courier New", 20, 700, TRUE}, {0, "Times New Roman", 9, 400, FALSE}};
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, OpenView());
+    const LyricsFontDesc other = m_view->m_fonts[1 - c.font];
+    m_view->SelectFont(c.font);
+    AfxSetChooseFontHook([&](CHOOSEFONT* cf) {
+      std::snprintf(cf->lpLogFont->lfFaceName, LF_FACESIZE, "%s", c.face);
+      cf->iPointSize = c.points * 10;
+      cf->lpLogFont->lfWeight = c.weight;
+      cf->lpLogFont->lfItalic = (BYTE)c.italic;
+      return TRUE;
+    });
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LYRICS_FONT, BN_CLICKED), (LPARAM)m_view->m_btnFont.m_hWnd);
+    AfxSetChooseFontHook(nullptr);
+    LOGFONT shown{};
+    ASSERT_NE(nullptr, m_view->m_edit.GetFont());
+    m_view->m_edit.GetFont()->GetLogFont(&shown);
+    EXPECT_STREQ(shown.lfFaceName, c.face);
+    EXPECT_EQ(shown.lfWeight, c.weight);
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    {
+      CRegKey key("Lyrics view", FALSE, REGHIVE_CURRENT_USER);
+      char name[32], face[32] = {};
+      std::snprintf(name, sizeof name, "Font%dName", c.font + 1);
+      key.GetString(name, "", face, sizeof face);
+      EXPECT_STREQ(face, c.face);
+      std::snprintf(name, sizeof name, "Font%dSize", c.font + 1);
+      EXPECT_EQ(key.GetDword(name, 0), (DWORD)c.points);
+      std::snprintf(name, sizeof name, "Font%dItalic", c.font + 1);
+      EXPECT_EQ(key.GetDword(name, 9), (DWORD)c.italic);
+    }
+    ASSERT_NE(nullptr, OpenView());
+    const LyricsFontDesc& kept = m_view->m_fonts[c.font];
+    EXPECT_STREQ(kept.szFace, c.face);
+    EXPECT_EQ(std::make_tuple(kept.nSize, kept.nWeight, kept.nItalic), std::make_tuple(c.points, c.weight, (int)c.italic));
+    EXPECT_STREQ(m_view->m_fonts[1 - c.font].szFace, other.szFace) << "the other font is untouched";
+    EXPECT_EQ(m_view->m_fonts[1 - c.font].nSize, other.nSize);
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
 }
 
 TEST_F(LyricsViewTest, TheLayoutRecordIsFiftyTwoBytesWithFontAndTrack) {

@@ -11,6 +11,10 @@
 #include "CPitchStr.h"
 #include "CStaffDoc.h"
 #include "CStaffLayoutDlg.h"
+#include "CTabPropSheetDlg.h"
+#include "CTrackTuning.h"
+#include "EditCmdRes.h"
+#include "GuitarRes.h"
 #include "DialogTestSupport.h"
 #include "StaffLayoutRes.h"
 #include "StaffToolsTestSupport.h"
@@ -245,6 +249,72 @@ TEST_F(StaffLayoutDlgTest, DisplayTablatureSwitchesTheTrackAndItsStaff) {
   EXPECT_FALSE(Track(kGuitar)->m_pTuning->m_bTablature);
   EXPECT_EQ(Track(kGuitar)->m_pTuning->GetStringCount(), 6);  // the strings stay
   EXPECT_FALSE(m_view->m_Staves[FirstStaff(kGuitar)].bHasTab);
+}
+
+// Define... opens the tablature settings for the selected track: OK there
+// gives the staff the tuning's strings and a preset saved there shows in
+// the layout dialog's box, where choosing it sets another track; a
+// cancelled Define leaves the track as it was. The tracks' changes are one
+// undo step with the rest of the dialog.
+TEST_F(StaffLayoutDlgTest, DefineOpensTheTablatureSettingsAndAPresetSetsAnotherTrack) {
+  const int steps = Steps();
+  int settingsRuns = 0;
+  BOOL cancelNext = TRUE;
+  auto choose = [](CWnd* owner, CComboBox* box, int at, int id) {
+    box->SetCurSel(at);
+    owner->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)box->m_hWnd);
+  };
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (auto* tab = dynamic_cast<CTabPropSheetDlg*>(d)) {
+      settingsRuns++;
+      if (cancelNext) {
+        tab->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      CPropPageTab& page = tab->GetSheet().m_TabPage;
+      choose(&page, static_cast<CComboBox*>(page.GetDlgItem(IDC_TAB_TUNING)), 14, IDC_TAB_TUNING);  // Bass - 5 String
+      tab->GetPresetList().SetWindowText("Five Strings");
+      dlgtest::Press(tab, IDC_PRESET_SAVE);
+      dlgtest::Press(tab, IDOK);
+      return;
+    }
+    SelectTrack(d, 2);
+    EXPECT_FALSE(Enabled(d, IDC_STAFF_LAYOUT_TAB_DEFINE)) << "a percussion staff has no tablature";
+    EXPECT_FALSE(Enabled(d, IDC_STAFF_LAYOUT_TAB_PRESET));
+    SelectTrack(d, 0);
+    ASSERT_TRUE(Enabled(d, IDC_STAFF_LAYOUT_TAB_DEFINE));
+    const int before = Track(kTreble)->m_pTuning ? Track(kTreble)->m_pTuning->GetStringCount() : -1;
+    dlgtest::Press(d, IDC_STAFF_LAYOUT_TAB_DEFINE);
+    EXPECT_EQ(Track(kTreble)->m_pTuning ? Track(kTreble)->m_pTuning->GetStringCount() : -1, before) << "cancelled";
+
+    cancelNext = FALSE;
+    SelectTrack(d, 3);
+    dlgtest::Press(d, IDC_STAFF_LAYOUT_TAB_DEFINE);
+    EXPECT_EQ(Track(kGuitar)->m_pTuning->GetStringCount(), 5);
+    EXPECT_EQ(m_view->m_Staves[FirstStaff(kGuitar)].nStrings, 5) << "the staff takes the tuning's strings";
+    auto* presets = static_cast<CComboBox*>(d->GetDlgItem(IDC_STAFF_LAYOUT_TAB_PRESET));
+    EXPECT_EQ(presets->GetCurSel(), -1);
+    const int at = presets->FindStringExact(-1, "Five Strings");
+    ASSERT_GE(at, 0) << "the preset saved in the settings shows in the box";
+
+    SelectTrack(d, 0);
+    choose(d, presets, at, IDC_STAFF_LAYOUT_TAB_PRESET);
+    ASSERT_NE(Track(kTreble)->m_pTuning, nullptr);
+    EXPECT_EQ(Track(kTreble)->m_pTuning->GetStringCount(), 5);
+    EXPECT_EQ(Track(kTreble)->m_pTuning->GetStringNote(5), 23);
+    EXPECT_EQ(m_view->m_Staves[FirstStaff(kTreble)].nStrings, 0) << "no tablature shown: no lines";
+    dlgtest::Press(d, IDOK);
+  });
+  m_view->RunStaffLayoutDialog();
+  EXPECT_EQ(settingsRuns, 2);
+  // The dialog's step, and the guitar's tablature made again for its new
+  // strings.
+  ASSERT_EQ(Steps(), steps + 2);
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Track(kGuitar)->m_pTuning->GetStringCount(), 6);
+  EXPECT_EQ(m_view->m_Staves[FirstStaff(kGuitar)].nStrings, 6);
+  EXPECT_NE(Track(kTreble)->m_pTuning && Track(kTreble)->m_pTuning->GetStringCount() == 5, true);
 }
 
 // Close stores the switches (and tells the other staff views of a pedal

@@ -2,6 +2,8 @@
 // shown again, a trim-out at the full length storing the exact length as
 // one undo step, OK without a change, and an MPEG clip that cannot be
 // moved or trimmed.
+#include <map>
+
 #include "AfxMsgBox.h"
 #include "CPropertySheet.h"
 #include "CUndoHistory.h"
@@ -132,4 +134,41 @@ TEST_F(VideoPropertiesTest, OnlyAnAviClipHasItsStartAndTrimsToEdit) {
     EXPECT_FALSE(m_view->EditVideoProperties());
     EXPECT_EQ(states, std::vector<BOOL>(3, k.editable)) << *k.path;
   }
+}
+
+TEST_F(VideoPropertiesTest, TheInfoPageDescribesTheClipAndTheSheetReopensOnTheLastPage) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_ORIGINAL));
+  MoveNow(TicksAt(10000000));
+  std::map<int, std::string> texts;
+  std::vector<int> opened;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    opened.push_back(s->GetActiveIndex());
+    ASSERT_TRUE(s->SetActivePage(1));
+    for (int id : {IDC_VIDEO_DURATION, IDC_VIDEO_FRAMES, IDC_VIDEO_CURRENT_FRAME, IDC_VIDEO_FPS, IDC_VIDEO_NATIVE_SIZE,
+                   IDC_VIDEO_CURRENT_SIZE, IDC_VIDEO_FILE, IDC_VIDEO_FORMAT_TAG, IDC_VIDEO_ATTRIBUTES, IDC_VIDEO_LENGTH}) {
+      CString t;
+      s->GetPage(1)->GetDlgItemText(id, t);
+      texts[id] = t.GetString();
+    }
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(m_view->EditVideoProperties());
+  std::string duration;
+  m_seq->GetTempoMap()->FormatSmpte(TicksAt(20000000), duration);
+  EXPECT_EQ(texts[IDC_VIDEO_DURATION], duration);
+  EXPECT_EQ(texts[IDC_VIDEO_FRAMES], "50");
+  EXPECT_EQ(texts[IDC_VIDEO_CURRENT_FRAME], "25") << "the picture at 1 s";
+  EXPECT_EQ(texts[IDC_VIDEO_FPS], "25.000");
+  EXPECT_EQ(texts[IDC_VIDEO_NATIVE_SIZE], "320x240");
+  EXPECT_EQ(texts[IDC_VIDEO_CURRENT_SIZE], "320x240") << "original size";
+  EXPECT_EQ(texts[IDC_VIDEO_FILE], media.avi);
+  EXPECT_EQ(texts[IDC_VIDEO_FORMAT_TAG], "PCM");
+  EXPECT_EQ(texts[IDC_VIDEO_ATTRIBUTES], "44100 Hz, 16 Bits, Stereo");
+  EXPECT_EQ(texts[IDC_VIDEO_LENGTH], "50 Frames (2.0 Seconds)");
+  EXPECT_EQ(m_view->m_nPropertiesPage, 1);
+  EXPECT_FALSE(m_view->EditVideoProperties());
+  EXPECT_EQ(opened, (std::vector<int>{0, 1})) << "the second showing opens on the page left last";
 }

@@ -4,8 +4,10 @@
 // stepping, full screen and back, and the layout record.
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 
+#include "AfxFontDialog.h"
 #include "AfxFrame.h"
 #include "CAudTransport.h"
 #include "CMemFile.h"
@@ -331,4 +333,68 @@ TEST_F(VideoViewTest, ALayoutOfAnotherVideoSizeKeepsTheComputedFrame) {
   ASSERT_TRUE(load(320, 240));
   AfxPumpMessages();
   EXPECT_EQ(FrameRect().Width(), 100) << "the same video: the stored placement";
+}
+
+TEST_F(VideoViewTest, TheFontCommandTakesTheChosenFontAndTheFrameFitsItsStripOnWhite) {
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_WHITE));
+  const CRect before = FrameRect();
+  const int strip = (int)m_view->m_sizeStrip.cy;
+  DWORD flags = 0;
+  INT minSize = 0, maxSize = 0, offeredSize = 0;
+  COLORREF offered = 1;
+  std::string offeredFace;
+  AfxSetChooseFontHook([&](CHOOSEFONT* cf) {
+    flags = cf->Flags;
+    minSize = cf->nSizeMin;
+    maxSize = cf->nSizeMax;
+    offered = cf->rgbColors;
+    offeredSize = cf->iPointSize;
+    offeredFace = cf->lpLogFont->lfFaceName;
+    std::snprintf(cf->lpLogFont->lfFaceName, LF_FACESIZE, "DejaVu Sans");
+    cf->iPointSize = 605;
+    cf->rgbColors = RGB(0, 0, 255);
+    return TRUE;
+  });
+  ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_FONT));
+  AfxSetChooseFontHook(nullptr);
+  EXPECT_EQ(offeredFace, "Arial") << "the face of a new view";
+  EXPECT_EQ(offeredSize, 300);
+  EXPECT_EQ(offered, RGB(255, 0, 0));
+  EXPECT_EQ(minSize, 18);
+  EXPECT_EQ(maxSize, 96);
+  const DWORD want = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
+                     CF_FORCEFONTEXIST | CF_ANSIONLY;
+  EXPECT_EQ(flags & want, want);
+  EXPECT_STREQ(m_view->m_strFace, "DejaVu Sans");
+  EXPECT_EQ(m_view->m_nFontSize, 60) << "whole points";
+  EXPECT_EQ(m_view->m_crText, RGB(0, 0, 255));
+  const int grown = (int)m_view->m_sizeStrip.cy;
+  EXPECT_GT(grown, strip) << "a taller strip for 60 points";
+  AfxPumpMessages();
+  EXPECT_EQ(FrameRect().Height(), before.Height() + grown - strip) << "the frame fits the new strip";
+  const QImage img = Grab();
+  EXPECT_EQ(QColor(img.pixel(1, img.height() - 2)), QColor(255, 255, 255)) << "white below the strip";
+  int blue = 0;
+  for (int y = 0; y < grown; y++)
+    for (int x = 0; x < img.width(); x++) blue += QColor(img.pixel(x, y)) == QColor(0, 0, 255);
+  EXPECT_GT(blue, 30) << "the time in the chosen colour";
+
+  // Cancel keeps the font.
+  AfxSetChooseFontHook([](CHOOSEFONT*) { return FALSE; });
+  EXPECT_FALSE(m_view->OnViewCommand(ID_VIDEO_FONT));
+  AfxSetChooseFontHook(nullptr);
+  EXPECT_STREQ(m_view->m_strFace, "DejaVu Sans");
+}
+
+TEST_F(VideoViewTest, WithoutVideoTheFrameNumberIsZeroAndNoKeyMovesNow) {
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_FRAMES));
+  m_seq->SetNow(TicksAt(10000000));
+  EXPECT_EQ(std::string(m_view->FormatTime(m_seq->GetNow(), m_aud)), "0") << "a track of no length has no frames";
+  const LONG now = m_seq->GetNow();
+  QTest::keyClick(m_view->AfxGetWidget(), Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(m_view->AfxGetWidget(), Qt::Key_BracketLeft);
+  AfxPumpMessages();
+  EXPECT_EQ(m_seq->GetNow(), now);
 }

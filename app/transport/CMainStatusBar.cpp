@@ -190,6 +190,11 @@ void EndEscapePrompt() {
   bar->UpdateWindow();
 }
 
+void CancelEscapePrompt() {
+  CMainStatusBar* bar = g_bEscapePrompt ? Bar() : nullptr;
+  if (bar) bar->m_bCancelKey = TRUE;
+}
+
 BOOL CheckEscapePressed() {
   if (!g_bEscapePrompt) return FALSE;
   CMainStatusBar* bar = Bar();

@@ -47,3 +47,6 @@ void EndEscapePrompt();
 // Pumps the thread's messages; TRUE at the first Esc, Enter or Space pressed
 // in the status line (that key is consumed). FALSE without the prompt.
 BOOL CheckEscapePressed();
+// Answers the prompt as a cancel key pressed in the status line would: the
+// wait behind it ends at its next check.
+void CancelEscapePrompt();

@@ -293,6 +293,15 @@ BOOL CAction::ParseSysxPattern(const char* text) {
       std::string item(text + from, (size_t)(to - from));
       CExpression* e = nullptr;
       if (!CExpression::Parse(m_pPanel, item.c_str(), &e)) {
+        // The error was placed in the item: it selects those characters
+        // of the whole text.
+        int start = -1, stop = -1;
+        GetExpressionError(&start, &stop);
+        if (start >= 0) {
+          UINT id = GetExpressionErrorId();
+          ClearExpressionError();
+          PanelParser::ReportErrorAt(from + start, from + std::max(stop, start), id);
+        }
         ClearPattern();
         return FALSE;
       }
@@ -312,7 +321,8 @@ BOOL CAction::ParseSysxPattern(const char* text) {
     // A message ends at a fixed F7; one longer than a message can be is
     // refused here, not cut when sent.
     if (++inMessage > kMaxSysxMessage) {
-      PanelParser::ReportErrorAt(from, to, IDS_PANEL_ILLEGAL_CHARACTER);
+      ClearExpressionError();
+      PanelParser::ReportErrorAt(from, to, IDS_PANEL_SYSX_TOO_LONG);
       m_pattern.push_back(entry);
       ClearPattern();
       return FALSE;
@@ -377,7 +387,8 @@ BOOL CAction::MatchSysx(const BYTE* bytes, int length) const {
     }
     CDependent* d = EntryInput(p);
     if (!d) return FALSE;
-    if (d->GetKind() != kAlias && bytes[i] != (BYTE)(d->GetValue() & 0xFF)) return FALSE;
+    // An expression's byte as it is sent: seven bits.
+    if (d->GetKind() != kAlias && bytes[i] != (BYTE)(d->GetValue() & 0x7F)) return FALSE;
   }
   return TRUE;
 }
@@ -580,9 +591,11 @@ BOOL CAction::Fire(long now) {
       break;
   }
   if (m_nKind >= 0x100) return FALSE;
-  if (m_nKind == kMci && !PanelAllowsCommands(m_pPanel)) return FALSE;
   IActionOwner* owner = m_pOwner;
   if (!owner) return FALSE;
+  // The owner's action for its value builds what goes out, which may be
+  // another of its actions: MCI strings go only when the panel allows them.
+  if (owner->ActionForValue().m_nKind == kMci && !PanelAllowsCommands(m_pPanel)) return FALSE;
   BOOL sent = FALSE;
   int cursor = 0;
   // A pattern has at most as many messages as entries: the loop ends.
@@ -701,7 +714,8 @@ void CAction::ValueFromEvent(const CEvent& e) {
 
 void CAction::SetPlaybackFilter(CTrack* track, BOOL on) {
   if (!track) return;
-  int channel = m_slots[0].dep && !IsWildcard(0) ? ParamValue(0) - 1 : -1;
+  // The channel the action sends on, as BuildEvent clamps it.
+  int channel = m_slots[0].dep && !IsWildcard(0) ? Clamp(ParamValue(0) - 1, 0, 15) : -1;
   switch (m_nKind) {
     case kRpn:
       if (Needs(1)) track->SetRpnFilter(on, channel, ParamValue(1));

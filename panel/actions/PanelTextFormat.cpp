@@ -33,13 +33,17 @@ std::string FormatOneInteger(const std::string& f, int value) {
       conversion += f[j++];
       number();
     }
-    if (j < f.size() && strchr("diuxX", f[j]) && !used && conversion.size() < 24) {
-      conversion += f[j];
+    // A length modifier (h, hh, l, ll, j, z, t) says nothing here: the
+    // value is an int, formatted as one.
+    size_t type = j;
+    while (type < f.size() && type - j < 2 && strchr("hljzt", f[type])) ++type;
+    if (type < f.size() && strchr("diouxX", f[type]) && !used && conversion.size() < 24) {
+      conversion += f[type];
       char buffer[600];
       snprintf(buffer, sizeof buffer, conversion.c_str(), value);
       out += buffer;
       used = true;
-      i = j + 1;
+      i = type + 1;
     } else {
       size_t end = j < f.size() ? j + 1 : j;
       out += f.substr(i, end - i);

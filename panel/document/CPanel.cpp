@@ -299,7 +299,9 @@ int PanelRunProgram(CPanel* panel, const char* program, const char* name, int* v
   return panel ? panel->RunScript(program, name, value) : 0;
 }
 int PanelRunBindingCode(CPanel* panel, DWORD binding) { return panel ? panel->RunBinding(binding) : 0; }
-BOOL PanelAllowsCommands(CPanel* panel) { return panel && panel->AskTrust(); }
+// Not for a pass that input, a refresh or a load started (and no question
+// then), as RunMci.
+BOOL PanelAllowsCommands(CPanel* panel) { return panel && !panel->IsInputPass() && panel->AskTrust(); }
 void PanelTrackChanged(CPanel* panel, int trackIndex) {
   if (IDialvaneHostApp* host = panel ? panel->GetHost() : nullptr) host->NotifyTrackChanged(trackIndex);
 }

@@ -20,6 +20,7 @@
 #include "PanelExpressionRes.h"
 #include "PanelParser.h"
 #include "PanelTestSupport.h"
+#include "SeqEngine.h"
 #include "StandInSongEngine.h"
 #include "win32/Win32Beep.h"
 
@@ -175,6 +176,11 @@ TEST_F(Actions, ParametersCompileToConstantsAliasesExpressionsAndFormulas) {
   EXPECT_STREQ(action().GetText(2), "vel");
   EXPECT_EQ(action().GetParam(2), nullptr);
   EXPECT_EQ(GetExpressionErrorId(), (UINT)IDS_PANEL_PARENTHESIS_EXPECTED);
+  // The channel text failing: result 2, nothing of the three compiled.
+  EXPECT_EQ(action().SetAction(CAction::kController, "1 +", "7", "vel", 0, 0), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(action().GetParam(i), nullptr) << i;
+  EXPECT_STREQ(action().GetText(0), "1 +");
+  EXPECT_STREQ(action().GetText(2), "vel");
 
   EXPECT_EQ(action().SetAction(0x105, "1", "2", "3", 0, 0), 1);
   EXPECT_EQ(action().GetActionKind(), 0x105u);
@@ -211,6 +217,14 @@ TEST_F(Actions, ACopyIsCompiledAgainInItsOwnPanel) {
   EXPECT_EQ(copy.GetParam(2), other.FindAlias("level"));
   EXPECT_NE(copy.GetParam(2), Alias("Level"));
   EXPECT_EQ(other.GetActions().count(&copy), 1u);
+  // Given to another panel, the action leaves the set of the one it was in.
+  copy.SetOwner(panel.get(), &owner);
+  EXPECT_EQ(other.GetActions().count(&copy), 0u);
+  EXPECT_EQ(panel->GetActions().count(&copy), 1u);
+  EXPECT_EQ(copy.GetOwner(), &owner);
+  copy.SetOwner(&other, &there);
+  EXPECT_EQ(panel->GetActions().count(&copy), 0u);
+  EXPECT_EQ(other.GetActions().count(&copy), 1u);
 }
 
 TEST_F(Actions, SysxPatternsMakeFixedAndVariableEntries) {
@@ -234,6 +248,19 @@ TEST_F(Actions, SysxPatternsMakeFixedAndVariableEntries) {
       EXPECT_EQ(mask, c.masks[(size_t)i]) << c.text << " " << i;
     }
   }
+  // An item that does not compile: its error selects its characters in
+  // the whole text, as it would alone.
+  ASSERT_FALSE(CExpression::Parse(panel.get(), "x+ ", nullptr));
+  int alone = 0, aloneEnd = 0;
+  ASSERT_TRUE(GetExpressionError(&alone, &aloneEnd));
+  UINT aloneId = GetExpressionErrorId();
+  ASSERT_EQ(action().SetAction(CAction::kSysxData, "", "$F0 $41 x+ $F7", "", 0, 0), 4);
+  int at = 0, atEnd = 0;
+  ASSERT_TRUE(GetExpressionError(&at, &atEnd));
+  EXPECT_EQ(at, 8 + alone);
+  EXPECT_EQ(atEnd, 8 + aloneEnd);
+  EXPECT_EQ(GetExpressionErrorId(), aloneId);
+
   ASSERT_EQ(action().SetAction(CAction::kSysxData, "", "$F0 $41 dev (Checksum_5) $F7", "", 0, 0), 0);
   int handle = 0;
   action().GetPatternEntry(2, &handle, nullptr, nullptr);
@@ -264,6 +291,13 @@ TEST_F(Actions, AMessageLongerThanTwoHundredAndFiftyFiveBytesIsRefusedWhenParsed
   for (const Case& c : cases) {
     EXPECT_EQ(action().SetAction(CAction::kSysxData, "", c.text.c_str(), "", 0, 0), c.result) << c.text.size();
     EXPECT_EQ(action().GetPatternCount() == 0, c.result != 0);
+    // Its own message, on the byte that is one too many.
+    if (c.result) {
+      EXPECT_EQ(GetExpressionErrorId(), (UINT)IDS_PANEL_SYSX_TOO_LONG);
+      int at = 0;
+      GetExpressionError(&at, nullptr);
+      EXPECT_EQ(at, (int)c.text.size() - 1);
+    }
   }
 }
 
@@ -359,6 +393,15 @@ TEST_F(Actions, SysxMessagesCarryTheirChecksumAndSplitAtEachEnd) {
   v->SetValue(0xF7, FALSE, nullptr, 0);
   ASSERT_TRUE(action().BuildSysxData(e, &cursor));
   EXPECT_EQ(Bytes(e), (std::vector<BYTE>{0xF0, 0x77, 0xF7}));
+  // An expression's byte is seven bits too, and input is matched against
+  // the byte as it is sent.
+  ASSERT_EQ(action().SetAction(CAction::kSysxData, "", "$F0 (v+100) $F7", "", 0, 0), 0);
+  v->SetValue(100, FALSE, nullptr, 0);
+  ASSERT_TRUE(action().BuildSysxData(e, &cursor));
+  EXPECT_EQ(Bytes(e), (std::vector<BYTE>{0xF0, 200 & 0x7F, 0xF7}));
+  EXPECT_TRUE(action().MatchSysx(Bytes(e).data(), 3));
+  const BYTE eightBits[] = {0xF0, 200, 0xF7};
+  EXPECT_FALSE(action().MatchSysx(eightBits, 3));
   v->Release();
 }
 
@@ -424,6 +467,16 @@ TEST_F(Actions, AControllerSevenThroughAnAudioTrackSetsItsVolume) {
   v->AddRef();
   ASSERT_EQ(action().SetAction(CAction::kController, "1", "7", "v", 0, 0), 0);
   v->SetValue(77, TRUE, nullptr, 0);
+  EXPECT_EQ(audio->GetAudTrack()->GetVolume(), 77);
+  // Controller 10 sets the pan, another controller neither.
+  int pan = audio->GetAudTrack()->GetPan();
+  ASSERT_EQ(action().SetAction(CAction::kController, "1", "10", "v", 0, 0), 0);
+  v->SetValue(20, TRUE, nullptr, 0);
+  EXPECT_EQ(audio->GetAudTrack()->GetPan(), 20);
+  EXPECT_NE(pan, 20);
+  ASSERT_EQ(action().SetAction(CAction::kController, "1", "11", "v", 0, 0), 0);
+  v->SetValue(90, TRUE, nullptr, 0);
+  EXPECT_EQ(audio->GetAudTrack()->GetPan(), 20);
   EXPECT_EQ(audio->GetAudTrack()->GetVolume(), 77);
   v->Release();
 }
@@ -534,6 +587,9 @@ TEST_F(Actions, APlaybackFilterHoldsBackWhatTheActionSends) {
       {CAction::kController, "ch", "7", {"filter 2 track 0 on -1 7", "filter 2 track 0 off -1 7"}},
       {CAction::kNote, "1", "60", {"filter 0 track 0 on 0 60", "filter 0 track 0 off 0 60"}},
       {CAction::kRpn, "16", "300", {"filter 3 track 0 on 15 300", "filter 3 track 0 off 15 300"}},
+      // The channels the action sends on: texts outside 1..16 clamped.
+      {CAction::kController, "0", "7", {"filter 2 track 0 on 0 7", "filter 2 track 0 off 0 7"}},
+      {CAction::kController, "17", "7", {"filter 2 track 0 on 15 7", "filter 2 track 0 off 15 7"}},
       {CAction::kController, "1", "", {}},
       {CAction::kPatch, "1", "2", {}},
   };
@@ -552,15 +608,27 @@ TEST_F(Actions, APlaybackFilterHoldsBackWhatTheActionSends) {
 
 TEST_F(Actions, TrackParametersSetAndFollowTheTrack) {
   CTrack* t = song.seq->GetTrack(0);
+  // The three flags: any value but 0 sets them; set elsewhere they read 1.
+  struct Flag {
+    int param;
+    BOOL CTrack::*flag;
+    void (CTrack::*set)(BOOL);
+  } flags[] = {{CAction::kMute, &CTrack::m_bMute, &CTrack::SetMute},
+               {CAction::kArchive, &CTrack::m_bArchive, &CTrack::SetArchive},
+               {CAction::kSolo, &CTrack::m_bSolo, &CTrack::SetSolo}};
+  for (const Flag& f : flags) {
+    ASSERT_EQ(action().SetAction(CAction::kTrackParam, "", "", "m", 0, (DWORD)f.param), 0);
+    CVariable* m = Alias("m");
+    m->SetValue(5, TRUE, nullptr, 0);
+    EXPECT_TRUE(t->*f.flag) << f.param;
+    m->SetValue(0, TRUE, nullptr, 0);
+    EXPECT_FALSE(t->*f.flag) << f.param;
+    (t->*f.set)(TRUE);
+    action().SyncTrackParameter();
+    EXPECT_EQ(m->GetValue(), 1) << f.param;
+    (t->*f.set)(FALSE);
+  }
   ASSERT_EQ(action().SetAction(CAction::kTrackParam, "", "", "m", 0, CAction::kMute), 0);
-  CVariable* m = Alias("m");
-  m->SetValue(1, TRUE, nullptr, 0);
-  EXPECT_TRUE(t->m_bMute);
-  m->SetValue(0, TRUE, nullptr, 0);
-  EXPECT_FALSE(t->m_bMute);
-  t->SetMute(TRUE);
-  action().SyncTrackParameter();
-  EXPECT_EQ(m->GetValue(), 1);
   EXPECT_TRUE(action().IsTrackParameterFor(0));
   EXPECT_TRUE(action().IsTrackParameterFor(-1));
   EXPECT_FALSE(action().IsTrackParameterFor(1));
@@ -569,7 +637,12 @@ TEST_F(Actions, TrackParametersSetAndFollowTheTrack) {
   struct Case {
     int param, value, stored;
   } cases[] = {{CAction::kVolume, 200, 127}, {CAction::kPan, -9, -1}, {CAction::kChannel, 16, 15},
-               {CAction::kKeyPlus, -300, -127}, {CAction::kVelPlus, 300, 127}, {CAction::kTimePlus, 50, 50}};
+               {CAction::kKeyPlus, -300, -127}, {CAction::kVelPlus, 300, 127}, {CAction::kTimePlus, 50, 50},
+               // No engine is open: the one port there can be, and the first
+               // audio output.
+               {CAction::kPort, 5, 0}, {CAction::kPort, -9, -1}};
+  ASSERT_EQ(SeqGetMidiOutPortCount(), 0);
+  ASSERT_EQ(SeqGetAudioOutputCount(), 0);
   for (const Case& c : cases) {
     ASSERT_EQ(action().SetAction(CAction::kTrackParam, "", "", "p", 0, (DWORD)c.param), 0);
     Alias("p")->SetValue(c.value, TRUE, nullptr, 0);
@@ -578,6 +651,7 @@ TEST_F(Actions, TrackParametersSetAndFollowTheTrack) {
                  : c.param == CAction::kChannel ? t->m_nChannel
                  : c.param == CAction::kKeyPlus ? t->m_nKeyPlus
                  : c.param == CAction::kVelPlus ? t->m_nVelPlus
+                 : c.param == CAction::kPort    ? t->m_nPort
                                                 : t->m_nTimePlus;
     EXPECT_EQ(stored, c.stored) << c.param;
     EXPECT_EQ(Alias("p")->GetValue(), c.value);
@@ -609,6 +683,29 @@ TEST_F(Actions, ArmingCreatesAMissingTrackAndBeepsWhileTheSongPlays) {
   t->SetRecordArm(FALSE);
   action().SyncTrackParameter();
   EXPECT_EQ(Alias("arm")->GetValue(), -1);
+
+  // An audio track takes the song to the audio clock only when the song has
+  // audio; that marks the song modified.
+  owner.track = 2;
+  CTrack* audio = song.seq->GetTrack(2);
+  ASSERT_TRUE(audio->IsAudioTrack());
+  struct Case {
+    BOOL hadAudio;
+    CSeq::Clock clock;
+  } cases[] = {{FALSE, CSeq::ClockInternal}, {TRUE, CSeq::ClockAudio}};
+  for (const Case& c : cases) {
+    song.seq->SetClock(CSeq::ClockInternal);
+    song.seq->m_bHadAudio = c.hadAudio;
+    ASSERT_EQ(song.seq->HasAudio(), c.hadAudio);
+    int modified = host.modified;
+    Alias("arm")->SetValue(1, TRUE, nullptr, 0);
+    EXPECT_TRUE(audio->m_bArmed) << c.hadAudio;
+    EXPECT_EQ(song.seq->m_eClock, c.clock) << c.hadAudio;
+    EXPECT_EQ(host.modified, modified + (c.hadAudio ? 1 : 0));
+    Alias("arm")->SetValue(-1, TRUE, nullptr, 0);
+    EXPECT_FALSE(audio->m_bArmed);
+  }
+  EXPECT_EQ(beeps.tones, 1);
   SetBeepSink(old);
 }
 

@@ -24,6 +24,9 @@ TEST(FormatOneInteger, TakesTheFirstIntegerConversionAndKeepsTheRest) {
       {"%x", 255, "ff"},          {"%#X", 255, "0XFF"},     {"%.3u", 5, "005"},     {"50%%", 1, "50%"},
       {"%s", 3, "%s"},            {"%d %d", 3, "3 %d"},     {"%s %d", 3, "%s 3"},   {"%", 3, "%"},
       {"%5.2f", 3, "%5.2f"},      {"no conversion", 3, "no conversion"},
+      // Length modifiers format the int as it is; octal is an integer too.
+      {"%ld", -7, "-7"},          {"%hhx|%d", 255, "ff|%d"}, {"%3lu", 5, "  5"},  {"%o", 8, "10"},
+      {"%lf %d", 3, "%lf 3"},     {"%lll", 3, "%lll"},
   };
   for (auto& c : cases) EXPECT_EQ(FormatOneInteger(c.format, c.value), c.shown) << c.format;
   EXPECT_EQ(FormatOneInteger(std::string(300, 'a'), 0).size(), 255u);

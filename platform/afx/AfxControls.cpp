@@ -38,6 +38,7 @@
 #include "AfxGdiImpl.h"
 #include "AfxText.h"
 #include "AfxWndImpl.h"
+#include "win32/CodePage.h"
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
@@ -370,15 +371,45 @@ int FindText(int count, int after, LPCSTR s, bool exact, const std::function<QSt
   return -1;
 }
 
-// A multi-line edit's positions as the system counts them: a line break is
-// two characters ("\r\n"), one in Qt's text.
-int WinPos(const QString& t, int q) {
+// The code page of an edit's text: its font's character set decides (a
+// Shift-JIS font shows code page 932 bytes).
+UINT CodePageOf(const AfxWindow* w) { return w && w->font ? AfxCodePageOfCharSet(w->font->font.lfCharSet) : CP_ACP; }
+
+// The bytes of each of Qt's units of a text in a code page; a line break
+// of a multi-line edit is two ("\r\n"), one unit in Qt's text.
+std::vector<int> UnitBytes(const QString& t, UINT cp, bool crlf) {
+  std::vector<int> bytes = CodePageUnitBytes(cp, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()),
+                                                                     (size_t)t.size()));
+  if (crlf)
+    for (int i = 0; i < t.size(); i++)
+      if (t[i] == '\n') bytes[(size_t)i] = 2;
+  return bytes;
+}
+
+// An edit's positions as the system counts them: bytes of its code page,
+// a line break of a multi-line edit two.
+int WinPos(const QString& t, int q, UINT cp = CP_ACP, bool crlf = true) {
+  if (cp == CP_932) {
+    const std::vector<int> bytes = UnitBytes(t, cp, crlf);
+    int n = 0;
+    for (int i = 0; i < q && i < t.size(); i++) n += bytes[(size_t)i];
+    return n + std::max(0, q - (int)t.size());
+  }
+  if (!crlf) return q;
   int n = 0;
   for (int i = 0; i < q && i < t.size(); i++)
     if (t[i] == '\n') n++;
   return q + n;
 }
-int QtPos(const QString& t, int wpos) {
+int QtPos(const QString& t, int wpos, UINT cp = CP_ACP, bool crlf = true) {
+  if (cp == CP_932) {
+    const std::vector<int> bytes = UnitBytes(t, cp, crlf);
+    int q = 0, p = 0;
+    // A position inside a character (or a pair) goes to its end.
+    while (q < t.size() && (p < wpos || bytes[(size_t)q] == 0)) p += bytes[(size_t)q++];
+    return q;
+  }
+  if (!crlf) return std::clamp(wpos, 0, (int)t.size());
   int q = 0, p = 0;
   while (q < t.size() && p < wpos) {
     p += t[q] == '\n' ? 2 : 1;
@@ -389,13 +420,14 @@ int QtPos(const QString& t, int wpos) {
 
 LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   const QString t = pe->toPlainText();
+  const UINT cp = CodePageOf(w);
   QTextCursor c = pe->textCursor();
   QTextDocument* doc = pe->document();
   auto blockOf = [&](int line) { return line < 0 ? c.block() : doc->findBlockByNumber(line); };
   *handled = true;
   switch (msg) {
     case EM_GETSEL: {
-      int s = WinPos(t, c.selectionStart()), e = WinPos(t, c.selectionEnd());
+      int s = WinPos(t, c.selectionStart(), cp), e = WinPos(t, c.selectionEnd(), cp);
       if (wp) *(DWORD*)wp = (DWORD)s;
       if (lp) *(DWORD*)lp = (DWORD)e;
       return MAKELONG(s, e);
@@ -405,9 +437,9 @@ LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, 
       if (s < 0) {
         c.clearSelection();
       } else {
-        if (e < 0) e = WinPos(t, (int)t.size());
-        c.setPosition(QtPos(t, s));
-        c.setPosition(QtPos(t, e), QTextCursor::KeepAnchor);
+        if (e < 0) e = WinPos(t, (int)t.size(), cp);
+        c.setPosition(QtPos(t, s, cp));
+        c.setPosition(QtPos(t, e, cp), QTextCursor::KeepAnchor);
       }
       pe->setTextCursor(c);
       return 0;
@@ -415,7 +447,8 @@ LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, 
     case EM_REPLACESEL: {
       {
         Guard g(g_programmatic);
-        c.insertText(AfxToQString(CString(lp ? (LPCSTR)lp : "")).remove('\r'));
+        const LPCSTR text = lp ? (LPCSTR)lp : "";
+        c.insertText(AfxToQString(text, -1, cp).remove('\r'));
         pe->setTextCursor(c);
       }
       Notify(w, EN_CHANGE);
@@ -430,19 +463,20 @@ LRESULT PlainEditMessage(AfxWindow* w, QPlainTextEdit* pe, UINT msg, WPARAM wp, 
       return TRUE;
     case EM_GETMODIFY: return doc->isModified();
     case EM_SETMODIFY: doc->setModified(wp != 0); return 0;
-    case EM_LINEFROMCHAR: return (int)wp < 0 ? c.blockNumber() : doc->findBlock(QtPos(t, (int)wp)).blockNumber();
+    case EM_LINEFROMCHAR: return (int)wp < 0 ? c.blockNumber() : doc->findBlock(QtPos(t, (int)wp, cp)).blockNumber();
     case EM_LINEINDEX: {
       QTextBlock b = blockOf((int)wp);
-      return b.isValid() ? WinPos(t, b.position()) : -1;
+      return b.isValid() ? WinPos(t, b.position(), cp) : -1;
     }
     case EM_LINELENGTH: {
-      QTextBlock b = (int)wp < 0 ? c.block() : doc->findBlock(QtPos(t, (int)wp));
-      return b.isValid() ? b.length() - 1 : 0;
+      QTextBlock b = (int)wp < 0 ? c.block() : doc->findBlock(QtPos(t, (int)wp, cp));
+      if (!b.isValid()) return 0;
+      return cp == CP_932 ? AfxFromQString(b.text(), cp).GetLength() : b.length() - 1;
     }
     case EM_GETLINE: {
       QTextBlock b = doc->findBlockByNumber((int)wp);
       if (!b.isValid() || !lp) return 0;
-      CString s = AfxFromQString(b.text());
+      CString s = AfxFromQString(b.text(), cp);
       int max = *(WORD*)lp;
       int n = std::min(max, s.GetLength());
       memcpy((char*)lp, s.GetString(), (size_t)n);
@@ -819,8 +853,8 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
       Guard g(g_programmatic);
       if (auto* gb = qobject_cast<QGroupBox*>(q)) gb->setTitle(LabelText(s, true));
       else if (auto* b = qobject_cast<QAbstractButton*>(q)) b->setText(ControlText(s, true));
-      else if (auto* e = qobject_cast<QLineEdit*>(q)) e->setText(AfxToQString(s));
-      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setPlainText(AfxToQString(s));
+      else if (auto* e = qobject_cast<QLineEdit*>(q)) e->setText(AfxToQString(s, s.GetLength(), CodePageOf(w)));
+      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setPlainText(AfxToQString(s, s.GetLength(), CodePageOf(w)));
       else if (auto* l = qobject_cast<QLabel*>(q)) l->setText(LabelText(s, !(w->style & SS_NOPREFIX)));
       else if (auto* c = qobject_cast<QComboBox*>(q)) {
         if (c->isEditable()) c->setEditText(AfxToQString(s));
@@ -829,11 +863,54 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
       if (w->ctl == AfxCtl::Edit && qobject_cast<QPlainTextEdit*>(q)) Notify(w, EN_CHANGE);
       return TRUE;
     }
+    case WM_SETFONT:
+      if (w->ctl == AfxCtl::Edit) {
+        // An edit's bytes stay as they are: a font of another character
+        // set shows them in its own code page.
+        auto* le = qobject_cast<QLineEdit*>(q);
+        auto* pe = qobject_cast<QPlainTextEdit*>(q);
+        const HFONT font = (HFONT)wp;
+        const UINT before = CodePageOf(w), after = font ? AfxCodePageOfCharSet(font->font.lfCharSet) : CP_ACP;
+        if ((le || pe) && before != after) {
+          const QString t = le ? le->text() : pe->toPlainText();
+          int qs = 0, qe = 0;
+          if (le) {
+            qs = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+            qe = qs + (int)le->selectedText().size();
+          } else {
+            qs = pe->textCursor().selectionStart();
+            qe = pe->textCursor().selectionEnd();
+          }
+          const int bs = WinPos(t, qs, before, pe != nullptr), be = WinPos(t, qe, before, pe != nullptr);
+          const CString bytes = AfxFromQString(t, before);
+          w->font = font;
+          AfxApplyFont(w);
+          const QString shown = AfxToQString(bytes.GetString(), bytes.GetLength(), after);
+          const int ns = QtPos(shown, bs, after, pe != nullptr), ne = QtPos(shown, be, after, pe != nullptr);
+          Guard g(g_programmatic);
+          if (le) {
+            le->setText(shown);
+            le->setSelection(ns, ne - ns);
+          } else {
+            const bool modified = pe->document()->isModified();
+            pe->setPlainText(shown);
+            QTextCursor c = pe->textCursor();
+            c.setPosition(ns);
+            c.setPosition(ne, QTextCursor::KeepAnchor);
+            pe->setTextCursor(c);
+            pe->document()->setModified(modified);
+          }
+          return 0;
+        }
+      }
+      *handled = false;
+      return 0;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
       CString s = w->text;
-      if (auto* e = qobject_cast<QLineEdit*>(q)) s = AfxFromQString(e->text());
-      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) s = AfxFromQString(pe->toPlainText().replace("\n", "\r\n"));
+      if (auto* e = qobject_cast<QLineEdit*>(q)) s = AfxFromQString(e->text(), CodePageOf(w));
+      else if (auto* pe = qobject_cast<QPlainTextEdit*>(q))
+        s = AfxFromQString(pe->toPlainText().replace("\n", "\r\n"), CodePageOf(w));
       else if (auto* c = qobject_cast<QComboBox*>(q)) s = AfxFromQString(c->currentText());
       if (msg == WM_GETTEXTLENGTH) return s.GetLength();
       int n = std::min<int>((int)wp - 1, s.GetLength());
@@ -904,22 +981,29 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
       switch (msg) {
         case EM_SETSEL:
           if (e) {
-            int len = (int)e->text().size();
+            const QString t = e->text();
+            int len = (int)t.size();
             int s = (int)wp, en = (int)lp;
             if (s < 0) { e->deselect(); return 0; }
-            if (en < 0 || en > len) en = len;
+            s = QtPos(t, s, CodePageOf(w), false);
+            en = en < 0 ? len : QtPos(t, en, CodePageOf(w), false);
+            if (en > len) en = len;
             e->setSelection(std::min(s, len), en - std::min(s, len));
           }
           return 0;
         case EM_GETSEL: {
           int s = e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) : 0;
           int en = e ? s + (int)e->selectedText().size() : 0;
+          if (e && CodePageOf(w) == CP_932) {
+            s = WinPos(e->text(), s, CP_932, false);
+            en = WinPos(e->text(), en, CP_932, false);
+          }
           if (wp) *(DWORD*)wp = (DWORD)s;
           if (lp) *(DWORD*)lp = (DWORD)en;
           return MAKELONG(s, en);
         }
         case EM_LIMITTEXT: if (e) e->setMaxLength(wp ? (int)wp : 30000); return 0;
-        case EM_REPLACESEL: if (e) e->insert(AfxToQString(CString((LPCSTR)lp))); return 0;
+        case EM_REPLACESEL: if (e) e->insert(AfxToQString(lp ? (LPCSTR)lp : "", -1, CodePageOf(w))); return 0;
         case EM_CANUNDO: return e && e->isUndoAvailable();
         case EM_UNDO: case WM_UNDO: if (e) e->undo(); return TRUE;
         case WM_CUT: if (e) e->cut(); return 0;
@@ -927,7 +1011,10 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         case WM_PASTE: if (e) e->paste(); return 0;
         case WM_CLEAR: if (e) e->del(); return 0;
         case EM_CHARFROMPOS:
-          return e ? MAKELONG(e->cursorPositionAt(QPoint((short)LOWORD(lp), (short)HIWORD(lp))), 0) : 0;
+          return e ? MAKELONG(WinPos(e->text(), e->cursorPositionAt(QPoint((short)LOWORD(lp), (short)HIWORD(lp))),
+                                     CodePageOf(w), false),
+                              0)
+                   : 0;
         case EM_SETREADONLY:
           if (e) e->setReadOnly(wp);
           if (auto* pe = qobject_cast<QPlainTextEdit*>(q)) pe->setReadOnly(wp);

@@ -1142,6 +1142,7 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD, LPVOI
 static QString FontText(const LOGFONT& lf, LPCSTR text, int len) {
   char face[LF_FACESIZE + 1] = {};
   memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  if (lf.lfCharSet == SHIFTJIS_CHARSET) return AfxToQString(text, len, AfxCodePageOfCharSet(lf.lfCharSet));
   if (lstrcmpi(face, "Symbol") != 0) return AfxToQString(text, len);
   static const struct {
     unsigned char code;

@@ -55,12 +55,6 @@ DROPEFFECT OneOf(DROPEFFECT answer, DROPEFFECT allowed) {
     if (d & e) return e;
   return DROPEFFECT_NONE;
 }
-bool HasLocalFiles(const QMimeData* m) {
-  if (!m || !m->hasUrls()) return false;
-  for (const QUrl& u : m->urls())
-    if (u.isLocalFile()) return true;
-  return false;
-}
 void Answer(QDropEvent* e, DROPEFFECT d) {
   if (d == DROPEFFECT_NONE) {
     e->setDropAction(Qt::IgnoreAction);
@@ -71,6 +65,13 @@ void Answer(QDropEvent* e, DROPEFFECT d) {
   }
 }
 }  // namespace
+
+bool AfxHasLocalFiles(const QMimeData* m) {
+  if (!m || !m->hasUrls()) return false;
+  for (const QUrl& u : m->urls())
+    if (u.isLocalFile()) return true;
+  return false;
+}
 
 COleDropTarget::~COleDropTarget() { Revoke(); }
 
@@ -145,7 +146,7 @@ bool AfxOleDispatchDrag(AfxWindow* w, QEvent* e) {
     case QEvent::DragEnter: {
       g_hover = Hover{h, false};
       const DROPEFFECT d = OneOf(t->OnDragEnter(wnd, &data, keys, at), allowed);
-      if (d == DROPEFFECT_NONE && files && HasLocalFiles(de->mimeData())) {
+      if (d == DROPEFFECT_NONE && files && AfxHasLocalFiles(de->mimeData())) {
         t->OnDragLeave(wnd);
         g_hover.files = true;
         return false;

@@ -16,6 +16,7 @@
 class CWnd;
 typedef struct HWND__* HWND;
 class QEvent;
+class QMimeData;
 struct AfxWindow;
 
 // In the key state of drag and drop only.
@@ -69,3 +70,6 @@ public:
 // The layer's: a drag event of Qt for the window; TRUE when its drop
 // target took it (the event then answered), FALSE to go on as without one.
 bool AfxOleDispatchDrag(AfxWindow* w, QEvent* e);
+// The layer's: the drag carries at least one local file (file: URLs of
+// this machine; other URLs are never taken as files).
+bool AfxHasLocalFiles(const QMimeData* m);

@@ -2160,14 +2160,15 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
     case QEvent::DragMove: {
       if (AfxOleDispatchDrag(w, e)) return true;
       auto* de = static_cast<QDropEvent*>(e);
-      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
+      // Only files of this machine are taken; a drag of other URLs is not.
+      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !AfxHasLocalFiles(de->mimeData())) return false;
       de->acceptProposedAction();
       return true;
     }
     case QEvent::Drop: {
       if (AfxOleDispatchDrag(w, e)) return true;
       auto* de = static_cast<QDropEvent*>(e);
-      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !de->mimeData()->hasUrls()) return false;
+      if (!(w->exStyle & WS_EX_ACCEPTFILES) || !AfxHasLocalFiles(de->mimeData())) return false;
       std::vector<std::string> paths;
       for (const QUrl& u : de->mimeData()->urls())
         if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());

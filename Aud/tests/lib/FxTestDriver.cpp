@@ -339,6 +339,30 @@ public:
 };
 CTestVUMeter g_vuMeter;
 
+// A real-time mix as the log shapes it: the program's own driver mixes
+// offline only, so this is where the real-time kind is exercised.
+class CTestMixdown : public IMixdown {
+public:
+  HRESULT EnableMixdown(int bus, BOOL on) override {
+    if (bus < 0 || bus >= (int)g_log.mixdownOn.size()) return E_INVALIDARG;
+    if (on && FAILED(g_log.hrEnableMixdown)) return g_log.hrEnableMixdown;
+    g_log.mixdownOn[(size_t)bus] = on != FALSE;
+    return S_OK;
+  }
+  HRESULT GetMixdownEvents(int bus, CAudEvent** left, CAudEvent** right) override {
+    if (!left || !right) return E_POINTER;
+    *left = *right = nullptr;
+    if (bus < 0 || bus >= (int)g_log.mixdownOn.size() || !g_log.mixdownOn[(size_t)bus]) return E_FAIL;
+    if (bus < (int)g_log.mixdown.size()) {
+      *left = g_log.mixdown[(size_t)bus].first;
+      *right = g_log.mixdown[(size_t)bus].second;
+      g_log.mixdown[(size_t)bus] = {nullptr, nullptr};
+    }
+    return S_OK;
+  }
+};
+CTestMixdown g_mixdown;
+
 class CFxTestDriver : public IConfig, public IWaveDev {
 public:
   CFxTestDriver() : m_pFs(new CDosFileSys(static_cast<IConfig*>(this))) {}
@@ -374,6 +398,8 @@ public:
       *out = &g_vuMeter;
     } else if (iid == IID_IFxFactory) {
       *out = &g_fxFactory;
+    } else if (iid == IID_IMixdown) {
+      *out = static_cast<IMixdown*>(&g_mixdown);
     } else {
       return E_NOINTERFACE;
     }

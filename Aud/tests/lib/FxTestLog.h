@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/Win32Module.h"
@@ -58,6 +59,14 @@ struct CFxTestLog {
   bool bPlaying = false;
   // IFxFactory::DisableTakeVault calls.
   int nTakeVaultOff = 0;
+  // The real-time mixdown (IMixdown): whether each output's mix is switched
+  // on, how EnableMixdown answers, and the (left, right) clips each
+  // output's mix recorded, which GetMixdownEvents hands over (the caller
+  // owns them; an output without an entry recorded nothing). Asking for an
+  // output that is not switched on fails.
+  std::vector<bool> mixdownOn = std::vector<bool>(2, false);
+  HRESULT hrEnableMixdown = 0;
+  std::vector<std::pair<CAudEvent*, CAudEvent*>> mixdown;
 };
 
 typedef CFxTestLog* (*LPFXTESTLOG)();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "AfxCtrl.h"
+#include "CPlugInPresets.h"
+#include "CTabPropSheetDlg.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
 #include "COleVariant.h"
@@ -19,7 +22,41 @@ const Range kRanges[CTabPreset::ValueCount] = {{0, 3},  {2, 24}, {0, 20},  {1, 1
                                                {0, 127}, {0, 127}, {0, 127}, {0, 127}, {0, 127}};
 }  // namespace
 
+// Told by the preset list after a preset was read into the values.
+struct CTabPreset::Advise : IAdviseNewPreset {
+  explicit Advise(CTabPreset* p) : preset(p) {}
+  void OnNewPreset() override { preset->m_bApplied = preset->ApplyToTrack(); }
+  CTabPreset* preset;
+};
+
 CTabPreset::CTabPreset() = default;
+
+CTabPreset::CTabPreset(CComboBox* pCombo, CTrack* pTrack) : m_pTrack(pTrack), m_pCombo(pCombo) {
+  if (!pCombo) return;
+  m_pAdvise = std::make_unique<Advise>(this);
+  m_pManager = std::make_unique<CPlugInPresets>(pCombo, CTabPropSheetDlg::kPresetCategory, m_pAdvise.get(),
+                                                static_cast<IPersistStream*>(this), nullptr);
+  m_pManager->FindRemembered();
+  // Filled without choosing: a box that opens must not change the track.
+  m_pManager->FillList(FALSE);
+  m_pManager->RememberSelection(0);
+}
+
+CTabPreset::~CTabPreset() {
+  m_pManager.reset();
+}
+
+void CTabPreset::RefreshList() {
+  if (!m_pManager) return;
+  m_pCombo->ResetContent();
+  m_pManager->FillList(FALSE);
+}
+
+BOOL CTabPreset::ApplySelected() {
+  if (!m_pManager) return FALSE;
+  m_bApplied = FALSE;
+  return m_pManager->Apply() && m_bApplied;
+}
 
 HRESULT CTabPreset::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;

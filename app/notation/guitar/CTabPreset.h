@@ -6,8 +6,12 @@
 // impossible settings into a tuning.
 #pragma once
 
+#include <memory>
+
 #include "Unknwn.h"
 
+class CComboBox;
+class CPlugInPresets;
 class CTrack;
 class CTrackTuning;
 
@@ -15,9 +19,19 @@ class CTabPreset : public IPersistStream {
  public:
   enum { ValueCount = 15 };
   CTabPreset();
-  virtual ~CTabPreset() = default;
+  // Bound to a preset box: the stored tablature presets fill it with none
+  // selected; choosing one (ApplySelected) applies it to the track.
+  CTabPreset(CComboBox* pCombo, CTrack* pTrack);
+  virtual ~CTabPreset();
 
   void SetTrack(CTrack* pTrack) { m_pTrack = pTrack; }
+  // Empties the box and fills it again (after presets were saved or
+  // deleted elsewhere), none selected.
+  void RefreshList();
+  // Reads the box's selected preset and stores it into the track's tuning;
+  // FALSE when nothing is selected, the preset cannot be read or the track
+  // has no tuning.
+  BOOL ApplySelected();
   // Stores the values into the track's tuning (as the settings dialog's OK
   // does); FALSE for a track without one.
   BOOL ApplyToTrack() const;
@@ -40,6 +54,11 @@ class CTabPreset : public IPersistStream {
   int m_nPitch[8] = {64, 59, 55, 50, 45, 40, 40, 40};
 
  private:
+  struct Advise;
   CTrack* m_pTrack = nullptr;
+  CComboBox* m_pCombo = nullptr;
   LONG m_nRef = 0;
+  std::unique_ptr<Advise> m_pAdvise;
+  std::unique_ptr<CPlugInPresets> m_pManager;
+  BOOL m_bApplied = FALSE;
 };

@@ -7,10 +7,13 @@
 #include "AfxFontDialog.h"
 #include "AfxMsgBox.h"
 #include "CDC.h"
+#include "CPercussionBindingsPropPage.h"
 #include "CPercussionMap.h"
 #include "CSeq.h"
 #include "CStaffDoc.h"
 #include "CStaffView.h"
+#include "CTabPreset.h"
+#include "CTabPropSheetDlg.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
 #include "CTrackTuning.h"
@@ -19,7 +22,7 @@
 #include "StaffLayoutRes.h"
 #include "win32/Win32Beep.h"
 
-std::function<BOOL(CStaffView*, CTrack*, CWnd*)> CStaffLayoutDlg::s_editPercussion;
+std::function<BOOL(CStaffView*, CTrack*, CWnd*)> CStaffLayoutDlg::s_editPercussion = &EditPercussionBindings;
 
 namespace {
 struct ClefEntry {
@@ -103,11 +106,19 @@ BOOL CStaffLayoutDlg::OnInitDialog() {
   for (const ClefEntry& c : kClefs) clefs->AddString(GetCachedResString(nullptr, (int)c.nText));
   for (UINT id : kFontTexts) fonts->AddString(GetCachedResString(nullptr, (int)id));
   fonts->SetCurSel(0);
-  // Tablature settings and presets need the tablature settings dialog.
-  for (int id : {IDC_STAFF_LAYOUT_TAB_DEFINE, IDC_STAFF_LAYOUT_TAB_PRESET})
-    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+  // The tablature presets for the first shown track, none chosen.
+  if (m_TabPresets.SubclassDlgItem(IDC_STAFF_LAYOUT_TAB_PRESET, this))
+    m_pTabPreset = std::make_unique<CTabPreset>(&m_TabPresets, TrackOfHeader(SelectedHeader()));
+  m_TabPresets.SetCurSel(-1);
   Refresh();
   return TRUE;
+}
+
+CStaffLayoutDlg::~CStaffLayoutDlg() = default;
+
+void CStaffLayoutDlg::OnDestroy() {
+  CGenDialog::OnDestroy();
+  m_pTabPreset.reset();
 }
 
 int CStaffLayoutDlg::SelectedHeader() const {
@@ -151,7 +162,8 @@ void CStaffLayoutDlg::Refresh() {
       Modified();
     }
   }
-  if (CWnd* w = GetDlgItem(IDC_STAFF_LAYOUT_TABLATURE)) w->EnableWindow(bTab);
+  for (int id : {IDC_STAFF_LAYOUT_TABLATURE, IDC_STAFF_LAYOUT_TAB_DEFINE, IDC_STAFF_LAYOUT_TAB_PRESET})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(bTab);
   CheckDlgButton(IDC_STAFF_LAYOUT_TABLATURE, st.bHasTab ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -325,12 +337,71 @@ void CStaffLayoutDlg::OnTablature() {
   Refresh();
 }
 
+// The staff shows as many tablature lines as its track's tuning has
+// strings.
+static void TakeStringCount(StaffRecord& st, const CTrack* t) {
+  if (st.bHasTab && t && t->m_pTuning) st.nStrings = t->m_pTuning->GetStringCount();
+}
+
+void CStaffLayoutDlg::OnDefineTablature() {
+  const int h = SelectedHeader();
+  CTrack* t = TrackOfHeader(h);
+  if (!t) return;
+  m_TabPresets.SetCurSel(-1);
+  // The settings are kept in the track's tuning: one is made for the
+  // dialog and goes again when it is cancelled.
+  const BOOL made = t->m_pTuning == nullptr;
+  if (made) t->SetTuning(CTrackTuning::Create());
+  if (!t->m_pTuning) return;
+  CTabPropSheetDlg dlg(this, t);
+  if (dlg.DoModal() == IDOK) {
+    TakeStringCount(m_pView->m_Staves[m_pView->m_Headers[h].nFirstStaff], t);
+    Modified();
+    m_pView->RebuildStaves();
+  } else if (made) {
+    t->SetTuning(nullptr);
+  }
+  // Presets saved or deleted in the dialog show in the box.
+  if (m_pTabPreset) m_pTabPreset->RefreshList();
+  m_TabPresets.SetCurSel(-1);
+  Refresh();
+}
+
+void CStaffLayoutDlg::OnTablaturePreset() {
+  const int h = SelectedHeader();
+  CTrack* t = TrackOfHeader(h);
+  if (!t || !m_pTabPreset) return;
+  const BOOL made = t->m_pTuning == nullptr;
+  if (made) t->SetTuning(CTrackTuning::Create());
+  m_pTabPreset->SetTrack(t);
+  if (!m_pTabPreset->ApplySelected()) {
+    if (made) t->SetTuning(nullptr);
+    return;
+  }
+  TakeStringCount(m_pView->m_Staves[m_pView->m_Headers[h].nFirstStaff], t);
+  Modified();
+  m_pView->RebuildStaves();
+  Refresh();
+}
+
+void CStaffLayoutDlg::OnTrackChosen() {
+  if (m_pTabPreset) m_pTabPreset->SetTrack(TrackOfHeader(SelectedHeader()));
+  m_TabPresets.SetCurSel(-1);
+  Refresh();
+}
+
 BOOL CStaffLayoutDlg::OnCommand(WPARAM w, LPARAM l) {
   const int id = LOWORD(w), code = HIWORD(w);
   const BOOL click = code == BN_CLICKED || code == BN_DOUBLECLICKED;
   switch (id) {
     case IDC_STAFF_LAYOUT_TRACKS:
-      if (code == LBN_SELCHANGE) Refresh();
+      if (code == LBN_SELCHANGE) OnTrackChosen();
+      return TRUE;
+    case IDC_STAFF_LAYOUT_TAB_DEFINE:
+      if (click) OnDefineTablature();
+      return TRUE;
+    case IDC_STAFF_LAYOUT_TAB_PRESET:
+      if (code == CBN_SELCHANGE) OnTablaturePreset();
       return TRUE;
     case IDC_STAFF_LAYOUT_CLEF:
       if (code == CBN_SELCHANGE) OnClefChosen();

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "AfxCtrl.h"
 #include "CGenDialog.h"
 #include "CPropPlain.h"
 
 class CSeq;
 class CStaffView;
+class CTabPreset;
 class CTrack;
 
 class CStaffLayoutDlg : public CGenDialog {
@@ -29,13 +32,14 @@ class CStaffLayoutDlg : public CGenDialog {
   static int FontDescOf(int nElement);
 
   CStaffLayoutDlg(CStaffView* pView, CWnd* pParent = nullptr);
+  ~CStaffLayoutDlg() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  void OnDestroy() override;
 
-  // The percussion settings of a track: TRUE on OK. Empty until the
-  // program installs the percussion key's sheet; the button is disabled
-  // meanwhile.
+  // The percussion settings of a track: TRUE on OK (the bindings page in
+  // its sheet; tests put their own in its place).
   static std::function<BOOL(CStaffView*, CTrack*, CWnd*)> s_editPercussion;
 
   CPropBool m_bShowChordGrids, m_bBeamRests, m_bShowPedalEvents;
@@ -50,10 +54,15 @@ class CStaffLayoutDlg : public CGenDialog {
   void OnPercussion();
   void OnSetFont();
   void OnTablature();
+  void OnDefineTablature();
+  void OnTablaturePreset();
+  void OnTrackChosen();
   void InsertSecondStaff(int h);
   void RemoveSecondStaff(int h);
   void Modified();
 
   CStaffView* m_pView;
   CSeq* m_pSeq;
+  CComboBox m_TabPresets;
+  std::unique_ptr<CTabPreset> m_pTabPreset;
 };

@@ -342,4 +342,59 @@ TEST_F(AfxOleDrag, AViewHearsItsTargetAndStillTakesDesktopFiles) {
   view.DestroyWindow();
 }
 
+// A window that accepts files and has no drop target of its own: only
+// files of this machine reach it, and only as one WM_DROPFILES.
+TEST_F(AfxOleDrag, OnlyLocalFilesOfADesktopDragReachAWindowThatAcceptsFiles) {
+  std::vector<std::string> got;
+  int drops = 0;
+  CWnd files;
+  ASSERT_TRUE(files.CreateEx(0, "AfxOleFiles", "Files", WS_POPUP | WS_VISIBLE, RECT{0, 300, 200, 400}, nullptr, 0));
+  files.OnMessage(WM_DROPFILES, [&](WPARAM w, LPARAM) {
+    HDROP d = (HDROP)w;
+    ++drops;
+    got.clear();
+    for (UINT i = 0, n = DragQueryFile(d, 0xFFFFFFFF, nullptr, 0); i < n; i++) {
+      char path[300] = {};
+      DragQueryFile(d, i, path, sizeof path);
+      got.push_back(path);
+    }
+    DragFinish(d);
+    return (LRESULT)0;
+  });
+  DragAcceptFiles(files.m_hWnd, TRUE);
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    bool accepted;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"local files", {QUrl::fromLocalFile("/tmp/a b.wav"), QUrl::fromLocalFile("/tmp/c.mid")}, true,
+       {"/tmp/a b.wav", "/tmp/c.mid"}},
+      {"a web address beside a file is left out",
+       {QUrl("https://example.org/x.mid"), QUrl::fromLocalFile("/tmp/c.mid")}, true, {"/tmp/c.mid"}},
+      {"web and remote addresses only", {QUrl("https://example.org/x.mid"), QUrl("sftp://host/tmp/y.wav")}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drops = 0;
+    QMimeData mime;
+    mime.setUrls(c.urls);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    enter.ignore();
+    QApplication::sendEvent(W(files), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::NoButton, {});
+    dropped.ignore();
+    QApplication::sendEvent(W(files), &dropped);
+    EXPECT_EQ(dropped.isAccepted(), c.accepted);
+    AfxPumpMessages();
+    EXPECT_EQ(drops, c.accepted ? 1 : 0);
+    if (c.accepted) {
+      EXPECT_EQ(got, c.paths);
+    }
+  }
+  files.DestroyWindow();
+}
+
 }  // namespace

@@ -340,19 +340,7 @@ TEST_F(MciPortsTest, MciCommandEventsRunOnlyTheSafeSubset) {
   SetEnv("FRETMORA_MEDIA_DIRS", (folder + "/none").c_str());
   // ALSA's null device plays on any machine, sound card or not.
   SetEnv("FRETMORA_MCI_PCM", "null");
-  // 1 s of 8-bit mono silence.
-  std::string wav = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) wav.push_back((char)(v >> (8 * i))); };
-  u32(36 + 8000);
-  wav += "WAVEfmt ";
-  u32(16);
-  wav += std::string("\x01\x00\x01\x00", 4);
-  u32(8000);
-  u32(8000);
-  wav += std::string("\x01\x00\x08\x00", 4);
-  wav += "data";
-  u32(8000);
-  wav.append(8000, '\x80');
+  std::string wav = enginetest::SilentWave();
   fmtest::WriteFile(folder + "/cue.wav", wav);
   fmtest::WriteFile(outside + "/cue.wav", wav);
   SeqSetPlaySongFolder(folder.c_str());

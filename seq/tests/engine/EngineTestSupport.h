@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,5 +92,25 @@ protected:
     return out;
   }
 };
+
+// One second of 8-bit mono silence at 8000 frames a second, as the bytes of
+// a wave file: what the media command tests play on ALSA's null device.
+inline std::string SilentWave() {
+  std::string wav = "RIFF";
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) wav.push_back((char)(v >> (8 * i)));
+  };
+  u32(36 + 8000);
+  wav += "WAVEfmt ";
+  u32(16);
+  wav += std::string("\x01\x00\x01\x00", 4);
+  u32(8000);
+  u32(8000);
+  wav += std::string("\x01\x00\x08\x00", 4);
+  wav += "data";
+  u32(8000);
+  wav.append(8000, '\x80');
+  return wav;
+}
 
 }  // namespace enginetest
