@@ -131,7 +131,8 @@ def insert_tempo(c):
 # The large transport bar's buttons: 24 x 20 units each, one file apiece.
 def big(name, draw):
     for scale, suffix in ((1, ""), (2, "@2x")):
-        c = m.Canvas(24, 20, scale)
+        # On the button face's key grey, which the button maps to the face colour.
+        c = m.Canvas(24, 20, scale, background=(192, 192, 192, 255))
         draw(c)
         c.save(os.path.join(m.OUT, name + suffix + ".png"))
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CAppShell.h"
+#include "CAudioView.h"
 #include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
@@ -30,6 +31,7 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
+  CAudioView::s_pickTracks = pickTracks;
   auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
     return EditChordEvent(chord, pTrack, pParent);
   };

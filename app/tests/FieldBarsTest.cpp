@@ -13,6 +13,7 @@
 #include "AfxImageCompare.h"
 #include "CCellPropEditCtrl.h"
 #include "CDockBar.h"
+#include "CEvtSel.h"
 #include "CMarkerList.h"
 #include "CMeterKeyMap.h"
 #include "CPropTime.h"
@@ -25,6 +26,7 @@
 #include "CToolBarSelect.h"
 #include "CToolBarSync.h"
 #include "CToolBarTempo.h"
+#include "CShellHooks.h"
 #include "CTransportBar.h"
 #include "CChkBit.h"
 #include "DocHints.h"
@@ -275,6 +277,37 @@ TEST_F(FieldBarsTest, SelectFieldsSetTheRangeAndAnnounceIt) {
   doc->RemoveView(&v);
 }
 
+// The Select fields select the events of the selected tracks in the range
+// typed (both ends included) and leave the other tracks' events alone; Tab
+// in From goes on to Thru.
+TEST_F(FieldBarsTest, SelectFieldsSelectTheEventsOfTheSelectedTracksInTheRange) {
+  CStream* clips[2] = {Clip(Track(1, 0)), Clip(Track(2, 1))};
+  for (CStream* c : clips)
+    for (int m = 1; m <= 6; ++m) playtest::Add(c, playtest::Note(Mbt(m), 0, 60, 90, 60));
+  CTrkEvtSelection* sel = doc->GetSelection();
+  sel->SelectNone();
+  sel->SelectTrack(1, TRUE);
+  HintView v;
+  doc->AddView(&v);
+  m_editors = 0;
+  Type("3:1:0", Qt::Key_Tab);
+  Type("5:1:0");
+  Click(F()->m_pSelectBar, IDC_BAR_FROM);
+  EXPECT_EQ(m_editors, 2) << "Tab went on to Thru";
+  EXPECT_EQ(sel->GetFrom(), Mbt(3));
+  EXPECT_EQ(sel->GetThru(), Mbt(5));
+  std::vector<int> picked[2];
+  for (int k = 0; k < 2; ++k) {
+    CEvtSel* rec = sel->FindEvtSel(clips[k]);
+    for (int i = 0; rec && i < clips[k]->GetEventCount(); ++i)
+      if (rec->Contains(i)) picked[k].push_back(i);
+  }
+  EXPECT_EQ(picked[0], (std::vector<int>{2, 3, 4})) << "measures 3 to 5 of the selected track";
+  EXPECT_TRUE(picked[1].empty()) << "the track not selected";
+  EXPECT_GE(v.Count(HINT_SELECTION_RANGE), 2) << "each end announced";
+  doc->RemoveView(&v);
+}
+
 TEST_F(FieldBarsTest, SyncListSetsTheSmpteFormat) {
   for (int format : {1, 3, 2, 0}) {
     Choose(F()->m_pSyncBar, IDC_SMPTE_FORMAT_LIST, format);
@@ -394,6 +427,70 @@ TEST_F(FieldBarsTest, PositionSliderCoversTheSongsMeasures) {
     song->SetNow(c.from);
     bar->SendMessage(WM_HSCROLL, MAKEWPARAM(c.code, c.pos), (LPARAM)bar->m_slider.m_hWnd);
     EXPECT_EQ(song->GetNow(), c.want);
+  }
+}
+
+// The idle Now display reaches the Position bar and the large transport bar
+// while they are shown, and neither of them while hidden.
+TEST_F(FieldBarsTest, TheIdleNowDisplayReachesTheShownNowBars) {
+  CToolBarNow* position = F()->m_pPositionBar;
+  CTransportBar* large = F()->m_pTransportBar;
+  for (CFieldToolBar* b : {(CFieldToolBar*)position}) Update(b);
+  large->OnUpdateCmdUI(F(), TRUE);
+  auto texts = [&] {
+    CString a, b;
+    position->GetControl(IDC_NOW_MBT)->GetWindowText(a);
+    large->m_editMbt.GetWindowText(b);
+    return std::pair<std::string, std::string>(a.GetString(), b.GetString());
+  };
+  ASSERT_TRUE(position->IsVisible());
+  ASSERT_FALSE(large->IsVisible());
+  CShellHooks::Get().sendNow(Mbt(4, 2), true);
+  EXPECT_EQ(texts(), (std::pair<std::string, std::string>("4:02:000", "1:01:000"))) << "the hidden large bar is left";
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  Command(ID_VIEW_TB_POSITION);
+  ASSERT_TRUE(large->IsVisible());
+  ASSERT_FALSE(position->IsVisible());
+  CShellHooks::Get().sendNow(Mbt(5, 3), true);
+  EXPECT_EQ(texts(), (std::pair<std::string, std::string>("4:02:000", "5:03:000")));
+  EXPECT_EQ(large->m_slider.GetPos(), 3) << "limited to the slider's top";
+  Command(ID_VIEW_TB_POSITION);
+  CShellHooks::Get().sendNow(Mbt(2), false);
+  EXPECT_EQ(texts(), (std::pair<std::string, std::string>("4:02:000", "5:03:000"))) << "not meant for the bars";
+  CShellHooks::Get().sendNow(Mbt(2), true);
+  EXPECT_EQ(texts(), (std::pair<std::string, std::string>("2:01:000", "2:01:000")));
+}
+
+// The Position bar's Go to Time button edits Now in place in the field of
+// the program's time format.
+TEST_F(FieldBarsTest, GoToTimeOnThePositionBarEditsTheFieldOfTheTimeFormat) {
+  CToolBarNow* bar = F()->m_pPositionBar;
+  const int button = bar->CommandToIndex(ID_GO_TIME);
+  ASSERT_GE(button, 0);
+  for (BOOL smpte : {FALSE, TRUE}) {
+    SCOPED_TRACE(smpte ? "SMPTE" : "measures");
+    g_bTimesAsSmpte = smpte;
+    F()->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    Update(bar);
+    AfxPumpMessages();
+    ASSERT_FALSE(bar->GetButtonStyle(button) & TBBS_DISABLED);
+    UINT edited = 0;
+    m_steps.push_back([&](CCellPropEditCtrl* c) {
+      CRect r, mbt;
+      c->GetWindowRect(&r);
+      bar->GetControl(IDC_NOW_MBT)->GetWindowRect(&mbt);
+      edited = r.CenterPoint().x >= mbt.left && r.CenterPoint().x < mbt.right ? IDC_NOW_MBT : IDC_NOW_SMPTE;
+      QWidget* w = c->AfxGetWidget();
+      c->SetSel(0, -1);
+      QTest::keyClicks(w, smpte ? "00:00:06:00" : "3:1:0");
+      QTest::keyClick(w, Qt::Key_Return);
+    });
+    CRect r;
+    bar->GetItemRect(button, &r);
+    QTest::mouseClick(bar->AfxGetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(r.CenterPoint().x, r.CenterPoint().y));
+    AfxPumpMessages();
+    EXPECT_EQ(edited, smpte ? (UINT)IDC_NOW_SMPTE : (UINT)IDC_NOW_MBT);
+    EXPECT_EQ(song->GetNow(), Mbt(smpte ? 4 : 3)) << "six seconds at 120 beats a minute are three measures";
   }
 }
 
@@ -722,6 +819,29 @@ TEST_F(FieldBarsTest, LargeTransportBarRedrawsTheMeterKeyOnlyWhenItChanges) {
   EXPECT_EQ(opened, 1);
 }
 
+// The large transport bar as the user sees it: the six bitmap buttons, Now
+// cyan on black in both formats, the slider and the meter and key in force
+// at Now (3/4 in D major here).
+TEST_F(FieldBarsTest, LargeTransportBarLooksAsItShould) {
+  CMeterKeyMap* meters = song->GetMeterKeyMap();
+  CMeterEntry e = *meters->GetEntry(0);
+  e.nBeats = 3;
+  e.nKey = 2;
+  *meters->GetEntry(0) = e;
+  meters->SetOwner(song);
+  song->SetNow(Mbt(2, 2));
+  CTransportBar* bar = F()->m_pTransportBar;
+  Command(ID_VIEW_TB_LARGETRANSPORT);
+  bar->OnUpdateCmdUI(F(), TRUE);
+  AfxPumpMessages();
+  QImage img = bar->AfxGetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const bool doubled = img.devicePixelRatio() > 1.5;
+  EXPECT_EQ(AfxCompareWithReference(img, std::string(FM_TEST_DATA_DIR) +
+                                             (doubled ? "/transportbar@2x.png" : "/transportbar.png"),
+                                    24, doubled ? 400 : 100),
+            "");
+}
+
 // Record blinks while recording: its button is checked and blinks.
 TEST_F(FieldBarsTest, LargeTransportBarRecordBlinksWhileChecked) {
   CTransportBar* bar = F()->m_pTransportBar;
@@ -736,6 +856,15 @@ TEST_F(FieldBarsTest, LargeTransportBarRecordBlinksWhileChecked) {
   ASSERT_TRUE(app->m_bRecording);
   bar->OnUpdateCmdUI(F(), TRUE);
   EXPECT_EQ(record->GetCheck(), 1);
+  // It blinks: its phase moves on while recording (a tick every 250 ms).
+  std::vector<int> phases{record->m_nBlinkPhase};
+  const DWORD t0 = GetTickCount();
+  while (phases.size() < 3 && GetTickCount() - t0 < 10000) {
+    AfxWaitAndPumpMessages();
+    if (record->m_nBlinkPhase != phases.back()) phases.push_back(record->m_nBlinkPhase);
+  }
+  EXPECT_EQ(phases.size(), 3u);
+  EXPECT_EQ(play->m_nBlinkPhase, 0) << "Play never blinks";
   Command(ID_TRANSPORT_STOP);
   bar->OnUpdateCmdUI(F(), TRUE);
   EXPECT_EQ(record->GetCheck(), 0);

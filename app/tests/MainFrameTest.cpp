@@ -280,6 +280,18 @@ TEST_F(ShellTest, ProgramStaysResponsiveWhilePlaying) {
   EXPECT_EQ(commands, 1);
 }
 
+// The frame reads the high-contrast setting when it is made.
+TEST_F(ShellTest, TheFrameReadsTheHighContrastSettingWhenItIsMade) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    HIGHCONTRAST hc{sizeof(HIGHCONTRAST), on ? (DWORD)HCF_HIGHCONTRASTON : 0u, nullptr};
+    ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof hc, &hc, 0));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame()->m_bHighContrast != FALSE, on);
+    Stop();
+  }
+}
+
 TEST_F(ShellTest, MainFrameLooksAsItShould) {
   ASSERT_TRUE(Start());
   CMainFrame* f = Frame();
