@@ -15,6 +15,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "CCmdDragDrop.h"
 #include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
@@ -78,6 +79,7 @@ void InstallViewDialogHooks() {
   };
   InstallWaveImport();
   InstallDragDropOptions();
+  InstallDragDropCommand();
   InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;
