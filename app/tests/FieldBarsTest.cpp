@@ -356,6 +356,47 @@ TEST_F(FieldBarsTest, WithNoSongEveryFieldAndListIsDisabled) {
   }
 }
 
+// What stays editable while the song plays or records: Now, the markers,
+// the selection and the tempo always; the loop and punch fields until
+// recording; the slider, the count-in and the two lists only while stopped.
+TEST_F(FieldBarsTest, ControlsFollowPlayingAndRecording) {
+  struct Control {
+    CFieldToolBar* bar;
+    UINT id;
+    bool whilePlaying, whileRecording;
+  };
+  const Control controls[] = {{F()->m_pPositionBar, IDC_NOW_MBT, true, true},
+                              {F()->m_pPositionBar, IDC_NOW_SLIDER, false, false},
+                              {F()->m_pLoopBar, IDC_BAR_FROM, true, false},
+                              {F()->m_pMarkersBar, IDC_MARKER_LIST, true, true},
+                              {F()->m_pMetronomeBar, IDC_COUNT_IN, false, false},
+                              {F()->m_pRecordBar, IDC_BAR_THRU, true, false},
+                              {F()->m_pRecordBar, IDC_RECORD_MODE_LIST, false, false},
+                              {F()->m_pSelectBar, IDC_BAR_FROM, true, true},
+                              {F()->m_pSyncBar, IDC_SMPTE_FORMAT_LIST, false, false},
+                              {F()->m_pTempoBar, IDC_TEMPO_FIELD, true, true}};
+  CTransportBar* large = F()->m_pTransportBar;
+  CWnd* meterKey = large->GetDlgItem(IDC_TBAR_METERKEY);
+  ASSERT_NE(meterKey, nullptr);
+  Arm(song->GetTrack(1));
+  for (int state = 0; state < 3; ++state) {
+    SCOPED_TRACE(state == 0 ? "stopped" : state == 1 ? "playing" : "recording");
+    if (state > 0) Command(state == 1 ? ID_TRANSPORT_PLAY : ID_TRANSPORT_RECORD);
+    ASSERT_EQ(app->m_bPlaying != FALSE, state > 0);
+    ASSERT_EQ(app->m_bRecording != FALSE, state == 2);
+    for (const Control& c : controls) {
+      Update(c.bar);
+      const bool want = state == 0 || (state == 1 ? c.whilePlaying : c.whileRecording);
+      EXPECT_EQ(c.bar->GetControl(c.id)->IsWindowEnabled() != FALSE, want) << c.id;
+    }
+    large->OnUpdateCmdUI(F(), TRUE);
+    EXPECT_TRUE(large->m_editMbt.IsWindowEnabled());
+    EXPECT_EQ(large->m_slider.IsWindowEnabled() != FALSE, state == 0);
+    EXPECT_EQ(meterKey->IsWindowEnabled() != FALSE, state == 0);
+    if (state > 0) Command(ID_TRANSPORT_STOP);
+  }
+}
+
 TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
   CMarkerList* markers = song->GetMarkers();
   ASSERT_NE(markers, nullptr);
