@@ -423,6 +423,50 @@ TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
   EXPECT_EQ(song->GetNow(), Mbt(1));
 }
 
+// The Markers list's lines are drawn by the bar: one text line and a pixel
+// high, the marker in force in the highlight colours, the others on the
+// window colour, each with its name's text.
+TEST_F(FieldBarsTest, MarkersListDrawsEachMarkerByName) {
+  CMarkerList* markers = song->GetMarkers();
+  ASSERT_NE(markers, nullptr);
+  for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
+    CMarkerEntry e;
+    e.nTime = Mbt(m);
+    e.strName = name;
+    markers->Add(e);
+  }
+  CToolBarMarkers* bar = F()->m_pMarkersBar;
+  song->SetNow(Mbt(3, 2));
+  Update(bar);
+  auto* box = qobject_cast<QComboBox*>(bar->m_list.AfxGetWidget());
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  AfxPumpMessages();
+  const int row = box->view()->sizeHintForRow(0);
+  EXPECT_EQ(row, g_nLineHeight + 1);
+  QImage list = box->view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  box->hidePopup();
+  AfxPumpMessages();
+  const qreal d = list.devicePixelRatio();
+  auto rgb = [](int sys) {
+    const COLORREF c = GetSysColor(sys);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const bool current = i == 1;
+    const int top = (int)(i * row * d), bottom = (int)((i + 1) * row * d) - 1;
+    // The ground at the line's right end, the text near its left.
+    EXPECT_EQ(list.pixel(list.width() - (int)(4 * d), (top + bottom) / 2), rgb(current ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    int text = 0;
+    for (int y = top + 1; y < bottom; ++y)
+      for (int x = (int)(2 * d); x < (int)(40 * d) && x < list.width(); ++x)
+        text += list.pixel(x, y) == rgb(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    EXPECT_GT(text, 5) << "the name is written";
+  }
+  EXPECT_FALSE(bar->m_list.m_bDropped) << "closed again";
+}
+
 // The fields' texts are written only when a value or the time format changes.
 TEST_F(FieldBarsTest, FieldTextsAreWrittenOnlyWhenAValueOrTheFormatChanges) {
   CToolBarNow* now = F()->m_pPositionBar;
