@@ -91,13 +91,20 @@ class CWaveRuns {
   COLORREF m_color = (COLORREF)-1;
   std::vector<RECT> m_rects;
 };
+}  // namespace
 
-int FaderPos(const CAudioViewAxis& a) {
+int CAudioView::FaderPos(const CAudioViewAxis& a) {
   // Logarithmic: "In" (the finest scale) at the top of the fader.
   const double span = std::log(a.m_fMaxScale / a.m_fMinScale);
   return 1 + (int)std::lround((kFaderSteps - 1) * std::log(a.m_fMaxScale / a.m_fScale) / span);
 }
-}  // namespace
+
+float CAudioView::FaderScale(const CAudioViewAxis& a, int nPos) {
+  const double span = std::log(a.m_fMaxScale / a.m_fMinScale);
+  const int pos = std::clamp(nPos, 1, kFaderSteps);
+  const double scale = a.m_fMaxScale / std::exp((pos - 1) * span / (kFaderSteps - 1));
+  return (float)std::clamp(scale, (double)a.m_fMinScale, (double)a.m_fMaxScale);
+}
 
 // ------------------------------------------------------------- metrics
 
@@ -136,6 +143,7 @@ CAudioView::CAudioView() : m_snap(TRUE, TRUE) {
 }
 
 CAudioView::~CAudioView() {
+  if (s_pActive == this) s_pActive = nullptr;
   if (m_pAudioFrame) m_pAudioFrame->ForgetView(this);
   for (HCURSOR& c : m_cursors)
     if (c) DestroyCursor(c);
@@ -160,7 +168,7 @@ void CAudioView::GetFrameTitle(CString& strTitle) {
 }
 BOOL CAudioView::SaveLayout(CFile* pFile) { return m_pAudioFrame ? m_pAudioFrame->SaveLayout(pFile) : FALSE; }
 BOOL CAudioView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int) {
-  return m_pAudioFrame ? m_pAudioFrame->LoadLayout(pFile, pHeader, nLength) : FALSE;
+  return m_pAudioFrame ? m_pAudioFrame->LoadLayout(pFile, pHeader, nLength, m_bLoadingViewData) : FALSE;
 }
 BOOL CAudioView::GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) {
   return m_pAudioFrame ? m_pAudioFrame->GetTracks(bAll, pTracks) : FALSE;
@@ -220,27 +228,7 @@ int CAudioView::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CAudioView::RegisterCommands() {
-  OnCommandId(ID_AUDV_TOOL_SELECT, [this] { SelectTool(CAudioTool::ToolSelect); });
-  OnUpdateCommandUI(ID_AUDV_TOOL_SELECT, [this](CCmdUI* ui) {
-    ui->Enable(TRUE);
-    ui->SetCheck(m_pTool && m_pTool->GetId() == CAudioTool::ToolSelect);
-  });
-  // The scissors, line and scrub tools are not built: their commands stay
-  // disabled and the select tool current.
-  for (UINT id : {ID_AUDV_TOOL_SPLIT, ID_AUDV_TOOL_LINE, ID_AUDV_TOOL_SCRUB}) {
-    OnCommandId(id, [] {});
-    OnUpdateCommandUI(id, [](CCmdUI* ui) {
-      ui->Enable(FALSE);
-      ui->SetCheck(0);
-    });
-  }
-  OnCommandId(ID_AUDV_LASSO, [this] {
-    m_bLasso = !m_bLasso;
-    m_bLassoByKey = FALSE;
-    if (!m_bLasso) m_bLassoLatched = FALSE;
-    if (m_lassoButton) m_lassoButton->SendMessage(BM_SETCHECK, m_bLasso ? 1 : 0);
-    if (m_pTool) m_pTool->SetToolCursor();
-  });
+  RegisterViewCommands();
   // Envelopes: the node and segment menus' commands, the event menu's
   // create or delete, the show flags.
   for (const ShapeCommand& sh : kShapeCommands) {
@@ -475,7 +463,12 @@ void CAudioView::OnDraw(CDC* pDC) {
   pDC->SelectObject(old);
 }
 
-BOOL CAudioView::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CAudioView::OnEraseBkgnd(CDC* pDC) {
+  CRect r;
+  GetClientRect(&r);
+  if (pDC) pDC->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+  return TRUE;
+}
 
 void CAudioView::InvalidateRuler() {
   if (m_ruler.m_hWnd) m_ruler.Invalidate();
@@ -1380,13 +1373,17 @@ void CAudioView::OnContextMenu(CWnd*, CPoint p) {
   // A right press gave the tool the clip under it (and the capture); the
   // menu takes the mouse over, as its window would.
   if (CWnd::GetCapture() == &m_pane && !m_bButtonDown && !m_bNodePressed && !m_bSegmentPressed) CancelGesture();
-  if (!CWnd::GetCapture()) ShowContextMenu(p.x, p.y);
+  if (CWnd::GetCapture()) return;
+  ScreenToClient(&p);
+  ShowContextMenu(p.x, p.y);
 }
 
 void CAudioView::ShowContextMenu(int x, int y) {
   CMenu* popup = m_contextMenu.m_hMenu ? m_contextMenu.GetSubMenu(0) : nullptr;
   CWnd* main = GetThreadMainWnd();
-  if (popup) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, main ? main : this);
+  CPoint at(x, y);
+  ClientToScreen(&at);
+  if (popup) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, main ? main : this);
 }
 
 // ------------------------------------------------------------- keys

@@ -7,6 +7,7 @@
 // tool bar, the accelerators and the status text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,15 +23,19 @@
 #include "CMenu.h"
 #include "CPendingPictures.h"
 #include "CPictureCache.h"
+#include "CSet.h"
 #include "CSnapGrid.h"
 #include "IForEach.h"
 
 class CAudEvent;
+struct CAudioLayoutRecord;
 class CAutomationTrack;
+class CCommand;
 class CEvent;
 class CAudioTool;
 class CAudioViewFrame;
 class CSeq;
+struct SeqAutoShuttle;
 class CStream;
 class CTempoMap;
 class CTarvelinDoc;
@@ -265,7 +270,47 @@ class CAudioView : public CAppView, public IForEachTrack {
   // Makes the tool with the id current (one not built yet leaves the
   // current tool); FALSE when the tool stays as it was.
   BOOL SelectTool(int nId);
+  // 10 the Split Selection tool, 11 Draw Line, 12 Scrub, any other id the
+  // Select tool.
+  BOOL SetToolById(int nId);
   void RegisterCommands();
+  // The view's own commands (tools, snapping, zoom, formats, tracks, the
+  // selection's ends, the loop) with their update handlers.
+  void RegisterViewCommands();
+
+  // --- view commands
+  // The Snap to Grid dialog at a screen point (null: not positioned);
+  // snapping goes on, with the dialog's grid, only when it is confirmed.
+  BOOL SnapPropertiesAt(const POINT* pAt);
+  // Runs a command the view made on the document's selection; the undo
+  // history keeps it when it succeeded and can be undone, else it is
+  // destroyed. TRUE when it succeeded.
+  BOOL RunViewCommand(CCommand* pCmd);
+  void SetFromToNow();
+  void SetThruToNow();
+  void SetLoopToSelection();
+  void PickTracks();
+  // The Pick Tracks dialog over a set of track numbers (installed by the
+  // shell): TRUE on OK with the set holding the picked numbers.
+  static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;
+  // A zoom fader moved to a position (1 .. its steps).
+  void OnZoomFader(BOOL bHorizontal);
+  static int FaderPos(const CAudioViewAxis& a);
+  static float FaderScale(const CAudioViewAxis& a, int nPos);
+
+  // --- the window-layout record (the frame reads and writes it)
+  BOOL SaveLayoutRecord(CFile* pFile);
+  // The record of nLength bytes; with bKeepTracks the shown tracks stay.
+  // The stored placement comes back for the frame to apply. FALSE, with
+  // the view unchanged, for a damaged record.
+  BOOL LoadLayoutRecord(CFile* pFile, DWORD nLength, BOOL bKeepTracks, WINDOWPLACEMENT* pPlacement);
+  BOOL LoadOldLayoutRecord(CFile* pFile, DWORD nLength, BOOL bKeepTracks, WINDOWPLACEMENT* pPlacement);
+  void ApplyLayoutRecord(const CAudioLayoutRecord& rec, BOOL bKeepTracks, WINDOWPLACEMENT* pPlacement);
+  void LoadViewData() override;
+
+  // The audio view whose frame is the active one (null when another view
+  // is active).
+  static CAudioView* GetActive() { return s_pActive; }
 
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);
@@ -276,6 +321,7 @@ class CAudioView : public CAppView, public IForEachTrack {
   BOOL DropFiles(const std::vector<std::string>& paths, CPoint p);
   void RenameEvent();
   void EndRename(BOOL bConfirm);
+  // The context menu at a point of the view's client area.
   void ShowContextMenu(int x, int y);
   void DeleteSelection();
 
@@ -307,6 +353,9 @@ class CAudioView : public CAppView, public IForEachTrack {
   void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
   void OnTimer(UINT_PTR id) override;
   void OnContextMenu(CWnd* wnd, CPoint p) override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnDestroy() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   void OnCancelMode();
@@ -353,6 +402,11 @@ class CAudioView : public CAppView, public IForEachTrack {
   int m_nZoomKind = 0;
   BOOL m_bLassoByKey = FALSE;
   BOOL m_bLassoLatched = FALSE;
+  // The tool that lasso-zoom mode from its button replaced.
+  int m_nToolBeforeLasso = 9;
+  // While the kind's stored settings are read into a new view: the view
+  // keeps the tracks it opened with.
+  BOOL m_bLoadingViewData = FALSE;
   BOOL m_bButtonDown = FALSE;
   CPoint m_ptDown;
   int m_nPaneCode = PaneNone;
@@ -413,6 +467,7 @@ class CAudioView : public CAppView, public IForEachTrack {
   void InvalidateLabels();
 
  private:
+  static CAudioView* s_pActive;
   CAudioViewFrame* m_pAudioFrame = nullptr;
   void AfterHorzChange(BOOL bRedraw);
   void DrawBandLine(int x);
@@ -420,6 +475,9 @@ class CAudioView : public CAppView, public IForEachTrack {
   BOOL EditMarker(CMarkerEntry& marker);
   void AddMarkerAt(LONG nTicks);
   void SetLoopPoint(LONG nSample);
+  // The song's loop (paused playback when it holds audio), the audio
+  // document's in samples, and the views told.
+  void StoreLoop(const SeqAutoShuttle& loop, LONG nFromSample, LONG nThruSample);
   void SetPunchPoint(LONG nTicks);
   void SelectBandRegion(LONG nTicks);
 };

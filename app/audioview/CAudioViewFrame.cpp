@@ -7,6 +7,7 @@
 #include "CBaseApp.h"
 #include "AudioViewRes.h"
 #include "CAudioView.h"
+#include "CAudioViewFactory.h"
 #include "CBaseAppView.h"
 #include "CDC.h"
 #include "CSeq.h"
@@ -33,7 +34,8 @@ CAudioViewFrame::~CAudioViewFrame() {
 BOOL CAudioViewFrame::IsViewCommand(UINT id) {
   return (id >= 32810 && id <= 32812) || (id >= 32815 && id <= 32818) || (id >= 32831 && id <= 32833) ||
          (id >= 32940 && id <= 32943) || (id >= 33210 && id <= 33211) || (id >= 33170 && id <= 33177) ||
-         (id >= 33204 && id <= 33206) || (id >= 33243 && id <= 33246) || id == 33119;
+         (id >= 33204 && id <= 33206) || (id >= 33243 && id <= 33246) || id == 33119 || id == 33124 ||
+         id == 33125 || id == 33155 || id == 32848 || id == 32849 || id == 33022 || id == 32955 || id == 32957;
 }
 
 int CAudioViewFrame::OnCreate(LPCREATESTRUCT cs) {
@@ -144,8 +146,39 @@ BOOL CAudioViewFrame::GetSelectedTracks(CSet<int>* pNumbers) {
   return TRUE;
 }
 
-BOOL CAudioViewFrame::SaveLayout(CFile*) { return FALSE; }
-BOOL CAudioViewFrame::LoadLayout(CFile*, const LayoutChunkHeader*, DWORD) { return FALSE; }
+BOOL CAudioViewFrame::SaveLayout(CFile* pFile) { return m_pView ? m_pView->SaveLayoutRecord(pFile) : FALSE; }
+
+BOOL CAudioViewFrame::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, BOOL bKeepTracks) {
+  if (!m_pView || !pHeader) return FALSE;
+  WINDOWPLACEMENT wp{};
+  BOOL ok = FALSE;
+  if (pHeader->guid == CAudioViewFactory::kGuid) ok = m_pView->LoadLayoutRecord(pFile, nLength, bKeepTracks, &wp);
+  else if (pHeader->guid == CAudioViewFactory::kOldGuid)
+    ok = m_pView->LoadOldLayoutRecord(pFile, nLength, bKeepTracks, &wp);
+  if (!ok) return FALSE;
+  if (wp.length == sizeof(WINDOWPLACEMENT)) m_pView->RestorePlacement(&wp);
+  OnUpdateFrameTitle(TRUE);
+  return TRUE;
+}
+
+void CAudioViewFrame::OnContextMenu(CWnd* pWnd, CPoint p) {
+  if (m_pView && m_toolBar.m_hWnd && pWnd == &m_toolBar) {
+    const int i = m_toolBar.CommandToIndex(ID_AUDV_SNAP_TO_GRID);
+    CRect r;
+    if (i >= 0) {
+      m_toolBar.GetItemRect(i, &r);
+      CPoint at = p;
+      m_toolBar.ScreenToClient(&at);
+      if (r.PtInRect(at)) {
+        CPoint corner(r.left, r.bottom);
+        m_toolBar.ClientToScreen(&corner);
+        m_pView->SnapPropertiesAt(&corner);
+        return;
+      }
+    }
+  }
+  CChildFrame::OnContextMenu(pWnd, p);
+}
 
 void CAudioViewFrame::ShowStatusText(LPCSTR pszText, int nLength) {
   m_strStatus = CString(pszText, nLength);

@@ -35,10 +35,11 @@ class CAudioViewFrame : public CChildFrame {
   BOOL GetTracks(BOOL bAll, CSet<CTrack*>* pTracks);
   // The numbers of the shown tracks that the selection selects.
   BOOL GetSelectedTracks(CSet<int>* pNumbers);
-  // The view's layout record goes through its readers and writers, which
-  // come with the view's commands: until then both refuse.
+  // The view's layout record (the older kind by its chunk's GUID); on
+  // success the stored placement is applied. bKeepTracks: the view keeps
+  // the tracks it shows.
   BOOL SaveLayout(CFile* pFile);
-  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength);
+  BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, BOOL bKeepTracks);
   // Draws the text right of the tool bar's last button; a shorter text
   // wipes a longer one.
   void ShowStatusText(LPCSTR pszText, int nLength);
@@ -54,6 +55,9 @@ class CAudioViewFrame : public CChildFrame {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // A right click on the tool bar's Snap to Grid button opens the snap
+  // properties below the button.
+  void OnContextMenu(CWnd* pWnd, CPoint p) override;
 
   static BOOL IsViewCommand(UINT id);
 

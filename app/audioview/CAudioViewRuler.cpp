@@ -264,13 +264,20 @@ void CAudioView::SetLoopPoint(LONG nSample) {
   // drop; only a loop that would end before it starts is refused.
   const LONG from = SeqTicksToSamples(seq, loop.nStart), thru = SeqTicksToSamples(seq, loop.nEnd);
   if (from > thru) return;
+  StoreLoop(loop, from, thru);
+}
+
+void CAudioView::StoreLoop(const SeqAutoShuttle& loop, LONG nFromSample, LONG nThruSample) {
+  CSeq* seq = GetSeq();
+  CTarvelinDoc* doc = GetDoc();
+  if (!seq || !doc) return;
   if (seq->HasAudio()) {
     CPlaybackSuspend suspend(seq);
     seq->SetLoop(loop);
   } else {
     seq->SetLoop(loop);
   }
-  if (seq->m_pAudDoc) seq->m_pAudDoc->SetLoop(from, thru);
+  if (seq->m_pAudDoc) seq->m_pAudDoc->SetLoop(nFromSample, nThruSample);
   doc->NotifyViews(nullptr, HINT_MARKERS, -1);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CAppShell.h"
+#include "CAudioView.h"
 #include "CChordPropsDlg.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
@@ -13,6 +14,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "CCmdDragDrop.h"
 #include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
@@ -30,6 +32,7 @@ void InstallViewDialogHooks() {
   };
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
+  CAudioView::s_pickTracks = pickTracks;
   auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
     return EditChordEvent(chord, pTrack, pParent);
   };
@@ -63,6 +66,7 @@ void InstallViewDialogHooks() {
   };
   InstallWaveImport();
   InstallDragDropOptions();
+  InstallDragDropCommand();
   InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "AfxFontDialog.h"
 #include "CFile.h"
 #include "CLyricPropsDlg.h"
 #include "CLyricsView.h"
@@ -293,6 +295,58 @@ TEST_F(LyricsViewTest, ShiftJisLyricsShowAsJapaneseAndTypedJapaneseReachesTheEve
 
   m_app->m_nCharSet = 0;
   SetTextCharSet(savedSet);
+}
+
+// Font... edits the chosen font, A or B: the box shows it and it is kept
+// under "Lyrics view" for the next view; the other font stays as it was.
+TEST_F(LyricsViewTest, TheFontDialogKeepsTheChosenFontForTheNextView) {
+  struct Case {
+    int font;  // 0 A, 1 B
+    const char* face;
+    int points, weight;
+    BOOL italic;
+  };
+  const Case cases[] = {{1, "Courier New", 20, 700, TRUE}, {0, "Times New Roman", 9, 400, FALSE}};
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, OpenView());
+    const LyricsFontDesc other = m_view->m_fonts[1 - c.font];
+    m_view->SelectFont(c.font);
+    AfxSetChooseFontHook([&](CHOOSEFONT* cf) {
+      std::snprintf(cf->lpLogFont->lfFaceName, LF_FACESIZE, "%s", c.face);
+      cf->iPointSize = c.points * 10;
+      cf->lpLogFont->lfWeight = c.weight;
+      cf->lpLogFont->lfItalic = (BYTE)c.italic;
+      return TRUE;
+    });
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LYRICS_FONT, BN_CLICKED), (LPARAM)m_view->m_btnFont.m_hWnd);
+    AfxSetChooseFontHook(nullptr);
+    LOGFONT shown{};
+    ASSERT_NE(nullptr, m_view->m_edit.GetFont());
+    m_view->m_edit.GetFont()->GetLogFont(&shown);
+    EXPECT_STREQ(shown.lfFaceName, c.face);
+    EXPECT_EQ(shown.lfWeight, c.weight);
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    {
+      CRegKey key("Lyrics view", FALSE, REGHIVE_CURRENT_USER);
+      char name[32], face[32] = {};
+      std::snprintf(name, sizeof name, "Font%dName", c.font + 1);
+      key.GetString(name, "", face, sizeof face);
+      EXPECT_STREQ(face, c.face);
+      std::snprintf(name, sizeof name, "Font%dSize", c.font + 1);
+      EXPECT_EQ(key.GetDword(name, 0), (DWORD)c.points);
+      std::snprintf(name, sizeof name, "Font%dItalic", c.font + 1);
+      EXPECT_EQ(key.GetDword(name, 9), (DWORD)c.italic);
+    }
+    ASSERT_NE(nullptr, OpenView());
+    const LyricsFontDesc& kept = m_view->m_fonts[c.font];
+    EXPECT_STREQ(kept.szFace, c.face);
+    EXPECT_EQ(std::make_tuple(kept.nSize, kept.nWeight, kept.nItalic), std::make_tuple(c.points, c.weight, (int)c.italic));
+    EXPECT_STREQ(m_view->m_fonts[1 - c.font].szFace, other.szFace) << "the other font is untouched";
+    EXPECT_EQ(m_view->m_fonts[1 - c.font].nSize, other.nSize);
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
 }
 
 TEST_F(LyricsViewTest, TheLayoutRecordIsFiftyTwoBytesWithFontAndTrack) {

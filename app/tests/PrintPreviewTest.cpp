@@ -1,6 +1,6 @@
-// File > Print Preview of the event list and the markers view in the
-// program's own main frame: the preview is a frame in the MDI client with
-// the bar of five buttons, the view goes back to its frame, the pages are
+// File > Print Preview of the event list, the markers, lyrics and file
+// information views in the program's own main frame: the preview is a
+// frame in the MDI client with the bar of five buttons, the view goes back to its frame, the pages are
 // the ones the view prints, Configure... changes the print font and the
 // page shown is drawn again, Print prints the pages; the command waits for
 // something to print and for the song to stop.
@@ -22,6 +22,10 @@
 #include "CDialogBar.h"
 #include "CEventView.h"
 #include "CEventViewFactory.h"
+#include "CFileInfoView.h"
+#include "CFileInfoViewFactory.h"
+#include "CLyricsView.h"
+#include "CLyricsViewFactory.h"
 #include "CMarkerList.h"
 #include "CMarkersView.h"
 #include "CMarkersViewFactory.h"
@@ -32,9 +36,12 @@
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
+#include "LyricsRes.h"
+#include "LyricsText.h"
 #include "PdfTestSupport.h"
 #include "PrintPreview.h"
 #include "PrintPreviewRes.h"
+#include "SongCmdRes.h"
 #include "TarvelinRes.h"
 #include "UndoTestSupport.h"
 
@@ -86,6 +93,13 @@ class PrintPreviewTest : public ShellTest {
     ui.m_nID = ID_FILE_PRINT_PREVIEW;
     ui.DoUpdate(Frame(), TRUE);
     return ui.m_bEnabled;
+  }
+  // The command is enabled, but not while the song plays.
+  void ExpectPreviewOnlyWhileStopped() {
+    EXPECT_TRUE(PreviewEnabled());
+    app->m_bPlaying = TRUE;
+    EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
+    app->m_bPlaying = FALSE;
   }
   // The preview of a view of two pages or more, through the main menu's
   // command, its first page the view's first; null when it did not come.
@@ -159,10 +173,7 @@ TEST_F(PrintPreviewTest, TheMarkersPreviewShowsItsPagesAndConfigureChangesTheFon
   EXPECT_FALSE(PreviewEnabled()) << "a song without markers";
   AddMarkers(150);
   v->Refill();
-  EXPECT_TRUE(PreviewEnabled());
-  app->m_bPlaying = TRUE;
-  EXPECT_FALSE(PreviewEnabled()) << "not while the song plays";
-  app->m_bPlaying = FALSE;
+  ExpectPreviewOnlyWhileStopped();
   std::vector<QImage> pages;
   CPreviewView* p = PreviewFromTheMenu(v, home, &pages);
   ASSERT_NE(nullptr, p);
@@ -232,4 +243,41 @@ TEST_F(PrintPreviewTest, AnEmptyListHasNoPreviewAndAPreviewThatCannotStartSaysSo
   ASSERT_EQ(1u, AfxMessageBoxLog().size());
   EXPECT_EQ(AfxLoadResString(61705), AfxMessageBoxLog()[0].text);
   EXPECT_EQ(v->GetParentFrame(), v->GetParent());
+}
+
+// The lyrics view previews its lyrics while the song is stopped and the
+// text is not empty; the file information view always previews (a song
+// without comments is one page of the six fields).
+TEST_F(PrintPreviewTest, TheLyricsAndFileInformationPreviewTheirPages) {
+  CSeq* seq = m_doc->GetSeq();
+  CTrack* t = seq->GetTrack(0) ? seq->GetTrack(0) : CTrack::Create(seq, 0);
+  ASSERT_NE(nullptr, t);
+  m_doc->SetCurrentTrack(0);
+  CLyricsView* lyrics = OpenView<CLyricsView>(ID_VIEW_LYRICS, CLyricsViewFactory::GetInstance());
+  ASSERT_NE(nullptr, lyrics);
+  CWnd* home = lyrics->GetParent();
+  EXPECT_FALSE(PreviewEnabled()) << "a track without lyrics";
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "Hap-py birth-day\r\n";
+  ASSERT_EQ(0, WriteLyricSyllables(m_doc, t, SplitLyricsText(text.c_str(), FALSE, FALSE), IDS_LYRICS_EDIT));
+  AfxPumpMessages();
+  ExpectPreviewOnlyWhileStopped();
+  std::vector<QImage> pages;
+  CPreviewView* p = PreviewFromTheMenu(lyrics, home, &pages);
+  ASSERT_NE(nullptr, p);
+  Click(ID_PREVIEW_NEXT);
+  EXPECT_EQ(pages[1], p->GetPageImage());
+  Click(ID_PREVIEW_CLOSE);
+  EXPECT_EQ(home, lyrics->GetParent());
+
+  CFileInfoView* info = OpenView<CFileInfoView>(ID_FILE_INFO, CFileInfoViewFactory::GetInstance());
+  ASSERT_NE(nullptr, info);
+  EXPECT_TRUE(PreviewEnabled());
+  EXPECT_EQ(1u, Pages(info).size());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  AfxPumpMessages();
+  ASSERT_NE(nullptr, CPreviewView::GetCurrent());
+  EXPECT_EQ(info, CPreviewView::GetCurrent()->GetPrintView());
+  EXPECT_EQ(Pages(info)[0], CPreviewView::GetCurrent()->GetPageImage());
+  Click(ID_PREVIEW_CLOSE);
 }

@@ -2,7 +2,8 @@
 // dialog goes to the bank's port, what the instrument sends back through the
 // MIDI input fills the bank when Done is pressed, Cancel or nothing new
 // leaves the bank as it was, and No to the append question keeps the old
-// bytes until the new ones are in.
+// bytes until the new ones are in. Send Bank and Send All Banks put the
+// banks' bytes out on their ports.
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "CSysxViewFactory.h"
 #include "SysxReceive.h"
 #include "SysxRes.h"
+#include "SysxTransfer.h"
 #include "TransportTestSupport.h"
 #include "win32/Win32Profile.h"
 
@@ -167,3 +169,54 @@ TEST_F(SysxReceiveShellTest, NoToTheAppendQuestionReplacesOnlyOnceNewBytesArrive
   Receive(9, "<You start dump on instrument>", dump, "Done");
   EXPECT_EQ(Bytes(9), dump) << "replaced by what came";
 }
+
+namespace {
+
+TEST_F(SysxReceiveShellTest, SendBankAndSendAllPutTheBytesOutOnTheBanksPorts) {
+  struct Made {
+    int number, port;
+    std::vector<BYTE> bytes;
+  };
+  const Made made[] = {{5, 0, Dump(8, 0x15)}, {2, 0, Dump(10, 0x12)}, {7, -1, Dump(5, 0x17)}};
+  for (const Made& m : made) {
+    CSysxBank* b = CSysxBank::Create(view->Seq(), m.number);
+    ASSERT_NE(nullptr, b);
+    b->AppendData(m.bytes.data(), (DWORD)m.bytes.size());
+    b->SetPort(m.port);
+  }
+  view->RefreshSysxRows(-1);
+  // The engine paces its packets by the clock; the progress display lets
+  // the stepped clock run.
+  std::vector<DWORD> totals;
+  IOurSysxSend::s_percentDone = [&](CWnd*, DWORD, DWORD total, LPCSTR, UINT) {
+    m_clock.AdvanceMs(100);
+    if (total) totals.push_back(total);
+    return TRUE;
+  };
+  AfxClearMessageBoxLog();
+  FmCaptureTake();
+  view->m_list.SetCurSel(2);
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SYSX_SEND, 0), 0);
+  AfxPumpMessages();
+  EXPECT_EQ(SentSysx(), (std::vector<std::vector<BYTE>>{Dump(10, 0x12)}));
+  // All banks in number order, one progress over their sum; the bank
+  // without a port is passed over silently.
+  totals.clear();
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SYSX_SEND_ALL, 0), 0);
+  AfxPumpMessages();
+  EXPECT_EQ(SentSysx(), (std::vector<std::vector<BYTE>>{Dump(10, 0x12), Dump(8, 0x15)}));
+  ASSERT_FALSE(totals.empty());
+  EXPECT_EQ(totals.front(), 23u);
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  // While the song plays: the message, and nothing goes out.
+  app->m_bPlaying = TRUE;
+  EXPECT_FALSE(SendSysxBank(view, view->Seq(), 2));
+  SendAllSysxBanks(view, view->Seq());
+  app->m_bPlaying = FALSE;
+  EXPECT_TRUE(SentSysx().empty());
+  ASSERT_EQ(AfxMessageBoxLog().size(), 2u);
+  EXPECT_EQ(AfxMessageBoxLog()[0].text, "You cannot do that during playback or recording.");
+  IOurSysxSend::s_percentDone = nullptr;
+}
+
+}  // namespace

@@ -293,6 +293,15 @@ BOOL CAction::ParseSysxPattern(const char* text) {
       std::string item(text + from, (size_t)(to - from));
       CExpression* e = nullptr;
       if (!CExpression::Parse(m_pPanel, item.c_str(), &e)) {
+        // The error was placed in the item: it selects those characters
+        // of the whole text.
+        int start = -1, stop = -1;
+        GetExpressionError(&start, &stop);
+        if (start >= 0) {
+          UINT id = GetExpressionErrorId();
+          ClearExpressionError();
+          PanelParser::ReportErrorAt(from + start, from + std::max(stop, start), id);
+        }
         ClearPattern();
         return FALSE;
       }
@@ -312,6 +321,7 @@ BOOL CAction::ParseSysxPattern(const char* text) {
     // A message ends at a fixed F7; one longer than a message can be is
     // refused here, not cut when sent.
     if (++inMessage > kMaxSysxMessage) {
+      ClearExpressionError();
       PanelParser::ReportErrorAt(from, to, IDS_PANEL_SYSX_TOO_LONG);
       m_pattern.push_back(entry);
       ClearPattern();

@@ -99,6 +99,42 @@ TEST_F(ActionSend, ANoteAndAControllerArriveOnTheirChannelsWithTheirValues) {
   EXPECT_EQ(got[0].msg, 0xBFu | (10u << 8) | (5u << 16));
 }
 
+TEST_F(ActionSend, EachKindArrivesAsItsMessagesWithItsFieldsClamped) {
+  auto msg = [](DWORD status, DWORD a, DWORD b) { return status | (a << 8) | (b << 16); };
+  struct Case {
+    DWORD kind;
+    const char *t1, *t2;  // the value is the widget's alias: text 3, or text 2 without t2
+    int value;
+    std::vector<DWORD> sent;
+  } cases[] = {
+      {CAction::kController, "0", "7", 300, {msg(0xB0, 7, 127)}},
+      {CAction::kController, "17", "7", 5, {msg(0xBF, 7, 5)}},
+      {CAction::kWheel, "1", nullptr, -8192, {msg(0xE0, 0, 0)}},
+      {CAction::kWheel, "1", nullptr, 0, {msg(0xE0, 0, 0x40)}},
+      {CAction::kWheel, "1", nullptr, 9000, {msg(0xE0, 0x7F, 0x7F)}},
+      {CAction::kRpn, "2", "20000", 20000,
+       {msg(0xB1, 101, 0x7F), msg(0xB1, 100, 0x7F), msg(0xB1, 6, 0x7F), msg(0xB1, 38, 0x7F)}},
+      {CAction::kNrpn, "2", "130", 129, {msg(0xB1, 99, 1), msg(0xB1, 98, 2), msg(0xB1, 6, 1), msg(0xB1, 38, 1)}},
+      {CAction::kKeyAft, "3", "60", 300, {msg(0xA2, 60, 127)}},
+      {CAction::kChanAft, "4", nullptr, 50, {msg(0xD3, 50, 0)}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    CWidget* w = Make(kKindSlider, -20000, 30000);
+    std::string alias = "Kind" + std::to_string(++n);
+    w->SetAlias(alias.c_str());
+    ASSERT_EQ(w->GetPrimaryAction().SetAction(c.kind, c.t1, c.t2 ? c.t2 : alias.c_str(), c.t2 ? alias.c_str() : "", 0, 0), 0);
+    // Moved away first without a pass, when it rests at the value already.
+    if (w->GetValue() == c.value) w->SetValue(c.value + 1, FALSE, nullptr, 0);
+    FmCaptureTake();
+    w->SetValue(c.value, TRUE, nullptr, 0);
+    std::vector<FmCapturedMidi> got = Take(c.sent.size());
+    std::vector<DWORD> msgs;
+    for (const FmCapturedMidi& m : got) msgs.push_back(m.msg);
+    EXPECT_EQ(msgs, c.sent) << c.kind << " " << c.value;
+  }
+}
+
 TEST_F(ActionSend, ASysxPatternSendsItsMessagesWithTheChecksum) {
   CWidget* w = Make(kKindSlider);
   w->SetAlias("v");

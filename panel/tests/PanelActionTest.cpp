@@ -248,6 +248,19 @@ TEST_F(Actions, SysxPatternsMakeFixedAndVariableEntries) {
       EXPECT_EQ(mask, c.masks[(size_t)i]) << c.text << " " << i;
     }
   }
+  // An item that does not compile: its error selects its characters in
+  // the whole text, as it would alone.
+  ASSERT_FALSE(CExpression::Parse(panel.get(), "x+ ", nullptr));
+  int alone = 0, aloneEnd = 0;
+  ASSERT_TRUE(GetExpressionError(&alone, &aloneEnd));
+  UINT aloneId = GetExpressionErrorId();
+  ASSERT_EQ(action().SetAction(CAction::kSysxData, "", "$F0 $41 x+ $F7", "", 0, 0), 4);
+  int at = 0, atEnd = 0;
+  ASSERT_TRUE(GetExpressionError(&at, &atEnd));
+  EXPECT_EQ(at, 8 + alone);
+  EXPECT_EQ(atEnd, 8 + aloneEnd);
+  EXPECT_EQ(GetExpressionErrorId(), aloneId);
+
   ASSERT_EQ(action().SetAction(CAction::kSysxData, "", "$F0 $41 dev (Checksum_5) $F7", "", 0, 0), 0);
   int handle = 0;
   action().GetPatternEntry(2, &handle, nullptr, nullptr);
@@ -281,6 +294,9 @@ TEST_F(Actions, AMessageLongerThanTwoHundredAndFiftyFiveBytesIsRefusedWhenParsed
     // Its own message, on the byte that is one too many.
     if (c.result) {
       EXPECT_EQ(GetExpressionErrorId(), (UINT)IDS_PANEL_SYSX_TOO_LONG);
+      int at = 0;
+      GetExpressionError(&at, nullptr);
+      EXPECT_EQ(at, (int)c.text.size() - 1);
     }
   }
 }

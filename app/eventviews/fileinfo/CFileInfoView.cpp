@@ -19,6 +19,7 @@
 #include "CTarvelinDoc.h"
 #include "DrawSolidRect.h"
 #include "FileInfoRes.h"
+#include "PrintPreview.h"
 #include "PrintWrap.h"
 #include "ResString.h"
 #include "SongCmdRes.h"
@@ -75,6 +76,8 @@ CFileInfoView::CFileInfoView() {
   OnControlNotify(IDC_FILEINFO_STATS, BN_CLICKED, [this] { OnStats(); });
   OnCommandId(ID_FILE_PRINT, [this] { OnFilePrint(); });
   OnUpdateCommandUI(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { RunPrintPreview(this); });
+  OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }
 CFileInfoView::~CFileInfoView() = default;
 

@@ -24,6 +24,7 @@
 #include "CWaitCursor.h"
 #include "DocHints.h"
 #include "LyricsRes.h"
+#include "PrintPreview.h"
 #include "PrintWrap.h"
 #include "ResString.h"
 #include "ScreenColors.h"
@@ -227,6 +228,10 @@ void CLyricsView::InstallCommands() {
   OnControlNotify(IDC_LYRICS_PICKTRACK, BN_DOUBLECLICKED, [this] { OnPickTrack(); });
   OnCommandId(ID_FILE_PRINT, [this] { OnFilePrint(); });
   OnUpdateCommandUI(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { RunPrintPreview(this); });
+  OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, [this](CCmdUI* ui) {
+    ui->Enable(!Playing() && m_edit.m_hWnd && m_edit.GetWindowTextLength() > 0);
+  });
 }
 
 int CLyricsView::OnCreate(LPCREATESTRUCT cs) {
