@@ -105,6 +105,18 @@ class FieldBarsTest : public TransportTest {
     return s;
   }
 
+  // Markers at measures 1, 3 and 5.
+  void AddThreeMarkers() {
+    CMarkerList* markers = song->GetMarkers();
+    ASSERT_NE(markers, nullptr);
+    for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
+      CMarkerEntry e;
+      e.nTime = Mbt(m);
+      e.strName = name;
+      markers->Add(e);
+    }
+  }
+
   std::deque<std::function<void(CCellPropEditCtrl*)>> m_steps;
   int m_editors = 0;
 };
@@ -398,14 +410,7 @@ TEST_F(FieldBarsTest, ControlsFollowPlayingAndRecording) {
 }
 
 TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
-  CMarkerList* markers = song->GetMarkers();
-  ASSERT_NE(markers, nullptr);
-  for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
-    CMarkerEntry e;
-    e.nTime = Mbt(m);
-    e.strName = name;
-    markers->Add(e);
-  }
+  AddThreeMarkers();
   CToolBarMarkers* bar = F()->m_pMarkersBar;
   song->SetNow(Mbt(3, 2));
   Update(bar);
@@ -427,14 +432,7 @@ TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
 // high, the marker in force in the highlight colours, the others on the
 // window colour, each with its name's text.
 TEST_F(FieldBarsTest, MarkersListDrawsEachMarkerByName) {
-  CMarkerList* markers = song->GetMarkers();
-  ASSERT_NE(markers, nullptr);
-  for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
-    CMarkerEntry e;
-    e.nTime = Mbt(m);
-    e.strName = name;
-    markers->Add(e);
-  }
+  AddThreeMarkers();
   CToolBarMarkers* bar = F()->m_pMarkersBar;
   song->SetNow(Mbt(3, 2));
   Update(bar);
