@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxNotifyIcon.h"
 #include "CSinglePropDlg.h"
 #include "CSysxBank.h"
 #include "CSysxEditDlg.h"
@@ -72,6 +73,21 @@ class SysxViewTest : public MapViewTest {
 
 TEST_F(SysxViewTest, ANewSongShows256EmptyRowsAndSaveBankIsNeverEnabled) {
   ASSERT_NE(nullptr, OpenView());
+  EXPECT_NE(nullptr, (HICON)m_view->GetParent()->SendMessage(WM_GETICON, ICON_SMALL)) << "the view's own icon";
+  // The bar in its order, every button with its picture, Save Bank not on it.
+  const UINT bar[] = {ID_SYSX_SEND, ID_SYSX_SEND_ALL, ID_SEPARATOR, ID_SYSX_RECEIVE, ID_SEPARATOR,
+                      ID_SYSX_CLEAR, ID_SEPARATOR, ID_SYSX_NAME, ID_SYSX_AUTOSEND, ID_SYSX_PORT,
+                      ID_SYSX_EDIT, ID_SEPARATOR, ID_SYSX_OPEN};
+  ASSERT_EQ(m_view->m_toolBar.GetCount(), (int)std::size(bar));
+  for (int i = 0; i < (int)std::size(bar); ++i) {
+    UINT id = 0, style = 0;
+    int image = -1;
+    m_view->m_toolBar.GetButtonInfo(i, id, style, image);
+    EXPECT_EQ(id, bar[i]) << i;
+    if (id != ID_SEPARATOR) {
+      EXPECT_GE(image, 0) << i;
+    }
+  }
   ASSERT_EQ(m_view->m_list.GetCount(), 256);
   for (int n : {0, 17, 255}) {
     std::string number, name, length, port;
