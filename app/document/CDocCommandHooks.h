@@ -83,7 +83,8 @@ class CDocCommandHooks {
   // Move" or "Drag Copy" entered into the song's history; TRUE when it was.
   // Flags: kDragCopy, kDragChromatic (the pitch offset in semitones, else in
   // scale steps), kDragNeverAsk (no question about the drop options); the
-  // string offset moves tablature notes to other strings. The stand-in
+  // string offset moves tablature notes to other strings. The program
+  // installs the track view's drag-and-drop command; the stand-in
   // (CEventDrag) moves within each event's own clip.
   enum { kDragCopy = 1, kDragChromatic = 8, kDragNeverAsk = 16 };
   std::function<BOOL(CTrkEvtSelection* pSel, const CSet<int>* pTracks, LONG nTime, int nTracks, int nPitch,

@@ -14,6 +14,7 @@
 #include "CPatchBrowserDlg.h"
 #include "CPianoRollView.h"
 #include "CStaffView.h"
+#include "CCmdDragDrop.h"
 #include "DragDropOptions.h"
 #include "CPickTrackDlg.h"
 #include "CPickTracksDlg.h"
@@ -65,6 +66,7 @@ void InstallViewDialogHooks() {
   };
   InstallWaveImport();
   InstallDragDropOptions();
+  InstallDragDropCommand();
   InstallVideoCommands();
   InstallSysxAutoSend();
   CTarvelinDocTemplate::AskOpenPath() = AskFileOpenPath;

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -188,6 +191,45 @@ TEST_F(ClipsDragTest, ARowPastTheLastTrackTakesNothing) {
   EXPECT_EQ(Starts(Seq(), 255).size(), 2u);
 }
 
+// Move By: a block off the grid keeps its distance from it, in the outline
+// and where it lands; with Ctrl and Shift no outline shows at all.
+TEST_F(ClipsDragTest, UnderMoveByAnOffGridBlockKeepsItsDistanceFromTheGrid) {
+  const LONG off = tpq / 2;
+  AddClip(Seq()->GetTrack(1), Measure(1) + off, Measure(1) + off + 2 * tpq, "A");
+  Clips()->Invalidate();
+  const QImage plain = Shown(Clips());
+  const LONG grab = Measure(1) + off + tpq;
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    bool outline;
+  } cases[] = {
+      {"Ctrl: a copy's outline", Qt::ControlModifier, true},
+      {"Ctrl and Shift: none", Qt::ControlModifier | Qt::ShiftModifier, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    History().Clear();
+    Sel()->SelectNone();
+    QImage during;
+    DragClip(QPoint(X(grab), Mid(1)), QPoint(X(grab + 4 * tpq), Mid(3)), c.mods, nullptr, nullptr,
+             [&] { during = Clips()->AfxGrab().convertToFormat(QImage::Format_RGB32); });
+    ASSERT_FALSE(during.isNull());
+    // The outline's left edge lies as far past measure 2 as the block lies
+    // past measure 1.
+    const int x = X(Measure(2) + off), y = Mid(3);
+    EXPECT_EQ(during.pixel(x, y) != plain.pixel(x, y), c.outline);
+    EXPECT_EQ(during.pixel(X(Measure(2)), y), plain.pixel(X(Measure(2)), y)) << "not on the grid point";
+    if (!c.outline) {
+      EXPECT_EQ(History().GetSize(), 0);
+      continue;
+    }
+    ASSERT_EQ(History().GetSize(), 1);
+    EXPECT_EQ(Starts(Seq(), 3), (std::vector<LONG>{Measure(2) + off, Measure(2) + off + tpq, Measure(2) + off + 2 * tpq}));
+    ASSERT_TRUE(History().Undo());
+  }
+}
+
 // ---- two songs in one process
 
 class ClipsDragTwoSongsTest : public ClipsDragTest {
@@ -320,11 +362,14 @@ TEST_F(ClipsDragTest, TheSongFormatsRenderTheDraggedMaterial) {
 
 // ---- drops that come from other programs
 
-// Song bytes as another program's drag would carry them: one note a beat
-// on each of the given tracks, saved in the given song file format.
-std::string SongBytes(int nFormat, std::vector<int> tracks, int tpq, int notes = 4) {
+// Song bytes as another program's drag would carry them: four notes a beat
+// apart on each of the given tracks, in a meter of the given beats, saved
+// in the given song file format.
+std::string SongBytes(int nFormat, std::vector<int> tracks, int tpq, int beats = 4) {
+  const int notes = 4;
   CSeq* song = CSeq::Create();
   song->SetTimebase(tpq);
+  if (beats != 4) song->GetMeterKeyMap()->Reset(CMeterEntry{1, beats, 2, 0, 0, 0, 0});
   for (int n : tracks) {
     CStream* c = CStream::Create(CTrack::Create(song, n), 0, TRUE);
     for (int i = 0; i < notes; i++) c->AddEvent(Note(i * tpq, 60 + i));
@@ -347,7 +392,13 @@ TEST_F(ClipsDragTest, AnotherProgramsSongIsPastedAtTheDropPointAndBadDataChanges
   const QString nativeType = QString::fromStdString(AfxClipboardMimeType(g_cfTarvelin40));
   const QString clipType = QString::fromStdString(AfxClipboardMimeType(CClipsViewDataSource::ClipFormat()));
   ASSERT_FALSE(clipType.isEmpty());
+  // The clip format's name holds this process's id: another process of
+  // the program never finds it and takes the song formats.
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "-processid-%x", (unsigned)getpid());
+  EXPECT_TRUE(clipType.endsWith(QString::fromLatin1(pid))) << clipType.toStdString();
   const std::string smf = SongBytes(SEQFMT_SMF1, {0}, tpq);
+  const std::string waltz = SongBytes(SEQFMT_SMF1, {0}, tpq, 3);
   const std::string native = SongBytes(SEQFMT_NATIVE3, {0}, tpq);
   ASSERT_FALSE(smf.empty());
   ASSERT_FALSE(native.empty());
@@ -360,8 +411,11 @@ TEST_F(ClipsDragTest, AnotherProgramsSongIsPastedAtTheDropPointAndBadDataChanges
     bool pasted;
     bool accepted;    // the pane took the drag at all
     bool damaged = false;
+    int beats = 4;  // of the meter at the drop point afterwards
   } cases[] = {
       {"a Standard MIDI File", {{smfType, smf}}, 2, true, true},
+      {"a Standard MIDI File in three beats a measure: its meter comes along", {{smfType, waltz}}, 2, true, true,
+       false, 3},
       {"the program's own song format", {{nativeType, native}}, 3, true, true},
       {"a clip format naming no live pane is a drop from elsewhere", {{clipType, strangerToken}, {smfType, smf}}, 2,
        true, true},
@@ -420,9 +474,12 @@ TEST_F(ClipsDragTest, AnotherProgramsSongIsPastedAtTheDropPointAndBadDataChanges
     EXPECT_EQ(Starts(Seq(), c.row), (std::vector<LONG>{Measure(2), Measure(2) + tpq, Measure(2) + 2 * tpq,
                                                        Measure(2) + 3 * tpq}));
     // The clipboard song as it was read: its length is its last event's
-    // time, within the first measure.
+    // time, which in three beats a measure is the next measure's first
+    // tick and still counts one measure.
     EXPECT_EQ(g_ClipboardSeq.m_nLength, 3 * tpq);
     EXPECT_EQ(g_ClipboardSeq.m_nMeasures, 1);
+    const CMeterKeyMap* meters = Seq()->GetMeterKeyMap();
+    EXPECT_EQ(meters->GetEntry(meters->FindIndex(Measure(2)))->nBeats, c.beats);
     ASSERT_TRUE(History().Undo());
     EXPECT_EQ(undotest::Bytes(Seq()), before);
   }

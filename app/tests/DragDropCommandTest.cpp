@@ -13,6 +13,7 @@
 #include "CCmdDragDrop.h"
 #include "CDocCommandHooks.h"
 #include "CDragDropPropPage.h"
+#include "CEvtSel.h"
 #include "CMeterKeyMap.h"
 #include "CPresetAuditionPropertySheet.h"
 #include "CRegKey.h"
@@ -262,6 +263,81 @@ TEST_F(DragDropCommandTest, TheSettingsDefaultsAndTheKeptLinkedChoice) {
     EXPECT_EQ(key.GetDword("DropBehavior", 9), 2u);
     CRegKey(kDragDropKey, TRUE, REGHIVE_CURRENT_USER).SetDword("LinkedClipsWhenPossible", 0);
   }
+}
+
+// The piano roll and the staff view hand their drops of selected events to
+// the document's hook, which the command takes: only the selected events
+// go, by the time, track and pitch offsets, and stay selected where they
+// land.
+TEST_F(DragDropCommandTest, DraggedEventsOfTheNoteViewsMoveThroughTheCommand) {
+  CDocCommandHooks saved = CDocCommandHooks::Get();
+  InstallDragDropCommand();
+  ASSERT_TRUE(CDocCommandHooks::Get().dragDropEvents);
+  using H = CDocCommandHooks;
+  struct Case {
+    const char* name;
+    std::vector<int> shown;  // the view's tracks
+    int dTracks, pitch;
+    UINT flags;
+    const char* step;  // null: refused
+    int to;
+    std::vector<LONG> onSource, onTarget;
+    std::vector<int> targetKeys;
+  } cases[] = {
+      {"the piano roll: later and two semitones up", {1}, 0, 2, H::kDragChromatic | H::kDragNeverAsk, "Drag Move", 1,
+       {0, 360, 600, 720}, {0, 360, 600, 720}, {60, 63, 63, 64}},
+      {"with Ctrl a copy", {1}, 0, 0, H::kDragCopy | H::kDragNeverAsk, "Drag Copy", 1,
+       {0, 120, 240, 360, 600, 720}, {0, 120, 240, 360, 600, 720}, {60, 61, 62, 63, 61, 62}},
+      {"the staff: one staff down counts the shown tracks", {1, 5, 9}, 1, 0, H::kDragNeverAsk, "Drag Move", 5,
+       {0, 360}, {600, 720}, {61, 62}},
+      {"a staff past the last one shown", {1, 5, 9}, 3, 0, H::kDragNeverAsk, nullptr, 1, {0, 120, 240, 360}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSeq* song = m_doc.m_pSeq;
+    for (int n : {1, 5, 9})
+      if (CTrack* t = song->GetTrack(n)) CTrack::Delete(t);
+    m_doc.m_history.Clear();
+    for (int n : {5, 9}) CTrack::Create(song, n);
+    CStream* clip = AddClip(song, 1, {0, 120, 240, 360});
+    CTrkEvtSelection* sel = m_doc.GetSelection();
+    sel->SelectNone();
+    sel->SelectEvent(clip, 1);
+    sel->SelectEvent(clip, 2);
+    const std::string before = Bytes(song);
+    CSet<int> shown;
+    for (int n : c.shown) shown.Add(n);
+    const BOOL done = CDocCommandHooks::Get().dragDropEvents(sel, &shown, 480, c.dTracks, c.pitch, c.flags, 0);
+    if (!c.step) {
+      EXPECT_FALSE(done);
+      EXPECT_EQ(Bytes(song), before);
+      EXPECT_EQ(m_doc.m_history.GetSize(), 0);
+      continue;
+    }
+    ASSERT_TRUE(done);
+    ASSERT_EQ(m_doc.m_history.GetSize(), 1);
+    EXPECT_STREQ(m_doc.m_history.GetAt(0)->GetName(), c.step);
+    EXPECT_EQ(TrackTimes(1), c.onSource);
+    EXPECT_EQ(TrackTimes(c.to), c.onTarget);
+    // The keys of what lies on the target, and what is selected there now:
+    // the events that came.
+    std::vector<int> keys;
+    std::vector<LONG> selected;
+    CTrack* t = song->GetTrack(c.to);
+    for (int k = 0; t && k < t->GetClipCount(); k++) {
+      CStream* s = t->GetClip(k);
+      CEvtSel* es = sel->FindEvtSel(s);
+      for (int i = 0; i < s->GetEventCount(); i++) {
+        keys.push_back(s->GetEventRef(i)->GetKey());
+        if (es && es->Contains(i)) selected.push_back(s->GetEventTime(i));
+      }
+    }
+    EXPECT_EQ(keys, c.targetKeys);
+    EXPECT_EQ(selected, (std::vector<LONG>{600, 720}));
+    ASSERT_TRUE(m_doc.m_history.Undo());
+    EXPECT_EQ(Bytes(song), before) << "undone byte for byte";
+  }
+  CDocCommandHooks::Get() = saved;
 }
 
 // ---- the page

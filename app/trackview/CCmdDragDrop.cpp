@@ -4,6 +4,7 @@
 #include "CCmdCopy.h"
 #include "CCmdCut.h"
 #include "CCmdPaste.h"
+#include "CDocCommandHooks.h"
 #include "CMeterKeyMap.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
@@ -200,3 +201,18 @@ BOOL CCmdDragDrop::Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTrack
   done->NotifyTouched();
   return TRUE;
 }
+
+BOOL CCmdDragDrop::PerformForEvents(CTrkEvtSelection* pSel, const CSet<int>* pTracks, LONG nTime, int nTracks,
+                                    int nPitch, UINT nFlags, int nStrings) {
+  static_assert((int)CDocCommandHooks::kDragCopy == (int)kCopy &&
+                (int)CDocCommandHooks::kDragChromatic == (int)kChromatic &&
+                (int)CDocCommandHooks::kDragNeverAsk == (int)kNeverAsk);
+  CDict<int, int> list;
+  if (pTracks)
+    for (int i = 0; i < pTracks->GetCount(); i++) list.Add(pTracks->GetAt(i), pTracks->GetAt(i));
+  // The events stay in the clips they land in: pasted into existing clips.
+  return Perform(pSel, pTracks ? &list : nullptr, nTime, nTracks, nPitch, nFlags & (kCopy | kChromatic | kNeverAsk),
+                 nStrings);
+}
+
+void InstallDragDropCommand() { CDocCommandHooks::Get().dragDropEvents = &CCmdDragDrop::PerformForEvents; }

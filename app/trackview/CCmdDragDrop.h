@@ -21,6 +21,10 @@ class CSeq;
 
 class CCmdPaste;
 
+// The document's hooks for drops of dragged events and clips go to this
+// command.
+void InstallDragDropCommand();
+
 class CCmdDragDrop : public CUndoAction {
  public:
   enum {
@@ -36,6 +40,12 @@ class CCmdDragDrop : public CUndoAction {
   // and entered the song's undo history; FALSE leaves the song unchanged.
   static BOOL Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nTime, int nTracks, int nTranspose,
                       UINT nFlags, int nStrings);
+
+  // The drop of events dragged in the piano roll or the staff view (the
+  // document's hook): the views' tracks, in number order, are the track
+  // list; the views' copy, chromatic and never-ask flags are this command's.
+  static BOOL PerformForEvents(CTrkEvtSelection* pSel, const CSet<int>* pTracks, LONG nTime, int nTracks,
+                               int nPitch, UINT nFlags, int nStrings);
 
   // Tests stand in for the paste of a drop here (null: the paste itself).
   static BOOL (*s_pasteForDrag)(CCmdPaste* pPaste, CTrkEvtSelection* pSel);
