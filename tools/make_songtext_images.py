@@ -7,9 +7,9 @@ Each picture is a grid of characters, one per pixel, '.' clear; an icon's
 16-pixel grid is drawn at twice its size. Run it again after changing a
 grid; the files are committed."""
 import os
-import struct
 import sys
-import zlib
+
+from make_app_images import png
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "app", "res")
 
@@ -22,19 +22,6 @@ INK = {
     "y": (230, 180, 40, 255),   # folder, pencil
     "n": (40, 150, 60, 255),    # receive, auto
 }
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\0" + b"".join(bytes(px[y * w + x]) for x in range(w)) for y in range(h))
-
-    def chunk(t, d):
-        c = struct.pack(">I", len(d)) + t + d
-        return c + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def pixels(grid, scale=1):
