@@ -7,6 +7,7 @@
 #include "AfxFontDialog.h"
 #include "AfxMsgBox.h"
 #include "CDC.h"
+#include "CPercussionBindingsPropPage.h"
 #include "CPercussionMap.h"
 #include "CSeq.h"
 #include "CStaffDoc.h"
@@ -21,7 +22,7 @@
 #include "StaffLayoutRes.h"
 #include "win32/Win32Beep.h"
 
-std::function<BOOL(CStaffView*, CTrack*, CWnd*)> CStaffLayoutDlg::s_editPercussion;
+std::function<BOOL(CStaffView*, CTrack*, CWnd*)> CStaffLayoutDlg::s_editPercussion = &EditPercussionBindings;
 
 namespace {
 struct ClefEntry {

@@ -38,9 +38,8 @@ class CStaffLayoutDlg : public CGenDialog {
   BOOL OnCommand(WPARAM w, LPARAM l) override;
   void OnDestroy() override;
 
-  // The percussion settings of a track: TRUE on OK. Empty until the
-  // program installs the percussion key's sheet; the button is disabled
-  // meanwhile.
+  // The percussion settings of a track: TRUE on OK (the bindings page in
+  // its sheet; tests put their own in its place).
   static std::function<BOOL(CStaffView*, CTrack*, CWnd*)> s_editPercussion;
 
   CPropBool m_bShowChordGrids, m_bBeamRests, m_bShowPedalEvents;
