@@ -656,6 +656,11 @@ AUDIO_CURSORS = {
                                                 (3, 15), (3, 5), (0, 5)]), COLORS["w"])),
     "ptrlftrgt": lambda c: (c.outlined(polygon([(0, 5), (5, 0), (5, 3), (15, 3), (15, 0), (20, 5), (15, 10),
                                                 (15, 7), (5, 7), (5, 10)]), COLORS["w"])),
+    # The Split Selection tool: open blades meeting at the hot spot, the
+    # handles below.
+    "scissors": lambda c: (c.fill(line([(8, 1), (14, 15)], 1.4), COLORS["k"]),
+                           c.fill(line([(20, 1), (14, 15)], 1.4), COLORS["k"]),
+                           c.fill(ring(10, 20, 3.5, 1.4), COLORS["k"]), c.fill(ring(18, 20, 3.5, 1.4), COLORS["k"])),
 }
 
 

@@ -8,6 +8,13 @@
 #define IDR_AUDV_SEGMENT_MENU 560
 #define IDR_AUDV_NODE_MENU 561
 #define IDD_AUDV_NODE_PROPERTIES 566
+#define IDD_AUDV_EVENT_PROPS 221
+#define IDC_AUDV_EVP_TIME 1019
+#define IDC_AUDV_EVP_NAME 1044
+#define IDC_AUDV_EVP_SAMPLE 1145
+#define IDC_AUDV_EVP_LEVEL 1146
+#define IDC_AUDV_EVP_LENGTH 1147
+#define IDC_AUDV_EVP_ANCHOR 1801
 #define IDI_AUDIOVIEW 409
 // The scroll bars' buttons share the pictures of the track view's.
 #define IDB_AUDV_ZOOM_IN 504
@@ -23,6 +30,10 @@
 #define IDC_AUDV_PTRFOURWAY 3125
 #define IDC_AUDV_PTRUPDOWN 3126
 #define IDC_AUDV_PTRLFTRGT 3127
+// The Split Selection, Draw Line and Scrub tools' cursors.
+#define IDC_AUDV_SCISSORS 3128
+#define IDC_AUDV_PENCIL 3129
+#define IDC_AUDV_SCRUB 3130
 
 // Commands.
 #define ID_AUDV_TOOL_SELECT 32810
@@ -68,6 +79,7 @@
 
 // Strings.
 #define IDS_AUDV_NOT_A_WAVE_FILE 16602
+#define IDS_AUDV_SAMPLES 16880
 #define IDS_AUDV_IMPORT_FAILED 16885
 #define IDS_AUDV_LINE_STATUS 16931
 #define IDS_AUDV_LINE_STATUS_Y 16933

@@ -15,6 +15,7 @@
 #include "CAppShell.h"
 #include "CAudEvent.h"
 #include "CAutomationTrack.h"
+#include "CAudioToolScissors.h"
 #include "CAudioToolSelect.h"
 #include "CAudioViewFactory.h"
 #include "CAudioViewFrame.h"
@@ -273,9 +274,10 @@ void CAudioView::RegisterCommands() {
 
 BOOL CAudioView::SelectTool(int nId) {
   if (m_pTool && m_pTool->GetId() == nId) return FALSE;
-  // The scissors, line and scrub tools are not built: the select tool stays.
+  // A tool not built yet leaves the current one.
   std::unique_ptr<CAudioTool> tool;
   if (nId == CAudioTool::ToolSelect) tool = std::make_unique<CAudioToolSelect>();
+  if (nId == CAudioTool::ToolScissors) tool = std::make_unique<CAudioToolScissors>();
   if (!tool || !tool->Attach(this)) return FALSE;
   if (m_pTool) {
     m_pTool->Cancel();
@@ -1329,6 +1331,11 @@ void CAudioView::OnRButtonDown(UINT flags, CPoint p) {
   HitTest(p.x, p.y, TRUE);
   if (m_hit.bHit && HitEnvelopeAt(p)) {
     ShowEnvelopeMenu(p);
+    return;
+  }
+  // With Shift, the properties of the clip under the press.
+  if ((flags & MK_SHIFT) && m_hit.bHit && m_hit.pEvent) {
+    EditEventProperties();
     return;
   }
   // The clip under the press is the event menu's.

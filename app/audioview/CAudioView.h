@@ -291,6 +291,9 @@ class CAudioView : public CAppView, public IForEachTrack, public IActiveAudioVie
   void SetThruToNow();
   void SetLoopToSelection();
   void PickTracks();
+  // The properties dialog of the clip the last hit test found; on OK the
+  // edited event replaces it as one undo step. TRUE when it changed.
+  BOOL EditEventProperties();
   // The Pick Tracks dialog over a set of track numbers (installed by the
   // shell): TRUE on OK with the set holding the picked numbers.
   static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;

@@ -7,7 +7,12 @@
 #include "AudioViewRes.h"
 #include "CAppShell.h"
 #include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CAudioEventPropsDlg.h"
 #include "CAudioLayoutRecord.h"
+#include "CEvent.h"
+#include "CModifyEvent.h"
+#include "CStream.h"
 #include "CAudioTool.h"
 #include "CAudioToolSelect.h"
 #include "CAudioView.h"
@@ -55,7 +60,7 @@ void CAudioView::RegisterViewCommands() {
     OnCommandId(t.nId, [this, tool] { SetToolById(tool); });
     OnUpdateCommandUI(t.nId, [this, tool](CCmdUI* ui) {
       // A tool whose body is not built yet stays disabled.
-      BOOL enable = tool == CAudioTool::ToolSelect;
+      BOOL enable = tool == CAudioTool::ToolSelect || tool == CAudioTool::ToolScissors;
       if (tool == CAudioTool::ToolScrub) enable = enable && AudIsHardwareInstalled();
       ui->Enable(enable);
       ui->SetCheck(m_pTool && m_pTool->GetId() == tool ? 1 : 0);
@@ -132,9 +137,11 @@ void CAudioView::RegisterViewCommands() {
     ui->Enable(CCommandFactory::Get().IsBuilt(ID_AUDV_SPLIT_EVENTS) && GetDoc() &&
                CDocCmdRules::HasAudioInSelection(GetDoc()));
   });
-  // The event properties come with their dialog.
-  OnCommandId(ID_AUDV_EVENT_PROPERTIES, [] {});
-  OnUpdateCommandUI(ID_AUDV_EVENT_PROPERTIES, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommandId(ID_AUDV_EVENT_PROPERTIES, [this] {
+    EditEventProperties();
+    Invalidate(FALSE);
+  });
+  OnUpdateCommandUI(ID_AUDV_EVENT_PROPERTIES, [this](CCmdUI* ui) { ui->Enable(m_hit.bHit && m_hit.pEvent); });
 }
 
 BOOL CAudioView::SetToolById(int nId) {
@@ -240,6 +247,44 @@ void CAudioView::OnZoomFader(BOOL bHorizontal) {
   if (m_pane.m_hWnd) m_pane.Invalidate(FALSE);
   InvalidateRuler();
   InvalidateLabels();
+}
+
+BOOL CAudioView::EditEventProperties() {
+  CSeq* seq = GetSeq();
+  CStream* clip = m_hit.pClip;
+  const int index = m_hit.nIndex;
+  if (!seq || !m_hit.bHit || !clip || index < 0 || index >= clip->GetEventCount()) return FALSE;
+  CEvent old;
+  clip->GetEvent(old, index);
+  if (old.GetType() != CEvent::Audio || !old.GetAudEvent()) return FALSE;
+  LONG start = 0, end = 0;
+  clip->GetEventSpan(index, &start, &end);
+  CAudioEventPropsDlg dlg(old, start, seq, this);
+  const LONG ticks = dlg.m_time.m_nValue;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  CEvent changed(old);
+  CAudEvent* a = changed.GetAudEvent();
+  if (!a) return FALSE;
+  // The start fields and the new start measure the same thing, the first
+  // sample of the audio: a moved event starts exactly at the sample given.
+  LONG to = start;
+  if (dlg.m_sample.m_nValue != start) to = dlg.m_sample.m_nValue;
+  else if (dlg.m_time.m_nValue != ticks) to = SeqTicksToSamples(seq, dlg.m_time.m_nValue);
+  const BOOL moved = to != start;
+  if (moved) {
+    changed.SetSampleStartTime(seq, to + a->GetAnchorPoint(), TRUE);
+    const LONG miss = to - changed.GetStartSampleTime(seq);
+    if (miss) changed.SetSampleStartTime(seq, to + a->GetAnchorPoint() + miss, TRUE);
+  }
+  changed.SetWaveLevel(dlg.m_level.m_nValue);
+  a->SetDescription(dlg.m_name.m_strText.GetString());
+  if (!moved && m_pane.m_hWnd) {
+    CRect rcClip, rcLane;
+    const int lane = m_hit.nLane >= 0 ? m_hit.nLane : 0;
+    GetEventRect(lane, start, end, &rcClip, &rcLane);
+    m_pane.InvalidateRect(&rcClip, FALSE);
+  }
+  return CModifyEvent::DoUndoable(clip, index, clip, changed, moved ? nullptr : this, TRUE, nullptr, nullptr);
 }
 
 // ------------------------------------------------------------- layout record

@@ -566,8 +566,14 @@ TEST_F(AudioViewCommandsTest, ToolsNotBuiltStayDisabledAndTheSelectToolIsMarked)
   EXPECT_EQ(doccmdtest::Update(v, ID_AUDV_TOOL_SELECT).nCheck, 1);
   for (UINT id : {ID_AUDV_SPLIT_EVENTS, ID_AUDV_EVENT_PROPERTIES})
     EXPECT_FALSE(doccmdtest::Update(v, id).bEnabled) << id;
-  for (int id : {10, 11, 12, 0, 99}) {
-    v->SetToolById(id);
-    EXPECT_EQ(v->m_pTool->GetId(), CAudioTool::ToolSelect) << id;
+  // An id of no tool selects the Select tool; the tools not built yet
+  // leave the current one.
+  struct Case {
+    int id, tool;
+  } cases[] = {{10, CAudioTool::ToolScissors}, {11, CAudioTool::ToolScissors}, {12, CAudioTool::ToolScissors},
+               {0, CAudioTool::ToolSelect},    {10, CAudioTool::ToolScissors}, {99, CAudioTool::ToolSelect}};
+  for (const Case& c : cases) {
+    v->SetToolById(c.id);
+    EXPECT_EQ(v->m_pTool->GetId(), c.tool) << c.id;
   }
 }

@@ -229,16 +229,17 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
   ASSERT_NE(v, nullptr);
   auto* frame = dynamic_cast<CAudioViewFrame*>(v->GetParentFrame());
   ASSERT_NE(frame, nullptr);
-  // The scissors, line and scrub tools are not built: their commands are
-  // disabled, so their letters reach nothing and the select tool stays.
+  // The line and scrub tools are not built: their commands are disabled,
+  // so their letters reach nothing and the tool stays.
   struct Case {
     UINT key;
     UINT command;
     BOOL enabled;
-  } cases[] = {{'S', ID_AUDV_TOOL_SELECT, TRUE},
-               {'C', ID_AUDV_TOOL_SPLIT, FALSE},
-               {'L', ID_AUDV_TOOL_LINE, FALSE},
-               {'B', ID_AUDV_TOOL_SCRUB, FALSE}};
+    int tool;  // the tool afterwards
+  } cases[] = {{'S', ID_AUDV_TOOL_SELECT, TRUE, CAudioTool::ToolSelect},
+               {'C', ID_AUDV_TOOL_SPLIT, TRUE, CAudioTool::ToolScissors},
+               {'L', ID_AUDV_TOOL_LINE, FALSE, CAudioTool::ToolScissors},
+               {'B', ID_AUDV_TOOL_SCRUB, FALSE, CAudioTool::ToolScissors}};
   for (bool shift : {false, true}) {
     AfxSetAsyncKeyState(VK_SHIFT, shift);
     for (const Case& c : cases) {
@@ -249,7 +250,7 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
       msg.wParam = c.key;
       EXPECT_TRUE(frame->PreTranslateMessage(&msg)) << (char)c.key << " shift " << shift;
       EXPECT_EQ(v->m_nLastOfferedCommand, c.enabled ? c.command : 0) << (char)c.key << " shift " << shift;
-      EXPECT_EQ(v->m_pTool->GetId(), CAudioTool::ToolSelect);
+      EXPECT_EQ(v->m_pTool->GetId(), c.tool) << (char)c.key << " shift " << shift;
     }
   }
   AfxSetAsyncKeyState(VK_SHIFT, false);
