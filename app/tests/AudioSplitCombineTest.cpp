@@ -35,14 +35,11 @@ class AudioSplitCombineTest : public AudioViewTest {
  protected:
   void SetUp() override {
     AudioViewTest::SetUp();
-    m_savedSplit = CDocCommandHooks::Get().splitAudioEventAt;
-    CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
   }
   void TearDown() override {
     CDialog::SetModalHook(nullptr);
     CCmdAudJoinEvents::s_pfnAskMode = nullptr;
     IActiveAudioView::Set(nullptr);
-    CDocCommandHooks::Get().splitAudioEventAt = m_savedSplit;
     AudioViewTest::TearDown();
   }
   static std::vector<Piece> Pieces(CStream* c) {
@@ -91,7 +88,7 @@ class AudioSplitCombineTest : public AudioViewTest {
     return cmd;
   }
 
-  std::function<int(CStream*, int, LONG)> m_savedSplit;
+  SplitHookScope m_splitHook;
 };
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "CAudioViewFrame.h"
 #include "CBaseApp.h"
 #include "CBaseAppView.h"
+#include "CCmdSlideOrWipe.h"
+#include "CDocCommandHooks.h"
 #include "CEvent.h"
 #include "CRegion.h"
 #include "CSeq.h"
@@ -35,6 +37,16 @@
 #include "UndoTestSupport.h"
 
 namespace audviewtest {
+
+// The edit commands' split of one wave event, installed while it lives (the
+// program installs it at start-up).
+struct SplitHookScope {
+  SplitHookScope() : saved(CDocCommandHooks::Get().splitAudioEventAt) {
+    CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
+  }
+  ~SplitHookScope() { CDocCommandHooks::Get().splitAudioEventAt = saved; }
+  std::function<int(CStream*, int, LONG)> saved;
+};
 
 class AudioViewTest : public ::testing::Test {
  protected:

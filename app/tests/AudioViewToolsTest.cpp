@@ -19,13 +19,10 @@ class AudioToolsTest : public AudioViewTest {
  protected:
   void SetUp() override {
     AudioViewTest::SetUp();
-    m_savedSplit = CDocCommandHooks::Get().splitAudioEventAt;
-    CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
   }
   void TearDown() override {
     for (int k : {VK_CONTROL, VK_SHIFT}) AfxSetAsyncKeyState(k, false);
     if (CWnd::GetCapture()) ReleaseCapture();
-    CDocCommandHooks::Get().splitAudioEventAt = m_savedSplit;
     AudioViewTest::TearDown();
   }
   void Mouse(CWnd* w, UINT msg, int x, int y, UINT flags) { w->SendMessage(msg, flags, MAKELPARAM(x, y)); }
@@ -52,7 +49,7 @@ class AudioToolsTest : public AudioViewTest {
     return band.top + band.Height() * 2 / 3;
   }
 
-  std::function<int(CStream*, int, LONG)> m_savedSplit;
+  SplitHookScope m_splitHook;
 };
 
 }  // namespace
