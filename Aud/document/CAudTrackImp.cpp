@@ -303,12 +303,15 @@ BOOL CAudTrackImp::ApplyFx(CAudFxImp* pFx, CFxCtx& ctx) {
   BOOL bOk = TRUE;
   for (int i = 0; bOk && i < GetSize(); ++i) {
     const CAudEventInTrack& e = m_a[(size_t)i];
-    if (e.m_lPosition > lTo) break;
-    const LONG a = std::max(e.m_lPosition, lFrom), b = std::min(lTo, e.m_lPosition + e.GetDuration());
+    // The range is in song samples: the clip's audio starts at its start
+    // sample, before its position by its anchor and hot spot.
+    const LONG lStart = e.GetStartSample();
+    if (lStart > lTo) continue;
+    const LONG a = std::max(lStart, lFrom), b = std::min(lTo, e.GetEndSample());
     if (a >= b) continue;
     if (ctx.bPerEvent) ctx.lFirst = a, ctx.lEnd = b;
     ctx.lPos = a;
-    if (!pFx->ApplyToEvent(ctx, e.m_pEvent, e.m_lPosition, a, b)) {
+    if (!pFx->ApplyToEvent(ctx, e.m_pEvent, lStart, a, b)) {
       if (!ctx.bCancelled) AudFail(E_FAIL);
       bOk = FALSE;
     }

@@ -393,9 +393,11 @@ BOOL CAudFx::Apply(CAudTrack* pTrack, int bPerEvent, LONG lFirst, LONG lEnd) {
 
 BOOL CAudFx::Apply(CAudDocument* pDoc, LONG lEventStart, CAudEvent* pEvent, LONG lFirst, LONG lEnd) {
   if (!pEvent) return AudFail(E_INVALIDARG), FALSE;
-  const LONG lEventEnd = lEventStart + pEvent->GetDuration();
+  // The clip's audio starts before its position by its anchor and hot spot.
+  const LONG lAudioStart = lEventStart - pEvent->GetAnchorPoint() - pEvent->GetHotSpot();
+  const LONG lEventEnd = lAudioStart + pEvent->GetDuration();
   if (lEnd == -1 || lEnd > lEventEnd) lEnd = lEventEnd;
-  if (lFirst < lEventStart) lFirst = lEventStart;
+  if (lFirst < lAudioStart) lFirst = lAudioStart;
   CAudTrack track;
   track.SetDocument(pDoc);
   if (!track.Add(lEventStart, pEvent)) return FALSE;

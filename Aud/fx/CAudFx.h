@@ -70,7 +70,8 @@ class CAudFx {
   // end); bPerEvent makes each clip's part a range of its own.
   virtual BOOL Apply(CDict<int, CAudTrack*>* pTracks, int bPerEvent, LONG lFirst, LONG lEnd);
   virtual BOOL Apply(CAudTrack* pTrack, int bPerEvent, LONG lFirst, LONG lEnd);
-  // One clip placed at lEventStart; end -1 or past the clip is its end.
+  // One clip placed at lEventStart (its position: its audio's start plus
+  // its anchor and hot spot); end -1 or past the clip is its end.
   virtual BOOL Apply(CAudDocument* pDoc, LONG lEventStart, CAudEvent* pEvent, LONG lFirst, LONG lEnd);
   virtual ~CAudFx();
 

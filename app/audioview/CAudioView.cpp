@@ -15,6 +15,7 @@
 #include "CAppShell.h"
 #include "CAudEvent.h"
 #include "CAutomationTrack.h"
+#include "CAudioToolLine.h"
 #include "CAudioToolScissors.h"
 #include "CAudioToolSelect.h"
 #include "CAudioViewFactory.h"
@@ -278,6 +279,7 @@ BOOL CAudioView::SelectTool(int nId) {
   std::unique_ptr<CAudioTool> tool;
   if (nId == CAudioTool::ToolSelect) tool = std::make_unique<CAudioToolSelect>();
   if (nId == CAudioTool::ToolScissors) tool = std::make_unique<CAudioToolScissors>();
+  if (nId == CAudioTool::ToolLine) tool = std::make_unique<CAudioToolLine>();
   if (!tool || !tool->Attach(this)) return FALSE;
   if (m_pTool) {
     m_pTool->Cancel();

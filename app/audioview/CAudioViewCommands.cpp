@@ -60,7 +60,7 @@ void CAudioView::RegisterViewCommands() {
     OnCommandId(t.nId, [this, tool] { SetToolById(tool); });
     OnUpdateCommandUI(t.nId, [this, tool](CCmdUI* ui) {
       // A tool whose body is not built yet stays disabled.
-      BOOL enable = tool == CAudioTool::ToolSelect || tool == CAudioTool::ToolScissors;
+      BOOL enable = tool != CAudioTool::ToolScrub;
       if (tool == CAudioTool::ToolScrub) enable = enable && AudIsHardwareInstalled();
       ui->Enable(enable);
       ui->SetCheck(m_pTool && m_pTool->GetId() == tool ? 1 : 0);

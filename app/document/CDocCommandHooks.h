@@ -18,6 +18,7 @@ class CTarvelinDoc;
 class CWnd;
 class CSeq;
 struct CMarkerEntry;
+class CCommand;
 class CStream;
 class CTrkEvtSelection;
 class CPropertyPage;
@@ -85,6 +86,11 @@ class CDocCommandHooks {
   // inside the event, 1 split, 2 failure. Null until the edit commands are
   // installed.
   std::function<int(CStream* pClip, int nIndex, LONG lSample)> splitAudioEventAt;
+
+  // The Line tool's command: one gain ramp from the first gain to the
+  // second (16384 is unity) over a selection's range; the caller owns it.
+  // Null until the audio commands are installed.
+  std::function<CCommand*(LONG lStartGain, LONG lEndGain)> makeDrawVolume;
 
   // The Tempo Change page over the command's values, for the command's
   // sheet; the caller owns it. Null until the event views install it: the

@@ -12,6 +12,7 @@
 #include "CTarvConsoleViewFactory.h"
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
+#include "CCmdAudDrawVolume.h"
 #include "CCmdDelete.h"
 #include "CCmdSlideOrWipe.h"
 #include "CCmdDragDrop.h"
@@ -198,6 +199,7 @@ CTarvelinApp::CTarvelinApp()
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
+  CDocCommandHooks::Get().makeDrawVolume = [](LONG a, LONG b) -> CCommand* { return CCmdAudDrawVolume::ForLine(a, b); };
   CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
                                               int nTracks, BOOL bCopy) {
     return CCmdDragDrop::Perform(pSel, pTracks, nSamples, nTracks, 0,

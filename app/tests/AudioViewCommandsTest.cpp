@@ -570,7 +570,7 @@ TEST_F(AudioViewCommandsTest, ToolsNotBuiltStayDisabledAndTheSelectToolIsMarked)
   // leave the current one.
   struct Case {
     int id, tool;
-  } cases[] = {{10, CAudioTool::ToolScissors}, {11, CAudioTool::ToolScissors}, {12, CAudioTool::ToolScissors},
+  } cases[] = {{10, CAudioTool::ToolScissors}, {11, CAudioTool::ToolLine}, {12, CAudioTool::ToolLine},
                {0, CAudioTool::ToolSelect},    {10, CAudioTool::ToolScissors}, {99, CAudioTool::ToolSelect}};
   for (const Case& c : cases) {
     v->SetToolById(c.id);

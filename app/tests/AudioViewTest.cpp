@@ -229,8 +229,8 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
   ASSERT_NE(v, nullptr);
   auto* frame = dynamic_cast<CAudioViewFrame*>(v->GetParentFrame());
   ASSERT_NE(frame, nullptr);
-  // The line and scrub tools are not built: their commands are disabled,
-  // so their letters reach nothing and the tool stays.
+  // The scrub tool is not built: its command is disabled, so its letter
+  // reaches nothing and the tool stays.
   struct Case {
     UINT key;
     UINT command;
@@ -238,8 +238,8 @@ TEST_F(AudioViewSongTest, TheFramesLettersReachTheToolCommands) {
     int tool;  // the tool afterwards
   } cases[] = {{'S', ID_AUDV_TOOL_SELECT, TRUE, CAudioTool::ToolSelect},
                {'C', ID_AUDV_TOOL_SPLIT, TRUE, CAudioTool::ToolScissors},
-               {'L', ID_AUDV_TOOL_LINE, FALSE, CAudioTool::ToolScissors},
-               {'B', ID_AUDV_TOOL_SCRUB, FALSE, CAudioTool::ToolScissors}};
+               {'L', ID_AUDV_TOOL_LINE, TRUE, CAudioTool::ToolLine},
+               {'B', ID_AUDV_TOOL_SCRUB, FALSE, CAudioTool::ToolLine}};
   for (bool shift : {false, true}) {
     AfxSetAsyncKeyState(VK_SHIFT, shift);
     for (const Case& c : cases) {

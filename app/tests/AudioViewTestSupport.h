@@ -23,6 +23,7 @@
 #include "CAudioViewFrame.h"
 #include "CBaseApp.h"
 #include "CBaseAppView.h"
+#include "CCmdAudDrawVolume.h"
 #include "CCmdSlideOrWipe.h"
 #include "CDocCommandHooks.h"
 #include "CEvent.h"
@@ -46,6 +47,17 @@ struct SplitHookScope {
   }
   ~SplitHookScope() { CDocCommandHooks::Get().splitAudioEventAt = saved; }
   std::function<int(CStream*, int, LONG)> saved;
+};
+
+// The Line tool's volume command, installed while it lives.
+struct DrawVolumeHookScope {
+  DrawVolumeHookScope() : saved(CDocCommandHooks::Get().makeDrawVolume) {
+    CDocCommandHooks::Get().makeDrawVolume = [](LONG a, LONG b) -> CCommand* {
+      return CCmdAudDrawVolume::ForLine(a, b);
+    };
+  }
+  ~DrawVolumeHookScope() { CDocCommandHooks::Get().makeDrawVolume = saved; }
+  std::function<CCommand*(LONG, LONG)> saved;
 };
 
 class AudioViewTest : public ::testing::Test {

@@ -119,7 +119,8 @@ public:
     AfxSetAsyncKeyState(VK_MENU, own(VK_MENU, Qt::AltModifier));
     bool alt = m & Qt::AltModifier;
     const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    MSG msg{AfxHwnd(w), message, vk, MAKELPARAM(1, (alt ? 0x2000 : 0) | (press ? 0 : 0xC000)), GetTickCount(), {}};
+    const WORD repeat = press && ke->isAutoRepeat() ? 0x4000 : 0;
+    MSG msg{AfxHwnd(w), message, vk, MAKELPARAM(1, (alt ? 0x2000 : 0) | (press ? repeat : 0xC000)), GetTickCount(), {}};
     if (AfxPreTranslateMessage(&msg)) return true;
     if (!press) return false;
     if (alt && vk == VK_F4) {

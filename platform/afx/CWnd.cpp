@@ -2110,7 +2110,11 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       // A key is Qt's to handle only when neither its key message nor its
       // character message was refused the default processing.
       bool consumed = false;
-      if (vk) consumed = send(down ? WM_KEYDOWN : WM_KEYUP, vk, MAKELPARAM(1, 0));
+      // The key flags as the window system gives them: bit 14 the key's
+      // state before the message (set for a held key's repeats and for
+      // every release), bit 15 set for a release.
+      const WORD keyFlags = down ? (ke->isAutoRepeat() ? 0x4000 : 0) : 0xC000;
+      if (vk) consumed = send(down ? WM_KEYDOWN : WM_KEYUP, vk, MAKELPARAM(1, keyFlags));
       if (down && AfxIsLive(w) && !ke->text().isEmpty() && ke->text()[0].unicode() >= 0x20) {
         CString a = AfxFromQString(ke->text());
         for (int i = 0; i < a.GetLength() && AfxIsLive(w); ++i)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 #include <memory>
 #include <thread>
@@ -373,4 +374,36 @@ TEST(AfxWnd, LockWindowUpdateHoldsRepaintsUntilUnlocked) {
     AfxPumpMessages();
   }
   EXPECT_GT(w.paints, before);
+}
+
+namespace {
+class CKeyFlagsWnd : public CWnd {
+ public:
+  std::vector<std::pair<UINT, UINT>> downs, ups;  // key, flags
+  void OnKeyDown(UINT ch, UINT, UINT flags) override { downs.emplace_back(ch, flags); }
+  void OnKeyUp(UINT ch, UINT, UINT flags) override { ups.emplace_back(ch, flags); }
+};
+}  // namespace
+
+TEST(AfxWnd, KeyMessagesCarryThePreviousKeyState) {
+  CKeyFlagsWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 40), nullptr, 0));
+  QWidget* widget = w.AfxGetWidget();
+  ASSERT_NE(widget, nullptr);
+  // A press, two of its repeats, the release: bit 14 tells the first press
+  // from the repeats, and is set for the release.
+  for (bool repeat : {false, true, true}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString(), repeat);
+    QApplication::sendEvent(widget, &press);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  ASSERT_EQ(w.downs.size(), 3u);
+  EXPECT_EQ(w.downs[0].first, (UINT)VK_SHIFT);
+  EXPECT_EQ(w.downs[0].second & 0x4000, 0u) << "a first press";
+  EXPECT_EQ(w.downs[1].second & 0x4000, 0x4000u) << "a repeat";
+  EXPECT_EQ(w.downs[2].second & 0x4000, 0x4000u);
+  ASSERT_EQ(w.ups.size(), 1u);
+  EXPECT_EQ(w.ups[0].second & 0xC000, 0xC000u) << "a release: was down, going up";
+  w.DestroyWindow();
 }
