@@ -3,9 +3,9 @@
 // messages of 20 bytes, each offered to every action in turn as the
 // panel's input handler offers it; beside them, in the same run, a plain
 // loop compares (kind, channel, number) over 2000 entries for the same
-// events. Matching must stay within 5x of the loop and find the same
-// actions in the same order. Building and matching a message of a
-// 255-entry pattern are reported.
+// events, and for the messages each entry's fixed bytes. Matching must
+// stay within 5x of the loop and find the same actions in the same order.
+// Building and matching a message of a 255-entry pattern are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@ CPanel& Panel() { return HeadlessPanel(); }
 
 struct Entry {
   int kind, channel, number;
+  std::vector<int> bytes;  // of a message; -1: any byte
 };
 
 struct Actions {
@@ -44,12 +45,20 @@ struct Actions {
       std::string value = "v" + std::to_string(i % 50);
       if (kind == CAction::kSysxData) {
         std::string pattern = "$F0 $43 " + std::to_string(number);
-        for (int b = 3; b < 19; ++b) pattern += b == 10 ? " " + value : " " + std::to_string(b);
+        std::vector<int> bytes = {0xF0, 0x43, number};
+        for (int b = 3; b < 19; ++b) {
+          pattern += b == 10 ? " " + value : " " + std::to_string(b);
+          bytes.push_back(b == 10 ? -1 : b);
+        }
+        bytes.push_back(0xF7);
         a->SetAction(kind, "", (pattern + " $F7").c_str(), "", 0, 0);
+        entries.push_back({(int)kind, channel, number, bytes});
+        actions.push_back(std::move(a));
+        continue;
       } else {
         a->SetAction(kind, std::to_string(channel + 1).c_str(), std::to_string(number).c_str(), value.c_str(), 0, 0);
       }
-      entries.push_back({(int)kind, channel, number});
+      entries.push_back({(int)kind, channel, number, {}});
       actions.push_back(std::move(a));
     }
   }
@@ -111,18 +120,38 @@ void BM_SysxAgainstTwoThousandActions(benchmark::State& state) {
     bytes[19] = 0xF7;
     e.InitSysxData(CEvent::SysxData, bytes, 20);
   }
-  double per = 0;
-  long found = 0;
+  double per = 0, plain = 0;
+  std::vector<int> matched, compared;
   for (auto _ : state) {
-    found = 0;
+    matched.clear();
+    compared.clear();
     auto t0 = Clock::now();
-    for (const CEvent& e : messages)
-      for (auto& a : all.actions) found += a->MatchEvent(e, -1);
+    for (int n = 0; n < kMessages; ++n)
+      for (size_t i = 0; i < all.actions.size(); ++i)
+        if (all.actions[i]->MatchEvent(messages[(size_t)n], -1)) matched.push_back(n * 2000 + (int)i);
     per = Since(t0) / kMessages;
+    t0 = Clock::now();
+    for (int n = 0; n < kMessages; ++n) {
+      const CEvent& e = messages[(size_t)n];
+      const BYTE* bytes = e.GetSysxData();
+      size_t length = (size_t)e.GetSysxDataLength();
+      for (size_t i = 0; i < all.entries.size(); ++i) {
+        const Entry& x = all.entries[i];
+        if (x.kind != CAction::kSysxData || x.bytes.size() != length) continue;
+        size_t b = 0;
+        while (b < length && (x.bytes[b] < 0 || x.bytes[b] == bytes[b])) ++b;
+        if (b == length) compared.push_back(n * 2000 + (int)i);
+      }
+    }
+    plain = Since(t0) / kMessages;
   }
   state.counters["per_message_us"] = per * 1e6;
-  state.counters["matches"] = (double)found;
-  if (!found) state.SkipWithError("no message matched");
+  state.counters["plain_us"] = plain * 1e6;
+  state.counters["ratio"] = plain > 0 ? per / plain : 0;
+  state.counters["matches"] = (double)matched.size();
+  if (matched.empty()) state.SkipWithError("no message matched");
+  if (matched != compared) state.SkipWithError("matching and the plain scan found different actions");
+  if (per > 5 * plain) state.SkipWithError("matching is more than 5x the plain scan");
 }
 
 void BM_LongestPattern(benchmark::State& state) {

@@ -340,9 +340,12 @@ HRESULT CVideoGraph::Disconnect() {
   if (m_bSuspended || !m_bBuilt) return S_OK;
   if (!m_pTrack || m_state != kStopped) return AudFail(E_UNEXPECTED);
   if (m_pWindow) {
+    // The window's owner holds the renderer's interfaces: it lets go of
+    // them now, while the renderer and the window it draws into still exist.
+    OAHWND owner = 0;
+    if (m_pRenderer && SUCCEEDED(m_pRenderer->get_Owner(&owner)) && owner)
+      ::SendMessage((HWND)owner, WM_VIDEO_DISCONNECTED, 0, 0);
     m_pWindow->hide();
-    if (m_hOwner) ::PostMessage(m_hOwner, WM_VIDEO_DISCONNECTED, 0, 0);
-    m_hOwner = nullptr;
     m_pWindow->SetAutoShow(false);
   }
   ReleaseGraph();

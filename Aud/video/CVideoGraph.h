@@ -120,13 +120,13 @@ class CVideoGraph {
   HRESULT GetFullScreenVideo(IFullScreenVideo** full) const;
   HRESULT GetMediaSeeking(IMediaSeeking** seeking) const;
 
-  // The window; with an owner set, a disconnect tells it (0x8075).
+  // The window; a disconnect first tells the owner of the renderer's
+  // window (0x8075, sent).
   CVideoWindow* GetVideoWindow() const { return m_pWindow.get(); }
   // The media types of a file the connected graph plays: its source stream
   // (MEDIATYPE_Stream), its video and its audio (major type GUID_NULL when it
   // has none); each out may be null. VFW_E_NOT_FOUND for a file it does not play.
   HRESULT GetStreamMediaTypes(LPCSTR path, CMediaType* source, CMediaType* video, CMediaType* audio) const;
-  void SetOwner(HWND owner) { m_hOwner = owner; }
   // The track's picture at t: black in a gap and past the end.
   HRESULT GetFrameAt(LONGLONG t, std::vector<uint32_t>& pixels, int* width, int* height);
   // The frame size of the first file clip (0 x 0 without one).
@@ -168,7 +168,6 @@ class CVideoGraph {
   CVideoTrack* m_pTrack;
   std::unique_ptr<CVideoTrack> m_pOwnTrack;
   std::unique_ptr<CVideoWindow> m_pWindow;
-  HWND m_hOwner = nullptr;
   BOOL m_bDirty = FALSE, m_bBuilt = FALSE, m_bCutList = FALSE;
   BOOL m_bAnimate = TRUE, m_bSuspended = FALSE, m_bPaused = FALSE, m_bWindowless = FALSE;
   GUID m_captureType = GUID_NULL;

@@ -2,9 +2,11 @@
 // clip and the audio clips of its sound, taken back whole by undo; a video
 // without sound; the question before a loaded clip is replaced; a file
 // that is no video; deleting the clip; the file dialog's information.
+#include <filesystem>
 #include <string>
 
 #include "AfxMsgBox.h"
+#include "AudLibrary.h"
 #include "CAudEvent.h"
 #include "CEvent.h"
 #include "CFileDialog.h"
@@ -213,4 +215,43 @@ TEST_F(VideoInsertTest, TheDialogShowsTheSoundOfTheSelectedFile) {
     EXPECT_STREQ(attributes, k.attributes) << *k.path;
     EXPECT_STREQ(length, k.length) << *k.path;
   }
+}
+
+TEST_F(VideoInsertTest, ACancelledSoundKeepsTheVideoAndAFailedSoundTakesEveryPartBack) {
+  VIDEO_MEDIA_OR_SKIP();
+  struct Cancel : CAudProgressAdvise {
+    BOOL OnProgress(LONG done, LONG total, LPCSTR, DWORD) override { return done == 0 && total == 0; }
+  } cancel;
+  const int steps = Steps();
+  Choose(media.avi);
+  AudSetProgressAdvise(&cancel);
+  const BOOL cancelled = ImportVideoFile(m_doc, nullptr);
+  AudSetProgressAdvise(nullptr);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(Steps(), steps + 1) << "the video alone, as one step";
+  EXPECT_EQ(Track()->GetClipCount(FALSE), 1);
+  for (int t = 0; t < 4; t++) EXPECT_TRUE(Waves(t).empty()) << t;
+
+  // The sound cannot be written: the new clip goes and the old one, whose
+  // removal the user confirmed, comes back; no step, no change.
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  ASSERT_EQ(Track()->AddClip(media.silent.c_str(), nullptr, TRUE), S_OK);
+  m_doc->SetModifiedFlag(FALSE);
+  const int before = Steps();
+  const std::string data = m_aud->GetDataPath();
+  std::filesystem::remove_all(data);
+  fmtest::WriteFile(data, "a file where the audio folder was");
+  CMessageBoxAnswer ok(IDOK);
+  AfxClearMessageBoxLog();
+  Choose(media.avi);
+  EXPECT_FALSE(ImportVideoFile(m_doc, nullptr));
+  std::filesystem::remove(data);
+  std::filesystem::create_directory(data);
+  ASSERT_EQ(AfxMessageBoxLog().size(), 2u) << "the question, then the failure";
+  EXPECT_EQ(AfxMessageBoxLog()[1].text.rfind("Out of memory.\n", 0), 0u) << AfxMessageBoxLog()[1].text;
+  EXPECT_EQ(Steps(), before);
+  EXPECT_FALSE(m_doc->IsModified());
+  ASSERT_EQ(Track()->GetClipCount(TRUE), 1);
+  EXPECT_EQ(Track()->GetClip(0)->GetPath(), media.silent);
+  for (int t = 0; t < 4; t++) EXPECT_TRUE(Waves(t).empty()) << t;
 }

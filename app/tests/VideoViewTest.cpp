@@ -398,3 +398,30 @@ TEST_F(VideoViewTest, WithoutVideoTheFrameNumberIsZeroAndNoKeyMovesNow) {
   AfxPumpMessages();
   EXPECT_EQ(m_seq->GetNow(), now);
 }
+
+TEST_F(VideoViewTest, AGraphRebuiltByAnotherHandIsLetGoAtOnceAndShownAgain) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  ASSERT_TRUE(m_view->IsAttached());
+  // A rebuild the view did not start: the old renderer is let go before it goes.
+  ASSERT_EQ(g_theVideoPlayer.OnModifyTrack(m_aud), S_OK);
+  EXPECT_FALSE(m_view->IsAttached()) << "told before the graph let go";
+  AfxPumpMessages();
+  ASSERT_TRUE(m_view->IsAttached()) << "and attached to the new graph";
+  CVideoWindow* w = Window();
+  EXPECT_EQ(w->parentWidget(), m_view->AfxGetWidget());
+  MoveNow(TicksAt(15000000));
+  const QImage img = Grab();
+  const QPoint origin = w->pos();
+  EXPECT_LE(ColourDistance(QColor(img.pixel(origin.x() + 40, origin.y() + 120)), QColor(0, 0, 255)), 40)
+      << "the new graph's picture in the view";
+
+  // The song's audio goes with the view open: the view lets go while the
+  // window still exists.
+  delete m_aud;
+  m_aud = nullptr;
+  m_seq->m_pAudDoc = m_songAud;
+  EXPECT_FALSE(m_view->IsAttached());
+  AfxPumpMessages();
+}

@@ -22,6 +22,7 @@
 #include "CVideoViewFactory.h"
 #include "DocHints.h"
 #include "HardwareState.h"
+#include "ReleaseInto.h"
 #include "SeqEngine.h"
 #include "SongCmdRes.h"
 #include "TimeDisplayFont.h"
@@ -38,6 +39,9 @@
 IMPLEMENT_DYNCREATE(CVideoView, CAppView)
 
 namespace {
+// The view's own notice to itself: attach to the rebuilt graph.
+constexpr UINT WM_VIDEO_REATTACH = WM_APP + 0x76;
+
 // The widest text the strip shows: its extent is the strip's.
 constexpr char kWidestText[] = "10000:99:000";
 
@@ -48,12 +52,6 @@ LONG GetLe32(const BYTE* p) {
   DWORD v = 0;
   for (int i = 0; i < 4; i++) v |= (DWORD)p[i] << (8 * i);
   return (LONG)v;
-}
-
-template <class T>
-void ReleaseInto(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
 }
 
 struct StretchItem {
@@ -86,7 +84,20 @@ CVideoView::CVideoView() {
     OnGraphEvent();
     return TRUE;
   });
-  OnMessage(WM_VIDEO_GRAPHDISCONNECT, [this](WPARAM, LPARAM) -> LRESULT { return SUCCEEDED(DetachVideoWindow()); });
+  OnMessage(WM_VIDEO_GRAPHDISCONNECT, [this](WPARAM, LPARAM) -> LRESULT {
+    const BOOL done = SUCCEEDED(DetachVideoWindow());
+    // Someone else rebuilds the graph: the view shows it again once rebuilt.
+    if (done && m_hWnd) PostMessage(WM_VIDEO_REATTACH);
+    return done;
+  });
+  OnMessage(WM_VIDEO_REATTACH, [this](WPARAM, LPARAM) -> LRESULT {
+    CVideoTrack* track = GetVideoTrack();
+    CAudDocument* aud = GetAudDoc();
+    if (!m_bAttached && track && track->GetClipCount(TRUE) > 0 && SUCCEEDED(AttachVideoWindow(aud)) &&
+        !g_theVideoPlayer.IsPlaying(aud))
+      ShowFrameAtNow(aud);
+    return 0;
+  });
   for (UINT id : kMenuItems) {
     OnCommandId(id, [this, id] { OnViewCommand(id); });
     OnUpdateCommandUI(id, [this, id](CCmdUI* ui) {

@@ -85,9 +85,11 @@ BOOL ImportVideoFile(CTarvelinDoc* pDoc, CWnd* pParent) {
   auto composite = std::make_unique<CUndoComposite>(IDS_VIDEO_INSERT_STEP);
 
   // Any other failure: every part is taken back, last first, and the song
-  // is as it was.
+  // is as it was, its modified mark too.
+  const BOOL wasModified = pDoc->IsModified();
   auto otherFailure = [&](HRESULT hr) {
     composite->DeleteAll();
+    pDoc->SetModifiedFlag(wasModified);
     Report(IDS_VIDEO_OUT_OF_MEMORY, hr);
     return FALSE;
   };
