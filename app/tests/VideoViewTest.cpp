@@ -427,3 +427,13 @@ TEST_F(VideoViewTest, AGraphRebuiltByAnotherHandIsLetGoAtOnceAndShownAgain) {
   EXPECT_FALSE(m_view->IsAttached());
   AfxPumpMessages();
 }
+
+TEST_F(VideoViewTest, TwoClipsAreNamedAsMultipleInTheTitle) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->AddClip(media.silent.c_str(), nullptr, FALSE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  CString title;
+  m_view->GetTitle(title);
+  EXPECT_EQ(std::string(title), std::string(m_doc->GetTitle()) + " - Video [Multiple clips]");
+}
