@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "CDict.h"
 #include "CSet.h"
@@ -63,6 +65,11 @@ class CDocCommandHooks {
   std::function<BOOL(CWnd* pFrame)> frameHoldsRecordedMoves;
   // Whether a SoundFont device exists; whether the audio engine can mix down.
   std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
+  // The active audio view's pulse markers, which Extract Timing's audition
+  // shows: whether an audio view is the active one, and its markers set
+  // ({song sample, level} pairs; null takes them away).
+  std::function<BOOL()> audioViewActive;
+  std::function<void(const std::vector<std::pair<LONG, LONG>>* pPulses)> showAudioPulses;
 
   // The Marker dialog on a marker copy (the song's marker list converts its
   // time); TRUE on OK with the copy changed. The stand-in answers Cancel.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -568,6 +569,26 @@ TEST_F(ClipsFileDropTest, AWaveFileBecomesOneAudioEventAtTheSnappedTimeOnItsTrac
   EXPECT_NE(e.GetAudEvent(), nullptr);
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(Seq()->GetTrack(5), nullptr);
+}
+
+TEST_F(ClipsFileDropTest, AWaveFileDeepInFoldersIsTakenByItsWholePath) {
+  // Well past the 260 characters a path once had room for.
+  std::string dir = m_dir;
+  while (dir.size() < 300) {
+    dir += "/a-folder-with-a-rather-long-name";
+    ASSERT_TRUE(std::filesystem::create_directory(dir) || std::filesystem::is_directory(dir));
+  }
+  wavetest::WaveShape w;
+  w.frames = 4410;
+  const std::string wav = wavetest::WriteWave(dir + "/Deep.wav", w);
+  ASSERT_GT(wav.size(), 300u);
+  Clips()->Invalidate();
+  Shown(Clips());
+  DropFiles({wav}, QPoint(X(Measure(1)), Mid(2)));
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(History().GetSize(), 1);
+  ASSERT_EQ(Starts(Seq(), 2), (std::vector<LONG>{Measure(1)}));
+  EXPECT_NE(Seq()->GetTrack(2)->GetClip(0)->GetEventAt(0).GetAudEvent(), nullptr);
 }
 
 TEST_F(ClipsFileDropTest, UnderMoveToAWaveClipsHotSpotLandsOnTheGridPointUnderTheOutline) {

@@ -5,12 +5,14 @@
 // drops and opened from the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CClipboardSeq.h"
 #include "CCmdDragDrop.h"
+#include "CCmdPaste.h"
 #include "CDocCommandHooks.h"
 #include "CDragDropPropPage.h"
 #include "CEvtSel.h"
@@ -113,6 +115,61 @@ TEST_F(DragDropCommandTest, AFailedPasteAfterTheCutPutsTheMaterialBack) {
   EXPECT_EQ(Bytes(m_doc.m_pSeq), before);
   EXPECT_EQ(TrackTimes(1), (std::vector<LONG>{0, 120, 240}));
   EXPECT_EQ(m_doc.m_history.GetSize(), 0);
+}
+
+// The options say what a drop does with what already lies where it lands;
+// a replace or slide aligned to measures works in whole measures even when
+// the view gave its offset in samples.
+TEST_F(DragDropCommandTest, WhatLiesWhereTheDropLandsIsBlendedReplacedOrSlidAside) {
+  struct Case {
+    const char* name;
+    int behavior;
+    BOOL align;
+    bool samples;
+    std::vector<LONG> onTarget;
+  } cases[] = {
+      {"blend keeps both", CCmdPaste::Blend, FALSE, false,
+       {Measure(), Measure() + 60, Measure() + tpq, Measure() + 2 * tpq, Measure() + 3 * tpq - 1}},
+      {"blend, the offset in samples", CCmdPaste::Blend, FALSE, true,
+       {Measure(), Measure() + 60, Measure() + tpq, Measure() + 2 * tpq, Measure() + 3 * tpq - 1}},
+      {"replace takes the old away, up to the range's last tick", CCmdPaste::Replace, FALSE, false,
+       {Measure(), Measure() + tpq, Measure() + 2 * tpq}},
+      {"slide moves the old on by the range's three beats", CCmdPaste::Slide, FALSE, false,
+       {Measure(), Measure() + tpq, Measure() + 2 * tpq, Measure() + 60 + 3 * tpq, Measure() + 6 * tpq - 1}},
+      {"slide by whole measures, the offset in samples", CCmdPaste::Slide, TRUE, true,
+       {Measure(), Measure() + tpq, Measure() + 2 * tpq, 2 * Measure() + 60, 2 * Measure() + 3 * tpq - 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSeq* song = m_doc.m_pSeq;
+    for (int n : {1, 3})
+      if (CTrack* t = song->GetTrack(n)) CTrack::Delete(t);
+    m_doc.m_history.Clear();
+    AddClip(song, 1, {0, 120, 240});
+    // What lies there: a note inside the landing range and one on its last tick.
+    AddClip(song, 3, {Measure() + 60, Measure() + 3 * tpq - 1});
+    LoadDragDropOptions();
+    DragDropOptions().m_DropBehavior.m_int.m_nValue = c.behavior;
+    DragDropOptions().m_MeasureAlign.m_bValue = c.align;
+    // The material's range is three beats: an aligned slide makes room
+    // for a whole measure.
+    Select({1}, 0, 3 * tpq - 1);
+    CTrkEvtSelection* sel = m_doc.GetSelection();
+    const LONG fromSample = sel->GetFromSample(), thruSample = sel->GetThruSample();
+    const LONG offset = c.samples ? SeqTicksToSamples(song, Measure()) - SeqTicksToSamples(song, 0) : Measure();
+    const std::string before = Bytes(song);
+    ASSERT_TRUE(Drop(offset, 2, CCmdDragDrop::kNeverAsk | CCmdDragDrop::kNewClips | (c.samples ? CCmdDragDrop::kSamples : 0)));
+    EXPECT_TRUE(TrackTimes(1).empty());
+    std::vector<LONG> got = TrackTimes(3);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.onTarget);
+    if (c.samples && !c.align) {
+      EXPECT_EQ(sel->GetFromSample(), fromSample + offset) << "the range moved by the samples given";
+      EXPECT_EQ(sel->GetThruSample(), thruSample + offset);
+    }
+    ASSERT_TRUE(m_doc.m_history.Undo());
+    EXPECT_EQ(Bytes(song), before);
+  }
 }
 
 TEST_F(DragDropCommandTest, ACopyKeepsTheOriginalAndIsNamedDragCopy) {

@@ -5,7 +5,6 @@
 // the desktop.
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -271,14 +270,15 @@ void CClipsView::OnDropFiles(HDROP hDrop) {
       CAppShell* app = CAppShell::Get();
       const BOOL playing = app && app->m_bPlaying;
       if (playing) app->TransportStop();
-      char path[261] = {};
-      DragQueryFile(hDrop, 0, path, sizeof path);
-      const char* dot = std::strrchr(path, '.');
-      std::string ext = dot ? dot : "";
+      // The whole path, however long: a shortened one could name another file.
+      std::string path(DragQueryFile(hDrop, 0, nullptr, 0) + 1, '\0');
+      path.resize(DragQueryFile(hDrop, 0, path.data(), (UINT)path.size()));
+      const size_t dot = path.rfind('.');
+      std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
       for (char& c : ext) c = (char)std::toupper((unsigned char)c);
       if (ext == ".WAV") {
-        ImportWaveFileToTrack(doc, track, t, path);
-      } else if (doc->OnFileMerge(path)) {
+        ImportWaveFileToTrack(doc, track, t, path.c_str());
+      } else if (doc->OnFileMerge(path.c_str())) {
         auto paste = std::make_unique<CCmdPaste>(CCmdPaste::kMenuDefaults);
         paste->m_Time = t;
         paste->m_nTrack = track;

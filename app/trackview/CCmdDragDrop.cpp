@@ -127,8 +127,10 @@ BOOL CCmdDragDrop::Perform(CTrkEvtSelection* pSel, const CDict<int, int>* pTrack
   BOOL bAlign = FALSE;
   LONG pasteTime, span;
   if (behavior == CCmdPaste::Blend || !o.m_MeasureAlign.m_bValue) {
+    // The range's length: Thru in samples lies past the range, in ticks on
+    // its last tick (the length Cut and Copy give the clipboard song).
     pasteTime = (bSamples ? drop->m_nFromSample : from) + offset;
-    span = bSamples ? drop->m_nThruSample - drop->m_nFromSample : thru - from;
+    span = bSamples ? drop->m_nThruSample - drop->m_nFromSample : thru - from + 1;
   } else {
     if (bSamples) {
       offset = SeqSamplesToTicks(song, drop->m_nFromSample + offset) - SeqSamplesToTicks(song, drop->m_nFromSample);
