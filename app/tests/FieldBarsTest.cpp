@@ -105,6 +105,18 @@ class FieldBarsTest : public TransportTest {
     return s;
   }
 
+  // Markers at measures 1, 3 and 5.
+  void AddThreeMarkers() {
+    CMarkerList* markers = song->GetMarkers();
+    ASSERT_NE(markers, nullptr);
+    for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
+      CMarkerEntry e;
+      e.nTime = Mbt(m);
+      e.strName = name;
+      markers->Add(e);
+    }
+  }
+
   std::deque<std::function<void(CCellPropEditCtrl*)>> m_steps;
   int m_editors = 0;
 };
@@ -356,15 +368,49 @@ TEST_F(FieldBarsTest, WithNoSongEveryFieldAndListIsDisabled) {
   }
 }
 
-TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
-  CMarkerList* markers = song->GetMarkers();
-  ASSERT_NE(markers, nullptr);
-  for (auto [m, name] : {std::pair{1, "Intro"}, {3, "Verse"}, {5, "Chorus"}}) {
-    CMarkerEntry e;
-    e.nTime = Mbt(m);
-    e.strName = name;
-    markers->Add(e);
+// What stays editable while the song plays or records: Now, the markers,
+// the selection and the tempo always; the loop and punch fields until
+// recording; the slider, the count-in and the two lists only while stopped.
+TEST_F(FieldBarsTest, ControlsFollowPlayingAndRecording) {
+  struct Control {
+    CFieldToolBar* bar;
+    UINT id;
+    bool whilePlaying, whileRecording;
+  };
+  const Control controls[] = {{F()->m_pPositionBar, IDC_NOW_MBT, true, true},
+                              {F()->m_pPositionBar, IDC_NOW_SLIDER, false, false},
+                              {F()->m_pLoopBar, IDC_BAR_FROM, true, false},
+                              {F()->m_pMarkersBar, IDC_MARKER_LIST, true, true},
+                              {F()->m_pMetronomeBar, IDC_COUNT_IN, false, false},
+                              {F()->m_pRecordBar, IDC_BAR_THRU, true, false},
+                              {F()->m_pRecordBar, IDC_RECORD_MODE_LIST, false, false},
+                              {F()->m_pSelectBar, IDC_BAR_FROM, true, true},
+                              {F()->m_pSyncBar, IDC_SMPTE_FORMAT_LIST, false, false},
+                              {F()->m_pTempoBar, IDC_TEMPO_FIELD, true, true}};
+  CTransportBar* large = F()->m_pTransportBar;
+  CWnd* meterKey = large->GetDlgItem(IDC_TBAR_METERKEY);
+  ASSERT_NE(meterKey, nullptr);
+  Arm(song->GetTrack(1));
+  for (int state = 0; state < 3; ++state) {
+    SCOPED_TRACE(state == 0 ? "stopped" : state == 1 ? "playing" : "recording");
+    if (state > 0) Command(state == 1 ? ID_TRANSPORT_PLAY : ID_TRANSPORT_RECORD);
+    ASSERT_EQ(app->m_bPlaying != FALSE, state > 0);
+    ASSERT_EQ(app->m_bRecording != FALSE, state == 2);
+    for (const Control& c : controls) {
+      Update(c.bar);
+      const bool want = state == 0 || (state == 1 ? c.whilePlaying : c.whileRecording);
+      EXPECT_EQ(c.bar->GetControl(c.id)->IsWindowEnabled() != FALSE, want) << c.id;
+    }
+    large->OnUpdateCmdUI(F(), TRUE);
+    EXPECT_TRUE(large->m_editMbt.IsWindowEnabled());
+    EXPECT_EQ(large->m_slider.IsWindowEnabled() != FALSE, state == 0);
+    EXPECT_EQ(meterKey->IsWindowEnabled() != FALSE, state == 0);
+    if (state > 0) Command(ID_TRANSPORT_STOP);
   }
+}
+
+TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
+  AddThreeMarkers();
   CToolBarMarkers* bar = F()->m_pMarkersBar;
   song->SetNow(Mbt(3, 2));
   Update(bar);
@@ -380,6 +426,43 @@ TEST_F(FieldBarsTest, MarkersListIsLeftAloneWhileDroppedDown) {
   // Choosing a marker moves Now to it.
   Choose(bar, IDC_MARKER_LIST, 0);
   EXPECT_EQ(song->GetNow(), Mbt(1));
+}
+
+// The Markers list's lines are drawn by the bar: one text line and a pixel
+// high, the marker in force in the highlight colours, the others on the
+// window colour, each with its name's text.
+TEST_F(FieldBarsTest, MarkersListDrawsEachMarkerByName) {
+  AddThreeMarkers();
+  CToolBarMarkers* bar = F()->m_pMarkersBar;
+  song->SetNow(Mbt(3, 2));
+  Update(bar);
+  auto* box = qobject_cast<QComboBox*>(bar->m_list.AfxGetWidget());
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  AfxPumpMessages();
+  const int row = box->view()->sizeHintForRow(0);
+  EXPECT_EQ(row, g_nLineHeight + 1);
+  QImage list = box->view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  box->hidePopup();
+  AfxPumpMessages();
+  const qreal d = list.devicePixelRatio();
+  auto rgb = [](int sys) {
+    const COLORREF c = GetSysColor(sys);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const bool current = i == 1;
+    const int top = (int)(i * row * d), bottom = (int)((i + 1) * row * d) - 1;
+    // The ground at the line's right end, the text near its left.
+    EXPECT_EQ(list.pixel(list.width() - (int)(4 * d), (top + bottom) / 2), rgb(current ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    int text = 0;
+    for (int y = top + 1; y < bottom; ++y)
+      for (int x = (int)(2 * d); x < (int)(40 * d) && x < list.width(); ++x)
+        text += list.pixel(x, y) == rgb(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    EXPECT_GT(text, 5) << "the name is written";
+  }
+  EXPECT_FALSE(bar->m_list.m_bDropped) << "closed again";
 }
 
 // The fields' texts are written only when a value or the time format changes.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxNotifyIcon.h"
 #include "CFileInfoView.h"
 #include "CFileInfoViewFactory.h"
 #include "MapViewsTestSupport.h"
@@ -54,6 +55,7 @@ TEST_F(FileInfoViewTest, TheBoxesShowTheSongsTextsAndGiveThemBack) {
   m_seq->m_strKeywords = "night, rain";
   m_seq->m_strComments = "first\nsecond";
   ASSERT_NE(nullptr, OpenView());
+  EXPECT_NE(nullptr, (HICON)m_view->GetParent()->SendMessage(WM_GETICON, ICON_SMALL)) << "the view's own icon";
   CString s;
   m_view->m_boxes[0].GetWindowText(s);
   EXPECT_STREQ(s.GetString(), "Road");

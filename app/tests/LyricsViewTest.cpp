@@ -3,6 +3,7 @@
 // linked clip, the pause before typed text is applied, typing while the
 // song plays, following Now and the layout record.
 #include <QImage>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "AfxFontDialog.h"
+#include "AfxNotifyIcon.h"
 #include "CFile.h"
 #include "CLyricPropsDlg.h"
 #include "CLyricsView.h"
@@ -205,6 +207,12 @@ TEST_F(LyricsViewTest, APauseAppliesTheTypingOnceAndTypingAgainRestartsIt) {
   }
   Notes({0, 120});
   ASSERT_NE(nullptr, OpenView());
+  // The frame's icon and the Pick Track picture with its tip.
+  EXPECT_NE(nullptr, (HICON)m_view->GetParent()->SendMessage(WM_GETICON, ICON_SMALL));
+  auto* pick = qobject_cast<QAbstractButton*>(m_view->m_btnPick.AfxGetWidget());
+  ASSERT_NE(nullptr, pick);
+  EXPECT_FALSE(pick->icon().isNull());
+  EXPECT_STREQ(m_view->m_tips.GetShownText(&m_view->m_btnPick).GetString(), "Pick Track");
   EXPECT_EQ(CLyricsView::s_nUpdateDelayMs, 250u);
   EXPECT_EQ(Text(), "- -");
   Type("Hap");

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "CShellHooks.h"
+#include "CTransportBar.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
 
@@ -171,6 +172,11 @@ TEST_F(ShellTest, FieldBarLayoutSurvivesARestart) {
   f->SendMessage(WM_COMMAND, ID_VIEW_TB_RECORD, 0);
   f->SendMessage(WM_COMMAND, ID_VIEW_TB_TEMPO, 0);
   f->FloatControlBar((CControlBar*)f->m_pMarkersBar, CPoint(300, 300));
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_LARGETRANSPORT, 0);
+  ASSERT_TRUE(f->m_pTransportBar->IsVisible());
+  f->SendMessage(WM_COMMAND, ID_VIEW_TB_METRONOME, 0);
+  f->FloatControlBar((CControlBar*)f->GetBar(8), CPoint(400, 350));
+  ASSERT_TRUE(f->GetBar(8)->IsVisible());
   ASSERT_TRUE(f->GetBar(9)->IsVisible());
   ASSERT_FALSE(f->GetBar(7)->IsVisible());
   f->SendMessage(WM_CLOSE);
@@ -185,6 +191,10 @@ TEST_F(ShellTest, FieldBarLayoutSurvivesARestart) {
   EXPECT_TRUE(f->GetBar(3)->IsFloating()) << "Markers was saved floating";
   EXPECT_TRUE(f->GetBar(1)->IsVisible());
   EXPECT_FALSE(f->GetBar(1)->IsFloating());
+  EXPECT_TRUE(f->m_pTransportBar->IsVisible()) << "the large transport bar was saved shown";
+  EXPECT_TRUE(f->m_pTransportBar->IsFloating());
+  EXPECT_TRUE(f->GetBar(8)->IsVisible()) << "Metronome, hidden at first start, was saved shown and floating";
+  EXPECT_TRUE(f->GetBar(8)->IsFloating());
 }
 
 TEST_F(ShellTest, BarsCutByANarrowerFrameKeepTheirPlaces) {

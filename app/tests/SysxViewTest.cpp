@@ -5,11 +5,14 @@
 // song.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "AfxNotifyIcon.h"
+#include "CSinglePropDlg.h"
 #include "CSysxBank.h"
 #include "CSysxEditDlg.h"
 #include "CSysxView.h"
@@ -18,6 +21,7 @@
 #include "MapViewsTestSupport.h"
 #include "SysxRequest.h"
 #include "SysxRes.h"
+#include "TransportRes.h"
 #include "SysxTransfer.h"
 #include "win32/Win32Global.h"
 
@@ -69,6 +73,21 @@ class SysxViewTest : public MapViewTest {
 
 TEST_F(SysxViewTest, ANewSongShows256EmptyRowsAndSaveBankIsNeverEnabled) {
   ASSERT_NE(nullptr, OpenView());
+  EXPECT_NE(nullptr, (HICON)m_view->GetParent()->SendMessage(WM_GETICON, ICON_SMALL)) << "the view's own icon";
+  // The bar in its order, every button with its picture, Save Bank not on it.
+  const UINT bar[] = {ID_SYSX_SEND, ID_SYSX_SEND_ALL, ID_SEPARATOR, ID_SYSX_RECEIVE, ID_SEPARATOR,
+                      ID_SYSX_CLEAR, ID_SEPARATOR, ID_SYSX_NAME, ID_SYSX_AUTOSEND, ID_SYSX_PORT,
+                      ID_SYSX_EDIT, ID_SEPARATOR, ID_SYSX_OPEN};
+  ASSERT_EQ(m_view->m_toolBar.GetCount(), (int)std::size(bar));
+  for (int i = 0; i < (int)std::size(bar); ++i) {
+    UINT id = 0, style = 0;
+    int image = -1;
+    m_view->m_toolBar.GetButtonInfo(i, id, style, image);
+    EXPECT_EQ(id, bar[i]) << i;
+    if (id != ID_SEPARATOR) {
+      EXPECT_GE(image, 0) << i;
+    }
+  }
   ASSERT_EQ(m_view->m_list.GetCount(), 256);
   for (int n : {0, 17, 255}) {
     std::string number, name, length, port;
@@ -155,6 +174,58 @@ TEST_F(SysxViewTest, OpenBankRefusesAFileWithoutF7AndNoToTheQuestionReplacesOnly
     EXPECT_EQ(AfxMessageBoxLog().back().text, "The file is too large for a System Exclusive bank (at most 64 MB).");
   }
   EXPECT_EQ(Bytes(5), (std::vector<BYTE>{0xF0, 0x03, 0xF7}));
+}
+
+// Name and Port ask in the one-value dialog: OK stores the typed value
+// (the port shown one-based), a value out of range or Cancel leaves the
+// bank as it was; the row shows the result.
+TEST_F(SysxViewTest, NameAndPortAskForTheirValueAndOkStoresIt) {
+  ASSERT_NE(nullptr, OpenView());
+  MakeBank(4, {0xF0, 0xF7})->SetPort(-1);  // none yet
+  m_view->RefreshSysxRows(4);
+  m_view->m_list.SetCurSel(4);
+  // The ports offered: 1 .. the output ports (at least 1).
+  const int ports = std::max(1, SeqGetMidiOutPortCount());
+  struct Case {
+    UINT command;
+    std::string typed;
+    int button;
+    std::string name;
+    int port;
+  };
+  const Case cases[] = {
+      {ID_SYSX_NAME, "Strings", IDOK, "Strings", -1},
+      {ID_SYSX_NAME, "Brass", IDCANCEL, "Strings", -1},
+      {ID_SYSX_PORT, "1", IDCANCEL, "Strings", -1},
+      {ID_SYSX_PORT, "1", IDOK, "Strings", 0},
+      {ID_SYSX_PORT, std::to_string(ports + 1), IDOK, "Strings", 0},  // out of range: refused
+      {ID_SYSX_PORT, "0", IDOK, "Strings", 0},
+  };
+  for (const Case& c : cases) {
+    std::string caption;
+    CDialog::SetModalHook([&](CDialog* d) {
+      auto* ask = dynamic_cast<CSinglePropDlg*>(d);
+      if (!ask) return;
+      caption = ask->m_strCaption;
+      ask->SetDlgItemText(IDC_SINGLE_VALUE, c.typed.c_str());
+      ask->SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+      // A refused value keeps the dialog open: it is left with Cancel.
+      if (ask->m_hWnd && ask->IsWindowVisible()) ask->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    CMessageBoxAnswer ok(IDOK);
+    Command(c.command);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(caption, c.command == ID_SYSX_NAME ? "Bank Name" : "Bank Port") << c.typed;
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Bank(4)->GetName(), c.name) << c.typed;
+    EXPECT_EQ(Bank(4)->GetPort(), c.port) << c.typed;
+  }
+  std::string number, name, length, port;
+  BOOL autoSend = FALSE;
+  m_view->RowTexts(4, &number, &name, &length, &autoSend, &port);
+  EXPECT_EQ(name, "Strings");
+  EXPECT_EQ(port, "1");
+  EXPECT_TRUE(m_doc->IsModified());
 }
 
 TEST_F(SysxViewTest, TheHexEditorParsesTextIntoTheBankOrPointsAtTheFault) {

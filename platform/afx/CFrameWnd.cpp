@@ -461,10 +461,12 @@ BOOL CFrameWnd::LoadBarState(LPCSTR profile) {
     }
     if (lastRow != (DWORD)-1) dock->m_arrBars.push_back(nullptr);
   }
+  // The saved visibility replaces any show or hide still pending, before a
+  // layout on the way would carry that out.
+  for (auto& s : saved) s.bar->m_bDelayedShow = -1;
   for (auto& s : saved) {
     s.bar->ShowWindow(s.visible ? SW_SHOWNA : SW_HIDE);
     if (s.floating) FloatControlBar(s.bar, CPoint(s.x, s.y), s.bar->m_dwStyle & CBRS_ALIGN_ANY);
-    s.bar->m_bDelayedShow = -1;
   }
   RecalcLayout();
   return TRUE;

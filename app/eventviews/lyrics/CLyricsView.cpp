@@ -20,6 +20,7 @@
 #include "CRegKey.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "CToolTipCtrl.h"
 #include "CTrack.h"
 #include "CWaitCursor.h"
 #include "DocHints.h"
@@ -257,7 +258,22 @@ int CLyricsView::OnCreate(LPCREATESTRUCT cs) {
   m_bHyphenAvailable = LoadHyphenator(&lib, &fn, FALSE);
   if (m_bHyphenAvailable) UnloadHyphenator(lib);
 
-  const int bw = W() * 3 / 2, bh = H() * 3 / 2;
+  // The Pick Track picture, and the buttons' size from it (both kept
+  // program-wide): 1.5 character widths by 1.5 lines, or the picture's
+  // size with a margin.
+  static CBitmap* pick = [] {
+    auto* b = new CBitmap;
+    if (!b->LoadBitmap((UINT)IDB_PICK_TRACK)) {
+      delete b;
+      b = nullptr;
+    }
+    return b;
+  }();
+  int bw = W() * 3 / 2, bh = H() * 3 / 2;
+  if (BITMAP bm{}; pick && pick->GetBitmap(&bm)) {
+    bw = std::max<int>(bw, bm.bmWidth) + 6;
+    bh = std::max<int>(bh, bm.bmHeight) + 3;
+  }
   const int y = H() / 4;
   int x = W();
   CFont* font = g_fontNormal.GetSafeHandle() ? &g_fontNormal : nullptr;
@@ -283,8 +299,10 @@ int CLyricsView::OnCreate(LPCREATESTRUCT cs) {
     place(m_btnHyphenate, "Hyphenate", BS_PUSHBUTTON, IDC_LYRICS_HYPHENATE, 14 * W());
     x += 14 * W() + W();
   }
-  place(m_btnPick, "", BS_PUSHBUTTON | BS_BITMAP, IDC_LYRICS_PICKTRACK, std::max(bw, 22) + 6);
+  place(m_btnPick, "", BS_PUSHBUTTON | BS_BITMAP, IDC_LYRICS_PICKTRACK, bw);
+  if (pick) m_btnPick.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)pick->m_hObject);
   m_btnPick.EnableWindow(s_pickTrack != nullptr);
+  if (m_tips.Create(this)) m_tips.AddTool(&m_btnPick, AfxLoadResString(IDS_LYRICS_PICK_TRACK).c_str());
 
   m_edit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
                 CRect(0, 0, 10, 10), this, IDC_LYRICS_EDIT);

@@ -12,6 +12,7 @@
 #include "AfxCtrl.h"
 #include "CAppView.h"
 #include "CGdiObject.h"
+#include "CToolTipCtrl.h"
 #include "LyricsText.h"
 
 class CLyricsView;
@@ -108,6 +109,7 @@ class CLyricsView : public CAppView {
 
   CLyricsViewEdit m_edit;
   CButton m_btnFont, m_btnFontA, m_btnFontB, m_btnHyphenate, m_btnShiftJis, m_btnPick;
+  CToolTipCtrl m_tips;
   CTrack* m_pTrack = nullptr;
   int m_nTrack = -1;
   std::vector<LyricSyllable> m_table;

@@ -197,8 +197,12 @@ int CSysxView::OnCreate(LPCREATESTRUCT cs) {
   if (CAppView::OnCreate(cs) == -1) return -1;
   m_hAccel = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_SYSXVIEW));
   if (CWnd* frame = GetParent();
-      frame && m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR))
-    m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
+      frame && m_toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
+    // The bar's pictures come with its resource; the view writes no files,
+    // so Save Bank leaves the bar.
+    if (m_toolBar.LoadToolBar(IDR_SYSXVIEW)) m_toolBar.RemoveButtonOfCommand(ID_SYSX_SAVE);
+    else m_toolBar.SetButtons(kBarButtons, (int)std::size(kBarButtons));
+  }
   if (!m_list.CreateSx(this)) return -1;
   RefreshSysxRows(-1);
   m_list.SetTopIndex(0);
