@@ -158,6 +158,44 @@ TEST_F(FieldBarsTest, TheTwelveBarsComeInTheTableOrderWithTheirFirstStartVisibil
   EXPECT_EQ(F()->m_pLoopBar->GetButtonStyle(1) & TBBS_SEPARATOR, (UINT)TBBS_SEPARATOR);
 }
 
+// Every field, list and button of the bars shows its tip: the part after
+// the line feed of its string (the first part is the status-line text).
+TEST_F(FieldBarsTest, EveryControlShowsItsTip) {
+  CTransportBar* large = F()->m_pTransportBar;
+  struct Tip {
+    CWnd* control;
+    const char* text;
+  };
+  const Tip tips[] = {{F()->m_pPositionBar->GetControl(IDC_NOW_MBT), "Now (Measure:Beat:Tick)"},
+                      {F()->m_pPositionBar->GetControl(IDC_NOW_SMPTE), "Now (Hour:Minute:Second:Frame)"},
+                      {F()->m_pPositionBar->GetControl(IDC_NOW_SLIDER), "Now"},
+                      {F()->m_pLoopBar->GetControl(IDC_BAR_FROM), "Loop From"},
+                      {F()->m_pLoopBar->GetControl(IDC_BAR_THRU), "Loop Thru"},
+                      {F()->m_pMarkersBar->GetControl(IDC_MARKER_LIST), "Current Marker"},
+                      {F()->m_pMetronomeBar->GetControl(IDC_COUNT_IN), "Count In"},
+                      {F()->m_pRecordBar->GetControl(IDC_BAR_FROM), "Punch In Time"},
+                      {F()->m_pRecordBar->GetControl(IDC_BAR_THRU), "Punch Out Time"},
+                      {F()->m_pRecordBar->GetControl(IDC_RECORD_MODE_LIST), "Record Mode"},
+                      {F()->m_pSelectBar->GetControl(IDC_BAR_FROM), "From"},
+                      {F()->m_pSelectBar->GetControl(IDC_BAR_THRU), "Thru"},
+                      {F()->m_pSyncBar->GetControl(IDC_SMPTE_FORMAT_LIST), "SMPTE/MTC format"},
+                      {F()->m_pTempoBar->GetControl(IDC_TEMPO_FIELD), "Tempo"},
+                      {&large->m_editMbt, "Now (Measure:Beat:Tick)"},
+                      {&large->m_editSmpte, "Now (Hour:Minute:Second:Frame)"},
+                      {&large->m_slider, "Now"},
+                      {large->GetDlgItem(IDC_TBAR_METERKEY), "Meter/Key"},
+                      {large->GetDlgItem(ID_TRANSPORT_STOP), "Stop [Spacebar]"},
+                      {large->GetDlgItem(ID_TRANSPORT_PLAY), "Play [Spacebar]"},
+                      {large->GetDlgItem(ID_TRANSPORT_RECORD), "Record [R]"},
+                      {large->GetDlgItem(ID_TRANSPORT_PANIC), "Reset"},
+                      {large->GetDlgItem(ID_TRANSPORT_REWIND), "Rewind [W]"},
+                      {large->GetDlgItem(ID_GO_END), "Go to End"}};
+  for (const Tip& t : tips) {
+    ASSERT_NE(t.control, nullptr) << t.text;
+    EXPECT_EQ(t.control->AfxGetWidget()->toolTip().toStdString(), std::string(t.text));
+  }
+}
+
 // The fields follow their bar when it floats: they stay over its separator.
 TEST_F(FieldBarsTest, FieldsFollowTheirBarWhenItFloats) {
   CToolBarNow* bar = F()->m_pPositionBar;
