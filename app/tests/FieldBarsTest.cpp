@@ -763,7 +763,8 @@ TEST_F(FieldBarsTest, NowTypedWhilePlayingRestartsPlaybackThere) {
 }
 
 // With the high-contrast setting on the fields keep the class library's
-// colours (no brush of the bar's own); the Select fields keep the black brush.
+// colours (no brush of the bar's own); the Select fields keep the black brush;
+// the count-in and the tempo stay cyan on black.
 TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
   struct Case {
     CFieldToolBar* bar;
@@ -773,7 +774,9 @@ TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
   const Case cases[] = {{F()->m_pPositionBar, IDC_NOW_MBT, false},
                         {F()->m_pLoopBar, IDC_BAR_FROM, false},
                         {F()->m_pRecordBar, IDC_BAR_THRU, false},
-                        {F()->m_pSelectBar, IDC_BAR_FROM, true}};
+                        {F()->m_pSelectBar, IDC_BAR_FROM, true},
+                        {F()->m_pMetronomeBar, IDC_COUNT_IN, true},
+                        {F()->m_pTempoBar, IDC_TEMPO_FIELD, true}};
   CClientDC dc(F());
   for (const Case& c : cases)
     EXPECT_NE(c.bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)c.bar->GetControl(c.id)->m_hWnd), 0);
@@ -784,6 +787,12 @@ TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
     const LRESULT brush =
         c.bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)c.bar->GetControl(c.id)->m_hWnd);
     EXPECT_EQ(brush != 0, c.blackInHighContrast) << c.id;
+  }
+  for (CFieldToolBar* bar : {(CFieldToolBar*)F()->m_pMetronomeBar, (CFieldToolBar*)F()->m_pTempoBar}) {
+    dc.SetTextColor(RGB(1, 2, 3));
+    const UINT id = bar == F()->m_pTempoBar ? IDC_TEMPO_FIELD : IDC_COUNT_IN;
+    bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)bar->GetControl(id)->m_hWnd);
+    EXPECT_EQ(dc.GetTextColor(), (COLORREF)0xFFFF00) << id;
   }
   HIGHCONTRAST off{sizeof(HIGHCONTRAST), 0, nullptr};
   ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof off, &off, 0));
