@@ -8,6 +8,7 @@
 #include "CAudTrack.h"
 #include "CBaseApp.h"
 #include "CClipboardSeq.h"
+#include "CDocCommandHooks.h"
 #include "CDuperSwapper.h"
 #include "CEvent.h"
 #include "CExtractTimingPropPage.h"
@@ -251,7 +252,11 @@ BOOL CCmdAudExtractTiming::Execute(CTrkEvtSelection* pSel) {
   m_lAnalysedTrigger = m_lAnalysedMinLength = -1;
   CExtractTimingPropPage page(&p);
   m_nPendingMessage = 0;
+  m_pSheetSel = pSel;
   const BOOL ok = ExecuteWithPage(pSel, &page, RecordAfterSuccess);
+  m_pSheetSel = nullptr;
+  // The audition's markers go with the sheet.
+  if (CDocCommandHooks::Get().showAudioPulses) CDocCommandHooks::Get().showAudioPulses(nullptr);
   if (!m_bSheetOk) return FALSE;
   if (ok) {
     TellTempoViews();
@@ -262,6 +267,19 @@ BOOL CCmdAudExtractTiming::Execute(CTrkEvtSelection* pSel) {
     ReportAudioError();
   }
   return ok;
+}
+
+BOOL CCmdAudExtractTiming::CanAudition() {
+  const CDocCommandHooks& hooks = CDocCommandHooks::Get();
+  return m_pSheetSel && !m_bWasPlaying && hooks.audioViewActive && hooks.showAudioPulses && hooks.audioViewActive();
+}
+
+BOOL CCmdAudExtractTiming::Audition(IAuditionDone*, IAuditionDone*, ISongDocument*) {
+  // FALSE in every case: nothing plays, so the sheet's button comes back at once.
+  if (!CanAudition()) return FALSE;
+  if (!IsAnalysed() && !Analyse(m_pSheetSel)) return FALSE;
+  CDocCommandHooks::Get().showAudioPulses(&m_pulses);
+  return FALSE;
 }
 
 BOOL CCmdAudExtractTiming::Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapshot) {

@@ -47,9 +47,12 @@ class CCmdAudExtractTiming : public CCmdAud {
   BOOL Body(CTrkEvtSelection* pDupSel) override;
   BOOL Undo() override;
   BOOL Redo() override;
-  // The audition shows the pulses in the active waveform view, which no
-  // view offers this command yet: the sheet's Audition stays disabled.
-  BOOL CanAudition() override { return FALSE; }
+  // The audition shows the pulses in the active audio view (analysing
+  // again when the analysis values changed) and leaves the sheet open: it
+  // is offered while an audio view is active and no song played when the
+  // sheet opened.
+  BOOL CanAudition() override;
+  BOOL Audition(IAuditionDone* pPlugInDlg, IAuditionDone* pSheet, ISongDocument* pDoc) override;
   // The analysis writes no audio.
   BOOL ApplyToTrack(CTrkEvtSelection*) override { return FALSE; }
   int GetScriptProperties(CProperty** ppOut, int nMax) override;
@@ -93,4 +96,6 @@ class CCmdAudExtractTiming : public CCmdAud {
   LONG m_lAnalysedTrigger, m_lAnalysedMinLength;
   BOOL m_bAnalysedSteady;
   ISongDocument* m_pDoc;
+  // The selection the sheet works on, while it is open.
+  CTrkEvtSelection* m_pSheetSel = nullptr;
 };

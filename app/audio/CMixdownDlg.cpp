@@ -14,6 +14,7 @@
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
 #include "CMainStatusBar.h"
+#include "CPickTrackDlg.h"
 #include "CTrack.h"
 #include "EditCmdRes.h"
 #include "MixdownRes.h"
@@ -54,15 +55,13 @@ BOOL CMixdownDlg::OnInitDialog() {
   CGenDialog::OnInitDialog();
   CSeq* seq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MIXDOWN_DEST))) {
-    const std::string blank = AfxLoadResString(IDS_MIXDOWN_BLANK);
-    const int first = ProposeDestination(seq, MixedOutputCount(m_pDoc));
+    // Numbers as the entries' texts; each entry is drawn with its track's name.
     for (int i = 0; i < kEntries; ++i) {
-      CTrack* t = seq ? seq->GetTrack(i) : nullptr;
-      char text[300];
-      std::snprintf(text, sizeof text, "%d\t%s", i + 1, t ? t->m_strName.c_str() : blank.c_str());
-      list->AddString(text);
+      CString number;
+      number.Format("%d", i + 1);
+      list->AddString(number);
     }
-    list->SetCurSel(first);
+    list->SetCurSel(ProposeDestination(seq, MixedOutputCount(m_pDoc)));
   }
   // The offline kind starts nothing: its button says OK.
   if (m_bOffline) SetDlgItemText(IDOK, AfxLoadResString(IDS_MIXDOWN_OK).c_str());
@@ -114,6 +113,17 @@ BOOL CMixdownDlg::EnableMix(int nBus, BOOL bOn, BOOL bOffline) {
   BOOL ok = TRUE;
   for (int o = 0; o < CAudChannels::GetOutputCount(); ++o) ok = enable(o, bOn) && ok;
   return ok;
+}
+
+void CMixdownDlg::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+  if (id != IDC_MIXDOWN_DEST || !mis) return CGenDialog::OnMeasureItem(id, mis);
+  mis->itemHeight = PickTrackRows::RowHeight();
+}
+
+void CMixdownDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+  if (id != IDC_MIXDOWN_DEST || !dis || dis->itemID == (UINT)-1) return CGenDialog::OnDrawItem(id, dis);
+  // The rows of the track pickers: the number, then the name or "<blank>".
+  PickTrackRows::Draw(dis);
 }
 
 BOOL CMixdownDlg::OnCommand(WPARAM w, LPARAM l) {

@@ -23,6 +23,8 @@ class CMixdownDlg : public CGenDialog {
   void OnOK() override;
   void OnCancel() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) override;
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
 
   // The run state of a real-time mix.
   enum { kIdle = 0, kStarting = 1, kRecording = 2 };

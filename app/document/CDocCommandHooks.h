@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "CDict.h"
 #include "CSet.h"
@@ -16,6 +18,7 @@ class CTarvelinDoc;
 class CWnd;
 class CSeq;
 struct CMarkerEntry;
+class CStream;
 class CTrkEvtSelection;
 class CPropertyPage;
 struct CCmdTempoChangeProps;
@@ -63,6 +66,11 @@ class CDocCommandHooks {
   std::function<BOOL(CWnd* pFrame)> frameHoldsRecordedMoves;
   // Whether a SoundFont device exists; whether the audio engine can mix down.
   std::function<BOOL()> soundFontDeviceExists, mixdownSupported;
+  // The active audio view's pulse markers, which Extract Timing's audition
+  // shows: whether an audio view is the active one, and its markers set
+  // ({song sample, level} pairs; null takes them away).
+  std::function<BOOL()> audioViewActive;
+  std::function<void(const std::vector<std::pair<LONG, LONG>>* pPulses)> showAudioPulses;
 
   // The Marker dialog on a marker copy (the song's marker list converts its
   // time); TRUE on OK with the copy changed. The stand-in answers Cancel.
@@ -71,6 +79,12 @@ class CDocCommandHooks {
   // The Delete key of an editing view: the song's Delete on the selection,
   // without its dialog, as one undo step; TRUE when it deleted.
   std::function<BOOL(CTrkEvtSelection* pSel)> deleteOnSelection;
+
+  // Splits one wave event of a clip at a sample time (the event keeps the
+  // head, the tail goes at the clip's end): 0 when the time is not strictly
+  // inside the event, 1 split, 2 failure. Null until the edit commands are
+  // installed.
+  std::function<int(CStream* pClip, int nIndex, LONG lSample)> splitAudioEventAt;
 
   // The Tempo Change page over the command's values, for the command's
   // sheet; the caller owns it. Null until the event views install it: the

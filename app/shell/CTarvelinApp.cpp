@@ -6,12 +6,14 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CEffectPropsViewFactory.h"
 #include "CVideoViewFactory.h"
 #include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
+#include "CCmdSlideOrWipe.h"
 #include "CCmdDragDrop.h"
 #include "CEventViewFactory.h"
 #include "CFileInfoViewFactory.h"
@@ -172,6 +174,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterConsoleViewFactories(r);
     RegisterMixbridgeViewFactory(r);
     RegisterPanelViewFactories(r);
+    RegisterEffectPropsViewFactory(r);
   });
   InstallFrameControls();
   InstallTempoCommands();
@@ -194,6 +197,7 @@ CTarvelinApp::CTarvelinApp()
     return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
+  CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
   CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
                                               int nTracks, BOOL bCopy) {
     return CCmdDragDrop::Perform(pSel, pTracks, nSamples, nTracks, 0,

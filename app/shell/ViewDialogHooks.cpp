@@ -5,6 +5,7 @@
 #include "CAppShell.h"
 #include "CAudioView.h"
 #include "CChordPropsDlg.h"
+#include "CDocCommandHooks.h"
 #include "CEventView.h"
 #include "CFileOpenDlg.h"
 #include "CLyricPropsDlg.h"
@@ -24,6 +25,17 @@
 #include "CTarvelinDocTemplate.h"
 #include "CTrack.h"
 
+void InstallAudioPulseHooks() {
+  CDocCommandHooks& doc = CDocCommandHooks::Get();
+  doc.audioViewActive = [] { return CAudioView::GetActive() != nullptr; };
+  doc.showAudioPulses = [](const std::vector<std::pair<LONG, LONG>>* pPulses) {
+    CAudioView* v = CAudioView::GetActive();
+    if (!v) return;
+    if (pPulses) v->ShowPulses(*pPulses);
+    else v->HidePulses();
+  };
+}
+
 void InstallViewDialogHooks() {
   EventListHooks& list = EventListHooks::Get();
   auto pickTracks = [](CTarvelinDoc*, CSet<int>& tracks) -> BOOL {
@@ -33,6 +45,7 @@ void InstallViewDialogHooks() {
   list.pickTracks = pickTracks;
   CStaffView::s_pickTracks = pickTracks;
   CAudioView::s_pickTracks = pickTracks;
+  InstallAudioPulseHooks();
   auto editChord = [](CEvent& chord, CTrack* pTrack, CWnd* pParent) -> BOOL {
     return EditChordEvent(chord, pTrack, pParent);
   };

@@ -12,12 +12,14 @@
 
 #include "AfxMsgBox.h"
 #include "CAction.h"
+#include "CSysxBank.h"
 #include "CVariable.h"
 #include "EngineTestSupport.h"
 #include "MmMci.h"
 #include "SeqMci.h"
 #include "SeqEngine.h"
 #include "SeqPorts.h"
+#include "SeqTransport.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -145,6 +147,29 @@ TEST_F(ActionSend, ASysxPatternSendsItsMessagesWithTheChecksum) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].sysex, (std::vector<BYTE>{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x01, 0x40, 0xF7}));
   EXPECT_EQ(got[1].sysex, (std::vector<BYTE>{0xF0, 0x01, 0xF7}));
+}
+
+TEST_F(ActionSend, ASysxBankActionSendsThePlaySongsBankOfItsNumber) {
+  const std::vector<BYTE> bytes = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  CSysxBank* bank = CSysxBank::Create(song.seq, 5);
+  ASSERT_NE(bank, nullptr);
+  bank->SetPort(1);
+  ASSERT_TRUE(bank->AppendData(bytes.data(), (DWORD)bytes.size()));
+  ASSERT_TRUE(SeqSetPlaySong(song.seq));
+  // The track's channel plays no part in a bank reference; a number past
+  // 255 is bank 255, which the song has not.
+  song.seq->GetTrack(0)->m_nChannel = 2;
+  CWidget* w = Make(kKindSlider, 0, 1000);
+  w->SetAlias("Bank");
+  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kSysxBank, "", "Bank", "", 0, 0), 0);
+  FmCaptureTake();
+  w->SetValue(5, TRUE, nullptr, 0);
+  std::vector<FmCapturedMidi> got = Take(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].sysex, bytes);
+  w->SetValue(261, TRUE, nullptr, 0);
+  EXPECT_FALSE(FmCaptureWait(1, 200));
+  SeqSetPlaySong(nullptr);
 }
 
 TEST_F(ActionSend, APanelBeingReadSendsNothingUntilItIsRead) {
