@@ -478,6 +478,7 @@ BOOL CAuxStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDC_EFFECTS:
       if (code == 0x100 && apps) ContextMenuOver(m_bin, nullptr, FALSE);
+      else if (code == CPatchPointCtrl::kNotifyOpen) ShowSelectedEffect();
       return TRUE;
     case IDC_STRIP_NAME:
       if (code == 0) EditName(-1, nullptr);

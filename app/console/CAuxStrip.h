@@ -71,6 +71,8 @@ public:
   CMenuButton& GetOutputMenu() { return m_output; }
   CTarvConsoleButton& GetPreFaderSwitch() { return m_pre; }
   CPatchPointCtrl& GetEffectsBin() { return m_bin; }
+  // The bin's selected effect in its property view (owner: the aux loop).
+  void ShowSelectedEffect() { m_bin.ShowSelectedEffect(1); }
   // The container that holds the strip (null until added).
   CBaseConsoleStrip* m_pParentStrip = nullptr;
 

@@ -323,6 +323,8 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
       CRect r;
       m_bin.GetWindowRect(&r);
       ShowControlContextMenu(&r, nullptr, FALSE);
+    } else if (code == CPatchPointCtrl::kNotifyOpen) {
+      ShowSelectedEffect();
     }
     return TRUE;
   }

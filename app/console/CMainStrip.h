@@ -72,6 +72,8 @@ public:
   CPeakIndicator& GetLeftPeak() { return m_leftPeak; }
   CPeakIndicator& GetRightPeak() { return m_rightPeak; }
   CPatchPointCtrl& GetEffectsBin() { return m_bin; }
+  // The bin's selected effect in its property view (owner: the main bus's insert).
+  void ShowSelectedEffect() { m_bin.ShowSelectedEffect(2); }
 
 private:
   void SendBusVolume(BOOL bRight, int nValue);

@@ -14,6 +14,7 @@
 #include "COleDataObject.h"
 #include "COleDataSource.h"
 #include "CEffectChangeGuard.h"
+#include "CEffectPropsViewFactory.h"
 #include "CShellHooks.h"
 #include "CTarvConsoleView.h"
 #include "CTarvelinDoc.h"
@@ -420,6 +421,8 @@ void CPatchPointCtrl::DeleteEffect(int nEntry) {
   IUnknown* fx = nullptr;
   m_chain.GetAt(nEntry, &fx);
   if (m_chain.Remove(nEntry)) {
+    // The effect's property view goes with it.
+    if (fx) CEffectPropsViewFactory::GetInstance().CloseEffect(fx);
     delete m_entries[(size_t)nEntry];
     m_entries.erase(m_entries.begin() + nEntry);
     // The next entry takes the selection, or the one before the last.
@@ -435,6 +438,15 @@ void CPatchPointCtrl::DeleteEffect(int nEntry) {
   Notify();
   LayoutRows();
   if (m_hWnd) Invalidate(TRUE);
+}
+
+CAppView* CPatchPointCtrl::ShowSelectedEffect(int nOwnerKind) {
+  const int sel = GetSelectedIndex();
+  FxInfo info{};
+  IUnknown* fx = nullptr;
+  if (sel < 0 || !m_chain.GetInfo(sel, &info) || !m_chain.GetAt(sel, &fx) || !fx) return nullptr;
+  // The factory takes the reference over.
+  return CEffectPropsViewFactory::GetInstance().ShowEffect(dynamic_cast<CTarvelinDoc*>(m_pDoc), fx, info, nOwnerKind);
 }
 
 void CPatchPointCtrl::MoveEffect(int nFrom, int nTo) {

@@ -32,6 +32,7 @@
 namespace aud {
 struct IFxChain;
 }
+class CAppView;
 class CBaseConsoleView;
 class CDocument;
 class CSeq;
@@ -153,7 +154,11 @@ public:
   BOOL IsEq(int nEntry);
 
   void InsertEffect(const FxInfo& info, CPoint point, const CString& display);
+  // Removing an effect closes its property view.
   void DeleteEffect(int nEntry);
+  // Opens the property view of the selected effect (owner kind: 0 a track's
+  // insert, 1 an aux loop, 2 a main bus's insert); null when none opened.
+  CAppView* ShowSelectedEffect(int nOwnerKind);
   void MoveEffect(int nFrom, int nTo);
   void OnPlugInCommand(UINT nId);
   void ShowContextMenu(CPoint point);

@@ -726,6 +726,7 @@ BOOL CTrackStrip::OnTrackCommand(int id, int code) {
       return TRUE;
     case IDC_EFFECTS:
       if (code == 0x100 && appsKey) contextMenu(&m_bin, nullptr, FALSE);
+      else if (code == CPatchPointCtrl::kNotifyOpen) ShowSelectedEffect();
       return TRUE;
     case IDC_METER:
       if (code == 0x201 && m_pConsole) m_pConsole->ResetMetersExcept(this);

@@ -105,6 +105,8 @@ public:
   CTarvConsoleButton& GetSoloButton() { return m_solo; }
   CTarvConsoleButton& GetArmButton() { return m_arm; }
   CPatchPointCtrl& GetEffectsBin() { return m_bin; }
+  // The bin's selected effect in its property view (owner: a track's insert).
+  void ShowSelectedEffect() { m_bin.ShowSelectedEffect(0); }
   BOOL IsMonitorRegistered() const { return m_bMonitorRegistered; }
 
   // A control's window by id; null for ids the strip does not have.

@@ -6,6 +6,7 @@
 #include "DocCommandClasses.h"
 #include "CAudioViewFactory.h"
 #include "CBigTimeViewFactory.h"
+#include "CEffectPropsViewFactory.h"
 #include "CVideoViewFactory.h"
 #include "CTunerDlg.h"
 #include "CTarvConsoleViewFactory.h"
@@ -172,6 +173,7 @@ CTarvelinApp::CTarvelinApp()
     RegisterConsoleViewFactories(r);
     RegisterMixbridgeViewFactory(r);
     RegisterPanelViewFactories(r);
+    RegisterEffectPropsViewFactory(r);
   });
   InstallFrameControls();
   InstallTempoCommands();

@@ -31,19 +31,7 @@ const CLSID kGain = {0x5B21E0A4, 0x3C11, 0x4F62, {0x9A, 0x07, 0x52, 0x00, 0x00, 
 const CLSID kPass = {0x5B21E0A4, 0x3C11, 0x4F62, {0x9A, 0x07, 0x52, 0x00, 0x00, 0x00, 0x00, 0x02}};
 const CLSID kTranspose = {0x6A3C0F10, 0x2B4D, 0x4E1A, {0x8C, 0x11, 0x30, 0x00, 0x00, 0x00, 0x00, 0x01}};
 
-std::vector<std::string> Tabs(CPlugInDlg* d) {
-  std::vector<std::string> out;
-  for (int i = 0; i < d->GetTabs().GetItemCount(); i++) {
-    char buf[130];
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    d->GetTabs().GetItem(i, &item);
-    out.emplace_back(buf);
-  }
-  return out;
-}
+std::vector<std::string> Tabs(CPlugInDlg* d) { return plugintest::TabTexts(d->GetTabs()); }
 
 void ClickTab(CPlugInDlg* d, int i) {
   auto* bar = qobject_cast<QTabBar*>(d->GetTabs().AfxGetWidget());

@@ -97,6 +97,6 @@ int CCmdApplyAudioFx::OnTrack(CTrkEvtSelection*, CTrack* pTrack) {
       p.clip->SetEvent(p.nIndex, e);
     }
   }
-  if (m_bDeleteEffects) chain->RemoveAll();
+  if (m_bDeleteEffects) EmptyInsert(chain);
   return FOREACH_NEXT;
 }

@@ -9,6 +9,10 @@
 #include "IForEach.h"
 
 class CTarvelinDoc;
+struct IFxChain;
+namespace aud {
+struct IFxChain;
+}
 
 // Its check box 1750 "Delete the effects from the track inserts", checked
 // at first.
@@ -26,5 +30,8 @@ class CCmdApplyInserts : public CCommand, public IForEachTrack {
  protected:
   // The dialog; TRUE on OK, with its choice taken and the document set.
   BOOL AskAndSetDocument(CApplyInsertsDlg& dlg, CTrkEvtSelection* pSel);
+  // Empties the insert, closing the property views of its effects first.
+  static void EmptyInsert(::IFxChain* pChain);
+  static void EmptyInsert(aud::IFxChain* pChain);
   CTarvelinDoc* m_pDoc = nullptr;   // while the command runs
 };

@@ -91,6 +91,6 @@ int CCmdApplyMidiFx::OnTrack(CTrkEvtSelection* pSel, CTrack* pTrack) {
     if (made->GetEventCount() > 0) SnapshotStream(made);
     else CStream::Destroy(made);
   }
-  if (m_bDeleteEffects) chain->RemoveAll();
+  if (m_bDeleteEffects) EmptyInsert(chain);
   return FOREACH_NEXT;
 }

@@ -21,8 +21,6 @@
 #include "win32/CodePage.h"
 
 namespace {
-constexpr LCID kUserDefaultLocale = 0x0409;
-
 void ChildRect(CWnd* parent, CWnd* child, CRect& r) {
   child->GetWindowRect(&r);
   parent->ScreenToClient(&r);
@@ -43,7 +41,7 @@ CPlugInDlg::CPlugInDlg(CTarvelinDoc* pDoc, REFCLSID clsid, IUnknown* pPlugIn, LP
                        BOOL bMixingPage)
     : CGenDialog(IDD_PLUGIN_DLG), m_pDoc(pDoc), m_clsid(clsid), m_pPlugIn(pPlugIn), m_pAudition(pAudition),
       m_pPersist(nullptr), m_pageIds{0, nullptr}, m_nActive(0), m_nPages(0), m_strTitle(pszTitle ? pszTitle : ""),
-      m_bAuditioning(FALSE), m_bMixingPage(bMixingPage), m_pMixing(nullptr), m_nSiteRefs(0) {
+      m_bAuditioning(FALSE), m_bMixingPage(bMixingPage), m_pMixing(nullptr) {
   m_szAudition[0] = 0;
   m_pMixSong = pDoc ? pDoc->GetSeq() : nullptr;
 }
@@ -371,31 +369,9 @@ void CPlugInDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
   if (!DrawPresetButton(id, dis)) CGenDialog::OnDrawItem(id, dis);
 }
 
-HRESULT CPlugInDlg::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IPropertyPageSite) {
-    *out = static_cast<IPropertyPageSite*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT CPlugInDlg::OnStatusChange(DWORD flags) {
   if ((flags & PROPPAGESTATUS_DIRTY) && m_pPresets) m_pPresets->OnEdited();
   return S_OK;
-}
-
-HRESULT CPlugInDlg::GetLocaleID(LCID* locale) {
-  if (!locale) return E_INVALIDARG;
-  *locale = kUserDefaultLocale;
-  return S_OK;
-}
-
-HRESULT CPlugInDlg::GetPageContainer(IUnknown** container) {
-  if (container) *container = nullptr;
-  return E_NOTIMPL;
 }
 
 void CPlugInDlg::OnNewPreset() {

@@ -13,6 +13,7 @@
 #include "CMixingPropPage.h"
 #include "COurToolTipCtrl.h"
 #include "CPlugInPresets.h"
+#include "CPropertyPageSite.h"
 #include "CTabCtrl.h"
 #include "com/OleCtl.h"
 #include "dshow/PropPages.h"
@@ -22,7 +23,7 @@ class CCommand;
 class CTarvelinDoc;
 
 class CPlugInDlg : public CGenDialog,
-                   public IPropertyPageSite,
+                   public CPropertyPageSite,
                    public IAdviseNewPreset,
                    public IAuditionDone,
                    public MixingTabProps {
@@ -44,14 +45,8 @@ class CPlugInDlg : public CGenDialog,
   const MixingTabProps& GetMixing() const { return *this; }
   MixingTabProps& Mixing() { return *this; }
 
-  // The site of the pages.
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override;
-  STDMETHOD_(ULONG, AddRef)() override { return ++m_nSiteRefs; }
-  STDMETHOD_(ULONG, Release)() override { return --m_nSiteRefs; }
+  // The site of the pages: a change makes the remembered preset stale.
   STDMETHOD(OnStatusChange)(DWORD flags) override;
-  STDMETHOD(GetLocaleID)(LCID* locale) override;
-  STDMETHOD(GetPageContainer)(IUnknown** container) override;
-  STDMETHOD(TranslateAccelerator)(MSG*) override { return S_FALSE; }
 
   void OnNewPreset() override;
   void OnAuditionDone() override;
@@ -100,7 +95,6 @@ class CPlugInDlg : public CGenDialog,
   CMixingPropPage* m_pMixing;   // owned
   char m_szAudition[64];
   COurToolTipCtrl m_tips;
-  ULONG m_nSiteRefs;
   CTabCtrl m_tabs;
   CComboBox m_presetList;
   CButton m_save, m_delete, m_audition;
