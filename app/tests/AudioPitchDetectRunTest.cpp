@@ -3,8 +3,6 @@
 // its notes in time; the destination track is made and undo takes it away.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +20,8 @@
 #include "CUndoHistory.h"
 #include "AfxMsgBox.h"
 #include "SongCmdRes.h"
+#include "SynthWave.h"
+#include "TestEnv.h"
 #include "com/ObjBase.h"
 
 using docaudtest::DocAudioTest;
@@ -131,10 +131,10 @@ TEST_F(AudioPitchDetectWithoutComponent, TheUserIsToldAndTheSongIsUnchanged) {
 // keys come back in order. The flute's attacks repeat better over three
 // periods than over one for a while.
 TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsKeys) {
-  const char* sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  FM_NEED(fmtest::HaveProgram("fluidsynth"), "fluidsynth (package fluidsynth)");
-  FM_NEED(access(sf2, R_OK) == 0, "TimGM6mb.sf2 (package timgm6mb-soundfont)");
-  FM_NEED(std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null") == 0, "mido (package python3-mido)");
+  FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+          synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
+  FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
+  FM_NEED(fmtest::HavePythonModule("mido"), "python3-mido");
   ASSERT_NE(nullptr, AudGetTimeStretch());
   const std::string mid = m_dir + "/melody.mid", raw = m_dir + "/raw.wav", wav = m_dir + "/flute.wav";
   const std::string script =
@@ -149,7 +149,7 @@ TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsKeys) {
       "    t.append(mido.Message('note_off', note=k, time=480))\n"
       "m.save('" + mid + "')\n";
   ASSERT_EQ(0, std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()));
-  ASSERT_EQ(0, std::system(("fluidsynth -ni -F '" + raw + "' -r 44100 " + sf2 + " '" + mid + "' >/dev/null 2>&1").c_str()));
+  ASSERT_TRUE(synthwave::RenderWithFluidsynth(mid, raw));
   ASSERT_EQ(0, std::system(("sox '" + raw + "' -c 1 '" + wav + "'").c_str()));
   AddWaveFile(5, 0, wav);
   ASSERT_TRUE(RunOn(5, 8));
