@@ -550,10 +550,11 @@ void CStretchEngine::EnterPeriod(int d) {
 
 HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from, int* pieceCount) {
   m_pieces.clear();
+  m_reports.clear();
   std::vector<uint8_t> pitched;
   int lastReplaced = -1, replacedValue = 0, replacedNext = 0;
   auto report = [&](size_t k, double value) {
-    if (m_pSink) m_pSink->OnPitch((double)m_pieces[k].length, value);
+    if (m_pSink) m_reports.push_back({(int)k, (double)m_pieces[k].length, value});
   };
   int count = ListCrossings(x, n, from, n - 1);
   bool cut = count >= kMaxCrossings;
@@ -724,6 +725,9 @@ HRESULT CStretchEngine::Formant(const float* in, int n, bool end, std::vector<fl
   int pieces = 0;
   HRESULT hr = Analyse(x, m_lp.data(), nx, std::min(m_nSearchFrom, nx), &pieces);
   if (FAILED(hr)) return hr;
+  if (m_pSink)
+    for (const Report& r : m_reports)
+      if (end || r.nPiece != pieces - 1) m_pSink->OnPitch(r.dLength, r.dValue);
   const size_t before = out->size();
   if (pieces < 2 && !m_pSink) {
     // Nothing to lay out: what was carried and the input as they are.
