@@ -324,3 +324,64 @@ TEST_F(EffectPropsViewTest, ASongReopensTheViewOnlyWhileTheSameKindOfEffectSitsT
   EXPECT_EQ(0, LiveEffectViews());
   gain->Release();
 }
+
+// ---- from the track console
+
+#include "CAudioTrackStrip.h"
+#include "TarvConsoleTestSupport.h"
+
+namespace {
+
+class EffectPropsViewFromConsole : public consoletest::TarvConsoleTest {
+ protected:
+  void SetUp() override {
+    consoletest::TarvConsoleTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    m_com = true;
+    plugintest::RegisterServer("FmFxTest");
+    if (HasFatalFailure()) return;
+    OpenEngine();
+  }
+  void TearDown() override {
+    for (CBaseAppView* v : std::vector<CBaseAppView*>(CBaseAppView::LiveViews()))
+      if (dynamic_cast<CEffectPropsView*>(v->GetView()))
+        if (CWnd* f = v->GetFrame(); f && f->m_hWnd) f->DestroyWindow();
+    AfxPumpMessages();
+    consoletest::TarvConsoleTest::TearDown();
+    if (m_com) CoUninitialize();
+  }
+  bool m_com = false;
+};
+
+}  // namespace
+
+// Enter on an audio strip's effects bin opens the selected effect's view,
+// titled after the strip's track.
+TEST_F(EffectPropsViewFromConsole, EnterInAStripsBinOpensTheSelectedEffect) {
+  CTrack* t = Track(2, -1);
+  t->SetName("Vox");
+  aud::IFxChain* chain = nullptr;
+  IFxInsert* ins = nullptr;
+  ASSERT_TRUE(t->GetFxInsert(&ins, &chain, TRUE));
+  ASSERT_TRUE(chain->Insert(-1, &kPass));
+  ASSERT_TRUE(chain->Insert(-1, &kGain));
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CTarvConsoleView::SStripInfo* info = v->FindTrackStrip(2);
+  auto* strip = info ? dynamic_cast<CAudioTrackStrip*>(info->strip) : nullptr;
+  ASSERT_NE(nullptr, strip);
+  CPatchPointCtrl& bin = strip->GetEffectsBin();
+  ASSERT_EQ(bin.GetCount(), 2);
+  bin.OnLButtonDown(0, CPoint(5, bin.GetEntry(1).rc.bottom + 200));   // below the rows: the first
+  bin.SelectNext();
+  bin.OnKeyDown(VK_RETURN, 1, 0);
+  AfxPumpMessages();
+  IBaseFilter* gain = nullptr;
+  ASSERT_TRUE(chain->GetObject(1, &gain));
+  CEffectPropsView* view = CEffectPropsViewFactory::GetInstance().FindEffectView(gain);
+  gain->Release();
+  ASSERT_NE(nullptr, view);
+  CString title;
+  view->GetParentFrame()->GetWindowText(title);
+  EXPECT_STREQ(title, "Gain [3: Vox]");
+}

@@ -402,6 +402,34 @@ TEST_F(TarvConsoleAudioStrip, WithoutAReturnTheOutputMenuChangesNothing) {
   EXPECT_EQ(before, a->GetLoop()->GetOutputBus());
 }
 
+// Taking the routing controls out of use and back: the output menu follows,
+// except an aux bus's without a return, which stays disabled.
+TEST_F(TarvConsoleAudioStrip, DisablingAndEnablingTheControlsTakesTheOutputMenuAlong) {
+  const struct {
+    const char* flags;
+    bool enabledAgain;
+  } cases[] = {{"7", true}, {"5", false}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(OpenDriver(1, c.flags));
+    AudioTrack(1);
+    CTarvConsoleView* v = Open();
+    ASSERT_NE(nullptr, v);
+    CAudioTrackStrip* s = AudioStrip(v, 1);
+    CAuxStrip* a = v->GetAuxContainer()->GetAux(0);
+    ASSERT_NE(nullptr, s);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, a->GetOutputMenu().m_hWnd) << c.flags;
+    for (CBaseConsoleStrip* strip : {(CBaseConsoleStrip*)s, (CBaseConsoleStrip*)a}) strip->DisableControls();
+    EXPECT_FALSE(s->GetOutputMenu().IsWindowEnabled());
+    EXPECT_FALSE(a->GetOutputMenu().IsWindowEnabled());
+    for (CBaseConsoleStrip* strip : {(CBaseConsoleStrip*)s, (CBaseConsoleStrip*)a}) strip->EnableControls();
+    EXPECT_TRUE(s->GetOutputMenu().IsWindowEnabled());
+    EXPECT_EQ(a->GetOutputMenu().IsWindowEnabled() != 0, c.enabledAgain) << c.flags;
+    v->GetParentFrame()->DestroyWindow();
+    AfxPumpMessages();
+  }
+}
+
 // ---- the chase
 
 TEST_F(TarvConsoleAudioStrip, TheChaseReadsTheTracksControllers) {
