@@ -6,6 +6,7 @@
 // kind of effect sits at its place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <string>
@@ -229,6 +230,42 @@ TEST_F(EffectPropsViewTest, APageEditMarksTheSongModified) {
   edit->SetWindowText("3");
   AfxPumpMessages();
   EXPECT_TRUE(m_doc->IsModified());
+}
+
+// Tab goes round the preset row, the tabs and the page's control as in a
+// dialog, Shift+Tab the other way; Ctrl+Tab is left to the frame.
+TEST_F(EffectPropsViewTest, TabMovesAmongTheViewsControlsAndIntoThePage) {
+  aud::IFxChain* chain = Insert(1, {kGain});
+  CEffectPropsView* v = Show(chain, 0);
+  ASSERT_NE(nullptr, v);
+  QApplication::setActiveWindow(v->GetParentFrame()->AfxGetWidget()->window());
+  CWnd* edit = nullptr;
+  for (CWnd* c = v->GetTopWindow(); c && !edit; c = c->GetNextWindow()) edit = c->GetDlgItem(kPageEdit);
+  ASSERT_NE(nullptr, edit);
+  auto tab = [&](bool shift, bool ctrl = false) {
+    AfxSetAsyncKeyState(VK_SHIFT, shift);
+    AfxSetAsyncKeyState(VK_CONTROL, ctrl);
+    MSG msg{};
+    msg.hwnd = CWnd::GetFocus() ? CWnd::GetFocus()->m_hWnd : v->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_TAB;
+    const BOOL taken = v->PreTranslateMessage(&msg);
+    AfxSetAsyncKeyState(VK_SHIFT, false);
+    AfxSetAsyncKeyState(VK_CONTROL, false);
+    return taken;
+  };
+  auto focusIs = [](CWnd* w) { return CWnd::GetFocus() == w || (w && w->IsChild(CWnd::GetFocus())); };
+  v->GetPresetList().SetFocus();
+  ASSERT_TRUE(focusIs(&v->GetPresetList()));
+  const std::vector<CWnd*> order = {v->GetDlgItem(IDC_EFFECTVIEW_SAVE), v->GetDlgItem(IDC_EFFECTVIEW_DELETE),
+                                    &v->GetTabs(), edit, &v->GetPresetList()};
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_TRUE(tab(false));
+    EXPECT_TRUE(focusIs(order[i])) << "stop " << i;
+  }
+  EXPECT_TRUE(tab(true));
+  EXPECT_TRUE(focusIs(edit)) << "Shift+Tab from the first control goes to the page";
+  EXPECT_FALSE(tab(false, true)) << "Ctrl+Tab is the frame's";
 }
 
 // An effect without pages opens nothing and is let go.
