@@ -65,6 +65,27 @@ CAudEvent* CAudEvent::CreateClone() const {
   }
 }
 
+BOOL CAudEvent::copyData(const CAudEvent& from) {
+  if (&from == this) return TRUE;
+  std::unique_ptr<CAutomationTrkColl> env;
+  CAudEventImp imp;
+  try {
+    if (from.m_pEnv) env = std::make_unique<CAutomationTrkColl>(*from.m_pEnv);
+    imp = from.m_imp;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  m_lHotSpot = from.m_lHotSpot;
+  m_lAnchorPoint = from.m_lAnchorPoint;
+  m_nVolume = from.m_nVolume;
+  m_nMaterialType = from.m_nMaterialType;
+  m_strDescription = from.m_strDescription;
+  m_tCreated = from.m_tCreated;
+  m_imp = std::move(imp);
+  m_pEnv = std::move(env);
+  return TRUE;
+}
+
 BOOL CAudEvent::GetMaterialTypeName(int nType, LPSTR pszBuf, int nSize) {
   if (!pszBuf || nSize <= 0) return FALSE;
   int i = nType % 14;

@@ -36,6 +36,10 @@ class CAudEvent {
   // A copy with the same audio (each file gains a reference) and settings,
   // owned by the caller; null when memory runs out.
   CAudEvent* CreateClone() const;
+  // Takes over everything another clip holds: its offsets, volume,
+  // material, description, creation time, regions and envelopes (a deep
+  // copy). FALSE, with this clip unchanged, when memory runs out.
+  BOOL copyData(const CAudEvent& from);
 
   LONG GetHotSpot() const { return m_lHotSpot; }
   void SetHotSpot(LONG l) { m_lHotSpot = l; }

@@ -143,7 +143,10 @@ CAudioView::CAudioView() : m_snap(TRUE, TRUE) {
 }
 
 CAudioView::~CAudioView() {
-  if (s_pActive == this) s_pActive = nullptr;
+  if (s_pActive == this) {
+    s_pActive = nullptr;
+    IActiveAudioView::Set(nullptr);
+  }
   if (m_pAudioFrame) m_pAudioFrame->ForgetView(this);
   for (HCURSOR& c : m_cursors)
     if (c) DestroyCursor(c);

@@ -25,6 +25,7 @@
 #include "CPictureCache.h"
 #include "CSet.h"
 #include "CSnapGrid.h"
+#include "IActiveAudioView.h"
 #include "IForEach.h"
 
 class CAudEvent;
@@ -43,7 +44,7 @@ class CTrack;
 struct CMarkerEntry;
 class CTrkEvtSelection;
 
-class CAudioView : public CAppView, public IForEachTrack {
+class CAudioView : public CAppView, public IForEachTrack, public IActiveAudioView {
   DECLARE_DYNCREATE(CAudioView)
  public:
   static constexpr LONG kLaneUnits = 32768;
@@ -212,8 +213,8 @@ class CAudioView : public CAppView, public IForEachTrack {
   void DrawEventName(CAudEvent* pEvent, DrawContext& ctx, CDC* pDC);
   // The clip's name label: the first 63 characters of its description.
   static CString GetNameLabel(const CAudEvent* pEvent);
-  void ShowPulses(const std::vector<std::pair<LONG, LONG>>& pulses);
-  void HidePulses();
+  void ShowPulses(const std::vector<std::pair<LONG, LONG>>& pulses) override;
+  void HidePulses() override;
   void CreateSlotObjects();
   BOOL IsTransportRunning() const;
 
@@ -309,8 +310,11 @@ class CAudioView : public CAppView, public IForEachTrack {
   void LoadViewData() override;
 
   // The audio view whose frame is the active one (null when another view
-  // is active).
+  // is active); the commands see it as IActiveAudioView::Get().
   static CAudioView* GetActive() { return s_pActive; }
+  CTarvelinDoc* GetAudioViewDoc() const override { return GetDoc(); }
+  LONG GetNowSample() const override { return m_nNow; }
+  int GetRulerFormat() const override { return m_nTimeFormat; }
 
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);

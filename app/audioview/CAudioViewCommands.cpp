@@ -13,6 +13,8 @@
 #include "CAudioView.h"
 #include "CAudioViewFrame.h"
 #include "CCommand.h"
+#include "CCommandFactory.h"
+#include "CDocCmdRules.h"
 #include "CFile.h"
 #include "CSelectionHolder.h"
 #include "CSeq.h"
@@ -125,11 +127,14 @@ void CAudioView::RegisterViewCommands() {
   OnCommandId(ID_AUDV_THRU_NOW, [this] { SetThruToNow(); });
   OnCommandId(ID_AUDV_LOOP_TO_SELECTION, [this] { SetLoopToSelection(); });
 
-  // Splitting and the event properties come with their commands' bodies.
-  for (UINT id : {ID_AUDV_SPLIT_EVENTS, ID_AUDV_EVENT_PROPERTIES}) {
-    OnCommandId(id, [] {});
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
-  }
+  OnCommandId(ID_AUDV_SPLIT_EVENTS, [this] { RunViewCommand(CCommandFactory::Get().Create(ID_AUDV_SPLIT_EVENTS)); });
+  OnUpdateCommandUI(ID_AUDV_SPLIT_EVENTS, [this](CCmdUI* ui) {
+    ui->Enable(CCommandFactory::Get().IsBuilt(ID_AUDV_SPLIT_EVENTS) && GetDoc() &&
+               CDocCmdRules::HasAudioInSelection(GetDoc()));
+  });
+  // The event properties come with their dialog.
+  OnCommandId(ID_AUDV_EVENT_PROPERTIES, [] {});
+  OnUpdateCommandUI(ID_AUDV_EVENT_PROPERTIES, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
 
 BOOL CAudioView::SetToolById(int nId) {
@@ -309,8 +314,10 @@ void CAudioView::LoadViewData() {
 void CAudioView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   if (bActivate && pActivateView == this) {
     s_pActive = this;
+    IActiveAudioView::Set(this);
   } else if (!bActivate && pActivateView != this && s_pActive == this) {
     s_pActive = nullptr;
+    IActiveAudioView::Set(nullptr);
     if (m_pAudioFrame) m_pAudioFrame->ShowStatusText("", 0);
   }
   CAppView::OnActivateView(bActivate, pActivateView, pDeactiveView);

@@ -18,6 +18,7 @@ class CTarvelinDoc;
 class CWnd;
 class CSeq;
 struct CMarkerEntry;
+class CStream;
 class CTrkEvtSelection;
 class CPropertyPage;
 struct CCmdTempoChangeProps;
@@ -78,6 +79,12 @@ class CDocCommandHooks {
   // The Delete key of an editing view: the song's Delete on the selection,
   // without its dialog, as one undo step; TRUE when it deleted.
   std::function<BOOL(CTrkEvtSelection* pSel)> deleteOnSelection;
+
+  // Splits one wave event of a clip at a sample time (the event keeps the
+  // head, the tail goes at the clip's end): 0 when the time is not strictly
+  // inside the event, 1 split, 2 failure. Null until the edit commands are
+  // installed.
+  std::function<int(CStream* pClip, int nIndex, LONG lSample)> splitAudioEventAt;
 
   // The Tempo Change page over the command's values, for the command's
   // sheet; the caller owns it. Null until the event views install it: the

@@ -13,6 +13,7 @@
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdDelete.h"
+#include "CCmdSlideOrWipe.h"
 #include "CCmdDragDrop.h"
 #include "CEventViewFactory.h"
 #include "CFileInfoViewFactory.h"
@@ -196,6 +197,7 @@ CTarvelinApp::CTarvelinApp()
     return EditPatchEvent(pSeq, nTrack, e, nullptr, nField);
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
+  CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
   CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
                                               int nTracks, BOOL bCopy) {
     return CCmdDragDrop::Perform(pSel, pTracks, nSamples, nTracks, 0,

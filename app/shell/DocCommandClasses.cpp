@@ -14,6 +14,7 @@
 #include "CCmdAudPitchDetect.h"
 #include "CCmdAudRemSilence.h"
 #include "CCmdAudReverse.h"
+#include "CCmdAudSplitEvents.h"
 #include "CCmdAudSofter.h"
 #include "CCmdAudXFade.h"
 #include "CCmdCopy.h"
@@ -84,7 +85,8 @@ void RegisterDocCommandClasses(CCommandFactory& factory) {
   Add<CCmdFitImprovisation>(factory);
   Add<CCmdDeglitch>(factory);
   Add<CCmdTempoChange>(factory);
-  AddUnbuilt<CCmdAudJoinEvents>(factory);
+  Add<CCmdAudJoinEvents>(factory);
+  Add<CCmdAudSplitEvents>(factory);
   Add<CCmdAudRemSilence>(factory);
   Add<CCmdAudExtractTiming>(factory);
   Add<CCmdAudPitchDetect>(factory);

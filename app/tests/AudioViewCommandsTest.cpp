@@ -541,16 +541,22 @@ TEST_F(AudioViewCommandsTest, TheActiveViewIsKeptWhileItsFrameIsActive) {
   ASSERT_NE(v, nullptr);
   v->OnActivateView(TRUE, v, nullptr);
   EXPECT_EQ(CAudioView::GetActive(), v);
+  EXPECT_EQ(IActiveAudioView::Get(), static_cast<IActiveAudioView*>(v));
+  v->m_nNow = 1234;
+  EXPECT_EQ(IActiveAudioView::Get()->GetNowSample(), 1234);
+  EXPECT_EQ(IActiveAudioView::Get()->GetAudioViewDoc(), m_doc);
   auto* frame = dynamic_cast<CAudioViewFrame*>(v->GetParentFrame());
   frame->ShowStatusText("X = 1", 5);
   CAppView other;
   v->OnActivateView(FALSE, &other, v);
   EXPECT_EQ(CAudioView::GetActive(), nullptr);
+  EXPECT_EQ(IActiveAudioView::Get(), nullptr);
   EXPECT_STREQ(frame->GetStatusText(), "");
   v->OnActivateView(TRUE, v, &other);
   EXPECT_EQ(CAudioView::GetActive(), v);
   Close(v);
   EXPECT_EQ(CAudioView::GetActive(), nullptr) << "a closed view is never the active one";
+  EXPECT_EQ(IActiveAudioView::Get(), nullptr);
 }
 
 TEST_F(AudioViewCommandsTest, ToolsNotBuiltStayDisabledAndTheSelectToolIsMarked) {

@@ -12,11 +12,14 @@
 
 #include "AudioViewTestSupport.h"
 #include "CCleanAudioDiskDlg.h"
+#include "CClipboardSeq.h"
 #include "CFileRef.h"
 #include "CSeqSongAudioIO.h"
 #include "CleanAudioDiskRes.h"
 #include "CleanAudioSearch.h"
 #include "SongFile.h"
+#include "CUndoAction.h"
+#include "CUndoHistory.h"
 #include "mme/MmMciCommand.h"
 #include "mme/MmWaveDevices.h"
 #include "win32/Win32Profile.h"
@@ -230,7 +233,7 @@ TEST_F(CleanAudioDiskTest, PlaySoundsTheFileOnTheVirtualCardAndClosingWhilePlayi
   FmWaveVirtualCard card;
   card.outFile = "cad-played.raw";
   ASSERT_TRUE(FmWaveSetVirtualCards({card}));
-  Wave("long.wav", "5");
+  Wave("long.wav", "30");
   CMessageBoxAnswer ok(IDOK);
   Run([&](CCleanAudioDiskDlg* d) {
     Press(d, IDC_CAD_FIND);
@@ -243,14 +246,53 @@ TEST_F(CleanAudioDiskTest, PlaySoundsTheFileOnTheVirtualCardAndClosingWhilePlayi
     EXPECT_FALSE(Enabled(d, IDC_CAD_FIND));
     EXPECT_FALSE(Enabled(d, IDC_CAD_DELETE));
     EXPECT_EQ(FmMciCommandOpenCount(), 1);
-    const std::string played = fmtest::SettingsDir() + "/cad-played.raw";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until && (!fs::exists(played) || fs::file_size(played) < 4410)) {
+    // A moment of sound, then Stop: the device's notice closes it, the card
+    // keeps what it played and the buttons come back.
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < heard) {
       AfxPumpMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(d->IsPlaying()) << "a file of 30 s plays on";
+    Press(d, IDC_CAD_PLAY);
+    EXPECT_FALSE(d->IsPlaying());
+    const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < stopBy && FmMciCommandOpenCount() != 0) {
+      AfxPumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(FmMciCommandOpenCount(), 0) << "closed after the stop";
+    const std::string played = fmtest::SettingsDir() + "/cad-played.raw";
     EXPECT_TRUE(fs::exists(played) && fs::file_size(played) >= 4410) << "sound reached the card";
+    d->GetDlgItemText(IDC_CAD_PLAY, button);
+    EXPECT_STREQ(button, "&Play");
+    EXPECT_TRUE(Enabled(d, IDC_CAD_FIND));
+    EXPECT_TRUE(Enabled(d, IDC_CAD_DELETE));
+    Press(d, IDC_CAD_PLAY);
+    ASSERT_TRUE(d->IsPlaying()) << "it plays again, and still plays as the dialog closes";
   });
   EXPECT_EQ(FmMciCommandOpenCount(), 0) << "closing while playing stops and closes the device";
   FmWaveSetVirtualCards(FmWaveDefaultVirtualCards());
+}
+
+TEST_F(CleanAudioDiskTest, FindClearsTheUndoHistoriesAndTheClipboardSongFirst) {
+  struct Step : CUndoAction {
+    LPCSTR GetName() override { return "Step"; }
+    BOOL CanUndo() override { return TRUE; }
+    BOOL CanRedo() override { return FALSE; }
+    BOOL Undo() override { return TRUE; }
+    BOOL Redo() override { return TRUE; }
+  };
+  ASSERT_TRUE(m_doc->GetUndoHistory().Add(new Step));
+  ASSERT_TRUE(g_ClipboardSeq.Create(m_seq));
+  struct Case {
+    int answer;
+    bool cleared;
+  } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+  for (const Case& k : cases) {
+    CMessageBoxAnswer answer(k.answer);
+    Run([&](CCleanAudioDiskDlg* d) { Press(d, IDC_CAD_FIND); });
+    EXPECT_EQ(m_doc->GetUndoHistory().GetPos() == 0, k.cleared) << k.answer;
+    EXPECT_EQ(!g_ClipboardSeq.HasSeq(), k.cleared) << k.answer;
+  }
 }

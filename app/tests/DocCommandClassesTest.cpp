@@ -263,17 +263,17 @@ TEST_F(DocCommandTest, RetrogradeAndFitImprovisationRecordTheirLineAndRun) {
   EXPECT_EQ(2u, m_lines.size()) << "a command with a dialog records when it runs, not in the handler";
 }
 
-TEST_F(DocCommandTest, CombineVisitsTracksThenClipsAndCreateClipsKeepsItsSnapshot) {
+TEST_F(DocCommandTest, CombineWithoutAudioLeavesTheClipsAndCreateClipsKeepsItsSnapshot) {
   undotest::AddClip(m_doc->GetSeq(), 1, {0});
   undotest::AddClip(m_doc->GetSeq(), 1, {500});
   undotest::AddClip(m_doc->GetSeq(), 2, {0});
   m_doc->GetSelection()->SelectAll();
+  const std::string songBefore = doctest::SongBytes(m_doc->GetSeq());
   CCmdAudJoinEvents join;
   EXPECT_TRUE(join.Body(m_doc->GetSelection()));
-  EXPECT_EQ(2, join.m_nTracks);
-  EXPECT_EQ(3, join.m_nClips);
-  EXPECT_TRUE(join.Body(m_doc->GetSelection()));
-  EXPECT_EQ(2, join.m_nTracks) << "the counters start again";
+  EXPECT_TRUE(join.Body(m_doc->GetSelection())) << "and again";
+  EXPECT_EQ(songBefore, doctest::SongBytes(m_doc->GetSeq())) << "clips of MIDI events only stay as they are";
+  EXPECT_FALSE(join.m_bAsked);
 
   CCmdCreateClips create;
   auto* snapshot = reinterpret_cast<CDuperSwapper*>(&create);

@@ -23,6 +23,8 @@
 #include "CLyricsViewFactory.h"
 #include "CMemFile.h"
 #include "CRegKey.h"
+#include "CCmdTrackShift.h"
+#include "CMoveTrack.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "DocHints.h"
@@ -354,6 +356,62 @@ TEST_F(LyricsViewTest, TheFontDialogKeepsTheChosenFontForTheNextView) {
     EXPECT_EQ(m_view->m_fonts[1 - c.font].nSize, other.nSize);
     m_view->GetParent()->SendMessage(WM_CLOSE);
     AfxPumpMessages();
+  }
+}
+
+// Tracks moved or shifted: the view stays with its track under the
+// track's new number, its title names that number, and what is typed goes
+// into that track, never into the one that took its old number. A new view
+// shows the selected track, whichever track the last view closed on.
+TEST_F(LyricsViewTest, TheViewFollowsItsTrackToItsNewNumber) {
+  struct Case {
+    const char* how;
+    int number;  // the shown track's number after the change
+  };
+  const Case cases[] = {{"moved 0 -> 2", 2}, {"shifted by 3", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Notes({0});
+    ASSERT_EQ(0, WriteLyricSyllables(m_doc, m_track, SplitLyricsText("mine", FALSE, FALSE), IDS_LYRICS_EDIT));
+    CTrack* other = CTrack::Create(m_seq, 2);
+    ASSERT_EQ(0, WriteLyricSyllables(m_doc, other, SplitLyricsText("theirs", FALSE, FALSE), IDS_LYRICS_EDIT));
+    CTrack* mine = m_seq->GetTrack(0);
+    m_doc->SetCurrentTrack(0);
+    ASSERT_NE(nullptr, OpenView());
+    // The second case opens after the first view closed on track 2: a new
+    // view still shows the selected track.
+    EXPECT_EQ(m_view->m_nTrack, 0) << "the selected track, not the last view's";
+    ASSERT_EQ(Text(), "mine");
+    if (c.number == 2) {
+      int16_t map[CMoveTrack::kTracks];
+      for (int i = 0; i < CMoveTrack::kTracks; ++i) map[i] = (int16_t)i;
+      map[0] = 2;
+      map[2] = 0;
+      CMoveTrack move(m_doc, map);
+      ASSERT_TRUE(move.Apply(map));
+    } else {
+      CCmdTrackShift shift(m_doc);
+      ASSERT_TRUE(shift.Apply(0, 3));
+    }
+    AfxPumpMessages();
+    ASSERT_EQ(mine, m_seq->GetTrack(c.number));
+    EXPECT_EQ(m_view->m_nTrack, c.number);
+    CString title;
+    m_view->GetParent()->GetWindowText(title);
+    EXPECT_NE(std::string(title.GetString()).find("Track " + std::to_string(c.number + 1)), std::string::npos)
+        << title.GetString();
+    Type("mine again");
+    Tick();
+    EXPECT_EQ(Lyrics(m_seq->GetTrack(c.number)), (std::vector<Lyric>{{0, "mine"}, {120, "again"}}));
+    CTrack* moved = m_seq->GetTrack(c.number == 2 ? 0 : 5);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(Lyrics(moved), (std::vector<Lyric>{{0, "theirs"}}));
+    m_view->GetParent()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    // Back to the starting numbers for the next case.
+    for (int n = 0; n < 8; ++n)
+      if (CTrack* t = m_seq->GetTrack(n)) CTrack::Delete(t);
+    m_track = CTrack::Create(m_seq, 0);
   }
 }
 

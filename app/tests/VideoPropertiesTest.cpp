@@ -172,3 +172,24 @@ TEST_F(VideoPropertiesTest, TheInfoPageDescribesTheClipAndTheSheetReopensOnTheLa
   EXPECT_FALSE(m_view->EditVideoProperties());
   EXPECT_EQ(opened, (std::vector<int>{0, 1})) << "the second showing opens on the page left last";
 }
+
+TEST_F(VideoPropertiesTest, DecoderShowsTheDecodersPagesFromTheSettingsPage) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  std::vector<std::string> sheets;
+  CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+    CString title;
+    s->GetWindowText(title);
+    sheets.push_back(title.GetString());
+    if (sheets.size() == 1) {
+      CWnd* decoder = s->GetPage(0)->GetDlgItem(IDC_VIDEO_DECODER);
+      EXPECT_TRUE(decoder->IsWindowEnabled()) << "the graph's decoder has pages";
+      s->GetPage(0)->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIDEO_DECODER, BN_CLICKED), (LPARAM)decoder->m_hWnd);
+    }
+    s->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(m_view->EditVideoProperties());
+  ASSERT_EQ(sheets.size(), 2u) << "the decoder's sheet over the video's";
+  EXPECT_EQ(sheets[0], "Video Properties");
+}

@@ -214,16 +214,17 @@ TEST_F(VideoViewTest, CtrlRightStepsByTheFrameSkipAndMovesNowOnce) {
   EXPECT_NE(m_seq->GetNow(), now) << "']' steps once stopped";
 }
 
-TEST_F(VideoViewTest, FullScreenEndsByEscAndByAClick) {
+TEST_F(VideoViewTest, FullScreenEndsByEscByAClickAndWhenItsWindowIsClosed) {
   VIDEO_MEDIA_OR_SKIP();
   ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
   ASSERT_NE(nullptr, OpenView());
   ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_INTEGRAL));
   CVideoWindow* w = Window();
+  enum How { kEsc, kClick, kClosed };
   struct Case {
     const char* how;
-    bool key;
-  } cases[] = {{"Esc", true}, {"a click", false}};
+    How kind;
+  } cases[] = {{"Esc", kEsc}, {"a click", kClick}, {"the window manager closing it", kClosed}};
   for (const Case& k : cases) {
     ASSERT_TRUE(m_view->OnViewCommand(ID_VIDEO_FULLSCREEN)) << k.how;
     AfxPumpMessages();
@@ -233,8 +234,9 @@ TEST_F(VideoViewTest, FullScreenEndsByEscAndByAClick) {
     BOOL enabled = TRUE;
     m_view->GetItemState(ID_VIDEO_SMPTE, &enabled, nullptr);
     EXPECT_FALSE(enabled) << "no strip commands in full screen";
-    if (k.key) QTest::keyClick(w, Qt::Key_Escape);
-    else QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    if (k.kind == kEsc) QTest::keyClick(w, Qt::Key_Escape);
+    else if (k.kind == kClick) QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    else w->close();
     AfxPumpMessages();
     EXPECT_EQ(m_view->m_nStretchMode, CVideoView::STRETCH_INTEGRAL) << k.how;
     EXPECT_FALSE(w->IsFullScreen()) << k.how;
@@ -424,4 +426,14 @@ TEST_F(VideoViewTest, AGraphRebuiltByAnotherHandIsLetGoAtOnceAndShownAgain) {
   m_seq->m_pAudDoc = m_songAud;
   EXPECT_FALSE(m_view->IsAttached());
   AfxPumpMessages();
+}
+
+TEST_F(VideoViewTest, TwoClipsAreNamedAsMultipleInTheTitle) {
+  VIDEO_MEDIA_OR_SKIP();
+  ASSERT_EQ(Track()->AddClip(media.avi.c_str(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(Track()->AddClip(media.silent.c_str(), nullptr, FALSE), S_OK);
+  ASSERT_NE(nullptr, OpenView());
+  CString title;
+  m_view->GetTitle(title);
+  EXPECT_EQ(std::string(title), std::string(m_doc->GetTitle()) + " - Video [Multiple clips]");
 }

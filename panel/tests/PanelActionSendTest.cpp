@@ -67,10 +67,18 @@ class ActionSend : public WidgetTest {
   // A widget whose primary action is the kind with the texts; its value
   // text is the widget's alias.
   CWidget* Sender(DWORD kind, const char* t1, const char* t2, const char* port = nullptr) {
-    CWidget* w = Make(kKindSlider);
+    std::string alias = "Send" + std::to_string(++count);
+    CWidget* w = Bound(kind, alias.c_str(), t1, t2, alias.c_str());
     if (port) w->SetPort(port);
-    w->SetAlias(("Send" + std::to_string(++count)).c_str());
-    EXPECT_EQ(w->GetPrimaryAction().SetAction(kind, t1, t2, w->GetAlias(), 0, 0), 0);
+    return w;
+  }
+  // A slider of the range with the alias, whose primary action is the kind
+  // with the texts; what was sent before is dropped.
+  CWidget* Bound(DWORD kind, const char* alias, const char* t1, const char* t2, const char* t3, int min = 0,
+                 int max = 127) {
+    CWidget* w = Make(kKindSlider, min, max);
+    w->SetAlias(alias);
+    EXPECT_EQ(w->GetPrimaryAction().SetAction(kind, t1, t2, t3, 0, 0), 0);
     FmCaptureTake();
     return w;
   }
@@ -122,10 +130,8 @@ TEST_F(ActionSend, EachKindArrivesAsItsMessagesWithItsFieldsClamped) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    CWidget* w = Make(kKindSlider, -20000, 30000);
     std::string alias = "Kind" + std::to_string(++n);
-    w->SetAlias(alias.c_str());
-    ASSERT_EQ(w->GetPrimaryAction().SetAction(c.kind, c.t1, c.t2 ? c.t2 : alias.c_str(), c.t2 ? alias.c_str() : "", 0, 0), 0);
+    CWidget* w = Bound(c.kind, alias.c_str(), c.t1, c.t2 ? c.t2 : alias.c_str(), c.t2 ? alias.c_str() : "", -20000, 30000);
     // Moved away first without a pass, when it rests at the value already.
     if (w->GetValue() == c.value) w->SetValue(c.value + 1, FALSE, nullptr, 0);
     FmCaptureTake();
@@ -138,10 +144,7 @@ TEST_F(ActionSend, EachKindArrivesAsItsMessagesWithItsFieldsClamped) {
 }
 
 TEST_F(ActionSend, ASysxPatternSendsItsMessagesWithTheChecksum) {
-  CWidget* w = Make(kKindSlider);
-  w->SetAlias("v");
-  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kSysxData, "", "$F0 $41 $10 $42 $12 $40 $00 $7F v Checksum_5 $F7 $F0 v $F7", "", 0, 0), 0);
-  FmCaptureTake();
+  CWidget* w = Bound(CAction::kSysxData, "v", "", "$F0 $41 $10 $42 $12 $40 $00 $7F v Checksum_5 $F7 $F0 v $F7", "");
   w->SetValue(1, TRUE, nullptr, 0);
   std::vector<FmCapturedMidi> got = Take(2);
   ASSERT_EQ(got.size(), 2u);
@@ -159,10 +162,7 @@ TEST_F(ActionSend, ASysxBankActionSendsThePlaySongsBankOfItsNumber) {
   // The track's channel plays no part in a bank reference; a number past
   // 255 is bank 255, which the song has not.
   song.seq->GetTrack(0)->m_nChannel = 2;
-  CWidget* w = Make(kKindSlider, 0, 1000);
-  w->SetAlias("Bank");
-  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kSysxBank, "", "Bank", "", 0, 0), 0);
-  FmCaptureTake();
+  CWidget* w = Bound(CAction::kSysxBank, "Bank", "", "Bank", "", 0, 1000);
   w->SetValue(5, TRUE, nullptr, 0);
   std::vector<FmCapturedMidi> got = Take(1);
   ASSERT_EQ(got.size(), 1u);
@@ -195,16 +195,12 @@ TEST_F(ActionSend, APanelBeingReadSendsNothingUntilItIsRead) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].msg, 0xB0u | (7u << 8) | (64u << 16));
 }
-}  // namespace
 
-namespace {
 TEST_F(ActionSend, MciLinesRunForTheUsersMovesOfAllowedPanelsOnly) {
   MediaFolder({"cue1.wav", "end.wav"});
   // Two lines with an empty one between them: two commands, the value in
   // the first.
-  CWidget* w = Make(kKindSlider);
-  w->SetAlias("Cue");
-  ASSERT_EQ(w->GetPrimaryAction().SetAction(CAction::kMci, "", "play cue%d.wav\r\n\r\nplay end.wav", "", 0, 0), 0);
+  CWidget* w = Bound(CAction::kMci, "Cue", "", "play cue%d.wav\r\n\r\nplay end.wav", "");
   w->SetValue(1, TRUE, nullptr, 0);
   // Both files opened: "cue%d" became the file that is there.
   EXPECT_EQ(FmMciOpenCount(), 2);
@@ -212,10 +208,7 @@ TEST_F(ActionSend, MciLinesRunForTheUsersMovesOfAllowedPanelsOnly) {
   FmMciCloseAll();
 
   // Input that moves the widget runs no command.
-  CWidget* in = Make(kKindSlider);
-  in->SetAlias("Cue");
-  ASSERT_EQ(in->GetPrimaryAction().SetAction(CAction::kController, "1", "20", "Cue", 0, 0), 0);
-  FmCaptureTake();
+  CWidget* in = Bound(CAction::kController, "Cue", "1", "20", "Cue");
   CEvent cc;
   cc.InitChannel(CEvent::Control, 20, 1);
   cc.SetChannel(0);
@@ -227,9 +220,7 @@ TEST_F(ActionSend, MciLinesRunForTheUsersMovesOfAllowedPanelsOnly) {
   // A pasted widget whose return action is the command: a change of its
   // primary action's channel alias while the widget rests at its minimum
   // builds the command, which waits for the panel's question.
-  CWidget* r = Make(kKindSlider);
-  r->SetAlias("Level");
-  ASSERT_EQ(r->GetPrimaryAction().SetAction(CAction::kController, "ch", "7", "Level", 0, 0), 0);
+  CWidget* r = Bound(CAction::kController, "Level", "ch", "7", "Level");
   ASSERT_EQ(r->GetReturnAction().SetAction(CAction::kMci, "", "play end.wav", "", 0, 0), 0);
   panel->DeselectAll();
   panel->ToggleSelect(r);

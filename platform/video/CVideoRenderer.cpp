@@ -24,11 +24,18 @@ const VIDEOINFOHEADER* Vih(const CMediaType* pmt) {
 CVideoRenderer::CVideoRenderer(CVideoWindow* window)
     : CBaseRenderer(CLSID_FretVideoRenderer, "Video renderer", nullptr, nullptr), m_pWindow(window) {}
 
+CVideoRenderer::~CVideoRenderer() {
+  if (m_pWindow) m_pWindow->ClearFullScreenLostHandler(this);
+}
+
 HRESULT CVideoRenderer::Create(CVideoWindow* window, CVideoRenderer** out) {
   if (!out) return E_POINTER;
-  *out = new (std::nothrow) CVideoRenderer(window);
-  if (!*out) return E_OUTOFMEMORY;
-  (*out)->NonDelegatingAddRef();
+  CVideoRenderer* r = new (std::nothrow) CVideoRenderer(window);
+  *out = r;
+  if (!r) return E_OUTOFMEMORY;
+  r->NonDelegatingAddRef();
+  // The graph's events tell the window's owner that full screen was lost.
+  if (window) window->SetFullScreenLostHandler(r, [r] { r->NotifyEvent(EC_FULLSCREEN_LOST, 0, 0); });
   return S_OK;
 }
 

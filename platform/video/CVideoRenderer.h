@@ -21,6 +21,7 @@ class CVideoRenderer : public CBaseRenderer, public IVideoWindow, public IBasicV
  public:
   // A filter with a reference, showing into the window (null: none).
   static HRESULT Create(CVideoWindow* window, CVideoRenderer** out);
+  ~CVideoRenderer() override;
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
 

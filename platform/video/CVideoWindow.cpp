@@ -1,5 +1,6 @@
 #include "CVideoWindow.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -47,6 +48,25 @@ void CVideoWindow::SetFullScreen(bool on) {
   setParent(m_owner, Qt::Widget);
   setGeometry(m_windowed);
   if (m_owner) show();
+}
+
+void CVideoWindow::SetFullScreenLostHandler(const void* key, std::function<void()> handler) {
+  m_pLostKey = key;
+  m_lost = std::move(handler);
+}
+
+void CVideoWindow::ClearFullScreenLostHandler(const void* key) {
+  if (m_pLostKey != key) return;
+  m_pLostKey = nullptr;
+  m_lost = nullptr;
+}
+
+void CVideoWindow::closeEvent(QCloseEvent* event) {
+  if (!m_bFullScreen) return QWidget::closeEvent(event);
+  // The window is the graph's: it goes back to its owner rather than close.
+  event->ignore();
+  SetFullScreen(false);
+  if (m_lost) m_lost();
 }
 
 void CVideoWindow::Drain(UINT msg, WPARAM wParam, QPoint at) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -45,11 +46,17 @@ class CVideoWindow : public QWidget {
   void SetFullScreen(bool on);
   bool IsFullScreen() const { return m_bFullScreen; }
   void SetFullScreenCaption(const QString& caption) { m_strCaption = caption; }
+  // Told when full screen ends without being asked (the window manager
+  // closed the full-screen window), once the window is back in its owner.
+  // One handler at a time; the key lets its setter remove only its own.
+  void SetFullScreenLostHandler(const void* key, std::function<void()> handler);
+  void ClearFullScreenLostHandler(const void* key);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // A message to the drain at the widget point.
@@ -63,4 +70,6 @@ class CVideoWindow : public QWidget {
   mutable std::mutex m_lock;
   QImage m_frame;
   bool m_bAutoShow = true;
+  const void* m_pLostKey = nullptr;
+  std::function<void()> m_lost;
 };

@@ -471,7 +471,23 @@ void CLyricsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
       }
       break;
     case HINT_TRACKS_SHIFTED:
-    case HINT_TRACKS_RENUMBERED: UpdateTitle(); break;
+    case HINT_TRACKS_RENUMBERED: {
+      // The shown track keeps its lyrics under its new number: later
+      // changes and applies are looked up by that number.
+      int n = m_nTrack;
+      if (lHint == HINT_TRACKS_SHIFTED) {
+        const int first = (int)(p & 0xFFFF), count = (int)(short)((p >> 16) & 0xFFFF);
+        if (n >= first) n += count;
+      } else if (const int* table = reinterpret_cast<const int*>(p); table && n >= 0 && n < 256) {
+        n = table[n];
+      }
+      if (CTrack* t = doc->GetSeq()->GetTrack(n)) {
+        m_nTrack = n;
+        m_pTrack = t;
+      }
+      UpdateTitle();
+      break;
+    }
     case 25:
       MakeScreenFont();
       if (m_btnShiftJis.m_hWnd) m_btnShiftJis.SetCheck(TextIsDbcs() ? 1 : 0);
@@ -573,7 +589,7 @@ BOOL CLyricsView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWO
   CTarvelinDoc* doc = GetDocument();
   // A stored window layout names its track; a new view's defaults keep the
   // one selected.
-  if (pHeader && doc)
+  if (pHeader && doc && !m_bApplyingViewData)
     if (CTrack* t = doc->GetSeq()->GetTrack(r.nTrack)) {
       m_pTrack = t;
       m_nTrack = r.nTrack;
@@ -584,6 +600,12 @@ BOOL CLyricsView::LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWO
   RefreshText();
   UpdateTitle();
   return TRUE;
+}
+
+void CLyricsView::LoadViewData() {
+  m_bApplyingViewData = TRUE;
+  CAppView::LoadViewData();
+  m_bApplyingViewData = FALSE;
 }
 
 // --- hyphenation ---

@@ -56,6 +56,9 @@ class CLyricsView : public CAppView {
   BOOL GetSelectedTracks(BOOL bAll, CSet<CTrack*>* pTracks) override;
   BOOL SaveLayout(CFile* pFile) override;
   BOOL LoadLayout(CFile* pFile, const LayoutChunkHeader* pHeader, DWORD nLength, int nSource) override;
+  // The last lyrics view's record as a new view's defaults: its placement
+  // and font, never its track.
+  void LoadViewData() override;
 
   // Builds the text and the syllable table from the track's events.
   BOOL TextFromEvents(CTrack* pTrack, std::string* pText);
@@ -120,6 +123,7 @@ class CLyricsView : public CAppView {
   BOOL m_bTimerArmed = FALSE;
   int m_nTimerStarts = 0;  // how often typing (re)started the pause
   BOOL m_bFilling = FALSE;
+  BOOL m_bApplyingViewData = FALSE;
   // Printing.
   CFont m_printFont;
   int m_nLastPage = -1;
