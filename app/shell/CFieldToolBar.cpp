@@ -202,10 +202,12 @@ BOOL CFieldToolBar::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     for (auto& s : m_slots) {
       if (!s->pWnd || (LPARAM)s->pWnd->m_hWnd != l) continue;
       CDC* dc = CDC::FromHandle((HDC)w);
-      if (IsHighContrast()) {
-        // Plain: the class library's colours; else its colours on the black brush.
-        if (!s->look.bBlackInHighContrast) return CFlatBar::OnWndMsg(msg, w, l, result);
-      } else {
+      const BOOL high = IsHighContrast();
+      // Plain in high contrast: the class library's colours.
+      if (high && s->look.bPlainInHighContrast) return CFlatBar::OnWndMsg(msg, w, l, result);
+      // The bar's colours, or in high contrast the class library's colours on
+      // the black brush.
+      if (!high || !s->look.bBlackInHighContrast) {
         dc->SetTextColor(s->look.text);
         dc->SetBkColor(RGB(0, 0, 0));
       }

@@ -158,6 +158,44 @@ TEST_F(FieldBarsTest, TheTwelveBarsComeInTheTableOrderWithTheirFirstStartVisibil
   EXPECT_EQ(F()->m_pLoopBar->GetButtonStyle(1) & TBBS_SEPARATOR, (UINT)TBBS_SEPARATOR);
 }
 
+// Every field, list and button of the bars shows its tip: the part after
+// the line feed of its string (the first part is the status-line text).
+TEST_F(FieldBarsTest, EveryControlShowsItsTip) {
+  CTransportBar* large = F()->m_pTransportBar;
+  struct Tip {
+    CWnd* control;
+    const char* text;
+  };
+  const Tip tips[] = {{F()->m_pPositionBar->GetControl(IDC_NOW_MBT), "Now (Measure:Beat:Tick)"},
+                      {F()->m_pPositionBar->GetControl(IDC_NOW_SMPTE), "Now (Hour:Minute:Second:Frame)"},
+                      {F()->m_pPositionBar->GetControl(IDC_NOW_SLIDER), "Now"},
+                      {F()->m_pLoopBar->GetControl(IDC_BAR_FROM), "Loop From"},
+                      {F()->m_pLoopBar->GetControl(IDC_BAR_THRU), "Loop Thru"},
+                      {F()->m_pMarkersBar->GetControl(IDC_MARKER_LIST), "Current Marker"},
+                      {F()->m_pMetronomeBar->GetControl(IDC_COUNT_IN), "Count In"},
+                      {F()->m_pRecordBar->GetControl(IDC_BAR_FROM), "Punch In Time"},
+                      {F()->m_pRecordBar->GetControl(IDC_BAR_THRU), "Punch Out Time"},
+                      {F()->m_pRecordBar->GetControl(IDC_RECORD_MODE_LIST), "Record Mode"},
+                      {F()->m_pSelectBar->GetControl(IDC_BAR_FROM), "From"},
+                      {F()->m_pSelectBar->GetControl(IDC_BAR_THRU), "Thru"},
+                      {F()->m_pSyncBar->GetControl(IDC_SMPTE_FORMAT_LIST), "SMPTE/MTC format"},
+                      {F()->m_pTempoBar->GetControl(IDC_TEMPO_FIELD), "Tempo"},
+                      {&large->m_editMbt, "Now (Measure:Beat:Tick)"},
+                      {&large->m_editSmpte, "Now (Hour:Minute:Second:Frame)"},
+                      {&large->m_slider, "Now"},
+                      {large->GetDlgItem(IDC_TBAR_METERKEY), "Meter/Key"},
+                      {large->GetDlgItem(ID_TRANSPORT_STOP), "Stop [Spacebar]"},
+                      {large->GetDlgItem(ID_TRANSPORT_PLAY), "Play [Spacebar]"},
+                      {large->GetDlgItem(ID_TRANSPORT_RECORD), "Record [R]"},
+                      {large->GetDlgItem(ID_TRANSPORT_PANIC), "Reset"},
+                      {large->GetDlgItem(ID_TRANSPORT_REWIND), "Rewind [W]"},
+                      {large->GetDlgItem(ID_GO_END), "Go to End"}};
+  for (const Tip& t : tips) {
+    ASSERT_NE(t.control, nullptr) << t.text;
+    EXPECT_EQ(t.control->AfxGetWidget()->toolTip().toStdString(), std::string(t.text));
+  }
+}
+
 // The fields follow their bar when it floats: they stay over its separator.
 TEST_F(FieldBarsTest, FieldsFollowTheirBarWhenItFloats) {
   CToolBarNow* bar = F()->m_pPositionBar;
@@ -725,7 +763,8 @@ TEST_F(FieldBarsTest, NowTypedWhilePlayingRestartsPlaybackThere) {
 }
 
 // With the high-contrast setting on the fields keep the class library's
-// colours (no brush of the bar's own); the Select fields keep the black brush.
+// colours (no brush of the bar's own); the Select fields keep the black brush;
+// the count-in and the tempo stay cyan on black.
 TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
   struct Case {
     CFieldToolBar* bar;
@@ -735,7 +774,9 @@ TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
   const Case cases[] = {{F()->m_pPositionBar, IDC_NOW_MBT, false},
                         {F()->m_pLoopBar, IDC_BAR_FROM, false},
                         {F()->m_pRecordBar, IDC_BAR_THRU, false},
-                        {F()->m_pSelectBar, IDC_BAR_FROM, true}};
+                        {F()->m_pSelectBar, IDC_BAR_FROM, true},
+                        {F()->m_pMetronomeBar, IDC_COUNT_IN, true},
+                        {F()->m_pTempoBar, IDC_TEMPO_FIELD, true}};
   CClientDC dc(F());
   for (const Case& c : cases)
     EXPECT_NE(c.bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)c.bar->GetControl(c.id)->m_hWnd), 0);
@@ -746,6 +787,12 @@ TEST_F(FieldBarsTest, HighContrastLeavesTheFieldsPlain) {
     const LRESULT brush =
         c.bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)c.bar->GetControl(c.id)->m_hWnd);
     EXPECT_EQ(brush != 0, c.blackInHighContrast) << c.id;
+  }
+  for (CFieldToolBar* bar : {(CFieldToolBar*)F()->m_pMetronomeBar, (CFieldToolBar*)F()->m_pTempoBar}) {
+    dc.SetTextColor(RGB(1, 2, 3));
+    const UINT id = bar == F()->m_pTempoBar ? IDC_TEMPO_FIELD : IDC_COUNT_IN;
+    bar->SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.m_hDC, (LPARAM)bar->GetControl(id)->m_hWnd);
+    EXPECT_EQ(dc.GetTextColor(), (COLORREF)0xFFFF00) << id;
   }
   HIGHCONTRAST off{sizeof(HIGHCONTRAST), 0, nullptr};
   ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof off, &off, 0));
