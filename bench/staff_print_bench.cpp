@@ -5,8 +5,16 @@
 // for each page would cost the sum over the pages of the lines before and on
 // them (reported as lines_from_page_one, growing with the square of the page
 // count). Goal: LayoutLine's calls within 3 x the printed lines.
+//
+// Beside it, the Scrub tool's step per mouse move over a line of 16 staves of
+// eighth notes with 16 measures of pre-scan, the pointer moved across the line
+// four pixels at a time; the plain peer in the same run reads the same
+// window's events and counts the notes that sound at the new time and did at
+// the old one. Goal: the step within 3 x the peer (counter "ratio").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,7 +24,12 @@
 #include "CPrintInfo.h"
 #include "CSeq.h"
 #include "CStaffView.h"
+#include "CStaffOptions.h"
+#include "CStaffTool.h"
+#include "CStaffToolHost.h"
 #include "CStaffViewFactory.h"
+#include "StaffBenchLine.h"
+#include "StaffHitTest.h"
 #include "CStream.h"
 #include "CTarvelinApp.h"
 #include "CTarvelinDoc.h"
@@ -119,6 +132,105 @@ void BM_PrintScore(benchmark::State& state) {
   state.counters["lines_from_page_one"] = fromPageOne;
 }
 BENCHMARK(BM_PrintScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- the scrub step ---
+
+class CBenchHost : public CStaffToolHost {
+ public:
+  CRect rect{0, 0, 100, 100};
+  void GetPaintRect(CRect* p) const override { *p = rect; }
+};
+
+struct ScrubLine {
+  CSeq* seq = nullptr;
+  CStaffDoc doc{nullptr};
+  CBenchHost host;
+  int width = 0;
+  bool ok = false;
+  ScrubLine() {
+    CDict<int, CTrack*>* tracks = MakeStaffBenchSong(seq, doc, 16, 48);
+    if (!tracks) return;
+    // The line starts at measure 17, so that sixteen measures come before it.
+    host.AttachSong(seq, &doc);
+    host.m_nFirstVisibleStaff = 0;
+    if (!host.CreateFonts(nullptr, FALSE) || !host.BuildStaffList(tracks)) return;
+    if (host.LayoutLine(STAFF_LAYOUT_ALL, 17, 1 << 20, nullptr) == STAFF_LAYOUT_FAILED) return;
+    const MeasureRecord& last = host.m_Measures[host.m_nMeasuresInLine];
+    width = last.x + (int)(((long long)last.scale * last.Length32() + 16) >> 5);
+    host.rect = CRect(0, 0, width - host.ScreenXOrigin() + 8, host.m_nLineHeight + 40);
+    ok = width > 0 && host.m_nMeasuresInLine > 8;
+  }
+  ~ScrubLine() {
+    host.FreeAllLayout();
+    if (seq) CSeq::Destroy(seq);
+  }
+};
+
+ScrubLine& TheScrubLine() {
+  static ScrubLine line;
+  return line;
+}
+
+// The peer: the notes of the window's events that sound at one time and not
+// at the other, as the step finds them.
+long PeerStep(CBenchHost& h, LONG from, LONG was, LONG now) {
+  long changed = 0;
+  const LONG to = std::max(was, now);
+  for (int k = 0; k < h.m_pTracks->GetCount(); k++) {
+    CTrack* track = h.m_pTracks->GetValueAt(k);
+    for (int c = 0; c < track->GetClipCount(); c++) {
+      const CStream* clip = track->GetClip(c);
+      for (int i = clip->FindFirstAtOrAfter(from); i >= 0 && i < clip->GetEventCount(); i++) {
+        LONG start = 0;
+        const CEvent* e = clip->GetEventRef(i, &start);
+        if (start > to) break;
+        if (e->GetType() != CEvent::Note) continue;
+        const LONG dur = (LONG)e->GetNoteDuration();
+        const bool a = start <= was && was < start + dur, b = start <= now && now < start + dur;
+        changed += a != b;
+      }
+    }
+  }
+  return changed;
+}
+
+void BM_ScrubStep(benchmark::State& state) {
+  ScrubLine& line = TheScrubLine();
+  if (!line.ok) {
+    state.SkipWithError("the line could not be laid out");
+    return;
+  }
+  SetPreScanMeasures(16);
+  CBenchHost& h = line.host;
+  // Client x across the whole line.
+  const int x0 = h.BarX(1) - h.ScreenXOrigin(), x1 = line.width - h.ScreenXOrigin();
+  std::vector<int> xs;
+  for (int x = x0; x < x1; x += 4) xs.push_back(x);
+  const LONG windowStart = line.seq->GetMeterKeyMap()->MbtToTicks(1, 1, 0);
+  long steps = 0, peerChanged = 0;
+  double stepNs = 0, peerNs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int x : xs) CStaffToolScrub::Step(&h, x, TRUE);
+    CStaffToolScrub::Step(&h, CStaffToolScrub::kNoLine, TRUE);
+    auto t1 = std::chrono::steady_clock::now();
+    LONG was = CStaffToolScrub::kNoTime;
+    for (int x : xs) {
+      const LONG now = StaffTimeAtX(&h, x, FALSE);
+      peerChanged += PeerStep(h, windowStart, was, now);
+      was = now;
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    stepNs += (double)std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
+    peerNs += (double)std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count();
+    steps += (long)xs.size();
+  }
+  benchmark::DoNotOptimize(peerChanged);
+  state.counters["step_us"] = steps ? stepNs / (double)steps / 1000.0 : 0;
+  state.counters["peer_us"] = steps ? peerNs / (double)steps / 1000.0 : 0;
+  state.counters["ratio"] = peerNs > 0 ? stepNs / peerNs : 0;
+}
+BENCHMARK(BM_ScrubStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
