@@ -15,6 +15,7 @@
 
 #include "AfxClipboard.h"
 #include "CClipboardSeq.h"
+#include "CPropertySheet.h"
 #include "CRegKey.h"
 #include "SongFile.h"
 #include "CClipsViewDataSource.h"
@@ -271,6 +272,36 @@ TEST_F(ClipsDragTwoSongsTest, ADropOnTheOtherSongPastesThereAndAMoveDeletesHere)
   EXPECT_GT(song2->GetTempoMap()->GetCount(), 1) << "with the clipboard's tempo changes";
   EXPECT_TRUE(Starts(Seq(), 1).empty()) << "the move left the first song";
   EXPECT_EQ(History().GetSize(), 1) << "one more step there";
+}
+
+// Asked at the drop: Cancel leaves both songs as they were, even on a move;
+// OK pastes and the move leaves the source.
+TEST_F(ClipsDragTwoSongsTest, TheOptionsAskedAtTheDropCanCancelIt) {
+  CRegKey(kDragDropKey, TRUE, REGHIVE_CURRENT_USER).SetDword("AskEveryTime", 1);
+  CClipsView* other = m_secondFrame->GetClipsView();
+  CSeq* song2 = m_second->GetSeq();
+  for (int ok : {0, 1}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    if (Starts(Seq(), 1).empty()) AddClip(Seq()->GetTrack(1), Measure(1), Measure(1) + tpq, "A");
+    Sel()->SelectNone();
+    const std::string before1 = undotest::Bytes(Seq()), before2 = undotest::Bytes(song2);
+    int asked = 0;
+    CPropertySheet::SetModalHook([&](CPropertySheet* s) {
+      ++asked;
+      if (s->m_hWnd && s->IsWindowVisible()) dlgtest::Press(s, ok ? IDOK : IDCANCEL);
+    });
+    DragClip(QPoint(X(Measure(1)) + 10, Mid(1)), QPoint(other->TimeToX(Measure(1)) + 10, 2 * rh + rh / 2), {}, other);
+    CPropertySheet::SetModalHook(nullptr);
+    EXPECT_EQ(asked, 1);
+    if (!ok) {
+      EXPECT_EQ(undotest::Bytes(song2), before2);
+      EXPECT_EQ(undotest::Bytes(Seq()), before1) << "the move kept its material";
+      EXPECT_EQ(History().GetSize(), 0);
+    } else {
+      EXPECT_FALSE(Starts(song2, 2).empty());
+      EXPECT_TRUE(Starts(Seq(), 1).empty());
+    }
+  }
 }
 
 TEST_F(ClipsDragTwoSongsTest, SongsOfAnotherSampleRateRefuseTheDrop) {

@@ -23,6 +23,8 @@
 #include "DragDropOptions.h"
 #include "EditCmdsRes.h"
 #include "DragDropRes.h"
+#include "AfxRes.h"
+#include "SongCmdRes.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
 
@@ -290,6 +292,7 @@ TEST_F(DragDropCommandTest, WithAskEveryTimeOffNoPageComesAtDropsButTheMenuStill
   ASSERT_TRUE(CDocCommandHooks::Get().runDragDropOptions);
   CDocCommandHooks::Get().runDragDropOptions(nullptr);
   EXPECT_EQ(m_nSheets, 3);
+  EXPECT_EQ(AfxLoadResString(ID_DRAGDROP_OPTIONS), "Set Drag and Drop options.") << "the status line's prompt";
   CDocCommandHooks::Get() = saved;
 }
 

@@ -228,6 +228,34 @@ TEST_F(SysxViewTest, NameAndPortAskForTheirValueAndOkStoresIt) {
   EXPECT_TRUE(m_doc->IsModified());
 }
 
+// Enter and a double click on a row open the hex editor; Delete asks
+// before the bank goes.
+TEST_F(SysxViewTest, EnterAndDoubleClickEditTheBankAndDeleteAsksToClearIt) {
+  ASSERT_NE(nullptr, OpenView());
+  MakeBank(6, {0xF0, 0x01, 0xF7});
+  m_view->RefreshSysxRows(6);
+  m_view->m_list.SetCurSel(6);
+  int editors = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (dynamic_cast<CSysxEditDlg*>(d)) ++editors;
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Key(m_view->m_list, VK_RETURN);
+  EXPECT_EQ(editors, 1);
+  m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYSX_LIST, LBN_DBLCLK), (LPARAM)m_view->m_list.m_hWnd);
+  AfxPumpMessages();
+  EXPECT_EQ(editors, 2);
+  CDialog::SetModalHook(nullptr);
+  for (int answer : {IDCANCEL, IDOK}) {
+    CMessageBoxAnswer a(answer);
+    AfxClearMessageBoxLog();
+    Key(m_view->m_list, VK_DELETE);
+    ASSERT_EQ(AfxMessageBoxLog().size(), 1u);
+    EXPECT_EQ(AfxMessageBoxLog()[0].text, "Delete bank?");
+    EXPECT_EQ(Bank(6) != nullptr, answer == IDCANCEL);
+  }
+}
+
 TEST_F(SysxViewTest, TheHexEditorParsesTextIntoTheBankOrPointsAtTheFault) {
   struct Case {
     const char* text;

@@ -66,10 +66,22 @@ void Answer(QDropEvent* e, DROPEFFECT d) {
 }
 }  // namespace
 
+bool AfxIsLocalFileUrl(const QUrl& u) {
+  const QString host = u.host();
+  return u.isLocalFile() && (host.isEmpty() || host.compare("localhost", Qt::CaseInsensitive) == 0);
+}
+
+std::string AfxLocalFilePath(const QUrl& u) {
+  if (!AfxIsLocalFileUrl(u)) return {};
+  QUrl here(u);
+  here.setHost(QString());
+  return here.toLocalFile().toStdString();
+}
+
 bool AfxHasLocalFiles(const QMimeData* m) {
   if (!m || !m->hasUrls()) return false;
   for (const QUrl& u : m->urls())
-    if (u.isLocalFile()) return true;
+    if (AfxIsLocalFileUrl(u)) return true;
   return false;
 }
 

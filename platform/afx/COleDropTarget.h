@@ -9,6 +9,8 @@
 // desktop's file drags as WM_DROPFILES when its target refuses them.
 #pragma once
 
+#include <string>
+
 #include "CCmdTarget.h"
 #include "COleDataObject.h"
 #include "CRect.h"
@@ -17,6 +19,7 @@ class CWnd;
 typedef struct HWND__* HWND;
 class QEvent;
 class QMimeData;
+class QUrl;
 struct AfxWindow;
 
 // In the key state of drag and drop only.
@@ -70,6 +73,11 @@ public:
 // The layer's: a drag event of Qt for the window; TRUE when its drop
 // target took it (the event then answered), FALSE to go on as without one.
 bool AfxOleDispatchDrag(AfxWindow* w, QEvent* e);
-// The layer's: the drag carries at least one local file (file: URLs of
-// this machine; other URLs are never taken as files).
+// The layer's: a file: URL of this machine (no host, or localhost); a file
+// URL naming another host is not a local file, whatever path it would give.
+bool AfxIsLocalFileUrl(const QUrl& u);
+// The path of such a URL ("file://localhost/a" is "/a"); empty for others.
+std::string AfxLocalFilePath(const QUrl& u);
+// The drag carries at least one local file (other URLs are never taken as
+// files).
 bool AfxHasLocalFiles(const QMimeData* m);

@@ -2171,7 +2171,7 @@ bool AfxDispatchEvent(AfxWindow* w, QEvent* e) {
       if (!(w->exStyle & WS_EX_ACCEPTFILES) || !AfxHasLocalFiles(de->mimeData())) return false;
       std::vector<std::string> paths;
       for (const QUrl& u : de->mimeData()->urls())
-        if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+        if (std::string path = AfxLocalFilePath(u); !path.empty()) paths.push_back(path);
       de->acceptProposedAction();
       // The window frees the drop with DragFinish, as the platform asks.
       const QPoint at = de->position().toPoint();

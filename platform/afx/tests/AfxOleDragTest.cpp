@@ -373,6 +373,8 @@ TEST_F(AfxOleDrag, OnlyLocalFilesOfADesktopDragReachAWindowThatAcceptsFiles) {
       {"a web address beside a file is left out",
        {QUrl("https://example.org/x.mid"), QUrl::fromLocalFile("/tmp/c.mid")}, true, {"/tmp/c.mid"}},
       {"web and remote addresses only", {QUrl("https://example.org/x.mid"), QUrl("sftp://host/tmp/y.wav")}, false, {}},
+      {"a file of another host is no file here", {QUrl("file://otherhost/tmp/z.wav")}, false, {}},
+      {"a file of localhost is", {QUrl("file://localhost/tmp/z.wav")}, true, {"/tmp/z.wav"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
