@@ -15,14 +15,14 @@ namespace {
 constexpr UINT kCommandFailed = 61705;
 }
 
-BOOL RunPrintPreview(CView* pView) {
+BOOL RunPrintPreview(CView* pView, UINT nBar) {
   if (!pView) return FALSE;
   CWinApp* app = AfxGetApp();
   auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
   CWnd* client = main ? main->GetClientWindow() : nullptr;
   CWnd* home = pView->GetParent();
   if (client) pView->SetParent(client);
-  const BOOL ok = pView->DoPrintPreview(IDD_PREVIEW_BAR, pView);
+  const BOOL ok = pView->DoPrintPreview(nBar ? nBar : IDD_PREVIEW_BAR, pView);
   if (client) pView->SetParent(home);
   if (!ok) AfxMessageBox(kCommandFailed, MB_ICONEXCLAMATION);
   return ok;

@@ -8,4 +8,5 @@
 
 class CView;
 
-BOOL RunPrintPreview(CView* pView);
+// nBar: the preview's bar template (IDD_PREVIEW_BAR unless the view has its own).
+BOOL RunPrintPreview(CView* pView, UINT nBar = 0);

@@ -10,12 +10,15 @@
 
 #include "AfxCtrl.h"
 #include "CFileDialog.h"
+#include "CPropertySheet.h"
 #include "CVideoFileSaveDlg.h"
 #include "CVideoPlayer.h"
 #include "TestEnv.h"
 #include "VideoViewRes.h"
+#include "VideoViewTestSupport.h"
 #include "dshow/CMediaType.h"
 #include "video/CEncoderFilter.h"
+#include "video/CMediaFileSource.h"
 
 namespace {
 
@@ -40,12 +43,26 @@ HRESULT CreateRle(REFIID iid, void** out) {
   return hr;
 }
 
+// An audio "compressor" with property pages: a media file source, whose
+// page is its "Audio Source".
+const CLSID kPagedClsid = {0x5e7c0a19, 0x6d2b, 0x4f0e, {0x9b, 0x1a, 0x3c, 0x4d, 0x5e, 0x6f, 0x7a, 0x9a}};
+std::string g_pagedFile;
+HRESULT CreatePaged(REFIID iid, void** out) {
+  CMediaFileSource* source = nullptr;
+  if (FAILED(CMediaFileSource::Create(g_pagedFile, 44100, &source))) return E_FAIL;
+  const HRESULT hr = source->QueryInterface(iid, out);
+  source->Release();
+  return hr;
+}
+
 class VideoFileSaveDlgTest : public ::testing::Test {
  protected:
   void SetUp() override { AfxEnsureApplication(); }
   void TearDown() override {
     CFileDialog::SetAnswerHook(nullptr);
+    CPropertySheet::SetModalHook(nullptr);
     AMUnregisterBuiltInFilter(CLSID_VideoCompressorCategory, kRleClsid);
+    AMUnregisterBuiltInFilter(CLSID_AudioCompressorCategory, kPagedClsid);
     for (auto* d : {&m_video, &m_audio})
       for (int i = 0; i < d->GetCount(); i++) {
         d->GetKeyAt(i)->Release();
@@ -141,4 +158,39 @@ TEST_F(VideoFileSaveDlgTest, TheFirstEntryIsTheRunLengthEncoderWhereOneIsListed)
     d->PressCancel();
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+
+TEST_F(VideoFileSaveDlgTest, PropsShowsTheChosenCompressorsPagesAtOneHundredOneHundred) {
+  VIDEO_MEDIA_OR_SKIP();
+  g_pagedFile = media.avi;
+  ASSERT_EQ(AMRegisterBuiltInFilter(CLSID_AudioCompressorCategory, kPagedClsid, "Paged", CreatePaged), S_OK);
+  List();
+  struct Shown {
+    std::string title, tab;
+    CRect at;
+  } shown;
+  CPropertySheet::SetModalHook([&](CPropertySheet* sheet) {
+    CString title;
+    sheet->GetWindowText(title);
+    shown.title = title.GetString();
+    sheet->GetWindowRect(&shown.at);
+    if (sheet->GetPageCount() == 1) shown.tab = sheet->GetPage(0)->GetCaption().GetString();
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CVideoFileSaveDlg dlg(&m_video, &m_audio);
+  CFileDialog::SetAnswerHook([&](CFileDialog* d) {
+    EXPECT_FALSE(Enabled(d, IDC_VIDEO_AUDIO_PROPS)) << "no compression has no pages";
+    Choose(d, IDC_VIDEO_AUDIO_COMPRESSOR, "Paged");
+    ASSERT_TRUE(Enabled(d, IDC_VIDEO_AUDIO_PROPS));
+    CWnd* props = d->GetDlgItem(IDC_VIDEO_AUDIO_PROPS);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIDEO_AUDIO_PROPS, BN_CLICKED), (LPARAM)props->m_hWnd);
+    d->PressCancel();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  CPropertySheet::SetModalHook(nullptr);
+  EXPECT_EQ(shown.title, "Paged");
+  EXPECT_EQ(shown.tab, "Audio Source");
+  EXPECT_EQ(shown.at.left, 100);
+  EXPECT_EQ(shown.at.top, 100);
 }

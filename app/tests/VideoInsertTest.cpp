@@ -65,9 +65,11 @@ class VideoInsertTest : public VideoViewTest {
 TEST_F(VideoInsertTest, AStereoVideoWithItsSoundIsOneStepOfTheClipAndTwoAudioClipsThatUndoTakesBack) {
   VIDEO_MEDIA_OR_SKIP();
   m_doc->SetCurrentTrack(2);
+  m_seq->SetClock(CSeq::ClockInternal);
   const int steps = Steps();
   Choose(media.avi);
   ASSERT_TRUE(ImportVideoFile(m_doc, nullptr));
+  EXPECT_EQ(m_seq->m_eClock, CSeq::ClockAudio) << "a song with audio runs on the audio clock";
   EXPECT_EQ(Steps(), steps + 1) << "one step";
   EXPECT_NE(UndoText().find("Insert Video"), std::string::npos) << UndoText();
   EXPECT_TRUE(m_doc->IsModified());
@@ -94,6 +96,7 @@ TEST_F(VideoInsertTest, AStereoVideoWithItsSoundIsOneStepOfTheClipAndTwoAudioCli
   EXPECT_TRUE(Waves(2).empty());
   EXPECT_TRUE(Waves(3).empty());
   EXPECT_EQ(m_seq->GetTrack(3), nullptr) << "the track made for the sound goes too";
+  EXPECT_EQ(m_seq->m_eClock, CSeq::ClockInternal) << "and the clock it had";
   ASSERT_TRUE(m_doc->GetUndoHistory().Redo());
   EXPECT_EQ(Track()->GetClipCount(FALSE), 1);
   EXPECT_EQ(Waves(2).size(), 1u);

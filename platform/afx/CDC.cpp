@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QFile>
 #include <QPainter>
 #include <QPolygon>
 #include <QPrinter>
@@ -1518,6 +1519,20 @@ CPrinterDC::~CPrinterDC() {
   }
   AttachImage(nullptr);
   delete m_pPage;
+}
+
+void CPrinterDC::AbortDoc() {
+  m_drawn = false;
+  m_previewPages.clear();
+  if (m_bPreview || !m_pPrinter) return;
+  const QString file = m_pPrinter->outputFileName();
+  if (m_pOut) {
+    m_pPrinter->abort();
+    m_pOut->end();
+    delete m_pOut;
+    m_pOut = nullptr;
+  }
+  if (!file.isEmpty()) QFile::remove(file);
 }
 
 // The page drawn so far goes to the printer (the first one opens the

@@ -263,6 +263,9 @@ public:
   explicit CPrinterDC(QPrinter* printer, bool bPreview = false);
   ~CPrinterDC() override;
   int EndPage();
+  // The job is given up: nothing more goes out, and a document printed to
+  // a file is removed, so that no part of it stands as a whole print.
+  void AbortDoc();
   QImage* GetPageImage() { return m_pPage; }
   const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
 

@@ -32,6 +32,9 @@ class CPrintInfo {
   UINT m_nCurPage = 1;
   CRect m_rectDraw;
   void* m_lpUserData = nullptr;
+  // Set by a view whose page could not be printed: the job ends there and
+  // counts as failed (no pages), its output discarded.
+  BOOL m_bFailed = FALSE;
 
  private:
   UINT m_nMinPage = 1;

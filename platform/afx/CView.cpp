@@ -104,10 +104,15 @@ int RunPrintJob(CView* view, CPrintInfo& info, CPrinterDC& dc) {
     if (!info.m_bContinuePrinting) break;
     info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     view->OnPrint(&dc, &info);
+    if (info.m_bFailed) break;
     if (dc.EndPage() < 0) break;
     pages++;
   }
   view->OnEndPrinting(&dc, &info);
+  if (info.m_bFailed) {
+    dc.AbortDoc();
+    return 0;
+  }
   return pages;
 }
 }  // namespace

@@ -213,6 +213,10 @@ int CStaffView::ClientWidth() const {
 }
 
 void CStaffView::GetPaintRect(CRect* pRect) const {
+  if (m_bPrinting) {
+    *pRect = m_rcPrintPage;
+    return;
+  }
   if (m_hWnd) GetClientRect(pRect);
   else pRect->SetRect(0, 0, 1000, 600);
   if (pRect->Width() <= 0) pRect->right = pRect->left + 1000;
@@ -506,10 +510,13 @@ void CStaffView::InstallCommands() {
   InstallContextCommands();
   OnCommandId(ID_STAFF_LAYOUT, [this] { RunStaffLayoutDialog(); });
   OnUpdateCommandUI(ID_STAFF_LAYOUT, [this, notPlaying](CCmdUI* ui) { ui->Enable(notPlaying() && m_pTracks); });
-  // Printing comes later: its commands stay disabled.
-  for (UINT id : {(UINT)ID_FILE_PRINT,
-                  (UINT)ID_FILE_PRINT_PREVIEW, (UINT)ID_STAFF_PRINT_CONFIGURE})
-    OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  // Printing the shown tracks as a score.
+  OnCommandId(ID_FILE_PRINT, [this] { OnFilePrint(); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+  OnCommandId(ID_STAFF_PRINT_CONFIGURE, [this] { OnPrintConfigure(); });
+  for (UINT id : {(UINT)ID_FILE_PRINT, (UINT)ID_FILE_PRINT_PREVIEW})
+    OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(m_pTracks && !m_pTracks->IsEmpty() && !s_pPrintJob); });
+  OnUpdateCommandUI(ID_STAFF_PRINT_CONFIGURE, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }
 
 void CStaffView::OnSnapProperties() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CAppView.h"
+#include "CPrintInfo.h"
 #include <functional>
 
 #include "CEvent.h"
@@ -80,6 +81,37 @@ class CStaffView : public CAppView, public CStaffToolHost {
   // Staff View Layout: 1 on OK (the display switches stored), 0 on Cancel.
   // What the dialog changed in the tracks is one undoable step either way.
   int RunStaffLayoutDialog();
+
+  // --- printing: the shown tracks as a score at the options' rastral size
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  // The music of one page from *pnFirstMeasure and *pnY down to nBottom in
+  // lines nWidth wide; both advance past what the page holds. FALSE when
+  // the page cannot be laid out (a measure too wide, a system too high, the
+  // layout failing). *pbEnded: the page holds the song's last line.
+  BOOL PrintPage(CDC* pDC, BOOL bDraw, UINT nPage, int* pnFirstMeasure, int nLastMeasure, int* pnY, int nWidth,
+                 int nBottom, CPrintInfo* pInfo, BOOL* pbEnded);
+  // One header line (alignment 0 at x, 1 centred, 2 right at the margin);
+  // *pnY advances by its height unless the text is empty. Its length.
+  int PrintHeaderLine(CDC* pDC, CFont* pFont, BOOL bDraw, int x, int* pnY, int nPageWidth, int nMargin,
+                      const CString& strText, int nAlign);
+  // The last measure to print: the song's end, extended over ties out of
+  // the line's last measure; 0xFFFF when that lies past the laid-out line.
+  WORD LastMeasureToPrint();
+  // Stretches the laid-out line's measures to end at the line width.
+  void JustifyLine(int nLineWidth);
+  // Where the line's first nMeasures measures end.
+  int LineEnd(int nMeasures) const;
+  // Staff View Print Configure; File > Print Preview with the view's bar.
+  void OnPrintConfigure();
+  void OnFilePrintPreview();
+  // The job being printed or previewed (null when none).
+  static CPrintInfo* s_pPrintJob;
+  // Lines drawn on paper so far (a benchmark compares the layout's calls).
+  long m_nLinesPrinted = 0, m_nPagesPrinted = 0;
 
   // --- the tools and their palette
   // Switches the tool (a drag in progress is cancelled first).
@@ -191,6 +223,12 @@ class CStaffView : public CAppView, public CStaffToolHost {
   CStream* GetRecordingClip() const override;
   BOOL ShowNotesDuringRecording() const override { return m_bShowNotesDuringRecording; }
   void GetPaintRect(CRect* pRect) const override;
+  // While a page prints: the page's rectangle, the screen's view saved.
+  CRect m_rcPrintPage;
+  int m_nSavedFirstStaff = 0, m_nSavedXOrigin = 0, m_nSavedYOrigin = 0;
+  BOOL m_bSavedLineStart = FALSE;
+  LONG m_lSavedTimeLeft = 0;
+  UINT m_nFitMessagePage = (UINT)-1;
   BOOL IsSongPlaying() const override;
   BOOL IsEventSelected(CStream* pClip, int nEvent) const override;
   void OnLineMoved() override;
