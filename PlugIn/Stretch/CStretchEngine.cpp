@@ -15,6 +15,12 @@ constexpr double kPi = 3.14159265358979323846;
 // periods of it.
 constexpr double kMinPeriodScore = 0.8;
 constexpr double kLongerPeriodMargin = 1.05;
+// Where a sound changes (a note's attack) two or three periods together can
+// repeat better than one: a shorter candidate that divides the winner (to
+// this share of its length) and repeats nearly as well (this share of its
+// correlation) is the period.
+constexpr double kDivisorTolerance = 0.04;
+constexpr double kDivisorShare = 0.85;
 
 inline uint32_t SignBit(float v) {
   uint32_t u;
@@ -574,6 +580,20 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
       if (score > bestScore * kLongerPeriodMargin) {
         bestScore = score;
         bestJ = cj;
+      }
+    }
+    if (bestJ >= 0) {
+      const int whole = m_crossings[bestJ] - b;
+      const double wholeMatch = Match(1, x + b, x + b + whole, whole);
+      for (int k = ci + 1; k < bestJ; k++) {
+        const int d = m_crossings[k] - b;
+        const long times = d >= m_nShortest ? std::lround((double)whole / d) : 0;
+        if (times < 2 || std::abs(times * d - whole) > whole * kDivisorTolerance) continue;
+        const double match = Match(1, x + b, x + b + d, d);
+        if (match < kMinPeriodScore || match < kDivisorShare * wholeMatch) continue;
+        bestJ = k;
+        bestScore = std::max(PeriodScore(x, lp, n, b, d), match);
+        break;
       }
     }
     if (cj >= count) ended = true;
