@@ -4,6 +4,8 @@
 // records every BeginPass.
 #pragma once
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -97,7 +99,10 @@ class CTestEffect : public CBaseFilter, public ITarvelinPlugIn {
     BYTE* out = nullptr;
     s->GetPointer(&out);
     const int d = m_o.echoFrames;
-    for (LONG i = 0; i < frames; ++i)
+    // Unity gain without an echo gives the input back sample for sample.
+    const bool unity = in && d == 0 && m_o.gainL == 1.0f && m_o.gainR == 1.0f;
+    if (unity) std::memcpy(out, in, (size_t)frames * wf->nBlockAlign);
+    for (LONG i = 0; !unity && i < frames; ++i)
       for (int c = 0; c < ch; ++c) {
         float x = 0;
         if (in) x = isFloat ? reinterpret_cast<const float*>(in)[i * ch + c] : reinterpret_cast<const SHORT*>(in)[i * ch + c] / 32768.0f;

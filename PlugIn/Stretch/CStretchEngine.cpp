@@ -15,6 +15,12 @@ constexpr double kPi = 3.14159265358979323846;
 // periods of it.
 constexpr double kMinPeriodScore = 0.8;
 constexpr double kLongerPeriodMargin = 1.05;
+// Where a sound changes (a note's attack) two or three periods together can
+// repeat better than one: a shorter candidate that divides the winner (to
+// this share of its length) and repeats nearly as well (this share of its
+// correlation) is the period.
+constexpr double kDivisorTolerance = 0.04;
+constexpr double kDivisorShare = 0.85;
 
 inline uint32_t SignBit(float v) {
   uint32_t u;
@@ -544,10 +550,11 @@ void CStretchEngine::EnterPeriod(int d) {
 
 HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from, int* pieceCount) {
   m_pieces.clear();
+  m_reports.clear();
   std::vector<uint8_t> pitched;
   int lastReplaced = -1, replacedValue = 0, replacedNext = 0;
   auto report = [&](size_t k, double value) {
-    if (m_pSink) m_pSink->OnPitch((double)m_pieces[k].length, value);
+    if (m_pSink) m_reports.push_back({(int)k, (double)m_pieces[k].length, value});
   };
   int count = ListCrossings(x, n, from, n - 1);
   bool cut = count >= kMaxCrossings;
@@ -574,6 +581,20 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
       if (score > bestScore * kLongerPeriodMargin) {
         bestScore = score;
         bestJ = cj;
+      }
+    }
+    if (bestJ >= 0) {
+      const int whole = m_crossings[bestJ] - b;
+      const double wholeMatch = Match(1, x + b, x + b + whole, whole);
+      for (int k = ci + 1; k < bestJ; k++) {
+        const int d = m_crossings[k] - b;
+        const long times = d >= m_nShortest ? std::lround((double)whole / d) : 0;
+        if (times < 2 || std::abs(times * d - whole) > whole * kDivisorTolerance) continue;
+        const double match = Match(1, x + b, x + b + d, d);
+        if (match < kMinPeriodScore || match < kDivisorShare * wholeMatch) continue;
+        bestJ = k;
+        bestScore = std::max(PeriodScore(x, lp, n, b, d), match);
+        break;
       }
     }
     if (cj >= count) ended = true;
@@ -704,6 +725,9 @@ HRESULT CStretchEngine::Formant(const float* in, int n, bool end, std::vector<fl
   int pieces = 0;
   HRESULT hr = Analyse(x, m_lp.data(), nx, std::min(m_nSearchFrom, nx), &pieces);
   if (FAILED(hr)) return hr;
+  if (m_pSink)
+    for (const Report& r : m_reports)
+      if (end || r.nPiece != pieces - 1) m_pSink->OnPitch(r.dLength, r.dValue);
   const size_t before = out->size();
   if (pieces < 2 && !m_pSink) {
     // Nothing to lay out: what was carried and the input as they are.

@@ -137,6 +137,13 @@ class CStretchEngine {
     int32_t start, length, count;
   };
   std::vector<Piece> m_pieces;
+  // What a call's analysis tells the sink, by piece: the last piece of a
+  // call is analysed again in the next one and is told only then.
+  struct Report {
+    int nPiece;
+    double dLength, dValue;
+  };
+  std::vector<Report> m_reports;
   std::vector<int32_t> m_crossings;
   std::vector<float> m_fin;          // carried input
   std::vector<float> m_fout;         // carried output

@@ -655,3 +655,13 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   m_nChaseAnchor = p;
   m_timeChase = (int)time;
 }
+
+void CAudioTrackStrip::DisableControls() {
+  CTrackStrip::DisableControls();
+  if (m_output.m_hWnd) m_output.EnableWindow(FALSE);
+}
+
+void CAudioTrackStrip::EnableControls() {
+  CTrackStrip::EnableControls();
+  if (m_output.m_hWnd) m_output.EnableWindow(TRUE);
+}

@@ -61,6 +61,9 @@ public:
   int GetSendCount() const { return (int)m_sends.size(); }
   CAuxSendCluster* GetSend(int i) const { return i >= 0 && i < GetSendCount() ? m_sends[(size_t)i] : nullptr; }
   CMenuButton& GetOutputMenu() { return m_output; }
+  // The base's, then the output menu.
+  void DisableControls() override;
+  void EnableControls() override;
   // The send area's columns and rows as laid out.
   int GetSendColumns() const;
   int GetSendRows() const;

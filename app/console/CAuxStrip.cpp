@@ -755,3 +755,13 @@ BOOL CAuxStripContainer::CollectClips(LONG time, CSet<CStream*>* pClips) {
 void CAuxStripContainer::Chase(LONG time, BOOL, int nReserved) {
   for (CAuxStrip* s : m_strips) s->Chase(time, FALSE, nReserved);
 }
+
+void CAuxStrip::DisableControls() {
+  CTarvConsoleStrip::DisableControls();
+  if (m_output.m_hWnd) m_output.EnableWindow(FALSE);
+}
+
+void CAuxStrip::EnableControls() {
+  CTarvConsoleStrip::EnableControls();
+  if (m_output.m_hWnd) m_output.EnableWindow((m_dwFlags & FlagReturn) != 0);
+}

@@ -69,6 +69,10 @@ public:
   BOOL HasControl(int nId) const;
   CWnd* ControlWnd(int nId);
   CMenuButton& GetOutputMenu() { return m_output; }
+  // The base's, then the output menu (which stays disabled without a return
+  // to route).
+  void DisableControls() override;
+  void EnableControls() override;
   CTarvConsoleButton& GetPreFaderSwitch() { return m_pre; }
   CPatchPointCtrl& GetEffectsBin() { return m_bin; }
   // The bin's selected effect in its property view (owner: the aux loop).

@@ -20,6 +20,8 @@
 #include "CUndoHistory.h"
 #include "AfxMsgBox.h"
 #include "SongCmdRes.h"
+#include "SynthWave.h"
+#include "TestEnv.h"
 #include "com/ObjBase.h"
 
 using docaudtest::DocAudioTest;
@@ -122,4 +124,39 @@ TEST_F(AudioPitchDetectWithoutComponent, TheUserIsToldAndTheSongIsUnchanged) {
   EXPECT_EQ(texts, std::vector<std::string>{"The pitch detection component is not available."});
   EXPECT_EQ(before, undotest::Bytes(seq));
   EXPECT_EQ(steps, m_doc->GetUndoHistory().GetSize());
+}
+
+// A melody written as a MIDI file with mido (C4 D4 E4 G4 in quarters at
+// 120 bpm), played by FluidSynth on a flute of the TimGM6mb SoundFont: its
+// keys come back in order. The flute's attacks repeat better over three
+// periods than over one for a while.
+TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsKeys) {
+  FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+          synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
+  FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
+  FM_NEED(fmtest::HavePythonModule("mido"), "python3-mido");
+  ASSERT_NE(nullptr, AudGetTimeStretch());
+  const std::string mid = m_dir + "/melody.mid", raw = m_dir + "/raw.wav", wav = m_dir + "/flute.wav";
+  const std::string script =
+      "import mido\n"
+      "m = mido.MidiFile(ticks_per_beat=480)\n"
+      "t = mido.MidiTrack()\n"
+      "m.tracks.append(t)\n"
+      "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
+      "t.append(mido.Message('program_change', program=73))\n"
+      "for k in (60, 62, 64, 67):\n"
+      "    t.append(mido.Message('note_on', note=k, velocity=100))\n"
+      "    t.append(mido.Message('note_off', note=k, time=480))\n"
+      "m.save('" + mid + "')\n";
+  ASSERT_EQ(0, std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()));
+  ASSERT_TRUE(synthwave::RenderWithFluidsynth(mid, raw));
+  ASSERT_EQ(0, std::system(("sox '" + raw + "' -c 1 '" + wav + "'").c_str()));
+  AddWaveFile(5, 0, wav);
+  ASSERT_TRUE(RunOn(5, 8));
+  // The keys in order, a key held over a break counted once: no note is
+  // read at a multiple of its period (G4 as C3) where the next one starts.
+  std::vector<int> keys;
+  for (const auto& n : Notes(7))
+    if (keys.empty() || keys.back() != n.second) keys.push_back(n.second);
+  EXPECT_EQ(keys, (std::vector<int>{60, 62, 64, 67}));
 }

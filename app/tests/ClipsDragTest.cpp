@@ -518,6 +518,31 @@ TEST_F(ClipsDragTest, AnotherProgramsSongIsPastedAtTheDropPointAndBadDataChanges
   Grid()->m_nTopTrack = 0;
 }
 
+// The outline of another program's drag sits on the grid point under the
+// pointer, whatever offset this pane's own last drag left behind.
+TEST_F(ClipsDragTest, AnotherProgramsOutlineSitsWhereItsDropLands) {
+  if (!g_cfTarvelin40) RegisterClipFormats();
+  Clips()->Invalidate();
+  Shown(Clips());
+  Clips()->m_nSnapOffset = 25;  // as a wave clip's hot spot under Move To leaves it
+  Clips()->m_nSnapTicks = Clips()->XToTime(25);
+  const std::string smf = SongBytes(SEQFMT_SMF1, {0}, tpq);
+  QMimeData mime;
+  mime.setData(QString::fromStdString(AfxClipboardMimeType(g_cfStandardMidiFile)),
+               QByteArray(smf.data(), (qsizetype)smf.size()));
+  const QPoint at(X(Measure(2)) + 5, 2 * rh + 1);
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(W(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(W(), &move);
+  EXPECT_EQ(Clips()->m_nDropTime, Measure(2));
+  EXPECT_EQ(Clips()->m_nOutlineTime + Clips()->m_nOrigin, Measure(2)) << "the outline where the drop lands";
+  EXPECT_EQ(Clips()->m_nSnapOffset, 0);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(W(), &leave);
+  EXPECT_EQ(Clips()->m_nDropEffect, DROPEFFECT_NONE);
+}
+
 // ---- files from the desktop
 
 class ClipsFileDropTest : public ClipsDragTest {

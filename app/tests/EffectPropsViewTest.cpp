@@ -6,6 +6,7 @@
 // kind of effect sits at its place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <string>
@@ -231,6 +232,42 @@ TEST_F(EffectPropsViewTest, APageEditMarksTheSongModified) {
   EXPECT_TRUE(m_doc->IsModified());
 }
 
+// Tab goes round the preset row, the tabs and the page's control as in a
+// dialog, Shift+Tab the other way; Ctrl+Tab is left to the frame.
+TEST_F(EffectPropsViewTest, TabMovesAmongTheViewsControlsAndIntoThePage) {
+  aud::IFxChain* chain = Insert(1, {kGain});
+  CEffectPropsView* v = Show(chain, 0);
+  ASSERT_NE(nullptr, v);
+  QApplication::setActiveWindow(v->GetParentFrame()->AfxGetWidget()->window());
+  CWnd* edit = nullptr;
+  for (CWnd* c = v->GetTopWindow(); c && !edit; c = c->GetNextWindow()) edit = c->GetDlgItem(kPageEdit);
+  ASSERT_NE(nullptr, edit);
+  auto tab = [&](bool shift, bool ctrl = false) {
+    AfxSetAsyncKeyState(VK_SHIFT, shift);
+    AfxSetAsyncKeyState(VK_CONTROL, ctrl);
+    MSG msg{};
+    msg.hwnd = CWnd::GetFocus() ? CWnd::GetFocus()->m_hWnd : v->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_TAB;
+    const BOOL taken = v->PreTranslateMessage(&msg);
+    AfxSetAsyncKeyState(VK_SHIFT, false);
+    AfxSetAsyncKeyState(VK_CONTROL, false);
+    return taken;
+  };
+  auto focusIs = [](CWnd* w) { return CWnd::GetFocus() == w || (w && w->IsChild(CWnd::GetFocus())); };
+  v->GetPresetList().SetFocus();
+  ASSERT_TRUE(focusIs(&v->GetPresetList()));
+  const std::vector<CWnd*> order = {v->GetDlgItem(IDC_EFFECTVIEW_SAVE), v->GetDlgItem(IDC_EFFECTVIEW_DELETE),
+                                    &v->GetTabs(), edit, &v->GetPresetList()};
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_TRUE(tab(false));
+    EXPECT_TRUE(focusIs(order[i])) << "stop " << i;
+  }
+  EXPECT_TRUE(tab(true));
+  EXPECT_TRUE(focusIs(edit)) << "Shift+Tab from the first control goes to the page";
+  EXPECT_FALSE(tab(false, true)) << "Ctrl+Tab is the frame's";
+}
+
 // An effect without pages opens nothing and is let go.
 TEST_F(EffectPropsViewTest, AnEffectWithoutPagesGetsNoView) {
   CNoPages none;
@@ -323,4 +360,65 @@ TEST_F(EffectPropsViewTest, ASongReopensTheViewOnlyWhileTheSameKindOfEffectSitsT
   AfxPumpMessages();
   EXPECT_EQ(0, LiveEffectViews());
   gain->Release();
+}
+
+// ---- from the track console
+
+#include "CAudioTrackStrip.h"
+#include "TarvConsoleTestSupport.h"
+
+namespace {
+
+class EffectPropsViewFromConsole : public consoletest::TarvConsoleTest {
+ protected:
+  void SetUp() override {
+    consoletest::TarvConsoleTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    m_com = true;
+    plugintest::RegisterServer("FmFxTest");
+    if (HasFatalFailure()) return;
+    OpenEngine();
+  }
+  void TearDown() override {
+    for (CBaseAppView* v : std::vector<CBaseAppView*>(CBaseAppView::LiveViews()))
+      if (dynamic_cast<CEffectPropsView*>(v->GetView()))
+        if (CWnd* f = v->GetFrame(); f && f->m_hWnd) f->DestroyWindow();
+    AfxPumpMessages();
+    consoletest::TarvConsoleTest::TearDown();
+    if (m_com) CoUninitialize();
+  }
+  bool m_com = false;
+};
+
+}  // namespace
+
+// Enter on an audio strip's effects bin opens the selected effect's view,
+// titled after the strip's track.
+TEST_F(EffectPropsViewFromConsole, EnterInAStripsBinOpensTheSelectedEffect) {
+  CTrack* t = Track(2, -1);
+  t->SetName("Vox");
+  aud::IFxChain* chain = nullptr;
+  IFxInsert* ins = nullptr;
+  ASSERT_TRUE(t->GetFxInsert(&ins, &chain, TRUE));
+  ASSERT_TRUE(chain->Insert(-1, &kPass));
+  ASSERT_TRUE(chain->Insert(-1, &kGain));
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CTarvConsoleView::SStripInfo* info = v->FindTrackStrip(2);
+  auto* strip = info ? dynamic_cast<CAudioTrackStrip*>(info->strip) : nullptr;
+  ASSERT_NE(nullptr, strip);
+  CPatchPointCtrl& bin = strip->GetEffectsBin();
+  ASSERT_EQ(bin.GetCount(), 2);
+  bin.OnLButtonDown(0, CPoint(5, bin.GetEntry(1).rc.bottom + 200));   // below the rows: the first
+  bin.SelectNext();
+  bin.OnKeyDown(VK_RETURN, 1, 0);
+  AfxPumpMessages();
+  IBaseFilter* gain = nullptr;
+  ASSERT_TRUE(chain->GetObject(1, &gain));
+  CEffectPropsView* view = CEffectPropsViewFactory::GetInstance().FindEffectView(gain);
+  gain->Release();
+  ASSERT_NE(nullptr, view);
+  CString title;
+  view->GetParentFrame()->GetWindowText(title);
+  EXPECT_STREQ(title, "Gain [3: Vox]");
 }

@@ -358,6 +358,28 @@ TEST_F(FieldBarsTest, SelectFieldsSelectTheEventsOfTheSelectedTracksInTheRange) 
   doc->RemoveView(&v);
 }
 
+// A list that closes gives the focus back to the main window.
+TEST_F(FieldBarsTest, AClosedListGivesTheFocusBackToTheMainWindow) {
+  struct List {
+    CFieldToolBar* bar;
+    UINT id;
+  };
+  const List lists[] = {{F()->m_pMarkersBar, IDC_MARKER_LIST},
+                        {F()->m_pRecordBar, IDC_RECORD_MODE_LIST},
+                        {F()->m_pSyncBar, IDC_SMPTE_FORMAT_LIST}};
+  F()->AfxGetWidget()->activateWindow();
+  for (const List& l : lists) {
+    CWnd* list = l.bar->GetControl(l.id);
+    Update(l.bar);
+    list->SetFocus();
+    AfxPumpMessages();
+    ASSERT_EQ(CWnd::GetFocus(), list) << l.id;
+    l.bar->SendMessage(WM_COMMAND, MAKEWPARAM(l.id, CBN_CLOSEUP), (LPARAM)list->m_hWnd);
+    AfxPumpMessages();
+    EXPECT_EQ(CWnd::GetFocus(), (CWnd*)F()) << l.id;
+  }
+}
+
 TEST_F(FieldBarsTest, SyncListSetsTheSmpteFormat) {
   for (int format : {1, 3, 2, 0}) {
     Choose(F()->m_pSyncBar, IDC_SMPTE_FORMAT_LIST, format);

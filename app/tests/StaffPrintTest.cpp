@@ -27,6 +27,8 @@ namespace {
 class StaffPrintTest : public StaffViewTest {
  protected:
   void SetUp() override {
+    // The staff options as a first start has them, whatever ran before.
+    fmtest::ClearSettingsDir();
     StaffViewTest::SetUp();
     m_dir = fmtest::MakeTempDir("staffprint");
     m_seq->SetTimebase(120);

@@ -402,6 +402,36 @@ TEST_F(TarvConsoleAudioStrip, WithoutAReturnTheOutputMenuChangesNothing) {
   EXPECT_EQ(before, a->GetLoop()->GetOutputBus());
 }
 
+// Taking the routing controls out of use and back: the output menus follow,
+// except an aux bus's without a return, which stays disabled. Two buses:
+// flags 7, and 5 (no return).
+TEST_F(TarvConsoleAudioStrip, DisablingAndEnablingTheControlsTakesTheOutputMenuAlong) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(2, "7,5"));
+  AudioTrack(1);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  const struct {
+    int bus;
+    bool enabledAgain;
+  } cases[] = {{0, true}, {1, false}};
+  std::vector<CBaseConsoleStrip*> strips = {s};
+  for (const auto& c : cases) {
+    CAuxStrip* a = v->GetAuxContainer()->GetAux(c.bus);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, a->GetOutputMenu().m_hWnd) << c.bus;
+    strips.push_back(a);
+  }
+  for (CBaseConsoleStrip* strip : strips) strip->DisableControls();
+  EXPECT_FALSE(s->GetOutputMenu().IsWindowEnabled());
+  for (const auto& c : cases) EXPECT_FALSE(v->GetAuxContainer()->GetAux(c.bus)->GetOutputMenu().IsWindowEnabled());
+  for (CBaseConsoleStrip* strip : strips) strip->EnableControls();
+  EXPECT_TRUE(s->GetOutputMenu().IsWindowEnabled());
+  for (const auto& c : cases)
+    EXPECT_EQ(v->GetAuxContainer()->GetAux(c.bus)->GetOutputMenu().IsWindowEnabled() != 0, c.enabledAgain) << c.bus;
+}
+
 // ---- the chase
 
 TEST_F(TarvConsoleAudioStrip, TheChaseReadsTheTracksControllers) {

@@ -215,6 +215,7 @@ TEST_F(TarvConsoleMainStripTest, TheToolBarShowsTheValueFieldAfterItsLabel) {
   EXPECT_TRUE(bar.GetLabel()->GetStyle() & SS_RIGHT);
   bar.GetField()->GetWindowText(text);
   EXPECT_STREQ(text, "0");
+  EXPECT_EQ(bar.GetField()->AfxGetWidget()->toolTip().toStdString(), "Active Control Value");
   CRect label, field;
   bar.GetLabel()->GetWindowRect(&label);
   bar.GetField()->GetWindowRect(&field);

@@ -109,6 +109,10 @@ BOOL CClipsView::ReadDragInfo(COleDataObject* pData) {
     return TRUE;
   }
   m_nDragWidth = m_nDragTracks = m_nGrabX = m_nGrabY = 0;
+  // Nor does the outline keep the offset of this pane's own last drag: it
+  // shows where the drop lands.
+  m_nSnapOffset = 0;
+  m_nSnapTicks = 0;
   return FALSE;
 }
 

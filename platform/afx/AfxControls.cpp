@@ -371,9 +371,9 @@ int FindText(int count, int after, LPCSTR s, bool exact, const std::function<QSt
   return -1;
 }
 
-// The code page of an edit's text: its font's character set decides (a
+// The code page of an edit's text: its font's character set decided (a
 // Shift-JIS font shows code page 932 bytes).
-UINT CodePageOf(const AfxWindow* w) { return w && w->font ? AfxCodePageOfCharSet(w->font->font.lfCharSet) : CP_ACP; }
+UINT CodePageOf(const AfxWindow* w) { return w && w->codePage == CP_932 ? CP_932 : CP_ACP; }
 
 // The bytes of each of Qt's units of a text in a code page; a line break
 // of a multi-line edit is two ("\r\n"), one unit in Qt's text.
@@ -871,6 +871,7 @@ LRESULT AfxControlDefProc(AfxWindow* w, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         auto* pe = qobject_cast<QPlainTextEdit*>(q);
         const HFONT font = (HFONT)wp;
         const UINT before = CodePageOf(w), after = font ? AfxCodePageOfCharSet(font->font.lfCharSet) : CP_ACP;
+        w->codePage = after;
         if ((le || pe) && before != after) {
           const QString t = le ? le->text() : pe->toPlainText();
           int qs = 0, qe = 0;

@@ -33,6 +33,10 @@ struct AfxWindow {
   DWORD style = 0, exStyle = 0;
   int id = 0;
   HFONT font = nullptr;
+  // The code page of an edit's text, from the character set of the font it
+  // was given last (kept here: a program may delete that font while the
+  // edit still names it).
+  UINT codePage = 0;
   bool hasBacking = false;
   QImage backing;
   QRegion invalid;

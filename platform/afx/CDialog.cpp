@@ -382,6 +382,7 @@ UINT AfxCreateDialogControls(CWnd* host, const AfxDialogFace& face) {
     }
     AfxWindow* cw = AfxWin(ctl->m_hWnd);
     cw->font = face.font->m_hObject;
+    cw->codePage = AfxCodePageOfCharSet(cw->font->font.lfCharSet);
     AfxApplyFont(cw);
     if (ResGetControlKind(it) == RESCTL_DEFPUSHBUTTON) defId = (UINT)it.nId;
     if (it.dwStyle & WS_VISIBLE) cw->widget->show();

@@ -514,6 +514,7 @@ BOOL CWnd::AfxCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD s
   m_hWnd = AfxHwnd(w);
   if (!(style & WS_CHILD) && !w->text.IsEmpty()) widget->setWindowTitle(AfxToQString(w->text));
   if (w->parent && !w->font) w->font = w->parent->font;
+  if (w->font) w->codePage = AfxCodePageOfCharSet(w->font->font.lfCharSet);
   AfxApplyFont(w);
   widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), std::max<LONG>(rect.bottom - rect.top, 0));
   if (style & WS_DISABLED) widget->setEnabled(false);

@@ -384,6 +384,25 @@ TEST(StretchEngine, TheAnalysisSinkHearsPeriodsOfASawtoothAndNoneOfNoise) {
   for (const auto& p : quiet.pieces) EXPECT_EQ(p.value, -1.0);
 }
 
+// The sink hears every stretch of the input once, whatever the buffers: a
+// pitch follower counts its position with the pieces' lengths, which add up
+// to no more than the input's and miss at most the last few periods (too
+// short a stretch to try a period on).
+TEST(StretchEngine, TheAnalysisSinkHearsEachPieceOnceAcrossBuffers) {
+  const std::vector<float> in = Sawtooth(220, 2 * kRate);
+  for (int frames : {1024, 4096, 16384, 1 << 17}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, in, 1, true, frames).ok) << frames;
+    double total = 0;
+    for (const auto& p : sink.pieces) total += p.length;
+    EXPECT_LE(total, (double)in.size()) << frames << " frames a buffer";
+    EXPECT_GE(total, (double)in.size() - 6 * 200) << frames << " frames a buffer";
+  }
+}
+
 TEST(StretchEngine, NoiseOfMoreCrossingsThanTheListIsAnalysedInParts) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);

@@ -50,6 +50,10 @@ public:
     m_nChaseAnchor = 0;
   }
   virtual void OnPlayStop() {}
+  // Strips whose controls change the routing take them out of use and back;
+  // the base has none.
+  virtual void DisableControls() {}
+  virtual void EnableControls() {}
   // Moves the stored rectangle to (x, y) and lays the name section out at
   // the top; concrete strips then place their own sections from the cursor.
   virtual void SetOrigin(int x, int y, BOOL bRepaint);

@@ -136,6 +136,8 @@ class CStaffLayout {
   BOOL m_bPrinting = FALSE;
   int m_nLineHeight = 0;
   int m_nDisplayPointSize = 26;
+  // LayoutLine's calls so far (a benchmark counts what printing costs).
+  long m_nLinesLaidOut = 0;
   int m_nFirstMeasure = 1;
   SHORT m_nExprTextHeight[2] = {-1, -1};
   CDict<int, CTrack*>* m_pTracks = nullptr;  // owned

@@ -309,6 +309,7 @@ BOOL CStaffLayout::PlaceInVoiceTicks(VoiceNode* pVoice, int t, int d, NoteNode* 
 }
 
 WORD CStaffLayout::LayoutLine(int nTrack, int nFirstMeasure, int nLineWidth, CDC* pPrintDC) {
+  m_nLinesLaidOut++;
   if (m_bClosing) return STAFF_LAYOUT_FAILED;
   if (!m_pSeq) return STAFF_LAYOUT_FAILED;
   if (nFirstMeasure < 1) nFirstMeasure = 1;

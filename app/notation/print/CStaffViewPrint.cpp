@@ -223,6 +223,7 @@ void CStaffView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       if (!pInfo->m_bPreview) pInfo->m_bFailed = TRUE;
       return;
     }
+    if (draw) m_nPagesPrinted++;
     if (st->pageStarts.size() == p) st->pageStarts.push_back(next);
     F = next;
     if (ended) {
@@ -248,13 +249,14 @@ BOOL CStaffView::PrintPage(CDC* pDC, BOOL bDraw, UINT nPage, int* pnFirstMeasure
   int weight = 2;
   for (int h = 0; h < m_nHeaders; ++h) weight += m_Headers[h].nSplit ? 6 : 4;
   const int F0 = *pnFirstMeasure, y0 = *pnY;
-  int leftover = 0, totalWeight = 0;
+  int leftover = 0, totalWeight = 0, measuredLines = -1;
   BOOL fitsMore = FALSE;
   for (int pass = bDraw ? 0 : 1; pass < 2; ++pass) {
     const BOOL drawing = pass == 1 && bDraw;
     int F = F0, y = y0, lines = 0;
     BOOL finalLine = FALSE;
-    while (!finalLine) {
+    // The drawing pass lays out only the lines the measuring pass found.
+    while (!finalLine && (measuredLines < 0 || lines < measuredLines)) {
       m_lTimeLeft = seq->GetMeterKeyMap()->MbtToTicks(F, 1, 0);
       const WORD res = LayoutLine(STAFF_LAYOUT_ALL, F, nWidth, pDC);
       if (res == STAFF_LAYOUT_FAILED) {
@@ -319,6 +321,7 @@ BOOL CStaffView::PrintPage(CDC* pDC, BOOL bDraw, UINT nPage, int* pnFirstMeasure
         m_nXOrigin = -(m_rcPrintPage.Width() - nWidth) / 2;
         m_nYOrigin = -y;
         PaintStrip(pDC, F, m_nXOrigin, nWidth, finalLine);
+        m_nLinesPrinted++;
         m_nXOrigin = saveX;
         m_nYOrigin = saveY;
         for (int k = 0; k < m_nStaves; ++k) m_Staves[k].y = ys[(size_t)k], m_Staves[k].nTabY = tabs[(size_t)k];
@@ -327,12 +330,12 @@ BOOL CStaffView::PrintPage(CDC* pDC, BOOL bDraw, UINT nPage, int* pnFirstMeasure
       y += height;
       lines++;
       if (finalLine && pbEnded) *pbEnded = TRUE;
-      if (!finalLine && pass == 0 && y >= nBottom) break;
     }
     if (pass == 0) {
       // The measuring pass: what the page holds and the height left.
       leftover = nBottom - y;
       totalWeight = lines * weight - 6;
+      measuredLines = lines;
       fitsMore = finalLine && leftover > 0 && lines > 0 && leftover >= (y - y0) / lines;
       if (totalWeight < 1 || fitsMore) leftover = 0;
       if (!bDraw) {

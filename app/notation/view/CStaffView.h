@@ -110,6 +110,8 @@ class CStaffView : public CAppView, public CStaffToolHost {
   void OnFilePrintPreview();
   // The job being printed or previewed (null when none).
   static CPrintInfo* s_pPrintJob;
+  // Lines drawn on paper so far (a benchmark compares the layout's calls).
+  long m_nLinesPrinted = 0, m_nPagesPrinted = 0;
 
   // --- the tools and their palette
   // Switches the tool (a drag in progress is cancelled first).

@@ -502,6 +502,36 @@ BOOL CEffectPropsView::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
   return CAppView::OnWndMsg(msg, w, l, result);
 }
 
+BOOL CEffectPropsView::PreTranslateMessage(MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || msg->wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || !m_hWnd)
+    return CAppView::PreTranslateMessage(msg);
+  // The stops: the view's own controls that take Tab, and the active page
+  // (its window, a child dialog, as one stop).
+  std::vector<CWnd*> stops;
+  for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    if (!c->IsWindowVisible() || !c->IsWindowEnabled()) continue;
+    const bool page = c->GetWindow(GW_CHILD) && !(c == &m_tabs || c == &m_presetList);
+    if ((c->GetStyle() & WS_TABSTOP) || page) stops.push_back(c);
+  }
+  if (stops.empty()) return FALSE;
+  CWnd* focus = CWnd::GetFocus();
+  int at = -1;
+  for (int i = 0; i < (int)stops.size() && at < 0; ++i)
+    if (focus == stops[(size_t)i] || stops[(size_t)i]->IsChild(focus)) at = i;
+  const int n = (int)stops.size();
+  const int next = at < 0 ? 0 : (GetKeyState(VK_SHIFT) < 0 ? at + n - 1 : at + 1) % n;
+  CWnd* to = stops[(size_t)next];
+  // Into a page: its first control that takes Tab.
+  if (to->GetWindow(GW_CHILD) && !(to->GetStyle() & WS_TABSTOP))
+    for (CWnd* c = to->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+      if ((c->GetStyle() & WS_TABSTOP) && c->IsWindowVisible() && c->IsWindowEnabled()) {
+        to = c;
+        break;
+      }
+  to->SetFocus();
+  return TRUE;
+}
+
 HRESULT CEffectPropsView::OnStatusChange(DWORD flags) {
   // Whether a preset was loading is known now, not when the message comes.
   if ((flags & PROPPAGESTATUS_DIRTY) && m_hWnd) PostMessage(WM_PAGE_DIRTY, m_pPresets && m_pPresets->IsLoading());

@@ -80,6 +80,9 @@ class CEffectPropsView : public CAppView, public CPropertyPageSite, public IAdvi
   BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
   BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) override;
+  // Tab and Shift+Tab move among the view's controls and into the page as
+  // in a dialog; Ctrl+Tab goes on to the frame.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The site of the pages: a change is posted to the view (0x8064).
   STDMETHOD(OnStatusChange)(DWORD flags) override;

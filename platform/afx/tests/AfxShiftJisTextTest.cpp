@@ -1,7 +1,8 @@
 // Texts in a font of character set 128 are Shift-JIS bytes: an edit shows
 // them as Japanese, counts its positions in bytes and gives the bytes back;
-// a font of another character set shows the same bytes in 1252; text drawn
-// and measured in such a font is read the same way.
+// a font of another character set shows the same bytes in 1252 (also after
+// the program deleted the edit's last font); text drawn and measured in
+// such a font is read the same way.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -100,6 +101,19 @@ TEST_F(AfxShiftJisText, AnotherFontShowsTheSameBytesInItsOwnCodePage) {
   EXPECT_EQ(std::make_pair(s, e), std::make_pair(6, 8)) << "the selection stays on its bytes";
   EXPECT_FALSE(edit.SendMessage(EM_GETMODIFY)) << "a font is no edit";
   edit.SetFont(&m_ansi);
+  EXPECT_EQ(Bytes(edit), kText);
+  // A program may delete the font an edit still names before it gives the
+  // edit the next one.
+  {
+    const LOGFONT lf = FontOf(SHIFTJIS_CHARSET);
+    CFont gone;
+    ASSERT_TRUE(gone.CreateFontIndirect(&lf));
+    edit.SetFont(&gone);
+    EXPECT_EQ(Shown(edit), QString::fromUtf8("日本\nab"));
+    gone.DeleteObject();
+  }
+  edit.SetFont(&m_ansi);
+  EXPECT_EQ(Shown(edit), QString::fromUtf8("“ú–{\nab"));
   EXPECT_EQ(Bytes(edit), kText);
 }
 

@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(staff_print_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/staff_print_bench.cpp DEPS fmapp)
+  if(TARGET staff_print_bench)
+    target_include_directories(staff_print_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(staff_print_bench PRIVATE fmtestsupport)
+  endif()
+endif()
