@@ -275,7 +275,7 @@ TEST_F(FretNotesTest, DraggingASelectedMarkerMovesItsNoteByFrets) {
   TabNote(0, 57, 3);  // string 3 fret 2
   CFretControlBar* b = ShowBar();
   ASSERT_NE(nullptr, b);
-  b->SetHost({[] { return 0; }, nullptr, nullptr});  // Select
+  b->SetHost({[] { return 0; }, nullptr, nullptr, nullptr});  // Select
   SetNow(0);
   ASSERT_EQ(b->GetShownFret(Idx(3)), 1);
   struct Case {
@@ -308,7 +308,7 @@ TEST_F(FretNotesTest, DrawInsertsAndEraseRemovesNotesAtNow) {
   CFretControlBar* b = ShowBar();
   ASSERT_NE(nullptr, b);
   int tool = 1;
-  b->SetHost({[&tool] { return tool; }, [] { return (LONG)240; }, nullptr});
+  b->SetHost({[&tool] { return tool; }, [] { return (LONG)240; }, nullptr, nullptr});
   SetNow(0);
   const int steps = m_doc->GetUndoHistory().GetPos();
   const CPoint p = b->MarkerCentre(Idx(2), 4);  // string 2 fret 5: E4
@@ -341,7 +341,7 @@ TEST_F(FretNotesTest, AClipThatWentIsNotEdited) {
   second->AddEvent(e);
   CFretControlBar* b = ShowBar();
   ASSERT_NE(nullptr, b);
-  b->SetHost({[] { return 2; }, nullptr, nullptr});  // Erase
+  b->SetHost({[] { return 2; }, nullptr, nullptr, nullptr});  // Erase
   SetNow(0);
   ASSERT_EQ(b->GetShownFret(Idx(3)), 1);
   CStream::Destroy(second);
@@ -362,7 +362,7 @@ TEST_F(FretNotesTest, DeletingTheOnlyNoteAtItsPlaceMovesNowOn) {
   TabNote(240, 62, 2);
   CFretControlBar* b = ShowBar();
   ASSERT_NE(nullptr, b);
-  b->SetHost({[] { return 0; }, nullptr, nullptr});
+  b->SetHost({[] { return 0; }, nullptr, nullptr, nullptr});
   SetNow(0);
   const CPoint p = b->MarkerCentre(Idx(1), 2);
   b->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
@@ -479,3 +479,24 @@ TEST_F(FretNotesTest, TheTimerStopsAuditionedNotesWhenTheirTimeIsUp) {
 }
 
 }  // namespace
+
+// When the staff view's playback highlight ends, the bar's timer draws the
+// markers again: a note the highlight left on the neck gives way to the
+// chord at Now.
+TEST_F(FretNotesTest, TheTimerRedrawsTheMarkersWhenTheHighlightEnds) {
+  TabNote(0, 57, 3);
+  TabNote(240, 62, 2);
+  CFretControlBar* b = ShowBar();
+  ASSERT_NE(nullptr, b);
+  SetNow(0);
+  BOOL highlighting = TRUE;
+  b->SetHost({nullptr, nullptr, nullptr, [&highlighting] { return highlighting; }});
+  b->OnStaffHighlight(1, Track(1)->GetClip(0), 1, TRUE, RGB(10, 200, 10));
+  b->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_EQ(b->GetShownFret(Idx(2)), 2) << "still highlighted";
+  highlighting = FALSE;
+  b->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_EQ(b->GetShownFret(Idx(2)), -2) << "the highlight's note is gone";
+  EXPECT_EQ(b->GetShownFret(Idx(3)), 1) << "the chord at Now shows";
+  EXPECT_NE(Pixel(b->AfxGrab(), Fill(b, Idx(2), 2)), RGB(10, 200, 10));
+}

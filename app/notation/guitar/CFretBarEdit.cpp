@@ -17,6 +17,7 @@
 #include "CRemoveEvent.h"
 #include "CSeq.h"
 #include "CStaffLayout.h"
+#include "CStaffOptions.h"
 #include "CStream.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
@@ -451,8 +452,12 @@ LONG CFretControlBar::StepTarget(LONG t, BOOL bNext) {
     r = lineRecord(t);
     if (r == 0) return t2;
   }
-  const LONG per32 = std::max<LONG>(seq->m_nTimebase / 8, 1);
-  int pos = (int)((t - m_pLayout->m_Measures[r].lTick) / per32);
+  // t's position in the measure as the view places times: on the grid of
+  // its resolution, in 32nds.
+  const LONG per32 = std::max<LONG>(m_pLayout->Options().m_nTimebase / 8, 1);
+  const LONG res = std::max<LONG>(m_pLayout->Options().m_nResTicks, 1);
+  const LONG within = t - m_pLayout->m_Measures[r].lTick;
+  int pos = (int)((within + res / 2) / res * res / per32);
   LONG found = -1;
   for (int n = 0; n <= (bNext ? kMaxNextMeasures : kMaxPrevMeasures) && found < 0; n++) {
     CFretStaffNavigate nav(m_pLayout, m_nTrack, r);

@@ -511,4 +511,13 @@ void CFretControlBar::SetStatus(const CString& s) {
 void CFretControlBar::OnTimer(UINT_PTR) {
   StopAuditions(FALSE);
   m_bWasPlaying = IsPlaying();
+  // When the staff view's highlight has ended, the notes it left on the
+  // neck give way to the chord at Now.
+  const BOOL highlighting = m_Host.highlighting && m_Host.highlighting();
+  if (m_bWasHighlighting && !highlighting && !m_bWasPlaying) {
+    ClearShown();
+    ShowNotesAtNow(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
+  }
+  m_bWasHighlighting = highlighting;
 }

@@ -88,12 +88,14 @@ class CFretControlBar : public CControlBar {
   void OnInputNote(int nChannel, int nKey, int nVelocity);
 
   // What the bar asks of its staff view: the current tool (a StaffToolKind:
-  // 0 select, 1 draw, 2 erase, 3 scrub), the note length new notes get, and
-  // scrolling the line by a measure (+1 on, -1 back; FALSE when it cannot).
+  // 0 select, 1 draw, 2 erase, 3 scrub), the note length new notes get,
+  // scrolling the line by a measure (+1 on, -1 back; FALSE when it cannot),
+  // and whether the view shows its playback highlight.
   struct Host {
     std::function<int()> tool;
     std::function<LONG()> duration;
     std::function<BOOL(int)> scrollMeasure;
+    std::function<BOOL()> highlighting;
   };
   void SetHost(Host host) { m_Host = std::move(host); }
 
@@ -276,6 +278,7 @@ class CFretControlBar : public CControlBar {
   mutable int m_nFollow = -1;  // UseNewTab, read once
   CFretAuditionQueue m_Audition;
   BOOL m_bWasPlaying = FALSE;
+  BOOL m_bWasHighlighting = FALSE;
   BOOL m_bEditing = FALSE, m_bMoved = FALSE, m_bToolSwitched = FALSE;
   int m_nHoverString = -2, m_nHoverFret = -2;
   int m_nDragFret = -2, m_nDragString = -1;

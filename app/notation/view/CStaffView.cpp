@@ -180,7 +180,8 @@ void CStaffView::OnInitialUpdate() {
   if (!BuildStaffList(set)) return;
   if (CFretControlBar* b = GetFretBar()) {
     b->Attach(this, this);
-    b->SetHost({[this] { return m_pTool ? m_pTool->GetKind() : m_nTool; }, [this] { return m_nDuration; }, nullptr});
+    b->SetHost({[this] { return m_pTool ? m_pTool->GetKind() : m_nTool; }, [this] { return m_nDuration; }, nullptr,
+                [this] { return m_bShowHilite; }});
     b->SetTrack(-1);
   }
   CAppView::OnInitialUpdate();
