@@ -10,9 +10,17 @@
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
 #include "CStaffDoc.h"
+#include "CStaffToolHost.h"
 #include "CStream.h"
 #include "CTrack.h"
 #include "win32/Win32Settings.h"
+
+// A staff host whose client area is a rectangle of the caller's.
+class CStaffBenchHost : public CStaffToolHost {
+ public:
+  CRect rect{0, 0, 100, 100};
+  void GetPaintRect(CRect* p) const override { *p = rect; }
+};
 
 // The song's tracks, made in seq; null without the notation font.
 inline CDict<int, CTrack*>* MakeStaffBenchSong(CSeq*& seq, CStaffDoc& doc, int staves, int measures) {

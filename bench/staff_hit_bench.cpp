@@ -26,16 +26,10 @@ namespace {
 
 constexpr int kStaves = 16, kMeasures = 31;
 
-class CBenchHost : public CStaffToolHost {
- public:
-  CRect rect{0, 0, 100, 100};
-  void GetPaintRect(CRect* p) const override { *p = rect; }
-};
-
 struct Line {
   CSeq* seq = nullptr;
   CStaffDoc doc{nullptr};
-  CBenchHost host;
+  CStaffBenchHost host;
   bool ok = false;
   Line() {
     CDict<int, CTrack*>* tracks = MakeStaffBenchSong(seq, doc, kStaves, kMeasures);
@@ -68,7 +62,7 @@ struct Head {
   const NoteNode* note;
 };
 
-std::vector<Head> PeerList(CBenchHost& h) {
+std::vector<Head> PeerList(CStaffBenchHost& h) {
   std::vector<Head> heads;
   for (int s = 0; s < h.m_nStaves; s++)
     for (int r = 1; r <= h.m_nMeasuresInLine; r++) {
@@ -107,7 +101,7 @@ void BM_HitTestPerMove(benchmark::State& state) {
     state.SkipWithError("the dense line could not be laid out");
     return;
   }
-  CBenchHost& h = l.host;
+  CStaffBenchHost& h = l.host;
   const std::vector<Head> heads = PeerList(h);
   const std::vector<CPoint> pts = Sweep(heads);
   double hit = 0, peer = 0;

@@ -135,16 +135,10 @@ BENCHMARK(BM_PrintScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- the scrub step ---
 
-class CBenchHost : public CStaffToolHost {
- public:
-  CRect rect{0, 0, 100, 100};
-  void GetPaintRect(CRect* p) const override { *p = rect; }
-};
-
 struct ScrubLine {
   CSeq* seq = nullptr;
   CStaffDoc doc{nullptr};
-  CBenchHost host;
+  CStaffBenchHost host;
   int width = 0;
   bool ok = false;
   ScrubLine() {
@@ -173,7 +167,7 @@ ScrubLine& TheScrubLine() {
 
 // The peer: the notes of the window's events that sound at one time and not
 // at the other, as the step finds them.
-long PeerStep(CBenchHost& h, LONG from, LONG was, LONG now) {
+long PeerStep(CStaffBenchHost& h, LONG from, LONG was, LONG now) {
   long changed = 0;
   const LONG to = std::max(was, now);
   for (int k = 0; k < h.m_pTracks->GetCount(); k++) {
@@ -201,7 +195,7 @@ void BM_ScrubStep(benchmark::State& state) {
     return;
   }
   SetPreScanMeasures(16);
-  CBenchHost& h = line.host;
+  CStaffBenchHost& h = line.host;
   // Client x across the whole line.
   const int x0 = h.BarX(1) - h.ScreenXOrigin(), x1 = line.width - h.ScreenXOrigin();
   std::vector<int> xs;

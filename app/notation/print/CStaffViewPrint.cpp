@@ -112,8 +112,8 @@ void CStaffView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     return;
   }
   if (pInfo->m_bPreview) {
-    pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1 || !st->bDone ||
-                                 pInfo->m_nCurPage <= pInfo->GetMaxPage();
+    // The preview asks for pages up to the last one printing found.
+    pInfo->m_bContinuePrinting = TRUE;
     // A rastral size chosen while the preview shows: fonts and page starts
     // are made again for it.
     if (Options().m_nRastralSize != st->nRastral) {
@@ -338,11 +338,6 @@ BOOL CStaffView::PrintPage(CDC* pDC, BOOL bDraw, UINT nPage, int* pnFirstMeasure
       measuredLines = lines;
       fitsMore = finalLine && leftover > 0 && lines > 0 && leftover >= (y - y0) / lines;
       if (totalWeight < 1 || fitsMore) leftover = 0;
-      if (!bDraw) {
-        *pnFirstMeasure = F;
-        *pnY = y;
-        return TRUE;
-      }
       continue;
     }
     *pnFirstMeasure = F;
