@@ -106,7 +106,7 @@ TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
 struct CProjectCount : IAudProjectAdvise {
   void OnProjectCreated() override { ++m_nCreated; }
   void Reserved2() override {}
-  void Reserved3() override {}
+  void OnProjectPath(LPCSTR) override {}
   void OnPlayDocChanged(CAudDocument*) override {}
   void OnDocCreated(CAudDocument*) override {}
   void OnDocDestroyed(CAudDocument*) override {}
