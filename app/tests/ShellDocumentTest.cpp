@@ -26,6 +26,7 @@
 #include "CDialog.h"
 #include "CFileNewDlg.h"
 #include "CKslDoc.h"
+#include "CKslViewFrame.h"
 #include "CPlayListDoc.h"
 #include "ViewLayout.h"
 #include "WindowLayoutFiles.h"
@@ -319,7 +320,8 @@ TEST_F(ShellTest, AKslProgramOrPlayListNamedFromOutsideOpensAsItsKind) {
   fmtest::WriteFile(dir + "/Go.ksl", "(do NIL)");
   fmtest::WriteFile(dir + "/Set.SET", "");
   ASSERT_TRUE(Start({dir + "/Go.ksl"}));
-  auto* program = dynamic_cast<CKslDoc*>(::GetActiveDocument());
+  ASSERT_EQ(1u, GetKslDocTemplate()->GetDocuments().size());
+  auto* program = dynamic_cast<CKslDoc*>(GetKslDocTemplate()->GetDocuments().front());
   ASSERT_NE(nullptr, program);
   EXPECT_EQ("(do NIL)", program->m_strText);
   EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty()) << "no song was made of it";
