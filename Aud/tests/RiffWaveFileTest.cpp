@@ -62,6 +62,25 @@ protected:
     f->Release();
     return path;
   }
+  // A scattered read of up to frames from the position, its pieces joined;
+  // each piece must come where the ones before it ended, with the caller's word.
+  static std::vector<BYTE> ScatterAll(IScatterFile* sf, LONG frames, int align, DWORD user, LONG* pRead,
+                                      LONG* pPieces) {
+    struct Sink { std::vector<BYTE> out; LONG pieces = 0, done = 0; int align; DWORD user; } sink;
+    sink.align = align;
+    sink.user = user;
+    *pRead = sf->ScatterRead(&sink, frames, [](GATHERINFO* gi) -> LONG {
+      auto* s = static_cast<Sink*>(gi->pDest);
+      EXPECT_EQ(gi->lFramesDone, s->done);
+      EXPECT_EQ(gi->dwUser, s->user);
+      s->out.insert(s->out.end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * s->align);
+      s->done += gi->lFramesPiece;
+      s->pieces++;
+      return 0;
+    }, user);
+    *pPieces = sink.pieces;
+    return sink.out;
+  }
   std::string dir;
   CDosFileSys* fs = nullptr;
 };
@@ -236,19 +255,10 @@ TEST_F(RiffWave, TheCacheSizesItselfAndServesScatterReads) {
 
   ASSERT_EQ(f->QueryInterface(IID_IScatterFile, (void**)&sf), S_OK);
   EXPECT_EQ(f->Seek(5, 0), 5);
-  std::vector<BYTE> gathered;
-  struct Sink { std::vector<BYTE>* out; LONG pieces; LONG done; } sink{&gathered, 0, 0};
-  LONG n = sf->ScatterRead(&sink, frames, [](GATHERINFO* gi) -> LONG {
-    auto* s = static_cast<Sink*>(gi->pDest);
-    EXPECT_EQ(gi->lFramesDone, s->done);
-    EXPECT_EQ(gi->dwUser, 0xABCDu);
-    s->out->insert(s->out->end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * 6);
-    s->done += gi->lFramesPiece;
-    s->pieces++;
-    return 0;
-  }, 0xABCD);
+  LONG n = 0, pieces = 0;
+  std::vector<BYTE> gathered = ScatterAll(sf, frames, 6, 0xABCD, &n, &pieces);
   EXPECT_EQ(n, frames - 5);
-  EXPECT_GT(sink.pieces, 1);
+  EXPECT_GT(pieces, 1);
   ASSERT_EQ(gathered.size(), (size_t)(frames - 5) * 6);
   EXPECT_TRUE(memcmp(gathered.data(), pcm.data() + 30, gathered.size()) == 0) << "scatter delivers what Read does";
   // A callback that refuses ends the read with -1.
@@ -285,19 +295,10 @@ TEST_F(RiffWave, OfflineReadsTakeTheSameBytesPastTheCache) {
     EXPECT_EQ(f->Read(plain.data(), 1), 0) << "nothing past the data";
 
     EXPECT_EQ(f->Seek(5, 0), 5);
-    std::vector<BYTE> gathered;
-    struct Sink { std::vector<BYTE>* out; LONG pieces; LONG done; } sink{&gathered, 0, 0};
-    LONG n = sf->ScatterRead(&sink, frames, [](GATHERINFO* gi) -> LONG {
-      auto* s = static_cast<Sink*>(gi->pDest);
-      EXPECT_EQ(gi->lFramesDone, s->done);
-      EXPECT_EQ(gi->dwUser, 0x1234u);
-      s->out->insert(s->out->end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * 6);
-      s->done += gi->lFramesPiece;
-      s->pieces++;
-      return 0;
-    }, 0x1234);
+    LONG n = 0, pieces = 0;
+    std::vector<BYTE> gathered = ScatterAll(sf, frames, 6, 0x1234, &n, &pieces);
     EXPECT_EQ(n, frames - 5);
-    EXPECT_GT(sink.pieces, 1);
+    EXPECT_GT(pieces, 1);
     ASSERT_EQ(gathered.size(), (size_t)(frames - 5) * 6);
     EXPECT_TRUE(memcmp(gathered.data(), pcm.data() + 30, gathered.size()) == 0);
     f->Seek(0, 0);
