@@ -64,3 +64,23 @@ CString FitBinText(CDC* pDC, const CString& text, int width) {
   while (n < text.GetLength() && pDC->GetTextExtent(text.Left(n + 1)).cx <= width) ++n;
   return text.Left(n);
 }
+
+void StepBinSelection(int& selected, int& first, BOOL& moving, int& movingEntry, int n, bool bDown,
+                      const std::function<bool(int)>& rowBelow) {
+  if (selected < 0) {
+    if (bDown && first + 1 < n) ++first;
+    if (!bDown && first > 0) --first;
+    return;
+  }
+  if ((GetKeyState(VK_CONTROL) & 0x8000) && !moving) {
+    moving = TRUE;
+    movingEntry = selected;
+  }
+  if (bDown && selected + 1 < n) {
+    ++selected;
+    if (rowBelow(selected) && first + 1 < n) ++first;
+  } else if (!bDown && selected > 0) {
+    if (selected == first && first > 0) --first;
+    --selected;
+  }
+}

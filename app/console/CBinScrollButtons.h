@@ -6,6 +6,7 @@
 // effect").
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "CChkBit.h"
@@ -48,3 +49,12 @@ void LayBinRowTips(CToolTipCtrl& tip, CWnd* pBin, const std::vector<SBinRowTip>&
 // The longest start of the text that fits the width (halving the length
 // until it fits, then adding characters back one at a time); no ellipsis.
 CString FitBinText(CDC* pDC, const CString& text, int width);
+
+// One step of a bin's selection over its n rows, by Down (bDown) or Up, the
+// keys and the arrows alike. With Ctrl held at the first step the selected
+// entry becomes the moving one. Down selects the next entry and scrolls one
+// row when its row ends below the client area (rowBelow); Up selects the
+// previous one and scrolls back when the selection was the first visible;
+// without a selection both only scroll.
+void StepBinSelection(int& selected, int& firstVisible, BOOL& moving, int& movingEntry, int n, bool bDown,
+                      const std::function<bool(int)>& rowBelow);

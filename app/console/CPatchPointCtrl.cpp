@@ -733,38 +733,17 @@ void CPatchPointCtrl::OnMouseMove(UINT, CPoint p) {
 }
 
 void CPatchPointCtrl::SelectNext() {
-  if (m_nSelected >= 0) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected + 1 < (int)m_entries.size()) {
-      ++m_nSelected;
-      CRect client;
-      GetClientRect(&client);
-      if (m_entries[(size_t)m_nSelected]->rc.bottom > client.bottom && m_nFirstVisible + 1 < (int)m_entries.size())
-        ++m_nFirstVisible;
-    }
-  } else if (m_nFirstVisible + 1 < (int)m_entries.size()) {
-    ++m_nFirstVisible;
-  }
+  CRect client;
+  GetClientRect(&client);
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), true,
+                   [&](int i) { return m_entries[(size_t)i]->rc.bottom > client.bottom; });
   LayoutRows();
   Invalidate(TRUE);
 }
 
 void CPatchPointCtrl::SelectPrev() {
-  if (m_nSelected >= 0) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected > 0) {
-      if (m_nSelected == m_nFirstVisible && m_nFirstVisible > 0) --m_nFirstVisible;
-      --m_nSelected;
-    }
-  } else if (m_nFirstVisible > 0) {
-    --m_nFirstVisible;
-  }
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), false,
+                   [](int) { return false; });
   LayoutRows();
   Invalidate(TRUE);
 }

@@ -421,45 +421,18 @@ BOOL CPatchPointCtrlEx::OnCommand(WPARAM w, LPARAM l) {
   return CWnd::OnCommand(w, l);
 }
 
-BOOL CPatchPointCtrlEx::SelectedBelow() const {
-  if (m_nSelected < 0 || !m_hWnd) return FALSE;
+void CPatchPointCtrlEx::SelectNext() {
   CRect client;
   GetClientRect(&client);
-  return m_entries[(size_t)m_nSelected].rc.bottom > client.bottom;
-}
-
-void CPatchPointCtrlEx::SelectNext() {
-  const int n = (int)m_entries.size();
-  if (m_nSelected >= 0) {
-    // Ctrl at the first arrow marks the selected entry as moving.
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected + 1 < n) {
-      ++m_nSelected;
-      if (SelectedBelow() && m_nFirstVisible + 1 < n) ++m_nFirstVisible;
-    }
-  } else if (m_nFirstVisible + 1 < n) {
-    ++m_nFirstVisible;
-  }
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), true,
+                   [&](int i) { return m_entries[(size_t)i].rc.bottom > client.bottom; });
   Layout();
   Invalidate(TRUE);
 }
 
 void CPatchPointCtrlEx::SelectPrev() {
-  if (m_nSelected >= 0) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected > 0) {
-      if (m_nSelected == m_nFirstVisible && m_nFirstVisible > 0) --m_nFirstVisible;
-      --m_nSelected;
-    }
-  } else if (m_nFirstVisible > 0) {
-    --m_nFirstVisible;
-  }
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), false,
+                   [](int) { return false; });
   Layout();
   Invalidate(TRUE);
 }

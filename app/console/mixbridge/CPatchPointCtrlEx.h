@@ -115,8 +115,6 @@ private:
   // The driver refused: its own code in a message.
   void ReportDriverError(HRESULT hr);
   void ShowContextMenu(CPoint point);
-  // The selection's row is below the client area.
-  BOOL SelectedBelow() const;
   BOOL MoveWithin(const MixbridgeFxInfo& info, int nFrom, int nTo);
 
   std::vector<CEffect> m_entries;
