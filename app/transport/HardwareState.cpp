@@ -62,10 +62,11 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   if (pSeq->GetTrack(current)) pDoc->SetEchoTrack(current);
   // The song's system-exclusive banks marked for sending (asking first when
   // the user wants that), and the patch cache of the ports that cache
-  // patches. SoundFont banks come with their engine.
+  // patches; then the song's SoundFont banks.
   if (const auto& send = CDocCommandHooks::Get().autoSendSysxBanks) send(pDoc);
   else pSeq->SendMarkedSysxBanks();
   pSeq->UpdatePatchCache();
+  if (const auto& load = CDocCommandHooks::Get().sendSoundFonts) load(pDoc);
   // The audio driver hears where the project it now serves lives.
   if (IAudProjectAdvise* advise = AudGetProjectAdvise()) advise->OnProjectPath(pDoc->GetPathName());
   SetStatusText("");
@@ -98,6 +99,7 @@ void OnHardwareStateTimer(UINT_PTR nId) {
 }
 
 void ForgetHardwareStateDocument(CTarvelinDoc* pDoc) {
+  if (const auto& forget = CDocCommandHooks::Get().forgetSoundFontSong) forget(pDoc);
   if (pDoc == g_pSent) g_pSent = nullptr;
   if (pDoc == g_pWaiting) {
     StopHardwareStateTimer();
