@@ -22,6 +22,7 @@
 #include "CChangeAudioFormatDlg.h"
 #include "CClipboardSeq.h"
 #include "CDialog.h"
+#include "CDocCommandHooks.h"
 #include "CFileRef.h"
 #include "CSingleAudAdvise.h"
 #include "CTrack.h"
@@ -271,6 +272,168 @@ TEST_F(CompactAudioTest, ASongWithoutAudioKeepsItsEventsAndLosesItsHistory) {
   EXPECT_EQ(AfxMessageBoxLog().size(), 1u);
   EXPECT_EQ(undotest::Bytes(seq), before);
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+}
+
+// The format dialog as it opens over a song of each depth: the depths
+// other than the song's own, the proposed one selected, Dither enabled only
+// while the chosen depth is lower.
+TEST_F(CompactAudioTest, TheFormatDialogOffersTheOtherDepthsAndDitherOnlyGoingDown) {
+  struct Case {
+    int bits;
+    std::vector<std::string> offered;
+    std::string selected;
+    bool dither;
+  } cases[] = {
+      {16, {"24"}, "24", false},
+      {24, {"16"}, "16", true},
+      {32, {"16", "24"}, "16", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::vector<std::string> offered;
+    CString selected, caption;
+    bool dither = false, checked = false, ditherAt24 = false;
+    CDialog::SetModalHook([&](CDialog* d) {
+      d->GetWindowText(caption);
+      auto* list = static_cast<CComboBox*>(d->GetDlgItem(IDC_CAF_BIT_DEPTH));
+      ASSERT_NE(list, nullptr);
+      for (int i = 0; i < list->GetCount(); i++) {
+        CString t;
+        list->GetLBText(i, t);
+        offered.push_back(t.GetString());
+      }
+      list->GetLBText(list->GetCurSel(), selected);
+      dither = d->GetDlgItem(IDC_CAF_DITHER)->IsWindowEnabled();
+      checked = d->IsDlgButtonChecked(IDC_CAF_DITHER) == BST_CHECKED;
+      // Choosing another entry re-evaluates Dither.
+      const int at24 = list->FindStringExact(-1, "24");
+      if (at24 >= 0) {
+        list->SetCurSel(at24);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CAF_BIT_DEPTH, CBN_SELCHANGE), (LPARAM)list->m_hWnd);
+        ditherAt24 = d->GetDlgItem(IDC_CAF_DITHER)->IsWindowEnabled();
+      }
+      d->EndDialog(IDCANCEL);
+    });
+    CChangeAudioFormatDlg dlg(c.bits);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_STREQ(caption, "Change Audio Format");
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_STREQ(selected, c.selected.c_str());
+    EXPECT_EQ(dither, c.dither);
+    EXPECT_TRUE(checked) << "dither is proposed";
+    EXPECT_EQ(ditherAt24, c.bits > 24);
+  }
+}
+
+// 16 bits to 24 and back: sox reads each new file at its depth, the clips
+// sound as before (the widened samples exactly; back at 16 bits without
+// dither exactly, with dither within one step), Cancel changes nothing.
+TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
+  EditTheSong();
+  const auto sound = Sound();
+  const auto regions = Regions();
+  ASSERT_EQ(m_aud->GetBitDepth(), 16);
+  int answer = IDOK;
+  BOOL dither = FALSE;
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->CheckDlgButton(IDC_CAF_DITHER, dither ? BST_CHECKED : BST_UNCHECKED);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)d->GetDlgItem(answer)->m_hWnd);
+  });
+  CMessageBoxAnswer ok(IDOK);
+  // Cancel in the dialog: no question, nothing changes.
+  answer = IDCANCEL;
+  EXPECT_TRUE(ChangeAudioBitDepth(seq));
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(Regions(), regions);
+  EXPECT_EQ(m_aud->GetBitDepth(), 16);
+  EXPECT_TRUE(m_doc->GetUndoHistory().CanUndo());
+
+  answer = IDOK;
+  ASSERT_TRUE(ChangeAudioBitDepth(seq));
+  EXPECT_EQ(AfxMessageBoxLog().size(), 1u) << "the warning only";
+  EXPECT_EQ(m_aud->GetBitDepth(), 24);
+  std::string wrk = OnlyFile();
+  ASSERT_FALSE(wrk.empty());
+  EXPECT_EQ(SoxInfo(wrk, "-b"), "24");
+  EXPECT_EQ(SoxInfo(wrk, "-s"), std::to_string(22050 + kRate));
+  EXPECT_EQ(Sound(), sound) << "16-bit samples widened to 24 bits keep their value";
+  EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  EXPECT_EQ(Files(), std::set<std::string>{fs::path(wrk).filename().string()});
+
+  // Back without dither: the very samples of the start.
+  ASSERT_TRUE(ChangeAudioBitDepth(seq));
+  EXPECT_EQ(m_aud->GetBitDepth(), 16);
+  wrk = OnlyFile();
+  EXPECT_EQ(SoxInfo(wrk, "-b"), "16");
+  EXPECT_EQ(Sound(), sound);
+
+  // Up again and back with dither: within one 16-bit step of each sample,
+  // and the noise is there.
+  ASSERT_TRUE(ChangeAudioBitDepth(seq));
+  dither = TRUE;
+  ASSERT_TRUE(ChangeAudioBitDepth(seq));
+  EXPECT_EQ(m_aud->GetBitDepth(), 16);
+  EXPECT_EQ(SoxInfo(OnlyFile(), "-b"), "16");
+  const auto dithered = Sound();
+  ASSERT_EQ(dithered.size(), sound.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < sound.size(); i++) {
+    ASSERT_EQ(dithered[i].size(), sound[i].size());
+    for (size_t k = 0; k < sound[i].size(); k++) {
+      ASSERT_LE(std::abs((long long)dithered[i][k] - sound[i][k]), 65536) << i << " " << k;
+      changed += dithered[i][k] != sound[i][k];
+    }
+  }
+  EXPECT_GT(changed, 0u);
+}
+
+// 24-bit audio to 16 bits keeps the upper 16 bits of each sample, as sox
+// made them.
+TEST_F(CompactAudioTest, TwentyFourBitAudioBecomesItsUpperSixteenBits) {
+  ASSERT_TRUE(wave->RemoveEvents(0, 1));
+  ASSERT_TRUE(m_aud->SetBitDepth(24, TRUE));
+  const std::string deep = m_dir + "/deep.wav";
+  ASSERT_EQ(std::system(("sox -n -r 44100 -b 24 -c 1 '" + deep + "' synth 0.7 sine 523 vol 0.6 dither -s").c_str()), 0);
+  CStream* clip = AddWaveFile(5, 0, deep);
+  const std::vector<LONG> wide = Wide(clip->GetEventRef(0)->GetAudEvent());
+  ASSERT_EQ(wide.size(), 30870u);
+  size_t lowBits = 0;
+  for (LONG x : wide) lowBits += (x & 0xFF00) != 0;
+  ASSERT_GT(lowBits, wide.size() / 2) << "the file has 24 bits of its own";
+  CDialog::SetModalHook([](CDialog* d) {
+    EXPECT_TRUE(d->GetDlgItem(IDC_CAF_DITHER)->IsWindowEnabled());
+    d->CheckDlgButton(IDC_CAF_DITHER, BST_UNCHECKED);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+  });
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(ChangeAudioBitDepth(seq));
+  EXPECT_EQ(m_aud->GetBitDepth(), 16);
+  EXPECT_EQ(SoxInfo(OnlyFile(), "-b"), "16");
+  const std::vector<LONG> now = Wide(clip->GetEventRef(0)->GetAudEvent());
+  ASSERT_EQ(now.size(), wide.size());
+  for (size_t i = 0; i < wide.size(); i++) ASSERT_EQ(now[i], (LONG)((DWORD)wide[i] & 0xFFFF0000u)) << i;
+}
+
+// The Tools items run the commands once they are installed, and only while
+// the song is stopped.
+TEST_F(CompactAudioTest, TheToolsItemsRunTheCommands) {
+  const CDocCommandHooks saved = CDocCommandHooks::Get();
+  InstallCompactAudioCommands();
+  EXPECT_TRUE(Enabled(ID_TOOLS_COMPACTAUDIO));
+  EXPECT_TRUE(Enabled(ID_TOOLS_AUDIOFORMAT));
+  {
+    CMessageBoxAnswer cancel(IDCANCEL);
+    Exec(ID_TOOLS_COMPACTAUDIO);
+  }
+  ASSERT_EQ(AfxMessageBoxLog().size(), 1u) << "the warning";
+  int dialogs = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++dialogs;
+    d->EndDialog(IDCANCEL);
+  });
+  Exec(ID_TOOLS_AUDIOFORMAT);
+  EXPECT_EQ(dialogs, 1);
+  CDocCommandHooks::Get() = saved;
 }
 
 }  // namespace
