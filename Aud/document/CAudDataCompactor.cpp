@@ -108,7 +108,10 @@ BOOL CopyRanges(CFileRef* pOut, const WAVEFORMATEX& wfOut, int nSrcBits, LONG lT
     if (it == g_c.used.end()) continue;
     for (UsedRange& r : it->second) {
       r.out = done;
-      if (FAILED(f->Open())) return FALSE;
+      // One pass front to back: read through the system's cache, whose
+      // read-ahead direct reads would forgo (playback opens it again its
+      // own way).
+      if (FAILED(AudFail(f->GetFile()->Open(f->GetFileName(), AUDFILE_READ, 0, 0)))) return FALSE;
       if (f->Seek(r.from, 0) < 0) {
         f->Close();
         return AudFail(AUDERR_SEEK), FALSE;
