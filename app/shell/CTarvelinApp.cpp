@@ -13,6 +13,7 @@
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdAudDrawVolume.h"
+#include "CompactAudio.h"
 #include "CCmdDelete.h"
 #include "CCmdSlideOrWipe.h"
 #include "CCmdDragDrop.h"
@@ -76,6 +77,7 @@
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMixdownDlg.h"
+#include "CPictureCache.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
@@ -223,6 +225,8 @@ CTarvelinApp::CTarvelinApp()
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
+  InstallCompactAudioCommands();
+  CDocCommandHooks::Get().resetWavePictures = [] { CPictureCache::ResetAll(); };
   CDocCommandHooks::Get().makeDrawVolume = [](LONG a, LONG b) -> CCommand* { return CCmdAudDrawVolume::ForLine(a, b); };
   CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
                                               int nTracks, BOOL bCopy) {
