@@ -13,9 +13,11 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "CBaseAppView.h"
 #include "CMDIChildWnd.h"
 #include "CDocTemplate.h"
 #include "CKeyBindings.h"
+#include "KeyBindingsRes.h"
 #include "CMenu.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -319,6 +321,49 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;
   }
+}
+
+// Every view item of the View menu (and File > Info) opens its kind of view
+// on the song in a window of its own that becomes the active one; each
+// window's picture is kept in the test's folder.
+TEST_F(ShellTest, EveryViewItemOpensItsViewOnTheActiveSong) {
+  ASSERT_TRUE(Start());
+  auto* song = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(song, nullptr);
+  AfxPumpMessages();
+  CMenu* view = SubMenuNamed(Frame()->GetMenu(), "View");
+  ASSERT_NE(view, nullptr);
+  std::vector<UINT> ids;
+  for (int i = 0; i < view->GetMenuItemCount(); ++i) {
+    const UINT id = view->GetMenuItemID(i);
+    if (view->GetSubMenu(i) || id == 0 || id == (UINT)-1 || id == ID_VIEW_TOOLBARS || id == ID_VIEW_LAYOUTS) continue;
+    ids.push_back(id);
+  }
+  ASSERT_EQ(ids.size(), 14u) << "the kinds of view the View menu lists";
+  ids.push_back(ID_FILE_INFO);
+  const std::string shots = fmtest::MakeTempDir("viewshots");
+  for (UINT id : ids) {
+    SCOPED_TRACE(id);
+    CMDIChildWnd* before = Frame()->MDIGetActive();
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    AfxPumpMessages();
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(child, before) << "a window of its own comes forward";
+    CBaseAppView* opened = CBaseAppView::FromWnd(child);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ((UINT)opened->GetViewId(), id);
+    EXPECT_EQ(child->GetActiveDocument(), song);
+    const QImage shot = child->AfxGrab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(shots + "/view-" + std::to_string(id) + ".png")));
+    // The same item again brings that window forward instead of another.
+    const size_t frames = song->m_frames.size();
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    AfxPumpMessages();
+    EXPECT_EQ(song->m_frames.size(), frames);
+  }
+  song->SetModifiedFlag(FALSE);
 }
 
 // Ctrl+S saves the active song, also when nothing changed since it was opened.
