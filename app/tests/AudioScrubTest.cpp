@@ -21,11 +21,9 @@
 #include "CTrkEvtSelection.h"
 #include "DocCommandTestSupport.h"
 #include "PlayTestSupport.h"
-#include "TarvConsolePlayTestSupport.h"
+#include "AudioViewPlayTestSupport.h"
 #include "TestEnv.h"
 #include "mme/MmWaveDevices.h"
-
-using consoleplay::ConsolePlayTest;
 
 namespace {
 
@@ -35,59 +33,18 @@ constexpr double kLowHz = 600, kHighHz = 3000;
 // thousandth of the other's.
 constexpr double kSounds = 1e6;
 
-class AudioScrubTest : public ConsolePlayTest {
+class AudioScrubTest : public audviewplay::AudioViewPlayTest {
  protected:
   AudioScrubTest() { m_bStepped = false; }
-  void BeforeOpen() override { consoleplay::UseTheVirtualCardsAlone(); }
-  void TearDown() override {
-    if (m_audioView) {
-      if (CWnd* f = m_audioView->GetParentFrame()) f->DestroyWindow();
-      AfxPumpMessages();
-      m_audioView = nullptr;
-    }
-    ConsolePlayTest::TearDown();
-  }
-  // A 4-second -6 dBFS sine on an audio track of the first audio output.
-  void SineTrack(int nTrack, double fHz) {
-    const std::string wav = m_dir + "/sine" + std::to_string(nTrack) + ".wav";
-    const std::string cmd = "sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 4 sine " + std::to_string(fHz) + " vol 0.5";
-    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
-    CTrack* t = nullptr;
-    song->FindOrCreateTrack(nTrack, &t, TRUE);
-    t->SetPort(-1);
-    CStream* c = CStream::Create(t, 1, TRUE);
-    CEvent w;
-    w.Init(CEvent::Audio, 0);
-    CRegion r;
-    ASSERT_TRUE(r.Init(song->m_pAudDoc, wav.c_str()));
-    ASSERT_TRUE(w.GetAudEvent()->GetImp()->PasteRegion(r, 0));
-    ASSERT_TRUE(c->InsertEvent(0, w));
-  }
   // The song with the two tones, in an audio view showing tracks 1 and 2,
   // the Scrub tool chosen through its command.
   CAudioView* OpenScrub() {
     OpenSongDocument();
     if (!song || !song->m_pAudDoc) return nullptr;
-    SineTrack(1, kLowHz);
-    SineTrack(2, kHighHz);
-    m_registry = {{ID_VIEW_AUDIO, &GetAudioViewFactory()}};
-    CBaseAppViewFactory::InitAll(&m_registry);
-    m_doc->SetCurrentTrack(1);
-    m_doc->GetSelection()->SelectTrack(2, TRUE);
-    if (!OpenViewOfKind(m_doc, ID_VIEW_AUDIO)) return nullptr;
-    m_audioView = dynamic_cast<CAudioView*>(GetAudioViewFactory().FindView(m_doc));
-    if (!m_audioView) return nullptr;
-    m_doc->GetSelection()->SelectTrack(2, FALSE);
-    CWnd* f = m_audioView->GetParentFrame();
-    f->MoveWindow(0, 0, 760, 500);
-    f->ShowWindow(SW_SHOW);
-    AfxPumpMessages();
-    CAudioView* v = m_audioView;
-    v->m_horz.m_fScale = 100.0f;
-    v->m_vert.m_fScale = 300.0f;
-    v->UpdateLayout(-1);
-    v->m_horz.m_nOrigin = 0;
-    v->m_vert.m_nOrigin = 0;
+    SineTrack(-1, 4, 44100, 1, kLowHz);
+    SineTrack(-1, 4, 44100, 2, kHighHz);
+    CAudioView* v = OpenAudioView({1, 2}, 100.0f);
+    if (!v) return nullptr;
     EXPECT_EQ(v->GetLaneCount(), 2);
     EXPECT_TRUE(doccmdtest::Update(v, ID_AUDV_TOOL_SCRUB).bEnabled);
     EXPECT_TRUE(doccmdtest::RunCmd(v, ID_AUDV_TOOL_SCRUB));
@@ -95,7 +52,7 @@ class AudioScrubTest : public ConsolePlayTest {
     return v;
   }
   int LaneY(int nLane) const {
-    return m_audioView->m_vert.ToPixel(nLane * CAudioView::kLaneUnits + CAudioView::kLaneUnits / 2);
+    return m_audio->m_vert.ToPixel(nLane * CAudioView::kLaneUnits + CAudioView::kLaneUnits / 2);
   }
   // Lets the cards play for a while with the view's 50 ms timer ticking,
   // and returns the left channel of what they played meanwhile.
@@ -103,7 +60,7 @@ class AudioScrubTest : public ConsolePlayTest {
     std::vector<BYTE> played;
     for (DWORD i = 10; i <= ms; i += 10) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (i % CAudioToolScrub::PumpMs == 0) m_audioView->m_pTool->OnTimer(CAudioToolScrub::TimerPump);
+      if (i % CAudioToolScrub::PumpMs == 0) m_audio->m_pTool->OnTimer(CAudioToolScrub::TimerPump);
       for (size_t card : {0, 1}) {
         std::vector<BYTE> b = FmWaveTakeOutput(card);
         played.insert(played.end(), b.begin(), b.end());
@@ -130,20 +87,18 @@ class AudioScrubTest : public ConsolePlayTest {
   };
   // A drag from the press to the point, heard for a while there.
   Heard Hear(int x, int y) {
-    m_audioView->AsPane(CAudioView::PaneLanes, [&] { m_audioView->m_pTool->OnMouseMove(x, y, MK_LBUTTON); });
+    m_audio->AsPane(CAudioView::PaneLanes, [&] { m_audio->m_pTool->OnMouseMove(x, y, MK_LBUTTON); });
     Listen(300);  // what was queued before the move
     const std::vector<double> got = Listen(600);
     return {Power(got, kLowHz), Power(got, kHighHz)};
   }
   void Press(int code, int x, int y) {
-    m_audioView->AsPane(code, [&] { m_audioView->m_pTool->OnLButtonDown(0, x, y, MK_LBUTTON); });
+    m_audio->AsPane(code, [&] { m_audio->m_pTool->OnLButtonDown(0, x, y, MK_LBUTTON); });
   }
   void Release(int x, int y, UINT keys = 0) {
-    m_audioView->AsPane(CAudioView::PaneLanes, [&] { m_audioView->m_pTool->OnLButtonUp(x, y, keys); });
+    m_audio->AsPane(CAudioView::PaneLanes, [&] { m_audio->m_pTool->OnLButtonUp(x, y, keys); });
   }
 
-  CAudioView* m_audioView = nullptr;
-  std::string m_dir = fmtest::MakeTempDir("audioscrub");
 };
 
 }  // namespace
