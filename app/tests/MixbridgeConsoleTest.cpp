@@ -602,6 +602,52 @@ TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
   EXPECT_NE(v->m_nMeterTimer, 0u) << "timer 1 starts the meter schedule";
 }
 
+// Peaks only, through the console's strip options: a bus or return strip
+// shows the lamp where its meter stood, lit by a level at full scale; a
+// channel keeps its meter; back to meters the bus's range and step return.
+TEST_F(MixbridgeConsole, PeaksOnlyPutsALampInPlaceOfABussMeter) {
+  WriteMixer("[Mixer]\nChannels=St\nBuses=Main\nReturns=Ret\n[Main]\nMeters=0.5 1.0\n[Ret]\nMeters=0.2 0.3\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* channel = Strip<CConsoleMixbridgeBusBase>(v, 0);
+  auto* bus = Strip<CConsoleMixbridgeBusBase>(v, 1);
+  auto* ret = Strip<CConsoleMixbridgeBusBase>(v, 2);
+  ASSERT_TRUE(channel && bus && ret && bus->GetMeter());
+  CRect meter;
+  bus->GetMeter()->GetWindowRect(&meter);
+  bus->ScreenToClient(&meter);
+  bus->GetMeter()->SetRange(42);
+  v->m_bPeaksOnly = TRUE;
+  v->ApplyStripOptions();
+  EXPECT_NE(channel->GetMeter(), nullptr) << "a channel keeps its meter";
+  EXPECT_EQ(channel->GetPeakLamp(), nullptr);
+  for (auto* s : {bus, ret}) {
+    EXPECT_EQ(s->GetMeter(), nullptr);
+    CPeakIndicator* lamp = s->GetPeakLamp();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(s->GetControlId(lamp->m_hWnd), (int)CConsoleMixbridgeBusBase::IDC_PEAK);
+    EXPECT_TRUE(lamp->IsWindowVisible());
+  }
+  CRect lamp;
+  bus->GetPeakLamp()->GetWindowRect(&lamp);
+  bus->ScreenToClient(&lamp);
+  EXPECT_EQ(lamp, CRect(meter.left, meter.top, meter.left + 12, meter.top + 16));
+  float levels[8] = {};
+  ASSERT_EQ(v->GatherLevels(levels, 8), 6);
+  v->ShowLevels(levels, 6);
+  EXPECT_TRUE(bus->GetPeakLamp()->IsOn()) << "1.0 on the right side";
+  EXPECT_FALSE(ret->GetPeakLamp()->IsOn());
+  v->m_bPeaksOnly = FALSE;
+  v->ApplyStripOptions();
+  ASSERT_NE(bus->GetMeter(), nullptr);
+  EXPECT_EQ(bus->GetPeakLamp(), nullptr);
+  EXPECT_EQ(bus->GetMeter()->GetRange(), 42) << "the meter's range is kept";
+  CRect back;
+  bus->GetMeter()->GetWindowRect(&back);
+  bus->ScreenToClient(&back);
+  EXPECT_EQ(back, meter);
+}
+
 TEST_F(MixbridgeConsole, TabWalksAChannelStripInItsOrder) {
   WriteMixer("[Mixer]\nChannels=Mo, St\nBuses=Main\n[Mo]\nChannels=1\n");
   CMixbridgeConsoleView* v = OpenConsole();
