@@ -210,6 +210,13 @@ void CMidiTrackStrip::SetStripNumber(int nTrack) {
   void* insert = nullptr;
   IFxChain* chain = nullptr;
   if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && chain) m_bin.SetTarget(chain, TRUE, FALSE);
+  // A track without plug-ins gets its chain with the first one.
+  m_bin.SetChainMaker(TRUE, [this] {
+    void* made = nullptr;
+    IFxChain* c = nullptr;
+    if (!m_pTrack || !m_pTrack->GetFxInsert(&made, &c, TRUE)) c = nullptr;
+    return c ? CPatchPointCtrl::CChain(c) : CPatchPointCtrl::CChain();
+  });
 }
 
 // ---- sends
