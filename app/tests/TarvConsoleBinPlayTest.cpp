@@ -166,3 +166,94 @@ TEST_F(TarvConsoleBinPlay, AGainHalfPatchedIntoAnAudioStripsBinHalvesWhatTheCard
   PlayOnTheTwoCards(1500, &m_played);
   EXPECT_NEAR(full, Peak(Channel(0, 22050)), 2.0) << "the level is back";
 }
+
+namespace {
+
+// Aux buses whose loops carry chains, and main buses with their inserts.
+class TarvConsoleBinViews : public TarvConsoleBinPlay {
+protected:
+  void BeforeOpen() override {
+    TarvConsoleBinPlay::BeforeOpen();
+    WritePrivateProfileString("Wave", "NumAuxBusses", "2", "Sonadrive.INI");
+  }
+  void TearDown() override {
+    WritePrivateProfileString("Wave", "NumAuxBusses", nullptr, "Sonadrive.INI");
+    TarvConsoleBinPlay::TearDown();
+  }
+  static std::string Title(CEffectPropsView* v) {
+    CString s;
+    v->GetParentFrame()->GetWindowText(s);
+    return s.GetString();
+  }
+};
+
+}  // namespace
+
+// Each kind of bin: the effect chosen from its menu, then a double-click on
+// its row opens the effect's property view for that effect, titled after
+// the effect and its owner; a second double-click brings the same view.
+TEST_F(TarvConsoleBinViews, ADoubleClickOnAnEffectOpensItsViewFromEveryKindOfBin) {
+  ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
+  ASSERT_NE(nullptr, song->m_pAudDoc);
+  CTrack* audio = nullptr;
+  song->FindOrCreateTrack(0, &audio, TRUE);
+  audio->SetPort(-1);
+  CTrack* midi = nullptr;
+  song->FindOrCreateTrack(1, &midi, TRUE);
+  midi->SetPort(0);
+  ASSERT_NO_FATAL_FAILURE(ListPlugIns());
+  ASSERT_NE(nullptr, OpenConsoleWithEffectViews());
+  struct Kind {
+    const char* what;
+    CPatchPointCtrl* bin;
+    const char* item;
+    const char* title;
+  };
+  std::vector<Kind> kinds;
+  auto* a = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(0)->strip);
+  auto* m = dynamic_cast<CMidiTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  ASSERT_TRUE(a && m);
+  kinds.push_back({"audio track", &a->GetEffectsBin(), "Gain", "Gain [Track 1]"});
+  kinds.push_back({"MIDI track", &m->GetEffectsBin(), "Transpose Test", "Transpose Test [Track 2]"});
+  CAuxStrip* aux = nullptr;
+  CMainStrip* main = nullptr;
+  if (CAuxStripContainer* c = m_view->GetAuxContainer()) aux = c->GetAux(0);
+  for (int i = 0; i < m_view->GetStripCount() && !main; ++i) main = dynamic_cast<CMainStrip*>(m_view->GetStripAt(i));
+  ASSERT_NE(nullptr, aux) << "the engine has aux buses";
+  ASSERT_NE(nullptr, main);
+  kinds.push_back({"aux bus", &aux->GetEffectsBin(), "Pass Through", nullptr});
+  kinds.push_back({"main bus", &main->GetEffectsBin(), "Pass Through", nullptr});
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(k.bin->GetTarget().IsSet() || k.bin == kinds[0].bin || k.bin == kinds[1].bin) << "bound";
+    ASSERT_TRUE(ChooseFromMenu(*k.bin, k.item));
+    ASSERT_EQ(1, k.bin->GetCount());
+    const int opened = CEffectPropsViewFactory::GetInstance().GetOpenCount();
+    const CPoint row = k.bin->GetEntry(0).rc.CenterPoint();
+    for (int click = 0; click < 2; ++click) {
+      k.bin->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(row.x, row.y));
+      AfxPumpMessages();
+      EXPECT_EQ(opened + 1, CEffectPropsViewFactory::GetInstance().GetOpenCount()) << "click " << click;
+    }
+    IUnknown* fx = nullptr;
+    ASSERT_TRUE(k.bin->GetTarget().GetAt(0, &fx));
+    CEffectPropsView* v = CEffectPropsViewFactory::GetInstance().FindEffectView(fx);
+    fx->Release();
+    ASSERT_NE(nullptr, v) << "the view is the effect's";
+    const std::string title = Title(v);
+    if (k.title) {
+      EXPECT_EQ(k.title, title);
+    } else {
+      EXPECT_EQ(0u, title.find("Pass Through [")) << title;
+    }
+  }
+  // Opened again, every bin shows the effect its chain holds.
+  m_view->GetParentFrame()->DestroyWindow();
+  AfxPumpMessages();
+  ASSERT_NE(nullptr, OpenConsoleWithEffectViews());
+  a = dynamic_cast<CAudioTrackStrip*>(m_view->FindTrackStrip(0)->strip);
+  m = dynamic_cast<CMidiTrackStrip*>(m_view->FindTrackStrip(1)->strip);
+  ASSERT_TRUE(a && m);
+  for (CPatchPointCtrl* bin : {&a->GetEffectsBin(), &m->GetEffectsBin()}) EXPECT_EQ(1, bin->GetCount());
+  EXPECT_EQ("Transpose Test", std::string(m->GetEffectsBin().GetEntry(0).info.szName));
+}
