@@ -104,19 +104,8 @@ protected:
     AfxPumpMessages();
     return chosen != 0;
   }
-  // What the cards played (16-bit stereo), a channel of the last frames.
-  std::vector<int16_t> Channel(int ch, size_t frames) const {
-    const size_t n = m_played.size() / 4;
-    std::vector<int16_t> out;
-    for (size_t f = n > frames ? n - frames : 0; f < n; f++)
-      out.push_back((int16_t)(m_played[4 * f + 2 * ch] | m_played[4 * f + 2 * ch + 1] << 8));
-    return out;
-  }
-  static int Peak(const std::vector<int16_t>& v) {
-    int peak = 0;
-    for (int16_t s : v) peak = std::max(peak, std::abs((int)s));
-    return peak;
-  }
+  std::vector<int16_t> Channel(int ch, size_t frames) const { return consoleplay::ChannelOf(m_played, ch, frames); }
+  static int Peak(const std::vector<int16_t>& v) { return consoleplay::PeakOf(v); }
 
   bool m_com = false, m_managers = false;
   std::vector<BYTE> m_played;
