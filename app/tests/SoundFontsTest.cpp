@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AfxMsgBox.h"
@@ -52,6 +53,7 @@ struct Fake {
   std::map<int, std::string> banks;           // what the device holds
   std::vector<std::string> loaded;            // every load, in order
   std::map<std::string, std::vector<std::string>> presets;   // by file name
+  std::set<std::thread::id> loadThreads;      // where the loads ran
 };
 Fake g_fake;
 
@@ -80,6 +82,7 @@ uint32_t FClear(uint16_t, SfLocation* at) {
 uint32_t FLoad(uint16_t, SfLocation* at, SfFileRecord* f) {
   std::string path(f->path, f->length - 1);
   g_fake.loaded.push_back(path);
+  g_fake.loadThreads.insert(std::this_thread::get_id());
   if (auto it = g_fake.failWith.find(Tail(path)); it != g_fake.failWith.end()) return it->second;
   g_fake.banks[at->bank] = path;
   return 0;
@@ -277,6 +280,8 @@ TEST_F(FakeManagerTest, NothingLoadsAgainWhileTheFilesAreUnchanged) {
   SetEntry(b, 2, "three.sf2");
   LoadSoundFontFile(a->GetPathName(), a);
   ASSERT_EQ(g_fake.loaded.size(), 2u);
+  EXPECT_EQ(g_fake.loadThreads.count(std::this_thread::get_id()), 0u) << "the loads run off the window's thread";
+  EXPECT_TRUE(Frame()->IsWindowEnabled()) << "and the window takes input again after them";
   LoadSoundFontFile(a->GetPathName(), a);
   EXPECT_EQ(g_fake.loaded.size(), 2u) << "the same song again";
   LoadSoundFontFile(b->GetPathName(), b);
