@@ -60,6 +60,8 @@ class CDocCommandHooks {
   DocFn sendSoundFonts, forgetSoundFontSong;
   // Tools menu.
   std::function<void(CSeq*)> compactAudioData, changeAudioFormat;
+  // Empties every audio view's waveform pictures (the clips' audio moved).
+  std::function<void()> resetWavePictures;
   DocFn showSoundFonts, runKslFile, exportVideoFile, runDragDropOptions;
   // The tuner dialog, modal; and the console view that monitors audio input
   // (null: none).

@@ -2,6 +2,8 @@
 // fixture the console's playing tests share.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,21 @@ inline void UseTheVirtualCardsAlone() {
                               (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
                               "Sonadrive.INI");
   WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
+}
+
+// One channel of the last frames of what the cards played (16-bit stereo).
+inline std::vector<int16_t> ChannelOf(const std::vector<BYTE>& played, int channel, size_t frames) {
+  const size_t n = played.size() / 4;
+  std::vector<int16_t> out;
+  for (size_t f = n > frames ? n - frames : 0; f < n; f++)
+    out.push_back((int16_t)(played[4 * f + 2 * channel] | played[4 * f + 2 * channel + 1] << 8));
+  return out;
+}
+
+inline int PeakOf(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs((int)s));
+  return peak;
 }
 
 // A song document whose song the engine plays, with its track console.
