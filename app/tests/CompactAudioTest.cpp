@@ -24,6 +24,7 @@
 #include "CDialog.h"
 #include "CDocCommandHooks.h"
 #include "CFileRef.h"
+#include "CSeqSongAudioIO.h"
 #include "CSingleAudAdvise.h"
 #include "CTrack.h"
 #include "CUndoHistory.h"
@@ -31,6 +32,7 @@
 #include "CompactAudioRes.h"
 #include "DocAudioTestSupport.h"
 #include "SongCmdRes.h"
+#include "SongFile.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +192,54 @@ TEST_F(CompactAudioTest, EveryClipSoundsAsBeforeAndTheAudioNoClipUsesLeavesTheFo
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_FALSE(g_ClipboardSeq.IsValid());
   EXPECT_TRUE(m_doc->IsModified());
+}
+
+// A saved song: the files it names stay on the disk (the saved song still
+// plays from them), the song saved after the run plays from the new file,
+// and both read back sounding as before.
+TEST_F(CompactAudioTest, ASavedSongAndTheSongSavedAfterBothPlayAsBefore) {
+  CSeqSongAudioIO::Install();
+  struct Uninstall {
+    ~Uninstall() { CSeqSongAudioIO::Uninstall(); }
+  } uninstall;
+  EditTheSong();
+  const std::string songs = fmtest::MakeTempDir("compactsongs");
+  ASSERT_EQ(SeqSaveSongFile(seq, (songs + "/before.wrk").c_str()), SEQFILE_SUCCESS);
+  const auto sound = Sound();
+  const std::set<std::string> saved = Files();
+  ASSERT_EQ(saved.count("tone.wav"), 1u) << "held by the history alone";
+  CMessageBoxAnswer ok(IDOK);
+  ASSERT_TRUE(CompactAudioData(seq));
+  EXPECT_EQ(Sound(), sound);
+  const std::string wrk = fs::path(OnlyFile()).filename().string();
+  std::set<std::string> want = saved;
+  want.erase("tone.wav");
+  want.insert(wrk);
+  EXPECT_EQ(Files(), want) << "what the saved song names stays; what only the history held goes";
+  ASSERT_EQ(SeqSaveSongFile(seq, (songs + "/after.wrk").c_str()), SEQFILE_SUCCESS);
+  for (const char* name : {"before.wrk", "after.wrk"}) {
+    SCOPED_TRACE(name);
+    CSeq* s = CSeq::Create();
+    ASSERT_NE(s->m_pAudDoc, nullptr);
+    ASSERT_TRUE(s->m_pAudDoc->SetDataPath(m_dir.c_str()));
+    ASSERT_EQ(SeqLoadSongFile(s, (songs + "/" + name).c_str()), SEQFILE_SUCCESS);
+    std::vector<std::vector<LONG>> got;
+    std::set<std::string> read;
+    for (int t = 0; t < s->m_Tracks.GetCount(); t++) {
+      const CTrack* track = s->m_Tracks.GetValueAt(t);
+      for (int c = 0; c < track->GetClipCount(); c++)
+        for (int e = 0; e < track->GetClip(c)->GetEventCount(); e++)
+          if (CAudEvent* a = track->GetClip(c)->GetEventRef(e)->GetAudEvent()) {
+            got.push_back(Wide(a));
+            for (int i = 0; i < a->GetImp()->GetSize(); i++)
+              if (const CFileRef* f = a->GetImp()->GetAt(i).GetFileRef())
+                read.insert(fs::path(f->GetFileName()).filename().string());
+          }
+    }
+    EXPECT_EQ(got, sound);
+    EXPECT_EQ(read.count(wrk), std::string(name) == "after.wrk" ? 1u : 0u);
+    CSeq::Destroy(s);
+  }
 }
 
 // Whatever stops a run half-way, nothing is lost: the clips read the files

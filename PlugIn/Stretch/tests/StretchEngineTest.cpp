@@ -430,6 +430,67 @@ TEST(StretchEngine, AfterABreakTheRunningPeriodIsTheNewRunsOwn) {
   }
 }
 
+// A wave of three harmonics whose run from one zero crossing matches the run
+// that follows it a third of a period on (by its shape, not by repeating):
+// its period is the whole period, not the third.
+TEST(StretchEngine, AThirdOfAPeriodThatMatchesByShapeIsNoPeriod) {
+  const double period = 150;
+  std::vector<float> in((size_t)kRate);
+  for (size_t i = 0; i < in.size(); i++) {
+    const double w = 2 * kPi * (double)i / period;
+    in[i] = (float)(0.3 * (std::sin(w) + 0.646 * std::sin(2 * w + 4.212) + 0.472 * std::sin(3 * w + 4.353)));
+  }
+  for (size_t start : {size_t(0), size_t(40), size_t(73), size_t(100)}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, std::vector<float>(in.begin() + start, in.end()), 1, true).ok);
+    // Every pitched piece, the first ones of the run too.
+    int periods = 0;
+    for (const auto& p : sink.pieces) {
+      if (p.value < 0) continue;
+      periods++;
+      EXPECT_NEAR(p.length, period, 1) << "from sample " << start << ", piece " << periods;
+    }
+    EXPECT_GT(periods, 250) << start;
+  }
+}
+
+// How the input is cut into buffers changes nothing of what the sink hears:
+// each call analyses its last piece again in the next as if it had not
+// been analysed, breaks and the periods after them included.
+TEST(StretchEngine, TheSinkHearsTheSamePiecesWhateverTheBuffers) {
+  std::vector<float> in;
+  for (int k = 0; k < 12; k++) {
+    const std::vector<float> tone = Sawtooth(k % 2 ? 220 : 330, kRate / 8 + 37 * k);
+    const std::vector<float> noise = Noise(300 + 53 * k, 3 + k);
+    in.insert(in.end(), tone.begin(), tone.end());
+    in.insert(in.end(), noise.begin(), noise.end());
+  }
+  std::vector<CPieces::P> first;
+  for (int frames : {1 << 17, 16384, 4096, 1500}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, in, 1, true, frames).ok) << frames;
+    if (first.empty()) {
+      first = sink.pieces;
+      ASSERT_GT(first.size(), 300u);
+      continue;
+    }
+    // The last few pieces meet the end of the input in another place.
+    const size_t n = first.size() - 8;
+    ASSERT_GE(sink.pieces.size(), n) << frames;
+    for (size_t i = 0; i < n; i++) {
+      ASSERT_EQ(sink.pieces[i].length, first[i].length) << frames << " frames a buffer, piece " << i;
+      // (The low-passed copy starts afresh on each call's input: a trace.)
+      ASSERT_NEAR(sink.pieces[i].value, first[i].value, 1e-4) << frames << " frames a buffer, piece " << i;
+    }
+  }
+}
+
 TEST(StretchEngine, NoiseOfMoreCrossingsThanTheListIsAnalysedInParts) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);
