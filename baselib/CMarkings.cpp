@@ -6,6 +6,7 @@ void CMarkings::SetMarking(int i, LPCSTR pszLabel, float fValue, int nFlags) {
   m.strLabel = pszLabel ? pszLabel : "";
   m.fValue = fValue;
   m.nFlags = nFlags;
+  ++m_nMarkingsSerial;
 }
 
 const CMarkings::CMarking* CMarkings::GetMarking(int i) const {

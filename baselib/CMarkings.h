@@ -16,15 +16,25 @@ class CMarkings {
   };
   virtual ~CMarkings() = default;
 
-  void SetMarkingCount(int n) { m_markings.resize((size_t)(n < 0 ? 0 : n)); }
+  void SetMarkingCount(int n) {
+    m_markings.resize((size_t)(n < 0 ? 0 : n));
+    ++m_nMarkingsSerial;
+  }
   // Out-of-range indexes are ignored.
   void SetMarking(int i, LPCSTR pszLabel, float fValue, int nFlags);
   const CMarking* GetMarking(int i) const;
   int GetMarkingCount() const { return (int)m_markings.size(); }
-  void SetMarkingsCaption(LPCSTR pszCaption) { m_strCaption = pszCaption ? pszCaption : ""; }
+  void SetMarkingsCaption(LPCSTR pszCaption) {
+    m_strCaption = pszCaption ? pszCaption : "";
+    ++m_nMarkingsSerial;
+  }
   const CString& GetMarkingsCaption() const { return m_strCaption; }
+  // Renewed by every change of the caption or the markings: a control that
+  // keeps a picture of its scale redraws it when this moved.
+  unsigned GetMarkingsSerial() const { return m_nMarkingsSerial; }
 
  protected:
   CString m_strCaption;
   std::vector<CMarking> m_markings;
+  unsigned m_nMarkingsSerial = 0;
 };

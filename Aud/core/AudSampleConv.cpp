@@ -1,4 +1,5 @@
 // Integer <-> float block conversions and the denormal-safe fill.
+#include <cmath>
 #include <cstdint>
 
 #include "AudPacked24.h"
@@ -20,11 +21,13 @@ inline int32_t RoundToInt32(double p) {
 }
 
 // Saturated rounding: out-of-range values go to the nearer limit, NaN to the
-// lower one.
+// lower one. Clamped first and then rounded, without a branch, so that the
+// loops over blocks vectorise (a clamped value always fits).
 inline int32_t RoundClip(double p, int32_t lo, int32_t hi) {
-  if (p >= (double)hi) return hi;
-  if (!(p > (double)lo)) return lo;
-  return RoundToInt32(p);
+  const double kMagic = 6755399441055744.0;
+  double c = p > (double)lo ? p : (double)lo;
+  c = c < (double)hi ? c : (double)hi;
+  return (int32_t)((c + kMagic) - kMagic);
 }
 
 }  // namespace
@@ -64,6 +67,21 @@ void CopyFloatToInt16Wrap(SHORT* pDst, const float* pSrc, int nCount, double dSc
 
 void CopyFloatToInt16Clip(SHORT* pDst, const float* pSrc, int nCount, double dScale) {
   const int64_t n = Groups4(nCount);
+  int exponent = 0;
+  if (std::frexp(dScale, &exponent) == 0.5 && exponent >= 1 && exponent <= 25) {
+    // A scale of a power of two (full scale is 32768) multiplies a float
+    // exactly, or overflows to an infinity that clips the same, and the
+    // clamped values round exactly in floats: the same results, at twice
+    // the samples to a vector.
+    const float scale = (float)dScale, kMagic = 12582912.0f;
+    for (int64_t i = 0; i < n; ++i) {
+      float p = pSrc[i] * scale;
+      p = p > -32768.0f ? p : -32768.0f;
+      p = p < 32767.0f ? p : 32767.0f;
+      pDst[i] = (SHORT)(int32_t)((p + kMagic) - kMagic);
+    }
+    return;
+  }
   for (int64_t i = 0; i < n; ++i) pDst[i] = (SHORT)RoundClip(pSrc[i] * dScale, -32768, 32767);
 }
 

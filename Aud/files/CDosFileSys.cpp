@@ -285,6 +285,16 @@ void CDosFileSys::FlushFileCachePages(int hFile) {
 
 namespace {
 
+thread_local int t_nOfflineScopes = 0;
+
+}  // namespace
+
+CDosFileSys::COfflineScope::COfflineScope() { ++t_nOfflineScopes; }
+CDosFileSys::COfflineScope::~COfflineScope() { --t_nOfflineScopes; }
+bool CDosFileSys::InOfflineScope() { return t_nOfflineScopes > 0; }
+
+namespace {
+
 // EINVAL from a direct descriptor means the buffer, offset or length does
 // not suit the file system's direct I/O: the descriptor goes on buffered.
 bool DropDirect(int hFile) {

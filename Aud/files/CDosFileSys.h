@@ -80,6 +80,21 @@ public:
   static DWORD GetCacheBufSize() { return m_cbCacheBuf; }
   static LONG GetDiskReadCount() { return m_lReadCount; }
 
+  // While one lives, reads on its thread bypass the disk cache and writes
+  // start their write-back as they go. Offline work (an effect applied to
+  // clips) reads each file once from start to end: the system's page cache
+  // and its read-ahead serve that far better than the cache's direct-I/O
+  // blocks, which stay for the streams that play. A file it writes then
+  // waits at its close only for the last of its data to reach the disk.
+  class COfflineScope {
+  public:
+    COfflineScope();
+    ~COfflineScope();
+    COfflineScope(const COfflineScope&) = delete;
+    COfflineScope& operator=(const COfflineScope&) = delete;
+  };
+  static bool InOfflineScope();
+
   // Positioned I/O that gives up direct I/O on a descriptor whose file
   // system refuses it (or whose offset is not aligned) and tries again.
   static LONGLONG ReadAt(int hFile, void* buf, LONGLONG bytes, LONGLONG offset);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -213,6 +214,48 @@ LONGLONG CRiffWaveFile::Readable(LONGLONG want) const {
 
 bool CRiffWaveFile::UsesCache() const { return m_bDirect && CDosFileSys::GetCacheSize() > 0; }
 
+int CRiffWaveFile::OfflineReadHandle() {
+  if (!m_bDirect || (m_nMode & AUDFILE_CREATE) || !CDosFileSys::InOfflineScope()) return -1;
+  if (m_hBuffered < 0 && !m_bNoBuffered) {
+    // Reopened through the descriptor, not the path: the same file even
+    // when its name has gone or now names another.
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_hFile);
+    m_hBuffered = open(self, O_RDONLY | O_CLOEXEC);
+    m_bNoBuffered = m_hBuffered < 0;
+    if (m_hBuffered >= 0) posix_fadvise(m_hBuffered, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  return m_hBuffered;
+}
+
+LONG CRiffWaveFile::GatherBuffered(int hFile, BYTE* dest, LONGLONG bytes, LPGATHERPROC callback, GATHERINFO* info) {
+  const WORD align = BlockAlign();
+  if (!callback) {
+    LONGLONG got = CDosFileSys::ReadAt(hFile, dest, bytes, m_llPos);
+    if (got <= 0) return 0;
+    got -= got % align;
+    m_llPos += got;
+    return (LONG)(got / align);
+  }
+  // The callback gets pieces of whole frames from a buffer of this thread.
+  constexpr LONGLONG kPiece = 256 * 1024;
+  const LONGLONG most = std::max<LONGLONG>(align, kPiece - kPiece % align);
+  thread_local std::vector<BYTE> piece;
+  if ((LONGLONG)piece.size() < std::min(most, bytes)) piece.resize((size_t)std::min(most, bytes));
+  LONGLONG done = 0;
+  while (done < bytes) {
+    const LONGLONG want = std::min(most, bytes - done);
+    if (CDosFileSys::ReadAt(hFile, piece.data(), want, m_llPos) != want) return -1;
+    info->lFramesPiece = (LONG)(want / align);
+    info->pPiece = piece.data();
+    if (callback(info) < 0) return -1;
+    info->lFramesDone += info->lFramesPiece;
+    done += want;
+    m_llPos += want;
+  }
+  return (LONG)(done / align);
+}
+
 LONG CRiffWaveFile::GatherCached(BYTE* dest, LONGLONG bytes, LPGATHERPROC callback, GATHERINFO* info) {
   const WORD align = BlockAlign();
   // Blocks of deeper samples start at the data so that none splits a frame.
@@ -274,6 +317,8 @@ LONG CRiffWaveFile::Read(void* buffer, LONG frames) {
   if ((m_nMode & AUDFILE_CREATE) && FAILED(FlushWriteBuffer())) return 0;
   LONGLONG bytes = Readable((LONGLONG)frames * align);
   bytes -= bytes % align;
+  if (int offline = OfflineReadHandle(); offline >= 0)
+    return GatherBuffered(offline, static_cast<BYTE*>(buffer), bytes, nullptr, nullptr);
   if (UsesCache()) return GatherCached(static_cast<BYTE*>(buffer), bytes, nullptr, nullptr);
   LONGLONG got = CDosFileSys::ReadAt(m_hFile, buffer, bytes, m_llPos);
   if (got <= 0) return 0;
@@ -288,6 +333,7 @@ LONG CRiffWaveFile::ScatterRead(void* dest, LONG frames, LPGATHERPROC callback, 
   GATHERINFO info{user, 0, frames, 0, nullptr, dest};
   LONGLONG bytes = Readable((LONGLONG)frames * align);
   bytes -= bytes % align;
+  if (int offline = OfflineReadHandle(); offline >= 0) return GatherBuffered(offline, nullptr, bytes, callback, &info);
   return GatherCached(nullptr, bytes, callback, &info);
 }
 
@@ -322,7 +368,18 @@ LONG CRiffWaveFile::Write(const void* buffer, LONG frames) {
   }
   m_llPos += bytes;
   m_llDataSize = std::max(m_llDataSize, m_llPos - m_llDataOffset);
+  WriteBehind();
   return frames;
+}
+
+void CRiffWaveFile::WriteBehind() {
+  // A few megabytes a time: the disk writes while the work goes on, and the
+  // close's fsync, which still makes the file durable, has little left.
+  constexpr LONGLONG kStretch = 4 << 20;
+  if (!CDosFileSys::InOfflineScope() || m_llPos < m_llWrittenBack + kStretch) return;
+  if (m_llPos > m_llWrittenBack)
+    sync_file_range(m_hFile, (off_t)m_llWrittenBack, (off_t)(m_llPos - m_llWrittenBack), SYNC_FILE_RANGE_WRITE);
+  m_llWrittenBack = m_llPos;
 }
 
 HRESULT CRiffWaveFile::FlushWriteBuffer() {
@@ -393,5 +450,9 @@ HRESULT CRiffWaveFile::Close() {
   CDosFileSys::FlushFileCachePages(m_hFile);
   close(m_hFile);
   m_hFile = -1;
+  if (m_hBuffered >= 0) close(m_hBuffered);
+  m_hBuffered = -1;
+  m_bNoBuffered = false;
+  m_llWrittenBack = 0;
   return hr;
 }

@@ -50,6 +50,13 @@ private:
   LONGLONG Readable(LONGLONG want) const;
   bool UsesCache() const;
   LONG GatherCached(BYTE* dest, LONGLONG bytes, LPGATHERPROC callback, GATHERINFO* info);
+  // Offline work on this thread reads a direct file through a second,
+  // buffered descriptor of the same open file: -1 when it does not (or that
+  // descriptor cannot be had), and the cache serves the read.
+  int OfflineReadHandle();
+  LONG GatherBuffered(int hFile, BYTE* dest, LONGLONG bytes, LPGATHERPROC callback, GATHERINFO* info);
+  // Offline writes start the write-back of what they wrote, a stretch at a time.
+  void WriteBehind();
   WORD BlockAlign() const;
 
   ULONG m_cRef = 1;
@@ -63,4 +70,7 @@ private:
   std::vector<BYTE> m_format;    // at least 18 bytes; empty until known
   std::unique_ptr<CVirtualPages> m_pWriteBuf;
   DWORD m_cbWriteFill = 0;
+  int m_hBuffered = -1;          // read: the buffered descriptor of offline reads, opened on first use
+  bool m_bNoBuffered = false;    // read: that descriptor could not be opened
+  LONGLONG m_llWrittenBack = 0;  // write: the offset up to which write-back has been started
 };

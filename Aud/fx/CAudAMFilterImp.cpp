@@ -12,6 +12,7 @@
 #include "CAudTrackImp.h"
 #include "CAudioEventSource.h"
 #include "CAudioStereoSource.h"
+#include "CDosFileSys.h"
 #include "CGraphUtils.h"
 #include "CPlugInDst.h"
 #include "IFxFactory.h"
@@ -340,6 +341,7 @@ HRESULT CAudAMFilterImp::Apply(CDict<int, CAudTrack*>* source, CDict<int, CAudTr
   HRESULT hr = MaterialOf(source);
   if (FAILED(hr)) return hr;
   m_pProgress = std::make_unique<CAudProgress>(27002, 0);
+  CDosFileSys::COfflineScope offline;
   hr = mode == AMFILTER_SEND_SUBMIX ? RunMixed(source, dest, first, end)
                                     : RunPerEvent(source, dest, first, end, mode == AMFILTER_STEREO_TRACKS ? 2 : 1);
   TearDown();
@@ -355,6 +357,7 @@ HRESULT CAudAMFilterImp::ApplyFilters(CAudTrack* track, int number) {
   HRESULT hr = MaterialOf(&tracks);
   if (FAILED(hr)) return hr;
   m_pProgress = std::make_unique<CAudProgress>(27002, 0);
+  CDosFileSys::COfflineScope offline;
   hr = RunPerEvent(&tracks, &tracks, 0, track->GetDuration(), 1);
   TearDown();
   return hr;

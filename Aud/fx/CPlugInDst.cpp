@@ -108,6 +108,38 @@ void CPlugInDst::SetSource(CAudioSource* source, LONG first, LONG end) {
   m_lPartFrames = 0;
 }
 
+namespace {
+
+inline float FullScale(float v) { return v; }
+inline float FullScale(SHORT v) { return v * (1.0f / 32768.0f); }
+
+}  // namespace
+
+// The received frames into one float channel per output: a stereo input
+// averaged for one output, a mono one doubled for two, other inputs by
+// their first channels. Each layout has a loop of its own, so that each is
+// a straight run over the block.
+template <class T>
+void CPlugInDst::SplitChannels(const T* in, int channels, LONG frames, float* const out[2]) const {
+  float* const a = out[0];
+  float* const b = out[1];
+  if (m_nOutChannels == 1) {
+    if (channels == 2)
+      for (LONG i = 0; i < frames; ++i) a[i] = (FullScale(in[2 * i]) + FullScale(in[2 * i + 1])) * 0.5f;
+    else if (channels == 1)
+      for (LONG i = 0; i < frames; ++i) a[i] = FullScale(in[i]);
+    else
+      for (LONG i = 0; i < frames; ++i) a[i] = FullScale(in[i * channels]);
+  } else if (channels == 2) {
+    for (LONG i = 0; i < frames; ++i) {
+      a[i] = FullScale(in[2 * i]);
+      b[i] = FullScale(in[2 * i + 1]);
+    }
+  } else {
+    for (LONG i = 0; i < frames; ++i) a[i] = b[i] = FullScale(in[i * channels]);
+  }
+}
+
 HRESULT CPlugInDst::DoRenderSample(IMediaSample* sample) {
   if (FAILED(m_hrError)) return m_hrError;
   const bool isFloat = m_wf.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
@@ -125,18 +157,10 @@ HRESULT CPlugInDst::DoRenderSample(IMediaSample* sample) {
   }
   // Each output channel as floats of full scale 1.
   float* out[2] = {m_work[0].data(), m_work[1].data()};
-  auto at = [&](LONG i, int c) -> float {
-    return isFloat ? reinterpret_cast<const float*>(data)[i * channels + c]
-                   : reinterpret_cast<const SHORT*>(data)[i * channels + c] * (1.0f / 32768.0f);
-  };
-  for (LONG i = 0; i < frames; ++i) {
-    if (m_nOutChannels == 1) {
-      out[0][i] = channels == 2 ? (at(i, 0) + at(i, 1)) * 0.5f : at(i, 0);
-    } else {
-      out[0][i] = at(i, 0);
-      out[1][i] = channels == 2 ? at(i, 1) : out[0][i];
-    }
-  }
+  if (isFloat)
+    SplitChannels(reinterpret_cast<const float*>(data), channels, frames, out);
+  else
+    SplitChannels(reinterpret_cast<const SHORT*>(data), channels, frames, out);
   // The tail: frames past the range are summed with the audio after it.
   const LONG inRange = m_lEnd - m_lFirst;
   if (m_pSource && m_lPartFrames + frames > inRange && m_pSource->GetNumChannels() == m_nOutChannels) {

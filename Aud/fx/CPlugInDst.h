@@ -55,6 +55,8 @@ class CPlugInDst : public CBaseRenderer {
  private:
   CPlugInDst(CAudDocument* doc, int outChannels, int bits, HRESULT* hr);
   HRESULT WriteFrames(const float* left, const float* right, LONG frames);
+  template <class T>
+  void SplitChannels(const T* in, int channels, LONG frames, float* const out[2]) const;
 
   CAudDocument* m_pDoc;
   WAVEFORMATEX m_wf{};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -58,6 +61,25 @@ protected:
     EXPECT_EQ(f->Close(), S_OK);
     f->Release();
     return path;
+  }
+  // A scattered read of up to frames from the position, its pieces joined;
+  // each piece must come where the ones before it ended, with the caller's word.
+  static std::vector<BYTE> ScatterAll(IScatterFile* sf, LONG frames, int align, DWORD user, LONG* pRead,
+                                      LONG* pPieces) {
+    struct Sink { std::vector<BYTE> out; LONG pieces = 0, done = 0; int align; DWORD user; } sink;
+    sink.align = align;
+    sink.user = user;
+    *pRead = sf->ScatterRead(&sink, frames, [](GATHERINFO* gi) -> LONG {
+      auto* s = static_cast<Sink*>(gi->pDest);
+      EXPECT_EQ(gi->lFramesDone, s->done);
+      EXPECT_EQ(gi->dwUser, s->user);
+      s->out.insert(s->out.end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * s->align);
+      s->done += gi->lFramesPiece;
+      s->pieces++;
+      return 0;
+    }, user);
+    *pPieces = sink.pieces;
+    return sink.out;
   }
   std::string dir;
   CDosFileSys* fs = nullptr;
@@ -233,19 +255,10 @@ TEST_F(RiffWave, TheCacheSizesItselfAndServesScatterReads) {
 
   ASSERT_EQ(f->QueryInterface(IID_IScatterFile, (void**)&sf), S_OK);
   EXPECT_EQ(f->Seek(5, 0), 5);
-  std::vector<BYTE> gathered;
-  struct Sink { std::vector<BYTE>* out; LONG pieces; LONG done; } sink{&gathered, 0, 0};
-  LONG n = sf->ScatterRead(&sink, frames, [](GATHERINFO* gi) -> LONG {
-    auto* s = static_cast<Sink*>(gi->pDest);
-    EXPECT_EQ(gi->lFramesDone, s->done);
-    EXPECT_EQ(gi->dwUser, 0xABCDu);
-    s->out->insert(s->out->end(), gi->pPiece, gi->pPiece + gi->lFramesPiece * 6);
-    s->done += gi->lFramesPiece;
-    s->pieces++;
-    return 0;
-  }, 0xABCD);
+  LONG n = 0, pieces = 0;
+  std::vector<BYTE> gathered = ScatterAll(sf, frames, 6, 0xABCD, &n, &pieces);
   EXPECT_EQ(n, frames - 5);
-  EXPECT_GT(sink.pieces, 1);
+  EXPECT_GT(pieces, 1);
   ASSERT_EQ(gathered.size(), (size_t)(frames - 5) * 6);
   EXPECT_TRUE(memcmp(gathered.data(), pcm.data() + 30, gathered.size()) == 0) << "scatter delivers what Read does";
   // A callback that refuses ends the read with -1.
@@ -253,6 +266,98 @@ TEST_F(RiffWave, TheCacheSizesItselfAndServesScatterReads) {
   EXPECT_EQ(sf->ScatterRead(nullptr, 10, [](GATHERINFO*) -> LONG { return -1; }, 0), -1);
   sf->Release();
   f->Release();
+}
+
+// Offline work reads past the disk cache, through the system's: the same
+// bytes, plain and scattered, no disk read of the cache, only on the thread
+// that does the work; the file read is the one opened, whatever its name
+// names by then.
+TEST_F(RiffWave, OfflineReadsTakeTheSameBytesPastTheCache) {
+  ASSERT_TRUE(CDosFileSys::SetCacheSize(4));
+  const LONG frames = 70000;   // 24-bit stereo: more than one piece of a scattered read
+  std::string pcm;
+  for (LONG i = 0; i < frames * 6; i++) pcm += (char)(i * 11 + i / 247);
+  std::string path = Write("offline.wav", Riff(Chunk("fmt ", FormatBytes(1, 2, 44100, 24)) + Chunk("data", pcm)));
+  IFile* f = OpenFile(path, AUDFILE_READ | AUDFILE_DIRECT);
+  ASSERT_NE(f, nullptr);
+  IScatterFile* sf = nullptr;
+  ASSERT_EQ(f->QueryInterface(IID_IScatterFile, (void**)&sf), S_OK);
+  // The name now names another file.
+  ASSERT_EQ(rename(path.c_str(), (path + ".old").c_str()), 0);
+  Write("offline.wav", Riff(Chunk("fmt ", FormatBytes(1, 2, 44100, 24)) + Chunk("data", std::string(pcm.size(), 'x'))));
+
+  const LONG before = CDosFileSys::GetDiskReadCount();
+  {
+    CDosFileSys::COfflineScope offline;
+    std::vector<BYTE> plain((size_t)frames * 6);
+    EXPECT_EQ(f->Read(plain.data(), frames), frames);
+    EXPECT_TRUE(memcmp(plain.data(), pcm.data(), pcm.size()) == 0);
+    EXPECT_EQ(f->Read(plain.data(), 1), 0) << "nothing past the data";
+
+    EXPECT_EQ(f->Seek(5, 0), 5);
+    LONG n = 0, pieces = 0;
+    std::vector<BYTE> gathered = ScatterAll(sf, frames, 6, 0x1234, &n, &pieces);
+    EXPECT_EQ(n, frames - 5);
+    EXPECT_GT(pieces, 1);
+    ASSERT_EQ(gathered.size(), (size_t)(frames - 5) * 6);
+    EXPECT_TRUE(memcmp(gathered.data(), pcm.data() + 30, gathered.size()) == 0);
+    f->Seek(0, 0);
+    EXPECT_EQ(sf->ScatterRead(nullptr, 10, [](GATHERINFO*) -> LONG { return -1; }, 0), -1) << "a refusal ends it";
+    EXPECT_EQ(CDosFileSys::GetDiskReadCount(), before) << "the cache read nothing";
+
+    // Another thread, say a track's worker, still reads through the cache.
+    std::thread other([&] {
+      IFile* g = OpenFile(path + ".old", AUDFILE_READ | AUDFILE_DIRECT);
+      ASSERT_NE(g, nullptr);
+      std::vector<BYTE> buf(600);
+      EXPECT_EQ(g->Read(buf.data(), 100), 100);
+      EXPECT_TRUE(memcmp(buf.data(), pcm.data(), buf.size()) == 0);
+      g->Release();
+    });
+    other.join();
+    EXPECT_GT(CDosFileSys::GetDiskReadCount(), before);
+  }
+  // Past the scope the cache serves again.
+  const LONG after = CDosFileSys::GetDiskReadCount();
+  f->Seek(0, 0);
+  std::vector<BYTE> again(600);
+  EXPECT_EQ(f->Read(again.data(), 100), 100);
+  EXPECT_TRUE(memcmp(again.data(), pcm.data(), again.size()) == 0);
+  EXPECT_GT(CDosFileSys::GetDiskReadCount(), after);
+  sf->Release();
+  f->Release();
+}
+
+// Written offline, a file longer than several write-back stretches reads
+// back whole, in either writing mode.
+TEST_F(RiffWave, FilesWrittenOfflineReadBackWhole) {
+  const LONG frames = 3 * 1024 * 1024;   // 16-bit stereo: 12 MB
+  std::vector<BYTE> data((size_t)frames * 4);
+  for (size_t i = 0; i < data.size(); i++) data[i] = (BYTE)(i * 7 + i / 4093);
+  for (int mode : {AUDFILE_CREATE, AUDFILE_CREATE | AUDFILE_DIRECT}) {
+    SCOPED_TRACE(mode);
+    std::string path = dir + "/offline-" + std::to_string(mode) + ".wav";
+    {
+      CDosFileSys::COfflineScope offline;
+      IFile* f = OpenFile(path, mode, 4);
+      ASSERT_NE(f, nullptr);
+      WAVEFORMATEX wf = Pcm(2, 44100, 16);
+      ASSERT_EQ(f->SetWaveFormat(&wf), S_OK);
+      for (LONG at = 0; at < frames; at += 9000) {
+        const LONG n = std::min<LONG>(9000, frames - at);
+        ASSERT_EQ(f->Write(data.data() + (size_t)at * 4, n), n);
+      }
+      EXPECT_EQ(f->Close(), S_OK);
+      f->Release();
+    }
+    IFile* f = OpenFile(path, AUDFILE_READ);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetDuration(), frames);
+    std::vector<BYTE> back(data.size());
+    EXPECT_EQ(f->Read(back.data(), frames), frames);
+    EXPECT_TRUE(back == data);
+    f->Release();
+  }
 }
 
 TEST_F(RiffWave, InterleavedReadersRecycleTheirOwnPages) {

@@ -55,6 +55,52 @@ TEST(SampleConversion, FloatToIntegerByTable) {
   }
 }
 
+// Blocks go through the loops' long runs (and the float path of power-of-two
+// scales): every sample gets what the rule gives it alone, in double: the
+// product clamped to the range, NaN to its bottom, the rest to the nearest
+// integer, ties to even.
+TEST(SampleConversion, LongBlocksClipAndRoundEverySampleByTheRule) {
+  std::vector<float> in = {0.0f, -0.0f, 1.0f, -1.0f, 0.99997f, -0.99997f, 1e-40f, -1e-40f, 1e30f, -1e30f,
+                           INFINITY, -INFINITY, std::nanf(""), 3.4e38f, -3.4e38f};
+  // Values just below, at and above each half step near the limits and zero.
+  for (double at : {0.5, 1.5, 2.5, 32766.5, 32767.0, 32767.5, -32767.5, -32768.0, -32768.5, 8388606.5, -8388608.5})
+    for (double scale : {32768.0, 8388608.0, 1.0})
+      for (int ulp = -1; ulp <= 1; ++ulp) {
+        float v = (float)(at / scale);
+        for (int k = 0; k < std::abs(ulp); ++k) v = std::nextafter(v, ulp > 0 ? INFINITY : -INFINITY);
+        in.push_back(v);
+      }
+  for (int i = 0; i < 4000; ++i) in.push_back((float)std::sin(i * 0.37) * (float)(1 + i % 3) * 0.6f);
+  const int count = (int)in.size();
+  in.resize((size_t)count + 4, 0.0f);
+  auto rule = [](float v, double scale, double lo, double hi) -> int32_t {
+    const double p = v * scale;
+    if (std::isnan(p) || p <= lo) return (int32_t)lo;
+    if (p >= hi) return (int32_t)hi;
+    return (int32_t)std::nearbyint(p);
+  };
+  for (double scale : {32768.0, 8388608.0, 1.0, 0.5, 30000.5, 65536.0 * 65536.0}) {
+    SCOPED_TRACE(scale);
+    std::vector<SHORT> s16((size_t)count + 4);
+    std::vector<BYTE> s24(((size_t)count + 4) * 3);
+    std::vector<LONG> s32((size_t)count + 4);
+    CopyFloatToInt16Clip(s16.data(), in.data(), count, scale);
+    CopyFloatToInt24Clip(s24.data(), in.data(), count, scale);
+    CopyFloatToInt32Clip(s32.data(), in.data(), count, scale);
+    int wrong = 0;
+    for (int i = 0; i < count && wrong < 5; ++i) {
+      const int32_t want16 = rule(in[(size_t)i], scale, -32768, 32767);
+      const int32_t want24 = rule(in[(size_t)i], scale, -8388608, 8388607);
+      if (s16[(size_t)i] != want16 || Read24(&s24[(size_t)i * 3]) != want24 || s32[(size_t)i] != want24) {
+        ADD_FAILURE() << "sample " << i << " (" << in[(size_t)i] << "): " << s16[(size_t)i] << " / "
+                      << Read24(&s24[(size_t)i * 3]) << " / " << s32[(size_t)i] << ", the rule gives " << want16
+                      << " / " << want24;
+        wrong++;
+      }
+    }
+  }
+}
+
 // Every conversion with a count of 5 writes 8 results and leaves what
 // follows alone.
 TEST(SampleConversion, CountRoundsUpToFourAndStops) {

@@ -540,7 +540,11 @@ void CStretchEngine::EnterPeriod(int d) {
   m_ring[m_nRingNext] = d;
   m_nRingNext = (m_nRingNext + 1) % 4;
   if (m_nRun < 4) {
-    m_nAverage = m_nRun > 0 ? m_nRingSum / m_nRun : 0;
+    // Only the periods of this run: the cells an unpitched piece left behind
+    // belong to the sound before it.
+    int sum = 0;
+    for (int k = 1; k <= m_nRun; k++) sum += m_ring[(m_nRingNext + 4 - k) % 4];
+    m_nAverage = m_nRun > 0 ? sum / m_nRun : 0;
   } else {
     const int lo = *std::min_element(std::begin(m_ring), std::end(m_ring));
     const int hi = *std::max_element(std::begin(m_ring), std::end(m_ring));

@@ -14,6 +14,7 @@
 #include "CTarvelinDoc.h"
 #include "CTrkEvtSelection.h"
 #include "IActiveAudioView.h"
+#include "MacroRecord.h"
 #include "ReportAudioError.h"
 
 namespace {
@@ -71,6 +72,10 @@ BOOL CCmdAudSplitEvents::Execute(CTrkEvtSelection* pSel) {
   m_bTimesSet = TRUE;
   if (!Do(pSel)) return ReportAudioError();
   pSel->SetSampleRange(pSel->GetFromSample(), std::min(at, pSel->GetThruSample()));
+  // The script's argument is a time in ticks, whatever the prompt showed.
+  m_scriptTime.m_nValue = format == 2 ? SeqSamplesToTicks(seq, at) : time.m_nValue;
+  CProperty* values[1] = {&m_scriptTime};
+  MacroRecordCommandList(seq, GetKslName(), values, 1);
   return TRUE;
 }
 

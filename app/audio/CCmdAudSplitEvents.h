@@ -16,6 +16,8 @@ class CCmdAudSplitEvents : public CCmdAudBase,
  public:
   CCmdAudSplitEvents();
   UINT GetCommandId() override { return 32955; }
+  // The script form: one time argument, as the recorded line writes it.
+  LPCSTR GetKslName() override { return "EditAudioSplit"; }
   // The text of the waveform view's context menu item.
   LPCSTR GetName() override;
   // Asks for the time in the active waveform view's time format (the

@@ -10,14 +10,16 @@
 #include "CSeq.h"
 #include "ResString.h"
 
-CAudioEventPropsDlg::CAudioEventPropsDlg(const CEvent& event, LONG lStartSample, CSeq* pSeq, CWnd* pParent)
+CAudioEventPropsDlg::CAudioEventPropsDlg(const CEvent& event, LONG lStartSample, CSeq* pSeq, CWnd* pParent,
+                                         int nFocusId)
     : CGenDialog(IDD_AUDV_EVENT_PROPS, pParent),
       m_time(SeqSamplesToTicks(pSeq, std::max<LONG>(lStartSample, 0)), 0, INT_MAX),
       m_sample(std::max<LONG>(lStartSample, 0), 0, INT_MAX),
       m_level(event.GetWaveLevel(), 0, 127),
       m_name(event.GetAudEvent() ? event.GetAudEvent()->GetDescription().c_str() : ""),
       m_anchor(0, 0, 0),
-      m_lLength(event.GetAudEvent() ? event.GetAudEvent()->GetDuration() : 0) {
+      m_lLength(event.GetAudEvent() ? event.GetAudEvent()->GetDuration() : 0),
+      m_nFocusId(nFocusId) {
   m_pSong = pSeq;
   if (const CAudEvent* a = event.GetAudEvent()) m_anchor = CPropInt(a->GetAnchorPoint(), 0, std::max<LONG>(m_lLength, 0));
   m_lLastTicks = m_time.m_nValue;
@@ -36,6 +38,10 @@ BOOL CAudioEventPropsDlg::OnInitDialog() {
   SetDlgItemText(IDC_AUDV_EVP_LENGTH, length);
   if (CWnd* anchor = GetDlgItem(IDC_AUDV_EVP_ANCHOR)) anchor->EnableWindow(FALSE);
   m_bSync = TRUE;
+  if (CWnd* focus = m_nFocusId ? GetDlgItem(m_nFocusId) : nullptr) {
+    GotoDlgCtrl(focus);
+    return FALSE;  // the focus is set
+  }
   return TRUE;
 }
 

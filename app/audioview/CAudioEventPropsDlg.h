@@ -14,8 +14,9 @@ class CSeq;
 
 class CAudioEventPropsDlg : public CGenDialog {
  public:
-  // The event's record (its payload read), its start sample and its song.
-  CAudioEventPropsDlg(const CEvent& event, LONG lStartSample, CSeq* pSeq, CWnd* pParent = nullptr);
+  // The event's record (its payload read), its start sample and its song;
+  // nFocusId, when not 0, the control that has the focus on opening.
+  CAudioEventPropsDlg(const CEvent& event, LONG lStartSample, CSeq* pSeq, CWnd* pParent = nullptr, int nFocusId = 0);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM w, LPARAM l) override;
@@ -33,4 +34,5 @@ class CAudioEventPropsDlg : public CGenDialog {
   LONG m_lLength;
   LONG m_lLastTicks, m_lLastSample;
   BOOL m_bSync = TRUE;
+  int m_nFocusId;
 };

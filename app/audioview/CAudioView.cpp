@@ -1518,29 +1518,58 @@ CString CAudioView::FormatTime(LONG t) {
 
 void CAudioView::ShowStatusText(CPoint p) {
   if (!m_pAudioFrame) return;
+  const CString text = StatusTextAt(p);
+  m_pAudioFrame->ShowStatusText(text, text.GetLength());
+}
+
+CString CAudioView::StatusTextAt(CPoint p) {
   CString text;
   const LONG unit = m_vert.FromPixel(p.y);
-  // The pointer's place in its lane: +1 at the top, 0 on the centre line.
-  const double f = (double)(LONG)(200 * (16384 - (LONGLONG)(((unit % kLaneUnits) + kLaneUnits) % kLaneUnits)) /
-                                  kLaneUnits) / 100.0;
-  const long v = (long)(std::fabs(f) * 100);
-  if (m_nPaneCode != PaneLanes) {
-    text.Format("Y = %ld%%", v);
-  } else {
-    auto* select = dynamic_cast<CAudioToolSelect*>(m_pTool.get());
+  const BOOL lanes = m_nPaneCode == PaneLanes;
+  auto* line = dynamic_cast<CAudioToolLine*>(m_pTool.get());
+  auto* select = dynamic_cast<CAudioToolSelect*>(m_pTool.get());
+  auto timeText = [&] {
     const BOOL block = select && (select->m_nState == CAudioToolSelect::Pressed ||
                                   select->m_nState == CAudioToolSelect::Dragging);
-    const CString x = FormatTime(block ? select->GetSnappedBlockStart() : m_horz.FromPixel(p.x));
-    if (m_nEnvHit != EnvHitNone && m_pEnvEvent) {
-      CString value;
-      if (m_dwEnvParam == kVolumeEnvelope) FormatVolumeAt(value, p.y, m_rcEnvLane);
-      else FormatPanAt(value, p.y, m_rcEnvLane);
-      text.Format("X = %s, Y = %s", x.GetString(), value.GetString());
-    } else {
-      text.Format("X = %s, Y = %ld %%", x.GetString(), v);
-    }
+    return FormatTime(block ? select->GetSnappedBlockStart() : m_horz.FromPixel(p.x));
+  };
+  // While a line is drawn: the height against the centre of the line's lane,
+  // 100 half a lane above it.
+  if (line && CWnd::GetCapture() && line->m_nLane >= 0) {
+    const LONGLONG centre = (LONGLONG)line->m_nLane * kLaneUnits + kLaneUnits / 2;
+    const long h = (long)(200 * (centre - unit) / kLaneUnits);
+    CString format;
+    format.LoadString(lanes ? IDS_AUDV_LINE_STATUS : IDS_AUDV_LINE_STATUS_Y);
+    if (lanes) text.Format(format.GetString(), timeText().GetString(), h);
+    else text.Format(format.GetString(), h);
+    return text;
   }
-  m_pAudioFrame->ShowStatusText(text, text.GetLength());
+  // The pointer's place in its lane: +1 at the top, 0 on the centre line,
+  // and the label scale's value there.
+  const double f = (double)(LONG)(200 * (16384 - (LONGLONG)(((unit % kLaneUnits) + kLaneUnits) % kLaneUnits)) /
+                                  kLaneUnits) / 100.0;
+  if (m_labels.m_fScaleMax == -1.0f) m_labels.ComputeScale();
+  const int mode = m_labels.m_nScaleMode;
+  const double lo = m_labels.m_fScaleMin, hi = m_labels.m_fScaleMax;
+  const long v = (long)(lo + std::fabs(f) * (hi - lo));
+  if (!lanes) {
+    text.Format("Y = %ld%s", v,
+                mode == CAudioLabelWnd::ScalePercent ? "%" : mode == CAudioLabelWnd::ScaleDb ? "dB" : "");
+    return text;
+  }
+  const CString x = timeText();
+  if (m_nEnvHit != EnvHitNone && m_pEnvEvent) {
+    CString value;
+    if (m_dwEnvParam == kVolumeEnvelope) FormatVolumeAt(value, p.y, m_rcEnvLane);
+    else FormatPanAt(value, p.y, m_rcEnvLane);
+    text.Format("X = %s, Y = %s", x.GetString(), value.GetString());
+  } else if (mode == CAudioLabelWnd::ScaleDb) {
+    if (std::fabs(f) <= 0.001) text.Format("X = %s", x.GetString());
+    else text.Format("X = %s, Y = %.1f dB", x.GetString(), 6.0 * std::log2(std::fabs(f)));
+  } else {
+    text.Format("X = %s, Y = %ld%s", x.GetString(), v, mode == CAudioLabelWnd::ScalePercent ? " %" : "");
+  }
+  return text;
 }
 
 // ------------------------------------------------------------- renaming

@@ -293,7 +293,8 @@ class CAudioView : public CAppView, public IForEachTrack, public IActiveAudioVie
   void PickTracks();
   // The properties dialog of the clip the last hit test found; on OK the
   // edited event replaces it as one undo step. TRUE when it changed.
-  BOOL EditEventProperties();
+  // nFocusId: the dialog control that has the focus on opening (0 the first).
+  BOOL EditEventProperties(int nFocusId = 0);
   // The Pick Tracks dialog over a set of track numbers (installed by the
   // shell): TRUE on OK with the set holding the picked numbers.
   static std::function<BOOL(CTarvelinDoc*, CSet<int>&)> s_pickTracks;
@@ -321,6 +322,8 @@ class CAudioView : public CAppView, public IForEachTrack, public IActiveAudioVie
 
   // --- text, drops, renaming
   void ShowStatusText(CPoint p);
+  // The status text for the pointer at p in the pane of the pane code.
+  CString StatusTextAt(CPoint p);
   CString FormatTime(LONG nSamples);
   void OnDropFiles(HDROP hDrop, CPoint p);
   // The drop of the files at a point of the lane pane; TRUE when they

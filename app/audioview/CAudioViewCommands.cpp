@@ -138,7 +138,7 @@ void CAudioView::RegisterViewCommands() {
                CDocCmdRules::HasAudioInSelection(GetDoc()));
   });
   OnCommandId(ID_AUDV_EVENT_PROPERTIES, [this] {
-    EditEventProperties();
+    EditEventProperties(IDC_AUDV_EVP_TIME);
     Invalidate(FALSE);
   });
   OnUpdateCommandUI(ID_AUDV_EVENT_PROPERTIES, [this](CCmdUI* ui) { ui->Enable(m_hit.bHit && m_hit.pEvent); });
@@ -249,7 +249,7 @@ void CAudioView::OnZoomFader(BOOL bHorizontal) {
   InvalidateLabels();
 }
 
-BOOL CAudioView::EditEventProperties() {
+BOOL CAudioView::EditEventProperties(int nFocusId) {
   CSeq* seq = GetSeq();
   CStream* clip = m_hit.pClip;
   const int index = m_hit.nIndex;
@@ -259,7 +259,7 @@ BOOL CAudioView::EditEventProperties() {
   if (old.GetType() != CEvent::Audio || !old.GetAudEvent()) return FALSE;
   LONG start = 0, end = 0;
   clip->GetEventSpan(index, &start, &end);
-  CAudioEventPropsDlg dlg(old, start, seq, this);
+  CAudioEventPropsDlg dlg(old, start, seq, this, nFocusId);
   const LONG ticks = dlg.m_time.m_nValue;
   if (dlg.DoModal() != IDOK) return FALSE;
   CEvent changed(old);

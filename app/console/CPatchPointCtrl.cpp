@@ -25,6 +25,7 @@
 #include "IFxFactory.h"
 #include "IPlugInCommands.h"
 #include "Transport.h"
+#include "VnxDraw.h"
 #include "dshow/DShow.h"
 #include "win32/Win32Beep.h"
 
@@ -137,9 +138,7 @@ CPatchPointCtrl::CPatchPointCtrl(CDocument* pDoc, CBaseConsoleView* pView)
       m_pDoc(pDoc),
       m_crEntry(GetSysColor(COLOR_BTNFACE)),
       m_crText(GetSysColor(COLOR_BTNTEXT)),
-      m_crBack(GetSysColor(COLOR_BTNFACE)),
-      m_scrollDown(1, FALSE),
-      m_scrollUp(1, FALSE) {
+      m_crBack(GetSysColor(COLOR_BTNFACE)) {
   m_nToken = NextToken();
   Bins()[m_nToken] = this;
   RecordFormat();
@@ -172,12 +171,10 @@ BOOL CPatchPointCtrl::Create(LPCSTR className, LPCSTR windowName, DWORD style, c
                              void* context) {
   if (!CWnd::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   m_dropTarget.Register(this);
-  const RECT none{0, 0, 12, 10};
-  if (!m_scrollDown.Create("v", WS_CHILD, none, this, ID_SCROLL_DOWN, 0) ||
-      !m_scrollUp.Create("^", WS_CHILD, none, this, ID_SCROLL_UP, 0))
-    return FALSE;
-  m_scrollDown.m_bCmdUIUpdate = FALSE;
-  m_scrollUp.m_bCmdUIUpdate = FALSE;
+  if (!m_scroll.Create(this)) return FALSE;
+  CRect client;
+  GetClientRect(&client);
+  m_scroll.Place(client.Width(), client.Height());
   m_tip.Create(this);
   CClientDC dc(this);
   TEXTMETRIC tm{};
@@ -250,6 +247,7 @@ void CPatchPointCtrl::Clear() {
   m_nFirstVisible = 0;
   m_bMoving = FALSE;
   m_nMoving = -1;
+  m_pHovered = nullptr;
 }
 
 BOOL CPatchPointCtrl::FindPlugInOfCommand(UINT nId, CLSID* pClsid, CString* pName, CString* pName2) const {
@@ -321,33 +319,24 @@ void CPatchPointCtrl::LayoutRows() {
   const BOOL fits = h * (int)m_entries.size() <= client.Height();
   if (fits) m_nFirstVisible = 0;
   m_nFirstVisible = std::clamp(m_nFirstVisible, 0, std::max(0, (int)m_entries.size() - 1));
-  m_scrollDown.ShowWindow(fits ? SW_HIDE : SW_SHOW);
-  m_scrollUp.ShowWindow(fits ? SW_HIDE : SW_SHOW);
+  m_scroll.Show(!fits);
   int y = area.top;
+  std::vector<SBinRowTip> tips;
   for (size_t i = 0; i < m_entries.size(); ++i) {
+    CEffect* e = m_entries[i];
     if ((int)i < m_nFirstVisible) {
-      m_entries[i]->rc = CRect(0, 0, 0, 0);
+      e->rc = CRect(0, 0, 0, 0);
       continue;
     }
-    m_entries[i]->rc = CRect(area.left, y, area.right, y + h);
+    e->rc = CRect(area.left, y, area.right, y + h);
     y += h;
+    tips.push_back({e->rc, e->display.IsEmpty() ? CString(e->info.szName) : e->display});
   }
-  if (m_tip.m_hWnd) {
-    m_tip.DelTool(this);
-    m_tip.AddTool(this, GetTipText(CPoint(-1, -1)));
-  }
+  LayBinRowTips(m_tip, this, tips, m_nTipTools);
 }
 
 CString CPatchPointCtrl::GetTipText(CPoint point) const {
-  CString text;
-  const int hit = HitTest(point);
-  if (m_entries.empty()) {
-    text.LoadString(IDS_BIN_EMPTY);
-  } else if (hit >= 0) {
-    const CEffect& e = *m_entries[(size_t)hit];
-    text = e.display.IsEmpty() ? CString(e.info.szName) : e.display;
-  }
-  return text;
+  return m_tip.GetTextAt(const_cast<CPatchPointCtrl*>(this), point);
 }
 
 int CPatchPointCtrl::HitTest(CPoint point) const {
@@ -620,12 +609,7 @@ BOOL CPatchPointCtrl::OnCommand(WPARAM w, LPARAM l) {
 }
 
 CString CPatchPointCtrl::FitText(CDC* pDC, const CString& text, int width) const {
-  if (pDC->GetTextExtent(text).cx <= width) return text;
-  int n = text.GetLength();
-  while (n > 0 && pDC->GetTextExtent(text.Left(n)).cx > width) n /= 2;
-  if (pDC->GetTextExtent(text.Left(n)).cx > width) return CString();
-  while (n < text.GetLength() && pDC->GetTextExtent(text.Left(n + 1)).cx <= width) ++n;
-  return text.Left(n);
+  return FitBinText(pDC, text, width);
 }
 
 void CPatchPointCtrl::OnPaint() {
@@ -661,12 +645,12 @@ void CPatchPointCtrl::OnPaint() {
     CRect textRect = inside;
     if (IsEq((int)i)) {
       CRect bar(inside.left, inside.top, inside.right - r.Width() / 4, inside.bottom);
-      dc.FillSolidRect(&bar, RGB(0, 0, 255));
+      GradientFillVert(&dc, &bar, RGB(0, 0, 255), RGB(192, 192, 255), RGB(0, 0, 255));
       CRect box = SwitchBox((int)i);
       if (e->pEq->GetSwitch()) {
         dc.DrawEdge(&box, EDGE_RAISED, BF_RECT);
       } else {
-        dc.FillSolidRect(&box, RGB(255, 0, 0));
+        GradientFillVert(&dc, &box, RGB(255, 0, 0), RGB(255, 192, 192), RGB(255, 0, 0));
         dc.DrawEdge(&box, EDGE_SUNKEN, BF_RECT);
       }
       textRect = bar;
@@ -679,10 +663,7 @@ void CPatchPointCtrl::OnPaint() {
 }
 
 void CPatchPointCtrl::OnSize(UINT, int cx, int cy) {
-  const int e = GetSystemMetrics(SM_CXEDGE);
-  const int bw = 10, bh = 8;
-  if (m_scrollDown.m_hWnd) m_scrollDown.SetWindowPos(nullptr, cx - bw - e - 1, cy - bh - e - 1, bw + e, bh + e, SWP_NOACTIVATE | SWP_NOZORDER);
-  if (m_scrollUp.m_hWnd) m_scrollUp.SetWindowPos(nullptr, cx - bw - e - 1, 1, bw + e, bh + e, SWP_NOACTIVATE | SWP_NOZORDER);
+  m_scroll.Place(cx, cy);
   LayoutRows();
   Invalidate(TRUE);
 }
@@ -740,45 +721,29 @@ void CPatchPointCtrl::OnLButtonDblClk(UINT, CPoint p) {
 void CPatchPointCtrl::OnRButtonDown(UINT, CPoint p) { ShowContextMenu(p); }
 
 void CPatchPointCtrl::OnMouseMove(UINT, CPoint p) {
-  if (!m_tip.m_hWnd || m_entries.empty()) return;
-  m_tip.DelTool(this);
-  m_tip.AddTool(this, GetTipText(p));
-  m_tip.Activate(HitTest(p) >= 0);
+  if (!m_tip.m_hWnd) return;
+  // Another entry under the mouse (or none) puts the old tip away first.
+  const int hit = HitTest(p);
+  const CEffect* now = hit >= 0 ? m_entries[(size_t)hit] : nullptr;
+  if ((!now || now != m_pHovered) && !m_entries.empty()) {
+    m_tip.Activate(FALSE);
+    m_pHovered = now;
+  }
+  if (m_pHovered) m_tip.Activate(TRUE);
 }
 
 void CPatchPointCtrl::SelectNext() {
-  if (m_nSelected >= 0) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected + 1 < (int)m_entries.size()) {
-      ++m_nSelected;
-      CRect client;
-      GetClientRect(&client);
-      if (m_entries[(size_t)m_nSelected]->rc.bottom > client.bottom && m_nFirstVisible + 1 < (int)m_entries.size())
-        ++m_nFirstVisible;
-    }
-  } else if (m_nFirstVisible + 1 < (int)m_entries.size()) {
-    ++m_nFirstVisible;
-  }
+  CRect client;
+  GetClientRect(&client);
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), true,
+                   [&](int i) { return m_entries[(size_t)i]->rc.bottom > client.bottom; });
   LayoutRows();
   Invalidate(TRUE);
 }
 
 void CPatchPointCtrl::SelectPrev() {
-  if (m_nSelected >= 0) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && !m_bMoving) {
-      m_bMoving = TRUE;
-      m_nMoving = m_nSelected;
-    }
-    if (m_nSelected > 0) {
-      if (m_nSelected == m_nFirstVisible && m_nFirstVisible > 0) --m_nFirstVisible;
-      --m_nSelected;
-    }
-  } else if (m_nFirstVisible > 0) {
-    --m_nFirstVisible;
-  }
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), false,
+                   [](int) { return false; });
   LayoutRows();
   Invalidate(TRUE);
 }

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CChkBit.h"
+#include "CBinScrollButtons.h"
 #include "CMenu.h"
 #include "COleDropTarget.h"
 #include "CString.h"
@@ -146,7 +146,8 @@ public:
   void LayoutRows();
   // TRUE when the transport is idle or plays this bin's song.
   BOOL CanEditChain() const;
-  // The tip the bin shows where the mouse is, or the empty bin's text.
+  // The tip the bin shows with the mouse at the point: the row's, or the
+  // empty bin's text anywhere in it.
   CString GetTipText(CPoint point) const;
   int HitTest(CPoint point) const;
   // The switch box of a row (empty for an entry that is no EQ).
@@ -185,6 +186,8 @@ public:
   BOOL FindPlugInOfClsid(REFCLSID clsid, CString* pName, CString* pName2) const;
   CMenu* GetContextMenu() { return m_pMenu; }
   BOOL IsMoving() const { return m_bMoving; }
+  BOOL AreScrollButtonsShown() const { return m_scroll.IsShown(); }
+  CBinScrollButtons& GetScrollButtons() { return m_scroll; }
 
   BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;
@@ -227,8 +230,10 @@ private:
   CPoint m_ptMenu{0, 0};
   COLORREF m_crEntry, m_crText, m_crBack;
   int m_nLineHeight = 14;
-  CChkBit m_scrollDown, m_scrollUp;
+  CBinScrollButtons m_scroll;
   CToolTipCtrl m_tip;
+  int m_nTipTools = 0;
+  const CEffect* m_pHovered = nullptr;   // the entry under the mouse for the tips
   BOOL m_bDropRefused = FALSE;
   CRect m_rcDragStart{0, 0, 0, 0};
   BOOL m_bMoving = FALSE;

@@ -100,3 +100,6 @@
 #define IDS_BIN_EMPTY 17329          // "Right click to patch an effect"
 #define IDS_BIN_MIDI_ANCHOR 17338    // "MIDI PLUGIN ROOT"
 #define IDS_BIN_DELETE 17362         // "&Delete"
+// The scroll arrows of both kinds of effects bin.
+#define IDB_BIN_SCROLL_DOWN 393
+#define IDB_BIN_SCROLL_UP 402

@@ -55,6 +55,9 @@ class CDocCommandHooks {
   // The song's system-exclusive banks marked to go with it, sent when its
   // hardware state is: may ask the user first. Unset: sent as they are.
   DocFn autoSendSysxBanks;
+  // The song's SoundFont banks loaded as its hardware state is sent; a
+  // closing song is forgotten by the loader. Unset: no SoundFonts.
+  DocFn sendSoundFonts, forgetSoundFontSong;
   // Tools menu.
   std::function<void(CSeq*)> compactAudioData, changeAudioFormat;
   DocFn showSoundFonts, runKslFile, exportVideoFile, runDragDropOptions;

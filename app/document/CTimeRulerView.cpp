@@ -390,9 +390,8 @@ void CTimeRulerView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         m_nNow = t;
         return;
       }
-      if (NowVisible(m_nNow)) InvertNowLine(m_nNow);
+      InvertNowLine(NowVisible(m_nNow) ? m_nNow : -1, t);
       m_nNow = t;
-      InvertNowLine(m_nNow);
       return;
     }
     case HINT_TRACK_CONTENTS:
@@ -558,12 +557,18 @@ void CTimeRulerView::InvertRange(CDC* pDC, LONG nFrom, LONG nThru) {
   if (r.Width() > 0) pDC->InvertRect(&r);
 }
 
-void CTimeRulerView::InvertNowLine(LONG nNow) {
+void CTimeRulerView::InvertNowLine(LONG nNow, LONG nNew) {
+  // The old line and the new one through one context: a Now move costs
+  // one of them.
   if (!m_hWnd) return;
   CClientDC dc(this);
-  const int x = TimeToX(nNow - m_nOrigin);
-  CRect line(x, 0, x + 1, ClientRect().bottom);
-  dc.InvertRect(&line);
+  const int bottom = ClientRect().bottom;
+  for (const LONG t : {nNow, nNew}) {
+    if (t < 0) continue;
+    const int x = TimeToX(t - m_nOrigin);
+    CRect line(x, 0, x + 1, bottom);
+    dc.InvertRect(&line);
+  }
 }
 
 void CTimeRulerView::InvertDragLine(int x) {

@@ -141,7 +141,8 @@ class CTimeRulerView : public CView {
   int ClientWidth() const;
   CRect ClientRect() const;
   // Inverted drawing outside the paint handler.
-  void InvertNowLine(LONG nNow);
+  // Inverts the Now line at each of the two times that is not negative.
+  void InvertNowLine(LONG nNow, LONG nNew = -1);
   void InvertDragLine(int x);
   void InvertBand();
   void InvertRange(CDC* pDC, LONG nFrom, LONG nThru);

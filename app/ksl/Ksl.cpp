@@ -80,6 +80,7 @@ KslBuiltin g_table[] = {
     {">", 2, KslCompare, 0},
     {">=", 2, KslCompare, 0},
     {"DLL", -1, KslDll, 0},
+    {"EditAudioSplit", -1, KslEditCommand, 32955},
     {"EditControlFill", -1, KslEditCommand, 32897},
     {"EditCopy", -1, KslEditCopyOld, 57634},
     {"EditCopy40", -1, KslEditCommand, 57634},
@@ -183,7 +184,7 @@ KslBuiltin g_table[] = {
     {"||", 2, KslCompare, 0},
 };
 const int kTableSize = (int)(sizeof g_table / sizeof g_table[0]);
-static_assert(sizeof g_table / sizeof g_table[0] == 122, "the built-in table has 122 rows");
+static_assert(sizeof g_table / sizeof g_table[0] == 123, "the built-in table has 123 rows");
 bool g_bSorted = false;
 
 void (*g_pfnEvalHook)() = nullptr;

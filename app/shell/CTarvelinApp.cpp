@@ -79,6 +79,7 @@
 #include "GotoSearch.h"
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
+#include "SoundFonts.h"
 #include "CTrackSourcesPropPage.h"
 #include "ViewDialogHooks.h"
 #include "HardwareState.h"
@@ -405,6 +406,8 @@ int CTarvelinApp::OpenEngine() {
     if (!report.empty()) MessageBoxText(report.c_str(), 0);
   }
   m_bEngineOpen = result != SEQOPEN_ALREADY_OPEN && SeqIsOpen();
+  // The SoundFont manager pairs its device with an open output port.
+  if (m_bEngineOpen) LoadSoundFontManager();
   return result;
 }
 
@@ -421,6 +424,7 @@ BOOL CTarvelinApp::CheckDirectShow(const GUID* mapper) {
 void CTarvelinApp::CloseEngine() {
   m_exitSteps.push_back("CloseEngine");
   if (!m_bEngineOpen) return;
+  UnloadSoundFontManager();
   SeqSetPlaySong(nullptr);
   SeqClose();
   m_bEngineOpen = false;
@@ -568,6 +572,7 @@ BOOL CTarvelinApp::InitInstance() {
   InstallGotoSearch();
   InstallTrackClone();
   InstallSortTracks();
+  InstallSoundFonts();
   InstallTrackSources();
   InstallViewDialogHooks();
   hooks.kslIsRunning = [] { return IsKslRunning() != 0; };

@@ -149,3 +149,21 @@ TEST_F(AudioEventPropsTest, OkWithANewSampleStartsTheEventExactlyThereWhateverIt
     }
   }
 }
+
+TEST_F(AudioEventPropsTest, TheDialogOpensWithTheFocusOnTheControlItIsGiven) {
+  HitClip();
+  int focused = 0;
+  CDialog::SetModalHook([&](CDialog* d) {
+    d->AfxGetWidget()->window()->activateWindow();
+    AfxPumpMessages();
+    for (int id : {IDC_AUDV_EVP_TIME, IDC_AUDV_EVP_SAMPLE, IDC_AUDV_EVP_LEVEL, IDC_AUDV_EVP_NAME})
+      if (CWnd::GetFocus() == d->GetDlgItem(id)) focused = id;
+    d->EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(v->EditEventProperties(IDC_AUDV_EVP_NAME));
+  EXPECT_EQ(focused, IDC_AUDV_EVP_NAME);
+  focused = 0;
+  EXPECT_TRUE(doccmdtest::RunCmd(v, ID_AUDV_EVENT_PROPERTIES));
+  EXPECT_EQ(focused, IDC_AUDV_EVP_TIME) << "the menu's command";
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), 0);
+}

@@ -19,6 +19,8 @@
 #include "DocCommandTestSupport.h"
 #include "IActiveAudioView.h"
 #include "IAudioSplitCommand.h"
+#include "Ksl.h"
+#include "MacroRecord.h"
 
 using namespace audviewtest;
 
@@ -332,4 +334,46 @@ TEST_F(AudioSplitCombineTest, ALoneEventOrOnePartlyOutsideTheRangeStays) {
   };
   EXPECT_TRUE(same(Pieces(Clip(1)), one));
   EXPECT_TRUE(same(Pieces(Clip(2)), two));
+}
+
+TEST_F(AudioSplitCombineTest, SplitRecordsItsScriptLineAndTheLineSplitsAtTheSameTime) {
+  OpenEngine();
+  const std::string wave = SoxSynth("a.wav", "-r 44100 -b 16 -c 1", "synth 1 sine 440");
+  AddWave(1, wave, kStart);
+  CAudioView* v = Open({1});
+  ASSERT_NE(v, nullptr);
+  v->OnActivateView(TRUE, v, nullptr);
+  int answer = IDOK;
+  CDialog::SetModalHook([&](CDialog* d) { d->EndDialog(answer); });
+  std::vector<std::string> lines;
+  SetMacroRecorder([&](const char* line) { lines.push_back(line); });
+  CStream* clip = Clip(1);
+  // Asked in samples, recorded as the time in ticks a script gives.
+  v->SetTimeFormat(2);
+  v->m_nNow = 25000;
+  SelectClip(clip, 0, 60000);
+  answer = IDCANCEL;
+  EXPECT_FALSE(Run(new CCmdAudSplitEvents));
+  EXPECT_TRUE(lines.empty()) << "Cancel records nothing";
+  answer = IDOK;
+  ASSERT_TRUE(Run(new CCmdAudSplitEvents));
+  SetMacroRecorder(nullptr);
+  const LONG ticks = SeqSamplesToTicks(m_seq, 25000);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "(EditAudioSplit " + std::to_string(ticks) + " )");
+
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  ASSERT_EQ(clip->GetEventCount(), 1);
+  SelectClip(clip, 0, 60000);
+  char reply[64] = "";
+  {
+    CMessageBoxAnswer ok(IDOK);
+    AfxClearMessageBoxLog();
+    KslRunProgram(m_doc, lines[0].c_str(), reply, sizeof reply);
+    EXPECT_TRUE(AfxMessageBoxLog().empty()) << AfxMessageBoxLog().back().text;
+  }
+  EXPECT_STREQ(reply, "NIL");
+  ASSERT_EQ(clip->GetEventCount(), 2);
+  EXPECT_EQ(Pieces(clip)[1].start, SeqTicksToSamples(m_seq, ticks));
+  EXPECT_EQ(m_doc->GetUndoHistory().GetPos(), 1) << "the script's split is one step";
 }

@@ -376,3 +376,46 @@ TEST_F(AudioViewSongTest, ScrollingMovesPixelsAboveASamplePerPixelAndRepaintsBel
     }
   }
 }
+
+TEST_F(AudioViewSongTest, TheStatusTextShowsTheLabelScalesValueAndTheLinesHeight) {
+  CAudioView* v = Open({0});
+  ASSERT_NE(v, nullptr);
+  Place(v, 10.0f, 0, 100.0f);  // a pixel is 10 samples across, 100 lane units down
+  v->m_snap.m_bOn = FALSE;
+  v->SetTimeFormat(2);
+  auto text = [v](int code, int x, int y) {
+    CString s;
+    v->AsPane(code, [&] { s = v->StatusTextAt(CPoint(x, y)); });
+    return std::string(s.GetString());
+  };
+  constexpr int P = CAudioLabelWnd::ScalePercent, D = CAudioLabelWnd::ScaleDb, S = CAudioLabelWnd::ScaleSamples;
+  constexpr int L = CAudioView::PaneLanes, B = CAudioView::PaneLabels;
+  // y in pixels: 0 the lane's top (+1), 82 a little above half-way up (0.49),
+  // 164 the centre line (0), 327 the bottom (-0.99); 16-bit audio.
+  struct Case {
+    int mode, code, y;
+    const char* want;
+  } cases[] = {
+      {P, L, 0, "X = 500, Y = 100 %"},    {P, L, 82, "X = 500, Y = 49 %"},  {P, L, 327, "X = 500, Y = 99 %"},
+      {D, L, 0, "X = 500, Y = 0.0 dB"},   {D, L, 82, "X = 500, Y = -6.2 dB"}, {D, L, 327, "X = 500, Y = -0.1 dB"},
+      {D, L, 164, "X = 500"},             {S, L, 82, "X = 500, Y = 16056"},  {S, L, 0, "X = 500, Y = 32768"},
+      {P, B, 82, "Y = 49%"},              {D, B, 82, "Y = -45dB"},           {D, B, 0, "Y = 0dB"},
+      {S, B, 82, "Y = 16056"},
+  };
+  for (const Case& c : cases) {
+    v->m_labels.SetScaleMode(c.mode);
+    EXPECT_EQ(text(c.code, 50, c.y), c.want) << c.mode << " " << c.code << " " << c.y;
+  }
+
+  // The Line tool: its height against its lane's centre while it draws, in
+  // percent whatever the scale, the ordinary text otherwise.
+  v->m_labels.SetScaleMode(D);
+  ASSERT_TRUE(v->SelectTool(CAudioTool::ToolLine));
+  EXPECT_EQ(text(L, 50, 82), "X = 500, Y = -6.2 dB") << "nothing drawn yet";
+  v->AsPane(L, [&] { v->m_pTool->OnLButtonDown(0, 50, 100, MK_LBUTTON); });
+  ASSERT_NE(CWnd::GetCapture(), nullptr);
+  EXPECT_EQ(text(L, 50, 82), "X = 500, Y = 49%");
+  EXPECT_EQ(text(L, 50, 246), "X = 500, Y = -50%");
+  EXPECT_EQ(text(B, 50, 82), "Y = 49%");
+  v->m_pTool->Cancel();
+}

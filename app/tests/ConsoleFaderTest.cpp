@@ -3,6 +3,7 @@
 // fine mode; what each tells its parent, sent or posted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "AfxImageCompare.h"
@@ -333,6 +334,58 @@ TEST_F(ConsoleFader, AMarkingOfFlagOneUsesTheSymbolFaceAndFlagThreeIsATickOnly) 
   EXPECT_GT(differing(plain, symbol), 0) << "the symbol face's sign, not the yen sign";
   EXPECT_GT(labelPixels(symbol), 0);
   EXPECT_EQ(labelPixels(tick), 0) << "a tick and no label";
+}
+
+TEST_F(ConsoleFader, AFaderChangedAfterItWasDrawnLooksAsOneDrawnAfterTheChange) {
+  // The fader keeps a picture of its scale: each change of what the scale
+  // shows must reach the screen as a fader set up that way from the start
+  // draws it.
+  const struct {
+    const char* what;
+    std::function<void(CMFC_Fader2&)> change;
+  } cases[] = {
+      {"a marking's label", [](CMFC_Fader2& f) { f.SetMarking(1, "-12", -12.0f, 0); }},
+      {"the caption", [](CMFC_Fader2& f) { f.SetMarkingsCaption("Vol"); }},
+      {"the marking count", [](CMFC_Fader2& f) { f.SetMarkingCount(1); }},
+      {"the range", [](CMFC_Fader2& f) { f.Init(-40.0f, 20.0f, 0.0f, -40.0f, 20.0f); }},
+      {"the hold", [](CMFC_Fader2& f) { f.m_bHold = TRUE; }},
+      {"the focus", [](CMFC_Fader2& f) { f.m_bFocus = FALSE; }},
+      {"the cap colour while held",
+       [](CMFC_Fader2& f) {
+         f.m_bHold = TRUE;
+         f.SetCapColour(RGB(0, 120, 0));
+       }},
+      {"the size", [](CMFC_Fader2& f) { f.MoveWindow(10, 10, 40, 120); }},
+  };
+  auto setUp = [&](CMFC_Fader2& f) {
+    MakeFader(&f, -90.0f, 10.0f, 0.0f);
+    f.SetMarkingsCaption("dB");
+    f.SetMarkingCount(2);
+    f.SetMarking(0, "0", 0.0f, 0);
+    f.SetMarking(1, "-6", -6.0f, 0);
+    f.m_bFocus = TRUE;
+  };
+  auto draw = [](CMFC_Fader2& f) {
+    f.Invalidate(FALSE);
+    f.UpdateWindow();
+    return f.AfxGrab().convertToFormat(QImage::Format_RGB32);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMFC_Fader2 changed;
+    setUp(changed);
+    const QImage before = draw(changed);
+    c.change(changed);
+    const QImage after = draw(changed);
+    changed.DestroyWindow();
+    CMFC_Fader2 fresh;
+    setUp(fresh);
+    c.change(fresh);
+    const QImage want = draw(fresh);
+    fresh.DestroyWindow();
+    EXPECT_NE(after, before) << "the change shows";
+    EXPECT_EQ(after, want);
+  }
 }
 
 }  // namespace

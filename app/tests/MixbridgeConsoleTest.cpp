@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AfxGdi.h"
+#include "CBinScrollButtons.h"
 #include "CBaseConsoleGroupMgr.h"
 #include "CConsoleChannelStrip.h"
 #include "CConsoleMixbridgeBusBase.h"
@@ -468,23 +469,93 @@ TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
   EXPECT_FALSE(deleteEnabled.back());
 }
 
-TEST_F(MixbridgeConsole, TheBinsTipNamesTheEntryUnderTheMouseOrAsksForAPatch) {
+TEST_F(MixbridgeConsole, EachRowOfTheBinHasItsOwnTipAndAnEmptyBinAsksForAPatch) {
   WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Main]\nEffects=Reverb/Hall/0, Delay//0\n");
   CMixbridgeConsoleView* v = OpenConsole();
   ASSERT_NE(v, nullptr);
   CPatchPointCtrlEx& empty = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
   CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
-  EXPECT_EQ(std::string(empty.GetTipText()), "Right click to patch an effect");
-  const CPoint second = bin.GetEntry(1).rc.CenterPoint();
+  CRect client;
+  empty.GetClientRect(&client);
+  for (CPoint p : {CPoint(2, 2), client.CenterPoint(), CPoint(client.right - 2, client.bottom - 2)})
+    EXPECT_EQ(std::string(empty.GetTipText(p)), "Right click to patch an effect");
+  // Each row's tool stands over its row, whichever row the mouse was on.
+  const CPoint first = bin.GetEntry(0).rc.CenterPoint(), second = bin.GetEntry(1).rc.CenterPoint();
   bin.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.x, second.y));
-  EXPECT_EQ(std::string(bin.GetTipText()), "Delay");
-  const CPoint first = bin.GetEntry(0).rc.CenterPoint();
-  bin.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(first.x, first.y));
-  EXPECT_EQ(std::string(bin.GetTipText()), "ReverbHall");
+  EXPECT_EQ(std::string(bin.GetTipText(second)), "Delay");
+  EXPECT_EQ(std::string(bin.GetTipText(first)), "ReverbHall");
+  EXPECT_EQ(std::string(bin.GetTipText(CPoint(5, bin.GetEntry(1).rc.bottom + 3))), "") << "below the rows";
   // Emptied, the bin asks for a patch again.
   bin.DeleteEffect(0);
+  EXPECT_EQ(std::string(bin.GetTipText(first)), "Delay") << "the rows' tools follow the list";
   bin.DeleteEffect(0);
-  EXPECT_EQ(std::string(bin.GetTipText()), "Right click to patch an effect");
+  EXPECT_EQ(std::string(bin.GetTipText(second)), "Right click to patch an effect");
+}
+
+// A bin with more effects than rows: the arrows show (pictures 402 and 393
+// at its right corners), the keys and arrows scroll, Ctrl at the first
+// arrow marks the selected entry, and releasing Ctrl leaves the chain as it
+// was.
+TEST_F(MixbridgeConsole, ABinTooShortForItsEffectsScrollsAndCtrlMarksTheMovedEntry) {
+  WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=A//0, B//0, C//0, D//0, E//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& bin = Strip<CConsoleMixbridgeBusBase>(v, 0)->GetBin();
+  CRect client;
+  bin.GetClientRect(&client);
+  const int rows = (client.Height() - 4) / bin.GetEntry(0).rc.Height();
+  ASSERT_LT(rows, 5) << "the strip's bin is too short for five";
+  CBinScrollButtons& arrows = bin.GetScrollButtons();
+  ASSERT_TRUE(arrows.IsShown());
+  CRect up, down;
+  arrows.Up().GetWindowRect(&up);
+  arrows.Down().GetWindowRect(&down);
+  bin.ScreenToClient(&up);
+  bin.ScreenToClient(&down);
+  const CSize size = CBinScrollButtons::ButtonSize();
+  EXPECT_EQ(up, CRect(client.right - size.cx - 1, 1, client.right - 1, 1 + size.cy));
+  EXPECT_EQ(down, CRect(client.right - size.cx - 1, client.bottom - size.cy - 1, client.right - 1, client.bottom - 1));
+  EXPECT_EQ(arrows.Up().m_nBitmapId, 402u);
+  EXPECT_EQ(arrows.Down().m_nBitmapId, 393u);
+  // The arrows scroll without a selection; the keys select and scroll.
+  bin.SendMessage(WM_COMMAND, MAKEWPARAM(CBinScrollButtons::ID_DOWN, 0), (LPARAM)arrows.Down().m_hWnd);
+  EXPECT_EQ(bin.GetFirstVisible(), 1);
+  bin.SendMessage(WM_COMMAND, MAKEWPARAM(CBinScrollButtons::ID_UP, 0), (LPARAM)arrows.Up().m_hWnd);
+  EXPECT_EQ(bin.GetFirstVisible(), 0);
+  bin.SetFocus();
+  ASSERT_EQ(bin.GetSelectedIndex(), 0);
+  for (int i = 0; i < 4; ++i) bin.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(bin.GetSelectedIndex(), 4);
+  EXPECT_GT(bin.GetFirstVisible(), 0) << "the selection stays in sight";
+  EXPECT_LE(bin.GetEntry(4).rc.bottom, client.bottom);
+  for (int i = 0; i < 4; ++i) bin.SendMessage(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(bin.GetSelectedIndex(), 0);
+  EXPECT_EQ(bin.GetFirstVisible(), 0);
+  // Ctrl at the first arrow marks the entry: painted inverted until Ctrl
+  // goes up, and the driver is not asked to reorder.
+  m_backend->TakeLog();
+  AfxSetAsyncKeyState(VK_CONTROL, true);
+  bin.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(bin.GetMovingEntry(), 0);
+  EXPECT_EQ(bin.GetSelectedIndex(), 1);
+  bin.UpdateWindow();
+  QImage shown = bin.AfxGetWidget()->grab().toImage();
+  const CPoint in = bin.GetEntry(0).rc.TopLeft() + CPoint(2, 2);
+  EXPECT_EQ(shown.pixelColor(in.x, in.y).rgb() & 0xFFFFFF, QColor(0, 0, 0).rgb() & 0xFFFFFF) << "filled in the text colour";
+  AfxSetAsyncKeyState(VK_CONTROL, false);
+  bin.SendMessage(WM_KEYUP, VK_CONTROL, 0);
+  EXPECT_EQ(bin.GetMovingEntry(), -1);
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+  std::string order;
+  for (auto& e : m_backend->Get(Obj("Main")).effects) order += e.name;
+  EXPECT_EQ(order, "ABCDE");
+  // Enough room again: the arrows hide and the first entry is on top.
+  bin.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  bin.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  ASSERT_GT(bin.GetFirstVisible(), 0);
+  bin.MoveWindow(0, 0, client.Width(), 200);
+  EXPECT_FALSE(arrows.IsShown());
+  EXPECT_EQ(bin.GetFirstVisible(), 0);
 }
 
 TEST_F(MixbridgeConsole, WhileAnotherSongPlaysDeleteBeepsAndChangesNothing) {

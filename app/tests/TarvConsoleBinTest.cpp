@@ -4,7 +4,9 @@
 // and refusals reported with the chain left as it was.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMimeData>
+#include <QWidget>
 
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "AfxClipboard.h"
 #include "AfxMsgBox.h"
+#include "CBinScrollButtons.h"
 #include "CAppShell.h"
 #include "CMenu.h"
 #include "COleDataObject.h"
@@ -304,6 +307,80 @@ TEST_F(TarvConsoleBin, AnEqEffectReadsEqAndItsBoxTogglesWhilePlaying) {
   m_bin->OnLButtonDown(0, m_bin->SwitchBox(1).CenterPoint());
   SetPlaying(FALSE);
   EXPECT_EQ(m_chain.entries[1].fx->m_nSwitch, 1);
+}
+
+// The EQ row as painted: the bar shades from blue down to light blue; the
+// switch box, off, from red down to light red, and on it is no red at all.
+TEST_F(TarvConsoleBin, TheEqBarAndTheSwitchBoxOffAreShadedTopToBottom) {
+  Fill(m_chain, m_bin, {kEq});
+  ASSERT_TRUE(m_bin->IsEq(0));
+  auto grab = [&] {
+    m_bin->Invalidate(TRUE);
+    m_bin->UpdateWindow();
+    return m_bin->AfxGetWidget()->grab().toImage();
+  };
+  auto rgb = [](const QImage& img, int x, int y) {
+    const QColor c = img.pixelColor(x, y);
+    return std::vector<int>{c.red(), c.green(), c.blue()};
+  };
+  const CRect row = m_bin->GetEntry(0).rc, box = m_bin->SwitchBox(0);
+  const int barX = row.left + 4, top = row.top + 1, bottom = row.bottom - 2;
+  QImage img = grab();
+  EXPECT_EQ(rgb(img, barX, top), (std::vector<int>{0, 0, 255}));
+  const std::vector<int> low = rgb(img, barX, bottom);
+  EXPECT_GT(low[0], 100) << "lighter towards the bottom";
+  EXPECT_EQ(low[2], 255);
+  const int boxX = box.CenterPoint().x;
+  const std::vector<int> boxTop = rgb(img, boxX, box.top + 2), boxLow = rgb(img, boxX, box.bottom - 3);
+  EXPECT_EQ(boxTop[0], 255);
+  EXPECT_LT(boxTop[1], boxLow[1]) << "the red box lightens downwards";
+  m_chain.entries[0].fx->m_nSwitch = 1;
+  img = grab();
+  const std::vector<int> on = rgb(img, boxX, box.CenterPoint().y);
+  EXPECT_FALSE(on[0] == 255 && on[1] < 200) << "no red while the switch is on";
+}
+
+// More effects than the bin shows: the arrow pictures stand at its right
+// corners, scroll it, and every shown row has a tip of its own; with room
+// enough they hide again.
+TEST_F(TarvConsoleBin, TheArrowsScrollAShortBinAndEachShownRowHasItsTip) {
+  CCountingChain chain;
+  CPatchPointCtrl* bin = MakeBin(&chain, CRect(150, 10, 250, 50));
+  Fill(chain, bin, {kA, kB, kC, kEq});
+  CBinScrollButtons& arrows = bin->GetScrollButtons();
+  ASSERT_TRUE(arrows.IsShown());
+  EXPECT_EQ(arrows.Up().m_nBitmapId, 402u);
+  EXPECT_EQ(arrows.Down().m_nBitmapId, 393u);
+  CRect client, up, down;
+  bin->GetClientRect(&client);
+  arrows.Up().GetWindowRect(&up);
+  arrows.Down().GetWindowRect(&down);
+  bin->ScreenToClient(&up);
+  bin->ScreenToClient(&down);
+  const CSize size = CBinScrollButtons::ButtonSize();
+  EXPECT_EQ(size.cx, 10 + GetSystemMetrics(SM_CXEDGE)) << "the picture's width and the edge";
+  EXPECT_EQ(up.TopLeft(), CPoint(client.right - size.cx - 1, 1));
+  EXPECT_EQ(down.TopLeft(), CPoint(client.right - size.cx - 1, client.bottom - size.cy - 1));
+  EXPECT_EQ(up.Size(), size);
+  struct Step {
+    UINT id;
+    int first;
+    const char* tipOfTopRow;
+  } steps[] = {{CBinScrollButtons::ID_DOWN, 1, "chain B2"},
+               {CBinScrollButtons::ID_DOWN, 2, "chain C3"},
+               {CBinScrollButtons::ID_UP, 1, "chain B2"}};
+  for (const Step& s : steps) {
+    CChkBit& b = s.id == CBinScrollButtons::ID_DOWN ? arrows.Down() : arrows.Up();
+    bin->SendMessage(WM_COMMAND, MAKEWPARAM(s.id, 0), (LPARAM)b.m_hWnd);
+    EXPECT_EQ(bin->GetFirstVisible(), s.first);
+    EXPECT_STREQ(bin->GetTipText(Row(bin, s.first)).GetString(), s.tipOfTopRow);
+    EXPECT_STREQ(bin->GetTipText(Row(bin, s.first + 1)).GetString(), bin->GetEntry(s.first + 1).info.szName);
+  }
+  bin->MoveWindow(150, 10, 100, 200);
+  EXPECT_FALSE(arrows.IsShown());
+  EXPECT_EQ(bin->GetFirstVisible(), 0);
+  EXPECT_STREQ(bin->GetTipText(Row(bin, 0)).GetString(), "Alpha Tool") << "a known plug-in's two names";
+  EXPECT_STREQ(bin->GetTipText(Row(bin, 3)).GetString(), "EQ");
 }
 
 // ---- drops

@@ -52,11 +52,12 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   if (pSeq->GetTrack(current)) pDoc->SetEchoTrack(current);
   // The song's system-exclusive banks marked for sending (asking first when
   // the user wants that), and the patch cache of the ports that cache
-  // patches. SoundFont banks and the audio project's path come with their
-  // engines.
+  // patches; then the song's SoundFont banks. The audio project's path comes
+  // with its engine.
   if (const auto& send = CDocCommandHooks::Get().autoSendSysxBanks) send(pDoc);
   else pSeq->SendMarkedSysxBanks();
   pSeq->UpdatePatchCache();
+  if (const auto& load = CDocCommandHooks::Get().sendSoundFonts) load(pDoc);
   SetStatusText("");
 }
 
@@ -87,6 +88,7 @@ void OnHardwareStateTimer(UINT_PTR nId) {
 }
 
 void ForgetHardwareStateDocument(CTarvelinDoc* pDoc) {
+  if (const auto& forget = CDocCommandHooks::Get().forgetSoundFontSong) forget(pDoc);
   if (pDoc == g_pSent) g_pSent = nullptr;
   if (pDoc == g_pWaiting) {
     StopHardwareStateTimer();

@@ -48,14 +48,7 @@ std::map<HDC, CDC*>& DcMap() {
 // The painter's own path splits a tall thin rectangle (a Now line, a caret)
 // into a span per row and hands the spans to worker threads, which costs
 // far more than the pixels. Returns false where it cannot stand in.
-bool InvertInPlace(QPainter& p, QImage* img, const QRect& r) {
-  if (!img || img->format() != QImage::Format_RGB32 || p.compositionMode() != QPainter::RasterOp_NotDestination)
-    return false;
-  const QTransform t = p.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
-  QRegion area(t.mapRect(r.normalized()));
-  area &= QRegion(img->rect());
-  if (p.hasClipping()) area &= t.map(p.clipRegion());
+void InvertPixels(QImage* img, const QRegion& area) {
   uchar* bits = img->bits();
   const qsizetype stride = img->bytesPerLine();
   for (const QRect& a : area) {
@@ -64,6 +57,17 @@ bool InvertInPlace(QPainter& p, QImage* img, const QRect& r) {
       for (int x = a.left(); x <= a.right(); ++x) line[x] = ~line[x] | 0xFF000000u;
     }
   }
+}
+
+bool InvertInPlace(QPainter& p, QImage* img, const QRect& r) {
+  if (!img || img->format() != QImage::Format_RGB32 || p.compositionMode() != QPainter::RasterOp_NotDestination)
+    return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+  QRegion area(t.mapRect(r.normalized()));
+  area &= QRegion(img->rect());
+  if (p.hasClipping()) area &= t.map(p.clipRegion());
+  InvertPixels(img, area);
   return true;
 }
 
@@ -230,6 +234,27 @@ struct CDCPainter {
   }
   void AlignThinStroke(const QPen& pen) {
     if (dpr != 1.0 && pen.style() != Qt::NoPen && pen.widthF() <= 1.0) p.translate(0.5, 0.5);
+  }
+  // Inverts a rectangle of the context's units straight in its image,
+  // through the origin and the clip, without a painter: what the Now line
+  // and the drag lines cost on every move. Returns false where the painter
+  // has to do it (a mapping mode, another image format, a fractional scale).
+  static bool InvertDirect(const CDC* dc, QRect r) {
+    QImage* img = dc->m_image;
+    if (!img || dc->Scaled() || img->format() != QImage::Format_RGB32) return false;
+    const qreal dpr = img->devicePixelRatio();
+    const int k = (int)dpr;
+    if (k < 1 || k != dpr) return false;
+    r.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+    r = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & img->rect();
+    if (r.isEmpty()) return true;
+    if (!dc->m_clip) {
+      InvertPixels(img, QRegion(r));
+      return true;
+    }
+    const QRegion& clip = *Clip(dc->m_clip);
+    InvertPixels(img, (k == 1 ? clip : QTransform::fromScale(k, k).map(clip)) & r);
+    return true;
   }
 };
 
@@ -637,6 +662,14 @@ BOOL CDC::LineTo(int x, int y) {
   CPoint a = m_curPos, b(x, y);
   m_curPos = b;
   if (a == b || m_pen->pen.lopnStyle == PS_NULL || m_rop2 == R2_NOP) return TRUE;
+  if (m_rop2 == R2_NOT && m_pen->pen.lopnWidth.x <= 1 && m_pen->pen.lopnStyle == PS_SOLID && (a.x == b.x || a.y == b.y)) {
+    // Along an axis the run of pixels is one rectangle, last pixel left out.
+    const int x0 = a.x <= b.x ? a.x : b.x + 1, y0 = a.y <= b.y ? a.y : b.y + 1;
+    if (CDCPainter::InvertDirect(this, QRect(x0, y0, a.x != b.x ? std::abs(b.x - a.x) : 1, a.y != b.y ? std::abs(b.y - a.y) : 1))) {
+      Flushed();
+      return TRUE;
+    }
+  }
   CDCPainter dp(this);
   COLORREF c = m_rop2 == R2_BLACK ? 0 : (m_rop2 == R2_WHITE ? RGB(255, 255, 255) : Resolve(m_pen->pen.lopnColor));
   dp.p.setCompositionMode(Rop2Mode(m_rop2));
@@ -867,6 +900,10 @@ void CDC::FrameRect(LPCRECT r, CBrush* brush) {
 
 void CDC::InvertRect(LPCRECT r) {
   if (!m_image || IsRectEmpty(r)) return;
+  if (CDCPainter::InvertDirect(this, QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)).normalized())) {
+    Flushed();
+    return;
+  }
   CDCPainter dp(this);
   dp.p.setCompositionMode(QPainter::RasterOp_NotDestination);
   const QRect area = dp.Area(this, r->left, r->top, r->right, r->bottom);

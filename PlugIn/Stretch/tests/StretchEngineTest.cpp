@@ -403,6 +403,33 @@ TEST(StretchEngine, TheAnalysisSinkHearsEachPieceOnceAcrossBuffers) {
   }
 }
 
+// After an unpitched stretch the running period starts again from the
+// periods of the new run: a tone that follows noise is weighted towards its
+// own period from its fourth period on, whatever sounded before the noise.
+TEST(StretchEngine, AfterABreakTheRunningPeriodIsTheNewRunsOwn) {
+  for (double before : {220.0, 330.0}) {
+    std::vector<float> in = Sawtooth(before, kRate / 2);
+    const std::vector<float> noise = Noise(kRate / 10, 3);
+    in.insert(in.end(), noise.begin(), noise.end());
+    const std::vector<float> after = Sawtooth(220, kRate / 2);
+    in.insert(in.end(), after.begin(), after.end());
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, in, 1, true).ok);
+    // The last unpitched piece is the noise's end.
+    size_t k = sink.pieces.size();
+    while (k > 0 && sink.pieces[k - 1].value >= 0) k--;
+    ASSERT_GT(k, 0u) << before;
+    ASSERT_GT(sink.pieces.size(), k + 20) << before;
+    for (size_t i = k + 3; i < k + 20; i++) {
+      EXPECT_NEAR(sink.pieces[i].length, 200, 1) << before << " piece " << i - k;
+      EXPECT_GT(sink.pieces[i].value, 0.9) << before << " piece " << i - k;
+    }
+  }
+}
+
 TEST(StretchEngine, NoiseOfMoreCrossingsThanTheListIsAnalysedInParts) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);

@@ -221,28 +221,48 @@ void CMFC_Fader::OnPaint() {
   GetClientRect(&rc);
   const int w = rc.Width(), h = rc.Height();
   Layout();
-  CDC dc;
-  dc.CreateCompatibleDC(&paint);
-  CBitmap bm;
-  bm.CreateCompatibleBitmap(&paint, std::max(w, 1), std::max(h, 1));
-  CBitmap* oldBm = dc.SelectObject(&bm);
-  dc.FillSolidRect(&rc, m_bHold ? m_crCap : GetSysColor(COLOR_BTNSHADOW));
-  dc.Draw3dRect(&rc, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  DrawScale(dc, w, h);
-  // The cap: a block of 20 x 34 from the 12 x 30 picture (the part outside
-  // the picture shows the slot behind it).
-  if (s_pThumb && s_pThumb->m_hObject) {
+  BackKey key;
+  key.w = w;
+  key.h = h;
+  key.top = m_nTop;
+  key.bottom = m_nBottom;
+  key.min = m_fMin;
+  key.max = m_fMax;
+  key.hold = m_bHold;
+  key.focus = m_bFocus;
+  key.cap = m_crCap;
+  const int sysColors[5] = {COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNTEXT};
+  for (int i = 0; i < 5; ++i) key.colors[i] = GetSysColor(sysColors[i]);
+  key.scale = ScaleSerial();
+  if (!m_pBack || !(key == m_backKey)) {
+    auto back = std::make_unique<CBitmap>();
+    back->CreateCompatibleBitmap(&paint, std::max(w, 1), std::max(h, 1));
+    CDC dc;
+    dc.CreateCompatibleDC(&paint);
+    CBitmap* oldBm = dc.SelectObject(back.get());
+    dc.FillSolidRect(&rc, m_bHold ? m_crCap : key.colors[0]);
+    dc.Draw3dRect(&rc, key.colors[1], key.colors[2]);
+    DrawScale(dc, w, h);
+    dc.SelectObject(oldBm);
+    m_pBack = std::move(back);
+    m_backKey = key;
+  }
+  {
     CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap* old = mem.SelectObject(s_pThumb);
-    BITMAP info{};
-    s_pThumb->GetBitmap(&info);
-    dc.BitBlt(ThumbLeft(w), m_nThumb - 15, std::min(20, (int)info.bmWidth), std::min(34, (int)info.bmHeight), &mem, 0,
-              0, SRCCOPY);
+    mem.CreateCompatibleDC(&paint);
+    CBitmap* old = mem.SelectObject(m_pBack.get());
+    paint.BitBlt(0, 0, w, h, &mem, 0, 0, SRCCOPY);
+    // The cap: a block of 20 x 34 from the 12 x 30 picture (the part outside
+    // the picture shows the slot behind it).
+    if (s_pThumb && s_pThumb->m_hObject) {
+      mem.SelectObject(s_pThumb);
+      BITMAP info{};
+      s_pThumb->GetBitmap(&info);
+      paint.BitBlt(ThumbLeft(w), m_nThumb - 15, std::min(20, (int)info.bmWidth), std::min(34, (int)info.bmHeight), &mem,
+                   0, 0, SRCCOPY);
+    }
     mem.SelectObject(old);
   }
-  paint.BitBlt(0, 0, w, h, &dc, 0, 0, SRCCOPY);
-  dc.SelectObject(oldBm);
   const CPoint cap = CapOrigin(w);
   CGdiObject* oldPen = paint.SelectStockObject(BLACK_PEN);
   CBrush* oldBrush = paint.SelectObject(m_pCapBrush);

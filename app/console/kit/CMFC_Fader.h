@@ -9,6 +9,8 @@
 // 0x0007 focus, 0x0100 after every key (posted).
 #pragma once
 
+#include <memory>
+
 #include "CFaderValue.h"
 #include "CGdiObject.h"
 #include "CWnd.h"
@@ -76,9 +78,25 @@ class CMFC_Fader : public CWnd, public CFaderValue, public CKitNotifyCodes {
   void RedrawBands(int nOld, int nNew);
   // The painting between the frame and the cap; CMFC_Fader2 draws its scale.
   virtual void DrawScale(CDC& dc, int w, int h);
+  // Renewed whenever what DrawScale draws changes other than through the
+  // size, the travel, the range, the focus, the hold and the system colours.
+  virtual unsigned ScaleSerial() const { return 0; }
   virtual int ThumbLeft(int w) const { return w / 2 - 10; }
   virtual CPoint CapOrigin(int w) const { return CPoint(w / 2 - 10 + 8, 0); }
   BOOL m_bFineModeArmed = FALSE;
+
+  // The picture of everything under the cap, redrawn only when what it
+  // shows changed: a moving fader paints its cap over it.
+  struct BackKey {
+    int w = 0, h = 0, top = 0, bottom = 0;
+    float min = 0.0f, max = 0.0f;
+    BOOL hold = FALSE, focus = FALSE;
+    COLORREF cap = 0, colors[5] = {};
+    unsigned scale = 0;
+    bool operator==(const BackKey&) const = default;
+  };
+  std::unique_ptr<CBitmap> m_pBack;
+  BackKey m_backKey;
 
   // The family's shared drawing objects.
   static int s_nLive;

@@ -23,6 +23,7 @@ class CMFC_Fader2 : public CMFC_Fader, public CMarkings {
 
  protected:
   void DrawScale(CDC& dc, int w, int h) override;
+  unsigned ScaleSerial() const override { return GetMarkingsSerial(); }
   int ThumbLeft(int w) const override;
   CPoint CapOrigin(int w) const override;
 

@@ -75,31 +75,25 @@ BOOL CPatchPointCtrlEx::Create(const RECT& rc, CWnd* pParent, UINT nId, CDocumen
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
   m_nLineHeight = std::max(8, (int)(tm.tmHeight + tm.tmExternalLeading + 1));
+  if (!m_scroll.Create(this)) return FALSE;
+  CRect client;
+  GetClientRect(&client);
+  m_scroll.Place(client.Width(), client.Height());
   m_tip.Create(this);
   m_dropTarget.Register(this);
   Layout();
   return TRUE;
 }
 
-void CPatchPointCtrlEx::SetTip(int nEntry) {
-  if (!m_tip.m_hWnd || nEntry == m_nTipEntry) return;
-  m_nTipEntry = nEntry;
-  CString text;
-  if (nEntry < 0 || nEntry >= (int)m_entries.size()) {
-    text.LoadString(IDS_MIXBRIDGE_EMPTY_BIN);
-  } else {
-    const CEffect& e = m_entries[(size_t)nEntry];
-    text = e.text.IsEmpty() ? Narrow(e.pInfo->pszLabel) : e.text;
-  }
-  m_tip.DelTool(this);
-  m_tip.AddTool(this, text);
-}
-
 void CPatchPointCtrlEx::OnMouseMove(UINT, CPoint p) {
-  if (m_entries.empty()) return;
+  if (!m_tip.m_hWnd) return;
+  // Another entry under the mouse (or none) puts the old tip away first.
   const int hit = HitTest(p);
-  m_tip.Activate(hit >= 0);
-  if (hit >= 0) SetTip(hit);
+  if ((hit < 0 || hit != m_nHovered) && !m_entries.empty()) {
+    m_tip.Activate(FALSE);
+    m_nHovered = hit;
+  }
+  if (m_nHovered >= 0) m_tip.Activate(TRUE);
 }
 
 void CPatchPointCtrlEx::SetFrameColor(COLORREF c) {
@@ -131,6 +125,9 @@ void CPatchPointCtrlEx::Clear() {
   m_entries.clear();
   m_nSelected = -1;
   m_nFirstVisible = 0;
+  m_nHovered = -1;
+  m_bMoving = FALSE;
+  m_nMoving = -1;
 }
 
 void CPatchPointCtrlEx::Reload() {
@@ -156,20 +153,23 @@ void CPatchPointCtrlEx::Layout() {
   CRect client;
   GetClientRect(&client);
   const int h = m_nLineHeight + 1;
-  if ((int)m_entries.size() * h <= client.Height()) m_nFirstVisible = 0;
+  const BOOL fits = (int)m_entries.size() * h <= client.Height();
+  if (fits) m_nFirstVisible = 0;
   m_nFirstVisible = std::clamp(m_nFirstVisible, 0, std::max(0, (int)m_entries.size() - 1));
+  m_scroll.Show(!fits);
   int y = client.top + 2;
+  std::vector<SBinRowTip> tips;
   for (size_t i = 0; i < m_entries.size(); ++i) {
+    CEffect& e = m_entries[i];
     if ((int)i < m_nFirstVisible) {
-      m_entries[i].rc = CRect(0, 0, 0, 0);
+      e.rc = CRect(0, 0, 0, 0);
       continue;
     }
-    m_entries[i].rc = CRect(client.left + 1, y, client.right - 1, y + h);
+    e.rc = CRect(client.left + 1, y, client.right - 1, y + h);
     y += h;
+    tips.push_back({e.rc, e.text.IsEmpty() ? Narrow(e.pInfo->pszLabel) : e.text});
   }
-  // The tips follow the entries: the empty bin's text, or the entry's.
-  m_nTipEntry = -2;
-  SetTip(m_entries.empty() ? -1 : std::min(std::max(m_nSelected, 0), (int)m_entries.size() - 1));
+  LayBinRowTips(m_tip, this, tips, m_nTipTools);
 }
 
 int CPatchPointCtrlEx::HitTest(CPoint point) const {
@@ -215,6 +215,8 @@ BOOL CPatchPointCtrlEx::DeleteEffect(int nIndex) {
   }
   MixbridgeFreeFxInfo(m_entries[(size_t)nIndex].pInfo);
   m_entries.erase(m_entries.begin() + nIndex);
+  m_bMoving = FALSE;
+  m_nMoving = -1;
   const int n = (int)m_entries.size();
   m_nSelected = n == 0 ? -1 : std::min(nIndex, n - 1);
   if (m_nFirstVisible >= n) m_nFirstVisible = std::max(0, n - 1);
@@ -319,7 +321,8 @@ BOOL CPatchPointCtrlEx::DropPayload(const SPayload& payload, CPoint point) {
   return ok;
 }
 
-void CPatchPointCtrlEx::OnSize(UINT, int, int) {
+void CPatchPointCtrlEx::OnSize(UINT, int cx, int cy) {
+  m_scroll.Place(cx, cy);
   Layout();
   Invalidate(FALSE);
 }
@@ -329,19 +332,34 @@ void CPatchPointCtrlEx::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, m_crFrame);
-  dc.Draw3dRect(&client, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  CRect outline(client.left, client.top, client.right - 1, client.bottom - 1);
+  dc.Draw3dRect(&outline, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
   dc.SetBkMode(TRANSPARENT);
   for (size_t i = (size_t)m_nFirstVisible; i < m_entries.size(); ++i) {
     CRect r = m_entries[i].rc;
     if (r.top >= client.bottom) break;
-    dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    if ((int)i == m_nSelected) {
+      CPen dot(PS_DOT, 1, RGB(0, 0, 0));
+      CPen* was = dc.SelectObject(&dot);
+      dc.MoveTo(r.left, r.bottom - 1);
+      dc.LineTo(r.left, r.top);
+      dc.LineTo(r.right - 1, r.top);
+      dc.LineTo(r.right - 1, r.bottom - 1);
+      dc.LineTo(r.left, r.bottom - 1);
+      dc.SelectObject(was);
+    } else {
+      dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
     CRect inside(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    const bool selected = (int)i == m_nSelected;
-    dc.FillSolidRect(&inside, selected ? m_crText : m_crBack);
-    dc.SetTextColor(selected ? m_crBack : m_crText);
-    const CString& t = m_entries[i].text;
-    dc.DrawText(t, t.GetLength(), &inside, DT_CENTER | DT_TOP | DT_SINGLELINE);
+    // The entry of a running Ctrl move is drawn inverted.
+    const bool inverted = m_bMoving && (int)i == m_nMoving;
+    dc.FillSolidRect(&inside, inverted ? m_crText : m_crBack);
+    dc.SetTextColor(inverted ? m_crBack : m_crText);
+    const CString t = FitBinText(&dc, Narrow(m_entries[i].pInfo->pszLabel), inside.Width() - 2);
+    dc.TextOut(inside.left + inside.Width() / 2 - dc.GetTextExtent(t).cx / 2, inside.top, t);
   }
+  if (old) dc.SelectObject(old);
 }
 
 void CPatchPointCtrlEx::OnLButtonDown(UINT, CPoint p) {
@@ -368,7 +386,9 @@ void CPatchPointCtrlEx::OnLButtonDblClk(UINT, CPoint p) {
   NotifyParent(0x203, FALSE);
 }
 
-void CPatchPointCtrlEx::OnRButtonDown(UINT, CPoint p) {
+void CPatchPointCtrlEx::OnRButtonDown(UINT, CPoint p) { ShowContextMenu(p); }
+
+void CPatchPointCtrlEx::ShowContextMenu(CPoint p) {
   if (!EditingAllowed()) {
     MessageBeep(0);
     return;
@@ -388,34 +408,69 @@ void CPatchPointCtrlEx::OnRButtonDown(UINT, CPoint p) {
 
 BOOL CPatchPointCtrlEx::OnCommand(WPARAM w, LPARAM l) {
   const UINT id = LOWORD(w);
-  if (id == ID_MIXBRIDGE_DELETE_EFFECT) {
-    if (CanDeleteAt(m_ptMenu)) DeleteEffect(HitTest(m_ptMenu));
-    SetFocus();
-    return TRUE;
+  switch (id) {
+    case CBinScrollButtons::ID_DOWN: SelectNext(); return TRUE;
+    case CBinScrollButtons::ID_UP: SelectPrev(); return TRUE;
+    case ID_MIXBRIDGE_DELETE_EFFECT:
+      if (CanDeleteAt(m_ptMenu)) DeleteEffect(HitTest(m_ptMenu));
+      SetFocus();
+      return TRUE;
+    default: break;
   }
   if (id >= 0xDE00 && id <= 0xDFFF) return TRUE;
   return CWnd::OnCommand(w, l);
 }
 
+void CPatchPointCtrlEx::SelectNext() {
+  CRect client;
+  GetClientRect(&client);
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), true,
+                   [&](int i) { return m_entries[(size_t)i].rc.bottom > client.bottom; });
+  Layout();
+  Invalidate(TRUE);
+}
+
+void CPatchPointCtrlEx::SelectPrev() {
+  StepBinSelection(m_nSelected, m_nFirstVisible, m_bMoving, m_nMoving, (int)m_entries.size(), false,
+                   [](int) { return false; });
+  Layout();
+  Invalidate(TRUE);
+}
+
 void CPatchPointCtrlEx::OnKeyDown(UINT ch, UINT, UINT) {
-  const int n = (int)m_entries.size();
   switch (ch) {
-    case VK_UP:
-      if (m_nSelected > 0) --m_nSelected;
-      break;
-    case VK_DOWN:
-      if (m_nSelected < n - 1) ++m_nSelected;
-      break;
+    case VK_UP: SelectPrev(); return;
+    case VK_DOWN: SelectNext(); return;
     case VK_DELETE:
       if (!EditingAllowed()) MessageBeep(0);
       else if (m_nSelected >= 0) DeleteEffect(m_nSelected);
-      break;
+      Invalidate(FALSE);
+      return;
     case VK_RETURN: NotifyParent(0x203, FALSE); return;
     case VK_TAB:
     case VK_ESCAPE: NotifyParent(0x100, TRUE); return;
+    case VK_APPS:
+      if (GetKeyState(VK_CONTROL) & 0x8000) {
+        NotifyParent(0x100, TRUE);
+      } else {
+        CRect r;
+        GetClientRect(&r);
+        if (m_nSelected >= 0) r = m_entries[(size_t)m_nSelected].rc;
+        ShowContextMenu(r.CenterPoint());
+      }
+      return;
     default: return;
   }
-  Invalidate(FALSE);
+}
+
+void CPatchPointCtrlEx::OnKeyUp(UINT ch, UINT, UINT) {
+  if (ch != VK_CONTROL || !m_bMoving) return;
+  // The driver's chain keeps its order: the mark only goes.
+  CEffectChangeGuard guard(m_pView ? m_pView->m_bMonitoring : FALSE, OwnerSeq(m_pOwner));
+  CWaitCursor wait;
+  m_bMoving = FALSE;
+  m_nMoving = -1;
+  Invalidate(TRUE);
 }
 
 void CPatchPointCtrlEx::OnSetFocus(CWnd*) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CBinScrollButtons.h"
 #include "CMenu.h"
 #include "CPatchPointDropTargetEx.h"
 #include "CToolTipCtrl.h"
@@ -81,10 +82,16 @@ public:
   int HitTest(CPoint point) const;
   // Whether the context menu's "&Delete" would be enabled at the point.
   BOOL CanDeleteAt(CPoint point) const;
-  // The tip the bin shows now: "Right click to patch an effect" while it is
-  // empty, else the text of the entry last under the mouse (its label when
-  // it has no text).
-  CString GetTipText() const { return m_tip.m_hWnd ? m_tip.GetShownText(const_cast<CPatchPointCtrlEx*>(this)) : CString(); }
+  // The tip the bin shows with the mouse at the point: "Right click to
+  // patch an effect" anywhere in an empty bin, else the row's text (its
+  // label when it has no text).
+  CString GetTipText(CPoint point) const { return m_tip.GetTextAt(const_cast<CPatchPointCtrlEx*>(this), point); }
+  int GetFirstVisible() const { return m_nFirstVisible; }
+  // A Ctrl move is marked: the entry painted inverted, -1 for none.
+  int GetMovingEntry() const { return m_bMoving ? m_nMoving : -1; }
+  CBinScrollButtons& GetScrollButtons() { return m_scroll; }
+  void SelectNext();
+  void SelectPrev();
 
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -94,6 +101,7 @@ public:
   void OnLButtonDblClk(UINT flags, CPoint p) override;
   void OnRButtonDown(UINT flags, CPoint p) override;
   void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
   void OnSetFocus(CWnd*) override;
   void OnKillFocus(CWnd*) override;
   UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS; }
@@ -106,7 +114,7 @@ private:
   void NotifyParent(WORD code, BOOL bPost);
   // The driver refused: its own code in a message.
   void ReportDriverError(HRESULT hr);
-  void SetTip(int nEntry);
+  void ShowContextMenu(CPoint point);
   BOOL MoveWithin(const MixbridgeFxInfo& info, int nFrom, int nTo);
 
   std::vector<CEffect> m_entries;
@@ -122,6 +130,10 @@ private:
   COLORREF m_crFrame, m_crBack, m_crText;
   uint64_t m_nToken;
   CPatchPointDropTargetEx m_dropTarget{this};
+  CBinScrollButtons m_scroll;
   CToolTipCtrl m_tip;
-  int m_nTipEntry = -2;   // the entry the tip shows; -1 the empty bin's text
+  int m_nTipTools = 0;
+  int m_nHovered = -1;   // the entry under the mouse for the tips
+  BOOL m_bMoving = FALSE;
+  int m_nMoving = -1;
 };

@@ -94,36 +94,51 @@ TEST(AfxDraw, AndingWithTheInvertedPatternBlackensTheWhiteDotsOnly) {
 // raster operation, inside the clip only, at the viewport's origin, with
 // lines leaving out their last pixel whichever way they run.
 TEST(AfxDraw, InvertingInPlaceMatchesThePaintersRasterOperation) {
-  QImage start(40, 30, QImage::Format_RGB32);
-  for (int y = 0; y < start.height(); ++y)
-    for (int x = 0; x < start.width(); ++x) start.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
-  QImage got = start;
-  CImageDC dc(&got);
-  CRgn clip;
-  clip.CreateRectRgn(2, 1, 30, 25);
-  dc.SelectClipRgn(&clip);
-  dc.SetViewportOrg(3, 2);
-  dc.SetROP2(R2_NOT);
-  dc.MoveTo(5, 0);    // down: (8, 2)..(8, 26) before the clip
-  dc.LineTo(5, 25);
-  dc.MoveTo(20, 20);  // left: (9..23, 22)
-  dc.LineTo(5, 20);
-  CRect r(10, 3, 14, 40);
-  dc.InvertRect(&r);
-  dc.PatBlt(0, 0, 4, 4, DSTINVERT);
-  dc.SetROP2(R2_COPYPEN);
+  // At one and at two pixels a unit, with an origin and a clip.
+  for (const int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    QImage start(40 * k, 30 * k, QImage::Format_RGB32);
+    for (int y = 0; y < start.height(); ++y)
+      for (int x = 0; x < start.width(); ++x) start.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
+    start.setDevicePixelRatio(k);
+    QImage got = start;
+    {
+      CImageDC dc(&got);
+      CRgn clip;
+      clip.CreateRectRgn(2, 1, 30, 25);
+      dc.SelectClipRgn(&clip);
+      dc.SetViewportOrg(3, 2);
+      dc.SetROP2(R2_NOT);
+      dc.MoveTo(5, 0);    // down: (8, 2)..(8, 26) before the clip
+      dc.LineTo(5, 25);
+      dc.MoveTo(20, 20);  // left: (9..23, 22)
+      dc.LineTo(5, 20);
+      dc.MoveTo(25, 30);  // up: (28, 32..15), the last pixel left out
+      dc.LineTo(25, 12);
+      CRect r(10, 3, 14, 40);
+      dc.InvertRect(&r);
+      dc.PatBlt(0, 0, 4, 4, DSTINVERT);
+      dc.SelectClipRgn(nullptr);
+      CRect unclipped(30, 20, 33, 22);
+      dc.InvertRect(&unclipped);
+      dc.SetROP2(R2_COPYPEN);
+    }
 
-  QImage want = start;
-  {
-    QPainter p(&want);
-    p.setClipRegion(QRegion(2, 1, 28, 24));
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    for (const QRect& a : {QRect(8, 2, 1, 25), QRect(9, 22, 15, 1), QRect(13, 5, 4, 37), QRect(3, 2, 4, 4)})
-      p.fillRect(a, Qt::black);
+    QImage want = start;
+    {
+      QPainter p(&want);
+      p.setCompositionMode(QPainter::RasterOp_NotDestination);
+      p.setClipRegion(QRegion(2, 1, 28, 24));
+      for (const QRect& a : {QRect(8, 2, 1, 25), QRect(9, 22, 15, 1), QRect(28, 15, 1, 18), QRect(13, 5, 4, 37),
+                             QRect(3, 2, 4, 4)})
+        p.fillRect(a, Qt::black);
+      p.setClipping(false);
+      p.fillRect(QRect(33, 22, 3, 2), Qt::black);
+    }
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x)
+        ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << "at " << x << ", " << y;
   }
-  for (int y = 0; y < want.height(); ++y)
-    for (int x = 0; x < want.width(); ++x)
-      ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << "at " << x << ", " << y;
 }
 
 TEST(AfxDraw, MonochromeBlitUsesTextAndBackgroundColours) {
