@@ -13,8 +13,10 @@ class IAudProjectAdvise {
 public:
   // The host made a project (a new song); Sonacore never calls this one.
   virtual void OnProjectCreated() = 0;
-  virtual void Reserved2() = 0;   // two operations nobody calls
-  virtual void Reserved3() = 0;
+  virtual void Reserved2() = 0;   // nobody calls this one
+  // The host's song whose state the devices now hold was saved at this path
+  // (empty for an untitled song); Sonacore never calls this one.
+  virtual void OnProjectPath(LPCSTR path) = 0;
   virtual void OnPlayDocChanged(CAudDocument* doc) = 0;   // null: no play document
   virtual void OnDocCreated(CAudDocument* doc) = 0;
   virtual void OnDocDestroyed(CAudDocument* doc) = 0;

@@ -108,7 +108,10 @@ BOOL CopyRanges(CFileRef* pOut, const WAVEFORMATEX& wfOut, int nSrcBits, LONG lT
     if (it == g_c.used.end()) continue;
     for (UsedRange& r : it->second) {
       r.out = done;
-      if (FAILED(f->Open())) return FALSE;
+      // One pass front to back: read through the system's cache, whose
+      // read-ahead direct reads would forgo (playback opens it again its
+      // own way).
+      if (FAILED(AudFail(f->GetFile()->Open(f->GetFileName(), AUDFILE_READ, 0, 0)))) return FALSE;
       if (f->Seek(r.from, 0) < 0) {
         f->Close();
         return AudFail(AUDERR_SEEK), FALSE;
@@ -214,11 +217,24 @@ BOOL CAudDataCompactor::Close() {
     }
   }
   (void)found;
+  // The samples are written as they are: an extensible header of integer
+  // samples becomes the plain one, whose short form the output can hold.
+  if (wf.wFormatTag == WAVE_FORMAT_EXTENSIBLE) wf.wFormatTag = WAVE_FORMAT_PCM;
   LONGLONG total = 0;
-  for (auto& [ref, ranges] : g_c.used)
+  for (auto& [ref, ranges] : g_c.used) {
+    // Frames of other widths or rates would be garbage in the one output.
+    WAVEFORMATEX f{};
+    if (FAILED(ref->GetFile()->GetWaveFormat(&f, sizeof f)) || f.nChannels != wf.nChannels ||
+        f.nSamplesPerSec != wf.nSamplesPerSec || f.wBitsPerSample != wf.wBitsPerSample)
+      return AudFail(AUDERR_BADFORMAT), fail(nullptr);
     for (const UsedRange& r : ranges) total += r.to - r.from;
+  }
   if (total > 0x7FFFFFFF) return AudFail(E_OUTOFMEMORY), fail(nullptr);
   const int nSrcBits = wf.wBitsPerSample;
+  // Only 16- and 24-bit integer samples convert.
+  if (g_c.bConvert && nSrcBits != g_c.nBits &&
+      (wf.wFormatTag != WAVE_FORMAT_PCM || (nSrcBits != 16 && nSrcBits != 24)))
+    return AudFail(AUDERR_BADFORMAT), fail(nullptr);
   if (g_c.bConvert) {
     wf.wBitsPerSample = (WORD)g_c.nBits;
     wf.nBlockAlign = (WORD)(wf.nChannels * (g_c.nBits / 8));

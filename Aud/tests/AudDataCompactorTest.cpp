@@ -157,6 +157,53 @@ TEST_F(AudDataCompactorTest, BitDepthConversions) {
   EXPECT_EQ(Words(*c), before);
 }
 
+// An extensible header (as sox writes deeper samples) is written as the
+// plain one other readers take; clips of files in other formats than the
+// first one's cannot share one output, and nothing is touched then.
+TEST_F(AudDataCompactorTest, TheOutputHeaderIsPlainAndFormatsDoNotMix) {
+  FM_NEED(HaveTool("sox"), "sox (package sox)");
+  const std::string ext = m_dir + "/ext.wav";
+  ASSERT_EQ(RunCommand("sox -n -r 44100 -b 24 -c 1 '" + ext + "' synth 0.2 sine 440 vol 0.5"), 0);
+  DocPtr deep(CAudDocument::Create());
+  m_doc.swap(deep);
+  ClipPtr c = Part(ext, 100, 5000);
+  m_doc.swap(deep);
+  const std::vector<LONG> before = Words(*c);
+  const std::string out = m_dir + "/plain.wav";
+  ASSERT_TRUE(CAudDataCompactor::CreateFileA(out.c_str(), TRUE));
+  ASSERT_TRUE(CAudDataCompactor::Write(c.get()));
+  ASSERT_TRUE(CAudDataCompactor::Close());
+  EXPECT_EQ(Words(*c), before);
+  std::string bits, samples;
+  EXPECT_EQ(RunCommand("sox --i -b '" + out + "'", &bits), 0) << "sox reads the new file";
+  EXPECT_EQ(bits, "24\n");
+  EXPECT_EQ(RunCommand("sox --i -s '" + out + "'", &samples), 0);
+  EXPECT_EQ(samples, "4900\n");
+
+  // A 16-bit clip and a 24-bit one: refused whichever comes first.
+  const std::string flat = MonoWave(m_dir + "/flat.wav", Ramp(300));
+  ClipPtr f = Part(flat, 0, 300);
+  for (bool deepFirst : {false, true}) {
+    SCOPED_TRACE(deepFirst);
+    const std::string mixed = m_dir + "/mixed.wav";
+    const std::string fileOfC = c->GetRegion(0).GetFileRef()->GetFileName();
+    ASSERT_TRUE(CAudDataCompactor::CreateFileA(mixed.c_str(), TRUE));
+    ASSERT_TRUE(CAudDataCompactor::Write(deepFirst ? c.get() : f.get()));
+    ASSERT_TRUE(CAudDataCompactor::Write(deepFirst ? f.get() : c.get()));
+    AudGetLastError(nullptr, nullptr);
+    EXPECT_FALSE(CAudDataCompactor::Close());
+    LONG hr = 0;
+    AudGetLastError(nullptr, &hr);
+    EXPECT_EQ((HRESULT)hr, AUDERR_BADFORMAT);
+    EXPECT_EQ(std::string(f->GetRegion(0).GetFileRef()->GetFileName()), flat);
+    EXPECT_EQ(std::string(c->GetRegion(0).GetFileRef()->GetFileName()), fileOfC);
+    EXPECT_EQ(Words(*c), before);
+    EXPECT_NE(access(mixed.c_str(), F_OK), 0) << "no output is left";
+  }
+  c.reset();
+  deep.reset();
+}
+
 TEST_F(AudDataCompactorTest, NoClipsMakeOneSilentFrame) {
   std::string out = m_dir + "/empty.wav";
   ASSERT_TRUE(CAudDataCompactor::CreateFileA(out.c_str(), FALSE));

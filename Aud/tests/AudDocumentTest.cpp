@@ -47,7 +47,7 @@ class CProjectLog : public IAudProjectAdvise {
 public:
   void OnProjectCreated() override {}
   void Reserved2() override {}
-  void Reserved3() override {}
+  void OnProjectPath(LPCSTR) override {}
   void OnPlayDocChanged(CAudDocument*) override {}
   void OnDocCreated(CAudDocument* d) override { created.push_back(d); }
   void OnDocDestroyed(CAudDocument* d) override { destroyed.push_back(d); }

@@ -594,7 +594,9 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
         const int d = m_crossings[k] - b;
         const long times = d >= m_nShortest ? std::lround((double)whole / d) : 0;
         if (times < 2 || std::abs(times * d - whole) > whole * kDivisorTolerance) continue;
-        const double match = Match(1, x + b, x + b + d, d);
+        // It repeats over the whole winner: one run of d alone can match the
+        // next by the shape of the wave (a third of a smooth period).
+        const double match = Match(1, x + b, x + b + d, whole);
         if (match < kMinPeriodScore || match < kDivisorShare * wholeMatch) continue;
         bestJ = k;
         bestScore = std::max(PeriodScore(x, lp, n, b, d), match);

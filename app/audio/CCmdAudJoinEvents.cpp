@@ -21,6 +21,19 @@ namespace {
 // The scratch track's volume: the level the engine renders the combined
 // events at before the result's own volume restores the loudest level.
 constexpr int kScratchVolume = 103;
+// The engine's unity gain index.
+constexpr LONGLONG kUnityIndex = 103;
+
+// The scratch volume at which an event of level nQ (volume plus the lift)
+// renders at the unity index, as the engine's offline mix reckons it. The
+// lift comes in steps of 256 and the mix truncates twice, so 103 itself
+// leaves the loudest event one step (15/16) below unity.
+int ScratchVolumeFor(LONGLONG nQ) {
+  nQ = std::clamp<LONGLONG>(nQ, 0, 32767);
+  for (int e = kScratchVolume; e < 127; e++)
+    if (std::min<LONGLONG>(nQ * e / 127, 32767) * 127 / 32767 >= kUnityIndex) return e;
+  return 127;
+}
 }  // namespace
 
 CCmdAudJoinEvents::CCmdAudJoinEvents() {}
@@ -79,17 +92,21 @@ BOOL CCmdAudJoinEvents::Render(CTrkEvtSelection* pSel, std::vector<Taken>& taken
   CAudTrack scratch;
   scratch.SetDocument(live ? live->m_pAudDoc : nullptr);
   scratch.SetOutputChannel(0);
-  scratch.SetVolume(kScratchVolume);
   // The loudest event is lifted to full level; the result's own volume
   // gives it its level back.
   scratch.SetVelPlus(127 - nMaxLevel);
+  int nLoudest = 0;
+  for (const Taken& t : taken) nLoudest = std::max(nLoudest, t.pEvent->GetVolume());
+  scratch.SetVolume(ScratchVolumeFor(256LL * (127 - nMaxLevel) + nLoudest));
   BOOL ok = TRUE;
   for (const Taken& t : taken)
     if (!scratch.Add(t.lStart + t.pEvent->GetAnchorPoint() + t.pEvent->GetHotSpot(), t.pEvent)) ok = FALSE;
   if (ok) ok = scratch.Mixdown(pTarget, lMin, lMax, bOverlap ? m_nMode : 0);
   scratch.RemoveAll();
   scratch.SetDocument(nullptr);
-  if (ok) pTarget->SetVolume(nMaxLevel * 32767 / 127);
+  // Rounded as a clip's level is set: level 103 is the unity volume 0x67CF
+  // again, which plays at unity (the truncated 0x67CE plays a step below).
+  if (ok) pTarget->SetVolume(MulDiv(nMaxLevel, 32767, 127));
   return ok;
 }
 

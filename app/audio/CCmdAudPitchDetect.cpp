@@ -50,6 +50,9 @@ CCmdAudPitchDetect::CCmdAudPitchDetect()
       m_nNote(-1),
       m_lNoteStart(0),
       m_dNoteFreq(0),
+      m_nHeldNote(-1),
+      m_lHeldStart(0),
+      m_lHeldEnd(0),
       m_nLastWheel(0),
       m_lLastWheelTick(0),
       m_bAppendFailed(FALSE),
@@ -140,8 +143,11 @@ BOOL CCmdAudPitchDetect::Prepare(CTrkEvtSelection* pSel, CDuperSwapper* pSnapsho
 void CCmdAudPitchDetect::Reset(LONG lPosition) {
   m_lPosition = lPosition;
   m_nNote = -1;
-  m_lNoteStart = 0;
+  // The silence before the first note starts with the analysed audio.
+  m_lNoteStart = m_pSeq ? SeqSamplesToTicks(m_pSeq, lPosition) : lPosition;
   m_dNoteFreq = 0;
+  m_nHeldNote = -1;
+  m_lHeldStart = m_lHeldEnd = 0;
   m_nLastWheel = 0;
   m_lLastWheelTick = 0;
   // Placeholders that leave the window first, none of them a note.
@@ -162,10 +168,21 @@ void CCmdAudPitchDetect::OnCycle(double dPeriod, double dConfidence) {
   m_window[at] = {m_lPosition, dPeriod, dConfidence};
 
   const CWindowEntry& mid = m_window[3];
-  if (mid.dConfidence < m_dThreshold || mid.dPeriod < 1) {
+  if (mid.dConfidence < m_dThreshold || mid.dPeriod < 1 || mid.lAge < 0) {
+    // (A placeholder is no cycle of the audio.)
     Point(-1, m_nLastWheel);
   } else {
-    const double f = m_lSampleRate / mid.dPeriod;
+    // The pitch of the window's cycles that reach the threshold (the middle
+    // one and those more certain than it at least): the median of their
+    // periods, as one cycle alone can be a few samples longer or shorter
+    // than the sound's period.
+    double periods[7];
+    int count = 0;
+    for (const CWindowEntry& e : m_window)
+      if (e.dConfidence >= m_dThreshold && e.lAge >= 0 && e.dPeriod >= 1) periods[count++] = e.dPeriod;
+    std::sort(periods, periods + count);
+    const double period = count % 2 ? periods[count / 2] : (periods[count / 2 - 1] + periods[count / 2]) / 2;
+    const double f = m_lSampleRate / period;
     const double d = m_dNoteFreq > 0 ? 12.0 * std::log2(f / m_dNoteFreq) : 0.0;
     if (m_nNote >= 0 && m_dNoteFreq > 0 && std::fabs(d) < m_nBendRange) {
       Point(m_nNote, (int)(d * 8191 / m_nBendRange));
@@ -189,19 +206,47 @@ void CCmdAudPitchDetect::Point(int nNote, int nWheel) {
     m_nLastWheel = nWheel;
     m_lLastWheelTick = t;
   }
-  if (nNote != m_nNote && t - m_lNoteStart >= m_nMinDuration) {
-    if (m_nNote >= 0) {
-      CEvent n;
-      n.Init(CEvent::Note, (DWORD)std::max<LONG>(m_lNoteStart, 0));
-      n.SetKey(m_nNote);
-      n.SetVelocity(64);
-      n.SetNoteDuration((WORD)std::clamp<LONG>(t - m_lNoteStart, 1, 65535));
-      if (m_pDestClip && !m_pDestClip->InsertEvent(m_pDestClip->GetEventCount(), n)) m_bAppendFailed = TRUE;
-    }
-    m_nNote = nNote;
-    m_lNoteStart = t;
-    m_dNoteFreq = nNote >= 0 ? KeyToFreq(nNote) : 0.0;
+  const bool lasted = t - m_lNoteStart >= m_nMinDuration;
+  if (m_nHeldNote >= 0 && lasted) {
+    // What followed the held note lasted: the held note ended where it began.
+    WriteNote(m_nHeldNote, m_lHeldStart, m_lHeldEnd);
+    m_nHeldNote = -1;
   }
+  if (nNote == m_nNote) return;
+  if (lasted) {
+    // The current note (or silence) lasted: a note waits until what follows
+    // it lasts too, so that a short break or blip inside it is no new note.
+    if (m_nNote >= 0) {
+      m_nHeldNote = m_nNote;
+      m_lHeldStart = m_lNoteStart;
+      m_lHeldEnd = t;
+    }
+    m_lNoteStart = t;
+  } else if (m_nHeldNote >= 0 && m_nHeldNote == nNote) {
+    // A note shorter than the minimum (or a short break) is not written: the
+    // note before it goes on.
+    m_lNoteStart = m_lHeldStart;
+    m_nHeldNote = -1;
+  }
+  // Otherwise the short one is not written either: its time goes to the
+  // note that follows it.
+  m_nNote = nNote;
+  m_dNoteFreq = nNote >= 0 ? KeyToFreq(nNote) : 0.0;
+}
+
+void CCmdAudPitchDetect::Finish() {
+  Point(-1, 0);
+  if (m_nHeldNote >= 0) WriteNote(m_nHeldNote, m_lHeldStart, m_lHeldEnd);
+  m_nHeldNote = -1;
+}
+
+void CCmdAudPitchDetect::WriteNote(int nNote, LONG lStart, LONG lEnd) {
+  CEvent n;
+  n.Init(CEvent::Note, (DWORD)std::max<LONG>(lStart, 0));
+  n.SetKey(nNote);
+  n.SetVelocity(64);
+  n.SetNoteDuration((WORD)std::clamp<LONG>(lEnd - lStart, 1, 65535));
+  if (m_pDestClip && !m_pDestClip->InsertEvent(m_pDestClip->GetEventCount(), n)) m_bAppendFailed = TRUE;
 }
 
 BOOL CCmdAudPitchDetect::MakeDestination(CTrkEvtSelection* pSel) {
@@ -235,7 +280,7 @@ int CCmdAudPitchDetect::OnEvent(CTrkEvtSelection* pSel, CStream* pClip, int nInd
     m_bFailed = TRUE;
     return FOREACH_STOP;
   }
-  Point(-1, 0);
+  Finish();
   if (m_bAppendFailed) {
     AudFail(E_OUTOFMEMORY);
     m_bFailed = TRUE;

@@ -65,6 +65,9 @@ class CCmdAudPitchDetect : public CCmdAudBase, public IForEachEvent {
   void OnCycle(double dPeriod, double dConfidence);
   // A note (-1 none) and a wheel value at the current position's tick.
   void Point(int nNote, int nWheel);
+  // The end of an event's analysis: no note from here, and the note that
+  // sounded last is written.
+  void Finish();
 
   // The run's state, open for the tests.
   struct CWindowEntry {
@@ -81,6 +84,10 @@ class CCmdAudPitchDetect : public CCmdAudBase, public IForEachEvent {
   int m_nNote;             // -1 none
   LONG m_lNoteStart;       // ticks
   double m_dNoteFreq;      // Hz, 0 none
+  // The note before the current state, not written yet while that state is
+  // younger than the minimum duration: it goes on when it comes back.
+  int m_nHeldNote;         // -1 none
+  LONG m_lHeldStart, m_lHeldEnd;
   int m_nLastWheel;
   LONG m_lLastWheelTick;
   BOOL m_bAppendFailed;
@@ -88,6 +95,7 @@ class CCmdAudPitchDetect : public CCmdAudBase, public IForEachEvent {
 
  private:
   BOOL MakeDestination(CTrkEvtSelection* pSel);
+  void WriteNote(int nNote, LONG lStart, LONG lEnd);
   CPitchAdvise m_advise;
   CAudDocument* m_pAudDoc;
 };

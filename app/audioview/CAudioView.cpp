@@ -17,6 +17,7 @@
 #include "CAutomationTrack.h"
 #include "CAudioToolLine.h"
 #include "CAudioToolScissors.h"
+#include "CAudioToolScrub.h"
 #include "CAudioToolSelect.h"
 #include "CAudioViewFactory.h"
 #include "CAudioViewFrame.h"
@@ -280,6 +281,7 @@ BOOL CAudioView::SelectTool(int nId) {
   if (nId == CAudioTool::ToolSelect) tool = std::make_unique<CAudioToolSelect>();
   if (nId == CAudioTool::ToolScissors) tool = std::make_unique<CAudioToolScissors>();
   if (nId == CAudioTool::ToolLine) tool = std::make_unique<CAudioToolLine>();
+  if (nId == CAudioTool::ToolScrub) tool = std::make_unique<CAudioToolScrub>();
   if (!tool || !tool->Attach(this)) return FALSE;
   if (m_pTool) {
     m_pTool->Cancel();

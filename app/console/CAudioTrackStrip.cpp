@@ -289,6 +289,13 @@ void CAudioTrackStrip::SetStripNumber(int nTrack) {
   IFxInsert* insert = nullptr;
   aud::IFxChain* chain = nullptr;
   if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && chain) m_bin.SetTarget(chain, FALSE, FALSE);
+  // A track without effects gets its chain with the first one.
+  m_bin.SetChainMaker(FALSE, [this] {
+    IFxInsert* made = nullptr;
+    aud::IFxChain* c = nullptr;
+    if (!m_pTrack || !m_pTrack->GetFxInsert(&made, &c, TRUE)) c = nullptr;
+    return c ? CPatchPointCtrl::CChain(c) : CPatchPointCtrl::CChain();
+  });
 }
 
 void CAudioTrackStrip::OnPlayStart() {

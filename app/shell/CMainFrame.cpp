@@ -564,6 +564,13 @@ void CMainFrame::OnDropFiles(HDROP drop) {
 }
 
 void CMainFrame::OnActivateApp(BOOL active, DWORD) {
+  // While a long wait shows its cancel prompt, the status line answers the
+  // keys: it takes the focus back when the program comes forward, and the
+  // bars settle when it goes behind.
+  if (IsEscapePromptActive()) {
+    if (active) m_wndStatusBar.SetFocus();
+    else RecalcLayoutUntilStable();
+  }
   if (active) PostMessage(WM_CHECKWATCHEDFILES);
   // Deactivation leaves the MIDI keys on.
   if (CKeyBindings* kb = GetKeyBindings(); kb && active) kb->EnableRemoteControl(this, TRUE);

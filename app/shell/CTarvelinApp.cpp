@@ -13,6 +13,7 @@
 #include "CMixbridgeConsoleViewFactory.h"
 #include "CBaseConsoleView.h"
 #include "CCmdAudDrawVolume.h"
+#include "CompactAudio.h"
 #include "CCmdDelete.h"
 #include "CCmdSlideOrWipe.h"
 #include "CCmdDragDrop.h"
@@ -57,6 +58,9 @@
 #include "CDocCommandHooks.h"
 #include "CEventView.h"
 #include "CFileNewDlg.h"
+#include "CFileOpenDlg.h"
+#include "FileNewRes.h"
+#include "WindowLayoutFiles.h"
 #include "CKslViewFrame.h"
 #include "CPlayListDoc.h"
 #include "CInstanceLock.h"
@@ -73,6 +77,7 @@
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMixdownDlg.h"
+#include "CPictureCache.h"
 #include "CMidiActivityMonitor.h"
 #include "ISongDocument.h"
 #include "CTarvelinDoc.h"
@@ -151,6 +156,26 @@ std::string FileNamePart(const std::string& p) {
   size_t cut = p.find_last_of("\\/");
   return cut == std::string::npos ? p : p.substr(cut + 1);
 }
+
+constexpr char kKslExtension[] = ".ksl";
+
+// The text from the file name's last dot (empty without one).
+std::string ExtensionOf(const std::string& path) {
+  std::string name = FileNamePart(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool HasExtension(const std::string& path, LPCSTR ext) { return lstrcmpi(ExtensionOf(path).c_str(), ext) == 0; }
+
+// The "Go to Folder" entry (and so the folder setting) of a file's kind.
+int FileOpenKindOf(const std::string& path) {
+  if (HasExtension(path, AfxLoadResString(IDS_EXT_TPL).c_str())) return CFileOpenDlg::kTemplates;
+  if (IsPlayListPath(path.c_str())) return CFileOpenDlg::kPlayLists;
+  if (HasExtension(path, kKslExtension)) return CFileOpenDlg::kKsl;
+  if (HasExtension(path, kPanelExtension)) return CFileOpenDlg::kPanels;
+  return CFileOpenDlg::kProjects;
+}
 }  // namespace
 
 CTarvelinApp::CTarvelinApp()
@@ -200,6 +225,8 @@ CTarvelinApp::CTarvelinApp()
   };
   CDocCommandHooks::Get().deleteOnSelection = [](CTrkEvtSelection* pSel) { return CCmdDelete::RunOnSelection(pSel); };
   CDocCommandHooks::Get().splitAudioEventAt = SplitAudioEventAt;
+  InstallCompactAudioCommands();
+  CDocCommandHooks::Get().resetWavePictures = [] { CPictureCache::ResetAll(); };
   CDocCommandHooks::Get().makeDrawVolume = [](LONG a, LONG b) -> CCommand* { return CCmdAudDrawVolume::ForLine(a, b); };
   CDocCommandHooks::Get().dragDropClips = [](CTrkEvtSelection* pSel, const CDict<int, int>* pTracks, LONG nSamples,
                                               int nTracks, BOOL bCopy) {
@@ -246,7 +273,7 @@ CTarvelinApp::CTarvelinApp()
       doc->LoadTemplate(normal);
   });
   OnCommandId(ID_FILE_NEWPROJECT, [this] { OnFileNewProject(); });
-  OnCommandId(ID_FILE_OPEN, [] { SongOpened(GetDocTemplate()->DoFileOpen()); });
+  OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommandId(ID_APP_ABOUT, [this] {
     CAboutDlg about(m_pMainWnd);
     about.DoModal();
@@ -262,7 +289,7 @@ CTarvelinApp::CTarvelinApp()
     int n = (int)(id - ID_FILE_MRU_FILE1);
     if (!m_pRecentFileList || n >= m_pRecentFileList->GetCount()) return;
     std::string path = (*m_pRecentFileList)[n];
-    SongOpened(GetDocTemplate()->OpenDocumentFile(path.c_str()));
+    OpenDocumentFile(path.c_str());
   });
 }
 
@@ -557,7 +584,7 @@ BOOL CTarvelinApp::InitInstance() {
   // Files open through the song template; a song is active when the active
   // view's document has one.
   CShellHooks& hooks = CShellHooks::Get();
-  hooks.openDocumentFile = [](LPCSTR path) { return SongOpened(GetDocTemplate()->OpenDocumentFile(path)); };
+  hooks.openDocumentFile = [this](LPCSTR path) { return OpenDocumentFile(path); };
   hooks.hasActiveSong = [] { return GetActiveSeq() != nullptr; };
   // KSL runs on the active song; the socket's text is marked remote.
   KslReadSettings();
@@ -786,7 +813,37 @@ void CTarvelinApp::OnFileNewProject() {
   if (auto* doc = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr))) doc->LoadTemplate(tpl);
 }
 
-BOOL CTarvelinApp::OpenDocumentFile(LPCSTR path) { return CShellHooks::Get().openDocumentFile(path); }
+BOOL CTarvelinApp::OpenDocumentFile(LPCSTR path) {
+  if (!path) return FALSE;
+  switch (FileOpenKindOf(path)) {
+    case CFileOpenDlg::kPanels: return OpenPanelFile(path);
+    case CFileOpenDlg::kKsl: return GetKslDocTemplate()->OpenDocumentFile(path) != nullptr;
+    default: return SongOpened(GetDocTemplate()->OpenDocumentFile(path));   // play lists go to their template
+  }
+}
+
+void CTarvelinApp::OnFileOpen() {
+  std::string path;
+  if (!AskFileOpenPath(nullptr, path)) return;
+  const int kind = FileOpenKindOf(path);
+  if (CUserPath* folder = CFileOpenDlg::FolderOf(kind)) folder->SetCurrent(path.c_str());
+  if (kind == CFileOpenDlg::kProjects) MacroRecordf("(FileOpen \"%s\")", path.c_str());
+  SetLastOpenedPath("");
+  OpenDocumentFile(path.c_str());
+}
+
+BOOL CTarvelinApp::OpenPanelFile(LPCSTR path) {
+  auto* song = dynamic_cast<CTarvelinDoc*>(::GetActiveDocument());
+  if (!song) {
+    MessageBoxId(IDS_OPEN_PANEL_NEEDS_SONG, 0);
+    return FALSE;
+  }
+  std::string title = FileNamePart(path);
+  title.resize(title.size() - ExtensionOf(title).size());
+  SetLastOpenedPath(title.c_str());
+  // The panel joins the song's views: none of them closes.
+  return LoadLayoutFileForDoc(song, path, TRUE);
+}
 
 void CTarvelinApp::TransportPlay() {
   if (!GetMainFrame()) return;

@@ -84,7 +84,16 @@ public:
   BOOL IsShiftJisCharSet() override { return m_nCharSet == 128; }
   void OnTransportPoll() override;
 
+  // Opens a file of any of the program's kinds: a KSL program in its
+  // editor, a play list, a panel on the active song, else a song (or
+  // template) in its track view.
   BOOL OpenDocumentFile(LPCSTR path);
+  // File Open: the File Open dialog, then the chosen file by its kind, its
+  // folder setting following it.
+  void OnFileOpen();
+  // A panel file opened as a view layout on the active song (the message
+  // when there is none); its name becomes the current layout name.
+  BOOL OpenPanelFile(LPCSTR path);
   // New Project: the New Project File dialog's choice made (a song from a
   // template of the templates folder, a script, a panel on the active song).
   void OnFileNewProject();

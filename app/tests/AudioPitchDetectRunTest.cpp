@@ -17,6 +17,7 @@
 #include "DialogTestSupport.h"
 #include "DocAudioTestSupport.h"
 #include "CPropertySheet.h"
+#include "CTempoMap.h"
 #include "CUndoHistory.h"
 #include "AfxMsgBox.h"
 #include "SongCmdRes.h"
@@ -127,10 +128,11 @@ TEST_F(AudioPitchDetectWithoutComponent, TheUserIsToldAndTheSongIsUnchanged) {
 }
 
 // A melody written as a MIDI file with mido (C4 D4 E4 G4 in quarters at
-// 120 bpm), played by FluidSynth on a flute of the TimGM6mb SoundFont: its
-// keys come back in order. The flute's attacks repeat better over three
-// periods than over one for a while.
-TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsKeys) {
+// 120 bpm), played by FluidSynth on a flute of the TimGM6mb SoundFont, in a
+// song at 120 bpm: its notes come back on the song's quarters. The flute
+// glides from note to note and its chorus makes each period a little longer
+// or shorter than the one before; G4 rings on after its end.
+TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsNotesInTime) {
   FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
           synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
   FM_NEED(fmtest::HaveProgram("/usr/bin/fluidsynth"), "fluidsynth (package fluidsynth)");
@@ -151,12 +153,18 @@ TEST_F(AudioPitchDetectRun, AFluteMelodyComesBackAsItsKeys) {
   ASSERT_EQ(0, std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()));
   ASSERT_TRUE(synthwave::RenderWithFluidsynth(mid, raw));
   ASSERT_EQ(0, std::system(("sox '" + raw + "' -c 1 '" + wav + "'").c_str()));
+  ASSERT_TRUE(seq->GetTempoMap()->Insert(CTempoEntry{0, 12000, 0}));
+  ASSERT_EQ(seq->m_nTimebase, 120);
+  ASSERT_EQ(SeqSamplesToTicks(seq, seq->GetSampleRate() / 2), 120) << "a quarter note is half a second";
   AddWaveFile(5, 0, wav);
   ASSERT_TRUE(RunOn(5, 8));
-  // The keys in order, a key held over a break counted once: no note is
-  // read at a multiple of its period (G4 as C3) where the next one starts.
+  // One note a key, none read at a multiple of its period (G4 as C3) where
+  // the next one starts, none more where G4 fades.
+  const auto notes = Notes(7);
   std::vector<int> keys;
-  for (const auto& n : Notes(7))
-    if (keys.empty() || keys.back() != n.second) keys.push_back(n.second);
-  EXPECT_EQ(keys, (std::vector<int>{60, 62, 64, 67}));
+  for (const auto& n : notes) keys.push_back(n.second);
+  ASSERT_EQ(keys, (std::vector<int>{60, 62, 64, 67}));
+  const LONG sixteenth = seq->m_nTimebase / 4;
+  for (size_t i = 0; i < notes.size(); i++)
+    EXPECT_NEAR((double)(i * 120), (double)notes[i].first, (double)sixteenth) << "note " << i;
 }

@@ -33,7 +33,7 @@ struct PitchRun {
   void Cycles(int n, double fHz, double fConfidence = 0.95) {
     for (int i = 0; i < n; i++) cmd.OnCycle(44100.0 / fHz, fConfidence);
   }
-  void End() { cmd.Point(-1, 0); }
+  void End() { cmd.Finish(); }
   std::vector<int> Notes() const {
     std::vector<int> out;
     for (int i = 0; i < clip->GetEventCount(); i++)
@@ -97,6 +97,60 @@ TEST(AudioPitchDetectRules, ANoteShorterThanTheMinimumIsNotWrittenAndSilenceEnds
   quiet.Cycles(200, 440.0, 0.2);   // below the threshold
   const std::vector<int> before = quiet.Notes();
   EXPECT_EQ(before, std::vector<int>{69}) << "silence ended the note";
+}
+
+// Runs of cycles and what becomes of them: a note or a break shorter than
+// the minimum duration is not written and its time goes to what follows it,
+// so a short break or blip inside a note leaves it one note and the note
+// after a short break starts where the break began.
+TEST(AudioPitchDetectRules, WhatIsShorterThanTheMinimumGoesToWhatFollows) {
+  struct Seg {
+    int cycles;
+    double hz, confidence;
+  };
+  struct Note {
+    int key;
+    LONG start;   // samples, within five cycles
+  };
+  const double A = 440, C = 523.25, E = 659.26;
+  struct Case {
+    const char* what;
+    std::vector<Seg> segs;
+    std::vector<Note> notes;
+  } cases[] = {
+      {"a first note", {{100, A, 0.95}}, {{69, 0}}},
+      {"a blip between two notes", {{100, A, 0.95}, {8, E, 0.95}, {100, C, 0.95}}, {{69, 0}, {72, 10023}}},
+      {"a blip inside a note", {{100, A, 0.95}, {8, E, 0.95}, {100, A, 0.95}}, {{69, 0}}},
+      {"a short break inside a note", {{100, A, 0.95}, {8, A, 0.2}, {100, A, 0.95}}, {{69, 0}}},
+      {"a short break between two notes", {{100, A, 0.95}, {8, A, 0.2}, {100, C, 0.95}}, {{69, 0}, {72, 10023}}},
+      {"a break that lasts", {{100, A, 0.95}, {40, A, 0.2}, {100, A, 0.95}}, {{69, 0}, {69, 14032}}},
+  };
+  for (const Case& c : cases) {
+    PitchRun run(2000);
+    for (const Seg& g : c.segs) run.Cycles(g.cycles, g.hz, g.confidence);
+    run.End();
+    std::vector<int> keys, want;
+    for (const Note& n : c.notes) want.push_back(n.key);
+    EXPECT_EQ(run.Notes(), want) << c.what;
+    for (size_t i = 0, k = 0; i < (size_t)run.clip->GetEventCount() && k < c.notes.size(); i++) {
+      const CEvent* e = run.clip->GetEventRef((int)i);
+      if (e->GetType() != CEvent::Note) continue;
+      EXPECT_NEAR((double)e->GetTime(), (double)c.notes[k].start, 5 * 44100 / A) << c.what << ", note " << k;
+      k++;
+    }
+  }
+}
+
+// A tone a little flat of G4 whose cycles are a few samples longer or
+// shorter in turn (as a chorus makes them): G4, with no cycle read as F#4.
+TEST(AudioPitchDetectRules, ATonesKeyIsNotOneCyclesLength) {
+  const double periods[] = {116, 112, 114, 113};   // G4 is 112.5
+  for (int first = 0; first < 4; first++) {
+    PitchRun run;
+    for (int i = 0; i < 400; i++) run.cmd.OnCycle(periods[(first + i) % 4], i % 4 == 0 ? 0.97 : 0.95);
+    run.End();
+    EXPECT_EQ(run.Notes(), std::vector<int>{67}) << "from cycle " << first;
+  }
 }
 
 TEST(AudioPitchDetectRules, TheMinimumDurationBoxTakesNoteNamesAndNumbers) {

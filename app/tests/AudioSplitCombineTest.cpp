@@ -10,7 +10,9 @@
 #include "AudioViewRes.h"
 #include "AudioViewTestSupport.h"
 #include "CCmdAudJoinEvents.h"
+#include "CAudTrack.h"
 #include "CCmdAudSplitEvents.h"
+#include "CCombineAudioDlg.h"
 #include "CCmdSlideOrWipe.h"
 #include "CCommandFactory.h"
 #include "CDialog.h"
@@ -279,10 +281,8 @@ TEST_F(AudioSplitCombineTest, OverlapsAskOnceAndThePolyphonicMixIsTheirSum) {
   // The mix against sox's sum of the two at their places.
   const std::string got = m_dir + "/mix.wav", want = m_dir + "/summed.wav";
   ASSERT_TRUE(Clip(1)->GetEventRef(0)->GetAudEvent()->ExportRiffWave(kRate, got.c_str()));
-  // Clips of level 103 render at the engine's gain for them, 15/16: its
-  // offline mix truncates the product of level and track volume one 0.75 dB
-  // step below unity.
-  Sox("-D -m -v 0.9375 '" + a + "' -v 0.9375 \"|sox '" + b + "' -p pad 0.5\" -b 16 '" + want + "'");
+  // Clips of level 103 are at unity: the mix is their plain sum.
+  Sox("-D -m -v 1 '" + a + "' -v 1 \"|sox '" + b + "' -p pad 0.5\" -b 16 '" + want + "'");
   CAudEvent* mine = CAudEvent::Create();
   CAudEvent* theirs = CAudEvent::Create();
   CRegion r1, r2;
@@ -312,6 +312,54 @@ TEST_F(AudioSplitCombineTest, OverlapsAskOnceAndThePolyphonicMixIsTheirSum) {
   CCmdAudJoinEvents::s_pfnAskMode = [] { return -1; };
   EXPECT_FALSE(Run(new CCmdAudJoinEvents));
   for (int t : {1, 2}) EXPECT_EQ(Clip(t)->GetEventCount(), 2) << t;
+}
+
+// A combined clip plays as the overlapping clips it replaced: the engine's
+// offline mix of the track (at the new track volume 127) before and after
+// agree within a step a voice, whatever level the clips share.
+TEST_F(AudioSplitCombineTest, ACombinedClipSoundsAsTheClipsItReplaced) {
+  OpenEngine();
+  const std::string a = SoxSynth("a.wav", "-r 44100 -b 16 -c 1", "synth 1 sine 440 gain -12");
+  const std::string b = SoxSynth("b.wav", "-r 44100 -b 16 -c 1", "synth 1 sine 660 gain -12");
+  auto render = [&](int nTrack) {
+    CAudTrack t;
+    t.SetDocument(m_aud);
+    t.SetOutputChannel(0);
+    CStream* c = Clip(nTrack);
+    for (int i = 0; i < c->GetEventCount(); i++) {
+      const CEvent* e = c->GetEventRef(i);
+      CAudEvent* x = e->GetAudEvent();
+      EXPECT_TRUE(t.Add(e->GetStartSampleTime(m_seq) + x->GetAnchorPoint() + x->GetHotSpot(), x));
+    }
+    CAudEvent* mix = CAudEvent::Create();
+    EXPECT_TRUE(t.Mixdown(mix, 0, kStart + 2 * kRate, TRUE));
+    t.RemoveAll();
+    t.SetDocument(nullptr);
+    std::vector<LONG> v = Samples(mix);
+    CAudEvent::Destroy(mix);
+    return v;
+  };
+  CCmdAudJoinEvents::s_pfnAskMode = [] { return (int)CCombineAudioDlg::Polyphonic; };
+  int track = 1;
+  for (int level : {103, 127, 64}) {
+    SCOPED_TRACE(level);
+    AddWave(track, a, kStart);
+    AddWave(track, b, kStart + kRate / 2);
+    CStream* c = Clip(track);
+    for (int i = 0; i < c->GetEventCount(); i++) const_cast<CEvent*>(c->GetEventRef(i))->SetWaveLevel(level);
+    const std::vector<LONG> before = render(track);
+    m_doc->GetSelection()->SelectNone();
+    SelectClip(c);
+    ASSERT_TRUE(Run(new CCmdAudJoinEvents));
+    ASSERT_EQ(Clip(track)->GetEventCount(), 1);
+    EXPECT_EQ(Clip(track)->GetEventRef(0)->GetWaveLevel(), level);
+    const std::vector<LONG> after = render(track);
+    ASSERT_EQ(after.size(), before.size());
+    LONG worst = 0;
+    for (size_t i = 0; i < after.size(); i++) worst = std::max(worst, std::abs(after[i] - before[i]));
+    EXPECT_LE(worst, 2 * 65536) << "within a 16-bit step a voice";
+    track++;
+  }
 }
 
 TEST_F(AudioSplitCombineTest, ALoneEventOrOnePartlyOutsideTheRangeStays) {

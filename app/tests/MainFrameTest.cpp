@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "CShellHooks.h"
+#include "CTarvelinDocTemplate.h"
 #include "CTransportBar.h"
 #include "TarvelinRes.h"
 #include "win32/Win32Beep.h"
@@ -336,6 +337,28 @@ TEST_F(ShellTest, MainFrameIsSharpAtTwiceTheScale) {
         for (int dx = 0; dx < 2; ++dx) differ += two.pixel(2 * x + dx, 2 * y + dy) != p;
     }
   EXPECT_EQ(differ, 0) << "no pixel of the doubled bar is a blend";
+}
+
+// While a cancel prompt is up, the status line has the keys: coming back
+// to the program gives it the focus again; without a prompt the focus stays.
+TEST_F(ShellTest, ComingBackDuringACancelPromptGivesTheStatusLineTheFocus) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(GetDocTemplate()->OpenDocumentFile(nullptr), nullptr);
+  AfxPumpMessages();
+  CWnd* bar = Frame()->GetStatusBar();
+  CWnd* child = Frame()->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  for (bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "prompt" : "no prompt");
+    if (prompt) BeginEscapePrompt();
+    child->SetFocus();
+    ASSERT_NE(CWnd::GetFocus(), bar);
+    Frame()->OnActivateApp(FALSE, 0);
+    Frame()->OnActivateApp(TRUE, 0);
+    EXPECT_EQ(CWnd::GetFocus() == bar, prompt);
+    if (prompt) EndEscapePrompt();
+  }
+  AfxPumpMessages();
 }
 
 // Each activation has the watchers checked (the message the frame posts to

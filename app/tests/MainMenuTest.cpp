@@ -298,7 +298,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
   // Not built yet: printing, the views, the dialogs of later parts and the
   // command classes that do no work.
   const UINT waiting[] = {57609, 57607, 57606,
-                          ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT, ID_TOOLS_SOUNDFONTS,
+                          ID_TOOLS_SOUNDFONTS,
                           ID_TOOLS_EXPORTVIDEO,
                           ID_TOOLS_EXPORTAUDIO};
   for (UINT id : waiting) {
@@ -313,6 +313,7 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
                         ID_VIEW_EVENTLIST, ID_VIEW_STAFF, ID_VIEW_PIANOROLL, ID_VIEW_CONSOLE, ID_TRACK_NAME, ID_TRACK_CHANNEL, 32802,
                         ID_INSERT_METERKEY, ID_INSERT_TEMPO, ID_INSERT_TEMPOSERIES, ID_INSERT_WAVEFILE, ID_VIEW_METERKEY, ID_VIEW_MARKERS, ID_VIEW_TEMPO,
                         ID_VIEW_BIGTIME, ID_VIEW_VIDEO, ID_INSERT_VIDEOFILE, ID_TOOLS_TUNER,
+                        ID_TOOLS_COMPACTAUDIO, ID_TOOLS_AUDIOFORMAT,
                         ID_INSERT_BANKPATCH, ID_INSERT_MARKER, ID_FILE_INFO, ID_VIEW_LYRICS, ID_VIEW_SYSX, 32877, 32880};
   for (UINT id : ready) {
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";

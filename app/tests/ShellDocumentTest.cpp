@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "AppTestSupport.h"
@@ -24,6 +25,11 @@
 #include "AfxCtrl.h"
 #include "CDialog.h"
 #include "CFileNewDlg.h"
+#include "CKslDoc.h"
+#include "CKslViewFrame.h"
+#include "CPlayListDoc.h"
+#include "ViewLayout.h"
+#include "WindowLayoutFiles.h"
 #include "MacroRecord.h"
 #include "TarvelinRes.h"
 
@@ -101,7 +107,7 @@ TEST_F(ShellTest, FileOpenRecentFilesAndASecondStartOpenSongs) {
 struct CProjectCount : IAudProjectAdvise {
   void OnProjectCreated() override { ++m_nCreated; }
   void Reserved2() override {}
-  void Reserved3() override {}
+  void OnProjectPath(LPCSTR) override {}
   void OnPlayDocChanged(CAudDocument*) override {}
   void OnDocCreated(CAudDocument*) override {}
   void OnDocDestroyed(CAudDocument*) override {}
@@ -226,6 +232,102 @@ TEST_F(ShellTest, NewProjectMakesTheChosenKindFromTheTemplatesFolder) {
   plain->SetModifiedFlag(TRUE);
   SetMacroRecorder(nullptr);
   for (CDocument* d : std::vector<CDocument*>(GetDocTemplate()->GetDocuments())) d->SetModifiedFlag(FALSE);
+}
+
+
+// File Open takes every kind of the program's files: each opens as its kind
+// does, its folder setting follows it, only a song is recorded, and a panel
+// joins the active song's views (or is refused without one).
+TEST_F(ShellTest, FileOpenOpensEachKindByItsTypeAndItsFolderFollows) {
+  ASSERT_TRUE(Start());
+  const std::string root = fmtest::MakeTempDir("openkinds");
+  for (const char* sub : {"songs", "tpl", "lists", "ksl", "panels"}) fs::create_directory(root + "/" + sub);
+  const std::string song = root + "/songs/Song.wrk", tpl = root + "/tpl/Band.TPL", list = root + "/lists/Gig.set",
+                    ksl = root + "/ksl/Hello.KSL", panel = root + "/panels/Desk" + kPanelExtension;
+  fs::copy_file(kSourceDir + "/seq/tests/data/rich.wrk", song);
+  fs::copy_file(kSourceDir + "/seq/tests/data/rich.wrk", tpl);
+  fmtest::WriteFile(list, "../songs/Song.wrk 0 0\r\n");
+  fmtest::WriteFile(ksl, "(do NIL)\r\n");
+  // The panel file: a song's panel saved as its view layout.
+  auto* owner = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(nullptr, owner);
+  ASSERT_TRUE(OpenViewOfKind(owner, ID_VIEW_PANEL));
+  ASSERT_TRUE(SaveWindowLayoutFile(owner, panel.c_str()));
+  owner->SetModifiedFlag(FALSE);
+  GetDocTemplate()->CloseAllDocuments(FALSE);
+  AfxPumpMessages();
+  std::vector<std::string> lines;
+  SetMacroRecorder([&](const char* line) { lines.push_back(line); });
+  auto fileOpen = [&](const std::string& path) {
+    doctest::AnswerFileDialog(path);
+    app->OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr);
+    AfxPumpMessages();
+  };
+  // Without a song a panel has nothing to belong to.
+  size_t boxes = apptest::BoxTexts().size();
+  fileOpen(panel);
+  ASSERT_EQ(boxes + 1, apptest::BoxTexts().size());
+  EXPECT_EQ(0u, apptest::BoxTexts().back().find("To open a Dialvane panel, a project window must be active."));
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
+  fileOpen(song);
+  ASSERT_NE(nullptr, ActiveSong());
+  EXPECT_EQ(song, (LPCSTR)ActiveSong()->GetPathName());
+  fileOpen(tpl);
+  ASSERT_NE(nullptr, ActiveSong());
+  EXPECT_EQ(tpl, (LPCSTR)ActiveSong()->GetPathName());
+  EXPECT_LT(0, ActiveSong()->GetSeq()->m_Tracks.GetCount());
+  CTarvelinDoc* band = ActiveSong();
+  fileOpen(ksl);
+  auto* program = dynamic_cast<CKslDoc*>(::GetActiveDocument());
+  ASSERT_NE(nullptr, program) << "a KSL program opens in its editor";
+  EXPECT_EQ("(do NIL)\r\n", program->m_strText);
+  fileOpen(list);
+  ASSERT_EQ(1u, GetPlayListTemplate()->GetDocuments().size());
+  EXPECT_EQ(list, (LPCSTR)GetPlayListTemplate()->GetDocuments().front()->GetPathName());
+  // The panel opens on the active song, none of whose views closes.
+  ActivateMdiChild(dynamic_cast<CMDIChildWnd*>(band->m_frames.front()));
+  AfxPumpMessages();
+  ASSERT_EQ(band, ActiveSong());
+  auto hasPanel = [band] {
+    return std::any_of(band->m_frames.begin(), band->m_frames.end(), [](CWnd* f) {
+      CBaseAppView* v = CBaseAppView::FromWnd(f);
+      return v && v->GetViewId() == ID_VIEW_PANEL;
+    });
+  };
+  ASSERT_FALSE(hasPanel());
+  const std::vector<CWnd*> before = band->m_frames;
+  fileOpen(panel);
+  for (CWnd* f : before)
+    EXPECT_NE(band->m_frames.end(), std::find(band->m_frames.begin(), band->m_frames.end(), f));
+  EXPECT_TRUE(hasPanel());
+  EXPECT_STREQ("Desk", (LPCSTR)GetLastOpenedPath());
+  // Each kind's folder setting is where its file was found.
+  EXPECT_EQ(root + "/songs", (LPCSTR)app->m_pathSongs.GetCurrent());
+  EXPECT_EQ(root + "/tpl", (LPCSTR)app->m_pathTemplates.GetCurrent());
+  EXPECT_EQ(root + "/lists", (LPCSTR)app->m_pathPlayLists.GetCurrent());
+  EXPECT_EQ(root + "/ksl", (LPCSTR)app->m_pathKsl.GetCurrent());
+  EXPECT_EQ(root + "/panels", (LPCSTR)app->m_pathPanels.GetCurrent());
+  EXPECT_EQ(lines, (std::vector<std::string>{"(FileOpen \"" + song + "\")"}));
+  SetMacroRecorder(nullptr);
+  for (CDocument* d : std::vector<CDocument*>(GetDocTemplate()->GetDocuments())) d->SetModifiedFlag(FALSE);
+  program->SetModifiedFlag(FALSE);
+}
+
+// Files handed over from outside (the command line, drops, a second start)
+// open by their kind as well.
+TEST_F(ShellTest, AKslProgramOrPlayListNamedFromOutsideOpensAsItsKind) {
+  const std::string dir = fmtest::MakeTempDir("outside");
+  fmtest::WriteFile(dir + "/Go.ksl", "(do NIL)");
+  fmtest::WriteFile(dir + "/Set.SET", "");
+  ASSERT_TRUE(Start({dir + "/Go.ksl"}));
+  ASSERT_EQ(1u, GetKslDocTemplate()->GetDocuments().size());
+  auto* program = dynamic_cast<CKslDoc*>(GetKslDocTemplate()->GetDocuments().front());
+  ASSERT_NE(nullptr, program);
+  EXPECT_EQ("(do NIL)", program->m_strText);
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty()) << "no song was made of it";
+  ASSERT_TRUE(CShellHooks::Get().openDocumentFile((dir + "/Set.SET").c_str()));
+  EXPECT_EQ(1u, GetPlayListTemplate()->GetDocuments().size());
+  EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
 }
 
 }  // namespace

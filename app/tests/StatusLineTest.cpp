@@ -3,7 +3,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "AudLibrary.h"
 #include "CAudFileSys.h"
+#include "CDocCommandHooks.h"
+#include "IAudAdvise.h"
 #include "CDialog.h"
 #include "COngoingProcessDlg.h"
 #include "CPercentDoneDlg.h"
@@ -144,6 +147,61 @@ TEST_F(TransportTest, ACtrlKeyACaptureOrAModalDialogPutTheSendOffBySeconds) {
   ReleaseCapture();
   OnHardwareStateTimer(2);
   EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+}
+
+// A console monitoring audio input holds the devices: the watch waits for
+// no song, and a send that was waiting is dropped, until it stops.
+TEST_F(TransportTest, NoSendWaitsOrHappensWhileAConsoleMonitorsInput) {
+  struct CConsole : IMonitoringConsole {
+    BOOL IsMonitoring() override { return m_bOn; }
+    void SuspendMonitoring() override {}
+    void ResumeMonitoring() override {}
+    BOOL m_bOn = TRUE;
+  } console;
+  CDocCommandHooks& hooks = CDocCommandHooks::Get();
+  auto kept = hooks.findMonitoringConsole;
+  hooks.findMonitoringConsole = [&console]() -> IMonitoringConsole* { return &console; };
+  ForgetHardwareStateDocument(doc);
+  const int sends = GetHardwareStateSendCount();
+  OnHardwareStateTimer(1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), nullptr) << "nothing waits while monitoring";
+  console.m_bOn = FALSE;
+  OnHardwareStateTimer(1);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), doc);
+  console.m_bOn = TRUE;
+  OnHardwareStateTimer(2);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends);
+  EXPECT_EQ(GetHardwareStateWaitingDocument(), nullptr) << "the waiting send is dropped";
+  EXPECT_EQ(GetHardwareStateTimerPeriod(), 0u);
+  console.m_bOn = FALSE;
+  OnHardwareStateTimer(1);
+  OnHardwareStateTimer(2);
+  EXPECT_EQ(GetHardwareStateSendCount(), sends + 1);
+  hooks.findMonitoringConsole = kept;
+}
+
+// The audio driver's project sink hears the path of each song sent.
+TEST_F(TransportTest, TheHardwareStateTellsTheAudioProjectItsSongsPath) {
+  struct CPaths : IAudProjectAdvise {
+    void OnProjectCreated() override {}
+    void Reserved2() override {}
+    void OnProjectPath(LPCSTR path) override { m_paths.push_back(path ? path : "(null)"); }
+    void OnPlayDocChanged(CAudDocument*) override {}
+    void OnDocCreated(CAudDocument*) override {}
+    void OnDocDestroyed(CAudDocument*) override {}
+    std::vector<std::string> m_paths;
+  } sink;
+  IAudProjectAdvise* kept = AudGetProjectAdvise();
+  AudSetProjectAdvise(&sink);
+  ForgetHardwareStateDocument(doc);
+  SendHardwareState(doc);
+  const std::string path = fmtest::MakeTempDir("projectpath") + "/saved.wrk";
+  ASSERT_TRUE(doc->DoSave(path.c_str()));
+  ForgetHardwareStateDocument(doc);
+  SendHardwareState(doc);
+  SendHardwareState(doc);   // the same song again: nothing is sent
+  AudSetProjectAdvise(kept);
+  EXPECT_EQ(sink.m_paths, (std::vector<std::string>{"", path}));
 }
 
 TEST_F(TransportTest, PlaySendsAtOnceAndTheSameSongTwiceSendsOnce) {

@@ -1,6 +1,8 @@
 #include "HardwareState.h"
 
+#include "AudLibrary.h"
 #include "CDocCommandHooks.h"
+#include "IAudAdvise.h"
 #include "CSeq.h"
 #include "CAppShell.h"
 #include "CTarvelinDoc.h"
@@ -19,6 +21,14 @@ int g_nSends = 0;
 bool Playing() {
   CAppShell* app = CAppShell::Get();
   return app && app->m_bPlaying;
+}
+
+// A console that monitors audio input holds the audio devices: no song's
+// state is sent over it.
+bool Monitoring() {
+  const auto& find = CDocCommandHooks::Get().findMonitoringConsole;
+  IMonitoringConsole* console = find ? find() : nullptr;
+  return console && console->IsMonitoring();
 }
 }  // namespace
 
@@ -52,18 +62,19 @@ void SendHardwareState(CTarvelinDoc* pDoc) {
   if (pSeq->GetTrack(current)) pDoc->SetEchoTrack(current);
   // The song's system-exclusive banks marked for sending (asking first when
   // the user wants that), and the patch cache of the ports that cache
-  // patches; then the song's SoundFont banks. The audio project's path comes
-  // with its engine.
+  // patches; then the song's SoundFont banks.
   if (const auto& send = CDocCommandHooks::Get().autoSendSysxBanks) send(pDoc);
   else pSeq->SendMarkedSysxBanks();
   pSeq->UpdatePatchCache();
   if (const auto& load = CDocCommandHooks::Get().sendSoundFonts) load(pDoc);
+  // The audio driver hears where the project it now serves lives.
+  if (IAudProjectAdvise* advise = AudGetProjectAdvise()) advise->OnProjectPath(pDoc->GetPathName());
   SetStatusText("");
 }
 
 void OnHardwareStateTimer(UINT_PTR nId) {
   if (nId == kWatchTimer) {
-    if (Playing()) return;
+    if (Playing() || Monitoring()) return;
     auto* active = dynamic_cast<CTarvelinDoc*>(GetActiveDocument());
     if (!active) return;
     if (active == g_pSent) {
@@ -76,7 +87,7 @@ void OnHardwareStateTimer(UINT_PTR nId) {
     return;
   }
   if (nId != kSendTimer) return;
-  if (Playing()) {
+  if (Playing() || Monitoring()) {
     StopHardwareStateTimer();
     g_pWaiting = nullptr;
     return;

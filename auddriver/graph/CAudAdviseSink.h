@@ -48,7 +48,7 @@ class CAudAdviseSink : public IAudProjectAdvise, public IAudTrackAdvise {
   // IAudProjectAdvise
   void OnProjectCreated() override {}
   void Reserved2() override {}
-  void Reserved3() override {}
+  void OnProjectPath(LPCSTR) override {}
   void OnPlayDocChanged(CAudDocument* pDoc) override;
   void OnDocCreated(CAudDocument* pDoc) override;
   void OnDocDestroyed(CAudDocument* pDoc) override;

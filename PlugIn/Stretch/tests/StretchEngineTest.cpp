@@ -430,6 +430,33 @@ TEST(StretchEngine, AfterABreakTheRunningPeriodIsTheNewRunsOwn) {
   }
 }
 
+// A wave of three harmonics whose run from one zero crossing matches the run
+// that follows it a third of a period on (by its shape, not by repeating):
+// its period is the whole period, not the third.
+TEST(StretchEngine, AThirdOfAPeriodThatMatchesByShapeIsNoPeriod) {
+  const double period = 150;
+  std::vector<float> in((size_t)kRate);
+  for (size_t i = 0; i < in.size(); i++) {
+    const double w = 2 * kPi * (double)i / period;
+    in[i] = (float)(0.3 * (std::sin(w) + 0.646 * std::sin(2 * w + 4.212) + 0.472 * std::sin(3 * w + 4.353)));
+  }
+  for (size_t start : {size_t(0), size_t(40), size_t(73), size_t(100)}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, std::vector<float>(in.begin() + start, in.end()), 1, true).ok);
+    // Every pitched piece, the first ones of the run too.
+    int periods = 0;
+    for (const auto& p : sink.pieces) {
+      if (p.value < 0) continue;
+      periods++;
+      EXPECT_NEAR(p.length, period, 1) << "from sample " << start << ", piece " << periods;
+    }
+    EXPECT_GT(periods, 250) << start;
+  }
+}
+
 TEST(StretchEngine, NoiseOfMoreCrossingsThanTheListIsAnalysedInParts) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);

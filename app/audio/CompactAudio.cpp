@@ -1,0 +1,188 @@
+#include "CompactAudio.h"
+
+#include <string>
+
+#include "AfxMsgBox.h"
+#include "AudError.h"
+#include "AudLibrary.h"
+#include "AudioCmdRes.h"
+#include "CAppShell.h"
+#include "CAudDataCompactor.h"
+#include "CAudDocument.h"
+#include "CAudEvent.h"
+#include "CChangeAudioFormatDlg.h"
+#include "CClipboardSeq.h"
+#include "CDocCommandHooks.h"
+#include "CEvent.h"
+#include "COngoingProcessDlg.h"
+#include "CSeq.h"
+#include "CStream.h"
+#include "CTarvelinDoc.h"
+#include "CTrack.h"
+#include "CUndoHistory.h"
+#include "CWaitCursor.h"
+#include "CleanAudioDiskRes.h"
+#include "CompactAudioRes.h"
+#include "DocHints.h"
+
+namespace {
+
+BOOL ShowScanProgress(DWORD nDone, DWORD nTotal, LPCSTR pszText) {
+  return ShowPercentDone(nTotal ? GetMainFrameWnd() : nullptr, nDone, nTotal, pszText,
+                         nTotal ? kPercentDoneCanCancel : 0);
+}
+
+CompactProgressFn g_pfnProgress = ShowScanProgress;
+
+// The engine's last error as the user reads it; FALSE for a cancel of the
+// writing, which is the user's own doing and shows nothing.
+BOOL ReportCompactFailure() {
+  UINT code = 0;
+  LONG hr = 0;
+  const AudStatus st = AudGetLastError(&code, &hr);
+  if (st == AUDSTAT_ABORT) return FALSE;
+  // A file that cannot be written or made is the audio disk's trouble.
+  const bool disk = st == AUDSTAT_ENGINE && (code == (AUDERR_WRITE & 0xFFFF) || code == (AUDERR_CANTOPEN & 0xFFFF));
+  AfxMessageBox(disk ? IDS_AUDERR_DISK_FULL : IDS_AUDERR_NO_MEMORY, MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
+BOOL ConfirmNoUndo() { return AfxMessageBox(IDS_CAD_FIND_WARNING, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK; }
+
+// What the song looks like once its clips point at the new file: nothing
+// may bring the old audio back, so the history and the Clipboard go.
+void Finish(CSeq* pSeq) {
+  if (CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq)) {
+    doc->GetUndoHistory().Clear();
+    g_ClipboardSeq.Clear();
+    doc->SetModifiedFlag(TRUE);
+    doc->NotifyViews(nullptr, HINT_APPEARANCE, -1);
+  } else {
+    g_ClipboardSeq.Clear();
+  }
+}
+
+// Starts a compaction into a new "WRK" file of the song's audio data folder;
+// the name in strPath. FALSE (shown) when none can be started.
+template <class Start>
+BOOL Begin(CAudDocument* pAud, std::string& strPath, Start start) {
+  // A stale error must not be taken for this run's.
+  AudGetLastError(nullptr, nullptr);
+  if (FAILED(AudFail(pAud->MakeTempName(strPath, "WRK")))) {
+    ReportCompactFailure();
+    return FALSE;
+  }
+  if (!start(strPath.c_str())) {
+    CAudDocument::DiscardTempName(strPath);
+    AudFail(AUDERR_CANTOPEN);
+    ReportCompactFailure();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The walk, and the end of a run that did not finish: the reserved name
+// goes while it is still empty.
+BOOL Walk(CSeq* pSeq, const std::string& strPath, BOOL* pbDone) {
+  BOOL aborted = FALSE;
+  const BOOL ok = CompactWalk(pSeq, &aborted);
+  *pbDone = ok && !aborted;
+  if (!*pbDone) CAudDocument::DiscardTempName(strPath);
+  return ok;
+}
+
+}  // namespace
+
+void SetCompactProgress(CompactProgressFn pfn) { g_pfnProgress = pfn ? pfn : ShowScanProgress; }
+
+BOOL CompactWalk(CSeq* pSeq, BOOL* pbAborted) {
+  if (pbAborted) *pbAborted = FALSE;
+  if (!pSeq) {
+    CAudDataCompactor::Abort();
+    return FALSE;
+  }
+  const std::string text = AfxLoadResString(IDS_COMPACT_SCANNING);
+  const int nTracks = pSeq->m_Tracks.GetCount();
+  // Every track, not only the selected ones: all the song's audio moves.
+  for (int t = 0; t < nTracks; t++) {
+    if (!g_pfnProgress((DWORD)t, (DWORD)nTracks, text.c_str())) {
+      g_pfnProgress(0, 0, nullptr);
+      CAudDataCompactor::Abort();
+      if (pbAborted) *pbAborted = TRUE;
+      return TRUE;
+    }
+    const CTrack* track = pSeq->m_Tracks.GetValueAt(t);
+    for (int c = 0; track && c < track->GetClipCount(); c++) {
+      const CStream* clip = track->GetClip(c);
+      for (int e = 0; clip && e < clip->GetEventCount(); e++) {
+        CAudEvent* aud = clip->GetEventRef(e)->GetAudEvent();
+        if (aud && !CAudDataCompactor::Write(aud)) {
+          g_pfnProgress(0, 0, nullptr);
+          CAudDataCompactor::Abort();
+          ReportCompactFailure();
+          return FALSE;
+        }
+      }
+    }
+  }
+  g_pfnProgress(0, 0, nullptr);
+  BOOL closed;
+  {
+    CWaitCursor wait;
+    closed = CAudDataCompactor::Close();
+  }
+  if (!closed) {
+    if (ReportCompactFailure()) return FALSE;
+    if (pbAborted) *pbAborted = TRUE;
+    return TRUE;
+  }
+  if (const auto& reset = CDocCommandHooks::Get().resetWavePictures) reset();
+  return TRUE;
+}
+
+BOOL CompactAudioData(CSeq* pSeq) {
+  CAudDocument* aud = pSeq ? pSeq->m_pAudDoc : nullptr;
+  if (!aud) return FALSE;
+  if (!ConfirmNoUndo()) return TRUE;
+  std::string path;
+  // Audio of files outside the project stays where it is.
+  if (!Begin(aud, path, [](LPCSTR p) { return CAudDataCompactor::CreateFileA(p, FALSE); })) return FALSE;
+  BOOL done = FALSE;
+  const BOOL ok = Walk(pSeq, path, &done);
+  if (done) Finish(pSeq);
+  return ok;
+}
+
+BOOL ChangeAudioBitDepth(CSeq* pSeq) {
+  CAudDocument* aud = pSeq ? pSeq->m_pAudDoc : nullptr;
+  if (!aud) return FALSE;
+  const int oldBits = aud->GetBitDepth();
+  CChangeAudioFormatDlg dlg(oldBits, GetMainFrameWnd());
+  if (dlg.DoModal() != IDOK) return TRUE;
+  if (!ConfirmNoUndo()) return TRUE;
+  const int bits = CChangeAudioFormatDlg::DepthOf(dlg.m_nIndex);
+  const BOOL dither = dlg.m_dither.m_bValue;
+  // The document must take the new depth before any audio is written at it.
+  if (!aud->SetBitDepth(bits, TRUE)) {
+    aud->SetBitDepth(oldBits, TRUE);
+    AfxMessageBox(IDS_COMPACT_DEPTH_REFUSED, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  std::string path;
+  BOOL ok = Begin(aud, path, [&](LPCSTR p) { return CAudDataCompactor::CreateForBitDepth(p, bits, dither); });
+  BOOL done = FALSE;
+  if (ok) ok = Walk(pSeq, path, &done);
+  if (!done) {
+    // The clips still hold audio of the old depth.
+    aud->SetBitDepth(oldBits, TRUE);
+    return ok;
+  }
+  Finish(pSeq);
+  return TRUE;
+}
+
+void InstallCompactAudioCommands() {
+  CDocCommandHooks& hooks = CDocCommandHooks::Get();
+  hooks.compactAudioData = [](CSeq* pSeq) { CompactAudioData(pSeq); };
+  hooks.changeAudioFormat = [](CSeq* pSeq) { ChangeAudioBitDepth(pSeq); };
+}

@@ -1,0 +1,7 @@
+if(TARGET fmapp)
+  fm_bench(compact_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/compact_bench.cpp DEPS fmapp)
+  if(TARGET compact_bench)
+    target_include_directories(compact_bench PRIVATE "${PROJECT_SOURCE_DIR}/platform/win32/testsupport")
+    target_link_libraries(compact_bench PRIVATE fmtestsupport)
+  endif()
+endif()
