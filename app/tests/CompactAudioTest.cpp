@@ -17,6 +17,7 @@
 #include "AfxCtrl.h"
 #include "AfxMsgBox.h"
 #include "AudioCmdRes.h"
+#include "CAppShell.h"
 #include "CAudDataCompactor.h"
 #include "CAudTrack.h"
 #include "CChangeAudioFormatDlg.h"
@@ -151,6 +152,14 @@ class CompactAudioTest : public DocAudioTest {
     EXPECT_EQ(fmtest::RunCommand("soxi " + std::string(opt) + " '" + path + "' 2>&1", &out), 0) << out;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
+  }
+  // The bit width libsndfile's sndfile-info reads in a wave file's header.
+  static int SndfileBits(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(fmtest::RunCommand("sndfile-info '" + path + "' 2>&1", &out), 0) << out;
+    const size_t at = out.find("Bit Width");
+    const size_t colon = at == std::string::npos ? at : out.find(':', at);
+    return colon == std::string::npos ? -1 : std::atoi(out.c_str() + colon + 1);
   }
   // The one file every clip reads after a run, or "" when there is not one.
   std::string OnlyFile() const {
@@ -379,6 +388,7 @@ TEST_F(CompactAudioTest, TheFormatDialogOffersTheOtherDepthsAndDitherOnlyGoingDo
 // sound as before (the widened samples exactly; back at 16 bits without
 // dither exactly, with dither within one step), Cancel changes nothing.
 TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
+  FM_NEED(fmtest::HaveProgram("sndfile-info"), "sndfile-info (package sndfile-programs)");
   EditTheSong();
   const auto sound = Sound();
   const auto regions = Regions();
@@ -405,6 +415,7 @@ TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
   std::string wrk = OnlyFile();
   ASSERT_FALSE(wrk.empty());
   EXPECT_EQ(SoxInfo(wrk, "-b"), "24");
+  EXPECT_EQ(SndfileBits(wrk), 24);
   EXPECT_EQ(SoxInfo(wrk, "-s"), std::to_string(22050 + kRate));
   EXPECT_EQ(Sound(), sound) << "16-bit samples widened to 24 bits keep their value";
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
@@ -415,6 +426,7 @@ TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
   EXPECT_EQ(m_aud->GetBitDepth(), 16);
   wrk = OnlyFile();
   EXPECT_EQ(SoxInfo(wrk, "-b"), "16");
+  EXPECT_EQ(SndfileBits(wrk), 16);
   EXPECT_EQ(Sound(), sound);
 
   // Up again and back with dither: within one 16-bit step of each sample,
@@ -483,6 +495,21 @@ TEST_F(CompactAudioTest, TheToolsItemsRunTheCommands) {
   });
   Exec(ID_TOOLS_AUDIOFORMAT);
   EXPECT_EQ(dialogs, 1);
+  // While a song plays the items are disabled, and the commands refuse
+  // without a word: they would close the files being played.
+  AfxClearMessageBoxLog();
+  CAppShell* app = CAppShell::Get();
+  ASSERT_NE(app, nullptr);
+  app->m_bPlaying = TRUE;
+  EXPECT_FALSE(Enabled(ID_TOOLS_COMPACTAUDIO));
+  EXPECT_FALSE(Enabled(ID_TOOLS_AUDIOFORMAT));
+  const auto regions = Regions();
+  EXPECT_FALSE(CompactAudioData(seq));
+  EXPECT_FALSE(ChangeAudioBitDepth(seq));
+  app->m_bPlaying = FALSE;
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Regions(), regions);
   CDocCommandHooks::Get() = saved;
 }
 
