@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,8 @@ class CompactAudioTest : public DocAudioTest {
   void SetUp() override {
     DocAudioTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    m_savedReset = CDocCommandHooks::Get().resetWavePictures;
+    CDocCommandHooks::Get().resetWavePictures = [this] { ++m_nPictureResets; };
     AfxClearMessageBoxLog();
     g_ClipboardSeq.Clear();
     ASSERT_TRUE(g_ClipboardSeq.Create(seq));
@@ -59,8 +62,11 @@ class CompactAudioTest : public DocAudioTest {
     CDialog::SetModalHook(nullptr);
     CAudDataCompactor::Abort();
     g_ClipboardSeq.Clear();
+    CDocCommandHooks::Get().resetWavePictures = m_savedReset;
     DocAudioTest::TearDown();
   }
+  std::function<void()> m_savedReset;
+  int m_nPictureResets = 0;
 
   // Every wave event of the song, track by track.
   std::vector<CAudEvent*> Waves() const {
@@ -201,6 +207,7 @@ TEST_F(CompactAudioTest, EveryClipSoundsAsBeforeAndTheAudioNoClipUsesLeavesTheFo
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_FALSE(g_ClipboardSeq.IsValid());
   EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_nPictureResets, 1) << "the waveform views forget their pictures";
 }
 
 // A saved song: the files it names stay on the disk (the saved song still
@@ -313,6 +320,7 @@ TEST_F(CompactAudioTest, ACancelOrAFailureAnywhereLeavesAudioHistoryAndClipboard
     EXPECT_TRUE(g_ClipboardSeq.IsValid());
     EXPECT_FALSE(CAudDataCompactor::IsOpen());
   }
+  EXPECT_EQ(m_nPictureResets, 0);
   // Undo still gives the tone back as it was before Normalize.
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   EXPECT_EQ(Samples(), m_original);
