@@ -87,6 +87,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithName) {
   m_pFirstSection = new (std::nothrow) CPatchSection(m_bin.m_hWnd ? &m_bin : nullptr, w, -1);
   if (m_pFirstSection) m_pFirstSection->Show();
   m_pFirstControl = &m_bin;
+  BindEffectsBin();
   ResetEventCursor();
   const int port = m_pTrack ? m_pTrack->m_nPort : 0;
   const int trackChannel = m_pTrack ? m_pTrack->m_nChannel : -1;
@@ -207,9 +208,19 @@ void CMidiTrackStrip::SetStripNumber(int nTrack) {
   FindTrack(nTrack);
   for (CTarvConsoleControl* c : std::initializer_list<CTarvConsoleControl*>{&m_chorus, &m_reverb, &m_mute, &m_solo, &m_arm, &m_pan, &m_volume})
     c->m_nRecordTrack = nTrack;
+  BindEffectsBin();
+}
+
+void CMidiTrackStrip::BindEffectsBin() {
   void* insert = nullptr;
   IFxChain* chain = nullptr;
   if (m_pTrack && m_pTrack->GetFxInsert(&insert, &chain, FALSE) && chain) m_bin.SetTarget(chain, TRUE, FALSE);
+  m_bin.SetChainMaker(TRUE, [this] {
+    void* made = nullptr;
+    IFxChain* c = nullptr;
+    if (!m_pTrack || !m_pTrack->GetFxInsert(&made, &c, TRUE)) c = nullptr;
+    return c ? CPatchPointCtrl::CChain(c) : CPatchPointCtrl::CChain();
+  });
 }
 
 // ---- sends

@@ -24,6 +24,9 @@ public:
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   CTarvConsoleControl* GetControl(int nId) override;
   void SetStripNumber(int nTrack) override;
+  // The bin shows the track's plug-in chain; a track without one gets it
+  // with its first plug-in.
+  void BindEffectsBin();
   void SetBackColor(COLORREF cr) override;
   BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) override;
   BOOL FocusNextControl(int nId) override;

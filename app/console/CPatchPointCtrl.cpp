@@ -228,6 +228,21 @@ void CPatchPointCtrl::Bind(const CChain& chain, int nKind, BOOL bForce) {
   LoadEffects();
 }
 
+void CPatchPointCtrl::SetChainMaker(BOOL bMidi, std::function<CChain()> make) {
+  m_makeChain = std::move(make);
+  if (m_chain.IsSet()) return;
+  m_nKind = bMidi ? 1 : 0;
+  m_dropTarget.m_nKind = m_nKind;
+}
+
+BOOL CPatchPointCtrl::EnsureChain() {
+  if (m_chain.IsSet() || !m_makeChain) return m_chain.IsSet();
+  const CChain made = m_makeChain();
+  // Only a chain of the bin's kind; the list is empty until then.
+  if (made.IsSet() && made.GetKind() == m_nKind) m_chain = made;
+  return m_chain.IsSet();
+}
+
 int CPatchPointCtrl::GetSelectedIndex() const { return m_nSelected; }
 
 CSeq* CPatchPointCtrl::GetSeq() const {
@@ -385,7 +400,7 @@ void CPatchPointCtrl::InsertEffect(const FxInfo& info, CPoint point, const CStri
   e->display = display;
   const int hit = HitTest(point);
   const int at = hit >= 0 ? hit : (int)m_entries.size();
-  if (m_chain.IsSet() && m_chain.Insert(at, info.clsid)) {
+  if (EnsureChain() && m_chain.Insert(at, info.clsid)) {
     m_entries.insert(m_entries.begin() + at, e);
     if (hit >= 0 && hit == m_nFirstVisible) m_nFirstVisible = at;
     if (m_nSelected >= at) ++m_nSelected;
@@ -472,7 +487,7 @@ BOOL CPatchPointCtrl::DropEffect(const FxInfo& info, CPoint point, const CChain&
   const int hit = HitTest(point);
   const int at = hit >= 0 ? hit : (int)m_entries.size();
   const BOOL same = source == m_chain;
-  BOOL ok = m_chain.IsSet() && source.Move(nSource, m_chain, at);
+  BOOL ok = EnsureChain() && source.Move(nSource, m_chain, at);
   if (ok) {
     auto* e = new CEffect(info);
     e->display = display;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CBinScrollButtons.h"
@@ -129,6 +130,10 @@ public:
   void SetTarget(::IFxChain* pChain, BOOL bMidi, BOOL bForce);
   void SetTarget(aud::IFxChain* pChain, BOOL bMidi, BOOL bForce);
   const CChain& GetTarget() const { return m_chain; }
+  // A track strip's bin: of that kind (TRUE: MIDI plug-ins) before any
+  // chain is bound, and the track's chain made by the function when the
+  // first effect comes to a track that has none yet.
+  void SetChainMaker(BOOL bMidi, std::function<CChain()> make);
   BOOL IsMidiTarget() const { return m_nKind == 1; }
   int GetReloadCount() const { return m_nReloads; }
   int GetSelectedIndex() const;
@@ -210,6 +215,8 @@ public:
 
 private:
   void Bind(const CChain& chain, int nKind, BOOL bForce);
+  // The bound chain, made first when a maker can; FALSE without one.
+  BOOL EnsureChain();
   void Clear();
   void Notify();
   void NotifyParent(WORD code, BOOL bPost);
@@ -222,6 +229,7 @@ private:
   int m_nKind = 0;
   CBaseConsoleView* m_pView;
   CChain m_chain;
+  std::function<CChain()> m_makeChain;
   CDocument* m_pDoc;
   std::vector<CEffect*> m_entries;   // owned
   int m_nSelected = -1;

@@ -2,6 +2,7 @@
 // over the registry, the strips a mixer gives, the value mappings, the
 // strips' reads and writes through the driver, the effects bins and the
 // meters; the song keeps the view's version bag.
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "AfxClipboard.h"
 #include "AfxGdi.h"
+#include "AfxMsgBox.h"
+#include "COleDataObject.h"
+#include "CPatchPointDropTargetEx.h"
 #include "CBinScrollButtons.h"
 #include "CBaseConsoleGroupMgr.h"
 #include "CConsoleChannelStrip.h"
@@ -440,6 +445,71 @@ TEST_F(MixbridgeConsole, AMoveWithinOneChainLandsWhereTheBinShowsIt) {
   }
 }
 
+// The driver refuses a step of a move: its own code is shown and both
+// chains stand as before (a refused removal takes the inserted copy out).
+TEST_F(MixbridgeConsole, ARefusedMoveShowsTheDriversCodeAndLeavesBothChains) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Mic]\nEffects=Eq//0\n[Main]\nEffects=Reverb//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& chBin = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
+  CPatchPointCtrlEx& busBin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
+  std::vector<std::string> shown;
+  AfxMessageBoxHook old = AfxSetMessageBoxHook([&](const AfxMessageBoxRecord& r) {
+    shown.push_back(r.text);
+    return IDOK;
+  });
+  struct Case {
+    const char* object;
+    const char* op;
+  } cases[] = {{"Mic", "InsertEffect"}, {"Main", "RemoveEffect"}};
+  for (const Case& c : cases) {
+    shown.clear();
+    m_backend->SetFault(Obj(c.object), c.op, true);
+    EXPECT_FALSE(chBin.DropPayload(busBin.MakePayload(0), chBin.GetEntry(0).rc.CenterPoint())) << c.op;
+    m_backend->SetFault(Obj(c.object), c.op, false);
+    ASSERT_EQ(shown.size(), 1u) << c.op;
+    EXPECT_NE(shown[0].find("80004005"), std::string::npos) << shown[0];
+    EXPECT_EQ(m_backend->Get(Obj("Mic")).effects.size(), 1u) << c.op;
+    EXPECT_EQ(m_backend->Get(Obj("Main")).effects.size(), 1u) << c.op;
+    EXPECT_EQ(chBin.GetCount(), 1);
+    EXPECT_EQ(busBin.GetCount(), 1);
+  }
+  AfxSetMessageBoxHook(old);
+}
+
+// Over a bin only this bin kind's whole payload is taken: the track
+// console's 160-byte record, a cut or a longer one, bring no drop.
+TEST_F(MixbridgeConsole, TheDropTargetTakesOnlyAWholePayloadOfThisKind) {
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Main]\nEffects=Reverb//0\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  CPatchPointCtrlEx& chBin = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
+  CPatchPointCtrlEx& busBin = Strip<CConsoleMixbridgeBusBase>(v, 1)->GetBin();
+  const CPatchPointCtrlEx::SPayload p = busBin.MakePayload(0);
+  const std::string whole((const char*)&p, sizeof p);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    DROPEFFECT expect;
+  } cases[] = {
+      {"a track console's record", whole + std::string(160 - whole.size(), '\0'), DROPEFFECT_NONE},
+      {"one byte short", whole.substr(0, whole.size() - 1), DROPEFFECT_NONE},
+      {"one byte more", whole + std::string(1, '\0'), DROPEFFECT_NONE},
+      {"the whole payload", whole, DROPEFFECT_MOVE},
+  };
+  for (const Case& c : cases) {
+    QMimeData mime;
+    mime.setData(QString::fromStdString(AfxClipboardMimeType(CPatchPointDropTargetEx::Format())),
+                 QByteArray(c.bytes.data(), (int)c.bytes.size()));
+    COleDataObject data;
+    data.AfxAttach(&mime);
+    CPatchPointDropTargetEx target(&chBin);
+    EXPECT_EQ(target.OnDragEnter(&chBin, &data, 0, CPoint(5, 5)), c.expect) << c.what;
+    data.Release();
+  }
+  EXPECT_TRUE(m_backend->TakeLog().empty());
+}
+
 TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
   WriteMixer("[Mixer]\nBuses=Main\n[Main]\nEffects=Locked//1, Free//0\n");
   CMixbridgeConsoleView* v = OpenConsole();
@@ -600,6 +670,52 @@ TEST_F(MixbridgeConsole, MetersShowWhatTheDriverDelivers) {
   EXPECT_NEAR(m->GetLevel(1), -6.02f, 0.01f);
   v->SendMessage(WM_TIMER, 1, 0);
   EXPECT_NE(v->m_nMeterTimer, 0u) << "timer 1 starts the meter schedule";
+}
+
+// Peaks only, through the console's strip options: a bus or return strip
+// shows the lamp where its meter stood, lit by a level at full scale; a
+// channel keeps its meter; back to meters the bus's range and step return.
+TEST_F(MixbridgeConsole, PeaksOnlyPutsALampInPlaceOfABussMeter) {
+  WriteMixer("[Mixer]\nChannels=St\nBuses=Main\nReturns=Ret\n[Main]\nMeters=0.5 1.0\n[Ret]\nMeters=0.2 0.3\n");
+  CMixbridgeConsoleView* v = OpenConsole();
+  ASSERT_NE(v, nullptr);
+  auto* channel = Strip<CConsoleMixbridgeBusBase>(v, 0);
+  auto* bus = Strip<CConsoleMixbridgeBusBase>(v, 1);
+  auto* ret = Strip<CConsoleMixbridgeBusBase>(v, 2);
+  ASSERT_TRUE(channel && bus && ret && bus->GetMeter());
+  CRect meter;
+  bus->GetMeter()->GetWindowRect(&meter);
+  bus->ScreenToClient(&meter);
+  bus->GetMeter()->SetRange(42);
+  v->m_bPeaksOnly = TRUE;
+  v->ApplyStripOptions();
+  EXPECT_NE(channel->GetMeter(), nullptr) << "a channel keeps its meter";
+  EXPECT_EQ(channel->GetPeakLamp(), nullptr);
+  for (auto* s : {bus, ret}) {
+    EXPECT_EQ(s->GetMeter(), nullptr);
+    CPeakIndicator* lamp = s->GetPeakLamp();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(s->GetControlId(lamp->m_hWnd), (int)CConsoleMixbridgeBusBase::IDC_PEAK);
+    EXPECT_TRUE(lamp->IsWindowVisible());
+  }
+  CRect lamp;
+  bus->GetPeakLamp()->GetWindowRect(&lamp);
+  bus->ScreenToClient(&lamp);
+  EXPECT_EQ(lamp, CRect(meter.left, meter.top, meter.left + 12, meter.top + 16));
+  float levels[8] = {};
+  ASSERT_EQ(v->GatherLevels(levels, 8), 6);
+  v->ShowLevels(levels, 6);
+  EXPECT_TRUE(bus->GetPeakLamp()->IsOn()) << "1.0 on the right side";
+  EXPECT_FALSE(ret->GetPeakLamp()->IsOn());
+  v->m_bPeaksOnly = FALSE;
+  v->ApplyStripOptions();
+  ASSERT_NE(bus->GetMeter(), nullptr);
+  EXPECT_EQ(bus->GetPeakLamp(), nullptr);
+  EXPECT_EQ(bus->GetMeter()->GetRange(), 42) << "the meter's range is kept";
+  CRect back;
+  bus->GetMeter()->GetWindowRect(&back);
+  bus->ScreenToClient(&back);
+  EXPECT_EQ(back, meter);
 }
 
 TEST_F(MixbridgeConsole, TabWalksAChannelStripInItsOrder) {

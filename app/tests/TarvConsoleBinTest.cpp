@@ -383,6 +383,35 @@ TEST_F(TarvConsoleBin, TheArrowsScrollAShortBinAndEachShownRowHasItsTip) {
   EXPECT_STREQ(bin->GetTipText(Row(bin, 3)).GetString(), "EQ");
 }
 
+// A track without a chain: the bin is of its strip's kind already (the MIDI
+// menu), and the first effect chosen makes the track's chain; when none can
+// be made the insertion is reported and nothing is listed.
+TEST_F(TarvConsoleBin, TheFirstEffectOfATrackWithoutAChainMakesItsChain) {
+  m_bins.push_back(std::make_unique<CPatchPointCtrl>(m_doc, nullptr));
+  CPatchPointCtrl* bin = m_bins.back().get();
+  ASSERT_TRUE(bin->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(150, 10, 250, 200), m_parent.get(), 501));
+  CCountingChain made;
+  int asked = 0;
+  bool canMake = false;
+  bin->SetChainMaker(TRUE, [&] {
+    ++asked;
+    return canMake ? CPatchPointCtrl::CChain(&made) : CPatchPointCtrl::CChain();
+  });
+  EXPECT_TRUE(bin->IsMidiTarget());
+  auto items = MenuAt(bin, CPoint(20, 100), 0xDE00);
+  EXPECT_EQ(m_nReports, 1) << "no chain could be made";
+  EXPECT_EQ(bin->GetCount(), 0);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[1].first, "Alpha Tool") << "the MIDI plug-ins";
+  canMake = true;
+  MenuAt(bin, CPoint(20, 100), 0xDE00);
+  EXPECT_EQ(made.Order(), (std::vector<DWORD>{0xA1}));
+  EXPECT_EQ(bin->GetCount(), 1);
+  MenuAt(bin, CPoint(20, 180), 0xDE01);
+  EXPECT_EQ(made.Order(), (std::vector<DWORD>{0xA1, 0xB2}));
+  EXPECT_EQ(asked, 2) << "made once, then used";
+}
+
 // ---- drops
 
 class TarvConsoleBinDrop : public TarvConsoleBin {

@@ -51,23 +51,10 @@ protected:
     PlayOnTheTwoCards(ms, &m_played);
   }
   // The peak of a channel over the last frames played.
-  int Peak(int channel, size_t frames) const {
-    const size_t n = m_played.size() / 4;
-    int peak = 0;
-    for (size_t f = n > frames ? n - frames : 0; f < n; f++) {
-      const int16_t s = (int16_t)(m_played[4 * f + 2 * channel] | m_played[4 * f + 2 * channel + 1] << 8);
-      peak = std::max(peak, std::abs((int)s));
-    }
-    return peak;
-  }
+  int Peak(int channel, size_t frames) const { return consoleplay::PeakOf(consoleplay::ChannelOf(m_played, channel, frames)); }
 
   // The left channel of the last frames played.
-  std::vector<int16_t> Left(size_t frames) const {
-    const size_t n = m_played.size() / 4;
-    std::vector<int16_t> out;
-    for (size_t f = n > frames ? n - frames : 0; f < n; f++) out.push_back((int16_t)(m_played[4 * f] | m_played[4 * f + 1] << 8));
-    return out;
-  }
+  std::vector<int16_t> Left(size_t frames) const { return consoleplay::ChannelOf(m_played, 0, frames); }
 
   std::vector<BYTE> m_played;
   std::string m_dir = fmtest::MakeTempDir("consolelevels");

@@ -2,6 +2,8 @@
 // fixture the console's playing tests share.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,21 @@ inline void UseTheVirtualCardsAlone() {
                               (int)i == FmWaveVirtualOutId(0) || (int)i == FmWaveVirtualOutId(1) ? "1" : "0",
                               "Sonadrive.INI");
   WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
+}
+
+// One channel of the last frames of what the cards played (16-bit stereo).
+inline std::vector<int16_t> ChannelOf(const std::vector<BYTE>& played, int channel, size_t frames) {
+  const size_t n = played.size() / 4;
+  std::vector<int16_t> out;
+  for (size_t f = n > frames ? n - frames : 0; f < n; f++)
+    out.push_back((int16_t)(played[4 * f + 2 * channel] | played[4 * f + 2 * channel + 1] << 8));
+  return out;
+}
+
+inline int PeakOf(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs((int)s));
+  return peak;
 }
 
 // A song document whose song the engine plays, with its track console.
@@ -61,13 +78,14 @@ protected:
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
   }
-  // A -6 dBFS sine of the given length and rate on audio track 1, centred,
-  // played to the output of the given (negative) port.
-  void SineTrack(int nPort, int nSeconds = 8, int nRate = 44100) {
-    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
-    ASSERT_EQ(0, std::system(("sox -n -r " + std::to_string(nRate) + " -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine 1000 vol 0.5").c_str()));
+  // A -6 dBFS sine of the given length and rate on an audio track (1
+  // unless given), centred, played to the output of the given (negative)
+  // port.
+  void SineTrack(int nPort, int nSeconds = 8, int nRate = 44100, int nTrack = 1, double fHz = 1000) {
+    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine" + std::to_string(nTrack) + ".wav";
+    ASSERT_EQ(0, std::system(("sox -n -r " + std::to_string(nRate) + " -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine " + std::to_string(fHz) + " vol 0.5").c_str()));
     CTrack* t = nullptr;
-    song->FindOrCreateTrack(1, &t, TRUE);
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
     t->SetPort(nPort);
     CStream* c = CStream::Create(t, 1, TRUE);
     CEvent w;

@@ -56,6 +56,7 @@ CConsoleMixbridgeBusBase::~CConsoleMixbridgeBusBase() {
   delete m_pMutePhaseSection;
   delete m_pPanSection;
   m_pMeter.reset();
+  m_pLamp.reset();
   if (m_pBus) m_pBus->Release();
   if (m_pObject) m_pObject->Release();
   if (m_pMixer) m_pMixer->Release();
@@ -197,10 +198,7 @@ BOOL CConsoleMixbridgeBusBase::CreateBusControls(const CString& name) {
     }
     m_rcMeter = CRect(2 + (stereo ? 2 : 1) * m_nFaderW, y, 2 + (stereo ? 2 : 1) * m_nFaderW + (stereo ? 32 : 16),
                       y + kFaderHeight);
-    if (m_nChannels > 0) {
-      m_pMeter = mbkit::MakeMeter(this, IDC_METER, m_rcMeter, stereo, m_nMeterRange, m_nMeterStep, m_crBack,
-                                  "Channel Meter");
-    }
+    if (m_nChannels > 0) MakeMeterOrLamp();
     bottom = y + kFaderHeight + h;
   }
   m_rcStrip = CRect(m_rcStrip.left, m_rcStrip.top, m_rcStrip.left + m_nWidth, m_rcStrip.top + bottom + 2);
@@ -281,6 +279,10 @@ void CConsoleMixbridgeBusBase::SetOrigin(int x, int y, BOOL bRepaint) {
     m_pMeter->SetWindowPos(nullptr, m_rcMeter.left, m_rcMeter.top, 0, 0, kKeep);
     m_pMeter->Invalidate(FALSE);
   }
+  if (m_pLamp && m_pLamp->m_hWnd) {
+    m_pLamp->SetWindowPos(nullptr, m_rcMeter.left, m_rcMeter.top, 0, 0, kKeep);
+    m_pLamp->Invalidate(FALSE);
+  }
   if (m_pPanSection) {
     by -= 6 + HeightOf(m_pPanSection);
     const CPoint at(2, by);
@@ -353,12 +355,65 @@ void CConsoleMixbridgeBusBase::GetFaderControls(CPtrList* pList) {
 }
 
 bool CConsoleMixbridgeBusBase::ReadMeterLevels(float* pOut) {
-  if (!m_pBus || m_nChannels < 1 || !m_pMeter) return false;
+  // On the scheduling thread: the meter or lamp is the interface thread's,
+  // only the flag that one stands is read here.
+  if (!m_pBus || m_nChannels < 1 || !m_bShowsLevels.load()) return false;
   return mbkit::ReadLevels(m_pBus, m_nChannels, m_levels.data(), pOut);
 }
 
 void CConsoleMixbridgeBusBase::UpdateMeters(const float* pLevels) {
   mbkit::ShowLevels(m_pMeter.get(), pLevels);
+  // The lamp lights at full scale (a gain of 1.0) on either side.
+  if (m_pLamp && m_pLamp->m_hWnd) {
+    m_pLamp->SetLevel(std::max(pLevels[0], pLevels[1]));
+    m_pLamp->Invalidate(FALSE);
+  }
+}
+
+void CConsoleMixbridgeBusBase::SetPeaksOnly(BOOL b) {
+  const BOOL changed = b != m_bPeaksOnly;
+  CBaseConsoleStrip::SetPeaksOnly(b);
+  if (changed && m_nKind != 5 && m_bCreated && m_pBus && m_nChannels > 0) {
+    MakeMeterOrLamp();
+    SetOrigin(m_rcStrip.left, m_rcStrip.top, FALSE);
+  }
+}
+
+void CConsoleMixbridgeBusBase::MakeMeterOrLamp() {
+  if (m_pMeter) {
+    m_nMeterRange = m_pMeter->GetRange();
+    m_nMeterStep = m_pMeter->GetScaleStep();
+    if (m_pMeter->m_hWnd) {
+      m_controlIds.RemoveKey(m_pMeter->m_hWnd);
+      m_pMeter->DestroyWindow();
+    }
+    m_pMeter.reset();
+  }
+  if (m_pLamp) {
+    if (m_pLamp->m_hWnd) {
+      m_controlIds.RemoveKey(m_pLamp->m_hWnd);
+      m_pLamp->DestroyWindow();
+    }
+    m_pLamp.reset();
+  }
+  m_bShowsLevels = false;
+  if (!m_bPeaksOnly || m_nKind == 5) {
+    m_pMeter = mbkit::MakeMeter(this, IDC_METER, m_rcMeter, IsStereo(), m_nMeterRange, m_nMeterStep, m_crBack,
+                                "Channel Meter");
+    m_bShowsLevels = m_pMeter != nullptr;
+    return;
+  }
+  auto lamp = std::unique_ptr<CPeakIndicator>(new (std::nothrow) CPeakIndicator(1.0f));
+  const CRect rc(m_rcMeter.left, m_rcMeter.top, m_rcMeter.left + 12, m_rcMeter.top + 16);
+  if (!lamp || !lamp->Create(nullptr, "", WS_CHILD, rc, this, IDC_PEAK)) return;
+  RegisterControl(lamp.get(), (EStripControlIds)IDC_PEAK);
+  CString tip;
+  tip.LoadString(IDS_MIXBRIDGE_PEAK);
+  SetControlToolTip(lamp.get(), tip);
+  lamp->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
+  lamp->ShowWindow(SW_SHOWNA);
+  m_pLamp = std::move(lamp);
+  m_bShowsLevels = true;
 }
 
 BOOL CConsoleMixbridgeBusBase::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -4,12 +4,14 @@
 // of strip kind 6, return strips of kind 7.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "CBaseConsoleControl.h"
 #include "CBaseConsoleStrip.h"
 #include "CMeterCtrl.h"
+#include "CPeakIndicator.h"
 #include "CPatchPointCtrlEx.h"
 #include "IMixbridgeMeterStrip.h"
 #include "Mixbridge.h"
@@ -50,6 +52,9 @@ public:
 
   bool ReadMeterLevels(float* pOut) override;
   void UpdateMeters(const float* pLevels) override;
+  // A bus or return strip shows a peak lamp in place of its meter while
+  // peaks only are asked for (a channel strip keeps its meter).
+  void SetPeaksOnly(BOOL b) override;
 
   BOOL CreateBusControls(const CString& name);
   // The property pages of the bin's selected effect in a frame owned by
@@ -75,6 +80,7 @@ public:
   CBaseConsoleButton& GetPhaseButton() { return m_phase; }
   CFakeEdit& GetLabel(int id);
   CMeterCtrl* GetMeter() { return m_pMeter.get(); }
+  CPeakIndicator* GetPeakLamp() { return m_pLamp.get(); }
 
 protected:
   // The channel strip's own parts around the shared ones: above the bin,
@@ -86,6 +92,9 @@ protected:
   // A channel keeps an attenuator over its presets when the range cannot be read.
   virtual BOOL AttenuatorWithoutRange() { return FALSE; }
   virtual std::vector<CWnd*> FocusOrder();
+  // The meter or, for a bus or return asked for peaks only, the lamp; an
+  // old one goes first, a meter keeping its range and step.
+  void MakeMeterOrLamp();
   // "Bus " or "Channel " and the control's tip.
   CString Tip(LPCSTR what) const;
 
@@ -105,6 +114,8 @@ protected:
   CMutePhaseSection* m_pMutePhaseSection = nullptr;
   CZoomFaderLabelVertPairSection* m_pPanSection = nullptr;
   std::unique_ptr<CMeterCtrl> m_pMeter;
+  std::unique_ptr<CPeakIndicator> m_pLamp;
+  std::atomic<bool> m_bShowsLevels{false};   // a meter or lamp stands
   int m_nMeterRange = 60, m_nMeterStep = 6;
   CRect m_rcMeter{0, 0, 0, 0};
   int m_nFaderW = 36;
