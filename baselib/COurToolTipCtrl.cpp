@@ -36,6 +36,9 @@ BOOL COurToolTipCtrl::AddTool(CWnd* control, UINT stringId) {
 
 BOOL COurToolTipCtrl::AddToolText(CWnd* control, LPCSTR text) {
   BOOL ok = CToolTipCtrl::AddTool(control, text);
-  Activate(g_bActive);
+  // The new tip follows the switch. Already active with the switch on, the
+  // control's other tips stand as they are (a strip changes a tip at every
+  // value its controls chase).
+  if (!g_bActive || !IsActive()) Activate(g_bActive);
   return ok;
 }

@@ -535,6 +535,24 @@ double CStretchEngine::PeriodScore(const float* x, const float* lp, int n, int b
   return ((18 - std::pow(18.0, v)) * (std::cos(v * kPi) + 1) / 2 + 1) * (score + next) / 2;
 }
 
+CStretchEngine::RunState CStretchEngine::SaveRun() const {
+  RunState r;
+  std::copy(std::begin(m_ring), std::end(m_ring), r.ring);
+  r.next = m_nRingNext;
+  r.sum = m_nRingSum;
+  r.run = m_nRun;
+  r.average = m_nAverage;
+  return r;
+}
+
+void CStretchEngine::RestoreRun(const RunState& r) {
+  std::copy(std::begin(r.ring), std::end(r.ring), m_ring);
+  m_nRingNext = r.next;
+  m_nRingSum = r.sum;
+  m_nRun = r.run;
+  m_nAverage = r.average;
+}
+
 void CStretchEngine::EnterPeriod(int d) {
   m_nRingSum += d - m_ring[m_nRingNext];
   m_ring[m_nRingNext] = d;
@@ -556,7 +574,9 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
   m_pieces.clear();
   m_reports.clear();
   std::vector<uint8_t> pitched;
-  int lastReplaced = -1, replacedValue = 0, replacedNext = 0;
+  // The run count and the running period as they were before the last
+  // piece: the next call analyses that piece again from there.
+  RunState beforeLast = SaveRun();
   auto report = [&](size_t k, double value) {
     if (m_pSink) m_reports.push_back({(int)k, (double)m_pieces[k].length, value});
   };
@@ -619,13 +639,11 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
     if (bestJ >= 0) {
       const int d = m_crossings[bestJ] - b;
       if (m_nRun == 0 && !m_pieces.empty() && !pitched.back()) report(m_pieces.size() - 1, -1.0);
+      beforeLast = SaveRun();
       m_pieces.push_back({b, d, 1});
       pitched.push_back(1);
       report(m_pieces.size() - 1, bestScore * 0.05);
       m_nRun++;
-      lastReplaced = m_nRingNext;
-      replacedValue = m_ring[m_nRingNext];
-      replacedNext = m_nRingNext;
       EnterPeriod(d);
       ci = bestJ;
     } else {
@@ -633,6 +651,7 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
       if (!m_pieces.empty() && !pitched.back() && m_pieces.back().start + m_pieces.back().length == b) {
         m_pieces.back().length = next - m_pieces.back().start;
       } else {
+        beforeLast = SaveRun();
         m_pieces.push_back({b, next - b, 1});
         pitched.push_back(0);
       }
@@ -642,13 +661,9 @@ HRESULT CStretchEngine::Analyse(const float* x, const float* lp, int n, int from
     if (ended) break;
   }
   if (!m_pieces.empty() && !pitched.back()) report(m_pieces.size() - 1, -1.0);
-  // The last piece is analysed again next time: its period leaves the ring.
-  if (!m_pieces.empty() && pitched.back() && lastReplaced >= 0) {
-    m_nRingSum += replacedValue - m_ring[lastReplaced];
-    m_ring[lastReplaced] = replacedValue;
-    m_nRingNext = replacedNext;
-  }
-  if (m_nRun == 0) m_nRun = 1;
+  // The last piece is analysed again next time as if for the first time:
+  // its period leaves the ring and the run count is what it was before it.
+  if (!m_pieces.empty()) RestoreRun(beforeLast);
   *pieceCount = (int)m_pieces.size();
   return S_OK;
 }

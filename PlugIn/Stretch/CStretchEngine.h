@@ -97,6 +97,13 @@ class CStretchEngine {
   int ListCrossings(const float* x, int n, int from, int last);
   double PeriodScore(const float* x, const float* lp, int n, int b, int d);
   void EnterPeriod(int d);
+  // The run count and the running period's ring, average included.
+  struct RunState {
+    int ring[4];
+    int next, sum, run, average;
+  };
+  RunState SaveRun() const;
+  void RestoreRun(const RunState& r);
   // Lays the pieces out at the pitch factor's spacing; all: the last piece
   // too, and the whole output returned (the end of the input).
   void Synthesise(const float* x, int n, int pieces, bool all, std::vector<float>* out, int* returned);

@@ -393,6 +393,7 @@ class CAudioView : public CAppView, public IForEachTrack, public IActiveAudioVie
   BOOL m_bNowDrawn = FALSE;
   int m_nNowPixel = -1;
   BOOL m_bPainting = FALSE;
+  BOOL m_bScrubbing = FALSE;  // the Scrub tool drives the transport
   BOOL m_bIgnoreNextNow = FALSE;
   BOOL m_bRebuildPending = FALSE;
   HitResult m_hit;

@@ -59,10 +59,8 @@ void CAudioView::RegisterViewCommands() {
     const int tool = t.nTool;
     OnCommandId(t.nId, [this, tool] { SetToolById(tool); });
     OnUpdateCommandUI(t.nId, [this, tool](CCmdUI* ui) {
-      // A tool whose body is not built yet stays disabled.
-      BOOL enable = tool != CAudioTool::ToolScrub;
-      if (tool == CAudioTool::ToolScrub) enable = enable && AudIsHardwareInstalled();
-      ui->Enable(enable);
+      // Scrubbing plays through the audio engine.
+      ui->Enable(tool != CAudioTool::ToolScrub || AudIsHardwareInstalled());
       ui->SetCheck(m_pTool && m_pTool->GetId() == tool ? 1 : 0);
     });
   }

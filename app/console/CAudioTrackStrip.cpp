@@ -1,7 +1,9 @@
 #include "CAudioTrackStrip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "AudGainLaws.h"
@@ -575,22 +577,31 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   const int clips = m_pTrack ? m_pTrack->GetClipCount() : 0;
   if (m_walk.size() != (size_t)clips) m_walk.assign((size_t)clips, SWalk{});
   int p = 0;
+  // The times of the values found: only clips side by side need them, for
+  // one clip's events come in their time order.
+  const bool ordered = clips > 1;
+  uint32_t walkSends = 0;   // bit k: the walk gave send k a level or a pan
   LONG at[kValues];
-  std::fill(at, at + used, LONG(-1));
+  if (ordered) std::fill(at, at + used, LONG(-1));
   for (int c = 0; c < clips; ++c) {
     CStream* clip = m_pTrack->GetClip(c);
     SWalk& w = m_walk[(size_t)c];
-    const int count = clip->GetEventCount();
+    const DWORD serial = clip->GetEditSerial();
+    const bool same = w.clip == clip && w.serial == serial && w.start == clip->GetStart();
+    const int count = same ? w.count : clip->GetEventCount();
     if (!onward) {
-      w = SWalk{clip, clip->FindFirstAfter(time)};
+      w = SWalk{clip, clip->FindFirstAfter(time), serial, clip->GetStart(), count};
       p += w.next;
       continue;
     }
     // A walk that no longer stands right after the last chase (the clip
     // changed) starts again there.
     LONG t = 0;
-    if (w.clip != clip || w.next > count || (w.next > 0 && clip->GetEventTime(w.next - 1) > last))
+    if (!same && (w.clip != clip || w.next > count || (w.next > 0 && clip->GetEventTime(w.next - 1) > last)))
       w = SWalk{clip, clip->FindFirstAfter(last)};
+    w.serial = serial;
+    w.start = clip->GetStart();
+    w.count = count;
     for (; w.next < count; ++w.next) {
       const CEvent* e = clip->GetEventRef(w.next, &t);
       if (t > time) break;
@@ -600,9 +611,13 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
         continue;
       }
       const int k = slotOf(e);
-      if (k < 0 || t < at[k]) continue;
-      at[k] = t;
+      if (k < 0) continue;
+      if (ordered) {
+        if (t < at[k]) continue;
+        at[k] = t;
+      }
       v[k] = e->GetCtrlValue();
+      if (k >= kLevel) walkSends |= 1u << (k >= kSendPan ? k - kSendPan : k - kLevel);
     }
     p += w.next;
   }
@@ -624,9 +639,9 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (scan) {
     // A send level the song does not give is the engine's; playing on, the
     // knob already shows what the engine plays.
-    for (int k = 0; k < sends; ++k)
-      if (v[kLevel + k] == -1 && m_pTrack && (m_nChaseAnchor == 0 || bForce))
-        v[kLevel + k] = m_pTrack->GetAudioControllerValue(k, 91);
+    if (m_pTrack && (m_nChaseAnchor == 0 || bForce))
+      for (int k = 0; k < sends; ++k)
+        if (v[kLevel + k] == -1) v[kLevel + k] = m_pTrack->GetAudioControllerValue(k, 91);
     if (m_nChaseAnchor == 0 && m_pTrack) {
       if (v[kVolume] == -1) v[kVolume] = m_pTrack->m_nVolume;
       if (v[kPan] == -1) v[kPan] = m_pTrack->m_nPan;
@@ -653,7 +668,14 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   };
   if (moves(m_volume, v[kVolume])) SetVolume((float)v[kVolume], 2, &m_volume, m_volume.GetValue() != (float)v[kVolume]);
   if (moves(m_pan, v[kPan])) SetPan((float)v[kPan], 2, &m_pan, m_pan.GetValue() != (float)v[kPan]);
-  for (int k = 0; k < sends; ++k) {
+  // The sends with something to show: playing on, only those the walk
+  // passed (nothing else gives values then); else each one that has a value.
+  uint32_t given = walkSends;
+  if (!onward || bForce || m_nChaseAnchor == 0)
+    for (int k = 0; k < sends; ++k)
+      if (v[kLevel + k] != -1 || v[kSendPan + k] != -1) given |= 1u << k;
+  for (; given; given &= given - 1) {
+    const int k = std::countr_zero(given);
     CTarvConsoleKnob& knob = m_sends[(size_t)k]->m_knob;
     const int level = v[kLevel + k];
     if (moves(knob, level)) SetSendLevel((float)level, k, 2, &knob, knob.GetValue() != (float)level);

@@ -118,10 +118,14 @@ private:
   void SendTrackController(int nController, int nChannel, int nValue);
 
   // The chase's walk through each clip: the first event after the last
-  // chase.
+  // chase, and what the clip was then (its store's edit serial, start and
+  // event count): while they hold, the walk stands where it stood.
   struct SWalk {
     CStream* clip = nullptr;
     int next = 0;
+    DWORD serial = 0;
+    LONG start = 0;
+    int count = 0;
   };
   std::vector<SWalk> m_walk;
   std::vector<CAuxSendCluster*> m_sends;

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -200,7 +202,9 @@ void RunLoads(std::vector<Job>& jobs) {
   if (total == 0) total = 1;
   std::atomic<uint64_t> done{0};
   std::atomic<size_t> index{0};
-  std::atomic<bool> finished{false};
+  bool finished = false;
+  std::mutex lock;
+  std::condition_variable done_cv;
   CMDIFrameWnd* main = GetMainFrameWnd();
   const bool wasEnabled = main && main->IsWindowEnabled();
   if (wasEnabled) main->EnableWindow(FALSE);
@@ -210,18 +214,23 @@ void RunLoads(std::vector<Job>& jobs) {
       jobs[i].result = DeviceLoad(jobs[i].bank, jobs[i].file.path);
       done += jobs[i].file.size;
     }
+    std::lock_guard<std::mutex> g(lock);
     finished = true;
+    done_cv.notify_all();
   });
   const std::string caption = Text(IDS_SF_PROGRESS);
   size_t shown = (size_t)-1;
-  while (!finished) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> g(lock);
+      if (done_cv.wait_for(g, std::chrono::milliseconds(10), [&] { return finished; })) break;
+    }
     if (size_t i = index; i != shown && i < jobs.size()) {
       shown = i;
       SetStatusText(Text(IDS_SF_LOADING).c_str(), jobs[i].file.path.c_str());
     }
     ShowPercentDone(nullptr, (DWORD)(done * 1000 / total), 1000, caption.c_str(), 0);
     AfxPumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   worker.join();
   ShowPercentDone(nullptr, 0, 0, nullptr, 0);

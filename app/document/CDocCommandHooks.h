@@ -91,6 +91,12 @@ class CDocCommandHooks {
   // inside the event, 1 split, 2 failure. Null until the edit commands are
   // installed.
   std::function<int(CStream* pClip, int nIndex, LONG lSample)> splitAudioEventAt;
+  // The song's video view following an audio scrub (installed with the
+  // video view): it attaches again to the video window of the playing
+  // document, TRUE when the song has a video view; it shows the picture's
+  // time (ticks) at once.
+  std::function<BOOL(CTarvelinDoc*)> reattachVideoView;
+  std::function<void(CTarvelinDoc*, LONG lTicks)> drawVideoTimeNow;
 
   // The Line tool's command: one gain ramp from the first gain to the
   // second (16384 is unity) over a selection's range; the caller owns it.

@@ -85,6 +85,8 @@
 #include "CCloneDlg.h"
 #include "CSortTracksDlg.h"
 #include "SoundFonts.h"
+#include "Migration.h"
+#include "OldPresetCommands.h"
 #include "CTrackSourcesPropPage.h"
 #include "ViewDialogHooks.h"
 #include "HardwareState.h"
@@ -412,15 +414,22 @@ std::string CTarvelinApp::s_strDriverForTest;
 int CTarvelinApp::OpenEngine() {
   CRegKey machine("", TRUE, REGHIVE_LOCAL_MACHINE);
   if (machine.GetDword("Migrated Existing Preferences", 0) == 0) {
-    // The bindings were read before the import: they follow what it brought.
-    if (ImportSiblingSettings() && m_pKeyBindings) m_pKeyBindings->Load();
-    // An earlier installation kept its key bindings in BINDINGS.INI beside
-    // its other profile files, which here are those of the settings folder.
-    std::string oldBindings = FmSettingsFile("BINDINGS.INI");
-    if (m_pKeyBindings && access(oldBindings.c_str(), R_OK) == 0) m_pKeyBindings->ImportIniBindings(oldBindings.c_str());
+    // The bindings were read before the import: they follow what it brought,
+    // and an earlier installation's BINDINGS.INI is imported.
+    MigrationHooks hooks;
+    hooks.reloadBindings = [this] {
+      if (m_pKeyBindings) m_pKeyBindings->Load();
+    };
+    hooks.importBindings = [this](const std::string& path) {
+      if (m_pKeyBindings) m_pKeyBindings->ImportIniBindings(path.c_str());
+    };
+    MigrateExistingPreferences(hooks);
     machine.SetDword("Migrated Existing Preferences", 1);
   }
-  if (machine.GetDword("Migrated 6.x Presets", 0) == 0) machine.SetDword("Migrated 6.x Presets", 1);
+  if (machine.GetDword("Migrated 6.x Presets", 0) == 0) {
+    MigrateOldPresets(OldPresetCommands());
+    machine.SetDword("Migrated 6.x Presets", 1);
+  }
   std::string driver = s_strDriverForTest;
   if (driver.empty()) driver = ChooseAudioDriver();
   int result = SeqOpen(driver.c_str(), 16, s_bEngineWithoutPlayThread);

@@ -559,18 +559,17 @@ TEST_F(AudioViewCommandsTest, TheActiveViewIsKeptWhileItsFrameIsActive) {
   EXPECT_EQ(IActiveAudioView::Get(), nullptr);
 }
 
-TEST_F(AudioViewCommandsTest, ToolsNotBuiltStayDisabledAndTheSelectToolIsMarked) {
+TEST_F(AudioViewCommandsTest, EachToolIdSelectsItsToolAndTheSelectToolIsMarked) {
   CAudioView* v = Open({0});
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(doccmdtest::Update(v, ID_AUDV_TOOL_SELECT).bEnabled);
   EXPECT_EQ(doccmdtest::Update(v, ID_AUDV_TOOL_SELECT).nCheck, 1);
   for (UINT id : {ID_AUDV_SPLIT_EVENTS, ID_AUDV_EVENT_PROPERTIES})
     EXPECT_FALSE(doccmdtest::Update(v, id).bEnabled) << id;
-  // An id of no tool selects the Select tool; the tools not built yet
-  // leave the current one.
+  // An id of no tool selects the Select tool.
   struct Case {
     int id, tool;
-  } cases[] = {{10, CAudioTool::ToolScissors}, {11, CAudioTool::ToolLine}, {12, CAudioTool::ToolLine},
+  } cases[] = {{10, CAudioTool::ToolScissors}, {11, CAudioTool::ToolLine}, {12, CAudioTool::ToolScrub},
                {0, CAudioTool::ToolSelect},    {10, CAudioTool::ToolScissors}, {99, CAudioTool::ToolSelect}};
   for (const Case& c : cases) {
     v->SetToolById(c.id);

@@ -7,6 +7,7 @@
 #include "AfxMsgBox.h"
 #include "AudioViewRes.h"
 #include "SoxStatsSupport.h"
+#include "AudioViewPlayTestSupport.h"
 #include "TarvConsolePlayTestSupport.h"
 #include "mme/MmWaveDevices.h"
 #include "AudioViewTestSupport.h"
@@ -295,15 +296,8 @@ namespace {
 
 // The engine playing the song of a document with its audio view, under
 // the stepped clock, to the virtual cards.
-class AudioEnvelopePlay : public consoleplay::ConsolePlayTest {
+class AudioEnvelopePlay : public audviewplay::AudioViewPlayTest {
  protected:
-  void BeforeOpen() override { consoleplay::UseTheVirtualCardsAlone(); }
-  void TearDown() override {
-    if (m_audio)
-      if (CWnd* f = m_audio->GetParentFrame()) f->DestroyWindow();
-    AfxPumpMessages();
-    consoleplay::ConsolePlayTest::TearDown();
-  }
   void Play(DWORD ms) {
     PlayOnTheTwoCards(ms, &m_played);
   }
@@ -318,7 +312,6 @@ class AudioEnvelopePlay : public consoleplay::ConsolePlayTest {
     }
     return out;
   }
-  CAudioView* m_audio = nullptr;
   std::vector<BYTE> m_played;
 };
 
@@ -329,22 +322,8 @@ TEST_F(AudioEnvelopePlay, AVolumeEnvelopeFromFullToSilenceIsHeardAsARamp) {
   ASSERT_NO_FATAL_FAILURE(OpenSongDocument());
   ASSERT_NE(nullptr, song->m_pAudDoc);
   ASSERT_NO_FATAL_FAILURE(SineTrack(-1, 2));
-  m_registry = {{ID_VIEW_AUDIO, &GetAudioViewFactory()}};
-  CBaseAppViewFactory::InitAll(&m_registry);
-  m_doc->SetCurrentTrack(1);
-  ASSERT_TRUE(OpenViewOfKind(m_doc, ID_VIEW_AUDIO));
-  m_audio = dynamic_cast<CAudioView*>(GetAudioViewFactory().FindView(m_doc));
-  ASSERT_NE(m_audio, nullptr);
-  CWnd* frame = m_audio->GetParentFrame();
-  frame->MoveWindow(0, 0, 760, 500);
-  frame->ShowWindow(SW_SHOW);
-  AfxPumpMessages();
-  CAudioView* v = m_audio;
-  v->m_horz.m_fScale = 250.0f;
-  v->m_vert.m_fScale = 300.0f;
-  v->UpdateLayout(-1);
-  v->m_horz.m_nOrigin = 0;
-  v->m_vert.m_nOrigin = 0;
+  CAudioView* v = OpenAudioView({1}, 250.0f);
+  ASSERT_NE(v, nullptr);
   AfxPumpMessages();
   CStream* clip = song->GetTrack(1)->GetClip(0);
   const LONG len = clip->GetEventRef(0)->GetAudEvent()->GetDuration();

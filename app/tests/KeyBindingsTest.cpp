@@ -5,12 +5,16 @@
 
 #include <fstream>
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "AppTestSupport.h"
 #include "CKeyBindings.h"
 #include "CRegKey.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
+#include "MigrationRes.h"
 #include "SongCmdRes.h"
 #include "TarvelinRes.h"
 #include "TestEnv.h"
@@ -412,12 +416,33 @@ void EarlierRegistryBinding(int slot, DWORD row) {
 }  // namespace
 
 // The first start on a machine imports an earlier installation: its
-// registry settings, then its BINDINGS.INI, which wins; later starts import
-// nothing again.
+// registry settings, then the BINDINGS.INI of the installation the user
+// migrates from (here in a Wine prefix of the test's own), which wins; later
+// starts import nothing again.
 TEST_F(ShellTest, TheFirstStartImportsTheEarlierBindingsOnce) {
   EarlierRegistryBinding(3, kRowQuantize);
-  const std::string ini = FmSettingsFile("BINDINGS.INI");
+  const std::string prefix = fmtest::MakeTempDir("wine");
+  const std::string old = prefix + "/drive_c/Tarvelin";
+  ASSERT_EQ(mkdir((prefix + "/drive_c").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(old.c_str(), 0700), 0);
+  fmtest::WriteFile(old + "/WINTARV.INI", "[Wintarv]\r\n");
+  const std::string ini = old + "/BINDINGS.INI";
   fmtest::WriteFile(ini, "[Bindings]\r\nVersion=100\r\nK16=16\r\nK2=Old.ksl\r\n");
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  setenv("HOME", prefix.c_str(), 1);   // no ~/.wine of the user's is searched
+  struct Restore {
+    std::string home;
+    ~Restore() {
+      unsetenv("WINEPREFIX");
+      setenv("HOME", home.c_str(), 1);
+      CDialog::SetModalHook(nullptr);
+    }
+  } restore{home};
+  CDialog::SetModalHook([](CDialog* d) {
+    const bool migrate = d->m_nTemplateId == IDD_MIGRATE || d->m_nTemplateId == IDD_UPGRADE;
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(migrate ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  });
   ASSERT_TRUE(Start());
   CKeyBindings* kb = app->GetKeyBindings();
   EXPECT_EQ(kb->m_aComputerKeys[16], (DWORD)kRowPlay);

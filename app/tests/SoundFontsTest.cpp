@@ -6,16 +6,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AfxMsgBox.h"
 #include "AppTestSupport.h"
+#include "CFileDialog.h"
+#include "CSoundFontsDlg.h"
+#include "DialogTestSupport.h"
+#include "SoundFontsRes.h"
+#include "SinglePropRes.h"
+#include "TransportRes.h"
 #include "CInstrument.h"
+#include "CMidiOutDev.h"
+#include "CShellHooks.h"
+#include "HardwareState.h"
 #include "CRegKey.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
@@ -27,6 +40,7 @@
 #include "SynthWave.h"
 #include "TestEnv.h"
 #include "mme/MmDevices.h"
+#include "win32/Win32Time.h"
 
 using apptest::ShellTest;
 
@@ -39,8 +53,14 @@ struct Fake {
   std::map<int, std::string> banks;           // what the device holds
   std::vector<std::string> loaded;            // every load, in order
   std::map<std::string, std::vector<std::string>> presets;   // by file name
+  std::set<std::thread::id> loadThreads;      // where the loads ran
 };
 Fake g_fake;
+
+std::string Canonical(const std::string& p) {
+  char real[4096];
+  return realpath(p.c_str(), real) ? real : p;
+}
 
 std::string Tail(const std::string& p) { return p.substr(p.find_last_of('/') + 1); }
 
@@ -62,6 +82,7 @@ uint32_t FClear(uint16_t, SfLocation* at) {
 uint32_t FLoad(uint16_t, SfLocation* at, SfFileRecord* f) {
   std::string path(f->path, f->length - 1);
   g_fake.loaded.push_back(path);
+  g_fake.loadThreads.insert(std::this_thread::get_id());
   if (auto it = g_fake.failWith.find(Tail(path)); it != g_fake.failWith.end()) return it->second;
   g_fake.banks[at->bank] = path;
   return 0;
@@ -259,6 +280,8 @@ TEST_F(FakeManagerTest, NothingLoadsAgainWhileTheFilesAreUnchanged) {
   SetEntry(b, 2, "three.sf2");
   LoadSoundFontFile(a->GetPathName(), a);
   ASSERT_EQ(g_fake.loaded.size(), 2u);
+  EXPECT_EQ(g_fake.loadThreads.count(std::this_thread::get_id()), 0u) << "the loads run off the window's thread";
+  EXPECT_TRUE(Frame()->IsWindowEnabled()) << "and the window takes input again after them";
   LoadSoundFontFile(a->GetPathName(), a);
   EXPECT_EQ(g_fake.loaded.size(), 2u) << "the same song again";
   LoadSoundFontFile(b->GetPathName(), b);
@@ -323,4 +346,217 @@ TEST_F(SoundFontsTest, TheSongsOwnSoundFontIsAdoptedWhenAgreedAndNamesTheSynthes
   EXPECT_STREQ(list->GetOwnName(2), "");
   CNameList* found = nullptr;
   EXPECT_TRUE(SeqFindNameList(SeqGetPatchNameLists(), "SF: Demo", &found));
+}
+
+namespace {
+
+// The dialog of a song, run with the steps given.
+void RunDialog(CTarvelinDoc* doc, std::function<void(CSoundFontsDlg*)> steps) {
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (d->m_nTemplateId != IDD_SOUNDFONTS) return;
+    steps(static_cast<CSoundFontsDlg*>(d));
+    CDialog::SetModalHook(nullptr);
+    dlgtest::Press(d, IDCANCEL);
+  });
+  ShowSoundFontsDlg(doc);
+  CDialog::SetModalHook(nullptr);
+}
+
+void Select(CSoundFontsDlg* d, int bank) {
+  d->List()->SetCurSel(bank);
+  d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SOUNDFONTS_LIST, LBN_SELCHANGE), (LPARAM)d->List()->m_hWnd);
+}
+
+bool Enabled(CSoundFontsDlg* d, int id) { return d->GetDlgItem(id)->IsWindowEnabled(); }
+
+}  // namespace
+
+// Row 0 is the device's own set: "General MIDI", nothing to attach or detach.
+// Detach acts on the dialog's own song: another song's banks stay in the
+// device. Attach stores a file of the song's folder bare and loads it.
+TEST_F(FakeManagerTest, TheDialogsRowsAndItsActionsOnItsOwnSong) {
+  ASSERT_TRUE(MakeBank(dir + "/Held.sf2"));
+  ASSERT_TRUE(MakeBank(dir + "/Piano.sf2"));
+  CTarvelinDoc* active = NewSong(dir + "/Active.wrk");
+  CTarvelinDoc* other = NewSong(dir + "/Other.wrk");
+  SetEntry(active, 2, "Held.sf2");
+  SetEntry(other, 2, "Held.sf2");
+  LoadSoundFontFile(active->GetPathName(), active);
+  ASSERT_EQ(g_fake.banks.count(2), 1u);
+  active->SetModifiedFlag(FALSE);
+  other->SetModifiedFlag(FALSE);
+
+  RunDialog(other, [&](CSoundFontsDlg* d) {
+    EXPECT_EQ(d->List()->GetCount(), 128);
+    EXPECT_EQ(d->List()->GetCurSel(), 1) << "bank 1 chosen at the start";
+    EXPECT_STREQ(d->RowText(0), "General MIDI");
+    EXPECT_STREQ(d->RowText(1), "<blank>");
+    EXPECT_STREQ(d->RowText(2), "Held.sf2");
+    Select(d, 0);
+    EXPECT_FALSE(Enabled(d, IDC_SOUNDFONTS_ATTACH));
+    EXPECT_FALSE(Enabled(d, IDC_SOUNDFONTS_DETACH));
+    // A double click on bank 0 opens nothing.
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SOUNDFONTS_LIST, LBN_DBLCLK), (LPARAM)d->List()->m_hWnd);
+    Select(d, 2);
+    EXPECT_TRUE(Enabled(d, IDC_SOUNDFONTS_DETACH));
+    dlgtest::Press(d, IDC_SOUNDFONTS_DETACH);
+    EXPECT_STREQ(d->RowText(2), "<blank>");
+  });
+  EXPECT_EQ(Entry(other, 2), "");
+  EXPECT_TRUE(other->IsModified());
+  EXPECT_EQ(Entry(active, 2), "Held.sf2");
+  EXPECT_FALSE(active->IsModified());
+  EXPECT_EQ(g_fake.banks.count(2), 1u) << "the active song's bank stays in the device";
+
+  std::string title, folder;
+  CFileDialog::SetAnswerHook([&](CFileDialog* f) {
+    title = f->m_ofn.lpstrTitle ? f->m_ofn.lpstrTitle : "";
+    folder = f->GetFolderPath();
+    f->SelectFile((dir + "/Piano.sf2").c_str());
+    f->PressOK();
+  });
+  RunDialog(active, [&](CSoundFontsDlg* d) {
+    Select(d, 5);
+    dlgtest::Press(d, IDC_SOUNDFONTS_ATTACH);
+    EXPECT_STREQ(d->RowText(5), "Piano.sf2");
+  });
+  CFileDialog::SetAnswerHook(nullptr);
+  EXPECT_EQ(title, "SoundFont File");
+  EXPECT_EQ(Canonical(folder), Canonical(dir)) << "a bank without a file starts in the song's folder";
+  EXPECT_EQ(Entry(active, 5), "Piano.sf2") << "stored bare";
+  EXPECT_TRUE(active->IsModified());
+  ASSERT_EQ(g_fake.banks.count(5), 1u);
+  EXPECT_EQ(Tail(g_fake.banks[5]), "Piano.sf2");
+}
+
+// A bank file named bare is found in the song's folder after the folder
+// moved; one found only through the locations is loaded once they name its
+// folder, and editing them marks no song modified.
+TEST_F(FakeManagerTest, BareNamesFollowTheSongAndTheLocationsFindTheRest) {
+  ASSERT_EQ(mkdir((dir + "/old").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir + "/lib").c_str(), 0700), 0);
+  ASSERT_TRUE(MakeBank(dir + "/old/Piano.sf2"));
+  ASSERT_TRUE(MakeBank(dir + "/lib/Strings.sf2"));
+  CTarvelinDoc* song = NewSong(dir + "/old/Song.wrk");
+  SetEntry(song, 1, "Piano.sf2");
+  SetEntry(song, 2, "C:\\Banks\\Strings.sf2");   // from another machine
+  ASSERT_EQ(rename((dir + "/old").c_str(), (dir + "/new").c_str()), 0);
+  song->SetPathName((dir + "/new/Song.wrk").c_str(), FALSE);
+  song->SetModifiedFlag(FALSE);
+  LoadSoundFontFile(song->GetPathName(), song);
+  ASSERT_EQ(g_fake.banks.count(1), 1u);
+  EXPECT_EQ(g_fake.banks[1], Canonical(dir + "/new/Piano.sf2"));
+  EXPECT_EQ(Entry(song, 1), "Piano.sf2");
+  EXPECT_EQ(g_fake.banks.count(2), 0u) << "not found: passed over";
+
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (d->m_nTemplateId != IDD_SINGLE_PROP) return;
+    CString caption;
+    d->GetWindowText(caption);
+    EXPECT_STREQ(caption, "SoundFont Locations");
+    d->SetDlgItemText(IDC_SINGLE_VALUE, ("/nowhere;" + dir + "/lib").c_str());
+    dlgtest::Press(d, IDOK);
+  });
+  EditSoundFontLocations();
+  CDialog::SetModalHook(nullptr);
+  {
+    CRegKey key("SoundFonts", FALSE, REGHIVE_CURRENT_USER);
+    std::string v;
+    key.GetStringCS("SearchFolders", "", v);
+    EXPECT_EQ(v, "/nowhere;" + dir + "/lib");
+  }
+  ASSERT_EQ(g_fake.banks.count(2), 1u) << "the current song's banks load again";
+  EXPECT_EQ(Tail(g_fake.banks[2]), "Strings.sf2");
+  EXPECT_EQ(g_fake.loaded.size(), 2u) << "bank 1 was not loaded again";
+  EXPECT_FALSE(song->IsModified()) << "the locations are a setting, not the song's";
+}
+
+namespace {
+
+// The strength of one frequency over a stretch of the wave (Goertzel).
+double Strength(const synthwave::Wave& w, double fromMs, double ms, double hz) {
+  const size_t a = (size_t)(fromMs * w.rate / 1000), n = (size_t)(ms * w.rate / 1000);
+  const double k = 2 * std::cos(2 * M_PI * hz / w.rate);
+  double s1 = 0, s2 = 0;
+  for (size_t i = a; i < a + n && i < w.mono.size(); ++i) {
+    const double s = w.mono[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / (double)n;
+}
+
+// The first four harmonics of A4, scaled to a length of 1.
+std::vector<double> Harmonics(const synthwave::Wave& w, double fromMs) {
+  std::vector<double> h;
+  double sum = 0;
+  for (int i = 1; i <= 4; ++i) {
+    h.push_back(Strength(w, fromMs, 300, 440.5 * i));
+    sum += h.back() * h.back();
+  }
+  for (double& v : h) v /= std::sqrt(sum);
+  return h;
+}
+
+}  // namespace
+
+// The song's hardware state loads its banks into the real synthesizer: bank 1
+// program 1 then plays the file's "Beta" (a sawtooth), not the General MIDI
+// set's program of bank 0; the ports changing reloads the banks.
+TEST_F(SoundFontsTest, TheHardwareStateLoadsTheBanksAndBankOneProgramOnePlaysTheSongsPreset) {
+  FM_NEED(fmtest::HaveFile(synthwave::kTestSoundFont),
+          synthwave::kTestSoundFont << " (package " << synthwave::kTestSoundFontPackage << ")");
+  const std::string ours = dir + "/ours.wav";
+  enginetest::SetIni("Synth", "Audio", "file");
+  enginetest::SetIni("Synth", "File", ours.c_str());
+  enginetest::SetIni("Synth", "Reverb", "0");
+  enginetest::SetIni("Synth", "Chorus", "0");
+  CSteppedClock clock;
+  SetMonotonicClock(&clock);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(MakeBank(dir + "/Demo.sf2"));
+  CTarvelinDoc* song = NewSong(dir + "/Demo.wrk");
+  SetEntry(song, 1, "Demo.sf2");
+  SendHardwareState(song);
+  EXPECT_EQ(GetSoundFontSong(), song);
+  ASSERT_NE(PatchList(0, 1), nullptr);
+  EXPECT_STREQ(PatchList(0, 1)->GetListName(), "SF: Demo");
+  const int loads = GetSoundFontLoadCount();
+  // New ports: the device closes and opens again with the song's banks.
+  CShellHooks::Get().reopenSoundFontDevice();
+  EXPECT_TRUE(SoundFontDeviceIsOpen());
+  EXPECT_EQ(GetSoundFontLoadCount(), loads + 1);
+  ASSERT_NE(PatchList(0, 1), nullptr);
+  EXPECT_STREQ(PatchList(0, 1)->GetOwnName(1), "Beta");
+
+  CMidiOutDev* out = SeqGetMidiOutPort(0);
+  ASSERT_NE(out, nullptr);
+  auto note = [&](DWORD bank, DWORD program) {
+    out->SendShortMsg(0xB0 | 0 << 8 | bank << 16);
+    out->SendShortMsg(0xC0 | program << 8);
+    out->SendShortMsg(0x90 | 69 << 8 | 110 << 16);
+    clock.AdvanceMs(400);
+    out->SendShortMsg(0x80 | 69 << 8);
+    clock.AdvanceMs(1100);
+  };
+  clock.AdvanceMs(500);
+  note(0, 1);
+  note(1, 1);
+  clock.AdvanceMs(500);
+  Sleep(20);
+  Stop();
+  SetMonotonicClock(nullptr);
+
+  synthwave::Wave w = synthwave::ReadWave(ours);
+  ASSERT_GT(w.rate, 0);
+  std::vector<double> on = synthwave::Onsets(w);
+  ASSERT_EQ(on.size(), 2u) << "two notes, neither silent";
+  std::vector<double> gm = Harmonics(w, on[0] + 50), beta = Harmonics(w, on[1] + 50);
+  // A sawtooth's harmonics fall as 1/n.
+  EXPECT_NEAR(beta[1] / beta[0], 0.5, 0.15);
+  EXPECT_NEAR(beta[2] / beta[0], 0.33, 0.12);
+  double distance = 0;
+  for (int i = 0; i < 4; ++i) distance += (gm[i] - beta[i]) * (gm[i] - beta[i]);
+  EXPECT_GT(std::sqrt(distance), 0.2) << "bank 1 is not the General MIDI set: " << gm[1] / gm[0] << " " << gm[2] / gm[0];
+  EXPECT_GT(synthwave::RmsPerSecond(w, on[1])[0], -40);
 }

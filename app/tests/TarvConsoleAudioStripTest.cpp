@@ -503,6 +503,63 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseReadsEveryClipAndAnEventAddedBehi
   EXPECT_EQ(20, volume());
 }
 
+// Playing on, a chase shows every send whose events it passes, and only
+// those: the others keep what they show.
+TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseShowsEachSendItPasses) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(4));
+  AudioTrack(1);
+  Controller(1, 100, 7, 10);
+  Controller(1, 200, 91, 40, 1);
+  Controller(1, 220, 91, 70, 3);
+  Controller(1, 240, 94, 5, 3);
+  Controller(1, 260, 10, 20);
+  Controller(1, 400, 91, 90, 0);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  auto send = [&](int k) { return (int)std::ceil(s->GetSend(k)->m_knob.GetValue()); };
+  SetPlaying(TRUE);
+  s->Chase(0, FALSE, 0);
+  s->Chase(150, FALSE, 0);
+  s->GetSend(2)->m_knob.SetValue(12.0f, 0);
+  s->Chase(300, FALSE, 0);
+  EXPECT_EQ(20, (int)std::ceil(s->GetPanControl().GetValue()));
+  const int shown[4] = {0, 40, 12, 70};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(shown[k], send(k)) << k;
+  s->Chase(450, FALSE, 0);
+  EXPECT_EQ(90, send(0));
+  EXPECT_EQ(12, send(2)) << "no event of its own passed";
+}
+
+// A clip moved between two chases keeps its store: the walk goes on where
+// the clip's events now stand, so that an event moved ahead again is read.
+TEST_F(TarvConsoleAudioStrip, PlayingOnAClipMovedBetweenChasesIsWalkedWhereItNowStands) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
+  AudioTrack(1);
+  Controller(1, 100, 7, 10);
+  Controller(1, 300, 7, 30);
+  Controller(1, 320, 7, 40);
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  auto volume = [&] { return (int)std::ceil(s->GetVolumeControl().GetValue()); };
+  SetPlaying(TRUE);
+  s->Chase(0, FALSE, 0);
+  s->Chase(150, FALSE, 0);
+  s->Chase(350, FALSE, 0);
+  ASSERT_EQ(40, volume());
+  CStream* clip = Clip(1);
+  const DWORD serial = clip->GetEditSerial();
+  clip->SetStartTime(clip->GetStartTime() + 100);   // 200, 400, 420
+  ASSERT_EQ(serial, clip->GetEditSerial()) << "moving a clip leaves its store alone";
+  s->Chase(410, FALSE, 0);
+  EXPECT_EQ(30, volume());
+  s->Chase(500, FALSE, 0);
+  EXPECT_EQ(40, volume());
+}
+
 TEST_F(TarvConsoleAudioStrip, AForcedChaseWithoutEventsGivesTheDefaultsAndTheEnginesSendLevels) {
   CAudioTrackStrip* s = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStrip(&s));

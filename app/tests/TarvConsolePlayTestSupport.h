@@ -78,13 +78,14 @@ protected:
     CTempoEntry te{0, 12000, 0};
     ASSERT_TRUE(song->GetTempoMap()->Reset(te));
   }
-  // A -6 dBFS sine of the given length and rate on audio track 1, centred,
-  // played to the output of the given (negative) port.
-  void SineTrack(int nPort, int nSeconds = 8, int nRate = 44100) {
-    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine.wav";
-    ASSERT_EQ(0, std::system(("sox -n -r " + std::to_string(nRate) + " -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine 1000 vol 0.5").c_str()));
+  // A -6 dBFS sine of the given length and rate on an audio track (1
+  // unless given), centred, played to the output of the given (negative)
+  // port.
+  void SineTrack(int nPort, int nSeconds = 8, int nRate = 44100, int nTrack = 1, double fHz = 1000) {
+    const std::string wav = fmtest::MakeTempDir("consolesine") + "/sine" + std::to_string(nTrack) + ".wav";
+    ASSERT_EQ(0, std::system(("sox -n -r " + std::to_string(nRate) + " -b 16 -c 1 '" + wav + "' synth " + std::to_string(nSeconds) + " sine " + std::to_string(fHz) + " vol 0.5").c_str()));
     CTrack* t = nullptr;
-    song->FindOrCreateTrack(1, &t, TRUE);
+    song->FindOrCreateTrack(nTrack, &t, TRUE);
     t->SetPort(nPort);
     CStream* c = CStream::Create(t, 1, TRUE);
     CEvent w;

@@ -20,6 +20,7 @@
 #include "CVideoFileOpenDlg.h"
 #include "CVideoPlayer.h"
 #include "CVideoTrack.h"
+#include "CVideoView.h"
 #include "CWaitCursor.h"
 #include "HardwareState.h"
 #include "ImportWave.h"
@@ -142,4 +143,14 @@ BOOL ImportVideoFile(CTarvelinDoc* pDoc, CWnd* pParent) {
 
 void InstallVideoCommands() {
   CDocCommandHooks::Get().importVideoFile = [](CTarvelinDoc* pDoc) { return ImportVideoFile(pDoc, nullptr); };
+  CDocCommandHooks::Get().reattachVideoView = [](CTarvelinDoc* pDoc) {
+    CVideoView* view = nullptr;
+    if (!CVideoView::FindForDocument(pDoc, &view)) return FALSE;
+    view->AttachVideoWindow(nullptr);
+    return TRUE;
+  };
+  CDocCommandHooks::Get().drawVideoTimeNow = [](CTarvelinDoc* pDoc, LONG lTicks) {
+    CVideoView* view = nullptr;
+    if (CVideoView::FindForDocument(pDoc, &view)) view->DrawTimeNow(lTicks, nullptr);
+  };
 }

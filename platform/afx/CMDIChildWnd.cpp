@@ -5,9 +5,12 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QVariant>
 #include <QResizeEvent>
+
+#include <cstring>
 
 #include "AfxNotifyIcon.h"
 #include "AfxText.h"
@@ -33,10 +36,41 @@ protected:
     QMdiSubWindow::resizeEvent(e);
     KeepNormalGeometry();
   }
+  // A drag on the border resizes the window in the base; the child hears
+  // each step as WM_SIZING with the edge that moved and the new window
+  // rectangle, and the rectangle it leaves is the one the window takes.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QRect before = geometry();
+    QMdiSubWindow::mouseMoveEvent(e);
+    const QRect now = geometry();
+    if (!(e->buttons() & Qt::LeftButton) || now.size() == before.size()) return;  // moved, or not resized
+    const UINT edge = EdgeOf(now.left() != before.left(), now.right() != before.right(), now.top() != before.top(),
+                             now.bottom() != before.bottom());
+    if (edge) Sizing(edge);
+  }
 
 private:
   void KeepNormalGeometry() {
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) setProperty(kAfxNormalGeometry, geometry());
+  }
+  // The WMSZ_ code of the moved edges (one, or two at a corner).
+  static UINT EdgeOf(bool left, bool right, bool top, bool bottom) {
+    if (top) return left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP;
+    if (bottom) return left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
+    return left ? WMSZ_LEFT : right ? WMSZ_RIGHT : 0;
+  }
+  void Sizing(UINT nEdge) {
+    CWnd* c = CWnd::FromHandle(child);
+    QWidget* area = parentWidget();
+    if (!c || !area) return;
+    const QRect g = geometry();
+    const QPoint at = area->mapToGlobal(g.topLeft());
+    RECT r{at.x(), at.y(), at.x() + g.width(), at.y() + g.height()};
+    const RECT asked = r;
+    c->SendMessage(WM_SIZING, nEdge, (LPARAM)&r);
+    if (std::memcmp(&r, &asked, sizeof r) == 0 || r.right <= r.left || r.bottom <= r.top) return;
+    const QPoint to = area->mapFromGlobal(QPoint(r.left, r.top));
+    setGeometry(to.x(), to.y(), r.right - r.left, r.bottom - r.top);
   }
 };
 }  // namespace

@@ -62,8 +62,10 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
 
 BOOL CToolTipCtrl::AddTool(CWnd* control, LPCSTR text) {
   if (!control || !control->m_hWnd) return FALSE;
-  m_tools[control->m_hWnd] = text ? text : "";
-  Apply();
+  std::string& tool = m_tools[control->m_hWnd];
+  tool = text ? text : "";
+  // The other tools keep the texts they show.
+  ApplyTo(control->m_hWnd, tool);
   return TRUE;
 }
 
@@ -105,11 +107,13 @@ void CToolTipCtrl::Activate(BOOL active) {
 }
 
 void CToolTipCtrl::Apply() {
-  for (auto& [h, text] : m_tools) {
-    AfxWindow* w = AfxWin(h);
-    if (!AfxIsLive(w) || !w->widget) continue;
-    w->widget->setToolTip(m_bActive ? AfxToQString(CString(text.c_str())) : QString());
-  }
+  for (auto& [h, text] : m_tools) ApplyTo(h, text);
+}
+
+void CToolTipCtrl::ApplyTo(HWND h, const std::string& text) const {
+  AfxWindow* w = AfxWin(h);
+  if (!AfxIsLive(w) || !w->widget) return;
+  w->widget->setToolTip(m_bActive ? AfxToQString(CString(text.c_str())) : QString());
 }
 
 CString CToolTipCtrl::GetShownText(CWnd* control) const {

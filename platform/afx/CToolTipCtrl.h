@@ -42,7 +42,10 @@ private:
     std::string text;
   };
   class CFilter;
+  // Every tool's text onto its control (or none while inactive); ApplyTo
+  // one tool's alone.
   void Apply();
+  void ApplyTo(HWND h, const std::string& text) const;
   std::map<HWND, std::string> m_tools;
   std::map<HWND, std::map<UINT_PTR, SRectTool>> m_rectTools;
   std::unique_ptr<QObject> m_filter;

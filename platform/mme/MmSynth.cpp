@@ -423,6 +423,25 @@ private:
   std::string m_path, m_tmp;
 };
 
+// The catalogue's copy of a bank's file goes.
+void DropCatalogued(CBanks& b, int bank) {
+  if (auto it = b.catIds.find(bank); it != b.catIds.end()) {
+    fluid_synth_sfunload(b.catalogue, it->second, 0);
+    b.catIds.erase(it);
+  }
+}
+
+// The file into the catalogue, made when first needed: its font id, -2 when
+// the catalogue cannot be made, FLUID_FAILED for a file it cannot read.
+int Catalogue(CBanks& b, const std::string& path) {
+  if (!b.catalogue) {
+    b.catSettings = new_fluid_settings();
+    b.catalogue = b.catSettings ? new_fluid_synth(b.catSettings) : nullptr;
+    if (!b.catalogue) return -2;
+  }
+  return fluid_synth_sfload(b.catalogue, path.c_str(), 0);
+}
+
 int LoadInto(fluid_synth_t* s, const std::string& path, int bank) {
   int id = fluid_synth_sfload(s, path.c_str(), 0);
   if (id != FLUID_FAILED) fluid_synth_set_bank_offset(s, id, bank);
@@ -437,6 +456,8 @@ void CSynthOut::AttachBanks() {
   for (auto& [bank, path] : b.files) {
     int id = LoadInto(m_synth, path, bank);
     if (id != FLUID_FAILED) b.liveIds[bank] = id;
+    // While this synthesizer is open its copy names the presets.
+    if (id != FLUID_FAILED) DropCatalogued(b, bank);
   }
 }
 
@@ -491,28 +512,28 @@ void FmSynthBankClose() {
 
 int FmSynthBankLoad(int bank, const std::string& path) {
   if (bank < 1 || bank > 127) return kFmBankInvalid;
-  if (!mm::ReadableFile(path)) return kFmBankBadPath;
+  if (!mm::ReadableFile(path) || !fluid_is_soundfont(path.c_str())) return kFmBankBadPath;
   mm::QuietFluid();
   auto& b = mm::Banks();
   std::lock_guard<std::mutex> g(b.lock);
-  if (!b.catalogue) {
-    b.catSettings = new_fluid_settings();
-    b.catalogue = b.catSettings ? new_fluid_synth(b.catSettings) : nullptr;
-    if (!b.catalogue) return kFmBankNoMemory;
-  }
-  int id = fluid_synth_sfload(b.catalogue, path.c_str(), 0);
-  if (id == FLUID_FAILED) return kFmBankBadPath;   // not a SoundFont
-  if (auto it = b.catIds.find(bank); it != b.catIds.end()) fluid_synth_sfunload(b.catalogue, it->second, 0);
-  b.catIds[bank] = id;
-  b.files[bank] = path;
+  mm::DropCatalogued(b, bank);
+  b.files.erase(bank);
   if (b.live) {
+    // The open synthesizer's own copy names the presets: the file is read
+    // once, not once more for the catalogue.
     fluid_synth_t* s = b.live->Synth();
     if (auto it = b.liveIds.find(bank); it != b.liveIds.end()) fluid_synth_sfunload(s, it->second, 1);
     b.liveIds.erase(bank);
     int lid = mm::LoadInto(s, path, bank);
     if (lid == FLUID_FAILED) return kFmBankNoSoundFontMemory;
     b.liveIds[bank] = lid;
+  } else {
+    int id = mm::Catalogue(b, path);
+    if (id == -2) return kFmBankNoMemory;
+    if (id == FLUID_FAILED) return kFmBankBadPath;   // not a SoundFont
+    b.catIds[bank] = id;
   }
+  b.files[bank] = path;
   return 0;
 }
 
@@ -539,9 +560,20 @@ void FmSynthBankClear(int bank) {
 std::string FmSynthBankPresetName(int bank, int preset) {
   auto& b = mm::Banks();
   std::lock_guard<std::mutex> g(b.lock);
-  auto it = b.catIds.find(bank);
-  if (it == b.catIds.end() || preset < 0 || preset > 127) return {};
-  fluid_sfont_t* sf = fluid_synth_get_sfont_by_id(b.catalogue, it->second);
+  if (preset < 0 || preset > 127 || !b.files.count(bank)) return {};
+  fluid_sfont_t* sf = nullptr;
+  if (auto it = b.liveIds.find(bank); b.live && it != b.liveIds.end()) {
+    sf = fluid_synth_get_sfont_by_id(b.live->Synth(), it->second);
+  } else {
+    // Without an open synthesizer the catalogue reads the file when first asked.
+    auto cat = b.catIds.find(bank);
+    if (cat == b.catIds.end()) {
+      int id = mm::Catalogue(b, b.files[bank]);
+      if (id < 0) return {};
+      cat = b.catIds.emplace(bank, id).first;
+    }
+    sf = fluid_synth_get_sfont_by_id(b.catalogue, cat->second);
+  }
   if (!sf) return {};
   // The file's melodic presets (its bank 0) are what the MIDI bank plays.
   fluid_preset_t* p = fluid_sfont_get_preset(sf, 0, preset);

@@ -457,6 +457,40 @@ TEST(StretchEngine, AThirdOfAPeriodThatMatchesByShapeIsNoPeriod) {
   }
 }
 
+// How the input is cut into buffers changes nothing of what the sink hears:
+// each call analyses its last piece again in the next as if it had not
+// been analysed, breaks and the periods after them included.
+TEST(StretchEngine, TheSinkHearsTheSamePiecesWhateverTheBuffers) {
+  std::vector<float> in;
+  for (int k = 0; k < 12; k++) {
+    const std::vector<float> tone = Sawtooth(k % 2 ? 220 : 330, kRate / 8 + 37 * k);
+    const std::vector<float> noise = Noise(300 + 53 * k, 3 + k);
+    in.insert(in.end(), tone.begin(), tone.end());
+    in.insert(in.end(), noise.begin(), noise.end());
+  }
+  std::vector<CPieces::P> first;
+  for (int frames : {1 << 17, 16384, 4096, 1500}) {
+    CFx fx;
+    ASSERT_EQ(fx->put_Algorithm(1), S_OK);
+    CPieces sink;
+    ASSERT_EQ(fx->SetAnalysisSink(&sink), S_OK);
+    ASSERT_TRUE(RunThrough(fx.fx, in, 1, true, frames).ok) << frames;
+    if (first.empty()) {
+      first = sink.pieces;
+      ASSERT_GT(first.size(), 300u);
+      continue;
+    }
+    // The last few pieces meet the end of the input in another place.
+    const size_t n = first.size() - 8;
+    ASSERT_GE(sink.pieces.size(), n) << frames;
+    for (size_t i = 0; i < n; i++) {
+      ASSERT_EQ(sink.pieces[i].length, first[i].length) << frames << " frames a buffer, piece " << i;
+      // (The low-passed copy starts afresh on each call's input: a trace.)
+      ASSERT_NEAR(sink.pieces[i].value, first[i].value, 1e-4) << frames << " frames a buffer, piece " << i;
+    }
+  }
+}
+
 TEST(StretchEngine, NoiseOfMoreCrossingsThanTheListIsAnalysedInParts) {
   CFx fx;
   ASSERT_EQ(fx->put_Algorithm(1), S_OK);
