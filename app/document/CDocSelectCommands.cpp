@@ -4,7 +4,11 @@
 #include "EvtFiltRes.h"
 #include "ResString.h"
 
+#include "CAppShell.h"
+#include "CAppView.h"
+#include "CAppViewMixIn.h"
 #include "CBaseApp.h"
+#include "CMDIChildWnd.h"
 #include "CCmdTarget.h"
 #include "CMeterKeyMap.h"
 #include "CSelectByTimeDlg.h"
@@ -17,11 +21,33 @@
 #include "MacroRecord.h"
 #include "SongCmdRes.h"
 
+namespace {
+// The application view of the song's active window, unless that is the
+// song's track view (whose selection is the song's own).
+CAppViewMixIn* ActiveOtherView(CTarvelinDoc* pDoc) {
+  CMDIChildWnd* child = GetActiveMDIChild();
+  if (!child || child->GetActiveDocument() != pDoc) return nullptr;
+  CWnd* start = child->GetActiveView() ? (CWnd*)child->GetActiveView() : (CWnd*)child;
+  for (CWnd* w = start; w; w = w->GetParent()) {
+    if (auto* view = dynamic_cast<CAppViewMixIn*>(w)) return view->GetViewId() == ID_VIEW_PLAIN ? nullptr : view;
+    if (w == child) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void CDocSelectCommands::SetRange(CTarvelinDoc* pDoc, LONG nFrom, LONG nThru, BOOL bTakeOverTracks) {
   CTrkEvtSelection* sel = pDoc->GetSelection();
-  // Taking over a view's tracks needs a view that shows a set of tracks;
-  // the song's views here show none, so the selected tracks stay.
-  (void)bTakeOverTracks;
+  // From another of the song's views, the range is over the tracks that
+  // view works on: they become the selected tracks, all their events first.
+  if (CAppViewMixIn* view = bTakeOverTracks ? ActiveOtherView(pDoc) : nullptr) {
+    CSet<CTrack*> tracks;
+    if (view->GetSelectedTracks(TRUE, &tracks) && tracks.GetCount() > 0) {
+      CSet<int> numbers;
+      for (int i = 0; i < tracks.GetCount(); ++i) numbers.Add(tracks.GetAt(i)->m_nNumber);
+      sel->SelectTrackEvents(numbers);
+    }
+  }
   sel->SetTimeRange(nFrom, nThru);
   pDoc->GetSelectionHolder().NotifyRangeChanged(nullptr);
 }

@@ -25,7 +25,12 @@
 #include "AfxCtrl.h"
 #include "CDialog.h"
 #include "CFileNewDlg.h"
+#include "CEventView.h"
+#include "CEventViewFactory.h"
 #include "CKslDoc.h"
+#include "CStream.h"
+#include "SongCmdRes.h"
+#include "CTrkEvtSelection.h"
 #include "CKslViewFrame.h"
 #include "CPlayListDoc.h"
 #include "ViewLayout.h"
@@ -328,6 +333,46 @@ TEST_F(ShellTest, AKslProgramOrPlayListNamedFromOutsideOpensAsItsKind) {
   ASSERT_TRUE(CShellHooks::Get().openDocumentFile((dir + "/Set.SET").c_str()));
   EXPECT_EQ(1u, GetPlayListTemplate()->GetDocuments().size());
   EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
+}
+
+// A range set from another of the song's views (here From = Start in an
+// event list) is over the tracks that view lists; from the track view the
+// song's selected tracks stay.
+TEST_F(ShellTest, ARangeSetInAnotherViewTakesTheTracksItShows) {
+  ASSERT_TRUE(Start());
+  auto* song = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(song, nullptr);
+  for (int n = 0; n < 3; ++n) CStream::Create(CTrack::Create(song->GetSeq(), n), 0, TRUE);
+  AfxPumpMessages();
+  CMDIChildWnd* trackWindow = GetActiveMDIChild();
+  CTrkEvtSelection* sel = song->GetSelection();
+  auto selected = [sel] {
+    std::vector<int> out;
+    for (int n = 0; n < 3; ++n)
+      if (sel->IsTrackSelected(n)) out.push_back(n);
+    return out;
+  };
+  sel->SelectTrack(0, TRUE);
+  ASSERT_TRUE(OpenViewOfKind(song, ID_VIEW_EVENTLIST));
+  auto* list = dynamic_cast<CEventView*>(CEventViewFactory::GetInstance()->FindView(song));
+  ASSERT_NE(list, nullptr);
+  CSet<int> shown;
+  shown.Add(1);
+  shown.Add(2);
+  ASSERT_TRUE(list->SetTrackNumbers(shown));
+  AfxPumpMessages();
+  ASSERT_EQ(GetActiveMDIChild(), list->GetParentFrame());
+  Frame()->SendMessage(WM_COMMAND, ID_SELECT_FROMSTART, 0);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+  // From the song's own window its selection is the one kept.
+  sel->SelectTrack(1, FALSE);
+  sel->SelectTrack(2, FALSE);
+  sel->SelectTrack(0, TRUE);
+  ActivateMdiChild(trackWindow);
+  AfxPumpMessages();
+  Frame()->SendMessage(WM_COMMAND, ID_SELECT_FROMSTART, 0);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  song->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
