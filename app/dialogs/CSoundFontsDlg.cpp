@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "AfxCtrl.h"
+#include "AfxShell.h"
+#include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "SongCmdRes.h"
 #include "SoundFonts.h"
 #include "SoundFontsRes.h"
 
@@ -90,6 +93,14 @@ BOOL CSoundFontsDlg::OnCommand(WPARAM w, LPARAM l) {
       if (HIWORD(w) == BN_CLICKED) {
         if (sel > 0) DetachSoundFontBank(m_pDoc, sel);
         AfterAction();
+        return TRUE;
+      }
+      break;
+    case IDC_SOUNDFONTS_HELP:
+      if (HIWORD(w) == BN_CLICKED) {
+        // The SoundFonts command's page of the program's help.
+        CString help = CAppShell::Get() ? CAppShell::Get()->m_pathHelp.GetFolder() : CString();
+        WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, ID_TOOLS_SOUNDFONTS);
         return TRUE;
       }
       break;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxFolderBrowser.h"
 #include "AfxMsgBox.h"
 #include "AppTestSupport.h"
 #include "CAppShell.h"
@@ -164,6 +165,39 @@ TEST_F(MigrationTest, TheSearchFindsTheProfilesAndTheNewestByTheWholeTime) {
   dlg.DoModal();
   EXPECT_EQ(selected, a);
   EXPECT_EQ(ChosenProfile(), "") << "Cancel chooses none";
+}
+
+// Browse... adds a folder the user picks to the search, outside any prefix.
+TEST_F(MigrationTest, BrowseAddsTheChosenFolderToTheSearch) {
+  const std::string picked = fmtest::MakeTempDir("picked");
+  MakeDirs(picked + "/Tarvelin");
+  ASSERT_TRUE(Write(picked + "/Tarvelin/TARVMQ.INI", "[Wintarv]\n"));
+  std::string title;
+  AfxSetFolderBrowserHook([&](const std::string& t, std::string* path) {
+    title = t;
+    *path = picked;
+    return TRUE;
+  });
+  std::vector<std::string> listed;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (d->m_nTemplateId == IDD_MIGRATE) {
+      dlgtest::Press(d, IDC_MIGRATE_BROWSE);
+      dlgtest::Press(d, IDOK);
+      return;
+    }
+    auto* up = static_cast<CUpgradeDlg*>(d);
+    for (int i = 0; i < up->List()->GetCount(); ++i) {
+      CString text;
+      up->List()->GetText(i, text);
+      listed.push_back(text.GetString());
+    }
+    dlgtest::Press(d, IDCANCEL);
+  });
+  MigrateExistingPreferences({});
+  CDialog::SetModalHook(nullptr);
+  AfxSetFolderBrowserHook(nullptr);
+  EXPECT_EQ(title, "Folder of the Earlier Installation");
+  EXPECT_EQ(listed, std::vector<std::string>{picked + "/Tarvelin/TARVMQ.INI"});
 }
 
 // Cancel in either dialog copies nothing and leaves the own files alone.
