@@ -17,6 +17,7 @@
 #include "AfxMsgBox.h"
 #include "AppTestSupport.h"
 #include "CAppShell.h"
+#include "CCmdAudGraphEq.h"
 #include "CCommand.h"
 #include "CRegKey.h"
 #include "DialogTestSupport.h"
@@ -374,4 +375,24 @@ TEST_F(MigrationTest, TheOldPresetsAreConvertedAndTheOldStoreIsOnlyRead) {
   for (const char* skipped : {"Big", "Fifo", "Link", "Empty"}) EXPECT_EQ(Binary(now, skipped), "<none>") << skipped;
   CRegKey old(("SOFTWARE\\Tarvelin Music Software\\ActiveMovie\\Presets\\" + id).c_str(), FALSE, HKEY_CURRENT_USER);
   EXPECT_EQ(Binary(old, "Block"), "inline") << "the old store is only read";
+}
+
+// The program's first start converts the older store's presets of its own
+// commands (the graphic equaliser's here), once.
+TEST_F(MigrationTest, TheFirstStartConvertsTheCommandsOldPresetsOnce) {
+  CCmdAudGraphEq eq;
+  const std::string id = GuidToString(eq.GetPresetClassId());
+  {
+    CRegKey old(("SOFTWARE\\Tarvelin Music Software\\ActiveMovie\\Presets\\" + id).c_str(), TRUE, HKEY_CURRENT_USER);
+    old.SetBinary("Warm", "\x01\x02\x03\x04\x05\x06\x07\x08", 8);   // shorter than a record: the defaults
+  }
+  ASSERT_TRUE(Start());
+  CRegKey now(("Presets\\" + id).c_str(), FALSE, REGHIVE_CURRENT_USER);
+  const std::string first = Binary(now, "Warm");
+  EXPECT_NE(first, "<none>");
+  EXPECT_GT(first.size(), 8u) << "the typed values, as the preset sheet saves them";
+  Stop();
+  now.SetBinary("Warm", "kept", 4);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Binary(now, "Warm"), "kept") << "converted once";
 }
