@@ -67,6 +67,8 @@ void CSoundFontsDlg::AfterAction() {
 BOOL CSoundFontsDlg::OnCommand(WPARAM w, LPARAM l) {
   CListBox* list = List();
   const int sel = list ? list->GetCurSel() : -1;
+  // While a load runs, the dialog's own actions wait for it to end.
+  if (SoundFontsLoading() && LOWORD(w) != IDC_SOUNDFONTS_HELP) return TRUE;
   switch (LOWORD(w)) {
     case IDC_SOUNDFONTS_LIST:
       if (HIWORD(w) == LBN_SELCHANGE) {
