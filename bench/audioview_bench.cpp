@@ -4,7 +4,8 @@
 // overviews built), a warm repaint, a one-line scroll, and a repaint per
 // Now page while the virtual card plays. Beside them, in the same run, a
 // plain QPainter loop drawing the same min/max columns (one vertical line
-// a column a lane) into a QImage of the pane's size. Goals: a warm repaint
+// a column a lane; below a sample a pixel the samples, each column joined
+// to the one before) into a QImage of the pane's size. Goals: a warm repaint
 // within 1.5 x the plain loop and under 16 ms; a scroll step under a
 // quarter of a warm repaint.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -219,7 +221,21 @@ void BM_PlainMinMaxLoop(benchmark::State& state) {
   const LONG from = v->m_horz.m_nOrigin, to = v->m_horz.FromPixel(kPaneWidth);
   std::vector<LONG> cols((size_t)(kPaneWidth + 1) * 2);
   CFileRef* pending = nullptr;
-  if (to - from > kPaneWidth) a->GetWavePicture(from, to, cols.data(), kPaneWidth, &pending);
+  if (to - from > kPaneWidth) {
+    a->GetWavePicture(from, to, cols.data(), kPaneWidth, &pending);
+  } else {
+    // A sample a pixel or less: each column runs from where the one before
+    // it ended to its own sample, as the view joins its steps.
+    std::vector<LONG> samples((size_t)(to - from + 2));
+    a->GetWaveDataLong(from, to + 1, samples.data());
+    LONG last = samples[0];
+    for (int x = 0; x < kPaneWidth; x++) {
+      const LONG value = samples[(size_t)std::clamp<LONG>(v->m_horz.FromPixel(x) - from, 0, to - from)];
+      cols[2 * (size_t)x] = last;
+      cols[2 * (size_t)x + 1] = value;
+      last = value;
+    }
+  }
   QImage img(kPaneWidth, kPaneHeight, QImage::Format_RGB32);
   const int lane = kPaneHeight / kLanes, h = lane - 2;
   for (auto _ : state) {

@@ -169,7 +169,8 @@ void CCmdAudPitchDetect::OnCycle(double dPeriod, double dConfidence) {
 
   const CWindowEntry& mid = m_window[3];
   if (mid.dConfidence < m_dThreshold || mid.dPeriod < 1 || mid.lAge < 0) {
-    // (A placeholder is no cycle of the audio.)
+    // (A placeholder is no cycle of the audio: a middle entry that is one is
+    // no note, and one that is not is among the periods below.)
     Point(-1, m_nLastWheel);
   } else {
     // The pitch of the window's cycles that reach the threshold (the middle

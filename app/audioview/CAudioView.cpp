@@ -1145,12 +1145,19 @@ void CAudioView::DrawEvent(CDC* pDC, DrawContext& ctx, LONG from, LONG to) {
     LONG k = 0;
     int stepFrom = x0;
     auto color = [&](LONG i) { return inSel(a + i) ? ctx.crSelWave : ctx.crWave; };
+    // A step on the row of the one before it (in its colour) joins it: the
+    // join is then a pixel of that row, so the run goes on to the next one.
     for (int x = x0; x < x1; x++) {
       const LONG want = std::min<LONG>((LONGLONG)(x - x0) * n / width, n - 1);
       if (want == k) continue;
       const int y0 = row(s[k]), y1 = row(s[want]);
-      runs.Add(color(k), stepFrom, y0, x, y0 + 1);
-      runs.Add(color(want), x, std::min(y0, y1), x + 1, std::max(y0, y1) + 1);
+      const COLORREF c = color(k), cw = color(want);
+      if (y1 == y0 && cw == c) {
+        k = want;
+        continue;
+      }
+      runs.Add(c, stepFrom, y0, x, y0 + 1);
+      runs.Add(cw, x, std::min(y0, y1), x + 1, std::max(y0, y1) + 1);
       k = want;
       stepFrom = x + 1;
     }

@@ -18,12 +18,16 @@ CPictureCache::~CPictureCache() { Live().erase(this); }
 
 BOOL CPictureCache::Allocate(int nScreenWidth) {
   m_entries.clear();
+  m_ranges.clear();
   m_nScreenWidth = nScreenWidth < 1 ? 1 : nScreenWidth;
   try {
     m_entries.resize(kCount + 1);
     for (Entry& e : m_entries) e.buffer.assign((size_t)(m_nScreenWidth + 1) * 2, 0);
+    m_ranges.resize(kRanges);
+    for (Range& r : m_ranges) r.buffer.assign((size_t)(m_nScreenWidth + 1) * 2, 0);
   } catch (const std::bad_alloc&) {
     m_entries.clear();
+    m_ranges.clear();
     return FALSE;
   }
   return TRUE;
@@ -34,7 +38,12 @@ void CPictureCache::Reset(float fScale) {
     e.key = nullptr;
     e.age = 0;
   }
+  for (Range& r : m_ranges) {
+    r.key = nullptr;
+    r.age = 0;
+  }
   m_nBuilds = 0;
+  m_nRangeBuilds = 0;
   m_fScale = fScale;
 }
 
@@ -90,11 +99,24 @@ const LONG* CPictureCache::GetPicture(const CAudEvent* pEvent, LONG lFrom, LONG 
     e.age = ++m_nBuilds;
     return e.buffer.data() + 2 * (LONG)(lFrom / m_fScale);
   }
-  if (nColumns > m_nScreenWidth) return nullptr;
+  if (nColumns > m_nScreenWidth || m_ranges.empty()) return nullptr;
+  const void* key = pEvent->GetImp();
+  Range* slot = &m_ranges[0];
+  for (Range& r : m_ranges) {
+    if (r.key == key && r.lFrom == lFrom && r.lTo == lTo && r.nColumns == nColumns) return r.buffer.data();
+    if (r.age < slot->age) slot = &r;  // the oldest (or an empty one) gives way
+  }
+  slot->key = nullptr;
+  slot->age = 0;
   s_nEngineRequests++;
-  if (!pEvent->GetWavePicture(lFrom, lTo, scratch, nColumns, &pending) || pending) {
+  if (!pEvent->GetWavePicture(lFrom, lTo, slot->buffer.data(), nColumns, &pending) || pending) {
     if (ppPending) *ppPending = pending;
     return nullptr;
   }
-  return scratch;
+  slot->key = key;
+  slot->lFrom = lFrom;
+  slot->lTo = lTo;
+  slot->nColumns = nColumns;
+  slot->age = ++m_nRangeBuilds;
+  return slot->buffer.data();
 }

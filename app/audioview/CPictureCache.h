@@ -1,9 +1,10 @@
 // The audio view's waveform pictures: up to 16 whole-clip pictures kept at
 // the scale they were built for (scrolling then needs nothing of the
 // engine), keyed by the clip's region list so that linked clips share one;
-// and a scratch buffer for what is not cached (pictures of long clips,
-// raw samples). A column is a (minimum, maximum) pair of full-scale 32-bit
-// values; a cached picture is never wider than the screen.
+// the last pictures of parts of long clips, by clip and range, so that a
+// repaint of the same view asks the engine for nothing; and a scratch
+// buffer for raw samples. A column is a (minimum, maximum) pair of
+// full-scale 32-bit values; a cached picture is never wider than the screen.
 #pragma once
 
 #include <set>
@@ -17,6 +18,7 @@ class CFileRef;
 class CPictureCache {
  public:
   static constexpr int kCount = 16;
+  static constexpr int kRanges = 2 * kCount;  // parts of long clips kept
 
   CPictureCache();
   ~CPictureCache();
@@ -52,6 +54,15 @@ class CPictureCache {
     std::vector<LONG> buffer;
   };
   std::vector<Entry> m_entries;  // entry 0 is the scratch buffer
+  struct Range {
+    const void* key = nullptr;
+    LONG lFrom = 0, lTo = 0;
+    int nColumns = 0;
+    unsigned age = 0;
+    std::vector<LONG> buffer;
+  };
+  std::vector<Range> m_ranges;
+  unsigned m_nRangeBuilds = 0;
   float m_fScale = 1000.0f;
   unsigned m_nBuilds = 0;
   int m_nScreenWidth = 0;

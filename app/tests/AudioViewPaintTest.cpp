@@ -185,6 +185,40 @@ TEST_F(AudioViewPaintTest, LinkedClipsShareAPictureAndTheOldestOfSeventeenGivesW
   EXPECT_NE(v->m_cache.FindEntry(clips[3]), 0);
 }
 
+TEST_F(AudioViewPaintTest, ARepaintOfAPartOfALongClipAsksTheEngineForNothing) {
+  const std::string sine = SoxSynth("s.wav", "-r 44100 -b 16", "synth 2 sine 1000 vol 0.5");
+  AddWave(0, sine, 0, "Long");
+  AddWave(1, sine, 0, "Other");
+  CAudioView* v = Open({0, 1});
+  ASSERT_NE(v, nullptr);
+  // 10 samples a pixel: the whole clip is wider than the screen, so only
+  // the part in view is pictured.
+  Place(v, 10.0f, 20000, 200.0f);
+  ASSERT_GT(88200 / 10, v->m_cache.GetScreenWidth());
+  const QImage first = Settled(v);
+  CPictureCache::s_nEngineRequests = 0;
+  v->m_pane.Invalidate(FALSE);
+  EXPECT_EQ(Grab(v), first);
+  EXPECT_EQ(CPictureCache::s_nEngineRequests, 0) << "both parts kept";
+  // Scrolled on and back: the new parts are asked for, the picture is the
+  // same as before.
+  v->OnHScroll(SB_PAGEDOWN, 0, nullptr);
+  Grab(v);
+  const long afterScroll = CPictureCache::s_nEngineRequests;
+  EXPECT_GT(afterScroll, 0);
+  v->m_horz.m_nOrigin = 20000;
+  v->m_horz.UpdateScrollBar();
+  v->m_horz.m_nOrigin = 20000;
+  v->m_pane.Invalidate(FALSE);
+  EXPECT_EQ(Grab(v), first);
+  // A new scale forgets them.
+  v->m_cache.Reset(v->m_horz.m_fScale);
+  CPictureCache::s_nEngineRequests = 0;
+  v->m_pane.Invalidate(FALSE);
+  EXPECT_EQ(Grab(v), first);
+  EXPECT_EQ(CPictureCache::s_nEngineRequests, 2);
+}
+
 TEST_F(AudioViewPaintTest, WithoutDrawingWhilePlayingClipsShowTheCheckerUntilTheStop) {
   const std::string sine = SoxSynth("s.wav", "-r 44100 -b 16", "synth 20 sine 1000 vol 0.5");
   AddWave(0, sine, 0, "Sine");

@@ -41,6 +41,10 @@ class CSharedBitmap::CImp {
   QImage image;
   uint64_t hash;
   DWORD key = 0;
+  // The picture last drawn transparent, at its size, with its key colour
+  // cleared: the widgets sharing a picture draw it at one size, over and
+  // over as their values move.
+  QImage keyed;
 };
 
 namespace {
@@ -340,18 +344,37 @@ void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) c
   dc->RestoreDC(saved);
 }
 
-void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
-  QImage sized = SizedVisible(m_p.get(), dc, x, y, w, h);
-  if (sized.isNull()) return;
+namespace {
+// The picture with every pixel of its key colour (the top-left pixel's)
+// made clear.
+QImage Keyed(const CSharedBitmap::CImp* p, const QImage& sized) {
   QImage copy = sized.convertToFormat(QImage::Format_ARGB32);
-  QRgb key = m_p->image.pixel(0, 0) | 0xFF000000u;
+  QRgb key = p->image.pixel(0, 0) | 0xFF000000u;
   for (int row = 0; row < copy.height(); ++row) {
-    QRgb* p = reinterpret_cast<QRgb*>(copy.scanLine(row));
+    QRgb* px = reinterpret_cast<QRgb*>(copy.scanLine(row));
     for (int col = 0; col < copy.width(); ++col)
-      if (p[col] == key) p[col] = 0;
+      if (px[col] == key) px[col] = 0;
   }
+  return copy;
+}
+}  // namespace
+
+void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
+  if (!m_p) return;
+  const int fw = w == kNatural ? m_p->image.width() : w, fh = h == kNatural ? m_p->image.height() : h;
+  CImp* p = m_p.get();
   // Composed off screen: the target is drawn into once.
-  dc->AfxDrawImage(x, y, copy);
+  if (!p->keyed.isNull() && p->keyed.width() == fw && p->keyed.height() == fh) {
+    dc->AfxDrawImage(x, y, p->keyed);
+    return;
+  }
+  const int x0 = x, y0 = y;
+  QImage sized = SizedVisible(p, dc, x, y, w, h);
+  if (sized.isNull()) return;
+  QImage keyed = Keyed(p, sized);
+  // Only a whole picture is kept (a part of a huge one depends on the clip).
+  if (x == x0 && y == y0 && keyed.width() == fw && keyed.height() == fh) p->keyed = keyed;
+  dc->AfxDrawImage(x, y, keyed);
 }
 
 void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORREF fill) const {
@@ -364,6 +387,11 @@ void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORRE
   }
   const QImage& image = m_p->image;
   int tw = image.width(), th = image.height();
+  // Only the tiles the clip shows: a cluster's whole wallpaper is asked
+  // for when a small part of it is repainted.
+  CRect shown;
+  dc->GetClipBox(&shown);
+  if (!shown.IntersectRect(shown, rect)) return;
   // The first column and row hold the rectangle's left and top edges,
   // whichever side of the origin they are.
   auto first = [](int edge, int origin, int size) {
@@ -372,11 +400,11 @@ void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORRE
     return origin + k * size;
   };
   dc->AfxBeginBatch();
-  for (int ty = first(rect.top, oy, th); ty < rect.bottom; ty += th)
-    for (int tx = first(rect.left, ox, tw); tx < rect.right; tx += tw) {
-      int l = std::max<int>(tx, rect.left), t = std::max<int>(ty, rect.top);
-      int r = std::min<int>(tx + tw, rect.right), b = std::min<int>(ty + th, rect.bottom);
-      if (l < r && t < b) dc->AfxDrawImage(l, t, image.copy(l - tx, t - ty, r - l, b - t));
+  for (int ty = first(shown.top, oy, th); ty < shown.bottom; ty += th)
+    for (int tx = first(shown.left, ox, tw); tx < shown.right; tx += tw) {
+      int l = std::max<int>(tx, shown.left), t = std::max<int>(ty, shown.top);
+      int r = std::min<int>(tx + tw, shown.right), b = std::min<int>(ty + th, shown.bottom);
+      if (l < r && t < b) dc->AfxDrawImage(l, t, image, l - tx, t - ty, r - l, b - t);
     }
   dc->AfxEndBatch();
 }

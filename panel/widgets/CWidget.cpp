@@ -69,6 +69,7 @@ CWidget::CWidget(CPanel* panel, CWCluster* parent)
       m_pRadioNext(this),
       m_primary(panel, this, 0),
       m_return(panel, this, CAction::kNone) {
+  m_bTakesVariable = true;
   if (m_pPanel) PanelEnterNode(m_pPanel, this);
   if (parent) SetParent(parent);
 }
