@@ -193,15 +193,16 @@ void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   AfxEnsureApplication();
   CPanel::RegisterGlobals();
-  double paintsPerSecond = 0, ratio = 0;
+  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0;
   for (auto _ : state) {
-    double on = 0, off = 0;
     paintsPerSecond = DriveSliders(true, &on);
     DriveSliders(false, &off);
     ratio = off > 0 ? on / off : 0;
   }
   state.counters["paints_per_widget_s"] = paintsPerSecond;
   state.counters["ui_ratio"] = ratio;
+  state.counters["ui_ms"] = on * 1e3;
+  state.counters["unpainted_ms"] = off * 1e3;
 }
 
 BENCHMARK(BM_SlidersDrivenAt200Hz)->Unit(benchmark::kMillisecond)->Iterations(1);

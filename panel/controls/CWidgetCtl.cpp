@@ -271,7 +271,7 @@ void CWidgetCtl::Paint(HDC hdc, const RECT* clip) {
     if (!i.IntersectRect(frame, *clip)) return;
   }
   if (m_bRaised) {
-    dc->Draw3dRect(&m_rcFrame, CPanelShared::s_clrHighlight, CPanelShared::s_clrShadow);
+    DrawRaisedFrame(dc);
     CRect inside = m_rcFrame;
     inside.DeflateRect(1, 1);
     FillBackground(hdc, &inside);
@@ -292,6 +292,19 @@ void CWidgetCtl::Paint(HDC hdc, const RECT* clip) {
   }
 }
 
+void CWidgetCtl::DrawRaisedFrame(CDC* dc) const {
+  CRect shown, inside = m_rcFrame;
+  dc->GetClipBox(&shown);
+  inside.DeflateRect(1, 1);
+  CRect within;
+  within.IntersectRect(shown, m_rcFrame);
+  if (within.IsRectEmpty()) return;
+  if (within.left >= inside.left && within.top >= inside.top && within.right <= inside.right &&
+      within.bottom <= inside.bottom)
+    return;
+  dc->Draw3dRect(&m_rcFrame, CPanelShared::s_clrHighlight, CPanelShared::s_clrShadow);
+}
+
 CRect CWidgetCtl::TextSpillBounds(BOOL bOwnFrame) const {
   CWCluster* parent = m_pWidget ? m_pWidget->GetParent() : nullptr;
   CRect r = m_rcFrame;
@@ -305,19 +318,20 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc) return;
   CWCluster* parent = m_pWidget ? m_pWidget->GetParent() : nullptr;
+  // The text may spill sideways over the parent, never outside it; the
+  // strip's background and the text stay within clipRect.
+  CRect spill = TextSpillBounds(bOwnFrame);
+  CRect clipRect(std::min(strip.left, spill.left), strip.top, std::max(strip.right, spill.right), strip.bottom);
   int saved = 0;
   if (parent) {
     saved = dc->SaveDC();
-    parent->ExcludeSiblingsInFront(hdc, m_pWidget);
+    parent->ExcludeSiblingsInFront(hdc, m_pWidget, &clipRect);
   }
   CFont* oldFont = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
   COLORREF oldBk = dc->SetBkColor(m_clrBack), oldText = dc->SetTextColor(color);
   UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   int oldMode = dc->SetBkMode(TRANSPARENT);
   FillBackground(hdc, &strip);
-  // The text may spill sideways over the parent, never outside it.
-  CRect spill = TextSpillBounds(bOwnFrame);
-  CRect clipRect(std::min(strip.left, spill.left), strip.top, std::max(strip.right, spill.right), strip.bottom);
   dc->ExtTextOut(strip.left + strip.Width() / 2, strip.top, ETO_CLIPPED, &clipRect, text, (UINT)strlen(text), nullptr);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);

@@ -108,6 +108,9 @@ class CWidgetCtl {
   CSharedBitmap m_backBitmap, m_foreBitmap;
   DWORD m_nBackKey = 0, m_nForeKey = 0;
   HFONT m_hLabelFont = nullptr, m_hValueFont = nullptr;
+  // The raised frame's one-pixel edges, left out when the clip shows none
+  // of them (a repaint inside the frame).
+  void DrawRaisedFrame(CDC* dc) const;
 
  private:
   // The rectangle the value and label texts may spill into sideways.

@@ -65,7 +65,11 @@ int CDependent::AddLink(CDependent* node, EDependencyType type) {
   while (at < m_links.size() && (m_links[at] || m_linkTypes[at])) ++at;
   if (at == m_links.size()) {
     try {
-      m_links.reserve(m_links.size() + 1);
+      if (m_links.size() == m_links.capacity()) {
+        const size_t grown = std::max<size_t>(4, m_links.capacity() * 2);
+        m_links.reserve(grown);
+        m_linkTypes.reserve(grown);
+      }
       m_linkTypes.reserve(m_links.size() + 1);
     } catch (const std::bad_alloc&) {
       return 0;
@@ -138,16 +142,26 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
       ok = FALSE;
       break;
     }
-    size_t end = q.size();
-    for (size_t i = done; ok && i < end; ++i)
-      if (CDependent* d = q[i]) {
-        // Taken: from here the node may wait again, for the next sweep
-        // (its flags keep it out of this one while it updates).
-        d->m_bInQueue = FALSE;
-        if (!d->BeginUpdate()) ok = FALSE;
+    const size_t end = q.size();
+    for (size_t i = done; i < end; ++i) {
+      CDependent* d = q[i];
+      if (!d) continue;
+      // Taken: from here the node may wait again, for the next sweep
+      // (its flags keep it out of this one while it updates).
+      d->m_bInQueue = FALSE;
+      if (!d->BeginUpdate()) {
+        ok = FALSE;
+        break;
       }
-    for (size_t i = done; ok && i < end; ++i)
-      if (q[i] && q[i] != originator && !q[i]->EndUpdate(now)) ok = FALSE;
+    }
+    for (size_t i = done; ok && i < end; ++i) {
+      CDependent* d = q[i];
+      if (!d || d == originator) continue;
+      if (!d->EndUpdate(now)) {
+        ok = FALSE;
+        break;
+      }
+    }
     done = end;
   }
   // An aborted pass leaves what it had not reached idle, unsent.

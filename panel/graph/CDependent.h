@@ -39,8 +39,12 @@ class CDependent {
   virtual BOOL EndUpdate(long now);
   virtual int GetValue() const { return m_nValue; }
   // A variable this node depends on changed: computed nodes wait for the
-  // pass; a widget that shows the variable takes the value at once.
+  // pass; a widget that shows the variable takes the value at once. A kind
+  // that overrides it sets m_bTakesVariable, or it is never called.
   virtual void OnVariableChanged(class CVariable* variable, int value, int force) { Queue(); }
+  // The kinds that override OnVariableChanged say so: a variable queues
+  // every other node it feeds without a call through the node's table.
+  bool TakesVariableAtOnce() const { return m_bTakesVariable; }
 
   // Links, by 1-based handle; a removed link leaves an empty entry so that
   // handles stay valid while the node lives, and a new link takes the
@@ -91,13 +95,20 @@ class CDependent {
   static std::vector<CDependent*> s_queue;
 
  protected:
-  BOOL m_bQueued = FALSE;
-  BOOL m_bUpdating = FALSE;
+  // What a pass touches of every node comes first, beside the node's table
+  // pointer, and the flags take a byte each: the nodes of a wide fan-out
+  // lie closer together.
+  bool m_bQueued = false;
+  bool m_bUpdating = false;
   // Waiting in the update queue: set when queued, cleared when a sweep
   // takes the node, so that being queued is known without a search.
-  BOOL m_bInQueue = FALSE;
+  bool m_bInQueue = false;
+  // Set by the kinds that override OnVariableChanged (a node taking a
+  // variable's value at once); every other node is only queued, without a
+  // call through its table.
+  bool m_bTakesVariable = false;
+  int m_nValue = 0;
   std::vector<CDependent*> m_links;
   std::vector<EDependencyType> m_linkTypes;
   CPanel* m_pPanel;
-  int m_nValue = 0;
 };

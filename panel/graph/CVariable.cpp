@@ -3,6 +3,7 @@
 #include "PanelNodes.h"
 
 CVariable::CVariable(CPanel* panel, const char* name) : CDependent(panel), m_name(name ? name : "") {
+  m_bTakesVariable = true;
   if (m_pPanel) PanelEnterNode(m_pPanel, this);
 }
 
@@ -23,11 +24,23 @@ int CVariable::SetValue(int value, BOOL propagate, CDependent* originator, int f
   if (value == m_nValue) return 0;
   Queue();
   m_nValue = value;
-  // By position, read afresh: a widget taking the value may link or unlink
-  // nodes, which may move the arrays.
-  for (size_t i = 0; i < m_links.size(); ++i) {
-    CDependent* d = m_links[i];
-    if (d && (m_linkTypes[i] & kDependent)) d->OnVariableChanged(this, value, force);
+  // By position; read afresh after a node took the value, since a widget
+  // taking it may link or unlink nodes, which may move the arrays. Queueing
+  // a node changes neither.
+  CDependent* const* links = m_links.data();
+  const EDependencyType* types = m_linkTypes.data();
+  size_t count = m_links.size();
+  for (size_t i = 0; i < count; ++i) {
+    CDependent* d = links[i];
+    if (!d || !(types[i] & kDependent)) continue;
+    if (!d->TakesVariableAtOnce()) {
+      d->Queue();
+      continue;
+    }
+    d->OnVariableChanged(this, value, force);
+    links = m_links.data();
+    types = m_linkTypes.data();
+    count = m_links.size();
   }
   if (propagate) Propagate(m_pPanel, originator);
   return 1;

@@ -105,7 +105,7 @@ void CWClusterCtl::Paint(HDC hdc, const RECT* clip) {
   }
   if (m_bRedraw) DrawShadow(dc);
   if (m_bRaised) {
-    dc->Draw3dRect(&m_rcFrame, CPanelShared::s_clrHighlight, CPanelShared::s_clrShadow);
+    DrawRaisedFrame(dc);
     CRect inside = m_rcFrame;
     inside.DeflateRect(1, 1);
     if (!inside.IsRectEmpty()) FillBackground(hdc, &inside);

@@ -26,9 +26,17 @@ T Get(const BYTE* p) {
   return v;
 }
 
+// Eight bytes a step: the pictures of a panel are hashed as each is read.
 uint64_t HashBytes(const std::vector<BYTE>& b) {
   uint64_t h = 1469598103934665603ull;
-  for (BYTE c : b) h = (h ^ c) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t w;
+    memcpy(&w, &b[i], 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < b.size(); ++i) h = (h ^ b[i]) * 1099511628211ull;
   return h ^ b.size();
 }
 }  // namespace
@@ -41,6 +49,10 @@ class CSharedBitmap::CImp {
   QImage image;
   uint64_t hash;
   DWORD key = 0;
+  // The picture last drawn transparent, at its size, with its key colour
+  // cleared: the widgets sharing a picture draw it at one size, over and
+  // over as their values move.
+  QImage keyed;
 };
 
 namespace {
@@ -165,14 +177,19 @@ QImage DecodeDib(const std::vector<BYTE>& dib, DWORD entries, DWORD imageSize) {
 
 // The sharing step: an equal live image if there is one, else the new one
 // entered under the wanted key when that is free.
-std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey) {
-  uint64_t hash = HashBytes(dib);
+// The live picture of these very bytes, if there is one.
+std::shared_ptr<CSharedBitmap::CImp> FindShared(const std::vector<BYTE>& dib, uint64_t hash) {
   auto [a, b] = Registry().equal_range(hash);
   for (auto it = a; it != b; ++it) {
     ++CSharedBitmap::s_nCompares;
     auto live = it->second.lock();
     if (live && live->dib == dib) return live;
   }
+  return nullptr;
+}
+
+std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey, uint64_t hash) {
+  if (auto live = FindShared(dib, hash)) return live;
   auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), hash);
   DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
   while (!key || LiveKeys().count(key)) key = CSharedBitmap::s_nNextKey++;
@@ -189,9 +206,12 @@ std::shared_ptr<CSharedBitmap::CImp> MakeImage(std::vector<BYTE> dib, DWORD want
   if (dib.size() < 40 + 4ull * entries + imageSize) return nullptr;
   dib.resize(40 + 4ull * entries + imageSize);
   if (Get<DWORD>(&dib[16]) == 0) memcpy(&dib[20], &imageSize, 4);
+  // Bytes a live picture holds were decoded once already: that picture.
+  const uint64_t hash = HashBytes(dib);
+  if (auto live = FindShared(dib, hash)) return live;
   QImage image = DecodeDib(dib, entries, imageSize);
   if (image.isNull()) return nullptr;
-  return Share(std::move(dib), std::move(image), wantedKey);
+  return Share(std::move(dib), std::move(image), wantedKey, hash);
 }
 }  // namespace
 
@@ -340,18 +360,37 @@ void CSharedBitmap::DrawStretched(CDC* dc, const RECT& dest, const RECT& clip) c
   dc->RestoreDC(saved);
 }
 
-void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
-  QImage sized = SizedVisible(m_p.get(), dc, x, y, w, h);
-  if (sized.isNull()) return;
+namespace {
+// The picture with every pixel of its key colour (the top-left pixel's)
+// made clear.
+QImage Keyed(const CSharedBitmap::CImp* p, const QImage& sized) {
   QImage copy = sized.convertToFormat(QImage::Format_ARGB32);
-  QRgb key = m_p->image.pixel(0, 0) | 0xFF000000u;
+  QRgb key = p->image.pixel(0, 0) | 0xFF000000u;
   for (int row = 0; row < copy.height(); ++row) {
-    QRgb* p = reinterpret_cast<QRgb*>(copy.scanLine(row));
+    QRgb* px = reinterpret_cast<QRgb*>(copy.scanLine(row));
     for (int col = 0; col < copy.width(); ++col)
-      if (p[col] == key) p[col] = 0;
+      if (px[col] == key) px[col] = 0;
   }
+  return copy;
+}
+}  // namespace
+
+void CSharedBitmap::DrawTransparent(CDC* dc, int x, int y, int w, int h) const {
+  if (!m_p) return;
+  const int fw = w == kNatural ? m_p->image.width() : w, fh = h == kNatural ? m_p->image.height() : h;
+  CImp* p = m_p.get();
   // Composed off screen: the target is drawn into once.
-  dc->AfxDrawImage(x, y, copy);
+  if (!p->keyed.isNull() && p->keyed.width() == fw && p->keyed.height() == fh) {
+    dc->AfxDrawImage(x, y, p->keyed);
+    return;
+  }
+  const int x0 = x, y0 = y;
+  QImage sized = SizedVisible(p, dc, x, y, w, h);
+  if (sized.isNull()) return;
+  QImage keyed = Keyed(p, sized);
+  // Only a whole picture is kept (a part of a huge one depends on the clip).
+  if (x == x0 && y == y0 && keyed.width() == fw && keyed.height() == fh) p->keyed = keyed;
+  dc->AfxDrawImage(x, y, keyed);
 }
 
 void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORREF fill) const {
@@ -364,6 +403,11 @@ void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORRE
   }
   const QImage& image = m_p->image;
   int tw = image.width(), th = image.height();
+  // Only the tiles the clip shows: a cluster's whole wallpaper is asked
+  // for when a small part of it is repainted.
+  CRect shown;
+  dc->GetClipBox(&shown);
+  if (!shown.IntersectRect(shown, rect)) return;
   // The first column and row hold the rectangle's left and top edges,
   // whichever side of the origin they are.
   auto first = [](int edge, int origin, int size) {
@@ -372,11 +416,11 @@ void CSharedBitmap::DrawTiled(CDC* dc, const RECT& rect, int ox, int oy, COLORRE
     return origin + k * size;
   };
   dc->AfxBeginBatch();
-  for (int ty = first(rect.top, oy, th); ty < rect.bottom; ty += th)
-    for (int tx = first(rect.left, ox, tw); tx < rect.right; tx += tw) {
-      int l = std::max<int>(tx, rect.left), t = std::max<int>(ty, rect.top);
-      int r = std::min<int>(tx + tw, rect.right), b = std::min<int>(ty + th, rect.bottom);
-      if (l < r && t < b) dc->AfxDrawImage(l, t, image.copy(l - tx, t - ty, r - l, b - t));
+  for (int ty = first(shown.top, oy, th); ty < shown.bottom; ty += th)
+    for (int tx = first(shown.left, ox, tw); tx < shown.right; tx += tw) {
+      int l = std::max<int>(tx, shown.left), t = std::max<int>(ty, shown.top);
+      int r = std::min<int>(tx + tw, shown.right), b = std::min<int>(ty + th, shown.bottom);
+      if (l < r && t < b) dc->AfxDrawImage(l, t, image, l - tx, t - ty, r - l, b - t);
     }
   dc->AfxEndBatch();
 }

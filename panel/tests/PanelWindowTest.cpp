@@ -4,6 +4,8 @@
 // cluster), a right release during a drag beeps, disabled controls beep.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "CKindFactories.h"
 #include "CWSlider.h"
 #include "PanelWindowTestSupport.h"
@@ -226,4 +228,49 @@ TEST_F(PanelWindowTest, AShiftDragOnALinkedWidgetSetsItsActiveRangeAndCancelGive
   EXPECT_FALSE(CPanelWindow::s_bRingAdjust);
   EXPECT_TRUE(panel->IsModified());
   EXPECT_TRUE(a->m_nGroupLo != lo || a->m_nGroupHi != hi);
+}
+
+// Value changes of widgets apart repaint each widget's own rectangle, not
+// the box around them: a widget between them is not drawn again, and what
+// the changed ones show is what a paint of the whole window shows; also
+// when the panel is scrolled.
+TEST_F(PanelWindowTest, ValueChangesApartRepaintOnlyTheirOwnRectangles) {
+  panel->GetRoot()->MoveTo(0, 0, 200, 1000);
+  pw->UpdateScrollBars();
+  for (int scroll : {0, 300}) {
+    SCOPED_TRACE(scroll);
+    CWidget* left = Place(kKindSlider, 10, scroll + 10, 30, 120);
+    CWidget* middle = Place(kKindSlider, 85, scroll + 10, 30, 120);
+    CWidget* right = Place(kKindSlider, 160, scroll + 10, 30, 120);
+    for (CWidget* w : {left, middle, right}) w->SetValue(20);
+    ::SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scroll), 0);
+    int oy = 0;
+    pw->GetOrigin(nullptr, &oy);
+    ASSERT_EQ(oy, scroll);
+    CWnd* wnd = pw->GetWnd();
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    wnd->UpdateWindow();
+    QImage* backing = wnd->AfxBackingImage();
+    ASSERT_TRUE(backing);
+    // Marked behind the panel's back: a repaint of the middle widget would
+    // take the mark away.
+    CRect mark = Frame(middle);
+    pw->PanelRectToClient(&mark);
+    QPainter(backing).fillRect(QRect(mark.left, mark.top, mark.Width(), mark.Height()), Qt::magenta);
+    left->SetValue(100, TRUE, nullptr, 0);
+    right->SetValue(90, TRUE, nullptr, 0);
+    pw->FlushRepaints();
+    wnd->UpdateWindow();
+    const QImage partial = backing->copy();
+    EXPECT_EQ(partial.pixel(mark.CenterPoint().x, mark.CenterPoint().y), QColor(Qt::magenta).rgb());
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    wnd->UpdateWindow();
+    const QImage whole = backing->copy();
+    int differ = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (!mark.PtInRect(CPoint(x, y)) && partial.pixel(x, y) != whole.pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+    for (CWidget* w : {left, middle, right}) panel->RemoveWidget(w);
+  }
 }

@@ -282,7 +282,8 @@ TEST_F(SharedPicture, TheTopLeftColourIsTransparent) {
   Bmp cross = Rgb(3, 3, [](int x, int y) { return x == 1 || y == 1 ? qRgb(0, 0, 255) : qRgb(255, 255, 255); });
   CSharedBitmap b;
   ASSERT_TRUE(ReadBytes(b, cross.Bytes()));
-  for (int scale : {1, 2}) {
+  // The picture drawn at one size, another, and the first again.
+  for (int scale : {1, 2, 1}) {
     QImage target(10, 10, QImage::Format_RGB32);
     target.fill(qRgb(200, 0, 0));
     CImageDC dc(&target);
@@ -313,6 +314,19 @@ TEST_F(SharedPicture, TilesAreSeamlessAcrossNeighboursOfOneOrigin) {
     b.DrawTiled(&dp, CRect(3, 15, 37, 27), 3, 4, RGB(0, 0, 0));
   }
   EXPECT_EQ(whole, parts);
+  // Under a clip, the same tiles where the clip shows them and nothing
+  // beyond it.
+  QImage clipped(40, 30, QImage::Format_RGB32);
+  clipped.fill(Qt::black);
+  {
+    CImageDC dc(&clipped);
+    dc.IntersectClipRect(9, 7, 30, 20);
+    b.DrawTiled(&dc, CRect(3, 4, 37, 27), 3, 4, RGB(0, 0, 0));
+  }
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(clipped.pixel(x, y), x >= 9 && x < 30 && y >= 7 && y < 20 ? whole.pixel(x, y) : qRgb(0, 0, 0))
+          << x << "," << y;
   for (int y = 4; y < 27; ++y)
     for (int x = 3; x < 37; ++x)
       ASSERT_EQ(whole.pixel(x, y), qRgb(40 * ((x - 3) % 5), 60 * ((y - 4) % 3), 9)) << x << "," << y;

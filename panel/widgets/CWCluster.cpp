@@ -86,18 +86,25 @@ void CWCluster::FitToChildren(BOOL invalidateOnly) {
   InvalidateCtl();
 }
 
-void CWCluster::ExcludeChildrenAbove(HDC hdc, const CWidget* child) {
+void CWCluster::ExcludeChildrenAbove(HDC hdc, const CWidget* child, const RECT* area) {
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc) return;
+  // Each exclusion splits the clip further and makes the next one dearer:
+  // a widget that does not meet what is drawn is left out of it.
+  CRect bound;
+  dc->GetClipBox(&bound);
+  if (area && !bound.IntersectRect(bound, *area)) return;
   CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
   for (CWidget* c : m_children) {
     if (c == child) break;
     if (c->GetCtl() && c->GetCtl()->IsVisible()) {
       CRect r = c->GetCtl()->m_rcFrame;
-      dc->ExcludeClipRect(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y);
+      r.OffsetRect(-origin.x, -origin.y);
+      CRect meet;
+      if (meet.IntersectRect(r, bound)) dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom);
     }
   }
-  if (m_pParent) m_pParent->ExcludeChildrenAbove(hdc, this);
+  if (m_pParent) m_pParent->ExcludeChildrenAbove(hdc, this, &bound);
 }
 
 namespace {

@@ -54,9 +54,13 @@ class CWCluster : public CWidget {
   // bottom the margins they keep on the left and top, up to 12 pixels.
   void FitToChildren(BOOL invalidateOnly);
   // Takes out of the clip the visible widgets lying above child, up the
-  // tree, so that a widget repainting itself keeps under them.
-  void ExcludeChildrenAbove(HDC hdc, const CWidget* child);
-  void ExcludeSiblingsInFront(HDC hdc, const CWidget* child) { ExcludeChildrenAbove(hdc, child); }
+  // tree, so that a widget repainting itself keeps under them. Only those
+  // that meet area (what is about to be drawn, logical coordinates; when
+  // null, the clip's box) are taken out: the others change nothing drawn.
+  void ExcludeChildrenAbove(HDC hdc, const CWidget* child, const RECT* area = nullptr);
+  void ExcludeSiblingsInFront(HDC hdc, const CWidget* child, const RECT* area = nullptr) {
+    ExcludeChildrenAbove(hdc, child, area);
+  }
   // What the end of a batch recomputes (which clusters hold widgets that
   // take the mouse); nothing to keep yet.
   void Arrange() {}

@@ -202,26 +202,82 @@ void CPanelWindow::InvalidatePanelRect(const RECT& r) {
   if (!m_hWnd) return;
   CRect c = r;
   PanelRectToClient(&c);
+  if (c.IsRectEmpty()) return;
   const DWORD now = GetTickCount();
   if (!m_bRepaintPending && now - m_nLastRepaint >= kMinPaintMs) {
     m_nLastRepaint = now;
+    AddPaintRect(m_paintRects, c);
     ::InvalidateRect(m_hWnd, &c, FALSE);
     return;
   }
-  if (m_rcPending.IsRectEmpty()) m_rcPending = c;
-  else m_rcPending.UnionRect(m_rcPending, c);
+  AddPaintRect(m_pendingRects, c);
   if (m_bRepaintPending || !m_pWnd) return;
   m_bRepaintPending = true;
   const DWORD since = now - m_nLastRepaint;
   m_pWnd->SetTimer(kRepaintTimer, since < kMinPaintMs ? kMinPaintMs - since : 1);
 }
 
+void CPanelWindow::AddPaintRect(std::vector<CRect>& list, const CRect& r) {
+  for (CRect& have : list) {
+    CRect both;
+    both.UnionRect(have, r);
+    if (both == have) return;
+    if (both == r) {
+      have = r;
+      return;
+    }
+  }
+  if (list.size() < kMaxPaintRects) {
+    list.push_back(r);
+    return;
+  }
+  // Too many to paint one by one: the last takes in the rest.
+  list.back().UnionRect(list.back(), r);
+}
+
 void CPanelWindow::FlushRepaints() {
   if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
   m_bRepaintPending = false;
   m_nLastRepaint = GetTickCount();
-  if (m_hWnd && !m_rcPending.IsRectEmpty()) ::InvalidateRect(m_hWnd, &m_rcPending, FALSE);
-  m_rcPending.SetRectEmpty();
+  if (m_hWnd)
+    for (const CRect& r : m_pendingRects) {
+      AddPaintRect(m_paintRects, r);
+      ::InvalidateRect(m_hWnd, &r, FALSE);
+    }
+  m_pendingRects.clear();
+}
+
+std::vector<CRect> CPanelWindow::TakePaintRects(HWND hwnd, const CRect& box) {
+  std::vector<CRect> rects;
+  rects.swap(m_paintRects);
+  CWnd* wnd = CWnd::FromHandle(hwnd);
+  if (rects.size() < 2 || !wnd) return {box};
+  // What else is invalid (an expose, a scroll, a whole-window repaint)
+  // goes as one more rectangle.
+  CRgn update, known, rest;
+  update.CreateRectRgn(0, 0, 0, 0);
+  known.CreateRectRgn(0, 0, 0, 0);
+  rest.CreateRectRgn(0, 0, 0, 0);
+  if (wnd->GetUpdateRgn(&update) == RGN_ERROR) return {box};
+  long long area = 0;
+  for (CRect& r : rects) {
+    r.IntersectRect(r, box);
+    area += (long long)r.Width() * r.Height();
+    CRgn one;
+    one.CreateRectRgnIndirect(&r);
+    known.CombineRgn(&known, &one, RGN_OR);
+  }
+  CRect other;
+  if (rest.CombineRgn(&update, &known, RGN_DIFF) != NULLREGION) {
+    rest.GetRgnBox(&other);
+    area += (long long)other.Width() * other.Height();
+  }
+  // Apart they cost a walk of the panel each: only worth it when they
+  // leave much of the box out.
+  if (area * 2 > (long long)box.Width() * box.Height()) return {box};
+  std::erase_if(rects, [](const CRect& r) { return r.IsRectEmpty(); });
+  if (!other.IsRectEmpty()) rects.push_back(other);
+  return rects;
 }
 
 // ---------------------------------------------------------------------------
@@ -362,11 +418,28 @@ void CPanelWindow::OnSize(HWND hwnd, UINT, int, int) {
 }
 
 void CPanelWindow::OnPaint(HWND hwnd) {
+  CRect box;
+  if (CWnd* wnd = CWnd::FromHandle(hwnd)) wnd->GetUpdateRect(&box);
+  const std::vector<CRect> rects = TakePaintRects(hwnd, box);
   CPaintDC dc(CWnd::FromHandle(hwnd));
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());
   CPalette* old = CPanel::SelectPanelPalette(dc.GetSafeHdc());
-  if (m_pPanel) m_pPanel->Paint(dc.GetSafeHdc(), &clip);
+  if (m_pPanel) {
+    if (rects.size() <= 1) {
+      m_pPanel->Paint(dc.GetSafeHdc(), &clip);
+    } else {
+      // Each rectangle alone, under a clip of its own: the widgets it meets
+      // are drawn as a paint of the whole box draws them there.
+      for (const CRect& r : rects) {
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(r.left + m_ptOrigin.x, r.top + m_ptOrigin.y, r.right + m_ptOrigin.x,
+                             r.bottom + m_ptOrigin.y);
+        m_pPanel->Paint(dc.GetSafeHdc(), &r);
+        dc.RestoreDC(saved);
+      }
+    }
+  }
   CPanel::RestorePalette(dc.GetSafeHdc(), old);
 }
 

@@ -6,6 +6,8 @@
 // m_ptOrigin at its top-left corner.
 #pragma once
 
+#include <vector>
+
 #include <functional>
 
 #include "AfxGdi.h"
@@ -196,5 +198,15 @@ class CPanelWindow : public IPanelWindowLink {
   bool m_bInBarUpdate[2] = {false, false};
   DWORD m_nLastRepaint = 0;
   bool m_bRepaintPending = false;
-  CRect m_rcPending;
+  // What value changes asked to repaint, rectangle by rectangle (client
+  // coordinates): those gathered for the timer, and those invalidated and
+  // not yet painted. A paint redraws each of these alone (with what else
+  // is invalid as one more rectangle), not the box around them all.
+  std::vector<CRect> m_pendingRects, m_paintRects;
+  static constexpr size_t kMaxPaintRects = 256;
+  void AddPaintRect(std::vector<CRect>& list, const CRect& r);
+  // The rectangles the next paint redraws one by one: the union of
+  // m_paintRects and the rest of the update region, or the paint's box
+  // alone when that is no dearer.
+  std::vector<CRect> TakePaintRects(HWND hwnd, const CRect& box);
 };

@@ -60,6 +60,7 @@ LRESULT CPanelWindow::DesignProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // Drawing
 
 void CPanelWindow::OnDesignPaint(HWND hwnd) {
+  m_paintRects.clear();
   CPaintDC dc(CWnd::FromHandle(hwnd));
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());

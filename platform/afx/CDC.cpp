@@ -320,6 +320,15 @@ void CDC::AfxDrawImage(int x, int y, const QImage& image) {
   Flushed();
 }
 
+void CDC::AfxDrawImage(int x, int y, const QImage& image, int sx, int sy, int sw, int sh) {
+  if (!m_image || image.isNull() || sw < 1 || sh < 1) return;
+  {
+    CDCPainter dp(this);
+    dp.p.drawImage(QPoint(x, y), image, QRect(sx, sy, sw, sh));
+  }
+  Flushed();
+}
+
 BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
   delete m_ownImage;
   m_ownImage = new QImage(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), QImage::Format_RGB32);

@@ -160,6 +160,9 @@ public:
   // Draws a picture at a point in logical units, its alpha kept (the layer's
   // image lists draw through it).
   void AfxDrawImage(int x, int y, const QImage& image);
+  // The part (sx, sy, sw, sh) of a picture drawn at a point, as a copy of
+  // that part would be drawn.
+  void AfxDrawImage(int x, int y, const QImage& image, int sx, int sy, int sw, int sh);
   // A paint of many calls at once: until the matching end, the calls share
   // one painter of the context's image instead of opening one each (nothing
   // else may paint that image meanwhile). Begins and ends nest.

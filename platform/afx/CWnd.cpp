@@ -1294,6 +1294,14 @@ BOOL CWnd::GetUpdateRect(LPRECT r, BOOL) {
   return !w->invalid.isEmpty();
 }
 
+int CWnd::GetUpdateRgn(CRgn* rgn, BOOL) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !rgn || !rgn->m_hObject) return RGN_ERROR;
+  rgn->m_hObject->region = w->invalid;
+  if (w->invalid.isEmpty()) return NULLREGION;
+  return w->invalid.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 void CWnd::SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, redraw, 0); }
 
 namespace {

@@ -211,6 +211,9 @@ public:
   void ValidateRect(LPCRECT r);
   void UpdateWindow();
   BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE);
+  // What waits to be painted, as a region in client coordinates (rgn must
+  // be created); NULLREGION when nothing does.
+  int GetUpdateRgn(CRgn* rgn, BOOL erase = FALSE);
   void SetRedraw(BOOL redraw = TRUE);
   // Holds the window's repaints (and its children's) until unlocked; one
   // window of the program at a time: FALSE while another holds the lock.
