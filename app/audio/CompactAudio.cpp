@@ -12,6 +12,7 @@
 #include "CAudEvent.h"
 #include "CChangeAudioFormatDlg.h"
 #include "CClipboardSeq.h"
+#include "CDocCmdRules.h"
 #include "CDocCommandHooks.h"
 #include "CEvent.h"
 #include "COngoingProcessDlg.h"
@@ -142,7 +143,8 @@ BOOL CompactWalk(CSeq* pSeq, BOOL* pbAborted) {
 
 BOOL CompactAudioData(CSeq* pSeq) {
   CAudDocument* aud = pSeq ? pSeq->m_pAudDoc : nullptr;
-  if (!aud) return FALSE;
+  // The run closes every wave file: never under a playing song.
+  if (!aud || CDocCmdRules::IsPlaying()) return FALSE;
   if (!ConfirmNoUndo()) return TRUE;
   std::string path;
   // Audio of files outside the project stays where it is.
@@ -155,7 +157,7 @@ BOOL CompactAudioData(CSeq* pSeq) {
 
 BOOL ChangeAudioBitDepth(CSeq* pSeq) {
   CAudDocument* aud = pSeq ? pSeq->m_pAudDoc : nullptr;
-  if (!aud) return FALSE;
+  if (!aud || CDocCmdRules::IsPlaying()) return FALSE;
   const int oldBits = aud->GetBitDepth();
   CChangeAudioFormatDlg dlg(oldBits, GetMainFrameWnd());
   if (dlg.DoModal() != IDOK) return TRUE;

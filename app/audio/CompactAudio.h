@@ -11,7 +11,8 @@
 
 class CSeq;
 
-// TRUE when finished or cancelled, FALSE after a failure (shown).
+// TRUE when finished or cancelled, FALSE after a failure (shown) and,
+// doing nothing, while a song plays.
 BOOL CompactAudioData(CSeq* pSeq);
 BOOL ChangeAudioBitDepth(CSeq* pSeq);
 

@@ -545,7 +545,7 @@ void CAudioTrackStrip::ApplyControlValue(CTarvConsoleControl* pControl, float va
 // ---- following the song
 
 void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
-  if (!m_bChaseEnabled) return;
+  if (!m_bChaseEnabled || (!bForce && ChaseOnward(time))) return;
   const int sends = GetSendCount();
   // The work values: volume, pan, the send levels, the send pans.
   enum { kVolume = 0, kPan = 1, kLevel = 2, kValues = 2 + 2 * kMaxSends };
@@ -556,18 +556,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (!m_pTrack) FindTrack(m_nTrack);
   const LONG last = m_timeChase;
   if (time < last) m_nChaseAnchor = 0;
-  // The work value a controller event gives, or -1.
-  auto slotOf = [&](const CEvent* e) {
-    if (!e || e->GetType() != CEvent::Control) return -1;
-    const int ch = e->GetChannel();
-    switch (e->GetCtrlNum()) {
-      case 7: return (int)kVolume;
-      case 10: return (int)kPan;
-      case 91: return ch < sends ? kLevel + ch : -1;
-      case 94: return ch < sends ? kSendPan + ch : -1;
-      default: return -1;
-    }
-  };
+  auto slotOf = [sends](const CEvent* e) { return ChaseSlot(e, sends); };
   // P, the cursor position after the events at the time: the events of
   // every clip up to it. Playing on, each clip's walk goes on from the
   // first event after the last chase and reads only the events passed, the
@@ -663,26 +652,75 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
     m_timeChase = (int)time;
     return;
   }
-  auto moves = [&](CTarvConsoleControl& c, int value) {
-    return value != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)value);
-  };
-  if (moves(m_volume, v[kVolume])) SetVolume((float)v[kVolume], 2, &m_volume, m_volume.GetValue() != (float)v[kVolume]);
-  if (moves(m_pan, v[kPan])) SetPan((float)v[kPan], 2, &m_pan, m_pan.GetValue() != (float)v[kPan]);
   // The sends with something to show: playing on, only those the walk
   // passed (nothing else gives values then); else each one that has a value.
   uint32_t given = walkSends;
   if (!onward || bForce || m_nChaseAnchor == 0)
     for (int k = 0; k < sends; ++k)
       if (v[kLevel + k] != -1 || v[kSendPan + k] != -1) given |= 1u << k;
+  ShowChaseValues(v, sends, given, bForce);
+  m_nChaseAnchor = p;
+  m_timeChase = (int)time;
+}
+
+int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
+  if (!e || e->GetType() != CEvent::Control) return -1;
+  const int ch = e->GetChannel();
+  switch (e->GetCtrlNum()) {
+    case 7: return 0;
+    case 10: return 1;
+    case 91: return ch < sends ? 2 + ch : -1;
+    case 94: return ch < sends ? 2 + sends + ch : -1;
+    default: return -1;
+  }
+}
+
+void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, BOOL bForce) {
+  auto moves = [&](CTarvConsoleControl& c, int value) {
+    return value != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)value);
+  };
+  if (moves(m_volume, v[0])) SetVolume((float)v[0], 2, &m_volume, m_volume.GetValue() != (float)v[0]);
+  if (moves(m_pan, v[1])) SetPan((float)v[1], 2, &m_pan, m_pan.GetValue() != (float)v[1]);
   for (; given; given &= given - 1) {
     const int k = std::countr_zero(given);
     CTarvConsoleKnob& knob = m_sends[(size_t)k]->m_knob;
-    const int level = v[kLevel + k];
+    const int level = v[2 + k], pan = v[2 + sends + k];
     if (moves(knob, level)) SetSendLevel((float)level, k, 2, &knob, knob.GetValue() != (float)level);
-    if (v[kSendPan + k] != -1) SetSendPan((float)v[kSendPan + k], k, 2, nullptr, TRUE);
+    if (pan != -1) SetSendPan((float)pan, k, 2, nullptr, TRUE);
   }
-  m_nChaseAnchor = p;
+}
+
+BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
+  // Playing on over one clip unchanged since the last chase: the clip's walk
+  // goes on, and only what the events passed give is looked at.
+  if (m_nChaseAnchor <= 0 || time < m_timeChase || !m_pCursor || !m_pTrack || m_pTrack->GetClipCount() != 1 ||
+      m_walk.size() != 1)
+    return FALSE;
+  CStream* clip = m_pTrack->GetClip(0);
+  SWalk& w = m_walk[0];
+  if (w.clip != clip || w.serial != clip->GetEditSerial() || w.start != clip->GetStart()) return FALSE;
+  const int sends = GetSendCount();
+  int v[2 + 2 * kMaxSends];
+  v[0] = v[1] = -1;
+  uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
+  for (LONG t = 0; w.next < w.count; ++w.next) {
+    const CEvent* e = clip->GetEventRef(w.next, &t);
+    if (t > time) break;
+    const int k = ChaseSlot(e, sends);
+    if (k < 0) continue;
+    if (k >= 2) {
+      const int ch = k < 2 + sends ? k - 2 : k - 2 - sends;
+      if (!(given & (1u << ch))) {
+        given |= 1u << ch;
+        v[2 + ch] = v[2 + sends + ch] = -1;
+      }
+    }
+    v[k] = e->GetCtrlValue();
+  }
+  if (w.next != m_nChaseAnchor) ShowChaseValues(v, sends, given, FALSE);
+  m_nChaseAnchor = w.next;
   m_timeChase = (int)time;
+  return TRUE;
 }
 
 void CAudioTrackStrip::DisableControls() {

@@ -11,6 +11,7 @@
 // ranges and the 16 channels of a send's controllers hold no more.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "CTrackStrip.h"
@@ -117,6 +118,15 @@ private:
   // Sends a controller with the channel given.
   void SendTrackController(int nController, int nChannel, int nValue);
 
+  // Playing on over one clip unchanged since the last chase: the chase in
+  // short; FALSE when the chase must go the whole way.
+  BOOL ChaseOnward(LONG time);
+  // Where a chase keeps what an event gives: 0 the volume, 1 the pan, then
+  // the sends' levels and the sends' pans; -1 for any other event.
+  static int ChaseSlot(const CEvent* e, int sends);
+  // Shows what a chase found: v holds the volume, the pan, the send levels
+  // and the send pans (-1: none), given the sends that have a level or pan.
+  void ShowChaseValues(const int* v, int sends, uint32_t given, BOOL bForce);
   // The chase's walk through each clip: the first event after the last
   // chase, and what the clip was then (its store's edit serial, start and
   // event count): while they hold, the walk stands where it stood.

@@ -53,7 +53,8 @@ void LayBinRowTips(CToolTipCtrl& tip, CWnd* pBin, const std::vector<SBinRowTip>&
     nTools = 1;
     return;
   }
-  for (const SBinRowTip& r : rows) tip.AddTool(pBin, r.text, &r.rc, (UINT_PTR)(0x8000 + nTools++));
+  // A tip holds at most 79 characters.
+  for (const SBinRowTip& r : rows) tip.AddTool(pBin, r.text.Left(79), &r.rc, (UINT_PTR)(0x8000 + nTools++));
 }
 
 CString FitBinText(CDC* pDC, const CString& text, int width) {

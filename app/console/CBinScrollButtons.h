@@ -43,7 +43,8 @@ struct SBinRowTip {
 };
 
 // Replaces the bin's row tools: the empty bin's one over the whole client
-// area, else one per row. nTools holds how many row tools the bin has.
+// area, else one per row, its text cut to 79 characters. nTools holds how
+// many row tools the bin has.
 void LayBinRowTips(CToolTipCtrl& tip, CWnd* pBin, const std::vector<SBinRowTip>& rows, int& nTools);
 
 // The longest start of the text that fits the width (halving the length

@@ -197,14 +197,8 @@ CMainFrame::CMainFrame() {
   OnCommandId(ID_HELP_README, [this] { OnViewReadme(); });
   OnCommandId(ID_HELP_WEBSITE, [this] { OnWebSite(); });
   OnCommandId(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });
-  OnCommandId(ID_HELP_INDEX, [this] {
-    CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
-    WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_FINDER, 0);
-  });
-  OnCommandId(ID_HELP, [this] {
-    CString help = CTarvelinApp::Get() ? CTarvelinApp::Get()->m_pathHelp.GetFolder() : CString();
-    WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, 123145);
-  });
+  OnCommandId(ID_HELP_INDEX, [this] { OpenHelp(HELP_FINDER, 0); });
+  OnCommandId(ID_HELP, [this] { OpenHelp(HELP_CONTEXT, 123145); });
   // Window: the song windows in the main window's client.
   OnCommandId(ID_WINDOW_CASCADE, [this] { MDICascade(); });
   OnCommandId(ID_WINDOW_TILE_HORZ, [this] { MDITile(1); });   // in rows
@@ -586,6 +580,16 @@ std::string CMainFrame::ClavoraPath() {
 
 void CMainFrame::OnClavora() {
   if (FmLaunchProgram(ClavoraPath(), {}) == 0) CTarvelinApp::Get()->MessageBoxId(IDS_CLAVORA_NOT_STARTED, 0);
+}
+
+void CMainFrame::OpenHelp(UINT nCommand, DWORD_PTR dwData) {
+  CTarvelinApp* app = CTarvelinApp::Get();
+  const std::string page = std::string(app ? app->m_pathHelp.GetFolder().GetString() : "") + "/index.html";
+  // Help that cannot be opened says so, rather than leaving the user waiting.
+  if (WinHelp(m_hWnd, page.c_str(), nCommand, dwData) || !app) return;
+  CString text;
+  text.Format(AfxLoadResString(IDS_HELP_NOT_FOUND).c_str(), page.c_str());
+  app->MessageBoxText(text, 0);
 }
 
 void CMainFrame::OnViewReadme() {

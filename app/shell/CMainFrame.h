@@ -96,6 +96,8 @@ public:
   static std::string ClavoraPath();
   void OnClavora();
   void OnViewReadme();
+  // The help page of the help folder, at a topic; a message when it cannot open.
+  void OpenHelp(UINT nCommand, DWORD_PTR dwData);
   void OnWebSite();
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "AfxCtrl.h"
 #include "AfxMsgBox.h"
 #include "AudioCmdRes.h"
+#include "CAppShell.h"
 #include "CAudDataCompactor.h"
 #include "CAudTrack.h"
 #include "CChangeAudioFormatDlg.h"
@@ -47,6 +49,8 @@ class CompactAudioTest : public DocAudioTest {
   void SetUp() override {
     DocAudioTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    m_savedReset = CDocCommandHooks::Get().resetWavePictures;
+    CDocCommandHooks::Get().resetWavePictures = [this] { ++m_nPictureResets; };
     AfxClearMessageBoxLog();
     g_ClipboardSeq.Clear();
     ASSERT_TRUE(g_ClipboardSeq.Create(seq));
@@ -58,8 +62,11 @@ class CompactAudioTest : public DocAudioTest {
     CDialog::SetModalHook(nullptr);
     CAudDataCompactor::Abort();
     g_ClipboardSeq.Clear();
+    CDocCommandHooks::Get().resetWavePictures = m_savedReset;
     DocAudioTest::TearDown();
   }
+  std::function<void()> m_savedReset;
+  int m_nPictureResets = 0;
 
   // Every wave event of the song, track by track.
   std::vector<CAudEvent*> Waves() const {
@@ -152,6 +159,14 @@ class CompactAudioTest : public DocAudioTest {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
+  // The bit width libsndfile's sndfile-info reads in a wave file's header.
+  static int SndfileBits(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(fmtest::RunCommand("sndfile-info '" + path + "' 2>&1", &out), 0) << out;
+    const size_t at = out.find("Bit Width");
+    const size_t colon = at == std::string::npos ? at : out.find(':', at);
+    return colon == std::string::npos ? -1 : std::atoi(out.c_str() + colon + 1);
+  }
   // The one file every clip reads after a run, or "" when there is not one.
   std::string OnlyFile() const {
     std::set<std::string> files;
@@ -192,6 +207,7 @@ TEST_F(CompactAudioTest, EveryClipSoundsAsBeforeAndTheAudioNoClipUsesLeavesTheFo
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
   EXPECT_FALSE(g_ClipboardSeq.IsValid());
   EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_nPictureResets, 1) << "the waveform views forget their pictures";
 }
 
 // A saved song: the files it names stay on the disk (the saved song still
@@ -304,6 +320,7 @@ TEST_F(CompactAudioTest, ACancelOrAFailureAnywhereLeavesAudioHistoryAndClipboard
     EXPECT_TRUE(g_ClipboardSeq.IsValid());
     EXPECT_FALSE(CAudDataCompactor::IsOpen());
   }
+  EXPECT_EQ(m_nPictureResets, 0);
   // Undo still gives the tone back as it was before Normalize.
   ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
   EXPECT_EQ(Samples(), m_original);
@@ -379,6 +396,7 @@ TEST_F(CompactAudioTest, TheFormatDialogOffersTheOtherDepthsAndDitherOnlyGoingDo
 // sound as before (the widened samples exactly; back at 16 bits without
 // dither exactly, with dither within one step), Cancel changes nothing.
 TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
+  FM_NEED(fmtest::HaveProgram("sndfile-info"), "sndfile-info (package sndfile-programs)");
   EditTheSong();
   const auto sound = Sound();
   const auto regions = Regions();
@@ -405,6 +423,7 @@ TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
   std::string wrk = OnlyFile();
   ASSERT_FALSE(wrk.empty());
   EXPECT_EQ(SoxInfo(wrk, "-b"), "24");
+  EXPECT_EQ(SndfileBits(wrk), 24);
   EXPECT_EQ(SoxInfo(wrk, "-s"), std::to_string(22050 + kRate));
   EXPECT_EQ(Sound(), sound) << "16-bit samples widened to 24 bits keep their value";
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
@@ -415,6 +434,7 @@ TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
   EXPECT_EQ(m_aud->GetBitDepth(), 16);
   wrk = OnlyFile();
   EXPECT_EQ(SoxInfo(wrk, "-b"), "16");
+  EXPECT_EQ(SndfileBits(wrk), 16);
   EXPECT_EQ(Sound(), sound);
 
   // Up again and back with dither: within one 16-bit step of each sample,
@@ -483,6 +503,21 @@ TEST_F(CompactAudioTest, TheToolsItemsRunTheCommands) {
   });
   Exec(ID_TOOLS_AUDIOFORMAT);
   EXPECT_EQ(dialogs, 1);
+  // While a song plays the items are disabled, and the commands refuse
+  // without a word: they would close the files being played.
+  AfxClearMessageBoxLog();
+  CAppShell* app = CAppShell::Get();
+  ASSERT_NE(app, nullptr);
+  app->m_bPlaying = TRUE;
+  EXPECT_FALSE(Enabled(ID_TOOLS_COMPACTAUDIO));
+  EXPECT_FALSE(Enabled(ID_TOOLS_AUDIOFORMAT));
+  const auto regions = Regions();
+  EXPECT_FALSE(CompactAudioData(seq));
+  EXPECT_FALSE(ChangeAudioBitDepth(seq));
+  app->m_bPlaying = FALSE;
+  EXPECT_TRUE(AfxMessageBoxLog().empty());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Regions(), regions);
   CDocCommandHooks::Get() = saved;
 }
 

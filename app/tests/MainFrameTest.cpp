@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "AfxClipboard.h"
+#include "AfxShell.h"
 #include "AfxImageCompare.h"
 #include "AppTestSupport.h"
 #include "CDockBar.h"
@@ -247,6 +248,27 @@ TEST_F(ShellTest, NoClavoraShowsItsMessage) {
   AfxClearMessageBoxLog();
   Frame()->SendMessage(WM_COMMAND, ID_TOOLS_CLAVORA, 0);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot find or start the Clavora, CLAVORA32.EXE."});
+}
+
+// Help opens the help folder's page at its topic; a page that is not there
+// is reported, not passed over in silence.
+TEST_F(ShellTest, HelpOpensTheHelpPageOrSaysItIsMissing) {
+  ASSERT_TRUE(Start());
+  const std::string dir = fmtest::MakeTempDir("help");
+  app->m_pathHelp.SetFolder(dir.c_str(), FALSE);
+  const std::string page = dir + "/index.html";
+  for (UINT id : {(UINT)ID_HELP_INDEX, (UINT)ID_HELP}) {
+    SCOPED_TRACE(id);
+    std::remove(page.c_str());
+    const size_t boxes = apptest::BoxTexts().size();
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    ASSERT_EQ(apptest::BoxTexts().size(), boxes + 1);
+    EXPECT_EQ(apptest::BoxTexts().back(), "Cannot find or open the help file " + page + ".");
+    ASSERT_TRUE(fmtest::WriteFile(page, "<html></html>"));
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(apptest::BoxTexts().size(), boxes + 1);
+    EXPECT_NE(AfxLastDesktopRequest().find("index.html"), std::string::npos);
+  }
 }
 
 TEST_F(ShellTest, WebSiteOpensOnlyHttpAddresses) {

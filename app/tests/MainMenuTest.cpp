@@ -10,12 +10,33 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
+
+#include <filesystem>
 
 #include "AppTestSupport.h"
+#include "CBaseAppView.h"
 #include "CMDIChildWnd.h"
+#include "AfxShell.h"
+#include "CAppShell.h"
+#include "CDialog.h"
+#include "CPropertySheet.h"
+#include "CShellHooks.h"
+#include "CTrackViewFrame.h"
+#include "CTrkEvtSelection.h"
+#include "CTrackCommands.h"
+#include "CClipboardSeq.h"
+#include "CMarkerList.h"
+#include "DocTestSupport.h"
+#include "AppViews.h"
+#include "CKslViewFrame.h"
+#include "CPlayListDoc.h"
 #include "CDocTemplate.h"
 #include "CKeyBindings.h"
+#include "KeyBindingsRes.h"
 #include "CMenu.h"
 #include "CTarvelinDoc.h"
 #include "CTarvelinDocTemplate.h"
@@ -78,6 +99,73 @@ void Walk(CMenu* menu, const std::string& path, std::vector<Item>& out) {
   }
 }
 
+
+// What a command can be seen to have done: the song (its bytes, its
+// modified flag, the selection), the windows (the main window's children,
+// the active one, their places, the bars, the other top-level windows), the
+// transport, the item's own check mark and the desktop's last request.
+struct Seen {
+  std::string bytes;
+  BOOL modified = FALSE;
+  LONG from = 0, thru = 0, now = 0;
+  BOOL empty = TRUE;
+  int clips = 0;
+  std::vector<CWnd*> children;
+  CWnd* active = nullptr;
+  std::vector<CRect> places;
+  std::vector<BOOL> bars;
+  int tops = 0;
+  BOOL playing = FALSE, recording = FALSE;
+  int check = 0;
+  std::string desktop;
+  std::vector<BOOL> flags;
+  std::string clipboard;
+  bool operator==(const Seen&) const = default;
+};
+
+// The program's document templates: songs, KSL programs, play lists.
+std::vector<CDocTemplate*> Templates() {
+  std::vector<CDocTemplate*> all{GetDocTemplate(), GetKslDocTemplate()};
+  if (CDocTemplate* lists = GetPlayListTemplate()) all.push_back(lists);
+  return all;
+}
+
+Seen Look(CMainFrame* frame, CTarvelinDoc* song, UINT id) {
+  Seen s;
+  if (song) {
+    s.bytes = doctest::SongBytes(song->GetSeq());
+    s.modified = song->IsModified();
+    CTrkEvtSelection* sel = song->GetSelection();
+    s.from = sel->GetFrom();
+    s.thru = sel->GetThru();
+    s.empty = sel->IsEventSelectionEmpty();
+    s.clips = sel->GetStreamCount();
+    for (auto flag : {CTrackCommands::Muted, CTrackCommands::Archived, CTrackCommands::Soloed, CTrackCommands::Armed})
+      s.flags.push_back(CTrackCommands::AnyTrackHasFlag(song, flag));
+    s.now = song->GetSeq()->GetNow();
+    if (g_ClipboardSeq.HasSeq()) s.clipboard = doctest::SongBytes(g_ClipboardSeq.m_pSeq);
+  }
+  for (CDocTemplate* t : Templates())
+    for (CDocument* d : t->GetDocuments())
+      for (CView* v : d->GetViews()) s.children.push_back(v);
+  s.active = frame->MDIGetActive();
+  for (CWnd* c : s.children) {
+    CRect r;
+    c->GetWindowRect(&r);
+    s.places.push_back(r);
+  }
+  for (CControlBar* b : frame->m_listControlBars) s.bars.push_back(b->IsWindowVisible());
+  for (QWidget* w : QApplication::topLevelWidgets()) s.tops += w->isVisible() ? 1 : 0;
+  CAppShell* app = CAppShell::Get();
+  s.playing = app->m_bPlaying;
+  s.recording = app->m_bRecording;
+  CCmdUI ui;
+  ui.m_nID = id;
+  ui.DoUpdate(frame, TRUE);
+  s.check = ui.m_nCheck;
+  s.desktop = AfxLastDesktopRequest();
+  return s;
+}
 }  // namespace
 
 // The rows of the bindable command table that name a menu path: the command
@@ -319,6 +407,177 @@ TEST_F(ShellTest, EveryEnabledMenuItemReachesAHandlerAndTheWaitingOnesAreDisable
     ASSERT_TRUE(enabled.count(id)) << id << " is not in the menu";
     EXPECT_TRUE(enabled[id]) << id;
   }
+}
+
+// Every view item of the View menu (and File > Info) opens its kind of view
+// on the song in a window of its own that becomes the active one; each
+// window's picture is kept in the test's folder.
+TEST_F(ShellTest, EveryViewItemOpensItsViewOnTheActiveSong) {
+  ASSERT_TRUE(Start());
+  auto* song = dynamic_cast<CTarvelinDoc*>(GetDocTemplate()->OpenDocumentFile(nullptr));
+  ASSERT_NE(song, nullptr);
+  AfxPumpMessages();
+  CMenu* view = SubMenuNamed(Frame()->GetMenu(), "View");
+  ASSERT_NE(view, nullptr);
+  std::vector<UINT> ids;
+  for (int i = 0; i < view->GetMenuItemCount(); ++i) {
+    const UINT id = view->GetMenuItemID(i);
+    if (view->GetSubMenu(i) || id == 0 || id == (UINT)-1 || id == ID_VIEW_TOOLBARS || id == ID_VIEW_LAYOUTS) continue;
+    ids.push_back(id);
+  }
+  ASSERT_EQ(ids.size(), 14u) << "the kinds of view the View menu lists";
+  ids.push_back(ID_FILE_INFO);
+  const std::string shots = fmtest::MakeTempDir("viewshots");
+  for (UINT id : ids) {
+    SCOPED_TRACE(id);
+    CMDIChildWnd* before = Frame()->MDIGetActive();
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    AfxPumpMessages();
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(child, before) << "a window of its own comes forward";
+    CBaseAppView* opened = CBaseAppView::FromWnd(child);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ((UINT)opened->GetViewId(), id);
+    EXPECT_EQ(child->GetActiveDocument(), song);
+    const QImage shot = child->AfxGrab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(shots + "/view-" + std::to_string(id) + ".png")));
+    // The same item again brings that window forward instead of another.
+    const size_t frames = song->m_frames.size();
+    Frame()->SendMessage(WM_COMMAND, id, 0);
+    AfxPumpMessages();
+    EXPECT_EQ(song->m_frames.size(), frames);
+  }
+  song->SetModifiedFlag(FALSE);
+}
+
+// With a song of tracks and events in the main window, every enabled item
+// of the menu does something that can be seen: it changes the song, its
+// selection, the windows, the bars, the transport or its own check mark, or
+// it opens a window, a dialog, a message or the desktop's viewer. Each runs
+// from the same start: dialogs and questions are cancelled, playing stops,
+// the windows it opened close and a song it closed comes back.
+TEST_F(ShellTest, EveryEnabledMenuItemHasAnEffectThatCanBeSeen) {
+  ASSERT_TRUE(Start());
+  const std::string dir = fmtest::MakeTempDir("menueffects");
+  const std::string source = std::string(FM_TEST_DATA_DIR).substr(0, std::string(FM_TEST_DATA_DIR).rfind("/app/")) +
+                             "/seq/tests/data/rich.wrk";
+  int copies = 0;
+  auto openSong = [&]() -> CTarvelinDoc* {
+    const std::string path = dir + "/song" + std::to_string(++copies) + ".wrk";
+    std::filesystem::copy_file(source, path);
+    EXPECT_TRUE(CShellHooks::Get().openDocumentFile(path.c_str()));
+    AfxPumpMessages();
+    CTarvelinDoc* doc = nullptr;
+    for (CDocument* d : GetDocTemplate()->GetDocuments())
+      if (d->GetPathName() == path.c_str()) doc = dynamic_cast<CTarvelinDoc*>(d);
+    // Played on the internal clock: no wait for an outside one.
+    if (doc) doc->GetSeq()->SetClock(CSeq::Clock(0));
+    return doc;
+  };
+  CTarvelinDoc* song = openSong();
+  ASSERT_NE(song, nullptr);
+  // The song's windows as it opened, and its own one, which each item starts from.
+  // The song's own window: its track view's frame.
+  auto ownWindowOf = [](CTarvelinDoc* doc) -> CMDIChildWnd* {
+    for (CView* v : doc->GetViews())
+      for (CWnd* w = v; w; w = w->GetParent())
+        if (auto* t = dynamic_cast<CTrackViewFrame*>(w)) return t;
+    return nullptr;
+  };
+  CMDIChildWnd* own = ownWindowOf(song);
+  ASSERT_NE(own, nullptr);
+  int shown = 0;
+  CMessageBoxAnswer cancelBoxes(IDCANCEL);
+  const size_t boxesAtStart = AfxMessageBoxLog().size();
+  CDialog::SetModalHook([&](CDialog* d) {
+    ++shown;
+    d->EndDialog(IDCANCEL);
+  });
+  CPropertySheet::SetModalHook([&](CPropertySheet* sheet) {
+    ++shown;
+    sheet->EndDialog(IDCANCEL);
+  });
+  QTimer other;
+  QObject::connect(&other, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++shown;
+      d->reject();
+    }
+  });
+  other.start(5);
+  std::vector<Item> items;
+  Walk(Frame()->GetMenu(), "", items);
+  ASSERT_GT(items.size(), 150u);
+  // Left out: Exit ends the program under the test.
+  // Left out: Exit ends the program under the test; Send hands the song to
+  // the desktop's mail program; Panic's work is the messages at the MIDI
+  // outputs (its own tests read them at the capture device).
+  const std::set<UINT> leftOut = {ID_APP_EXIT, ID_FILE_SEND, ID_TRANSPORT_PANIC};
+  std::set<CMenu*> opened;
+  std::vector<std::string> nothing;
+  int ran = 0;
+  for (const Item& it : items) {
+    if (leftOut.count(it.id)) continue;
+    if (opened.insert(it.popup).second) Frame()->SendMessage(WM_INITMENUPOPUP, (WPARAM)it.popup->m_hMenu, 0);
+    ActivateMdiChild(own);
+    // Each item starts with Now inside a selected range (after the first
+    // marker, for Previous Marker), so that the Go and
+    // range commands have somewhere to move.
+    CMarkerList* markers = song->GetSeq()->GetMarkers();
+    const bool previous = it.id == ID_TRANSPORT_PREV_MARKER && markers && markers->GetCount() > 0;
+    song->GetSeq()->SetNow(previous ? (DWORD)markers->GetTicks(*markers->GetAt(0)) + 1 : 480);
+    song->GetSelection()->SetTimeRange(240, 960);
+    song->SetModifiedFlag(FALSE);
+    // What Cut and Copy put on the clipboard shows against an empty one.
+    if (it.id == ID_EDIT_CUT || it.id == ID_EDIT_COPY) g_ClipboardSeq.Clear();
+    AfxPumpMessages();
+    CCmdUI ui;
+    ui.m_nID = it.id;
+    ui.DoUpdate(Frame(), TRUE);
+    if (!ui.m_bEnabled) continue;
+    const Seen before = Look(Frame(), song, it.id);
+    const int shownBefore = shown;
+    const size_t boxes = AfxMessageBoxLog().size();
+    const size_t songs = GetDocTemplate()->GetDocuments().size();
+    Frame()->SendMessage(WM_COMMAND, it.id, 0);
+    // Playing is seen at once, and stopped before the loop runs again.
+    const bool started = CAppShell::Get()->m_bPlaying && !before.playing;
+    if (CAppShell::Get()->m_bPlaying) Frame()->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    AfxPumpMessages();
+    ++ran;
+    const bool songGone = std::find(GetDocTemplate()->GetDocuments().begin(), GetDocTemplate()->GetDocuments().end(),
+                                    song) == GetDocTemplate()->GetDocuments().end();
+    const bool seen = started || shown != shownBefore || AfxMessageBoxLog().size() != boxes ||
+                      GetDocTemplate()->GetDocuments().size() != songs || songGone ||
+                      !(Look(Frame(), song, it.id) == before);
+    if (!seen) nothing.push_back(it.path + " (" + std::to_string(it.id) + ")");
+    // Back to the start for the next item.
+    if (CAppShell::Get()->m_bPlaying) Frame()->SendMessage(WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    for (CDocTemplate* t : Templates())
+      for (CDocument* d : std::vector<CDocument*>(t->GetDocuments()))
+        if (d != song) {
+          d->SetModifiedFlag(FALSE);
+          d->OnCloseDocument();
+        }
+    if (songGone) {
+      song = openSong();
+      ASSERT_NE(song, nullptr);
+      own = ownWindowOf(song);
+      ASSERT_NE(own, nullptr);
+    }
+    // The views it opened stay: each kind keeps one a song, so the next
+    // item that opens one still shows it coming forward.
+    AfxPumpMessages();
+  }
+  CDialog::SetModalHook(nullptr);
+  CPropertySheet::SetModalHook(nullptr);
+  other.stop();
+  EXPECT_GT(ran, 100);
+  EXPECT_GE(AfxMessageBoxLog().size(), boxesAtStart);
+  EXPECT_EQ(nothing, std::vector<std::string>{}) << "enabled, and nothing could be seen to happen";
+  song->SetModifiedFlag(FALSE);
 }
 
 // Ctrl+S saves the active song, also when nothing changed since it was opened.

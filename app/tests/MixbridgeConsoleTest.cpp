@@ -540,7 +540,8 @@ TEST_F(MixbridgeConsole, ALockedEffectCanBeDeletedNeitherByMenuNorByKey) {
 }
 
 TEST_F(MixbridgeConsole, EachRowOfTheBinHasItsOwnTipAndAnEmptyBinAsksForAPatch) {
-  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Main]\nEffects=Reverb/Hall/0, Delay//0\n");
+  const std::string longName(100, 'x');
+  WriteMixer("[Mixer]\nChannels=Mic\nBuses=Main\n[Main]\nEffects=Reverb/Hall/0, Delay//0, " + longName + "//0\n");
   CMixbridgeConsoleView* v = OpenConsole();
   ASSERT_NE(v, nullptr);
   CPatchPointCtrlEx& empty = Strip<CConsoleChannelStrip>(v, 0)->GetBin();
@@ -554,8 +555,10 @@ TEST_F(MixbridgeConsole, EachRowOfTheBinHasItsOwnTipAndAnEmptyBinAsksForAPatch) 
   bin.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.x, second.y));
   EXPECT_EQ(std::string(bin.GetTipText(second)), "Delay");
   EXPECT_EQ(std::string(bin.GetTipText(first)), "ReverbHall");
-  EXPECT_EQ(std::string(bin.GetTipText(CPoint(5, bin.GetEntry(1).rc.bottom + 3))), "") << "below the rows";
+  EXPECT_EQ(std::string(bin.GetTipText(bin.GetEntry(2).rc.CenterPoint())), longName.substr(0, 79)) << "79 at most";
+  EXPECT_EQ(std::string(bin.GetTipText(CPoint(5, bin.GetEntry(2).rc.bottom + 3))), "") << "below the rows";
   // Emptied, the bin asks for a patch again.
+  bin.DeleteEffect(2);
   bin.DeleteEffect(0);
   EXPECT_EQ(std::string(bin.GetTipText(first)), "Delay") << "the rows' tools follow the list";
   bin.DeleteEffect(0);

@@ -514,6 +514,7 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseShowsEachSendItPasses) {
   Controller(1, 240, 94, 5, 3);
   Controller(1, 260, 10, 20);
   Controller(1, 400, 91, 90, 0);
+  Controller(1, 420, 91, 55, 1);
   CTarvConsoleView* v = Open();
   ASSERT_NE(nullptr, v);
   CAudioTrackStrip* s = AudioStrip(v, 1);
@@ -527,8 +528,10 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseShowsEachSendItPasses) {
   EXPECT_EQ(20, (int)std::ceil(s->GetPanControl().GetValue()));
   const int shown[4] = {0, 40, 12, 70};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(shown[k], send(k)) << k;
+  s->GetSend(1)->m_knob.m_bRecording = TRUE;
   s->Chase(450, FALSE, 0);
   EXPECT_EQ(90, send(0));
+  EXPECT_EQ(40, send(1)) << "a held knob stays";
   EXPECT_EQ(12, send(2)) << "no event of its own passed";
 }
 

@@ -381,6 +381,7 @@ TEST_F(TarvConsoleBin, TheArrowsScrollAShortBinAndEachShownRowHasItsTip) {
   EXPECT_EQ(bin->GetFirstVisible(), 0);
   EXPECT_STREQ(bin->GetTipText(Row(bin, 0)).GetString(), "Alpha Tool") << "a known plug-in's two names";
   EXPECT_STREQ(bin->GetTipText(Row(bin, 3)).GetString(), "EQ");
+  m_bins.pop_back();   // the bin goes before the chain whose EQ switch it holds
 }
 
 // A track without a chain: the bin is of its strip's kind already (the MIDI
@@ -410,6 +411,7 @@ TEST_F(TarvConsoleBin, TheFirstEffectOfATrackWithoutAChainMakesItsChain) {
   MenuAt(bin, CPoint(20, 180), 0xDE01);
   EXPECT_EQ(made.Order(), (std::vector<DWORD>{0xA1, 0xB2}));
   EXPECT_EQ(asked, 2) << "made once, then used";
+  m_bins.pop_back();   // the bin goes before its chain
 }
 
 // ---- drops

@@ -124,7 +124,7 @@ CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed)
   *failed = FALSE;
   if (Blank(text)) return nullptr;
   CFormula* f = nullptr;
-  if (CFormula::Parse(panel, text, &f)) return f;
+  if (CFormula::MayBeFormula(text) && CFormula::Parse(panel, text, &f)) return f;
   // The formula's own error is no error of the expression.
   ClearExpressionError();
   CExpression* e = nullptr;
@@ -215,7 +215,7 @@ BOOL CAction::CheckText(CPanel* panel, const char* text, BOOL required) {
     PanelParser::ReportError(nullptr, IDS_PANEL_PARAMETER_MISSING);
     return FALSE;
   }
-  if (CFormula::Parse(panel, text, nullptr)) return TRUE;
+  if (CFormula::MayBeFormula(text) && CFormula::Parse(panel, text, nullptr)) return TRUE;
   ClearExpressionError();
   return CExpression::Parse(panel, text, nullptr);
 }

@@ -259,10 +259,20 @@ void CPanel::SwapContents(CPanel& o) {
 BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) {
   if (!(chunk == kPanelViewChunk) || (nFromFile != 0 && nFromFile != 1)) return FALSE;
   std::string body;
+  const BYTE* bytes = nullptr;
   try {
     if (nLength > Left(file)) return FALSE;
-    body.resize(nLength);
-    if (nLength && !ReadExactly(file, body.data(), nLength)) return FALSE;
+    // A body in a memory file is read where it lies; from any other file it
+    // is read into memory first.
+    auto* inMemory = dynamic_cast<CMemFile*>(file);
+    if (inMemory && inMemory->GetBufferPtr()) {
+      bytes = inMemory->GetBufferPtr() + inMemory->GetPosition();
+      inMemory->Seek(nLength, CFile::current);
+    } else {
+      body.resize(nLength);
+      if (nLength && !ReadExactly(file, body.data(), nLength)) return FALSE;
+      bytes = (const BYTE*)body.data();
+    }
   } catch (const CFileException&) {
     return FALSE;
   }
@@ -270,7 +280,7 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   // contents only when the whole body was read.
   CPanel scratch(m_pHost, m_pSeq);
   scratch.m_pWindow = m_pWindow;
-  CPanelMemFile mem((BYTE*)body.data(), (UINT)body.size());
+  CPanelMemFile mem((BYTE*)bytes, nLength);
   BOOL ok = FALSE;
   try {
     ok = scratch.LoadBody(&mem, nLength, nFromFile);
@@ -286,7 +296,7 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   m_bTrustAsked = FALSE;
   // The digest is the trust's key: only a panel that can run something
   // needs it.
-  m_strBodyDigest = HasRiskyActions() ? PanelDigest(body) : std::string();
+  m_strBodyDigest = HasRiskyActions() ? PanelDigest(std::string((const char*)bytes, nLength)) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
   // What the read queued runs now, in this panel; it runs no program.
   {

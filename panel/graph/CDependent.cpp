@@ -65,7 +65,11 @@ int CDependent::AddLink(CDependent* node, EDependencyType type) {
   while (at < m_links.size() && (m_links[at] || m_linkTypes[at])) ++at;
   if (at == m_links.size()) {
     try {
-      m_links.reserve(m_links.size() + 1);
+      if (m_links.size() == m_links.capacity()) {
+        const size_t grown = std::max<size_t>(4, m_links.capacity() * 2);
+        m_links.reserve(grown);
+        m_linkTypes.reserve(grown);
+      }
       m_linkTypes.reserve(m_links.size() + 1);
     } catch (const std::bad_alloc&) {
       return 0;

@@ -33,7 +33,22 @@ BOOL CompileExpressionText(CPanel* panel, const char* text, BOOL formula, char* 
   }
   PanelLexer lexer(text);
   PanelParser parser(lexer);
-  BOOL ok = formula ? parser.ParseAssignment(target) : parser.ParseRule(kSymExpression);
+  BOOL ok = FALSE;
+  // The commonest text, one number or one name alone, is what the grammar
+  // comes to for it: that one operand emitted.
+  PanelToken only;
+  bool single = false;
+  if (!formula && lexer.NextToken(&only) && (only.nCode == kTokNumber || only.nCode == kTokIdentifier)) {
+    lexer.Consume();
+    single = lexer.AtEnd();
+    if (single) {
+      PanelCode::Emit(only.nCode, only);
+      ok = TRUE;
+    } else {
+      lexer.Rewind();
+    }
+  }
+  if (!single) ok = formula ? parser.ParseAssignment(target) : parser.ParseRule(kSymExpression);
   if (PanelCode::Scratch().IsOverflowed()) {
     // What the rows reported after the scratch filled up is no fault of
     // the text.

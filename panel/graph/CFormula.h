@@ -4,6 +4,8 @@
 // it reads, never on its target.
 #pragma once
 
+#include <cstring>
+
 #include "CDependent.h"
 
 class CVariable;
@@ -21,6 +23,9 @@ class CFormula : public CDependent {
 
   void SetTarget(CVariable* alias);
   CVariable* GetTarget() const { return m_pTarget; }
+  // A formula is a name, '=' and an expression: a text without '=' is
+  // none, and need not be parsed as one.
+  static bool MayBeFormula(const char* text) { return text && strchr(text, '=') != nullptr; }
   static BOOL Parse(CPanel* panel, const char* text, CFormula** out);
   const PanelCode* GetCode() const { return m_pCode; }
 

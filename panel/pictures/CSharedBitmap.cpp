@@ -26,9 +26,17 @@ T Get(const BYTE* p) {
   return v;
 }
 
+// Eight bytes a step: the pictures of a panel are hashed as each is read.
 uint64_t HashBytes(const std::vector<BYTE>& b) {
   uint64_t h = 1469598103934665603ull;
-  for (BYTE c : b) h = (h ^ c) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t w;
+    memcpy(&w, &b[i], 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < b.size(); ++i) h = (h ^ b[i]) * 1099511628211ull;
   return h ^ b.size();
 }
 }  // namespace
@@ -169,14 +177,19 @@ QImage DecodeDib(const std::vector<BYTE>& dib, DWORD entries, DWORD imageSize) {
 
 // The sharing step: an equal live image if there is one, else the new one
 // entered under the wanted key when that is free.
-std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey) {
-  uint64_t hash = HashBytes(dib);
+// The live picture of these very bytes, if there is one.
+std::shared_ptr<CSharedBitmap::CImp> FindShared(const std::vector<BYTE>& dib, uint64_t hash) {
   auto [a, b] = Registry().equal_range(hash);
   for (auto it = a; it != b; ++it) {
     ++CSharedBitmap::s_nCompares;
     auto live = it->second.lock();
     if (live && live->dib == dib) return live;
   }
+  return nullptr;
+}
+
+std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey, uint64_t hash) {
+  if (auto live = FindShared(dib, hash)) return live;
   auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), hash);
   DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
   while (!key || LiveKeys().count(key)) key = CSharedBitmap::s_nNextKey++;
@@ -193,9 +206,12 @@ std::shared_ptr<CSharedBitmap::CImp> MakeImage(std::vector<BYTE> dib, DWORD want
   if (dib.size() < 40 + 4ull * entries + imageSize) return nullptr;
   dib.resize(40 + 4ull * entries + imageSize);
   if (Get<DWORD>(&dib[16]) == 0) memcpy(&dib[20], &imageSize, 4);
+  // Bytes a live picture holds were decoded once already: that picture.
+  const uint64_t hash = HashBytes(dib);
+  if (auto live = FindShared(dib, hash)) return live;
   QImage image = DecodeDib(dib, entries, imageSize);
   if (image.isNull()) return nullptr;
-  return Share(std::move(dib), std::move(image), wantedKey);
+  return Share(std::move(dib), std::move(image), wantedKey, hash);
 }
 }  // namespace
 

@@ -166,8 +166,13 @@ TEST_F(Cluster, AnAliasShowsAndHidesAWholeSubtree) {
   EXPECT_FALSE(inner->GetCtl()->IsVisible());
   EXPECT_FALSE(knob->GetCtl()->IsVisible());
   EXPECT_EQ(panel->WidgetAt(25, 25), panel->GetRoot());
+  // A widget put into the hidden subtree hides with it; its sibling stays.
+  CWidget* added = Make(kKindButton, 0, 127, inner, 60, 20);
+  EXPECT_FALSE(added->GetCtl()->IsVisible());
+  EXPECT_FALSE(knob->GetCtl()->IsVisible());
   v->SetValue(1, TRUE, nullptr, 0);
   EXPECT_TRUE(knob->GetCtl()->IsVisible());
+  EXPECT_TRUE(added->GetCtl()->IsVisible());
   EXPECT_EQ(panel->WidgetAt(25, 25), knob);
   // Without the alias the cluster shows for good.
   v->SetValue(0, TRUE, nullptr, 0);

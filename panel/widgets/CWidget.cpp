@@ -101,13 +101,22 @@ void CWidget::SetParent(CWCluster* parent) {
   m_pParent = parent;
   if (parent) {
     parent->AddChild(this);
-    if (parent->GetCtl()) parent->UpdateVisibility(parent->GetParent() ? parent->GetParent()->IsShown() : TRUE);
+    if (parent->GetCtl()) {
+      // The parent's own state first; when that changed, all its children
+      // follow, else only the new one (with what it holds).
+      const BOOL was = parent->IsShown();
+      const BOOL above = parent->GetParent() ? parent->GetParent()->IsShown() : TRUE;
+      parent->CWidget::UpdateVisibility(above);
+      if (parent->IsShown() != was) parent->UpdateVisibility(above);
+      else UpdateVisibility(parent->IsShown());
+    }
   }
 }
 
 void CWidget::AttachCtl(CWidgetCtl* ctl) {
   delete m_pCtl;
   m_pCtl = ctl;
+  if (m_pParent) UpdateVisibility(m_pParent->IsShown());
 }
 
 namespace {
@@ -195,7 +204,7 @@ CDependent* CWidget::CompileBinding(const char* text, BOOL keepEmpty) {
     return v;
   }
   CFormula* f = nullptr;
-  if (CFormula::Parse(m_pPanel, text, &f) && f) {
+  if (CFormula::MayBeFormula(text) && CFormula::Parse(m_pPanel, text, &f) && f) {
     if (CVariable* target = f->GetTarget()) AddInput(target, kBoth);
     return f;
   }
