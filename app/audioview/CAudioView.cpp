@@ -151,6 +151,8 @@ CAudioView::~CAudioView() {
     IActiveAudioView::Set(nullptr);
   }
   if (m_pAudioFrame) m_pAudioFrame->ForgetView(this);
+  // A scrub gives the song's tracks back while the view is still whole.
+  if (auto* scrub = dynamic_cast<CAudioToolScrub*>(m_pTool.get())) scrub->Detach();
   for (HCURSOR& c : m_cursors)
     if (c) DestroyCursor(c);
   m_pending.RemoveAll();

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "AfxCtrl.h"
+#include "AfxShell.h"
+#include "CAppShell.h"
 #include "CBaseApp.h"
 #include "CSeq.h"
 #include "CTarvelinDoc.h"
+#include "SongCmdRes.h"
 #include "SoundFonts.h"
 #include "SoundFontsRes.h"
 
@@ -64,6 +67,8 @@ void CSoundFontsDlg::AfterAction() {
 BOOL CSoundFontsDlg::OnCommand(WPARAM w, LPARAM l) {
   CListBox* list = List();
   const int sel = list ? list->GetCurSel() : -1;
+  // While a load runs, the dialog's own actions wait for it to end.
+  if (SoundFontsLoading() && LOWORD(w) != IDC_SOUNDFONTS_HELP) return TRUE;
   switch (LOWORD(w)) {
     case IDC_SOUNDFONTS_LIST:
       if (HIWORD(w) == LBN_SELCHANGE) {
@@ -90,6 +95,14 @@ BOOL CSoundFontsDlg::OnCommand(WPARAM w, LPARAM l) {
       if (HIWORD(w) == BN_CLICKED) {
         if (sel > 0) DetachSoundFontBank(m_pDoc, sel);
         AfterAction();
+        return TRUE;
+      }
+      break;
+    case IDC_SOUNDFONTS_HELP:
+      if (HIWORD(w) == BN_CLICKED) {
+        // The SoundFonts command's page of the program's help.
+        CString help = CAppShell::Get() ? CAppShell::Get()->m_pathHelp.GetFolder() : CString();
+        WinHelp(m_hWnd, (help + "/index.html").GetString(), HELP_CONTEXT, ID_TOOLS_SOUNDFONTS);
         return TRUE;
       }
       break;

@@ -65,6 +65,7 @@ struct State {
   CTarvelinDoc* current = nullptr;
   Held held[kLastBank + 1];
   bool loading = false;
+  bool running = false;   // loads on the worker thread
   // A song that became active while a load ran: loaded after it.
   CTarvelinDoc* pending = nullptr;
   std::string pendingPath;
@@ -208,6 +209,7 @@ void RunLoads(std::vector<Job>& jobs) {
   CMDIFrameWnd* main = GetMainFrameWnd();
   const bool wasEnabled = main && main->IsWindowEnabled();
   if (wasEnabled) main->EnableWindow(FALSE);
+  g.running = true;
   std::thread worker([&] {
     for (size_t i = 0; i < jobs.size(); ++i) {
       index = i;
@@ -233,6 +235,7 @@ void RunLoads(std::vector<Job>& jobs) {
     AfxPumpMessages();
   }
   worker.join();
+  g.running = false;
   ShowPercentDone(nullptr, 0, 0, nullptr, 0);
   if (wasEnabled) main->EnableWindow(TRUE);
   SetStatusText(nullptr);
@@ -240,10 +243,11 @@ void RunLoads(std::vector<Job>& jobs) {
 }
 
 // The stored form of a chosen file: the rest after the song's folder when it
-// lies inside it, else the whole path.
+// lies inside it, else the whole path. Folder names differ by case here, so
+// the comparison keeps it (a file of "music/" is not one of "Music/").
 std::string StoredForm(const std::string& path, const std::string& songPath) {
   const std::string folder = FolderOf(songPath);
-  if (!folder.empty() && path.size() > folder.size() && strncasecmp(path.c_str(), folder.c_str(), folder.size()) == 0)
+  if (!folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
     return path.substr(folder.size());
   return path;
 }
@@ -324,6 +328,7 @@ void LoadCurrentAgain() {
 void SetSoundFontManagerForTest(SfManagerEntry entry) { g_testEntry = entry; }
 int GetSoundFontLoadCount() { return g.loads; }
 BOOL SoundFontDeviceIsOpen() { return DeviceOpen() ? TRUE : FALSE; }
+BOOL SoundFontsLoading() { return g.loading || g.running ? TRUE : FALSE; }
 int GetSoundFontPort() { return g.port; }
 CTarvelinDoc* GetSoundFontSong() { return g.current; }
 

@@ -34,6 +34,9 @@ void CloseSoundFontDevice();
 // song's banks loaded again.
 void ReopenSoundFontDevice();
 BOOL SoundFontDeviceIsOpen();
+// TRUE while banks load (the window stays drawn meanwhile and takes no
+// action of the SoundFonts dialog).
+BOOL SoundFontsLoading();
 // The output port the device serves, -1 without one.
 int GetSoundFontPort();
 

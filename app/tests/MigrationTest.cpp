@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "AfxFolderBrowser.h"
 #include "AfxMsgBox.h"
 #include "AppTestSupport.h"
 #include "CAppShell.h"
+#include "CCmdAudGraphEq.h"
 #include "CCommand.h"
 #include "CRegKey.h"
 #include "DialogTestSupport.h"
@@ -164,6 +166,39 @@ TEST_F(MigrationTest, TheSearchFindsTheProfilesAndTheNewestByTheWholeTime) {
   dlg.DoModal();
   EXPECT_EQ(selected, a);
   EXPECT_EQ(ChosenProfile(), "") << "Cancel chooses none";
+}
+
+// Browse... adds a folder the user picks to the search, outside any prefix.
+TEST_F(MigrationTest, BrowseAddsTheChosenFolderToTheSearch) {
+  const std::string picked = fmtest::MakeTempDir("picked");
+  MakeDirs(picked + "/Tarvelin");
+  ASSERT_TRUE(Write(picked + "/Tarvelin/TARVMQ.INI", "[Wintarv]\n"));
+  std::string title;
+  AfxSetFolderBrowserHook([&](const std::string& t, std::string* path) {
+    title = t;
+    *path = picked;
+    return TRUE;
+  });
+  std::vector<std::string> listed;
+  CDialog::SetModalHook([&](CDialog* d) {
+    if (d->m_nTemplateId == IDD_MIGRATE) {
+      dlgtest::Press(d, IDC_MIGRATE_BROWSE);
+      dlgtest::Press(d, IDOK);
+      return;
+    }
+    auto* up = static_cast<CUpgradeDlg*>(d);
+    for (int i = 0; i < up->List()->GetCount(); ++i) {
+      CString text;
+      up->List()->GetText(i, text);
+      listed.push_back(text.GetString());
+    }
+    dlgtest::Press(d, IDCANCEL);
+  });
+  MigrateExistingPreferences({});
+  CDialog::SetModalHook(nullptr);
+  AfxSetFolderBrowserHook(nullptr);
+  EXPECT_EQ(title, "Folder of the Earlier Installation");
+  EXPECT_EQ(listed, std::vector<std::string>{picked + "/Tarvelin/TARVMQ.INI"});
 }
 
 // Cancel in either dialog copies nothing and leaves the own files alone.
@@ -340,4 +375,24 @@ TEST_F(MigrationTest, TheOldPresetsAreConvertedAndTheOldStoreIsOnlyRead) {
   for (const char* skipped : {"Big", "Fifo", "Link", "Empty"}) EXPECT_EQ(Binary(now, skipped), "<none>") << skipped;
   CRegKey old(("SOFTWARE\\Tarvelin Music Software\\ActiveMovie\\Presets\\" + id).c_str(), FALSE, HKEY_CURRENT_USER);
   EXPECT_EQ(Binary(old, "Block"), "inline") << "the old store is only read";
+}
+
+// The program's first start converts the older store's presets of its own
+// commands (the graphic equaliser's here), once.
+TEST_F(MigrationTest, TheFirstStartConvertsTheCommandsOldPresetsOnce) {
+  CCmdAudGraphEq eq;
+  const std::string id = GuidToString(eq.GetPresetClassId());
+  {
+    CRegKey old(("SOFTWARE\\Tarvelin Music Software\\ActiveMovie\\Presets\\" + id).c_str(), TRUE, HKEY_CURRENT_USER);
+    old.SetBinary("Warm", "\x01\x02\x03\x04\x05\x06\x07\x08", 8);   // shorter than a record: the defaults
+  }
+  ASSERT_TRUE(Start());
+  CRegKey now(("Presets\\" + id).c_str(), FALSE, REGHIVE_CURRENT_USER);
+  const std::string first = Binary(now, "Warm");
+  EXPECT_NE(first, "<none>");
+  EXPECT_GT(first.size(), 8u) << "the typed values, as the preset sheet saves them";
+  Stop();
+  now.SetBinary("Warm", "kept", 4);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Binary(now, "Warm"), "kept") << "converted once";
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AfxMsgBox.h"
+#include "AfxShell.h"
 #include "AppTestSupport.h"
 #include "CFileDialog.h"
 #include "CSoundFontsDlg.h"
@@ -297,6 +298,10 @@ TEST_F(FakeManagerTest, NothingLoadsAgainWhileTheFilesAreUnchanged) {
   ASSERT_EQ(g_fake.loaded.size(), 4u);
   EXPECT_EQ(Tail(g_fake.loaded.back()), "one.sf2");
   EXPECT_EQ(g_fake.banks.size(), 2u);
+  // A closing song is no longer the one whose banks are held.
+  b->SetModifiedFlag(FALSE);
+  b->OnCloseDocument();
+  EXPECT_EQ(GetSoundFontSong(), nullptr);
 }
 
 // The real synthesizer: Demo.wrk naming no bank takes Demo.SF2 beside it once
@@ -377,6 +382,9 @@ bool Enabled(CSoundFontsDlg* d, int id) { return d->GetDlgItem(id)->IsWindowEnab
 TEST_F(FakeManagerTest, TheDialogsRowsAndItsActionsOnItsOwnSong) {
   ASSERT_TRUE(MakeBank(dir + "/Held.sf2"));
   ASSERT_TRUE(MakeBank(dir + "/Piano.sf2"));
+  const std::string help = fmtest::MakeTempDir("help");
+  ASSERT_TRUE(WriteText(help + "/index.html", "<html></html>"));
+  app->m_pathHelp.SetFolder(help.c_str(), FALSE);
   CTarvelinDoc* active = NewSong(dir + "/Active.wrk");
   CTarvelinDoc* other = NewSong(dir + "/Other.wrk");
   SetEntry(active, 2, "Held.sf2");
@@ -397,6 +405,8 @@ TEST_F(FakeManagerTest, TheDialogsRowsAndItsActionsOnItsOwnSong) {
     EXPECT_FALSE(Enabled(d, IDC_SOUNDFONTS_DETACH));
     // A double click on bank 0 opens nothing.
     d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SOUNDFONTS_LIST, LBN_DBLCLK), (LPARAM)d->List()->m_hWnd);
+    dlgtest::Press(d, IDC_SOUNDFONTS_HELP);
+    EXPECT_NE(AfxLastDesktopRequest().find("#ctx32843"), std::string::npos) << AfxLastDesktopRequest();
     Select(d, 2);
     EXPECT_TRUE(Enabled(d, IDC_SOUNDFONTS_DETACH));
     dlgtest::Press(d, IDC_SOUNDFONTS_DETACH);
