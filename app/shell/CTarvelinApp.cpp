@@ -26,6 +26,9 @@
 #include "CMeterKeyDlg.h"
 #include "CMeterKeyViewFactory.h"
 #include "TempoCommands.h"
+#include "CNameList.h"
+#include "CPanel.h"
+#include "CPitchStr.h"
 #include "CPanelViewFactory.h"
 #include "CTempoViewFactory.h"
 #include "CStaffView.h"
@@ -358,6 +361,7 @@ BOOL CTarvelinApp::InitApplication() {
   else CreateScreenFonts(8, 0, 600);
   InstallNotationFont();
   CreateHalftonePalette();
+  CPanel::SetAppPalette(&g_palHalftone);
   // 12. The splash, when no file was named.
   if (m_bSplash && m_files.empty()) ShowSplash(2000);
   // 13.-14. Plug-in managers and view factories.
@@ -442,8 +446,12 @@ int CTarvelinApp::OpenEngine() {
     if (!report.empty()) MessageBoxText(report.c_str(), 0);
   }
   m_bEngineOpen = result != SEQOPEN_ALREADY_OPEN && SeqIsOpen();
-  // The SoundFont manager pairs its device with an open output port.
-  if (m_bEngineOpen) LoadSoundFontManager();
+  // The engine spells note names through the base UI's pitch names; the
+  // SoundFont manager pairs its device with an open output port.
+  if (m_bEngineOpen) {
+    SeqSetPitchNameProvider(&g_pitchStr);
+    LoadSoundFontManager();
+  }
   return result;
 }
 
@@ -462,6 +470,7 @@ void CTarvelinApp::CloseEngine() {
   if (!m_bEngineOpen) return;
   UnloadSoundFontManager();
   SeqSetPlaySong(nullptr);
+  SeqSetPitchNameProvider(nullptr);
   SeqClose();
   m_bEngineOpen = false;
 }
@@ -914,6 +923,7 @@ int CTarvelinApp::ExitInstance() {
   m_exitSteps.push_back("FreeScreenColors");
   FreeScreenPens();
   m_exitSteps.push_back("ClearPanelPalette");
+  CPanel::SetAppPalette(nullptr);
   RemoveNotationFont();
   m_exitSteps.push_back("ShutdownPlugIns");
   m_exitSteps.push_back("CloseViews");

@@ -3,7 +3,11 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "CBaseApp.h"
 #include "CClipboardSeq.h"
+#include "CNameList.h"
+#include "CPanel.h"
+#include "CPitchStr.h"
 #include "AudLibrary.h"
 #include "CSingleAudAdvise.h"
 #include "CRegKey.h"
@@ -243,6 +247,18 @@ TEST_F(ShellTest, ExitInstanceClosesInOrder) {
   EXPECT_EQ(app->m_exitSteps, order);
   EXPECT_FALSE(SeqIsOpen());
   EXPECT_FALSE(g_ClipboardSeq.HasSeq()) << "the clipboard's song went before the engine closed";
+}
+
+TEST_F(ShellTest, TheEngineSpellsPitchesByTheProgramsNamesAndPanelsTakeItsPaletteWhileItRuns) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(SeqGetPitchNameProvider(), &g_pitchStr);
+  EXPECT_STRNE(SeqGetPitchName(60, IDiatonicString::esCommon, 0), "60") << "a name, not the key's number";
+  EXPECT_EQ(CPanel::GetPalette(), &g_palHalftone);
+  app->m_pMainWnd->DestroyWindow();
+  app->ExitInstance();
+  started = false;
+  EXPECT_EQ(SeqGetPitchNameProvider(), nullptr);
+  EXPECT_NE(CPanel::GetPalette(), &g_palHalftone);
 }
 
 TEST_F(ShellTest, AltF4WhilePlayingIsIgnored) {
