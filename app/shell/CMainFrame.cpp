@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "AfxClipboard.h"
+#include "AfxX11Keys.h"
 #include "CAudioHardwareDlg.h"
 #include "CCleanAudioDiskDlg.h"
 #include "CExtToolTable.h"
@@ -579,6 +580,8 @@ std::string CMainFrame::ClavoraPath() {
 }
 
 void CMainFrame::OnClavora() {
+  // A keyboard already running comes forward; else it is started.
+  if (AfxX11RaiseWindowOfClass("VeltraneKeyboard")) return;
   if (FmLaunchProgram(ClavoraPath(), {}) == 0) CTarvelinApp::Get()->MessageBoxId(IDS_CLAVORA_NOT_STARTED, 0);
 }
 

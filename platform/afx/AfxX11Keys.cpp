@@ -3,9 +3,11 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <chrono>
+#include <cstring>
 
 // The X headers come last: their macros would clash with the layer's names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
@@ -92,4 +94,59 @@ int AfxX11LockOn(int vk) {
     valid = true;
   }
   return lit[which];
+}
+
+bool AfxX11RaiseWindowOfClass(const char* cls) {
+  if (!cls || !QCoreApplication::instance()) return false;
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return false;
+  Display* d = X11Display();
+  if (!d) return false;
+  // A window may go while it is looked at: its errors are ignored here.
+  XSync(d, False);
+  auto* oldHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  auto matches = [&](Window w) {
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint)) return false;
+    const bool m = hint.res_class && std::strcmp(hint.res_class, cls) == 0;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return m;
+  };
+  const Window root = DefaultRootWindow(d);
+  Window rootOut = 0, parent = 0, found = 0, top = 0;
+  Window* kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, root, &rootOut, &parent, &kids, &n)) {
+    // From the topmost down; a window manager's frame holds the client one
+    // level below it.
+    for (unsigned i = n; i-- > 0 && !found;) {
+      if (matches(kids[i])) {
+        found = top = kids[i];
+        break;
+      }
+      Window* sub = nullptr;
+      unsigned m = 0;
+      Window r2 = 0, p2 = 0;
+      if (XQueryTree(d, kids[i], &r2, &p2, &sub, &m)) {
+        for (unsigned j = 0; j < m && !found; ++j)
+          if (matches(sub[j])) found = sub[j], top = kids[i];
+        if (sub) XFree(sub);
+      }
+    }
+    if (kids) XFree(kids);
+  }
+  if (found) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = found;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;   // asked for by the user through this program
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XMapRaised(d, top);
+  }
+  XSync(d, False);
+  XSetErrorHandler(oldHandler);
+  return found != 0;
 }

@@ -13,3 +13,9 @@ int AfxX11KeyDown(int vk);
 // their virtual-key codes) is lit at the X server: 1 on, 0 off, -1 when it
 // cannot be known (no X display, no such indicator).
 int AfxX11LockOn(int vk);
+
+// Raises the top-level window of an X client whose class (WM_CLASS) is
+// `cls`, asking a window manager to activate it: how the program brings a
+// running helper program forward. False when none is found or the program
+// runs on no X display.
+bool AfxX11RaiseWindowOfClass(const char* cls);

@@ -14,6 +14,7 @@
 #ifdef FM_HAVE_XTEST
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 TEST(AfxX11Keys, AQueuedEscapeIsSeenWithoutDispatching) {
@@ -43,6 +44,47 @@ TEST(AfxX11Keys, AQueuedEscapeIsSeenWithoutDispatching) {
   // Keys the server is not asked about keep the dispatched state only.
   EXPECT_EQ(0, GetAsyncKeyState('A') & 0x8001);
   QCoreApplication::processEvents();
+}
+
+// The on-screen keyboard's window of another X client is found by its class
+// and comes to the top of the stack; an unknown class finds nothing.
+TEST(AfxX11Keys, AnotherClientsWindowIsFoundByItsClassAndRaised) {
+  AfxEnsureApplication();
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, other);
+  const Window root = DefaultRootWindow(other);
+  auto make = [&](const char* cls) {
+    Window w = XCreateSimpleWindow(other, root, 10, 10, 100, 60, 0, 0, 0);
+    XClassHint hint{};
+    hint.res_name = const_cast<char*>("clavora");
+    hint.res_class = const_cast<char*>(cls);
+    XSetClassHint(other, w, &hint);
+    XMapWindow(other, w);
+    return w;
+  };
+  const Window keyboard = make("VeltraneKeyboard");
+  const Window above = make("SomethingElse");
+  XSync(other, False);
+  auto stackIndex = [&](Window w) {
+    Window r = 0, p = 0;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    int at = -1;
+    if (XQueryTree(other, root, &r, &p, &kids, &n))
+      for (unsigned i = 0; i < n; ++i)
+        if (kids[i] == w) at = (int)i;
+    if (kids) XFree(kids);
+    return at;
+  };
+  ASSERT_LT(stackIndex(keyboard), stackIndex(above));
+  EXPECT_FALSE(AfxX11RaiseWindowOfClass("NoSuchProgram"));
+  EXPECT_TRUE(AfxX11RaiseWindowOfClass("VeltraneKeyboard"));
+  XSync(other, False);
+  EXPECT_GT(stackIndex(keyboard), stackIndex(above)) << "raised above the other window";
+  XDestroyWindow(other, keyboard);
+  XDestroyWindow(other, above);
+  XCloseDisplay(other);
 }
 
 // A lock key's state is the server's indicator, whatever the program saw.
