@@ -17,15 +17,7 @@ namespace {
 
 class AudioScrubJack : public audscrubtest::AudioScrubTest {
  protected:
-  void BeforeOpen() override {
-    // The JACK output alone, at the server's rate; the profiler has run.
-    const int jackOut = FmWaveFindOutDevice(kFmWaveJackOutName);
-    for (UINT i = 0; i < waveOutGetNumDevs(); i++)
-      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
-                                (int)i == jackOut ? "1" : "0", "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Fs", "3", "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Profiled", "1", "Sonadrive.INI");
-  }
+  void BeforeOpen() override { consoleplay::UseTheJackOutputAlone(); }
   int Rate() const override { return 48000; }
   // What reached the server's left port, recorded for whole seconds (under
   // half a second the scrub only goes on, and nothing is kept).

@@ -29,15 +29,7 @@ constexpr int kRate = 48000;
 class TarvConsoleJack : public consoleplay::ConsolePlayTest {
 protected:
   TarvConsoleJack() { m_bStepped = false; }
-  void BeforeOpen() override {
-    // The JACK output alone, at the server's rate; the profiler has run.
-    const int jackOut = FmWaveFindOutDevice(kFmWaveJackOutName);
-    for (UINT i = 0; i < waveOutGetNumDevs(); i++)
-      WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
-                                (int)i == jackOut ? "1" : "0", "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Fs", "3", "Sonadrive.INI");
-    WritePrivateProfileString("Wave", "Profiled", "1", "Sonadrive.INI");
-  }
+  void BeforeOpen() override { consoleplay::UseTheJackOutputAlone(); }
   // The RMS level of each side of what reached the server over the last
   // half second of the next two (the recorder's ports are connected once it
   // runs, which takes its time on a busy machine).

@@ -34,6 +34,17 @@ inline void UseTheVirtualCardsAlone() {
   WritePrivateProfileString("Wave", "Fs", "2", "Sonadrive.INI");
 }
 
+// The driver plays on the JACK output alone, at the server's 48 kHz; the
+// profiler has run.
+inline void UseTheJackOutputAlone() {
+  const int jackOut = FmWaveFindOutDevice(kFmWaveJackOutName);
+  for (UINT i = 0; i < waveOutGetNumDevs(); i++)
+    WritePrivateProfileString("DriverMap", ("UseWaveOut" + std::to_string(i + 1)).c_str(),
+                              (int)i == jackOut ? "1" : "0", "Sonadrive.INI");
+  WritePrivateProfileString("Wave", "Fs", "3", "Sonadrive.INI");
+  WritePrivateProfileString("Wave", "Profiled", "1", "Sonadrive.INI");
+}
+
 // One channel of the last frames of what the cards played (16-bit stereo).
 inline std::vector<int16_t> ChannelOf(const std::vector<BYTE>& played, int channel, size_t frames) {
   const size_t n = played.size() / 4;
