@@ -31,6 +31,19 @@ class Shape:
         self.inside, self.depth, self.box = inside, depth, box
 
 
+def picture(out, name, w, h, inside, background):
+    """Writes name.png and name@2x.png into out: each pixel takes the colour
+    inside(u, v) answers at its centre, in units of the picture at its own
+    size, or the background where it answers None."""
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        px = []
+        for y in range(h * scale):
+            for x in range(w * scale):
+                c = inside((x + 0.5) / scale, (y + 0.5) / scale)
+                px.append(c if c else background)
+        png(os.path.join(out, name + suffix + ".png"), w * scale, h * scale, px)
+
+
 def _segment_distance(x, y, a, b):
     (ax, ay), (bx, by) = a, b
     dx, dy = bx - ax, by - ay

@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_app_images import png  # noqa: E402
+from make_app_images import picture  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "app", "res")
 W, H = 10, 8
@@ -27,10 +27,4 @@ def up(u, v):
 
 
 for name, inside in (("bin-scroll-down", down), ("bin-scroll-up", up)):
-    for scale, suffix in ((1, ""), (2, "@2x")):
-        px = []
-        for y in range(H * scale):
-            for x in range(W * scale):
-                c = inside((x + 0.5) / scale, (y + 0.5) / scale)
-                px.append(c if c else FACE)
-        png(os.path.join(OUT, name + suffix + ".png"), W * scale, H * scale, px)
+    picture(OUT, name, W, H, inside, FACE)

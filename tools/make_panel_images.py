@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_app_images import png  # noqa: E402
+from make_app_images import picture  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "app", "res")
 SIZE = 16
@@ -76,10 +76,4 @@ def select(u, v):
 
 for name, inside in (("panel-snapshot", snapshot), ("panel-record", record), ("panel-update", update),
                      ("panel-snap", snap), ("panel-select", select)):
-    for scale, suffix in ((1, ""), (2, "@2x")):
-        px = []
-        for y in range(SIZE * scale):
-            for x in range(SIZE * scale):
-                c = inside((x + 0.5) / scale, (y + 0.5) / scale)
-                px.append(c if c else FACE)
-        png(os.path.join(OUT, name + suffix + ".png"), SIZE * scale, SIZE * scale, px)
+    picture(OUT, name, SIZE, SIZE, inside, FACE)

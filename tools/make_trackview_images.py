@@ -7,22 +7,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_app_images import png  # noqa: E402
+from make_app_images import picture  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "app", "res")
 KEY = (192, 192, 192, 255)  # the marks' top-left colour: drawn transparent
 FACE = (212, 208, 200, 255)
 INK = (0, 0, 0, 255)
-
-
-def picture(name, w, h, inside, background):
-    for scale, suffix in ((1, ""), (2, "@2x")):
-        px = []
-        for y in range(h * scale):
-            for x in range(w * scale):
-                c = inside(x / scale + 0.5 / scale, y / scale + 0.5 / scale)
-                px.append(c if c else background)
-        png(os.path.join(OUT, name + suffix + ".png"), w * scale, h * scale, px)
 
 
 def dest_midi(x, y):
@@ -78,9 +68,9 @@ def snap(x, y):
 
 
 if __name__ == "__main__":
-    picture("destmidi", 11, 11, dest_midi, KEY)
-    picture("destaudio", 11, 11, dest_audio, KEY)
-    picture("trkv-zoomin", 13, 13, plus, FACE)
-    picture("trkv-zoomout", 13, 13, minus, FACE)
-    picture("trkv-lasso", 13, 13, lasso, FACE)
-    picture("trkv-snap", 13, 13, snap, FACE)
+    picture(OUT, "destmidi", 11, 11, dest_midi, KEY)
+    picture(OUT, "destaudio", 11, 11, dest_audio, KEY)
+    picture(OUT, "trkv-zoomin", 13, 13, plus, FACE)
+    picture(OUT, "trkv-zoomout", 13, 13, minus, FACE)
+    picture(OUT, "trkv-lasso", 13, 13, lasso, FACE)
+    picture(OUT, "trkv-snap", 13, 13, snap, FACE)
