@@ -154,34 +154,19 @@ void BM_CompactAudioData(benchmark::State& state) {
   state.counters["bytes"] = (double)written;
 }
 
+// cp of the used bytes; with the argument 1 the copy is made durable as
+// well: the compaction's writer syncs its file to the disk before any clip
+// points into it, cp alone leaves the bytes in memory.
 void BM_CpUsedBytes(benchmark::State& state) {
   Material& m = TheMaterial();
   if (!m.ok) {
     state.SkipWithError("no engine or no room for the audio");
     return;
   }
+  const std::string command =
+      "cp '" + m.used + "' '" + m.copy + "'" + (state.range(0) ? " && sync '" + m.copy + "'" : std::string());
   for (auto _ : state) {
-    if (std::system(("cp '" + m.used + "' '" + m.copy + "'").c_str()) != 0) {
-      state.SkipWithError("cp failed");
-      break;
-    }
-    state.PauseTiming();
-    fs::remove(m.copy);
-    state.ResumeTiming();
-  }
-  state.counters["bytes"] = (double)fs::file_size(m.used);
-}
-
-// The same copy made durable: the compaction's writer syncs its file to the
-// disk before any clip points into it; cp alone leaves the bytes in memory.
-void BM_CpUsedBytesAndSync(benchmark::State& state) {
-  Material& m = TheMaterial();
-  if (!m.ok) {
-    state.SkipWithError("no engine or no room for the audio");
-    return;
-  }
-  for (auto _ : state) {
-    if (std::system(("cp '" + m.used + "' '" + m.copy + "' && sync '" + m.copy + "'").c_str()) != 0) {
+    if (std::system(command.c_str()) != 0) {
       state.SkipWithError("cp failed");
       break;
     }
@@ -193,7 +178,6 @@ void BM_CpUsedBytesAndSync(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CompactAudioData)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CpUsedBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CpUsedBytesAndSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CpUsedBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
