@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "PanelPool.h"
 #include "win32/Win32Types.h"
 
 class CPanel;
@@ -22,6 +23,10 @@ class CDependent {
   explicit CDependent(CPanel* panel) : m_pPanel(panel) {}
   CDependent(const CDependent&) = delete;
   CDependent& operator=(const CDependent&) = delete;
+  // Nodes come from the panel pool: a panel makes and deletes thousands.
+  static void* operator new(size_t bytes) { return panelpool::Allocate(bytes); }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return panelpool::TryAllocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
 
   // The virtual operations in their order.
   virtual ~CDependent();
@@ -108,7 +113,7 @@ class CDependent {
   // call through its table.
   bool m_bTakesVariable = false;
   int m_nValue = 0;
-  std::vector<CDependent*> m_links;
-  std::vector<EDependencyType> m_linkTypes;
+  std::vector<CDependent*, PanelPoolAllocator<CDependent*>> m_links;
+  std::vector<EDependencyType, PanelPoolAllocator<EDependencyType>> m_linkTypes;
   CPanel* m_pPanel;
 };

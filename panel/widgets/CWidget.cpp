@@ -632,7 +632,7 @@ void CWidget::LeaveGroup(BOOL radio) {
   next(this) = this;
 }
 
-void CWidget::MendRings(const std::set<CWidget*>& widgets) {
+void CWidget::MendRings(const PanelNodeSet<CWidget*>& widgets) {
   // A widget whose walk along its links does not come back to it within as
   // many steps as there are widgets is not in a ring: it stands alone.
   // Walks that stay on a ring never pass through a widget put alone, so
