@@ -113,11 +113,11 @@ BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
     return FALSE;
   }
   // The shortcut: a text that begins with a name and is that one alias.
-  PanelLexer first(text);
-  PanelToken t;
-  if (first.NextToken(&t) && t.nCode == kTokIdentifier && code->GetCount() == 1 &&
-      code->GetItem(0).nCode == kTokIdentifier)
-    code->SetSingleAlias(code->GetItem(0).pAlias);
+  if (code->GetCount() == 1 && code->GetItem(0).nCode == kTokIdentifier) {
+    PanelLexer first(text);
+    PanelToken t;
+    if (first.NextToken(&t) && t.nCode == kTokIdentifier) code->SetSingleAlias(code->GetItem(0).pAlias);
+  }
   e->m_pCode = code;
   code->LinkInputs(e);
   code->Run(&e->m_nValue);
