@@ -172,6 +172,18 @@ PanelCode* PanelCode::Detach() {
   return code;
 }
 
+PanelCode* PanelCode::MakeNumber(CPanel* panel, int value) {
+  auto* code = new (std::nothrow) PanelCode(nullptr, 1, false);
+  if (!code) return nullptr;
+  code->m_pPanel = panel;
+  SetCode(code->m_one, kTokNumber);
+  code->m_one.nValue = value;
+  code->m_pItems = &code->m_one;
+  code->m_nCount = 1;
+  code->m_bSound = true;
+  return code;
+}
+
 BOOL PanelCode::Evaluate(int* value, int first, int end) const {
   if (end < 0 || end > m_nCount) end = m_nCount;
   int depth = 0;

@@ -47,6 +47,9 @@ class PanelCode {
   // A new code with the scratch's items, folded; the scratch is left
   // empty. Null when it cannot be had (the scratch keeps its items then).
   static PanelCode* Detach();
+  // A new code of one number, as the scratch would give for it; null when
+  // it cannot be had.
+  static PanelCode* MakeNumber(CPanel* panel, int value);
 
   // Releases every alias and empties the code.
   void Clear();

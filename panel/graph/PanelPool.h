@@ -1,5 +1,5 @@
 // Small blocks for what a panel makes by the thousand (the graph's nodes,
-// their link arrays, the entries of the panel's indexes): free lists of
+// their link arrays and compiled codes, the widgets' controls): free lists of
 // one size class each, carved from large slabs, so that reading a panel
 // of a thousand widgets, and deleting it again, costs a list operation a
 // block instead of a trip through the heap. A freed block waits on its
@@ -15,7 +15,7 @@
 namespace panelpool {
 // Block sizes are rounded up to this; blocks keep the heap's alignment.
 constexpr size_t kGranule = 16;
-constexpr size_t kMaxBlock = 512;
+constexpr size_t kMaxBlock = 1024;
 // A block of at least bytes bytes; throws std::bad_alloc.
 void* Allocate(size_t bytes);
 // The same, null when there is no memory.
