@@ -1,6 +1,5 @@
 #include "PanelPool.h"
 
-#include <atomic>
 #include <cstdlib>
 
 namespace panelpool {
@@ -18,50 +17,43 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-// Everything under one lock: the lists, and the slab being carved.
+// Each thread's own lists and the slab it carves: no lock. A block freed
+// on another thread than the one that took it joins that thread's lists;
+// the blocks waiting on the lists of a thread that ends are not used again.
 struct Pool {
-  std::atomic_flag busy = ATOMIC_FLAG_INIT;
   FreeBlock* lists[kClasses] = {};
   char* cursor = nullptr;
   size_t left = 0;
 };
-constinit Pool g_pool;
-
-struct Lock {
-  Lock() {
-    while (g_pool.busy.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~Lock() { g_pool.busy.clear(std::memory_order_release); }
-};
+constinit thread_local Pool t_pool;
 
 size_t ClassOf(size_t bytes) { return bytes ? (bytes - 1) / kGranule : 0; }
 
 void* Take(size_t bytes) noexcept {
   const size_t c = ClassOf(bytes), size = (c + 1) * kGranule;
-  Lock lock;
-  if (FreeBlock* b = g_pool.lists[c]) {
-    g_pool.lists[c] = b->next;
+  Pool& pool = t_pool;
+  if (FreeBlock* b = pool.lists[c]) {
+    pool.lists[c] = b->next;
     return b;
   }
-  if (g_pool.left < size) {
+  if (pool.left < size) {
     // What is left of the old slab goes on the lists of the sizes it fits.
-    while (g_pool.left >= kGranule) {
-      const size_t piece = g_pool.left < kMaxBlock ? g_pool.left / kGranule * kGranule : kMaxBlock;
-      auto* b = reinterpret_cast<FreeBlock*>(g_pool.cursor);
-      b->next = g_pool.lists[ClassOf(piece)];
-      g_pool.lists[ClassOf(piece)] = b;
-      g_pool.cursor += piece;
-      g_pool.left -= piece;
+    while (pool.left >= kGranule) {
+      const size_t piece = pool.left < kMaxBlock ? pool.left / kGranule * kGranule : kMaxBlock;
+      auto* b = reinterpret_cast<FreeBlock*>(pool.cursor);
+      b->next = pool.lists[ClassOf(piece)];
+      pool.lists[ClassOf(piece)] = b;
+      pool.cursor += piece;
+      pool.left -= piece;
     }
     void* slab = std::malloc(kSlabBytes);
     if (!slab) return nullptr;
-    g_pool.cursor = static_cast<char*>(slab);
-    g_pool.left = kSlabBytes;
+    pool.cursor = static_cast<char*>(slab);
+    pool.left = kSlabBytes;
   }
-  void* p = g_pool.cursor;
-  g_pool.cursor += size;
-  g_pool.left -= size;
+  void* p = pool.cursor;
+  pool.cursor += size;
+  pool.left -= size;
   return p;
 }
 }  // namespace
@@ -85,9 +77,9 @@ void Free(void* p, size_t bytes) noexcept {
     return;
   }
   auto* b = static_cast<FreeBlock*>(p);
+  Pool& pool = t_pool;
   const size_t c = ClassOf(bytes);
-  Lock lock;
-  b->next = g_pool.lists[c];
-  g_pool.lists[c] = b;
+  b->next = pool.lists[c];
+  pool.lists[c] = b;
 }
 }  // namespace panelpool

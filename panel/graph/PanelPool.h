@@ -4,7 +4,8 @@
 // of a thousand widgets, and deleting it again, costs a list operation a
 // block instead of a trip through the heap. A freed block waits on its
 // list for the next one of its size; the slabs are kept for the program's
-// life. Any thread may allocate and free (one short lock). Larger blocks,
+// life. Each thread has lists of its own (no lock); a block may be freed
+// on any thread. Larger blocks,
 // and every block in a sanitizer build (which then sees each one), come
 // from the heap.
 #pragma once
