@@ -29,6 +29,9 @@ class CDependent {
   static void* operator new(size_t bytes) { return panelpool::Allocate(bytes); }
   static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return panelpool::TryAllocate(bytes); }
   static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
+  // A node may still be made in storage of the caller's.
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   // The virtual operations in their order.
   virtual ~CDependent();
