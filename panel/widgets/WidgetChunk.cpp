@@ -216,9 +216,9 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   if (++g_nReadCount > s_nMaxWidgetsPerRead) return FALSE;
   CWidget* w = ppWidget ? *ppWidget : nullptr;
   if (!w) {
-    CWidgetCtlFactory* f = CWidgetCtlFactory::FindByGUID(h.guid);
-    if (!f) return FALSE;
-    w = CWidgetCtlFactory::CreateControl(CWidgetCtlFactory::GetKindIndex(f), panel, parent);
+    const int kind = CWidgetCtlFactory::FindKindIndexByGUID(h.guid);
+    if (kind < 0) return FALSE;
+    w = CWidgetCtlFactory::CreateControl(kind, panel, parent);
     if (!w) return FALSE;
     if (ppWidget) *ppWidget = w;
   }
