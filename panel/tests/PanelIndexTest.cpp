@@ -150,6 +150,28 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   EXPECT_EQ(index.Find("same"), nullptr);
 }
 
+TEST(PanelSmallArrayTest, HoldsItsFirstValuesInItselfAndTheRestInABlockLikeAVector) {
+  for (size_t n : {0u, 1u, 2u, 3u, 9u, 300u}) {
+    PanelSmallArray<uint64_t, 2> a;
+    std::vector<uint64_t> model;
+    for (size_t i = 0; i < n; ++i) {
+      a.push_back(i * 7919);
+      model.push_back(i * 7919);
+      if (i == 4) a.reserve(64);
+    }
+    ASSERT_EQ(a.size(), n);
+    EXPECT_GE(a.capacity(), std::max<size_t>(n, 2));
+    EXPECT_EQ(std::vector<uint64_t>(a.begin(), a.end()), model) << n;
+    // Room stays after clearing, as a vector's.
+    const size_t room = a.capacity();
+    a.clear();
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.capacity(), room);
+    a.push_back(5);
+    EXPECT_EQ(a[0], 5u);
+  }
+}
+
 TEST(PanelPoolTest, BlocksOfEverySizeAreAlignedApartAndKeepWhatIsWrittenInThem) {
   std::mt19937 random(3);
   struct Block {
