@@ -54,6 +54,7 @@ class PanelNodeSet {
     size_t m_nAt = 0;
   };
   using iterator = const_iterator;
+  static const_iterator MakeIterator(const std::vector<T>* items, size_t at) { return const_iterator(items, at); }
 
   const_iterator begin() const { return const_iterator(&m_items, 0); }
   const_iterator end() const { return const_iterator(&m_items, m_items.size()); }
@@ -152,4 +153,50 @@ class PanelNodeSet {
   std::vector<T> m_items;
   std::vector<Cell> m_cells;
   size_t m_nSize = 0, m_nHoles = 0, m_nUsedCells = 0;
+};
+
+// The members of a list of nodes that know their place in it (a member
+// m_nListPlace, which only the list sets): added at the end and taken out
+// by their place, with no table at all. For nodes the panel only walks;
+// the order, removals while walking and the closing up on adding are as
+// in PanelNodeSet. A node taken out of a list it is not in changes nothing.
+template <class T>
+class PanelNodeList {
+ public:
+  using const_iterator = typename PanelNodeSet<T*>::const_iterator;
+  const_iterator begin() const { return PanelNodeSet<T*>::MakeIterator(&m_items, 0); }
+  const_iterator end() const { return PanelNodeSet<T*>::MakeIterator(&m_items, m_items.size()); }
+  size_t size() const { return m_nSize; }
+  bool empty() const { return m_nSize == 0; }
+  void insert(T* p) {
+    if (!p) return;
+    if (m_nHoles >= 16 && m_nHoles >= m_nSize) {
+      size_t to = 0;
+      for (T* q : m_items)
+        if (q) {
+          q->m_nListPlace = to;
+          m_items[to++] = q;
+        }
+      m_items.resize(to);
+      m_nHoles = 0;
+    }
+    p->m_nListPlace = m_items.size();
+    m_items.push_back(p);
+    ++m_nSize;
+  }
+  void erase(T* p) {
+    if (!p || p->m_nListPlace >= m_items.size() || m_items[p->m_nListPlace] != p) return;
+    m_items[p->m_nListPlace] = nullptr;
+    --m_nSize;
+    ++m_nHoles;
+  }
+  void swap(PanelNodeList& o) noexcept {
+    m_items.swap(o.m_items);
+    std::swap(m_nSize, o.m_nSize);
+    std::swap(m_nHoles, o.m_nHoles);
+  }
+
+ private:
+  std::vector<T*> m_items;
+  size_t m_nSize = 0, m_nHoles = 0;
 };
