@@ -52,6 +52,14 @@ BOOL ReportCompactFailure() {
 
 BOOL ConfirmNoUndo() { return AfxMessageBox(IDS_CAD_FIND_WARNING, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK; }
 
+void SwapClipboards(CClipboardSeq& a, CClipboardSeq& b) {
+  std::swap(a.m_pSeq, b.m_pSeq);
+  std::swap(a.m_nLength, b.m_nLength);
+  std::swap(a.m_nMeasures, b.m_nMeasures);
+  std::swap(a.m_bHasTempos, b.m_bHasTempos);
+  std::swap(a.m_bHasMeters, b.m_bHasMeters);
+}
+
 // The end of a run whose clips read the new file. Nothing may bring the
 // old audio back, so the history and the Clipboard go; until the disk holds
 // the new file they are only put aside, and a failure of the disk gives
@@ -74,22 +82,12 @@ void Finish(CSeq* pSeq, int nOldBits) {
   };
   auto aside = std::make_shared<Aside>();
   if (doc) aside->history.Swap(doc->GetUndoHistory());
-  std::swap(aside->clipboard.m_pSeq, g_ClipboardSeq.m_pSeq);
-  std::swap(aside->clipboard.m_nLength, g_ClipboardSeq.m_nLength);
-  std::swap(aside->clipboard.m_nMeasures, g_ClipboardSeq.m_nMeasures);
-  std::swap(aside->clipboard.m_bHasTempos, g_ClipboardSeq.m_bHasTempos);
-  std::swap(aside->clipboard.m_bHasMeters, g_ClipboardSeq.m_bHasMeters);
+  SwapClipboards(aside->clipboard, g_ClipboardSeq);
   CAudDocument* aud = pSeq->m_pAudDoc;
   CAudDataCompactor::SetSettleListener([doc, aud, nOldBits, aside](HRESULT hr) {
     if (SUCCEEDED(hr)) return;   // the aside goes with the listener
     if (doc && doc->GetUndoHistory().GetSize() == 0) doc->GetUndoHistory().Swap(aside->history);
-    if (!g_ClipboardSeq.m_pSeq) {
-      std::swap(aside->clipboard.m_pSeq, g_ClipboardSeq.m_pSeq);
-      std::swap(aside->clipboard.m_nLength, g_ClipboardSeq.m_nLength);
-      std::swap(aside->clipboard.m_nMeasures, g_ClipboardSeq.m_nMeasures);
-      std::swap(aside->clipboard.m_bHasTempos, g_ClipboardSeq.m_bHasTempos);
-      std::swap(aside->clipboard.m_bHasMeters, g_ClipboardSeq.m_bHasMeters);
-    }
+    if (!g_ClipboardSeq.m_pSeq) SwapClipboards(aside->clipboard, g_ClipboardSeq);
     if (nOldBits && aud) aud->SetBitDepth(nOldBits, TRUE);
     if (const auto& reset = CDocCommandHooks::Get().resetWavePictures) reset();
     if (doc) doc->NotifyViews(nullptr, HINT_APPEARANCE, -1);
