@@ -4,6 +4,8 @@
 // within one pass.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,20 @@ class CountingNode : public CDependent {
  private:
   int m_kind;
   std::string m_name;
+};
+
+// A node that takes a variable's value at once, as a widget showing it
+// does; an optional hook runs then.
+class TakingNode : public CountingNode {
+ public:
+  TakingNode(CPanel* panel, const char* name) : CountingNode(panel, CDependent::kWidget, name) {
+    m_bTakesVariable = true;
+  }
+  void OnVariableChanged(CVariable*, int value, int) override {
+    m_nValue = value;
+    if (onTake) onTake();
+  }
+  std::function<void()> onTake;
 };
 
 class Graph : public WidgetTest {
@@ -198,6 +214,45 @@ TEST_F(Graph, TheSameValueQueuesNothing) {
   x->Queue();
   EXPECT_EQ(CDependent::UpdateQueue().size(), 2u);
   CDependent::Propagate(panel.get(), nullptr);
+}
+
+TEST_F(Graph, AVariableQueuesWhatItFeedsInLinkOrderAroundTheNodesThatTakeItsValue) {
+  CVariable* x = Alias("x");
+  CountingNode a(panel.get(), CDependent::kExpression, "a");
+  CountingNode b(panel.get(), CDependent::kExpression, "b");
+  CountingNode own(panel.get(), CDependent::kAction, "own");
+  TakingNode taker(panel.get(), "taker");
+  a.AddInput(x, CDependent::kInput);
+  taker.AddInput(x, CDependent::kInput);
+  b.AddInput(x, CDependent::kInput);
+  // Taking the value, the node queues one of its own and links so many
+  // new nodes to the variable that its link arrays move.
+  std::vector<std::unique_ptr<CountingNode>> late;
+  taker.onTake = [&] {
+    own.Queue();
+    for (int i = 0; i < 40; ++i) {
+      late.push_back(std::make_unique<CountingNode>(panel.get(), CDependent::kExpression, "late"));
+      late.back()->AddInput(x, CDependent::kInput);
+    }
+    taker.onTake = nullptr;
+  };
+  x->SetValue(6, FALSE, nullptr, 0);
+  EXPECT_EQ(taker.GetValue(), 6);
+  std::vector<CDependent*> want{x, &a, &own, &b};
+  for (auto& n : late) want.push_back(n.get());
+  auto q = CDependent::UpdateQueue();
+  EXPECT_EQ(std::vector<CDependent*>(q.begin(), q.end()), want);
+  ASSERT_TRUE(CDependent::Propagate(panel.get(), nullptr));
+  EXPECT_EQ(CountOf("begin taker"), 0);
+  EXPECT_EQ(CountOf("begin late"), 40);
+  EXPECT_EQ(b.GetValue(), 6);
+  EXPECT_EQ(late.back()->GetValue(), 6);
+  // The next change finds every node idle again.
+  g_log.clear();
+  x->SetValue(7, TRUE, nullptr, 0);
+  EXPECT_EQ(CountOf("begin late"), 40);
+  EXPECT_EQ(CountOf("begin own"), 0);
+  EXPECT_EQ(taker.GetValue(), 7);
 }
 
 TEST_F(Graph, LinksKeepTheirHandlesAndClearedEntriesAreTakenAgain) {
