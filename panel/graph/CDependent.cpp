@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "CVariable.h"
 #include "PanelGraph.h"
 #include "PanelNodes.h"
 
@@ -59,12 +60,37 @@ int CDependent::SetValue(int value, BOOL propagate, CDependent* originator, int)
   return 1;
 }
 
-BOOL CDependent::BeginUpdate() {
+inline void CDependent::TakeFollowedValue() {
+  // A variable's class is final: its own GetValue is called without the
+  // table.
+  const int v = m_bFollowsVariable ? static_cast<const CVariable*>(m_pFollowed)->GetValue() : m_pFollowed->GetValue();
+  if (v == m_nValue) return;
+  m_nValue = v;
+  if (m_bFeeds) QueueDependents();
+}
+
+inline void CDependent::TakeUpdate() {
   if (m_bQueued && !m_bUpdating) {
     m_bQueued = FALSE;
     m_bUpdating = TRUE;
+    if (m_pFollowed) TakeFollowedValue();
   }
+}
+
+BOOL CDependent::BeginUpdate() {
+  TakeUpdate();
   return TRUE;
+}
+
+BOOL CDependent::Follow(CDependent* input) {
+  if (!input) return FALSE;
+  for (size_t i = 0; i < m_links.size(); ++i)
+    if (m_links[i] == input && (m_linkTypes[i] & kInput)) {
+      m_pFollowed = input;
+      m_bFollowsVariable = dynamic_cast<CVariable*>(input) != nullptr;
+      return TRUE;
+    }
+  return FALSE;
 }
 
 BOOL CDependent::EndUpdate(long) {
@@ -94,6 +120,7 @@ int CDependent::AddLink(CDependent* node, EDependencyType type) {
   if (node) node->AddRef();
   m_links[at] = node;
   m_linkTypes[at] = type;
+  if (type & kDependent) m_bFeeds = true;
   return (int)at + 1;
 }
 
@@ -104,6 +131,10 @@ int CDependent::RemoveLink(CDependent* node) {
   size_t i = (size_t)(it - m_links.begin());
   *it = nullptr;
   m_linkTypes[i] = EDependencyType(0);
+  if (node == m_pFollowed) {
+    m_pFollowed = nullptr;
+    m_bFollowsVariable = false;
+  }
   // Last: a variable may go with its last reference.
   node->Release();
   return (int)i + 1;
@@ -199,6 +230,12 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
       // Taken: from here the node may wait again, for the next sweep
       // (its flags keep it out of this one while it updates).
       d->m_bInQueue = FALSE;
+      if (d->m_pFollowed) {
+        // Without a call through the table: the node said its update is
+        // this one.
+        d->TakeUpdate();
+        continue;
+      }
       if (!d->BeginUpdate()) {
         ok = FALSE;
         break;

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "PanelPool.h"
 #include "win32/Win32Types.h"
 
 class CPanel;
@@ -24,6 +25,13 @@ class CDependent {
   explicit CDependent(CPanel* panel) : m_pPanel(panel) {}
   CDependent(const CDependent&) = delete;
   CDependent& operator=(const CDependent&) = delete;
+  // Nodes come from the panel pool: a panel makes and deletes thousands.
+  static void* operator new(size_t bytes) { return panelpool::Allocate(bytes); }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return panelpool::TryAllocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
+  // A node may still be made in storage of the caller's.
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   // The virtual operations in their order.
   virtual ~CDependent();
@@ -61,6 +69,13 @@ class CDependent {
   CDependent* GetInput(int handle) const;
   CDependent* GetDependent(int handle) const;
   int GetLinkCount() const { return (int)m_links.size(); }
+  // A node whose whole update is taking the value of one of its inputs
+  // says so: the pass then updates it in its own loop, as BeginUpdate here
+  // does (the value taken, its dependents queued when it changed), and
+  // calls no BeginUpdate of the node's kind. FALSE when the node is not an
+  // input of this one; removing that input ends it.
+  BOOL Follow(CDependent* input);
+  CDependent* GetFollowed() const { return m_pFollowed; }
 
   // Appends the node to the update queue unless it waits there already or
   // is being updated (known from its flags alone).
@@ -94,6 +109,11 @@ class CDependent {
   void QueueLinked(class CVariable* variable, int value, int force);
 
  private:
+  // BeginUpdate's own work: a node waiting for the sweep is marked as
+  // updating, and one that follows an input takes its value.
+  void TakeUpdate();
+  // The update of a node that follows an input, its flags already set.
+  void TakeFollowedValue();
   // Room for n more nodes at the queue's end: where the next one goes, or
   // null when the queue cannot grow. Nodes written there count once
   // CommitQueue names the new end; nothing else may queue in between.
@@ -143,8 +163,15 @@ class CDependent {
   // variable's value at once); every other node is only queued, without a
   // call through its table.
   bool m_bTakesVariable : 1 = false;
+  // Some link has ever been of type kDependent: a node without one has no
+  // dependents to queue.
+  bool m_bFeeds : 1 = false;
+  // The followed input is a variable, whose value is read without a call.
+  bool m_bFollowsVariable : 1 = false;
   int m_nValue = 0;
-  std::vector<CDependent*> m_links;
-  std::vector<EDependencyType> m_linkTypes;
+  // The input this node follows (Follow), null when its kind updates it.
+  CDependent* m_pFollowed = nullptr;
+  std::vector<CDependent*, PanelPoolAllocator<CDependent*>> m_links;
+  std::vector<EDependencyType, PanelPoolAllocator<EDependencyType>> m_linkTypes;
   CPanel* m_pPanel;
 };
