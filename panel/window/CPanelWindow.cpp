@@ -425,6 +425,8 @@ void CPanelWindow::OnPaint(HWND hwnd) {
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());
   CPalette* old = CPanel::SelectPanelPalette(dc.GetSafeHdc());
+  // The widgets' many small drawings share one painter of the window.
+  dc.AfxBeginBatch();
   if (m_pPanel) {
     if (rects.size() <= 1) {
       m_pPanel->Paint(dc.GetSafeHdc(), &clip);
@@ -440,6 +442,7 @@ void CPanelWindow::OnPaint(HWND hwnd) {
       }
     }
   }
+  dc.AfxEndBatch();
   CPanel::RestorePalette(dc.GetSafeHdc(), old);
 }
 

@@ -1425,9 +1425,12 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
     // of one rectangle the copy is a plain blit, where one copy under the
     // whole region goes through the raster engine's span blending (handed
     // to worker threads for a tall window, which costs more than the copy).
+    // At a whole number of pixels a unit the part drawn covers exactly its
+    // rectangle and needs no clip of its own.
     const qreal dpr = w->backing.devicePixelRatio();
+    const bool whole = dpr == std::floor(dpr);
     for (const QRect& r : region) {
-      p.setClipRect(r);
+      if (!whole) p.setClipRect(r);
       p.drawImage(QPointF(r.topLeft()), w->backing, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     }
     return;
