@@ -15,6 +15,7 @@
 #include "AudIds.h"
 #include "AudSettings.h"
 #include "CDosFileSys.h"
+#include "CDurableSync.h"
 
 namespace {
 
@@ -91,12 +92,14 @@ HRESULT CRiffWaveFile::Open(LPCSTR path, int mode, int blockAlign, LONG extra) {
     m_llDataSize = 0;
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return AudFail(AUDERR_CANTOPEN);
-    bool ok = ftruncate(fd, (off_t)(page + m_llReserved)) == 0 && fsync(fd) == 0;
+    // A file whose durability is deferred is synced once, whole, after its close.
+    bool ok = ftruncate(fd, (off_t)(page + m_llReserved)) == 0 && (CDurableSync::IsDeferring() || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     if (!ok) {
       unlink(path);
       return AudFail(AUDERR_WRITE);
     }
+    m_strCreated = path;
   } else if (mode & AUDFILE_READ) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return AudFail(AUDERR_CANTOPEN);
@@ -437,7 +440,7 @@ HRESULT CRiffWaveFile::FinishWrittenFile() {
   PutLe32(p + 4, (DWORD)(dataEnd + odd - 8));
   PutLe32(p + page - 4, (DWORD)dataBytes);
   if (CDosFileSys::WriteAt(m_hFile, p, page, 0) != page) return AudFail(AUDERR_READ);
-  if (fsync(m_hFile) != 0) return AudFail(AUDERR_WRITE);
+  if (!CDurableSync::Defer(m_hFile, m_strCreated.c_str()) && fsync(m_hFile) != 0) return AudFail(AUDERR_WRITE);
   return S_OK;
 }
 

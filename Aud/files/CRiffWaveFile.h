@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CVirtualPages.h"
@@ -73,4 +74,5 @@ private:
   int m_hBuffered = -1;          // read: the buffered descriptor of offline reads, opened on first use
   bool m_bNoBuffered = false;    // read: that descriptor could not be opened
   LONGLONG m_llWrittenBack = 0;  // write: the offset up to which write-back has been started
+  std::string m_strCreated;      // write: the file's path
 };

@@ -123,6 +123,14 @@ void CAction::ClearSlot(int i) {
 CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed) {
   *failed = FALSE;
   if (Blank(text)) return nullptr;
+  // One name alone is its alias, as the expression of it comes to.
+  const size_t name = BareNameLength(text);
+  if (panel && name && name <= (size_t)PanelToken::kMaxText) {
+    ClearExpressionError();
+    CVariable* v = PanelFindOrCreateAlias(panel, text);
+    if (v) v->AddRef();
+    return v;
+  }
   CFormula* f = nullptr;
   if (CFormula::MayBeFormula(text) && CFormula::Parse(panel, text, &f)) return f;
   // The formula's own error is no error of the expression.

@@ -222,6 +222,9 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   SetRedraw(FALSE);
   LoadingScope loading(this);
   BOOL ok = TRUE;
+  // Room in the alias index for as many aliases as the body can hold
+  // widgets (bounded): the index is not rebuilt as it fills.
+  m_aliasIndex.reserve((size_t)std::min<ULONGLONG>((end - file->GetPosition()) / kMinWidgetChunk, 4096));
   // Header and track numbers alone: a panel of the root cluster only.
   if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
   if (ok) AfterStreamRead();

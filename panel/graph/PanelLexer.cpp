@@ -25,6 +25,13 @@ int ReadDigits(const char*& p, int base) {
 }
 }  // namespace
 
+size_t BareNameLength(const char* text) {
+  if (!text || !IsLetter(*text)) return 0;
+  const char* p = text + 1;
+  while (IsLetter(*p) || IsDigit(*p)) ++p;
+  return *p ? 0 : (size_t)(p - text);
+}
+
 PanelLexer::PanelLexer(const char* text) : m_pStart(text ? text : ""), m_pCursor(m_pStart) { SkipSpace(); }
 
 void PanelLexer::SkipSpace() {

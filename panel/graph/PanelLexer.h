@@ -2,6 +2,8 @@
 // consumes them over one NUL-terminated text.
 #pragma once
 
+#include <cstddef>
+
 #include "win32/Win32Types.h"
 
 // Token codes: a one-character token is its character's code; the others
@@ -30,6 +32,11 @@ struct PanelToken {
   int nValue = 0;  // a number's value
   char szText[kMaxText + 1] = {};
 };
+
+// The length of a text that is one name alone (a letter or '_', then
+// letters, digits and '_'), 0 for any other text: such a text compiles to
+// its alias, without the grammar, while it fits one identifier token.
+size_t BareNameLength(const char* text);
 
 class PanelLexer {
  public:

@@ -26,18 +26,24 @@ T Get(const BYTE* p) {
   return v;
 }
 
-// Eight bytes a step: the pictures of a panel are hashed as each is read.
+// Four lanes of eight bytes a step, each its own chain, folded at the
+// end: the pictures of a panel are hashed as each is read.
 uint64_t HashBytes(const std::vector<BYTE>& b) {
-  uint64_t h = 1469598103934665603ull;
+  constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t h[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
+  const BYTE* p = b.data();
   size_t i = 0;
-  for (; i + 8 <= b.size(); i += 8) {
-    uint64_t w;
-    memcpy(&w, &b[i], 8);
-    h = (h ^ w) * 1099511628211ull;
-    h ^= h >> 29;
-  }
-  for (; i < b.size(); ++i) h = (h ^ b[i]) * 1099511628211ull;
-  return h ^ b.size();
+  for (; i + 32 <= b.size(); i += 32)
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t w;
+      memcpy(&w, p + i + 8 * lane, 8);
+      h[lane] = (h[lane] ^ w) * kPrime;
+      h[lane] ^= h[lane] >> 29;
+    }
+  uint64_t r = h[0];
+  for (int lane = 1; lane < 4; ++lane) r = (r ^ h[lane]) * kPrime;
+  for (; i < b.size(); ++i) r = (r ^ p[i]) * kPrime;
+  return r ^ b.size();
 }
 }  // namespace
 

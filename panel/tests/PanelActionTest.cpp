@@ -194,6 +194,33 @@ TEST_F(Actions, ParametersCompileToConstantsAliasesExpressionsAndFormulas) {
   EXPECT_EQ(start, 2);
 }
 
+TEST_F(Actions, AParameterOfOneNameIsItsAliasWhileTheNameFitsOneToken) {
+  const std::string longest(PanelToken::kMaxText, 'n'), tooLong(PanelToken::kMaxText + 1, 'n');
+  // The name of the alias made; none: the text fails.
+  struct Case {
+    std::string text, alias;
+    int result;
+  } cases[] = {{"_a1", "_a1", 0},   {"Mixed_Case9", "mixed_case9", 0}, {longest, longest, 0},
+               {tooLong, "", 3},    {"9lives", "", 3},                 {" spaced ", "spaced", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(action().SetAction(CAction::kController, "1", c.text.c_str(), "7", 0, 0), c.result) << c.text;
+    CDependent* p = action().GetParam(1);
+    if (c.alias.empty()) {
+      EXPECT_EQ(p, nullptr) << c.text;
+      continue;
+    }
+    ASSERT_NE(p, nullptr) << c.text;
+    ASSERT_EQ(p->GetKind(), CDependent::kAlias) << c.text;
+    EXPECT_EQ(p, panel->FindAlias(c.alias.c_str())) << c.text;
+    EXPECT_EQ(LinkType(p), CDependent::kBoth) << c.text;
+    // The slot holds one reference beside the link's.
+    EXPECT_EQ(static_cast<CVariable*>(p)->GetRefCount(), 2) << c.text;
+  }
+  // Letting go of the parameters lets go of the aliases.
+  EXPECT_EQ(action().SetAction(CAction::kController, "1", "2", "3", 0, 0), 0);
+  EXPECT_TRUE(panel->GetAliases().empty());
+}
+
 TEST_F(Actions, CheckTextAcceptsBlanksOnlyWhenNotRequired) {
   struct Case {
     const char* text;

@@ -18,6 +18,7 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "IDialvaneHostApp.h"
+#include "PanelLexer.h"
 #include "PanelNodes.h"
 
 DWORD CWidget::s_nIdCounter = 0;
@@ -47,14 +48,6 @@ int MapValue(int v, int a, int b, int c, int d) {
 }
 
 namespace {
-// Letters, digits and underscores, not starting with a digit.
-bool IsBareName(const char* t) {
-  if (!*t || (*t >= '0' && *t <= '9')) return false;
-  for (; *t; ++t)
-    if (!((*t >= 'a' && *t <= 'z') || (*t >= 'A' && *t <= 'Z') || (*t >= '0' && *t <= '9') || *t == '_')) return false;
-  return true;
-}
-
 bool Blank(const char* t) {
   if (!t) return true;
   for (; *t; ++t)
@@ -198,7 +191,7 @@ CVariable* CWidget::GetAliasVariable() const {
 CDependent* CWidget::CompileBinding(const char* text, BOOL keepEmpty) {
   if (!m_pPanel || !text || (!keepEmpty && Blank(text))) return nullptr;
   // A bare name is what an expression of one alias comes to: the alias.
-  if (IsBareName(text)) {
+  if (BareNameLength(text)) {
     CVariable* v = m_pPanel->GetAlias(text);
     if (v) AddInput(v, kBoth);
     return v;
