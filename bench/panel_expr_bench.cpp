@@ -178,23 +178,15 @@ void BM_ConditionalAndLongSums(benchmark::State& state) {
   c->Release();
 }
 
-// A node that follows its one input, as a widget follows the binding it
-// keeps.
+// A node whose update is taking its one input's value, as an expression
+// of a single alias does, and that says so to the graph.
 class CFollower : public CDependent {
  public:
-  CFollower(CPanel* panel, CDependent* input) : CDependent(panel), m_pInput(input) { AddInput(input, kInput); }
-  int GetKind() const override { return kWidget; }
-  BOOL BeginUpdate() override {
-    if (m_bQueued && !m_bUpdating) {
-      m_bQueued = FALSE;
-      m_bUpdating = TRUE;
-      m_nValue = m_pInput->GetValue();
-    }
-    return TRUE;
+  CFollower(CPanel* panel, CDependent* input) : CDependent(panel) {
+    AddInput(input, kInput);
+    Follow(input);
   }
-
- private:
-  CDependent* m_pInput;
+  int GetKind() const override { return kWidget; }
 };
 
 void BM_FanOutPass(benchmark::State& state) {

@@ -330,9 +330,9 @@ void CAudioTrackStrip::SetSendLevel(float value, int nIndex, int flags, CTarvCon
     SetDocumentModified();
   }
   if (flags & 2) c->m_knob.SetValue(value, 0);
-  CString db;
-  CBaseConsoleView::GainToDbText(db, AudMidiVolToGain(v) * AudMidiVelToGain(103));
-  if (c->m_knob.m_hWnd) SetControlToolTip(&c->m_knob, Fmt("Aux %d Send Level", nIndex + 1) + " = " + db);
+  // The tip is put into words only when it is shown.
+  c->m_nLevelTip = v;
+  if (c->m_knob.m_hWnd) SetControlToolTipCallback(&c->m_knob);
 }
 
 void CAudioTrackStrip::SetSendEnable(int nState, int nIndex, int flags) {
@@ -406,7 +406,17 @@ void CAudioTrackStrip::GetAllControls(CPtrList* pList) {
   GetFaderControls(pList);
 }
 
-BOOL CAudioTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT*) {
+BOOL CAudioTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT* pResult) {
+  if (const int k = SendOfKnob((int)id); k >= 0) {
+    CAuxSendCluster* c = GetSend(k);
+    auto* out = static_cast<CString*>(pTip);
+    if (!c || !c->m_nLevelTip || !out) return FALSE;
+    CString db;
+    CBaseConsoleView::GainToDbText(db, AudMidiVolToGain(*c->m_nLevelTip) * AudMidiVelToGain(103));
+    *out = Fmt("Aux %d Send Level", k + 1) + " = " + db;
+    return TRUE;
+  }
+  if (id != IDC_SOURCE && id != IDC_OUTPUT) return CTrackStrip::GetToolTipText(id, pTip, pResult);
   CString text;
   if (id == IDC_SOURCE) text = m_source.GetSelectedText();
   else if (id == IDC_OUTPUT) text = m_output.GetSelectedText();

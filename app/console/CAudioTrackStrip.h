@@ -42,6 +42,8 @@ public:
     CTarvConsoleButton m_button{2};
     BOOL m_bWantButton = TRUE;
     CTrackAuxSection* m_pSection = nullptr;
+    // The level the knob's tip shows (none: the plain name yet).
+    std::optional<int> m_nLevelTip;
   };
 
   // The process-wide tiling flag: 1 tiles the sends four to a column, 0
@@ -82,6 +84,8 @@ public:
   BOOL FocusPrevControl(int nId) override;
   void GetFaderControls(CPtrList* pList) override;
   void GetAllControls(CPtrList* pList) override;
+  // The send knobs' tips ("Aux 2 Send Level = -INF"), the record source's
+  // and the output's; the track strip's for the rest.
   BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) override;
   CTarvConsoleControl* GetControl(int nId) override;
   CWnd* ControlWnd(int nId) override;

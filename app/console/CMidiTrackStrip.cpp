@@ -354,7 +354,8 @@ int CMidiTrackStrip::GetSendControls(CTarvConsoleControl** pOut) {
   return 2;
 }
 
-BOOL CMidiTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT*) {
+BOOL CMidiTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT* pResult) {
+  if (id != IDC_SOURCE && id != IDC_PORT) return CTrackStrip::GetToolTipText(id, pTip, pResult);
   CString* out = static_cast<CString*>(pTip);
   CString text;
   if (id == IDC_SOURCE) text = m_source.GetSelectedText();

@@ -71,17 +71,9 @@ void CTrackStrip::SetVolume(float value, int flags, CTarvConsoleControl*, BOOL) 
     }
   }
   if (flags & 2) m_volume.SetValue(value, 0);
-  CString tip = Str(IDS_STRIP_VOLUME) + " = ";
-  if (m_nKind == 1) {
-    CString db;
-    CBaseConsoleView::GainToDbText(db, AudMidiVolToGain(Up(m_volume.GetValue())) * AudMidiVelToGain(103));
-    tip += db;
-  } else {
-    CString n;
-    n.Format("%d", v);
-    tip += n;
-  }
-  if (m_volume.m_hWnd) SetControlToolTip(&m_volume, tip);
+  // The tip is put into words only when it is shown.
+  m_nVolumeTip = m_nKind == 1 ? Up(m_volume.GetValue()) : v;
+  if (m_volume.m_hWnd) SetControlToolTipCallback(&m_volume);
 }
 
 void CTrackStrip::SetPan(float value, int flags, CTarvConsoleControl*, BOOL) {
@@ -96,9 +88,25 @@ void CTrackStrip::SetPan(float value, int flags, CTarvConsoleControl*, BOOL) {
     }
   }
   if (flags & 2) m_pan.SetValue(value, 0);
-  CString tip;
-  tip.Format("%s = %d", (LPCSTR)Str(IDS_STRIP_PAN), v);
-  if (m_pan.m_hWnd) SetControlToolTip(&m_pan, tip);
+  m_nPanTip = v;
+  if (m_pan.m_hWnd) SetControlToolTipCallback(&m_pan);
+}
+
+BOOL CTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT*) {
+  auto* out = static_cast<CString*>(pTip);
+  if (!out) return FALSE;
+  if (id == IDC_VOLUME && m_nVolumeTip) {
+    CString value;
+    if (m_nKind == 1) CBaseConsoleView::GainToDbText(value, AudMidiVolToGain(*m_nVolumeTip) * AudMidiVelToGain(103));
+    else value.Format("%d", *m_nVolumeTip);
+    *out = Str(IDS_STRIP_VOLUME) + " = " + value;
+    return TRUE;
+  }
+  if (id == IDC_PAN && m_nPanTip) {
+    out->Format("%s = %d", (LPCSTR)Str(IDS_STRIP_PAN), *m_nPanTip);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CTrackStrip::SetMute(int value, int flags) {

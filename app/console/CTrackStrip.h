@@ -10,6 +10,8 @@
 // stopped at time 0; elsewhere a move is heard at once as a controller.
 #pragma once
 
+#include <optional>
+
 #include "CMenuButton.h"
 #include "CPatchPointCtrl.h"
 #include "CTarvConsoleControl.h"
@@ -54,6 +56,10 @@ public:
   virtual void SetSolo(int value, int flags);
   virtual int GetRecordInput();
   virtual DWORD GetRecordInputMask();
+
+  // The volume and pan tips ("Volume = -3.1 dB", "Pan = 64") of the values
+  // last set; FALSE for another control or before a value was set.
+  BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) override;
 
   void SetRecordArm(int value, int flags, BOOL bSync);
   void FillInputMenu();
@@ -176,4 +182,7 @@ protected:
   int m_nMeterStep = 6;
   int m_nButtonHeight = 0;
   BOOL m_bMonitorRegistered = FALSE;
+  // The MIDI values the volume and pan tips show (none: the plain name yet).
+  std::optional<int> m_nVolumeTip;
+  std::optional<int> m_nPanTip;
 };

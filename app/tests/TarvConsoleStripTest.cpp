@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "AudGainLaws.h"
 #include "CAudChannels.h"
 #include "CCellPropEditCtrl.h"
@@ -570,4 +574,17 @@ TEST_F(TarvConsoleStripTest, TheCurrentTracksStripIsFramedAndTheAudioStripsVolum
   auto* m = static_cast<CTrackStrip*>(midi);
   m->SetVolume(63.2f, 2, &m->GetVolumeControl(), TRUE);
   EXPECT_EQ("Volume = 64", std::string(m->m_toolTip.GetShownText(&m->GetVolumeControl()).GetString()));
+  // The pointer resting on a control shows the same texts, made then.
+  auto hover = [](CWnd& c) {
+    QWidget* w = c.AfxGetWidget();
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &ask);
+    return ask.isAccepted() ? QToolTip::text().toStdString() : std::string();
+  };
+  m->SetPan(30.0f, 2, &m->GetPanControl(), TRUE);
+  EXPECT_EQ("Pan = 30", hover(m->GetPanControl()));
+  EXPECT_EQ("Volume = 64", hover(m->GetVolumeControl()));
+  a->SetVolume(0.0f, 2, &a->GetVolumeControl(), TRUE);
+  EXPECT_EQ("Volume = -INF", hover(a->GetVolumeControl()));
+  QToolTip::hideText();
 }

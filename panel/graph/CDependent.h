@@ -5,6 +5,8 @@
 // change reaches up to date, sweep by sweep, before each acts on it.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "win32/Win32Types.h"
@@ -59,6 +61,13 @@ class CDependent {
   CDependent* GetInput(int handle) const;
   CDependent* GetDependent(int handle) const;
   int GetLinkCount() const { return (int)m_links.size(); }
+  // A node whose whole update is taking the value of one of its inputs
+  // says so: the pass then updates it in its own loop, as BeginUpdate here
+  // does (the value taken, its dependents queued when it changed), and
+  // calls no BeginUpdate of the node's kind. FALSE when the node is not an
+  // input of this one; removing that input ends it.
+  BOOL Follow(CDependent* input);
+  CDependent* GetFollowed() const { return m_pFollowed; }
 
   // Appends the node to the update queue unless it waits there already or
   // is being updated (known from its flags alone).
@@ -75,39 +84,85 @@ class CDependent {
   static BOOL Propagate(CPanel* panel, CDependent* originator);
   static constexpr int kMaxSweeps = 1000;
   static BOOL IsPropagating();
-  // Nodes waiting for the pass (tests look at the order).
-  static const std::vector<CDependent*>& UpdateQueue();
+  // Nodes waiting for the pass (tests look at the order); valid until the
+  // queue next changes.
+  static std::span<CDependent* const> UpdateQueue();
   // An empty queue and no pass running; nodes still waiting are left idle.
   static void ResetQueue();
 
   CPanel* GetPanel() const { return m_pPanel; }
   void SetPanel(CPanel* panel) { m_pPanel = panel; }
 
+ protected:
+  // Queues the nodes this one feeds, in link order. With a variable, a
+  // node that takes a variable's value at once gets it through
+  // OnVariableChanged instead; the arrays are read afresh after such a
+  // call, which may link or unlink nodes.
+  void QueueLinked(class CVariable* variable, int value, int force);
+
  private:
-  void Enqueue() {
+  // BeginUpdate's own work: a node waiting for the sweep is marked as
+  // updating, and one that follows an input takes its value.
+  void TakeUpdate();
+  // The update of a node that follows an input, its flags already set.
+  void TakeFollowedValue();
+  // Room for n more nodes at the queue's end: where the next one goes, or
+  // null when the queue cannot grow. Nodes written there count once
+  // CommitQueue names the new end; nothing else may queue in between.
+  static CDependent** QueueRoom(size_t n) {
+    return s_queue.capacity - s_queue.size >= n || GrowQueue(n) ? s_queue.items + s_queue.size : nullptr;
+  }
+  static void CommitQueue(CDependent** end) { s_queue.size = (size_t)(end - s_queue.items); }
+  // Queueing's test and flags without the append: true when the node is
+  // to be appended by the caller.
+  bool TakeQueueSlot() {
+    if (m_bQueued | m_bUpdating | m_bInQueue) return false;
     m_bQueued = TRUE;
     m_bInQueue = TRUE;
-    s_queue.push_back(this);
+    return true;
   }
+  void Enqueue() {
+    if (CDependent** at = QueueRoom(1)) {
+      m_bQueued = TRUE;
+      m_bInQueue = TRUE;
+      *at = this;
+      ++s_queue.size;
+    }
+  }
+  static bool GrowQueue(size_t n);
   // The process-wide update queue, in the order nodes were queued. Entries
   // of nodes destroyed while a pass runs or while they wait are null, so
-  // that positions the running pass holds stay put.
-  static std::vector<CDependent*> s_queue;
+  // that positions the running pass holds stay put. Its storage is kept
+  // between passes; a loop that appends many nodes asks for room once
+  // and keeps the end in a register.
+  struct QueueStore {
+    CDependent** items = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+  };
+  static QueueStore s_queue;
 
  protected:
   // What a pass touches of every node comes first, beside the node's table
-  // pointer, and the flags take a byte each: the nodes of a wide fan-out
-  // lie closer together.
-  bool m_bQueued = false;
-  bool m_bUpdating = false;
+  // pointer, and the flags share one byte: a node's queueing test and its
+  // change are one load and one store.
+  bool m_bQueued : 1 = false;
+  bool m_bUpdating : 1 = false;
   // Waiting in the update queue: set when queued, cleared when a sweep
   // takes the node, so that being queued is known without a search.
-  bool m_bInQueue = false;
+  bool m_bInQueue : 1 = false;
   // Set by the kinds that override OnVariableChanged (a node taking a
   // variable's value at once); every other node is only queued, without a
   // call through its table.
-  bool m_bTakesVariable = false;
+  bool m_bTakesVariable : 1 = false;
+  // Some link has ever been of type kDependent: a node without one has no
+  // dependents to queue.
+  bool m_bFeeds : 1 = false;
+  // The followed input is a variable, whose value is read without a call.
+  bool m_bFollowsVariable : 1 = false;
   int m_nValue = 0;
+  // The input this node follows (Follow), null when its kind updates it.
+  CDependent* m_pFollowed = nullptr;
   std::vector<CDependent*> m_links;
   std::vector<EDependencyType> m_linkTypes;
   CPanel* m_pPanel;

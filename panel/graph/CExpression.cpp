@@ -120,6 +120,9 @@ BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
     code->SetSingleAlias(code->GetItem(0).pAlias);
   e->m_pCode = code;
   code->LinkInputs(e);
+  // Its whole update is taking the alias's value: the pass does it
+  // without running the code.
+  if (CVariable* alias = code->GetSingleAlias()) e->Follow(alias);
   code->Run(&e->m_nValue);
   *out = e;
   return TRUE;

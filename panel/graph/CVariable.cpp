@@ -24,24 +24,9 @@ int CVariable::SetValue(int value, BOOL propagate, CDependent* originator, int f
   if (value == m_nValue) return 0;
   Queue();
   m_nValue = value;
-  // By position; read afresh after a node took the value, since a widget
-  // taking it may link or unlink nodes, which may move the arrays. Queueing
-  // a node changes neither.
-  CDependent* const* links = m_links.data();
-  const EDependencyType* types = m_linkTypes.data();
-  size_t count = m_links.size();
-  for (size_t i = 0; i < count; ++i) {
-    CDependent* d = links[i];
-    if (!d || !(types[i] & kDependent)) continue;
-    if (!d->TakesVariableAtOnce()) {
-      d->Queue();
-      continue;
-    }
-    d->OnVariableChanged(this, value, force);
-    links = m_links.data();
-    types = m_linkTypes.data();
-    count = m_links.size();
-  }
+  // Widgets and joined variables take the value now; every other node it
+  // feeds waits for the pass.
+  QueueLinked(this, value, force);
   if (propagate) Propagate(m_pPanel, originator);
   return 1;
 }

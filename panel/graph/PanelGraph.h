@@ -7,6 +7,7 @@
 enum EPanelGraphFault {
   kFaultEvaluation,  // a code that did not come to one value (taken as 0)
   kFaultEndlessPass, // a pass that did not settle within its sweeps
+  kFaultOutOfMemory, // the update queue could not grow (a node not updated)
   kFaultKinds
 };
 

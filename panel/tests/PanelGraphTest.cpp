@@ -4,6 +4,8 @@
 // within one pass.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,27 @@ class CountingNode : public CDependent {
  private:
   int m_kind;
   std::string m_name;
+};
+
+// A node that takes a variable's value at once, as a widget showing it
+// does; an optional hook runs then.
+class TakingNode : public CountingNode {
+ public:
+  TakingNode(CPanel* panel, const char* name) : CountingNode(panel, CDependent::kWidget, name) {
+    m_bTakesVariable = true;
+  }
+  void OnVariableChanged(CVariable*, int value, int) override {
+    m_nValue = value;
+    if (onTake) onTake();
+  }
+  std::function<void()> onTake;
+};
+
+// A node that follows one input and nothing else.
+class FollowingNode : public CDependent {
+ public:
+  explicit FollowingNode(CPanel* panel) : CDependent(panel) {}
+  int GetKind() const override { return kWidget; }
 };
 
 class Graph : public WidgetTest {
@@ -198,6 +221,97 @@ TEST_F(Graph, TheSameValueQueuesNothing) {
   x->Queue();
   EXPECT_EQ(CDependent::UpdateQueue().size(), 2u);
   CDependent::Propagate(panel.get(), nullptr);
+}
+
+TEST_F(Graph, AVariableQueuesWhatItFeedsInLinkOrderAroundTheNodesThatTakeItsValue) {
+  CVariable* x = Alias("x");
+  CountingNode a(panel.get(), CDependent::kExpression, "a");
+  CountingNode b(panel.get(), CDependent::kExpression, "b");
+  CountingNode own(panel.get(), CDependent::kAction, "own");
+  TakingNode taker(panel.get(), "taker");
+  a.AddInput(x, CDependent::kInput);
+  taker.AddInput(x, CDependent::kInput);
+  b.AddInput(x, CDependent::kInput);
+  // Taking the value, the node queues one of its own and links so many
+  // new nodes to the variable that its link arrays move.
+  std::vector<std::unique_ptr<CountingNode>> late;
+  taker.onTake = [&] {
+    own.Queue();
+    for (int i = 0; i < 40; ++i) {
+      late.push_back(std::make_unique<CountingNode>(panel.get(), CDependent::kExpression, "late"));
+      late.back()->AddInput(x, CDependent::kInput);
+    }
+    taker.onTake = nullptr;
+  };
+  x->SetValue(6, FALSE, nullptr, 0);
+  EXPECT_EQ(taker.GetValue(), 6);
+  std::vector<CDependent*> want{x, &a, &own, &b};
+  for (auto& n : late) want.push_back(n.get());
+  auto q = CDependent::UpdateQueue();
+  EXPECT_EQ(std::vector<CDependent*>(q.begin(), q.end()), want);
+  ASSERT_TRUE(CDependent::Propagate(panel.get(), nullptr));
+  EXPECT_EQ(CountOf("begin taker"), 0);
+  EXPECT_EQ(CountOf("begin late"), 40);
+  EXPECT_EQ(b.GetValue(), 6);
+  EXPECT_EQ(late.back()->GetValue(), 6);
+  // The next change finds every node idle again.
+  g_log.clear();
+  x->SetValue(7, TRUE, nullptr, 0);
+  EXPECT_EQ(CountOf("begin late"), 40);
+  EXPECT_EQ(CountOf("begin own"), 0);
+  EXPECT_EQ(taker.GetValue(), 7);
+}
+
+TEST_F(Graph, AFollowingNodeTakesItsInputsValueAndQueuesItsDependentsOnlyOnAChange) {
+  CVariable* x = Alias("x");
+  CExpression *plus = nullptr, *single = nullptr;
+  ASSERT_TRUE(CExpression::Parse(panel.get(), "x + 1", &plus));
+  ASSERT_TRUE(CExpression::Parse(panel.get(), "x", &single));
+  // An expression of one alias follows it; any other runs its code.
+  EXPECT_EQ(single->GetFollowed(), x);
+  EXPECT_EQ(plus->GetFollowed(), nullptr);
+  struct Case {
+    CDependent* input;
+    int offset;
+  } cases[] = {{x, 0}, {plus, 1}, {single, 0}};
+  std::vector<std::unique_ptr<FollowingNode>> followers;
+  std::vector<std::unique_ptr<CountingNode>> shows;
+  for (const Case& c : cases) {
+    followers.push_back(std::make_unique<FollowingNode>(panel.get()));
+    EXPECT_FALSE(followers.back()->Follow(c.input));
+    followers.back()->AddInput(c.input, CDependent::kInput);
+    EXPECT_TRUE(followers.back()->Follow(c.input));
+    shows.push_back(std::make_unique<CountingNode>(panel.get(), CDependent::kWidget, "shows"));
+    shows.back()->AddInput(followers.back().get(), CDependent::kInput);
+  }
+  x->SetValue(3, TRUE, nullptr, 0);
+  EXPECT_EQ(CountOf("begin shows"), 3);
+  for (size_t i = 0; i < followers.size(); ++i) {
+    EXPECT_EQ(followers[i]->GetValue(), 3 + cases[i].offset) << i;
+    EXPECT_EQ(shows[i]->GetValue(), 3 + cases[i].offset) << i;
+  }
+  // Updated without a change, a follower queues nothing.
+  g_log.clear();
+  for (auto& f : followers) f->Queue();
+  ASSERT_TRUE(CDependent::Propagate(panel.get(), nullptr));
+  EXPECT_EQ(CountOf("begin shows"), 0);
+  // Called directly, the node's update is the same.
+  x->SetValue(5, FALSE, nullptr, 0);
+  followers[0]->Queue();
+  EXPECT_TRUE(followers[0]->BeginUpdate());
+  EXPECT_EQ(followers[0]->GetValue(), 5);
+  EXPECT_TRUE(followers[0]->EndUpdate(0));
+  ASSERT_TRUE(CDependent::Propagate(panel.get(), nullptr));
+  // Losing its input, whichever side lets go, ends the following.
+  followers[0]->RemoveInput(x);
+  EXPECT_EQ(followers[0]->GetFollowed(), nullptr);
+  delete plus;
+  EXPECT_EQ(followers[1]->GetFollowed(), nullptr);
+  x->SetValue(8, TRUE, nullptr, 0);
+  EXPECT_EQ(followers[0]->GetValue(), 5);
+  EXPECT_EQ(followers[2]->GetValue(), 8);
+  EXPECT_EQ(shows[2]->GetValue(), 8);
+  delete single;
 }
 
 TEST_F(Graph, LinksKeepTheirHandlesAndClearedEntriesAreTakenAgain) {

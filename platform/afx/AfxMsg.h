@@ -13,6 +13,9 @@ struct NMHDR {
   UINT code;
 };
 
+// A text the owner gives when it is asked (a tree item's label, a tool's tip).
+#define LPSTR_TEXTCALLBACK ((LPSTR)(LONG_PTR)-1)
+
 // What WM_HELP carries (lParam): the window F1 was pressed in.
 struct HELPINFO {
   UINT cbSize;

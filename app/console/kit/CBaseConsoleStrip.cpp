@@ -1,6 +1,7 @@
 #include "CBaseConsoleStrip.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "CBaseApp.h"
 #include "CBaseConsoleView.h"
@@ -155,6 +156,26 @@ void CBaseConsoleStrip::SetControlToolTip(CWnd* pCtrl, const CString& text) {
   if (!pCtrl || !m_toolTip.m_hWnd) return;
   m_toolTip.DelTool(pCtrl);
   m_toolTip.AddToolText(pCtrl, text);
+}
+
+void CBaseConsoleStrip::SetControlToolTipCallback(CWnd* pCtrl) {
+  if (pCtrl && m_toolTip.m_hWnd) m_toolTip.AddToolText(pCtrl, LPSTR_TEXTCALLBACK);
+}
+
+BOOL CBaseConsoleStrip::OnNotify(WPARAM w, LPARAM l, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(l);
+  if (!hdr || hdr->code != TTN_GETDISPINFO) return CWnd::OnNotify(w, l, pResult);
+  auto* tip = reinterpret_cast<NMTTDISPINFO*>(l);
+  const UINT id = (tip->uFlags & TTF_IDISHWND) ? (UINT)::GetDlgCtrlID((HWND)hdr->idFrom) : (UINT)hdr->idFrom;
+  CString text;
+  tip->szText[0] = 0;
+  if (GetToolTipText(id, &text, pResult)) {
+    const int n = std::min(text.GetLength(), (int)sizeof tip->szText - 1);
+    std::memcpy(tip->szText, text.GetString(), (size_t)n);
+    tip->szText[n] = 0;
+  }
+  tip->lpszText = tip->szText;
+  return TRUE;
 }
 
 int CBaseConsoleStrip::GetBackgroundOffset() const {

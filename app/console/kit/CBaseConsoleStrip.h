@@ -80,8 +80,11 @@ public:
   void OnPaint() override;
   void OnRButtonDown(UINT nFlags, CPoint point) override;
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-  // Concrete strips fill the tips of their dynamic controls.
+  // Concrete strips fill the tips of their dynamic controls: pTip is the
+  // CString to fill for the control of that id; TRUE when it has a text.
   virtual BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) { return FALSE; }
+  // A callback tip asks GetToolTipText (TTN_GETDISPINFO) when it is shown.
+  BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* pResult) override;
   // Every concrete strip handles its controls' notifications.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override = 0;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -104,6 +107,9 @@ public:
   void ShowControlContextMenu(const CRect* pScreenRect, CBaseConsoleControl* pCtrl, BOOL bButton);
   void SetDocumentModified();
   void SetControlToolTip(CWnd* pCtrl, const CString& text);
+  // The control's tip from now on is what GetToolTipText gives when it is
+  // shown (for tips that follow a value: nothing is formatted per change).
+  void SetControlToolTipCallback(CWnd* pCtrl);
   BOOL IsActive() const { return m_bActive; }
   // The x offset into the 100-pixel background tile at which this strip
   // starts: the widths of the strips before it in the layout, mod 100.
