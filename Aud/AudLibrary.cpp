@@ -15,6 +15,7 @@
 #include "AudSampleFormats.h"
 #include "AudSettings.h"
 #include "CAudArchive.h"
+#include "CAudDataCompactor.h"
 #include "CDosFileSys.h"
 #include "CFileRef.h"
 #include "CVirtualPages.h"
@@ -181,6 +182,7 @@ AudStatus AudOpen(LPCSTR driverPath, BOOL, int maxTracks) {
 void AudClose() {
   if (g_eng.nOpen <= 0) return;
   if (--g_eng.nOpen > 0) return;
+  CAudDataCompactor::Settle();
   CAudArchive::Close();
   // Files close before their file system and the page cache they read through go.
   CFileRef::StopRendering();

@@ -2,6 +2,10 @@
 // 16-bit mono at 44.1 kHz) of which half is used: each file holds two
 // clips of a quarter of it. Beside it, in the same run, cp of a file of the
 // used bytes alone: the floor of copying that much audio. Goal: within 2 x.
+// The command returns once the clips read the new file, which reaches the
+// disk on a thread of its own; with the argument 1 the time runs on until
+// it has (what a save right after the command waits for), beside cp and
+// sync.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +17,7 @@
 
 #include "AfxMsgBox.h"
 #include "AudLibrary.h"
+#include "CAudDataCompactor.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CFileRef.h"
@@ -142,7 +147,16 @@ void BM_CompactAudioData(benchmark::State& state) {
       state.SkipWithError("the compaction failed");
       break;
     }
+    if (state.range(0) && FAILED(CAudDataCompactor::Settle())) {
+      state.SkipWithError("the new file did not reach the disk");
+      break;
+    }
     state.PauseTiming();
+    // As closing the song does.
+    if (FAILED(CAudDataCompactor::Settle())) {
+      state.SkipWithError("the new file did not reach the disk");
+      break;
+    }
     for (const auto& e : fs::directory_iterator(m.dir))
       if (e.path().filename().string().rfind("WRK", 0) == 0) written = fs::file_size(e.path());
     seq->m_pAudDoc = nullptr;
@@ -155,8 +169,8 @@ void BM_CompactAudioData(benchmark::State& state) {
 }
 
 // cp of the used bytes; with the argument 1 the copy is made durable as
-// well: the compaction's writer syncs its file to the disk before any clip
-// points into it, cp alone leaves the bytes in memory.
+// well (sync), as the compaction's file is before a song may name it or
+// the files it replaces go; cp alone leaves the bytes in memory.
 void BM_CpUsedBytes(benchmark::State& state) {
   Material& m = TheMaterial();
   if (!m.ok) {
@@ -177,7 +191,7 @@ void BM_CpUsedBytes(benchmark::State& state) {
   state.counters["bytes"] = (double)fs::file_size(m.used);
 }
 
-BENCHMARK(BM_CompactAudioData)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompactAudioData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CpUsedBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -26,7 +26,7 @@ void Check(CPanel& panel) {
   if (Depth(panel.GetRoot()) > 66) abort();
   if (panel.GetWidgets().size() > CWidget::kDefaultMaxWidgetsPerRead + 2) abort();
   // Every ring closes within the panel's widgets.
-  const std::set<CWidget*>& all = panel.GetWidgets();
+  const auto& all = panel.GetWidgets();
   for (CWidget* w : all)
     for (int radio = 0; radio < 2; ++radio) {
       CWidget* p = w;

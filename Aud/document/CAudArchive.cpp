@@ -11,6 +11,7 @@
 
 #include "AudError.h"
 #include "AudLibrary.h"
+#include "CAudDataCompactor.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudEventImp.h"
@@ -235,6 +236,9 @@ CFileRef* OpenEntry(CAudDocument* pDoc, const std::string& entry) {
 
 BOOL CAudArchive::CreateChunk(CFile* pFile) {
   if (g_write.pFile || !pFile) return FALSE;
+  // A song names a compaction's new file only once the disk holds it (or,
+  // when the disk failed it, names the files its clips went back to).
+  CAudDataCompactor::Settle();
   ForgetWrite();
   g_write.pFile = pFile;
   return TRUE;

@@ -3,9 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "CAudProgress.h"
 #include "CAutoBuf.h"
 #include "CDosFileSys.h"
+#include "CDurableSync.h"
 #include "CFileRef.h"
 
 namespace {
@@ -48,6 +51,25 @@ struct State {
 
 State g_c;
 
+// A finished compaction whose new file is still being made durable: the
+// clips read the new file, and until the disk has it the old files stay
+// (each source keeps its count) and every region moved can be put back.
+struct Moved {
+  CAudEventImp* pImp;
+  int nIndex;
+  CFileRef* pOld;
+  LONG lOldOffset;
+};
+struct Pending {
+  std::unique_ptr<CDurableSync> sync;
+  CFileRef* pOut = nullptr;   // one count
+  std::map<CFileRef*, std::vector<UsedRange>> used;
+  std::vector<Moved> moved;
+  std::function<void(HRESULT)> listener;
+};
+
+Pending g_p;
+
 void ForgetUsed() {
   for (auto& [ref, ranges] : g_c.used) ref->Release();
   g_c.used.clear();
@@ -69,6 +91,8 @@ void AddRange(std::vector<UsedRange>& v, LONG a, LONG b) {
 
 BOOL Start(LPCSTR pszPath, BOOL bBundle, BOOL bExternal, BOOL bConvert, int nBits, BOOL bDither) {
   if (!g_c.path.empty() || !pszPath || !*pszPath) return FALSE;
+  // The last run's sources are still listed until its file is durable.
+  CAudDataCompactor::Settle();
   ForgetEvents();
   ForgetUsed();
   for (CFileRef* r = CFileRef::GetFirst(); r; r = r->GetNext())
@@ -156,6 +180,17 @@ BOOL CopyRanges(CFileRef* pOut, const WAVEFORMATEX& wfOut, int nSrcBits, LONG lT
   return TRUE;
 }
 
+// The regions moved into pOut read their old files again, last first.
+void PutBack(const std::vector<Moved>& moved, CFileRef* pOut) {
+  for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
+    if (m->nIndex >= m->pImp->GetSize()) continue;
+    CRegion& r = m->pImp->GetAt(m->nIndex);
+    if (r.GetFileRef() != pOut) continue;
+    r.SetFileRef(m->pOld);
+    r.SetOffset(m->lOldOffset);
+  }
+}
+
 }  // namespace
 
 BOOL CAudDataCompactor::CreateFileA(LPCSTR pszPath, BOOL bIncludeExternal) {
@@ -241,6 +276,10 @@ BOOL CAudDataCompactor::Close() {
     wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
   }
   CFileRef::CloseAll();
+  // A bundle is part of a song being saved, which waits for its audio; a
+  // compaction's new file is made durable while the user goes on.
+  std::optional<CDurableSync::CDeferScope> defer;
+  if (!g_c.bBundle) defer.emplace();
   const LONG lFrames = total > 0 ? (LONG)total : 1;
   CFileRef* out = g_c.bBundle ? CFileRef::CreateOnFS(CDosFileSys::GetBuiltIn(), path.c_str(), wf.nBlockAlign, lFrames)
                               : CFileRef::CreateNew(path.c_str(), wf.nBlockAlign, lFrames);
@@ -258,6 +297,8 @@ BOOL CAudDataCompactor::Close() {
     if (!CopyRanges(out, wf, nSrcBits, (LONG)total, buf.Get())) return fail(out);
   }
   if (FAILED(out->Close())) return fail(out);
+  std::unique_ptr<CDurableSync> sync = defer ? defer->Start() : nullptr;
+  std::vector<Moved> moved;
   {
     CAudProgress progress(27006, 0);
     LONG n = 0;
@@ -272,16 +313,68 @@ BOOL CAudDataCompactor::Close() {
                                    [](LONG x, const UsedRange& u) { return x < u.from; });
         if (rg == it->second.begin()) continue;
         --rg;
+        if (sync) {
+          try {
+            moved.push_back(Moved{c.pImp, i, r.GetFileRef(), off});
+          } catch (const std::bad_alloc&) {
+            // Nothing to put back with: the file is waited for here.
+            if (FAILED(sync->Wait())) return AudFail(AUDERR_WRITE), PutBack(moved, out), fail(out);
+            sync.reset();
+            moved.clear();
+          }
+        }
         r.SetOffset(off - rg->from + rg->out);
         r.SetFileRef(out);
       }
       progress.Update(++n, (LONG)g_c.events.size());
     }
   }
+  if (sync) {
+    g_p.sync = std::move(sync);
+    g_p.pOut = out;
+    g_p.used = std::move(g_c.used);
+    g_c.used.clear();
+    g_p.moved = std::move(moved);
+    ForgetEvents();
+    return TRUE;
+  }
   out->Release();
   ForgetUsed();
   if (!g_c.bBundle) ForgetEvents();
   return TRUE;
+}
+
+HRESULT CAudDataCompactor::Settle() {
+  if (!g_p.sync) return S_OK;
+  const HRESULT hr = g_p.sync->Wait();
+  g_p.sync.reset();
+  if (FAILED(hr)) PutBack(g_p.moved, g_p.pOut);
+  g_p.moved.clear();
+  CFileRef* out = g_p.pOut;
+  g_p.pOut = nullptr;
+  // The sources the clips left go now (those no one else holds are deleted),
+  // or after a failure the new file does.
+  std::map<CFileRef*, std::vector<UsedRange>> used = std::move(g_p.used);
+  g_p.used.clear();
+  for (auto& [ref, ranges] : used) ref->Release();
+  if (out) out->Release();
+  std::function<void(HRESULT)> listener = std::move(g_p.listener);
+  g_p.listener = nullptr;
+  if (FAILED(hr)) AudFail(hr);
+  if (listener) listener(hr);
+  return hr;
+}
+
+BOOL CAudDataCompactor::IsPending() { return g_p.sync != nullptr; }
+
+BOOL CAudDataCompactor::IsDurable() { return !g_p.sync || g_p.sync->IsDone(); }
+
+void CAudDataCompactor::SetSettleListener(std::function<void(HRESULT)> fn) { g_p.listener = std::move(fn); }
+
+void CAudDataCompactor::ForgetEvent(CAudEventImp* pImp) {
+  if (g_p.moved.empty()) return;
+  g_p.moved.erase(std::remove_if(g_p.moved.begin(), g_p.moved.end(), [pImp](const Moved& m) { return m.pImp == pImp; }),
+                  g_p.moved.end());
 }
 
 BOOL CAudDataCompactor::EndBundle() {

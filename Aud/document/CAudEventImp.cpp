@@ -10,7 +10,15 @@
 #include "CAudDocument.h"
 #include "CAudEvent.h"
 #include "CAudFileConverter.h"
+#include "CAudDataCompactor.h"
 #include "CFileRef.h"
+
+CAudEventImp::~CAudEventImp() {
+  // A compaction whose new file is not yet durable must not put this list
+  // back once it is gone.
+  CAudDataCompactor::ForgetEvent(this);
+  m_aRegion.clear();
+}
 
 void CAudEventImp::SetLength(int n) {
   if (n < 0) n = 0;

@@ -25,7 +25,7 @@ class CAudEventImp {
   CAudEventImp() = default;
   CAudEventImp(const CAudEventImp&) = default;
   CAudEventImp& operator=(const CAudEventImp&) = default;
-  virtual ~CAudEventImp() { m_aRegion.clear(); }
+  virtual ~CAudEventImp();
 
   int GetSize() const { return (int)m_aRegion.size(); }
   CRegion& GetAt(int i) { return m_aRegion[(size_t)i]; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AudLibrary.h"
+#include "CAudDataCompactor.h"
 #include "CAudDocument.h"
 #include "CAudTrack.h"
 #include "CGraphUtils.h"
@@ -159,6 +160,9 @@ BOOL CAudTransport::IsRecording() {
 
 BOOL CAudTransport::PreRoll() {
   if (!m_pPlayDoc) return FALSE;
+  // Clips are never put back under a playing engine: a compaction still
+  // waiting for the disk settles before playback starts.
+  CAudDataCompactor::Settle();
   if (!AudVideoSide().IsScrubbing()) RecalcDurations();
   AudVideoSide().PreRoll(nullptr);
   IWaveDev* dev = AudGetWaveDev();

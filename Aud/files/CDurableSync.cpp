@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <system_error>
 
 #include "AudError.h"
@@ -14,8 +13,6 @@ namespace {
 thread_local CDurableSync::CDeferScope* t_pScope = nullptr;
 
 std::atomic<CDurableSync::SyncFn> g_pfnSync{nullptr};
-std::mutex g_notifyLock;
-std::function<void()> g_notify;
 
 int SyncOne(int hFile) {
   CDurableSync::SyncFn fn = g_pfnSync.load(std::memory_order_acquire);
@@ -91,12 +88,6 @@ void CDurableSync::Run() {
   }
   m_hr = hr;
   m_bDone.store(true, std::memory_order_release);
-  std::function<void()> notify;
-  {
-    std::lock_guard<std::mutex> g(g_notifyLock);
-    notify = g_notify;
-  }
-  if (notify) notify();
 }
 
 HRESULT CDurableSync::Wait() {
@@ -105,8 +96,3 @@ HRESULT CDurableSync::Wait() {
 }
 
 void CDurableSync::SetSyncFunction(SyncFn pfn) { g_pfnSync.store(pfn, std::memory_order_release); }
-
-void CDurableSync::SetDoneNotify(std::function<void()> fn) {
-  std::lock_guard<std::mutex> g(g_notifyLock);
-  g_notify = std::move(fn);
-}

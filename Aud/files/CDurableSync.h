@@ -8,7 +8,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,12 +53,9 @@ class CDurableSync {
   bool IsDone() const { return m_bDone.load(std::memory_order_acquire); }
 
   // The call that syncs one descriptor (0, or -1 with errno), fsync unless
-  // one is given: a test stands in a slow or failing disk. And a call made
-  // on the sync's thread once a sync is done (null: none), which wakes
-  // whoever waits for the outcome without blocking.
+  // one is given: a test stands in a slow or failing disk.
   using SyncFn = int (*)(int hFile);
   static void SetSyncFunction(SyncFn pfn);
-  static void SetDoneNotify(std::function<void()> fn);
 
  private:
   explicit CDurableSync(std::vector<std::pair<int, std::string>> files);

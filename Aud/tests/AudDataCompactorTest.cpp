@@ -2,6 +2,9 @@
 // bit-depth conversion and a bundle's audio.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "CAudDataCompactor.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CDurableSync.h"
 #include "CFileRef.h"
 #include "TestEnv.h"
 #include "WaveTestSupport.h"
@@ -96,6 +100,9 @@ TEST_F(AudDataCompactorTest, OverlappingClipsShareTheirUnionWrittenOnce) {
   EXPECT_EQ(Words(*two), w2);
   EXPECT_EQ(Words(*three), w3);
   EXPECT_TRUE(quiet->GetRegion(0).IsSilent());
+  EXPECT_NE(CFileRef::Probe(a.c_str()), nullptr) << "kept until the new file is on the disk";
+  EXPECT_EQ(CAudDataCompactor::Settle(), S_OK);
+  EXPECT_FALSE(CAudDataCompactor::IsPending());
   EXPECT_EQ(CFileRef::Probe(a.c_str()), nullptr) << "the old file is no longer used";
   EXPECT_FALSE(CAudDataCompactor::IsOpen());
 }
@@ -249,6 +256,64 @@ TEST_F(AudDataCompactorTest, ABundlesAudioUntilEndBundle) {
   EXPECT_EQ(c->GetRegion(0).GetOffset(), 10);
   EXPECT_FALSE(CAudDataCompactor::EndBundle());
   EXPECT_TRUE(fmtest::ReadFile(bundle).size() > 0) << "the bundle's audio is the user's";
+}
+
+// The disk fails the new file after Close returned: every clip reads its
+// old file again at its old place (one clip that went away meanwhile is
+// left alone), the new file goes, the sources stay, and the run's listener
+// hears the failure once. A bundle is never left waiting.
+TEST_F(AudDataCompactorTest, ADiskThatFailsTheNewFilePutsEveryClipBack) {
+  struct Restore {
+    ~Restore() { CDurableSync::SetSyncFunction(nullptr); }
+  } restore;
+  CDurableSync::SetSyncFunction([](int) {
+    errno = EIO;
+    return -1;
+  });
+  std::string a = MonoWave(m_dir + "/a.wav", Ramp(100));
+  std::string b = MonoWave(m_dir + "/b.wav", Ramp(20, 500));
+  ClipPtr one = Part(a, 10, 40), two = Part(a, 30, 60), three = Part(b, 5, 10);
+  ASSERT_TRUE(one->GetImp()->PasteRegion(three->GetRegion(0), one->GetDuration()));
+  ASSERT_EQ(one->GetImp()->GetSize(), 2);
+  const std::vector<LONG> w1 = Words(*one), w3 = Words(*three);
+  std::string out = m_dir + "/compact.wav";
+  ASSERT_TRUE(CAudDataCompactor::CreateFileA(out.c_str(), FALSE));
+  for (CAudEvent* e : {one.get(), two.get(), three.get()}) ASSERT_TRUE(CAudDataCompactor::Write(e));
+  ASSERT_TRUE(CAudDataCompactor::Close());
+  ASSERT_TRUE(CAudDataCompactor::IsPending());
+  EXPECT_EQ(std::string(one->GetRegion(0).GetFileRef()->GetFileName()), out);
+  two.reset();
+  std::vector<HRESULT> heard;
+  CAudDataCompactor::SetSettleListener([&](HRESULT hr) { heard.push_back(hr); });
+  AudGetLastError(nullptr, nullptr);
+  EXPECT_EQ(CAudDataCompactor::Settle(), AUDERR_WRITE);
+  UINT code = 0;
+  EXPECT_EQ(AudGetLastError(&code, nullptr), AUDSTAT_ENGINE);
+  EXPECT_EQ(code, (UINT)(AUDERR_WRITE & 0xFFFF));
+  EXPECT_EQ(heard, std::vector<HRESULT>{AUDERR_WRITE});
+  EXPECT_EQ(std::string(one->GetRegion(0).GetFileRef()->GetFileName()), a);
+  EXPECT_EQ(one->GetRegion(0).GetOffset(), 10);
+  EXPECT_EQ(std::string(one->GetRegion(1).GetFileRef()->GetFileName()), b);
+  EXPECT_EQ(one->GetRegion(1).GetOffset(), 5);
+  EXPECT_EQ(std::string(three->GetRegion(0).GetFileRef()->GetFileName()), b);
+  EXPECT_EQ(three->GetRegion(0).GetOffset(), 5);
+  EXPECT_EQ(Words(*one), w1);
+  EXPECT_EQ(Words(*three), w3);
+  EXPECT_EQ(CFileRef::Probe(out.c_str()), nullptr);
+  struct stat st {};
+  EXPECT_NE(stat(out.c_str(), &st), 0) << "the new file is gone";
+  EXPECT_EQ(CAudDataCompactor::Settle(), S_OK) << "once only";
+  EXPECT_EQ(heard.size(), 1u);
+
+  // A bundle's audio is synced by its own close: nothing waits after it.
+  ClipPtr c = Part(a, 0, 5);
+  std::string bundle = m_dir + "/song.bun";
+  ASSERT_TRUE(CAudDataCompactor::CreateBundle(bundle.c_str()));
+  ASSERT_TRUE(CAudDataCompactor::Write(c.get()));
+  ASSERT_TRUE(CAudDataCompactor::Close());
+  EXPECT_FALSE(CAudDataCompactor::IsPending());
+  c->GetRegion(0).GetFileRef()->SetArchived(TRUE);
+  EXPECT_TRUE(CAudDataCompactor::EndBundle());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "AfxMsgBox.h"
 #include "AfxRes.h"
 #include "CAppShell.h"
+#include "CAudDataCompactor.h"
 #include "CAudFileSys.h"
 #include "CBaseApp.h"
 #include "CClipboardSeq.h"
@@ -89,6 +90,8 @@ void CCleanAudioDiskDlg::OnFind() {
 
 void CCleanAudioDiskDlg::Search() {
   CWaitCursor wait;
+  // A compaction's old files go, or come back into use, before the search.
+  CAudDataCompactor::Settle();
   // What the histories and the clipboard hold would count as used: they go.
   if (CTarvelinDocTemplate* t = GetDocTemplate())
     for (CDocument* d : t->GetDocuments())

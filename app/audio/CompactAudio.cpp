@@ -1,6 +1,8 @@
 #include "CompactAudio.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "AfxMsgBox.h"
 #include "AudError.h"
@@ -50,17 +52,47 @@ BOOL ReportCompactFailure() {
 
 BOOL ConfirmNoUndo() { return AfxMessageBox(IDS_CAD_FIND_WARNING, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK; }
 
-// What the song looks like once its clips point at the new file: nothing
-// may bring the old audio back, so the history and the Clipboard go.
-void Finish(CSeq* pSeq) {
-  if (CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq)) {
-    doc->GetUndoHistory().Clear();
-    g_ClipboardSeq.Clear();
+void SwapClipboards(CClipboardSeq& a, CClipboardSeq& b) {
+  std::swap(a.m_pSeq, b.m_pSeq);
+  std::swap(a.m_nLength, b.m_nLength);
+  std::swap(a.m_nMeasures, b.m_nMeasures);
+  std::swap(a.m_bHasTempos, b.m_bHasTempos);
+  std::swap(a.m_bHasMeters, b.m_bHasMeters);
+}
+
+// The end of a run whose clips read the new file. Nothing may bring the
+// old audio back, so the history and the Clipboard go; until the disk holds
+// the new file they are only put aside, and a failure of the disk gives
+// them back with the clips on their old files (and a conversion's song its
+// old depth).
+void Finish(CSeq* pSeq, int nOldBits) {
+  CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq);
+  if (doc) {
     doc->SetModifiedFlag(TRUE);
     doc->NotifyViews(nullptr, HINT_APPEARANCE, -1);
-  } else {
-    g_ClipboardSeq.Clear();
   }
+  if (!CAudDataCompactor::IsPending()) {
+    if (doc) doc->GetUndoHistory().Clear();
+    g_ClipboardSeq.Clear();
+    return;
+  }
+  struct Aside {
+    CUndoHistory history;
+    CClipboardSeq clipboard;
+  };
+  auto aside = std::make_shared<Aside>();
+  if (doc) aside->history.Swap(doc->GetUndoHistory());
+  SwapClipboards(aside->clipboard, g_ClipboardSeq);
+  CAudDocument* aud = pSeq->m_pAudDoc;
+  CAudDataCompactor::SetSettleListener([doc, aud, nOldBits, aside](HRESULT hr) {
+    if (SUCCEEDED(hr)) return;   // the aside goes with the listener
+    if (doc && doc->GetUndoHistory().GetSize() == 0) doc->GetUndoHistory().Swap(aside->history);
+    if (!g_ClipboardSeq.m_pSeq) SwapClipboards(aside->clipboard, g_ClipboardSeq);
+    if (nOldBits && aud) aud->SetBitDepth(nOldBits, TRUE);
+    if (const auto& reset = CDocCommandHooks::Get().resetWavePictures) reset();
+    if (doc) doc->NotifyViews(nullptr, HINT_APPEARANCE, -1);
+    ReportCompactFailure();
+  });
 }
 
 // Starts a compaction into a new "WRK" file of the song's audio data folder;
@@ -151,7 +183,7 @@ BOOL CompactAudioData(CSeq* pSeq) {
   if (!Begin(aud, path, [](LPCSTR p) { return CAudDataCompactor::CreateFileA(p, FALSE); })) return FALSE;
   BOOL done = FALSE;
   const BOOL ok = Walk(pSeq, path, &done);
-  if (done) Finish(pSeq);
+  if (done) Finish(pSeq, 0);
   return ok;
 }
 
@@ -179,8 +211,15 @@ BOOL ChangeAudioBitDepth(CSeq* pSeq) {
     aud->SetBitDepth(oldBits, TRUE);
     return ok;
   }
-  Finish(pSeq);
+  Finish(pSeq, oldBits);
   return TRUE;
+}
+
+BOOL CompactAudioIdle(BOOL bPlaying) {
+  if (!CAudDataCompactor::IsPending()) return FALSE;
+  if (bPlaying || !CAudDataCompactor::IsDurable()) return TRUE;
+  CAudDataCompactor::Settle();
+  return FALSE;
 }
 
 void InstallCompactAudioCommands() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AuditionHooks.h"
+#include "CAudDataCompactor.h"
 #include "CBaseApp.h"
 #include "CDuperSwapper.h"
 #include "CRangeSet.h"
@@ -116,6 +117,9 @@ void CCommand::EndWait() {
 
 BOOL CCommand::Do(CTrkEvtSelection* pSel) {
   if (!pSel) return FALSE;
+  // An edit copies clips: a compaction whose new file is not yet on the
+  // disk must be able to put every clip reading that file back first.
+  CAudDataCompactor::Settle();
   BeginWait();
   BOOL bWasRecording = g_SeqEngine.bRecording;
   if (bWasRecording) SeqStopRecording();

@@ -1,5 +1,9 @@
 #include "CUndoHistory.h"
 
+#include <utility>
+#include <vector>
+
+#include "CAudDataCompactor.h"
 #include "CCommand.h"
 #include "CRegKeyBase.h"
 #include "CUndoAction.h"
@@ -53,6 +57,10 @@ BOOL CUndoHistory::AddDone(CUndoAction* pAction, BOOL bDone) {
 }
 
 BOOL CUndoHistory::Add(CUndoAction* pAction) {
+  // A compaction still waiting for the disk keeps the actions before it
+  // aside and gives them back if it fails: that happens before this one
+  // goes on top.
+  CAudDataCompactor::Settle();
   while (GetSize() > m_nPos) {
     CUndoAction* p = GetAt(m_nPos);
     RemoveAt(m_nPos);
@@ -71,6 +79,17 @@ BOOL CUndoHistory::RemoveOldest() {
   delete p;
   if (m_nPos >= 1) m_nPos--;
   return TRUE;
+}
+
+void CUndoHistory::Swap(CUndoHistory& other) {
+  std::vector<CUndoAction*> mine, theirs;
+  for (int i = 0; i < GetSize(); i++) mine.push_back(GetAt(i));
+  for (int i = 0; i < other.GetSize(); i++) theirs.push_back(other.GetAt(i));
+  RemoveAll();
+  other.RemoveAll();
+  for (CUndoAction* p : theirs) CWArray<CUndoAction*>::Add(p);
+  for (CUndoAction* p : mine) other.CWArray<CUndoAction*>::Add(p);
+  std::swap(m_nPos, other.m_nPos);
 }
 
 void CUndoHistory::Clear() {

@@ -27,6 +27,9 @@ class CUndoHistory : public CWArray<CUndoAction*> {
   BOOL AddDone(CUndoAction* pAction, BOOL bDone);
   BOOL RemoveOldest();
   void Clear();
+  // Exchanges the actions and the positions of two histories (each keeps
+  // its bound).
+  void Swap(CUndoHistory& other);
   BOOL GetUndoIndex(int* pnIndex) const;
   BOOL GetRedoIndex(int* pnIndex) const;
   BOOL CanUndo() const;

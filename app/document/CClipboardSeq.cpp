@@ -2,6 +2,7 @@
 
 #include "AfxClipboard.h"
 #include "AfxMsgBox.h"
+#include "CAudDataCompactor.h"
 #include "CMemFile.h"
 #include "CMeterKeyMap.h"
 #include "CSeq.h"
@@ -42,6 +43,11 @@ bool CClipboardSeq::Create(const CSeq* pActiveSong) {
 }
 
 void CClipboardSeq::Clear() {
+  CAudDataCompactor::Settle();
+  Empty();
+}
+
+void CClipboardSeq::Empty() {
   if (m_pSeq) CSeq::Destroy(m_pSeq);
   m_pSeq = nullptr;
   m_nLength = m_nMeasures = 0;

@@ -13,7 +13,7 @@ class CSeq;
 class CClipboardSeq {
  public:
   CClipboardSeq() = default;
-  ~CClipboardSeq() { Clear(); }
+  ~CClipboardSeq() { Empty(); }
   CClipboardSeq(const CClipboardSeq&) = delete;
   CClipboardSeq& operator=(const CClipboardSeq&) = delete;
 
@@ -22,6 +22,9 @@ class CClipboardSeq {
   // values cleared. FALSE ("Out of memory.") when it cannot be made. Call
   // Clear first.
   bool Create(const CSeq* pActiveSong = nullptr);
+  // Every copy begins here: a compaction still waiting for the disk first
+  // settles (a failure gives the Clipboard it kept aside back, and this
+  // clears it again).
   void Clear();
   bool IsValid() const { return m_pSeq != nullptr; }
   bool HasSeq() const { return m_pSeq != nullptr; }
@@ -50,6 +53,9 @@ class CClipboardSeq {
   LONG m_nMeasures = 0;  // 0 when no meter/key changes were copied
   BOOL m_bHasTempos = FALSE;
   BOOL m_bHasMeters = FALSE;
+
+ private:
+  void Empty();
 };
 
 extern CClipboardSeq g_ClipboardSeq;

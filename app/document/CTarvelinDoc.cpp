@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "AfxMsgBox.h"
+#include "CAudDataCompactor.h"
 #include "CDocCommandHooks.h"
 #include "AfxRes.h"
 #include "AudError.h"
@@ -70,6 +71,8 @@ CTarvelinDoc::CTarvelinDoc() : m_pSeq(CSeq::Create()), m_pSelectionHolder(new CS
 }
 
 CTarvelinDoc::~CTarvelinDoc() {
+  // The song's clips may read a compaction's file still going to the disk.
+  CAudDataCompactor::Settle();
   DocTransport().DocumentClosing(this);
   m_undo.Clear();
   m_pSelectionHolder->Reset(nullptr);
@@ -146,6 +149,7 @@ void CTarvelinDoc::SetModifiedFlag(BOOL bModified) {
 }
 
 void CTarvelinDoc::DeleteContents() {
+  CAudDataCompactor::Settle();
   // The song is replaced, never emptied in place: the new one takes over
   // the play song, the dictionary entry and the selection.
   m_undo.Clear();

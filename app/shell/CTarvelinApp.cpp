@@ -757,6 +757,8 @@ BOOL CTarvelinApp::PreTranslateMessage(MSG* msg) {
 
 BOOL CTarvelinApp::OnIdle(LONG count) {
   BOOL more = CWinApp::OnIdle(count);
+  // A compaction's new file reaching the disk is looked for at the idle pace.
+  if (CompactAudioIdle(m_bPlaying)) more = TRUE;
   if (count >= 0) {
     CShellHooks& hooks = CShellHooks::Get();
     long now = hooks.getNow(m_bPlaying != FALSE);

@@ -6,6 +6,10 @@
 // between 16 and 24 bits as sox reads the files.
 #include <sys/resource.h>
 
+#include <atomic>
+#include <cerrno>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AfxCtrl.h"
@@ -25,6 +30,7 @@
 #include "CClipboardSeq.h"
 #include "CDialog.h"
 #include "CDocCommandHooks.h"
+#include "CDurableSync.h"
 #include "CFileRef.h"
 #include "CSeqSongAudioIO.h"
 #include "CSingleAudAdvise.h"
@@ -62,6 +68,7 @@ class CompactAudioTest : public DocAudioTest {
     CDialog::SetModalHook(nullptr);
     CAudDataCompactor::Abort();
     g_ClipboardSeq.Clear();
+    CDurableSync::SetSyncFunction(nullptr);
     CDocCommandHooks::Get().resetWavePictures = m_savedReset;
     DocAudioTest::TearDown();
   }
@@ -167,6 +174,10 @@ class CompactAudioTest : public DocAudioTest {
     const size_t colon = at == std::string::npos ? at : out.find(':', at);
     return colon == std::string::npos ? -1 : std::atoi(out.c_str() + colon + 1);
   }
+  // The application's idle step until a run's new file is on the disk.
+  static void Idle() {
+    while (CompactAudioIdle(FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   // The one file every clip reads after a run, or "" when there is not one.
   std::string OnlyFile() const {
     std::set<std::string> files;
@@ -201,6 +212,7 @@ TEST_F(CompactAudioTest, EveryClipSoundsAsBeforeAndTheAudioNoClipUsesLeavesTheFo
   EXPECT_EQ(fs::path(wrk).filename().string().rfind("WRK", 0), 0u) << wrk;
   EXPECT_EQ(SoxInfo(wrk, "-s"), std::to_string(22050 + kRate));
   EXPECT_EQ(SoxInfo(wrk, "-b"), "16");
+  Idle();
   EXPECT_EQ(Files(), std::set<std::string>{fs::path(wrk).filename().string()}) << "the old files went with the history";
   EXPECT_LT(FolderBytes(), bytes / 2);
   EXPECT_EQ(before.count(fs::path(wrk).filename().string()), 0u);
@@ -231,6 +243,7 @@ TEST_F(CompactAudioTest, ASavedSongAndTheSongSavedAfterBothPlayAsBefore) {
   std::set<std::string> want = saved;
   want.erase("tone.wav");
   want.insert(wrk);
+  Idle();
   EXPECT_EQ(Files(), want) << "what the saved song names stays; what only the history held goes";
   ASSERT_EQ(SeqSaveSongFile(seq, (songs + "/after.wrk").c_str()), SEQFILE_SUCCESS);
   for (const char* name : {"before.wrk", "after.wrk"}) {
@@ -427,6 +440,7 @@ TEST_F(CompactAudioTest, ChangeAudioFormatTurnsASongInto24BitsAndBack) {
   EXPECT_EQ(SoxInfo(wrk, "-s"), std::to_string(22050 + kRate));
   EXPECT_EQ(Sound(), sound) << "16-bit samples widened to 24 bits keep their value";
   EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+  Idle();
   EXPECT_EQ(Files(), std::set<std::string>{fs::path(wrk).filename().string()});
 
   // Back without dither: the very samples of the start.
@@ -519,6 +533,146 @@ TEST_F(CompactAudioTest, TheToolsItemsRunTheCommands) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(Regions(), regions);
   CDocCommandHooks::Get() = saved;
+}
+
+// A disk that takes its time over the new file, and then takes it or fails
+// it: whether it has finished when the song is saved.
+std::atomic<bool> g_diskFails{false};
+std::atomic<bool> g_diskDone{false};
+int SlowDisk(int) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  g_diskDone = true;
+  if (g_diskFails) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return 0;
+}
+
+// A save right after the command waits for the new file to reach the disk
+// and names it; when the disk fails it, the song is back on its old files,
+// the save names those, and history and Clipboard are back.
+TEST_F(CompactAudioTest, ASaveWhileTheNewFileGoesToTheDiskWaitsAndNamesWhatTheClipsRead) {
+  CSeqSongAudioIO::Install();
+  struct Uninstall {
+    ~Uninstall() { CSeqSongAudioIO::Uninstall(); }
+  } uninstall;
+  EditTheSong();
+  const std::string songs = fmtest::MakeTempDir("compactwait");
+  const auto sound = Sound();
+  const auto regions = Regions();
+  const std::set<std::string> files = Files();
+  CDurableSync::SetSyncFunction(SlowDisk);
+  // The failing disk first: the song it leaves is the one the second round
+  // compacts.
+  for (bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "the disk fails it" : "the disk takes it");
+    g_diskFails = fails;
+    g_diskDone = false;
+    AfxClearMessageBoxLog();
+    {
+      CMessageBoxAnswer ok(IDOK);
+      ASSERT_TRUE(CompactAudioData(seq));
+    }
+    ASSERT_TRUE(CAudDataCompactor::IsPending());
+    const std::string wrk = fs::path(OnlyFile()).filename().string();
+    EXPECT_EQ(wrk.rfind("WRK", 0), 0u);
+    EXPECT_EQ(Sound(), sound);
+    EXPECT_EQ(Files().count("tone.wav"), 1u) << "what only the history held stays until the disk has the new file";
+    EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+    EXPECT_FALSE(g_ClipboardSeq.IsValid());
+    const std::string song = songs + (fails ? "/failed.wrk" : "/taken.wrk");
+    ASSERT_EQ(SeqSaveSongFile(seq, song.c_str()), SEQFILE_SUCCESS);
+    EXPECT_TRUE(g_diskDone) << "the save waited for the disk";
+    EXPECT_FALSE(CAudDataCompactor::IsPending());
+
+    // The song's file table names the files by their paths.
+    const std::string bytes = fmtest::ReadFile(song);
+    EXPECT_EQ(bytes.find(wrk) != std::string::npos, !fails);
+    EXPECT_EQ(bytes.find("long.wav") != std::string::npos, fails);
+    if (fails) {
+      EXPECT_EQ(Regions(), regions) << "the song names the files its clips went back to";
+      EXPECT_EQ(Files(), files);
+      EXPECT_TRUE(m_doc->GetUndoHistory().CanUndo());
+      EXPECT_TRUE(g_ClipboardSeq.IsValid());
+      ASSERT_EQ(AfxMessageBoxLog().size(), 2u);
+      EXPECT_EQ(AfxMessageBoxLog()[1].text, "Unable to write output file.  The audio disk may be full.");
+    } else {
+      EXPECT_EQ(AfxMessageBoxLog().size(), 1u) << "the warning only";
+      EXPECT_EQ(Files().count("tone.wav"), 0u);
+      EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+      EXPECT_FALSE(g_ClipboardSeq.IsValid());
+    }
+  }
+}
+
+// The disk fails the new file after either command returned: whoever finds
+// out first (the idle step, an edit) puts the clips back on their old files
+// and gives the history, the Clipboard and the song's depth back; the new
+// file goes and the failure is shown as the command's.
+TEST_F(CompactAudioTest, ADiskThatFailsTheNewFileLaterPutsTheSongBack) {
+  EditTheSong();
+  const auto sound = Sound();
+  const auto regions = Regions();
+  const std::set<std::string> files = Files();
+  CDurableSync::SetSyncFunction(SlowDisk);
+  g_diskFails = true;
+  CDialog::SetModalHook([](CDialog* d) {
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)d->GetDlgItem(IDOK)->m_hWnd);
+  });
+  struct Case {
+    const char* what;
+    bool format;   // Change Audio Format, else Compact Audio Data
+    bool edit;     // found by an edit, else by the idle step
+  } cases[] = {
+      {"Compact Audio Data, the idle step", false, false},
+      {"Change Audio Format, the idle step", true, false},
+      {"Compact Audio Data, an edit", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AfxClearMessageBoxLog();
+    const int resets = m_nPictureResets;
+    {
+      CMessageBoxAnswer ok(IDOK);
+      ASSERT_TRUE(c.format ? ChangeAudioBitDepth(seq) : CompactAudioData(seq));
+    }
+    ASSERT_TRUE(CAudDataCompactor::IsPending());
+    EXPECT_NE(Regions(), regions);
+    EXPECT_EQ(m_aud->GetBitDepth(), c.format ? 24 : 16);
+    EXPECT_FALSE(m_doc->GetUndoHistory().CanUndo());
+    if (c.edit) {
+      SelectTrack(4);
+      ASSERT_TRUE(Exec(ID_AUDIO_NORMALIZE));
+      EXPECT_FALSE(CAudDataCompactor::IsPending());
+      // The edit went on top of the history given back: undone, the song
+      // is as it was before the run.
+      ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+    } else {
+      Idle();
+    }
+    EXPECT_EQ(Regions(), regions);
+    EXPECT_EQ(Sound(), sound);
+    // The new file is gone, the old ones stay (and an edit's own new file
+    // stays for its redo).
+    std::set<std::string> now = Files();
+    if (c.edit) {
+      for (const std::string& f : files) EXPECT_EQ(now.count(f), 1u) << f;
+      EXPECT_EQ(now.size(), files.size() + 1);
+      for (const std::string& f : now) EXPECT_NE(f.rfind("WRK", 0), 0u) << f;
+    } else {
+      EXPECT_EQ(now, files);
+    }
+    EXPECT_EQ(m_aud->GetBitDepth(), 16);
+    EXPECT_TRUE(m_doc->GetUndoHistory().CanUndo());
+    EXPECT_TRUE(g_ClipboardSeq.IsValid());
+    ASSERT_EQ(AfxMessageBoxLog().size(), 2u);
+    EXPECT_EQ(AfxMessageBoxLog()[1].text, "Unable to write output file.  The audio disk may be full.");
+    EXPECT_EQ(m_nPictureResets, resets + 2) << "the pictures are renewed when the clips move and move back";
+  }
+  // Undo still gives the tone back as it was before Normalize.
+  ASSERT_TRUE(m_doc->GetUndoHistory().Undo());
+  EXPECT_EQ(Samples(), m_original);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "CAudDataCompactor.h"
 #include "CAudTransport.h"
 #include "CBaseApp.h"
 #include "CCmdTarget.h"
@@ -156,6 +157,9 @@ void SetLoopSettings(CSeq* pSeq, const SeqAutoShuttle& loop) {
 BOOL TransportStartPlay(CSeq* pSeq, LONG* pStartTime, BOOL bSetPlaySong) {
   CAppShell* app = App();
   if (!app || app->m_bPlaying || !pSeq) return FALSE;
+  // A compaction's file still going to the disk settles first: a failure
+  // puts clips back, which never happens under a playing engine.
+  CAudDataCompactor::Settle();
   if (bSetPlaySong) SeqSetPlaySong(pSeq);
   SeqSetPendingPlaySong(nullptr);
   CTarvelinDoc* doc = CTarvelinDoc::FromSeq(pSeq);

@@ -6,6 +6,7 @@
 #include "AfxGdi.h"
 #include "CRect.h"
 #include "CSharedBitmap.h"
+#include "PanelPool.h"
 #include "WidgetRecord.h"
 
 class CWidget;
@@ -16,6 +17,9 @@ class CWidgetCtl {
   explicit CWidgetCtl(CWidget* pWidget);
   CWidgetCtl(const CWidgetCtl&) = delete;
   CWidgetCtl& operator=(const CWidgetCtl&) = delete;
+  // Controls come from the panel pool, as their widgets.
+  static void* operator new(size_t bytes) { return panelpool::Allocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
 
   // The slots in their order; the kinds supply the pure ones.
   virtual int GetKind() const = 0;

@@ -1,6 +1,8 @@
 #include "CWidgetCtlFactory.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "CWCluster.h"
 #include "CWidget.h"
@@ -11,6 +13,13 @@ namespace {
 std::set<DWORD>& DefaultKeys() {
   static std::set<DWORD> keys;
   return keys;
+}
+
+// The registered kinds by their GUIDs, taken when they register: a read
+// looks one up for every widget.
+std::vector<std::pair<GUID, CWidgetCtlFactory*>>& GuidTable() {
+  static std::vector<std::pair<GUID, CWidgetCtlFactory*>> table;
+  return table;
 }
 }  // namespace
 
@@ -31,6 +40,11 @@ std::map<int, CWidgetCtlFactory*>& CWidgetCtlFactory::Registry() {
 BOOL CWidgetCtlFactory::RegisterFactories() {
   for (int k = 0; k < kWidgetKindCount; ++k)
     if (CWidgetCtlFactory* f = WidgetKindFactory(k)) Registry()[k] = f;
+  GuidTable().clear();
+  for (auto& [k, f] : Registry()) {
+    GUID g{};
+    if (f->GetGUID(&g)) GuidTable().emplace_back(g, f);
+  }
   for (auto& [k, f] : Registry())
     if (!f->Initialize()) return FALSE;
   return TRUE;
@@ -66,6 +80,8 @@ int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
 }
 
 CWidgetCtlFactory* CWidgetCtlFactory::FindByGUID(const GUID& guid) {
+  for (auto& [g, f] : GuidTable())
+    if (g == guid) return f;
   for (auto& [k, f] : Registry()) {
     GUID g{};
     if (f->GetGUID(&g) && g == guid) return f;

@@ -52,22 +52,6 @@ std::set<CPanel*>& Live() {
   return live;
 }
 
-// Names compare byte by byte without letter case.
-inline int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-bool FoldedLess(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
-    if (ca != cb || !ca) return ca < cb;
-  }
-}
-
-std::string Folded(LPCSTR s) {
-  std::string f = s ? s : "";
-  for (char& c : f) c = (char)Fold((unsigned char)c);
-  return f;
-}
-
 // The user's trusted panels: digests of bodies, kept in the settings,
 // never in the file.
 const char kTrustSection[] = "Panel View";
@@ -92,10 +76,6 @@ bool ListHolds(const std::string& list, const std::string& digest) {
 
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 }  // namespace
-
-bool CAliasOrder::operator()(const CVariable* a, const CVariable* b) const {
-  return FoldedLess(a->GetName(), b->GetName());
-}
 
 IWidgetPanel* WidgetPanelOf(const CWidget* widget) { return widget ? widget->GetPanel() : nullptr; }
 
@@ -124,7 +104,7 @@ CPanel::~CPanel() {
   Live().erase(this);
   ClearPanel();
   m_pRoot.reset();
-  while (!m_aliases.empty()) delete *m_aliases.rbegin();
+  while (!m_aliases.empty()) delete *m_aliases.All().begin();
   if (Live().empty()) UnregisterGlobals();
 }
 
@@ -186,10 +166,10 @@ void CPanel::ClearPanel() {
   // The aliases nothing references go; what the root still holds (its
   // track or port binding) stays with it. Expressions and formulas leave
   // the indexes with their owners.
-  for (auto it = m_aliases.begin(); it != m_aliases.end();) {
-    CVariable* v = *it++;
-    if (v->GetRefCount() == 0) delete v;
-  }
+  std::vector<CVariable*> unused;
+  for (CVariable* v : m_aliases.All())
+    if (v->GetRefCount() == 0) unused.push_back(v);
+  for (CVariable* v : unused) delete v;
   EndUpdate();
 }
 
@@ -336,9 +316,7 @@ void CPanel::Register(CDependent* d) {
 
 void CPanel::AddAlias(CVariable* v) {
   if (!v) return;
-  // Before the first alias whose name is not less: the list stays sorted.
-  m_aliases.insert(m_aliases.lower_bound(v), v);
-  m_aliasIndex.emplace(Folded(v->GetName()), v);
+  m_aliases.Insert(v);
 }
 void CPanel::AddExpression(CExpression* e) {
   if (e) m_expressions.insert(e);
@@ -353,16 +331,7 @@ void CPanel::AddWidget(CWidget* w) {
   if (w) m_widgets.insert(w);
 }
 
-void CPanel::RemoveAlias(CVariable* v) {
-  auto it = m_aliasIndex.find(Folded(v->GetName()));
-  if (it != m_aliasIndex.end() && it->second == v) m_aliasIndex.erase(it);
-  auto [from, to] = m_aliases.equal_range(v);
-  for (auto at = from; at != to; ++at)
-    if (*at == v) {
-      m_aliases.erase(at);
-      break;
-    }
-}
+void CPanel::RemoveAlias(CVariable* v) { m_aliases.Erase(v); }
 void CPanel::RemoveExpression(CExpression* e) { m_expressions.erase(e); }
 void CPanel::RemoveFormula(CFormula* f) { m_formulas.erase(f); }
 void CPanel::RemoveAction(CAction* a) { m_actions.erase(a); }
@@ -371,10 +340,7 @@ void CPanel::RemoveWidget(CWidget* w) {
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), w), m_selection.end());
 }
 
-CVariable* CPanel::FindAlias(LPCSTR name) const {
-  auto it = m_aliasIndex.find(Folded(name));
-  return it == m_aliasIndex.end() ? nullptr : it->second;
-}
+CVariable* CPanel::FindAlias(LPCSTR name) const { return m_aliases.Find(name); }
 
 CVariable* CPanel::GetAlias(LPCSTR name) {
   if (!name || !*name) return nullptr;

@@ -23,6 +23,8 @@
 #include "CSharedBitmap.h"
 #include "CString.h"
 #include "CTrackEventIter.h"
+#include "PanelAliasIndex.h"
+#include "PanelNodeSet.h"
 #include "win32/Guid.h"
 
 class CAction;
@@ -74,12 +76,6 @@ class IPanelWindowLink {
   virtual void InvalidatePanelRect(const RECT& r) = 0;
   virtual HWND GetSafeHwnd() const = 0;
 };
-
-// The aliases' order: by name without letter case.
-struct CAliasOrder {
-  bool operator()(const CVariable* a, const CVariable* b) const;
-};
-using CAliasList = std::multiset<CVariable*, CAliasOrder>;
 
 class CPanel : public IWidgetPanel {
  public:
@@ -176,10 +172,12 @@ class CPanel : public IWidgetPanel {
   // without letter case).
   CVariable* GetAlias(LPCSTR name);
   CVariable* FindAlias(LPCSTR name) const;
-  const CAliasList& GetAliases() const { return m_aliases; }
+  // By name without letter case; valid until an alias comes or goes.
+  const std::vector<CVariable*>& GetAliases() const { return m_aliases.Sorted(); }
   CWidget* FindWidget(DWORD id) const;
-  const std::set<CWidget*>& GetWidgets() const { return m_widgets; }
-  const std::set<CAction*>& GetActions() const { return m_actions; }
+  // In the order they came.
+  const PanelNodeSet<CWidget*>& GetWidgets() const { return m_widgets; }
+  const PanelNodeSet<CAction*>& GetActions() const { return m_actions; }
 
   // Selection.
   BOOL IsSelected(CWidget* w) const;
@@ -395,13 +393,11 @@ class CPanel : public IWidgetPanel {
   BOOL m_bRedraw = TRUE;
   BOOL m_bDesignMode = FALSE;
   std::unique_ptr<CWCluster> m_pRoot;
-  std::set<CWidget*> m_widgets;
-  std::set<CAction*> m_actions;
-  CAliasList m_aliases;
-  // The aliases by case-folded name, beside the sorted list.
-  std::unordered_map<std::string, CVariable*> m_aliasIndex;
-  std::set<CFormula*> m_formulas;
-  std::set<CExpression*> m_expressions;
+  PanelNodeSet<CWidget*> m_widgets;
+  PanelNodeSet<CAction*> m_actions;
+  PanelAliasIndex m_aliases;
+  PanelNodeSet<CFormula*> m_formulas;
+  PanelNodeSet<CExpression*> m_expressions;
   std::vector<CWidget*> m_selection;
   std::map<int, CTrack*> m_tracks;
   PANELHEADER m_header{};

@@ -224,7 +224,7 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   BOOL ok = TRUE;
   // Room in the alias index for as many aliases as the body can hold
   // widgets (bounded): the index is not rebuilt as it fills.
-  m_aliasIndex.reserve((size_t)std::min<ULONGLONG>((end - file->GetPosition()) / kMinWidgetChunk, 4096));
+  m_aliases.reserve((size_t)std::min<ULONGLONG>((end - file->GetPosition()) / kMinWidgetChunk, 4096));
   // Header and track numbers alone: a panel of the root cluster only.
   if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
   if (ok) AfterStreamRead();
@@ -236,12 +236,11 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
 
 void CPanel::SwapContents(CPanel& o) {
   std::swap(m_pRoot, o.m_pRoot);
-  std::swap(m_widgets, o.m_widgets);
-  std::swap(m_actions, o.m_actions);
-  std::swap(m_aliases, o.m_aliases);
-  std::swap(m_aliasIndex, o.m_aliasIndex);
-  std::swap(m_formulas, o.m_formulas);
-  std::swap(m_expressions, o.m_expressions);
+  m_widgets.swap(o.m_widgets);
+  m_actions.swap(o.m_actions);
+  m_aliases.swap(o.m_aliases);
+  m_formulas.swap(o.m_formulas);
+  m_expressions.swap(o.m_expressions);
   std::swap(m_selection, o.m_selection);
   std::swap(m_tracks, o.m_tracks);
   std::swap(m_header, o.m_header);
@@ -253,7 +252,7 @@ void CPanel::SwapContents(CPanel& o) {
   for (CPanel* p : {this, &o}) {
     for (CWidget* w : p->m_widgets) w->SetPanel(p);
     for (CAction* a : p->m_actions) a->SetPanel(p);
-    for (CVariable* v : p->m_aliases) v->SetPanel(p);
+    for (CVariable* v : p->m_aliases.All()) v->SetPanel(p);
     for (CExpression* e : p->m_expressions) e->SetPanel(p);
     for (CFormula* f : p->m_formulas) f->SetPanel(p);
   }

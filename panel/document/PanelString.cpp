@@ -9,8 +9,6 @@
 #include "CPanel.h"
 #include "win32/Guid.h"
 
-BYTE SwapNibbles(BYTE b) { return (BYTE)(((b & 0x0F) << 4) | ((b & 0xF0) >> 4)); }
-
 BOOL WritePanelString(CFile* file, LPCSTR text) {
   try {
     LONG n = text ? (LONG)strlen(text) : 0;

@@ -7,7 +7,7 @@
 
 class CFile;
 
-BYTE SwapNibbles(BYTE b);
+inline BYTE SwapNibbles(BYTE b) { return (BYTE)(((b & 0x0F) << 4) | ((b & 0xF0) >> 4)); }
 // An absent text is written as length 0; FALSE on a write error.
 BOOL WritePanelString(CFile* file, LPCSTR text);
 // The new text (the caller frees it with delete[]), or null for a length of

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "PanelPool.h"
 #include "win32/Win32Types.h"
 
 class CPanel;
@@ -24,6 +25,13 @@ class CDependent {
   explicit CDependent(CPanel* panel) : m_pPanel(panel) {}
   CDependent(const CDependent&) = delete;
   CDependent& operator=(const CDependent&) = delete;
+  // Nodes come from the panel pool: a panel makes and deletes thousands.
+  static void* operator new(size_t bytes) { return panelpool::Allocate(bytes); }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return panelpool::TryAllocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
+  // A node may still be made in storage of the caller's.
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   // The virtual operations in their order.
   virtual ~CDependent();
@@ -101,9 +109,6 @@ class CDependent {
   void QueueLinked(class CVariable* variable, int value, int force);
 
  private:
-  // BeginUpdate's own work: a node waiting for the sweep is marked as
-  // updating, and one that follows an input takes its value.
-  void TakeUpdate();
   // The update of a node that follows an input, its flags already set.
   void TakeFollowedValue();
   // Room for n more nodes at the queue's end: where the next one goes, or
@@ -163,7 +168,7 @@ class CDependent {
   int m_nValue = 0;
   // The input this node follows (Follow), null when its kind updates it.
   CDependent* m_pFollowed = nullptr;
-  std::vector<CDependent*> m_links;
-  std::vector<EDependencyType> m_linkTypes;
+  std::vector<CDependent*, PanelPoolAllocator<CDependent*>> m_links;
+  std::vector<EDependencyType, PanelPoolAllocator<EDependencyType>> m_linkTypes;
   CPanel* m_pPanel;
 };

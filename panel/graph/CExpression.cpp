@@ -99,13 +99,22 @@ BOOL CExpression::BeginUpdate() {
 
 BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
   if (out) *out = nullptr;
-  if (!CompileExpressionText(panel, text, FALSE, nullptr)) return FALSE;
-  if (!out) {
-    PanelCode::Reset(panel);
-    return TRUE;
+  // Decimal digits alone (most texts are) are one number, read as the
+  // lexer reads it: the code is made without the scratch.
+  int number = 0;
+  const bool digits = out && text && strnlen(text, (size_t)PanelParser::kMaxText + 1) <= (size_t)PanelParser::kMaxText &&
+                      ReadDecimalText(text, &number);
+  if (digits) {
+    ClearExpressionError();
+  } else {
+    if (!CompileExpressionText(panel, text, FALSE, nullptr)) return FALSE;
+    if (!out) {
+      PanelCode::Reset(panel);
+      return TRUE;
+    }
   }
   auto* e = new (std::nothrow) CExpression(panel);
-  PanelCode* code = e ? PanelCode::Detach() : nullptr;
+  PanelCode* code = !e ? nullptr : digits ? PanelCode::MakeNumber(panel, number) : PanelCode::Detach();
   if (!code) {
     delete e;
     PanelCode::Reset(panel);
@@ -113,11 +122,11 @@ BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
     return FALSE;
   }
   // The shortcut: a text that begins with a name and is that one alias.
-  PanelLexer first(text);
-  PanelToken t;
-  if (first.NextToken(&t) && t.nCode == kTokIdentifier && code->GetCount() == 1 &&
-      code->GetItem(0).nCode == kTokIdentifier)
-    code->SetSingleAlias(code->GetItem(0).pAlias);
+  if (code->GetCount() == 1 && code->GetItem(0).nCode == kTokIdentifier) {
+    PanelLexer first(text);
+    PanelToken t;
+    if (first.NextToken(&t) && t.nCode == kTokIdentifier) code->SetSingleAlias(code->GetItem(0).pAlias);
+  }
   e->m_pCode = code;
   code->LinkInputs(e);
   // Its whole update is taking the alias's value: the pass does it

@@ -153,13 +153,14 @@ void PanelCode::Emit(int code, const PanelToken& token) {
 PanelCode* PanelCode::Detach() {
   PanelCode& s = Scratch();
   int n = s.m_nCount;
-  auto* items = new (std::nothrow) PanelCodeItem[n > 0 ? n : 1];
-  if (!items) return nullptr;
-  auto* code = new (std::nothrow) PanelCode(items, n, true);
-  if (!code) {
-    delete[] items;
+  auto* code = new (std::nothrow) PanelCode(nullptr, n, n > 1);
+  if (!code) return nullptr;
+  PanelCodeItem* items = n > 1 ? new (std::nothrow) PanelCodeItem[n] : &code->m_one;
+  if (!items) {
+    delete code;
     return nullptr;
   }
+  code->m_pItems = items;
   code->m_pPanel = s.m_pPanel;
   // The references move with the items.
   for (int i = 0; i < n; ++i) items[i] = s.m_pItems[i];
@@ -168,6 +169,18 @@ PanelCode* PanelCode::Detach() {
   s.m_bOverflowed = false;
   code->FoldConstants();
   code->CheckSound();
+  return code;
+}
+
+PanelCode* PanelCode::MakeNumber(CPanel* panel, int value) {
+  auto* code = new (std::nothrow) PanelCode(nullptr, 1, false);
+  if (!code) return nullptr;
+  code->m_pPanel = panel;
+  SetCode(code->m_one, kTokNumber);
+  code->m_one.nValue = value;
+  code->m_pItems = &code->m_one;
+  code->m_nCount = 1;
+  code->m_bSound = true;
   return code;
 }
 

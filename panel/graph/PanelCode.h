@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CVariable.h"
+#include "PanelPool.h"
 #include "win32/Win32Types.h"
 
 class CDependent;
@@ -30,6 +31,9 @@ class PanelCode {
   ~PanelCode();
   PanelCode(const PanelCode&) = delete;
   PanelCode& operator=(const PanelCode&) = delete;
+  // Compiled codes come from the panel pool, as the nodes that hold them.
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return panelpool::TryAllocate(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { panelpool::Free(p, bytes); }
 
   // The code the parser emits into; Reset empties it for a panel's text.
   static PanelCode& Scratch();
@@ -43,6 +47,9 @@ class PanelCode {
   // A new code with the scratch's items, folded; the scratch is left
   // empty. Null when it cannot be had (the scratch keeps its items then).
   static PanelCode* Detach();
+  // A new code of one number, as the scratch would give for it; null when
+  // it cannot be had.
+  static PanelCode* MakeNumber(CPanel* panel, int value);
 
   // Releases every alias and empties the code.
   void Clear();
@@ -91,6 +98,8 @@ class PanelCode {
   void CheckSound();
   BOOL RunSound(int* value) const;
   bool m_bOverflowed = false;
+  // A code of one item (most are) keeps it here.
+  PanelCodeItem m_one;
 };
 
 // The arithmetic of the language on 32-bit values, defined for every

@@ -32,6 +32,15 @@ size_t BareNameLength(const char* text) {
   return *p ? 0 : (size_t)(p - text);
 }
 
+bool ReadDecimalText(const char* text, int* value) {
+  if (!text || !IsDigit(*text)) return false;
+  const char* p = text;
+  int v = ReadDigits(p, 10);
+  if (*p) return false;
+  *value = v;
+  return true;
+}
+
 PanelLexer::PanelLexer(const char* text) : m_pStart(text ? text : ""), m_pCursor(m_pStart) { SkipSpace(); }
 
 void PanelLexer::SkipSpace() {

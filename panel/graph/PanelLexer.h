@@ -38,6 +38,10 @@ struct PanelToken {
 // its alias, without the grammar, while it fits one identifier token.
 size_t BareNameLength(const char* text);
 
+// TRUE for a text of decimal digits alone, with their value as the lexer
+// reads a number (saturating at INT_MAX).
+bool ReadDecimalText(const char* text, int* value);
+
 class PanelLexer {
  public:
   explicit PanelLexer(const char* text);

@@ -9,6 +9,7 @@
 
 #include "CDC.h"
 #include "CFile.h"
+#include "CMemFile.h"
 #include "CFileException.h"
 
 DWORD CSharedBitmap::s_nNextKey = 0x1000;
@@ -26,24 +27,29 @@ T Get(const BYTE* p) {
   return v;
 }
 
-// Four lanes of eight bytes a step, each its own chain, folded at the
-// end: the pictures of a panel are hashed as each is read.
-uint64_t HashBytes(const std::vector<BYTE>& b) {
+// A DIB's hash from its 40-byte header and the rest of its bytes, which
+// may lie elsewhere (still in the stream being read): four lanes of eight
+// bytes a step over the rest, each its own chain, then the header.
+uint64_t HashDib(const BYTE* header, const BYTE* rest, size_t n) {
   constexpr uint64_t kPrime = 1099511628211ull;
   uint64_t h[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
-  const BYTE* p = b.data();
   size_t i = 0;
-  for (; i + 32 <= b.size(); i += 32)
+  for (; i + 32 <= n; i += 32)
     for (int lane = 0; lane < 4; ++lane) {
       uint64_t w;
-      memcpy(&w, p + i + 8 * lane, 8);
+      memcpy(&w, rest + i + 8 * lane, 8);
       h[lane] = (h[lane] ^ w) * kPrime;
       h[lane] ^= h[lane] >> 29;
     }
   uint64_t r = h[0];
   for (int lane = 1; lane < 4; ++lane) r = (r ^ h[lane]) * kPrime;
-  for (; i < b.size(); ++i) r = (r ^ p[i]) * kPrime;
-  return r ^ b.size();
+  for (; i < n; ++i) r = (r ^ rest[i]) * kPrime;
+  for (int k = 0; k < 40; k += 8) {
+    uint64_t w;
+    memcpy(&w, header + k, 8);
+    r = (r ^ w) * kPrime;
+  }
+  return r ^ n;
 }
 }  // namespace
 
@@ -183,19 +189,22 @@ QImage DecodeDib(const std::vector<BYTE>& dib, DWORD entries, DWORD imageSize) {
 
 // The sharing step: an equal live image if there is one, else the new one
 // entered under the wanted key when that is free.
-// The live picture of these very bytes, if there is one.
-std::shared_ptr<CSharedBitmap::CImp> FindShared(const std::vector<BYTE>& dib, uint64_t hash) {
+// The live picture of these very bytes (a header and the rest), if there
+// is one.
+std::shared_ptr<CSharedBitmap::CImp> FindShared(const BYTE* header, const BYTE* rest, size_t n, uint64_t hash) {
   auto [a, b] = Registry().equal_range(hash);
   for (auto it = a; it != b; ++it) {
     ++CSharedBitmap::s_nCompares;
     auto live = it->second.lock();
-    if (live && live->dib == dib) return live;
+    if (live && live->dib.size() == 40 + n && memcmp(live->dib.data(), header, 40) == 0 &&
+        memcmp(live->dib.data() + 40, rest, n) == 0)
+      return live;
   }
   return nullptr;
 }
 
+// A new image, entered under the wanted key when that is free.
 std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey, uint64_t hash) {
-  if (auto live = FindShared(dib, hash)) return live;
   auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), hash);
   DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
   while (!key || LiveKeys().count(key)) key = CSharedBitmap::s_nNextKey++;
@@ -205,16 +214,21 @@ std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, 
   return p;
 }
 
+// An uncompressed image's header keeps the size of its rows as measured.
+void KeepImageSize(BYTE* header, DWORD imageSize) {
+  if (Get<DWORD>(header + 16) == 0) memcpy(header + 20, &imageSize, 4);
+}
+
 // A measured, decodable DIB shared; null when refused.
 std::shared_ptr<CSharedBitmap::CImp> MakeImage(std::vector<BYTE> dib, DWORD wantedKey) {
   DWORD entries, imageSize;
   if (dib.size() < 40 || !MeasureSharedDib(dib.data(), &entries, &imageSize)) return nullptr;
   if (dib.size() < 40 + 4ull * entries + imageSize) return nullptr;
   dib.resize(40 + 4ull * entries + imageSize);
-  if (Get<DWORD>(&dib[16]) == 0) memcpy(&dib[20], &imageSize, 4);
+  KeepImageSize(dib.data(), imageSize);
   // Bytes a live picture holds were decoded once already: that picture.
-  const uint64_t hash = HashBytes(dib);
-  if (auto live = FindShared(dib, hash)) return live;
+  const uint64_t hash = HashDib(dib.data(), dib.data() + 40, dib.size() - 40);
+  if (auto live = FindShared(dib.data(), dib.data() + 40, dib.size() - 40, hash)) return live;
   QImage image = DecodeDib(dib, entries, imageSize);
   if (image.isNull()) return nullptr;
   return Share(std::move(dib), std::move(image), wantedKey, hash);
@@ -261,6 +275,21 @@ BOOL CSharedBitmap::Read(CFile* file, ULONGLONG nLimit, DWORD nWantedKey) {
     }
     // Neither the file's own size nor its pixels may pass the limit.
     if (pixels + imageSize > nLimit || Get<DWORD>(fh + 2) > nLimit) return FALSE;
+    // In a memory file with the pixels right after the colour table, the
+    // bytes of a live picture are known where they lie, without a copy.
+    auto* mem = dynamic_cast<CMemFile*>(file);
+    const ULONGLONG rest = 4ull * entries + imageSize;
+    if (mem && mem->GetBufferPtr() && pixels == table + 4ull * entries && mem->GetLength() >= p0 + table + rest) {
+      BYTE header[40];
+      memcpy(header, dib.data(), 40);
+      KeepImageSize(header, imageSize);
+      const BYTE* at = mem->GetBufferPtr() + p0 + table;
+      if (auto live = FindShared(header, at, (size_t)rest, HashDib(header, at, (size_t)rest))) {
+        file->Seek((LONGLONG)(p0 + table + rest), CFile::begin);
+        m_p = live;
+        return TRUE;
+      }
+    }
     dib.resize(40 + 4ull * entries + imageSize);
     if (file->Read(&dib[40], 4 * entries) != 4 * entries) return FALSE;
     file->Seek((LONGLONG)(p0 + pixels), CFile::begin);

@@ -238,12 +238,21 @@ TEST_F(Expressions, TextsFromOutsideAreBoundedInLengthAndNesting) {
       {std::string(65, '~') + "1", false, IDS_PANEL_ILLEGAL_CHARACTER},
       {std::string(PanelParser::kMaxText - 1, ' ') + "1", true, 0},
       {std::string(PanelParser::kMaxText, ' ') + "1", false, IDS_PANEL_ILLEGAL_CHARACTER},
+      {std::string(PanelParser::kMaxText, '7'), true, 0},
+      {std::string(PanelParser::kMaxText + 1, '7'), false, IDS_PANEL_ILLEGAL_CHARACTER},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CExpression::Parse(panel.get(), c.text.c_str(), nullptr), (BOOL)c.ok) << c.text.size();
     if (!c.ok) {
       EXPECT_EQ(GetExpressionErrorId(), c.id);
     }
+    // Compiled into an object, the same answer; one that compiles leaves
+    // no error recorded.
+    CExpression* e = nullptr;
+    EXPECT_EQ(CExpression::Parse(panel.get(), c.text.c_str(), &e), (BOOL)c.ok) << c.text.size();
+    EXPECT_EQ(e != nullptr, c.ok) << c.text.size();
+    EXPECT_EQ(GetExpressionError(nullptr, nullptr), (BOOL)!c.ok) << c.text.size();
+    delete e;
   }
 }
 

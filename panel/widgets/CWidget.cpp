@@ -20,6 +20,7 @@
 #include "IDialvaneHostApp.h"
 #include "PanelLexer.h"
 #include "PanelNodes.h"
+#include "WidgetIdMap.h"
 
 DWORD CWidget::s_nIdCounter = 0;
 std::vector<DWORD>* CWidget::s_pSaveIds = nullptr;
@@ -115,22 +116,22 @@ void CWidget::AttachCtl(CWidgetCtl* ctl) {
 namespace {
 // How many live widgets hold each id (a restore may give an id back while
 // its first holder still lives).
-std::unordered_map<DWORD, int>& LiveIds() {
-  static auto* ids = new std::unordered_map<DWORD, int>;
+WidgetIdMap<int>& LiveIds() {
+  static auto* ids = new WidgetIdMap<int>;
   return *ids;
 }
 }  // namespace
 
-BOOL CWidget::IsIdInUse(DWORD id) { return id && LiveIds().count(id); }
+BOOL CWidget::IsIdInUse(DWORD id) { return id && LiveIds().Contains(id); }
 
 void CWidget::SetId(DWORD id) {
   if (id == m_nId) return;
   if (m_nId) {
-    auto it = LiveIds().find(m_nId);
-    if (it != LiveIds().end() && --it->second == 0) LiveIds().erase(it);
+    int* holders = LiveIds().Find(m_nId);
+    if (holders && --*holders == 0) LiveIds().Erase(m_nId);
   }
   m_nId = id;
-  if (id) ++LiveIds()[id];
+  if (id) ++LiveIds().Get(id);
 }
 
 DWORD CWidget::GetId() {
@@ -632,7 +633,7 @@ void CWidget::LeaveGroup(BOOL radio) {
   next(this) = this;
 }
 
-void CWidget::MendRings(const std::set<CWidget*>& widgets) {
+void CWidget::MendRings(const PanelNodeSet<CWidget*>& widgets) {
   // A widget whose walk along its links does not come back to it within as
   // many steps as there are widgets is not in a ring: it stands alone.
   // Walks that stay on a ring never pass through a widget put alone, so

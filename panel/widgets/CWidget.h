@@ -16,6 +16,7 @@
 #include "CDependent.h"
 #include "CRect.h"
 #include "CSharedBitmap.h"
+#include "PanelNodeSet.h"
 #include "WidgetRecord.h"
 
 class CEvent;
@@ -165,7 +166,7 @@ class CWidget : public CDependent, public IActionOwner {
   void LeaveGroup(BOOL radio);
   // After a read: links that make no ring (a damaged stream) are cut where
   // they break, and what is left alone stands alone.
-  static void MendRings(const std::set<CWidget*>& widgets);
+  static void MendRings(const PanelNodeSet<CWidget*>& widgets);
 
   // The stored form.
   static BOOL CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CWidget** ppWidget);

@@ -13,11 +13,12 @@
 #include "CWidgetCtl.h"
 #include "CWidgetCtlFactory.h"
 #include "PanelString.h"
+#include "WidgetIdMap.h"
 
 namespace {
 // Ids read in the current read to the widgets made for them.
-std::map<DWORD, CWidget*>& LoadMap() {
-  static std::map<DWORD, CWidget*> map;
+WidgetIdMap<CWidget*>& LoadMap() {
+  static WidgetIdMap<CWidget*> map;
   return map;
 }
 // What one read may hold: clusters nested this deep, widgets this many,
@@ -47,7 +48,7 @@ BOOL ReadText(CFile* file, std::string& out, BOOL* absent) {
 size_t CWidget::s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
 
 void CWidget::ClearLoadMap() {
-  LoadMap().clear();
+  LoadMap().Clear();
   g_nReadCount = 0;
 }
 
@@ -143,8 +144,10 @@ BOOL CWidget::Save(CFile* file) {
 void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   // The first widget of an id keeps it; a repeated id in one stream gets a
   // fresh id, and links to the id go to the first.
-  auto [at, first] = LoadMap().emplace(r.nId, this);
-  if (!first && at->second != this) {
+  bool first = false;
+  CWidget*& holder = LoadMap().Get(r.nId, &first);
+  if (first) holder = this;
+  if (!first && holder != this) {
     SetId(0);
   } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
     SetId(r.nId);
@@ -227,8 +230,8 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
 
 void CWidget::ResolveLinks() {
   auto find = [this](DWORD id) {
-    auto it = LoadMap().find(id);
-    return id && it != LoadMap().end() ? it->second : this;
+    CWidget** w = id ? LoadMap().Find(id) : nullptr;
+    return w ? *w : this;
   };
   m_pGroupNext = find(m_nGroupNextId);
   m_pRadioNext = find(m_nRadioNextId);

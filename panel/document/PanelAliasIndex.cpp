@@ -1,0 +1,109 @@
+#include "PanelAliasIndex.h"
+
+#include <algorithm>
+
+#include "CVariable.h"
+
+namespace {
+inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + ('a' - 'A')) : c; }
+
+bool SameName(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
+    if (ca != cb) return false;
+    if (!ca) return true;
+  }
+}
+}  // namespace
+
+bool PanelAliasIndex::NameLess(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
+    if (ca != cb || !ca) return ca < cb;
+  }
+}
+
+uint32_t PanelAliasIndex::HashOf(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const char* p = name ? name : ""; *p; ++p) h = (h ^ Fold((unsigned char)*p)) * 16777619u;
+  return h;
+}
+
+CVariable* PanelAliasIndex::Find(const char* name) const {
+  if (m_slots.empty()) return nullptr;
+  const uint32_t h = HashOf(name);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t s = h & mask;; s = (s + 1) & mask) {
+    const Slot& slot = m_slots[s];
+    if (!slot.v && !slot.removed) return nullptr;
+    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), name ? name : "")) return slot.v;
+  }
+}
+
+void PanelAliasIndex::Grow(size_t n) {
+  size_t cells = 16;
+  while (cells < n) cells *= 2;
+  std::vector<Slot> old(cells);
+  old.swap(m_slots);
+  m_nUsedSlots = 0;
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.v) continue;
+    size_t s = slot.hash & mask;
+    while (m_slots[s].v) s = (s + 1) & mask;
+    m_slots[s] = {slot.v, slot.hash, false};
+    ++m_nUsedSlots;
+  }
+}
+
+void PanelAliasIndex::Insert(CVariable* v) {
+  if (!v || !m_all.insert(v)) return;
+  m_bSorted = false;
+  if (Find(v->GetName())) return;
+  if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+  const uint32_t h = HashOf(v->GetName());
+  const size_t mask = m_slots.size() - 1;
+  size_t s = h & mask;
+  while (m_slots[s].v) s = (s + 1) & mask;
+  if (!m_slots[s].removed) ++m_nUsedSlots;
+  m_slots[s] = {v, h, false};
+}
+
+void PanelAliasIndex::Erase(CVariable* v) {
+  if (!v || !m_all.erase(v)) return;
+  m_bSorted = false;
+  if (m_slots.empty()) return;
+  const uint32_t h = HashOf(v->GetName());
+  const size_t mask = m_slots.size() - 1;
+  for (size_t s = h & mask;; s = (s + 1) & mask) {
+    Slot& slot = m_slots[s];
+    if (!slot.v && !slot.removed) return;
+    if (slot.v == v) {
+      slot = {nullptr, 0, true};
+      return;
+    }
+  }
+}
+
+const std::vector<CVariable*>& PanelAliasIndex::Sorted() const {
+  if (!m_bSorted) {
+    m_sorted.assign(m_all.begin(), m_all.end());
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [](const CVariable* a, const CVariable* b) { return NameLess(a->GetName(), b->GetName()); });
+    m_bSorted = true;
+  }
+  return m_sorted;
+}
+
+void PanelAliasIndex::reserve(size_t n) {
+  m_all.reserve(n);
+  if (n * 2 > m_slots.size()) Grow(n * 2);
+}
+
+void PanelAliasIndex::swap(PanelAliasIndex& o) noexcept {
+  m_all.swap(o.m_all);
+  m_slots.swap(o.m_slots);
+  std::swap(m_nUsedSlots, o.m_nUsedSlots);
+  m_sorted.swap(o.m_sorted);
+  std::swap(m_bSorted, o.m_bSorted);
+}

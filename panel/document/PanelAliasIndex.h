@@ -1,0 +1,49 @@
+// A panel's aliases: every one of them, found by name without letter case
+// through an open-addressed table of name hashes, and listed sorted by
+// name (letter case aside) on demand. Nothing in it takes a heap block per
+// alias, and the sorted list is made only when asked for after a change.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "PanelNodeSet.h"
+
+class CVariable;
+
+class PanelAliasIndex {
+ public:
+  // The alias of the name, letter case aside; null when there is none.
+  CVariable* Find(const char* name) const;
+  // Enters an alias; the first of a name is the one Find answers.
+  void Insert(CVariable* v);
+  // Takes that alias out.
+  void Erase(CVariable* v);
+  size_t size() const { return m_all.size(); }
+  bool empty() const { return m_all.empty(); }
+  const PanelNodeSet<CVariable*>& All() const { return m_all; }
+  // By name without letter case (equal names in the order they came);
+  // valid until an alias comes or goes.
+  const std::vector<CVariable*>& Sorted() const;
+  // Room for n aliases without growing.
+  void reserve(size_t n);
+  void swap(PanelAliasIndex& o) noexcept;
+
+  // Names compare byte by byte, ASCII letters without their case.
+  static bool NameLess(const char* a, const char* b);
+
+ private:
+  struct Slot {
+    CVariable* v = nullptr;  // null: never used
+    uint32_t hash = 0;
+    bool removed = false;
+  };
+  static uint32_t HashOf(const char* name);
+  void Grow(size_t cells);
+
+  PanelNodeSet<CVariable*> m_all;
+  std::vector<Slot> m_slots;
+  size_t m_nUsedSlots = 0;
+  mutable std::vector<CVariable*> m_sorted;
+  mutable bool m_bSorted = true;
+};

@@ -1,0 +1,151 @@
+// A set of pointers kept flat: the members in the order they came, with an
+// open-addressed table of their places beside them, so that adding,
+// removing and finding a member touch a slot or two and no member takes a
+// heap block of its own. A panel keeps its widgets, actions, expressions
+// and formulas in such sets, by the thousand.
+//
+// Iteration runs in the order members came. Removing a member (also while
+// iterating) leaves its place empty and moves nothing; the places are
+// closed up when members are added, so that a loop must not add members.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class T>
+class PanelNodeSet {
+  static_assert(std::is_pointer_v<T>, "a set of pointers");
+
+ public:
+  class const_iterator {
+   public:
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = T;
+    using pointer = const T*;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    T operator*() const { return (*m_pItems)[m_nAt]; }
+    const_iterator& operator++() {
+      ++m_nAt;
+      Skip();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const const_iterator& o) const { return m_nAt == o.m_nAt; }
+
+   private:
+    friend class PanelNodeSet;
+    const_iterator(const std::vector<T>* items, size_t at) : m_pItems(items), m_nAt(at) { Skip(); }
+    void Skip() {
+      while (m_nAt < m_pItems->size() && !(*m_pItems)[m_nAt]) ++m_nAt;
+    }
+    const std::vector<T>* m_pItems = nullptr;
+    size_t m_nAt = 0;
+  };
+  using iterator = const_iterator;
+
+  const_iterator begin() const { return const_iterator(&m_items, 0); }
+  const_iterator end() const { return const_iterator(&m_items, m_items.size()); }
+  size_t size() const { return m_nSize; }
+  bool empty() const { return m_nSize == 0; }
+  size_t count(T p) const { return p && Find(p) != kNone ? 1 : 0; }
+
+  // TRUE when p was not a member (a null pointer is never one).
+  bool insert(T p) {
+    if (!p || Find(p) != kNone) return false;
+    if (m_nHoles >= 16 && m_nHoles >= m_nSize) Close();
+    if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Rehash(std::max<size_t>(16, (m_nSize + 1) * 4));
+    Place(p, (uint32_t)m_items.size());
+    m_items.push_back(p);
+    ++m_nSize;
+    return true;
+  }
+  size_t erase(T p) {
+    if (!p) return 0;
+    size_t s = FindSlot(p);
+    if (s == kNone) return 0;
+    m_items[m_slots[s] - kFirstPlace] = nullptr;
+    m_slots[s] = kRemoved;
+    --m_nSize;
+    ++m_nHoles;
+    return 1;
+  }
+  void clear() {
+    m_items.clear();
+    m_slots.clear();
+    m_nSize = m_nHoles = m_nUsedSlots = 0;
+  }
+  // Room for n members without growing the table.
+  void reserve(size_t n) {
+    m_items.reserve(n);
+    if (n * 2 > m_slots.size()) Rehash(n * 2);
+  }
+  void swap(PanelNodeSet& o) noexcept {
+    m_items.swap(o.m_items);
+    m_slots.swap(o.m_slots);
+    std::swap(m_nSize, o.m_nSize);
+    std::swap(m_nHoles, o.m_nHoles);
+    std::swap(m_nUsedSlots, o.m_nUsedSlots);
+  }
+  friend void swap(PanelNodeSet& a, PanelNodeSet& b) noexcept { a.swap(b); }
+
+ private:
+  // A slot holds 0 (never used), 1 (a member went) or the member's place
+  // in m_items plus 2.
+  static constexpr uint32_t kEmpty = 0, kRemoved = 1, kFirstPlace = 2;
+  static constexpr size_t kNone = (size_t)-1;
+
+  static size_t HashOf(T p) {
+    uint64_t h = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
+    return (size_t)(h ^ (h >> 29));
+  }
+  size_t FindSlot(T p) const {
+    if (m_slots.empty()) return kNone;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = HashOf(p) & mask;; s = (s + 1) & mask) {
+      uint32_t v = m_slots[s];
+      if (v == kEmpty) return kNone;
+      if (v >= kFirstPlace && m_items[v - kFirstPlace] == p) return s;
+    }
+  }
+  size_t Find(T p) const { return FindSlot(p); }
+  void Place(T p, uint32_t at) {
+    const size_t mask = m_slots.size() - 1;
+    size_t s = HashOf(p) & mask;
+    while (m_slots[s] >= kFirstPlace) s = (s + 1) & mask;
+    if (m_slots[s] == kEmpty) ++m_nUsedSlots;
+    m_slots[s] = at + kFirstPlace;
+  }
+  // A table of at least n cells (a power of two) over the members.
+  void Rehash(size_t n) {
+    size_t cells = 16;
+    while (cells < n) cells *= 2;
+    m_slots.assign(cells, kEmpty);
+    m_nUsedSlots = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+      if (m_items[i]) Place(m_items[i], (uint32_t)i);
+  }
+  // The members close up in their order; the table is made again.
+  void Close() {
+    size_t to = 0;
+    for (T p : m_items)
+      if (p) m_items[to++] = p;
+    m_items.resize(to);
+    m_nHoles = 0;
+    Rehash(std::max<size_t>(16, m_nSize * 4));
+  }
+
+  std::vector<T> m_items;
+  std::vector<uint32_t> m_slots;
+  size_t m_nSize = 0, m_nHoles = 0, m_nUsedSlots = 0;
+};

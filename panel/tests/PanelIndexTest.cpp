@@ -1,0 +1,183 @@
+// The flat indexes a panel keeps its objects in, and the pool its small
+// objects come from: each against a plain model under long runs of random
+// changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CVariable.h"
+#include "PanelAliasIndex.h"
+#include "PanelNodeSet.h"
+#include "PanelPool.h"
+#include "WidgetIdMap.h"
+
+namespace {
+// Members come in order; the model keeps that order with erased ones cut.
+TEST(PanelNodeSetTest, KeepsTheOrderMembersCameInAndAgreesWithASetUnderRandomChanges) {
+  std::vector<int> objects(600);
+  std::mt19937 random(7);
+  PanelNodeSet<int*> set;
+  std::vector<int*> model;
+  for (int step = 0; step < 40000; ++step) {
+    int* p = &objects[random() % objects.size()];
+    bool present = std::find(model.begin(), model.end(), p) != model.end();
+    if (random() % 3) {
+      EXPECT_EQ(set.insert(p), !present);
+      if (!present) model.push_back(p);
+    } else {
+      EXPECT_EQ(set.erase(p), present ? 1u : 0u);
+      model.erase(std::remove(model.begin(), model.end(), p), model.end());
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(set.size(), model.size()) << step;
+      ASSERT_EQ(std::vector<int*>(set.begin(), set.end()), model) << step;
+      for (int& o : objects) ASSERT_EQ(set.count(&o), std::count(model.begin(), model.end(), &o) ? 1u : 0u);
+    }
+  }
+  EXPECT_FALSE(set.insert(nullptr));
+  EXPECT_EQ(set.count(nullptr), 0u);
+  PanelNodeSet<int*> other;
+  other.swap(set);
+  EXPECT_EQ(std::vector<int*>(other.begin(), other.end()), model);
+  EXPECT_TRUE(set.empty());
+}
+
+TEST(PanelNodeSetTest, MembersTakenOutWhileALoopRunsAreNotVisited) {
+  std::vector<int> objects(100);
+  PanelNodeSet<int*> set;
+  for (int& o : objects) set.insert(&o);
+  // Each visited member takes out the next two: every third one is seen.
+  std::vector<int*> seen;
+  for (int* p : set) {
+    seen.push_back(p);
+    for (int k = 1; k <= 2 && p + k <= &objects.back(); ++k) set.erase(p + k);
+  }
+  ASSERT_EQ(seen.size(), 34u);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], &objects[3 * i]);
+  EXPECT_EQ(set.size(), 34u);
+}
+
+TEST(WidgetIdMapTest, AgreesWithAMapUnderRandomChangesAndClears) {
+  std::mt19937 random(11);
+  WidgetIdMap<int> map;
+  std::map<DWORD, int> model;
+  for (int step = 0; step < 30000; ++step) {
+    // Ids 0..499, 0 among them, and a few far ones.
+    DWORD id = random() % 8 == 0 ? 0xFFFF0000u + random() % 5 : random() % 500;
+    switch (random() % 4) {
+      case 0:
+      case 1: {
+        bool made = false;
+        ++map.Get(id, &made);
+        EXPECT_EQ(made, !model.count(id));
+        ++model[id];
+        break;
+      }
+      case 2:
+        map.Erase(id);
+        model.erase(id);
+        break;
+      default:
+        if (step % 1000 == 999) {
+          map.Clear();
+          model.clear();
+        }
+        break;
+    }
+    if (step % 101 == 0) {
+      ASSERT_EQ(map.Size(), model.size()) << step;
+      for (DWORD k = 0; k < 500; ++k) {
+        int* v = map.Find(k);
+        auto it = model.find(k);
+        ASSERT_EQ(v != nullptr, it != model.end()) << k;
+        if (v) {
+          ASSERT_EQ(*v, it->second) << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
+  std::vector<std::unique_ptr<CVariable>> made;
+  PanelAliasIndex index;
+  std::mt19937 random(5);
+  std::set<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "n" + std::to_string(random() % 100000);
+    if (i % 3 == 0) name[0] = 'N';
+    if (!names.insert(std::string("n") + name.substr(1)).second) continue;
+    made.push_back(std::make_unique<CVariable>(nullptr, name.c_str()));
+    index.Insert(made.back().get());
+  }
+  ASSERT_EQ(index.size(), made.size());
+  for (auto& v : made) {
+    std::string other = v->GetName();
+    other[0] = other[0] == 'n' ? 'N' : 'n';
+    EXPECT_EQ(index.Find(other.c_str()), v.get()) << other;
+  }
+  EXPECT_EQ(index.Find("absent"), nullptr);
+  EXPECT_EQ(index.Find(""), nullptr);
+  // Every other one goes; the rest are found, sorted, letter case aside.
+  for (size_t i = 0; i < made.size(); i += 2) index.Erase(made[i].get());
+  std::vector<std::string> want, got;
+  for (size_t i = 1; i < made.size(); i += 2) {
+    want.push_back(made[i]->GetName());
+    EXPECT_EQ(index.Find(made[i]->GetName()), made[i].get());
+  }
+  for (size_t i = 0; i < made.size(); i += 2) EXPECT_EQ(index.Find(made[i]->GetName()), nullptr);
+  std::sort(want.begin(), want.end(),
+            [](const std::string& a, const std::string& b) { return PanelAliasIndex::NameLess(a.c_str(), b.c_str()); });
+  for (CVariable* v : index.Sorted()) got.push_back(v->GetName());
+  EXPECT_EQ(got, want);
+
+  // Two of one name: the first is the one found while it is there.
+  CVariable first(nullptr, "Same"), second(nullptr, "sAME");
+  index.Insert(&first);
+  index.Insert(&second);
+  EXPECT_EQ(index.Find("same"), &first);
+  index.Erase(&second);
+  EXPECT_EQ(index.Find("SAME"), &first);
+  index.Erase(&first);
+  EXPECT_EQ(index.Find("same"), nullptr);
+}
+
+TEST(PanelPoolTest, BlocksOfEverySizeAreAlignedApartAndKeepWhatIsWrittenInThem) {
+  std::mt19937 random(3);
+  struct Block {
+    unsigned char* p;
+    size_t n;
+    unsigned char fill;
+  };
+  std::vector<Block> live;
+  for (int step = 0; step < 20000; ++step) {
+    if (live.size() < 500 && (live.empty() || random() % 3)) {
+      size_t n = 1 + random() % (panelpool::kMaxBlock + 200);
+      auto* p = static_cast<unsigned char*>(panelpool::Allocate(n));
+      ASSERT_EQ((uintptr_t)p % alignof(std::max_align_t), 0u) << n;
+      unsigned char fill = (unsigned char)random();
+      memset(p, fill, n);
+      live.push_back({p, n, fill});
+    } else {
+      size_t i = random() % live.size();
+      Block b = live[i];
+      for (size_t k = 0; k < b.n; ++k) ASSERT_EQ(b.p[k], b.fill) << b.n;
+      panelpool::Free(b.p, b.n);
+      live[i] = live.back();
+      live.pop_back();
+    }
+  }
+  for (const Block& b : live) {
+    for (size_t k = 0; k < b.n; ++k) ASSERT_EQ(b.p[k], b.fill) << b.n;
+    panelpool::Free(b.p, b.n);
+  }
+}
+}  // namespace
