@@ -554,10 +554,11 @@ void CAudioTrackStrip::ApplyControlValue(CTarvConsoleControl* pControl, float va
 
 // ---- following the song
 
+// Only a controller has a slot; its value is then its second data byte.
 inline int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
   if (!e || e->GetType() != CEvent::Control) return -1;
   const int ch = e->GetChannel();
-  switch (e->GetCtrlNum()) {
+  switch (e->GetData1()) {   // a controller's number
     case 7: return 0;
     case 10: return 1;
     case 91: return ch < sends ? 2 + ch : -1;
@@ -627,7 +628,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
         if (t < at[k]) continue;
         at[k] = t;
       }
-      v[k] = e->GetCtrlValue();
+      v[k] = e->GetData2();
       if (k >= kLevel) walkSends |= 1u << (k >= kSendPan ? k - kSendPan : k - kLevel);
     }
     p += w.next;
@@ -642,7 +643,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
       const CEvent* e = m_pCursor->GetEventRef(i, &t);
       const int k = slotOf(e);
       if (k >= 0 && v[k] == -1) {
-        v[k] = e->GetCtrlValue();
+        v[k] = e->GetData2();
         --wanted;
       }
     }
@@ -714,17 +715,19 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
       m_nWalks != 1)
     return FALSE;
   if (w.clip != m_pTrack->GetClip(0)) return FALSE;
-  CStream* clip = w.clip;
-  if (w.serial != clip->GetEditSerial() || w.start != clip->GetStart()) return FALSE;
+  // The clip's records, count, start and serial come in one read.
+  const CStream::SRecordRun run = w.clip->GetRecordRun();
+  if (w.serial != run.nSerial || w.start != run.nStart) return FALSE;
+  const int count = std::min(w.count, run.nCount);
   // The sends lie apart from the walk: their count is read only when an
   // event of a send comes.
   int sends = -1;
   int v[2 + 2 * kMaxSends];
   v[0] = v[1] = -1;
   uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
-  for (LONG t = 0; w.next < w.count; ++w.next) {
-    const CEvent* e = clip->GetEventRef(w.next, &t);
-    if (t > time) break;
+  for (; w.next < count; ++w.next) {
+    const CEvent* e = &run.pRecords[w.next];
+    if (run.nStart + (LONG)e->GetTime() > time) break;
     int k = ChaseSlot(e, kMaxSends);
     if (k < 0) continue;
     if (k >= 2) {
@@ -737,7 +740,7 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
         v[2 + ch] = v[2 + sends + ch] = -1;
       }
     }
-    v[k] = e->GetCtrlValue();
+    v[k] = e->GetData2();
   }
   if (w.next != m_nChaseAnchor) ShowChaseValues(v, std::max(sends, 0), given, FALSE);
   m_nChaseAnchor = w.next;

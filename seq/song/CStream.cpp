@@ -848,6 +848,12 @@ const CEvent* CStream::GetEventRef(int nIndex, LONG* pTime) const {
   return r;
 }
 
+CStream::SRecordRun CStream::GetRecordRun() const {
+  const Imp* imp = m_pImp;
+  const int count = imp->Count();
+  return SRecordRun{imp->Records(), count, m_nStart, imp->m_nEditSerial.load(std::memory_order_relaxed)};
+}
+
 LONG CStream::GetEventTime(int nIndex) const { return m_nStart + (LONG)m_pImp->Records()[nIndex].GetTime(); }
 
 CEvent& CStream::GetEvent(CEvent& out, int nIndex) const {
