@@ -554,6 +554,18 @@ void CAudioTrackStrip::ApplyControlValue(CTarvConsoleControl* pControl, float va
 
 // ---- following the song
 
+inline int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
+  if (!e || e->GetType() != CEvent::Control) return -1;
+  const int ch = e->GetChannel();
+  switch (e->GetCtrlNum()) {
+    case 7: return 0;
+    case 10: return 1;
+    case 91: return ch < sends ? 2 + ch : -1;
+    case 94: return ch < sends ? 2 + sends + ch : -1;
+    default: return -1;
+  }
+}
+
 void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (!m_bChaseEnabled || (!bForce && ChaseOnward(time))) return;
   const int sends = GetSendCount();
@@ -574,7 +586,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   // one, as the cursor orders them).
   const BOOL onward = time >= last && m_nChaseAnchor > 0;
   const int clips = m_pTrack ? m_pTrack->GetClipCount() : 0;
-  if (m_walk.size() != (size_t)clips) m_walk.assign((size_t)clips, SWalk{});
+  if (m_nWalks != clips) ResetWalks(clips);
   int p = 0;
   // The times of the values found: only clips side by side need them, for
   // one clip's events come in their time order.
@@ -584,7 +596,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   if (ordered) std::fill(at, at + used, LONG(-1));
   for (int c = 0; c < clips; ++c) {
     CStream* clip = m_pTrack->GetClip(c);
-    SWalk& w = m_walk[(size_t)c];
+    SWalk& w = Walk(c);
     const DWORD serial = clip->GetEditSerial();
     const bool same = w.clip == clip && w.serial == serial && w.start == clip->GetStart();
     const int count = same ? w.count : clip->GetEventCount();
@@ -673,21 +685,11 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
   m_timeChase = (int)time;
 }
 
-int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
-  if (!e || e->GetType() != CEvent::Control) return -1;
-  const int ch = e->GetChannel();
-  switch (e->GetCtrlNum()) {
-    case 7: return 0;
-    case 10: return 1;
-    case 91: return ch < sends ? 2 + ch : -1;
-    case 94: return ch < sends ? 2 + sends + ch : -1;
-    default: return -1;
-  }
-}
-
 void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, BOOL bForce) {
-  auto moves = [&](CTarvConsoleControl& c, int value) {
-    return value != -1 && !c.m_bRecording && (bForce || c.GetValue() != (float)value);
+  // The value first: most chases find the control showing it already, and
+  // then nothing else of the control is read.
+  auto moves = [&](auto& c, int value) {
+    return value != -1 && (bForce || c.GetValue() != (float)value) && !c.m_bRecording;
   };
   if (moves(m_volume, v[0])) SetVolume((float)v[0], 2, &m_volume, m_volume.GetValue() != (float)v[0]);
   if (moves(m_pan, v[1])) SetPan((float)v[1], 2, &m_pan, m_pan.GetValue() != (float)v[1]);
@@ -703,22 +705,32 @@ void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, 
 BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   // Playing on over one clip unchanged since the last chase: the clip's walk
   // goes on, and only what the events passed give is looked at.
+  SWalk& w = m_walkFirst;
+  // The clip the walk stands in is fetched while the track is asked for its
+  // clip (a fetch of memory that may have gone is harmless; it is read only
+  // once the track shows it is still the one).
+  __builtin_prefetch(w.clip);
   if (m_nChaseAnchor <= 0 || time < m_timeChase || !m_pCursor || !m_pTrack || m_pTrack->GetClipCount() != 1 ||
-      m_walk.size() != 1)
+      m_nWalks != 1)
     return FALSE;
-  CStream* clip = m_pTrack->GetClip(0);
-  SWalk& w = m_walk[0];
-  if (w.clip != clip || w.serial != clip->GetEditSerial() || w.start != clip->GetStart()) return FALSE;
-  const int sends = GetSendCount();
+  if (w.clip != m_pTrack->GetClip(0)) return FALSE;
+  CStream* clip = w.clip;
+  if (w.serial != clip->GetEditSerial() || w.start != clip->GetStart()) return FALSE;
+  // The sends lie apart from the walk: their count is read only when an
+  // event of a send comes.
+  int sends = -1;
   int v[2 + 2 * kMaxSends];
   v[0] = v[1] = -1;
   uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
   for (LONG t = 0; w.next < w.count; ++w.next) {
     const CEvent* e = clip->GetEventRef(w.next, &t);
     if (t > time) break;
-    const int k = ChaseSlot(e, sends);
+    int k = ChaseSlot(e, kMaxSends);
     if (k < 0) continue;
     if (k >= 2) {
+      if (sends < 0) sends = GetSendCount();
+      k = ChaseSlot(e, sends);
+      if (k < 0) continue;
       const int ch = k < 2 + sends ? k - 2 : k - 2 - sends;
       if (!(given & (1u << ch))) {
         given |= 1u << ch;
@@ -727,7 +739,7 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
     }
     v[k] = e->GetCtrlValue();
   }
-  if (w.next != m_nChaseAnchor) ShowChaseValues(v, sends, given, FALSE);
+  if (w.next != m_nChaseAnchor) ShowChaseValues(v, std::max(sends, 0), given, FALSE);
   m_nChaseAnchor = w.next;
   m_timeChase = (int)time;
   return TRUE;

@@ -131,18 +131,16 @@ private:
   // Shows what a chase found: v holds the volume, the pan, the send levels
   // and the send pans (-1: none), given the sends that have a level or pan.
   void ShowChaseValues(const int* v, int sends, uint32_t given, BOOL bForce);
-  // The chase's walk through each clip: the first event after the last
-  // chase, and what the clip was then (its store's edit serial, start and
-  // event count): while they hold, the walk stands where it stood.
-  struct SWalk {
-    CStream* clip = nullptr;
-    int next = 0;
-    DWORD serial = 0;
-    LONG start = 0;
-    int count = 0;
-  };
-  std::vector<SWalk> m_walk;
+  // The chase's walks, one a clip: the first clip's in the strip's chase
+  // line (m_walkFirst), the others' in m_walkMore.
+  SWalk& Walk(int i) { return i == 0 ? m_walkFirst : m_walkMore[(size_t)i - 1]; }
+  void ResetWalks(int n) {
+    m_nWalks = n;
+    m_walkFirst = SWalk{};
+    m_walkMore.assign(n > 1 ? (size_t)n - 1 : 0, SWalk{});
+  }
   std::vector<CAuxSendCluster*> m_sends;
+  std::vector<SWalk> m_walkMore;           // the walks of the clips after the first
   CMenuButton m_output;
   int m_nSendSectionHeight = 34;
 };

@@ -125,10 +125,26 @@ protected:
   // A controller event of that number on the channel.
   static BOOL IsControllerOf(const class CEvent* pEvent, int nController, int nChannel);
 
-  int m_nTrack = -1;
+  // The chase's walk through a clip: the first event after the last chase,
+  // and what the clip was then (its store's edit serial, start and event
+  // count): while they hold, the walk stands where it stood.
+  struct SWalk {
+    CStream* clip = nullptr;
+    int next = 0;
+    DWORD serial = 0;
+    LONG start = 0;
+    int count = 0;
+  };
+
+  // First what a chase reads each tick, in the cache line of the base's
+  // chase fields: the track, the cursor, the switch, how many walks there
+  // are and the walk through the track's first clip.
   CTrack* m_pTrack = nullptr;
-  CDict<int, CTrack*> m_oneTrack;
-  CTarvConsoleView* m_pConsole;
-  BOOL m_bChaseEnabled = TRUE;
   CTrackEventIter* m_pCursor = nullptr;
+  BOOL m_bChaseEnabled = TRUE;
+  int m_nWalks = 0;
+  SWalk m_walkFirst;
+  int m_nTrack = -1;
+  CTarvConsoleView* m_pConsole;
+  CDict<int, CTrack*> m_oneTrack;
 };

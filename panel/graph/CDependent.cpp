@@ -69,16 +69,12 @@ inline void CDependent::TakeFollowedValue() {
   if (m_bFeeds) QueueDependents();
 }
 
-inline void CDependent::TakeUpdate() {
+BOOL CDependent::BeginUpdate() {
   if (m_bQueued && !m_bUpdating) {
     m_bQueued = FALSE;
     m_bUpdating = TRUE;
     if (m_pFollowed) TakeFollowedValue();
   }
-}
-
-BOOL CDependent::BeginUpdate() {
-  TakeUpdate();
   return TRUE;
 }
 
@@ -228,14 +224,20 @@ BOOL CDependent::Propagate(CPanel* panel, CDependent* originator) {
       CDependent* d = q.items[i];
       if (!d) continue;
       // Taken: from here the node may wait again, for the next sweep
-      // (its flags keep it out of this one while it updates).
-      d->m_bInQueue = FALSE;
+      // (its flags keep it out of this one while it updates). A node that
+      // follows an input is updated here as BeginUpdate would, without a
+      // call through its table, its flags changed in one store.
       if (d->m_pFollowed) {
-        // Without a call through the table: the node said its update is
-        // this one.
-        d->TakeUpdate();
+        if (d->m_bQueued && !d->m_bUpdating) {
+          d->m_bInQueue = d->m_bQueued = FALSE;
+          d->m_bUpdating = TRUE;
+          d->TakeFollowedValue();
+        } else {
+          d->m_bInQueue = FALSE;
+        }
         continue;
       }
+      d->m_bInQueue = FALSE;
       if (!d->BeginUpdate()) {
         ok = FALSE;
         break;

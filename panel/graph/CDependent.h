@@ -109,9 +109,6 @@ class CDependent {
   void QueueLinked(class CVariable* variable, int value, int force);
 
  private:
-  // BeginUpdate's own work: a node waiting for the sweep is marked as
-  // updating, and one that follows an input takes its value.
-  void TakeUpdate();
   // The update of a node that follows an input, its flags already set.
   void TakeFollowedValue();
   // Room for n more nodes at the queue's end: where the next one goes, or

@@ -239,11 +239,9 @@ void CPanelWindow::FlushRepaints() {
   if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
   m_bRepaintPending = false;
   m_nLastRepaint = GetTickCount();
-  if (m_hWnd)
-    for (const CRect& r : m_pendingRects) {
-      AddPaintRect(m_paintRects, r);
-      ::InvalidateRect(m_hWnd, &r, FALSE);
-    }
+  for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, r);
+  static_assert(sizeof(CRect) == sizeof(RECT), "the list is handed on as rectangles");
+  if (m_pWnd) m_pWnd->AfxInvalidateRects(m_pendingRects.data(), (int)m_pendingRects.size());
   m_pendingRects.clear();
 }
 
@@ -425,6 +423,8 @@ void CPanelWindow::OnPaint(HWND hwnd) {
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());
   CPalette* old = CPanel::SelectPanelPalette(dc.GetSafeHdc());
+  // The widgets' many small drawings share one painter of the window.
+  dc.AfxBeginBatch();
   if (m_pPanel) {
     if (rects.size() <= 1) {
       m_pPanel->Paint(dc.GetSafeHdc(), &clip);
@@ -440,6 +440,7 @@ void CPanelWindow::OnPaint(HWND hwnd) {
       }
     }
   }
+  dc.AfxEndBatch();
   CPanel::RestorePalette(dc.GetSafeHdc(), old);
 }
 

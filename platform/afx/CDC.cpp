@@ -133,7 +133,8 @@ QRect LogicalRect(const QImage* image) {
 // painter has when it begins, which every call finds and leaves.
 struct CDCBatchState {
   bool clipValid = false;
-  bool clipped = false;
+  int clipKind = 0;   // CDCPainter::ClipKind
+  QRect clipRect;
   QRegion clip;
   QPen pen;
   QBrush brush;
@@ -153,30 +154,24 @@ struct CDCPainter {
   qreal dpr;
   // Set by a call that changes the painter's clip itself.
   bool clipTouched = false;
-  CDCPainter(const CDC* dc)
+  enum ClipKind { kNoClip, kClipRect, kClipRegion };
+  // area: where the call draws, in logical units (it touches no pixel
+  // outside); within: a rectangle of its own it is clipped to besides the
+  // context's clip. With an area the painter is clipped only to the part of
+  // the context's clip the call can reach: not at all when the area lies
+  // inside it, to one rectangle when that is all it meets. A region of many
+  // rectangles (a window's update region) costs the painter far more to
+  // set up than most calls cost to draw.
+  CDCPainter(const CDC* dc, const QRect* area = nullptr, const QRect* within = nullptr)
       : p(dc->m_batch ? *dc->m_batch : own),
         batch(dc->m_batch ? static_cast<CDCBatchState*>(dc->m_batchState) : nullptr),
         dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
-    if (batch) {
-      if (dc->m_clip) {
-        const QRegion& r = *Clip(dc->m_clip);
-        if (!batch->clipValid || !batch->clipped || batch->clip != r) {
-          // The region is in device pixels: set under no transform.
-          p.resetTransform();
-          p.setClipRegion(r);
-          batch->clip = r;
-        }
-      } else if (!batch->clipValid || batch->clipped) {
-        p.setClipping(false);
-      }
-      batch->clipValid = true;
-      batch->clipped = dc->m_clip != nullptr;
-    } else {
+    if (!batch) {
       if (dc->m_image) own.begin(dc->m_image);
-      if (dc->m_clip) p.setClipRegion(*Clip(dc->m_clip));
       p.setRenderHint(QPainter::Antialiasing, false);
       p.setRenderHint(QPainter::TextAntialiasing, false);
     }
+    ApplyClip(dc, area, within);
     if (dc->Scaled()) {
       QTransform t;
       t.translate(dc->m_viewportOrg.x, dc->m_viewportOrg.y);
@@ -194,6 +189,58 @@ struct CDCPainter {
     if (!batch || p.background().color() != bk || p.background().style() != Qt::SolidPattern) p.setBackground(bk);
     const Qt::BGMode mode = dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
     if (!batch || p.backgroundMode() != mode) p.setBackgroundMode(mode);
+  }
+  // The clip in device units (what the context's region is in), set under
+  // no world transform; the transform is set after it.
+  void ApplyClip(const CDC* dc, const QRect* area, const QRect* within) {
+    const QRegion* full = dc->m_clip ? Clip(dc->m_clip) : nullptr;
+    ClipKind kind = full ? kClipRegion : kNoClip;
+    QRect rect;
+    QRegion part;
+    const QRegion* region = full;
+    if (area && !dc->Scaled()) {
+      const QPoint d(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+      const QRect a = area->translated(d);
+      const QRect e = within ? a & within->translated(d) : a;
+      if (!full) {
+        kind = e == a ? kNoClip : kClipRect;
+        rect = e;
+      } else if (full->rectCount() <= 1 || e.isEmpty() || !full->boundingRect().intersects(e)) {
+        rect = full->boundingRect() & e;
+        kind = rect == a ? kNoClip : kClipRect;
+      } else {
+        part = full->intersected(e);
+        if (part.rectCount() <= 1) {
+          rect = part.boundingRect();
+          kind = rect == a ? kNoClip : kClipRect;
+        } else {
+          region = &part;
+        }
+      }
+    }
+    if (!batch) {
+      if (kind == kClipRect) p.setClipRect(rect);
+      else if (kind == kClipRegion) p.setClipRegion(*region);
+      return;
+    }
+    const bool same = batch->clipValid && batch->clipKind == kind &&
+                      (kind == kNoClip || (kind == kClipRect ? batch->clipRect == rect : batch->clip == *region));
+    if (!same) {
+      if (kind == kNoClip) {
+        p.setClipping(false);
+      } else {
+        p.resetTransform();
+        if (kind == kClipRect) {
+          p.setClipRect(rect);
+          batch->clipRect = rect;
+        } else {
+          p.setClipRegion(*region);
+          batch->clip = *region;
+        }
+      }
+    }
+    batch->clipValid = true;
+    batch->clipKind = kind;
   }
   ~CDCPainter() {
     if (!batch) return;
@@ -314,7 +361,8 @@ void CDC::AfxEndBatch() {
 void CDC::AfxDrawImage(int x, int y, const QImage& image) {
   if (!m_image || image.isNull()) return;
   {
-    CDCPainter dp(this);
+    const QRect area = QRectF(QPointF(x, y), image.deviceIndependentSize()).toAlignedRect();
+    CDCPainter dp(this, &area);
     dp.p.drawImage(x, y, image);
   }
   Flushed();
@@ -323,7 +371,9 @@ void CDC::AfxDrawImage(int x, int y, const QImage& image) {
 void CDC::AfxDrawImage(int x, int y, const QImage& image, int sx, int sy, int sw, int sh) {
   if (!m_image || image.isNull() || sw < 1 || sh < 1) return;
   {
-    CDCPainter dp(this);
+    const qreal d = image.devicePixelRatio();
+    const QRect area = QRectF(x, y, sw / d, sh / d).toAlignedRect();
+    CDCPainter dp(this, &area);
     dp.p.drawImage(QPoint(x, y), image, QRect(sx, sy, sw, sh));
   }
   Flushed();
@@ -866,7 +916,8 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
   // Leaves the background colour set to the fill colour, as the class library does.
   SetBkColor(c);
   if (!m_image || IsRectEmpty(r)) return;
-  CDCPainter dp(this);
+  const QRect area(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
+  CDCPainter dp(this, &area);
   dp.p.setCompositionMode(QPainter::CompositionMode_Source);
   dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), AfxQColor(Resolve(c)));
   Flushed();
@@ -1285,7 +1336,53 @@ struct ShapedLine {
   // runs (a run's own decoration does not show on every device).
   bool underline = false, strikeOut = false;
   qreal underlinePos = 0, strikeOutPos = 0, lineWidth = 1;
+  // Every pixel the line can touch, from its origin: the glyphs' boxes, the
+  // advance box and the decorations, a pixel wider all round.
+  QRect ink;
+  // The line drawn in a colour into a picture of its ink (premultiplied,
+  // clear around the glyphs), made when the line is drawn in that colour a
+  // second time: a value or a label drawn on every repaint is then one copy
+  // of a picture, where the glyph run costs the painter many times that.
+  struct Ink {
+    QRgb colour;
+    QImage picture;
+  };
+  mutable std::vector<Ink> inks;
 };
+
+// The runs and decorations of a line whose layout origin is at origin.
+void DrawRuns(QPainter& p, const ShapedLine& line, QPoint origin, const QColor& colour) {
+  p.setPen(colour);
+  for (const QGlyphRun& run : line.runs) p.drawGlyphRun(origin, run);
+  const qreal baseline = origin.y() + line.ascent;
+  // One row below the metrics' position, where the painter's own underline lies.
+  if (line.underline) p.fillRect(QRectF(origin.x(), baseline + line.underlinePos + 1, line.width, line.lineWidth), colour);
+  if (line.strikeOut) p.fillRect(QRectF(origin.x(), baseline - line.strikeOutPos, line.width, line.lineWidth), colour);
+}
+
+// The line's picture in a colour; null the first time it is asked for in
+// that colour (the caller draws the runs), and for lines too large to keep
+// or drawn in more colours than a few.
+const QImage* InkPicture(const ShapedLine& line, const QColor& colour) {
+  static constexpr size_t kColours = 4;
+  static constexpr int kMaxPixels = 256 * 64;
+  if (line.ink.width() * line.ink.height() > kMaxPixels) return nullptr;
+  const QRgb rgb = colour.rgba();
+  for (ShapedLine::Ink& k : line.inks) {
+    if (k.colour != rgb) continue;
+    if (k.picture.isNull()) {
+      k.picture = QImage(line.ink.size(), QImage::Format_ARGB32_Premultiplied);
+      k.picture.fill(Qt::transparent);
+      QPainter p(&k.picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
+      DrawRuns(p, line, -line.ink.topLeft(), colour);
+    }
+    return &k.picture;
+  }
+  if (line.inks.size() < kColours) line.inks.push_back({rgb, QImage()});
+  return nullptr;
+}
 
 const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
   thread_local std::unordered_map<QString, ShapedLine> lines;
@@ -1322,13 +1419,18 @@ const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
   line.width = fm.horizontalAdvance(text);
   line.ascent = fm.ascent();
   line.height = fm.height();
+  QRectF ink(0, 0, line.width, line.height);
+  for (const QGlyphRun& run : line.runs) ink |= run.boundingRect();
+  if (line.underline) ink |= QRectF(0, line.ascent + line.underlinePos + 1, line.width, line.lineWidth);
+  if (line.strikeOut) ink |= QRectF(0, line.ascent - line.strikeOutPos, line.width, line.lineWidth);
+  line.ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
   return lines.emplace(std::move(key), std::move(line)).first->second;
 }
 }  // namespace
 
-void CDC::TextLine(int x, int y, const CString& s) {
-  CDCPainter dp(this);
+void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
   if (m_font->notation) {
+    CDCPainter dp(this);
     QRawFont raw = AfxNotationRawFont(m_font->font);
     if (!raw.isValid()) return;
     QVector<quint32> glyphs = NotationGlyphs(raw, s, s.GetLength());
@@ -1362,18 +1464,23 @@ void CDC::TextLine(int x, int y, const CString& s) {
   int top = y;
   if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - line.ascent;
   else if (m_textAlign & TA_BOTTOM) top = y - line.height;
+  // Where the glyphs land is known only at one pixel a unit without a
+  // mapping (otherwise the painter shapes for its own pixels).
+  const bool exact = !Scaled() && m_image->devicePixelRatio() == 1.0;
+  const QRect ink = line.ink.translated(x, top);
+  QRect clipTo;
+  if (within) clipTo = QRect(QPoint(within->left, within->top), QPoint(within->right - 1, within->bottom - 1));
+  CDCPainter dp(this, exact ? &ink : nullptr, exact && within ? &clipTo : nullptr);
   if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)));
   dp.p.setBackgroundMode(Qt::TransparentMode);
-  dp.p.setPen(AfxQColor(Resolve(m_textColor)));
+  const QColor colour = AfxQColor(Resolve(m_textColor));
   if (dp.p.deviceTransform().type() <= QTransform::TxTranslate) {
     // The layout's baseline is at its ascent, which is the font's.
-    for (const QGlyphRun& run : line.runs) dp.p.drawGlyphRun(QPointF(x, top), run);
-    const QColor ink = AfxQColor(Resolve(m_textColor));
-    const qreal baseline = top + line.ascent;
-    // One row below the metrics' position, where the painter's own underline lies.
-    if (line.underline) dp.p.fillRect(QRectF(x, baseline + line.underlinePos + 1, w, line.lineWidth), ink);
-    if (line.strikeOut) dp.p.fillRect(QRectF(x, baseline - line.strikeOutPos, w, line.lineWidth), ink);
+    const QImage* picture = exact ? InkPicture(line, colour) : nullptr;
+    if (picture) dp.p.drawImage(ink.topLeft(), *picture);
+    else DrawRuns(dp.p, line, QPoint(x, top), colour);
   } else {
+    dp.p.setPen(colour);
     // Scaled, the painter shapes for the pixels it draws: their advances
     // are not the layout's. The font's own decorations come with the text.
     dp.p.setFont(AfxQFont(m_font->font));
@@ -1402,12 +1509,16 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT len, const int*) {
   if (!m_image) return FALSE;
   if ((options & ETO_OPAQUE) && r && !IsRectEmpty(r)) {
-    CDCPainter dp(this);
+    const QRect area(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
+    CDCPainter dp(this, &area);
     dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(m_bkColor)));
   }
   if (text && len) {
     void* saveClip = nullptr;
-    if ((options & ETO_CLIPPED) && r) {
+    if ((options & ETO_CLIPPED) && r && !Scaled() && m_image->devicePixelRatio() == 1.0) {
+      // Clipped by the painter alone: the context's clip stays as it is.
+      TextLine(x, y, CString(text, (int)len), r);
+    } else if ((options & ETO_CLIPPED) && r) {
       saveClip = m_clip ? new QRegion(*Clip(m_clip)) : nullptr;
       bool had = m_clip != nullptr;
       IntersectClipRect(r);

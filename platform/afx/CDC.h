@@ -209,7 +209,9 @@ private:
   int CombineClipRect(int l, int t, int r, int b, bool intersect);
   void FixIsotropic();
   friend class CPrinterDC;
-  void TextLine(int x, int y, const CString& s);
+  // within: a rectangle the line is clipped to besides the clip (used only
+  // at one pixel a unit without a mapping).
+  void TextLine(int x, int y, const CString& s, const RECT* within = nullptr);
 };
 
 // A DC for painting a window in its paint handler.

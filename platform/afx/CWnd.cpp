@@ -1265,6 +1265,30 @@ void CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
   if (w->redraw) target->update(q);
 }
 
+void CWnd::AfxInvalidateRects(const RECT* rects, int count) {
+  AfxWindow* w = AfxWin(m_hWnd);
+  if (!AfxIsLive(w) || !w->widget || !rects || count <= 0) return;
+  QWidget* target = PaintWidget(w);
+  const QRect all(0, 0, target->width(), target->height());
+  // United in pairs, level by level.
+  std::vector<QRegion> level;
+  level.reserve((size_t)count);
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    const QRect q = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersected(all);
+    if (!q.isEmpty()) level.emplace_back(q);
+  }
+  if (level.empty()) return;
+  while (level.size() > 1) {
+    size_t n = 0;
+    for (size_t i = 0; i < level.size(); i += 2)
+      level[n++] = i + 1 < level.size() ? level[i].united(level[i + 1]) : level[i];
+    level.resize(n);
+  }
+  if (w->hasBacking) w->invalid += level[0];
+  if (w->redraw) target->update(level[0]);
+}
+
 void CWnd::InvalidateRgn(CRgn* rgn, BOOL erase) {
   if (!rgn || !rgn->m_hObject) { Invalidate(erase); return; }
   CRect b;
@@ -1425,9 +1449,12 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
     // of one rectangle the copy is a plain blit, where one copy under the
     // whole region goes through the raster engine's span blending (handed
     // to worker threads for a tall window, which costs more than the copy).
+    // At a whole number of pixels a unit the part drawn covers exactly its
+    // rectangle and needs no clip of its own.
     const qreal dpr = w->backing.devicePixelRatio();
+    const bool whole = dpr == std::floor(dpr);
     for (const QRect& r : region) {
-      p.setClipRect(r);
+      if (!whole) p.setClipRect(r);
       p.drawImage(QPointF(r.topLeft()), w->backing, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     }
     return;

@@ -208,6 +208,10 @@ public:
   void Invalidate(BOOL erase = TRUE);
   void InvalidateRect(LPCRECT r, BOOL erase = TRUE);
   void InvalidateRgn(CRgn* rgn, BOOL erase = TRUE);
+  // Many rectangles at once, as InvalidateRect of each without erasing: the
+  // update region grows by their union in one step (one by one, each step
+  // costs as much as the region already holds).
+  void AfxInvalidateRects(const RECT* rects, int count);
   void ValidateRect(LPCRECT r);
   void UpdateWindow();
   BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE);

@@ -136,14 +136,16 @@ public:
   BOOL m_bPeaksOnly = FALSE;
   BOOL m_bActive = FALSE;
   CBaseConsoleView* m_pView;
-  int m_timeChase = 0;
-  int m_nChaseAnchor = 0;
   CFakeEdit m_nameLabel;
   CBaseSection* m_pNameSection = nullptr;
   CFont* m_pFont;
   CWnd* m_pFirstControl = nullptr;
   CWnd* m_pLastControl = nullptr;
   CMap<HWND, HWND, EStripControlIds, EStripControlIds> m_controlIds{10};
+  // Last, at the start of a cache line that a derived strip fills with what
+  // its chase reads with them each tick.
+  alignas(64) int m_timeChase = 0;
+  int m_nChaseAnchor = 0;
 
 protected:
   // Repaints when the active state changes.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <vector>
 
 #include "Afx.h"
@@ -226,6 +227,85 @@ TEST(AfxDraw, ABatchDrawsWhatSingleCallsDraw) {
     EXPECT_EQ(single, batched);
     EXPECT_NE(QColor(single.pixel(int(10 * dpr), int(15 * dpr))), QColor(Qt::white)) << "something was drawn";
   }
+}
+
+// Under a clip of many rectangles (a window's update region) each call is
+// clipped only to what it can reach: whatever it meets of the region (all,
+// none, one rectangle, several), it draws what it draws without a clip,
+// where the region shows it. A line of text drawn again (from its picture)
+// looks as drawn the first time.
+TEST(AfxDraw, UnderAClipOfManyRectanglesACallDrawsOnlyWhereTheClipShows) {
+  QRegion clip(40, 0, 20, 20);
+  for (int x = 0; x < 40; x += 6)
+    for (int y = 0; y < 40; y += 5) clip += QRect(x, y, 4, 3);
+  QImage picture(10, 8, QImage::Format_RGB32);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) picture.setPixel(x, y, qRgb(25 * x, 30 * y, 200));
+  struct Case {
+    const char* what;
+    std::function<void(CDC&)> draw;
+  };
+  const Case cases[] = {
+      {"a fill across many rectangles", [](CDC& dc) { dc.FillSolidRect(2, 2, 30, 20, RGB(255, 0, 0)); }},
+      {"a fill inside one rectangle", [](CDC& dc) { dc.FillSolidRect(42, 2, 10, 10, RGB(0, 0, 255)); }},
+      {"a fill across one edge", [](CDC& dc) { dc.FillSolidRect(50, 10, 20, 20, RGB(0, 160, 0)); }},
+      {"a fill outside the clip", [](CDC& dc) { dc.FillSolidRect(64, 24, 10, 10, RGB(0, 0, 0)); }},
+      {"a picture", [&](CDC& dc) { dc.AfxDrawImage(5, 7, picture); }},
+      {"a part of a picture", [&](CDC& dc) { dc.AfxDrawImage(44, 3, picture, 2, 1, 6, 5); }},
+      {"text", [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         dc.SetTextColor(RGB(200, 0, 100));
+         dc.TextOut(1, 3, CString("Clipped Ag 7"));
+       }},
+      {"text on its background", [](CDC& dc) {
+         dc.SetBkColor(RGB(255, 255, 0));
+         dc.TextOut(30, 22, CString("Opaque 9"));
+       }},
+      {"text clipped to a rectangle of its own", [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         dc.SetTextAlign(TA_CENTER | TA_TOP);
+         CRect r(10, 14, 50, 30);
+         dc.ExtTextOut(30, 14, ETO_CLIPPED, &r, CString("Wider than its strip"), nullptr);
+       }},
+      {"text filling its rectangle", [](CDC& dc) {
+         dc.SetBkColor(RGB(0, 255, 255));
+         CRect r(36, 4, 58, 16);
+         dc.ExtTextOut(37, 4, ETO_CLIPPED | ETO_OPAQUE, &r, CString("Box"), nullptr);
+       }},
+  };
+  for (qreal dpr : {1.0, 2.0})
+    for (bool batch : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " at " << dpr << (batch ? ", batched" : ""));
+        auto draw = [&](const QRegion* region) {
+          QImage img(int(80 * dpr), int(40 * dpr), QImage::Format_RGB32);
+          img.setDevicePixelRatio(dpr);
+          img.fill(Qt::white);
+          CImageDC dc(&img);
+          dc.SetViewportOrg(3, 2);
+          if (region) {
+            CRgn rgn;
+            rgn.CreateRectRgn(0, 0, 0, 0);
+            rgn.m_hObject->region = *region;
+            dc.SelectClipRgn(&rgn);
+          }
+          if (batch) dc.AfxBeginBatch();
+          c.draw(dc);
+          if (batch) dc.AfxEndBatch();
+          return img;
+        };
+        const QImage whole = draw(nullptr), clipped = draw(&clip), again = draw(&clip);
+        QImage want(whole.size(), QImage::Format_RGB32);
+        want.fill(Qt::white);
+        for (int y = 0; y < want.height(); ++y)
+          for (int x = 0; x < want.width(); ++x)
+            if (clip.contains(QPoint(int(x / dpr), int(y / dpr)))) want.setPixel(x, y, whole.pixel(x, y));
+        QImage blank(whole.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(whole, blank) << "something was drawn";
+        EXPECT_TRUE(clipped == want);
+        EXPECT_TRUE(again == want);
+      }
 }
 
 TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Afx.h"
+#include "AfxGdiImpl.h"
 #include "AfxImageCompare.h"
 
 namespace {
@@ -374,6 +375,32 @@ TEST(AfxWnd, LockWindowUpdateHoldsRepaintsUntilUnlocked) {
     AfxPumpMessages();
   }
   EXPECT_GT(w.paints, before);
+}
+
+// Rectangles invalidated at once leave the update region each of them left
+// one by one, clipped to the client area (empty ones add nothing).
+TEST(AfxWnd, RectanglesInvalidatedAtOnceAreTheRegionOfEachInvalidated) {
+  std::vector<CRect> rects;
+  for (int i = 0; i < 40; ++i) rects.emplace_back((i % 8) * 7, (i / 8) * 9, (i % 8) * 7 + 5 + i % 3, (i / 8) * 9 + 6);
+  rects.emplace_back(30, 30, 30, 35);
+  rects.emplace_back(45, 35, 80, 60);
+  auto region = [&](bool atOnce) {
+    CCounterWnd w;
+    EXPECT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 40), nullptr, 0));
+    w.AfxGrab();
+    AfxPumpMessages();
+    if (atOnce) w.AfxInvalidateRects(rects.data(), (int)rects.size());
+    else
+      for (const CRect& r : rects) w.InvalidateRect(&r, FALSE);
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    w.GetUpdateRgn(&rgn);
+    return rgn.m_hObject->region;
+  };
+  const QRegion each = region(false), once = region(true);
+  EXPECT_EQ(once, each);
+  EXPECT_EQ(once.boundingRect(), QRect(0, 0, 50, 40));
+  EXPECT_FALSE(once.contains(QPoint(6, 0)));
 }
 
 namespace {
