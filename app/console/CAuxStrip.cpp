@@ -306,35 +306,29 @@ void CAuxStrip::SendBusController(int nController, int nValue) {
   SetDocumentModified();
 }
 
-void CAuxStrip::SetLevelOf(CTarvConsoleControl& c, BOOL bSection, int nController, LPCSTR pszTip, BOOL bBalance, float value,
-                           int flags) {
+void CAuxStrip::SetLevelOf(CTarvConsoleControl& c, BOOL bSection, int nController, int nTip, float value, int flags) {
   const int v = Up(value);
   if (flags & 1) SendBusController(nController, v);
   if ((flags & 2) && bSection) c.SetValue(value, 0);
-  CString text;
-  if (bBalance) {
-    text.Format("%d", v);
-  } else {
-    CBaseConsoleView::GainToDbText(text, AudMidiVolToGain(v) * AudMidiVelToGain(103));
-  }
+  m_tips[nTip].value = v;
   auto* w = dynamic_cast<CWnd*>(&c);
-  if (w && w->m_hWnd) SetControlToolTip(w, CString(pszTip) + " = " + text);
+  if (w && w->m_hWnd) SetControlToolTipCallback(w);
 }
 
 void CAuxStrip::SetSendLevel(float value, int flags, CTarvConsoleControl*, BOOL) {
-  SetLevelOf(m_sendLevel, (m_dwFlags & FlagSend) != 0, 95, "Send Level", FALSE, value, flags);
+  SetLevelOf(m_sendLevel, (m_dwFlags & FlagSend) != 0, 95, 0, value, flags);
 }
 
 void CAuxStrip::SetSendBalance(float value, int flags, CTarvConsoleControl*, BOOL) {
-  SetLevelOf(m_sendBalance, (m_dwFlags & FlagSend) != 0, 96, "Send Balance", TRUE, value, flags);
+  SetLevelOf(m_sendBalance, (m_dwFlags & FlagSend) != 0, 96, 1, value, flags);
 }
 
 void CAuxStrip::SetReturnLevel(float value, int flags, CTarvConsoleControl*, BOOL) {
-  SetLevelOf(m_returnLevel, (m_dwFlags & FlagReturn) != 0, 92, "Return Level", FALSE, value, flags);
+  SetLevelOf(m_returnLevel, (m_dwFlags & FlagReturn) != 0, 92, 2, value, flags);
 }
 
 void CAuxStrip::SetReturnBalance(float value, int flags, CTarvConsoleControl*, BOOL) {
-  SetLevelOf(m_returnBalance, (m_dwFlags & FlagReturn) != 0, 93, "Return Balance", TRUE, value, flags);
+  SetLevelOf(m_returnBalance, (m_dwFlags & FlagReturn) != 0, 93, 3, value, flags);
 }
 
 void CAuxStrip::SetPreFader(int bPre, int flags) {
@@ -371,6 +365,16 @@ void CAuxStrip::GetAllControls(CPtrList* pList) {
 }
 
 BOOL CAuxStrip::GetToolTipText(UINT id, void* pTip, LRESULT*) {
+  for (const SValueTip& t : m_tips) {
+    if (t.id != id) continue;
+    auto* out = static_cast<CString*>(pTip);
+    if (!t.value || !out) return FALSE;
+    CString text;
+    if (t.bNumber) text.Format("%d", *t.value);
+    else CBaseConsoleView::GainToDbText(text, AudMidiVolToGain(*t.value) * AudMidiVelToGain(103));
+    *out = CString(t.name) + " = " + text;
+    return TRUE;
+  }
   CString text;
   if (id == IDC_OUTPUT && m_output.m_hWnd) text = m_output.GetSelectedText();
   if (text.GetLength() > 79) text = text.Left(79);

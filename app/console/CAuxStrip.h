@@ -16,6 +16,8 @@
 // length, then that many bytes of the name).
 #pragma once
 
+#include <optional>
+
 #include <cstddef>
 #include <vector>
 
@@ -105,7 +107,8 @@ public:
 
 private:
   void SendBusController(int nController, int nValue);
-  void SetLevelOf(CTarvConsoleControl& c, BOOL bSection, int nController, LPCSTR pszTip, BOOL bBalance, float value, int flags);
+  // nTip: the control's entry in m_tips.
+  void SetLevelOf(CTarvConsoleControl& c, BOOL bSection, int nController, int nTip, float value, int flags);
   void FillOutputMenu();
   std::vector<int> FocusOrder() const;
   void ShowValue(CTarvConsoleControl& c);
@@ -117,6 +120,18 @@ private:
   CTarvConsolePanFader m_returnBalance;
   CMenuButton m_output;
   CTarvConsoleButton m_pre{1};
+  // The level and balance tips, put into words when shown: the name, a
+  // balance shows its number (a level its dB), the value last set.
+  struct SValueTip {
+    UINT id;
+    LPCSTR name;
+    BOOL bNumber;
+    std::optional<int> value;
+  };
+  SValueTip m_tips[4] = {{IDC_SEND_LEVEL, "Send Level", FALSE, {}},
+                         {IDC_SEND_BALANCE, "Send Balance", TRUE, {}},
+                         {IDC_RETURN_LEVEL, "Return Level", FALSE, {}},
+                         {IDC_RETURN_BALANCE, "Return Balance", TRUE, {}}};
   int m_nBus;
   DWORD m_dwFlags = 7;
   IFxLoop* m_pLoop = nullptr;

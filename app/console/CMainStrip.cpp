@@ -185,9 +185,19 @@ void CMainStrip::SetVolumeOf(BOOL bRight, float value, int flags) {
   CTarvConsoleFader& f = bRight ? m_right : m_left;
   if (flags & 1) SendBusVolume(bRight, Up(value));
   if (flags & 2) f.SetValue(value, 0);
+  (bRight ? m_nRightTip : m_nLeftTip) = Up(value);
+  if (f.m_hWnd) SetControlToolTipCallback(&f);
+}
+
+BOOL CMainStrip::GetToolTipText(UINT id, void* pTip, LRESULT*) {
+  auto* out = static_cast<CString*>(pTip);
+  const BOOL right = id == IDC_RIGHT;
+  const std::optional<int>& v = right ? m_nRightTip : m_nLeftTip;
+  if (!out || (id != IDC_LEFT && !right) || !v) return FALSE;
   CString db;
-  CBaseConsoleView::GainToDbText(db, AudMidiVelToGain(Up(value)));
-  if (f.m_hWnd) SetControlToolTip(&f, TrackText(bRight ? IDS_MAIN_RIGHT : IDS_MAIN_LEFT, m_nBus) + " = " + db);
+  CBaseConsoleView::GainToDbText(db, AudMidiVelToGain(*v));
+  *out = TrackText(right ? IDS_MAIN_RIGHT : IDS_MAIN_LEFT, m_nBus) + " = " + db;
+  return TRUE;
 }
 
 void CMainStrip::SetLeftVolume(float value, int flags, CTarvConsoleControl*, BOOL) { SetVolumeOf(FALSE, value, flags); }

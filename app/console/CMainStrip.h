@@ -6,6 +6,8 @@
 // only as events of the console automation track, which the strip chases.
 #pragma once
 
+#include <optional>
+
 #include "CMeterCtrl.h"
 #include "CPatchPointCtrl.h"
 #include "CPeakIndicator.h"
@@ -32,6 +34,8 @@ public:
 
   BOOL CreateControls(BOOL bWithName) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The faders' tips ("Main 1 Left Volume = -3.1 dB") of the values last set.
+  BOOL GetToolTipText(UINT id, void* pTip, LRESULT* pResult) override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   void Chase(LONG time, BOOL bForce, int nReserved) override;
   void ApplyControlValue(CTarvConsoleControl* pControl, float value, int changed) override;
@@ -86,6 +90,10 @@ private:
   CPatchPointCtrl m_bin;
   CTarvConsoleFader m_left;
   CTarvConsoleFader m_right;
+  // The values the faders' tips show, put into words when shown (none: the
+  // plain name yet).
+  std::optional<int> m_nLeftTip;
+  std::optional<int> m_nRightTip;
   CMeterCtrl m_meter;
   CPeakIndicator m_leftPeak{0.0f};
   CPeakIndicator m_rightPeak{0.0f};

@@ -230,9 +230,8 @@ void CMidiTrackStrip::SetSend(CTarvConsoleVertFader& send, UINT nTip, float valu
   const int v = Up(value);
   if (flags & 1) SendController(send.m_nRecordController, v);
   if (flags & 2) send.SetValue(value, 0);
-  CString tip;
-  tip.Format("%s = %d", (LPCSTR)Str(nTip), v);
-  if (send.m_hWnd) SetControlToolTip(&send, tip);
+  (nTip == IDS_STRIP_MIDI_CHORUS ? m_nChorusTip : m_nReverbTip) = v;
+  if (send.m_hWnd) SetControlToolTipCallback(&send);
 }
 
 void CMidiTrackStrip::SetChorus(float value, int flags, CTarvConsoleControl*, BOOL) {
@@ -355,6 +354,13 @@ int CMidiTrackStrip::GetSendControls(CTarvConsoleControl** pOut) {
 }
 
 BOOL CMidiTrackStrip::GetToolTipText(UINT id, void* pTip, LRESULT* pResult) {
+  if (id == IDC_CHORUS || id == IDC_REVERB) {
+    const std::optional<int>& v = id == IDC_CHORUS ? m_nChorusTip : m_nReverbTip;
+    auto* out = static_cast<CString*>(pTip);
+    if (!v || !out) return FALSE;
+    out->Format("%s = %d", (LPCSTR)Str(id == IDC_CHORUS ? IDS_STRIP_MIDI_CHORUS : IDS_STRIP_MIDI_REVERB), *v);
+    return TRUE;
+  }
   if (id != IDC_SOURCE && id != IDC_PORT) return CTrackStrip::GetToolTipText(id, pTip, pResult);
   CString* out = static_cast<CString*>(pTip);
   CString text;

@@ -80,4 +80,7 @@ private:
   CMenuButton m_patch;
   CTarvConsoleVertFader m_chorus;
   CTarvConsoleVertFader m_reverb;
+  // The values the send tips show, put into words when shown.
+  std::optional<int> m_nChorusTip;
+  std::optional<int> m_nReverbTip;
 };

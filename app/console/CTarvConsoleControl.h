@@ -105,8 +105,9 @@ private:
   void SetFilter(CSeq* pSong, BOOL bOn);
 };
 
-// The strip's vertical fader.
-class CTarvConsoleFader : public CTarvConsoleControl, public CMFC_Fader2 {
+// The strip's vertical fader. The strips' own kinds are final: a strip
+// reads their values without a virtual call (the chase does, every tick).
+class CTarvConsoleFader final : public CTarvConsoleControl, public CMFC_Fader2 {
 public:
   float SetValue(float value, int source) override;
   float GetValue() override { return GetPos(); }
@@ -120,7 +121,7 @@ public:
   BOOL IsHold() override { return m_bHold; }
 };
 
-class CTarvConsoleKnob : public CTarvConsoleControl, public CMFC_Knob2 {
+class CTarvConsoleKnob final : public CTarvConsoleControl, public CMFC_Knob2 {
 public:
   float SetValue(float value, int source) override;
   float GetValue() override { return GetPos(); }
@@ -150,7 +151,7 @@ public:
   BOOL IsHold() override { return W::m_bHold; }
 };
 
-class CTarvConsolePanFader : public CTarvConsoleSlider<CMFC_PanFader2> {};
+class CTarvConsolePanFader final : public CTarvConsoleSlider<CMFC_PanFader2> {};
 class CTarvConsoleVertFader : public CTarvConsoleSlider<CMFC_VertFader> {};
 
 class CTarvConsoleButton : public CTarvConsoleControl, public CGradientButton {

@@ -11,12 +11,14 @@
 #include <tuple>
 #include <vector>
 
+#include "AudGainLaws.h"
 #include "CAudChannels.h"
 #include "CCommandFactory.h"
 #include "CConsoleCmdSetTrackProperty.h"
 #include "CEffectChangeGuard.h"
 #include "CAuxStrip.h"
 #include "CMainStrip.h"
+#include "ConsoleRes.h"
 #include "CUndoHistory.h"
 #include "Ksl.h"
 #include "SeqEngine.h"
@@ -169,6 +171,14 @@ TEST_F(TarvConsoleCommands, MainStripsWriteIntoTheAutomationTrackTheSnapshotMake
   EXPECT_EQ(want, Controllers(automation));
   // The MIDI track gained its own values, not the mains'.
   for (const Ctl& c : Controllers(m_seq->GetTrack(1))) EXPECT_NE(40, std::get<1>(c));
+  // A main fader's tip reads the level it was given, in decibels.
+  CMainStrip* m = nullptr;
+  for (int i = 0; i < v->GetStripCount() && !m; ++i) m = dynamic_cast<CMainStrip*>(v->GetStripAt(i));
+  ASSERT_NE(nullptr, m);
+  m->SetLeftVolume(100.0f, 2, &m->GetLeftFader(), TRUE);
+  CString db;
+  CBaseConsoleView::GainToDbText(db, AudMidiVelToGain(100));
+  EXPECT_EQ(CTarvConsoleStrip::TrackText(IDS_MAIN_LEFT, m->GetBus()) + " = " + db, m->m_toolTip.GetShownText(&m->GetLeftFader()));
 }
 
 TEST_F(TarvConsoleCommands, InsertTrackOpensTheGapAndMakesTheTrackAsOneUndoStep) {

@@ -586,5 +586,10 @@ TEST_F(TarvConsoleStripTest, TheCurrentTracksStripIsFramedAndTheAudioStripsVolum
   EXPECT_EQ("Volume = 64", hover(m->GetVolumeControl()));
   a->SetVolume(0.0f, 2, &a->GetVolumeControl(), TRUE);
   EXPECT_EQ("Volume = -INF", hover(a->GetVolumeControl()));
+  auto* mt = static_cast<CMidiTrackStrip*>(midi);
+  mt->SetChorus(40.0f, 2, &mt->GetChorusSend(), TRUE);
+  mt->SetReverb(41.0f, 2, &mt->GetReverbSend(), TRUE);
+  EXPECT_EQ("Midi Chorus = 40", hover(mt->GetChorusSend()));
+  EXPECT_EQ("Midi Reverb = 41", hover(mt->GetReverbSend()));
   QToolTip::hideText();
 }

@@ -24,7 +24,7 @@ CWidgetCtl::CWidgetCtl(CWidget* pWidget)
       m_clrValue(CPanelShared::s_clrText),
       m_pWidget(pWidget) {}
 
-CWidgetCtl::~CWidgetCtl() { delete[] m_pszLabel; }
+CWidgetCtl::~CWidgetCtl() { FreeLabel(); }
 
 CWidgetCtl* CWidgetCtl::Clone(CWidget* pNewOwner) const {
   CWidgetCtlFactory* f = GetFactory();
@@ -116,13 +116,18 @@ void CWidgetCtl::CopyFrom(const CWidgetCtl& s) {
 
 void CWidgetCtl::SetLabelText(LPCSTR text) {
   if (text == m_pszLabel) return;
-  delete[] m_pszLabel;
-  m_pszLabel = nullptr;
+  FreeLabel();
   if (text && *text) {
     size_t n = strlen(text);
-    m_pszLabel = new char[n + 1];
+    m_pszLabel = static_cast<LPSTR>(panelpool::Allocate(n + 1));
     memcpy(m_pszLabel, text, n + 1);
   }
+}
+
+void CWidgetCtl::FreeLabel() {
+  // The label is never changed in place: its length is the block's.
+  if (m_pszLabel) panelpool::Free(m_pszLabel, strlen(m_pszLabel) + 1);
+  m_pszLabel = nullptr;
 }
 
 void CWidgetCtl::GetLabelText(LPSTR buffer, int size) const {

@@ -108,6 +108,7 @@ class CWidgetCtl {
 
  protected:
   CWidget* m_pWidget;
+  // From the panel pool; read only, never changed in place.
   LPSTR m_pszLabel = nullptr;
   CSharedBitmap m_backBitmap, m_foreBitmap;
   DWORD m_nBackKey = 0, m_nForeKey = 0;
@@ -117,6 +118,7 @@ class CWidgetCtl {
   void DrawRaisedFrame(CDC* dc) const;
 
  private:
+  void FreeLabel();
   // The rectangle the value and label texts may spill into sideways.
   CRect TextSpillBounds(BOOL bOwnFrame) const;
   void DrawStripText(HDC hdc, const CRect& strip, const char* text, COLORREF color, HFONT font, BOOL bOwnFrame);

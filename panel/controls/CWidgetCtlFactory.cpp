@@ -17,8 +17,13 @@ std::set<DWORD>& DefaultKeys() {
 
 // The registered kinds by their GUIDs, taken when they register: a read
 // looks one up for every widget.
-std::vector<std::pair<GUID, CWidgetCtlFactory*>>& GuidTable() {
-  static std::vector<std::pair<GUID, CWidgetCtlFactory*>> table;
+struct KindByGuid {
+  GUID guid;
+  CWidgetCtlFactory* factory;
+  int index;  // as GetKindIndex answers
+};
+std::vector<KindByGuid>& GuidTable() {
+  static std::vector<KindByGuid> table;
   return table;
 }
 }  // namespace
@@ -41,9 +46,11 @@ BOOL CWidgetCtlFactory::RegisterFactories() {
   for (int k = 0; k < kWidgetKindCount; ++k)
     if (CWidgetCtlFactory* f = WidgetKindFactory(k)) Registry()[k] = f;
   GuidTable().clear();
+  int index = 0;
   for (auto& [k, f] : Registry()) {
     GUID g{};
-    if (f->GetGUID(&g)) GuidTable().emplace_back(g, f);
+    if (f->GetGUID(&g)) GuidTable().push_back({g, f, index});
+    ++index;
   }
   for (auto& [k, f] : Registry())
     if (!f->Initialize()) return FALSE;
@@ -79,9 +86,16 @@ int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
   return -1;
 }
 
+int CWidgetCtlFactory::FindKindIndexByGUID(const GUID& guid) {
+  for (const KindByGuid& k : GuidTable())
+    if (k.guid == guid) return k.index;
+  CWidgetCtlFactory* f = FindByGUID(guid);
+  return f ? GetKindIndex(f) : -1;
+}
+
 CWidgetCtlFactory* CWidgetCtlFactory::FindByGUID(const GUID& guid) {
-  for (auto& [g, f] : GuidTable())
-    if (g == guid) return f;
+  for (const KindByGuid& k : GuidTable())
+    if (k.guid == guid) return k.factory;
   for (auto& [k, f] : Registry()) {
     GUID g{};
     if (f->GetGUID(&g) && g == guid) return f;

@@ -42,6 +42,8 @@ class CWidgetCtlFactory {
   static CWidgetCtlFactory* GetFactoryOfKind(int kind);
   static int GetKindIndex(const CWidgetCtlFactory* factory);
   static CWidgetCtlFactory* FindByGUID(const GUID& guid);
+  // GetKindIndex of the kind with the GUID; -1 when none has it.
+  static int FindKindIndexByGUID(const GUID& guid);
   // A new widget of the kind (a cluster for kind 0) with its control, put
   // into the parent; null when the kind is not registered.
   static CWidget* CreateControl(int kind, CPanel* pPanel, CWidget* pParent);

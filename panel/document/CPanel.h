@@ -396,8 +396,8 @@ class CPanel : public IWidgetPanel {
   PanelNodeSet<CWidget*> m_widgets;
   PanelNodeSet<CAction*> m_actions;
   PanelAliasIndex m_aliases;
-  PanelNodeSet<CFormula*> m_formulas;
-  PanelNodeSet<CExpression*> m_expressions;
+  PanelNodeList<CFormula> m_formulas;
+  PanelNodeList<CExpression> m_expressions;
   std::vector<CWidget*> m_selection;
   std::map<int, CTrack*> m_tracks;
   PANELHEADER m_header{};

@@ -59,14 +59,23 @@ void PanelAliasIndex::Grow(size_t n) {
 void PanelAliasIndex::Insert(CVariable* v) {
   if (!v || !m_all.insert(v)) return;
   m_bSorted = false;
-  if (Find(v->GetName())) return;
   if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+  // One walk: an alias of the name already there keeps the place; else the
+  // first free slot on the way takes this one.
   const uint32_t h = HashOf(v->GetName());
   const size_t mask = m_slots.size() - 1;
-  size_t s = h & mask;
-  while (m_slots[s].v) s = (s + 1) & mask;
-  if (!m_slots[s].removed) ++m_nUsedSlots;
-  m_slots[s] = {v, h, false};
+  size_t free = (size_t)-1, s = h & mask;
+  for (;; s = (s + 1) & mask) {
+    const Slot& slot = m_slots[s];
+    if (!slot.v && !slot.removed) break;
+    if (!slot.v && free == (size_t)-1) free = s;
+    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), v->GetName())) return;
+  }
+  if (free == (size_t)-1) {
+    free = s;
+    ++m_nUsedSlots;
+  }
+  m_slots[free] = {v, h, false};
 }
 
 void PanelAliasIndex::Erase(CVariable* v) {

@@ -168,7 +168,9 @@ class CDependent {
   int m_nValue = 0;
   // The input this node follows (Follow), null when its kind updates it.
   CDependent* m_pFollowed = nullptr;
-  std::vector<CDependent*, PanelPoolAllocator<CDependent*>> m_links;
-  std::vector<EDependencyType, PanelPoolAllocator<EDependencyType>> m_linkTypes;
+  // A node's first link and first two types are kept in the node itself
+  // (the arrays take no more room than two vectors).
+  PanelSmallArray<CDependent*, 1> m_links;
+  PanelSmallArray<EDependencyType, 2> m_linkTypes;
   CPanel* m_pPanel;
 };

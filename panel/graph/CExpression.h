@@ -4,6 +4,8 @@
 // alias name reads the alias directly.
 #pragma once
 
+#include <cstddef>
+
 #include "CDependent.h"
 
 class CVariable;
@@ -26,6 +28,8 @@ class CExpression : public CDependent {
   // text is only checked. A failure leaves no object and a recorded error.
   static BOOL Parse(CPanel* panel, const char* text, CExpression** out);
   const PanelCode* GetCode() const { return m_pCode; }
+  // Its place in the list of its panel's expressions (the list keeps it).
+  size_t m_nListPlace = 0;
 
  private:
   PanelCode* m_pCode = nullptr;

@@ -4,6 +4,8 @@
 // it reads, never on its target.
 #pragma once
 
+#include <cstddef>
+
 #include <cstring>
 
 #include "CDependent.h"
@@ -28,6 +30,8 @@ class CFormula : public CDependent {
   static bool MayBeFormula(const char* text) { return text && strchr(text, '=') != nullptr; }
   static BOOL Parse(CPanel* panel, const char* text, CFormula** out);
   const PanelCode* GetCode() const { return m_pCode; }
+  // Its place in the list of its panel's formulas (the list keeps it).
+  size_t m_nListPlace = 0;
 
  private:
   CVariable* m_pTarget = nullptr;

@@ -176,7 +176,8 @@ PanelCode* PanelCode::MakeNumber(CPanel* panel, int value) {
   auto* code = new (std::nothrow) PanelCode(nullptr, 1, false);
   if (!code) return nullptr;
   code->m_pPanel = panel;
-  SetCode(code->m_one, kTokNumber);
+  code->m_one.nCode = kTokNumber;
+  code->m_one.nOp = kOpNumber;
   code->m_one.nValue = value;
   code->m_pItems = &code->m_one;
   code->m_nCount = 1;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
@@ -53,6 +54,7 @@ class PanelNodeSet {
     size_t m_nAt = 0;
   };
   using iterator = const_iterator;
+  static const_iterator MakeIterator(const std::vector<T>* items, size_t at) { return const_iterator(items, at); }
 
   const_iterator begin() const { return const_iterator(&m_items, 0); }
   const_iterator end() const { return const_iterator(&m_items, m_items.size()); }
@@ -64,76 +66,79 @@ class PanelNodeSet {
   bool insert(T p) {
     if (!p || Find(p) != kNone) return false;
     if (m_nHoles >= 16 && m_nHoles >= m_nSize) Close();
-    if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Rehash(std::max<size_t>(16, (m_nSize + 1) * 4));
-    Place(p, (uint32_t)m_items.size());
+    if ((m_nUsedCells + 1) * 2 > m_cells.size()) Rehash(std::max<size_t>(16, (m_nSize + 1) * 4));
+    Place(p, m_items.size());
     m_items.push_back(p);
     ++m_nSize;
     return true;
   }
   size_t erase(T p) {
     if (!p) return 0;
-    size_t s = FindSlot(p);
-    if (s == kNone) return 0;
-    m_items[m_slots[s] - kFirstPlace] = nullptr;
-    m_slots[s] = kRemoved;
+    size_t c = Find(p);
+    if (c == kNone) return 0;
+    m_items[m_cells[c].at] = nullptr;
+    m_cells[c].p = Removed();
     --m_nSize;
     ++m_nHoles;
     return 1;
   }
   void clear() {
     m_items.clear();
-    m_slots.clear();
-    m_nSize = m_nHoles = m_nUsedSlots = 0;
+    m_cells.clear();
+    m_nSize = m_nHoles = m_nUsedCells = 0;
   }
   // Room for n members without growing the table.
   void reserve(size_t n) {
     m_items.reserve(n);
-    if (n * 2 > m_slots.size()) Rehash(n * 2);
+    if (n * 2 > m_cells.size()) Rehash(n * 2);
   }
   void swap(PanelNodeSet& o) noexcept {
     m_items.swap(o.m_items);
-    m_slots.swap(o.m_slots);
+    m_cells.swap(o.m_cells);
     std::swap(m_nSize, o.m_nSize);
     std::swap(m_nHoles, o.m_nHoles);
-    std::swap(m_nUsedSlots, o.m_nUsedSlots);
+    std::swap(m_nUsedCells, o.m_nUsedCells);
   }
   friend void swap(PanelNodeSet& a, PanelNodeSet& b) noexcept { a.swap(b); }
 
  private:
-  // A slot holds 0 (never used), 1 (a member went) or the member's place
-  // in m_items plus 2.
-  static constexpr uint32_t kEmpty = 0, kRemoved = 1, kFirstPlace = 2;
+  // A cell holds a member and its place in m_items; null: never used; the
+  // marker Removed(): a member went.
+  struct Cell {
+    T p = nullptr;
+    size_t at = 0;
+  };
   static constexpr size_t kNone = (size_t)-1;
+  static T Removed() { return reinterpret_cast<T>(alignof(std::max_align_t)); }
 
   static size_t HashOf(T p) {
     uint64_t h = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
     return (size_t)(h ^ (h >> 29));
   }
-  size_t FindSlot(T p) const {
-    if (m_slots.empty()) return kNone;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t s = HashOf(p) & mask;; s = (s + 1) & mask) {
-      uint32_t v = m_slots[s];
-      if (v == kEmpty) return kNone;
-      if (v >= kFirstPlace && m_items[v - kFirstPlace] == p) return s;
+  size_t Find(T p) const {
+    if (m_cells.empty()) return kNone;
+    const size_t mask = m_cells.size() - 1;
+    for (size_t c = HashOf(p) & mask;; c = (c + 1) & mask) {
+      T q = m_cells[c].p;
+      if (q == p) return c;
+      if (!q) return kNone;
     }
   }
-  size_t Find(T p) const { return FindSlot(p); }
-  void Place(T p, uint32_t at) {
-    const size_t mask = m_slots.size() - 1;
-    size_t s = HashOf(p) & mask;
-    while (m_slots[s] >= kFirstPlace) s = (s + 1) & mask;
-    if (m_slots[s] == kEmpty) ++m_nUsedSlots;
-    m_slots[s] = at + kFirstPlace;
+  void Place(T p, size_t at) {
+    const size_t mask = m_cells.size() - 1;
+    size_t c = HashOf(p) & mask;
+    while (m_cells[c].p && m_cells[c].p != Removed()) c = (c + 1) & mask;
+    if (!m_cells[c].p) ++m_nUsedCells;
+    m_cells[c] = {p, at};
   }
   // A table of at least n cells (a power of two) over the members.
   void Rehash(size_t n) {
     size_t cells = 16;
     while (cells < n) cells *= 2;
-    m_slots.assign(cells, kEmpty);
-    m_nUsedSlots = 0;
+    m_cells.assign(cells, Cell{});
+    m_nUsedCells = 0;
     for (size_t i = 0; i < m_items.size(); ++i)
-      if (m_items[i]) Place(m_items[i], (uint32_t)i);
+      if (m_items[i]) Place(m_items[i], i);
   }
   // The members close up in their order; the table is made again.
   void Close() {
@@ -146,6 +151,52 @@ class PanelNodeSet {
   }
 
   std::vector<T> m_items;
-  std::vector<uint32_t> m_slots;
-  size_t m_nSize = 0, m_nHoles = 0, m_nUsedSlots = 0;
+  std::vector<Cell> m_cells;
+  size_t m_nSize = 0, m_nHoles = 0, m_nUsedCells = 0;
+};
+
+// The members of a list of nodes that know their place in it (a member
+// m_nListPlace, which only the list sets): added at the end and taken out
+// by their place, with no table at all. For nodes the panel only walks;
+// the order, removals while walking and the closing up on adding are as
+// in PanelNodeSet. A node taken out of a list it is not in changes nothing.
+template <class T>
+class PanelNodeList {
+ public:
+  using const_iterator = typename PanelNodeSet<T*>::const_iterator;
+  const_iterator begin() const { return PanelNodeSet<T*>::MakeIterator(&m_items, 0); }
+  const_iterator end() const { return PanelNodeSet<T*>::MakeIterator(&m_items, m_items.size()); }
+  size_t size() const { return m_nSize; }
+  bool empty() const { return m_nSize == 0; }
+  void insert(T* p) {
+    if (!p) return;
+    if (m_nHoles >= 16 && m_nHoles >= m_nSize) {
+      size_t to = 0;
+      for (T* q : m_items)
+        if (q) {
+          q->m_nListPlace = to;
+          m_items[to++] = q;
+        }
+      m_items.resize(to);
+      m_nHoles = 0;
+    }
+    p->m_nListPlace = m_items.size();
+    m_items.push_back(p);
+    ++m_nSize;
+  }
+  void erase(T* p) {
+    if (!p || p->m_nListPlace >= m_items.size() || m_items[p->m_nListPlace] != p) return;
+    m_items[p->m_nListPlace] = nullptr;
+    --m_nSize;
+    ++m_nHoles;
+  }
+  void swap(PanelNodeList& o) noexcept {
+    m_items.swap(o.m_items);
+    std::swap(m_nSize, o.m_nSize);
+    std::swap(m_nHoles, o.m_nHoles);
+  }
+
+ private:
+  std::vector<T*> m_items;
+  size_t m_nSize = 0, m_nHoles = 0;
 };

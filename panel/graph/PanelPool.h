@@ -11,7 +11,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace panelpool {
 // Block sizes are rounded up to this; blocks keep the heap's alignment.
@@ -25,21 +28,53 @@ void* TryAllocate(size_t bytes) noexcept;
 void Free(void* p, size_t bytes) noexcept;
 }  // namespace panelpool
 
-// The standard allocator interface over the pool, for the panel's
-// containers of small nodes (arrays past the largest block go to the heap).
-template <class T>
-struct PanelPoolAllocator {
-  using value_type = T;
-  PanelPoolAllocator() noexcept = default;
-  template <class U>
-  PanelPoolAllocator(const PanelPoolAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > (size_t)-1 / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(panelpool::Allocate(n * sizeof(T)));
+// An array of plain values that holds its first N in itself and the rest
+// in a pool block, with the part of the vector interface a node's links
+// use: most nodes have one or two links and take no block for them.
+template <class T, size_t N>
+class PanelSmallArray {
+  static_assert(std::is_trivially_copyable_v<T>, "plain values");
+
+ public:
+  PanelSmallArray() = default;
+  PanelSmallArray(const PanelSmallArray&) = delete;
+  PanelSmallArray& operator=(const PanelSmallArray&) = delete;
+  ~PanelSmallArray() { Release(); }
+
+  size_t size() const { return m_nSize; }
+  size_t capacity() const { return m_nCapacity; }
+  bool empty() const { return m_nSize == 0; }
+  T* data() { return m_p; }
+  const T* data() const { return m_p; }
+  T& operator[](size_t i) { return m_p[i]; }
+  const T& operator[](size_t i) const { return m_p[i]; }
+  T* begin() { return m_p; }
+  T* end() { return m_p + m_nSize; }
+  const T* begin() const { return m_p; }
+  const T* end() const { return m_p + m_nSize; }
+  // Throws std::bad_alloc when it cannot grow, the array as it was.
+  void reserve(size_t n) {
+    if (n <= m_nCapacity) return;
+    if (n > UINT32_MAX || n > (size_t)-1 / sizeof(T)) throw std::bad_alloc();
+    T* p = static_cast<T*>(panelpool::Allocate(n * sizeof(T)));
+    if (m_nSize) std::memcpy(p, m_p, m_nSize * sizeof(T));
+    Release();
+    m_p = p;
+    m_nCapacity = (uint32_t)n;
   }
-  void deallocate(T* p, size_t n) noexcept { panelpool::Free(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const PanelPoolAllocator<U>&) const noexcept {
-    return true;
+  void push_back(T v) {
+    if (m_nSize == m_nCapacity) reserve(m_nCapacity * 2);
+    m_p[m_nSize++] = v;
   }
+  // Empty; the room stays, as a vector's.
+  void clear() { m_nSize = 0; }
+
+ private:
+  void Release() {
+    if (m_p != m_inline) panelpool::Free(m_p, m_nCapacity * sizeof(T));
+  }
+  T* m_p = m_inline;
+  uint32_t m_nSize = 0;
+  uint32_t m_nCapacity = N;
+  T m_inline[N];
 };

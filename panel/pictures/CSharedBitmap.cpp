@@ -263,10 +263,10 @@ BOOL CSharedBitmap::Read(CFile* file, ULONGLONG nLimit, DWORD nWantedKey) {
     if (nLimit < 2 || file->Read(fh, 2) != 2) return FALSE;
     if (fh[0] == 0 && fh[1] == 0) return TRUE;
     if (nLimit < 14 + 40 || fh[0] != 'B' || fh[1] != 'M' || file->Read(fh + 2, 12) != 12) return FALSE;
-    std::vector<BYTE> dib(40);
-    if (file->Read(dib.data(), 40) != 40) return FALSE;
+    BYTE header[40];
+    if (file->Read(header, 40) != 40) return FALSE;
     DWORD entries, imageSize;
-    if (!MeasureSharedDib(dib.data(), &entries, &imageSize)) return FALSE;
+    if (!MeasureSharedDib(header, &entries, &imageSize)) return FALSE;
     ULONGLONG table = 14 + 40, pixels = table + 4ull * entries;
     DWORD offset = Get<DWORD>(fh + 10);
     if (offset) {
@@ -280,16 +280,17 @@ BOOL CSharedBitmap::Read(CFile* file, ULONGLONG nLimit, DWORD nWantedKey) {
     auto* mem = dynamic_cast<CMemFile*>(file);
     const ULONGLONG rest = 4ull * entries + imageSize;
     if (mem && mem->GetBufferPtr() && pixels == table + 4ull * entries && mem->GetLength() >= p0 + table + rest) {
-      BYTE header[40];
-      memcpy(header, dib.data(), 40);
-      KeepImageSize(header, imageSize);
+      BYTE kept[40];
+      memcpy(kept, header, 40);
+      KeepImageSize(kept, imageSize);
       const BYTE* at = mem->GetBufferPtr() + p0 + table;
-      if (auto live = FindShared(header, at, (size_t)rest, HashDib(header, at, (size_t)rest))) {
+      if (auto live = FindShared(kept, at, (size_t)rest, HashDib(kept, at, (size_t)rest))) {
         file->Seek((LONGLONG)(p0 + table + rest), CFile::begin);
         m_p = live;
         return TRUE;
       }
     }
+    std::vector<BYTE> dib(header, header + 40);
     dib.resize(40 + 4ull * entries + imageSize);
     if (file->Read(&dib[40], 4 * entries) != 4 * entries) return FALSE;
     file->Seek((LONGLONG)(p0 + pixels), CFile::begin);

@@ -65,6 +65,43 @@ TEST(PanelNodeSetTest, MembersTakenOutWhileALoopRunsAreNotVisited) {
   EXPECT_EQ(set.size(), 34u);
 }
 
+// What a list keeps of a node: its place.
+struct ListedNode {
+  size_t m_nListPlace = 0;
+};
+
+TEST(PanelNodeListTest, KeepsTheOrderAndTakesOutOnlyItsOwnMembersAfterClosingUp) {
+  std::vector<ListedNode> nodes(400);
+  std::mt19937 random(9);
+  PanelNodeList<ListedNode> list, other;
+  std::vector<ListedNode*> model;
+  for (int step = 0; step < 20000; ++step) {
+    ListedNode* p = &nodes[random() % nodes.size()];
+    bool present = std::find(model.begin(), model.end(), p) != model.end();
+    if (!present && random() % 2) {
+      list.insert(p);
+      model.push_back(p);
+    } else {
+      list.erase(p);
+      model.erase(std::remove(model.begin(), model.end(), p), model.end());
+    }
+    if (step % 89 == 0) {
+      ASSERT_EQ(list.size(), model.size());
+      ASSERT_EQ(std::vector<ListedNode*>(list.begin(), list.end()), model) << step;
+    }
+  }
+  // A node of another list is no member: taking it out here changes nothing.
+  ListedNode stranger;
+  other.insert(&stranger);
+  stranger.m_nListPlace = 0;
+  const size_t before = list.size();
+  list.erase(&stranger);
+  EXPECT_EQ(list.size(), before);
+  other.swap(list);
+  EXPECT_EQ(std::vector<ListedNode*>(other.begin(), other.end()), model);
+  EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(WidgetIdMapTest, AgreesWithAMapUnderRandomChangesAndClears) {
   std::mt19937 random(11);
   WidgetIdMap<int> map;
@@ -148,6 +185,28 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   EXPECT_EQ(index.Find("SAME"), &first);
   index.Erase(&first);
   EXPECT_EQ(index.Find("same"), nullptr);
+}
+
+TEST(PanelSmallArrayTest, HoldsItsFirstValuesInItselfAndTheRestInABlockLikeAVector) {
+  for (size_t n : {0u, 1u, 2u, 3u, 9u, 300u}) {
+    PanelSmallArray<uint64_t, 2> a;
+    std::vector<uint64_t> model;
+    for (size_t i = 0; i < n; ++i) {
+      a.push_back(i * 7919);
+      model.push_back(i * 7919);
+      if (i == 4) a.reserve(64);
+    }
+    ASSERT_EQ(a.size(), n);
+    EXPECT_GE(a.capacity(), std::max<size_t>(n, 2));
+    EXPECT_EQ(std::vector<uint64_t>(a.begin(), a.end()), model) << n;
+    // Room stays after clearing, as a vector's.
+    const size_t room = a.capacity();
+    a.clear();
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.capacity(), room);
+    a.push_back(5);
+    EXPECT_EQ(a[0], 5u);
+  }
 }
 
 TEST(PanelPoolTest, BlocksOfEverySizeAreAlignedApartAndKeepWhatIsWrittenInThem) {

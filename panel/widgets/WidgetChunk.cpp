@@ -6,6 +6,7 @@
 #include <map>
 
 #include "CFile.h"
+#include "CMemFile.h"
 #include "CPanel.h"
 #include "CUndoNormalizeParent.h"
 #include "CWCluster.h"
@@ -28,17 +29,53 @@ constexpr LONG kMaxText = 1 << 20;
 int g_nReadDepth = 0;
 size_t g_nReadCount = 0;
 
+// The record and texts of a chunk as a read takes them: straight from the
+// buffer of a memory file (a body is read from one), else through the
+// file. The file is moved to where the reader stopped when it goes.
+class ChunkReader {
+ public:
+  explicit ChunkReader(CFile* file) : m_pFile(file) {
+    auto* mem = dynamic_cast<CMemFile*>(file);
+    if (mem && mem->GetBufferPtr()) {
+      m_pBytes = mem->GetBufferPtr();
+      m_nPos = mem->GetPosition();
+      m_nEnd = std::max(mem->GetLength(), m_nPos);
+    }
+  }
+  ~ChunkReader() {
+    if (m_pBytes) m_pFile->Seek((LONGLONG)m_nPos, CFile::begin);
+  }
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+  bool Read(void* out, size_t n) {
+    if (!m_pBytes) return m_pFile->Read(out, (UINT)n) == n;
+    if (m_nEnd - m_nPos < n) {
+      m_nPos = m_nEnd;
+      return false;
+    }
+    memcpy(out, m_pBytes + m_nPos, n);
+    m_nPos += n;
+    return true;
+  }
+  ULONGLONG BytesLeft() const { return m_pBytes ? m_nEnd - m_nPos : PanelReadBound::BytesLeft(m_pFile); }
+
+ private:
+  CFile* m_pFile;
+  const BYTE* m_pBytes = nullptr;
+  ULONGLONG m_nPos = 0, m_nEnd = 0;
+};
+
 // One text of the chunk: TRUE with the text (none for a length of 0 or
 // less), FALSE when its length passes what is left or the cap.
-BOOL ReadText(CFile* file, std::string& out, BOOL* absent) {
+BOOL ReadText(ChunkReader& in, std::string& out, BOOL* absent) {
   out.clear();
   *absent = TRUE;
   LONG n = 0;
-  if (file->Read(&n, 4) != 4) return FALSE;
+  if (!in.Read(&n, 4)) return FALSE;
   if (n <= 0) return TRUE;
-  if (n > kMaxText || (ULONGLONG)n > PanelReadBound::BytesLeft(file)) return FALSE;
+  if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return FALSE;
   out.resize((size_t)n);
-  if (file->Read(out.data(), (UINT)n) != (UINT)n) return FALSE;
+  if (!in.Read(out.data(), (size_t)n)) return FALSE;
   for (char& c : out) c = (char)SwapNibbles((BYTE)c);
   *absent = FALSE;
   return TRUE;
@@ -173,11 +210,14 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
 
 BOOL CWidget::Load(CFile* file) {
   WIDGETRECORD r;
-  if (file->Read(&r, sizeof r) != sizeof r) return FALSE;
   std::string t[9];
   BOOL absent[9];
-  for (int i = 0; i < 9; ++i)
-    if (!ReadText(file, t[i], &absent[i])) return FALSE;
+  {
+    ChunkReader in(file);
+    if (!in.Read(&r, sizeof r)) return FALSE;
+    for (int i = 0; i < 9; ++i)
+      if (!ReadText(in, t[i], &absent[i])) return FALSE;
+  }
   auto text = [&](int i) { return absent[i] ? nullptr : t[i].c_str(); };
   if (m_pCtl) m_pCtl->SetLabelText(text(0));
   SetAlias(text(1));
@@ -216,9 +256,9 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   if (++g_nReadCount > s_nMaxWidgetsPerRead) return FALSE;
   CWidget* w = ppWidget ? *ppWidget : nullptr;
   if (!w) {
-    CWidgetCtlFactory* f = CWidgetCtlFactory::FindByGUID(h.guid);
-    if (!f) return FALSE;
-    w = CWidgetCtlFactory::CreateControl(CWidgetCtlFactory::GetKindIndex(f), panel, parent);
+    const int kind = CWidgetCtlFactory::FindKindIndexByGUID(h.guid);
+    if (kind < 0) return FALSE;
+    w = CWidgetCtlFactory::CreateControl(kind, panel, parent);
     if (!w) return FALSE;
     if (ppWidget) *ppWidget = w;
   }
