@@ -12,6 +12,7 @@
 #include "CAudDataCompactor.h"
 #include "CAudDocument.h"
 #include "CAudEvent.h"
+#include "CAudTransport.h"
 #include "CChangeAudioFormatDlg.h"
 #include "CClipboardSeq.h"
 #include "CDocCmdRules.h"
@@ -217,7 +218,9 @@ BOOL ChangeAudioBitDepth(CSeq* pSeq) {
 
 BOOL CompactAudioIdle(BOOL bPlaying) {
   if (!CAudDataCompactor::IsPending()) return FALSE;
-  if (bPlaying || !CAudDataCompactor::IsDurable()) return TRUE;
+  // The engine may be streaming the clips (a scrub plays without the
+  // transport): they are put back only once it is still.
+  if (bPlaying || CAudTransport::IsPlaying() || !CAudDataCompactor::IsDurable()) return TRUE;
   CAudDataCompactor::Settle();
   return FALSE;
 }

@@ -327,12 +327,23 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
   // strip's background and the text stay within clipRect.
   CRect spill = TextSpillBounds(bOwnFrame);
   CRect clipRect(std::min(strip.left, spill.left), strip.top, std::max(strip.right, spill.right), strip.bottom);
+  CFont* oldFont = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
   int saved = 0;
   if (parent) {
+    // Only siblings in front of what is drawn are cut out: the strip and
+    // the text, which reaches no further than a line's height beyond its
+    // advance (the spill bounds span the whole parent, and every cut makes
+    // the clip dearer).
+    const int len = (int)strlen(text);
+    const CSize extent = len ? dc->GetTextExtent(text, len) : CSize(0, 0);
+    const int centre = strip.left + strip.Width() / 2;
+    CRect drawn(centre - extent.cx / 2 - extent.cy, strip.top, centre + extent.cx - extent.cx / 2 + extent.cy,
+                strip.bottom);
+    drawn.IntersectRect(drawn, clipRect);
+    drawn.UnionRect(drawn, strip);
     saved = dc->SaveDC();
-    parent->ExcludeSiblingsInFront(hdc, m_pWidget, &clipRect);
+    parent->ExcludeSiblingsInFront(hdc, m_pWidget, &drawn);
   }
-  CFont* oldFont = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
   COLORREF oldBk = dc->SetBkColor(m_clrBack), oldText = dc->SetTextColor(color);
   UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   int oldMode = dc->SetBkMode(TRANSPARENT);

@@ -93,3 +93,40 @@ TEST_F(Picture, SelectionMarksDrawnTwiceLeaveThePicture) {
   panel->DrawDragOutlines(dc);
   EXPECT_EQ(image, before);
 }
+
+// A value wider than its strip spills sideways over the panel, but a
+// slider drawn again never draws over a widget in front of it,
+// beside it in the row.
+TEST_F(Picture, AWideValueSpillsOverThePanelButNotOverAWidgetInFront) {
+  panel->GetRoot()->MoveTo(0, 0, 90, 110);
+  CWidget* front = CWidgetCtlFactory::CreateControl(kKindImage, panel.get(), panel->GetRoot());
+  CWidget* slider = CWidgetCtlFactory::CreateControl(kKindSlider, panel.get(), panel->GetRoot());
+  front->GetCtl()->m_bShowValue = FALSE;
+  front->MoveTo(46, 4, 12, 30);
+  slider->MoveTo(24, 4, 20, 100);
+  slider->SetPort("1");
+  CWidgetCtl* ctl = slider->GetCtl();
+  ctl->m_nMin = -10000000;
+  ctl->m_nMax = 10000000;
+  ctl->m_clrValue = RGB(255, 0, 0);
+  slider->SetValue(-10000000);
+  ctl->m_bShowValue = FALSE;
+  QImage image = Draw(90, 110);
+  const QImage before = image;
+  ctl->m_bShowValue = TRUE;
+  ctl->SetBounds(24, 4, 20, 100);
+  ASSERT_FALSE(ctl->m_rcValue.IsRectEmpty());
+  {
+    CImageDC dc(&image);
+    ctl->Paint(dc, nullptr);
+  }
+  const CRect f = front->GetCtl()->m_rcFrame, s = ctl->m_rcFrame;
+  int spilt = 0;
+  for (int y = 0; y < 110; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const bool differs = image.pixel(x, y) != before.pixel(x, y);
+      if (f.PtInRect(CPoint(x, y))) EXPECT_FALSE(differs) << x << "," << y << " lies in front";
+      else if (differs && !s.PtInRect(CPoint(x, y))) ++spilt;
+    }
+  EXPECT_GT(spilt, 0) << "the value spills beside the slider";
+}

@@ -250,29 +250,41 @@ std::vector<CRect> CPanelWindow::TakePaintRects(HWND hwnd, const CRect& box) {
   rects.swap(m_paintRects);
   CWnd* wnd = CWnd::FromHandle(hwnd);
   if (rects.size() < 2 || !wnd) return {box};
-  // What else is invalid (an expose, a scroll, a whole-window repaint)
-  // goes as one more rectangle.
-  CRgn update, known, rest;
-  update.CreateRectRgn(0, 0, 0, 0);
-  known.CreateRectRgn(0, 0, 0, 0);
-  rest.CreateRectRgn(0, 0, 0, 0);
-  if (wnd->GetUpdateRgn(&update) == RGN_ERROR) return {box};
   long long area = 0;
   for (CRect& r : rects) {
     r.IntersectRect(r, box);
     area += (long long)r.Width() * r.Height();
-    CRgn one;
-    one.CreateRectRgnIndirect(&r);
-    known.CombineRgn(&known, &one, RGN_OR);
   }
+  // Apart they cost a walk of the panel each: only worth it when they
+  // leave much of the box out.
+  const long long whole = (long long)box.Width() * box.Height();
+  if (area * 2 > whole) return {box};
+  // What else is invalid (an expose, a scroll, a whole-window repaint)
+  // goes as one more rectangle.
+  CRgn update, rest;
+  update.CreateRectRgn(0, 0, 0, 0);
+  rest.CreateRectRgn(0, 0, 0, 0);
+  if (wnd->GetUpdateRgn(&update) == RGN_ERROR) return {box};
+  // United in pairs, level by level: one by one, each union costs as much
+  // as the region already holds.
+  std::vector<CRgn> level(rects.size());
+  for (size_t i = 0; i < rects.size(); ++i) level[i].CreateRectRgnIndirect(&rects[i]);
+  for (size_t n = level.size(); n > 1;) {
+    size_t m = 0;
+    for (size_t i = 0; i < n; i += 2) {
+      if (i + 1 < n) level[i].CombineRgn(&level[i], &level[i + 1], RGN_OR);
+      if (m != i) level[m].CombineRgn(&level[i], nullptr, RGN_COPY);
+      ++m;
+    }
+    n = m;
+  }
+  CRgn& known = level[0];
   CRect other;
   if (rest.CombineRgn(&update, &known, RGN_DIFF) != NULLREGION) {
     rest.GetRgnBox(&other);
     area += (long long)other.Width() * other.Height();
   }
-  // Apart they cost a walk of the panel each: only worth it when they
-  // leave much of the box out.
-  if (area * 2 > (long long)box.Width() * box.Height()) return {box};
+  if (area * 2 > whole) return {box};
   std::erase_if(rects, [](const CRect& r) { return r.IsRectEmpty(); });
   if (!other.IsRectEmpty()) rects.push_back(other);
   return rects;

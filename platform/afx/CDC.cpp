@@ -12,6 +12,9 @@
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
+#include <string_view>
+#include <optional>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -1259,19 +1262,6 @@ static QString FontText(const LOGFONT& lf, LPCSTR text, int len) {
   return out;
 }
 
-CSize CDC::GetTextExtent(LPCSTR text, int len) const {
-  if (m_font->notation) {
-    QRawFont raw = AfxNotationRawFont(m_font->font);
-    if (!raw.isValid() || !text) return CSize(0, 0);
-    if (len < 0) len = (int)strlen(text);
-    return CSize((int)std::lround(NotationAdvance(raw, NotationGlyphs(raw, text, len))),
-                 (int)std::ceil(raw.ascent() + raw.descent()));
-  }
-  QFontMetrics fm(AfxQFont(m_font->font));
-  QString s = FontText(m_font->font, text, len);
-  return CSize(fm.horizontalAdvance(s), fm.height());
-}
-
 BOOL CDC::GetTextExtentPoint(LPCSTR text, int len, LPSIZE out) const {
   *out = GetTextExtent(text, len);
   return TRUE;
@@ -1384,17 +1374,42 @@ const QImage* InkPicture(const ShapedLine& line, const QColor& colour) {
   return nullptr;
 }
 
+// The font as a key: all of the logical font but the unused tail of its
+// name (zeroed).
+struct FontKey {
+  std::array<char, offsetof(LOGFONT, lfFaceName) + LF_FACESIZE> bytes{};
+  explicit FontKey(const LOGFONT& lf) {
+    const size_t faceAt = offsetof(LOGFONT, lfFaceName);
+    memcpy(bytes.data(), &lf, faceAt);
+    memcpy(bytes.data() + faceAt, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  }
+  bool operator==(const FontKey& o) const { return bytes == o.bytes; }
+};
+struct FontKeyHash {
+  size_t operator()(const FontKey& k) const { return std::hash<std::string_view>()({k.bytes.data(), k.bytes.size()}); }
+};
+
 const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
-  thread_local std::unordered_map<QString, ShapedLine> lines;
-  // The font is all of the logical font but the unused tail of its name.
-  const size_t faceAt = offsetof(LOGFONT, lfFaceName);
-  QString key = QString::fromLatin1(reinterpret_cast<const char*>(&lf), (qsizetype)faceAt);
-  key += QString::fromLatin1(lf.lfFaceName, (qsizetype)strnlen(lf.lfFaceName, LF_FACESIZE));
-  key += QChar(0);
-  key += text;
-  auto it = lines.find(key);
+  // The lines of each font by their text; the font of the last lookup is
+  // found again without a search (a view draws in few fonts at a time).
+  using Lines = std::unordered_map<QString, ShapedLine>;
+  thread_local std::unordered_map<FontKey, Lines, FontKeyHash> fonts;
+  thread_local size_t count = 0;
+  thread_local std::optional<FontKey> lastKey;
+  thread_local Lines* last = nullptr;
+  const FontKey key(lf);
+  if (!last || !(*lastKey == key)) {
+    last = &fonts[key];
+    lastKey = key;
+  }
+  Lines& lines = *last;
+  auto it = lines.find(text);
   if (it != lines.end()) return it->second;
-  if (lines.size() >= 4096) lines.clear();
+  if (count >= 4096) {
+    for (auto& [font, each] : fonts) each.clear();
+    count = 0;
+  }
+  ++count;
   const QFont f = AfxQFont(lf);
   const QFontMetrics fm(f);
   ShapedLine line;
@@ -1424,9 +1439,22 @@ const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
   if (line.underline) ink |= QRectF(0, line.ascent + line.underlinePos + 1, line.width, line.lineWidth);
   if (line.strikeOut) ink |= QRectF(0, line.ascent - line.strikeOutPos, line.width, line.lineWidth);
   line.ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-  return lines.emplace(std::move(key), std::move(line)).first->second;
+  return lines.emplace(text, std::move(line)).first->second;
 }
 }  // namespace
+
+CSize CDC::GetTextExtent(LPCSTR text, int len) const {
+  if (m_font->notation) {
+    QRawFont raw = AfxNotationRawFont(m_font->font);
+    if (!raw.isValid() || !text) return CSize(0, 0);
+    if (len < 0) len = (int)strlen(text);
+    return CSize((int)std::lround(NotationAdvance(raw, NotationGlyphs(raw, text, len))),
+                 (int)std::ceil(raw.ascent() + raw.descent()));
+  }
+  // Measured as drawn: the shaped line keeps its advance and height.
+  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, text, len));
+  return CSize(line.width, line.height);
+}
 
 void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
   if (m_font->notation) {
