@@ -14,6 +14,7 @@
 #include "CPlaybackSuspend.h"
 #include "CSeq.h"
 #include "CStream.h"
+#include "CStreamRun.h"
 #include "CTarvConsoleView.h"
 #include "CTarvelinDoc.h"
 #include "CTrack.h"
@@ -554,7 +555,8 @@ void CAudioTrackStrip::ApplyControlValue(CTarvConsoleControl* pControl, float va
 
 // ---- following the song
 
-// Only a controller has a slot; its value is then its second data byte.
+// Only a controller has a slot; its number is then its first data byte, its
+// value the second (the record's byte 5).
 inline int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
   if (!e || e->GetType() != CEvent::Control) return -1;
   const int ch = e->GetChannel();
@@ -628,7 +630,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
         if (t < at[k]) continue;
         at[k] = t;
       }
-      v[k] = e->GetData2();
+      v[k] = e->GetByte(5);
       if (k >= kLevel) walkSends |= 1u << (k >= kSendPan ? k - kSendPan : k - kLevel);
     }
     p += w.next;
@@ -643,7 +645,7 @@ void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
       const CEvent* e = m_pCursor->GetEventRef(i, &t);
       const int k = slotOf(e);
       if (k >= 0 && v[k] == -1) {
-        v[k] = e->GetData2();
+        v[k] = e->GetByte(5);
         --wanted;
       }
     }
@@ -716,7 +718,7 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
     return FALSE;
   if (w.clip != m_pTrack->GetClip(0)) return FALSE;
   // The clip's records, count, start and serial come in one read.
-  const CStream::SRecordRun run = w.clip->GetRecordRun();
+  const SStreamRecordRun run = GetStreamRecordRun(w.clip);
   if (w.serial != run.nSerial || w.start != run.nStart) return FALSE;
   const int count = std::min(w.count, run.nCount);
   // The sends lie apart from the walk: their count is read only when an
@@ -740,7 +742,7 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
         v[2 + ch] = v[2 + sends + ch] = -1;
       }
     }
-    v[k] = e->GetData2();
+    v[k] = e->GetByte(5);
   }
   if (w.next != m_nChaseAnchor) ShowChaseValues(v, std::max(sends, 0), given, FALSE);
   m_nChaseAnchor = w.next;

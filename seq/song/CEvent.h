@@ -117,7 +117,6 @@ class CEvent {
   BYTE GetData1() const { return m_Data[0]; }
   int GetValue() const;
   void SetValue(int v);
-  BYTE GetData2() const { return m_Data[1]; }
   void SetData2(int v) { m_Data[1] = (BYTE)(v & 0x7F); }
   int GetVelocity() const;
   void SetVelocity(int v);

@@ -1,4 +1,5 @@
 #include "CStream.h"
+#include "CStreamRun.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -848,10 +849,10 @@ const CEvent* CStream::GetEventRef(int nIndex, LONG* pTime) const {
   return r;
 }
 
-CStream::SRecordRun CStream::GetRecordRun() const {
-  const Imp* imp = m_pImp;
+SStreamRecordRun GetStreamRecordRun(const CStream* pClip) {
+  const CStream::Imp* imp = pClip->GetImp();
   const int count = imp->Count();
-  return SRecordRun{imp->Records(), count, m_nStart, imp->m_nEditSerial.load(std::memory_order_relaxed)};
+  return SStreamRecordRun{imp->Records(), count, pClip->GetStart(), imp->m_nEditSerial.load(std::memory_order_relaxed)};
 }
 
 LONG CStream::GetEventTime(int nIndex) const { return m_nStart + (LONG)m_pImp->Records()[nIndex].GetTime(); }

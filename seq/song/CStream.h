@@ -105,17 +105,6 @@ class CStream {
   int FindFirstAtOrAfter(LONG t) const;
   int FindFirstAfter(LONG t) const;
   const CEvent* GetEventRef(int nIndex, LONG* pTime = nullptr) const;
-  // What a walk over the clip's records reads, in one call: the records
-  // themselves (their times relative to the start), how many, the start and
-  // the edit serial. The records pointer holds until the store next changes
-  // (on another thread than its writer: while a ReadGuard is open).
-  struct SRecordRun {
-    const CEvent* pRecords;
-    int nCount;
-    LONG nStart;
-    DWORD nSerial;
-  };
-  SRecordRun GetRecordRun() const;
   CEvent& GetEvent(CEvent& out, int nIndex) const;
   CEvent GetEventAt(int nIndex) const {
     CEvent e;

@@ -10,6 +10,7 @@
 #include "CAudEvent.h"
 #include "CSeq.h"
 #include "CStream.h"
+#include "CStreamRun.h"
 #include "CTrack.h"
 
 namespace {
@@ -658,4 +659,30 @@ TEST_F(Stream, RecordsCommittedFromTheAppendRoomGiveANewSerial) {
   c->CommitAppendRoom(1);
   EXPECT_NE(c->GetEditSerial(), before);
   c->HoldCapacity(FALSE);
+}
+
+// A walk's one read of a clip gives what the record-by-record reads give:
+// a moved clip, a linked one at another start, a store grown past its block.
+TEST_F(Stream, RecordRunMatchesTheSingleReads) {
+  CStream* a = CStream::Create(track, 0, TRUE);
+  for (LONG t = 0; t < 600; t += 2) a->AddEvent(NoteAt(t));   // past one block of 256
+  CStream* linked = a->Clone(track, CStream::CloneLinked, TRUE);
+  ASSERT_NE(linked, nullptr);
+  linked->SetStartTime(a->GetStartTime() + 1000);
+  CStream* empty = CStream::Create(track, 0, TRUE);
+  for (CStream* c : {a, linked, empty}) {
+    const SStreamRecordRun run = GetStreamRecordRun(c);
+    ASSERT_EQ(run.nCount, c->GetEventCount());
+    EXPECT_EQ(run.nStart, c->GetStart());
+    EXPECT_EQ(run.nSerial, c->GetEditSerial());
+    for (int i = 0; i < run.nCount; ++i) {
+      LONG t = -1;
+      ASSERT_EQ(&run.pRecords[i], c->GetEventRef(i, &t)) << i;
+      ASSERT_EQ(run.nStart + (LONG)run.pRecords[i].GetTime(), t) << i;
+    }
+  }
+  const DWORD before = GetStreamRecordRun(a).nSerial;
+  a->AddEvent(NoteAt(5));
+  EXPECT_NE(GetStreamRecordRun(a).nSerial, before);
+  EXPECT_EQ(GetStreamRecordRun(linked).nCount, a->GetEventCount());
 }
