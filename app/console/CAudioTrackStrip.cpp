@@ -570,7 +570,13 @@ inline int CAudioTrackStrip::ChaseSlot(const CEvent* e, int sends) {
 }
 
 void CAudioTrackStrip::Chase(LONG time, BOOL bForce, int) {
+  // Playing on, most chases end in the short one; the whole chase, with its
+  // larger frame, is a call of its own.
   if (!m_bChaseEnabled || (!bForce && ChaseOnward(time))) return;
+  ChaseClips(time, bForce);
+}
+
+__attribute__((noinline)) void CAudioTrackStrip::ChaseClips(LONG time, BOOL bForce) {
   const int sends = GetSendCount();
   // The work values: volume, pan, the send levels, the send pans.
   enum { kVolume = 0, kPan = 1, kLevel = 2, kValues = 2 + 2 * kMaxSends };
@@ -705,14 +711,20 @@ void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, 
   }
 }
 
+// How many records ahead of the walk a short chase fetches (six cache lines).
+constexpr int kChaseLookAhead = 32;
+
 BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   // Playing on over one clip unchanged since the last chase: the clip's walk
   // goes on, and only what the events passed give is looked at.
   SWalk& w = m_walkFirst;
-  // The clip the walk stands in is fetched while the track is asked for its
-  // clip (a fetch of memory that may have gone is harmless; it is read only
-  // once the track shows it is still the one).
+  // The clip the walk stands in, its store and next record are fetched
+  // while the track is asked for its clip (a fetch of memory that may have
+  // gone is harmless; it is read only once the track shows it is still the
+  // one).
   __builtin_prefetch(w.clip);
+  __builtin_prefetch(w.store);
+  __builtin_prefetch(w.at);
   if (m_nChaseAnchor <= 0 || time < m_timeChase || !m_pCursor || !m_pTrack || m_pTrack->GetClipCount() != 1 ||
       m_nWalks != 1)
     return FALSE;
@@ -744,6 +756,11 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
     }
     v[k] = e->GetByte(5);
   }
+  w.store = w.clip->GetImp();
+  w.at = run.pRecords + w.next;
+  // Playing on walks the records in order: the ones some ticks ahead are
+  // fetched now, so that the walk does not wait for them then.
+  __builtin_prefetch(w.at + kChaseLookAhead);
   if (w.next != m_nChaseAnchor) ShowChaseValues(v, std::max(sends, 0), given, FALSE);
   m_nChaseAnchor = w.next;
   m_timeChase = (int)time;

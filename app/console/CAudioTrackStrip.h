@@ -125,6 +125,9 @@ private:
   // Playing on over one clip unchanged since the last chase: the chase in
   // short; FALSE when the chase must go the whole way.
   BOOL ChaseOnward(LONG time);
+  // The chase the whole way: every clip's walk, from the start when the
+  // time went back or nothing was chased yet.
+  void ChaseClips(LONG time, BOOL bForce);
   // Where a chase keeps what an event gives: 0 the volume, 1 the pan, then
   // the sends' levels and the sends' pans; -1 for any other event.
   static int ChaseSlot(const CEvent* e, int sends);

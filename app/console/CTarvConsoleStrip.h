@@ -134,6 +134,11 @@ protected:
     DWORD serial = 0;
     LONG start = 0;
     int count = 0;
+    // Where the walk's next reads were last (the clip's store and the next
+    // record): fetched early with the clip, read only through the clip once
+    // it shows it is unchanged.
+    const void* store = nullptr;
+    const CEvent* at = nullptr;
   };
 
   // First what a chase reads each tick, in the cache line of the base's
