@@ -725,6 +725,9 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   __builtin_prefetch(w.clip);
   __builtin_prefetch(w.store);
   __builtin_prefetch(w.at);
+  // So are the send knobs' positions, which a send's event compares (the
+  // knobs are the strip's while it lives).
+  for (const CAuxSendCluster* s : m_sends) s->m_knob.PrefetchPos();
   if (m_nChaseAnchor <= 0 || time < m_timeChase || !m_pCursor || !m_pTrack || m_pTrack->GetClipCount() != 1 ||
       m_nWalks != 1)
     return FALSE;

@@ -37,6 +37,9 @@ class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
   virtual float GetLimitHigh() const { return m_fLimitHigh; }
   virtual void SetPos(float fValue, BOOL bNotify);
   virtual float GetPos() const { return m_fPos; }
+  // Fetches the position into the cache ahead of a read that must not wait
+  // (the console's chase compares it every tick a send's event comes).
+  void PrefetchPos() const { __builtin_prefetch(&m_fPos); }
   virtual void SetRadius(int n) { m_nRadius = n; }
   virtual int GetRadius() const { return m_nRadius; }
   virtual void SetText(const CString&) {}
