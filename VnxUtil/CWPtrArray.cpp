@@ -2,20 +2,9 @@
 
 #include <cstring>
 
-// Elements are read and written through memcpy so that typed references
-// handed out by CWArray<T> never alias an INT_PTR lvalue.
-
 CWPtrArray::CWPtrArray(int nGrowBy, int nInitialCapacity) : m_arr(sizeof(INT_PTR), nGrowBy, nInitialCapacity) {}
 
 CWPtrArray::~CWPtrArray() = default;
-
-INT_PTR CWPtrArray::GetAt(int index) const {
-  INT_PTR v;
-  std::memcpy(&v, m_arr.ElementAt(index), sizeof v);
-  return v;
-}
-
-void CWPtrArray::SetAt(int index, INT_PTR value) { std::memcpy(m_arr.ElementAt(index), &value, sizeof value); }
 
 BOOL CWPtrArray::SetAtGrow(int index, INT_PTR value) {
   if (index < 0) return FALSE;

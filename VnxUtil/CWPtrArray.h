@@ -2,6 +2,8 @@
 // Frees only its own storage, never what the values point to.
 #pragma once
 
+#include <cstring>
+
 #include "CCollection.h"
 #include "CRawArray.h"
 
@@ -13,9 +15,15 @@ public:
   int GetSize() const { return m_arr.GetSize(); }
   int GetCount() const { return m_arr.GetSize(); }
   int GetCapacity() const { return m_arr.GetCapacity(); }
-  // The index must be in range.
-  INT_PTR GetAt(int index) const;
-  void SetAt(int index, INT_PTR value);
+  // The index must be in range. Elements are read and written through
+  // memcpy so that typed references handed out by CWArray<T> never alias an
+  // INT_PTR lvalue; inline, as the song's walks read them by the million.
+  INT_PTR GetAt(int index) const {
+    INT_PTR v;
+    std::memcpy(&v, m_arr.ElementAt(index), sizeof v);
+    return v;
+  }
+  void SetAt(int index, INT_PTR value) { std::memcpy(m_arr.ElementAt(index), &value, sizeof value); }
   // The slot of an element, for typed in-place access; the index must be in range.
   void* SlotAt(int index) const { return m_arr.ElementAt(index); }
 
