@@ -53,14 +53,6 @@ BOOL ReportCompactFailure() {
 
 BOOL ConfirmNoUndo() { return AfxMessageBox(IDS_CAD_FIND_WARNING, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK; }
 
-void SwapClipboards(CClipboardSeq& a, CClipboardSeq& b) {
-  std::swap(a.m_pSeq, b.m_pSeq);
-  std::swap(a.m_nLength, b.m_nLength);
-  std::swap(a.m_nMeasures, b.m_nMeasures);
-  std::swap(a.m_bHasTempos, b.m_bHasTempos);
-  std::swap(a.m_bHasMeters, b.m_bHasMeters);
-}
-
 // The end of a run whose clips read the new file. Nothing may bring the
 // old audio back, so the history and the Clipboard go; until the disk holds
 // the new file they are only put aside, and a failure of the disk gives
@@ -83,12 +75,12 @@ void Finish(CSeq* pSeq, int nOldBits) {
   };
   auto aside = std::make_shared<Aside>();
   if (doc) aside->history.Swap(doc->GetUndoHistory());
-  SwapClipboards(aside->clipboard, g_ClipboardSeq);
+  aside->clipboard.Swap(g_ClipboardSeq);
   CAudDocument* aud = pSeq->m_pAudDoc;
   CAudDataCompactor::SetSettleListener([doc, aud, nOldBits, aside](HRESULT hr) {
     if (SUCCEEDED(hr)) return;   // the aside goes with the listener
     if (doc && doc->GetUndoHistory().GetSize() == 0) doc->GetUndoHistory().Swap(aside->history);
-    if (!g_ClipboardSeq.m_pSeq) SwapClipboards(aside->clipboard, g_ClipboardSeq);
+    if (!g_ClipboardSeq.m_pSeq) aside->clipboard.Swap(g_ClipboardSeq);
     if (nOldBits && aud) aud->SetBitDepth(nOldBits, TRUE);
     if (const auto& reset = CDocCommandHooks::Get().resetWavePictures) reset();
     if (doc) doc->NotifyViews(nullptr, HINT_APPEARANCE, -1);

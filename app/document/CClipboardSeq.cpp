@@ -1,5 +1,7 @@
 #include "CClipboardSeq.h"
 
+#include <utility>
+
 #include "AfxClipboard.h"
 #include "AfxMsgBox.h"
 #include "CAudDataCompactor.h"
@@ -45,6 +47,14 @@ bool CClipboardSeq::Create(const CSeq* pActiveSong) {
 void CClipboardSeq::Clear() {
   CAudDataCompactor::Settle();
   Empty();
+}
+
+void CClipboardSeq::Swap(CClipboardSeq& other) {
+  std::swap(m_pSeq, other.m_pSeq);
+  std::swap(m_nLength, other.m_nLength);
+  std::swap(m_nMeasures, other.m_nMeasures);
+  std::swap(m_bHasTempos, other.m_bHasTempos);
+  std::swap(m_bHasMeters, other.m_bHasMeters);
 }
 
 void CClipboardSeq::Empty() {

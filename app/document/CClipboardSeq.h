@@ -26,6 +26,8 @@ class CClipboardSeq {
   // settles (a failure gives the Clipboard it kept aside back, and this
   // clears it again).
   void Clear();
+  // Exchanges the contents of two clipboards, nothing settled or destroyed.
+  void Swap(CClipboardSeq& other);
   bool IsValid() const { return m_pSeq != nullptr; }
   bool HasSeq() const { return m_pSeq != nullptr; }
   void NoteChanged() {}
