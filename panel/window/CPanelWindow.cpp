@@ -265,20 +265,8 @@ std::vector<CRect> CPanelWindow::TakePaintRects(HWND hwnd, const CRect& box) {
   update.CreateRectRgn(0, 0, 0, 0);
   rest.CreateRectRgn(0, 0, 0, 0);
   if (wnd->GetUpdateRgn(&update) == RGN_ERROR) return {box};
-  // United in pairs, level by level: one by one, each union costs as much
-  // as the region already holds.
-  std::vector<CRgn> level(rects.size());
-  for (size_t i = 0; i < rects.size(); ++i) level[i].CreateRectRgnIndirect(&rects[i]);
-  for (size_t n = level.size(); n > 1;) {
-    size_t m = 0;
-    for (size_t i = 0; i < n; i += 2) {
-      if (i + 1 < n) level[i].CombineRgn(&level[i], &level[i + 1], RGN_OR);
-      if (m != i) level[m].CombineRgn(&level[i], nullptr, RGN_COPY);
-      ++m;
-    }
-    n = m;
-  }
-  CRgn& known = level[0];
+  CRgn known;
+  known.AfxCreateFromRects(rects.data(), (int)rects.size());
   CRect other;
   if (rest.CombineRgn(&update, &known, RGN_DIFF) != NULLREGION) {
     rest.GetRgnBox(&other);

@@ -29,6 +29,10 @@ struct AfxGdiObj {
   explicit AfxGdiObj(AfxGdiKind k) : kind(k) {}
 };
 
+// The union of the non-empty rectangles (united in pairs, so that many
+// cost little more than a few).
+QRegion AfxRegionOfRects(const RECT* rects, int count);
+
 inline QColor AfxQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF AfxColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 

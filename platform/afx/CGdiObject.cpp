@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "AfxGdiImpl.h"
 #include "AfxResImpl.h"
@@ -302,6 +303,31 @@ BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
 }
 
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return CreateRectRgn(r->left, r->top, r->right, r->bottom); }
+
+QRegion AfxRegionOfRects(const RECT* rects, int count) {
+  // United in pairs, level by level: one by one, each union costs as much
+  // as the region already holds.
+  std::vector<QRegion> level;
+  level.reserve(count > 0 ? (size_t)count : 0);
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    if (r.right > r.left && r.bottom > r.top) level.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  if (level.empty()) return QRegion();
+  while (level.size() > 1) {
+    size_t n = 0;
+    for (size_t i = 0; i < level.size(); i += 2)
+      level[n++] = i + 1 < level.size() ? level[i].united(level[i + 1]) : level[i];
+    level.resize(n);
+  }
+  return level[0];
+}
+
+BOOL CRgn::AfxCreateFromRects(const RECT* rects, int count) {
+  HGDIOBJ h = AfxNewGdiObj(AfxGdiKind::Region);
+  if (rects) h->region = AfxRegionOfRects(rects, count);
+  return Attach(h);
+}
 
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   if (!m_hObject || !a || !a->m_hObject) return RGN_ERROR;

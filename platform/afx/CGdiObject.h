@@ -84,6 +84,8 @@ class CRgn : public CGdiObject {
 public:
   BOOL CreateRectRgn(int l, int t, int r, int b);
   BOOL CreateRectRgnIndirect(LPCRECT r);
+  // The union of many rectangles in one step.
+  BOOL AfxCreateFromRects(const RECT* rects, int count);
   int CombineRgn(const CRgn* a, const CRgn* b, int mode);
   BOOL PtInRegion(POINT p) const;
   int GetRgnBox(LPRECT out) const;

@@ -1269,24 +1269,10 @@ void CWnd::AfxInvalidateRects(const RECT* rects, int count) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w) || !w->widget || !rects || count <= 0) return;
   QWidget* target = PaintWidget(w);
-  const QRect all(0, 0, target->width(), target->height());
-  // United in pairs, level by level.
-  std::vector<QRegion> level;
-  level.reserve((size_t)count);
-  for (int i = 0; i < count; ++i) {
-    const RECT& r = rects[i];
-    const QRect q = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersected(all);
-    if (!q.isEmpty()) level.emplace_back(q);
-  }
-  if (level.empty()) return;
-  while (level.size() > 1) {
-    size_t n = 0;
-    for (size_t i = 0; i < level.size(); i += 2)
-      level[n++] = i + 1 < level.size() ? level[i].united(level[i + 1]) : level[i];
-    level.resize(n);
-  }
-  if (w->hasBacking) w->invalid += level[0];
-  if (w->redraw) target->update(level[0]);
+  const QRegion region = AfxRegionOfRects(rects, count).intersected(QRect(0, 0, target->width(), target->height()));
+  if (region.isEmpty()) return;
+  if (w->hasBacking) w->invalid += region;
+  if (w->redraw) target->update(region);
 }
 
 void CWnd::InvalidateRgn(CRgn* rgn, BOOL erase) {
