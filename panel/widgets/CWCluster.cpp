@@ -107,6 +107,21 @@ void CWCluster::ExcludeChildrenAbove(HDC hdc, const CWidget* child, const RECT* 
   if (m_pParent) m_pParent->ExcludeChildrenAbove(hdc, this, &bound);
 }
 
+BOOL CWCluster::AnyChildAbove(const CWidget* child, const RECT& area) const {
+  // The same test as ExcludeChildrenAbove's, without the clip's box.
+  CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  for (CWidget* c : m_children) {
+    if (c == child) break;
+    if (c->GetCtl() && c->GetCtl()->IsVisible()) {
+      CRect r = c->GetCtl()->m_rcFrame;
+      r.OffsetRect(-origin.x, -origin.y);
+      CRect meet;
+      if (meet.IntersectRect(r, area)) return TRUE;
+    }
+  }
+  return m_pParent && m_pParent->AnyChildAbove(this, area);
+}
+
 namespace {
 void Flatten(CWidget* w, std::vector<CWidget*>& out) {
   out.push_back(w);
