@@ -72,4 +72,8 @@ class CWCluster : public CWidget {
 
  private:
   std::vector<CWidget*> m_children;
+  // f(frame) for each visible child above child whose frame (less the
+  // scroll origin) meets area, until f answers true (then true).
+  template <class F>
+  bool EachChildAbove(const CWidget* child, const RECT& area, F&& f) const;
 };
