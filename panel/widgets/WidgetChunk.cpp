@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "CFile.h"
 #include "CMemFile.h"
@@ -65,21 +66,53 @@ class ChunkReader {
   ULONGLONG m_nPos = 0, m_nEnd = 0;
 };
 
-// One text of the chunk: TRUE with the text (none for a length of 0 or
-// less), FALSE when its length passes what is left or the cap.
-BOOL ReadText(ChunkReader& in, std::string& out, BOOL* absent) {
-  out.clear();
-  *absent = TRUE;
-  LONG n = 0;
-  if (!in.Read(&n, 4)) return FALSE;
-  if (n <= 0) return TRUE;
-  if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return FALSE;
-  out.resize((size_t)n);
-  if (!in.Read(out.data(), (size_t)n)) return FALSE;
-  for (char& c : out) c = (char)SwapNibbles((BYTE)c);
-  *absent = FALSE;
-  return TRUE;
-}
+// The nine texts of a chunk, decoded one after another into one buffer
+// (on the stack while they are short, as nearly all are): each a
+// terminated text, or none for a length of 0 or less.
+class ChunkTexts {
+ public:
+  static constexpr int kCount = 9;
+  ChunkTexts() = default;
+  ChunkTexts(const ChunkTexts&) = delete;
+  ChunkTexts& operator=(const ChunkTexts&) = delete;
+  // FALSE when a length passes what is left or the cap.
+  bool Read(ChunkReader& in) {
+    for (int i = 0; i < kCount; ++i) {
+      m_at[i] = kAbsent;
+      LONG n = 0;
+      if (!in.Read(&n, 4)) return false;
+      if (n <= 0) continue;
+      if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return false;
+      char* out = Room((size_t)n + 1);
+      if (!in.Read(out, (size_t)n)) return false;
+      for (LONG k = 0; k < n; ++k) out[k] = (char)SwapNibbles((BYTE)out[k]);
+      out[n] = 0;
+      m_at[i] = m_nUsed;
+      m_nUsed += (size_t)n + 1;
+    }
+    return true;
+  }
+  // Text i, null when the chunk has none.
+  const char* operator[](int i) const { return m_at[i] == kAbsent ? nullptr : m_pBuffer + m_at[i]; }
+
+ private:
+  static constexpr size_t kAbsent = (size_t)-1;
+  // Room for n more bytes at the end of what is used.
+  char* Room(size_t n) {
+    if (m_nUsed + n > m_nCapacity) {
+      m_big.resize(std::max(m_nCapacity * 2, m_nUsed + n));
+      if (m_pBuffer != m_big.data()) memcpy(m_big.data(), m_pBuffer, m_nUsed);
+      m_pBuffer = m_big.data();
+      m_nCapacity = m_big.size();
+    }
+    return m_pBuffer + m_nUsed;
+  }
+  char m_local[512];
+  std::vector<char> m_big;
+  char* m_pBuffer = m_local;
+  size_t m_nUsed = 0, m_nCapacity = sizeof m_local;
+  size_t m_at[kCount];
+};
 }  // namespace
 
 size_t CWidget::s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
@@ -210,15 +243,12 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
 
 BOOL CWidget::Load(CFile* file) {
   WIDGETRECORD r;
-  std::string t[9];
-  BOOL absent[9];
+  ChunkTexts t;
   {
     ChunkReader in(file);
-    if (!in.Read(&r, sizeof r)) return FALSE;
-    for (int i = 0; i < 9; ++i)
-      if (!ReadText(in, t[i], &absent[i])) return FALSE;
+    if (!in.Read(&r, sizeof r) || !t.Read(in)) return FALSE;
   }
-  auto text = [&](int i) { return absent[i] ? nullptr : t[i].c_str(); };
+  auto text = [&](int i) { return t[i]; };
   if (m_pCtl) m_pCtl->SetLabelText(text(0));
   SetAlias(text(1));
   m_primary.SetAction(r.nPrimaryKind, text(2), text(3), text(4), r.nPrimaryNumber1, r.nPrimaryNumber2);
