@@ -100,8 +100,11 @@ class ChunkTexts {
   // Room for n more bytes at the end of what is used.
   char* Room(size_t n) {
     if (m_nUsed + n > m_nCapacity) {
+      // The vector keeps what it holds as it grows; the stack's bytes are
+      // copied the first time.
+      const bool onStack = m_pBuffer == m_local;
       m_big.resize(std::max(m_nCapacity * 2, m_nUsed + n));
-      if (m_pBuffer != m_big.data()) memcpy(m_big.data(), m_pBuffer, m_nUsed);
+      if (onStack) memcpy(m_big.data(), m_local, m_nUsed);
       m_pBuffer = m_big.data();
       m_nCapacity = m_big.size();
     }
