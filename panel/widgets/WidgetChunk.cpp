@@ -30,13 +30,33 @@ constexpr LONG kMaxText = 1 << 20;
 int g_nReadDepth = 0;
 size_t g_nReadCount = 0;
 
+// The file of the outermost chunk being read and the memory file it is (or
+// null): its nested chunks come from the same file, which is looked at once.
+struct ReadFile {
+  CFile* file = nullptr;
+  CMemFile* mem = nullptr;
+};
+ReadFile g_read;
+class ReadFileScope {
+ public:
+  explicit ReadFileScope(CFile* file) : m_was(g_read) {
+    if (file != g_read.file) g_read = {file, dynamic_cast<CMemFile*>(file)};
+  }
+  ~ReadFileScope() { g_read = m_was; }
+  ReadFileScope(const ReadFileScope&) = delete;
+  ReadFileScope& operator=(const ReadFileScope&) = delete;
+
+ private:
+  ReadFile m_was;
+};
+
 // The record and texts of a chunk as a read takes them: straight from the
 // buffer of a memory file (a body is read from one), else through the
 // file. The file is moved to where the reader stopped when it goes.
 class ChunkReader {
  public:
   explicit ChunkReader(CFile* file) : m_pFile(file) {
-    auto* mem = dynamic_cast<CMemFile*>(file);
+    CMemFile* mem = file == g_read.file ? g_read.mem : dynamic_cast<CMemFile*>(file);
     if (mem && mem->GetBufferPtr()) {
       m_pBytes = mem->GetBufferPtr();
       m_nPos = mem->GetPosition();
@@ -235,12 +255,8 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   m_nGroupHi = ClampToRange(r.nGroupHi, r.nMin, r.nMax);
   if (r.nPrimaryKind == CAction::kBinding) m_primary.SetAction(r.nPrimaryKind, "", "", "", r.nPrimaryNumber1, 0);
   if (r.nReturnKind == CAction::kBinding) m_return.SetAction(r.nReturnKind, "", "", "", r.nReturnNumber1, 0);
-  if (m_pCtl) {
-    // The control took its fields above and nothing since changed them:
-    // laid out where the record puts it.
-    CRect f = m_pCtl->m_rcFrame;
-    MoveTo(f.left, f.top, f.Width(), f.Height());
-  }
+  // The control took its fields above and laid itself out where the record
+  // puts it; a cluster's children come after it.
   SetValue(r.nValue, FALSE, nullptr, 0);
 }
 
@@ -298,6 +314,7 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   // Only a restore gives widgets ids of its own: the ones it recorded.
   if (s_pSaveIds && s_nSaveCursor < s_pSaveIds->size()) w->SetId((*s_pSaveIds)[s_nSaveCursor++]);
   PanelValues own;
+  ReadFileScope reading(file);
   return w->Load(file);
 }
 
