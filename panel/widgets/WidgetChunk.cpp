@@ -78,6 +78,14 @@ class ChunkReader {
     m_nPos += n;
     return true;
   }
+  // The next n bytes where they lie in memory, passed over; null when the
+  // file is not in memory or has fewer left.
+  const BYTE* Take(size_t n) {
+    if (!m_pBytes || m_nEnd - m_nPos < n) return nullptr;
+    const BYTE* at = m_pBytes + m_nPos;
+    m_nPos += n;
+    return at;
+  }
   ULONGLONG BytesLeft() const { return m_pBytes ? m_nEnd - m_nPos : PanelReadBound::BytesLeft(m_pFile); }
 
  private:
@@ -103,10 +111,15 @@ class ChunkTexts {
       if (!in.Read(&n, 4)) return false;
       if (n <= 0) continue;
       if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return false;
-      char* out = Room((size_t)n + 1);
-      if (!in.Read(out, (size_t)n)) return false;
-      for (LONG k = 0; k < n; ++k) out[k] = (char)SwapNibbles((BYTE)out[k]);
-      out[n] = 0;
+      const size_t length = (size_t)n;
+      char* out = Room(length + 1);
+      const BYTE* from = in.Take(length);
+      if (!from) {
+        if (!in.Read(out, length)) return false;
+        from = (const BYTE*)out;
+      }
+      for (size_t k = 0; k < length; ++k) out[k] = (char)SwapNibbles(from[k]);
+      out[length] = 0;
       m_at[i] = m_nUsed;
       m_nUsed += (size_t)n + 1;
     }
