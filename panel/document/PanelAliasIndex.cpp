@@ -78,6 +78,8 @@ void PanelAliasIndex::Insert(CVariable* v) {
     ++m_nUsedSlots;
   }
   m_slots[free] = {v, h, false};
+  // A new alias is looked up next, as a rule.
+  m_pLast = v;
 }
 
 void PanelAliasIndex::Erase(CVariable* v) {
