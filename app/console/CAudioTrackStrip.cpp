@@ -122,6 +122,7 @@ BOOL CAudioTrackStrip::CreateControls(BOOL bWithName) {
   int clusterWidth = 0;
   for (int i = 0; i < GetSendCount(); ++i) {
     CAuxSendCluster& c = *m_sends[(size_t)i];
+    c.m_knob.WatchPos(&m_chaseShown[2 + i]);
     const int n = i + 1;
     IFxLoop* loop = nullptr;
     if (seq && seq->GetFxLoop(i, &loop, nullptr) && loop && (loop->GetFlags() & kNoSendSwitch)) c.m_bWantButton = FALSE;
@@ -711,6 +712,36 @@ void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, 
   }
 }
 
+// Whether the controls already show what a chase found (playing, most
+// events repeat the value before them): nothing to move, no pan to send.
+// Only the strip's own copy of what they show is read.
+inline bool CAudioTrackStrip::ShowsAlready(const int* v, int sends, uint32_t given) const {
+  static_assert(2 + kMaxSends <= kChaseShown, "a byte for the volume, the pan and each send's level");
+  if (v[0] != -1 && m_chaseShown[0] != v[0]) return false;
+  if (v[1] != -1 && m_chaseShown[1] != v[1]) return false;
+  for (; given; given &= given - 1) {
+    const int k = std::countr_zero(given);
+    if (v[2 + sends + k] != -1 || (v[2 + k] != -1 && m_chaseShown[2 + k] != v[2 + k])) return false;
+  }
+  return true;
+}
+
+// After the controls were shown what a chase found: the copy of what they
+// show, for each that took part (a value that is not whole from 0 to 127
+// never matches an event's).
+void CAudioTrackStrip::NoteShown(const int* v, int sends, uint32_t given) {
+  auto note = [this](int slot, float value) {
+    const bool whole = value >= 0.0f && value <= 127.0f && value == (float)(int)value;
+    m_chaseShown[slot] = whole ? (uint8_t)value : CWatchedValue::kChanged;
+  };
+  if (v[0] != -1) note(0, m_volume.GetValue());
+  if (v[1] != -1) note(1, m_pan.GetValue());
+  for (; given; given &= given - 1) {
+    const int k = std::countr_zero(given);
+    if (v[2 + k] != -1) note(2 + k, m_sends[(size_t)k]->m_knob.GetValue());
+  }
+}
+
 // How many records ahead of the walk a short chase fetches (six cache lines).
 constexpr int kChaseLookAhead = 32;
 
@@ -725,9 +756,6 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   __builtin_prefetch(w.clip);
   __builtin_prefetch(w.store);
   __builtin_prefetch(w.at);
-  // So are the send knobs' positions, which a send's event compares (the
-  // knobs are the strip's while it lives).
-  for (const CAuxSendCluster* s : m_sends) s->m_knob.PrefetchPos();
   if (m_nChaseAnchor <= 0 || time < m_timeChase || !m_pCursor || !m_pTrack || m_pTrack->GetClipCount() != 1 ||
       m_nWalks != 1)
     return FALSE;
@@ -764,7 +792,10 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   // Playing on walks the records in order: the ones some ticks ahead are
   // fetched now, so that the walk does not wait for them then.
   __builtin_prefetch(w.at + kChaseLookAhead);
-  if (w.next != m_nChaseAnchor) ShowChaseValues(v, std::max(sends, 0), given, FALSE);
+  if (w.next != m_nChaseAnchor && !ShowsAlready(v, std::max(sends, 0), given)) {
+    ShowChaseValues(v, std::max(sends, 0), given, FALSE);
+    NoteShown(v, std::max(sends, 0), given);
+  }
   m_nChaseAnchor = w.next;
   m_timeChase = (int)time;
   return TRUE;

@@ -20,7 +20,9 @@
 #include "SeqEngine.h"
 
 CTarvConsoleStrip::CTarvConsoleStrip(CTarvConsoleView* pView, int nKind)
-    : CBaseConsoleStrip(pView, nKind), m_pConsole(pView) {}
+    : CBaseConsoleStrip(pView, nKind), m_pConsole(pView) {
+  std::fill(std::begin(m_chaseShown), std::end(m_chaseShown), CWatchedValue::kChanged);
+}
 
 CTarvConsoleStrip::~CTarvConsoleStrip() {
   delete m_pCursor;

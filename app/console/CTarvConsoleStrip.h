@@ -9,12 +9,14 @@
 // forward scans only the events passed since the previous chase.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "CBaseConsoleStrip.h"
+#include "CWatchedValue.h"
 #include "CDict.h"
 #include "CSet.h"
 #include "ITarvConsoleRecorder.h"
@@ -149,6 +151,13 @@ protected:
   BOOL m_bChaseEnabled = TRUE;
   int m_nWalks = 0;
   SWalk m_walkFirst;
+  // What the controls a chase moves show, as it last read them: the volume,
+  // the pan, then the send levels. Each control sets its byte to
+  // CWatchedValue::kChanged whenever its value changes (whoever moved it),
+  // so a byte that holds anything else is the control's whole value, and
+  // an event giving that value needs no look at the control.
+  static constexpr int kChaseShown = 18;
+  uint8_t m_chaseShown[kChaseShown];
   int m_nTrack = -1;
   CTarvConsoleView* m_pConsole;
   CDict<int, CTrack*> m_oneTrack;

@@ -26,6 +26,8 @@
 CTrackStrip::CTrackStrip(CTarvConsoleView* pView, int nKind, int nTrack)
     : CTarvConsoleStrip(pView, nKind), m_bin(pView ? (CDocument*)pView->GetDoc() : nullptr, pView) {
   m_nTrack = nTrack;
+  m_volume.WatchValue(&m_chaseShown[0]);
+  m_pan.WatchValue(&m_chaseShown[1]);
 }
 
 CTrackStrip::~CTrackStrip() {
@@ -315,13 +317,13 @@ void CTrackStrip::DestroyMeters() {
   if (m_pMeter) {
     m_nMeterRange = m_pMeter->GetRange();
     m_nMeterStep = m_pMeter->GetScaleStep();
-    m_controlIds.RemoveKey(m_pMeter->m_hWnd);
+    m_controlIds.erase(m_pMeter->m_hWnd);
     m_pMeter->DestroyWindow();
     delete m_pMeter;
     m_pMeter = nullptr;
   }
   if (m_pPeak) {
-    m_controlIds.RemoveKey(m_pPeak->m_hWnd);
+    m_controlIds.erase(m_pPeak->m_hWnd);
     m_pPeak->DestroyWindow();
     delete m_pPeak;
     m_pPeak = nullptr;

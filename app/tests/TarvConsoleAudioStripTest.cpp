@@ -7,6 +7,7 @@
 #include "TarvConsoleTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -533,6 +534,59 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnTheChaseShowsEachSendItPasses) {
   EXPECT_EQ(90, send(0));
   EXPECT_EQ(40, send(1)) << "a held knob stays";
   EXPECT_EQ(12, send(2)) << "no event of its own passed";
+}
+
+// Playing on, an event that repeats the value the chase showed last still
+// puts a control back that something else moved meanwhile: the user's keys
+// or mouse, a value set on the control or through the strip.
+TEST_F(TarvConsoleAudioStrip, PlayingOnAControlMovedBetweenChasesTakesTheSongsValueAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenDriver(2));
+  AudioTrack(1);
+  for (int i = 0; i < 8; ++i) {   // the same values, again and again
+    Controller(1, 100 + 100 * i, 7, 50);
+    Controller(1, 110 + 100 * i, 10, 30);
+    Controller(1, 120 + 100 * i, 91, 60, 1);
+  }
+  CTarvConsoleView* v = Open();
+  ASSERT_NE(nullptr, v);
+  CAudioTrackStrip* s = AudioStrip(v, 1);
+  ASSERT_NE(nullptr, s);
+  auto volume = [&] { return (int)std::ceil(s->GetVolumeControl().GetValue()); };
+  auto pan = [&] { return (int)std::ceil(s->GetPanControl().GetValue()); };
+  auto send = [&] { return (int)std::ceil(s->GetSend(1)->m_knob.GetValue()); };
+  SetPlaying(TRUE);
+  s->Chase(0, FALSE, 0);
+  s->Chase(150, FALSE, 0);
+  ASSERT_EQ(50, volume());
+  ASSERT_EQ(30, pan());
+  ASSERT_EQ(60, send());
+  struct SCase {
+    const char* how;
+    std::function<void()> move;
+    std::function<int()> shown;
+    int song;
+  };
+  const SCase cases[] = {
+      {"a key on the volume fader", [&] { s->GetVolumeControl().SendMessage(WM_KEYDOWN, VK_SUBTRACT, 0); }, volume, 50},
+      {"a shift-click on the pan fader",
+       [&] {
+         s->GetPanControl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(2, 2));
+         s->GetPanControl().SendMessage(WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(2, 2));
+       },
+       pan, 30},
+      {"the send knob's value set", [&] { s->GetSend(1)->m_knob.SetValue(12.0f, 0); }, send, 60},
+      {"the volume set through the strip", [&] { s->SetVolume(99.0f, 2, nullptr, TRUE); }, volume, 50},
+      {"the pan set a fraction off", [&] { s->GetPanControl().SetValue(30.5f, 0); }, pan, 30},
+  };
+  LONG now = 150;
+  for (const SCase& c : cases) {
+    c.move();
+    AfxPumpMessages();
+    ASSERT_NE(c.song, c.shown()) << c.how << ": the control did not move";
+    now += 100;
+    s->Chase(now, FALSE, 0);
+    EXPECT_EQ(c.song, c.shown()) << c.how;
+  }
 }
 
 // A clip moved between two chases keeps its store: the walk goes on where

@@ -105,6 +105,7 @@ void CAction::SetOwner(CPanel* panel, IActionOwner* owner) {
 
 void CAction::ClearSlot(int i) {
   Slot& s = m_slots[i];
+  if (!s.dep && !s.constant && !s.alias && s.text.empty()) return;
   CDependent* d = s.dep;
   s.dep = nullptr;
   s.alias = s.constant = false;
@@ -149,22 +150,44 @@ CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed)
   return e;
 }
 
-BOOL CAction::FillSlot(int i, const char* text, BOOL linkConstant) {
-  ClearSlot(i);
-  m_slots[i].text = text ? text : "";
+void CAction::LinkParam(CDependent* d) {
+  if (d->GetKind() == kAlias)
+    AddInput(d, kBoth);
+  else if (m_nKind != kTrackParam || !d->IsConstant())
+    AddInput(d, kInput);
+}
+
+BOOL CAction::FillSlot(int i, const char* text) {
+  Slot& s = m_slots[i];  // cleared by SetAction
+  s.text = text ? text : "";
+  if (CExpression::IsDecimalConstant(text, &s.value)) {
+    ClearExpressionError();
+    s.constant = true;
+    return TRUE;
+  }
   BOOL failed = FALSE;
   CDependent* d = CompileParam(m_pPanel, text, &failed);
   if (failed) return FALSE;
-  m_slots[i].dep = d;
+  s.dep = d;
   if (!d) return TRUE;
-  m_slots[i].alias = d->IsVariable() != FALSE;
-  m_slots[i].constant = d->IsConstant() != FALSE;
-  if (m_slots[i].constant) m_slots[i].value = d->GetValue();
-  if (d->GetKind() == kAlias)
-    AddInput(d, kBoth);  // incoming MIDI writes it
-  else if (linkConstant || !d->IsConstant())
-    AddInput(d, kInput);
+  s.alias = d->IsVariable() != FALSE;
+  s.constant = d->IsConstant() != FALSE;
+  if (s.constant) s.value = d->GetValue();
+  LinkParam(d);
   return TRUE;
+}
+
+CDependent* CAction::GetParam(int i) const {
+  if (i < 0 || i >= 3) return nullptr;
+  const Slot& s = m_slots[i];
+  if (s.dep || !s.constant) return s.dep;
+  // The constant's node, linked as it would have been when compiled.
+  auto* self = const_cast<CAction*>(this);
+  CExpression* e = CExpression::MakeConstant(m_pPanel, s.value);
+  if (!e) return nullptr;
+  self->m_slots[i].dep = e;
+  self->LinkParam(e);
+  return e;
 }
 
 int CAction::SetAction(DWORD kind, const char* t1, const char* t2, const char* t3, DWORD binding, DWORD trackParam) {
@@ -204,7 +227,7 @@ int CAction::SetAction(DWORD kind, const char* t1, const char* t2, const char* t
       m_slots[i].text = texts[i] ? texts[i] : "";
       continue;
     }
-    if (!FillSlot(i, texts[i], kind != kTrackParam)) result = i + 2;
+    if (!FillSlot(i, texts[i])) result = i + 2;
   }
   if (kind == kSysxData && !ParseSysxPattern(m_slots[1].text.c_str())) result = 4;
   return result;
@@ -256,6 +279,7 @@ BOOL CAction::GetPatternEntry(int i, int* handle, BYTE* mask, BYTE* value) const
 // The system-exclusive byte pattern
 
 void CAction::ClearPattern() {
+  if (m_pattern.empty()) return;
   std::vector<PatternEntry> old;
   old.swap(m_pattern);
   for (const PatternEntry& p : old) {
@@ -432,7 +456,7 @@ CTrack* CAction::OwnerTrack() const {
 }
 
 int CAction::GetControllerNumber() const {
-  return m_nKind == kController && m_slots[1].dep ? ParamValue(1) : -1;
+  return m_nKind == kController && Needs(1) ? ParamValue(1) : -1;
 }
 
 int CAction::GetMatchType() const {
@@ -478,7 +502,7 @@ BOOL CAction::EndUpdate(long now) {
 // Sending
 
 int CAction::BuildChannel() const {
-  if (m_slots[0].dep) return Clamp(ParamValue(0) - 1, 0, 15);
+  if (Needs(0)) return Clamp(ParamValue(0) - 1, 0, 15);
   CTrack* t = OwnerTrack();
   return t && t->m_nChannel >= 0 ? Clamp(t->m_nChannel, 0, 15) : 0;
 }
@@ -639,7 +663,7 @@ BOOL CAction::Fire(long now) {
 
 BOOL CAction::ChannelMatches(int channel) const {
   if (m_nKind >= 0x100) return FALSE;
-  if (m_slots[0].dep) return IsWildcard(0) || channel == Clamp(ParamValue(0) - 1, 0, 15);
+  if (Needs(0)) return IsWildcard(0) || channel == Clamp(ParamValue(0) - 1, 0, 15);
   // Without a channel text the track's own channel; channel 0 only when
   // the track has none or does not exist, as sending chooses.
   CTrack* t = OwnerTrack();
@@ -723,7 +747,7 @@ void CAction::ValueFromEvent(const CEvent& e) {
 void CAction::SetPlaybackFilter(CTrack* track, BOOL on) {
   if (!track) return;
   // The channel the action sends on, as BuildEvent clamps it.
-  int channel = m_slots[0].dep && !IsWildcard(0) ? Clamp(ParamValue(0) - 1, 0, 15) : -1;
+  int channel = Needs(0) && !IsWildcard(0) ? Clamp(ParamValue(0) - 1, 0, 15) : -1;
   switch (m_nKind) {
     case kRpn:
       if (Needs(1)) track->SetRpnFilter(on, channel, ParamValue(1));
@@ -760,7 +784,7 @@ BOOL CAction::IsTrackParameterFor(int trackIndex) const {
 }
 
 void CAction::FireTrackParameter() {
-  if (!m_pOwner || m_pOwner->IsDirectToPort() || !m_slots[2].dep) return;
+  if (!m_pOwner || m_pOwner->IsDirectToPort() || !Needs(2)) return;
   int index = m_pOwner->GetTrackIndex();
   if (index < 0) return;
   int v = ParamValue(2);

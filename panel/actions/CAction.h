@@ -98,8 +98,10 @@ class CAction : public CDependent {
   DWORD GetNumber(int i) const { return i == 0 ? m_nBinding : m_nTrackParam; }
   // The text of parameter i (0..2); "" when none.
   const char* GetText(int i) const { return i >= 0 && i < 3 ? m_slots[i].text.c_str() : ""; }
-  // The compiled parameter i (0..2); null when none.
-  CDependent* GetParam(int i) const { return i >= 0 && i < 3 ? m_slots[i].dep : nullptr; }
+  // The compiled parameter i (0..2); null when none. A parameter of
+  // decimal digits is kept as its number alone (most are, and nothing it
+  // feeds ever changes); its node is made when first asked for here.
+  CDependent* GetParam(int i) const;
   IActionOwner* GetOwner() const { return m_pOwner; }
   // The byte pattern of a Sysx Data action.
   int GetPatternCount() const { return (int)m_pattern.size(); }
@@ -136,7 +138,9 @@ class CAction : public CDependent {
 
  private:
   struct Slot {
-    CDependent* dep = nullptr;  // owned unless an alias (referenced)
+    // Owned unless an alias (referenced); null for none and for a
+    // constant of digits until GetParam makes its node.
+    CDependent* dep = nullptr;
     std::string text;
     // Known when compiled, as code never changes: matching reads them for
     // every incoming event.
@@ -151,13 +155,18 @@ class CAction : public CDependent {
   };
   static CDependent* CompileParam(CPanel* panel, const char* text, BOOL* failed);
   void ClearSlot(int i);
-  BOOL FillSlot(int i, const char* text, BOOL linkConstant);
+  BOOL FillSlot(int i, const char* text);
+  // Links a parameter's node as an input: an alias both ways (incoming
+  // MIDI writes it); a constant only where the action's kind reads it
+  // through the graph (a track parameter writes its own value).
+  void LinkParam(CDependent* d);
   void ClearPattern();
   BOOL ParseSysxPattern(const char* text);
   CDependent* EntryInput(const PatternEntry& p) const { return p.handle ? GetLink(p.handle) : nullptr; }
   BOOL IsWildcard(int i) const;
   int ParamValue(int i) const;
-  BOOL Needs(int i) const { return m_slots[i].dep != nullptr; }
+  // TRUE when parameter i has a value: a node or a constant.
+  BOOL Needs(int i) const { return m_slots[i].dep != nullptr || m_slots[i].constant; }
   CTrack* OwnerTrack() const;
   int BuildChannel() const;
   void FireTrackParameter();

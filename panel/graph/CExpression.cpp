@@ -97,24 +97,45 @@ BOOL CExpression::BeginUpdate() {
   return TRUE;
 }
 
+bool CExpression::IsDecimalConstant(const char* text, int* value) {
+  if (!text || *text < '0' || *text > '9') return false;
+  const char* p = text;
+  while (*p >= '0' && *p <= '9') ++p;
+  return !*p && p - text <= PanelParser::kMaxText && ReadDecimalText(text, value);
+}
+
+CExpression* CExpression::MakeConstant(CPanel* panel, int value) {
+  auto* e = new (std::nothrow) CExpression(panel);
+  PanelCode* code = e ? PanelCode::MakeNumber(panel, value) : nullptr;
+  if (!code) {
+    delete e;
+    return nullptr;
+  }
+  e->m_pCode = code;
+  e->m_nValue = value;
+  return e;
+}
+
 BOOL CExpression::Parse(CPanel* panel, const char* text, CExpression** out) {
   if (out) *out = nullptr;
   // Decimal digits alone (most texts are) are one number, read as the
   // lexer reads it: the code is made without the scratch.
   int number = 0;
-  const bool digits = out && text && strnlen(text, (size_t)PanelParser::kMaxText + 1) <= (size_t)PanelParser::kMaxText &&
-                      ReadDecimalText(text, &number);
-  if (digits) {
+  if (out && IsDecimalConstant(text, &number)) {
     ClearExpressionError();
-  } else {
-    if (!CompileExpressionText(panel, text, FALSE, nullptr)) return FALSE;
-    if (!out) {
-      PanelCode::Reset(panel);
-      return TRUE;
+    if (!(*out = MakeConstant(panel, number))) {
+      PanelParser::ReportError(nullptr, IDS_PANEL_OUT_OF_MEMORY);
+      return FALSE;
     }
+    return TRUE;
+  }
+  if (!CompileExpressionText(panel, text, FALSE, nullptr)) return FALSE;
+  if (!out) {
+    PanelCode::Reset(panel);
+    return TRUE;
   }
   auto* e = new (std::nothrow) CExpression(panel);
-  PanelCode* code = !e ? nullptr : digits ? PanelCode::MakeNumber(panel, number) : PanelCode::Detach();
+  PanelCode* code = e ? PanelCode::Detach() : nullptr;
   if (!code) {
     delete e;
     PanelCode::Reset(panel);

@@ -27,6 +27,13 @@ class CExpression : public CDependent {
   // Compiles a text of the panel; TRUE when it compiles. With out null the
   // text is only checked. A failure leaves no object and a recorded error.
   static BOOL Parse(CPanel* panel, const char* text, CExpression** out);
+  // TRUE for a text of decimal digits alone within the length a text may
+  // have (most parameters are one): *value gets the number as the lexer
+  // reads it. Such a text compiles to a constant and never fails.
+  static bool IsDecimalConstant(const char* text, int* value);
+  // The expression of one number, as Parse makes it for the digits of
+  // value, leaving the recorded error alone; null without memory.
+  static CExpression* MakeConstant(CPanel* panel, int value);
   const PanelCode* GetCode() const { return m_pCode; }
   // Its place in the list of its panel's expressions (the list keeps it).
   size_t m_nListPlace = 0;

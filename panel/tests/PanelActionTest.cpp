@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CAction.h"
@@ -192,6 +193,57 @@ TEST_F(Actions, ParametersCompileToConstantsAliasesExpressionsAndFormulas) {
   ASSERT_TRUE(GetExpressionError(&start, &end));
   EXPECT_EQ(GetExpressionErrorId(), (UINT)IDS_PANEL_ILLEGAL_CHARACTER);
   EXPECT_EQ(start, 2);
+}
+
+TEST_F(Actions, ANumberParameterGetsItsNodeWhenAskedAndSendsAndMatchesTheSameBeforeAndAfter) {
+  auto liveLinks = [&] {
+    int n = 0;
+    for (int h = 1; h <= action().GetLinkCount(); ++h) n += action().GetLink(h) != nullptr;
+    return n;
+  };
+  struct Case {
+    DWORD kind;
+    const char *t1, *t2, *t3;
+    CEvent in;  // an event the action matches
+    CDependent::EDependencyType link;
+  } cases[] = {
+      {CAction::kController, "3", "7", "90", Channel(CEvent::Control, 2, 7, 90), CDependent::kInput},
+      {CAction::kNote, "16", "60", "0100", Channel(CEvent::Note, 15, 60, 100), CDependent::kInput},
+      // A track parameter writes its own value: its constant is no input.
+      {CAction::kTrackParam, "", "", "1", CEvent(), CDependent::EDependencyType(0)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(action().SetAction(c.kind, c.t1, c.t2, c.t3, 0, CAction::kMute), 0) << c.kind;
+    EXPECT_EQ(liveLinks(), 0) << c.kind;
+    auto sendsAndMatches = [&] {
+      CEvent e;
+      int cursor = 0;
+      const BOOL built = action().BuildEvent(e, &cursor);
+      return std::make_tuple(built, built ? e.GetChannel() : -1, built ? e.GetCtrlNum() : -1,
+                             action().MatchEvent(c.in, -1), action().GetControllerNumber());
+    };
+    const auto before = sendsAndMatches();
+    if (c.kind != CAction::kTrackParam) {
+      EXPECT_TRUE(std::get<3>(before)) << c.kind;
+    }
+    const char* texts[] = {c.t1, c.t2, c.t3};
+    for (int i = 0; i < 3; ++i) {
+      CDependent* p = action().GetParam(i);
+      if (!*texts[i]) {
+        EXPECT_EQ(p, nullptr) << c.kind << " " << i;
+        continue;
+      }
+      ASSERT_NE(p, nullptr) << c.kind << " " << i;
+      EXPECT_TRUE(p->IsConstant());
+      EXPECT_EQ(p->GetValue(), atoi(texts[i]));
+      EXPECT_EQ(action().GetParam(i), p) << "made once";
+      EXPECT_EQ(LinkType(p), c.link) << c.kind << " " << i;
+    }
+    EXPECT_EQ(sendsAndMatches(), before) << c.kind;
+  }
+  // The nodes made go with the next definition.
+  ASSERT_EQ(action().SetAction(CAction::kController, "1", "x", "", 0, 0), 0);
+  EXPECT_EQ(liveLinks(), 1);
 }
 
 TEST_F(Actions, AParameterOfOneNameIsItsAliasWhileTheNameFitsOneToken) {

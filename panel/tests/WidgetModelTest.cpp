@@ -113,6 +113,39 @@ TEST_F(Model, TrackTextsGiveNumbersAndIndexesWithinTheSongsTracks) {
   EXPECT_EQ(w->GetPort(), 0);
 }
 
+TEST_F(Model, ANumberTrackOrPortGetsItsNodeWhenAskedLinkedAsAnInput) {
+  CWidget* w = Make(kKindKnob);
+  auto linkType = [&](CDependent* d) {
+    for (int h = 1; h <= w->GetLinkCount(); ++h) {
+      CDependent::EDependencyType t{};
+      if (w->GetLink(h, &t) == d) return t;
+    }
+    return CDependent::EDependencyType(0);
+  };
+  w->SetTrack("3");
+  EXPECT_EQ(w->GetTrackIndex(), 2);
+  CDependent* track = w->GetTrackBinding();
+  ASSERT_NE(track, nullptr);
+  EXPECT_TRUE(track->IsConstant());
+  EXPECT_EQ(track->GetValue(), 3);
+  EXPECT_EQ(w->GetTrackBinding(), track);
+  EXPECT_EQ(linkType(track), CDependent::kInput);
+  EXPECT_EQ(w->GetPortBinding(), nullptr);
+  // Another text lets the node go; a name is its alias.
+  w->SetTrack("Lane");
+  EXPECT_EQ(linkType(track), CDependent::EDependencyType(0));
+  EXPECT_EQ(w->GetTrackBinding(), panel->FindAlias("lane"));
+  w->SetPort("7");
+  EXPECT_EQ(w->GetTrackBinding(), nullptr);
+  ASSERT_NE(w->GetPortBinding(), nullptr);
+  EXPECT_EQ(w->GetPortBinding()->GetValue(), 7);
+  EXPECT_EQ(w->GetPort(), 7);
+  w->SetPort("8");
+  EXPECT_EQ(w->GetPort(), 8);
+  EXPECT_EQ(w->GetPortBinding()->GetValue(), 8);
+  delete w;
+}
+
 TEST_F(Model, AnAliasNameBindsBothWaysAFormulaComputesAndAnExpressionOnlyFeeds) {
   CVariable* level = panel->GetAlias("Level");
   level->AddRef();  // the test's own hold

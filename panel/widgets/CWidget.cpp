@@ -20,6 +20,7 @@
 #include "IDialvaneHostApp.h"
 #include "PanelLexer.h"
 #include "PanelNodes.h"
+#include "PanelParser.h"
 #include "WidgetIdMap.h"
 
 DWORD CWidget::s_nIdCounter = 0;
@@ -260,16 +261,50 @@ void CWidget::ShowByAlias() {
 
 void CWidget::SetDestination(const char* text, BOOL toPort) {
   if (text) m_bDirectToPort = toPort;
-  // An empty text still compiles (to nothing) for an action that sends
-  // through a track.
-  BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
-  CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
-  if (binding) binding->AddRef();
   CDependent*& slot = toPort ? m_pPortExpr : m_pTrackExpr;
-  ClearBinding(slot);
-  slot = binding;
+  bool& constant = toPort ? m_bPortConstant : m_bTrackConstant;
+  int& number = toPort ? m_nPortConstant : m_nTrackConstant;
+  // Nothing to take away and nothing given (a read clears the other one).
+  if (!text && !slot && !constant && (toPort ? m_port : m_track).empty()) return;
+  int digits = 0;
+  if (m_pPanel && CExpression::IsDecimalConstant(text, &digits)) {
+    // A number needs no node until one is asked for.
+    ClearExpressionError();
+    ClearBinding(slot);
+    constant = true;
+    number = digits;
+  } else {
+    // An empty text still compiles (to nothing) for an action that sends
+    // through a track.
+    BOOL keep = ActionKindUsesTrack(m_primary.GetActionKind()) || ActionKindUsesTrack(m_return.GetActionKind());
+    CDependent* binding = text ? CompileBinding(text, keep) : nullptr;
+    if (binding) binding->AddRef();
+    ClearBinding(slot);
+    slot = binding;
+    constant = false;
+    number = 0;
+  }
   (toPort ? m_port : m_track) = text ? text : "";
   PanelBindingsChanged();
+}
+
+CDependent* CWidget::DestinationNode(BOOL toPort) const {
+  CDependent* node = toPort ? m_pPortExpr : m_pTrackExpr;
+  if (node || !(toPort ? m_bPortConstant : m_bTrackConstant)) return node;
+  // The constant's node, linked as a compiled number is.
+  auto* self = const_cast<CWidget*>(this);
+  CExpression* e = CExpression::MakeConstant(m_pPanel, toPort ? m_nPortConstant : m_nTrackConstant);
+  if (!e) return nullptr;
+  e->AddRef();
+  self->AddInput(e, kInput);
+  (toPort ? self->m_pPortExpr : self->m_pTrackExpr) = e;
+  return e;
+}
+
+int CWidget::DestinationValue(BOOL toPort) const {
+  if (toPort ? m_bPortConstant : m_bTrackConstant) return toPort ? m_nPortConstant : m_nTrackConstant;
+  const CDependent* node = toPort ? m_pPortExpr : m_pTrackExpr;
+  return node ? node->GetValue() : -1;
 }
 
 void CWidget::SetTrack(const char* text) { SetDestination(text, FALSE); }
@@ -278,13 +313,13 @@ void CWidget::SetTrackNumber(int n) { SetTrack(std::to_string(n).c_str()); }
 void CWidget::SetPortNumber(int n) { SetPort(std::to_string(n).c_str()); }
 
 int CWidget::GetTrackNumber() const {
-  if (m_bDirectToPort || !m_pTrackExpr) return -1;
-  return ClampToRange(m_pTrackExpr->GetValue(), 1, 256);
+  if (m_bDirectToPort || !(m_pTrackExpr || m_bTrackConstant)) return -1;
+  return ClampToRange(DestinationValue(FALSE), 1, 256);
 }
 
 int CWidget::GetTrackIndex() const {
-  if (m_bDirectToPort || !m_pTrackExpr) return -1;
-  return ClampToRange(m_pTrackExpr->GetValue() - 1, 0, 255);
+  if (m_bDirectToPort || !(m_pTrackExpr || m_bTrackConstant)) return -1;
+  return ClampToRange(DestinationValue(FALSE) - 1, 0, 255);
 }
 
 CTrack* CWidget::GetBoundTrack() const {
@@ -298,7 +333,7 @@ int CWidget::GetPort() const {
     CTrack* t = GetBoundTrack();
     return t ? t->m_nPort : -1;
   }
-  return m_pPortExpr ? m_pPortExpr->GetValue() : -1;
+  return DestinationValue(TRUE);
 }
 
 BOOL CWidget::RefreshLive() {

@@ -107,8 +107,11 @@ class CWidget : public CDependent, public IActionOwner {
   const char* GetTrack() const { return m_track.c_str(); }
   const char* GetPortText() const { return m_port.c_str(); }
   BOOL IsDirectToPort() const override { return m_bDirectToPort; }
-  CDependent* GetTrackBinding() const { return m_bDirectToPort ? nullptr : m_pTrackExpr; }
-  CDependent* GetPortBinding() const { return m_bDirectToPort ? m_pPortExpr : nullptr; }
+  // The compiled track and port texts. A text of decimal digits (most
+  // are) is kept as its number alone; its node is made when first asked
+  // for here.
+  CDependent* GetTrackBinding() const { return m_bDirectToPort ? nullptr : DestinationNode(FALSE); }
+  CDependent* GetPortBinding() const { return m_bDirectToPort ? DestinationNode(TRUE) : nullptr; }
   // 1..256 for a compiled track binding, else -1.
   int GetTrackNumber() const;
   // 0..255 for a compiled track binding, else -1.
@@ -224,6 +227,9 @@ class CWidget : public CDependent, public IActionOwner {
   void ClearBinding(CDependent*& binding);
   // The track (toPort FALSE) or port binding from its text.
   void SetDestination(const char* text, BOOL toPort);
+  // That binding's node (made for a constant), and its value; -1 for none.
+  CDependent* DestinationNode(BOOL toPort) const;
+  int DestinationValue(BOOL toPort) const;
   void PanelBindingsChanged();
   // A cluster with an alias shows while its value is not its minimum (the
   // root always); without an alias it shows.
@@ -241,6 +247,9 @@ class CWidget : public CDependent, public IActionOwner {
   CDependent* m_pTrackExpr = nullptr;
   std::string m_port;
   CDependent* m_pPortExpr = nullptr;
+  // A track or port text of digits without its node yet: the number.
+  bool m_bTrackConstant = false, m_bPortConstant = false;
+  int m_nTrackConstant = 0, m_nPortConstant = 0;
   BOOL m_bShown = TRUE;
   DWORD m_nId = 0;
 };

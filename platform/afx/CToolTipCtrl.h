@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "CWnd.h"
 
@@ -81,7 +82,7 @@ private:
   // The filter onto the control's widgets that need it (the client widget
   // for rectangle tools, the control's own for a callback tip), off the rest.
   void Refilter(HWND h);
-  std::map<HWND, STool> m_tools;
+  std::unordered_map<HWND, STool> m_tools;
   std::map<HWND, std::map<UINT_PTR, SRectTool>> m_rectTools;
   std::unique_ptr<QObject> m_filter;
   BOOL m_bActive = TRUE;

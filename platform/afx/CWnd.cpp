@@ -23,9 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "AfxCtrl.h"
 #include "AfxCursor.h"
@@ -33,6 +31,7 @@
 #include "CMenu.h"
 #include "AfxGdiImpl.h"
 #include "AfxMsgBox.h"
+#include "AfxPtrSet.h"
 #include "AfxNotifyIcon.h"
 #include "AfxRes.h"
 #include "AfxText.h"
@@ -89,8 +88,11 @@ void TakeHandleBack(AfxWindow* w) {
   FreeSlots().push_back(slot);
 }
 
-std::set<const AfxWindow*>& Live() {
-  static std::set<const AfxWindow*> s;
+// Every window made and not yet gone: a pointer is looked up here before
+// anything reads through it (it may be one a window left behind). Asked on
+// nearly every call of a window, so a flat table.
+AfxPtrSet<AfxWindow>& Live() {
+  static AfxPtrSet<AfxWindow> s;
   return s;
 }
 std::unordered_map<const QWidget*, AfxWindow*>& ByWidget() {
@@ -228,8 +230,8 @@ thread_local LPVOID t_pCreateParams = nullptr;
 thread_local bool t_bClassProc = false;
 
 // Every window object that exists (user-interface thread only).
-std::unordered_set<const CWnd*>& LiveObjects() {
-  static std::unordered_set<const CWnd*> s;
+AfxPtrSet<CWnd>& LiveObjects() {
+  static AfxPtrSet<CWnd> s;
   return s;
 }
 

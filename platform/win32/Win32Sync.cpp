@@ -532,7 +532,20 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD code) {
   return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return (DWORD)syscall(SYS_gettid); }
+// Asked for on every message posted: each thread asks the kernel once. A
+// child made by fork is a new thread with its parent's copy, so it forgets
+// the parent's answer.
+namespace {
+thread_local DWORD t_threadId = 0;
+}
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) {
+    static const int s_forgetAtFork = pthread_atfork(nullptr, nullptr, [] { t_threadId = 0; });
+    (void)s_forgetAtFork;
+    t_threadId = (DWORD)syscall(SYS_gettid);
+  }
+  return t_threadId;
+}
 HANDLE GetCurrentThread() { return kCurrentThread; }
 DWORD GetCurrentProcessId() { return (DWORD)getpid(); }
 HANDLE GetCurrentProcess() { return kCurrentProcess; }

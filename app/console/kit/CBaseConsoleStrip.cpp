@@ -54,12 +54,12 @@ BOOL CBaseConsoleStrip::CreateControls(BOOL bWithName) {
 }
 
 void CBaseConsoleStrip::RegisterControl(CWnd* pControl, EStripControlIds id) {
-  if (pControl && pControl->m_hWnd) m_controlIds.SetAt(pControl->m_hWnd, id);
+  if (pControl && pControl->m_hWnd) m_controlIds[pControl->m_hWnd] = id;
 }
 
 CBaseConsoleStrip::EStripControlIds CBaseConsoleStrip::GetControlId(HWND hWnd) const {
-  EStripControlIds id = IDC_STRIP_NONE;
-  return m_controlIds.Lookup(hWnd, id) ? id : IDC_STRIP_NONE;
+  const auto it = m_controlIds.find(hWnd);
+  return it != m_controlIds.end() ? it->second : IDC_STRIP_NONE;
 }
 
 void CBaseConsoleStrip::SetName(LPCSTR pszName) {

@@ -11,6 +11,8 @@
 // (sound-card console).
 #pragma once
 
+#include <unordered_map>
+
 #include "AfxColl.h"
 #include "CFakeEdit.h"
 #include "COurToolTipCtrl.h"
@@ -141,7 +143,8 @@ public:
   CFont* m_pFont;
   CWnd* m_pFirstControl = nullptr;
   CWnd* m_pLastControl = nullptr;
-  CMap<HWND, HWND, EStripControlIds, EStripControlIds> m_controlIds{10};
+  // Each control's id by its window, asked at every notification a control sends.
+  std::unordered_map<HWND, EStripControlIds> m_controlIds;
   // Last, at the start of a cache line that a derived strip fills with what
   // its chase reads with them each tick.
   alignas(64) int m_timeChase = 0;

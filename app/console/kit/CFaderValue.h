@@ -3,6 +3,7 @@
 // the value, with the rules the fader families share.
 #pragma once
 
+#include "CWatchedValue.h"
 #include "CWnd.h"
 
 class CFaderValue {
@@ -33,8 +34,10 @@ class CFaderValue {
   // WM_COMMAND to the window's parent (id low, code high, the window as
   // lParam), sent or posted.
   static void Tell(CWnd* pWnd, WORD nCode, BOOL bSend);
+  // The byte to set whenever the value changes (see CWatchedValue).
+  void WatchValue(uint8_t* pWatcher) { m_fValue.Watch(pWatcher); }
 
   float m_fMin = 0.0f, m_fMax = 1.0f;
   float m_fLo = 0.0f, m_fHi = 1.0f;
-  float m_fValue = 0.5f;
+  CWatchedValue m_fValue = 0.5f;
 };

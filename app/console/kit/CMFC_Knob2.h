@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CWnd.h"
+#include "CWatchedValue.h"
 #include "KitNotifyCodes.h"
 
 class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
@@ -39,7 +40,8 @@ class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
   virtual float GetPos() const { return m_fPos; }
   // Fetches the position into the cache ahead of a read that must not wait
   // (the console's chase compares it every tick a send's event comes).
-  void PrefetchPos() const { __builtin_prefetch(&m_fPos); }
+  // The byte to set whenever the position changes (see CWatchedValue).
+  void WatchPos(uint8_t* pWatcher) { m_fPos.Watch(pWatcher); }
   virtual void SetRadius(int n) { m_nRadius = n; }
   virtual int GetRadius() const { return m_nRadius; }
   virtual void SetText(const CString&) {}
@@ -75,7 +77,7 @@ class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
   BOOL m_bFocusShown = FALSE;
   float m_fMin = 0.0f, m_fMax = 1.0f;
   float m_fLimitLow = 0.0f, m_fLimitHigh = 1.0f;
-  float m_fPos = 0.0f;
+  CWatchedValue m_fPos = 0.0f;
   float m_fDefault = 0.0f;
   double m_dAngleOffset = (double)0.4f;  // half the bottom gap, radians
   int m_nRadius = 10;

@@ -384,14 +384,14 @@ void CConsoleMixbridgeBusBase::MakeMeterOrLamp() {
     m_nMeterRange = m_pMeter->GetRange();
     m_nMeterStep = m_pMeter->GetScaleStep();
     if (m_pMeter->m_hWnd) {
-      m_controlIds.RemoveKey(m_pMeter->m_hWnd);
+      m_controlIds.erase(m_pMeter->m_hWnd);
       m_pMeter->DestroyWindow();
     }
     m_pMeter.reset();
   }
   if (m_pLamp) {
     if (m_pLamp->m_hWnd) {
-      m_controlIds.RemoveKey(m_pLamp->m_hWnd);
+      m_controlIds.erase(m_pLamp->m_hWnd);
       m_pLamp->DestroyWindow();
     }
     m_pLamp.reset();

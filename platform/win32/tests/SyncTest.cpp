@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -242,6 +245,27 @@ TEST(Sync, AThreadWaitedForAndClosedIsGone) {
   EXPECT_TRUE(CloseHandle(t));
   for (int i = 0; i < 500 && TaskExists(tid); i++) Sleep(10);
   EXPECT_FALSE(TaskExists(tid));
+}
+
+// Each thread's id is its own and the kernel's, asked again or not; a
+// child made by fork answers with its own id, not the parent's.
+TEST(Sync, EachThreadHasItsOwnIdAndAForkedChildItsOwn) {
+  const DWORD me = GetCurrentThreadId();
+  EXPECT_EQ((DWORD)syscall(SYS_gettid), me);
+  EXPECT_EQ(me, GetCurrentThreadId());
+  DWORD other = 0, kernel = 0;
+  std::thread([&] {
+    other = GetCurrentThreadId();
+    kernel = (DWORD)syscall(SYS_gettid);
+  }).join();
+  EXPECT_EQ(kernel, other);
+  EXPECT_NE(me, other);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(GetCurrentThreadId() == (DWORD)getpid() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Sync, CriticalSectionIsRecursive) {
