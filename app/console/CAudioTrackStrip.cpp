@@ -65,6 +65,7 @@ CAudioTrackStrip::CAudioTrackStrip(CTarvConsoleView* pView, int nTrack) : CTrack
   m_sends.reserve((size_t)n);
   for (int i = 0; i < n; ++i)
     if (auto* c = new (std::nothrow) CAuxSendCluster) m_sends.push_back(c);
+  m_nChaseSends = (uint8_t)m_sends.size();
 }
 
 CAudioTrackStrip::~CAudioTrackStrip() {
@@ -745,7 +746,7 @@ void CAudioTrackStrip::NoteShown(const int* v, int sends, uint32_t given) {
 // How many records ahead of the walk a short chase fetches (six cache lines).
 constexpr int kChaseLookAhead = 32;
 
-BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
+__attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   // Playing on over one clip unchanged since the last chase: the clip's walk
   // goes on, and only what the events passed give is looked at.
   SWalk& w = m_walkFirst;
@@ -764,21 +765,17 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   const SStreamRecordRun run = GetStreamRecordRun(w.clip);
   if (w.serial != run.nSerial || w.start != run.nStart) return FALSE;
   const int count = std::min(w.count, run.nCount);
-  // The sends lie apart from the walk: their count is read only when an
-  // event of a send comes.
-  int sends = -1;
+  const int sends = m_nChaseSends;
   int v[2 + 2 * kMaxSends];
   v[0] = v[1] = -1;
   uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
-  for (; w.next < count; ++w.next) {
-    const CEvent* e = &run.pRecords[w.next];
+  int next = w.next;
+  for (; next < count; ++next) {
+    const CEvent* e = &run.pRecords[next];
     if (run.nStart + (LONG)e->GetTime() > time) break;
-    int k = ChaseSlot(e, kMaxSends);
+    const int k = ChaseSlot(e, sends);
     if (k < 0) continue;
     if (k >= 2) {
-      if (sends < 0) sends = GetSendCount();
-      k = ChaseSlot(e, sends);
-      if (k < 0) continue;
       const int ch = k < 2 + sends ? k - 2 : k - 2 - sends;
       if (!(given & (1u << ch))) {
         given |= 1u << ch;
@@ -787,14 +784,15 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
     }
     v[k] = e->GetByte(5);
   }
+  w.next = next;
   w.store = w.clip->GetImp();
   w.at = run.pRecords + w.next;
   // Playing on walks the records in order: the ones some ticks ahead are
   // fetched now, so that the walk does not wait for them then.
   __builtin_prefetch(w.at + kChaseLookAhead);
-  if (w.next != m_nChaseAnchor && !ShowsAlready(v, std::max(sends, 0), given)) {
-    ShowChaseValues(v, std::max(sends, 0), given, FALSE);
-    NoteShown(v, std::max(sends, 0), given);
+  if (w.next != m_nChaseAnchor && !ShowsAlready(v, sends, given)) {
+    ShowChaseValues(v, sends, given, FALSE);
+    NoteShown(v, sends, given);
   }
   m_nChaseAnchor = w.next;
   m_timeChase = (int)time;
