@@ -713,24 +713,11 @@ void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, 
   }
 }
 
-// Whether the controls already show what a chase found (playing, most
-// events repeat the value before them): nothing to move, no pan to send.
-// Only the strip's own copy of what they show is read.
-inline bool CAudioTrackStrip::ShowsAlready(const int* v, int sends, uint32_t given) const {
-  static_assert(2 + kMaxSends <= kChaseShown, "a byte for the volume, the pan and each send's level");
-  if (v[0] != -1 && m_chaseShown[0] != v[0]) return false;
-  if (v[1] != -1 && m_chaseShown[1] != v[1]) return false;
-  for (; given; given &= given - 1) {
-    const int k = std::countr_zero(given);
-    if (v[2 + sends + k] != -1 || (v[2 + k] != -1 && m_chaseShown[2 + k] != v[2 + k])) return false;
-  }
-  return true;
-}
-
 // After the controls were shown what a chase found: the copy of what they
 // show, for each that took part (a value that is not whole from 0 to 127
 // never matches an event's).
 void CAudioTrackStrip::NoteShown(const int* v, int sends, uint32_t given) {
+  static_assert(2 + kMaxSends <= kChaseShown, "a byte for the volume, the pan and each send's level");
   auto note = [this](int slot, float value) {
     const bool whole = value >= 0.0f && value <= 127.0f && value == (float)(int)value;
     m_chaseShown[slot] = whole ? (uint8_t)value : CWatchedValue::kChanged;
@@ -769,6 +756,10 @@ __attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG ti
   int v[2 + 2 * kMaxSends];
   v[0] = v[1] = -1;
   uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
+  // Whether anything is to be shown: a value other than the one the
+  // control shows (the strip's copy of it), or a send pan, which always
+  // goes out. Most events repeat the value before them.
+  bool differs = false;
   int next = w.next;
   for (; next < count; ++next) {
     const CEvent* e = &run.pRecords[next];
@@ -782,7 +773,9 @@ __attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG ti
         v[2 + ch] = v[2 + sends + ch] = -1;
       }
     }
-    v[k] = e->GetByte(5);
+    const int value = e->GetByte(5);
+    differs |= k >= 2 + sends || value != m_chaseShown[k];
+    v[k] = value;
   }
   w.next = next;
   w.store = w.clip->GetImp();
@@ -790,7 +783,7 @@ __attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG ti
   // Playing on walks the records in order: the ones some ticks ahead are
   // fetched now, so that the walk does not wait for them then.
   __builtin_prefetch(w.at + kChaseLookAhead);
-  if (w.next != m_nChaseAnchor && !ShowsAlready(v, sends, given)) {
+  if (differs) {
     ShowChaseValues(v, sends, given, FALSE);
     NoteShown(v, sends, given);
   }
