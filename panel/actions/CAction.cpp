@@ -105,6 +105,7 @@ void CAction::SetOwner(CPanel* panel, IActionOwner* owner) {
 
 void CAction::ClearSlot(int i) {
   Slot& s = m_slots[i];
+  if (!s.dep && !s.constant && !s.alias && s.text.empty()) return;
   CDependent* d = s.dep;
   s.dep = nullptr;
   s.alias = s.constant = false;
@@ -157,8 +158,7 @@ void CAction::LinkParam(CDependent* d) {
 }
 
 BOOL CAction::FillSlot(int i, const char* text) {
-  ClearSlot(i);
-  Slot& s = m_slots[i];
+  Slot& s = m_slots[i];  // cleared by SetAction
   s.text = text ? text : "";
   if (CExpression::IsDecimalConstant(text, &s.value)) {
     ClearExpressionError();
@@ -279,6 +279,7 @@ BOOL CAction::GetPatternEntry(int i, int* handle, BYTE* mask, BYTE* value) const
 // The system-exclusive byte pattern
 
 void CAction::ClearPattern() {
+  if (m_pattern.empty()) return;
   std::vector<PatternEntry> old;
   old.swap(m_pattern);
   for (const PatternEntry& p : old) {

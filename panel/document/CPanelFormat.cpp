@@ -222,9 +222,19 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   SetRedraw(FALSE);
   LoadingScope loading(this);
   BOOL ok = TRUE;
-  // Room in the alias index for as many aliases as the body can hold
-  // widgets (bounded): the index is not rebuilt as it fills.
-  m_aliases.reserve((size_t)std::min<ULONGLONG>((end - file->GetPosition()) / kMinWidgetChunk, 4096));
+  // Room in the indexes for as many widgets (an alias and two actions each)
+  // as the root's chunk can hold, bounded: they are not rebuilt as they
+  // fill. The chunk's length is only a hint here; the read checks it.
+  ULONGLONG span = end - file->GetPosition();
+  WIDGETCHUNKHEADER root;
+  if (span >= sizeof root && file->Read(&root, sizeof root) == sizeof root) {
+    span = std::min<ULONGLONG>(span, (ULONGLONG)root.nLength + sizeof root);
+    file->Seek(-(LONGLONG)sizeof root, CFile::current);
+  }
+  const size_t widgets = (size_t)std::min<ULONGLONG>(span / kMinWidgetChunk, 4096);
+  m_aliases.reserve(widgets);
+  m_widgets.reserve(widgets);
+  m_actions.reserve(widgets * 2);
   // Header and track numbers alone: a panel of the root cluster only.
   if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
   if (ok) AfterStreamRead();

@@ -31,12 +31,14 @@ uint32_t PanelAliasIndex::HashOf(const char* name) {
 
 CVariable* PanelAliasIndex::Find(const char* name) const {
   if (m_slots.empty()) return nullptr;
+  if (!name) name = "";
+  if (m_pLast && SameName(m_pLast->GetName(), name)) return m_pLast;
   const uint32_t h = HashOf(name);
   const size_t mask = m_slots.size() - 1;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     const Slot& slot = m_slots[s];
     if (!slot.v && !slot.removed) return nullptr;
-    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), name ? name : "")) return slot.v;
+    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), name)) return m_pLast = slot.v;
   }
 }
 
@@ -76,11 +78,14 @@ void PanelAliasIndex::Insert(CVariable* v) {
     ++m_nUsedSlots;
   }
   m_slots[free] = {v, h, false};
+  // A new alias is looked up next, as a rule.
+  m_pLast = v;
 }
 
 void PanelAliasIndex::Erase(CVariable* v) {
   if (!v || !m_all.erase(v)) return;
   m_bSorted = false;
+  if (v == m_pLast) m_pLast = nullptr;
   if (m_slots.empty()) return;
   const uint32_t h = HashOf(v->GetName());
   const size_t mask = m_slots.size() - 1;
@@ -113,6 +118,7 @@ void PanelAliasIndex::swap(PanelAliasIndex& o) noexcept {
   m_all.swap(o.m_all);
   m_slots.swap(o.m_slots);
   std::swap(m_nUsedSlots, o.m_nUsedSlots);
+  std::swap(m_pLast, o.m_pLast);
   m_sorted.swap(o.m_sorted);
   std::swap(m_bSorted, o.m_bSorted);
 }

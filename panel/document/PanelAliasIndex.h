@@ -44,6 +44,9 @@ class PanelAliasIndex {
   PanelNodeSet<CVariable*> m_all;
   std::vector<Slot> m_slots;
   size_t m_nUsedSlots = 0;
+  // The alias Find answered last: a name is often looked up again at once
+  // (a widget's alias and its action's parameter).
+  mutable CVariable* m_pLast = nullptr;
   mutable std::vector<CVariable*> m_sorted;
   mutable bool m_bSorted = true;
 };

@@ -168,9 +168,9 @@ class CDependent {
   int m_nValue = 0;
   // The input this node follows (Follow), null when its kind updates it.
   CDependent* m_pFollowed = nullptr;
-  // A node's first link and first two types are kept in the node itself
-  // (the arrays take no more room than two vectors).
-  PanelSmallArray<CDependent*, 1> m_links;
+  // A node's first two links and their types are kept in the node itself
+  // (an alias a widget and its action read takes no block).
+  PanelSmallArray<CDependent*, 2> m_links;
   PanelSmallArray<EDependencyType, 2> m_linkTypes;
   CPanel* m_pPanel;
 };

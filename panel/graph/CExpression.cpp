@@ -98,8 +98,10 @@ BOOL CExpression::BeginUpdate() {
 }
 
 bool CExpression::IsDecimalConstant(const char* text, int* value) {
-  return text && strnlen(text, (size_t)PanelParser::kMaxText + 1) <= (size_t)PanelParser::kMaxText &&
-         ReadDecimalText(text, value);
+  if (!text || *text < '0' || *text > '9') return false;
+  const char* p = text;
+  while (*p >= '0' && *p <= '9') ++p;
+  return !*p && p - text <= PanelParser::kMaxText && ReadDecimalText(text, value);
 }
 
 CExpression* CExpression::MakeConstant(CPanel* panel, int value) {

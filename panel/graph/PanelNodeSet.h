@@ -64,10 +64,32 @@ class PanelNodeSet {
 
   // TRUE when p was not a member (a null pointer is never one).
   bool insert(T p) {
-    if (!p || Find(p) != kNone) return false;
-    if (m_nHoles >= 16 && m_nHoles >= m_nSize) Close();
-    if ((m_nUsedCells + 1) * 2 > m_cells.size()) Rehash(std::max<size_t>(16, (m_nSize + 1) * 4));
-    Place(p, m_items.size());
+    if (!p) return false;
+    // One walk finds a member, else the cell it takes when the table stays.
+    size_t free = kNone;
+    if (!m_cells.empty()) {
+      const size_t mask = m_cells.size() - 1;
+      size_t c = HashOf(p) & mask;
+      for (;; c = (c + 1) & mask) {
+        const T q = m_cells[c].p;
+        if (q == p) return false;
+        if (!q) break;
+        if (free == kNone && q == Removed()) free = c;
+      }
+      if (free == kNone) free = c;
+    }
+    const bool close = m_nHoles >= 16 && m_nHoles >= m_nSize;
+    if (close) Close();
+    if ((m_nUsedCells + 1) * 2 > m_cells.size()) {
+      Rehash(std::max<size_t>(16, (m_nSize + 1) * 4));
+      free = kNone;
+    }
+    if (close || free == kNone) {
+      Place(p, m_items.size());
+    } else {
+      if (!m_cells[free].p) ++m_nUsedCells;
+      m_cells[free] = {p, m_items.size()};
+    }
     m_items.push_back(p);
     ++m_nSize;
     return true;

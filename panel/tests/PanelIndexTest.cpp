@@ -185,6 +185,16 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   EXPECT_EQ(index.Find("SAME"), &first);
   index.Erase(&first);
   EXPECT_EQ(index.Find("same"), nullptr);
+  // What one index found last stays with it when two are swapped.
+  index.Insert(&first);
+  EXPECT_EQ(index.Find("same"), &first);
+  PanelAliasIndex other;
+  other.Insert(&second);
+  index.swap(other);
+  EXPECT_EQ(index.Find("SAME"), &second);
+  EXPECT_EQ(other.Find("Same"), &first);
+  index.Erase(&second);
+  other.Erase(&first);
 }
 
 TEST(PanelSmallArrayTest, HoldsItsFirstValuesInItselfAndTheRestInABlockLikeAVector) {

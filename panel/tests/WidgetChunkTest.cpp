@@ -186,6 +186,36 @@ TEST_F(Chunk, ASavedWidgetReadIntoAnotherPanelHasEveryFieldAndAFreshId) {
   EXPECT_EQ(bytes.substr(216), again.substr(216));
 }
 
+TEST_F(Chunk, TextsOfAnyLengthComeBackWhetherTheyFitTheReadersBufferOrNot) {
+  // Lengths around the reader's 512 bytes on the stack, alone and together.
+  struct Case {
+    size_t label, program, track;
+  } cases[] = {{1, 1, 1}, {510, 1, 0}, {511, 0, 1}, {300, 300, 2}, {200, 5000, 3}, {70000, 2, 600}};
+  for (const Case& c : cases) {
+    CWidget* w = Make(kKindButton);
+    auto fill = [](size_t n, char from) {
+      std::string t(n, ' ');
+      for (size_t i = 0; i < n; ++i) t[i] = (char)(from + i % 23);
+      return t;
+    };
+    const std::string label = fill(c.label, 'A'), program = fill(c.program, 'a');
+    // A track text of digits (none for 0).
+    const std::string track = c.track ? std::string(c.track, '1') : std::string();
+    w->GetCtl()->SetLabelText(label.c_str());
+    w->GetReturnAction().SetAction(CAction::kKsl, "", program.c_str(), "", 0, 0);
+    w->SetTrack(track.c_str());
+    CWidget* back = Read(Save(w));
+    ASSERT_NE(back, nullptr) << c.label << " " << c.program;
+    // Compared whole, not printed: some are long.
+    EXPECT_TRUE(back->GetLabel() == label) << c.label << " " << c.program;
+    EXPECT_TRUE(back->GetReturnAction().GetText(1) == program) << c.label << " " << c.program;
+    EXPECT_TRUE(back->GetTrack() == track) << c.label << " " << c.program;
+    EXPECT_EQ(back->GetTrackNumber(), w->GetTrackNumber());
+    delete back;
+    delete w;
+  }
+}
+
 TEST_F(Chunk, AGroupMemberCopiedAlonePastesAloneAndTwoPastesMakeSeparateRings) {
   CWidget* a = Make(kKindSlider, 0, 127, nullptr, 0, 0);
   CWidget* b = Make(kKindSlider, 0, 127, nullptr, 30, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "CFile.h"
 #include "CMemFile.h"
@@ -29,13 +30,33 @@ constexpr LONG kMaxText = 1 << 20;
 int g_nReadDepth = 0;
 size_t g_nReadCount = 0;
 
+// The file of the outermost chunk being read and the memory file it is (or
+// null): its nested chunks come from the same file, which is looked at once.
+struct ReadFile {
+  CFile* file = nullptr;
+  CMemFile* mem = nullptr;
+};
+ReadFile g_read;
+class ReadFileScope {
+ public:
+  explicit ReadFileScope(CFile* file) : m_was(g_read) {
+    if (file != g_read.file) g_read = {file, dynamic_cast<CMemFile*>(file)};
+  }
+  ~ReadFileScope() { g_read = m_was; }
+  ReadFileScope(const ReadFileScope&) = delete;
+  ReadFileScope& operator=(const ReadFileScope&) = delete;
+
+ private:
+  ReadFile m_was;
+};
+
 // The record and texts of a chunk as a read takes them: straight from the
 // buffer of a memory file (a body is read from one), else through the
 // file. The file is moved to where the reader stopped when it goes.
 class ChunkReader {
  public:
   explicit ChunkReader(CFile* file) : m_pFile(file) {
-    auto* mem = dynamic_cast<CMemFile*>(file);
+    CMemFile* mem = file == g_read.file ? g_read.mem : dynamic_cast<CMemFile*>(file);
     if (mem && mem->GetBufferPtr()) {
       m_pBytes = mem->GetBufferPtr();
       m_nPos = mem->GetPosition();
@@ -57,6 +78,14 @@ class ChunkReader {
     m_nPos += n;
     return true;
   }
+  // The next n bytes where they lie in memory, passed over; null when the
+  // file is not in memory or has fewer left.
+  const BYTE* Take(size_t n) {
+    if (!m_pBytes || m_nEnd - m_nPos < n) return nullptr;
+    const BYTE* at = m_pBytes + m_nPos;
+    m_nPos += n;
+    return at;
+  }
   ULONGLONG BytesLeft() const { return m_pBytes ? m_nEnd - m_nPos : PanelReadBound::BytesLeft(m_pFile); }
 
  private:
@@ -65,21 +94,61 @@ class ChunkReader {
   ULONGLONG m_nPos = 0, m_nEnd = 0;
 };
 
-// One text of the chunk: TRUE with the text (none for a length of 0 or
-// less), FALSE when its length passes what is left or the cap.
-BOOL ReadText(ChunkReader& in, std::string& out, BOOL* absent) {
-  out.clear();
-  *absent = TRUE;
-  LONG n = 0;
-  if (!in.Read(&n, 4)) return FALSE;
-  if (n <= 0) return TRUE;
-  if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return FALSE;
-  out.resize((size_t)n);
-  if (!in.Read(out.data(), (size_t)n)) return FALSE;
-  for (char& c : out) c = (char)SwapNibbles((BYTE)c);
-  *absent = FALSE;
-  return TRUE;
-}
+// The nine texts of a chunk, decoded one after another into one buffer
+// (on the stack while they are short, as nearly all are): each a
+// terminated text, or none for a length of 0 or less.
+class ChunkTexts {
+ public:
+  static constexpr int kCount = 9;
+  ChunkTexts() = default;
+  ChunkTexts(const ChunkTexts&) = delete;
+  ChunkTexts& operator=(const ChunkTexts&) = delete;
+  // FALSE when a length passes what is left or the cap.
+  bool Read(ChunkReader& in) {
+    for (int i = 0; i < kCount; ++i) {
+      m_at[i] = kAbsent;
+      LONG n = 0;
+      if (!in.Read(&n, 4)) return false;
+      if (n <= 0) continue;
+      if (n > kMaxText || (ULONGLONG)n > in.BytesLeft()) return false;
+      const size_t length = (size_t)n;
+      char* out = Room(length + 1);
+      const BYTE* from = in.Take(length);
+      if (!from) {
+        if (!in.Read(out, length)) return false;
+        from = (const BYTE*)out;
+      }
+      for (size_t k = 0; k < length; ++k) out[k] = (char)SwapNibbles(from[k]);
+      out[length] = 0;
+      m_at[i] = m_nUsed;
+      m_nUsed += (size_t)n + 1;
+    }
+    return true;
+  }
+  // Text i, null when the chunk has none.
+  const char* operator[](int i) const { return m_at[i] == kAbsent ? nullptr : m_pBuffer + m_at[i]; }
+
+ private:
+  static constexpr size_t kAbsent = (size_t)-1;
+  // Room for n more bytes at the end of what is used.
+  char* Room(size_t n) {
+    if (m_nUsed + n > m_nCapacity) {
+      // The vector keeps what it holds as it grows; the stack's bytes are
+      // copied the first time.
+      const bool onStack = m_pBuffer == m_local;
+      m_big.resize(std::max(m_nCapacity * 2, m_nUsed + n));
+      if (onStack) memcpy(m_big.data(), m_local, m_nUsed);
+      m_pBuffer = m_big.data();
+      m_nCapacity = m_big.size();
+    }
+    return m_pBuffer + m_nUsed;
+  }
+  char m_local[512];
+  std::vector<char> m_big;
+  char* m_pBuffer = m_local;
+  size_t m_nUsed = 0, m_nCapacity = sizeof m_local;
+  size_t m_at[kCount];
+};
 }  // namespace
 
 size_t CWidget::s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
@@ -199,26 +268,19 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   m_nGroupHi = ClampToRange(r.nGroupHi, r.nMin, r.nMax);
   if (r.nPrimaryKind == CAction::kBinding) m_primary.SetAction(r.nPrimaryKind, "", "", "", r.nPrimaryNumber1, 0);
   if (r.nReturnKind == CAction::kBinding) m_return.SetAction(r.nReturnKind, "", "", "", r.nReturnNumber1, 0);
-  if (m_pCtl) {
-    // The control took its fields above and nothing since changed them:
-    // laid out where the record puts it.
-    CRect f = m_pCtl->m_rcFrame;
-    MoveTo(f.left, f.top, f.Width(), f.Height());
-  }
+  // The control took its fields above and laid itself out where the record
+  // puts it; a cluster's children come after it.
   SetValue(r.nValue, FALSE, nullptr, 0);
 }
 
 BOOL CWidget::Load(CFile* file) {
   WIDGETRECORD r;
-  std::string t[9];
-  BOOL absent[9];
+  ChunkTexts t;
   {
     ChunkReader in(file);
-    if (!in.Read(&r, sizeof r)) return FALSE;
-    for (int i = 0; i < 9; ++i)
-      if (!ReadText(in, t[i], &absent[i])) return FALSE;
+    if (!in.Read(&r, sizeof r) || !t.Read(in)) return FALSE;
   }
-  auto text = [&](int i) { return absent[i] ? nullptr : t[i].c_str(); };
+  auto text = [&](int i) { return t[i]; };
   if (m_pCtl) m_pCtl->SetLabelText(text(0));
   SetAlias(text(1));
   m_primary.SetAction(r.nPrimaryKind, text(2), text(3), text(4), r.nPrimaryNumber1, r.nPrimaryNumber2);
@@ -265,6 +327,7 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   // Only a restore gives widgets ids of its own: the ones it recorded.
   if (s_pSaveIds && s_nSaveCursor < s_pSaveIds->size()) w->SetId((*s_pSaveIds)[s_nSaveCursor++]);
   PanelValues own;
+  ReadFileScope reading(file);
   return w->Load(file);
 }
 
