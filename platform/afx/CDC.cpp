@@ -1585,8 +1585,18 @@ const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
     lastKey = key;
   }
   Lines& lines = *last;
+  // A line measured and then drawn is found the second time without a
+  // search.
+  thread_local const Lines* recentIn = nullptr;
+  thread_local const std::pair<const std::string, ShapedLine>* recent = nullptr;
+  if (recent && recentIn == &lines && recent->first == raw) return recent->second;
   auto it = lines.find(raw);
-  if (it != lines.end()) return it->second;
+  if (it != lines.end()) {
+    recentIn = &lines;
+    recent = &*it;
+    return it->second;
+  }
+  recent = nullptr;
   if (count >= 4096) {
     for (auto& [font, each] : fonts) each.clear();
     count = 0;
