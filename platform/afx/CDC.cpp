@@ -368,7 +368,8 @@ struct CDCPainter {
   // (within: a logical rectangle it is cut to besides the clip).
   static bool ImageDirect(const CDC* dc, int x, int y, const QImage& image, QRect src, const QRect* within) {
     const int k = DirectScale(dc);
-    if (!k || image.devicePixelRatio() != k) return false;
+    // A picture of the image itself (overlapping copies) is the painter's.
+    if (!k || image.devicePixelRatio() != k || image.constBits() == dc->m_image->constBits()) return false;
     const QImage::Format format = image.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -401,6 +402,45 @@ TEST(AfxWnd, RectanglesInvalidatedAtOnceAreTheRegionOfEachInvalidated) {
   EXPECT_EQ(once, each);
   EXPECT_EQ(once.boundingRect(), QRect(0, 0, 50, 40));
   EXPECT_FALSE(once.contains(QPoint(6, 0)));
+}
+
+namespace {
+class CTimerCountWnd : public CWnd {
+ public:
+  int fired = 0;
+  void OnTimer(UINT_PTR) override { ++fired; }
+};
+// Messages for up to ms, until pred holds.
+template <class P>
+bool PumpUntil(int ms, P pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pred() && std::chrono::steady_clock::now() < end) {
+    AfxPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pred();
+}
+}  // namespace
+
+// A killed timer fires no more and a second kill answers FALSE; set again
+// under its id it fires again, and a timer never set cannot be killed.
+TEST(AfxWnd, AKilledTimerStopsAndOneSetAgainFires) {
+  CTimerCountWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_FALSE(w.KillTimer(9));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w.fired = 0;
+    w.SetTimer(3, 2);
+    EXPECT_TRUE(PumpUntil(3000, [&] { return w.fired >= 2; }));
+    EXPECT_TRUE(w.KillTimer(3));
+    EXPECT_FALSE(w.KillTimer(3));
+    AfxPumpMessages();   // what was posted before the kill
+    const int after = w.fired;
+    PumpUntil(40, [] { return false; });
+    EXPECT_EQ(w.fired, after);
+  }
+  w.DestroyWindow();
 }
 
 // The region of many rectangles made at once is their union, whatever they
