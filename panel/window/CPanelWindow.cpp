@@ -430,9 +430,16 @@ void CPanelWindow::OnSize(HWND hwnd, UINT, int, int) {
 
 void CPanelWindow::OnPaint(HWND hwnd) {
   CRect box;
-  if (CWnd* wnd = CWnd::FromHandle(hwnd)) wnd->GetUpdateRect(&box);
+  CWnd* wnd = CWnd::FromHandle(hwnd);
+  if (wnd) wnd->GetUpdateRect(&box);
   const std::vector<CRect> rects = TakePaintRects(hwnd, box);
-  CPaintDC dc(CWnd::FromHandle(hwnd));
+  // A paint of the box draws only what is invalid in it: many widgets'
+  // rectangles leave much of it as it is.
+  CRgn update;
+  update.CreateRectRgn(0, 0, 0, 0);
+  const bool many = rects.size() <= 1 && wnd && wnd->GetUpdateRgn(&update) == COMPLEXREGION;
+  CPaintDC dc(wnd);
+  if (many) dc.SelectClipRgn(&update);
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());
   CPalette* old = CPanel::SelectPanelPalette(dc.GetSafeHdc());

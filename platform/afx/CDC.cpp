@@ -166,7 +166,7 @@ struct CDCPainter {
   // rectangles (a window's update region) costs the painter far more to
   // set up than most calls cost to draw.
   CDCPainter(const CDC* dc, const QRect* area = nullptr, const QRect* within = nullptr)
-      : p(dc->m_batch ? *dc->m_batch : own),
+      : p(BatchPainter(dc) ? *dc->m_batch : own),
         batch(dc->m_batch ? static_cast<CDCBatchState*>(dc->m_batchState) : nullptr),
         dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
     if (!batch) {
@@ -192,6 +192,22 @@ struct CDCPainter {
     if (!batch || p.background().color() != bk || p.background().style() != Qt::SolidPattern) p.setBackground(bk);
     const Qt::BGMode mode = dc->m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
     if (!batch || p.backgroundMode() != mode) p.setBackgroundMode(mode);
+  }
+  // A batch's painter, opened by the first call that draws through one
+  // (many batches draw only straight into the image and need none); null
+  // outside a batch.
+  static QPainter* BatchPainter(const CDC* dc) {
+    if (dc->m_nBatch == 0 || dc->m_batch || !dc->m_image) return dc->m_batch;
+    CDC* d = const_cast<CDC*>(dc);
+    d->m_batch = new QPainter(d->m_image);
+    d->m_batch->setRenderHint(QPainter::Antialiasing, false);
+    d->m_batch->setRenderHint(QPainter::TextAntialiasing, false);
+    auto* s = new CDCBatchState;
+    s->pen = d->m_batch->pen();
+    s->brush = d->m_batch->brush();
+    s->font = d->m_batch->font();
+    d->m_batchState = s;
+    return d->m_batch;
   }
   // The clip in device units (what the context's region is in), set under
   // no world transform; the transform is set after it.
@@ -340,9 +356,12 @@ struct CDCPainter {
       hand(a & clip.boundingRect());
       return;
     }
-    for (const QRect& r : clip) {
-      if (r.top() > a.bottom()) break;
-      const QRect part = r & a;
+    // The bands above a are passed over by a search: the rectangles run top
+    // to bottom, and no band ends above the one before it.
+    const QRect* r = std::lower_bound(clip.begin(), clip.end(), a.top(),
+                                      [](const QRect& c, int top) { return c.bottom() < top; });
+    for (; r != clip.end() && r->top() <= a.bottom(); ++r) {
+      const QRect part = *r & a;
       if (!part.isEmpty()) hand(part);
     }
   }
@@ -482,15 +501,8 @@ void CDC::Flushed() {
 QImage* CDC::GetImage() const { return m_image; }
 
 void CDC::AfxBeginBatch() {
-  if (m_nBatch++ != 0 || !m_image) return;
-  m_batch = new QPainter(m_image);
-  m_batch->setRenderHint(QPainter::Antialiasing, false);
-  m_batch->setRenderHint(QPainter::TextAntialiasing, false);
-  auto* s = new CDCBatchState;
-  s->pen = m_batch->pen();
-  s->brush = m_batch->brush();
-  s->font = m_batch->font();
-  m_batchState = s;
+  // The shared painter opens at the first call that needs it.
+  ++m_nBatch;
 }
 
 void CDC::AfxEndBatch() {

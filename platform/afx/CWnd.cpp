@@ -1,4 +1,5 @@
 #include "CWnd.h"
+#include <QPaintEngine>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -1410,6 +1411,39 @@ HWND GetForegroundWindow() {
   return AfxIsLive(a) ? AfxHwnd(a) : nullptr;
 }
 
+namespace {
+// The window's image copied into the image the painter on its widget
+// paints (the top-level window's backing store), region rectangle by
+// rectangle, without the painter: at one pixel a unit, where both images
+// are alike. The painter's per-call set-up under the paint's region of many
+// rectangles cost more than the copies. False where the painter must.
+bool CopyBackingStraight(QPainter& p, const QImage& from, const QRegion& region) {
+  QPaintEngine* engine = p.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return false;
+  QImage* to = static_cast<QImage*>(device);
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || from.devicePixelRatio() != 1.0 || to->devicePixelRatio() != 1.0 ||
+      from.format() != QImage::Format_RGB32 || to->format() != QImage::Format_RGB32 || !to->isDetached())
+    return false;
+  const int dx = (int)t.dx(), dy = (int)t.dy();
+  if (dx != t.dx() || dy != t.dy()) return false;
+  uchar* bits = to->bits();
+  const qsizetype stride = to->bytesPerLine(), fromStride = from.bytesPerLine();
+  const uchar* src = from.constBits();
+  for (const QRect& r : region) {
+    // What the window's image has of it, placed where the widget lies.
+    const QRect part = r & from.rect();
+    const QRect at = part.translated(dx, dy) & to->rect();
+    if (at.isEmpty()) continue;
+    const int sx = at.x() - dx, sy = at.y() - dy;
+    for (int y = 0; y < at.height(); ++y)
+      memcpy(bits + (at.y() + y) * stride + at.x() * 4, src + (sy + y) * fromStride + sx * 4, (size_t)at.width() * 4);
+  }
+  return true;
+}
+}  // namespace
+
 void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
   if (!AfxIsLive(w)) return;
   if (w->ownFrame && widget == w->widget.data()) {
@@ -1432,6 +1466,7 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
     w->fromQt = false;
   }
   QPainter p(widget);
+  if (region.rectCount() > 1 && CopyBackingStraight(p, w->backing, region)) return;
   if (region.rectCount() > 1) {
     // What children leave uncovered, rectangle by rectangle: under a clip
     // of one rectangle the copy is a plain blit, where one copy under the

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <chrono>
@@ -147,6 +149,63 @@ TEST(AfxWnd, AWindowAroundItsChildrenShowsItsPictureWithoutPaintingThreads) {
     EXPECT_EQ(want & 0xFFFFFF, AfxUnitColor(img, p.x, p.y).rgb() & 0xFFFFFF) << p.x << "," << p.y;
   }
   children.clear();
+}
+
+namespace {
+// A child whose every pixel has a colour of its place and of the picture's
+// generation.
+class CGenerationWnd : public CWnd {
+public:
+  int generation = 0;
+  static QRgb At(int x, int y, int g) { return qRgb((x * 3 + g * 70) % 256, (y * 5) % 256, (g * 90 + x + y) % 256); }
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x) {
+        const QRgb c = At(x, y, generation);
+        dc.FillSolidRect(x, y, 1, 1, RGB(qRed(c), qGreen(c), qBlue(c)));
+      }
+  }
+};
+}  // namespace
+
+// Many rectangles of a child repainted reach the screen where they lie in
+// the top-level window, and only they: the rest shows what it showed.
+TEST(AfxWnd, ManyRectanglesRepaintedReachTheScreenWhereTheyLie) {
+  CCounterWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 150, 110), nullptr, 0));
+  CGenerationWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(13, 9, 113, 79), &parent, 100));
+  QWidget* widget = child.AfxGetWidget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.AfxGetWidget()));
+  auto settle = [] {
+    for (int i = 0; i < 10; ++i) {
+      AfxPumpMessages();
+      QCoreApplication::processEvents();
+    }
+  };
+  settle();
+  std::vector<CRect> rects;
+  for (int i = 0; i < 12; ++i) rects.emplace_back(3 + (i % 4) * 24, 2 + (i / 4) * 22, 3 + (i % 4) * 24 + 9 + i, 2 + (i / 4) * 22 + 7);
+  child.generation = 1;
+  child.AfxInvalidateRects(rects.data(), (int)rects.size());
+  settle();
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+  const int k = (int)widget->devicePixelRatioF();   // screen pixels a unit
+  int wrong = 0;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 100; ++x) {
+      bool repainted = false;
+      for (const CRect& r : rects) repainted |= r.PtInRect(CPoint(x, y)) != 0;
+      const QRgb want = CGenerationWnd::At(x, y, repainted ? 1 : 0) & 0xFFFFFF;
+      wrong += (screen.pixel((at.x() + x) * k, (at.y() + y) * k) & 0xFFFFFF) != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  child.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 TEST(AfxWnd, ControlsFoundByIdAndDrivenByMessages) {
