@@ -59,7 +59,8 @@ void PanelAliasIndex::Grow(size_t n) {
 }
 
 void PanelAliasIndex::Insert(CVariable* v) {
-  if (!v || !m_all.insert(v)) return;
+  if (!v || m_all.contains(v)) return;
+  m_all.insert(v);
   m_bSorted = false;
   if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
   // One walk: an alias of the name already there keeps the place; else the
@@ -83,7 +84,8 @@ void PanelAliasIndex::Insert(CVariable* v) {
 }
 
 void PanelAliasIndex::Erase(CVariable* v) {
-  if (!v || !m_all.erase(v)) return;
+  if (!m_all.contains(v)) return;
+  m_all.erase(v);
   m_bSorted = false;
   if (v == m_pLast) m_pLast = nullptr;
   if (m_slots.empty()) return;
@@ -110,7 +112,6 @@ const std::vector<CVariable*>& PanelAliasIndex::Sorted() const {
 }
 
 void PanelAliasIndex::reserve(size_t n) {
-  m_all.reserve(n);
   if (n * 2 > m_slots.size()) Grow(n * 2);
 }
 

@@ -21,7 +21,7 @@ class PanelAliasIndex {
   void Erase(CVariable* v);
   size_t size() const { return m_all.size(); }
   bool empty() const { return m_all.empty(); }
-  const PanelNodeSet<CVariable*>& All() const { return m_all; }
+  const PanelNodeList<CVariable>& All() const { return m_all; }
   // By name without letter case (equal names in the order they came);
   // valid until an alias comes or goes.
   const std::vector<CVariable*>& Sorted() const;
@@ -41,7 +41,9 @@ class PanelAliasIndex {
   static uint32_t HashOf(const char* name);
   void Grow(size_t cells);
 
-  PanelNodeSet<CVariable*> m_all;
+  // In the order they came; a variable knows its place, so that no table
+  // beside the one of names is kept.
+  PanelNodeList<CVariable> m_all;
   std::vector<Slot> m_slots;
   size_t m_nUsedSlots = 0;
   // The alias Find answered last: a name is often looked up again at once

@@ -303,6 +303,7 @@ BOOL CWidget::Load(CFile* file) {
     // Every child takes at least its header, record and nine lengths.
     if ((ULONGLONG)n * (20 + 196 + 36) > PanelReadBound::BytesLeft(file)) return FALSE;
     if (n && g_nReadDepth >= kMaxDepth) return FALSE;
+    c->ReserveChildren(n);
     ++g_nReadDepth;
     BOOL ok = TRUE;
     for (DWORD i = 0; ok && i < n; ++i) ok = CreateFromStream(file, m_pPanel, c, nullptr);
