@@ -85,7 +85,7 @@ std::function<void(const CAction&, const CEvent&)> CAction::s_onSend;
 // Lifetime and definition
 
 CAction::CAction(CPanel* panel, IActionOwner* owner, DWORD kind) : CDependent(panel), m_pOwner(owner), m_nKind(kind) {
-  PanelEnterNode(m_pPanel, this);
+  PanelEnterAction(m_pPanel, this);
 }
 
 CAction::~CAction() {

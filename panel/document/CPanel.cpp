@@ -260,6 +260,14 @@ void PanelEnterNode(CPanel* panel, CDependent* node) {
   if (panel) panel->Register(node);
 }
 
+void PanelEnterAlias(CPanel* panel, CVariable* alias) {
+  if (panel) panel->AddAlias(alias);
+}
+
+void PanelEnterAction(CPanel* panel, CAction* action) {
+  if (panel) panel->AddAction(action);
+}
+
 void PanelLeaveNode(CPanel* panel, CDependent* node) {
   if (!panel || !node) return;
   switch (node->GetKind()) {

@@ -9,9 +9,13 @@ inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsi
 
 bool SameName(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    unsigned char ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
-    if (ca != cb) return false;
-    if (!ca) return true;
+    const unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+    // Equal bytes (nearly always) need no folding.
+    if (ca == cb) {
+      if (!ca) return true;
+      continue;
+    }
+    if (Fold(ca) != Fold(cb)) return false;
   }
 }
 }  // namespace
