@@ -123,9 +123,9 @@ void CAction::ClearSlot(int i) {
 
 CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed) {
   *failed = FALSE;
-  if (Blank(text)) return nullptr;
   // One name alone is its alias, as the expression of it comes to.
   const size_t name = BareNameLength(text);
+  if (!name && Blank(text)) return nullptr;
   if (panel && name && name <= (size_t)PanelToken::kMaxText) {
     ClearExpressionError();
     CVariable* v = PanelFindOrCreateAlias(panel, text);
