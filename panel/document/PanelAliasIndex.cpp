@@ -33,11 +33,12 @@ uint32_t PanelAliasIndex::HashOf(const char* name) {
   return h;
 }
 
-CVariable* PanelAliasIndex::Find(const char* name) const {
-  if (m_slots.empty()) return nullptr;
+CVariable* PanelAliasIndex::Find(const char* name, uint32_t* hash) const {
   if (!name) name = "";
   if (m_pLast && SameName(m_pLast->GetName(), name)) return m_pLast;
   const uint32_t h = HashOf(name);
+  if (hash) *hash = h;
+  if (m_slots.empty()) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     const Slot& slot = m_slots[s];
@@ -62,14 +63,13 @@ void PanelAliasIndex::Grow(size_t n) {
   }
 }
 
-void PanelAliasIndex::Insert(CVariable* v) {
+void PanelAliasIndex::Insert(CVariable* v, uint32_t h) {
   if (!v || m_all.contains(v)) return;
   m_all.insert(v);
   m_bSorted = false;
   if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
   // One walk: an alias of the name already there keeps the place; else the
   // first free slot on the way takes this one.
-  const uint32_t h = HashOf(v->GetName());
   const size_t mask = m_slots.size() - 1;
   size_t free = (size_t)-1, s = h & mask;
   for (;; s = (s + 1) & mask) {

@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "CVariable.h"
 #include "PanelNodeSet.h"
-
-class CVariable;
 
 class PanelAliasIndex {
  public:
   // The alias of the name, letter case aside; null when there is none.
-  CVariable* Find(const char* name) const;
+  CVariable* Find(const char* name) const { return Find(name, nullptr); }
+  // The same; when there is none, *hash gets the name's hash for the
+  // Insert of its new alias.
+  CVariable* Find(const char* name, uint32_t* hash) const;
   // Enters an alias; the first of a name is the one Find answers.
-  void Insert(CVariable* v);
+  void Insert(CVariable* v) { Insert(v, HashOf(v ? v->GetName() : nullptr)); }
+  // The same with the hash of its name, as Find gave it.
+  void Insert(CVariable* v, uint32_t hash);
   // Takes that alias out.
   void Erase(CVariable* v);
   size_t size() const { return m_all.size(); }
