@@ -14,6 +14,7 @@
 // duplicate with its twin).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -126,17 +127,22 @@ class CBenchHost : public IDialvaneHostApp {
   long GetSelectionThru() override { return 0; }
 };
 
-int g_nPaints = 0;
-WNDPROC g_pfnPanelProc = nullptr;
-LRESULT CountingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_PAINT) ++g_nPaints;
-  return CallWindowProc(g_pfnPanelProc, h, msg, w, l);
-}
-
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+int g_nPaints = 0;
+std::vector<double> g_paintSeconds;
+WNDPROC g_pfnPanelProc = nullptr;
+LRESULT CountingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg != WM_PAINT) return CallWindowProc(g_pfnPanelProc, h, msg, w, l);
+  ++g_nPaints;
+  const double t0 = ThreadSeconds();
+  const LRESULT r = CallWindowProc(g_pfnPanelProc, h, msg, w, l);
+  g_paintSeconds.push_back(ThreadSeconds() - t0);
+  return r;
 }
 
 constexpr int kSliders = 64, kRateHz = 200;
@@ -170,6 +176,7 @@ int DriveSliders(bool painted, double* uiSeconds) {
     }
     AfxPumpMessages();
     g_nPaints = 0;
+    g_paintSeconds.clear();
     const double cpu0 = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const auto period = std::chrono::microseconds(1000000 / kRateHz);
@@ -193,9 +200,13 @@ void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   AfxEnsureApplication();
   CPanel::RegisterGlobals();
-  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0;
+  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0, paintSeconds = 0;
   for (auto _ : state) {
     paintsPerSecond = DriveSliders(true, &on);
+    // The window's own drawing of one paint (the median: a paint the
+    // scheduler interrupted does not count).
+    std::sort(g_paintSeconds.begin(), g_paintSeconds.end());
+    paintSeconds = g_paintSeconds.empty() ? 0 : g_paintSeconds[g_paintSeconds.size() / 2];
     DriveSliders(false, &off);
     ratio = off > 0 ? on / off : 0;
   }
@@ -203,6 +214,7 @@ void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   state.counters["ui_ratio"] = ratio;
   state.counters["ui_ms"] = on * 1e3;
   state.counters["unpainted_ms"] = off * 1e3;
+  state.counters["paint_us"] = paintSeconds * 1e6;
 }
 
 BENCHMARK(BM_SlidersDrivenAt200Hz)->Unit(benchmark::kMillisecond)->Iterations(1);

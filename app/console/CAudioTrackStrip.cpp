@@ -65,6 +65,7 @@ CAudioTrackStrip::CAudioTrackStrip(CTarvConsoleView* pView, int nTrack) : CTrack
   m_sends.reserve((size_t)n);
   for (int i = 0; i < n; ++i)
     if (auto* c = new (std::nothrow) CAuxSendCluster) m_sends.push_back(c);
+  m_nChaseSends = (uint8_t)m_sends.size();
 }
 
 CAudioTrackStrip::~CAudioTrackStrip() {
@@ -712,24 +713,11 @@ void CAudioTrackStrip::ShowChaseValues(const int* v, int sends, uint32_t given, 
   }
 }
 
-// Whether the controls already show what a chase found (playing, most
-// events repeat the value before them): nothing to move, no pan to send.
-// Only the strip's own copy of what they show is read.
-inline bool CAudioTrackStrip::ShowsAlready(const int* v, int sends, uint32_t given) const {
-  static_assert(2 + kMaxSends <= kChaseShown, "a byte for the volume, the pan and each send's level");
-  if (v[0] != -1 && m_chaseShown[0] != v[0]) return false;
-  if (v[1] != -1 && m_chaseShown[1] != v[1]) return false;
-  for (; given; given &= given - 1) {
-    const int k = std::countr_zero(given);
-    if (v[2 + sends + k] != -1 || (v[2 + k] != -1 && m_chaseShown[2 + k] != v[2 + k])) return false;
-  }
-  return true;
-}
-
 // After the controls were shown what a chase found: the copy of what they
 // show, for each that took part (a value that is not whole from 0 to 127
 // never matches an event's).
 void CAudioTrackStrip::NoteShown(const int* v, int sends, uint32_t given) {
+  static_assert(2 + kMaxSends <= kChaseShown, "a byte for the volume, the pan and each send's level");
   auto note = [this](int slot, float value) {
     const bool whole = value >= 0.0f && value <= 127.0f && value == (float)(int)value;
     m_chaseShown[slot] = whole ? (uint8_t)value : CWatchedValue::kChanged;
@@ -745,7 +733,7 @@ void CAudioTrackStrip::NoteShown(const int* v, int sends, uint32_t given) {
 // How many records ahead of the walk a short chase fetches (six cache lines).
 constexpr int kChaseLookAhead = 32;
 
-BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
+__attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   // Playing on over one clip unchanged since the last chase: the clip's walk
   // goes on, and only what the events passed give is looked at.
   SWalk& w = m_walkFirst;
@@ -764,37 +752,40 @@ BOOL CAudioTrackStrip::ChaseOnward(LONG time) {
   const SStreamRecordRun run = GetStreamRecordRun(w.clip);
   if (w.serial != run.nSerial || w.start != run.nStart) return FALSE;
   const int count = std::min(w.count, run.nCount);
-  // The sends lie apart from the walk: their count is read only when an
-  // event of a send comes.
-  int sends = -1;
+  const int sends = m_nChaseSends;
   int v[2 + 2 * kMaxSends];
   v[0] = v[1] = -1;
   uint32_t given = 0;   // bit k: send k has a level or a pan; only theirs are set
-  for (; w.next < count; ++w.next) {
-    const CEvent* e = &run.pRecords[w.next];
+  // Whether anything is to be shown: a value other than the one the
+  // control shows (the strip's copy of it), or a send pan, which always
+  // goes out. Most events repeat the value before them.
+  bool differs = false;
+  int next = w.next;
+  for (; next < count; ++next) {
+    const CEvent* e = &run.pRecords[next];
     if (run.nStart + (LONG)e->GetTime() > time) break;
-    int k = ChaseSlot(e, kMaxSends);
+    const int k = ChaseSlot(e, sends);
     if (k < 0) continue;
     if (k >= 2) {
-      if (sends < 0) sends = GetSendCount();
-      k = ChaseSlot(e, sends);
-      if (k < 0) continue;
       const int ch = k < 2 + sends ? k - 2 : k - 2 - sends;
       if (!(given & (1u << ch))) {
         given |= 1u << ch;
         v[2 + ch] = v[2 + sends + ch] = -1;
       }
     }
-    v[k] = e->GetByte(5);
+    const int value = e->GetByte(5);
+    differs |= k >= 2 + sends || value != m_chaseShown[k];
+    v[k] = value;
   }
+  w.next = next;
   w.store = w.clip->GetImp();
   w.at = run.pRecords + w.next;
   // Playing on walks the records in order: the ones some ticks ahead are
   // fetched now, so that the walk does not wait for them then.
   __builtin_prefetch(w.at + kChaseLookAhead);
-  if (w.next != m_nChaseAnchor && !ShowsAlready(v, std::max(sends, 0), given)) {
-    ShowChaseValues(v, std::max(sends, 0), given, FALSE);
-    NoteShown(v, std::max(sends, 0), given);
+  if (differs) {
+    ShowChaseValues(v, sends, given, FALSE);
+    NoteShown(v, sends, given);
   }
   m_nChaseAnchor = w.next;
   m_timeChase = (int)time;

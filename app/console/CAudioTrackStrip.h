@@ -18,7 +18,7 @@
 
 class CTrackAuxSection;
 
-class CAudioTrackStrip : public CTrackStrip {
+class CAudioTrackStrip final : public CTrackStrip {
 public:
   enum {
     IDC_SEND_LEVEL = 502,    // + n, n = 1..16
@@ -134,11 +134,8 @@ private:
   // Shows what a chase found: v holds the volume, the pan, the send levels
   // and the send pans (-1: none), given the sends that have a level or pan.
   void ShowChaseValues(const int* v, int sends, uint32_t given, BOOL bForce);
-  // Whether the strip's copy of what its controls show (m_chaseShown)
-  // already holds every value found, and no send pan came; then nothing is
-  // shown.
-  bool ShowsAlready(const int* v, int sends, uint32_t given) const;
-  // Takes what the controls show into that copy after showing.
+  // Takes what the controls show into the strip's copy of it
+  // (m_chaseShown) after showing what a chase found.
   void NoteShown(const int* v, int sends, uint32_t given);
   // The chase's walks, one a clip: the first clip's in the strip's chase
   // line (m_walkFirst), the others' in m_walkMore.

@@ -158,6 +158,8 @@ protected:
   // an event giving that value needs no look at the control.
   static constexpr int kChaseShown = 18;
   uint8_t m_chaseShown[kChaseShown];
+  // How many sends the strip has (fixed when it is made), beside them.
+  uint8_t m_nChaseSends = 0;
   int m_nTrack = -1;
   CTarvConsoleView* m_pConsole;
   CDict<int, CTrack*> m_oneTrack;

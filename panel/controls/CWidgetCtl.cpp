@@ -341,8 +341,10 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
                 strip.bottom);
     drawn.IntersectRect(drawn, clipRect);
     drawn.UnionRect(drawn, strip);
-    saved = dc->SaveDC();
-    parent->ExcludeSiblingsInFront(hdc, m_pWidget, &drawn);
+    if (parent->AnyChildAbove(m_pWidget, drawn)) {
+      saved = dc->SaveDC();
+      parent->ExcludeSiblingsInFront(hdc, m_pWidget, &drawn);
+    }
   }
   COLORREF oldBk = dc->SetBkColor(m_clrBack), oldText = dc->SetTextColor(color);
   UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
@@ -354,7 +356,7 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
   dc->SetTextColor(oldText);
   dc->SetBkColor(oldBk);
   if (oldFont) dc->SelectObject(oldFont);
-  if (parent) dc->RestoreDC(saved);
+  if (saved) dc->RestoreDC(saved);
 }
 
 void CWidgetCtl::DrawValueText(HDC hdc) {

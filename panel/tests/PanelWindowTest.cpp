@@ -232,8 +232,9 @@ TEST_F(PanelWindowTest, AShiftDragOnALinkedWidgetSetsItsActiveRangeAndCancelGive
 
 // Value changes of widgets apart repaint each widget's own rectangle, not
 // the box around them: a widget between them is not drawn again, and what
-// the changed ones show is what a paint of the whole window shows; also
-// when the panel is scrolled.
+// the changed ones show is what a paint of the whole window shows, also
+// after several changes of one widget before the paint; also when the
+// panel is scrolled.
 TEST_F(PanelWindowTest, ValueChangesApartRepaintOnlyTheirOwnRectangles) {
   panel->GetRoot()->MoveTo(0, 0, 200, 1000);
   pw->UpdateScrollBars();
@@ -257,7 +258,9 @@ TEST_F(PanelWindowTest, ValueChangesApartRepaintOnlyTheirOwnRectangles) {
     CRect mark = Frame(middle);
     pw->PanelRectToClient(&mark);
     QPainter(backing).fillRect(QRect(mark.left, mark.top, mark.Width(), mark.Height()), Qt::magenta);
-    left->SetValue(100, TRUE, nullptr, 0);
+    // The left one changes again and again before the paint: its thumb a
+    // little further on each time, then far back (drawn once, as one box).
+    for (int v : {100, 104, 108, 112, 30}) left->SetValue(v, TRUE, nullptr, 0);
     right->SetValue(90, TRUE, nullptr, 0);
     pw->FlushRepaints();
     wnd->UpdateWindow();

@@ -86,6 +86,21 @@ void CWCluster::FitToChildren(BOOL invalidateOnly) {
   InvalidateCtl();
 }
 
+template <class F>
+bool CWCluster::EachChildAbove(const CWidget* child, const RECT& area, F&& f) const {
+  CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  for (CWidget* c : m_children) {
+    if (c == child) break;
+    if (c->GetCtl() && c->GetCtl()->IsVisible()) {
+      CRect r = c->GetCtl()->m_rcFrame;
+      r.OffsetRect(-origin.x, -origin.y);
+      CRect meet;
+      if (meet.IntersectRect(r, area) && f(r)) return true;
+    }
+  }
+  return false;
+}
+
 void CWCluster::ExcludeChildrenAbove(HDC hdc, const CWidget* child, const RECT* area) {
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc) return;
@@ -94,17 +109,17 @@ void CWCluster::ExcludeChildrenAbove(HDC hdc, const CWidget* child, const RECT* 
   CRect bound;
   dc->GetClipBox(&bound);
   if (area && !bound.IntersectRect(bound, *area)) return;
-  CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
-  for (CWidget* c : m_children) {
-    if (c == child) break;
-    if (c->GetCtl() && c->GetCtl()->IsVisible()) {
-      CRect r = c->GetCtl()->m_rcFrame;
-      r.OffsetRect(-origin.x, -origin.y);
-      CRect meet;
-      if (meet.IntersectRect(r, bound)) dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom);
-    }
-  }
+  EachChildAbove(child, bound, [dc](const CRect& r) {
+    dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom);
+    return false;
+  });
   if (m_pParent) m_pParent->ExcludeChildrenAbove(hdc, this, &bound);
+}
+
+BOOL CWCluster::AnyChildAbove(const CWidget* child, const RECT& area) const {
+  // The same test as ExcludeChildrenAbove's, without the clip's box.
+  if (EachChildAbove(child, area, [](const CRect&) { return true; })) return TRUE;
+  return m_pParent && m_pParent->AnyChildAbove(this, area);
 }
 
 namespace {

@@ -63,6 +63,9 @@ class CWCluster : public CWidget {
   void ExcludeSiblingsInFront(HDC hdc, const CWidget* child, const RECT* area = nullptr) {
     ExcludeChildrenAbove(hdc, child, area);
   }
+  // TRUE when a visible widget above child, up the tree, meets area: only
+  // then has ExcludeChildrenAbove anything to take out of the clip.
+  BOOL AnyChildAbove(const CWidget* child, const RECT& area) const;
   // What the end of a batch recomputes (which clusters hold widgets that
   // take the mouse); nothing to keep yet.
   void Arrange() {}
@@ -71,4 +74,8 @@ class CWCluster : public CWidget {
 
  private:
   std::vector<CWidget*> m_children;
+  // f(frame) for each visible child above child whose frame (less the
+  // scroll origin) meets area, until f answers true (then true).
+  template <class F>
+  bool EachChildAbove(const CWidget* child, const RECT& area, F&& f) const;
 };

@@ -218,12 +218,15 @@ void CPanelWindow::InvalidatePanelRect(const RECT& r) {
 }
 
 void CPanelWindow::AddPaintRect(std::vector<CRect>& list, const CRect& r) {
+  auto area = [](const CRect& a) { return (long long)a.Width() * a.Height(); };
   for (CRect& have : list) {
     CRect both;
     both.UnionRect(have, r);
-    if (both == have) return;
-    if (both == r) {
-      have = r;
+    // Kept as one where the box around both is no larger than the two
+    // apart: a widget whose value changes again before the paint (its
+    // thumb a little further on) is drawn once, not once for each change.
+    if (area(both) <= area(have) + area(r)) {
+      have = both;
       return;
     }
   }

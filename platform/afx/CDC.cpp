@@ -306,6 +306,121 @@ struct CDCPainter {
     InvertPixels(img, (k == 1 ? clip : QTransform::fromScale(k, k).map(clip)) & r);
     return true;
   }
+  // The pixels a drawing at a logical rectangle may write straight into the
+  // context's image: a 32-bit image of a whole number of pixels a unit,
+  // no mapping mode, not a printer's page, not shared with another image.
+  // k: its pixels a unit; 0 where the painter has to draw.
+  static int DirectScale(const CDC* dc) {
+    const QImage* img = dc->m_image;
+    if (!img || dc->Scaled() || dc->m_printer || !img->isDetached()) return 0;
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return 0;
+    const qreal dpr = img->devicePixelRatio();
+    const int k = (int)dpr;
+    return k >= 1 && k == dpr ? k : 0;
+  }
+  // Hands each part of the logical rectangle a (cut to within, when given)
+  // that the context's clip shows to f, in the image's pixels: the clip's
+  // rectangles are walked in their bands, with no region made.
+  template <class F>
+  static void ForEachShown(const CDC* dc, int k, QRect a, const QRect* within, F&& f) {
+    if (within) a &= *within;
+    a.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+    if (a.isEmpty()) return;
+    const QRect bounds = dc->m_image->rect();
+    auto hand = [&](const QRect& r) {
+      const QRect px = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & bounds;
+      if (!px.isEmpty()) f(px);
+    };
+    if (!dc->m_clip) {
+      hand(a);
+      return;
+    }
+    const QRegion& clip = *Clip(dc->m_clip);
+    if (clip.rectCount() <= 1) {
+      hand(a & clip.boundingRect());
+      return;
+    }
+    for (const QRect& r : clip) {
+      if (r.top() > a.bottom()) break;
+      const QRect part = r & a;
+      if (!part.isEmpty()) hand(part);
+    }
+  }
+  // A logical rectangle filled with one opaque colour straight in the image.
+  static bool FillDirect(const CDC* dc, const QRect& a, QRgb colour, const QRect* within = nullptr) {
+    const int k = DirectScale(dc);
+    if (!k) return false;
+    QImage* img = dc->m_image;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    colour |= 0xFF000000u;
+    ForEachShown(dc, k, a, within, [&](const QRect& px) {
+      for (int y = px.top(); y <= px.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
+        std::fill(line, line + px.width(), colour);
+      }
+    });
+    return true;
+  }
+  // The part src of a picture drawn at the logical point (x, y) straight in
+  // the image, as the painter draws it over what is there: a picture of as
+  // many pixels a unit as the image, opaque or with its alpha blended
+  // (within: a logical rectangle it is cut to besides the clip).
+  static bool ImageDirect(const CDC* dc, int x, int y, const QImage& image, QRect src, const QRect* within) {
+    const int k = DirectScale(dc);
+    if (!k || image.devicePixelRatio() != k) return false;
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+      return false;
+    src &= image.rect();
+    if (src.isEmpty()) return true;
+    // The logical rectangle covered: the part's pixels from (x, y) on.
+    const QRect a(x, y, (src.width() + k - 1) / k, (src.height() + k - 1) / k);
+    const int dx = dc->m_viewportOrg.x - dc->m_windowOrg.x, dy = dc->m_viewportOrg.y - dc->m_windowOrg.y;
+    // The image pixel where the part's first pixel lands.
+    const int ox = (x + dx) * k - src.x(), oy = (y + dy) * k - src.y();
+    QImage* img = dc->m_image;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    const uchar* from = image.constBits();
+    const qsizetype fromStride = image.bytesPerLine();
+    ForEachShown(dc, k, a, within, [&](QRect px) {
+      px &= src.translated(ox, oy);
+      for (int y = px.top(); y <= px.bottom(); ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
+        const QRgb* s = reinterpret_cast<const QRgb*>(from + (y - oy) * fromStride) + (px.left() - ox);
+        BlendRow(d, s, px.width(), format);
+      }
+    });
+    return true;
+  }
+  // c x a / 255 per channel of a premultiplied pixel, rounded.
+  static QRgb ByteMul(QRgb c, uint a) {
+    quint64 t = ((quint64)c | ((quint64)c << 24)) & 0x00FF00FF00FF00FFull;
+    t *= a;
+    t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00FF00FF00FF00FFull;
+    return (QRgb)t | (QRgb)(t >> 24);
+  }
+  static void BlendRow(QRgb* d, const QRgb* s, int n, QImage::Format format) {
+    if (format == QImage::Format_RGB32) {
+      // Opaque pixels (0xffRRGGBB): a copy.
+      memcpy(d, s, (size_t)n * sizeof(QRgb));
+      return;
+    }
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    for (int i = 0; i < n; ++i) {
+      QRgb c = s[i];
+      const uint alpha = qAlpha(c);
+      if (alpha == 255) {
+        d[i] = c;
+      } else if (c != 0 && (premultiplied || alpha != 0)) {
+        if (!premultiplied) c = qPremultiply(c);
+        d[i] = c + ByteMul(d[i], 255 - alpha);
+      }
+    }
+  }
 };
 
 CDC::CDC() {
@@ -364,6 +479,10 @@ void CDC::AfxEndBatch() {
 void CDC::AfxDrawImage(int x, int y, const QImage& image) {
   if (!m_image || image.isNull()) return;
   {
+    if (CDCPainter::ImageDirect(this, x, y, image, image.rect(), nullptr)) {
+      Flushed();
+      return;
+    }
     const QRect area = QRectF(QPointF(x, y), image.deviceIndependentSize()).toAlignedRect();
     CDCPainter dp(this, &area);
     dp.p.drawImage(x, y, image);
@@ -374,6 +493,10 @@ void CDC::AfxDrawImage(int x, int y, const QImage& image) {
 void CDC::AfxDrawImage(int x, int y, const QImage& image, int sx, int sy, int sw, int sh) {
   if (!m_image || image.isNull() || sw < 1 || sh < 1) return;
   {
+    if (CDCPainter::ImageDirect(this, x, y, image, QRect(sx, sy, sw, sh), nullptr)) {
+      Flushed();
+      return;
+    }
     const qreal d = image.devicePixelRatio();
     const QRect area = QRectF(x, y, sw / d, sh / d).toAlignedRect();
     CDCPainter dp(this, &area);
@@ -920,9 +1043,11 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
   SetBkColor(c);
   if (!m_image || IsRectEmpty(r)) return;
   const QRect area(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
-  CDCPainter dp(this, &area);
-  dp.p.setCompositionMode(QPainter::CompositionMode_Source);
-  dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), AfxQColor(Resolve(c)));
+  if (!CDCPainter::FillDirect(this, area, AfxQColor(Resolve(c)).rgb())) {
+    CDCPainter dp(this, &area);
+    dp.p.setCompositionMode(QPainter::CompositionMode_Source);
+    dp.p.fillRect(dp.Area(this, r->left, r->top, r->right, r->bottom), AfxQColor(Resolve(c)));
+  }
   Flushed();
 }
 
@@ -1389,27 +1514,37 @@ struct FontKeyHash {
   size_t operator()(const FontKey& k) const { return std::hash<std::string_view>()({k.bytes.data(), k.bytes.size()}); }
 };
 
-const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
+// The text's own bytes as the key of its line: a line found again is
+// neither converted nor hashed as Unicode.
+struct TextKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+};
+
+const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
   // The lines of each font by their text; the font of the last lookup is
   // found again without a search (a view draws in few fonts at a time).
-  using Lines = std::unordered_map<QString, ShapedLine>;
+  using Lines = std::unordered_map<std::string, ShapedLine, TextKeyHash, std::equal_to<>>;
   thread_local std::unordered_map<FontKey, Lines, FontKeyHash> fonts;
   thread_local size_t count = 0;
   thread_local std::optional<FontKey> lastKey;
   thread_local Lines* last = nullptr;
+  if (!bytes || len < 0) len = bytes ? (int)strlen(bytes) : 0;
+  const std::string_view raw(bytes ? bytes : "", (size_t)len);
   const FontKey key(lf);
   if (!last || !(*lastKey == key)) {
     last = &fonts[key];
     lastKey = key;
   }
   Lines& lines = *last;
-  auto it = lines.find(text);
+  auto it = lines.find(raw);
   if (it != lines.end()) return it->second;
   if (count >= 4096) {
     for (auto& [font, each] : fonts) each.clear();
     count = 0;
   }
   ++count;
+  const QString text = FontText(lf, raw.data(), len);
   const QFont f = AfxQFont(lf);
   const QFontMetrics fm(f);
   ShapedLine line;
@@ -1439,7 +1574,7 @@ const ShapedLine& Shaped(const LOGFONT& lf, const QString& text) {
   if (line.underline) ink |= QRectF(0, line.ascent + line.underlinePos + 1, line.width, line.lineWidth);
   if (line.strikeOut) ink |= QRectF(0, line.ascent - line.strikeOutPos, line.width, line.lineWidth);
   line.ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-  return lines.emplace(text, std::move(line)).first->second;
+  return lines.emplace(std::string(raw), std::move(line)).first->second;
 }
 }  // namespace
 
@@ -1452,16 +1587,16 @@ CSize CDC::GetTextExtent(LPCSTR text, int len) const {
                  (int)std::ceil(raw.ascent() + raw.descent()));
   }
   // Measured as drawn: the shaped line keeps its advance and height.
-  const ShapedLine& line = Shaped(m_font->font, FontText(m_font->font, text, len));
+  const ShapedLine& line = Shaped(m_font->font, text, len);
   return CSize(line.width, line.height);
 }
 
-void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
+void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
   if (m_font->notation) {
     CDCPainter dp(this);
     QRawFont raw = AfxNotationRawFont(m_font->font);
     if (!raw.isValid()) return;
-    QVector<quint32> glyphs = NotationGlyphs(raw, s, s.GetLength());
+    QVector<quint32> glyphs = NotationGlyphs(raw, s, len);
     QVector<QPointF> pos;
     qreal w = 0;
     for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) {
@@ -1484,8 +1619,7 @@ void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
-  const QString text = FontText(m_font->font, s.GetString(), s.GetLength());
-  const ShapedLine& line = Shaped(m_font->font, text);
+  const ShapedLine& line = Shaped(m_font->font, s, len);
   const int w = line.width;
   if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
   else if (m_textAlign & TA_RIGHT) x -= w;
@@ -1498,13 +1632,20 @@ void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
   const QRect ink = line.ink.translated(x, top);
   QRect clipTo;
   if (within) clipTo = QRect(QPoint(within->left, within->top), QPoint(within->right - 1, within->bottom - 1));
+  const QColor colour = AfxQColor(Resolve(m_textColor));
+  // The layout's baseline is at its ascent, which is the font's.
+  const QImage* picture = exact ? InkPicture(line, colour) : nullptr;
+  if (picture && CDCPainter::DirectScale(this) == 1) {
+    // A line drawn before: its picture copied straight into the image.
+    const QRect* cut = within ? &clipTo : nullptr;
+    if (m_bkMode == OPAQUE) CDCPainter::FillDirect(this, QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
+    CDCPainter::ImageDirect(this, ink.left(), ink.top(), *picture, picture->rect(), cut);
+    return;
+  }
   CDCPainter dp(this, exact ? &ink : nullptr, exact && within ? &clipTo : nullptr);
   if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)));
   dp.p.setBackgroundMode(Qt::TransparentMode);
-  const QColor colour = AfxQColor(Resolve(m_textColor));
   if (dp.p.deviceTransform().type() <= QTransform::TxTranslate) {
-    // The layout's baseline is at its ascent, which is the font's.
-    const QImage* picture = exact ? InkPicture(line, colour) : nullptr;
     if (picture) dp.p.drawImage(ink.topLeft(), *picture);
     else DrawRuns(dp.p, line, QPoint(x, top), colour);
   } else {
@@ -1512,7 +1653,7 @@ void CDC::TextLine(int x, int y, const CString& s, const RECT* within) {
     // Scaled, the painter shapes for the pixels it draws: their advances
     // are not the layout's. The font's own decorations come with the text.
     dp.p.setFont(AfxQFont(m_font->font));
-    dp.p.drawText(QPoint(x, top + line.ascent), text);
+    dp.p.drawText(QPoint(x, top + line.ascent), FontText(m_font->font, s, len));
   }
 }
 
@@ -1524,11 +1665,11 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int len) {
     // (labels drawn in pieces of different fonts).
     const UINT align = m_textAlign;
     m_textAlign &= ~(UINT)TA_UPDATECP;
-    TextLine(m_curPos.x, m_curPos.y, CString(text, len));
+    TextLine(m_curPos.x, m_curPos.y, text, len);
     m_textAlign = align;
     m_curPos.x += GetTextExtent(text, len).cx;
   } else {
-    TextLine(x, y, CString(text, len));
+    TextLine(x, y, text, len);
   }
   Flushed();
   return TRUE;
@@ -1538,25 +1679,27 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, LPCSTR text, UINT le
   if (!m_image) return FALSE;
   if ((options & ETO_OPAQUE) && r && !IsRectEmpty(r)) {
     const QRect area(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
-    CDCPainter dp(this, &area);
-    dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(m_bkColor)));
+    if (!CDCPainter::FillDirect(this, area, AfxQColor(Resolve(m_bkColor)).rgb())) {
+      CDCPainter dp(this, &area);
+      dp.p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), AfxQColor(Resolve(m_bkColor)));
+    }
   }
   if (text && len) {
     void* saveClip = nullptr;
     if ((options & ETO_CLIPPED) && r && !Scaled() && m_image->devicePixelRatio() == 1.0) {
       // Clipped by the painter alone: the context's clip stays as it is.
-      TextLine(x, y, CString(text, (int)len), r);
+      TextLine(x, y, text, (int)len, r);
     } else if ((options & ETO_CLIPPED) && r) {
       saveClip = m_clip ? new QRegion(*Clip(m_clip)) : nullptr;
       bool had = m_clip != nullptr;
       IntersectClipRect(r);
       int saveMode = m_bkMode;
-      TextLine(x, y, CString(text, (int)len));
+      TextLine(x, y, text, (int)len);
       m_bkMode = saveMode;
       delete Clip(m_clip);
       m_clip = had ? saveClip : nullptr;
     } else {
-      TextLine(x, y, CString(text, (int)len));
+      TextLine(x, y, text, (int)len);
     }
   }
   Flushed();

@@ -211,7 +211,7 @@ private:
   friend class CPrinterDC;
   // within: a rectangle the line is clipped to besides the clip (used only
   // at one pixel a unit without a mapping).
-  void TextLine(int x, int y, const CString& s, const RECT* within = nullptr);
+  void TextLine(int x, int y, LPCSTR s, int len, const RECT* within = nullptr);
 };
 
 // A DC for painting a window in its paint handler.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -306,6 +308,72 @@ TEST(AfxDraw, UnderAClipOfManyRectanglesACallDrawsOnlyWhereTheClipShows) {
         EXPECT_TRUE(clipped == want);
         EXPECT_TRUE(again == want);
       }
+}
+
+// A picture of as many pixels a unit as the image is copied straight into
+// it, without the painter: it must look as the painter draws it, whatever
+// its format and alpha, at either scale, from any part of the picture, with
+// the context's origin and a clip of several rectangles, partly off the image.
+TEST(AfxDraw, APictureCopiedStraightLooksAsThePainterDrawsIt) {
+  const QRegion clip = QRegion(0, 0, 30, 12) + QRegion(8, 12, 40, 9) + QRegion(52, 0, 8, 40);
+  struct Case {
+    const char* what;
+    QImage::Format format;
+    int x, y;
+    QRect part;   // null: the whole picture
+  };
+  const Case cases[] = {
+      {"opaque", QImage::Format_RGB32, 4, 3, QRect()},
+      {"with alpha", QImage::Format_ARGB32, 6, 2, QRect()},
+      {"premultiplied", QImage::Format_ARGB32_Premultiplied, 20, 9, QRect()},
+      {"a part", QImage::Format_ARGB32, 50, 5, QRect(3, 2, 9, 6)},
+      {"a part reaching past the picture", QImage::Format_RGB32, 25, 1, QRect(10, 4, 20, 20)},
+      {"off the image's left and top", QImage::Format_ARGB32_Premultiplied, -8, -5, QRect()},
+      {"off its right and bottom", QImage::Format_ARGB32, 50, 30, QRect()},
+  };
+  for (int k : {1, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << k);
+      QImage src(16 * k, 12 * k, QImage::Format_ARGB32);
+      for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+          src.setPixel(x, y, qRgba(15 * x % 256, 20 * y % 256, 90, (x * 37 + y * 11) % 4 == 0 ? 0 : (x * 23 + y * 41) % 256));
+      src = src.convertToFormat(c.format);
+      src.setDevicePixelRatio(k);
+      auto background = [&] {
+        QImage img(64 * k, 40 * k, QImage::Format_RGB32);
+        img.setDevicePixelRatio(k);
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(4 * x % 256, 200, 6 * y % 256));
+        return img;
+      };
+      QImage got = background(), want = background();
+      {
+        CImageDC dc(&got);
+        dc.SetViewportOrg(3, 2);
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        rgn.m_hObject->region = clip;
+        dc.SelectClipRgn(&rgn);
+        if (c.part.isNull()) dc.AfxDrawImage(c.x, c.y, src);
+        else dc.AfxDrawImage(c.x, c.y, src, c.part.x(), c.part.y(), c.part.width(), c.part.height());
+      }
+      {
+        QPainter p(&want);
+        p.setClipRegion(clip);
+        if (c.part.isNull()) p.drawImage(QPoint(c.x + 3, c.y + 2), src);
+        else p.drawImage(QPoint(c.x + 3, c.y + 2), src, c.part);
+      }
+      EXPECT_NE(got, background()) << "something was drawn";
+      int worst = 0;
+      for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+          const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+      EXPECT_LE(worst, 1) << "the largest difference of a channel";
+    }
 }
 
 TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {
