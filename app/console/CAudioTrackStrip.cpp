@@ -774,7 +774,7 @@ __attribute__((always_inline)) inline BOOL CAudioTrackStrip::ChaseOnward(LONG ti
       }
     }
     const int value = e->GetByte(5);
-    differs |= k >= 2 + sends || value != m_chaseShown[k];
+    differs |= k >= 2 + sends || value != m_chaseShown[k] || value == CWatchedValue::kChanged;
     v[k] = value;
   }
   w.next = next;

@@ -547,6 +547,7 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnAControlMovedBetweenChasesTakesTheSongsVa
     Controller(1, 110 + 100 * i, 10, 30);
     Controller(1, 120 + 100 * i, 91, 60, 1);
   }
+  Controller(1, 950, 7, 255);   // a value byte out of the controllers' range
   CTarvConsoleView* v = Open();
   ASSERT_NE(nullptr, v);
   CAudioTrackStrip* s = AudioStrip(v, 1);
@@ -587,6 +588,12 @@ TEST_F(TarvConsoleAudioStrip, PlayingOnAControlMovedBetweenChasesTakesTheSongsVa
     s->Chase(now, FALSE, 0);
     EXPECT_EQ(c.song, c.shown()) << c.how;
   }
+  // An event's byte that happens to be the mark of a changed control still
+  // moves the control (to the end it stops at).
+  s->Chase(900, FALSE, 0);
+  s->GetVolumeControl().SetValue(80.0f, 0);
+  s->Chase(960, FALSE, 0);
+  EXPECT_EQ(127, volume());
 }
 
 // A clip moved between two chases keeps its store: the walk goes on where

@@ -245,7 +245,19 @@ void CWCluster::PaintBackground(HDC hdc, const RECT* rect) {
 void CWCluster::Draw(HDC hdc, const RECT* clip) {
   if (!m_pCtl || !m_pCtl->IsVisible()) return;
   CWidget::Draw(hdc, clip);
-  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) (*it)->Draw(hdc, clip);
+  // A widget that is not a cluster draws within its frame only: one the
+  // clip does not reach is passed over here, without a call (a paint of a
+  // widget's small rectangle meets one of many).
+  const CPoint origin = clip && m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    CWidget* c = *it;
+    if (clip && c->GetCtl() && !c->AsCluster()) {
+      CRect frame = c->GetCtl()->m_rcFrame, meet;
+      frame.OffsetRect(-origin.x, -origin.y);
+      if (!meet.IntersectRect(frame, *clip)) continue;
+    }
+    c->Draw(hdc, clip);
+  }
 }
 
 CWidget* CWCluster::FindById(DWORD id) {

@@ -203,23 +203,31 @@ void CPanelWindow::InvalidatePanelRect(const RECT& r) {
   CRect c = r;
   PanelRectToClient(&c);
   if (c.IsRectEmpty()) return;
+  if (m_bRepaintPending) {
+    // The timer is set: the rectangle waits for it.
+    AddPaintRect(m_pendingRects, m_nPendingNext, c);
+    return;
+  }
   const DWORD now = GetTickCount();
-  if (!m_bRepaintPending && now - m_nLastRepaint >= kMinPaintMs) {
+  if (now - m_nLastRepaint >= kMinPaintMs) {
     m_nLastRepaint = now;
-    AddPaintRect(m_paintRects, c);
+    AddPaintRect(m_paintRects, m_nPaintNext, c);
     ::InvalidateRect(m_hWnd, &c, FALSE);
     return;
   }
-  AddPaintRect(m_pendingRects, c);
-  if (m_bRepaintPending || !m_pWnd) return;
+  AddPaintRect(m_pendingRects, m_nPendingNext, c);
+  if (!m_pWnd) return;
   m_bRepaintPending = true;
   const DWORD since = now - m_nLastRepaint;
   m_pWnd->SetTimer(kRepaintTimer, since < kMinPaintMs ? kMinPaintMs - since : 1);
 }
 
-void CPanelWindow::AddPaintRect(std::vector<CRect>& list, const CRect& r) {
+void CPanelWindow::AddPaintRect(std::vector<CRect>& list, size_t& next, const CRect& r) {
   auto area = [](const CRect& a) { return (long long)a.Width() * a.Height(); };
-  for (CRect& have : list) {
+  const size_t n = list.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (next + k) % n;
+    CRect& have = list[i];
     CRect both;
     both.UnionRect(have, r);
     // Kept as one where the box around both is no larger than the two
@@ -227,9 +235,11 @@ void CPanelWindow::AddPaintRect(std::vector<CRect>& list, const CRect& r) {
     // thumb a little further on) is drawn once, not once for each change.
     if (area(both) <= area(have) + area(r)) {
       have = both;
+      next = i + 1;
       return;
     }
   }
+  next = 0;
   if (list.size() < kMaxPaintRects) {
     list.push_back(r);
     return;
@@ -242,7 +252,7 @@ void CPanelWindow::FlushRepaints() {
   if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
   m_bRepaintPending = false;
   m_nLastRepaint = GetTickCount();
-  for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, r);
+  for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, m_nPaintNext, r);
   static_assert(sizeof(CRect) == sizeof(RECT), "the list is handed on as rectangles");
   if (m_pWnd) m_pWnd->AfxInvalidateRects(m_pendingRects.data(), (int)m_pendingRects.size());
   m_pendingRects.clear();

@@ -368,7 +368,8 @@ struct CDCPainter {
   // (within: a logical rectangle it is cut to besides the clip).
   static bool ImageDirect(const CDC* dc, int x, int y, const QImage& image, QRect src, const QRect* within) {
     const int k = DirectScale(dc);
-    if (!k || image.devicePixelRatio() != k) return false;
+    // A picture of the image itself (overlapping copies) is the painter's.
+    if (!k || image.devicePixelRatio() != k || image.constBits() == dc->m_image->constBits()) return false;
     const QImage::Format format = image.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
@@ -391,6 +392,30 @@ struct CDCPainter {
         QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
         const QRgb* s = reinterpret_cast<const QRgb*>(from + (y - oy) * fromStride) + (px.left() - ox);
         BlendRow(d, s, px.width(), format);
+      }
+    });
+    return true;
+  }
+  // Spans of one opaque colour (row, first, past the last pixel, from the
+  // logical rectangle a's corner) filled straight in an image of one pixel
+  // a unit.
+  static bool SpansDirect(const CDC* dc, const QRect& a, const std::vector<std::array<short, 3>>& spans, QRgb colour,
+                          const QRect* within) {
+    if (DirectScale(dc) != 1) return false;
+    QImage* img = dc->m_image;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    const int ox = a.x() + dc->m_viewportOrg.x - dc->m_windowOrg.x, oy = a.y() + dc->m_viewportOrg.y - dc->m_windowOrg.y;
+    colour |= 0xFF000000u;
+    ForEachShown(dc, 1, a, within, [&](const QRect& px) {
+      for (const auto& [row, first, past] : spans) {
+        const int y = row + oy;
+        if (y < px.top() || y > px.bottom()) continue;
+        const int x0 = std::max(first + ox, px.left()), x1 = std::min(past + ox, px.right() + 1);
+        if (x0 < x1) {
+          QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+          std::fill(line + x0, line + x1, colour);
+        }
       }
     });
     return true;
@@ -1461,6 +1486,11 @@ struct ShapedLine {
   struct Ink {
     QRgb colour;
     QImage picture;
+    // The picture as spans of its one colour (row, first, past the last
+    // pixel), where it has nothing else (text drawn without smoothing): a
+    // few fills in place of a blend of every pixel.
+    std::vector<std::array<short, 3>> spans;
+    bool solid = false;
   };
   mutable std::vector<Ink> inks;
 };
@@ -1478,7 +1508,7 @@ void DrawRuns(QPainter& p, const ShapedLine& line, QPoint origin, const QColor& 
 // The line's picture in a colour; null the first time it is asked for in
 // that colour (the caller draws the runs), and for lines too large to keep
 // or drawn in more colours than a few.
-const QImage* InkPicture(const ShapedLine& line, const QColor& colour) {
+const ShapedLine::Ink* InkPicture(const ShapedLine& line, const QColor& colour) {
   static constexpr size_t kColours = 4;
   static constexpr int kMaxPixels = 256 * 64;
   if (line.ink.width() * line.ink.height() > kMaxPixels) return nullptr;
@@ -1492,10 +1522,29 @@ const QImage* InkPicture(const ShapedLine& line, const QColor& colour) {
       p.setRenderHint(QPainter::Antialiasing, false);
       p.setRenderHint(QPainter::TextAntialiasing, false);
       DrawRuns(p, line, -line.ink.topLeft(), colour);
+      p.end();
+      k.solid = colour.alpha() == 255;
+      for (int y = 0; k.solid && y < k.picture.height(); ++y) {
+        const QRgb* px = reinterpret_cast<const QRgb*>(k.picture.constScanLine(y));
+        for (int x = 0; x < k.picture.width();) {
+          if (px[x] == 0) {
+            ++x;
+            continue;
+          }
+          if (px[x] != rgb) {
+            k.solid = false;
+            break;
+          }
+          const int first = x;
+          while (x < k.picture.width() && px[x] == rgb) ++x;
+          k.spans.push_back({(short)y, (short)first, (short)x});
+        }
+      }
+      if (!k.solid) k.spans.clear();
     }
-    return &k.picture;
+    return &k;
   }
-  if (line.inks.size() < kColours) line.inks.push_back({rgb, QImage()});
+  if (line.inks.size() < kColours) line.inks.push_back({rgb, QImage(), {}, false});
   return nullptr;
 }
 
@@ -1537,8 +1586,18 @@ const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
     lastKey = key;
   }
   Lines& lines = *last;
+  // A line measured and then drawn is found the second time without a
+  // search.
+  thread_local const Lines* recentIn = nullptr;
+  thread_local const std::pair<const std::string, ShapedLine>* recent = nullptr;
+  if (recent && recentIn == &lines && recent->first == raw) return recent->second;
   auto it = lines.find(raw);
-  if (it != lines.end()) return it->second;
+  if (it != lines.end()) {
+    recentIn = &lines;
+    recent = &*it;
+    return it->second;
+  }
+  recent = nullptr;
   if (count >= 4096) {
     for (auto& [font, each] : fonts) each.clear();
     count = 0;
@@ -1634,12 +1693,14 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
   if (within) clipTo = QRect(QPoint(within->left, within->top), QPoint(within->right - 1, within->bottom - 1));
   const QColor colour = AfxQColor(Resolve(m_textColor));
   // The layout's baseline is at its ascent, which is the font's.
-  const QImage* picture = exact ? InkPicture(line, colour) : nullptr;
+  const ShapedLine::Ink* inked = exact ? InkPicture(line, colour) : nullptr;
+  const QImage* picture = inked ? &inked->picture : nullptr;
   if (picture && CDCPainter::DirectScale(this) == 1) {
     // A line drawn before: its picture copied straight into the image.
     const QRect* cut = within ? &clipTo : nullptr;
     if (m_bkMode == OPAQUE) CDCPainter::FillDirect(this, QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
-    CDCPainter::ImageDirect(this, ink.left(), ink.top(), *picture, picture->rect(), cut);
+    if (inked->solid) CDCPainter::SpansDirect(this, ink, inked->spans, inked->colour, cut);
+    else CDCPainter::ImageDirect(this, ink.left(), ink.top(), *picture, picture->rect(), cut);
     return;
   }
   CDCPainter dp(this, exact ? &ink : nullptr, exact && within ? &clipTo : nullptr);

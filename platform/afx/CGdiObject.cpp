@@ -1,5 +1,7 @@
 #include "CGdiObject.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -305,22 +307,57 @@ BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return CreateRectRgn(r->left, r->top, r->right, r->bottom); }
 
 QRegion AfxRegionOfRects(const RECT* rects, int count) {
-  // United in pairs, level by level: one by one, each union costs as much
-  // as the region already holds.
-  std::vector<QRegion> level;
-  level.reserve(count > 0 ? (size_t)count : 0);
+  // Made in the region's own form at once: bands of rows, each band the
+  // merged spans of the rectangles covering all of its rows, a band that
+  // repeats the one above it joined to it. Uniting the rectangles one by
+  // one costs as much each time as the region already holds.
+  std::vector<QRect> in;
+  in.reserve(count > 0 ? (size_t)count : 0);
   for (int i = 0; i < count; ++i) {
     const RECT& r = rects[i];
-    if (r.right > r.left && r.bottom > r.top) level.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (r.right > r.left && r.bottom > r.top) in.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
-  if (level.empty()) return QRegion();
-  while (level.size() > 1) {
+  if (in.size() <= 1) return in.empty() ? QRegion() : QRegion(in[0]);
+  std::sort(in.begin(), in.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  // Every row where a rectangle begins or ends; bands lie between them.
+  std::vector<int> edges;
+  edges.reserve(in.size() * 2);
+  for (const QRect& r : in) edges.push_back(r.top()), edges.push_back(r.bottom() + 1);
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<QRect> out, active;
+  std::vector<std::pair<int, int>> spans, above;   // [left, right) of the band, of the one above
+  size_t next = 0, aboveAt = 0;
+  int aboveEnd = INT_MIN;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int top = edges[e], end = edges[e + 1];
+    std::erase_if(active, [top](const QRect& r) { return r.bottom() < top; });
+    while (next < in.size() && in[next].top() <= top) active.push_back(in[next++]);
+    spans.clear();
+    for (const QRect& r : active) spans.emplace_back(r.left(), r.right() + 1);
+    std::sort(spans.begin(), spans.end());
     size_t n = 0;
-    for (size_t i = 0; i < level.size(); i += 2)
-      level[n++] = i + 1 < level.size() ? level[i].united(level[i + 1]) : level[i];
-    level.resize(n);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      if (n && spans[i].first <= spans[n - 1].second) spans[n - 1].second = std::max(spans[n - 1].second, spans[i].second);
+      else spans[n++] = spans[i];
+    }
+    spans.resize(n);
+    if (spans.empty()) {
+      above.clear();
+      continue;
+    }
+    if (aboveEnd == top && spans == above) {
+      for (size_t i = aboveAt; i < out.size(); ++i) out[i].setBottom(end - 1);
+    } else {
+      aboveAt = out.size();
+      for (const auto& [l, r] : spans) out.emplace_back(l, top, r - l, end - top);
+      above = spans;
+    }
+    aboveEnd = end;
   }
-  return level[0];
+  QRegion region;
+  region.setRects(out.data(), (int)out.size());
+  return region;
 }
 
 BOOL CRgn::AfxCreateFromRects(const RECT* rects, int count) {

@@ -1468,10 +1468,12 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT ms, void*) {
 BOOL CWnd::KillTimer(UINT_PTR id) {
   AfxWindow* w = AfxWin(m_hWnd);
   if (!AfxIsLive(w)) return FALSE;
+  // A killed timer is stopped and kept for the next SetTimer of its id (a
+  // window that sets and kills one at every repaint makes no new timer
+  // each time); a stopped one counts as gone.
   auto it = w->timers.find(id);
-  if (it == w->timers.end()) return FALSE;
-  delete it->second;
-  w->timers.erase(it);
+  if (it == w->timers.end() || !it->second->isActive()) return FALSE;
+  it->second->stop();
   return TRUE;
 }
 

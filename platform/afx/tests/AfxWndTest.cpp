@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -401,6 +402,83 @@ TEST(AfxWnd, RectanglesInvalidatedAtOnceAreTheRegionOfEachInvalidated) {
   EXPECT_EQ(once, each);
   EXPECT_EQ(once.boundingRect(), QRect(0, 0, 50, 40));
   EXPECT_FALSE(once.contains(QPoint(6, 0)));
+}
+
+namespace {
+class CTimerCountWnd : public CWnd {
+ public:
+  int fired = 0;
+  void OnTimer(UINT_PTR) override { ++fired; }
+};
+// Messages for up to ms, until pred holds.
+template <class P>
+bool PumpUntil(int ms, P pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pred() && std::chrono::steady_clock::now() < end) {
+    AfxPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pred();
+}
+}  // namespace
+
+// A killed timer fires no more and a second kill answers FALSE; set again
+// under its id it fires again, and a timer never set cannot be killed.
+TEST(AfxWnd, AKilledTimerStopsAndOneSetAgainFires) {
+  CTimerCountWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "TestWnd", "t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  EXPECT_FALSE(w.KillTimer(9));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w.fired = 0;
+    w.SetTimer(3, 2);
+    EXPECT_TRUE(PumpUntil(3000, [&] { return w.fired >= 2; }));
+    EXPECT_TRUE(w.KillTimer(3));
+    EXPECT_FALSE(w.KillTimer(3));
+    AfxPumpMessages();   // what was posted before the kill
+    const int after = w.fired;
+    PumpUntil(40, [] { return false; });
+    EXPECT_EQ(w.fired, after);
+  }
+  w.DestroyWindow();
+}
+
+// The region of many rectangles made at once is their union, whatever they
+// are: apart, overlapping, abutting side by side or one above the other,
+// repeated, nested, empty or inverted.
+TEST(AfxWnd, TheRegionOfManyRectanglesIsTheirUnion) {
+  std::vector<std::vector<CRect>> sets = {
+      {},
+      {CRect(3, 4, 10, 9)},
+      {CRect(0, 0, 10, 10), CRect(10, 0, 20, 10)},                         // side by side
+      {CRect(0, 0, 10, 10), CRect(0, 10, 10, 20)},                         // one above the other
+      {CRect(0, 0, 10, 10), CRect(0, 0, 10, 10), CRect(2, 2, 5, 5)},       // repeated, nested
+      {CRect(5, 5, 5, 9), CRect(9, 9, 4, 4), CRect(1, 1, 3, 3)},           // empty, inverted
+      {CRect(0, 0, 30, 5), CRect(10, 3, 12, 40), CRect(0, 35, 30, 40)},    // a girder
+  };
+  // Many of many shapes, as a paint of a panel's widgets gathers them.
+  unsigned seed = 7;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) % (unsigned)n);
+  };
+  for (int s = 0; s < 40; ++s) {
+    std::vector<CRect> rects;
+    for (int i = 0, n = 1 + next(80); i < n; ++i) {
+      const int x = next(120) - 10, y = next(120) - 10;
+      rects.emplace_back(x, y, x + next(30), y + next(30));
+    }
+    sets.push_back(rects);
+  }
+  for (size_t i = 0; i < sets.size(); ++i) {
+    SCOPED_TRACE(i);
+    QRegion each;
+    for (const CRect& r : sets[i])
+      if (r.right > r.left && r.bottom > r.top) each += QRect(r.left, r.top, r.Width(), r.Height());
+    const QRegion once = AfxRegionOfRects(sets[i].data(), (int)sets[i].size());
+    EXPECT_EQ(once, each);
+    EXPECT_EQ(once.rectCount(), each.rectCount());
+  }
 }
 
 namespace {
