@@ -85,7 +85,7 @@ std::function<void(const CAction&, const CEvent&)> CAction::s_onSend;
 // Lifetime and definition
 
 CAction::CAction(CPanel* panel, IActionOwner* owner, DWORD kind) : CDependent(panel), m_pOwner(owner), m_nKind(kind) {
-  PanelEnterNode(m_pPanel, this);
+  PanelEnterAction(m_pPanel, this);
 }
 
 CAction::~CAction() {
@@ -123,9 +123,9 @@ void CAction::ClearSlot(int i) {
 
 CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed) {
   *failed = FALSE;
-  if (Blank(text)) return nullptr;
   // One name alone is its alias, as the expression of it comes to.
   const size_t name = BareNameLength(text);
+  if (!name && Blank(text)) return nullptr;
   if (panel && name && name <= (size_t)PanelToken::kMaxText) {
     ClearExpressionError();
     CVariable* v = PanelFindOrCreateAlias(panel, text);

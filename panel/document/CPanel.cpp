@@ -260,6 +260,14 @@ void PanelEnterNode(CPanel* panel, CDependent* node) {
   if (panel) panel->Register(node);
 }
 
+void PanelEnterAlias(CPanel* panel, CVariable* alias) {
+  if (panel) panel->AddAlias(alias);
+}
+
+void PanelEnterAction(CPanel* panel, CAction* action) {
+  if (panel) panel->AddAction(action);
+}
+
 void PanelLeaveNode(CPanel* panel, CDependent* node) {
   if (!panel || !node) return;
   switch (node->GetKind()) {
@@ -344,8 +352,13 @@ CVariable* CPanel::FindAlias(LPCSTR name) const { return m_aliases.Find(name); }
 
 CVariable* CPanel::GetAlias(LPCSTR name) {
   if (!name || !*name) return nullptr;
-  if (CVariable* v = FindAlias(name)) return v;
-  return new CVariable(this, name);  // enters itself in the index
+  uint32_t hash = 0;
+  if (CVariable* v = m_aliases.Find(name, &hash)) return v;
+  // Entered here with the hash the look-up worked out.
+  auto* v = new CVariable(nullptr, name);
+  v->SetPanel(this);
+  m_aliases.Insert(v, hash);
+  return v;
 }
 
 CWidget* CPanel::FindWidget(DWORD id) const {

@@ -418,9 +418,10 @@ class CPanel : public IWidgetPanel {
   static BOOL s_bRegistered;
   static CPalette* s_pAppPalette;
   static CPalette* s_pHalftone;
-  // The stream's bitmaps: to write, by key; read, by the key in the stream.
+  // The stream's bitmaps: to write, in the order of their keys; read, by
+  // the key in the stream (looked up for every widget read).
   static std::map<DWORD, CSharedBitmap> s_writeBitmaps;
-  static std::map<DWORD, CSharedBitmap> s_readBitmaps;
+  static std::unordered_map<DWORD, CSharedBitmap> s_readBitmaps;
   // Bytes a read may still take from the chunk being read.
   static ULONGLONG s_nReadEnd;
 

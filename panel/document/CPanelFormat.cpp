@@ -28,7 +28,7 @@
 const GUID kPanelViewChunk = {0x8DAE1E00, 0x8003, 0x11D0, {0xB2, 0xA5, 0x00, 0xAA, 0x00, 0x61, 0xEA, 0x5D}};
 
 std::map<DWORD, CSharedBitmap> CPanel::s_writeBitmaps;
-std::map<DWORD, CSharedBitmap> CPanel::s_readBitmaps;
+std::unordered_map<DWORD, CSharedBitmap> CPanel::s_readBitmaps;
 ULONGLONG CPanel::s_nReadEnd = 0;
 
 namespace {

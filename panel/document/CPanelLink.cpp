@@ -71,7 +71,11 @@ void CPanel::OnSysxMessage(const BYTE* bytes, int length) {
 void CPanel::RefreshFromTracks(int nTrack) {
   if (!m_header.nUpdateMode) return;
   InputPass pass(this);
-  const std::vector<CAction*> actions(m_actions.begin(), m_actions.end());
+  // The track-parameter actions first (a panel has few); one may go while
+  // another takes its value.
+  std::vector<CAction*> actions;
+  for (CAction* a : m_actions)
+    if (a->IsTrackParameterFor(nTrack)) actions.push_back(a);
   for (CAction* a : actions)
     if (m_actions.count(a) && a->IsTrackParameterFor(nTrack)) a->SyncTrackParameter();
 }

@@ -9,9 +9,13 @@ inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsi
 
 bool SameName(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    unsigned char ca = Fold((unsigned char)*a), cb = Fold((unsigned char)*b);
-    if (ca != cb) return false;
-    if (!ca) return true;
+    const unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+    // Equal bytes (nearly always) need no folding.
+    if (ca == cb) {
+      if (!ca) return true;
+      continue;
+    }
+    if (Fold(ca) != Fold(cb)) return false;
   }
 }
 }  // namespace
@@ -29,11 +33,12 @@ uint32_t PanelAliasIndex::HashOf(const char* name) {
   return h;
 }
 
-CVariable* PanelAliasIndex::Find(const char* name) const {
-  if (m_slots.empty()) return nullptr;
+CVariable* PanelAliasIndex::Find(const char* name, uint32_t* hash) const {
   if (!name) name = "";
   if (m_pLast && SameName(m_pLast->GetName(), name)) return m_pLast;
   const uint32_t h = HashOf(name);
+  if (hash) *hash = h;
+  if (m_slots.empty()) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     const Slot& slot = m_slots[s];
@@ -58,13 +63,13 @@ void PanelAliasIndex::Grow(size_t n) {
   }
 }
 
-void PanelAliasIndex::Insert(CVariable* v) {
-  if (!v || !m_all.insert(v)) return;
+void PanelAliasIndex::Insert(CVariable* v, uint32_t h) {
+  if (!v || m_all.contains(v)) return;
+  m_all.insert(v);
   m_bSorted = false;
   if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
   // One walk: an alias of the name already there keeps the place; else the
   // first free slot on the way takes this one.
-  const uint32_t h = HashOf(v->GetName());
   const size_t mask = m_slots.size() - 1;
   size_t free = (size_t)-1, s = h & mask;
   for (;; s = (s + 1) & mask) {
@@ -83,7 +88,8 @@ void PanelAliasIndex::Insert(CVariable* v) {
 }
 
 void PanelAliasIndex::Erase(CVariable* v) {
-  if (!v || !m_all.erase(v)) return;
+  if (!m_all.contains(v)) return;
+  m_all.erase(v);
   m_bSorted = false;
   if (v == m_pLast) m_pLast = nullptr;
   if (m_slots.empty()) return;
@@ -110,7 +116,6 @@ const std::vector<CVariable*>& PanelAliasIndex::Sorted() const {
 }
 
 void PanelAliasIndex::reserve(size_t n) {
-  m_all.reserve(n);
   if (n * 2 > m_slots.size()) Grow(n * 2);
 }
 

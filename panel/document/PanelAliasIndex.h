@@ -7,21 +7,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "CVariable.h"
 #include "PanelNodeSet.h"
-
-class CVariable;
 
 class PanelAliasIndex {
  public:
   // The alias of the name, letter case aside; null when there is none.
-  CVariable* Find(const char* name) const;
+  CVariable* Find(const char* name) const { return Find(name, nullptr); }
+  // The same; when there is none, *hash gets the name's hash for the
+  // Insert of its new alias.
+  CVariable* Find(const char* name, uint32_t* hash) const;
   // Enters an alias; the first of a name is the one Find answers.
-  void Insert(CVariable* v);
+  void Insert(CVariable* v) { Insert(v, HashOf(v ? v->GetName() : nullptr)); }
+  // The same with the hash of its name, as Find gave it.
+  void Insert(CVariable* v, uint32_t hash);
   // Takes that alias out.
   void Erase(CVariable* v);
   size_t size() const { return m_all.size(); }
   bool empty() const { return m_all.empty(); }
-  const PanelNodeSet<CVariable*>& All() const { return m_all; }
+  const PanelNodeList<CVariable>& All() const { return m_all; }
   // By name without letter case (equal names in the order they came);
   // valid until an alias comes or goes.
   const std::vector<CVariable*>& Sorted() const;
@@ -41,7 +45,9 @@ class PanelAliasIndex {
   static uint32_t HashOf(const char* name);
   void Grow(size_t cells);
 
-  PanelNodeSet<CVariable*> m_all;
+  // In the order they came; a variable knows its place, so that no table
+  // beside the one of names is kept.
+  PanelNodeList<CVariable> m_all;
   std::vector<Slot> m_slots;
   size_t m_nUsedSlots = 0;
   // The alias Find answered last: a name is often looked up again at once

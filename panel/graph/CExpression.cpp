@@ -98,10 +98,7 @@ BOOL CExpression::BeginUpdate() {
 }
 
 bool CExpression::IsDecimalConstant(const char* text, int* value) {
-  if (!text || *text < '0' || *text > '9') return false;
-  const char* p = text;
-  while (*p >= '0' && *p <= '9') ++p;
-  return !*p && p - text <= PanelParser::kMaxText && ReadDecimalText(text, value);
+  return ReadDecimalText(text, value, (size_t)PanelParser::kMaxText);
 }
 
 CExpression* CExpression::MakeConstant(CPanel* panel, int value) {

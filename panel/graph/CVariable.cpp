@@ -4,7 +4,7 @@
 
 CVariable::CVariable(CPanel* panel, const char* name) : CDependent(panel), m_name(name ? name : "") {
   m_bTakesVariable = true;
-  if (m_pPanel) PanelEnterNode(m_pPanel, this);
+  if (m_pPanel) PanelEnterAlias(m_pPanel, this);
 }
 
 CVariable::~CVariable() {

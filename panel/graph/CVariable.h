@@ -27,6 +27,8 @@ class CVariable final : public CDependent {
     SetValue(value, FALSE, nullptr, force);
   }
   int GetRefCount() const { return m_nRefs; }
+  // Its place in the list of its panel's aliases (the list keeps it).
+  size_t m_nListPlace = 0;
 
  private:
   std::string m_name;

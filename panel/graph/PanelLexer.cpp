@@ -32,11 +32,11 @@ size_t BareNameLength(const char* text) {
   return *p ? 0 : (size_t)(p - text);
 }
 
-bool ReadDecimalText(const char* text, int* value) {
+bool ReadDecimalText(const char* text, int* value, size_t maxLength) {
   if (!text || !IsDigit(*text)) return false;
   const char* p = text;
   int v = ReadDigits(p, 10);
-  if (*p) return false;
+  if (*p || (size_t)(p - text) > maxLength) return false;
   *value = v;
   return true;
 }

@@ -38,9 +38,9 @@ struct PanelToken {
 // its alias, without the grammar, while it fits one identifier token.
 size_t BareNameLength(const char* text);
 
-// TRUE for a text of decimal digits alone, with their value as the lexer
-// reads a number (saturating at INT_MAX).
-bool ReadDecimalText(const char* text, int* value);
+// TRUE for a text of decimal digits alone, no more than maxLength of them,
+// with their value as the lexer reads a number (saturating at INT_MAX).
+bool ReadDecimalText(const char* text, int* value, size_t maxLength = (size_t)-1);
 
 class PanelLexer {
  public:

@@ -206,8 +206,9 @@ class PanelNodeList {
     m_items.push_back(p);
     ++m_nSize;
   }
+  bool contains(const T* p) const { return p && p->m_nListPlace < m_items.size() && m_items[p->m_nListPlace] == p; }
   void erase(T* p) {
-    if (!p || p->m_nListPlace >= m_items.size() || m_items[p->m_nListPlace] != p) return;
+    if (!contains(p)) return;
     m_items[p->m_nListPlace] = nullptr;
     --m_nSize;
     ++m_nHoles;

@@ -3,12 +3,17 @@
 // defines them; a node without a panel asks nothing.
 #pragma once
 
+class CAction;
 class CDependent;
 class CPanel;
 class CVariable;
 
 void PanelEnterNode(CPanel* panel, CDependent* node);
 void PanelLeaveNode(CPanel* panel, CDependent* node);
+// The same for a node whose kind its constructor knows (one of thousands
+// a read makes): straight into its index.
+void PanelEnterAlias(CPanel* panel, CVariable* alias);
+void PanelEnterAction(CPanel* panel, CAction* action);
 // The song's current time in ticks; 0 without a song.
 long PanelSongNow(CPanel* panel);
 // The panel's alias of the name (letter case aside), made when it has

@@ -51,15 +51,55 @@ uint64_t HashDib(const BYTE* header, const BYTE* rest, size_t n) {
   }
   return r ^ n;
 }
+
+// What a picture is filed under: its header, its length and a sample of
+// its bytes (the first and last 64 and 64 words spread between), so that
+// finding the live picture of a picture read costs a fraction of a pass
+// over it. Pictures alike in all of that share an entry list; there the
+// whole-picture hashes tell them apart before any compare.
+uint64_t SampleKey(const BYTE* header, const BYTE* rest, size_t n) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t r = 1469598103934665603ull ^ n;
+  auto mix = [&](const BYTE* p, size_t bytes) {
+    for (size_t k = 0; k + 8 <= bytes; k += 8) {
+      uint64_t w;
+      memcpy(&w, p + k, 8);
+      r = (r ^ w) * kPrime;
+      r ^= r >> 29;
+    }
+    for (size_t k = bytes & ~size_t(7); k < bytes; ++k) r = (r ^ p[k]) * kPrime;
+  };
+  mix(header, 40);
+  if (n <= 1024) {
+    mix(rest, n);
+    return r;
+  }
+  mix(rest, 64);
+  mix(rest + n - 64, 64);
+  constexpr size_t kWords = 64;
+  const size_t step = (n - 8) / kWords;
+  for (size_t i = 0; i < kWords; ++i) mix(rest + i * step, 8);
+  return r;
+}
 }  // namespace
 
 class CSharedBitmap::CImp {
  public:
-  CImp(std::vector<BYTE> d, QImage i, uint64_t h) : dib(std::move(d)), image(std::move(i)), hash(h) {}
+  CImp(std::vector<BYTE> d, QImage i, uint64_t sample) : dib(std::move(d)), image(std::move(i)), sample(sample) {}
   ~CImp();
+  // The hash of the whole DIB, worked out when first asked for.
+  uint64_t WholeHash() {
+    if (!hashed) {
+      hash = HashDib(dib.data(), dib.data() + 40, dib.size() - 40);
+      hashed = true;
+    }
+    return hash;
+  }
   std::vector<BYTE> dib;
   QImage image;
-  uint64_t hash;
+  uint64_t sample;  // SampleKey of the DIB, its registry entry's
+  uint64_t hash = 0;
+  bool hashed = false;
   DWORD key = 0;
   // The picture last drawn transparent, at its size, with its key colour
   // cleared: the widgets sharing a picture draw it at one size, over and
@@ -69,8 +109,9 @@ class CSharedBitmap::CImp {
 
 namespace {
 // Never destroyed: images held by static objects go after them at exit.
-// Every live image under the hash of its DIB: a new picture is compared
-// byte for byte only with images of its own hash.
+// Every live image under the sample key of its DIB: a new picture is
+// compared byte for byte only with images of its own key (and, where the
+// key has several, of its own whole-picture hash).
 using ImageRegistry = std::unordered_multimap<uint64_t, std::weak_ptr<CSharedBitmap::CImp>>;
 ImageRegistry& Registry() {
   static auto* r = new ImageRegistry;
@@ -83,8 +124,8 @@ std::set<DWORD>& LiveKeys() {
 }  // namespace
 
 CSharedBitmap::CImp::~CImp() {
-  // This image's entry is the expired one of its hash.
-  auto [a, b] = Registry().equal_range(hash);
+  // This image's entry is the expired one of its key.
+  auto [a, b] = Registry().equal_range(sample);
   for (auto it = a; it != b; ++it)
     if (it->second.expired()) {
       Registry().erase(it);
@@ -191,26 +232,36 @@ QImage DecodeDib(const std::vector<BYTE>& dib, DWORD entries, DWORD imageSize) {
 // entered under the wanted key when that is free.
 // The live picture of these very bytes (a header and the rest), if there
 // is one.
-std::shared_ptr<CSharedBitmap::CImp> FindShared(const BYTE* header, const BYTE* rest, size_t n, uint64_t hash) {
-  auto [a, b] = Registry().equal_range(hash);
+std::shared_ptr<CSharedBitmap::CImp> FindShared(const BYTE* header, const BYTE* rest, size_t n, uint64_t sample) {
+  auto [a, b] = Registry().equal_range(sample);
+  if (a == b) return nullptr;
+  // Several pictures of the key: only those of the picture's whole hash
+  // are compared, so that pictures made alike where the key looks cost one
+  // pass each, never a compare with every other.
+  const bool several = std::next(a) != b;
+  uint64_t whole = 0;
+  bool hashed = false;
   for (auto it = a; it != b; ++it) {
-    ++CSharedBitmap::s_nCompares;
     auto live = it->second.lock();
-    if (live && live->dib.size() == 40 + n && memcmp(live->dib.data(), header, 40) == 0 &&
-        memcmp(live->dib.data() + 40, rest, n) == 0)
-      return live;
+    if (!live || live->dib.size() != 40 + n) continue;
+    if (several) {
+      if (!hashed) whole = HashDib(header, rest, n), hashed = true;
+      if (live->WholeHash() != whole) continue;
+    }
+    ++CSharedBitmap::s_nCompares;
+    if (memcmp(live->dib.data(), header, 40) == 0 && memcmp(live->dib.data() + 40, rest, n) == 0) return live;
   }
   return nullptr;
 }
 
 // A new image, entered under the wanted key when that is free.
-std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey, uint64_t hash) {
-  auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), hash);
+std::shared_ptr<CSharedBitmap::CImp> Share(std::vector<BYTE> dib, QImage image, DWORD wantedKey, uint64_t sample) {
+  auto p = std::make_shared<CSharedBitmap::CImp>(std::move(dib), std::move(image), sample);
   DWORD key = wantedKey && !LiveKeys().count(wantedKey) ? wantedKey : 0;
   while (!key || LiveKeys().count(key)) key = CSharedBitmap::s_nNextKey++;
   LiveKeys().insert(key);
   p->key = key;
-  Registry().emplace(hash, p);
+  Registry().emplace(sample, p);
   return p;
 }
 
@@ -227,11 +278,11 @@ std::shared_ptr<CSharedBitmap::CImp> MakeImage(std::vector<BYTE> dib, DWORD want
   dib.resize(40 + 4ull * entries + imageSize);
   KeepImageSize(dib.data(), imageSize);
   // Bytes a live picture holds were decoded once already: that picture.
-  const uint64_t hash = HashDib(dib.data(), dib.data() + 40, dib.size() - 40);
-  if (auto live = FindShared(dib.data(), dib.data() + 40, dib.size() - 40, hash)) return live;
+  const uint64_t sample = SampleKey(dib.data(), dib.data() + 40, dib.size() - 40);
+  if (auto live = FindShared(dib.data(), dib.data() + 40, dib.size() - 40, sample)) return live;
   QImage image = DecodeDib(dib, entries, imageSize);
   if (image.isNull()) return nullptr;
-  return Share(std::move(dib), std::move(image), wantedKey, hash);
+  return Share(std::move(dib), std::move(image), wantedKey, sample);
 }
 }  // namespace
 
@@ -284,7 +335,7 @@ BOOL CSharedBitmap::Read(CFile* file, ULONGLONG nLimit, DWORD nWantedKey) {
       memcpy(kept, header, 40);
       KeepImageSize(kept, imageSize);
       const BYTE* at = mem->GetBufferPtr() + p0 + table;
-      if (auto live = FindShared(kept, at, (size_t)rest, HashDib(kept, at, (size_t)rest))) {
+      if (auto live = FindShared(kept, at, (size_t)rest, SampleKey(kept, at, (size_t)rest))) {
         file->Seek((LONGLONG)(p0 + table + rest), CFile::begin);
         m_p = live;
         return TRUE;

@@ -2,6 +2,8 @@
 // refuses, and the four ways of drawing.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -124,6 +126,36 @@ TEST_F(SharedPicture, OneFileInTwoWidgetsIsOneImageAndOneChunk) {
     EXPECT_EQ(count, 1u);
   }
   remove(path.c_str());
+}
+
+TEST_F(SharedPicture, PicturesThatDifferInOneByteAreKeptApartEachComparedAtMostOnce) {
+  // Pictures alike but for one byte (at one place or another of many):
+  // none is taken for another, each is found again, and making each costs
+  // at most one compare however many alike ones live.
+  const std::vector<BYTE> base = MakeTestDib(64, 64, 0x55);
+  std::vector<size_t> places;
+  for (size_t at = 40; at < base.size(); at += 517) places.push_back(at);
+  std::vector<std::vector<BYTE>> dibs;
+  for (size_t at : places)
+    for (BYTE v : {0x00, 0x56, 0xFF}) {
+      dibs.push_back(base);
+      dibs.back()[at] = v;
+    }
+  std::vector<CSharedBitmap> kept;
+  std::set<DWORD> keys;
+  for (const auto& d : dibs) {
+    const unsigned long long before = CSharedBitmap::s_nCompares;
+    kept.push_back(CSharedBitmap::FromDib(d));
+    ASSERT_TRUE(kept.back().IsValid());
+    EXPECT_LE(CSharedBitmap::s_nCompares - before, 1u);
+    keys.insert(kept.back().GetKey());
+  }
+  EXPECT_EQ(keys.size(), dibs.size()) << "a picture taken for another";
+  for (size_t i = 0; i < dibs.size(); i += 7) {
+    const unsigned long long before = CSharedBitmap::s_nCompares;
+    EXPECT_EQ(CSharedBitmap::FromDib(dibs[i]).GetKey(), kept[i].GetKey()) << i;
+    EXPECT_EQ(CSharedBitmap::s_nCompares - before, 1u) << i;
+  }
 }
 
 TEST_F(SharedPicture, AnEqualPictureIsComparedOnlyWithPicturesOfItsHash) {

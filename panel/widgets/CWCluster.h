@@ -43,6 +43,8 @@ class CWCluster : public CWidget {
   const std::vector<CWidget*>& GetChildren() const { return m_children; }
   // Only SetParent adds and removes; null is ignored.
   void AddChild(CWidget* w);
+  // Room for n more children (a read knows how many come).
+  void ReserveChildren(size_t n) { m_children.reserve(m_children.size() + n); }
   void RemoveChild(CWidget* w);
   void InsertChildAfter(CWidget* w, CWidget* after);
   void DeleteAllChildren();

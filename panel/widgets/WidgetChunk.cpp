@@ -2,6 +2,7 @@
 // record, nine texts and, for a cluster, the children's chunks; the id and
 // ring passes around a save and a read.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -118,12 +119,24 @@ class ChunkTexts {
         if (!in.Read(out, length)) return false;
         from = (const BYTE*)out;
       }
-      for (size_t k = 0; k < length; ++k) out[k] = (char)SwapNibbles(from[k]);
+      Decode(out, from, length);
       out[length] = 0;
       m_at[i] = m_nUsed;
       m_nUsed += (size_t)n + 1;
     }
     return true;
+  }
+  // The stored form swaps the nibbles of every byte: eight bytes a step.
+  static void Decode(char* out, const BYTE* from, size_t n) {
+    constexpr uint64_t kLow = 0x0F0F0F0F0F0F0F0Full;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+      uint64_t w;
+      memcpy(&w, from + k, 8);
+      w = ((w & kLow) << 4) | ((w >> 4) & kLow);
+      memcpy(out + k, &w, 8);
+    }
+    for (; k < n; ++k) out[k] = (char)SwapNibbles(from[k]);
   }
   // Text i, null when the chunk has none.
   const char* operator[](int i) const { return m_at[i] == kAbsent ? nullptr : m_pBuffer + m_at[i]; }
@@ -303,6 +316,7 @@ BOOL CWidget::Load(CFile* file) {
     // Every child takes at least its header, record and nine lengths.
     if ((ULONGLONG)n * (20 + 196 + 36) > PanelReadBound::BytesLeft(file)) return FALSE;
     if (n && g_nReadDepth >= kMaxDepth) return FALSE;
+    c->ReserveChildren(n);
     ++g_nReadDepth;
     BOOL ok = TRUE;
     for (DWORD i = 0; ok && i < n; ++i) ok = CreateFromStream(file, m_pPanel, c, nullptr);
