@@ -266,7 +266,8 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   bool first = false;
   CWidget*& holder = LoadMap().Get(r.nId, &first);
   if (first) holder = this;
-  if (!first && holder != this) {
+  const bool holds = holder == this;
+  if (!holds) {
     SetId(0);
   } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
     SetId(r.nId);
@@ -274,6 +275,12 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   }
   m_nGroupNextId = r.nGroupNextId;
   m_nRadioNextId = r.nRadioNextId;
+  // A ring of this widget alone names its own id: known without a look-up
+  // (0 stands for this widget when the links are resolved).
+  if (holds) {
+    if (m_nGroupNextId == r.nId) m_nGroupNextId = 0;
+    if (m_nRadioNextId == r.nId) m_nRadioNextId = 0;
+  }
   m_bDirectToPort = r.bDirectToPort != 0;
   m_nRadioRestValue = r.nRadioValue;
   if (m_pCtl) m_pCtl->LoadFromRecord(r);
