@@ -104,8 +104,8 @@ void CAction::SetOwner(CPanel* panel, IActionOwner* owner) {
 }
 
 void CAction::ClearSlot(int i) {
+  if (IsBlankSlot(i)) return;
   Slot& s = m_slots[i];
-  if (!s.dep && !s.constant && !s.alias && s.text.empty()) return;
   CDependent* d = s.dep;
   s.dep = nullptr;
   s.alias = s.constant = false;
@@ -196,6 +196,11 @@ int CAction::SetAction(DWORD kind, const char* t1, const char* t2, const char* t
   if (!FindActionKind(kind)) return 1;
   m_nBinding = binding;
   m_nTrackParam = trackParam;
+  // No texts for an action that holds none (a read's unused return action):
+  // nothing to clear, compile or keep.
+  auto none = [](const char* t) { return !t || !*t; };
+  if (none(t1) && none(t2) && none(t3) && m_pattern.empty() && IsBlankSlot(0) && IsBlankSlot(1) && IsBlankSlot(2))
+    return 0;
   // Everything goes first: a text that fails never leaves old and new
   // parameters mixed. The texts are all kept, compiled or not.
   ClearPattern();

@@ -155,6 +155,10 @@ class CAction : public CDependent {
   };
   static CDependent* CompileParam(CPanel* panel, const char* text, BOOL* failed);
   void ClearSlot(int i);
+  bool IsBlankSlot(int i) const {
+    const Slot& s = m_slots[i];
+    return !s.dep && !s.constant && !s.alias && s.text.empty();
+  }
   BOOL FillSlot(int i, const char* text);
   // Links a parameter's node as an input: an alias both ways (incoming
   // MIDI writes it); a constant only where the action's kind reads it

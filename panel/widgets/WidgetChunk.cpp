@@ -88,6 +88,11 @@ class ChunkReader {
     return at;
   }
   ULONGLONG BytesLeft() const { return m_pBytes ? m_nEnd - m_nPos : PanelReadBound::BytesLeft(m_pFile); }
+  // The bytes left of a file in memory (null when it is not), for a reader
+  // that walks them itself and says where it stopped.
+  const BYTE* Here() const { return m_pBytes ? m_pBytes + m_nPos : nullptr; }
+  const BYTE* End() const { return m_pBytes + m_nEnd; }
+  void Passed(const BYTE* at) { m_nPos = (ULONGLONG)(at - m_pBytes); }
 
  private:
   CFile* m_pFile;
@@ -106,6 +111,11 @@ class ChunkTexts {
   ChunkTexts& operator=(const ChunkTexts&) = delete;
   // FALSE when a length passes what is left or the cap.
   bool Read(ChunkReader& in) {
+    if (const BYTE* p = in.Here()) {
+      const bool ok = ReadFrom(p, in.End());
+      in.Passed(p);
+      return ok;
+    }
     for (int i = 0; i < kCount; ++i) {
       m_at[i] = kAbsent;
       LONG n = 0;
@@ -123,6 +133,30 @@ class ChunkTexts {
       out[length] = 0;
       m_at[i] = m_nUsed;
       m_nUsed += (size_t)n + 1;
+    }
+    return true;
+  }
+  // The same over bytes in memory, from p up to end; p is left where the
+  // reading stopped.
+  bool ReadFrom(const BYTE*& p, const BYTE* end) {
+    for (int i = 0; i < kCount; ++i) {
+      m_at[i] = kAbsent;
+      if (end - p < 4) {
+        p = end;
+        return false;
+      }
+      LONG n;
+      memcpy(&n, p, 4);
+      p += 4;
+      if (n <= 0) continue;
+      if (n > kMaxText || n > end - p) return false;
+      const size_t length = (size_t)n;
+      char* out = Room(length + 1);
+      Decode(out, p, length);
+      p += length;
+      out[length] = 0;
+      m_at[i] = m_nUsed;
+      m_nUsed += length + 1;
     }
     return true;
   }
@@ -266,7 +300,8 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   bool first = false;
   CWidget*& holder = LoadMap().Get(r.nId, &first);
   if (first) holder = this;
-  if (!first && holder != this) {
+  const bool holds = holder == this;
+  if (!holds) {
     SetId(0);
   } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
     SetId(r.nId);
@@ -274,6 +309,12 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   }
   m_nGroupNextId = r.nGroupNextId;
   m_nRadioNextId = r.nRadioNextId;
+  // A ring of this widget alone names its own id: known without a look-up
+  // (0 stands for this widget when the links are resolved).
+  if (holds) {
+    if (m_nGroupNextId == r.nId) m_nGroupNextId = 0;
+    if (m_nRadioNextId == r.nId) m_nRadioNextId = 0;
+  }
   m_bDirectToPort = r.bDirectToPort != 0;
   m_nRadioRestValue = r.nRadioValue;
   if (m_pCtl) m_pCtl->LoadFromRecord(r);
