@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 
@@ -533,13 +534,17 @@ TEST_F(ConsoleDragZoom, TheZoomedFaderFollowsTheHandAndEscapeRestoresTheValueBef
     popup->UpdateWindow();  // its first paint puts the pointer on the value
     CRect r;
     popup->GetWindowRect(&r);
+    const bool warps = QGuiApplication::platformName() == QLatin1String("xcb");
+    // A busy X server may show the popup, and so paint it, a little later:
+    // the hand starts once the pointer stands on the value.
+    const QPoint onValue(r.left + 16 + 50, r.top + 20);
+    for (int i = 0; warps && i < 500 && QCursor::pos() != onValue; ++i) QTest::qWait(10);
     RECT clip;
     ASSERT_TRUE(GetClipCursor(&clip));
     EXPECT_EQ(CRect(clip), r) << "the pointer confined to the popup";
     // The hand: from the value's pixel where the pointer was put there, else
     // from the press point.
-    const QPoint valueAt = w->mapFromGlobal(QPoint(r.left + 16 + 50, r.top + 20));
-    const bool warps = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPoint valueAt = w->mapFromGlobal(onValue);
     const QPoint start = warps ? valueAt : press;
     for (int dx : {10, 30, 42}) {
       QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), w->mapToGlobal(QPointF(start + QPoint(dx, 0))),
