@@ -16,9 +16,8 @@
 // length, then that many bytes of the name).
 #pragma once
 
-#include <optional>
-
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "CMenuButton.h"

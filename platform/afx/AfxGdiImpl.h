@@ -29,8 +29,8 @@ struct AfxGdiObj {
   explicit AfxGdiObj(AfxGdiKind k) : kind(k) {}
 };
 
-// The union of the non-empty rectangles (united in pairs, so that many
-// cost little more than a few).
+// The union of the non-empty rectangles, made in the region's banded form
+// in one pass (many cost little more than a few).
 QRegion AfxRegionOfRects(const RECT* rects, int count);
 
 inline QColor AfxQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

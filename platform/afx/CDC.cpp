@@ -12,13 +12,13 @@
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
-#include <string_view>
-#include <optional>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 

@@ -1,5 +1,4 @@
 #include "CWnd.h"
-#include <QPaintEngine>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPainter>
 #include <QScreen>

@@ -38,8 +38,6 @@ class CMFC_Knob2 : public CWnd, public CKitNotifyCodes {
   virtual float GetLimitHigh() const { return m_fLimitHigh; }
   virtual void SetPos(float fValue, BOOL bNotify);
   virtual float GetPos() const { return m_fPos; }
-  // Fetches the position into the cache ahead of a read that must not wait
-  // (the console's chase compares it every tick a send's event comes).
   // The byte to set whenever the position changes (see CWatchedValue).
   void WatchPos(uint8_t* pWatcher) { m_fPos.Watch(pWatcher); }
   virtual void SetRadius(int n) { m_nRadius = n; }

@@ -23,7 +23,6 @@ class CWatchedValue {
     return *this;
   }
   operator float() const { return m_f; }
-  float Get() const { return m_f; }
 
   // The byte to set on each change (null: none); it is set at once, for
   // what it held described some other value.
