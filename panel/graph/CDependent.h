@@ -165,6 +165,8 @@ class CDependent {
   bool m_bFeeds : 1 = false;
   // The followed input is a variable, whose value is read without a call.
   bool m_bFollowsVariable : 1 = false;
+  // Set when a link is cleared: only then can a new link take an old place.
+  bool m_bLinkHoles : 1 = false;
   int m_nValue = 0;
   // The input this node follows (Follow), null when its kind updates it.
   CDependent* m_pFollowed = nullptr;

@@ -135,6 +135,22 @@ void CWidget::SetId(DWORD id) {
   if (id) ++LiveIds().Get(id);
 }
 
+BOOL CWidget::TakeIdIfFree(DWORD id) {
+  if (id == m_nId) return TRUE;
+  if (!id) return FALSE;
+  // One probe finds the id or makes its entry.
+  bool made = false;
+  int& holders = LiveIds().Get(id, &made);
+  if (!made) return FALSE;
+  if (m_nId) {
+    int* old = LiveIds().Find(m_nId);
+    if (old && --*old == 0) LiveIds().Erase(m_nId);
+  }
+  holders = 1;
+  m_nId = id;
+  return TRUE;
+}
+
 DWORD CWidget::GetId() {
   if (!m_nId) SetId(++s_nIdCounter);
   return m_nId;

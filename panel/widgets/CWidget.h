@@ -83,6 +83,8 @@ class CWidget : public CDependent, public IActionOwner {
   DWORD GetId();
   DWORD PeekId() const { return m_nId; }
   void SetId(DWORD id);
+  // Takes the id when no live widget holds it (TRUE), else keeps its own.
+  BOOL TakeIdIfFree(DWORD id);
   // TRUE while a widget of any panel holds the id.
   static BOOL IsIdInUse(DWORD id);
   BOOL BringToFront();

@@ -137,27 +137,41 @@ class ChunkTexts {
     return true;
   }
   // The same over bytes in memory, from p up to end; p is left where the
-  // reading stopped.
+  // reading stopped. The lengths are walked first; then the whole run of
+  // lengths and texts is decoded at once, and each text is ended by writing
+  // over the first byte after it (the next length, or the extra byte at the
+  // end), whose stored value was read already.
   bool ReadFrom(const BYTE*& p, const BYTE* end) {
+    const BYTE* q = p;
+    size_t length[kCount];
     for (int i = 0; i < kCount; ++i) {
       m_at[i] = kAbsent;
-      if (end - p < 4) {
+      if (end - q < 4) {
         p = end;
         return false;
       }
       LONG n;
-      memcpy(&n, p, 4);
-      p += 4;
+      memcpy(&n, q, 4);
+      q += 4;
       if (n <= 0) continue;
-      if (n > kMaxText || n > end - p) return false;
-      const size_t length = (size_t)n;
-      char* out = Room(length + 1);
-      Decode(out, p, length);
-      p += length;
-      out[length] = 0;
-      m_at[i] = m_nUsed;
-      m_nUsed += length + 1;
+      if (n > kMaxText || n > end - q) {
+        p = q;
+        return false;
+      }
+      m_at[i] = (size_t)(q - p);
+      length[i] = (size_t)n;
+      q += n;
     }
+    const size_t run = (size_t)(q - p), base = m_nUsed;
+    char* out = Room(run + 1);
+    Decode(out, p, run);
+    for (int i = 0; i < kCount; ++i)
+      if (m_at[i] != kAbsent) {
+        out[m_at[i] + length[i]] = 0;
+        m_at[i] += base;
+      }
+    m_nUsed += run + 1;
+    p = q;
     return true;
   }
   // The stored form swaps the nibbles of every byte: eight bytes a step.
@@ -303,8 +317,7 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   const bool holds = holder == this;
   if (!holds) {
     SetId(0);
-  } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
-    SetId(r.nId);
+  } else if (s_bKeepRecordIds && r.nId && TakeIdIfFree(r.nId)) {
     s_nIdCounter = std::max(s_nIdCounter, r.nId);
   }
   m_nGroupNextId = r.nGroupNextId;
