@@ -111,6 +111,8 @@ class CDependent {
  private:
   // The update of a node that follows an input, its flags already set.
   void TakeFollowedValue();
+  // AddLink where it takes a cleared entry or grows the arrays.
+  int AddLinkSlowly(CDependent* node, EDependencyType type);
   // Room for n more nodes at the queue's end: where the next one goes, or
   // null when the queue cannot grow. Nodes written there count once
   // CommitQueue names the new end; nothing else may queue in between.

@@ -65,7 +65,7 @@ CWidget::CWidget(CPanel* panel, CWCluster* parent)
       m_primary(panel, this, 0),
       m_return(panel, this, CAction::kNone) {
   m_bTakesVariable = true;
-  if (m_pPanel) m_pPanel->AddWidget(this);
+  if (m_pPanel) m_pPanel->AddNewWidget(this);
   if (parent) SetParent(parent);
 }
 
