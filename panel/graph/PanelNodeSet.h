@@ -10,7 +10,8 @@
 //
 // A member known to be new (a node being made) is only put at the end of
 // the order; the table takes it at the next look-up, with every other one
-// that came so, in one go.
+// that came so, in one go (a read of thousands of nodes that looks none up
+// makes no table at all).
 #pragma once
 
 #include <algorithm>
@@ -103,10 +104,8 @@ class PanelNodeSet {
   // Adds p, which must not be a member (it is being made); no look-up.
   void insert_new(T p) {
     if (!p) return;
-    // Past what the table holds at half load, or with places to close up,
-    // it goes in as any other.
-    const size_t waiting = m_items.size() - m_nPlaced;
-    if ((m_nHoles >= 16 && m_nHoles >= m_nSize) || (m_nUsedCells + waiting + 1) * 2 > m_cells.size()) {
+    // With places to close up it goes in as any other.
+    if (m_nHoles >= 16 && m_nHoles >= m_nSize) {
       insert(p);
       return;
     }
@@ -128,10 +127,11 @@ class PanelNodeSet {
     m_cells.clear();
     m_nSize = m_nHoles = m_nUsedCells = m_nPlaced = 0;
   }
-  // Room for n members without growing the table.
+  // Room for n members without growing (a table not made yet is made at
+  // its first look-up, as large as its members need).
   void reserve(size_t n) {
     m_items.reserve(n);
-    if (n * 2 > m_cells.size()) Rehash(n * 2);
+    if (!m_cells.empty() && n * 2 > m_cells.size()) Rehash(n * 2);
   }
   void swap(PanelNodeSet& o) noexcept {
     m_items.swap(o.m_items);
@@ -167,9 +167,14 @@ class PanelNodeSet {
       if (!q) return kNone;
     }
   }
-  // The members that came by insert_new go into the table (insert_new
-  // left it room for them).
+  // The members that came by insert_new go into the table, which grows
+  // first when they would fill it past half.
   void Settle() const {
+    if (m_nPlaced == m_items.size()) return;
+    if ((m_nUsedCells + (m_items.size() - m_nPlaced)) * 2 > m_cells.size()) {
+      Rehash(std::max<size_t>(16, m_nSize * 4));
+      return;
+    }
     for (; m_nPlaced < m_items.size(); ++m_nPlaced)
       if (m_items[m_nPlaced]) Place(m_items[m_nPlaced], m_nPlaced);
   }
@@ -181,7 +186,7 @@ class PanelNodeSet {
     m_cells[c] = {p, at};
   }
   // A table of at least n cells (a power of two) over the members.
-  void Rehash(size_t n) {
+  void Rehash(size_t n) const {
     size_t cells = 16;
     while (cells < n) cells *= 2;
     m_cells.assign(cells, Cell{});

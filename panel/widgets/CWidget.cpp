@@ -281,7 +281,7 @@ void CWidget::SetDestination(const char* text, BOOL toPort) {
   bool& constant = toPort ? m_bPortConstant : m_bTrackConstant;
   int& number = toPort ? m_nPortConstant : m_nTrackConstant;
   // Nothing to take away and nothing given (a read clears the other one).
-  if (!text && !slot && !constant && (toPort ? m_port : m_track).empty()) return;
+  if (!text && !HasDestination(toPort)) return;
   int digits = 0;
   if (m_pPanel && CExpression::IsDecimalConstant(text, &digits)) {
     // A number needs no node until one is asked for.

@@ -174,10 +174,28 @@ class ChunkTexts {
     p = q;
     return true;
   }
-  // The stored form swaps the nibbles of every byte: eight bytes a step.
+  // The stored form swaps the nibbles of every byte: sixteen bytes a step.
+  // Decoding into other memory, the last step ends at the last byte (it may
+  // go over bytes a step before did, which it writes the same again); in
+  // place, the bytes after the last whole step go one by one.
   static void Decode(char* out, const BYTE* from, size_t n) {
+    typedef uint64_t Pair __attribute__((vector_size(16)));
     constexpr uint64_t kLow = 0x0F0F0F0F0F0F0F0Full;
     size_t k = 0;
+    if (n >= 16) {
+      auto step = [&](size_t at) {
+        Pair w;
+        memcpy(&w, from + at, 16);
+        w = ((w & kLow) << 4) | ((w >> 4) & kLow);
+        memcpy(out + at, &w, 16);
+      };
+      for (; k + 16 <= n; k += 16) step(k);
+      if (k == n) return;
+      if ((const void*)out != (const void*)from) {
+        step(n - 16);
+        return;
+      }
+    }
     for (; k + 8 <= n; k += 8) {
       uint64_t w;
       memcpy(&w, from + k, 8);
@@ -352,12 +370,13 @@ BOOL CWidget::Load(CFile* file) {
   SetAlias(text(1));
   m_primary.SetAction(r.nPrimaryKind, text(2), text(3), text(4), r.nPrimaryNumber1, r.nPrimaryNumber2);
   m_return.SetAction(r.nReturnKind, text(5), text(6), text(7), r.nReturnNumber1, r.nReturnNumber2);
+  // The other binding is cleared, where there is one.
   if (r.bDirectToPort) {
-    SetTrack(nullptr);
+    if (HasDestination(FALSE)) SetTrack(nullptr);
     SetPort(text(8));
   } else {
     SetTrack(text(8));
-    SetPort(nullptr);
+    if (HasDestination(TRUE)) SetPort(nullptr);
   }
   ApplyRecord(r);
   // The alias against the value read: compiled as it was, only a cluster's
