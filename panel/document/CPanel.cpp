@@ -353,11 +353,12 @@ CVariable* CPanel::FindAlias(LPCSTR name) const { return m_aliases.Find(name); }
 CVariable* CPanel::GetAlias(LPCSTR name) {
   if (!name || !*name) return nullptr;
   uint32_t hash = 0;
-  if (CVariable* v = m_aliases.Find(name, &hash)) return v;
-  // Entered here with the hash the look-up worked out.
+  size_t place = PanelAliasIndex::kNoPlace;
+  if (CVariable* v = m_aliases.Find(name, &hash, &place)) return v;
+  // Entered here in the cell the look-up found, with the hash it worked out.
   auto* v = new CVariable(nullptr, name);
   v->SetPanel(this);
-  m_aliases.Insert(v, hash);
+  m_aliases.InsertAt(v, hash, place);
   return v;
 }
 

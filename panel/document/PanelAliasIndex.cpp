@@ -36,17 +36,26 @@ uint32_t PanelAliasIndex::HashOf(const char* name) {
   return h;
 }
 
-CVariable* PanelAliasIndex::Find(const char* name, uint32_t* hash) const {
+CVariable* PanelAliasIndex::Find(const char* name, uint32_t* hash, size_t* place) const {
   if (!name) name = "";
   if (m_pLast && SameName(m_pLast->GetName(), name)) return m_pLast;
   const uint32_t h = HashOf(name);
   if (hash) *hash = h;
+  if (place) *place = kNoPlace;
   if (m_slots.empty()) return nullptr;
   const size_t mask = m_slots.size() - 1;
+  size_t removed = kNoPlace;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     const Slot& slot = m_slots[s];
-    if (!slot.v && !slot.removed) return nullptr;
-    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), name)) return m_pLast = slot.v;
+    if (!slot.v) {
+      if (!slot.removed) {
+        if (place) *place = removed != kNoPlace ? removed : s;
+        return nullptr;
+      }
+      if (removed == kNoPlace) removed = s;
+      continue;
+    }
+    if (slot.hash == h && SameName(slot.v->GetName(), name)) return m_pLast = slot.v;
   }
 }
 
@@ -66,11 +75,22 @@ void PanelAliasIndex::Grow(size_t n) {
   }
 }
 
-void PanelAliasIndex::Insert(CVariable* v, uint32_t h) {
+void PanelAliasIndex::InsertAt(CVariable* v, uint32_t h, size_t place) {
   if (!v || m_all.contains(v)) return;
   m_all.insert(v);
   m_bSorted = false;
-  if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+  if ((m_nUsedSlots + 1) * 2 > m_slots.size()) {
+    Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+    place = kNoPlace;
+  }
+  if (place != kNoPlace) {
+    // The cell Find stopped at (a free one) or the first removed one it
+    // passed: no alias of the name lies on the walk.
+    if (!m_slots[place].removed) ++m_nUsedSlots;
+    m_slots[place] = {v, h, false};
+    m_pLast = v;
+    return;
+  }
   // One walk: an alias of the name already there keeps the place; else the
   // first free slot on the way takes this one.
   const size_t mask = m_slots.size() - 1;

@@ -14,13 +14,17 @@ class PanelAliasIndex {
  public:
   // The alias of the name, letter case aside; null when there is none.
   CVariable* Find(const char* name) const { return Find(name, nullptr); }
-  // The same; when there is none, *hash gets the name's hash for the
-  // Insert of its new alias.
-  CVariable* Find(const char* name, uint32_t* hash) const;
+  // The same; when there is none, *hash gets the name's hash and *place
+  // the cell a new alias of the name takes, for InsertAt.
+  CVariable* Find(const char* name, uint32_t* hash, size_t* place = nullptr) const;
   // Enters an alias; the first of a name is the one Find answers.
   void Insert(CVariable* v) { Insert(v, HashOf(v ? v->GetName() : nullptr)); }
   // The same with the hash of its name, as Find gave it.
-  void Insert(CVariable* v, uint32_t hash);
+  void Insert(CVariable* v, uint32_t hash) { InsertAt(v, hash, kNoPlace); }
+  // The same for a new alias of a name Find just found none of, with the
+  // hash and the cell it gave (the index unchanged since): no second walk.
+  void InsertAt(CVariable* v, uint32_t hash, size_t place);
+  static constexpr size_t kNoPlace = (size_t)-1;
   // Takes that alias out.
   void Erase(CVariable* v);
   size_t size() const { return m_all.size(); }

@@ -181,6 +181,17 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
             [](const std::string& a, const std::string& b) { return PanelAliasIndex::NameLess(a.c_str(), b.c_str()); });
   for (CVariable* v : index.Sorted()) got.push_back(v->GetName());
   EXPECT_EQ(got, want);
+  // The ones that went come back in the cells a look-up finds for them
+  // (cells of removed ones among them), and every name is found again.
+  for (size_t i = 0; i < made.size(); i += 2) {
+    uint32_t hash = 0;
+    size_t place = PanelAliasIndex::kNoPlace;
+    ASSERT_EQ(index.Find(made[i]->GetName(), &hash, &place), nullptr);
+    index.InsertAt(made[i].get(), hash, place);
+  }
+  ASSERT_EQ(index.size(), made.size());
+  for (auto& v : made) EXPECT_EQ(index.Find(v->GetName()), v.get()) << v->GetName();
+  for (size_t i = 0; i < made.size(); i += 2) index.Erase(made[i].get());
 
   // Two of one name: the first is the one found while it is there.
   CVariable first(nullptr, "Same"), second(nullptr, "sAME");
