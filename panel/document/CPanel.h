@@ -173,7 +173,7 @@ class CPanel : public IWidgetPanel {
   void RemoveWidget(CWidget* w);
   // The alias of the name, made when the panel has none (names compare
   // without letter case).
-  CVariable* GetAlias(LPCSTR name);
+  CVariable* GetAlias(LPCSTR name, size_t length = PanelAliasIndex::kNoLength);
   CVariable* FindAlias(LPCSTR name) const;
   // By name without letter case; valid until an alias comes or goes.
   const std::vector<CVariable*>& GetAliases() const { return m_aliases.Sorted(); }

@@ -186,7 +186,7 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   for (size_t i = 0; i < made.size(); i += 2) {
     uint32_t hash = 0;
     size_t place = PanelAliasIndex::kNoPlace;
-    ASSERT_EQ(index.Find(made[i]->GetName(), &hash, &place), nullptr);
+    ASSERT_EQ(index.Find(made[i]->GetName(), PanelAliasIndex::kNoLength, &hash, &place), nullptr);
     index.InsertAt(made[i].get(), hash, place);
   }
   ASSERT_EQ(index.size(), made.size());
@@ -212,6 +212,29 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   EXPECT_EQ(other.Find("Same"), &first);
   index.Erase(&second);
   other.Erase(&first);
+}
+
+// Names longer than a word of eight bytes, letter case differing within a
+// word or after it, and bytes that differ in the case bit but are no
+// letters ('@' and '`', '[' and '{').
+TEST(PanelAliasIndexTest, LongNamesAreFoundWithoutLetterCaseAndNoOtherBytesAlike) {
+  CVariable volume(nullptr, "VolumeOfTrackNumber12"), send(nullptr, "Mixer_Channel_Send_A"),
+      marks(nullptr, "x@y`z[w{_ABCDEFGH");
+  PanelAliasIndex index;
+  for (CVariable* v : {&volume, &send, &marks}) index.Insert(v);
+  struct Case {
+    const char* name;
+    CVariable* want;
+  } cases[] = {
+      {"VolumeOfTrackNumber12", &volume}, {"volumeoftracknumber12", &volume}, {"VOLUMEOFTRACKNUMBER12", &volume},
+      {"VolumeOfTrackNumber13", nullptr}, {"VolumeOfTrackNumber1", nullptr},   {"VolumeOfTrackNumber123", nullptr},
+      {"mIXER_cHANNEL_sEND_a", &send},    {"Mixer_Channel_Send_B", nullptr},   {"Mixer_Channel_Send_", nullptr},
+      {"X@Y`Z[W{_abcdefgh", &marks},      {"x`y@z[w{_ABCDEFGH", nullptr},      {"x@y`z{w[_ABCDEFGH", nullptr},
+  };
+  // Twice: the second time each look-up follows one of another name.
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.name), c.want) << c.name << " " << round;
+  for (CVariable* v : {&volume, &send, &marks}) index.Erase(v);
 }
 
 TEST(PanelSmallArrayTest, HoldsItsFirstValuesInItselfAndTheRestInABlockLikeAVector) {
