@@ -337,14 +337,22 @@ struct CDCPainter {
   // Hands each part of the logical rectangle a (cut to within, when given)
   // that the context's clip shows to f, in the image's pixels: the clip's
   // rectangles are walked in their bands, with no region made.
+  // The rectangles' common part, or an empty rectangle: what QRect's own
+  // operator gives for the upright rectangles drawn here, inline (it is a
+  // call into the library, made many times for each small drawing).
+  static QRect Meet(const QRect& a, const QRect& b) {
+    const int l = std::max(a.left(), b.left()), t = std::max(a.top(), b.top());
+    const int r = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+    return l <= r && t <= bottom ? QRect(QPoint(l, t), QPoint(r, bottom)) : QRect();
+  }
   template <class F>
   static void ForEachShown(const CDC* dc, int k, QRect a, const QRect* within, F&& f) {
-    if (within) a &= *within;
+    if (within) a = Meet(a, *within);
     a.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
     if (a.isEmpty()) return;
-    const QRect bounds = dc->m_image->rect();
+    const QRect bounds(0, 0, dc->m_image->width(), dc->m_image->height());
     auto hand = [&](const QRect& r) {
-      const QRect px = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & bounds;
+      const QRect px = Meet(QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k), bounds);
       if (!px.isEmpty()) f(px);
     };
     if (!dc->m_clip) {
@@ -353,15 +361,17 @@ struct CDCPainter {
     }
     const QRegion& clip = *Clip(dc->m_clip);
     if (clip.rectCount() <= 1) {
-      hand(a & clip.boundingRect());
+      const QRect part = Meet(a, clip.boundingRect());
+      if (!part.isEmpty()) hand(part);
       return;
     }
     // The bands above a are passed over by a search: the rectangles run top
     // to bottom, and no band ends above the one before it.
-    const QRect* r = std::lower_bound(clip.begin(), clip.end(), a.top(),
+    const QRect* const end = clip.end();
+    const QRect* r = std::lower_bound(clip.begin(), end, a.top(),
                                       [](const QRect& c, int top) { return c.bottom() < top; });
-    for (; r != clip.end() && r->top() <= a.bottom(); ++r) {
-      const QRect part = *r & a;
+    for (; r != end && r->top() <= a.bottom(); ++r) {
+      const QRect part = Meet(*r, a);
       if (!part.isEmpty()) hand(part);
     }
   }
@@ -405,8 +415,9 @@ struct CDCPainter {
     const qsizetype stride = img->bytesPerLine();
     const uchar* from = image.constBits();
     const qsizetype fromStride = image.bytesPerLine();
+    const QRect placed = src.translated(ox, oy);
     ForEachShown(dc, k, a, within, [&](QRect px) {
-      px &= src.translated(ox, oy);
+      px = Meet(px, placed);
       for (int y = px.top(); y <= px.bottom(); ++y) {
         QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
         const QRgb* s = reinterpret_cast<const QRgb*>(from + (y - oy) * fromStride) + (px.left() - ox);
@@ -453,6 +464,15 @@ struct CDCPainter {
       memcpy(d, s, (size_t)n * sizeof(QRgb));
       return;
     }
+    // Most rows of a keyed picture (a thumb, a face) are wholly opaque or
+    // wholly clear: a row is looked at as one before its pixels are.
+    QRgb all = 0xFFFFFFFFu, any = 0;
+    for (int i = 0; i < n; ++i) all &= s[i], any |= s[i];
+    if (qAlpha(all) == 255) {
+      memcpy(d, s, (size_t)n * sizeof(QRgb));
+      return;
+    }
+    if (any == 0) return;
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
     for (int i = 0; i < n; ++i) {
       QRgb c = s[i];
