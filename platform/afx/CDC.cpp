@@ -418,11 +418,11 @@ struct CDCPainter {
     const QRect placed = src.translated(ox, oy);
     ForEachShown(dc, k, a, within, [&](QRect px) {
       px = Meet(px, placed);
-      for (int y = px.top(); y <= px.bottom(); ++y) {
-        QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
-        const QRgb* s = reinterpret_cast<const QRgb*>(from + (y - oy) * fromStride) + (px.left() - ox);
-        BlendRow(d, s, px.width(), format);
-      }
+      if (px.isEmpty()) return;
+      uchar* d = bits + px.top() * stride + px.left() * (qsizetype)sizeof(QRgb);
+      const uchar* s = from + (px.top() - oy) * fromStride + (px.left() - ox) * (qsizetype)sizeof(QRgb);
+      for (int rows = px.height(), n = px.width(); rows > 0; --rows, d += stride, s += fromStride)
+        BlendRow(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, format);
     });
     return true;
   }
@@ -487,6 +487,12 @@ struct CDCPainter {
   }
 };
 
+namespace {
+// The context found last: a widget's drawing asks for the same one many
+// times over.
+CDC* s_pLastFound = nullptr;
+}  // namespace
+
 CDC::CDC() {
   AfxEnsureApplication();   // fonts and text need the application object
   m_pen = GetStockObject(BLACK_PEN);
@@ -503,13 +509,16 @@ CDC::~CDC() {
   delete static_cast<CDCBatchState*>(m_batchState);
   DeleteDC();
   DcMap().erase(m_hDC);
+  if (s_pLastFound == this) s_pLastFound = nullptr;
   delete Clip(m_clip);
   delete static_cast<std::vector<State>*>(m_saved);
 }
 
 CDC* CDC::FromHandle(HDC h) {
+  if (s_pLastFound && s_pLastFound->m_hDC == h) return s_pLastFound;
   auto it = DcMap().find(h);
-  return it == DcMap().end() ? nullptr : it->second;
+  if (it == DcMap().end()) return nullptr;
+  return s_pLastFound = it->second;
 }
 
 void CDC::AttachImage(QImage* image) { m_image = image; }
