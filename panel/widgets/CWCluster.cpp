@@ -268,6 +268,8 @@ void CWCluster::Draw(HDC hdc, const RECT* clip) {
     }
     c->Draw(hdc, clip);
   }
+  // The background it filled is no longer this pass's to skip.
+  if (CDC* dc = CDC::FromHandle(hdc)) dc->AfxForgetFreshBackground(m_pCtl);
 }
 
 CWidget* CWCluster::FindById(DWORD id) {
