@@ -523,3 +523,52 @@ TEST(AfxDraw, ABackgroundIsFilledAgainOnlyWhereSomethingWasDrawnOverIt) {
     EXPECT_EQ(fills, changed ? 1 : 0) << "the clip changed: " << changed;
   }
 }
+
+// Numbers are drawn as the painter draws their whole text, whether they
+// are put together from their digits' glyphs or laid out whole: the first
+// drawing, a later one (the line's kept ink), in two colours, in faces and
+// sizes of several kinds, beside texts that are not numbers.
+TEST(AfxDraw, NumbersLookAsThePainterDrawsTheirWholeText) {
+  struct Face {
+    const char* name;
+    int height, weight;
+    BYTE italic;
+  };
+  const Face faces[] = {{"Small Fonts", 9, FW_NORMAL, 0}, {"Arial", 13, FW_BOLD, 0}, {"Arial", 17, FW_NORMAL, 1},
+                        {"DejaVu Sans Mono", 11, FW_NORMAL, 0}, {"Times New Roman", 15, FW_NORMAL, 0}};
+  const char* const texts[] = {"7", "10", "128", "-12", "007", "1234567890", "11", "4x4"};
+  for (const Face& f : faces)
+    for (COLORREF colour : {RGB(0, 0, 0), RGB(200, 30, 60)})
+      for (int pass = 0; pass < 2; ++pass)
+        for (const char* text : texts) {
+          SCOPED_TRACE(testing::Message() << f.name << " " << f.height << " '" << text << "' colour " << colour
+                                          << " drawing " << pass + 1);
+          CFont font;
+          font.CreateFont(f.height, 0, 0, 0, f.weight, f.italic, 0, 0, 0, 0, 0, 0, 0, f.name);
+          QImage got(90, 30, QImage::Format_RGB32), want(90, 30, QImage::Format_RGB32);
+          got.fill(Qt::white);
+          want.fill(Qt::white);
+          {
+            CImageDC dc(&got);
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(colour);
+            dc.TextOut(4, 3, text, (int)strlen(text));
+            dc.SelectObject(old);
+          }
+          {
+            LOGFONT lf{};
+            font.GetLogFont(&lf);
+            const QFont qf = AfxQFont(lf);
+            QPainter p(&want);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(qf);
+            p.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            p.drawText(QPoint(4, 3 + QFontMetrics(qf).ascent()), QString::fromLatin1(text));
+          }
+          QImage blank(got.size(), got.format());
+          blank.fill(Qt::white);
+          EXPECT_NE(got, blank) << "something drawn";
+          EXPECT_EQ(got, want);
+        }
+}
