@@ -2,8 +2,11 @@
 // 200 Hz through the propagation pass for a second of real time: the
 // counter "paints_per_widget_s" is the window's paints per second (each
 // covers every slider that changed; at most 60), "ui_ratio" the
-// user-interface thread's time with painting over the same run without a
-// window to paint (at most 2).
+// user-interface thread's time with painting over the same run with
+// painting switched off (at most 2): the same window, hidden, so that its
+// repaint requests, timer and invalidation run as they do shown and only
+// the paints and their copies to the screen are missing. "ui_ratio_no_window"
+// compares with the same run without a panel window at all.
 //
 // Sharing pictures by content: loading 500 distinct 300 x 300 8-bit
 // pictures and one duplicate, where a new picture is compared byte for byte
@@ -147,9 +150,13 @@ LRESULT CountingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 constexpr int kSliders = 64, kRateHz = 200;
 
-// One second of driving; the paints the window made. Without a window the
-// sliders' repaints go nowhere.
-int DriveSliders(bool painted, double* uiSeconds) {
+enum class Painting { On, Off, NoWindow };
+
+// One second of driving; the paints the window made. Hidden, the window
+// takes the sliders' repaint requests but is never painted; without a
+// window they go nowhere.
+int DriveSliders(Painting painting, double* uiSeconds) {
+  const bool painted = painting == Painting::On;
   CBenchHost host;
   CSeq* seq = CSeq::Create();
   int paints = 0;
@@ -165,14 +172,15 @@ int DriveSliders(bool painted, double* uiSeconds) {
     }
     panel.WidgetBindingsChanged();
     CWnd parent;
-    parent.CreateEx(0, "PanelPaintBench", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 340, 500), nullptr, 0);
+    parent.CreateEx(0, "PanelPaintBench", "bench", WS_POPUP | (painted ? WS_VISIBLE : 0), CRect(0, 0, 340, 500),
+                    nullptr, 0);
     std::unique_ptr<CPanelWindow> pw;
-    if (painted) {
+    if (painting != Painting::NoWindow) {
       pw = std::make_unique<CPanelWindow>(&panel);
       RECT r{0, 0, 340, 500};
       HWND h = pw->Create(parent.m_hWnd, 0, &r);
       g_pfnPanelProc = (WNDPROC)SetWindowLongPtr(h, GWLP_WNDPROC, (LONG_PTR)CountingProc);
-      pw->GetWnd()->UpdateWindow();
+      if (painted) pw->GetWnd()->UpdateWindow();
     }
     AfxPumpMessages();
     g_nPaints = 0;
@@ -200,21 +208,26 @@ void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   AfxEnsureApplication();
   CPanel::RegisterGlobals();
-  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0, paintSeconds = 0;
+  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0, bare = 0, paintSeconds = 0, paintsSum = 0;
   for (auto _ : state) {
-    paintsPerSecond = DriveSliders(true, &on);
+    paintsPerSecond = DriveSliders(Painting::On, &on);
     // The window's own drawing of one paint (the median: a paint the
     // scheduler interrupted does not count).
     std::sort(g_paintSeconds.begin(), g_paintSeconds.end());
     paintSeconds = g_paintSeconds.empty() ? 0 : g_paintSeconds[g_paintSeconds.size() / 2];
-    DriveSliders(false, &off);
+    paintsSum = 0;
+    for (double s : g_paintSeconds) paintsSum += s;
+    if (DriveSliders(Painting::Off, &off) != 0) state.SkipWithError("the hidden window was painted");
+    DriveSliders(Painting::NoWindow, &bare);
     ratio = off > 0 ? on / off : 0;
   }
   state.counters["paints_per_widget_s"] = paintsPerSecond;
   state.counters["ui_ratio"] = ratio;
   state.counters["ui_ms"] = on * 1e3;
   state.counters["unpainted_ms"] = off * 1e3;
+  state.counters["ui_ratio_no_window"] = bare > 0 ? on / bare : 0;
   state.counters["paint_us"] = paintSeconds * 1e6;
+  state.counters["paints_ms"] = paintsSum * 1e3;
 }
 
 BENCHMARK(BM_SlidersDrivenAt200Hz)->Unit(benchmark::kMillisecond)->Iterations(1);

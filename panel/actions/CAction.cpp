@@ -199,12 +199,14 @@ int CAction::SetAction(DWORD kind, const char* t1, const char* t2, const char* t
   // No texts for an action that holds none (a read's unused return action):
   // nothing to clear, compile or keep.
   auto none = [](const char* t) { return !t || !*t; };
-  if (none(t1) && none(t2) && none(t3) && m_pattern.empty() && IsBlankSlot(0) && IsBlankSlot(1) && IsBlankSlot(2))
-    return 0;
+  const bool blank = m_pattern.empty() && IsBlankSlot(0) && IsBlankSlot(1) && IsBlankSlot(2);
+  if (blank && none(t1) && none(t2) && none(t3)) return 0;
   // Everything goes first: a text that fails never leaves old and new
   // parameters mixed. The texts are all kept, compiled or not.
-  ClearPattern();
-  for (int i = 0; i < 3; ++i) ClearSlot(i);
+  if (!blank) {
+    ClearPattern();
+    for (int i = 0; i < 3; ++i) ClearSlot(i);
+  }
   const char* texts[3] = {t1, t2, t3};
   bool compile[3] = {false, false, false};
   bool keep[3] = {false, false, false};

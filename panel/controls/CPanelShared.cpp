@@ -1,6 +1,7 @@
 #include "CPanelShared.h"
 
 #include <map>
+#include <utility>
 
 #include "CDC.h"
 #include "CGdiObject.h"
@@ -17,6 +18,14 @@ COLORREF CPanelShared::s_clrText = RGB(0, 0, 0);
 COLORREF CPanelShared::s_clrShadow = RGB(64, 64, 64);
 
 namespace {
+// The two fonts asked last (the label's and the value's, as a rule) with
+// their heights, in front of the map.
+struct RecentHeight {
+  HFONT font = nullptr;
+  int height = 0;
+};
+RecentHeight g_recent[2];
+
 std::map<HFONT, int>& Heights() {
   static std::map<HFONT, int> heights;
   return heights;
@@ -68,12 +77,22 @@ void CPanelShared::DeleteFonts() {
       *f = nullptr;
     }
   Heights().clear();
+  g_recent[0] = g_recent[1] = {};
 }
 
 int CPanelShared::TextHeight(HFONT font) {
   if (!font) font = s_hLabelFont;
+  if (font && g_recent[0].font == font) return g_recent[0].height;
+  if (font && g_recent[1].font == font) {
+    std::swap(g_recent[0], g_recent[1]);
+    return g_recent[0].height;
+  }
   auto it = Heights().find(font);
-  if (it != Heights().end()) return it->second;
+  if (it != Heights().end()) {
+    g_recent[1] = g_recent[0];
+    g_recent[0] = {font, it->second};
+    return it->second;
+  }
   HDC screen = GetDC(nullptr);
   CDC* dc = CDC::FromHandle(screen);
   int h = 0;

@@ -148,15 +148,15 @@ HFONT CWidgetCtl::SetValueFont(HFONT f) { return std::exchange(m_hValueFont, f);
 HFONT CWidgetCtl::GetLabelFont() const { return m_hLabelFont ? m_hLabelFont : CPanelShared::s_hLabelFont; }
 HFONT CWidgetCtl::GetValueFont() const { return m_hValueFont ? m_hValueFont : CPanelShared::s_hSmallFont; }
 
-void CWidgetCtl::SetForeBitmap(const CSharedBitmap& b) {
-  m_foreBitmap = b;
+void CWidgetCtl::SetForeBitmap(CSharedBitmap b) {
   m_nForeKey = b.IsValid() ? b.GetKey() : 0;
+  m_foreBitmap = std::move(b);
   if (GetKind() == kKindSlider) SetBounds(m_rcFrame.left, m_rcFrame.top, m_rcFrame.Width(), m_rcFrame.Height());
 }
 
-void CWidgetCtl::SetBackBitmap(const CSharedBitmap& b) {
-  m_backBitmap = b;
+void CWidgetCtl::SetBackBitmap(CSharedBitmap b) {
   m_nBackKey = b.IsValid() ? b.GetKey() : 0;
+  m_backBitmap = std::move(b);
 }
 
 BOOL CWidgetCtl::IsCustomBitmapKey(DWORD key) { return !CWidgetCtlFactory::IsDefaultBitmapKey(key); }
@@ -226,8 +226,8 @@ void CWidgetCtl::ResolveBitmaps() {
   if (m_nForeKey) {
     CSharedBitmap b;
     if (panel && panel->ResolveBitmapKey(m_nForeKey, b)) {
-      m_foreBitmap = b;
       m_nForeKey = b.IsValid() ? b.GetKey() : 0;
+      m_foreBitmap = std::move(b);
     } else {
       m_foreBitmap = {};
       SetForeBitmap(GetDefaultForeBitmap());
@@ -236,8 +236,8 @@ void CWidgetCtl::ResolveBitmaps() {
   if (m_nBackKey) {
     CSharedBitmap b;
     if (panel && panel->ResolveBitmapKey(m_nBackKey, b)) {
-      m_backBitmap = b;
       m_nBackKey = b.IsValid() ? b.GetKey() : 0;
+      m_backBitmap = std::move(b);
     } else {
       SetBackBitmap(GetDefaultBackBitmap());
     }

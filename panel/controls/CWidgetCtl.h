@@ -71,8 +71,10 @@ class CWidgetCtl {
   HFONT GetValueFont() const;
   BOOL HasForeBitmap() const { return m_nForeKey != 0 && m_foreBitmap.IsValid(); }
   BOOL HasBackBitmap() const { return m_nBackKey != 0 && m_backBitmap.IsValid(); }
-  void SetForeBitmap(const CSharedBitmap& b);
-  void SetBackBitmap(const CSharedBitmap& b);
+  // Taken by value: a picture made for the call moves in (no count of its
+  // shares changes).
+  void SetForeBitmap(CSharedBitmap b);
+  void SetBackBitmap(CSharedBitmap b);
   const CSharedBitmap& GetForeBitmap() const { return m_foreBitmap; }
   const CSharedBitmap& GetBackBitmap() const { return m_backBitmap; }
   DWORD GetForeKey() const { return m_nForeKey; }

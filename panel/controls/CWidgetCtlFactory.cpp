@@ -26,6 +26,9 @@ std::vector<KindByGuid>& GuidTable() {
   static std::vector<KindByGuid> table;
   return table;
 }
+// The registered factories by kind, beside the registry: a read makes a
+// widget through one for every chunk.
+CWidgetCtlFactory* g_byKind[kWidgetKindCount] = {};
 }  // namespace
 
 bool GetWidgetKindGuid(int kind, GUID* guid) {
@@ -44,7 +47,7 @@ std::map<int, CWidgetCtlFactory*>& CWidgetCtlFactory::Registry() {
 
 BOOL CWidgetCtlFactory::RegisterFactories() {
   for (int k = 0; k < kWidgetKindCount; ++k)
-    if (CWidgetCtlFactory* f = WidgetKindFactory(k)) Registry()[k] = f;
+    if (CWidgetCtlFactory* f = WidgetKindFactory(k)) g_byKind[k] = Registry()[k] = f;
   GuidTable().clear();
   int index = 0;
   for (auto& [k, f] : Registry()) {
@@ -73,8 +76,7 @@ BOOL CWidgetCtlFactory::FreeAllDefaultBitmaps() {
 int CWidgetCtlFactory::GetFactoryCount() { return (int)Registry().size(); }
 
 CWidgetCtlFactory* CWidgetCtlFactory::GetFactoryOfKind(int kind) {
-  auto it = Registry().find(kind);
-  return it == Registry().end() ? nullptr : it->second;
+  return kind >= 0 && kind < kWidgetKindCount ? g_byKind[kind] : nullptr;
 }
 
 int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
@@ -87,8 +89,9 @@ int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
 }
 
 int CWidgetCtlFactory::FindKindIndexByGUID(const GUID& guid) {
+  // The kinds' GUIDs differ in their first field.
   for (const KindByGuid& k : GuidTable())
-    if (k.guid == guid) return k.index;
+    if (k.guid.Data1 == guid.Data1 && k.guid == guid) return k.index;
   CWidgetCtlFactory* f = FindByGUID(guid);
   return f ? GetKindIndex(f) : -1;
 }

@@ -265,7 +265,7 @@ void PanelEnterAlias(CPanel* panel, CVariable* alias) {
 }
 
 void PanelEnterAction(CPanel* panel, CAction* action) {
-  if (panel) panel->AddAction(action);
+  if (panel) panel->AddNewAction(action);
 }
 
 void PanelLeaveNode(CPanel* panel, CDependent* node) {

@@ -162,6 +162,9 @@ class CPanel : public IWidgetPanel {
   void AddFormula(CFormula* f);
   void AddAction(CAction* a);
   void AddWidget(CWidget* w);
+  // The same for a node being made (never a member yet): no look-up.
+  void AddNewAction(CAction* a) { m_actions.insert_new(a); }
+  void AddNewWidget(CWidget* w) { m_widgets.insert_new(w); }
   void RemoveAlias(CVariable* v);
   void RemoveExpression(CExpression* e);
   void RemoveFormula(CFormula* f);

@@ -307,8 +307,15 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   m_bTrustAllowed = FALSE;
   m_bTrustAsked = FALSE;
   // The digest is the trust's key: only a panel that can run something
-  // needs it.
-  m_strBodyDigest = HasRiskyActions() ? PanelDigest(std::string((const char*)bytes, nLength)) : std::string();
+  // needs it. The same walk over the actions sees whether any follows a
+  // track parameter, which the refresh below looks for.
+  bool risky = false, trackParams = false;
+  for (CAction* a : m_actions) {
+    const DWORD k = a->GetActionKind();
+    risky |= k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci;
+    trackParams |= IsTrackParameterKind(k) != FALSE;
+  }
+  m_strBodyDigest = risky ? PanelDigest(std::string((const char*)bytes, nLength)) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
   // What the read queued runs now, in this panel; it runs no program.
   {
@@ -316,7 +323,7 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
     CDependent::Propagate(this, nullptr);
   }
   RebuildTrackStreams();
-  RefreshFromTracks(-1);
+  if (trackParams) RefreshFromTracks(-1);
   return TRUE;
 }
 

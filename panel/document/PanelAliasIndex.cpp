@@ -28,8 +28,11 @@ bool PanelAliasIndex::NameLess(const char* a, const char* b) {
 }
 
 uint32_t PanelAliasIndex::HashOf(const char* name) {
+  // Bit 5 set on every byte: names equal but for letter case hash alike
+  // (a few other bytes pair up too, which the compare of names sorts out),
+  // without a test per byte.
   uint32_t h = 2166136261u;
-  for (const char* p = name ? name : ""; *p; ++p) h = (h ^ Fold((unsigned char)*p)) * 16777619u;
+  for (const char* p = name ? name : ""; *p; ++p) h = (h ^ ((unsigned char)*p | 0x20u)) * 16777619u;
   return h;
 }
 

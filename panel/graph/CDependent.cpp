@@ -96,9 +96,24 @@ BOOL CDependent::EndUpdate(long) {
 }
 
 int CDependent::AddLink(CDependent* node, EDependencyType type) {
+  // At the end when nothing was cleared and there is room (nearly always).
+  const size_t end = m_links.size();
+  if (m_bLinkHoles || end == m_links.capacity() || end == m_linkTypes.capacity()) return AddLinkSlowly(node, type);
+  if (node) node->AddRef();
+  m_links.push_back(node);
+  m_linkTypes.push_back(type);
+  if (type & kDependent) m_bFeeds = true;
+  return (int)end + 1;
+}
+
+int CDependent::AddLinkSlowly(CDependent* node, EDependencyType type) {
   // The first cleared entry is taken again; no live handle names it.
-  size_t at = 0;
-  while (at < m_links.size() && (m_links[at] || m_linkTypes[at])) ++at;
+  size_t at = m_links.size();
+  if (m_bLinkHoles) {
+    at = 0;
+    while (at < m_links.size() && (m_links[at] || m_linkTypes[at])) ++at;
+    m_bLinkHoles = at < m_links.size();
+  }
   if (at == m_links.size()) {
     try {
       if (m_links.size() == m_links.capacity()) {
@@ -127,6 +142,7 @@ int CDependent::RemoveLink(CDependent* node) {
   size_t i = (size_t)(it - m_links.begin());
   *it = nullptr;
   m_linkTypes[i] = EDependencyType(0);
+  m_bLinkHoles = true;
   if (node == m_pFollowed) {
     m_pFollowed = nullptr;
     m_bFollowsVariable = false;

@@ -111,6 +111,8 @@ class CDependent {
  private:
   // The update of a node that follows an input, its flags already set.
   void TakeFollowedValue();
+  // AddLink where it takes a cleared entry or grows the arrays.
+  int AddLinkSlowly(CDependent* node, EDependencyType type);
   // Room for n more nodes at the queue's end: where the next one goes, or
   // null when the queue cannot grow. Nodes written there count once
   // CommitQueue names the new end; nothing else may queue in between.
@@ -165,6 +167,8 @@ class CDependent {
   bool m_bFeeds : 1 = false;
   // The followed input is a variable, whose value is read without a call.
   bool m_bFollowsVariable : 1 = false;
+  // Set when a link is cleared: only then can a new link take an old place.
+  bool m_bLinkHoles : 1 = false;
   int m_nValue = 0;
   // The input this node follows (Follow), null when its kind updates it.
   CDependent* m_pFollowed = nullptr;

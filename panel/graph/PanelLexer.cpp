@@ -1,13 +1,14 @@
 #include "PanelLexer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
 // The C locale's classes, whatever locale the program runs in.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,19 +26,33 @@ int ReadDigits(const char*& p, int base) {
 }
 }  // namespace
 
+namespace {
+// The bytes a name goes on with: letters, digits and the underscore (a
+// table, as every alias text read passes through here).
+struct NameBytes {
+  bool of[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c) of[c] = IsLetter((char)c) || IsDigit((char)c);
+  }
+};
+constexpr NameBytes kNameBytes;
+}  // namespace
+
 size_t BareNameLength(const char* text) {
   if (!text || !IsLetter(*text)) return 0;
   const char* p = text + 1;
-  while (IsLetter(*p) || IsDigit(*p)) ++p;
+  while (kNameBytes.of[(unsigned char)*p]) ++p;
   return *p ? 0 : (size_t)(p - text);
 }
 
 bool ReadDecimalText(const char* text, int* value, size_t maxLength) {
   if (!text || !IsDigit(*text)) return false;
+  // Saturating at INT_MAX as ReadDigits does, one decimal digit a step.
   const char* p = text;
-  int v = ReadDigits(p, 10);
+  long long v = 0;
+  for (; IsDigit(*p); ++p) v = std::min<long long>(v * 10 + (*p - '0'), INT_MAX);
   if (*p || (size_t)(p - text) > maxLength) return false;
-  *value = v;
+  *value = (int)v;
   return true;
 }
 

@@ -7,6 +7,11 @@
 // Iteration runs in the order members came. Removing a member (also while
 // iterating) leaves its place empty and moves nothing; the places are
 // closed up when members are added, so that a loop must not add members.
+//
+// A member known to be new (a node being made) is only put at the end of
+// the order; the table takes it at the next look-up, with every other one
+// that came so, in one go (a read of thousands of nodes that looks none up
+// makes no table at all).
 #pragma once
 
 #include <algorithm>
@@ -65,6 +70,7 @@ class PanelNodeSet {
   // TRUE when p was not a member (a null pointer is never one).
   bool insert(T p) {
     if (!p) return false;
+    Settle();
     // One walk finds a member, else the cell it takes when the table stays.
     size_t free = kNone;
     if (!m_cells.empty()) {
@@ -92,7 +98,19 @@ class PanelNodeSet {
     }
     m_items.push_back(p);
     ++m_nSize;
+    m_nPlaced = m_items.size();
     return true;
+  }
+  // Adds p, which must not be a member (it is being made); no look-up.
+  void insert_new(T p) {
+    if (!p) return;
+    // With places to close up it goes in as any other.
+    if (m_nHoles >= 16 && m_nHoles >= m_nSize) {
+      insert(p);
+      return;
+    }
+    m_items.push_back(p);
+    ++m_nSize;
   }
   size_t erase(T p) {
     if (!p) return 0;
@@ -107,12 +125,13 @@ class PanelNodeSet {
   void clear() {
     m_items.clear();
     m_cells.clear();
-    m_nSize = m_nHoles = m_nUsedCells = 0;
+    m_nSize = m_nHoles = m_nUsedCells = m_nPlaced = 0;
   }
-  // Room for n members without growing the table.
+  // Room for n members without growing (a table not made yet is made at
+  // its first look-up, as large as its members need).
   void reserve(size_t n) {
     m_items.reserve(n);
-    if (n * 2 > m_cells.size()) Rehash(n * 2);
+    if (!m_cells.empty() && n * 2 > m_cells.size()) Rehash(n * 2);
   }
   void swap(PanelNodeSet& o) noexcept {
     m_items.swap(o.m_items);
@@ -120,6 +139,7 @@ class PanelNodeSet {
     std::swap(m_nSize, o.m_nSize);
     std::swap(m_nHoles, o.m_nHoles);
     std::swap(m_nUsedCells, o.m_nUsedCells);
+    std::swap(m_nPlaced, o.m_nPlaced);
   }
   friend void swap(PanelNodeSet& a, PanelNodeSet& b) noexcept { a.swap(b); }
 
@@ -138,6 +158,7 @@ class PanelNodeSet {
     return (size_t)(h ^ (h >> 29));
   }
   size_t Find(T p) const {
+    Settle();
     if (m_cells.empty()) return kNone;
     const size_t mask = m_cells.size() - 1;
     for (size_t c = HashOf(p) & mask;; c = (c + 1) & mask) {
@@ -146,7 +167,18 @@ class PanelNodeSet {
       if (!q) return kNone;
     }
   }
-  void Place(T p, size_t at) {
+  // The members that came by insert_new go into the table, which grows
+  // first when they would fill it past half.
+  void Settle() const {
+    if (m_nPlaced == m_items.size()) return;
+    if ((m_nUsedCells + (m_items.size() - m_nPlaced)) * 2 > m_cells.size()) {
+      Rehash(std::max<size_t>(16, m_nSize * 4));
+      return;
+    }
+    for (; m_nPlaced < m_items.size(); ++m_nPlaced)
+      if (m_items[m_nPlaced]) Place(m_items[m_nPlaced], m_nPlaced);
+  }
+  void Place(T p, size_t at) const {
     const size_t mask = m_cells.size() - 1;
     size_t c = HashOf(p) & mask;
     while (m_cells[c].p && m_cells[c].p != Removed()) c = (c + 1) & mask;
@@ -154,13 +186,14 @@ class PanelNodeSet {
     m_cells[c] = {p, at};
   }
   // A table of at least n cells (a power of two) over the members.
-  void Rehash(size_t n) {
+  void Rehash(size_t n) const {
     size_t cells = 16;
     while (cells < n) cells *= 2;
     m_cells.assign(cells, Cell{});
     m_nUsedCells = 0;
     for (size_t i = 0; i < m_items.size(); ++i)
       if (m_items[i]) Place(m_items[i], i);
+    m_nPlaced = m_items.size();
   }
   // The members close up in their order; the table is made again.
   void Close() {
@@ -173,8 +206,12 @@ class PanelNodeSet {
   }
 
   std::vector<T> m_items;
-  std::vector<Cell> m_cells;
-  size_t m_nSize = 0, m_nHoles = 0, m_nUsedCells = 0;
+  // The table is brought up to date by look-ups, which are const.
+  mutable std::vector<Cell> m_cells;
+  size_t m_nSize = 0, m_nHoles = 0;
+  mutable size_t m_nUsedCells = 0;
+  // m_items up to here are in the table; the rest came by insert_new.
+  mutable size_t m_nPlaced = 0;
 };
 
 // The members of a list of nodes that know their place in it (a member

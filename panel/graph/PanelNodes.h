@@ -11,7 +11,7 @@ class CVariable;
 void PanelEnterNode(CPanel* panel, CDependent* node);
 void PanelLeaveNode(CPanel* panel, CDependent* node);
 // The same for a node whose kind its constructor knows (one of thousands
-// a read makes): straight into its index.
+// a read makes): straight into its index, as a node not in it yet.
 void PanelEnterAlias(CPanel* panel, CVariable* alias);
 void PanelEnterAction(CPanel* panel, CAction* action);
 // The song's current time in ticks; 0 without a song.

@@ -335,6 +335,18 @@ TEST_F(Graph, LinksKeepTheirHandlesAndClearedEntriesAreTakenAgain) {
   EXPECT_EQ(n.GetDependent(3), &c);
   EXPECT_EQ(n.GetLink(0), nullptr);
   EXPECT_EQ(n.GetLink(4), nullptr);
+  // Two cleared entries are both taken again, in order, before the end.
+  EXPECT_EQ(n.RemoveLink(&a), 1);
+  EXPECT_EQ(n.RemoveLink(&c), 3);
+  EXPECT_EQ(n.AddLink(&b, CDependent::kInput), 1);
+  EXPECT_EQ(n.AddLink(&c, CDependent::kInput), 3);
+  EXPECT_EQ(n.AddLink(&a, CDependent::kInput), 4);
+  EXPECT_EQ(n.GetLinkCount(), 4);
+  EXPECT_EQ(n.RemoveLink(&b), 1);
+  EXPECT_EQ(n.RemoveLink(&c), 3);
+  EXPECT_EQ(n.RemoveLink(&a), 4);
+  EXPECT_EQ(n.AddLink(&a, CDependent::kInput), 1);
+  EXPECT_EQ(n.AddLink(&c, CDependent::kBoth), 3);
 
   // Inputs link both nodes: type 1 here and 2 there, 3 on both; removing
   // twice finds nothing the second time.

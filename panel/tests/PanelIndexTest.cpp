@@ -30,7 +30,13 @@ TEST(PanelNodeSetTest, KeepsTheOrderMembersCameInAndAgreesWithASetUnderRandomCha
     int* p = &objects[random() % objects.size()];
     bool present = std::find(model.begin(), model.end(), p) != model.end();
     if (random() % 3) {
-      EXPECT_EQ(set.insert(p), !present);
+      // A member known to be new waits for the next look-up to enter the
+      // table: half of them come so.
+      if (!present && random() % 2) {
+        set.insert_new(p);
+      } else {
+        EXPECT_EQ(set.insert(p), !present);
+      }
       if (!present) model.push_back(p);
     } else {
       EXPECT_EQ(set.erase(p), present ? 1u : 0u);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CFile.h"
 #include "CPanelMemFile.h"
 #include "CVariable.h"
 #include "PanelString.h"
@@ -204,14 +205,27 @@ TEST_F(Chunk, TextsOfAnyLengthComeBackWhetherTheyFitTheReadersBufferOrNot) {
     w->GetCtl()->SetLabelText(label.c_str());
     w->GetReturnAction().SetAction(CAction::kKsl, "", program.c_str(), "", 0, 0);
     w->SetTrack(track.c_str());
-    CWidget* back = Read(Save(w));
-    ASSERT_NE(back, nullptr) << c.label << " " << c.program;
-    // Compared whole, not printed: some are long.
-    EXPECT_TRUE(back->GetLabel() == label) << c.label << " " << c.program;
-    EXPECT_TRUE(back->GetReturnAction().GetText(1) == program) << c.label << " " << c.program;
-    EXPECT_TRUE(back->GetTrack() == track) << c.label << " " << c.program;
-    EXPECT_EQ(back->GetTrackNumber(), w->GetTrackNumber());
-    delete back;
+    const std::string chunk = Save(w);
+    // From memory, and from a file on disk, which the reader takes through
+    // the file and decodes in place.
+    CWidget* back = Read(chunk);
+    const std::string path = ::testing::TempDir() + "chunk-texts.bin";
+    {
+      CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      out.Write(chunk.data(), (UINT)chunk.size());
+    }
+    CFile in(path.c_str(), CFile::modeRead);
+    CWidget* fromDisk = nullptr;
+    EXPECT_TRUE(CWidget::CreateFromStream(&in, panel.get(), panel->GetRoot(), &fromDisk));
+    for (CWidget* b : {back, fromDisk}) {
+      ASSERT_NE(b, nullptr) << c.label << " " << c.program;
+      // Compared whole, not printed: some are long.
+      EXPECT_TRUE(b->GetLabel() == label) << c.label << " " << c.program;
+      EXPECT_TRUE(b->GetReturnAction().GetText(1) == program) << c.label << " " << c.program;
+      EXPECT_TRUE(b->GetTrack() == track) << c.label << " " << c.program;
+      EXPECT_EQ(b->GetTrackNumber(), w->GetTrackNumber());
+      delete b;
+    }
     delete w;
   }
 }

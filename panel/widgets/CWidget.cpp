@@ -65,7 +65,7 @@ CWidget::CWidget(CPanel* panel, CWCluster* parent)
       m_primary(panel, this, 0),
       m_return(panel, this, CAction::kNone) {
   m_bTakesVariable = true;
-  if (m_pPanel) m_pPanel->AddWidget(this);
+  if (m_pPanel) m_pPanel->AddNewWidget(this);
   if (parent) SetParent(parent);
 }
 
@@ -133,6 +133,22 @@ void CWidget::SetId(DWORD id) {
   }
   m_nId = id;
   if (id) ++LiveIds().Get(id);
+}
+
+BOOL CWidget::TakeIdIfFree(DWORD id) {
+  if (id == m_nId) return TRUE;
+  if (!id) return FALSE;
+  // One probe finds the id or makes its entry.
+  bool made = false;
+  int& holders = LiveIds().Get(id, &made);
+  if (!made) return FALSE;
+  if (m_nId) {
+    int* old = LiveIds().Find(m_nId);
+    if (old && --*old == 0) LiveIds().Erase(m_nId);
+  }
+  holders = 1;
+  m_nId = id;
+  return TRUE;
 }
 
 DWORD CWidget::GetId() {
@@ -265,7 +281,7 @@ void CWidget::SetDestination(const char* text, BOOL toPort) {
   bool& constant = toPort ? m_bPortConstant : m_bTrackConstant;
   int& number = toPort ? m_nPortConstant : m_nTrackConstant;
   // Nothing to take away and nothing given (a read clears the other one).
-  if (!text && !slot && !constant && (toPort ? m_port : m_track).empty()) return;
+  if (!text && !HasDestination(toPort)) return;
   int digits = 0;
   if (m_pPanel && CExpression::IsDecimalConstant(text, &digits)) {
     // A number needs no node until one is asked for.

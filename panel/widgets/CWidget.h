@@ -83,6 +83,8 @@ class CWidget : public CDependent, public IActionOwner {
   DWORD GetId();
   DWORD PeekId() const { return m_nId; }
   void SetId(DWORD id);
+  // Takes the id when no live widget holds it (TRUE), else keeps its own.
+  BOOL TakeIdIfFree(DWORD id);
   // TRUE while a widget of any panel holds the id.
   static BOOL IsIdInUse(DWORD id);
   BOOL BringToFront();
@@ -229,6 +231,11 @@ class CWidget : public CDependent, public IActionOwner {
   void SetDestination(const char* text, BOOL toPort);
   // That binding's node (made for a constant), and its value; -1 for none.
   CDependent* DestinationNode(BOOL toPort) const;
+  // TRUE while the track (toPort FALSE) or port binding has a text or node.
+  bool HasDestination(BOOL toPort) const {
+    return toPort ? m_pPortExpr || m_bPortConstant || !m_port.empty()
+                  : m_pTrackExpr || m_bTrackConstant || !m_track.empty();
+  }
   int DestinationValue(BOOL toPort) const;
   void PanelBindingsChanged();
   // A cluster with an alias shows while its value is not its minimum (the

@@ -137,33 +137,65 @@ class ChunkTexts {
     return true;
   }
   // The same over bytes in memory, from p up to end; p is left where the
-  // reading stopped.
+  // reading stopped. The lengths are walked first; then the whole run of
+  // lengths and texts is decoded at once, and each text is ended by writing
+  // over the first byte after it (the next length, or the extra byte at the
+  // end), whose stored value was read already.
   bool ReadFrom(const BYTE*& p, const BYTE* end) {
+    const BYTE* q = p;
+    size_t length[kCount];
     for (int i = 0; i < kCount; ++i) {
       m_at[i] = kAbsent;
-      if (end - p < 4) {
+      if (end - q < 4) {
         p = end;
         return false;
       }
       LONG n;
-      memcpy(&n, p, 4);
-      p += 4;
+      memcpy(&n, q, 4);
+      q += 4;
       if (n <= 0) continue;
-      if (n > kMaxText || n > end - p) return false;
-      const size_t length = (size_t)n;
-      char* out = Room(length + 1);
-      Decode(out, p, length);
-      p += length;
-      out[length] = 0;
-      m_at[i] = m_nUsed;
-      m_nUsed += length + 1;
+      if (n > kMaxText || n > end - q) {
+        p = q;
+        return false;
+      }
+      m_at[i] = (size_t)(q - p);
+      length[i] = (size_t)n;
+      q += n;
     }
+    const size_t run = (size_t)(q - p), base = m_nUsed;
+    char* out = Room(run + 1);
+    Decode(out, p, run);
+    for (int i = 0; i < kCount; ++i)
+      if (m_at[i] != kAbsent) {
+        out[m_at[i] + length[i]] = 0;
+        m_at[i] += base;
+      }
+    m_nUsed += run + 1;
+    p = q;
     return true;
   }
-  // The stored form swaps the nibbles of every byte: eight bytes a step.
+  // The stored form swaps the nibbles of every byte: sixteen bytes a step.
+  // Decoding into other memory, the last step ends at the last byte (it may
+  // go over bytes a step before did, which it writes the same again); in
+  // place, the bytes after the last whole step go one by one.
   static void Decode(char* out, const BYTE* from, size_t n) {
+    typedef uint64_t Pair __attribute__((vector_size(16)));
     constexpr uint64_t kLow = 0x0F0F0F0F0F0F0F0Full;
     size_t k = 0;
+    if (n >= 16) {
+      auto step = [&](size_t at) {
+        Pair w;
+        memcpy(&w, from + at, 16);
+        w = ((w & kLow) << 4) | ((w >> 4) & kLow);
+        memcpy(out + at, &w, 16);
+      };
+      for (; k + 16 <= n; k += 16) step(k);
+      if (k == n) return;
+      if ((const void*)out != (const void*)from) {
+        step(n - 16);
+        return;
+      }
+    }
     for (; k + 8 <= n; k += 8) {
       uint64_t w;
       memcpy(&w, from + k, 8);
@@ -303,8 +335,7 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
   const bool holds = holder == this;
   if (!holds) {
     SetId(0);
-  } else if (s_bKeepRecordIds && r.nId && (m_nId == r.nId || !IsIdInUse(r.nId))) {
-    SetId(r.nId);
+  } else if (s_bKeepRecordIds && r.nId && TakeIdIfFree(r.nId)) {
     s_nIdCounter = std::max(s_nIdCounter, r.nId);
   }
   m_nGroupNextId = r.nGroupNextId;
@@ -339,12 +370,13 @@ BOOL CWidget::Load(CFile* file) {
   SetAlias(text(1));
   m_primary.SetAction(r.nPrimaryKind, text(2), text(3), text(4), r.nPrimaryNumber1, r.nPrimaryNumber2);
   m_return.SetAction(r.nReturnKind, text(5), text(6), text(7), r.nReturnNumber1, r.nReturnNumber2);
+  // The other binding is cleared, where there is one.
   if (r.bDirectToPort) {
-    SetTrack(nullptr);
+    if (HasDestination(FALSE)) SetTrack(nullptr);
     SetPort(text(8));
   } else {
     SetTrack(text(8));
-    SetPort(nullptr);
+    if (HasDestination(TRUE)) SetPort(nullptr);
   }
   ApplyRecord(r);
   // The alias against the value read: compiled as it was, only a cluster's
