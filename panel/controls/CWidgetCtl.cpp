@@ -1,6 +1,7 @@
 #include "CWidgetCtl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -361,8 +362,9 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
 
 void CWidgetCtl::DrawValueText(HDC hdc) {
   if (!IsVisible() || !m_bShowValue || !m_bEnabled) return;
+  // The number as "%d" writes it, without the format's parsing.
   char text[16];
-  snprintf(text, sizeof text, "%d", m_pWidget ? m_pWidget->GetValue() : m_nValue);
+  *std::to_chars(text, text + sizeof text - 1, m_pWidget ? m_pWidget->GetValue() : m_nValue).ptr = 0;
   DrawStripText(hdc, m_rcValue, text, m_clrValue, GetValueFont(), FALSE);
 }
 

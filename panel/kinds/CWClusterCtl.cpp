@@ -56,16 +56,30 @@ void CWClusterCtl::SetBounds(int x, int y, int w, int h) {
 void CWClusterCtl::FillBackground(HDC hdc, const RECT* rect) {
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc || !rect) return;
+  // A part of the background filled once in a pass is not filled again
+  // (a widget's strip over the cluster's inside) while nothing has been
+  // drawn over it: the same colour, or the same tiles from the same corner.
   IWidgetPanel* panel = WidgetPanelOf(m_pWidget);
   if (panel && !panel->ShowWidgetBitmaps()) {
-    dc->FillSolidRect(rect, m_clrBack);
+    dc->AfxFillBackground(this, *rect, [&] { dc->FillSolidRect(rect, m_clrBack); });
+    dc->SetBkColor(m_clrBack);
     return;
   }
   if (m_nBackKey != 0) {
     // The tiles start at the cluster's own corner, wherever the part asked
     // for lies.
-    GetBackBitmap().DrawTiled(dc, *rect, std::min<int>(m_rcFrame.left, rect->left),
-                              std::min<int>(m_rcFrame.top, rect->top), CPanelShared::s_clrFace);
+    const CSharedBitmap& tiles = GetBackBitmap();
+    auto fill = [&] {
+      tiles.DrawTiled(dc, *rect, std::min<int>(m_rcFrame.left, rect->left), std::min<int>(m_rcFrame.top, rect->top),
+                      CPanelShared::s_clrFace);
+    };
+    // Tiles with see-through pixels blend with what is there: drawn twice
+    // they are not the same pixels.
+    const CRect within(m_rcFrame);
+    if (within.PtInRect(CPoint(rect->left, rect->top)) && !tiles.GetImage().hasAlphaChannel())
+      dc->AfxFillBackground(this, *rect, fill);
+    else
+      fill();
     return;
   }
   if (CWCluster* parent = m_pWidget ? m_pWidget->GetParent() : nullptr)

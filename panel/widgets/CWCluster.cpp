@@ -86,17 +86,27 @@ void CWCluster::FitToChildren(BOOL invalidateOnly) {
   InvalidateCtl();
 }
 
+namespace {
+// TRUE when the two rectangles share a pixel (IntersectRect without the
+// rectangle it makes).
+bool Meets(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+}  // namespace
+
 template <class F>
 bool CWCluster::EachChildAbove(const CWidget* child, const RECT& area, F&& f) const {
   CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
   for (CWidget* c : m_children) {
     if (c == child) break;
-    if (c->GetCtl() && c->GetCtl()->IsVisible()) {
-      CRect r = c->GetCtl()->m_rcFrame;
-      r.OffsetRect(-origin.x, -origin.y);
-      CRect meet;
-      if (meet.IntersectRect(r, area) && f(r)) return true;
-    }
+    const CWidgetCtl* ctl = c->GetCtl();
+    if (!ctl) continue;
+    // Where it lies first: most siblings are elsewhere, and that costs no
+    // call.
+    CRect r = ctl->m_rcFrame;
+    r.OffsetRect(-origin.x, -origin.y);
+    if (!Meets(r, area) || !ctl->IsVisible()) continue;
+    if (f(r)) return true;
   }
   return false;
 }
@@ -251,13 +261,15 @@ void CWCluster::Draw(HDC hdc, const RECT* clip) {
   const CPoint origin = clip && m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
   for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
     CWidget* c = *it;
-    if (clip && c->GetCtl() && !c->AsCluster()) {
-      CRect frame = c->GetCtl()->m_rcFrame, meet;
+    if (clip && c->GetCtl()) {
+      CRect frame = c->GetCtl()->m_rcFrame;
       frame.OffsetRect(-origin.x, -origin.y);
-      if (!meet.IntersectRect(frame, *clip)) continue;
+      if (!Meets(frame, *clip) && !c->AsCluster()) continue;
     }
     c->Draw(hdc, clip);
   }
+  // The background it filled is no longer this pass's to skip.
+  if (CDC* dc = CDC::FromHandle(hdc)) dc->AfxForgetFreshBackground(m_pCtl);
 }
 
 CWidget* CWCluster::FindById(DWORD id) {

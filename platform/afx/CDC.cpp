@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -169,6 +170,10 @@ struct CDCPainter {
       : p(BatchPainter(dc) ? *dc->m_batch : own),
         batch(dc->m_batch ? static_cast<CDCBatchState*>(dc->m_batchState) : nullptr),
         dpr(dc->m_image ? dc->m_image->devicePixelRatio() : 1.0) {
+    // Where a painter draws is not followed: a background under it is no
+    // longer known to be as filled.
+    ++dc->m_nPainted;
+    dc->m_bFresh = false;
     if (!batch) {
       if (dc->m_image) own.begin(dc->m_image);
       p.setRenderHint(QPainter::Antialiasing, false);
@@ -312,6 +317,7 @@ struct CDCPainter {
     const int k = (int)dpr;
     if (k < 1 || k != dpr) return false;
     r.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
+    if (dc->m_bFresh) dc->NoteDrawn(r);
     r = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & img->rect();
     if (r.isEmpty()) return true;
     if (!dc->m_clip) {
@@ -337,14 +343,23 @@ struct CDCPainter {
   // Hands each part of the logical rectangle a (cut to within, when given)
   // that the context's clip shows to f, in the image's pixels: the clip's
   // rectangles are walked in their bands, with no region made.
+  // The rectangles' common part, or an empty rectangle: what QRect's own
+  // operator gives for the upright rectangles drawn here, inline (it is a
+  // call into the library, made many times for each small drawing).
+  static QRect Meet(const QRect& a, const QRect& b) {
+    const int l = std::max(a.left(), b.left()), t = std::max(a.top(), b.top());
+    const int r = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+    return l <= r && t <= bottom ? QRect(QPoint(l, t), QPoint(r, bottom)) : QRect();
+  }
   template <class F>
   static void ForEachShown(const CDC* dc, int k, QRect a, const QRect* within, F&& f) {
-    if (within) a &= *within;
+    if (within) a = Meet(a, *within);
     a.translate(dc->m_viewportOrg.x - dc->m_windowOrg.x, dc->m_viewportOrg.y - dc->m_windowOrg.y);
     if (a.isEmpty()) return;
-    const QRect bounds = dc->m_image->rect();
+    if (dc->m_bFresh) dc->NoteDrawn(a);
+    const QRect bounds(0, 0, dc->m_image->width(), dc->m_image->height());
     auto hand = [&](const QRect& r) {
-      const QRect px = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & bounds;
+      const QRect px = Meet(QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k), bounds);
       if (!px.isEmpty()) f(px);
     };
     if (!dc->m_clip) {
@@ -353,15 +368,17 @@ struct CDCPainter {
     }
     const QRegion& clip = *Clip(dc->m_clip);
     if (clip.rectCount() <= 1) {
-      hand(a & clip.boundingRect());
+      const QRect part = Meet(a, clip.boundingRect());
+      if (!part.isEmpty()) hand(part);
       return;
     }
     // The bands above a are passed over by a search: the rectangles run top
     // to bottom, and no band ends above the one before it.
-    const QRect* r = std::lower_bound(clip.begin(), clip.end(), a.top(),
+    const QRect* const end = clip.end();
+    const QRect* r = std::lower_bound(clip.begin(), end, a.top(),
                                       [](const QRect& c, int top) { return c.bottom() < top; });
-    for (; r != clip.end() && r->top() <= a.bottom(); ++r) {
-      const QRect part = *r & a;
+    for (; r != end && r->top() <= a.bottom(); ++r) {
+      const QRect part = Meet(*r, a);
       if (!part.isEmpty()) hand(part);
     }
   }
@@ -405,13 +422,14 @@ struct CDCPainter {
     const qsizetype stride = img->bytesPerLine();
     const uchar* from = image.constBits();
     const qsizetype fromStride = image.bytesPerLine();
+    const QRect placed = src.translated(ox, oy);
     ForEachShown(dc, k, a, within, [&](QRect px) {
-      px &= src.translated(ox, oy);
-      for (int y = px.top(); y <= px.bottom(); ++y) {
-        QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + px.left();
-        const QRgb* s = reinterpret_cast<const QRgb*>(from + (y - oy) * fromStride) + (px.left() - ox);
-        BlendRow(d, s, px.width(), format);
-      }
+      px = Meet(px, placed);
+      if (px.isEmpty()) return;
+      uchar* d = bits + px.top() * stride + px.left() * (qsizetype)sizeof(QRgb);
+      const uchar* s = from + (px.top() - oy) * fromStride + (px.left() - ox) * (qsizetype)sizeof(QRgb);
+      for (int rows = px.height(), n = px.width(); rows > 0; --rows, d += stride, s += fromStride)
+        BlendRow(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, format);
     });
     return true;
   }
@@ -453,6 +471,15 @@ struct CDCPainter {
       memcpy(d, s, (size_t)n * sizeof(QRgb));
       return;
     }
+    // Most rows of a keyed picture (a thumb, a face) are wholly opaque or
+    // wholly clear: a row is looked at as one before its pixels are.
+    QRgb all = 0xFFFFFFFFu, any = 0;
+    for (int i = 0; i < n; ++i) all &= s[i], any |= s[i];
+    if (qAlpha(all) == 255) {
+      memcpy(d, s, (size_t)n * sizeof(QRgb));
+      return;
+    }
+    if (any == 0) return;
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
     for (int i = 0; i < n; ++i) {
       QRgb c = s[i];
@@ -466,6 +493,12 @@ struct CDCPainter {
     }
   }
 };
+
+namespace {
+// The context found last: a widget's drawing asks for the same one many
+// times over.
+CDC* s_pLastFound = nullptr;
+}  // namespace
 
 CDC::CDC() {
   AfxEnsureApplication();   // fonts and text need the application object
@@ -483,16 +516,90 @@ CDC::~CDC() {
   delete static_cast<CDCBatchState*>(m_batchState);
   DeleteDC();
   DcMap().erase(m_hDC);
+  if (s_pLastFound == this) s_pLastFound = nullptr;
   delete Clip(m_clip);
   delete static_cast<std::vector<State>*>(m_saved);
 }
 
 CDC* CDC::FromHandle(HDC h) {
+  if (s_pLastFound && s_pLastFound->m_hDC == h) return s_pLastFound;
   auto it = DcMap().find(h);
-  return it == DcMap().end() ? nullptr : it->second;
+  if (it == DcMap().end()) return nullptr;
+  return s_pLastFound = it->second;
 }
 
-void CDC::AttachImage(QImage* image) { m_image = image; }
+void CDC::AttachImage(QImage* image) {
+  m_image = image;
+  m_bFresh = false;
+}
+
+BOOL CDC::AfxIsFreshBackground(const void* owner, const RECT& r) const {
+  if (!m_bFresh || owner != m_freshOwner || Scaled() || !m_image || m_image != m_freshImage) return FALSE;
+  // Filled under a clip of many rectangles: only under the same clip.
+  if (m_bFreshClip && (!m_clip || !(*Clip(m_clip) == m_freshClip))) return FALSE;
+  const QRect asked = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))
+                          .translated(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
+  // What a fill would change: the part the clip shows (its box, a little
+  // more than a clip of many rectangles shows).
+  const QRect shown = CDCPainter::Meet(asked, m_clip ? Clip(m_clip)->boundingRect() : LogicalRect(m_image));
+  if (shown.isEmpty()) return TRUE;
+  if (CDCPainter::Meet(shown, m_freshArea) != shown) return FALSE;
+  const int sl = shown.left(), st = shown.top(), sr = shown.right(), sb = shown.bottom();
+  for (const QRect* d = m_freshDrawn; d != m_freshDrawn + m_nFreshDrawn; ++d)
+    if (d->left() <= sr && sl <= d->right() && d->top() <= sb && st <= d->bottom()) return FALSE;
+  return TRUE;
+}
+
+void CDC::AfxNoteFreshBackground(const void* owner, const RECT& r) {
+  const bool kept = m_bFresh && owner == m_freshOwner && m_image == m_freshImage;
+  m_bFresh = false;
+  if (Scaled() || !m_image || !CDCPainter::DirectScale(this)) return;
+  QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))
+                   .translated(m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y);
+  // A part of the owner's background filled again (a strip drawn over, or
+  // one the record does not hold whole): the record stays as it is.
+  if (kept) {
+    m_bFresh = true;
+    return;
+  }
+  m_bFreshClip = false;
+  m_freshClip = QRegion();
+  if (m_clip) {
+    const QRegion& clip = *Clip(m_clip);
+    if (clip.rectCount() > 1) {
+      m_bFreshClip = true;
+      m_freshClip = clip;
+    }
+    area = CDCPainter::Meet(area, clip.boundingRect());
+  }
+  area = CDCPainter::Meet(area, LogicalRect(m_image));
+  if (area.isEmpty()) return;
+  m_freshOwner = owner;
+  m_freshImage = m_image;
+  m_freshArea = area;
+  m_nFreshDrawn = 0;
+  m_bFresh = true;
+}
+
+void CDC::NoteDrawn(const QRect& a) const {
+  if (CDCPainter::Meet(a, m_freshArea).isEmpty()) return;
+  // A drawing that meets or touches the last one joins its box (a widget's
+  // parts), as does any drawing once there is no room left: a box only
+  // grows, so a fill under it is made again, never passed over wrongly.
+  if (m_nFreshDrawn == 0) {
+    m_freshDrawn[m_nFreshDrawn++] = a;
+    return;
+  }
+  QRect& last = m_freshDrawn[m_nFreshDrawn - 1];
+  const bool touches = a.left() <= last.right() + 1 && last.left() <= a.right() + 1 && a.top() <= last.bottom() + 1 &&
+                       last.top() <= a.bottom() + 1;
+  if (touches || m_nFreshDrawn == (int)std::size(m_freshDrawn)) {
+    last.setCoords(std::min(last.left(), a.left()), std::min(last.top(), a.top()), std::max(last.right(), a.right()),
+                   std::max(last.bottom(), a.bottom()));
+    return;
+  }
+  m_freshDrawn[m_nFreshDrawn++] = a;
+}
 
 void CDC::Flushed() {
   if (m_memory && m_bitmap && !m_bitmap->hires.isNull()) m_bitmap->hires = QImage();
@@ -590,7 +697,11 @@ BOOL CDC::RestoreDC(int saved) {
   State s = (*v)[idx];
   v->resize(idx);
   m_pen = s.pen; m_brush = s.brush; m_font = s.font; m_palette = s.palette;
-  if (m_memory && s.bitmap) { m_bitmap = s.bitmap; m_image = &m_bitmap->image; }
+  if (m_memory && s.bitmap) {
+    m_bitmap = s.bitmap;
+    m_image = &m_bitmap->image;
+    m_bFresh = false;
+  }
   m_textColor = s.textColor; m_bkColor = s.bkColor; m_bkMode = s.bkMode; m_rop2 = s.rop2;
   m_textAlign = s.textAlign; m_curPos = s.curPos; m_viewportOrg = s.viewportOrg; m_windowOrg = s.windowOrg;
   m_mapMode = s.mapMode; m_windowExt = s.windowExt; m_viewportExt = s.viewportExt;
@@ -611,6 +722,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj) {
       old = m_bitmap;
       m_bitmap = obj;
       m_image = &obj->image;
+      m_bFresh = false;
       break;
     case AfxGdiKind::Region: SelectClipRgn(CRgn::FromHandle(obj)); return nullptr;
     case AfxGdiKind::Palette: old = m_palette; m_palette = obj; break;
@@ -1237,6 +1349,7 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
   if (m_clip && !Clip(m_clip)->contains(QPoint(p.x, p.y))) return FALSE;
   const qreal d = m_image->devicePixelRatio();
   if (d == 1.0) {
+    if (m_bFresh) NoteDrawn(QRect(p.x, p.y, 1, 1));
     m_image->setPixel(p.x, p.y, AfxQColor(Resolve(c)).rgb());
   } else {
     CDCPainter dp(this);
@@ -1505,6 +1618,11 @@ struct ShapedLine {
     bool solid = false;
   };
   mutable std::vector<Ink> inks;
+  // A number put together from its digits' own lines (where the font's
+  // digits neither kern nor join): the ink of any opaque colour, as spans
+  // from the ink's corner, known without drawing it.
+  bool composed = false;
+  std::vector<std::array<short, 3>> composedSpans;
 };
 
 // The runs and decorations of a line whose layout origin is at origin.
@@ -1525,6 +1643,19 @@ const ShapedLine::Ink* InkPicture(const ShapedLine& line, const QColor& colour) 
   static constexpr int kMaxPixels = 256 * 64;
   if (line.ink.width() * line.ink.height() > kMaxPixels) return nullptr;
   const QRgb rgb = colour.rgba();
+  if (line.composed && colour.alpha() == 255) {
+    for (ShapedLine::Ink& k : line.inks)
+      if (k.colour == rgb) return &k;
+    if (line.inks.size() >= kColours) return nullptr;
+    ShapedLine::Ink k{rgb, QImage(line.ink.size(), QImage::Format_ARGB32_Premultiplied), line.composedSpans, true};
+    k.picture.fill(Qt::transparent);
+    for (const auto& [row, first, past] : k.spans) {
+      QRgb* px = reinterpret_cast<QRgb*>(k.picture.scanLine(row));
+      std::fill(px + first, px + past, rgb);
+    }
+    line.inks.push_back(std::move(k));
+    return &line.inks.back();
+  }
   for (ShapedLine::Ink& k : line.inks) {
     if (k.colour != rgb) continue;
     if (k.picture.isNull()) {
@@ -1582,6 +1713,166 @@ struct TextKeyHash {
   size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
 };
 
+// A line shaped and laid out on its own.
+ShapedLine LaidOut(const LOGFONT& lf, std::string_view raw) {
+  const int len = (int)raw.size();
+  const QString text = FontText(lf, raw.data(), len);
+  const QFont f = AfxQFont(lf);
+  const QFontMetrics fm(f);
+  ShapedLine line;
+  QTextLayout layout(text, f);
+  layout.beginLayout();
+  QTextLine l = layout.createLine();
+  if (l.isValid()) {
+    l.setLineWidth(1e6);
+    l.setPosition(QPointF(0, 0));
+  }
+  layout.endLayout();
+  line.runs = layout.glyphRuns();
+  for (QGlyphRun& run : line.runs) {
+    run.setUnderline(false);
+    run.setStrikeOut(false);
+  }
+  line.underline = f.underline();
+  line.strikeOut = f.strikeOut();
+  line.underlinePos = fm.underlinePos();
+  line.strikeOutPos = fm.strikeOutPos();
+  line.lineWidth = std::max<qreal>(1, fm.lineWidth());
+  line.width = fm.horizontalAdvance(text);
+  line.ascent = fm.ascent();
+  line.height = fm.height();
+  QRectF ink(0, 0, line.width, line.height);
+  for (const QGlyphRun& run : line.runs) ink |= run.boundingRect();
+  if (line.underline) ink |= QRectF(0, line.ascent + line.underlinePos + 1, line.width, line.lineWidth);
+  if (line.strikeOut) ink |= QRectF(0, line.ascent - line.strikeOutPos, line.width, line.lineWidth);
+  line.ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+  return line;
+}
+
+// A font's ten digits, each laid out alone, and their ink drawn in black
+// (spans from each ink's corner): numbers are then put together from them,
+// the same glyphs at the same places as a layout of the whole number gives.
+struct DigitLines {
+  ShapedLine digit[10];
+  std::vector<std::array<short, 3>> spans[10];
+};
+
+// The ink of a line drawn without smoothing in opaque black, as spans;
+// false where it has pixels of any other colour.
+bool BlackSpans(const ShapedLine& line, std::vector<std::array<short, 3>>* spans) {
+  QImage picture(line.ink.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    DrawRuns(p, line, -line.ink.topLeft(), Qt::black);
+  }
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb* px = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width();) {
+      if (px[x] == 0) {
+        ++x;
+        continue;
+      }
+      if (px[x] != black) return false;
+      const int first = x;
+      while (x < picture.width() && px[x] == black) ++x;
+      spans->push_back({(short)y, (short)first, (short)x});
+    }
+  }
+  return true;
+}
+
+// The line of a number from its digits' lines: one run of their glyphs,
+// each digit where the advances before it end.
+ShapedLine Composed(const DigitLines& d, std::string_view number) {
+  const ShapedLine& lead = d.digit[number[0] - '0'];
+  ShapedLine line;
+  line.ascent = lead.ascent;
+  line.height = lead.height;
+  line.composed = true;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  QRect ink;
+  QRectF box;
+  std::vector<QPoint> corners;
+  int x = 0;
+  for (char c : number) {
+    const ShapedLine& one = d.digit[c - '0'];
+    const QGlyphRun& run = one.runs.front();
+    glyphs.append(run.glyphIndexes().front());
+    positions.append(run.positions().front() + QPointF(x, 0));
+    corners.push_back(one.ink.topLeft() + QPoint(x, 0));
+    box |= run.boundingRect().translated(x, 0);
+    ink |= one.ink.translated(x, 0);
+    x += one.width;
+  }
+  line.width = x;
+  line.ink = ink;
+  QGlyphRun run = lead.runs.front();
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setBoundingRect(box);
+  line.runs.append(run);
+  for (size_t i = 0; i < number.size(); ++i) {
+    const QPoint at = corners[i] - ink.topLeft();
+    for (const auto& [row, first, past] : d.spans[number[i] - '0'])
+      line.composedSpans.push_back({(short)(row + at.y()), (short)(first + at.x()), (short)(past + at.x())});
+  }
+  return line;
+}
+
+// The font's digits where a number can be put together from them, checked
+// once per font: every pair of digits (a sequence holding each pair once)
+// laid out together has the glyphs of the digits alone at the sums of their
+// advances, and its ink drawn is the digits' inks put together. Null where
+// the font kerns, joins, smooths or decorates them.
+const DigitLines* DigitsOf(const LOGFONT& lf, const FontKey& key) {
+  thread_local std::unordered_map<FontKey, std::unique_ptr<DigitLines>, FontKeyHash> fonts;
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second.get();
+  if (fonts.size() >= 256) fonts.clear();
+  std::unique_ptr<DigitLines>& entry = fonts[key];
+  auto d = std::make_unique<DigitLines>();
+  for (int i = 0; i < 10; ++i) {
+    const char c = (char)('0' + i);
+    d->digit[i] = LaidOut(lf, std::string_view(&c, 1));
+    const ShapedLine& one = d->digit[i];
+    if (one.underline || one.strikeOut || one.runs.size() != 1 || one.runs.front().glyphIndexes().size() != 1 ||
+        !BlackSpans(one, &d->spans[i]))
+      return nullptr;
+  }
+  // Each ordered pair of digits side by side once: the cyclic sequence of
+  // the pairs' Lyndon words (0 01 02 .. 09 1 12 .. 9), closed by its first
+  // digit.
+  std::string pairs;
+  for (int a = 0; a < 10; ++a) {
+    pairs += (char)('0' + a);
+    for (int b = a + 1; b < 10; ++b) pairs += {(char)('0' + a), (char)('0' + b)};
+  }
+  pairs += '0';
+  const ShapedLine whole = LaidOut(lf, pairs);
+  const ShapedLine put = Composed(*d, pairs);
+  if (whole.runs.size() != 1 || whole.width != put.width || whole.ink != put.ink ||
+      whole.runs.front().glyphIndexes() != put.runs.front().glyphIndexes() ||
+      whole.runs.front().positions() != put.runs.front().positions())
+    return nullptr;
+  std::vector<std::array<short, 3>> drawn;
+  if (!BlackSpans(whole, &drawn)) return nullptr;
+  QImage a(put.ink.size(), QImage::Format_Mono), b(put.ink.size(), QImage::Format_Mono);
+  a.fill(0);
+  b.fill(0);
+  for (const auto& [row, first, past] : drawn)
+    for (int x = first; x < past; ++x) a.setPixel(x, row, 1);
+  for (const auto& [row, first, past] : put.composedSpans)
+    for (int x = first; x < past; ++x) b.setPixel(x, row, 1);
+  if (a != b) return nullptr;
+  entry = std::move(d);
+  return entry.get();
+}
+
 const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
   // The lines of each font by their text; the font of the last lookup is
   // found again without a search (a view draws in few fonts at a time).
@@ -1615,37 +1906,11 @@ const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
     count = 0;
   }
   ++count;
-  const QString text = FontText(lf, raw.data(), len);
-  const QFont f = AfxQFont(lf);
-  const QFontMetrics fm(f);
-  ShapedLine line;
-  QTextLayout layout(text, f);
-  layout.beginLayout();
-  QTextLine l = layout.createLine();
-  if (l.isValid()) {
-    l.setLineWidth(1e6);
-    l.setPosition(QPointF(0, 0));
-  }
-  layout.endLayout();
-  line.runs = layout.glyphRuns();
-  for (QGlyphRun& run : line.runs) {
-    run.setUnderline(false);
-    run.setStrikeOut(false);
-  }
-  line.underline = f.underline();
-  line.strikeOut = f.strikeOut();
-  line.underlinePos = fm.underlinePos();
-  line.strikeOutPos = fm.strikeOutPos();
-  line.lineWidth = std::max<qreal>(1, fm.lineWidth());
-  line.width = fm.horizontalAdvance(text);
-  line.ascent = fm.ascent();
-  line.height = fm.height();
-  QRectF ink(0, 0, line.width, line.height);
-  for (const QGlyphRun& run : line.runs) ink |= run.boundingRect();
-  if (line.underline) ink |= QRectF(0, line.ascent + line.underlinePos + 1, line.width, line.lineWidth);
-  if (line.strikeOut) ink |= QRectF(0, line.ascent - line.strikeOutPos, line.width, line.lineWidth);
-  line.ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-  return lines.emplace(std::string(raw), std::move(line)).first->second;
+  if (raw.size() > 1 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (const DigitLines* digits = DigitsOf(lf, key)) {
+      return lines.emplace(std::string(raw), Composed(*digits, raw)).first->second;
+    }
+  return lines.emplace(std::string(raw), LaidOut(lf, raw)).first->second;
 }
 }  // namespace
 

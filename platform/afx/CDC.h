@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRegion>
 
 #include "CGdiObject.h"
 #include "CString.h"
@@ -171,6 +172,26 @@ public:
   // Fills many rectangles with one colour in one call, as FillSolidRect
   // fills each (the background colour left alone); empty ones are skipped.
   void AfxFillRects(const RECT* rects, int count, COLORREF c);
+  // A background that its owner draws again pixel for pixel wherever it is
+  // asked for (a plain colour, a wallpaper tiled from a fixed corner): when
+  // the same owner filled a rectangle holding r's shown part in this
+  // context and nothing has been drawn over that part since, its pixels are
+  // already there and fill is not called. Otherwise fill() draws r, and the
+  // rectangle is remembered when it was drawn straight into the image
+  // (not through a painter, without a mapping mode; under a clip of many
+  // rectangles it holds only while that clip does).
+  template <class F>
+  void AfxFillBackground(const void* owner, const RECT& r, F&& fill) {
+    if (AfxIsFreshBackground(owner, r)) return;
+    const unsigned painted = m_nPainted;
+    fill();
+    if (m_nPainted == painted) AfxNoteFreshBackground(owner, r);
+    else m_bFresh = false;
+  }
+  // Forgets owner's background: its drawing pass has ended.
+  void AfxForgetFreshBackground(const void* owner) {
+    if (m_freshOwner == owner) m_bFresh = false;
+  }
 
 protected:
   // Called after each drawing operation: window DCs show what was drawn.
@@ -202,6 +223,22 @@ private:
   QPainter* m_batch = nullptr;      // the shared painter of a batch
   void* m_batchState = nullptr;     // what the batch's painter has applied (CDC.cpp)
   int m_nBatch = 0;
+  // The background last filled (AfxFillBackground), in device units, and
+  // the boxes of what has been drawn over it since.
+  mutable bool m_bFresh = false;
+  const void* m_freshOwner = nullptr;
+  const QImage* m_freshImage = nullptr;
+  QRect m_freshArea;
+  bool m_bFreshClip = false;        // filled under a clip of many rectangles,
+  QRegion m_freshClip;              // this one
+  mutable int m_nFreshDrawn = 0;
+  mutable QRect m_freshDrawn[64];
+  // Drawings made through a painter, counted.
+  mutable unsigned m_nPainted = 0;
+  BOOL AfxIsFreshBackground(const void* owner, const RECT& r) const;
+  void AfxNoteFreshBackground(const void* owner, const RECT& r);
+  // A drawing straight into the image over the device rectangle a.
+  void NoteDrawn(const QRect& a) const;
 
   COLORREF Resolve(COLORREF c) const;
   bool Scaled() const { return m_mapMode != MM_TEXT; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -323,6 +324,8 @@ TEST(AfxDraw, APictureCopiedStraightLooksAsThePainterDrawsIt) {
     QRect part;   // null: the whole picture
   };
   const Case cases[] = {
+      {"keyed rows: clear, opaque, mixed", QImage::Format_ARGB32, 5, 4, QRect()},
+      {"keyed rows, premultiplied", QImage::Format_ARGB32_Premultiplied, 40, 4, QRect()},
       {"opaque", QImage::Format_RGB32, 4, 3, QRect()},
       {"with alpha", QImage::Format_ARGB32, 6, 2, QRect()},
       {"premultiplied", QImage::Format_ARGB32_Premultiplied, 20, 9, QRect()},
@@ -335,9 +338,16 @@ TEST(AfxDraw, APictureCopiedStraightLooksAsThePainterDrawsIt) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << " at " << k);
       QImage src(16 * k, 12 * k, QImage::Format_ARGB32);
+      // A keyed picture's rows are wholly clear (with and without colour
+      // under the clear alpha), wholly opaque, or both in one row.
+      const bool keyed = strncmp(c.what, "keyed", 5) == 0;
       for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x)
-          src.setPixel(x, y, qRgba(15 * x % 256, 20 * y % 256, 90, (x * 37 + y * 11) % 4 == 0 ? 0 : (x * 23 + y * 41) % 256));
+        for (int x = 0; x < src.width(); ++x) {
+          int alpha = (x * 37 + y * 11) % 4 == 0 ? 0 : (x * 23 + y * 41) % 256;
+          if (keyed) alpha = y < 2 * k ? 0 : y < 8 * k ? 255 : (x % 3 ? 255 : 0);
+          const bool black = keyed && y < k;
+          src.setPixel(x, y, black ? 0u : qRgba(15 * x % 256, 20 * y % 256, 90, alpha));
+        }
       src = src.convertToFormat(c.format);
       src.setDevicePixelRatio(k);
       auto background = [&] {
@@ -426,4 +436,139 @@ TEST(AfxDraw, BitmapsFromBitsReadEveryRowAtItsStride) {
       for (int x = 0; x < c.width; ++x)
         EXPECT_EQ(img.pixel(x, y), c.want[(size_t)(y * c.width + x)]) << c.what << " at " << x << ", " << y;
   }
+}
+
+// A background filled again where it already lies untouched is passed
+// over: anything drawn over the part asked for, another owner, a part
+// reaching outside what was filled, a painter's drawing, a fill not drawn
+// straight into the image or a clip of many rectangles make it be filled.
+TEST(AfxDraw, ABackgroundIsFilledAgainOnlyWhereSomethingWasDrawnOverIt) {
+  int owner = 0, other = 0;
+  struct Case {
+    const char* what;
+    std::function<void(CDC&)> between;   // after the first fill
+    const void* asker;
+    CRect asked;
+    bool filled;   // the second fill draws
+  };
+  const Case cases[] = {
+      {"nothing drawn", [](CDC&) {}, &owner, CRect(4, 4, 20, 12), false},
+      {"drawn elsewhere", [](CDC& dc) { dc.FillSolidRect(30, 20, 5, 5, RGB(1, 2, 3)); }, &owner, CRect(4, 4, 20, 12),
+       false},
+      {"a fill over a corner of it", [](CDC& dc) { dc.FillSolidRect(18, 10, 5, 5, RGB(1, 2, 3)); }, &owner,
+       CRect(4, 4, 20, 12), true},
+      {"a part drawn over filled again, another part asked", [&](CDC& dc) {
+         dc.FillSolidRect(18, 10, 5, 5, RGB(1, 2, 3));
+         const CRect part(16, 8, 24, 16);
+         dc.AfxFillBackground(&owner, part, [&] { dc.FillSolidRect(&part, RGB(40, 50, 60)); });
+       }, &owner, CRect(4, 4, 14, 12), false},
+      {"a part reaching past the first fill filled, a part drawn over asked", [&](CDC& dc) {
+         dc.FillSolidRect(18, 10, 5, 5, RGB(1, 2, 3));
+         const CRect part(20, 2, 36, 6);
+         dc.AfxFillBackground(&owner, part, [&] { dc.FillSolidRect(&part, RGB(40, 50, 60)); });
+       }, &owner, CRect(4, 4, 20, 12), true},
+      {"a picture over it", [](CDC& dc) {
+         QImage dot(2, 2, QImage::Format_RGB32);
+         dot.fill(Qt::red);
+         dc.AfxDrawImage(6, 6, dot);
+       }, &owner, CRect(4, 4, 20, 12), true},
+      {"text over it", [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         dc.TextOut(5, 4, "88", 2);
+       }, &owner, CRect(4, 4, 20, 12), true},
+      {"a painter's line elsewhere", [](CDC& dc) {
+         dc.MoveTo(30, 25);
+         dc.LineTo(35, 25);
+       }, &owner, CRect(4, 4, 20, 12), true},
+      {"another owner", [](CDC&) {}, &other, CRect(4, 4, 20, 12), true},
+      {"reaching past the first fill", [](CDC&) {}, &owner, CRect(4, 4, 34, 12), true},
+      {"forgotten", [&](CDC& dc) { dc.AfxForgetFreshBackground(&owner); }, &owner, CRect(4, 4, 20, 12), true},
+      {"outside a narrower clip, drawn over", [](CDC& dc) {
+         dc.FillSolidRect(4, 4, 3, 3, RGB(1, 2, 3));
+         dc.IntersectClipRect(10, 0, 40, 30);
+       }, &owner, CRect(4, 4, 20, 12), false},
+      {"a mapping mode", [](CDC& dc) { dc.SetMapMode(MM_ANISOTROPIC); }, &owner, CRect(4, 4, 20, 12), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas cv;
+    int fills = 0;
+    const CRect first(2, 2, 30, 16);
+    cv.dc.AfxFillBackground(&owner, first, [&] { cv.dc.FillSolidRect(&first, RGB(40, 50, 60)); });
+    c.between(cv.dc);
+    cv.dc.AfxFillBackground(c.asker, c.asked, [&] { ++fills; });
+    EXPECT_EQ(fills, c.filled ? 1 : 0);
+  }
+  // Not remembered: a fill through a painter, and one under a clip of many
+  // rectangles.
+  {
+    Canvas cv;
+    int fills = 0;
+    const CRect first(2, 2, 30, 16);
+    cv.dc.AfxFillBackground(&owner, first, [&] { cv.dc.Rectangle(&first); });
+    cv.dc.AfxFillBackground(&owner, CRect(4, 4, 8, 8), [&] { ++fills; });
+    EXPECT_EQ(fills, 1) << "through a painter";
+  }
+  // Under a clip of many rectangles: passed over only while that clip holds.
+  for (bool changed : {false, true}) {
+    Canvas cv;
+    int fills = 0;
+    const CRect first(2, 2, 30, 16);
+    cv.dc.ExcludeClipRect(10, 10, 12, 12);
+    cv.dc.AfxFillBackground(&owner, first, [&] { cv.dc.FillSolidRect(&first, RGB(40, 50, 60)); });
+    const int saved = cv.dc.SaveDC();
+    if (changed) cv.dc.ExcludeClipRect(20, 3, 22, 5);
+    cv.dc.AfxFillBackground(&owner, CRect(4, 4, 8, 8), [&] { ++fills; });
+    cv.dc.RestoreDC(saved);
+    EXPECT_EQ(fills, changed ? 1 : 0) << "the clip changed: " << changed;
+  }
+}
+
+// Numbers are drawn as the painter draws their whole text, whether they
+// are put together from their digits' glyphs or laid out whole: the first
+// drawing, a later one (the line's kept ink), in two colours, in faces and
+// sizes of several kinds, beside texts that are not numbers.
+TEST(AfxDraw, NumbersLookAsThePainterDrawsTheirWholeText) {
+  struct Face {
+    const char* name;
+    int height, weight;
+    BYTE italic;
+  };
+  const Face faces[] = {{"Small Fonts", 9, FW_NORMAL, 0}, {"Arial", 13, FW_BOLD, 0}, {"Arial", 17, FW_NORMAL, 1},
+                        {"DejaVu Sans Mono", 11, FW_NORMAL, 0}, {"Times New Roman", 15, FW_NORMAL, 0}};
+  const char* const texts[] = {"7", "10", "128", "-12", "007", "1234567890", "11", "4x4"};
+  for (const Face& f : faces)
+    for (COLORREF colour : {RGB(0, 0, 0), RGB(200, 30, 60)})
+      for (int pass = 0; pass < 2; ++pass)
+        for (const char* text : texts) {
+          SCOPED_TRACE(testing::Message() << f.name << " " << f.height << " '" << text << "' colour " << colour
+                                          << " drawing " << pass + 1);
+          CFont font;
+          font.CreateFont(f.height, 0, 0, 0, f.weight, f.italic, 0, 0, 0, 0, 0, 0, 0, f.name);
+          QImage got(90, 30, QImage::Format_RGB32), want(90, 30, QImage::Format_RGB32);
+          got.fill(Qt::white);
+          want.fill(Qt::white);
+          {
+            CImageDC dc(&got);
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(colour);
+            dc.TextOut(4, 3, text, (int)strlen(text));
+            dc.SelectObject(old);
+          }
+          {
+            LOGFONT lf{};
+            font.GetLogFont(&lf);
+            const QFont qf = AfxQFont(lf);
+            QPainter p(&want);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(qf);
+            p.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            p.drawText(QPoint(4, 3 + QFontMetrics(qf).ascent()), QString::fromLatin1(text));
+          }
+          QImage blank(got.size(), got.format());
+          blank.fill(Qt::white);
+          EXPECT_NE(got, blank) << "something drawn";
+          EXPECT_EQ(got, want);
+        }
 }
