@@ -368,7 +368,10 @@ class CPanel : public IWidgetPanel {
   // pictures as it is read. A chunk that turns out to end elsewhere fails
   // the read with m_bPicturesMisplaced set: it is read again the usual way.
   BOOL ReadRoot(CFile* file, ULONGLONG end, ULONGLONG picturesAt);
-  void SwapContents(CPanel& other);
+  // Swaps the contents with other's. The walk that tells this panel's
+  // actions their panel also sees whether any can run something (*risky)
+  // and whether any follows a track parameter (*trackParams).
+  void SwapContents(CPanel& other, bool* risky, bool* trackParams);
   void AfterStreamRead();
   // A panel that goes ends its open take and drops its waiting ones.
   static void DropTakesOf(CPanel* panel);

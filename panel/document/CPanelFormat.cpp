@@ -275,7 +275,7 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   return ok;
 }
 
-void CPanel::SwapContents(CPanel& o) {
+void CPanel::SwapContents(CPanel& o, bool* risky, bool* trackParams) {
   std::swap(m_pRoot, o.m_pRoot);
   m_widgets.swap(o.m_widgets);
   m_actions.swap(o.m_actions);
@@ -290,9 +290,16 @@ void CPanel::SwapContents(CPanel& o) {
   std::swap(m_strName, o.m_strName);
   std::swap(m_bCustomized, o.m_bCustomized);
   // Every object of the graph knows its panel.
+  *risky = *trackParams = false;
   for (CPanel* p : {this, &o}) {
     for (CWidget* w : p->m_widgets) w->SetPanel(p);
-    for (CAction* a : p->m_actions) a->SetPanel(p);
+    for (CAction* a : p->m_actions) {
+      a->SetPanel(p);
+      if (p != this) continue;
+      const DWORD k = a->GetActionKind();
+      *risky |= k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci;
+      *trackParams |= IsTrackParameterKind(k) != FALSE;
+    }
     for (CVariable* v : p->m_aliases.All()) v->SetPanel(p);
     for (CExpression* e : p->m_expressions) e->SetPanel(p);
     for (CFormula* f : p->m_formulas) f->SetPanel(p);
@@ -346,19 +353,14 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
     ok = readInto(*scratch);
   }
   if (!ok) return FALSE;
-  SwapContents(*scratch);
+  bool risky = false, trackParams = false;
+  SwapContents(*scratch, &risky, &trackParams);
   m_bFromOutside = TRUE;
   m_bTrustAllowed = FALSE;
   m_bTrustAsked = FALSE;
   // The digest is the trust's key: only a panel that can run something
-  // needs it. The same walk over the actions sees whether any follows a
-  // track parameter, which the refresh below looks for.
-  bool risky = false, trackParams = false;
-  for (CAction* a : m_actions) {
-    const DWORD k = a->GetActionKind();
-    risky |= k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci;
-    trackParams |= IsTrackParameterKind(k) != FALSE;
-  }
+  // needs it (the swap saw whether one can, and whether any action follows
+  // a track parameter, which the refresh below looks for).
   m_strBodyDigest = risky ? PanelDigest(std::string((const char*)bytes, nLength)) : std::string();
   if (m_pHost) m_pHost->RestoreFramePlacement();
   // What the read queued runs now, in this panel; it runs no program.

@@ -163,6 +163,27 @@ TEST_F(Link, TrackSettingsReachTrackParameterWidgetsOfThatTrack) {
   EXPECT_EQ(other->GetValue(), 1);
 }
 
+// A panel body read in update mode brings its track-parameter widgets to
+// their tracks' settings at once; one without such widgets changes nothing.
+TEST_F(Link, ABodyReadTakesTheTrackSettingsOfItsTrackParameterWidgets) {
+  CWidget* mute = Make(kKindButton, 0, 1);
+  mute->SetAlias("M1");
+  ASSERT_EQ(mute->GetPrimaryAction().SetAction(CAction::kTrackParam, "", "", "M1", 0, CAction::kMute), 0);
+  panel->SetModes(TRUE, TRUE);
+  CPanelMemFile out;
+  ASSERT_TRUE(panel->Save(&out));
+  std::string body((const char*)out.GetBufferPtr(), (size_t)out.GetLength());
+  for (BOOL muted : {TRUE, FALSE}) {
+    track->m_bMute = muted;
+    CPanel again(&recHost, song.seq);
+    CPanelMemFile in((BYTE*)body.data(), (UINT)body.size());
+    ASSERT_TRUE(again.Load(&in, kPanelViewChunk, (DWORD)body.size(), 0));
+    in.Detach();
+    ASSERT_EQ(again.GetRoot()->GetChildren().size(), 1u);
+    EXPECT_EQ(again.GetRoot()->GetChildren()[0]->GetValue(), muted ? 1 : 0) << muted;
+  }
+}
+
 TEST_F(Link, InputAndRefreshesRunNoProgramOnlyTheUsersMoveDoes) {
   CWidget* in = Slider("3", "20");
   CWidget* ksl = Make(kKindSlider);
