@@ -128,7 +128,7 @@ CDependent* CAction::CompileParam(CPanel* panel, const char* text, BOOL* failed)
   if (!name && Blank(text)) return nullptr;
   if (panel && name && name <= (size_t)PanelToken::kMaxText) {
     ClearExpressionError();
-    CVariable* v = PanelFindOrCreateAlias(panel, text);
+    CVariable* v = PanelFindOrCreateAlias(panel, text, name);
     if (v) v->AddRef();
     return v;
   }

@@ -1,5 +1,7 @@
 #include "CWidgetCtlFactory.h"
 
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,9 +91,15 @@ int CWidgetCtlFactory::GetKindIndex(const CWidgetCtlFactory* factory) {
 }
 
 int CWidgetCtlFactory::FindKindIndexByGUID(const GUID& guid) {
-  // The kinds' GUIDs differ in their first field.
-  for (const KindByGuid& k : GuidTable())
-    if (k.guid.Data1 == guid.Data1 && k.guid == guid) return k.index;
+  // The kinds' GUIDs differ in their first field; the whole GUID is
+  // compared as two words.
+  uint64_t want[2];
+  memcpy(want, &guid, 16);
+  for (const KindByGuid& k : GuidTable()) {
+    uint64_t have[2];
+    memcpy(have, &k.guid, 16);
+    if (have[0] == want[0] && have[1] == want[1]) return k.index;
+  }
   CWidgetCtlFactory* f = FindByGUID(guid);
   return f ? GetKindIndex(f) : -1;
 }

@@ -301,8 +301,8 @@ BOOL PanelTransportRuns(CPanel* panel) {
   return host && (host->GetPlayingSong() || host->GetRecordingSong());
 }
 
-CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name) {
-  return panel ? panel->GetAlias(name) : nullptr;
+CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name, size_t length) {
+  return panel ? panel->GetAlias(name, length) : nullptr;
 }
 
 long PanelSongNow(CPanel* panel) {
@@ -350,14 +350,15 @@ void CPanel::RemoveWidget(CWidget* w) {
 
 CVariable* CPanel::FindAlias(LPCSTR name) const { return m_aliases.Find(name); }
 
-CVariable* CPanel::GetAlias(LPCSTR name) {
+CVariable* CPanel::GetAlias(LPCSTR name, size_t length) {
   if (!name || !*name) return nullptr;
   uint32_t hash = 0;
-  if (CVariable* v = m_aliases.Find(name, &hash)) return v;
-  // Entered here with the hash the look-up worked out.
+  size_t place = PanelAliasIndex::kNoPlace;
+  if (CVariable* v = m_aliases.Find(name, length, &hash, &place)) return v;
+  // Entered here in the cell the look-up found, with the hash it worked out.
   auto* v = new CVariable(nullptr, name);
   v->SetPanel(this);
-  m_aliases.Insert(v, hash);
+  m_aliases.InsertAt(v, hash, place);
   return v;
 }
 

@@ -173,7 +173,7 @@ class CPanel : public IWidgetPanel {
   void RemoveWidget(CWidget* w);
   // The alias of the name, made when the panel has none (names compare
   // without letter case).
-  CVariable* GetAlias(LPCSTR name);
+  CVariable* GetAlias(LPCSTR name, size_t length = PanelAliasIndex::kNoLength);
   CVariable* FindAlias(LPCSTR name) const;
   // By name without letter case; valid until an alias comes or goes.
   const std::vector<CVariable*>& GetAliases() const { return m_aliases.Sorted(); }
@@ -362,7 +362,12 @@ class CPanel : public IWidgetPanel {
   struct BodyState;
   void ClearPanel();
   BOOL LoadBody(CFile* file, DWORD nLength, int nFromFile);
-  BOOL ReadRoot(CFile* file, ULONGLONG end);
+  // The root's chunk from the file's position up to end. The pictures
+  // follow the chunk; where its header says the chunk ends (picturesAt, 0
+  // for not known) they are read first, so that each control takes its
+  // pictures as it is read. A chunk that turns out to end elsewhere fails
+  // the read with m_bPicturesMisplaced set: it is read again the usual way.
+  BOOL ReadRoot(CFile* file, ULONGLONG end, ULONGLONG picturesAt);
   void SwapContents(CPanel& other);
   void AfterStreamRead();
   // A panel that goes ends its open take and drops its waiting ones.
@@ -395,6 +400,9 @@ class CPanel : public IWidgetPanel {
   BOOL m_bDraggingWidgets = FALSE;
   BOOL m_bRedraw = TRUE;
   BOOL m_bDesignMode = FALSE;
+  // A read of this (scratch) panel takes the pictures first where it can.
+  bool m_bPicturesFirst = true;
+  bool m_bPicturesMisplaced = false;
   std::unique_ptr<CWCluster> m_pRoot;
   PanelNodeSet<CWidget*> m_widgets;
   PanelNodeSet<CAction*> m_actions;

@@ -173,16 +173,45 @@ void CPanel::AfterStreamRead() {
   if (m_pWindow) m_pWindow->RecalcSize();
 }
 
-BOOL CPanel::ReadRoot(CFile* file, ULONGLONG end) {
+BOOL CPanel::ReadRoot(CFile* file, ULONGLONG end, ULONGLONG picturesAt) {
   CWidget::ClearLoadMap();
   s_readBitmaps.clear();
+  const ULONGLONG start = file->GetPosition();
+  ULONGLONG afterPictures = 0;
+  bool picturesFirst = false;
+  if (m_bPicturesFirst && picturesAt > start && picturesAt < end) {
+    file->Seek((LONGLONG)picturesAt, CFile::begin);
+    picturesFirst = ReadBitmapSection(file) != FALSE;
+    afterPictures = file->GetPosition();
+    if (!picturesFirst) s_readBitmaps.clear();
+    file->Seek((LONGLONG)start, CFile::begin);
+  }
   CWidget* root = m_pRoot.get();
   CWidget::s_bKeepRecordIds = TRUE;
+  CWidget::s_bPicturesRead = picturesFirst;
   BOOL ok = CWidget::CreateFromStream(file, this, nullptr, &root);
   CWidget::s_bKeepRecordIds = FALSE;
-  ok = ok && ReadBitmapSection(file);
-  if (ok) m_pRoot->ResolveLinks();
-  CWidget::MendRings(m_widgets);
+  CWidget::s_bPicturesRead = FALSE;
+  if (picturesFirst) {
+    // The pictures read were the ones after the chunk only if the chunk
+    // ends where its header said.
+    if (ok && file->GetPosition() != picturesAt) {
+      m_bPicturesMisplaced = true;
+      ok = FALSE;
+    }
+    if (ok) {
+      file->Seek((LONGLONG)afterPictures, CFile::begin);
+      // The controls took their pictures; only ring links are left, and
+      // only where a record named another widget.
+      if (CWidget::RingLinksRead()) m_pRoot->ResolveRingLinksOfTree();
+    }
+  } else {
+    ok = ok && ReadBitmapSection(file);
+    if (ok) m_pRoot->ResolveLinks();
+  }
+  // Rings that other widgets' records made are mended; a read that named
+  // none made only rings of one.
+  if (!picturesFirst || CWidget::RingLinksRead()) CWidget::MendRings(m_widgets);
   s_readBitmaps.clear();
   CWidget::ClearLoadMap();
   return ok;
@@ -226,9 +255,11 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   // as the root's chunk can hold, bounded: they are not rebuilt as they
   // fill. The chunk's length is only a hint here; the read checks it.
   ULONGLONG span = end - file->GetPosition();
+  ULONGLONG picturesAt = 0;
   WIDGETCHUNKHEADER root;
   if (span >= sizeof root && file->Read(&root, sizeof root) == sizeof root) {
     span = std::min<ULONGLONG>(span, (ULONGLONG)root.nLength + sizeof root);
+    picturesAt = file->GetPosition() + root.nLength;
     file->Seek(-(LONGLONG)sizeof root, CFile::current);
   }
   const size_t widgets = (size_t)std::min<ULONGLONG>(span / kMinWidgetChunk, 4096);
@@ -236,7 +267,7 @@ BOOL CPanel::LoadBody(CFile* file, DWORD nLength, int nFromFile) {
   m_widgets.reserve(widgets);
   m_actions.reserve(widgets * 2);
   // Header and track numbers alone: a panel of the root cluster only.
-  if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end);
+  if (end - file->GetPosition() >= 20) ok = ReadRoot(file, end, picturesAt);
   if (ok) AfterStreamRead();
   loading.End();
   SetRedraw(TRUE);
@@ -290,19 +321,32 @@ BOOL CPanel::Load(CFile* file, const GUID& chunk, DWORD nLength, int nFromFile) 
   }
   // The body is read into a scratch panel that replaces this one's
   // contents only when the whole body was read.
-  CPanel scratch(m_pHost, m_pSeq);
-  scratch.m_pWindow = m_pWindow;
-  CPanelMemFile mem((BYTE*)bytes, nLength);
-  BOOL ok = FALSE;
-  try {
-    ok = scratch.LoadBody(&mem, nLength, nFromFile);
-  } catch (const CFileException&) {
-    ok = FALSE;
+  auto readInto = [&](CPanel& into) {
+    into.m_pWindow = m_pWindow;
+    CPanelMemFile mem((BYTE*)bytes, nLength);
+    BOOL done = FALSE;
+    try {
+      done = into.LoadBody(&mem, nLength, nFromFile);
+    } catch (const CFileException&) {
+      done = FALSE;
+    }
+    mem.Detach();
+    into.m_pWindow = nullptr;
+    return done;
+  };
+  auto scratch = std::make_unique<CPanel>(m_pHost, m_pSeq);
+  BOOL ok = readInto(*scratch);
+  // A root chunk whose header gave the wrong length: read again with the
+  // pictures where the widgets end, once the first try's widgets are gone
+  // (they hold the ids the records name).
+  if (!ok && scratch->m_bPicturesMisplaced) {
+    scratch.reset();
+    scratch = std::make_unique<CPanel>(m_pHost, m_pSeq);
+    scratch->m_bPicturesFirst = false;
+    ok = readInto(*scratch);
   }
-  mem.Detach();
-  scratch.m_pWindow = nullptr;
   if (!ok) return FALSE;
-  SwapContents(scratch);
+  SwapContents(*scratch);
   m_bFromOutside = TRUE;
   m_bTrustAllowed = FALSE;
   m_bTrustAsked = FALSE;

@@ -1,6 +1,7 @@
 #include "PanelAliasIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "CVariable.h"
 
@@ -18,6 +19,26 @@ bool SameName(const char* a, const char* b) {
     if (Fold(ca) != Fold(cb)) return false;
   }
 }
+
+// The same for two names of n bytes each: eight bytes a step, letter case
+// looked at only in a step whose bytes differ.
+bool SameName(const char* a, const char* b, size_t n) {
+  constexpr uint64_t kCase = 0x2020202020202020ull;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t x, y;
+    memcpy(&x, a + k, 8);
+    memcpy(&y, b + k, 8);
+    if (x == y) continue;
+    // Bytes alike but for letter case differ in bit 5 alone.
+    if ((x | kCase) != (y | kCase)) return false;
+    for (size_t i = k; i < k + 8; ++i)
+      if (Fold((unsigned char)a[i]) != Fold((unsigned char)b[i])) return false;
+  }
+  for (; k < n; ++k)
+    if (a[k] != b[k] && Fold((unsigned char)a[k]) != Fold((unsigned char)b[k])) return false;
+  return true;
+}
 }  // namespace
 
 bool PanelAliasIndex::NameLess(const char* a, const char* b) {
@@ -27,26 +48,50 @@ bool PanelAliasIndex::NameLess(const char* a, const char* b) {
   }
 }
 
-uint32_t PanelAliasIndex::HashOf(const char* name) {
+uint32_t PanelAliasIndex::HashOf(const char* name, size_t n) {
   // Bit 5 set on every byte: names equal but for letter case hash alike
   // (a few other bytes pair up too, which the compare of names sorts out),
-  // without a test per byte.
-  uint32_t h = 2166136261u;
-  for (const char* p = name ? name : ""; *p; ++p) h = (h ^ ((unsigned char)*p | 0x20u)) * 16777619u;
-  return h;
+  // without a test per byte. Eight bytes a step, the rest as one word.
+  constexpr uint64_t kCase = 0x2020202020202020ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    memcpy(&w, name + k, 8);
+    h = (h ^ (w | kCase)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t rest = 0;
+  for (size_t i = 0; k + i < n; ++i) rest |= (uint64_t)((unsigned char)name[k + i] | 0x20u) << (8 * i);
+  h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  h *= 0xFF51AFD7ED558CCDull;
+  return (uint32_t)(h ^ (h >> 32));
 }
 
-CVariable* PanelAliasIndex::Find(const char* name, uint32_t* hash) const {
-  if (!name) name = "";
-  if (m_pLast && SameName(m_pLast->GetName(), name)) return m_pLast;
-  const uint32_t h = HashOf(name);
+CVariable* PanelAliasIndex::Find(const char* name, size_t length, uint32_t* hash, size_t* place) const {
+  if (!name) name = "", length = 0;
+  if (length == kNoLength) length = strlen(name);
+  // Names alike but for letter case have one length.
+  if (m_pLast && m_pLast->GetNameLength() == length && SameName(m_pLast->GetName(), name, length)) return m_pLast;
+  const uint32_t h = HashOf(name, length);
   if (hash) *hash = h;
+  if (place) *place = kNoPlace;
   if (m_slots.empty()) return nullptr;
   const size_t mask = m_slots.size() - 1;
+  size_t removed = kNoPlace;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     const Slot& slot = m_slots[s];
-    if (!slot.v && !slot.removed) return nullptr;
-    if (slot.v && slot.hash == h && SameName(slot.v->GetName(), name)) return m_pLast = slot.v;
+    if (!slot.v) {
+      if (!slot.removed) {
+        if (place) *place = removed != kNoPlace ? removed : s;
+        return nullptr;
+      }
+      if (removed == kNoPlace) removed = s;
+      continue;
+    }
+    if (slot.hash == h && slot.v->GetNameLength() == length && SameName(slot.v->GetName(), name, length))
+      return m_pLast = slot.v;
   }
 }
 
@@ -66,11 +111,22 @@ void PanelAliasIndex::Grow(size_t n) {
   }
 }
 
-void PanelAliasIndex::Insert(CVariable* v, uint32_t h) {
+void PanelAliasIndex::InsertAt(CVariable* v, uint32_t h, size_t place) {
   if (!v || m_all.contains(v)) return;
   m_all.insert(v);
   m_bSorted = false;
-  if ((m_nUsedSlots + 1) * 2 > m_slots.size()) Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+  if ((m_nUsedSlots + 1) * 2 > m_slots.size()) {
+    Grow(std::max<size_t>(16, (m_all.size() + 1) * 4));
+    place = kNoPlace;
+  }
+  if (place != kNoPlace) {
+    // The cell Find stopped at (a free one) or the first removed one it
+    // passed: no alias of the name lies on the walk.
+    if (!m_slots[place].removed) ++m_nUsedSlots;
+    m_slots[place] = {v, h, false};
+    m_pLast = v;
+    return;
+  }
   // One walk: an alias of the name already there keeps the place; else the
   // first free slot on the way takes this one.
   const size_t mask = m_slots.size() - 1;
@@ -96,7 +152,7 @@ void PanelAliasIndex::Erase(CVariable* v) {
   m_bSorted = false;
   if (v == m_pLast) m_pLast = nullptr;
   if (m_slots.empty()) return;
-  const uint32_t h = HashOf(v->GetName());
+  const uint32_t h = HashOf(v->GetName(), v->GetNameLength());
   const size_t mask = m_slots.size() - 1;
   for (size_t s = h & mask;; s = (s + 1) & mask) {
     Slot& slot = m_slots[s];

@@ -13,14 +13,20 @@
 class PanelAliasIndex {
  public:
   // The alias of the name, letter case aside; null when there is none.
-  CVariable* Find(const char* name) const { return Find(name, nullptr); }
-  // The same; when there is none, *hash gets the name's hash for the
-  // Insert of its new alias.
-  CVariable* Find(const char* name, uint32_t* hash) const;
+  CVariable* Find(const char* name) const { return Find(name, kNoLength, nullptr); }
+  // The same for a name of the length given (kNoLength: not known); when
+  // there is none, *hash gets the name's hash and *place the cell a new
+  // alias of the name takes, for InsertAt.
+  CVariable* Find(const char* name, size_t length, uint32_t* hash, size_t* place = nullptr) const;
+  static constexpr size_t kNoLength = (size_t)-1;
   // Enters an alias; the first of a name is the one Find answers.
-  void Insert(CVariable* v) { Insert(v, HashOf(v ? v->GetName() : nullptr)); }
+  void Insert(CVariable* v) { Insert(v, v ? HashOf(v->GetName(), v->GetNameLength()) : HashOf("", 0)); }
   // The same with the hash of its name, as Find gave it.
-  void Insert(CVariable* v, uint32_t hash);
+  void Insert(CVariable* v, uint32_t hash) { InsertAt(v, hash, kNoPlace); }
+  // The same for a new alias of a name Find just found none of, with the
+  // hash and the cell it gave (the index unchanged since): no second walk.
+  void InsertAt(CVariable* v, uint32_t hash, size_t place);
+  static constexpr size_t kNoPlace = (size_t)-1;
   // Takes that alias out.
   void Erase(CVariable* v);
   size_t size() const { return m_all.size(); }
@@ -42,7 +48,7 @@ class PanelAliasIndex {
     uint32_t hash = 0;
     bool removed = false;
   };
-  static uint32_t HashOf(const char* name);
+  static uint32_t HashOf(const char* name, size_t length);
   void Grow(size_t cells);
 
   // In the order they came; a variable knows its place, so that no table

@@ -95,17 +95,6 @@ BOOL CDependent::EndUpdate(long) {
   return TRUE;
 }
 
-int CDependent::AddLink(CDependent* node, EDependencyType type) {
-  // At the end when nothing was cleared and there is room (nearly always).
-  const size_t end = m_links.size();
-  if (m_bLinkHoles || end == m_links.capacity() || end == m_linkTypes.capacity()) return AddLinkSlowly(node, type);
-  if (node) node->AddRef();
-  m_links.push_back(node);
-  m_linkTypes.push_back(type);
-  if (type & kDependent) m_bFeeds = true;
-  return (int)end + 1;
-}
-
 int CDependent::AddLinkSlowly(CDependent* node, EDependencyType type) {
   // The first cleared entry is taken again; no live handle names it.
   size_t at = m_links.size();

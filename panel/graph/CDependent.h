@@ -59,7 +59,16 @@ class CDependent {
   // Links, by 1-based handle; a removed link leaves an empty entry so that
   // handles stay valid while the node lives, and a new link takes the
   // first empty entry. AddLink answers 0 when the arrays cannot grow.
-  int AddLink(CDependent* node, EDependencyType type);
+  int AddLink(CDependent* node, EDependencyType type) {
+    // At the end when nothing was cleared and there is room (nearly always).
+    const size_t end = m_links.size();
+    if (m_bLinkHoles || end == m_links.capacity() || end == m_linkTypes.capacity()) return AddLinkSlowly(node, type);
+    if (node) node->AddRef();
+    m_links.push_back(node);
+    m_linkTypes.push_back(type);
+    if (type & kDependent) m_bFeeds = true;
+    return (int)end + 1;
+  }
   int RemoveLink(CDependent* node);
   // Answers this node's handle of the new link (0 when none was made).
   int AddInput(CDependent* node, EDependencyType type);

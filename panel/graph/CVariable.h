@@ -22,6 +22,7 @@ class CVariable final : public CDependent {
   BOOL IsVariable() const override { return TRUE; }
   int GetKind() const override { return kAlias; }
   const char* GetName() const override { return m_name.c_str(); }
+  size_t GetNameLength() const { return m_name.size(); }
   // A variable joined to this one takes its value at once.
   void OnVariableChanged(CVariable* variable, int value, int force) override {
     SetValue(value, FALSE, nullptr, force);

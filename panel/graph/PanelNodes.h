@@ -3,6 +3,8 @@
 // defines them; a node without a panel asks nothing.
 #pragma once
 
+#include <cstddef>
+
 class CAction;
 class CDependent;
 class CPanel;
@@ -18,4 +20,5 @@ void PanelEnterAction(CPanel* panel, CAction* action);
 long PanelSongNow(CPanel* panel);
 // The panel's alias of the name (letter case aside), made when it has
 // none; null without a panel or a name.
-CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name);
+// The name's length may be given (strlen's, or (size_t)-1 for not known).
+CVariable* PanelFindOrCreateAlias(CPanel* panel, const char* name, size_t length = (size_t)-1);

@@ -136,6 +136,44 @@ TEST_F(Format, ARichPanelsBodyIsByteExactAndComesBackTheSame) {
   EXPECT_EQ(again.GetRoot()->GetChildren().size(), 4u);
 }
 
+// The pictures follow the root's chunk, which a reader finds from the
+// chunk's header or, when that is wrong, from where the widgets end.
+TEST_F(Format, ARootChunkThatMisstatesItsLengthReadsAsTheRightOne) {
+  BuildRich();
+  std::string good = Body(*panel);
+  std::string masked = good;
+  MaskInformative(masked);
+  panel.reset();
+  const size_t root = 92 + 4;  // after the password, the header and one track number
+  DWORD length;
+  memcpy(&length, &good[root + 16], 4);
+  DWORD parent;
+  memcpy(&parent, &good[root + 20 + 4], 4);
+  ASSERT_EQ(parent, 0u);  // the root's parent id: four zero bytes, a picture count of none
+  struct Case {
+    const char* what;
+    DWORD length;
+  } cases[] = {
+      {"the right length", length},
+      {"at four zero bytes inside the chunk", 4},
+      {"four bytes short", length - 4},
+      {"one byte long", length + 1},
+      {"past the body", 0x7FFFFFF0},
+      {"none", 0},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    memcpy(&bytes[root + 16], &c.length, 4);
+    CPanel again(&host, song.seq);
+    ASSERT_TRUE(LoadBody(again, bytes, 0)) << c.what;
+    std::string second = Body(again);
+    MaskInformative(second);
+    // Written again with the chunk's true length: the same body.
+    EXPECT_TRUE(second == masked) << c.what;
+    EXPECT_TRUE(again.IsTreeConsistent()) << c.what;
+  }
+}
+
 TEST_F(Format, TwoWidgetsSharingAnImageWriteOneChunkAndADefaultImageWritesNone) {
   BuildRich();
   std::string body = Body(*panel);

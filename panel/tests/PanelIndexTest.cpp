@@ -181,6 +181,17 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
             [](const std::string& a, const std::string& b) { return PanelAliasIndex::NameLess(a.c_str(), b.c_str()); });
   for (CVariable* v : index.Sorted()) got.push_back(v->GetName());
   EXPECT_EQ(got, want);
+  // The ones that went come back in the cells a look-up finds for them
+  // (cells of removed ones among them), and every name is found again.
+  for (size_t i = 0; i < made.size(); i += 2) {
+    uint32_t hash = 0;
+    size_t place = PanelAliasIndex::kNoPlace;
+    ASSERT_EQ(index.Find(made[i]->GetName(), PanelAliasIndex::kNoLength, &hash, &place), nullptr);
+    index.InsertAt(made[i].get(), hash, place);
+  }
+  ASSERT_EQ(index.size(), made.size());
+  for (auto& v : made) EXPECT_EQ(index.Find(v->GetName()), v.get()) << v->GetName();
+  for (size_t i = 0; i < made.size(); i += 2) index.Erase(made[i].get());
 
   // Two of one name: the first is the one found while it is there.
   CVariable first(nullptr, "Same"), second(nullptr, "sAME");
@@ -201,6 +212,29 @@ TEST(PanelAliasIndexTest, FindsNamesWithoutLetterCaseAndListsThemSorted) {
   EXPECT_EQ(other.Find("Same"), &first);
   index.Erase(&second);
   other.Erase(&first);
+}
+
+// Names longer than a word of eight bytes, letter case differing within a
+// word or after it, and bytes that differ in the case bit but are no
+// letters ('@' and '`', '[' and '{').
+TEST(PanelAliasIndexTest, LongNamesAreFoundWithoutLetterCaseAndNoOtherBytesAlike) {
+  CVariable volume(nullptr, "VolumeOfTrackNumber12"), send(nullptr, "Mixer_Channel_Send_A"),
+      marks(nullptr, "x@y`z[w{_ABCDEFGH");
+  PanelAliasIndex index;
+  for (CVariable* v : {&volume, &send, &marks}) index.Insert(v);
+  struct Case {
+    const char* name;
+    CVariable* want;
+  } cases[] = {
+      {"VolumeOfTrackNumber12", &volume}, {"volumeoftracknumber12", &volume}, {"VOLUMEOFTRACKNUMBER12", &volume},
+      {"VolumeOfTrackNumber13", nullptr}, {"VolumeOfTrackNumber1", nullptr},   {"VolumeOfTrackNumber123", nullptr},
+      {"mIXER_cHANNEL_sEND_a", &send},    {"Mixer_Channel_Send_B", nullptr},   {"Mixer_Channel_Send_", nullptr},
+      {"X@Y`Z[W{_abcdefgh", &marks},      {"x`y@z[w{_ABCDEFGH", nullptr},      {"x@y`z{w[_ABCDEFGH", nullptr},
+  };
+  // Twice: the second time each look-up follows one of another name.
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.name), c.want) << c.name << " " << round;
+  for (CVariable* v : {&volume, &send, &marks}) index.Erase(v);
 }
 
 TEST(PanelSmallArrayTest, HoldsItsFirstValuesInItselfAndTheRestInABlockLikeAVector) {

@@ -209,8 +209,8 @@ CVariable* CWidget::GetAliasVariable() const {
 CDependent* CWidget::CompileBinding(const char* text, BOOL keepEmpty) {
   if (!m_pPanel || !text || (!keepEmpty && Blank(text))) return nullptr;
   // A bare name is what an expression of one alias comes to: the alias.
-  if (BareNameLength(text)) {
-    CVariable* v = m_pPanel->GetAlias(text);
+  if (const size_t name = BareNameLength(text)) {
+    CVariable* v = m_pPanel->GetAlias(text, name);
     if (v) AddInput(v, kBoth);
     return v;
   }

@@ -198,6 +198,15 @@ class CWidget : public CDependent, public IActionOwner {
   // panel read and written again comes back byte for byte; a paste draws
   // fresh ones, and only a restore hands out ids of its own choosing.
   static BOOL s_bKeepRecordIds;
+  // While a panel body is read whose pictures were read before its widgets:
+  // each control takes its pictures as soon as its record is read.
+  static BOOL s_bPicturesRead;
+  // TRUE when a record read since the load map was cleared named another
+  // widget as its group or radio ring's next member.
+  static BOOL RingLinksRead();
+  // The ring links of this widget and every one inside it, from the ids
+  // read (what ResolveLinks does but the pictures).
+  void ResolveRingLinksOfTree();
   static void ClearLoadMap();
   // The most widgets one read (a panel, a paste, a restore) may make; a
   // stream holding more is damaged and fails.
@@ -227,6 +236,8 @@ class CWidget : public CDependent, public IActionOwner {
   // window; Qt folds the requests into one paint.
   void InvalidateCtl(int growRight = 0);
   void ClearBinding(CDependent*& binding);
+  // The group and radio ring links from the ids the record named.
+  void ResolveRingLinks();
   // The track (toPort FALSE) or port binding from its text.
   void SetDestination(const char* text, BOOL toPort);
   // That binding's node (made for a constant), and its value; -1 for none.

@@ -30,6 +30,8 @@ constexpr int kMaxDepth = 64;
 constexpr LONG kMaxText = 1 << 20;
 int g_nReadDepth = 0;
 size_t g_nReadCount = 0;
+// Records read that named another widget in a ring.
+size_t g_nRingLinksRead = 0;
 
 // The file of the outermost chunk being read and the memory file it is (or
 // null): its nested chunks come from the same file, which is looked at once.
@@ -231,17 +233,22 @@ class ChunkTexts {
 }  // namespace
 
 size_t CWidget::s_nMaxWidgetsPerRead = kDefaultMaxWidgetsPerRead;
+BOOL CWidget::s_bPicturesRead = FALSE;
 
 void CWidget::ClearLoadMap() {
   LoadMap().Clear();
   g_nReadCount = 0;
+  g_nRingLinksRead = 0;
 }
+
+BOOL CWidget::RingLinksRead() { return g_nRingLinksRead != 0; }
 
 void CWidget::ResetSharedState() {
   ClearLoadMap();
   s_pSaveIds = nullptr;
   s_nSaveCursor = 0;
   s_bKeepRecordIds = FALSE;
+  s_bPicturesRead = FALSE;
   s_nUpdateDepth = 0;
   s_nUpdateNow = 0;
   s_nReading = 0;
@@ -346,6 +353,7 @@ void CWidget::ApplyRecord(const WIDGETRECORD& r) {
     if (m_nGroupNextId == r.nId) m_nGroupNextId = 0;
     if (m_nRadioNextId == r.nId) m_nRadioNextId = 0;
   }
+  if (m_nGroupNextId || m_nRadioNextId) ++g_nRingLinksRead;
   m_bDirectToPort = r.bDirectToPort != 0;
   m_nRadioRestValue = r.nRadioValue;
   if (m_pCtl) m_pCtl->LoadFromRecord(r);
@@ -379,6 +387,7 @@ BOOL CWidget::Load(CFile* file) {
     if (HasDestination(TRUE)) SetPort(nullptr);
   }
   ApplyRecord(r);
+  if (s_bPicturesRead && m_pCtl) m_pCtl->ResolveBitmaps();
   // The alias against the value read: compiled as it was, only a cluster's
   // visibility follows the value now.
   if (m_pAliasBinding || !text(1)) ShowByAlias();
@@ -418,12 +427,22 @@ BOOL CWidget::CreateFromStream(CFile* file, CPanel* panel, CWCluster* parent, CW
   return w->Load(file);
 }
 
-void CWidget::ResolveLinks() {
+void CWidget::ResolveRingLinks() {
   auto find = [this](DWORD id) {
     CWidget** w = id ? LoadMap().Find(id) : nullptr;
     return w ? *w : this;
   };
   m_pGroupNext = find(m_nGroupNextId);
   m_pRadioNext = find(m_nRadioNextId);
+}
+
+void CWidget::ResolveRingLinksOfTree() {
+  ResolveRingLinks();
+  if (CWCluster* c = AsCluster())
+    for (CWidget* child : c->GetChildren()) child->ResolveRingLinksOfTree();
+}
+
+void CWidget::ResolveLinks() {
+  ResolveRingLinks();
   if (m_pCtl) m_pCtl->ResolveBitmaps();
 }
