@@ -192,3 +192,57 @@ TEST_F(Slider, AHugeFrameIsLaidOutAndPaintedWithoutAPictureOfItsSize) {
     EXPECT_GT(drawn, 64 * 8) << pictures;
   }
 }
+
+// A value strip fills its background again over whatever a widget behind
+// drew there before it, as the paint of the panel as a whole, of the
+// strip's own rectangle and under a clip of many rectangles draws it: it
+// shows what it shows with the widget behind hidden.
+TEST_F(Slider, AValueStripShowsNothingOfAWidgetBehindIt) {
+  CWidget* front = Make(kKindSlider);
+  front->GetCtl()->m_bShowValue = TRUE;
+  front->MoveTo(40, 40, 30, 60);
+  front->SetValue(5);
+  // Created later, so drawn first: its slot and thumb run through the
+  // front slider's strip.
+  CWidget* behind = Make(kKindSlider);
+  behind->MoveTo(40, 0, 30, 60);
+  behind->SetValue(60);
+  const CRect strip = front->GetCtl()->m_rcValue;
+  ASSERT_FALSE(strip.IsRectEmpty());
+  struct Case {
+    const char* what;
+    std::vector<CRect> clip;   // none: the whole panel
+  };
+  const Case cases[] = {
+      {"the whole panel", {}},
+      {"the strip's own rectangle", {front->GetCtl()->GetValueChangeRect(0)}},
+      {"a clip of many rectangles", {CRect(0, 0, 400, 45), CRect(50, 45, 60, 48), CRect(0, 48, 400, 300)}},
+  };
+  auto paint = [&](const Case& c) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(&image);
+    CRect box;
+    if (!c.clip.empty()) {
+      CRgn rgn;
+      rgn.CreateRectRgn(0, 0, 0, 0);
+      for (const CRect& r : c.clip) {
+        CRgn part;
+        part.CreateRectRgnIndirect(&r);
+        rgn.CombineRgn(&rgn, &part, RGN_OR);
+        box.UnionRect(box, r);
+      }
+      dc.SelectClipRgn(&rgn);
+    }
+    panel->Paint(dc, c.clip.empty() ? nullptr : &box);
+    return image.copy(strip.left, strip.top, strip.Width(), strip.Height());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    behind->GetCtl()->SetVisible(TRUE);
+    const QImage shown = paint(c);
+    behind->GetCtl()->SetVisible(FALSE);
+    const QImage alone = paint(c);
+    EXPECT_EQ(shown, alone);
+  }
+}

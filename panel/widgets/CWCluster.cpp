@@ -96,16 +96,18 @@ bool Meets(const RECT& a, const RECT& b) {
 
 template <class F>
 bool CWCluster::EachChildAbove(const CWidget* child, const RECT& area, F&& f) const {
-  CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  const CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  // The area where the frames lie (the panel's coordinates).
+  CRect within(area);
+  within.OffsetRect(origin.x, origin.y);
   for (CWidget* c : m_children) {
     if (c == child) break;
     const CWidgetCtl* ctl = c->GetCtl();
-    if (!ctl) continue;
     // Where it lies first: most siblings are elsewhere, and that costs no
     // call.
+    if (!ctl || !Meets(ctl->m_rcFrame, within) || !ctl->IsVisible()) continue;
     CRect r = ctl->m_rcFrame;
     r.OffsetRect(-origin.x, -origin.y);
-    if (!Meets(r, area) || !ctl->IsVisible()) continue;
     if (f(r)) return true;
   }
   return false;
@@ -258,14 +260,17 @@ void CWCluster::Draw(HDC hdc, const RECT* clip) {
   // A widget that is not a cluster draws within its frame only: one the
   // clip does not reach is passed over here, without a call (a paint of a
   // widget's small rectangle meets one of many).
-  const CPoint origin = clip && m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+  CRect within;
+  if (clip) {
+    // The clip where the frames lie (the panel's coordinates).
+    const CPoint origin = m_pPanel ? m_pPanel->GetScrollOrigin() : CPoint(0, 0);
+    within = *clip;
+    within.OffsetRect(origin.x, origin.y);
+  }
   for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
     CWidget* c = *it;
-    if (clip && c->GetCtl()) {
-      CRect frame = c->GetCtl()->m_rcFrame;
-      frame.OffsetRect(-origin.x, -origin.y);
-      if (!Meets(frame, *clip) && !c->AsCluster()) continue;
-    }
+    const CWidgetCtl* ctl = c->GetCtl();
+    if (clip && ctl && !Meets(ctl->m_rcFrame, within) && !c->AsCluster()) continue;
     c->Draw(hdc, clip);
   }
   // The background it filled is no longer this pass's to skip.

@@ -436,8 +436,9 @@ struct CDCPainter {
   // Spans of one opaque colour (row, first, past the last pixel, from the
   // logical rectangle a's corner) filled straight in an image of one pixel
   // a unit.
-  static bool SpansDirect(const CDC* dc, const QRect& a, const std::vector<std::array<short, 3>>& spans, QRgb colour,
-                          const QRect* within) {
+  // box: where the spans lie, from a's corner.
+  static bool SpansDirect(const CDC* dc, const QRect& a, const std::vector<std::array<short, 3>>& spans,
+                          const QRect& box, QRgb colour, const QRect* within) {
     if (DirectScale(dc) != 1) return false;
     QImage* img = dc->m_image;
     uchar* bits = img->bits();
@@ -445,6 +446,14 @@ struct CDCPainter {
     const int ox = a.x() + dc->m_viewportOrg.x - dc->m_windowOrg.x, oy = a.y() + dc->m_viewportOrg.y - dc->m_windowOrg.y;
     colour |= 0xFF000000u;
     ForEachShown(dc, 1, a, within, [&](const QRect& px) {
+      if (CDCPainter::Meet(px, box.translated(ox, oy)) == box.translated(ox, oy)) {
+        // All of it shown: the spans as they are.
+        for (const auto& [row, first, past] : spans) {
+          QRgb* line = reinterpret_cast<QRgb*>(bits + (row + oy) * stride) + ox;
+          for (int x = first; x < past; ++x) line[x] = colour;
+        }
+        return;
+      }
       for (const auto& [row, first, past] : spans) {
         const int y = row + oy;
         if (y < px.top() || y > px.bottom()) continue;
@@ -1616,6 +1625,12 @@ struct ShapedLine {
     // few fills in place of a blend of every pixel.
     std::vector<std::array<short, 3>> spans;
     bool solid = false;
+    // The spans' bounds (an empty rectangle when there are none).
+    QRect box;
+    void Bound() {
+      box = QRect();
+      for (const auto& [row, first, past] : spans) box |= QRect(first, row, past - first, 1);
+    }
   };
   mutable std::vector<Ink> inks;
   // A number put together from its digits' own lines (where the font's
@@ -1647,12 +1662,13 @@ const ShapedLine::Ink* InkPicture(const ShapedLine& line, const QColor& colour) 
     for (ShapedLine::Ink& k : line.inks)
       if (k.colour == rgb) return &k;
     if (line.inks.size() >= kColours) return nullptr;
-    ShapedLine::Ink k{rgb, QImage(line.ink.size(), QImage::Format_ARGB32_Premultiplied), line.composedSpans, true};
+    ShapedLine::Ink k{rgb, QImage(line.ink.size(), QImage::Format_ARGB32_Premultiplied), line.composedSpans, true, QRect()};
     k.picture.fill(Qt::transparent);
     for (const auto& [row, first, past] : k.spans) {
       QRgb* px = reinterpret_cast<QRgb*>(k.picture.scanLine(row));
       std::fill(px + first, px + past, rgb);
     }
+    k.Bound();
     line.inks.push_back(std::move(k));
     return &line.inks.back();
   }
@@ -1684,10 +1700,11 @@ const ShapedLine::Ink* InkPicture(const ShapedLine& line, const QColor& colour) 
         }
       }
       if (!k.solid) k.spans.clear();
+      k.Bound();
     }
     return &k;
   }
-  if (line.inks.size() < kColours) line.inks.push_back({rgb, QImage(), {}, false});
+  if (line.inks.size() < kColours) line.inks.push_back({rgb, QImage(), {}, false, QRect()});
   return nullptr;
 }
 
@@ -1861,13 +1878,12 @@ const DigitLines* DigitsOf(const LOGFONT& lf, const FontKey& key) {
     return nullptr;
   std::vector<std::array<short, 3>> drawn;
   if (!BlackSpans(whole, &drawn)) return nullptr;
-  QImage a(put.ink.size(), QImage::Format_Mono), b(put.ink.size(), QImage::Format_Mono);
-  a.fill(0);
-  b.fill(0);
-  for (const auto& [row, first, past] : drawn)
-    for (int x = first; x < past; ++x) a.setPixel(x, row, 1);
+  // The two inks pixel by pixel (the digits' spans may overlap).
+  const int w = put.ink.width();
+  std::vector<char> a((size_t)w * put.ink.height()), b(a.size());
+  for (const auto& [row, first, past] : drawn) std::fill(&a[(size_t)row * w + first], &a[(size_t)row * w + past], 1);
   for (const auto& [row, first, past] : put.composedSpans)
-    for (int x = first; x < past; ++x) b.setPixel(x, row, 1);
+    std::fill(&b[(size_t)row * w + first], &b[(size_t)row * w + past], 1);
   if (a != b) return nullptr;
   entry = std::move(d);
   return entry.get();
@@ -1976,7 +1992,7 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
     // A line drawn before: its picture copied straight into the image.
     const QRect* cut = within ? &clipTo : nullptr;
     if (m_bkMode == OPAQUE) CDCPainter::FillDirect(this, QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
-    if (inked->solid) CDCPainter::SpansDirect(this, ink, inked->spans, inked->colour, cut);
+    if (inked->solid) CDCPainter::SpansDirect(this, ink, inked->spans, inked->box, inked->colour, cut);
     else CDCPainter::ImageDirect(this, ink.left(), ink.top(), *picture, picture->rect(), cut);
     return;
   }
