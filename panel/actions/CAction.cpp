@@ -78,6 +78,8 @@ BOOL ActionKindUsesTrack(DWORD k) {
 
 BOOL IsTrackParameterKind(DWORD k) { return k == CAction::kTrackParam; }
 
+BOOL ActionKindRuns(DWORD k) { return k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci; }
+
 BOOL CAction::s_bBindingRuns = FALSE;
 std::function<void(const CAction&, const CEvent&)> CAction::s_onSend;
 

@@ -38,6 +38,9 @@ const ActionKindRow* FindActionKind(DWORD kind);
 // TRUE for the kinds whose events go through a track or port.
 BOOL ActionKindUsesTrack(DWORD kind);
 BOOL IsTrackParameterKind(DWORD kind);
+// TRUE for the kinds that run something (a program, a binding, a device
+// command): a panel holding one is trusted before it plays.
+BOOL ActionKindRuns(DWORD kind);
 
 class CAction : public CDependent {
  public:

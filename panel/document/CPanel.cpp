@@ -850,10 +850,8 @@ BOOL CPanel::Paste() {
 // Trust
 
 BOOL CPanel::HasRiskyActions() const {
-  for (CAction* a : m_actions) {
-    DWORD k = a->GetActionKind();
-    if (k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci) return TRUE;
-  }
+  for (CAction* a : m_actions)
+    if (ActionKindRuns(a->GetActionKind())) return TRUE;
   return FALSE;
 }
 

@@ -297,7 +297,7 @@ void CPanel::SwapContents(CPanel& o, bool* risky, bool* trackParams) {
       a->SetPanel(p);
       if (p != this) continue;
       const DWORD k = a->GetActionKind();
-      *risky |= k == CAction::kKsl || k == CAction::kBinding || k == CAction::kMci;
+      *risky |= ActionKindRuns(k) != FALSE;
       *trackParams |= IsTrackParameterKind(k) != FALSE;
     }
     for (CVariable* v : p->m_aliases.All()) v->SetPanel(p);
