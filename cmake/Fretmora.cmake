@@ -28,6 +28,22 @@ elseif(FM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer and fuzz builds carry full debug information for their
+# reports; compressed, the object files and programs take a third of the
+# disk (a whole sanitizer build is several gigabytes otherwise).
+if(FM_FUZZ OR FM_TSAN OR FM_SANITIZE)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -gz)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -gz)
+  check_cxx_source_compiles("int main() { return 0; }" FM_HAVE_COMPRESSED_DEBUG)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(FM_HAVE_COMPRESSED_DEBUG)
+    add_compile_options(-gz)
+    add_link_options(-gz)
+  endif()
+endif()
+
 # fm_link(<target> PUBLIC|PRIVATE deps...): links the dependencies, each of
 # which must be a target (a library of ours or an imported one such as
 # Qt6::Widgets): a misspelt or missing library stops the configuration

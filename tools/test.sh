@@ -34,7 +34,15 @@ trap finish EXIT
 build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DFM_WERROR=ON -DFM_TESTS=ON "$@" && cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" -G Ninja -DFM_WERROR=ON -DFM_TESTS=ON "$@" && cmake --build "$dir" -j "$jobs" &&
+    drop_objects "$dir"
+}
+
+# drop_objects DIR: a built folder's object files, which no test reads, go
+# once it is linked, so that the four builds never fill the disk together
+# (a sanitizer build's objects alone are gigabytes).
+drop_objects() {
+  find "$1" -name '*.o' -type f -delete
 }
 
 # The soaks that need no JACK server run beside the stages that follow
@@ -72,7 +80,7 @@ tsan_build() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFM_TSAN=ON -DFM_BENCH=OFF -DFM_WERROR=ON &&
     cmake --build build-tsan -j "$jobs" --target win32_tests afx_tests mme_tests mme_tests_jack seqcore_tests \
       Tempocore seq_tests dshow_tests FmTestAudio auddriver_tests app_tests delay_tests \
-      echomere_tests bandmere_tests tubeforge_tests
+      echomere_tests bandmere_tests tubeforge_tests && drop_objects build-tsan
 }
 tsan_runs() {
   local t=build-tsan/tests
@@ -151,7 +159,7 @@ else
   fm_fail "thread sanitizer build"
 fi
 if [ -f fuzz/CMakeLists.txt ]; then
-  if fm_stage "fuzz build" bash tools/fuzz.sh --build; then
+  if fm_stage "fuzz build" bash tools/fuzz.sh --build && drop_objects build-fuzz; then
     fm_stage "fuzz targets" fuzz_runs
   else
     fm_fail "fuzz build"
