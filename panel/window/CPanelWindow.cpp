@@ -252,7 +252,15 @@ void CPanelWindow::FlushRepaints() {
   if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
   m_bRepaintPending = false;
   m_nLastRepaint = GetTickCount();
-  for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, m_nPaintNext, r);
+  if (m_paintRects.empty()) {
+    // Nothing else waits for the paint: the gathered rectangles, already
+    // joined by the same rule, are the paint's as they are (joined again
+    // one by one, each would be held against all before it).
+    m_paintRects.assign(m_pendingRects.begin(), m_pendingRects.end());
+    m_nPaintNext = m_nPendingNext;
+  } else {
+    for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, m_nPaintNext, r);
+  }
   static_assert(sizeof(CRect) == sizeof(RECT), "the list is handed on as rectangles");
   if (m_pWnd) m_pWnd->AfxInvalidateRects(m_pendingRects.data(), (int)m_pendingRects.size());
   m_pendingRects.clear();
