@@ -40,9 +40,10 @@ build() {
 
 # drop_objects DIR: a built folder's object files, which no test reads, go
 # once it is linked, so that the four builds never fill the disk together
-# (a sanitizer build's objects alone are gigabytes).
+# (a sanitizer build's objects alone are gigabytes); FM_KEEP_OBJECTS=1 keeps
+# them for a build afterwards that compiles only what changed.
 drop_objects() {
-  find "$1" -name '*.o' -type f -delete
+  [ "${FM_KEEP_OBJECTS:-0}" = 1 ] || find "$1" -name '*.o' -type f -delete
 }
 
 # The soaks that need no JACK server run beside the stages that follow
