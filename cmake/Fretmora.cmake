@@ -29,8 +29,8 @@ elseif(FM_SANITIZE)
 endif()
 
 # The sanitizer and fuzz builds carry full debug information for their
-# reports; compressed, the object files and programs take a third of the
-# disk (a whole sanitizer build is several gigabytes otherwise).
+# reports, kept compressed (its sections shrink to about a third; a whole
+# sanitizer build is several gigabytes either way).
 if(FM_FUZZ OR FM_TSAN OR FM_SANITIZE)
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_FLAGS -gz)
