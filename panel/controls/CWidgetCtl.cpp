@@ -373,6 +373,21 @@ void CWidgetCtl::DrawLabel(HDC hdc) {
   DrawStripText(hdc, m_rcLabel, m_pszLabel, m_clrLabel, GetLabelFont(), GetKind() == kKindCluster);
 }
 
+int CWidgetCtl::MovingPartAndValue(const CRect& moving, CRect rects[2]) const {
+  rects[0] = moving;
+  if (m_rcValue.IsRectEmpty()) return 1;
+  auto area = [](const CRect& r) { return (long long)r.Width() * r.Height(); };
+  CRect both;
+  both.UnionRect(moving, m_rcValue);
+  // A little between them costs less than a rectangle more.
+  if (area(both) * 4 <= (area(moving) + area(m_rcValue)) * 5) {
+    rects[0] = both;
+    return 1;
+  }
+  rects[1] = m_rcValue;
+  return 2;
+}
+
 void CWidgetCtl::DrawValueChange(HDC hdc) {
   CDC* dc = CDC::FromHandle(hdc);
   if (!dc) return;

@@ -47,6 +47,13 @@ class CWidgetCtl {
   // What a change of the widget value from old needs repainted, in panel
   // pixels: the whole frame unless the kind knows better.
   virtual CRect GetValueChangeRect(int oldValue) const { return m_rcFrame; }
+  // The same as one or two rectangles (returned: how many): a kind whose
+  // moving part lies apart from its value strip gives the two apart, so
+  // that what lies between them is not drawn again.
+  virtual int GetValueChangeRects(int oldValue, CRect rects[2]) const {
+    rects[0] = GetValueChangeRect(oldValue);
+    return 1;
+  }
   virtual void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) {}
   virtual void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int reserved) {}
   virtual void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {}
@@ -109,6 +116,11 @@ class CWidgetCtl {
   BOOL m_bRedraw = FALSE;
 
  protected:
+  // The rectangles of a value change whose moving part (a thumb, a
+  // pointer) covers moving: with the value strip, as one where the box
+  // around both is not much larger than the two apart.
+  int MovingPartAndValue(const CRect& moving, CRect rects[2]) const;
+
   CWidget* m_pWidget;
   // From the panel pool; read only, never changed in place.
   LPSTR m_pszLabel = nullptr;

@@ -66,9 +66,9 @@ CSharedBitmap LoadDefaultPicture(const char* name) {
   QImage picture;
   if (n == "PANELWALLPAPER") {
     // A brushed-metal tile: rows of greys that repeat seamlessly.
-    picture = QImage(300, 300, QImage::Format_RGB32);
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) {
+    picture = QImage(204, 102, QImage::Format_RGB32);
+    for (int y = 0; y < 102; ++y)
+      for (int x = 0; x < 204; ++x) {
         int g = 176 + ((x * 7 + y * 13) % 17) + ((y % 6) == 0 ? 8 : 0);
         picture.setPixel(x, y, qRgb(g, g, g + 6));
       }

@@ -16,6 +16,30 @@ int BarMax(HWND h, int bar) {
   GetScrollRange(h, bar, &lo, &hi);
   return hi;
 }
+
+// A paint of the changes just made, held against a repaint of the whole
+// window: how many pixels differ outside mark (painted magenta behind the
+// panel's back before the changes), and whether mark is still magenta
+// (nothing there was drawn again).
+struct PaintedAgainstWhole {
+  int differ = 0;
+  bool markKept = false;
+};
+PaintedAgainstWhole PaintAgainstWhole(CPanelWindow* pw, HWND hwnd, const CRect& mark) {
+  CWnd* wnd = pw->GetWnd();
+  pw->FlushRepaints();
+  wnd->UpdateWindow();
+  const QImage partial = wnd->AfxBackingImage()->copy();
+  PaintedAgainstWhole got;
+  got.markKept = partial.pixel(mark.CenterPoint().x, mark.CenterPoint().y) == QColor(Qt::magenta).rgb();
+  ::InvalidateRect(hwnd, nullptr, FALSE);
+  wnd->UpdateWindow();
+  const QImage whole = wnd->AfxBackingImage()->copy();
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (!mark.PtInRect(CPoint(x, y)) && partial.pixel(x, y) != whole.pixel(x, y)) ++got.differ;
+  return got;
+}
 }  // namespace
 
 TEST_F(PanelWindowTest, TheWindowIsOfItsOwnClassAndKnowsItsObject) {
@@ -262,18 +286,41 @@ TEST_F(PanelWindowTest, ValueChangesApartRepaintOnlyTheirOwnRectangles) {
     // little further on each time, then far back (drawn once, as one box).
     for (int v : {100, 104, 108, 112, 30}) left->SetValue(v, TRUE, nullptr, 0);
     right->SetValue(90, TRUE, nullptr, 0);
-    pw->FlushRepaints();
-    wnd->UpdateWindow();
-    const QImage partial = backing->copy();
-    EXPECT_EQ(partial.pixel(mark.CenterPoint().x, mark.CenterPoint().y), QColor(Qt::magenta).rgb());
-    ::InvalidateRect(hwnd, nullptr, FALSE);
-    wnd->UpdateWindow();
-    const QImage whole = backing->copy();
-    int differ = 0;
-    for (int y = 0; y < whole.height(); ++y)
-      for (int x = 0; x < whole.width(); ++x)
-        if (!mark.PtInRect(CPoint(x, y)) && partial.pixel(x, y) != whole.pixel(x, y)) ++differ;
-    EXPECT_EQ(differ, 0);
+    const PaintedAgainstWhole got = PaintAgainstWhole(pw.get(), hwnd, mark);
+    EXPECT_TRUE(got.markKept);
+    EXPECT_EQ(got.differ, 0);
     for (CWidget* w : {left, middle, right}) panel->RemoveWidget(w);
   }
+}
+
+TEST_F(PanelWindowTest, ManySlidersChangingAtOncePaintWhatAWholeRepaintPaintsAndNoMore) {
+  panel->GetRoot()->MoveTo(0, 0, 200, 150);
+  pw->UpdateScrollBars();
+  // Twelve sliders with their numbers: two rectangles each, more than are
+  // painted one walk each.
+  std::vector<CWidget*> sliders;
+  for (int i = 0; i < 12; ++i) {
+    CWidget* w = Make(kKindSlider);
+    w->GetCtl()->m_bShowValue = TRUE;
+    w->MoveTo(2 + (i % 6) * 33, 2 + (i / 6) * 74, 30, 70);
+    w->SetValue(10);
+    sliders.push_back(w);
+  }
+  CWnd* wnd = pw->GetWnd();
+  ::InvalidateRect(hwnd, nullptr, FALSE);
+  wnd->UpdateWindow();
+  QImage* backing = wnd->AfxBackingImage();
+  ASSERT_TRUE(backing);
+  // Between the first one's number and its thumb low down: nothing there
+  // changes, so nothing there is drawn again.
+  const CWidgetCtl* first = sliders[0]->GetCtl();
+  CRect between(first->m_rcValue.left, first->m_rcValue.bottom, first->m_rcValue.right, first->m_rcValue.bottom + 8);
+  pw->PanelRectToClient(&between);
+  QPainter(backing).fillRect(QRect(between.left, between.top, between.Width(), between.Height()), Qt::magenta);
+  for (CWidget* w : sliders)
+    for (int v : {12, 14, 16}) w->SetValue(v, TRUE, nullptr, 0);
+  const PaintedAgainstWhole got = PaintAgainstWhole(pw.get(), hwnd, between);
+  EXPECT_TRUE(got.markKept);
+  EXPECT_EQ(got.differ, 0);
+  for (CWidget* w : sliders) panel->RemoveWidget(w);
 }

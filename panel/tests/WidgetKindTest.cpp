@@ -86,7 +86,7 @@ TEST_F(Kinds, DefaultPicturesLoadAtTwoHundredFiftySixColoursOrMore) {
     int kind;
     QSize fore, back;
   } cases[] = {
-      {kKindCluster, {}, {300, 300}}, {kKindButton, {100, 42}, {100, 42}}, {kKindKnob, {5, 5}, {84, 84}},
+      {kKindCluster, {}, {204, 102}}, {kKindButton, {100, 42}, {100, 42}}, {kKindKnob, {5, 5}, {84, 84}},
       {kKindSlider, {100, 42}, {}},   {kKindLed, {}, {}},                  {kKindMeter, {}, {}},
       {kKindText, {}, {}},            {kKindImage, {}, {}},
   };

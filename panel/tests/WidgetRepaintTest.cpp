@@ -85,3 +85,46 @@ TEST_F(Repaint, ASliderOrKnobRepaintsOnlyTheThumbOrPointerBoxes) {
   }
   panel->SetWindowLink(nullptr);
 }
+
+TEST_F(Repaint, ANumberApartFromTheThumbOrPointerIsRepaintedApart) {
+  CountingWindow window;
+  panel->SetWindowLink(&window);
+  struct Case {
+    int kind, from, to;
+    size_t rects;
+  } cases[] = {
+      {kKindSlider, 10, 14, 2},    // the thumb low down, the number on top
+      {kKindSlider, 126, 127, 1},  // the thumb just under the number: one box
+      {kKindKnob, 60, 64, 2},      // the pointer's end high on a tall knob
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.from);
+    CWidget* w = Make(c.kind, 0, 127, nullptr, 40, 30);
+    w->GetCtl()->m_bShowValue = TRUE;
+    w->MoveTo(40, 30, 40, c.kind == kKindKnob ? 60 : 120);
+    w->SetValue(c.from);
+    window.repaints.clear();
+    w->SetValue(c.to, TRUE, nullptr, 0);
+    const CWidgetCtl* ctl = w->GetCtl();
+    EXPECT_EQ(window.repaints.size(), c.rects);
+    CRect all;
+    for (const auto& [box, n] : window.repaints) {
+      auto [l, t, r, b] = box;
+      all.UnionRect(all, CRect(l, t, r, b));
+    }
+    // Together they hold the number and the old and new moving part.
+    EXPECT_EQ(all, ctl->GetValueChangeRect(c.from));
+    if (c.rects == 2 && window.repaints.size() == 2) {
+      auto [l, t, r, b] = window.repaints.begin()->first;
+      CRect one(l, t, r, b);
+      auto [l2, t2, r2, b2] = std::next(window.repaints.begin())->first;
+      CRect two(l2, t2, r2, b2);
+      EXPECT_TRUE(one == ctl->m_rcValue || two == ctl->m_rcValue);
+      // What lies between the two is left as it is.
+      long long apart = (long long)one.Width() * one.Height() + (long long)two.Width() * two.Height();
+      EXPECT_LT(apart, (long long)all.Width() * all.Height());
+    }
+    panel->RemoveWidget(w);
+  }
+  panel->SetWindowLink(nullptr);
+}

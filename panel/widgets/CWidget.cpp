@@ -414,8 +414,11 @@ int CWidget::SetValue(int value, BOOL propagate, CDependent* originator, int for
       m_pCtl->SetVisible(show);
     }
   }
-  if (m_pCtl && m_pCtl->IsVisible() && old != m_nValue && m_pPanel && m_pPanel->GetWindowLink())
-    m_pPanel->GetWindowLink()->InvalidatePanelRect(m_pCtl->GetValueChangeRect(old));
+  if (m_pCtl && m_pCtl->IsVisible() && old != m_nValue && m_pPanel && m_pPanel->GetWindowLink()) {
+    CRect rects[2];
+    for (int i = 0, n = m_pCtl->GetValueChangeRects(old, rects); i < n; ++i)
+      m_pPanel->GetWindowLink()->InvalidatePanelRect(rects[i]);
+  }
   if (m_pCtl && m_pCtl->m_bEnabled) {
     CAction& a = ActionForValue();
     a.SetValue(m_nValue, FALSE, nullptr, force);

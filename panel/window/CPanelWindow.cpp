@@ -270,14 +270,15 @@ std::vector<CRect> CPanelWindow::TakePaintRects(HWND hwnd, const CRect& box) {
   std::vector<CRect> rects;
   rects.swap(m_paintRects);
   CWnd* wnd = CWnd::FromHandle(hwnd);
-  if (rects.size() < 2 || !wnd) return {box};
+  // Apart they cost a walk of the panel each: many (sliders all moving at
+  // once) are drawn in one walk under the clip of them all.
+  if (rects.size() < 2 || rects.size() > kMaxApartPasses || !wnd) return {box};
   long long area = 0;
   for (CRect& r : rects) {
     r.IntersectRect(r, box);
     area += (long long)r.Width() * r.Height();
   }
-  // Apart they cost a walk of the panel each: only worth it when they
-  // leave much of the box out.
+  // Apart they are only worth it when they leave much of the box out.
   const long long whole = (long long)box.Width() * box.Height();
   if (area * 2 > whole) return {box};
   // What else is invalid (an expose, a scroll, a whole-window repaint)

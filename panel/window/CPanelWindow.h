@@ -207,6 +207,9 @@ class CPanelWindow : public IPanelWindowLink {
   // last joined (widgets changing in turn find their own at once).
   size_t m_nPendingNext = 0, m_nPaintNext = 0;
   static constexpr size_t kMaxPaintRects = 256;
+  // More rectangles than this are painted in one walk of the panel under
+  // the clip of them all, not in a walk each.
+  static constexpr size_t kMaxApartPasses = 8;
   void AddPaintRect(std::vector<CRect>& list, size_t& next, const CRect& r);
   // The rectangles the next paint redraws one by one: the union of
   // m_paintRects and the rest of the update region, or the paint's box
