@@ -553,10 +553,19 @@ BOOL CDC::AfxIsFreshBackground(const void* owner, const RECT& r) const {
   const QRect shown = CDCPainter::Meet(asked, m_clip ? Clip(m_clip)->boundingRect() : LogicalRect(m_image));
   if (shown.isEmpty()) return TRUE;
   if (CDCPainter::Meet(shown, m_freshArea) != shown) return FALSE;
-  const int sl = shown.left(), st = shown.top(), sr = shown.right(), sb = shown.bottom();
-  for (const QRect* d = m_freshDrawn; d != m_freshDrawn + m_nFreshDrawn; ++d)
-    if (d->left() <= sr && sl <= d->right() && d->top() <= sb && st <= d->bottom()) return FALSE;
+  uint64_t columns;
+  int top, bottom;
+  FreshCells(shown, &columns, &top, &bottom);
+  for (int row = top; row <= bottom; ++row)
+    if (m_freshCells[row] & columns) return FALSE;
   return TRUE;
+}
+
+void CDC::FreshCells(const QRect& a, uint64_t* columns, int* top, int* bottom) const {
+  const int first = (a.left() - m_freshArea.left()) / m_nFreshCellW, last = (a.right() - m_freshArea.left()) / m_nFreshCellW;
+  *columns = (~0ull >> (63 - last)) & (~0ull << first);
+  *top = (a.top() - m_freshArea.top()) / m_nFreshCellH;
+  *bottom = (a.bottom() - m_freshArea.top()) / m_nFreshCellH;
 }
 
 void CDC::AfxNoteFreshBackground(const void* owner, const RECT& r) {
@@ -586,28 +595,20 @@ void CDC::AfxNoteFreshBackground(const void* owner, const RECT& r) {
   m_freshOwner = owner;
   m_freshImage = m_image;
   m_freshArea = area;
-  m_nFreshDrawn = 0;
+  const int columns = 64, rows = (int)std::size(m_freshCells);
+  m_nFreshCellW = (area.width() + columns - 1) / columns;
+  m_nFreshCellH = (area.height() + rows - 1) / rows;
+  std::fill(m_freshCells, m_freshCells + (area.height() + m_nFreshCellH - 1) / m_nFreshCellH, 0);
   m_bFresh = true;
 }
 
 void CDC::NoteDrawn(const QRect& a) const {
-  if (CDCPainter::Meet(a, m_freshArea).isEmpty()) return;
-  // A drawing that meets or touches the last one joins its box (a widget's
-  // parts), as does any drawing once there is no room left: a box only
-  // grows, so a fill under it is made again, never passed over wrongly.
-  if (m_nFreshDrawn == 0) {
-    m_freshDrawn[m_nFreshDrawn++] = a;
-    return;
-  }
-  QRect& last = m_freshDrawn[m_nFreshDrawn - 1];
-  const bool touches = a.left() <= last.right() + 1 && last.left() <= a.right() + 1 && a.top() <= last.bottom() + 1 &&
-                       last.top() <= a.bottom() + 1;
-  if (touches || m_nFreshDrawn == (int)std::size(m_freshDrawn)) {
-    last.setCoords(std::min(last.left(), a.left()), std::min(last.top(), a.top()), std::max(last.right(), a.right()),
-                   std::max(last.bottom(), a.bottom()));
-    return;
-  }
-  m_freshDrawn[m_nFreshDrawn++] = a;
+  const QRect part = CDCPainter::Meet(a, m_freshArea);
+  if (part.isEmpty()) return;
+  uint64_t columns;
+  int top, bottom;
+  FreshCells(part, &columns, &top, &bottom);
+  for (int row = top; row <= bottom; ++row) m_freshCells[row] |= columns;
 }
 
 void CDC::Flushed() {

@@ -224,15 +224,20 @@ private:
   void* m_batchState = nullptr;     // what the batch's painter has applied (CDC.cpp)
   int m_nBatch = 0;
   // The background last filled (AfxFillBackground), in device units, and
-  // the boxes of what has been drawn over it since.
+  // what has been drawn over it since: a grid of at most 64 x 256 cells
+  // over the area, a cell marked once anything is drawn in it (however
+  // many widgets draw, an untouched part is known as such).
   mutable bool m_bFresh = false;
   const void* m_freshOwner = nullptr;
   const QImage* m_freshImage = nullptr;
   QRect m_freshArea;
   bool m_bFreshClip = false;        // filled under a clip of many rectangles,
   QRegion m_freshClip;              // this one
-  mutable int m_nFreshDrawn = 0;
-  mutable QRect m_freshDrawn[64];
+  int m_nFreshCellW = 1, m_nFreshCellH = 1;
+  mutable uint64_t m_freshCells[256] = {};
+  // The cells of the device rectangle a (inside the fresh area): columns
+  // as a mask, rows first and last.
+  void FreshCells(const QRect& a, uint64_t* columns, int* top, int* bottom) const;
   // Drawings made through a painter, counted.
   mutable unsigned m_nPainted = 0;
   BOOL AfxIsFreshBackground(const void* owner, const RECT& r) const;

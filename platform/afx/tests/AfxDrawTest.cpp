@@ -509,6 +509,21 @@ TEST(AfxDraw, ABackgroundIsFilledAgainOnlyWhereSomethingWasDrawnOverIt) {
     cv.dc.AfxFillBackground(&owner, CRect(4, 4, 8, 8), [&] { ++fills; });
     EXPECT_EQ(fills, 1) << "through a painter";
   }
+  // A hundred drawings apart (a panel's widgets) on its two sides, in
+  // turn: the middle is still known untouched, the sides are not.
+  for (const CRect& asked : {CRect(24, 4, 100, 40), CRect(110, 4, 130, 20)}) {
+    QImage img(200, 100, QImage::Format_RGB32);
+    CImageDC dc(&img);
+    int fills = 0;
+    const CRect first(0, 0, 200, 100);
+    dc.AfxFillBackground(&owner, first, [&] { dc.FillSolidRect(&first, RGB(40, 50, 60)); });
+    for (int k = 0; k < 50; ++k) {
+      dc.FillSolidRect(2 + 4 * (k % 5), 4 + 4 * (k / 5), 1, 1, RGB(1, 2, 3));
+      dc.FillSolidRect(110 + 4 * (k % 20), 4 + 4 * (k / 20), 1, 1, RGB(1, 2, 3));
+    }
+    dc.AfxFillBackground(&owner, asked, [&] { ++fills; });
+    EXPECT_EQ(fills, asked.left > 100 ? 1 : 0) << "asked from " << asked.left;
+  }
   // Under a clip of many rectangles: passed over only while that clip holds.
   for (bool changed : {false, true}) {
     Canvas cv;
