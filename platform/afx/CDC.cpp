@@ -1773,6 +1773,8 @@ ShapedLine LaidOut(const LOGFONT& lf, std::string_view raw) {
 struct DigitLines {
   ShapedLine digit[10];
   std::vector<std::array<short, 3>> spans[10];
+  // Each digit's spans' bounds, from its ink's corner (empty: none).
+  QRect box[10];
 };
 
 // The ink of a line drawn without smoothing in opaque black, as spans;
@@ -1847,11 +1849,18 @@ ShapedLine Composed(const DigitLines& d, std::string_view number) {
 // laid out together has the glyphs of the digits alone at the sums of their
 // advances, and its ink drawn is the digits' inks put together. Null where
 // the font kerns, joins, smooths or decorates them.
+// Counts the times the fonts' digits were dropped (a pointer kept to them
+// holds only while it is unchanged).
+thread_local unsigned t_nDigitsDropped = 0;
+
 const DigitLines* DigitsOf(const LOGFONT& lf, const FontKey& key) {
   thread_local std::unordered_map<FontKey, std::unique_ptr<DigitLines>, FontKeyHash> fonts;
   auto found = fonts.find(key);
   if (found != fonts.end()) return found->second.get();
-  if (fonts.size() >= 256) fonts.clear();
+  if (fonts.size() >= 256) {
+    fonts.clear();
+    ++t_nDigitsDropped;
+  }
   std::unique_ptr<DigitLines>& entry = fonts[key];
   auto d = std::make_unique<DigitLines>();
   for (int i = 0; i < 10; ++i) {
@@ -1886,6 +1895,8 @@ const DigitLines* DigitsOf(const LOGFONT& lf, const FontKey& key) {
   for (const auto& [row, first, past] : put.composedSpans)
     std::fill(&b[(size_t)row * w + first], &b[(size_t)row * w + past], 1);
   if (a != b) return nullptr;
+  for (int i = 0; i < 10; ++i)
+    for (const auto& [row, first, past] : d->spans[i]) d->box[i] |= QRect(first, row, past - first, 1);
   entry = std::move(d);
   return entry.get();
 }
@@ -1929,6 +1940,86 @@ const ShapedLine& Shaped(const LOGFONT& lf, LPCSTR bytes, int len) {
     }
   return lines.emplace(std::string(raw), LaidOut(lf, raw)).first->second;
 }
+
+// Where a line of the width and metrics drawn at (x, y) in the alignment
+// starts: x moved to its left edge, its top returned.
+int AlignText(UINT align, int width, int ascent, int height, int* x, int y) {
+  if ((align & TA_CENTER) == TA_CENTER) *x -= width / 2;
+  else if (align & TA_RIGHT) *x -= width;
+  if ((align & TA_BASELINE) == TA_BASELINE) return y - ascent;
+  if (align & TA_BOTTOM) return y - height;
+  return y;
+}
+
+// A number of two digits or more in a font whose numbers are put together
+// from its digits: its advance and metrics and, with spans, its ink as
+// spans from the ink's corner and their bounds, from the digits' own lines
+// as they are (the pixels of the number's own line). Nothing is looked up
+// or kept for the number itself: a panel's many widgets draw ever-changing
+// values from the ten digits they all share.
+struct DigitNumber {
+  int width = 0, ascent = 0, height = 0;
+  QRect ink, box;
+  const std::vector<std::array<short, 3>>* spans = nullptr;
+};
+bool AsDigitNumber(const LOGFONT& lf, LPCSTR bytes, int len, bool withSpans, DigitNumber* out) {
+  if (!bytes || len < 0) len = bytes ? (int)strlen(bytes) : 0;
+  if (len < 2) return false;
+  for (int i = 0; i < len; ++i)
+    if (bytes[i] < '0' || bytes[i] > '9') return false;
+  // The font of the last number, found again by its bytes as they are.
+  thread_local LOGFONT lastFont;
+  thread_local const DigitLines* last = nullptr;
+  thread_local unsigned lastDropped = 0;
+  thread_local bool known = false;
+  if (!known || memcmp(&lf, &lastFont, sizeof lf) != 0 || lastDropped != t_nDigitsDropped) {
+    last = DigitsOf(lf, FontKey(lf));
+    lastFont = lf;
+    lastDropped = t_nDigitsDropped;
+    known = true;
+  }
+  if (!last) return false;
+  const ShapedLine& lead = last->digit[bytes[0] - '0'];
+  out->ascent = lead.ascent;
+  out->height = lead.height;
+  int x = 0;
+  if (!withSpans) {
+    for (int i = 0; i < len; ++i) x += last->digit[bytes[i] - '0'].width;
+    out->width = x;
+    return true;
+  }
+  int il = INT_MAX, it = INT_MAX, ir = INT_MIN, ib = INT_MIN;
+  for (int i = 0; i < len; ++i) {
+    const ShapedLine& one = last->digit[bytes[i] - '0'];
+    il = std::min(il, one.ink.left() + x), ir = std::max(ir, one.ink.right() + x);
+    it = std::min(it, one.ink.top()), ib = std::max(ib, one.ink.bottom());
+    x += one.width;
+  }
+  out->width = x;
+  const QRect ink(QPoint(il, it), QPoint(ir, ib));
+  out->ink = ink;
+  // A line's ink too large to keep is drawn by the painter.
+  if (ink.width() * ink.height() > 256 * 64) return false;
+  thread_local std::vector<std::array<short, 3>> spans;
+  spans.clear();
+  int bl = INT_MAX, bt = INT_MAX, br = INT_MIN, bb = INT_MIN;
+  x = 0;
+  for (int i = 0; i < len; ++i) {
+    const int d = bytes[i] - '0';
+    const ShapedLine& one = last->digit[d];
+    const int ax = one.ink.left() + x - il, ay = one.ink.top() - it;
+    for (const auto& [row, first, past] : last->spans[d])
+      spans.push_back({(short)(row + ay), (short)(first + ax), (short)(past + ax)});
+    if (const QRect& b = last->box[d]; !b.isEmpty()) {
+      bl = std::min(bl, b.left() + ax), br = std::max(br, b.right() + ax);
+      bt = std::min(bt, b.top() + ay), bb = std::max(bb, b.bottom() + ay);
+    }
+    x += one.width;
+  }
+  out->box = bl > br ? QRect() : QRect(QPoint(bl, bt), QPoint(br, bb));
+  out->spans = &spans;
+  return true;
+}
 }  // namespace
 
 CSize CDC::GetTextExtent(LPCSTR text, int len) const {
@@ -1939,6 +2030,8 @@ CSize CDC::GetTextExtent(LPCSTR text, int len) const {
     return CSize((int)std::lround(NotationAdvance(raw, NotationGlyphs(raw, text, len))),
                  (int)std::ceil(raw.ascent() + raw.descent()));
   }
+  DigitNumber number;
+  if (AsDigitNumber(m_font->font, text, len, false, &number)) return CSize(number.width, number.height);
   // Measured as drawn: the shaped line keeps its advance and height.
   const ShapedLine& line = Shaped(m_font->font, text, len);
   return CSize(line.width, line.height);
@@ -1958,11 +2051,7 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
     }
     int iw = (int)std::lround(w), ascent = (int)std::ceil(raw.ascent());
     int height = ascent + (int)std::ceil(raw.descent());
-    if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= iw / 2;
-    else if (m_textAlign & TA_RIGHT) x -= iw;
-    int top = y;
-    if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - ascent;
-    else if (m_textAlign & TA_BOTTOM) top = y - height;
+    const int top = AlignText(m_textAlign, iw, ascent, height, &x, y);
     if (m_bkMode == OPAQUE) dp.p.fillRect(QRect(x, top, iw, height), AfxQColor(Resolve(m_bkColor)));
     QGlyphRun run;
     run.setRawFont(raw);
@@ -1972,20 +2061,30 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
     dp.p.drawGlyphRun(QPointF(x, top + ascent), run);
     return;
   }
+  // A number in one opaque colour at one pixel a unit: its digits' spans
+  // straight into the image.
+  DigitNumber number;
+  const QColor colour = AfxQColor(Resolve(m_textColor));
+  if (colour.alpha() == 255 && !Scaled() && m_image->devicePixelRatio() == 1.0 && CDCPainter::DirectScale(this) == 1 &&
+      AsDigitNumber(m_font->font, s, len, true, &number)) {
+    const int top = AlignText(m_textAlign, number.width, number.ascent, number.height, &x, y);
+    QRect clipTo;
+    if (within) clipTo = QRect(QPoint(within->left, within->top), QPoint(within->right - 1, within->bottom - 1));
+    const QRect* cut = within ? &clipTo : nullptr;
+    if (m_bkMode == OPAQUE)
+      CDCPainter::FillDirect(this, QRect(x, top, number.width, number.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
+    CDCPainter::SpansDirect(this, number.ink.translated(x, top), *number.spans, number.box, colour.rgba(), cut);
+    return;
+  }
   const ShapedLine& line = Shaped(m_font->font, s, len);
   const int w = line.width;
-  if ((m_textAlign & TA_CENTER) == TA_CENTER) x -= w / 2;
-  else if (m_textAlign & TA_RIGHT) x -= w;
-  int top = y;
-  if ((m_textAlign & TA_BASELINE) == TA_BASELINE) top = y - line.ascent;
-  else if (m_textAlign & TA_BOTTOM) top = y - line.height;
+  const int top = AlignText(m_textAlign, w, line.ascent, line.height, &x, y);
   // Where the glyphs land is known only at one pixel a unit without a
   // mapping (otherwise the painter shapes for its own pixels).
   const bool exact = !Scaled() && m_image->devicePixelRatio() == 1.0;
   const QRect ink = line.ink.translated(x, top);
   QRect clipTo;
   if (within) clipTo = QRect(QPoint(within->left, within->top), QPoint(within->right - 1, within->bottom - 1));
-  const QColor colour = AfxQColor(Resolve(m_textColor));
   // The layout's baseline is at its ascent, which is the font's.
   const ShapedLine::Ink* inked = exact ? InkPicture(line, colour) : nullptr;
   const QImage* picture = inked ? &inked->picture : nullptr;

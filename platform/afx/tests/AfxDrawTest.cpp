@@ -587,3 +587,42 @@ TEST(AfxDraw, NumbersLookAsThePainterDrawsTheirWholeText) {
           EXPECT_EQ(got, want);
         }
 }
+
+// A number centred on a point, on its own background and cut to a
+// rectangle, lies where its measured extent says, as a plain left-aligned
+// drawing of it there under the same cut does; a text that is no number
+// (one digit, a sign) the same.
+TEST(AfxDraw, ANumberCentredOpaqueAndCutLiesWhereItsExtentSays) {
+  CFont font;
+  font.CreateFont(13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  const CRect cut(30, 0, 60, 30);
+  for (const char* text : {"10", "128", "1234567890", "7", "-12"}) {
+    SCOPED_TRACE(text);
+    const int len = (int)strlen(text);
+    QImage got(90, 30, QImage::Format_RGB32), want(90, 30, QImage::Format_RGB32);
+    got.fill(Qt::white);
+    want.fill(Qt::white);
+    {
+      CImageDC dc(&got);
+      CFont* old = dc.SelectObject(&font);
+      dc.SetTextAlign(TA_CENTER | TA_TOP);
+      dc.SetBkMode(OPAQUE);
+      dc.SetBkColor(RGB(250, 240, 0));
+      dc.SetTextColor(RGB(0, 0, 120));
+      dc.ExtTextOut(45, 3, ETO_CLIPPED, &cut, text, (UINT)len, nullptr);
+      dc.SelectObject(old);
+    }
+    {
+      CImageDC dc(&want);
+      CFont* old = dc.SelectObject(&font);
+      const CSize extent = dc.GetTextExtent(text, len);
+      dc.IntersectClipRect(&cut);
+      dc.FillSolidRect(45 - extent.cx / 2, 3, extent.cx, extent.cy, RGB(250, 240, 0));
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextColor(RGB(0, 0, 120));
+      dc.TextOut(45 - extent.cx / 2, 3, text, len);
+      dc.SelectObject(old);
+    }
+    EXPECT_EQ(got, want);
+  }
+}
