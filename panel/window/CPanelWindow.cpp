@@ -225,15 +225,17 @@ void CPanelWindow::InvalidatePanelRect(const RECT& r) {
 void CPanelWindow::AddPaintRect(std::vector<CRect>& list, size_t& next, const CRect& r) {
   auto area = [](const CRect& a) { return (long long)a.Width() * a.Height(); };
   const size_t n = list.size();
+  // Neither is ever empty: the box around both is their corners'.
+  const long long own = area(r);
   for (size_t k = 0; k < n; ++k) {
     const size_t i = (next + k) % n;
     CRect& have = list[i];
-    CRect both;
-    both.UnionRect(have, r);
+    const CRect both(std::min(have.left, r.left), std::min(have.top, r.top), std::max(have.right, r.right),
+                     std::max(have.bottom, r.bottom));
     // Kept as one where the box around both is no larger than the two
     // apart: a widget whose value changes again before the paint (its
     // thumb a little further on) is drawn once, not once for each change.
-    if (area(both) <= area(have) + area(r)) {
+    if (area(both) <= area(have) + own) {
       have = both;
       next = i + 1;
       return;
