@@ -373,7 +373,19 @@ void CWidgetCtl::DrawLabel(HDC hdc) {
   DrawStripText(hdc, m_rcLabel, m_pszLabel, m_clrLabel, GetLabelFont(), GetKind() == kKindCluster);
 }
 
-int CWidgetCtl::MovingPartAndValue(const CRect& moving, CRect rects[2]) const {
+CRect CWidgetCtl::GetValueChangeRect(int oldValue) const {
+  CRect r;
+  if (!GetMovingPartChange(oldValue, &r)) return m_rcFrame;
+  if (!m_rcValue.IsRectEmpty()) r.UnionRect(r, m_rcValue);
+  return r;
+}
+
+int CWidgetCtl::GetValueChangeRects(int oldValue, CRect rects[2]) const {
+  CRect moving;
+  if (!GetMovingPartChange(oldValue, &moving)) {
+    rects[0] = m_rcFrame;
+    return 1;
+  }
   rects[0] = moving;
   if (m_rcValue.IsRectEmpty()) return 1;
   auto area = [](const CRect& r) { return (long long)r.Width() * r.Height(); };

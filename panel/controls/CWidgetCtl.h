@@ -45,15 +45,14 @@ class CWidgetCtl {
   virtual void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) = 0;
   virtual void DrawValueChange(HDC hdc);
   // What a change of the widget value from old needs repainted, in panel
-  // pixels: the whole frame unless the kind knows better.
-  virtual CRect GetValueChangeRect(int oldValue) const { return m_rcFrame; }
-  // The same as one or two rectangles (returned: how many): a kind whose
-  // moving part lies apart from its value strip gives the two apart, so
-  // that what lies between them is not drawn again.
-  virtual int GetValueChangeRects(int oldValue, CRect rects[2]) const {
-    rects[0] = GetValueChangeRect(oldValue);
-    return 1;
-  }
+  // pixels: for a kind with a moving part its old and new boxes and the
+  // value strip, else the whole frame.
+  CRect GetValueChangeRect(int oldValue) const;
+  // The same as one or two rectangles (returned: how many): a moving part
+  // that lies apart from the value strip is given apart from it, so that
+  // what lies between them is not drawn again; the two as one where the
+  // box around both is not much larger than the two apart.
+  int GetValueChangeRects(int oldValue, CRect rects[2]) const;
   virtual void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) {}
   virtual void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int reserved) {}
   virtual void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) {}
@@ -116,10 +115,9 @@ class CWidgetCtl {
   BOOL m_bRedraw = FALSE;
 
  protected:
-  // The rectangles of a value change whose moving part (a thumb, a
-  // pointer) covers moving: with the value strip, as one where the box
-  // around both is not much larger than the two apart.
-  int MovingPartAndValue(const CRect& moving, CRect rects[2]) const;
+  // The old and new boxes of the part a change of the value from old moves
+  // (a thumb, a pointer); false where the kind has none.
+  virtual bool GetMovingPartChange(int oldValue, CRect* r) const { return false; }
 
   CWidget* m_pWidget;
   // From the panel pool; read only, never changed in place.

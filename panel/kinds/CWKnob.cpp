@@ -100,21 +100,11 @@ CRect CWKnob::PointerBox(int v) const {
   return CRect(std::min(end.x, c.x) - 1, std::min(end.y, c.y) - 1, std::max(end.x, c.x) + 2, std::max(end.y, c.y) + 2);
 }
 
-CRect CWKnob::PointerChangeRect(int oldValue) const {
+bool CWKnob::GetMovingPartChange(int oldValue, CRect* r) const {
   int shownOld = m_bEnabled ? ClampToRange(oldValue, m_nMin, m_nMax) : ShownValue();
-  CRect r = PointerBox(shownOld);
-  r.UnionRect(r, PointerBox(ShownValue()));
-  return r;
-}
-
-CRect CWKnob::GetValueChangeRect(int oldValue) const {
-  CRect r = PointerChangeRect(oldValue);
-  if (!m_rcValue.IsRectEmpty()) r.UnionRect(r, m_rcValue);
-  return r;
-}
-
-int CWKnob::GetValueChangeRects(int oldValue, CRect rects[2]) const {
-  return MovingPartAndValue(PointerChangeRect(oldValue), rects);
+  *r = PointerBox(shownOld);
+  r->UnionRect(*r, PointerBox(ShownValue()));
+  return true;
 }
 
 void CWKnob::DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) {

@@ -14,12 +14,9 @@ class CWKnob : public CWPointerCtl {
   CSharedBitmap GetDefaultBackBitmap() const override;
   void DrawBody(HDC hdc) override;
   void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) override;
-  // The value number and the old and new pointers' boxes.
-  CRect GetValueChangeRect(int oldValue) const override;
-  int GetValueChangeRects(int oldValue, CRect rects[2]) const override;
+  // The old and new pointers' boxes.
+  bool GetMovingPartChange(int oldValue, CRect* r) const override;
   CRect PointerBox(int v) const;
-  // The old and new pointers' boxes of a change from oldValue.
-  CRect PointerChangeRect(int oldValue) const;
   void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) override;
   void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int first) override;
   void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;

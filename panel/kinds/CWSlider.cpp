@@ -139,20 +139,10 @@ void CWSlider::DrawBody(HDC hdc) {
 
 int CWSlider::Shown(int v) const { return m_bEnabled ? ClampToRange(v, m_nMin, m_nMax) : m_nMin; }
 
-CRect CWSlider::ThumbChangeRect(int oldValue) const {
-  CRect r = ThumbRect(Shown(oldValue));
-  if (m_pWidget) r.UnionRect(r, ThumbRect(Shown(m_pWidget->GetValue())));
-  return r;
-}
-
-CRect CWSlider::GetValueChangeRect(int oldValue) const {
-  CRect r = ThumbChangeRect(oldValue);
-  if (!m_rcValue.IsRectEmpty()) r.UnionRect(r, m_rcValue);
-  return r;
-}
-
-int CWSlider::GetValueChangeRects(int oldValue, CRect rects[2]) const {
-  return MovingPartAndValue(ThumbChangeRect(oldValue), rects);
+bool CWSlider::GetMovingPartChange(int oldValue, CRect* r) const {
+  *r = ThumbRect(Shown(oldValue));
+  if (m_pWidget) r->UnionRect(*r, ThumbRect(Shown(m_pWidget->GetValue())));
+  return true;
 }
 
 void CWSlider::DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) {

@@ -18,9 +18,8 @@ class CWSlider : public CWPointerCtl {
   void SetBounds(int x, int y, int w, int h) override;
   void DrawBody(HDC hdc) override;
   void DrawDragOutline(HDC hdc, int dx, int dy, int dw, int dh) override;
-  // The value number and the old and new thumbs.
-  CRect GetValueChangeRect(int oldValue) const override;
-  int GetValueChangeRects(int oldValue, CRect rects[2]) const override;
+  // The old and new thumbs.
+  bool GetMovingPartChange(int oldValue, CRect* r) const override;
   void OnLButtonDown(HWND hwnd, BOOL bDouble, int x, int y, UINT keys) override;
   void OnMouseMove(HWND hwnd, int x, int y, UINT keys, int first) override;
   void OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;
@@ -39,8 +38,6 @@ class CWSlider : public CWPointerCtl {
   bool ShowsThumbPicture() const;
   void BuildDefaultThumb();
   CRect ThumbRect(int v) const;
-  // The old and new thumbs of a change from oldValue.
-  CRect ThumbChangeRect(int oldValue) const;
   int Shown(int v) const;
   // The value of a move to p: a fine step of one when p is one pixel past
   // the last position, else the value at p.

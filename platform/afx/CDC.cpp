@@ -1805,6 +1805,39 @@ bool BlackSpans(const ShapedLine& line, std::vector<std::array<short, 3>>* spans
   return true;
 }
 
+// A number's ink put together from its digits' (each where the advances
+// before it end): the ink's rectangle from the layout origin, returned; its
+// advance; its spans from the ink's corner, appended to spans; with box,
+// the spans' bounds from the digits' own (empty: none).
+QRect DigitInk(const DigitLines& d, std::string_view number, int* width, std::vector<std::array<short, 3>>* spans,
+               QRect* box = nullptr) {
+  int il = INT_MAX, it = INT_MAX, ir = INT_MIN, ib = INT_MIN;
+  int x = 0;
+  for (char c : number) {
+    const QRect& ink = d.digit[c - '0'].ink;
+    il = std::min(il, ink.left() + x), ir = std::max(ir, ink.right() + x);
+    it = std::min(it, ink.top()), ib = std::max(ib, ink.bottom());
+    x += d.digit[c - '0'].width;
+  }
+  *width = x;
+  int bl = INT_MAX, bt = INT_MAX, br = INT_MIN, bb = INT_MIN;
+  x = 0;
+  for (char c : number) {
+    const int k = c - '0';
+    const ShapedLine& one = d.digit[k];
+    const int ax = one.ink.left() + x - il, ay = one.ink.top() - it;
+    for (const auto& [row, first, past] : d.spans[k])
+      spans->push_back({(short)(row + ay), (short)(first + ax), (short)(past + ax)});
+    if (box && !d.box[k].isEmpty()) {
+      bl = std::min(bl, d.box[k].left() + ax), br = std::max(br, d.box[k].right() + ax);
+      bt = std::min(bt, d.box[k].top() + ay), bb = std::max(bb, d.box[k].bottom() + ay);
+    }
+    x += one.width;
+  }
+  if (box) *box = bl > br ? QRect() : QRect(QPoint(bl, bt), QPoint(br, bb));
+  return QRect(QPoint(il, it), QPoint(ir, ib));
+}
+
 // The line of a number from its digits' lines: one run of their glyphs,
 // each digit where the advances before it end.
 ShapedLine Composed(const DigitLines& d, std::string_view number) {
@@ -1815,44 +1848,34 @@ ShapedLine Composed(const DigitLines& d, std::string_view number) {
   line.composed = true;
   QList<quint32> glyphs;
   QList<QPointF> positions;
-  QRect ink;
   QRectF box;
-  std::vector<QPoint> corners;
   int x = 0;
   for (char c : number) {
     const ShapedLine& one = d.digit[c - '0'];
     const QGlyphRun& run = one.runs.front();
     glyphs.append(run.glyphIndexes().front());
     positions.append(run.positions().front() + QPointF(x, 0));
-    corners.push_back(one.ink.topLeft() + QPoint(x, 0));
     box |= run.boundingRect().translated(x, 0);
-    ink |= one.ink.translated(x, 0);
     x += one.width;
   }
-  line.width = x;
-  line.ink = ink;
+  line.ink = DigitInk(d, number, &line.width, &line.composedSpans);
   QGlyphRun run = lead.runs.front();
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
   run.setBoundingRect(box);
   line.runs.append(run);
-  for (size_t i = 0; i < number.size(); ++i) {
-    const QPoint at = corners[i] - ink.topLeft();
-    for (const auto& [row, first, past] : d.spans[number[i] - '0'])
-      line.composedSpans.push_back({(short)(row + at.y()), (short)(first + at.x()), (short)(past + at.x())});
-  }
   return line;
 }
+
+// Counts the times the fonts' digits were dropped (a pointer kept to them
+// holds only while it is unchanged).
+thread_local unsigned t_nDigitsDropped = 0;
 
 // The font's digits where a number can be put together from them, checked
 // once per font: every pair of digits (a sequence holding each pair once)
 // laid out together has the glyphs of the digits alone at the sums of their
 // advances, and its ink drawn is the digits' inks put together. Null where
 // the font kerns, joins, smooths or decorates them.
-// Counts the times the fonts' digits were dropped (a pointer kept to them
-// holds only while it is unchanged).
-thread_local unsigned t_nDigitsDropped = 0;
-
 const DigitLines* DigitsOf(const LOGFONT& lf, const FontKey& key) {
   thread_local std::unordered_map<FontKey, std::unique_ptr<DigitLines>, FontKeyHash> fonts;
   auto found = fonts.find(key);
@@ -1982,41 +2005,17 @@ bool AsDigitNumber(const LOGFONT& lf, LPCSTR bytes, int len, bool withSpans, Dig
   const ShapedLine& lead = last->digit[bytes[0] - '0'];
   out->ascent = lead.ascent;
   out->height = lead.height;
-  int x = 0;
   if (!withSpans) {
+    int x = 0;
     for (int i = 0; i < len; ++i) x += last->digit[bytes[i] - '0'].width;
     out->width = x;
     return true;
   }
-  int il = INT_MAX, it = INT_MAX, ir = INT_MIN, ib = INT_MIN;
-  for (int i = 0; i < len; ++i) {
-    const ShapedLine& one = last->digit[bytes[i] - '0'];
-    il = std::min(il, one.ink.left() + x), ir = std::max(ir, one.ink.right() + x);
-    it = std::min(it, one.ink.top()), ib = std::max(ib, one.ink.bottom());
-    x += one.width;
-  }
-  out->width = x;
-  const QRect ink(QPoint(il, it), QPoint(ir, ib));
-  out->ink = ink;
-  // A line's ink too large to keep is drawn by the painter.
-  if (ink.width() * ink.height() > 256 * 64) return false;
   thread_local std::vector<std::array<short, 3>> spans;
   spans.clear();
-  int bl = INT_MAX, bt = INT_MAX, br = INT_MIN, bb = INT_MIN;
-  x = 0;
-  for (int i = 0; i < len; ++i) {
-    const int d = bytes[i] - '0';
-    const ShapedLine& one = last->digit[d];
-    const int ax = one.ink.left() + x - il, ay = one.ink.top() - it;
-    for (const auto& [row, first, past] : last->spans[d])
-      spans.push_back({(short)(row + ay), (short)(first + ax), (short)(past + ax)});
-    if (const QRect& b = last->box[d]; !b.isEmpty()) {
-      bl = std::min(bl, b.left() + ax), br = std::max(br, b.right() + ax);
-      bt = std::min(bt, b.top() + ay), bb = std::max(bb, b.bottom() + ay);
-    }
-    x += one.width;
-  }
-  out->box = bl > br ? QRect() : QRect(QPoint(bl, bt), QPoint(br, bb));
+  out->ink = DigitInk(*last, std::string_view(bytes, (size_t)len), &out->width, &spans, &out->box);
+  // A line's ink too large to keep is drawn by the painter.
+  if (out->ink.width() * out->ink.height() > 256 * 64) return false;
   out->spans = &spans;
   return true;
 }
