@@ -116,8 +116,17 @@ bool AfxIsLive(const AfxWindow* w);
 // the event (a control's default processing leaves it to Qt).
 bool AfxDispatchEvent(AfxWindow* w, QEvent* e);
 // Paints a window that has a backing image (called from its paintEvent with
-// the event's region).
-void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region);
+// the event's region, and with what the widget's painting is redirected to
+// there and at what offset: QWidget::redirected's, null when none).
+void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region, QPaintDevice* target = nullptr,
+                     QPoint targetOffset = QPoint());
+// The same from a widget's paintEvent.
+#define AFX_PAINT_BACKING(win, e)                                \
+  do {                                                           \
+    QPoint afxOffset_;                                           \
+    QPaintDevice* afxTarget_ = redirected(&afxOffset_);          \
+    AfxPaintBacking(win, this, (e)->region(), afxTarget_, afxOffset_); \
+  } while (0)
 // The widget that stands for a window of the given class and style.
 QWidget* AfxMakeControlWidget(AfxWindow* w, QWidget* parent, const CString& text);
 // The default processing of a window class of the layer's own (the MDI
@@ -163,7 +172,7 @@ public:
 
 protected:
   bool event(QEvent* e) override;
-  void paintEvent(QPaintEvent* e) override { AfxPaintBacking(win, this, e->region()); }
+  void paintEvent(QPaintEvent* e) override { AFX_PAINT_BACKING(win, e); }
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
@@ -188,5 +197,5 @@ public:
   AfxWindow* win = nullptr;
 
 protected:
-  void paintEvent(QPaintEvent* e) override { AfxPaintBacking(win, this, e->region()); }
+  void paintEvent(QPaintEvent* e) override { AFX_PAINT_BACKING(win, e); }
 };

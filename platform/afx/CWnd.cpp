@@ -1412,22 +1412,16 @@ HWND GetForegroundWindow() {
 }
 
 namespace {
-// The window's image copied into the image the painter on its widget
-// paints (the top-level window's backing store), region rectangle by
-// rectangle, without the painter: at one pixel a unit, where both images
-// are alike. The painter's per-call set-up under the paint's region of many
-// rectangles cost more than the copies. False where the painter must.
-bool CopyBackingStraight(QPainter& p, const QImage& from, const QRegion& region) {
-  QPaintEngine* engine = p.paintEngine();
-  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-  if (!device || device->devType() != QInternal::Image) return false;
-  QImage* to = static_cast<QImage*>(device);
-  const QTransform t = p.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || from.devicePixelRatio() != 1.0 || to->devicePixelRatio() != 1.0 ||
-      from.format() != QImage::Format_RGB32 || to->format() != QImage::Format_RGB32 || !to->isDetached())
+// The window's image copied straight into the image its widget paints
+// (the top-level window's backing store), region rectangle by rectangle, at
+// the widget's place there (shift): at one pixel a unit, where both images
+// are alike. A painter's set-up, and its per-call set-up under a region of
+// many rectangles, cost more than the copies. False where a painter must.
+bool CopyBackingStraight(QImage* to, QPoint shift, const QImage& from, const QRegion& region) {
+  if (from.devicePixelRatio() != 1.0 || to->devicePixelRatio() != 1.0 || from.format() != QImage::Format_RGB32 ||
+      to->format() != QImage::Format_RGB32 || !to->isDetached())
     return false;
-  const int dx = (int)t.dx(), dy = (int)t.dy();
-  if (dx != t.dx() || dy != t.dy()) return false;
+  const int dx = shift.x(), dy = shift.y();
   uchar* bits = to->bits();
   const qsizetype stride = to->bytesPerLine(), fromStride = from.bytesPerLine();
   const uchar* src = from.constBits();
@@ -1442,9 +1436,23 @@ bool CopyBackingStraight(QPainter& p, const QImage& from, const QRegion& region)
   }
   return true;
 }
+
+// The same through a painter begun on the widget, where the device it
+// paints is an image.
+bool CopyBackingStraight(QPainter& p, const QImage& from, const QRegion& region) {
+  QPaintEngine* engine = p.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const int dx = (int)t.dx(), dy = (int)t.dy();
+  if (dx != t.dx() || dy != t.dy()) return false;
+  return CopyBackingStraight(static_cast<QImage*>(device), QPoint(dx, dy), from, region);
+}
 }  // namespace
 
-void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
+void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region, QPaintDevice* target,
+                     QPoint targetOffset) {
   if (!AfxIsLive(w)) return;
   if (w->ownFrame && widget == w->widget.data()) {
     // The frame: what the window drew of it (the client area lies above).
@@ -1465,6 +1473,11 @@ void AfxPaintBacking(AfxWindow* w, QWidget* widget, const QRegion& region) {
     if (!AfxIsLive(w)) return;
     w->fromQt = false;
   }
+  // Painting redirected to an image (the backing store's): no painter is
+  // needed. The painter would draw at the widget's point less the offset.
+  if (target && target->devType() == QInternal::Image &&
+      CopyBackingStraight(static_cast<QImage*>(target), -targetOffset, w->backing, region))
+    return;
   QPainter p(widget);
   if (region.rectCount() > 1 && CopyBackingStraight(p, w->backing, region)) return;
   if (region.rectCount() > 1) {
@@ -2261,7 +2274,7 @@ bool AfxHostWidget::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void AfxHostWidget::paintEvent(QPaintEvent* e) { AfxPaintBacking(win, this, e->region()); }
+void AfxHostWidget::paintEvent(QPaintEvent* e) { AFX_PAINT_BACKING(win, e); }
 
 void AfxApplyFont(AfxWindow* w) {
   if (!w->widget) return;
