@@ -423,15 +423,53 @@ struct CDCPainter {
     const uchar* from = image.constBits();
     const qsizetype fromStride = image.bytesPerLine();
     const QRect placed = src.translated(ox, oy);
+    // A picture with alpha drawn again and again (a thumb) is looked at a
+    // row at a time once, not at every drawing.
+    const std::vector<uint8_t>* kinds = format == QImage::Format_RGB32 ? nullptr : RowKinds(image);
     ForEachShown(dc, k, a, within, [&](QRect px) {
       px = Meet(px, placed);
       if (px.isEmpty()) return;
       uchar* d = bits + px.top() * stride + px.left() * (qsizetype)sizeof(QRgb);
       const uchar* s = from + (px.top() - oy) * fromStride + (px.left() - ox) * (qsizetype)sizeof(QRgb);
-      for (int rows = px.height(), n = px.width(); rows > 0; --rows, d += stride, s += fromStride)
-        BlendRow(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, format);
+      const int n = px.width();
+      for (int row = px.top() - oy, past = row + px.height(); row < past; ++row, d += stride, s += fromStride) {
+        const uint8_t kind = kinds ? (*kinds)[(size_t)row] : kMixedRow;
+        if (kind == kOpaqueRow) memcpy(d, s, (size_t)n * sizeof(QRgb));
+        else if (kind == kMixedRow) BlendRow(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, format);
+      }
     });
     return true;
+  }
+  // What each row of a picture with alpha is as a whole: every pixel
+  // opaque, every pixel nothing at all (0), or neither.
+  static constexpr uint8_t kMixedRow = 0, kOpaqueRow = 1, kClearRow = 2;
+  static std::vector<uint8_t> KindsOfRows(const QImage& image) {
+    std::vector<uint8_t> kinds((size_t)image.height(), kMixedRow);
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      QRgb all = 0xFFFFFFFFu, any = 0;
+      for (int i = 0; i < image.width(); ++i) all &= s[i], any |= s[i];
+      kinds[(size_t)y] = qAlpha(all) == 255 ? kOpaqueRow : any == 0 ? kClearRow : kMixedRow;
+    }
+    return kinds;
+  }
+  // The rows' kinds of the few pictures drawn last, by their contents' key
+  // (which changes when a picture is changed).
+  static const std::vector<uint8_t>* RowKinds(const QImage& image) {
+    struct Known {
+      qint64 key = 0;
+      std::vector<uint8_t> kinds;
+    };
+    thread_local std::array<Known, 8> known;
+    thread_local size_t next = 0;
+    const qint64 key = image.cacheKey();
+    for (const Known& k : known)
+      if (k.key == key && k.kinds.size() == (size_t)image.height()) return &k.kinds;
+    Known& k = known[next];
+    next = (next + 1) % known.size();
+    k.key = key;
+    k.kinds = KindsOfRows(image);
+    return &k.kinds;
   }
   // Spans of one opaque colour (row, first, past the last pixel, from the
   // logical rectangle a's corner) filled straight in an image of one pixel

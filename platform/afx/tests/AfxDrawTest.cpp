@@ -386,6 +386,31 @@ TEST(AfxDraw, APictureCopiedStraightLooksAsThePainterDrawsIt) {
     }
 }
 
+// A picture with alpha drawn, then changed in place (its rows no longer
+// wholly opaque) and drawn again, shows as it now is: what was learnt of its
+// rows at the first drawing is not held against the second.
+TEST(AfxDraw, APictureChangedAfterItWasDrawnIsDrawnAsItNowIs) {
+  QImage src(12, 10, QImage::Format_ARGB32);
+  src.fill(qRgba(200, 30, 30, 255));
+  auto drawn = [&](const QImage& picture, bool painter) {
+    QImage img(20, 16, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 10));
+    if (painter) {
+      QPainter(&img).drawImage(QPoint(4, 3), picture);
+    } else {
+      CImageDC dc(&img);
+      dc.AfxDrawImage(4, 3, picture);
+    }
+    return img;
+  };
+  EXPECT_EQ(drawn(src, false), drawn(src, true));
+  // Rows 0-3 clear, rows 4-6 half clear, the rest as they were.
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < src.width(); ++x)
+      if (y < 4 || x % 2) src.setPixel(x, y, 0);
+  EXPECT_EQ(drawn(src, false), drawn(src, true));
+}
+
 TEST(AfxDraw, TheSymbolFaceShowsTheSymbolsItsCodesStandFor) {
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
