@@ -483,15 +483,30 @@ struct CDCPainter {
     const qsizetype stride = img->bytesPerLine();
     const int ox = a.x() + dc->m_viewportOrg.x - dc->m_windowOrg.x, oy = a.y() + dc->m_viewportOrg.y - dc->m_windowOrg.y;
     colour |= 0xFF000000u;
+    // The parts of the clip the spans' bounds meet (the spans lie within
+    // them): where together they show all of it, however many bands of the
+    // clip it crosses, the spans are filled as they are, once.
+    const QRect placed = box.translated(ox, oy);
+    std::array<QRect, 16> parts;
+    size_t count = 0;
+    long long shown = 0;
+    bool many = false;
     ForEachShown(dc, 1, a, within, [&](const QRect& px) {
-      if (CDCPainter::Meet(px, box.translated(ox, oy)) == box.translated(ox, oy)) {
-        // All of it shown: the spans as they are.
-        for (const auto& [row, first, past] : spans) {
-          QRgb* line = reinterpret_cast<QRgb*>(bits + (row + oy) * stride) + ox;
-          for (int x = first; x < past; ++x) line[x] = colour;
-        }
-        return;
+      const QRect part = CDCPainter::Meet(px, placed);
+      if (part.isEmpty()) return;
+      shown += (long long)part.width() * part.height();
+      if (count < parts.size()) parts[count++] = part;
+      else many = true;
+    });
+    if (count == 0) return true;
+    if (!many && shown == (long long)placed.width() * placed.height()) {
+      for (const auto& [row, first, past] : spans) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + (row + oy) * stride) + ox;
+        for (int x = first; x < past; ++x) line[x] = colour;
       }
+      return true;
+    }
+    auto fillWithin = [&](const QRect& px) {
       for (const auto& [row, first, past] : spans) {
         const int y = row + oy;
         if (y < px.top() || y > px.bottom()) continue;
@@ -501,6 +516,14 @@ struct CDCPainter {
           std::fill(line + x0, line + x1, colour);
         }
       }
+    };
+    if (!many) {
+      for (size_t i = 0; i < count; ++i) fillWithin(parts[i]);
+      return true;
+    }
+    ForEachShown(dc, 1, a, within, [&](const QRect& px) {
+      const QRect part = CDCPainter::Meet(px, placed);
+      if (!part.isEmpty()) fillWithin(part);
     });
     return true;
   }

@@ -270,6 +270,16 @@ TEST(AfxDraw, UnderAClipOfManyRectanglesACallDrawsOnlyWhereTheClipShows) {
          CRect r(10, 14, 50, 30);
          dc.ExtTextOut(30, 14, ETO_CLIPPED, &r, CString("Wider than its strip"), nullptr);
        }},
+      {"a number shown whole across bands of the clip", [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         dc.SetTextColor(RGB(0, 0, 160));
+         dc.TextOut(38, -2, CString("17"));
+       }},
+      {"a number partly shown", [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         dc.SetTextColor(RGB(0, 120, 0));
+         dc.TextOut(2, 5, CString("4096"));
+       }},
       {"text filling its rectangle", [](CDC& dc) {
          dc.SetBkColor(RGB(0, 255, 255));
          CRect r(36, 4, 58, 16);
