@@ -378,8 +378,9 @@ struct CDCPainter {
     const QRect* r = std::lower_bound(clip.begin(), end, a.top(),
                                       [](const QRect& c, int top) { return c.bottom() < top; });
     for (; r != end && r->top() <= a.bottom(); ++r) {
-      const QRect part = Meet(*r, a);
-      if (!part.isEmpty()) hand(part);
+      // Most rectangles of the bands a crosses lie beside it; the rest meet it.
+      if (r->right() < a.left() || r->left() > a.right()) continue;
+      hand(Meet(*r, a));
     }
   }
   // A logical rectangle filled with one opaque colour straight in the image.
