@@ -145,6 +145,13 @@ struct CDCBatchState {
   QFont font;
 };
 
+// Spans of one colour (row, first, past the last pixel) moved by (dx, dy):
+// a line's ink, or one digit's in a number.
+struct SpanRun {
+  const std::vector<std::array<short, 3>>* spans;
+  int dx, dy;
+};
+
 // One painting operation on the DC's image, with its origin and clipping.
 struct CDCPainter {
   QPainter own;
@@ -472,12 +479,11 @@ struct CDCPainter {
     k.kinds = KindsOfRows(image);
     return &k.kinds;
   }
-  // Spans of one opaque colour (row, first, past the last pixel, from the
-  // logical rectangle a's corner) filled straight in an image of one pixel
-  // a unit.
+  // Runs of spans of one opaque colour (from the logical rectangle a's
+  // corner) filled straight in an image of one pixel a unit.
   // box: where the spans lie, from a's corner.
-  static bool SpansDirect(const CDC* dc, const QRect& a, const std::vector<std::array<short, 3>>& spans,
-                          const QRect& box, QRgb colour, const QRect* within) {
+  static bool SpansDirect(const CDC* dc, const QRect& a, const SpanRun* runs, size_t nRuns, const QRect& box,
+                          QRgb colour, const QRect* within) {
     if (DirectScale(dc) != 1) return false;
     QImage* img = dc->m_image;
     uchar* bits = img->bits();
@@ -501,20 +507,26 @@ struct CDCPainter {
     });
     if (count == 0) return true;
     if (!many && shown == (long long)placed.width() * placed.height()) {
-      for (const auto& [row, first, past] : spans) {
-        QRgb* line = reinterpret_cast<QRgb*>(bits + (row + oy) * stride) + ox;
-        for (int x = first; x < past; ++x) line[x] = colour;
+      for (size_t i = 0; i < nRuns; ++i) {
+        const int rx = ox + runs[i].dx, ry = oy + runs[i].dy;
+        for (const auto& [row, first, past] : *runs[i].spans) {
+          QRgb* line = reinterpret_cast<QRgb*>(bits + (row + ry) * stride) + rx;
+          for (int x = first; x < past; ++x) line[x] = colour;
+        }
       }
       return true;
     }
     auto fillWithin = [&](const QRect& px) {
-      for (const auto& [row, first, past] : spans) {
-        const int y = row + oy;
-        if (y < px.top() || y > px.bottom()) continue;
-        const int x0 = std::max(first + ox, px.left()), x1 = std::min(past + ox, px.right() + 1);
-        if (x0 < x1) {
-          QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-          std::fill(line + x0, line + x1, colour);
+      for (size_t i = 0; i < nRuns; ++i) {
+        const int rx = ox + runs[i].dx, ry = oy + runs[i].dy;
+        for (const auto& [row, first, past] : *runs[i].spans) {
+          const int y = row + ry;
+          if (y < px.top() || y > px.bottom()) continue;
+          const int x0 = std::max(first + rx, px.left()), x1 = std::min(past + rx, px.right() + 1);
+          if (x0 < x1) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(line + x0, line + x1, colour);
+          }
         }
       }
     };
@@ -1869,9 +1881,9 @@ bool BlackSpans(const ShapedLine& line, std::vector<std::array<short, 3>>* spans
 
 // A number's ink put together from its digits' (each where the advances
 // before it end): the ink's rectangle from the layout origin, returned; its
-// advance; its spans from the ink's corner, appended to spans; with box,
-// the spans' bounds from the digits' own (empty: none).
-QRect DigitInk(const DigitLines& d, std::string_view number, int* width, std::vector<std::array<short, 3>>* spans,
+// advance; each digit's spans as a run from the ink's corner, appended to
+// runs; with box, the spans' bounds from the digits' own (empty: none).
+QRect DigitInk(const DigitLines& d, std::string_view number, int* width, std::vector<SpanRun>* runs,
                QRect* box = nullptr) {
   int il = INT_MAX, it = INT_MAX, ir = INT_MIN, ib = INT_MIN;
   int x = 0;
@@ -1888,8 +1900,7 @@ QRect DigitInk(const DigitLines& d, std::string_view number, int* width, std::ve
     const int k = c - '0';
     const ShapedLine& one = d.digit[k];
     const int ax = one.ink.left() + x - il, ay = one.ink.top() - it;
-    for (const auto& [row, first, past] : d.spans[k])
-      spans->push_back({(short)(row + ay), (short)(first + ax), (short)(past + ax)});
+    runs->push_back({&d.spans[k], ax, ay});
     if (box && !d.box[k].isEmpty()) {
       bl = std::min(bl, d.box[k].left() + ax), br = std::max(br, d.box[k].right() + ax);
       bt = std::min(bt, d.box[k].top() + ay), bb = std::max(bb, d.box[k].bottom() + ay);
@@ -1920,7 +1931,11 @@ ShapedLine Composed(const DigitLines& d, std::string_view number) {
     box |= run.boundingRect().translated(x, 0);
     x += one.width;
   }
-  line.ink = DigitInk(d, number, &line.width, &line.composedSpans);
+  std::vector<SpanRun> runs;
+  line.ink = DigitInk(d, number, &line.width, &runs);
+  for (const SpanRun& r : runs)
+    for (const auto& [row, first, past] : *r.spans)
+      line.composedSpans.push_back({(short)(row + r.dy), (short)(first + r.dx), (short)(past + r.dx)});
   QGlyphRun run = lead.runs.front();
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
@@ -2036,8 +2051,8 @@ int AlignText(UINT align, int width, int ascent, int height, int* x, int y) {
   return y;
 }
 
-// A number of two digits or more in a font whose numbers are put together
-// from its digits: its advance and metrics and, with spans, its ink as
+// A number in a font whose numbers are put together from its digits (one
+// digit is its own line): its advance and metrics and, with spans, its ink as
 // spans from the ink's corner and their bounds, from the digits' own lines
 // as they are (the pixels of the number's own line). Nothing is looked up
 // or kept for the number itself: a panel's many widgets draw ever-changing
@@ -2045,11 +2060,11 @@ int AlignText(UINT align, int width, int ascent, int height, int* x, int y) {
 struct DigitNumber {
   int width = 0, ascent = 0, height = 0;
   QRect ink, box;
-  const std::vector<std::array<short, 3>>* spans = nullptr;
+  const std::vector<SpanRun>* runs = nullptr;
 };
 bool AsDigitNumber(const LOGFONT& lf, LPCSTR bytes, int len, bool withSpans, DigitNumber* out) {
   if (!bytes || len < 0) len = bytes ? (int)strlen(bytes) : 0;
-  if (len < 2) return false;
+  if (len < 1) return false;
   for (int i = 0; i < len; ++i)
     if (bytes[i] < '0' || bytes[i] > '9') return false;
   // The font of the last number, found again by its bytes as they are.
@@ -2073,12 +2088,12 @@ bool AsDigitNumber(const LOGFONT& lf, LPCSTR bytes, int len, bool withSpans, Dig
     out->width = x;
     return true;
   }
-  thread_local std::vector<std::array<short, 3>> spans;
-  spans.clear();
-  out->ink = DigitInk(*last, std::string_view(bytes, (size_t)len), &out->width, &spans, &out->box);
+  thread_local std::vector<SpanRun> runs;
+  runs.clear();
+  out->ink = DigitInk(*last, std::string_view(bytes, (size_t)len), &out->width, &runs, &out->box);
   // A line's ink too large to keep is drawn by the painter.
   if (out->ink.width() * out->ink.height() > 256 * 64) return false;
-  out->spans = &spans;
+  out->runs = &runs;
   return true;
 }
 }  // namespace
@@ -2134,7 +2149,8 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
     const QRect* cut = within ? &clipTo : nullptr;
     if (m_bkMode == OPAQUE)
       CDCPainter::FillDirect(this, QRect(x, top, number.width, number.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
-    CDCPainter::SpansDirect(this, number.ink.translated(x, top), *number.spans, number.box, colour.rgba(), cut);
+    CDCPainter::SpansDirect(this, number.ink.translated(x, top), number.runs->data(), number.runs->size(), number.box,
+                            colour.rgba(), cut);
     return;
   }
   const ShapedLine& line = Shaped(m_font->font, s, len);
@@ -2153,7 +2169,8 @@ void CDC::TextLine(int x, int y, LPCSTR s, int len, const RECT* within) {
     // A line drawn before: its picture copied straight into the image.
     const QRect* cut = within ? &clipTo : nullptr;
     if (m_bkMode == OPAQUE) CDCPainter::FillDirect(this, QRect(x, top, w, line.height), AfxQColor(Resolve(m_bkColor)).rgb(), cut);
-    if (inked->solid) CDCPainter::SpansDirect(this, ink, inked->spans, inked->box, inked->colour, cut);
+    const SpanRun whole{&inked->spans, 0, 0};
+    if (inked->solid) CDCPainter::SpansDirect(this, ink, &whole, 1, inked->box, inked->colour, cut);
     else CDCPainter::ImageDirect(this, ink.left(), ink.top(), *picture, picture->rect(), cut);
     return;
   }
