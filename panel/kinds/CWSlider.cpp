@@ -128,20 +128,27 @@ void CWSlider::DrawBody(HDC hdc) {
                                     m_rcBody.Height() - 2);
   else
     dc->FillSolidRect(&m_rcSlot, RGB(0, 0, 0));
-  CRect t = ThumbRect(Shown(m_pWidget ? m_pWidget->GetValue() : m_nMin));
+  const CRect t = ThumbDrawn(Shown(m_pWidget ? m_pWidget->GetValue() : m_nMin));
   if (ShowsThumbPicture() && m_rcBody.Width() >= 3 && m_rcBody.Height() >= 3)
-    GetForeBitmap().DrawTransparent(dc, t.left + 1, t.top + 1, t.Width() - 2, t.Height() - 2);
+    GetForeBitmap().DrawTransparent(dc, t.left, t.top, t.Width(), t.Height());
   else {
     if (m_defaultThumb.isNull()) BuildDefaultThumb();
     dc->AfxDrawImage(t.left, t.top, m_defaultThumb);
   }
 }
 
+CRect CWSlider::ThumbDrawn(int v) const {
+  CRect t = ThumbRect(v);
+  if (ShowsThumbPicture() && m_rcBody.Width() >= 3 && m_rcBody.Height() >= 3) t.DeflateRect(1, 1);
+  return t;
+}
+
 int CWSlider::Shown(int v) const { return m_bEnabled ? ClampToRange(v, m_nMin, m_nMax) : m_nMin; }
 
 bool CWSlider::GetMovingPartChange(int oldValue, CRect* r) const {
-  *r = ThumbRect(Shown(oldValue));
-  if (m_pWidget) r->UnionRect(*r, ThumbRect(Shown(m_pWidget->GetValue())));
+  // Only the thumb's pixels change: what lies around it is the body's.
+  *r = ThumbDrawn(Shown(oldValue));
+  if (m_pWidget) r->UnionRect(*r, ThumbDrawn(Shown(m_pWidget->GetValue())));
   return true;
 }
 

@@ -38,6 +38,8 @@ class CWSlider : public CWPointerCtl {
   bool ShowsThumbPicture() const;
   void BuildDefaultThumb();
   CRect ThumbRect(int v) const;
+  // Where the thumb at v draws: its picture lies a pixel inside its box.
+  CRect ThumbDrawn(int v) const;
   int Shown(int v) const;
   // The value of a move to p: a fine step of one when p is one pixel past
   // the last position, else the value at p.
