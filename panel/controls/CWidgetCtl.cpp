@@ -36,6 +36,7 @@ CWidgetCtl* CWidgetCtl::Clone(CWidget* pNewOwner) const {
 
 void CWidgetCtl::SetBounds(int x, int y, int w, int h) {
   m_rcFrame.SetRect(x, y, x + w, y + h);
+  CWidget::StackChanged();
   // A frame 2 pixels or less across leaves an empty inner rectangle, never
   // an inverted one: strips and body collapse onto it.
   int ix = x + 1, iy = y + 1;
@@ -85,6 +86,7 @@ int CWidgetCtl::GetSizeEx(int* w, int* h) const {
 
 void CWidgetCtl::CopyFrom(const CWidgetCtl& s) {
   m_rcFrame = s.m_rcFrame;
+  CWidget::StackChanged();
   m_rcInner = s.m_rcInner;
   m_rcBody = s.m_rcBody;
   m_rcValue = s.m_rcValue;
@@ -342,7 +344,7 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
                 strip.bottom);
     drawn.IntersectRect(drawn, clipRect);
     drawn.UnionRect(drawn, strip);
-    if (parent->AnyChildAbove(m_pWidget, drawn)) {
+    if (AnyInFront(drawn)) {
       saved = dc->SaveDC();
       parent->ExcludeSiblingsInFront(hdc, m_pWidget, &drawn);
     }
@@ -358,6 +360,25 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
   dc->SetBkColor(oldBk);
   if (oldFont) dc->SelectObject(oldFont);
   if (saved) dc->RestoreDC(saved);
+}
+
+bool CWidgetCtl::AnyInFront(const CRect& area) const {
+  CWCluster* parent = m_pWidget ? m_pWidget->GetParent() : nullptr;
+  if (!parent) return false;
+  CPoint origin;
+  if (IWidgetPanel* panel = WidgetPanelOf(m_pWidget)) origin = panel->GetScrollOrigin();
+  CRect at = area;
+  at.OffsetRect(origin.x, origin.y);
+  const bool known = m_nClearStamp == CWidget::s_nStackStamp;
+  if (known && at.left >= m_rcClear.left && at.top >= m_rcClear.top && at.right <= m_rcClear.right &&
+      at.bottom <= m_rcClear.bottom)
+    return false;
+  if (parent->AnyChildAbove(m_pWidget, area)) return true;
+  if (!known || (long long)at.Width() * at.Height() > (long long)m_rcClear.Width() * m_rcClear.Height()) {
+    m_nClearStamp = CWidget::s_nStackStamp;
+    m_rcClear = at;
+  }
+  return false;
 }
 
 void CWidgetCtl::DrawValueText(HDC hdc) {

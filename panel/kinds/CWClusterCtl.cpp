@@ -44,6 +44,7 @@ void CWClusterCtl::SetBounds(int x, int y, int w, int h) {
     x = y = 0;
   }
   m_rcFrame.SetRect(x, y, x + w, y + h);
+  CWidget::StackChanged();
   x += 1, y += 1;
   w = std::max(0, w - 2), h = std::max(0, h - 2);
   const int caption = m_bShowLabel && m_pszLabel && *m_pszLabel ? CPanelShared::TextHeight(GetLabelFont()) : 0;

@@ -3,6 +3,7 @@
 #include "CDC.h"
 #include "CKindFactories.h"
 #include "CPanelShared.h"
+#include "CWidget.h"
 
 CWImage::CWImage(CWidget* owner, CKindFactory* factory) : CWidgetCtl(owner), m_pFactory(factory) {}
 
@@ -12,6 +13,7 @@ CWidgetCtlFactory* CWImage::GetFactory() const { return m_pFactory; }
 void CWImage::SetBounds(int x, int y, int w, int h) {
   // No border inset, no number and no label: the picture takes it all.
   m_rcFrame.SetRect(x, y, x + w, y + h);
+  CWidget::StackChanged();
   m_rcInner = m_rcFrame;
   m_rcBody = m_rcFrame;
   m_rcValue.SetRect(x, y, x, y);

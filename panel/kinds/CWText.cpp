@@ -22,6 +22,7 @@ CWidgetCtlFactory* CWText::GetFactory() const { return m_pFactory; }
 
 void CWText::SetBounds(int x, int y, int w, int h) {
   m_rcFrame.SetRect(x, y, x + w, y + h);
+  CWidget::StackChanged();
   m_rcInner = m_rcFrame;
   if (m_bRaised) m_rcInner.DeflateRect(1, 1);
   m_rcBody = m_rcInner;

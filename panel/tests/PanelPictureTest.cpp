@@ -31,6 +31,18 @@ struct Picture : PanelTest {
     panel->Paint(dc, nullptr);
     return image;
   }
+  // A slider at (24, 4) of 20 x 100 whose red value, the widest it
+  // has, spills well beyond it.
+  CWidgetCtl* WideValueSlider(CWidget* slider) {
+    slider->MoveTo(24, 4, 20, 100);
+    slider->SetPort("1");
+    CWidgetCtl* ctl = slider->GetCtl();
+    ctl->m_nMin = -10000000;
+    ctl->m_nMax = 10000000;
+    ctl->m_clrValue = RGB(255, 0, 0);
+    slider->SetValue(-10000000);
+    return ctl;
+  }
   CTestHost host;
   TestSong song{{{0, -1}, {2, 0}}};
   std::unique_ptr<CPanel> panel;
@@ -103,13 +115,7 @@ TEST_F(Picture, AWideValueSpillsOverThePanelButNotOverAWidgetInFront) {
   CWidget* slider = CWidgetCtlFactory::CreateControl(kKindSlider, panel.get(), panel->GetRoot());
   front->GetCtl()->m_bShowValue = FALSE;
   front->MoveTo(46, 4, 12, 30);
-  slider->MoveTo(24, 4, 20, 100);
-  slider->SetPort("1");
-  CWidgetCtl* ctl = slider->GetCtl();
-  ctl->m_nMin = -10000000;
-  ctl->m_nMax = 10000000;
-  ctl->m_clrValue = RGB(255, 0, 0);
-  slider->SetValue(-10000000);
+  CWidgetCtl* ctl = WideValueSlider(slider);
   ctl->m_bShowValue = FALSE;
   QImage image = Draw(90, 110);
   const QImage before = image;
@@ -129,4 +135,48 @@ TEST_F(Picture, AWideValueSpillsOverThePanelButNotOverAWidgetInFront) {
       else if (differs && !s.PtInRect(CPoint(x, y))) ++spilt;
     }
   EXPECT_GT(spilt, 0) << "the value spills beside the slider";
+}
+
+// What a value drawn before knew of the widgets in front of it does not
+// outlast a change: a widget moved, shown, brought or added in front since
+// then (or put before it among its cluster's children) is still left as it
+// is when the value is drawn again.
+TEST_F(Picture, AValueDrawnAgainStaysOffAWidgetThatCameInFrontSinceItWasLastDrawn) {
+  enum Change { kMoved, kShown, kBroughtToFront, kPutBefore };
+  for (Change change : {kMoved, kShown, kBroughtToFront, kPutBefore}) {
+    SCOPED_TRACE(change);
+    panel = std::make_unique<CPanel>(&host, song.seq);
+    panel->GetRoot()->MoveTo(0, 0, 90, 110);
+    auto makeFront = [&] {
+      CWidget* w = CWidgetCtlFactory::CreateControl(kKindImage, panel.get(), panel->GetRoot());
+      w->GetCtl()->m_bShowValue = FALSE;
+      w->GetCtl()->m_clrFore = RGB(0, 0, 255);
+      return w;
+    };
+    const bool behind = change == kBroughtToFront || change == kPutBefore;
+    CWidget* front = behind ? nullptr : makeFront();
+    CWidget* slider = CWidgetCtlFactory::CreateControl(kKindSlider, panel.get(), panel->GetRoot());
+    if (behind) front = makeFront();  // made later: behind the slider
+    if (front) front->MoveTo(change == kMoved ? 60 : 46, change == kMoved ? 70 : 4, 12, 30);
+    if (change == kShown) front->GetCtl()->SetVisible(FALSE);
+    CWidgetCtl* ctl = WideValueSlider(slider);
+    Draw(90, 110);
+    switch (change) {
+      case kMoved: front->MoveTo(46, 4, 12, 30); break;
+      case kShown: front->GetCtl()->SetVisible(TRUE); break;
+      case kBroughtToFront: front->BringToFront(); break;
+      case kPutBefore: panel->GetRoot()->MoveChildBefore(front, slider); break;
+    }
+    QImage image = Draw(90, 110);
+    const QImage before = image;
+    {
+      CImageDC dc(&image);
+      ctl->Paint(dc, nullptr);
+    }
+    const CRect f = front->GetCtl()->m_rcFrame;
+    int covered = 0;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) covered += image.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(covered, 0);
+  }
 }

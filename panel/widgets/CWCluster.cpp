@@ -21,18 +21,21 @@ CWCluster::~CWCluster() {
 void CWCluster::AddChild(CWidget* w) {
   if (!w) return;
   m_children.push_back(w);
+  StackChanged();
   PanelBindingsChanged();
 }
 
 void CWCluster::RemoveChild(CWidget* w) {
   if (!w) return;
   m_children.erase(std::remove(m_children.begin(), m_children.end(), w), m_children.end());
+  StackChanged();
   PanelBindingsChanged();
 }
 
 void CWCluster::InsertChildAfter(CWidget* w, CWidget* after) {
   auto it = std::find(m_children.begin(), m_children.end(), after);
   m_children.insert(it == m_children.end() ? it : it + 1, w);
+  StackChanged();
 }
 
 void CWCluster::DeleteAllChildren() {
@@ -44,6 +47,7 @@ BOOL CWCluster::BringChildToFront(CWidget* w) {
   auto it = std::find(m_children.begin(), m_children.end(), w);
   if (it == m_children.end()) return FALSE;
   std::rotate(m_children.begin(), it, it + 1);
+  StackChanged();
   return TRUE;
 }
 
@@ -51,6 +55,7 @@ BOOL CWCluster::SendChildToBack(CWidget* w) {
   auto it = std::find(m_children.begin(), m_children.end(), w);
   if (it == m_children.end()) return FALSE;
   std::rotate(it, it + 1, m_children.end());
+  StackChanged();
   return TRUE;
 }
 
@@ -64,6 +69,7 @@ BOOL CWCluster::MoveChildBefore(CWidget* a, CWidget* b) {
   if (ia < ib) --at;
   m_children.erase(ia);
   m_children.insert(m_children.begin() + (long)at, a);
+  StackChanged();
   return TRUE;
 }
 

@@ -24,6 +24,7 @@
 #include "WidgetIdMap.h"
 
 DWORD CWidget::s_nIdCounter = 0;
+unsigned CWidget::s_nStackStamp = 1;
 std::vector<DWORD>* CWidget::s_pSaveIds = nullptr;
 size_t CWidget::s_nSaveCursor = 0;
 BOOL CWidget::s_bKeepRecordIds = FALSE;
@@ -111,6 +112,7 @@ void CWidget::SetParent(CWCluster* parent) {
 void CWidget::AttachCtl(CWidgetCtl* ctl) {
   delete m_pCtl;
   m_pCtl = ctl;
+  StackChanged();
   if (m_pParent) UpdateVisibility(m_pParent->IsShown());
 }
 
@@ -164,7 +166,11 @@ int CWidget::GetMaxValue() const { return m_pCtl ? std::max(m_pCtl->m_nMin, m_pC
 
 const char* CWidget::GetLabel() const { return m_pCtl ? m_pCtl->GetLabel() : ""; }
 
-void CWidget::UpdateVisibility(BOOL parentShown) { m_bShown = parentShown && (!m_pCtl || m_pCtl->m_bVisible); }
+void CWidget::UpdateVisibility(BOOL parentShown) {
+  const BOOL shown = parentShown && (!m_pCtl || m_pCtl->m_bVisible);
+  if (shown != m_bShown) StackChanged();
+  m_bShown = shown;
+}
 
 BOOL CWidget::GetBounds(RECT* r) const {
   if (!m_pCtl) return FALSE;

@@ -193,6 +193,11 @@ class CWidget : public CDependent, public IActionOwner {
   static DWORD s_nIdCounter;
   static std::vector<DWORD>* s_pSaveIds;
   static size_t s_nSaveCursor;
+  // Moves on whenever a widget's place, size or showing changes or a
+  // cluster's children change or change places: what is known of where
+  // widgets lie over one another holds while it stays.
+  static unsigned s_nStackStamp;
+  static void StackChanged() { ++s_nStackStamp; }
   // While a whole panel body is read, widgets keep the ids of their records
   // that no live widget holds (the counter moves past them), so that a
   // panel read and written again comes back byte for byte; a paste draws
