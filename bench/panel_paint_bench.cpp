@@ -1,12 +1,14 @@
 // Sixty-four sliders of a real panel window, offscreen, each driven at
 // 200 Hz through the propagation pass for a second of real time: the
 // counter "paints_per_widget_s" is the window's paints per second (each
-// covers every slider that changed; at most 60), "ui_ratio" the
-// user-interface thread's time with painting over the same run with
-// painting switched off (at most 2): the same window, hidden, so that its
-// repaint requests, timer and invalidation run as they do shown and only
-// the paints and their copies to the screen are missing. "ui_ratio_no_window"
-// compares with the same run without a panel window at all.
+// covers every slider that changed; at most 60; the most of any run),
+// "ui_ratio" the user-interface thread's time with painting over the same
+// run with painting switched off (at most 2): the same window, hidden, so
+// that its repaint requests, timer and invalidation run as they do shown
+// and only the paints and their copies to the screen are missing. It is the
+// median of five such pairs of runs ("ui_ratio_worst" the largest).
+// "ui_ratio_no_window" compares with the same run without a panel window at
+// all.
 //
 // Sharing pictures by content: loading 500 distinct 300 x 300 8-bit
 // pictures and one duplicate, where a new picture is compared byte for byte
@@ -204,30 +206,55 @@ int DriveSliders(Painting painting, double* uiSeconds) {
   return paints;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs with painting and without, in pairs, each pair in the other order
+// than the one before: a second of a shared machine can be slow for
+// reasons of its own, and the median pair leaves that out.
+constexpr int kPairs = 5;
+
 void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   AfxEnsureApplication();
   CPanel::RegisterGlobals();
-  double paintsPerSecond = 0, ratio = 0, on = 0, off = 0, bare = 0, paintSeconds = 0, paintsSum = 0;
+  std::vector<double> ratios, ons, offs, paintMedians, paintSums;
+  double bare = 0;
+  int mostPaints = 0;
   for (auto _ : state) {
-    paintsPerSecond = DriveSliders(Painting::On, &on);
-    // The window's own drawing of one paint (the median: a paint the
-    // scheduler interrupted does not count).
-    std::sort(g_paintSeconds.begin(), g_paintSeconds.end());
-    paintSeconds = g_paintSeconds.empty() ? 0 : g_paintSeconds[g_paintSeconds.size() / 2];
-    paintsSum = 0;
-    for (double s : g_paintSeconds) paintsSum += s;
-    if (DriveSliders(Painting::Off, &off) != 0) state.SkipWithError("the hidden window was painted");
+    ratios.clear(), ons.clear(), offs.clear(), paintMedians.clear(), paintSums.clear();
+    for (int pair = 0; pair < kPairs; ++pair) {
+      double on = 0, off = 0;
+      for (int half = 0; half < 2; ++half) {
+        if ((half == 0) == (pair % 2 == 0)) {
+          mostPaints = std::max(mostPaints, DriveSliders(Painting::On, &on));
+          // The window's own drawing of one paint (the median: a paint the
+          // scheduler interrupted does not count).
+          paintMedians.push_back(Median(g_paintSeconds));
+          double sum = 0;
+          for (double s : g_paintSeconds) sum += s;
+          paintSums.push_back(sum);
+        } else if (DriveSliders(Painting::Off, &off) != 0) {
+          state.SkipWithError("the hidden window was painted");
+        }
+      }
+      ons.push_back(on);
+      offs.push_back(off);
+      ratios.push_back(off > 0 ? on / off : 0);
+    }
     DriveSliders(Painting::NoWindow, &bare);
-    ratio = off > 0 ? on / off : 0;
   }
-  state.counters["paints_per_widget_s"] = paintsPerSecond;
-  state.counters["ui_ratio"] = ratio;
-  state.counters["ui_ms"] = on * 1e3;
-  state.counters["unpainted_ms"] = off * 1e3;
-  state.counters["ui_ratio_no_window"] = bare > 0 ? on / bare : 0;
-  state.counters["paint_us"] = paintSeconds * 1e6;
-  state.counters["paints_ms"] = paintsSum * 1e3;
+  state.counters["paints_per_widget_s"] = mostPaints;
+  state.counters["ui_ratio"] = Median(ratios);
+  state.counters["ui_ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["ui_ms"] = Median(ons) * 1e3;
+  state.counters["unpainted_ms"] = Median(offs) * 1e3;
+  state.counters["ui_ratio_no_window"] = bare > 0 ? Median(ons) / bare : 0;
+  state.counters["paint_us"] = Median(paintMedians) * 1e6;
+  state.counters["paints_ms"] = Median(paintSums) * 1e3;
 }
 
 BENCHMARK(BM_SlidersDrivenAt200Hz)->Unit(benchmark::kMillisecond)->Iterations(1);
