@@ -138,9 +138,9 @@ TEST_F(Picture, AWideValueSpillsOverThePanelButNotOverAWidgetInFront) {
 }
 
 // What a value drawn before knew of the widgets in front of it does not
-// outlast a change: a widget moved, shown, brought or added in front since
-// then (or put before it among its cluster's children) is still left as it
-// is when the value is drawn again.
+// outlast a change: a widget moved in front, shown, brought to the front or
+// put before it among its cluster's children since then is still left as
+// it is when the value is drawn again.
 TEST_F(Picture, AValueDrawnAgainStaysOffAWidgetThatCameInFrontSinceItWasLastDrawn) {
   enum Change { kMoved, kShown, kBroughtToFront, kPutBefore };
   for (Change change : {kMoved, kShown, kBroughtToFront, kPutBefore}) {

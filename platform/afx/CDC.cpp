@@ -2053,8 +2053,8 @@ int AlignText(UINT align, int width, int ascent, int height, int* x, int y) {
 
 // A number in a font whose numbers are put together from its digits (one
 // digit is its own line): its advance and metrics and, with spans, its ink as
-// spans from the ink's corner and their bounds, from the digits' own lines
-// as they are (the pixels of the number's own line). Nothing is looked up
+// each digit's spans placed from the ink's corner and their bounds, from the
+// digits' own lines as they are (the pixels of the number's own line). Nothing is looked up
 // or kept for the number itself: a panel's many widgets draw ever-changing
 // values from the ten digits they all share.
 struct DigitNumber {
