@@ -1425,14 +1425,19 @@ bool CopyBackingStraight(QImage* to, QPoint shift, const QImage& from, const QRe
   uchar* bits = to->bits();
   const qsizetype stride = to->bytesPerLine(), fromStride = from.bytesPerLine();
   const uchar* src = from.constBits();
+  // What the window's image has that lands inside the widget's image, in
+  // the window's pixels (left, top inclusive; right, bottom exclusive):
+  // each rectangle is cut to it inline (a region's many small rectangles
+  // each cost two calls into the library otherwise).
+  const int left = std::max(0, -dx), top = std::max(0, -dy);
+  const int right = std::min(from.width(), to->width() - dx), bottom = std::min(from.height(), to->height() - dy);
   for (const QRect& r : region) {
-    // What the window's image has of it, placed where the widget lies.
-    const QRect part = r & from.rect();
-    const QRect at = part.translated(dx, dy) & to->rect();
-    if (at.isEmpty()) continue;
-    const int sx = at.x() - dx, sy = at.y() - dy;
-    for (int y = 0; y < at.height(); ++y)
-      memcpy(bits + (at.y() + y) * stride + at.x() * 4, src + (sy + y) * fromStride + sx * 4, (size_t)at.width() * 4);
+    const int l = std::max(r.left(), left), t = std::max(r.top(), top);
+    const int w = std::min(r.left() + r.width(), right) - l, h = std::min(r.top() + r.height(), bottom) - t;
+    if (w <= 0 || h <= 0) continue;
+    const uchar* s = src + t * fromStride + (qsizetype)l * 4;
+    uchar* d = bits + (t + dy) * stride + (qsizetype)(l + dx) * 4;
+    for (int y = 0; y < h; ++y, s += fromStride, d += stride) memcpy(d, s, (size_t)w * 4);
   }
   return true;
 }

@@ -174,38 +174,47 @@ public:
 // Many rectangles of a child repainted reach the screen where they lie in
 // the top-level window, and only they: the rest shows what it showed.
 TEST(AfxWnd, ManyRectanglesRepaintedReachTheScreenWhereTheyLie) {
-  CCounterWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 150, 110), nullptr, 0));
-  CGenerationWnd child;
-  ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(13, 9, 113, 79), &parent, 100));
-  QWidget* widget = child.AfxGetWidget();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.AfxGetWidget()));
-  auto settle = [] {
-    for (int i = 0; i < 10; ++i) {
-      AfxPumpMessages();
-      QCoreApplication::processEvents();
-    }
-  };
-  settle();
-  std::vector<CRect> rects;
-  for (int i = 0; i < 12; ++i) rects.emplace_back(3 + (i % 4) * 24, 2 + (i / 4) * 22, 3 + (i % 4) * 24 + 9 + i, 2 + (i / 4) * 22 + 7);
-  child.generation = 1;
-  child.AfxInvalidateRects(rects.data(), (int)rects.size());
-  settle();
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-  const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-  const int k = (int)widget->devicePixelRatioF();   // screen pixels a unit
-  int wrong = 0;
-  for (int y = 0; y < 70; ++y)
-    for (int x = 0; x < 100; ++x) {
-      bool repainted = false;
-      for (const CRect& r : rects) repainted |= r.PtInRect(CPoint(x, y)) != 0;
-      const QRgb want = CGenerationWnd::At(x, y, repainted ? 1 : 0) & 0xFFFFFF;
-      wrong += (screen.pixel((at.x() + x) * k, (at.y() + y) * k) & 0xFFFFFF) != want;
-    }
-  EXPECT_EQ(wrong, 0);
-  child.DestroyWindow();
-  parent.DestroyWindow();
+  // A child inside its parent, and one that runs past its parent's right
+  // and bottom edges (what lies outside is not on the screen).
+  for (const CRect place : {CRect(13, 9, 113, 79), CRect(90, 60, 190, 130)}) {
+    SCOPED_TRACE(place.left);
+    CCounterWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "TestWnd", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 150, 110), nullptr, 0));
+    CGenerationWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, place, &parent, 100));
+    QWidget* widget = child.AfxGetWidget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.AfxGetWidget()));
+    auto settle = [] {
+      for (int i = 0; i < 10; ++i) {
+        AfxPumpMessages();
+        QCoreApplication::processEvents();
+      }
+    };
+    settle();
+    std::vector<CRect> rects;
+    for (int i = 0; i < 12; ++i)
+      rects.emplace_back(3 + (i % 4) * 24, 2 + (i / 4) * 22, 3 + (i % 4) * 24 + 9 + i, 2 + (i / 4) * 22 + 7);
+    child.generation = 1;
+    child.AfxInvalidateRects(rects.data(), (int)rects.size());
+    settle();
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const int k = (int)widget->devicePixelRatioF();   // screen pixels a unit
+    int wrong = 0, looked = 0;
+    for (int y = 0; y < 70 && place.top + y < 110; ++y)
+      for (int x = 0; x < 100 && place.left + x < 150; ++x) {
+        bool repainted = false;
+        for (const CRect& r : rects) repainted |= r.PtInRect(CPoint(x, y)) != 0;
+        const QRgb want = CGenerationWnd::At(x, y, repainted ? 1 : 0) & 0xFFFFFF;
+        wrong += (screen.pixel((at.x() + x) * k, (at.y() + y) * k) & 0xFFFFFF) != want;
+        ++looked;
+      }
+    EXPECT_GT(looked, 2000);
+    EXPECT_EQ(wrong, 0);
+    child.DestroyWindow();
+    parent.DestroyWindow();
+  }
 }
 
 TEST(AfxWnd, ControlsFoundByIdAndDrivenByMessages) {
