@@ -113,11 +113,6 @@ class CWidgetCtl {
   // Set once a cluster's visibility follows its alias: its repaint takes
   // in the shadow it casts.
   BOOL m_bRedraw = FALSE;
-  // A rectangle of the panel no visible widget in front of this one meets,
-  // as of the widgets' stack stamp: a value drawn again and again need not
-  // look at them all each time.
-  mutable unsigned m_nClearStamp = 0;
-  mutable CRect m_rcClear;
 
  protected:
   // The old and new boxes of the part a change of the value from old moves
@@ -142,6 +137,11 @@ class CWidgetCtl {
   // Whether a visible widget in front of this one (through its clusters)
   // meets area.
   bool AnyInFront(const CRect& area) const;
+  // A rectangle of the panel no visible widget in front of this one meets,
+  // as of the widgets' stack stamp: a value drawn again and again need not
+  // look at them all each time.
+  mutable unsigned m_nClearStamp = 0;
+  mutable CRect m_rcClear;
 };
 
 // A value pulled into the range of a and b taken in either order.
