@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "AfxCursor.h"
 #include "AfxMsg.h"
@@ -205,72 +206,42 @@ void CPanelWindow::InvalidatePanelRect(const RECT& r) {
   if (c.IsRectEmpty()) return;
   if (m_bRepaintPending) {
     // The timer is set: the rectangle waits for it.
-    AddPaintRect(m_pendingRects, m_nPendingNext, c);
+    m_pendingRects.Add(c);
     return;
   }
   const DWORD now = GetTickCount();
   if (now - m_nLastRepaint >= kMinPaintMs) {
     m_nLastRepaint = now;
-    AddPaintRect(m_paintRects, m_nPaintNext, c);
+    m_paintRects.Add(c);
     ::InvalidateRect(m_hWnd, &c, FALSE);
     return;
   }
-  AddPaintRect(m_pendingRects, m_nPendingNext, c);
+  m_pendingRects.Add(c);
   if (!m_pWnd) return;
   m_bRepaintPending = true;
   const DWORD since = now - m_nLastRepaint;
   m_pWnd->SetTimer(kRepaintTimer, since < kMinPaintMs ? kMinPaintMs - since : 1);
 }
 
-void CPanelWindow::AddPaintRect(std::vector<CRect>& list, size_t& next, const CRect& r) {
-  auto area = [](const CRect& a) { return (long long)a.Width() * a.Height(); };
-  const size_t n = list.size();
-  // Neither is ever empty: the box around both is their corners'.
-  const long long own = area(r);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = (next + k) % n;
-    CRect& have = list[i];
-    const CRect both(std::min(have.left, r.left), std::min(have.top, r.top), std::max(have.right, r.right),
-                     std::max(have.bottom, r.bottom));
-    // Kept as one where the box around both is no larger than the two
-    // apart: a widget whose value changes again before the paint (its
-    // thumb a little further on) is drawn once, not once for each change.
-    if (area(both) <= area(have) + own) {
-      have = both;
-      next = i + 1;
-      return;
-    }
-  }
-  next = 0;
-  if (list.size() < kMaxPaintRects) {
-    list.push_back(r);
-    return;
-  }
-  // Too many to paint one by one: the last takes in the rest.
-  list.back().UnionRect(list.back(), r);
-}
-
 void CPanelWindow::FlushRepaints() {
   if (m_pWnd) m_pWnd->KillTimer(kRepaintTimer);
   m_bRepaintPending = false;
   m_nLastRepaint = GetTickCount();
-  if (m_paintRects.empty()) {
-    // Nothing else waits for the paint: the gathered rectangles, already
-    // joined by the same rule, are the paint's as they are (joined again
-    // one by one, each would be held against all before it).
-    m_paintRects.assign(m_pendingRects.begin(), m_pendingRects.end());
-    m_nPaintNext = m_nPendingNext;
-  } else {
-    for (const CRect& r : m_pendingRects) AddPaintRect(m_paintRects, m_nPaintNext, r);
-  }
+  // Where nothing else waits for the paint, the gathered rectangles (already
+  // joined by the same rule) are the paint's as they are: joined again one
+  // by one, each would be held against all before it.
+  const bool none = m_paintRects.Empty();
+  if (none) std::swap(m_paintRects, m_pendingRects);
+  else
+    for (const CRect& r : m_pendingRects.Rects()) m_paintRects.Add(r);
   static_assert(sizeof(CRect) == sizeof(RECT), "the list is handed on as rectangles");
-  if (m_pWnd) m_pWnd->AfxInvalidateRects(m_pendingRects.data(), (int)m_pendingRects.size());
-  m_pendingRects.clear();
+  const std::vector<CRect>& added = (none ? m_paintRects : m_pendingRects).Rects();
+  if (m_pWnd) m_pWnd->AfxInvalidateRects(added.data(), (int)added.size());
+  m_pendingRects.Clear();
 }
 
 std::vector<CRect> CPanelWindow::TakePaintRects(HWND hwnd, const CRect& box) {
-  std::vector<CRect> rects;
-  rects.swap(m_paintRects);
+  std::vector<CRect> rects = m_paintRects.Take();
   CWnd* wnd = CWnd::FromHandle(hwnd);
   // Apart they cost a walk of the panel each: many (sliders all moving at
   // once) are drawn in one walk under the clip of them all.

@@ -12,6 +12,7 @@
 
 #include "AfxGdi.h"
 #include "CPanel.h"
+#include "CPaintRects.h"
 #include "CPanelUndoHistory.h"
 #include "CRect.h"
 
@@ -202,15 +203,10 @@ class CPanelWindow : public IPanelWindowLink {
   // coordinates): those gathered for the timer, and those invalidated and
   // not yet painted. A paint redraws each of these alone (with what else
   // is invalid as one more rectangle), not the box around them all.
-  std::vector<CRect> m_pendingRects, m_paintRects;
-  // Where each list's next rectangle is first compared: after the one the
-  // last joined (widgets changing in turn find their own at once).
-  size_t m_nPendingNext = 0, m_nPaintNext = 0;
-  static constexpr size_t kMaxPaintRects = 256;
+  CPaintRects m_pendingRects, m_paintRects;
   // More rectangles than this are painted in one walk of the panel under
   // the clip of them all, not in a walk each.
   static constexpr size_t kMaxApartPasses = 8;
-  void AddPaintRect(std::vector<CRect>& list, size_t& next, const CRect& r);
   // The rectangles the next paint redraws one by one: the union of
   // m_paintRects and the rest of the update region, or the paint's box
   // alone when that is no dearer.

@@ -60,7 +60,7 @@ LRESULT CPanelWindow::DesignProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // Drawing
 
 void CPanelWindow::OnDesignPaint(HWND hwnd) {
-  m_paintRects.clear();
+  m_paintRects.Clear();
   CPaintDC dc(CWnd::FromHandle(hwnd));
   CRect clip = dc.m_ps.rcPaint;
   ApplyOrigin(dc.GetSafeHdc());
