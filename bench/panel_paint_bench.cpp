@@ -6,7 +6,7 @@
 // run with painting switched off (at most 2): the same window, hidden, so
 // that its repaint requests, timer and invalidation run as they do shown
 // and only the paints and their copies to the screen are missing. It is the
-// median of five such pairs of runs ("ui_ratio_worst" the largest).
+// median of nine such pairs of runs ("ui_ratio_worst" the largest).
 // "ui_ratio_no_window" compares with the same run without a panel window at
 // all.
 //
@@ -215,7 +215,7 @@ double Median(std::vector<double> v) {
 // Runs with painting and without, in pairs, each pair in the other order
 // than the one before: a second of a shared machine can be slow for
 // reasons of its own, and the median pair leaves that out.
-constexpr int kPairs = 5;
+constexpr int kPairs = 9;
 
 void BM_SlidersDrivenAt200Hz(benchmark::State& state) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
