@@ -330,7 +330,9 @@ void CWidgetCtl::DrawStripText(HDC hdc, const CRect& strip, const char* text, CO
   // strip's background and the text stay within clipRect.
   CRect spill = TextSpillBounds(bOwnFrame);
   CRect clipRect(std::min(strip.left, spill.left), strip.top, std::max(strip.right, spill.right), strip.bottom);
-  CFont* oldFont = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
+  // By handle: a font object wrapped for the call and the one it gives back
+  // cost more than the selection itself, for every strip of every paint.
+  HGDIOBJ oldFont = font ? dc->SelectObject(font) : nullptr;
   int saved = 0;
   if (parent) {
     // Only siblings in front of what is drawn are cut out: the strip and
