@@ -276,7 +276,9 @@ HRESULT CDXWave::PreRoll() {
   sonadrive::CFilterGraph* g = GetPlayGraph();
   if (!g) return S_OK;
   if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_PREROLLED) return S_OK;
-  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING || g->IsStreamFailed()) return AudFail(E_FAIL);
+  // A stream that failed ended its playback, not the transport: once
+  // stopped it prerolls again, and the start clears the failure.
+  if (g->GetTransportState() == sonadrive::CFilterGraph::TRANSPORT_RUNNING) return AudFail(E_FAIL);
   // The read cache starts empty at the size the settings give now, and
   // every wave file is open before the streams read: a file that can not be
   // opened stops the preroll here, not in the middle of playback.

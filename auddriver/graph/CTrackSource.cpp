@@ -581,6 +581,14 @@ HRESULT CTrackSource::PumpBlocks(BOOL bAll) {
 }
 
 HRESULT CTrackSource::DeliverBlocks() {
+  // Scrubbing plays one block over and over: one the worker has not filled
+  // yet (it was held for a move, or the machine is busy) is delivered at the
+  // next refill, and the devices may run dry meanwhile. Only in play does
+  // an empty ring end playback.
+  IGraphDevices* dev = GetGraphDevices();
+  if (dev && dev->IsScrubbing())
+    for (CTrackSrcStream* s : m_streams)
+      if (s->IsConnected() && !s->PeekNext()) return S_FALSE;
   HRESULT hr = S_OK;
   bool bFirst = true;
   for (CTrackSrcStream* s : m_streams) {

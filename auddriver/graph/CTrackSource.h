@@ -92,6 +92,8 @@ class CTrackSource : public CBaseFilter, public IAudThreadClient {
 
   HRESULT Cue(BOOL bStartDevices);
   HRESULT PumpBlocks(BOOL bAll);
+  // Delivers the next block of every stream; while scrubbing, nothing (and
+  // S_FALSE) until every connected ring holds its block.
   HRESULT DeliverBlocks();
   void OnThreadWake() override;
   void PauseWorker();

@@ -260,6 +260,15 @@ class CFakeDevices : public IGraphDevices {
     SetEvent(m_hEvent);
     return n;
   }
+  // A service pass that finds nothing played: real devices count one
+  // wake-up for every pass, even with no buffer queued.
+  void Wake() {
+    {
+      std::lock_guard<std::mutex> l(m_lock);
+      m_nWakeups++;
+    }
+    SetEvent(m_hEvent);
+  }
   // The device plays every buffer it holds without answering.
   void Drain() {
     std::lock_guard<std::mutex> l(m_lock);

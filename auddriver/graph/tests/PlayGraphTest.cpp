@@ -121,6 +121,15 @@ class PlayGraphTest : public ::testing::Test {
     ASSERT_EQ(m_graph->PreRoll(), S_OK);
     ASSERT_EQ(m_graph->Run(), S_OK);
   }
+  // The three tracks scrubbed in blocks of 256 frames, started at a position.
+  void StartScrubbing(LONG lPosition) {
+    ThreeTracks(kRate);
+    m_dev.m_bScrub = TRUE;
+    m_dev.m_lScrubBytes = 1024;
+    Build();
+    ASSERT_EQ(m_graph->SetPosition(lPosition), S_OK);
+    Start();
+  }
   // The double-precision mix of the scenario at song sample s: port 0 left,
   // right, port 1 left, right, in 16-bit steps before rounding.
   std::vector<double> Mix(LONG s) const {
@@ -651,12 +660,7 @@ TEST_F(PlayGraphTest, ClipVolumeAndVelocityOffsetMakeTheClipGain) {
 }
 
 TEST_F(PlayGraphTest, WhileScrubbingTheSameBlockRepeatsUntilScrubToMovesIt) {
-  ThreeTracks(kRate);
-  m_dev.m_bScrub = TRUE;
-  m_dev.m_lScrubBytes = 1024;   // 256 frames
-  Build();
-  ASSERT_EQ(m_graph->SetPosition(3000), S_OK);
-  Start();
+  StartScrubbing(3000);
   Play(3);
   std::vector<int16_t> p0 = m_dev.Capture(0), p1 = m_dev.Capture(1);
   for (size_t b = 0; b < 3; b++) ExpectMix(p0, p1, b * 256, 3000, 256);
@@ -671,6 +675,34 @@ TEST_F(PlayGraphTest, WhileScrubbingTheSameBlockRepeatsUntilScrubToMovesIt) {
   ASSERT_EQ(m_graph->Stop(), S_OK);
   ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 0, 9000, 256);
   ExpectMix(m_dev.Capture(0), m_dev.Capture(1), 256, 9000, 256);
+}
+
+// The worker held while scrubbing (for a move, or on a busy machine) lets
+// the ring run dry: the devices go without a block until it fills again,
+// and the scrub plays on from there.
+TEST_F(PlayGraphTest, WhileScrubbingARingThatRunsDryWaitsForTheWorker) {
+  StartScrubbing(3000);
+  Play(2);
+  WaitForWorker();
+  Source()->PauseWorker();
+  // The ring's two blocks, then a refill that finds none.
+  for (int i = 0; i < 3; i++) {
+    const LONG passes = m_graph->GetRenderer()->GetPassCount();
+    ASSERT_EQ(m_dev.Complete(1), 1) << "buffer " << i;
+    ASSERT_TRUE(Eventually([&] { return m_graph->GetRenderer()->GetPassCount() > passes; })) << "buffer " << i;
+  }
+  EXPECT_EQ(m_dev.Queued(), 0);
+  EXPECT_FALSE(m_graph->IsStreamFailed()) << "scrubbing goes on";
+  EXPECT_EQ(m_graph->Pump(), S_OK);
+  Source()->ScrubTo(9000);
+  Source()->ResumeWorker();
+  WaitForWorker();
+  m_dev.ClearCaptures();
+  m_dev.Wake();
+  ASSERT_TRUE(Eventually([&] { return m_dev.Queued() == 1; }));
+  Play(2);
+  ASSERT_EQ(m_graph->Stop(), S_OK);
+  for (size_t b = 0; b < 3; b++) ExpectMix(m_dev.Capture(0), m_dev.Capture(1), b * 256, 9000, 256);
 }
 
 }  // namespace
