@@ -24,16 +24,15 @@ xdotool windowfocus --sync "$win"
 sleep 1
 xdotool key Insert
 box=$(timeout 20 xdotool search --sync --onlyvisible --name 'Add files to Playlist' | head -1)
-xdotool windowfocus --sync "$box"
-xdotool type --delay 5 "\"$songs/a.mid\" \"$songs/b.mid\" \"$songs/c.mid\""
-xdotool key Return
-sleep 1
+type_in_box "$box" "\"$songs/a.mid\" \"$songs/b.mid\" \"$songs/c.mid\""
 xdotool windowfocus --sync "$win"
 
 # The lines of the list: the selected end line is the band of the
-# selection's colour; the three entries are the bands above it.
-shot -f rawvideo -pix_fmt rgb24 "$prefix/screen.rgb"
-read -r x top height < <(/usr/bin/python3 - "$prefix/screen.rgb" <<'EOF'
+# selection's colour; the three entries are the bands above it. A busy
+# machine may not have drawn it yet: the screen is looked at again.
+selection() {
+  shot -f rawvideo -pix_fmt rgb24 "$prefix/screen.rgb"
+  /usr/bin/python3 - "$prefix/screen.rgb" <<'EOF'
 import sys
 w, h = 800, 600
 data = open(sys.argv[1], "rb").read()
@@ -57,7 +56,14 @@ band = [y for y, _ in rows if y - top < 40]
 height = len(band)
 print(rows[0][1] + 60, top, height)
 EOF
-)
+}
+found=
+for _ in $(seq 20); do
+  found=$(selection 2>/dev/null) && break
+  sleep 0.5
+done
+[ -n "$found" ] || { echo "no selected line found"; exit 1; }
+read -r x top height <<<"$found"
 line() { echo $((top - (3 - $1) * height + height / 2)); }
 # Entry 1 let go on entry 3: it goes below entry 2.
 xdotool mousemove "$x" "$(line 0)"
@@ -74,9 +80,7 @@ shot "$build/carouset-xvfb.png"
 
 xdotool key ctrl+s
 save=$(timeout 20 xdotool search --sync --onlyvisible --name 'Save' | head -1)
-xdotool windowfocus --sync "$save"
-xdotool type --delay 5 "$prefix/list.ply"
-xdotool key Return
+type_in_box "$save" "$prefix/list.ply"
 for _ in $(seq 50); do [ -s "$prefix/list.ply" ] && break; sleep 0.1; done
 got=$(tr -d '\r' <"$prefix/list.ply")
 want=$(printf '%s\n' "$songs/b.mid" "$songs/a.mid" "$songs/c.mid")

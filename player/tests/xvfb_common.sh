@@ -54,3 +54,26 @@ main_window() {
   done
   timeout 30 xdotool search --sync --onlyvisible --name "^$title" | head -1
 }
+
+# Whether the window $1 is mapped.
+shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -x "$1" >/dev/null; }
+
+# Types $2 into the file box $1 and presses Return until the box has gone.
+# On a busy machine the file-name completer's list can open while the name
+# is typed, and then it takes the first Return for itself.
+type_in_box() {
+  local box=$1 text=$2 try
+  xdotool windowfocus --sync "$box"
+  xdotool type --delay 5 "$text"
+  for try in 1 2 3 4; do
+    shown "$box" || return 0
+    xdotool windowfocus --sync "$box" 2>/dev/null || return 0
+    xdotool key Return
+    for _ in $(seq 50); do
+      shown "$box" || return 0
+      sleep 0.1
+    done
+  done
+  echo "the box $box is still open after Return, $try times" >&2
+  return 1
+}
